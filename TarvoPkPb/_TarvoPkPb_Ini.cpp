@@ -1,0 +1,3 @@
+// Marks the library as loaded (the package loader checks this symbol).
+#include <QtCore/qglobal.h>
+extern "C" Q_DECL_EXPORT const char* nPacote_TarvoPkPb() { return "TarvoPkPb"; }

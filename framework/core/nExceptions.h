@@ -1,0 +1,69 @@
+#pragma once
+// Exceptions raised by the framework and by the business code.
+#include "nGlobal.h"
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <string>
+
+// Base of every exception with a user-facing (Portuguese) message.
+class NFW_EXPORT EnException : public std::exception {
+public:
+    explicit EnException(QString message) : m_msg(std::move(message)), m_std(m_msg.toStdString()) {}
+    const QString& Message() const { return m_msg; }
+    const char* what() const noexcept override { return m_std.c_str(); }
+private:
+    QString m_msg;
+    std::string m_std;
+};
+
+// Validation error bound to a dataset field: stops the save and leaves the
+// row as it was. `FieldName` names the field (the form focuses it).
+class NFW_EXPORT EnField : public EnException {
+public:
+    EnField(QString fieldName, QString message)
+        : EnException(std::move(message)), m_field(std::move(fieldName)) {}
+    // Message with %s / %d / %1 style arguments, filled in order.
+    EnField(QString fieldName, const QString& format, const QStringList& args);
+    const QString& FieldName() const { return m_field; }
+private:
+    QString m_field;
+};
+
+// Validation error bound to a process parameter.
+class NFW_EXPORT EnParam : public EnException {
+public:
+    EnParam(QString paramName, QString message)
+        : EnException(std::move(message)), m_param(std::move(paramName)) {}
+    const QString& ParamName() const { return m_param; }
+private:
+    QString m_param;
+};
+
+// Silent cancellation of an operation (shown to no one).
+class NFW_EXPORT EAbort : public EnException {
+public:
+    EAbort() : EnException(QStringLiteral("Operação cancelada")) {}
+};
+[[noreturn]] NFW_EXPORT void Abort();
+
+// Database errors, with the driver's text.
+class NFW_EXPORT EnDatabaseError : public EnException {
+public:
+    using EnException::EnException;
+};
+
+// A parameter looked up by name does not exist (selection, process panel).
+class NFW_EXPORT EnParamNaoEncontrado : public EnException {
+public:
+    explicit EnParamNaoEncontrado(const QString& name);
+};
+
+// A class name that the registry does not know.
+class NFW_EXPORT EnClasseNaoRegistrada : public EnException {
+public:
+    explicit EnClasseNaoRegistrada(const QString& name);
+};
+
+// Fills "%s"/"%d"/"%f" placeholders (Delphi Format style) in order.
+NFW_EXPORT QString FormatarTexto(const QString& format, const QStringList& args);

@@ -1,0 +1,42 @@
+#pragma once
+// Message tree of processes: errors, warnings, inconsistencies, SQL, details
+// and confirmations, each possibly with child lines.
+#include "nGlobal.h"
+#include <QString>
+#include <QList>
+#include <memory>
+
+enum TnTipoMensagem {
+    ntMsgErro = 0,
+    ntMsgAviso = 1,
+    ntMsgIncosistencia = 2,
+    ntMsgSQL = 3,
+    ntMsgInformacao = 4,
+    ntMsgConfirmacao = 5,
+};
+
+struct NFW_EXPORT TnMensagem {
+    TnTipoMensagem Tipo = ntMsgInformacao;
+    QString Texto;
+    QList<TnMensagem> Filhos;
+};
+
+class NFW_EXPORT TnMsgTree {
+public:
+    // Adds a top-level message; returns it so children can be added.
+    TnMensagem& Add(TnTipoMensagem tipo, const QString& texto);
+    // Adds a child line under `pai`.
+    static TnMensagem& AddFilho(TnMensagem& pai, TnTipoMensagem tipo, const QString& texto);
+    void Limpar() { m_itens.clear(); }
+    const QList<TnMensagem>& Itens() const { return m_itens; }
+    int Count() const { return int(m_itens.size()); }
+    int Count(TnTipoMensagem tipo) const;
+    bool TemErro() const { return Count(ntMsgErro) > 0; }
+    // Every text of the given level, top-level and children, in order.
+    QStringList Textos(TnTipoMensagem tipo) const;
+    QStringList TodosTextos() const;
+private:
+    QList<TnMensagem> m_itens;
+};
+
+NFW_EXPORT QString DescricaoTipoMensagem(TnTipoMensagem tipo);

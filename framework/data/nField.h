@@ -1,0 +1,126 @@
+#pragma once
+// Typed field of a client dataset with its display and editing properties.
+#include "../core/nGlobal.h"
+#include "../core/Decimal.h"
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QDate>
+#include <QDateTime>
+
+class TnClientDataSet;
+
+enum class TnFieldType {
+    String,     // VARCHAR/CHAR (Size = length; FixedChar for CHAR)
+    Smallint,
+    Integer,
+    Largeint,
+    Decimal,    // NUMERIC(Precision, Size): read and written as Decimal
+    Float,
+    Date,
+    DateTime,
+    Memo,
+    Blob,
+    Boolean,
+};
+
+NFW_EXPORT TnFieldType TnFieldTypeFromName(const QString& name, bool* ok = nullptr); // "string","smallint",...
+NFW_EXPORT QString TnFieldTypeName(TnFieldType t);
+
+// The framework's field definition: editor and dictionary settings.
+struct NFW_EXPORT TnDefinicao {
+    QString Hint;
+    QString Dicionario;
+    QStringList DicListaProperty;
+    QString CaptionSeparador;
+    QString LinkKeyFields;       // linked registration's key ("CODIGOESCRIT")
+    QString LinkClasse;          // registration/lookup view opened by the link editor
+    QString LinkDescricao;       // column of the linked table shown beside the code
+    QString LinkTabela;          // table of the linked registration
+    bool AutoIncrementar = false;
+    QString CharCase;            // "upper", "lower" or empty
+    QStringList NomesValores;    // "Caption=value"
+    QString TipoControle;        // ntcComboBox, ntcActData, ntcMemo ...
+    bool Enabled = true;
+    bool Importar = true;
+    int MaxLength = 0;
+    int DisplayWidth = 0;
+
+    // Captions and values of NomesValores.
+    QStringList Captions() const;
+    QStringList Valores() const;
+    // Caption of a stored value ("" when not listed).
+    QString CaptionDoValor(const QString& valor) const;
+};
+
+class NFW_EXPORT TnField {
+public:
+    TnField(TnClientDataSet* ds, const QString& fieldName, TnFieldType type, int size = 0, int precision = 0);
+
+    TnClientDataSet* DataSet() const { return m_ds; }
+    const QString& FieldName() const { return m_fieldName; }
+    TnFieldType DataType() const { return m_type; }
+    int Size() const { return m_size; }            // text length, or decimal scale
+    int Precision() const { return m_precision; }
+    int Index() const { return m_index; }
+
+    // Properties (from the form resource or set by code).
+    QString DisplayLabel;      // empty: the field name
+    QString DisplayFormat;     // "#,##0.00", "dd/mm/yyyy" ...
+    QString EditMask;
+    QString DefaultExpression; // literal default: "1", "'0'", "0"
+    bool Required = false;
+    bool Visible = true;
+    bool ReadOnly = false;     // not editable on forms (Enabled false)
+    bool FixedChar = false;
+    bool InKey = false;        // part of the key used to write changes back
+    bool Calculated = false;   // computed by code: never read from or written to the table
+    bool InUpdate = true;      // written back by the provider (false: joined/lookup columns)
+    TnDefinicao Definicao;
+
+    QString Caption() const { return DisplayLabel.isEmpty() ? m_fieldName : DisplayLabel; }
+    // Field state switches of the registrations (kept on the field so forms and
+    // tests read them back).
+    bool Enabled() const { return !ReadOnly && Definicao.Enabled; }
+
+    // Current value of the current record (new value while editing).
+    QVariant Value() const;
+    void SetValue(const QVariant& v);
+    // Value before the pending change of this record (null for an insert).
+    QVariant OldValue() const;
+    QVariant NewValue() const { return Value(); }
+    bool IsNull() const;
+    void Clear() { SetValue(QVariant()); }
+
+    QString AsString() const;          // dates dd/MM/yyyy, decimals "1234.56"
+    int AsInteger() const;             // 0 for null
+    qint64 AsLargeInt() const;
+    Decimal AsDecimal() const;         // 0 for null; rounded to the field's scale
+    double AsFloat() const;
+    QDate AsDate() const;
+    QDateTime AsDateTime() const;
+    bool AsBoolean() const;
+    void SetAsString(const QString& v);
+    void SetAsInteger(int v) { SetValue(v); }
+    void SetAsDecimal(const Decimal& v) { SetValue(QVariant::fromValue(v)); }
+    void SetAsFloat(double v) { SetValue(v); }
+    void SetAsDate(const QDate& v) { SetValue(v); }
+    void SetAsDateTime(const QDateTime& v) { SetValue(v); }
+
+    // Text shown on forms and grids (display format, value lists).
+    QString DisplayText() const;
+
+    // Converts a value to this field's type: Decimal at the field's scale for
+    // decimals, integer types, QDate, QDateTime, text (upper case when
+    // CharCase says so). Invalid/null stays null.
+    QVariant Converter(const QVariant& v) const;
+
+    void nSetIndex(int i) { m_index = i; }
+private:
+    TnClientDataSet* m_ds;
+    QString m_fieldName;
+    TnFieldType m_type;
+    int m_size;
+    int m_precision;
+    int m_index = -1;
+};

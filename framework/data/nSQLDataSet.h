@@ -1,0 +1,78 @@
+#pragma once
+// SQL helpers used across the system. Values always travel as bound
+// parameters: a condition is SQL text with '?' placeholders plus the list of
+// values for them, never values pasted into the text.
+#include "../core/nGlobal.h"
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QDate>
+
+class TnClientDataSet;
+
+// A condition with its values: "CODIGOESCRIT = ? and SERIENS = ?" + {1, "A"}.
+struct NFW_EXPORT TnCondicao {
+    QString Sql;
+    QVariantList Valores;
+    TnCondicao() = default;
+    TnCondicao(QString sql, QVariantList valores = {}) : Sql(std::move(sql)), Valores(std::move(valores)) {}
+    TnCondicao(const char* sql) : Sql(QString::fromUtf8(sql)) {}
+    bool IsEmpty() const { return Sql.trimmed().isEmpty(); }
+    // Joins two conditions with " and " (either may be empty).
+    TnCondicao E(const TnCondicao& outra) const;
+};
+
+class NFW_EXPORT TnDMSQLDataSet {
+public:
+    static TnDMSQLDataSet& Instance();
+
+    // Value of `campos` (one column, or several separated by ',' or ';') of
+    // the first row of `tabela` (a table or a join) under the condition; a
+    // QVariantList for several columns; null QVariant when no row.
+    QVariant PegarValorCampo(const QString& tabela, const QString& campos, const TnCondicao& where = {});
+    bool PegarTemRegistro(const QString& tabela, const TnCondicao& where = {});
+    int PegarQtdRegistro(const QString& tabela, const TnCondicao& where = {});
+    // Next value of `campo`: MAX + passo, or `inicio` when there is no row.
+    // On a date column the result is the day after the latest date (or
+    // `inicio` read as a date, today when not a date).
+    QVariant PegarProximoCodigo(const QString& tabela, const QString& campo, const TnCondicao& where = {},
+                                qint64 inicio = 1, qint64 passo = 1);
+    // Smallest free integer code >= inicio (a gap, or the next one).
+    qint64 PegarCodigoVago(const QString& tabela, const QString& campo, const TnCondicao& where = {},
+                           qint64 inicio = 1);
+    // Sets one column under the condition; rows changed.
+    int UpDateValorCampo(const QString& tabela, const QString& campo, const QVariant& valor,
+                         const TnCondicao& where);
+
+    // Runs a query into a read-only client dataset owned by the caller
+    // (free with DestruirSQL). Values bind to '?' in order or to ':name'.
+    TnClientDataSet* ExecutarSQL(const QString& sql, const QVariantList& valores = {});
+    TnClientDataSet* ExecutarSQL(const QString& sql, const QVariantMap& valores);
+    // Re-runs the dataset's query (same values, or new ones when given).
+    void RefreshSQL(TnClientDataSet* ds);
+    void RefreshSQL(TnClientDataSet* ds, const QVariantList& valores);
+    void DestruirSQL(TnClientDataSet*& ds);
+    // Executes a statement with values; rows changed.
+    int ExecutarSQLDireto(const QString& sql, const QVariantList& valores = {});
+    int ExecutarSQLDireto(const QString& sql, const QVariantMap& valores);
+};
+
+inline TnDMSQLDataSet& nDMSQLDataSet() { return TnDMSQLDataSet::Instance(); }
+
+// Free-function spellings used by the business code.
+NFW_EXPORT QVariant PegarValorCampo(const QString& tabela, const QString& campos, const TnCondicao& where = {});
+NFW_EXPORT bool PegarTemRegistro(const QString& tabela, const TnCondicao& where = {});
+NFW_EXPORT int PegarQtdRegistro(const QString& tabela, const TnCondicao& where = {});
+NFW_EXPORT int ExecutarSQLDireto(const QString& sql, const QVariantList& valores = {});
+
+// SQL literal of a value, for display and logs only (never for execution):
+// text quoted with quotes doubled, dates as 'yyyy-mm-dd', null as NULL,
+// numbers with '.'.
+NFW_EXPORT QString ValorParaSQL(const QVariant& valor);
+
+// Parses a list of codes and ranges ("1;3;5-9", also "1,3") into a condition
+// on `coluna` with bound values: "(COL = ? or COL = ? or COL between ? and ?)".
+// An empty text gives an empty condition. Anything but integers, ';' or ','
+// separators and 'a-b' ranges raises EnException with a clear message, as does
+// a range whose start is after its end. `conjuncao` true prefixes " and ".
+NFW_EXPORT TnCondicao FilterInterval(const QString& coluna, const QString& lista, bool conjuncao = false);

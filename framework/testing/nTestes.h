@@ -1,0 +1,30 @@
+#pragma once
+// Test support: every test of a fixture derived from TnTesteBanco gets a
+// database with the whole schema and no rows, a clean selection and report
+// data model, and scripted dialogs. The engine is SQLite in memory unless
+// TARVO_TEST_DATABASE names a PostgreSQL server
+// ("postgresql://user@127.0.0.1:port/db"); then the tables are emptied
+// between tests.
+#include <gtest/gtest.h>
+#include "nDialogos.h"
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class TnTesteBanco : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Scripted answers of this test.
+    TnDialogosScript& Dlg() { return m_dlg->script(); }
+    // Inserts a row: Inserir("ESCRITORIO", {{"CODIGOESCRIT", 1}, ...}).
+    static void Inserir(const QString& tabela, const QVariantMap& valores);
+    static QVariant Valor(const QString& sql, const QVariantList& valores = {});
+    static int Contar(const QString& tabela, const QString& where = QString(), const QVariantList& valores = {});
+    static bool EhPostgres();
+private:
+    std::unique_ptr<TnDialogosScriptScope> m_dlg;
+};
+
+// Folder of the test's own scratch files (created, emptied per test binary).
+QString PastaTemporariaTestes();
