@@ -1,0 +1,133 @@
+#pragma once
+// The registration base: a data module over one client dataset whose SQL,
+// fields, orders and menu entries come from its form resource. Works without
+// any form (imports, processes, tests); a form attaches through
+// TnFormRegistro.
+#include "../core/nGlobal.h"
+#include "../core/nRegistro.h"
+#include "../data/nClientDataSet.h"
+#include "nAction.h"
+#include "nFormResource.h"
+#include "nFormInterface.h"
+#include <QDateTime>
+#include <QSet>
+#include <memory>
+
+class NFW_EXPORT TnDMClientDataSet : public TnDataModule {
+public:
+    TnDMClientDataSet();
+    ~TnDMClientDataSet() override;
+
+    TnClientDataSet* nClientDataSet = nullptr;
+    TnDataSetProvider* nDataSetProvider = nullptr;
+    const TnFormResource& Recurso() const { return m_recurso; }
+
+    // ---- hooks, in the framework's slot order
+    void Refresh() override;
+    // Creates the class's main-menu actions (default: one per "Menus" entry of
+    // the form resource whose host modules meet `modulos`; views get no menu
+    // item).
+    virtual void GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler, const QSet<int>& modulos);
+    // Selection-range parameters of the class, ';'-separated.
+    virtual QString PegarVerificaSelecao();
+    // 1 registration (DM), 2 view (DC).
+    virtual int PegarTipoObjeto();
+    virtual void AntesConfigurar(TnFormRegistro* form);
+    virtual void DepoisConfigurar(TnFormRegistro* form);
+    // Brings field states up to date: for the whole form (sender null) and
+    // again for one field after it changed.
+    virtual void ConfigurarCampo(TnField* sender);
+    // Automatic values of the record about to be saved: stamps
+    // CODIGOUSUARIO/DATAHORALCTO and ORIGEMDADO where the table has them.
+    virtual void ConfigurarAutoValor(TnField* sender);
+    // Key columns, ';'-separated.
+    virtual QString ChavePrimaria();
+    // Validation of the record about to be saved (raise EnField).
+    virtual void ValidarDado();
+
+    // ---- handlers bound to the dataset and provider
+    void DataModuleCreate() override;
+    void DataModuleDestroy() override;
+    virtual void nClientDataSetBeforeOpen(TnClientDataSet& ds);
+    virtual void nClientDataSetAfterOpen(TnClientDataSet& ds);
+    virtual void nClientDataSetBeforeInsert(TnClientDataSet& ds);
+    virtual void nClientDataSetAfterInsert(TnClientDataSet& ds);
+    virtual void nClientDataSetBeforeEdit(TnClientDataSet& ds);
+    virtual void nClientDataSetBeforePost(TnClientDataSet& ds);
+    virtual void nClientDataSetAfterPost(TnClientDataSet& ds);
+    virtual void nClientDataSetBeforeDelete(TnClientDataSet& ds);
+    virtual void nClientDataSetAfterDelete(TnClientDataSet& ds);
+    virtual void nClientDataSetAfterScroll(TnClientDataSet& ds);
+    virtual void nClientDataSetBeforeApplyUpdates(TnClientDataSet& ds);
+    virtual void nClientDataSetAfterApplyUpdates(TnClientDataSet& ds);
+    virtual void nClientDataSetFieldChange(TnClientDataSet& ds, TnField& field);
+    virtual void nDataSetProviderBeforeUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta,
+                                                    TnUpdateKind kind, bool& applied);
+    virtual void nDataSetProviderAfterUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta,
+                                                   TnUpdateKind kind);
+
+    // ---- services
+    void Abrir();                // opens the dataset (no-op when open)
+    void Fechar();
+    // Posts a pending edit and applies the change log; raises the first
+    // error when rows fail and no reconcile handler is installed.
+    void Gravar();
+    void Cancelar();
+    void Excluir();              // deletes the current record and applies
+    bool HouveAlteracoes() const { return nClientDataSet->HouveAlteracoes(); }
+
+    TnField* Campo(const QString& nome) const { return nClientDataSet->FieldByName(nome); }
+    void EdEnabledField(const QString& campo, bool enabled);
+    void EdRequiredField(const QString& campo, bool required);
+    void EdVisibleField(const QString& campo, bool visible);
+    // Runs ConfigurarCampo for one field.
+    void ChecarConfigurarCampo(const QString& campo);
+
+    // Import mode (records written by programs): skips the checks and
+    // defaults the registration marks, stamps ORIGEMDADO 3.
+    void SetImportacao(bool v) { m_importacao = v; }
+    bool GetImportacao() const { return m_importacao; }
+    // CRM integration mode: ORIGEMDADO 6.
+    void SetModoCRM(bool v) { m_crm = v; }
+    bool GetModoCRM() const { return m_crm; }
+    // ORIGEMDADO of a record saved now: 3 import, 6 CRM, 2 a user's change.
+    int OrigemDado() const { return m_importacao ? 3 : (m_crm ? 6 : 2); }
+    void SetPodeConfigurarVisual(bool v) { m_podeConfigurarVisual = v; }
+    bool PodeConfigurarVisual() const { return m_podeConfigurarVisual; }
+    void SetIgnorarLookup(bool v) { m_ignorarLookup = v; }
+    bool IgnorarLookup() const { return m_ignorarLookup; }
+
+    // The form this module is shown on (null when headless).
+    TnFormRegistro* Form() const { return m_form; }
+    void nSetForm(TnFormRegistro* f) { m_form = f; }
+    // True while the module's form is inserting a record.
+    bool GetFormInsercao() const;
+    // "Gravado por <user> em dd/MM/yyyy hh:mm:ss" from the stamp fields.
+    QString FormatarNomeDataCadastro(const QString& campoUsuario, const QString& campoDataHora) const;
+
+protected:
+    // Resource path; default from the class name.
+    virtual QString CaminhoRecurso() const;
+    // Changes the query before the dataset opens (extra conditions).
+    virtual void PrepararSQL() {}
+    // Called after the dataset and fields exist and handlers are bound.
+    virtual void Configurar() {}
+
+private:
+    void ligarEventos();
+    TnFormResource m_recurso;
+    std::unique_ptr<TnClientDataSet> m_ds;
+    TnFormRegistro* m_form = nullptr;
+    bool m_importacao = false;
+    bool m_crm = false;
+    bool m_podeConfigurarVisual = true;
+    bool m_ignorarLookup = false;
+};
+
+// Name of the logged-in user for display.
+NFW_EXPORT QString NomeUsuario(int codigo);
+// Returns true when the dataset of the module has the field.
+inline bool TemCampo(const TnDMClientDataSet* dm, const QString& nome)
+{
+    return dm && dm->nClientDataSet && dm->nClientDataSet->FindField(nome);
+}

@@ -1,0 +1,184 @@
+#include "nDMPowerParam.h"
+#include "../core/nExceptions.h"
+#include "../core/nTexto.h"
+#include "../data/nConexao.h"
+#include <QFile>
+
+TnTipoParam TnTipoParamFromName(const QString& n)
+{
+    const QString t = n.trimmed().toLower();
+    if (t == u"date" || t == u"data") return TnTipoParam::Date;
+    if (t == u"integer" || t == u"inteiro") return TnTipoParam::Integer;
+    if (t == u"float" || t == u"decimal" || t == u"number") return TnTipoParam::Float;
+    if (t == u"boolean" || t == u"bool") return TnTipoParam::Boolean;
+    if (t == u"list" || t == u"lista") return TnTipoParam::List;
+    if (t == u"multi") return TnTipoParam::Multi;
+    return TnTipoParam::String;
+}
+
+void TnParamItem::SetValue(const QVariant& v)
+{
+    if (m_valor == v && m_valor.typeId() == v.typeId()) return;
+    m_valor = v;
+    if (OnChange) OnChange(*this);
+}
+
+bool TnParamItem::IsNull() const
+{
+    return !m_valor.isValid() || m_valor.isNull() || GetAsString().trimmed().isEmpty();
+}
+
+QString TnParamItem::GetAsString() const
+{
+    if (m_valor.typeId() == QMetaType::QDate) return m_valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (m_valor.typeId() == QMetaType::QStringList) return m_valor.toStringList().join(u';');
+    return m_valor.toString();
+}
+
+int TnParamItem::GetAsInteger() const
+{
+    bool ok = false;
+    const int v = m_valor.typeId() == QMetaType::QString ? m_valor.toString().trimmed().toInt(&ok) : m_valor.toInt(&ok);
+    return ok ? v : 0;
+}
+
+double TnParamItem::GetAsFloat() const { return GetAsDecimal().toDouble(); }
+
+Decimal TnParamItem::GetAsDecimal() const
+{
+    if (m_valor.typeId() == QMetaType::QString) {
+        bool ok = false;
+        Decimal d = Decimal::fromStringBR(m_valor.toString().trimmed(), &ok);
+        if (!ok) d = Decimal::fromString(m_valor.toString().trimmed(), &ok);
+        return ok ? d : Decimal();
+    }
+    return Decimal::fromVariant(m_valor);
+}
+
+QDate TnParamItem::GetAsDate() const
+{
+    if (m_valor.typeId() == QMetaType::QDate) return m_valor.toDate();
+    if (m_valor.typeId() == QMetaType::QDateTime) return m_valor.toDateTime().date();
+    return StrToDateBR(m_valor.toString().trimmed());
+}
+
+bool TnParamItem::GetAsBoolean() const
+{
+    const QString s = GetAsString().trimmed().toLower();
+    return s == u"1" || s == u"true" || s == u"sim" || s == u"s";
+}
+
+QStringList TnParamItem::GetAsLista() const
+{
+    if (m_valor.typeId() == QMetaType::QStringList) return m_valor.toStringList();
+    return m_valor.toString().split(u';', Qt::SkipEmptyParts);
+}
+
+TnParamItem* TnpqPowerParam::FindParam(const QString& nome)
+{
+    for (auto& p : m_params)
+        if (p->Nome.compare(nome, Qt::CaseInsensitive) == 0) return p.get();
+    return nullptr;
+}
+
+TnParamItem& TnpqPowerParam::Param(const QString& nome)
+{
+    if (TnParamItem* p = FindParam(nome)) return *p;
+    throw EnParamNaoEncontrado(nome);
+}
+
+TnParamItem& TnpqPowerParam::AddParam(const QString& nome, TnTipoParam tipo, const QString& caption)
+{
+    if (TnParamItem* p = FindParam(nome)) return *p;
+    m_params.push_back(std::make_unique<TnParamItem>(nome, tipo));
+    TnParamItem& p = *m_params.back();
+    p.Caption = caption;
+    p.OnChange = [this](TnParamItem& i) { if (OnParamChange) OnParamChange(i); };
+    return p;
+}
+
+TnDMPowerParam::TnDMPowerParam() = default;
+TnDMPowerParam::~TnDMPowerParam() = default;
+
+QString TnDMPowerParam::CaminhoRecurso() const { return nCaminhoFormResource(ClassName()); }
+
+void TnDMPowerParam::DataModuleCreate()
+{
+    const QString caminho = CaminhoRecurso();
+    if (QFile::exists(caminho)) {
+        m_recurso = nLerFormResource(caminho);
+        Caption = m_recurso.Caption;
+        for (const TnParamDef& d : m_recurso.Params) {
+            TnParamItem& p = npqPowerParam.AddParam(d.Nome, TnTipoParamFromName(d.Tipo), d.Caption);
+            p.Hint = d.Hint;
+            p.Itens = d.Itens;
+            p.Required = d.Required;
+            p.Enabled = d.Enabled;
+            p.Visible = d.Visible;
+            if (d.Valor.isValid() && !d.Valor.isNull()) p.SetValue(d.Valor);
+        }
+    }
+}
+
+void TnDMPowerParam::GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler, const QSet<int>& modulos)
+{
+    for (const TnMenuDef& m : m_recurso.Menus)
+        nCriarActionMenu(lista, m, ClassName(), handler, modulos, PegarVerificaSelecao());
+}
+
+QString TnDMPowerParam::PegarVerificaSelecao() { return m_recurso.VerificaSelecao; }
+void TnDMPowerParam::AntesConfigurar(TnFormProcesso*) {}
+void TnDMPowerParam::DepoisConfigurar(TnFormProcesso*) {}
+
+void TnDMPowerParam::ValidarDado()
+{
+    for (const auto& p : npqPowerParam.Params())
+        if (p->Required && p->Visible && p->IsNull())
+            throw EnParam(p->Nome, QStringLiteral("Parâmetro '%1' deve ser informado").arg(p->Caption.isEmpty() ? p->Nome : p->Caption));
+}
+
+bool TnDMPowerParam::ExecutarProcesso()
+{
+    try {
+        ValidarDado();
+        AntesExecutareAbrirTransacao();
+        if (UsaTransacao()) {
+            TnTransacaoScope t;
+            Executar();
+            t.Commit();
+        } else {
+            Executar();
+        }
+    } catch (const EAbort&) {
+        return false;
+    } catch (const EnException& e) {
+        Msg(ntMsgErro, e.Message());
+        if (m_form) m_form->AtualizarMensagens();
+        throw;
+    }
+    if (m_form) m_form->AtualizarMensagens();
+    return true;
+}
+
+void TnDMPowerParam::Msg(TnTipoMensagem tipo, const QString& texto) { m_msgs.Add(tipo, texto); }
+
+void TnDMPowerParam::SetProgressoVisivel(bool v)
+{
+    m_progVisivel = v;
+    if (m_form) m_form->AtualizarProgresso();
+}
+
+void TnDMPowerParam::ConfigurarProgressoTotal(int total)
+{
+    m_progTotal = total;
+    m_progresso = 0;
+    if (OnProgresso) OnProgresso(m_progresso, m_progTotal);
+    if (m_form) m_form->AtualizarProgresso();
+}
+
+void TnDMPowerParam::IncProgressoTotal(int passo)
+{
+    m_progresso += passo;
+    if (OnProgresso) OnProgresso(m_progresso, m_progTotal);
+    if (m_form) m_form->AtualizarProgresso();
+}

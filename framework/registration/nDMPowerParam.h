@@ -1,0 +1,124 @@
+#pragma once
+// The process base: a data module with a parameter panel, run as one unit of
+// work inside a transaction, reporting to a message tree and a progress bar.
+#include "../core/nGlobal.h"
+#include "../core/nRegistro.h"
+#include "../core/nMensagens.h"
+#include "../core/Decimal.h"
+#include "nAction.h"
+#include "nFormResource.h"
+#include "nFormInterface.h"
+#include <QDate>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+enum class TnTipoParam { Date, Integer, Float, String, Boolean, List, Multi };
+NFW_EXPORT TnTipoParam TnTipoParamFromName(const QString& n);
+
+// One parameter of the panel; names are matched without regard to case.
+class NFW_EXPORT TnParamItem {
+public:
+    TnParamItem(QString nome, TnTipoParam tipo) : Nome(std::move(nome)), Tipo(tipo) {}
+    QString Nome;
+    TnTipoParam Tipo;
+    QString Caption;
+    QString Hint;
+    QStringList Itens;       // "Caption=value" (List, Multi)
+    bool Required = false;
+    bool Enabled = true;
+    bool Visible = true;
+
+    QVariant Value() const { return m_valor; }
+    void SetValue(const QVariant& v);
+    bool IsNull() const;
+    QString GetAsString() const;
+    int GetAsInteger() const;      // 0 when not a number
+    double GetAsFloat() const;
+    Decimal GetAsDecimal() const;
+    QDate GetAsDate() const;       // invalid when empty or not a date
+    bool GetAsBoolean() const;
+    // Multi: the chosen values.
+    QStringList GetAsLista() const;
+    void SetAsString(const QString& v) { SetValue(v); }
+    void SetAsInteger(int v) { SetValue(v); }
+    void SetAsFloat(double v) { SetValue(v); }
+    void SetAsDate(const QDate& v) { SetValue(v); }
+    void SetAsBoolean(bool v) { SetValue(v); }
+    std::function<void(TnParamItem&)> OnChange;
+private:
+    QVariant m_valor;
+};
+
+class NFW_EXPORT TnpqPowerParam {
+public:
+    // Raises EnParamNaoEncontrado when absent.
+    TnParamItem& Param(const QString& nome);
+    TnParamItem* FindParam(const QString& nome);
+    TnParamItem& AddParam(const QString& nome, TnTipoParam tipo, const QString& caption = QString());
+    const std::vector<std::unique_ptr<TnParamItem>>& Params() const { return m_params; }
+    void EdEnabledField(const QString& nome, bool v) { Param(nome).Enabled = v; }
+    void EdRequiredField(const QString& nome, bool v) { Param(nome).Required = v; }
+    void EdVisibleField(const QString& nome, bool v) { Param(nome).Visible = v; }
+    std::function<void(TnParamItem&)> OnParamChange;
+private:
+    std::vector<std::unique_ptr<TnParamItem>> m_params;
+};
+
+class NFW_EXPORT TnDMPowerParam : public TnDataModule {
+public:
+    TnDMPowerParam();
+    ~TnDMPowerParam() override;
+
+    TnpqPowerParam npqPowerParam;
+    TnParamItem& Param(const QString& nome) { return npqPowerParam.Param(nome); }
+    const TnFormResource& Recurso() const { return m_recurso; }
+    QString Caption;
+
+    // ---- hooks
+    void DataModuleCreate() override;
+    virtual void GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler, const QSet<int>& modulos);
+    virtual QString PegarVerificaSelecao();
+    virtual void AntesConfigurar(TnFormProcesso* form);
+    virtual void DepoisConfigurar(TnFormProcesso* form);
+    // Checks the parameters before a run (raise EnParam).
+    virtual void ValidarDado();
+    virtual void AntesExecutareAbrirTransacao() {}
+    // The work of the process.
+    virtual void Executar() {}
+    // False: the process manages its own transactions.
+    virtual bool UsaTransacao() const { return true; }
+
+    // Runs the process: ValidarDado, then Executar inside a transaction
+    // (unless the process opts out). A failure rolls back, goes to the
+    // message tree as an error, and is raised again. Returns true on success.
+    bool ExecutarProcesso();
+
+    // ---- messages
+    void Msg(TnTipoMensagem tipo, const QString& texto);
+    TnMsgTree& MsgTree() { return m_msgs; }
+    void LimparMsgLista() { m_msgs.Limpar(); }
+
+    // ---- progress
+    void SetProgressoVisivel(bool v);
+    bool ProgressoVisivel() const { return m_progVisivel; }
+    void ConfigurarProgressoTotal(int total);
+    void IncProgressoTotal(int passo = 1);
+    int GetProgresso() const { return m_progresso; }
+    int ProgressoTotal() const { return m_progTotal; }
+    std::function<void(int atual, int total)> OnProgresso;
+
+    TnFormProcesso* Form() const { return m_form; }
+    void nSetForm(TnFormProcesso* f) { m_form = f; }
+
+protected:
+    virtual QString CaminhoRecurso() const;
+private:
+    TnFormResource m_recurso;
+    TnMsgTree m_msgs;
+    TnFormProcesso* m_form = nullptr;
+    bool m_progVisivel = false;
+    int m_progresso = 0;
+    int m_progTotal = 0;
+};

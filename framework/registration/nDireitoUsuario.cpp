@@ -1,0 +1,47 @@
+#include "nDireitoUsuario.h"
+#include "../data/nConexao.h"
+#include "../data/nSQLDataSet.h"
+#include <QHash>
+
+namespace {
+QHash<int, TnGerarPrincActionMod>& hooks() { static QHash<int, TnGerarPrincActionMod> h; return h; }
+QHash<int, QString>& selecoes() { static QHash<int, QString> h; return h; }
+constexpr int UsuarioPadrao = 1;
+}
+
+TnDMDireitoUsuario& TnDMDireitoUsuario::Instance()
+{
+    static TnDMDireitoUsuario i;
+    return i;
+}
+
+int TnDMDireitoUsuario::PegarDireito(const QString& nomeDireito) const
+{
+    const int usuario = nDMConexao().CodigoUsuario();
+    if (usuario == UsuarioPadrao) return nDireitoConcedido;
+    const QVariant v = PegarValorCampo(QStringLiteral("DIREITOUSUARIO"), QStringLiteral("PERMITIDO"),
+        TnCondicao(QStringLiteral("CODIGOUSUARIO = ? and UPPER(NOMEDIREITO) = ?"), {usuario, nomeDireito.toUpper()}));
+    return v.toString() == u"1" ? nDireitoConcedido : 0;
+}
+
+void TnDMDireitoUsuario::SetDireito(int codigoUsuario, const QString& nomeDireito, bool permitido)
+{
+    TnTransacaoScope t;
+    ExecutarSQLDireto(QStringLiteral("delete from DIREITOUSUARIO where CODIGOUSUARIO = ? and UPPER(NOMEDIREITO) = ?"),
+                      {codigoUsuario, nomeDireito.toUpper()});
+    ExecutarSQLDireto(QStringLiteral("insert into DIREITOUSUARIO (CODIGOUSUARIO, NOMEDIREITO, PERMITIDO) values (?, ?, ?)"),
+                      {codigoUsuario, nomeDireito, permitido ? QStringLiteral("1") : QStringLiteral("0")});
+    t.Commit();
+}
+
+TnActionList TnDMDireitoUsuario::ListaDireitos(const QSet<int>& modulos) const
+{
+    TnActionList l;
+    for (int m : modulos) if (auto h = hooks().value(m)) h(l);
+    return l;
+}
+
+void SetOnGerarPrincActionMod(int modulo, TnGerarPrincActionMod hook) { hooks().insert(modulo, std::move(hook)); }
+TnGerarPrincActionMod OnGerarPrincActionMod(int modulo) { return hooks().value(modulo); }
+void SetnDMSelecaoClass(int modulo, const QString& className) { selecoes().insert(modulo, className); }
+QString nDMSelecaoClass(int modulo) { return selecoes().value(modulo); }

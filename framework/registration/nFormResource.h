@@ -1,0 +1,60 @@
+#pragma once
+// Form resource of a registration or process: JSON beside its unit, compiled
+// in as ":/forms/<Unit>_U.json".
+#include "../core/nGlobal.h"
+#include "nAction.h"
+#include <QString>
+#include <QStringList>
+#include <QJsonObject>
+#include <QJsonArray>
+#include <QVariant>
+#include <QList>
+
+class TnClientDataSet;
+
+struct NFW_EXPORT TnIndexDef {
+    QString Nome;        // caption of the order
+    QString Campos;      // fields, ';' or ',' separated
+};
+
+struct NFW_EXPORT TnParamDef {
+    QString Nome;
+    QString Tipo;        // "date", "integer", "float", "string", "boolean", "list", "multi"
+    QString Caption;
+    QString Hint;
+    QVariant Valor;
+    QStringList Itens;   // "Caption=value" for list and multi
+    bool Required = false;
+    bool Enabled = true;
+    bool Visible = true;
+};
+
+struct NFW_EXPORT TnFormResource {
+    QString Arquivo;     // resource path it was read from
+    QString Classe;
+    // DefAdic
+    QString Ordem, OrdemCaption, VerificaSelecao, Atributos;
+    // nClientDataSet
+    QString CommandText, Caption, CadCons, TipoForm, ChavePrimaria;
+    bool PodeAlterarChave = true;
+    bool LogChanges = true;
+    QStringList Relatorios;
+    QList<TnIndexDef> Indexs;
+    QJsonArray Fields;
+    // processes
+    QList<TnParamDef> Params;
+    QList<TnMenuDef> Menus;
+    QJsonObject Raw;
+
+    bool Carregado() const { return !Raw.isEmpty(); }
+};
+
+// Reads and parses a resource; raises EnException naming the file on a
+// missing file or malformed JSON.
+NFW_EXPORT TnFormResource nLerFormResource(const QString& caminho);
+// The resource path of a class: ":/forms/" + class name less T + "_U.json".
+NFW_EXPORT QString nCaminhoFormResource(const QString& className);
+// Creates the dataset's fields from the resource's "Fields".
+NFW_EXPORT void nCriarCampos(TnClientDataSet& ds, const QJsonArray& fields, const QString& arquivo);
+// Every form resource compiled into the loaded libraries.
+NFW_EXPORT QStringList nFormResourcesDisponiveis();
