@@ -5,6 +5,7 @@
 #include "nConexao.h"
 #include "nFormResource.h"
 #include "nField.h"
+#include "nExceptions.h"
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSqlQuery>

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <QList>
+#include <QStringList>
 #include <QDate>
 
 enum class TnTipoBanco { SQLite = 0, PostgreSQL = 1 };
@@ -46,12 +47,19 @@ public:
     // Opens a connection. `url` empty: TARVO_DATABASE, then the setting
     // "database/url", then the SQLite file in the user's data folder.
     // Accepted forms: "sqlite:/path/file.db", "sqlite::memory:", a plain file
-    // path, "postgresql://user:password@host:port/dbname".
+    // path, "postgresql://user:password@host:port/dbname". Once the new
+    // connection is open the previous one is closed (its open transaction
+    // rolled back); when it cannot be opened EnDatabaseError is raised (its
+    // text never holds the password) and the previous connection stays.
     void Conectar(const QString& url = QString());
-    // Applies the schema files that are not yet applied (see nSchema.h).
-    void AtualizarSchema();
+    // Applies the schema files (":/schema/NNN_name.sql", or the *.sql files
+    // of `pasta`) that are not yet applied (see nSchema.h); returns the names
+    // of the files applied now.
+    QStringList AtualizarSchema();
+    QStringList AtualizarSchema(const QString& pasta);
     void Desconectar();
     bool Conectado() const;
+    // The url of the open connection, without its password.
     QString Url() const { return m_url; }
     static QString UrlPadrao();
 
@@ -70,7 +78,9 @@ public:
     int TransactionDepth() const { return m_depth; }
 
     // Runs a statement with positional (?) or named (:name) values; raises
-    // EnDatabaseError with the driver's text on failure.
+    // EnDatabaseError with the driver's text and the SQL on failure. Queries
+    // are forward-only; NUMERIC values arrive exact (text on PostgreSQL).
+    // Map keys are given with or without the leading ':'.
     QSqlQuery Executar(const QString& sql, const QVariantList& valores = {});
     QSqlQuery Executar(const QString& sql, const QVariantMap& valores);
     // Statement; rows changed.
@@ -81,8 +91,8 @@ public:
     QString NomeUsuario() const { return m_nomeUsuario; }
     void SetUsuario(int codigo, const QString& nome) { m_usuario = codigo; m_nomeUsuario = nome; }
 
-    // Converts a value for binding: Decimal as exact text, everything else
-    // unchanged.
+    // Converts a value for binding: Decimal as exact text, bool as 1/0,
+    // everything else unchanged.
     static QVariant ParaBind(const QVariant& v);
 
 private:

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <QMap>
+#include <QStringList>
 
 class NFW_EXPORT TnDMDBXDataModel {
 public:

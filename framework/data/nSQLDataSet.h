@@ -32,23 +32,30 @@ public:
     QVariant PegarValorCampo(const QString& tabela, const QString& campos, const TnCondicao& where = {});
     bool PegarTemRegistro(const QString& tabela, const TnCondicao& where = {});
     int PegarQtdRegistro(const QString& tabela, const TnCondicao& where = {});
-    // Next value of `campo`: MAX + passo, or `inicio` when there is no row.
-    // On a date column the result is the day after the latest date (or
-    // `inicio` read as a date, today when not a date).
+    // Next value of `campo` (a column name) among the rows under the
+    // condition: MAX + passo (a qint64), or `inicio` when there is no row.
+    // On a date column (the greatest value is a date) the result is the
+    // latest date plus `passo` days (a QDate).
     QVariant PegarProximoCodigo(const QString& tabela, const QString& campo, const TnCondicao& where = {},
                                 qint64 inicio = 1, qint64 passo = 1);
-    // Smallest free integer code >= inicio (a gap, or the next one).
+    // Smallest free integer code >= inicio among the rows under the
+    // condition (a gap, or the one after the greatest).
     qint64 PegarCodigoVago(const QString& tabela, const QString& campo, const TnCondicao& where = {},
                            qint64 inicio = 1);
-    // Sets one column under the condition; rows changed.
+    // Sets one column under the condition; rows changed. `tabela` and
+    // `campo` must be plain identifiers.
     int UpDateValorCampo(const QString& tabela, const QString& campo, const QVariant& valor,
                          const TnCondicao& where);
 
-    // Runs a query into a read-only client dataset owned by the caller
-    // (free with DestruirSQL). Values bind to '?' in order or to ':name'.
-    TnClientDataSet* ExecutarSQL(const QString& sql, const QVariantList& valores = {});
-    TnClientDataSet* ExecutarSQL(const QString& sql, const QVariantMap& valores);
-    // Re-runs the dataset's query (same values, or new ones when given).
+    // Runs a query into a client dataset owned by the caller (free with
+    // DestruirSQL): read-only, or editable with its change log when
+    // `editavel` (the caller marks the key fields before ApplyUpdates).
+    // Values bind to '?' in order (the '?' outside quotes and comments
+    // become the parameters ":p1", ":p2" ... of the dataset) or to ':name'.
+    TnClientDataSet* ExecutarSQL(const QString& sql, const QVariantList& valores = {}, bool editavel = false);
+    TnClientDataSet* ExecutarSQL(const QString& sql, const QVariantMap& valores, bool editavel = false);
+    // Re-runs the dataset's query (same values, or new ones, in the order of
+    // the query's '?', when given).
     void RefreshSQL(TnClientDataSet* ds);
     void RefreshSQL(TnClientDataSet* ds, const QVariantList& valores);
     void DestruirSQL(TnClientDataSet*& ds);

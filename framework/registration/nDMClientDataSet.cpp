@@ -109,22 +109,30 @@ void TnDMClientDataSet::nClientDataSetBeforeOpen(TnClientDataSet&) { PrepararSQL
 void TnDMClientDataSet::nClientDataSetAfterOpen(TnClientDataSet&) {}
 void TnDMClientDataSet::nClientDataSetBeforeInsert(TnClientDataSet&) {}
 
-void TnDMClientDataSet::nClientDataSetAfterInsert(TnClientDataSet& ds)
+void TnDMClientDataSet::nClientDataSetAfterInsert(TnClientDataSet&) { proporAutoIncremento(false); }
+
+// Proposes the next free value of an auto-increment key field (not for text
+// keys, which the user types), within the values of the key fields before it.
+// On insert it waits until those fields are known; before the save it fills
+// what is still empty.
+void TnDMClientDataSet::proporAutoIncremento(bool aoGravar)
 {
-    // Proposes the next free value of auto-increment fields: the last key
-    // field marked so, within the values of the key fields before it.
     if (m_importacao) return;
+    auto& ds = *nClientDataSet;
     const QStringList chave = ChavePrimaria().split(u';', Qt::SkipEmptyParts);
     for (int i = 0; i < chave.size(); ++i) {
         TnField* f = ds.FindField(chave[i]);
         if (!f || !f->Definicao.AutoIncrementar || !f->IsNull()) continue;
-        if (f->DataType() == TnFieldType::String) continue; // text keys are typed by the user
+        if (f->DataType() == TnFieldType::String) continue;
         TnCondicao cond;
+        bool completa = true;
         for (int j = 0; j < i; ++j) {
             TnField* k = ds.FindField(chave[j]);
-            if (!k || k->IsNull()) continue;
+            if (!k) continue;
+            if (k->IsNull()) { completa = false; continue; }
             cond = cond.E(TnCondicao(k->FieldName() + QStringLiteral(" = ?"), {TnDMConexao::ParaBind(k->Value())}));
         }
+        if (!completa && !aoGravar) continue;
         const QString tabela = nDataSetProvider->NomeTabela();
         if (!tabela.isEmpty()) f->SetValue(nDMSQLDataSet().PegarProximoCodigo(tabela, f->FieldName(), cond));
     }
@@ -141,6 +149,7 @@ void TnDMClientDataSet::nClientDataSetBeforePost(TnClientDataSet&)
                 throw EnField(f->FieldName(), QStringLiteral("O campo '%1' faz parte da chave e não pode ser alterado.").arg(f->Caption()));
         }
     }
+    if (nClientDataSet->State() == TnDataSetState::Insert) proporAutoIncremento(true);
     ConfigurarAutoValor(nullptr);
     ValidarDado();
 }

@@ -115,6 +115,7 @@ protected:
 
 private:
     void ligarEventos();
+    void proporAutoIncremento(bool aoGravar);
     TnFormResource m_recurso;
     std::unique_ptr<TnClientDataSet> m_ds;
     TnFormRegistro* m_form = nullptr;

@@ -2,29 +2,98 @@
 #include "nConexao.h"
 #include "nDataModel.h"
 #include "nRegistro.h"
+#include "nExceptions.h"
 #include <QSqlRecord>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 bool g_pgPronto = false;
 
 QString urlTeste()
 {
-    return qEnvironmentVariable("TARVO_TEST_DATABASE");
+    return UrlBancoTestes();
+}
+
+// Rows that the schema files themselves insert: a fresh SQLite database has
+// them, so the server gets them back after each emptying.
+struct LinhaSemente {
+    QString tabela;
+    QStringList colunas;
+    QVariantList valores;
+};
+std::vector<LinhaSemente> g_sementes;
+
+QStringList tabelasPg()
+{
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral(
+        "select tablename from pg_tables where schemaname = current_schema() and tablename <> 'schema_versao' "
+        "order by tablename"));
+    QStringList t;
+    while (q.next()) t << q.value(0).toString();
+    return t;
+}
+
+void guardarSementesPg()
+{
+    g_sementes.clear();
+    for (const QString& tabela : tabelasPg()) {
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select * from \"%1\"").arg(tabela));
+        while (q.next()) {
+            const QSqlRecord r = q.record();
+            LinhaSemente l{tabela, {}, {}};
+            for (int i = 0; i < r.count(); ++i) {
+                l.colunas << QStringLiteral("\"%1\"").arg(r.fieldName(i));
+                l.valores << r.value(i);
+            }
+            g_sementes.push_back(std::move(l));
+        }
+    }
+}
+
+// Starts the run on an empty server database: what an earlier run left
+// (tables, version rows) goes away, so the schema files apply afresh.
+void apagarTudoPg()
+{
+    auto& c = nDMConexao();
+    QStringList comandos;
+    QSqlQuery q = c.Executar(QStringLiteral(
+        "select 'view', viewname from pg_views where schemaname = current_schema() "
+        "union all select 'table', tablename from pg_tables where schemaname = current_schema()"));
+    while (q.next())
+        comandos << QStringLiteral("drop %1 if exists \"%2\" cascade").arg(q.value(0).toString(), q.value(1).toString());
+    q = QSqlQuery();
+    for (const QString& cmd : comandos) c.Executar(cmd);
 }
 
 void esvaziarTabelasPg()
 {
     auto& c = nDMConexao();
-    QSqlQuery q = c.Executar(QStringLiteral(
-        "select tablename from pg_tables where schemaname = current_schema() and tablename <> 'schema_versao'"));
-    QStringList t;
-    while (q.next()) t << QStringLiteral("\"%1\"").arg(q.value(0).toString());
-    if (!t.isEmpty()) c.Executar(QStringLiteral("truncate table %1").arg(t.join(u',')));
+    QStringList t, apagar;
+    for (const QString& tabela : tabelasPg()) {
+        t << QStringLiteral("\"%1\"").arg(tabela);
+        apagar << QStringLiteral("delete from \"%1\"").arg(tabela);
+    }
+    if (!t.isEmpty()) {
+        // DELETE on tables of a few rows costs far less than TRUNCATE (which
+        // replaces the files of every table); TRUNCATE when rows depend on
+        // each other.
+        try {
+            c.Executar(apagar.join(QStringLiteral(";\n")));
+        } catch (const EnDatabaseError&) {
+            c.Executar(QStringLiteral("truncate table %1 restart identity cascade").arg(t.join(u',')));
+        }
+    }
+    for (const LinhaSemente& l : g_sementes) {
+        QStringList marcas;
+        for (int i = 0; i < l.valores.size(); ++i) marcas << QStringLiteral("?");
+        c.Executar(QStringLiteral("insert into \"%1\" (%2) values (%3)")
+                       .arg(l.tabela, l.colunas.join(u','), marcas.join(u',')), l.valores);
+    }
 }
 }
 
@@ -37,7 +106,9 @@ void TnTesteBanco::SetUp()
     if (EhPostgres()) {
         if (!g_pgPronto) {
             c.Conectar(urlTeste());
+            apagarTudoPg();
             c.AtualizarSchema();
+            guardarSementesPg();
             g_pgPronto = true;
         }
         esvaziarTabelasPg();
@@ -83,6 +154,15 @@ int TnTesteBanco::Contar(const QString& tabela, const QString& where, const QVar
     QString sql = QStringLiteral("select count(*) from %1").arg(tabela);
     if (!where.isEmpty()) sql += QStringLiteral(" where ") + where;
     return Valor(sql, valores).toInt();
+}
+
+QString UrlBancoTestes()
+{
+    const QString url = qEnvironmentVariable("TARVO_TEST_DATABASE").trimmed();
+    if (!url.isEmpty()) return url;
+    const QString prefixo = qEnvironmentVariable("TARVO_TEST_DATABASE_PREFIX").trimmed();
+    if (prefixo.isEmpty()) return QString();
+    return prefixo + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
 QString PastaTemporariaTestes()

@@ -1,10 +1,10 @@
 #pragma once
 // Test support: every test of a fixture derived from TnTesteBanco gets a
-// database with the whole schema and no rows, a clean selection and report
-// data model, and scripted dialogs. The engine is SQLite in memory unless
-// TARVO_TEST_DATABASE names a PostgreSQL server
-// ("postgresql://user@127.0.0.1:port/db"); then the tables are emptied
-// between tests.
+// database with the whole schema (and only the rows its files insert), a
+// clean selection and report data model, and scripted dialogs. The engine is
+// SQLite in memory unless UrlBancoTestes() names a PostgreSQL server
+// ("postgresql://user@127.0.0.1:port/db"); then the tables are emptied between
+// tests and the rows the schema files insert are put back.
 #include <gtest/gtest.h>
 #include "nDialogos.h"
 #include <QString>
@@ -28,3 +28,9 @@ private:
 
 // Folder of the test's own scratch files (created, emptied per test binary).
 QString PastaTemporariaTestes();
+
+// Url of the server database of the tests: TARVO_TEST_DATABASE, or
+// TARVO_TEST_DATABASE_PREFIX followed by the test program's name (one database
+// per test program); empty for SQLite in memory. The first test of a program
+// run on a server empties that database and applies the schema afresh.
+QString UrlBancoTestes();

@@ -62,11 +62,12 @@ protected:
         d->Abrir();
         return d;
     }
-    static void inserirDoc(TTesteDMCadastro* d, int escrit, const QString& descr, const QString& valor)
+    static void inserirDoc(TTesteDMCadastro* d, int escrit, const QString& descr, const QString& valor, int numero = 0)
     {
         auto* ds = d->nClientDataSet;
         ds->Append();
         ds->FieldByName(QStringLiteral("CODIGOESCRIT"))->SetValue(escrit);
+        if (numero) ds->FieldByName(QStringLiteral("NUMERODOC"))->SetValue(numero); // imports bring their keys
         ds->FieldByName(QStringLiteral("DESCRDOC"))->SetAsString(descr);
         ds->FieldByName(QStringLiteral("VALORDOC"))->SetAsDecimal(Decimal::fromString(valor));
         d->Gravar();
@@ -122,7 +123,7 @@ TEST_F(Cadastro, OriginByMode)
         auto* d = dm();
         d->SetImportacao(c.importacao);
         d->SetModoCRM(c.crm);
-        inserirDoc(d, escrit, QStringLiteral("x"), QStringLiteral("1"));
+        inserirDoc(d, escrit, QStringLiteral("x"), QStringLiteral("1"), 1);
         EXPECT_EQ(Valor("select ORIGEMDADO from TESTEDOC where CODIGOESCRIT = ?", {escrit}).toInt(), c.origem)
             << "importacao=" << c.importacao << " crm=" << c.crm;
         ++escrit;

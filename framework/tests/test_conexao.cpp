@@ -1,0 +1,429 @@
+// Connection, nested transactions, selection, report variables, schema
+// manager and data dictionary.
+#include "nTestes.h"
+#include "nConexao.h"
+#include "nDataModel.h"
+#include "nDicionario.h"
+#include "nExceptions.h"
+#include "nSchema.h"
+#include "Decimal.h"
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+
+void recriar(const QString& tabela, const QString& ddl)
+{
+    nDMConexao().Executar(QStringLiteral("DROP TABLE IF EXISTS %1").arg(tabela));
+    nDMConexao().Executar(ddl);
+}
+
+QString urlDosTestes()
+{
+    const QString pg = UrlBancoTestes();
+    return pg.isEmpty() ? QStringLiteral("sqlite::memory:") : pg;
+}
+
+// Puts the test connection back after a test that connected elsewhere.
+struct ReconectarAoFim {
+    ~ReconectarAoFim()
+    {
+        auto& c = nDMConexao();
+        c.Conectar(urlDosTestes());
+        c.AtualizarSchema();
+    }
+};
+
+QVariant valorDe(const QString& sql)
+{
+    QSqlQuery q = nDMConexao().Executar(sql);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+QString mensagemDe(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const EnException& e) {
+        return e.Message();
+    }
+    return QStringLiteral("<nada foi lançado>");
+}
+
+} // namespace
+
+// ------------------------------------------------------------- transactions
+
+class TesteTransacao : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        recriar(QStringLiteral("TST_TRANS"),
+                QStringLiteral("CREATE TABLE TST_TRANS (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40))"));
+    }
+    void TearDown() override
+    {
+        TnTesteBanco::TearDown();
+        nDMConexao().Executar(QStringLiteral("DROP TABLE IF EXISTS TST_TRANS"));
+    }
+    static void inserir(int id) { Inserir(QStringLiteral("TST_TRANS"), {{QStringLiteral("ID"), id}}); }
+    static QList<int> ids()
+    {
+        QList<int> r;
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select ID from TST_TRANS order by ID"));
+        while (q.next()) r << q.value(0).toInt();
+        return r;
+    }
+};
+
+TEST_F(TesteTransacao, NivelInternoDesfeitoMantemTrabalhoDoExterno)
+{
+    auto& c = nDMConexao();
+    c.StartTransaction();
+    inserir(1);
+    c.StartTransaction();
+    inserir(2);
+    c.StartTransaction();
+    inserir(3);
+    c.RollBack();                 // undoes 3 only
+    EXPECT_EQ(c.TransactionDepth(), 2);
+    EXPECT_EQ(ids(), (QList<int>{1, 2}));
+    c.RollBack();                 // undoes 2 only
+    EXPECT_EQ(ids(), (QList<int>{1}));
+    c.StartTransaction();
+    inserir(4);
+    c.Commit();                   // 4 belongs to the outer level now
+    c.Commit();
+    EXPECT_FALSE(c.InTransaction());
+    EXPECT_EQ(ids(), (QList<int>{1, 4}));
+}
+
+TEST_F(TesteTransacao, NivelExternoDesfeitoDescartaTudo)
+{
+    auto& c = nDMConexao();
+    inserir(1);
+    c.StartTransaction();
+    inserir(10);
+    c.StartTransaction();
+    inserir(11);
+    c.Commit();
+    c.RollBack();
+    EXPECT_EQ(c.TransactionDepth(), 0);
+    EXPECT_EQ(ids(), (QList<int>{1}));
+}
+
+TEST_F(TesteTransacao, ErroNoNivelInternoNaoPerdeOExterno)
+{
+    // On PostgreSQL a failed statement spoils the transaction until the
+    // savepoint is rolled back.
+    auto& c = nDMConexao();
+    c.StartTransaction();
+    inserir(1);
+    c.StartTransaction();
+    EXPECT_THROW(inserir(1), EnDatabaseError);
+    c.RollBack();
+    inserir(2);
+    c.Commit();
+    EXPECT_EQ(ids(), (QList<int>{1, 2}));
+}
+
+TEST_F(TesteTransacao, SemTransacaoCommitERollBackLancam)
+{
+    auto& c = nDMConexao();
+    EXPECT_THROW(c.Commit(), EnException);
+    EXPECT_THROW(c.RollBack(), EnException);
+    c.StartTransaction();
+    c.Commit();
+    EXPECT_THROW(c.Commit(), EnException);
+    EXPECT_EQ(c.TransactionDepth(), 0);
+}
+
+TEST_F(TesteTransacao, EscopoSemCommitDesfaz)
+{
+    {
+        TnTransacaoScope t;
+        inserir(5);
+    }
+    {
+        TnTransacaoScope t;
+        inserir(6);
+        t.Commit();
+    }
+    EXPECT_FALSE(nDMConexao().InTransaction());
+    EXPECT_EQ(ids(), (QList<int>{6}));
+}
+
+// ---------------------------------------------------------------- statements
+
+TEST_F(TesteTransacao, ValoresPosicionaisENomeados)
+{
+    auto& c = nDMConexao();
+    c.Executar(QStringLiteral("insert into TST_TRANS (ID, NOME) values (?, ?)"), QVariantList{7, QStringLiteral("sete")});
+    c.Executar(QStringLiteral("insert into TST_TRANS (ID, NOME) values (:id, :nome)"),
+               QVariantMap{{QStringLiteral(":id"), 8}, {QStringLiteral("nome"), QStringLiteral("oito")}});
+    EXPECT_EQ(Valor(QStringLiteral("select NOME from TST_TRANS where ID = ?"), {7}).toString(), QStringLiteral("sete"));
+    EXPECT_EQ(Valor(QStringLiteral("select NOME from TST_TRANS where ID = ?"), {8}).toString(), QStringLiteral("oito"));
+    EXPECT_EQ(c.ExecuteDirect(QStringLiteral("update TST_TRANS set NOME = ? where ID >= ?"), {QStringLiteral("x"), 7}), 2);
+
+    const QString msg = mensagemDe([&] { c.Executar(QStringLiteral("select NADA from TST_TRANS where ID = ?"), {1}); });
+    EXPECT_TRUE(msg.contains(QStringLiteral("select NADA from TST_TRANS"))) << msg.toStdString();
+    EXPECT_THROW(c.Executar(QStringLiteral("select NADA from TST_TRANS")), EnDatabaseError);
+}
+
+TEST_F(TesteTransacao, DecimalVaiComoTextoExato)
+{
+    const Decimal d = Decimal::fromString(QStringLiteral("1234567.89"));
+    const QVariant v = TnDMConexao::ParaBind(QVariant::fromValue(d));
+    ASSERT_EQ(v.typeId(), QMetaType::QString);
+    EXPECT_EQ(Decimal::fromString(v.toString()), d);
+
+    nDMConexao().Executar(QStringLiteral("DROP TABLE IF EXISTS TST_DEC"));
+    nDMConexao().Executar(QStringLiteral("CREATE TABLE TST_DEC (ID INTEGER, VALOR NUMERIC(18,2))"));
+    nDMConexao().Executar(QStringLiteral("insert into TST_DEC values (?, ?)"), {1, QVariant::fromValue(d)});
+    EXPECT_EQ(Contar(QStringLiteral("TST_DEC"), QStringLiteral("VALOR = ?"), {QVariant::fromValue(d)}), 1);
+    if (EhPostgres()) // exact text from NUMERIC
+        EXPECT_EQ(Valor(QStringLiteral("select VALOR from TST_DEC")).toString(), QStringLiteral("1234567.89"));
+    nDMConexao().Executar(QStringLiteral("DROP TABLE TST_DEC"));
+}
+
+// ---------------------------------------------------------------- connecting
+
+TEST(TesteConectar, ArquivoSqliteNovaConexaoFechaAnteriorEFalhaNaoMostraSenha)
+{
+    ReconectarAoFim reconectar;
+    auto& c = nDMConexao();
+    const QString pasta = PastaTemporariaTestes() + QStringLiteral("/conectar/sub");
+    QDir(pasta).removeRecursively();
+
+    c.Conectar(QStringLiteral("sqlite:") + pasta + QStringLiteral("/a.db"));   // folder created
+    EXPECT_TRUE(QFile::exists(pasta + QStringLiteral("/a.db")));
+    EXPECT_EQ(c.TipoBanco(), TnTipoBanco::SQLite);
+    EXPECT_EQ(c.PegarTipoCon(), 0);
+    QSqlQuery q = c.Executar(QStringLiteral("PRAGMA journal_mode"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString().toLower(), QStringLiteral("wal"));
+    q = c.Executar(QStringLiteral("PRAGMA foreign_keys"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    q = QSqlQuery();
+    c.Executar(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    c.Executar(QStringLiteral("INSERT INTO T VALUES (42)"));
+    const int conexoes = int(QSqlDatabase::connectionNames().size());
+
+    c.Conectar(pasta + QStringLiteral("/a.db"));  // plain path, same file
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), conexoes);
+    EXPECT_EQ(valorDe(QStringLiteral("select A from T")).toInt(), 42);
+
+    // A server that does not answer: the message never shows the password and
+    // the current connection stays.
+    const QString msg = mensagemDe([&] {
+        c.Conectar(QStringLiteral("postgresql://fulano:segredo123@127.0.0.1:1/banco"));
+    });
+    EXPECT_TRUE(msg.contains(QStringLiteral("127.0.0.1"))) << msg.toStdString();
+    EXPECT_FALSE(msg.contains(QStringLiteral("segredo123"))) << msg.toStdString();
+    EXPECT_TRUE(c.Conectado());
+    EXPECT_EQ(valorDe(QStringLiteral("select A from T")).toInt(), 42);
+
+    c.Conectar(QStringLiteral("sqlite::memory:"));
+    EXPECT_THROW(c.Executar(QStringLiteral("select A from T")), EnDatabaseError);
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), conexoes);
+}
+
+TEST(TesteConectar, UrlPadraoVemDaVariavelDeAmbiente)
+{
+    const QByteArray antes = qgetenv("TARVO_DATABASE");
+    qputenv("TARVO_DATABASE", "postgresql://alguem@10.0.0.1:5432/base");
+    EXPECT_EQ(TnDMConexao::UrlPadrao(), QStringLiteral("postgresql://alguem@10.0.0.1:5432/base"));
+    if (antes.isEmpty()) qunsetenv("TARVO_DATABASE");
+    else qputenv("TARVO_DATABASE", antes);
+}
+
+// ------------------------------------------------- selection and report data
+
+class TesteSelecao : public TnTesteBanco {};
+
+TEST_F(TesteSelecao, SelecaoEVariaveisIgnoramMaiusculas)
+{
+    TnSelecao& s = nDMConexao().Selecao();
+    s.SetParam(QStringLiteral("DataMovFin_MAIORIGUAL"), QDate(2024, 3, 1));
+    s.SetParam(QStringLiteral("CodigoEscrit"), 12);
+    s.SetParam(QStringLiteral("CODIGOESCRIT"), 15);       // the same parameter
+    EXPECT_EQ(s.GetParams().size(), 2);
+    EXPECT_EQ(s.ParamByName(QStringLiteral("datamovfin_maiorigual")).AsDate(), QDate(2024, 3, 1));
+    EXPECT_EQ(s.ParamByName(QStringLiteral("codigoescrit")).AsInteger(), 15);
+    EXPECT_EQ(s.FindParam(QStringLiteral("NaoExiste")), nullptr);
+    EXPECT_THROW(s.ParamByName(QStringLiteral("NaoExiste")), EnParamNaoEncontrado);
+    const QString msg = mensagemDe([&] { s.ParamByName(QStringLiteral("NaoExiste")); });
+    EXPECT_TRUE(msg.contains(QStringLiteral("NaoExiste")));
+    s.Remover(QStringLiteral("codigoEscrit"));
+    EXPECT_EQ(s.FindParam(QStringLiteral("CodigoEscrit")), nullptr);
+
+    auto& dm = nDMDBXDataModel();
+    dm.SetExternalVar(QStringLiteral("pCodigoEscrit"), QStringLiteral("12"));
+    dm.SetExternalVar(QStringLiteral("PCODIGOESCRIT"), QStringLiteral("13"));
+    EXPECT_EQ(dm.ExternalVar(QStringLiteral("pcodigoescrit")).toString(), QStringLiteral("13"));
+    EXPECT_EQ(dm.Nomes(), QStringList{QStringLiteral("pCodigoEscrit")});
+    EXPECT_FALSE(dm.ExternalVar(QStringLiteral("gCodigoEscritAtiva")).isValid());
+    EXPECT_FALSE(dm.Existe(QStringLiteral("gCodigoEscritAtiva")));
+}
+
+// ------------------------------------------------------------ schema manager
+
+TEST(TesteSchema, ComandosSeparadosNoFimDaLinhaSemComentarios)
+{
+    const QString texto = QStringLiteral(
+        "-- cabeçalho; com ponto e vírgula;\n"
+        "CREATE TABLE A (\n"
+        "  ID INTEGER, -- chave;\n"
+        "  DADOS BLOB,\n"
+        "  TXT VARCHAR(10) DEFAULT 'x;\n"
+        "BLOB -- ;'\n"
+        ");\n"
+        "\n"
+        "INSERT INTO A (ID) VALUES (1); \r\n"
+        "UPDATE A SET TXT = 'a;b' WHERE ID = 1;INSERT INTO A (ID) VALUES (2)\n"
+        "  ;\n"
+        "DROP TABLE B");
+    const QString criar = QStringLiteral("CREATE TABLE A (\n  ID INTEGER, \n  DADOS %1,\n"
+                                         "  TXT VARCHAR(10) DEFAULT 'x;\nBLOB -- ;'\n)");
+    const QStringList esperado{
+        criar.arg(QStringLiteral("BLOB")),
+        QStringLiteral("INSERT INTO A (ID) VALUES (1)"),
+        QStringLiteral("UPDATE A SET TXT = 'a;b' WHERE ID = 1;INSERT INTO A (ID) VALUES (2)"),
+        QStringLiteral("DROP TABLE B"),
+    };
+    EXPECT_EQ(TnSchema::Comandos(texto, TnTipoBanco::SQLite), esperado);
+    QStringList pg = esperado;
+    pg[0] = criar.arg(QStringLiteral("BYTEA"));
+    EXPECT_EQ(TnSchema::Comandos(texto, TnTipoBanco::PostgreSQL), pg);
+}
+
+class TesteSchemaPasta : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        limpar();
+        m_pasta = PastaTemporariaTestes() + QStringLiteral("/schema_") +
+                  QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        QDir(m_pasta).removeRecursively();
+        QDir().mkpath(m_pasta);
+    }
+    void TearDown() override
+    {
+        TnTesteBanco::TearDown();
+        limpar();
+    }
+    // The tables and version rows of these tests (kept between runs on a server).
+    static void limpar()
+    {
+        auto& c = nDMConexao();
+        for (const char* t : {"TST_SCH_A", "TST_SCH_B", "TST_SCH_C"})
+            c.Executar(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QString::fromUtf8(t)));
+        c.Executar(QStringLiteral("delete from SCHEMA_VERSAO where ARQUIVO like ?"), {QStringLiteral("tst_h3_%")});
+    }
+    void escrever(const QString& nome, const QString& texto)
+    {
+        QFile f(m_pasta + u'/' + nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto.toUtf8());
+    }
+    static QStringList versoes()
+    {
+        QStringList r;
+        QSqlQuery q = nDMConexao().Executar(
+            QStringLiteral("select ARQUIVO from SCHEMA_VERSAO where ARQUIVO like ? order by ARQUIVO"), {QStringLiteral("tst_h3_%")});
+        while (q.next()) r << q.value(0).toString();
+        return r;
+    }
+    QString m_pasta;
+};
+
+TEST_F(TesteSchemaPasta, AplicaEmOrdemUmaVezSo)
+{
+    // Written out of order: the second file uses the table of the first.
+    escrever(QStringLiteral("tst_h3_002_b.sql"),
+             QStringLiteral("CREATE TABLE TST_SCH_B (ID INTEGER NOT NULL PRIMARY KEY);\n"
+                            "INSERT INTO TST_SCH_B SELECT ID FROM TST_SCH_A;\n"));
+    escrever(QStringLiteral("tst_h3_001_a.sql"),
+             QStringLiteral("-- tabela de teste\nCREATE TABLE TST_SCH_A (\n  ID INTEGER NOT NULL PRIMARY KEY,\n"
+                            "  DADOS BLOB\n);\nINSERT INTO TST_SCH_A (ID) VALUES (7);\n"));
+    escrever(QStringLiteral("leiame.txt"), QStringLiteral("não é SQL"));
+
+    auto& c = nDMConexao();
+    EXPECT_EQ(c.AtualizarSchema(m_pasta), (QStringList{QStringLiteral("tst_h3_001_a.sql"), QStringLiteral("tst_h3_002_b.sql")}));
+    EXPECT_EQ(versoes(), (QStringList{QStringLiteral("tst_h3_001_a.sql"), QStringLiteral("tst_h3_002_b.sql")}));
+    EXPECT_EQ(Valor(QStringLiteral("select ID from TST_SCH_B")).toInt(), 7);
+    c.Executar(QStringLiteral("update TST_SCH_A set DADOS = ?"), {QByteArray("\x00\x01\xff", 3)});
+    EXPECT_EQ(Valor(QStringLiteral("select DADOS from TST_SCH_A")).toByteArray(), QByteArray("\x00\x01\xff", 3));
+
+    // Second run: nothing applied, nothing duplicated.
+    EXPECT_TRUE(c.AtualizarSchema(m_pasta).isEmpty());
+    EXPECT_EQ(Contar(QStringLiteral("TST_SCH_B")), 1);
+    EXPECT_EQ(versoes().size(), 2);
+    // The compiled-in schema was applied by the fixture: nothing left to do.
+    EXPECT_TRUE(c.AtualizarSchema().isEmpty());
+    EXPECT_FALSE(c.InTransaction());
+}
+
+TEST_F(TesteSchemaPasta, ArquivoComErroDesfeitoENomeado)
+{
+    escrever(QStringLiteral("tst_h3_001_ok.sql"), QStringLiteral("CREATE TABLE TST_SCH_A (ID INTEGER);\n"));
+    escrever(QStringLiteral("tst_h3_002_ruim.sql"),
+             QStringLiteral("CREATE TABLE TST_SCH_C (ID INTEGER);\n"
+                            "INSERT INTO TST_SCH_NAO_EXISTE (ID) VALUES (1);\n"));
+    auto& c = nDMConexao();
+    const QString msg = mensagemDe([&] { c.AtualizarSchema(m_pasta); });
+    EXPECT_TRUE(msg.contains(QStringLiteral("tst_h3_002_ruim.sql"))) << msg.toStdString();
+    EXPECT_TRUE(msg.contains(QStringLiteral("INSERT INTO TST_SCH_NAO_EXISTE (ID) VALUES (1)"))) << msg.toStdString();
+    EXPECT_FALSE(c.InTransaction());
+    EXPECT_EQ(versoes(), QStringList{QStringLiteral("tst_h3_001_ok.sql")});
+    EXPECT_EQ(Contar(QStringLiteral("TST_SCH_A")), 0);
+    EXPECT_THROW(Contar(QStringLiteral("TST_SCH_C")), EnDatabaseError);   // rolled back with its file
+
+    EXPECT_THROW(c.AtualizarSchema(m_pasta + QStringLiteral("/nao_existe")), EnException);
+}
+
+// ---------------------------------------------------------------- dictionary
+
+TEST(TesteDicionario, EntradasPorNomeSemMaiusculas)
+{
+    const TnEntradaDicionario* simNao = Dicionario(QStringLiteral("DicSimNao"));
+    ASSERT_NE(simNao, nullptr);
+    EXPECT_EQ(simNao->NomesValores, (QStringList{QStringLiteral("Sim=1"), QStringLiteral("Não=0")}));
+    const TnEntradaDicionario* caixa = Dicionario(QStringLiteral("CodigoCaixaConta"));
+    ASSERT_NE(caixa, nullptr);
+    EXPECT_EQ(caixa->LinkTabela, QStringLiteral("CAIXACONTA"));
+    EXPECT_EQ(caixa->LinkDescricao, QStringLiteral("DESCRCAIXACONTA"));
+    EXPECT_NE(Dicionario(QStringLiteral("codigoescrit")), nullptr);
+    EXPECT_NE(Dicionario(QStringLiteral("CODIGOCLIENTE")), nullptr);
+    EXPECT_EQ(Dicionario(QStringLiteral("TST_NAO_EXISTE")), nullptr);
+
+    TnEntradaDicionario e;
+    e.Nome = QStringLiteral("TST_H3_Entrada");
+    e.Caption = QStringLiteral("Primeira");
+    RegistrarDicionario(e);
+    const TnEntradaDicionario* p = Dicionario(QStringLiteral("tst_h3_entrada"));
+    ASSERT_NE(p, nullptr);
+    e.Caption = QStringLiteral("Segunda");
+    RegistrarDicionario(e);
+    EXPECT_EQ(Dicionario(QStringLiteral("TST_H3_ENTRADA")), p);   // same entry, updated
+    EXPECT_EQ(p->Caption, QStringLiteral("Segunda"));
+}
+
+class TesteDicionarioSchema : public TnTesteBanco {};
+
+TEST_F(TesteDicionarioSchema, LigacoesApontamColunasQueExistem)
+{
+    for (const QString& nome : NomesDicionario()) {
+        const TnEntradaDicionario* e = Dicionario(nome);
+        ASSERT_NE(e, nullptr) << nome.toStdString();
+        if (e->LinkTabela.isEmpty()) continue;
+        EXPECT_NO_THROW(nDMConexao().Executar(QStringLiteral("select %1, %2 from %3 where 1 = 0")
+                                                  .arg(e->LinkKeyFields, e->LinkDescricao, e->LinkTabela)))
+            << nome.toStdString();
+    }
+}
