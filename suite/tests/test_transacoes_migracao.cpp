@@ -1,0 +1,111 @@
+// Migration of the legacy cash entries and payables into the transactions
+// module.
+#include "nTestes.h"
+#include "transacoes/TarvoMigracaoDovra.h"
+#include "nConexao.h"
+#include "nExceptions.h"
+#include "Decimal.h"
+#include <QSet>
+#include <QSqlQuery>
+#include <set>
+#include <tuple>
+
+namespace {
+
+class TesteMigracao : public TnTesteBanco {
+protected:
+    static void CaixaConta(int codigo, const QVariant& plano)
+    {
+        Inserir("CAIXACONTA", {{"CODIGOCAIXACONTA", codigo}, {"DESCRCAIXACONTA", "Caixa"}, {"CODIGOCAIXAPLANO", plano},
+                               {"TAXAMULTACONTA", 0}, {"TAXAJUROCONTA", 0}, {"TARIFABANCARIA", 0}});
+    }
+    static void Caixa(int seq, int despesaReceita, const char* valor, int plano, int caixaConta = 1)
+    {
+        Inserir("CAIXA", {{"CODIGOESCRIT", 1}, {"SEQLCTO", seq}, {"DATALCTO", QDate(2023, 6, seq)},
+                          {"DESPESARECEITA", despesaReceita}, {"CODIGOCAIXACONTA", caixaConta},
+                          {"CODIGOCAIXAPLANO", plano}, {"VALORLCTO", valor}, {"OBSERVLCTO", QStringLiteral("lcto %1").arg(seq)}});
+    }
+};
+
+using Lado = std::tuple<int, int, int, QString>; // finality, account, direction, value
+
+TEST_F(TesteMigracao, CashEntriesBecomeBalancedTransactions)
+{
+    CaixaConta(1, 10);
+    Caixa(1, -1, "50.00", 20);   // revenue: money in
+    Caixa(2, 1, "30.25", 30);    // expense: money out
+    Caixa(3, 1, "0", 30);        // nothing to move
+
+    TTarvoMigracaoDovra m;
+    EXPECT_EQ(m.MigrarDadosCaixa(), 2);
+
+    std::set<Lado> lados;
+    QSqlQuery q = nDMConexao().Executar(
+        "select A.FINALIDADEACERTO, C.CODIGOCONTA, C.TIPOMOVCAIXA, C.VALORCAIXA from DOVRAACERTO A "
+        "join DOVRAACERTOCX X on X.CODIGOESCRIT = A.CODIGOESCRIT and X.CODIGOACERTO = A.CODIGOACERTO "
+        "join DOVRACAIXA C on C.CODIGOESCRIT = X.CODIGOESCRIT and C.CODIGOCAIXA = X.CODIGOCAIXA "
+        "where A.CODIGOESCRIT = 1");
+    while (q.next())
+        lados.insert({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), Decimal::fromVariant(q.value(3), 2).toString(2)});
+    const std::set<Lado> esperado = {{1, 10, 1, "50.00"}, {1, 20, -1, "50.00"}, {2, 10, -1, "30.25"}, {2, 30, 1, "30.25"}};
+    EXPECT_EQ(lados, esperado);
+    EXPECT_EQ(Contar("DOVRAACERTO", "TIPOACERTO = 1 and ORIGEMDADO = 3"), 2);
+}
+
+TEST_F(TesteMigracao, CashEntryWithoutChartAccountStopsAndWritesNothing)
+{
+    CaixaConta(1, 10);
+    CaixaConta(2, QVariant());
+    Caixa(1, -1, "50.00", 20);
+    Caixa(2, -1, "10.00", 20, 2);
+    TTarvoMigracaoDovra m;
+    try {
+        m.MigrarDadosCaixa();
+        ADD_FAILURE() << "migrou";
+    } catch (const EnException& e) {
+        EXPECT_TRUE(e.Message().contains("conta caixa 2")) << e.Message().toStdString();
+    }
+    EXPECT_EQ(Contar("DOVRAACERTO"), 0);
+    EXPECT_EQ(Contar("DOVRACAIXA"), 0);
+}
+
+TEST_F(TesteMigracao, PayablesWithTheirPaymentsAreMigratedOnce)
+{
+    Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 500}, {"CODIGOPESSOA", 77}, {"NOME", "Fornecedor"}});
+    Inserir("CONTAPAGAR", {{"CODIGOESCRIT", 1}, {"CODIGOPESSOA", 77}, {"NUMERODCTOCP", "NF10"}, {"DATAEMISSAOCP", QDate(2023, 5, 2)},
+                           {"DATAVCTOCP", QDate(2023, 6, 2)}, {"VALORCP", "100.00"}, {"CODIGOCAIXAPLANO", 30}});
+    Inserir("CONTAPAGA", {{"CODIGOESCRIT", 1}, {"CODIGOPESSOA", 77}, {"NUMERODCTOCP", "NF10"}, {"SEQCP", 1},
+                          {"DATAPGTOCP", QDate(2023, 6, 2)}, {"VALORPGTOCP", "35.00"}, {"DESCONTOPGTOCP", "5.00"}});
+
+    TTarvoMigracaoContasPagar m;
+    EXPECT_EQ(m.Migrar(), 1);
+    QSqlQuery q = nDMConexao().Executar(
+        "select P.CODIGOPESSOAFIN, P.DOCUMENTOPAG, P.VALORPAG, P.SALDOPAG, P.SITUACAOPAG, C.VALORPAGCAB, C.CODIGOCONTA "
+        "from DOVRACONTAPAGAR P join DOVRACONTAPAGARCAB C on C.CODIGOESCRIT = P.CODIGOESCRIT and C.CODIGOPAGARCAB = P.CODIGOPAGARCAB");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 500);
+    EXPECT_EQ(q.value(1).toString(), "NF10");
+    EXPECT_EQ(Decimal::fromVariant(q.value(2), 2).toString(2), "100.00");
+    EXPECT_EQ(Decimal::fromVariant(q.value(3), 2).toString(2), "60.00");  // 100 - (35 + 5)
+    EXPECT_EQ(q.value(4).toInt(), 2);
+    EXPECT_EQ(q.value(6).toInt(), 30);
+    EXPECT_FALSE(q.next());
+    q.finish();
+    EXPECT_EQ(Contar("DOVRACONTAPAGARBAIXA", "ROUND(VALORBAIXA, 2) = 35 and ROUND(VALORDESCBAIXA, 2) = 5"), 1);
+
+    // A second run finds it migrated.
+    EXPECT_EQ(m.Migrar(), 0);
+    EXPECT_EQ(Contar("DOVRACONTAPAGARCAB"), 1);
+    EXPECT_EQ(Contar("DOVRACONTAPAGARBAIXA"), 1);
+
+    // The adjustment run rewrites its payments from the old rows.
+    Inserir("CONTAPAGA", {{"CODIGOESCRIT", 1}, {"CODIGOPESSOA", 77}, {"NUMERODCTOCP", "NF10"}, {"SEQCP", 2},
+                          {"DATAPGTOCP", QDate(2023, 6, 9)}, {"VALORPGTOCP", "60.00"}});
+    m.FAjustarDados = true;
+    EXPECT_EQ(m.Migrar(), 1);
+    EXPECT_EQ(Contar("DOVRACONTAPAGARCAB"), 1);
+    EXPECT_EQ(Contar("DOVRACONTAPAGARBAIXA"), 2);
+    EXPECT_EQ(Contar("DOVRACONTAPAGAR", "ROUND(SALDOPAG, 2) = 0 and SITUACAOPAG = 3"), 1);
+}
+
+} // namespace
