@@ -1,0 +1,3 @@
+#include "TarvoDCContaRecebida_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCContaRecebida);

@@ -1,0 +1,140 @@
+#include "TarvoDMCaixaConta_U.h"
+#include "TarvoEventosCampo.h"
+#include "nExceptions.h"
+#include "nSQLDataSet.h"
+#include "nTexto.h"
+
+N_REGISTRAR_CLASSE(TTarvoDMCaixaConta);
+
+namespace {
+
+struct TFormatoCedente {
+    int banco;
+    int larguraConta;
+    int larguraDigito;
+};
+
+constexpr TFormatoCedente kFormatosCedente[] = {
+    {1, 8, 1},   {409, 6, 1}, {756, 6, 1}, {341, 5, 1}, {237, 7, 1},
+    {275, 7, 1}, {356, 7, 1}, {399, 5, 2},
+};
+
+// True when `codigo` holds `c` and every occurrence stands at one of the
+// 1-based positions given.
+bool posicoesSomente(const QString& codigo, QChar c, std::initializer_list<int> posicoes)
+{
+    bool achou = false;
+    for (int i = 0; i < codigo.size(); ++i) {
+        if (codigo[i] != c) continue;
+        achou = true;
+        if (std::find(posicoes.begin(), posicoes.end(), i + 1) == posicoes.end()) return false;
+    }
+    return achou;
+}
+
+} // namespace
+
+QString TTarvoDMCaixaConta::PropostaCodigoCedente(int banco, qint64 numeroConta, const QString& digito)
+{
+    for (const auto& f : kFormatosCedente) {
+        if (f.banco != banco) continue;
+        return PreencherEsquerda(QString::number(numeroConta), f.larguraConta, u'0') + u'-'
+             + PreencherEsquerda(digito.trimmed(), f.larguraDigito, u'0');
+    }
+    return QString();
+}
+
+QString TTarvoDMCaixaConta::VerificarCodigoCedente(int banco, const QString& codigo)
+{
+    if (banco == 104) {
+        if (codigo.size() == 14)
+            return posicoesSomente(codigo, u'.', {4, 13}) ? QString() : TarvoSCedenteCaixa104;
+        return (codigo.size() == 6 || codigo.size() == 7) ? QString() : TarvoSCedenteCaixa104Tamanho;
+    }
+    if (banco == 1)
+        return (codigo.size() == 10 && posicoesSomente(codigo, u'-', {9})) ? QString() : TarvoSCedenteBB;
+    return QString();
+}
+
+int TTarvoDMCaixaConta::BancoInformado() const
+{
+    bool temEditor = false;
+    const QString texto = TarvoTextoEditor(Form(), QStringLiteral("CODIGOBANCO"), &temEditor);
+    if (!temEditor) return Campo(QStringLiteral("CODIGOBANCO"))->AsInteger();
+    bool ok = false;
+    const int banco = texto.trimmed().toInt(&ok);
+    return ok ? banco : 0;
+}
+
+void TTarvoDMCaixaConta::DepoisConfigurar(TnFormRegistro* form)
+{
+    TnDMClientDataSet::DepoisConfigurar(form);
+    TarvoLimitarCaracteres(form, QStringLiteral("CODIGOCEDENTE"), m_aceitosCedente.isEmpty() ? CaracteresCodigoCedente() : m_aceitosCedente);
+    TarvoLigarEntradaCampo(form, QStringLiteral("CODIGOCEDENTE"), [this] { nClientDataSetCODIGOCEDENTEEnter(); });
+}
+
+void TTarvoDMCaixaConta::ConfigurarCampo(TnField* sender)
+{
+    TnDMClientDataSet::ConfigurarCampo(sender);
+    const int banco = BancoInformado();
+    EdEnabledField(QStringLiteral("NUMEROCONVENIO"), banco != 0);
+    EdEnabledField(QStringLiteral("CODIGOCEDENTE"), banco != 0);
+    EdEnabledField(QStringLiteral("NUMEROARQREM"), banco != 0);
+    bool posto = false;
+    if (banco > 0) {
+        const QVariant v = PegarValorCampo(QStringLiteral("BANCO"), QStringLiteral("POSTOBENEFICIARIO"),
+                                           TnCondicao(QStringLiteral("CODIGOBANCO = ?"), {banco}));
+        posto = v.toString().trimmed() == QLatin1String("1");
+    }
+    EdEnabledField(QStringLiteral("POSTOBENEFICIARIO"), posto);
+}
+
+void TTarvoDMCaixaConta::nClientDataSetAfterOpen(TnClientDataSet& ds)
+{
+    TnDMClientDataSet::nClientDataSetAfterOpen(ds);
+    m_aceitosCedente = CaracteresCodigoCedente();
+    TarvoLimitarCaracteres(Form(), QStringLiteral("CODIGOCEDENTE"), m_aceitosCedente);
+}
+
+void TTarvoDMCaixaConta::nClientDataSetCODIGOCEDENTEEnter()
+{
+    const auto estado = nClientDataSet->State();
+    if (estado != TnDataSetState::Edit && estado != TnDataSetState::Insert) return;
+    const QString proposta = PropostaCodigoCedente(Campo(QStringLiteral("CODIGOBANCO"))->AsInteger(),
+                                                   Campo(QStringLiteral("NUMEROCONTA"))->AsLargeInt(),
+                                                   Campo(QStringLiteral("DIGITOCONTA"))->AsString());
+    if (!proposta.isNull()) Campo(QStringLiteral("CODIGOCEDENTE"))->SetValue(proposta);
+}
+
+void TTarvoDMCaixaConta::ValidarPlanoCaixa(int codigoConta)
+{
+    const TnCondicao condConta(QStringLiteral("CODIGOCONTA = ?"), {codigoConta});
+    const QString classif = PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("CLASSIFCONTA"), condConta).toString().trimmed();
+    // The group digit names one of the columns TIPOGRUPO1..TIPOGRUPO9; anything
+    // else has no group configured.
+    const QChar g = classif.isEmpty() ? QChar() : classif.at(0);
+    QVariant tipoGrupo;
+    if (g >= u'1' && g <= u'9')
+        tipoGrupo = PegarValorCampo(QStringLiteral("DOVRACFGCONTA"), QStringLiteral("TIPOGRUPO") + g);
+    if (tipoGrupo.isNull()) throw EnException(TarvoSGrupoPlanoCaixaInexistente);
+    if (VarToIntDef(tipoGrupo, 0) != 1) throw EnException(FormatarTexto(TarvoSTipoGrupoPlanoCaixa, {QString(g)}));
+    if (VarToIntDef(PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("TIPOCONTA"), condConta), 0) == 1)
+        throw EnException(TarvoSPlanoCaixaSintetica);
+}
+
+void TTarvoDMCaixaConta::ValidarDado()
+{
+    TnDMClientDataSet::ValidarDado();
+    TnField* codigo = Campo(QStringLiteral("CODIGOCAIXACONTA"));
+    if (!codigo->IsNull() && (codigo->AsInteger() < 1 || codigo->AsInteger() > 9999))
+        throw EnField(codigo->FieldName(), TarvoSCodigoContaInvalido);
+
+    TnField* plano = Campo(QStringLiteral("CODIGOCAIXAPLANO"));
+    if (!plano->IsNull()) ValidarPlanoCaixa(plano->AsInteger());
+
+    TnField* cedente = Campo(QStringLiteral("CODIGOCEDENTE"));
+    if (!cedente->IsNull() && !cedente->AsString().isEmpty()) {
+        const QString erro = VerificarCodigoCedente(Campo(QStringLiteral("CODIGOBANCO"))->AsInteger(), cedente->AsString());
+        if (!erro.isEmpty()) throw EnException(erro);
+    }
+}

@@ -1,0 +1,156 @@
+#pragma once
+// Registration of the receipts (CONTARECEBIDA): amounts received against a
+// receivable, the credit of an overpayment as a variable service, the status
+// of the receivable, and the posting of receipts stored by programs as
+// transactions of the transactions module.
+#include "Decimal.h"
+#include "nDMClientDataSet.h"
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TTarvoIntegracaoDovraRecebCR;
+
+// Texts of the receipt checks.
+inline const QString TarvoSDescontoMaiorAberto =
+    QStringLiteral("Valor aberto é menor que valor do recebimento somado ao desconto");
+inline const QString TarvoSContasPlanoNaoInformadas = QStringLiteral(
+    "Contas do Plano de Despesas e Receitas não informados. Acesse Configurações \\ Configuração Escritório informe e após realize a importação novamente.");
+inline const QString TarvoSRecebimentoIntegrado = QStringLiteral(
+    "Não é possível editar ou excluir um recebimento integrado ao caixa a partir desta tela. Para isso, você deve utilizar a área de trabalho");
+inline const QString TarvoSAvisoRecebimentoSemCaixa = QStringLiteral(
+    "     Atenção: os recebimentos efetuados a partir desta tela não serão integrados com o caixa.");
+inline const QString TarvoSDocumentoVazio = QStringLiteral("O número do documento deve ser informado.");
+inline const QString TarvoSContaJaPaga = QStringLiteral("Esta conta já está quitada.");
+inline const QString TarvoSRecebimentoAntesEmissao =
+    QStringLiteral("A data do recebimento não pode ser anterior à data de emissão da conta.");
+inline const QString TarvoSServicoDevolucaoInvalido =
+    QStringLiteral("O serviço de devolução deve ser do tipo \"Troco/Crédito Mês Anterior\".");
+inline const QString TarvoSDataForaPeriodo =
+    QStringLiteral("A data deve estar dentro do período selecionado: de %s a %s.");
+inline const QString TarvoSPlanoTipoConta =
+    QStringLiteral("A conta do plano de despesa/receita deve ser analítica.");
+inline const QString TarvoSPlanoGrupoAtivo =
+    QStringLiteral("A conta do plano de despesa/receita não pode pertencer ao grupo %s, do tipo Ativo.");
+inline const QString TarvoSPeriodoFaturamentoNaoInformado =
+    QStringLiteral("O período de lançamento de faturamento do usuário não foi especificado no escritório.");
+inline const QString TarvoSDataForaLimiteLancamento =
+    QStringLiteral("A data de lançamento está fora do período permitido ao usuário: de %s a %s.");
+inline const QString TarvoSServicoVariavelNaoExclui =
+    QStringLiteral("O crédito deste recebimento já foi faturado: o serviço variável não pode ser excluído.");
+
+class TTarvoDMContaRecebida : public TnDMClientDataSet {
+public:
+    TTarvoDMContaRecebida();
+    ~TTarvoDMContaRecebida() override;
+
+    // Folder searched for TarvoPkPer.dll: the program's folder unless set
+    // (an empty text restores it).
+    static void SetPastaPrograma(const QString& pasta);
+    static QString PastaPrograma();
+    static bool TarvoPkPerPresente();
+
+    // "CR" + office "0000" + document padded with blanks to 15 + sequence "0000".
+    static QString ReferenciaRecebimento(int codigoEscrit, const QString& numeroDcto, int seq);
+
+    // ---- hooks
+    QString ChavePrimaria() override { return QStringLiteral("CODIGOESCRIT;NUMERODCTOCR;SEQCR"); }
+    QString PegarVerificaSelecao() override { return QStringLiteral("DataRctoCR_MAIORIGUAL;DataRctoCR_MENORIGUAL"); }
+    int PegarTipoObjeto() override { return 1; }
+    void GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler, const QSet<int>& modulos) override;
+    void DepoisConfigurar(TnFormRegistro* form) override;
+    void ConfigurarCampo(TnField* sender) override;
+    // Required states of the credit fields (whole record when sender is null).
+    virtual void ConfigurarAutoRequerido(TnField* sender);
+    void ConfigurarAutoValor(TnField* sender) override;
+    void ValidarDado() override;
+
+    // ---- handlers
+    void DataModuleCreate() override;
+    void DataModuleDestroy() override;
+    void nClientDataSetAfterInsert(TnClientDataSet& ds) override;
+    void nClientDataSetBeforePost(TnClientDataSet& ds) override;
+    void nClientDataSetBeforeDelete(TnClientDataSet& ds) override;
+    void nClientDataSetBeforeApplyUpdates(TnClientDataSet& ds) override;
+    void nClientDataSetAfterApplyUpdates(TnClientDataSet& ds) override;
+    void nClientDataSetFieldChange(TnClientDataSet& ds, TnField& field) override;
+    void nDataSetProviderBeforeUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind,
+                                            bool& applied) override;
+    void nDataSetProviderAfterUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind) override;
+    // Leaving the editors of the document, the receipt date and the value.
+    void nClientDataSetNUMERODCTOCRExit();
+    void nClientDataSetDATARCTOCRExit();
+    void nClientDataSetVALORRCTOCRExit();
+    // Reconcile handler of the programs that post receipts: skips the failing
+    // row and keeps its message once.
+    void DoReconcileErrorContaRecebida(TnClientDataSet& ds, const TnReconcileError& erro, TnDeltaRecord& delta,
+                                       TnReconcileAction& acao);
+
+    // ---- posting to the cash
+    // Refuses editing or deleting a receipt linked to a transaction while the
+    // registration form is shown and TarvoPkPer.dll lies beside the program.
+    void VerificarRecebimentoIntegrado(int codigoEscrit, const QString& numeroDcto, int seq);
+    static bool RecebimentoIntegrado(int codigoEscrit, const QString& numeroDcto, int seq);
+    // Settlement code of the receipt's transaction; 0 when not linked.
+    static int PegarCodigoAcerto(int codigoEscrit, const QString& numeroDcto, int seq);
+
+    // Applied receipts are posted as transactions.
+    bool FIntegrarTransacao = false;
+    // Distinct messages of the rows that failed in the last apply.
+    QStringList FErrosInserirRecebimento;
+
+    // ---- state read by the panel and the tests
+    Decimal SomaValor() const { return FSomaValor; }
+    Decimal ValorDev() const { return FValorDev; }
+    bool UsaIntegracao() const { return FUsaIntegracao; }
+    TTarvoIntegracaoDovraRecebCR* IntegracaoDovraRecebCR() const { return FIntegracaoDovraRecebCR; }
+
+protected:
+    // Sum of VALORRCTOCR plus DESCONTORCTOCR of the stored receipts of a receivable.
+    static Decimal SomaValorRecebido(int codigoEscrit, const QString& numeroDcto);
+    // Brings the kept receivable row to the office and document; false when
+    // there is none.
+    bool PosicionarContaReceber(int codigoEscrit, const QString& numeroDcto);
+    // The receivable belongs to an invoice.
+    static bool ContaDeNotaFiscal(int codigoEscrit, const QString& numeroDcto);
+    static bool EscritorioIntegraRecebimento(int codigoEscrit);
+    void LerConfiguracaoEscritorio(int codigoEscrit);
+    void CriarTransacao(TnDeltaRecord& delta);
+    void DeletarTransacao(int codigoEscrit, const QString& numeroDcto, int seq);
+    void RecalcularStatus(int codigoEscrit, const QString& numeroDcto);
+    void ExcluirServicoCredito(TnDeltaRecord& delta, int codigoEscrit, const QString& numeroDcto,
+                               const QString& referencia);
+    void InserirServicoCredito(TnDeltaRecord& delta, int codigoEscrit, const QString& numeroDcto,
+                               const QString& referencia);
+    void VerificarLimiteFaturamento();
+    // Information panel about the receivable being received.
+    void InserirValores();
+
+    Decimal FSomaValor;
+    QVariant FValorConta;
+    Decimal FValorDev;
+    bool FUsaIntegracao = false;
+    QString FPlanoJuroPadrao, FPlanoMultaPadrao, FPlanoDescontoPadrao, FPlanoTarifaPadrao;
+    bool FRecalcularSomaValorRcdo = false;
+    QDate FDataInicial, FDataFinal;
+    bool FTemDataFinal = false;
+    int FEscritLimite = -1;
+    TnClientDataSet* curContaReceber = nullptr;
+    TnClientDataSet* curVerificaServicoVariavel = nullptr;
+    TTarvoIntegracaoDovraRecebCR* FIntegracaoDovraRecebCR = nullptr;
+    bool FPainelCriado = false;
+    int FPainelStatusUsuario = -1;
+};
+
+// The variant for programs that post receipts (the bank return): loads no
+// row and builds no menu item.
+class TTarvoDMContaRecebidaTransacao : public TTarvoDMContaRecebida {
+public:
+    QString PegarVerificaSelecao() override { return QString(); }
+    void GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler, const QSet<int>& modulos) override;
+    void DataModuleCreate() override;
+protected:
+    QString CaminhoRecurso() const override;
+    void PrepararSQL() override;
+};

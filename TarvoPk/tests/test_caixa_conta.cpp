@@ -1,0 +1,283 @@
+// Cash accounts: beneficiary-code proposals and formats per bank, field
+// rules, and the checks of the account's chart account.
+#include "nTestes.h"
+#include "dados_plano_contas.h"
+#include "records/TarvoDMCaixaConta_U.h"
+#include "nExceptions.h"
+#include "nFormInterface.h"
+#include "nFormularios.h"
+#include <QDialog>
+#include "nRegistro.h"
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QValidator>
+
+namespace {
+
+// A form that shows only the beneficiary code's editor.
+class TFormCedente : public TnFormRegistro {
+public:
+    QLineEdit editor;
+    QString Name() const override { return QStringLiteral("FormTarvoDMCaixaConta"); }
+    bool Visible() const override { return true; }
+    QWidget* Widget() override { return nullptr; }
+    void SetCaption(const QString&) override {}
+    void ConfigurarActionForm(TnActionForm, bool) override {}
+    void CriarToolButton(const QString&, const QString&, int, const QString&, std::function<void()>) override {}
+    int AdicionarPainelStatus(int) override { return 0; }
+    void SetTextoPainelStatus(int, const QString&) override {}
+    QString TextoPainelStatus(int) const override { return {}; }
+    QWidget* ControleDoCampo(const QString& campo) override
+    {
+        return campo.compare(QLatin1String("CODIGOCEDENTE"), Qt::CaseInsensitive) == 0 ? &editor : nullptr;
+    }
+    int CriarControleExibicao(const QString&, const QString&) override { return 0; }
+    void SetTextoControle(const QString&, const QString&) override {}
+    QString TextoControle(const QString&) const override { return {}; }
+    TnDMClientDataSet* CriarDetalhe(const QString&, const QString&, const QString&) override { return nullptr; }
+    void AtualizarEstadosCampos() override {}
+};
+
+class CaixaContaTeste : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        Inserir("BANCO", {{"CODIGOBANCO", 1}, {"NOMEBANCO", "Banco 1"}, {"POSTOBENEFICIARIO", "0"}});
+        Inserir("BANCO", {{"CODIGOBANCO", 748}, {"NOMEBANCO", "Banco 748"}, {"POSTOBENEFICIARIO", "1"}});
+        // Chart: groups 1 asset, 2 liability, 3 statement; no group "0".
+        ConfigurarGrupos({1, 2, 3, 0});
+        ContaPlano(100, "1.01.001", 2);
+        ContaPlano(101, "1.01", 1);
+        ContaPlano(200, "2.01.001", 2);
+        ContaPlano(300, "3.01.001", 2);
+        ContaPlano(400, "0.01.001", 2);
+        m_dm = CriarDMNovoComo<TTarvoDMCaixaConta>("TTarvoDMCaixaConta");
+        ASSERT_NE(m_dm, nullptr);
+        m_guarda = std::make_unique<TnDMGuard>(m_dm);
+        m_dm->Abrir();
+    }
+    void TearDown() override
+    {
+        m_guarda.reset();
+        TnTesteBanco::TearDown();
+    }
+    // A new account with what the registration requires.
+    void Nova(int banco = 0)
+    {
+        m_dm->nClientDataSet->Append();
+        m_dm->Campo("DESCRCAIXACONTA")->SetValue("Conta");
+        m_dm->Campo("CODIGOCAIXAPLANO")->SetValue(100);
+        for (const char* c : {"TAXAMULTACONTA", "TAXAJUROCONTA", "TARIFABANCARIA"})
+            m_dm->Campo(c)->SetAsDecimal(Decimal());
+        if (banco) m_dm->Campo("CODIGOBANCO")->SetValue(banco);
+    }
+    QString ErroAoGravar()
+    {
+        try {
+            m_dm->nClientDataSet->Post();
+        } catch (const EnException& e) {
+            return e.Message();
+        }
+        m_dm->nClientDataSet->Edit();
+        return QString();
+    }
+
+    TTarvoDMCaixaConta* m_dm = nullptr;
+    std::unique_ptr<TnDMGuard> m_guarda;
+};
+
+} // namespace
+
+TEST_F(CaixaContaTeste, PropostaDoCodigoCedentePorBanco)
+{
+    struct Caso { int banco; QString esperado; };
+    const Caso casos[] = {
+        {1, "00000047-3"},   {409, "000047-3"},   {756, "000047-3"},  {341, "00047-3"},
+        {237, "0000047-3"},  {275, "0000047-3"},  {356, "0000047-3"}, {399, "00047-03"},
+        {33, "typed"},       {104, "typed"},
+    };
+    for (const Caso& c : casos) {
+        Nova(c.banco);
+        m_dm->Campo("NUMEROCONTA")->SetValue(47);
+        m_dm->Campo("DIGITOCONTA")->SetValue("3");
+        m_dm->Campo("CODIGOCEDENTE")->SetValue("typed");
+        m_dm->nClientDataSetCODIGOCEDENTEEnter();
+        EXPECT_EQ(m_dm->Campo("CODIGOCEDENTE")->AsString(), c.esperado) << "banco " << c.banco;
+        m_dm->nClientDataSet->Cancel();
+    }
+}
+
+TEST_F(CaixaContaTeste, PropostaSoEmEdicao)
+{
+    Nova(341);
+    m_dm->Campo("CODIGOCAIXACONTA")->SetValue(5);
+    m_dm->Campo("NUMEROCONTA")->SetValue(47);
+    m_dm->Campo("DIGITOCONTA")->SetValue("3");
+    m_dm->Campo("CODIGOCEDENTE")->SetValue("12345-6");
+    m_dm->Gravar();
+    m_dm->nClientDataSetCODIGOCEDENTEEnter();
+    EXPECT_EQ(m_dm->Campo("CODIGOCEDENTE")->AsString(), QStringLiteral("12345-6"));
+}
+
+TEST_F(CaixaContaTeste, FormatoDoCodigoCedente)
+{
+    const QString ok;
+    struct Caso { int banco; QString codigo; QString erro; };
+    const Caso casos[] = {
+        {104, "000.00000000.0", ok},
+        {104, "123.45678901.2", ok},
+        {104, "123456", ok},
+        {104, "1234567", ok},
+        {104, "12345678901234", TarvoSCedenteCaixa104},
+        {104, "1234.567890123", TarvoSCedenteCaixa104},
+        {104, "123.4567890.12", TarvoSCedenteCaixa104},
+        {104, "12345678", TarvoSCedenteCaixa104Tamanho},
+        {104, "12345", TarvoSCedenteCaixa104Tamanho},
+        {1, "12345678-9", ok},
+        {1, "1234567890", TarvoSCedenteBB},
+        {1, "123456789-", TarvoSCedenteBB},
+        {1, "1234567-89", TarvoSCedenteBB},
+        {1, "12345678-", TarvoSCedenteBB},
+        {33, "qualquer.coisa-1", ok},
+    };
+    int codigo = 1;
+    for (const Caso& c : casos) {
+        Nova(c.banco);
+        m_dm->Campo("CODIGOCAIXACONTA")->SetValue(codigo++);
+        m_dm->Campo("CODIGOCEDENTE")->SetValue(c.codigo);
+        EXPECT_EQ(ErroAoGravar(), c.erro) << c.banco << " " << c.codigo.toStdString();
+        m_dm->nClientDataSet->Cancel();
+    }
+}
+
+TEST_F(CaixaContaTeste, CaracteresAceitosNoCodigoCedente)
+{
+    for (QChar c : QStringLiteral("0123456789-.X")) EXPECT_TRUE(m_dm->CodigoCedenteAceita(c)) << c.toLatin1();
+    for (QChar c : QStringLiteral("Ax /,")) EXPECT_FALSE(m_dm->CodigoCedenteAceita(c)) << c.toLatin1();
+
+    // On a form the editor refuses the other characters as the user types,
+    // and entering it proposes the code.
+    TFormCedente form;
+    m_dm->nSetForm(&form);
+    m_dm->DepoisConfigurar(&form);
+    const QValidator* v = form.editor.validator();
+    ASSERT_NE(v, nullptr);
+    for (const char* texto : {"123.45678X.9-0", ""}) {
+        QString t = QString::fromLatin1(texto);
+        int pos = 0;
+        EXPECT_EQ(v->validate(t, pos), QValidator::Acceptable) << texto;
+    }
+    for (const char* texto : {"12A", "1x", "1 2"}) {
+        QString t = QString::fromLatin1(texto);
+        int pos = 0;
+        EXPECT_EQ(v->validate(t, pos), QValidator::Invalid) << texto;
+    }
+    Nova(341);
+    m_dm->Campo("NUMEROCONTA")->SetValue(47);
+    m_dm->Campo("DIGITOCONTA")->SetValue("3");
+    QFocusEvent entrada(QEvent::FocusIn);
+    QCoreApplication::sendEvent(&form.editor, &entrada);
+    EXPECT_EQ(m_dm->Campo("CODIGOCEDENTE")->AsString(), QStringLiteral("00047-3"));
+    m_dm->nClientDataSet->Cancel();
+    m_dm->nSetForm(nullptr);
+}
+
+TEST_F(CaixaContaTeste, CamposHabilitadosPeloBanco)
+{
+    Nova();
+    m_dm->ConfigurarCampo(nullptr);
+    for (const char* c : {"NUMEROCONVENIO", "CODIGOCEDENTE", "NUMEROARQREM", "POSTOBENEFICIARIO"})
+        EXPECT_FALSE(m_dm->Campo(c)->Enabled()) << c;
+    EXPECT_TRUE(m_dm->Campo("NUMEROCONVENIOREMESSA")->Enabled());
+
+    m_dm->Campo("CODIGOBANCO")->SetValue(1);
+    for (const char* c : {"NUMEROCONVENIO", "CODIGOCEDENTE", "NUMEROARQREM"}) EXPECT_TRUE(m_dm->Campo(c)->Enabled()) << c;
+    EXPECT_FALSE(m_dm->Campo("POSTOBENEFICIARIO")->Enabled());
+
+    m_dm->Campo("CODIGOBANCO")->SetValue(748);
+    EXPECT_TRUE(m_dm->Campo("POSTOBENEFICIARIO")->Enabled());
+
+    m_dm->Campo("CODIGOBANCO")->Clear();
+    EXPECT_FALSE(m_dm->Campo("CODIGOCEDENTE")->Enabled());
+    EXPECT_FALSE(m_dm->Campo("POSTOBENEFICIARIO")->Enabled());
+}
+
+TEST_F(CaixaContaTeste, ContaDoPlanoECodigo)
+{
+    struct Caso { int codigo; int plano; QString erro; };
+    const Caso casos[] = {
+        {0, 100, TarvoSCodigoContaInvalido},
+        {10000, 100, TarvoSCodigoContaInvalido},
+        {1, 200, FormatarTexto(TarvoSTipoGrupoPlanoCaixa, {"2"})},
+        {1, 300, FormatarTexto(TarvoSTipoGrupoPlanoCaixa, {"3"})},
+        {1, 400, TarvoSGrupoPlanoCaixaInexistente},
+        {1, 101, TarvoSPlanoCaixaSintetica},
+        {9999, 100, QString()},
+    };
+    for (const Caso& c : casos) {
+        Nova();
+        m_dm->Campo("CODIGOCAIXACONTA")->SetValue(c.codigo);
+        m_dm->Campo("CODIGOCAIXAPLANO")->SetValue(c.plano);
+        EXPECT_EQ(ErroAoGravar(), c.erro) << c.codigo << "/" << c.plano;
+        m_dm->nClientDataSet->Cancel();
+    }
+}
+
+TEST_F(CaixaContaTeste, ProximoCodigoEMenu)
+{
+    for (int codigo : {1, 2}) {
+        Nova();
+        m_dm->Campo("CODIGOCAIXACONTA")->SetValue(codigo);
+        m_dm->Gravar();
+    }
+    Nova();
+    EXPECT_EQ(m_dm->Campo("CODIGOCAIXACONTA")->AsInteger(), 3);
+    m_dm->nClientDataSet->Cancel();
+
+    TnActionList lista;
+    m_dm->GerarPrincAction(lista, {}, {nmTarvo});
+    ASSERT_EQ(lista.Count(), 1);
+    TnAction* a = lista.FindAction("actTTarvoDMCaixaConta");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Category, QStringLiteral("01 Cadastros\\30 Contas Caixa"));
+    EXPECT_EQ(a->Caption, QStringLiteral("Contas Caixa"));
+    EXPECT_EQ(a->Index, 1);
+    EXPECT_EQ(a->ShortCut, QStringLiteral("Shift+Ctrl+B"));
+    EXPECT_EQ(a->ImageIndex, 111);
+    EXPECT_TRUE(a->CriarMenu);
+    EXPECT_TRUE(a->ControlaDireito());
+
+    TnActionList outro;
+    m_dm->GerarPrincAction(outro, {}, {nmDovra});
+    EXPECT_EQ(outro.Count(), 0);
+}
+
+TEST_F(CaixaContaTeste, NoFormularioOBancoDigitadoDecideOsCampos)
+{
+    std::unique_ptr<QDialog> janela(CriarForm(m_dm));
+    auto* form = dynamic_cast<TnFormRegistro*>(janela.get());
+    ASSERT_NE(form, nullptr);
+    auto editor = [&](const char* campo) {
+        QWidget* w = form->ControleDoCampo(campo);
+        return w && !qobject_cast<QLineEdit*>(w) ? w->findChild<QLineEdit*>() : qobject_cast<QLineEdit*>(w);
+    };
+    Nova();
+    m_dm->Campo("NUMEROCONTA")->SetValue(47);
+    m_dm->Campo("DIGITOCONTA")->SetValue("3");
+    QLineEdit* banco = editor("CODIGOBANCO");
+    QLineEdit* cedente = editor("CODIGOCEDENTE");
+    ASSERT_NE(banco, nullptr);
+    ASSERT_NE(cedente, nullptr);
+    EXPECT_FALSE(m_dm->Campo("CODIGOCEDENTE")->Enabled());
+
+    banco->setText("341");
+    emit banco->editingFinished();
+    EXPECT_TRUE(m_dm->Campo("CODIGOCEDENTE")->Enabled());
+    QFocusEvent entrada(QEvent::FocusIn);
+    QCoreApplication::sendEvent(cedente, &entrada);
+    EXPECT_EQ(m_dm->Campo("CODIGOCEDENTE")->AsString(), QStringLiteral("00047-3"));
+    ASSERT_NE(cedente->validator(), nullptr);
+    m_dm->nClientDataSet->Cancel();
+}

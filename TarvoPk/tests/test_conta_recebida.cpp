@@ -1,0 +1,768 @@
+// Receipts: proposals, checks, receivable status, the credit of an
+// overpayment, and the posting of receipts to the cash.
+#include "nTestes.h"
+#include "dados_plano_contas.h"
+#include "records/TarvoDMContaRecebida_U.h"
+#include "nConexao.h"
+#include "nDataModel.h"
+#include "nExceptions.h"
+#include "nFormInterface.h"
+#include "nFormularios.h"
+#include <QDialog>
+#include <QLineEdit>
+#include "nRegistro.h"
+#include "nTexto.h"
+#include <QDir>
+#include <QFile>
+#include <QMap>
+
+namespace {
+
+Decimal D(const char* v) { return Decimal::fromString(QString::fromLatin1(v)); }
+
+// A registration form that is shown (or not) and keeps what the module
+// writes on it.
+class TFormFalso : public TnFormRegistro {
+public:
+    bool visivel = true;
+    QMap<QString, QString> controles;
+    QString Name() const override { return QStringLiteral("FormTarvoDMContaRecebida"); }
+    bool Visible() const override { return visivel; }
+    QWidget* Widget() override { return nullptr; }
+    void SetCaption(const QString&) override {}
+    void ConfigurarActionForm(TnActionForm, bool) override {}
+    void CriarToolButton(const QString&, const QString&, int, const QString&, std::function<void()>) override {}
+    int AdicionarPainelStatus(int) override { return m_paineis++; }
+    void SetTextoPainelStatus(int, const QString&) override {}
+    QString TextoPainelStatus(int) const override { return {}; }
+    QWidget* ControleDoCampo(const QString&) override { return nullptr; }
+    int CriarControleExibicao(const QString&, const QString& nome) override
+    {
+        controles.insert(nome, QString());
+        return int(controles.size());
+    }
+    void SetTextoControle(const QString& nome, const QString& texto) override { controles[nome] = texto; }
+    QString TextoControle(const QString& nome) const override { return controles.value(nome); }
+    TnDMClientDataSet* CriarDetalhe(const QString&, const QString&, const QString&) override { return nullptr; }
+    void AtualizarEstadosCampos() override {}
+private:
+    int m_paineis = 0;
+};
+
+class ContaRecebidaTeste : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        SetRelogio([] { return QDateTime(QDate(2024, 3, 20), QTime(10, 0)); });
+        TTarvoDMContaRecebida::SetPastaPrograma(QDir(PastaTemporariaTestes()).filePath(QStringLiteral("semPer")));
+        Escritorio(1, false);
+        // Office services: 9 is the credit kind (-2), 5 an ordinary one.
+        Servico(9, -2);
+        Servico(5, 1);
+    }
+    void TearDown() override
+    {
+        TnTesteBanco::TearDown();
+        SetRelogio(nullptr);
+        TTarvoDMContaRecebida::SetPastaPrograma(QString());
+    }
+
+    static void Escritorio(int codigo, bool integraRecebimento)
+    {
+        Inserir(QStringLiteral("ESCRITORIO"), {{"CODIGOESCRIT", codigo}, {"NOMEESCRIT", QStringLiteral("Escritório %1").arg(codigo)},
+                                              {"DATAINICIALFATUSU", QDate(2024, 1, 1)}, {"DATAFINALFATUSU", QDate(2024, 12, 31)}});
+        Inserir(QStringLiteral("CFGESCRITORIO"), {{"CODIGOESCRIT", codigo}, {"USALEITRANSPARENCIA", "0"},
+                                                 {"USAALIQUOTAPADRAOTRANSP", "0"}, {"CODIGOHISTCRED", 1},
+                                                 {"CODIGOHISTCONTCRED", 1},
+                                                 {"INTEGRARRCTOCAIXA", integraRecebimento ? "1" : "0"}});
+    }
+    static void Servico(int codigo, int tipo)
+    {
+        Inserir(QStringLiteral("SERVICOESCRIT"), {{"CODIGOSERVICOESCRIT", codigo}, {"DESCRSERVICOESCRIT", "Serviço"},
+                                                 {"VALORSERVICOESCRIT", 0}, {"TIPOSERVICO", tipo}, {"PIS", "0"},
+                                                 {"COFINS", "0"}, {"CSLL", "0"}, {"HONORARIOSALARIO", "0"},
+                                                 {"FORMAQTDADE", 1}});
+    }
+    static void ContaReceber(const QString& dcto, const char* valor, int escrit = 1)
+    {
+        Inserir(QStringLiteral("CONTARECEBER"), {{"CODIGOESCRIT", escrit}, {"NUMERODCTOCR", dcto}, {"CODIGOCLIENTE", 77},
+                                                {"DATAEMISSAOCR", QDate(2024, 3, 1)}, {"DATAVCTOCR", QDate(2024, 3, 10)},
+                                                {"VALORCR", QString::fromLatin1(valor)}, {"STATUSCR", 1},
+                                                {"CODIGOUSUARIO", 1}, {"DATAHORALCTO", QDateTime(QDate(2024, 3, 1), QTime(8, 0))},
+                                                {"ORIGEMDADO", 2}});
+    }
+    static void RecebimentoGravado(const QString& dcto, int seq, const char* valor, const char* desconto = "0",
+                                   int escrit = 1)
+    {
+        Inserir(QStringLiteral("CONTARECEBIDA"), {{"CODIGOESCRIT", escrit}, {"NUMERODCTOCR", dcto}, {"SEQCR", seq},
+                                                 {"DATARCTOCR", QDate(2024, 3, 5)}, {"VALORRCTOCR", QString::fromLatin1(valor)},
+                                                 {"DESCONTORCTOCR", QString::fromLatin1(desconto)},
+                                                 {"CODIGOUSUARIO", 1}, {"DATAHORALCTO", QDateTime(QDate(2024, 3, 5), QTime(8, 0))},
+                                                 {"ORIGEMDADO", 4}});
+    }
+    static int Status(const QString& dcto, int escrit = 1)
+    {
+        return Valor(QStringLiteral("select STATUSCR from CONTARECEBER where CODIGOESCRIT = ? and NUMERODCTOCR = ?"),
+                     {escrit, dcto}).toInt();
+    }
+
+    template <class T = TTarvoDMContaRecebida>
+    T* Abrir(const char* classe = "TTarvoDMContaRecebida")
+    {
+        auto* dm = CriarDMNovoComo<T>(QString::fromLatin1(classe));
+        EXPECT_NE(dm, nullptr);
+        m_guardas.push_back(std::make_unique<TnDMGuard>(dm));
+        dm->Abrir();
+        return dm;
+    }
+    // A new receipt as the user types it: office, document (leaving the
+    // field) and sequence.
+    static void Novo(TTarvoDMContaRecebida* dm, const QString& dcto, int seq, int escrit = 1)
+    {
+        dm->nClientDataSet->Append();
+        dm->Campo("CODIGOESCRIT")->SetValue(escrit);
+        dm->Campo("NUMERODCTOCR")->SetValue(dcto);
+        dm->Campo("SEQCR")->SetValue(seq);
+        dm->nClientDataSetNUMERODCTOCRExit();
+    }
+    static void DigitarValor(TTarvoDMContaRecebida* dm, const char* valor)
+    {
+        dm->Campo("VALORRCTOCR")->SetAsDecimal(D(valor));
+        dm->nClientDataSetVALORRCTOCRExit();
+    }
+    static bool Localizar(TTarvoDMContaRecebida* dm, const QString& dcto, int seq)
+    {
+        return dm->nClientDataSet->Locate("CODIGOESCRIT;NUMERODCTOCR;SEQCR", {1, dcto, seq});
+    }
+    static void CriarTarvoPkPer(const QString& pasta)
+    {
+        QDir().mkpath(pasta);
+        QFile f(QDir(pasta).filePath(QStringLiteral("TarvoPkPer.dll")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+
+    std::vector<std::unique_ptr<TnDMGuard>> m_guardas;
+};
+
+template <class F>
+QString MensagemDe(F&& f)
+{
+    try {
+        f();
+    } catch (const EnException& e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+} // namespace
+
+TEST_F(ContaRecebidaTeste, ReferenciaDoRecebimento)
+{
+    EXPECT_EQ(TTarvoDMContaRecebida::ReferenciaRecebimento(1, QStringLiteral("42"), 3),
+              QStringLiteral("CR0001") + QStringLiteral("42") + QString(13, u' ') + QStringLiteral("0003"));
+    EXPECT_EQ(TTarvoDMContaRecebida::ReferenciaRecebimento(12, QStringLiteral("123456789012345"), 10),
+              QStringLiteral("CR0012123456789012345") + QStringLiteral("0010"));
+}
+
+TEST_F(ContaRecebidaTeste, ContaSemRecebimentoPropoeValorEDescontoEQuita)
+{
+    ContaReceber("42", "100.00");
+    auto* dm = Abrir();
+    Novo(dm, "42", 1);
+    EXPECT_EQ(dm->Campo("VALORRCTOCR")->AsDecimal(), D("100.00"));
+    EXPECT_EQ(dm->Campo("DATARCTOCR")->AsDate(), QDate(2024, 3, 10)); // the due date
+
+    DigitarValor(dm, "80.00");
+    EXPECT_EQ(dm->Campo("DESCONTORCTOCR")->AsDecimal(), D("20.00"));
+    EXPECT_EQ(dm->Campo("VALORDEVOLVER")->AsDecimal(), D("0"));
+    dm->Gravar();
+
+    EXPECT_EQ(Status("42"), 3);
+    EXPECT_EQ(Valor("select ORIGEMDADO from CONTARECEBIDA where NUMERODCTOCR = '42'").toInt(), 4);
+    EXPECT_EQ(Contar("SERVICOVARIAVEL"), 0);
+}
+
+TEST_F(ContaRecebidaTeste, RecebimentoParcialEExclusaoVoltamStatus)
+{
+    ContaReceber("42", "100.00");
+    RecebimentoGravado("42", 1, "30.00");
+    auto* dm = Abrir();
+    Novo(dm, "42", 2);
+    EXPECT_EQ(dm->Campo("VALORRCTOCR")->AsDecimal(), D("70.00"));
+
+    DigitarValor(dm, "50.00");
+    EXPECT_EQ(dm->Campo("DESCONTORCTOCR")->AsDecimal(), D("20.00"));
+    dm->Campo("DESCONTORCTOCR")->SetAsDecimal(Decimal());
+    dm->Gravar();
+    EXPECT_EQ(Status("42"), 2);
+
+    ASSERT_TRUE(Localizar(dm, "42", 1));
+    dm->nClientDataSet->Delete();
+    ASSERT_TRUE(Localizar(dm, "42", 2));
+    dm->nClientDataSet->Delete();
+    dm->Gravar();
+    EXPECT_EQ(Contar("CONTARECEBIDA"), 0);
+    EXPECT_EQ(Status("42"), 1);
+}
+
+TEST_F(ContaRecebidaTeste, ContaQuitadaNaoAceitaNovoRecebimento)
+{
+    ContaReceber("42", "100.00");
+    RecebimentoGravado("42", 1, "90.00", "10.00");
+    auto* dm = Abrir();
+    dm->nClientDataSet->Append();
+    dm->Campo("CODIGOESCRIT")->SetValue(1);
+    dm->Campo("SEQCR")->SetValue(2);
+    EXPECT_EQ(MensagemDe([&] { dm->nClientDataSetNUMERODCTOCRExit(); }), TarvoSDocumentoVazio);
+    dm->Campo("NUMERODCTOCR")->SetValue("42");
+    EXPECT_EQ(MensagemDe([&] { dm->nClientDataSetNUMERODCTOCRExit(); }), TarvoSContaJaPaga);
+}
+
+TEST_F(ContaRecebidaTeste, ValorMaiorGeraCreditoComoServicoVariavel)
+{
+    ContaReceber("42", "100.00");
+    auto* dm = Abrir();
+    Novo(dm, "42", 3);
+    DigitarValor(dm, "120.00");
+    EXPECT_EQ(dm->Campo("VALORDEVOLVER")->AsDecimal(), D("20.00"));
+    EXPECT_EQ(dm->Campo("DATADEVVALOR")->AsDate(), dm->Campo("DATARCTOCR")->AsDate());
+    EXPECT_TRUE(dm->Campo("CODIGOSERVICOESCRITDEV")->Required);
+    EXPECT_TRUE(dm->Campo("CODIGOSERVICOESCRITDEV")->Enabled());
+    EXPECT_EQ(dm->Campo("DESCONTORCTOCR")->AsDecimal(), D("0"));
+
+    // Only a service of the credit kind is accepted.
+    dm->Campo("CODIGOSERVICOESCRITDEV")->SetValue(5);
+    EXPECT_EQ(MensagemDe([&] { dm->nClientDataSet->Post(); }), TarvoSServicoDevolucaoInvalido);
+    EXPECT_EQ(dm->nClientDataSet->State(), TnDataSetState::Insert);
+
+    dm->Campo("CODIGOSERVICOESCRITDEV")->SetValue(9);
+    dm->Gravar();
+    EXPECT_EQ(Status("42"), 3);
+
+    const QString referencia = QStringLiteral("CR000142") + QString(13, u' ') + QStringLiteral("0003");
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral(
+        "select CODIGOCLIENTE, CODIGOSERVICOESCRIT, DATASERVVAR, SERIENS, NUMERONS, QTDADESERVVAR, "
+        "VALORUNITSERVVAR, VALORTOTALSERVVAR, OBSERVSERVVAR, ORIGEMDADO from SERVICOVARIAVEL"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 77);
+    EXPECT_EQ(q.value(1).toInt(), 9);
+    EXPECT_EQ(q.value(2).toDate(), QDate(2024, 3, 10));
+    EXPECT_TRUE(q.value(3).isNull());
+    EXPECT_TRUE(q.value(4).isNull());
+    EXPECT_EQ(Decimal::fromVariant(q.value(5), 2), D("1"));
+    EXPECT_EQ(Decimal::fromVariant(q.value(6), 2), D("20.00"));
+    EXPECT_EQ(Decimal::fromVariant(q.value(7), 2), D("20.00"));
+    EXPECT_EQ(q.value(8).toString(), referencia);
+    EXPECT_EQ(q.value(9).toInt(), 1);
+    EXPECT_FALSE(q.next());
+}
+
+TEST_F(ContaRecebidaTeste, CreditoRetiradoNaAlteracaoExcluiServicoVariavel)
+{
+    ContaReceber("42", "100.00");
+    auto* dm = Abrir();
+    Novo(dm, "42", 1);
+    DigitarValor(dm, "120.00");
+    dm->Campo("CODIGOSERVICOESCRITDEV")->SetValue(9);
+    dm->Gravar();
+    ASSERT_EQ(Contar("SERVICOVARIAVEL"), 1);
+
+    // Lowering the value to the receivable's takes the credit away.
+    dm->nClientDataSet->Edit();
+    DigitarValor(dm, "100.00");
+    EXPECT_EQ(dm->Campo("VALORDEVOLVER")->AsDecimal(), D("0"));
+    EXPECT_TRUE(dm->Campo("CODIGOSERVICOESCRITDEV")->IsNull());
+    dm->Gravar();
+    EXPECT_EQ(Contar("SERVICOVARIAVEL"), 0);
+    EXPECT_EQ(Status("42"), 3);
+}
+
+TEST_F(ContaRecebidaTeste, CreditoFaturadoImpedeAlterarOuExcluir)
+{
+    ContaReceber("42", "100.00");
+    auto* dm = Abrir();
+    Novo(dm, "42", 1);
+    DigitarValor(dm, "120.00");
+    dm->Campo("CODIGOSERVICOESCRITDEV")->SetValue(9);
+    dm->Gravar();
+    nDMConexao().Executar(QStringLiteral("update SERVICOVARIAVEL set SERIENS = 'A', NUMERONS = 15"));
+
+    ASSERT_TRUE(Localizar(dm, "42", 1));
+    dm->nClientDataSet->Delete();
+    EXPECT_EQ(MensagemDe([&] { dm->Gravar(); }), TarvoSServicoVariavelNaoExclui);
+    EXPECT_EQ(Contar("CONTARECEBIDA"), 1);
+    EXPECT_EQ(Contar("SERVICOVARIAVEL"), 1);
+    EXPECT_EQ(Status("42"), 3);
+}
+
+TEST_F(ContaRecebidaTeste, DescontoAlemDoValorAbertoERecusado)
+{
+    ContaReceber("42", "100.00");
+    auto* dm = Abrir();
+    Novo(dm, "42", 1);
+    DigitarValor(dm, "95.00");
+    dm->Campo("DESCONTORCTOCR")->SetAsDecimal(D("10.00"));
+    EXPECT_EQ(MensagemDe([&] { dm->nClientDataSet->Post(); }), TarvoSDescontoMaiorAberto);
+    EXPECT_EQ(dm->nClientDataSet->State(), TnDataSetState::Insert);
+
+    // A discount of 0 skips the check (the excess becomes a credit instead).
+    dm->Campo("DESCONTORCTOCR")->SetAsDecimal(Decimal());
+    dm->Campo("VALORRCTOCR")->SetAsDecimal(D("95.00"));
+    dm->Gravar();
+    EXPECT_EQ(Status("42"), 2);
+}
+
+TEST_F(ContaRecebidaTeste, DescontoNaoUltrapassaOQueOutrosRecebimentosDeixaramAberto)
+{
+    ContaReceber("42", "100.00");
+    RecebimentoGravado("42", 1, "30.00");
+    auto* dm = Abrir();
+    Novo(dm, "42", 2);
+    dm->Campo("VALORRCTOCR")->SetAsDecimal(D("60.00"));
+    dm->Campo("DESCONTORCTOCR")->SetAsDecimal(D("20.00")); // 30 + 60 + 20 > 100
+    EXPECT_EQ(MensagemDe([&] { dm->nClientDataSet->Post(); }), TarvoSDescontoMaiorAberto);
+    dm->Campo("DESCONTORCTOCR")->SetAsDecimal(D("10.00"));
+    dm->Gravar();
+    EXPECT_EQ(Status("42"), 3);
+}
+
+TEST_F(ContaRecebidaTeste, ValidacoesDeDataEPlanos)
+{
+    ContaReceber("42", "100.00");
+    ConfigurarGrupos({1, 0, 3, 0});
+    ContaPlano(10, "1.01", 2);
+    ContaPlano(30, "3", 1);
+    ContaPlano(31, "3.01", 2);
+    auto* dm = Abrir();
+    Novo(dm, "42", 1);
+
+    dm->Campo("DATARCTOCR")->SetValue(QDate(2024, 2, 28));
+    EXPECT_EQ(MensagemDe([&] { dm->nClientDataSet->Post(); }), TarvoSRecebimentoAntesEmissao);
+    dm->Campo("DATARCTOCR")->SetValue(QDate(2024, 3, 10));
+
+    struct Caso { int conta; QString mensagem; };
+    const Caso casos[] = {
+        {99, TarvoSContasPlanoNaoInformadas},
+        {30, TarvoSPlanoTipoConta},
+        {10, FormatarTexto(TarvoSPlanoGrupoAtivo, {QStringLiteral("1")})},
+    };
+    for (const Caso& c : casos) {
+        dm->Campo("CODIGOCAIXAPLANOCRJURO")->SetValue(c.conta);
+        try {
+            dm->nClientDataSet->Post();
+            ADD_FAILURE() << "conta " << c.conta << " aceita";
+        } catch (const EnField& e) {
+            EXPECT_EQ(e.Message(), c.mensagem) << c.conta;
+            EXPECT_EQ(e.FieldName(), QStringLiteral("CODIGOCAIXAPLANOCRJURO"));
+        }
+    }
+    dm->Campo("CODIGOCAIXAPLANOCRJURO")->SetValue(31);
+    dm->Gravar();
+    EXPECT_EQ(Contar("CONTARECEBIDA"), 1);
+}
+
+TEST_F(ContaRecebidaTeste, LimiteDeLancamentoParaUsuarioSemDireito)
+{
+    Inserir("USUARIO", {{"CODIGOUSUARIO", 2}, {"NOMEUSUARIO", "OPERADOR"}});
+    nDMConexao().SetUsuario(2, QStringLiteral("OPERADOR"));
+    nDMConexao().Executar(QStringLiteral("update ESCRITORIO set DATAINICIALFATUSU = ?, DATAFINALFATUSU = ? where CODIGOESCRIT = 1"),
+                          {QDate(2024, 3, 1), QDate(2024, 3, 31)});
+    ContaReceber("42", "100.00");
+    auto* dm = Abrir();
+    Novo(dm, "42", 1);
+    dm->Campo("DATARCTOCR")->SetValue(QDate(2024, 4, 1));
+    EXPECT_EQ(MensagemDe([&] { dm->nClientDataSet->Post(); }),
+              FormatarTexto(TarvoSDataForaLimiteLancamento, {QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024")}));
+    dm->Campo("DATARCTOCR")->SetValue(QDate(2024, 3, 31));
+    dm->Gravar();
+    EXPECT_EQ(Contar("CONTARECEBIDA"), 1);
+}
+
+TEST_F(ContaRecebidaTeste, PlanosExigidosSoComIntegracaoDoEscritorio)
+{
+    Escritorio(2, true);
+    ContaReceber("42", "100.00");
+    ContaReceber("43", "100.00", 2);
+    auto* dm = Abrir();
+
+    Novo(dm, "42", 1);
+    dm->Campo("MULTARCTOCR")->SetAsDecimal(D("2.00"));
+    for (const char* c : {"CODIGOCAIXAPLANOCR", "CODIGOCAIXAPLANOCRMULTA", "CODIGOCAIXAPLANOCRJURO",
+                          "CODIGOCAIXAPLANOCRDCTO", "CODIGOCAIXAPLANOTARIFA"})
+        EXPECT_FALSE(dm->Campo(c)->Required) << c;
+    dm->nClientDataSet->Cancel();
+
+    Novo(dm, "43", 1, 2);
+    dm->Campo("MULTARCTOCR")->SetAsDecimal(D("2.00"));
+    EXPECT_TRUE(dm->Campo("CODIGOCAIXAPLANOCRMULTA")->Required);
+    EXPECT_FALSE(dm->Campo("CODIGOCAIXAPLANOCRJURO")->Required);
+    EXPECT_TRUE(dm->Campo("CODIGOCAIXAPLANOCR")->Required); // a typed receivable
+    dm->nClientDataSet->Cancel();
+
+    // A receivable of an invoice does not ask for the value's plan account.
+    nDMConexao().Executar(QStringLiteral("update CONTARECEBER set SERIENS = 'A', NUMERONS = 1 where CODIGOESCRIT = 2"));
+    Novo(dm, "43", 1, 2);
+    dm->Campo("VALORRCTOCR")->SetAsDecimal(D("10.00"));
+    EXPECT_FALSE(dm->Campo("CODIGOCAIXAPLANOCR")->Required);
+    dm->nClientDataSet->Cancel();
+}
+
+TEST_F(ContaRecebidaTeste, EscritorioDaVariavelSoComRegistrosCarregados)
+{
+    nDMDBXDataModel().SetExternalVar(QStringLiteral("gCodigoEscrit"), 1);
+    auto* vazio = Abrir();
+    vazio->nClientDataSet->Append();
+    EXPECT_TRUE(vazio->Campo("CODIGOESCRIT")->IsNull());
+    EXPECT_EQ(vazio->Campo("DATARCTOCR")->AsDate(), QDate(2024, 3, 20));
+    vazio->nClientDataSet->Cancel();
+
+    ContaReceber("42", "100.00");
+    RecebimentoGravado("42", 1, "10.00");
+    auto* dm = Abrir();
+    dm->nClientDataSet->Append();
+    EXPECT_EQ(dm->Campo("CODIGOESCRIT")->AsInteger(), 1);
+    dm->nClientDataSet->Cancel();
+}
+
+TEST_F(ContaRecebidaTeste, MenuDosRecebimentosDependeDoTarvoPkPer)
+{
+    const QString pasta = QDir(PastaTemporariaTestes()).filePath(QStringLiteral("comPer"));
+    CriarTarvoPkPer(pasta);
+    for (bool per : {false, true}) {
+        if (per) TTarvoDMContaRecebida::SetPastaPrograma(pasta);
+        auto* dm = Abrir();
+        TnActionList lista;
+        dm->GerarPrincAction(lista, {}, {nmTarvo});
+        TnAction* a = lista.FindAction(QStringLiteral("actTTarvoDMContaRecebida"));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->Category, QStringLiteral("02 Movimentos\\03 Financeiro"));
+        EXPECT_EQ(a->Caption, QStringLiteral("Recebimentos"));
+        EXPECT_EQ(a->Index, 21);
+        EXPECT_EQ(a->ShortCut, QStringLiteral("Shift+Ctrl+R"));
+        EXPECT_EQ(a->ImageIndex, 187);
+        EXPECT_EQ(a->VerificaSelecao, QStringLiteral("DataRctoCR_MAIORIGUAL;DataRctoCR_MENORIGUAL"));
+        EXPECT_EQ(a->CriarMenu, per);
+        EXPECT_EQ(a->ControlaDireito(), per);
+
+        TnActionList outro;
+        dm->GerarPrincAction(outro, {}, {nmDovra});
+        EXPECT_EQ(outro.Count(), 0);
+    }
+}
+
+TEST_F(ContaRecebidaTeste, NoFormularioSairDoDocumentoPropoeOValor)
+{
+    ContaReceber("42", "100.00");
+    RecebimentoGravado("42", 1, "30.00");
+    auto* dm = Abrir();
+    std::unique_ptr<QDialog> janela(CriarForm(dm));
+    auto* form = dynamic_cast<TnFormRegistro*>(janela.get());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->TextoControle("LabelDataAdm"), TarvoSAvisoRecebimentoSemCaixa);
+
+    dm->nClientDataSet->Append();
+    dm->Campo("CODIGOESCRIT")->SetValue(1);
+    dm->Campo("SEQCR")->SetValue(2);
+    QWidget* controle = form->ControleDoCampo("NUMERODCTOCR");
+    ASSERT_NE(controle, nullptr);
+    auto* dcto = qobject_cast<QLineEdit*>(controle) ? qobject_cast<QLineEdit*>(controle) : controle->findChild<QLineEdit*>();
+    ASSERT_NE(dcto, nullptr);
+    dcto->setText("42");
+    emit dcto->editingFinished();
+    EXPECT_EQ(dm->Campo("NUMERODCTOCR")->AsString(), QStringLiteral("42"));
+    EXPECT_EQ(dm->Campo("VALORRCTOCR")->AsDecimal(), D("70.00"));
+    EXPECT_EQ(form->TextoControle("edtValorTotalConta"), QStringLiteral("100,00"));
+    EXPECT_EQ(form->TextoControle("edtValorRecebido"), QStringLiteral("30,00"));
+    EXPECT_EQ(form->TextoControle("edtSituacao"), QStringLiteral("Aberto"));
+    EXPECT_EQ(form->TextoControle("edtDataVencimento"), QStringLiteral("10/03/2024"));
+    dm->nClientDataSet->Cancel();
+    janela.reset();
+    EXPECT_EQ(dm->Form(), nullptr);
+}
+
+// ---------------------------------------------------------------- posting to the cash
+
+TEST_F(ContaRecebidaTeste, RecebimentoIntegradoRecusadoNaTelaComTarvoPkPer)
+{
+    ContaReceber("42", "100.00");
+    RecebimentoGravado("42", 1, "30.00");
+    RecebimentoGravado("42", 2, "20.00");
+    Inserir("DOVRAACERTOCXFINCR", {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", "42"}, {"SEQCR", 1}, {"CODIGOACERTO", 500}});
+
+    TFormFalso form;
+    auto* dm = Abrir();
+    dm->nSetForm(&form);
+    dm->DepoisConfigurar(&form);
+    EXPECT_FALSE(dm->FIntegrarTransacao);
+    EXPECT_EQ(form.controles.value("LabelDataAdm"), TarvoSAvisoRecebimentoSemCaixa);
+
+    // Without the library beside the program the linked receipt is edited.
+    ASSERT_TRUE(Localizar(dm, "42", 1));
+    dm->nClientDataSet->Edit();
+    dm->Campo("OBSERVRCTO")->SetValue("sem per");
+    dm->Gravar();
+    EXPECT_EQ(Valor("select OBSERVRCTO from CONTARECEBIDA where SEQCR = 1").toString(), QStringLiteral("sem per"));
+    EXPECT_EQ(Contar("DOVRAACERTOCXFINCR"), 1);
+
+    const QString pasta = QDir(PastaTemporariaTestes()).filePath(QStringLiteral("comPer"));
+    CriarTarvoPkPer(pasta);
+    TTarvoDMContaRecebida::SetPastaPrograma(pasta);
+
+    ASSERT_TRUE(Localizar(dm, "42", 1));
+    dm->nClientDataSet->Edit();
+    dm->Campo("OBSERVRCTO")->SetValue("com per");
+    EXPECT_EQ(MensagemDe([&] { dm->Gravar(); }), TarvoSRecebimentoIntegrado);
+    dm->Cancelar();
+    EXPECT_EQ(Valor("select OBSERVRCTO from CONTARECEBIDA where SEQCR = 1").toString(), QStringLiteral("sem per"));
+
+    ASSERT_TRUE(Localizar(dm, "42", 1));
+    EXPECT_EQ(MensagemDe([&] { dm->nClientDataSet->Delete(); }), TarvoSRecebimentoIntegrado);
+    EXPECT_EQ(Contar("CONTARECEBIDA"), 2);
+
+    // A receipt with no transaction is edited as usual and keeps origin 4.
+    ASSERT_TRUE(Localizar(dm, "42", 2));
+    dm->nClientDataSet->Edit();
+    dm->Campo("OBSERVRCTO")->SetValue("livre");
+    dm->Gravar();
+    EXPECT_EQ(Valor("select ORIGEMDADO from CONTARECEBIDA where SEQCR = 2").toInt(), 4);
+    EXPECT_EQ(Contar("DOVRAACERTOCXFINCR"), 1);
+
+    // A hidden form does not refuse.
+    form.visivel = false;
+    ASSERT_TRUE(Localizar(dm, "42", 1));
+    dm->nClientDataSet->Edit();
+    dm->Campo("OBSERVRCTO")->SetValue("oculto");
+    dm->Gravar();
+    EXPECT_EQ(Valor("select OBSERVRCTO from CONTARECEBIDA where SEQCR = 1").toString(), QStringLiteral("oculto"));
+    dm->nSetForm(nullptr);
+}
+
+TEST_F(ContaRecebidaTeste, ErrosIguaisDoApplyFicamUmaVez)
+{
+    ContaReceber("42", "100.00");
+    ContaReceber("43", "100.00");
+    auto* dm = Abrir();
+    // Two receipts whose credits were invoiced, and a third linked to a
+    // transaction while the form is shown.
+    for (const char* d : {"42", "43"}) {
+        Novo(dm, d, 1);
+        DigitarValor(dm, "120.00");
+        dm->Campo("CODIGOSERVICOESCRITDEV")->SetValue(9);
+        dm->Gravar();
+    }
+    RecebimentoGravado("42", 2, "0.00");
+    Inserir("DOVRAACERTOCXFINCR", {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", "42"}, {"SEQCR", 2}, {"CODIGOACERTO", 7}});
+    nDMConexao().Executar(QStringLiteral("update SERVICOVARIAVEL set SERIENS = 'A', NUMERONS = 15"));
+    dm->nClientDataSet->Refresh();
+
+    dm->nClientDataSet->OnReconcileError = [dm](TnClientDataSet& ds, const TnReconcileError& e, TnDeltaRecord& r,
+                                                TnReconcileAction& a) { dm->DoReconcileErrorContaRecebida(ds, e, r, a); };
+    ASSERT_TRUE(Localizar(dm, "42", 1));
+    dm->nClientDataSet->Delete();
+    ASSERT_TRUE(Localizar(dm, "43", 1));
+    dm->nClientDataSet->Delete();
+    EXPECT_EQ(dm->nClientDataSet->ApplyUpdates(-1), 2);
+    EXPECT_EQ(dm->FErrosInserirRecebimento, QStringList{TarvoSServicoVariavelNaoExclui});
+
+    const QString pasta = QDir(PastaTemporariaTestes()).filePath(QStringLiteral("comPer"));
+    CriarTarvoPkPer(pasta);
+    TTarvoDMContaRecebida::SetPastaPrograma(pasta);
+    TFormFalso form;
+    dm->nSetForm(&form);
+    dm->nClientDataSet->CancelUpdates();
+    for (const auto& [d, s] : {std::pair{"42", 1}, std::pair{"43", 1}, std::pair{"42", 2}}) {
+        ASSERT_TRUE(Localizar(dm, d, s));
+        dm->nClientDataSet->Edit();
+        dm->Campo("OBSERVRCTO")->SetValue("x");
+        dm->nClientDataSet->Post();
+    }
+    EXPECT_EQ(dm->nClientDataSet->ApplyUpdates(-1), 3);
+    EXPECT_EQ(dm->FErrosInserirRecebimento, (QStringList{TarvoSServicoVariavelNaoExclui, TarvoSRecebimentoIntegrado}));
+    EXPECT_EQ(Contar("SERVICOVARIAVEL"), 2);
+    dm->nSetForm(nullptr);
+}
+
+TEST_F(ContaRecebidaTeste, VarianteAbreSemRegistros)
+{
+    ContaReceber("42", "100.00");
+    RecebimentoGravado("42", 1, "30.00");
+    auto* dm = Abrir<TTarvoDMContaRecebidaTransacao>("TTarvoDMContaRecebidaTransacao");
+    EXPECT_EQ(dm->nClientDataSet->RecordCount(), 0);
+    EXPECT_TRUE(dm->IgnorarLookup());
+    EXPECT_EQ(dm->PegarVerificaSelecao(), QString());
+
+    TnActionList lista;
+    dm->GerarPrincAction(lista, {}, {nmTarvo});
+    TnAction* a = lista.FindAction(QStringLiteral("actTTarvoDMContaRecebidaTransacao"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Category, QStringLiteral("02 Movimentos\\03 Financeiro"));
+    EXPECT_EQ(a->Index, 21);
+    EXPECT_FALSE(a->CriarMenu);
+    EXPECT_FALSE(a->ControlaDireito());
+    EXPECT_EQ(a->VerificaSelecao, QString());
+}
+
+namespace {
+
+// Receipts posted by a program (the bank return): an office that integrates
+// receipts, its chart and a cash account.
+class PostagemRecebimentoTeste : public ContaRecebidaTeste {
+protected:
+    void SetUp() override
+    {
+        ContaRecebidaTeste::SetUp();
+        Escritorio(2, true);
+        ConfigurarGrupos({1, 2, 3});
+        ContaPlano(110, "1.01.001", 2); // the bank account
+        ContaPlano(310, "3.01.001", 2); // revenue of the receivables
+        ContaPlano(320, "3.01.002", 2); // discounts
+        Inserir("CAIXACONTA", {{"CODIGOCAIXACONTA", 4}, {"DESCRCAIXACONTA", "Banco"}, {"CODIGOCAIXAPLANO", 110},
+                               {"TAXAMULTACONTA", 0}, {"TAXAJUROCONTA", 0}, {"TARIFABANCARIA", 0}});
+        for (int escrit : {1, 2}) {
+            ContaReceber("50", "100.00", escrit);
+            ContaReceber("51", "200.00", escrit);
+        }
+    }
+    // The variant as the bank return prepares it.
+    TTarvoDMContaRecebidaTransacao* Variante()
+    {
+        auto* dm = CriarDMNovoComo<TTarvoDMContaRecebidaTransacao>("TTarvoDMContaRecebidaTransacao");
+        m_guardas.push_back(std::make_unique<TnDMGuard>(dm));
+        dm->FIntegrarTransacao = true;
+        dm->SetImportacao(true);
+        dm->SetPodeConfigurarVisual(false);
+        dm->nClientDataSet->OnReconcileError = [dm](TnClientDataSet& ds, const TnReconcileError& e, TnDeltaRecord& r,
+                                                    TnReconcileAction& a) { dm->DoReconcileErrorContaRecebida(ds, e, r, a); };
+        dm->Abrir();
+        return dm;
+    }
+    static void Pago(TTarvoDMContaRecebida* dm, int escrit, const QString& dcto, int seq, const char* valor,
+                     const char* desconto = "0")
+    {
+        dm->nClientDataSet->Append();
+        dm->Campo("CODIGOESCRIT")->SetValue(escrit);
+        dm->Campo("NUMERODCTOCR")->SetValue(dcto);
+        dm->Campo("SEQCR")->SetValue(seq);
+        dm->Campo("DATARCTOCR")->SetValue(QDate(2024, 3, 15));
+        dm->Campo("VALORRCTOCR")->SetAsDecimal(D(valor));
+        dm->Campo("DESCONTORCTOCR")->SetAsDecimal(D(desconto));
+        dm->Campo("CODIGOCAIXACONTA")->SetValue(4);
+        dm->Campo("CODIGOCAIXAPLANOCR")->SetValue(310);
+        if (!D(desconto).isZero()) dm->Campo("CODIGOCAIXAPLANOCRDCTO")->SetValue(320);
+        dm->nClientDataSet->Post();
+    }
+    static int Acerto(int escrit, const QString& dcto, int seq)
+    {
+        return TTarvoDMContaRecebida::PegarCodigoAcerto(escrit, dcto, seq);
+    }
+};
+
+} // namespace
+
+TEST_F(PostagemRecebimentoTeste, BaixaBancariaIntegraOsRecebimentos)
+{
+    auto* dm = Variante();
+    Pago(dm, 2, "50", 1, "100.00");
+    Pago(dm, 2, "51", 1, "150.00", "50.00");
+    EXPECT_EQ(dm->nClientDataSet->ApplyUpdates(-1), 0);
+    EXPECT_TRUE(dm->FErrosInserirRecebimento.isEmpty());
+
+    EXPECT_EQ(Contar("CONTARECEBIDA", "ORIGEMDADO = 3"), 2);
+    EXPECT_EQ(Status("50", 2), 3);
+    EXPECT_EQ(Status("51", 2), 3);
+    const int a50 = Acerto(2, "50", 1), a51 = Acerto(2, "51", 1);
+    EXPECT_NE(a50, 0);
+    EXPECT_NE(a51, 0);
+    EXPECT_NE(a50, a51);
+    EXPECT_EQ(Contar("DOVRAACERTO", "CODIGOESCRIT = 2"), 2);
+    // The settled amount is value plus discount.
+    EXPECT_EQ(Decimal::fromVariant(Valor("select VALORACERTO from DOVRAACERTO where CODIGOESCRIT = 2 and CODIGOACERTO = ?", {a51}), 2),
+              D("200.00"));
+}
+
+TEST_F(PostagemRecebimentoTeste, AlterarOuExcluirRefazOuRemoveATransacao)
+{
+    auto* dm = Variante();
+    Pago(dm, 2, "50", 1, "60.00");
+    ASSERT_EQ(dm->nClientDataSet->ApplyUpdates(-1), 0);
+    ASSERT_NE(Acerto(2, "50", 1), 0);
+
+    // A program that posts changes the receipt through the registration.
+    auto* reg = Abrir();
+    reg->FIntegrarTransacao = true;
+    reg->SetImportacao(true);
+    ASSERT_TRUE(reg->nClientDataSet->Locate("CODIGOESCRIT;NUMERODCTOCR;SEQCR", {2, "50", 1}));
+    reg->nClientDataSet->Edit();
+    reg->Campo("VALORRCTOCR")->SetAsDecimal(D("100.00"));
+    reg->Gravar();
+    // One settlement, rebuilt with the new value.
+    EXPECT_EQ(Contar("DOVRAACERTO", "CODIGOESCRIT = 2"), 1);
+    const int depois = Acerto(2, "50", 1);
+    ASSERT_NE(depois, 0);
+    EXPECT_EQ(Decimal::fromVariant(Valor("select VALORACERTO from DOVRAACERTO where CODIGOESCRIT = 2 and CODIGOACERTO = ?", {depois}), 2),
+              D("100.00"));
+    EXPECT_EQ(Status("50", 2), 3);
+    EXPECT_EQ(Valor("select ORIGEMDADO from CONTARECEBIDA where CODIGOESCRIT = 2").toInt(), 3);
+
+    // Posting outside the import stamps origin 2.
+    reg->SetImportacao(false);
+    reg->nClientDataSet->Edit();
+    reg->Campo("OBSERVRCTO")->SetValue("ajuste");
+    reg->Gravar();
+    EXPECT_EQ(Valor("select ORIGEMDADO from CONTARECEBIDA where CODIGOESCRIT = 2").toInt(), 2);
+    EXPECT_EQ(Contar("DOVRAACERTO", "CODIGOESCRIT = 2"), 1);
+
+    reg->Excluir();
+    EXPECT_EQ(Contar("CONTARECEBIDA"), 0);
+    EXPECT_EQ(Contar("DOVRAACERTO"), 0);
+    EXPECT_EQ(Contar("DOVRACAIXA"), 0);
+    EXPECT_EQ(Contar("DOVRAACERTOCXFINCR"), 0);
+    EXPECT_EQ(Status("50", 2), 1);
+}
+
+TEST_F(PostagemRecebimentoTeste, EscritorioQueNaoIntegraNaoGuardaTransacao)
+{
+    auto* dm = Variante();
+    // Office 1 does not integrate receipts; no plan account is needed then.
+    dm->nClientDataSet->Append();
+    dm->Campo("CODIGOESCRIT")->SetValue(1);
+    dm->Campo("NUMERODCTOCR")->SetValue("50");
+    dm->Campo("SEQCR")->SetValue(1);
+    dm->Campo("DATARCTOCR")->SetValue(QDate(2024, 3, 15));
+    dm->Campo("VALORRCTOCR")->SetAsDecimal(D("100.00"));
+    dm->nClientDataSet->Post();
+    EXPECT_EQ(dm->nClientDataSet->ApplyUpdates(-1), 0);
+    EXPECT_TRUE(dm->FErrosInserirRecebimento.isEmpty());
+    EXPECT_EQ(Contar("CONTARECEBIDA", "CODIGOESCRIT = 1 and ORIGEMDADO = 3"), 1);
+    EXPECT_EQ(Status("50", 1), 3);
+    EXPECT_EQ(Contar("DOVRAACERTO"), 0);
+    EXPECT_EQ(Contar("DOVRAACERTOCXFINCR"), 0);
+}
+
+TEST_F(PostagemRecebimentoTeste, FalhaNaPostagemNaoDeixaRecebimentoNemTransacaoPelaMetade)
+{
+    // A stray entry of settlement 1 makes the third write of the posting fail,
+    // after the settlement and its cash entry were written.
+    Inserir("DOVRAACERTOCX", {{"CODIGOESCRIT", 2}, {"CODIGOACERTO", 1}, {"CODIGOCAIXA", 1}, {"CODIGOCONTA", 110},
+                              {"TIPOMOVCAIXA", 1}, {"VALORCAIXA", "1.00"}, {"ORIGEMCAIXA", 2}});
+    auto* dm = Variante();
+    Pago(dm, 2, "50", 1, "100.00");
+    EXPECT_EQ(dm->nClientDataSet->ApplyUpdates(-1), 1);
+    EXPECT_EQ(dm->FErrosInserirRecebimento.size(), 1);
+
+    // Through the registration the error reaches the caller.
+    auto* reg = Abrir();
+    reg->FIntegrarTransacao = true;
+    reg->SetImportacao(true);
+    Pago(reg, 2, "50", 1, "100.00");
+    EXPECT_THROW(reg->Gravar(), EnException);
+
+    EXPECT_EQ(Contar("CONTARECEBIDA"), 0);
+    EXPECT_EQ(Contar("DOVRAACERTO"), 0);
+    EXPECT_EQ(Contar("DOVRACAIXA"), 0);
+    EXPECT_EQ(Contar("DOVRAACERTOCX"), 1);
+    EXPECT_EQ(Contar("DOVRAACERTOCXFINCR"), 0);
+    EXPECT_EQ(Status("50", 2), 1);
+}
