@@ -1,0 +1,122 @@
+#include "TarvoDPPeriodoMovimento_U.h"
+#include "nConexao.h"
+#include "nDataModel.h"
+#include "nDireitoUsuario.h"
+#include "nExceptions.h"
+#include "nProjeto.h"
+#include "nSQLDataSet.h"
+#include "nTexto.h"
+#include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+N_REGISTRAR_CLASSE(TTarvoDPPeriodoMovimento);
+
+namespace {
+const QString kInicial = QStringLiteral("pDATAMOVFIN_MAIORIGUAL");
+const QString kFinal = QStringLiteral("pDATAMOVFIN_MENORIGUAL");
+
+// An empty date stands for the zero date of the comparisons.
+QDate ouZero(const QDate& d) { return d.isValid() ? d : QDate(1899, 12, 30); }
+QVariant valorSelecao(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
+
+QDate comoData(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return QDate();
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    const QString t = v.toString().trimmed();
+    QDate d = QDate::fromString(t.left(10), Qt::ISODate);
+    if (!d.isValid()) d = StrToDateBR(t);
+    return d;
+}
+}
+
+QStringList TTarvoDPPeriodoMovimento::NomesIntervalos()
+{
+    return {QStringLiteral("DATALCTO"),      QStringLiteral("DATAVCTOCR"), QStringLiteral("DATARCTOCR"),
+            QStringLiteral("DATAVCTOCP"),    QStringLiteral("DATAPGTOCP"), QStringLiteral("DATAEMISSAONS"),
+            QStringLiteral("DATASERVVAR"),   QStringLiteral("DATAACERTO")};
+}
+
+void TTarvoDPPeriodoMovimento::DepoisConfigurar(TnFormProcesso* form)
+{
+    TnDMPowerParam::DepoisConfigurar(form);
+    if (!form || !form->Widget()) return;
+    QWidget* w = form->Widget();
+    // Esc closes the dialog through its close action.
+    if (auto* fechar = w->findChild<QAction*>(QStringLiteral("actFechar"))) {
+        QList<QKeySequence> atalhos = fechar->shortcuts();
+        if (!atalhos.contains(QKeySequence(Qt::Key_Escape))) atalhos << QKeySequence(Qt::Key_Escape);
+        fechar->setShortcuts(atalhos);
+    }
+    w->resize(400, 150);
+    if (QScreen* tela = QGuiApplication::primaryScreen()) {
+        QRect r = w->frameGeometry();
+        r.moveCenter(tela->availableGeometry().center());
+        w->move(r.topLeft());
+    }
+}
+
+QDate TTarvoDPPeriodoMovimento::lerData(const QString& param, const QString& mensagem)
+{
+    const TnParamItem& p = Param(param);
+    if (p.GetAsString().trimmed().isEmpty()) return QDate();
+    const QDate d = p.GetAsDate();
+    if (!d.isValid()) throw EnParam(param, mensagem);
+    return d;
+}
+
+void TTarvoDPPeriodoMovimento::fecharForm()
+{
+    if (Form() && Form()->Widget()) Form()->Widget()->close();
+}
+
+void TTarvoDPPeriodoMovimento::Executar()
+{
+    TnDMPowerParam::Executar();
+    const int escritorio = VarToIntDef(nDMDBXDataModel().ExternalVar(QStringLiteral("gCodigoEscrit")), 0);
+
+    const QDate inicial = lerData(kInicial, SorviSPeriodoCtbInicialInvalido());
+    const QDate final_ = lerData(kFinal, SorviSPeriodoCtbFinalInvalido());
+    if (ouZero(inicial) > ouZero(final_)) throw EnParam(kInicial, SorviSPeriodoCtbFinalMenor());
+
+    TnSelecao& selecao = nDMConexao().Selecao();
+    selecao.SetParam(QStringLiteral("DATAMOVFIN_MAIORIGUAL"), valorSelecao(inicial));
+    selecao.SetParam(QStringLiteral("DATAMOVFIN_MENORIGUAL"), valorSelecao(final_));
+    gDataInicialAtivo = inicial;
+    const QString textoInicial = FormatarData(inicial);
+    const QString textoFinal = FormatarData(final_);
+    for (const QString& v : {QStringLiteral("gDATAMOVFIN_MAIORIGUAL"), QStringLiteral("pDATAMOVFIN_MAIORIGUAL"),
+                             QStringLiteral("pDATAMOVFIN_MAIORIGUAL_Pad"), QStringLiteral("gDATAMOVFIN_MAIORIGUALAtiva")})
+        nDMDBXDataModel().SetExternalVar(v, textoInicial);
+    for (const QString& v : {QStringLiteral("gDATAMOVFIN_MENORIGUAL"), QStringLiteral("pDATAMOVFIN_MENORIGUAL"),
+                             QStringLiteral("pDATAMOVFIN_MENORIGUAL_Pad"), QStringLiteral("gDATAMOVFIN_MENORIGUALAtiva")})
+        nDMDBXDataModel().SetExternalVar(v, textoFinal);
+    for (const QString& base : NomesIntervalos()) {
+        selecao.SetParam(base + QStringLiteral("_MAIORIGUAL"), valorSelecao(inicial));
+        selecao.SetParam(base + QStringLiteral("_MENORIGUAL"), valorSelecao(final_));
+    }
+    selecao.SetParam(QStringLiteral("COMPETINICIALVALID_MAIORIGUAL"), valorSelecao(inicial));
+    selecao.SetParam(QStringLiteral("COMPETFINALVALID_MENORIGUAL"), valorSelecao(final_));
+    ReconfigurarDMsSelecao(QStringLiteral("DATAMOVFIN_MAIORIGUAL;DATAMOVFIN_MENORIGUAL"));
+
+    // The user's billing limits of the active office.
+    const QVariant limites = PegarValorCampo(QStringLiteral("ESCRITORIO"), QStringLiteral("DATAINICIALFATUSU, DATAFINALFATUSU"),
+                                             TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {escritorio}));
+    const QVariantList lista = limites.toList();
+    const QDate limiteInicial = comoData(lista.value(0));
+    const QDate limiteFinal = comoData(lista.value(1));
+    if (!limiteInicial.isValid()) {
+        fecharForm();
+        return;
+    }
+    if (PegarDireito(QStringLiteral("dirLctoFatur")) != nDireitoConcedido) {
+        if (!limiteFinal.isValid()) throw EnParam(kInicial, TarvoSPeriodoFatUsuNaoEspecificado());
+        if (limiteInicial > ouZero(inicial) || ouZero(final_) > limiteFinal)
+            throw EnParam(kInicial, FormatarTexto(TarvoSPeriodoLimitePeriodoUsuario(),
+                                                  {FormatarData(limiteInicial), FormatarData(limiteFinal)}));
+    }
+    fecharForm();
+}

@@ -1,0 +1,3 @@
+#include "TarvoDPImportarPlanoEspec_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDPImportarPlanoEspec);

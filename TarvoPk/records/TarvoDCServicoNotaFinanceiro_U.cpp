@@ -1,0 +1,3 @@
+#include "TarvoDCServicoNotaFinanceiro_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCServicoNotaFinanceiro);

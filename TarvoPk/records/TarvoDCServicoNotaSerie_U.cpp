@@ -1,0 +1,3 @@
+#include "TarvoDCServicoNotaSerie_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCServicoNotaSerie);

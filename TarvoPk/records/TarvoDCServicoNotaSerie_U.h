@@ -1,0 +1,8 @@
+#pragma once
+// Consult grid of the series of the offices' service invoices.
+#include "nDMClientDataSet.h"
+
+class TTarvoDCServicoNotaSerie : public TnDMClientDataSet {
+public:
+    int PegarTipoObjeto() override { return 2; }
+};

@@ -1,0 +1,3 @@
+#include "TarvoDCServicoNota_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCServicoNota);

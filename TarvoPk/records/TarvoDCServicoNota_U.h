@@ -1,0 +1,10 @@
+#pragma once
+// Consult grid of the service invoices.
+#include "nDMClientDataSet.h"
+
+class TTarvoDCServicoNota : public TnDMClientDataSet {
+public:
+    QString ChavePrimaria() override { return QStringLiteral("CODIGOESCRIT;SERIENS;NUMERONS"); }
+    QString PegarVerificaSelecao() override { return QStringLiteral("DataEmissaoNS_MAIORIGUAL;DataEmissaoNS_MENORIGUAL"); }
+    int PegarTipoObjeto() override { return 2; }
+};

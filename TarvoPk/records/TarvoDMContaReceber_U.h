@@ -1,0 +1,93 @@
+#pragma once
+// Registration of the receivables (CONTARECEBER): amounts a client owes the
+// office, written in bulk by the invoice generation or typed by the user.
+// Numbers new documents, guards the fields of settled and invoiced
+// receivables, and generates and shows the accounting postings of a
+// receivable.
+#include "nDMClientDataSet.h"
+#include "nIntegracaoContabil.h"
+#include "transacoes/nDMContabilizacaoDovra.h"
+#include <QString>
+
+inline const QString TarvoSDocumentoContaReceberExiste =
+    QStringLiteral("Já existe um lançamento com o número do documento informado!");
+inline const QString TarvoSContaReceberNotaNaoCancelada = QStringLiteral(
+    "O conta a receber não pode ser excluído pois está associado a uma nota fiscal não cancelada.");
+// Texts of the framework's checks used by the validation.
+inline const QString SorviSDataVctoMenorEmissao =
+    QStringLiteral("A data de vencimento não pode ser anterior à data de emissão.");
+inline const QString SorviSPlanoCaixaSintetico =
+    QStringLiteral("A conta do plano de caixa é sintética. Informe uma conta analítica.");
+
+class TTarvoDMContaReceber : public TnDMClientDataSet, public IDMComIntegracaoContabil {
+public:
+    static QString ClasseDMIntegracaoCtb() { return QStringLiteral("TnDovraDMDOVRALCTOCTB"); }
+    static QString SufixoDMIntegracaoCtb() { return QStringLiteral("TribContaReceber"); }
+    static QString CaracteresDocumento() { return QStringLiteral("0123456789"); }
+
+    // ---- hooks
+    void Refresh() override;
+    QString PegarVerificaSelecao() override;
+    int PegarTipoObjeto() override { return 1; }
+    void DepoisConfigurar(TnFormRegistro* form) override;
+    void ConfigurarCampo(TnField* sender) override;
+    void ConfigurarAutoValor(TnField* sender) override;
+    QString ChavePrimaria() override;
+    void ValidarDado() override;
+    // Numbers an automatically numbered field; false when the framework is
+    // to number it itself.
+    bool DMAutoIncrementarCheck(TnField* campo);
+
+    // ---- handlers
+    void DataModuleCreate() override;
+    void DataModuleDestroy() override;
+    void nClientDataSetAfterInsert(TnClientDataSet& ds) override;
+    void nClientDataSetBeforePost(TnClientDataSet& ds) override;
+    void nClientDataSetAfterPost(TnClientDataSet& ds) override;
+    void nClientDataSetBeforeCancel(TnClientDataSet& ds);
+    void nClientDataSetAfterCancel(TnClientDataSet& ds);
+    void nClientDataSetBeforeDelete(TnClientDataSet& ds) override;
+    void nClientDataSetAfterScroll(TnClientDataSet& ds) override;
+    void nClientDataSetFieldChange(TnClientDataSet& ds, TnField& field) override;
+    void nDataSetProviderAfterUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind) override;
+
+    // ---- operations
+    // Next document number of the office: the greatest numeric document
+    // (those below "A") plus one, "1" when there is none.
+    static QString ProximoNumeroDocumento(int codigoEscrit);
+    // Characters the document number accepts now (a new record typed by the
+    // user takes digits only).
+    bool DocumentoAceita(QChar c) const;
+    bool DocumentoSomenteDigitos() const { return m_documentoSomenteDigitos; }
+    // The split is writing instalments: the document accepts every character.
+    void SetGravando(bool v) { m_gravando = v; }
+    bool Gravando() const { return m_gravando; }
+    // State of the "Integração Contábil" button (a typed receivable only).
+    bool IntegracaoCtbHabilitada() const { return m_integracaoHabilitada; }
+    // Preview of the current receivable's accounting postings.
+    void AbrirIntegracaoContabil() override;
+    // The accounting-postings data module, when it was created and is alive.
+    TnDataModule* DMIntegracaoCtb() const;
+
+protected:
+    // Creates the accounting-postings data module on first use; null when
+    // its class is not registered.
+    TnDMContabilizacaoDovra* PrepararIntegracaoCtb();
+    void CarregarParametrosIntegracao(TnDMContabilizacaoDovra& ctb, int escrit, const QString& documento, int cliente,
+                                      const QDate& emissao, const Decimal& valor);
+    // CODIGOCAIXAPLANO is required unless the receivable belongs to an invoice.
+    void GerenciarCampoCodigoConta();
+    void DoFormDestroy() {}
+
+private:
+    void MostrarCadastro();
+    void LimitarDocumento(bool somenteDigitos);
+    bool m_gravando = false;
+    bool m_estavaInsert = false;
+    bool m_documentoSomenteDigitos = false;
+    bool m_integracaoCriada = false;
+    bool m_botaoIntegracaoCriado = false;
+    bool m_integracaoHabilitada = false;
+    bool m_filtrandoDocumento = false;
+    int m_painelCadastro = -1;
+};

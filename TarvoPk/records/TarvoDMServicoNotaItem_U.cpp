@@ -1,0 +1,3 @@
+#include "TarvoDMServicoNotaItem_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDMServicoNotaItem);

@@ -1,0 +1,10 @@
+#pragma once
+// Registration of the items of a service invoice (SERVICONOTAITEM), embedded
+// as the detail grid of the invoice form.
+#include "nDMClientDataSet.h"
+
+class TTarvoDMServicoNotaItem : public TnDMClientDataSet {
+public:
+    QString ChavePrimaria() override { return QStringLiteral("CODIGOESCRIT;SERIENS;NUMERONS;SEQSERVNOTAITEM"); }
+    int PegarTipoObjeto() override { return 1; }
+};

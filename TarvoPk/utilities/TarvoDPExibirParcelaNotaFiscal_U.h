@@ -1,0 +1,46 @@
+#pragma once
+// Read-only view of the instalments (receivables) of one service invoice with
+// the CSLL, PIS and COFINS withheld in each, opened by the invoice
+// registration for the invoice on screen.
+#include "nDMPowerParam.h"
+#include "nClientDataSet.h"
+#include "Decimal.h"
+#include <QStringList>
+#include <QLabel>
+#include <QPointer>
+#include <memory>
+
+class TTarvoDPExibirParcelaNotaFiscal : public TnDMPowerParam {
+public:
+    // Caption of the form's grid.
+    static QString CaptionGrade() { return QStringLiteral("Visualizar Impostos Retidos nas Parcelas"); }
+    // Columns summed in the grid's footer.
+    static QStringList CamposTotalizados()
+    {
+        return {QStringLiteral("ValorParcela"), QStringLiteral("ValorCsll"), QStringLiteral("ValorPis"),
+                QStringLiteral("ValorCofins")};
+    }
+
+    // The grid's rows, ordered by due date after a run.
+    TnClientDataSet* nClientDataSet = nullptr;
+
+    void DataModuleCreate() override;
+    QString GetFormClass() const { return QStringLiteral("TTarvoFPExibirParcelaNotaFiscal"); }
+    void DepoisConfigurar(TnFormProcesso* form) override;
+    void Executar() override;
+    bool UsaTransacao() const override { return false; }
+
+    // Title of a grid column: "CSLL | Base" for the tax groups, the label
+    // otherwise.
+    QString TituloColuna(const QString& campo) const;
+    // Footer sum of a column over the grid's rows.
+    Decimal Totalizar(const QString& campo) const;
+
+private:
+    // Puts the grid of the instalments, with its footer, on the parameter
+    // page of the form, below the parameters.
+    void CriarGrade(QWidget* form);
+    void AtualizarRodape();
+    std::unique_ptr<TnClientDataSet> m_cdsParcela;
+    QPointer<QLabel> m_rodape;
+};
