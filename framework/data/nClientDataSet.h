@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <QVector>
 #include <QList>
+#include <QHash>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -57,6 +58,7 @@ public:
     QString AsString(const QString& c) const;
     Decimal AsDecimal(const QString& c) const;
 private:
+    friend class TnDataSetProvider;
     int idx(const QString& campo) const;
     TnClientDataSet* m_ds;
     TnUpdateKind m_kind;
@@ -90,7 +92,11 @@ public:
     // Writes one row (default write); raises on failure or when no row was
     // changed by an update/delete (changed by another user).
     void Gravar(TnDeltaRecord& delta);
+    // Drops the prepared statements (ApplyUpdates does it when it ends).
     void LimparCache();
+    // The SELECT run by Ler: CommandText with CondicaoExtra added and every
+    // parameter turned into '?', with the values in order.
+    void MontarSelect(QString& sql, QVariantList& valores) const;
 private:
     TnClientDataSet* m_ds;
     struct Cache;
@@ -105,11 +111,16 @@ public:
     TnClientDataSet& operator=(const TnClientDataSet&) = delete;
 
     QString Name;
-    // SQL of the rows; ':name' parameters take values from Params.
+    // SQL of the rows; ':name' parameters take values from Params (names
+    // matched without regard to letter case, with or without the leading
+    // ':'); a parameter without a value in Params raises on Open.
     QString CommandText;
     QVariantMap Params;
     // Extra condition added to the query's WHERE (with its '?' values), used
-    // by registrations to restrict what is loaded.
+    // by registrations to restrict what is loaded: "(where of the text) and
+    // (condition)", or a WHERE of its own when the text has none, placed
+    // before GROUP BY / HAVING / ORDER BY / LIMIT. The '?' placeholders of
+    // the resulting text take ValoresCondicaoExtra in the order they appear.
     QString CondicaoExtra;
     QVariantList ValoresCondicaoExtra;
     // Record the change log (false in read-only views).
@@ -120,7 +131,11 @@ public:
 
     // ---- fields
     // Adds a field definition (before Open, or to a dataset created by hand
-    // with CreateDataSet). Fields of the query not defined are added on Open.
+    // with CreateDataSet). Fields of the query not defined are added on Open
+    // (type from the column; not written back when the column is not one of
+    // the provider's table) and stay after Close. Names are matched without
+    // regard to letter case everywhere; a field keeps the spelling it was
+    // defined with.
     TnField* AddField(const QString& name, TnFieldType type, int size = 0, int precision = 0);
     TnField* FieldByName(const QString& name) const;   // raises when absent
     TnField* FindField(const QString& name) const;     // null when absent
@@ -134,7 +149,10 @@ public:
     // An empty in-memory dataset over the defined fields (no query).
     void CreateDataSet();
     void Close();
-    void Refresh(); // re-reads keeping the cursor on the same key when it can
+    // Re-reads keeping the cursor on the same key (the InKey fields) when it
+    // can; raises while the change log holds changes (apply or cancel them
+    // first). A dataset without CommandText keeps its rows.
+    void Refresh();
     bool Active() const { return m_state != TnDataSetState::Inactive; }
     TnDataSetState State() const { return m_state; }
 
@@ -150,10 +168,13 @@ public:
     bool Eof() const { return m_eof; }
     bool Bof() const { return m_bof; }
 
-    // ---- editing
+    // ---- editing: a field's value can be set only in Edit or Insert
+    // ("Dataset não está em modo de edição" otherwise). Post checks Required
+    // fields and text sizes (EnField naming the field). Moving the cursor
+    // posts a pending edit first.
     void Append();   // = Insert: a new row at the end of the visible rows
     void Insert();
-    void Edit();
+    void Edit();     // on an empty dataset: Insert
     void Post();
     void Cancel();
     void Delete();
@@ -172,13 +193,21 @@ public:
     // Writes the change log; returns the number of rows that failed. With
     // maxErrors 0 the first failure rolls the whole batch back; with -1 every
     // row is tried and the rows that succeed are kept (each row in a savepoint
-    // of its own, so a failing row leaves nothing half-written). Failures go
-    // to OnReconcileError (default: Skip, the error's text re-raised after
-    // the batch when no handler is installed).
+    // of its own, so a failing row leaves nothing half-written); with n > 0
+    // the batch is rolled back once more than n rows failed. Rows are written
+    // in the order their changes were made. Each failure goes to
+    // OnReconcileError as it happens (for maxErrors 0 after the rollback);
+    // the default action is Skip, and without a handler the first error's
+    // text is raised after the batch. Abort rolls the batch back and stops.
+    // Rows written keep the values written (including SetNewValue of the
+    // before-update event) as their new original values and leave the change
+    // log; failed rows stay in it. BeforeApplyUpdates and AfterApplyUpdates
+    // run on every call.
     int ApplyUpdates(int maxErrors = 0);
 
     // ---- orders, ranges, filters, locate
-    // Local order: field names separated by ';' (suffix " DESC" allowed).
+    // Local order: field names separated by ';' or ',' (suffix " DESC"
+    // allowed); empty: the order rows were read or appended. Cancels a range.
     void SetIndexFieldNames(const QString& campos);
     QString IndexFieldNames() const { return m_indexFields; }
     // Range over the leading index fields, both ends included.
@@ -226,22 +255,47 @@ public:
 private:
     struct Linha {
         QVector<QVariant> atual;
-        QVector<QVariant> original;   // values as read (or after the last apply)
+        QVector<QVariant> original;   // values as read (or after the last apply); empty for an insert
         TnUpdateStatus status = TnUpdateStatus::Unmodified;
-        qint64 ordemInsercao = 0;
+        qint64 seqAlteracao = 0;      // order of the row's first pending change
+        qint64 posNatural = 0;        // order in which the row was read or appended
     };
+    struct CampoIndice { QString nome; int campo = -1; bool desc = false; };
+
     void reconstruirVisao();
-    void reposicionar(const Linha* alvo);
+    void resolverIndice();
+    void resolverMaster();
+    void reposicionar(const Linha* alvo, int cursorPadrao);
     Linha* linhaAtual() const;
     bool passaFiltros(const Linha& l) const;
+    bool passaMaster(const Linha& l) const;
+    bool passaRange(const Linha& l) const;
+    int compararIndice(const Linha& a, const Linha& b) const;
+    int posicaoOrdenada(const Linha& l) const;
+    void inserirNaVisao(Linha* l);
     void verificarAtivo() const;
-    void aplicarDefaults();
+    void verificarEditavel() const;
+    void verificarVazio() const;
+    void aplicarDefaults(Linha& l);
+    void aplicarMaster(Linha& l);
     void validarRequeridos();
-    void masterMudou();
+    void calcular(Linha& l);
+    void masterMudou(bool forcar);
+    void notificarDetalhes(bool forcar);
     void depoisRolar();
+    void marcarAlterada(Linha& l);
+    void desmarcarAlterada(Linha& l);
+    void restaurarExcluida(std::unique_ptr<Linha> l);
+    void reverterLinha(Linha* l);
+    std::unique_ptr<Linha> tirarLinha(std::vector<std::unique_ptr<Linha>>& v, Linha* l);
+    void limparDados();
+    QVector<QVariant> valoresMaster() const;
+    int indiceCampo(const QString& nome) const;
+    int procurar(const QString& campos, const QVariantList& valores, bool caseInsensitive) const;
 
     std::vector<std::unique_ptr<TnField>> m_fields;
-    std::vector<std::unique_ptr<Linha>> m_linhas;       // all live rows
+    QHash<QString, int> m_nomes;                        // field name as written and upper-cased -> index
+    std::vector<std::unique_ptr<Linha>> m_linhas;       // all live rows, in natural order
     std::vector<std::unique_ptr<Linha>> m_excluidas;    // deleted rows kept for apply
     std::vector<Linha*> m_visao;                        // visible rows in order
     std::unique_ptr<Linha> m_novaLinha;                 // row being inserted
@@ -250,13 +304,20 @@ private:
     bool m_eof = true, m_bof = true;
     TnDataSetState m_state = TnDataSetState::Inactive;
     QString m_indexFields;
+    std::vector<CampoIndice> m_indice;
     QVariantList m_rangeIni, m_rangeFim;
     bool m_range = false;
     bool m_filtered = false;
     TnClientDataSet* m_master = nullptr;
-    int m_masterObs = -1;
     QString m_masterFields, m_detailFields;
+    std::vector<int> m_camposMaster, m_camposDetalhe;   // resolved link fields
+    QVector<QVariant> m_valoresMaster;                  // master values the visible rows follow
+    std::vector<TnClientDataSet*> m_detalhes;           // datasets whose master is this one
     qint64 m_seq = 0;
+    qint64 m_seqNatural = 0;
+    int m_alterados = 0;                                // rows with a pending change (live and deleted)
+    const Linha* m_linhaAvaliada = nullptr;             // row read by Filter / OnCalcFields
+    Linha* m_linhaCalculo = nullptr;                    // row whose calculated fields OnCalcFields sets
     int m_disabled = 0;
     bool m_notificacaoPendente = false;
     int m_nextObs = 1;

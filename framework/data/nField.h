@@ -111,9 +111,26 @@ public:
     QString DisplayText() const;
 
     // Converts a value to this field's type: Decimal at the field's scale for
-    // decimals, integer types, QDate, QDateTime, text (upper case when
-    // CharCase says so). Invalid/null stays null.
+    // decimals (from Decimal, integers, doubles or text with '.' or ','),
+    // int for Smallint/Integer, qlonglong for Largeint, QDate and QDateTime
+    // (from themselves or from "yyyy-MM-dd[ HH:mm:ss]" / "dd/MM/yyyy" text),
+    // text (trailing blanks cut for FixedChar; upper or lower case when
+    // Definicao.CharCase says so). Invalid/null and empty text give null.
+    // Text that is not a value of the type raises EnField naming the field.
     QVariant Converter(const QVariant& v) const;
+    // Decimals of a Decimal field's values: Size when Precision or Size is
+    // given, -1 (not rounded) when neither is; -1 for the other types.
+    int CasasDecimais() const;
+
+    // ---- internals: conversions of a value held in this field's type (the
+    // As... accessors and the delta records use them).
+    QString nTexto(const QVariant& v) const;
+    qint64 nInteiro(const QVariant& v) const;
+    Decimal nDecimal(const QVariant& v) const;
+    double nFloat(const QVariant& v) const;
+    QDate nData(const QVariant& v) const;
+    QDateTime nDataHora(const QVariant& v) const;
+    bool nBooleano(const QVariant& v) const;
 
     void nSetIndex(int i) { m_index = i; }
 private:

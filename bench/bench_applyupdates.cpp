@@ -1,0 +1,228 @@
+// Cached updates against their floor: 10,000 rows of a 20-column table
+// appended to a client dataset and written by ApplyUpdates(0), beside the
+// same rows written by one prepared INSERT bound per row, in one transaction,
+// on an SQLite file database. Prints the ratio of the two best times.
+#include <benchmark/benchmark.h>
+
+#include "nClientDataSet.h"
+#include "nConexao.h"
+#include "Decimal.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kLinhas = 10000;
+
+struct Coluna {
+    const char* nome;
+    TnFieldType tipo;
+    int size;
+    int precision;
+    const char* ddl;
+};
+
+const Coluna kColunas[] = {
+    {"ID", TnFieldType::Integer, 0, 0, "INTEGER NOT NULL PRIMARY KEY"},
+    {"NOME", TnFieldType::String, 60, 0, "VARCHAR(60)"},
+    {"DOCUMENTO", TnFieldType::String, 15, 0, "VARCHAR(15)"},
+    {"OBSERVACAO", TnFieldType::String, 80, 0, "VARCHAR(80)"},
+    {"SERIE", TnFieldType::String, 4, 0, "VARCHAR(4)"},
+    {"CIDADE", TnFieldType::String, 40, 0, "VARCHAR(40)"},
+    {"VALORBRUTO", TnFieldType::Decimal, 2, 18, "NUMERIC(18,2)"},
+    {"VALORLIQUIDO", TnFieldType::Decimal, 2, 18, "NUMERIC(18,2)"},
+    {"VALORISS", TnFieldType::Decimal, 2, 18, "NUMERIC(18,2)"},
+    {"VALORPIS", TnFieldType::Decimal, 2, 18, "NUMERIC(18,2)"},
+    {"VALORCOFINS", TnFieldType::Decimal, 2, 18, "NUMERIC(18,2)"},
+    {"ALIQISS", TnFieldType::Decimal, 2, 18, "NUMERIC(18,2)"},
+    {"DATAEMISSAO", TnFieldType::Date, 0, 0, "DATE"},
+    {"DATAVCTO", TnFieldType::Date, 0, 0, "DATE"},
+    {"DATABASENS", TnFieldType::Date, 0, 0, "DATE"},
+    {"DATAPGTO", TnFieldType::Date, 0, 0, "DATE"},
+    {"CODIGOESCRIT", TnFieldType::Smallint, 0, 0, "SMALLINT"},
+    {"VISTAPRAZO", TnFieldType::Smallint, 0, 0, "SMALLINT"},
+    {"ORIGEMDADO", TnFieldType::Smallint, 0, 0, "SMALLINT"},
+    {"CODIGOUSUARIO", TnFieldType::Smallint, 0, 0, "SMALLINT"},
+};
+constexpr int kNumColunas = int(sizeof kColunas / sizeof kColunas[0]);
+static_assert(kNumColunas == 20);
+
+// The rows as the application holds them: Decimal, QDate, int, QString.
+std::vector<QVector<QVariant>> g_linhas;
+std::vector<double> g_tempoApply, g_tempoPlano;
+
+void criarLinhas()
+{
+    g_linhas.reserve(kLinhas);
+    const QDate base(2024, 1, 1);
+    for (int r = 0; r < kLinhas; ++r) {
+        QVector<QVariant> v;
+        v.reserve(kNumColunas);
+        v << (r + 1);
+        v << QStringLiteral("CLIENTE %1 LTDA").arg(r);
+        v << QStringLiteral("%1").arg(100000 + r);
+        v << QStringLiteral("Serviços prestados no mês %1").arg(r % 12 + 1);
+        v << QStringLiteral("A");
+        v << QStringLiteral("SAO PAULO");
+        const Decimal bruto = Decimal::fromMantissa(__int128(r % 100000 + 29) * 100000000); // cents at scale 10
+        v << QVariant::fromValue(bruto);
+        v << QVariant::fromValue(bruto - Decimal::fromString(QStringLiteral("0.29")));
+        v << QVariant::fromValue(RoundValor(bruto * Decimal::fromString(QStringLiteral("0.05")), 2));
+        v << QVariant::fromValue(RoundValor(bruto * Decimal::fromString(QStringLiteral("0.0065")), 2));
+        v << QVariant::fromValue(RoundValor(bruto * Decimal::fromString(QStringLiteral("0.03")), 2));
+        v << QVariant::fromValue(Decimal::fromString(QStringLiteral("5.00")));
+        v << base.addDays(r % 365);
+        v << base.addDays(r % 365 + 30);
+        v << base.addDays(r % 365);
+        v << QVariant(QDate());
+        v << (r % 3 + 1);
+        v << (r % 2 + 1);
+        v << 3;
+        v << 1;
+        g_linhas.push_back(std::move(v));
+    }
+}
+
+QString colunasSql()
+{
+    QStringList c;
+    for (const Coluna& col : kColunas) c << QLatin1String(col.nome);
+    return c.join(QStringLiteral(", "));
+}
+
+// Between iterations (not timed): the table emptied and the write-ahead log
+// folded back into the file, so that every iteration starts alike.
+void limparTabela()
+{
+    nDMConexao().Executar(QStringLiteral("delete from BENCH_CDS"));
+    nDMConexao().Executar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
+double mediana(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double minimo(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+using Relogio = std::chrono::steady_clock;
+
+void BM_ApplyUpdates(benchmark::State& state)
+{
+    for (auto _ : state) {
+        limparTabela();
+        TnClientDataSet ds;
+        ds.Name = QStringLiteral("cdsBench");
+        ds.CommandText = QStringLiteral("select %1 from BENCH_CDS t_t order by t_t.ID").arg(colunasSql());
+        std::vector<TnField*> campos;
+        for (const Coluna& col : kColunas)
+            campos.push_back(ds.AddField(QLatin1String(col.nome), col.tipo, col.size, col.precision));
+        campos[0]->InKey = true;
+        campos[0]->Required = true;
+        ds.Open();
+
+        const auto t0 = Relogio::now();
+        for (const QVector<QVariant>& linha : g_linhas) {
+            ds.Append();
+            for (int c = 0; c < kNumColunas; ++c) campos[size_t(c)]->SetValue(linha[c]);
+            ds.Post();
+        }
+        const int erros = ds.ApplyUpdates(0);
+        const double s = std::chrono::duration<double>(Relogio::now() - t0).count();
+        if (erros != 0) state.SkipWithError("ApplyUpdates failed");
+        state.SetIterationTime(s);
+        g_tempoApply.push_back(s);
+    }
+    state.SetItemsProcessed(state.iterations() * kLinhas);
+}
+
+void BM_InsertPreparado(benchmark::State& state)
+{
+    QStringList marcas;
+    for (int c = 0; c < kNumColunas; ++c) marcas << QStringLiteral("?");
+    const QString sql = QStringLiteral("insert into BENCH_CDS (%1) values (%2)").arg(colunasSql(), marcas.join(u','));
+    for (auto _ : state) {
+        limparTabela();
+        auto& con = nDMConexao();
+        const auto t0 = Relogio::now();
+        {
+            QSqlQuery q(con.Database());
+            q.setForwardOnly(true);
+            if (!q.prepare(sql)) state.SkipWithError("prepare failed");
+            con.StartTransaction();
+            for (const QVector<QVariant>& linha : g_linhas) {
+                for (int c = 0; c < kNumColunas; ++c) q.bindValue(c, TnDMConexao::ParaBind(linha[c]));
+                if (!q.exec()) {
+                    state.SkipWithError("insert failed");
+                    break;
+                }
+            }
+            con.Commit();
+        }
+        const double s = std::chrono::duration<double>(Relogio::now() - t0).count();
+        state.SetIterationTime(s);
+        g_tempoPlano.push_back(s);
+    }
+    state.SetItemsProcessed(state.iterations() * kLinhas);
+}
+
+// Several short repetitions of each, interleaved (see main), so that a change
+// in the machine's load falls on both sides alike.
+BENCHMARK(BM_ApplyUpdates)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.4)->Repetitions(6);
+BENCHMARK(BM_InsertPreparado)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.4)->Repetitions(6);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // Repetitions of the two benchmarks run interleaved unless told otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    char intercalar[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, intercalar);
+    int nargs = int(args.size());
+    args.push_back(nullptr);
+    argc = nargs;
+    argv = args.data();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+    QTemporaryDir pasta;
+    if (!pasta.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    try {
+        nDMConexao().Conectar(QStringLiteral("sqlite:") + pasta.filePath(QStringLiteral("bench.db")));
+        QStringList ddl;
+        for (const Coluna& col : kColunas) ddl << QStringLiteral("%1 %2").arg(QLatin1String(col.nome), QLatin1String(col.ddl));
+        nDMConexao().Executar(QStringLiteral("create table BENCH_CDS (%1)").arg(ddl.join(QStringLiteral(", "))));
+        criarLinhas();
+        benchmark::RunSpecifiedBenchmarks();
+        nDMConexao().Desconectar();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    benchmark::Shutdown();
+    // The best iteration of each side is the one least disturbed by other work
+    // on the machine; the medians are shown beside it.
+    if (!g_tempoApply.empty() && !g_tempoPlano.empty()) {
+        std::printf("medians: ApplyUpdates %.1f ms, plain %.1f ms (ratio %.2f)\n", mediana(g_tempoApply) * 1e3,
+                    mediana(g_tempoPlano) * 1e3, mediana(g_tempoApply) / mediana(g_tempoPlano));
+        std::printf("ratio ApplyUpdates/plain: %.2f\n", minimo(g_tempoApply) / minimo(g_tempoPlano));
+    }
+    return 0;
+}

@@ -1,0 +1,665 @@
+// Client dataset: typed fields, cursor and events, old/new values, orders,
+// ranges, master-detail, and cached updates written through the provider.
+#include "nTestes.h"
+#include "nClientDataSet.h"
+#include "nConexao.h"
+#include "nExceptions.h"
+#include "Decimal.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace {
+
+Decimal D(const char* s) { return Decimal::fromString(QString::fromLatin1(s)); }
+QVariant DV(const char* s) { return QVariant::fromValue(D(s)); }
+
+class ClientDataSet : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        auto& c = nDMConexao();
+        c.Executar(QStringLiteral(
+            "create table if not exists TESTE_CDS (CODIGOESCRIT SMALLINT NOT NULL, SEQ SMALLINT NOT NULL, "
+            "NOME VARCHAR(10), VALOR NUMERIC(18,2), DATA DATE, primary key (CODIGOESCRIT, SEQ))"));
+        c.Executar(QStringLiteral("create table if not exists TESTE_CDS_LOG (SEQ SMALLINT NOT NULL, TEXTO VARCHAR(20))"));
+        if (!EhPostgres()) return;
+        c.Executar(QStringLiteral("delete from TESTE_CDS"));
+        c.Executar(QStringLiteral("delete from TESTE_CDS_LOG"));
+    }
+
+    static void Linha(int cod, int seq, const QString& nome, const char* valor, const QDate& data = {})
+    {
+        Inserir(QStringLiteral("TESTE_CDS"), {{QStringLiteral("CODIGOESCRIT"), cod},
+                                             {QStringLiteral("SEQ"), seq},
+                                             {QStringLiteral("NOME"), nome},
+                                             {QStringLiteral("VALOR"), DV(valor)},
+                                             {QStringLiteral("DATA"), data.isValid() ? QVariant(data) : QVariant()}});
+    }
+
+    // Dataset over TESTE_CDS with its fields defined as a form resource does.
+    static std::unique_ptr<TnClientDataSet> Dataset(bool abrir = true)
+    {
+        auto ds = std::make_unique<TnClientDataSet>();
+        ds->Name = QStringLiteral("cdsTeste");
+        ds->CommandText = QStringLiteral(
+            "select t_t.CODIGOESCRIT, t_t.SEQ, t_t.NOME, t_t.VALOR, t_t.DATA from TESTE_CDS t_t "
+            "order by t_t.CODIGOESCRIT, t_t.SEQ");
+        TnField* f = ds->AddField(QStringLiteral("CodigoEscrit"), TnFieldType::Smallint);
+        f->Required = true;
+        f->InKey = true;
+        f = ds->AddField(QStringLiteral("SEQ"), TnFieldType::Smallint);
+        f->Required = true;
+        f->InKey = true;
+        f = ds->AddField(QStringLiteral("NOME"), TnFieldType::String, 10);
+        f->DisplayLabel = QStringLiteral("Nome do Cliente");
+        ds->AddField(QStringLiteral("VALOR"), TnFieldType::Decimal, 2, 18);
+        ds->AddField(QStringLiteral("DATA"), TnFieldType::Date);
+        if (abrir) ds->Open();
+        return ds;
+    }
+
+    // Rows of TESTE_CDS as "cod/seq/nome/valor" in key order.
+    static QStringList Tabela()
+    {
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral(
+            "select CODIGOESCRIT, SEQ, NOME, VALOR from TESTE_CDS order by CODIGOESCRIT, SEQ"));
+        QStringList r;
+        while (q.next())
+            r << QStringLiteral("%1/%2/%3/%4")
+                     .arg(q.value(0).toInt())
+                     .arg(q.value(1).toInt())
+                     .arg(q.value(2).toString())
+                     .arg(Decimal::fromVariant(q.value(3), 2).toString(2));
+        return r;
+    }
+
+    static QStringList Log()
+    {
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select SEQ, TEXTO from TESTE_CDS_LOG order by SEQ"));
+        QStringList r;
+        while (q.next()) r << QStringLiteral("%1:%2").arg(q.value(0).toInt()).arg(q.value(1).toString());
+        return r;
+    }
+
+    static void Adicionar(TnClientDataSet& ds, int cod, int seq, const QString& nome, const char* valor)
+    {
+        ds.Append();
+        ds.FieldByName(QStringLiteral("CODIGOESCRIT"))->SetValue(cod);
+        ds.FieldByName(QStringLiteral("SEQ"))->SetValue(seq);
+        ds.FieldByName(QStringLiteral("NOME"))->SetValue(nome);
+        ds.FieldByName(QStringLiteral("VALOR"))->SetAsDecimal(D(valor));
+        ds.Post();
+    }
+};
+
+const char* nomeKind(TnUpdateKind k)
+{
+    switch (k) {
+    case TnUpdateKind::Insert: return "Insert";
+    case TnUpdateKind::Delete: return "Delete";
+    default: return "Modify";
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- reading
+
+TEST_F(ClientDataSet, LeValoresNoTipoDoCampoEDinheiroExato)
+{
+    Linha(1, 1, QStringLiteral("ANA"), "0.29", QDate(2024, 3, 5));
+    Linha(1, 2, QStringLiteral("BIA"), "0.10", QDate(2024, 2, 29));
+    Linha(1, 3, QStringLiteral("CAIO"), "0.20");
+
+    // Columns without a definition get fields of the column's type.
+    TnClientDataSet ds;
+    ds.CommandText = QStringLiteral("select t_t.CODIGOESCRIT, t_t.SEQ, t_t.VALOR, t_t.DATA from TESTE_CDS t_t order by t_t.SEQ");
+    ds.Open();
+    ASSERT_EQ(ds.RecordCount(), 3);
+    TnField* valor = ds.FieldByName(QStringLiteral("valor"));
+    EXPECT_EQ(valor, ds.FieldByName(QStringLiteral("Valor")));
+    EXPECT_EQ(valor->DataType(), TnFieldType::Decimal);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("DATA"))->DataType(), TnFieldType::Date);
+    EXPECT_EQ(valor->Value().metaType(), QMetaType::fromType<Decimal>());
+    EXPECT_EQ(valor->AsDecimal() * Decimal(100), Decimal(29)); // 29 cents, not 28.999...
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("DATA"))->Value(), QVariant(QDate(2024, 3, 5)));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("SEQ"))->Value().typeId(), QMetaType::Int);
+    ds.Last();
+    EXPECT_TRUE(ds.FieldByName(QStringLiteral("DATA"))->IsNull());
+
+    // A defined field keeps its spelling and its scale whatever the engine
+    // returns: the sum 0.10 + 0.20 is 0.30 exactly.
+    TnClientDataSet soma;
+    soma.CommandText = QStringLiteral("select sum(VALOR) as TOTAL from TESTE_CDS where SEQ >= 2");
+    TnField* total = soma.AddField(QStringLiteral("Total"), TnFieldType::Decimal, 2, 18);
+    soma.Open();
+    EXPECT_EQ(total->FieldName(), QStringLiteral("Total"));
+    EXPECT_EQ(total->AsDecimal(), D("0.30"));
+    EXPECT_EQ(total->AsString(), QStringLiteral("0.30"));
+    EXPECT_EQ(total->DisplayText(), QStringLiteral("0,30"));
+}
+
+TEST_F(ClientDataSet, ParametrosECondicaoExtra)
+{
+    for (int seq = 1; seq <= 4; ++seq) Linha(1, seq, QStringLiteral("N%1").arg(seq), "1.00");
+    Linha(2, 1, QStringLiteral("OUTRO"), "1.00");
+    Linha(2, 9, QStringLiteral("OUTRO"), "1.00");
+
+    struct Caso {
+        const char* sql;
+        QVariantMap params;
+        const char* extra;
+        QVariantList valores;
+        QList<int> seqs; // expected SEQ of office 1 ... in order (office * 100 + seq)
+    };
+    const QList<Caso> casos = {
+        {"select * from TESTE_CDS t_t order by t_t.CODIGOESCRIT, t_t.SEQ", {}, "t_t.CODIGOESCRIT = ?", {2}, {201, 209}},
+        // the OR of the text's own WHERE stays inside its parentheses
+        {"select * from TESTE_CDS t_t where t_t.SEQ >= :pSeq or t_t.SEQ = 9 order by t_t.SEQ desc",
+         {{QStringLiteral("PSEQ"), 3}}, "and CODIGOESCRIT = ?", {1}, {104, 103}},
+        {"select * from teste_cds where seq > :p Order By seq", {{QStringLiteral(":P"), 3}}, "codigoescrit = ?", {2},
+         {209}},
+        {"select * from TESTE_CDS where NOME = 'x?:y' or SEQ = :s", {{QStringLiteral("s"), 9}}, "", {}, {209}},
+        {"select CODIGOESCRIT, SEQ from TESTE_CDS group by CODIGOESCRIT, SEQ having count(*) = 1 order by 1, 2",
+         {}, "SEQ between ? and ?", {2, 3}, {102, 103}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        TnClientDataSet ds;
+        ds.CommandText = QString::fromLatin1(c.sql);
+        ds.Params = c.params;
+        ds.CondicaoExtra = QString::fromLatin1(c.extra);
+        ds.ValoresCondicaoExtra = c.valores;
+        ds.Open();
+        QList<int> lidos;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            lidos << ds.FieldByName(QStringLiteral("CODIGOESCRIT"))->AsInteger() * 100
+                         + ds.FieldByName(QStringLiteral("SEQ"))->AsInteger();
+        EXPECT_EQ(lidos, c.seqs);
+    }
+
+    TnClientDataSet semValor;
+    semValor.CommandText = QStringLiteral("select * from TESTE_CDS where SEQ = :pSeq");
+    EXPECT_THROW(semValor.Open(), EnException);
+    EXPECT_FALSE(semValor.Active());
+}
+
+// ------------------------------------------------------ cursor and events
+
+TEST_F(ClientDataSet, EventosNaOrdemECursor)
+{
+    Linha(1, 1, QStringLiteral("ANA"), "1.00");
+    Linha(1, 2, QStringLiteral("BIA"), "2.00");
+    auto ds = Dataset(false);
+    ds->FieldByName(QStringLiteral("VALOR"))->DefaultExpression = QStringLiteral("0");
+    ds->FieldByName(QStringLiteral("NOME"))->DefaultExpression = QStringLiteral("'NOVO'");
+    QStringList log;
+    auto ev = [&log](const char* nome) { return [&log, nome](TnClientDataSet&) { log << QLatin1String(nome); }; };
+    ds->BeforeOpen = ev("BeforeOpen");
+    ds->AfterOpen = ev("AfterOpen");
+    ds->BeforeInsert = ev("BeforeInsert");
+    ds->AfterInsert = [&log](TnClientDataSet& d) {
+        // defaults are in place when AfterInsert runs
+        log << QStringLiteral("AfterInsert(%1,%2)").arg(d.FieldByName(QStringLiteral("NOME"))->AsString(),
+                                                        d.FieldByName(QStringLiteral("VALOR"))->AsString());
+    };
+    ds->BeforeEdit = ev("BeforeEdit");
+    ds->AfterEdit = ev("AfterEdit");
+    ds->BeforePost = ev("BeforePost");
+    ds->AfterPost = ev("AfterPost");
+    ds->BeforeCancel = ev("BeforeCancel");
+    ds->AfterCancel = ev("AfterCancel");
+    ds->BeforeDelete = ev("BeforeDelete");
+    ds->AfterDelete = ev("AfterDelete");
+    ds->AfterScroll = [&log](TnClientDataSet& d) { log << QStringLiteral("AfterScroll(%1)").arg(d.RecNo()); };
+    ds->OnFieldChange = [&log](TnClientDataSet&, TnField& f) { log << QStringLiteral("Change(%1)").arg(f.FieldName()); };
+    int observados = 0;
+    ds->AddObserver([&observados](TnEventoDataSet, TnField*) { ++observados; });
+
+    ds->Open();
+    EXPECT_TRUE(ds->Bof());
+    ds->Next();
+    ds->Next(); // past the last row: Eof
+    EXPECT_TRUE(ds->Eof());
+    ds->Next(); // already at Eof: nothing
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("nome"))->SetValue(QStringLiteral("BETE"));
+    ds->Post();
+    ds->Append();
+    ds->FieldByName(QStringLiteral("SEQ"))->SetValue(3);
+    ds->Cancel();
+    ds->First();
+    ds->Delete();
+    const QStringList esperado = {
+        "BeforeOpen", "AfterOpen", "AfterScroll(1)",                        // Open
+        "AfterScroll(2)", "AfterScroll(2)",                                 // Next, Next to Eof
+        "BeforeEdit", "AfterEdit", "Change(NOME)", "BeforePost", "AfterPost", // Edit + Post
+        "BeforeInsert", "AfterInsert(NOVO,0.00)", "AfterScroll(2)", "Change(SEQ)", // Append
+        "BeforeCancel", "AfterCancel", "AfterScroll(2)",                    // Cancel of an insert
+        "AfterScroll(1)",                                                   // First
+        "BeforeDelete", "AfterDelete", "AfterScroll(1)",                    // Delete
+    };
+    EXPECT_EQ(log, esperado);
+    EXPECT_GT(observados, 0);
+    EXPECT_EQ(ds->RecordCount(), 1);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("BETE"));
+
+    // Outside Edit/Insert a value cannot be set.
+    try {
+        ds->FieldByName(QStringLiteral("NOME"))->SetValue(QStringLiteral("X"));
+        ADD_FAILURE() << "no exception";
+    } catch (const EnException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Dataset não está em modo de edição"));
+    }
+}
+
+TEST_F(ClientDataSet, ObrigatorioTamanhoEConversao)
+{
+    TnClientDataSet ds;
+    TnField* cod = ds.AddField(QStringLiteral("CODIGO"), TnFieldType::Integer);
+    cod->Required = true;
+    TnField* nome = ds.AddField(QStringLiteral("NOME"), TnFieldType::String, 4);
+    nome->DisplayLabel = QStringLiteral("Série");
+    nome->Definicao.CharCase = QStringLiteral("upper");
+    TnField* valor = ds.AddField(QStringLiteral("VALOR"), TnFieldType::Decimal, 2, 18);
+    TnField* data = ds.AddField(QStringLiteral("DATA"), TnFieldType::Date);
+    ds.CreateDataSet();
+
+    struct Caso { QVariant codigo; QString nome; const char* campoErro; const char* trecho; };
+    const QList<Caso> casos = {
+        {QVariant(), QStringLiteral("ab"), "CODIGO", "Campo 'CODIGO' deve ser informado"},
+        {1, QStringLiteral("abcde"), "NOME", "excede o tamanho"},
+        {1, QStringLiteral("abcd"), nullptr, nullptr},
+    };
+    for (const Caso& c : casos) {
+        ds.Append();
+        cod->SetValue(c.codigo);
+        nome->SetValue(c.nome);
+        if (!c.campoErro) {
+            ds.Post();
+            continue;
+        }
+        try {
+            ds.Post();
+            ADD_FAILURE() << "Post accepted " << c.nome.toStdString();
+        } catch (const EnField& e) {
+            EXPECT_EQ(e.FieldName(), QLatin1String(c.campoErro));
+            EXPECT_TRUE(e.Message().contains(QLatin1String(c.trecho))) << e.Message().toStdString();
+        }
+        EXPECT_EQ(ds.State(), TnDataSetState::Insert); // the row stays being edited
+        ds.Cancel();
+    }
+    ASSERT_EQ(ds.RecordCount(), 1);
+    EXPECT_EQ(nome->AsString(), QStringLiteral("ABCD"));
+
+    // Required message names the display label.
+    nome->Required = true;
+    ds.Edit();
+    nome->Clear();
+    try {
+        ds.Post();
+        ADD_FAILURE() << "no exception";
+    } catch (const EnField& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Campo 'Série' deve ser informado"));
+    }
+    ds.Cancel();
+
+    // Values are held in the field's type.
+    ds.Edit();
+    valor->SetValue(2.675);                       // a double from a driver
+    EXPECT_EQ(valor->AsDecimal(), D("2.68"));
+    valor->SetAsDecimal(D("1.005"));
+    EXPECT_EQ(valor->Value().value<Decimal>(), D("1.01"));
+    valor->SetAsString(QStringLiteral("1.234,565"));
+    EXPECT_EQ(valor->AsDecimal(), D("1234.57"));
+    data->SetValue(QStringLiteral("2024-03-05 10:20:00"));
+    EXPECT_EQ(data->Value(), QVariant(QDate(2024, 3, 5)));
+    data->SetAsString(QStringLiteral("29/02/2024"));
+    EXPECT_EQ(data->AsDate(), QDate(2024, 2, 29));
+    EXPECT_THROW(valor->SetAsString(QStringLiteral("doze")), EnField);
+    EXPECT_THROW(cod->SetValue(QStringLiteral("1x")), EnField);
+    ds.Cancel();
+}
+
+// ------------------------------------------------------ old and new values
+
+TEST_F(ClientDataSet, ValoresAntigosEStatus)
+{
+    Linha(1, 1, QStringLiteral("ANA"), "10.00");
+    Linha(1, 2, QStringLiteral("BIA"), "20.00");
+    Linha(1, 3, QStringLiteral("CAIO"), "30.00");
+    auto ds = Dataset();
+    TnField* valor = ds->FieldByName(QStringLiteral("VALOR"));
+
+    ds->Edit();
+    valor->SetAsDecimal(D("11.50"));
+    EXPECT_EQ(valor->OldValue().value<Decimal>(), D("10.00"));
+    ds->Post();
+    EXPECT_EQ(ds->UpdateStatus(), TnUpdateStatus::Modified);
+    EXPECT_EQ(valor->AsDecimal(), D("11.50"));
+    EXPECT_EQ(valor->OldValue().value<Decimal>(), D("10.00"));
+    ds->Edit(); // a second edit keeps the value as read
+    valor->SetAsDecimal(D("12.00"));
+    ds->Post();
+    EXPECT_EQ(valor->OldValue().value<Decimal>(), D("10.00"));
+
+    Adicionar(*ds, 1, 9, QStringLiteral("NOVA"), "5.00");
+    EXPECT_EQ(ds->UpdateStatus(), TnUpdateStatus::Inserted);
+    EXPECT_TRUE(valor->OldValue().isNull());
+    EXPECT_EQ(ds->ChangeCount(), 2);
+    ds->Delete(); // an insert deleted before apply leaves no change
+    EXPECT_EQ(ds->ChangeCount(), 1);
+
+    ASSERT_TRUE(ds->Locate(QStringLiteral("SEQ"), {2}));
+    ds->Delete();
+    EXPECT_EQ(ds->ChangeCount(), 2);
+    EXPECT_EQ(ds->RecordCount(), 2);
+    EXPECT_TRUE(ds->HouveAlteracoes());
+
+    ds->CancelUpdates();
+    EXPECT_EQ(ds->ChangeCount(), 0);
+    ASSERT_EQ(ds->RecordCount(), 3);
+    QStringList nomes;
+    for (ds->First(); !ds->Eof(); ds->Next())
+        nomes << ds->FieldByName(QStringLiteral("NOME"))->AsString() + QLatin1Char('=') + valor->AsString();
+    EXPECT_EQ(nomes, (QStringList{"ANA=10.00", "BIA=20.00", "CAIO=30.00"}));
+}
+
+// --------------------------------------------- orders, ranges, locate, links
+
+TEST_F(ClientDataSet, OrdensIntervalosFiltroELocalizacao)
+{
+    TnClientDataSet ds;
+    TnField* a = ds.AddField(QStringLiteral("A"), TnFieldType::Integer);
+    TnField* b = ds.AddField(QStringLiteral("B"), TnFieldType::String, 10);
+    ds.AddField(QStringLiteral("C"), TnFieldType::Decimal, 2, 18);
+    ds.CreateDataSet();
+    const QList<std::tuple<int, const char*, const char*>> linhas = {
+        {2, "b", "1.00"}, {1, "z", "2.00"}, {3, "a", "3.00"}, {2, "d", "4.00"}, {1, "c", "5.00"}};
+    for (const auto& [va, vb, vc] : linhas) {
+        ds.Append();
+        a->SetValue(va);
+        b->SetValue(QString::fromLatin1(vb));
+        ds.FieldByName(QStringLiteral("C"))->SetAsDecimal(D(vc));
+        ds.Post();
+    }
+    auto ordem = [&]() {
+        QStringList r;
+        for (ds.First(); !ds.Eof(); ds.Next()) r << QString::number(a->AsInteger()) + b->AsString();
+        return r;
+    };
+    ds.SetIndexFieldNames(QStringLiteral("a;B DESC"));
+    EXPECT_EQ(ordem(), (QStringList{"1z", "1c", "2d", "2b", "3a"}));
+    // Rows posted while ordered take their place, and the cursor follows them.
+    ds.Append();
+    a->SetValue(0);
+    b->SetValue(QStringLiteral("x"));
+    ds.Post();
+    EXPECT_EQ(ds.RecNo(), 1);
+    ds.Edit();
+    a->SetValue(2);
+    b->SetValue(QStringLiteral("c"));
+    ds.Post();
+    EXPECT_EQ(ds.RecNo(), 4);
+    EXPECT_EQ(ordem(), (QStringList{"1z", "1c", "2d", "2c", "2b", "3a"}));
+
+    ds.SetRange({2}, {2});
+    EXPECT_EQ(ordem(), (QStringList{"2d", "2c", "2b"}));
+    ds.SetRange({2, QStringLiteral("c")}, {3, QStringLiteral("a")}); // B descends: from "c" down to "a"
+    EXPECT_EQ(ordem(), (QStringList{"2c", "2b", "3a"}));
+    ds.CancelRange();
+    EXPECT_EQ(ds.RecordCount(), 6);
+
+    ds.Filter = [](const TnClientDataSet& d) { return d.FieldByName(QStringLiteral("C"))->AsDecimal() > D("2.50"); };
+    ds.SetFiltered(true);
+    EXPECT_EQ(ordem(), (QStringList{"1c", "2d", "3a"}));
+    ds.SetFiltered(false);
+
+    EXPECT_TRUE(ds.Locate(QStringLiteral("A;B"), {QStringLiteral("1"), QStringLiteral("Z")}, true));
+    EXPECT_EQ(ds.RecNo(), 1);
+    EXPECT_FALSE(ds.Locate(QStringLiteral("A;B"), {1, QStringLiteral("Z")}));
+    EXPECT_EQ(ds.RecNo(), 1);
+    EXPECT_EQ(ds.Lookup(QStringLiteral("B"), {QStringLiteral("d")}, QStringLiteral("C")).value<Decimal>(), D("4.00"));
+    EXPECT_EQ(ds.RecNo(), 1); // Lookup does not move
+    EXPECT_TRUE(ds.Lookup(QStringLiteral("B"), {QStringLiteral("q")}, QStringLiteral("C")).isNull());
+}
+
+TEST_F(ClientDataSet, MestreDetalhe)
+{
+    TnClientDataSet mestre;
+    TnField* mk = mestre.AddField(QStringLiteral("CODIGO"), TnFieldType::Integer);
+    mestre.CreateDataSet();
+    for (int k : {10, 20, 30}) {
+        mestre.Append();
+        mk->SetValue(k);
+        mestre.Post();
+    }
+    TnClientDataSet det;
+    TnField* dk = det.AddField(QStringLiteral("CODIGOMESTRE"), TnFieldType::Smallint);
+    TnField* item = det.AddField(QStringLiteral("ITEM"), TnFieldType::Integer);
+    det.CreateDataSet();
+    for (auto [k, i] : QList<std::pair<int, int>>{{10, 1}, {20, 1}, {10, 2}, {20, 2}, {20, 3}}) {
+        det.Append();
+        dk->SetValue(k);
+        item->SetValue(i);
+        det.Post();
+    }
+    int rolagens = 0;
+    det.AfterScroll = [&rolagens](TnClientDataSet&) { ++rolagens; };
+    det.SetMasterSource(&mestre, QStringLiteral("codigo"), QStringLiteral("CodigoMestre"));
+    mestre.First();
+    EXPECT_EQ(det.RecordCount(), 2);
+    mestre.Next();
+    EXPECT_EQ(det.RecordCount(), 3);
+    EXPECT_EQ(dk->AsInteger(), 20);
+    EXPECT_GT(rolagens, 0);
+    mestre.Next();
+    EXPECT_EQ(det.RecordCount(), 0);
+
+    det.Append(); // the new detail row takes the master's key
+    EXPECT_EQ(dk->Value(), QVariant(30));
+    item->SetValue(1);
+    det.Post();
+    EXPECT_EQ(det.RecordCount(), 1);
+    mestre.First();
+    EXPECT_EQ(det.RecordCount(), 2);
+    det.SetMasterSource(nullptr, {}, {});
+    EXPECT_EQ(det.RecordCount(), 6);
+}
+
+// ------------------------------------------------------------ ApplyUpdates
+
+TEST_F(ClientDataSet, ApplyUpdatesGravaNaOrdemComEventos)
+{
+    Linha(1, 1, QStringLiteral("ANA"), "10.00");
+    Linha(1, 2, QStringLiteral("BIA"), "20.00");
+    Linha(1, 3, QStringLiteral("CAIO"), "30.00");
+    auto ds = Dataset();
+    QStringList log;
+    ds->BeforeApplyUpdates = [&log](TnClientDataSet&) { log << QStringLiteral("BeforeApplyUpdates"); };
+    ds->AfterApplyUpdates = [&log](TnClientDataSet&) { log << QStringLiteral("AfterApplyUpdates"); };
+    ds->Provider()->BeforeUpdateRecord = [&log](TnDataSetProvider&, TnDeltaRecord& d, TnUpdateKind k, bool&) {
+        log << QStringLiteral("Before:%1:%2").arg(QLatin1String(nomeKind(k))).arg(d.AsInteger(QStringLiteral("SEQ")));
+        if (k == TnUpdateKind::Modify) {
+            EXPECT_TRUE(d.Alterado(QStringLiteral("VALOR")));
+            EXPECT_FALSE(d.Alterado(QStringLiteral("NOME")));
+            EXPECT_EQ(d.OldValue(QStringLiteral("VALOR")).value<Decimal>(), D("10.00"));
+        }
+        if (k == TnUpdateKind::Insert) d.SetNewValue(QStringLiteral("NOME"), QStringLiteral("ajustado"));
+    };
+    ds->Provider()->AfterUpdateRecord = [&log](TnDataSetProvider&, TnDeltaRecord& d, TnUpdateKind k) {
+        log << QStringLiteral("After:%1:%2").arg(QLatin1String(nomeKind(k))).arg(d.AsInteger(QStringLiteral("SEQ")));
+    };
+
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("VALOR"))->SetAsDecimal(D("10.29"));
+    ds->Post();
+    Adicionar(*ds, 1, 9, QStringLiteral("NOVA"), "0.29");
+    ASSERT_TRUE(ds->Locate(QStringLiteral("SEQ"), {2}));
+    ds->Delete();
+    // Another user changes the name of row 1 meanwhile: only the changed
+    // column is written, so that change stays.
+    nDMConexao().Executar(QStringLiteral("update TESTE_CDS set NOME = ? where SEQ = ?"), {QStringLiteral("OUTRO"), 1});
+
+    EXPECT_EQ(ds->ApplyUpdates(0), 0);
+    EXPECT_EQ(log, (QStringList{"BeforeApplyUpdates", "Before:Modify:1", "After:Modify:1", "Before:Insert:9",
+                                "After:Insert:9", "Before:Delete:2", "After:Delete:2", "AfterApplyUpdates"}));
+    EXPECT_EQ(Tabela(), (QStringList{"1/1/OUTRO/10.29", "1/3/CAIO/30.00", "1/9/ajustado/0.29"}));
+    EXPECT_EQ(ds->ChangeCount(), 0);
+    ASSERT_TRUE(ds->Locate(QStringLiteral("SEQ"), {9}));
+    EXPECT_EQ(ds->UpdateStatus(), TnUpdateStatus::Unmodified);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("ajustado"));
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("VALOR"))->OldValue().value<Decimal>(), D("0.29"));
+
+    // Read back on this engine: 29 cents; Refresh keeps the cursor on its key.
+    ds->Last();
+    ASSERT_EQ(ds->FieldByName(QStringLiteral("SEQ"))->AsInteger(), 9);
+    nDMConexao().Executar(QStringLiteral("insert into TESTE_CDS (CODIGOESCRIT, SEQ) values (?, ?)"), {0, 5});
+    ds->Refresh();
+    EXPECT_EQ(ds->RecordCount(), 4);
+    EXPECT_EQ(ds->RecNo(), 4);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("SEQ"))->AsInteger(), 9);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("VALOR"))->AsDecimal() * Decimal(100), Decimal(29));
+
+    // A handler that writes the row itself skips the default write.
+    ds->Provider()->BeforeUpdateRecord = [](TnDataSetProvider&, TnDeltaRecord&, TnUpdateKind, bool& applied) {
+        applied = true;
+    };
+    ds->Provider()->AfterUpdateRecord = nullptr;
+    ds->Delete();
+    EXPECT_EQ(ds->ApplyUpdates(0), 0);
+    EXPECT_EQ(Contar(QStringLiteral("TESTE_CDS")), 4);
+}
+
+TEST_F(ClientDataSet, ColunasDeOutraTabelaECalculadas)
+{
+    Linha(1, 1, QStringLiteral("ANA"), "10.00");
+    nDMConexao().Executar(QStringLiteral("insert into TESTE_CDS_LOG (SEQ, TEXTO) values (?, ?)"), {1, QStringLiteral("obs")});
+    TnClientDataSet ds;
+    ds.CommandText = QStringLiteral(
+        "select t_t.*, l.TEXTO, t_t.SEQ * 10 as DEZ from TESTE_CDS t_t left join TESTE_CDS_LOG l on l.SEQ = t_t.SEQ");
+    TnField* dobro = ds.AddField(QStringLiteral("DOBRO"), TnFieldType::Decimal, 2, 18);
+    dobro->Calculated = true;
+    ds.OnCalcFields = [](TnClientDataSet& d) {
+        d.FieldByName(QStringLiteral("DOBRO"))->SetAsDecimal(d.FieldByName(QStringLiteral("VALOR"))->AsDecimal() * Decimal(2));
+    };
+    ds.Open();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("TEXTO"))->AsString(), QStringLiteral("obs"));
+    EXPECT_EQ(dobro->AsDecimal(), D("20.00"));
+    EXPECT_FALSE(ds.FieldByName(QStringLiteral("TEXTO"))->InUpdate);
+    EXPECT_FALSE(ds.FieldByName(QStringLiteral("DEZ"))->InUpdate);
+    EXPECT_TRUE(ds.FieldByName(QStringLiteral("NOME"))->InUpdate);
+    for (const char* k : {"CODIGOESCRIT", "SEQ"}) ds.FieldByName(QLatin1String(k))->InKey = true;
+
+    // The joined column, the expression and the calculated field are not
+    // written back.
+    ds.Append();
+    ds.FieldByName(QStringLiteral("CODIGOESCRIT"))->SetValue(1);
+    ds.FieldByName(QStringLiteral("SEQ"))->SetValue(2);
+    ds.FieldByName(QStringLiteral("VALOR"))->SetValue(QStringLiteral("1,50"));
+    EXPECT_EQ(dobro->AsDecimal(), D("3.00"));
+    ds.FieldByName(QStringLiteral("TEXTO"))->SetValue(QStringLiteral("nada"));
+    ds.Post();
+    ds.First();
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("TEXTO"))->SetValue(QStringLiteral("outro"));
+    ds.FieldByName(QStringLiteral("NOME"))->SetValue(QStringLiteral("ANA2"));
+    ds.Post();
+    EXPECT_EQ(ds.ApplyUpdates(0), 0);
+    EXPECT_EQ(Tabela(), (QStringList{"1/1/ANA2/10.00", "1/2//1.50"}));
+    EXPECT_EQ(Log(), QStringList{"1:obs"});
+}
+
+TEST_F(ClientDataSet, LinhaComFalhaNaoDeixaNadaPelaMetade)
+{
+    Linha(1, 1, QStringLiteral("ANA"), "10.00");
+    struct Caso {
+        int maxErrors;
+        bool comHandler;
+        QStringList tabela; // expected TESTE_CDS after the apply
+        QStringList log;    // expected TESTE_CDS_LOG
+        int changeCount;
+    };
+    const QList<Caso> casos = {
+        // every row tried; the failing ones (a handler error and a duplicate
+        // key) leave nothing, the others are written
+        {-1, true, {"1/1/ANA/10.00", "1/2/B2/2.00", "1/5/B5/5.00"}, {"2:B2", "5:B5"}, 2},
+        // the first failure rolls the whole batch back
+        {0, true, {"1/1/ANA/10.00"}, {}, 4},
+        // more failures than allowed roll the whole batch back
+        {1, true, {"1/1/ANA/10.00"}, {}, 4},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.maxErrors);
+        nDMConexao().Executar(QStringLiteral("delete from TESTE_CDS where SEQ <> ?"), {1});
+        nDMConexao().Executar(QStringLiteral("delete from TESTE_CDS_LOG"));
+        auto ds = Dataset();
+        ds->Provider()->BeforeUpdateRecord = [](TnDataSetProvider&, TnDeltaRecord& d, TnUpdateKind, bool&) {
+            const int seq = d.AsInteger(QStringLiteral("SEQ"));
+            nDMConexao().Executar(QStringLiteral("insert into TESTE_CDS_LOG (SEQ, TEXTO) values (?, ?)"),
+                                  {seq, d.AsString(QStringLiteral("NOME"))});
+            if (seq == 3) throw EnField(QStringLiteral("SEQ"), QStringLiteral("Sequência 3 recusada"));
+        };
+        QStringList erros;
+        ds->OnReconcileError = [&erros](TnClientDataSet&, const TnReconcileError& e, TnDeltaRecord& d,
+                                        TnReconcileAction&) {
+            erros << QStringLiteral("%1:%2").arg(d.AsInteger(QStringLiteral("SEQ"))).arg(QLatin1String(nomeKind(e.UpdateKind)));
+        };
+        Adicionar(*ds, 1, 2, QStringLiteral("B2"), "2.00");
+        Adicionar(*ds, 1, 3, QStringLiteral("B3"), "3.00");
+        Adicionar(*ds, 1, 1, QStringLiteral("DUP"), "4.00"); // key already in the table
+        Adicionar(*ds, 1, 5, QStringLiteral("B5"), "5.00");
+        const int r = ds->ApplyUpdates(c.maxErrors);
+        EXPECT_EQ(Tabela(), c.tabela);
+        EXPECT_EQ(Log(), c.log);
+        EXPECT_EQ(ds->ChangeCount(), c.changeCount);
+        if (c.maxErrors == 0) {
+            EXPECT_EQ(r, 1);
+            EXPECT_EQ(erros, QStringList{"3:Insert"});
+        } else {
+            EXPECT_EQ(r, 2);
+            EXPECT_EQ(erros, (QStringList{"3:Insert", "1:Insert"}));
+        }
+        ASSERT_TRUE(ds->Locate(QStringLiteral("SEQ;NOME"), {3, QStringLiteral("B3")}));
+        EXPECT_EQ(ds->UpdateStatus(), TnUpdateStatus::Inserted); // a failed row stays to be applied
+        EXPECT_EQ(nDMConexao().TransactionDepth(), 0);
+    }
+}
+
+TEST_F(ClientDataSet, ReconcileCancelESemHandler)
+{
+    Linha(1, 1, QStringLiteral("ANA"), "10.00");
+    Linha(1, 2, QStringLiteral("BIA"), "20.00");
+    auto ds = Dataset();
+    // Row 2 is deleted by another user: the update finds nothing.
+    ds->Last();
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("NOME"))->SetValue(QStringLiteral("BETE"));
+    ds->Post();
+    Adicionar(*ds, 1, 7, QStringLiteral("SETE"), "7.00");
+    nDMConexao().Executar(QStringLiteral("delete from TESTE_CDS where SEQ = ?"), {2});
+
+    QString mensagem;
+    ds->OnReconcileError = [&mensagem](TnClientDataSet&, const TnReconcileError& e, TnDeltaRecord&,
+                                       TnReconcileAction& acao) {
+        mensagem = e.Message;
+        acao = TnReconcileAction::Cancel;
+    };
+    EXPECT_EQ(ds->ApplyUpdates(-1), 1);
+    EXPECT_TRUE(mensagem.contains(QStringLiteral("outro usuário"))) << mensagem.toStdString();
+    EXPECT_EQ(Tabela(), (QStringList{"1/1/ANA/10.00", "1/7/SETE/7.00"}));
+    EXPECT_EQ(ds->ChangeCount(), 0); // Cancel reverted the row in memory
+    ASSERT_TRUE(ds->Locate(QStringLiteral("SEQ"), {2}));
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("BIA"));
+
+    // Without a handler the first error is raised after the rollback.
+    ds->OnReconcileError = nullptr;
+    Adicionar(*ds, 1, 8, QStringLiteral("OITO"), "8.00");
+    Adicionar(*ds, 1, 1, QStringLiteral("DUP"), "1.00");
+    EXPECT_THROW(ds->ApplyUpdates(0), EnException);
+    EXPECT_EQ(Contar(QStringLiteral("TESTE_CDS")), 2);
+    EXPECT_EQ(ds->ChangeCount(), 2);
+    EXPECT_EQ(nDMConexao().TransactionDepth(), 0);
+}
