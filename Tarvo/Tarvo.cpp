@@ -1,10 +1,22 @@
 // The program: hands control to the framework's project runner.
+#include "nFormularios.h"
+#include "nFrmMenuZelbor.h"
 #include <QApplication>
 #include <cstdio>
 
+// Receives the main menu form while the program runs.
+TnFrmMenuZelbor* FrmMenu = nullptr;
+
 int main(int argc, char** argv)
 {
+    if (!nAmbienteGraficoDisponivel()) {
+        std::fputs("Tarvo precisa de um ambiente gráfico para rodar: defina DISPLAY (X11) ou WAYLAND_DISPLAY, "
+                   "ou use QT_QPA_PLATFORM=offscreen para rodar sem tela.\n",
+                   stderr);
+        return 2;
+    }
     QApplication app(argc, argv);
-    std::puts("Tarvo");
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Tarvo"));
+    return ExecutarProjeto(QStringLiteral("Financeiro - Zelbor"), QStringLiteral("TTarvoSSplash"),
+                           QStringLiteral("TTarvoSMenu"), &FrmMenu, QString());
 }

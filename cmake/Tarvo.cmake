@@ -59,9 +59,9 @@ function(tarvo_test name)
     qt_add_resources(${name} "${name}_forms" PREFIX "/forms" BASE ${CMAKE_CURRENT_SOURCE_DIR} FILES ${jsons})
   endif()
   target_link_libraries(${name} PRIVATE tarvo_testing ${T_LIBS} GTest::gtest)
-  # TEMPORARY while the framework is being filled in: tests link although
-  # parts of the libraries are not yet implemented.
-  target_link_options(${name} PRIVATE -Wl,--no-as-needed -Wl,--unresolved-symbols=ignore-in-shared-libs)
+  # The plug-in libraries register their classes when loaded: keep them
+  # linked even where a test names none of their symbols.
+  target_link_options(${name} PRIVATE -Wl,--no-as-needed)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
 endfunction()

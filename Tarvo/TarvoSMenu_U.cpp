@@ -1,0 +1,116 @@
+#include "TarvoSMenu_U.h"
+#include "nConexao.h"
+#include "nDataModel.h"
+#include "nFormularios.h"
+#include "nProjeto.h"
+#include "nSQLDataSet.h"
+#include "nStatusBar.h"
+#include "nTexto.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+
+N_REGISTRAR_FORM(TTarvoSMenu);
+
+namespace {
+const QString kNaoDefinido = QStringLiteral("Não Definido");
+const QString kEscritorioNaoSelecionado = QStringLiteral("Escritório não selecionado");
+}
+
+TTarvoSMenu::TTarvoSMenu(QWidget* parent) : TnFrmMenuZelbor(QStringLiteral("TTarvoSMenu"), parent)
+{
+    nPopupMenuCh = new QMenu(this);
+    nPopupMenuCh->setObjectName(QStringLiteral("nPopupMenuCh"));
+}
+
+void TTarvoSMenu::actShowForm(TnAction* sender)
+{
+    if (sender && sender->Name.compare(QLatin1String("actTTarvoDPPeriodoMovimento"), Qt::CaseInsensitive) == 0)
+        MostrarPeriodoMovimento(sender);
+    else if (sender && sender->Name.compare(QLatin1String("actTRavlaDMOpcaoSistema"), Qt::CaseInsensitive) == 0)
+        MostrarOpcaoSistema(sender);
+    else
+        TnFrmMenuZelbor::actShowForm(sender);
+}
+
+void TTarvoSMenu::MostrarPeriodoMovimento(TnAction* action)
+{
+    if (ShowFormModal(action, QStringLiteral("TTarvoDPPeriodoMovimento"))) ConfigurarVisualMenu();
+}
+
+void TTarvoSMenu::MostrarOpcaoSistema(TnAction* action)
+{
+    if (ShowFormModal(action, QStringLiteral("TRavlaDMOpcaoSistema"))) ConfigurarVisualMenu();
+}
+
+QString TTarvoSMenu::LerParamSelecao(const QString& nome)
+{
+    const TnParamSelecao& p = nDMConexao().Selecao().ParamByName(nome);
+    return p.IsNull() ? kNaoDefinido : p.AsString();
+}
+
+void TTarvoSMenu::ConfigurarVisualMenu()
+{
+    TnFrmMenuZelbor::ConfigurarVisualMenu();
+
+    nStatusBar->SetPanelText(PainelPeriodo, QStringLiteral("Período: ") + LerParamSelecao(QStringLiteral("DataMovFin_MAIORIGUAL"))
+                                                + QStringLiteral(" a ") + LerParamSelecao(QStringLiteral("DataMovFin_MENORIGUAL")));
+
+    const int codigo = VarToIntDef(nDMDBXDataModel().ExternalVar(QStringLiteral("gCodigoEscritAtiva")), 0);
+    TnSelecao& selecao = nDMConexao().Selecao();
+    const TnCondicao condicao(QStringLiteral("CODIGOPESSOAFIN = ?"), {codigo});
+    if (!PegarTemRegistro(QStringLiteral("PESSOAFINANCEIRO"), condicao)) {
+        selecao.ParamByName(QStringLiteral("CODIGOESCRIT")).Clear();
+        for (const char* v : {"gCODIGOESCRIT", "pCODIGOESCRIT", "pCODIGOESCRIT_Pad", "gCODIGOESCRITAtiva"})
+            nDMDBXDataModel().SetExternalVar(QString::fromLatin1(v), QString());
+    }
+
+    QString escritorio = kEscritorioNaoSelecionado;
+    if (TnParamSelecao* p = selecao.FindParam(QStringLiteral("CodigoEscrit")); p && codigo != 0) {
+        const QVariant nome = PegarValorCampo(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("NOME"), condicao);
+        if (!nome.isValid() || nome.isNull())
+            p->Valor = 0;
+        else
+            escritorio = QStringLiteral("%1 %2").arg(codigo, 4, 10, QChar(u'0')).arg(nome.toString());
+    }
+    nStatusBar->SetPanelText(PainelEscritorio, escritorio);
+
+    EdEnabledAction(QStringLiteral("TTarvoDPImportarPlanoEspec"), true);
+    EdEnabledMenu(QStringLiteral("Importação do Plano Específico para Caixa Plano"), QStringLiteral("Movimentos"), true);
+}
+
+void TTarvoSMenu::CriarBtnToolBar()
+{
+    TnFrmMenuZelbor::CriarBtnToolBar();
+    const bool temPer = QFileInfo::exists(QDir(PastaPrograma()).filePath(QStringLiteral("TarvoPkPer.dll")));
+    CriarToolButtonMain(QStringLiteral("TTarvoDPPeriodoMovimento"), QStringLiteral("Selecionar Período Movimento"), false,
+                        QStringLiteral("Período"), 0);
+    CriarToolButtonMain(QStringLiteral("TKestuDMPESSOA"), QString(), false, QString(), 0);
+    CriarToolButtonMain(QStringLiteral("TTarvoDMCaixaConta"), QStringLiteral("Contas"), true, QStringLiteral("Contas"), 0);
+    CriarToolButtonMain(QStringLiteral("TTarvoDMContaReceber"), QStringLiteral("Contas a Receber"), true,
+                        QStringLiteral("Cta Receber"), 0);
+    if (temPer)
+        CriarToolButtonMain(QStringLiteral("TTarvoDMContaRecebida"), QStringLiteral("Recebimentos"), false,
+                            QStringLiteral("Recebimentos"), 0);
+    CriarToolButtonMain(QStringLiteral("TnDovraDMDOVRAContaPagarCab"), QStringLiteral("Contas a Pagar"), false,
+                        QStringLiteral("Cta Pagar"), 0);
+    CriarToolButtonMain(QStringLiteral("TnDovraDPAreaTrabalho"), QString(), true, QString(), 0);
+    CriarToolButtonMain(QStringLiteral("TWexlaDPDorsaAgenda"), QStringLiteral("Agenda Tributária"), true,
+                        QStringLiteral("Agenda Tributária"), 0);
+}
+
+void TTarvoSMenu::FormCreate()
+{
+    TnFrmMenuZelbor::FormCreate();
+    // F8 opens the movement period from anywhere in the main window; it is
+    // kept once, so the period action's own F8 does not make it ambiguous.
+    AdicionarAtalhoSecundario(ActionDaClasse(QStringLiteral("TTarvoDPPeriodoMovimento")), QStringLiteral("F8"));
+}
+
+void TTarvoSMenu::nStatusBarResize()
+{
+    TnFrmMenuZelbor::nStatusBarResize();
+    const int largura = nStatusBar->width() - nStatusBar->PanelWidth(0) - nStatusBar->PanelWidth(1)
+                      - nStatusBar->PanelWidth(PainelPeriodo) - 2;
+    nStatusBar->SetPanelWidth(PainelEscritorio, std::max(0, largura));
+}

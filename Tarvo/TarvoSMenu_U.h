@@ -1,0 +1,29 @@
+#pragma once
+// Main menu of the financial module: the office and period status panels,
+// the toolbar, and the two actions that open modally.
+#include "nFrmMenuZelbor.h"
+
+class QMenu;
+
+class TTarvoSMenu : public TnFrmMenuZelbor {
+    Q_OBJECT
+public:
+    explicit TTarvoSMenu(QWidget* parent = nullptr);
+
+    static constexpr int PainelEscritorio = 2;
+    static constexpr int PainelPeriodo = 3;
+
+    void actShowForm(TnAction* sender) override;
+    void ConfigurarVisualMenu() override;
+    void CriarBtnToolBar() override;
+    void FormCreate() override;
+    void nStatusBarResize() override;
+
+    void MostrarPeriodoMovimento(TnAction* action);
+    void MostrarOpcaoSistema(TnAction* action);
+    // Text of a parameter of the current selection ("Não Definido" when it
+    // has no value); raises when the selection has no such parameter.
+    static QString LerParamSelecao(const QString& nome);
+
+    QMenu* nPopupMenuCh = nullptr;
+};

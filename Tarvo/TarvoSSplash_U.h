@@ -1,0 +1,10 @@
+#pragma once
+// Splash of the financial module.
+#include "nFrmMenuZelbor.h"
+
+class TTarvoSSplash : public TnFrmSplashZelbor {
+    Q_OBJECT
+public:
+    explicit TTarvoSSplash(QWidget* parent = nullptr);
+    QStringList GetListaSplashItens() override;
+};

@@ -1,0 +1,414 @@
+// The main menu of the program: period and office panels, toolbar, the two
+// modal actions, the status bar's resize, the splash and the after-conversion
+// hook.
+#include "nTestes.h"
+#include "TarvoSMenu_U.h"
+#include "TarvoSSplash_U.h"
+#include "nConexao.h"
+#include "nDataModel.h"
+#include "nDMPowerParam.h"
+#include "nExceptions.h"
+#include "nFrmCadastro.h"
+#include "nFrmPowerParam.h"
+#include "nProjeto.h"
+#include "nStatusBar.h"
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QLabel>
+#include <cstdio>
+#include <cstdlib>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+int g_execucoesPeriodo = 0;
+
+// Stand-in for the movement period of the billing library, which this test
+// binary does not load: a process with the same name and menu entry.
+class TTarvoDPPeriodoMovimento : public TnDMPowerParam {
+public:
+    void GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler, const QSet<int>& modulos) override
+    {
+        TnMenuDef d;
+        d.Caption = QStringLiteral("Selecionar Período Movimentos");
+        d.Category = QStringLiteral("10 Configurações");
+        d.Index = 109;
+        d.Modulo = {nmTarvo};
+        d.ImageIndex = 91;
+        d.ShortCut = QStringLiteral("F8");
+        d.ControlaDireito = 0;
+        nCriarActionMenu(lista, d, ClassName(), handler, modulos, PegarVerificaSelecao());
+    }
+    void Executar() override { ++g_execucoesPeriodo; }
+};
+N_REGISTRAR_CLASSE(TTarvoDPPeriodoMovimento);
+
+void quandoModal(std::function<void(QWidget*)> f)
+{
+    QTimer::singleShot(0, [f] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr) << "nenhuma janela modal aberta";
+        f(w);
+    });
+}
+
+class TarvoMenu : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        ASSERT_TRUE(m_pasta.isValid());
+        SetPastaPrograma(m_pasta.path());
+        g_execucoesPeriodo = 0;
+        // The parameters the module's selection declares.
+        auto& s = nDMConexao().Selecao();
+        s.CriarParam(QStringLiteral("CodigoEscrit"));
+        s.CriarParam(QStringLiteral("DataMovFin_MAIORIGUAL"));
+        s.CriarParam(QStringLiteral("DataMovFin_MENORIGUAL"));
+    }
+    void TearDown() override
+    {
+        m_menu.reset();
+        SetPastaPrograma(QString());
+        TnTesteBanco::TearDown();
+    }
+    TTarvoSMenu* criarMenu()
+    {
+        m_menu = std::make_unique<TTarvoSMenu>();
+        m_menu->FormCreate();
+        return m_menu.get();
+    }
+    QString painel(int i) const { return m_menu->nStatusBar->PanelText(i); }
+    static void escritorio(int codigo, const QVariant& nome)
+    {
+        Inserir(QStringLiteral("PESSOAFINANCEIRO"), {{QStringLiteral("CODIGOPESSOAFIN"), codigo}, {QStringLiteral("NOME"), nome}});
+    }
+    static void periodo(const QDate& ini, const QDate& fim)
+    {
+        nDMConexao().Selecao().SetParam(QStringLiteral("DataMovFin_MAIORIGUAL"), ini.isValid() ? QVariant(ini) : QVariant());
+        nDMConexao().Selecao().SetParam(QStringLiteral("DataMovFin_MENORIGUAL"), fim.isValid() ? QVariant(fim) : QVariant());
+    }
+    QTemporaryDir m_pasta;
+    std::unique_ptr<TTarvoSMenu> m_menu;
+};
+
+TEST_F(TarvoMenu, FormularioDoRecursoPaineisEBotaoDeSelecao)
+{
+    TTarvoSMenu* m = criarMenu();
+    EXPECT_EQ(m->windowTitle(), QStringLiteral("Financeiro - Zelbor"));
+    ASSERT_EQ(m->nStatusBar->PanelCount(), 4);
+    EXPECT_EQ(m->nStatusBar->PanelWidth(0), 70);
+    EXPECT_EQ(m->nStatusBar->PanelWidth(1), 100);
+    EXPECT_EQ(m->nStatusBar->PanelWidth(3), 230);
+    EXPECT_EQ(painel(0), QString());
+    EXPECT_EQ(painel(1), QString());
+    ASSERT_NE(m->ToolBtnnDMSelecao, nullptr);
+    EXPECT_EQ(m->ToolBtnnDMSelecao->text(), QStringLiteral("Escritório"));
+    EXPECT_EQ(m->actTnDMSelecao->Caption, QStringLiteral("Selecionar Escritório"));
+    EXPECT_EQ(m->actTnDMSelecao->Hint, QStringLiteral("Selecionar Escritório"));
+    EXPECT_EQ(m->actTnDMSelecao->ImageIndex, 183);
+    EXPECT_TRUE(m->actTnDMSelecao->VerificaSelecao.isEmpty());
+    EXPECT_NE(m->findChild<QMenu*>(QStringLiteral("nPopupMenuCh")), nullptr);
+}
+
+TEST_F(TarvoMenu, PainelDoPeriodo)
+{
+    struct Caso { QDate ini, fim; const char* texto; };
+    const Caso casos[] = {
+        {{}, {}, "Período: Não Definido a Não Definido"},
+        {QDate(2024, 3, 1), QDate(2024, 3, 31), "Período: 01/03/2024 a 31/03/2024"},
+        {QDate(2024, 3, 1), {}, "Período: 01/03/2024 a Não Definido"},
+    };
+    TTarvoSMenu* m = criarMenu();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        periodo(c.ini, c.fim);
+        m->ConfigurarVisualMenu();
+        EXPECT_EQ(painel(TTarvoSMenu::PainelPeriodo), QString::fromUtf8(c.texto));
+    }
+    // names match without regard to letter case
+    nDMConexao().Selecao().Limpar();
+    nDMConexao().Selecao().SetParam(QStringLiteral("DATAMOVFIN_MAIORIGUAL"), QDate(2024, 4, 1));
+    nDMConexao().Selecao().SetParam(QStringLiteral("DATAMOVFIN_MENORIGUAL"), QDate(2024, 4, 30));
+    nDMConexao().Selecao().CriarParam(QStringLiteral("CODIGOESCRIT"));
+    m->ConfigurarVisualMenu();
+    EXPECT_EQ(painel(TTarvoSMenu::PainelPeriodo), QStringLiteral("Período: 01/04/2024 a 30/04/2024"));
+}
+
+TEST_F(TarvoMenu, SemParametroDePeriodoNaSelecaoFalha)
+{
+    TTarvoSMenu* m = criarMenu();
+    nDMConexao().Selecao().Remover(QStringLiteral("DataMovFin_MENORIGUAL"));
+    EXPECT_THROW(m->ConfigurarVisualMenu(), EnParamNaoEncontrado);
+}
+
+TEST_F(TarvoMenu, PainelDoEscritorio)
+{
+    escritorio(7, QStringLiteral("ALFA"));
+    escritorio(12345, QStringLiteral("BETA"));
+    escritorio(8, QVariant());
+    struct Caso {
+        const char* variavel;
+        const char* texto;
+        QVariant codigoDepois;      // the selection's office after the refresh
+        bool variaveisLimpas;       // the four report variables emptied
+    };
+    const Caso casos[] = {
+        {"7", "0007 ALFA", 7, false},
+        {"12345", "12345 BETA", 12345, false},
+        {"", "Escritório não selecionado", QVariant(), true},
+        {"abc", "Escritório não selecionado", QVariant(), true},
+        {"99", "Escritório não selecionado", 0, true},      // no row
+        {"8", "Escritório não selecionado", 0, false},      // a row without a name
+    };
+    TTarvoSMenu* m = criarMenu();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.variavel);
+        const QString v = QString::fromLatin1(c.variavel);
+        nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), v.toInt());
+        for (const char* nome : {"gCODIGOESCRIT", "pCODIGOESCRIT", "pCODIGOESCRIT_Pad", "gCODIGOESCRITAtiva"})
+            nDMDBXDataModel().SetExternalVar(QString::fromLatin1(nome), v);
+        nDMDBXDataModel().SetExternalVar(QStringLiteral("gCodigoEscritAtiva"), v);
+        m->ConfigurarVisualMenu();
+        EXPECT_EQ(painel(TTarvoSMenu::PainelEscritorio), QString::fromUtf8(c.texto));
+        const TnParamSelecao& p = nDMConexao().Selecao().ParamByName(QStringLiteral("CODIGOESCRIT"));
+        if (c.codigoDepois.isValid()) {
+            ASSERT_FALSE(p.IsNull());
+            EXPECT_EQ(p.AsInteger(), c.codigoDepois.toInt());
+        } else {
+            EXPECT_TRUE(p.IsNull());
+        }
+        for (const char* nome : {"gCODIGOESCRIT", "pCODIGOESCRIT", "pCODIGOESCRIT_Pad", "gCODIGOESCRITAtiva"})
+            EXPECT_EQ(nDMDBXDataModel().ExternalVar(QString::fromLatin1(nome)).toString(), c.variaveisLimpas ? QString() : v)
+                << nome;
+    }
+}
+
+TEST_F(TarvoMenu, EscritorioSemParametroNaSelecaoNaoAtualizaOPainel)
+{
+    escritorio(7, QStringLiteral("ALFA"));
+    nDMConexao().Selecao().Remover(QStringLiteral("CodigoEscrit"));
+    nDMConexao().Selecao().CriarParam(QStringLiteral("CODIGOESCRIT_X"));
+    nDMDBXDataModel().SetExternalVar(QStringLiteral("gCodigoEscritAtiva"), QStringLiteral("7"));
+    TTarvoSMenu* m = criarMenu();
+    EXPECT_EQ(painel(TTarvoSMenu::PainelEscritorio), QStringLiteral("Escritório não selecionado"));
+}
+
+TEST_F(TarvoMenu, BarraDe600PixelsDaAoEscritorio198)
+{
+    TTarvoSMenu* m = criarMenu();
+    m->resize(600, 400);
+    m->show();
+    QApplication::processEvents();
+    ASSERT_EQ(m->nStatusBar->width(), 600);
+    EXPECT_EQ(m->nStatusBar->PanelWidth(TTarvoSMenu::PainelEscritorio), 198);
+    m->resize(800, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(m->nStatusBar->PanelWidth(TTarvoSMenu::PainelEscritorio), 800 - 70 - 100 - 230 - 2);
+}
+
+TEST_F(TarvoMenu, BotoesDaBarraConformeTarvoPkPer)
+{
+    const QStringList comPer = {QStringLiteral("TTarvoDPPeriodoMovimento"), QStringLiteral("TKestuDMPESSOA"),
+                                QStringLiteral("TTarvoDMCaixaConta"),       QStringLiteral("TTarvoDMContaReceber"),
+                                QStringLiteral("TTarvoDMContaRecebida"),    QStringLiteral("TnDovraDMDOVRAContaPagarCab"),
+                                QStringLiteral("TnDovraDPAreaTrabalho"),    QStringLiteral("TWexlaDPDorsaAgenda")};
+    QStringList semPer = comPer;
+    semPer.removeAll(QStringLiteral("TTarvoDMContaRecebida"));
+
+    EXPECT_EQ(criarMenu()->ClassesToolBar(), semPer);
+    m_menu.reset();
+
+    QFile marcador(QDir(m_pasta.path()).filePath(QStringLiteral("TarvoPkPer.dll")));
+    ASSERT_TRUE(marcador.open(QIODevice::WriteOnly));
+    marcador.close();
+    TTarvoSMenu* m = criarMenu();
+    EXPECT_EQ(m->ClassesToolBar(), comPer);
+    auto texto = [m](const char* cls) {
+        auto* b = m->findChild<QToolButton*>(QStringLiteral("ToolBtn") + QString::fromLatin1(cls));
+        return b ? b->text() + u'|' + b->toolTip() : QStringLiteral("<sem botão>");
+    };
+    EXPECT_EQ(texto("TTarvoDPPeriodoMovimento"), QStringLiteral("Período|Selecionar Período Movimento"));
+    EXPECT_EQ(texto("TTarvoDMContaReceber"), QStringLiteral("Cta Receber|Contas a Receber"));
+    EXPECT_EQ(texto("TTarvoDMContaRecebida"), QStringLiteral("Recebimentos|Recebimentos"));
+    EXPECT_EQ(texto("TWexlaDPDorsaAgenda"), QStringLiteral("Agenda Tributária|Agenda Tributária"));
+}
+
+TEST_F(TarvoMenu, F8AbreOPeriodoSemAmbiguidade)
+{
+    TTarvoSMenu* m = criarMenu();
+    TnAction* a = m->ActionDaClasse(QStringLiteral("TTarvoDPPeriodoMovimento"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->SecondaryShortCuts.contains(QStringLiteral("F8")));
+    QAction* q = m->QActionDe(a);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::Key_F8)});
+    int comF8 = 0;
+    for (QAction* x : m->findChildren<QAction*>())
+        if (x->shortcuts().contains(QKeySequence(Qt::Key_F8))) ++comF8;
+    EXPECT_EQ(comF8, 1);
+}
+
+TEST_F(TarvoMenu, PeriodoCanceladoNaoMudaOsPaineisEConfirmadoAtualiza)
+{
+    escritorio(7, QStringLiteral("ALFA"));
+    TTarvoSMenu* m = criarMenu();
+    const QString periodoAntes = painel(TTarvoSMenu::PainelPeriodo);
+    const QString escritorioAntes = painel(TTarvoSMenu::PainelEscritorio);
+    EXPECT_EQ(periodoAntes, QStringLiteral("Período: Não Definido a Não Definido"));
+    EXPECT_EQ(escritorioAntes, QStringLiteral("Escritório não selecionado"));
+
+    // the selection changes behind the panels
+    periodo(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), 7);
+    nDMDBXDataModel().SetExternalVar(QStringLiteral("gCodigoEscritAtiva"), QStringLiteral("7"));
+
+    TnAction* acao = m->ActionDaClasse(QStringLiteral("TTarvoDPPeriodoMovimento"));
+    ASSERT_NE(acao, nullptr);
+    quandoModal([](QWidget* w) {
+        ASSERT_NE(qobject_cast<TnFrmPowerParam*>(w), nullptr);
+        w->close();
+    });
+    m->ExecutarAction(acao);
+    EXPECT_EQ(g_execucoesPeriodo, 0);
+    EXPECT_EQ(painel(TTarvoSMenu::PainelPeriodo), periodoAntes);
+    EXPECT_EQ(painel(TTarvoSMenu::PainelEscritorio), escritorioAntes);
+
+    quandoModal([](QWidget* w) {
+        auto* f = qobject_cast<TnFrmPowerParam*>(w);
+        ASSERT_NE(f, nullptr);
+        f->AcaoExecutar()->trigger();
+        f->close();
+    });
+    m->ExecutarAction(acao);
+    EXPECT_EQ(g_execucoesPeriodo, 1);
+    EXPECT_EQ(painel(TTarvoSMenu::PainelPeriodo), QStringLiteral("Período: 01/03/2024 a 31/03/2024"));
+    EXPECT_EQ(painel(TTarvoSMenu::PainelEscritorio), QStringLiteral("0007 ALFA"));
+}
+
+TEST_F(TarvoMenu, OpcoesDoSistemaAtualizamOsPaineisSoQuandoGravadas)
+{
+    escritorio(7, QStringLiteral("ALFA"));
+    TTarvoSMenu* m = criarMenu();
+    TnAction* acao = m->ActionDaClasse(QStringLiteral("TRavlaDMOpcaoSistema"));
+    ASSERT_NE(acao, nullptr);
+    EXPECT_EQ(acao->Name, QStringLiteral("actTRavlaDMOpcaoSistema"));
+    nDMDBXDataModel().SetExternalVar(QStringLiteral("gCodigoEscritAtiva"), QStringLiteral("7"));
+    nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), 7);
+
+    quandoModal([](QWidget* w) { w->close(); });
+    m->ExecutarAction(acao);
+    EXPECT_EQ(painel(TTarvoSMenu::PainelEscritorio), QStringLiteral("Escritório não selecionado"));
+
+    quandoModal([](QWidget* w) {
+        auto* f = qobject_cast<TnFrmCadastro*>(w);
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(f->Inserir());
+        auto* combo = qobject_cast<QComboBox*>(f->ControleDoCampo(QStringLiteral("TIPOCONTROLECAIXA")));
+        ASSERT_NE(combo, nullptr);
+        combo->setCurrentIndex(1);
+        emit combo->activated(1);
+        ASSERT_TRUE(f->Gravar());
+        f->close();
+    });
+    m->ExecutarAction(acao);
+    EXPECT_EQ(Valor(QStringLiteral("select TIPOCONTROLECAIXA from OPCAOSISTEMA")).toInt(), 2);
+    EXPECT_EQ(painel(TTarvoSMenu::PainelEscritorio), QStringLiteral("0007 ALFA"));
+}
+
+TEST_F(TarvoMenu, ClasseNaoRegistradaDaMensagemClara)
+{
+    TTarvoSMenu* m = criarMenu();
+    TnAction a;
+    a.Name = QStringLiteral("actTClasseQueNaoExiste");
+    m->actShowForm(&a);
+    ASSERT_FALSE(Dlg().Mensagens.isEmpty());
+    EXPECT_EQ(Dlg().Mensagens.last(), QStringLiteral("Classe 'TClasseQueNaoExiste' não registrada"));
+    // a toolbar button of a library that is not loaded says the same
+    auto* b = m->findChild<QToolButton*>(QStringLiteral("ToolBtnTTarvoDMCaixaConta"));
+    ASSERT_NE(b, nullptr);
+    b->click();
+    EXPECT_EQ(Dlg().Mensagens.last(), QStringLiteral("Classe 'TTarvoDMCaixaConta' não registrada"));
+}
+
+TEST(TarvoSplash, NoveAreasDoProduto)
+{
+    TTarvoSSplash s;
+    s.Configurar();
+    EXPECT_EQ(s.Itens().size(), 9);
+    EXPECT_EQ(s.size(), QSize(700, 467));
+    for (const QString& i : s.Itens()) EXPECT_FALSE(i.trimmed().isEmpty());
+}
+
+TEST(TarvoJobCadastro, DepoisConverterPassaAoJobPadrao)
+{
+    ASSERT_TRUE(bool(FDepoisConverter));
+    const int antes = TnInserirOuAtualizarJobCadastroPadrao::Chamadas();
+    ChamarDepoisConverter(nullptr);
+    EXPECT_EQ(TnInserirOuAtualizarJobCadastroPadrao::Chamadas(), antes + 1);
+}
+
+TEST(TarvoPrograma, SemAmbienteGraficoSaiComMensagem)
+{
+    const QString programa = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Tarvo"));
+    if (!QFile::exists(programa)) GTEST_SKIP() << "programa não construído";
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(v));
+    p.setProcessEnvironment(env);
+    p.start(programa, {});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(p.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Tarvo precisa de um ambiente gráfico")));
+}
+} // namespace
+
+namespace {
+// The whole start of the program, in a child process: database, libraries
+// of the program's folder, splash, main menu and event loop.
+TEST(TarvoPrograma, ExecutarProjetoAbreOMenuPrincipal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString pasta = QCoreApplication::applicationDirPath();
+    if (!QFile::exists(QDir(pasta).filePath(QStringLiteral("Tarvo")))) GTEST_SKIP() << "programa não construído";
+    EXPECT_EXIT(
+        {
+            QTemporaryDir dados;
+            qputenv("TARVO_DATABASE", QStringLiteral("sqlite:%1/tarvo.db").arg(dados.path()).toUtf8());
+            SetPastaPrograma(pasta);
+            TnFrmMenuZelbor* principal = nullptr;
+            auto* espera = new QTimer;
+            int voltas = 0;
+            QObject::connect(espera, &QTimer::timeout, [&principal, &voltas] {
+                // The splash runs the event loop while the program starts.
+                if ((!principal || !principal->isVisible()) && ++voltas < 400) return;
+                QStringList estado;
+                if (QWidget* modal = QApplication::activeModalWidget())
+                    estado << QStringLiteral("modal: %1").arg(modal->findChild<QLabel*>() ? modal->findChild<QLabel*>()->text() : modal->objectName());
+                if (!principal || !principal->isVisible()) estado << QStringLiteral("menu principal não visível");
+                else estado << QStringLiteral("titulo=%1").arg(principal->windowTitle())
+                            << QStringLiteral("menus=%1").arg(principal->menuBar()->actions().size())
+                            << QStringLiteral("erros=%1").arg(principal->ErrosClasses().join(u';'))
+                            << QStringLiteral("pacotes=%1").arg(principal->MensagemPacotes());
+                std::fprintf(stderr, "%s\n", qPrintable(estado.join(u'|')));
+                std::fflush(stderr);
+                std::_Exit(principal && principal->isVisible() && !QApplication::activeModalWidget() ? 0 : 3);
+            });
+            espera->start(50);
+            ExecutarProjeto(QStringLiteral("Financeiro - Zelbor"), QStringLiteral("TTarvoSSplash"),
+                            QStringLiteral("TTarvoSMenu"), &principal);
+            std::_Exit(4);
+        },
+        ::testing::ExitedWithCode(0), "titulo=Financeiro - Zelbor");
+}
+} // namespace

@@ -1,0 +1,531 @@
+// Forms generated from the field definitions: the scroll-box registration
+// form, the grids, the detail grid, the process form and the modal helpers,
+// on small registrations of the test's own.
+#include "nTestes.h"
+#include "nConexao.h"
+#include "nDataSetModel.h"
+#include "nDMClientDataSet.h"
+#include "nDMPowerParam.h"
+#include "nEditores.h"
+#include "nExceptions.h"
+#include "nFormularios.h"
+#include "nFrmCadastro.h"
+#include "nFrmPowerParam.h"
+#include "nStatusBar.h"
+#include "nTexto.h"
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+#include <memory>
+
+namespace {
+QStringList g_ganchos;
+int g_execucoes = 0;
+
+class TTesteUiCadastro : public TnDMClientDataSet {
+public:
+    void AntesConfigurar(TnFormRegistro* f) override
+    {
+        TnDMClientDataSet::AntesConfigurar(f);
+        g_ganchos << QStringLiteral("AntesConfigurar");
+    }
+    void DepoisConfigurar(TnFormRegistro* f) override
+    {
+        TnDMClientDataSet::DepoisConfigurar(f);
+        g_ganchos << QStringLiteral("DepoisConfigurar");
+    }
+    // A legal person has no value of its own and needs a date.
+    void ConfigurarCampo(TnField* sender) override
+    {
+        TnDMClientDataSet::ConfigurarCampo(sender);
+        g_ganchos << QStringLiteral("ConfigurarCampo:%1").arg(sender ? sender->FieldName() : QStringLiteral("*"));
+        const bool juridica = Campo(QStringLiteral("TIPO"))->AsInteger() == 2;
+        EdEnabledField(QStringLiteral("VALOR"), !juridica);
+        EdRequiredField(QStringLiteral("DATAREF"), juridica);
+    }
+    void ValidarDado() override
+    {
+        TnDMClientDataSet::ValidarDado();
+        if (Campo(QStringLiteral("TIPO"))->AsInteger() == 2 && Campo(QStringLiteral("DATAREF"))->IsNull())
+            throw EnField(QStringLiteral("DATAREF"), QStringLiteral("Informe a data da pessoa jurídica."));
+    }
+};
+class TTesteUiConsulta : public TnDMClientDataSet {};
+class TTesteUiItem : public TnDMClientDataSet {};
+
+// "Completo" asks for a text; "Simples" does not take one.
+class TTesteUiProcesso : public TnDMPowerParam {
+public:
+    void DataModuleCreate() override
+    {
+        TnDMPowerParam::DataModuleCreate();
+        npqPowerParam.OnParamChange = [this](TnParamItem& p) {
+            if (p.Nome == u"pLista") aplicarModo();
+        };
+        aplicarModo();
+    }
+    void Executar() override
+    {
+        ++g_execucoes;
+        Msg(ntMsgConfirmacao, QStringLiteral("Processo concluído para %1").arg(Param(QStringLiteral("pData")).GetAsString()));
+    }
+private:
+    void aplicarModo()
+    {
+        const bool completo = Param(QStringLiteral("pLista")).GetAsString() == u"2";
+        npqPowerParam.EdEnabledField(QStringLiteral("pTexto"), completo);
+        npqPowerParam.EdRequiredField(QStringLiteral("pTexto"), completo);
+    }
+};
+N_REGISTRAR_CLASSE(TTesteUiCadastro);
+N_REGISTRAR_CLASSE(TTesteUiConsulta);
+N_REGISTRAR_CLASSE(TTesteUiItem);
+N_REGISTRAR_CLASSE(TTesteUiProcesso);
+
+void digitar(QWidget* w, const QString& texto)
+{
+    auto* e = qobject_cast<QLineEdit*>(w);
+    ASSERT_NE(e, nullptr);
+    e->setText(texto);
+    emit e->textEdited(texto);
+    emit e->editingFinished();
+}
+
+void escolher(QWidget* w, int indice)
+{
+    auto* c = qobject_cast<QComboBox*>(w);
+    ASSERT_NE(c, nullptr);
+    c->setCurrentIndex(indice);
+    emit c->activated(indice);
+}
+
+QDateTime comoDataHora(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    QString s = v.toString().left(19);
+    s.replace(u' ', u'T');
+    return QDateTime::fromString(s, Qt::ISODate);
+}
+
+// Runs `f` on the modal window once the next modal loop starts.
+void quandoModal(std::function<void(QWidget*)> f)
+{
+    QTimer::singleShot(0, [f] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr) << "nenhuma janela modal aberta";
+        f(w);
+    });
+}
+
+class FormCadastro : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        auto& c = nDMConexao();
+        c.Executar(QStringLiteral(
+            "create table TESTEUI (CODIGO INTEGER NOT NULL, NOME VARCHAR(30), TIPO SMALLINT, VALOR NUMERIC(18,2), "
+            "DATAREF DATE, CODIGOREF INTEGER, OBS VARCHAR(2000), CODIGOUSUARIO SMALLINT, DATAHORALCTO TIMESTAMP, "
+            "ORIGEMDADO SMALLINT, primary key (CODIGO))"));
+        c.Executar(QStringLiteral("create table TESTEUIITEM (CODIGO INTEGER NOT NULL, SEQ INTEGER NOT NULL, "
+                                  "DESCR VARCHAR(20), primary key (CODIGO, SEQ))"));
+        g_ganchos.clear();
+        g_execucoes = 0;
+        SetRelogio([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 30, 0)); });
+        c.SetUsuario(7, QStringLiteral("MARIA"));
+    }
+    void TearDown() override
+    {
+        m_form.reset();
+        SetRelogio(nullptr);
+        TnTesteBanco::TearDown();
+        if (EhPostgres()) {
+            nDMConexao().Executar(QStringLiteral("drop table TESTEUI"));
+            nDMConexao().Executar(QStringLiteral("drop table TESTEUIITEM"));
+        }
+    }
+    static void pessoa(int codigo, const QString& nome, int tipo, const QVariant& codigoRef = QVariant())
+    {
+        Inserir(QStringLiteral("TESTEUI"), {{QStringLiteral("CODIGO"), codigo}, {QStringLiteral("NOME"), nome},
+                                            {QStringLiteral("TIPO"), tipo}, {QStringLiteral("VALOR"), QStringLiteral("1234.50")},
+                                            {QStringLiteral("DATAREF"), QDate(2024, 3, 1)},
+                                            {QStringLiteral("CODIGOREF"), codigoRef}});
+    }
+    TnFrmCadastro* abrir()
+    {
+        m_dm = CriarDMComo<TTesteUiCadastro>(QStringLiteral("TTesteUiCadastro"));
+        m_form.reset(CriarForm(m_dm));
+        return qobject_cast<TnFrmCadastro*>(m_form.get());
+    }
+    TTesteUiCadastro* m_dm = nullptr;
+    std::unique_ptr<QDialog> m_form;
+};
+
+TEST_F(FormCadastro, UmEditorPorCampoConformeOTipo)
+{
+    pessoa(1, QStringLiteral("ANA"), 1);
+    pessoa(2, QStringLiteral("BRUNO"), 1, 1);
+    TnFrmCadastro* f = abrir();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Cadastro de Teste"));
+
+    auto* nome = qobject_cast<QLineEdit*>(f->ControleDoCampo(QStringLiteral("NOME")));
+    ASSERT_NE(nome, nullptr);
+    EXPECT_EQ(nome->maxLength(), 30);
+    EXPECT_EQ(nome->toolTip(), QStringLiteral("Nome da pessoa"));
+    EXPECT_EQ(nome->text(), QStringLiteral("ANA"));
+
+    auto* tipo = qobject_cast<QComboBox*>(f->ControleDoCampo(QStringLiteral("TIPO")));
+    ASSERT_NE(tipo, nullptr);
+    ASSERT_EQ(tipo->count(), 2);
+    EXPECT_EQ(tipo->itemText(0), QStringLiteral("Física"));
+    EXPECT_EQ(tipo->itemText(1), QStringLiteral("Jurídica"));
+    EXPECT_EQ(tipo->currentText(), QStringLiteral("Física"));
+
+    auto* valor = qobject_cast<QLineEdit*>(f->ControleDoCampo(QStringLiteral("VALOR")));
+    ASSERT_NE(valor, nullptr);
+    EXPECT_EQ(valor->text(), QStringLiteral("1.234,50"));
+
+    auto* data = qobject_cast<QDateEdit*>(f->ControleDoCampo(QStringLiteral("DATAREF")));
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->calendarPopup());
+    EXPECT_EQ(data->date(), QDate(2024, 3, 1));
+
+    EXPECT_NE(qobject_cast<QPlainTextEdit*>(f->ControleDoCampo(QStringLiteral("OBS"))), nullptr);
+    EXPECT_TRUE(f->ControleDoCampo(QStringLiteral("CODIGOUSUARIO"))->isHidden());
+    EXPECT_TRUE(f->ControleDoCampo(QStringLiteral("DATAHORALCTO"))->isHidden());
+    EXPECT_FALSE(f->ControleDoCampo(QStringLiteral("NOME"))->isHidden());
+
+    // headings and required marks
+    auto* sep = f->findChild<QLabel*>(QStringLiteral("sepTIPO"));
+    ASSERT_NE(sep, nullptr);
+    EXPECT_EQ(sep->text(), QStringLiteral("Classificação"));
+    EXPECT_EQ(f->Rotulo(QStringLiteral("NOME"))->text(), QStringLiteral("Nome *"));
+    EXPECT_EQ(f->Rotulo(QStringLiteral("VALOR"))->text(), QStringLiteral("Valor"));
+
+    // the link shows the linked description read from its table
+    auto* link = qobject_cast<TnEditorLink*>(f->Editor(QStringLiteral("CODIGOREF")));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->Descricao()->text(), QString());
+    ASSERT_TRUE(f->Proximo());
+    EXPECT_EQ(link->Codigo()->text(), QStringLiteral("1"));
+    EXPECT_EQ(link->Descricao()->text(), QStringLiteral("ANA"));
+    EXPECT_EQ(nome->text(), QStringLiteral("BRUNO"));
+
+    // upper case while typing
+    digitar(nome, QStringLiteral("bruna"));
+    EXPECT_EQ(nome->text(), QStringLiteral("BRUNA"));
+    EXPECT_EQ(m_dm->Campo(QStringLiteral("NOME"))->AsString(), QStringLiteral("BRUNA"));
+
+    // hooks: before the form is built, after it, then the whole form's fields
+    ASSERT_FALSE(g_ganchos.isEmpty());
+    EXPECT_EQ(g_ganchos.first(), QStringLiteral("AntesConfigurar"));
+    const int depois = int(g_ganchos.indexOf(QStringLiteral("DepoisConfigurar")));
+    ASSERT_GE(depois, 0);
+    EXPECT_GT(g_ganchos.lastIndexOf(QStringLiteral("ConfigurarCampo:*")), depois);
+}
+
+TEST_F(FormCadastro, GanchoDesabilitaETornaObrigatorioNaTela)
+{
+    pessoa(1, QStringLiteral("ANA"), 1);
+    pessoa(2, QStringLiteral("EMPRESA X"), 2);
+    TnFrmCadastro* f = abrir();
+    QWidget* valor = f->ControleDoCampo(QStringLiteral("VALOR"));
+    QLabel* rotuloData = f->Rotulo(QStringLiteral("DATAREF"));
+    EXPECT_TRUE(valor->isEnabled());
+    EXPECT_EQ(rotuloData->text(), QStringLiteral("Data"));
+
+    // the user changes the kind: the hook runs for that field
+    g_ganchos.clear();
+    escolher(f->ControleDoCampo(QStringLiteral("TIPO")), 1);
+    EXPECT_EQ(m_dm->Campo(QStringLiteral("TIPO"))->AsInteger(), 2);
+    EXPECT_TRUE(g_ganchos.contains(QStringLiteral("ConfigurarCampo:TIPO")));
+    EXPECT_FALSE(valor->isEnabled());
+    EXPECT_EQ(rotuloData->text(), QStringLiteral("Data *"));
+
+    // cancelling brings back the record and its states
+    ASSERT_TRUE(f->Cancelar());
+    EXPECT_EQ(qobject_cast<QComboBox*>(f->ControleDoCampo(QStringLiteral("TIPO")))->currentText(), QStringLiteral("Física"));
+    EXPECT_TRUE(valor->isEnabled());
+    EXPECT_EQ(rotuloData->text(), QStringLiteral("Data"));
+
+    // scrolling to a legal person reconfigures the whole form
+    ASSERT_TRUE(f->Proximo());
+    EXPECT_FALSE(valor->isEnabled());
+    EXPECT_EQ(rotuloData->text(), QStringLiteral("Data *"));
+    ASSERT_TRUE(f->Anterior());
+    EXPECT_TRUE(valor->isEnabled());
+}
+
+TEST_F(FormCadastro, GravarPeloFormularioCarimbaComoOCaminhoSemTela)
+{
+    TnFrmCadastro* f = abrir();
+    ASSERT_TRUE(f->Inserir());
+    EXPECT_EQ(qobject_cast<QLineEdit*>(f->ControleDoCampo(QStringLiteral("CODIGO")))->text(), QStringLiteral("1"));
+    digitar(f->ControleDoCampo(QStringLiteral("NOME")), QStringLiteral("maria da silva"));
+    digitar(f->ControleDoCampo(QStringLiteral("VALOR")), QStringLiteral("1.234,56"));
+    EXPECT_TRUE(f->Acao(nActFGravar)->isEnabled());
+    ASSERT_TRUE(f->Gravar()) << Dlg().Mensagens.join(u'\n').toStdString();
+    EXPECT_TRUE(f->Salvou());
+    EXPECT_FALSE(f->Acao(nActFGravar)->isEnabled());
+    EXPECT_EQ(f->TextoPainelStatus(0), QStringLiteral("Gravado por MARIA em 05/03/2024 10:30:00"));
+
+    // the same record written without a form
+    TnDMGuard semTela(CriarDMNovo(QStringLiteral("TTesteUiCadastro")));
+    auto* dm = dynamic_cast<TnDMClientDataSet*>(semTela.get());
+    dm->Abrir();
+    dm->nClientDataSet->Append();
+    dm->Campo(QStringLiteral("NOME"))->SetAsString(QStringLiteral("JOSE"));
+    dm->Gravar();
+
+    EXPECT_EQ(Valor(QStringLiteral("select NOME from TESTEUI where CODIGO = 1")).toString(), QStringLiteral("MARIA DA SILVA"));
+    EXPECT_EQ(Decimal::fromVariant(Valor(QStringLiteral("select VALOR from TESTEUI where CODIGO = 1")), 2), Decimal::fromString(QStringLiteral("1234.56")));
+    for (int codigo : {1, 2}) {
+        SCOPED_TRACE(codigo);
+        EXPECT_EQ(Valor(QStringLiteral("select CODIGOUSUARIO from TESTEUI where CODIGO = ?"), {codigo}).toInt(), 7);
+        EXPECT_EQ(Valor(QStringLiteral("select ORIGEMDADO from TESTEUI where CODIGO = ?"), {codigo}).toInt(), 2);
+        EXPECT_EQ(comoDataHora(Valor(QStringLiteral("select DATAHORALCTO from TESTEUI where CODIGO = ?"), {codigo})),
+                  QDateTime(QDate(2024, 3, 5), QTime(10, 30, 0)));
+    }
+}
+
+TEST_F(FormCadastro, ErroDeCampoMostraMensagemEFocaOCampo)
+{
+    pessoa(1, QStringLiteral("ANA"), 1);
+    Valor(QStringLiteral("update TESTEUI set DATAREF = null"));
+    TnFrmCadastro* f = abrir();
+    f->show();
+    f->activateWindow();
+    escolher(f->ControleDoCampo(QStringLiteral("TIPO")), 1);
+    EXPECT_FALSE(f->Gravar());
+    ASSERT_FALSE(Dlg().Mensagens.isEmpty());
+    EXPECT_EQ(Dlg().Mensagens.last(), QStringLiteral("Informe a data da pessoa jurídica."));
+    EXPECT_EQ(f->focusWidget(), f->ControleDoCampo(QStringLiteral("DATAREF")));
+    EXPECT_TRUE(m_dm->HouveAlteracoes());
+
+    auto* data = qobject_cast<TnDateEdit*>(f->ControleDoCampo(QStringLiteral("DATAREF")));
+    ASSERT_NE(data, nullptr);
+    data->SetValor(QDate(2024, 3, 10));
+    ASSERT_TRUE(f->Gravar());
+    EXPECT_EQ(Valor(QStringLiteral("select TIPO from TESTEUI where CODIGO = 1")).toInt(), 2);
+    EXPECT_EQ(Valor(QStringLiteral("select DATAREF from TESTEUI where CODIGO = 1")).toDate(), QDate(2024, 3, 10));
+}
+
+TEST_F(FormCadastro, GradeDeConsultaComOrdensNomeadas)
+{
+    pessoa(1, QStringLiteral("CARLOS"), 2);
+    pessoa(2, QStringLiteral("ANA"), 1);
+    pessoa(3, QStringLiteral("BRUNO"), 1);
+    TnDMGuard visao(CriarDMNovo(QStringLiteral("TTesteUiConsulta")));
+    std::unique_ptr<QDialog> form(CriarForm(visao.get()));
+    auto* g = qobject_cast<TnFrmGrid*>(form.get());
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->ModoGrade(), TnFrmGrid::Consulta);
+    ASSERT_EQ(g->ComboOrdem()->count(), 2);
+    EXPECT_EQ(g->ComboOrdem()->itemText(0), QStringLiteral("Código"));
+    EXPECT_EQ(g->ComboOrdem()->itemText(1), QStringLiteral("Nome"));
+
+    TnDataSetModel* m = g->Modelo();
+    ASSERT_EQ(m->rowCount(), 3);
+    const int nome = m->ColunaDoCampo(QStringLiteral("NOME"));
+    const int tipo = m->ColunaDoCampo(QStringLiteral("TIPO"));
+    EXPECT_EQ(m->headerData(nome, Qt::Horizontal).toString(), QStringLiteral("Nome"));
+    EXPECT_EQ(m->Texto(0, nome), QStringLiteral("CARLOS"));
+    EXPECT_EQ(m->Texto(0, tipo), QStringLiteral("Jurídica"));
+    EXPECT_FALSE(m->flags(m->index(0, nome)) & Qt::ItemIsEditable);
+
+    ASSERT_TRUE(g->SelecionarOrdem(1));
+    EXPECT_EQ(m->Texto(0, nome), QStringLiteral("ANA"));
+    EXPECT_EQ(m->Texto(1, nome), QStringLiteral("BRUNO"));
+    EXPECT_EQ(m->Texto(2, nome), QStringLiteral("CARLOS"));
+    EXPECT_FALSE(g->Acao(nActFInserir)->isVisible());
+    form.reset();
+}
+
+TEST_F(FormCadastro, EditorDeLinkEscolheNaConsulta)
+{
+    pessoa(1, QStringLiteral("ANA"), 1);
+    pessoa(2, QStringLiteral("BRUNO"), 1);
+    TnFrmCadastro* f = abrir();
+    auto* link = qobject_cast<TnEditorLink*>(f->Editor(QStringLiteral("CODIGOREF")));
+    ASSERT_NE(link, nullptr);
+    quandoModal([](QWidget* w) {
+        auto* g = qobject_cast<TnFrmGrid*>(w);
+        ASSERT_NE(g, nullptr);
+        ASSERT_TRUE(g->ModoEscolha());
+        g->Grade()->setCurrentIndex(g->Modelo()->index(1, 0));
+        g->AtivarLinha();
+    });
+    ASSERT_TRUE(link->Pesquisar());
+    EXPECT_EQ(m_dm->Campo(QStringLiteral("CODIGOREF"))->AsInteger(), 2);
+    EXPECT_EQ(link->Descricao()->text(), QStringLiteral("BRUNO"));
+    EXPECT_TRUE(g_ganchos.contains(QStringLiteral("ConfigurarCampo:CODIGOREF")));
+
+    // a cancelled choice changes nothing
+    quandoModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    EXPECT_FALSE(link->Pesquisar());
+    EXPECT_EQ(m_dm->Campo(QStringLiteral("CODIGOREF"))->AsInteger(), 2);
+}
+
+TEST_F(FormCadastro, GradeDeDetalheSegueOMestreEGravaComEle)
+{
+    pessoa(1, QStringLiteral("ANA"), 1);
+    pessoa(2, QStringLiteral("BRUNO"), 1);
+    for (auto [c, s, d] : {std::tuple{1, 1, "A1"}, std::tuple{1, 2, "A2"}, std::tuple{2, 1, "B1"}})
+        Inserir(QStringLiteral("TESTEUIITEM"), {{QStringLiteral("CODIGO"), c}, {QStringLiteral("SEQ"), s},
+                                                {QStringLiteral("DESCR"), QString::fromLatin1(d)}});
+    TnFrmCadastro* f = abrir();
+    TnDMClientDataSet* det = f->CriarDetalhe(QStringLiteral("TTesteUiItem"), QStringLiteral("Codigo"), QString());
+    ASSERT_NE(det, nullptr);
+    TnFrmGrid* grade = f->GradeDetalhe(0);
+    ASSERT_NE(grade, nullptr);
+    EXPECT_EQ(grade->ModoGrade(), TnFrmGrid::Edicao);
+    TnDataSetModel* m = grade->Modelo();
+    const int descr = m->ColunaDoCampo(QStringLiteral("DESCR"));
+    ASSERT_GE(descr, 0);
+    EXPECT_EQ(m->ColunaDoCampo(QStringLiteral("CODIGO")), -1); // hidden link column
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->Texto(1, descr), QStringLiteral("A2"));
+
+    ASSERT_TRUE(f->Proximo());
+    ASSERT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(m->Texto(0, descr), QStringLiteral("B1"));
+
+    // an edited cell and a new item are saved with the master
+    ASSERT_TRUE(m->setData(m->index(0, descr), QStringLiteral("B1 novo")));
+    det->nClientDataSet->Append();
+    EXPECT_EQ(det->Campo(QStringLiteral("CODIGO"))->AsInteger(), 2);
+    det->Campo(QStringLiteral("DESCR"))->SetAsString(QStringLiteral("B2"));
+    EXPECT_TRUE(f->Acao(nActFGravar)->isEnabled());
+    ASSERT_TRUE(f->Gravar()) << Dlg().Mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("select DESCR from TESTEUIITEM where CODIGO = 2 and SEQ = 1")).toString(), QStringLiteral("B1 novo"));
+    EXPECT_EQ(Valor(QStringLiteral("select DESCR from TESTEUIITEM where CODIGO = 2 and SEQ = 2")).toString(), QStringLiteral("B2"));
+    EXPECT_EQ(Contar(QStringLiteral("TESTEUIITEM")), 4);
+    EXPECT_EQ(m->rowCount(), 2);
+}
+
+class FormProcesso : public FormCadastro {};
+
+TEST_F(FormProcesso, PainelDeParametrosMensagensEProgresso)
+{
+    TnDMGuard p(CriarDMNovo(QStringLiteral("TTesteUiProcesso")));
+    auto* proc = dynamic_cast<TnDMPowerParam*>(p.get());
+    std::unique_ptr<QDialog> dlg(CriarForm(proc));
+    auto* f = qobject_cast<TnFrmPowerParam*>(dlg.get());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Processo de Teste"));
+    EXPECT_NE(qobject_cast<QDateEdit*>(f->ControleDoParametro(QStringLiteral("pData"))), nullptr);
+    EXPECT_NE(qobject_cast<QLineEdit*>(f->ControleDoParametro(QStringLiteral("pNumero"))), nullptr);
+    EXPECT_NE(qobject_cast<QCheckBox*>(f->ControleDoParametro(QStringLiteral("pSimNao"))), nullptr);
+    auto* lista = qobject_cast<QComboBox*>(f->ControleDoParametro(QStringLiteral("pLista")));
+    ASSERT_NE(lista, nullptr);
+    EXPECT_EQ(lista->currentText(), QStringLiteral("Simples"));
+    auto* multi = qobject_cast<QListWidget*>(f->ControleDoParametro(QStringLiteral("pMulti")));
+    ASSERT_NE(multi, nullptr);
+    ASSERT_EQ(multi->count(), 3);
+    EXPECT_EQ(f->RotuloDoParametro(QStringLiteral("pData"))->text(), QStringLiteral("Data *"));
+
+    // a parameter hook keeps the panel in step
+    QWidget* texto = f->ControleDoParametro(QStringLiteral("pTexto"));
+    EXPECT_FALSE(texto->isEnabled());
+    escolher(lista, 1);
+    EXPECT_EQ(proc->Param(QStringLiteral("pLista")).GetAsString(), QStringLiteral("2"));
+    EXPECT_TRUE(texto->isEnabled());
+    EXPECT_EQ(f->RotuloDoParametro(QStringLiteral("pTexto"))->text(), QStringLiteral("Texto *"));
+
+    // a missing required parameter is refused at its editor
+    f->show();
+    f->activateWindow();
+    EXPECT_FALSE(f->Executar());
+    EXPECT_FALSE(f->Sucesso());
+    EXPECT_EQ(g_execucoes, 0);
+    ASSERT_FALSE(Dlg().Mensagens.isEmpty());
+    EXPECT_TRUE(Dlg().Mensagens.last().contains(QStringLiteral("Data")));
+    EXPECT_EQ(f->focusWidget(), f->ControleDoParametro(QStringLiteral("pData")));
+
+    qobject_cast<TnDateEdit*>(f->ControleDoParametro(QStringLiteral("pData")))->SetValor(QDate(2024, 3, 1));
+    digitar(texto, QStringLiteral("observação"));
+    multi->item(0)->setCheckState(Qt::Checked);
+    multi->item(2)->setCheckState(Qt::Checked);
+    EXPECT_EQ(proc->Param(QStringLiteral("pMulti")).GetAsLista(), (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
+    ASSERT_TRUE(f->Executar()) << Dlg().Mensagens.join(u'\n').toStdString();
+    EXPECT_TRUE(f->Sucesso());
+    EXPECT_EQ(g_execucoes, 1);
+    EXPECT_EQ(proc->Param(QStringLiteral("pTexto")).GetAsString(), QStringLiteral("observação"));
+    QTreeWidget* arvore = f->ArvoreMensagens();
+    ASSERT_EQ(arvore->topLevelItemCount(), 1);
+    ASSERT_EQ(arvore->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(arvore->topLevelItem(0)->child(0)->text(0), QStringLiteral("Processo concluído para 01/03/2024"));
+
+    proc->SetProgressoVisivel(true);
+    proc->ConfigurarProgressoTotal(10);
+    proc->IncProgressoTotal(3);
+    EXPECT_FALSE(f->Progresso()->isHidden());
+    EXPECT_EQ(f->Progresso()->maximum(), 10);
+    EXPECT_EQ(f->Progresso()->value(), 3);
+    dlg.reset();
+}
+
+TEST_F(FormProcesso, ShowFormModalSoConfirmaQuandoOUsuarioConfirmou)
+{
+    EXPECT_FALSE(ShowFormModal(nullptr, QStringLiteral("TClasseInexistente")));
+    ASSERT_FALSE(Dlg().Mensagens.isEmpty());
+    EXPECT_EQ(Dlg().Mensagens.last(), QStringLiteral("Classe 'TClasseInexistente' não registrada"));
+
+    // closed without running
+    quandoModal([](QWidget* w) { w->close(); });
+    EXPECT_FALSE(ShowFormModal(nullptr, QStringLiteral("TTesteUiProcesso")));
+    EXPECT_EQ(g_execucoes, 0);
+
+    // run, then closed
+    quandoModal([](QWidget* w) {
+        auto* f = qobject_cast<TnFrmPowerParam*>(w);
+        ASSERT_NE(f, nullptr);
+        f->DM()->Param(QStringLiteral("pData")).SetAsDate(QDate(2024, 3, 1));
+        f->AcaoExecutar()->trigger();
+        f->close();
+    });
+    EXPECT_TRUE(ShowFormModal(nullptr, QStringLiteral("TTesteUiProcesso")));
+    EXPECT_EQ(g_execucoes, 1);
+
+    // a registration confirms only when it was saved
+    pessoa(1, QStringLiteral("ANA"), 1);
+    quandoModal([](QWidget* w) { w->close(); });
+    EXPECT_FALSE(ShowFormModal(nullptr, QStringLiteral("TTesteUiCadastro")));
+    quandoModal([](QWidget* w) {
+        auto* f = qobject_cast<TnFrmCadastro*>(w);
+        ASSERT_NE(f, nullptr);
+        digitar(f->ControleDoCampo(QStringLiteral("NOME")), QStringLiteral("ana maria"));
+        f->Acao(nActFGravar)->trigger();
+        f->close();
+    });
+    EXPECT_TRUE(ShowFormModal(nullptr, QStringLiteral("TTesteUiCadastro")));
+    EXPECT_EQ(Valor(QStringLiteral("select NOME from TESTEUI where CODIGO = 1")).toString(), QStringLiteral("ANA MARIA"));
+}
+
+TEST(DialogosQt, ConfirmacaoComSimENao)
+{
+    TnDialogosQt d;
+    for (auto [botao, esperado] : {std::pair{"Sim", 0}, std::pair{"Não", 1}}) {
+        QTimer::singleShot(0, [botao = QString::fromUtf8(botao)] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == botao) b->click();
+        });
+        EXPECT_EQ(d.MessageDlg(QStringLiteral("Confirma?"), mtConfirmation, {QStringLiteral("Sim"), QStringLiteral("Não")}), esperado);
+    }
+}
+} // namespace

@@ -1,0 +1,190 @@
+// The main-menu base: menu tree from the actions' category paths, toolbar
+// buttons, enabling by class and caption, the package loader and the
+// selection's parameters.
+#include "nTestes.h"
+#include "nConexao.h"
+#include "nDMPowerParam.h"
+#include "nDMClientDataSet.h"
+#include "nDireitoUsuario.h"
+#include "nFrmMenuZelbor.h"
+#include "nProjeto.h"
+#include "nStatusBar.h"
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QLabel>
+#include <QDir>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+class TTesteUiMenu : public TnDMPowerParam {
+public:
+    void GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler, const QSet<int>& modulos) override
+    {
+        struct E { const char* cat; const char* cap; int idx; bool menu; bool sep; int modulo; };
+        const E entradas[] = {
+            {"02 Movimentos\\03 Notas UI", "Nota", 5, true, false, nmTarvo},
+            {"02 Movimentos\\01 Cadastros UI", "Cliente", 2, true, false, nmTarvo},
+            {"02 Movimentos\\01 Cadastros UI", "Fornecedor", 3, true, true, nmTarvo},
+            {"02 Movimentos\\01 Cadastros UI", "Banco", 1, true, false, nmTarvo},
+            {"02 Movimentos", "Resumo UI", 50, true, false, nmTarvo},
+            {"01 Arquivo", "Sair UI", 1, true, false, nmTarvo},
+            {"Área de Trabalho UI", "Painel", 1, true, false, nmTarvo},
+            {"10 Configurações", "Oculta UI", 1, false, false, nmTarvo},
+            {"03 Imóveis UI", "Imóvel", 1, true, false, nmBrelo},
+        };
+        for (const E& e : entradas) {
+            TnMenuDef d;
+            d.Category = QString::fromUtf8(e.cat);
+            d.Caption = QString::fromUtf8(e.cap);
+            d.Index = e.idx;
+            d.CriarMenu = e.menu;
+            d.Separador = e.sep;
+            d.Modulo = {e.modulo};
+            nCriarActionMenu(lista, d, ClassName(), handler, modulos, QString());
+        }
+    }
+};
+N_REGISTRAR_CLASSE(TTesteUiMenu);
+
+QStringList itens(const QMenu* m)
+{
+    QStringList r;
+    for (QAction* a : m->actions()) r << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return r;
+}
+
+QMenu* submenu(const QList<QAction*>& acoes, const QString& titulo)
+{
+    for (QAction* a : acoes)
+        if (a->menu() && a->text() == titulo) return a->menu();
+    return nullptr;
+}
+
+class MenuPrincipal : public TnTesteBanco {
+protected:
+    void TearDown() override
+    {
+        m_menu.reset();
+        SetnDMSelecaoClass(nmTarvo, QString());
+        SetPastaPrograma(QString());
+        TnTesteBanco::TearDown();
+    }
+    TnFrmMenuZelbor* criar()
+    {
+        m_menu = std::make_unique<TnFrmMenuZelbor>();
+        m_menu->FormCreate();
+        return m_menu.get();
+    }
+    std::unique_ptr<TnFrmMenuZelbor> m_menu;
+};
+
+TEST_F(MenuPrincipal, ArvoreOrdenadaPelosNumerosEPelaOrdemDoMenu)
+{
+    TnFrmMenuZelbor* m = criar();
+    QStringList topo;
+    for (QAction* a : m->menuBar()->actions()) topo << a->text();
+    const int arquivo = int(topo.indexOf(QStringLiteral("Arquivo")));
+    const int movimentos = int(topo.indexOf(QStringLiteral("Movimentos")));
+    const int area = int(topo.indexOf(QStringLiteral("Área de Trabalho UI")));
+    ASSERT_GE(arquivo, 0);
+    EXPECT_LT(arquivo, movimentos);
+    EXPECT_EQ(area, topo.size() - 1); // levels without a number come last
+    EXPECT_FALSE(topo.contains(QStringLiteral("Imóveis UI")));  // another module's entry
+
+    QMenu* mov = submenu(m->menuBar()->actions(), QStringLiteral("Movimentos"));
+    ASSERT_NE(mov, nullptr);
+    const QStringList daMov = itens(mov);
+    EXPECT_LT(daMov.indexOf(QStringLiteral("Cadastros UI")), daMov.indexOf(QStringLiteral("Notas UI")));
+    EXPECT_LT(daMov.indexOf(QStringLiteral("Notas UI")), daMov.indexOf(QStringLiteral("Resumo UI")));
+    QMenu* cad = submenu(mov->actions(), QStringLiteral("Cadastros UI"));
+    ASSERT_NE(cad, nullptr);
+    EXPECT_EQ(itens(cad), (QStringList{QStringLiteral("Banco"), QStringLiteral("Cliente"), QStringLiteral("-"),
+                                       QStringLiteral("Fornecedor")}));
+
+    // an entry without a menu item still has its action
+    bool oculta = false;
+    for (const auto& a : m->ActionList().Actions()) oculta = oculta || a->Caption == u"Oculta UI";
+    EXPECT_TRUE(oculta);
+    EXPECT_EQ(submenu(m->menuBar()->actions(), QStringLiteral("Configurações")), nullptr);
+
+    // enabling by caption under a top menu, and by class
+    EXPECT_TRUE(m->EdEnabledMenu(QStringLiteral("Cliente"), QStringLiteral("Movimentos"), false));
+    EXPECT_FALSE(cad->actions()[1]->isEnabled());
+    EXPECT_FALSE(m->EdEnabledMenu(QStringLiteral("Cliente"), QStringLiteral("Arquivo"), false));
+    EXPECT_TRUE(m->EdEnabledAction(QStringLiteral("TTesteUiMenu"), false));
+    EXPECT_FALSE(m->ActionDaClasse(QStringLiteral("TesteUiMenu"))->Enabled);
+    EXPECT_FALSE(m->EdEnabledAction(QStringLiteral("TClasseSemAcao"), false));
+}
+
+TEST_F(MenuPrincipal, BotaoDaBarraAbreAClasseENomeiaPeloRecurso)
+{
+    TnFrmMenuZelbor* m = criar();
+    QToolButton* b = m->CriarToolButtonMain(QStringLiteral("TTesteUiCadastro"), QString(), true, QString(), 0);
+    EXPECT_EQ(b->text(), QStringLiteral("Cadastro de Teste"));
+    EXPECT_EQ(b->objectName(), QStringLiteral("ToolBtnTTesteUiCadastro"));
+    EXPECT_EQ(m->CriarToolButtonMain(QStringLiteral("TDesconhecida"), QStringLiteral("Dica"), false, QString(), 0)->text(),
+              QStringLiteral("Desconhecida"));
+    EXPECT_EQ(m->ClassesToolBar(), (QStringList{QStringLiteral("TTesteUiCadastro"), QStringLiteral("TDesconhecida")}));
+
+    nDMConexao().Executar(QStringLiteral("create table TESTEUI (CODIGO INTEGER NOT NULL, NOME VARCHAR(30), TIPO SMALLINT, "
+                                         "VALOR NUMERIC(18,2), DATAREF DATE, CODIGOREF INTEGER, OBS VARCHAR(2000), "
+                                         "CODIGOUSUARIO SMALLINT, DATAHORALCTO TIMESTAMP, ORIGEMDADO SMALLINT, primary key (CODIGO))"));
+    b->click();
+    TnDataModule* dm = PegarDM(QStringLiteral("TTesteUiCadastro"));
+    ASSERT_NE(dm, nullptr);
+    auto* cad = dynamic_cast<TnDMClientDataSet*>(dm);
+    ASSERT_NE(cad->Form(), nullptr);
+    QWidget* form = cad->Form()->Widget();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->isModal());
+    b->click(); // the open form is brought forward, not opened twice
+    EXPECT_EQ(cad->Form()->Widget(), form);
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(PegarDM(QStringLiteral("TTesteUiCadastro")), nullptr); // freed with its form
+    if (EhPostgres()) nDMConexao().Executar(QStringLiteral("drop table TESTEUI"));
+}
+
+TEST_F(MenuPrincipal, PacotesAusentesGeramMensagemClara)
+{
+    QTemporaryDir pasta;
+    SetPastaPrograma(pasta.path());
+    auto m = std::make_unique<TnFrmMenuZelbor>();
+    const QStringList falhas = m->AbrirPacotes({QStringLiteral("PacoteInexistente")});
+    ASSERT_EQ(falhas.size(), 1);
+    EXPECT_TRUE(falhas[0].startsWith(QStringLiteral("PacoteInexistente")));
+    EXPECT_TRUE(m->MensagemPacotes().contains(QStringLiteral("PacoteInexistente")));
+    EXPECT_TRUE(m->MensagemPacotes().contains(QDir::toNativeSeparators(pasta.path())));
+    EXPECT_TRUE(m->AbrirPacotes({}).isEmpty());
+    EXPECT_TRUE(m->MensagemPacotes().isEmpty());
+}
+
+TEST_F(MenuPrincipal, SelecaoDoModuloDeclaraSeusParametros)
+{
+    SetnDMSelecaoClass(nmTarvo, QStringLiteral("TTesteUiSelecao"));
+    nDMConexao().Selecao().SetParam(QStringLiteral("CODIGOESCRIT"), 5);
+    criar();
+    ASSERT_NE(nDMConexao().Selecao().FindParam(QStringLiteral("DataTeste_MAIORIGUAL")), nullptr);
+    EXPECT_EQ(nDMConexao().Selecao().ParamByName(QStringLiteral("CodigoEscrit")).AsInteger(), 5);
+}
+
+TEST(StatusBar, PaineisLadoALadoComSuasLarguras)
+{
+    TnStatusBar s;
+    s.AddPanel(70);
+    s.AddPanel(100);
+    s.resize(400, 22);
+    s.show();
+    s.SetPanelText(1, QStringLiteral("texto"));
+    EXPECT_EQ(s.PanelText(1), QStringLiteral("texto"));
+    EXPECT_EQ(s.PanelLabel(1)->geometry().left(), 70);
+    EXPECT_EQ(s.PanelLabel(1)->width(), 100);
+    s.SetPanelWidth(0, 30);
+    EXPECT_EQ(s.PanelLabel(1)->geometry().left(), 30);
+}
+} // namespace

@@ -1,0 +1,131 @@
+#include "nDialogoSelecao.h"
+#include "nEditores.h"
+#include "nFormularios.h"
+#include "../core/nDialogos.h"
+#include "../core/nExceptions.h"
+#include "../data/nSQLDataSet.h"
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+TnShowSelecao& hook()
+{
+    static TnShowSelecao f;
+    return f;
+}
+
+bool ehData(const TnParamSelecao& p)
+{
+    const QString n = p.Nome.toUpper();
+    return n.endsWith(QLatin1String("_MAIORIGUAL")) || n.endsWith(QLatin1String("_MENORIGUAL"))
+        || p.Valor.typeId() == QMetaType::QDate;
+}
+
+QString caption(const TnParamSelecao& p)
+{
+    const QString n = p.Nome.toUpper();
+    if (n == u"CODIGOESCRIT") return QStringLiteral("Escritório");
+    if (n.endsWith(QLatin1String("_MAIORIGUAL"))) return QStringLiteral("Data Inicial");
+    if (n.endsWith(QLatin1String("_MENORIGUAL"))) return QStringLiteral("Data Final");
+    return p.Nome;
+}
+
+QString nomeEscritorio(const QString& codigo)
+{
+    bool ok = false;
+    const int c = codigo.trimmed().toInt(&ok);
+    if (!ok) return QString();
+    try {
+        const QVariant v = PegarValorCampo(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("NOME"),
+                                           TnCondicao(QStringLiteral("CODIGOPESSOAFIN = ?"), {c}));
+        return v.isNull() ? QString() : v.toString();
+    } catch (const EnException&) {
+        return QString();
+    }
+}
+}
+
+void SetShowSelecao(TnShowSelecao f) { hook() = std::move(f); }
+const TnShowSelecao& ShowSelecaoHook() { return hook(); }
+
+bool nExecutarDialogoSelecao(const QString& titulo, QList<TnParamSelecao>& controles,
+                             const std::function<bool(bool confirmar, int& focar)>& fechar)
+{
+    QDialog dlg(nMainForm());
+    dlg.setObjectName(QStringLiteral("frmSelecao"));
+    dlg.setWindowTitle(titulo);
+    auto* lay = new QVBoxLayout(&dlg);
+    auto* form = new QFormLayout;
+    lay->addLayout(form);
+    QList<QWidget*> editores;
+    for (const TnParamSelecao& p : controles) {
+        QWidget* w = nullptr;
+        if (ehData(p)) {
+            auto* d = new TnDateEdit(&dlg);
+            d->SetValor(p.Valor);
+            w = d;
+        } else {
+            auto* caixa = new QWidget(&dlg);
+            auto* h = new QHBoxLayout(caixa);
+            h->setContentsMargins(0, 0, 0, 0);
+            auto* e = new QLineEdit(p.AsString(), caixa);
+            e->setObjectName(QStringLiteral("edt") + p.Nome);
+            e->setMaximumWidth(90);
+            auto* descr = new QLabel(caixa);
+            h->addWidget(e);
+            h->addWidget(descr, 1);
+            if (p.Nome.compare(QLatin1String("CodigoEscrit"), Qt::CaseInsensitive) == 0) {
+                e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), e));
+                descr->setText(nomeEscritorio(e->text()));
+                QObject::connect(e, &QLineEdit::textChanged, descr, [descr](const QString& t) { descr->setText(nomeEscritorio(t)); });
+            }
+            w = caixa;
+        }
+        w->setObjectName(p.Nome);
+        form->addRow(caption(p), w);
+        editores << w;
+    }
+    auto* botoes = new QDialogButtonBox(&dlg);
+    QPushButton* ok = botoes->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    botoes->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    ok->setDefault(true);
+    lay->addWidget(botoes);
+
+    auto lerEditores = [&] {
+        for (int i = 0; i < controles.size(); ++i) {
+            if (auto* d = qobject_cast<TnDateEdit*>(editores[i])) {
+                controles[i].Valor = d->Valor();
+            } else if (auto* e = editores[i]->findChild<QLineEdit*>()) {
+                const QString t = e->text().trimmed();
+                bool inteiro = false;
+                const int n = t.toInt(&inteiro);
+                controles[i].Valor = t.isEmpty() ? QVariant() : (inteiro ? QVariant(n) : QVariant(t));
+            }
+        }
+    };
+    bool confirmado = false;
+    auto tentarFechar = [&](bool confirmar) {
+        if (confirmar) lerEditores();
+        int focar = -1;
+        try {
+            if (!fechar(confirmar, focar)) return;
+        } catch (const EnException& e) {
+            nShowMessage(e.Message());
+            if (focar >= 0 && focar < editores.size()) editores[focar]->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        confirmado = confirmar;
+        if (confirmar) dlg.accept(); else dlg.done(QDialog::Rejected);
+    };
+    QObject::connect(botoes, &QDialogButtonBox::accepted, &dlg, [&] { tentarFechar(true); });
+    QObject::connect(botoes, &QDialogButtonBox::rejected, &dlg, [&] { tentarFechar(false); });
+    ConfigurarPosicaoMainForm(&dlg);
+    dlg.exec();
+    return confirmado;
+}

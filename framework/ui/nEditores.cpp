@@ -1,0 +1,529 @@
+#include "nEditores.h"
+#include "../core/nExceptions.h"
+#include "../core/nTexto.h"
+#include "../data/nClientDataSet.h"
+#include "../data/nConexao.h"
+#include "../data/nDicionario.h"
+#include "../data/nField.h"
+#include "../data/nSQLDataSet.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+
+namespace {
+
+const QDate kDataVazia(1800, 1, 1);
+
+bool ehInteiro(TnFieldType t)
+{
+    return t == TnFieldType::Smallint || t == TnFieldType::Integer || t == TnFieldType::Largeint;
+}
+bool ehNumero(TnFieldType t) { return ehInteiro(t) || t == TnFieldType::Decimal || t == TnFieldType::Float; }
+bool nulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
+bool ehDecimalV(const QVariant& v) { return v.metaType() == QMetaType::fromType<Decimal>(); }
+
+bool identificadorValido(const QString& s)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(s).hasMatch();
+}
+
+QString mascaraPadrao(const TnField* f)
+{
+    if (f->DataType() != TnFieldType::Decimal) return QString();
+    const int casas = f->Size();
+    return casas > 0 ? QStringLiteral("#,##0.") + QString(casas, u'0') : QStringLiteral("#,##0");
+}
+
+// Raw text of a stored value, as NomesValores lists it ("1", "0", "A").
+QString textoBruto(const QVariant& v)
+{
+    if (nulo(v)) return QString();
+    if (ehDecimalV(v)) return v.value<Decimal>().toString();
+    return v.toString();
+}
+
+QString chaveLink(const TnConfigCampo& cfg, const QString& campo)
+{
+    const QStringList chaves = QString(cfg.LinkKeyFields).replace(u',', u';').split(u';', Qt::SkipEmptyParts);
+    return chaves.isEmpty() ? campo : chaves.first().trimmed();
+}
+
+// ------------------------------------------------------------------ editors
+
+class TnEditorTexto : public TnEditorCampo {
+public:
+    TnEditorTexto(TnField* campo, QWidget* pai) : TnEditorCampo(campo, pai), m_edit(new QLineEdit(pai))
+    {
+        const TnFieldType t = campo->DataType();
+        if (t == TnFieldType::String) {
+            const int max = campo->Definicao.MaxLength > 0 ? campo->Definicao.MaxLength : campo->Size();
+            if (max > 0) m_edit->setMaxLength(max);
+            if (campo->Definicao.CharCase.compare(QLatin1String("upper"), Qt::CaseInsensitive) == 0) {
+                QObject::connect(m_edit, &QLineEdit::textEdited, m_edit, [this](const QString& s) {
+                    const QString u = s.toUpper();
+                    if (u == s) return;
+                    const int pos = m_edit->cursorPosition();
+                    m_edit->setText(u);
+                    m_edit->setCursorPosition(pos);
+                });
+            }
+        } else if (ehInteiro(t)) {
+            m_edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,18}")), m_edit));
+            m_edit->setAlignment(Qt::AlignRight);
+        } else if (t == TnFieldType::Decimal || t == TnFieldType::Float) {
+            m_edit->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("-?[0-9.]{0,24}(,[0-9]{0,10})?")), m_edit));
+            m_edit->setAlignment(Qt::AlignRight);
+        }
+        QObject::connect(m_edit, &QLineEdit::editingFinished, this, [this] { if (Modificado()) avisar(); });
+    }
+    QWidget* Controle() const override { return m_edit; }
+    void Ler() override
+    {
+        Lendo l(this);
+        m_edit->setText(nTextoExibicao(m_campo, m_campo->Value()));
+        m_edit->setCursorPosition(0);
+    }
+    QVariant Valor() const override { return nTextoParaValor(m_campo, m_edit->text()); }
+private:
+    QLineEdit* m_edit;
+};
+
+class TnEditorCombo : public TnEditorCampo {
+public:
+    TnEditorCombo(TnField* campo, QWidget* pai) : TnEditorCampo(campo, pai), m_combo(new QComboBox(pai))
+    {
+        for (const QString& nv : m_cfg.NomesValores) {
+            const qsizetype p = nv.indexOf(u'=');
+            m_combo->addItem(p < 0 ? nv : nv.left(p), p < 0 ? nv : nv.mid(p + 1));
+        }
+        QObject::connect(m_combo, &QComboBox::activated, this, [this](int) { if (Modificado()) avisar(); });
+    }
+    QWidget* Controle() const override { return m_combo; }
+    void Ler() override
+    {
+        Lendo l(this);
+        const QString bruto = textoBruto(m_campo->Value());
+        int idx = bruto.isEmpty() ? -1 : m_combo->findData(bruto);
+        if (idx < 0 && !bruto.isEmpty()) {
+            // numbers stored with decimals ("1.00") against a list of "1"
+            for (int i = 0; i < m_combo->count(); ++i)
+                if (nValoresIguais(m_campo, m_combo->itemData(i), m_campo->Value())) { idx = i; break; }
+        }
+        m_combo->setCurrentIndex(idx);
+    }
+    QVariant Valor() const override
+    {
+        const int i = m_combo->currentIndex();
+        return i < 0 ? QVariant() : nTextoParaValor(m_campo, m_combo->itemData(i).toString());
+    }
+private:
+    QComboBox* m_combo;
+};
+
+class TnEditorData : public TnEditorCampo {
+public:
+    TnEditorData(TnField* campo, QWidget* pai) : TnEditorCampo(campo, pai)
+    {
+        if (campo->DataType() == TnFieldType::DateTime) {
+            m_dataHora = new TnDateTimeEdit(pai);
+            QObject::connect(m_dataHora, &QDateTimeEdit::dateTimeChanged, this, [this] { if (Modificado()) avisar(); });
+        } else {
+            m_data = new TnDateEdit(pai);
+            QObject::connect(m_data, &QDateTimeEdit::dateChanged, this, [this] { if (Modificado()) avisar(); });
+        }
+    }
+    QWidget* Controle() const override { return m_data ? static_cast<QWidget*>(m_data) : m_dataHora; }
+    void Ler() override
+    {
+        Lendo l(this);
+        QVariant v;
+        try {
+            v = m_data ? QVariant(m_campo->AsDate()) : QVariant(m_campo->AsDateTime());
+        } catch (const EnException&) {}
+        if (m_campo->IsNull()) v = QVariant();
+        if (m_data) m_data->SetValor(v); else m_dataHora->SetValor(v);
+    }
+    QVariant Valor() const override
+    {
+        const QVariant v = m_data ? m_data->Valor() : m_dataHora->Valor();
+        return nulo(v) ? QVariant() : m_campo->Converter(v);
+    }
+private:
+    TnDateEdit* m_data = nullptr;
+    TnDateTimeEdit* m_dataHora = nullptr;
+};
+
+class TnEditorMemo : public TnEditorCampo {
+public:
+    TnEditorMemo(TnField* campo, QWidget* pai) : TnEditorCampo(campo, pai), m_memo(new QPlainTextEdit(pai))
+    {
+        m_memo->setTabChangesFocus(true);
+        m_memo->setMinimumHeight(60);
+        m_memo->installEventFilter(this);
+    }
+    QWidget* Controle() const override { return m_memo; }
+    void Ler() override
+    {
+        Lendo l(this);
+        m_memo->setPlainText(m_campo->IsNull() ? QString() : m_campo->Value().toString());
+    }
+    QVariant Valor() const override
+    {
+        const QString t = m_memo->toPlainText();
+        return t.isEmpty() ? QVariant() : m_campo->Converter(t);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == m_memo && e->type() == QEvent::FocusOut && Modificado()) avisar();
+        return false;
+    }
+private:
+    QPlainTextEdit* m_memo;
+};
+
+class TnEditorBooleano : public TnEditorCampo {
+public:
+    TnEditorBooleano(TnField* campo, QWidget* pai) : TnEditorCampo(campo, pai), m_check(new QCheckBox(pai))
+    {
+        QObject::connect(m_check, &QCheckBox::toggled, this, [this] { if (Modificado()) avisar(); });
+    }
+    QWidget* Controle() const override { return m_check; }
+    void Ler() override
+    {
+        Lendo l(this);
+        bool b = false;
+        try { b = m_campo->AsBoolean(); } catch (const EnException&) {}
+        m_check->setChecked(b);
+    }
+    QVariant Valor() const override { return m_check->isChecked(); }
+private:
+    QCheckBox* m_check;
+};
+
+TnEscolhaConsulta& escolhaConsulta()
+{
+    static TnEscolhaConsulta f;
+    return f;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ conversions
+
+TnConfigCampo nConfigCampo(const TnField* f)
+{
+    TnConfigCampo c;
+    const TnDefinicao& d = f->Definicao;
+    c.Caption = f->DisplayLabel;
+    c.NomesValores = d.NomesValores;
+    c.Mascara = f->DisplayFormat;
+    c.LinkClasse = d.LinkClasse;
+    c.LinkKeyFields = d.LinkKeyFields;
+    c.LinkTabela = d.LinkTabela;
+    c.LinkDescricao = d.LinkDescricao;
+    if (!d.Dicionario.isEmpty()) {
+        if (const TnEntradaDicionario* e = Dicionario(d.Dicionario)) {
+            if (c.Caption.isEmpty()) c.Caption = e->Caption;
+            if (c.NomesValores.isEmpty()) c.NomesValores = e->NomesValores;
+            if (c.Mascara.isEmpty()) c.Mascara = e->Mascara;
+            if (c.LinkClasse.isEmpty()) c.LinkClasse = e->LinkClasse;
+            if (c.LinkKeyFields.isEmpty()) c.LinkKeyFields = e->LinkKeyFields;
+            if (c.LinkTabela.isEmpty()) c.LinkTabela = e->LinkTabela;
+            if (c.LinkDescricao.isEmpty()) c.LinkDescricao = e->LinkDescricao;
+        }
+    }
+    if (c.Caption.isEmpty()) c.Caption = f->FieldName();
+    return c;
+}
+
+QString nTextoExibicao(const TnField* f, const QVariant& v)
+{
+    if (nulo(v)) return QString();
+    const TnFieldType t = f->DataType();
+    try {
+        if (ehNumero(t)) {
+            Decimal d = ehDecimalV(v) ? v.value<Decimal>() : Decimal::fromVariant(v);
+            QString mascara = f->DisplayFormat.isEmpty() ? mascaraPadrao(f) : f->DisplayFormat;
+            if (mascara.isEmpty() && t == TnFieldType::Float) {
+                QString s = Decimal::fromDouble(v.toDouble()).toString();
+                return s.replace(u'.', u',');
+            }
+            if (mascara.isEmpty()) return QString::number(d.toLongLong());
+            return FormatarValor(d, mascara);
+        }
+        if (t == TnFieldType::Date) {
+            const QDate d = f->Converter(v).toDate();
+            return FormatarData(d);
+        }
+        if (t == TnFieldType::DateTime)
+            return f->Converter(v).toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    } catch (const EnException&) {
+    }
+    return v.toString();
+}
+
+QVariant nTextoParaValor(const TnField* f, const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) return QVariant();
+    const TnFieldType tipo = f->DataType();
+    if (tipo == TnFieldType::Decimal || tipo == TnFieldType::Float) {
+        bool ok = false;
+        Decimal d;
+        static const QRegularExpression milhares(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})+$"));
+        if (t.contains(u',') || milhares.match(t).hasMatch()) d = Decimal::fromStringBR(t, &ok);
+        else d = Decimal::fromString(t, &ok);
+        if (!ok)
+            throw EnField(f->FieldName(), QStringLiteral("'%1' não é um valor válido para o campo '%2'.")
+                                              .arg(texto, f->Caption()));
+        return f->Converter(QVariant::fromValue(d));
+    }
+    if (ehInteiro(tipo)) {
+        bool ok = false;
+        const qlonglong n = t.toLongLong(&ok);
+        if (!ok)
+            throw EnField(f->FieldName(), QStringLiteral("'%1' não é um número válido para o campo '%2'.")
+                                              .arg(texto, f->Caption()));
+        return f->Converter(QVariant(n));
+    }
+    if (tipo == TnFieldType::Date || tipo == TnFieldType::DateTime) {
+        try {
+            return f->Converter(t);
+        } catch (const EnField&) {
+            throw EnField(f->FieldName(), QStringLiteral("'%1' não é uma data válida para o campo '%2'.")
+                                              .arg(texto, f->Caption()));
+        }
+    }
+    // Text keeps its inner blanks; only a text of blanks counts as empty.
+    return f->Converter(texto);
+}
+
+bool nValoresIguais(const TnField* f, const QVariant& a, const QVariant& b)
+{
+    if (nulo(a) || nulo(b)) return nulo(a) && nulo(b);
+    try {
+        const QVariant ca = f->Converter(a);
+        const QVariant cb = f->Converter(b);
+        if (nulo(ca) || nulo(cb)) return nulo(ca) && nulo(cb);
+        if (ehDecimalV(ca) || ehDecimalV(cb)) return Decimal::fromVariant(ca) == Decimal::fromVariant(cb);
+        if (ca.typeId() == QMetaType::Double) return ca.toDouble() == cb.toDouble();
+        return ca == cb;
+    } catch (const EnException&) {
+        return false;
+    }
+}
+
+QString nDescricaoLink(const TnConfigCampo& cfg, const QString& campo, const QVariant& codigo)
+{
+    if (nulo(codigo) || cfg.LinkTabela.isEmpty() || cfg.LinkDescricao.isEmpty()) return QString();
+    const QString chave = chaveLink(cfg, campo);
+    if (!identificadorValido(cfg.LinkTabela) || !identificadorValido(cfg.LinkDescricao) || !identificadorValido(chave))
+        return QString();
+    try {
+        const QVariant v = PegarValorCampo(cfg.LinkTabela, cfg.LinkDescricao,
+                                           TnCondicao(chave + QStringLiteral(" = ?"), {TnDMConexao::ParaBind(codigo)}));
+        return nulo(v) ? QString() : v.toString();
+    } catch (const EnException&) {
+        return QString();
+    }
+}
+
+// ------------------------------------------------------------- date editors
+
+TnDateEdit::TnDateEdit(QWidget* parent) : QDateEdit(parent)
+{
+    setCalendarPopup(true);
+    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    setMinimumDate(kDataVazia);
+    setSpecialValueText(QStringLiteral(" "));
+    setDate(kDataVazia);
+}
+
+QVariant TnDateEdit::Valor() const { return Vazio() ? QVariant() : QVariant(date()); }
+bool TnDateEdit::Vazio() const { return date() <= kDataVazia; }
+
+void TnDateEdit::SetValor(const QVariant& v)
+{
+    const QDate d = nulo(v) ? QDate() : (v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate());
+    setDate(d.isValid() ? d : kDataVazia);
+}
+
+void TnDateEdit::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Delete) {
+        setDate(kDataVazia);
+        return;
+    }
+    if (Vazio() && !e->text().isEmpty() && e->text().at(0).isDigit()) setDate(Date());
+    QDateEdit::keyPressEvent(e);
+}
+
+void TnDateEdit::mousePressEvent(QMouseEvent* e)
+{
+    if (Vazio() && isEnabled() && !isReadOnly()) setDate(Date());
+    QDateEdit::mousePressEvent(e);
+}
+
+TnDateTimeEdit::TnDateTimeEdit(QWidget* parent) : QDateTimeEdit(parent)
+{
+    setCalendarPopup(true);
+    setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    setMinimumDate(kDataVazia);
+    setSpecialValueText(QStringLiteral(" "));
+    setDateTime(QDateTime(kDataVazia, QTime(0, 0)));
+}
+
+QVariant TnDateTimeEdit::Valor() const { return Vazio() ? QVariant() : QVariant(dateTime()); }
+bool TnDateTimeEdit::Vazio() const { return dateTime() <= QDateTime(kDataVazia, QTime(0, 0)); }
+
+void TnDateTimeEdit::SetValor(const QVariant& v)
+{
+    const QDateTime d = nulo(v) ? QDateTime() : v.toDateTime();
+    setDateTime(d.isValid() ? d : QDateTime(kDataVazia, QTime(0, 0)));
+}
+
+void TnDateTimeEdit::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Delete) {
+        setDateTime(QDateTime(kDataVazia, QTime(0, 0)));
+        return;
+    }
+    if (Vazio() && !e->text().isEmpty() && e->text().at(0).isDigit()) setDateTime(Now());
+    QDateTimeEdit::keyPressEvent(e);
+}
+
+void TnDateTimeEdit::mousePressEvent(QMouseEvent* e)
+{
+    if (Vazio() && isEnabled() && !isReadOnly()) setDateTime(Now());
+    QDateTimeEdit::mousePressEvent(e);
+}
+
+// ------------------------------------------------------------- TnEditorCampo
+
+TnEditorCampo::TnEditorCampo(TnField* campo, QObject* parent)
+    : QObject(parent), m_campo(campo), m_cfg(nConfigCampo(campo))
+{
+}
+
+void TnEditorCampo::SetHabilitado(bool v)
+{
+    if (QWidget* w = Controle()) w->setEnabled(v);
+}
+
+bool TnEditorCampo::Modificado() const
+{
+    try {
+        return !nValoresIguais(m_campo, Valor(), m_campo->Value());
+    } catch (const EnException&) {
+        return true; // an invalid text differs from any value
+    }
+}
+
+// --------------------------------------------------------------- link editor
+
+TnEditorLink::TnEditorLink(TnField* campo, QWidget* pai)
+    : TnEditorCampo(campo, pai), m_caixa(new QWidget(pai))
+{
+    auto* lay = new QHBoxLayout(m_caixa);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(2);
+    m_caixa->setObjectName(QStringLiteral("lnk") + campo->FieldName());
+    m_codigo = new QLineEdit(m_caixa);
+    m_codigo->setObjectName(QStringLiteral("edt") + campo->FieldName());
+    m_codigo->setMaximumWidth(110);
+    if (ehInteiro(campo->DataType()))
+        m_codigo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,18}")), m_codigo));
+    else if (campo->DataType() == TnFieldType::String && campo->Size() > 0)
+        m_codigo->setMaxLength(campo->Size());
+    m_botao = new QToolButton(m_caixa);
+    m_botao->setObjectName(QStringLiteral("btn") + campo->FieldName());
+    m_botao->setText(QStringLiteral("..."));
+    m_botao->setToolTip(QStringLiteral("Pesquisar"));
+    m_botao->setVisible(!m_cfg.LinkClasse.isEmpty());
+    m_descricao = new QLabel(m_caixa);
+    m_descricao->setObjectName(QStringLiteral("lblDescr") + campo->FieldName());
+    lay->addWidget(m_codigo);
+    lay->addWidget(m_botao);
+    lay->addWidget(m_descricao, 1);
+    QObject::connect(m_codigo, &QLineEdit::editingFinished, this, [this] { if (Modificado()) avisar(); });
+    QObject::connect(m_botao, &QToolButton::clicked, this, [this] { Pesquisar(); });
+}
+
+QWidget* TnEditorLink::Foco() const { return m_codigo; }
+
+void TnEditorLink::Ler()
+{
+    Lendo l(this);
+    m_codigo->setText(m_campo->IsNull() ? QString() : textoBruto(m_campo->Value()));
+    AtualizarDescricao();
+}
+
+QVariant TnEditorLink::Valor() const { return nTextoParaValor(m_campo, m_codigo->text()); }
+
+void TnEditorLink::SetHabilitado(bool v)
+{
+    m_codigo->setEnabled(v);
+    m_botao->setEnabled(v);
+}
+
+void TnEditorLink::AtualizarDescricao()
+{
+    QVariant v;
+    try { v = Valor(); } catch (const EnException&) {}
+    m_descricao->setText(nDescricaoLink(m_cfg, m_campo->FieldName(), v));
+}
+
+bool TnEditorLink::Pesquisar()
+{
+    if (m_cfg.LinkClasse.isEmpty() || !m_botao->isEnabled()) return false;
+    QVariant v;
+    if (!EscolherNaConsulta(m_cfg.LinkClasse, chaveLink(m_cfg, m_campo->FieldName()), v)) return false;
+    {
+        Lendo l(this);
+        m_codigo->setText(textoBruto(v));
+    }
+    AtualizarDescricao();
+    if (Modificado()) avisar();
+    return true;
+}
+
+// ------------------------------------------------------------------ factory
+
+TnEditorCampo* nCriarEditorCampo(TnField* campo, QWidget* pai)
+{
+    const TnFieldType t = campo->DataType();
+    if (t == TnFieldType::Blob) return nullptr;
+    const TnConfigCampo cfg = nConfigCampo(campo);
+    const QString tc = campo->Definicao.TipoControle;
+    TnEditorCampo* e = nullptr;
+    if (!cfg.NomesValores.isEmpty()) e = new TnEditorCombo(campo, pai);
+    else if (cfg.EhLink()) e = new TnEditorLink(campo, pai);
+    else if (t == TnFieldType::Date || t == TnFieldType::DateTime
+             || (tc.compare(QLatin1String("ntcActData"), Qt::CaseInsensitive) == 0 && t != TnFieldType::String))
+        e = new TnEditorData(campo, pai);
+    else if (t == TnFieldType::Memo || tc.compare(QLatin1String("ntcMemo"), Qt::CaseInsensitive) == 0)
+        e = new TnEditorMemo(campo, pai);
+    else if (t == TnFieldType::Boolean) e = new TnEditorBooleano(campo, pai);
+    else e = new TnEditorTexto(campo, pai);
+    QWidget* w = e->Controle();
+    if (w->objectName().isEmpty()) w->setObjectName(QStringLiteral("edt") + campo->FieldName());
+    if (!campo->Definicao.Hint.isEmpty()) w->setToolTip(campo->Definicao.Hint);
+    return e;
+}
+
+void SetEscolhaConsulta(TnEscolhaConsulta f) { escolhaConsulta() = std::move(f); }
+
+bool EscolherNaConsulta(const QString& className, const QString& campo, QVariant& valor)
+{
+    return escolhaConsulta() ? escolhaConsulta()(className, campo, valor) : false;
+}

@@ -1,0 +1,148 @@
+#pragma once
+// Editors of the generated forms: one widget per field, chosen by the
+// field's kind and definition, reading the field's value and giving back the
+// value typed by the user.
+#include "../core/nGlobal.h"
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QComboBox;
+class QPlainTextEdit;
+class QToolButton;
+class QCheckBox;
+class TnField;
+
+// The editor settings of a field: its own definition, completed by its
+// data-dictionary entry where the field leaves a setting empty.
+struct NFW_EXPORT TnConfigCampo {
+    QString Caption;
+    QStringList NomesValores;
+    QString Mascara;         // display format of numbers and dates
+    QString LinkClasse;
+    QString LinkKeyFields;
+    QString LinkTabela;
+    QString LinkDescricao;
+    bool EhLink() const { return !LinkClasse.isEmpty() || (!LinkTabela.isEmpty() && !LinkDescricao.isEmpty()); }
+};
+NFW_EXPORT TnConfigCampo nConfigCampo(const TnField* f);
+
+// Text shown for a value in an editor (numbers in the Brazilian notation
+// with the field's display format, dates dd/MM/yyyy).
+NFW_EXPORT QString nTextoExibicao(const TnField* f, const QVariant& v);
+// A typed text as a value of the field's type (empty text: null). Raises
+// EnField naming the field when the text is not a value of that type.
+NFW_EXPORT QVariant nTextoParaValor(const TnField* f, const QString& texto);
+// True when two values are the same value of the field.
+NFW_EXPORT bool nValoresIguais(const TnField* f, const QVariant& a, const QVariant& b);
+// Description of a linked code read from the linked table (empty when the
+// field is no link with a table and description, or the code has no row).
+NFW_EXPORT QString nDescricaoLink(const TnConfigCampo& cfg, const QString& campo, const QVariant& codigo);
+
+// Date editor with a calendar that can also hold no date: the empty state
+// shows a blank text; Delete or Backspace empties it.
+class NFW_EXPORT TnDateEdit : public QDateEdit {
+    Q_OBJECT
+public:
+    explicit TnDateEdit(QWidget* parent = nullptr);
+    QVariant Valor() const;              // QDate, or null
+    void SetValor(const QVariant& v);
+    bool Vazio() const;
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+};
+
+// Date and time editor that can hold no value (DATETIME fields).
+class NFW_EXPORT TnDateTimeEdit : public QDateTimeEdit {
+    Q_OBJECT
+public:
+    explicit TnDateTimeEdit(QWidget* parent = nullptr);
+    QVariant Valor() const;              // QDateTime, or null
+    void SetValor(const QVariant& v);
+    bool Vazio() const;
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+};
+
+// Editor of one field.
+class NFW_EXPORT TnEditorCampo : public QObject {
+    Q_OBJECT
+public:
+    TnEditorCampo(TnField* campo, QObject* parent);
+    TnField* Campo() const { return m_campo; }
+    const TnConfigCampo& Config() const { return m_cfg; }
+    // The widget placed on the form (a container for composite editors).
+    virtual QWidget* Controle() const = 0;
+    // The widget that takes the focus.
+    virtual QWidget* Foco() const { return Controle(); }
+    // Shows the field's current value (without raising Alterado).
+    virtual void Ler() = 0;
+    // The value in the editor, converted to the field's type.
+    virtual QVariant Valor() const = 0;
+    virtual void SetHabilitado(bool v);
+    // True when the editor holds a value other than the field's.
+    bool Modificado() const;
+
+    QLabel* Rotulo = nullptr;
+    QLabel* Separador = nullptr;
+
+signals:
+    // The user changed the value.
+    void Alterado(TnEditorCampo* editor);
+
+protected:
+    void avisar() { if (!m_lendo) emit Alterado(this); }
+    struct Lendo {
+        explicit Lendo(TnEditorCampo* e) : m_e(e), m_antes(e->m_lendo) { e->m_lendo = true; }
+        ~Lendo() { m_e->m_lendo = m_antes; }
+        TnEditorCampo* m_e;
+        bool m_antes;
+    };
+    TnField* m_campo;
+    TnConfigCampo m_cfg;
+    bool m_lendo = false;
+};
+
+// Creates the editor of a field by its kind: combo box for value lists, link
+// editor for links, date editors, memo, check box, line edits for text and
+// numbers. Null for fields no editor shows (blobs).
+NFW_EXPORT TnEditorCampo* nCriarEditorCampo(TnField* campo, QWidget* pai);
+
+// Link editor: the code, a button that opens the lookup view named by the
+// field's LinkClasse, and the linked description.
+class NFW_EXPORT TnEditorLink : public TnEditorCampo {
+    Q_OBJECT
+public:
+    TnEditorLink(TnField* campo, QWidget* pai);
+    QWidget* Controle() const override { return m_caixa; }
+    QWidget* Foco() const override;
+    void Ler() override;
+    QVariant Valor() const override;
+    void SetHabilitado(bool v) override;
+    QLineEdit* Codigo() const { return m_codigo; }
+    QToolButton* Botao() const { return m_botao; }
+    QLabel* Descricao() const { return m_descricao; }
+    // Opens the lookup view; on a choice puts its key in the editor and
+    // raises Alterado. Returns whether a value was chosen.
+    bool Pesquisar();
+    void AtualizarDescricao();
+private:
+    QWidget* m_caixa;
+    QLineEdit* m_codigo;
+    QToolButton* m_botao;
+    QLabel* m_descricao;
+};
+
+// Lookup chooser used by link editors: opens the consult view `className`
+// modally; when the user chooses a row, `valor` takes its field `campo`.
+// Installed by framework/ui's forms (nFormularios); replaceable in tests.
+using TnEscolhaConsulta = std::function<bool(const QString& className, const QString& campo, QVariant& valor)>;
+NFW_EXPORT void SetEscolhaConsulta(TnEscolhaConsulta f);
+NFW_EXPORT bool EscolherNaConsulta(const QString& className, const QString& campo, QVariant& valor);

@@ -1,0 +1,285 @@
+#include "nFormularios.h"
+#include "nEditores.h"
+#include "nFrmCadastro.h"
+#include "nFrmPowerParam.h"
+#include "../core/nExceptions.h"
+#include "../core/nRegistro.h"
+#include "../registration/nAction.h"
+#include "../registration/nDMClientDataSet.h"
+#include "../registration/nDMPowerParam.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <memory>
+
+namespace {
+QPointer<QWidget> g_mainForm;
+
+QWidget* paiPadrao(QWidget* parent)
+{
+    if (parent) return parent;
+    if (QWidget* m = QApplication::activeModalWidget()) return m;
+    return g_mainForm.data();
+}
+
+void mostrarErro(const std::exception& e)
+{
+    if (auto* ex = dynamic_cast<const EnException*>(&e)) {
+        if (dynamic_cast<const EAbort*>(ex)) return;
+        nShowMessage(ex->Message());
+    } else {
+        nShowMessage(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+// Link editors choose in the consult view named by the field.
+const bool g_escolhaInstalada = [] {
+    SetEscolhaConsulta([](const QString& className, const QString& campo, QVariant& valor) {
+        return EscolherRegistro(className, [&](TnDMClientDataSet* v) {
+            TnField* f = v->nClientDataSet->FindField(campo);
+            valor = f ? f->Value() : QVariant();
+        });
+    });
+    return true;
+}();
+}
+
+QDialog* CriarForm(TnDataModule* dm, QWidget* parent)
+{
+    if (auto* p = dynamic_cast<TnDMPowerParam*>(dm)) {
+        auto form = std::make_unique<TnFrmPowerParam>(p, paiPadrao(parent));
+        form->Configurar();
+        return form.release();
+    }
+    auto* c = dynamic_cast<TnDMClientDataSet*>(dm);
+    if (!c) throw EnException(QStringLiteral("A classe '%1' não tem formulário.").arg(dm ? dm->ClassName() : QString()));
+    const QString tipo = c->Recurso().TipoForm;
+    std::unique_ptr<TnFrmRegistroBase> form;
+    if (tipo.compare(QLatin1String("ntfConGrid"), Qt::CaseInsensitive) == 0)
+        form = std::make_unique<TnFrmGrid>(c, TnFrmGrid::Consulta, paiPadrao(parent));
+    else if (tipo.compare(QLatin1String("ntfCadGrid"), Qt::CaseInsensitive) == 0)
+        form = std::make_unique<TnFrmGrid>(c, TnFrmGrid::Edicao, paiPadrao(parent));
+    else
+        form = std::make_unique<TnFrmCadastro>(c, paiPadrao(parent));
+    form->Configurar();
+    return form.release();
+}
+
+bool FormConfirmado(QDialog* form)
+{
+    if (auto* p = qobject_cast<TnFrmPowerParam*>(form)) return p->Sucesso();
+    if (auto* g = qobject_cast<TnFrmGrid*>(form); g && g->ModoEscolha()) return g->result() == QDialog::Accepted;
+    if (auto* r = qobject_cast<TnFrmRegistroBase*>(form)) return r->Salvou() || r->result() == QDialog::Accepted;
+    return form && form->result() == QDialog::Accepted;
+}
+
+bool ShowFormModalDM(TnDataModule* dm, QWidget* parent)
+{
+    bool ok = false;
+    try {
+        std::unique_ptr<QDialog> form(CriarForm(dm, parent));
+        form->hide();
+        ConfigurarPosicaoMainForm(form.get());
+        form->exec();
+        ok = FormConfirmado(form.get());
+    } catch (const std::exception& e) {
+        mostrarErro(e);
+        return false;
+    }
+    return ok;
+}
+
+bool ShowFormModal(TnAction* action, const QString& className, const std::function<void(TnDataModule*)>& antes)
+{
+    if (!nClasseRegistrada(className)) {
+        nShowMessage(QStringLiteral("Classe '%1' não registrada").arg(className));
+        return false;
+    }
+    TnDataModule* dm = nullptr;
+    try {
+        dm = CriarDMNovo(className, action);
+    } catch (const std::exception& e) {
+        mostrarErro(e);
+        return false;
+    }
+    TnDMGuard guarda(dm);
+    try {
+        if (antes) antes(dm);
+    } catch (const std::exception& e) {
+        mostrarErro(e);
+        return false;
+    }
+    const bool ok = ShowFormModalDM(dm);
+    try {
+        DestruirDMDefinitivo(guarda.release());
+    } catch (const std::exception& e) {
+        mostrarErro(e);
+    }
+    return ok;
+}
+
+QDialog* AbrirForm(const QString& className, TnAction* action, const std::function<void(TnDataModule*)>& depois)
+{
+    if (!nClasseRegistrada(className)) {
+        nShowMessage(QStringLiteral("Classe '%1' não registrada").arg(className));
+        return nullptr;
+    }
+    try {
+        TnDataModule* existente = PegarDM(className);
+        TnDataModule* dm = existente ? existente : CriarDM(className, action);
+        QDialog* aberto = nullptr;
+        if (auto* c = dynamic_cast<TnDMClientDataSet*>(dm); c && c->Form())
+            aberto = qobject_cast<QDialog*>(c->Form()->Widget());
+        else if (auto* p = dynamic_cast<TnDMPowerParam*>(dm); p && p->Form())
+            aberto = qobject_cast<QDialog*>(p->Form()->Widget());
+        if (aberto) {
+            if (depois) depois(dm);
+            aberto->show();
+            aberto->raise();
+            aberto->activateWindow();
+            return aberto;
+        }
+        QDialog* form = nullptr;
+        try {
+            form = CriarForm(dm, g_mainForm.data());
+        } catch (...) {
+            if (!existente) DestruirDMDefinitivo(dm);
+            throw;
+        }
+        if (!existente) {
+            if (auto* r = qobject_cast<TnFrmRegistroBase*>(form)) r->SetDonoDM(true);
+            else if (auto* p = qobject_cast<TnFrmPowerParam*>(form)) p->SetDonoDM(true);
+        }
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->setModal(false);
+        if (depois) depois(dm);
+        ConfigurarPosicaoMainForm(form);
+        form->show();
+        return form;
+    } catch (const std::exception& e) {
+        mostrarErro(e);
+        return nullptr;
+    }
+}
+
+bool EscolherRegistro(const QString& className, const std::function<void(TnDMClientDataSet*)>& aoEscolher,
+                      QWidget* parent)
+{
+    if (!nClasseRegistrada(className)) {
+        nShowMessage(QStringLiteral("Classe '%1' não registrada").arg(className));
+        return false;
+    }
+    try {
+        TnDMGuard guarda(CriarDMNovo(className));
+        auto* v = dynamic_cast<TnDMClientDataSet*>(guarda.get());
+        if (!v) throw EnException(QStringLiteral("A classe '%1' não é uma consulta.").arg(className));
+        bool escolheu = false;
+        {
+            auto form = std::make_unique<TnFrmGrid>(v, TnFrmGrid::Consulta, paiPadrao(parent));
+            form->SetModoEscolha(true);
+            form->Configurar();
+            form->hide();
+            ConfigurarPosicaoMainForm(form.get());
+            escolheu = form->exec() == QDialog::Accepted;
+            if (escolheu && aoEscolher) aoEscolher(v);
+        }
+        return escolheu;
+    } catch (const std::exception& e) {
+        mostrarErro(e);
+        return false;
+    }
+}
+
+void ConfigurarPosicaoMainForm(QWidget* form)
+{
+    if (!form) return;
+    QRect area;
+    if (g_mainForm && g_mainForm->isVisible()) area = g_mainForm->frameGeometry();
+    else if (QScreen* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();
+    if (area.isEmpty()) return;
+    QRect r = form->frameGeometry();
+    r.moveCenter(area.center());
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect tela = s->availableGeometry();
+        if (r.left() < tela.left()) r.moveLeft(tela.left());
+        if (r.top() < tela.top()) r.moveTop(tela.top());
+    }
+    form->move(r.topLeft());
+}
+
+QWidget* nMainForm() { return g_mainForm.data(); }
+void nSetMainForm(QWidget* form) { g_mainForm = form; }
+
+// ------------------------------------------------------------ TnDialogosQt
+
+int TnDialogosQt::MessageDlg(const QString& texto, TnMsgDlgType tipo, const QStringList& botoes)
+{
+    QMessageBox box(paiPadrao(nullptr));
+    box.setWindowTitle(QApplication::applicationDisplayName());
+    box.setText(texto);
+    switch (tipo) {
+    case mtWarning: box.setIcon(QMessageBox::Warning); break;
+    case mtError: box.setIcon(QMessageBox::Critical); break;
+    case mtInformation: box.setIcon(QMessageBox::Information); break;
+    case mtConfirmation: box.setIcon(QMessageBox::Question); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    const QStringList nomes = botoes.isEmpty() ? QStringList{QStringLiteral("OK")} : botoes;
+    QList<QAbstractButton*> lista;
+    for (const QString& b : nomes) {
+        QMessageBox::ButtonRole papel = QMessageBox::AcceptRole;
+        if (b == u"Não" || b == u"Nao") papel = QMessageBox::NoRole;
+        else if (b == u"Sim") papel = QMessageBox::YesRole;
+        else if (b == u"Cancelar") papel = QMessageBox::RejectRole;
+        lista << box.addButton(b, papel);
+    }
+    if (!lista.isEmpty()) box.setDefaultButton(qobject_cast<QPushButton*>(lista.first()));
+    box.exec();
+    return int(lista.indexOf(box.clickedButton()));
+}
+
+void TnDialogosQt::ShowMessage(const QString& texto)
+{
+    QMessageBox box(paiPadrao(nullptr));
+    box.setWindowTitle(QApplication::applicationDisplayName());
+    box.setIcon(QMessageBox::Information);
+    box.setText(texto);
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+bool TnDialogosQt::SolicitarDado(const QString& titulo, const QString& rotulo, QString& valor)
+{
+    bool ok = false;
+    const QString t = QInputDialog::getText(paiPadrao(nullptr), titulo, rotulo, QLineEdit::Normal, valor, &ok);
+    if (ok) valor = t;
+    return ok;
+}
+
+int TnDialogosQt::EscolherItem(const QString& titulo, const QStringList& itens)
+{
+    if (itens.isEmpty()) return -1;
+    bool ok = false;
+    const QString escolhido = QInputDialog::getItem(paiPadrao(nullptr), titulo, titulo, itens, 0, false, &ok);
+    return ok ? int(itens.indexOf(escolhido)) : -1;
+}
+
+bool nAmbienteGraficoDisponivel()
+{
+#if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
+    const QString plataforma = qEnvironmentVariable("QT_QPA_PLATFORM").trimmed();
+    if (!plataforma.isEmpty() && !plataforma.startsWith(QLatin1String("xcb")) && !plataforma.startsWith(QLatin1String("wayland")))
+        return true;
+    if (plataforma.startsWith(QLatin1String("wayland"))) return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (plataforma.startsWith(QLatin1String("xcb"))) return !qEnvironmentVariableIsEmpty("DISPLAY");
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}

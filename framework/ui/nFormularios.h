@@ -1,0 +1,67 @@
+#pragma once
+// Showing the forms of registered classes: building the form a module asks
+// for, modal and non-modal use by class name, the position over the main
+// form, and the Qt implementation of the framework's dialogs.
+#include "../core/nGlobal.h"
+#include "../core/nDialogos.h"
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QWidget;
+class TnAction;
+class TnDataModule;
+class TnDMClientDataSet;
+
+// Builds the form of a module: the process form for a process, the consult
+// or editing grid for a registration whose TipoForm says so, otherwise the
+// scroll-box registration form. The form is configured (the module's hooks
+// have run) and hidden; the caller owns it. Raises for a module that has no
+// form of its own.
+NFW_EXPORT QDialog* CriarForm(TnDataModule* dm, QWidget* parent = nullptr);
+// True when the user confirmed on the form: a successful run of a process,
+// a successful save of a registration, OK on a chooser.
+NFW_EXPORT bool FormConfirmado(QDialog* form);
+
+// Creates a new instance of the class by name, builds its form and shows it
+// modally over the main form; frees form and module afterwards, also on
+// failure. True only when the user confirmed (see FormConfirmado). A class
+// that is not registered gives the message "Classe 'X' não registrada" and
+// false; other errors are shown and give false. `antes` runs on the module
+// before its form is built (parameters of the caller).
+NFW_EXPORT bool ShowFormModal(TnAction* action, const QString& className,
+                              const std::function<void(TnDataModule*)>& antes = {});
+// Shows the form of an existing module modally (the module is kept).
+NFW_EXPORT bool ShowFormModalDM(TnDataModule* dm, QWidget* parent = nullptr);
+
+// Opens the form of the named instance of the class (CriarDM), non-modal;
+// brings it forward when it is already open. A module created here is freed
+// when its form closes. Returns the form, or null after an error (shown).
+NFW_EXPORT QDialog* AbrirForm(const QString& className, TnAction* action = nullptr,
+                              const std::function<void(TnDataModule*)>& depois = {});
+
+// Opens the consult view of `className` as a chooser; when the user picks a
+// row, `aoEscolher` runs on the view before it is freed. True when a row was
+// chosen.
+NFW_EXPORT bool EscolherRegistro(const QString& className,
+                                 const std::function<void(TnDMClientDataSet*)>& aoEscolher,
+                                 QWidget* parent = nullptr);
+
+// Places a form over the main form (centred on it; on the screen when there
+// is no main form).
+NFW_EXPORT void ConfigurarPosicaoMainForm(QWidget* form);
+NFW_EXPORT QWidget* nMainForm();
+NFW_EXPORT void nSetMainForm(QWidget* form);
+
+// The dialogs of the program: message boxes, input and list choice.
+class NFW_EXPORT TnDialogosQt : public TnDialogos {
+public:
+    int MessageDlg(const QString& texto, TnMsgDlgType tipo, const QStringList& botoes) override;
+    void ShowMessage(const QString& texto) override;
+    bool SolicitarDado(const QString& titulo, const QString& rotulo, QString& valor) override;
+    int EscolherItem(const QString& titulo, const QStringList& itens) override;
+};
+
+// False when the program runs where no window can be shown (no display and
+// no platform plug-in that works without one was chosen).
+NFW_EXPORT bool nAmbienteGraficoDisponivel();

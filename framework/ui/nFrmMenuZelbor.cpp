@@ -1,0 +1,577 @@
+#include "nFrmMenuZelbor.h"
+#include "nDialogoSelecao.h"
+#include "nFormularios.h"
+#include "nProjeto.h"
+#include "nStatusBar.h"
+#include "../core/nDialogos.h"
+#include "../core/nExceptions.h"
+#include "../core/nRegistro.h"
+#include "../data/nConexao.h"
+#include "../registration/nDMClientDataSet.h"
+#include "../registration/nDMPowerParam.h"
+#include "../registration/nDireitoUsuario.h"
+#include "../registration/nFormResource.h"
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLibrary>
+#include <QLinearGradient>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+QHash<QString, TnFabricaForm>& formas()
+{
+    static QHash<QString, TnFabricaForm> h;
+    return h;
+}
+
+QString chaveForm(const QString& n)
+{
+    QString s = n.trimmed().toUpper();
+    if (s.size() > 1 && s[0] == u'T') s = s.mid(1);
+    return s;
+}
+
+QString semT(const QString& n) { return n.size() > 1 && n[0] == u'T' ? n.mid(1) : n; }
+QString semEComercial(QString s) { return s.remove(u'&'); }
+
+// A menu level: "02 Movimentos" -> number 2, caption "Movimentos".
+struct Nivel {
+    QString titulo;
+    int numero = -1;
+};
+Nivel lerNivel(const QString& texto)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,3})\\s+(.+)$"));
+    const QString t = texto.trimmed();
+    const auto m = re.match(t);
+    if (m.hasMatch()) return {m.captured(2).trimmed(), m.captured(1).toInt()};
+    return {t, -1};
+}
+
+struct NoMenu {
+    QString titulo;
+    int numero = -1;
+    std::vector<std::unique_ptr<NoMenu>> filhos;
+    QList<TnAction*> acoes;
+    NoMenu* filho(const Nivel& n)
+    {
+        for (auto& f : filhos)
+            if (f->titulo.compare(n.titulo, Qt::CaseInsensitive) == 0) {
+                if (f->numero < 0) f->numero = n.numero;
+                return f.get();
+            }
+        filhos.push_back(std::make_unique<NoMenu>());
+        filhos.back()->titulo = n.titulo;
+        filhos.back()->numero = n.numero;
+        return filhos.back().get();
+    }
+};
+
+bool antesNo(const std::unique_ptr<NoMenu>& a, const std::unique_ptr<NoMenu>& b)
+{
+    const bool na = a->numero >= 0, nb = b->numero >= 0;
+    if (na != nb) return na;
+    if (a->numero != b->numero) return a->numero < b->numero;
+    return a->titulo.localeAwareCompare(b->titulo) < 0;
+}
+
+QAction* acharItem(QMenu* menu, const QString& caption)
+{
+    for (QAction* a : menu->actions()) {
+        if (semEComercial(a->text()).compare(caption, Qt::CaseInsensitive) == 0) return a;
+        if (QMenu* sub = a->menu())
+            if (QAction* x = acharItem(sub, caption)) return x;
+    }
+    return nullptr;
+}
+
+QPointer<TnFrmMenuZelbor> g_menuPrincipal;
+
+} // namespace
+
+// ---------------------------------------------------------- form registry
+
+void nRegistrarForm(const QString& className, TnFabricaForm fabrica) { formas().insert(chaveForm(className), std::move(fabrica)); }
+bool nFormRegistrado(const QString& className) { return formas().contains(chaveForm(className)); }
+
+QWidget* nCriarFormRegistrado(const QString& className)
+{
+    const auto it = formas().constFind(chaveForm(className));
+    return it == formas().cend() ? nullptr : it.value()();
+}
+
+// --------------------------------------------------------- TnFrmMenuZelbor
+
+TnFrmMenuZelbor::TnFrmMenuZelbor(const QString& className, QWidget* parent)
+    : QMainWindow(parent), m_className(className)
+{
+    setObjectName(semT(className));
+    setWindowTitle(QStringLiteral("Zelbor"));
+    resize(1000, 680);
+    nToolBar = addToolBar(QStringLiteral("Ferramentas"));
+    nToolBar->setObjectName(QStringLiteral("nToolBar"));
+    nToolBar->setMovable(false);
+    nToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    nStatusBar = new TnStatusBar(this);
+    nStatusBar->setObjectName(QStringLiteral("nStatusBar"));
+    setStatusBar(nStatusBar);
+    connect(nStatusBar, &TnStatusBar::Redimensionado, this, [this] { nStatusBarResize(); });
+
+    auto sel = std::make_unique<TnAction>();
+    sel->Name = QStringLiteral("actTnDMSelecao");
+    sel->Caption = QStringLiteral("Selecionar Escritório");
+    sel->Hint = sel->Caption;
+    sel->CriarMenu = false;
+    sel->SetControlaDireito(false);
+    sel->OnExecute = [this](TnAction*) { executarSeguro([this] { ShowSelecao(); }); };
+    actTnDMSelecao = m_acoes.Add(std::move(sel));
+    carregarRecurso();
+    if (nStatusBar->PanelCount() == 0) nStatusBar->AddPanel(250);
+    criarQAction(actTnDMSelecao);
+    if (!g_menuPrincipal) g_menuPrincipal = this;
+}
+
+TnFrmMenuZelbor::~TnFrmMenuZelbor()
+{
+    if (nMainForm() == this) nSetMainForm(nullptr);
+}
+
+void TnFrmMenuZelbor::carregarRecurso()
+{
+    QFile f(QStringLiteral(":/forms/%1_U.json").arg(semT(m_className)));
+    if (!f.open(QIODevice::ReadOnly)) return;
+    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    if (o.contains(u"Caption")) setWindowTitle(o.value(u"Caption").toString());
+    const QJsonArray paineis = o.value(u"nStatusBar").toObject().value(u"Panels").toArray();
+    for (const auto& p : paineis) nStatusBar->AddPanel(p.isObject() ? p.toObject().value(u"Width").toInt() : p.toInt());
+    const QJsonObject sel = o.value(u"actTnDMSelecao").toObject();
+    if (sel.contains(u"Caption")) actTnDMSelecao->Caption = sel.value(u"Caption").toString();
+    if (sel.contains(u"Hint")) actTnDMSelecao->Hint = sel.value(u"Hint").toString();
+    if (sel.contains(u"ImageIndex")) actTnDMSelecao->ImageIndex = sel.value(u"ImageIndex").toInt();
+    if (sel.contains(u"VerificaSelecao")) actTnDMSelecao->VerificaSelecao = sel.value(u"VerificaSelecao").toString();
+    m_captionBtnSelecao = o.value(u"ToolBtnnDMSelecao").toObject().value(u"Caption").toString();
+}
+
+bool TnFrmMenuZelbor::executarSeguro(const std::function<void()>& f)
+{
+    try {
+        f();
+        return true;
+    } catch (const EAbort&) {
+    } catch (const EnException& e) {
+        nShowMessage(e.Message());
+    } catch (const std::exception& e) {
+        nShowMessage(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+QStringList TnFrmMenuZelbor::PacotesPadrao()
+{
+    return {QStringLiteral("TarvoPkPb"), QStringLiteral("TarvoPk"), QStringLiteral("nDovraPkPb"),
+            QStringLiteral("nDovraPk"), QStringLiteral("TarvoPkDevExpress")};
+}
+
+QStringList TnFrmMenuZelbor::AbrirPacotes(const QStringList& nomes)
+{
+    QStringList falhas;
+    const QDir pasta(PastaPrograma());
+    for (const QString& nome : nomes) {
+        QLibrary lib(pasta.filePath(nome));
+        if (!lib.load()) falhas << QStringLiteral("%1 (%2)").arg(nome, lib.errorString());
+    }
+    m_mensagemPacotes.clear();
+    if (!falhas.isEmpty())
+        m_mensagemPacotes = QStringLiteral("Não foi possível carregar as bibliotecas do programa na pasta \"%1\":\n%2\n"
+                                           "As opções dessas bibliotecas não estarão disponíveis.")
+                                .arg(QDir::toNativeSeparators(pasta.absolutePath()), falhas.join(u'\n'));
+    return falhas;
+}
+
+void TnFrmMenuZelbor::FormCreate()
+{
+    if (m_criado) return;
+    m_criado = true;
+    DeclararParametrosSelecao();
+    CriarActions();
+    CriarMenuPrincipal();
+    CriarBtnToolBar();
+    executarSeguro([this] { ConfigurarVisualMenu(); });
+    nStatusBarResize();
+}
+
+void TnFrmMenuZelbor::DeclararParametrosSelecao()
+{
+    // The selection class of each of the program's modules declares the
+    // parameters of the current selection in its form resource ("Params");
+    // values already there are kept.
+    TnSelecao& selecao = nDMConexao().Selecao();
+    for (int m : ModulosDoPrograma()) {
+        const QString cls = nDMSelecaoClass(m);
+        if (cls.isEmpty()) continue;
+        const QString caminho = nCaminhoFormResource(nNomeClasse(cls).isEmpty() ? cls : nNomeClasse(cls));
+        if (!QFile::exists(caminho)) continue;
+        executarSeguro([&] {
+            for (const TnParamDef& d : nLerFormResource(caminho).Params)
+                if (!d.Nome.isEmpty()) selecao.CriarParam(d.Nome);
+        });
+    }
+}
+
+void TnFrmMenuZelbor::CriarActions()
+{
+    const QSet<int> modulos = ModulosDoPrograma();
+    const TnHandlerAction handler = [this](TnAction* a) { executarSeguro([this, a] { actShowForm(a); }); };
+    for (const QString& nome : nClassesRegistradas()) {
+        try {
+            TnDMGuard guarda(CriarDMNovo(nome));
+            if (auto* c = dynamic_cast<TnDMClientDataSet*>(guarda.get())) c->GerarPrincAction(m_acoes, handler, modulos);
+            else if (auto* p = dynamic_cast<TnDMPowerParam*>(guarda.get())) p->GerarPrincAction(m_acoes, handler, modulos);
+        } catch (const EnException& e) {
+            m_errosClasses << QStringLiteral("%1: %2").arg(nome, e.Message());
+        } catch (const std::exception& e) {
+            m_errosClasses << QStringLiteral("%1: %2").arg(nome, QString::fromLocal8Bit(e.what()));
+        }
+    }
+    for (const auto& a : m_acoes.Actions())
+        if (!m_qacoes.contains(a.get())) criarQAction(a.get());
+    for (const QString& e : m_errosClasses) qWarning("Tarvo: %s", qPrintable(e));
+}
+
+QAction* TnFrmMenuZelbor::criarQAction(TnAction* a)
+{
+    auto* q = new QAction(a->Caption, this);
+    q->setObjectName(a->Name);
+    m_qacoes.insert(a, q);
+    sincronizarQAction(a);
+    connect(q, &QAction::triggered, this, [this, a] { ExecutarAction(a); });
+    addAction(q);
+    return q;
+}
+
+void TnFrmMenuZelbor::sincronizarQAction(const TnAction* a)
+{
+    QAction* q = m_qacoes.value(a);
+    if (!q) return;
+    q->setText(a->Caption);
+    q->setToolTip(a->Hint.isEmpty() ? a->Caption : a->Hint);
+    q->setEnabled(a->Enabled);
+    QList<QKeySequence> atalhos;
+    auto adicionar = [&](const QString& s) {
+        const QKeySequence k(s);
+        if (!s.isEmpty() && !k.isEmpty() && !atalhos.contains(k)) atalhos << k;
+    };
+    adicionar(a->ShortCut);
+    for (const QString& s : a->SecondaryShortCuts) adicionar(s);
+    q->setShortcuts(atalhos);
+}
+
+void TnFrmMenuZelbor::ExecutarAction(TnAction* a)
+{
+    if (!a || !a->Enabled) return;
+    if (a->OnExecute) a->OnExecute(a);
+    else executarSeguro([this, a] { actShowForm(a); });
+}
+
+void TnFrmMenuZelbor::CriarMenuPrincipal()
+{
+    menuBar()->clear();
+    NoMenu raiz;
+    for (const auto& up : m_acoes.Actions()) {
+        TnAction* a = up.get();
+        if (!a->CriarMenu || !a->Visible || a->Category.trimmed().isEmpty()) continue;
+        NoMenu* no = &raiz;
+        for (const QString& nivel : a->Category.split(u'\\', Qt::SkipEmptyParts)) {
+            if (nivel.trimmed().isEmpty()) continue;
+            no = no->filho(lerNivel(nivel));
+        }
+        if (no != &raiz) no->acoes << a;
+    }
+    std::function<void(NoMenu&, QMenu*)> montar = [&](NoMenu& no, QMenu* menu) {
+        std::sort(no.filhos.begin(), no.filhos.end(), antesNo);
+        for (auto& f : no.filhos) {
+            QMenu* sub = menu ? menu->addMenu(f->titulo) : menuBar()->addMenu(f->titulo);
+            sub->setObjectName(QStringLiteral("mnu") + QString(f->titulo).remove(u' '));
+            montar(*f, sub);
+        }
+        if (!menu) return;
+        std::stable_sort(no.acoes.begin(), no.acoes.end(), [](const TnAction* a, const TnAction* b) {
+            if (a->Index != b->Index) return a->Index < b->Index;
+            return a->Caption.localeAwareCompare(b->Caption) < 0;
+        });
+        for (TnAction* a : no.acoes) {
+            if (a->Separador) menu->addSeparator();
+            menu->addAction(m_qacoes.value(a));
+        }
+    };
+    montar(raiz, nullptr);
+}
+
+void TnFrmMenuZelbor::CriarBtnToolBar()
+{
+    ToolBtnnDMSelecao = new QToolButton(nToolBar);
+    ToolBtnnDMSelecao->setObjectName(QStringLiteral("ToolBtnnDMSelecao"));
+    ToolBtnnDMSelecao->setText(m_captionBtnSelecao.isEmpty() ? actTnDMSelecao->Caption : m_captionBtnSelecao);
+    ToolBtnnDMSelecao->setToolTip(actTnDMSelecao->Hint);
+    connect(ToolBtnnDMSelecao, &QToolButton::clicked, this, [this] { ExecutarAction(actTnDMSelecao); });
+    nToolBar->addWidget(ToolBtnnDMSelecao);
+}
+
+QToolButton* TnFrmMenuZelbor::CriarToolButtonMain(const QString& className, const QString& hint, bool flag,
+                                                  const QString& caption, int)
+{
+    if (flag && !nToolBar->actions().isEmpty()) nToolBar->addSeparator();
+    TnAction* a = ActionDaClasse(className);
+    auto* b = new QToolButton(nToolBar);
+    b->setObjectName(QStringLiteral("ToolBtn") + className);
+    QString texto = caption;
+    if (texto.isEmpty() && a) texto = a->Caption;
+    if (texto.isEmpty()) {
+        // The caption of the class's form resource, when it has one.
+        const QString caminho = nCaminhoFormResource(nNomeClasse(className).isEmpty() ? className : nNomeClasse(className));
+        if (QFile::exists(caminho)) {
+            try { texto = nLerFormResource(caminho).Caption; } catch (const EnException&) {}
+        }
+    }
+    if (texto.isEmpty()) texto = semT(className);
+    b->setText(texto);
+    b->setToolTip(hint.isEmpty() ? (a && !a->Hint.isEmpty() ? a->Hint : texto) : hint);
+    connect(b, &QToolButton::clicked, this, [this, className] {
+        if (TnAction* acao = ActionDaClasse(className)) {
+            ExecutarAction(acao);
+            return;
+        }
+        // A class without a menu action opens through an action of the
+        // button's own.
+        TnAction* proprio = m_acoesBotoes.FindAction(QStringLiteral("act") + className);
+        if (!proprio) {
+            proprio = m_acoesBotoes.Criar();
+            proprio->Name = QStringLiteral("act") + className;
+            proprio->ClasseNome = className;
+            proprio->CriarMenu = false;
+        }
+        executarSeguro([this, proprio] { actShowForm(proprio); });
+    });
+    nToolBar->addWidget(b);
+    m_classesToolBar << className;
+    return b;
+}
+
+TnAction* TnFrmMenuZelbor::ActionDaClasse(const QString& className) const
+{
+    if (TnAction* a = m_acoes.FindAction(QStringLiteral("act") + className)) return a;
+    const QString registrado = nNomeClasse(className);
+    if (!registrado.isEmpty())
+        if (TnAction* a = m_acoes.FindAction(QStringLiteral("act") + registrado)) return a;
+    for (const auto& a : m_acoes.Actions())
+        if (!a->ClasseNome.isEmpty() && chaveForm(a->ClasseNome) == chaveForm(className)) return a.get();
+    return nullptr;
+}
+
+void TnFrmMenuZelbor::AdicionarAtalhoSecundario(TnAction* a, const QString& atalho)
+{
+    if (!a || atalho.isEmpty()) return;
+    if (!a->SecondaryShortCuts.contains(atalho, Qt::CaseInsensitive)) a->SecondaryShortCuts << atalho;
+    sincronizarQAction(a);
+}
+
+bool TnFrmMenuZelbor::EdEnabledAction(const QString& className, bool enabled)
+{
+    TnAction* a = ActionDaClasse(className);
+    if (!a) return false;
+    a->Enabled = enabled;
+    sincronizarQAction(a);
+    return true;
+}
+
+bool TnFrmMenuZelbor::EdEnabledMenu(const QString& caption, const QString& topMenu, bool enabled)
+{
+    for (QAction* topo : menuBar()->actions()) {
+        QMenu* m = topo->menu();
+        if (!m || semEComercial(topo->text()).compare(topMenu, Qt::CaseInsensitive) != 0) continue;
+        if (QAction* item = acharItem(m, caption)) {
+            item->setEnabled(enabled);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TnFrmMenuZelbor::actShowForm(TnAction* sender)
+{
+    if (!sender) return;
+    QString className = sender->ClasseNome;
+    if (className.isEmpty() && sender->Name.startsWith(QLatin1String("act"), Qt::CaseInsensitive))
+        className = sender->Name.mid(3);
+    if (!nClasseRegistrada(className)) {
+        nShowMessage(QStringLiteral("Classe '%1' não registrada").arg(className));
+        return;
+    }
+    AbrirForm(className, sender);
+}
+
+void TnFrmMenuZelbor::ConfigurarVisualMenu()
+{
+    for (const auto& a : m_acoes.Actions()) sincronizarQAction(a.get());
+}
+
+void TnFrmMenuZelbor::nStatusBarResize() {}
+
+void TnFrmMenuZelbor::ShowSelecao()
+{
+    QList<int> modulos = ModulosDoPrograma().values();
+    std::sort(modulos.begin(), modulos.end(), [](int a, int b) {
+        if ((a == nmTarvo) != (b == nmTarvo)) return a == nmTarvo;
+        return a < b;
+    });
+    for (int m : modulos) {
+        const QString cls = nDMSelecaoClass(m);
+        if (cls.isEmpty() || !nClasseRegistrada(cls)) continue;
+        if (!ShowSelecaoHook()) break;
+        // A new instance takes the current selection's values.
+        TnDMGuard selecao(CriarDMNovo(cls, actTnDMSelecao));
+        if (ShowSelecaoHook()(selecao.get())) ConfigurarVisualMenu();
+        return;
+    }
+    nShowMessage(QStringLiteral("A seleção de escritório não está disponível."));
+}
+
+void nAtualizarVisualMenuPrincipal()
+{
+    if (auto* m = qobject_cast<TnFrmMenuZelbor*>(nMainForm())) m->ConfigurarVisualMenu();
+}
+
+// ------------------------------------------------------- TnFrmSplashZelbor
+
+TnFrmSplashZelbor::TnFrmSplashZelbor(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("nFrmSplash"));
+    setFixedSize(700, 467);
+    auto* lay = new QVBoxLayout(this);
+    lay->addStretch(1);
+    m_mensagem = new QLabel(this);
+    m_mensagem->setObjectName(QStringLiteral("lblMensagem"));
+    m_mensagem->setStyleSheet(QStringLiteral("color: white;"));
+    lay->addWidget(m_mensagem);
+}
+
+QStringList TnFrmSplashZelbor::GetListaSplashItens() { return {}; }
+
+void TnFrmSplashZelbor::Configurar()
+{
+    m_itens = GetListaSplashItens();
+    update();
+}
+
+void TnFrmSplashZelbor::SetMensagem(const QString& texto)
+{
+    m_mensagem->setText(texto);
+    if (isVisible()) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+QString TnFrmSplashZelbor::Mensagem() const { return m_mensagem->text(); }
+
+void TnFrmSplashZelbor::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(20, 60, 110));
+    g.setColorAt(1, QColor(10, 25, 50));
+    p.fillRect(rect(), g);
+    p.setPen(Qt::white);
+    QFont f = font();
+    f.setPointSize(26);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(30, 30, width() - 60, 60), Qt::AlignLeft | Qt::AlignVCenter, QApplication::applicationDisplayName());
+    f.setPointSize(11);
+    f.setBold(false);
+    p.setFont(f);
+    int y = 120;
+    for (const QString& item : m_itens) {
+        p.drawText(QRect(40, y, width() - 80, 24), Qt::AlignLeft | Qt::AlignVCenter, item);
+        y += 28;
+    }
+}
+
+// ---------------------------------------------------------- project runner
+
+int ExecutarProjeto(const QString& titulo, const QString& splashClass, const QString& menuClass,
+                    TnFrmMenuZelbor** mainForm, const QString& loginClass)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        fprintf(stderr, "%s\n", "Tarvo: a aplicação gráfica não foi iniciada.");
+        return 1;
+    }
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QApplication::setApplicationDisplayName(titulo);
+    static TnDialogosQt dialogos;
+    SetDialogos(&dialogos);
+
+    std::unique_ptr<QWidget> splashW(nCriarFormRegistrado(splashClass));
+    auto* splash = qobject_cast<TnFrmSplashZelbor*>(splashW.get());
+    if (splash) {
+        splash->Configurar();
+        splash->show();
+        splash->SetMensagem(QStringLiteral("Conectando ao banco de dados..."));
+    }
+    try {
+        nDMConexao().Conectar();
+        nDMConexao().AtualizarSchema();
+    } catch (const EnException& e) {
+        splashW.reset();
+        nShowMessage(QStringLiteral("Não foi possível conectar ao banco de dados.\n%1").arg(e.Message()));
+        return 1;
+    }
+    if (!loginClass.isEmpty()) {
+        std::unique_ptr<QWidget> login(nCriarFormRegistrado(loginClass));
+        auto* dlg = qobject_cast<QDialog*>(login.get());
+        if (!dlg) {
+            nShowMessage(QStringLiteral("Classe '%1' não registrada").arg(loginClass));
+            return 1;
+        }
+        if (splash) splash->hide();
+        if (dlg->exec() != QDialog::Accepted) return 0;
+        if (splash) splash->show();
+    }
+    auto* menu = qobject_cast<TnFrmMenuZelbor*>(nCriarFormRegistrado(menuClass));
+    if (!menu) {
+        splashW.reset();
+        nShowMessage(QStringLiteral("Classe '%1' não registrada").arg(menuClass));
+        return 1;
+    }
+    std::unique_ptr<TnFrmMenuZelbor> dono(menu);
+    if (mainForm) *mainForm = menu;
+    nSetMainForm(menu);
+    if (splash) splash->SetMensagem(QStringLiteral("Carregando bibliotecas..."));
+    menu->AbrirPacotes();
+    if (splash) splash->SetMensagem(QStringLiteral("Montando o menu..."));
+    menu->FormCreate();
+    menu->show();
+    splashW.reset();
+    if (!menu->MensagemPacotes().isEmpty()) nShowMessage(menu->MensagemPacotes());
+    const int rc = QApplication::exec();
+    DestruirTodosDM();
+    if (mainForm) *mainForm = nullptr;
+    nSetMainForm(nullptr);
+    dono.reset();
+    return rc;
+}

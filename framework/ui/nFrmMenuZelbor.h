@@ -1,0 +1,152 @@
+#pragma once
+// Main-menu and splash bases of the program, the registry of form classes,
+// and the project runner that starts the application.
+#include "../core/nGlobal.h"
+#include "../registration/nAction.h"
+#include <QHash>
+#include <QMainWindow>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QToolBar;
+class QToolButton;
+class QMenu;
+class QLabel;
+class TnStatusBar;
+
+// ---- registry of form classes (main menu, splash, login), by name
+using TnFabricaForm = std::function<QWidget*()>;
+NFW_EXPORT void nRegistrarForm(const QString& className, TnFabricaForm fabrica);
+NFW_EXPORT bool nFormRegistrado(const QString& className);
+// A new form of the class; null when it is not registered.
+NFW_EXPORT QWidget* nCriarFormRegistrado(const QString& className);
+
+template <class T>
+struct TnRegistroForm {
+    explicit TnRegistroForm(const char* nome)
+    {
+        nRegistrarForm(QString::fromLatin1(nome), [] { return static_cast<QWidget*>(new T()); });
+    }
+};
+#define N_REGISTRAR_FORM(Classe) static const TnRegistroForm<Classe> nRegistroForm_##Classe(#Classe)
+
+// The main menu of the program: menu tree of the registered classes'
+// actions, toolbar, status bar with panels, and the package loader.
+class NFW_EXPORT TnFrmMenuZelbor : public QMainWindow {
+    Q_OBJECT
+public:
+    // `className`: the form's class name; its form resource
+    // (":/forms/<name less T>_U.json") sets the caption, the status panels
+    // and the inherited selection button and action, when it exists.
+    explicit TnFrmMenuZelbor(const QString& className = QStringLiteral("TnFrmMenuZelbor"), QWidget* parent = nullptr);
+    ~TnFrmMenuZelbor() override;
+
+    const QString& ClassName() const { return m_className; }
+    TnStatusBar* nStatusBar = nullptr;
+    QToolBar* nToolBar = nullptr;
+    // The inherited action and button of the office selection.
+    TnAction* actTnDMSelecao = nullptr;
+    QToolButton* ToolBtnnDMSelecao = nullptr;
+
+    // ---- package loader
+    static QStringList PacotesPadrao();
+    // Loads the plug-in libraries from the program's folder; returns the
+    // ones that could not be loaded, each with its reason.
+    virtual QStringList AbrirPacotes(const QStringList& nomes = PacotesPadrao());
+    // Message naming the libraries that failed to load (empty when none).
+    QString MensagemPacotes() const { return m_mensagemPacotes; }
+
+    // ---- creation of the form (run once by the project runner)
+    virtual void FormCreate();
+    // The handler of every menu action: opens the class named by the action.
+    virtual void actShowForm(TnAction* sender);
+    // Brings the status panels and states of the menu up to date.
+    virtual void ConfigurarVisualMenu();
+    // Builds the toolbar (the base adds the selection button).
+    virtual void CriarBtnToolBar();
+    // Resize handler of the status bar.
+    virtual void nStatusBarResize();
+
+    // Adds a toolbar button that opens `className`. `flag` starts a new
+    // group of buttons (a separator before it). Empty caption or hint take
+    // the class's menu action's.
+    QToolButton* CriarToolButtonMain(const QString& className, const QString& hint, bool flag,
+                                     const QString& caption, int imageIndex);
+    // Classes of the buttons added by CriarToolButtonMain, in order.
+    QStringList ClassesToolBar() const { return m_classesToolBar; }
+
+    // Enables or disables the action of a class and its menu item.
+    bool EdEnabledAction(const QString& className, bool enabled);
+    // Enables or disables the menu item `caption` found under the top menu
+    // `topMenu` (captions without their ordering numbers).
+    bool EdEnabledMenu(const QString& caption, const QString& topMenu, bool enabled);
+
+    TnActionList& ActionList() { return m_acoes; }
+    TnAction* ActionDaClasse(const QString& className) const;
+    QAction* QActionDe(const TnAction* a) const { return m_qacoes.value(a, nullptr); }
+    // Adds a secondary shortcut to an action (kept once).
+    void AdicionarAtalhoSecundario(TnAction* a, const QString& atalho);
+    // Runs an action as the menu does.
+    void ExecutarAction(TnAction* a);
+    // Errors met while asking the registered classes for their actions.
+    QStringList ErrosClasses() const { return m_errosClasses; }
+
+    // Opens the office selection of the program's module.
+    virtual void ShowSelecao();
+
+protected:
+    // Creates in the current selection the parameters declared by the
+    // selection classes of the program's modules.
+    void DeclararParametrosSelecao();
+    void CriarActions();
+    void CriarMenuPrincipal();
+    // Runs `f`, showing its error; true when it ran to the end.
+    bool executarSeguro(const std::function<void()>& f);
+
+private:
+    void carregarRecurso();
+    QAction* criarQAction(TnAction* a);
+    void sincronizarQAction(const TnAction* a);
+    QString m_className;
+    TnActionList m_acoes;
+    TnActionList m_acoesBotoes;
+    QHash<const TnAction*, QAction*> m_qacoes;
+    QStringList m_classesToolBar;
+    QStringList m_errosClasses;
+    QString m_mensagemPacotes;
+    QString m_captionBtnSelecao;
+    bool m_criado = false;
+};
+
+// Refreshes the main menu's status (the office and period panels) when the
+// program has a main menu.
+NFW_EXPORT void nAtualizarVisualMenuPrincipal();
+
+// Splash form shown while the program starts.
+class NFW_EXPORT TnFrmSplashZelbor : public QWidget {
+    Q_OBJECT
+public:
+    explicit TnFrmSplashZelbor(QWidget* parent = nullptr);
+    // The names shown on the splash (the suite's product areas).
+    virtual QStringList GetListaSplashItens();
+    // Builds the splash from GetListaSplashItens.
+    void Configurar();
+    void SetMensagem(const QString& texto);
+    QString Mensagem() const;
+    QStringList Itens() const { return m_itens; }
+protected:
+    void paintEvent(QPaintEvent* e) override;
+private:
+    QStringList m_itens;
+    QLabel* m_mensagem;
+};
+
+// Runs the application: installs the Qt dialogs, shows the splash, connects
+// the database and brings its schema up to date, creates the main form
+// (*mainForm receives it), loads the plug-in libraries, builds the menu and
+// runs the event loop. A QApplication must exist. `loginClass` empty: no
+// login. Returns the program's exit code.
+NFW_EXPORT int ExecutarProjeto(const QString& titulo, const QString& splashClass, const QString& menuClass,
+                               TnFrmMenuZelbor** mainForm, const QString& loginClass = QString());

@@ -1,0 +1,365 @@
+#include "nFrmPowerParam.h"
+#include "nEditores.h"
+#include "../core/nDialogos.h"
+#include "../core/nExceptions.h"
+#include "../core/nMensagens.h"
+#include "../core/nRegistro.h"
+#include "../registration/nDMPowerParam.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QRegularExpressionValidator>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+QString captionDe(const TnParamItem& p)
+{
+    QString c = p.Caption.trimmed();
+    if (c.isEmpty() || c == u"-") {
+        c = p.Nome;
+        if (c.size() > 1 && c[0] == u'p' && c[1].isUpper()) c = c.mid(1);
+    }
+    return c;
+}
+
+QPair<QString, QString> separar(const QString& item)
+{
+    const qsizetype p = item.indexOf(u'=');
+    return p < 0 ? qMakePair(item, item) : qMakePair(item.left(p), item.mid(p + 1));
+}
+
+bool vazio(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty(); }
+}
+
+// One editor of the panel.
+struct TnFrmPowerParam::EditorParam {
+    TnParamItem* p = nullptr;
+    QLabel* rotulo = nullptr;
+    QWidget* w = nullptr;
+    TnDateEdit* data = nullptr;
+    QLineEdit* texto = nullptr;
+    QCheckBox* check = nullptr;
+    QComboBox* combo = nullptr;
+    QListWidget* lista = nullptr;
+
+    std::function<void(TnParamItem&)> avisoAnterior;
+
+    void ler()
+    {
+        if (data) {
+            const QDate d = p->GetAsDate();
+            data->SetValor(d.isValid() ? QVariant(d) : QVariant());
+        } else if (texto) {
+            texto->setText(p->IsNull() ? QString() : p->GetAsString());
+            texto->setModified(false);
+        } else if (check) {
+            check->setChecked(p->GetAsBoolean());
+        } else if (combo) {
+            combo->setCurrentIndex(combo->findData(p->GetAsString()));
+        } else if (lista) {
+            const QStringList marcados = p->GetAsLista();
+            for (int i = 0; i < lista->count(); ++i) {
+                QListWidgetItem* it = lista->item(i);
+                it->setCheckState(marcados.contains(it->data(Qt::UserRole).toString()) ? Qt::Checked : Qt::Unchecked);
+            }
+        }
+    }
+    QVariant valor() const
+    {
+        if (data) return data->Valor();
+        if (texto) {
+            const QString t = texto->text();
+            if (t.trimmed().isEmpty()) return QVariant();
+            if (p->Tipo == TnTipoParam::Integer) {
+                bool ok = false;
+                const int n = t.trimmed().toInt(&ok);
+                return ok ? QVariant(n) : QVariant(t);
+            }
+            return t;
+        }
+        if (check) return check->isChecked();
+        if (combo) return combo->currentIndex() < 0 ? QVariant() : combo->currentData();
+        if (lista) {
+            QStringList r;
+            for (int i = 0; i < lista->count(); ++i)
+                if (lista->item(i)->checkState() == Qt::Checked) r << lista->item(i)->data(Qt::UserRole).toString();
+            return r.isEmpty() ? QVariant() : QVariant(r);
+        }
+        return QVariant();
+    }
+    bool modificado() const
+    {
+        const QVariant v = valor();
+        if (data) {
+            const QDate atual = p->GetAsDate();
+            if (vazio(v)) return !p->IsNull();
+            return !atual.isValid() || atual != v.toDate();
+        }
+        if (vazio(v) && p->IsNull()) return false;
+        if (lista) return v.toStringList() != p->GetAsLista();
+        if (check) return v.toBool() != p->GetAsBoolean() || p->IsNull();
+        return v.toString() != p->GetAsString();
+    }
+};
+
+TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam* dm, QWidget* parent) : QDialog(parent), m_dm(dm)
+{
+    setObjectName(QStringLiteral("frm") + dm->Name());
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowTitle(dm->Caption.isEmpty() ? dm->Name() : dm->Caption);
+    setSizeGripEnabled(true);
+    resize(560, 420);
+
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("nToolBar"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_executar = new QAction(QStringLiteral("Executar"), this);
+    m_executar->setObjectName(QStringLiteral("actExecutar"));
+    m_executar->setShortcut(QKeySequence(Qt::Key_F9));
+    m_fechar = new QAction(QStringLiteral("Fechar"), this);
+    m_fechar->setObjectName(QStringLiteral("actFechar"));
+    m_toolBar->addAction(m_executar);
+    m_toolBar->addAction(m_fechar);
+    addAction(m_executar);
+    addAction(m_fechar);
+    connect(m_executar, &QAction::triggered, this, [this] { Executar(); });
+    connect(m_fechar, &QAction::triggered, this, [this] { close(); });
+    raiz->addWidget(m_toolBar);
+
+    auto* corpo = new QVBoxLayout;
+    corpo->setContentsMargins(6, 6, 6, 6);
+    m_painel = new QWidget(this);
+    m_painel->setObjectName(QStringLiteral("npqPowerParam"));
+    m_form = new QFormLayout(m_painel);
+    corpo->addWidget(m_painel);
+    m_arvore = new QTreeWidget(this);
+    m_arvore->setObjectName(QStringLiteral("nMsgTree"));
+    m_arvore->setHeaderHidden(true);
+    m_arvore->setColumnCount(1);
+    corpo->addWidget(m_arvore, 1);
+    m_progresso = new QProgressBar(this);
+    m_progresso->setObjectName(QStringLiteral("nProgresso"));
+    m_progresso->hide();
+    corpo->addWidget(m_progresso);
+    raiz->addLayout(corpo, 1);
+}
+
+TnFrmPowerParam::~TnFrmPowerParam()
+{
+    m_desligado = true;
+    for (EditorParam* e : m_editores) e->p->OnChange = e->avisoAnterior;
+    qDeleteAll(m_editores);
+    m_editores.clear();
+    if (m_dm->Form() == this) m_dm->nSetForm(nullptr);
+    if (m_donoDM) {
+        try { DestruirDMDefinitivo(m_dm); } catch (...) {}
+    }
+}
+
+void TnFrmPowerParam::Configurar()
+{
+    m_dm->nSetForm(this);
+    m_dm->AntesConfigurar(this);
+    construirPainel();
+    m_dm->DepoisConfigurar(this);
+    AtualizarParametros();
+    AtualizarMensagens();
+    AtualizarProgresso();
+}
+
+void TnFrmPowerParam::construirPainel()
+{
+    for (const auto& up : m_dm->npqPowerParam.Params()) {
+        TnParamItem* p = up.get();
+        auto* e = new EditorParam;
+        e->p = p;
+        e->rotulo = new QLabel(captionDe(*p), m_painel);
+        e->rotulo->setObjectName(QStringLiteral("lbl") + p->Nome);
+        switch (p->Tipo) {
+        case TnTipoParam::Date:
+            e->data = new TnDateEdit(m_painel);
+            e->w = e->data;
+            connect(e->data, &QDateTimeEdit::dateChanged, this, [this, e] { aoAlterar(e); });
+            break;
+        case TnTipoParam::Boolean:
+            e->check = new QCheckBox(m_painel);
+            e->w = e->check;
+            connect(e->check, &QCheckBox::toggled, this, [this, e] { aoAlterar(e); });
+            break;
+        case TnTipoParam::List:
+            e->combo = new QComboBox(m_painel);
+            for (const QString& i : p->Itens) {
+                const auto cv = separar(i);
+                e->combo->addItem(cv.first, cv.second);
+            }
+            e->w = e->combo;
+            connect(e->combo, &QComboBox::activated, this, [this, e] { aoAlterar(e); });
+            break;
+        case TnTipoParam::Multi:
+            if (!p->Itens.isEmpty()) {
+                e->lista = new QListWidget(m_painel);
+                for (const QString& i : p->Itens) {
+                    const auto cv = separar(i);
+                    auto* it = new QListWidgetItem(cv.first, e->lista);
+                    it->setData(Qt::UserRole, cv.second);
+                    it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+                    it->setCheckState(Qt::Unchecked);
+                }
+                e->lista->setMaximumHeight(110);
+                e->w = e->lista;
+                connect(e->lista, &QListWidget::itemChanged, this, [this, e] { aoAlterar(e); });
+                break;
+            }
+            [[fallthrough]];
+        default:
+            e->texto = new QLineEdit(m_painel);
+            if (p->Tipo == TnTipoParam::Integer)
+                e->texto->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,9}")), e->texto));
+            if (p->Tipo == TnTipoParam::Multi) e->texto->setPlaceholderText(QStringLiteral("1;3;5-9"));
+            e->w = e->texto;
+            connect(e->texto, &QLineEdit::editingFinished, this, [this, e] { aoAlterar(e); });
+            break;
+        }
+        e->w->setObjectName(p->Nome);
+        if (!p->Hint.isEmpty()) e->w->setToolTip(p->Hint);
+        e->rotulo->setBuddy(e->w);
+        m_form->addRow(e->rotulo, e->w);
+        m_editores << e;
+        // A value set by code shows on the panel at once.
+        e->avisoAnterior = p->OnChange;
+        p->OnChange = [this, anterior = e->avisoAnterior](TnParamItem& item) {
+            if (anterior) anterior(item);
+            if (!m_lendo && !m_desligado) AtualizarParametros();
+        };
+    }
+}
+
+TnFrmPowerParam::EditorParam* TnFrmPowerParam::editor(const QString& nome) const
+{
+    for (EditorParam* e : m_editores)
+        if (e->p->Nome.compare(nome, Qt::CaseInsensitive) == 0) return e;
+    return nullptr;
+}
+
+QWidget* TnFrmPowerParam::ControleDoParametro(const QString& nome) const
+{
+    EditorParam* e = editor(nome);
+    return e ? e->w : nullptr;
+}
+
+QLabel* TnFrmPowerParam::RotuloDoParametro(const QString& nome) const
+{
+    EditorParam* e = editor(nome);
+    return e ? e->rotulo : nullptr;
+}
+
+void TnFrmPowerParam::aoAlterar(EditorParam* e)
+{
+    if (m_lendo || m_desligado || !e->modificado()) return;
+    try {
+        e->p->SetValue(e->valor());
+    } catch (const EnException& ex) {
+        nShowMessage(ex.Message());
+    }
+    AtualizarParametros();
+}
+
+void TnFrmPowerParam::GravarEditores()
+{
+    // Editors other than text boxes write their value as soon as it changes;
+    // a text box may still hold what the user typed.
+    for (EditorParam* e : m_editores)
+        if (e->texto && e->texto->isModified() && e->w->isEnabled() && e->modificado()) e->p->SetValue(e->valor());
+}
+
+void TnFrmPowerParam::AtualizarParametros()
+{
+    if (m_desligado) return;
+    const bool antes = m_lendo;
+    m_lendo = true;
+    for (EditorParam* e : m_editores) {
+        e->ler();
+        e->w->setVisible(e->p->Visible);
+        e->rotulo->setVisible(e->p->Visible);
+        e->w->setEnabled(e->p->Enabled);
+        const QString texto = captionDe(*e->p) + (e->p->Required ? QStringLiteral(" *") : QString());
+        if (e->rotulo->text() != texto) e->rotulo->setText(texto);
+        e->rotulo->setProperty("nObrigatorio", e->p->Required);
+    }
+    m_lendo = antes;
+}
+
+void TnFrmPowerParam::AtualizarMensagens()
+{
+    if (m_desligado) return;
+    m_arvore->clear();
+    const TnMsgTree& t = m_dm->MsgTree();
+    std::function<void(QTreeWidgetItem*, const TnMensagem&)> filhos = [&](QTreeWidgetItem* pai, const TnMensagem& m) {
+        auto* it = new QTreeWidgetItem(pai, QStringList{m.Texto});
+        it->setData(0, Qt::UserRole, int(m.Tipo));
+        for (const TnMensagem& f : m.Filhos) filhos(it, f);
+    };
+    for (int tipo = ntMsgErro; tipo <= ntMsgConfirmacao; ++tipo) {
+        QTreeWidgetItem* grupo = nullptr;
+        for (const TnMensagem& m : t.Itens()) {
+            if (int(m.Tipo) != tipo) continue;
+            if (!grupo) {
+                grupo = new QTreeWidgetItem(m_arvore, QStringList{DescricaoTipoMensagem(TnTipoMensagem(tipo))});
+                grupo->setData(0, Qt::UserRole, tipo);
+            }
+            filhos(grupo, m);
+        }
+        if (grupo) grupo->setText(0, QStringLiteral("%1 (%2)").arg(DescricaoTipoMensagem(TnTipoMensagem(tipo))).arg(grupo->childCount()));
+    }
+    m_arvore->expandAll();
+}
+
+void TnFrmPowerParam::AtualizarProgresso()
+{
+    if (m_desligado) return;
+    m_progresso->setVisible(m_dm->ProgressoVisivel());
+    m_progresso->setMaximum(std::max(0, m_dm->ProgressoTotal()));
+    m_progresso->setValue(std::min(m_dm->GetProgresso(), std::max(0, m_dm->ProgressoTotal())));
+    if (m_dm->ProgressoVisivel() && isVisible())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool TnFrmPowerParam::Executar()
+{
+    bool ok = false;
+    try {
+        GravarEditores();
+        m_dm->LimparMsgLista();
+        AtualizarMensagens();
+        ok = m_dm->ExecutarProcesso();
+    } catch (const EnParam& e) {
+        nShowMessage(e.Message());
+        if (EditorParam* ed = editor(e.ParamName()); ed && !m_desligado) ed->w->setFocus(Qt::OtherFocusReason);
+    } catch (const EnField& e) {
+        nShowMessage(e.Message());
+    } catch (const EnException& e) {
+        // ExecutarProcesso already put the error in the message tree.
+        if (m_dm->MsgTree().Count(ntMsgErro) == 0) m_dm->Msg(ntMsgErro, e.Message());
+        nShowMessage(e.Message());
+    } catch (const std::exception& e) {
+        m_dm->Msg(ntMsgErro, QString::fromLocal8Bit(e.what()));
+        nShowMessage(QString::fromLocal8Bit(e.what()));
+    }
+    if (ok) m_sucesso = true;
+    if (!m_desligado) {
+        AtualizarParametros();
+        AtualizarMensagens();
+    }
+    return ok;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// Process form: the parameter panel built from the process's parameters,
+// the message tree, a progress bar, and the run and close actions.
+#include "../core/nGlobal.h"
+#include "../registration/nFormInterface.h"
+#include <QDialog>
+#include <QList>
+
+class QAction;
+class QFormLayout;
+class QLabel;
+class QProgressBar;
+class QToolBar;
+class QTreeWidget;
+class TnDMPowerParam;
+class TnParamItem;
+
+class NFW_EXPORT TnFrmPowerParam : public QDialog, public TnFormProcesso {
+    Q_OBJECT
+public:
+    explicit TnFrmPowerParam(TnDMPowerParam* dm, QWidget* parent = nullptr);
+    ~TnFrmPowerParam() override;
+
+    TnDMPowerParam* DM() const { return m_dm; }
+    // Binds the form to the process, runs AntesConfigurar, builds the
+    // parameter panel and runs DepoisConfigurar.
+    void Configurar();
+    void SetDonoDM(bool v) { m_donoDM = v; }
+    // Runs the process with the values of the panel. Errors are shown (a
+    // parameter error focuses its editor) and go to the message tree.
+    bool Executar();
+    // True once a run succeeded.
+    bool Sucesso() const { return m_sucesso; }
+
+    QAction* AcaoExecutar() const { return m_executar; }
+    QAction* AcaoFechar() const { return m_fechar; }
+    QToolBar* ToolBar() const { return m_toolBar; }
+    QTreeWidget* ArvoreMensagens() const { return m_arvore; }
+    QProgressBar* Progresso() const { return m_progresso; }
+    // The editor of a parameter (null when none).
+    QWidget* ControleDoParametro(const QString& nome) const;
+    QLabel* RotuloDoParametro(const QString& nome) const;
+    // Writes into the parameters what the editors hold.
+    void GravarEditores();
+
+    // ---- TnFormProcesso
+    QString Name() const override { return objectName(); }
+    bool Visible() const override { return isVisible(); }
+    QWidget* Widget() override { return this; }
+    void SetCaption(const QString& caption) override { setWindowTitle(caption); }
+    void AtualizarParametros() override;
+    void AtualizarMensagens() override;
+    void AtualizarProgresso() override;
+
+private:
+    struct EditorParam;
+    void construirPainel();
+    void aoAlterar(EditorParam* e);
+    EditorParam* editor(const QString& nome) const;
+    TnDMPowerParam* m_dm;
+    QToolBar* m_toolBar;
+    QAction* m_executar;
+    QAction* m_fechar;
+    QWidget* m_painel;
+    QFormLayout* m_form;
+    QTreeWidget* m_arvore;
+    QProgressBar* m_progresso;
+    QList<EditorParam*> m_editores;
+    bool m_donoDM = false;
+    bool m_sucesso = false;
+    bool m_lendo = false;
+    bool m_desligado = false;
+};

@@ -1,0 +1,70 @@
+#include "nStatusBar.h"
+#include <QLabel>
+#include <QResizeEvent>
+
+TnStatusBar::TnStatusBar(QWidget* parent) : QStatusBar(parent)
+{
+    setSizeGripEnabled(false);
+    setMinimumHeight(22);
+}
+
+int TnStatusBar::AddPanel(int largura)
+{
+    auto* l = new QLabel(this);
+    l->setObjectName(QStringLiteral("Panel%1").arg(m_paineis.size()));
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setContentsMargins(3, 0, 3, 0);
+    l->show();
+    m_paineis.append({largura, l});
+    posicionar();
+    return int(m_paineis.size()) - 1;
+}
+
+void TnStatusBar::ClearPanels()
+{
+    for (auto& p : m_paineis) delete p.rotulo;
+    m_paineis.clear();
+}
+
+int TnStatusBar::PanelWidth(int i) const { return i >= 0 && i < m_paineis.size() ? m_paineis[i].largura : 0; }
+
+void TnStatusBar::SetPanelWidth(int i, int largura)
+{
+    if (i < 0 || i >= m_paineis.size()) return;
+    m_paineis[i].largura = largura;
+    posicionar();
+}
+
+QString TnStatusBar::PanelText(int i) const
+{
+    return i >= 0 && i < m_paineis.size() ? m_paineis[i].rotulo->text() : QString();
+}
+
+void TnStatusBar::SetPanelText(int i, const QString& texto)
+{
+    if (i < 0 || i >= m_paineis.size()) return;
+    m_paineis[i].rotulo->setText(texto);
+    m_paineis[i].rotulo->setToolTip(texto);
+}
+
+QLabel* TnStatusBar::PanelLabel(int i) const { return i >= 0 && i < m_paineis.size() ? m_paineis[i].rotulo : nullptr; }
+
+void TnStatusBar::posicionar()
+{
+    int x = 0;
+    const int h = height();
+    for (const auto& p : m_paineis) {
+        const int w = std::max(0, p.largura);
+        p.rotulo->setGeometry(x, 1, w, std::max(0, h - 2));
+        x += w;
+    }
+}
+
+void TnStatusBar::resizeEvent(QResizeEvent* e)
+{
+    QStatusBar::resizeEvent(e);
+    posicionar();
+    emit Redimensionado();
+    posicionar();
+}

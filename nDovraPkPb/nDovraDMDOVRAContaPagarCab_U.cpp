@@ -1,0 +1,3 @@
+#include "nDovraDMDOVRAContaPagarCab_U.h"
+
+N_REGISTRAR_CLASSE(TnDovraDMDOVRAContaPagarCab);

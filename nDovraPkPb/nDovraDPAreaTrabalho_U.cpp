@@ -1,0 +1,3 @@
+#include "nDovraDPAreaTrabalho_U.h"
+
+N_REGISTRAR_CLASSE(TnDovraDPAreaTrabalho);

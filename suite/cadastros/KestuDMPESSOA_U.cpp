@@ -1,0 +1,11 @@
+#include "KestuDMPESSOA_U.h"
+#include "nTexto.h"
+
+N_REGISTRAR_CLASSE(TKestuDMPESSOA);
+
+void TKestuDMPESSOA::nClientDataSetAfterInsert(TnClientDataSet& ds)
+{
+    TnDMClientDataSet::nClientDataSetAfterInsert(ds);
+    if (GetImportacao()) return;
+    if (TnField* f = ds.FindField(QStringLiteral("DTCADASTRO")); f && f->IsNull()) f->SetAsDate(Date());
+}

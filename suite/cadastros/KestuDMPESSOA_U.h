@@ -1,0 +1,10 @@
+#pragma once
+// People registry of the suite (financial persons: clients, suppliers and
+// offices, which share their code with ESCRITORIO).
+#include "nSuiteGlobal.h"
+#include "nDMClientDataSet.h"
+
+class NSUITE_EXPORT TKestuDMPESSOA : public TnDMClientDataSet {
+public:
+    void nClientDataSetAfterInsert(TnClientDataSet& ds) override;
+};
