@@ -255,3 +255,78 @@ TEST_F(LimitesUsuario, EntradaDeMenu)
     EXPECT_EQ(a->ImageIndex, 143);
 }
 } // namespace
+
+#include "nFrmMenuZelbor.h"
+#include "records/TarvoDMSelecao_U.h"
+#include "nDataModel.h"
+#include "nEditores.h"
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+// The main menu's "Selecionar Escritório" through the program's dialog: the
+// office and one period, applied to every range of the module's selection.
+class SelecaoPeloMenu : public TnTesteBanco {
+protected:
+    void TearDown() override
+    {
+        m_menu.reset();
+        // the dialog installed by the menu is the program's, not the tests'
+        TnDMSelecao::OnExecutarDialogo = nullptr;
+        TnDMSelecao::OnConfigurarVisualMenu = nullptr;
+        TnTesteBanco::TearDown();
+    }
+    static void preencher(QWidget* w, const QString& escrit, const QDate& ini, const QDate& fim, bool confirmar)
+    {
+        ASSERT_EQ(w->objectName(), QStringLiteral("frmSelecao"));
+        w->findChild<QLineEdit*>(QStringLiteral("edtCodigoEscrit"))->setText(escrit);
+        w->findChild<TnDateEdit*>(QStringLiteral("DataMovFin_MAIORIGUAL"))->SetValor(ini);
+        w->findChild<TnDateEdit*>(QStringLiteral("DataMovFin_MENORIGUAL"))->SetValor(fim);
+        auto* botoes = w->findChild<QDialogButtonBox*>();
+        for (QAbstractButton* b : botoes->buttons())
+            if (b->text() == (confirmar ? u"OK" : u"Cancelar")) b->click();
+    }
+    std::unique_ptr<TnFrmMenuZelbor> m_menu;
+};
+
+TEST_F(SelecaoPeloMenu, PeriodoDoDialogoValeParaTodasAsFaixas)
+{
+    Inserir(QStringLiteral("PESSOAFINANCEIRO"), {{QStringLiteral("CODIGOPESSOAFIN"), 7}, {QStringLiteral("NOME"), QStringLiteral("ALFA")}});
+    m_menu = std::make_unique<TnFrmMenuZelbor>();
+    m_menu->FormCreate();
+    // the module's selection parameters exist from the start
+    ASSERT_NE(nDMConexao().Selecao().FindParam(QStringLiteral("DataAcerto_MENORIGUAL")), nullptr);
+
+    // a start after the end is refused and the dialog stays open
+    QTimer::singleShot(0, [] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        preencher(w, QStringLiteral("7"), QDate(2024, 3, 31), QDate(2024, 3, 1), true);
+        EXPECT_TRUE(w->isVisible());
+        preencher(w, QStringLiteral("7"), QDate(2024, 3, 1), QDate(2024, 3, 31), true);
+    });
+    m_menu->ExecutarAction(m_menu->actTnDMSelecao);
+    ASSERT_FALSE(Dlg().Mensagens.isEmpty());
+    EXPECT_EQ(Dlg().Mensagens.first(), SorviSPeriodoSelecaoInvalido);
+
+    auto& s = nDMConexao().Selecao();
+    EXPECT_EQ(s.ParamByName(QStringLiteral("CodigoEscrit")).AsInteger(), 7);
+    for (const char* n : {"DataMovFin", "DataLcto", "DataVctoCR", "DataRctoCR", "DataVctoCP", "DataPgtoCP",
+                          "DataEmissaoNS", "DataServVar", "DataAcerto", "DataLancamentoPagCab"}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(s.ParamByName(QString::fromLatin1(n) + QStringLiteral("_MAIORIGUAL")).AsDate(), QDate(2024, 3, 1));
+        EXPECT_EQ(s.ParamByName(QString::fromLatin1(n) + QStringLiteral("_MENORIGUAL")).AsDate(), QDate(2024, 3, 31));
+    }
+    EXPECT_EQ(nDMDBXDataModel().ExternalVar(QStringLiteral("gCodigoEscritAtiva")).toString(), QStringLiteral("7"));
+
+    // cancelled: nothing changes
+    QTimer::singleShot(0, [] {
+        preencher(QApplication::activeModalWidget(), QStringLiteral("8"), QDate(2025, 1, 1), QDate(2025, 1, 31), false);
+    });
+    m_menu->ExecutarAction(m_menu->actTnDMSelecao);
+    EXPECT_EQ(s.ParamByName(QStringLiteral("CodigoEscrit")).AsInteger(), 7);
+    EXPECT_EQ(s.ParamByName(QStringLiteral("DataVctoCR_MAIORIGUAL")).AsDate(), QDate(2024, 3, 1));
+}
+} // namespace

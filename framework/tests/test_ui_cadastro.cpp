@@ -351,6 +351,19 @@ TEST_F(FormCadastro, GradeDeConsultaComOrdensNomeadas)
     EXPECT_EQ(m->Texto(1, nome), QStringLiteral("BRUNO"));
     EXPECT_EQ(m->Texto(2, nome), QStringLiteral("CARLOS"));
     EXPECT_FALSE(g->Acao(nActFInserir)->isVisible());
+
+    // a double click opens the paired registration on the same record
+    g->Grade()->setCurrentIndex(m->index(1, nome));
+    EXPECT_EQ(visao.get() ? dynamic_cast<TnDMClientDataSet*>(visao.get())->Campo(QStringLiteral("CODIGO"))->AsInteger() : 0, 3);
+    g->AtivarLinha();
+    auto* par = dynamic_cast<TnDMClientDataSet*>(PegarDM(QStringLiteral("TTesteUiCadastro")));
+    ASSERT_NE(par, nullptr);
+    ASSERT_NE(par->Form(), nullptr);
+    EXPECT_TRUE(par->Form()->Widget()->isVisible());
+    EXPECT_EQ(par->Campo(QStringLiteral("CODIGO"))->AsInteger(), 3);
+    par->Form()->Widget()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(PegarDM(QStringLiteral("TTesteUiCadastro")), nullptr);
     form.reset();
 }
 

@@ -378,33 +378,22 @@ bool TnFrmRegistroBase::Cancelar()
     return ok;
 }
 
-namespace {
-template <class F>
-bool mover(TnFrmRegistroBase* f, TnDMClientDataSet* dm, F passo)
+bool TnFrmRegistroBase::mover(const std::function<void(TnClientDataSet*)>& passo)
 {
-    return [&] {
-        TnClientDataSet* ds = dm->nClientDataSet;
-        if (!ds->Active()) return false;
-        try {
-            f->GravarEditores();
-            ds->CheckBrowseMode();
-            passo(ds);
-            return true;
-        } catch (const EnField& e) {
-            nShowMessage(e.Message());
-            f->FocarCampo(e.FieldName());
-        } catch (const EnException& e) {
-            nShowMessage(e.Message());
-        }
-        return false;
-    }();
-}
+    TnClientDataSet* ds = m_dm->nClientDataSet;
+    if (!ds->Active()) return false;
+    // Leaving a record posts what was typed on it.
+    return executar([&] {
+        GravarEditores();
+        ds->CheckBrowseMode();
+        passo(ds);
+    });
 }
 
-bool TnFrmRegistroBase::Primeiro() { return mover(this, m_dm, [](TnClientDataSet* ds) { ds->First(); }); }
-bool TnFrmRegistroBase::Anterior() { return mover(this, m_dm, [](TnClientDataSet* ds) { ds->Prior(); }); }
-bool TnFrmRegistroBase::Proximo() { return mover(this, m_dm, [](TnClientDataSet* ds) { ds->Next(); }); }
-bool TnFrmRegistroBase::Ultimo() { return mover(this, m_dm, [](TnClientDataSet* ds) { ds->Last(); }); }
+bool TnFrmRegistroBase::Primeiro() { return mover([](TnClientDataSet* ds) { ds->First(); }); }
+bool TnFrmRegistroBase::Anterior() { return mover([](TnClientDataSet* ds) { ds->Prior(); }); }
+bool TnFrmRegistroBase::Proximo() { return mover([](TnClientDataSet* ds) { ds->Next(); }); }
+bool TnFrmRegistroBase::Ultimo() { return mover([](TnClientDataSet* ds) { ds->Last(); }); }
 
 bool TnFrmRegistroBase::Consultar()
 {

@@ -123,6 +123,7 @@ protected:
     bool m_lendo = false;
 
 private:
+    bool mover(const std::function<void(TnClientDataSet*)>& passo);
     QAction* criarAcao(const QString& nome, const QString& texto, const QString& atalho,
                        const std::function<bool()>& f);
     TnDMClientDataSet* m_dm;

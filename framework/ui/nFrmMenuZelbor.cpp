@@ -102,8 +102,6 @@ QAction* acharItem(QMenu* menu, const QString& caption)
     return nullptr;
 }
 
-QPointer<TnFrmMenuZelbor> g_menuPrincipal;
-
 } // namespace
 
 // ---------------------------------------------------------- form registry
@@ -145,7 +143,6 @@ TnFrmMenuZelbor::TnFrmMenuZelbor(const QString& className, QWidget* parent)
     carregarRecurso();
     if (nStatusBar->PanelCount() == 0) nStatusBar->AddPanel(250);
     criarQAction(actTnDMSelecao);
-    if (!g_menuPrincipal) g_menuPrincipal = this;
 }
 
 TnFrmMenuZelbor::~TnFrmMenuZelbor()
@@ -569,9 +566,11 @@ int ExecutarProjeto(const QString& titulo, const QString& splashClass, const QSt
     splashW.reset();
     if (!menu->MensagemPacotes().isEmpty()) nShowMessage(menu->MensagemPacotes());
     const int rc = QApplication::exec();
-    DestruirTodosDM();
+    // The forms still open go with the main form and free their modules;
+    // then the remaining named modules.
     if (mainForm) *mainForm = nullptr;
     nSetMainForm(nullptr);
     dono.reset();
+    DestruirTodosDM();
     return rc;
 }
