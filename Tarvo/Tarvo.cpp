@@ -1,6 +1,6 @@
 // The program: hands control to the framework's project runner.
-#include "nFormularios.h"
-#include "nFrmMenuZelbor.h"
+#include "ui/nFormularios.h"
+#include "ui/nFrmMenuZelbor.h"
 #include <QApplication>
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 #include "TarvoJobCadastro_U.h"
-#include "nProjeto.h"
+#include "registration/nProjeto.h"
 
 void TTarvoJobCadastro::DepoisConverter(TnDataModule* sender)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Main menu of the financial module: the office and period status panels,
 // the toolbar, and the two actions that open modally.
-#include "nFrmMenuZelbor.h"
+#include "ui/nFrmMenuZelbor.h"
 
 class QMenu;
 

@@ -1,6 +1,6 @@
 #pragma once
 // Splash of the financial module.
-#include "nFrmMenuZelbor.h"
+#include "ui/nFrmMenuZelbor.h"
 
 class TTarvoSSplash : public TnFrmSplashZelbor {
     Q_OBJECT

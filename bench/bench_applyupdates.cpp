@@ -4,9 +4,9 @@
 // on an SQLite file database. Prints the ratio of the two best times.
 #include <benchmark/benchmark.h>
 
-#include "nClientDataSet.h"
-#include "nConexao.h"
-#include "Decimal.h"
+#include "data/nClientDataSet.h"
+#include "data/nConexao.h"
+#include "core/Decimal.h"
 
 #include <QCoreApplication>
 #include <QDate>

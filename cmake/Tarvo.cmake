@@ -1,3 +1,26 @@
+# Include root of one framework layer: a folder in the build tree holding
+# only a link named after the layer to its source folder, so that
+# "<layer>/header.h" resolves and nothing beside it does. Sets
+# TARVO_LAYER_ROOT_<layer> (cache-free, directory scope of the caller's
+# parent) and `out`.
+function(tarvo_layer_include_root layer src out)
+  set(root ${CMAKE_BINARY_DIR}/include/layer_${layer})
+  file(MAKE_DIRECTORY ${root})
+  if(NOT EXISTS ${root}/${layer})
+    file(CREATE_LINK ${src} ${root}/${layer} SYMBOLIC COPY_ON_ERROR)
+  endif()
+  set(TARVO_LAYER_ROOT_${layer} ${root} PARENT_SCOPE)
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
+# Schema files compiled into a library as the Qt resource ":/schema/<file>".
+function(tarvo_schema_resources target library)
+  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/schema/*.sql)
+  if(files)
+    qt_add_resources(${target} "${target}_schema" PREFIX "/schema" BASE ${CMAKE_SOURCE_DIR}/schema FILES ${files})
+  endif()
+endfunction()
+
 # tarvo_library(NAME SOURCES... ) : a shared library whose sources are globbed
 # from the given folders (headers, sources and form resources .json).
 function(tarvo_glob out)
@@ -64,4 +87,39 @@ function(tarvo_test name)
   target_link_options(${name} PRIVATE -Wl,--no-as-needed)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
+endfunction()
+
+# Precompiled headers of the business libraries (suite and plug-ins): Qt's
+# common headers and the framework headers nearly every unit includes.
+function(tarvo_business_pch target)
+  target_precompile_headers(${target} PRIVATE <QString> <QVariant> <QList> <QDate> <QStringList> <QSqlQuery>
+    <functional> <memory> <vector>
+    "${CMAKE_SOURCE_DIR}/framework/core/Decimal.h" "${CMAKE_SOURCE_DIR}/framework/core/nExceptions.h"
+    "${CMAKE_SOURCE_DIR}/framework/data/nConexao.h" "${CMAKE_SOURCE_DIR}/framework/registration/nDMClientDataSet.h"
+    "${CMAKE_SOURCE_DIR}/framework/registration/nDMPowerParam.h")
+endfunction()
+
+# tarvo_plugin(NAME) : a plug-in library from the sources of its folder. Its
+# non-visual code links framework_registration only (no Qt Widgets, no
+# framework/ui headers); visual parts sit in files ending "_ui.cpp"/"_ui.h"
+# and are compiled apart against framework_ui. Form resources are compiled in
+# and the tests of tests/ become NAME_tests.
+function(tarvo_plugin name)
+  tarvo_glob(sources .)
+  set(ui_sources ${sources})
+  list(FILTER ui_sources INCLUDE REGEX "_ui\\.(cpp|h)$")
+  list(FILTER sources EXCLUDE REGEX "_ui\\.(cpp|h)$")
+  add_library(${name} SHARED ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC framework_registration suite)
+  tarvo_business_pch(${name})
+  if(ui_sources)
+    add_library(${name}_ui OBJECT ${ui_sources})
+    target_include_directories(${name}_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name}_ui PRIVATE framework_ui suite)
+    target_sources(${name} PRIVATE $<TARGET_OBJECTS:${name}_ui>)
+    target_link_libraries(${name} PRIVATE Qt6::Widgets)
+  endif()
+  tarvo_forms(${name})
+  tarvo_test(${name}_tests LIBS ${name} framework_ui)
 endfunction()

@@ -1,6 +1,6 @@
 #pragma once
 // Payables headers (DOVRACONTAPAGARCAB): a plain registration of the table.
-#include "nDMClientDataSet.h"
+#include "registration/nDMClientDataSet.h"
 
 class TnDovraDMDOVRAContaPagarCab : public TnDMClientDataSet {
 };

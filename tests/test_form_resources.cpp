@@ -2,10 +2,10 @@
 // field comes out of the query, and each field written back to the table is
 // a column of a fitting type. A typo in a resource fails here.
 #include "nTestes.h"
-#include "nConexao.h"
-#include "nFormResource.h"
-#include "nField.h"
-#include "nExceptions.h"
+#include "data/nConexao.h"
+#include "registration/nFormResource.h"
+#include "data/nField.h"
+#include "core/nExceptions.h"
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #include "TarvoDPDefLctoUsu_U.h"
-#include "nExceptions.h"
-#include "nSQLDataSet.h"
+#include "core/nExceptions.h"
+#include "data/nSQLDataSet.h"
 
 N_REGISTRAR_CLASSE(TTarvoDPDefLctoUsu);
 

@@ -1,7 +1,7 @@
 #pragma once
 // The users' billing limits: the range of dates within which users subject
 // to limits may post billing, written to the chosen offices.
-#include "nDMPowerParam.h"
+#include "registration/nDMPowerParam.h"
 
 class TTarvoDPDefLctoUsu : public TnDMPowerParam {
 public:

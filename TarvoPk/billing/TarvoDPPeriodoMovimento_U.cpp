@@ -1,15 +1,11 @@
 #include "TarvoDPPeriodoMovimento_U.h"
-#include "nConexao.h"
-#include "nDataModel.h"
-#include "nDireitoUsuario.h"
-#include "nExceptions.h"
-#include "nProjeto.h"
-#include "nSQLDataSet.h"
-#include "nTexto.h"
-#include <QAction>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
+#include "data/nConexao.h"
+#include "data/nDataModel.h"
+#include "registration/nDireitoUsuario.h"
+#include "core/nExceptions.h"
+#include "registration/nProjeto.h"
+#include "data/nSQLDataSet.h"
+#include "core/nTexto.h"
 
 N_REGISTRAR_CLASSE(TTarvoDPPeriodoMovimento);
 
@@ -40,25 +36,6 @@ QStringList TTarvoDPPeriodoMovimento::NomesIntervalos()
             QStringLiteral("DATASERVVAR"),   QStringLiteral("DATAACERTO")};
 }
 
-void TTarvoDPPeriodoMovimento::DepoisConfigurar(TnFormProcesso* form)
-{
-    TnDMPowerParam::DepoisConfigurar(form);
-    if (!form || !form->Widget()) return;
-    QWidget* w = form->Widget();
-    // Esc closes the dialog through its close action.
-    if (auto* fechar = w->findChild<QAction*>(QStringLiteral("actFechar"))) {
-        QList<QKeySequence> atalhos = fechar->shortcuts();
-        if (!atalhos.contains(QKeySequence(Qt::Key_Escape))) atalhos << QKeySequence(Qt::Key_Escape);
-        fechar->setShortcuts(atalhos);
-    }
-    w->resize(400, 150);
-    if (QScreen* tela = QGuiApplication::primaryScreen()) {
-        QRect r = w->frameGeometry();
-        r.moveCenter(tela->availableGeometry().center());
-        w->move(r.topLeft());
-    }
-}
-
 QDate TTarvoDPPeriodoMovimento::lerData(const QString& param, const QString& mensagem)
 {
     const TnParamItem& p = Param(param);
@@ -66,11 +43,6 @@ QDate TTarvoDPPeriodoMovimento::lerData(const QString& param, const QString& men
     const QDate d = p.GetAsDate();
     if (!d.isValid()) throw EnParam(param, mensagem);
     return d;
-}
-
-void TTarvoDPPeriodoMovimento::fecharForm()
-{
-    if (Form() && Form()->Widget()) Form()->Widget()->close();
 }
 
 void TTarvoDPPeriodoMovimento::Executar()

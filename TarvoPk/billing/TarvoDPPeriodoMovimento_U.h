@@ -3,7 +3,7 @@
 // work of the financial module. The period goes to every date range of the
 // current selection, to the report variables and to the active initial
 // date; the user's billing limits of the office are checked afterwards.
-#include "nDMPowerParam.h"
+#include "registration/nDMPowerParam.h"
 #include <QDate>
 
 class TTarvoDPPeriodoMovimento : public TnDMPowerParam {

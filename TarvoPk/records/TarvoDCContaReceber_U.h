@@ -1,6 +1,6 @@
 #pragma once
 // Consult grid of the receivables with the client's name.
-#include "nDMClientDataSet.h"
+#include "registration/nDMClientDataSet.h"
 
 class TTarvoDCContaReceber : public TnDMClientDataSet {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 // Consult grid over the receipts.
-#include "nDMClientDataSet.h"
+#include "registration/nDMClientDataSet.h"
 
 class TTarvoDCContaRecebida : public TnDMClientDataSet {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 // Consult grid of the clients billed by each office.
-#include "nDMClientDataSet.h"
+#include "registration/nDMClientDataSet.h"
 
 class TTarvoDCServicoNotaFinanceiro : public TnDMClientDataSet {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 // Consult grid of the series of the offices' service invoices.
-#include "nDMClientDataSet.h"
+#include "registration/nDMClientDataSet.h"
 
 class TTarvoDCServicoNotaSerie : public TnDMClientDataSet {
 public:

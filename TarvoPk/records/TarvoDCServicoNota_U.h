@@ -1,6 +1,6 @@
 #pragma once
 // Consult grid of the service invoices.
-#include "nDMClientDataSet.h"
+#include "registration/nDMClientDataSet.h"
 
 class TTarvoDCServicoNota : public TnDMClientDataSet {
 public:

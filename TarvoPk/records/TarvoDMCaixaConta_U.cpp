@@ -1,8 +1,8 @@
 #include "TarvoDMCaixaConta_U.h"
 #include "TarvoEventosCampo.h"
-#include "nExceptions.h"
-#include "nSQLDataSet.h"
-#include "nTexto.h"
+#include "core/nExceptions.h"
+#include "data/nSQLDataSet.h"
+#include "core/nTexto.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMCaixaConta);
 

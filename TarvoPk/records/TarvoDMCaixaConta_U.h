@@ -2,7 +2,7 @@
 // Registration of the cash accounts (CAIXACONTA): the office's cash and bank
 // accounts with their chart account, bank data, boleto rates and the codes the
 // bank assigned.
-#include "nDMClientDataSet.h"
+#include "registration/nDMClientDataSet.h"
 #include <QString>
 
 // Texts of the checks of a cash account's chart account.

@@ -1,13 +1,10 @@
 #include "TarvoDMContaReceber_U.h"
-#include "nConexao.h"
-#include "nDataModel.h"
-#include "nDMPowerParam.h"
-#include "nExceptions.h"
-#include "nSQLDataSet.h"
-#include "nTexto.h"
-#include "nFormularios.h"
-#include <QLineEdit>
-#include <QRegularExpressionValidator>
+#include "data/nConexao.h"
+#include "data/nDataModel.h"
+#include "registration/nDMPowerParam.h"
+#include "core/nExceptions.h"
+#include "data/nSQLDataSet.h"
+#include "core/nTexto.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMContaReceber);
 
@@ -71,18 +68,6 @@ bool TTarvoDMContaReceber::DocumentoAceita(QChar c) const
 {
     if (!m_documentoSomenteDigitos || m_gravando) return true;
     return CaracteresDocumento().contains(c);
-}
-
-void TTarvoDMContaReceber::LimitarDocumento(bool somenteDigitos)
-{
-    m_documentoSomenteDigitos = somenteDigitos;
-    if (!Form()) return;
-    if (auto* le = qobject_cast<QLineEdit*>(Form()->ControleDoCampo(QStringLiteral("NUMERODCTOCR")))) {
-        if (somenteDigitos && !m_gravando)
-            le->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), le));
-        else
-            le->setValidator(nullptr);
-    }
 }
 
 // ------------------------------------------------------------------- handlers
@@ -329,5 +314,5 @@ void TTarvoDMContaReceber::AbrirIntegracaoContabil()
                                  Campo(QStringLiteral("DATAEMISSAOCR"))->AsDate(),
                                  Campo(QStringLiteral("VALORCR"))->AsDecimal());
     ctb->CarregarContabilizacao();
-    if (Form()) ShowFormModalDM(ctb);
+    if (Form()) nMostrarFormModal(ctb);
 }

@@ -4,8 +4,8 @@
 // Numbers new documents, guards the fields of settled and invoiced
 // receivables, and generates and shows the accounting postings of a
 // receivable.
-#include "nDMClientDataSet.h"
-#include "nIntegracaoContabil.h"
+#include "registration/nDMClientDataSet.h"
+#include "registration/nIntegracaoContabil.h"
 #include "transacoes/nDMContabilizacaoDovra.h"
 #include <QString>
 

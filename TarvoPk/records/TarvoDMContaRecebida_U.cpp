@@ -1,16 +1,15 @@
 #include "TarvoDMContaRecebida_U.h"
 #include "TarvoEventosCampo.h"
 #include "transacoes/TarvoIntegracaoDovra.h"
-#include "nConexao.h"
-#include "nDataModel.h"
-#include "nDireitoUsuario.h"
-#include "nExceptions.h"
-#include "nSQLDataSet.h"
-#include "nTexto.h"
+#include "data/nConexao.h"
+#include "data/nDataModel.h"
+#include "registration/nDireitoUsuario.h"
+#include "core/nExceptions.h"
+#include "data/nSQLDataSet.h"
+#include "core/nTexto.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QWidget>
 
 N_REGISTRAR_CLASSE(TTarvoDMContaRecebida);
 N_REGISTRAR_CLASSE(TTarvoDMContaRecebidaTransacao);
@@ -734,11 +733,7 @@ void TTarvoDMContaRecebida::DepoisConfigurar(TnFormRegistro* form)
     if (!form) return;
 
     // Settled receivables are not offered by the document's link editor.
-    if (QWidget* editor = form->ControleDoCampo(QStringLiteral("NUMERODCTOCR"))) {
-        const QString filtro = editor->property("FiltroLookup").toString();
-        editor->setProperty("FiltroLookup", filtro.isEmpty() ? QStringLiteral("(STATUSCR <> 3)")
-                                                             : filtro + QStringLiteral(" and (STATUSCR <> 3)"));
-    }
+    TarvoAcrescentarFiltroLookup(form, QStringLiteral("NUMERODCTOCR"), QStringLiteral("(STATUSCR <> 3)"));
 
     FPainelStatusUsuario = form->AdicionarPainelStatus(300);
     if (!GetImportacao() && PodeConfigurarVisual())

@@ -3,8 +3,8 @@
 // receivable, the credit of an overpayment as a variable service, the status
 // of the receivable, and the posting of receipts stored by programs as
 // transactions of the transactions module.
-#include "Decimal.h"
-#include "nDMClientDataSet.h"
+#include "core/Decimal.h"
+#include "registration/nDMClientDataSet.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "TarvoDMSelecao_U.h"
-#include "nDataModel.h"
-#include "nDireitoUsuario.h"
-#include "nExceptions.h"
-#include "nFormResource.h"
-#include "nTexto.h"
+#include "data/nDataModel.h"
+#include "registration/nDireitoUsuario.h"
+#include "core/nExceptions.h"
+#include "registration/nFormResource.h"
+#include "core/nTexto.h"
 #include <QFile>
 
 N_REGISTRAR_CLASSE(TTarvoDMSelecao);

@@ -10,8 +10,8 @@
 // connection's current selection) and runs DepoisConfirmacao. The dialog
 // itself is the program's (OnExecutarDialogo); headless, Confirmar and
 // Cancelar answer it with the same steps.
-#include "nConexao.h"
-#include "nRegistro.h"
+#include "data/nConexao.h"
+#include "core/nRegistro.h"
 #include <QDate>
 #include <QStringList>
 #include <QVariant>

@@ -1,7 +1,7 @@
 #pragma once
 // Registration of the items of a service invoice (SERVICONOTAITEM), embedded
 // as the detail grid of the invoice form.
-#include "nDMClientDataSet.h"
+#include "registration/nDMClientDataSet.h"
 
 class TTarvoDMServicoNotaItem : public TnDMClientDataSet {
 public:

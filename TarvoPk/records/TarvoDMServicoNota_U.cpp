@@ -1,11 +1,9 @@
 #include "TarvoDMServicoNota_U.h"
-#include "nConexao.h"
-#include "nDMPowerParam.h"
-#include "nExceptions.h"
-#include "nSQLDataSet.h"
-#include "nTexto.h"
-#include "nFormularios.h"
-#include <QDialog>
+#include "data/nConexao.h"
+#include "registration/nDMPowerParam.h"
+#include "core/nExceptions.h"
+#include "data/nSQLDataSet.h"
+#include "core/nTexto.h"
 #include <memory>
 
 N_REGISTRAR_CLASSE(TTarvoDMServicoNota);
@@ -183,36 +181,6 @@ void TTarvoDMServicoNota::ValidarParcelamento()
     if (n <= 1) throw EnException(TarvoSNotaSemParcelamento);
 }
 
-void TTarvoDMServicoNota::VisualizarRetidosParcelas()
-{
-    if (!nClientDataSet->Active() || nClientDataSet->IsEmpty() || Campo(QStringLiteral("CODIGOESCRIT"))->IsNull()) return;
-    ValidarParcelamento();
-
-    TnDataModule* dm = CriarDMNovo(QStringLiteral("TTarvoDPExibirParcelaNotaFiscal"));
-    if (!dm) throw EnClasseNaoRegistrada(QStringLiteral("TTarvoDPExibirParcelaNotaFiscal"));
-    TnDMGuard guarda(dm);
-    auto* processo = dynamic_cast<TnDMPowerParam*>(dm);
-    if (!processo) throw EnClasseNaoRegistrada(QStringLiteral("TTarvoDPExibirParcelaNotaFiscal"));
-    processo->Param(QStringLiteral("pCodigoEscrit")).SetAsInteger(Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger());
-    processo->Param(QStringLiteral("pSerieNS")).SetAsString(Campo(QStringLiteral("SERIENS"))->AsString());
-    processo->Param(QStringLiteral("pNumeroNS")).SetAsInteger(Campo(QStringLiteral("NUMERONS"))->AsInteger());
-    if (OnMostrarProcessoModal) {
-        processo->ExecutarProcesso();
-        OnMostrarProcessoModal(*processo);
-        return;
-    }
-    if (!Form()) {
-        processo->ExecutarProcesso();
-        return;
-    }
-    std::unique_ptr<QDialog> form(CriarForm(processo));
-    form->setWindowState(Qt::WindowNoState);
-    form->resize(1000, 500);
-    ConfigurarPosicaoMainForm(form.get());
-    processo->ExecutarProcesso();
-    form->exec();
-}
-
 TnDataModule* TTarvoDMServicoNota::DMIntegracaoCtb() const
 {
     return m_integracaoCriada ? PegarDM(ClasseDMIntegracaoCtb(), SufixoDMIntegracaoCtb()) : nullptr;
@@ -264,5 +232,5 @@ void TTarvoDMServicoNota::AbrirIntegracaoContabil()
     TnDMContabilizacaoDovra* ctb = PrepararIntegracaoContabil();
     CarregarParametrosIntegracao(*ctb);
     ctb->CarregarContabilizacao();
-    if (Form()) ShowFormModalDM(ctb);
+    if (Form()) nMostrarFormModal(ctb);
 }

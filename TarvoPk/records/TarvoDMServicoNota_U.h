@@ -3,10 +3,10 @@
 // its items, taxes, due date and withheld-tax total; the observation is the
 // one value a user changes. Opens the accounting preview of the invoice and
 // the view of the taxes withheld per instalment.
-#include "nDMClientDataSet.h"
-#include "nIntegracaoContabil.h"
+#include "registration/nDMClientDataSet.h"
+#include "registration/nIntegracaoContabil.h"
 #include "transacoes/nDMContabilizacaoDovra.h"
-#include "Decimal.h"
+#include "core/Decimal.h"
 #include <QString>
 #include <functional>
 

@@ -1,5 +1,5 @@
 #include "TarvoDireitoUsuario_U.h"
-#include "nDireitoUsuario.h"
+#include "registration/nDireitoUsuario.h"
 
 namespace {
 

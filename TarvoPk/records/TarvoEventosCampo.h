@@ -18,3 +18,6 @@ void TarvoLimitarCaracteres(TnFormRegistro* form, const QString& campo, const QS
 // The text of the editor of `campo` (empty when the form has no such editor
 // or it holds no text); `existe` tells whether an editor was found.
 QString TarvoTextoEditor(TnFormRegistro* form, const QString& campo, bool* existe = nullptr);
+// Adds `filtro` (an SQL condition) to the lookup filter of the link editor
+// of `campo`.
+void TarvoAcrescentarFiltroLookup(TnFormRegistro* form, const QString& campo, const QString& filtro);

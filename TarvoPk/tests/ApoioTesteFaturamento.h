@@ -3,9 +3,9 @@
 // records what the modules ask of it, a stand-in for the accounting-postings
 // data module, and rows of SERVICONOTA and CONTARECEBER.
 #include "nTestes.h"
-#include "nFormInterface.h"
-#include "nRegistro.h"
-#include "nConexao.h"
+#include "registration/nFormInterface.h"
+#include "core/nRegistro.h"
+#include "data/nConexao.h"
 #include "transacoes/nDMContabilizacaoDovra.h"
 #include <QDate>
 #include <QMap>

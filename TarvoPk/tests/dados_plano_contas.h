@@ -1,7 +1,7 @@
 #pragma once
 // Rows of the chart of financial accounts used by the tests of the
 // registrations that check plan accounts.
-#include "nConexao.h"
+#include "data/nConexao.h"
 #include <QStringList>
 #include <QVariantMap>
 #include <initializer_list>

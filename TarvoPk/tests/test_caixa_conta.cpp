@@ -3,11 +3,11 @@
 #include "nTestes.h"
 #include "dados_plano_contas.h"
 #include "records/TarvoDMCaixaConta_U.h"
-#include "nExceptions.h"
-#include "nFormInterface.h"
-#include "nFormularios.h"
+#include "core/nExceptions.h"
+#include "registration/nFormInterface.h"
+#include "ui/nFormularios.h"
 #include <QDialog>
-#include "nRegistro.h"
+#include "core/nRegistro.h"
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLineEdit>

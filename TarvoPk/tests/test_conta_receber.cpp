@@ -2,11 +2,11 @@
 #include "ApoioTesteFaturamento.h"
 #include "records/TarvoDCContaReceber_U.h"
 #include "records/TarvoDMContaReceber_U.h"
-#include "nAction.h"
-#include "nConexao.h"
-#include "nDataModel.h"
-#include "nExceptions.h"
-#include "nTexto.h"
+#include "registration/nAction.h"
+#include "data/nConexao.h"
+#include "data/nDataModel.h"
+#include "core/nExceptions.h"
+#include "core/nTexto.h"
 
 using namespace apoio_faturamento;
 

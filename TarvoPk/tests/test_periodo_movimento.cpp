@@ -2,14 +2,14 @@
 #include "nTestes.h"
 #include "billing/TarvoDPPeriodoMovimento_U.h"
 #include "billing/TarvoDPDefLctoUsu_U.h"
-#include "nConexao.h"
-#include "nDataModel.h"
-#include "nDireitoUsuario.h"
-#include "nExceptions.h"
-#include "nFormularios.h"
-#include "nFrmPowerParam.h"
-#include "nProjeto.h"
-#include "nTexto.h"
+#include "data/nConexao.h"
+#include "data/nDataModel.h"
+#include "registration/nDireitoUsuario.h"
+#include "core/nExceptions.h"
+#include "ui/nFormularios.h"
+#include "ui/nFrmPowerParam.h"
+#include "registration/nProjeto.h"
+#include "core/nTexto.h"
 #include <QAction>
 #include <QApplication>
 #include <memory>
@@ -256,10 +256,10 @@ TEST_F(LimitesUsuario, EntradaDeMenu)
 }
 } // namespace
 
-#include "nFrmMenuZelbor.h"
+#include "ui/nFrmMenuZelbor.h"
 #include "records/TarvoDMSelecao_U.h"
-#include "nDataModel.h"
-#include "nEditores.h"
+#include "data/nDataModel.h"
+#include "ui/nEditores.h"
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>

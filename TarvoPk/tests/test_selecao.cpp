@@ -2,10 +2,10 @@
 #include "nTestes.h"
 #include "records/TarvoDMSelecao_U.h"
 #include "records/TarvoDireitoUsuario_U.h"
-#include "nConexao.h"
-#include "nDataModel.h"
-#include "nDireitoUsuario.h"
-#include "nExceptions.h"
+#include "data/nConexao.h"
+#include "data/nDataModel.h"
+#include "registration/nDireitoUsuario.h"
+#include "core/nExceptions.h"
 
 namespace {
 

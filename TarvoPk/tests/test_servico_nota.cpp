@@ -1,12 +1,12 @@
 // Service invoice registration, its consult views and the instalment view.
 #include "ApoioTesteFaturamento.h"
 #include "records/TarvoDMServicoNota_U.h"
-#include "utilities/TarvoDPExibirParcelaNotaFiscal_U.h"
-#include "nAction.h"
-#include "nConexao.h"
-#include "nExceptions.h"
-#include "nTexto.h"
-#include "nFormularios.h"
+#include "utilities/TarvoDPExibirParcelaNotaFiscal_ui.h"
+#include "registration/nAction.h"
+#include "data/nConexao.h"
+#include "core/nExceptions.h"
+#include "core/nTexto.h"
+#include "ui/nFormularios.h"
 #include <QDialog>
 #include <QLabel>
 #include <QTableView>

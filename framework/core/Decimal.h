@@ -7,7 +7,7 @@
 // decimal half away from zero. Values never pass through floating point unless
 // the caller asks for toDouble(). A result outside the mantissa's range
 // (about 28 integer digits) raises std::overflow_error.
-#include "nGlobal.h"
+#include "core/nGlobal.h"
 #include <QString>
 #include <QVariant>
 #include <QMetaType>

@@ -1,5 +1,5 @@
-#include "nDialogos.h"
-#include "nExceptions.h"
+#include "core/nDialogos.h"
+#include "core/nExceptions.h"
 
 namespace {
 class DialogosSemInterface : public TnDialogos {

@@ -1,7 +1,7 @@
 #pragma once
 // Every question to the user goes through one interface: Qt dialogs in the
 // program (framework/ui), scripted answers in tests.
-#include "nGlobal.h"
+#include "core/nGlobal.h"
 #include <QString>
 #include <QStringList>
 #include <deque>

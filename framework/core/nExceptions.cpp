@@ -1,4 +1,4 @@
-#include "nExceptions.h"
+#include "core/nExceptions.h"
 #include <QRegularExpression>
 
 QString FormatarTexto(const QString& format, const QStringList& args)

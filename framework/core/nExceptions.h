@@ -1,6 +1,6 @@
 #pragma once
 // Exceptions raised by the framework and by the business code.
-#include "nGlobal.h"
+#include "core/nGlobal.h"
 #include <QString>
 #include <QStringList>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "nMensagens.h"
+#include "core/nMensagens.h"
 #include <QStringList>
 
 TnMensagem& TnMsgTree::Add(TnTipoMensagem tipo, const QString& texto)

@@ -1,7 +1,7 @@
 #pragma once
 // Message tree of processes: errors, warnings, inconsistencies, SQL, details
 // and confirmations, each possibly with child lines.
-#include "nGlobal.h"
+#include "core/nGlobal.h"
 #include <QString>
 #include <QList>
 #include <memory>

@@ -1,5 +1,5 @@
-#include "nRegistro.h"
-#include "nExceptions.h"
+#include "core/nRegistro.h"
+#include "core/nExceptions.h"
 #include <QHash>
 #include <QList>
 #include <algorithm>

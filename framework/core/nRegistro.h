@@ -6,7 +6,7 @@
 // unregisters them when it unloads; registration is reference-counted, so a
 // unit reached twice registers once. Look-ups ignore letter case and accept
 // the name with or without its leading 'T'.
-#include "nGlobal.h"
+#include "core/nGlobal.h"
 #include <QString>
 #include <QStringList>
 #include <functional>

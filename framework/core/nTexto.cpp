@@ -1,4 +1,4 @@
-#include "nTexto.h"
+#include "core/nTexto.h"
 
 #include <limits>
 #include <mutex>

@@ -3,8 +3,8 @@
 //
 // Screens use the Brazilian notation ("1.234,56", "dd/MM/yyyy") whatever the
 // machine's regional settings.
-#include "nGlobal.h"
-#include "Decimal.h"
+#include "core/nGlobal.h"
+#include "core/Decimal.h"
 #include <QDate>
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "nClientDataSet.h"
-#include "nConexao.h"
-#include "../core/nExceptions.h"
+#include "data/nClientDataSet.h"
+#include "data/nConexao.h"
+#include "core/nExceptions.h"
 
 #include <QRegularExpression>
 #include <QSqlError>

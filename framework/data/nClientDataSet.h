@@ -7,8 +7,8 @@
 // ApplyUpdates: the provider writes the change log row by row inside one
 // database transaction, raising its before/after events per row and the
 // dataset's reconcile handler for a row that fails.
-#include "../core/nGlobal.h"
-#include "nField.h"
+#include "core/nGlobal.h"
+#include "data/nField.h"
 #include <QString>
 #include <QStringList>
 #include <QVariant>

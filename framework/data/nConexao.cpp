@@ -1,7 +1,7 @@
-#include "nConexao.h"
-#include "nSchema.h"
-#include "../core/nExceptions.h"
-#include "../core/Decimal.h"
+#include "data/nConexao.h"
+#include "data/nSchema.h"
+#include "core/nExceptions.h"
+#include "core/Decimal.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>

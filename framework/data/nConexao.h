@@ -1,7 +1,7 @@
 #pragma once
 // Connection to the database (SQLite file or PostgreSQL server), nested
 // transactions, the current selection and the logged-in user.
-#include "../core/nGlobal.h"
+#include "core/nGlobal.h"
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "nDataModel.h"
+#include "data/nDataModel.h"
 #include <QStringList>
 
 TnDMDBXDataModel& TnDMDBXDataModel::Instance()

@@ -2,7 +2,7 @@
 // Report data model: the working-context variables (gCodigoEscritAtiva,
 // pCODIGOESCRIT ...) that reports and the shell read. Names are matched
 // without regard to letter case.
-#include "../core/nGlobal.h"
+#include "core/nGlobal.h"
 #include <QString>
 #include <QVariant>
 #include <QMap>

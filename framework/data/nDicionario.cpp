@@ -1,4 +1,4 @@
-#include "nDicionario.h"
+#include "data/nDicionario.h"
 #include <map>
 #include <mutex>
 

@@ -3,7 +3,7 @@
 // (caption, value list, display format, link to a lookup registration). A
 // field names its entry in Definicao.Dicionario. Names are matched without
 // regard to letter case.
-#include "../core/nGlobal.h"
+#include "core/nGlobal.h"
 #include <QString>
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "nField.h"
-#include "nClientDataSet.h"
-#include "../core/nExceptions.h"
-#include "../core/nTexto.h"
+#include "data/nField.h"
+#include "data/nClientDataSet.h"
+#include "core/nExceptions.h"
+#include "core/nTexto.h"
 
 #include <QTime>
 #include <cmath>

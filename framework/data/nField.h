@@ -1,7 +1,7 @@
 #pragma once
 // Typed field of a client dataset with its display and editing properties.
-#include "../core/nGlobal.h"
-#include "../core/Decimal.h"
+#include "core/nGlobal.h"
+#include "core/Decimal.h"
 #include <QString>
 #include <QStringList>
 #include <QVariant>

@@ -1,8 +1,8 @@
-#include "nSQLDataSet.h"
-#include "nConexao.h"
-#include "nClientDataSet.h"
-#include "../core/nExceptions.h"
-#include "../core/Decimal.h"
+#include "data/nSQLDataSet.h"
+#include "data/nConexao.h"
+#include "data/nClientDataSet.h"
+#include "core/nExceptions.h"
+#include "core/Decimal.h"
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 // SQL helpers used across the system. Values always travel as bound
 // parameters: a condition is SQL text with '?' placeholders plus the list of
 // values for them, never values pasted into the text.
-#include "../core/nGlobal.h"
+#include "core/nGlobal.h"
 #include <QString>
 #include <QStringList>
 #include <QVariant>

@@ -1,5 +1,5 @@
-#include "nSchema.h"
-#include "../core/nExceptions.h"
+#include "data/nSchema.h"
+#include "core/nExceptions.h"
 #include <QDateTime>
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 // compiled in as Qt resources, or the *.sql files of a folder) in file-name
 // order, each file in one transaction, and records each applied file in the
 // table SCHEMA_VERSAO (created when absent) so that it is never applied twice.
-#include "../core/nGlobal.h"
-#include "nConexao.h"
+#include "core/nGlobal.h"
+#include "data/nConexao.h"
 #include <QString>
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "nAction.h"
+#include "registration/nAction.h"
 #include <QSettings>
 
 TnAction* TnActionList::Add(std::unique_ptr<TnAction> a)

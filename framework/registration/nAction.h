@@ -1,6 +1,6 @@
 #pragma once
 // Menu actions of registered classes and the framework's action list.
-#include "../core/nGlobal.h"
+#include "core/nGlobal.h"
 #include <QString>
 #include <QStringList>
 #include <QSet>

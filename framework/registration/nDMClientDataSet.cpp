@@ -1,8 +1,8 @@
-#include "nDMClientDataSet.h"
-#include "../core/nExceptions.h"
-#include "../core/nTexto.h"
-#include "../data/nConexao.h"
-#include "../data/nSQLDataSet.h"
+#include "registration/nDMClientDataSet.h"
+#include "core/nExceptions.h"
+#include "core/nTexto.h"
+#include "data/nConexao.h"
+#include "data/nSQLDataSet.h"
 #include <QLocale>
 
 TnDMClientDataSet::TnDMClientDataSet() = default;

@@ -3,12 +3,12 @@
 // fields, orders and menu entries come from its form resource. Works without
 // any form (imports, processes, tests); a form attaches through
 // TnFormRegistro.
-#include "../core/nGlobal.h"
-#include "../core/nRegistro.h"
-#include "../data/nClientDataSet.h"
-#include "nAction.h"
-#include "nFormResource.h"
-#include "nFormInterface.h"
+#include "core/nGlobal.h"
+#include "core/nRegistro.h"
+#include "data/nClientDataSet.h"
+#include "registration/nAction.h"
+#include "registration/nFormResource.h"
+#include "registration/nFormInterface.h"
 #include <QDateTime>
 #include <QSet>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "nDMPowerParam.h"
-#include "../core/nExceptions.h"
-#include "../core/nTexto.h"
-#include "../data/nConexao.h"
+#include "registration/nDMPowerParam.h"
+#include "core/nExceptions.h"
+#include "core/nTexto.h"
+#include "data/nConexao.h"
 #include <QFile>
 
 TnTipoParam TnTipoParamFromName(const QString& n)

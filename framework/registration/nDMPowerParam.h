@@ -1,13 +1,13 @@
 #pragma once
 // The process base: a data module with a parameter panel, run as one unit of
 // work inside a transaction, reporting to a message tree and a progress bar.
-#include "../core/nGlobal.h"
-#include "../core/nRegistro.h"
-#include "../core/nMensagens.h"
-#include "../core/Decimal.h"
-#include "nAction.h"
-#include "nFormResource.h"
-#include "nFormInterface.h"
+#include "core/nGlobal.h"
+#include "core/nRegistro.h"
+#include "core/nMensagens.h"
+#include "core/Decimal.h"
+#include "registration/nAction.h"
+#include "registration/nFormResource.h"
+#include "registration/nFormInterface.h"
 #include <QDate>
 #include <QVariant>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "nDireitoUsuario.h"
-#include "../data/nConexao.h"
-#include "../data/nSQLDataSet.h"
+#include "registration/nDireitoUsuario.h"
+#include "data/nConexao.h"
+#include "data/nSQLDataSet.h"
 #include <QHash>
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 // User rights: a right is an action whose name begins with "dir", declared
 // by each module's rights hook. PegarDireito answers 56 when granted.
-#include "../core/nGlobal.h"
-#include "nAction.h"
+#include "core/nGlobal.h"
+#include "registration/nAction.h"
 #include <QString>
 #include <functional>
 

@@ -2,7 +2,7 @@
 // What registrations and processes ask of the form they are shown on. The
 // Qt forms (framework/ui) implement it; headless modules have no form, and
 // every call through a null form is skipped by the callers.
-#include "../core/nGlobal.h"
+#include "core/nGlobal.h"
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -56,3 +56,20 @@ public:
     virtual void AtualizarMensagens() = 0;
     virtual void AtualizarProgresso() = 0;
 };
+
+class TnDataModule;
+
+// What non-visual code asks of the program's forms without knowing them. The
+// ui layer installs the Qt implementation when it loads; headless (no ui
+// layer loaded, or no QApplication) every call answers false.
+class NFW_EXPORT TnServicoForms {
+public:
+    virtual ~TnServicoForms() = default;
+    // Shows the form of an existing module modally (the module is kept);
+    // true when the user confirmed.
+    virtual bool MostrarModal(TnDataModule* dm) = 0;
+};
+NFW_EXPORT void nInstalarServicoForms(TnServicoForms* servico);
+// Shows the module's form modally through the installed service; false when
+// there is none.
+NFW_EXPORT bool nMostrarFormModal(TnDataModule* dm);

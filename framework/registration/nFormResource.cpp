@@ -1,6 +1,6 @@
-#include "nFormResource.h"
-#include "../core/nExceptions.h"
-#include "../data/nClientDataSet.h"
+#include "registration/nFormResource.h"
+#include "core/nExceptions.h"
+#include "data/nClientDataSet.h"
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #pragma once
 // Form resource of a registration or process: JSON beside its unit, compiled
 // in as ":/forms/<Unit>_U.json".
-#include "../core/nGlobal.h"
-#include "nAction.h"
+#include "core/nGlobal.h"
+#include "registration/nAction.h"
 #include <QString>
 #include <QStringList>
 #include <QJsonObject>

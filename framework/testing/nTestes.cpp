@@ -1,8 +1,8 @@
 #include "nTestes.h"
-#include "nConexao.h"
-#include "nDataModel.h"
-#include "nRegistro.h"
-#include "nExceptions.h"
+#include "data/nConexao.h"
+#include "data/nDataModel.h"
+#include "core/nRegistro.h"
+#include "core/nExceptions.h"
 #include <QSqlRecord>
 #include <QSqlQuery>
 #include <QStringList>

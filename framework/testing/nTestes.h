@@ -6,7 +6,7 @@
 // ("postgresql://user@127.0.0.1:port/db"); then the tables are emptied between
 // tests and the rows the schema files insert are put back.
 #include <gtest/gtest.h>
-#include "nDialogos.h"
+#include "core/nDialogos.h"
 #include <QString>
 #include <QVariant>
 #include <memory>

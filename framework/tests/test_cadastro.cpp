@@ -1,9 +1,9 @@
 // The registration base on a small registration of the test's own.
 #include "nTestes.h"
-#include "nDMClientDataSet.h"
-#include "nConexao.h"
-#include "nExceptions.h"
-#include "nTexto.h"
+#include "registration/nDMClientDataSet.h"
+#include "data/nConexao.h"
+#include "core/nExceptions.h"
+#include "core/nTexto.h"
 #include <QDateTime>
 
 namespace {

@@ -1,10 +1,10 @@
 // Client dataset: typed fields, cursor and events, old/new values, orders,
 // ranges, master-detail, and cached updates written through the provider.
 #include "nTestes.h"
-#include "nClientDataSet.h"
-#include "nConexao.h"
-#include "nExceptions.h"
-#include "Decimal.h"
+#include "data/nClientDataSet.h"
+#include "data/nConexao.h"
+#include "core/nExceptions.h"
+#include "core/Decimal.h"
 
 #include <QStringList>
 #include <memory>

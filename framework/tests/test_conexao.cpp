@@ -1,12 +1,12 @@
 // Connection, nested transactions, selection, report variables, schema
 // manager and data dictionary.
 #include "nTestes.h"
-#include "nConexao.h"
-#include "nDataModel.h"
-#include "nDicionario.h"
-#include "nExceptions.h"
-#include "nSchema.h"
-#include "Decimal.h"
+#include "data/nConexao.h"
+#include "data/nDataModel.h"
+#include "data/nDicionario.h"
+#include "core/nExceptions.h"
+#include "data/nSchema.h"
+#include "core/Decimal.h"
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>

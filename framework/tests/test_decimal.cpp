@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Decimal.h"
+#include "core/Decimal.h"
 
 #include <QVariant>
 #include <limits>

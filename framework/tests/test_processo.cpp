@@ -1,9 +1,9 @@
 // The process base and user rights.
 #include "nTestes.h"
-#include "nDMPowerParam.h"
-#include "nDireitoUsuario.h"
-#include "nConexao.h"
-#include "nExceptions.h"
+#include "registration/nDMPowerParam.h"
+#include "registration/nDireitoUsuario.h"
+#include "data/nConexao.h"
+#include "core/nExceptions.h"
 
 namespace {
 class TTesteDPProcesso : public TnDMPowerParam {

@@ -1,6 +1,6 @@
 // Class registry and creation by name.
 #include <gtest/gtest.h>
-#include "nRegistro.h"
+#include "core/nRegistro.h"
 
 namespace {
 int g_vivos = 0;

@@ -1,9 +1,9 @@
 // SQL helpers: values always bound, code lookups, code-list filters.
 #include "nTestes.h"
-#include "nConexao.h"
-#include "nSQLDataSet.h"
-#include "nClientDataSet.h"
-#include "nExceptions.h"
+#include "data/nConexao.h"
+#include "data/nSQLDataSet.h"
+#include "data/nClientDataSet.h"
+#include "core/nExceptions.h"
 
 namespace {
 

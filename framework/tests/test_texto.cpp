@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "nTexto.h"
+#include "core/nTexto.h"
 
 #include <QDate>
 #include <QDateTime>

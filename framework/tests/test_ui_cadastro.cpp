@@ -2,17 +2,17 @@
 // form, the grids, the detail grid, the process form and the modal helpers,
 // on small registrations of the test's own.
 #include "nTestes.h"
-#include "nConexao.h"
-#include "nDataSetModel.h"
-#include "nDMClientDataSet.h"
-#include "nDMPowerParam.h"
-#include "nEditores.h"
-#include "nExceptions.h"
-#include "nFormularios.h"
-#include "nFrmCadastro.h"
-#include "nFrmPowerParam.h"
-#include "nStatusBar.h"
-#include "nTexto.h"
+#include "data/nConexao.h"
+#include "ui/nDataSetModel.h"
+#include "registration/nDMClientDataSet.h"
+#include "registration/nDMPowerParam.h"
+#include "ui/nEditores.h"
+#include "core/nExceptions.h"
+#include "ui/nFormularios.h"
+#include "ui/nFrmCadastro.h"
+#include "ui/nFrmPowerParam.h"
+#include "ui/nStatusBar.h"
+#include "core/nTexto.h"
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>

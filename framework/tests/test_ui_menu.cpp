@@ -2,13 +2,13 @@
 // buttons, enabling by class and caption, the package loader and the
 // selection's parameters.
 #include "nTestes.h"
-#include "nConexao.h"
-#include "nDMPowerParam.h"
-#include "nDMClientDataSet.h"
-#include "nDireitoUsuario.h"
-#include "nFrmMenuZelbor.h"
-#include "nProjeto.h"
-#include "nStatusBar.h"
+#include "data/nConexao.h"
+#include "registration/nDMPowerParam.h"
+#include "registration/nDMClientDataSet.h"
+#include "registration/nDireitoUsuario.h"
+#include "ui/nFrmMenuZelbor.h"
+#include "registration/nProjeto.h"
+#include "ui/nStatusBar.h"
 #include <QAction>
 #include <QApplication>
 #include <QMenu>

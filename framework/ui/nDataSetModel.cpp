@@ -1,7 +1,7 @@
-#include "nDataSetModel.h"
-#include "nEditores.h"
-#include "../core/nExceptions.h"
-#include "../data/nClientDataSet.h"
+#include "ui/nDataSetModel.h"
+#include "ui/nEditores.h"
+#include "core/nExceptions.h"
+#include "data/nClientDataSet.h"
 
 namespace {
 bool ehNumero(TnFieldType t)

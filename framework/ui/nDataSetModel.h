@@ -2,7 +2,7 @@
 // Table model over a client dataset for the consult and editing grids: one
 // column per visible field, one row per visible record, kept in step with
 // the dataset through its observers.
-#include "../core/nGlobal.h"
+#include "core/nGlobal.h"
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QVector>

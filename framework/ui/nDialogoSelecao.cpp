@@ -1,9 +1,9 @@
-#include "nDialogoSelecao.h"
-#include "nEditores.h"
-#include "nFormularios.h"
-#include "../core/nDialogos.h"
-#include "../core/nExceptions.h"
-#include "../data/nSQLDataSet.h"
+#include "ui/nDialogoSelecao.h"
+#include "ui/nEditores.h"
+#include "ui/nFormularios.h"
+#include "core/nDialogos.h"
+#include "core/nExceptions.h"
+#include "data/nSQLDataSet.h"
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -2,8 +2,8 @@
 // The selection dialog of the program (office and period): one editor per
 // parameter shown, OK and Cancel. The selection module of a library decides
 // what the values mean; it installs how its dialog is opened.
-#include "../core/nGlobal.h"
-#include "../data/nConexao.h"
+#include "core/nGlobal.h"
+#include "data/nConexao.h"
 #include <QList>
 #include <QString>
 #include <functional>

@@ -2,7 +2,7 @@
 // Editors of the generated forms: one widget per field, chosen by the
 // field's kind and definition, reading the field's value and giving back the
 // value typed by the user.
-#include "../core/nGlobal.h"
+#include "core/nGlobal.h"
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QObject>

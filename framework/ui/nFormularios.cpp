@@ -1,12 +1,12 @@
-#include "nFormularios.h"
-#include "nEditores.h"
-#include "nFrmCadastro.h"
-#include "nFrmPowerParam.h"
-#include "../core/nExceptions.h"
-#include "../core/nRegistro.h"
-#include "../registration/nAction.h"
-#include "../registration/nDMClientDataSet.h"
-#include "../registration/nDMPowerParam.h"
+#include "ui/nFormularios.h"
+#include "ui/nEditores.h"
+#include "ui/nFrmCadastro.h"
+#include "ui/nFrmPowerParam.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "registration/nAction.h"
+#include "registration/nDMClientDataSet.h"
+#include "registration/nDMPowerParam.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
@@ -282,4 +282,17 @@ bool nAmbienteGraficoDisponivel()
 #else
     return true;
 #endif
+}
+
+namespace {
+// The Qt forms serve the non-visual layers' requests for a form.
+class TServicoFormsQt final : public TnServicoForms {
+public:
+    bool MostrarModal(TnDataModule* dm) override { return ShowFormModalDM(dm); }
+};
+const bool g_servicoInstalado = [] {
+    static TServicoFormsQt servico;
+    nInstalarServicoForms(&servico);
+    return true;
+}();
 }

@@ -2,8 +2,8 @@
 // Showing the forms of registered classes: building the form a module asks
 // for, modal and non-modal use by class name, the position over the main
 // form, and the Qt implementation of the framework's dialogs.
-#include "../core/nGlobal.h"
-#include "../core/nDialogos.h"
+#include "core/nGlobal.h"
+#include "core/nDialogos.h"
 #include <QString>
 #include <functional>
 

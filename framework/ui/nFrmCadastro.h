@@ -3,9 +3,9 @@
 // (TnDMClientDataSet): the scroll-box form with one editor per field, the
 // consult grid (ntfConGrid) and the editing grid (ntfCadGrid). Each form is
 // the module's TnFormRegistro while it lives.
-#include "../core/nGlobal.h"
-#include "../registration/nFormInterface.h"
-#include "../data/nClientDataSet.h"
+#include "core/nGlobal.h"
+#include "registration/nFormInterface.h"
+#include "data/nClientDataSet.h"
 #include <QDialog>
 #include <QHash>
 #include <QList>

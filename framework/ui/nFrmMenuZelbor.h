@@ -1,8 +1,8 @@
 #pragma once
 // Main-menu and splash bases of the program, the registry of form classes,
 // and the project runner that starts the application.
-#include "../core/nGlobal.h"
-#include "../registration/nAction.h"
+#include "core/nGlobal.h"
+#include "registration/nAction.h"
 #include <QHash>
 #include <QMainWindow>
 #include <QStringList>

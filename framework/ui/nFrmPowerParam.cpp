@@ -1,10 +1,10 @@
-#include "nFrmPowerParam.h"
-#include "nEditores.h"
-#include "../core/nDialogos.h"
-#include "../core/nExceptions.h"
-#include "../core/nMensagens.h"
-#include "../core/nRegistro.h"
-#include "../registration/nDMPowerParam.h"
+#include "ui/nFrmPowerParam.h"
+#include "ui/nEditores.h"
+#include "core/nDialogos.h"
+#include "core/nExceptions.h"
+#include "core/nMensagens.h"
+#include "core/nRegistro.h"
+#include "registration/nDMPowerParam.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>

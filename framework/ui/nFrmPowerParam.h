@@ -1,8 +1,8 @@
 #pragma once
 // Process form: the parameter panel built from the process's parameters,
 // the message tree, a progress bar, and the run and close actions.
-#include "../core/nGlobal.h"
-#include "../registration/nFormInterface.h"
+#include "core/nGlobal.h"
+#include "registration/nFormInterface.h"
 #include <QDialog>
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "nStatusBar.h"
+#include "ui/nStatusBar.h"
 #include <QLabel>
 #include <QResizeEvent>
 

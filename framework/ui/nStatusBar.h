@@ -1,7 +1,7 @@
 #pragma once
 // Status bar with panels of fixed widths, placed side by side from the left,
 // each showing one text.
-#include "../core/nGlobal.h"
+#include "core/nGlobal.h"
 #include <QStatusBar>
 #include <QList>
 

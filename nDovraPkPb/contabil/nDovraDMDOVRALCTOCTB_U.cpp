@@ -1,9 +1,9 @@
 #include "nDovraDMDOVRALCTOCTB_U.h"
-#include "nClientDataSet.h"
-#include "nConexao.h"
-#include "nExceptions.h"
-#include "nRegistro.h"
-#include "nTexto.h"
+#include "data/nClientDataSet.h"
+#include "data/nConexao.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "core/nTexto.h"
 #include <QSqlQuery>
 
 N_REGISTRAR_CLASSE(TnDovraDMDOVRALCTOCTB);

@@ -2,7 +2,7 @@
 // Accounting postings (DOVRALCTOCTB) of one document: the registration the
 // accounting preview shows, and the generation of a document's postings.
 #include "transacoes/nDMContabilizacaoDovra.h"
-#include "nSQLDataSet.h"
+#include "data/nSQLDataSet.h"
 #include <QDate>
 #include <QList>
 #include <QString>

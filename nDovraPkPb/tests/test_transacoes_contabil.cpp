@@ -3,10 +3,10 @@
 #include "nTestes.h"
 #include "transacoes/nDMContabilizacaoDovra.h"
 #include "contabil/nDovraDMDOVRALCTOCTB_U.h"
-#include "nClientDataSet.h"
-#include "nConexao.h"
-#include "nExceptions.h"
-#include "nRegistro.h"
+#include "data/nClientDataSet.h"
+#include "data/nConexao.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
 #include <QSqlQuery>
 
 // Marks the library as loaded, so its classes are registered.

@@ -1,5 +1,5 @@
 #include "KestuDMPESSOA_U.h"
-#include "nTexto.h"
+#include "core/nTexto.h"
 
 N_REGISTRAR_CLASSE(TKestuDMPESSOA);
 

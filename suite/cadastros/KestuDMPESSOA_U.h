@@ -2,7 +2,7 @@
 // People registry of the suite (financial persons: clients, suppliers and
 // offices, which share their code with ESCRITORIO).
 #include "nSuiteGlobal.h"
-#include "nDMClientDataSet.h"
+#include "registration/nDMClientDataSet.h"
 
 class NSUITE_EXPORT TKestuDMPESSOA : public TnDMClientDataSet {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // System options of the suite: one row (the first) of OPCAOSISTEMA.
 #include "nSuiteGlobal.h"
-#include "nDMClientDataSet.h"
+#include "registration/nDMClientDataSet.h"
 
 class NSUITE_EXPORT TRavlaDMOpcaoSistema : public TnDMClientDataSet {
 public:

@@ -3,8 +3,8 @@
 #include "nTestes.h"
 #include "transacoes/TarvoIntegracaoDovra.h"
 #include "transacoes/DovraMensagens.h"
-#include "nConexao.h"
-#include "nExceptions.h"
+#include "data/nConexao.h"
+#include "core/nExceptions.h"
 #include <QDir>
 #include <QSet>
 #include <QSettings>

@@ -2,9 +2,9 @@
 // module.
 #include "nTestes.h"
 #include "transacoes/TarvoMigracaoDovra.h"
-#include "nConexao.h"
-#include "nExceptions.h"
-#include "Decimal.h"
+#include "data/nConexao.h"
+#include "core/nExceptions.h"
+#include "core/Decimal.h"
 #include <QSet>
 #include <QSqlQuery>
 #include <set>

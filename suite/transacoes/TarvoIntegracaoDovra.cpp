@@ -1,9 +1,9 @@
 #include "TarvoIntegracaoDovra.h"
 #include "DovraMensagens.h"
-#include "nConexao.h"
-#include "nExceptions.h"
-#include "nSQLDataSet.h"
-#include "nTexto.h"
+#include "data/nConexao.h"
+#include "core/nExceptions.h"
+#include "data/nSQLDataSet.h"
+#include "core/nTexto.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>

@@ -4,7 +4,7 @@
 // with its cash entries (DOVRACAIXA, tied by DOVRAACERTOCX) and the link of
 // the receipt to it (DOVRAACERTOCXFINCR).
 #include "nSuiteGlobal.h"
-#include "Decimal.h"
+#include "core/Decimal.h"
 #include <QDate>
 #include <QList>
 #include <QString>

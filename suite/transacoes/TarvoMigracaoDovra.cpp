@@ -1,9 +1,9 @@
 #include "TarvoMigracaoDovra.h"
-#include "Decimal.h"
-#include "nConexao.h"
-#include "nExceptions.h"
-#include "nSQLDataSet.h"
-#include "nTexto.h"
+#include "core/Decimal.h"
+#include "data/nConexao.h"
+#include "core/nExceptions.h"
+#include "data/nSQLDataSet.h"
+#include "core/nTexto.h"
 #include <QDate>
 #include <QSqlQuery>
 #include <QStringList>

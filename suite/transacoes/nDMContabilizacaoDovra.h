@@ -10,8 +10,8 @@
 //   dm->Param("pCodigoEscrit").SetAsInteger(1); ...
 //   dm->GerarContabilizacao();
 #include "nSuiteGlobal.h"
-#include "nDMClientDataSet.h"
-#include "nDMPowerParam.h"
+#include "registration/nDMClientDataSet.h"
+#include "registration/nDMPowerParam.h"
 #include <QString>
 
 // Kind of the document whose accounting postings are generated.

@@ -2,9 +2,9 @@
 // Read-only view of the instalments (receivables) of one service invoice with
 // the CSLL, PIS and COFINS withheld in each, opened by the invoice
 // registration for the invoice on screen.
-#include "nDMPowerParam.h"
-#include "nClientDataSet.h"
-#include "Decimal.h"
+#include "registration/nDMPowerParam.h"
+#include "data/nClientDataSet.h"
+#include "core/Decimal.h"
 #include <QStringList>
 #include <QLabel>
 #include <QPointer>

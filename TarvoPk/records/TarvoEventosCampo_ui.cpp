@@ -1,7 +1,7 @@
 #include "TarvoEventosCampo.h"
-#include "nDialogos.h"
-#include "nExceptions.h"
-#include "nFormInterface.h"
+#include "core/nDialogos.h"
+#include "core/nExceptions.h"
+#include "registration/nFormInterface.h"
 #include <QAbstractSpinBox>
 #include <QEvent>
 #include <QLineEdit>
@@ -99,4 +99,12 @@ QString TarvoTextoEditor(TnFormRegistro* form, const QString& campo, bool* exist
     if (auto* le = qobject_cast<QLineEdit*>(w)) return le->text();
     const QVariant t = w->property("text");
     return t.isValid() ? t.toString() : QString();
+}
+
+void TarvoAcrescentarFiltroLookup(TnFormRegistro* form, const QString& campo, const QString& filtro)
+{
+    if (QWidget* w = editor(form, campo)) {
+        const QString atual = w->property("FiltroLookup").toString();
+        w->setProperty("FiltroLookup", atual.isEmpty() ? filtro : atual + QStringLiteral(" and ") + filtro);
+    }
 }

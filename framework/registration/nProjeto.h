@@ -2,7 +2,7 @@
 // Program-wide pieces of the framework that the program and the libraries
 // share: the after-conversion hook, the active initial date, the program's
 // folder, and the refresh of the modules that depend on the selection.
-#include "../core/nGlobal.h"
+#include "core/nGlobal.h"
 #include <QDate>
 #include <QString>
 #include <functional>

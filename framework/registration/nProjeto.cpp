@@ -1,7 +1,8 @@
-#include "nProjeto.h"
-#include "../core/nRegistro.h"
-#include "../registration/nDMClientDataSet.h"
-#include "../registration/nDMPowerParam.h"
+#include "registration/nProjeto.h"
+#include "registration/nFormInterface.h"
+#include "core/nRegistro.h"
+#include "registration/nDMClientDataSet.h"
+#include "registration/nDMPowerParam.h"
 #include <QCoreApplication>
 #include <QSet>
 
@@ -60,4 +61,15 @@ int ReconfigurarDMsSelecao(const QString& nomes)
         ++n;
     }
     return n;
+}
+
+namespace {
+TnServicoForms* g_servicoForms = nullptr;
+}
+
+void nInstalarServicoForms(TnServicoForms* servico) { g_servicoForms = servico; }
+
+bool nMostrarFormModal(TnDataModule* dm)
+{
+    return g_servicoForms ? g_servicoForms->MostrarModal(dm) : false;
 }

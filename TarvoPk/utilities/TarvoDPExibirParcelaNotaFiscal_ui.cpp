@@ -1,7 +1,7 @@
-#include "TarvoDPExibirParcelaNotaFiscal_U.h"
-#include "nSQLDataSet.h"
-#include "nDataSetModel.h"
-#include "nTexto.h"
+#include "TarvoDPExibirParcelaNotaFiscal_ui.h"
+#include "data/nSQLDataSet.h"
+#include "ui/nDataSetModel.h"
+#include "core/nTexto.h"
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>

@@ -1,8 +1,8 @@
 // Opens the financial module's office selection (TTarvoDMSelecao) through
 // the program's selection dialog when the main menu asks for it.
 #include "records/TarvoDMSelecao_U.h"
-#include "nDialogoSelecao.h"
-#include "nFrmMenuZelbor.h"
+#include "ui/nDialogoSelecao.h"
+#include "ui/nFrmMenuZelbor.h"
 
 namespace {
 bool mostrarSelecao(TnDataModule* dm)
