@@ -199,7 +199,7 @@ TEST_F(TarvoMenu, EscritorioSemParametroNaSelecaoNaoAtualizaOPainel)
     nDMConexao().Selecao().Remover(QStringLiteral("CodigoEscrit"));
     nDMConexao().Selecao().CriarParam(QStringLiteral("CODIGOESCRIT_X"));
     nDMDBXDataModel().SetExternalVar(QStringLiteral("gCodigoEscritAtiva"), QStringLiteral("7"));
-    TTarvoSMenu* m = criarMenu();
+    criarMenu();
     EXPECT_EQ(painel(TTarvoSMenu::PainelEscritorio), QStringLiteral("Escritório não selecionado"));
 }
 

@@ -184,8 +184,9 @@ TEST_F(TesteTransacao, DecimalVaiComoTextoExato)
     nDMConexao().Executar(QStringLiteral("CREATE TABLE TST_DEC (ID INTEGER, VALOR NUMERIC(18,2))"));
     nDMConexao().Executar(QStringLiteral("insert into TST_DEC values (?, ?)"), {1, QVariant::fromValue(d)});
     EXPECT_EQ(Contar(QStringLiteral("TST_DEC"), QStringLiteral("VALOR = ?"), {QVariant::fromValue(d)}), 1);
-    if (EhPostgres()) // exact text from NUMERIC
+    if (EhPostgres()) { // exact text from NUMERIC
         EXPECT_EQ(Valor(QStringLiteral("select VALOR from TST_DEC")).toString(), QStringLiteral("1234567.89"));
+    }
     nDMConexao().Executar(QStringLiteral("DROP TABLE TST_DEC"));
 }
 
