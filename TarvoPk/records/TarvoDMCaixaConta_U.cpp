@@ -1,10 +1,13 @@
 #include "TarvoDMCaixaConta_U.h"
+#include "TarvoCamposCaixaConta.h"
 #include "TarvoEventosCampo.h"
 #include "core/nExceptions.h"
 #include "data/nSQLDataSet.h"
 #include "core/nTexto.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMCaixaConta);
+
+namespace Caixa = CamposCaixaConta;
 
 namespace {
 
@@ -38,8 +41,12 @@ QString TTarvoDMCaixaConta::PropostaCodigoCedente(int banco, qint64 numeroConta,
 {
     for (const auto& f : kFormatosCedente) {
         if (f.banco != banco) continue;
-        return PreencherEsquerda(QString::number(numeroConta), f.larguraConta, u'0') + u'-'
-             + PreencherEsquerda(digito.trimmed(), f.larguraDigito, u'0');
+        const QString conta = QString::number(numeroConta);
+        const QString dv = digito.trimmed();
+        if (conta.size() > f.larguraConta || dv.size() > f.larguraDigito)
+            throw EnField(Caixa::CODIGOCEDENTE,
+                          FormatarTexto(TarvoSCedenteFormato, {QString(f.larguraConta, u'0') + u'-' + QString(f.larguraDigito, u'0')}));
+        return PreencherEsquerda(conta, f.larguraConta, u'0') + u'-' + PreencherEsquerda(dv, f.larguraDigito, u'0');
     }
     return QString();
 }
@@ -60,7 +67,7 @@ int TTarvoDMCaixaConta::BancoInformado() const
 {
     bool temEditor = false;
     const QString texto = TarvoTextoEditor(Form(), QStringLiteral("CODIGOBANCO"), &temEditor);
-    if (!temEditor) return Campo(QStringLiteral("CODIGOBANCO"))->AsInteger();
+    if (!temEditor) return Campo(Caixa::CODIGOBANCO)->AsInteger();
     bool ok = false;
     const int banco = texto.trimmed().toInt(&ok);
     return ok ? banco : 0;
@@ -77,16 +84,16 @@ void TTarvoDMCaixaConta::ConfigurarCampo(TnField* sender)
 {
     TnDMClientDataSet::ConfigurarCampo(sender);
     const int banco = BancoInformado();
-    EdEnabledField(QStringLiteral("NUMEROCONVENIO"), banco != 0);
-    EdEnabledField(QStringLiteral("CODIGOCEDENTE"), banco != 0);
-    EdEnabledField(QStringLiteral("NUMEROARQREM"), banco != 0);
+    EdEnabledField(Caixa::NUMEROCONVENIO, banco != 0);
+    EdEnabledField(Caixa::CODIGOCEDENTE, banco != 0);
+    EdEnabledField(Caixa::NUMEROARQREM, banco != 0);
     bool posto = false;
     if (banco > 0) {
         const QVariant v = PegarValorCampo(QStringLiteral("BANCO"), QStringLiteral("POSTOBENEFICIARIO"),
                                            TnCondicao(QStringLiteral("CODIGOBANCO = ?"), {banco}));
         posto = v.toString().trimmed() == QLatin1String("1");
     }
-    EdEnabledField(QStringLiteral("POSTOBENEFICIARIO"), posto);
+    EdEnabledField(Caixa::POSTOBENEFICIARIO, posto);
 }
 
 void TTarvoDMCaixaConta::nClientDataSetAfterOpen(TnClientDataSet& ds)
@@ -100,10 +107,10 @@ void TTarvoDMCaixaConta::nClientDataSetCODIGOCEDENTEEnter()
 {
     const auto estado = nClientDataSet->State();
     if (estado != TnDataSetState::Edit && estado != TnDataSetState::Insert) return;
-    const QString proposta = PropostaCodigoCedente(Campo(QStringLiteral("CODIGOBANCO"))->AsInteger(),
-                                                   Campo(QStringLiteral("NUMEROCONTA"))->AsLargeInt(),
-                                                   Campo(QStringLiteral("DIGITOCONTA"))->AsString());
-    if (!proposta.isNull()) Campo(QStringLiteral("CODIGOCEDENTE"))->SetValue(proposta);
+    const QString proposta = PropostaCodigoCedente(Campo(Caixa::CODIGOBANCO)->AsInteger(),
+                                                   Campo(Caixa::NUMEROCONTA)->AsLargeInt(),
+                                                   Campo(Caixa::DIGITOCONTA)->AsString());
+    if (!proposta.isNull()) Campo(Caixa::CODIGOCEDENTE)->SetValue(proposta);
 }
 
 void TTarvoDMCaixaConta::ValidarPlanoCaixa(int codigoConta)
@@ -125,16 +132,16 @@ void TTarvoDMCaixaConta::ValidarPlanoCaixa(int codigoConta)
 void TTarvoDMCaixaConta::ValidarDado()
 {
     TnDMClientDataSet::ValidarDado();
-    TnField* codigo = Campo(QStringLiteral("CODIGOCAIXACONTA"));
+    TnField* codigo = Campo(Caixa::CODIGOCAIXACONTA);
     if (!codigo->IsNull() && (codigo->AsInteger() < 1 || codigo->AsInteger() > 9999))
         throw EnField(codigo->FieldName(), TarvoSCodigoContaInvalido);
 
-    TnField* plano = Campo(QStringLiteral("CODIGOCAIXAPLANO"));
+    TnField* plano = Campo(Caixa::CODIGOCAIXAPLANO);
     if (!plano->IsNull()) ValidarPlanoCaixa(plano->AsInteger());
 
-    TnField* cedente = Campo(QStringLiteral("CODIGOCEDENTE"));
+    TnField* cedente = Campo(Caixa::CODIGOCEDENTE);
     if (!cedente->IsNull() && !cedente->AsString().isEmpty()) {
-        const QString erro = VerificarCodigoCedente(Campo(QStringLiteral("CODIGOBANCO"))->AsInteger(), cedente->AsString());
+        const QString erro = VerificarCodigoCedente(Campo(Caixa::CODIGOBANCO)->AsInteger(), cedente->AsString());
         if (!erro.isEmpty()) throw EnException(erro);
     }
 }

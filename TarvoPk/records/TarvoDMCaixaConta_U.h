@@ -19,6 +19,8 @@ inline const QString TarvoSCedenteCaixa104 = QStringLiteral(
 inline const QString TarvoSCedenteCaixa104Tamanho = QStringLiteral(
     "Código do Cedente inválido. Verifique o formato: SICOB = 000.00000000.0, SIGCB = 000000 ou SIGCB (nova faixa) = 0000000");
 inline const QString TarvoSCedenteBB = QStringLiteral("Código do Cedente inválido. Verifique o formato: 00000000-0");
+// The same refusal for the form of any bank: %s the form ("00000-0").
+inline const QString TarvoSCedenteFormato = QStringLiteral("Código do Cedente inválido. Verifique o formato: %s");
 
 class TTarvoDMCaixaConta : public TnDMClientDataSet {
 public:
@@ -40,7 +42,9 @@ public:
     bool CodigoCedenteAceita(QChar c) const { return m_aceitosCedente.contains(c); }
 
     // The beneficiary code of an account for a bank, or a null QString when
-    // the bank has no such form.
+    // the bank has no such form. An account number or digit longer than the
+    // bank's form is refused (field error on CODIGOCEDENTE with the form),
+    // never cut.
     static QString PropostaCodigoCedente(int banco, qint64 numeroConta, const QString& digito);
     // The message refusing a beneficiary code for a bank; empty when accepted.
     static QString VerificarCodigoCedente(int banco, const QString& codigo);

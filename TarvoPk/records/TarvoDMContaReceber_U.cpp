@@ -1,4 +1,6 @@
 #include "TarvoDMContaReceber_U.h"
+#include "TarvoCamposContaReceber.h"
+#include "TarvoCamposContaRecebida.h"
 #include "data/nConexao.h"
 #include "data/nDataModel.h"
 #include "registration/nDMPowerParam.h"
@@ -7,6 +9,9 @@
 #include "core/nTexto.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMContaReceber);
+
+namespace Receber = CamposContaReceber;
+namespace Recebida = CamposContaRecebida;
 
 void TTarvoDMContaReceber::DataModuleCreate()
 {
@@ -53,12 +58,12 @@ QString TTarvoDMContaReceber::ProximoNumeroDocumento(int codigoEscrit)
 
 bool TTarvoDMContaReceber::DMAutoIncrementarCheck(TnField* campo)
 {
-    if (!campo || campo->FieldName().compare(QStringLiteral("NUMERODCTOCR"), Qt::CaseInsensitive) != 0) return false;
+    if (!campo || campo->FieldName().compare(Receber::NUMERODCTOCR, Qt::CaseInsensitive) != 0) return false;
     // The framework's own check: a field numbered automatically, outside the
     // import.
     if (!campo->Definicao.AutoIncrementar || GetImportacao()) return false;
     if (GetFormInsercao()) {
-        TnField* escrit = Campo(QStringLiteral("CODIGOESCRIT"));
+        TnField* escrit = Campo(Receber::CODIGOESCRIT);
         if (!escrit->IsNull()) campo->SetValue(ProximoNumeroDocumento(escrit->AsInteger()));
     }
     return true;
@@ -78,9 +83,9 @@ void TTarvoDMContaReceber::nClientDataSetAfterInsert(TnClientDataSet& ds)
     if (!GetImportacao()) {
         LimitarDocumento(true);
         const int escrit = VarToIntDef(nDMDBXDataModel().ExternalVar(QStringLiteral("gCodigoEscrit")), 0);
-        if (escrit != 0) Campo(QStringLiteral("CODIGOESCRIT"))->SetValue(escrit);
+        if (escrit != 0) Campo(Receber::CODIGOESCRIT)->SetValue(escrit);
     }
-    DMAutoIncrementarCheck(Campo(QStringLiteral("NUMERODCTOCR")));
+    DMAutoIncrementarCheck(Campo(Receber::NUMERODCTOCR));
 }
 
 void TTarvoDMContaReceber::nClientDataSetBeforePost(TnClientDataSet& ds)
@@ -110,7 +115,7 @@ void TTarvoDMContaReceber::nClientDataSetAfterCancel(TnClientDataSet&)
 void TTarvoDMContaReceber::nClientDataSetFieldChange(TnClientDataSet& ds, TnField& field)
 {
     // What the user types into the document of a new record: digits only.
-    if (Form() && !m_filtrandoDocumento && field.FieldName().compare(QStringLiteral("NUMERODCTOCR"), Qt::CaseInsensitive) == 0
+    if (Form() && !m_filtrandoDocumento && field.FieldName().compare(Receber::NUMERODCTOCR, Qt::CaseInsensitive) == 0
         && m_documentoSomenteDigitos && !m_gravando) {
         const QString texto = field.AsString();
         QString aceito;
@@ -128,8 +133,8 @@ void TTarvoDMContaReceber::nClientDataSetFieldChange(TnClientDataSet& ds, TnFiel
         }
     }
     TnDMClientDataSet::nClientDataSetFieldChange(ds, field);
-    if (field.FieldName().compare(QStringLiteral("SERIENS"), Qt::CaseInsensitive) == 0
-        || field.FieldName().compare(QStringLiteral("NUMERONS"), Qt::CaseInsensitive) == 0)
+    if (field.FieldName().compare(Receber::SERIENS, Qt::CaseInsensitive) == 0
+        || field.FieldName().compare(Receber::NUMERONS, Qt::CaseInsensitive) == 0)
         GerenciarCampoCodigoConta();
 }
 
@@ -146,13 +151,67 @@ void TTarvoDMContaReceber::nClientDataSetAfterScroll(TnClientDataSet& ds)
 void TTarvoDMContaReceber::nClientDataSetBeforeDelete(TnClientDataSet& ds)
 {
     TnDMClientDataSet::nClientDataSetBeforeDelete(ds);
-    TnField* serie = Campo(QStringLiteral("SERIENS"));
-    TnField* numero = Campo(QStringLiteral("NUMERONS"));
-    if (serie->IsNull() || numero->IsNull()) return;
-    const QVariant cancelada = PegarValorCampo(QStringLiteral("SERVICONOTA"), QStringLiteral("CANCELADANS"),
-        TnCondicao(QStringLiteral("CODIGOESCRIT = ? AND NUMERONS = ? AND SERIENS = ?"),
-                   {Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger(), numero->AsInteger(), serie->AsString()}));
-    if (cancelada.toString().trimmed() != u"1") throw EnException(TarvoSContaReceberNotaNaoCancelada);
+    TnField* serie = Campo(Receber::SERIENS);
+    TnField* numero = Campo(Receber::NUMERONS);
+    const int escrit = Campo(Receber::CODIGOESCRIT)->AsInteger();
+    if (!serie->IsNull() && !numero->IsNull()) {
+        const QVariant cancelada = PegarValorCampo(QStringLiteral("SERVICONOTA"), QStringLiteral("CANCELADANS"),
+            TnCondicao(QStringLiteral("CODIGOESCRIT = ? AND NUMERONS = ? AND SERIENS = ?"),
+                       {escrit, numero->AsInteger(), serie->AsString()}));
+        if (cancelada.toString().trimmed() != u"1") throw EnException(TarvoSContaReceberNotaNaoCancelada);
+    }
+    // Told here already so the record stays in the grid; the saving
+    // transaction checks it again against what is stored then.
+    VerificarExclusaoComRecebimentos(escrit, Campo(Receber::NUMERODCTOCR)->AsString());
+}
+
+// ------------------------------------------------------- checks at save time
+
+void TTarvoDMContaReceber::VerificarExclusaoComRecebimentos(int codigoEscrit, const QString& numeroDcto)
+{
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral("select %1, %2 from %3 where %4 = ? and %5 = ? order by %1")
+            .arg(Recebida::SEQCR, Recebida::DATARCTOCR, Recebida::TABELA, Recebida::CODIGOESCRIT, Recebida::NUMERODCTOCR),
+        {codigoEscrit, numeroDcto});
+    QStringList recebimentos;
+    while (q.next())
+        recebimentos << QStringLiteral("seqüência %1 de %2").arg(q.value(0).toInt()).arg(FormatarData(q.value(1).toDate()));
+    q.finish();
+    if (!recebimentos.isEmpty())
+        throw EnException(FormatarTexto(TarvoSContaReceberComRecebimentos,
+                                        {numeroDcto, recebimentos.join(QStringLiteral(", "))}));
+}
+
+void TTarvoDMContaReceber::VerificarValorContaQuitada(int codigoEscrit, const QString& numeroDcto, const Decimal& valorNovo)
+{
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select %1, %2 from %3 where %4 = ? and %5 = ?")
+                                            .arg(Receber::STATUSCR, Receber::VALORCR, Receber::TABELA,
+                                                 Receber::CODIGOESCRIT, Receber::NUMERODCTOCR),
+                                        {codigoEscrit, numeroDcto});
+    const bool achou = q.next();
+    const int status = achou ? VarToIntDef(q.value(0), 0) : 0;
+    const Decimal valorGravado = achou ? Decimal::fromVariant(q.value(1), 2).round(2) : Decimal();
+    q.finish();
+    if (status == 3 && valorNovo.round(2) != valorGravado) throw EnField(Receber::VALORCR, TarvoSValorContaQuitada);
+}
+
+void TTarvoDMContaReceber::nDataSetProviderBeforeUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta,
+                                                              TnUpdateKind kind, bool& applied)
+{
+    TnDMClientDataSet::nDataSetProviderBeforeUpdateRecord(p, delta, kind, applied);
+    if (kind == TnUpdateKind::Insert) return;
+    // The stored row is the one of the original key.
+    auto original = [&](const QString& c) {
+        const QVariant v = delta.OldValue(c);
+        return v.isNull() ? delta.Value(c) : v;
+    };
+    const int escrit = VarToIntDef(original(Receber::CODIGOESCRIT), 0);
+    const QString documento = original(Receber::NUMERODCTOCR).toString();
+    if (kind == TnUpdateKind::Delete) {
+        VerificarExclusaoComRecebimentos(escrit, documento);
+    } else if (delta.Alterado(Receber::VALORCR)) {
+        VerificarValorContaQuitada(escrit, documento, delta.AsDecimal(Receber::VALORCR));
+    }
 }
 
 void TTarvoDMContaReceber::nDataSetProviderAfterUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind)
@@ -163,11 +222,11 @@ void TTarvoDMContaReceber::nDataSetProviderAfterUpdateRecord(TnDataSetProvider& 
     // postings data module there is nothing to generate.
     TnDMContabilizacaoDovra* ctb = PrepararIntegracaoCtb();
     if (!ctb) return;
-    CarregarParametrosIntegracao(*ctb, delta.AsInteger(QStringLiteral("CODIGOESCRIT")),
-                                 delta.AsString(QStringLiteral("NUMERODCTOCR")),
-                                 delta.AsInteger(QStringLiteral("CODIGOCLIENTE")),
-                                 delta.Value(QStringLiteral("DATAEMISSAOCR")).toDate(),
-                                 delta.AsDecimal(QStringLiteral("VALORCR")));
+    CarregarParametrosIntegracao(*ctb, delta.AsInteger(Receber::CODIGOESCRIT),
+                                 delta.AsString(Receber::NUMERODCTOCR),
+                                 delta.AsInteger(Receber::CODIGOCLIENTE),
+                                 delta.Value(Receber::DATAEMISSAOCR).toDate(),
+                                 delta.AsDecimal(Receber::VALORCR));
     ctb->FExibirExcessao = false;
     try {
         ctb->GerarContabilizacao();
@@ -184,7 +243,7 @@ void TTarvoDMContaReceber::MostrarCadastro()
 {
     if (!Form() || GetImportacao() || !PodeConfigurarVisual() || m_painelCadastro < 0) return;
     Form()->SetTextoPainelStatus(m_painelCadastro,
-                                 FormatarNomeDataCadastro(QStringLiteral("CODIGOUSUARIO"), QStringLiteral("DATAHORALCTO")));
+                                 FormatarNomeDataCadastro(Receber::CODIGOUSUARIO, Receber::DATAHORALCTO));
 }
 
 void TTarvoDMContaReceber::DepoisConfigurar(TnFormRegistro* form)
@@ -197,25 +256,25 @@ void TTarvoDMContaReceber::DepoisConfigurar(TnFormRegistro* form)
 
 void TTarvoDMContaReceber::GerenciarCampoCodigoConta()
 {
-    const bool daNota = !Campo(QStringLiteral("SERIENS"))->IsNull() && !Campo(QStringLiteral("NUMERONS"))->IsNull();
-    EdRequiredField(QStringLiteral("CODIGOCAIXAPLANO"), !daNota);
+    const bool daNota = !Campo(Receber::SERIENS)->IsNull() && !Campo(Receber::NUMERONS)->IsNull();
+    EdRequiredField(Receber::CODIGOCAIXAPLANO, !daNota);
 }
 
 void TTarvoDMContaReceber::ConfigurarCampo(TnField* sender)
 {
     TnDMClientDataSet::ConfigurarCampo(sender);
     if (!nClientDataSet->Active()) return;
-    TnField* serie = Campo(QStringLiteral("SERIENS"));
-    TnField* numero = Campo(QStringLiteral("NUMERONS"));
-    const bool quitado = Campo(QStringLiteral("STATUSCR"))->AsInteger() == 3;
+    TnField* serie = Campo(Receber::SERIENS);
+    TnField* numero = Campo(Receber::NUMERONS);
+    const bool quitado = Campo(Receber::STATUSCR)->AsInteger() == 3;
 
     if (!GetImportacao() && PodeConfigurarVisual()) {
         MostrarCadastro();
-        if (!sender) EdEnabledField(QStringLiteral("CODIGOCAIXAPLANO"), serie->IsNull() && numero->IsNull());
+        if (!sender) EdEnabledField(Receber::CODIGOCAIXAPLANO, serie->IsNull() && numero->IsNull());
     }
-    EdEnabledField(QStringLiteral("CODIGOCLIENTE"), !quitado && serie->IsNull());
-    EdEnabledField(QStringLiteral("DATAVCTOCR"), !quitado);
-    EdEnabledField(QStringLiteral("VALORCR"), !quitado);
+    EdEnabledField(Receber::CODIGOCLIENTE, !quitado && serie->IsNull());
+    EdEnabledField(Receber::DATAVCTOCR, !quitado);
+    EdEnabledField(Receber::VALORCR, !quitado);
 
     if (Form() && !m_botaoIntegracaoCriado) {
         Form()->CriarToolButton(QStringLiteral("Integração Contábil"), QStringLiteral("Integração Contábil"), 122,
@@ -233,33 +292,37 @@ void TTarvoDMContaReceber::ConfigurarAutoValor(TnField* sender)
 {
     TnDMClientDataSet::ConfigurarAutoValor(sender);
     if (nClientDataSet->State() == TnDataSetState::Insert || nClientDataSet->HouveAlteracoes()) {
-        Campo(QStringLiteral("DATAHORALCTO"))->SetValue(Now());
-        Campo(QStringLiteral("CODIGOUSUARIO"))->SetValue(nDMConexao().CodigoUsuario());
+        Campo(Receber::DATAHORALCTO)->SetValue(Now());
+        Campo(Receber::CODIGOUSUARIO)->SetValue(nDMConexao().CodigoUsuario());
     }
-    Campo(QStringLiteral("ORIGEMDADO"))->SetValue(OrigemDado());
+    Campo(Receber::ORIGEMDADO)->SetValue(OrigemDado());
 }
 
 void TTarvoDMContaReceber::ValidarDado()
 {
     TnDMClientDataSet::ValidarDado();
-    TnField* escrit = Campo(QStringLiteral("CODIGOESCRIT"));
-    TnField* documento = Campo(QStringLiteral("NUMERODCTOCR"));
+    TnField* escrit = Campo(Receber::CODIGOESCRIT);
+    TnField* documento = Campo(Receber::NUMERODCTOCR);
     if (nClientDataSet->State() == TnDataSetState::Insert
-        && PegarTemRegistro(QStringLiteral("CONTARECEBER"),
+        && PegarTemRegistro(Receber::TABELA,
                             TnCondicao(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ?"),
                                        {escrit->AsInteger(), documento->AsString()})))
         throw EnException(TarvoSDocumentoContaReceberExiste);
+    TnField* valor = Campo(Receber::VALORCR);
+    if (nClientDataSet->State() == TnDataSetState::Edit
+        && Decimal::fromVariant(valor->OldValue(), 2).round(2) != valor->AsDecimal())
+        VerificarValorContaQuitada(escrit->AsInteger(), documento->AsString(), valor->AsDecimal());
 
-    TnField* emissao = Campo(QStringLiteral("DATAEMISSAOCR"));
-    TnField* vencimento = Campo(QStringLiteral("DATAVCTOCR"));
+    TnField* emissao = Campo(Receber::DATAEMISSAOCR);
+    TnField* vencimento = Campo(Receber::DATAVCTOCR);
     if (!emissao->IsNull() && !vencimento->IsNull() && vencimento->AsDate() < emissao->AsDate())
-        throw EnField(QStringLiteral("DATAVCTOCR"), SorviSDataVctoMenorEmissao);
+        throw EnField(Receber::DATAVCTOCR, SorviSDataVctoMenorEmissao);
 
-    TnField* plano = Campo(QStringLiteral("CODIGOCAIXAPLANO"));
+    TnField* plano = Campo(Receber::CODIGOCAIXAPLANO);
     if (!plano->IsNull()
         && VarToIntDef(PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("TIPOCONTA"),
                                        TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {plano->AsInteger()})), 0) == 1)
-        throw EnField(QStringLiteral("CODIGOCAIXAPLANO"), SorviSPlanoCaixaSintetico);
+        throw EnField(Receber::CODIGOCAIXAPLANO, SorviSPlanoCaixaSintetico);
 }
 
 // ----------------------------------------------------------------- accounting
@@ -284,8 +347,8 @@ TnDMContabilizacaoDovra* TTarvoDMContaReceber::PrepararIntegracaoCtb()
     ctb->FGeraContabilizacao = gcContaReceber;
     TnpqPowerParam& p = ctb->npqPowerParam;
     p.AddParam(QStringLiteral("pNumeroDcto"), TnTipoParam::String, QStringLiteral("Documento"))
-        .SetValue(Campo(QStringLiteral("NUMERODCTOCR"))->AsString());
-    p.AddParam(QStringLiteral("pCodigoCliente"), TnTipoParam::Integer).SetValue(Campo(QStringLiteral("CODIGOCLIENTE"))->Value());
+        .SetValue(Campo(Receber::NUMERODCTOCR)->AsString());
+    p.AddParam(QStringLiteral("pCodigoCliente"), TnTipoParam::Integer).SetValue(Campo(Receber::CODIGOCLIENTE)->Value());
     return ctb;
 }
 
@@ -303,16 +366,16 @@ void TTarvoDMContaReceber::CarregarParametrosIntegracao(TnDMContabilizacaoDovra&
 void TTarvoDMContaReceber::AbrirIntegracaoContabil()
 {
     if (!nClientDataSet->Active() || nClientDataSet->IsEmpty()) return;
-    if (Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger() == 0) return;
+    if (Campo(Receber::CODIGOESCRIT)->AsInteger() == 0) return;
     TnDMContabilizacaoDovra* ctb = PrepararIntegracaoCtb();
     if (!ctb) throw EnException(QStringLiteral("A integração contábil não está disponível: a classe %1 não está "
                                                "registrada (carregue a biblioteca do módulo de transações).")
                                     .arg(ClasseDMIntegracaoCtb()));
-    CarregarParametrosIntegracao(*ctb, Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger(),
-                                 Campo(QStringLiteral("NUMERODCTOCR"))->AsString(),
-                                 Campo(QStringLiteral("CODIGOCLIENTE"))->AsInteger(),
-                                 Campo(QStringLiteral("DATAEMISSAOCR"))->AsDate(),
-                                 Campo(QStringLiteral("VALORCR"))->AsDecimal());
+    CarregarParametrosIntegracao(*ctb, Campo(Receber::CODIGOESCRIT)->AsInteger(),
+                                 Campo(Receber::NUMERODCTOCR)->AsString(),
+                                 Campo(Receber::CODIGOCLIENTE)->AsInteger(),
+                                 Campo(Receber::DATAEMISSAOCR)->AsDate(),
+                                 Campo(Receber::VALORCR)->AsDecimal());
     ctb->CarregarContabilizacao();
     if (Form()) nMostrarFormModal(ctb);
 }

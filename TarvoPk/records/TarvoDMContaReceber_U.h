@@ -13,6 +13,12 @@ inline const QString TarvoSDocumentoContaReceberExiste =
     QStringLiteral("Já existe um lançamento com o número do documento informado!");
 inline const QString TarvoSContaReceberNotaNaoCancelada = QStringLiteral(
     "O conta a receber não pode ser excluído pois está associado a uma nota fiscal não cancelada.");
+// A receivable with receipts is not deleted: %s the document, %s its receipts
+// ("seqüência 1 de 05/03/2024, seqüência 2 de 10/03/2024").
+inline const QString TarvoSContaReceberComRecebimentos = QStringLiteral(
+    "A conta a receber %s não pode ser excluída pois possui recebimentos: %s. Exclua os recebimentos antes.");
+inline const QString TarvoSValorContaQuitada =
+    QStringLiteral("A conta a receber está quitada: o seu valor não pode ser alterado.");
 // Texts of the framework's checks used by the validation.
 inline const QString SorviSDataVctoMenorEmissao =
     QStringLiteral("A data de vencimento não pode ser anterior à data de emissão.");
@@ -49,12 +55,21 @@ public:
     void nClientDataSetBeforeDelete(TnClientDataSet& ds) override;
     void nClientDataSetAfterScroll(TnClientDataSet& ds) override;
     void nClientDataSetFieldChange(TnClientDataSet& ds, TnField& field) override;
+    // Checks against the stored receivable, inside the saving transaction:
+    // a settled receivable keeps its value, one with receipts is not deleted.
+    void nDataSetProviderBeforeUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind,
+                                            bool& applied) override;
     void nDataSetProviderAfterUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind) override;
 
     // ---- operations
     // Next document number of the office: the greatest numeric document
     // (those below "A") plus one, "1" when there is none.
     static QString ProximoNumeroDocumento(int codigoEscrit);
+    // Refuses deleting a receivable that has receipts, naming them by
+    // sequence and date (read from the database).
+    static void VerificarExclusaoComRecebimentos(int codigoEscrit, const QString& numeroDcto);
+    // Refuses a new value for a receivable stored as settled (STATUSCR 3).
+    static void VerificarValorContaQuitada(int codigoEscrit, const QString& numeroDcto, const Decimal& valorNovo);
     // Characters the document number accepts now (a new record typed by the
     // user takes digits only).
     bool DocumentoAceita(QChar c) const;

@@ -1,4 +1,7 @@
 #include "TarvoDMContaRecebida_U.h"
+#include "TarvoCamposCaixaConta.h"
+#include "TarvoCamposContaReceber.h"
+#include "TarvoCamposContaRecebida.h"
 #include "TarvoEventosCampo.h"
 #include "transacoes/TarvoIntegracaoDovra.h"
 #include "data/nConexao.h"
@@ -13,6 +16,10 @@
 
 N_REGISTRAR_CLASSE(TTarvoDMContaRecebida);
 N_REGISTRAR_CLASSE(TTarvoDMContaRecebidaTransacao);
+
+namespace Receber = CamposContaReceber;
+namespace Recebida = CamposContaRecebida;
+namespace Caixa = CamposCaixaConta;
 
 namespace {
 
@@ -41,30 +48,42 @@ const QString kSqlStatus = QStringLiteral(
     "update CONTARECEBER set STATUSCR = :pStatusCR  where CODIGOESCRIT = :pCodigoEscrit and NUMERODCTOCR = :pNumeroDctoCR ");
 
 const QString kPlanos[] = {
-    QStringLiteral("CODIGOCAIXAPLANOCR"), QStringLiteral("CODIGOCAIXAPLANOCRMULTA"),
-    QStringLiteral("CODIGOCAIXAPLANOCRJURO"), QStringLiteral("CODIGOCAIXAPLANOCRDCTO"),
-    QStringLiteral("CODIGOCAIXAPLANOTARIFA"),
+    Recebida::CODIGOCAIXAPLANOCR, Recebida::CODIGOCAIXAPLANOCRMULTA,
+    Recebida::CODIGOCAIXAPLANOCRJURO, Recebida::CODIGOCAIXAPLANOCRDCTO,
+    Recebida::CODIGOCAIXAPLANOTARIFA,
 };
 
 // Amount columns and the plan column each one requires.
-struct TValorPlano { const char* valor; const char* plano; };
-constexpr TValorPlano kValoresPlanos[] = {
-    {"MULTARCTOCR", "CODIGOCAIXAPLANOCRMULTA"},
-    {"JURORCTOCR", "CODIGOCAIXAPLANOCRJURO"},
-    {"VALORTARIFA", "CODIGOCAIXAPLANOTARIFA"},
-    {"DESCONTORCTOCR", "CODIGOCAIXAPLANOCRDCTO"},
+struct TValorPlano { const QString& valor; const QString& plano; };
+const TValorPlano kValoresPlanos[] = {
+    {Recebida::MULTARCTOCR, Recebida::CODIGOCAIXAPLANOCRMULTA},
+    {Recebida::JURORCTOCR, Recebida::CODIGOCAIXAPLANOCRJURO},
+    {Recebida::VALORTARIFA, Recebida::CODIGOCAIXAPLANOTARIFA},
+    {Recebida::DESCONTORCTOCR, Recebida::CODIGOCAIXAPLANOCRDCTO},
+};
+
+// Columns of a receipt read back from the table (TTarvoDMContaRecebida::LerRecebimento).
+const QString* const kColunasRecebimento[] = {
+    &Recebida::CODIGOESCRIT, &Recebida::NUMERODCTOCR, &Recebida::SEQCR, &Recebida::DATARCTOCR,
+    &Recebida::VALORRCTOCR, &Recebida::MULTARCTOCR, &Recebida::JURORCTOCR, &Recebida::DESCONTORCTOCR,
+    &Recebida::VALORTARIFA, &Recebida::OBSERVRCTO, &Recebida::CODIGOCAIXACONTA, &Recebida::CODIGOCAIXAPLANOCR,
+    &Recebida::CODIGOCAIXAPLANOCRMULTA, &Recebida::CODIGOCAIXAPLANOCRJURO, &Recebida::CODIGOCAIXAPLANOCRDCTO,
+    &Recebida::CODIGOCAIXAPLANOTARIFA, &Recebida::VALORDEVOLVER, &Recebida::CODIGOSERVICOESCRITDEV,
+    &Recebida::DATADEVVALOR,
 };
 
 bool ehNulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 TnCondicao condContaReceber(int escrit, const QString& dcto)
 {
-    return TnCondicao(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ?"), {escrit, dcto});
+    return TnCondicao(QStringLiteral("%1 = ? and %2 = ?").arg(Receber::CODIGOESCRIT, Receber::NUMERODCTOCR), {escrit, dcto});
 }
 
 TnCondicao condRecebimento(int escrit, const QString& dcto, int seq)
 {
-    return TnCondicao(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ? and SEQCR = ?"), {escrit, dcto, seq});
+    return TnCondicao(QStringLiteral("%1 = ? and %2 = ? and %3 = ?")
+                          .arg(Recebida::CODIGOESCRIT, Recebida::NUMERODCTOCR, Recebida::SEQCR),
+                      {escrit, dcto, seq});
 }
 
 bool editando(const TnClientDataSet* ds)
@@ -135,10 +154,57 @@ Decimal TTarvoDMContaRecebida::SomaValorRecebido(int codigoEscrit, const QString
     return soma;
 }
 
+Decimal TTarvoDMContaRecebida::SomaOutrosRecebimentos(int codigoEscrit, const QString& numeroDcto, int seq)
+{
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral("select sum(%1), sum(%2) from %3 where %4 = ? and %5 = ? and %6 <> ?")
+            .arg(Recebida::VALORRCTOCR, Recebida::DESCONTORCTOCR, Recebida::TABELA, Recebida::CODIGOESCRIT,
+                 Recebida::NUMERODCTOCR, Recebida::SEQCR),
+        {codigoEscrit, numeroDcto, seq});
+    Decimal soma;
+    if (q.next()) soma = Decimal::fromVariant(q.value(0), 2).round(2) + Decimal::fromVariant(q.value(1), 2).round(2);
+    q.finish();
+    return soma;
+}
+
+void TTarvoDMContaRecebida::VerificarDescontoAberto(int codigoEscrit, const QString& numeroDcto, int seq,
+                                                    const Decimal& valor, const Decimal& desconto)
+{
+    const Decimal valorCR = Decimal::fromVariant(
+        PegarValorCampo(Receber::TABELA, Receber::VALORCR, condContaReceber(codigoEscrit, numeroDcto)), 2);
+    const Decimal aberto = RoundValor(valorCR - SomaOutrosRecebimentos(codigoEscrit, numeroDcto, seq), 2);
+    if (RoundValor(valor + desconto, 2) > aberto) throw EnField(Recebida::DESCONTORCTOCR, TarvoSDescontoMaiorAberto);
+}
+
+QVariantMap TTarvoDMContaRecebida::LerRecebimento(int codigoEscrit, const QString& numeroDcto, int seq)
+{
+    QStringList colunas;
+    for (const QString* c : kColunasRecebimento) colunas << *c;
+    const TnCondicao onde = condRecebimento(codigoEscrit, numeroDcto, seq);
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral("select %1 from %2 where %3").arg(colunas.join(QStringLiteral(", ")), Recebida::TABELA, onde.Sql),
+        onde.Valores);
+    QVariantMap linha;
+    if (q.next()) {
+        static const QStringList decimais{Recebida::VALORRCTOCR, Recebida::MULTARCTOCR, Recebida::JURORCTOCR,
+                                          Recebida::DESCONTORCTOCR, Recebida::VALORTARIFA, Recebida::VALORDEVOLVER};
+        static const QStringList datas{Recebida::DATARCTOCR, Recebida::DATADEVVALOR};
+        for (int i = 0; i < colunas.size(); ++i) {
+            QVariant v = q.value(i);
+            if (ehNulo(v)) v = QVariant();
+            else if (decimais.contains(colunas[i])) v = QVariant::fromValue(Decimal::fromVariant(v, 2).round(2));
+            else if (datas.contains(colunas[i])) v = v.toDate();
+            linha.insert(colunas[i], v);
+        }
+    }
+    q.finish();
+    return linha;
+}
+
 bool TTarvoDMContaRecebida::ContaDeNotaFiscal(int codigoEscrit, const QString& numeroDcto)
 {
     try {
-        const QVariantList v = comoLista(PegarValorCampo(QStringLiteral("CONTARECEBER"), QStringLiteral("SERIENS, NUMERONS"),
+        const QVariantList v = comoLista(PegarValorCampo(Receber::TABELA, QStringLiteral("SERIENS, NUMERONS"),
                                                          condContaReceber(codigoEscrit, numeroDcto)), 2);
         return !ehNulo(v[0]) && !ehNulo(v[1]);
     } catch (const EnException&) {
@@ -200,7 +266,7 @@ void TTarvoDMContaRecebida::GerarPrincAction(TnActionList& lista, const TnHandle
 
 // ------------------------------------------------------------------ kept queries
 
-bool TTarvoDMContaRecebida::PosicionarContaReceber(int codigoEscrit, const QString& numeroDcto)
+bool TTarvoDMContaRecebida::PosicionarContaReceber(int codigoEscrit, const QString& numeroDcto, bool reler)
 {
     const QVariantMap valores{{QStringLiteral("pCodigoEscrit"), codigoEscrit},
                               {QStringLiteral("pNumeroDctoCR"), numeroDcto}};
@@ -208,9 +274,9 @@ bool TTarvoDMContaRecebida::PosicionarContaReceber(int codigoEscrit, const QStri
         curContaReceber = nDMSQLDataSet().ExecutarSQL(kSqlContaReceber, valores);
     } else {
         const bool mesma = !curContaReceber->IsEmpty()
-            && curContaReceber->FieldByName(QStringLiteral("CODIGOESCRIT"))->AsInteger() == codigoEscrit
-            && curContaReceber->FieldByName(QStringLiteral("NUMERODCTOCR"))->AsString() == numeroDcto;
-        if (!mesma) {
+            && curContaReceber->FieldByName(Receber::CODIGOESCRIT)->AsInteger() == codigoEscrit
+            && curContaReceber->FieldByName(Receber::NUMERODCTOCR)->AsString() == numeroDcto;
+        if (reler || !mesma) {
             curContaReceber->Params = valores;
             nDMSQLDataSet().RefreshSQL(curContaReceber);
         }
@@ -238,9 +304,9 @@ void TTarvoDMContaRecebida::nClientDataSetAfterInsert(TnClientDataSet& ds)
 {
     TnDMClientDataSet::nClientDataSetAfterInsert(ds);
     if (GetImportacao()) return;
-    Campo(QStringLiteral("DATARCTOCR"))->SetValue(Date());
+    Campo(Recebida::DATARCTOCR)->SetValue(Date());
     const int escrit = VarToIntDef(nDMDBXDataModel().ExternalVar(QStringLiteral("gCodigoEscrit")), 0);
-    if (escrit != 0 && ds.RecordCount() > 0) Campo(QStringLiteral("CODIGOESCRIT"))->SetValue(escrit);
+    if (escrit != 0 && ds.RecordCount() > 0) Campo(Recebida::CODIGOESCRIT)->SetValue(escrit);
     LerConfiguracaoEscritorio(escrit);
 }
 
@@ -249,25 +315,25 @@ void TTarvoDMContaRecebida::nClientDataSetAfterInsert(TnClientDataSet& ds)
 void TTarvoDMContaRecebida::nClientDataSetNUMERODCTOCRExit()
 {
     if (!editando(nClientDataSet)) return;
-    TnField* dcto = Campo(QStringLiteral("NUMERODCTOCR"));
+    TnField* dcto = Campo(Recebida::NUMERODCTOCR);
     if (dcto->IsNull() || dcto->AsString().trimmed().isEmpty()) throw EnField(dcto->FieldName(), TarvoSDocumentoVazio);
-    const int escrit = Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger();
+    const int escrit = Campo(Recebida::CODIGOESCRIT)->AsInteger();
     const QString numero = dcto->AsString();
 
     FSomaValor = SomaValorRecebido(escrit, numero);
-    FValorConta = PosicionarContaReceber(escrit, numero)
-        ? curContaReceber->FieldByName(QStringLiteral("VALORCR"))->Value() : QVariant();
+    FValorConta = PosicionarContaReceber(escrit, numero, true)
+        ? curContaReceber->FieldByName(Receber::VALORCR)->Value() : QVariant();
     const Decimal valorConta = Decimal::fromVariant(FValorConta, 2);
     Decimal aReceber = valorConta - FSomaValor;
     if (aReceber.sign() < 0) aReceber = Decimal();
-    TnField* valor = Campo(QStringLiteral("VALORRCTOCR"));
+    TnField* valor = Campo(Recebida::VALORRCTOCR);
     valor->SetAsDecimal(aReceber);
     if (valor->AsDecimal().sign() <= 0 && nClientDataSet->State() == TnDataSetState::Insert)
         throw EnField(dcto->FieldName(), TarvoSContaJaPaga);
 
-    TnField* caixaConta = Campo(QStringLiteral("CODIGOCAIXACONTA"));
+    TnField* caixaConta = Campo(Recebida::CODIGOCAIXACONTA);
     caixaConta->Clear();
-    const QVariantList cr = comoLista(PegarValorCampo(QStringLiteral("CONTARECEBER"),
+    const QVariantList cr = comoLista(PegarValorCampo(Receber::TABELA,
                                                       QStringLiteral("CODIGOCLIENTE, DATAVCTOCR, CODIGOCAIXACONTA"),
                                                       condContaReceber(escrit, numero)), 3);
     if (!ehNulo(cr[2])) {
@@ -278,21 +344,21 @@ void TTarvoDMContaRecebida::nClientDataSetNUMERODCTOCRExit()
                                                              {escrit, cr[0]}));
         if (!ehNulo(contrato)) caixaConta->SetValue(contrato);
     }
-    if (!ehNulo(cr[1])) Campo(QStringLiteral("DATARCTOCR"))->SetValue(cr[1]);
+    if (!ehNulo(cr[1])) Campo(Recebida::DATARCTOCR)->SetValue(cr[1]);
 
     // The defaults of the receipt's own office.
     LerConfiguracaoEscritorio(escrit);
     if (FUsaIntegracao) {
-        Campo(QStringLiteral("CODIGOCAIXAPLANOCRJURO"))->SetValue(integerOuNulo(FPlanoJuroPadrao));
-        Campo(QStringLiteral("CODIGOCAIXAPLANOCRMULTA"))->SetValue(integerOuNulo(FPlanoMultaPadrao));
-        Campo(QStringLiteral("CODIGOCAIXAPLANOCRDCTO"))->SetValue(integerOuNulo(FPlanoDescontoPadrao));
-        Campo(QStringLiteral("CODIGOCAIXAPLANOTARIFA"))->SetValue(integerOuNulo(FPlanoTarifaPadrao));
+        Campo(Recebida::CODIGOCAIXAPLANOCRJURO)->SetValue(integerOuNulo(FPlanoJuroPadrao));
+        Campo(Recebida::CODIGOCAIXAPLANOCRMULTA)->SetValue(integerOuNulo(FPlanoMultaPadrao));
+        Campo(Recebida::CODIGOCAIXAPLANOCRDCTO)->SetValue(integerOuNulo(FPlanoDescontoPadrao));
+        Campo(Recebida::CODIGOCAIXAPLANOTARIFA)->SetValue(integerOuNulo(FPlanoTarifaPadrao));
     }
     // The value's plan account is asked for typed receivables of an office
     // that integrates receipts (the same rule as the field rules).
     const bool exige = FUsaIntegracao && !ContaDeNotaFiscal(escrit, numero);
-    EdEnabledField(QStringLiteral("CODIGOCAIXAPLANOCR"), exige);
-    EdRequiredField(QStringLiteral("CODIGOCAIXAPLANOCR"), exige);
+    EdEnabledField(Recebida::CODIGOCAIXAPLANOCR, exige);
+    EdRequiredField(Recebida::CODIGOCAIXAPLANOCR, exige);
 }
 
 // ------------------------------------------------------------------ value (C)
@@ -300,42 +366,39 @@ void TTarvoDMContaRecebida::nClientDataSetNUMERODCTOCRExit()
 void TTarvoDMContaRecebida::nClientDataSetVALORRCTOCRExit()
 {
     if (!editando(nClientDataSet)) return;
-    const int escrit = Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger();
-    const QString numero = Campo(QStringLiteral("NUMERODCTOCR"))->AsString();
-    TnField* valor = Campo(QStringLiteral("VALORRCTOCR"));
+    const int escrit = Campo(Recebida::CODIGOESCRIT)->AsInteger();
+    const QString numero = Campo(Recebida::NUMERODCTOCR)->AsString();
+    TnField* valor = Campo(Recebida::VALORRCTOCR);
 
-    // What the other receipts already settled: the stored sums, less this
-    // receipt's own stored value and discount while it is edited.
-    Decimal soma = SomaValorRecebido(escrit, numero);
-    if (nClientDataSet->State() == TnDataSetState::Edit) {
-        soma -= Decimal::fromVariant(valor->OldValue(), 2);
-        soma -= Decimal::fromVariant(Campo(QStringLiteral("DESCONTORCTOCR"))->OldValue(), 2);
-    }
+    // What the other receipts already settled: the stored sums without this
+    // receipt's own stored value and discount.
+    const Decimal soma = SomaOutrosRecebimentos(escrit, numero, Campo(Recebida::SEQCR)->AsInteger());
     FSomaValor = soma;
     const Decimal recebido = valor->AsDecimal() + soma;
-    const Decimal valorCR = Decimal::fromVariant(
-        PegarValorCampo(QStringLiteral("CONTARECEBER"), QStringLiteral("VALORCR"), condContaReceber(escrit, numero)), 2);
+    // The receivable of the document as it is now: the discount below is
+    // proposed from it, whatever document was chosen before on this form.
+    FValorConta = PegarValorCampo(Receber::TABELA, Receber::VALORCR, condContaReceber(escrit, numero));
+    const Decimal valorCR = Decimal::fromVariant(FValorConta, 2);
     FValorDev = RoundValor(valorCR - recebido, 2);
     const Decimal valorDev = FValorDev;
 
     const bool credito = valorDev.sign() < 0;
-    EdEnabledField(QStringLiteral("DATADEVVALOR"), credito);
-    EdRequiredField(QStringLiteral("DATADEVVALOR"), credito);
-    EdEnabledField(QStringLiteral("CODIGOSERVICOESCRITDEV"), credito);
-    EdRequiredField(QStringLiteral("CODIGOSERVICOESCRITDEV"), credito);
+    EdEnabledField(Recebida::DATADEVVALOR, credito);
+    EdRequiredField(Recebida::DATADEVVALOR, credito);
+    EdEnabledField(Recebida::CODIGOSERVICOESCRITDEV, credito);
+    EdRequiredField(Recebida::CODIGOSERVICOESCRITDEV, credito);
     if (!credito) {
-        Campo(QStringLiteral("DATADEVVALOR"))->Clear();
-        Campo(QStringLiteral("CODIGOSERVICOESCRITDEV"))->Clear();
-        Campo(QStringLiteral("VALORDEVOLVER"))->SetAsDecimal(Decimal());
+        Campo(Recebida::DATADEVVALOR)->Clear();
+        Campo(Recebida::CODIGOSERVICOESCRITDEV)->Clear();
+        Campo(Recebida::VALORDEVOLVER)->SetAsDecimal(Decimal());
     } else {
-        Campo(QStringLiteral("VALORDEVOLVER"))->SetAsDecimal(-valorDev);
-        if (Campo(QStringLiteral("DATADEVVALOR"))->IsNull())
-            Campo(QStringLiteral("DATADEVVALOR"))->SetValue(Campo(QStringLiteral("DATARCTOCR"))->Value());
+        Campo(Recebida::VALORDEVOLVER)->SetAsDecimal(-valorDev);
+        if (Campo(Recebida::DATADEVVALOR)->IsNull())
+            Campo(Recebida::DATADEVVALOR)->SetValue(Campo(Recebida::DATARCTOCR)->Value());
     }
     FRecalcularSomaValorRcdo = false;
 
-    const Decimal valorConta = Decimal::fromVariant(FValorConta, 2);
-    if (recebido < valorConta) Campo(QStringLiteral("DESCONTORCTOCR"))->SetAsDecimal(valorConta - recebido);
+    if (recebido < valorCR) Campo(Recebida::DESCONTORCTOCR)->SetAsDecimal(valorCR - recebido);
 }
 
 // ------------------------------------------------------------------ receipt date (J)
@@ -343,7 +406,7 @@ void TTarvoDMContaRecebida::nClientDataSetVALORRCTOCRExit()
 void TTarvoDMContaRecebida::nClientDataSetDATARCTOCRExit()
 {
     if (!editando(nClientDataSet) || nClientDataSet->MasterSource()) return;
-    TnField* data = Campo(QStringLiteral("DATARCTOCR"));
+    TnField* data = Campo(Recebida::DATARCTOCR);
     if (data->IsNull()) return;
     TnSelecao& sel = nDMConexao().Selecao();
     const TnParamSelecao* ini = sel.FindParam(QStringLiteral("DATARCTOCR_MAIORIGUAL"));
@@ -359,7 +422,7 @@ void TTarvoDMContaRecebida::nClientDataSetDATARCTOCRExit()
 void TTarvoDMContaRecebida::nClientDataSetFieldChange(TnClientDataSet& ds, TnField& field)
 {
     const QString nome = field.FieldName().toUpper();
-    if (nome == QLatin1String("VALORRCTOCR")) FRecalcularSomaValorRcdo = true;
+    if (nome == Recebida::VALORRCTOCR) FRecalcularSomaValorRcdo = true;
     TnDMClientDataSet::nClientDataSetFieldChange(ds, field);
 }
 
@@ -367,40 +430,40 @@ void TTarvoDMContaRecebida::ConfigurarCampo(TnField* sender)
 {
     TnDMClientDataSet::ConfigurarCampo(sender);
     const QString nome = sender ? sender->FieldName().toUpper() : QString();
-    auto para = [&](const char* campo) { return !sender || nome == QLatin1String(campo); };
+    auto para = [&](const QString& campo) { return !sender || nome == campo; };
 
     // The office's integration and the receivable's invoice decide the plan
     // columns; read them when a field they depend on changed.
-    static const QStringList dependentes{QStringLiteral("CODIGOESCRIT"), QStringLiteral("NUMERODCTOCR"),
-                                         QStringLiteral("VALORRCTOCR"), QStringLiteral("MULTARCTOCR"),
-                                         QStringLiteral("JURORCTOCR"), QStringLiteral("VALORTARIFA"),
-                                         QStringLiteral("DESCONTORCTOCR")};
+    static const QStringList dependentes{Recebida::CODIGOESCRIT, Recebida::NUMERODCTOCR,
+                                         Recebida::VALORRCTOCR, Recebida::MULTARCTOCR,
+                                         Recebida::JURORCTOCR, Recebida::VALORTARIFA,
+                                         Recebida::DESCONTORCTOCR};
     bool nota = false;
     const bool ler = !sender || dependentes.contains(nome);
     if (ler && nClientDataSet->Active()) {
-        TnField* escrit = Campo(QStringLiteral("CODIGOESCRIT"));
-        TnField* dcto = Campo(QStringLiteral("NUMERODCTOCR"));
+        TnField* escrit = Campo(Recebida::CODIGOESCRIT);
+        TnField* dcto = Campo(Recebida::NUMERODCTOCR);
         if (!escrit->IsNull() || !dcto->IsNull()) nota = ContaDeNotaFiscal(escrit->AsInteger(), dcto->AsString());
         if (!escrit->IsNull()) FUsaIntegracao = EscritorioIntegraRecebimento(escrit->AsInteger());
     }
 
     if (!GetImportacao() && PodeConfigurarVisual() && Form() && FPainelStatusUsuario >= 0)
         Form()->SetTextoPainelStatus(FPainelStatusUsuario,
-                                     FormatarNomeDataCadastro(QStringLiteral("CODIGOUSUARIO"), QStringLiteral("DATAHORALCTO")));
+                                     FormatarNomeDataCadastro(Recebida::CODIGOUSUARIO, Recebida::DATAHORALCTO));
 
-    if (para("DATADEVVALOR"))
-        EdEnabledField(QStringLiteral("DATADEVVALOR"), !Campo(QStringLiteral("DATADEVVALOR"))->IsNull());
-    if (para("CODIGOSERVICOESCRITDEV"))
-        EdEnabledField(QStringLiteral("CODIGOSERVICOESCRITDEV"), !Campo(QStringLiteral("CODIGOSERVICOESCRITDEV"))->IsNull());
-    if (para("VALORRCTOCR") && ler) {
-        EdEnabledField(QStringLiteral("CODIGOCAIXAPLANOCR"), FUsaIntegracao && !nota);
-        EdRequiredField(QStringLiteral("CODIGOCAIXAPLANOCR"), FUsaIntegracao && !nota);
+    if (para(Recebida::DATADEVVALOR))
+        EdEnabledField(Recebida::DATADEVVALOR, !Campo(Recebida::DATADEVVALOR)->IsNull());
+    if (para(Recebida::CODIGOSERVICOESCRITDEV))
+        EdEnabledField(Recebida::CODIGOSERVICOESCRITDEV, !Campo(Recebida::CODIGOSERVICOESCRITDEV)->IsNull());
+    if (para(Recebida::VALORRCTOCR) && ler) {
+        EdEnabledField(Recebida::CODIGOCAIXAPLANOCR, FUsaIntegracao && !nota);
+        EdRequiredField(Recebida::CODIGOCAIXAPLANOCR, FUsaIntegracao && !nota);
     }
     for (const auto& vp : kValoresPlanos) {
         if (!para(vp.valor)) continue;
-        const bool exige = !Campo(QString::fromLatin1(vp.valor))->AsDecimal().isZero() && FUsaIntegracao;
-        EdEnabledField(QString::fromLatin1(vp.plano), exige);
-        EdRequiredField(QString::fromLatin1(vp.plano), exige);
+        const bool exige = !Campo(vp.valor)->AsDecimal().isZero() && FUsaIntegracao;
+        EdEnabledField(vp.plano, exige);
+        EdRequiredField(vp.plano, exige);
     }
     if (!sender) ConfigurarAutoRequerido(nullptr);
     InserirValores();
@@ -409,15 +472,15 @@ void TTarvoDMContaRecebida::ConfigurarCampo(TnField* sender)
 void TTarvoDMContaRecebida::ConfigurarAutoRequerido(TnField* sender)
 {
     const QString nome = sender ? sender->FieldName().toUpper() : QString();
-    if (!sender || nome == QLatin1String("DATADEVVALOR"))
-        EdRequiredField(QStringLiteral("DATADEVVALOR"), !Campo(QStringLiteral("DATADEVVALOR"))->IsNull());
-    if (!sender || nome == QLatin1String("CODIGOSERVICOESCRITDEV")) {
-        TnField* servico = Campo(QStringLiteral("CODIGOSERVICOESCRITDEV"));
+    if (!sender || nome == Recebida::DATADEVVALOR)
+        EdRequiredField(Recebida::DATADEVVALOR, !Campo(Recebida::DATADEVVALOR)->IsNull());
+    if (!sender || nome == Recebida::CODIGOSERVICOESCRITDEV) {
+        TnField* servico = Campo(Recebida::CODIGOSERVICOESCRITDEV);
         if (!editando(nClientDataSet)) {
             EdRequiredField(servico->FieldName(), !servico->IsNull());
         } else if (FRecalcularSomaValorRcdo) {
             EdRequiredField(servico->FieldName(),
-                            !(servico->IsNull() && Campo(QStringLiteral("VALORDEVOLVER"))->AsDecimal().isZero()));
+                            !(servico->IsNull() && Campo(Recebida::VALORDEVOLVER)->AsDecimal().isZero()));
         }
     }
 }
@@ -428,7 +491,7 @@ void TTarvoDMContaRecebida::ConfigurarAutoValor(TnField* sender)
 {
     TnDMClientDataSet::ConfigurarAutoValor(sender);
     const int origem = !FIntegrarTransacao ? 4 : (GetImportacao() ? 3 : 2);
-    Campo(QStringLiteral("ORIGEMDADO"))->SetValue(origem);
+    Campo(Recebida::ORIGEMDADO)->SetValue(origem);
 }
 
 void TTarvoDMContaRecebida::nClientDataSetBeforePost(TnClientDataSet& ds)
@@ -442,35 +505,27 @@ void TTarvoDMContaRecebida::nClientDataSetBeforePost(TnClientDataSet& ds)
 void TTarvoDMContaRecebida::ValidarDado()
 {
     TnDMClientDataSet::ValidarDado();
-    const int escrit = Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger();
-    const QString numero = Campo(QStringLiteral("NUMERODCTOCR"))->AsString();
-    const bool temConta = PosicionarContaReceber(escrit, numero);
+    const int escrit = Campo(Recebida::CODIGOESCRIT)->AsInteger();
+    const QString numero = Campo(Recebida::NUMERODCTOCR)->AsString();
+    const bool temConta = PosicionarContaReceber(escrit, numero, true);
     const bool importando = GetImportacao();
 
-    TnField* valor = Campo(QStringLiteral("VALORRCTOCR"));
-    TnField* desconto = Campo(QStringLiteral("DESCONTORCTOCR"));
-    TnField* data = Campo(QStringLiteral("DATARCTOCR"));
+    TnField* valor = Campo(Recebida::VALORRCTOCR);
+    TnField* desconto = Campo(Recebida::DESCONTORCTOCR);
+    TnField* data = Campo(Recebida::DATARCTOCR);
 
-    if (!importando && desconto->AsDecimal().sign() > 0) {
-        // The discount may settle only what is still open: the receivable's
-        // value less the other receipts of it (this one's stored values are
-        // left out while it is edited).
-        Decimal outros = SomaValorRecebido(escrit, numero);
-        if (nClientDataSet->State() == TnDataSetState::Edit) {
-            outros -= Decimal::fromVariant(valor->OldValue(), 2);
-            outros -= Decimal::fromVariant(desconto->OldValue(), 2);
-        }
-        const Decimal valorCR = temConta ? curContaReceber->FieldByName(QStringLiteral("VALORCR"))->AsDecimal() : Decimal();
-        if (RoundValor(valor->AsDecimal() + desconto->AsDecimal(), 2) > RoundValor(valorCR - outros, 2))
-            throw EnField(desconto->FieldName(), TarvoSDescontoMaiorAberto);
-    }
+    // The discount may settle only what is still open; told here, and checked
+    // again when the row is written.
+    if (!importando && desconto->AsDecimal().sign() > 0)
+        VerificarDescontoAberto(escrit, numero, Campo(Recebida::SEQCR)->AsInteger(), valor->AsDecimal(),
+                                desconto->AsDecimal());
 
     if (!importando && temConta && !data->IsNull()) {
-        const QDate emissao = curContaReceber->FieldByName(QStringLiteral("DATAEMISSAOCR"))->AsDate();
+        const QDate emissao = curContaReceber->FieldByName(Receber::DATAEMISSAOCR)->AsDate();
         if (emissao.isValid() && data->AsDate() < emissao) throw EnField(data->FieldName(), TarvoSRecebimentoAntesEmissao);
     }
 
-    TnField* servico = Campo(QStringLiteral("CODIGOSERVICOESCRITDEV"));
+    TnField* servico = Campo(Recebida::CODIGOSERVICOESCRITDEV);
     if (!servico->IsNull()) {
         const QVariant tipo = PegarValorCampo(QStringLiteral("SERVICOESCRIT"), QStringLiteral("TIPOSERVICO"),
                                               TnCondicao(QStringLiteral("CODIGOSERVICOESCRIT = ?"), {servico->AsInteger()}));
@@ -508,7 +563,7 @@ void TTarvoDMContaRecebida::ValidarDado()
 void TTarvoDMContaRecebida::VerificarLimiteFaturamento()
 {
     if (PegarDireito(QStringLiteral("dirLctoFatur")) == nDireitoConcedido) return;
-    const int escrit = Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger();
+    const int escrit = Campo(Recebida::CODIGOESCRIT)->AsInteger();
     if (escrit != FEscritLimite) {
         const QVariantList v = comoLista(PegarValorCampo(QStringLiteral("ESCRITORIO"),
                                                          QStringLiteral("DATAINICIALFATUSU, DATAFINALFATUSU"),
@@ -520,7 +575,7 @@ void TTarvoDMContaRecebida::VerificarLimiteFaturamento()
         FDataFinal = FTemDataFinal ? v[1].toDate() : QDate();
         FEscritLimite = escrit;
     }
-    const QDate data = Campo(QStringLiteral("DATARCTOCR"))->AsDate();
+    const QDate data = Campo(Recebida::DATARCTOCR)->AsDate();
     if (data < FDataInicial || (FTemDataFinal && data > FDataFinal))
         throw EnException(FormatarTexto(TarvoSDataForaLimiteLancamento,
                                         {FormatarData(FDataInicial), FTemDataFinal ? FormatarData(FDataFinal) : QString()}));
@@ -538,9 +593,9 @@ void TTarvoDMContaRecebida::VerificarRecebimentoIntegrado(int codigoEscrit, cons
 void TTarvoDMContaRecebida::nClientDataSetBeforeDelete(TnClientDataSet& ds)
 {
     TnDMClientDataSet::nClientDataSetBeforeDelete(ds);
-    VerificarRecebimentoIntegrado(Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger(),
-                                  Campo(QStringLiteral("NUMERODCTOCR"))->AsString(),
-                                  Campo(QStringLiteral("SEQCR"))->AsInteger());
+    VerificarRecebimentoIntegrado(Campo(Recebida::CODIGOESCRIT)->AsInteger(),
+                                  Campo(Recebida::NUMERODCTOCR)->AsString(),
+                                  Campo(Recebida::SEQCR)->AsInteger());
 }
 
 void TTarvoDMContaRecebida::nClientDataSetBeforeApplyUpdates(TnClientDataSet& ds)
@@ -563,35 +618,35 @@ void TTarvoDMContaRecebida::DeletarTransacao(int codigoEscrit, const QString& nu
     TTarvoIntegracaoDovraUtil::DeletarTransacao(codigoEscrit, PegarCodigoAcerto(codigoEscrit, numeroDcto, seq));
 }
 
-void TTarvoDMContaRecebida::CriarTransacao(TnDeltaRecord& delta)
+void TTarvoDMContaRecebida::CriarTransacao(const QVariantMap& gravado)
 {
     if (!FIntegracaoDovraRecebCR) FIntegracaoDovraRecebCR = new TTarvoIntegracaoDovraRecebCR(this);
     TTarvoIntegracaoDovraRecebCR& i = *FIntegracaoDovraRecebCR;
-    auto inteiro = [&](const char* c) { return VarToIntDef(delta.Value(QString::fromLatin1(c)), 0); };
-    auto valor = [&](const char* c) { return Decimal::fromVariant(delta.Value(QString::fromLatin1(c)), 2); };
-    i.CodigoEscrit = inteiro("CODIGOESCRIT");
-    i.NumeroDctoCR = delta.Value(QStringLiteral("NUMERODCTOCR")).toString();
-    i.SeqCR = inteiro("SEQCR");
-    i.DataRecebimento = delta.Value(QStringLiteral("DATARCTOCR")).toDate();
-    i.ValorBaixado = valor("VALORRCTOCR") + valor("DESCONTORCTOCR");
-    i.ValorMulta = valor("MULTARCTOCR");
-    i.ValorJuro = valor("JURORCTOCR");
-    i.ValorDesconto = valor("DESCONTORCTOCR");
-    i.ValorTarifa = valor("VALORTARIFA");
-    i.Observacao = delta.Value(QStringLiteral("OBSERVRCTO")).toString();
-    i.CodigoContaValor = inteiro("CODIGOCAIXAPLANOCR");
-    i.CodigoContaMulta = inteiro("CODIGOCAIXAPLANOCRMULTA");
-    i.CodigoContaJuro = inteiro("CODIGOCAIXAPLANOCRJURO");
-    i.CodigoContaDesconto = inteiro("CODIGOCAIXAPLANOCRDCTO");
-    i.CodigoContaTarifa = inteiro("CODIGOCAIXAPLANOTARIFA");
-    i.CodigoServicoCredito = inteiro("CODIGOSERVICOESCRITDEV");
-    i.CodigoContaCaixa = VarToIntDef(PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("CODIGOCAIXAPLANO"),
-                                                     TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"),
-                                                                {inteiro("CODIGOCAIXACONTA")})), 0);
+    auto inteiro = [&](const QString& c) { return VarToIntDef(gravado.value(c), 0); };
+    auto valor = [&](const QString& c) { return Decimal::fromVariant(gravado.value(c), 2); };
+    i.CodigoEscrit = inteiro(Recebida::CODIGOESCRIT);
+    i.NumeroDctoCR = gravado.value(Recebida::NUMERODCTOCR).toString();
+    i.SeqCR = inteiro(Recebida::SEQCR);
+    i.DataRecebimento = gravado.value(Recebida::DATARCTOCR).toDate();
+    i.ValorBaixado = valor(Recebida::VALORRCTOCR) + valor(Recebida::DESCONTORCTOCR);
+    i.ValorMulta = valor(Recebida::MULTARCTOCR);
+    i.ValorJuro = valor(Recebida::JURORCTOCR);
+    i.ValorDesconto = valor(Recebida::DESCONTORCTOCR);
+    i.ValorTarifa = valor(Recebida::VALORTARIFA);
+    i.Observacao = gravado.value(Recebida::OBSERVRCTO).toString();
+    i.CodigoContaValor = inteiro(Recebida::CODIGOCAIXAPLANOCR);
+    i.CodigoContaMulta = inteiro(Recebida::CODIGOCAIXAPLANOCRMULTA);
+    i.CodigoContaJuro = inteiro(Recebida::CODIGOCAIXAPLANOCRJURO);
+    i.CodigoContaDesconto = inteiro(Recebida::CODIGOCAIXAPLANOCRDCTO);
+    i.CodigoContaTarifa = inteiro(Recebida::CODIGOCAIXAPLANOTARIFA);
+    i.CodigoServicoCredito = inteiro(Recebida::CODIGOSERVICOESCRITDEV);
+    i.CodigoContaCaixa = VarToIntDef(PegarValorCampo(Caixa::TABELA, Caixa::CODIGOCAIXAPLANO,
+                                                     TnCondicao(Caixa::CODIGOCAIXACONTA + QStringLiteral(" = ?"),
+                                                                {inteiro(Recebida::CODIGOCAIXACONTA)})), 0);
     i.CodigoContaServicoCredito = i.CodigoServicoCredito == 0 ? 0
         : VarToIntDef(PegarValorCampo(QStringLiteral("SERVICOESCRIT"), QStringLiteral("CODIGOCAIXAPLANO"),
                                       TnCondicao(QStringLiteral("CODIGOSERVICOESCRIT = ?"), {i.CodigoServicoCredito})), 0);
-    i.ValorCredito = valor("VALORDEVOLVER");
+    i.ValorCredito = valor(Recebida::VALORDEVOLVER);
     i.Importar();
 }
 
@@ -599,35 +654,40 @@ void TTarvoDMContaRecebida::nDataSetProviderBeforeUpdateRecord(TnDataSetProvider
                                                                TnUpdateKind kind, bool& applied)
 {
     TnDMClientDataSet::nDataSetProviderBeforeUpdateRecord(p, delta, kind, applied);
-    const int escrit = VarToIntDef(delta.Value(QStringLiteral("CODIGOESCRIT")), 0);
-    const QString numero = delta.Value(QStringLiteral("NUMERODCTOCR")).toString();
-    const int seq = VarToIntDef(delta.Value(QStringLiteral("SEQCR")), 0);
+    FRecebimentoAnterior.clear();
+    const int escrit = VarToIntDef(delta.Value(Recebida::CODIGOESCRIT), 0);
+    const QString numero = delta.Value(Recebida::NUMERODCTOCR).toString();
+    const int seq = VarToIntDef(delta.Value(Recebida::SEQCR), 0);
     VerificarRecebimentoIntegrado(escrit, numero, seq);
-    if (!FIntegrarTransacao) return;
-    if (kind == TnUpdateKind::Modify || kind == TnUpdateKind::Delete) DeletarTransacao(escrit, numero, seq);
-    // The transaction is built only where it will be stored: an office that
-    // does not integrate receipts keeps none, and its receipts must not be
-    // refused for want of the accounts a posting would need.
-    if ((kind == TnUpdateKind::Insert || kind == TnUpdateKind::Modify) && EscritorioIntegraRecebimento(escrit))
-        CriarTransacao(delta);
+    // The receipt as stored now, inside the saving transaction: what its
+    // credit was, and the columns this change leaves as they are.
+    if (kind != TnUpdateKind::Insert) FRecebimentoAnterior = LerRecebimento(escrit, numero, seq);
+
+    if (kind != TnUpdateKind::Delete && !GetImportacao()) {
+        // Value and discount as the row will be stored: the changed columns
+        // from this change, the others as stored.
+        auto gravado = [&](const QString& c) {
+            return kind == TnUpdateKind::Insert || delta.Alterado(c) ? delta.AsDecimal(c)
+                                                                     : Decimal::fromVariant(FRecebimentoAnterior.value(c), 2);
+        };
+        const Decimal desconto = gravado(Recebida::DESCONTORCTOCR);
+        if (desconto.sign() > 0) VerificarDescontoAberto(escrit, numero, seq, gravado(Recebida::VALORRCTOCR), desconto);
+    }
+
+    if (FIntegrarTransacao && kind != TnUpdateKind::Insert) DeletarTransacao(escrit, numero, seq);
 }
 
 // ------------------------------------------------------------------ storing (H)
 
-void TTarvoDMContaRecebida::ExcluirServicoCredito(TnDeltaRecord& delta, int escrit, const QString& numero,
+void TTarvoDMContaRecebida::ExcluirServicoCredito(const QVariantMap& anterior, int escrit, const QString& numero,
                                                   const QString& referencia)
 {
-    // The credit that the stored receipt created: its former service and date.
-    auto anterior = [&](const QString& c) {
-        const QVariant v = delta.OldValue(c);
-        return ehNulo(v) ? delta.Value(c) : v;
-    };
-    const QVariant servico = anterior(QStringLiteral("CODIGOSERVICOESCRITDEV"));
-    const QVariant data = anterior(QStringLiteral("DATADEVVALOR"));
+    // The credit that the stored receipt created: its service and date.
+    const QVariant servico = anterior.value(Recebida::CODIGOSERVICOESCRITDEV);
+    const QVariant data = anterior.value(Recebida::DATADEVVALOR);
     if (ehNulo(servico) || ehNulo(data)) return;
 
-    const QVariant cliente = PegarValorCampo(QStringLiteral("CONTARECEBER"), QStringLiteral("CODIGOCLIENTE"),
-                                             condContaReceber(escrit, numero));
+    const QVariant cliente = PegarValorCampo(Receber::TABELA, Receber::CODIGOCLIENTE, condContaReceber(escrit, numero));
     const QVariantMap valores{{QStringLiteral("pCodigoEscrit"), escrit},
                               {QStringLiteral("pCodigoCliente"), cliente},
                               {QStringLiteral("pCodigoServicoEscrit"), servico},
@@ -643,24 +703,23 @@ void TTarvoDMContaRecebida::ExcluirServicoCredito(TnDeltaRecord& delta, int escr
         TnField* serie = curVerificaServicoVariavel->FieldByName(QStringLiteral("SERIENS"));
         TnField* nota = curVerificaServicoVariavel->FieldByName(QStringLiteral("NUMERONS"));
         if (!serie->AsString().trimmed().isEmpty() || !nota->IsNull())
-            throw EnField(QStringLiteral("CODIGOSERVICOESCRITDEV"), TarvoSServicoVariavelNaoExclui);
+            throw EnField(Recebida::CODIGOSERVICOESCRITDEV, TarvoSServicoVariavelNaoExclui);
     }
     nDMConexao().Executar(kSqlExcluiServicoVariavel, valores);
 }
 
-void TTarvoDMContaRecebida::InserirServicoCredito(TnDeltaRecord& delta, int escrit, const QString& numero,
+void TTarvoDMContaRecebida::InserirServicoCredito(const QVariantMap& gravado, int escrit, const QString& numero,
                                                   const QString& referencia)
 {
-    const QVariant servico = delta.Value(QStringLiteral("CODIGOSERVICOESCRITDEV"));
+    const QVariant servico = gravado.value(Recebida::CODIGOSERVICOESCRITDEV);
     if (ehNulo(servico)) return;
-    const QDate data = delta.Value(QStringLiteral("DATADEVVALOR")).toDate();
-    const QVariant cliente = PegarValorCampo(QStringLiteral("CONTARECEBER"), QStringLiteral("CODIGOCLIENTE"),
-                                             condContaReceber(escrit, numero));
+    const QDate data = gravado.value(Recebida::DATADEVVALOR).toDate();
+    const QVariant cliente = PegarValorCampo(Receber::TABELA, Receber::CODIGOCLIENTE, condContaReceber(escrit, numero));
     const QVariant seq = nDMSQLDataSet().PegarProximoCodigo(
         QStringLiteral("SERVICOVARIAVEL"), QStringLiteral("SEQSERVVAR"),
         TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOCLIENTE = ? and CODIGOSERVICOESCRIT = ? and DATASERVVAR = ?"),
                    {escrit, cliente, servico, data}));
-    const Decimal credito = Decimal::fromVariant(delta.Value(QStringLiteral("VALORDEVOLVER")), 2);
+    const Decimal credito = Decimal::fromVariant(gravado.value(Recebida::VALORDEVOLVER), 2);
     nDMConexao().Executar(kSqlInsereServicoVariavel,
                           QVariantMap{{QStringLiteral("pCodigoEscrit"), escrit},
                                       {QStringLiteral("pCodigoCliente"), cliente},
@@ -684,7 +743,7 @@ void TTarvoDMContaRecebida::RecalcularStatus(int escrit, const QString& numero)
     int status = 1;
     if (total.sign() > 0) {
         const Decimal valorCR = Decimal::fromVariant(
-            PegarValorCampo(QStringLiteral("CONTARECEBER"), QStringLiteral("VALORCR"), condContaReceber(escrit, numero)), 2)
+            PegarValorCampo(Receber::TABELA, Receber::VALORCR, condContaReceber(escrit, numero)), 2)
                                     .round(2);
         status = total >= valorCR ? 3 : 2;
     }
@@ -697,20 +756,28 @@ void TTarvoDMContaRecebida::nDataSetProviderAfterUpdateRecord(TnDataSetProvider&
                                                               TnUpdateKind kind)
 {
     TnDMClientDataSet::nDataSetProviderAfterUpdateRecord(p, delta, kind);
-    const int escrit = VarToIntDef(delta.Value(QStringLiteral("CODIGOESCRIT")), 0);
-    const QString numero = delta.Value(QStringLiteral("NUMERODCTOCR")).toString();
-    const int seq = VarToIntDef(delta.Value(QStringLiteral("SEQCR")), 0);
+    const int escrit = VarToIntDef(delta.Value(Recebida::CODIGOESCRIT), 0);
+    const QString numero = delta.Value(Recebida::NUMERODCTOCR).toString();
+    const int seq = VarToIntDef(delta.Value(Recebida::SEQCR), 0);
     FUsaIntegracao = EscritorioIntegraRecebimento(escrit);
     const QString referencia = ReferenciaRecebimento(escrit, numero, seq);
 
     if (kind == TnUpdateKind::Modify || kind == TnUpdateKind::Delete) {
         if (FIntegrarTransacao) DeletarTransacao(escrit, numero, seq);
-        ExcluirServicoCredito(delta, escrit, numero, referencia);
+        ExcluirServicoCredito(FRecebimentoAnterior, escrit, numero, referencia);
     }
     if (kind == TnUpdateKind::Insert || kind == TnUpdateKind::Modify) {
-        if (FUsaIntegracao && FIntegrarTransacao && FIntegracaoDovraRecebCR) FIntegracaoDovraRecebCR->SalvarTransacao();
-        InserirServicoCredito(delta, escrit, numero, referencia);
+        // The receipt as the table holds it after this write (columns this
+        // change left alone keep what is stored, not what the form loaded):
+        // its posting and its credit are built from it.
+        const QVariantMap gravado = LerRecebimento(escrit, numero, seq);
+        if (FUsaIntegracao && FIntegrarTransacao) {
+            CriarTransacao(gravado);
+            FIntegracaoDovraRecebCR->SalvarTransacao();
+        }
+        InserirServicoCredito(gravado, escrit, numero, referencia);
     }
+    FRecebimentoAnterior.clear();
     RecalcularStatus(escrit, numero);
     InserirValores();
 }
@@ -720,6 +787,8 @@ void TTarvoDMContaRecebida::nDataSetProviderAfterUpdateRecord(TnDataSetProvider&
 void TTarvoDMContaRecebida::nClientDataSetAfterApplyUpdates(TnClientDataSet& ds)
 {
     TnDMClientDataSet::nClientDataSetAfterApplyUpdates(ds);
+    // The panel shows the receivable as the apply left it (its status above all).
+    InserirValores();
     for (const char* classe : {"TTarvoDMServicoVariavel", "TTarvoDMContaReceber", "TTarvoDMCaixaConta",
                                "TTarvoDCContaReceber", "TTarvoDCContaRecebida"})
         AtualizarDM(QString::fromLatin1(classe));
@@ -733,12 +802,12 @@ void TTarvoDMContaRecebida::DepoisConfigurar(TnFormRegistro* form)
     if (!form) return;
 
     // Settled receivables are not offered by the document's link editor.
-    TarvoAcrescentarFiltroLookup(form, QStringLiteral("NUMERODCTOCR"), QStringLiteral("(STATUSCR <> 3)"));
+    TarvoAcrescentarFiltroLookup(form, QStringLiteral("NUMERODCTOCR"), FiltroLookupDocumento());
 
     FPainelStatusUsuario = form->AdicionarPainelStatus(300);
     if (!GetImportacao() && PodeConfigurarVisual())
         form->SetTextoPainelStatus(FPainelStatusUsuario,
-                                   FormatarNomeDataCadastro(QStringLiteral("CODIGOUSUARIO"), QStringLiteral("DATAHORALCTO")));
+                                   FormatarNomeDataCadastro(Recebida::CODIGOUSUARIO, Recebida::DATAHORALCTO));
 
     form->CriarControleExibicao(QStringLiteral("Informações sobre a conta baixada"), kCtlInformacoes);
     form->SetTextoControle(kCtlInformacoes, QStringLiteral("Informações sobre a conta baixada"));
@@ -751,7 +820,7 @@ void TTarvoDMContaRecebida::DepoisConfigurar(TnFormRegistro* form)
     form->AdicionarPainelStatus(0);
 
     const QVariant tipoControle = PegarValorCampo(QStringLiteral("OPCAOSISTEMA"), QStringLiteral("TIPOCONTROLECAIXA"));
-    EdVisibleField(QStringLiteral("CHAVERELACCAIXA"), VarToIntDef(tipoControle, 0) == 2);
+    EdVisibleField(Recebida::CHAVERELACCAIXA, VarToIntDef(tipoControle, 0) == 2);
 
     form->CriarControleExibicao(QString(), kCtlAviso);
     form->SetTextoControle(kCtlAviso, TarvoSAvisoRecebimentoSemCaixa);
@@ -768,20 +837,20 @@ void TTarvoDMContaRecebida::InserirValores()
 {
     TnFormRegistro* form = Form();
     if (!form || !FPainelCriado || !PodeConfigurarVisual() || !nClientDataSet->Active()) return;
-    const int escrit = Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger();
-    const QString numero = Campo(QStringLiteral("NUMERODCTOCR"))->AsString();
-    const bool achou = PosicionarContaReceber(escrit, numero);
-    auto data = [&](const char* c) {
-        const QDate d = achou ? curContaReceber->FieldByName(QString::fromLatin1(c))->AsDate() : QDate();
+    const int escrit = Campo(Recebida::CODIGOESCRIT)->AsInteger();
+    const QString numero = Campo(Recebida::NUMERODCTOCR)->AsString();
+    const bool achou = PosicionarContaReceber(escrit, numero, true);
+    auto data = [&](const QString& c) {
+        const QDate d = achou ? curContaReceber->FieldByName(c)->AsDate() : QDate();
         return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
     };
     auto valor = [](const Decimal& v) { return v.isZero() ? QString() : FormatarValor(v, QStringLiteral("#0.00")); };
-    form->SetTextoControle(kCtlDataEmissao, data("DATAEMISSAOCR"));
-    form->SetTextoControle(kCtlDataVencimento, data("DATAVCTOCR"));
-    form->SetTextoControle(kCtlValorTotal, valor(achou ? curContaReceber->FieldByName(QStringLiteral("VALORCR"))->AsDecimal() : Decimal()));
+    form->SetTextoControle(kCtlDataEmissao, data(Receber::DATAEMISSAOCR));
+    form->SetTextoControle(kCtlDataVencimento, data(Receber::DATAVCTOCR));
+    form->SetTextoControle(kCtlValorTotal, valor(achou ? curContaReceber->FieldByName(Receber::VALORCR)->AsDecimal() : Decimal()));
     form->SetTextoControle(kCtlValorRecebido, valor(SomaValorRecebido(escrit, numero)));
     static const QString situacoes[] = {QString(), QStringLiteral("Aberto"), QStringLiteral("Parcial"), QStringLiteral("Total")};
-    const int status = achou ? curContaReceber->FieldByName(QStringLiteral("STATUSCR"))->AsInteger() : 0;
+    const int status = achou ? curContaReceber->FieldByName(Receber::STATUSCR)->AsInteger() : 0;
     form->SetTextoControle(kCtlSituacao, status >= 1 && status <= 3 ? situacoes[status] : QString());
     form->SetTextoControle(kCtlInformacoes, QStringLiteral("Informações do Documento: ") + numero);
 }

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <memory>
 
 class TTarvoIntegracaoDovraRecebCR;
@@ -53,6 +54,17 @@ public:
 
     // "CR" + office "0000" + document padded with blanks to 15 + sequence "0000".
     static QString ReferenciaRecebimento(int codigoEscrit, const QString& numeroDcto, int seq);
+    // Lookup filter of the document: receivables not settled.
+    static QString FiltroLookupDocumento() { return QStringLiteral("(STATUSCR <> 3)"); }
+
+    // Refuses (field error on DESCONTORCTOCR) a value plus discount above
+    // what the receivable still has open: its stored value less the stored
+    // receipts other than sequence `seq`.
+    static void VerificarDescontoAberto(int codigoEscrit, const QString& numeroDcto, int seq, const Decimal& valor,
+                                        const Decimal& desconto);
+    // A receipt as stored now (column name -> value, decimals at 2 places);
+    // empty when there is no such row.
+    static QVariantMap LerRecebimento(int codigoEscrit, const QString& numeroDcto, int seq);
 
     // ---- hooks
     QString ChavePrimaria() override { return QStringLiteral("CODIGOESCRIT;NUMERODCTOCR;SEQCR"); }
@@ -109,19 +121,25 @@ public:
 protected:
     // Sum of VALORRCTOCR plus DESCONTORCTOCR of the stored receipts of a receivable.
     static Decimal SomaValorRecebido(int codigoEscrit, const QString& numeroDcto);
-    // Brings the kept receivable row to the office and document; false when
-    // there is none.
-    bool PosicionarContaReceber(int codigoEscrit, const QString& numeroDcto);
+    // The same sum leaving out the receipt of sequence `seq`.
+    static Decimal SomaOutrosRecebimentos(int codigoEscrit, const QString& numeroDcto, int seq);
+    // Brings the kept receivable row to the office and document, reading it
+    // again when asked; false when there is none.
+    bool PosicionarContaReceber(int codigoEscrit, const QString& numeroDcto, bool reler = false);
     // The receivable belongs to an invoice.
     static bool ContaDeNotaFiscal(int codigoEscrit, const QString& numeroDcto);
     static bool EscritorioIntegraRecebimento(int codigoEscrit);
     void LerConfiguracaoEscritorio(int codigoEscrit);
-    void CriarTransacao(TnDeltaRecord& delta);
+    // Builds the transaction of a receipt from its stored row.
+    void CriarTransacao(const QVariantMap& gravado);
     void DeletarTransacao(int codigoEscrit, const QString& numeroDcto, int seq);
     void RecalcularStatus(int codigoEscrit, const QString& numeroDcto);
-    void ExcluirServicoCredito(TnDeltaRecord& delta, int codigoEscrit, const QString& numeroDcto,
+    // Removes the credit's variable service of the receipt as it was stored
+    // before the row was written.
+    void ExcluirServicoCredito(const QVariantMap& anterior, int codigoEscrit, const QString& numeroDcto,
                                const QString& referencia);
-    void InserirServicoCredito(TnDeltaRecord& delta, int codigoEscrit, const QString& numeroDcto,
+    // Inserts the credit's variable service of the receipt as stored now.
+    void InserirServicoCredito(const QVariantMap& gravado, int codigoEscrit, const QString& numeroDcto,
                                const QString& referencia);
     void VerificarLimiteFaturamento();
     // Information panel about the receivable being received.
@@ -139,6 +157,8 @@ protected:
     TnClientDataSet* curContaReceber = nullptr;
     TnClientDataSet* curVerificaServicoVariavel = nullptr;
     TTarvoIntegracaoDovraRecebCR* FIntegracaoDovraRecebCR = nullptr;
+    // The applied row as stored before it was written (changes and deletions).
+    QVariantMap FRecebimentoAnterior;
     bool FPainelCriado = false;
     int FPainelStatusUsuario = -1;
 };

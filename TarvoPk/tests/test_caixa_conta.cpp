@@ -109,6 +109,38 @@ TEST_F(CaixaContaTeste, PropostaDoCodigoCedentePorBanco)
     }
 }
 
+TEST_F(CaixaContaTeste, PropostaRecusaContaMaiorQueOFormatoDoBanco)
+{
+    // An account or digit that does not fit the bank's form is refused with
+    // that form, never cut from the left; the field keeps what it held.
+    struct Caso { int banco; qint64 conta; const char* digito; QString esperado; QString erro; };
+    const QString ok;
+    const Caso casos[] = {
+        {341, 123456, "7", "typed", "Código do Cedente inválido. Verifique o formato: 00000-0"},
+        {341, 12345, "7", "12345-7", ok},
+        {1, 123456789, "0", "typed", "Código do Cedente inválido. Verifique o formato: 00000000-0"},
+        {1, 12345678, "10", "typed", "Código do Cedente inválido. Verifique o formato: 00000000-0"},
+        {399, 47, "12", "00047-12", ok},
+        {756, 1234567, "1", "typed", "Código do Cedente inválido. Verifique o formato: 000000-0"},
+    };
+    for (const Caso& c : casos) {
+        Nova(c.banco);
+        m_dm->Campo("NUMEROCONTA")->SetValue(c.conta);
+        m_dm->Campo("DIGITOCONTA")->SetValue(c.digito);
+        m_dm->Campo("CODIGOCEDENTE")->SetValue("typed");
+        QString erro;
+        try {
+            m_dm->nClientDataSetCODIGOCEDENTEEnter();
+        } catch (const EnField& e) {
+            erro = e.Message();
+            EXPECT_EQ(e.FieldName(), QStringLiteral("CODIGOCEDENTE"));
+        }
+        EXPECT_EQ(erro, c.erro) << "banco " << c.banco << " conta " << c.conta;
+        EXPECT_EQ(m_dm->Campo("CODIGOCEDENTE")->AsString(), c.esperado) << "banco " << c.banco << " conta " << c.conta;
+        m_dm->nClientDataSet->Cancel();
+    }
+}
+
 TEST_F(CaixaContaTeste, PropostaSoEmEdicao)
 {
     Nova(341);

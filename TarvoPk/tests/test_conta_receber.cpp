@@ -241,6 +241,89 @@ TEST_F(ContaReceberTeste, ExclusaoSoDeNotaCancelada)
     }
 }
 
+TEST_F(ContaReceberTeste, ExclusaoComRecebimentosRecusadaNomeandoOsRecebimentos)
+{
+    auto recebimento = [](const QString& documento, int seq, const QDate& data) {
+        InserirLinha(QStringLiteral("CONTARECEBIDA"),
+                     {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", documento}, {"SEQCR", seq}, {"DATARCTOCR", data},
+                      {"VALORRCTOCR", "10.00"}, {"DESCONTORCTOCR", "0"}, {"CODIGOUSUARIO", 5},
+                      {"DATAHORALCTO", QDateTime(data, QTime(8, 0))}, {"ORIGEMDADO", 4}});
+    };
+    InserirNota(1, QStringLiteral("A"), 1, {{"CANCELADANS", "1"}});
+    InserirContaReceber(1, QStringLiteral("5"), {{"CODIGOCAIXAPLANO", kContaAnalitica}, {"STATUSCR", 2}});
+    InserirContaReceber(1, QStringLiteral("6"), {{"SERIENS", "A"}, {"NUMERONS", 1}, {"STATUSCR", 2}}); // cancelled invoice
+    InserirContaReceber(1, QStringLiteral("7"), {{"CODIGOCAIXAPLANO", kContaAnalitica}});
+    recebimento(QStringLiteral("5"), 2, QDate(2024, 3, 12));
+    recebimento(QStringLiteral("5"), 1, QDate(2024, 3, 5));
+    recebimento(QStringLiteral("6"), 1, QDate(2024, 3, 7));
+    const struct { const char* doc; QString mensagem; } casos[] = {
+        {"5", QStringLiteral("A conta a receber 5 não pode ser excluída pois possui recebimentos: "
+                             "seqüência 1 de 05/03/2024, seqüência 2 de 12/03/2024. Exclua os recebimentos antes.")},
+        {"6", QStringLiteral("A conta a receber 6 não pode ser excluída pois possui recebimentos: "
+                             "seqüência 1 de 07/03/2024. Exclua os recebimentos antes.")},
+    };
+    TTarvoDMContaReceber* dm = Abrir();
+    for (const auto& c : casos) {
+        const QString doc = QString::fromLatin1(c.doc);
+        ASSERT_TRUE(dm->nClientDataSet->Locate(QStringLiteral("CODIGOESCRIT;NUMERODCTOCR"), {1, doc}));
+        try {
+            dm->Excluir();
+            ADD_FAILURE() << c.doc;
+        } catch (const EnException& e) {
+            EXPECT_EQ(e.Message(), c.mensagem);
+        }
+        EXPECT_EQ(Contar(QStringLiteral("CONTARECEBER"), QStringLiteral("NUMERODCTOCR = ?"), {doc}), 1) << c.doc;
+    }
+
+    // A receipt stored by another desktop after the deletion was made on this
+    // one is found when the deletion is saved: nothing is deleted.
+    ASSERT_TRUE(dm->nClientDataSet->Locate(QStringLiteral("CODIGOESCRIT;NUMERODCTOCR"), {1, QStringLiteral("7")}));
+    dm->nClientDataSet->Delete();
+    recebimento(QStringLiteral("7"), 1, QDate(2024, 3, 20));
+    try {
+        dm->Gravar();
+        ADD_FAILURE() << "exclusão gravada";
+    } catch (const EnException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("A conta a receber 7 não pode ser excluída pois possui recebimentos: "
+                                              "seqüência 1 de 20/03/2024. Exclua os recebimentos antes."));
+    }
+    EXPECT_EQ(Contar(QStringLiteral("CONTARECEBER"), QStringLiteral("NUMERODCTOCR = '7'")), 1);
+    EXPECT_EQ(Contar(QStringLiteral("CONTARECEBIDA")), 4);
+}
+
+TEST_F(ContaReceberTeste, ValorDeContaQuitadaConferidoNoBancoAoGravar)
+{
+    InserirContaReceber(1, QStringLiteral("8"), {{"CODIGOCAIXAPLANO", kContaAnalitica}});
+    TTarvoDMContaReceber* dm = Abrir();
+    ASSERT_TRUE(dm->nClientDataSet->Locate(QStringLiteral("CODIGOESCRIT;NUMERODCTOCR"), {1, QStringLiteral("8")}));
+    // Open when this desktop changes the value; settled by another before it saves.
+    dm->nClientDataSet->Edit();
+    dm->Campo(QStringLiteral("VALORCR"))->SetAsDecimal(Decimal::fromString(QStringLiteral("90.00")));
+    dm->nClientDataSet->Post();
+    nDMConexao().Executar(QStringLiteral("update CONTARECEBER set STATUSCR = 3 where NUMERODCTOCR = '8'"));
+    try {
+        dm->Gravar();
+        ADD_FAILURE() << "valor de conta quitada gravado";
+    } catch (const EnException& e) {
+        EXPECT_EQ(e.Message(), TarvoSValorContaQuitada);
+    }
+    EXPECT_EQ(Decimal::fromVariant(Valor(QStringLiteral("select VALORCR from CONTARECEBER where NUMERODCTOCR = '8'")), 2),
+              Decimal::fromString(QStringLiteral("100.00")));
+
+    // Loaded as settled: the value is refused when posted; other columns are saved.
+    dm->Cancelar();
+    dm->nClientDataSet->Refresh();
+    ASSERT_TRUE(dm->nClientDataSet->Locate(QStringLiteral("CODIGOESCRIT;NUMERODCTOCR"), {1, QStringLiteral("8")}));
+    dm->nClientDataSet->Edit();
+    dm->Campo(QStringLiteral("VALORCR"))->SetAsDecimal(Decimal::fromString(QStringLiteral("80.00")));
+    EXPECT_THROW(dm->nClientDataSet->Post(), EnField);
+    dm->Campo(QStringLiteral("VALORCR"))->SetAsDecimal(Decimal::fromString(QStringLiteral("100.00")));
+    dm->Campo(QStringLiteral("OBSERVCR"))->SetAsString(QStringLiteral("quitada"));
+    dm->Gravar();
+    EXPECT_EQ(Valor(QStringLiteral("select OBSERVCR from CONTARECEBER where NUMERODCTOCR = '8'")).toString(),
+              QStringLiteral("quitada"));
+}
+
 TEST_F(ContaReceberTeste, ContabilizacaoAoIncluirUmaVez)
 {
     TRegistroContabilizacaoTeste registro;

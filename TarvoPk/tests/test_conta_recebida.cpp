@@ -328,6 +328,95 @@ TEST_F(ContaRecebidaTeste, DescontoNaoUltrapassaOQueOutrosRecebimentosDeixaramAb
     EXPECT_EQ(Status("42"), 3);
 }
 
+TEST_F(ContaRecebidaTeste, DescontoConferidoComOQueEstaGravadoAoGravar)
+{
+    ContaReceber("42", "100.00");
+    auto* dm = Abrir();
+    Novo(dm, "42", 2);
+    DigitarValor(dm, "60.00");
+    EXPECT_EQ(dm->Campo("DESCONTORCTOCR")->AsDecimal(), D("40.00"));
+    dm->nClientDataSet->Post();
+    // Another desktop stores a receipt of 30.00 before this one saves: 60 + 40
+    // no longer fits in the 70.00 left open.
+    RecebimentoGravado("42", 1, "30.00");
+    EXPECT_EQ(MensagemDe([&] { dm->Gravar(); }), TarvoSDescontoMaiorAberto);
+    EXPECT_EQ(Contar("CONTARECEBIDA"), 1);
+
+    // Changing only the value of a stored receipt is checked with the discount
+    // the table holds for it.
+    dm->Cancelar();
+    dm->nClientDataSet->Refresh();
+    RecebimentoGravado("42", 2, "50.00", "20.00");
+    dm->nClientDataSet->Refresh();
+    ASSERT_TRUE(Localizar(dm, "42", 2));
+    dm->nClientDataSet->Edit();
+    dm->Campo("VALORRCTOCR")->SetAsDecimal(D("40.00"));
+    dm->nClientDataSet->Post();
+    nDMConexao().Executar(QStringLiteral("update CONTARECEBIDA set DESCONTORCTOCR = 35 where SEQCR = 2"));
+    EXPECT_EQ(MensagemDe([&] { dm->Gravar(); }), TarvoSDescontoMaiorAberto);
+    EXPECT_EQ(Decimal::fromVariant(Valor("select VALORRCTOCR from CONTARECEBIDA where SEQCR = 2"), 2), D("50.00"));
+}
+
+TEST_F(ContaRecebidaTeste, DescontoPropostoPelaContaDoRecebimentoAtual)
+{
+    ContaReceber("42", "100.00");
+    ContaReceber("43", "300.00");
+    RecebimentoGravado("43", 1, "50.00");
+    RecebimentoGravado("43", 2, "20.00");
+    auto* dm = Abrir();
+    Novo(dm, "42", 1);
+    DigitarValor(dm, "80.00");
+    EXPECT_EQ(dm->Campo("DESCONTORCTOCR")->AsDecimal(), D("20.00"));
+    dm->Gravar();
+
+    // A receipt of another receivable edited next on the same form: the rest
+    // of 300.00 after the other receipt (20.00) and the value typed (200.00).
+    ASSERT_TRUE(Localizar(dm, "43", 1));
+    dm->nClientDataSet->Edit();
+    DigitarValor(dm, "200.00");
+    EXPECT_EQ(dm->Campo("DESCONTORCTOCR")->AsDecimal(), D("80.00"));
+    EXPECT_EQ(dm->Campo("VALORDEVOLVER")->AsDecimal(), D("0"));
+    dm->Gravar();
+    EXPECT_EQ(Status("43"), 3);
+}
+
+TEST_F(ContaRecebidaTeste, PainelMostraAContaQuitadaAoGravar)
+{
+    ContaReceber("42", "100.00");
+    TFormFalso form;
+    auto* dm = Abrir();
+    dm->nSetForm(&form);
+    dm->DepoisConfigurar(&form);
+    Novo(dm, "42", 1);
+    EXPECT_EQ(form.controles.value("edtSituacao"), QStringLiteral("Aberto"));
+    DigitarValor(dm, "100.00");
+    dm->Gravar();
+    EXPECT_EQ(Status("42"), 3);
+    EXPECT_EQ(form.controles.value("edtSituacao"), QStringLiteral("Total"));
+    EXPECT_EQ(form.controles.value("edtValorRecebido"), QStringLiteral("100,00"));
+
+    ASSERT_TRUE(Localizar(dm, "42", 1));
+    dm->nClientDataSet->Delete();
+    dm->Gravar();
+    EXPECT_EQ(Status("42"), 1);
+    dm->nSetForm(nullptr);
+}
+
+TEST_F(ContaRecebidaTeste, DocumentoOfereceSoContasNaoQuitadas)
+{
+    ContaReceber("41", "100.00");
+    ContaReceber("42", "100.00");
+    ContaReceber("43", "100.00");
+    nDMConexao().Executar(QStringLiteral("update CONTARECEBER set STATUSCR = 2 where NUMERODCTOCR = '42'"));
+    nDMConexao().Executar(QStringLiteral("update CONTARECEBER set STATUSCR = 3 where NUMERODCTOCR = '43'"));
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select NUMERODCTOCR from CONTARECEBER where ")
+                                        + TTarvoDMContaRecebida::FiltroLookupDocumento()
+                                        + QStringLiteral(" order by NUMERODCTOCR"));
+    QStringList oferecidos;
+    while (q.next()) oferecidos << q.value(0).toString();
+    EXPECT_EQ(oferecidos, (QStringList{"41", "42"}));
+}
+
 TEST_F(ContaRecebidaTeste, ValidacoesDeDataEPlanos)
 {
     ContaReceber("42", "100.00");
@@ -720,6 +809,75 @@ TEST_F(PostagemRecebimentoTeste, AlterarOuExcluirRefazOuRemoveATransacao)
     EXPECT_EQ(Contar("DOVRACAIXA"), 0);
     EXPECT_EQ(Contar("DOVRAACERTOCXFINCR"), 0);
     EXPECT_EQ(Status("50", 2), 1);
+}
+
+TEST_F(PostagemRecebimentoTeste, PostagemRefeitaDoRecebimentoGravado)
+{
+    auto* banco = Variante();
+    Pago(banco, 2, "51", 1, "60.00");
+    ASSERT_EQ(banco->nClientDataSet->ApplyUpdates(-1), 0);
+
+    auto registro = [this] {
+        auto* reg = Abrir();
+        reg->FIntegrarTransacao = true;
+        reg->SetImportacao(true);
+        EXPECT_TRUE(reg->nClientDataSet->Locate("CODIGOESCRIT;NUMERODCTOCR;SEQCR", {2, "51", 1}));
+        return reg;
+    };
+    // Both desktops load the receipt; one changes value, discount and date,
+    // then the other, still holding the former copy, changes only the remark.
+    auto* antigo = registro();
+    auto* outro = registro();
+    outro->nClientDataSet->Edit();
+    outro->Campo("VALORRCTOCR")->SetAsDecimal(D("150.00"));
+    outro->Campo("DESCONTORCTOCR")->SetAsDecimal(D("50.00"));
+    outro->Campo("CODIGOCAIXAPLANOCRDCTO")->SetValue(320);
+    outro->Campo("DATARCTOCR")->SetValue(QDate(2024, 3, 18));
+    outro->Gravar();
+
+    antigo->nClientDataSet->Edit();
+    antigo->Campo("OBSERVRCTO")->SetValue("conferido");
+    try {
+        antigo->Gravar();
+    } catch (const EnException&) {
+        antigo->Cancelar(); // refused as changed by another user: nothing of it is stored
+    }
+
+    // Receipt and posting as the database holds them.
+    QSqlQuery r = nDMConexao().Executar(QStringLiteral(
+        "select VALORRCTOCR, DESCONTORCTOCR, MULTARCTOCR, JURORCTOCR, DATARCTOCR, OBSERVRCTO from CONTARECEBIDA "
+        "where CODIGOESCRIT = 2 and NUMERODCTOCR = '51' and SEQCR = 1"));
+    ASSERT_TRUE(r.next());
+    const Decimal valor = Decimal::fromVariant(r.value(0), 2), desconto = Decimal::fromVariant(r.value(1), 2);
+    const Decimal multa = Decimal::fromVariant(r.value(2), 2), juro = Decimal::fromVariant(r.value(3), 2);
+    const QDate data = r.value(4).toDate();
+    const QString observacao = r.value(5).toString();
+    r.finish();
+    EXPECT_EQ(valor, D("150.00"));
+
+    const int acerto = Acerto(2, "51", 1);
+    ASSERT_NE(acerto, 0);
+    EXPECT_EQ(Contar("DOVRAACERTO", "CODIGOESCRIT = 2"), 1);
+    EXPECT_EQ(Decimal::fromVariant(Valor("select VALORACERTO from DOVRAACERTO where CODIGOESCRIT = 2 and CODIGOACERTO = ?", {acerto}), 2),
+              valor + desconto + multa + juro);
+    EXPECT_EQ(Valor("select DATAACERTO from DOVRAACERTO where CODIGOESCRIT = 2 and CODIGOACERTO = ?", {acerto}).toDate(), data);
+    // The cash account (110) receives the value; the revenue (310) is credited
+    // with value and discount; the discount (320) is debited.
+    auto lancado = [&](int conta) {
+        return Decimal::fromVariant(Valor("select sum(VALORCAIXA) from DOVRAACERTOCX where CODIGOESCRIT = 2 and "
+                                          "CODIGOACERTO = ? and CODIGOCONTA = ?", {acerto, conta}), 2);
+    };
+    EXPECT_EQ(lancado(110), valor + multa + juro);
+    EXPECT_EQ(lancado(310), valor + desconto);
+    EXPECT_EQ(lancado(320), desconto);
+    QSqlQuery h = nDMConexao().Executar(QStringLiteral(
+        "select c.HISTORICOCAIXA, c.DATACAIXA from DOVRACAIXA c inner join DOVRAACERTOCX a on a.CODIGOESCRIT = c.CODIGOESCRIT "
+        "and a.CODIGOCAIXA = c.CODIGOCAIXA where a.CODIGOESCRIT = 2 and a.CODIGOACERTO = ? and a.CODIGOCONTA = 110"), {acerto});
+    ASSERT_TRUE(h.next());
+    EXPECT_TRUE(observacao.isEmpty() || h.value(0).toString().contains(observacao)) << h.value(0).toString().toStdString();
+    EXPECT_EQ(h.value(1).toDate(), data);
+    h.finish();
+    EXPECT_EQ(Status("51", 2), 3);
 }
 
 TEST_F(PostagemRecebimentoTeste, EscritorioQueNaoIntegraNaoGuardaTransacao)
