@@ -33,10 +33,6 @@ QString condicaoColunas(const QStringList& colunas, const QString& alias)
 
 } // namespace
 
-QString TnDovraDMDOVRALCTOCTB::ChavePrimaria() { return QStringLiteral("CODIGOESCRIT;DOVRACHAVELCTOCTB"); }
-
-int TnDovraDMDOVRALCTOCTB::PegarTipoObjeto() { return 1; }
-
 bool TnDovraDMDOVRALCTOCTB::vinculoDocumento(TVinculo& v)
 {
     v = TVinculo();
