@@ -235,12 +235,17 @@ TEST(FormResourcesFormato, RecursoServidoPorDuasBibliotecasERecusado)
 {
     const QString montagem = QStringLiteral("/forms/TesteDuplicata");
     ASSERT_TRUE(QResource::registerResource(QStringLiteral(TARVO_RCC_DUPLICATA), montagem));
+    struct Desmontar {
+        QString m;
+        ~Desmontar() { QResource::unregisterResource(QStringLiteral(TARVO_RCC_DUPLICATA), m); }
+    } desmontar{montagem};
     const QString esperado = QStringLiteral("KestuDMPESSOA_U.json servido por mais de uma biblioteca: TesteDuplicata, suite.");
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/forms/TesteDuplicata/KestuDMPESSOA_U.json")));
     EXPECT_TRUE(MensagemDe([] { nCaminhoFormResource(QStringLiteral("TKestuDMPESSOA")); }).contains(esperado));
     EXPECT_TRUE(MensagemDe([] { nFormResourcesDisponiveis(); }).contains(esperado));
     EXPECT_TRUE(MensagemDe([] { TnDMGuard g(CriarDMNovo(QStringLiteral("TKestuDMPESSOA"))); }).contains(esperado));
     ASSERT_TRUE(QResource::unregisterResource(QStringLiteral(TARVO_RCC_DUPLICATA), montagem));
+    desmontar.m.clear();
     EXPECT_EQ(nCaminhoFormResource(QStringLiteral("TKestuDMPESSOA")), QStringLiteral(":/forms/suite/KestuDMPESSOA_U.json"));
 }
 
