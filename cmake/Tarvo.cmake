@@ -35,19 +35,24 @@ function(tarvo_glob out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# Form resources (.json beside their unit) compiled in as a Qt resource under
-# the prefix ":/forms/<library>/", file name only.
-function(tarvo_forms target)
-  file(GLOB_RECURSE jsons CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.json)
-  list(FILTER jsons EXCLUDE REGEX "/tests/")
-  if(jsons)
-    # ":/forms/<file name>.json", whatever the folder of the unit.
-    foreach(j ${jsons})
+# Form resources compiled into `target` as ":/forms/<target>/<file name>",
+# whatever the folder of the unit: the loader finds a class's resource by
+# file name in every library and refuses one served by two.
+function(tarvo_add_forms target)
+  if(ARGN)
+    foreach(j ${ARGN})
       get_filename_component(n ${j} NAME)
       set_source_files_properties(${j} PROPERTIES QT_RESOURCE_ALIAS ${n})
     endforeach()
-    qt_add_resources(${target} "${target}_forms" PREFIX "/forms" BASE ${CMAKE_CURRENT_SOURCE_DIR} FILES ${jsons})
+    qt_add_resources(${target} "${target}_forms" PREFIX "/forms/${target}" BASE ${CMAKE_CURRENT_SOURCE_DIR} FILES ${ARGN})
   endif()
+endfunction()
+
+# The form resources (.json beside their unit) of a library's folder.
+function(tarvo_forms target)
+  file(GLOB_RECURSE jsons CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.json)
+  list(FILTER jsons EXCLUDE REGEX "/tests/")
+  tarvo_add_forms(${target} ${jsons})
 endfunction()
 
 # tarvo_test(NAME LIBS... SOURCES from folder tests/)
@@ -74,13 +79,7 @@ function(tarvo_test name)
     file(GLOB_RECURSE j CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.json)
     list(APPEND jsons ${j})
   endforeach()
-  if(jsons)
-    foreach(j ${jsons})
-      get_filename_component(n ${j} NAME)
-      set_source_files_properties(${j} PROPERTIES QT_RESOURCE_ALIAS ${n})
-    endforeach()
-    qt_add_resources(${name} "${name}_forms" PREFIX "/forms" BASE ${CMAKE_CURRENT_SOURCE_DIR} FILES ${jsons})
-  endif()
+  tarvo_add_forms(${name} ${jsons})
   target_link_libraries(${name} PRIVATE tarvo_testing ${T_LIBS} GTest::gtest)
   # The plug-in libraries register their classes when loaded: keep them
   # linked even where a test names none of their symbols.

@@ -6,6 +6,7 @@
 #include "registration/nProjeto.h"
 #include "data/nSQLDataSet.h"
 #include "core/nTexto.h"
+#include "campos/ESCRITORIO.h"
 
 N_REGISTRAR_CLASSE(TTarvoDPPeriodoMovimento);
 
@@ -75,7 +76,7 @@ void TTarvoDPPeriodoMovimento::Executar()
     ReconfigurarDMsSelecao(QStringLiteral("DATAMOVFIN_MAIORIGUAL;DATAMOVFIN_MENORIGUAL"));
 
     // The user's billing limits of the active office.
-    const QVariant limites = PegarValorCampo(QStringLiteral("ESCRITORIO"), QStringLiteral("DATAINICIALFATUSU, DATAFINALFATUSU"),
+    const QVariant limites = PegarValorCampo(campos::ESCRITORIO::Tabela, QStringLiteral("DATAINICIALFATUSU, DATAFINALFATUSU"),
                                              TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {escritorio}));
     const QVariantList lista = limites.toList();
     const QDate limiteInicial = comoData(lista.value(0));

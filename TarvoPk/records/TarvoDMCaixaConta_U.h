@@ -27,8 +27,6 @@ public:
     // Characters the beneficiary code accepts.
     static QString CaracteresCodigoCedente() { return QStringLiteral("0123456789-.X"); }
 
-    QString ChavePrimaria() override { return QStringLiteral("CODIGOCAIXACONTA"); }
-    int PegarTipoObjeto() override { return 1; }
     void DepoisConfigurar(TnFormRegistro* form) override;
     void ConfigurarCampo(TnField* sender) override;
     void ValidarDado() override;

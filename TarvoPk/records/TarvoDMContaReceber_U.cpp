@@ -30,9 +30,6 @@ void TTarvoDMContaReceber::DataModuleDestroy()
     DoFormDestroy();
 }
 
-QString TTarvoDMContaReceber::PegarVerificaSelecao() { return QStringLiteral("DataVctoCR_MAIORIGUAL;DataVctoCR_MENORIGUAL"); }
-QString TTarvoDMContaReceber::ChavePrimaria() { return QStringLiteral("CODIGOESCRIT;NUMERODCTOCR"); }
-
 void TTarvoDMContaReceber::Refresh()
 {
     TnDMClientDataSet::Refresh();

@@ -67,9 +67,6 @@ public:
     static QVariantMap LerRecebimento(int codigoEscrit, const QString& numeroDcto, int seq);
 
     // ---- hooks
-    QString ChavePrimaria() override { return QStringLiteral("CODIGOESCRIT;NUMERODCTOCR;SEQCR"); }
-    QString PegarVerificaSelecao() override { return QStringLiteral("DataRctoCR_MAIORIGUAL;DataRctoCR_MENORIGUAL"); }
-    int PegarTipoObjeto() override { return 1; }
     void GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler, const QSet<int>& modulos) override;
     void DepoisConfigurar(TnFormRegistro* form) override;
     void ConfigurarCampo(TnField* sender) override;

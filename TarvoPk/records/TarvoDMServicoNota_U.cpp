@@ -44,13 +44,6 @@ void TTarvoDMServicoNota::DataModuleDestroy()
     m_integracaoCriada = false;
 }
 
-QString TTarvoDMServicoNota::PegarVerificaSelecao()
-{
-    return QStringLiteral("DataEmissaoNS_MAIORIGUAL;DataEmissaoNS_MENORIGUAL");
-}
-
-QString TTarvoDMServicoNota::ChavePrimaria() { return QStringLiteral("CODIGOESCRIT;SERIENS;NUMERONS"); }
-
 void TTarvoDMServicoNota::Refresh()
 {
     TnDMClientDataSet::Refresh();

@@ -1,10 +1,10 @@
 // Cash accounts: beneficiary-code proposals and formats per bank, field
 // rules, and the checks of the account's chart account.
 #include "nTestes.h"
+#include "nFormTeste.h"
 #include "dados_plano_contas.h"
 #include "records/TarvoDMCaixaConta_U.h"
 #include "core/nExceptions.h"
-#include "registration/nFormInterface.h"
 #include "ui/nFormularios.h"
 #include <QDialog>
 #include "core/nRegistro.h"
@@ -14,30 +14,6 @@
 #include <QValidator>
 
 namespace {
-
-// A form that shows only the beneficiary code's editor.
-class TFormCedente : public TnFormRegistro {
-public:
-    QLineEdit editor;
-    QString Name() const override { return QStringLiteral("FormTarvoDMCaixaConta"); }
-    bool Visible() const override { return true; }
-    QWidget* Widget() override { return nullptr; }
-    void SetCaption(const QString&) override {}
-    void ConfigurarActionForm(TnActionForm, bool) override {}
-    void CriarToolButton(const QString&, const QString&, int, const QString&, std::function<void()>) override {}
-    int AdicionarPainelStatus(int) override { return 0; }
-    void SetTextoPainelStatus(int, const QString&) override {}
-    QString TextoPainelStatus(int) const override { return {}; }
-    QWidget* ControleDoCampo(const QString& campo) override
-    {
-        return campo.compare(QLatin1String("CODIGOCEDENTE"), Qt::CaseInsensitive) == 0 ? &editor : nullptr;
-    }
-    int CriarControleExibicao(const QString&, const QString&) override { return 0; }
-    void SetTextoControle(const QString&, const QString&) override {}
-    QString TextoControle(const QString&) const override { return {}; }
-    TnDMClientDataSet* CriarDetalhe(const QString&, const QString&, const QString&) override { return nullptr; }
-    void AtualizarEstadosCampos() override {}
-};
 
 class CaixaContaTeste : public TnTesteBanco {
 protected:
@@ -191,10 +167,13 @@ TEST_F(CaixaContaTeste, CaracteresAceitosNoCodigoCedente)
 
     // On a form the editor refuses the other characters as the user types,
     // and entering it proposes the code.
-    TFormCedente form;
+    // A form that shows only the beneficiary code's editor.
+    TnFormRegistroTeste form(QStringLiteral("FormTarvoDMCaixaConta"));
+    QLineEdit editor;
+    form.Editores.insert(QStringLiteral("CODIGOCEDENTE"), &editor);
     m_dm->nSetForm(&form);
     m_dm->DepoisConfigurar(&form);
-    const QValidator* v = form.editor.validator();
+    const QValidator* v = editor.validator();
     ASSERT_NE(v, nullptr);
     for (const char* texto : {"123.45678X.9-0", ""}) {
         QString t = QString::fromLatin1(texto);
@@ -210,7 +189,7 @@ TEST_F(CaixaContaTeste, CaracteresAceitosNoCodigoCedente)
     m_dm->Campo("NUMEROCONTA")->SetValue(47);
     m_dm->Campo("DIGITOCONTA")->SetValue("3");
     QFocusEvent entrada(QEvent::FocusIn);
-    QCoreApplication::sendEvent(&form.editor, &entrada);
+    QCoreApplication::sendEvent(&editor, &entrada);
     EXPECT_EQ(m_dm->Campo("CODIGOCEDENTE")->AsString(), QStringLiteral("00047-3"));
     m_dm->nClientDataSet->Cancel();
     m_dm->nSetForm(nullptr);

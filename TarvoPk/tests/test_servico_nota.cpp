@@ -1,5 +1,6 @@
 // Service invoice registration, its consult views and the instalment view.
 #include "ApoioTesteFaturamento.h"
+#include "nFormTeste.h"
 #include "records/TarvoDMServicoNota_U.h"
 #include "utilities/TarvoDPExibirParcelaNotaFiscal_ui.h"
 #include "registration/nAction.h"
@@ -47,7 +48,7 @@ TEST_F(ServicoNotaTeste, ValorImpostosSomaOsRetidosSemOISS)
     EXPECT_EQ(dm->TextoValorImpostos(), QStringLiteral("86,50"));
 
     // On a form the control follows the record.
-    TFormRegistroTeste form;
+    TnFormRegistroTeste form;
     dm->nSetForm(&form);
     dm->DepoisConfigurar(&form);
     EXPECT_EQ(form.TextoControle(TTarvoDMServicoNota::ControleValorImpostos()), QStringLiteral("86,50"));
@@ -78,7 +79,7 @@ TEST_F(ServicoNotaTeste, DataVencimentoPorFormaDePagamento)
         {QStringLiteral("B'"), 4, QStringLiteral("07/06/2024")},
     };
     TTarvoDMServicoNota* dm = Abrir();
-    TFormRegistroTeste form;
+    TnFormRegistroTeste form;
     dm->nSetForm(&form);
     dm->DepoisConfigurar(&form);
     for (const auto& c : casos) {
@@ -238,7 +239,7 @@ TEST_F(ServicoNotaTeste, FormularioSoEditaAObservacaoEOfereceF6ECtrlI)
 {
     InserirNota(1, QStringLiteral("A"), 1);
     TTarvoDMServicoNota* dm = Abrir();
-    TFormRegistroTeste form;
+    TnFormRegistroTeste form;
     dm->nSetForm(&form);
     dm->AntesConfigurar(&form);
     dm->DepoisConfigurar(&form);

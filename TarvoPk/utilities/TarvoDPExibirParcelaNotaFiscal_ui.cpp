@@ -2,6 +2,7 @@
 #include "data/nSQLDataSet.h"
 #include "ui/nDataSetModel.h"
 #include "core/nTexto.h"
+#include "campos/CONTARECEBER.h"
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -10,14 +11,20 @@
 N_REGISTRAR_CLASSE(TTarvoDPExibirParcelaNotaFiscal);
 
 namespace {
+namespace p = campos::ParcelaNotaFiscal;
+namespace cr = campos::CONTARECEBER;
 
 // Grid column <- column of CONTARECEBER.
-const std::pair<const char*, const char*> kColunas[] = {
-    {"DataVctoParcela", "DATAVCTOCR"}, {"ValorParcela", "VALORCR"},
-    {"BaseCsll", "BASECSLL"},          {"AliquotaCsll", "ALIQCSLL"},     {"ValorCsll", "VALORCSLL"},
-    {"BasePis", "BASEPIS"},            {"AliquotaPis", "ALIQPIS"},       {"ValorPis", "VALORPIS"},
-    {"BaseCofins", "BASECOFINS"},      {"AliquotaCofins", "ALIQCOFINS"}, {"ValorCofins", "VALORCOFINS"},
-};
+const QList<std::pair<QString, QString>>& colunas()
+{
+    static const QList<std::pair<QString, QString>> c = {
+        {p::DataVctoParcela, cr::DATAVCTOCR}, {p::ValorParcela, cr::VALORCR},
+        {p::BaseCsll, cr::BASECSLL},          {p::AliquotaCsll, cr::ALIQCSLL},     {p::ValorCsll, cr::VALORCSLL},
+        {p::BasePis, cr::BASEPIS},            {p::AliquotaPis, cr::ALIQPIS},       {p::ValorPis, cr::VALORPIS},
+        {p::BaseCofins, cr::BASECOFINS},      {p::AliquotaCofins, cr::ALIQCOFINS}, {p::ValorCofins, cr::VALORCOFINS},
+    };
+    return c;
+}
 
 // Keeps the grid's controls disabled during a run and puts it in due-date
 // order afterwards, also when the run fails.
@@ -27,7 +34,7 @@ public:
     ~TFimExecucao()
     {
         try {
-            m_ds->SetIndexFieldNames(QStringLiteral("DataVctoParcela"));
+            m_ds->SetIndexFieldNames(p::DataVctoParcela);
             m_ds->First();
         } catch (...) {
         }
@@ -151,10 +158,10 @@ void TTarvoDPExibirParcelaNotaFiscal::Executar()
     std::unique_ptr<TnClientDataSet> guarda(parcelas);
     for (parcelas->First(); !parcelas->Eof(); parcelas->Next()) {
         ds->Append();
-        ds->FieldByName(QStringLiteral("NumeroDctoCr"))->SetAsString(parcelas->FieldByName(QStringLiteral("NUMERODCTOCR"))->AsString());
-        for (const auto& [campo, coluna] : kColunas) {
-            TnField* origem = parcelas->FieldByName(QString::fromLatin1(coluna));
-            TnField* destino = ds->FieldByName(QString::fromLatin1(campo));
+        ds->FieldByName(p::NumeroDctoCr)->SetAsString(parcelas->FieldByName(cr::NUMERODCTOCR)->AsString());
+        for (const auto& [campo, coluna] : colunas()) {
+            TnField* origem = parcelas->FieldByName(coluna);
+            TnField* destino = ds->FieldByName(campo);
             if (destino->DataType() == TnFieldType::DateTime)
                 destino->SetValue(origem->IsNull() ? QVariant() : QVariant(origem->AsDateTime()));
             else

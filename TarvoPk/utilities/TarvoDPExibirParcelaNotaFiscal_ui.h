@@ -10,6 +10,22 @@
 #include <QPointer>
 #include <memory>
 
+// Fields of the grid's dataset (the form resource's "Fields").
+namespace campos::ParcelaNotaFiscal {
+inline const QString NumeroDctoCr    = QStringLiteral("NumeroDctoCr");
+inline const QString DataVctoParcela = QStringLiteral("DataVctoParcela");
+inline const QString ValorParcela    = QStringLiteral("ValorParcela");
+inline const QString BaseCsll        = QStringLiteral("BaseCsll");
+inline const QString AliquotaCsll    = QStringLiteral("AliquotaCsll");
+inline const QString ValorCsll       = QStringLiteral("ValorCsll");
+inline const QString BasePis         = QStringLiteral("BasePis");
+inline const QString AliquotaPis     = QStringLiteral("AliquotaPis");
+inline const QString ValorPis        = QStringLiteral("ValorPis");
+inline const QString BaseCofins      = QStringLiteral("BaseCofins");
+inline const QString AliquotaCofins  = QStringLiteral("AliquotaCofins");
+inline const QString ValorCofins     = QStringLiteral("ValorCofins");
+} // namespace campos::ParcelaNotaFiscal
+
 class TTarvoDPExibirParcelaNotaFiscal : public TnDMPowerParam {
 public:
     // Caption of the form's grid.
@@ -17,8 +33,8 @@ public:
     // Columns summed in the grid's footer.
     static QStringList CamposTotalizados()
     {
-        return {QStringLiteral("ValorParcela"), QStringLiteral("ValorCsll"), QStringLiteral("ValorPis"),
-                QStringLiteral("ValorCofins")};
+        namespace p = campos::ParcelaNotaFiscal;
+        return {p::ValorParcela, p::ValorCsll, p::ValorPis, p::ValorCofins};
     }
 
     // The grid's rows, ordered by due date after a run.

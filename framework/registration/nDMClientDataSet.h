@@ -28,9 +28,13 @@ public:
     // the form resource whose host modules meet `modulos`; views get no menu
     // item).
     virtual void GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler, const QSet<int>& modulos);
-    // Selection-range parameters of the class, ';'-separated.
+    // The form resource states the three answers below; a class overrides
+    // one only where it computes the answer at run time.
+    // Selection-range parameters of the class, ';'-separated
+    // (DefAdic.VerificaSelecao).
     virtual QString PegarVerificaSelecao();
-    // 1 registration (DM), 2 view (DC).
+    // 1 registration (DM), 2 view (DC): 2 when nClientDataSet.TipoForm is
+    // "ntfConGrid".
     virtual int PegarTipoObjeto();
     virtual void AntesConfigurar(TnFormRegistro* form);
     virtual void DepoisConfigurar(TnFormRegistro* form);
@@ -40,7 +44,8 @@ public:
     // Automatic values of the record about to be saved: stamps
     // CODIGOUSUARIO/DATAHORALCTO and ORIGEMDADO where the table has them.
     virtual void ConfigurarAutoValor(TnField* sender);
-    // Key columns, ';'-separated.
+    // Key columns, ';'-separated: nClientDataSet.ChavePrimaria, else the
+    // fields of DefAdic.Ordem.
     virtual QString ChavePrimaria();
     // Validation of the record about to be saved (raise EnField).
     virtual void ValidarDado();

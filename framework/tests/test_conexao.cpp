@@ -42,16 +42,6 @@ QVariant valorDe(const QString& sql)
     return q.next() ? q.value(0) : QVariant();
 }
 
-QString mensagemDe(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const EnException& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<nada foi lançado>");
-}
-
 } // namespace
 
 // ------------------------------------------------------------- transactions
@@ -168,7 +158,7 @@ TEST_F(TesteTransacao, ValoresPosicionaisENomeados)
     EXPECT_EQ(Valor(QStringLiteral("select NOME from TST_TRANS where ID = ?"), {8}).toString(), QStringLiteral("oito"));
     EXPECT_EQ(c.ExecuteDirect(QStringLiteral("update TST_TRANS set NOME = ? where ID >= ?"), {QStringLiteral("x"), 7}), 2);
 
-    const QString msg = mensagemDe([&] { c.Executar(QStringLiteral("select NADA from TST_TRANS where ID = ?"), {1}); });
+    const QString msg = MensagemDe([&] { c.Executar(QStringLiteral("select NADA from TST_TRANS where ID = ?"), {1}); });
     EXPECT_TRUE(msg.contains(QStringLiteral("select NADA from TST_TRANS"))) << msg.toStdString();
     EXPECT_THROW(c.Executar(QStringLiteral("select NADA from TST_TRANS")), EnDatabaseError);
 }
@@ -220,7 +210,7 @@ TEST(TesteConectar, ArquivoSqliteNovaConexaoFechaAnteriorEFalhaNaoMostraSenha)
 
     // A server that does not answer: the message never shows the password and
     // the current connection stays.
-    const QString msg = mensagemDe([&] {
+    const QString msg = MensagemDe([&] {
         c.Conectar(QStringLiteral("postgresql://fulano:segredo123@127.0.0.1:1/banco"));
     });
     EXPECT_TRUE(msg.contains(QStringLiteral("127.0.0.1"))) << msg.toStdString();
@@ -257,7 +247,7 @@ TEST_F(TesteSelecao, SelecaoEVariaveisIgnoramMaiusculas)
     EXPECT_EQ(s.ParamByName(QStringLiteral("codigoescrit")).AsInteger(), 15);
     EXPECT_EQ(s.FindParam(QStringLiteral("NaoExiste")), nullptr);
     EXPECT_THROW(s.ParamByName(QStringLiteral("NaoExiste")), EnParamNaoEncontrado);
-    const QString msg = mensagemDe([&] { s.ParamByName(QStringLiteral("NaoExiste")); });
+    const QString msg = MensagemDe([&] { s.ParamByName(QStringLiteral("NaoExiste")); });
     EXPECT_TRUE(msg.contains(QStringLiteral("NaoExiste")));
     s.Remover(QStringLiteral("codigoEscrit"));
     EXPECT_EQ(s.FindParam(QStringLiteral("CodigoEscrit")), nullptr);
@@ -377,7 +367,7 @@ TEST_F(TesteSchemaPasta, ArquivoComErroDesfeitoENomeado)
              QStringLiteral("CREATE TABLE TST_SCH_C (ID INTEGER);\n"
                             "INSERT INTO TST_SCH_NAO_EXISTE (ID) VALUES (1);\n"));
     auto& c = nDMConexao();
-    const QString msg = mensagemDe([&] { c.AtualizarSchema(m_pasta); });
+    const QString msg = MensagemDe([&] { c.AtualizarSchema(m_pasta); });
     EXPECT_TRUE(msg.contains(QStringLiteral("tst_h3_002_ruim.sql"))) << msg.toStdString();
     EXPECT_TRUE(msg.contains(QStringLiteral("INSERT INTO TST_SCH_NAO_EXISTE (ID) VALUES (1)"))) << msg.toStdString();
     EXPECT_FALSE(c.InTransaction());

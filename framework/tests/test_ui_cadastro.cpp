@@ -119,16 +119,6 @@ QDateTime comoDataHora(const QVariant& v)
     return QDateTime::fromString(s, Qt::ISODate);
 }
 
-// Runs `f` on the modal window once the next modal loop starts.
-void quandoModal(std::function<void(QWidget*)> f)
-{
-    QTimer::singleShot(0, [f] {
-        QWidget* w = QApplication::activeModalWidget();
-        ASSERT_NE(w, nullptr) << "nenhuma janela modal aberta";
-        f(w);
-    });
-}
-
 class FormCadastro : public TnTesteBanco {
 protected:
     void SetUp() override
@@ -374,7 +364,7 @@ TEST_F(FormCadastro, EditorDeLinkEscolheNaConsulta)
     TnFrmCadastro* f = abrir();
     auto* link = qobject_cast<TnEditorLink*>(f->Editor(QStringLiteral("CODIGOREF")));
     ASSERT_NE(link, nullptr);
-    quandoModal([](QWidget* w) {
+    QuandoModal([](QWidget* w) {
         auto* g = qobject_cast<TnFrmGrid*>(w);
         ASSERT_NE(g, nullptr);
         ASSERT_TRUE(g->ModoEscolha());
@@ -387,7 +377,7 @@ TEST_F(FormCadastro, EditorDeLinkEscolheNaConsulta)
     EXPECT_TRUE(g_ganchos.contains(QStringLiteral("ConfigurarCampo:CODIGOREF")));
 
     // a cancelled choice changes nothing
-    quandoModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    QuandoModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
     EXPECT_FALSE(link->Pesquisar());
     EXPECT_EQ(m_dm->Campo(QStringLiteral("CODIGOREF"))->AsInteger(), 2);
 }
@@ -498,12 +488,12 @@ TEST_F(FormProcesso, ShowFormModalSoConfirmaQuandoOUsuarioConfirmou)
     EXPECT_EQ(Dlg().Mensagens.last(), QStringLiteral("Classe 'TClasseInexistente' não registrada"));
 
     // closed without running
-    quandoModal([](QWidget* w) { w->close(); });
+    QuandoModal([](QWidget* w) { w->close(); });
     EXPECT_FALSE(ShowFormModal(nullptr, QStringLiteral("TTesteUiProcesso")));
     EXPECT_EQ(g_execucoes, 0);
 
     // run, then closed
-    quandoModal([](QWidget* w) {
+    QuandoModal([](QWidget* w) {
         auto* f = qobject_cast<TnFrmPowerParam*>(w);
         ASSERT_NE(f, nullptr);
         f->DM()->Param(QStringLiteral("pData")).SetAsDate(QDate(2024, 3, 1));
@@ -515,9 +505,9 @@ TEST_F(FormProcesso, ShowFormModalSoConfirmaQuandoOUsuarioConfirmou)
 
     // a registration confirms only when it was saved
     pessoa(1, QStringLiteral("ANA"), 1);
-    quandoModal([](QWidget* w) { w->close(); });
+    QuandoModal([](QWidget* w) { w->close(); });
     EXPECT_FALSE(ShowFormModal(nullptr, QStringLiteral("TTesteUiCadastro")));
-    quandoModal([](QWidget* w) {
+    QuandoModal([](QWidget* w) {
         auto* f = qobject_cast<TnFrmCadastro*>(w);
         ASSERT_NE(f, nullptr);
         digitar(f->ControleDoCampo(QStringLiteral("NOME")), QStringLiteral("ana maria"));

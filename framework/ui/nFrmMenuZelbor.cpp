@@ -152,7 +152,7 @@ TnFrmMenuZelbor::~TnFrmMenuZelbor()
 
 void TnFrmMenuZelbor::carregarRecurso()
 {
-    QFile f(QStringLiteral(":/forms/%1_U.json").arg(semT(m_className)));
+    QFile f(nCaminhoFormResource(m_className));
     if (!f.open(QIODevice::ReadOnly)) return;
     const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
     if (o.contains(u"Caption")) setWindowTitle(o.value(u"Caption").toString());

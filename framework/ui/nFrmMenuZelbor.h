@@ -38,7 +38,7 @@ class NFW_EXPORT TnFrmMenuZelbor : public QMainWindow {
     Q_OBJECT
 public:
     // `className`: the form's class name; its form resource
-    // (":/forms/<name less T>_U.json") sets the caption, the status panels
+    // ("<name less T>_U.json") sets the caption, the status panels
     // and the inherited selection button and action, when it exists.
     explicit TnFrmMenuZelbor(const QString& className = QStringLiteral("TnFrmMenuZelbor"), QWidget* parent = nullptr);
     ~TnFrmMenuZelbor() override;
