@@ -341,7 +341,7 @@ TEST_F(ContaRecebidaTeste, DescontoPropostoPelaContaDoRecebimentoAtual)
 TEST_F(ContaRecebidaTeste, PainelMostraAContaQuitadaAoGravar)
 {
     ContaReceber("42", "100.00");
-    TFormFalso form;
+    TnFormRegistroTeste form(QStringLiteral("FormTarvoDMContaRecebida"));
     auto* dm = Abrir();
     dm->nSetForm(&form);
     dm->DepoisConfigurar(&form);
