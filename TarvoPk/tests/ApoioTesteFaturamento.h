@@ -46,6 +46,10 @@ public:
         return nullptr;
     }
     void AtualizarEstadosCampos() override {}
+    void LimitarCaracteres(const QString& campo, const QString& aceitos) override { Aceitos[campo.toUpper()] = aceitos; }
+    std::optional<QString> TextoEditor(const QString&) const override { return std::nullopt; }
+    void AcrescentarFiltroLookup(const QString&, const TnCondicao&) override {}
+    TnCondicao FiltroLookup(const QString&) const override { return {}; }
 
     const Botao* BotaoPorAtalho(const QString& atalho) const
     {
@@ -60,6 +64,8 @@ public:
     QStringList Textos;
     QMap<QString, QString> Controles;
     QMap<QString, QString> CaptionsControles;
+    // Characters each editor was told to accept (empty: any).
+    QMap<QString, QString> Aceitos;
     QStringList Detalhes;
 };
 

@@ -9,6 +9,8 @@
 #include "registration/nFormInterface.h"
 #include "ui/nFormularios.h"
 #include <QDialog>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
@@ -45,6 +47,10 @@ public:
     QString TextoControle(const QString& nome) const override { return controles.value(nome); }
     TnDMClientDataSet* CriarDetalhe(const QString&, const QString&, const QString&) override { return nullptr; }
     void AtualizarEstadosCampos() override {}
+    void LimitarCaracteres(const QString&, const QString&) override {}
+    std::optional<QString> TextoEditor(const QString&) const override { return std::nullopt; }
+    void AcrescentarFiltroLookup(const QString&, const TnCondicao&) override {}
+    TnCondicao FiltroLookup(const QString&) const override { return {}; }
 private:
     int m_paineis = 0;
 };
@@ -124,12 +130,12 @@ protected:
         dm->Campo("CODIGOESCRIT")->SetValue(escrit);
         dm->Campo("NUMERODCTOCR")->SetValue(dcto);
         dm->Campo("SEQCR")->SetValue(seq);
-        dm->nClientDataSetNUMERODCTOCRExit();
+        dm->SairCampo(*dm->Campo("NUMERODCTOCR"));
     }
     static void DigitarValor(TTarvoDMContaRecebida* dm, const char* valor)
     {
         dm->Campo("VALORRCTOCR")->SetAsDecimal(D(valor));
-        dm->nClientDataSetVALORRCTOCRExit();
+        dm->SairCampo(*dm->Campo("VALORRCTOCR"));
     }
     static bool Localizar(TTarvoDMContaRecebida* dm, const QString& dcto, int seq)
     {
@@ -215,9 +221,9 @@ TEST_F(ContaRecebidaTeste, ContaQuitadaNaoAceitaNovoRecebimento)
     dm->nClientDataSet->Append();
     dm->Campo("CODIGOESCRIT")->SetValue(1);
     dm->Campo("SEQCR")->SetValue(2);
-    EXPECT_EQ(MensagemDe([&] { dm->nClientDataSetNUMERODCTOCRExit(); }), TarvoSDocumentoVazio);
+    EXPECT_EQ(MensagemDe([&] { dm->SairCampo(*dm->Campo("NUMERODCTOCR")); }), TarvoSDocumentoVazio);
     dm->Campo("NUMERODCTOCR")->SetValue("42");
-    EXPECT_EQ(MensagemDe([&] { dm->nClientDataSetNUMERODCTOCRExit(); }), TarvoSContaJaPaga);
+    EXPECT_EQ(MensagemDe([&] { dm->SairCampo(*dm->Campo("NUMERODCTOCR")); }), TarvoSContaJaPaga);
 }
 
 TEST_F(ContaRecebidaTeste, ValorMaiorGeraCreditoComoServicoVariavel)
@@ -469,8 +475,11 @@ TEST_F(ContaRecebidaTeste, NoFormularioSairDoDocumentoPropoeOValor)
     ASSERT_NE(controle, nullptr);
     auto* dcto = qobject_cast<QLineEdit*>(controle) ? qobject_cast<QLineEdit*>(controle) : controle->findChild<QLineEdit*>();
     ASSERT_NE(dcto, nullptr);
+    // Settled receivables are not offered by the document's lookup.
+    EXPECT_EQ(form->FiltroLookup("NUMERODCTOCR").Sql, QStringLiteral("(STATUSCR <> 3)"));
     dcto->setText("42");
-    emit dcto->editingFinished();
+    QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(dcto, &saida);
     EXPECT_EQ(dm->Campo("NUMERODCTOCR")->AsString(), QStringLiteral("42"));
     EXPECT_EQ(dm->Campo("VALORRCTOCR")->AsDecimal(), D("70.00"));
     EXPECT_EQ(form->TextoControle("edtValorTotalConta"), QStringLiteral("100,00"));

@@ -125,6 +125,7 @@ void nCriarCampos(TnClientDataSet& ds, const QJsonArray& fields, const QString& 
         def.LinkClasse = d.value(u"LinkClasse").toString();
         def.LinkDescricao = d.value(u"LinkDescricao").toString();
         def.LinkTabela = d.value(u"LinkTabela").toString();
+        def.LinkFiltro = d.value(u"LinkFiltro").toString();
         def.AutoIncrementar = d.value(u"AutoIncrementar").toBool(false);
         def.CharCase = d.value(u"CharCase").toString();
         def.NomesValores = lista(d.value(u"NomesValores"));
