@@ -156,5 +156,10 @@ endfunction()
 # its registration layer (include roots of core, data and registration
 # only), no framework/ui headers and no Qt Widgets headers.
 function(tarvo_plugin_nao_visual target)
-  target_link_libraries(${target} PUBLIC framework_registration)
+  get_target_property(tipo ${target} TYPE)
+  if(tipo STREQUAL "INTERFACE_LIBRARY")
+    target_link_libraries(${target} INTERFACE framework_registration)
+  else()
+    target_link_libraries(${target} PUBLIC framework_registration)
+  endif()
 endfunction()

@@ -757,24 +757,14 @@ void TnFrmCadastro::entrarEditor(TnEditorCampo* e)
 
 void TnFrmCadastro::sairEditor(TnEditorCampo* e)
 {
-    // What the editor holds goes to the field first; a value the field
-    // refuses stays in the editor and the module is not told.
+    // What the editor holds goes to the field first; when the field refuses
+    // it (the refusal is shown) the module is not told.
     if (e->Modificado() && e->Controle()->isEnabled() && !aoAlterar(e)) return;
     if (Desligado()) return;
     QPointer<QWidget> foco(e->Foco());
-    bool falhou = false;
-    try {
-        DM()->SairCampo(*e->Campo());
-    } catch (const EAbort&) {
-    } catch (const EnException& ex) {
-        nShowMessage(ex.Message());
-        falhou = true;
-    } catch (const std::exception& ex) {
-        nShowMessage(QString::fromLocal8Bit(ex.what()));
-        falhou = true;
-    }
-    // The user goes back to the editor left.
-    if (falhou && foco) QTimer::singleShot(0, foco, [foco] { if (foco) foco->setFocus(Qt::OtherFocusReason); });
+    // A refusal of the module is shown and the user goes back to the editor.
+    if (!executar([&] { DM()->SairCampo(*e->Campo()); }) && foco)
+        QTimer::singleShot(0, foco, [foco] { if (foco) foco->setFocus(Qt::OtherFocusReason); });
 }
 
 void TnFrmCadastro::LimitarCaracteres(const QString& campo, const QString& aceitos)
