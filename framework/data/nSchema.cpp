@@ -134,7 +134,7 @@ void criarTabelaVersao(TnDMConexao& con, const QString& nome)
 bool versaoPorBiblioteca(TnDMConexao& con)
 {
     QSqlQuery q = con.Executar(QStringLiteral("select * from SCHEMA_VERSAO where 1 = 0"));
-    return q.record().indexOf(QStringLiteral("BIBLIOTECA")) >= 0 || q.record().indexOf(QStringLiteral("biblioteca")) >= 0;
+    return q.record().indexOf(QStringLiteral("BIBLIOTECA")) >= 0; // names compared without case
 }
 
 // SCHEMA_VERSAO of the single-folder layout (ARQUIVO only) becomes the

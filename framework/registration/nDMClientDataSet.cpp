@@ -132,6 +132,7 @@ void TnDMClientDataSet::SetFiltroLookup(const TnCondicao& filtro)
         nClientDataSet->Open();
     }
 }
+
 void TnDMClientDataSet::nClientDataSetAfterOpen(TnClientDataSet&) {}
 void TnDMClientDataSet::nClientDataSetBeforeInsert(TnClientDataSet&) {}
 
