@@ -34,6 +34,12 @@ void TTarvoSMenu::actShowForm(TnAction* sender)
         TnFrmMenuZelbor::actShowForm(sender);
 }
 
+QStringList TTarvoSMenu::Pacotes() const
+{
+    return {QStringLiteral("TarvoPkPb"), QStringLiteral("TarvoPk"), QStringLiteral("nDovraPkPb"),
+            QStringLiteral("nDovraPk"), QStringLiteral("TarvoPkDevExpress")};
+}
+
 void TTarvoSMenu::MostrarPeriodoMovimento(TnAction* action)
 {
     if (ShowFormModal(action, QStringLiteral("TTarvoDPPeriodoMovimento"))) ConfigurarVisualMenu();

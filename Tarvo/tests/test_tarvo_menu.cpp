@@ -331,6 +331,16 @@ TEST_F(TarvoMenu, ClasseNaoRegistradaDaMensagemClara)
     EXPECT_EQ(Dlg().Mensagens.last(), QStringLiteral("Classe 'TTarvoDMCaixaConta' não registrada"));
 }
 
+// The program names the plug-in libraries it loads, in their order; the
+// framework's main form names none.
+TEST(TarvoPrograma, OProgramaNomeiaSuasBibliotecas)
+{
+    EXPECT_EQ(TTarvoSMenu().Pacotes(), (QStringList{QStringLiteral("TarvoPkPb"), QStringLiteral("TarvoPk"),
+                                                    QStringLiteral("nDovraPkPb"), QStringLiteral("nDovraPk"),
+                                                    QStringLiteral("TarvoPkDevExpress")}));
+    EXPECT_TRUE(TnFrmMenuZelbor().Pacotes().isEmpty());
+}
+
 TEST(TarvoSplash, NoveAreasDoProduto)
 {
     TTarvoSSplash s;

@@ -37,6 +37,20 @@ QStringList TTarvoDPPeriodoMovimento::NomesIntervalos()
             QStringLiteral("DATASERVVAR"),   QStringLiteral("DATAACERTO")};
 }
 
+void TTarvoDPPeriodoMovimento::DepoisConfigurar(TnFormProcesso* form)
+{
+    TnDMPowerParam::DepoisConfigurar(form);
+    if (!form) return;
+    // Esc closes the dialog through its close action.
+    form->AdicionarAtalhoFechar(QStringLiteral("Esc"));
+    form->DefinirTamanho(400, 150);
+}
+
+void TTarvoDPPeriodoMovimento::fecharForm()
+{
+    if (Form()) Form()->Fechar();
+}
+
 QDate TTarvoDPPeriodoMovimento::lerData(const QString& param, const QString& mensagem)
 {
     const TnParamItem& p = Param(param);

@@ -30,6 +30,8 @@ public:
     void DepoisConfigurar(TnFormRegistro* form) override;
     void ConfigurarCampo(TnField* sender) override;
     void ValidarDado() override;
+    // Entering the beneficiary code's editor proposes the code.
+    void EntrarCampo(TnField& campo) override;
 
     void nClientDataSetAfterOpen(TnClientDataSet& ds) override;
     // Entering the editor of CODIGOCEDENTE: proposes the beneficiary code

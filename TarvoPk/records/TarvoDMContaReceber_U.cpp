@@ -376,3 +376,11 @@ void TTarvoDMContaReceber::AbrirIntegracaoContabil()
     ctb->CarregarContabilizacao();
     if (Form()) nMostrarFormModal(ctb);
 }
+
+void TTarvoDMContaReceber::LimitarDocumento(bool somenteDigitos)
+{
+    m_documentoSomenteDigitos = somenteDigitos;
+    if (Form())
+        Form()->LimitarCaracteres(QStringLiteral("NUMERODCTOCR"),
+                                  somenteDigitos && !m_gravando ? CaracteresDocumento() : QString());
+}

@@ -87,7 +87,9 @@ public:
     void nDataSetProviderBeforeUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind,
                                             bool& applied) override;
     void nDataSetProviderAfterUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind) override;
-    // Leaving the editors of the document, the receipt date and the value.
+    // Leaving the editors of the document, the receipt date and the value
+    // (SairCampo runs the one of the field left).
+    void SairCampo(TnField& campo) override;
     void nClientDataSetNUMERODCTOCRExit();
     void nClientDataSetDATARCTOCRExit();
     void nClientDataSetVALORRCTOCRExit();

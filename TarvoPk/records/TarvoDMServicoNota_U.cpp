@@ -227,3 +227,26 @@ void TTarvoDMServicoNota::AbrirIntegracaoContabil()
     ctb->CarregarContabilizacao();
     if (Form()) nMostrarFormModal(ctb);
 }
+
+void TTarvoDMServicoNota::VisualizarRetidosParcelas()
+{
+    if (!nClientDataSet->Active() || nClientDataSet->IsEmpty() || Campo(QStringLiteral("CODIGOESCRIT"))->IsNull()) return;
+    ValidarParcelamento();
+
+    TnDataModule* dm = CriarDMNovo(QStringLiteral("TTarvoDPExibirParcelaNotaFiscal"));
+    if (!dm) throw EnClasseNaoRegistrada(QStringLiteral("TTarvoDPExibirParcelaNotaFiscal"));
+    TnDMGuard guarda(dm);
+    auto* processo = dynamic_cast<TnDMPowerParam*>(dm);
+    if (!processo) throw EnClasseNaoRegistrada(QStringLiteral("TTarvoDPExibirParcelaNotaFiscal"));
+    processo->Param(QStringLiteral("pCodigoEscrit")).SetAsInteger(Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger());
+    processo->Param(QStringLiteral("pSerieNS")).SetAsString(Campo(QStringLiteral("SERIENS"))->AsString());
+    processo->Param(QStringLiteral("pNumeroNS")).SetAsInteger(Campo(QStringLiteral("NUMERONS"))->AsInteger());
+    if (OnMostrarProcessoModal) {
+        processo->ExecutarProcesso();
+        OnMostrarProcessoModal(*processo);
+        return;
+    }
+    // On a form the view opens over it, run; headless it only runs.
+    if (Form() && nMostrarProcessoModal(*processo, 1000, 500)) return;
+    processo->ExecutarProcesso();
+}

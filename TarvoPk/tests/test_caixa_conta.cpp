@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMap>
 #include <QValidator>
 
 namespace {
@@ -79,7 +80,7 @@ TEST_F(CaixaContaTeste, PropostaDoCodigoCedentePorBanco)
         m_dm->Campo("NUMEROCONTA")->SetValue(47);
         m_dm->Campo("DIGITOCONTA")->SetValue("3");
         m_dm->Campo("CODIGOCEDENTE")->SetValue("typed");
-        m_dm->nClientDataSetCODIGOCEDENTEEnter();
+        m_dm->EntrarCampo(*m_dm->Campo("CODIGOCEDENTE"));
         EXPECT_EQ(m_dm->Campo("CODIGOCEDENTE")->AsString(), c.esperado) << "banco " << c.banco;
         m_dm->nClientDataSet->Cancel();
     }
@@ -125,7 +126,7 @@ TEST_F(CaixaContaTeste, PropostaSoEmEdicao)
     m_dm->Campo("DIGITOCONTA")->SetValue("3");
     m_dm->Campo("CODIGOCEDENTE")->SetValue("12345-6");
     m_dm->Gravar();
-    m_dm->nClientDataSetCODIGOCEDENTEEnter();
+    m_dm->EntrarCampo(*m_dm->Campo("CODIGOCEDENTE"));
     EXPECT_EQ(m_dm->Campo("CODIGOCEDENTE")->AsString(), QStringLiteral("12345-6"));
 }
 
@@ -165,33 +166,11 @@ TEST_F(CaixaContaTeste, CaracteresAceitosNoCodigoCedente)
     for (QChar c : QStringLiteral("0123456789-.X")) EXPECT_TRUE(m_dm->CodigoCedenteAceita(c)) << c.toLatin1();
     for (QChar c : QStringLiteral("Ax /,")) EXPECT_FALSE(m_dm->CodigoCedenteAceita(c)) << c.toLatin1();
 
-    // On a form the editor refuses the other characters as the user types,
-    // and entering it proposes the code.
-    // A form that shows only the beneficiary code's editor.
+    // On a form the editor is told which characters it accepts.
     TnFormRegistroTeste form(QStringLiteral("FormTarvoDMCaixaConta"));
-    QLineEdit editor;
-    form.Editores.insert(QStringLiteral("CODIGOCEDENTE"), &editor);
     m_dm->nSetForm(&form);
     m_dm->DepoisConfigurar(&form);
-    const QValidator* v = editor.validator();
-    ASSERT_NE(v, nullptr);
-    for (const char* texto : {"123.45678X.9-0", ""}) {
-        QString t = QString::fromLatin1(texto);
-        int pos = 0;
-        EXPECT_EQ(v->validate(t, pos), QValidator::Acceptable) << texto;
-    }
-    for (const char* texto : {"12A", "1x", "1 2"}) {
-        QString t = QString::fromLatin1(texto);
-        int pos = 0;
-        EXPECT_EQ(v->validate(t, pos), QValidator::Invalid) << texto;
-    }
-    Nova(341);
-    m_dm->Campo("NUMEROCONTA")->SetValue(47);
-    m_dm->Campo("DIGITOCONTA")->SetValue("3");
-    QFocusEvent entrada(QEvent::FocusIn);
-    QCoreApplication::sendEvent(&editor, &entrada);
-    EXPECT_EQ(m_dm->Campo("CODIGOCEDENTE")->AsString(), QStringLiteral("00047-3"));
-    m_dm->nClientDataSet->Cancel();
+    EXPECT_EQ(form.Aceitos.value("CODIGOCEDENTE"), QStringLiteral("0123456789-.X"));
     m_dm->nSetForm(nullptr);
 }
 
@@ -286,9 +265,23 @@ TEST_F(CaixaContaTeste, NoFormularioOBancoDigitadoDecideOsCampos)
     banco->setText("341");
     emit banco->editingFinished();
     EXPECT_TRUE(m_dm->Campo("CODIGOCEDENTE")->Enabled());
-    QFocusEvent entrada(QEvent::FocusIn);
+    // Entering the beneficiary code's editor proposes the code.
+    QFocusEvent entrada(QEvent::FocusIn, Qt::TabFocusReason);
     QCoreApplication::sendEvent(cedente, &entrada);
     EXPECT_EQ(m_dm->Campo("CODIGOCEDENTE")->AsString(), QStringLiteral("00047-3"));
-    ASSERT_NE(cedente->validator(), nullptr);
+    EXPECT_EQ(cedente->text(), QStringLiteral("00047-3"));
+    // The editor refuses other characters as the user types.
+    const QValidator* v = cedente->validator();
+    ASSERT_NE(v, nullptr);
+    for (const char* texto : {"123.45678X.9-0", ""}) {
+        QString t = QString::fromLatin1(texto);
+        int pos = 0;
+        EXPECT_EQ(v->validate(t, pos), QValidator::Acceptable) << texto;
+    }
+    for (const char* texto : {"12A", "1x", "1 2"}) {
+        QString t = QString::fromLatin1(texto);
+        int pos = 0;
+        EXPECT_EQ(v->validate(t, pos), QValidator::Invalid) << texto;
+    }
     m_dm->nClientDataSet->Cancel();
 }

@@ -94,18 +94,22 @@ TEST_F(ContaReceberTeste, DocumentoNovoAceitaSoDigitosAteGravar)
     dm->Campo(QStringLiteral("NUMERODCTOCR"))->SetAsString(QStringLiteral("12a"));
     EXPECT_EQ(dm->Campo(QStringLiteral("NUMERODCTOCR"))->AsString(), QStringLiteral("12"));
     EXPECT_FALSE(dm->DocumentoAceita(u'a'));
+    EXPECT_EQ(form.Aceitos.value(QStringLiteral("NUMERODCTOCR")), QStringLiteral("0123456789"));
     // The split writing instalments types every character.
     dm->SetGravando(true);
     EXPECT_TRUE(dm->DocumentoAceita(u'-'));
     dm->SetGravando(false);
     PreencherEGravar(dm, QStringLiteral("12"));
     EXPECT_TRUE(dm->DocumentoAceita(u'a'));
+    EXPECT_EQ(form.Aceitos.value(QStringLiteral("NUMERODCTOCR")), QString());
 
     // A cancelled insertion frees the field as well.
     dm->nClientDataSet->Append();
     EXPECT_FALSE(dm->DocumentoAceita(u'x'));
+    EXPECT_EQ(form.Aceitos.value(QStringLiteral("NUMERODCTOCR")), QStringLiteral("0123456789"));
     dm->nClientDataSet->Cancel();
     EXPECT_TRUE(dm->DocumentoAceita(u'x'));
+    EXPECT_EQ(form.Aceitos.value(QStringLiteral("NUMERODCTOCR")), QString());
     dm->nSetForm(nullptr);
 }
 

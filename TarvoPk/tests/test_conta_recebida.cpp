@@ -9,6 +9,8 @@
 #include "core/nExceptions.h"
 #include "ui/nFormularios.h"
 #include <QDialog>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
@@ -93,12 +95,12 @@ protected:
         dm->Campo("CODIGOESCRIT")->SetValue(escrit);
         dm->Campo("NUMERODCTOCR")->SetValue(dcto);
         dm->Campo("SEQCR")->SetValue(seq);
-        dm->nClientDataSetNUMERODCTOCRExit();
+        dm->SairCampo(*dm->Campo("NUMERODCTOCR"));
     }
     static void DigitarValor(TTarvoDMContaRecebida* dm, const char* valor)
     {
         dm->Campo("VALORRCTOCR")->SetAsDecimal(D(valor));
-        dm->nClientDataSetVALORRCTOCRExit();
+        dm->SairCampo(*dm->Campo("VALORRCTOCR"));
     }
     static bool Localizar(TTarvoDMContaRecebida* dm, const QString& dcto, int seq)
     {
@@ -173,9 +175,9 @@ TEST_F(ContaRecebidaTeste, ContaQuitadaNaoAceitaNovoRecebimento)
     dm->nClientDataSet->Append();
     dm->Campo("CODIGOESCRIT")->SetValue(1);
     dm->Campo("SEQCR")->SetValue(2);
-    EXPECT_EQ(MensagemDe([&] { dm->nClientDataSetNUMERODCTOCRExit(); }), TarvoSDocumentoVazio);
+    EXPECT_EQ(MensagemDe([&] { dm->SairCampo(*dm->Campo("NUMERODCTOCR")); }), TarvoSDocumentoVazio);
     dm->Campo("NUMERODCTOCR")->SetValue("42");
-    EXPECT_EQ(MensagemDe([&] { dm->nClientDataSetNUMERODCTOCRExit(); }), TarvoSContaJaPaga);
+    EXPECT_EQ(MensagemDe([&] { dm->SairCampo(*dm->Campo("NUMERODCTOCR")); }), TarvoSContaJaPaga);
 }
 
 TEST_F(ContaRecebidaTeste, ValorMaiorGeraCreditoComoServicoVariavel)
@@ -346,12 +348,12 @@ TEST_F(ContaRecebidaTeste, PainelMostraAContaQuitadaAoGravar)
     dm->nSetForm(&form);
     dm->DepoisConfigurar(&form);
     Novo(dm, "42", 1);
-    EXPECT_EQ(form.controles.value("edtSituacao"), QStringLiteral("Aberto"));
+    EXPECT_EQ(form.Controles.value("edtSituacao"), QStringLiteral("Aberto"));
     DigitarValor(dm, "100.00");
     dm->Gravar();
     EXPECT_EQ(Status("42"), 3);
-    EXPECT_EQ(form.controles.value("edtSituacao"), QStringLiteral("Total"));
-    EXPECT_EQ(form.controles.value("edtValorRecebido"), QStringLiteral("100,00"));
+    EXPECT_EQ(form.Controles.value("edtSituacao"), QStringLiteral("Total"));
+    EXPECT_EQ(form.Controles.value("edtValorRecebido"), QStringLiteral("100,00"));
 
     ASSERT_TRUE(Localizar(dm, "42", 1));
     dm->nClientDataSet->Delete();
@@ -516,8 +518,11 @@ TEST_F(ContaRecebidaTeste, NoFormularioSairDoDocumentoPropoeOValor)
     ASSERT_NE(controle, nullptr);
     auto* dcto = qobject_cast<QLineEdit*>(controle) ? qobject_cast<QLineEdit*>(controle) : controle->findChild<QLineEdit*>();
     ASSERT_NE(dcto, nullptr);
+    // Settled receivables are not offered by the document's lookup.
+    EXPECT_EQ(form->FiltroLookup("NUMERODCTOCR").Sql, QStringLiteral("(STATUSCR <> 3)"));
     dcto->setText("42");
-    emit dcto->editingFinished();
+    QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(dcto, &saida);
     EXPECT_EQ(dm->Campo("NUMERODCTOCR")->AsString(), QStringLiteral("42"));
     EXPECT_EQ(dm->Campo("VALORRCTOCR")->AsDecimal(), D("70.00"));
     EXPECT_EQ(form->TextoControle("edtValorTotalConta"), QStringLiteral("100,00"));

@@ -6,12 +6,14 @@
 #include "core/nGlobal.h"
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
+#include "data/nSQLDataSet.h"
 #include "registration/nAction.h"
 #include "registration/nFormResource.h"
 #include "registration/nFormInterface.h"
 #include <QDateTime>
 #include <QSet>
 #include <memory>
+#include <optional>
 
 class NFW_EXPORT TnDMClientDataSet : public TnDataModule {
 public:
@@ -49,6 +51,13 @@ public:
     virtual QString ChavePrimaria();
     // Validation of the record about to be saved (raise EnField).
     virtual void ValidarDado();
+    // The user entered the editor of a field on the form.
+    virtual void EntrarCampo(TnField& campo);
+    // The user left the editor of a field on the form, the value typed
+    // already written to the field; an error it raises is shown and the
+    // focus goes back to the editor. Headless callers (imports, tests) call
+    // it the same way after they set the field.
+    virtual void SairCampo(TnField& campo);
 
     // ---- handlers bound to the dataset and provider
     void DataModuleCreate() override;
@@ -101,6 +110,11 @@ public:
     bool PodeConfigurarVisual() const { return m_podeConfigurarVisual; }
     void SetIgnorarLookup(bool v) { m_ignorarLookup = v; }
     bool IgnorarLookup() const { return m_ignorarLookup; }
+    // Condition the rows must meet when the module is opened as the lookup
+    // of a link editor: added to the query's condition each time the
+    // dataset opens (a dataset already open is read again).
+    void SetFiltroLookup(const TnCondicao& filtro);
+    const TnCondicao& FiltroLookup() const { return m_filtroLookup; }
 
     // The form this module is shown on (null when headless).
     TnFormRegistro* Form() const { return m_form; }
@@ -128,6 +142,9 @@ private:
     bool m_crm = false;
     bool m_podeConfigurarVisual = true;
     bool m_ignorarLookup = false;
+    TnCondicao m_filtroLookup;
+    // The dataset's own condition while the lookup filter is added to it.
+    std::optional<TnCondicao> m_condicaoSemFiltro;
 };
 
 // Name of the logged-in user for display.

@@ -52,7 +52,7 @@ const QStringList kCampo = chaves("FieldName Type Size Precision DisplayLabel Di
                                   "DefaultExpression Required Visible ReadOnly FixedChar Calculated InUpdate "
                                   "Definicao");
 const QStringList kDefinicao = chaves("Hint Dicionario DicListaProperty CaptionSeparador LinkKeyFields "
-                                      "LinkClasse LinkDescricao LinkTabela AutoIncrementar CharCase "
+                                      "LinkClasse LinkDescricao LinkTabela LinkFiltro AutoIncrementar CharCase "
                                       "NomesValores TipoControle Enabled Importar MaxLength DisplayWidth");
 const QStringList kMenu = chaves("Caption Category Hint Index Modulo ImageIndex ShortCut Separador CriarMenu "
                                  "ControlaDireito");
@@ -268,6 +268,7 @@ void nCriarCampos(TnClientDataSet& ds, const QJsonArray& fields, const QString& 
         def.LinkClasse = d.value(u"LinkClasse").toString();
         def.LinkDescricao = d.value(u"LinkDescricao").toString();
         def.LinkTabela = d.value(u"LinkTabela").toString();
+        def.LinkFiltro = d.value(u"LinkFiltro").toString();
         def.AutoIncrementar = d.value(u"AutoIncrementar").toBool(false);
         def.CharCase = d.value(u"CharCase").toString();
         def.NomesValores = lista(d.value(u"NomesValores"));

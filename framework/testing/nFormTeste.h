@@ -2,6 +2,9 @@
 // Forms that keep what a module asks of them, for tests that drive
 // registrations and processes without widgets.
 #include "registration/nFormInterface.h"
+#include "data/nSQLDataSet.h"
+#include <QPair>
+#include <optional>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -63,6 +66,21 @@ public:
         return nullptr;
     }
     void AtualizarEstadosCampos() override { ++AtualizacoesEstados; }
+    // Records the characters allowed per field (upper-case name).
+    void LimitarCaracteres(const QString& campo, const QString& aceitos) override { Aceitos[campo.toUpper()] = aceitos; }
+    // Text typed into an editor: TextosEditores holds it per field (upper-case name).
+    std::optional<QString> TextoEditor(const QString& campo) const override
+    {
+        const auto it = TextosEditores.find(campo.toUpper());
+        if (it == TextosEditores.end()) return std::nullopt;
+        return *it;
+    }
+    void AcrescentarFiltroLookup(const QString& campo, const TnCondicao& filtro) override
+    {
+        TnCondicao& atual = Filtros[campo.toUpper()];
+        atual = atual.E(filtro);
+    }
+    TnCondicao FiltroLookup(const QString& campo) const override { return Filtros.value(campo.toUpper()); }
 
     const Botao* BotaoPorAtalho(const QString& atalho) const
     {
@@ -83,6 +101,9 @@ public:
     QStringList Detalhes;
     QMap<QString, QWidget*> Editores;
     int AtualizacoesEstados = 0;
+    QMap<QString, QString> Aceitos;
+    QMap<QString, QString> TextosEditores;
+    QMap<QString, TnCondicao> Filtros;
 };
 
 // A process form: counts the refreshes the process asks for.
@@ -97,6 +118,15 @@ public:
     void AtualizarParametros() override { ++AtualizacoesParametros; }
     void AtualizarMensagens() override { ++AtualizacoesMensagens; }
     void AtualizarProgresso() override { ++AtualizacoesProgresso; }
+    void Fechar() override { ++Fechamentos; }
+    void AdicionarAtalhoFechar(const QString& atalho) override { AtalhosFechar.append(atalho); }
+    void DefinirTamanho(int largura, int altura) override { Tamanho = {largura, altura}; }
+    void CriarGrade(TnClientDataSet* ds, const QString& dica, std::function<QString(const TnField&)>) override
+    {
+        Grade = ds;
+        DicaGrade = dica;
+    }
+    void SetTextoRodapeGrade(const QString& texto) override { RodapeGrade = texto; }
 
     QString NomeForm;
     bool Visivel = true;
@@ -104,4 +134,10 @@ public:
     int AtualizacoesParametros = 0;
     int AtualizacoesMensagens = 0;
     int AtualizacoesProgresso = 0;
+    int Fechamentos = 0;
+    QStringList AtalhosFechar;
+    QPair<int, int> Tamanho;
+    TnClientDataSet* Grade = nullptr;
+    QString DicaGrade;
+    QString RodapeGrade;
 };

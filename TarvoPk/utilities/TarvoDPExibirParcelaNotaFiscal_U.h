@@ -6,8 +6,6 @@
 #include "data/nClientDataSet.h"
 #include "core/Decimal.h"
 #include <QStringList>
-#include <QLabel>
-#include <QPointer>
 #include <memory>
 
 // Fields of the grid's dataset (the form resource's "Fields").
@@ -53,10 +51,7 @@ public:
     Decimal Totalizar(const QString& campo) const;
 
 private:
-    // Puts the grid of the instalments, with its footer, on the parameter
-    // page of the form, below the parameters.
-    void CriarGrade(QWidget* form);
+    // The sums of the footer of the form's grid.
     void AtualizarRodape();
     std::unique_ptr<TnClientDataSet> m_cdsParcela;
-    QPointer<QLabel> m_rodape;
 };
