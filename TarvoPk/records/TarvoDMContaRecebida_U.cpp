@@ -715,16 +715,6 @@ void TTarvoDMContaRecebida::nDataSetProviderAfterUpdateRecord(TnDataSetProvider&
     InserirValores();
 }
 
-// ------------------------------------------------------------------ after the apply (I)
-
-void TTarvoDMContaRecebida::nClientDataSetAfterApplyUpdates(TnClientDataSet& ds)
-{
-    TnDMClientDataSet::nClientDataSetAfterApplyUpdates(ds);
-    for (const char* classe : {"TTarvoDMServicoVariavel", "TTarvoDMContaReceber", "TTarvoDMCaixaConta",
-                               "TTarvoDCContaReceber", "TTarvoDCContaRecebida"})
-        AtualizarDM(QString::fromLatin1(classe));
-}
-
 // ------------------------------------------------------------------ form (K)
 
 void TTarvoDMContaRecebida::DepoisConfigurar(TnFormRegistro* form)

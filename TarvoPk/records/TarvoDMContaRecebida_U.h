@@ -73,7 +73,6 @@ public:
     void nClientDataSetBeforePost(TnClientDataSet& ds) override;
     void nClientDataSetBeforeDelete(TnClientDataSet& ds) override;
     void nClientDataSetBeforeApplyUpdates(TnClientDataSet& ds) override;
-    void nClientDataSetAfterApplyUpdates(TnClientDataSet& ds) override;
     void nClientDataSetFieldChange(TnClientDataSet& ds, TnField& field) override;
     void nDataSetProviderBeforeUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind,
                                             bool& applied) override;

@@ -184,6 +184,34 @@ TEST_F(ContaRecebidaTeste, ContaSemRecebimentoPropoeValorEDescontoEQuita)
     EXPECT_EQ(Contar("SERVICOVARIAVEL"), 0);
 }
 
+TEST_F(ContaRecebidaTeste, RecebimentoAtualizaOsCadastrosAbertosDasTabelasQueGravou)
+{
+    ContaReceber("42", "100.00");
+    ContaReceber("43", "100.00");
+    TnDMGuard contas(CriarDMNovo(QStringLiteral("TTarvoDMContaReceber")));
+    TnDMGuard recebidos(CriarDMNovo(QStringLiteral("TTarvoDCContaRecebida")));
+    auto* cr = dynamic_cast<TnDMClientDataSet*>(contas.get());
+    auto* dc = dynamic_cast<TnDMClientDataSet*>(recebidos.get());
+    ASSERT_TRUE(cr && dc);
+    cr->Abrir();
+    dc->Abrir();
+    // The receivables registration holds an edit of another document.
+    ASSERT_TRUE(cr->nClientDataSet->Locate(QStringLiteral("NUMERODCTOCR"), {QStringLiteral("43")}));
+    cr->nClientDataSet->Edit();
+    cr->Campo(QStringLiteral("OBSERVCR"))->SetAsString(QStringLiteral("em edição"));
+
+    auto* dm = Abrir();
+    Novo(dm, "42", 1);
+    dm->Gravar();
+    EXPECT_EQ(Status("42"), 3);
+    EXPECT_EQ(dc->nClientDataSet->RecordCount(), 1); // the receipts view re-read
+    EXPECT_TRUE(cr->Desatualizado());                // the edit is kept, not re-read over
+    EXPECT_EQ(cr->Campo(QStringLiteral("OBSERVCR"))->AsString(), QStringLiteral("em edição"));
+    cr->Cancelar();
+    ASSERT_TRUE(cr->nClientDataSet->Locate(QStringLiteral("NUMERODCTOCR"), {QStringLiteral("42")}));
+    EXPECT_EQ(cr->Campo(QStringLiteral("STATUSCR"))->AsInteger(), 3);
+}
+
 TEST_F(ContaRecebidaTeste, RecebimentoParcialEExclusaoVoltamStatus)
 {
     ContaReceber("42", "100.00");
