@@ -77,9 +77,10 @@ public:
     // when a reconcile handler took it). Refused, with nothing posted, while
     // one of them is stale (Desatualizado) with pending edits.
     void Gravar();
-    // The registrations Gravar saves: this one, then every open registration
+    // The registrations Gravar saves: this one, then every registration
     // whose dataset has one of theirs as master (CriarDetalhe, or a link
-    // made by hand), in the order they were created.
+    // made by hand), in the order they were created; Gravar takes the open
+    // ones.
     QList<TnDMClientDataSet*> UnidadeGravacao() const;
     // Cancels the pending changes; a stale registration then re-reads its data.
     void Cancelar();
@@ -98,7 +99,7 @@ public:
     // marked stale instead, and keeps them.
     virtual void TabelasAlteradas(const TnTabelasAlteradas& tabelas);
     // True while the registration holds pending edits made on data that a
-    // committed save changed since it was read.
+    // committed save changed since it was read (or a re-read failed).
     bool Desatualizado() const { return m_desatualizado; }
 
     TnField* Campo(const QString& nome) const { return nClientDataSet->FieldByName(nome); }
