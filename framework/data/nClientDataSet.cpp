@@ -640,6 +640,7 @@ void TnDataSetProvider::Gravar(TnDeltaRecord& delta)
     for (int i : cmd->novos) q.bindValue(pos++, TnDMConexao::ParaBind(valorEm(novo, i)));
     for (int i : cmd->antigos) q.bindValue(pos++, TnDMConexao::ParaBind(valorEm(antigo, i)));
     if (!q.exec()) throw EnDatabaseError(textoErro(q.lastError()));
+    nDMConexao().RegistrarTabelaAlterada(cache.tabela, m_ds);
     if (kind != TnUpdateKind::Insert) {
         const int linhas = q.numRowsAffected();
         if (linhas == 0)
@@ -1370,6 +1371,7 @@ void TnClientDataSet::MergeChangeLog()
 
 int TnClientDataSet::ApplyUpdates(int maxErrors)
 {
+    const TnAdiarNotificacoes avisosDepoisDasMarcas; // observers see the rows as written
     verificarAtivo();
     CheckBrowseMode();
     if (BeforeApplyUpdates) BeforeApplyUpdates(*this);

@@ -189,6 +189,12 @@ public:
     void RevertRecord();
     // Accepts the change log as the new original state without writing it.
     void MergeChangeLog();
+    // A copy of the pending changes, taken before an apply that a caller's
+    // transaction may still undo: RestaurarPendentes puts the rows it holds
+    // back as they were (pending again) after that transaction rolled back.
+    struct TnPendentes;
+    std::shared_ptr<const TnPendentes> CopiarPendentes() const;
+    void RestaurarPendentes(const TnPendentes& copia);
 
     // Writes the change log; returns the number of rows that failed. With
     // maxErrors 0 the first failure rolls the whole batch back; with -1 every

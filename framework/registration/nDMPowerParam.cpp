@@ -1,4 +1,5 @@
 #include "registration/nDMPowerParam.h"
+#include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "data/nConexao.h"
@@ -139,21 +140,38 @@ void TnDMPowerParam::ValidarDado()
 
 bool TnDMPowerParam::ExecutarProcesso()
 {
+    auto& con = nDMConexao();
+    const int prof = con.TransactionDepth();
+    // Whatever the run left open is undone: its work is not committed.
+    auto desfazer = [&] {
+        try {
+            while (con.TransactionDepth() > prof) con.RollBack();
+        } catch (...) {
+        }
+    };
+    auto registrar = [this](const QString& texto) {
+        if (!texto.isEmpty()) Msg(ntMsgErro, texto);
+        if (m_form) m_form->AtualizarMensagens();
+    };
     try {
         ValidarDado();
         AntesExecutareAbrirTransacao();
-        if (UsaTransacao()) {
-            TnTransacaoScope t;
-            Executar();
-            t.Commit();
-        } else {
-            Executar();
-        }
+        const bool transacao = UsaTransacao();
+        if (transacao) con.StartTransaction();
+        Executar();
+        if (con.TransactionDepth() != prof + (transacao ? 1 : 0))
+            throw EnException(QStringLiteral("O processo terminou com uma transação aberta; nada foi gravado."));
+        if (transacao) con.Commit();
     } catch (const EAbort&) {
+        desfazer();
         return false;
-    } catch (const EnException& e) {
-        Msg(ntMsgErro, e.Message());
-        if (m_form) m_form->AtualizarMensagens();
+    } catch (const std::exception& e) {
+        desfazer();
+        registrar(nTextoErro(e));
+        throw;
+    } catch (...) {
+        desfazer();
+        registrar(QStringLiteral("Erro desconhecido ao executar o processo."));
         throw;
     }
     if (m_form) m_form->AtualizarMensagens();

@@ -91,8 +91,11 @@ public:
     virtual bool UsaTransacao() const { return true; }
 
     // Runs the process: ValidarDado, then Executar inside a transaction
-    // (unless the process opts out). A failure rolls back, goes to the
-    // message tree as an error, and is raised again. Returns true on success.
+    // (unless the process opts out). Any failure (also one that is not the
+    // framework's, and a run that leaves a transaction of its own open) rolls
+    // back every level the run opened, goes to the message tree as an error,
+    // and is raised again; EAbort rolls back and returns false. Returns true
+    // on success.
     bool ExecutarProcesso();
 
     // ---- messages

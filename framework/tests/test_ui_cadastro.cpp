@@ -504,6 +504,31 @@ TEST_F(FormCadastro, GradeDeDetalheSegueOMestreEGravaComEle)
     EXPECT_EQ(m->rowCount(), 2);
 }
 
+TEST_F(FormCadastro, DetalheQueFalhaNaoDeixaGravarNadaDoMestre)
+{
+    pessoa(1, QStringLiteral("ANA"), 1);
+    Inserir(QStringLiteral("TESTEUIITEM"), {{QStringLiteral("CODIGO"), 1}, {QStringLiteral("SEQ"), 1},
+                                            {QStringLiteral("DESCR"), QStringLiteral("A1")}});
+    TnFrmCadastro* f = abrir();
+    TnDMClientDataSet* det = f->CriarDetalhe(QStringLiteral("TTesteUiItem"), QStringLiteral("Codigo"), QString());
+    ASSERT_NE(det, nullptr);
+    m_dm->nClientDataSet->Edit();
+    m_dm->Campo(QStringLiteral("NOME"))->SetAsString(QStringLiteral("ANA MARIA"));
+    // the third item takes a key already saved
+    for (auto [seq, d] : {std::pair{2, "A2"}, std::pair{3, "A3"}, std::pair{1, "A1 de novo"}}) {
+        det->nClientDataSet->Append();
+        det->Campo(QStringLiteral("SEQ"))->SetValue(seq);
+        det->Campo(QStringLiteral("DESCR"))->SetAsString(QString::fromLatin1(d));
+        det->nClientDataSet->Post();
+    }
+    EXPECT_FALSE(f->Gravar());
+    ASSERT_EQ(Dlg().Mensagens.size(), 1);
+    EXPECT_EQ(Valor(QStringLiteral("select NOME from TESTEUI where CODIGO = 1")).toString(), QStringLiteral("ANA"));
+    EXPECT_EQ(Contar(QStringLiteral("TESTEUIITEM")), 1);
+    EXPECT_TRUE(f->Acao(nActFGravar)->isEnabled()); // everything still to be saved
+    EXPECT_EQ(m_dm->Campo(QStringLiteral("NOME"))->AsString(), QStringLiteral("ANA MARIA"));
+}
+
 class FormProcesso : public FormCadastro {};
 
 TEST_F(FormProcesso, PainelDeParametrosMensagensEProgresso)

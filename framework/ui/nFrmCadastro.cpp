@@ -246,14 +246,9 @@ bool TnFrmRegistroBase::executar(const std::function<void()>& f)
     try {
         f();
         return true;
-    } catch (const EAbort&) {
-    } catch (const EnField& e) {
-        nShowMessage(e.Message());
-        FocarCampo(e.FieldName());
-    } catch (const EnException& e) {
-        nShowMessage(e.Message());
     } catch (const std::exception& e) {
-        nShowMessage(QString::fromLocal8Bit(e.what()));
+        nMostrarErro(e);
+        if (const auto* f = dynamic_cast<const EnField*>(&e)) FocarCampo(f->FieldName());
     }
     return false;
 }
@@ -353,11 +348,9 @@ bool TnFrmRegistroBase::Gravar()
 {
     const bool ok = executar([this] {
         GravarEditores();
-        m_dm->Gravar();
-        for (const Detalhe& d : m_listaDetalhes) {
+        for (const Detalhe& d : m_listaDetalhes)
             if (d.grade) d.grade->GravarEditores();
-            if (d.dm->nClientDataSet->Active()) d.dm->Gravar();
-        }
+        m_dm->Gravar(); // the record and its details in one transaction
     });
     if (ok) m_salvou = true;
     LerRegistro();
@@ -453,7 +446,7 @@ void TnFrmRegistroBase::reject()
                 r = nMessageDlg(QStringLiteral("Existem alterações não gravadas. Deseja gravá-las?"), mtConfirmation,
                                 {QStringLiteral("Sim"), QStringLiteral("Não"), QStringLiteral("Cancelar")});
             } catch (const EnException& e) {
-                nShowMessage(e.Message());
+                nMostrarErro(e);
                 return;
             }
             if (r == 0) {

@@ -171,11 +171,8 @@ bool TnFrmMenuZelbor::executarSeguro(const std::function<void()>& f)
     try {
         f();
         return true;
-    } catch (const EAbort&) {
-    } catch (const EnException& e) {
-        nShowMessage(e.Message());
     } catch (const std::exception& e) {
-        nShowMessage(QString::fromLocal8Bit(e.what()));
+        nMostrarErro(e);
     }
     return false;
 }
