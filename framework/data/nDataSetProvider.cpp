@@ -2,6 +2,7 @@
 #include "data/nClientDataSet.h"
 #include "data/nDataSetInterno.h"
 #include "data/nConexao.h"
+#include "data/nSQLTexto.h"
 #include "core/nExceptions.h"
 
 #include <QRegularExpression>
@@ -14,112 +15,6 @@
 using namespace nDataSetInterno;
 
 namespace {
-
-// ---------------------------------------------------------------- SQL scanning
-
-bool ehCharIdent(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
-
-// Walks the SQL text outside quotes and comments. `palavra(inicio, fim,
-// profundidade)` is called for each word; `marcador(pos)` for each '?' and
-// each ':name' (pos at the '?' or ':'). Returns false from a callback to stop.
-template <typename FPalavra, typename FMarcador>
-void percorrerSql(const QString& s, FPalavra palavra, FMarcador marcador)
-{
-    const qsizetype n = s.size();
-    int prof = 0;
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = s[i];
-        if (c == u'\'' || c == u'"') {
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (s[j] == c) {
-                    if (j + 1 < n && s[j + 1] == c) { j += 2; continue; }
-                    break;
-                }
-                ++j;
-            }
-            i = j + 1;
-            continue;
-        }
-        if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
-            const qsizetype j = s.indexOf(u'\n', i);
-            i = j < 0 ? n : j + 1;
-            continue;
-        }
-        if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
-            const qsizetype j = s.indexOf(QStringLiteral("*/"), i + 2);
-            i = j < 0 ? n : j + 2;
-            continue;
-        }
-        if (c == u'(') { ++prof; ++i; continue; }
-        if (c == u')') { --prof; ++i; continue; }
-        if (c == u'?') { marcador(i); ++i; continue; }
-        if (c == u':') {
-            if (i + 1 < n && s[i + 1] == u':') { i += 2; continue; } // PostgreSQL cast
-            if (i + 1 < n && (s[i + 1].isLetter() || s[i + 1] == u'_') && (i == 0 || !ehCharIdent(s[i - 1]))) {
-                marcador(i);
-                qsizetype j = i + 1;
-                while (j < n && ehCharIdent(s[j])) ++j;
-                i = j;
-                continue;
-            }
-            ++i;
-            continue;
-        }
-        if (c.isLetter() || c == u'_') {
-            qsizetype j = i + 1;
-            while (j < n && ehCharIdent(s[j])) ++j;
-            palavra(i, j, prof);
-            i = j;
-            continue;
-        }
-        ++i;
-    }
-}
-
-bool palavraEh(const QString& s, qsizetype ini, qsizetype fim, QLatin1String kw)
-{
-    return fim - ini == kw.size() && QStringView(s).mid(ini, fim - ini).compare(kw, Qt::CaseInsensitive) == 0;
-}
-
-// CommandText with the extra condition placed in its WHERE.
-QString comCondicao(QString sql, QString cond)
-{
-    cond = cond.trimmed();
-    if (cond.startsWith(QLatin1String("and "), Qt::CaseInsensitive)) cond = cond.mid(4).trimmed();
-    if (cond.isEmpty()) return sql;
-    sql = sql.trimmed();
-    while (sql.endsWith(u';')) sql.chop(1);
-    qsizetype posFrom = -1, whereIni = -1, whereFim = -1, fim = -1;
-    static const QLatin1String kFim[] = {
-        QLatin1String("GROUP"), QLatin1String("HAVING"), QLatin1String("ORDER"), QLatin1String("LIMIT"),
-        QLatin1String("OFFSET"), QLatin1String("UNION"), QLatin1String("EXCEPT"), QLatin1String("INTERSECT"),
-        QLatin1String("FETCH"), QLatin1String("WINDOW"), QLatin1String("FOR")};
-    percorrerSql(
-        sql,
-        [&](qsizetype a, qsizetype b, int prof) {
-            if (prof != 0 || fim >= 0) return;
-            if (posFrom < 0) {
-                if (palavraEh(sql, a, b, QLatin1String("FROM"))) posFrom = a;
-                return;
-            }
-            if (whereIni < 0 && palavraEh(sql, a, b, QLatin1String("WHERE"))) {
-                whereIni = a;
-                whereFim = b;
-                return;
-            }
-            for (const auto& k : kFim)
-                if (palavraEh(sql, a, b, k)) { fim = a; return; }
-        },
-        [](qsizetype) {});
-    if (fim < 0) fim = sql.size();
-    const QString resto = sql.mid(fim);
-    if (whereIni >= 0) {
-        return sql.left(whereFim) + QStringLiteral(" (") + sql.mid(whereFim, fim - whereFim).trimmed()
-               + QStringLiteral(") and (") + cond + QStringLiteral(") ") + resto;
-    }
-    return sql.left(fim).trimmed() + QStringLiteral(" where (") + cond + QStringLiteral(") ") + resto;
-}
 
 // ------------------------------------------------------------ column types
 
@@ -294,29 +189,7 @@ struct TnDataSetProvider::Cache {
 QString TnDataSetProvider::NomeTabela() const
 {
     if (!TableName.trimmed().isEmpty()) return TableName.trimmed();
-    const QString& sql = m_ds->CommandText;
-    QString nome;
-    bool depoisFrom = false;
-    bool feito = false;
-    percorrerSql(
-        sql,
-        [&](qsizetype a, qsizetype b, int prof) {
-            if (feito || prof != 0) return;
-            if (!depoisFrom) {
-                if (palavraEh(sql, a, b, QLatin1String("FROM"))) {
-                    depoisFrom = true;
-                    // the next word, when nothing but blanks lies between
-                    qsizetype i = b;
-                    while (i < sql.size() && sql[i].isSpace()) ++i;
-                    qsizetype j = i;
-                    while (j < sql.size() && (ehCharIdent(sql[j]) || sql[j] == u'.' || sql[j] == u'"')) ++j;
-                    nome = sql.mid(i, j - i);
-                    feito = true;
-                }
-            }
-        },
-        [](qsizetype) {});
-    return nome;
+    return TnSQLTexto::TabelaDoFrom(m_ds->CommandText);
 }
 
 void TnDataSetProvider::LimparCache() { m_cache.reset(); }
@@ -324,42 +197,30 @@ void TnDataSetProvider::LimparCache() { m_cache.reset(); }
 void TnDataSetProvider::MontarSelect(QString& sql, QVariantList& valores) const
 {
     const TnClientDataSet& ds = *m_ds;
-    const QString texto = comCondicao(ds.CommandText, ds.CondicaoExtra);
+    const QString texto = TnSQLTexto::ComCondicao(ds.CommandText, ds.CondicaoExtra);
     QHash<QString, QVariant> params;
     for (auto it = ds.Params.cbegin(); it != ds.Params.cend(); ++it) {
         QString k = it.key().trimmed();
         if (k.startsWith(u':')) k.remove(0, 1);
         params.insert(k.toUpper(), it.value());
     }
-    sql.clear();
-    sql.reserve(texto.size());
     valores.clear();
-    qsizetype copiado = 0;
     int usados = 0;
-    percorrerSql(
-        texto, [](qsizetype, qsizetype, int) {},
-        [&](qsizetype pos) {
-            sql += QStringView(texto).mid(copiado, pos - copiado);
-            if (texto[pos] == u'?') {
-                if (usados >= ds.ValoresCondicaoExtra.size())
-                    throw EnException(QStringLiteral("A consulta do dataset '%1' tem mais marcadores '?' que valores")
-                                          .arg(ds.Name));
-                valores << TnDMConexao::ParaBind(ds.ValoresCondicaoExtra[usados++]);
-                copiado = pos + 1;
-            } else {
-                qsizetype j = pos + 1;
-                while (j < texto.size() && ehCharIdent(texto[j])) ++j;
-                const QString nome = texto.mid(pos + 1, j - pos - 1);
-                const auto it = params.constFind(nome.toUpper());
-                if (it == params.cend())
-                    throw EnException(QStringLiteral("Parâmetro '%1' sem valor na consulta do dataset '%2'")
-                                          .arg(nome, ds.Name));
-                valores << TnDMConexao::ParaBind(it.value());
-                copiado = j;
-            }
-            sql += u'?';
-        });
-    sql += QStringView(texto).mid(copiado);
+    sql = TnSQLTexto::TrocarParametros(texto, [&](QStringView nome) {
+        if (nome.isEmpty()) {
+            if (usados >= ds.ValoresCondicaoExtra.size())
+                throw EnException(QStringLiteral("A consulta do dataset '%1' tem mais marcadores '?' que valores")
+                                      .arg(ds.Name));
+            valores << TnDMConexao::ParaBind(ds.ValoresCondicaoExtra[usados++]);
+        } else {
+            const auto it = params.constFind(nome.toString().toUpper());
+            if (it == params.cend())
+                throw EnException(QStringLiteral("Parâmetro '%1' sem valor na consulta do dataset '%2'")
+                                      .arg(nome.toString(), ds.Name));
+            valores << TnDMConexao::ParaBind(it.value());
+        }
+        return QStringLiteral("?");
+    });
     if (usados != ds.ValoresCondicaoExtra.size())
         throw EnException(QStringLiteral("A consulta do dataset '%1' recebeu %2 valor(es) para %3 marcador(es) '?'")
                               .arg(ds.Name)

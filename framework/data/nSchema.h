@@ -16,8 +16,8 @@ public:
     // `exigirPasta` a missing folder raises; without it there is nothing to do.
     static QStringList Aplicar(TnDMConexao& con, const QString& pasta, bool exigirPasta = true);
 
-    // Statements of a DDL text: split at a ';' that ends a line (outside
-    // quotes), '--' comments removed, empty statements dropped. For
-    // PostgreSQL the type BLOB becomes BYTEA.
+    // Statements of a DDL text (TnSQLTexto::Comandos): split at a ';' that
+    // ends a line outside quotes and comments, '--' comments removed, empty
+    // statements dropped. For PostgreSQL the type BLOB becomes BYTEA.
     static QStringList Comandos(const QString& texto, TnTipoBanco tipo);
 };
