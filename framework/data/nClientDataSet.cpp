@@ -343,6 +343,12 @@ QVariant TnClientDataSet::nValorAntigo(int fieldIndex) const
     return valorEm(l->original, fieldIndex);
 }
 
+QVariant TnClientDataSet::ValorNaLinha(int linha, int fieldIndex) const
+{
+    if (!Active() || linha < 0 || size_t(linha) >= m_visao.size()) return QVariant();
+    return valorEm(m_visao[size_t(linha)]->atual, fieldIndex);
+}
+
 void TnClientDataSet::nSetValor(int fieldIndex, const QVariant& v)
 {
     if (fieldIndex < 0 || fieldIndex >= FieldCount())
@@ -526,6 +532,7 @@ void TnClientDataSet::Post()
         m_state = TnDataSetState::Browse;
         calcular(*l);
         inserirNaVisao(l);
+        if (linhaAtual() == l) nNotificarLinha(TnEventoDataSet::LinhaInserida, m_cursor);
     } else {
         l = linhaAtual();
         m_bufferEdicao.clear();
@@ -554,10 +561,17 @@ void TnClientDataSet::Post()
         calcular(*l);
         // The row may move (order) or leave the view (filter, range, link).
         const bool fica = passaFiltros(*l);
-        if (!m_indice.empty() || !fica) {
+        const int antes = m_cursor;
+        if (!fica || !emOrdemNaVisao(m_cursor)) {
             m_visao.erase(m_visao.begin() + m_cursor);
             if (fica) inserirNaVisao(l);
             else reposicionar(nullptr, m_cursor);
+        }
+        if (fica && m_cursor == antes) {
+            nNotificarLinha(TnEventoDataSet::Linha, antes);
+        } else {
+            nNotificarLinha(TnEventoDataSet::LinhaExcluida, antes);
+            if (fica) nNotificarLinha(TnEventoDataSet::LinhaInserida, m_cursor);
         }
     }
     nNotificar(TnEventoDataSet::Estado);
@@ -570,14 +584,17 @@ void TnClientDataSet::Cancel()
     if (m_state != TnDataSetState::Edit && m_state != TnDataSetState::Insert) return;
     if (BeforeCancel) BeforeCancel(*this);
     const bool eraInsert = m_state == TnDataSetState::Insert;
+    bool revertida = false;
     if (eraInsert) {
         m_novaLinha.reset();
     } else if (Linha* l = linhaAtual()) {
         l->atual = m_bufferEdicao;
+        revertida = true;
     }
     m_bufferEdicao.clear();
     m_state = TnDataSetState::Browse;
     m_bof = m_eof = m_visao.empty();
+    if (revertida) nNotificarLinha(TnEventoDataSet::Linha, m_cursor);
     nNotificar(TnEventoDataSet::Estado);
     if (AfterCancel) AfterCancel(*this);
     if (eraInsert) depoisRolar();
@@ -608,10 +625,12 @@ void TnClientDataSet::Delete()
         if (Linha* l = linhaAtual()) l->atual = m_bufferEdicao;
         m_bufferEdicao.clear();
         m_state = TnDataSetState::Browse;
+        nNotificarLinha(TnEventoDataSet::Linha, m_cursor);
         nNotificar(TnEventoDataSet::Estado);
     }
     verificarVazio();
     if (BeforeDelete) BeforeDelete(*this);
+    const int excluida = m_cursor;
     Linha* l = m_visao[size_t(m_cursor)];
     m_visao.erase(m_visao.begin() + m_cursor);
     std::unique_ptr<Linha> up = tirarLinha(m_linhas, l);
@@ -634,7 +653,7 @@ void TnClientDataSet::Delete()
     } else {
         m_bof = m_eof = false;
     }
-    nNotificar(TnEventoDataSet::Dados);
+    nNotificarLinha(TnEventoDataSet::LinhaExcluida, excluida);
     if (AfterDelete) AfterDelete(*this);
     depoisRolar();
 }
@@ -925,6 +944,17 @@ int TnClientDataSet::posicaoOrdenada(const Linha& l) const
     return int(it - m_visao.begin());
 }
 
+bool TnClientDataSet::emOrdemNaVisao(int pos) const
+{
+    // Where the row would go back (after the rows of the same key): its
+    // place when the row before is not greater and the row after is greater.
+    if (m_indice.empty()) return true;
+    const Linha& l = *m_visao[size_t(pos)];
+    if (pos > 0 && compararIndice(*m_visao[size_t(pos) - 1], l) > 0) return false;
+    if (size_t(pos) + 1 < m_visao.size() && compararIndice(l, *m_visao[size_t(pos) + 1]) >= 0) return false;
+    return true;
+}
+
 void TnClientDataSet::reconstruirVisao()
 {
     m_visao.clear();
@@ -1003,6 +1033,7 @@ void TnClientDataSet::SetRange(const QVariantList& inicio, const QVariantList& f
     m_rangeFim = converter(fim);
     m_range = true;
     reconstruirVisao();
+    nNotificar(TnEventoDataSet::Dados);
     First();
 }
 
@@ -1015,6 +1046,7 @@ void TnClientDataSet::CancelRange()
     if (!Active()) return;
     CheckBrowseMode();
     reconstruirVisao();
+    nNotificar(TnEventoDataSet::Dados);
     First();
 }
 
@@ -1025,6 +1057,7 @@ void TnClientDataSet::SetFiltered(bool f)
     m_filtered = f;
     if (!Active()) return;
     reconstruirVisao();
+    nNotificar(TnEventoDataSet::Dados);
     First();
 }
 
@@ -1207,4 +1240,15 @@ void TnClientDataSet::nNotificar(TnEventoDataSet e, TnField* f)
     const auto copia = m_obs;
     for (const auto& o : copia)
         if (o.second) o.second(e, f);
+}
+
+void TnClientDataSet::nNotificarLinha(TnEventoDataSet e, int linha)
+{
+    struct Guarda {
+        int& ref;
+        int antes;
+        ~Guarda() { ref = antes; }
+    } guarda{m_linhaNotificada, m_linhaNotificada};
+    m_linhaNotificada = linha;
+    nNotificar(e);
 }

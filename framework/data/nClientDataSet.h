@@ -33,7 +33,18 @@ enum class TnReconcileAction {
 };
 
 // Notifications for forms and grids bound to the dataset.
-enum class TnEventoDataSet { Estado, Rolagem, Campo, Dados };
+enum class TnEventoDataSet {
+    Estado,        // the state changed (open, close, edit, insert, post, cancel)
+    Rolagem,       // the cursor moved
+    Campo,         // a field of the current record changed
+    Dados,         // the visible rows changed as a whole: read them again
+    // One visible row (TnClientDataSet::LinhaNotificada), told before the
+    // Estado or Rolagem notification of the same operation:
+    Linha,         // its values changed where it stands (post, cancel of an edit)
+    LinhaInserida, // it entered the visible rows at that position (post)
+    LinhaExcluida, // the row at that position left the visible rows (delete,
+                   // post moving it out of the filter or to another position)
+};
 
 class NFW_EXPORT TnClientDataSet {
 public:
@@ -171,10 +182,21 @@ public:
     std::function<void(TnClientDataSet&, TnField&)> OnFieldChange;
 
     // Observers for forms and grids; returns an id for RemoveObserver.
+    // While controls are disabled notifications are held back and one Dados
+    // notification is sent when they are enabled again.
     int AddObserver(std::function<void(TnEventoDataSet, TnField*)> obs);
     void RemoveObserver(int id);
     void DisableControls() { ++m_disabled; }
     void EnableControls();
+    // The visible row (0-based) a Linha, LinhaInserida or LinhaExcluida
+    // notification is about, while it is delivered; -1 otherwise.
+    int LinhaNotificada() const { return m_linhaNotificada; }
+
+    // Value of a field on the visible row `linha` (0-based, in the order of
+    // the cursor) without moving the cursor; null outside the rows. The row
+    // being edited gives its new values; the row being inserted is not among
+    // the visible rows until it is posted.
+    QVariant ValorNaLinha(int linha, int fieldIndex) const;
 
     // ---- internals used by fields, provider and tests
     QVariant nValor(int fieldIndex) const;
@@ -183,6 +205,7 @@ public:
     // Loads rows read by the provider (values already converted).
     void nCarregar(std::vector<QVector<QVariant>>&& linhas);
     void nNotificar(TnEventoDataSet e, TnField* f = nullptr);
+    void nNotificarLinha(TnEventoDataSet e, int linha);
 
 private:
     struct Linha {
@@ -204,6 +227,7 @@ private:
     bool passaRange(const Linha& l) const;
     int compararIndice(const Linha& a, const Linha& b) const;
     int posicaoOrdenada(const Linha& l) const;
+    bool emOrdemNaVisao(int pos) const;
     void inserirNaVisao(Linha* l);
     void verificarAtivo() const;
     void verificarEditavel() const;
@@ -251,6 +275,7 @@ private:
     const Linha* m_linhaAvaliada = nullptr;             // row read by Filter / OnCalcFields
     Linha* m_linhaCalculo = nullptr;                    // row whose calculated fields OnCalcFields sets
     int m_disabled = 0;
+    int m_linhaNotificada = -1;
     bool m_notificacaoPendente = false;
     int m_nextObs = 1;
     QList<std::pair<int, std::function<void(TnEventoDataSet, TnField*)>>> m_obs;

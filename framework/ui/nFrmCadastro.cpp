@@ -185,6 +185,7 @@ void TnFrmCadastro::FocarCampo(const QString& campo)
 
 void TnFrmCadastro::AoNotificar(TnEventoDataSet ev, TnField* campo)
 {
+    if (EventoDeLinha(ev)) return;
     if (m_lendo) {
         TnFrmRegistroBase::AoNotificar(ev, campo);
         return;

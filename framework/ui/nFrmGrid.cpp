@@ -143,10 +143,14 @@ void TnFrmGrid::Construir(QWidget* corpo, QVBoxLayout* layout)
             [this](const QModelIndex& atual, const QModelIndex& anterior) {
                 if (m_sincronizando || Desligado() || !atual.isValid()) return;
                 TnClientDataSet* ds = DM()->nClientDataSet;
-                if (ds->RecNo() == atual.row() + 1) return;
+                const bool inserindo = ds->State() == TnDataSetState::Insert;
+                if (inserindo && atual.row() >= ds->RecordCount()) return; // the row of the record being inserted
+                if (!inserindo && ds->RecNo() == atual.row() + 1) return;
                 const bool ok = executar([&] {
+                    // Posting what is pending may move rows: the index follows them.
+                    const QPersistentModelIndex alvo(atual);
                     ds->CheckBrowseMode();
-                    if (atual.row() < ds->RecordCount()) ds->SetRecNo(atual.row() + 1);
+                    if (alvo.isValid() && alvo.row() < ds->RecordCount()) ds->SetRecNo(alvo.row() + 1);
                 });
                 if (!ok && anterior.isValid()) {
                     m_sincronizando = true;

@@ -249,6 +249,7 @@ void TnFrmRegistroBase::AtualizarPainelCadastro()
 
 void TnFrmRegistroBase::AoNotificar(TnEventoDataSet e, TnField*)
 {
+    if (EventoDeLinha(e)) return; // the state or scroll notification that follows says it all
     AtualizarAcoes();
     if (e != TnEventoDataSet::Campo) AtualizarPainelCadastro();
 }

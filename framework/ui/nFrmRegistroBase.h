@@ -102,6 +102,12 @@ protected:
     // Adds a display control to the body; default: under the body.
     virtual void AdicionarControleExibicao(QLabel* rotulo, QWidget* controle);
     virtual void AoNotificar(TnEventoDataSet e, TnField* campo);
+    // A notification about one row of the grid (the form is told of the
+    // operation by the Estado or Rolagem notification that follows).
+    static bool EventoDeLinha(TnEventoDataSet e)
+    {
+        return e == TnEventoDataSet::Linha || e == TnEventoDataSet::LinhaInserida || e == TnEventoDataSet::LinhaExcluida;
+    }
     // Runs `f`, showing its error; true when it ran to the end.
     bool executar(const std::function<void()>& f);
     void AtualizarAcoes();
