@@ -74,7 +74,7 @@ void criarLinhas()
         v << QStringLiteral("Serviços prestados no mês %1").arg(r % 12 + 1);
         v << QStringLiteral("A");
         v << QStringLiteral("SAO PAULO");
-        const Decimal bruto = Decimal::fromMantissa(__int128(r % 100000 + 29) * 100000000); // cents at scale 10
+        const Decimal bruto = Decimal::fromMantissa(static_cast<long long>(r % 100000 + 29) * 100000000); // cents at scale 10
         v << QVariant::fromValue(bruto);
         v << QVariant::fromValue(bruto - Decimal::fromString(QStringLiteral("0.29")));
         v << QVariant::fromValue(RoundValor(bruto * Decimal::fromString(QStringLiteral("0.05")), 2));

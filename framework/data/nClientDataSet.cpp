@@ -513,7 +513,7 @@ void TnDataSetProvider::Ler()
         QVector<QVariant> v(nCampos);
         for (int c = 0; c < nCols; ++c) {
             if (!campos[size_t(c)]) continue;
-            v[mapa[size_t(c)]] = campos[size_t(c)]->Converter(bruta[c]);
+            v[mapa[size_t(c)]] = campos[size_t(c)]->ConverterArmazenado(bruta[c]);
         }
         bruta = QVector<QVariant>();
         linhas.push_back(std::move(v));
@@ -1030,7 +1030,7 @@ void TnClientDataSet::aplicarDefaults(Linha& l)
         if (f->DefaultExpression.isEmpty()) continue;
         QString d = f->DefaultExpression.trimmed();
         if (d.size() >= 2 && d.startsWith(u'\'') && d.endsWith(u'\'')) d = d.mid(1, d.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
-        l.atual[f->Index()] = f->Converter(d);
+        l.atual[f->Index()] = f->ConverterArmazenado(d);
     }
 }
 

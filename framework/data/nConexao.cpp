@@ -276,9 +276,28 @@ void TnDMConexao::RollBack()
 
 // ---------------------------------------------------------------- statements
 
+bool TnDMConexao::GuardaExatoSQLite(const Decimal& v)
+{
+    // Bound as text, a whole value becomes an INTEGER and any other a REAL.
+    if (v.integerDigits() <= 18 && v.trunc(0) == v) return true;
+    return v.significantDigits() <= 15;
+}
+
+bool TnDMConexao::GuardaExato(const Decimal& v) const
+{
+    return m_tipo != TnTipoBanco::SQLite || GuardaExatoSQLite(v);
+}
+
 QVariant TnDMConexao::ParaBind(const QVariant& v)
 {
-    if (v.metaType() == QMetaType::fromType<Decimal>()) return v.value<Decimal>().toString();
+    if (v.metaType() == QMetaType::fromType<Decimal>()) {
+        const Decimal& d = *static_cast<const Decimal*>(v.constData());
+        if (!Instance().GuardaExato(d))
+            throw EnDatabaseError(QStringLiteral("O valor %1 não pode ser gravado exatamente neste banco de dados, "
+                                                 "que guarda até 15 dígitos significativos.")
+                                      .arg(d.toStringBR(-1)));
+        return d.toString();
+    }
     if (v.typeId() == QMetaType::Bool) return QVariant(v.toBool() ? 1 : 0); // flags are SMALLINT/CHAR columns
     return v;
 }
