@@ -32,7 +32,7 @@ enum class TnArredondamento {
 
 // The field (or process parameter) a text is read for: the parsers' errors
 // name it, and it says how many decimals the value keeps.
-struct NFW_EXPORT TnCampoDecimal {
+struct TnCampoDecimal {
     QString Nome;               // field name, given to EnField::FieldName
     QString Caption;            // shown in the messages; empty: Nome
     bool Obrigatorio = false;   // blank text refused ("Campo '...' deve ser informado")

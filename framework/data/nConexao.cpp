@@ -278,9 +278,14 @@ void TnDMConexao::RollBack()
 
 bool TnDMConexao::GuardaExatoSQLite(const Decimal& v)
 {
-    // Bound as text, a whole value becomes an INTEGER and any other a REAL.
-    if (v.integerDigits() <= 18 && v.trunc(0) == v) return true;
-    return v.significantDigits() <= 15;
+    // Bound as text, a whole value becomes an INTEGER and any other a REAL,
+    // which keeps 15 significant digits.
+    const int inteiros = v.integerDigits();
+    if (inteiros == 0) return true; // below 1: at most Decimal::Scale digits
+    const bool inteiro = v.trunc(0) == v;
+    if (inteiro) return inteiros <= 18 || v.significantDigits() <= 15;
+    // A fraction after the integer digits: 15 - inteiros decimals at most.
+    return inteiros < 15 && v.trunc(15 - inteiros) == v;
 }
 
 bool TnDMConexao::GuardaExato(const Decimal& v) const

@@ -292,6 +292,7 @@ TEST(GuardaExato, RegraDoSQLite)
         {"0.1", true},               {"123456789012345", true},    {"999999999999999999", true},
         {"1234567890123456789", false}, {"12345678901234.5", true},  {"12345678901234.56", false},
         {"0.0000000001", true},      {"1000000000000000000000", true}, {"0", true},
+        {"123456789012345.6", false}, {"-0.9999999999", true},     {"1.2345678901", true},
     };
     for (const Caso& c : casos) EXPECT_EQ(TnDMConexao::GuardaExatoSQLite(D(c.valor)), c.exato) << c.valor;
 }
@@ -335,6 +336,14 @@ TEST(Exibicao, UmaParaCampoEGrade)
         EXPECT_EQ(grade.Texto(0, grade.ColunaDoCampo(e.campo->FieldName())), texto) << e.texto;
         EXPECT_EQ(nTextoExibicao(e.campo, e.campo->Value()), texto) << e.texto;
     }
-    // The display of a value typed back gives the same value.
-    EXPECT_EQ(nTextoParaValor(fValor, fValor->DisplayText()).value<Decimal>(), D("-1234567.8"));
+    // An editor's text reads back as the same value, even where the display
+    // format shows fewer decimals than the value has.
+    EXPECT_EQ(nTextoParaValor(fValor, nTextoExibicao(fValor, fValor->Value())).value<Decimal>(), D("-1234567.8"));
+    ds.Edit();
+    fTaxa->SetAsDecimal(D("1234.5678"));
+    ds.Post();
+    EXPECT_EQ(fTaxa->DisplayText(), QStringLiteral("1.234,6"));
+    EXPECT_EQ(grade.Texto(0, grade.ColunaDoCampo(QStringLiteral("TAXA"))), QStringLiteral("1.234,6"));
+    EXPECT_EQ(nTextoExibicao(fTaxa, fTaxa->Value()), QStringLiteral("1.234,5678"));
+    EXPECT_EQ(nTextoParaValor(fTaxa, nTextoExibicao(fTaxa, fTaxa->Value())).value<Decimal>(), D("1234.5678"));
 }

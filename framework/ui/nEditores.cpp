@@ -247,7 +247,16 @@ TnConfigCampo nConfigCampo(const TnField* f)
 
 QString nTextoExibicao(const TnField* f, const QVariant& v)
 {
-    return TextoExibicao(*f, v);
+    const QString texto = TextoExibicao(*f, v);
+    if (f->DataType() != TnFieldType::Decimal || nulo(v)) return texto;
+    // What an editor shows must read back as the same value: a display
+    // format with fewer decimals than the value gives way to all of them,
+    // or saving the form would store the value changed.
+    try {
+        if (nValoresIguais(f, nTextoParaValor(f, texto), v)) return texto;
+    } catch (const EnException&) {
+    }
+    return f->nDecimal(v).toStringBR(f->CasasDecimais());
 }
 
 QVariant nTextoParaValor(const TnField* f, const QString& texto)
