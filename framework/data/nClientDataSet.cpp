@@ -406,7 +406,7 @@ void TnClientDataSet::aplicarDefaults(Linha& l)
         if (f->DefaultExpression.isEmpty()) continue;
         QString d = f->DefaultExpression.trimmed();
         if (d.size() >= 2 && d.startsWith(u'\'') && d.endsWith(u'\'')) d = d.mid(1, d.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
-        l.atual[f->Index()] = f->Converter(d);
+        l.atual[f->Index()] = f->ConverterArmazenado(d);
     }
 }
 

@@ -530,9 +530,33 @@ QString TnDMConexao::TabelaEscrita(const QString& sql)
 
 // ---------------------------------------------------------------- statements
 
+bool TnDMConexao::GuardaExatoSQLite(const Decimal& v)
+{
+    // Bound as text, a whole value becomes an INTEGER and any other a REAL,
+    // which keeps 15 significant digits.
+    const int inteiros = v.integerDigits();
+    if (inteiros == 0) return true; // below 1: at most Decimal::Scale digits
+    const bool inteiro = v.trunc(0) == v;
+    if (inteiro) return inteiros <= 18 || v.significantDigits() <= 15;
+    // A fraction after the integer digits: 15 - inteiros decimals at most.
+    return inteiros < 15 && v.trunc(15 - inteiros) == v;
+}
+
+bool TnDMConexao::GuardaExato(const Decimal& v) const
+{
+    return m_tipo != TnTipoBanco::SQLite || GuardaExatoSQLite(v);
+}
+
 QVariant TnDMConexao::ParaBind(const QVariant& v)
 {
-    if (v.metaType() == QMetaType::fromType<Decimal>()) return v.value<Decimal>().toString();
+    if (v.metaType() == QMetaType::fromType<Decimal>()) {
+        const Decimal& d = *static_cast<const Decimal*>(v.constData());
+        if (!Instance().GuardaExato(d))
+            throw EnDatabaseError(QStringLiteral("O valor %1 não pode ser gravado exatamente neste banco de dados, "
+                                                 "que guarda até 15 dígitos significativos.")
+                                      .arg(d.toStringBR(-1)));
+        return d.toString();
+    }
     if (v.typeId() == QMetaType::Bool) return QVariant(v.toBool() ? 1 : 0); // flags are SMALLINT/CHAR columns
     return v;
 }

@@ -13,6 +13,8 @@
 #include <QSet>
 #include <functional>
 
+class Decimal;
+
 enum class TnTipoBanco { SQLite = 0, PostgreSQL = 1 };
 
 // A named parameter of the current selection (office, date ranges ...).
@@ -143,8 +145,17 @@ public:
     void SetUsuario(int codigo, const QString& nome) { m_usuario = codigo; m_nomeUsuario = nome; }
 
     // Converts a value for binding: Decimal as exact text, bool as 1/0,
-    // everything else unchanged.
+    // everything else unchanged. On SQLite a Decimal that would not come
+    // back exactly (see GuardaExato) is refused (EnDatabaseError): nothing
+    // is stored changed, not even by a statement written by hand.
     static QVariant ParaBind(const QVariant& v);
+    // True when the open engine gives the value back exactly from a NUMERIC
+    // column: always on PostgreSQL; on SQLite, which keeps such values as
+    // 64-bit integers or as doubles with 15 significant digits, when the
+    // value is whole with at most 18 digits or has at most 15 significant
+    // digits (9999999999999.99 yes, 99999999999999.99 no).
+    bool GuardaExato(const Decimal& v) const;
+    static bool GuardaExatoSQLite(const Decimal& v);
 
 private:
     TnDMConexao() = default;

@@ -318,7 +318,7 @@ void TnDataSetProvider::Ler()
         QVector<QVariant> v(nCampos);
         for (int c = 0; c < nCols; ++c) {
             if (!campos[size_t(c)]) continue;
-            v[mapa[size_t(c)]] = campos[size_t(c)]->Converter(bruta[c]);
+            v[mapa[size_t(c)]] = campos[size_t(c)]->ConverterArmazenado(bruta[c]);
         }
         bruta = QVector<QVariant>();
         linhas.push_back(std::move(v));

@@ -5,6 +5,13 @@
 #include "data/nConexao.h"
 #include <QFile>
 
+namespace {
+QString mensagemRequerido(const TnParamItem& p)
+{
+    return QStringLiteral("Parâmetro '%1' deve ser informado").arg(p.Caption.isEmpty() ? p.Nome : p.Caption);
+}
+} // namespace
+
 TnTipoParam TnTipoParamFromName(const QString& n)
 {
     const QString t = n.trimmed().toLower();
@@ -48,12 +55,25 @@ double TnParamItem::GetAsFloat() const { return GetAsDecimal().toDouble(); }
 Decimal TnParamItem::GetAsDecimal() const
 {
     if (m_valor.typeId() == QMetaType::QString) {
-        bool ok = false;
-        Decimal d = Decimal::fromStringBR(m_valor.toString().trimmed(), &ok);
-        if (!ok) d = Decimal::fromString(m_valor.toString().trimmed(), &ok);
-        return ok ? d : Decimal();
+        // What the user typed on the panel, in the one user notation; the
+        // error names the parameter so the panel can focus it.
+        TnCampoDecimal c;
+        c.Nome = Nome;
+        c.Caption = Caption;
+        std::optional<Decimal> d;
+        try {
+            d = Decimal::fromTyped(m_valor.toString(), c);
+        } catch (const EnField& e) {
+            throw EnParam(Nome, e.Message());
+        }
+        if (!d && Required) throw EnParam(Nome, mensagemRequerido(*this));
+        return d.value_or(Decimal());
     }
-    return Decimal::fromVariant(m_valor);
+    try {
+        return Decimal::fromVariant(m_valor, Decimal::Scale, Nome);
+    } catch (const EnField& e) {
+        throw EnParam(Nome, e.Message());
+    }
 }
 
 QDate TnParamItem::GetAsDate() const
@@ -133,9 +153,12 @@ void TnDMPowerParam::DepoisConfigurar(TnFormProcesso*) {}
 
 void TnDMPowerParam::ValidarDado()
 {
-    for (const auto& p : npqPowerParam.Params())
+    for (const auto& p : npqPowerParam.Params()) {
         if (p->Required && p->Visible && p->IsNull())
-            throw EnParam(p->Nome, QStringLiteral("Parâmetro '%1' deve ser informado").arg(p->Caption.isEmpty() ? p->Nome : p->Caption));
+            throw EnParam(p->Nome, mensagemRequerido(*p));
+        // A number typed wrongly stops the run here, before any work.
+        if (p->Tipo == TnTipoParam::Float && p->Visible && !p->IsNull()) p->GetAsDecimal();
+    }
 }
 
 bool TnDMPowerParam::ExecutarProcesso()

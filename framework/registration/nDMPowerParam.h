@@ -36,6 +36,9 @@ public:
     QString GetAsString() const;
     int GetAsInteger() const;      // 0 when not a number
     double GetAsFloat() const;
+    // Text as the user types it ("1.234,56", see Decimal::fromTyped); blank
+    // gives 0, or EnParam when Required; malformed text raises EnParam
+    // naming the parameter. Other values through Decimal::fromVariant.
     Decimal GetAsDecimal() const;
     QDate GetAsDate() const;       // invalid when empty or not a date
     bool GetAsBoolean() const;

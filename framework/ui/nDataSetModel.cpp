@@ -2,6 +2,7 @@
 #include "ui/nEditores.h"
 #include "core/nExceptions.h"
 #include "data/nClientDataSet.h"
+#include "data/nDicionario.h"
 
 namespace {
 bool ehNumero(TnFieldType t)
@@ -10,22 +11,6 @@ bool ehNumero(TnFieldType t)
         || t == TnFieldType::Decimal || t == TnFieldType::Float;
 }
 
-QString textoCelula(const TnField* f, const TnConfigCampo& cfg, const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) return QString();
-    if (!cfg.NomesValores.isEmpty()) {
-        for (const QString& nv : cfg.NomesValores) {
-            const qsizetype p = nv.indexOf(u'=');
-            const QString valor = p < 0 ? nv : nv.mid(p + 1);
-            if (nValoresIguais(f, valor, v)) return p < 0 ? nv : nv.left(p);
-        }
-    }
-    if (f->DataType() == TnFieldType::Boolean) {
-        try { return f->Converter(v).toBool() ? QStringLiteral("Sim") : QStringLiteral("Não"); }
-        catch (const EnException&) {}
-    }
-    return nTextoExibicao(f, v);
-}
 }
 
 TnDataSetModel::TnDataSetModel(TnClientDataSet* ds, bool editavel, QObject* parent)
@@ -160,7 +145,7 @@ QString TnDataSetModel::Texto(int linha, int coluna) const
 {
     const TnField* f = CampoDaColuna(coluna);
     if (!f || linha < 0 || linha >= rowCount()) return QString();
-    return textoCelula(f, nConfigCampo(f), valor(linha, f));
+    return TextoExibicao(*f, valor(linha, f));
 }
 
 int TnDataSetModel::rowCount(const QModelIndex& parent) const
