@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <QList>
+#include <QPair>
 #include <QStringList>
 #include <QDate>
 #include <QHash>
@@ -14,8 +15,25 @@
 #include <functional>
 
 class Decimal;
+#include <utility>
+#include <vector>
 
 enum class TnTipoBanco { SQLite = 0, PostgreSQL = 1 };
+
+// A database address taken apart (see TnDMConexao::InterpretarEndereco).
+struct NFW_EXPORT TnEnderecoBanco {
+    TnTipoBanco Tipo = TnTipoBanco::SQLite;
+    QString Arquivo;                 // SQLite: absolute path of the file, or ":memory:"
+    QString Servidor;                // PostgreSQL: host name, address or socket folder
+    int Porta = 5432;
+    QString Usuario;
+    QString Senha;                   // decoded; empty: libpq looks in PGPASSWORD and the password file
+    QString Banco;
+    QList<QPair<QString, QString>> Opcoes; // connection options, decoded, in the address's order
+    QString SemSenha;                // the address as shown: everything but the password
+    // The options in the driver's form: "sslmode='require';connect_timeout='5'".
+    QString OpcoesDriver() const;
+};
 
 // A named parameter of the current selection (office, date ranges ...).
 struct NFW_EXPORT TnParamSelecao {
@@ -72,13 +90,24 @@ public:
     static TnDMConexao& Instance();
 
     // Opens a connection. `url` empty: TARVO_DATABASE, then the setting
-    // "database/url", then the SQLite file in the user's data folder.
-    // Accepted forms: "sqlite:/path/file.db", "sqlite::memory:", a plain file
-    // path, "postgresql://user:password@host:port/dbname". Once the new
-    // connection is open the previous one is closed (its open transaction
-    // rolled back); when it cannot be opened EnDatabaseError is raised (its
-    // text never holds the password) and the previous connection stays.
+    // "database/url", then the SQLite file in the program's data folder.
+    // Accepted forms: "sqlite:/path/file.db" (also "sqlite:///path/file.db"),
+    // "sqlite::memory:", an absolute file path, and
+    // "postgresql://user:password@host:port/dbname?option=value&..." (or
+    // "postgres://"), whose user and password are percent-encoded (a password
+    // with / # ? @ is written %2F %23 %3F %40) and whose options are
+    // sslmode, sslrootcert, sslcert, sslkey, sslcrl, connect_timeout and
+    // application_name. Without a password libpq takes it from PGPASSWORD or
+    // the password file (~/.pgpass, PGPASSFILE). Once the new connection is
+    // open the previous one is closed (its open transaction rolled back); when
+    // the address is refused or the connection cannot be opened
+    // EnDatabaseError is raised (its text never holds the password), nothing
+    // is created on disk for a refused address and the previous connection
+    // stays.
     void Conectar(const QString& url = QString());
+    // Takes an address apart; raises EnDatabaseError naming what is wrong
+    // (never showing the password). Touches nothing on disk.
+    static TnEnderecoBanco InterpretarEndereco(const QString& url);
     // Applies the schema files of the loaded libraries
     // (":/schema/<library>/NNN_name.sql", or a folder `pasta` of the same
     // layout) that are not yet applied (see nSchema.h); returns them, as
@@ -90,6 +119,10 @@ public:
     // The url of the open connection, without its password.
     QString Url() const { return m_url; }
     static QString UrlPadrao();
+    // The program's data folder, where the default database lives:
+    // ~/.local/share/<organisation> on Linux (~/.local/share/Tarvo for the
+    // program), the platform's data folder elsewhere.
+    static QString PastaDados();
 
     QSqlDatabase Database() const;
     TnTipoBanco TipoBanco() const { return m_tipo; }
@@ -98,7 +131,10 @@ public:
 
     // Nested transactions: the outermost StartTransaction begins the database
     // transaction, inner ones open savepoints. RollBack of an inner level
-    // undoes only that level's work.
+    // undoes only that level's work. A statement that failed inside a level
+    // spoils it, as PostgreSQL does with its transaction, on both engines:
+    // Commit raises EnDatabaseError and leaves the level open until RollBack
+    // of that level (or an outer one) ends it.
     void StartTransaction();
     void Commit();
     void RollBack();
@@ -157,8 +193,16 @@ public:
     bool GuardaExato(const Decimal& v) const;
     static bool GuardaExatoSQLite(const Decimal& v);
 
+    TnDMConexao(const TnDMConexao&) = delete;
+    TnDMConexao& operator=(const TnDMConexao&) = delete;
+
 private:
     TnDMConexao() = default;
+    // A statement failed: marks the level, keeps the statement until the
+    // level is rolled back, raises EnDatabaseError.
+    [[noreturn]] void FalhaComando(QSqlQuery& q, const QString& sql);
+    void NivelDesfeito(int nivel);
+
     QString m_connName;
     QString m_url;
     TnTipoBanco m_tipo = TnTipoBanco::SQLite;
@@ -170,6 +214,12 @@ private:
     int m_adiamentos = 0;
     QList<std::pair<int, TnObservadorTabelas>> m_observadores;
     int m_proximoObservador = 1;
+    // Lowest transaction level where a statement failed (0: none).
+    int m_nivelFalho = 0;
+    // Failed prepared statements of PostgreSQL: the server refuses to free
+    // them while the transaction is spoilt, so they are kept until the
+    // rollback and freed then.
+    std::vector<std::pair<int, QSqlQuery>> m_comandosFalhos;
     TnSelecao m_selecao;
     int m_usuario = 1;
     QString m_nomeUsuario = QStringLiteral("ADMIN");

@@ -82,4 +82,10 @@ NFW_EXPORT QString ValorParaSQL(const QVariant& valor);
 // An empty text gives an empty condition. Anything but integers, ';' or ','
 // separators and 'a-b' ranges raises EnException with a clear message, as does
 // a range whose start is after its end. `conjuncao` true prefixes " and ".
+// A list of more than 100 items (thousands of codes) is merged into sorted
+// codes and ranges and bound as arrays (a JSON array read by json_each on
+// SQLite, a bigint[] on PostgreSQL): the codes, short ranges spelt out, in
+// one array; ranges wider than 1,000 codes as "between" terms, or as arrays
+// when there are more than 100 of them. No "or" chain deeper than SQLite
+// accepts, a few bound values however long the list.
 NFW_EXPORT TnCondicao FilterInterval(const QString& coluna, const QString& lista, bool conjuncao = false);

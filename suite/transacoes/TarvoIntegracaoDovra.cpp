@@ -289,8 +289,9 @@ QString ArquivoIntegracaoFinDovra()
     if (QFileInfo(nome).isAbsolute()) {
         caminho = QDir::cleanPath(nome);
     } else {
-        QString pasta = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        if (pasta.isEmpty()) pasta = QDir::homePath() + QStringLiteral("/.tarvo");
+        // the program's data folder, beside the default database
+        QString pasta = TnDMConexao::PastaDados();
+        if (pasta.isEmpty()) pasta = QDir::homePath() + QStringLiteral("/.local/share/Tarvo");
         caminho = QDir::cleanPath(QDir(pasta).filePath(nome));
     }
     QDir().mkpath(QFileInfo(caminho).absolutePath());
