@@ -49,12 +49,20 @@ public:
     void nClientDataSetBeforeDelete(TnClientDataSet& ds) override;
     void nClientDataSetAfterScroll(TnClientDataSet& ds) override;
     void nClientDataSetFieldChange(TnClientDataSet& ds, TnField& field) override;
+    void nDataSetProviderBeforeUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind,
+                                            bool& applied) override;
     void nDataSetProviderAfterUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind) override;
 
     // ---- operations
     // Next document number of the office: the greatest numeric document
-    // (those below "A") plus one, "1" when there is none.
+    // (those below "A") plus one, "1" when there is none. Inside a
+    // transaction it is taken under the lock of the office's document
+    // numbers (held until the transaction ends).
     static QString ProximoNumeroDocumento(int codigoEscrit);
+    // Before a new receivable is written, inside the saving transaction:
+    // locks the office's numbers and replaces a proposed number taken
+    // meanwhile (with a note to the user).
+    void ConferirNumeroDocumento(TnDeltaRecord& delta);
     // Characters the document number accepts now (a new record typed by the
     // user takes digits only).
     bool DocumentoAceita(QChar c) const;

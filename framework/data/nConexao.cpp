@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QStandardPaths>
 #include <QUrl>
+#include <atomic>
 
 // ---------------------------------------------------------------- selection
 
@@ -97,11 +98,40 @@ QString textoErro(const QSqlError& e)
 
 } // namespace
 
+namespace {
+// The connection current for each thread; null: the main one.
+thread_local TnDMConexao* t_atual = nullptr;
+}
+
 TnDMConexao& TnDMConexao::Instance()
 {
-    static TnDMConexao instancia;
-    return instancia;
+    static TnDMConexao* const instancia = [] {
+        static TnDMConexao c;
+        c.m_principal = true;
+        return &c;
+    }();
+    return *instancia;
 }
+
+TnDMConexao& TnDMConexao::Atual()
+{
+    return t_atual ? *t_atual : Instance();
+}
+
+TnDMConexao& nDMConexao() { return TnDMConexao::Atual(); }
+
+TnDMConexao::TnDMConexao() = default;
+
+TnDMConexao::~TnDMConexao()
+{
+    // The main connection lives until the end of the process, when Qt's
+    // connection list may already be gone.
+    if (m_principal) return;
+    try { Desconectar(); } catch (...) {}
+}
+
+TnConexaoAtual::TnConexaoAtual(TnDMConexao& conexao) : m_anterior(t_atual) { t_atual = &conexao; }
+TnConexaoAtual::~TnConexaoAtual() { t_atual = m_anterior; }
 
 QString TnDMConexao::UrlPadrao()
 {
@@ -120,7 +150,7 @@ void TnDMConexao::Conectar(const QString& urlInformada)
     const QString url = urlInformada.trimmed().isEmpty() ? UrlPadrao() : urlInformada.trimmed();
     // The new connection is opened first: when it fails the current one stays.
 
-    static int s_seq = 0;
+    static std::atomic<int> s_seq{0};
     const QString nome = QStringLiteral("tarvo_conexao_%1").arg(++s_seq);
 
     TnTipoBanco tipo;
@@ -157,7 +187,7 @@ void TnDMConexao::Conectar(const QString& urlInformada)
             }
             db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
             db.setDatabaseName(caminho);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
         }
         if (!db.open()) {
             const QString erro = textoErro(db.lastError());
@@ -238,7 +268,14 @@ void TnDMConexao::StartTransaction()
 {
     QSqlDatabase db = Database();
     if (m_depth == 0) {
-        if (!db.transaction()) falhaSql(db.lastError(), QStringLiteral("BEGIN"));
+        if (m_tipo == TnTipoBanco::SQLite) {
+            // The write lock from the start (see the header); the driver's
+            // commit and rollback end it as any other transaction.
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) falhaSql(q.lastError(), QStringLiteral("BEGIN IMMEDIATE"));
+        } else if (!db.transaction()) {
+            falhaSql(db.lastError(), QStringLiteral("BEGIN"));
+        }
     } else {
         Executar(QStringLiteral("SAVEPOINT nsp_%1").arg(m_depth));
     }
