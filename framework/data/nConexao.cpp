@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QRegularExpression>
 #include <QUrl>
+#include <atomic>
 
 // ---------------------------------------------------------------- selection
 
@@ -310,10 +311,19 @@ TnEnderecoBanco TnDMConexao::InterpretarEndereco(const QString& urlInformada)
                                     "ou o caminho de um arquivo").arg(m.captured(1).left(20)));
 }
 
+namespace {
+// The connection current for each thread; null: the main one.
+thread_local TnDMConexao* t_atual = nullptr;
+}
+
 TnDMConexao& TnDMConexao::Instance()
 {
-    static TnDMConexao instancia;
-    return instancia;
+    static TnDMConexao* const instancia = [] {
+        static TnDMConexao c;
+        c.m_principal = true;
+        return &c;
+    }();
+    return *instancia;
 }
 
 namespace {
@@ -347,6 +357,26 @@ QString TnDMConexao::PastaDados()
     return QDir::cleanPath(pasta);
 }
 
+TnDMConexao& TnDMConexao::Atual()
+{
+    return t_atual ? *t_atual : Instance();
+}
+
+TnDMConexao& nDMConexao() { return TnDMConexao::Atual(); }
+
+TnDMConexao::TnDMConexao() = default;
+
+TnDMConexao::~TnDMConexao()
+{
+    // The main connection lives until the end of the process, when Qt's
+    // connection list may already be gone.
+    if (m_principal) return;
+    try { Desconectar(); } catch (...) {}
+}
+
+TnConexaoAtual::TnConexaoAtual(TnDMConexao& conexao) : m_anterior(t_atual) { t_atual = &conexao; }
+TnConexaoAtual::~TnConexaoAtual() { t_atual = m_anterior; }
+
 QString TnDMConexao::UrlPadrao()
 {
     const QString env = qEnvironmentVariable("TARVO_DATABASE").trimmed();
@@ -378,7 +408,7 @@ void TnDMConexao::Conectar(const QString& urlInformada)
     // first: when it fails the current one stays.
     const TnEnderecoBanco end = InterpretarEndereco(url);
 
-    static int s_seq = 0;
+    static std::atomic<int> s_seq{0};
     const QString nome = QStringLiteral("tarvo_conexao_%1").arg(++s_seq);
 
     const TnTipoBanco tipo = end.Tipo;
@@ -399,7 +429,7 @@ void TnDMConexao::Conectar(const QString& urlInformada)
             if (arquivo) QDir().mkpath(QFileInfo(end.Arquivo).absolutePath());
             db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
             db.setDatabaseName(end.Arquivo);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
         }
         if (!db.open()) {
             QString erro = textoErro(db.lastError());
@@ -493,7 +523,14 @@ void TnDMConexao::StartTransaction()
 {
     QSqlDatabase db = Database();
     if (m_depth == 0) {
-        if (!db.transaction()) falhaSql(db.lastError(), QStringLiteral("BEGIN"));
+        if (m_tipo == TnTipoBanco::SQLite) {
+            // The write lock from the start (see the header); the driver's
+            // commit and rollback end it as any other transaction.
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) falhaSql(q.lastError(), QStringLiteral("BEGIN IMMEDIATE"));
+        } else if (!db.transaction()) {
+            falhaSql(db.lastError(), QStringLiteral("BEGIN"));
+        }
     } else {
         Executar(QStringLiteral("SAVEPOINT nsp_%1").arg(m_depth));
     }

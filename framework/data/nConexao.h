@@ -85,9 +85,28 @@ private:
     const void* m_ultimaOrigem = nullptr;
 };
 
+// A connection to the database. The process has a main one (Instance(): the
+// program's, and the tests'); further ones are constructed where a thread or
+// a test needs a connection of its own (another desktop on the same
+// database). Each has its own Qt SQL connection, transaction depth,
+// selection and user (a further one starts with an empty selection and the
+// default user; the program itself uses only the main one's). A Qt SQL
+// connection is used only by the thread that opened it: a thread connects,
+// uses and disconnects (or destroys) its own instance.
+// Code reaches the connection current for its thread through nDMConexao():
+// the main one unless a TnConexaoAtual made another current.
 class NFW_EXPORT TnDMConexao {
 public:
+    // The main connection of the process.
     static TnDMConexao& Instance();
+    // The connection current for the calling thread.
+    static TnDMConexao& Atual();
+
+    // A further connection, closed until Conectar; destroying it disconnects.
+    TnDMConexao();
+    ~TnDMConexao();
+    TnDMConexao(const TnDMConexao&) = delete;
+    TnDMConexao& operator=(const TnDMConexao&) = delete;
 
     // Opens a connection. `url` empty: TARVO_DATABASE, then the setting
     // "database/url", then the SQLite file in the program's data folder.
@@ -135,6 +154,10 @@ public:
     // spoils it, as PostgreSQL does with its transaction, on both engines:
     // Commit raises EnDatabaseError and leaves the level open until RollBack
     // of that level (or an outer one) ends it.
+    // On SQLite the outermost level begins with BEGIN IMMEDIATE: the
+    // transaction holds the database's write lock from its start, so writers
+    // run one at a time and a second one waits (the busy timeout) at its
+    // start instead of failing midway.
     void StartTransaction();
     void Commit();
     void RollBack();
@@ -193,16 +216,14 @@ public:
     bool GuardaExato(const Decimal& v) const;
     static bool GuardaExatoSQLite(const Decimal& v);
 
-    TnDMConexao(const TnDMConexao&) = delete;
-    TnDMConexao& operator=(const TnDMConexao&) = delete;
 
 private:
-    TnDMConexao() = default;
     // A statement failed: marks the level, keeps the statement until the
     // level is rolled back, raises EnDatabaseError.
     [[noreturn]] void FalhaComando(QSqlQuery& q, const QString& sql);
     void NivelDesfeito(int nivel);
 
+    bool m_principal = false;
     QString m_connName;
     QString m_url;
     TnTipoBanco m_tipo = TnTipoBanco::SQLite;
@@ -225,17 +246,32 @@ private:
     QString m_nomeUsuario = QStringLiteral("ADMIN");
 };
 
-inline TnDMConexao& nDMConexao() { return TnDMConexao::Instance(); }
+// The connection current for the calling thread (TnDMConexao::Atual()).
+NFW_EXPORT TnDMConexao& nDMConexao();
 
-// Commits on Commit(), rolls back when destroyed without it.
+// Makes a connection current for the calling thread while alive; the one
+// current before comes back when it ends. Scopes nest.
+class NFW_EXPORT TnConexaoAtual {
+public:
+    explicit TnConexaoAtual(TnDMConexao& conexao);
+    ~TnConexaoAtual();
+    TnConexaoAtual(const TnConexaoAtual&) = delete;
+    TnConexaoAtual& operator=(const TnConexaoAtual&) = delete;
+private:
+    TnDMConexao* m_anterior;
+};
+
+// Commits on Commit(), rolls back when destroyed without it. Works on the
+// connection current when it was created.
 class NFW_EXPORT TnTransacaoScope {
 public:
-    TnTransacaoScope() { nDMConexao().StartTransaction(); }
-    ~TnTransacaoScope() { if (!m_done) { try { nDMConexao().RollBack(); } catch (...) {} } }
-    void Commit() { nDMConexao().Commit(); m_done = true; }
+    TnTransacaoScope() : m_con(nDMConexao()) { m_con.StartTransaction(); }
+    ~TnTransacaoScope() { if (!m_done) { try { m_con.RollBack(); } catch (...) {} } }
+    void Commit() { m_con.Commit(); m_done = true; }
     TnTransacaoScope(const TnTransacaoScope&) = delete;
     TnTransacaoScope& operator=(const TnTransacaoScope&) = delete;
 private:
+    TnDMConexao& m_con;
     bool m_done = false;
 };
 

@@ -197,10 +197,68 @@ int TnDMSQLDataSet::PegarQtdRegistro(const QString& tabela, const TnCondicao& wh
     return n;
 }
 
+// ------------------------------------------------------- several desktops
+
+namespace {
+
+// 64-bit FNV-1a of the text: the same key in every process (qHash is seeded
+// per process).
+qint64 chaveBloqueio(const QString& texto)
+{
+    const QByteArray b = texto.toUtf8();
+    quint64 h = 14695981039346656037ULL;
+    for (const char c : b) {
+        h ^= quint64(quint8(c));
+        h *= 1099511628211ULL;
+    }
+    return qint64(h);
+}
+
+} // namespace
+
+QVariant TnDMSQLDataSet::EscopoNumeracao(const TnCondicao& where)
+{
+    static const QRegularExpression re(QStringLiteral("(?:^|[^A-Za-z0-9_.])(?:[A-Za-z_][A-Za-z0-9_]*\\.)?CODIGOESCRIT\\s*=\\s*\\?"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(where.Sql);
+    if (!m.hasMatch()) return QVariant();
+    const qsizetype marca = m.capturedEnd() - 1;
+    const int indice = int(where.Sql.left(marca).count(u'?'));
+    if (indice >= where.Valores.size()) return QVariant();
+    return where.Valores.at(indice);
+}
+
+void TnDMSQLDataSet::BloquearNumeracao(const QString& tabela, const QString& campo, const QVariant& escopo)
+{
+    auto& con = nDMConexao();
+    if (!con.InTransaction() || con.TipoBanco() != TnTipoBanco::PostgreSQL) return;
+    QString texto = tabela.trimmed().toUpper() + u'.' + campo.trimmed().toUpper();
+    if (!escopo.isNull() && escopo.isValid()) {
+        // One office is one key whatever the type the caller holds it in.
+        const QVariant v = TnDMConexao::ParaBind(escopo);
+        qint64 n = 0;
+        texto += u'|' + (comoInteiro(v, n) ? QString::number(n) : v.toString().trimmed());
+    }
+    QSqlQuery q = con.Executar(QStringLiteral("select pg_advisory_xact_lock(?)"), {chaveBloqueio(texto)});
+    q.finish();
+}
+
+void TnDMSQLDataSet::BloquearRegistro(const QString& tabela, const TnCondicao& where)
+{
+    validarIdentificador(tabela, QStringLiteral("tabela"));
+    auto& con = nDMConexao();
+    if (con.TipoBanco() != TnTipoBanco::PostgreSQL) return;
+    QSqlQuery q = con.Executar(QStringLiteral("select 1 from %1%2 for update").arg(tabela, clausulaWhere(where)),
+                               where.Valores);
+    while (q.next()) {}
+    q.finish();
+}
+
 QVariant TnDMSQLDataSet::PegarProximoCodigo(const QString& tabela, const QString& campo, const TnCondicao& where,
                                             qint64 inicio, qint64 passo)
 {
     validarIdentificador(campo, QStringLiteral("campo"));
+    BloquearNumeracao(tabela, campo, EscopoNumeracao(where));
     QSqlQuery q = nDMConexao().Executar(
         QStringLiteral("select max(%1) from %2%3").arg(campo, tabela, clausulaWhere(where)), where.Valores);
     const QVariant maior = q.next() ? q.value(0) : QVariant();
@@ -220,6 +278,7 @@ qint64 TnDMSQLDataSet::PegarCodigoVago(const QString& tabela, const QString& cam
                                        qint64 inicio)
 {
     validarIdentificador(campo, QStringLiteral("campo"));
+    BloquearNumeracao(tabela, campo, EscopoNumeracao(where));
     const TnCondicao cond = where.E(TnCondicao(QStringLiteral("%1 >= ?").arg(campo), {inicio}));
     QSqlQuery q = nDMConexao().Executar(
         QStringLiteral("select distinct %1 from %2%3 order by 1").arg(campo, tabela, clausulaWhere(cond)), cond.Valores);

@@ -46,6 +46,9 @@ THistoricos lerHistoricos(int escrit)
     return h;
 }
 
+// Taken inside the saving transaction: PegarProximoCodigo holds the office's
+// lock of these numbers until the commit, so desktops posting at once never
+// take the same settlement or cash code.
 qint64 proximoCodigo(const QString& tabela, const QString& campo, int escrit)
 {
     return nDMSQLDataSet()
