@@ -23,7 +23,6 @@ using namespace apoio_faturamento;
 
 namespace {
 
-Decimal D(const char* v) { return Decimal::fromString(QString::fromLatin1(v)); }
 
 // Dialogs shared by the threads of a test: keeps the notes, answers nothing.
 class TDialogosThreads : public TnDialogos {
@@ -356,4 +355,93 @@ TEST_F(DesktopsFaturamento, DesktopsNumerandoAoMesmoTempoNaoRepetemDocumento)
     QList<int> esperados;
     for (int n = 1; n <= 2 * kPorDesktop; ++n) esperados << n;
     EXPECT_EQ(numeros, esperados);
+}
+
+// Desktop A loads a receivable, desktop B changes its value and saves; A's
+// save of another value is refused and B's value stays.
+TEST_F(DesktopsFaturamento, GravacaoSobreRegistroAlteradoPorOutroDesktopRecusada)
+{
+    InserirContaReceber(1, QStringLiteral("5"), {{"VALORCR", QStringLiteral("100.00")}, {"CODIGOCAIXAPLANO", 100}});
+    TnDMConexao b;
+    ConectarOutroDesktop(b, UrlBanco());
+    auto editar = [](TTarvoDMContaReceber* dm, const char* valor) {
+        dm->Abrir();
+        ASSERT_TRUE(dm->nClientDataSet->Locate(QStringLiteral("CODIGOESCRIT;NUMERODCTOCR"), {1, QStringLiteral("5")}));
+        dm->nClientDataSet->Edit();
+        dm->Campo(QStringLiteral("VALORCR"))->SetAsDecimal(D(valor));
+        dm->nClientDataSet->Post();
+    };
+    auto* a = Criar<TTarvoDMContaReceber>("TTarvoDMContaReceber");
+    editar(a, "120.00");
+    auto* dmB = Criar<TTarvoDMContaReceber>("TTarvoDMContaReceber");
+    {
+        TnConexaoAtual atual(b);
+        editar(dmB, "110.00");
+        dmB->Gravar();
+    }
+    EXPECT_EQ(MensagemDe([&] { a->Gravar(); }),
+              QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente."));
+    EXPECT_EQ(Decimal::fromVariant(Valor(QStringLiteral("select VALORCR from CONTARECEBER where NUMERODCTOCR = '5'")), 2),
+              D("110.00"));
+    EXPECT_TRUE(a->HouveAlteracoes()); // A's change is kept for the user to look at
+    {
+        TnConexaoAtual atual(b);
+        dmB->Fechar();
+    }
+    b.Desconectar();
+}
+
+// A stale receipt form that changes only the note is refused too: the
+// receipt and its posting to the cash keep agreeing.
+TEST_F(DesktopsFaturamento, NotaDeRecebimentoDesatualizadoRecusadaERecebimentoELancamentoConcordam)
+{
+    ContaReceber(2, QStringLiteral("P1"), "100.00");
+    // Receipts of this test are posted to the cash, as a bank return's are.
+    auto postando = [this](const char* classe) {
+        auto* dm = Criar<TTarvoDMContaRecebida>(classe);
+        dm->FIntegrarTransacao = true;
+        dm->SetImportacao(true);
+        dm->SetPodeConfigurarVisual(false);
+        return dm;
+    };
+    auto* pago = postando("TTarvoDMContaRecebidaTransacao");
+    pago->Abrir();
+    Pago(pago, QStringLiteral("P1"));
+    ASSERT_GT(TTarvoDMContaRecebida::PegarCodigoAcerto(2, QStringLiteral("P1"), 1), 0);
+
+    TnDMConexao b;
+    ConectarOutroDesktop(b, UrlBanco());
+    auto* a = postando("TTarvoDMContaRecebida");
+    a->Abrir();
+    ASSERT_TRUE(a->nClientDataSet->Locate(QStringLiteral("CODIGOESCRIT;NUMERODCTOCR;SEQCR"), {2, QStringLiteral("P1"), 1}));
+    auto* dmB = postando("TTarvoDMContaRecebida");
+    SetRelogio([] { return QDateTime(QDate(2024, 3, 21), QTime(9, 0)); }); // B saves the next day
+    {
+        TnConexaoAtual atual(b);
+        dmB->Abrir();
+        ASSERT_TRUE(dmB->nClientDataSet->Locate(QStringLiteral("CODIGOESCRIT;NUMERODCTOCR;SEQCR"), {2, QStringLiteral("P1"), 1}));
+        dmB->nClientDataSet->Edit();
+        dmB->Campo(QStringLiteral("VALORRCTOCR"))->SetAsDecimal(D("90.00"));
+        dmB->Gravar();
+    }
+    a->nClientDataSet->Edit();
+    a->Campo(QStringLiteral("OBSERVRCTO"))->SetAsString(QStringLiteral("conferido"));
+    a->nClientDataSet->Post();
+    EXPECT_EQ(MensagemDe([&] { a->Gravar(); }),
+              QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente."));
+    EXPECT_EQ(a->nClientDataSet->ChangeCount(), 1); // refused, still pending
+    EXPECT_EQ(Valor(QStringLiteral("select OBSERVRCTO from CONTARECEBIDA where NUMERODCTOCR = 'P1'")).toString(), QString());
+    const Decimal recebido = Decimal::fromVariant(
+        Valor(QStringLiteral("select VALORRCTOCR from CONTARECEBIDA where NUMERODCTOCR = 'P1'")), 2);
+    EXPECT_EQ(recebido, D("90.00"));
+    // The settlement posted to the cash carries the stored receipt's value.
+    const Decimal lancado = Decimal::fromVariant(
+        Valor(QStringLiteral("select VALORACERTO from DOVRAACERTO where CODIGOESCRIT = 2 and CODIGOACERTO = ?"),
+              {TTarvoDMContaRecebida::PegarCodigoAcerto(2, QStringLiteral("P1"), 1)}), 2);
+    EXPECT_EQ(lancado, recebido);
+    {
+        TnConexaoAtual atual(b);
+        dmB->Fechar();
+    }
+    b.Desconectar();
 }

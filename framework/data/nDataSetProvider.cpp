@@ -392,8 +392,15 @@ void TnDataSetProvider::Gravar(TnDeltaRecord& delta)
                 algumSet = true;
             }
             const QVariant& velho = valorEm(antigo, i);
+            // Besides the key, the row is found by the original values of
+            // what this write changes (of every column, for a delete): a
+            // row another desktop changed meanwhile is not found, and the
+            // write fails instead of overwriting it.
+            const bool conferir = temChave && !f->InKey && gravavel(f) && f->InWhere
+                                  && f->DataType() != TnFieldType::Blob && f->DataType() != TnFieldType::Float
+                                  && (kind == TnUpdateKind::Delete || (b & 1));
             if (temChave) {
-                if (f->InKey) b |= ehNulo(velho) ? 4 : 2;
+                if (f->InKey || conferir) b |= ehNulo(velho) ? 4 : 2;
             } else if (gravavel(f) && !ehNulo(velho)) {
                 switch (f->DataType()) {
                 case TnFieldType::Memo: case TnFieldType::Blob: case TnFieldType::Float: case TnFieldType::DateTime:
@@ -420,7 +427,16 @@ void TnDataSetProvider::Gravar(TnDeltaRecord& delta)
                 const char b = chave[i + 1];
                 if (!(b & 6)) continue;
                 if (!where.isEmpty()) where += QStringLiteral(" and ");
-                where += ds.Field(i)->FieldName();
+                const TnField* f = ds.Field(i);
+                if ((b & 2) && f->DataType() == TnFieldType::DateTime
+                    && nDMConexao().TipoBanco() == TnTipoBanco::SQLite) {
+                    // SQLite keeps a timestamp as text, in whatever form it
+                    // was written: compared as the instant it names.
+                    where += QStringLiteral("julianday(%1) = julianday(?)").arg(f->FieldName());
+                    c->antigos.push_back(i);
+                    continue;
+                }
+                where += f->FieldName();
                 if (b & 2) {
                     where += QStringLiteral(" = ?");
                     c->antigos.push_back(i);
@@ -449,8 +465,7 @@ void TnDataSetProvider::Gravar(TnDeltaRecord& delta)
     if (kind != TnUpdateKind::Insert) {
         const int linhas = q.numRowsAffected();
         if (linhas == 0)
-            throw EnException(QStringLiteral("Registro não encontrado na tabela %1: foi alterado ou excluído por outro usuário")
-                                  .arg(cache.tabela));
+            throw EnException(QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente."));
         if (linhas > 1)
             throw EnException(QStringLiteral("A gravação atingiria %1 registros da tabela %2 em vez de um")
                                   .arg(linhas)

@@ -77,6 +77,10 @@ public:
     bool InKey = false;        // part of the key used to write changes back
     bool Calculated = false;   // computed by code: never read from or written to the table
     bool InUpdate = true;      // written back by the provider (false: joined/lookup columns)
+    // Used, with its original value, to find the row an update or delete
+    // writes, so that a change another desktop made meanwhile is noticed
+    // (the resource's "InWhere": false leaves a column out).
+    bool InWhere = true;
     TnDefinicao Definicao;
 
     QString Caption() const { return DisplayLabel.isEmpty() ? m_fieldName : DisplayLabel; }

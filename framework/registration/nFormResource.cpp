@@ -49,7 +49,7 @@ const QStringList kDataSet = chaves("CommandText Caption CadCons TipoForm ChaveP
                                     "nLogChanges Relatorios Indexs Fields");
 const QStringList kIndex = chaves("Nome Caption Campos Fields");
 const QStringList kCampo = chaves("FieldName Type Size Precision DisplayLabel DisplayFormat EditMask "
-                                  "DefaultExpression Required Visible ReadOnly FixedChar Calculated InUpdate "
+                                  "DefaultExpression Required Visible ReadOnly FixedChar Calculated InUpdate InWhere "
                                   "Definicao");
 const QStringList kDefinicao = chaves("Hint Dicionario DicListaProperty CaptionSeparador LinkKeyFields "
                                       "LinkClasse LinkDescricao LinkTabela LinkFiltro AutoIncrementar CharCase "
@@ -258,6 +258,7 @@ void nCriarCampos(TnClientDataSet& ds, const QJsonArray& fields, const QString& 
         f->FixedChar = o.value(u"FixedChar").toBool(false);
         f->Calculated = o.value(u"Calculated").toBool(false);
         f->InUpdate = o.value(u"InUpdate").toBool(!f->Calculated);
+        f->InWhere = o.value(u"InWhere").toBool(true);
         const QJsonObject d = o.value(u"Definicao").toObject();
         TnDefinicao& def = f->Definicao;
         def.Hint = d.value(u"Hint").toString();
