@@ -375,6 +375,63 @@ QString TnDataSetProvider::NomeTabela() const
     return nome;
 }
 
+QString TnDataSetProvider::AliasTabela() const
+{
+    const QString& sql = m_ds->CommandText;
+    // Words that may follow the table where no alias is given.
+    static const QLatin1String kNaoAlias[] = {
+        QLatin1String("WHERE"), QLatin1String("GROUP"), QLatin1String("HAVING"), QLatin1String("ORDER"),
+        QLatin1String("LIMIT"), QLatin1String("OFFSET"), QLatin1String("UNION"), QLatin1String("EXCEPT"),
+        QLatin1String("INTERSECT"), QLatin1String("FETCH"), QLatin1String("WINDOW"), QLatin1String("FOR"),
+        QLatin1String("JOIN"), QLatin1String("INNER"), QLatin1String("LEFT"), QLatin1String("RIGHT"),
+        QLatin1String("FULL"), QLatin1String("CROSS"), QLatin1String("NATURAL"), QLatin1String("ON"),
+        QLatin1String("USING")};
+    enum { AntesFrom, DepoisTabela, DepoisAs, Feito } etapa = AntesFrom;
+    qsizetype fimTabela = -1;
+    QString alias;
+    percorrerSql(
+        sql,
+        [&](qsizetype a, qsizetype b, int prof) {
+            if (prof != 0 || etapa == Feito) return;
+            switch (etapa) {
+            case AntesFrom: {
+                if (!palavraEh(sql, a, b, QLatin1String("FROM"))) return;
+                // The table: the next name, dotted and quoted parts included
+                // (a derived table has no name here and no alias is taken).
+                qsizetype i = b;
+                while (i < sql.size() && sql[i].isSpace()) ++i;
+                qsizetype j = i;
+                while (j < sql.size() && (ehCharIdent(sql[j]) || sql[j] == u'.' || sql[j] == u'"')) ++j;
+                fimTabela = j;
+                etapa = j > i ? DepoisTabela : Feito;
+                return;
+            }
+            case DepoisTabela:
+            case DepoisAs: {
+                if (a < fimTabela) return; // a later part of a dotted name
+                // Only blanks may lie between the table (or AS) and its alias.
+                for (qsizetype i = fimTabela; i < a; ++i)
+                    if (!sql[i].isSpace()) { etapa = Feito; return; }
+                if (etapa == DepoisTabela && palavraEh(sql, a, b, QLatin1String("AS"))) {
+                    etapa = DepoisAs;
+                    fimTabela = b;
+                    return;
+                }
+                bool palavraChave = false;
+                for (const auto& k : kNaoAlias)
+                    if (palavraEh(sql, a, b, k)) palavraChave = true;
+                if (!palavraChave) alias = sql.mid(a, b - a);
+                etapa = Feito;
+                return;
+            }
+            case Feito:
+                return;
+            }
+        },
+        [](qsizetype) {});
+    return alias;
+}
+
 void TnDataSetProvider::LimparCache() { m_cache.reset(); }
 
 void TnDataSetProvider::MontarSelect(QString& sql, QVariantList& valores) const

@@ -6,6 +6,7 @@
 #include "core/nGlobal.h"
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
+#include "data/nSQLDataSet.h"
 #include "registration/nAction.h"
 #include "registration/nFormResource.h"
 #include "registration/nFormInterface.h"
@@ -30,6 +31,15 @@ public:
     virtual void GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler, const QSet<int>& modulos);
     // Selection-range parameters of the class, ';'-separated.
     virtual QString PegarVerificaSelecao();
+    // The condition the current selection gives the rows this registration
+    // loads: for each parameter of PegarVerificaSelecao named after a column
+    // of the table with the ending "_MAIORIGUAL" or "_MENORIGUAL" and holding
+    // a value, "COLUMN >= ?" or "COLUMN <= ?"; and "CODIGOESCRIT = ?" when
+    // the selection holds an office and the table has that column. Columns
+    // are qualified with the query's alias of the table. Empty when the class
+    // names no selection parameter, and for a detail (its rows follow its
+    // master). Open and Refresh add it to the dataset's own CondicaoExtra.
+    TnCondicao CondicaoSelecao();
     // 1 registration (DM), 2 view (DC).
     virtual int PegarTipoObjeto();
     virtual void AntesConfigurar(TnFormRegistro* form);
@@ -115,6 +125,8 @@ protected:
 
 private:
     void ligarEventos();
+    void aplicarCondicaoSelecao();
+    bool colunaDaTabela(const QString& tabela, const QString& coluna);
     void proporAutoIncremento(bool aoGravar);
     TnFormResource m_recurso;
     std::unique_ptr<TnClientDataSet> m_ds;
@@ -123,6 +135,14 @@ private:
     bool m_crm = false;
     bool m_podeConfigurarVisual = true;
     bool m_ignorarLookup = false;
+    // The dataset's own extra condition, and what it became with the
+    // selection's added (told apart on the next open or refresh).
+    QString m_condicaoPropria, m_condicaoComSelecao;
+    QVariantList m_valoresProprios, m_valoresComSelecao;
+    bool m_selecaoAplicada = false;
+    // Upper-cased columns of the table the selection is checked against.
+    QString m_tabelaColunas;
+    QSet<QString> m_colunas;
 };
 
 // Name of the logged-in user for display.
