@@ -6,6 +6,7 @@
 #include "data/nSQLDataSet.h"
 #include "ui/nStatusBar.h"
 #include "core/nTexto.h"
+#include "campos/PESSOAFINANCEIRO.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -31,6 +32,12 @@ void TTarvoSMenu::actShowForm(TnAction* sender)
         MostrarOpcaoSistema(sender);
     else
         TnFrmMenuZelbor::actShowForm(sender);
+}
+
+QStringList TTarvoSMenu::Pacotes() const
+{
+    return {QStringLiteral("TarvoPkPb"), QStringLiteral("TarvoPk"), QStringLiteral("nDovraPkPb"),
+            QStringLiteral("nDovraPk"), QStringLiteral("TarvoPkDevExpress")};
 }
 
 void TTarvoSMenu::MostrarPeriodoMovimento(TnAction* action)
@@ -59,7 +66,7 @@ void TTarvoSMenu::ConfigurarVisualMenu()
     const int codigo = VarToIntDef(nDMDBXDataModel().ExternalVar(QStringLiteral("gCodigoEscritAtiva")), 0);
     TnSelecao& selecao = nDMConexao().Selecao();
     const TnCondicao condicao(QStringLiteral("CODIGOPESSOAFIN = ?"), {codigo});
-    if (!PegarTemRegistro(QStringLiteral("PESSOAFINANCEIRO"), condicao)) {
+    if (!PegarTemRegistro(campos::PESSOAFINANCEIRO::Tabela, condicao)) {
         selecao.ParamByName(QStringLiteral("CODIGOESCRIT")).Clear();
         for (const char* v : {"gCODIGOESCRIT", "pCODIGOESCRIT", "pCODIGOESCRIT_Pad", "gCODIGOESCRITAtiva"})
             nDMDBXDataModel().SetExternalVar(QString::fromLatin1(v), QString());
@@ -67,7 +74,7 @@ void TTarvoSMenu::ConfigurarVisualMenu()
 
     QString escritorio = kEscritorioNaoSelecionado;
     if (TnParamSelecao* p = selecao.FindParam(QStringLiteral("CodigoEscrit")); p && codigo != 0) {
-        const QVariant nome = PegarValorCampo(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("NOME"), condicao);
+        const QVariant nome = PegarValorCampo(campos::PESSOAFINANCEIRO::Tabela, campos::PESSOAFINANCEIRO::NOME, condicao);
         if (!nome.isValid() || nome.isNull())
             p->Valor = 0;
         else

@@ -18,6 +18,8 @@ public:
     void CriarBtnToolBar() override;
     void FormCreate() override;
     void nStatusBarResize() override;
+    // The program's plug-in libraries, in load order.
+    QStringList Pacotes() const override;
 
     void MostrarPeriodoMovimento(TnAction* action);
     void MostrarOpcaoSistema(TnAction* action);

@@ -13,12 +13,34 @@ function(tarvo_layer_include_root layer src out)
   set(${out} ${root} PARENT_SCOPE)
 endfunction()
 
-# Schema files compiled into a library as the Qt resource ":/schema/<file>".
+# The libraries that bring schema files, in the order their files are
+# applied on connect: the suite (which every library links) first, then the
+# plug-ins in the order the program loads them. A library's place here is
+# fixed once its first file has shipped.
+set(TARVO_SCHEMA_BIBLIOTECAS suite TarvoPkPb TarvoPk nDovraPkPb nDovraPk TarvoPkDevExpress)
+
+# The schema files of `library` (schema/<library>/NNN_name.sql) compiled into
+# `target` as the Qt resources ":/schema/<library>/NNN_name.sql", with the
+# resource ":/schema/<library>/ORDEM" holding the library's place in
+# TARVO_SCHEMA_BIBLIOTECAS. A library without schema files gets nothing.
 function(tarvo_schema_resources target library)
-  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/schema/*.sql)
-  if(files)
-    qt_add_resources(${target} "${target}_schema" PREFIX "/schema" BASE ${CMAKE_SOURCE_DIR}/schema FILES ${files})
+  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/schema/${library}/*.sql)
+  if(NOT files)
+    return()
   endif()
+  list(FIND TARVO_SCHEMA_BIBLIOTECAS ${library} ordem)
+  if(ordem LESS 0)
+    message(FATAL_ERROR "schema/${library}: the library has no place in TARVO_SCHEMA_BIBLIOTECAS (cmake/Tarvo.cmake)")
+  endif()
+  set(arquivo_ordem ${CMAKE_CURRENT_BINARY_DIR}/${target}_schema_${library}/ORDEM)
+  file(CONFIGURE OUTPUT ${arquivo_ordem} CONTENT "${ordem}\n")
+  foreach(f ${files})
+    get_filename_component(n ${f} NAME)
+    set_source_files_properties(${f} PROPERTIES QT_RESOURCE_ALIAS ${n})
+  endforeach()
+  set_source_files_properties(${arquivo_ordem} PROPERTIES QT_RESOURCE_ALIAS ORDEM)
+  qt_add_resources(${target} "${target}_schema_${library}" PREFIX "/schema/${library}"
+    FILES ${files} ${arquivo_ordem})
 endfunction()
 
 # tarvo_library(NAME SOURCES... ) : a shared library whose sources are globbed
@@ -35,19 +57,24 @@ function(tarvo_glob out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# Form resources (.json beside their unit) compiled in as a Qt resource under
-# the prefix ":/forms/<library>/", file name only.
-function(tarvo_forms target)
-  file(GLOB_RECURSE jsons CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.json)
-  list(FILTER jsons EXCLUDE REGEX "/tests/")
-  if(jsons)
-    # ":/forms/<file name>.json", whatever the folder of the unit.
-    foreach(j ${jsons})
+# Form resources compiled into `target` as ":/forms/<target>/<file name>",
+# whatever the folder of the unit: the loader finds a class's resource by
+# file name in every library and refuses one served by two.
+function(tarvo_add_forms target)
+  if(ARGN)
+    foreach(j ${ARGN})
       get_filename_component(n ${j} NAME)
       set_source_files_properties(${j} PROPERTIES QT_RESOURCE_ALIAS ${n})
     endforeach()
-    qt_add_resources(${target} "${target}_forms" PREFIX "/forms" BASE ${CMAKE_CURRENT_SOURCE_DIR} FILES ${jsons})
+    qt_add_resources(${target} "${target}_forms" PREFIX "/forms/${target}" BASE ${CMAKE_CURRENT_SOURCE_DIR} FILES ${ARGN})
   endif()
+endfunction()
+
+# The form resources (.json beside their unit) of a library's folder.
+function(tarvo_forms target)
+  file(GLOB_RECURSE jsons CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.json)
+  list(FILTER jsons EXCLUDE REGEX "/tests/")
+  tarvo_add_forms(${target} ${jsons})
 endfunction()
 
 # tarvo_test(NAME LIBS... SOURCES from folder tests/)
@@ -64,6 +91,8 @@ function(tarvo_test name)
     file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.h)
     list(APPEND srcs ${s})
   endforeach()
+  # Sources under fixtures/ are compile fixtures of build checks.
+  list(FILTER srcs EXCLUDE REGEX "/fixtures/")
   if(NOT srcs)
     return()
   endif()
@@ -74,13 +103,7 @@ function(tarvo_test name)
     file(GLOB_RECURSE j CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.json)
     list(APPEND jsons ${j})
   endforeach()
-  if(jsons)
-    foreach(j ${jsons})
-      get_filename_component(n ${j} NAME)
-      set_source_files_properties(${j} PROPERTIES QT_RESOURCE_ALIAS ${n})
-    endforeach()
-    qt_add_resources(${name} "${name}_forms" PREFIX "/forms" BASE ${CMAKE_CURRENT_SOURCE_DIR} FILES ${jsons})
-  endif()
+  tarvo_add_forms(${name} ${jsons})
   target_link_libraries(${name} PRIVATE tarvo_testing ${T_LIBS} GTest::gtest)
   # The plug-in libraries register their classes when loaded: keep them
   # linked even where a test names none of their symbols.
@@ -110,16 +133,32 @@ function(tarvo_plugin name)
   list(FILTER ui_sources INCLUDE REGEX "_ui\\.(cpp|h)$")
   list(FILTER sources EXCLUDE REGEX "_ui\\.(cpp|h)$")
   add_library(${name} SHARED ${sources})
+  tarvo_plugin_nao_visual(${name})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC framework_registration suite)
+  target_link_libraries(${name} PUBLIC suite)
   tarvo_business_pch(${name})
   if(ui_sources)
     add_library(${name}_ui OBJECT ${ui_sources})
     target_include_directories(${name}_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name}_ui PRIVATE framework_ui suite)
     target_sources(${name} PRIVATE $<TARGET_OBJECTS:${name}_ui>)
-    target_link_libraries(${name} PRIVATE Qt6::Widgets)
+    # Qt Widgets for the visual objects at link time; its headers stay out
+    # of the non-visual sources.
+    target_link_libraries(${name} PRIVATE $<LINK_ONLY:Qt6::Widgets>)
   endif()
   tarvo_forms(${name})
+  tarvo_schema_resources(${name} ${name})
   tarvo_test(${name}_tests LIBS ${name} framework_ui)
+endfunction()
+
+# The compile settings of a plug-in's non-visual code: the framework up to
+# its registration layer (include roots of core, data and registration
+# only), no framework/ui headers and no Qt Widgets headers.
+function(tarvo_plugin_nao_visual target)
+  get_target_property(tipo ${target} TYPE)
+  if(tipo STREQUAL "INTERFACE_LIBRARY")
+    target_link_libraries(${target} INTERFACE framework_registration)
+  else()
+    target_link_libraries(${target} PUBLIC framework_registration)
+  endif()
 endfunction()

@@ -1,15 +1,30 @@
-// Every form resource of the tree against the schema: its query runs, each
-// field comes out of the query, and each field written back to the table is
-// a column of a fitting type. A typo in a resource fails here.
+// Every form resource of the tree against the database schema (its query
+// runs, each field comes out of the query, each field written back to the
+// table is a column of a fitting type) and against the format: the JSON
+// Schema of form resources and the strict loader. A typo in a resource fails
+// here.
 #include "nTestes.h"
 #include "data/nConexao.h"
 #include "registration/nFormResource.h"
+#include "registration/nDMClientDataSet.h"
 #include "data/nField.h"
 #include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include <valijson/adapters/qtjson_adapter.hpp>
+#include <valijson/schema.hpp>
+#include <valijson/schema_parser.hpp>
+#include <valijson/validator.hpp>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QResource>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 
 namespace {
 struct Coluna { QString tipo; int tamanho = 0; int escala = 0; };
@@ -67,6 +82,171 @@ QString confere(const QJsonObject& f, const Coluna& c)
 }
 
 class FormResources : public TnTesteBanco {};
+
+// The JSON Schema of form resources, read from the tree.
+class EsquemaFormResource {
+public:
+    EsquemaFormResource()
+    {
+        QFile f(QStringLiteral(TARVO_SOURCE_DIR "/framework/registration/FormResource.schema.json"));
+        if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("FormResource.schema.json not found");
+        const QJsonObject raiz = QJsonDocument::fromJson(f.readAll()).object();
+        valijson::SchemaParser parser;
+        valijson::adapters::QtJsonAdapter adaptador(raiz);
+        parser.populateSchema(adaptador, m_esquema);
+    }
+    // Empty when the document follows the schema, else the failures.
+    QStringList Falhas(const QJsonObject& doc) const
+    {
+        valijson::Validator validador;
+        valijson::ValidationResults resultados;
+        valijson::adapters::QtJsonAdapter adaptador(doc);
+        QStringList r;
+        if (validador.validate(m_esquema, adaptador, &resultados)) return r;
+        valijson::ValidationResults::Error e;
+        while (resultados.popError(e)) {
+            std::string onde;
+            for (const auto& c : e.context) onde += c;
+            r << QString::fromStdString(onde + ": " + e.description);
+        }
+        return r;
+    }
+private:
+    valijson::Schema m_esquema;
+};
+
+// The form resources (*_U.json) of the source tree, build folders and hidden
+// folders left out.
+void resourcesDaArvore(const QString& pasta, QStringList& r)
+{
+    const QDir d(pasta);
+    if (d.exists(QStringLiteral("CMakeCache.txt"))) return;
+    for (const QFileInfo& i : d.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (i.isDir()) resourcesDaArvore(i.filePath(), r);
+        else if (i.fileName().endsWith(QLatin1String("_U.json"))) r << i.filePath();
+    }
+}
+
+QJsonObject lerJson(const QString& caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+}
+
+TEST(FormResourcesFormato, CadaRecursoDaArvoreSegueOEsquemaEOLeitor)
+{
+    const EsquemaFormResource esquema;
+    QStringList arquivos;
+    resourcesDaArvore(QStringLiteral(TARVO_SOURCE_DIR), arquivos);
+    ASSERT_FALSE(arquivos.isEmpty());
+    QSet<QString> nomes;
+    QStringList falhas;
+    for (const QString& arq : arquivos) {
+        nomes.insert(QFileInfo(arq).fileName());
+        for (const QString& f : esquema.Falhas(lerJson(arq))) falhas << arq + QStringLiteral(": ") + f;
+        try {
+            nLerFormResource(arq);
+        } catch (const EnException& e) {
+            falhas << e.Message();
+        }
+    }
+    // The walk found what the libraries compile in, and no file name is
+    // served twice.
+    for (const QString& c : nFormResourcesDisponiveis())
+        if (!nomes.contains(QFileInfo(c).fileName())) falhas << c + QStringLiteral(": not found in the tree");
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+}
+
+// Resources with one fault each: the loader refuses it naming the file and
+// the key; the schema refuses it too where a schema can say so (a key field
+// missing from Fields it cannot).
+TEST(FormResourcesFormato, RecusaChaveDesconhecidaECampoDaChaveForaDosCampos)
+{
+    const EsquemaFormResource esquema;
+    const QString campos = QStringLiteral(
+        R"("Fields": [{ "FieldName": "CODIGO", "Type": "integer", "Definicao": { "Hint": "Código" } },
+                      { "FieldName": "NOME", "Type": "string", "Size": 40 }])");
+    struct Caso {
+        const char* nome;
+        QString json;
+        QString chave;        // what the loader's message names, besides the file
+        bool esquemaRecusa;
+    };
+    const auto cds = [&](const QString& extra, const QString& defAdic = QStringLiteral(R"("Ordem": "Codigo")")) {
+        return QStringLiteral(R"({ "class": "TTesteFixture", "DefAdic": { %1 },
+                                   "nClientDataSet": { "CommandText": "select 1", %2 %3 } })")
+            .arg(defAdic, extra, campos);
+    };
+    const Caso casos[] = {
+        {"valid", cds(QString()), QString(), false},
+        {"top level", QStringLiteral(R"({ "class": "TTesteFixture", "Captoin": "x" })"), QStringLiteral("\"Captoin\""), true},
+        {"DefAdic", cds(QString(), QStringLiteral(R"("Ordem": "Codigo", "Ordenm": "x")")), QStringLiteral("\"DefAdic.Ordenm\""), true},
+        {"nClientDataSet", cds(QStringLiteral(R"("ChavePrimria": "CODIGO",)")),
+         QStringLiteral("\"nClientDataSet.ChavePrimria\""), true},
+        {"Fields entry",
+         QStringLiteral(R"({ "class": "TTesteFixture", "nClientDataSet": { "Fields": [
+                               { "FieldName": "CODIGO", "Type": "integer", "Requried": true }] } })"),
+         QStringLiteral("\"nClientDataSet.Fields[CODIGO].Requried\""), true},
+        {"Definicao",
+         QStringLiteral(R"({ "class": "TTesteFixture", "nClientDataSet": { "Fields": [
+                               { "FieldName": "CODIGO", "Type": "integer", "Definicao": { "Hnt": "x" } }] } })"),
+         QStringLiteral("\"nClientDataSet.Fields[CODIGO].Definicao.Hnt\""), true},
+        {"Indexs entry", cds(QStringLiteral(R"("Indexs": [{ "Nome": "Por nome", "Campo": "NOME" }],)")),
+         QStringLiteral("\"nClientDataSet.Indexs[Por nome].Campo\""), true},
+        {"Menus entry",
+         QStringLiteral(R"({ "class": "TTesteFixture", "Menus": [{ "Caption": "Teste", "Category": "01 Cadastros",
+                                                                  "Modulos": [7] }] })"),
+         QStringLiteral("\"Menus[Teste].Modulos\""), true},
+        {"Params entry",
+         QStringLiteral(R"({ "class": "TTesteFixture", "Params": [{ "Name": "pData", "Tipo": "date", "Obrigatorio": true }] })"),
+         QStringLiteral("\"Params[pData].Obrigatorio\""), true},
+        {"key field not among the fields", cds(QStringLiteral(R"("ChavePrimaria": "CODIGO;SEQ",)")),
+         QStringLiteral("\"SEQ\" da chave (nClientDataSet.ChavePrimaria)"), false},
+        {"order field as key not among the fields", cds(QString(), QStringLiteral(R"("Ordem": "Codigo, Seq")")),
+         QStringLiteral("\"Seq\" da chave (DefAdic.Ordem)"), false},
+    };
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString arq = pasta.filePath(QStringLiteral("TesteFixture_U.json"));
+        QFile f(arq);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.json.toUtf8());
+        f.close();
+        const QJsonObject doc = lerJson(arq);
+        ASSERT_FALSE(doc.isEmpty()) << "fixture is not JSON";
+        EXPECT_EQ(!esquema.Falhas(doc).isEmpty(), c.esquemaRecusa) << esquema.Falhas(doc).join(u'\n').toStdString();
+        if (c.chave.isEmpty()) {
+            EXPECT_NO_THROW(nLerFormResource(arq));
+            continue;
+        }
+        const QString msg = MensagemDe([&] { nLerFormResource(arq); });
+        EXPECT_TRUE(msg.contains(arq)) << msg.toStdString();
+        EXPECT_TRUE(msg.contains(c.chave)) << msg.toStdString();
+    }
+}
+
+// A file that two libraries serve is refused by name, for the class that
+// would read it and in the list of resources; alone again it loads.
+TEST(FormResourcesFormato, RecursoServidoPorDuasBibliotecasERecusado)
+{
+    const QString montagem = QStringLiteral("/forms/TesteDuplicata");
+    ASSERT_TRUE(QResource::registerResource(QStringLiteral(TARVO_RCC_DUPLICATA), montagem));
+    struct Desmontar {
+        QString m;
+        ~Desmontar() { QResource::unregisterResource(QStringLiteral(TARVO_RCC_DUPLICATA), m); }
+    } desmontar{montagem};
+    const QString esperado = QStringLiteral("KestuDMPESSOA_U.json servido por mais de uma biblioteca: TesteDuplicata, suite.");
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/forms/TesteDuplicata/KestuDMPESSOA_U.json")));
+    EXPECT_TRUE(MensagemDe([] { nCaminhoFormResource(QStringLiteral("TKestuDMPESSOA")); }).contains(esperado));
+    EXPECT_TRUE(MensagemDe([] { nFormResourcesDisponiveis(); }).contains(esperado));
+    EXPECT_TRUE(MensagemDe([] { TnDMGuard g(CriarDMNovo(QStringLiteral("TKestuDMPESSOA"))); }).contains(esperado));
+    ASSERT_TRUE(QResource::unregisterResource(QStringLiteral(TARVO_RCC_DUPLICATA), montagem));
+    desmontar.m.clear();
+    EXPECT_EQ(nCaminhoFormResource(QStringLiteral("TKestuDMPESSOA")), QStringLiteral(":/forms/suite/KestuDMPESSOA_U.json"));
 }
 
 TEST_F(FormResources, EveryFieldMatchesTheSchema)

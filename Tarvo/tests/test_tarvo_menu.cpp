@@ -52,15 +52,6 @@ public:
 };
 N_REGISTRAR_CLASSE(TTarvoDPPeriodoMovimento);
 
-void quandoModal(std::function<void(QWidget*)> f)
-{
-    QTimer::singleShot(0, [f] {
-        QWidget* w = QApplication::activeModalWidget();
-        ASSERT_NE(w, nullptr) << "nenhuma janela modal aberta";
-        f(w);
-    });
-}
-
 class TarvoMenu : public TnTesteBanco {
 protected:
     void SetUp() override
@@ -274,7 +265,7 @@ TEST_F(TarvoMenu, PeriodoCanceladoNaoMudaOsPaineisEConfirmadoAtualiza)
 
     TnAction* acao = m->ActionDaClasse(QStringLiteral("TTarvoDPPeriodoMovimento"));
     ASSERT_NE(acao, nullptr);
-    quandoModal([](QWidget* w) {
+    QuandoModal([](QWidget* w) {
         ASSERT_NE(qobject_cast<TnFrmPowerParam*>(w), nullptr);
         w->close();
     });
@@ -283,7 +274,7 @@ TEST_F(TarvoMenu, PeriodoCanceladoNaoMudaOsPaineisEConfirmadoAtualiza)
     EXPECT_EQ(painel(TTarvoSMenu::PainelPeriodo), periodoAntes);
     EXPECT_EQ(painel(TTarvoSMenu::PainelEscritorio), escritorioAntes);
 
-    quandoModal([](QWidget* w) {
+    QuandoModal([](QWidget* w) {
         auto* f = qobject_cast<TnFrmPowerParam*>(w);
         ASSERT_NE(f, nullptr);
         f->AcaoExecutar()->trigger();
@@ -305,11 +296,11 @@ TEST_F(TarvoMenu, OpcoesDoSistemaAtualizamOsPaineisSoQuandoGravadas)
     nDMDBXDataModel().SetExternalVar(QStringLiteral("gCodigoEscritAtiva"), QStringLiteral("7"));
     nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), 7);
 
-    quandoModal([](QWidget* w) { w->close(); });
+    QuandoModal([](QWidget* w) { w->close(); });
     m->ExecutarAction(acao);
     EXPECT_EQ(painel(TTarvoSMenu::PainelEscritorio), QStringLiteral("Escritório não selecionado"));
 
-    quandoModal([](QWidget* w) {
+    QuandoModal([](QWidget* w) {
         auto* f = qobject_cast<TnFrmCadastro*>(w);
         ASSERT_NE(f, nullptr);
         ASSERT_TRUE(f->Inserir());
@@ -338,6 +329,16 @@ TEST_F(TarvoMenu, ClasseNaoRegistradaDaMensagemClara)
     ASSERT_NE(b, nullptr);
     b->click();
     EXPECT_EQ(Dlg().Mensagens.last(), QStringLiteral("Classe 'TTarvoDMCaixaConta' não registrada"));
+}
+
+// The program names the plug-in libraries it loads, in their order; the
+// framework's main form names none.
+TEST(TarvoPrograma, OProgramaNomeiaSuasBibliotecas)
+{
+    EXPECT_EQ(TTarvoSMenu().Pacotes(), (QStringList{QStringLiteral("TarvoPkPb"), QStringLiteral("TarvoPk"),
+                                                    QStringLiteral("nDovraPkPb"), QStringLiteral("nDovraPk"),
+                                                    QStringLiteral("TarvoPkDevExpress")}));
+    EXPECT_TRUE(TnFrmMenuZelbor().Pacotes().isEmpty());
 }
 
 TEST(TarvoSplash, NoveAreasDoProduto)

@@ -1,13 +1,14 @@
 #include "TarvoDPDefLctoUsu_U.h"
 #include "core/nExceptions.h"
 #include "data/nSQLDataSet.h"
+#include "campos/ESCRITORIO.h"
 
 N_REGISTRAR_CLASSE(TTarvoDPDefLctoUsu);
 
 void TTarvoDPDefLctoUsu::Executar()
 {
     TnDMPowerParam::Executar();
-    const TnCondicao escritorios = FilterInterval(QStringLiteral("CODIGOESCRIT"), Param(QStringLiteral("pCodigoEscrit")).GetAsString());
+    const TnCondicao escritorios = FilterInterval(campos::ESCRITORIO::CODIGOESCRIT, Param(QStringLiteral("pCodigoEscrit")).GetAsString());
     const TnParamItem& pInicial = Param(QStringLiteral("pDataInicial"));
     const TnParamItem& pFinal = Param(QStringLiteral("pDataFinal"));
     const QDate inicial = pInicial.GetAsDate();

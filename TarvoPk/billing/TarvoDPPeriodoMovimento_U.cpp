@@ -6,6 +6,7 @@
 #include "registration/nProjeto.h"
 #include "data/nSQLDataSet.h"
 #include "core/nTexto.h"
+#include "campos/ESCRITORIO.h"
 
 N_REGISTRAR_CLASSE(TTarvoDPPeriodoMovimento);
 
@@ -34,6 +35,20 @@ QStringList TTarvoDPPeriodoMovimento::NomesIntervalos()
     return {QStringLiteral("DATALCTO"),      QStringLiteral("DATAVCTOCR"), QStringLiteral("DATARCTOCR"),
             QStringLiteral("DATAVCTOCP"),    QStringLiteral("DATAPGTOCP"), QStringLiteral("DATAEMISSAONS"),
             QStringLiteral("DATASERVVAR"),   QStringLiteral("DATAACERTO")};
+}
+
+void TTarvoDPPeriodoMovimento::DepoisConfigurar(TnFormProcesso* form)
+{
+    TnDMPowerParam::DepoisConfigurar(form);
+    if (!form) return;
+    // Esc closes the dialog through its close action.
+    form->AdicionarAtalhoFechar(QStringLiteral("Esc"));
+    form->DefinirTamanho(400, 150);
+}
+
+void TTarvoDPPeriodoMovimento::fecharForm()
+{
+    if (Form()) Form()->Fechar();
 }
 
 QDate TTarvoDPPeriodoMovimento::lerData(const QString& param, const QString& mensagem)
@@ -75,7 +90,7 @@ void TTarvoDPPeriodoMovimento::Executar()
     ReconfigurarDMsSelecao(QStringLiteral("DATAMOVFIN_MAIORIGUAL;DATAMOVFIN_MENORIGUAL"));
 
     // The user's billing limits of the active office.
-    const QVariant limites = PegarValorCampo(QStringLiteral("ESCRITORIO"), QStringLiteral("DATAINICIALFATUSU, DATAFINALFATUSU"),
+    const QVariant limites = PegarValorCampo(campos::ESCRITORIO::Tabela, QStringLiteral("DATAINICIALFATUSU, DATAFINALFATUSU"),
                                              TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {escritorio}));
     const QVariantList lista = limites.toList();
     const QDate limiteInicial = comoData(lista.value(0));

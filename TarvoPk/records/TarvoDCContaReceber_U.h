@@ -4,8 +4,5 @@
 
 class TTarvoDCContaReceber : public TnDMClientDataSet {
 public:
-    QString PegarVerificaSelecao() override { return QStringLiteral("DataVctoCR_MAIORIGUAL;DataVctoCR_MENORIGUAL"); }
-    int PegarTipoObjeto() override { return 2; }
     void AntesConfigurar(TnFormRegistro* form) override;
-    QString ChavePrimaria() override { return QStringLiteral("CODIGOESCRIT;NUMERODCTOCR"); }
 };

@@ -2,7 +2,4 @@
 // Consult grid of the series of the offices' service invoices.
 #include "registration/nDMClientDataSet.h"
 
-class TTarvoDCServicoNotaSerie : public TnDMClientDataSet {
-public:
-    int PegarTipoObjeto() override { return 2; }
-};
+class TTarvoDCServicoNotaSerie : public TnDMClientDataSet {};

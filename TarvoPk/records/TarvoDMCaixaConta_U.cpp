@@ -1,6 +1,5 @@
 #include "TarvoDMCaixaConta_U.h"
 #include "TarvoCamposCaixaConta.h"
-#include "TarvoEventosCampo.h"
 #include "core/nExceptions.h"
 #include "data/nSQLDataSet.h"
 #include "core/nTexto.h"
@@ -65,19 +64,26 @@ QString TTarvoDMCaixaConta::VerificarCodigoCedente(int banco, const QString& cod
 
 int TTarvoDMCaixaConta::BancoInformado() const
 {
-    bool temEditor = false;
-    const QString texto = TarvoTextoEditor(Form(), QStringLiteral("CODIGOBANCO"), &temEditor);
-    if (!temEditor) return Campo(Caixa::CODIGOBANCO)->AsInteger();
+    const std::optional<QString> texto = Form() ? Form()->TextoEditor(QStringLiteral("CODIGOBANCO")) : std::nullopt;
+    if (!texto) return Campo(Caixa::CODIGOBANCO)->AsInteger();
     bool ok = false;
-    const int banco = texto.trimmed().toInt(&ok);
+    const int banco = texto->trimmed().toInt(&ok);
     return ok ? banco : 0;
 }
 
 void TTarvoDMCaixaConta::DepoisConfigurar(TnFormRegistro* form)
 {
     TnDMClientDataSet::DepoisConfigurar(form);
-    TarvoLimitarCaracteres(form, QStringLiteral("CODIGOCEDENTE"), m_aceitosCedente.isEmpty() ? CaracteresCodigoCedente() : m_aceitosCedente);
-    TarvoLigarEntradaCampo(form, QStringLiteral("CODIGOCEDENTE"), [this] { nClientDataSetCODIGOCEDENTEEnter(); });
+    if (form)
+        form->LimitarCaracteres(QStringLiteral("CODIGOCEDENTE"),
+                                m_aceitosCedente.isEmpty() ? CaracteresCodigoCedente() : m_aceitosCedente);
+}
+
+void TTarvoDMCaixaConta::EntrarCampo(TnField& campo)
+{
+    TnDMClientDataSet::EntrarCampo(campo);
+    if (campo.FieldName().compare(QLatin1String("CODIGOCEDENTE"), Qt::CaseInsensitive) == 0)
+        nClientDataSetCODIGOCEDENTEEnter();
 }
 
 void TTarvoDMCaixaConta::ConfigurarCampo(TnField* sender)
@@ -100,7 +106,7 @@ void TTarvoDMCaixaConta::nClientDataSetAfterOpen(TnClientDataSet& ds)
 {
     TnDMClientDataSet::nClientDataSetAfterOpen(ds);
     m_aceitosCedente = CaracteresCodigoCedente();
-    TarvoLimitarCaracteres(Form(), QStringLiteral("CODIGOCEDENTE"), m_aceitosCedente);
+    if (Form()) Form()->LimitarCaracteres(QStringLiteral("CODIGOCEDENTE"), m_aceitosCedente);
 }
 
 void TTarvoDMCaixaConta::nClientDataSetCODIGOCEDENTEEnter()

@@ -27,11 +27,11 @@ public:
     // Characters the beneficiary code accepts.
     static QString CaracteresCodigoCedente() { return QStringLiteral("0123456789-.X"); }
 
-    QString ChavePrimaria() override { return QStringLiteral("CODIGOCAIXACONTA"); }
-    int PegarTipoObjeto() override { return 1; }
     void DepoisConfigurar(TnFormRegistro* form) override;
     void ConfigurarCampo(TnField* sender) override;
     void ValidarDado() override;
+    // Entering the beneficiary code's editor proposes the code.
+    void EntrarCampo(TnField& campo) override;
 
     void nClientDataSetAfterOpen(TnClientDataSet& ds) override;
     // Entering the editor of CODIGOCEDENTE: proposes the beneficiary code

@@ -30,9 +30,6 @@ void TTarvoDMContaReceber::DataModuleDestroy()
     DoFormDestroy();
 }
 
-QString TTarvoDMContaReceber::PegarVerificaSelecao() { return QStringLiteral("DataVctoCR_MAIORIGUAL;DataVctoCR_MENORIGUAL"); }
-QString TTarvoDMContaReceber::ChavePrimaria() { return QStringLiteral("CODIGOESCRIT;NUMERODCTOCR"); }
-
 void TTarvoDMContaReceber::Refresh()
 {
     TnDMClientDataSet::Refresh();
@@ -378,4 +375,12 @@ void TTarvoDMContaReceber::AbrirIntegracaoContabil()
                                  Campo(Receber::VALORCR)->AsDecimal());
     ctb->CarregarContabilizacao();
     if (Form()) nMostrarFormModal(ctb);
+}
+
+void TTarvoDMContaReceber::LimitarDocumento(bool somenteDigitos)
+{
+    m_documentoSomenteDigitos = somenteDigitos;
+    if (Form())
+        Form()->LimitarCaracteres(QStringLiteral("NUMERODCTOCR"),
+                                  somenteDigitos && !m_gravando ? CaracteresDocumento() : QString());
 }

@@ -33,12 +33,9 @@ public:
 
     // ---- hooks
     void Refresh() override;
-    QString PegarVerificaSelecao() override;
-    int PegarTipoObjeto() override { return 1; }
     void DepoisConfigurar(TnFormRegistro* form) override;
     void ConfigurarCampo(TnField* sender) override;
     void ConfigurarAutoValor(TnField* sender) override;
-    QString ChavePrimaria() override;
     void ValidarDado() override;
     // Numbers an automatically numbered field; false when the framework is
     // to number it itself.

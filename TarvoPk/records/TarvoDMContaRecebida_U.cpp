@@ -2,7 +2,6 @@
 #include "TarvoCamposCaixaConta.h"
 #include "TarvoCamposContaReceber.h"
 #include "TarvoCamposContaRecebida.h"
-#include "TarvoEventosCampo.h"
 #include "transacoes/TarvoIntegracaoDovra.h"
 #include "data/nConexao.h"
 #include "data/nDataModel.h"
@@ -802,7 +801,7 @@ void TTarvoDMContaRecebida::DepoisConfigurar(TnFormRegistro* form)
     if (!form) return;
 
     // Settled receivables are not offered by the document's link editor.
-    TarvoAcrescentarFiltroLookup(form, QStringLiteral("NUMERODCTOCR"), FiltroLookupDocumento());
+    form->AcrescentarFiltroLookup(QStringLiteral("NUMERODCTOCR"), TnCondicao(FiltroLookupDocumento()));
 
     FPainelStatusUsuario = form->AdicionarPainelStatus(300);
     if (!GetImportacao() && PodeConfigurarVisual())
@@ -825,12 +824,17 @@ void TTarvoDMContaRecebida::DepoisConfigurar(TnFormRegistro* form)
     form->CriarControleExibicao(QString(), kCtlAviso);
     form->SetTextoControle(kCtlAviso, TarvoSAvisoRecebimentoSemCaixa);
 
-    TarvoLigarSaidaCampo(form, QStringLiteral("NUMERODCTOCR"), [this] { nClientDataSetNUMERODCTOCRExit(); });
-    TarvoLigarSaidaCampo(form, QStringLiteral("DATARCTOCR"), [this] { nClientDataSetDATARCTOCRExit(); });
-    TarvoLigarSaidaCampo(form, QStringLiteral("VALORRCTOCR"), [this] { nClientDataSetVALORRCTOCRExit(); });
-
     // Receipts typed on the form are never posted to the cash.
     if (form->Visible()) FIntegrarTransacao = false;
+}
+
+void TTarvoDMContaRecebida::SairCampo(TnField& campo)
+{
+    TnDMClientDataSet::SairCampo(campo);
+    const QString nome = campo.FieldName().toUpper();
+    if (nome == u"NUMERODCTOCR") nClientDataSetNUMERODCTOCRExit();
+    else if (nome == u"DATARCTOCR") nClientDataSetDATARCTOCRExit();
+    else if (nome == u"VALORRCTOCR") nClientDataSetVALORRCTOCRExit();
 }
 
 void TTarvoDMContaRecebida::InserirValores()

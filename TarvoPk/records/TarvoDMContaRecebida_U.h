@@ -67,9 +67,6 @@ public:
     static QVariantMap LerRecebimento(int codigoEscrit, const QString& numeroDcto, int seq);
 
     // ---- hooks
-    QString ChavePrimaria() override { return QStringLiteral("CODIGOESCRIT;NUMERODCTOCR;SEQCR"); }
-    QString PegarVerificaSelecao() override { return QStringLiteral("DataRctoCR_MAIORIGUAL;DataRctoCR_MENORIGUAL"); }
-    int PegarTipoObjeto() override { return 1; }
     void GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler, const QSet<int>& modulos) override;
     void DepoisConfigurar(TnFormRegistro* form) override;
     void ConfigurarCampo(TnField* sender) override;
@@ -90,7 +87,9 @@ public:
     void nDataSetProviderBeforeUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind,
                                             bool& applied) override;
     void nDataSetProviderAfterUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind) override;
-    // Leaving the editors of the document, the receipt date and the value.
+    // Leaving the editors of the document, the receipt date and the value
+    // (SairCampo runs the one of the field left).
+    void SairCampo(TnField& campo) override;
     void nClientDataSetNUMERODCTOCRExit();
     void nClientDataSetDATARCTOCRExit();
     void nClientDataSetVALORRCTOCRExit();

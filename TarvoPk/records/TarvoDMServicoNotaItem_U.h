@@ -3,8 +3,4 @@
 // as the detail grid of the invoice form.
 #include "registration/nDMClientDataSet.h"
 
-class TTarvoDMServicoNotaItem : public TnDMClientDataSet {
-public:
-    QString ChavePrimaria() override { return QStringLiteral("CODIGOESCRIT;SERIENS;NUMERONS;SEQSERVNOTAITEM"); }
-    int PegarTipoObjeto() override { return 1; }
-};
+class TTarvoDMServicoNotaItem : public TnDMClientDataSet {};

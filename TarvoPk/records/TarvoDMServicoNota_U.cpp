@@ -44,13 +44,6 @@ void TTarvoDMServicoNota::DataModuleDestroy()
     m_integracaoCriada = false;
 }
 
-QString TTarvoDMServicoNota::PegarVerificaSelecao()
-{
-    return QStringLiteral("DataEmissaoNS_MAIORIGUAL;DataEmissaoNS_MENORIGUAL");
-}
-
-QString TTarvoDMServicoNota::ChavePrimaria() { return QStringLiteral("CODIGOESCRIT;SERIENS;NUMERONS"); }
-
 void TTarvoDMServicoNota::Refresh()
 {
     TnDMClientDataSet::Refresh();
@@ -233,4 +226,27 @@ void TTarvoDMServicoNota::AbrirIntegracaoContabil()
     CarregarParametrosIntegracao(*ctb);
     ctb->CarregarContabilizacao();
     if (Form()) nMostrarFormModal(ctb);
+}
+
+void TTarvoDMServicoNota::VisualizarRetidosParcelas()
+{
+    if (!nClientDataSet->Active() || nClientDataSet->IsEmpty() || Campo(QStringLiteral("CODIGOESCRIT"))->IsNull()) return;
+    ValidarParcelamento();
+
+    TnDataModule* dm = CriarDMNovo(QStringLiteral("TTarvoDPExibirParcelaNotaFiscal"));
+    if (!dm) throw EnClasseNaoRegistrada(QStringLiteral("TTarvoDPExibirParcelaNotaFiscal"));
+    TnDMGuard guarda(dm);
+    auto* processo = dynamic_cast<TnDMPowerParam*>(dm);
+    if (!processo) throw EnClasseNaoRegistrada(QStringLiteral("TTarvoDPExibirParcelaNotaFiscal"));
+    processo->Param(QStringLiteral("pCodigoEscrit")).SetAsInteger(Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger());
+    processo->Param(QStringLiteral("pSerieNS")).SetAsString(Campo(QStringLiteral("SERIENS"))->AsString());
+    processo->Param(QStringLiteral("pNumeroNS")).SetAsInteger(Campo(QStringLiteral("NUMERONS"))->AsInteger());
+    if (OnMostrarProcessoModal) {
+        processo->ExecutarProcesso();
+        OnMostrarProcessoModal(*processo);
+        return;
+    }
+    // On a form the view opens over it, run; headless it only runs.
+    if (Form() && nMostrarProcessoModal(*processo, 1000, 500)) return;
+    processo->ExecutarProcesso();
 }

@@ -32,13 +32,10 @@ public:
 
     // ---- hooks
     void Refresh() override;
-    QString PegarVerificaSelecao() override;
-    int PegarTipoObjeto() override { return 1; }
     void AntesConfigurar(TnFormRegistro* form) override;
     void DepoisConfigurar(TnFormRegistro* form) override;
     void ConfigurarCampo(TnField* sender) override;
     void ConfigurarAutoValor(TnField* sender) override;
-    QString ChavePrimaria() override;
     void DataModuleCreate() override;
     void DataModuleDestroy() override;
 

@@ -1,9 +1,7 @@
 #pragma once
-// Support of the invoice and receivable tests: a registration form that
-// records what the modules ask of it, a stand-in for the accounting-postings
-// data module, and rows of SERVICONOTA and CONTARECEBER.
+// Support of the invoice and receivable tests: a stand-in for the
+// accounting-postings data module and rows of SERVICONOTA and CONTARECEBER.
 #include "nTestes.h"
-#include "registration/nFormInterface.h"
 #include "core/nRegistro.h"
 #include "data/nConexao.h"
 #include "transacoes/nDMContabilizacaoDovra.h"
@@ -13,55 +11,6 @@
 #include <functional>
 
 namespace apoio_faturamento {
-
-// A form that keeps what it was asked to show.
-class TFormRegistroTeste : public TnFormRegistro {
-public:
-    struct Botao { QString caption, hint, atalho; int imagem; std::function<void()> handler; };
-    QString Name() const override { return QStringLiteral("FormTeste"); }
-    bool Visible() const override { return true; }
-    QWidget* Widget() override { return nullptr; }
-    void SetCaption(const QString& c) override { Caption = c; }
-    void ConfigurarActionForm(TnActionForm a, bool e) override { Acoes[int(a)] = e; }
-    void CriarToolButton(const QString& caption, const QString& hint, int imagem, const QString& atalho,
-                         std::function<void()> handler) override
-    {
-        Botoes.append({caption, hint, atalho, imagem, std::move(handler)});
-    }
-    int AdicionarPainelStatus(int largura) override { Paineis.append(largura); Textos.append(QString()); return Paineis.size() - 1; }
-    void SetTextoPainelStatus(int i, const QString& t) override { Textos[i] = t; }
-    QString TextoPainelStatus(int i) const override { return Textos.value(i); }
-    QWidget* ControleDoCampo(const QString&) override { return nullptr; }
-    int CriarControleExibicao(const QString& caption, const QString& nome) override
-    {
-        Controles.insert(nome, QString());
-        CaptionsControles.insert(nome, caption);
-        return Controles.size();
-    }
-    void SetTextoControle(const QString& nome, const QString& t) override { if (Controles.contains(nome)) Controles[nome] = t; }
-    QString TextoControle(const QString& nome) const override { return Controles.value(nome); }
-    TnDMClientDataSet* CriarDetalhe(const QString& classe, const QString& link, const QString&) override
-    {
-        Detalhes.append(classe + QStringLiteral("|") + link);
-        return nullptr;
-    }
-    void AtualizarEstadosCampos() override {}
-
-    const Botao* BotaoPorAtalho(const QString& atalho) const
-    {
-        for (const Botao& b : Botoes) if (b.atalho == atalho) return &b;
-        return nullptr;
-    }
-
-    QString Caption;
-    QMap<int, bool> Acoes;
-    QList<Botao> Botoes;
-    QList<int> Paineis;
-    QStringList Textos;
-    QMap<QString, QString> Controles;
-    QMap<QString, QString> CaptionsControles;
-    QStringList Detalhes;
-};
 
 // Stand-in for the transactions module's accounting-postings data module:
 // records the generations and loads with the parameters they saw.
@@ -93,18 +42,6 @@ public:
     }
     ~TRegistroContabilizacaoTeste() { nUnRegisterClass(QStringLiteral("TnDovraDMDOVRALCTOCTB")); }
 };
-
-inline void InserirLinha(const QString& tabela, const QVariantMap& valores)
-{
-    QStringList cols, marcas;
-    QVariantList vals;
-    for (auto it = valores.begin(); it != valores.end(); ++it) {
-        cols << it.key();
-        marcas << QStringLiteral("?");
-        vals << it.value();
-    }
-    nDMConexao().Executar(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabela, cols.join(u','), marcas.join(u',')), vals);
-}
 
 // An invoice with every required column; `extra` overrides.
 inline void InserirNota(int escrit, const QString& serie, int numero, const QVariantMap& extra = {})

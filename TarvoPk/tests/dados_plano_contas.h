@@ -1,19 +1,9 @@
 #pragma once
 // Rows of the chart of financial accounts used by the tests of the
 // registrations that check plan accounts.
-#include "data/nConexao.h"
-#include <QStringList>
+#include "nTestes.h"
 #include <QVariantMap>
 #include <initializer_list>
-
-inline void InserirLinha(const QString& tabela, const QVariantMap& valores)
-{
-    QStringList marcas;
-    for (int i = 0; i < valores.size(); ++i) marcas << QStringLiteral("?");
-    nDMConexao().Executar(QStringLiteral("insert into %1 (%2) values (%3)")
-                              .arg(tabela, valores.keys().join(u','), marcas.join(u',')),
-                          valores.values());
-}
 
 // The chart's one configuration row: the type of each group from 1 on
 // (1 asset, 2 liability, 3 statement); groups not given are statements.

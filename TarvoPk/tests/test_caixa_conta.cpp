@@ -1,43 +1,20 @@
 // Cash accounts: beneficiary-code proposals and formats per bank, field
 // rules, and the checks of the account's chart account.
 #include "nTestes.h"
+#include "nFormTeste.h"
 #include "dados_plano_contas.h"
 #include "records/TarvoDMCaixaConta_U.h"
 #include "core/nExceptions.h"
-#include "registration/nFormInterface.h"
 #include "ui/nFormularios.h"
 #include <QDialog>
 #include "core/nRegistro.h"
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMap>
 #include <QValidator>
 
 namespace {
-
-// A form that shows only the beneficiary code's editor.
-class TFormCedente : public TnFormRegistro {
-public:
-    QLineEdit editor;
-    QString Name() const override { return QStringLiteral("FormTarvoDMCaixaConta"); }
-    bool Visible() const override { return true; }
-    QWidget* Widget() override { return nullptr; }
-    void SetCaption(const QString&) override {}
-    void ConfigurarActionForm(TnActionForm, bool) override {}
-    void CriarToolButton(const QString&, const QString&, int, const QString&, std::function<void()>) override {}
-    int AdicionarPainelStatus(int) override { return 0; }
-    void SetTextoPainelStatus(int, const QString&) override {}
-    QString TextoPainelStatus(int) const override { return {}; }
-    QWidget* ControleDoCampo(const QString& campo) override
-    {
-        return campo.compare(QLatin1String("CODIGOCEDENTE"), Qt::CaseInsensitive) == 0 ? &editor : nullptr;
-    }
-    int CriarControleExibicao(const QString&, const QString&) override { return 0; }
-    void SetTextoControle(const QString&, const QString&) override {}
-    QString TextoControle(const QString&) const override { return {}; }
-    TnDMClientDataSet* CriarDetalhe(const QString&, const QString&, const QString&) override { return nullptr; }
-    void AtualizarEstadosCampos() override {}
-};
 
 class CaixaContaTeste : public TnTesteBanco {
 protected:
@@ -103,7 +80,7 @@ TEST_F(CaixaContaTeste, PropostaDoCodigoCedentePorBanco)
         m_dm->Campo("NUMEROCONTA")->SetValue(47);
         m_dm->Campo("DIGITOCONTA")->SetValue("3");
         m_dm->Campo("CODIGOCEDENTE")->SetValue("typed");
-        m_dm->nClientDataSetCODIGOCEDENTEEnter();
+        m_dm->EntrarCampo(*m_dm->Campo("CODIGOCEDENTE"));
         EXPECT_EQ(m_dm->Campo("CODIGOCEDENTE")->AsString(), c.esperado) << "banco " << c.banco;
         m_dm->nClientDataSet->Cancel();
     }
@@ -149,7 +126,7 @@ TEST_F(CaixaContaTeste, PropostaSoEmEdicao)
     m_dm->Campo("DIGITOCONTA")->SetValue("3");
     m_dm->Campo("CODIGOCEDENTE")->SetValue("12345-6");
     m_dm->Gravar();
-    m_dm->nClientDataSetCODIGOCEDENTEEnter();
+    m_dm->EntrarCampo(*m_dm->Campo("CODIGOCEDENTE"));
     EXPECT_EQ(m_dm->Campo("CODIGOCEDENTE")->AsString(), QStringLiteral("12345-6"));
 }
 
@@ -189,30 +166,11 @@ TEST_F(CaixaContaTeste, CaracteresAceitosNoCodigoCedente)
     for (QChar c : QStringLiteral("0123456789-.X")) EXPECT_TRUE(m_dm->CodigoCedenteAceita(c)) << c.toLatin1();
     for (QChar c : QStringLiteral("Ax /,")) EXPECT_FALSE(m_dm->CodigoCedenteAceita(c)) << c.toLatin1();
 
-    // On a form the editor refuses the other characters as the user types,
-    // and entering it proposes the code.
-    TFormCedente form;
+    // On a form the editor is told which characters it accepts.
+    TnFormRegistroTeste form(QStringLiteral("FormTarvoDMCaixaConta"));
     m_dm->nSetForm(&form);
     m_dm->DepoisConfigurar(&form);
-    const QValidator* v = form.editor.validator();
-    ASSERT_NE(v, nullptr);
-    for (const char* texto : {"123.45678X.9-0", ""}) {
-        QString t = QString::fromLatin1(texto);
-        int pos = 0;
-        EXPECT_EQ(v->validate(t, pos), QValidator::Acceptable) << texto;
-    }
-    for (const char* texto : {"12A", "1x", "1 2"}) {
-        QString t = QString::fromLatin1(texto);
-        int pos = 0;
-        EXPECT_EQ(v->validate(t, pos), QValidator::Invalid) << texto;
-    }
-    Nova(341);
-    m_dm->Campo("NUMEROCONTA")->SetValue(47);
-    m_dm->Campo("DIGITOCONTA")->SetValue("3");
-    QFocusEvent entrada(QEvent::FocusIn);
-    QCoreApplication::sendEvent(&form.editor, &entrada);
-    EXPECT_EQ(m_dm->Campo("CODIGOCEDENTE")->AsString(), QStringLiteral("00047-3"));
-    m_dm->nClientDataSet->Cancel();
+    EXPECT_EQ(form.Aceitos.value("CODIGOCEDENTE"), QStringLiteral("0123456789-.X"));
     m_dm->nSetForm(nullptr);
 }
 
@@ -307,9 +265,23 @@ TEST_F(CaixaContaTeste, NoFormularioOBancoDigitadoDecideOsCampos)
     banco->setText("341");
     emit banco->editingFinished();
     EXPECT_TRUE(m_dm->Campo("CODIGOCEDENTE")->Enabled());
-    QFocusEvent entrada(QEvent::FocusIn);
+    // Entering the beneficiary code's editor proposes the code.
+    QFocusEvent entrada(QEvent::FocusIn, Qt::TabFocusReason);
     QCoreApplication::sendEvent(cedente, &entrada);
     EXPECT_EQ(m_dm->Campo("CODIGOCEDENTE")->AsString(), QStringLiteral("00047-3"));
-    ASSERT_NE(cedente->validator(), nullptr);
+    EXPECT_EQ(cedente->text(), QStringLiteral("00047-3"));
+    // The editor refuses other characters as the user types.
+    const QValidator* v = cedente->validator();
+    ASSERT_NE(v, nullptr);
+    for (const char* texto : {"123.45678X.9-0", ""}) {
+        QString t = QString::fromLatin1(texto);
+        int pos = 0;
+        EXPECT_EQ(v->validate(t, pos), QValidator::Acceptable) << texto;
+    }
+    for (const char* texto : {"12A", "1x", "1 2"}) {
+        QString t = QString::fromLatin1(texto);
+        int pos = 0;
+        EXPECT_EQ(v->validate(t, pos), QValidator::Invalid) << texto;
+    }
     m_dm->nClientDataSet->Cancel();
 }

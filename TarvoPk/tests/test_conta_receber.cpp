@@ -1,5 +1,6 @@
 // Receivables registration and its consultation view.
 #include "ApoioTesteFaturamento.h"
+#include "nFormTeste.h"
 #include "records/TarvoDCContaReceber_U.h"
 #include "records/TarvoDMContaReceber_U.h"
 #include "registration/nAction.h"
@@ -67,7 +68,7 @@ TEST_F(ContaReceberTeste, NumeracaoSeguePeloMaiorDocumentoNumerico)
     // A new record typed on the form takes the office of the selection and the
     // next number.
     nDMDBXDataModel().SetExternalVar(QStringLiteral("gCodigoEscrit"), QStringLiteral("1"));
-    TFormRegistroTeste form;
+    TnFormRegistroTeste form;
     TTarvoDMContaReceber* dm = Abrir(&form);
     dm->nClientDataSet->Append();
     EXPECT_EQ(dm->Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger(), 1);
@@ -80,7 +81,7 @@ TEST_F(ContaReceberTeste, NumeracaoSeguePeloMaiorDocumentoNumerico)
 TEST_F(ContaReceberTeste, DocumentoNovoAceitaSoDigitosAteGravar)
 {
     InserirContaReceber(1, QStringLiteral("3"), {{"CODIGOCAIXAPLANO", kContaAnalitica}});
-    TFormRegistroTeste form;
+    TnFormRegistroTeste form;
     TTarvoDMContaReceber* dm = Abrir(&form);
 
     // Editing an existing record: unaffected.
@@ -93,18 +94,22 @@ TEST_F(ContaReceberTeste, DocumentoNovoAceitaSoDigitosAteGravar)
     dm->Campo(QStringLiteral("NUMERODCTOCR"))->SetAsString(QStringLiteral("12a"));
     EXPECT_EQ(dm->Campo(QStringLiteral("NUMERODCTOCR"))->AsString(), QStringLiteral("12"));
     EXPECT_FALSE(dm->DocumentoAceita(u'a'));
+    EXPECT_EQ(form.Aceitos.value(QStringLiteral("NUMERODCTOCR")), QStringLiteral("0123456789"));
     // The split writing instalments types every character.
     dm->SetGravando(true);
     EXPECT_TRUE(dm->DocumentoAceita(u'-'));
     dm->SetGravando(false);
     PreencherEGravar(dm, QStringLiteral("12"));
     EXPECT_TRUE(dm->DocumentoAceita(u'a'));
+    EXPECT_EQ(form.Aceitos.value(QStringLiteral("NUMERODCTOCR")), QString());
 
     // A cancelled insertion frees the field as well.
     dm->nClientDataSet->Append();
     EXPECT_FALSE(dm->DocumentoAceita(u'x'));
+    EXPECT_EQ(form.Aceitos.value(QStringLiteral("NUMERODCTOCR")), QStringLiteral("0123456789"));
     dm->nClientDataSet->Cancel();
     EXPECT_TRUE(dm->DocumentoAceita(u'x'));
+    EXPECT_EQ(form.Aceitos.value(QStringLiteral("NUMERODCTOCR")), QString());
     dm->nSetForm(nullptr);
 }
 
@@ -195,7 +200,7 @@ TEST_F(ContaReceberTeste, EstadoDosCamposPorSituacaoEOrigem)
         {"3", false, true, false, false, false}, // receivable of an invoice
     };
     for (bool comForm : {false, true}) {
-        TFormRegistroTeste form;
+        TnFormRegistroTeste form;
         TTarvoDMContaReceber* dm = Abrir(comForm ? &form : nullptr);
         for (const auto& c : casos) {
             ASSERT_TRUE(dm->nClientDataSet->Locate(QStringLiteral("CODIGOESCRIT;NUMERODCTOCR"), {1, QString::fromLatin1(c.doc)}));

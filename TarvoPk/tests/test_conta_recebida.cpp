@@ -1,14 +1,16 @@
 // Receipts: proposals, checks, receivable status, the credit of an
 // overpayment, and the posting of receipts to the cash.
 #include "nTestes.h"
+#include "nFormTeste.h"
 #include "dados_plano_contas.h"
 #include "records/TarvoDMContaRecebida_U.h"
 #include "data/nConexao.h"
 #include "data/nDataModel.h"
 #include "core/nExceptions.h"
-#include "registration/nFormInterface.h"
 #include "ui/nFormularios.h"
 #include <QDialog>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
@@ -17,37 +19,6 @@
 #include <QMap>
 
 namespace {
-
-Decimal D(const char* v) { return Decimal::fromString(QString::fromLatin1(v)); }
-
-// A registration form that is shown (or not) and keeps what the module
-// writes on it.
-class TFormFalso : public TnFormRegistro {
-public:
-    bool visivel = true;
-    QMap<QString, QString> controles;
-    QString Name() const override { return QStringLiteral("FormTarvoDMContaRecebida"); }
-    bool Visible() const override { return visivel; }
-    QWidget* Widget() override { return nullptr; }
-    void SetCaption(const QString&) override {}
-    void ConfigurarActionForm(TnActionForm, bool) override {}
-    void CriarToolButton(const QString&, const QString&, int, const QString&, std::function<void()>) override {}
-    int AdicionarPainelStatus(int) override { return m_paineis++; }
-    void SetTextoPainelStatus(int, const QString&) override {}
-    QString TextoPainelStatus(int) const override { return {}; }
-    QWidget* ControleDoCampo(const QString&) override { return nullptr; }
-    int CriarControleExibicao(const QString&, const QString& nome) override
-    {
-        controles.insert(nome, QString());
-        return int(controles.size());
-    }
-    void SetTextoControle(const QString& nome, const QString& texto) override { controles[nome] = texto; }
-    QString TextoControle(const QString& nome) const override { return controles.value(nome); }
-    TnDMClientDataSet* CriarDetalhe(const QString&, const QString&, const QString&) override { return nullptr; }
-    void AtualizarEstadosCampos() override {}
-private:
-    int m_paineis = 0;
-};
 
 class ContaRecebidaTeste : public TnTesteBanco {
 protected:
@@ -124,12 +95,12 @@ protected:
         dm->Campo("CODIGOESCRIT")->SetValue(escrit);
         dm->Campo("NUMERODCTOCR")->SetValue(dcto);
         dm->Campo("SEQCR")->SetValue(seq);
-        dm->nClientDataSetNUMERODCTOCRExit();
+        dm->SairCampo(*dm->Campo("NUMERODCTOCR"));
     }
     static void DigitarValor(TTarvoDMContaRecebida* dm, const char* valor)
     {
         dm->Campo("VALORRCTOCR")->SetAsDecimal(D(valor));
-        dm->nClientDataSetVALORRCTOCRExit();
+        dm->SairCampo(*dm->Campo("VALORRCTOCR"));
     }
     static bool Localizar(TTarvoDMContaRecebida* dm, const QString& dcto, int seq)
     {
@@ -144,17 +115,6 @@ protected:
 
     std::vector<std::unique_ptr<TnDMGuard>> m_guardas;
 };
-
-template <class F>
-QString MensagemDe(F&& f)
-{
-    try {
-        f();
-    } catch (const EnException& e) {
-        return e.Message();
-    }
-    return QString();
-}
 
 } // namespace
 
@@ -215,9 +175,9 @@ TEST_F(ContaRecebidaTeste, ContaQuitadaNaoAceitaNovoRecebimento)
     dm->nClientDataSet->Append();
     dm->Campo("CODIGOESCRIT")->SetValue(1);
     dm->Campo("SEQCR")->SetValue(2);
-    EXPECT_EQ(MensagemDe([&] { dm->nClientDataSetNUMERODCTOCRExit(); }), TarvoSDocumentoVazio);
+    EXPECT_EQ(MensagemDe([&] { dm->SairCampo(*dm->Campo("NUMERODCTOCR")); }), TarvoSDocumentoVazio);
     dm->Campo("NUMERODCTOCR")->SetValue("42");
-    EXPECT_EQ(MensagemDe([&] { dm->nClientDataSetNUMERODCTOCRExit(); }), TarvoSContaJaPaga);
+    EXPECT_EQ(MensagemDe([&] { dm->SairCampo(*dm->Campo("NUMERODCTOCR")); }), TarvoSContaJaPaga);
 }
 
 TEST_F(ContaRecebidaTeste, ValorMaiorGeraCreditoComoServicoVariavel)
@@ -383,17 +343,17 @@ TEST_F(ContaRecebidaTeste, DescontoPropostoPelaContaDoRecebimentoAtual)
 TEST_F(ContaRecebidaTeste, PainelMostraAContaQuitadaAoGravar)
 {
     ContaReceber("42", "100.00");
-    TFormFalso form;
+    TnFormRegistroTeste form(QStringLiteral("FormTarvoDMContaRecebida"));
     auto* dm = Abrir();
     dm->nSetForm(&form);
     dm->DepoisConfigurar(&form);
     Novo(dm, "42", 1);
-    EXPECT_EQ(form.controles.value("edtSituacao"), QStringLiteral("Aberto"));
+    EXPECT_EQ(form.Controles.value("edtSituacao"), QStringLiteral("Aberto"));
     DigitarValor(dm, "100.00");
     dm->Gravar();
     EXPECT_EQ(Status("42"), 3);
-    EXPECT_EQ(form.controles.value("edtSituacao"), QStringLiteral("Total"));
-    EXPECT_EQ(form.controles.value("edtValorRecebido"), QStringLiteral("100,00"));
+    EXPECT_EQ(form.Controles.value("edtSituacao"), QStringLiteral("Total"));
+    EXPECT_EQ(form.Controles.value("edtValorRecebido"), QStringLiteral("100,00"));
 
     ASSERT_TRUE(Localizar(dm, "42", 1));
     dm->nClientDataSet->Delete();
@@ -558,8 +518,11 @@ TEST_F(ContaRecebidaTeste, NoFormularioSairDoDocumentoPropoeOValor)
     ASSERT_NE(controle, nullptr);
     auto* dcto = qobject_cast<QLineEdit*>(controle) ? qobject_cast<QLineEdit*>(controle) : controle->findChild<QLineEdit*>();
     ASSERT_NE(dcto, nullptr);
+    // Settled receivables are not offered by the document's lookup.
+    EXPECT_EQ(form->FiltroLookup("NUMERODCTOCR").Sql, QStringLiteral("(STATUSCR <> 3)"));
     dcto->setText("42");
-    emit dcto->editingFinished();
+    QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(dcto, &saida);
     EXPECT_EQ(dm->Campo("NUMERODCTOCR")->AsString(), QStringLiteral("42"));
     EXPECT_EQ(dm->Campo("VALORRCTOCR")->AsDecimal(), D("70.00"));
     EXPECT_EQ(form->TextoControle("edtValorTotalConta"), QStringLiteral("100,00"));
@@ -580,12 +543,12 @@ TEST_F(ContaRecebidaTeste, RecebimentoIntegradoRecusadoNaTelaComTarvoPkPer)
     RecebimentoGravado("42", 2, "20.00");
     Inserir("DOVRAACERTOCXFINCR", {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", "42"}, {"SEQCR", 1}, {"CODIGOACERTO", 500}});
 
-    TFormFalso form;
+    TnFormRegistroTeste form(QStringLiteral("FormTarvoDMContaRecebida"));
     auto* dm = Abrir();
     dm->nSetForm(&form);
     dm->DepoisConfigurar(&form);
     EXPECT_FALSE(dm->FIntegrarTransacao);
-    EXPECT_EQ(form.controles.value("LabelDataAdm"), TarvoSAvisoRecebimentoSemCaixa);
+    EXPECT_EQ(form.Controles.value("LabelDataAdm"), TarvoSAvisoRecebimentoSemCaixa);
 
     // Without the library beside the program the linked receipt is edited.
     ASSERT_TRUE(Localizar(dm, "42", 1));
@@ -619,7 +582,7 @@ TEST_F(ContaRecebidaTeste, RecebimentoIntegradoRecusadoNaTelaComTarvoPkPer)
     EXPECT_EQ(Contar("DOVRAACERTOCXFINCR"), 1);
 
     // A hidden form does not refuse.
-    form.visivel = false;
+    form.Visivel = false;
     ASSERT_TRUE(Localizar(dm, "42", 1));
     dm->nClientDataSet->Edit();
     dm->Campo("OBSERVRCTO")->SetValue("oculto");
@@ -658,7 +621,7 @@ TEST_F(ContaRecebidaTeste, ErrosIguaisDoApplyFicamUmaVez)
     const QString pasta = QDir(PastaTemporariaTestes()).filePath(QStringLiteral("comPer"));
     CriarTarvoPkPer(pasta);
     TTarvoDMContaRecebida::SetPastaPrograma(pasta);
-    TFormFalso form;
+    TnFormRegistroTeste form(QStringLiteral("FormTarvoDMContaRecebida"));
     dm->nSetForm(&form);
     dm->nClientDataSet->CancelUpdates();
     for (const auto& [d, s] : {std::pair{"42", 1}, std::pair{"43", 1}, std::pair{"42", 2}}) {

@@ -1,15 +1,18 @@
 // Service invoice registration, its consult views and the instalment view.
 #include "ApoioTesteFaturamento.h"
+#include "nFormTeste.h"
 #include "records/TarvoDMServicoNota_U.h"
-#include "utilities/TarvoDPExibirParcelaNotaFiscal_ui.h"
+#include "utilities/TarvoDPExibirParcelaNotaFiscal_U.h"
 #include "registration/nAction.h"
 #include "data/nConexao.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "ui/nFormularios.h"
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QTableView>
+#include <QTimer>
 
 using namespace apoio_faturamento;
 
@@ -47,7 +50,7 @@ TEST_F(ServicoNotaTeste, ValorImpostosSomaOsRetidosSemOISS)
     EXPECT_EQ(dm->TextoValorImpostos(), QStringLiteral("86,50"));
 
     // On a form the control follows the record.
-    TFormRegistroTeste form;
+    TnFormRegistroTeste form;
     dm->nSetForm(&form);
     dm->DepoisConfigurar(&form);
     EXPECT_EQ(form.TextoControle(TTarvoDMServicoNota::ControleValorImpostos()), QStringLiteral("86,50"));
@@ -78,7 +81,7 @@ TEST_F(ServicoNotaTeste, DataVencimentoPorFormaDePagamento)
         {QStringLiteral("B'"), 4, QStringLiteral("07/06/2024")},
     };
     TTarvoDMServicoNota* dm = Abrir();
-    TFormRegistroTeste form;
+    TnFormRegistroTeste form;
     dm->nSetForm(&form);
     dm->DepoisConfigurar(&form);
     for (const auto& c : casos) {
@@ -150,6 +153,29 @@ TEST_F(ServicoNotaTeste, RetidosNasParcelasMostraAsParcelasDaNota)
     EXPECT_EQ(documentos, (QStringList{QStringLiteral("7-2"), QStringLiteral("7-1")}));
     EXPECT_EQ(csll, (QList<Decimal>{Decimal(0), Decimal(6)}));
     EXPECT_EQ(totais, (QList<Decimal>{Decimal(1000), Decimal(18)}));
+    EXPECT_EQ(nInstanciasVivas().size(), vivas) << "a visão é liberada ao fechar";
+}
+
+TEST_F(ServicoNotaTeste, NoFormularioAVisaoDeParcelasAbreModalJaExecutada)
+{
+    InserirNota(1, QStringLiteral("A"), 1);
+    InserirContaReceber(1, QStringLiteral("1-1"), {{"SERIENS", "A"}, {"NUMERONS", 1}, {"VALORCR", "600.00"}});
+    InserirContaReceber(1, QStringLiteral("1-2"), {{"SERIENS", "A"}, {"NUMERONS", 1}, {"VALORCR", "400.00"}});
+    TTarvoDMServicoNota* dm = Abrir();
+    std::unique_ptr<QDialog> form(CriarForm(dm));
+    int linhas = -1;
+    QSize tamanho;
+    QTimer::singleShot(0, [&] {
+        auto* visao = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(visao, nullptr);
+        tamanho = visao->size();
+        if (auto* grade = visao->findChild<QTableView*>(QStringLiteral("nDBGrid"))) linhas = grade->model()->rowCount();
+        visao->close();
+    });
+    const int vivas = nInstanciasVivas().size();
+    dm->VisualizarRetidosParcelas();
+    EXPECT_EQ(linhas, 2);
+    EXPECT_EQ(tamanho, QSize(1000, 500));
     EXPECT_EQ(nInstanciasVivas().size(), vivas) << "a visão é liberada ao fechar";
 }
 
@@ -238,7 +264,7 @@ TEST_F(ServicoNotaTeste, FormularioSoEditaAObservacaoEOfereceF6ECtrlI)
 {
     InserirNota(1, QStringLiteral("A"), 1);
     TTarvoDMServicoNota* dm = Abrir();
-    TFormRegistroTeste form;
+    TnFormRegistroTeste form;
     dm->nSetForm(&form);
     dm->AntesConfigurar(&form);
     dm->DepoisConfigurar(&form);

@@ -52,9 +52,10 @@ public:
     // rolled back); when it cannot be opened EnDatabaseError is raised (its
     // text never holds the password) and the previous connection stays.
     void Conectar(const QString& url = QString());
-    // Applies the schema files (":/schema/NNN_name.sql", or the *.sql files
-    // of `pasta`) that are not yet applied (see nSchema.h); returns the names
-    // of the files applied now.
+    // Applies the schema files of the loaded libraries
+    // (":/schema/<library>/NNN_name.sql", or a folder `pasta` of the same
+    // layout) that are not yet applied (see nSchema.h); returns them, as
+    // "library/file", in the order applied.
     QStringList AtualizarSchema();
     QStringList AtualizarSchema(const QString& pasta);
     void Desconectar();

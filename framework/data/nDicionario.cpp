@@ -32,27 +32,6 @@ void registrarPadrao(std::map<QString, TnEntradaDicionario>& m)
     TnEntradaDicionario valor = entrada("DICVALOR", QStringLiteral("Valor"));
     valor.Mascara = QStringLiteral("#,##0.00");
     add(valor);
-
-    TnEntradaDicionario escrit = entrada("CODIGOESCRIT", QStringLiteral("Escritório"));
-    escrit.LinkClasse = QStringLiteral("KestuDCEscritorio");
-    escrit.LinkTabela = QStringLiteral("ESCRITORIO");
-    escrit.LinkKeyFields = QStringLiteral("CODIGOESCRIT");
-    escrit.LinkDescricao = QStringLiteral("NOMEESCRIT");
-    add(escrit);
-
-    TnEntradaDicionario cliente = entrada("CODIGOCLIENTE", QStringLiteral("Cliente"));
-    cliente.LinkClasse = QStringLiteral("TarvoDCCliente");
-    cliente.LinkTabela = QStringLiteral("CLIENTE");
-    cliente.LinkKeyFields = QStringLiteral("CODIGOCLIENTE");
-    cliente.LinkDescricao = QStringLiteral("RAZAOSOCIALCLIENTE");
-    add(cliente);
-
-    TnEntradaDicionario caixa = entrada("CODIGOCAIXACONTA", QStringLiteral("Caixa Conta"));
-    caixa.LinkClasse = QStringLiteral("TarvoDCCaixaConta");
-    caixa.LinkTabela = QStringLiteral("CAIXACONTA");
-    caixa.LinkKeyFields = QStringLiteral("CODIGOCAIXACONTA");
-    caixa.LinkDescricao = QStringLiteral("DESCRCAIXACONTA");
-    add(caixa);
 }
 
 Registro& registro()

@@ -2,7 +2,9 @@
 // Data dictionary: program-wide named entries that describe a kind of column
 // (caption, value list, display format, link to a lookup registration). A
 // field names its entry in Definicao.Dicionario. Names are matched without
-// regard to letter case.
+// regard to letter case. The framework holds only the generic entries
+// (DICSIMNAO, DICDATA, DICVALOR); the entries of the application's columns
+// are registered by the libraries that know them when they load.
 #include "core/nGlobal.h"
 #include <QString>
 #include <QStringList>
@@ -16,6 +18,7 @@ struct NFW_EXPORT TnEntradaDicionario {
     QString LinkKeyFields;      // key of the linked table
     QString LinkDescricao;      // column of the linked table shown beside the code
     QString LinkTabela;         // linked table
+    QString LinkFiltro;         // condition the lookup's rows must meet
 };
 
 // The entry of that name, or null. The pointer stays valid for the life of

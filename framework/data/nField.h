@@ -37,6 +37,7 @@ struct NFW_EXPORT TnDefinicao {
     QString LinkClasse;          // registration/lookup view opened by the link editor
     QString LinkDescricao;       // column of the linked table shown beside the code
     QString LinkTabela;          // table of the linked registration
+    QString LinkFiltro;          // condition the lookup's rows must meet (SQL on its columns)
     bool AutoIncrementar = false;
     QString CharCase;            // "upper", "lower" or empty
     QStringList NomesValores;    // "Caption=value"

@@ -4,8 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -84,46 +88,156 @@ QStringList TnSchema::Comandos(const QString& texto, TnTipoBanco tipo)
     return comandos;
 }
 
-QStringList TnSchema::Aplicar(TnDMConexao& con, const QString& pasta, bool exigirPasta)
-{
-    const QDir dir(pasta);
-    if (!dir.exists() && exigirPasta)
-        throw EnException(QStringLiteral("Pasta dos arquivos de esquema não encontrada: %1").arg(pasta));
-    con.Executar(QStringLiteral("CREATE TABLE IF NOT EXISTS SCHEMA_VERSAO ("
-                                "ARQUIVO VARCHAR(200) NOT NULL PRIMARY KEY, APLICADO TIMESTAMP)"));
-    if (!dir.exists()) return {};
-    const QStringList arquivos = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-    QSet<QString> aplicados;
+namespace {
+
+const QString kOrdem = QStringLiteral("ORDEM");
+
+// Session lock of PostgreSQL that keeps two desktops starting at once from
+// changing the schema together; SQLite locks the file on its own.
+class TTravaSchema {
+public:
+    explicit TTravaSchema(TnDMConexao& con) : m_con(con)
     {
-        QSqlQuery q = con.Executar(QStringLiteral("select ARQUIVO from SCHEMA_VERSAO"));
-        while (q.next()) aplicados.insert(q.value(0).toString());
+        if (m_con.TipoBanco() != TnTipoBanco::PostgreSQL) return;
+        m_con.Executar(QStringLiteral("select pg_advisory_lock(?)"), {kChave});
+        m_ativa = true;
+    }
+    ~TTravaSchema()
+    {
+        if (!m_ativa) return;
+        try {
+            m_con.Executar(QStringLiteral("select pg_advisory_unlock(?)"), {kChave});
+        } catch (...) {
+        }
+    }
+    TTravaSchema(const TTravaSchema&) = delete;
+    TTravaSchema& operator=(const TTravaSchema&) = delete;
+private:
+    static constexpr qint64 kChave = 7203011;
+    TnDMConexao& m_con;
+    bool m_ativa = false;
+};
+
+// The *.sql files of a library's folder, in name order.
+QStringList arquivosDe(const QDir& raiz, const QString& biblioteca)
+{
+    return QDir(raiz.filePath(biblioteca)).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+}
+
+void criarTabelaVersao(TnDMConexao& con, const QString& nome)
+{
+    con.Executar(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (BIBLIOTECA VARCHAR(60) NOT NULL, "
+                                "ARQUIVO VARCHAR(200) NOT NULL, APLICADO TIMESTAMP, "
+                                "PRIMARY KEY (BIBLIOTECA, ARQUIVO))").arg(nome));
+}
+
+bool versaoPorBiblioteca(TnDMConexao& con)
+{
+    QSqlQuery q = con.Executar(QStringLiteral("select * from SCHEMA_VERSAO where 1 = 0"));
+    return q.record().indexOf(QStringLiteral("BIBLIOTECA")) >= 0; // names compared without case
+}
+
+// SCHEMA_VERSAO of the single-folder layout (ARQUIVO only) becomes the
+// per-library one, in one transaction.
+void migrarVersao(TnDMConexao& con, const QDir& raiz, const QStringList& bibliotecas)
+{
+    QList<QPair<QString, QVariant>> antigos;
+    {
+        QSqlQuery q = con.Executar(QStringLiteral("select ARQUIVO, APLICADO from SCHEMA_VERSAO"));
+        while (q.next()) antigos.append({q.value(0).toString(), q.value(1)});
+    }
+    QHash<QString, QString> donos; // file name -> first library holding it
+    for (const QString& b : bibliotecas)
+        for (const QString& a : arquivosDe(raiz, b))
+            if (!donos.contains(a)) donos.insert(a, b);
+
+    con.StartTransaction();
+    try {
+        con.Executar(QStringLiteral("DROP TABLE IF EXISTS SCHEMA_VERSAO_NOVA"));
+        criarTabelaVersao(con, QStringLiteral("SCHEMA_VERSAO_NOVA"));
+        for (const auto& [arquivo, aplicado] : antigos) {
+            // A file no library holds now keeps an empty library name.
+            const QString biblioteca = donos.value(arquivo, QStringLiteral(""));
+            con.Executar(QStringLiteral("insert into SCHEMA_VERSAO_NOVA (BIBLIOTECA, ARQUIVO, APLICADO) values (?, ?, ?)"),
+                         {biblioteca, arquivo, aplicado});
+        }
+        con.Executar(QStringLiteral("DROP TABLE SCHEMA_VERSAO"));
+        con.Executar(QStringLiteral("ALTER TABLE SCHEMA_VERSAO_NOVA RENAME TO SCHEMA_VERSAO"));
+        con.Commit();
+    } catch (const EnException& e) {
+        try { con.RollBack(); } catch (...) {}
+        throw EnDatabaseError(QStringLiteral("Falha ao converter a tabela SCHEMA_VERSAO para o controle por biblioteca:\n%1")
+                                  .arg(e.Message()));
+    }
+}
+
+} // namespace
+
+QStringList TnSchema::Bibliotecas(const QString& raiz)
+{
+    const QDir dir(raiz);
+    struct Item { int ordem; QString nome; };
+    QList<Item> itens;
+    for (const QString& nome : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        int ordem = std::numeric_limits<int>::max();
+        QFile f(QDir(dir.filePath(nome)).filePath(kOrdem));
+        if (f.open(QIODevice::ReadOnly)) {
+            bool ok = false;
+            const int n = QString::fromUtf8(f.readAll()).trimmed().toInt(&ok);
+            if (ok) ordem = n;
+        }
+        itens.append({ordem, nome});
+    }
+    std::stable_sort(itens.begin(), itens.end(), [](const Item& a, const Item& b) { return a.ordem < b.ordem; });
+    QStringList r;
+    for (const Item& i : itens) r << i.nome;
+    return r;
+}
+
+QStringList TnSchema::Aplicar(TnDMConexao& con, const QString& raiz, bool exigirRaiz)
+{
+    const QDir dir(raiz);
+    if (!dir.exists() && exigirRaiz)
+        throw EnException(QStringLiteral("Pasta dos arquivos de esquema não encontrada: %1").arg(raiz));
+    TTravaSchema trava(con);
+    const QStringList bibliotecas = dir.exists() ? Bibliotecas(raiz) : QStringList();
+    criarTabelaVersao(con, QStringLiteral("SCHEMA_VERSAO"));
+    if (!versaoPorBiblioteca(con)) migrarVersao(con, dir, bibliotecas);
+
+    QSet<QPair<QString, QString>> aplicados;
+    {
+        QSqlQuery q = con.Executar(QStringLiteral("select BIBLIOTECA, ARQUIVO from SCHEMA_VERSAO"));
+        while (q.next()) aplicados.insert({q.value(0).toString(), q.value(1).toString()});
     }
 
     QStringList feitos;
-    for (const QString& nome : arquivos) {
-        if (aplicados.contains(nome)) continue;
-        QFile f(dir.filePath(nome));
-        if (!f.open(QIODevice::ReadOnly))
-            throw EnException(QStringLiteral("Não foi possível ler o arquivo de esquema '%1'").arg(nome));
-        const QStringList comandos = Comandos(QString::fromUtf8(f.readAll()), con.TipoBanco());
+    for (const QString& biblioteca : bibliotecas) {
+        for (const QString& nome : arquivosDe(dir, biblioteca)) {
+            if (aplicados.contains({biblioteca, nome})) continue;
+            const QString rotulo = biblioteca + u'/' + nome;
+            QFile f(QDir(dir.filePath(biblioteca)).filePath(nome));
+            if (!f.open(QIODevice::ReadOnly))
+                throw EnException(QStringLiteral("Não foi possível ler o arquivo de esquema '%1'").arg(rotulo));
+            const QStringList comandos = Comandos(QString::fromUtf8(f.readAll()), con.TipoBanco());
 
-        con.StartTransaction();
-        QString emExecucao;
-        try {
-            for (const QString& cmd : comandos) {
-                emExecucao = cmd;
-                con.Executar(cmd);
+            con.StartTransaction();
+            QString emExecucao;
+            try {
+                for (const QString& cmd : comandos) {
+                    emExecucao = cmd;
+                    con.Executar(cmd);
+                }
+                emExecucao = QStringLiteral("insert into SCHEMA_VERSAO");
+                con.Executar(QStringLiteral("insert into SCHEMA_VERSAO (BIBLIOTECA, ARQUIVO, APLICADO) values (?, ?, ?)"),
+                             QVariantList{biblioteca, nome, QDateTime::currentDateTime()});
+                con.Commit();
+            } catch (const EnException& e) {
+                try { con.RollBack(); } catch (...) {}
+                throw EnDatabaseError(QStringLiteral("Falha ao aplicar o arquivo de esquema '%1' no comando:\n%2\n%3")
+                                          .arg(rotulo, emExecucao, e.Message()));
             }
-            emExecucao = QStringLiteral("insert into SCHEMA_VERSAO");
-            con.Executar(QStringLiteral("insert into SCHEMA_VERSAO (ARQUIVO, APLICADO) values (?, ?)"),
-                         QVariantList{nome, QDateTime::currentDateTime()});
-            con.Commit();
-        } catch (const EnException& e) {
-            try { con.RollBack(); } catch (...) {}
-            throw EnDatabaseError(QStringLiteral("Falha ao aplicar o arquivo de esquema '%1' no comando:\n%2\n%3")
-                                      .arg(nome, emExecucao, e.Message()));
+            feitos << rotulo;
         }
-        feitos << nome;
     }
     return feitos;
 }

@@ -1,8 +1,12 @@
 #pragma once
-// Schema manager: applies the numbered DDL files (":/schema/NNN_name.sql",
-// compiled in as Qt resources, or the *.sql files of a folder) in file-name
-// order, each file in one transaction, and records each applied file in the
-// table SCHEMA_VERSAO (created when absent) so that it is never applied twice.
+// Schema manager: each library brings its own numbered DDL files, compiled in
+// as the Qt resources ":/schema/<library>/NNN_name.sql" (or kept in a folder
+// of the same layout: one sub-folder per library). The libraries are taken
+// in a fixed order (the number in the file "ORDEM" of each library's folder,
+// written by the build; libraries without it come last, by name) and the
+// files of each in file-name order, each file in one transaction. Each
+// applied file is recorded in SCHEMA_VERSAO under its library and name, so
+// that it is never applied twice and two libraries may use the same number.
 #include "core/nGlobal.h"
 #include "data/nConexao.h"
 #include <QString>
@@ -10,11 +14,19 @@
 
 class NFW_EXPORT TnSchema {
 public:
-    // Applies the files of `pasta` not yet recorded in SCHEMA_VERSAO; returns
-    // the names of the files applied now. A failing file is rolled back and
-    // raises EnDatabaseError naming the file and the statement. With
-    // `exigirPasta` a missing folder raises; without it there is nothing to do.
-    static QStringList Aplicar(TnDMConexao& con, const QString& pasta, bool exigirPasta = true);
+    // Applies the files under `raiz` (":/schema" or a folder) not yet
+    // recorded in SCHEMA_VERSAO; returns them, as "library/file", in the
+    // order applied. A failing file is rolled back and raises
+    // EnDatabaseError naming the library, the file and the statement. With
+    // `exigirRaiz` a missing folder raises; without it there is nothing to
+    // apply. A SCHEMA_VERSAO of the single-folder layout (file names only)
+    // is first brought to the per-library layout: each of its rows goes to
+    // the library whose folder holds that file name now (the first in
+    // library order; none: an empty library name), so nothing runs again.
+    static QStringList Aplicar(TnDMConexao& con, const QString& raiz, bool exigirRaiz = true);
+
+    // The libraries under `raiz` in the order their files are applied.
+    static QStringList Bibliotecas(const QString& raiz);
 
     // Statements of a DDL text: split at a ';' that ends a line (outside
     // quotes), '--' comments removed, empty statements dropped. For

@@ -183,12 +183,37 @@ QString TnDMClientDataSet::ChavePrimaria()
 }
 
 void TnDMClientDataSet::ValidarDado() {}
+void TnDMClientDataSet::EntrarCampo(TnField&) {}
+void TnDMClientDataSet::SairCampo(TnField&) {}
 
-void TnDMClientDataSet::nClientDataSetBeforeOpen(TnClientDataSet&)
+void TnDMClientDataSet::nClientDataSetBeforeOpen(TnClientDataSet& ds)
 {
+    // The lookup filter goes on top of what PrepararSQL leaves, once.
+    if (m_condicaoSemFiltro) {
+        ds.CondicaoExtra = m_condicaoSemFiltro->Sql;
+        ds.ValoresCondicaoExtra = m_condicaoSemFiltro->Valores;
+        m_condicaoSemFiltro.reset();
+    }
     PrepararSQL();
+    if (!m_filtroLookup.IsEmpty()) {
+        const TnCondicao propria(ds.CondicaoExtra, ds.ValoresCondicaoExtra);
+        const TnCondicao total = propria.E(m_filtroLookup);
+        m_condicaoSemFiltro = propria;
+        ds.CondicaoExtra = total.Sql;
+        ds.ValoresCondicaoExtra = total.Valores;
+    }
     aplicarCondicaoSelecao();
 }
+
+void TnDMClientDataSet::SetFiltroLookup(const TnCondicao& filtro)
+{
+    m_filtroLookup = filtro;
+    if (nClientDataSet && nClientDataSet->Active()) {
+        nClientDataSet->Close();
+        nClientDataSet->Open();
+    }
+}
+
 void TnDMClientDataSet::nClientDataSetAfterOpen(TnClientDataSet&) {}
 void TnDMClientDataSet::nClientDataSetBeforeInsert(TnClientDataSet&) {}
 

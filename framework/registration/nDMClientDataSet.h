@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <memory>
+#include <optional>
 
 class NFW_EXPORT TnDMClientDataSet : public TnDataModule {
 public:
@@ -29,18 +30,13 @@ public:
     // the form resource whose host modules meet `modulos`; views get no menu
     // item).
     virtual void GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler, const QSet<int>& modulos);
-    // Selection-range parameters of the class, ';'-separated.
+    // The form resource states the three answers below; a class overrides
+    // one only where it computes the answer at run time.
+    // Selection-range parameters of the class, ';'-separated
+    // (DefAdic.VerificaSelecao).
     virtual QString PegarVerificaSelecao();
-    // The condition the current selection gives the rows this registration
-    // loads: for each parameter of PegarVerificaSelecao named after a column
-    // of the table with the ending "_MAIORIGUAL" or "_MENORIGUAL" and holding
-    // a value, "COLUMN >= ?" or "COLUMN <= ?"; and "CODIGOESCRIT = ?" when
-    // the selection holds an office and the table has that column. Columns
-    // are qualified with the query's alias of the table. Empty when the class
-    // names no selection parameter, and for a detail (its rows follow its
-    // master). Open and Refresh add it to the dataset's own CondicaoExtra.
-    TnCondicao CondicaoSelecao();
-    // 1 registration (DM), 2 view (DC).
+    // 1 registration (DM), 2 view (DC): 2 when nClientDataSet.TipoForm is
+    // "ntfConGrid".
     virtual int PegarTipoObjeto();
     virtual void AntesConfigurar(TnFormRegistro* form);
     virtual void DepoisConfigurar(TnFormRegistro* form);
@@ -50,10 +46,18 @@ public:
     // Automatic values of the record about to be saved: stamps
     // CODIGOUSUARIO/DATAHORALCTO and ORIGEMDADO where the table has them.
     virtual void ConfigurarAutoValor(TnField* sender);
-    // Key columns, ';'-separated.
+    // Key columns, ';'-separated: nClientDataSet.ChavePrimaria, else the
+    // fields of DefAdic.Ordem.
     virtual QString ChavePrimaria();
     // Validation of the record about to be saved (raise EnField).
     virtual void ValidarDado();
+    // The user entered the editor of a field on the form.
+    virtual void EntrarCampo(TnField& campo);
+    // The user left the editor of a field on the form, the value typed
+    // already written to the field; an error it raises is shown and the
+    // focus goes back to the editor. Headless callers (imports, tests) call
+    // it the same way after they set the field.
+    virtual void SairCampo(TnField& campo);
 
     // ---- handlers bound to the dataset and provider
     void DataModuleCreate() override;
@@ -77,6 +81,15 @@ public:
                                                    TnUpdateKind kind);
 
     // ---- services
+    // The condition the current selection gives the rows this registration
+    // loads: for each parameter of PegarVerificaSelecao named after a column
+    // of the table with the ending "_MAIORIGUAL" or "_MENORIGUAL" and holding
+    // a value, "COLUMN >= ?" or "COLUMN <= ?"; and "CODIGOESCRIT = ?" when
+    // the selection holds an office and the table has that column. Columns
+    // are qualified with the query's alias of the table. Empty when the class
+    // names no selection parameter, and for a detail (its rows follow its
+    // master). Open and Refresh add it to the dataset's own CondicaoExtra.
+    TnCondicao CondicaoSelecao();
     void Abrir();                // opens the dataset (no-op when open)
     void Fechar();
     // Posts a pending edit and applies the change log; raises the first
@@ -106,6 +119,11 @@ public:
     bool PodeConfigurarVisual() const { return m_podeConfigurarVisual; }
     void SetIgnorarLookup(bool v) { m_ignorarLookup = v; }
     bool IgnorarLookup() const { return m_ignorarLookup; }
+    // Condition the rows must meet when the module is opened as the lookup
+    // of a link editor: added to the query's condition each time the
+    // dataset opens (a dataset already open is read again).
+    void SetFiltroLookup(const TnCondicao& filtro);
+    const TnCondicao& FiltroLookup() const { return m_filtroLookup; }
 
     // The form this module is shown on (null when headless).
     TnFormRegistro* Form() const { return m_form; }
@@ -135,6 +153,9 @@ private:
     bool m_crm = false;
     bool m_podeConfigurarVisual = true;
     bool m_ignorarLookup = false;
+    TnCondicao m_filtroLookup;
+    // The dataset's own condition while the lookup filter is added to it.
+    std::optional<TnCondicao> m_condicaoSemFiltro;
     // The dataset's own extra condition, and what it became with the
     // selection's added (told apart on the next open or refresh).
     QString m_condicaoPropria, m_condicaoComSelecao;

@@ -3,12 +3,19 @@
 // Qt forms (framework/ui) implement it; headless modules have no form, and
 // every call through a null form is skipped by the callers.
 #include "core/nGlobal.h"
+#include "data/nSQLDataSet.h"
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class QWidget;
+class TnClientDataSet;
 class TnDMClientDataSet;
+class TnDMPowerParam;
+class TnDMSelecao;
+class TnField;
+struct TnDialogoSelecao;
 
 // Standard buttons of a registration form (ConfigurarActionForm kinds).
 enum TnActionForm { nActFInserir = 0, nActFExcluir = 1, nActFGravar = 2, nActFCancelar = 3,
@@ -42,6 +49,25 @@ public:
                                             const QString& sufixo) = 0;
     // Re-reads enabled/required/visible states of the fields.
     virtual void AtualizarEstadosCampos() = 0;
+
+    // ---- field editors. The form calls the module's EntrarCampo when the
+    // editor of a field receives the focus and SairCampo when the user
+    // leaves it. A form without an editor for the field ignores the calls
+    // below.
+    // Restricts what the user can type into the editor of `campo` to the
+    // characters of `aceitos`; an empty text lifts the restriction.
+    virtual void LimitarCaracteres(const QString& campo, const QString& aceitos) = 0;
+    // The text in the editor of `campo` as the user typed it, before it is
+    // written to the field; no value when the form shows no such editor.
+    virtual std::optional<QString> TextoEditor(const QString& campo) const = 0;
+    // Adds `filtro` (a condition on the lookup view's columns, with its
+    // values) to the lookup filter of the link editor of `campo`: joined
+    // with " and " to a filter it already has. The lookup lists only the
+    // rows it accepts.
+    virtual void AcrescentarFiltroLookup(const QString& campo, const TnCondicao& filtro) = 0;
+    // The lookup filter of the link editor of `campo`: the filter its field
+    // declares (LinkFiltro) and what was added; empty when none.
+    virtual TnCondicao FiltroLookup(const QString& campo) const = 0;
 };
 
 // A process form (parameter panel, message tree, progress).
@@ -55,6 +81,20 @@ public:
     virtual void AtualizarParametros() = 0;
     virtual void AtualizarMensagens() = 0;
     virtual void AtualizarProgresso() = 0;
+
+    // Closes the form.
+    virtual void Fechar() = 0;
+    // Adds a secondary short cut ("Esc") to the form's close action.
+    virtual void AdicionarAtalhoFechar(const QString& atalho) = 0;
+    // Sets the size of the form's client area and centres it on the screen.
+    virtual void DefinirTamanho(int largura, int altura) = 0;
+    // Puts a read-only grid over `ds` below the parameters, with a footer
+    // line under it; `titulo` names a column (the field's caption when it
+    // is empty). The grid follows the dataset's rows.
+    virtual void CriarGrade(TnClientDataSet* ds, const QString& dica,
+                            std::function<QString(const TnField&)> titulo) = 0;
+    // Text of the footer line of the grid (totals).
+    virtual void SetTextoRodapeGrade(const QString& texto) = 0;
 };
 
 class TnDataModule;
@@ -68,8 +108,24 @@ public:
     // Shows the form of an existing module modally (the module is kept);
     // true when the user confirmed.
     virtual bool MostrarModal(TnDataModule* dm) = 0;
+    // Builds the form of a process, runs the process on it and shows the
+    // form modally with a client area of the given size (the process is
+    // kept); returns when the form closed. False, with nothing run, when no
+    // form can be shown.
+    virtual bool MostrarProcessoModal(TnDMPowerParam& processo, int largura, int altura) = 0;
+    // The program's selection dialog over `dialogo`: returns when it closed
+    // (TnDMSelecao::FecharDialogo answered true); true when confirmed.
+    virtual bool ExecutarDialogoSelecao(TnDMSelecao& selecao, TnDialogoSelecao& dialogo) = 0;
+    // Brings the main form's panels (office, period) up to date.
+    virtual void AtualizarMenuPrincipal() = 0;
 };
 NFW_EXPORT void nInstalarServicoForms(TnServicoForms* servico);
+// The installed service; null headless.
+NFW_EXPORT TnServicoForms* nServicoForms();
 // Shows the module's form modally through the installed service; false when
 // there is none.
 NFW_EXPORT bool nMostrarFormModal(TnDataModule* dm);
+// Shows the process's form modally through the installed service (see
+// TnServicoForms::MostrarProcessoModal); false, with nothing run, when there
+// is none or it shows no form.
+NFW_EXPORT bool nMostrarProcessoModal(TnDMPowerParam& processo, int largura, int altura);

@@ -1,10 +1,12 @@
 #include "registration/nFormResource.h"
 #include "core/nExceptions.h"
 #include "data/nClientDataSet.h"
-#include <QDirIterator>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
+#include <functional>
 
 namespace {
 QStringList lista(const QJsonValue& v)
@@ -33,13 +35,152 @@ TnMenuDef lerMenu(const QJsonObject& o)
     if (o.contains(u"ControlaDireito")) m.ControlaDireito = o.value(u"ControlaDireito").toBool() ? 1 : 0;
     return m;
 }
+
+// ---- strict reading: every key a resource may hold, by where it sits. The
+// main-menu form reads "nStatusBar", "actTnDMSelecao" and "ToolBtnnDMSelecao"
+// from its own resource; "SQLDataSets" and "DefAdic.Pacote" document the
+// unit and are read by no code.
+QStringList chaves(const char* nomes) { return QString::fromLatin1(nomes).split(u' ', Qt::SkipEmptyParts); }
+
+const QStringList kTopo = chaves("class Caption DefAdic nClientDataSet Menus Params SQLDataSets nStatusBar "
+                                 "actTnDMSelecao ToolBtnnDMSelecao");
+const QStringList kDefAdic = chaves("Ordem OrdemCaption VerificaSelecao Atributos Pacote Menus");
+const QStringList kDataSet = chaves("CommandText Caption CadCons TipoForm ChavePrimaria PodeAlterarChave "
+                                    "nLogChanges Relatorios Indexs Fields");
+const QStringList kIndex = chaves("Nome Caption Campos Fields");
+const QStringList kCampo = chaves("FieldName Type Size Precision DisplayLabel DisplayFormat EditMask "
+                                  "DefaultExpression Required Visible ReadOnly FixedChar Calculated InUpdate "
+                                  "Definicao");
+const QStringList kDefinicao = chaves("Hint Dicionario DicListaProperty CaptionSeparador LinkKeyFields "
+                                      "LinkClasse LinkDescricao LinkTabela LinkFiltro AutoIncrementar CharCase "
+                                      "NomesValores TipoControle Enabled Importar MaxLength DisplayWidth");
+const QStringList kMenu = chaves("Caption Category Hint Index Modulo ImageIndex ShortCut Separador CriarMenu "
+                                 "ControlaDireito");
+const QStringList kParam = chaves("Name Nome Tipo Type Caption Hint Valor Itens Required Enabled Visible");
+const QStringList kStatusBar = chaves("Panels");
+const QStringList kPainel = chaves("Width");
+const QStringList kActSelecao = chaves("Caption Hint ImageIndex VerificaSelecao");
+const QStringList kBtnSelecao = chaves("Caption");
+
+[[noreturn]] void recusar(const QString& arquivo, const QString& texto)
+{
+    throw EnException(QStringLiteral("Recurso de formulário %1: %2").arg(arquivo, texto));
+}
+
+// Checks the keys of one object; `onde` is its path ("nClientDataSet.").
+void conferirChaves(const QString& arquivo, const QJsonObject& o, const QStringList& permitidas, const QString& onde)
+{
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (!permitidas.contains(it.key()))
+            recusar(arquivo, QStringLiteral("chave desconhecida \"%1%2\".").arg(onde, it.key()));
+}
+
+// The object at `chave` of `pai` (empty when absent); refuses another type.
+QJsonObject objeto(const QString& arquivo, const QJsonObject& pai, const QString& chave, const QString& onde)
+{
+    const QJsonValue v = pai.value(chave);
+    if (v.isUndefined()) return {};
+    if (!v.isObject()) recusar(arquivo, QStringLiteral("\"%1%2\" deve ser um objeto.").arg(onde, chave));
+    return v.toObject();
+}
+
+// The array at `chave` of `pai` whose entries are objects with the given
+// keys; `nomeEntrada` names an entry in messages (its FieldName, Name ...).
+QJsonArray entradas(const QString& arquivo, const QJsonObject& pai, const QString& chave, const QString& onde,
+                    const QStringList& permitidas, const QString& nomeEntrada,
+                    const std::function<void(const QJsonObject&, const QString&)>& conferir = {})
+{
+    const QJsonValue v = pai.value(chave);
+    if (v.isUndefined()) return {};
+    if (!v.isArray()) recusar(arquivo, QStringLiteral("\"%1%2\" deve ser uma lista.").arg(onde, chave));
+    const QJsonArray a = v.toArray();
+    for (int i = 0; i < a.size(); ++i) {
+        const QString nome = a[i].toObject().value(nomeEntrada).toString();
+        const QString aqui = QStringLiteral("%1%2[%3].").arg(onde, chave, nome.isEmpty() ? QString::number(i) : nome);
+        if (!a[i].isObject()) recusar(arquivo, QStringLiteral("\"%1\" deve ser um objeto.").arg(aqui.chopped(1)));
+        conferirChaves(arquivo, a[i].toObject(), permitidas, aqui);
+        if (conferir) conferir(a[i].toObject(), aqui);
+    }
+    return a;
+}
+
+void conferirRecurso(const QString& arq, const QJsonObject& raiz)
+{
+    const QString nada;
+    conferirChaves(arq, raiz, kTopo, nada);
+    const QJsonObject def = objeto(arq, raiz, QStringLiteral("DefAdic"), nada);
+    conferirChaves(arq, def, kDefAdic, QStringLiteral("DefAdic."));
+    entradas(arq, def, QStringLiteral("Menus"), QStringLiteral("DefAdic."), kMenu, QStringLiteral("Caption"));
+    const QJsonObject cds = objeto(arq, raiz, QStringLiteral("nClientDataSet"), nada);
+    const QString onde = QStringLiteral("nClientDataSet.");
+    conferirChaves(arq, cds, kDataSet, onde);
+    entradas(arq, cds, QStringLiteral("Indexs"), onde, kIndex, QStringLiteral("Nome"));
+    entradas(arq, cds, QStringLiteral("Fields"), onde, kCampo, QStringLiteral("FieldName"),
+             [&](const QJsonObject& campo, const QString& aqui) {
+                 const QJsonObject d = objeto(arq, campo, QStringLiteral("Definicao"), aqui);
+                 conferirChaves(arq, d, kDefinicao, aqui + QStringLiteral("Definicao."));
+             });
+    entradas(arq, raiz, QStringLiteral("Menus"), nada, kMenu, QStringLiteral("Caption"));
+    entradas(arq, raiz, QStringLiteral("Params"), nada, kParam, QStringLiteral("Name"));
+    const QJsonObject barra = objeto(arq, raiz, QStringLiteral("nStatusBar"), nada);
+    conferirChaves(arq, barra, kStatusBar, QStringLiteral("nStatusBar."));
+    const QJsonArray paineis = barra.value(u"Panels").toArray();
+    for (int i = 0; i < paineis.size(); ++i)
+        if (paineis[i].isObject())
+            conferirChaves(arq, paineis[i].toObject(), kPainel, QStringLiteral("nStatusBar.Panels[%1].").arg(i));
+    const QJsonObject act = objeto(arq, raiz, QStringLiteral("actTnDMSelecao"), nada);
+    conferirChaves(arq, act, kActSelecao, QStringLiteral("actTnDMSelecao."));
+    const QJsonObject btn = objeto(arq, raiz, QStringLiteral("ToolBtnnDMSelecao"), nada);
+    conferirChaves(arq, btn, kBtnSelecao, QStringLiteral("ToolBtnnDMSelecao."));
+}
+
+// Every field the key names is one of the resource's fields. The key is
+// "ChavePrimaria" or, where the resource states none, the fields of
+// "DefAdic.Ordem" (what TnDMClientDataSet::ChavePrimaria answers then).
+void conferirChave(const TnFormResource& r)
+{
+    const bool explicita = !r.ChavePrimaria.isEmpty();
+    const QStringList chave = explicita ? r.ChavePrimaria.split(u';', Qt::SkipEmptyParts)
+                                        : r.Ordem.split(u',', Qt::SkipEmptyParts);
+    if (chave.isEmpty()) return;
+    QStringList campos;
+    for (const auto& x : r.Fields) campos << x.toObject().value(u"FieldName").toString().trimmed().toUpper();
+    const QString origem = explicita ? QStringLiteral("nClientDataSet.ChavePrimaria") : QStringLiteral("DefAdic.Ordem");
+    for (const QString& c : chave)
+        if (!campos.contains(c.trimmed().toUpper()))
+            recusar(r.Arquivo, QStringLiteral("o campo \"%1\" da chave (%2) não está em \"nClientDataSet.Fields\".")
+                                   .arg(c.trimmed(), origem));
+}
+
+// Each library compiles its form resources in under ":/forms/<library>/".
+QString raizForms() { return QStringLiteral(":/forms"); }
+
+// Libraries (folders of ":/forms") that serve a resource file.
+QStringList bibliotecasDe(const QString& arquivo)
+{
+    QStringList r;
+    const QDir raiz(raizForms());
+    for (const QString& lib : raiz.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (QFile::exists(raiz.filePath(lib + u'/' + arquivo))) r << lib;
+    return r;
+}
+
+[[noreturn]] void recusarDuplicado(const QString& arquivo, const QStringList& libs)
+{
+    throw EnException(QStringLiteral("Recurso de formulário %1 servido por mais de uma biblioteca: %2.")
+                          .arg(arquivo, libs.join(QStringLiteral(", "))));
+}
 }
 
 QString nCaminhoFormResource(const QString& className)
 {
     QString n = className;
     if (n.startsWith(u'T')) n = n.mid(1);
-    return QStringLiteral(":/forms/%1_U.json").arg(n);
+    const QString arquivo = n + QStringLiteral("_U.json");
+    const QStringList libs = bibliotecasDe(arquivo);
+    if (libs.size() > 1) recusarDuplicado(arquivo, libs);
+    return libs.isEmpty() ? raizForms() + u'/' + arquivo
+                          : QStringLiteral("%1/%2/%3").arg(raizForms(), libs.first(), arquivo);
 }
 
 TnFormResource nLerFormResource(const QString& caminho)
@@ -55,6 +196,7 @@ TnFormResource nLerFormResource(const QString& caminho)
     TnFormResource r;
     r.Arquivo = caminho;
     r.Raw = doc.object();
+    conferirRecurso(caminho, r.Raw);
     r.Classe = r.Raw.value(u"class").toString();
     const QJsonObject def = r.Raw.value(u"DefAdic").toObject();
     r.Ordem = def.value(u"Ordem").toString();
@@ -92,6 +234,7 @@ TnFormResource nLerFormResource(const QString& caminho)
         p.Visible = o.value(u"Visible").toBool(true);
         r.Params.append(p);
     }
+    conferirChave(r);
     return r;
 }
 
@@ -125,6 +268,7 @@ void nCriarCampos(TnClientDataSet& ds, const QJsonArray& fields, const QString& 
         def.LinkClasse = d.value(u"LinkClasse").toString();
         def.LinkDescricao = d.value(u"LinkDescricao").toString();
         def.LinkTabela = d.value(u"LinkTabela").toString();
+        def.LinkFiltro = d.value(u"LinkFiltro").toString();
         def.AutoIncrementar = d.value(u"AutoIncrementar").toBool(false);
         def.CharCase = d.value(u"CharCase").toString();
         def.NomesValores = lista(d.value(u"NomesValores"));
@@ -139,8 +283,17 @@ void nCriarCampos(TnClientDataSet& ds, const QJsonArray& fields, const QString& 
 QStringList nFormResourcesDisponiveis()
 {
     QStringList r;
-    QDirIterator it(QStringLiteral(":/forms"), {QStringLiteral("*.json")}, QDir::Files);
-    while (it.hasNext()) r << it.next();
+    QMap<QString, QStringList> libs;   // file name -> libraries serving it
+    const QDir raiz(raizForms());
+    for (const QString& lib : raiz.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QDir pasta(raiz.filePath(lib));
+        for (const QString& arquivo : pasta.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+            libs[arquivo] << lib;
+            r << pasta.filePath(arquivo);
+        }
+    }
+    for (auto it = libs.cbegin(); it != libs.cend(); ++it)
+        if (it.value().size() > 1) recusarDuplicado(it.key(), it.value());
     r.sort();
     return r;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Form resource of a registration or process: JSON beside its unit, compiled
-// in as ":/forms/<Unit>_U.json".
+// into its library as ":/forms/<library>/<Unit>_U.json". The format is
+// framework/registration/FormResource.schema.json; the loader is strict.
 #include "core/nGlobal.h"
 #include "registration/nAction.h"
 #include <QString>
@@ -50,11 +51,16 @@ struct NFW_EXPORT TnFormResource {
 };
 
 // Reads and parses a resource; raises EnException naming the file on a
-// missing file or malformed JSON.
+// missing file, malformed JSON, a key the format does not know (named with
+// its path: "nClientDataSet.Fields[VALOR].Definicao.Hnt") and a key field
+// (ChavePrimaria, or DefAdic.Ordem where there is none) missing from Fields.
 NFW_EXPORT TnFormResource nLerFormResource(const QString& caminho);
-// The resource path of a class: ":/forms/" + class name less T + "_U.json".
+// The resource path of a class: the file "<class name less T>_U.json" in
+// the library that serves it (a path that does not exist when none does);
+// raises EnException naming the file when two libraries serve it.
 NFW_EXPORT QString nCaminhoFormResource(const QString& className);
 // Creates the dataset's fields from the resource's "Fields".
 NFW_EXPORT void nCriarCampos(TnClientDataSet& ds, const QJsonArray& fields, const QString& arquivo);
-// Every form resource compiled into the loaded libraries.
+// Every form resource compiled into the loaded libraries; raises
+// EnException naming the file when two libraries serve one file name.
 NFW_EXPORT QStringList nFormResourcesDisponiveis();

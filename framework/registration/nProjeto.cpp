@@ -68,8 +68,14 @@ TnServicoForms* g_servicoForms = nullptr;
 }
 
 void nInstalarServicoForms(TnServicoForms* servico) { g_servicoForms = servico; }
+TnServicoForms* nServicoForms() { return g_servicoForms; }
 
 bool nMostrarFormModal(TnDataModule* dm)
 {
     return g_servicoForms ? g_servicoForms->MostrarModal(dm) : false;
+}
+
+bool nMostrarProcessoModal(TnDMPowerParam& processo, int largura, int altura)
+{
+    return g_servicoForms && g_servicoForms->MostrarProcessoModal(processo, largura, altura);
 }

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QApplication>
+#include <QTimer>
 
 namespace {
 bool g_pgPronto = false;
@@ -130,7 +132,9 @@ void TnTesteBanco::TearDown()
     m_dlg.reset();
 }
 
-void TnTesteBanco::Inserir(const QString& tabela, const QVariantMap& valores)
+void TnTesteBanco::Inserir(const QString& tabela, const QVariantMap& valores) { InserirLinha(tabela, valores); }
+
+void InserirLinha(const QString& tabela, const QVariantMap& valores)
 {
     QStringList cols, marcas;
     QVariantList vals;
@@ -169,4 +173,31 @@ QString PastaTemporariaTestes()
 {
     static QTemporaryDir dir;
     return dir.path();
+}
+
+QString MensagemDe(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const EnException& e) {
+        return e.Message();
+    }
+    return QStringLiteral("<nada foi lançado>");
+}
+
+Decimal D(const char* texto)
+{
+    bool ok = false;
+    const Decimal d = Decimal::fromString(QString::fromLatin1(texto), &ok);
+    EXPECT_TRUE(ok) << texto;
+    return d;
+}
+
+void QuandoModal(std::function<void(QWidget*)> f)
+{
+    QTimer::singleShot(0, [f] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr) << "nenhuma janela modal aberta";
+        f(w);
+    });
 }

@@ -6,10 +6,14 @@
 // ("postgresql://user@127.0.0.1:port/db"); then the tables are emptied between
 // tests and the rows the schema files insert are put back.
 #include <gtest/gtest.h>
+#include "core/Decimal.h"
 #include "core/nDialogos.h"
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
+
+class QWidget;
 
 class TnTesteBanco : public ::testing::Test {
 protected:
@@ -34,3 +38,16 @@ QString PastaTemporariaTestes();
 // per test program); empty for SQLite in memory. The first test of a program
 // run on a server empties that database and applies the schema afresh.
 QString UrlBancoTestes();
+
+// Inserts a row, values bound: InserirLinha("ESCRITORIO", {{"CODIGOESCRIT", 1}, ...}).
+void InserirLinha(const QString& tabela, const QVariantMap& valores);
+
+// The message of the EnException `f` raises, or "<nada foi lançado>".
+QString MensagemDe(const std::function<void()>& f);
+
+// A decimal from stored text ("1234.56"); a malformed text fails the test.
+Decimal D(const char* texto);
+
+// Runs `f` on the modal window once the next modal loop starts (fails the
+// test when none is open).
+void QuandoModal(std::function<void(QWidget*)> f);

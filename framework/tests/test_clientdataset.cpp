@@ -11,7 +11,6 @@
 
 namespace {
 
-Decimal D(const char* s) { return Decimal::fromString(QString::fromLatin1(s)); }
 QVariant DV(const char* s) { return QVariant::fromValue(D(s)); }
 
 class ClientDataSet : public TnTesteBanco {

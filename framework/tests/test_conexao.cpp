@@ -7,6 +7,7 @@
 #include "core/nExceptions.h"
 #include "data/nSchema.h"
 #include "core/Decimal.h"
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -40,16 +41,6 @@ QVariant valorDe(const QString& sql)
 {
     QSqlQuery q = nDMConexao().Executar(sql);
     return q.next() ? q.value(0) : QVariant();
-}
-
-QString mensagemDe(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const EnException& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<nada foi lançado>");
 }
 
 } // namespace
@@ -168,7 +159,7 @@ TEST_F(TesteTransacao, ValoresPosicionaisENomeados)
     EXPECT_EQ(Valor(QStringLiteral("select NOME from TST_TRANS where ID = ?"), {8}).toString(), QStringLiteral("oito"));
     EXPECT_EQ(c.ExecuteDirect(QStringLiteral("update TST_TRANS set NOME = ? where ID >= ?"), {QStringLiteral("x"), 7}), 2);
 
-    const QString msg = mensagemDe([&] { c.Executar(QStringLiteral("select NADA from TST_TRANS where ID = ?"), {1}); });
+    const QString msg = MensagemDe([&] { c.Executar(QStringLiteral("select NADA from TST_TRANS where ID = ?"), {1}); });
     EXPECT_TRUE(msg.contains(QStringLiteral("select NADA from TST_TRANS"))) << msg.toStdString();
     EXPECT_THROW(c.Executar(QStringLiteral("select NADA from TST_TRANS")), EnDatabaseError);
 }
@@ -220,7 +211,7 @@ TEST(TesteConectar, ArquivoSqliteNovaConexaoFechaAnteriorEFalhaNaoMostraSenha)
 
     // A server that does not answer: the message never shows the password and
     // the current connection stays.
-    const QString msg = mensagemDe([&] {
+    const QString msg = MensagemDe([&] {
         c.Conectar(QStringLiteral("postgresql://fulano:segredo123@127.0.0.1:1/banco"));
     });
     EXPECT_TRUE(msg.contains(QStringLiteral("127.0.0.1"))) << msg.toStdString();
@@ -257,7 +248,7 @@ TEST_F(TesteSelecao, SelecaoEVariaveisIgnoramMaiusculas)
     EXPECT_EQ(s.ParamByName(QStringLiteral("codigoescrit")).AsInteger(), 15);
     EXPECT_EQ(s.FindParam(QStringLiteral("NaoExiste")), nullptr);
     EXPECT_THROW(s.ParamByName(QStringLiteral("NaoExiste")), EnParamNaoEncontrado);
-    const QString msg = mensagemDe([&] { s.ParamByName(QStringLiteral("NaoExiste")); });
+    const QString msg = MensagemDe([&] { s.ParamByName(QStringLiteral("NaoExiste")); });
     EXPECT_TRUE(msg.contains(QStringLiteral("NaoExiste")));
     s.Remover(QStringLiteral("codigoEscrit"));
     EXPECT_EQ(s.FindParam(QStringLiteral("CodigoEscrit")), nullptr);
@@ -324,47 +315,65 @@ protected:
         auto& c = nDMConexao();
         for (const char* t : {"TST_SCH_A", "TST_SCH_B", "TST_SCH_C"})
             c.Executar(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QString::fromUtf8(t)));
-        c.Executar(QStringLiteral("delete from SCHEMA_VERSAO where ARQUIVO like ?"), {QStringLiteral("tst_h3_%")});
+        c.Executar(QStringLiteral("delete from SCHEMA_VERSAO where BIBLIOTECA like ? or ARQUIVO like ?"),
+                   {QStringLiteral("tst_h3_%"), QStringLiteral("tst_h3_%")});
     }
-    void escrever(const QString& nome, const QString& texto)
+    // A file of a library's folder; `ordem` writes the library's place.
+    void escrever(const QString& biblioteca, const QString& nome, const QString& texto)
     {
-        QFile f(m_pasta + u'/' + nome);
+        QDir().mkpath(m_pasta + u'/' + biblioteca);
+        QFile f(m_pasta + u'/' + biblioteca + u'/' + nome);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(texto.toUtf8());
     }
+    // "library/file" of the version rows of these tests, ordered.
     static QStringList versoes()
     {
         QStringList r;
         QSqlQuery q = nDMConexao().Executar(
-            QStringLiteral("select ARQUIVO from SCHEMA_VERSAO where ARQUIVO like ? order by ARQUIVO"), {QStringLiteral("tst_h3_%")});
-        while (q.next()) r << q.value(0).toString();
+            QStringLiteral("select BIBLIOTECA, ARQUIVO from SCHEMA_VERSAO where BIBLIOTECA like ? or ARQUIVO like ? "
+                           "order by BIBLIOTECA, ARQUIVO"),
+            {QStringLiteral("tst_h3_%"), QStringLiteral("tst_h3_%")});
+        while (q.next()) r << q.value(0).toString() + u'/' + q.value(1).toString();
         return r;
     }
     QString m_pasta;
 };
 
-TEST_F(TesteSchemaPasta, AplicaEmOrdemUmaVezSo)
+TEST_F(TesteSchemaPasta, CadaBibliotecaEmSuaOrdemUmaVezSo)
 {
-    // Written out of order: the second file uses the table of the first.
-    escrever(QStringLiteral("tst_h3_002_b.sql"),
+    // "tst_h3_zeta" comes first by its place, not by its name; its second
+    // file, written out of order, uses the table of its first; the other
+    // library uses both and numbers its file 001 as well.
+    escrever(QStringLiteral("tst_h3_zeta"), QStringLiteral("ORDEM"), QStringLiteral("0\n"));
+    escrever(QStringLiteral("tst_h3_zeta"), QStringLiteral("002_b.sql"),
              QStringLiteral("CREATE TABLE TST_SCH_B (ID INTEGER NOT NULL PRIMARY KEY);\n"
                             "INSERT INTO TST_SCH_B SELECT ID FROM TST_SCH_A;\n"));
-    escrever(QStringLiteral("tst_h3_001_a.sql"),
+    escrever(QStringLiteral("tst_h3_zeta"), QStringLiteral("001_a.sql"),
              QStringLiteral("-- tabela de teste\nCREATE TABLE TST_SCH_A (\n  ID INTEGER NOT NULL PRIMARY KEY,\n"
                             "  DADOS BLOB\n);\nINSERT INTO TST_SCH_A (ID) VALUES (7);\n"));
-    escrever(QStringLiteral("leiame.txt"), QStringLiteral("não é SQL"));
+    escrever(QStringLiteral("tst_h3_zeta"), QStringLiteral("leiame.txt"), QStringLiteral("não é SQL"));
+    escrever(QStringLiteral("tst_h3_alfa"), QStringLiteral("ORDEM"), QStringLiteral("1\n"));
+    escrever(QStringLiteral("tst_h3_alfa"), QStringLiteral("001_a.sql"),
+             QStringLiteral("CREATE TABLE TST_SCH_C (ID INTEGER NOT NULL PRIMARY KEY);\n"
+                            "INSERT INTO TST_SCH_C SELECT A.ID + B.ID FROM TST_SCH_A A, TST_SCH_B B;\n"));
 
     auto& c = nDMConexao();
-    EXPECT_EQ(c.AtualizarSchema(m_pasta), (QStringList{QStringLiteral("tst_h3_001_a.sql"), QStringLiteral("tst_h3_002_b.sql")}));
-    EXPECT_EQ(versoes(), (QStringList{QStringLiteral("tst_h3_001_a.sql"), QStringLiteral("tst_h3_002_b.sql")}));
+    EXPECT_EQ(TnSchema::Bibliotecas(m_pasta), (QStringList{QStringLiteral("tst_h3_zeta"), QStringLiteral("tst_h3_alfa")}));
+    const QStringList esperado{QStringLiteral("tst_h3_zeta/001_a.sql"), QStringLiteral("tst_h3_zeta/002_b.sql"),
+                               QStringLiteral("tst_h3_alfa/001_a.sql")};
+    EXPECT_EQ(c.AtualizarSchema(m_pasta), esperado);
+    EXPECT_EQ(versoes(), (QStringList{QStringLiteral("tst_h3_alfa/001_a.sql"), QStringLiteral("tst_h3_zeta/001_a.sql"),
+                                      QStringLiteral("tst_h3_zeta/002_b.sql")}));
     EXPECT_EQ(Valor(QStringLiteral("select ID from TST_SCH_B")).toInt(), 7);
+    EXPECT_EQ(Valor(QStringLiteral("select ID from TST_SCH_C")).toInt(), 14);
     c.Executar(QStringLiteral("update TST_SCH_A set DADOS = ?"), {QByteArray("\x00\x01\xff", 3)});
     EXPECT_EQ(Valor(QStringLiteral("select DADOS from TST_SCH_A")).toByteArray(), QByteArray("\x00\x01\xff", 3));
 
     // Second run: nothing applied, nothing duplicated.
     EXPECT_TRUE(c.AtualizarSchema(m_pasta).isEmpty());
     EXPECT_EQ(Contar(QStringLiteral("TST_SCH_B")), 1);
-    EXPECT_EQ(versoes().size(), 2);
+    EXPECT_EQ(versoes().size(), 3);
     // The compiled-in schema was applied by the fixture: nothing left to do.
     EXPECT_TRUE(c.AtualizarSchema().isEmpty());
     EXPECT_FALSE(c.InTransaction());
@@ -372,20 +381,58 @@ TEST_F(TesteSchemaPasta, AplicaEmOrdemUmaVezSo)
 
 TEST_F(TesteSchemaPasta, ArquivoComErroDesfeitoENomeado)
 {
-    escrever(QStringLiteral("tst_h3_001_ok.sql"), QStringLiteral("CREATE TABLE TST_SCH_A (ID INTEGER);\n"));
-    escrever(QStringLiteral("tst_h3_002_ruim.sql"),
+    escrever(QStringLiteral("tst_h3_lib"), QStringLiteral("001_ok.sql"), QStringLiteral("CREATE TABLE TST_SCH_A (ID INTEGER);\n"));
+    escrever(QStringLiteral("tst_h3_lib"), QStringLiteral("002_ruim.sql"),
              QStringLiteral("CREATE TABLE TST_SCH_C (ID INTEGER);\n"
                             "INSERT INTO TST_SCH_NAO_EXISTE (ID) VALUES (1);\n"));
     auto& c = nDMConexao();
-    const QString msg = mensagemDe([&] { c.AtualizarSchema(m_pasta); });
-    EXPECT_TRUE(msg.contains(QStringLiteral("tst_h3_002_ruim.sql"))) << msg.toStdString();
+    const QString msg = MensagemDe([&] { c.AtualizarSchema(m_pasta); });
+    EXPECT_TRUE(msg.contains(QStringLiteral("tst_h3_lib/002_ruim.sql"))) << msg.toStdString();
     EXPECT_TRUE(msg.contains(QStringLiteral("INSERT INTO TST_SCH_NAO_EXISTE (ID) VALUES (1)"))) << msg.toStdString();
     EXPECT_FALSE(c.InTransaction());
-    EXPECT_EQ(versoes(), QStringList{QStringLiteral("tst_h3_001_ok.sql")});
+    EXPECT_EQ(versoes(), QStringList{QStringLiteral("tst_h3_lib/001_ok.sql")});
     EXPECT_EQ(Contar(QStringLiteral("TST_SCH_A")), 0);
     EXPECT_THROW(Contar(QStringLiteral("TST_SCH_C")), EnDatabaseError);   // rolled back with its file
 
     EXPECT_THROW(c.AtualizarSchema(m_pasta + QStringLiteral("/nao_existe")), EnException);
+}
+
+// The compiled-in schema of this binary is the suite's (":/schema/suite/").
+TEST_F(TesteSchemaPasta, VersaoDePastaUnicaConvertidaSemReaplicar)
+{
+    auto& c = nDMConexao();
+    const QStringList suite{QStringLiteral("001_suite.sql"), QStringLiteral("002_cadastros.sql"),
+                            QStringLiteral("003_faturamento.sql"), QStringLiteral("004_transacoes.sql")};
+    auto linhas = [&] {
+        QStringList r;
+        QSqlQuery q = c.Executar(QStringLiteral("select BIBLIOTECA, ARQUIVO from SCHEMA_VERSAO order by BIBLIOTECA, ARQUIVO"));
+        while (q.next()) r << q.value(0).toString() + u'/' + q.value(1).toString();
+        return r;
+    };
+    QStringList daSuite;
+    for (const QString& a : suite) daSuite << QStringLiteral("suite/") + a;
+    // A fresh database holds the suite's files under the suite.
+    EXPECT_EQ(linhas(), daSuite);
+
+    // The table as the single schema folder left it: file names only, and
+    // a file no library holds now.
+    c.Executar(QStringLiteral("DROP TABLE SCHEMA_VERSAO"));
+    c.Executar(QStringLiteral("CREATE TABLE SCHEMA_VERSAO (ARQUIVO VARCHAR(200) NOT NULL PRIMARY KEY, APLICADO TIMESTAMP)"));
+    for (const QString& a : suite + QStringList{QStringLiteral("tst_h3_antigo.sql")})
+        c.Executar(QStringLiteral("insert into SCHEMA_VERSAO (ARQUIVO, APLICADO) values (?, ?)"),
+                   {a, QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))});
+
+    // Applying again runs no file (its tables exist: a second run would fail).
+    EXPECT_EQ(c.AtualizarSchema(), QStringList());
+    EXPECT_EQ(linhas(), QStringList{QStringLiteral("/tst_h3_antigo.sql")} + daSuite);
+    EXPECT_TRUE(c.AtualizarSchema().isEmpty());
+    // The key is the library and the file: another library may use the name.
+    EXPECT_NO_THROW(c.Executar(QStringLiteral("insert into SCHEMA_VERSAO (BIBLIOTECA, ARQUIVO) values (?, ?)"),
+                               {QStringLiteral("tst_h3_outra"), suite[0]}));
+    EXPECT_THROW(c.Executar(QStringLiteral("insert into SCHEMA_VERSAO (BIBLIOTECA, ARQUIVO) values (?, ?)"),
+                            {QStringLiteral("suite"), suite[0]}),
+                 EnDatabaseError);
+    c.Executar(QStringLiteral("delete from SCHEMA_VERSAO where BIBLIOTECA = ?"), {QStringLiteral("tst_h3_outra")});
 }
 
 // ---------------------------------------------------------------- dictionary
@@ -395,13 +442,11 @@ TEST(TesteDicionario, EntradasPorNomeSemMaiusculas)
     const TnEntradaDicionario* simNao = Dicionario(QStringLiteral("DicSimNao"));
     ASSERT_NE(simNao, nullptr);
     EXPECT_EQ(simNao->NomesValores, (QStringList{QStringLiteral("Sim=1"), QStringLiteral("Não=0")}));
-    const TnEntradaDicionario* caixa = Dicionario(QStringLiteral("CodigoCaixaConta"));
-    ASSERT_NE(caixa, nullptr);
-    EXPECT_EQ(caixa->LinkTabela, QStringLiteral("CAIXACONTA"));
-    EXPECT_EQ(caixa->LinkDescricao, QStringLiteral("DESCRCAIXACONTA"));
-    EXPECT_NE(Dicionario(QStringLiteral("codigoescrit")), nullptr);
-    EXPECT_NE(Dicionario(QStringLiteral("CODIGOCLIENTE")), nullptr);
     EXPECT_EQ(Dicionario(QStringLiteral("TST_NAO_EXISTE")), nullptr);
+    // The application's columns are not the framework's: the suite
+    // registers their entries when it loads, and this binary does not load it.
+    for (const char* nome : {"CODIGOESCRIT", "CODIGOCLIENTE", "CODIGOCAIXACONTA"})
+        EXPECT_EQ(Dicionario(QString::fromLatin1(nome)), nullptr) << nome;
 
     TnEntradaDicionario e;
     e.Nome = QStringLiteral("TST_H3_Entrada");
@@ -415,16 +460,3 @@ TEST(TesteDicionario, EntradasPorNomeSemMaiusculas)
     EXPECT_EQ(p->Caption, QStringLiteral("Segunda"));
 }
 
-class TesteDicionarioSchema : public TnTesteBanco {};
-
-TEST_F(TesteDicionarioSchema, LigacoesApontamColunasQueExistem)
-{
-    for (const QString& nome : NomesDicionario()) {
-        const TnEntradaDicionario* e = Dicionario(nome);
-        ASSERT_NE(e, nullptr) << nome.toStdString();
-        if (e->LinkTabela.isEmpty()) continue;
-        EXPECT_NO_THROW(nDMConexao().Executar(QStringLiteral("select %1, %2 from %3 where 1 = 0")
-                                                  .arg(e->LinkKeyFields, e->LinkDescricao, e->LinkTabela)))
-            << nome.toStdString();
-    }
-}

@@ -1,22 +1,10 @@
-#include <gtest/gtest.h>
+#include "nTestes.h"
 
 #include "core/Decimal.h"
 
 #include <QVariant>
 #include <limits>
 #include <stdexcept>
-
-namespace {
-
-Decimal D(const char* texto)
-{
-    bool ok = false;
-    const Decimal d = Decimal::fromString(QString::fromLatin1(texto), &ok);
-    EXPECT_TRUE(ok) << texto;
-    return d;
-}
-
-} // namespace
 
 TEST(Decimal, DoubleEntraPeloTextoMaisCurto)
 {

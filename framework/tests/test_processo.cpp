@@ -1,5 +1,6 @@
 // The process base and user rights.
 #include "nTestes.h"
+#include "nFormTeste.h"
 #include "registration/nDMPowerParam.h"
 #include "registration/nDireitoUsuario.h"
 #include "data/nConexao.h"
@@ -94,4 +95,25 @@ TEST_F(Processo, RightsAnswer56WhenGranted)
     EXPECT_NE(PegarDireito(QStringLiteral("dirValorServVariavel")), 56);
     nDMDireitoUsuario().SetDireito(9, QStringLiteral("dirLctoFatur"), false);
     EXPECT_NE(PegarDireito(QStringLiteral("dirLctoFatur")), 56);
+}
+
+TEST_F(Processo, FormOuvePassosEMensagensDaExecucao)
+{
+    TnDMGuard g(CriarDMNovo(QStringLiteral("TTesteDPProcesso")));
+    auto* p = static_cast<TTesteDPProcesso*>(g.get());
+    TnFormProcessoTeste form;
+    p->nSetForm(&form);
+    p->Param(QStringLiteral("pDataIni")).SetAsDate(QDate(2024, 3, 1));
+    p->Param(QStringLiteral("pValor")).SetAsString(QStringLiteral("5"));
+    EXPECT_TRUE(p->ExecutarProcesso());
+    // the total and each of the two steps; the messages by the end of the run
+    EXPECT_GE(form.AtualizacoesProgresso, 3);
+    EXPECT_GE(form.AtualizacoesMensagens, 1);
+
+    // a failed run shows its error in the message tree
+    const int antes = form.AtualizacoesMensagens;
+    p->falhar = true;
+    EXPECT_THROW(p->ExecutarProcesso(), EnException);
+    EXPECT_GT(form.AtualizacoesMensagens, antes);
+    p->nSetForm(nullptr);
 }

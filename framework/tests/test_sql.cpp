@@ -5,20 +5,6 @@
 #include "data/nClientDataSet.h"
 #include "core/nExceptions.h"
 
-namespace {
-
-QString mensagemDe(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const EnException& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<nada foi lançado>");
-}
-
-} // namespace
-
 class TesteSql : public TnTesteBanco {
 protected:
     void SetUp() override
@@ -79,11 +65,11 @@ TEST(TesteFilterInterval, RecusaOQueNaoForCodigoOuIntervalo)
         {QStringLiteral("99999999999999999999"), QStringLiteral("\"99999999999999999999\"")},
     };
     for (const auto& [lista, pedaco] : casos) {
-        const QString msg = mensagemDe([&] { FilterInterval(QStringLiteral("COL"), lista); });
+        const QString msg = MensagemDe([&] { FilterInterval(QStringLiteral("COL"), lista); });
         EXPECT_TRUE(msg.contains(pedaco)) << lista.toStdString() << " -> " << msg.toStdString();
         EXPECT_TRUE(msg.contains(QStringLiteral("inválid"))) << msg.toStdString();
     }
-    EXPECT_TRUE(mensagemDe([] { FilterInterval(QStringLiteral("COL"), QStringLiteral("9-5")); }).contains(QStringLiteral("início")));
+    EXPECT_TRUE(MensagemDe([] { FilterInterval(QStringLiteral("COL"), QStringLiteral("9-5")); }).contains(QStringLiteral("início")));
     EXPECT_THROW(FilterInterval(QStringLiteral("COL = 1 or COL"), QStringLiteral("1")), EnException);
     EXPECT_THROW(FilterInterval(QStringLiteral("COL;"), QStringLiteral("1")), EnException);
 }

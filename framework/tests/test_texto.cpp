@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include "nTestes.h"
 
 #include "core/nTexto.h"
 
@@ -8,7 +8,6 @@
 
 namespace {
 
-Decimal D(const char* texto) { return Decimal::fromString(QString::fromLatin1(texto)); }
 QString U(const char* texto) { return QString::fromUtf8(texto); }
 
 } // namespace

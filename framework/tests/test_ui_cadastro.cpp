@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -60,6 +61,19 @@ public:
         TnDMClientDataSet::ValidarDado();
         if (Campo(QStringLiteral("TIPO"))->AsInteger() == 2 && Campo(QStringLiteral("DATAREF"))->IsNull())
             throw EnField(QStringLiteral("DATAREF"), QStringLiteral("Informe a data da pessoa jurídica."));
+    }
+    void EntrarCampo(TnField& campo) override
+    {
+        TnDMClientDataSet::EntrarCampo(campo);
+        g_ganchos << QStringLiteral("EntrarCampo:%1").arg(campo.FieldName());
+    }
+    // Leaving the name: the value the user typed is already in the field.
+    void SairCampo(TnField& campo) override
+    {
+        TnDMClientDataSet::SairCampo(campo);
+        g_ganchos << QStringLiteral("SairCampo:%1=%2").arg(campo.FieldName(), campo.AsString());
+        if (campo.FieldName() == u"NOME" && campo.AsString() == u"RECUSADO")
+            throw EnField(QStringLiteral("NOME"), QStringLiteral("Nome recusado."));
     }
 };
 class TTesteUiConsulta : public TnDMClientDataSet {};
@@ -117,16 +131,6 @@ QDateTime comoDataHora(const QVariant& v)
     QString s = v.toString().left(19);
     s.replace(u' ', u'T');
     return QDateTime::fromString(s, Qt::ISODate);
-}
-
-// Runs `f` on the modal window once the next modal loop starts.
-void quandoModal(std::function<void(QWidget*)> f)
-{
-    QTimer::singleShot(0, [f] {
-        QWidget* w = QApplication::activeModalWidget();
-        ASSERT_NE(w, nullptr) << "nenhuma janela modal aberta";
-        f(w);
-    });
 }
 
 class FormCadastro : public TnTesteBanco {
@@ -374,7 +378,7 @@ TEST_F(FormCadastro, EditorDeLinkEscolheNaConsulta)
     TnFrmCadastro* f = abrir();
     auto* link = qobject_cast<TnEditorLink*>(f->Editor(QStringLiteral("CODIGOREF")));
     ASSERT_NE(link, nullptr);
-    quandoModal([](QWidget* w) {
+    QuandoModal([](QWidget* w) {
         auto* g = qobject_cast<TnFrmGrid*>(w);
         ASSERT_NE(g, nullptr);
         ASSERT_TRUE(g->ModoEscolha());
@@ -387,9 +391,80 @@ TEST_F(FormCadastro, EditorDeLinkEscolheNaConsulta)
     EXPECT_TRUE(g_ganchos.contains(QStringLiteral("ConfigurarCampo:CODIGOREF")));
 
     // a cancelled choice changes nothing
-    quandoModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    QuandoModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
     EXPECT_FALSE(link->Pesquisar());
     EXPECT_EQ(m_dm->Campo(QStringLiteral("CODIGOREF"))->AsInteger(), 2);
+}
+
+TEST_F(FormCadastro, EditorDeLinkListaSoOQueOFiltroAceita)
+{
+    pessoa(1, QStringLiteral("ANA"), 1);
+    pessoa(2, QStringLiteral("CARLOS"), 2);
+    pessoa(3, QStringLiteral("BRUNO"), 1);
+    pessoa(4, QStringLiteral("DORA"), 1);
+    TnFrmCadastro* f = abrir();
+    auto* link = qobject_cast<TnEditorLink*>(f->Editor(QStringLiteral("CODIGOREF")));
+    ASSERT_NE(link, nullptr);
+    // The field declares "TIPO = 1"; the module adds a condition with a value.
+    f->AcrescentarFiltroLookup(QStringLiteral("CODIGOREF"), TnCondicao(QStringLiteral("NOME <> ?"), {QStringLiteral("BRUNO")}));
+    EXPECT_EQ(f->FiltroLookup(QStringLiteral("CODIGOREF")).Sql, QStringLiteral("(TIPO = 1) and (NOME <> ?)"));
+    QStringList listados;
+    QuandoModal([&listados](QWidget* w) {
+        auto* g = qobject_cast<TnFrmGrid*>(w);
+        ASSERT_NE(g, nullptr);
+        const int nome = g->Modelo()->ColunaDoCampo(QStringLiteral("NOME"));
+        for (int i = 0; i < g->Modelo()->rowCount(); ++i) listados << g->Modelo()->Texto(i, nome);
+        g->Grade()->setCurrentIndex(g->Modelo()->index(1, 0));
+        g->AtivarLinha();
+    });
+    ASSERT_TRUE(link->Pesquisar());
+    EXPECT_EQ(listados, (QStringList{QStringLiteral("ANA"), QStringLiteral("DORA")}));
+    EXPECT_EQ(m_dm->Campo(QStringLiteral("CODIGOREF"))->AsInteger(), 4);
+    // A form without a link for the field has no filter.
+    EXPECT_TRUE(f->FiltroLookup(QStringLiteral("NOME")).IsEmpty());
+}
+
+TEST_F(FormCadastro, EntrarESairDoEditorAvisamOModulo)
+{
+    pessoa(1, QStringLiteral("ANA"), 1);
+    TnFrmCadastro* f = abrir();
+    auto* nome = qobject_cast<QLineEdit*>(f->ControleDoCampo(QStringLiteral("NOME")));
+    ASSERT_NE(nome, nullptr);
+    auto focar = [](QWidget* w, QEvent::Type tipo, Qt::FocusReason razao) {
+        QFocusEvent e(tipo, razao);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    g_ganchos.clear();
+    focar(nome, QEvent::FocusIn, Qt::TabFocusReason);
+    EXPECT_EQ(g_ganchos, QStringList{QStringLiteral("EntrarCampo:NOME")});
+
+    // What was typed reaches the field before the module hears of the exit.
+    nome->setText(QStringLiteral("CARLA"));
+    focar(nome, QEvent::FocusOut, Qt::TabFocusReason);
+    EXPECT_TRUE(g_ganchos.contains(QStringLiteral("SairCampo:NOME=CARLA")));
+    EXPECT_EQ(m_dm->Campo(QStringLiteral("NOME"))->AsString(), QStringLiteral("CARLA"));
+
+    // Another window or a popup taking the focus is no exit.
+    g_ganchos.clear();
+    focar(nome, QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    focar(nome, QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    focar(nome, QEvent::FocusOut, Qt::PopupFocusReason);
+    EXPECT_TRUE(g_ganchos.isEmpty()) << g_ganchos.join(u',').toStdString();
+
+    // A refusal of the module is shown; a text the field does not take
+    // never reaches the module.
+    nome->setText(QStringLiteral("RECUSADO"));
+    focar(nome, QEvent::FocusOut, Qt::TabFocusReason);
+    ASSERT_FALSE(Dlg().Mensagens.isEmpty());
+    EXPECT_EQ(Dlg().Mensagens.last(), QStringLiteral("Nome recusado."));
+    g_ganchos.clear();
+    auto* valor = qobject_cast<QLineEdit*>(f->ControleDoCampo(QStringLiteral("VALOR")));
+    ASSERT_NE(valor, nullptr);
+    const qsizetype mensagens = Dlg().Mensagens.size();
+    valor->setText(QStringLiteral("abc"));
+    focar(valor, QEvent::FocusOut, Qt::TabFocusReason);
+    EXPECT_EQ(Dlg().Mensagens.size(), mensagens + 1); // the field's refusal
+    for (const QString& g : g_ganchos) EXPECT_FALSE(g.startsWith(QStringLiteral("SairCampo:VALOR"))) << g.toStdString();
 }
 
 TEST_F(FormCadastro, GradeDeDetalheSegueOMestreEGravaComEle)
@@ -498,12 +573,12 @@ TEST_F(FormProcesso, ShowFormModalSoConfirmaQuandoOUsuarioConfirmou)
     EXPECT_EQ(Dlg().Mensagens.last(), QStringLiteral("Classe 'TClasseInexistente' não registrada"));
 
     // closed without running
-    quandoModal([](QWidget* w) { w->close(); });
+    QuandoModal([](QWidget* w) { w->close(); });
     EXPECT_FALSE(ShowFormModal(nullptr, QStringLiteral("TTesteUiProcesso")));
     EXPECT_EQ(g_execucoes, 0);
 
     // run, then closed
-    quandoModal([](QWidget* w) {
+    QuandoModal([](QWidget* w) {
         auto* f = qobject_cast<TnFrmPowerParam*>(w);
         ASSERT_NE(f, nullptr);
         f->DM()->Param(QStringLiteral("pData")).SetAsDate(QDate(2024, 3, 1));
@@ -515,9 +590,9 @@ TEST_F(FormProcesso, ShowFormModalSoConfirmaQuandoOUsuarioConfirmou)
 
     // a registration confirms only when it was saved
     pessoa(1, QStringLiteral("ANA"), 1);
-    quandoModal([](QWidget* w) { w->close(); });
+    QuandoModal([](QWidget* w) { w->close(); });
     EXPECT_FALSE(ShowFormModal(nullptr, QStringLiteral("TTesteUiCadastro")));
-    quandoModal([](QWidget* w) {
+    QuandoModal([](QWidget* w) {
         auto* f = qobject_cast<TnFrmCadastro*>(w);
         ASSERT_NE(f, nullptr);
         digitar(f->ControleDoCampo(QStringLiteral("NOME")), QStringLiteral("ana maria"));

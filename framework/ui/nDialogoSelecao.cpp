@@ -4,6 +4,7 @@
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "data/nSQLDataSet.h"
+#include "registration/nDMSelecao.h"
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -14,12 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-TnShowSelecao& hook()
-{
-    static TnShowSelecao f;
-    return f;
-}
-
 bool ehData(const TnParamSelecao& p)
 {
     const QString n = p.Nome.toUpper();
@@ -51,8 +46,21 @@ QString nomeEscritorio(const QString& codigo)
 }
 }
 
-void SetShowSelecao(TnShowSelecao f) { hook() = std::move(f); }
-const TnShowSelecao& ShowSelecaoHook() { return hook(); }
+bool nExecutarDialogoSelecao(TnDMSelecao& selecao, TnDialogoSelecao& dialogo)
+{
+    return nExecutarDialogoSelecao(QStringLiteral("Selecionar Escritório"), dialogo.Controles,
+                                   [&selecao, &dialogo](bool confirmar, int& focar) {
+                                       dialogo.ControleFocado = -1;
+                                       try {
+                                           const bool fechou = selecao.FecharDialogo(dialogo, confirmar);
+                                           focar = dialogo.ControleFocado;
+                                           return fechou;
+                                       } catch (...) {
+                                           focar = dialogo.ControleFocado;
+                                           throw;
+                                       }
+                                   });
+}
 
 bool nExecutarDialogoSelecao(const QString& titulo, QList<TnParamSelecao>& controles,
                              const std::function<bool(bool confirmar, int& focar)>& fechar)

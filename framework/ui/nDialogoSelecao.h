@@ -1,14 +1,16 @@
 #pragma once
 // The selection dialog of the program (office and period): one editor per
-// parameter shown, OK and Cancel. The selection module of a library decides
-// what the values mean; it installs how its dialog is opened.
+// parameter shown, OK and Cancel. The selection module (TnDMSelecao) of the
+// running module decides what the values mean; the form service opens this
+// dialog for it.
 #include "core/nGlobal.h"
 #include "data/nConexao.h"
 #include <QList>
 #include <QString>
 #include <functional>
 
-class TnDataModule;
+class TnDMSelecao;
+struct TnDialogoSelecao;
 
 // Shows `controles` (office code, dates ...) for the user to fill. On OK the
 // values are written back into `controles` and `fechar(true, focar)` runs:
@@ -19,9 +21,8 @@ class TnDataModule;
 NFW_EXPORT bool nExecutarDialogoSelecao(const QString& titulo, QList<TnParamSelecao>& controles,
                                         const std::function<bool(bool confirmar, int& focar)>& fechar);
 
-// How the main menu opens the selection module of its module (installed by
-// the library that holds the selection class); answers whether the user
-// confirmed.
-using TnShowSelecao = std::function<bool(TnDataModule* selecao)>;
-NFW_EXPORT void SetShowSelecao(TnShowSelecao f);
-NFW_EXPORT const TnShowSelecao& ShowSelecaoHook();
+// "Selecionar Escritório": the dialog over the controls of `dialogo`, closed
+// through the selection module (TnDMSelecao::FecharDialogo); the control it
+// names in ControleFocado takes the focus after a refusal. True when the
+// dialog closed with OK.
+NFW_EXPORT bool nExecutarDialogoSelecao(TnDMSelecao& selecao, TnDialogoSelecao& dialogo);

@@ -231,6 +231,7 @@ TnConfigCampo nConfigCampo(const TnField* f)
     c.LinkKeyFields = d.LinkKeyFields;
     c.LinkTabela = d.LinkTabela;
     c.LinkDescricao = d.LinkDescricao;
+    c.LinkFiltro = d.LinkFiltro;
     if (!d.Dicionario.isEmpty()) {
         if (const TnEntradaDicionario* e = Dicionario(d.Dicionario)) {
             if (c.Caption.isEmpty()) c.Caption = e->Caption;
@@ -240,6 +241,7 @@ TnConfigCampo nConfigCampo(const TnField* f)
             if (c.LinkKeyFields.isEmpty()) c.LinkKeyFields = e->LinkKeyFields;
             if (c.LinkTabela.isEmpty()) c.LinkTabela = e->LinkTabela;
             if (c.LinkDescricao.isEmpty()) c.LinkDescricao = e->LinkDescricao;
+            if (c.LinkFiltro.isEmpty()) c.LinkFiltro = e->LinkFiltro;
         }
     }
     if (c.Caption.isEmpty()) c.Caption = f->FieldName();
@@ -487,7 +489,7 @@ bool TnEditorLink::Pesquisar()
 {
     if (m_cfg.LinkClasse.isEmpty() || !m_botao->isEnabled()) return false;
     QVariant v;
-    if (!EscolherNaConsulta(m_cfg.LinkClasse, chaveLink(m_cfg, m_campo->FieldName()), v)) return false;
+    if (!EscolherNaConsulta(m_cfg.LinkClasse, chaveLink(m_cfg, m_campo->FieldName()), Filtro(), v)) return false;
     {
         Lendo l(this);
         m_codigo->setText(textoBruto(v));
@@ -496,6 +498,10 @@ bool TnEditorLink::Pesquisar()
     if (Modificado()) avisar();
     return true;
 }
+
+TnCondicao TnEditorLink::Filtro() const { return TnCondicao(m_cfg.LinkFiltro).E(m_filtroAcrescentado); }
+
+void TnEditorLink::AcrescentarFiltro(const TnCondicao& filtro) { m_filtroAcrescentado = m_filtroAcrescentado.E(filtro); }
 
 // ------------------------------------------------------------------ factory
 
@@ -523,7 +529,7 @@ TnEditorCampo* nCriarEditorCampo(TnField* campo, QWidget* pai)
 
 void SetEscolhaConsulta(TnEscolhaConsulta f) { escolhaConsulta() = std::move(f); }
 
-bool EscolherNaConsulta(const QString& className, const QString& campo, QVariant& valor)
+bool EscolherNaConsulta(const QString& className, const QString& campo, const TnCondicao& filtro, QVariant& valor)
 {
-    return escolhaConsulta() ? escolhaConsulta()(className, campo, valor) : false;
+    return escolhaConsulta() ? escolhaConsulta()(className, campo, filtro, valor) : false;
 }

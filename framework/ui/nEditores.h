@@ -3,6 +3,7 @@
 // field's kind and definition, reading the field's value and giving back the
 // value typed by the user.
 #include "core/nGlobal.h"
+#include "data/nSQLDataSet.h"
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QObject>
@@ -28,6 +29,7 @@ struct NFW_EXPORT TnConfigCampo {
     QString LinkKeyFields;
     QString LinkTabela;
     QString LinkDescricao;
+    QString LinkFiltro;      // condition the lookup's rows must meet
     bool EhLink() const { return !LinkClasse.isEmpty() || (!LinkTabela.isEmpty() && !LinkDescricao.isEmpty()); }
 };
 NFW_EXPORT TnConfigCampo nConfigCampo(const TnField* f);
@@ -133,7 +135,12 @@ public:
     // raises Alterado. Returns whether a value was chosen.
     bool Pesquisar();
     void AtualizarDescricao();
+    // The condition the lookup's rows must meet: the field's LinkFiltro and
+    // what the form added (AcrescentarFiltro), joined with " and ".
+    TnCondicao Filtro() const;
+    void AcrescentarFiltro(const TnCondicao& filtro);
 private:
+    TnCondicao m_filtroAcrescentado;
     QWidget* m_caixa;
     QLineEdit* m_codigo;
     QToolButton* m_botao;
@@ -141,8 +148,11 @@ private:
 };
 
 // Lookup chooser used by link editors: opens the consult view `className`
-// modally; when the user chooses a row, `valor` takes its field `campo`.
-// Installed by framework/ui's forms (nFormularios); replaceable in tests.
-using TnEscolhaConsulta = std::function<bool(const QString& className, const QString& campo, QVariant& valor)>;
+// modally, listing only the rows that meet `filtro`; when the user chooses a
+// row, `valor` takes its field `campo`. Installed by framework/ui's forms
+// (nFormularios); replaceable in tests.
+using TnEscolhaConsulta = std::function<bool(const QString& className, const QString& campo,
+                                             const TnCondicao& filtro, QVariant& valor)>;
 NFW_EXPORT void SetEscolhaConsulta(TnEscolhaConsulta f);
-NFW_EXPORT bool EscolherNaConsulta(const QString& className, const QString& campo, QVariant& valor);
+NFW_EXPORT bool EscolherNaConsulta(const QString& className, const QString& campo, const TnCondicao& filtro,
+                                   QVariant& valor);

@@ -1,6 +1,8 @@
 #include "ui/nFormularios.h"
+#include "ui/nDialogoSelecao.h"
 #include "ui/nEditores.h"
 #include "ui/nFrmCadastro.h"
+#include "ui/nFrmMenuZelbor.h"
 #include "ui/nFrmPowerParam.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -40,11 +42,14 @@ void mostrarErro(const std::exception& e)
 
 // Link editors choose in the consult view named by the field.
 const bool g_escolhaInstalada = [] {
-    SetEscolhaConsulta([](const QString& className, const QString& campo, QVariant& valor) {
-        return EscolherRegistro(className, [&](TnDMClientDataSet* v) {
-            TnField* f = v->nClientDataSet->FindField(campo);
-            valor = f ? f->Value() : QVariant();
-        });
+    SetEscolhaConsulta([](const QString& className, const QString& campo, const TnCondicao& filtro, QVariant& valor) {
+        return EscolherRegistro(
+            className,
+            [&](TnDMClientDataSet* v) {
+                TnField* f = v->nClientDataSet->FindField(campo);
+                valor = f ? f->Value() : QVariant();
+            },
+            nullptr, filtro);
     });
     return true;
 }();
@@ -169,7 +174,7 @@ QDialog* AbrirForm(const QString& className, TnAction* action, const std::functi
 }
 
 bool EscolherRegistro(const QString& className, const std::function<void(TnDMClientDataSet*)>& aoEscolher,
-                      QWidget* parent)
+                      QWidget* parent, const TnCondicao& filtro)
 {
     if (!nClasseRegistrada(className)) {
         nShowMessage(QStringLiteral("Classe '%1' não registrada").arg(className));
@@ -179,6 +184,7 @@ bool EscolherRegistro(const QString& className, const std::function<void(TnDMCli
         TnDMGuard guarda(CriarDMNovo(className));
         auto* v = dynamic_cast<TnDMClientDataSet*>(guarda.get());
         if (!v) throw EnException(QStringLiteral("A classe '%1' não é uma consulta.").arg(className));
+        if (!filtro.IsEmpty()) v->SetFiltroLookup(filtro);
         bool escolheu = false;
         {
             auto form = std::make_unique<TnFrmGrid>(v, TnFrmGrid::Consulta, paiPadrao(parent));
@@ -286,9 +292,28 @@ bool nAmbienteGraficoDisponivel()
 
 namespace {
 // The Qt forms serve the non-visual layers' requests for a form.
+// Forms need a QApplication; without one (a headless tool) nothing is shown.
+bool haTela() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
 class TServicoFormsQt final : public TnServicoForms {
 public:
-    bool MostrarModal(TnDataModule* dm) override { return ShowFormModalDM(dm); }
+    bool MostrarModal(TnDataModule* dm) override { return haTela() && ShowFormModalDM(dm); }
+    bool MostrarProcessoModal(TnDMPowerParam& processo, int largura, int altura) override
+    {
+        if (!haTela()) return false;
+        std::unique_ptr<QDialog> form(CriarForm(&processo));
+        form->setWindowState(Qt::WindowNoState);
+        form->resize(largura, altura);
+        ConfigurarPosicaoMainForm(form.get());
+        processo.ExecutarProcesso();
+        form->exec();
+        return true;
+    }
+    bool ExecutarDialogoSelecao(TnDMSelecao& selecao, TnDialogoSelecao& dialogo) override
+    {
+        return haTela() && nExecutarDialogoSelecao(selecao, dialogo);
+    }
+    void AtualizarMenuPrincipal() override { nAtualizarVisualMenuPrincipal(); }
 };
 const bool g_servicoInstalado = [] {
     static TServicoFormsQt servico;

@@ -4,6 +4,7 @@
 // form, and the Qt implementation of the framework's dialogs.
 #include "core/nGlobal.h"
 #include "core/nDialogos.h"
+#include "data/nSQLDataSet.h"
 #include <QString>
 #include <functional>
 
@@ -40,12 +41,13 @@ NFW_EXPORT bool ShowFormModalDM(TnDataModule* dm, QWidget* parent = nullptr);
 NFW_EXPORT QDialog* AbrirForm(const QString& className, TnAction* action = nullptr,
                               const std::function<void(TnDataModule*)>& depois = {});
 
-// Opens the consult view of `className` as a chooser; when the user picks a
-// row, `aoEscolher` runs on the view before it is freed. True when a row was
+// Opens the consult view of `className` as a chooser, listing the rows that
+// meet `filtro` (all when it is empty); when the user picks a row,
+// `aoEscolher` runs on the view before it is freed. True when a row was
 // chosen.
 NFW_EXPORT bool EscolherRegistro(const QString& className,
                                  const std::function<void(TnDMClientDataSet*)>& aoEscolher,
-                                 QWidget* parent = nullptr);
+                                 QWidget* parent = nullptr, const TnCondicao& filtro = {});
 
 // Places a form over the main form (centred on it; on the screen when there
 // is no main form).

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFocusEvent>
 #include <QFont>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -18,11 +19,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -601,6 +606,8 @@ void TnFrmCadastro::Construir(QWidget* corpo, QVBoxLayout* layout)
         }
         ++m_linha;
         connect(e, &TnEditorCampo::Alterado, this, &TnFrmCadastro::aoAlterar);
+        e->Foco()->installEventFilter(this);
+        m_porFoco.insert(e->Foco(), e);
         m_editores << e;
         m_porNome.insert(f->FieldName().toUpper(), e);
     }
@@ -668,23 +675,24 @@ void TnFrmCadastro::AtualizarEstadosCampos()
     }
 }
 
-void TnFrmCadastro::aoAlterar(TnEditorCampo* e)
+bool TnFrmCadastro::aoAlterar(TnEditorCampo* e)
 {
-    if (Desligado() || m_lendo) return;
+    if (Desligado() || m_lendo) return false;
     TnField* f = e->Campo();
-    executar([&] {
+    const bool ok = executar([&] {
         const QVariant v = e->Valor();
         if (nValoresIguais(f, v, f->Value())) return;
         GarantirEdicao();
         f->SetValue(v);
     });
-    if (Desligado()) return;
+    if (Desligado()) return false;
     const bool antes = m_lendo;
     m_lendo = true;
     e->Ler();
     m_lendo = antes;
     AtualizarEstadosCampos();
     AtualizarAcoes();
+    return ok;
 }
 
 void TnFrmCadastro::GravarEditores()
@@ -725,6 +733,78 @@ void TnFrmCadastro::AoNotificar(TnEventoDataSet ev, TnField* campo)
     m_lendo = antes;
     AtualizarEstadosCampos();
     TnFrmRegistroBase::AoNotificar(ev, campo);
+}
+
+bool TnFrmCadastro::eventFilter(QObject* objeto, QEvent* evento)
+{
+    const QEvent::Type tipo = evento->type();
+    if ((tipo == QEvent::FocusIn || tipo == QEvent::FocusOut) && Configurado() && !Desligado() && !m_lendo) {
+        if (TnEditorCampo* e = m_porFoco.value(objeto)) {
+            const Qt::FocusReason razao = static_cast<QFocusEvent*>(evento)->reason();
+            if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason) {
+                if (tipo == QEvent::FocusIn) entrarEditor(e);
+                else sairEditor(e);
+            }
+        }
+    }
+    return TnFrmRegistroBase::eventFilter(objeto, evento);
+}
+
+void TnFrmCadastro::entrarEditor(TnEditorCampo* e)
+{
+    executar([&] { DM()->EntrarCampo(*e->Campo()); });
+}
+
+void TnFrmCadastro::sairEditor(TnEditorCampo* e)
+{
+    // What the editor holds goes to the field first; when the field refuses
+    // it (the refusal is shown) the module is not told.
+    if (e->Modificado() && e->Controle()->isEnabled() && !aoAlterar(e)) return;
+    if (Desligado()) return;
+    QPointer<QWidget> foco(e->Foco());
+    // A refusal of the module is shown and the user goes back to the editor.
+    if (!executar([&] { DM()->SairCampo(*e->Campo()); }) && foco)
+        QTimer::singleShot(0, foco, [foco] { if (foco) foco->setFocus(Qt::OtherFocusReason); });
+}
+
+void TnFrmCadastro::LimitarCaracteres(const QString& campo, const QString& aceitos)
+{
+    TnEditorCampo* e = Editor(campo);
+    auto* le = e ? qobject_cast<QLineEdit*>(e->Foco()) : nullptr;
+    if (!le) return;
+    const QString chave = campo.toUpper();
+    if (!m_validadoresProprios.contains(chave)) m_validadoresProprios.insert(chave, le->validator());
+    if (aceitos.isEmpty()) {
+        le->setValidator(m_validadoresProprios.value(chave));
+        return;
+    }
+    QRegularExpressionValidator*& v = m_limites[chave];
+    if (!v) v = new QRegularExpressionValidator(le);
+    v->setRegularExpression(QRegularExpression(QStringLiteral("[%1]*").arg(QRegularExpression::escape(aceitos))));
+    le->setValidator(v);
+}
+
+std::optional<QString> TnFrmCadastro::TextoEditor(const QString& campo) const
+{
+    TnEditorCampo* e = Editor(campo);
+    if (!e) return std::nullopt;
+    QWidget* w = e->Foco();
+    if (auto* le = qobject_cast<QLineEdit*>(w)) return le->text();
+    if (auto* sb = qobject_cast<QAbstractSpinBox*>(w)) return sb->text();
+    if (auto* cb = qobject_cast<QComboBox*>(w)) return cb->currentText();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) return memo->toPlainText();
+    return QString();
+}
+
+void TnFrmCadastro::AcrescentarFiltroLookup(const QString& campo, const TnCondicao& filtro)
+{
+    if (auto* link = qobject_cast<TnEditorLink*>(Editor(campo))) link->AcrescentarFiltro(filtro);
+}
+
+TnCondicao TnFrmCadastro::FiltroLookup(const QString& campo) const
+{
+    auto* link = qobject_cast<TnEditorLink*>(Editor(campo));
+    return link ? link->Filtro() : TnCondicao();
 }
 
 // ================================================================ TnFrmGrid

@@ -17,9 +17,11 @@ class QComboBox;
 class QFormLayout;
 class QGridLayout;
 class QLabel;
+class QRegularExpressionValidator;
 class QTableView;
 class QTabWidget;
 class QToolBar;
+class QValidator;
 class QVBoxLayout;
 class TnDMClientDataSet;
 class TnDataSetModel;
@@ -94,6 +96,10 @@ public:
     TnDMClientDataSet* CriarDetalhe(const QString& className, const QString& camposLink,
                                     const QString& sufixo) override;
     void AtualizarEstadosCampos() override {}
+    void LimitarCaracteres(const QString&, const QString&) override {}
+    std::optional<QString> TextoEditor(const QString&) const override { return std::nullopt; }
+    void AcrescentarFiltroLookup(const QString&, const TnCondicao&) override {}
+    TnCondicao FiltroLookup(const QString&) const override { return {}; }
 
     // Print handler of the forms (the report layer installs one); by default
     // a message says the report is not available.
@@ -161,15 +167,29 @@ public:
     void AtualizarEstadosCampos() override;
     void GravarEditores() override;
     void FocarCampo(const QString& campo) override;
+    void LimitarCaracteres(const QString& campo, const QString& aceitos) override;
+    std::optional<QString> TextoEditor(const QString& campo) const override;
+    void AcrescentarFiltroLookup(const QString& campo, const TnCondicao& filtro) override;
+    TnCondicao FiltroLookup(const QString& campo) const override;
 
 protected:
     void Construir(QWidget* corpo, QVBoxLayout* layout) override;
     void LerRegistro() override;
     void AdicionarControleExibicao(QLabel* rotulo, QWidget* controle) override;
     void AoNotificar(TnEventoDataSet e, TnField* campo) override;
+    // Entering and leaving an editor reach the module (EntrarCampo,
+    // SairCampo); a change of window or a popup does not count.
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-    void aoAlterar(TnEditorCampo* editor);
+    // Writes the editor's value to its field; false when the field refused it.
+    bool aoAlterar(TnEditorCampo* editor);
+    void entrarEditor(TnEditorCampo* editor);
+    void sairEditor(TnEditorCampo* editor);
+    QHash<QObject*, TnEditorCampo*> m_porFoco;
+    // Validators of LimitarCaracteres and the editors' own, by field.
+    QHash<QString, QRegularExpressionValidator*> m_limites;
+    QHash<QString, const QValidator*> m_validadoresProprios;
     QGridLayout* m_grade = nullptr;
     QWidget* m_painel = nullptr;
     QList<TnEditorCampo*> m_editores;

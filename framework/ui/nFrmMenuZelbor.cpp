@@ -1,5 +1,5 @@
 #include "ui/nFrmMenuZelbor.h"
-#include "ui/nDialogoSelecao.h"
+#include "registration/nDMSelecao.h"
 #include "ui/nFormularios.h"
 #include "registration/nProjeto.h"
 #include "ui/nStatusBar.h"
@@ -152,7 +152,7 @@ TnFrmMenuZelbor::~TnFrmMenuZelbor()
 
 void TnFrmMenuZelbor::carregarRecurso()
 {
-    QFile f(QStringLiteral(":/forms/%1_U.json").arg(semT(m_className)));
+    QFile f(nCaminhoFormResource(m_className));
     if (!f.open(QIODevice::ReadOnly)) return;
     const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
     if (o.contains(u"Caption")) setWindowTitle(o.value(u"Caption").toString());
@@ -178,12 +178,6 @@ bool TnFrmMenuZelbor::executarSeguro(const std::function<void()>& f)
         nShowMessage(QString::fromLocal8Bit(e.what()));
     }
     return false;
-}
-
-QStringList TnFrmMenuZelbor::PacotesPadrao()
-{
-    return {QStringLiteral("TarvoPkPb"), QStringLiteral("TarvoPk"), QStringLiteral("nDovraPkPb"),
-            QStringLiteral("nDovraPk"), QStringLiteral("TarvoPkDevExpress")};
 }
 
 QStringList TnFrmMenuZelbor::AbrirPacotes(const QStringList& nomes)
@@ -441,10 +435,11 @@ void TnFrmMenuZelbor::ShowSelecao()
     for (int m : modulos) {
         const QString cls = nDMSelecaoClass(m);
         if (cls.isEmpty() || !nClasseRegistrada(cls)) continue;
-        if (!ShowSelecaoHook()) break;
         // A new instance takes the current selection's values.
-        TnDMGuard selecao(CriarDMNovo(cls, actTnDMSelecao));
-        if (ShowSelecaoHook()(selecao.get())) ConfigurarVisualMenu();
+        TnDMGuard guarda(CriarDMNovo(cls, actTnDMSelecao));
+        auto* selecao = dynamic_cast<TnDMSelecao*>(guarda.get());
+        if (!selecao) break;
+        if (selecao->ShowSelecionar({})) ConfigurarVisualMenu();
         return;
     }
     nShowMessage(QStringLiteral("A seleção de escritório não está disponível."));
@@ -559,7 +554,15 @@ int ExecutarProjeto(const QString& titulo, const QString& splashClass, const QSt
     if (mainForm) *mainForm = menu;
     nSetMainForm(menu);
     if (splash) splash->SetMensagem(QStringLiteral("Carregando bibliotecas..."));
-    menu->AbrirPacotes();
+    menu->AbrirPacotes(menu->Pacotes());
+    // The libraries just loaded bring schema files of their own.
+    try {
+        nDMConexao().AtualizarSchema();
+    } catch (const EnException& e) {
+        splashW.reset();
+        nShowMessage(QStringLiteral("Não foi possível atualizar o banco de dados.\n%1").arg(e.Message()));
+        return 1;
+    }
     if (splash) splash->SetMensagem(QStringLiteral("Montando o menu..."));
     menu->FormCreate();
     menu->show();

@@ -38,7 +38,7 @@ class NFW_EXPORT TnFrmMenuZelbor : public QMainWindow {
     Q_OBJECT
 public:
     // `className`: the form's class name; its form resource
-    // (":/forms/<name less T>_U.json") sets the caption, the status panels
+    // ("<name less T>_U.json") sets the caption, the status panels
     // and the inherited selection button and action, when it exists.
     explicit TnFrmMenuZelbor(const QString& className = QStringLiteral("TnFrmMenuZelbor"), QWidget* parent = nullptr);
     ~TnFrmMenuZelbor() override;
@@ -51,10 +51,12 @@ public:
     QToolButton* ToolBtnnDMSelecao = nullptr;
 
     // ---- package loader
-    static QStringList PacotesPadrao();
+    // The plug-in libraries of the program, in load order (the program's
+    // main form names them; none in the base).
+    virtual QStringList Pacotes() const { return {}; }
     // Loads the plug-in libraries from the program's folder; returns the
     // ones that could not be loaded, each with its reason.
-    virtual QStringList AbrirPacotes(const QStringList& nomes = PacotesPadrao());
+    virtual QStringList AbrirPacotes(const QStringList& nomes);
     // Message naming the libraries that failed to load (empty when none).
     QString MensagemPacotes() const { return m_mensagemPacotes; }
 
@@ -145,8 +147,8 @@ private:
 
 // Runs the application: installs the Qt dialogs, shows the splash, connects
 // the database and brings its schema up to date, creates the main form
-// (*mainForm receives it), loads the plug-in libraries, builds the menu and
-// runs the event loop. A QApplication must exist. `loginClass` empty: no
+// (*mainForm receives it), loads the plug-in libraries it names (Pacotes)
+// and applies their schema files, builds the menu and runs the event loop. A QApplication must exist. `loginClass` empty: no
 // login. Returns the program's exit code.
 NFW_EXPORT int ExecutarProjeto(const QString& titulo, const QString& splashClass, const QString& menuClass,
                                TnFrmMenuZelbor** mainForm, const QString& loginClass = QString());

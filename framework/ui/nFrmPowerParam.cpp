@@ -1,4 +1,5 @@
 #include "ui/nFrmPowerParam.h"
+#include "ui/nDataSetModel.h"
 #include "ui/nEditores.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
@@ -10,12 +11,16 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QTableView>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -38,6 +43,25 @@ QPair<QString, QString> separar(const QString& item)
 }
 
 bool vazio(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty(); }
+
+// Column titles of a process grid, named by the process.
+class TnTitulosGrade : public QIdentityProxyModel {
+public:
+    TnTitulosGrade(TnDataSetModel* fonte, std::function<QString(const TnField&)> titulo, QObject* pai)
+        : QIdentityProxyModel(pai), m_fonte(fonte), m_titulo(std::move(titulo))
+    {
+        setSourceModel(fonte);
+    }
+    QVariant headerData(int secao, Qt::Orientation o, int papel) const override
+    {
+        if (o == Qt::Horizontal && papel == Qt::DisplayRole && m_titulo)
+            if (TnField* f = m_fonte->CampoDaColuna(secao)) return m_titulo(*f);
+        return QIdentityProxyModel::headerData(secao, o, papel);
+    }
+private:
+    TnDataSetModel* m_fonte;
+    std::function<QString(const TnField&)> m_titulo;
+};
 }
 
 // One editor of the panel.
@@ -137,22 +161,22 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam* dm, QWidget* parent) : QDialog(
     connect(m_fechar, &QAction::triggered, this, [this] { close(); });
     raiz->addWidget(m_toolBar);
 
-    auto* corpo = new QVBoxLayout;
-    corpo->setContentsMargins(6, 6, 6, 6);
+    m_corpo = new QVBoxLayout;
+    m_corpo->setContentsMargins(6, 6, 6, 6);
     m_painel = new QWidget(this);
     m_painel->setObjectName(QStringLiteral("npqPowerParam"));
     m_form = new QFormLayout(m_painel);
-    corpo->addWidget(m_painel);
+    m_corpo->addWidget(m_painel);
     m_arvore = new QTreeWidget(this);
     m_arvore->setObjectName(QStringLiteral("nMsgTree"));
     m_arvore->setHeaderHidden(true);
     m_arvore->setColumnCount(1);
-    corpo->addWidget(m_arvore, 1);
+    m_corpo->addWidget(m_arvore, 1);
     m_progresso = new QProgressBar(this);
     m_progresso->setObjectName(QStringLiteral("nProgresso"));
     m_progresso->hide();
-    corpo->addWidget(m_progresso);
-    raiz->addLayout(corpo, 1);
+    m_corpo->addWidget(m_progresso);
+    raiz->addLayout(m_corpo, 1);
 }
 
 TnFrmPowerParam::~TnFrmPowerParam()
@@ -333,6 +357,49 @@ void TnFrmPowerParam::AtualizarProgresso()
     m_progresso->setValue(std::min(m_dm->GetProgresso(), std::max(0, m_dm->ProgressoTotal())));
     if (m_dm->ProgressoVisivel() && isVisible())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TnFrmPowerParam::AdicionarAtalhoFechar(const QString& atalho)
+{
+    const QKeySequence tecla(atalho);
+    QList<QKeySequence> atalhos = m_fechar->shortcuts();
+    if (!tecla.isEmpty() && !atalhos.contains(tecla)) atalhos << tecla;
+    m_fechar->setShortcuts(atalhos);
+}
+
+void TnFrmPowerParam::DefinirTamanho(int largura, int altura)
+{
+    resize(largura, altura);
+    if (QScreen* tela = QGuiApplication::primaryScreen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(tela->availableGeometry().center());
+        move(r.topLeft());
+    }
+}
+
+void TnFrmPowerParam::CriarGrade(TnClientDataSet* ds, const QString& dica,
+                                 std::function<QString(const TnField&)> titulo)
+{
+    if (m_grade || !ds) return;
+    m_grade = new QTableView(this);
+    m_grade->setObjectName(QStringLiteral("nDBGrid"));
+    m_grade->setToolTip(dica);
+    auto* fonte = new TnDataSetModel(ds, false, m_grade);
+    m_grade->setModel(new TnTitulosGrade(fonte, std::move(titulo), m_grade));
+    m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grade->setAlternatingRowColors(true);
+    m_grade->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_rodape = new QLabel(this);
+    m_rodape->setObjectName(QStringLiteral("nRodape"));
+    const int pos = m_corpo->indexOf(m_painel) + 1;
+    m_corpo->insertWidget(pos, m_grade, 3);
+    m_corpo->insertWidget(pos + 1, m_rodape);
+}
+
+void TnFrmPowerParam::SetTextoRodapeGrade(const QString& texto)
+{
+    if (m_rodape && !m_desligado) m_rodape->setText(texto);
 }
 
 bool TnFrmPowerParam::Executar()

@@ -10,8 +10,10 @@ class QAction;
 class QFormLayout;
 class QLabel;
 class QProgressBar;
+class QTableView;
 class QToolBar;
 class QTreeWidget;
+class QVBoxLayout;
 class TnDMPowerParam;
 class TnParamItem;
 
@@ -51,6 +53,15 @@ public:
     void AtualizarParametros() override;
     void AtualizarMensagens() override;
     void AtualizarProgresso() override;
+    void Fechar() override { close(); }
+    void AdicionarAtalhoFechar(const QString& atalho) override;
+    void DefinirTamanho(int largura, int altura) override;
+    void CriarGrade(TnClientDataSet* ds, const QString& dica,
+                    std::function<QString(const TnField&)> titulo) override;
+    void SetTextoRodapeGrade(const QString& texto) override;
+    // The grid added by CriarGrade and its footer (null before).
+    QTableView* Grade() const { return m_grade; }
+    QLabel* RodapeGrade() const { return m_rodape; }
 
 private:
     struct EditorParam;
@@ -62,7 +73,10 @@ private:
     QAction* m_executar;
     QAction* m_fechar;
     QWidget* m_painel;
+    QVBoxLayout* m_corpo;
     QFormLayout* m_form;
+    QTableView* m_grade = nullptr;
+    QLabel* m_rodape = nullptr;
     QTreeWidget* m_arvore;
     QProgressBar* m_progresso;
     QList<EditorParam*> m_editores;

@@ -4,6 +4,13 @@
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
+#include "campos/CFGESCRITORIO.h"
+#include "campos/CONTARECEBERCTB.h"
+#include "campos/DOVRAACERTOCTB.h"
+#include "campos/DOVRACONTAPAGARCABCTB.h"
+#include "campos/DOVRACONTARECEBERCABCTB.h"
+#include "campos/DOVRALCTOCTB.h"
+#include "campos/SERVICONOTACTB.h"
 #include <QSqlQuery>
 
 N_REGISTRAR_CLASSE(TnDovraDMDOVRALCTOCTB);
@@ -33,10 +40,6 @@ QString condicaoColunas(const QStringList& colunas, const QString& alias)
 
 } // namespace
 
-QString TnDovraDMDOVRALCTOCTB::ChavePrimaria() { return QStringLiteral("CODIGOESCRIT;DOVRACHAVELCTOCTB"); }
-
-int TnDovraDMDOVRALCTOCTB::PegarTipoObjeto() { return 1; }
-
 bool TnDovraDMDOVRALCTOCTB::vinculoDocumento(TVinculo& v)
 {
     v = TVinculo();
@@ -46,19 +49,19 @@ bool TnDovraDMDOVRALCTOCTB::vinculoDocumento(TVinculo& v)
     switch (FGeraContabilizacao) {
     case gcContaReceber:
         if (!documento.isEmpty()) {
-            v.Tabela = QStringLiteral("CONTARECEBERCTB");
-            v.Colunas << QStringLiteral("NUMERODCTOCR");
+            v.Tabela = campos::CONTARECEBERCTB::Tabela;
+            v.Colunas << campos::CONTARECEBERCTB::NUMERODCTOCR;
             v.Valores << documento;
         } else if (cabecalho > 0) {
-            v.Tabela = QStringLiteral("DOVRACONTARECEBERCABCTB");
-            v.Colunas << QStringLiteral("CODIGORECEBERCAB");
+            v.Tabela = campos::DOVRACONTARECEBERCABCTB::Tabela;
+            v.Colunas << campos::DOVRACONTARECEBERCABCTB::CODIGORECEBERCAB;
             v.Valores << cabecalho;
         }
         break;
     case gcContaPagar:
         if (cabecalho > 0) {
-            v.Tabela = QStringLiteral("DOVRACONTAPAGARCABCTB");
-            v.Colunas << QStringLiteral("CODIGOPAGARCAB");
+            v.Tabela = campos::DOVRACONTAPAGARCABCTB::Tabela;
+            v.Colunas << campos::DOVRACONTAPAGARCABCTB::CODIGOPAGARCAB;
             v.Valores << cabecalho;
         }
         break;
@@ -66,8 +69,8 @@ bool TnDovraDMDOVRALCTOCTB::vinculoDocumento(TVinculo& v)
     case gcPagamento:
     case gcMovimentacao:
         if (cabecalho > 0) {
-            v.Tabela = QStringLiteral("DOVRAACERTOCTB");
-            v.Colunas << QStringLiteral("CODIGOACERTO");
+            v.Tabela = campos::DOVRAACERTOCTB::Tabela;
+            v.Colunas << campos::DOVRAACERTOCTB::CODIGOACERTO;
             v.Valores << cabecalho;
         }
         break;
@@ -75,8 +78,8 @@ bool TnDovraDMDOVRALCTOCTB::vinculoDocumento(TVinculo& v)
         const QString serie = textoParam(npqPowerParam, "pSerieNS");
         const int numero = inteiroParam(npqPowerParam, "pNumeroNS");
         if (!serie.isEmpty() && numero > 0) {
-            v.Tabela = QStringLiteral("SERVICONOTACTB");
-            v.Colunas << QStringLiteral("SERIENS") << QStringLiteral("NUMERONS");
+            v.Tabela = campos::SERVICONOTACTB::Tabela;
+            v.Colunas << campos::SERVICONOTACTB::SERIENS << campos::SERVICONOTACTB::NUMERONS;
             v.Valores << serie << numero;
         }
         break;
@@ -141,7 +144,7 @@ void TnDovraDMDOVRALCTOCTB::gravar()
                                    .arg(v.Tabela, v.Colunas.join(QStringLiteral(", ")),
                                         QStringList(v.Colunas.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
     qint64 chave = nDMSQLDataSet()
-                       .PegarProximoCodigo(QStringLiteral("DOVRALCTOCTB"), QStringLiteral("DOVRACHAVELCTOCTB"),
+                       .PegarProximoCodigo(campos::DOVRALCTOCTB::Tabela, campos::DOVRALCTOCTB::DOVRACHAVELCTOCTB,
                                            TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {escrit}))
                        .toLongLong();
     for (const TLancamentoCtb& l : lancamentos) {
@@ -173,7 +176,7 @@ void TnDovraDMDOVRALCTOCTB::excluirLancamentos(int escrit, const TVinculo& v)
 QList<TnDovraDMDOVRALCTOCTB::TLancamentoCtb> TnDovraDMDOVRALCTOCTB::montarLancamentos(const TVinculo& v)
 {
     const int escrit = inteiroParam(npqPowerParam, "pCodigoEscrit");
-    if (FGeraContabilizacao == gcContaReceber && v.Tabela == QStringLiteral("CONTARECEBERCTB"))
+    if (FGeraContabilizacao == gcContaReceber && v.Tabela == campos::CONTARECEBERCTB::Tabela)
         return montarContaReceber(escrit, v.Valores.value(0).toString());
     throw EnException(QStringLiteral("A geração da contabilização não está disponível para este tipo de documento."));
 }
@@ -188,7 +191,7 @@ QList<TnDovraDMDOVRALCTOCTB::TLancamentoCtb> TnDovraDMDOVRALCTOCTB::montarLancam
 QList<TnDovraDMDOVRALCTOCTB::TLancamentoCtb> TnDovraDMDOVRALCTOCTB::montarContaReceber(int escrit, const QString& documento)
 {
     QList<TLancamentoCtb> r;
-    const QVariant contabiliza = PegarValorCampo(QStringLiteral("CFGESCRITORIO"), QStringLiteral("CONTABILIZA"),
+    const QVariant contabiliza = PegarValorCampo(campos::CFGESCRITORIO::Tabela, campos::CFGESCRITORIO::CONTABILIZA,
                                                  TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {escrit}));
     if (contabiliza.toString().trimmed() != QStringLiteral("1")) return r;
 

@@ -19,9 +19,6 @@ public:
         QString Complemento;
     };
 
-    QString ChavePrimaria() override;
-    int PegarTipoObjeto() override;
-
     void CarregarContabilizacao() override;
     void GerarContabilizacao() override;
 

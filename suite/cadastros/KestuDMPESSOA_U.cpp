@@ -1,5 +1,6 @@
 #include "KestuDMPESSOA_U.h"
 #include "core/nTexto.h"
+#include "campos/PESSOAFINANCEIRO.h"
 
 N_REGISTRAR_CLASSE(TKestuDMPESSOA);
 
@@ -7,5 +8,5 @@ void TKestuDMPESSOA::nClientDataSetAfterInsert(TnClientDataSet& ds)
 {
     TnDMClientDataSet::nClientDataSetAfterInsert(ds);
     if (GetImportacao()) return;
-    if (TnField* f = ds.FindField(QStringLiteral("DTCADASTRO")); f && f->IsNull()) f->SetAsDate(Date());
+    if (TnField* f = ds.FindField(campos::PESSOAFINANCEIRO::DTCADASTRO); f && f->IsNull()) f->SetAsDate(Date());
 }

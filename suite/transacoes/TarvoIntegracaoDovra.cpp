@@ -4,6 +4,10 @@
 #include "core/nExceptions.h"
 #include "data/nSQLDataSet.h"
 #include "core/nTexto.h"
+#include "campos/DOVRAACERTO.h"
+#include "campos/DOVRAACERTOCXFINCR.h"
+#include "campos/DOVRACAIXA.h"
+#include "campos/DOVRACONTA.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -139,7 +143,7 @@ void TTarvoIntegracaoDovraRecebCR::Importar()
         if (!contas.contains(u.conta)) contas << u.conta;
     }
     for (int conta : contas) {
-        const QVariant tipo = PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("TIPOCONTA"),
+        const QVariant tipo = PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::TIPOCONTA,
                                               TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {conta}));
         if (tipo.isNull()) throw erro(QStringLiteral("%1 (conta %2)").arg(TDovraMensagens::ContaNaoLocalizada()).arg(conta));
         if (tipo.toInt() == 1)
@@ -203,7 +207,7 @@ void TTarvoIntegracaoDovraRecebCR::SalvarTransacao()
     TnTransacaoScope transacao;
 
     const QVariant existente = PegarValorCampo(
-        QStringLiteral("DOVRAACERTOCXFINCR"), QStringLiteral("CODIGOACERTO"),
+        campos::DOVRAACERTOCXFINCR::Tabela, campos::DOVRAACERTOCXFINCR::CODIGOACERTO,
         TnCondicao(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ? and SEQCR = ?"), {m_escrit, m_documento, m_seq}));
     if (!existente.isNull())
         throw EnException(QStringLiteral("Recebimento do documento %1, seqüência %2: já está integrado ao caixa na transação %3.")
@@ -211,7 +215,7 @@ void TTarvoIntegracaoDovraRecebCR::SalvarTransacao()
 
     const QDateTime agora = Now();
     const int usuario = con.CodigoUsuario();
-    const qint64 acerto = proximoCodigo(QStringLiteral("DOVRAACERTO"), QStringLiteral("CODIGOACERTO"), m_escrit);
+    const qint64 acerto = proximoCodigo(campos::DOVRAACERTO::Tabela, campos::DOVRAACERTO::CODIGOACERTO, m_escrit);
 
     con.Executar(QStringLiteral("insert into DOVRAACERTO (CODIGOESCRIT, CODIGOACERTO, DATAACERTO, TIPOACERTO, "
                                 "FINALIDADEACERTO, VALORACERTO, TEMEXTORNO, CODIGOUSUARIO, DATAHORAALTERACAO, ORIGEMDADO) "
@@ -219,7 +223,7 @@ void TTarvoIntegracaoDovraRecebCR::SalvarTransacao()
                  {m_escrit, acerto, m_data, kTipoAcertoFaturamento, kFinalidadeRecebimento,
                   QVariant::fromValue(ValorAcerto()), 0, usuario, agora, kOrigemAutomatica});
 
-    qint64 caixa = proximoCodigo(QStringLiteral("DOVRACAIXA"), QStringLiteral("CODIGOCAIXA"), m_escrit);
+    qint64 caixa = proximoCodigo(campos::DOVRACAIXA::Tabela, campos::DOVRACAIXA::CODIGOCAIXA, m_escrit);
     for (const TnLancamentoAcerto& l : m_lancamentos) {
         con.Executar(QStringLiteral("insert into DOVRACAIXA (CODIGOESCRIT, CODIGOCAIXA, DATACAIXA, TIPOMOVCAIXA, "
                                     "CODIGOCONTA, ORIGEMLCTOCAIXA, CODIGOHISTCTB, HISTORICOCAIXA, VALORCAIXA, "

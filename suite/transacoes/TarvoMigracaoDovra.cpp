@@ -4,6 +4,12 @@
 #include "core/nExceptions.h"
 #include "data/nSQLDataSet.h"
 #include "core/nTexto.h"
+#include "campos/DOVRAACERTO.h"
+#include "campos/DOVRACAIXA.h"
+#include "campos/DOVRACONTAPAGAR.h"
+#include "campos/DOVRACONTAPAGARBAIXA.h"
+#include "campos/DOVRACONTAPAGARCAB.h"
+#include "campos/PESSOAFINANCEIRO.h"
 #include <QDate>
 #include <QSqlQuery>
 #include <QStringList>
@@ -85,7 +91,7 @@ int TTarvoMigracaoContasPagar::Migrar()
     for (const TConta& c : contas) {
         const QString ref = QStringLiteral("Conta a pagar %1 do fornecedor %2 (escritório %3)").arg(c.Documento).arg(c.Pessoa).arg(c.Escrit);
         const QVariant pessoaFin = PegarValorCampo(
-            QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("min(CODIGOPESSOAFIN)"),
+            campos::PESSOAFINANCEIRO::Tabela, QStringLiteral("min(CODIGOPESSOAFIN)"),
             TnCondicao(QStringLiteral("CODIGOPESSOA = ?"), {c.Pessoa}));
         if (pessoaFin.isNull())
             throw EnException(ref + QStringLiteral(": fornecedor sem cadastro de pessoa financeira."));
@@ -94,7 +100,7 @@ int TTarvoMigracaoContasPagar::Migrar()
 
         const TnCondicao condJaMigrada(QStringLiteral("CODIGOESCRIT = ? and CODIGOPESSOAFIN = ? and DOCUMENTOPAG = ? and ORIGEMPAG = ?"),
                                        {c.Escrit, pessoaFin, c.Documento, kOrigemImportado});
-        const QVariant jaMigrada = PegarValorCampo(QStringLiteral("DOVRACONTAPAGAR"), QStringLiteral("CODIGOPAGARCAB"), condJaMigrada);
+        const QVariant jaMigrada = PegarValorCampo(campos::DOVRACONTAPAGAR::Tabela, campos::DOVRACONTAPAGAR::CODIGOPAGARCAB, condJaMigrada);
         if (!jaMigrada.isNull() && !FAjustarDados) continue;
 
         std::vector<TPagamento> pagamentos;
@@ -122,7 +128,7 @@ int TTarvoMigracaoContasPagar::Migrar()
 
         qint64 cab;
         if (jaMigrada.isNull()) {
-            cab = proximoCodigo(QStringLiteral("DOVRACONTAPAGARCAB"), QStringLiteral("CODIGOPAGARCAB"),
+            cab = proximoCodigo(campos::DOVRACONTAPAGARCAB::Tabela, campos::DOVRACONTAPAGARCAB::CODIGOPAGARCAB,
                                 TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {c.Escrit}));
             con.Executar(QStringLiteral("insert into DOVRACONTAPAGARCAB (CODIGOESCRIT, CODIGOPAGARCAB, CODIGOPESSOAFIN, "
                                         "DATALANCAMENTOPAGCAB, CODIGOCONTA, HISTORICOCAIXACAB, ORIGEMPAG, TIPOVENCTOCAB, "
@@ -152,7 +158,7 @@ int TTarvoMigracaoContasPagar::Migrar()
                          {situacao, c.Escrit, cab});
         }
 
-        qint64 baixa = proximoCodigo(QStringLiteral("DOVRACONTAPAGARBAIXA"), QStringLiteral("CODIGOPAGBAIXA"),
+        qint64 baixa = proximoCodigo(campos::DOVRACONTAPAGARBAIXA::Tabela, campos::DOVRACONTAPAGARBAIXA::CODIGOPAGBAIXA,
                                      TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOPAGARCAB = ? and CODIGOPAGAR = 1"),
                                                 {c.Escrit, cab}));
         for (const auto& p : pagamentos) {
@@ -225,13 +231,13 @@ int TTarvoMigracaoDovra::MigrarDadosCaixa()
             throw EnException(ref + QStringLiteral(": a conta caixa %1 não possui conta do plano de contas.").arg(l.CaixaConta));
         if (l.Plano <= 0) throw EnException(ref + QStringLiteral(": sem conta do plano de despesas e receitas."));
 
-        const qint64 acerto = nDMSQLDataSet().PegarProximoCodigo(QStringLiteral("DOVRAACERTO"), QStringLiteral("CODIGOACERTO"),
+        const qint64 acerto = nDMSQLDataSet().PegarProximoCodigo(campos::DOVRAACERTO::Tabela, campos::DOVRAACERTO::CODIGOACERTO,
                                                                   TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {l.Escrit})).toLongLong();
         con.Executar(QStringLiteral("insert into DOVRAACERTO (CODIGOESCRIT, CODIGOACERTO, DATAACERTO, TIPOACERTO, "
                                     "FINALIDADEACERTO, VALORACERTO, TEMEXTORNO, CODIGOUSUARIO, DATAHORAALTERACAO, ORIGEMDADO) "
                                     "values (?, ?, ?, 1, ?, ?, 0, ?, ?, ?)"),
                      {l.Escrit, acerto, l.Data, finalidade, QVariant::fromValue(l.Valor), usuario, agora, kOrigemImportado});
-        qint64 caixa = nDMSQLDataSet().PegarProximoCodigo(QStringLiteral("DOVRACAIXA"), QStringLiteral("CODIGOCAIXA"),
+        qint64 caixa = nDMSQLDataSet().PegarProximoCodigo(campos::DOVRACAIXA::Tabela, campos::DOVRACAIXA::CODIGOCAIXA,
                                                            TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {l.Escrit})).toLongLong();
         // A receipt debits the cash account and credits the chart account of
         // the entry; a payment the other way round.

@@ -6,9 +6,23 @@
 #include "data/nClientDataSet.h"
 #include "core/Decimal.h"
 #include <QStringList>
-#include <QLabel>
-#include <QPointer>
 #include <memory>
+
+// Fields of the grid's dataset (the form resource's "Fields").
+namespace campos::ParcelaNotaFiscal {
+inline const QString NumeroDctoCr    = QStringLiteral("NumeroDctoCr");
+inline const QString DataVctoParcela = QStringLiteral("DataVctoParcela");
+inline const QString ValorParcela    = QStringLiteral("ValorParcela");
+inline const QString BaseCsll        = QStringLiteral("BaseCsll");
+inline const QString AliquotaCsll    = QStringLiteral("AliquotaCsll");
+inline const QString ValorCsll       = QStringLiteral("ValorCsll");
+inline const QString BasePis         = QStringLiteral("BasePis");
+inline const QString AliquotaPis     = QStringLiteral("AliquotaPis");
+inline const QString ValorPis        = QStringLiteral("ValorPis");
+inline const QString BaseCofins      = QStringLiteral("BaseCofins");
+inline const QString AliquotaCofins  = QStringLiteral("AliquotaCofins");
+inline const QString ValorCofins     = QStringLiteral("ValorCofins");
+} // namespace campos::ParcelaNotaFiscal
 
 class TTarvoDPExibirParcelaNotaFiscal : public TnDMPowerParam {
 public:
@@ -17,8 +31,8 @@ public:
     // Columns summed in the grid's footer.
     static QStringList CamposTotalizados()
     {
-        return {QStringLiteral("ValorParcela"), QStringLiteral("ValorCsll"), QStringLiteral("ValorPis"),
-                QStringLiteral("ValorCofins")};
+        namespace p = campos::ParcelaNotaFiscal;
+        return {p::ValorParcela, p::ValorCsll, p::ValorPis, p::ValorCofins};
     }
 
     // The grid's rows, ordered by due date after a run.
@@ -37,10 +51,7 @@ public:
     Decimal Totalizar(const QString& campo) const;
 
 private:
-    // Puts the grid of the instalments, with its footer, on the parameter
-    // page of the form, below the parameters.
-    void CriarGrade(QWidget* form);
+    // The sums of the footer of the form's grid.
     void AtualizarRodape();
     std::unique_ptr<TnClientDataSet> m_cdsParcela;
-    QPointer<QLabel> m_rodape;
 };

@@ -1,23 +1,25 @@
-#include "TarvoDPExibirParcelaNotaFiscal_ui.h"
+#include "TarvoDPExibirParcelaNotaFiscal_U.h"
 #include "data/nSQLDataSet.h"
-#include "ui/nDataSetModel.h"
 #include "core/nTexto.h"
-#include <QBoxLayout>
-#include <QHeaderView>
-#include <QIdentityProxyModel>
-#include <QTableView>
+#include "campos/CONTARECEBER.h"
 
 N_REGISTRAR_CLASSE(TTarvoDPExibirParcelaNotaFiscal);
 
 namespace {
+namespace p = campos::ParcelaNotaFiscal;
+namespace cr = campos::CONTARECEBER;
 
 // Grid column <- column of CONTARECEBER.
-const std::pair<const char*, const char*> kColunas[] = {
-    {"DataVctoParcela", "DATAVCTOCR"}, {"ValorParcela", "VALORCR"},
-    {"BaseCsll", "BASECSLL"},          {"AliquotaCsll", "ALIQCSLL"},     {"ValorCsll", "VALORCSLL"},
-    {"BasePis", "BASEPIS"},            {"AliquotaPis", "ALIQPIS"},       {"ValorPis", "VALORPIS"},
-    {"BaseCofins", "BASECOFINS"},      {"AliquotaCofins", "ALIQCOFINS"}, {"ValorCofins", "VALORCOFINS"},
-};
+const QList<std::pair<QString, QString>>& colunas()
+{
+    static const QList<std::pair<QString, QString>> c = {
+        {p::DataVctoParcela, cr::DATAVCTOCR}, {p::ValorParcela, cr::VALORCR},
+        {p::BaseCsll, cr::BASECSLL},          {p::AliquotaCsll, cr::ALIQCSLL},     {p::ValorCsll, cr::VALORCSLL},
+        {p::BasePis, cr::BASEPIS},            {p::AliquotaPis, cr::ALIQPIS},       {p::ValorPis, cr::VALORPIS},
+        {p::BaseCofins, cr::BASECOFINS},      {p::AliquotaCofins, cr::ALIQCOFINS}, {p::ValorCofins, cr::VALORCOFINS},
+    };
+    return c;
+}
 
 // Keeps the grid's controls disabled during a run and puts it in due-date
 // order afterwards, also when the run fails.
@@ -27,7 +29,7 @@ public:
     ~TFimExecucao()
     {
         try {
-            m_ds->SetIndexFieldNames(QStringLiteral("DataVctoParcela"));
+            m_ds->SetIndexFieldNames(p::DataVctoParcela);
             m_ds->First();
         } catch (...) {
         }
@@ -41,35 +43,6 @@ public:
 private:
     TnClientDataSet* m_ds;
 };
-
-// Column titles of the grid: "CSLL | Base" for the tax groups.
-class TTitulosParcela : public QIdentityProxyModel {
-public:
-    TTitulosParcela(TTarvoDPExibirParcelaNotaFiscal* dp, TnDataSetModel* fonte, QObject* pai)
-        : QIdentityProxyModel(pai), m_dp(dp), m_fonte(fonte)
-    {
-        setSourceModel(fonte);
-    }
-    QVariant headerData(int secao, Qt::Orientation o, int papel) const override
-    {
-        if (o == Qt::Horizontal && papel == Qt::DisplayRole)
-            if (TnField* f = m_fonte->CampoDaColuna(secao)) return m_dp->TituloColuna(f->FieldName());
-        return QIdentityProxyModel::headerData(secao, o, papel);
-    }
-private:
-    TTarvoDPExibirParcelaNotaFiscal* m_dp;
-    TnDataSetModel* m_fonte;
-};
-
-// The layout that holds `w` among the layouts of `raiz`.
-QBoxLayout* layoutDe(QLayout* raiz, QWidget* w)
-{
-    if (!raiz) return nullptr;
-    if (raiz->indexOf(w) >= 0) return qobject_cast<QBoxLayout*>(raiz);
-    for (int i = 0; i < raiz->count(); ++i)
-        if (QBoxLayout* l = layoutDe(raiz->itemAt(i)->layout(), w)) return l;
-    return nullptr;
-}
 
 } // namespace
 
@@ -93,40 +66,18 @@ void TTarvoDPExibirParcelaNotaFiscal::DepoisConfigurar(TnFormProcesso* form)
     npqPowerParam.EdEnabledField(QStringLiteral("pNumeroNS"), false);
     if (!form) return;
     form->AtualizarParametros();
-    if (QWidget* w = form->Widget()) CriarGrade(w);
-}
-
-void TTarvoDPExibirParcelaNotaFiscal::CriarGrade(QWidget* form)
-{
-    auto* grade = new QTableView(form);
-    grade->setObjectName(QStringLiteral("nDBGrid"));
-    grade->setToolTip(CaptionGrade());
-    auto* fonte = new TnDataSetModel(nClientDataSet, false, grade);
-    grade->setModel(new TTitulosParcela(this, fonte, grade));
-    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grade->setAlternatingRowColors(true);
-    grade->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_rodape = new QLabel(form);
-    m_rodape->setObjectName(QStringLiteral("nRodape"));
-
-    QWidget* painel = form->findChild<QWidget*>(QStringLiteral("npqPowerParam"));
-    QBoxLayout* l = layoutDe(form->layout(), painel);
-    if (!l) l = qobject_cast<QBoxLayout*>(form->layout());
-    if (!l) return;
-    const int pos = painel ? l->indexOf(painel) + 1 : l->count();
-    l->insertWidget(pos, grade, 3);
-    l->insertWidget(pos + 1, m_rodape);
+    // The grid of the instalments, with its footer, below the parameters.
+    form->CriarGrade(nClientDataSet, CaptionGrade(), [this](const TnField& f) { return TituloColuna(f.FieldName()); });
     AtualizarRodape();
 }
 
 void TTarvoDPExibirParcelaNotaFiscal::AtualizarRodape()
 {
-    if (!m_rodape) return;
+    if (!Form()) return;
     QStringList partes;
     for (const QString& campo : CamposTotalizados())
         partes << TituloColuna(campo) + QStringLiteral(": ") + FormatarValor(Totalizar(campo));
-    m_rodape->setText(partes.join(QStringLiteral("    ")));
+    Form()->SetTextoRodapeGrade(partes.join(QStringLiteral("    ")));
 }
 
 void TTarvoDPExibirParcelaNotaFiscal::Executar()
@@ -151,10 +102,10 @@ void TTarvoDPExibirParcelaNotaFiscal::Executar()
     std::unique_ptr<TnClientDataSet> guarda(parcelas);
     for (parcelas->First(); !parcelas->Eof(); parcelas->Next()) {
         ds->Append();
-        ds->FieldByName(QStringLiteral("NumeroDctoCr"))->SetAsString(parcelas->FieldByName(QStringLiteral("NUMERODCTOCR"))->AsString());
-        for (const auto& [campo, coluna] : kColunas) {
-            TnField* origem = parcelas->FieldByName(QString::fromLatin1(coluna));
-            TnField* destino = ds->FieldByName(QString::fromLatin1(campo));
+        ds->FieldByName(p::NumeroDctoCr)->SetAsString(parcelas->FieldByName(cr::NUMERODCTOCR)->AsString());
+        for (const auto& [campo, coluna] : colunas()) {
+            TnField* origem = parcelas->FieldByName(coluna);
+            TnField* destino = ds->FieldByName(campo);
             if (destino->DataType() == TnFieldType::DateTime)
                 destino->SetValue(origem->IsNull() ? QVariant() : QVariant(origem->AsDateTime()));
             else

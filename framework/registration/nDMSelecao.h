@@ -1,0 +1,86 @@
+#pragma once
+// The office selection data module: the selection dialog of the program
+// works with it. It holds a module's selection parameters (nSelecao), opens
+// the dialog (ShowSelecionar), checks it when it closes (FormCloseQuery)
+// and, when it is confirmed, takes its values (Atualizar publishes them to
+// the connection's current selection) and runs DepoisConfirmacao. The
+// dialog itself is the program's (the form service's selection dialog);
+// headless, Confirmar and Cancelar answer it with the same steps.
+#include "core/nGlobal.h"
+#include "core/nRegistro.h"
+#include "data/nConexao.h"
+#include <QDate>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+// Modal results of the selection dialog.
+enum TnModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
+
+// The selection dialog as the selection module sees it: one control per
+// parameter shown, in order, holding the value the user typed.
+struct NFW_EXPORT TnDialogoSelecao {
+    QList<TnParamSelecao> Controles;
+    // Parameters the caller asked to verify (shown for the user to fill).
+    QStringList NomesVerificar;
+    int ModalResult = mrNone;
+    // Control that holds the focus (-1: none set by the module).
+    int ControleFocado = -1;
+    bool PodeFocar(int i) const { return i >= 0 && i < Controles.size(); }
+};
+
+class NFW_EXPORT TnDMSelecao : public TnDataModule {
+public:
+    // The module's selection parameters, in order.
+    TnSelecao nSelecao;
+
+    // Replaces the program's dialog (tools and tests): shows `dialogo` and
+    // returns when it closed (FecharDialogo answered true); answers whether
+    // it was confirmed. Empty: the form service's selection dialog.
+    static std::function<bool(TnDMSelecao&, TnDialogoSelecao&)> OnExecutarDialogo;
+    // Replaces the refresh of the main form's office and period panels
+    // (tests). Empty: the form service refreshes the main form.
+    static std::function<void()> OnConfigurarVisualMenu;
+
+    // Creates the parameters declared by the unit's form resource ("Params")
+    // and takes their values from the current selection.
+    void DataModuleCreate() override;
+
+    // ---- framework slots
+    // Takes the values of the named parameters (';'-separated) into the
+    // connection's current selection; false when no name is given.
+    virtual bool Atualizar(TnDialogoSelecao& dialogo, const QString& nomes);
+    // Close check of the dialog; an exception keeps it open.
+    virtual void FormCloseQuery(TnDialogoSelecao& dialogo, bool& podeFechar);
+    // Opens the dialog over the parameters; true when it was confirmed.
+    virtual bool ShowSelecionar(const QStringList& nomesVerificar);
+    virtual void DepoisConfirmacao(TnDialogoSelecao& dialogo);
+    // How many parameters the dialog shows (all by default).
+    virtual int QuantidadeDeParametrosMostrar();
+
+    // ---- the dialog's close: runs FormCloseQuery and, on OK, takes the
+    // controls' values into nSelecao, Atualizar with the names shown and
+    // DepoisConfirmacao. False while the dialog stays open.
+    bool FecharDialogo(TnDialogoSelecao& dialogo, bool confirmar);
+
+    // ---- headless dialog: the office and the period typed and confirmed
+    // (an invalid date is an empty control), or the dialog cancelled.
+    bool Confirmar(const QVariant& codigoEscrit, const QDate& inicio, const QDate& fim,
+                   const QStringList& nomesVerificar = {});
+    bool Cancelar(const QStringList& nomesVerificar = {});
+    // The dialog of the last ShowSelecionar, as it closed (or failed).
+    const TnDialogoSelecao& UltimoDialogo() const { return m_ultimoDialogo; }
+
+    // The active period's start, read from a report variable.
+    void CarregarDataPeridoAtivo(const QString& variavel);
+    QDate DataPeriodoAtivo() const { return m_dataPeriodoAtivo; }
+
+protected:
+    // Brings the main form's office and period panels up to date.
+    void ConfigurarVisualMenu();
+
+private:
+    std::function<bool(TnDialogoSelecao&)> m_resposta;
+    TnDialogoSelecao m_ultimoDialogo;
+    QDate m_dataPeriodoAtivo;
+};

@@ -1,0 +1,31 @@
+// Data-dictionary entries of the suite's columns shared by the modules:
+// office, client and cash account, each a link to its table and lookup
+// view. Registered when the library loads.
+#include "data/nDicionario.h"
+
+namespace {
+
+TnEntradaDicionario link(const char* nome, const QString& caption, const char* classe, const char* tabela,
+                         const char* chave, const char* descricao)
+{
+    TnEntradaDicionario e;
+    e.Nome = QString::fromLatin1(nome);
+    e.Caption = caption;
+    e.LinkClasse = QString::fromLatin1(classe);
+    e.LinkTabela = QString::fromLatin1(tabela);
+    e.LinkKeyFields = QString::fromLatin1(chave);
+    e.LinkDescricao = QString::fromLatin1(descricao);
+    return e;
+}
+
+const bool g_registrado = [] {
+    RegistrarDicionario(link("CODIGOESCRIT", QStringLiteral("Escritório"), "KestuDCEscritorio", "ESCRITORIO",
+                             "CODIGOESCRIT", "NOMEESCRIT"));
+    RegistrarDicionario(link("CODIGOCLIENTE", QStringLiteral("Cliente"), "TarvoDCCliente", "CLIENTE",
+                             "CODIGOCLIENTE", "RAZAOSOCIALCLIENTE"));
+    RegistrarDicionario(link("CODIGOCAIXACONTA", QStringLiteral("Caixa Conta"), "TarvoDCCaixaConta", "CAIXACONTA",
+                             "CODIGOCAIXACONTA", "DESCRCAIXACONTA"));
+    return true;
+}();
+
+} // namespace
