@@ -1,8 +1,9 @@
 // Cached updates against their floor: 10,000 rows of a 20-column table
 // appended to a client dataset and written by ApplyUpdates(0), beside the
 // same rows written by one prepared INSERT bound per row, in one transaction,
-// on an SQLite file database. Prints the ratio of the two best times.
-#include <benchmark/benchmark.h>
+// on an SQLite file database. Prints the ratio of the medians over the
+// repetitions (six unless --benchmark_repetitions says otherwise).
+#include "nBenchComum.h"
 
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
@@ -59,7 +60,6 @@ static_assert(kNumColunas == 20);
 
 // The rows as the application holds them: Decimal, QDate, int, QString.
 std::vector<QVector<QVariant>> g_linhas;
-std::vector<double> g_tempoApply, g_tempoPlano;
 
 void criarLinhas()
 {
@@ -74,7 +74,8 @@ void criarLinhas()
         v << QStringLiteral("Serviços prestados no mês %1").arg(r % 12 + 1);
         v << QStringLiteral("A");
         v << QStringLiteral("SAO PAULO");
-        const Decimal bruto = Decimal::fromMantissa(__int128(r % 100000 + 29) * 100000000); // cents at scale 10
+        const int centavos = r % 100000 + 29;
+        const Decimal bruto = Decimal::fromString(QStringLiteral("%1.%2").arg(centavos / 100).arg(centavos % 100, 2, 10, QChar(u'0')));
         v << QVariant::fromValue(bruto);
         v << QVariant::fromValue(bruto - Decimal::fromString(QStringLiteral("0.29")));
         v << QVariant::fromValue(RoundValor(bruto * Decimal::fromString(QStringLiteral("0.05")), 2));
@@ -108,15 +109,6 @@ void limparTabela()
     nDMConexao().Executar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
-double mediana(std::vector<double> v)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double minimo(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
-
 using Relogio = std::chrono::steady_clock;
 
 void BM_ApplyUpdates(benchmark::State& state)
@@ -143,7 +135,6 @@ void BM_ApplyUpdates(benchmark::State& state)
         const double s = std::chrono::duration<double>(Relogio::now() - t0).count();
         if (erros != 0) state.SkipWithError("ApplyUpdates failed");
         state.SetIterationTime(s);
-        g_tempoApply.push_back(s);
     }
     state.SetItemsProcessed(state.iterations() * kLinhas);
 }
@@ -173,56 +164,53 @@ void BM_InsertPreparado(benchmark::State& state)
         }
         const double s = std::chrono::duration<double>(Relogio::now() - t0).count();
         state.SetIterationTime(s);
-        g_tempoPlano.push_back(s);
     }
     state.SetItemsProcessed(state.iterations() * kLinhas);
 }
 
 // Several short repetitions of each, interleaved (see main), so that a change
 // in the machine's load falls on both sides alike.
-BENCHMARK(BM_ApplyUpdates)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.4)->Repetitions(6);
-BENCHMARK(BM_InsertPreparado)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.4)->Repetitions(6);
+BENCHMARK(BM_ApplyUpdates)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.4);
+BENCHMARK(BM_InsertPreparado)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.4);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    // Repetitions of the two benchmarks run interleaved unless told otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    char intercalar[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, intercalar);
-    int nargs = int(args.size());
-    args.push_back(nullptr);
-    argc = nargs;
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Six repetitions of the two benchmarks, interleaved, unless the command
+    // line says otherwise.
+    nbench::TnArgumentos args(argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=6"});
+    benchmark::Initialize(args.Argc(), args.Argv());
+    if (benchmark::ReportUnrecognizedArguments(*args.Argc(), args.Argv())) return 1;
 
     QTemporaryDir pasta;
     if (!pasta.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
+    nbench::TnColetorMedianas coletor;
     try {
         nDMConexao().Conectar(QStringLiteral("sqlite:") + pasta.filePath(QStringLiteral("bench.db")));
         QStringList ddl;
         for (const Coluna& col : kColunas) ddl << QStringLiteral("%1 %2").arg(QLatin1String(col.nome), QLatin1String(col.ddl));
         nDMConexao().Executar(QStringLiteral("create table BENCH_CDS (%1)").arg(ddl.join(QStringLiteral(", "))));
         criarLinhas();
-        benchmark::RunSpecifiedBenchmarks();
+        benchmark::RunSpecifiedBenchmarks(&coletor);
         nDMConexao().Desconectar();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
     benchmark::Shutdown();
-    // The best iteration of each side is the one least disturbed by other work
-    // on the machine; the medians are shown beside it.
-    if (!g_tempoApply.empty() && !g_tempoPlano.empty()) {
-        std::printf("medians: ApplyUpdates %.1f ms, plain %.1f ms (ratio %.2f)\n", mediana(g_tempoApply) * 1e3,
-                    mediana(g_tempoPlano) * 1e3, mediana(g_tempoApply) / mediana(g_tempoPlano));
-        std::printf("ratio ApplyUpdates/plain: %.2f\n", minimo(g_tempoApply) / minimo(g_tempoPlano));
+    // The median of each side over its repetitions: a repetition disturbed by
+    // other work on the machine moves it little.
+    const double apply = coletor.Mediana("BM_ApplyUpdates");
+    const double plano = coletor.Mediana("BM_InsertPreparado");
+    if (apply > 0 && plano > 0) {
+        std::printf("medians over %d repetitions: ApplyUpdates %.1f ms, plain %.1f ms\n",
+                    coletor.Repeticoes("BM_ApplyUpdates"), apply * 1e3, plano * 1e3);
+        std::printf("ratio ApplyUpdates/plain (medians): %.2f\n", apply / plano);
     }
     return 0;
 }

@@ -788,9 +788,6 @@ void TTarvoDMContaRecebida::nClientDataSetAfterApplyUpdates(TnClientDataSet& ds)
     TnDMClientDataSet::nClientDataSetAfterApplyUpdates(ds);
     // The panel shows the receivable as the apply left it (its status above all).
     InserirValores();
-    for (const char* classe : {"TTarvoDMServicoVariavel", "TTarvoDMContaReceber", "TTarvoDMCaixaConta",
-                               "TTarvoDCContaReceber", "TTarvoDCContaRecebida"})
-        AtualizarDM(QString::fromLatin1(classe));
 }
 
 // ------------------------------------------------------------------ form (K)

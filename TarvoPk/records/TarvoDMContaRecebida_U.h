@@ -82,11 +82,11 @@ public:
     void nClientDataSetBeforePost(TnClientDataSet& ds) override;
     void nClientDataSetBeforeDelete(TnClientDataSet& ds) override;
     void nClientDataSetBeforeApplyUpdates(TnClientDataSet& ds) override;
-    void nClientDataSetAfterApplyUpdates(TnClientDataSet& ds) override;
     void nClientDataSetFieldChange(TnClientDataSet& ds, TnField& field) override;
     void nDataSetProviderBeforeUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind,
                                             bool& applied) override;
     void nDataSetProviderAfterUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind) override;
+    void nClientDataSetAfterApplyUpdates(TnClientDataSet& ds) override;
     // Leaving the editors of the document, the receipt date and the value
     // (SairCampo runs the one of the field left).
     void SairCampo(TnField& campo) override;

@@ -305,7 +305,7 @@ TEST_F(ContaReceberTeste, ValorDeContaQuitadaConferidoNoBancoAoGravar)
     dm->nClientDataSet->Edit();
     dm->Campo(QStringLiteral("VALORCR"))->SetAsDecimal(Decimal::fromString(QStringLiteral("90.00")));
     dm->nClientDataSet->Post();
-    nDMConexao().Executar(QStringLiteral("update CONTARECEBER set STATUSCR = 3 where NUMERODCTOCR = '8'"));
+    ExecutarOutroDesktop(QStringLiteral("update CONTARECEBER set STATUSCR = 3 where NUMERODCTOCR = '8'"));
     try {
         dm->Gravar();
         ADD_FAILURE() << "valor de conta quitada gravado";

@@ -66,7 +66,7 @@ protected:
     static void RecebimentoGravado(const QString& dcto, int seq, const char* valor, const char* desconto = "0",
                                    int escrit = 1)
     {
-        Inserir(QStringLiteral("CONTARECEBIDA"), {{"CODIGOESCRIT", escrit}, {"NUMERODCTOCR", dcto}, {"SEQCR", seq},
+        InserirOutroDesktop(QStringLiteral("CONTARECEBIDA"), {{"CODIGOESCRIT", escrit}, {"NUMERODCTOCR", dcto}, {"SEQCR", seq},
                                                  {"DATARCTOCR", QDate(2024, 3, 5)}, {"VALORRCTOCR", QString::fromLatin1(valor)},
                                                  {"DESCONTORCTOCR", QString::fromLatin1(desconto)},
                                                  {"CODIGOUSUARIO", 1}, {"DATAHORALCTO", QDateTime(QDate(2024, 3, 5), QTime(8, 0))},
@@ -142,6 +142,34 @@ TEST_F(ContaRecebidaTeste, ContaSemRecebimentoPropoeValorEDescontoEQuita)
     EXPECT_EQ(Status("42"), 3);
     EXPECT_EQ(Valor("select ORIGEMDADO from CONTARECEBIDA where NUMERODCTOCR = '42'").toInt(), 4);
     EXPECT_EQ(Contar("SERVICOVARIAVEL"), 0);
+}
+
+TEST_F(ContaRecebidaTeste, RecebimentoAtualizaOsCadastrosAbertosDasTabelasQueGravou)
+{
+    ContaReceber("42", "100.00");
+    ContaReceber("43", "100.00");
+    TnDMGuard contas(CriarDMNovo(QStringLiteral("TTarvoDMContaReceber")));
+    TnDMGuard recebidos(CriarDMNovo(QStringLiteral("TTarvoDCContaRecebida")));
+    auto* cr = dynamic_cast<TnDMClientDataSet*>(contas.get());
+    auto* dc = dynamic_cast<TnDMClientDataSet*>(recebidos.get());
+    ASSERT_TRUE(cr && dc);
+    cr->Abrir();
+    dc->Abrir();
+    // The receivables registration holds an edit of another document.
+    ASSERT_TRUE(cr->nClientDataSet->Locate(QStringLiteral("NUMERODCTOCR"), {QStringLiteral("43")}));
+    cr->nClientDataSet->Edit();
+    cr->Campo(QStringLiteral("OBSERVCR"))->SetAsString(QStringLiteral("em edição"));
+
+    auto* dm = Abrir();
+    Novo(dm, "42", 1);
+    dm->Gravar();
+    EXPECT_EQ(Status("42"), 3);
+    EXPECT_EQ(dc->nClientDataSet->RecordCount(), 1); // the receipts view re-read
+    EXPECT_TRUE(cr->Desatualizado());                // the edit is kept, not re-read over
+    EXPECT_EQ(cr->Campo(QStringLiteral("OBSERVCR"))->AsString(), QStringLiteral("em edição"));
+    cr->Cancelar();
+    ASSERT_TRUE(cr->nClientDataSet->Locate(QStringLiteral("NUMERODCTOCR"), {QStringLiteral("42")}));
+    EXPECT_EQ(cr->Campo(QStringLiteral("STATUSCR"))->AsInteger(), 3);
 }
 
 TEST_F(ContaRecebidaTeste, RecebimentoParcialEExclusaoVoltamStatus)
@@ -312,7 +340,7 @@ TEST_F(ContaRecebidaTeste, DescontoConferidoComOQueEstaGravadoAoGravar)
     dm->nClientDataSet->Edit();
     dm->Campo("VALORRCTOCR")->SetAsDecimal(D("40.00"));
     dm->nClientDataSet->Post();
-    nDMConexao().Executar(QStringLiteral("update CONTARECEBIDA set DESCONTORCTOCR = 35 where SEQCR = 2"));
+    ExecutarOutroDesktop(QStringLiteral("update CONTARECEBIDA set DESCONTORCTOCR = 35 where SEQCR = 2"));
     EXPECT_EQ(MensagemDe([&] { dm->Gravar(); }), TarvoSDescontoMaiorAberto);
     EXPECT_EQ(Decimal::fromVariant(Valor("select VALORRCTOCR from CONTARECEBIDA where SEQCR = 2"), 2), D("50.00"));
 }

@@ -1,116 +1,312 @@
 #include "core/Decimal.h"
+#include "core/nExceptions.h"
 
 #include <QMetaType>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
-#include <string_view>
+
+// The arithmetic works on magnitudes held in 32-bit limbs (least significant
+// first) with 64-bit intermediate products, which every C++ compiler has: no
+// 128-bit integer type and no compiler builtin is needed.
 
 namespace {
 
-using u128 = unsigned __int128;
-using i128 = __int128;
+using Limb = std::uint32_t;
+using Dupla = std::uint64_t;
+constexpr int kLimbs = 4;      // 128 bits: a mantissa's magnitude
+constexpr int kMaxLimbs = 8;   // 256 bits: the product of two magnitudes
+constexpr Limb kBitSinal = 0x80000000u;
+constexpr std::uint64_t kHiMinimo = std::uint64_t(1) << 63;
 
-constexpr i128 kMax = static_cast<i128>(~u128(0) >> 1);
-
-// 10^0 .. 10^38 (10^38 < 2^127).
-struct Potencias {
-    u128 v[39];
-    constexpr Potencias() : v() {
-        v[0] = 1;
-        for (int i = 1; i < 39; ++i) v[i] = v[i - 1] * 10;
-    }
+// Magnitude of a mantissa (below 2^127 once checked).
+struct Mag {
+    Limb d[kLimbs] = {0, 0, 0, 0};
 };
-constexpr Potencias kPot;
 
-constexpr u128 kEscala = kPot.v[Decimal::Scale];
-
-u128 magnitude(i128 m) { return m < 0 ? u128(0) - u128(m) : u128(m); }
-
-[[noreturn]] void estouro() { throw std::overflow_error("Decimal: valor fora da faixa"); }
-
-i128 comSinal(u128 mag, bool negativo)
-{
-    if (mag > u128(kMax)) estouro();
-    return negativo ? -static_cast<i128>(mag) : static_cast<i128>(mag);
-}
-
-// round(a * b / d), half away from zero, on magnitudes. The product is kept in
-// 256 bits (four 64-bit limbs, least significant first) so that no operand
-// combination inside the range overflows before the division.
-u128 mulDivArredondado(u128 a, u128 b, u128 d)
-{
-    const u128 m64 = ~std::uint64_t(0);
-    const u128 a0 = a & m64, a1 = a >> 64, b0 = b & m64, b1 = b >> 64;
-    const u128 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-
-    std::uint64_t n[4];
-    u128 t = (p00 >> 64) + (p01 & m64) + (p10 & m64);
-    n[0] = std::uint64_t(p00);
-    n[1] = std::uint64_t(t);
-    t = (t >> 64) + (p01 >> 64) + (p10 >> 64) + (p11 & m64);
-    n[2] = std::uint64_t(t);
-    t = (t >> 64) + (p11 >> 64);
-    n[3] = std::uint64_t(t);
-
-    std::uint64_t q[4] = {0, 0, 0, 0};
-    u128 r = 0;
-    if (n[2] == 0 && n[3] == 0) {
-        const u128 x = (u128(n[1]) << 64) | n[0];
-        const u128 qq = x / d;
-        r = x % d;
-        q[0] = std::uint64_t(qq);
-        q[1] = std::uint64_t(qq >> 64);
-    } else if (d <= m64) {
-        // Long division by a one-limb divisor: the running remainder is below
-        // d, so remainder:limb always fits in 128 bits.
-        for (int i = 3; i >= 0; --i) {
-            const u128 x = (r << 64) | n[i];
-            q[i] = std::uint64_t(x / d);
-            r = x % d;
-        }
-    } else {
-        // Bit by bit. The divisor is a magnitude below 2^127, so the
-        // remainder shifted left still fits in 128 bits.
-        for (int i = 255; i >= 0; --i) {
-            r = (r << 1) | ((n[i / 64] >> (i % 64)) & 1u);
-            if (r >= d) {
-                r -= d;
-                q[i / 64] |= std::uint64_t(1) << (i % 64);
+// Powers of ten 10^0 .. 10^38 (10^38 < 2^127).
+struct Potencias {
+    Mag v[39];
+    constexpr Potencias() : v()
+    {
+        v[0].d[0] = 1;
+        for (int i = 1; i < 39; ++i) {
+            Dupla vaiUm = 0;
+            for (int k = 0; k < kLimbs; ++k) {
+                const Dupla t = Dupla(v[i - 1].d[k]) * 10 + vaiUm;
+                v[i].d[k] = Limb(t);
+                vaiUm = t >> 32;
             }
         }
     }
-    // Half away from zero: up when the remainder is at least half the divisor.
-    if (r >= d - r) {
-        for (int i = 0; i < 4; ++i)
-            if (++q[i] != 0) break;
+};
+constexpr Potencias kPot;
+const Mag& kEscala = kPot.v[Decimal::Scale];
+
+[[noreturn]] void estouro() { throw EnArithmeticError(QStringLiteral("Valor fora da faixa dos números decimais")); }
+
+int comprimento(const Limb* a, int n)
+{
+    while (n > 0 && a[n - 1] == 0) --n;
+    return n;
+}
+
+bool ehZero(const Limb* a, int n) { return comprimento(a, n) == 0; }
+
+int comparar(const Limb* a, const Limb* b, int n)
+{
+    for (int i = n - 1; i >= 0; --i)
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    return 0;
+}
+
+// out = a - b (a >= b), n limbs each.
+void subtrair(const Limb* a, const Limb* b, Limb* out, int n)
+{
+    Dupla emprestimo = 0;
+    for (int i = 0; i < n; ++i) {
+        const Dupla t = Dupla(a[i]) - b[i] - emprestimo;
+        out[i] = Limb(t);
+        emprestimo = (t >> 32) ? 1 : 0;
     }
-    if (q[2] != 0 || q[3] != 0) estouro();
-    const u128 res = (u128(q[1]) << 64) | q[0];
-    if (res > u128(kMax)) estouro();
+}
+
+// a += 1; false when it carries out of the n limbs.
+bool incrementar(Limb* a, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (++a[i] != 0) return true;
+    return false;
+}
+
+// out[0 .. na+nb) = a * b.
+void multiplicar(const Limb* a, int na, const Limb* b, int nb, Limb* out)
+{
+    for (int i = 0; i < na + nb; ++i) out[i] = 0;
+    for (int i = 0; i < na; ++i) {
+        Dupla vaiUm = 0;
+        for (int j = 0; j < nb; ++j) {
+            // (2^32-1)^2 + 2 (2^32-1) = 2^64 - 1: never overflows.
+            const Dupla t = Dupla(a[i]) * b[j] + out[i + j] + vaiUm;
+            out[i + j] = Limb(t);
+            vaiUm = t >> 32;
+        }
+        out[i + nb] = Limb(vaiUm);
+    }
+}
+
+int zerosAEsquerda(Limb x)
+{
+    int n = 0;
+    while (!(x & kBitSinal)) {
+        x <<= 1;
+        ++n;
+    }
+    return n;
+}
+
+// Long division (Knuth's algorithm D): q = u / v and r = u % v, where u has m
+// limbs, v has n limbs with v[n-1] != 0 and m >= n; q gets m-n+1 limbs and r
+// gets n limbs.
+void dividirKnuth(const Limb* u, int m, const Limb* v, int n, Limb* q, Limb* r)
+{
+    constexpr Dupla base = Dupla(1) << 32;
+    if (n == 1) {
+        Dupla resto = 0;
+        for (int j = m - 1; j >= 0; --j) {
+            const Dupla t = (resto << 32) | u[j];
+            q[j] = Limb(t / v[0]);
+            resto = t % v[0];
+        }
+        r[0] = Limb(resto);
+        return;
+    }
+    // Normalize: shift so that the divisor's top limb has its high bit set.
+    const int s = zerosAEsquerda(v[n - 1]);
+    Limb vn[kMaxLimbs];
+    Limb un[kMaxLimbs + 1];
+    for (int i = n - 1; i > 0; --i) vn[i] = Limb((Dupla(v[i]) << s) | (Dupla(v[i - 1]) >> (32 - s)));
+    vn[0] = Limb(Dupla(v[0]) << s);
+    un[m] = Limb(Dupla(u[m - 1]) >> (32 - s));
+    for (int i = m - 1; i > 0; --i) un[i] = Limb((Dupla(u[i]) << s) | (Dupla(u[i - 1]) >> (32 - s)));
+    un[0] = Limb(Dupla(u[0]) << s);
+
+    for (int j = m - n; j >= 0; --j) {
+        // Estimate the quotient limb from the top two limbs, then correct it.
+        const Dupla topo = (Dupla(un[j + n]) << 32) | un[j + n - 1];
+        Dupla qhat = topo / vn[n - 1];
+        Dupla rhat = topo % vn[n - 1];
+        while (qhat >= base || qhat * vn[n - 2] > ((rhat << 32) | un[j + n - 2])) {
+            --qhat;
+            rhat += vn[n - 1];
+            if (rhat >= base) break;
+        }
+        // Multiply and subtract.
+        std::int64_t k = 0;
+        std::int64_t t = 0;
+        for (int i = 0; i < n; ++i) {
+            const Dupla p = qhat * vn[i];
+            t = std::int64_t(un[i + j]) - k - std::int64_t(p & 0xFFFFFFFFu);
+            un[i + j] = Limb(t);
+            k = std::int64_t(p >> 32) - (t >> 32);
+        }
+        t = std::int64_t(un[j + n]) - k;
+        un[j + n] = Limb(t);
+        q[j] = Limb(qhat);
+        if (t < 0) {
+            // The estimate was one too large: add the divisor back.
+            --q[j];
+            Dupla vaiUm = 0;
+            for (int i = 0; i < n; ++i) {
+                const Dupla soma = Dupla(un[i + j]) + vn[i] + vaiUm;
+                un[i + j] = Limb(soma);
+                vaiUm = soma >> 32;
+            }
+            un[j + n] = Limb(Dupla(un[j + n]) + vaiUm);
+        }
+    }
+    // Unnormalize the remainder.
+    for (int i = 0; i < n - 1; ++i) r[i] = Limb((Dupla(un[i]) >> s) | (Dupla(un[i + 1]) << (32 - s)));
+    r[n - 1] = Limb(Dupla(un[n - 1]) >> s);
+}
+
+// q (nu limbs) = u / v, r (nv limbs) = u % v; v is not zero.
+void dividir(const Limb* u, int nu, const Limb* v, int nv, Limb* q, Limb* r)
+{
+    const int n = comprimento(v, nv);
+    const int m = comprimento(u, nu);
+    for (int i = 0; i < nu; ++i) q[i] = 0;
+    for (int i = 0; i < nv; ++i) r[i] = 0;
+    if (m < n) {
+        for (int i = 0; i < m; ++i) r[i] = u[i];
+        return;
+    }
+    dividirKnuth(u, m, v, n, q, r);
+}
+
+// a * b, or false when the product does not fit below 2^127.
+bool multiplicarMag(const Mag& a, const Mag& b, Mag& out)
+{
+    Limb p[kMaxLimbs];
+    multiplicar(a.d, kLimbs, b.d, kLimbs, p);
+    if (!ehZero(p + kLimbs, kMaxLimbs - kLimbs) || (p[kLimbs - 1] & kBitSinal)) return false;
+    for (int i = 0; i < kLimbs; ++i) out.d[i] = p[i];
+    return true;
+}
+
+// round(a * b / d), half away from zero, on magnitudes; the 256-bit product
+// keeps every operand combination inside the range exact before the division.
+Mag mulDivArredondado(const Mag& a, const Mag& b, const Mag& d)
+{
+    Limb p[kMaxLimbs];
+    multiplicar(a.d, kLimbs, b.d, kLimbs, p);
+    Limb q[kMaxLimbs];
+    Limb r[kLimbs];
+    dividir(p, kMaxLimbs, d.d, kLimbs, q, r);
+    // Half away from zero: up when the remainder is at least half the divisor.
+    Limb falta[kLimbs];
+    subtrair(d.d, r, falta, kLimbs);
+    if (comparar(r, falta, kLimbs) >= 0 && !incrementar(q, kMaxLimbs)) estouro();
+    if (!ehZero(q + kLimbs, kMaxLimbs - kLimbs) || (q[kLimbs - 1] & kBitSinal)) estouro();
+    Mag res;
+    for (int i = 0; i < kLimbs; ++i) res.d[i] = q[i];
     return res;
 }
 
-QString digitos(u128 v)
+Mag magnitude(const Decimal& x)
 {
+    std::uint64_t hi = std::uint64_t(x.mantissaHi());
+    std::uint64_t lo = x.mantissaLo();
+    if (x.sign() < 0) {
+        lo = ~lo + 1;
+        hi = ~hi + (lo == 0 ? 1 : 0);
+    }
+    Mag m;
+    m.d[0] = Limb(lo);
+    m.d[1] = Limb(lo >> 32);
+    m.d[2] = Limb(hi);
+    m.d[3] = Limb(hi >> 32);
+    return m;
+}
+
+Decimal comSinal(const Mag& m, bool negativo)
+{
+    if (m.d[3] & kBitSinal) estouro();
+    std::uint64_t lo = Dupla(m.d[0]) | (Dupla(m.d[1]) << 32);
+    std::uint64_t hi = Dupla(m.d[2]) | (Dupla(m.d[3]) << 32);
+    if (negativo) {
+        lo = ~lo + 1;
+        hi = ~hi + (lo == 0 ? 1 : 0);
+    }
+    return Decimal::fromMantissa(std::int64_t(hi), lo);
+}
+
+Decimal deInteiro(std::uint64_t v, bool negativo)
+{
+    Mag m;
+    m.d[0] = Limb(v);
+    m.d[1] = Limb(v >> 32);
+    Mag r;
+    if (!multiplicarMag(m, kEscala, r)) estouro(); // cannot happen: 2^64 * 10^10 < 2^127
+    return comSinal(r, negativo);
+}
+
+// m = m * 10 + digito; false when it leaves the range.
+bool vezesDezMais(Mag& m, int digito)
+{
+    Dupla vaiUm = Dupla(digito);
+    for (int k = 0; k < kLimbs; ++k) {
+        const Dupla t = Dupla(m.d[k]) * 10 + vaiUm;
+        m.d[k] = Limb(t);
+        vaiUm = t >> 32;
+    }
+    return vaiUm == 0 && !(m.d[kLimbs - 1] & kBitSinal);
+}
+
+QString digitos(Mag v)
+{
+    // Nine digits at a time, by short division by 10^9.
     char buf[48];
     int i = sizeof buf;
-    do {
-        buf[--i] = char('0' + int(v % 10));
-        v /= 10;
-    } while (v != 0);
+    for (;;) {
+        Dupla resto = 0;
+        for (int k = kLimbs - 1; k >= 0; --k) {
+            const Dupla t = (resto << 32) | v.d[k];
+            v.d[k] = Limb(t / 1000000000u);
+            resto = t % 1000000000u;
+        }
+        if (ehZero(v.d, kLimbs)) {
+            do {
+                buf[--i] = char('0' + int(resto % 10));
+                resto /= 10;
+            } while (resto != 0);
+            break;
+        }
+        for (int n = 0; n < 9; ++n) {
+            buf[--i] = char('0' + int(resto % 10));
+            resto /= 10;
+        }
+    }
     return QString::fromLatin1(buf + i, int(sizeof buf) - i);
 }
 
-// Text of a mantissa (scale 10) with `places` decimals (< 0: as few as
-// needed); the value must already be rounded to those places. `milhar` null
-// means no thousands separator.
-QString formatar(i128 m, int places, QChar decimal, QChar milhar)
+// Text of a value with `places` decimals (< 0: as few as needed); the value
+// must already be rounded to those places. `milhar` null means no thousands
+// separator.
+QString formatar(const Decimal& valor, int places, QChar decimal, QChar milhar)
 {
-    const u128 mag = magnitude(m);
-    QString inteiro = digitos(mag / kEscala);
-    QString frac = digitos(mag % kEscala).rightJustified(Decimal::Scale, QLatin1Char('0'));
+    const Mag mag = magnitude(valor);
+    Limb q[kLimbs];
+    Limb r[kLimbs];
+    dividir(mag.d, kLimbs, kEscala.d, kLimbs, q, r);
+    Mag inteiroMag, fracMag;
+    for (int k = 0; k < kLimbs; ++k) {
+        inteiroMag.d[k] = q[k];
+        fracMag.d[k] = r[k];
+    }
+    QString inteiro = digitos(inteiroMag);
+    QString frac = digitos(fracMag).rightJustified(Decimal::Scale, QLatin1Char('0'));
     if (places < 0) {
         qsizetype n = frac.size();
         while (n > 0 && frac[n - 1] == QLatin1Char('0')) --n;
@@ -124,7 +320,7 @@ QString formatar(i128 m, int places, QChar decimal, QChar milhar)
         for (qsizetype pos = inteiro.size() - 3; pos > 0; pos -= 3) inteiro.insert(pos, milhar);
     }
     QString s;
-    if (m < 0) s += QLatin1Char('-');
+    if (valor.sign() < 0) s += QLatin1Char('-');
     s += inteiro;
     if (!frac.isEmpty()) {
         s += decimal;
@@ -133,10 +329,13 @@ QString formatar(i128 m, int places, QChar decimal, QChar milhar)
     return s;
 }
 
-// Parses [sign] digits [decimal digits] into a mantissa at scale 10, keeping
-// `places` decimals (0..10) and rounding the rest half away from zero.
-// `milhar` (when not null) is accepted between groups of three integer digits.
-bool analisar(QStringView texto, QChar decimal, QChar milhar, int places, i128& saida)
+enum class Leitura { Ok, Malformado, Estouro };
+
+// Parses [sign] digits [decimal digits] keeping `places` decimals (0..10)
+// and rounding the rest half away from zero; `perdeu` tells whether a
+// non-zero digit was dropped. `milhar` (when not null) is accepted between
+// groups of integer digits: the first of 1 to 3 digits, the others of 3.
+Leitura analisar(QStringView texto, QChar decimal, QChar milhar, int places, Decimal& saida, bool* perdeu = nullptr)
 {
     texto = texto.trimmed();
     qsizetype i = 0;
@@ -146,13 +345,11 @@ bool analisar(QStringView texto, QChar decimal, QChar milhar, int places, i128& 
         negativo = texto[i] == QLatin1Char('-');
         ++i;
     }
-    const u128 limite = u128(kMax);
-    u128 mant = 0;
+    Mag mant;
     int nDigitos = 0;
+    bool estourou = false;
     auto acumular = [&](int d) {
-        if (mant > (limite - u128(d)) / 10) return false;
-        mant = mant * 10 + u128(d);
-        return true;
+        if (!estourou && !vezesDezMais(mant, d)) estourou = true;
     };
 
     // Integer part, with optional thousands groups.
@@ -161,72 +358,90 @@ bool analisar(QStringView texto, QChar decimal, QChar milhar, int places, i128& 
     for (; i < n; ++i) {
         const QChar c = texto[i];
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            if (!acumular(c.unicode() - '0')) return false;
+            acumular(c.unicode() - '0');
             ++nDigitos;
             ++grupo;
-            if (agrupado && grupo > 3) return false;
+            if (agrupado && grupo > 3) return Leitura::Malformado;
         } else if (!milhar.isNull() && c == milhar) {
-            if (grupo == 0 || grupo > 3 || (agrupado && grupo != 3)) return false;
+            if (grupo == 0 || grupo > 3 || (agrupado && grupo != 3)) return Leitura::Malformado;
             agrupado = true;
             grupo = 0;
         } else {
             break;
         }
     }
-    if (agrupado && grupo != 3) return false;
+    if (agrupado && grupo != 3) return Leitura::Malformado;
 
     int nFrac = 0;
     int descartado = -1; // first digit beyond `places`
+    bool perdido = false;
     if (i < n && texto[i] == decimal) {
         ++i;
         for (; i < n; ++i) {
             const QChar c = texto[i];
             if (c < QLatin1Char('0') || c > QLatin1Char('9')) break;
             ++nDigitos;
+            const int d = c.unicode() - '0';
             if (nFrac < places) {
-                if (!acumular(c.unicode() - '0')) return false;
+                acumular(d);
                 ++nFrac;
-            } else if (descartado < 0) {
-                descartado = c.unicode() - '0';
+            } else {
+                if (descartado < 0) descartado = d;
+                if (d != 0) perdido = true;
             }
         }
     }
-    if (i != n || nDigitos == 0) return false;
-    if (descartado >= 5) {
-        if (mant == limite) return false;
-        ++mant;
-    }
-    const u128 fator = kPot.v[Decimal::Scale - nFrac];
-    if (mant != 0 && mant > limite / fator) return false;
-    mant *= fator;
-    saida = negativo ? -static_cast<i128>(mant) : static_cast<i128>(mant);
-    return true;
+    if (i != n || nDigitos == 0) return Leitura::Malformado;
+    if (estourou) return Leitura::Estouro;
+    if (descartado >= 5 && (!incrementar(mant.d, kLimbs) || (mant.d[kLimbs - 1] & kBitSinal))) return Leitura::Estouro;
+    Mag escalado;
+    if (!multiplicarMag(mant, kPot.v[Decimal::Scale - nFrac], escalado)) return Leitura::Estouro;
+    saida = comSinal(escalado, negativo);
+    if (perdeu) *perdeu = perdido;
+    return Leitura::Ok;
 }
 
 Decimal deTexto(const QString& texto, QChar decimal, QChar milhar, bool* ok)
 {
-    i128 m = 0;
-    const bool valido = analisar(texto, decimal, milhar, Decimal::Scale, m);
+    Decimal d;
+    const bool valido = analisar(texto, decimal, milhar, Decimal::Scale, d) == Leitura::Ok;
     if (ok) *ok = valido;
-    return valido ? Decimal::fromMantissa(m) : Decimal();
+    return valido ? d : Decimal();
 }
 
-// Text read from a database or a variant: '.' decimal point; a ',' is taken
-// as the decimal separator when there is no '.', and "1.234,56" is read in
-// Brazilian notation.
-Decimal deTextoVariante(const QString& texto)
+QString rotulo(const TnCampoDecimal& campo) { return campo.Caption.isEmpty() ? campo.Nome : campo.Caption; }
+
+// One text through one of the grammars, with the field's messages.
+std::optional<Decimal> lerParaCampo(const QString& texto, const TnCampoDecimal& campo, QChar decimal, QChar milhar)
 {
-    bool ok = false;
-    Decimal d = Decimal::fromString(texto, &ok);
-    if (ok) return d;
-    if (!texto.contains(QLatin1Char('.'))) {
-        QString t = texto;
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-        d = Decimal::fromString(t, &ok);
-        if (ok) return d;
+    const QString nome = rotulo(campo);
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) {
+        if (!campo.Obrigatorio) return std::nullopt;
+        throw EnField(campo.Nome, nome.isEmpty() ? QStringLiteral("Valor não informado.")
+                                                 : QStringLiteral("Campo '%1' deve ser informado").arg(nome));
     }
-    d = Decimal::fromStringBR(texto, &ok);
-    return ok ? d : Decimal();
+    const int casas = campo.Casas < 0 || campo.Casas > Decimal::Scale ? Decimal::Scale : campo.Casas;
+    Decimal d;
+    bool perdeu = false;
+    switch (analisar(t, decimal, milhar, casas, d, &perdeu)) {
+    case Leitura::Ok:
+        break;
+    case Leitura::Estouro:
+        throw EnField(campo.Nome, nome.isEmpty()
+                                      ? QStringLiteral("'%1' excede o maior valor aceito.").arg(t)
+                                      : QStringLiteral("'%1' excede o maior valor aceito para o campo '%2'.").arg(t, nome));
+    case Leitura::Malformado:
+        throw EnField(campo.Nome, nome.isEmpty()
+                                      ? QStringLiteral("'%1' não é um valor válido.").arg(t)
+                                      : QStringLiteral("'%1' não é um valor válido para o campo '%2'.").arg(t, nome));
+    }
+    if (perdeu && campo.Arredondamento == TnArredondamento::RecusarCasasExtras)
+        throw EnField(campo.Nome, QStringLiteral("'%1' tem mais de %2 casas decimais para o campo '%3'.")
+                                      .arg(t)
+                                      .arg(casas)
+                                      .arg(nome));
+    return d;
 }
 
 [[maybe_unused]] const int s_registro = [] {
@@ -238,12 +453,42 @@ Decimal deTextoVariante(const QString& texto)
 
 } // namespace
 
-Decimal::Decimal(int v) : m_(i128(v) * i128(kEscala)) {}
-Decimal::Decimal(long v) : m_(i128(v) * i128(kEscala)) {}
-Decimal::Decimal(long long v) : m_(i128(v) * i128(kEscala)) {}
-Decimal::Decimal(unsigned v) : m_(i128(v) * i128(kEscala)) {}
-Decimal::Decimal(unsigned long v) : m_(i128(v) * i128(kEscala)) {}
-Decimal::Decimal(unsigned long long v) : m_(i128(v) * i128(kEscala)) {}
+Decimal::Decimal(int v) : Decimal(static_cast<long long>(v)) {}
+Decimal::Decimal(long v) : Decimal(static_cast<long long>(v)) {}
+Decimal::Decimal(long long v)
+{
+    *this = deInteiro(v < 0 ? std::uint64_t(0) - std::uint64_t(v) : std::uint64_t(v), v < 0);
+}
+Decimal::Decimal(unsigned v) : Decimal(static_cast<unsigned long long>(v)) {}
+Decimal::Decimal(unsigned long v) : Decimal(static_cast<unsigned long long>(v)) {}
+Decimal::Decimal(unsigned long long v) { *this = deInteiro(v, false); }
+
+Decimal Decimal::fromMantissa(long long m)
+{
+    Decimal d;
+    d.lo_ = std::uint64_t(m);
+    d.hi_ = m < 0 ? ~std::uint64_t(0) : 0;
+    return d;
+}
+
+Decimal Decimal::fromMantissa(std::int64_t hi, std::uint64_t lo)
+{
+    Decimal d;
+    d.lo_ = lo;
+    d.hi_ = std::uint64_t(hi);
+    if (d.hi_ == kHiMinimo && d.lo_ == 0) estouro(); // -2^127 has no positive counterpart
+    return d;
+}
+
+std::optional<Decimal> Decimal::fromTyped(const QString& text, const TnCampoDecimal& campo)
+{
+    return lerParaCampo(text, campo, QLatin1Char(','), QLatin1Char('.'));
+}
+
+std::optional<Decimal> Decimal::fromStored(const QString& text, const TnCampoDecimal& campo)
+{
+    return lerParaCampo(text, campo, QLatin1Char('.'), QChar());
+}
 
 Decimal Decimal::fromString(const QString& text, bool* ok)
 {
@@ -257,7 +502,7 @@ Decimal Decimal::fromStringBR(const QString& text, bool* ok)
 
 Decimal Decimal::fromDouble(double v, int places)
 {
-    if (!std::isfinite(v)) throw std::domain_error("Decimal: número não finito");
+    if (!std::isfinite(v)) throw EnArithmeticError(QStringLiteral("Número não finito não tem valor decimal"));
     // Shortest text that reads back as the same double, in fixed notation:
     // 0.29 gives "0.29", not 0.28999999999999998.
     char buf[400];
@@ -265,13 +510,12 @@ Decimal Decimal::fromDouble(double v, int places)
     if (res.ec != std::errc()) estouro();
     const QString texto = QString::fromLatin1(buf, int(res.ptr - buf));
     const int casas = places < 0 ? 0 : (places > Scale ? Scale : places);
-    i128 m = 0;
-    if (!analisar(texto, QLatin1Char('.'), QChar(), casas, m)) estouro();
-    Decimal d = fromMantissa(m);
+    Decimal d;
+    if (analisar(texto, QLatin1Char('.'), QChar(), casas, d) != Leitura::Ok) estouro();
     return places < 0 ? d.round(places) : d;
 }
 
-Decimal Decimal::fromVariant(const QVariant& v, int places)
+Decimal Decimal::fromVariant(const QVariant& v, int places, const QString& campo)
 {
     if (!v.isValid() || v.isNull()) return Decimal();
     const int tipo = v.metaType().id();
@@ -290,20 +534,26 @@ Decimal Decimal::fromVariant(const QVariant& v, int places)
     default:
         break;
     }
-    if (v.canConvert<QString>()) return deTextoVariante(v.toString());
-    return Decimal();
+    if (!v.canConvert<QString>())
+        throw EnField(campo, QStringLiteral("Valor do tipo '%1' não é um número").arg(QString::fromLatin1(v.typeName())));
+    const QString texto = v.toString();
+    TnCampoDecimal c;
+    c.Nome = campo;
+    c.Obrigatorio = true; // blank text is no number: refused like any malformed text
+    const std::optional<Decimal> d = texto.contains(QLatin1Char(',')) ? fromTyped(texto, c) : fromStored(texto, c);
+    return d ? *d : Decimal();
 }
 
 QString Decimal::toString(int places) const
 {
     const Decimal r = places >= 0 && places < Scale ? round(places) : *this;
-    return formatar(r.m_, places, QLatin1Char('.'), QChar());
+    return formatar(r, places, QLatin1Char('.'), QChar());
 }
 
 QString Decimal::toStringBR(int places) const
 {
     const Decimal r = places >= 0 && places < Scale ? round(places) : *this;
-    return formatar(r.m_, places, QLatin1Char(','), QLatin1Char('.'));
+    return formatar(r, places, QLatin1Char(','), QLatin1Char('.'));
 }
 
 double Decimal::toDouble() const
@@ -317,9 +567,18 @@ double Decimal::toDouble() const
 
 long long Decimal::toLongLong() const
 {
-    const i128 q = m_ / i128(kEscala); // C++ division truncates toward zero
-    if (q > std::numeric_limits<long long>::max() || q < std::numeric_limits<long long>::min()) estouro();
-    return static_cast<long long>(q);
+    const Mag mag = magnitude(*this);
+    Limb q[kLimbs];
+    Limb r[kLimbs];
+    dividir(mag.d, kLimbs, kEscala.d, kLimbs, q, r); // truncates toward zero
+    if (q[2] != 0 || q[3] != 0) estouro();
+    const std::uint64_t u = Dupla(q[0]) | (Dupla(q[1]) << 32);
+    if (sign() < 0) {
+        if (u > kHiMinimo) estouro();
+        return u == kHiMinimo ? std::numeric_limits<long long>::min() : -static_cast<long long>(u);
+    }
+    if (u > std::uint64_t(std::numeric_limits<long long>::max())) estouro();
+    return static_cast<long long>(u);
 }
 
 Decimal Decimal::round(int places) const
@@ -327,14 +586,17 @@ Decimal Decimal::round(int places) const
     if (places >= Scale) return *this;
     const int k = Scale - places;
     if (k > 38) return Decimal();
-    const u128 f = kPot.v[k];
-    const u128 mag = magnitude(m_);
-    u128 q = mag / f;
-    const u128 r = mag % f;
-    if (r >= f - r) ++q;
-    u128 res;
-    if (__builtin_mul_overflow(q, f, &res)) estouro();
-    return fromMantissa(comSinal(res, m_ < 0));
+    const Mag& f = kPot.v[k];
+    const Mag mag = magnitude(*this);
+    Mag q;
+    Limb r[kLimbs];
+    dividir(mag.d, kLimbs, f.d, kLimbs, q.d, r);
+    Limb falta[kLimbs];
+    subtrair(f.d, r, falta, kLimbs);
+    if (comparar(r, falta, kLimbs) >= 0) incrementar(q.d, kLimbs); // q <= mag / 10: no carry out
+    Mag res;
+    if (!multiplicarMag(q, f, res)) estouro();
+    return comSinal(res, sign() < 0);
 }
 
 Decimal Decimal::trunc(int places) const
@@ -342,22 +604,75 @@ Decimal Decimal::trunc(int places) const
     if (places >= Scale) return *this;
     const int k = Scale - places;
     if (k > 38) return Decimal();
-    const u128 f = kPot.v[k];
-    return fromMantissa(comSinal(magnitude(m_) / f * f, m_ < 0));
+    const Mag& f = kPot.v[k];
+    const Mag mag = magnitude(*this);
+    Mag q;
+    Limb r[kLimbs];
+    dividir(mag.d, kLimbs, f.d, kLimbs, q.d, r);
+    Mag res;
+    if (!multiplicarMag(q, f, res)) estouro();
+    return comSinal(res, sign() < 0);
+}
+
+int Decimal::integerDigits() const
+{
+    const Mag mag = magnitude(*this);
+    int n = 0;
+    while (Scale + n <= 38 && comparar(mag.d, kPot.v[Scale + n].d, kLimbs) >= 0) ++n;
+    return n;
+}
+
+int Decimal::significantDigits() const
+{
+    if (isZero()) return 0;
+    const QString s = digitos(magnitude(*this));
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == QLatin1Char('0')) --n;
+    return int(n);
+}
+
+Decimal Decimal::operator-() const
+{
+    Decimal d;
+    d.lo_ = ~lo_ + 1;
+    d.hi_ = ~hi_ + (d.lo_ == 0 ? 1 : 0);
+    return d;
+}
+
+Decimal& Decimal::operator+=(const Decimal& o)
+{
+    const std::uint64_t lo = lo_ + o.lo_;
+    const std::uint64_t hi = hi_ + o.hi_ + (lo < lo_ ? 1 : 0);
+    const bool sa = (hi_ >> 63) != 0, sb = (o.hi_ >> 63) != 0, sr = (hi >> 63) != 0;
+    if ((sa == sb && sr != sa) || (hi == kHiMinimo && lo == 0)) estouro();
+    lo_ = lo;
+    hi_ = hi;
+    return *this;
+}
+
+Decimal& Decimal::operator-=(const Decimal& o)
+{
+    const std::uint64_t lo = lo_ - o.lo_;
+    const std::uint64_t hi = hi_ - o.hi_ - (lo_ < o.lo_ ? 1 : 0);
+    const bool sa = (hi_ >> 63) != 0, sb = (o.hi_ >> 63) != 0, sr = (hi >> 63) != 0;
+    if ((sa != sb && sr != sa) || (hi == kHiMinimo && lo == 0)) estouro();
+    lo_ = lo;
+    hi_ = hi;
+    return *this;
 }
 
 Decimal& Decimal::operator*=(const Decimal& o)
 {
-    const bool negativo = (m_ < 0) != (o.m_ < 0);
-    m_ = comSinal(mulDivArredondado(magnitude(m_), magnitude(o.m_), kEscala), negativo);
+    const bool negativo = (sign() < 0) != (o.sign() < 0);
+    *this = comSinal(mulDivArredondado(magnitude(*this), magnitude(o), kEscala), negativo);
     return *this;
 }
 
 Decimal& Decimal::operator/=(const Decimal& o)
 {
-    if (o.m_ == 0) throw std::domain_error("Decimal: divisão por zero");
-    const bool negativo = (m_ < 0) != (o.m_ < 0);
-    m_ = comSinal(mulDivArredondado(magnitude(m_), kEscala, magnitude(o.m_)), negativo);
+    if (o.isZero()) throw EnArithmeticError(QStringLiteral("Divisão por zero"));
+    const bool negativo = (sign() < 0) != (o.sign() < 0);
+    *this = comSinal(mulDivArredondado(magnitude(*this), kEscala, magnitude(o)), negativo);
     return *this;
 }
 

@@ -25,6 +25,21 @@ int nMessageDlg(const QString& texto, TnMsgDlgType tipo, const QStringList& boto
     return Dialogos().MessageDlg(texto, tipo, botoes);
 }
 void nShowMessage(const QString& texto) { Dialogos().ShowMessage(texto); }
+
+QString nTextoErro(const std::exception& e)
+{
+    if (const auto* en = dynamic_cast<const EnException*>(&e)) {
+        if (dynamic_cast<const EAbort*>(en)) return QString();
+        return en->Message();
+    }
+    return QString::fromLocal8Bit(e.what());
+}
+
+void nMostrarErro(const std::exception& e)
+{
+    const QString texto = nTextoErro(e);
+    if (!texto.isEmpty()) nShowMessage(texto);
+}
 bool nConfirmar(const QString& texto)
 {
     return Dialogos().MessageDlg(texto, mtConfirmation, {QStringLiteral("Sim"), QStringLiteral("Não")}) == 0;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <exception>
 #include <functional>
 
 enum TnMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
@@ -35,6 +36,13 @@ NFW_EXPORT void nShowMessage(const QString& texto);
 NFW_EXPORT bool nConfirmar(const QString& texto);
 NFW_EXPORT bool SolicitarDado(const QString& titulo, const QString& rotulo, QString& valor);
 NFW_EXPORT int EscolherItem(const QString& titulo, const QStringList& itens);
+
+// Shows an error to the user: the message of the framework's exceptions, the
+// text of any other; nothing for EAbort (a cancellation the user chose or
+// was already told of). Forms, menus and processes all show errors so.
+NFW_EXPORT void nMostrarErro(const std::exception& e);
+// The text nMostrarErro shows (empty for EAbort).
+NFW_EXPORT QString nTextoErro(const std::exception& e);
 
 // Scripted answers for tests. Each question pops the next answer; a question
 // with no scripted answer throws EnException (so the test fails), and every

@@ -53,6 +53,13 @@ public:
     using EnException::EnException;
 };
 
+// Arithmetic that cannot give an exact result: a Decimal beyond its range,
+// a division by zero, a double that is no number.
+class NFW_EXPORT EnArithmeticError : public EnException {
+public:
+    using EnException::EnException;
+};
+
 // A parameter looked up by name does not exist (selection, process panel).
 class NFW_EXPORT EnParamNaoEncontrado : public EnException {
 public:

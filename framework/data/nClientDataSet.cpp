@@ -1,66 +1,14 @@
 #include "data/nClientDataSet.h"
+#include "data/nDataSetInterno.h"
 #include "data/nConexao.h"
 #include "core/nExceptions.h"
 
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
 
+using namespace nDataSetInterno;
+
 namespace {
-
-bool ehNulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
-
-const QVariant kNulo;
-
-const QVariant& valorEm(const QVector<QVariant>& v, int i)
-{
-    return i >= 0 && i < v.size() ? v[i] : kNulo;
-}
-
-template <typename T>
-int sinal(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
-
-// Orders two values of a field's type; null comes first.
-int compararValores(TnFieldType tipo, const QVariant& a, const QVariant& b, bool semCaixa = false)
-{
-    const bool na = ehNulo(a), nb = ehNulo(b);
-    if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
-    switch (tipo) {
-    case TnFieldType::String:
-    case TnFieldType::Memo: {
-        if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
-            const auto& sa = *static_cast<const QString*>(a.constData());
-            const auto& sb = *static_cast<const QString*>(b.constData());
-            const int c = QString::compare(sa, sb, semCaixa ? Qt::CaseInsensitive : Qt::CaseSensitive);
-            return c < 0 ? -1 : (c > 0 ? 1 : 0);
-        }
-        const int c = QString::compare(a.toString(), b.toString(), semCaixa ? Qt::CaseInsensitive : Qt::CaseSensitive);
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    }
-    case TnFieldType::Smallint:
-    case TnFieldType::Integer:
-    case TnFieldType::Largeint:
-        return sinal(a.toLongLong(), b.toLongLong());
-    case TnFieldType::Decimal: {
-        const Decimal da = a.value<Decimal>(), db = b.value<Decimal>();
-        return da < db ? -1 : (db < da ? 1 : 0);
-    }
-    case TnFieldType::Float: return sinal(a.toDouble(), b.toDouble());
-    case TnFieldType::Date: return sinal(a.toDate(), b.toDate());
-    case TnFieldType::DateTime: return sinal(a.toDateTime(), b.toDateTime());
-    case TnFieldType::Boolean: return sinal(int(a.toBool()), int(b.toBool()));
-    case TnFieldType::Blob: return sinal(a.toByteArray(), b.toByteArray());
-    }
-    return 0;
-}
-
-bool iguais(TnFieldType tipo, const QVariant& a, const QVariant& b)
-{
-    return compararValores(tipo, a, b) == 0;
-}
 
 QStringList dividirNomes(const QString& campos)
 {
@@ -72,642 +20,7 @@ QStringList dividirNomes(const QString& campos)
     return r;
 }
 
-// ---------------------------------------------------------------- SQL scanning
-
-bool ehCharIdent(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
-
-// Walks the SQL text outside quotes and comments. `palavra(inicio, fim,
-// profundidade)` is called for each word; `marcador(pos)` for each '?' and
-// each ':name' (pos at the '?' or ':'). Returns false from a callback to stop.
-template <typename FPalavra, typename FMarcador>
-void percorrerSql(const QString& s, FPalavra palavra, FMarcador marcador)
-{
-    const qsizetype n = s.size();
-    int prof = 0;
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = s[i];
-        if (c == u'\'' || c == u'"') {
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (s[j] == c) {
-                    if (j + 1 < n && s[j + 1] == c) { j += 2; continue; }
-                    break;
-                }
-                ++j;
-            }
-            i = j + 1;
-            continue;
-        }
-        if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
-            const qsizetype j = s.indexOf(u'\n', i);
-            i = j < 0 ? n : j + 1;
-            continue;
-        }
-        if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
-            const qsizetype j = s.indexOf(QStringLiteral("*/"), i + 2);
-            i = j < 0 ? n : j + 2;
-            continue;
-        }
-        if (c == u'(') { ++prof; ++i; continue; }
-        if (c == u')') { --prof; ++i; continue; }
-        if (c == u'?') { marcador(i); ++i; continue; }
-        if (c == u':') {
-            if (i + 1 < n && s[i + 1] == u':') { i += 2; continue; } // PostgreSQL cast
-            if (i + 1 < n && (s[i + 1].isLetter() || s[i + 1] == u'_') && (i == 0 || !ehCharIdent(s[i - 1]))) {
-                marcador(i);
-                qsizetype j = i + 1;
-                while (j < n && ehCharIdent(s[j])) ++j;
-                i = j;
-                continue;
-            }
-            ++i;
-            continue;
-        }
-        if (c.isLetter() || c == u'_') {
-            qsizetype j = i + 1;
-            while (j < n && ehCharIdent(s[j])) ++j;
-            palavra(i, j, prof);
-            i = j;
-            continue;
-        }
-        ++i;
-    }
-}
-
-bool palavraEh(const QString& s, qsizetype ini, qsizetype fim, QLatin1String kw)
-{
-    return fim - ini == kw.size() && QStringView(s).mid(ini, fim - ini).compare(kw, Qt::CaseInsensitive) == 0;
-}
-
-// CommandText with the extra condition placed in its WHERE.
-QString comCondicao(QString sql, QString cond)
-{
-    cond = cond.trimmed();
-    if (cond.startsWith(QLatin1String("and "), Qt::CaseInsensitive)) cond = cond.mid(4).trimmed();
-    if (cond.isEmpty()) return sql;
-    sql = sql.trimmed();
-    while (sql.endsWith(u';')) sql.chop(1);
-    qsizetype posFrom = -1, whereIni = -1, whereFim = -1, fim = -1;
-    static const QLatin1String kFim[] = {
-        QLatin1String("GROUP"), QLatin1String("HAVING"), QLatin1String("ORDER"), QLatin1String("LIMIT"),
-        QLatin1String("OFFSET"), QLatin1String("UNION"), QLatin1String("EXCEPT"), QLatin1String("INTERSECT"),
-        QLatin1String("FETCH"), QLatin1String("WINDOW"), QLatin1String("FOR")};
-    percorrerSql(
-        sql,
-        [&](qsizetype a, qsizetype b, int prof) {
-            if (prof != 0 || fim >= 0) return;
-            if (posFrom < 0) {
-                if (palavraEh(sql, a, b, QLatin1String("FROM"))) posFrom = a;
-                return;
-            }
-            if (whereIni < 0 && palavraEh(sql, a, b, QLatin1String("WHERE"))) {
-                whereIni = a;
-                whereFim = b;
-                return;
-            }
-            for (const auto& k : kFim)
-                if (palavraEh(sql, a, b, k)) { fim = a; return; }
-        },
-        [](qsizetype) {});
-    if (fim < 0) fim = sql.size();
-    const QString resto = sql.mid(fim);
-    if (whereIni >= 0) {
-        return sql.left(whereFim) + QStringLiteral(" (") + sql.mid(whereFim, fim - whereFim).trimmed()
-               + QStringLiteral(") and (") + cond + QStringLiteral(") ") + resto;
-    }
-    return sql.left(fim).trimmed() + QStringLiteral(" where (") + cond + QStringLiteral(") ") + resto;
-}
-
-// ------------------------------------------------------------ column types
-
-struct TipoColuna {
-    TnFieldType tipo = TnFieldType::String;
-    int size = 0;
-    int precision = 0;
-    bool fixo = false;
-};
-
-// Type of a declared column type ("NUMERIC(18,2)", "VARCHAR(20)", "DATE" ...).
-bool tipoDeclarado(const QString& decl, TipoColuna& t)
-{
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*([A-Za-z ]+?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"));
-    const auto m = re.match(decl);
-    if (!m.hasMatch()) return false;
-    const QString nome = m.captured(1).toUpper();
-    const int a = m.captured(2).toInt();
-    const int b = m.captured(3).toInt();
-    t = TipoColuna();
-    if (nome == u"INTEGER" || nome == u"INT" || nome == u"INT4") t.tipo = TnFieldType::Integer;
-    else if (nome == u"SMALLINT" || nome == u"INT2") t.tipo = TnFieldType::Smallint;
-    else if (nome == u"BIGINT" || nome == u"INT8") t.tipo = TnFieldType::Largeint;
-    else if (nome == u"NUMERIC" || nome == u"DECIMAL") {
-        t.tipo = TnFieldType::Decimal;
-        t.precision = a;
-        t.size = b;
-    } else if (nome == u"VARCHAR" || nome == u"CHARACTER VARYING" || nome == u"TEXT") {
-        t.tipo = TnFieldType::String;
-        t.size = a;
-    } else if (nome == u"CHAR" || nome == u"CHARACTER") {
-        t.tipo = TnFieldType::String;
-        t.size = a;
-        t.fixo = true;
-    } else if (nome == u"DATE") t.tipo = TnFieldType::Date;
-    else if (nome == u"TIMESTAMP" || nome == u"DATETIME") t.tipo = TnFieldType::DateTime;
-    else if (nome == u"BLOB" || nome == u"BYTEA") t.tipo = TnFieldType::Blob;
-    else if (nome == u"REAL" || nome == u"DOUBLE" || nome == u"FLOAT" || nome == u"DOUBLE PRECISION") t.tipo = TnFieldType::Float;
-    else if (nome == u"BOOLEAN" || nome == u"BOOL") t.tipo = TnFieldType::Boolean;
-    else return false;
-    return true;
-}
-
-// Type of a result column as the driver describes it.
-TipoColuna tipoDoDriver(const QSqlField& f, bool postgres)
-{
-    TipoColuna t;
-    if (postgres) {
-        switch (f.typeID()) {
-        case 16: t.tipo = TnFieldType::Boolean; return t;
-        case 17: t.tipo = TnFieldType::Blob; return t;
-        case 20: t.tipo = TnFieldType::Largeint; return t;
-        case 21: t.tipo = TnFieldType::Smallint; return t;
-        case 23: t.tipo = TnFieldType::Integer; return t;
-        case 700: case 701: t.tipo = TnFieldType::Float; return t;
-        case 1700:
-            t.tipo = TnFieldType::Decimal;
-            t.precision = std::max(0, f.length());
-            t.size = std::max(0, f.precision());
-            return t;
-        case 1042: t.tipo = TnFieldType::String; t.fixo = true; t.size = std::max(0, f.length()); return t;
-        case 1043: t.tipo = TnFieldType::String; t.size = std::max(0, f.length()); return t;
-        case 1082: t.tipo = TnFieldType::Date; return t;
-        case 1114: case 1184: t.tipo = TnFieldType::DateTime; return t;
-        default: break;
-        }
-    }
-    switch (f.metaType().id()) {
-    case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort: t.tipo = TnFieldType::Integer; break;
-    case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong: t.tipo = TnFieldType::Largeint; break;
-    case QMetaType::Double: case QMetaType::Float: t.tipo = TnFieldType::Float; break;
-    case QMetaType::QDate: t.tipo = TnFieldType::Date; break;
-    case QMetaType::QDateTime: t.tipo = TnFieldType::DateTime; break;
-    case QMetaType::Bool: t.tipo = TnFieldType::Boolean; break;
-    case QMetaType::QByteArray: t.tipo = TnFieldType::Blob; break;
-    default: t.tipo = TnFieldType::String; break;
-    }
-    return t;
-}
-
-bool temColuna(const QSqlRecord& r, const QString& nome)
-{
-    for (int i = 0; i < r.count(); ++i)
-        if (r.fieldName(i).compare(nome, Qt::CaseInsensitive) == 0) return true;
-    return false;
-}
-
-QString textoErro(const QSqlError& e)
-{
-    const QString t = e.databaseText().trimmed();
-    return t.isEmpty() ? e.text().trimmed() : t;
-}
-
 } // namespace
-
-// ============================================================== TnDeltaRecord
-
-TnDeltaRecord::TnDeltaRecord(TnClientDataSet* ds, TnUpdateKind kind, QVector<QVariant>* novo,
-                             const QVector<QVariant>* antigo)
-    : m_ds(ds), m_kind(kind), m_novo(novo), m_antigo(antigo)
-{
-}
-
-int TnDeltaRecord::idx(const QString& campo) const
-{
-    const int i = m_ds->FieldIndex(campo);
-    if (i < 0)
-        throw EnException(QStringLiteral("Campo '%1' não encontrado no registro aplicado").arg(campo));
-    return i;
-}
-
-QVariant TnDeltaRecord::Value(const QString& campo) const { return valorEm(*m_novo, idx(campo)); }
-QVariant TnDeltaRecord::NewValue(const QString& campo) const { return Value(campo); }
-
-QVariant TnDeltaRecord::OldValue(const QString& campo) const
-{
-    const int i = idx(campo);
-    if (m_kind == TnUpdateKind::Insert || !m_antigo) return QVariant();
-    return valorEm(*m_antigo, i);
-}
-
-bool TnDeltaRecord::Alterado(const QString& campo) const
-{
-    const int i = idx(campo);
-    if (m_kind == TnUpdateKind::Insert) return true;
-    if (m_kind == TnUpdateKind::Delete || !m_antigo) return false;
-    return !iguais(m_ds->Field(i)->DataType(), valorEm(*m_novo, i), valorEm(*m_antigo, i));
-}
-
-void TnDeltaRecord::SetNewValue(const QString& campo, const QVariant& valor)
-{
-    const int i = idx(campo);
-    if (m_novo->size() <= i) m_novo->resize(m_ds->FieldCount());
-    (*m_novo)[i] = m_ds->Field(i)->Converter(valor);
-}
-
-int TnDeltaRecord::AsInteger(const QString& c) const
-{
-    const int i = idx(c);
-    return int(m_ds->Field(i)->nInteiro(valorEm(*m_novo, i)));
-}
-
-QString TnDeltaRecord::AsString(const QString& c) const
-{
-    const int i = idx(c);
-    return m_ds->Field(i)->nTexto(valorEm(*m_novo, i));
-}
-
-Decimal TnDeltaRecord::AsDecimal(const QString& c) const
-{
-    const int i = idx(c);
-    return m_ds->Field(i)->nDecimal(valorEm(*m_novo, i));
-}
-
-// ========================================================== TnDataSetProvider
-
-// Prepared statements of one apply, by the shape of the statement.
-struct TnDataSetProvider::Cache {
-    struct Comando {
-        QSqlQuery q;
-        std::vector<int> novos;   // fields bound from the new values, in order
-        std::vector<int> antigos; // then fields bound from the old values
-    };
-    QString tabela;
-    std::unique_ptr<Comando> insert;
-    QHash<QByteArray, std::shared_ptr<Comando>> comandos;
-    QByteArray chave;
-};
-
-QString TnDataSetProvider::NomeTabela() const
-{
-    if (!TableName.trimmed().isEmpty()) return TableName.trimmed();
-    const QString& sql = m_ds->CommandText;
-    QString nome;
-    bool depoisFrom = false;
-    bool feito = false;
-    percorrerSql(
-        sql,
-        [&](qsizetype a, qsizetype b, int prof) {
-            if (feito || prof != 0) return;
-            if (!depoisFrom) {
-                if (palavraEh(sql, a, b, QLatin1String("FROM"))) {
-                    depoisFrom = true;
-                    // the next word, when nothing but blanks lies between
-                    qsizetype i = b;
-                    while (i < sql.size() && sql[i].isSpace()) ++i;
-                    qsizetype j = i;
-                    while (j < sql.size() && (ehCharIdent(sql[j]) || sql[j] == u'.' || sql[j] == u'"')) ++j;
-                    nome = sql.mid(i, j - i);
-                    feito = true;
-                }
-            }
-        },
-        [](qsizetype) {});
-    return nome;
-}
-
-QString TnDataSetProvider::AliasTabela() const
-{
-    const QString& sql = m_ds->CommandText;
-    // Words that may follow the table where no alias is given.
-    static const QLatin1String kNaoAlias[] = {
-        QLatin1String("WHERE"), QLatin1String("GROUP"), QLatin1String("HAVING"), QLatin1String("ORDER"),
-        QLatin1String("LIMIT"), QLatin1String("OFFSET"), QLatin1String("UNION"), QLatin1String("EXCEPT"),
-        QLatin1String("INTERSECT"), QLatin1String("FETCH"), QLatin1String("WINDOW"), QLatin1String("FOR"),
-        QLatin1String("JOIN"), QLatin1String("INNER"), QLatin1String("LEFT"), QLatin1String("RIGHT"),
-        QLatin1String("FULL"), QLatin1String("CROSS"), QLatin1String("NATURAL"), QLatin1String("ON"),
-        QLatin1String("USING")};
-    enum { AntesFrom, DepoisTabela, DepoisAs, Feito } etapa = AntesFrom;
-    qsizetype fimTabela = -1;
-    QString alias;
-    percorrerSql(
-        sql,
-        [&](qsizetype a, qsizetype b, int prof) {
-            if (prof != 0 || etapa == Feito) return;
-            switch (etapa) {
-            case AntesFrom: {
-                if (!palavraEh(sql, a, b, QLatin1String("FROM"))) return;
-                // The table: the next name, dotted and quoted parts included
-                // (a derived table has no name here and no alias is taken).
-                qsizetype i = b;
-                while (i < sql.size() && sql[i].isSpace()) ++i;
-                qsizetype j = i;
-                while (j < sql.size() && (ehCharIdent(sql[j]) || sql[j] == u'.' || sql[j] == u'"')) ++j;
-                fimTabela = j;
-                etapa = j > i ? DepoisTabela : Feito;
-                return;
-            }
-            case DepoisTabela:
-            case DepoisAs: {
-                if (a < fimTabela) return; // a later part of a dotted name
-                // Only blanks may lie between the table (or AS) and its alias.
-                for (qsizetype i = fimTabela; i < a; ++i)
-                    if (!sql[i].isSpace()) { etapa = Feito; return; }
-                if (etapa == DepoisTabela && palavraEh(sql, a, b, QLatin1String("AS"))) {
-                    etapa = DepoisAs;
-                    fimTabela = b;
-                    return;
-                }
-                bool palavraChave = false;
-                for (const auto& k : kNaoAlias)
-                    if (palavraEh(sql, a, b, k)) palavraChave = true;
-                if (!palavraChave) alias = sql.mid(a, b - a);
-                etapa = Feito;
-                return;
-            }
-            case Feito:
-                return;
-            }
-        },
-        [](qsizetype) {});
-    return alias;
-}
-
-void TnDataSetProvider::LimparCache() { m_cache.reset(); }
-
-void TnDataSetProvider::MontarSelect(QString& sql, QVariantList& valores) const
-{
-    const TnClientDataSet& ds = *m_ds;
-    const QString texto = comCondicao(ds.CommandText, ds.CondicaoExtra);
-    QHash<QString, QVariant> params;
-    for (auto it = ds.Params.cbegin(); it != ds.Params.cend(); ++it) {
-        QString k = it.key().trimmed();
-        if (k.startsWith(u':')) k.remove(0, 1);
-        params.insert(k.toUpper(), it.value());
-    }
-    sql.clear();
-    sql.reserve(texto.size());
-    valores.clear();
-    qsizetype copiado = 0;
-    int usados = 0;
-    percorrerSql(
-        texto, [](qsizetype, qsizetype, int) {},
-        [&](qsizetype pos) {
-            sql += QStringView(texto).mid(copiado, pos - copiado);
-            if (texto[pos] == u'?') {
-                if (usados >= ds.ValoresCondicaoExtra.size())
-                    throw EnException(QStringLiteral("A consulta do dataset '%1' tem mais marcadores '?' que valores")
-                                          .arg(ds.Name));
-                valores << TnDMConexao::ParaBind(ds.ValoresCondicaoExtra[usados++]);
-                copiado = pos + 1;
-            } else {
-                qsizetype j = pos + 1;
-                while (j < texto.size() && ehCharIdent(texto[j])) ++j;
-                const QString nome = texto.mid(pos + 1, j - pos - 1);
-                const auto it = params.constFind(nome.toUpper());
-                if (it == params.cend())
-                    throw EnException(QStringLiteral("Parâmetro '%1' sem valor na consulta do dataset '%2'")
-                                          .arg(nome, ds.Name));
-                valores << TnDMConexao::ParaBind(it.value());
-                copiado = j;
-            }
-            sql += u'?';
-        });
-    sql += QStringView(texto).mid(copiado);
-    if (usados != ds.ValoresCondicaoExtra.size())
-        throw EnException(QStringLiteral("A consulta do dataset '%1' recebeu %2 valor(es) para %3 marcador(es) '?'")
-                              .arg(ds.Name)
-                              .arg(ds.ValoresCondicaoExtra.size())
-                              .arg(usados));
-}
-
-void TnDataSetProvider::Ler()
-{
-    TnClientDataSet& ds = *m_ds;
-    QString sql;
-    QVariantList valores;
-    MontarSelect(sql, valores);
-    auto& con = nDMConexao();
-    const bool postgres = con.TipoBanco() == TnTipoBanco::PostgreSQL;
-    QSqlQuery q = con.Executar(sql, valores);
-    const QSqlRecord rec = q.record();
-    const int nCols = rec.count();
-    const QString tabela = NomeTabela();
-    // The rows are read to the end before any other statement runs on the
-    // connection (PostgreSQL streams a forward-only result row by row).
-    std::vector<QVector<QVariant>> brutas;
-    while (q.next()) {
-        QVector<QVariant> v(nCols);
-        for (int c = 0; c < nCols; ++c) v[c] = q.value(c);
-        brutas.push_back(std::move(v));
-    }
-    q.finish();
-
-    // Result columns to fields; columns without a definition become fields.
-    std::vector<int> mapa(size_t(nCols), -1);
-    std::vector<bool> usado(size_t(ds.FieldCount()) + size_t(nCols), false);
-    QHash<QString, QString> declarados; // SQLite: declared types of the table's columns
-    bool declaradosLidos = false;
-    QSqlRecord colunasTabela;           // columns of the table written back
-    bool colunasLidas = false;
-    bool temOrigem = false;
-    for (int c = 0; c < nCols; ++c)
-        if (!rec.field(c).tableName().isEmpty()) temOrigem = true;
-    for (int c = 0; c < nCols; ++c) {
-        const QSqlField f = rec.field(c);
-        int i = ds.FieldIndex(f.name());
-        if (i < 0) {
-            TipoColuna t = tipoDoDriver(f, postgres);
-            const QString origem = f.tableName();
-            if (!postgres && !origem.isEmpty()) {
-                if (!declaradosLidos) {
-                    declaradosLidos = true;
-                    try {
-                        QSqlQuery qi = con.Executar(QStringLiteral("select name, type from pragma_table_info(?)"),
-                                                    {origem});
-                        while (qi.next()) declarados.insert(qi.value(0).toString().toUpper(), qi.value(1).toString());
-                    } catch (const std::exception&) {
-                    }
-                }
-                const auto it = declarados.constFind(f.name().toUpper());
-                if (it != declarados.cend()) tipoDeclarado(it.value(), t);
-            }
-            TnField* nf = ds.AddField(f.name(), t.tipo, t.size, t.precision);
-            nf->FixedChar = t.fixo;
-            // Columns of another table, and expressions, are not written back:
-            // the driver names the column's table (SQLite), or the column is
-            // not one of the table's.
-            if (!colunasLidas && !tabela.isEmpty()) {
-                colunasLidas = true;
-                try {
-                    // PostgreSQL keeps unquoted names in lower case
-                    colunasTabela = con.Database().record(tabela);
-                    if (colunasTabela.isEmpty() && !tabela.contains(u'"'))
-                        colunasTabela = con.Database().record(tabela.toLower());
-                } catch (const std::exception&) {
-                }
-            }
-            if (temOrigem && (origem.isEmpty() || (!tabela.isEmpty() &&
-                                                   origem.compare(tabela.section(u'.', -1).remove(u'"'),
-                                                                  Qt::CaseInsensitive) != 0)))
-                nf->InUpdate = false;
-            else if (!colunasTabela.isEmpty() && !temColuna(colunasTabela, f.name()))
-                nf->InUpdate = false;
-            i = nf->Index();
-            if (size_t(i) >= usado.size()) usado.resize(size_t(i) + 1, false);
-        }
-        if (usado[size_t(i)]) continue; // a repeated column name: the first one counts
-        usado[size_t(i)] = true;
-        mapa[size_t(c)] = i;
-    }
-
-    const int nCampos = ds.FieldCount();
-    std::vector<const TnField*> campos(size_t(nCols), nullptr);
-    for (int c = 0; c < nCols; ++c)
-        if (mapa[size_t(c)] >= 0) campos[size_t(c)] = ds.Field(mapa[size_t(c)]);
-    std::vector<QVector<QVariant>> linhas;
-    linhas.reserve(brutas.size());
-    for (QVector<QVariant>& bruta : brutas) {
-        QVector<QVariant> v(nCampos);
-        for (int c = 0; c < nCols; ++c) {
-            if (!campos[size_t(c)]) continue;
-            v[mapa[size_t(c)]] = campos[size_t(c)]->Converter(bruta[c]);
-        }
-        bruta = QVector<QVariant>();
-        linhas.push_back(std::move(v));
-    }
-    ds.nCarregar(std::move(linhas));
-}
-
-void TnDataSetProvider::Gravar(TnDeltaRecord& delta)
-{
-    TnClientDataSet& ds = *m_ds;
-    if (!m_cache) m_cache = std::make_shared<Cache>();
-    Cache& cache = *m_cache;
-    if (cache.tabela.isEmpty()) {
-        cache.tabela = NomeTabela();
-        if (cache.tabela.isEmpty())
-            throw EnException(QStringLiteral("Tabela de gravação não definida para o dataset '%1'").arg(ds.Name));
-    }
-    const int n = ds.FieldCount();
-    const QVector<QVariant>& novo = *delta.m_novo;
-    static const QVector<QVariant> vazio;
-    const QVector<QVariant>& antigo = delta.m_antigo ? *delta.m_antigo : vazio;
-    const TnUpdateKind kind = delta.UpdateKind();
-
-    auto preparar = [&](const QString& sql) {
-        QSqlQuery q(nDMConexao().Database());
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            throw EnDatabaseError(QStringLiteral("%1\nSQL: %2").arg(textoErro(q.lastError()), sql));
-        return q;
-    };
-    auto gravavel = [&](const TnField* f) { return f->InUpdate && !f->Calculated; };
-
-    Cache::Comando* cmd = nullptr;
-    if (kind == TnUpdateKind::Insert) {
-        if (!cache.insert) {
-            auto c = std::make_unique<Cache::Comando>();
-            QString cols, marcas;
-            for (int i = 0; i < n; ++i) {
-                const TnField* f = ds.Field(i);
-                if (!gravavel(f)) continue;
-                if (!c->novos.empty()) {
-                    cols += QStringLiteral(", ");
-                    marcas += QStringLiteral(", ");
-                }
-                cols += f->FieldName();
-                marcas += u'?';
-                c->novos.push_back(i);
-            }
-            if (c->novos.empty())
-                throw EnException(QStringLiteral("O dataset '%1' não tem campos a gravar").arg(ds.Name));
-            c->q = preparar(QStringLiteral("insert into %1 (%2) values (%3)").arg(cache.tabela, cols, marcas));
-            cache.insert = std::move(c);
-        }
-        cmd = cache.insert.get();
-    } else {
-        // Shape of the statement: per field, 1 = set, 2 = key with value,
-        // 4 = key is null.
-        bool temChave = false;
-        for (int i = 0; i < n; ++i)
-            if (ds.Field(i)->InKey) { temChave = true; break; }
-        QByteArray& chave = cache.chave;
-        chave.resize(n + 1);
-        chave[0] = kind == TnUpdateKind::Modify ? 'U' : 'D';
-        bool algumSet = false;
-        for (int i = 0; i < n; ++i) {
-            const TnField* f = ds.Field(i);
-            char b = 0;
-            if (kind == TnUpdateKind::Modify && gravavel(f) &&
-                !iguais(f->DataType(), valorEm(novo, i), valorEm(antigo, i))) {
-                b |= 1;
-                algumSet = true;
-            }
-            const QVariant& velho = valorEm(antigo, i);
-            if (temChave) {
-                if (f->InKey) b |= ehNulo(velho) ? 4 : 2;
-            } else if (gravavel(f) && !ehNulo(velho)) {
-                switch (f->DataType()) {
-                case TnFieldType::Memo: case TnFieldType::Blob: case TnFieldType::Float: case TnFieldType::DateTime:
-                    break;
-                default:
-                    b |= 2;
-                }
-            }
-            chave[i + 1] = b;
-        }
-        if (kind == TnUpdateKind::Modify && !algumSet) return; // nothing changed in the table's columns
-        auto it = cache.comandos.constFind(chave);
-        if (it == cache.comandos.cend()) {
-            auto c = std::make_shared<Cache::Comando>();
-            QString sets, where;
-            for (int i = 0; i < n; ++i) {
-                if (chave[i + 1] & 1) {
-                    if (!sets.isEmpty()) sets += QStringLiteral(", ");
-                    sets += ds.Field(i)->FieldName() + QStringLiteral(" = ?");
-                    c->novos.push_back(i);
-                }
-            }
-            for (int i = 0; i < n; ++i) {
-                const char b = chave[i + 1];
-                if (!(b & 6)) continue;
-                if (!where.isEmpty()) where += QStringLiteral(" and ");
-                where += ds.Field(i)->FieldName();
-                if (b & 2) {
-                    where += QStringLiteral(" = ?");
-                    c->antigos.push_back(i);
-                } else {
-                    where += QStringLiteral(" is null");
-                }
-            }
-            if (where.isEmpty())
-                throw EnException(QStringLiteral("O dataset '%1' não tem chave para localizar o registro na tabela %2")
-                                      .arg(ds.Name, cache.tabela));
-            const QString sql = kind == TnUpdateKind::Modify
-                                    ? QStringLiteral("update %1 set %2 where %3").arg(cache.tabela, sets, where)
-                                    : QStringLiteral("delete from %1 where %2").arg(cache.tabela, where);
-            c->q = preparar(sql);
-            it = cache.comandos.insert(chave, c);
-        }
-        cmd = it.value().get();
-    }
-
-    QSqlQuery& q = cmd->q;
-    int pos = 0;
-    for (int i : cmd->novos) q.bindValue(pos++, TnDMConexao::ParaBind(valorEm(novo, i)));
-    for (int i : cmd->antigos) q.bindValue(pos++, TnDMConexao::ParaBind(valorEm(antigo, i)));
-    if (!q.exec()) throw EnDatabaseError(textoErro(q.lastError()));
-    if (kind != TnUpdateKind::Insert) {
-        const int linhas = q.numRowsAffected();
-        if (linhas == 0)
-            throw EnException(QStringLiteral("Registro não encontrado na tabela %1: foi alterado ou excluído por outro usuário")
-                                  .arg(cache.tabela));
-        if (linhas > 1)
-            throw EnException(QStringLiteral("A gravação atingiria %1 registros da tabela %2 em vez de um")
-                                  .arg(linhas)
-                                  .arg(cache.tabela));
-    }
-}
 
 // ============================================================ TnClientDataSet
 
@@ -1030,6 +343,12 @@ QVariant TnClientDataSet::nValorAntigo(int fieldIndex) const
     return valorEm(l->original, fieldIndex);
 }
 
+QVariant TnClientDataSet::ValorNaLinha(int linha, int fieldIndex) const
+{
+    if (!Active() || linha < 0 || size_t(linha) >= m_visao.size()) return QVariant();
+    return valorEm(m_visao[size_t(linha)]->atual, fieldIndex);
+}
+
 void TnClientDataSet::nSetValor(int fieldIndex, const QVariant& v)
 {
     if (fieldIndex < 0 || fieldIndex >= FieldCount())
@@ -1087,7 +406,7 @@ void TnClientDataSet::aplicarDefaults(Linha& l)
         if (f->DefaultExpression.isEmpty()) continue;
         QString d = f->DefaultExpression.trimmed();
         if (d.size() >= 2 && d.startsWith(u'\'') && d.endsWith(u'\'')) d = d.mid(1, d.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
-        l.atual[f->Index()] = f->Converter(d);
+        l.atual[f->Index()] = f->ConverterArmazenado(d);
     }
 }
 
@@ -1213,6 +532,7 @@ void TnClientDataSet::Post()
         m_state = TnDataSetState::Browse;
         calcular(*l);
         inserirNaVisao(l);
+        if (linhaAtual() == l) nNotificarLinha(TnEventoDataSet::LinhaInserida, m_cursor);
     } else {
         l = linhaAtual();
         m_bufferEdicao.clear();
@@ -1241,10 +561,17 @@ void TnClientDataSet::Post()
         calcular(*l);
         // The row may move (order) or leave the view (filter, range, link).
         const bool fica = passaFiltros(*l);
-        if (!m_indice.empty() || !fica) {
+        const int antes = m_cursor;
+        if (!fica || !emOrdemNaVisao(m_cursor)) {
             m_visao.erase(m_visao.begin() + m_cursor);
             if (fica) inserirNaVisao(l);
             else reposicionar(nullptr, m_cursor);
+        }
+        if (fica && m_cursor == antes) {
+            nNotificarLinha(TnEventoDataSet::Linha, antes);
+        } else {
+            nNotificarLinha(TnEventoDataSet::LinhaExcluida, antes);
+            if (fica) nNotificarLinha(TnEventoDataSet::LinhaInserida, m_cursor);
         }
     }
     nNotificar(TnEventoDataSet::Estado);
@@ -1257,14 +584,17 @@ void TnClientDataSet::Cancel()
     if (m_state != TnDataSetState::Edit && m_state != TnDataSetState::Insert) return;
     if (BeforeCancel) BeforeCancel(*this);
     const bool eraInsert = m_state == TnDataSetState::Insert;
+    bool revertida = false;
     if (eraInsert) {
         m_novaLinha.reset();
     } else if (Linha* l = linhaAtual()) {
         l->atual = m_bufferEdicao;
+        revertida = true;
     }
     m_bufferEdicao.clear();
     m_state = TnDataSetState::Browse;
     m_bof = m_eof = m_visao.empty();
+    if (revertida) nNotificarLinha(TnEventoDataSet::Linha, m_cursor);
     nNotificar(TnEventoDataSet::Estado);
     if (AfterCancel) AfterCancel(*this);
     if (eraInsert) depoisRolar();
@@ -1295,10 +625,12 @@ void TnClientDataSet::Delete()
         if (Linha* l = linhaAtual()) l->atual = m_bufferEdicao;
         m_bufferEdicao.clear();
         m_state = TnDataSetState::Browse;
+        nNotificarLinha(TnEventoDataSet::Linha, m_cursor);
         nNotificar(TnEventoDataSet::Estado);
     }
     verificarVazio();
     if (BeforeDelete) BeforeDelete(*this);
+    const int excluida = m_cursor;
     Linha* l = m_visao[size_t(m_cursor)];
     m_visao.erase(m_visao.begin() + m_cursor);
     std::unique_ptr<Linha> up = tirarLinha(m_linhas, l);
@@ -1321,7 +653,7 @@ void TnClientDataSet::Delete()
     } else {
         m_bof = m_eof = false;
     }
-    nNotificar(TnEventoDataSet::Dados);
+    nNotificarLinha(TnEventoDataSet::LinhaExcluida, excluida);
     if (AfterDelete) AfterDelete(*this);
     depoisRolar();
 }
@@ -1427,6 +759,7 @@ void TnClientDataSet::MergeChangeLog()
 
 int TnClientDataSet::ApplyUpdates(int maxErrors)
 {
+    const TnAdiarNotificacoes avisosDepoisDasMarcas; // observers see the rows as written
     verificarAtivo();
     CheckBrowseMode();
     if (BeforeApplyUpdates) BeforeApplyUpdates(*this);
@@ -1612,6 +945,17 @@ int TnClientDataSet::posicaoOrdenada(const Linha& l) const
     return int(it - m_visao.begin());
 }
 
+bool TnClientDataSet::emOrdemNaVisao(int pos) const
+{
+    // Where the row would go back (after the rows of the same key): its
+    // place when the row before is not greater and the row after is greater.
+    if (m_indice.empty()) return true;
+    const Linha& l = *m_visao[size_t(pos)];
+    if (pos > 0 && compararIndice(*m_visao[size_t(pos) - 1], l) > 0) return false;
+    if (size_t(pos) + 1 < m_visao.size() && compararIndice(l, *m_visao[size_t(pos) + 1]) >= 0) return false;
+    return true;
+}
+
 void TnClientDataSet::reconstruirVisao()
 {
     m_visao.clear();
@@ -1690,6 +1034,7 @@ void TnClientDataSet::SetRange(const QVariantList& inicio, const QVariantList& f
     m_rangeFim = converter(fim);
     m_range = true;
     reconstruirVisao();
+    nNotificar(TnEventoDataSet::Dados);
     First();
 }
 
@@ -1702,6 +1047,7 @@ void TnClientDataSet::CancelRange()
     if (!Active()) return;
     CheckBrowseMode();
     reconstruirVisao();
+    nNotificar(TnEventoDataSet::Dados);
     First();
 }
 
@@ -1712,6 +1058,7 @@ void TnClientDataSet::SetFiltered(bool f)
     m_filtered = f;
     if (!Active()) return;
     reconstruirVisao();
+    nNotificar(TnEventoDataSet::Dados);
     First();
 }
 
@@ -1894,4 +1241,15 @@ void TnClientDataSet::nNotificar(TnEventoDataSet e, TnField* f)
     const auto copia = m_obs;
     for (const auto& o : copia)
         if (o.second) o.second(e, f);
+}
+
+void TnClientDataSet::nNotificarLinha(TnEventoDataSet e, int linha)
+{
+    struct Guarda {
+        int& ref;
+        int antes;
+        ~Guarda() { ref = antes; }
+    } guarda{m_linhaNotificada, m_linhaNotificada};
+    m_linhaNotificada = linha;
+    nNotificar(e);
 }

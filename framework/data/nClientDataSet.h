@@ -9,6 +9,7 @@
 // dataset's reconcile handler for a row that fails.
 #include "core/nGlobal.h"
 #include "data/nField.h"
+#include "data/nDataSetProvider.h"
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -19,11 +20,7 @@
 #include <memory>
 #include <vector>
 
-class TnClientDataSet;
-class TnDataSetProvider;
-
 enum class TnDataSetState { Inactive, Browse, Edit, Insert };
-enum class TnUpdateKind { Modify = 0, Insert = 1, Delete = 2 };
 enum class TnUpdateStatus { Unmodified, Modified, Inserted, Deleted };
 // What to do with a row that failed to apply.
 enum class TnReconcileAction {
@@ -36,74 +33,17 @@ enum class TnReconcileAction {
 };
 
 // Notifications for forms and grids bound to the dataset.
-enum class TnEventoDataSet { Estado, Rolagem, Campo, Dados };
-
-// One row of the change log as the provider sees it while applying.
-class NFW_EXPORT TnDeltaRecord {
-public:
-    TnDeltaRecord(TnClientDataSet* ds, TnUpdateKind kind, QVector<QVariant>* novo, const QVector<QVariant>* antigo);
-    TnUpdateKind UpdateKind() const { return m_kind; }
-    TnClientDataSet* DataSet() const { return m_ds; }
-    // New value: the changed value, or the old one where unchanged (inserts:
-    // the inserted value; deletes: the old value).
-    QVariant Value(const QString& campo) const;
-    QVariant NewValue(const QString& campo) const;
-    QVariant OldValue(const QString& campo) const; // null for an insert
-    // True when the column changed in this row (always for an insert).
-    bool Alterado(const QString& campo) const;
-    // Changes the value that will be written (before-update events).
-    void SetNewValue(const QString& campo, const QVariant& valor);
-    // Converters of Value().
-    int AsInteger(const QString& c) const;
-    QString AsString(const QString& c) const;
-    Decimal AsDecimal(const QString& c) const;
-private:
-    friend class TnDataSetProvider;
-    int idx(const QString& campo) const;
-    TnClientDataSet* m_ds;
-    TnUpdateKind m_kind;
-    QVector<QVariant>* m_novo;
-    const QVector<QVariant>* m_antigo;
-};
-
-// The error of a row that failed to apply.
-struct NFW_EXPORT TnReconcileError {
-    QString Message;
-    TnUpdateKind UpdateKind;
-};
-
-class NFW_EXPORT TnDataSetProvider {
-public:
-    explicit TnDataSetProvider(TnClientDataSet* ds) : m_ds(ds) {}
-    // Table written by ApplyUpdates; empty: taken from the CommandText's first
-    // "from <table>".
-    QString TableName;
-    // Before a row is written: set `applied` true to skip the default write
-    // (the handler wrote it itself). An exception fails the row.
-    std::function<void(TnDataSetProvider&, TnDeltaRecord&, TnUpdateKind, bool& applied)> BeforeUpdateRecord;
-    // After a row was written, inside the same transaction.
-    std::function<void(TnDataSetProvider&, TnDeltaRecord&, TnUpdateKind)> AfterUpdateRecord;
-
-    QString NomeTabela() const;
-    // Alias the CommandText gives its first table ("from CONTARECEBER R",
-    // "from SERVICONOTA as t_t"); empty when it gives none.
-    QString AliasTabela() const;
-    TnClientDataSet* DataSet() const { return m_ds; }
-
-    // Reads the rows of the dataset's query.
-    void Ler();
-    // Writes one row (default write); raises on failure or when no row was
-    // changed by an update/delete (changed by another user).
-    void Gravar(TnDeltaRecord& delta);
-    // Drops the prepared statements (ApplyUpdates does it when it ends).
-    void LimparCache();
-    // The SELECT run by Ler: CommandText with CondicaoExtra added and every
-    // parameter turned into '?', with the values in order.
-    void MontarSelect(QString& sql, QVariantList& valores) const;
-private:
-    TnClientDataSet* m_ds;
-    struct Cache;
-    std::shared_ptr<Cache> m_cache;
+enum class TnEventoDataSet {
+    Estado,        // the state changed (open, close, edit, insert, post, cancel)
+    Rolagem,       // the cursor moved
+    Campo,         // a field of the current record changed
+    Dados,         // the visible rows changed as a whole: read them again
+    // One visible row (TnClientDataSet::LinhaNotificada), told before the
+    // Estado or Rolagem notification of the same operation:
+    Linha,         // its values changed where it stands (post, cancel of an edit)
+    LinhaInserida, // it entered the visible rows at that position (post)
+    LinhaExcluida, // the row at that position left the visible rows (delete,
+                   // post moving it out of the filter or to another position)
 };
 
 class NFW_EXPORT TnClientDataSet {
@@ -192,6 +132,12 @@ public:
     void RevertRecord();
     // Accepts the change log as the new original state without writing it.
     void MergeChangeLog();
+    // A copy of the pending changes, taken before an apply that a caller's
+    // transaction may still undo: RestaurarPendentes puts the rows it holds
+    // back as they were (pending again) after that transaction rolled back.
+    struct TnPendentes;
+    std::shared_ptr<const TnPendentes> CopiarPendentes() const;
+    void RestaurarPendentes(const TnPendentes& copia);
 
     // Writes the change log; returns the number of rows that failed. With
     // maxErrors 0 the first failure rolls the whole batch back; with -1 every
@@ -242,10 +188,21 @@ public:
     std::function<void(TnClientDataSet&, TnField&)> OnFieldChange;
 
     // Observers for forms and grids; returns an id for RemoveObserver.
+    // While controls are disabled notifications are held back and one Dados
+    // notification is sent when they are enabled again.
     int AddObserver(std::function<void(TnEventoDataSet, TnField*)> obs);
     void RemoveObserver(int id);
     void DisableControls() { ++m_disabled; }
     void EnableControls();
+    // The visible row (0-based) a Linha, LinhaInserida or LinhaExcluida
+    // notification is about, while it is delivered; -1 otherwise.
+    int LinhaNotificada() const { return m_linhaNotificada; }
+
+    // Value of a field on the visible row `linha` (0-based, in the order of
+    // the cursor) without moving the cursor; null outside the rows. The row
+    // being edited gives its new values; the row being inserted is not among
+    // the visible rows until it is posted.
+    QVariant ValorNaLinha(int linha, int fieldIndex) const;
 
     // ---- internals used by fields, provider and tests
     QVariant nValor(int fieldIndex) const;
@@ -254,6 +211,7 @@ public:
     // Loads rows read by the provider (values already converted).
     void nCarregar(std::vector<QVector<QVariant>>&& linhas);
     void nNotificar(TnEventoDataSet e, TnField* f = nullptr);
+    void nNotificarLinha(TnEventoDataSet e, int linha);
 
 private:
     struct Linha {
@@ -275,6 +233,7 @@ private:
     bool passaRange(const Linha& l) const;
     int compararIndice(const Linha& a, const Linha& b) const;
     int posicaoOrdenada(const Linha& l) const;
+    bool emOrdemNaVisao(int pos) const;
     void inserirNaVisao(Linha* l);
     void verificarAtivo() const;
     void verificarEditavel() const;
@@ -322,6 +281,7 @@ private:
     const Linha* m_linhaAvaliada = nullptr;             // row read by Filter / OnCalcFields
     Linha* m_linhaCalculo = nullptr;                    // row whose calculated fields OnCalcFields sets
     int m_disabled = 0;
+    int m_linhaNotificada = -1;
     bool m_notificacaoPendente = false;
     int m_nextObs = 1;
     QList<std::pair<int, std::function<void(TnEventoDataSet, TnField*)>>> m_obs;

@@ -234,6 +234,14 @@ QStringList TnDMConexao::AtualizarSchema(const QString& pasta)
 
 // ------------------------------------------------------------- transactions
 
+QList<TnTabelasAlteradas>& TnDMConexao::niveisTabelas()
+{
+    // One entry per open level, whatever reset the depth (a new connection).
+    while (m_tabelasNivel.size() > m_depth) m_tabelasNivel.removeLast();
+    while (m_tabelasNivel.size() < m_depth) m_tabelasNivel.append(TnTabelasAlteradas());
+    return m_tabelasNivel;
+}
+
 void TnDMConexao::StartTransaction()
 {
     QSqlDatabase db = Database();
@@ -242,6 +250,7 @@ void TnDMConexao::StartTransaction()
     } else {
         Executar(QStringLiteral("SAVEPOINT nsp_%1").arg(m_depth));
     }
+    niveisTabelas().append(TnTabelasAlteradas());
     ++m_depth;
 }
 
@@ -256,7 +265,15 @@ void TnDMConexao::Commit()
     } else {
         Executar(QStringLiteral("RELEASE SAVEPOINT nsp_%1").arg(m_depth - 1));
     }
+    auto& niveis = niveisTabelas();
+    const TnTabelasAlteradas nivel = niveis.takeLast();
     --m_depth;
+    if (m_depth > 0) {
+        niveis.last().Juntar(nivel);
+    } else {
+        // The observers hear of the tables once the data is committed.
+        notificar(nivel);
+    }
 }
 
 void TnDMConexao::RollBack()
@@ -264,6 +281,7 @@ void TnDMConexao::RollBack()
     if (m_depth == 0)
         throw EnException(QStringLiteral("Não há transação aberta para desfazer"));
     const int nivel = m_depth;
+    niveisTabelas().removeLast(); // what the level wrote is undone
     --m_depth; // the level ends whatever the outcome
     if (nivel == 1) {
         QSqlDatabase db = Database();
@@ -274,11 +292,271 @@ void TnDMConexao::RollBack()
     }
 }
 
+// ------------------------------------------------------------ tables written
+
+QSet<QString> TnTabelasAlteradas::Nomes() const
+{
+    QSet<QString> r;
+    for (auto it = m_tabelas.cbegin(); it != m_tabelas.cend(); ++it) r.insert(it.key());
+    return r;
+}
+
+bool TnTabelasAlteradas::Contem(const QString& tabela) const
+{
+    return m_tabelas.contains(TnDMConexao::NormalizarTabela(tabela));
+}
+
+bool TnTabelasAlteradas::SoPor(const QString& tabela, const void* origem) const
+{
+    const auto it = m_tabelas.constFind(TnDMConexao::NormalizarTabela(tabela));
+    return origem && it != m_tabelas.cend() && it.value() == origem;
+}
+
+void TnTabelasAlteradas::Registrar(const QString& tabela, const void* origem)
+{
+    // A provider records every row it writes: the same table again changes nothing.
+    if (origem == m_ultimaOrigem && tabela == m_ultima && !m_ultima.isEmpty()) return;
+    m_ultima = tabela;
+    m_ultimaOrigem = origem;
+    const QString nome = TnDMConexao::NormalizarTabela(tabela);
+    if (nome.isEmpty()) return;
+    auto it = m_tabelas.find(nome);
+    if (it == m_tabelas.end()) m_tabelas.insert(nome, origem);
+    else if (it.value() != origem) it.value() = nullptr;
+}
+
+void TnTabelasAlteradas::Juntar(const TnTabelasAlteradas& outras)
+{
+    for (auto it = outras.m_tabelas.cbegin(); it != outras.m_tabelas.cend(); ++it) {
+        auto meu = m_tabelas.find(it.key());
+        if (meu == m_tabelas.end()) m_tabelas.insert(it.key(), it.value());
+        else if (meu.value() != it.value()) meu.value() = nullptr;
+    }
+}
+
+int TnDMConexao::AssinarTabelasAlteradas(TnObservadorTabelas observador)
+{
+    const int id = m_proximoObservador++;
+    m_observadores.append({id, std::move(observador)});
+    return id;
+}
+
+void TnDMConexao::CancelarAssinatura(int id)
+{
+    for (int i = 0; i < m_observadores.size(); ++i)
+        if (m_observadores[i].first == id) { m_observadores.removeAt(i); return; }
+}
+
+void TnDMConexao::RegistrarTabelaAlterada(const QString& tabela, const void* origem)
+{
+    if (m_depth > 0) {
+        niveisTabelas().last().Registrar(tabela, origem);
+        return;
+    }
+    TnTabelasAlteradas t;
+    t.Registrar(tabela, origem);
+    notificar(t);
+}
+
+TnTabelasAlteradas TnDMConexao::TabelasAlteradasPendentes() const
+{
+    TnTabelasAlteradas r;
+    for (qsizetype i = 0; i < m_tabelasNivel.size() && i < m_depth; ++i) r.Juntar(m_tabelasNivel[i]);
+    return r;
+}
+
+void TnDMConexao::LiberarNotificacoes()
+{
+    if (m_adiamentos > 0 && --m_adiamentos == 0 && !m_adiadas.IsEmpty()) {
+        const TnTabelasAlteradas t = m_adiadas;
+        m_adiadas.Limpar();
+        notificar(t);
+    }
+}
+
+void TnDMConexao::notificar(const TnTabelasAlteradas& tabelas)
+{
+    if (tabelas.IsEmpty()) return;
+    if (m_adiamentos > 0) {
+        m_adiadas.Juntar(tabelas);
+        return;
+    }
+    // An observer may subscribe or cancel while the others are told.
+    const auto observadores = m_observadores;
+    for (const auto& [id, obs] : observadores) {
+        bool ativo = false;
+        for (const auto& o : m_observadores)
+            if (o.first == id) { ativo = true; break; }
+        if (!ativo || !obs) continue;
+        try {
+            obs(tabelas);
+        } catch (const EnException& e) {
+            qWarning("Tarvo: aviso de tabelas alteradas falhou: %s", qPrintable(e.Message()));
+        } catch (const std::exception& e) {
+            qWarning("Tarvo: aviso de tabelas alteradas falhou: %s", e.what());
+        } catch (...) {
+            qWarning("Tarvo: aviso de tabelas alteradas falhou");
+        }
+    }
+}
+
+QString TnDMConexao::NormalizarTabela(const QString& tabela)
+{
+    // The last dotted part, outside quotes.
+    const QString t = tabela.trimmed();
+    qsizetype inicio = 0;
+    bool aspas = false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == u'"') aspas = !aspas;
+        else if (t[i] == u'.' && !aspas) inicio = i + 1;
+    }
+    QString nome = t.mid(inicio);
+    nome.remove(u'"');
+    return nome.trimmed().toUpper();
+}
+
+namespace {
+
+// Words, quoted names and symbols of a statement, with blanks, comments and
+// string literals left out.
+class LexicoSql {
+public:
+    explicit LexicoSql(const QString& s) : m_s(s) {}
+    // The next token: a name with its dotted and quoted parts ("public.\"T\""),
+    // one symbol character, or empty at the end.
+    QString Proximo()
+    {
+        pularBrancos();
+        if (m_i >= m_s.size()) return QString();
+        const QChar c = m_s[m_i];
+        if (c == u'\'') {
+            for (++m_i; m_i < m_s.size(); ++m_i) {
+                if (m_s[m_i] == u'\'') {
+                    if (m_i + 1 < m_s.size() && m_s[m_i + 1] == u'\'') { ++m_i; continue; }
+                    ++m_i;
+                    break;
+                }
+            }
+            return QStringLiteral("'");
+        }
+        if (!ehNome(c) && c != u'"') {
+            ++m_i;
+            return QString(c);
+        }
+        const qsizetype inicio = m_i;
+        for (;;) {
+            if (m_i < m_s.size() && m_s[m_i] == u'"') {
+                for (++m_i; m_i < m_s.size(); ++m_i) {
+                    if (m_s[m_i] == u'"') {
+                        if (m_i + 1 < m_s.size() && m_s[m_i + 1] == u'"') { ++m_i; continue; }
+                        ++m_i;
+                        break;
+                    }
+                }
+            } else {
+                while (m_i < m_s.size() && ehNome(m_s[m_i])) ++m_i;
+            }
+            if (m_i < m_s.size() && m_s[m_i] == u'.') { ++m_i; continue; }
+            break;
+        }
+        return m_s.mid(inicio, m_i - inicio);
+    }
+    // The next token when it is the word `w` (consumed); false otherwise.
+    bool Se(QLatin1String w)
+    {
+        const qsizetype i = m_i;
+        if (Proximo().compare(w, Qt::CaseInsensitive) == 0) return true;
+        m_i = i;
+        return false;
+    }
+private:
+    static bool ehNome(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+    void pularBrancos()
+    {
+        while (m_i < m_s.size()) {
+            if (m_s[m_i].isSpace()) { ++m_i; continue; }
+            if (m_s[m_i] == u'-' && m_i + 1 < m_s.size() && m_s[m_i + 1] == u'-') {
+                while (m_i < m_s.size() && m_s[m_i] != u'\n') ++m_i;
+                continue;
+            }
+            if (m_s[m_i] == u'/' && m_i + 1 < m_s.size() && m_s[m_i + 1] == u'*') {
+                const qsizetype fim = m_s.indexOf(QStringLiteral("*/"), m_i + 2);
+                m_i = fim < 0 ? m_s.size() : fim + 2;
+                continue;
+            }
+            break;
+        }
+    }
+    const QString& m_s;
+    qsizetype m_i = 0;
+};
+
+} // namespace
+
+QString TnDMConexao::TabelaEscrita(const QString& sql)
+{
+    LexicoSql lex(sql);
+    QString verbo = lex.Proximo();
+    if (verbo.compare(QLatin1String("WITH"), Qt::CaseInsensitive) == 0) {
+        // The statement after the common table expressions.
+        int prof = 0;
+        for (verbo = lex.Proximo(); !verbo.isEmpty(); verbo = lex.Proximo()) {
+            if (verbo == u"(") ++prof;
+            else if (verbo == u")") --prof;
+            else if (prof == 0 && (verbo.compare(QLatin1String("INSERT"), Qt::CaseInsensitive) == 0
+                                   || verbo.compare(QLatin1String("UPDATE"), Qt::CaseInsensitive) == 0
+                                   || verbo.compare(QLatin1String("DELETE"), Qt::CaseInsensitive) == 0
+                                   || verbo.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0))
+                break;
+        }
+    }
+    auto eh = [&](const char* w) { return verbo.compare(QLatin1String(w), Qt::CaseInsensitive) == 0; };
+    if (eh("INSERT") || eh("REPLACE")) {
+        if (lex.Se(QLatin1String("OR"))) lex.Proximo(); // INSERT OR REPLACE/IGNORE ...
+        if (!lex.Se(QLatin1String("INTO"))) return QString();
+    } else if (eh("UPDATE")) {
+        if (lex.Se(QLatin1String("OR"))) lex.Proximo();
+        lex.Se(QLatin1String("ONLY"));
+    } else if (eh("DELETE")) {
+        if (!lex.Se(QLatin1String("FROM"))) return QString();
+        lex.Se(QLatin1String("ONLY"));
+    } else {
+        return QString();
+    }
+    const QString tabela = lex.Proximo();
+    if (tabela.isEmpty() || (!tabela[0].isLetterOrNumber() && tabela[0] != u'_' && tabela[0] != u'"')) return QString();
+    return NormalizarTabela(tabela);
+}
+
 // ---------------------------------------------------------------- statements
+
+bool TnDMConexao::GuardaExatoSQLite(const Decimal& v)
+{
+    // Bound as text, a whole value becomes an INTEGER and any other a REAL,
+    // which keeps 15 significant digits.
+    const int inteiros = v.integerDigits();
+    if (inteiros == 0) return true; // below 1: at most Decimal::Scale digits
+    const bool inteiro = v.trunc(0) == v;
+    if (inteiro) return inteiros <= 18 || v.significantDigits() <= 15;
+    // A fraction after the integer digits: 15 - inteiros decimals at most.
+    return inteiros < 15 && v.trunc(15 - inteiros) == v;
+}
+
+bool TnDMConexao::GuardaExato(const Decimal& v) const
+{
+    return m_tipo != TnTipoBanco::SQLite || GuardaExatoSQLite(v);
+}
 
 QVariant TnDMConexao::ParaBind(const QVariant& v)
 {
-    if (v.metaType() == QMetaType::fromType<Decimal>()) return v.value<Decimal>().toString();
+    if (v.metaType() == QMetaType::fromType<Decimal>()) {
+        const Decimal& d = *static_cast<const Decimal*>(v.constData());
+        if (!Instance().GuardaExato(d))
+            throw EnDatabaseError(QStringLiteral("O valor %1 não pode ser gravado exatamente neste banco de dados, "
+                                                 "que guarda até 15 dígitos significativos.")
+                                      .arg(d.toStringBR(-1)));
+        return d.toString();
+    }
     if (v.typeId() == QMetaType::Bool) return QVariant(v.toBool() ? 1 : 0); // flags are SMALLINT/CHAR columns
     return v;
 }
@@ -291,6 +569,14 @@ QSqlQuery novaQuery(const QSqlDatabase& db)
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     return q;
 }
+
+// Records the table an INSERT, UPDATE or DELETE changed (a statement that
+// changed no row changed nothing).
+void registrarEscrita(TnDMConexao& con, const QSqlQuery& q, const QString& sql)
+{
+    const QString tabela = TnDMConexao::TabelaEscrita(sql);
+    if (!tabela.isEmpty() && q.numRowsAffected() != 0) con.RegistrarTabelaAlterada(tabela);
+}
 }
 
 QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantList& valores)
@@ -300,11 +586,12 @@ QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantList& valores)
         // Without values the text goes as it is (DDL cannot be prepared on
         // every engine).
         if (!q.exec(sql)) falhaSql(q.lastError(), sql);
-        return q;
+    } else {
+        if (!q.prepare(sql)) falhaSql(q.lastError(), sql);
+        for (const QVariant& v : valores) q.addBindValue(ParaBind(v));
+        if (!q.exec()) falhaSql(q.lastError(), sql);
     }
-    if (!q.prepare(sql)) falhaSql(q.lastError(), sql);
-    for (const QVariant& v : valores) q.addBindValue(ParaBind(v));
-    if (!q.exec()) falhaSql(q.lastError(), sql);
+    registrarEscrita(*this, q, sql);
     return q;
 }
 
@@ -313,6 +600,7 @@ QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantMap& valores)
     QSqlQuery q = novaQuery(Database());
     if (valores.isEmpty()) {
         if (!q.exec(sql)) falhaSql(q.lastError(), sql);
+        registrarEscrita(*this, q, sql);
         return q;
     }
     if (!q.prepare(sql)) falhaSql(q.lastError(), sql);
@@ -321,6 +609,7 @@ QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantMap& valores)
         q.bindValue(nome, ParaBind(it.value()));
     }
     if (!q.exec()) falhaSql(q.lastError(), sql);
+    registrarEscrita(*this, q, sql);
     return q;
 }
 

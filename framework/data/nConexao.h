@@ -9,6 +9,11 @@
 #include <QList>
 #include <QStringList>
 #include <QDate>
+#include <QHash>
+#include <QSet>
+#include <functional>
+
+class Decimal;
 
 enum class TnTipoBanco { SQLite = 0, PostgreSQL = 1 };
 
@@ -38,6 +43,28 @@ public:
     const QList<TnParamSelecao>& GetParams() const { return m_params; }
 private:
     QList<TnParamSelecao> m_params;
+};
+
+// The tables a committed transaction wrote: names in upper case, without
+// schema or quotes, each with the object whose writes it holds (the dataset
+// whose provider made every write to the table), or null when plain
+// statements or several writers changed it.
+class NFW_EXPORT TnTabelasAlteradas {
+public:
+    bool IsEmpty() const { return m_tabelas.isEmpty(); }
+    QSet<QString> Nomes() const;
+    // `tabela` in any spelling ("public.contareceber", "\"CONTARECEBER\"").
+    bool Contem(const QString& tabela) const;
+    // True when every write to the table came from `origem`.
+    bool SoPor(const QString& tabela, const void* origem) const;
+    void Registrar(const QString& tabela, const void* origem);
+    // Adds what another level wrote.
+    void Juntar(const TnTabelasAlteradas& outras);
+    void Limpar() { m_tabelas.clear(); m_ultima.clear(); m_ultimaOrigem = nullptr; }
+private:
+    QHash<QString, const void*> m_tabelas;
+    QString m_ultima;                     // the last name recorded, as given
+    const void* m_ultimaOrigem = nullptr;
 };
 
 class NFW_EXPORT TnDMConexao {
@@ -78,6 +105,31 @@ public:
     bool InTransaction() const { return m_depth > 0; }
     int TransactionDepth() const { return m_depth; }
 
+    // ---- tables written
+    // Every INSERT, UPDATE or DELETE run by Executar, and every row a
+    // dataset's provider writes, is recorded against the open transaction
+    // level; the outermost Commit passes the tables to the observers, a
+    // RollBack forgets what its level recorded. A write outside any
+    // transaction reaches the observers at once.
+    using TnObservadorTabelas = std::function<void(const TnTabelasAlteradas&)>;
+    // Returns an id for CancelarAssinatura.
+    int AssinarTabelasAlteradas(TnObservadorTabelas observador);
+    void CancelarAssinatura(int id);
+    // Records a write to `tabela` made by `origem` (null: a plain statement).
+    void RegistrarTabelaAlterada(const QString& tabela, const void* origem = nullptr);
+    // What the open transaction has written so far (all levels).
+    TnTabelasAlteradas TabelasAlteradasPendentes() const;
+    // While held (TnAdiarNotificacoes), commits keep their tables and the
+    // observers hear of them when the last hold ends.
+    void AdiarNotificacoes() { ++m_adiamentos; }
+    void LiberarNotificacoes();
+    // The table an INSERT, UPDATE or DELETE statement writes, in upper case;
+    // empty for any other statement.
+    static QString TabelaEscrita(const QString& sql);
+    // A table name as the notifications give it: upper case, no schema, no
+    // quotes.
+    static QString NormalizarTabela(const QString& tabela);
+
     // Runs a statement with positional (?) or named (:name) values; raises
     // EnDatabaseError with the driver's text and the SQL on failure. Queries
     // are forward-only; NUMERIC values arrive exact (text on PostgreSQL).
@@ -93,8 +145,17 @@ public:
     void SetUsuario(int codigo, const QString& nome) { m_usuario = codigo; m_nomeUsuario = nome; }
 
     // Converts a value for binding: Decimal as exact text, bool as 1/0,
-    // everything else unchanged.
+    // everything else unchanged. On SQLite a Decimal that would not come
+    // back exactly (see GuardaExato) is refused (EnDatabaseError): nothing
+    // is stored changed, not even by a statement written by hand.
     static QVariant ParaBind(const QVariant& v);
+    // True when the open engine gives the value back exactly from a NUMERIC
+    // column: always on PostgreSQL; on SQLite, which keeps such values as
+    // 64-bit integers or as doubles with 15 significant digits, when the
+    // value is whole with at most 18 digits or has at most 15 significant
+    // digits (9999999999999.99 yes, 99999999999999.99 no).
+    bool GuardaExato(const Decimal& v) const;
+    static bool GuardaExatoSQLite(const Decimal& v);
 
 private:
     TnDMConexao() = default;
@@ -102,6 +163,13 @@ private:
     QString m_url;
     TnTipoBanco m_tipo = TnTipoBanco::SQLite;
     int m_depth = 0;
+    void notificar(const TnTabelasAlteradas& tabelas);
+    QList<TnTabelasAlteradas>& niveisTabelas();
+    QList<TnTabelasAlteradas> m_tabelasNivel;   // one per open level
+    TnTabelasAlteradas m_adiadas;
+    int m_adiamentos = 0;
+    QList<std::pair<int, TnObservadorTabelas>> m_observadores;
+    int m_proximoObservador = 1;
     TnSelecao m_selecao;
     int m_usuario = 1;
     QString m_nomeUsuario = QStringLiteral("ADMIN");
@@ -119,4 +187,15 @@ public:
     TnTransacaoScope& operator=(const TnTransacaoScope&) = delete;
 private:
     bool m_done = false;
+};
+
+// Holds the notifications of the tables written for the lifetime of the
+// object (a dataset's apply: its observers hear of the commit once its rows
+// are marked as written).
+class NFW_EXPORT TnAdiarNotificacoes {
+public:
+    TnAdiarNotificacoes() { nDMConexao().AdiarNotificacoes(); }
+    ~TnAdiarNotificacoes() { nDMConexao().LiberarNotificacoes(); }
+    TnAdiarNotificacoes(const TnAdiarNotificacoes&) = delete;
+    TnAdiarNotificacoes& operator=(const TnAdiarNotificacoes&) = delete;
 };

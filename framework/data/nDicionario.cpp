@@ -1,4 +1,9 @@
 #include "data/nDicionario.h"
+#include "data/nField.h"
+#include "core/nExceptions.h"
+#include "core/nTexto.h"
+#include <QDate>
+#include <QDateTime>
 #include <map>
 #include <mutex>
 
@@ -68,4 +73,109 @@ QStringList NomesDicionario()
     QStringList nomes;
     for (const auto& [chave, e] : r.entradas) nomes << e.Nome;
     return nomes;
+}
+
+// ---------------------------------------------------------------- display
+
+namespace {
+
+bool ehNulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
+bool ehDecimal(const QVariant& v) { return v.metaType() == QMetaType::fromType<Decimal>(); }
+
+// Delphi date-time format ("dd/mm/yyyy", "dd/mm/yyyy hh:nn") to Qt's.
+QString formatoDataQt(const QString& delphi)
+{
+    QString out;
+    bool depoisHora = false;
+    for (int i = 0; i < delphi.size();) {
+        const QChar c = delphi[i];
+        int n = 1;
+        while (i + n < delphi.size() && delphi[i + n].toLower() == c.toLower()) ++n;
+        const QChar lc = c.toLower();
+        if (lc == u'm') {
+            out += QString(n, depoisHora ? u'm' : u'M');
+            depoisHora = false;
+        } else if (lc == u'n') {
+            out += QString(n, u'm');
+        } else if (lc == u'h') {
+            out += QString(n, u'H');
+            depoisHora = true;
+        } else if (lc == u'd' || lc == u'y' || lc == u's') {
+            out += QString(n, lc);
+        } else if (lc == u'z') {
+            out += QString(n, u'z');
+        } else {
+            out += QString(n, c);
+        }
+        i += n;
+    }
+    return out;
+}
+
+// The same value of the field, whatever its form ("1" and 1.00 in a decimal
+// field).
+bool mesmoValor(const TnField& campo, const QVariant& listado, const QVariant& valor)
+{
+    try {
+        const QVariant a = campo.ConverterArmazenado(listado);
+        const QVariant b = campo.ConverterArmazenado(valor);
+        if (ehNulo(a) || ehNulo(b)) return ehNulo(a) && ehNulo(b);
+        if (ehDecimal(a) || ehDecimal(b)) return Decimal::fromVariant(a) == Decimal::fromVariant(b);
+        return a == b;
+    } catch (const EnException&) {
+        return false;
+    }
+}
+
+} // namespace
+
+const TnEntradaDicionario* DicionarioDoCampo(const TnField& campo)
+{
+    return campo.Definicao.Dicionario.isEmpty() ? nullptr : Dicionario(campo.Definicao.Dicionario);
+}
+
+QString TextoExibicao(const TnField& campo, const QVariant& valor)
+{
+    if (ehNulo(valor)) return QString();
+    const TnEntradaDicionario* entrada = DicionarioDoCampo(campo);
+    const QStringList& lista = !campo.Definicao.NomesValores.isEmpty() || !entrada ? campo.Definicao.NomesValores
+                                                                                     : entrada->NomesValores;
+    for (const QString& nv : lista) {
+        const qsizetype p = nv.indexOf(u'=');
+        if (mesmoValor(campo, p < 0 ? nv : nv.mid(p + 1), valor)) return p < 0 ? nv : nv.left(p);
+    }
+    const QString mascara = !campo.DisplayFormat.isEmpty() || !entrada ? campo.DisplayFormat : entrada->Mascara;
+    try {
+        switch (campo.DataType()) {
+        case TnFieldType::Decimal:
+        case TnFieldType::Float:
+        case TnFieldType::Smallint:
+        case TnFieldType::Integer:
+        case TnFieldType::Largeint: {
+            const TnFieldType tipo = campo.DataType();
+            const Decimal d = tipo == TnFieldType::Float && !ehDecimal(valor)
+                                  ? Decimal::fromDouble(valor.toDouble())
+                                  : campo.nDecimal(valor);
+            if (!mascara.isEmpty()) return FormatarValor(d, mascara);
+            if (tipo == TnFieldType::Decimal) {
+                const int casas = campo.CasasDecimais();
+                return casas > 0 ? FormatarValor(d, QStringLiteral("#,##0.") + QString(casas, u'0'))
+                                 : d.toStringBR(casas < 0 ? -1 : 0);
+            }
+            if (tipo == TnFieldType::Float) return d.toStringBR(-1);
+            return QString::number(d.toLongLong());
+        }
+        case TnFieldType::Date:
+            return campo.nData(valor).toString(mascara.isEmpty() ? QStringLiteral("dd/MM/yyyy") : formatoDataQt(mascara));
+        case TnFieldType::DateTime:
+            return campo.nDataHora(valor).toString(mascara.isEmpty() ? QStringLiteral("dd/MM/yyyy HH:mm:ss")
+                                                                      : formatoDataQt(mascara));
+        case TnFieldType::Boolean:
+            return campo.nBooleano(valor) ? QStringLiteral("Sim") : QStringLiteral("Não");
+        default:
+            return campo.nTexto(valor);
+        }
+    } catch (const EnException&) {
+        return valor.toString();
+    }
 }

@@ -8,6 +8,9 @@
 #include "core/nGlobal.h"
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+class TnField;
 
 struct NFW_EXPORT TnEntradaDicionario {
     QString Nome;
@@ -28,3 +31,20 @@ NFW_EXPORT const TnEntradaDicionario* Dicionario(const QString& nome);
 NFW_EXPORT void RegistrarDicionario(const TnEntradaDicionario& entrada);
 // Names of the registered entries (as registered).
 NFW_EXPORT QStringList NomesDicionario();
+
+// The entry a field names in Definicao.Dicionario, or null.
+NFW_EXPORT const TnEntradaDicionario* DicionarioDoCampo(const TnField& campo);
+
+// The one display of a field's value, on forms (TnField::DisplayText, the
+// editors) and grids alike. The field's own settings come first, then its
+// dictionary entry's:
+// - a value listed in the value list (NomesValores, "Caption=value") shows
+//   its caption;
+// - numbers use the display format (DisplayFormat, else the entry's mask) in
+//   the Brazilian notation; without one, decimals show the field's decimals
+//   with thousands groups ("1.234,50"), doubles as many decimals as they
+//   need, integers their digits ("1234");
+// - dates dd/MM/yyyy and date-times dd/MM/yyyy HH:mm:ss, or the format
+//   ("dd/mm/yyyy hh:nn" style);
+// - booleans "Sim" / "Não"; text as it is. Null shows nothing.
+NFW_EXPORT QString TextoExibicao(const TnField& campo, const QVariant& valor);

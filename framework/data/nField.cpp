@@ -1,5 +1,7 @@
 #include "data/nField.h"
 #include "data/nClientDataSet.h"
+#include "data/nConexao.h"
+#include "data/nDicionario.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 
@@ -47,19 +49,15 @@ bool ehInteiroNativo(int t)
 
 bool ehDecimal(const QVariant& v) { return v.metaType() == QMetaType::fromType<Decimal>(); }
 
-// Decimal text with '.' or ',' as the decimal point ("1234.56", "1.234,56",
-// "12,5").
-bool textoParaDecimal(const QString& texto, int casas, Decimal& saida)
+// Whole number of a decimal: rounded half away from zero, or refused (with
+// `recusar`) when it has a fraction.
+bool inteiroDe(const Decimal& d, bool recusar, qint64& saida)
 {
-    const QString t = texto.trimmed();
-    bool ok = false;
-    if (t.contains(u',')) {
-        saida = Decimal::fromStringBR(t, &ok);
-    } else {
-        saida = Decimal::fromString(t, &ok);
-    }
-    if (ok && casas >= 0) saida = saida.round(casas);
-    return ok;
+    const Decimal r = d.round(0);
+    if (recusar && r != d) return false;
+    if (r.integerDigits() > 18) return false;
+    saida = r.toLongLong();
+    return true;
 }
 
 bool textoParaData(const QString& texto, QDate& saida)
@@ -116,36 +114,6 @@ bool textoParaBooleano(const QString& texto, bool& saida)
         return true;
     }
     return false;
-}
-
-// Delphi date-time format ("dd/mm/yyyy", "dd/mm/yyyy hh:nn") to Qt's.
-QString formatoDataQt(const QString& delphi)
-{
-    QString out;
-    bool depoisHora = false;
-    for (int i = 0; i < delphi.size();) {
-        const QChar c = delphi[i];
-        int n = 1;
-        while (i + n < delphi.size() && delphi[i + n].toLower() == c.toLower()) ++n;
-        const QChar lc = c.toLower();
-        if (lc == u'm') {
-            out += QString(n, depoisHora ? u'm' : u'M');
-            depoisHora = false;
-        } else if (lc == u'n') {
-            out += QString(n, u'm');
-        } else if (lc == u'h') {
-            out += QString(n, u'H');
-            depoisHora = true;
-        } else if (lc == u'd' || lc == u'y' || lc == u's') {
-            out += QString(n, lc);
-        } else if (lc == u'z') {
-            out += QString(n, u'z');
-        } else {
-            out += QString(n, c);
-        }
-        i += n;
-    }
-    return out;
 }
 
 } // namespace
@@ -235,14 +203,65 @@ int TnField::CasasDecimais() const
     return (m_precision > 0 || m_size > 0) ? m_size : -1;
 }
 
-QVariant TnField::Converter(const QVariant& v) const
+QVariant TnField::Converter(const QVariant& v) const { return converter(v, Arredondamento, false); }
+
+QVariant TnField::Converter(const QVariant& v, TnArredondamento modo) const { return converter(v, modo, false); }
+
+QVariant TnField::ConverterArmazenado(const QVariant& v) const
+{
+    return converter(v, TnArredondamento::MetadeLongeDoZero, true);
+}
+
+Decimal TnField::ajustarCasas(const Decimal& d, int casas, TnArredondamento modo, const QVariant& original) const
+{
+    if (casas < 0) return d;
+    const Decimal r = d.round(casas);
+    if (r != d && modo == TnArredondamento::RecusarCasasExtras)
+        throw EnField(m_fieldName, QStringLiteral("'%1' tem mais de %2 casas decimais para o campo '%3'.")
+                                       .arg(ehDecimal(original) ? d.toStringBR(-1) : original.toString())
+                                       .arg(casas)
+                                       .arg(Caption()));
+    return r;
+}
+
+void TnField::verificarGuardavel(const Decimal& d) const
+{
+    const int casas = CasasDecimais();
+    if (m_precision > 0 && d.integerDigits() > m_precision - std::max(0, casas))
+        throw EnField(m_fieldName, QStringLiteral("O valor %1 excede a precisão do campo '%2' (%3 dígitos, %4 decimais).")
+                                       .arg(d.toStringBR(casas))
+                                       .arg(Caption())
+                                       .arg(m_precision)
+                                       .arg(std::max(0, casas)));
+    // Only what the dataset writes meets the engine's limits.
+    if (Calculated || !InUpdate || !m_ds) return;
+    if (m_ds->CommandText.isEmpty() && m_ds->Provider()->TableName.isEmpty()) return;
+    if (!nDMConexao().GuardaExato(d))
+        throw EnField(m_fieldName, QStringLiteral("O valor %1 do campo '%2' não pode ser gravado exatamente neste banco de "
+                                                  "dados, que guarda até 15 dígitos significativos.")
+                                       .arg(d.toStringBR(casas))
+                                       .arg(Caption()));
+}
+
+QVariant TnField::converter(const QVariant& v, TnArredondamento modo, bool armazenado) const
 {
     if (ehNulo(v)) return QVariant();
     const int t = v.typeId();
     auto invalido = [&]() -> EnField {
-        return EnField(m_fieldName, QStringLiteral("Valor '%1' inválido para o campo '%2'")
-                                        .arg(v.toString(), Caption()));
+        return EnField(m_fieldName, QStringLiteral("'%1' não é um valor válido para o campo '%2'.")
+                                        .arg(v.toString().trimmed(), Caption()));
     };
+    // Text of a number through the parser of its origin.
+    auto lerTexto = [&](const QString& s, int casas, bool obrigatorio) {
+        TnCampoDecimal c;
+        c.Nome = m_fieldName;
+        c.Caption = Caption();
+        c.Obrigatorio = obrigatorio && !armazenado;
+        c.Casas = casas;
+        c.Arredondamento = armazenado ? TnArredondamento::MetadeLongeDoZero : modo;
+        return armazenado ? Decimal::fromStored(s, c) : Decimal::fromTyped(s, c);
+    };
+    const bool recusar = !armazenado && modo == TnArredondamento::RecusarCasasExtras;
     switch (m_type) {
     case TnFieldType::String:
     case TnFieldType::Memo: {
@@ -274,10 +293,11 @@ QVariant TnField::Converter(const QVariant& v) const
         } else if (t == QMetaType::Bool) {
             n = v.toBool() ? 1 : 0;
         } else if (ehDecimal(v)) {
-            n = v.value<Decimal>().round(0).toLongLong();
+            if (!inteiroDe(v.value<Decimal>(), recusar, n)) throw invalido();
         } else if (t == QMetaType::Double || t == QMetaType::Float) {
             const double d = v.toDouble();
             if (!std::isfinite(d) || std::fabs(d) > 9.2e18) throw invalido();
+            if (recusar && d != std::trunc(d)) throw invalido();
             n = std::llround(d);
         } else {
             const QString s = v.toString().trimmed();
@@ -285,9 +305,8 @@ QVariant TnField::Converter(const QVariant& v) const
             bool ok = false;
             n = s.toLongLong(&ok);
             if (!ok) {
-                Decimal d;
-                if (!textoParaDecimal(s, 0, d)) throw invalido();
-                n = d.toLongLong();
+                const std::optional<Decimal> d = lerTexto(s, 0, false);
+                if (!d || !inteiroDe(*d, false, n)) throw invalido();
             }
         }
         if (m_type == TnFieldType::Largeint) return QVariant(qlonglong(n));
@@ -296,24 +315,29 @@ QVariant TnField::Converter(const QVariant& v) const
     }
     case TnFieldType::Decimal: {
         const int casas = CasasDecimais();
-        if (ehDecimal(v)) {
-            if (casas < 0) return v;
-            const Decimal& d = *static_cast<const Decimal*>(v.constData());
-            const Decimal r = d.round(casas);
-            return r == d ? v : QVariant::fromValue(r); // already at scale: shared, no new value
-        }
-        if (ehInteiroNativo(t)) return QVariant::fromValue(Decimal(static_cast<long long>(v.toLongLong())));
-        if (t == QMetaType::Double || t == QMetaType::Float) {
-            const double d = v.toDouble();
-            if (!std::isfinite(d)) throw invalido();
-            return QVariant::fromValue(Decimal::fromDouble(d, casas >= 0 ? casas : Decimal::Scale));
-        }
-        if (t == QMetaType::Bool) return QVariant::fromValue(Decimal(v.toBool() ? 1 : 0));
-        const QString s = v.toString();
-        if (s.trimmed().isEmpty()) return QVariant();
         Decimal d;
-        if (!textoParaDecimal(s, casas, d)) throw invalido();
-        return QVariant::fromValue(d);
+        if (ehDecimal(v)) {
+            d = *static_cast<const Decimal*>(v.constData());
+        } else if (t == QMetaType::ULongLong || t == QMetaType::ULong || t == QMetaType::UInt) {
+            d = Decimal(static_cast<unsigned long long>(v.toULongLong()));
+        } else if (ehInteiroNativo(t)) {
+            d = Decimal(static_cast<long long>(v.toLongLong()));
+        } else if (t == QMetaType::Double || t == QMetaType::Float) {
+            const double x = v.toDouble();
+            if (!std::isfinite(x)) throw invalido();
+            // Rounded once, from the double's shortest text, when it rounds.
+            d = Decimal::fromDouble(x, recusar || casas < 0 ? Decimal::Scale : casas);
+        } else if (t == QMetaType::Bool) {
+            d = Decimal(v.toBool() ? 1 : 0);
+        } else {
+            const std::optional<Decimal> lido = lerTexto(v.toString(), casas, Required);
+            if (!lido) return QVariant();
+            d = *lido;
+        }
+        const Decimal ajustado = ajustarCasas(d, casas, armazenado ? TnArredondamento::MetadeLongeDoZero : modo, v);
+        if (!armazenado) verificarGuardavel(ajustado);
+        // A Decimal already at the field's scale is shared, not copied.
+        return ehDecimal(v) && ajustado == d ? v : QVariant::fromValue(ajustado);
     }
     case TnFieldType::Float: {
         if (t == QMetaType::Double) return v;
@@ -321,12 +345,14 @@ QVariant TnField::Converter(const QVariant& v) const
         if (ehInteiroNativo(t) || t == QMetaType::Float || t == QMetaType::Bool) return v.toDouble();
         const QString s = v.toString().trimmed();
         if (s.isEmpty()) return QVariant();
-        Decimal d;
-        if (textoParaDecimal(s, -1, d)) return d.toDouble();
-        bool ok = false;
-        const double x = s.toDouble(&ok); // exponent notation
-        if (!ok) throw invalido();
-        return x;
+        if (s.contains(u'e', Qt::CaseInsensitive)) { // exponent notation
+            bool ok = false;
+            const double x = s.toDouble(&ok);
+            if (!ok) throw invalido();
+            return x;
+        }
+        const std::optional<Decimal> d = lerTexto(s, -1, false);
+        return d ? QVariant(d->toDouble()) : QVariant();
     }
     case TnFieldType::Date: {
         if (t == QMetaType::QDate) {
@@ -405,9 +431,7 @@ qint64 TnField::nInteiro(const QVariant& v) const
     bool ok = false;
     const qint64 n = s.toLongLong(&ok);
     if (ok) return n;
-    Decimal d;
-    if (textoParaDecimal(s, -1, d)) return d.toLongLong();
-    throw EnField(m_fieldName, QStringLiteral("Valor '%1' do campo '%2' não é um número inteiro").arg(s, Caption()));
+    return nDecimal(v).toLongLong();
 }
 
 Decimal TnField::nDecimal(const QVariant& v) const
@@ -421,12 +445,11 @@ Decimal TnField::nDecimal(const QVariant& v) const
     const int t = v.typeId();
     if (ehInteiroNativo(t) || t == QMetaType::Bool) return Decimal(static_cast<long long>(v.toLongLong()));
     if (t == QMetaType::Double || t == QMetaType::Float) return Decimal::fromDouble(v.toDouble());
-    const QString s = v.toString();
-    if (s.trimmed().isEmpty()) return Decimal();
-    Decimal d;
-    if (!textoParaDecimal(s, -1, d))
-        throw EnField(m_fieldName, QStringLiteral("Valor '%1' do campo '%2' não é um número").arg(s, Caption()));
-    return d;
+    // Text held by a field is data, in the stored notation.
+    TnCampoDecimal c;
+    c.Nome = m_fieldName;
+    c.Caption = Caption();
+    return Decimal::fromStored(v.toString(), c).value_or(Decimal());
 }
 
 double TnField::nFloat(const QVariant& v) const
@@ -479,40 +502,12 @@ bool TnField::AsBoolean() const { return nBooleano(Value()); }
 
 void TnField::SetAsString(const QString& v)
 {
-    SetValue(v.isEmpty() ? QVariant() : QVariant(v));
+    // The text goes to the converter even when empty: a required decimal
+    // field refuses it there.
+    SetValue(v.isEmpty() && m_type != TnFieldType::Decimal ? QVariant() : QVariant(v));
 }
 
 QString TnField::DisplayText() const
 {
-    const QVariant v = Value();
-    if (ehNulo(v)) return QString();
-    if (!Definicao.NomesValores.isEmpty()) {
-        const QString bruto = ehDecimal(v) ? v.value<Decimal>().toString() : v.toString();
-        const QString c = Definicao.CaptionDoValor(bruto);
-        return c.isEmpty() ? bruto : c;
-    }
-    switch (m_type) {
-    case TnFieldType::Decimal:
-    case TnFieldType::Float:
-    case TnFieldType::Smallint:
-    case TnFieldType::Integer:
-    case TnFieldType::Largeint: {
-        const Decimal d = m_type == TnFieldType::Float ? Decimal::fromDouble(v.toDouble()) : nDecimal(v);
-        if (!DisplayFormat.isEmpty()) return FormatarValor(d, DisplayFormat);
-        if (m_type == TnFieldType::Decimal) {
-            QString s = d.toString(CasasDecimais());
-            s.replace(u'.', u',');
-            return s;
-        }
-        if (m_type == TnFieldType::Float) return QString::number(v.toDouble(), 'g', 15).replace(u'.', u',');
-        return v.toString();
-    }
-    case TnFieldType::Date:
-        return v.toDate().toString(DisplayFormat.isEmpty() ? QStringLiteral("dd/MM/yyyy") : formatoDataQt(DisplayFormat));
-    case TnFieldType::DateTime:
-        return v.toDateTime().toString(DisplayFormat.isEmpty() ? QStringLiteral("dd/MM/yyyy HH:mm:ss")
-                                                               : formatoDataQt(DisplayFormat));
-    default:
-        return nTexto(v);
-    }
+    return TextoExibicao(*this, Value());
 }

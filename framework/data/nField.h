@@ -93,7 +93,7 @@ public:
     bool IsNull() const;
     void Clear() { SetValue(QVariant()); }
 
-    QString AsString() const;          // dates dd/MM/yyyy, decimals "1234.56"
+    QString AsString() const;          // dates dd/MM/yyyy, decimals "1234.56" (stored notation)
     int AsInteger() const;             // 0 for null
     qint64 AsLargeInt() const;
     Decimal AsDecimal() const;         // 0 for null; rounded to the field's scale
@@ -101,6 +101,8 @@ public:
     QDate AsDate() const;
     QDateTime AsDateTime() const;
     bool AsBoolean() const;
+    // Text as a user types it (see Converter: decimals "1.234,56"); stored
+    // text ("1234.56") enters as SetAsDecimal(Decimal::fromStored(...)).
     void SetAsString(const QString& v);
     void SetAsInteger(int v) { SetValue(v); }
     void SetAsDecimal(const Decimal& v) { SetValue(QVariant::fromValue(v)); }
@@ -108,17 +110,41 @@ public:
     void SetAsDate(const QDate& v) { SetValue(v); }
     void SetAsDateTime(const QDateTime& v) { SetValue(v); }
 
-    // Text shown on forms and grids (display format, value lists).
+    // How a value with more decimals than the field keeps is brought to
+    // them (decimal and integer fields): rounded half away from zero, or
+    // refused (bank and web-service answers).
+    TnArredondamento Arredondamento = TnArredondamento::MetadeLongeDoZero;
+
+    // Text shown on forms and grids (TextoExibicao of data/nDicionario.h:
+    // value lists, display format, the dictionary entry's settings).
     QString DisplayText() const;
 
-    // Converts a value to this field's type: Decimal at the field's scale for
-    // decimals (from Decimal, integers, doubles or text with '.' or ','),
-    // int for Smallint/Integer, qlonglong for Largeint, QDate and QDateTime
-    // (from themselves or from "yyyy-MM-dd[ HH:mm:ss]" / "dd/MM/yyyy" text),
-    // text (trailing blanks cut for FixedChar; upper or lower case when
-    // Definicao.CharCase says so). Invalid/null and empty text give null.
-    // Text that is not a value of the type raises EnField naming the field.
+    // Converts a value set by code or typed by a user (SetValue, SetAsString,
+    // editors, grids) to this field's type:
+    // - decimals: a Decimal at the field's scale, from Decimal, integers,
+    //   doubles or text in the user's notation (Decimal::fromTyped: "1.234,56",
+    //   "1,5"; "1,234.56" refused); blank text is null, or refused when the
+    //   field is Required. Extra decimals are rounded or refused as
+    //   Arredondamento (or `modo`) says. A value with more integer digits
+    //   than NUMERIC(Precision, Size) holds is refused, and so, on SQLite,
+    //   is a value of a field the dataset writes that would not come back
+    //   exactly (TnDMConexao::GuardaExato);
+    // - int for Smallint/Integer, qlonglong for Largeint (decimal text and
+    //   values rounded to units as the mode says);
+    // - QDate and QDateTime (from themselves or from "yyyy-MM-dd[ HH:mm:ss]"
+    //   / "dd/MM/yyyy" text);
+    // - text (trailing blanks cut for FixedChar; upper or lower case when
+    //   Definicao.CharCase says so).
+    // Invalid/null and empty text give null. Every refusal raises EnField
+    // naming the field.
     QVariant Converter(const QVariant& v) const;
+    QVariant Converter(const QVariant& v, TnArredondamento modo) const;
+    // Converts a value read from the database, or a literal of a form
+    // resource (defaults, value lists): text is stored text
+    // (Decimal::fromStored: "1234.56"), extra decimals are rounded half away
+    // from zero (the binary noise of an SQLite REAL), and nothing is refused
+    // for being required, too long or too precise.
+    QVariant ConverterArmazenado(const QVariant& v) const;
     // Decimals of a Decimal field's values: Size when Precision or Size is
     // given, -1 (not rounded) when neither is; -1 for the other types.
     int CasasDecimais() const;
@@ -135,6 +161,9 @@ public:
 
     void nSetIndex(int i) { m_index = i; }
 private:
+    QVariant converter(const QVariant& v, TnArredondamento modo, bool armazenado) const;
+    Decimal ajustarCasas(const Decimal& d, int casas, TnArredondamento modo, const QVariant& original) const;
+    void verificarGuardavel(const Decimal& d) const;
     TnClientDataSet* m_ds;
     QString m_fieldName;
     TnFieldType m_type;

@@ -1,6 +1,7 @@
 #include "data/nSQLDataSet.h"
 #include "data/nConexao.h"
 #include "data/nClientDataSet.h"
+#include "data/nSQLTexto.h"
 #include "core/nExceptions.h"
 #include "core/Decimal.h"
 #include <QRegularExpression>
@@ -40,26 +41,16 @@ QString clausulaWhere(const TnCondicao& where)
 QStringList separarCampos(const QString& campos)
 {
     QStringList partes;
-    QString atual;
-    int nivel = 0;
-    QChar aspa;
-    for (const QChar c : campos) {
-        if (!aspa.isNull()) {
-            atual += c;
-            if (c == aspa) aspa = QChar();
+    TnSQLTexto l(campos);
+    qsizetype inicio = 0;
+    for (auto p = l.Proxima();; p = l.Proxima()) {
+        const bool fim = p == TnSQLTexto::Peca::Fim;
+        if (!fim && (p != TnSQLTexto::Peca::Outro || l.Profundidade() != 0 || (l.Trecho() != u"," && l.Trecho() != u";")))
             continue;
-        }
-        if (c == u'\'' || c == u'"') aspa = c;
-        else if (c == u'(') ++nivel;
-        else if (c == u')') --nivel;
-        else if ((c == u',' || c == u';') && nivel == 0) {
-            partes << atual.trimmed();
-            atual.clear();
-            continue;
-        }
-        atual += c;
+        partes << campos.mid(inicio, l.Inicio() - inicio).trimmed();
+        inicio = l.Fim();
+        if (fim) break;
     }
-    partes << atual.trimmed();
     partes.removeAll(QString());
     return partes;
 }
@@ -68,42 +59,10 @@ QStringList separarCampos(const QString& campos)
 // ":p1", ":p2" ... so that the values can travel as named parameters.
 QString posicionaisParaNomeados(const QString& sql, int& quantidade)
 {
-    QString out;
-    out.reserve(sql.size() + 16);
     quantidade = 0;
-    const qsizetype n = sql.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = sql[i];
-        if (c == u'\'' || c == u'"') {
-            // A doubled quote inside the literal closes and reopens it, which
-            // this loop reads as two literals side by side: same result.
-            qsizetype j = i + 1;
-            while (j < n && sql[j] != c) ++j;
-            out += sql.mid(i, j - i + 1);
-            i = j;
-            continue;
-        }
-        if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            qsizetype j = sql.indexOf(u'\n', i);
-            if (j < 0) j = n - 1;
-            out += sql.mid(i, j - i + 1);
-            i = j;
-            continue;
-        }
-        if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            qsizetype j = sql.indexOf(QStringLiteral("*/"), i + 2);
-            j = j < 0 ? n - 1 : j + 1;
-            out += sql.mid(i, j - i + 1);
-            i = j;
-            continue;
-        }
-        if (c == u'?') {
-            out += QStringLiteral(":p%1").arg(++quantidade);
-            continue;
-        }
-        out += c;
-    }
-    return out;
+    return TnSQLTexto::TrocarParametros(sql, [&quantidade](QStringView nome) {
+        return nome.isEmpty() ? QStringLiteral(":p%1").arg(++quantidade) : QStringLiteral(":") + nome.toString();
+    });
 }
 
 QVariantMap paramsPosicionais(const QVariantList& valores)

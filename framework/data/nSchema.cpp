@@ -1,4 +1,5 @@
 #include "data/nSchema.h"
+#include "data/nSQLTexto.h"
 #include "core/nExceptions.h"
 #include <QDateTime>
 #include <QDir>
@@ -11,80 +12,11 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
-
-// BLOB -> BYTEA in the parts of a statement outside quotes.
-QString trocarBlob(const QString& sql)
-{
-    static const QRegularExpression re(QStringLiteral("\\bBLOB\\b"), QRegularExpression::CaseInsensitiveOption);
-    QString out;
-    QString trecho;
-    QChar aspa;
-    for (const QChar c : sql) {
-        if (aspa.isNull()) {
-            if (c == u'\'' || c == u'"') {
-                out += QString(trecho).replace(re, QStringLiteral("BYTEA"));
-                trecho.clear();
-                aspa = c;
-                out += c;
-            } else {
-                trecho += c;
-            }
-        } else {
-            out += c;
-            if (c == aspa) aspa = QChar();
-        }
-    }
-    out += QString(trecho).replace(re, QStringLiteral("BYTEA"));
-    return out;
-}
-
-} // namespace
-
 QStringList TnSchema::Comandos(const QString& texto, TnTipoBanco tipo)
 {
-    QStringList comandos;
-    QString atual;
-    QChar aspa;          // quote being read (' or "), null outside quotes
-    bool comentario = false;
-
-    auto fimDeLinha = [&]() {
-        if (!aspa.isNull()) return;
-        int fim = int(atual.size());
-        while (fim > 0 && atual[fim - 1].isSpace()) --fim;
-        if (fim > 0 && atual[fim - 1] == u';') {
-            const QString cmd = atual.left(fim - 1).trimmed();
-            if (!cmd.isEmpty()) comandos << cmd;
-            atual.clear();
-        }
-    };
-
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto[i];
-        if (c == u'\n') {
-            comentario = false;
-            atual += c;
-            fimDeLinha();
-            continue;
-        }
-        if (comentario || c == u'\r') continue;
-        if (aspa.isNull()) {
-            if (c == u'-' && i + 1 < texto.size() && texto[i + 1] == u'-') {
-                comentario = true;
-                continue;
-            }
-            if (c == u'\'' || c == u'"') aspa = c;
-        } else if (c == aspa) {
-            aspa = QChar();
-        }
-        atual += c;
-    }
-    fimDeLinha();
-    const QString resto = atual.trimmed();
-    if (!resto.isEmpty()) comandos << resto;
-
+    QStringList comandos = TnSQLTexto::Comandos(texto);
     if (tipo == TnTipoBanco::PostgreSQL)
-        for (QString& c : comandos) c = trocarBlob(c);
+        for (QString& c : comandos) c = TnSQLTexto::TrocarPalavra(c, QLatin1String("BLOB"), QStringLiteral("BYTEA"));
     return comandos;
 }
 

@@ -28,8 +28,8 @@ public:
     // The libraries under `raiz` in the order their files are applied.
     static QStringList Bibliotecas(const QString& raiz);
 
-    // Statements of a DDL text: split at a ';' that ends a line (outside
-    // quotes), '--' comments removed, empty statements dropped. For
-    // PostgreSQL the type BLOB becomes BYTEA.
+    // Statements of a DDL text (TnSQLTexto::Comandos): split at a ';' that
+    // ends a line outside quotes and comments, '--' comments removed, empty
+    // statements dropped. For PostgreSQL the type BLOB becomes BYTEA.
     static QStringList Comandos(const QString& texto, TnTipoBanco tipo);
 };

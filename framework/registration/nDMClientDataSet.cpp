@@ -6,8 +6,51 @@
 #include <QLocale>
 #include <QSqlRecord>
 
-TnDMClientDataSet::TnDMClientDataSet() = default;
-TnDMClientDataSet::~TnDMClientDataSet() = default;
+namespace {
+
+// Registrations alive, in the order they were created.
+QList<TnDMClientDataSet*>& cadastrosVivos()
+{
+    static QList<TnDMClientDataSet*> lista;
+    return lista;
+}
+
+// Every open registration hears of the tables a commit changed.
+void avisarCadastros(const TnTabelasAlteradas& tabelas)
+{
+    const QList<TnDMClientDataSet*> vivos = cadastrosVivos();
+    QString primeiroErro;
+    for (TnDMClientDataSet* dm : vivos) {
+        if (!cadastrosVivos().contains(dm)) continue; // freed while another re-read
+        try {
+            dm->TabelasAlteradas(tabelas);
+        } catch (const EnException& e) {
+            if (primeiroErro.isEmpty()) primeiroErro = e.Message();
+        } catch (const std::exception& e) {
+            if (primeiroErro.isEmpty()) primeiroErro = QString::fromUtf8(e.what());
+        }
+    }
+    if (!primeiroErro.isEmpty()) throw EnException(primeiroErro);
+}
+
+QString mensagemDesatualizado(const TnDMClientDataSet* dm)
+{
+    const QString nome = dm->Recurso().Caption.isEmpty() ? dm->Name() : dm->Recurso().Caption;
+    return QStringLiteral("Os dados de \"%1\" foram alterados por outra gravação depois que você começou a editá-los. "
+                          "Cancele as alterações para atualizar os dados e faça-as novamente.")
+        .arg(nome);
+}
+
+} // namespace
+
+TnDMClientDataSet::TnDMClientDataSet()
+{
+    static const int assinatura = nDMConexao().AssinarTabelasAlteradas(avisarCadastros);
+    (void)assinatura;
+    cadastrosVivos().append(this);
+}
+
+TnDMClientDataSet::~TnDMClientDataSet() { cadastrosVivos().removeAll(this); }
 
 QString TnDMClientDataSet::CaminhoRecurso() const { return nCaminhoFormResource(ClassName()); }
 
@@ -65,6 +108,39 @@ void TnDMClientDataSet::Refresh()
         aplicarCondicaoSelecao();
         nClientDataSet->Refresh();
     }
+    m_desatualizado = false;
+}
+
+QSet<QString> TnDMClientDataSet::TabelasObservadas()
+{
+    const QString tabela = nDataSetProvider ? TnDMConexao::NormalizarTabela(nDataSetProvider->NomeTabela()) : QString();
+    return tabela.isEmpty() ? QSet<QString>() : QSet<QString>{tabela};
+}
+
+void TnDMClientDataSet::TabelasAlteradas(const TnTabelasAlteradas& tabelas)
+{
+    if (!nClientDataSet || !nClientDataSet->Active()) return;
+    bool afeta = false;
+    bool soMinhas = true;
+    for (const QString& t : TabelasObservadas()) {
+        if (!tabelas.Contem(t)) continue;
+        afeta = true;
+        if (!tabelas.SoPor(t, nClientDataSet)) soMinhas = false;
+    }
+    if (!afeta || soMinhas) return;
+    if (HouveAlteracoes()) {
+        m_desatualizado = true; // its edits are neither re-read over nor posted here
+        return;
+    }
+    releer();
+}
+
+void TnDMClientDataSet::releer()
+{
+    m_desatualizado = true; // until the rows are read again
+    aplicarCondicaoSelecao();
+    nClientDataSet->Refresh();
+    m_desatualizado = false;
 }
 
 void TnDMClientDataSet::GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler, const QSet<int>& modulos)
@@ -277,15 +353,71 @@ void TnDMClientDataSet::nDataSetProviderAfterUpdateRecord(TnDataSetProvider&, Tn
 
 void TnDMClientDataSet::Abrir()
 {
-    if (!nClientDataSet->Active()) nClientDataSet->Open();
+    if (!nClientDataSet->Active()) {
+        nClientDataSet->Open();
+        m_desatualizado = false;
+    }
 }
 
-void TnDMClientDataSet::Fechar() { nClientDataSet->Close(); }
+void TnDMClientDataSet::Fechar()
+{
+    nClientDataSet->Close();
+    m_desatualizado = false;
+}
+
+QList<TnDMClientDataSet*> TnDMClientDataSet::UnidadeGravacao() const
+{
+    QList<TnDMClientDataSet*> r{const_cast<TnDMClientDataSet*>(this)};
+    for (qsizetype i = 0; i < r.size(); ++i) {
+        const TnClientDataSet* mestre = r[i]->nClientDataSet;
+        for (TnDMClientDataSet* dm : cadastrosVivos())
+            if (dm->nClientDataSet && mestre && dm->nClientDataSet->MasterSource() == mestre && !r.contains(dm))
+                r << dm;
+    }
+    return r;
+}
 
 void TnDMClientDataSet::Gravar()
 {
-    nClientDataSet->CheckBrowseMode();
-    if (nClientDataSet->ChangeCount() > 0) nClientDataSet->ApplyUpdates(0);
+    QList<TnDMClientDataSet*> abertos;
+    for (TnDMClientDataSet* dm : UnidadeGravacao())
+        if (dm->nClientDataSet->Active()) abertos << dm;
+    for (TnDMClientDataSet* dm : abertos) {
+        if (!dm->m_desatualizado) continue;
+        if (dm->HouveAlteracoes()) throw EnException(mensagemDesatualizado(dm));
+        dm->releer(); // nothing of its own pending: it takes the data as it is now
+    }
+    for (TnDMClientDataSet* dm : abertos) dm->nClientDataSet->CheckBrowseMode();
+    QList<TnDMClientDataSet*> alterados;
+    std::vector<std::shared_ptr<const TnClientDataSet::TnPendentes>> copias;
+    for (TnDMClientDataSet* dm : abertos) {
+        if (dm->nClientDataSet->ChangeCount() == 0) continue;
+        alterados << dm;
+        copias.push_back(dm->nClientDataSet->CopiarPendentes());
+    }
+    if (alterados.isEmpty()) return;
+
+    auto& con = nDMConexao();
+    const int prof = con.TransactionDepth();
+    qsizetype aplicados = 0;
+    try {
+        con.StartTransaction();
+        for (TnDMClientDataSet* dm : alterados) {
+            // A reconcile handler took the error of the failed row.
+            if (dm->nClientDataSet->ApplyUpdates(0) > 0) throw EAbort();
+            ++aplicados;
+        }
+        con.Commit();
+    } catch (...) {
+        try {
+            while (con.TransactionDepth() > prof) con.RollBack();
+        } catch (...) {
+        }
+        // Nothing was written: the datasets applied before the failure hold
+        // their changes as pending again.
+        for (qsizetype i = 0; i < aplicados; ++i) alterados[i]->nClientDataSet->RestaurarPendentes(*copias[size_t(i)]);
+        throw;
+    }
 }
 
 void TnDMClientDataSet::Cancelar()
@@ -293,12 +425,14 @@ void TnDMClientDataSet::Cancelar()
     if (nClientDataSet->State() == TnDataSetState::Edit || nClientDataSet->State() == TnDataSetState::Insert)
         nClientDataSet->Cancel();
     nClientDataSet->CancelUpdates();
+    if (m_desatualizado) releer();
 }
 
 void TnDMClientDataSet::Excluir()
 {
+    if (m_desatualizado && HouveAlteracoes()) throw EnException(mensagemDesatualizado(this));
     nClientDataSet->Delete();
-    nClientDataSet->ApplyUpdates(0);
+    Gravar();
 }
 
 void TnDMClientDataSet::EdEnabledField(const QString& campo, bool enabled)

@@ -7,6 +7,7 @@
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
 #include "data/nSQLDataSet.h"
+#include "data/nConexao.h"
 #include "registration/nAction.h"
 #include "registration/nFormResource.h"
 #include "registration/nFormInterface.h"
@@ -92,12 +93,37 @@ public:
     TnCondicao CondicaoSelecao();
     void Abrir();                // opens the dataset (no-op when open)
     void Fechar();
-    // Posts a pending edit and applies the change log; raises the first
-    // error when rows fail and no reconcile handler is installed.
+    // Saves the registration and its details (UnidadeGravacao) as one unit
+    // of work: posts their pending edits, then applies every change log in
+    // one transaction. When any row fails nothing is written and every
+    // dataset keeps its pending changes; the first error is raised (EAbort
+    // when a reconcile handler took it). Refused, with nothing posted, while
+    // one of them is stale (Desatualizado) with pending edits.
     void Gravar();
+    // The registrations Gravar saves: this one, then every registration
+    // whose dataset has one of theirs as master (CriarDetalhe, or a link
+    // made by hand), in the order they were created; Gravar takes the open
+    // ones.
+    QList<TnDMClientDataSet*> UnidadeGravacao() const;
+    // Cancels the pending changes; a stale registration then re-reads its data.
     void Cancelar();
-    void Excluir();              // deletes the current record and applies
+    void Excluir();              // deletes the current record and saves (Gravar)
     bool HouveAlteracoes() const { return nClientDataSet->HouveAlteracoes(); }
+
+    // ---- committed changes of other saves
+    // The tables whose committed changes concern the registration (upper
+    // case); default: the table its provider writes.
+    virtual QSet<QString> TabelasObservadas();
+    // Told after the outermost commit that wrote `tabelas` (every open
+    // registration is): when one of its tables changed, re-reads its rows
+    // with its own query, condition and parameters, keeping the cursor on its
+    // key. It is not re-read when its own dataset made every write to those
+    // tables (it holds what it wrote); and never over pending edits: it is
+    // marked stale instead, and keeps them.
+    virtual void TabelasAlteradas(const TnTabelasAlteradas& tabelas);
+    // True while the registration holds pending edits made on data that a
+    // committed save changed since it was read (or a re-read failed).
+    bool Desatualizado() const { return m_desatualizado; }
 
     TnField* Campo(const QString& nome) const { return nClientDataSet->FieldByName(nome); }
     void EdEnabledField(const QString& campo, bool enabled);
@@ -145,6 +171,8 @@ private:
     void ligarEventos();
     void aplicarCondicaoSelecao();
     bool colunaDaTabela(const QString& tabela, const QString& coluna);
+    // Re-reads the dataset (no pending edits) and clears the stale mark.
+    void releer();
     void proporAutoIncremento(bool aoGravar);
     TnFormResource m_recurso;
     std::unique_ptr<TnClientDataSet> m_ds;
@@ -164,6 +192,7 @@ private:
     // Upper-cased columns of the table the selection is checked against.
     QString m_tabelaColunas;
     QSet<QString> m_colunas;
+    bool m_desatualizado = false;
 };
 
 // Name of the logged-in user for display.

@@ -1,8 +1,16 @@
 #include "registration/nDMPowerParam.h"
+#include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "data/nConexao.h"
 #include <QFile>
+
+namespace {
+QString mensagemRequerido(const TnParamItem& p)
+{
+    return QStringLiteral("Parâmetro '%1' deve ser informado").arg(p.Caption.isEmpty() ? p.Nome : p.Caption);
+}
+} // namespace
 
 TnTipoParam TnTipoParamFromName(const QString& n)
 {
@@ -47,12 +55,25 @@ double TnParamItem::GetAsFloat() const { return GetAsDecimal().toDouble(); }
 Decimal TnParamItem::GetAsDecimal() const
 {
     if (m_valor.typeId() == QMetaType::QString) {
-        bool ok = false;
-        Decimal d = Decimal::fromStringBR(m_valor.toString().trimmed(), &ok);
-        if (!ok) d = Decimal::fromString(m_valor.toString().trimmed(), &ok);
-        return ok ? d : Decimal();
+        // What the user typed on the panel, in the one user notation; the
+        // error names the parameter so the panel can focus it.
+        TnCampoDecimal c;
+        c.Nome = Nome;
+        c.Caption = Caption;
+        std::optional<Decimal> d;
+        try {
+            d = Decimal::fromTyped(m_valor.toString(), c);
+        } catch (const EnField& e) {
+            throw EnParam(Nome, e.Message());
+        }
+        if (!d && Required) throw EnParam(Nome, mensagemRequerido(*this));
+        return d.value_or(Decimal());
     }
-    return Decimal::fromVariant(m_valor);
+    try {
+        return Decimal::fromVariant(m_valor, Decimal::Scale, Nome);
+    } catch (const EnField& e) {
+        throw EnParam(Nome, e.Message());
+    }
 }
 
 QDate TnParamItem::GetAsDate() const
@@ -132,28 +153,48 @@ void TnDMPowerParam::DepoisConfigurar(TnFormProcesso*) {}
 
 void TnDMPowerParam::ValidarDado()
 {
-    for (const auto& p : npqPowerParam.Params())
+    for (const auto& p : npqPowerParam.Params()) {
         if (p->Required && p->Visible && p->IsNull())
-            throw EnParam(p->Nome, QStringLiteral("Parâmetro '%1' deve ser informado").arg(p->Caption.isEmpty() ? p->Nome : p->Caption));
+            throw EnParam(p->Nome, mensagemRequerido(*p));
+        // A number typed wrongly stops the run here, before any work.
+        if (p->Tipo == TnTipoParam::Float && p->Visible && !p->IsNull()) p->GetAsDecimal();
+    }
 }
 
 bool TnDMPowerParam::ExecutarProcesso()
 {
+    auto& con = nDMConexao();
+    const int prof = con.TransactionDepth();
+    // Whatever the run left open is undone: its work is not committed.
+    auto desfazer = [&] {
+        try {
+            while (con.TransactionDepth() > prof) con.RollBack();
+        } catch (...) {
+        }
+    };
+    auto registrar = [this](const QString& texto) {
+        if (!texto.isEmpty()) Msg(ntMsgErro, texto);
+        if (m_form) m_form->AtualizarMensagens();
+    };
     try {
         ValidarDado();
         AntesExecutareAbrirTransacao();
-        if (UsaTransacao()) {
-            TnTransacaoScope t;
-            Executar();
-            t.Commit();
-        } else {
-            Executar();
-        }
+        const bool transacao = UsaTransacao();
+        if (transacao) con.StartTransaction();
+        Executar();
+        if (con.TransactionDepth() != prof + (transacao ? 1 : 0))
+            throw EnException(QStringLiteral("O processo terminou com uma transação aberta; nada foi gravado."));
+        if (transacao) con.Commit();
     } catch (const EAbort&) {
+        desfazer();
         return false;
-    } catch (const EnException& e) {
-        Msg(ntMsgErro, e.Message());
-        if (m_form) m_form->AtualizarMensagens();
+    } catch (const std::exception& e) {
+        desfazer();
+        registrar(nTextoErro(e));
+        throw;
+    } catch (...) {
+        desfazer();
+        registrar(QStringLiteral("Erro desconhecido ao executar o processo."));
         throw;
     }
     if (m_form) m_form->AtualizarMensagens();

@@ -36,6 +36,9 @@ public:
     QString GetAsString() const;
     int GetAsInteger() const;      // 0 when not a number
     double GetAsFloat() const;
+    // Text as the user types it ("1.234,56", see Decimal::fromTyped); blank
+    // gives 0, or EnParam when Required; malformed text raises EnParam
+    // naming the parameter. Other values through Decimal::fromVariant.
     Decimal GetAsDecimal() const;
     QDate GetAsDate() const;       // invalid when empty or not a date
     bool GetAsBoolean() const;
@@ -91,8 +94,11 @@ public:
     virtual bool UsaTransacao() const { return true; }
 
     // Runs the process: ValidarDado, then Executar inside a transaction
-    // (unless the process opts out). A failure rolls back, goes to the
-    // message tree as an error, and is raised again. Returns true on success.
+    // (unless the process opts out). Any failure (also one that is not the
+    // framework's, and a run that leaves a transaction of its own open) rolls
+    // back every level the run opened, goes to the message tree as an error,
+    // and is raised again; EAbort rolls back and returns false. Returns true
+    // on success.
     bool ExecutarProcesso();
 
     // ---- messages

@@ -5,6 +5,7 @@
 #include "core/nExceptions.h"
 #include <QSqlRecord>
 #include <QSqlQuery>
+#include <QSqlError>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QCoreApplication>
@@ -134,17 +135,40 @@ void TnTesteBanco::TearDown()
 
 void TnTesteBanco::Inserir(const QString& tabela, const QVariantMap& valores) { InserirLinha(tabela, valores); }
 
-void InserirLinha(const QString& tabela, const QVariantMap& valores)
+namespace {
+// "insert into T (a,b) values (?,?)" with its values in order.
+QString textoInsert(const QString& tabela, const QVariantMap& valores, QVariantList& vals)
 {
     QStringList cols, marcas;
-    QVariantList vals;
     for (auto it = valores.begin(); it != valores.end(); ++it) {
         cols << it.key();
         marcas << QStringLiteral("?");
         vals << it.value();
     }
-    nDMConexao().Executar(QStringLiteral("insert into %1 (%2) values (%3)")
-                              .arg(tabela, cols.join(u','), marcas.join(u',')), vals);
+    return QStringLiteral("insert into %1 (%2) values (%3)").arg(tabela, cols.join(u','), marcas.join(u','));
+}
+}
+
+void InserirLinha(const QString& tabela, const QVariantMap& valores)
+{
+    QVariantList vals;
+    const QString sql = textoInsert(tabela, valores, vals);
+    nDMConexao().Executar(sql, vals);
+}
+
+void InserirOutroDesktop(const QString& tabela, const QVariantMap& valores)
+{
+    QVariantList vals;
+    const QString sql = textoInsert(tabela, valores, vals);
+    ExecutarOutroDesktop(sql, vals);
+}
+
+void ExecutarOutroDesktop(const QString& sql, const QVariantList& valores)
+{
+    QSqlQuery q(nDMConexao().Database());
+    if (!q.prepare(sql)) throw EnDatabaseError(q.lastError().text() + QStringLiteral("\nSQL: ") + sql);
+    for (const QVariant& v : valores) q.addBindValue(TnDMConexao::ParaBind(v));
+    if (!q.exec()) throw EnDatabaseError(q.lastError().text() + QStringLiteral("\nSQL: ") + sql);
 }
 
 QVariant TnTesteBanco::Valor(const QString& sql, const QVariantList& valores)

@@ -39,8 +39,15 @@ QString PastaTemporariaTestes();
 // run on a server empties that database and applies the schema afresh.
 QString UrlBancoTestes();
 
+// Runs a statement as another desktop would: straight on the database, so
+// this program's registrations hear nothing of it (only their own saves and
+// statements through the connection notify them). Fixture rows go this way.
+void ExecutarOutroDesktop(const QString& sql, const QVariantList& valores = {});
+
 // Inserts a row, values bound: InserirLinha("ESCRITORIO", {{"CODIGOESCRIT", 1}, ...}).
 void InserirLinha(const QString& tabela, const QVariantMap& valores);
+// The same row stored by another desktop (see ExecutarOutroDesktop).
+void InserirOutroDesktop(const QString& tabela, const QVariantMap& valores);
 
 // The message of the EnException `f` raises, or "<nada foi lançado>".
 QString MensagemDe(const std::function<void()>& f);

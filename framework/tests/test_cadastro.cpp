@@ -5,6 +5,7 @@
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include <QDateTime>
+#include <QSqlQuery>
 
 namespace {
 QStringList g_chamadas;
@@ -34,8 +35,19 @@ public:
     }
 };
 class TTesteDCCadastro : public TnDMClientDataSet {};
+// The items of a document; a quantity above 100 is refused when saved.
+class TTesteDMCadastroItem : public TnDMClientDataSet {
+public:
+    void nDataSetProviderBeforeUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& d, TnUpdateKind k, bool& a) override
+    {
+        TnDMClientDataSet::nDataSetProviderBeforeUpdateRecord(p, d, k, a);
+        if (k != TnUpdateKind::Delete && d.AsDecimal(QStringLiteral("QTDITEM")) > Decimal(100))
+            throw EnField(QStringLiteral("QTDITEM"), QStringLiteral("Quantidade acima do limite"));
+    }
+};
 N_REGISTRAR_CLASSE(TTesteDMCadastro);
 N_REGISTRAR_CLASSE(TTesteDCCadastro);
+N_REGISTRAR_CLASSE(TTesteDMCadastroItem);
 
 class Cadastro : public TnTesteBanco {
 protected:
@@ -46,6 +58,10 @@ protected:
             "create table TESTEDOC (CODIGOESCRIT SMALLINT NOT NULL, NUMERODOC INTEGER NOT NULL, "
             "DESCRDOC VARCHAR(40), VALORDOC NUMERIC(18,2) NOT NULL, SITDOC SMALLINT, CODIGOUSUARIO SMALLINT, "
             "DATAHORALCTO TIMESTAMP, ORIGEMDADO SMALLINT, primary key (CODIGOESCRIT, NUMERODOC))"));
+        nDMConexao().Executar(QStringLiteral(
+            "create table TESTEDOCITEM (CODIGOESCRIT SMALLINT NOT NULL, NUMERODOC INTEGER NOT NULL, "
+            "SEQITEM INTEGER NOT NULL, QTDITEM NUMERIC(18,2) NOT NULL CHECK (QTDITEM > 0), "
+            "primary key (CODIGOESCRIT, NUMERODOC, SEQITEM))"));
         g_chamadas.clear();
         SetRelogio([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 30, 0)); });
         nDMConexao().SetUsuario(7, QStringLiteral("MARIA"));
@@ -54,7 +70,10 @@ protected:
     {
         SetRelogio(nullptr);
         TnTesteBanco::TearDown();
-        if (EhPostgres()) nDMConexao().Executar(QStringLiteral("drop table TESTEDOC"));
+        if (EhPostgres()) {
+            nDMConexao().Executar(QStringLiteral("drop table TESTEDOC"));
+            nDMConexao().Executar(QStringLiteral("drop table TESTEDOCITEM"));
+        }
     }
     TTesteDMCadastro* dm()
     {
@@ -223,4 +242,197 @@ TEST_F(Cadastro, MenuActionsMeetHostModules)
     EXPECT_EQ(imob.Actions()[0]->ImageIndex, 12);
     EXPECT_EQ(imob.Actions()[0]->ShortCut, QStringLiteral("Ctrl+D"));
     EXPECT_TRUE(imob.Actions()[0]->ControlaDireito()); // framework default kept
+}
+
+// ------------------------------------------------------------ unit of work
+
+namespace {
+// Items of the documents as "escrit/numero/seq/quantidade", in key order.
+QStringList itensGravados()
+{
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral(
+        "select CODIGOESCRIT, NUMERODOC, SEQITEM, QTDITEM from TESTEDOCITEM order by CODIGOESCRIT, NUMERODOC, SEQITEM"));
+    QStringList r;
+    while (q.next())
+        r << QStringLiteral("%1/%2/%3/%4").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt())
+                 .arg(Decimal::fromVariant(q.value(3), 2).toString(2));
+    return r;
+}
+
+void item(TnDMClientDataSet* itens, int seq, const char* qtd)
+{
+    itens->nClientDataSet->Append();
+    itens->Campo(QStringLiteral("SEQITEM"))->SetValue(seq);
+    itens->Campo(QStringLiteral("QTDITEM"))->SetAsDecimal(Decimal::fromString(QString::fromLatin1(qtd)));
+    itens->nClientDataSet->Post();
+}
+}
+
+TEST_F(Cadastro, MestreEDetalhesNumaGravacaoSoOuNada)
+{
+    // The third item fails a check of the registration, of the database, or
+    // one a reconcile handler takes; the document is new or an edited one.
+    enum Falha { Regra, Banco, Conciliacao };
+    for (const Falha falha : {Regra, Banco, Conciliacao}) {
+        for (const bool novo : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("falha %1, documento %2").arg(int(falha)).arg(novo ? "novo" : "alterado").toStdString());
+            nDMConexao().Executar(QStringLiteral("delete from TESTEDOC"));
+            nDMConexao().Executar(QStringLiteral("delete from TESTEDOCITEM"));
+            if (!novo)
+                Inserir("TESTEDOC", {{"CODIGOESCRIT", 1}, {"NUMERODOC", 1}, {"DESCRDOC", "ANTIGO"}, {"VALORDOC", 1}});
+            TnDMGuard gDoc(CriarDMNovo(QStringLiteral("TTesteDMCadastro")));
+            TnDMGuard gItens(CriarDMNovo(QStringLiteral("TTesteDMCadastroItem")));
+            auto* doc = static_cast<TnDMClientDataSet*>(gDoc.get());
+            auto* itens = static_cast<TnDMClientDataSet*>(gItens.get());
+            doc->Abrir();
+            itens->Abrir();
+            itens->nClientDataSet->SetMasterSource(doc->nClientDataSet, QStringLiteral("CODIGOESCRIT;NUMERODOC"),
+                                                   QStringLiteral("CODIGOESCRIT;NUMERODOC"));
+            ASSERT_EQ(doc->UnidadeGravacao(), (QList<TnDMClientDataSet*>{doc, itens}));
+            QStringList conciliados;
+            if (falha == Conciliacao)
+                itens->nClientDataSet->OnReconcileError = [&](TnClientDataSet&, const TnReconcileError& e, TnDeltaRecord&,
+                                                              TnReconcileAction&) { conciliados << e.Message; };
+            if (novo) {
+                doc->nClientDataSet->Append();
+                doc->Campo(QStringLiteral("CODIGOESCRIT"))->SetValue(1);
+                doc->Campo(QStringLiteral("VALORDOC"))->SetAsDecimal(Decimal(1));
+            } else {
+                doc->nClientDataSet->Edit();
+            }
+            doc->Campo(QStringLiteral("DESCRDOC"))->SetAsString(QStringLiteral("NOVO"));
+            doc->nClientDataSet->Post();
+            item(itens, 1, "1");
+            item(itens, 2, "2");
+            item(itens, 3, falha == Regra ? "101" : "-1");
+
+            if (falha == Conciliacao) {
+                EXPECT_THROW(doc->Gravar(), EAbort);
+                EXPECT_EQ(conciliados.size(), 1);
+            } else {
+                try {
+                    doc->Gravar();
+                    ADD_FAILURE() << "a gravação devia falhar";
+                } catch (const EnException& e) {
+                    if (falha == Regra) {
+                        EXPECT_EQ(e.Message(), QStringLiteral("Quantidade acima do limite"));
+                    }
+                }
+            }
+            EXPECT_EQ(nDMConexao().TransactionDepth(), 0);
+            EXPECT_EQ(Contar("TESTEDOC", "DESCRDOC = 'NOVO'"), 0);
+            EXPECT_EQ(Contar("TESTEDOC"), novo ? 0 : 1);
+            EXPECT_EQ(itensGravados(), QStringList());
+            // Every dataset keeps its changes, to be saved once mended.
+            EXPECT_EQ(doc->nClientDataSet->ChangeCount(), 1);
+            EXPECT_EQ(doc->nClientDataSet->UpdateStatus(), novo ? TnUpdateStatus::Inserted : TnUpdateStatus::Modified);
+            EXPECT_EQ(itens->nClientDataSet->ChangeCount(), 3);
+            EXPECT_EQ(itens->nClientDataSet->RecordCount(), 3);
+
+            ASSERT_TRUE(itens->nClientDataSet->Locate(QStringLiteral("SEQITEM"), {3}));
+            itens->nClientDataSet->Edit();
+            itens->Campo(QStringLiteral("QTDITEM"))->SetAsDecimal(Decimal(3));
+            doc->Gravar();
+            EXPECT_EQ(Contar("TESTEDOC", "DESCRDOC = 'NOVO'"), 1);
+            EXPECT_EQ(Contar("TESTEDOC"), 1);
+            EXPECT_EQ(itensGravados(), (QStringList{"1/1/1/1.00", "1/1/2/2.00", "1/1/3/3.00"}));
+            EXPECT_EQ(doc->nClientDataSet->ChangeCount() + itens->nClientDataSet->ChangeCount(), 0);
+        }
+    }
+}
+
+TEST_F(Cadastro, GravacaoAtualizaOutroCadastroDepoisDoCommit)
+{
+    Inserir("TESTEDOC", {{"CODIGOESCRIT", 1}, {"NUMERODOC", 1}, {"DESCRDOC", "A"}, {"VALORDOC", 1}});
+    TnDMGuard gA(CriarDMNovo(QStringLiteral("TTesteDMCadastro")));
+    TnDMGuard gB(CriarDMNovo(QStringLiteral("TTesteDMCadastro")));
+    auto* a = static_cast<TnDMClientDataSet*>(gA.get());
+    auto* b = static_cast<TnDMClientDataSet*>(gB.get());
+    a->Abrir();
+    b->Abrir();
+    ASSERT_EQ(b->nClientDataSet->RecordCount(), 1);
+    // What B shows while A's rows are written, and when B re-reads.
+    QList<int> linhasDeBDuranteAGravacao;
+    a->nDataSetProvider->AfterUpdateRecord = [&](TnDataSetProvider&, TnDeltaRecord&, TnUpdateKind) {
+        linhasDeBDuranteAGravacao << b->nClientDataSet->RecordCount();
+    };
+    QList<int> profundidadesAoReler;
+    b->nClientDataSet->AddObserver([&](TnEventoDataSet e, TnField*) {
+        if (e == TnEventoDataSet::Dados) profundidadesAoReler << nDMConexao().TransactionDepth();
+    });
+    // A row put in the table behind every registration's back: only a
+    // registration that re-reads shows it.
+    {
+        QSqlQuery q(nDMConexao().Database());
+        ASSERT_TRUE(q.exec(QStringLiteral("insert into TESTEDOC (CODIGOESCRIT, NUMERODOC, VALORDOC) values (9, 9, 0)")));
+    }
+
+    a->nClientDataSet->Append();
+    a->Campo(QStringLiteral("CODIGOESCRIT"))->SetValue(1);
+    a->Campo(QStringLiteral("DESCRDOC"))->SetAsString(QStringLiteral("B"));
+    a->Gravar();
+
+    EXPECT_EQ(linhasDeBDuranteAGravacao, QList<int>{1}); // not before the commit
+    EXPECT_EQ(profundidadesAoReler, QList<int>{0});      // after it
+    EXPECT_EQ(b->nClientDataSet->RecordCount(), 3);
+    EXPECT_TRUE(b->nClientDataSet->Locate(QStringLiteral("CODIGOESCRIT;NUMERODOC"), {1, 2}));
+    EXPECT_EQ(b->Campo(QStringLiteral("DESCRDOC"))->AsString(), QStringLiteral("B"));
+    EXPECT_FALSE(b->Desatualizado());
+    // A holds what it wrote and is not read again.
+    EXPECT_EQ(a->nClientDataSet->RecordCount(), 2);
+    EXPECT_FALSE(a->Desatualizado());
+}
+
+TEST_F(Cadastro, EdicaoPendenteNaoEPerdidaNemGravadaPorOutraGravacao)
+{
+    // B's change is still in the editor (not posted) or posted, not saved.
+    for (const bool postada : {false, true}) {
+        SCOPED_TRACE(postada ? "postada" : "em edição");
+        nDMConexao().Executar(QStringLiteral("delete from TESTEDOC"));
+        Inserir("TESTEDOC", {{"CODIGOESCRIT", 1}, {"NUMERODOC", 1}, {"DESCRDOC", "UM"}, {"VALORDOC", 1}});
+        Inserir("TESTEDOC", {{"CODIGOESCRIT", 1}, {"NUMERODOC", 2}, {"DESCRDOC", "DOIS"}, {"VALORDOC", 2}});
+        TnDMGuard gA(CriarDMNovo(QStringLiteral("TTesteDMCadastro")));
+        TnDMGuard gB(CriarDMNovo(QStringLiteral("TTesteDMCadastro")));
+        auto* a = static_cast<TnDMClientDataSet*>(gA.get());
+        auto* b = static_cast<TnDMClientDataSet*>(gB.get());
+        a->Abrir();
+        b->Abrir();
+        ASSERT_TRUE(b->nClientDataSet->Locate(QStringLiteral("NUMERODOC"), {1}));
+        b->nClientDataSet->Edit();
+        b->Campo(QStringLiteral("DESCRDOC"))->SetAsString(QStringLiteral("UM DE B"));
+        if (postada) b->nClientDataSet->Post();
+        const TnDataSetState estadoDeB = b->nClientDataSet->State();
+
+        ASSERT_TRUE(a->nClientDataSet->Locate(QStringLiteral("NUMERODOC"), {2}));
+        a->nClientDataSet->Edit();
+        a->Campo(QStringLiteral("DESCRDOC"))->SetAsString(QStringLiteral("DOIS DE A"));
+        a->Gravar();
+
+        EXPECT_EQ(Valor("select DESCRDOC from TESTEDOC where NUMERODOC = 2").toString(), QStringLiteral("DOIS DE A"));
+        EXPECT_EQ(Valor("select DESCRDOC from TESTEDOC where NUMERODOC = 1").toString(), QStringLiteral("UM"));
+        // B keeps its edit as it was, is not re-read over it, and knows it is stale.
+        EXPECT_EQ(b->nClientDataSet->State(), estadoDeB);
+        EXPECT_EQ(b->Campo(QStringLiteral("DESCRDOC"))->AsString(), QStringLiteral("UM DE B"));
+        EXPECT_TRUE(b->Desatualizado());
+        ASSERT_TRUE(b->nClientDataSet->Locate(QStringLiteral("NUMERODOC"), {2}));
+        EXPECT_EQ(b->Campo(QStringLiteral("DESCRDOC"))->AsString(), QStringLiteral("DOIS"));
+        ASSERT_TRUE(b->nClientDataSet->Locate(QStringLiteral("NUMERODOC"), {1}));
+
+        // Its next save says so and writes nothing.
+        try {
+            b->Gravar();
+            ADD_FAILURE() << "a gravação de B devia ser recusada";
+        } catch (const EnException& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("foram alterados por outra gravação"))) << e.Message().toStdString();
+        }
+        EXPECT_EQ(Valor("select DESCRDOC from TESTEDOC where NUMERODOC = 1").toString(), QStringLiteral("UM"));
+        EXPECT_EQ(b->Campo(QStringLiteral("DESCRDOC"))->AsString(), QStringLiteral("UM DE B"));
+        EXPECT_TRUE(b->HouveAlteracoes());
+
+        // Cancelled, B reads the data as it is now.
+        b->Cancelar();
+        EXPECT_FALSE(b->Desatualizado());
+        ASSERT_TRUE(b->nClientDataSet->Locate(QStringLiteral("NUMERODOC"), {2}));
+        EXPECT_EQ(b->Campo(QStringLiteral("DESCRDOC"))->AsString(), QStringLiteral("DOIS DE A"));
+    }
 }

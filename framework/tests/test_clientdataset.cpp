@@ -627,6 +627,79 @@ TEST_F(ClientDataSet, LinhaComFalhaNaoDeixaNadaPelaMetade)
     }
 }
 
+TEST_F(ClientDataSet, PendentesVoltamQuandoATransacaoDoChamadorDesfaz)
+{
+    Linha(1, 1, QStringLiteral("ANA"), "1.00");
+    Linha(1, 2, QStringLiteral("BIA"), "2.00");
+    Linha(1, 3, QStringLiteral("CAIO"), "3.00");
+    const QStringList antes = Tabela();
+    auto ds = Dataset();
+    ASSERT_TRUE(ds->Locate(QStringLiteral("SEQ"), {2}));
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("NOME"))->SetValue(QStringLiteral("BETE"));
+    ds->Post();
+    ASSERT_TRUE(ds->Locate(QStringLiteral("SEQ"), {3}));
+    ds->Delete();
+    Adicionar(*ds, 1, 4, QStringLiteral("DIVA"), "4.00");
+    ASSERT_EQ(ds->ChangeCount(), 3);
+
+    const auto copia = ds->CopiarPendentes();
+    auto& c = nDMConexao();
+    c.StartTransaction();
+    ASSERT_EQ(ds->ApplyUpdates(0), 0);
+    EXPECT_EQ(ds->ChangeCount(), 0);
+    c.RollBack();
+    ds->RestaurarPendentes(*copia);
+
+    EXPECT_EQ(Tabela(), antes);
+    EXPECT_EQ(ds->ChangeCount(), 3);
+    QStringList visiveis;
+    for (ds->First(); !ds->Eof(); ds->Next())
+        visiveis << QStringLiteral("%1/%2").arg(ds->FieldByName(QStringLiteral("SEQ"))->AsInteger())
+                        .arg(ds->FieldByName(QStringLiteral("NOME"))->AsString());
+    EXPECT_EQ(visiveis, (QStringList{"1/ANA", "2/BETE", "4/DIVA"}));
+    ASSERT_TRUE(ds->Locate(QStringLiteral("SEQ"), {2}));
+    EXPECT_EQ(ds->UpdateStatus(), TnUpdateStatus::Modified);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("NOME"))->OldValue().toString(), QStringLiteral("BIA"));
+    ASSERT_TRUE(ds->Locate(QStringLiteral("SEQ"), {4}));
+    EXPECT_EQ(ds->UpdateStatus(), TnUpdateStatus::Inserted);
+
+    // Applied again, each change is written once.
+    ASSERT_EQ(ds->ApplyUpdates(0), 0);
+    EXPECT_EQ(Tabela(), (QStringList{"1/1/ANA/1.00", "1/2/BETE/2.00", "1/4/DIVA/4.00"}));
+    EXPECT_EQ(ds->ChangeCount(), 0);
+}
+
+TEST_F(ClientDataSet, GravacaoAvisadaComAsLinhasJaMarcadas)
+{
+    auto ds = Dataset();
+    auto& c = nDMConexao();
+    struct Aviso { int pendentes; bool soDoDataset; bool log; };
+    QList<Aviso> avisos;
+    const int id = c.AssinarTabelasAlteradas([&](const TnTabelasAlteradas& t) {
+        avisos << Aviso{ds->ChangeCount(), t.SoPor(QStringLiteral("TESTE_CDS"), ds.get()), t.Contem(QStringLiteral("TESTE_CDS_LOG"))};
+    });
+    // The apply's own transaction: its observers see the rows as written,
+    // and the table as written by the dataset alone.
+    Adicionar(*ds, 1, 1, QStringLiteral("ANA"), "1.00");
+    ds->ApplyUpdates(0);
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_EQ(avisos[0].pendentes, 0);
+    EXPECT_TRUE(avisos[0].soDoDataset);
+    EXPECT_FALSE(avisos[0].log);
+    // A statement of the handler writing the same table: not the dataset's alone.
+    ds->Provider()->BeforeUpdateRecord = [](TnDataSetProvider&, TnDeltaRecord&, TnUpdateKind, bool&) {
+        nDMConexao().Executar(QStringLiteral("insert into TESTE_CDS_LOG (SEQ, TEXTO) values (1, 'x')"));
+        nDMConexao().Executar(QStringLiteral("update TESTE_CDS set NOME = 'ANA' where SEQ = 1"));
+    };
+    Adicionar(*ds, 1, 2, QStringLiteral("BIA"), "2.00");
+    ds->ApplyUpdates(0);
+    c.CancelarAssinatura(id);
+    ASSERT_EQ(avisos.size(), 2);
+    EXPECT_FALSE(avisos[1].soDoDataset);
+    EXPECT_TRUE(avisos[1].log);
+}
+
 TEST_F(ClientDataSet, ReconcileCancelESemHandler)
 {
     Linha(1, 1, QStringLiteral("ANA"), "10.00");

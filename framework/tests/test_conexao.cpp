@@ -59,6 +59,7 @@ protected:
     {
         TnTesteBanco::TearDown();
         nDMConexao().Executar(QStringLiteral("DROP TABLE IF EXISTS TST_TRANS"));
+        nDMConexao().Executar(QStringLiteral("DROP TABLE IF EXISTS TST_TRANS_B"));
     }
     static void inserir(int id) { Inserir(QStringLiteral("TST_TRANS"), {{QStringLiteral("ID"), id}}); }
     static QList<int> ids()
@@ -145,6 +146,117 @@ TEST_F(TesteTransacao, EscopoSemCommitDesfaz)
     }
     EXPECT_FALSE(nDMConexao().InTransaction());
     EXPECT_EQ(ids(), (QList<int>{6}));
+}
+
+// ------------------------------------------------------------ tables written
+
+namespace {
+// What the observers of the connection were told, while the object lives.
+struct Avisos {
+    Avisos()
+    {
+        id = nDMConexao().AssinarTabelasAlteradas([this](const TnTabelasAlteradas& t) {
+            QStringList nomes(t.Nomes().cbegin(), t.Nomes().cend());
+            nomes.sort();
+            recebidos << nomes.join(u',');
+            profundidades << nDMConexao().TransactionDepth();
+        });
+    }
+    ~Avisos() { nDMConexao().CancelarAssinatura(id); }
+    int id = 0;
+    QStringList recebidos;
+    QList<int> profundidades;
+};
+}
+
+TEST_F(TesteTransacao, TabelasGravadasAvisadasDepoisDoCommitExterno)
+{
+    auto& c = nDMConexao();
+    recriar(QStringLiteral("TST_TRANS_B"), QStringLiteral("CREATE TABLE TST_TRANS_B (ID INTEGER NOT NULL)"));
+    // An observer that fails neither stops the others nor the commit.
+    const int falho = c.AssinarTabelasAlteradas([](const TnTabelasAlteradas&) { throw EnException(QStringLiteral("x")); });
+    Avisos avisos;
+
+    c.StartTransaction();
+    inserir(1);
+    c.StartTransaction();
+    c.Executar(QStringLiteral("insert into tst_trans_b (ID) values (?)"), {1});
+    c.Commit();                  // kept by the outer level
+    c.StartTransaction();
+    c.Executar(QStringLiteral("insert into VERSAO (CHAVE, DADO) values ('AVISO', '1')"));
+    c.RollBack();                // forgotten with its level
+    EXPECT_TRUE(avisos.recebidos.isEmpty());
+    const QSet<QString> pendentes = c.TabelasAlteradasPendentes().Nomes();
+    EXPECT_EQ(pendentes, (QSet<QString>{QStringLiteral("TST_TRANS"), QStringLiteral("TST_TRANS_B")}));
+    c.Commit();
+    c.CancelarAssinatura(falho);
+    EXPECT_EQ(avisos.recebidos, QStringList{QStringLiteral("TST_TRANS,TST_TRANS_B")});
+    EXPECT_EQ(avisos.profundidades, QList<int>{0}); // told once the data is committed
+    EXPECT_EQ(ids(), QList<int>{1});
+
+    // A transaction rolled back tells nothing.
+    c.StartTransaction();
+    inserir(2);
+    c.RollBack();
+    EXPECT_EQ(avisos.recebidos.size(), 1);
+
+    // Outside a transaction a write is told at once; a statement that
+    // changed no row, or read, tells nothing.
+    c.Executar(QStringLiteral("update TST_TRANS set NOME = ? where ID = ?"), {QStringLiteral("x"), 99});
+    c.Executar(QStringLiteral("select count(*) from TST_TRANS_B"));
+    EXPECT_EQ(avisos.recebidos.size(), 1);
+    c.ExecuteDirect(QStringLiteral("delete from TST_TRANS_B where ID = ?"), {1});
+    EXPECT_EQ(avisos.recebidos.last(), QStringLiteral("TST_TRANS_B"));
+
+    // Held notifications wait for the last hold.
+    {
+        TnAdiarNotificacoes adiar;
+        c.StartTransaction();
+        inserir(3);
+        c.Commit();
+        EXPECT_EQ(avisos.recebidos.size(), 2);
+    }
+    EXPECT_EQ(avisos.recebidos.size(), 3);
+    EXPECT_EQ(avisos.recebidos.last(), QStringLiteral("TST_TRANS"));
+}
+
+TEST(TesteTabelasAlteradas, TabelaEscritaPeloComando)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"insert into CONTARECEBER (A) values (?)", "CONTARECEBER"},
+        {"  INSERT   INTO contareceber(A) select 1", "CONTARECEBER"},
+        {"-- nota\n/* antes */ update public.\"ContaRecebida\" set A = 1", "CONTARECEBIDA"},
+        {"Delete From CAIXA where X = 'insert into Y'", "CAIXA"},
+        {"delete from only CAIXA", "CAIXA"},
+        {"insert or replace into T1 values (1)", "T1"},
+        {"replace into T2 values (1)", "T2"},
+        {"update or ignore T3 set A = 1", "T3"},
+        {"update only T4 set A = 1", "T4"},
+        {"with x as (select 1) delete from T5 where A in (select * from x)", "T5"},
+        {"with x as (select 1) select * from x", ""},
+        {"select * from CONTARECEBER where OBS = 'update X set'", ""},
+        {"SAVEPOINT nsp_1", ""},
+        {"create table T6 (A integer)", ""},
+        {"insert", ""},
+        {"", ""},
+    };
+    for (const auto& [sql, tabela] : casos)
+        EXPECT_EQ(TnDMConexao::TabelaEscrita(QString::fromUtf8(sql)), QString::fromUtf8(tabela)) << sql;
+
+    TnTabelasAlteradas t;
+    int a = 0, b = 0;
+    t.Registrar(QStringLiteral("public.contareceber"), &a);
+    t.Registrar(QStringLiteral("CONTARECEBER"), &a);
+    t.Registrar(QStringLiteral("CAIXA"), &a);
+    t.Registrar(QStringLiteral("caixa"), &b);
+    EXPECT_TRUE(t.Contem(QStringLiteral("\"ContaReceber\"")));
+    EXPECT_TRUE(t.SoPor(QStringLiteral("contareceber"), &a));  // every write by the same writer
+    EXPECT_FALSE(t.SoPor(QStringLiteral("CAIXA"), &a));        // two writers
+    EXPECT_FALSE(t.SoPor(QStringLiteral("CAIXA"), &b));
+    TnTabelasAlteradas outro;
+    outro.Registrar(QStringLiteral("CONTARECEBER"), nullptr);  // a plain statement
+    t.Juntar(outro);
+    EXPECT_FALSE(t.SoPor(QStringLiteral("CONTARECEBER"), &a));
 }
 
 // ---------------------------------------------------------------- statements

@@ -1,15 +1,17 @@
 #include "nTestes.h"
 
 #include "core/Decimal.h"
+#include "core/nExceptions.h"
 
 #include <QVariant>
 #include <limits>
-#include <stdexcept>
+#include <random>
+#include <string>
 
 TEST(Decimal, DoubleEntraPeloTextoMaisCurto)
 {
     // 0.29 is 0.28999999999999998 in binary; it must stay 29 cents.
-    EXPECT_EQ(Decimal::fromDouble(0.29).mantissa(), static_cast<__int128>(2900000000));
+    EXPECT_EQ(Decimal::fromDouble(0.29), Decimal::fromMantissa(2900000000LL));
     EXPECT_EQ(Decimal::fromDouble(0.1) + Decimal::fromDouble(0.19), D("0.29"));
     EXPECT_EQ((Decimal::fromDouble(0.1) + Decimal::fromDouble(0.19)).round(2) * 100, Decimal(29));
     EXPECT_EQ(Decimal::fromDouble(0.29).toDouble(), 0.29);
@@ -24,8 +26,8 @@ TEST(Decimal, DoubleEntraPeloTextoMaisCurto)
     for (const auto& c : casos)
         EXPECT_EQ(Decimal::fromDouble(c.valor, c.casas), D(c.esperado)) << c.valor << " casas " << c.casas;
 
-    EXPECT_THROW(Decimal::fromDouble(std::numeric_limits<double>::quiet_NaN()), std::domain_error);
-    EXPECT_THROW(Decimal::fromDouble(1e40), std::overflow_error);
+    EXPECT_THROW(Decimal::fromDouble(std::numeric_limits<double>::quiet_NaN()), EnArithmeticError);
+    EXPECT_THROW(Decimal::fromDouble(1e40), EnArithmeticError);
 }
 
 TEST(Decimal, ArredondaMetadeParaLongeDoZero)
@@ -70,8 +72,8 @@ TEST(Decimal, MultiplicacaoExataComValoresGrandes)
     };
     for (const auto& c : casos) EXPECT_EQ(D(c.a) * D(c.b), D(c.produto)) << c.a << " * " << c.b;
 
-    EXPECT_THROW(D("100000000000000000000") * D("100000000000000000000"), std::overflow_error);
-    EXPECT_THROW(D("10000000000000000000000000000") + D("10000000000000000000000000000"), std::overflow_error);
+    EXPECT_THROW(D("100000000000000000000") * D("100000000000000000000"), EnArithmeticError);
+    EXPECT_THROW(D("10000000000000000000000000000") + D("10000000000000000000000000000"), EnArithmeticError);
 }
 
 TEST(Decimal, DivisaoArredondaNaDecimaCasa)
@@ -88,22 +90,22 @@ TEST(Decimal, DivisaoArredondaNaDecimaCasa)
     };
     for (const auto& c : casos) EXPECT_EQ(D(c.a) / D(c.b), D(c.quociente)) << c.a << " / " << c.b;
 
-    EXPECT_THROW(D("1") / Decimal(), std::domain_error);
+    EXPECT_THROW(D("1") / Decimal(), EnArithmeticError);
     EXPECT_EQ(Dividir(D("1"), Decimal()), Decimal());
     EXPECT_EQ(Dividir(D("10"), D("4")), D("2.5"));
 }
 
 TEST(Decimal, LeituraDeTexto)
 {
-    struct Valido { const char* texto; __int128 mantissa; };
+    struct Valido { const char* texto; long long mantissa; };
     const Valido validos[] = {
-        {"1234.56", static_cast<__int128>(12345600000000)}, {"-0.5", -5000000000},
+        {"1234.56", 12345600000000LL}, {"-0.5", -5000000000},
         {"+3", 30000000000},   {".5", 5000000000},   {"5.", 50000000000},
         {"  7.25 ", 72500000000}, {"0.00000000005", 1}, {"-0.00000000004", 0},
     };
     for (const auto& c : validos) {
         bool ok = false;
-        EXPECT_EQ(Decimal::fromString(QString::fromLatin1(c.texto), &ok).mantissa(), c.mantissa) << c.texto;
+        EXPECT_EQ(Decimal::fromString(QString::fromLatin1(c.texto), &ok), Decimal::fromMantissa(c.mantissa)) << c.texto;
         EXPECT_TRUE(ok) << c.texto;
     }
     const char* invalidos[] = {"", "-", ".", "1,234.56", "1,5", "1.2.3", "abc", "12a",
@@ -168,12 +170,20 @@ TEST(Decimal, DeVariant)
         {QVariant(QStringLiteral("12.5")), 2, "12.5"},
         {QVariant(QStringLiteral("12,5")), 2, "12.5"},
         {QVariant(QStringLiteral("1.234,56")), 2, "1234.56"},
-        {QVariant(QStringLiteral("abc")), 2, "0"},
         {QVariant(QByteArray("7.75")), 2, "7.75"},
         {QVariant::fromValue(D("3.14159")), 2, "3.14159"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(Decimal::fromVariant(c.valor, c.casas), D(c.esperado)) << c.valor.toString().toStdString();
+    // Malformed text is refused, never read as 0.
+    for (const char* t : {"abc", "1,234.56", "1..2", "12,3,4", " "}) {
+        try {
+            Decimal::fromVariant(QVariant(QString::fromLatin1(t)), 2, QStringLiteral("VALOR"));
+            ADD_FAILURE() << t;
+        } catch (const EnField& e) {
+            EXPECT_EQ(e.FieldName(), QStringLiteral("VALOR")) << t;
+        }
+    }
 }
 
 TEST(Decimal, MetatipoNoQVariant)
@@ -187,3 +197,117 @@ TEST(Decimal, MetatipoNoQVariant)
     EXPECT_NE(v, QVariant::fromValue(D("1234.51")));
     EXPECT_EQ(D("2").toVariant().toString(), QStringLiteral("2"));
 }
+
+TEST(Decimal, LimitesDaFaixa)
+{
+    // The largest magnitude: 2^127 - 1 at scale 10.
+    const Decimal maior = Decimal::fromMantissa(std::numeric_limits<std::int64_t>::max(), ~std::uint64_t(0));
+    EXPECT_EQ(maior.toString(), QStringLiteral("17014118346046923173168730371.5884105727"));
+    EXPECT_EQ(D("17014118346046923173168730371.5884105727"), maior);
+    EXPECT_EQ(-(-maior), maior);
+    EXPECT_EQ(maior * Decimal(1), maior);
+    EXPECT_EQ(maior / Decimal(1), maior);
+    EXPECT_EQ(maior - maior, Decimal());
+    EXPECT_EQ(maior.integerDigits(), 29);
+    EXPECT_THROW(maior + D("0.0000000001"), EnArithmeticError);
+    EXPECT_THROW(-maior - D("0.0000000001"), EnArithmeticError);
+    EXPECT_THROW(maior * D("1.0000000001"), EnArithmeticError);
+    EXPECT_THROW(maior / D("0.9999999999"), EnArithmeticError);
+    EXPECT_THROW(maior.round(0), EnArithmeticError); // rounds up past the range
+    EXPECT_THROW((void)maior.toLongLong(), EnArithmeticError);
+    bool ok = true;
+    EXPECT_EQ(Decimal::fromString(QStringLiteral("17014118346046923173168730371.5884105728"), &ok), Decimal());
+    EXPECT_FALSE(ok);
+
+    EXPECT_EQ(Decimal(std::numeric_limits<long long>::min()).toLongLong(), std::numeric_limits<long long>::min());
+    EXPECT_EQ(Decimal(std::numeric_limits<unsigned long long>::max()).toString(), QStringLiteral("18446744073709551615"));
+    EXPECT_EQ(Decimal::fromMantissa(-1).toString(), QStringLiteral("-0.0000000001"));
+
+    struct Digitos { const char* valor; int inteiros; int significativos; };
+    const Digitos digitos[] = {
+        {"0", 0, 0},         {"0.5", 0, 1},        {"1234.5", 4, 5},     {"-1234.5", 4, 5},
+        {"1200", 4, 2},      {"0.0012345", 0, 5},  {"9999999999999.99", 13, 15},
+        {"10000000000", 11, 1},
+    };
+    for (const auto& c : digitos) {
+        EXPECT_EQ(D(c.valor).integerDigits(), c.inteiros) << c.valor;
+        EXPECT_EQ(D(c.valor).significantDigits(), c.significativos) << c.valor;
+    }
+}
+
+#ifdef __SIZEOF_INT128__
+// The word-by-word arithmetic against the compiler's 128-bit integers, on
+// operands of every width (one to four 32-bit limbs), where the compiler has
+// them.
+namespace {
+using i128 = __int128;
+
+Decimal deI128(i128 m) { return Decimal::fromMantissa(static_cast<std::int64_t>(m >> 64), static_cast<std::uint64_t>(m)); }
+
+// round(n / d) half away from zero; d > 0.
+i128 dividirArredondado(i128 n, i128 d)
+{
+    const bool neg = n < 0;
+    const unsigned __int128 mag = neg ? -static_cast<unsigned __int128>(n) : static_cast<unsigned __int128>(n);
+    unsigned __int128 q = mag / static_cast<unsigned __int128>(d);
+    const unsigned __int128 r = mag % static_cast<unsigned __int128>(d);
+    if (r >= static_cast<unsigned __int128>(d) - r) ++q;
+    return neg ? -static_cast<i128>(q) : static_cast<i128>(q);
+}
+
+QString textoI128(i128 m)
+{
+    const bool neg = m < 0;
+    unsigned __int128 v = neg ? -static_cast<unsigned __int128>(m) : static_cast<unsigned __int128>(m);
+    std::string s;
+    do {
+        s.insert(s.begin(), char('0' + int(v % 10)));
+        v /= 10;
+    } while (v != 0);
+    while (s.size() < 11) s.insert(s.begin(), '0');
+    s.insert(s.size() - 10, ".");
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return QString::fromStdString((neg && m != 0 ? "-" : "") + s);
+}
+} // namespace
+
+TEST(Decimal, AritmeticaConfereComInteiros128)
+{
+    std::mt19937_64 gerador(20240305);
+    // A value of about `bits` bits, with either sign.
+    auto aleatorio = [&](int bits) {
+        unsigned __int128 v = (static_cast<unsigned __int128>(gerador()) << 64) | gerador();
+        v >>= (128 - bits);
+        const i128 m = static_cast<i128>(v);
+        return (gerador() & 1) ? -m : m;
+    };
+    const i128 escala = 10000000000LL;
+    for (int i = 0; i < 20000; ++i) {
+        const int bitsA = 1 + int(gerador() % 124), bitsB = 1 + int(gerador() % 124);
+        const i128 a = aleatorio(bitsA), b = aleatorio(bitsB);
+        const Decimal da = deI128(a), db = deI128(b);
+        ASSERT_EQ(da + db, deI128(a + b)) << textoI128(a).toStdString() << " + " << textoI128(b).toStdString();
+        ASSERT_EQ(da - db, deI128(a - b)) << textoI128(a).toStdString() << " - " << textoI128(b).toStdString();
+        ASSERT_EQ(da < db, a < b);
+        ASSERT_EQ(da.toString(), textoI128(a));
+        ASSERT_EQ(D(textoI128(a).toLatin1().constData()), da);
+
+        const i128 ma = aleatorio(1 + int(gerador() % 62)), mb = aleatorio(1 + int(gerador() % 62));
+        ASSERT_EQ(deI128(ma) * deI128(mb), deI128(dividirArredondado(ma * mb, escala)))
+            << textoI128(ma).toStdString() << " * " << textoI128(mb).toStdString();
+
+        const i128 n = aleatorio(1 + int(gerador() % 90));
+        i128 d = aleatorio(1 + int(gerador() % 120));
+        if (d == 0) d = 7;
+        const i128 q = dividirArredondado(n * escala * (d < 0 ? -1 : 1), d < 0 ? -d : d);
+        ASSERT_EQ(deI128(n) / deI128(d), deI128(q)) << textoI128(n).toStdString() << " / " << textoI128(d).toStdString();
+
+        const int casas = int(gerador() % 11);
+        i128 fator = 1;
+        for (int k = casas; k < Decimal::Scale; ++k) fator *= 10;
+        ASSERT_EQ(da.round(casas), deI128(dividirArredondado(a, fator) * fator)) << textoI128(a).toStdString() << " " << casas;
+        ASSERT_EQ(da.trunc(casas), deI128(a / fator * fator)) << textoI128(a).toStdString() << " " << casas;
+    }
+}
+#endif

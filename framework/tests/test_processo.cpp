@@ -5,11 +5,18 @@
 #include "registration/nDireitoUsuario.h"
 #include "data/nConexao.h"
 #include "core/nExceptions.h"
+#include "core/nDialogos.h"
+#include <stdexcept>
 
 namespace {
 class TTesteDPProcesso : public TnDMPowerParam {
 public:
     bool falhar = false;
+    // How a run goes wrong past the framework's own errors.
+    enum Desvio { Nenhum, ErroDaBiblioteca, TransacaoPropriaComErro, TransacaoPropriaAberta };
+    Desvio desvio = Nenhum;
+    bool semTransacao = false;
+    bool UsaTransacao() const override { return !semTransacao; }
     void DataModuleCreate() override
     {
         TnDMPowerParam::DataModuleCreate();
@@ -30,6 +37,18 @@ public:
         IncProgressoTotal();
         Msg(ntMsgInformacao, QStringLiteral("gravado"));
         if (falhar) throw EnException(QStringLiteral("falhou no meio"));
+        switch (desvio) {
+        case Nenhum: break;
+        case ErroDaBiblioteca: throw std::runtime_error("falha fora do framework");
+        case TransacaoPropriaComErro:
+            nDMConexao().StartTransaction();
+            nDMConexao().Executar(QStringLiteral("insert into VERSAO (CHAVE, DADO) values ('Y', '1')"));
+            throw EnException(QStringLiteral("falhou na transação própria"));
+        case TransacaoPropriaAberta:
+            nDMConexao().StartTransaction();
+            nDMConexao().Executar(QStringLiteral("insert into VERSAO (CHAVE, DADO) values ('Y', '1')"));
+            break;
+        }
         IncProgressoTotal();
         Msg(ntMsgConfirmacao, QStringLiteral("concluído"));
     }
@@ -82,6 +101,47 @@ TEST_F(Processo, RunsInsideATransaction)
     EXPECT_GE(avisos, 3);
     EXPECT_EQ(p->MsgTree().Count(ntMsgConfirmacao), 1);
     EXPECT_FALSE(p->MsgTree().TemErro());
+}
+
+TEST_F(Processo, EveryErrorOfARunReachesTheTreeAndRollsBack)
+{
+    struct Caso {
+        TTesteDPProcesso::Desvio desvio;
+        bool semTransacao;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {TTesteDPProcesso::ErroDaBiblioteca, false, QStringLiteral("falha fora do framework")},
+        {TTesteDPProcesso::ErroDaBiblioteca, true, QStringLiteral("falha fora do framework")},
+        {TTesteDPProcesso::TransacaoPropriaComErro, false, QStringLiteral("falhou na transação própria")},
+        {TTesteDPProcesso::TransacaoPropriaComErro, true, QStringLiteral("falhou na transação própria")},
+        {TTesteDPProcesso::TransacaoPropriaAberta, false,
+         QStringLiteral("O processo terminou com uma transação aberta; nada foi gravado.")},
+        {TTesteDPProcesso::TransacaoPropriaAberta, true,
+         QStringLiteral("O processo terminou com uma transação aberta; nada foi gravado.")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(int(c.desvio)).arg(c.semTransacao).toStdString());
+        TnDMGuard g(CriarDMNovo(QStringLiteral("TTesteDPProcesso")));
+        auto* p = static_cast<TTesteDPProcesso*>(g.get());
+        p->Param(QStringLiteral("pDataIni")).SetAsDate(QDate(2024, 3, 1));
+        p->desvio = c.desvio;
+        p->semTransacao = c.semTransacao;
+        EXPECT_ANY_THROW(p->ExecutarProcesso());
+        EXPECT_EQ(p->MsgTree().Textos(ntMsgErro), QStringList{c.mensagem});
+        EXPECT_EQ(nDMConexao().TransactionDepth(), 0);
+        if (c.semTransacao) // the statement before the process's own transaction was its own to keep
+            nDMConexao().Executar(QStringLiteral("delete from VERSAO where CHAVE = 'X'"));
+        EXPECT_EQ(Contar("VERSAO", "CHAVE in ('X', 'Y')"), 0);
+    }
+}
+
+TEST_F(Processo, OneRoutineShowsErrors)
+{
+    nMostrarErro(EnField(QStringLiteral("VALOR"), QStringLiteral("Valor inválido")));
+    nMostrarErro(EAbort());
+    nMostrarErro(std::runtime_error("sem memória"));
+    EXPECT_EQ(Dlg().Mensagens, (QStringList{QStringLiteral("Valor inválido"), QStringLiteral("sem memória")}));
 }
 
 TEST_F(Processo, RightsAnswer56WhenGranted)

@@ -504,6 +504,65 @@ TEST_F(FormCadastro, GradeDeDetalheSegueOMestreEGravaComEle)
     EXPECT_EQ(m->rowCount(), 2);
 }
 
+TEST_F(FormCadastro, DetalheQueFalhaNaoDeixaGravarNadaDoMestre)
+{
+    pessoa(1, QStringLiteral("ANA"), 1);
+    Inserir(QStringLiteral("TESTEUIITEM"), {{QStringLiteral("CODIGO"), 1}, {QStringLiteral("SEQ"), 1},
+                                            {QStringLiteral("DESCR"), QStringLiteral("A1")}});
+    TnFrmCadastro* f = abrir();
+    TnDMClientDataSet* det = f->CriarDetalhe(QStringLiteral("TTesteUiItem"), QStringLiteral("Codigo"), QString());
+    ASSERT_NE(det, nullptr);
+    m_dm->nClientDataSet->Edit();
+    m_dm->Campo(QStringLiteral("NOME"))->SetAsString(QStringLiteral("ANA MARIA"));
+    // the third item takes a key already saved
+    for (auto [seq, d] : {std::pair{2, "A2"}, std::pair{3, "A3"}, std::pair{1, "A1 de novo"}}) {
+        det->nClientDataSet->Append();
+        det->Campo(QStringLiteral("SEQ"))->SetValue(seq);
+        det->Campo(QStringLiteral("DESCR"))->SetAsString(QString::fromLatin1(d));
+        det->nClientDataSet->Post();
+    }
+    EXPECT_FALSE(f->Gravar());
+    ASSERT_EQ(Dlg().Mensagens.size(), 1);
+    EXPECT_EQ(Valor(QStringLiteral("select NOME from TESTEUI where CODIGO = 1")).toString(), QStringLiteral("ANA"));
+    EXPECT_EQ(Contar(QStringLiteral("TESTEUIITEM")), 1);
+    EXPECT_TRUE(f->Acao(nActFGravar)->isEnabled()); // everything still to be saved
+    EXPECT_EQ(m_dm->Campo(QStringLiteral("NOME"))->AsString(), QStringLiteral("ANA MARIA"));
+}
+
+// The editing grid shows the item being inserted as its last row; choosing
+// another row posts the item and goes to the row chosen.
+TEST_F(FormCadastro, GradeDeEdicaoMostraOItemNovoNaUltimaLinha)
+{
+    pessoa(1, QStringLiteral("ANA"), 1);
+    for (auto [s, d] : {std::pair{1, "A1"}, std::pair{2, "A2"}})
+        Inserir(QStringLiteral("TESTEUIITEM"), {{QStringLiteral("CODIGO"), 1}, {QStringLiteral("SEQ"), s},
+                                                {QStringLiteral("DESCR"), QString::fromLatin1(d)}});
+    TnFrmCadastro* f = abrir();
+    TnDMClientDataSet* det = f->CriarDetalhe(QStringLiteral("TTesteUiItem"), QStringLiteral("Codigo"), QString());
+    ASSERT_NE(det, nullptr);
+    TnFrmGrid* grade = f->GradeDetalhe(0);
+    TnDataSetModel* m = grade->Modelo();
+    TnClientDataSet* ds = det->nClientDataSet;
+    const int descr = m->ColunaDoCampo(QStringLiteral("DESCR"));
+    ds->Append();
+    ASSERT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(grade->Grade()->currentIndex().row(), 2);
+    ASSERT_TRUE(m->setData(m->index(2, descr), QStringLiteral("A3")));
+    EXPECT_EQ(ds->State(), TnDataSetState::Insert);
+    EXPECT_EQ(m->Texto(2, descr), QStringLiteral("A3"));
+    EXPECT_EQ(m->Texto(1, descr), QStringLiteral("A2"));
+
+    grade->Grade()->setCurrentIndex(m->index(1, descr));
+    EXPECT_EQ(ds->State(), TnDataSetState::Browse) << Dlg().Mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(det->Campo(QStringLiteral("DESCR"))->AsString(), QStringLiteral("A2"));
+    EXPECT_EQ(grade->Grade()->currentIndex().row(), 1);
+    ASSERT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->Texto(2, descr), QStringLiteral("A3"));
+    ASSERT_TRUE(f->Gravar()) << Dlg().Mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("select DESCR from TESTEUIITEM where CODIGO = 1 and SEQ = 3")).toString(),
+              QStringLiteral("A3"));
+}
+
 class FormProcesso : public FormCadastro {};
 
 TEST_F(FormProcesso, PainelDeParametrosMensagensEProgresso)

@@ -2,6 +2,7 @@
 #include "ui/nEditores.h"
 #include "core/nExceptions.h"
 #include "data/nClientDataSet.h"
+#include "data/nDicionario.h"
 
 namespace {
 bool ehNumero(TnFieldType t)
@@ -10,22 +11,6 @@ bool ehNumero(TnFieldType t)
         || t == TnFieldType::Decimal || t == TnFieldType::Float;
 }
 
-QString textoCelula(const TnField* f, const TnConfigCampo& cfg, const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) return QString();
-    if (!cfg.NomesValores.isEmpty()) {
-        for (const QString& nv : cfg.NomesValores) {
-            const qsizetype p = nv.indexOf(u'=');
-            const QString valor = p < 0 ? nv : nv.mid(p + 1);
-            if (nValoresIguais(f, valor, v)) return p < 0 ? nv : nv.left(p);
-        }
-    }
-    if (f->DataType() == TnFieldType::Boolean) {
-        try { return f->Converter(v).toBool() ? QStringLiteral("Sim") : QStringLiteral("Não"); }
-        catch (const EnException&) {}
-    }
-    return nTextoExibicao(f, v);
-}
 }
 
 TnDataSetModel::TnDataSetModel(TnClientDataSet* ds, bool editavel, QObject* parent)
@@ -62,123 +47,112 @@ void TnDataSetModel::lerColunas()
         if (f->Visible && f->DataType() != TnFieldType::Blob) m_colunas << f.get();
 }
 
-QVector<QVariant> TnDataSetModel::valoresAtuais() const
-{
-    QVector<QVariant> r;
-    r.reserve(m_colunas.size());
-    for (TnField* f : m_colunas) r << f->Value();
-    return r;
-}
-
-QStringList TnDataSetModel::textosAtuais() const
-{
-    QStringList r;
-    for (TnField* f : m_colunas) r << textoCelula(f, nConfigCampo(f), f->Value());
-    return r;
-}
-
 void TnDataSetModel::Recarregar()
 {
     beginResetModel();
     lerColunas();
-    if (!m_ds->Active()) {
-        m_valores.clear();
-        m_textos.clear();
-        endResetModel();
-        return;
-    }
-    if (m_ds->State() != TnDataSetState::Browse) {
-        // The cursor cannot move while a record is being edited: the rows
-        // read before keep their values, the current one is read again.
-        for (auto& l : m_valores) l.resize(m_colunas.size());
-        for (auto& l : m_textos) while (l.size() < m_colunas.size()) l << QString();
-        endResetModel();
-        lerLinhaAtual();
-        return;
-    }
-    m_valores.clear();
-    m_textos.clear();
-    const int atual = m_ds->RecNo();
-    const int n = m_ds->RecordCount();
-    // Reading the rows moves the cursor: the registration's scroll handler
-    // and the observers are kept out of it.
-    auto depoisRolar = std::move(m_ds->AfterScroll);
-    m_ds->AfterScroll = nullptr;
-    m_ds->DisableControls();
-    m_lendo = true;
-    try {
-        for (int i = 1; i <= n; ++i) {
-            m_ds->SetRecNo(i);
-            m_valores << valoresAtuais();
-            m_textos << textosAtuais();
-        }
-        if (atual > 0) m_ds->SetRecNo(atual);
-    } catch (...) {
-        m_ds->AfterScroll = std::move(depoisRolar);
-        m_ds->EnableControls();
-        m_lendo = false;
-        endResetModel();
-        qWarning("Tarvo: falha ao ler as linhas do conjunto de dados '%s'", qPrintable(m_ds->Name));
-        return;
-    }
-    m_ds->AfterScroll = std::move(depoisRolar);
-    m_ds->EnableControls();
-    m_lendo = false;
+    m_ativo = m_ds->Active();
+    m_linhas = m_ativo ? m_ds->RecordCount() : 0;
+    m_inserindo = m_ativo && m_ds->State() == TnDataSetState::Insert;
     endResetModel();
-    emit LinhaAtualMudou(m_ds->RecNo() - 1);
+    if (m_ativo) emit LinhaAtualMudou(linhaAtual());
 }
 
-void TnDataSetModel::lerLinhaAtual()
+int TnDataSetModel::linhaAtual() const
 {
-    if (!m_ds->Active()) return;
-    const int linha = m_ds->RecNo() - 1;
-    if (linha < 0) return;
-    const int n = std::max(int(m_ds->RecordCount()), linha + 1);
-    if (n > m_valores.size()) {
-        beginInsertRows(QModelIndex(), int(m_valores.size()), n - 1);
-        while (m_valores.size() < n) {
-            m_valores << QVector<QVariant>(m_colunas.size());
-            QStringList t;
-            for (int i = 0; i < m_colunas.size(); ++i) t << QString();
-            m_textos << t;
-        }
+    if (!m_ativo) return -1;
+    if (m_inserindo) return m_linhas;
+    return m_ds->RecNo() - 1;
+}
+
+void TnDataSetModel::acompanharInsercao()
+{
+    const bool inserindo = m_ativo && m_ds->State() == TnDataSetState::Insert;
+    if (inserindo == m_inserindo) return;
+    if (inserindo) {
+        beginInsertRows(QModelIndex(), m_linhas, m_linhas);
+        m_inserindo = true;
         endInsertRows();
+    } else {
+        beginRemoveRows(QModelIndex(), m_linhas, m_linhas);
+        m_inserindo = false;
+        endRemoveRows();
     }
-    m_valores[linha] = valoresAtuais();
-    m_textos[linha] = textosAtuais();
-    emit dataChanged(index(linha, 0), index(linha, std::max(0, int(m_colunas.size()) - 1)));
-    emit LinhaAtualMudou(linha);
+}
+
+void TnDataSetModel::linhaMudou(int linha)
+{
+    if (linha < 0 || linha >= rowCount() || m_colunas.isEmpty()) return;
+    emit dataChanged(index(linha, 0), index(linha, int(m_colunas.size()) - 1));
 }
 
 void TnDataSetModel::aoNotificar(int evento, TnField*)
 {
-    if (m_lendo) return;
     const auto e = TnEventoDataSet(evento);
-    const bool navegando = m_ds->State() == TnDataSetState::Browse;
+    if (e == TnEventoDataSet::Dados || m_ds->Active() != m_ativo) {
+        Recarregar();
+        return;
+    }
+    if (!m_ativo) return;
+    const int linha = m_ds->LinhaNotificada();
     switch (e) {
     case TnEventoDataSet::Campo:
-        lerLinhaAtual();
-        break;
-    case TnEventoDataSet::Rolagem:
-        if (navegando && m_valores.size() == m_ds->RecordCount()) emit LinhaAtualMudou(m_ds->RecNo() - 1);
-        else if (navegando) Recarregar();
-        else lerLinhaAtual();
-        break;
+        linhaMudou(linhaAtual());
+        return;
+    case TnEventoDataSet::Linha:
+        linhaMudou(linha);
+        return;
+    case TnEventoDataSet::LinhaInserida:
+        // the row posted takes the place of the row of the insert
+        acompanharInsercao();
+        if (linha < 0 || linha > m_linhas) {
+            Recarregar();
+            return;
+        }
+        beginInsertRows(QModelIndex(), linha, linha);
+        ++m_linhas;
+        endInsertRows();
+        return;
+    case TnEventoDataSet::LinhaExcluida:
+        acompanharInsercao();
+        if (linha < 0 || linha >= m_linhas) {
+            Recarregar();
+            return;
+        }
+        beginRemoveRows(QModelIndex(), linha, linha);
+        --m_linhas;
+        endRemoveRows();
+        return;
     case TnEventoDataSet::Estado:
+    case TnEventoDataSet::Rolagem:
+        acompanharInsercao();
+        // rows the dataset changed without telling which
+        if (m_linhas != m_ds->RecordCount()) Recarregar();
+        else emit LinhaAtualMudou(linhaAtual());
+        return;
     case TnEventoDataSet::Dados:
-        if (navegando || !m_ds->Active()) Recarregar();
-        else lerLinhaAtual();
-        break;
+        return;
     }
+}
+
+QVariant TnDataSetModel::valor(int linha, const TnField* f) const
+{
+    if (m_inserindo && linha == m_linhas) return f->Value(); // the record being inserted
+    return m_ds->ValorNaLinha(linha, f->Index());
 }
 
 QString TnDataSetModel::Texto(int linha, int coluna) const
 {
-    if (linha < 0 || linha >= m_textos.size() || coluna < 0 || coluna >= m_textos[linha].size()) return QString();
-    return m_textos[linha][coluna];
+    const TnField* f = CampoDaColuna(coluna);
+    if (!f || linha < 0 || linha >= rowCount()) return QString();
+    return TextoExibicao(*f, valor(linha, f));
 }
 
-int TnDataSetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_valores.size()); }
+int TnDataSetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_linhas + (m_inserindo ? 1 : 0);
+}
+
 int TnDataSetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_colunas.size()); }
 
 QVariant TnDataSetModel::data(const QModelIndex& index, int role) const
@@ -186,12 +160,12 @@ QVariant TnDataSetModel::data(const QModelIndex& index, int role) const
     if (!index.isValid()) return QVariant();
     const int r = index.row(), c = index.column();
     TnField* f = CampoDaColuna(c);
-    if (!f || r >= m_valores.size()) return QVariant();
+    if (!f || r >= rowCount()) return QVariant();
     switch (role) {
     case Qt::DisplayRole:
         return Texto(r, c);
     case Qt::EditRole: {
-        const QVariant v = c < m_valores[r].size() ? m_valores[r][c] : QVariant();
+        const QVariant v = valor(r, f);
         if (!nConfigCampo(f).NomesValores.isEmpty()) {
             if (!v.isValid() || v.isNull()) return QString();
             return v.metaType() == QMetaType::fromType<Decimal>() ? v.value<Decimal>().toString() : v.toString();
@@ -231,10 +205,13 @@ bool TnDataSetModel::setData(const QModelIndex& index, const QVariant& value, in
     TnField* f = CampoDaColuna(index.column());
     if (!f) return false;
     try {
-        const int alvo = index.row() + 1;
-        if (m_ds->RecNo() != alvo && alvo <= m_ds->RecordCount()) {
+        const bool linhaDaInsercao = m_inserindo && index.row() == m_linhas;
+        if (!linhaDaInsercao && (m_inserindo || m_ds->RecNo() != index.row() + 1)) {
+            // Posting what is pending may move rows: the index follows them.
+            const QPersistentModelIndex alvo(index);
             m_ds->CheckBrowseMode();
-            m_ds->SetRecNo(alvo);
+            if (!alvo.isValid()) return false;
+            if (alvo.row() < m_ds->RecordCount()) m_ds->SetRecNo(alvo.row() + 1);
         }
         const QVariant v = value.typeId() == QMetaType::QString ? nTextoParaValor(f, value.toString()) : f->Converter(value);
         if (nValoresIguais(f, v, f->Value())) return true;

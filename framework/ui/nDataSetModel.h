@@ -1,7 +1,10 @@
 #pragma once
 // Table model over a client dataset for the consult and editing grids: one
-// column per visible field, one row per visible record, kept in step with
-// the dataset through its observers.
+// column per visible field, one row per visible record, and while a record is
+// being inserted one more row at the end for it. Cells are read from the
+// dataset and formatted when the view asks for them; the dataset's
+// notifications become the model's row signals (one changed row, a row
+// inserted or removed, a reset when the rows change as a whole).
 #include "core/nGlobal.h"
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -21,7 +24,7 @@ public:
     void Desligar();
     TnField* CampoDaColuna(int coluna) const;
     int ColunaDoCampo(const QString& campo) const;
-    // Re-reads every row (the dataset's cursor is restored).
+    // Reads the columns and the row count again (a model reset).
     void Recarregar();
     // Text shown in a cell.
     QString Texto(int linha, int coluna) const;
@@ -42,15 +45,18 @@ signals:
 private:
     void aoNotificar(int evento, TnField* campo);
     void lerColunas();
-    void lerLinhaAtual();
-    QVector<QVariant> valoresAtuais() const;
-    QStringList textosAtuais() const;
+    // Shows or hides the row of the record being inserted.
+    void acompanharInsercao();
+    // Row of the dataset's cursor in the model (-1 when none).
+    int linhaAtual() const;
+    void linhaMudou(int linha);
+    QVariant valor(int linha, const TnField* f) const;
 
     TnClientDataSet* m_ds;
     bool m_editavel;
     int m_obs = -1;
-    bool m_lendo = false;
     QList<TnField*> m_colunas;
-    QVector<QVector<QVariant>> m_valores;
-    QVector<QStringList> m_textos;
+    bool m_ativo = false;
+    int m_linhas = 0;                 // visible records shown
+    bool m_inserindo = false;         // the row after them is the record being inserted
 };

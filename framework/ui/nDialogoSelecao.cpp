@@ -124,7 +124,7 @@ bool nExecutarDialogoSelecao(const QString& titulo, QList<TnParamSelecao>& contr
         try {
             if (!fechar(confirmar, focar)) return;
         } catch (const EnException& e) {
-            nShowMessage(e.Message());
+            nMostrarErro(e);
             if (focar >= 0 && focar < editores.size()) editores[focar]->setFocus(Qt::OtherFocusReason);
             return;
         }

@@ -26,7 +26,6 @@ bool ehInteiro(TnFieldType t)
 {
     return t == TnFieldType::Smallint || t == TnFieldType::Integer || t == TnFieldType::Largeint;
 }
-bool ehNumero(TnFieldType t) { return ehInteiro(t) || t == TnFieldType::Decimal || t == TnFieldType::Float; }
 bool nulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
 bool ehDecimalV(const QVariant& v) { return v.metaType() == QMetaType::fromType<Decimal>(); }
 
@@ -34,13 +33,6 @@ bool identificadorValido(const QString& s)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return re.match(s).hasMatch();
-}
-
-QString mascaraPadrao(const TnField* f)
-{
-    if (f->DataType() != TnFieldType::Decimal) return QString();
-    const int casas = f->Size();
-    return casas > 0 ? QStringLiteral("#,##0.") + QString(casas, u'0') : QStringLiteral("#,##0");
 }
 
 // Raw text of a stored value, as NomesValores lists it ("1", "0", "A").
@@ -93,7 +85,13 @@ public:
         m_edit->setText(nTextoExibicao(m_campo, m_campo->Value()));
         m_edit->setCursorPosition(0);
     }
-    QVariant Valor() const override { return nTextoParaValor(m_campo, m_edit->text()); }
+    QVariant Valor() const override
+    {
+        // An empty editor over an empty field is no change (a required field
+        // is checked when the row is saved).
+        if (m_edit->text().trimmed().isEmpty() && m_campo->IsNull()) return QVariant();
+        return nTextoParaValor(m_campo, m_edit->text());
+    }
 private:
     QLineEdit* m_edit;
 };
@@ -124,7 +122,8 @@ public:
     QVariant Valor() const override
     {
         const int i = m_combo->currentIndex();
-        return i < 0 ? QVariant() : nTextoParaValor(m_campo, m_combo->itemData(i).toString());
+        // The listed values are literals of the form resource (stored notation).
+        return i < 0 ? QVariant() : m_campo->ConverterArmazenado(m_combo->itemData(i).toString());
     }
 private:
     QComboBox* m_combo;
@@ -250,46 +249,27 @@ TnConfigCampo nConfigCampo(const TnField* f)
 
 QString nTextoExibicao(const TnField* f, const QVariant& v)
 {
-    if (nulo(v)) return QString();
-    const TnFieldType t = f->DataType();
+    const QString texto = TextoExibicao(*f, v);
+    if (f->DataType() != TnFieldType::Decimal || nulo(v)) return texto;
+    // What an editor shows must read back as the same value: a display
+    // format with fewer decimals than the value gives way to all of them,
+    // or saving the form would store the value changed.
     try {
-        if (ehNumero(t)) {
-            Decimal d = ehDecimalV(v) ? v.value<Decimal>() : Decimal::fromVariant(v);
-            QString mascara = f->DisplayFormat.isEmpty() ? mascaraPadrao(f) : f->DisplayFormat;
-            if (mascara.isEmpty() && t == TnFieldType::Float) {
-                QString s = Decimal::fromDouble(v.toDouble()).toString();
-                return s.replace(u'.', u',');
-            }
-            if (mascara.isEmpty()) return QString::number(d.toLongLong());
-            return FormatarValor(d, mascara);
-        }
-        if (t == TnFieldType::Date) {
-            const QDate d = f->Converter(v).toDate();
-            return FormatarData(d);
-        }
-        if (t == TnFieldType::DateTime)
-            return f->Converter(v).toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        if (nValoresIguais(f, nTextoParaValor(f, texto), v)) return texto;
     } catch (const EnException&) {
     }
-    return v.toString();
+    return f->nDecimal(v).toStringBR(f->CasasDecimais());
 }
 
 QVariant nTextoParaValor(const TnField* f, const QString& texto)
 {
+    const TnFieldType tipo = f->DataType();
+    // Numbers go through the field's converter: one parser of what a user
+    // types (Decimal::fromTyped), the field's rounding and its limits.
+    if (tipo == TnFieldType::Decimal) return f->Converter(texto);
     const QString t = texto.trimmed();
     if (t.isEmpty()) return QVariant();
-    const TnFieldType tipo = f->DataType();
-    if (tipo == TnFieldType::Decimal || tipo == TnFieldType::Float) {
-        bool ok = false;
-        Decimal d;
-        static const QRegularExpression milhares(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})+$"));
-        if (t.contains(u',') || milhares.match(t).hasMatch()) d = Decimal::fromStringBR(t, &ok);
-        else d = Decimal::fromString(t, &ok);
-        if (!ok)
-            throw EnField(f->FieldName(), QStringLiteral("'%1' não é um valor válido para o campo '%2'.")
-                                              .arg(texto, f->Caption()));
-        return f->Converter(QVariant::fromValue(d));
-    }
+    if (tipo == TnFieldType::Float) return f->Converter(t);
     if (ehInteiro(tipo)) {
         bool ok = false;
         const qlonglong n = t.toLongLong(&ok);

@@ -34,11 +34,13 @@ struct NFW_EXPORT TnConfigCampo {
 };
 NFW_EXPORT TnConfigCampo nConfigCampo(const TnField* f);
 
-// Text shown for a value in an editor (numbers in the Brazilian notation
-// with the field's display format, dates dd/MM/yyyy).
+// Text shown for a value in an editor: the one display of data/nDicionario.h
+// (TextoExibicao), as on the field's DisplayText and the grids.
 NFW_EXPORT QString nTextoExibicao(const TnField* f, const QVariant& v);
-// A typed text as a value of the field's type (empty text: null). Raises
-// EnField naming the field when the text is not a value of that type.
+// A typed text as a value of the field's type (empty text: null). Numbers go
+// through the field's converter (decimals in the user's notation, see
+// Decimal::fromTyped; blank text in a required decimal field refused).
+// Raises EnField naming the field when the text is not a value of that type.
 NFW_EXPORT QVariant nTextoParaValor(const TnField* f, const QString& texto);
 // True when two values are the same value of the field.
 NFW_EXPORT bool nValoresIguais(const TnField* f, const QVariant& a, const QVariant& b);

@@ -30,16 +30,6 @@ QWidget* paiPadrao(QWidget* parent)
     return g_mainForm.data();
 }
 
-void mostrarErro(const std::exception& e)
-{
-    if (auto* ex = dynamic_cast<const EnException*>(&e)) {
-        if (dynamic_cast<const EAbort*>(ex)) return;
-        nShowMessage(ex->Message());
-    } else {
-        nShowMessage(QString::fromLocal8Bit(e.what()));
-    }
-}
-
 // Link editors choose in the consult view named by the field.
 const bool g_escolhaInstalada = [] {
     SetEscolhaConsulta([](const QString& className, const QString& campo, const TnCondicao& filtro, QVariant& valor) {
@@ -94,7 +84,7 @@ bool ShowFormModalDM(TnDataModule* dm, QWidget* parent)
         form->exec();
         ok = FormConfirmado(form.get());
     } catch (const std::exception& e) {
-        mostrarErro(e);
+        nMostrarErro(e);
         return false;
     }
     return ok;
@@ -110,21 +100,21 @@ bool ShowFormModal(TnAction* action, const QString& className, const std::functi
     try {
         dm = CriarDMNovo(className, action);
     } catch (const std::exception& e) {
-        mostrarErro(e);
+        nMostrarErro(e);
         return false;
     }
     TnDMGuard guarda(dm);
     try {
         if (antes) antes(dm);
     } catch (const std::exception& e) {
-        mostrarErro(e);
+        nMostrarErro(e);
         return false;
     }
     const bool ok = ShowFormModalDM(dm);
     try {
         DestruirDMDefinitivo(guarda.release());
     } catch (const std::exception& e) {
-        mostrarErro(e);
+        nMostrarErro(e);
     }
     return ok;
 }
@@ -168,7 +158,7 @@ QDialog* AbrirForm(const QString& className, TnAction* action, const std::functi
         form->show();
         return form;
     } catch (const std::exception& e) {
-        mostrarErro(e);
+        nMostrarErro(e);
         return nullptr;
     }
 }
@@ -197,7 +187,7 @@ bool EscolherRegistro(const QString& className, const std::function<void(TnDMCli
         }
         return escolheu;
     } catch (const std::exception& e) {
-        mostrarErro(e);
+        nMostrarErro(e);
         return false;
     }
 }

@@ -21,11 +21,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLibrary>
-#include <QLinearGradient>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QToolBar>
@@ -34,19 +31,6 @@
 #include <algorithm>
 
 namespace {
-
-QHash<QString, TnFabricaForm>& formas()
-{
-    static QHash<QString, TnFabricaForm> h;
-    return h;
-}
-
-QString chaveForm(const QString& n)
-{
-    QString s = n.trimmed().toUpper();
-    if (s.size() > 1 && s[0] == u'T') s = s.mid(1);
-    return s;
-}
 
 QString semT(const QString& n) { return n.size() > 1 && n[0] == u'T' ? n.mid(1) : n; }
 QString semEComercial(QString s) { return s.remove(u'&'); }
@@ -104,19 +88,6 @@ QAction* acharItem(QMenu* menu, const QString& caption)
 
 } // namespace
 
-// ---------------------------------------------------------- form registry
-
-void nRegistrarForm(const QString& className, TnFabricaForm fabrica) { formas().insert(chaveForm(className), std::move(fabrica)); }
-bool nFormRegistrado(const QString& className) { return formas().contains(chaveForm(className)); }
-
-QWidget* nCriarFormRegistrado(const QString& className)
-{
-    const auto it = formas().constFind(chaveForm(className));
-    return it == formas().cend() ? nullptr : it.value()();
-}
-
-// --------------------------------------------------------- TnFrmMenuZelbor
-
 TnFrmMenuZelbor::TnFrmMenuZelbor(const QString& className, QWidget* parent)
     : QMainWindow(parent), m_className(className)
 {
@@ -171,11 +142,8 @@ bool TnFrmMenuZelbor::executarSeguro(const std::function<void()>& f)
     try {
         f();
         return true;
-    } catch (const EAbort&) {
-    } catch (const EnException& e) {
-        nShowMessage(e.Message());
     } catch (const std::exception& e) {
-        nShowMessage(QString::fromLocal8Bit(e.what()));
+        nMostrarErro(e);
     }
     return false;
 }
@@ -372,7 +340,7 @@ TnAction* TnFrmMenuZelbor::ActionDaClasse(const QString& className) const
     if (!registrado.isEmpty())
         if (TnAction* a = m_acoes.FindAction(QStringLiteral("act") + registrado)) return a;
     for (const auto& a : m_acoes.Actions())
-        if (!a->ClasseNome.isEmpty() && chaveForm(a->ClasseNome) == chaveForm(className)) return a.get();
+        if (!a->ClasseNome.isEmpty() && nChaveForm(a->ClasseNome) == nChaveForm(className)) return a.get();
     return nullptr;
 }
 
@@ -448,132 +416,4 @@ void TnFrmMenuZelbor::ShowSelecao()
 void nAtualizarVisualMenuPrincipal()
 {
     if (auto* m = qobject_cast<TnFrmMenuZelbor*>(nMainForm())) m->ConfigurarVisualMenu();
-}
-
-// ------------------------------------------------------- TnFrmSplashZelbor
-
-TnFrmSplashZelbor::TnFrmSplashZelbor(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
-{
-    setObjectName(QStringLiteral("nFrmSplash"));
-    setFixedSize(700, 467);
-    auto* lay = new QVBoxLayout(this);
-    lay->addStretch(1);
-    m_mensagem = new QLabel(this);
-    m_mensagem->setObjectName(QStringLiteral("lblMensagem"));
-    m_mensagem->setStyleSheet(QStringLiteral("color: white;"));
-    lay->addWidget(m_mensagem);
-}
-
-QStringList TnFrmSplashZelbor::GetListaSplashItens() { return {}; }
-
-void TnFrmSplashZelbor::Configurar()
-{
-    m_itens = GetListaSplashItens();
-    update();
-}
-
-void TnFrmSplashZelbor::SetMensagem(const QString& texto)
-{
-    m_mensagem->setText(texto);
-    if (isVisible()) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-QString TnFrmSplashZelbor::Mensagem() const { return m_mensagem->text(); }
-
-void TnFrmSplashZelbor::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, QColor(20, 60, 110));
-    g.setColorAt(1, QColor(10, 25, 50));
-    p.fillRect(rect(), g);
-    p.setPen(Qt::white);
-    QFont f = font();
-    f.setPointSize(26);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(30, 30, width() - 60, 60), Qt::AlignLeft | Qt::AlignVCenter, QApplication::applicationDisplayName());
-    f.setPointSize(11);
-    f.setBold(false);
-    p.setFont(f);
-    int y = 120;
-    for (const QString& item : m_itens) {
-        p.drawText(QRect(40, y, width() - 80, 24), Qt::AlignLeft | Qt::AlignVCenter, item);
-        y += 28;
-    }
-}
-
-// ---------------------------------------------------------- project runner
-
-int ExecutarProjeto(const QString& titulo, const QString& splashClass, const QString& menuClass,
-                    TnFrmMenuZelbor** mainForm, const QString& loginClass)
-{
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        fprintf(stderr, "%s\n", "Tarvo: a aplicação gráfica não foi iniciada.");
-        return 1;
-    }
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    QApplication::setApplicationDisplayName(titulo);
-    static TnDialogosQt dialogos;
-    SetDialogos(&dialogos);
-
-    std::unique_ptr<QWidget> splashW(nCriarFormRegistrado(splashClass));
-    auto* splash = qobject_cast<TnFrmSplashZelbor*>(splashW.get());
-    if (splash) {
-        splash->Configurar();
-        splash->show();
-        splash->SetMensagem(QStringLiteral("Conectando ao banco de dados..."));
-    }
-    try {
-        nDMConexao().Conectar();
-        nDMConexao().AtualizarSchema();
-    } catch (const EnException& e) {
-        splashW.reset();
-        nShowMessage(QStringLiteral("Não foi possível conectar ao banco de dados.\n%1").arg(e.Message()));
-        return 1;
-    }
-    if (!loginClass.isEmpty()) {
-        std::unique_ptr<QWidget> login(nCriarFormRegistrado(loginClass));
-        auto* dlg = qobject_cast<QDialog*>(login.get());
-        if (!dlg) {
-            nShowMessage(QStringLiteral("Classe '%1' não registrada").arg(loginClass));
-            return 1;
-        }
-        if (splash) splash->hide();
-        if (dlg->exec() != QDialog::Accepted) return 0;
-        if (splash) splash->show();
-    }
-    auto* menu = qobject_cast<TnFrmMenuZelbor*>(nCriarFormRegistrado(menuClass));
-    if (!menu) {
-        splashW.reset();
-        nShowMessage(QStringLiteral("Classe '%1' não registrada").arg(menuClass));
-        return 1;
-    }
-    std::unique_ptr<TnFrmMenuZelbor> dono(menu);
-    if (mainForm) *mainForm = menu;
-    nSetMainForm(menu);
-    if (splash) splash->SetMensagem(QStringLiteral("Carregando bibliotecas..."));
-    menu->AbrirPacotes(menu->Pacotes());
-    // The libraries just loaded bring schema files of their own.
-    try {
-        nDMConexao().AtualizarSchema();
-    } catch (const EnException& e) {
-        splashW.reset();
-        nShowMessage(QStringLiteral("Não foi possível atualizar o banco de dados.\n%1").arg(e.Message()));
-        return 1;
-    }
-    if (splash) splash->SetMensagem(QStringLiteral("Montando o menu..."));
-    menu->FormCreate();
-    menu->show();
-    splashW.reset();
-    if (!menu->MensagemPacotes().isEmpty()) nShowMessage(menu->MensagemPacotes());
-    const int rc = QApplication::exec();
-    // The forms still open go with the main form and free their modules;
-    // then the remaining named modules.
-    if (mainForm) *mainForm = nullptr;
-    nSetMainForm(nullptr);
-    dono.reset();
-    DestruirTodosDM();
-    return rc;
 }

@@ -1,8 +1,12 @@
 #pragma once
-// Main-menu and splash bases of the program, the registry of form classes,
-// and the project runner that starts the application.
+// Main-menu base of the program.
 #include "core/nGlobal.h"
 #include "registration/nAction.h"
+#include "ui/nRegistroForms.h"
+// The splash base and the project runner, for the callers that reach the
+// program's start-up here.
+#include "ui/nFrmSplashZelbor.h"
+#include "ui/nExecutarProjeto.h"
 #include <QHash>
 #include <QMainWindow>
 #include <QStringList>
@@ -13,24 +17,7 @@
 class QToolBar;
 class QToolButton;
 class QMenu;
-class QLabel;
 class TnStatusBar;
-
-// ---- registry of form classes (main menu, splash, login), by name
-using TnFabricaForm = std::function<QWidget*()>;
-NFW_EXPORT void nRegistrarForm(const QString& className, TnFabricaForm fabrica);
-NFW_EXPORT bool nFormRegistrado(const QString& className);
-// A new form of the class; null when it is not registered.
-NFW_EXPORT QWidget* nCriarFormRegistrado(const QString& className);
-
-template <class T>
-struct TnRegistroForm {
-    explicit TnRegistroForm(const char* nome)
-    {
-        nRegistrarForm(QString::fromLatin1(nome), [] { return static_cast<QWidget*>(new T()); });
-    }
-};
-#define N_REGISTRAR_FORM(Classe) static const TnRegistroForm<Classe> nRegistroForm_##Classe(#Classe)
 
 // The main menu of the program: menu tree of the registered classes'
 // actions, toolbar, status bar with panels, and the package loader.
@@ -125,30 +112,3 @@ private:
 // Refreshes the main menu's status (the office and period panels) when the
 // program has a main menu.
 NFW_EXPORT void nAtualizarVisualMenuPrincipal();
-
-// Splash form shown while the program starts.
-class NFW_EXPORT TnFrmSplashZelbor : public QWidget {
-    Q_OBJECT
-public:
-    explicit TnFrmSplashZelbor(QWidget* parent = nullptr);
-    // The names shown on the splash (the suite's product areas).
-    virtual QStringList GetListaSplashItens();
-    // Builds the splash from GetListaSplashItens.
-    void Configurar();
-    void SetMensagem(const QString& texto);
-    QString Mensagem() const;
-    QStringList Itens() const { return m_itens; }
-protected:
-    void paintEvent(QPaintEvent* e) override;
-private:
-    QStringList m_itens;
-    QLabel* m_mensagem;
-};
-
-// Runs the application: installs the Qt dialogs, shows the splash, connects
-// the database and brings its schema up to date, creates the main form
-// (*mainForm receives it), loads the plug-in libraries it names (Pacotes)
-// and applies their schema files, builds the menu and runs the event loop. A QApplication must exist. `loginClass` empty: no
-// login. Returns the program's exit code.
-NFW_EXPORT int ExecutarProjeto(const QString& titulo, const QString& splashClass, const QString& menuClass,
-                               TnFrmMenuZelbor** mainForm, const QString& loginClass = QString());

@@ -294,7 +294,7 @@ void TnFrmPowerParam::aoAlterar(EditorParam* e)
     try {
         e->p->SetValue(e->valor());
     } catch (const EnException& ex) {
-        nShowMessage(ex.Message());
+        nMostrarErro(ex);
     }
     AtualizarParametros();
 }
@@ -410,18 +410,16 @@ bool TnFrmPowerParam::Executar()
         m_dm->LimparMsgLista();
         AtualizarMensagens();
         ok = m_dm->ExecutarProcesso();
-    } catch (const EnParam& e) {
-        nShowMessage(e.Message());
-        if (EditorParam* ed = editor(e.ParamName()); ed && !m_desligado) ed->w->setFocus(Qt::OtherFocusReason);
-    } catch (const EnField& e) {
-        nShowMessage(e.Message());
-    } catch (const EnException& e) {
-        // ExecutarProcesso already put the error in the message tree.
-        if (m_dm->MsgTree().Count(ntMsgErro) == 0) m_dm->Msg(ntMsgErro, e.Message());
-        nShowMessage(e.Message());
     } catch (const std::exception& e) {
-        m_dm->Msg(ntMsgErro, QString::fromLocal8Bit(e.what()));
-        nShowMessage(QString::fromLocal8Bit(e.what()));
+        // The process base put the errors of the run in the message tree (and
+        // rolled back); one raised before the run by an editor goes there too.
+        const auto* param = dynamic_cast<const EnParam*>(&e);
+        if (!param && !dynamic_cast<const EnField*>(&e) && m_dm->MsgTree().Count(ntMsgErro) == 0
+            && !nTextoErro(e).isEmpty())
+            m_dm->Msg(ntMsgErro, nTextoErro(e));
+        nMostrarErro(e);
+        if (param)
+            if (EditorParam* ed = editor(param->ParamName()); ed && !m_desligado) ed->w->setFocus(Qt::OtherFocusReason);
     }
     if (ok) m_sucesso = true;
     if (!m_desligado) {

@@ -1,0 +1,63 @@
+#pragma once
+// Value helpers shared by the client dataset and its provider; not part of
+// the framework's interface.
+#include "data/nField.h"
+#include "core/Decimal.h"
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+namespace nDataSetInterno {
+
+inline bool ehNulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+inline const QVariant kNulo;
+
+inline const QVariant& valorEm(const QVector<QVariant>& v, int i)
+{
+    return i >= 0 && i < v.size() ? v[i] : kNulo;
+}
+
+template <typename T>
+inline int sinal(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
+
+// Orders two values of a field's type; null comes first.
+inline int compararValores(TnFieldType tipo, const QVariant& a, const QVariant& b, bool semCaixa = false)
+{
+    const bool na = ehNulo(a), nb = ehNulo(b);
+    if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
+    switch (tipo) {
+    case TnFieldType::String:
+    case TnFieldType::Memo: {
+        if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
+            const auto& sa = *static_cast<const QString*>(a.constData());
+            const auto& sb = *static_cast<const QString*>(b.constData());
+            const int c = QString::compare(sa, sb, semCaixa ? Qt::CaseInsensitive : Qt::CaseSensitive);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        const int c = QString::compare(a.toString(), b.toString(), semCaixa ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    case TnFieldType::Smallint:
+    case TnFieldType::Integer:
+    case TnFieldType::Largeint:
+        return sinal(a.toLongLong(), b.toLongLong());
+    case TnFieldType::Decimal: {
+        const Decimal da = a.value<Decimal>(), db = b.value<Decimal>();
+        return da < db ? -1 : (db < da ? 1 : 0);
+    }
+    case TnFieldType::Float: return sinal(a.toDouble(), b.toDouble());
+    case TnFieldType::Date: return sinal(a.toDate(), b.toDate());
+    case TnFieldType::DateTime: return sinal(a.toDateTime(), b.toDateTime());
+    case TnFieldType::Boolean: return sinal(int(a.toBool()), int(b.toBool()));
+    case TnFieldType::Blob: return sinal(a.toByteArray(), b.toByteArray());
+    }
+    return 0;
+}
+
+inline bool iguais(TnFieldType tipo, const QVariant& a, const QVariant& b)
+{
+    return compararValores(tipo, a, b) == 0;
+}
+
+} // namespace nDataSetInterno

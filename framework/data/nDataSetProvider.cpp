@@ -1,0 +1,461 @@
+#include "data/nDataSetProvider.h"
+#include "data/nClientDataSet.h"
+#include "data/nDataSetInterno.h"
+#include "data/nConexao.h"
+#include "data/nSQLTexto.h"
+#include "core/nExceptions.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+
+using namespace nDataSetInterno;
+
+namespace {
+
+// ------------------------------------------------------------ column types
+
+struct TipoColuna {
+    TnFieldType tipo = TnFieldType::String;
+    int size = 0;
+    int precision = 0;
+    bool fixo = false;
+};
+
+// Type of a declared column type ("NUMERIC(18,2)", "VARCHAR(20)", "DATE" ...).
+bool tipoDeclarado(const QString& decl, TipoColuna& t)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*([A-Za-z ]+?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"));
+    const auto m = re.match(decl);
+    if (!m.hasMatch()) return false;
+    const QString nome = m.captured(1).toUpper();
+    const int a = m.captured(2).toInt();
+    const int b = m.captured(3).toInt();
+    t = TipoColuna();
+    if (nome == u"INTEGER" || nome == u"INT" || nome == u"INT4") t.tipo = TnFieldType::Integer;
+    else if (nome == u"SMALLINT" || nome == u"INT2") t.tipo = TnFieldType::Smallint;
+    else if (nome == u"BIGINT" || nome == u"INT8") t.tipo = TnFieldType::Largeint;
+    else if (nome == u"NUMERIC" || nome == u"DECIMAL") {
+        t.tipo = TnFieldType::Decimal;
+        t.precision = a;
+        t.size = b;
+    } else if (nome == u"VARCHAR" || nome == u"CHARACTER VARYING" || nome == u"TEXT") {
+        t.tipo = TnFieldType::String;
+        t.size = a;
+    } else if (nome == u"CHAR" || nome == u"CHARACTER") {
+        t.tipo = TnFieldType::String;
+        t.size = a;
+        t.fixo = true;
+    } else if (nome == u"DATE") t.tipo = TnFieldType::Date;
+    else if (nome == u"TIMESTAMP" || nome == u"DATETIME") t.tipo = TnFieldType::DateTime;
+    else if (nome == u"BLOB" || nome == u"BYTEA") t.tipo = TnFieldType::Blob;
+    else if (nome == u"REAL" || nome == u"DOUBLE" || nome == u"FLOAT" || nome == u"DOUBLE PRECISION") t.tipo = TnFieldType::Float;
+    else if (nome == u"BOOLEAN" || nome == u"BOOL") t.tipo = TnFieldType::Boolean;
+    else return false;
+    return true;
+}
+
+// Type of a result column as the driver describes it.
+TipoColuna tipoDoDriver(const QSqlField& f, bool postgres)
+{
+    TipoColuna t;
+    if (postgres) {
+        switch (f.typeID()) {
+        case 16: t.tipo = TnFieldType::Boolean; return t;
+        case 17: t.tipo = TnFieldType::Blob; return t;
+        case 20: t.tipo = TnFieldType::Largeint; return t;
+        case 21: t.tipo = TnFieldType::Smallint; return t;
+        case 23: t.tipo = TnFieldType::Integer; return t;
+        case 700: case 701: t.tipo = TnFieldType::Float; return t;
+        case 1700:
+            t.tipo = TnFieldType::Decimal;
+            t.precision = std::max(0, f.length());
+            t.size = std::max(0, f.precision());
+            return t;
+        case 1042: t.tipo = TnFieldType::String; t.fixo = true; t.size = std::max(0, f.length()); return t;
+        case 1043: t.tipo = TnFieldType::String; t.size = std::max(0, f.length()); return t;
+        case 1082: t.tipo = TnFieldType::Date; return t;
+        case 1114: case 1184: t.tipo = TnFieldType::DateTime; return t;
+        default: break;
+        }
+    }
+    switch (f.metaType().id()) {
+    case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort: t.tipo = TnFieldType::Integer; break;
+    case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong: t.tipo = TnFieldType::Largeint; break;
+    case QMetaType::Double: case QMetaType::Float: t.tipo = TnFieldType::Float; break;
+    case QMetaType::QDate: t.tipo = TnFieldType::Date; break;
+    case QMetaType::QDateTime: t.tipo = TnFieldType::DateTime; break;
+    case QMetaType::Bool: t.tipo = TnFieldType::Boolean; break;
+    case QMetaType::QByteArray: t.tipo = TnFieldType::Blob; break;
+    default: t.tipo = TnFieldType::String; break;
+    }
+    return t;
+}
+
+bool temColuna(const QSqlRecord& r, const QString& nome)
+{
+    for (int i = 0; i < r.count(); ++i)
+        if (r.fieldName(i).compare(nome, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QString textoErro(const QSqlError& e)
+{
+    const QString t = e.databaseText().trimmed();
+    return t.isEmpty() ? e.text().trimmed() : t;
+}
+
+
+} // namespace
+
+// ============================================================== TnDeltaRecord
+
+TnDeltaRecord::TnDeltaRecord(TnClientDataSet* ds, TnUpdateKind kind, QVector<QVariant>* novo,
+                             const QVector<QVariant>* antigo)
+    : m_ds(ds), m_kind(kind), m_novo(novo), m_antigo(antigo)
+{
+}
+
+int TnDeltaRecord::idx(const QString& campo) const
+{
+    const int i = m_ds->FieldIndex(campo);
+    if (i < 0)
+        throw EnException(QStringLiteral("Campo '%1' não encontrado no registro aplicado").arg(campo));
+    return i;
+}
+
+QVariant TnDeltaRecord::Value(const QString& campo) const { return valorEm(*m_novo, idx(campo)); }
+QVariant TnDeltaRecord::NewValue(const QString& campo) const { return Value(campo); }
+
+QVariant TnDeltaRecord::OldValue(const QString& campo) const
+{
+    const int i = idx(campo);
+    if (m_kind == TnUpdateKind::Insert || !m_antigo) return QVariant();
+    return valorEm(*m_antigo, i);
+}
+
+bool TnDeltaRecord::Alterado(const QString& campo) const
+{
+    const int i = idx(campo);
+    if (m_kind == TnUpdateKind::Insert) return true;
+    if (m_kind == TnUpdateKind::Delete || !m_antigo) return false;
+    return !iguais(m_ds->Field(i)->DataType(), valorEm(*m_novo, i), valorEm(*m_antigo, i));
+}
+
+void TnDeltaRecord::SetNewValue(const QString& campo, const QVariant& valor)
+{
+    const int i = idx(campo);
+    if (m_novo->size() <= i) m_novo->resize(m_ds->FieldCount());
+    (*m_novo)[i] = m_ds->Field(i)->Converter(valor);
+}
+
+int TnDeltaRecord::AsInteger(const QString& c) const
+{
+    const int i = idx(c);
+    return int(m_ds->Field(i)->nInteiro(valorEm(*m_novo, i)));
+}
+
+QString TnDeltaRecord::AsString(const QString& c) const
+{
+    const int i = idx(c);
+    return m_ds->Field(i)->nTexto(valorEm(*m_novo, i));
+}
+
+Decimal TnDeltaRecord::AsDecimal(const QString& c) const
+{
+    const int i = idx(c);
+    return m_ds->Field(i)->nDecimal(valorEm(*m_novo, i));
+}
+
+// ========================================================== TnDataSetProvider
+
+// Prepared statements of one apply, by the shape of the statement.
+struct TnDataSetProvider::Cache {
+    struct Comando {
+        QSqlQuery q;
+        std::vector<int> novos;   // fields bound from the new values, in order
+        std::vector<int> antigos; // then fields bound from the old values
+    };
+    QString tabela;
+    std::unique_ptr<Comando> insert;
+    QHash<QByteArray, std::shared_ptr<Comando>> comandos;
+    QByteArray chave;
+};
+
+QString TnDataSetProvider::NomeTabela() const
+{
+    if (!TableName.trimmed().isEmpty()) return TableName.trimmed();
+    return TnSQLTexto::TabelaDoFrom(m_ds->CommandText);
+}
+
+QString TnDataSetProvider::AliasTabela() const { return TnSQLTexto::AliasDoFrom(m_ds->CommandText); }
+
+void TnDataSetProvider::LimparCache() { m_cache.reset(); }
+
+void TnDataSetProvider::MontarSelect(QString& sql, QVariantList& valores) const
+{
+    const TnClientDataSet& ds = *m_ds;
+    const QString texto = TnSQLTexto::ComCondicao(ds.CommandText, ds.CondicaoExtra);
+    QHash<QString, QVariant> params;
+    for (auto it = ds.Params.cbegin(); it != ds.Params.cend(); ++it) {
+        QString k = it.key().trimmed();
+        if (k.startsWith(u':')) k.remove(0, 1);
+        params.insert(k.toUpper(), it.value());
+    }
+    valores.clear();
+    int usados = 0;
+    sql = TnSQLTexto::TrocarParametros(texto, [&](QStringView nome) {
+        if (nome.isEmpty()) {
+            if (usados >= ds.ValoresCondicaoExtra.size())
+                throw EnException(QStringLiteral("A consulta do dataset '%1' tem mais marcadores '?' que valores")
+                                      .arg(ds.Name));
+            valores << TnDMConexao::ParaBind(ds.ValoresCondicaoExtra[usados++]);
+        } else {
+            const auto it = params.constFind(nome.toString().toUpper());
+            if (it == params.cend())
+                throw EnException(QStringLiteral("Parâmetro '%1' sem valor na consulta do dataset '%2'")
+                                      .arg(nome.toString(), ds.Name));
+            valores << TnDMConexao::ParaBind(it.value());
+        }
+        return QStringLiteral("?");
+    });
+    if (usados != ds.ValoresCondicaoExtra.size())
+        throw EnException(QStringLiteral("A consulta do dataset '%1' recebeu %2 valor(es) para %3 marcador(es) '?'")
+                              .arg(ds.Name)
+                              .arg(ds.ValoresCondicaoExtra.size())
+                              .arg(usados));
+}
+
+void TnDataSetProvider::Ler()
+{
+    TnClientDataSet& ds = *m_ds;
+    QString sql;
+    QVariantList valores;
+    MontarSelect(sql, valores);
+    auto& con = nDMConexao();
+    const bool postgres = con.TipoBanco() == TnTipoBanco::PostgreSQL;
+    QSqlQuery q = con.Executar(sql, valores);
+    const QSqlRecord rec = q.record();
+    const int nCols = rec.count();
+    const QString tabela = NomeTabela();
+    // The rows are read to the end before any other statement runs on the
+    // connection (PostgreSQL streams a forward-only result row by row).
+    std::vector<QVector<QVariant>> brutas;
+    while (q.next()) {
+        QVector<QVariant> v(nCols);
+        for (int c = 0; c < nCols; ++c) v[c] = q.value(c);
+        brutas.push_back(std::move(v));
+    }
+    q.finish();
+
+    // Result columns to fields; columns without a definition become fields.
+    std::vector<int> mapa(size_t(nCols), -1);
+    std::vector<bool> usado(size_t(ds.FieldCount()) + size_t(nCols), false);
+    QHash<QString, QString> declarados; // SQLite: declared types of the table's columns
+    bool declaradosLidos = false;
+    QSqlRecord colunasTabela;           // columns of the table written back
+    bool colunasLidas = false;
+    bool temOrigem = false;
+    for (int c = 0; c < nCols; ++c)
+        if (!rec.field(c).tableName().isEmpty()) temOrigem = true;
+    for (int c = 0; c < nCols; ++c) {
+        const QSqlField f = rec.field(c);
+        int i = ds.FieldIndex(f.name());
+        if (i < 0) {
+            TipoColuna t = tipoDoDriver(f, postgres);
+            const QString origem = f.tableName();
+            if (!postgres && !origem.isEmpty()) {
+                if (!declaradosLidos) {
+                    declaradosLidos = true;
+                    try {
+                        QSqlQuery qi = con.Executar(QStringLiteral("select name, type from pragma_table_info(?)"),
+                                                    {origem});
+                        while (qi.next()) declarados.insert(qi.value(0).toString().toUpper(), qi.value(1).toString());
+                    } catch (const std::exception&) {
+                    }
+                }
+                const auto it = declarados.constFind(f.name().toUpper());
+                if (it != declarados.cend()) tipoDeclarado(it.value(), t);
+            }
+            TnField* nf = ds.AddField(f.name(), t.tipo, t.size, t.precision);
+            nf->FixedChar = t.fixo;
+            // Columns of another table, and expressions, are not written back:
+            // the driver names the column's table (SQLite), or the column is
+            // not one of the table's.
+            if (!colunasLidas && !tabela.isEmpty()) {
+                colunasLidas = true;
+                try {
+                    // PostgreSQL keeps unquoted names in lower case
+                    colunasTabela = con.Database().record(tabela);
+                    if (colunasTabela.isEmpty() && !tabela.contains(u'"'))
+                        colunasTabela = con.Database().record(tabela.toLower());
+                } catch (const std::exception&) {
+                }
+            }
+            if (temOrigem && (origem.isEmpty() || (!tabela.isEmpty() &&
+                                                   origem.compare(tabela.section(u'.', -1).remove(u'"'),
+                                                                  Qt::CaseInsensitive) != 0)))
+                nf->InUpdate = false;
+            else if (!colunasTabela.isEmpty() && !temColuna(colunasTabela, f.name()))
+                nf->InUpdate = false;
+            i = nf->Index();
+            if (size_t(i) >= usado.size()) usado.resize(size_t(i) + 1, false);
+        }
+        if (usado[size_t(i)]) continue; // a repeated column name: the first one counts
+        usado[size_t(i)] = true;
+        mapa[size_t(c)] = i;
+    }
+
+    const int nCampos = ds.FieldCount();
+    std::vector<const TnField*> campos(size_t(nCols), nullptr);
+    for (int c = 0; c < nCols; ++c)
+        if (mapa[size_t(c)] >= 0) campos[size_t(c)] = ds.Field(mapa[size_t(c)]);
+    std::vector<QVector<QVariant>> linhas;
+    linhas.reserve(brutas.size());
+    for (QVector<QVariant>& bruta : brutas) {
+        QVector<QVariant> v(nCampos);
+        for (int c = 0; c < nCols; ++c) {
+            if (!campos[size_t(c)]) continue;
+            v[mapa[size_t(c)]] = campos[size_t(c)]->ConverterArmazenado(bruta[c]);
+        }
+        bruta = QVector<QVariant>();
+        linhas.push_back(std::move(v));
+    }
+    ds.nCarregar(std::move(linhas));
+}
+
+void TnDataSetProvider::Gravar(TnDeltaRecord& delta)
+{
+    TnClientDataSet& ds = *m_ds;
+    if (!m_cache) m_cache = std::make_shared<Cache>();
+    Cache& cache = *m_cache;
+    if (cache.tabela.isEmpty()) {
+        cache.tabela = NomeTabela();
+        if (cache.tabela.isEmpty())
+            throw EnException(QStringLiteral("Tabela de gravação não definida para o dataset '%1'").arg(ds.Name));
+    }
+    const int n = ds.FieldCount();
+    const QVector<QVariant>& novo = *delta.m_novo;
+    static const QVector<QVariant> vazio;
+    const QVector<QVariant>& antigo = delta.m_antigo ? *delta.m_antigo : vazio;
+    const TnUpdateKind kind = delta.UpdateKind();
+
+    auto preparar = [&](const QString& sql) {
+        QSqlQuery q(nDMConexao().Database());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw EnDatabaseError(QStringLiteral("%1\nSQL: %2").arg(textoErro(q.lastError()), sql));
+        return q;
+    };
+    auto gravavel = [&](const TnField* f) { return f->InUpdate && !f->Calculated; };
+
+    Cache::Comando* cmd = nullptr;
+    if (kind == TnUpdateKind::Insert) {
+        if (!cache.insert) {
+            auto c = std::make_unique<Cache::Comando>();
+            QString cols, marcas;
+            for (int i = 0; i < n; ++i) {
+                const TnField* f = ds.Field(i);
+                if (!gravavel(f)) continue;
+                if (!c->novos.empty()) {
+                    cols += QStringLiteral(", ");
+                    marcas += QStringLiteral(", ");
+                }
+                cols += f->FieldName();
+                marcas += u'?';
+                c->novos.push_back(i);
+            }
+            if (c->novos.empty())
+                throw EnException(QStringLiteral("O dataset '%1' não tem campos a gravar").arg(ds.Name));
+            c->q = preparar(QStringLiteral("insert into %1 (%2) values (%3)").arg(cache.tabela, cols, marcas));
+            cache.insert = std::move(c);
+        }
+        cmd = cache.insert.get();
+    } else {
+        // Shape of the statement: per field, 1 = set, 2 = key with value,
+        // 4 = key is null.
+        bool temChave = false;
+        for (int i = 0; i < n; ++i)
+            if (ds.Field(i)->InKey) { temChave = true; break; }
+        QByteArray& chave = cache.chave;
+        chave.resize(n + 1);
+        chave[0] = kind == TnUpdateKind::Modify ? 'U' : 'D';
+        bool algumSet = false;
+        for (int i = 0; i < n; ++i) {
+            const TnField* f = ds.Field(i);
+            char b = 0;
+            if (kind == TnUpdateKind::Modify && gravavel(f) &&
+                !iguais(f->DataType(), valorEm(novo, i), valorEm(antigo, i))) {
+                b |= 1;
+                algumSet = true;
+            }
+            const QVariant& velho = valorEm(antigo, i);
+            if (temChave) {
+                if (f->InKey) b |= ehNulo(velho) ? 4 : 2;
+            } else if (gravavel(f) && !ehNulo(velho)) {
+                switch (f->DataType()) {
+                case TnFieldType::Memo: case TnFieldType::Blob: case TnFieldType::Float: case TnFieldType::DateTime:
+                    break;
+                default:
+                    b |= 2;
+                }
+            }
+            chave[i + 1] = b;
+        }
+        if (kind == TnUpdateKind::Modify && !algumSet) return; // nothing changed in the table's columns
+        auto it = cache.comandos.constFind(chave);
+        if (it == cache.comandos.cend()) {
+            auto c = std::make_shared<Cache::Comando>();
+            QString sets, where;
+            for (int i = 0; i < n; ++i) {
+                if (chave[i + 1] & 1) {
+                    if (!sets.isEmpty()) sets += QStringLiteral(", ");
+                    sets += ds.Field(i)->FieldName() + QStringLiteral(" = ?");
+                    c->novos.push_back(i);
+                }
+            }
+            for (int i = 0; i < n; ++i) {
+                const char b = chave[i + 1];
+                if (!(b & 6)) continue;
+                if (!where.isEmpty()) where += QStringLiteral(" and ");
+                where += ds.Field(i)->FieldName();
+                if (b & 2) {
+                    where += QStringLiteral(" = ?");
+                    c->antigos.push_back(i);
+                } else {
+                    where += QStringLiteral(" is null");
+                }
+            }
+            if (where.isEmpty())
+                throw EnException(QStringLiteral("O dataset '%1' não tem chave para localizar o registro na tabela %2")
+                                      .arg(ds.Name, cache.tabela));
+            const QString sql = kind == TnUpdateKind::Modify
+                                    ? QStringLiteral("update %1 set %2 where %3").arg(cache.tabela, sets, where)
+                                    : QStringLiteral("delete from %1 where %2").arg(cache.tabela, where);
+            c->q = preparar(sql);
+            it = cache.comandos.insert(chave, c);
+        }
+        cmd = it.value().get();
+    }
+
+    QSqlQuery& q = cmd->q;
+    int pos = 0;
+    for (int i : cmd->novos) q.bindValue(pos++, TnDMConexao::ParaBind(valorEm(novo, i)));
+    for (int i : cmd->antigos) q.bindValue(pos++, TnDMConexao::ParaBind(valorEm(antigo, i)));
+    if (!q.exec()) throw EnDatabaseError(textoErro(q.lastError()));
+    nDMConexao().RegistrarTabelaAlterada(cache.tabela, m_ds);
+    if (kind != TnUpdateKind::Insert) {
+        const int linhas = q.numRowsAffected();
+        if (linhas == 0)
+            throw EnException(QStringLiteral("Registro não encontrado na tabela %1: foi alterado ou excluído por outro usuário")
+                                  .arg(cache.tabela));
+        if (linhas > 1)
+            throw EnException(QStringLiteral("A gravação atingiria %1 registros da tabela %2 em vez de um")
+                                  .arg(linhas)
+                                  .arg(cache.tabela));
+    }
+}

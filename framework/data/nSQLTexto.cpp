@@ -1,0 +1,225 @@
+#include "data/nSQLTexto.h"
+
+#include <algorithm>
+
+namespace {
+
+bool ehCharIdent(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+} // namespace
+
+TnSQLTexto::Peca TnSQLTexto::Proxima()
+{
+    const QStringView s = m_s;
+    const qsizetype n = s.size();
+    const qsizetype i = m_pos;
+    m_ini = i;
+    m_profPeca = m_prof;
+    auto ate = [this](qsizetype fim, Peca p) {
+        m_fim = m_pos = fim;
+        return m_peca = p;
+    };
+    if (i >= n) return ate(n, Peca::Fim);
+    const QChar c = s[i];
+    if (c == u'\'' || c == u'"') {
+        qsizetype j = i + 1;
+        while (j < n) {
+            if (s[j] == c) {
+                if (j + 1 < n && s[j + 1] == c) {
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            ++j;
+        }
+        return ate(std::min(j + 1, n), Peca::Aspas);
+    }
+    if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+        const qsizetype j = s.indexOf(u'\n', i);
+        return ate(j < 0 ? n : j, Peca::Comentario);
+    }
+    if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+        const qsizetype j = s.indexOf(QStringView(u"*/"), i + 2);
+        return ate(j < 0 ? n : j + 2, Peca::Comentario);
+    }
+    if (c == u'?') return ate(i + 1, Peca::Marcador);
+    if (c == u':') {
+        if (i + 1 < n && s[i + 1] == u':') return ate(i + 2, Peca::Outro); // PostgreSQL cast
+        if (i + 1 < n && (s[i + 1].isLetter() || s[i + 1] == u'_') && (i == 0 || !ehCharIdent(s[i - 1]))) {
+            qsizetype j = i + 1;
+            while (j < n && ehCharIdent(s[j])) ++j;
+            return ate(j, Peca::Parametro);
+        }
+        return ate(i + 1, Peca::Outro);
+    }
+    if (c.isLetter() || c == u'_') {
+        qsizetype j = i + 1;
+        while (j < n && ehCharIdent(s[j])) ++j;
+        return ate(j, Peca::Palavra);
+    }
+    if (c == u'(') ++m_prof;
+    else if (c == u')') --m_prof;
+    return ate(i + 1, Peca::Outro);
+}
+
+bool TnSQLTexto::EhPalavra(QLatin1String palavra) const
+{
+    return m_peca == Peca::Palavra && Trecho().compare(palavra, Qt::CaseInsensitive) == 0;
+}
+
+QString TnSQLTexto::TrocarParametros(const QString& sql, const std::function<QString(QStringView nome)>& troca)
+{
+    QString out;
+    out.reserve(sql.size());
+    TnSQLTexto l(sql);
+    qsizetype copiado = 0;
+    for (Peca p = l.Proxima(); p != Peca::Fim; p = l.Proxima()) {
+        if (p != Peca::Marcador && p != Peca::Parametro) continue;
+        out += QStringView(sql).mid(copiado, l.Inicio() - copiado);
+        out += troca(p == Peca::Marcador ? QStringView() : l.NomeParametro());
+        copiado = l.Fim();
+    }
+    out += QStringView(sql).mid(copiado);
+    return out;
+}
+
+QString TnSQLTexto::ComCondicao(QString sql, QString cond)
+{
+    cond = cond.trimmed();
+    if (cond.startsWith(QLatin1String("and "), Qt::CaseInsensitive)) cond = cond.mid(4).trimmed();
+    if (cond.isEmpty()) return sql;
+    sql = sql.trimmed();
+    while (sql.endsWith(u';')) sql.chop(1);
+    static const QLatin1String kFim[] = {
+        QLatin1String("GROUP"), QLatin1String("HAVING"), QLatin1String("ORDER"), QLatin1String("LIMIT"),
+        QLatin1String("OFFSET"), QLatin1String("UNION"), QLatin1String("EXCEPT"), QLatin1String("INTERSECT"),
+        QLatin1String("FETCH"), QLatin1String("WINDOW"), QLatin1String("FOR")};
+    qsizetype posFrom = -1, whereIni = -1, whereFim = -1, fim = -1;
+    TnSQLTexto l(sql);
+    while (fim < 0 && l.Proxima() != Peca::Fim) {
+        if (l.Atual() != Peca::Palavra || l.Profundidade() != 0) continue;
+        if (posFrom < 0) {
+            if (l.EhPalavra(QLatin1String("FROM"))) posFrom = l.Inicio();
+            continue;
+        }
+        if (whereIni < 0 && l.EhPalavra(QLatin1String("WHERE"))) {
+            whereIni = l.Inicio();
+            whereFim = l.Fim();
+            continue;
+        }
+        for (const auto& k : kFim)
+            if (l.EhPalavra(k)) {
+                fim = l.Inicio();
+                break;
+            }
+    }
+    if (fim < 0) fim = sql.size();
+    const QString resto = sql.mid(fim);
+    if (whereIni >= 0) {
+        return sql.left(whereFim) + QStringLiteral(" (") + sql.mid(whereFim, fim - whereFim).trimmed()
+               + QStringLiteral(") and (") + cond + QStringLiteral(") ") + resto;
+    }
+    return sql.left(fim).trimmed() + QStringLiteral(" where (") + cond + QStringLiteral(") ") + resto;
+}
+
+QString TnSQLTexto::TabelaDoFrom(const QString& sql)
+{
+    TnSQLTexto l(sql);
+    while (l.Proxima() != Peca::Fim) {
+        if (l.Profundidade() != 0 || !l.EhPalavra(QLatin1String("FROM"))) continue;
+        // the next word, when nothing but blanks lies between
+        qsizetype i = l.Fim();
+        while (i < sql.size() && sql[i].isSpace()) ++i;
+        qsizetype j = i;
+        while (j < sql.size() && (ehCharIdent(sql[j]) || sql[j] == u'.' || sql[j] == u'"')) ++j;
+        return sql.mid(i, j - i);
+    }
+    return QString();
+}
+
+QString TnSQLTexto::AliasDoFrom(const QString& sql)
+{
+    // Words that may follow the table where it takes no alias.
+    static const QLatin1String kNaoAlias[] = {
+        QLatin1String("WHERE"), QLatin1String("GROUP"), QLatin1String("HAVING"), QLatin1String("ORDER"),
+        QLatin1String("LIMIT"), QLatin1String("OFFSET"), QLatin1String("UNION"), QLatin1String("EXCEPT"),
+        QLatin1String("INTERSECT"), QLatin1String("FETCH"), QLatin1String("WINDOW"), QLatin1String("FOR"),
+        QLatin1String("JOIN"), QLatin1String("INNER"), QLatin1String("LEFT"), QLatin1String("RIGHT"),
+        QLatin1String("FULL"), QLatin1String("CROSS"), QLatin1String("NATURAL"), QLatin1String("ON"),
+        QLatin1String("USING")};
+    auto branco = [](const TnSQLTexto& l) {
+        return l.Atual() == Peca::Comentario || (l.Atual() == Peca::Outro && l.Trecho().trimmed().isEmpty());
+    };
+    TnSQLTexto l(sql);
+    while (l.Proxima() != Peca::Fim)
+        if (l.Profundidade() == 0 && l.EhPalavra(QLatin1String("FROM"))) break;
+    if (l.Atual() == Peca::Fim) return QString();
+    // The table: names (words or quoted) joined by '.'.
+    Peca p = l.Proxima();
+    while (p != Peca::Fim && branco(l)) p = l.Proxima();
+    if (p != Peca::Palavra && p != Peca::Aspas) return QString();
+    for (;;) {
+        p = l.Proxima();
+        if (p != Peca::Outro || l.Trecho() != u".") break;
+        p = l.Proxima();
+        if (p != Peca::Palavra && p != Peca::Aspas) return QString();
+    }
+    // Blanks, an optional AS, blanks, and the alias.
+    while (p != Peca::Fim && branco(l)) p = l.Proxima();
+    if (l.EhPalavra(QLatin1String("AS"))) {
+        p = l.Proxima();
+        while (p != Peca::Fim && branco(l)) p = l.Proxima();
+    }
+    if (p == Peca::Aspas) return l.Trecho().toString();
+    if (p != Peca::Palavra) return QString();
+    for (const auto& k : kNaoAlias)
+        if (l.EhPalavra(k)) return QString();
+    return l.Trecho().toString();
+}
+
+QStringList TnSQLTexto::Comandos(const QString& texto)
+{
+    const QString t = QString(texto).remove(u'\r');
+    QStringList comandos;
+    QString atual;
+    auto fimDeLinha = [&]() {
+        qsizetype fim = atual.size();
+        while (fim > 0 && atual[fim - 1].isSpace()) --fim;
+        if (fim > 0 && atual[fim - 1] == u';') {
+            const QString cmd = atual.left(fim - 1).trimmed();
+            if (!cmd.isEmpty()) comandos << cmd;
+            atual.clear();
+        }
+    };
+    TnSQLTexto l(t);
+    Peca ultima = Peca::Fim;
+    for (Peca p = l.Proxima(); p != Peca::Fim; p = l.Proxima()) {
+        ultima = p;
+        const QStringView trecho = l.Trecho();
+        if (p == Peca::Comentario && trecho.startsWith(u'-')) continue;
+        atual += trecho;
+        if (p == Peca::Outro && trecho == u"\n") fimDeLinha();
+    }
+    // A ';' inside a quote left open is not the end of a statement.
+    if (ultima != Peca::Aspas) fimDeLinha();
+    const QString resto = atual.trimmed();
+    if (!resto.isEmpty()) comandos << resto;
+    return comandos;
+}
+
+QString TnSQLTexto::TrocarPalavra(const QString& sql, QLatin1String palavra, const QString& nova)
+{
+    QString out;
+    out.reserve(sql.size());
+    TnSQLTexto l(sql);
+    qsizetype copiado = 0;
+    while (l.Proxima() != Peca::Fim) {
+        if (!l.EhPalavra(palavra)) continue;
+        out += QStringView(sql).mid(copiado, l.Inicio() - copiado);
+        out += nova;
+        copiado = l.Fim();
+    }
+    out += QStringView(sql).mid(copiado);
+    return out;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The one reader of SQL text in the framework. Whatever looks into a
+// statement (the dataset's parameters and extra condition, the table a
+// dataset writes to, the positional parameters of the SQL helpers, the
+// statements of a schema file) reads it through TnSQLTexto, so that quotes
+// and comments are understood alike everywhere.
+#include "core/nGlobal.h"
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <functional>
+
+class NFW_EXPORT TnSQLTexto {
+public:
+    // What the reader finds, piece by piece.
+    enum class Peca {
+        Fim,        // end of the text
+        Palavra,    // a word: a letter or '_' then letters, digits, '_' or '$'
+        Aspas,      // '...' or "..." (a doubled quote inside stays in it; an
+                    // unclosed one runs to the end of the text)
+        Comentario, // "-- ..." up to the line break (not included), or "/* ... */"
+        Marcador,   // '?'
+        Parametro,  // ':name' (not "::", not right after a word)
+        Outro,      // one character (blank, symbol, '(' ...) or "::"
+    };
+
+    explicit TnSQLTexto(QStringView texto) : m_s(texto) {}
+    // Reads the next piece and returns its kind.
+    Peca Proxima();
+    Peca Atual() const { return m_peca; }
+    qsizetype Inicio() const { return m_ini; }
+    qsizetype Fim() const { return m_fim; }
+    QStringView Trecho() const { return m_s.mid(m_ini, m_fim - m_ini); }
+    // Parentheses open (outside quotes and comments) before the piece.
+    int Profundidade() const { return m_profPeca; }
+    // The current piece is the word `palavra` (letter case ignored).
+    bool EhPalavra(QLatin1String palavra) const;
+    // Name of a Parametro, without the ':'.
+    QStringView NomeParametro() const { return m_s.mid(m_ini + 1, m_fim - m_ini - 1); }
+
+    // ---- what the framework does with SQL text
+
+    // The text with every parameter outside quotes and comments replaced by
+    // what `troca` returns for it: `nome` is empty for a '?' and the name
+    // without ':' for a ':name'. Exceptions of `troca` pass through.
+    static QString TrocarParametros(const QString& sql, const std::function<QString(QStringView nome)>& troca);
+    // A query with a condition joined to its WHERE: "(where of the text) and
+    // (condition)", or a WHERE of its own when the query has none, placed
+    // before GROUP BY / HAVING / ORDER BY / LIMIT / UNION ... of the
+    // outermost query. A leading "and" of the condition is dropped, trailing
+    // ';' of the query are cut; an empty condition leaves the text as it is.
+    static QString ComCondicao(QString sql, QString condicao);
+    // The name after the first FROM of the outermost query ("schema.table"
+    // and quoted names kept whole); empty when there is none.
+    static QString TabelaDoFrom(const QString& sql);
+    // The alias that first table takes ("from CONTARECEBER R", "from
+    // SERVICONOTA as t_t"); empty when it takes none.
+    static QString AliasDoFrom(const QString& sql);
+    // The statements of a script: split at a ';' that ends a line outside
+    // quotes and comments, '--' comments and carriage returns removed, blank
+    // statements dropped.
+    static QStringList Comandos(const QString& texto);
+    // The text with the word `palavra` (letter case ignored) outside quotes
+    // and comments replaced by `nova`.
+    static QString TrocarPalavra(const QString& sql, QLatin1String palavra, const QString& nova);
+
+private:
+    QStringView m_s;
+    qsizetype m_pos = 0;
+    qsizetype m_ini = 0;
+    qsizetype m_fim = 0;
+    int m_prof = 0;
+    int m_profPeca = 0;
+    Peca m_peca = Peca::Fim;
+};

@@ -1,0 +1,126 @@
+// The SQL text reader shared by the dataset, the SQL helpers and the schema
+// manager: quotes and comments hide parameters, words and statement ends.
+#include "nTestes.h"
+#include "data/nClientDataSet.h"
+#include "data/nConexao.h"
+#include "data/nSQLDataSet.h"
+#include "data/nSQLTexto.h"
+#include "data/nSchema.h"
+
+namespace {
+
+// Each parameter shown as <?> or <name>.
+QString marcados(const QString& sql)
+{
+    return TnSQLTexto::TrocarParametros(sql, [](QStringView nome) {
+        return nome.isEmpty() ? QStringLiteral("<?>") : QStringLiteral("<%1>").arg(nome.toString());
+    });
+}
+
+} // namespace
+
+TEST(TesteSQLTexto, ParametrosForaDeAspasEComentarios)
+{
+    const QList<std::pair<QString, QString>> casos{
+        {QStringLiteral("a = ? and b = :Nome_1"), QStringLiteral("a = <?> and b = <Nome_1>")},
+        {QStringLiteral("a = 'x?:y' and b = ?"), QStringLiteral("a = 'x?:y' and b = <?>")},
+        {QStringLiteral("a = 'it''s ?' or a = :p"), QStringLiteral("a = 'it''s ?' or a = <p>")},
+        {QStringLiteral("\"col?\" = ? -- ? :p\nand c = :q"), QStringLiteral("\"col?\" = <?> -- ? :p\nand c = <q>")},
+        {QStringLiteral("a = /* ? :p */ ?"), QStringLiteral("a = /* ? :p */ <?>")},
+        // a PostgreSQL cast, a colon after a word and a colon before a digit
+        // are not parameters
+        {QStringLiteral("a::date = ? and b:c = 1 and d = :1"), QStringLiteral("a::date = <?> and b:c = 1 and d = :1")},
+        {QStringLiteral("a = 'open ? :p"), QStringLiteral("a = 'open ? :p")},
+        {QStringLiteral("a = (:x)"), QStringLiteral("a = (<x>)")},
+    };
+    for (const auto& [sql, esperado] : casos) EXPECT_EQ(marcados(sql), esperado) << sql.toStdString();
+}
+
+TEST(TesteSQLTexto, CondicaoEntraNoWhereDaConsultaExterna)
+{
+    struct Caso { const char* sql; const char* cond; const char* esperado; };
+    const QList<Caso> casos{
+        {"select * from T", "A = ?", "select * from T where (A = ?) "},
+        {"select * from T where X = 1 or Y = 2 order by X;", "and A = ?",
+         "select * from T where (X = 1 or Y = 2) and (A = ?) order by X"},
+        // WHERE and ORDER BY of a subquery, and words inside quotes and
+        // comments, are not the query's own
+        {"select (select max(B) from U where U.K = T.K order by 1) as M from T /* where */ group by M",
+         "M > ?", "select (select max(B) from U where U.K = T.K order by 1) as M from T /* where */ where (M > ?) group by M"},
+        {"select 'where' as W from T where Z = 'order by' limit 5", "A = ?",
+         "select 'where' as W from T where (Z = 'order by') and (A = ?) limit 5"},
+        {"select A from T union select A from U", "A = ?", "select A from T where (A = ?) union select A from U"},
+        {"select * from T", "  ", "select * from T"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(TnSQLTexto::ComCondicao(QString::fromLatin1(c.sql), QString::fromLatin1(c.cond)),
+                  QString::fromLatin1(c.esperado))
+            << c.sql;
+}
+
+TEST(TesteSQLTexto, TabelaDoPrimeiroFromExterno)
+{
+    const QList<std::pair<QString, QString>> casos{
+        {QStringLiteral("select * from CLIENTE c where c.ID = 1"), QStringLiteral("CLIENTE")},
+        {QStringLiteral("select (select 1 from OUTRA) as X, 'from NAO' from\n  public.NOTA n"), QStringLiteral("public.NOTA")},
+        {QStringLiteral("-- from COMENTARIO\nSELECT A FROM \"Tabela\""), QStringLiteral("\"Tabela\"")},
+        {QStringLiteral("select 1"), QString()},
+    };
+    for (const auto& [sql, tabela] : casos) EXPECT_EQ(TnSQLTexto::TabelaDoFrom(sql), tabela) << sql.toStdString();
+}
+
+TEST(TesteSQLTexto, ComandosNaoSeparamDentroDeComentarioDeBloco)
+{
+    const QString texto = QStringLiteral("/* two statements;\n   follow; */\r\n"
+                                         "CREATE TABLE A (ID INTEGER);\r\n"
+                                         "INSERT INTO A VALUES (1); -- one\n");
+    const QStringList esperado{QStringLiteral("/* two statements;\n   follow; */\nCREATE TABLE A (ID INTEGER)"),
+                               QStringLiteral("INSERT INTO A VALUES (1)")};
+    EXPECT_EQ(TnSQLTexto::Comandos(texto), esperado);
+    EXPECT_EQ(TnSQLTexto::TrocarPalavra(QStringLiteral("a BLOB, b blob, 'BLOB', \"BLOB\", BLOBS, X_BLOB"),
+                                        QLatin1String("BLOB"), QStringLiteral("BYTEA")),
+              QStringLiteral("a BYTEA, b BYTEA, 'BLOB', \"BLOB\", BLOBS, X_BLOB"));
+}
+
+class TesteSQLTextoBanco : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        auto& c = nDMConexao();
+        c.Executar(QStringLiteral("DROP TABLE IF EXISTS TST_TEXTO"));
+        c.Executar(QStringLiteral("CREATE TABLE TST_TEXTO (CODIGO INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60))"));
+        for (int i = 1; i <= 3; ++i)
+            Inserir(QStringLiteral("TST_TEXTO"), {{QStringLiteral("CODIGO"), i}, {QStringLiteral("NOME"), QStringLiteral("it's ? :x")}});
+    }
+    void TearDown() override
+    {
+        TnTesteBanco::TearDown();
+        nDMConexao().Executar(QStringLiteral("DROP TABLE IF EXISTS TST_TEXTO"));
+    }
+};
+
+// The dataset and the SQL helpers read one text alike: the '?' and ':x' in
+// the literal are not parameters, the words in comments are not clauses.
+// (No '?' in the comments: the PostgreSQL driver numbers every '?' outside
+// quotes.)
+TEST_F(TesteSQLTextoBanco, DataSetEHelpersLeemOMesmoTexto)
+{
+    const QString sql = QStringLiteral("select CODIGO, NOME from TST_TEXTO /* where */ where NOME = 'it''s ? :x' -- order by\n"
+                                       "and CODIGO >= ? order by CODIGO");
+    TnClientDataSet* ds = nDMSQLDataSet().ExecutarSQL(sql, {2});
+    ASSERT_NE(ds, nullptr);
+    EXPECT_EQ(ds->RecordCount(), 2);
+    nDMSQLDataSet().DestruirSQL(ds);
+
+    TnClientDataSet cds;
+    cds.CommandText = QString(sql).replace(QStringLiteral(">= ?"), QStringLiteral(">= :pMin"));
+    cds.Params = {{QStringLiteral("pMin"), 1}};
+    cds.CondicaoExtra = QStringLiteral("CODIGO <> ?");
+    cds.ValoresCondicaoExtra = {3};
+    cds.Open();
+    ASSERT_EQ(cds.RecordCount(), 2);
+    cds.Last();
+    EXPECT_EQ(cds.FieldByName(QStringLiteral("CODIGO"))->AsInteger(), 2);
+    EXPECT_EQ(cds.Provider()->NomeTabela(), QStringLiteral("TST_TEXTO"));
+}

@@ -1,0 +1,235 @@
+#include "ui/nFrmGrid.h"
+#include "ui/nDataSetModel.h"
+#include "ui/nEditores.h"
+#include "ui/nFormularios.h"
+#include "ui/nStatusBar.h"
+#include "core/nDialogos.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "registration/nDMClientDataSet.h"
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFont>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// Combo-box editor of value-list columns in the editing grid.
+class TnDelegateGrade : public QStyledItemDelegate {
+public:
+    explicit TnDelegateGrade(TnDataSetModel* modelo, QObject* parent) : QStyledItemDelegate(parent), m_modelo(modelo) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& opt, const QModelIndex& idx) const override
+    {
+        TnField* f = m_modelo->CampoDaColuna(idx.column());
+        if (f) {
+            const TnConfigCampo cfg = nConfigCampo(f);
+            if (!cfg.NomesValores.isEmpty()) {
+                auto* c = new QComboBox(parent);
+                for (const QString& nv : cfg.NomesValores) {
+                    const qsizetype p = nv.indexOf(u'=');
+                    c->addItem(p < 0 ? nv : nv.left(p), p < 0 ? nv : nv.mid(p + 1));
+                }
+                return c;
+            }
+        }
+        return QStyledItemDelegate::createEditor(parent, opt, idx);
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& idx) const override
+    {
+        if (auto* c = qobject_cast<QComboBox*>(editor)) {
+            c->setCurrentIndex(c->findData(idx.data(Qt::EditRole).toString()));
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, idx);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& idx) const override
+    {
+        if (auto* c = qobject_cast<QComboBox*>(editor)) {
+            model->setData(idx, c->currentIndex() < 0 ? QString() : c->currentData().toString());
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, idx);
+    }
+private:
+    TnDataSetModel* m_modelo;
+};
+
+} // namespace
+
+TnFrmGrid::TnFrmGrid(TnDMClientDataSet* dm, Modo modo, QWidget* parent)
+    : TnFrmRegistroBase(dm, parent), m_modo(modo)
+{
+    resize(820, 460);
+    if (modo == Consulta) {
+        for (TnActionForm a : {nActFInserir, nActFExcluir, nActFGravar, nActFCancelar}) {
+            ConfigurarActionForm(a, false);
+            Acao(a)->setVisible(false);
+        }
+    }
+}
+
+TnFrmGrid::~TnFrmGrid()
+{
+    if (m_modelo) m_modelo->Desligar();
+    Desligar();
+}
+
+void TnFrmGrid::SetModoEscolha(bool v)
+{
+    m_escolha = v;
+    if (QAction* a = Acao(nActFConsultar)) a->setVisible(!v);
+    if (m_botoesEscolha) m_botoesEscolha->setVisible(v);
+}
+
+void TnFrmGrid::SetEmbutido(bool v)
+{
+    if (v) {
+        setWindowFlags(Qt::Widget);
+        StatusBar()->hide();
+    }
+}
+
+void TnFrmGrid::Construir(QWidget* corpo, QVBoxLayout* layout)
+{
+    const TnFormResource& r = DM()->Recurso();
+    auto* linhaOrdem = new QHBoxLayout;
+    auto* rotulo = new QLabel(QStringLiteral("Ordem:"), corpo);
+    m_ordem = new QComboBox(corpo);
+    m_ordem->setObjectName(QStringLiteral("cbOrdem"));
+    if (!r.Ordem.trimmed().isEmpty())
+        m_ordem->addItem(r.OrdemCaption.isEmpty() ? QStringLiteral("Padrão") : r.OrdemCaption, NormalizarCampos(r.Ordem));
+    for (const TnIndexDef& i : r.Indexs) m_ordem->addItem(i.Nome, NormalizarCampos(i.Campos));
+    linhaOrdem->addWidget(rotulo);
+    linhaOrdem->addWidget(m_ordem);
+    linhaOrdem->addStretch(1);
+    rotulo->setVisible(m_ordem->count() > 0);
+    m_ordem->setVisible(m_ordem->count() > 0);
+    layout->addLayout(linhaOrdem);
+    connect(m_ordem, &QComboBox::activated, this, [this](int i) { SelecionarOrdem(i); });
+
+    m_grade = new QTableView(corpo);
+    m_grade->setObjectName(QStringLiteral("nDBGrid"));
+    m_modelo = new TnDataSetModel(DM()->nClientDataSet, m_modo == Edicao, corpo);
+    m_grade->setModel(m_modelo);
+    m_grade->setItemDelegate(new TnDelegateGrade(m_modelo, m_grade));
+    m_grade->setSelectionBehavior(m_modo == Consulta ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    m_grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grade->setAlternatingRowColors(true);
+    m_grade->verticalHeader()->setDefaultSectionSize(m_grade->fontMetrics().height() + 6);
+    m_grade->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    if (m_modo == Consulta) m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    else m_grade->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    layout->addWidget(m_grade, 1);
+    m_grade->resizeColumnsToContents();
+
+    connect(m_grade, &QTableView::doubleClicked, this, [this](const QModelIndex&) {
+        if (m_modo == Consulta || m_escolha) AtivarLinha();
+    });
+    connect(m_grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& atual, const QModelIndex& anterior) {
+                if (m_sincronizando || Desligado() || !atual.isValid()) return;
+                TnClientDataSet* ds = DM()->nClientDataSet;
+                const bool inserindo = ds->State() == TnDataSetState::Insert;
+                if (inserindo && atual.row() >= ds->RecordCount()) return; // the row of the record being inserted
+                if (!inserindo && ds->RecNo() == atual.row() + 1) return;
+                const bool ok = executar([&] {
+                    // Posting what is pending may move rows: the index follows them.
+                    const QPersistentModelIndex alvo(atual);
+                    ds->CheckBrowseMode();
+                    if (alvo.isValid() && alvo.row() < ds->RecordCount()) ds->SetRecNo(alvo.row() + 1);
+                });
+                if (!ok && anterior.isValid()) {
+                    m_sincronizando = true;
+                    m_grade->setCurrentIndex(anterior);
+                    m_sincronizando = false;
+                }
+            });
+    connect(m_modelo, &TnDataSetModel::LinhaAtualMudou, this, [this](int linha) {
+        if (!m_grade || linha < 0 || linha >= m_modelo->rowCount()) return;
+        m_sincronizando = true;
+        const int col = std::max(0, m_grade->currentIndex().column());
+        m_grade->setCurrentIndex(m_modelo->index(linha, std::min(col, std::max(0, m_modelo->columnCount() - 1))));
+        m_sincronizando = false;
+    });
+    connect(m_modelo, &TnDataSetModel::ErroEdicao, this, [](const QString&, const QString& msg) { nShowMessage(msg); });
+
+    m_botoesEscolha = new QWidget(corpo);
+    auto* botoes = new QDialogButtonBox(m_botoesEscolha);
+    auto* lb = new QHBoxLayout(m_botoesEscolha);
+    lb->setContentsMargins(0, 0, 0, 0);
+    lb->addWidget(botoes);
+    QPushButton* ok = botoes->addButton(QStringLiteral("Selecionar"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("btnSelecionar"));
+    QPushButton* canc = botoes->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    canc->setObjectName(QStringLiteral("btnCancelarEscolha"));
+    connect(ok, &QPushButton::clicked, this, [this] { AtivarLinha(); });
+    connect(canc, &QPushButton::clicked, this, [this] { QDialog::reject(); });
+    m_botoesEscolha->setVisible(m_escolha);
+    layout->addWidget(m_botoesEscolha);
+    if (m_modelo->rowCount() > 0) emit m_modelo->LinhaAtualMudou(DM()->nClientDataSet->RecNo() - 1);
+}
+
+bool TnFrmGrid::SelecionarOrdem(int i)
+{
+    if (!m_ordem || i < 0 || i >= m_ordem->count()) return false;
+    m_ordem->setCurrentIndex(i);
+    const QString campos = m_ordem->itemData(i).toString();
+    const bool ok = executar([&] {
+        DM()->nClientDataSet->CheckBrowseMode();
+        DM()->nClientDataSet->SetIndexFieldNames(campos);
+    });
+    m_modelo->Recarregar();
+    AtualizarAcoes();
+    return ok;
+}
+
+void TnFrmGrid::AtivarLinha()
+{
+    TnClientDataSet* ds = DM()->nClientDataSet;
+    if (!ds->Active() || ds->IsEmpty()) return;
+    if (m_escolha) {
+        accept();
+        return;
+    }
+    abrirPar();
+}
+
+void TnFrmGrid::abrirPar()
+{
+    const QString par = DM()->Recurso().CadCons;
+    if (par.isEmpty()) return;
+    executar([&] {
+        const QStringList chaves = CamposChave(DM());
+        QVariantList valores;
+        for (const QString& c : chaves) valores << DM()->nClientDataSet->FieldByName(c)->Value();
+        auto localizar = [chaves, valores](TnDataModule* d) {
+            auto* c = dynamic_cast<TnDMClientDataSet*>(d);
+            if (!c || chaves.isEmpty()) return;
+            c->Abrir();
+            c->nClientDataSet->Locate(chaves.join(u';'), valores);
+        };
+        if (isModal() || QApplication::activeModalWidget()) ShowFormModal(nullptr, par, localizar);
+        else AbrirForm(par, nullptr, localizar);
+    });
+}
+
+QWidget* TnFrmGrid::ControleDoCampo(const QString&) { return m_grade; }
+
+void TnFrmGrid::AoNotificar(TnEventoDataSet e, TnField* campo)
+{
+    TnFrmRegistroBase::AoNotificar(e, campo);
+}

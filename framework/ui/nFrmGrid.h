@@ -1,0 +1,51 @@
+#pragma once
+// Grid forms of a registration: the consult grid (ntfConGrid) and the
+// editing grid (ntfCadGrid).
+#include "core/nGlobal.h"
+#include "ui/nFrmRegistroBase.h"
+
+class QComboBox;
+class QTableView;
+class QWidget;
+class TnDataSetModel;
+
+// Consult grid (read-only) or editing grid over the registration's dataset,
+// with the named orders of its resource in a combo box.
+class NFW_EXPORT TnFrmGrid : public TnFrmRegistroBase {
+    Q_OBJECT
+public:
+    enum Modo { Consulta, Edicao };
+    TnFrmGrid(TnDMClientDataSet* dm, Modo modo, QWidget* parent = nullptr);
+    ~TnFrmGrid() override;
+
+    Modo ModoGrade() const { return m_modo; }
+    // Chooser mode: a double click or Enter closes the form with OK (the
+    // dataset's cursor on the chosen row) instead of opening the paired class.
+    void SetModoEscolha(bool v);
+    bool ModoEscolha() const { return m_escolha; }
+    // Embedded in another form (detail grid): no window of its own.
+    void SetEmbutido(bool v);
+
+    QTableView* Grade() const { return m_grade; }
+    TnDataSetModel* Modelo() const { return m_modelo; }
+    QComboBox* ComboOrdem() const { return m_ordem; }
+    // Applies the order of the combo box's item `i`.
+    bool SelecionarOrdem(int i);
+    // What a double click on the current row does.
+    void AtivarLinha();
+    QWidget* ControleDoCampo(const QString& campo) override;
+
+protected:
+    void Construir(QWidget* corpo, QVBoxLayout* layout) override;
+    void AoNotificar(TnEventoDataSet e, TnField* campo) override;
+
+private:
+    void abrirPar();
+    Modo m_modo;
+    bool m_escolha = false;
+    QTableView* m_grade = nullptr;
+    TnDataSetModel* m_modelo = nullptr;
+    QComboBox* m_ordem = nullptr;
+    QWidget* m_botoesEscolha = nullptr;
+    bool m_sincronizando = false;
+};

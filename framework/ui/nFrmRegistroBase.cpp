@@ -1,0 +1,504 @@
+#include "ui/nFrmRegistroBase.h"
+#include "ui/nFrmGrid.h"
+#include "ui/nDataSetModel.h"
+#include "ui/nEditores.h"
+#include "ui/nFormularios.h"
+#include "ui/nStatusBar.h"
+#include "core/nDialogos.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "registration/nDMClientDataSet.h"
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFont>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+TnFrmRegistroBase::TnImpressao& impressao()
+{
+    static TnFrmRegistroBase::TnImpressao f;
+    return f;
+}
+
+} // namespace
+
+void TnFrmRegistroBase::SetImpressao(TnImpressao f) { impressao() = std::move(f); }
+
+TnFrmRegistroBase::TnFrmRegistroBase(TnDMClientDataSet* dm, QWidget* parent)
+    : QDialog(parent), m_dm(dm)
+{
+    setObjectName(QStringLiteral("frm") + dm->Name());
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowTitle(dm->Recurso().Caption.isEmpty() ? dm->Name() : dm->Recurso().Caption);
+    setSizeGripEnabled(true);
+
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("nToolBar"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    raiz->addWidget(m_toolBar);
+
+    m_acoes.insert(nActFInserir, criarAcao(QStringLiteral("nActFInserir"), QStringLiteral("Inserir"), QStringLiteral("Ctrl+N"), [this] { return Inserir(); }));
+    m_acoes.insert(nActFExcluir, criarAcao(QStringLiteral("nActFExcluir"), QStringLiteral("Excluir"), QStringLiteral("Ctrl+Del"), [this] { return Excluir(); }));
+    m_acoes.insert(nActFGravar, criarAcao(QStringLiteral("nActFGravar"), QStringLiteral("Gravar"), QStringLiteral("Ctrl+S"), [this] { return Gravar(); }));
+    m_acoes.insert(nActFCancelar, criarAcao(QStringLiteral("nActFCancelar"), QStringLiteral("Cancelar"), QString(), [this] { return Cancelar(); }));
+    m_toolBar->addSeparator();
+    m_navegacao << criarAcao(QStringLiteral("nActFPrimeiro"), QStringLiteral("Primeiro"), QStringLiteral("Ctrl+Home"), [this] { return Primeiro(); })
+                << criarAcao(QStringLiteral("nActFAnterior"), QStringLiteral("Anterior"), QStringLiteral("Ctrl+PgUp"), [this] { return Anterior(); })
+                << criarAcao(QStringLiteral("nActFProximo"), QStringLiteral("Próximo"), QStringLiteral("Ctrl+PgDown"), [this] { return Proximo(); })
+                << criarAcao(QStringLiteral("nActFUltimo"), QStringLiteral("Último"), QStringLiteral("Ctrl+End"), [this] { return Ultimo(); });
+    m_toolBar->addSeparator();
+    m_acoes.insert(nActFConsultar, criarAcao(QStringLiteral("nActFConsultar"), QStringLiteral("Consultar"), QString(), [this] { return Consultar(); }));
+    m_acoes.insert(nActFImprimir, criarAcao(QStringLiteral("nActFImprimir"), QStringLiteral("Imprimir"), QStringLiteral("Ctrl+P"), [this] { return Imprimir(); }));
+    for (int a : m_acoes.keys()) m_permitido.insert(a, true);
+
+    m_corpo = new QWidget(this);
+    m_corpo->setObjectName(QStringLiteral("nCorpo"));
+    m_layoutCorpo = new QVBoxLayout(m_corpo);
+    m_layoutCorpo->setContentsMargins(4, 4, 4, 4);
+    raiz->addWidget(m_corpo, 1);
+
+    m_exibicao = new QWidget(m_corpo);
+    m_layoutExibicao = new QFormLayout(m_exibicao);
+    m_exibicao->hide();
+
+    m_detalhes = new QTabWidget(this);
+    m_detalhes->setObjectName(QStringLiteral("nDetalhes"));
+    m_detalhes->hide();
+    raiz->addWidget(m_detalhes, 1);
+
+    m_status = new TnStatusBar(this);
+    m_status->setObjectName(QStringLiteral("nStatusBarForm"));
+    m_status->AddPanel(350);
+    raiz->addWidget(m_status);
+}
+
+TnFrmRegistroBase::~TnFrmRegistroBase() { Desligar(); }
+
+QAction* TnFrmRegistroBase::criarAcao(const QString& nome, const QString& texto, const QString& atalho,
+                                       const std::function<bool()>& f)
+{
+    auto* a = new QAction(texto, this);
+    a->setObjectName(nome);
+    if (!atalho.isEmpty()) {
+        a->setShortcut(QKeySequence(atalho));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
+    connect(a, &QAction::triggered, this, [f] { f(); });
+    m_toolBar->addAction(a);
+    addAction(a);
+    return a;
+}
+
+void TnFrmRegistroBase::Configurar()
+{
+    if (m_configurado) return;
+    m_dm->nSetForm(this);
+    m_dm->AntesConfigurar(this);
+    m_dm->Abrir();
+    m_lendo = true;
+    Construir(m_corpo, m_layoutCorpo);
+    m_layoutCorpo->addWidget(m_exibicao);
+    m_lendo = false;
+    m_obs = m_dm->nClientDataSet->AddObserver([this](TnEventoDataSet e, TnField* f) {
+        if (!m_desligado) AoNotificar(e, f);
+    });
+    m_configurado = true;
+    m_dm->DepoisConfigurar(this);
+    m_dm->ConfigurarCampo(nullptr);
+    LerRegistro();
+    AtualizarEstadosCampos();
+    AtualizarAcoes();
+    AtualizarPainelCadastro();
+}
+
+void TnFrmRegistroBase::Desligar()
+{
+    if (m_desligado) return;
+    m_desligado = true;
+    if (m_obs >= 0 && m_dm->nClientDataSet) m_dm->nClientDataSet->RemoveObserver(m_obs);
+    m_obs = -1;
+    const QList<Detalhe> detalhes = m_listaDetalhes;
+    m_listaDetalhes.clear();
+    for (const Detalhe& d : detalhes) {
+        delete d.grade;
+        try {
+            d.dm->nClientDataSet->RemoveObserver(d.obs);
+            d.dm->nClientDataSet->SetMasterSource(nullptr, QString(), QString());
+            DestruirDMDefinitivo(d.dm);
+        } catch (...) {
+        }
+    }
+    delete m_corpo;
+    m_corpo = nullptr;
+    if (m_dm->Form() == this) m_dm->nSetForm(nullptr);
+    if (m_donoDM) {
+        try { DestruirDMDefinitivo(m_dm); } catch (...) {}
+    }
+}
+
+QString TnFrmRegistroBase::Name() const { return objectName(); }
+
+QAction* TnFrmRegistroBase::Acao(TnActionForm acao) const { return m_acoes.value(acao, nullptr); }
+
+QAction* TnFrmRegistroBase::AcaoPorNome(const QString& nome) const
+{
+    for (QAction* a : actions())
+        if (a->objectName().compare(nome, Qt::CaseInsensitive) == 0) return a;
+    return nullptr;
+}
+
+QList<TnDMClientDataSet*> TnFrmRegistroBase::Detalhes() const
+{
+    QList<TnDMClientDataSet*> r;
+    for (const Detalhe& d : m_listaDetalhes) r << d.dm;
+    return r;
+}
+
+TnFrmGrid* TnFrmRegistroBase::GradeDetalhe(int i) const
+{
+    return i >= 0 && i < m_listaDetalhes.size() ? m_listaDetalhes[i].grade : nullptr;
+}
+
+bool TnFrmRegistroBase::executar(const std::function<void()>& f)
+{
+    try {
+        f();
+        return true;
+    } catch (const std::exception& e) {
+        nMostrarErro(e);
+        if (const auto* f = dynamic_cast<const EnField*>(&e)) FocarCampo(f->FieldName());
+    }
+    return false;
+}
+
+void TnFrmRegistroBase::GarantirEdicao()
+{
+    TnClientDataSet* ds = m_dm->nClientDataSet;
+    if (ds->State() != TnDataSetState::Browse) return;
+    if (ds->IsEmpty()) ds->Append(); else ds->Edit();
+}
+
+bool TnFrmRegistroBase::HouveAlteracoesTodas() const
+{
+    if (!m_dm->nClientDataSet->Active()) return false;
+    if (m_dm->HouveAlteracoes()) return true;
+    for (const Detalhe& d : m_listaDetalhes)
+        if (d.dm->nClientDataSet->Active() && d.dm->HouveAlteracoes()) return true;
+    return false;
+}
+
+void TnFrmRegistroBase::AtualizarAcoes()
+{
+    if (m_desligado) return;
+    TnClientDataSet* ds = m_dm->nClientDataSet;
+    const bool ativo = ds->Active();
+    const bool vazio = !ativo || ds->IsEmpty();
+    const bool alterado = HouveAlteracoesTodas();
+    const bool ro = ds->ReadOnly;
+    auto set = [this](int a, bool v) { if (QAction* x = m_acoes.value(a)) x->setEnabled(m_permitido.value(a, true) && v); };
+    set(nActFInserir, ativo && !ro);
+    set(nActFExcluir, !vazio && !ro);
+    set(nActFGravar, alterado);
+    set(nActFCancelar, alterado);
+    set(nActFConsultar, !m_dm->Recurso().CadCons.isEmpty());
+    set(nActFImprimir, !m_dm->Recurso().Relatorios.isEmpty());
+    const int rec = ativo ? ds->RecNo() : 0;
+    const int n = ativo ? ds->RecordCount() : 0;
+    m_navegacao[0]->setEnabled(rec > 1);
+    m_navegacao[1]->setEnabled(rec > 1);
+    m_navegacao[2]->setEnabled(rec > 0 && rec < n);
+    m_navegacao[3]->setEnabled(rec > 0 && rec < n);
+}
+
+void TnFrmRegistroBase::AtualizarPainelCadastro()
+{
+    if (m_desligado || m_dm->GetImportacao()) return;
+    if (!TemCampo(m_dm, QStringLiteral("CODIGOUSUARIO")) || !TemCampo(m_dm, QStringLiteral("DATAHORALCTO"))) return;
+    QString texto;
+    try {
+        if (m_dm->nClientDataSet->Active() && !m_dm->nClientDataSet->IsEmpty())
+            texto = m_dm->FormatarNomeDataCadastro(QStringLiteral("CODIGOUSUARIO"), QStringLiteral("DATAHORALCTO"));
+    } catch (const EnException&) {
+    }
+    m_status->SetPanelText(0, texto);
+}
+
+void TnFrmRegistroBase::AoNotificar(TnEventoDataSet e, TnField*)
+{
+    if (EventoDeLinha(e)) return; // the state or scroll notification that follows says it all
+    AtualizarAcoes();
+    if (e != TnEventoDataSet::Campo) AtualizarPainelCadastro();
+}
+
+void TnFrmRegistroBase::FocarCampo(const QString&) {}
+
+bool TnFrmRegistroBase::Inserir()
+{
+    const bool ok = executar([this] {
+        GravarEditores();
+        m_dm->nClientDataSet->Append();
+        m_dm->ConfigurarCampo(nullptr);
+    });
+    LerRegistro();
+    AtualizarEstadosCampos();
+    AtualizarAcoes();
+    return ok;
+}
+
+bool TnFrmRegistroBase::Excluir()
+{
+    TnClientDataSet* ds = m_dm->nClientDataSet;
+    if (!ds->Active() || ds->IsEmpty()) return false;
+    bool ok = false;
+    executar([&] {
+        if (!nConfirmar(QStringLiteral("Confirma a exclusão do registro?"))) return;
+        m_dm->Excluir();
+        ok = true;
+        m_dm->ConfigurarCampo(nullptr);
+    });
+    LerRegistro();
+    AtualizarEstadosCampos();
+    AtualizarAcoes();
+    AtualizarPainelCadastro();
+    return ok;
+}
+
+bool TnFrmRegistroBase::Gravar()
+{
+    const bool ok = executar([this] {
+        GravarEditores();
+        for (const Detalhe& d : m_listaDetalhes)
+            if (d.grade) d.grade->GravarEditores();
+        m_dm->Gravar(); // the record and its details in one transaction
+    });
+    if (ok) m_salvou = true;
+    LerRegistro();
+    AtualizarEstadosCampos();
+    AtualizarAcoes();
+    AtualizarPainelCadastro();
+    return ok;
+}
+
+bool TnFrmRegistroBase::Cancelar()
+{
+    const bool ok = executar([this] {
+        for (const Detalhe& d : m_listaDetalhes)
+            if (d.dm->nClientDataSet->Active()) d.dm->Cancelar();
+        m_dm->Cancelar();
+        // The record is back as it was: so are the states of its fields.
+        m_dm->ConfigurarCampo(nullptr);
+    });
+    LerRegistro();
+    AtualizarEstadosCampos();
+    AtualizarAcoes();
+    AtualizarPainelCadastro();
+    return ok;
+}
+
+bool TnFrmRegistroBase::mover(const std::function<void(TnClientDataSet*)>& passo)
+{
+    TnClientDataSet* ds = m_dm->nClientDataSet;
+    if (!ds->Active()) return false;
+    // Leaving a record posts what was typed on it.
+    return executar([&] {
+        GravarEditores();
+        ds->CheckBrowseMode();
+        passo(ds);
+    });
+}
+
+bool TnFrmRegistroBase::Primeiro() { return mover([](TnClientDataSet* ds) { ds->First(); }); }
+bool TnFrmRegistroBase::Anterior() { return mover([](TnClientDataSet* ds) { ds->Prior(); }); }
+bool TnFrmRegistroBase::Proximo() { return mover([](TnClientDataSet* ds) { ds->Next(); }); }
+bool TnFrmRegistroBase::Ultimo() { return mover([](TnClientDataSet* ds) { ds->Last(); }); }
+
+bool TnFrmRegistroBase::Consultar()
+{
+    const QString par = m_dm->Recurso().CadCons;
+    if (par.isEmpty()) return false;
+    bool ok = false;
+    executar([&] {
+        const QStringList chaves = CamposChave(m_dm);
+        QVariantList valores;
+        const bool escolheu = EscolherRegistro(par, [&](TnDMClientDataSet* v) {
+            for (const QString& c : chaves) {
+                TnField* f = v->nClientDataSet->FindField(c);
+                valores << (f ? f->Value() : QVariant());
+            }
+        }, this);
+        if (!escolheu || chaves.isEmpty()) return;
+        GravarEditores();
+        m_dm->nClientDataSet->CheckBrowseMode();
+        ok = m_dm->nClientDataSet->Locate(chaves.join(u';'), valores);
+    });
+    return ok;
+}
+
+bool TnFrmRegistroBase::Imprimir()
+{
+    const QStringList relatorios = m_dm->Recurso().Relatorios;
+    if (relatorios.isEmpty()) return false;
+    return executar([&] {
+        int i = 0;
+        if (relatorios.size() > 1) {
+            i = EscolherItem(QStringLiteral("Imprimir"), relatorios);
+            if (i < 0) return;
+        }
+        if (impressao()) impressao()(relatorios[i], m_dm);
+        else nShowMessage(QStringLiteral("Relatório '%1' não disponível.").arg(relatorios[i]));
+    });
+}
+
+void TnFrmRegistroBase::reject()
+{
+    if (!m_desligado && m_configurado && isVisible()) {
+        bool alterado = false;
+        try {
+            GravarEditores();
+        } catch (const EnException&) {
+            alterado = true;
+        }
+        alterado = alterado || HouveAlteracoesTodas();
+        if (alterado) {
+            int r = -1;
+            try {
+                r = nMessageDlg(QStringLiteral("Existem alterações não gravadas. Deseja gravá-las?"), mtConfirmation,
+                                {QStringLiteral("Sim"), QStringLiteral("Não"), QStringLiteral("Cancelar")});
+            } catch (const EnException& e) {
+                nMostrarErro(e);
+                return;
+            }
+            if (r == 0) {
+                if (!Gravar()) return;
+            } else if (r == 1) {
+                Cancelar();
+            } else {
+                return;
+            }
+        }
+    }
+    QDialog::reject();
+}
+
+void TnFrmRegistroBase::ConfigurarActionForm(TnActionForm acao, bool enabled)
+{
+    m_permitido.insert(acao, enabled);
+    AtualizarAcoes();
+}
+
+void TnFrmRegistroBase::CriarToolButton(const QString& caption, const QString& hint, int,
+                                        const QString& shortCut, std::function<void()> handler)
+{
+    auto* a = new QAction(caption, this);
+    QString nome = caption;
+    nome.remove(u' ');
+    a->setObjectName(QStringLiteral("tb") + nome);
+    a->setToolTip(hint.isEmpty() ? caption : hint);
+    if (!shortCut.isEmpty()) {
+        a->setShortcut(QKeySequence(shortCut));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
+    connect(a, &QAction::triggered, this, [this, handler] { if (handler) executar(handler); });
+    m_toolBar->addAction(a);
+    addAction(a);
+}
+
+int TnFrmRegistroBase::AdicionarPainelStatus(int largura) { return m_status->AddPanel(largura); }
+void TnFrmRegistroBase::SetTextoPainelStatus(int indice, const QString& texto) { m_status->SetPanelText(indice, texto); }
+QString TnFrmRegistroBase::TextoPainelStatus(int indice) const { return m_status->PanelText(indice); }
+
+void TnFrmRegistroBase::AdicionarControleExibicao(QLabel* rotulo, QWidget* controle)
+{
+    m_layoutExibicao->addRow(rotulo, controle);
+    m_exibicao->show();
+}
+
+int TnFrmRegistroBase::CriarControleExibicao(const QString& caption, const QString& nome)
+{
+    auto* rotulo = new QLabel(caption, m_corpo);
+    rotulo->setObjectName(QStringLiteral("lbl") + nome);
+    auto* e = new QLineEdit(m_corpo);
+    e->setObjectName(nome);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    AdicionarControleExibicao(rotulo, e);
+    return m_qtdExibicao++;
+}
+
+void TnFrmRegistroBase::SetTextoControle(const QString& nome, const QString& texto)
+{
+    if (!m_corpo) return;
+    if (auto* e = m_corpo->findChild<QLineEdit*>(nome)) e->setText(texto);
+}
+
+QString TnFrmRegistroBase::TextoControle(const QString& nome) const
+{
+    if (!m_corpo) return QString();
+    auto* e = m_corpo->findChild<QLineEdit*>(nome);
+    return e ? e->text() : QString();
+}
+
+TnDMClientDataSet* TnFrmRegistroBase::CriarDetalhe(const QString& className, const QString& camposLink,
+                                                  const QString& sufixo)
+{
+    TnDataModule* criado = CriarDM(className, nullptr, sufixo);
+    if (!criado) throw EnClasseNaoRegistrada(className);
+    auto* det = dynamic_cast<TnDMClientDataSet*>(criado);
+    if (!det) {
+        DestruirDM(className, sufixo);
+        throw EnException(QStringLiteral("A classe '%1' não é um cadastro.").arg(className));
+    }
+    const QString campos = NormalizarCampos(camposLink);
+    det->nClientDataSet->SetMasterSource(m_dm->nClientDataSet, campos, campos);
+    auto* grade = new TnFrmGrid(det, TnFrmGrid::Edicao, this);
+    grade->SetEmbutido(true);
+    grade->Configurar();
+    m_detalhes->addTab(grade, det->Recurso().Caption.isEmpty() ? det->Name() : det->Recurso().Caption);
+    m_detalhes->show();
+    // The master's save and cancel follow the detail's changes too.
+    const int obs = det->nClientDataSet->AddObserver([this](TnEventoDataSet, TnField*) {
+        if (!m_desligado) AtualizarAcoes();
+    });
+    m_listaDetalhes.append({det, grade, obs});
+    connect(grade, &QObject::destroyed, this, [this, grade] {
+        for (int i = 0; i < m_listaDetalhes.size(); ++i)
+            if (m_listaDetalhes[i].grade == grade) m_listaDetalhes[i].grade = nullptr;
+    });
+    return det;
+}
+
+QStringList TnFrmRegistroBase::CamposChave(TnDMClientDataSet* dm)
+{
+    QStringList r;
+    for (const QString& c : dm->ChavePrimaria().split(u';', Qt::SkipEmptyParts))
+        if (dm->nClientDataSet->FindField(c.trimmed())) r << c.trimmed();
+    return r;
+}
+
+QString TnFrmRegistroBase::NormalizarCampos(QString campos)
+{
+    campos.replace(u',', u';');
+    QStringList l;
+    for (const QString& c : campos.split(u';', Qt::SkipEmptyParts))
+        if (!c.trimmed().isEmpty()) l << c.trimmed();
+    return l.join(u';');
+}

@@ -1,0 +1,156 @@
+#pragma once
+// Common part of the registration forms generated from the field definitions
+// of a registration (TnDMClientDataSet). The form is the module's
+// TnFormRegistro while it lives.
+#include "core/nGlobal.h"
+#include "registration/nFormInterface.h"
+#include "data/nClientDataSet.h"
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <functional>
+
+class QAction;
+class QFormLayout;
+class QLabel;
+class QTabWidget;
+class QToolBar;
+class QVBoxLayout;
+class TnDMClientDataSet;
+class TnStatusBar;
+class TnFrmGrid;
+
+// Common part of the registration forms: the standard actions, the toolbar,
+// the status bar, display controls and embedded detail grids.
+class NFW_EXPORT TnFrmRegistroBase : public QDialog, public TnFormRegistro {
+    Q_OBJECT
+public:
+    explicit TnFrmRegistroBase(TnDMClientDataSet* dm, QWidget* parent = nullptr);
+    ~TnFrmRegistroBase() override;
+
+    TnDMClientDataSet* DM() const { return m_dm; }
+    // Builds the form: binds it to the module, runs AntesConfigurar, opens
+    // the dataset, builds the editors or grid, runs DepoisConfigurar and then
+    // ConfigurarCampo(nullptr).
+    void Configurar();
+    bool Configurado() const { return m_configurado; }
+    // The module is freed together with the form.
+    void SetDonoDM(bool v) { m_donoDM = v; }
+    bool DonoDM() const { return m_donoDM; }
+    // True once a save through the form succeeded.
+    bool Salvou() const { return m_salvou; }
+
+    // Standard actions: nActFInserir, nActFExcluir, nActFGravar,
+    // nActFCancelar, nActFConsultar, nActFImprimir and the navigation actions
+    // nActFPrimeiro, nActFAnterior, nActFProximo, nActFUltimo (object names).
+    QAction* Acao(TnActionForm acao) const;
+    QAction* AcaoPorNome(const QString& nome) const;
+    QToolBar* ToolBar() const { return m_toolBar; }
+    TnStatusBar* StatusBar() const { return m_status; }
+    // Detail modules created through CriarDetalhe, in order.
+    QList<TnDMClientDataSet*> Detalhes() const;
+    TnFrmGrid* GradeDetalhe(int i) const;
+
+    // Standard operations; each returns false when it failed (the error was
+    // shown to the user and, for a field error, the field focused).
+    bool Inserir();
+    bool Excluir();
+    bool Gravar();
+    bool Cancelar();
+    bool Primeiro();
+    bool Anterior();
+    bool Proximo();
+    bool Ultimo();
+    bool Consultar();
+    bool Imprimir();
+    // Writes into the fields what the editors hold and was not written yet;
+    // raises on a value the field does not take.
+    virtual void GravarEditores() {}
+    // Focuses the editor of a field (when the form shows one).
+    virtual void FocarCampo(const QString& campo);
+
+    // ---- TnFormRegistro
+    QString Name() const override;
+    bool Visible() const override { return isVisible(); }
+    QWidget* Widget() override { return this; }
+    void SetCaption(const QString& caption) override { setWindowTitle(caption); }
+    void ConfigurarActionForm(TnActionForm acao, bool enabled) override;
+    void CriarToolButton(const QString& caption, const QString& hint, int imageIndex,
+                         const QString& shortCut, std::function<void()> handler) override;
+    int AdicionarPainelStatus(int largura) override;
+    void SetTextoPainelStatus(int indice, const QString& texto) override;
+    QString TextoPainelStatus(int indice) const override;
+    QWidget* ControleDoCampo(const QString&) override { return nullptr; }
+    int CriarControleExibicao(const QString& caption, const QString& nome) override;
+    void SetTextoControle(const QString& nome, const QString& texto) override;
+    QString TextoControle(const QString& nome) const override;
+    TnDMClientDataSet* CriarDetalhe(const QString& className, const QString& camposLink,
+                                    const QString& sufixo) override;
+    void AtualizarEstadosCampos() override {}
+    void LimitarCaracteres(const QString&, const QString&) override {}
+    std::optional<QString> TextoEditor(const QString&) const override { return std::nullopt; }
+    void AcrescentarFiltroLookup(const QString&, const TnCondicao&) override {}
+    TnCondicao FiltroLookup(const QString&) const override { return {}; }
+
+    // Print handler of the forms (the report layer installs one); by default
+    // a message says the report is not available.
+    using TnImpressao = std::function<void(const QString& relatorio, TnDMClientDataSet* dm)>;
+    static void SetImpressao(TnImpressao f);
+
+protected:
+    // Fills the body of the form.
+    virtual void Construir(QWidget* corpo, QVBoxLayout* layout) = 0;
+    // Shows the current record (after scrolls and data changes).
+    virtual void LerRegistro() {}
+    // Adds a display control to the body; default: under the body.
+    virtual void AdicionarControleExibicao(QLabel* rotulo, QWidget* controle);
+    virtual void AoNotificar(TnEventoDataSet e, TnField* campo);
+    // A notification about one row of the grid (the form is told of the
+    // operation by the Estado or Rolagem notification that follows).
+    static bool EventoDeLinha(TnEventoDataSet e)
+    {
+        return e == TnEventoDataSet::Linha || e == TnEventoDataSet::LinhaInserida || e == TnEventoDataSet::LinhaExcluida;
+    }
+    // Runs `f`, showing its error; true when it ran to the end.
+    bool executar(const std::function<void()>& f);
+    void AtualizarAcoes();
+    void AtualizarPainelCadastro();
+    bool HouveAlteracoesTodas() const;
+    // Frees what refers to the module (body, details), then the module when
+    // owned. Called by the destructors; runs once.
+    void Desligar();
+    bool Desligado() const { return m_desligado; }
+    void reject() override;
+    // Puts the dataset in edit mode (appending to an empty dataset).
+    void GarantirEdicao();
+    // Key fields of the module that the dataset has, in order.
+    static QStringList CamposChave(TnDMClientDataSet* dm);
+    // A list of field names separated by ',' or ';' as "A;B;C".
+    static QString NormalizarCampos(QString campos);
+    bool m_lendo = false;
+
+private:
+    bool mover(const std::function<void(TnClientDataSet*)>& passo);
+    QAction* criarAcao(const QString& nome, const QString& texto, const QString& atalho,
+                       const std::function<bool()>& f);
+    TnDMClientDataSet* m_dm;
+    QToolBar* m_toolBar = nullptr;
+    TnStatusBar* m_status = nullptr;
+    QWidget* m_corpo = nullptr;
+    QVBoxLayout* m_layoutCorpo = nullptr;
+    QWidget* m_exibicao = nullptr;
+    QFormLayout* m_layoutExibicao = nullptr;
+    QTabWidget* m_detalhes = nullptr;
+    QHash<int, QAction*> m_acoes;
+    QHash<int, bool> m_permitido;
+    QList<QAction*> m_navegacao;
+    struct Detalhe { TnDMClientDataSet* dm; TnFrmGrid* grade; int obs; };
+    QList<Detalhe> m_listaDetalhes;
+    int m_obs = -1;
+    int m_qtdExibicao = 0;
+    bool m_donoDM = false;
+    bool m_salvou = false;
+    bool m_configurado = false;
+    bool m_desligado = false;
+};
