@@ -112,12 +112,29 @@ TEST_F(SelecaoCargaFaturamento, ReceivablesAndReceiptsLoadTheSelectedOfficeAndPe
     }
 }
 
-TEST_F(SelecaoCargaFaturamento, ReceiptSavedRefreshesTheOpenReceivablesUnderTheirSelection)
+TEST_F(SelecaoCargaFaturamento, ReceiptSaveReReadsOnlyTheRegistrationsOfTheTablesItWroteUnderTheirSelection)
 {
+    // Outside the period when the registrations open: a receivable, an
+    // invoice and a receipt that another desktop then moves into March.
+    InserirContaReceber(1, QStringLiteral("14"), {{"DATAEMISSAOCR", QDate(2024, 2, 1)}, {"DATAVCTOCR", QDate(2024, 5, 20)}});
+    InserirNota(1, QStringLiteral("A"), 1);
+    InserirNota(1, QStringLiteral("A"), 2, {{"DATAEMISSAONS", QDate(2024, 5, 6)}});
+    Inserir(QStringLiteral("CONTARECEBIDA"), {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", "11"}, {"SEQCR", 2},
+                                             {"DATARCTOCR", QDate(2024, 4, 10)}, {"VALORRCTOCR", "10.00"},
+                                             {"CODIGOUSUARIO", 1}, {"DATAHORALCTO", QDateTime(QDate(2024, 4, 10), QTime(8, 0))},
+                                             {"ORIGEMDADO", 2}});
     Selecionar(1, QDate(2024, 3, 1), QDate(2024, 3, 31));
     TnDMClientDataSet* contas = Abrir("TTarvoDMContaReceber");
+    TnDMClientDataSet* notas = Abrir("TTarvoDMServicoNota");
     auto* recebimentos = dynamic_cast<TTarvoDMContaRecebida*>(Abrir("TTarvoDMContaRecebida"));
     ASSERT_NE(recebimentos, nullptr);
+    ASSERT_EQ(Linhas(contas), (QStringList{"1/11", "1/12"}));
+    ASSERT_EQ(notas->nClientDataSet->RecordCount(), 1);
+    ASSERT_EQ(Linhas(recebimentos), (QStringList{"1/11/1"}));
+    ExecutarOutroDesktop(QStringLiteral("update CONTARECEBER set DATAVCTOCR = ? where NUMERODCTOCR = '14'"), {QDate(2024, 3, 20)});
+    ExecutarOutroDesktop(QStringLiteral("update SERVICONOTA set DATAEMISSAONS = ? where NUMERONS = 2"), {QDate(2024, 3, 6)});
+    ExecutarOutroDesktop(QStringLiteral("update CONTARECEBIDA set DATARCTOCR = ? where SEQCR = 2"), {QDate(2024, 3, 6)});
+
     recebimentos->nClientDataSet->Append();
     recebimentos->Campo(QStringLiteral("CODIGOESCRIT"))->SetValue(1);
     recebimentos->Campo(QStringLiteral("NUMERODCTOCR"))->SetValue(QStringLiteral("12"));
@@ -125,7 +142,18 @@ TEST_F(SelecaoCargaFaturamento, ReceiptSavedRefreshesTheOpenReceivablesUnderThei
     recebimentos->nClientDataSetNUMERODCTOCRExit(); // proposes the whole value at the due date
     recebimentos->Gravar();
 
-    EXPECT_EQ(Linhas(contas), (QStringList{"1/11", "1/12"}));
+    // The receivables (their status written by the save) are read again,
+    // under their own selection.
+    EXPECT_EQ(Linhas(contas), (QStringList{"1/11", "1/12", "1/14"}));
     ASSERT_TRUE(contas->nClientDataSet->Locate(QStringLiteral("CODIGOESCRIT;NUMERODCTOCR"), {1, QStringLiteral("12")}));
     EXPECT_EQ(contas->Campo(QStringLiteral("STATUSCR"))->AsInteger(), 3);
+    // The invoices were not written: not read again. The receipts hold what
+    // they wrote.
+    EXPECT_EQ(notas->nClientDataSet->RecordCount(), 1);
+    EXPECT_EQ(Linhas(recebimentos), (QStringList{"1/11/1", "1/12/1"}));
+
+    notas->Refresh();
+    recebimentos->Refresh();
+    EXPECT_EQ(notas->nClientDataSet->RecordCount(), 2);
+    EXPECT_EQ(Linhas(recebimentos), (QStringList{"1/11/1", "1/11/2", "1/12/1"}));
 }

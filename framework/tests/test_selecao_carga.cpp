@@ -182,6 +182,10 @@ TEST_F(SelecaoCarga, SavedRowsOutsideTheSelectionStayUntilTheNextRefresh)
 {
     Selecionar(1, QDate(2024, 3, 1), QDate(2024, 3, 31));
     TnDMClientDataSet* dm = Abrir("TTesteDMMovimento");
+    // Other registrations over the same table, each re-read after the save
+    // under its own selection.
+    TnDMClientDataSet* visao = Abrir("TTesteDCMovimento");
+    TnDMClientDataSet* todos = Abrir("TTesteDMMovimentoSemSelecao");
     auto* ds = dm->nClientDataSet;
     ds->Append();
     dm->Campo(QStringLiteral("CODIGOESCRIT"))->SetValue(1);
@@ -194,6 +198,8 @@ TEST_F(SelecaoCarga, SavedRowsOutsideTheSelectionStayUntilTheNextRefresh)
     dm->Gravar();
     EXPECT_EQ(Numeros(dm), (QList<int>{2, 3, 4, 8}));
     EXPECT_EQ(Contar(QStringLiteral("TESTEMOV"), QStringLiteral("NUMEROMOV in (3, 8) and DATAMOV > ?"), {QDate(2024, 5, 31)}), 2);
+    EXPECT_EQ(Numeros(visao), (QList<int>{2, 4}));
+    EXPECT_EQ(Numeros(todos), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
 
     dm->Refresh();
     EXPECT_EQ(Numeros(dm), (QList<int>{2, 4}));
