@@ -15,8 +15,11 @@ int main(int argc, char** argv)
                    stderr);
         return 2;
     }
-    QApplication app(argc, argv);
+    // Settings in ~/.config/Tarvo/Tarvo.conf, data in ~/.local/share/Tarvo
+    // (see TnDMConexao::PastaDados); both names are set before anything reads them.
+    QApplication::setOrganizationName(QStringLiteral("Tarvo"));
     QApplication::setApplicationName(QStringLiteral("Tarvo"));
+    QApplication app(argc, argv);
     return ExecutarProjeto(QStringLiteral("Financeiro - Zelbor"), QStringLiteral("TTarvoSSplash"),
                            QStringLiteral("TTarvoSMenu"), &FrmMenu, QString());
 }

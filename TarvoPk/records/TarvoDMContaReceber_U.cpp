@@ -40,6 +40,9 @@ void TTarvoDMContaReceber::Refresh()
 
 QString TTarvoDMContaReceber::ProximoNumeroDocumento(int codigoEscrit)
 {
+    // Inside a saving transaction the number is this taker's until the end
+    // of the transaction; outside one it is a proposal.
+    nDMSQLDataSet().BloquearNumeracao(QStringLiteral("CONTARECEBER"), QStringLiteral("NUMERODCTOCR"), codigoEscrit);
     // Only documents made of digits take part: those at or after "A" and
     // those with other characters (the split's "12-2") are left out, so the
     // cast never meets a text that is not a number.
@@ -61,9 +64,29 @@ bool TTarvoDMContaReceber::DMAutoIncrementarCheck(TnField* campo)
     if (!campo->Definicao.AutoIncrementar || GetImportacao()) return false;
     if (GetFormInsercao()) {
         TnField* escrit = Campo(Receber::CODIGOESCRIT);
-        if (!escrit->IsNull()) campo->SetValue(ProximoNumeroDocumento(escrit->AsInteger()));
+        if (!escrit->IsNull()) {
+            campo->SetValue(ProximoNumeroDocumento(escrit->AsInteger()));
+            MarcarNumeroProposto(campo->FieldName(), campo->Value());
+        }
     }
     return true;
+}
+
+// Inside the saving transaction, before a new receivable is written: the
+// office's document numbers are locked, and a number proposed on the form
+// that another record took meanwhile becomes the next free one.
+void TTarvoDMContaReceber::ConferirNumeroDocumento(TnDeltaRecord& delta)
+{
+    const int escrit = delta.AsInteger(QStringLiteral("CODIGOESCRIT"));
+    const QString documento = delta.AsString(QStringLiteral("NUMERODCTOCR"));
+    nDMSQLDataSet().BloquearNumeracao(QStringLiteral("CONTARECEBER"), QStringLiteral("NUMERODCTOCR"), escrit);
+    if (!NumeroProposto(QStringLiteral("NUMERODCTOCR"), documento)) return;
+    if (!PegarTemRegistro(QStringLiteral("CONTARECEBER"),
+                          TnCondicao(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ?"), {escrit, documento})))
+        return;
+    const QString novo = ProximoNumeroDocumento(escrit);
+    delta.SetNewValue(QStringLiteral("NUMERODCTOCR"), novo);
+    AvisarNumeroSubstituido(QStringLiteral("NUMERODCTOCR"), documento, novo);
 }
 
 bool TTarvoDMContaReceber::DocumentoAceita(QChar c) const
@@ -196,7 +219,10 @@ void TTarvoDMContaReceber::nDataSetProviderBeforeUpdateRecord(TnDataSetProvider&
                                                               TnUpdateKind kind, bool& applied)
 {
     TnDMClientDataSet::nDataSetProviderBeforeUpdateRecord(p, delta, kind, applied);
-    if (kind == TnUpdateKind::Insert) return;
+    if (kind == TnUpdateKind::Insert) {
+        ConferirNumeroDocumento(delta);
+        return;
+    }
     // The stored row is the one of the original key.
     auto original = [&](const QString& c) {
         const QVariant v = delta.OldValue(c);
@@ -300,7 +326,11 @@ void TTarvoDMContaReceber::ValidarDado()
     TnDMClientDataSet::ValidarDado();
     TnField* escrit = Campo(Receber::CODIGOESCRIT);
     TnField* documento = Campo(Receber::NUMERODCTOCR);
+    // A number the form proposed is taken again when the record is saved
+    // (ConferirNumeroDocumento), so another desktop's use of it meanwhile is
+    // no error.
     if (nClientDataSet->State() == TnDataSetState::Insert
+        && !NumeroProposto(documento->FieldName(), documento->Value())
         && PegarTemRegistro(Receber::TABELA,
                             TnCondicao(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ?"),
                                        {escrit->AsInteger(), documento->AsString()})))

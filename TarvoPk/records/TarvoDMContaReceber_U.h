@@ -53,20 +53,27 @@ public:
     void nClientDataSetAfterScroll(TnClientDataSet& ds) override;
     void nClientDataSetFieldChange(TnClientDataSet& ds, TnField& field) override;
     // Checks against the stored receivable, inside the saving transaction:
-    // a settled receivable keeps its value, one with receipts is not deleted.
+    // a settled receivable keeps its value, one with receipts is not deleted,
+    // and a new one gets its number again under the office's lock.
     void nDataSetProviderBeforeUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind,
                                             bool& applied) override;
     void nDataSetProviderAfterUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind) override;
 
     // ---- operations
     // Next document number of the office: the greatest numeric document
-    // (those below "A") plus one, "1" when there is none.
+    // (those below "A") plus one, "1" when there is none. Inside a
+    // transaction it is taken under the lock of the office's document
+    // numbers (held until the transaction ends).
     static QString ProximoNumeroDocumento(int codigoEscrit);
     // Refuses deleting a receivable that has receipts, naming them by
     // sequence and date (read from the database).
     static void VerificarExclusaoComRecebimentos(int codigoEscrit, const QString& numeroDcto);
     // Refuses a new value for a receivable stored as settled (STATUSCR 3).
     static void VerificarValorContaQuitada(int codigoEscrit, const QString& numeroDcto, const Decimal& valorNovo);
+    // Before a new receivable is written, inside the saving transaction:
+    // locks the office's numbers and replaces a proposed number taken
+    // meanwhile (with a note to the user).
+    void ConferirNumeroDocumento(TnDeltaRecord& delta);
     // Characters the document number accepts now (a new record typed by the
     // user takes digits only).
     bool DocumentoAceita(QChar c) const;

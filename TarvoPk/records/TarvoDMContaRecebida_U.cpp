@@ -738,6 +738,10 @@ void TTarvoDMContaRecebida::InserirServicoCredito(const QVariantMap& gravado, in
 
 void TTarvoDMContaRecebida::RecalcularStatus(int escrit, const QString& numero)
 {
+    // The receivable's row is locked before its receipts are summed: two
+    // desktops saving receipts of it compute one after the other, the second
+    // seeing the first one's receipt.
+    nDMSQLDataSet().BloquearRegistro(QStringLiteral("CONTARECEBER"), condContaReceber(escrit, numero));
     const Decimal total = SomaValorRecebido(escrit, numero);
     int status = 1;
     if (total.sign() > 0) {

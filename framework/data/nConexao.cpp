@@ -2,13 +2,17 @@
 #include "data/nSchema.h"
 #include "core/nExceptions.h"
 #include "core/Decimal.h"
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStandardPaths>
+#include <QRegularExpression>
 #include <QUrl>
+#include <atomic>
 
 // ---------------------------------------------------------------- selection
 
@@ -74,15 +78,6 @@ void TnSelecao::Remover(const QString& nome)
 
 namespace {
 
-// The url as shown in messages: never the password.
-QString semSenha(const QString& url)
-{
-    if (!url.contains(QStringLiteral("://"))) return url;
-    const QUrl u(url);
-    if (!u.isValid()) return QStringLiteral("(url inválida)");
-    return u.toString(QUrl::RemovePassword);
-}
-
 QString textoErro(const QSqlError& e)
 {
     QString t = e.text().trimmed();
@@ -95,13 +90,292 @@ QString textoErro(const QSqlError& e)
     throw EnDatabaseError(QStringLiteral("Erro no banco de dados: %1\nSQL: %2").arg(textoErro(e), sql));
 }
 
+// ------------------------------------------------------------ addresses
+
+const QString kSufixoCodificar = QStringLiteral(
+    " (no endereço, um usuário ou senha com / # ? @ : vai codificado como %2F %23 %3F %40 %3A)");
+
+[[noreturn]] void enderecoInvalido(const QString& problema)
+{
+    throw EnDatabaseError(QStringLiteral("Endereço do banco de dados inválido: %1.").arg(problema));
+}
+
+// Percent-decoding of one part of an address; false when a '%' is not
+// followed by two hexadecimal digits.
+bool decodificar(const QString& texto, QString& saida)
+{
+    static const QRegularExpression malFormado(QStringLiteral("%(?![0-9A-Fa-f]{2})"));
+    if (malFormado.match(texto).hasMatch()) return false;
+    saida = QUrl::fromPercentEncoding(texto.toUtf8());
+    return true;
+}
+
+// The connection options the program passes to libpq, and their checks.
+const QStringList& opcoesAceitas()
+{
+    static const QStringList o{QStringLiteral("sslmode"),         QStringLiteral("sslrootcert"),
+                               QStringLiteral("sslcert"),         QStringLiteral("sslkey"),
+                               QStringLiteral("sslcrl"),          QStringLiteral("connect_timeout"),
+                               QStringLiteral("application_name")};
+    return o;
+}
+
+void conferirOpcao(const QString& nome, const QString& valor)
+{
+    if (valor.isEmpty()) enderecoInvalido(QStringLiteral("a opção \"%1\" está sem valor").arg(nome));
+    // the driver turns ';' into the separator of its options
+    if (valor.contains(u';'))
+        enderecoInvalido(QStringLiteral("o valor da opção \"%1\" não pode ter \";\"").arg(nome));
+    if (nome == u"sslmode") {
+        static const QStringList modos{QStringLiteral("disable"), QStringLiteral("allow"),  QStringLiteral("prefer"),
+                                       QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+        if (!modos.contains(valor))
+            enderecoInvalido(QStringLiteral("sslmode \"%1\" não existe (use %2)").arg(valor, modos.join(QStringLiteral(", "))));
+    } else if (nome == u"connect_timeout") {
+        static const QRegularExpression re(QStringLiteral("^[0-9]{1,6}$"));
+        if (!re.match(valor).hasMatch())
+            enderecoInvalido(QStringLiteral("connect_timeout deve ser um número de segundos"));
+    }
+}
+
+TnEnderecoBanco interpretarPostgres(const QString& url, qsizetype inicioAutoridade)
+{
+    TnEnderecoBanco e;
+    e.Tipo = TnTipoBanco::PostgreSQL;
+    if (url.contains(u'#'))
+        enderecoInvalido(QStringLiteral("há um \"#\" no endereço") + kSufixoCodificar);
+
+    qsizetype fimAutoridade = inicioAutoridade;
+    while (fimAutoridade < url.size() && url[fimAutoridade] != u'/' && url[fimAutoridade] != u'?') ++fimAutoridade;
+    const QString autoridade = url.mid(inicioAutoridade, fimAutoridade - inicioAutoridade);
+    const QString resto = url.mid(fimAutoridade);
+
+    // user:password@host:port
+    const qsizetype arroba = autoridade.indexOf(u'@');
+    if (arroba >= 0 && autoridade.indexOf(u'@', arroba + 1) >= 0)
+        enderecoInvalido(QStringLiteral("há mais de um \"@\" antes do servidor") + kSufixoCodificar);
+    if (arroba < 0 && resto.contains(u'@'))
+        // "user:pa/ss@host": the password's '/' or '?' ended the server part
+        enderecoInvalido(QStringLiteral("o usuário e a senha não terminam antes do servidor") + kSufixoCodificar);
+    QString servidorPorta = autoridade;
+    qsizetype inicioSenha = -1, fimSenha = -1;
+    if (arroba >= 0) {
+        const QString info = autoridade.left(arroba);
+        servidorPorta = autoridade.mid(arroba + 1);
+        const qsizetype doisPontos = info.indexOf(u':');
+        const QString usuario = doisPontos < 0 ? info : info.left(doisPontos);
+        if (!decodificar(usuario, e.Usuario))
+            enderecoInvalido(QStringLiteral("o usuário tem um \"%\" que não é seguido de dois dígitos hexadecimais"));
+        if (doisPontos >= 0) {
+            if (!decodificar(info.mid(doisPontos + 1), e.Senha))
+                enderecoInvalido(QStringLiteral("a senha tem um \"%\" que não é seguido de dois dígitos hexadecimais"));
+            inicioSenha = inicioAutoridade + doisPontos;            // the ':' goes with the password
+            fimSenha = inicioAutoridade + arroba;
+        }
+        if (e.Usuario.isEmpty()) enderecoInvalido(QStringLiteral("o usuário está vazio antes do \"@\""));
+    }
+
+    QString servidor = servidorPorta;
+    QString porta;
+    if (servidorPorta.startsWith(u'[')) {
+        const qsizetype fecha = servidorPorta.indexOf(u']');
+        if (fecha < 0) enderecoInvalido(QStringLiteral("o endereço IPv6 do servidor não tem \"]\""));
+        servidor = servidorPorta.mid(1, fecha - 1);
+        const QString depois = servidorPorta.mid(fecha + 1);
+        if (!depois.isEmpty()) {
+            if (!depois.startsWith(u':')) enderecoInvalido(QStringLiteral("depois do endereço IPv6 só pode vir \":porta\""));
+            porta = depois.mid(1);
+            if (porta.isEmpty()) enderecoInvalido(QStringLiteral("a porta do servidor está vazia"));
+        }
+        static const QRegularExpression ipv6(QStringLiteral("^[0-9A-Fa-f:.]+$"));
+        if (!ipv6.match(servidor).hasMatch()) enderecoInvalido(QStringLiteral("o endereço IPv6 do servidor é inválido"));
+    } else {
+        const qsizetype doisPontos = servidorPorta.indexOf(u':');
+        if (doisPontos >= 0) {
+            servidor = servidorPorta.left(doisPontos);
+            porta = servidorPorta.mid(doisPontos + 1);
+            if (porta.isEmpty()) enderecoInvalido(QStringLiteral("a porta do servidor está vazia"));
+        }
+        QString decodificado;
+        if (!decodificar(servidor, decodificado))
+            enderecoInvalido(QStringLiteral("o servidor tem um \"%\" que não é seguido de dois dígitos hexadecimais"));
+        servidor = decodificado;
+        static const QRegularExpression nome(QStringLiteral("^[A-Za-z0-9._-]+$"));
+        // a folder of the server's socket ("%2Fvar%2Frun%2Fpostgresql") or a name
+        if (!servidor.isEmpty() && !servidor.startsWith(u'/') && !nome.match(servidor).hasMatch())
+            enderecoInvalido(QStringLiteral("o nome do servidor é inválido") + kSufixoCodificar);
+    }
+    if (servidor.isEmpty()) enderecoInvalido(QStringLiteral("o servidor não foi informado"));
+    e.Servidor = servidor;
+    if (!porta.isEmpty()) {
+        bool ok = false;
+        const int p = porta.toInt(&ok);
+        static const QRegularExpression digitos(QStringLiteral("^[0-9]+$"));
+        if (!ok || !digitos.match(porta).hasMatch() || p < 1 || p > 65535)
+            enderecoInvalido(QStringLiteral("a porta do servidor deve ser um número de 1 a 65535") + kSufixoCodificar);
+        e.Porta = p;
+    }
+
+    // /database?options
+    const qsizetype interrogacao = resto.indexOf(u'?');
+    const QString caminho = interrogacao < 0 ? resto : resto.left(interrogacao);
+    const QString consulta = interrogacao < 0 ? QString() : resto.mid(interrogacao + 1);
+    QString banco;
+    if (!caminho.startsWith(u'/') || !decodificar(caminho.mid(1), banco) || banco.isEmpty())
+        enderecoInvalido(QStringLiteral("o nome do banco não foi informado (postgresql://usuário@servidor:porta/banco)"));
+    if (banco.contains(u'/')) enderecoInvalido(QStringLiteral("o nome do banco não pode ter \"/\""));
+    e.Banco = banco;
+    if (interrogacao >= 0) {
+        for (const QString& par : consulta.split(u'&')) {
+            if (par.isEmpty()) continue;
+            const qsizetype igual = par.indexOf(u'=');
+            QString nome, valor;
+            if (igual < 0 || !decodificar(par.left(igual), nome) || !decodificar(par.mid(igual + 1), valor))
+                enderecoInvalido(QStringLiteral("as opções vão como nome=valor separados por \"&\""));
+            nome = nome.trimmed().toLower();
+            if (nome == u"password")
+                enderecoInvalido(QStringLiteral("a senha não vai nas opções: ponha-a antes do servidor "
+                                                "(usuário:senha@servidor), em PGPASSWORD ou no arquivo de senhas do PostgreSQL"));
+            if (!opcoesAceitas().contains(nome))
+                enderecoInvalido(QStringLiteral("a opção \"%1\" não é aceita (aceitas: %2)")
+                                     .arg(nome.left(40), opcoesAceitas().join(QStringLiteral(", "))));
+            conferirOpcao(nome, valor);
+            for (int i = 0; i < e.Opcoes.size(); ++i)
+                if (e.Opcoes[i].first == nome) {
+                    e.Opcoes.removeAt(i);
+                    break;
+                }
+            e.Opcoes.append({nome, valor});
+        }
+    }
+    e.SemSenha = inicioSenha < 0 ? url : url.left(inicioSenha) + url.mid(fimSenha);
+    return e;
+}
+
+TnEnderecoBanco interpretarSqlite(const QString& caminho, const QString& url)
+{
+    TnEnderecoBanco e;
+    e.Tipo = TnTipoBanco::SQLite;
+    if (caminho.isEmpty()) enderecoInvalido(QStringLiteral("o caminho do arquivo SQLite não foi informado"));
+    if (caminho == u":memory:") {
+        e.Arquivo = caminho;
+        e.SemSenha = url;
+        return e;
+    }
+    // The path is not shown: a mistyped server address may hold a password.
+    if (caminho.contains(QStringLiteral("://")))
+        enderecoInvalido(QStringLiteral("o caminho do arquivo SQLite parece um endereço de servidor; "
+                                        "para o PostgreSQL use postgresql://usuário@servidor:porta/banco"));
+    if (!QDir::isAbsolutePath(caminho))
+        enderecoInvalido(QStringLiteral("o caminho do arquivo SQLite deve ser absoluto (por exemplo sqlite:/home/usuario/tarvo.db)"));
+    e.Arquivo = QDir::cleanPath(caminho);
+    e.SemSenha = url;
+    return e;
+}
+
 } // namespace
+
+QString TnEnderecoBanco::OpcoesDriver() const
+{
+    QStringList partes;
+    for (const auto& [nome, valor] : Opcoes) {
+        QString v = valor;
+        v.replace(u'\\', QStringLiteral("\\\\"));
+        v.replace(u'\'', QStringLiteral("\\'"));
+        partes << QStringLiteral("%1='%2'").arg(nome, v);
+    }
+    return partes.join(u';');
+}
+
+TnEnderecoBanco TnDMConexao::InterpretarEndereco(const QString& urlInformada)
+{
+    const QString url = urlInformada.trimmed();
+    if (url.isEmpty()) enderecoInvalido(QStringLiteral("o endereço está vazio"));
+    // A scheme is two letters or more ("C:" is a Windows drive).
+    static const QRegularExpression esquema(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]+):"));
+    const QRegularExpressionMatch m = esquema.match(url);
+    if (!m.hasMatch()) return interpretarSqlite(url, url);
+    const QString nome = m.captured(1).toLower();
+    const qsizetype depois = m.capturedEnd(0);
+    if (nome == u"postgresql" || nome == u"postgres") {
+        if (url.mid(depois, 2) != u"//")
+            enderecoInvalido(QStringLiteral("depois de \"%1:\" vem \"//\" (%1://usuário@servidor:porta/banco)").arg(nome));
+        return interpretarPostgres(url, depois + 2);
+    }
+    if (nome == u"sqlite") {
+        QString caminho = url.mid(depois);
+        if (caminho.startsWith(QStringLiteral("//"))) caminho.remove(0, 2);
+        return interpretarSqlite(caminho, url);
+    }
+    enderecoInvalido(QStringLiteral("o tipo \"%1\" não é aceito; use postgresql://, postgres://, sqlite: "
+                                    "ou o caminho de um arquivo").arg(m.captured(1).left(20)));
+}
+
+namespace {
+// The connection current for each thread; null: the main one.
+thread_local TnDMConexao* t_atual = nullptr;
+}
 
 TnDMConexao& TnDMConexao::Instance()
 {
-    static TnDMConexao instancia;
-    return instancia;
+    static TnDMConexao* const instancia = [] {
+        static TnDMConexao c;
+        c.m_principal = true;
+        return &c;
+    }();
+    return *instancia;
 }
+
+namespace {
+
+const QString kArquivoPadrao = QStringLiteral("tarvo.db");
+
+// Moves an SQLite file with its journal files (a write-ahead log left by a
+// crash holds committed work); nothing moves when a file of the target
+// exists.
+bool moverBanco(const QString& de, const QString& para)
+{
+    const QStringList sufixos{QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+    for (const QString& s : sufixos)
+        if (QFileInfo::exists(para + s)) return false;
+    if (!QFile::rename(de, para)) return false;
+    for (const QString& s : sufixos.mid(1))
+        if (QFileInfo::exists(de + s)) QFile::rename(de + s, para + s);
+    return true;
+}
+
+} // namespace
+
+QString TnDMConexao::PastaDados()
+{
+    QString pasta = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (pasta.isEmpty()) return QString();
+    // With an organisation name Qt adds the application as one more level
+    // (~/.local/share/Tarvo/Tarvo); the data stays in the organisation's
+    // folder, where it was before the program named its organisation.
+    if (!QCoreApplication::organizationName().isEmpty()) pasta = QFileInfo(pasta).path();
+    return QDir::cleanPath(pasta);
+}
+
+TnDMConexao& TnDMConexao::Atual()
+{
+    return t_atual ? *t_atual : Instance();
+}
+
+TnDMConexao& nDMConexao() { return TnDMConexao::Atual(); }
+
+TnDMConexao::TnDMConexao() = default;
+
+TnDMConexao::~TnDMConexao()
+{
+    // The main connection lives until the end of the process, when Qt's
+    // connection list may already be gone.
+    if (m_principal) return;
+    try { Desconectar(); } catch (...) {}
+}
+
+TnConexaoAtual::TnConexaoAtual(TnDMConexao& conexao) : m_anterior(t_atual) { t_atual = &conexao; }
+TnConexaoAtual::~TnConexaoAtual() { t_atual = m_anterior; }
 
 QString TnDMConexao::UrlPadrao()
 {
@@ -109,62 +383,64 @@ QString TnDMConexao::UrlPadrao()
     if (!env.isEmpty()) return env;
     const QString cfg = QSettings().value(QStringLiteral("database/url")).toString().trimmed();
     if (!cfg.isEmpty()) return cfg;
-    QString pasta = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (pasta.isEmpty()) pasta = QDir::homePath() + QStringLiteral("/.tarvo");
+    QString pasta = PastaDados();
+    if (pasta.isEmpty()) pasta = QDir::homePath() + QStringLiteral("/.local/share/Tarvo");
     QDir().mkpath(pasta);
-    return QStringLiteral("sqlite:") + QDir(pasta).filePath(QStringLiteral("tarvo.db"));
+    const QString arquivo = QDir(pasta).filePath(kArquivoPadrao);
+    if (!QFileInfo::exists(arquivo)) {
+        // Where earlier versions kept the file: ~/.tarvo (when the system gave
+        // no data folder) and Qt's application folder under the organisation.
+        const QStringList antigos{
+            QDir(QDir::homePath()).filePath(QStringLiteral(".tarvo/") + kArquivoPadrao),
+            QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(kArquivoPadrao)};
+        for (const QString& antigo : antigos)
+            if (QDir::cleanPath(antigo) != QDir::cleanPath(arquivo) && QFileInfo(antigo).isFile()
+                && moverBanco(antigo, arquivo))
+                break;
+    }
+    return QStringLiteral("sqlite:") + arquivo;
 }
 
 void TnDMConexao::Conectar(const QString& urlInformada)
 {
     const QString url = urlInformada.trimmed().isEmpty() ? UrlPadrao() : urlInformada.trimmed();
-    // The new connection is opened first: when it fails the current one stays.
+    // Checked before anything is created; the new connection is opened
+    // first: when it fails the current one stays.
+    const TnEnderecoBanco end = InterpretarEndereco(url);
 
-    static int s_seq = 0;
+    static std::atomic<int> s_seq{0};
     const QString nome = QStringLiteral("tarvo_conexao_%1").arg(++s_seq);
 
-    TnTipoBanco tipo;
-    bool arquivo = false;
+    const TnTipoBanco tipo = end.Tipo;
+    const bool arquivo = tipo == TnTipoBanco::SQLite && end.Arquivo != u":memory:";
     {
         QSqlDatabase db;
-        if (url.startsWith(QStringLiteral("postgresql://"), Qt::CaseInsensitive)
-            || url.startsWith(QStringLiteral("postgres://"), Qt::CaseInsensitive)) {
-            tipo = TnTipoBanco::PostgreSQL;
-            const QUrl u(url);
-            if (!u.isValid() || u.host().isEmpty())
-                throw EnDatabaseError(QStringLiteral("Endereço do banco de dados inválido: %1").arg(semSenha(url)));
+        if (tipo == TnTipoBanco::PostgreSQL) {
             db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nome);
-            db.setHostName(u.host());
-            db.setPort(u.port(5432));
-            db.setUserName(u.userName(QUrl::FullyDecoded));
-            db.setPassword(u.password(QUrl::FullyDecoded));
-            QString base = u.path(QUrl::FullyDecoded);
-            if (base.startsWith(u'/')) base.remove(0, 1);
-            db.setDatabaseName(base);
+            db.setHostName(end.Servidor);
+            db.setPort(end.Porta);
+            db.setUserName(end.Usuario);
+            // An empty password is not passed: libpq then reads PGPASSWORD or
+            // the password file.
+            if (!end.Senha.isEmpty()) db.setPassword(end.Senha);
+            db.setDatabaseName(end.Banco);
+            db.setConnectOptions(end.OpcoesDriver());
         } else {
-            tipo = TnTipoBanco::SQLite;
-            QString caminho = url;
-            if (caminho.startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive)) {
-                caminho = caminho.mid(7);
-                if (caminho.startsWith(QStringLiteral("//"))) caminho.remove(0, 2);
-            }
-            if (caminho.isEmpty())
-                throw EnDatabaseError(QStringLiteral("Endereço do banco de dados inválido: %1").arg(url));
-            arquivo = caminho != QStringLiteral(":memory:");
-            if (arquivo) {
-                const QFileInfo fi(caminho);
-                QDir().mkpath(fi.absolutePath());
-            }
+            if (arquivo) QDir().mkpath(QFileInfo(end.Arquivo).absolutePath());
             db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
-            db.setDatabaseName(caminho);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+            db.setDatabaseName(end.Arquivo);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
         }
         if (!db.open()) {
-            const QString erro = textoErro(db.lastError());
+            QString erro = textoErro(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(nome);
+            if (end.Senha.size() >= 3) erro.replace(end.Senha, QStringLiteral("****"));
+            if (erro.contains(QStringLiteral("does not support SSL")))
+                erro = QStringLiteral("o servidor não aceita conexões cifradas (TLS), exigidas pela opção sslmode do endereço (%1)")
+                           .arg(erro);
             throw EnDatabaseError(QStringLiteral("Não foi possível conectar ao banco de dados %1: %2")
-                                      .arg(semSenha(url), erro));
+                                      .arg(end.SemSenha, erro));
         }
     }
     {
@@ -184,25 +460,26 @@ void TnDMConexao::Conectar(const QString& urlInformada)
             QSqlDatabase::database(nome, false).close();
             QSqlDatabase::removeDatabase(nome);
             throw EnDatabaseError(QStringLiteral("Não foi possível configurar o banco de dados %1: %2")
-                                      .arg(semSenha(url), erro));
+                                      .arg(end.SemSenha, erro));
         }
     }
     Desconectar();
     m_connName = nome;
-    m_url = semSenha(url);
+    m_url = end.SemSenha;
     m_tipo = tipo;
     m_depth = 0;
+    m_nivelFalho = 0;
 }
 
 void TnDMConexao::Desconectar()
 {
     if (m_connName.isEmpty()) return;
+    m_nivelFalho = 0;
     {
         QSqlDatabase db = QSqlDatabase::database(m_connName, false);
-        if (db.isOpen()) {
-            if (m_depth > 0) db.rollback();
-            db.close();
-        }
+        if (db.isOpen() && m_depth > 0) db.rollback();
+        m_comandosFalhos.clear(); // freed after the rollback, before the close
+        if (db.isOpen()) db.close();
     }
     QSqlDatabase::removeDatabase(m_connName);
     m_connName.clear();
@@ -246,7 +523,14 @@ void TnDMConexao::StartTransaction()
 {
     QSqlDatabase db = Database();
     if (m_depth == 0) {
-        if (!db.transaction()) falhaSql(db.lastError(), QStringLiteral("BEGIN"));
+        if (m_tipo == TnTipoBanco::SQLite) {
+            // The write lock from the start (see the header); the driver's
+            // commit and rollback end it as any other transaction.
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) falhaSql(q.lastError(), QStringLiteral("BEGIN IMMEDIATE"));
+        } else if (!db.transaction()) {
+            falhaSql(db.lastError(), QStringLiteral("BEGIN"));
+        }
     } else {
         Executar(QStringLiteral("SAVEPOINT nsp_%1").arg(m_depth));
     }
@@ -258,6 +542,9 @@ void TnDMConexao::Commit()
 {
     if (m_depth == 0)
         throw EnException(QStringLiteral("Não há transação aberta para confirmar"));
+    if (m_nivelFalho > 0)
+        throw EnDatabaseError(QStringLiteral("A transação não pode ser confirmada: um comando falhou dentro dela "
+                                             "e não foi desfeito. Desfaça a transação (RollBack)."));
     if (m_depth == 1) {
         QSqlDatabase db = Database();
         // On failure the level stays open so that the caller's RollBack ends it.
@@ -290,6 +577,29 @@ void TnDMConexao::RollBack()
         Executar(QStringLiteral("ROLLBACK TO SAVEPOINT nsp_%1").arg(nivel - 1));
         Executar(QStringLiteral("RELEASE SAVEPOINT nsp_%1").arg(nivel - 1));
     }
+    NivelDesfeito(nivel);
+}
+
+// A failed statement spoils its level (PostgreSQL refuses everything until
+// the rollback; SQLite would carry on and commit the half that worked, so
+// the mark refuses the commit on both). On PostgreSQL the server cannot free
+// the failed prepared statement while the transaction is spoilt: it is kept
+// and freed once the level is rolled back.
+void TnDMConexao::FalhaComando(QSqlQuery& q, const QString& sql)
+{
+    const QSqlError erro = q.lastError();
+    if (m_depth > 0) {
+        if (m_nivelFalho == 0 || m_depth < m_nivelFalho) m_nivelFalho = m_depth;
+        if (m_tipo == TnTipoBanco::PostgreSQL) m_comandosFalhos.emplace_back(m_depth, std::move(q));
+    }
+    falhaSql(erro, sql);
+}
+
+void TnDMConexao::NivelDesfeito(int nivel)
+{
+    if (m_nivelFalho >= nivel) m_nivelFalho = 0;
+    // the transaction is sound again: the server frees the statements now
+    std::erase_if(m_comandosFalhos, [nivel](const auto& c) { return c.first >= nivel; });
 }
 
 // ------------------------------------------------------------ tables written
@@ -585,11 +895,11 @@ QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantList& valores)
     if (valores.isEmpty()) {
         // Without values the text goes as it is (DDL cannot be prepared on
         // every engine).
-        if (!q.exec(sql)) falhaSql(q.lastError(), sql);
+        if (!q.exec(sql)) FalhaComando(q, sql);
     } else {
-        if (!q.prepare(sql)) falhaSql(q.lastError(), sql);
+        if (!q.prepare(sql)) FalhaComando(q, sql);
         for (const QVariant& v : valores) q.addBindValue(ParaBind(v));
-        if (!q.exec()) falhaSql(q.lastError(), sql);
+        if (!q.exec()) FalhaComando(q, sql);
     }
     registrarEscrita(*this, q, sql);
     return q;
@@ -599,16 +909,16 @@ QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantMap& valores)
 {
     QSqlQuery q = novaQuery(Database());
     if (valores.isEmpty()) {
-        if (!q.exec(sql)) falhaSql(q.lastError(), sql);
+        if (!q.exec(sql)) FalhaComando(q, sql);
         registrarEscrita(*this, q, sql);
         return q;
     }
-    if (!q.prepare(sql)) falhaSql(q.lastError(), sql);
+    if (!q.prepare(sql)) FalhaComando(q, sql);
     for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
         const QString nome = it.key().startsWith(u':') ? it.key() : QStringLiteral(":") + it.key();
         q.bindValue(nome, ParaBind(it.value()));
     }
-    if (!q.exec()) falhaSql(q.lastError(), sql);
+    if (!q.exec()) FalhaComando(q, sql);
     registrarEscrita(*this, q, sql);
     return q;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <QList>
+#include <QPair>
 #include <QStringList>
 #include <QDate>
 #include <QHash>
@@ -14,8 +15,25 @@
 #include <functional>
 
 class Decimal;
+#include <utility>
+#include <vector>
 
 enum class TnTipoBanco { SQLite = 0, PostgreSQL = 1 };
+
+// A database address taken apart (see TnDMConexao::InterpretarEndereco).
+struct NFW_EXPORT TnEnderecoBanco {
+    TnTipoBanco Tipo = TnTipoBanco::SQLite;
+    QString Arquivo;                 // SQLite: absolute path of the file, or ":memory:"
+    QString Servidor;                // PostgreSQL: host name, address or socket folder
+    int Porta = 5432;
+    QString Usuario;
+    QString Senha;                   // decoded; empty: libpq looks in PGPASSWORD and the password file
+    QString Banco;
+    QList<QPair<QString, QString>> Opcoes; // connection options, decoded, in the address's order
+    QString SemSenha;                // the address as shown: everything but the password
+    // The options in the driver's form: "sslmode='require';connect_timeout='5'".
+    QString OpcoesDriver() const;
+};
 
 // A named parameter of the current selection (office, date ranges ...).
 struct NFW_EXPORT TnParamSelecao {
@@ -67,18 +85,48 @@ private:
     const void* m_ultimaOrigem = nullptr;
 };
 
+// A connection to the database. The process has a main one (Instance(): the
+// program's, and the tests'); further ones are constructed where a thread or
+// a test needs a connection of its own (another desktop on the same
+// database). Each has its own Qt SQL connection, transaction depth,
+// selection and user (a further one starts with an empty selection and the
+// default user; the program itself uses only the main one's). A Qt SQL
+// connection is used only by the thread that opened it: a thread connects,
+// uses and disconnects (or destroys) its own instance.
+// Code reaches the connection current for its thread through nDMConexao():
+// the main one unless a TnConexaoAtual made another current.
 class NFW_EXPORT TnDMConexao {
 public:
+    // The main connection of the process.
     static TnDMConexao& Instance();
+    // The connection current for the calling thread.
+    static TnDMConexao& Atual();
+
+    // A further connection, closed until Conectar; destroying it disconnects.
+    TnDMConexao();
+    ~TnDMConexao();
+    TnDMConexao(const TnDMConexao&) = delete;
+    TnDMConexao& operator=(const TnDMConexao&) = delete;
 
     // Opens a connection. `url` empty: TARVO_DATABASE, then the setting
-    // "database/url", then the SQLite file in the user's data folder.
-    // Accepted forms: "sqlite:/path/file.db", "sqlite::memory:", a plain file
-    // path, "postgresql://user:password@host:port/dbname". Once the new
-    // connection is open the previous one is closed (its open transaction
-    // rolled back); when it cannot be opened EnDatabaseError is raised (its
-    // text never holds the password) and the previous connection stays.
+    // "database/url", then the SQLite file in the program's data folder.
+    // Accepted forms: "sqlite:/path/file.db" (also "sqlite:///path/file.db"),
+    // "sqlite::memory:", an absolute file path, and
+    // "postgresql://user:password@host:port/dbname?option=value&..." (or
+    // "postgres://"), whose user and password are percent-encoded (a password
+    // with / # ? @ is written %2F %23 %3F %40) and whose options are
+    // sslmode, sslrootcert, sslcert, sslkey, sslcrl, connect_timeout and
+    // application_name. Without a password libpq takes it from PGPASSWORD or
+    // the password file (~/.pgpass, PGPASSFILE). Once the new connection is
+    // open the previous one is closed (its open transaction rolled back); when
+    // the address is refused or the connection cannot be opened
+    // EnDatabaseError is raised (its text never holds the password), nothing
+    // is created on disk for a refused address and the previous connection
+    // stays.
     void Conectar(const QString& url = QString());
+    // Takes an address apart; raises EnDatabaseError naming what is wrong
+    // (never showing the password). Touches nothing on disk.
+    static TnEnderecoBanco InterpretarEndereco(const QString& url);
     // Applies the schema files of the loaded libraries
     // (":/schema/<library>/NNN_name.sql", or a folder `pasta` of the same
     // layout) that are not yet applied (see nSchema.h); returns them, as
@@ -90,6 +138,10 @@ public:
     // The url of the open connection, without its password.
     QString Url() const { return m_url; }
     static QString UrlPadrao();
+    // The program's data folder, where the default database lives:
+    // ~/.local/share/<organisation> on Linux (~/.local/share/Tarvo for the
+    // program), the platform's data folder elsewhere.
+    static QString PastaDados();
 
     QSqlDatabase Database() const;
     TnTipoBanco TipoBanco() const { return m_tipo; }
@@ -98,7 +150,14 @@ public:
 
     // Nested transactions: the outermost StartTransaction begins the database
     // transaction, inner ones open savepoints. RollBack of an inner level
-    // undoes only that level's work.
+    // undoes only that level's work. A statement that failed inside a level
+    // spoils it, as PostgreSQL does with its transaction, on both engines:
+    // Commit raises EnDatabaseError and leaves the level open until RollBack
+    // of that level (or an outer one) ends it.
+    // On SQLite the outermost level begins with BEGIN IMMEDIATE: the
+    // transaction holds the database's write lock from its start, so writers
+    // run one at a time and a second one waits (the busy timeout) at its
+    // start instead of failing midway.
     void StartTransaction();
     void Commit();
     void RollBack();
@@ -157,8 +216,14 @@ public:
     bool GuardaExato(const Decimal& v) const;
     static bool GuardaExatoSQLite(const Decimal& v);
 
+
 private:
-    TnDMConexao() = default;
+    // A statement failed: marks the level, keeps the statement until the
+    // level is rolled back, raises EnDatabaseError.
+    [[noreturn]] void FalhaComando(QSqlQuery& q, const QString& sql);
+    void NivelDesfeito(int nivel);
+
+    bool m_principal = false;
     QString m_connName;
     QString m_url;
     TnTipoBanco m_tipo = TnTipoBanco::SQLite;
@@ -170,22 +235,43 @@ private:
     int m_adiamentos = 0;
     QList<std::pair<int, TnObservadorTabelas>> m_observadores;
     int m_proximoObservador = 1;
+    // Lowest transaction level where a statement failed (0: none).
+    int m_nivelFalho = 0;
+    // Failed prepared statements of PostgreSQL: the server refuses to free
+    // them while the transaction is spoilt, so they are kept until the
+    // rollback and freed then.
+    std::vector<std::pair<int, QSqlQuery>> m_comandosFalhos;
     TnSelecao m_selecao;
     int m_usuario = 1;
     QString m_nomeUsuario = QStringLiteral("ADMIN");
 };
 
-inline TnDMConexao& nDMConexao() { return TnDMConexao::Instance(); }
+// The connection current for the calling thread (TnDMConexao::Atual()).
+NFW_EXPORT TnDMConexao& nDMConexao();
 
-// Commits on Commit(), rolls back when destroyed without it.
+// Makes a connection current for the calling thread while alive; the one
+// current before comes back when it ends. Scopes nest.
+class NFW_EXPORT TnConexaoAtual {
+public:
+    explicit TnConexaoAtual(TnDMConexao& conexao);
+    ~TnConexaoAtual();
+    TnConexaoAtual(const TnConexaoAtual&) = delete;
+    TnConexaoAtual& operator=(const TnConexaoAtual&) = delete;
+private:
+    TnDMConexao* m_anterior;
+};
+
+// Commits on Commit(), rolls back when destroyed without it. Works on the
+// connection current when it was created.
 class NFW_EXPORT TnTransacaoScope {
 public:
-    TnTransacaoScope() { nDMConexao().StartTransaction(); }
-    ~TnTransacaoScope() { if (!m_done) { try { nDMConexao().RollBack(); } catch (...) {} } }
-    void Commit() { nDMConexao().Commit(); m_done = true; }
+    TnTransacaoScope() : m_con(nDMConexao()) { m_con.StartTransaction(); }
+    ~TnTransacaoScope() { if (!m_done) { try { m_con.RollBack(); } catch (...) {} } }
+    void Commit() { m_con.Commit(); m_done = true; }
     TnTransacaoScope(const TnTransacaoScope&) = delete;
     TnTransacaoScope& operator=(const TnTransacaoScope&) = delete;
 private:
+    TnDMConexao& m_con;
     bool m_done = false;
 };
 

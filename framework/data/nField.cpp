@@ -60,13 +60,66 @@ bool inteiroDe(const Decimal& d, bool recusar, qint64& saida)
     return true;
 }
 
+// Fixed-width digits of an ISO text ("2024" at 0, 4 wide); -1 when any is
+// not a digit.
+int digitosIso(const QString& t, qsizetype pos, int largura)
+{
+    int v = 0;
+    for (int i = 0; i < largura; ++i) {
+        const char16_t c = t[pos + i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// "yyyy-MM-dd" at the start of `t` (dates as SQLite keeps them), read digit
+// by digit: a format-string parse costs many times more on every row read.
+bool dataIso(const QString& t, QDate& saida)
+{
+    if (t.size() < 10 || t[4] != u'-' || t[7] != u'-') return false;
+    const int a = digitosIso(t, 0, 4), m = digitosIso(t, 5, 2), d = digitosIso(t, 8, 2);
+    if (a < 0 || m < 0 || d < 0) return false;
+    saida = QDate(a, m, d);
+    return saida.isValid();
+}
+
+// "yyyy-MM-dd", "yyyy-MM-dd HH:mm[:ss[.zzz]]" (or 'T' between); false for
+// anything else (an offset, more fraction digits ...).
+bool dataHoraIso(const QString& t, QDateTime& saida)
+{
+    QDate d;
+    if (!dataIso(t, d)) return false;
+    if (t.size() == 10) {
+        saida = QDateTime(d, QTime(0, 0));
+        return true;
+    }
+    if (t.size() < 16 || (t[10] != u' ' && t[10] != u'T') || t[13] != u':') return false;
+    const int h = digitosIso(t, 11, 2), mi = digitosIso(t, 14, 2);
+    int s = 0, ms = 0;
+    qsizetype pos = 16;
+    if (t.size() > pos) {
+        if (t[pos] != u':' || t.size() < pos + 3) return false;
+        s = digitosIso(t, pos + 1, 2);
+        pos += 3;
+        if (t.size() > pos) {
+            const qsizetype casas = t.size() - pos - 1;
+            if (t[pos] != u'.' || casas < 1 || casas > 3) return false;
+            ms = digitosIso(t, pos + 1, int(casas));
+            for (qsizetype i = casas; i < 3; ++i) ms *= 10;
+        }
+    }
+    if (h < 0 || mi < 0 || s < 0 || ms < 0) return false;
+    const QTime hora(h, mi, s, ms);
+    if (!hora.isValid()) return false;
+    saida = QDateTime(d, hora);
+    return true;
+}
+
 bool textoParaData(const QString& texto, QDate& saida)
 {
     const QString t = texto.trimmed();
-    if (t.size() >= 10 && t[4] == u'-') {
-        saida = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
-        return saida.isValid();
-    }
+    if (t.size() >= 10 && t[4] == u'-') return dataIso(t, saida);
     if (t.contains(u'/')) {
         saida = StrToDateBR(t.section(u' ', 0, 0));
         return saida.isValid();
@@ -78,12 +131,9 @@ bool textoParaDataHora(const QString& texto, QDateTime& saida)
 {
     QString t = texto.trimmed();
     if (t.size() >= 10 && t[4] == u'-') {
-        if (t.size() == 10) {
-            const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
-            saida = d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
-            return saida.isValid();
-        }
-        if (t[10] == u' ') t[10] = u'T';
+        if (dataHoraIso(t, saida)) return true;
+        // with an offset or a longer fraction
+        if (t.size() > 10 && t[10] == u' ') t[10] = u'T';
         saida = QDateTime::fromString(t, Qt::ISODateWithMs);
         return saida.isValid();
     }

@@ -7,7 +7,10 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -194,10 +197,68 @@ int TnDMSQLDataSet::PegarQtdRegistro(const QString& tabela, const TnCondicao& wh
     return n;
 }
 
+// ------------------------------------------------------- several desktops
+
+namespace {
+
+// 64-bit FNV-1a of the text: the same key in every process (qHash is seeded
+// per process).
+qint64 chaveBloqueio(const QString& texto)
+{
+    const QByteArray b = texto.toUtf8();
+    quint64 h = 14695981039346656037ULL;
+    for (const char c : b) {
+        h ^= quint64(quint8(c));
+        h *= 1099511628211ULL;
+    }
+    return qint64(h);
+}
+
+} // namespace
+
+QVariant TnDMSQLDataSet::EscopoNumeracao(const TnCondicao& where)
+{
+    static const QRegularExpression re(QStringLiteral("(?:^|[^A-Za-z0-9_.])(?:[A-Za-z_][A-Za-z0-9_]*\\.)?CODIGOESCRIT\\s*=\\s*\\?"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(where.Sql);
+    if (!m.hasMatch()) return QVariant();
+    const qsizetype marca = m.capturedEnd() - 1;
+    const int indice = int(where.Sql.left(marca).count(u'?'));
+    if (indice >= where.Valores.size()) return QVariant();
+    return where.Valores.at(indice);
+}
+
+void TnDMSQLDataSet::BloquearNumeracao(const QString& tabela, const QString& campo, const QVariant& escopo)
+{
+    auto& con = nDMConexao();
+    if (!con.InTransaction() || con.TipoBanco() != TnTipoBanco::PostgreSQL) return;
+    QString texto = tabela.trimmed().toUpper() + u'.' + campo.trimmed().toUpper();
+    if (!escopo.isNull() && escopo.isValid()) {
+        // One office is one key whatever the type the caller holds it in.
+        const QVariant v = TnDMConexao::ParaBind(escopo);
+        qint64 n = 0;
+        texto += u'|' + (comoInteiro(v, n) ? QString::number(n) : v.toString().trimmed());
+    }
+    QSqlQuery q = con.Executar(QStringLiteral("select pg_advisory_xact_lock(?)"), {chaveBloqueio(texto)});
+    q.finish();
+}
+
+void TnDMSQLDataSet::BloquearRegistro(const QString& tabela, const TnCondicao& where)
+{
+    validarIdentificador(tabela, QStringLiteral("tabela"));
+    auto& con = nDMConexao();
+    if (con.TipoBanco() != TnTipoBanco::PostgreSQL) return;
+    QSqlQuery q = con.Executar(QStringLiteral("select 1 from %1%2 for update").arg(tabela, clausulaWhere(where)),
+                               where.Valores);
+    while (q.next()) {}
+    q.finish();
+}
+
 QVariant TnDMSQLDataSet::PegarProximoCodigo(const QString& tabela, const QString& campo, const TnCondicao& where,
                                             qint64 inicio, qint64 passo)
 {
     validarIdentificador(campo, QStringLiteral("campo"));
+    BloquearNumeracao(tabela, campo, EscopoNumeracao(where));
     QSqlQuery q = nDMConexao().Executar(
         QStringLiteral("select max(%1) from %2%3").arg(campo, tabela, clausulaWhere(where)), where.Valores);
     const QVariant maior = q.next() ? q.value(0) : QVariant();
@@ -217,6 +278,7 @@ qint64 TnDMSQLDataSet::PegarCodigoVago(const QString& tabela, const QString& cam
                                        qint64 inicio)
 {
     validarIdentificador(campo, QStringLiteral("campo"));
+    BloquearNumeracao(tabela, campo, EscopoNumeracao(where));
     const TnCondicao cond = where.E(TnCondicao(QStringLiteral("%1 >= ?").arg(campo), {inicio}));
     QSqlQuery q = nDMConexao().Executar(
         QStringLiteral("select distinct %1 from %2%3 order by 1").arg(campo, tabela, clausulaWhere(cond)), cond.Valores);
@@ -361,6 +423,105 @@ qint64 codigoDoTexto(const QString& lista, const QString& pedaco, const QString&
 
 } // namespace
 
+namespace {
+
+// Up to this many items a list becomes plain "=" and "between" terms joined by
+// "or"; a longer one travels as bound arrays, since SQLite refuses an
+// expression deeper than 1000 levels and more bound values than its limit.
+constexpr int kItensEmTermos = 100;
+// Ranges of up to this many codes go into the array of codes (looked up
+// through an index the engine builds once), as long as it stays this long.
+constexpr qint64 kFaixaNoArray = 1000;
+constexpr qsizetype kCodigosNoArray = 1000000;
+
+// One bound value: the codes as a JSON array on SQLite ("[1,3,5]"), as an
+// array literal on PostgreSQL ("{1,3,5}").
+QString listaParaBind(const QList<qint64>& codigos, bool postgres)
+{
+    QString t;
+    t.reserve(codigos.size() * 6 + 2);
+    t += postgres ? u'{' : u'[';
+    for (qsizetype i = 0; i < codigos.size(); ++i) {
+        if (i) t += u',';
+        t += QString::number(codigos[i]);
+    }
+    t += postgres ? u'}' : u']';
+    return t;
+}
+
+// The codes and ranges of a long list, merged (sorted, overlapping and
+// adjacent ones joined), as a condition on bound arrays: the codes (short
+// ranges spelt out) in one array; the wide ranges as "between" terms, or,
+// when there are many, as arrays of starts and ends.
+TnCondicao condicaoComArrays(const QString& coluna, std::vector<std::pair<qint64, qint64>> itens)
+{
+    std::sort(itens.begin(), itens.end());
+    std::vector<std::pair<qint64, qint64>> juntos;
+    for (const auto& it : itens) {
+        if (!juntos.empty() && (it.first <= juntos.back().second
+                                || (juntos.back().second < std::numeric_limits<qint64>::max()
+                                    && it.first == juntos.back().second + 1))) {
+            juntos.back().second = std::max(juntos.back().second, it.second);
+            continue;
+        }
+        juntos.push_back(it);
+    }
+    QList<qint64> codigos;
+    std::vector<std::pair<qint64, qint64>> largas;
+    for (const auto& [a, b] : juntos) {
+        if (b - a < kFaixaNoArray && codigos.size() + (b - a + 1) <= kCodigosNoArray) {
+            for (qint64 x = a;; ++x) {
+                codigos << x;
+                if (x == b) break;
+            }
+        } else {
+            largas.push_back({a, b});
+        }
+    }
+    const bool pg = nDMConexao().TipoBanco() == TnTipoBanco::PostgreSQL;
+    QStringList partes;
+    QVariantList valores;
+    if (!codigos.isEmpty()) {
+        partes << (pg ? QStringLiteral("%1 = any(cast(? as bigint[]))")
+                      : QStringLiteral("%1 in (select value from json_each(?))")).arg(coluna);
+        valores << listaParaBind(codigos, pg);
+    }
+    if (largas.size() <= size_t(kItensEmTermos)) {
+        for (const auto& [a, b] : largas) {
+            partes << QStringLiteral("%1 between ? and ?").arg(coluna);
+            valores << a << b;
+        }
+    } else if (pg) {
+        QList<qint64> inicios, fins;
+        for (const auto& [a, b] : largas) {
+            inicios << a;
+            fins << b;
+        }
+        // The ranges' columns have names of their own, so that the column of
+        // the caller's table is the one compared.
+        partes << QStringLiteral("exists (select 1 from unnest(cast(? as bigint[]), cast(? as bigint[])) "
+                                 "as nfi_faixa(nfi_ini, nfi_fim) where %1 between nfi_ini and nfi_fim)").arg(coluna);
+        valores << listaParaBind(inicios, true) << listaParaBind(fins, true);
+    } else {
+        QString pares = QStringLiteral("[");
+        for (const auto& [a, b] : largas) {
+            if (pares.size() > 1) pares += u',';
+            pares += QStringLiteral("[%1,%2]").arg(a).arg(b);
+        }
+        pares += u']';
+        // Read through a subquery whose only columns are nfi_ini and nfi_fim:
+        // a caller's column named like one of json_each's (ID, KEY ...) is
+        // still the caller's.
+        partes << QStringLiteral("exists (select 1 from (select json_extract(value, '$[0]') as nfi_ini, "
+                                 "json_extract(value, '$[1]') as nfi_fim from json_each(?)) "
+                                 "where %1 between nfi_ini and nfi_fim)").arg(coluna);
+        valores << pares;
+    }
+    return TnCondicao(QStringLiteral("(%1)").arg(partes.join(QStringLiteral(" or "))), valores);
+}
+
+} // namespace
+
 TnCondicao FilterInterval(const QString& coluna, const QString& lista, bool conjuncao)
 {
     validarIdentificador(coluna, QStringLiteral("coluna"));
@@ -368,16 +529,17 @@ TnCondicao FilterInterval(const QString& coluna, const QString& lista, bool conj
 
     static const QRegularExpression separador(QStringLiteral("[;,]"));
     const QStringList pedacos = lista.split(separador);
-    QStringList partes;
-    QVariantList valores;
+    struct Item { qint64 ini, fim; bool faixa; };
+    std::vector<Item> itens;
+    itens.reserve(pedacos.size());
     for (int i = 0; i < pedacos.size(); ++i) {
         const QString pedaco = pedacos[i].trimmed();
         if (pedaco.isEmpty())
             intervaloInvalido(lista, QStringLiteral("o item %1 está vazio").arg(i + 1));
         const qsizetype traco = pedaco.indexOf(u'-');
         if (traco < 0) {
-            valores << codigoDoTexto(lista, pedaco, pedaco);
-            partes << QStringLiteral("%1 = ?").arg(coluna);
+            const qint64 v = codigoDoTexto(lista, pedaco, pedaco);
+            itens.push_back({v, v, false});
             continue;
         }
         const QString ini = pedaco.left(traco).trimmed();
@@ -388,10 +550,28 @@ TnCondicao FilterInterval(const QString& coluna, const QString& lista, bool conj
         const qint64 b = codigoDoTexto(lista, pedaco, fim);
         if (a > b)
             intervaloInvalido(lista, QStringLiteral("no intervalo \"%1\" o início é maior que o fim").arg(pedaco));
-        valores << a << b;
-        partes << QStringLiteral("%1 between ? and ?").arg(coluna);
+        itens.push_back({a, b, true});
     }
-    QString sql = QStringLiteral("(%1)").arg(partes.join(QStringLiteral(" or ")));
-    if (conjuncao) sql.prepend(QStringLiteral(" and "));
-    return TnCondicao(sql, valores);
+    TnCondicao r;
+    if (itens.size() <= size_t(kItensEmTermos)) {
+        QStringList partes;
+        QVariantList valores;
+        for (const Item& it : itens) {
+            if (it.faixa) {
+                partes << QStringLiteral("%1 between ? and ?").arg(coluna);
+                valores << it.ini << it.fim;
+            } else {
+                partes << QStringLiteral("%1 = ?").arg(coluna);
+                valores << it.ini;
+            }
+        }
+        r = TnCondicao(QStringLiteral("(%1)").arg(partes.join(QStringLiteral(" or "))), valores);
+    } else {
+        std::vector<std::pair<qint64, qint64>> faixas;
+        faixas.reserve(itens.size());
+        for (const Item& it : itens) faixas.emplace_back(it.ini, it.fim);
+        r = condicaoComArrays(coluna, std::move(faixas));
+    }
+    if (conjuncao) r.Sql.prepend(QStringLiteral(" and "));
+    return r;
 }

@@ -36,12 +36,40 @@ public:
     // condition: MAX + passo (a qint64), or `inicio` when there is no row.
     // On a date column (the greatest value is a date) the result is the
     // latest date plus `passo` days (a QDate).
+    // Inside a transaction the number is taken under BloquearNumeracao
+    // (scope: the office the condition names, see EscopoNumeracao), so it
+    // stays this taker's until the transaction ends; the caller writes it in
+    // the same transaction. Outside one it is only a proposal, to be taken
+    // again when the record is saved.
     QVariant PegarProximoCodigo(const QString& tabela, const QString& campo, const TnCondicao& where = {},
                                 qint64 inicio = 1, qint64 passo = 1);
     // Smallest free integer code >= inicio among the rows under the
-    // condition (a gap, or the one after the greatest).
+    // condition (a gap, or the one after the greatest). Locks as
+    // PegarProximoCodigo.
     qint64 PegarCodigoVago(const QString& tabela, const QString& campo, const TnCondicao& where = {},
                            qint64 inicio = 1);
+
+    // ---- several desktops on one database
+    // Serialises, until the current transaction ends, every taker of the
+    // numbers of `campo` in `tabela` within `escopo` (the office; null for
+    // the whole table): call it before reading the greatest number. On
+    // PostgreSQL a transaction-scoped advisory lock on a key derived from
+    // table, column and scope (the same key in every process); on SQLite
+    // nothing, as the write transaction (BEGIN IMMEDIATE) already admits one
+    // writer at a time. Outside a transaction it does nothing.
+    void BloquearNumeracao(const QString& tabela, const QString& campo, const QVariant& escopo = QVariant());
+    // The scope of a number space under a condition: the value bound to
+    // "CODIGOESCRIT = ?" in it (the office), null when it names no office.
+    // Every taker of an office's numbers filters by the office, so all of
+    // them meet on the same lock.
+    static QVariant EscopoNumeracao(const TnCondicao& where);
+    // Locks the rows of `tabela` under the condition until the current
+    // transaction ends (SELECT ... FOR UPDATE on PostgreSQL; nothing on
+    // SQLite, whose write transaction serialises the writers). Call it
+    // before reading what a value computed from sums depends on (the status
+    // of a receivable from its receipts), so that two savers of the same row
+    // compute one after the other. `tabela` must be a plain identifier.
+    void BloquearRegistro(const QString& tabela, const TnCondicao& where);
     // Sets one column under the condition; rows changed. `tabela` and
     // `campo` must be plain identifiers.
     int UpDateValorCampo(const QString& tabela, const QString& campo, const QVariant& valor,
@@ -82,4 +110,10 @@ NFW_EXPORT QString ValorParaSQL(const QVariant& valor);
 // An empty text gives an empty condition. Anything but integers, ';' or ','
 // separators and 'a-b' ranges raises EnException with a clear message, as does
 // a range whose start is after its end. `conjuncao` true prefixes " and ".
+// A list of more than 100 items (thousands of codes) is merged into sorted
+// codes and ranges and bound as arrays (a JSON array read by json_each on
+// SQLite, a bigint[] on PostgreSQL): the codes, short ranges spelt out, in
+// one array; ranges wider than 1,000 codes as "between" terms, or as arrays
+// when there are more than 100 of them. No "or" chain deeper than SQLite
+// accepts, a few bound values however long the list.
 NFW_EXPORT TnCondicao FilterInterval(const QString& coluna, const QString& lista, bool conjuncao = false);

@@ -3,8 +3,10 @@
 #include "core/nTexto.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
+#include "core/nDialogos.h"
 #include <QLocale>
 #include <QSqlRecord>
+#include <utility>
 
 namespace {
 
@@ -22,6 +24,10 @@ void avisarCadastros(const TnTabelasAlteradas& tabelas)
     QString primeiroErro;
     for (TnDMClientDataSet* dm : vivos) {
         if (!cadastrosVivos().contains(dm)) continue; // freed while another re-read
+        // Only the program's own connection tells its registrations; one
+        // opened on another connection (another desktop, in tests and
+        // threads) hears nothing of it, as another program would not.
+        if (dm->Conexao() != &TnDMConexao::Instance()) continue;
         try {
             dm->TabelasAlteradas(tabelas);
         } catch (const EnException& e) {
@@ -45,7 +51,7 @@ QString mensagemDesatualizado(const TnDMClientDataSet* dm)
 
 TnDMClientDataSet::TnDMClientDataSet()
 {
-    static const int assinatura = nDMConexao().AssinarTabelasAlteradas(avisarCadastros);
+    static const int assinatura = TnDMConexao::Instance().AssinarTabelasAlteradas(avisarCadastros);
     (void)assinatura;
     cadastrosVivos().append(this);
 }
@@ -92,9 +98,13 @@ void TnDMClientDataSet::ligarEventos()
     ds->AfterDelete = [this](TnClientDataSet& d) { nClientDataSetAfterDelete(d); };
     ds->AfterScroll = [this](TnClientDataSet& d) { nClientDataSetAfterScroll(d); };
     ds->BeforeApplyUpdates = [this](TnClientDataSet& d) { nClientDataSetBeforeApplyUpdates(d); };
-    ds->AfterApplyUpdates = [this](TnClientDataSet& d) { nClientDataSetAfterApplyUpdates(d); };
+    ds->AfterApplyUpdates = [this](TnClientDataSet& d) {
+        nClientDataSetAfterApplyUpdates(d);
+        mostrarAvisosNumeracao();
+    };
     ds->OnFieldChange = [this](TnClientDataSet& d, TnField& f) { nClientDataSetFieldChange(d, f); };
     nDataSetProvider->BeforeUpdateRecord = [this](TnDataSetProvider& p, TnDeltaRecord& r, TnUpdateKind k, bool& a) {
+        if (k == TnUpdateKind::Insert) conferirAutoIncremento(r);
         nDataSetProviderBeforeUpdateRecord(p, r, k, a);
     };
     nDataSetProvider->AfterUpdateRecord = [this](TnDataSetProvider& p, TnDeltaRecord& r, TnUpdateKind k) {
@@ -318,8 +328,84 @@ void TnDMClientDataSet::proporAutoIncremento(bool aoGravar)
         }
         if (!completa && !aoGravar) continue;
         const QString tabela = nDataSetProvider->NomeTabela();
-        if (!tabela.isEmpty()) f->SetValue(nDMSQLDataSet().PegarProximoCodigo(tabela, f->FieldName(), cond));
+        if (tabela.isEmpty()) continue;
+        f->SetValue(nDMSQLDataSet().PegarProximoCodigo(tabela, f->FieldName(), cond));
+        MarcarNumeroProposto(f->FieldName(), f->Value());
     }
+}
+
+namespace {
+// A number as kept among the proposals: the same text whatever its type.
+QString textoNumero(const QVariant& v)
+{
+    return TnDMConexao::ParaBind(v).toString().trimmed();
+}
+}
+
+void TnDMClientDataSet::MarcarNumeroProposto(const QString& campo, const QVariant& valor)
+{
+    if (valor.isNull() || !valor.isValid()) return;
+    QStringList& l = m_propostos[campo.toUpper()];
+    const QString t = textoNumero(valor);
+    if (!l.contains(t)) l << t;
+}
+
+bool TnDMClientDataSet::NumeroProposto(const QString& campo, const QVariant& valor) const
+{
+    if (valor.isNull() || !valor.isValid()) return false;
+    const auto it = m_propostos.constFind(campo.toUpper());
+    return it != m_propostos.cend() && it->contains(textoNumero(valor));
+}
+
+void TnDMClientDataSet::AvisarNumeroSubstituido(const QString& campo, const QVariant& proposto, const QVariant& gravado)
+{
+    const TnField* f = nClientDataSet->FindField(campo);
+    m_avisosNumeracao << SnNumeroSubstituido.arg(textoNumero(proposto), f ? f->Caption() : campo, textoNumero(gravado));
+}
+
+// Inside the saving transaction, before an inserted row is written: the
+// auto-increment key fields take the lock of their number space (the values
+// of the key fields before them), and a proposed number that is taken by now
+// becomes the next free one.
+void TnDMClientDataSet::conferirAutoIncremento(TnDeltaRecord& delta)
+{
+    const QString tabela = nDataSetProvider->NomeTabela();
+    if (tabela.isEmpty()) return;
+    auto& ds = *nClientDataSet;
+    const QStringList chave = ChavePrimaria().split(u';', Qt::SkipEmptyParts);
+    for (int i = 0; i < chave.size(); ++i) {
+        TnField* f = ds.FindField(chave[i].trimmed());
+        if (!f || !f->Definicao.AutoIncrementar || f->DataType() == TnFieldType::String) continue;
+        TnCondicao cond;
+        for (int j = 0; j < i; ++j) {
+            const TnField* k = ds.FindField(chave[j].trimmed());
+            if (!k) continue;
+            const QVariant v = delta.Value(k->FieldName());
+            cond = cond.E(v.isNull() ? TnCondicao(k->FieldName() + QStringLiteral(" is null"))
+                                     : TnCondicao(k->FieldName() + QStringLiteral(" = ?"), {TnDMConexao::ParaBind(v)}));
+        }
+        const QString campo = f->FieldName();
+        auto& sql = nDMSQLDataSet();
+        sql.BloquearNumeracao(tabela, campo, TnDMSQLDataSet::EscopoNumeracao(cond));
+        const QVariant valor = delta.Value(campo);
+        if (!NumeroProposto(campo, valor)) continue;
+        if (!sql.PegarTemRegistro(tabela, cond.E(TnCondicao(campo + QStringLiteral(" = ?"), {TnDMConexao::ParaBind(valor)}))))
+            continue;
+        const QVariant novo = sql.PegarProximoCodigo(tabela, campo, cond);
+        delta.SetNewValue(campo, novo);
+        AvisarNumeroSubstituido(campo, valor, novo);
+    }
+}
+
+// After the save: the notes of the numbers replaced, once everything was
+// written (a batch rolled back wrote none of them: its rows take their
+// numbers again on the next save).
+void TnDMClientDataSet::mostrarAvisosNumeracao()
+{
+    const QStringList avisos = std::exchange(m_avisosNumeracao, QStringList());
+    if (nClientDataSet->ChangeCount() > 0) return;
+    m_propostos.clear();
+    for (const QString& a : avisos) nShowMessage(a);
 }
 
 void TnDMClientDataSet::nClientDataSetBeforeEdit(TnClientDataSet&) {}

@@ -12,6 +12,7 @@
 #include "registration/nFormResource.h"
 #include "registration/nFormInterface.h"
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <memory>
 #include <optional>
@@ -22,6 +23,8 @@ public:
     ~TnDMClientDataSet() override;
 
     TnClientDataSet* nClientDataSet = nullptr;
+    // The connection this registration was made on (the current one then).
+    TnDMConexao* Conexao() const { return m_conexao; }
     TnDataSetProvider* nDataSetProvider = nullptr;
     const TnFormResource& Recurso() const { return m_recurso; }
 
@@ -151,6 +154,23 @@ public:
     void SetFiltroLookup(const TnCondicao& filtro);
     const TnCondicao& FiltroLookup() const { return m_filtroLookup; }
 
+    // ---- numbers proposed on screen (several desktops on one database)
+    // A number shown on a new record (max + 1 read outside any transaction)
+    // may be taken by another desktop before this one saves. The base
+    // proposes the auto-increment key fields itself and, inside the saving
+    // transaction (before each inserted row is written), takes the lock of
+    // their number space and checks them again: a proposed number found
+    // taken is replaced by the next free one, and the user is told once the
+    // save has ended. A unit that proposes numbers of its own marks them with
+    // MarcarNumeroProposto and checks them in its before-update handler
+    // (BloquearNumeracao, then AvisarNumeroSubstituido when it replaces one).
+    void MarcarNumeroProposto(const QString& campo, const QVariant& valor);
+    // True when `valor` is a number proposed for `campo` and not yet saved.
+    bool NumeroProposto(const QString& campo, const QVariant& valor) const;
+    // Keeps the note shown after the save: `proposto` of `campo` was taken
+    // meanwhile and the record was saved with `gravado`.
+    void AvisarNumeroSubstituido(const QString& campo, const QVariant& proposto, const QVariant& gravado);
+
     // The form this module is shown on (null when headless).
     TnFormRegistro* Form() const { return m_form; }
     void nSetForm(TnFormRegistro* f) { m_form = f; }
@@ -174,6 +194,8 @@ private:
     // Re-reads the dataset (no pending edits) and clears the stale mark.
     void releer();
     void proporAutoIncremento(bool aoGravar);
+    void conferirAutoIncremento(TnDeltaRecord& delta);
+    void mostrarAvisosNumeracao();
     TnFormResource m_recurso;
     std::unique_ptr<TnClientDataSet> m_ds;
     TnFormRegistro* m_form = nullptr;
@@ -193,7 +215,15 @@ private:
     QString m_tabelaColunas;
     QSet<QString> m_colunas;
     bool m_desatualizado = false;
+    TnDMConexao* m_conexao = &nDMConexao();    // the connection current when it was made
+    QHash<QString, QStringList> m_propostos;   // field (upper case) -> numbers proposed, as text
+    QStringList m_avisosNumeracao;             // notes of the save under way
 };
+
+// Note given when a number proposed on screen was taken by another record
+// before the save: number proposed, field label, number saved.
+inline const QString SnNumeroSubstituido = QStringLiteral(
+    "O número %1 de \"%2\" foi usado em outro registro antes da gravação. O registro foi gravado com o número %3.");
 
 // Name of the logged-in user for display.
 NFW_EXPORT QString NomeUsuario(int codigo);

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QApplication>
 #include <QTimer>
+#include <QFile>
 
 namespace {
 bool g_pgPronto = false;
@@ -115,8 +116,18 @@ void TnTesteBanco::SetUp()
             g_pgPronto = true;
         }
         esvaziarTabelasPg();
+        m_url = urlTeste();
+    } else if (BancoCompartilhado()) {
+        static int s_arquivo = 0;
+        const QString arquivo = QDir(PastaTemporariaTestes())
+                                    .filePath(QStringLiteral("compartilhado_%1.db").arg(++s_arquivo));
+        for (const char* sufixo : {"", "-wal", "-shm"}) QFile::remove(arquivo + QString::fromLatin1(sufixo));
+        m_url = QStringLiteral("sqlite:") + arquivo;
+        c.Conectar(m_url);
+        c.AtualizarSchema();
     } else {
-        c.Conectar(QStringLiteral("sqlite::memory:"));
+        m_url = QStringLiteral("sqlite::memory:");
+        c.Conectar(m_url);
         c.AtualizarSchema();
     }
     c.Selecao().Limpar();
@@ -182,6 +193,13 @@ int TnTesteBanco::Contar(const QString& tabela, const QString& where, const QVar
     QString sql = QStringLiteral("select count(*) from %1").arg(tabela);
     if (!where.isEmpty()) sql += QStringLiteral(" where ") + where;
     return Valor(sql, valores).toInt();
+}
+
+void ConectarOutroDesktop(TnDMConexao& conexao, const QString& url)
+{
+    conexao.Conectar(url);
+    if (conexao.TipoBanco() == TnTipoBanco::PostgreSQL)
+        conexao.Executar(QStringLiteral("set lock_timeout = '60s'"));
 }
 
 QString UrlBancoTestes()

@@ -26,9 +26,23 @@ protected:
     static QVariant Valor(const QString& sql, const QVariantList& valores = {});
     static int Contar(const QString& tabela, const QString& where = QString(), const QVariantList& valores = {});
     static bool EhPostgres();
+    // True in a fixture whose tests open further connections to the test's
+    // database (other desktops, threads): on SQLite the database is then a
+    // new file of the scratch folder instead of memory.
+    virtual bool BancoCompartilhado() const { return false; }
+    // Url of the test's database for further connections: the server's, or
+    // the file's of a BancoCompartilhado fixture ("sqlite::memory:" else).
+    QString UrlBanco() const { return m_url; }
 private:
     std::unique_ptr<TnDialogosScriptScope> m_dlg;
+    QString m_url;
 };
+
+class TnDMConexao;
+// Opens `conexao` (one more desktop) on the test's database `url` in the
+// calling thread, which is the one to use it. Waits for locks are bounded
+// (a test that would hang fails instead).
+void ConectarOutroDesktop(TnDMConexao& conexao, const QString& url);
 
 // Folder of the test's own scratch files (created, emptied per test binary).
 QString PastaTemporariaTestes();

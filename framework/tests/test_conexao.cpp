@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -259,6 +260,81 @@ TEST(TesteTabelasAlteradas, TabelaEscritaPeloComando)
     EXPECT_FALSE(t.SoPor(QStringLiteral("CONTARECEBER"), &a));
 }
 
+// A caller that swallows a failed statement and commits: refused on both
+// engines (PostgreSQL spoils its transaction; SQLite would commit the half
+// that worked), until the level that failed is rolled back.
+TEST_F(TesteTransacao, FalhaEngolidaRecusaOCommitNosDoisBancos)
+{
+    auto& c = nDMConexao();
+    c.StartTransaction();
+    inserir(1);
+    try { inserir(1); } catch (const EnDatabaseError&) {}
+    EXPECT_THROW(c.Commit(), EnDatabaseError);
+    EXPECT_EQ(c.TransactionDepth(), 1);
+    c.RollBack();
+    EXPECT_EQ(ids(), QList<int>{});
+
+    // an inner level that failed and was left open
+    c.StartTransaction();
+    inserir(1);
+    c.StartTransaction();
+    inserir(2);
+    try { inserir(1); } catch (const EnDatabaseError&) {}
+    EXPECT_THROW(c.Commit(), EnDatabaseError);  // the inner level
+    EXPECT_EQ(c.TransactionDepth(), 2);
+    EXPECT_THROW(c.Commit(), EnDatabaseError);  // still refused
+    c.RollBack();                               // the failed level ends
+    inserir(3);
+    c.Commit();
+    EXPECT_EQ(ids(), (QList<int>{1, 3}));
+
+    // a scope whose commit is refused undoes everything
+    try {
+        TnTransacaoScope t;
+        inserir(4);
+        try { inserir(4); } catch (const EnDatabaseError&) {}
+        t.Commit();
+        ADD_FAILURE() << "o commit devia ser recusado";
+    } catch (const EnDatabaseError&) {
+    }
+    EXPECT_FALSE(c.InTransaction());
+    EXPECT_EQ(ids(), (QList<int>{1, 3}));
+
+    // a failure outside any transaction spoils nothing
+    try { inserir(1); } catch (const EnDatabaseError&) {}
+    c.StartTransaction();
+    inserir(5);
+    c.Commit();
+    EXPECT_EQ(ids(), (QList<int>{1, 3, 5}));
+}
+
+// PostgreSQL keeps a prepared statement until it is freed, and refuses to
+// free it while the transaction is spoilt: a failed statement is freed once
+// its level is rolled back.
+TEST_F(TesteTransacao, ComandoPreparadoQueFalhouELiberado)
+{
+    if (!EhPostgres()) GTEST_SKIP() << "só no PostgreSQL";
+    auto& c = nDMConexao();
+    auto preparados = [] { return valorDe(QStringLiteral("select count(*) from pg_prepared_statements")).toInt(); };
+    inserir(1);
+    const int antes = preparados();
+    c.StartTransaction();
+    for (int i = 0; i < 5; ++i) {
+        c.StartTransaction();
+        EXPECT_THROW(inserir(1), EnDatabaseError);
+        c.RollBack();
+    }
+    inserir(2);
+    c.Commit();
+    EXPECT_EQ(preparados(), antes);
+    c.StartTransaction();
+    EXPECT_THROW(c.Executar(QStringLiteral("insert into TST_TRANS (ID, NOME) values (?, ?)"), {2, QStringLiteral("x")}),
+                 EnDatabaseError);
+    c.RollBack();
+    EXPECT_EQ(preparados(), antes);
+    EXPECT_EQ(ids(), (QList<int>{1, 2}));
+}
+
 // ---------------------------------------------------------------- statements
 
 TEST_F(TesteTransacao, ValoresPosicionaisENomeados)
@@ -343,6 +419,202 @@ TEST(TesteConectar, UrlPadraoVemDaVariavelDeAmbiente)
     EXPECT_EQ(TnDMConexao::UrlPadrao(), QStringLiteral("postgresql://alguem@10.0.0.1:5432/base"));
     if (antes.isEmpty()) qunsetenv("TARVO_DATABASE");
     else qputenv("TARVO_DATABASE", antes);
+}
+
+// ---------------------------------------------------------------- addresses
+
+// Malformed addresses with a password inside: each is refused naming its
+// problem, the password shows nowhere, nothing appears on disk and the open
+// connection stays.
+TEST(TesteEndereco, MalFormadoRecusadoSemSenhaENadaCriado)
+{
+    ReconectarAoFim reconectar;
+    auto& c = nDMConexao();
+    c.Conectar(urlDosTestes());
+    const QString urlAntes = c.Url();
+
+    QTemporaryDir vazio;
+    ASSERT_TRUE(vazio.isValid());
+    const QString dirAntes = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(vazio.path())); // a relative path would land here
+    struct Caso { QString url; QString problema; };
+    const QString senha = QStringLiteral("Segr3d0");
+    const QList<Caso> casos{
+        {QStringLiteral("postgresql:fulano:Segr3d0@servidor/banco"), QStringLiteral("\"//\"")},
+        {QStringLiteral("postgres:/fulano:Segr3d0@servidor/banco"), QStringLiteral("\"//\"")},
+        {QStringLiteral("mysql://fulano:Segr3d0@servidor/banco"), QStringLiteral("\"mysql\"")},
+        {QStringLiteral("http://fulano:Segr3d0@servidor/banco"), QStringLiteral("\"http\"")},
+        {QStringLiteral("fulano:Segr3d0@servidor/banco"), QStringLiteral("não é aceito")},
+        {QStringLiteral("postgresql://fulano:Segr3d0/x@servidor/banco"), QStringLiteral("%2F")},
+        {QStringLiteral("postgresql://fulano:Segr3d0?x@servidor/banco"), QStringLiteral("%3F")},
+        {QStringLiteral("postgresql://fulano:Segr3d0#x@servidor/banco"), QStringLiteral("\"#\"")},
+        {QStringLiteral("postgresql://fulano:Segr3d0@x@servidor/banco"), QStringLiteral("\"@\"")},
+        {QStringLiteral("postgresql://fulano:Segr3d0%zz@servidor/banco"), QStringLiteral("hexadecimais")},
+        {QStringLiteral("postgresql://fulano:Segr3d0@servidor:54a2/banco"), QStringLiteral("porta")},
+        {QStringLiteral("postgresql://fulano:Segr3d0@servidor:99999/banco"), QStringLiteral("porta")},
+        {QStringLiteral("postgresql://fulano:Segr3d0@/banco"), QStringLiteral("servidor não foi informado")},
+        {QStringLiteral("postgresql://fulano:Segr3d0@serv idor/banco"), QStringLiteral("servidor é inválido")},
+        {QStringLiteral("postgresql://fulano:Segr3d0@servidor"), QStringLiteral("nome do banco")},
+        {QStringLiteral("postgresql://fulano:Segr3d0@servidor/"), QStringLiteral("nome do banco")},
+        {QStringLiteral("postgresql://fulano:Segr3d0@servidor/banco?password=Segr3d0"), QStringLiteral("senha não vai nas opções")},
+        {QStringLiteral("postgresql://fulano:Segr3d0@servidor/banco?sslmode=sempre"), QStringLiteral("sslmode \"sempre\"")},
+        {QStringLiteral("postgresql://fulano:Segr3d0@servidor/banco?connect_timeout=dez"), QStringLiteral("connect_timeout")},
+        {QStringLiteral("postgresql://fulano:Segr3d0@servidor/banco?opcao=1"), QStringLiteral("\"opcao\"")},
+        {QStringLiteral("postgresql://fulano:Segr3d0@servidor/banco?application_name=a%3Bb"), QStringLiteral("\";\"")},
+        {QStringLiteral("sqlite://fulano:Segr3d0@servidor/banco.db"), QStringLiteral("absoluto")},
+        {QStringLiteral("sqlite:dados/Segr3d0.db"), QStringLiteral("absoluto")},
+        {QStringLiteral("dados/Segr3d0.db"), QStringLiteral("absoluto")},
+        {vazio.path() + QStringLiteral("/postgresql://fulano:Segr3d0@servidor/banco"), QStringLiteral("parece um endereço")},
+        {QStringLiteral("sqlite:"), QStringLiteral("não foi informado")},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.url.toStdString());
+        QString msg;
+        try {
+            c.Conectar(caso.url);
+            msg = QStringLiteral("<conectou>");
+        } catch (const EnDatabaseError& e) {
+            msg = e.Message();
+        }
+        EXPECT_TRUE(msg.startsWith(QStringLiteral("Endereço do banco de dados inválido: "))) << msg.toStdString();
+        EXPECT_TRUE(msg.contains(caso.problema)) << msg.toStdString();
+        EXPECT_FALSE(msg.contains(senha)) << msg.toStdString();
+        EXPECT_TRUE(c.Conectado());
+        EXPECT_EQ(c.Url(), urlAntes);
+    }
+    EXPECT_EQ(QDir(vazio.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QDir::setCurrent(dirAntes);
+}
+
+TEST(TesteEndereco, PartesDecodificadasEUrlSemSenha)
+{
+    const TnEnderecoBanco e = TnDMConexao::InterpretarEndereco(QStringLiteral(
+        "postgresql://fulano:Segr3d0%2F%23%3F%40%3Ax@servidor.local:6543/banco%20x"
+        "?sslmode=require&connect_timeout=5&application_name=Caixa%20d%27Oeste&sslrootcert=%2Fetc%2Fca.pem"));
+    EXPECT_EQ(e.Tipo, TnTipoBanco::PostgreSQL);
+    EXPECT_EQ(e.Usuario, QStringLiteral("fulano"));
+    EXPECT_EQ(e.Senha, QStringLiteral("Segr3d0/#?@:x"));
+    EXPECT_EQ(e.Servidor, QStringLiteral("servidor.local"));
+    EXPECT_EQ(e.Porta, 6543);
+    EXPECT_EQ(e.Banco, QStringLiteral("banco x"));
+    EXPECT_EQ(e.SemSenha, QStringLiteral("postgresql://fulano@servidor.local:6543/banco%20x"
+                                         "?sslmode=require&connect_timeout=5&application_name=Caixa%20d%27Oeste"
+                                         "&sslrootcert=%2Fetc%2Fca.pem"));
+    EXPECT_EQ(e.OpcoesDriver(), QStringLiteral("sslmode='require';connect_timeout='5';"
+                                               "application_name='Caixa d\\'Oeste';sslrootcert='/etc/ca.pem'"));
+
+    struct Caso { QString url; QString usuario, senha, servidor; int porta; QString banco; };
+    const QList<Caso> casos{
+        {QStringLiteral("postgres://fulano@[::1]/base"), QStringLiteral("fulano"), QString(), QStringLiteral("::1"), 5432, QStringLiteral("base")},
+        {QStringLiteral("postgresql://fulano:a:b@10.0.0.1:5433/base"), QStringLiteral("fulano"), QStringLiteral("a:b"), QStringLiteral("10.0.0.1"), 5433, QStringLiteral("base")},
+        {QStringLiteral("POSTGRESQL://servidor/base"), QString(), QString(), QStringLiteral("servidor"), 5432, QStringLiteral("base")},
+        {QStringLiteral("postgresql://fulano:@%2Fvar%2Frun%2Fpostgresql/base"), QStringLiteral("fulano"), QString(), QStringLiteral("/var/run/postgresql"), 5432, QStringLiteral("base")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.url.toStdString());
+        const TnEnderecoBanco p = TnDMConexao::InterpretarEndereco(c.url);
+        EXPECT_EQ(p.Tipo, TnTipoBanco::PostgreSQL);
+        EXPECT_EQ(p.Usuario, c.usuario);
+        EXPECT_EQ(p.Senha, c.senha);
+        EXPECT_EQ(p.Servidor, c.servidor);
+        EXPECT_EQ(p.Porta, c.porta);
+        EXPECT_EQ(p.Banco, c.banco);
+        EXPECT_TRUE(p.OpcoesDriver().isEmpty());
+    }
+
+    // The program's own default form, with or without "//", and a plain path.
+    for (const char* url : {"sqlite:/tmp/tarvo/a.db", "sqlite:///tmp/tarvo/a.db", "/tmp/tarvo/a.db", "SQLITE:/tmp/tarvo//a.db"}) {
+        const TnEnderecoBanco p = TnDMConexao::InterpretarEndereco(QString::fromUtf8(url));
+        EXPECT_EQ(p.Tipo, TnTipoBanco::SQLite) << url;
+        EXPECT_EQ(p.Arquivo, QStringLiteral("/tmp/tarvo/a.db")) << url;
+    }
+    EXPECT_EQ(TnDMConexao::InterpretarEndereco(QStringLiteral("sqlite::memory:")).Arquivo, QStringLiteral(":memory:"));
+}
+
+// Options of the address reach the server.
+TEST(TesteEndereco, OpcoesChegamAoServidor)
+{
+    if (UrlBancoTestes().isEmpty()) GTEST_SKIP() << "só no PostgreSQL";
+    ReconectarAoFim reconectar;
+    auto& c = nDMConexao();
+    c.Conectar(UrlBancoTestes() + QStringLiteral("?application_name=tarvo%20teste&connect_timeout=7&sslmode=disable"));
+    EXPECT_EQ(valorDe(QStringLiteral("select current_setting('application_name')")).toString(), QStringLiteral("tarvo teste"));
+    EXPECT_TRUE(c.Url().endsWith(QStringLiteral("?application_name=tarvo%20teste&connect_timeout=7&sslmode=disable")));
+
+    // The test server has no TLS: a connection that demands it fails clearly
+    // and the open one stays.
+    const QString msg = MensagemDe([&] { c.Conectar(UrlBancoTestes() + QStringLiteral("?sslmode=require")); });
+    EXPECT_TRUE(msg.contains(QStringLiteral("não aceita conexões cifradas (TLS)"))) << msg.toStdString();
+    EXPECT_TRUE(msg.contains(QStringLiteral("sslmode"))) << msg.toStdString();
+    EXPECT_EQ(valorDe(QStringLiteral("select current_setting('application_name')")).toString(), QStringLiteral("tarvo teste"));
+}
+
+// A role that must give its password (scripts/test creates it): the password
+// percent-encoded in the address, in PGPASSWORD or in the password file.
+TEST(TesteEndereco, SenhaCodificadaAmbienteOuArquivoDeSenhas)
+{
+    if (UrlBancoTestes().isEmpty()) GTEST_SKIP() << "só no PostgreSQL";
+    const QString papel = QStringLiteral("tarvo_senha");
+    const QString senha = QStringLiteral("Segr3d0/#?@:x");
+    {
+        nDMConexao().Conectar(UrlBancoTestes());
+        if (valorDe(QStringLiteral("select count(*) from pg_roles where rolname = 'tarvo_senha'")).toInt() == 0)
+            GTEST_SKIP() << "o servidor dos testes não tem o papel tarvo_senha";
+    }
+    ReconectarAoFim reconectar;
+    auto& c = nDMConexao();
+    const TnEnderecoBanco t = TnDMConexao::InterpretarEndereco(UrlBancoTestes());
+    auto url = [&](const QString& senhaCodificada) {
+        return QStringLiteral("postgresql://%1%2@%3:%4/%5")
+            .arg(papel, senhaCodificada, t.Servidor, QString::number(t.Porta), t.Banco);
+    };
+    const QString semSenha = url(QString());
+    const QString comSenha = url(QStringLiteral(":Segr3d0%2F%23%3F%40%3Ax"));
+
+    struct Ambiente {
+        const char* nome;
+        QByteArray antes;
+        explicit Ambiente(const char* n) : nome(n), antes(qgetenv(n)) {}
+        ~Ambiente() { if (antes.isNull()) qunsetenv(nome); else qputenv(nome, antes); }
+    };
+    Ambiente pgpassword("PGPASSWORD"), pgpassfile("PGPASSFILE");
+    QTemporaryDir pasta;
+    const QString arquivoSenhas = pasta.filePath(QStringLiteral("pgpass"));
+    qunsetenv("PGPASSWORD");
+    qputenv("PGPASSFILE", QFile::encodeName(pasta.filePath(QStringLiteral("nao_existe"))));
+
+    c.Conectar(comSenha);
+    EXPECT_EQ(valorDe(QStringLiteral("select current_user")).toString(), papel);
+    EXPECT_EQ(c.Url(), semSenha);
+
+    // a wrong password: refused, and neither password shows
+    QString msg = MensagemDe([&] { c.Conectar(url(QStringLiteral(":Outra%2Fsenha"))); });
+    EXPECT_TRUE(msg.contains(QStringLiteral("Não foi possível conectar"))) << msg.toStdString();
+    EXPECT_TRUE(msg.contains(semSenha)) << msg.toStdString();
+    EXPECT_FALSE(msg.contains(QStringLiteral("Outra"))) << msg.toStdString();
+    EXPECT_FALSE(msg.contains(QStringLiteral("Segr3d0"))) << msg.toStdString();
+    // no password anywhere: refused ("...:@..." is no password either)
+    EXPECT_THROW(c.Conectar(semSenha), EnDatabaseError);
+    EXPECT_THROW(c.Conectar(url(QStringLiteral(":"))), EnDatabaseError);
+
+    qputenv("PGPASSWORD", senha.toUtf8());
+    c.Conectar(semSenha);
+    EXPECT_EQ(valorDe(QStringLiteral("select current_user")).toString(), papel);
+    c.Conectar(url(QStringLiteral(":")));
+    EXPECT_EQ(valorDe(QStringLiteral("select current_user")).toString(), papel);
+    qunsetenv("PGPASSWORD");
+
+    QFile f(arquivoSenhas);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QString escapada = senha;
+    escapada.replace(u'\\', QStringLiteral("\\\\")).replace(u':', QStringLiteral("\\:"));
+    f.write(QStringLiteral("%1:%2:*:%3:%4\n").arg(t.Servidor).arg(t.Porta).arg(papel, escapada).toUtf8());
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    qputenv("PGPASSFILE", QFile::encodeName(arquivoSenhas));
+    c.Conectar(semSenha);
+    EXPECT_EQ(valorDe(QStringLiteral("select current_user")).toString(), papel);
+    EXPECT_EQ(c.Url(), semSenha);
 }
 
 // ------------------------------------------------- selection and report data

@@ -85,6 +85,63 @@ TEST_F(TesteSql, FilterIntervalSelecionaAsLinhasCertas)
     EXPECT_EQ(PegarQtdRegistro(QStringLiteral("TST_SQL"), c), 2);
 }
 
+// Lists of thousands of codes (the selection of many offices): SQLite refuses
+// an "or" chain that deep and that many bound values; the list must still
+// select exactly its codes, on a column named like one of json_each's.
+TEST_F(TesteSql, FilterIntervalComMilharesDeCodigos)
+{
+    auto& c = nDMConexao();
+    c.Executar(QStringLiteral("DROP TABLE IF EXISTS TST_FI"));
+    c.Executar(QStringLiteral("CREATE TABLE TST_FI (ID INTEGER NOT NULL PRIMARY KEY, KEY INTEGER)"));
+    c.Executar(QStringLiteral("insert into TST_FI (ID, KEY) with recursive n(x) as "
+                              "(select 1 union all select x + 1 from n where x < 5000) select x, 0 from n"));
+    ASSERT_EQ(Contar(QStringLiteral("TST_FI")), 5000);
+
+    struct Caso { const char* nome; QStringList itens; int esperado; };
+    QStringList impares, faixas, misturados, largas;
+    for (int i = 1; i <= 4999; i += 2) impares << QString::number(i);                       // 2500 codes
+    for (int i = 1; i + 1 <= 4800; i += 3) faixas << QStringLiteral("%1-%2").arg(i).arg(i + 1); // 1600 ranges of 2
+    // 1,000 codes one after the other (one range), a code repeated, ranges
+    // that overlap or touch, and codes outside the table
+    for (int i = 1001; i <= 2000; ++i) misturados << QString::number(i);
+    misturados << QStringLiteral("1500") << QStringLiteral("3000-3100") << QStringLiteral("3050-3200")
+               << QStringLiteral("3201") << QStringLiteral("3202-3202") << QStringLiteral("4999-6000")
+               << QStringLiteral("7000");
+    // 150 ranges of 1,500 codes: 1-1500, 2001-3500, 4001-5500 ... (the
+    // table ends at 5000)
+    for (int k = 0; k < 150; ++k) largas << QStringLiteral("%1-%2").arg(k * 2000 + 1).arg(k * 2000 + 1500);
+    // 150 ranges of 1,500 codes: 1-1500, 2001-3500, 4001-5500 ... (the
+    // table ends at 5000)
+    for (int k = 0; k < 150; ++k) largas << QStringLiteral("%1-%2").arg(k * 2000 + 1).arg(k * 2000 + 1500);
+    const QList<Caso> casos{
+        {"ímpares", impares, 2500},
+        {"faixas", faixas, 3200},
+        {"misturados", misturados, 1000 + 203 + 2},
+        {"faixas largas", largas, 1500 + 1500 + 1000},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const TnCondicao cond = FilterInterval(QStringLiteral("ID"), caso.itens.join(u';'));
+        EXPECT_LE(cond.Valores.size(), 3);
+        EXPECT_EQ(PegarQtdRegistro(QStringLiteral("TST_FI"), cond), caso.esperado);
+        // qualified, joined to another condition, with its conjunction
+        const TnCondicao junta = TnCondicao(QStringLiteral("t.KEY = ?"), {0})
+                                     .E(FilterInterval(QStringLiteral("t.ID"), caso.itens.join(u','), false));
+        EXPECT_EQ(PegarQtdRegistro(QStringLiteral("TST_FI t"), junta), caso.esperado);
+        EXPECT_EQ(PegarQtdRegistro(QStringLiteral("TST_FI"), FilterInterval(QStringLiteral("ID"), caso.itens.join(u';'), true)),
+                  caso.esperado);
+    }
+    // Through a dataset ('?' become named parameters): the first and last
+    // code of the mixed list in the table.
+    const TnCondicao cond = FilterInterval(QStringLiteral("ID"), misturados.join(u';'));
+    TnClientDataSet* ds = nDMSQLDataSet().ExecutarSQL(
+        QStringLiteral("select min(ID) as MENOR, max(ID) as MAIOR from TST_FI where ") + cond.Sql, cond.Valores);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("MENOR"))->AsInteger(), 1001);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("MAIOR"))->AsInteger(), 5000);
+    nDMSQLDataSet().DestruirSQL(ds);
+    c.Executar(QStringLiteral("DROP TABLE TST_FI"));
+}
+
 TEST_F(TesteSql, CondicoesJuntadasGuardamAPrecedencia)
 {
     linha(1, 2);

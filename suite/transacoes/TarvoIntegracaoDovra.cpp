@@ -46,6 +46,9 @@ THistoricos lerHistoricos(int escrit)
     return h;
 }
 
+// Taken inside the saving transaction: PegarProximoCodigo holds the office's
+// lock of these numbers until the commit, so desktops posting at once never
+// take the same settlement or cash code.
 qint64 proximoCodigo(const QString& tabela, const QString& campo, int escrit)
 {
     return nDMSQLDataSet()
@@ -289,8 +292,9 @@ QString ArquivoIntegracaoFinDovra()
     if (QFileInfo(nome).isAbsolute()) {
         caminho = QDir::cleanPath(nome);
     } else {
-        QString pasta = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        if (pasta.isEmpty()) pasta = QDir::homePath() + QStringLiteral("/.tarvo");
+        // the program's data folder, beside the default database
+        QString pasta = TnDMConexao::PastaDados();
+        if (pasta.isEmpty()) pasta = QDir::homePath() + QStringLiteral("/.local/share/Tarvo");
         caminho = QDir::cleanPath(QDir(pasta).filePath(nome));
     }
     QDir().mkpath(QFileInfo(caminho).absolutePath());

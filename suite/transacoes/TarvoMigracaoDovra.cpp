@@ -27,6 +27,8 @@ QString tabelaDisponivel(const QString& tabela)
     return QString();
 }
 
+// Called inside the migration's transaction: the office's lock of the
+// numbers is held until the commit (see PegarProximoCodigo).
 qint64 proximoCodigo(const QString& tabela, const QString& campo, const TnCondicao& cond)
 {
     return nDMSQLDataSet().PegarProximoCodigo(tabela, campo, cond).toLongLong();

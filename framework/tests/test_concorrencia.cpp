@@ -1,0 +1,240 @@
+// Several desktops on one database: connections of their own, numbers taken
+// under a lock inside the saving transaction, proposed numbers taken again
+// when the record is saved.
+#include "nTestes.h"
+#include "core/nRegistro.h"
+#include "core/nExceptions.h"
+#include "data/nConexao.h"
+#include "data/nSQLDataSet.h"
+#include "registration/nDMClientDataSet.h"
+#include <QSqlQuery>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A test whose other desktops reach its database (a file on SQLite).
+class Desktops : public TnTesteBanco {
+protected:
+    bool BancoCompartilhado() const override { return true; }
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        nDMConexao().Executar(QStringLiteral("DROP TABLE IF EXISTS TST_NUMERO"));
+        nDMConexao().Executar(QStringLiteral(
+            "CREATE TABLE TST_NUMERO (CODIGOESCRIT INTEGER NOT NULL, CODIGO INTEGER NOT NULL, "
+            "primary key (CODIGOESCRIT, CODIGO))"));
+    }
+    void TearDown() override
+    {
+        TnTesteBanco::TearDown();
+        if (EhPostgres()) nDMConexao().Executar(QStringLiteral("DROP TABLE IF EXISTS TST_NUMERO"));
+    }
+    // Takes the next code of the office and writes it, in the current
+    // transaction of the current connection.
+    static qint64 TomarCodigo(int escrit)
+    {
+        const qint64 n = nDMSQLDataSet()
+                             .PegarProximoCodigo(QStringLiteral("TST_NUMERO"), QStringLiteral("CODIGO"),
+                                                 TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {escrit}))
+                             .toLongLong();
+        nDMConexao().Executar(QStringLiteral("insert into TST_NUMERO (CODIGOESCRIT, CODIGO) values (?, ?)"), {escrit, n});
+        return n;
+    }
+};
+
+} // namespace
+
+TEST(Conexoes, CadaThreadTemSuaConexaoAtualEOEscopoAtroca)
+{
+    TnDMConexao& principal = TnDMConexao::Instance();
+    EXPECT_EQ(&nDMConexao(), &principal);
+    TnDMConexao outra;
+    outra.Conectar(QStringLiteral("sqlite::memory:"));
+    {
+        TnConexaoAtual atual(outra);
+        EXPECT_EQ(&nDMConexao(), &outra);
+        // A transaction stays with the connection it began on.
+        TnTransacaoScope transacao;
+        {
+            TnConexaoAtual volta(principal);
+            EXPECT_EQ(&nDMConexao(), &principal);
+            EXPECT_FALSE(principal.InTransaction());
+        }
+        EXPECT_TRUE(outra.InTransaction());
+        transacao.Commit();
+        EXPECT_FALSE(outra.InTransaction());
+
+        // Another thread starts on the main connection, whatever this one uses.
+        TnDMConexao* daThread = nullptr;
+        std::thread([&] { daThread = &nDMConexao(); }).join();
+        EXPECT_EQ(daThread, &principal);
+    }
+    EXPECT_EQ(&nDMConexao(), &principal);
+
+    // Selection and user belong to each connection.
+    const int usuario = principal.CodigoUsuario();
+    outra.Selecao().SetParam(QStringLiteral("pSoDaOutra"), 1);
+    outra.SetUsuario(usuario + 1, QStringLiteral("OUTRO"));
+    EXPECT_EQ(principal.Selecao().FindParam(QStringLiteral("pSoDaOutra")), nullptr);
+    EXPECT_EQ(principal.CodigoUsuario(), usuario);
+}
+
+TEST(Conexoes, EscopoDaNumeracaoEOEscritorioDaCondicao)
+{
+    struct Caso { TnCondicao cond; QVariant escopo; };
+    const Caso casos[] = {
+        {TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {3}), 3},
+        {TnCondicao(QStringLiteral("(CODIGOCLIENTE = ?) and (t_t.codigoescrit=?)"), {7, 4}), 4},
+        {TnCondicao(QStringLiteral("CODIGOESCRITORIO = ? and CODIGOESCRIT = ?"), {8, 5}), 5},
+        {TnCondicao(QStringLiteral("CODIGOCLIENTE = ?"), {7}), QVariant()},
+        {TnCondicao(), QVariant()},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(TnDMSQLDataSet::EscopoNumeracao(c.cond), c.escopo) << c.cond.Sql.toStdString();
+}
+
+// A second desktop taking a code of the same office while the first one's
+// transaction holds its code waits for it, and then takes the next one.
+TEST_F(Desktops, CodigoTomadoNaTransacaoEsperaOOutroDesktop)
+{
+    const QString url = UrlBanco();
+    auto& a = nDMConexao();
+    a.StartTransaction();
+    EXPECT_EQ(TomarCodigo(1), 1);
+
+    std::atomic<bool> outroEscritorioPronto{false};
+    auto b = std::async(std::launch::async, [url, &outroEscritorioPronto] {
+        TnDMConexao con;
+        ConectarOutroDesktop(con, url);
+        TnConexaoAtual atual(con);
+        qint64 n = 0;
+        if (con.TipoBanco() == TnTipoBanco::PostgreSQL) {
+            // Another office's numbers are not held by the first desktop.
+            TnTransacaoScope t;
+            TomarCodigo(2);
+            t.Commit();
+            outroEscritorioPronto = true;
+        }
+        TnTransacaoScope t;
+        n = TomarCodigo(1);
+        t.Commit();
+        con.Desconectar();
+        return n;
+    });
+    if (a.TipoBanco() == TnTipoBanco::PostgreSQL) {
+        for (int i = 0; i < 200 && !outroEscritorioPronto; ++i) std::this_thread::sleep_for(50ms);
+        EXPECT_TRUE(outroEscritorioPronto);
+    }
+    // Time for the other desktop to reach the code of office 1.
+    EXPECT_EQ(b.wait_for(400ms), std::future_status::timeout);
+    a.Commit();
+    EXPECT_EQ(b.get(), 2);
+    EXPECT_EQ(Contar(QStringLiteral("TST_NUMERO"), QStringLiteral("CODIGOESCRIT = 1")), 2);
+}
+
+namespace {
+
+// The registration of TESTEDOC (its auto-increment NUMERODOC follows the
+// office) opened by two desktops.
+class DesktopsCadastro : public Desktops {
+protected:
+    void SetUp() override
+    {
+        Desktops::SetUp();
+        nDMConexao().Executar(QStringLiteral("DROP TABLE IF EXISTS TESTEDOC"));
+        nDMConexao().Executar(QStringLiteral(
+            "create table TESTEDOC (CODIGOESCRIT SMALLINT NOT NULL, NUMERODOC INTEGER NOT NULL, "
+            "DESCRDOC VARCHAR(40), VALORDOC NUMERIC(18,2) NOT NULL, SITDOC SMALLINT, CODIGOUSUARIO SMALLINT, "
+            "DATAHORALCTO TIMESTAMP, ORIGEMDADO SMALLINT, primary key (CODIGOESCRIT, NUMERODOC))"));
+        m_b.Conectar(UrlBanco());
+    }
+    void TearDown() override
+    {
+        m_guardas.clear();
+        m_b.Desconectar();
+        Desktops::TearDown();
+        if (EhPostgres()) nDMConexao().Executar(QStringLiteral("drop table if exists TESTEDOC"));
+    }
+    TnDMClientDataSet* Abrir(TnDMConexao& con)
+    {
+        TnConexaoAtual atual(con);
+        auto* dm = CriarDMNovoComo<TnDMClientDataSet>(QStringLiteral("TTesteDMCadastro"));
+        m_guardas.push_back(std::make_unique<TnDMGuard>(dm));
+        dm->Abrir();
+        return dm;
+    }
+    // A new document typed and posted (its number proposed), not yet saved.
+    static void Digitar(TnDMClientDataSet* dm, int escrit, const char* descr)
+    {
+        dm->nClientDataSet->Append();
+        dm->Campo(QStringLiteral("CODIGOESCRIT"))->SetValue(escrit);
+        dm->Campo(QStringLiteral("DESCRDOC"))->SetAsString(QString::fromLatin1(descr));
+        dm->Campo(QStringLiteral("VALORDOC"))->SetAsDecimal(Decimal(1));
+        dm->nClientDataSet->Post();
+    }
+    static void Gravar(TnDMConexao& con, TnDMClientDataSet* dm)
+    {
+        TnConexaoAtual atual(con);
+        dm->Gravar();
+    }
+    static int Numero(TnDMClientDataSet* dm) { return dm->Campo(QStringLiteral("NUMERODOC"))->AsInteger(); }
+    static QString Aviso(int proposto, int gravado)
+    {
+        return QStringLiteral("O número %1 de \"Número\" foi usado em outro registro antes da gravação. "
+                              "O registro foi gravado com o número %2.").arg(proposto).arg(gravado);
+    }
+
+    TnDMConexao m_b;
+    std::vector<std::unique_ptr<TnDMGuard>> m_guardas;
+};
+
+} // namespace
+
+TEST_F(DesktopsCadastro, NumeroPropostoTomadoPorOutroDesktopETrocadoNaGravacao)
+{
+    auto& a = nDMConexao();
+    TnDMClientDataSet* dmA = Abrir(a);
+    TnDMClientDataSet* dmB = Abrir(m_b);
+    Digitar(dmA, 1, "a");
+    {
+        TnConexaoAtual atual(m_b);
+        Digitar(dmB, 1, "b");
+    }
+    // Both desktops were shown the same number.
+    ASSERT_EQ(Numero(dmA), 1);
+    ASSERT_EQ(Numero(dmB), 1);
+
+    Gravar(a, dmA);
+    EXPECT_TRUE(Dlg().Mensagens.isEmpty());
+    Gravar(m_b, dmB);
+    EXPECT_EQ(Numero(dmB), 2);
+    EXPECT_EQ(Dlg().Mensagens, QStringList{Aviso(1, 2)});
+    EXPECT_EQ(Valor(QStringLiteral("select DESCRDOC from TESTEDOC where CODIGOESCRIT = 1 and NUMERODOC = 1")).toString(),
+              QStringLiteral("A"));
+    EXPECT_EQ(Valor(QStringLiteral("select DESCRDOC from TESTEDOC where CODIGOESCRIT = 1 and NUMERODOC = 2")).toString(),
+              QStringLiteral("B"));
+
+    // Two new records of one desktop, both shown the next number, save as two.
+    Dlg().Mensagens.clear();
+    Digitar(dmA, 1, "c");
+    Digitar(dmA, 1, "d");
+    Gravar(a, dmA);
+    EXPECT_EQ(Contar(QStringLiteral("TESTEDOC"), QStringLiteral("CODIGOESCRIT = 1")), 4);
+    EXPECT_EQ(Dlg().Mensagens, QStringList{Aviso(3, 4)});
+
+    // A number the user typed is never changed: a taken one fails the save.
+    Dlg().Mensagens.clear();
+    dmB->nClientDataSet->Append();
+    dmB->Campo(QStringLiteral("CODIGOESCRIT"))->SetValue(1);
+    dmB->Campo(QStringLiteral("NUMERODOC"))->SetValue(3);
+    dmB->Campo(QStringLiteral("VALORDOC"))->SetAsDecimal(Decimal(1));
+    EXPECT_THROW(Gravar(m_b, dmB), EnException);
+    EXPECT_EQ(Numero(dmB), 3);
+    EXPECT_TRUE(Dlg().Mensagens.isEmpty());
+    EXPECT_EQ(Contar(QStringLiteral("TESTEDOC"), QStringLiteral("CODIGOESCRIT = 1")), 4);
+}

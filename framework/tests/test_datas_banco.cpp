@@ -1,0 +1,75 @@
+// Dates and timestamps as the database gives them back: text on SQLite
+// ("yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss.zzz"), native values on PostgreSQL.
+#include "nTestes.h"
+#include "data/nConexao.h"
+#include "data/nField.h"
+#include "data/nSQLDataSet.h"
+#include "data/nClientDataSet.h"
+#include "core/nExceptions.h"
+#include <QDateTime>
+#include <QTimeZone>
+
+TEST(TesteDatasTexto, TextoIsoViraDataEDataHora)
+{
+    const TnField data(nullptr, QStringLiteral("DATA"), TnFieldType::Date);
+    const TnField hora(nullptr, QStringLiteral("DATAHORA"), TnFieldType::DateTime);
+    struct Caso { const char* texto; QDate data; QDateTime dataHora; };
+    const QDate d(2024, 2, 29);
+    const QList<Caso> casos{
+        {"2024-02-29", d, QDateTime(d, QTime(0, 0))},
+        {" 2024-02-29 ", d, QDateTime(d, QTime(0, 0))},
+        {"2024-02-29 07:08", d, QDateTime(d, QTime(7, 8))},
+        {"2024-02-29T07:08:09", d, QDateTime(d, QTime(7, 8, 9))},
+        {"2024-02-29 23:59:59.5", d, QDateTime(d, QTime(23, 59, 59, 500))},
+        {"2024-02-29T23:59:59.05", d, QDateTime(d, QTime(23, 59, 59, 50))},
+        {"2024-02-29T23:59:59.123", d, QDateTime(d, QTime(23, 59, 59, 123))},
+        {"2024-02-29T10:00:00Z", d, QDateTime(d, QTime(10, 0), QTimeZone::utc())},
+        {"29/02/2024", d, QDateTime(d, QTime(0, 0))},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        const QString t = QString::fromUtf8(c.texto);
+        EXPECT_EQ(data.Converter(t).toDate(), c.data);
+        EXPECT_EQ(hora.Converter(t).toDateTime(), c.dataHora);
+        EXPECT_EQ(data.nData(t), c.data);
+    }
+    for (const char* invalida : {"2023-02-29", "2024-13-01", "2024-1-015", "2024-02-3x", "20a4-02-03"}) {
+        SCOPED_TRACE(invalida);
+        EXPECT_THROW(data.Converter(QString::fromUtf8(invalida)), EnField);
+        EXPECT_THROW(hora.Converter(QString::fromUtf8(invalida)), EnField);
+    }
+    for (const char* invalida : {"2024-02-29 25:00", "2024-02-29 10:61", "2024-02-29 10:00:61"}) {
+        SCOPED_TRACE(invalida);
+        EXPECT_THROW(hora.Converter(QString::fromUtf8(invalida)), EnField);
+    }
+}
+
+class TesteDatasBanco : public TnTesteBanco {};
+
+// What is written comes back the same, to the millisecond.
+TEST_F(TesteDatasBanco, GravadoVoltaIgual)
+{
+    auto& c = nDMConexao();
+    c.Executar(QStringLiteral("DROP TABLE IF EXISTS TST_DATAS"));
+    c.Executar(QStringLiteral("CREATE TABLE TST_DATAS (ID INTEGER NOT NULL PRIMARY KEY, D DATE, DH TIMESTAMP)"));
+    const QList<std::pair<QDate, QDateTime>> valores{
+        {QDate(2024, 2, 29), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999))},
+        {QDate(1999, 12, 31), QDateTime(QDate(2000, 1, 1), QTime(0, 0))},
+        {QDate(2031, 7, 4), QDateTime(QDate(2031, 7, 4), QTime(12, 30, 5, 40))},
+    };
+    for (int i = 0; i < valores.size(); ++i)
+        c.Executar(QStringLiteral("insert into TST_DATAS (ID, D, DH) values (?, ?, ?)"),
+                   {i, valores[i].first, valores[i].second});
+    TnClientDataSet* ds = nDMSQLDataSet().ExecutarSQL(QStringLiteral("select ID, D, DH from TST_DATAS order by ID"));
+    TnField* d = ds->FieldByName(QStringLiteral("D"));
+    TnField* dh = ds->FieldByName(QStringLiteral("DH"));
+    for (int i = 0; i < valores.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(ds->Eof());
+        EXPECT_EQ(d->AsDate(), valores[i].first);
+        EXPECT_EQ(dh->AsDateTime(), valores[i].second);
+        ds->Next();
+    }
+    nDMSQLDataSet().DestruirSQL(ds);
+    c.Executar(QStringLiteral("DROP TABLE TST_DATAS"));
+}
