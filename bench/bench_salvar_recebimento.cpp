@@ -7,7 +7,7 @@
 // office, document, sequence, date, value) and saves it. Beside it, the floor:
 // the same INSERT of the receipt and UPDATE of the receivable's status by
 // prepared statements in one transaction. Prints the medians and their ratio.
-#include <benchmark/benchmark.h>
+#include "nBenchComum.h"
 
 #include "records/TarvoDMContaReceber_U.h"
 #include "records/TarvoDMContaRecebida_U.h"
@@ -166,23 +166,22 @@ void BM_InsertUpdatePreparado(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_SalvarRecebimento)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(3);
-BENCHMARK(BM_InsertUpdatePreparado)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(3);
+// Repetitions of each, interleaved (see main), so that a change in the
+// machine's load falls on both sides alike; the medians are taken over every
+// save timed.
+BENCHMARK(BM_SalvarRecebimento)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_InsertUpdatePreparado)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::vector<char*> args(argv, argv + argc);
-    char intercalar[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, intercalar);
-    int nargs = int(args.size());
-    args.push_back(nullptr);
-    argc = nargs;
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Three repetitions of the two benchmarks, interleaved, unless the
+    // command line says otherwise.
+    nbench::TnArgumentos args(argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=3"});
+    benchmark::Initialize(args.Argc(), args.Argv());
+    if (benchmark::ReportUnrecognizedArguments(*args.Argc(), args.Argv())) return 1;
 
     QTemporaryDir pasta;
     if (!pasta.isValid()) {
@@ -212,8 +211,8 @@ int main(int argc, char** argv)
     }
     benchmark::Shutdown();
     if (!g_tempoSalvar.empty() && !g_tempoPlano.empty())
-        std::printf("medians: receipt saved %.2f ms, prepared INSERT + UPDATE %.3f ms (ratio %.1f)\n",
-                    mediana(g_tempoSalvar) * 1e3, mediana(g_tempoPlano) * 1e3,
-                    mediana(g_tempoSalvar) / mediana(g_tempoPlano));
+        std::printf("medians over %zu and %zu saves: receipt saved %.2f ms, prepared INSERT + UPDATE %.3f ms (ratio %.1f)\n",
+                    g_tempoSalvar.size(), g_tempoPlano.size(), mediana(g_tempoSalvar) * 1e3,
+                    mediana(g_tempoPlano) * 1e3, mediana(g_tempoSalvar) / mediana(g_tempoPlano));
     return 0;
 }
