@@ -192,6 +192,8 @@ QString TnDataSetProvider::NomeTabela() const
     return TnSQLTexto::TabelaDoFrom(m_ds->CommandText);
 }
 
+QString TnDataSetProvider::AliasTabela() const { return TnSQLTexto::AliasDoFrom(m_ds->CommandText); }
+
 void TnDataSetProvider::LimparCache() { m_cache.reset(); }
 
 void TnDataSetProvider::MontarSelect(QString& sql, QVariantList& valores) const

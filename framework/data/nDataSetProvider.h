@@ -62,6 +62,8 @@ public:
     std::function<void(TnDataSetProvider&, TnDeltaRecord&, TnUpdateKind)> AfterUpdateRecord;
 
     QString NomeTabela() const;
+    // Alias the CommandText gives its first table; empty when it gives none.
+    QString AliasTabela() const;
     TnClientDataSet* DataSet() const { return m_ds; }
 
     // Reads the rows of the dataset's query.

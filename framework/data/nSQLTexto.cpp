@@ -138,6 +138,46 @@ QString TnSQLTexto::TabelaDoFrom(const QString& sql)
     return QString();
 }
 
+QString TnSQLTexto::AliasDoFrom(const QString& sql)
+{
+    // Words that may follow the table where it takes no alias.
+    static const QLatin1String kNaoAlias[] = {
+        QLatin1String("WHERE"), QLatin1String("GROUP"), QLatin1String("HAVING"), QLatin1String("ORDER"),
+        QLatin1String("LIMIT"), QLatin1String("OFFSET"), QLatin1String("UNION"), QLatin1String("EXCEPT"),
+        QLatin1String("INTERSECT"), QLatin1String("FETCH"), QLatin1String("WINDOW"), QLatin1String("FOR"),
+        QLatin1String("JOIN"), QLatin1String("INNER"), QLatin1String("LEFT"), QLatin1String("RIGHT"),
+        QLatin1String("FULL"), QLatin1String("CROSS"), QLatin1String("NATURAL"), QLatin1String("ON"),
+        QLatin1String("USING")};
+    auto branco = [](const TnSQLTexto& l) {
+        return l.Atual() == Peca::Comentario || (l.Atual() == Peca::Outro && l.Trecho().trimmed().isEmpty());
+    };
+    TnSQLTexto l(sql);
+    while (l.Proxima() != Peca::Fim)
+        if (l.Profundidade() == 0 && l.EhPalavra(QLatin1String("FROM"))) break;
+    if (l.Atual() == Peca::Fim) return QString();
+    // The table: names (words or quoted) joined by '.'.
+    Peca p = l.Proxima();
+    while (p != Peca::Fim && branco(l)) p = l.Proxima();
+    if (p != Peca::Palavra && p != Peca::Aspas) return QString();
+    for (;;) {
+        p = l.Proxima();
+        if (p != Peca::Outro || l.Trecho() != u".") break;
+        p = l.Proxima();
+        if (p != Peca::Palavra && p != Peca::Aspas) return QString();
+    }
+    // Blanks, an optional AS, blanks, and the alias.
+    while (p != Peca::Fim && branco(l)) p = l.Proxima();
+    if (l.EhPalavra(QLatin1String("AS"))) {
+        p = l.Proxima();
+        while (p != Peca::Fim && branco(l)) p = l.Proxima();
+    }
+    if (p == Peca::Aspas) return l.Trecho().toString();
+    if (p != Peca::Palavra) return QString();
+    for (const auto& k : kNaoAlias)
+        if (l.EhPalavra(k)) return QString();
+    return l.Trecho().toString();
+}
+
 QStringList TnSQLTexto::Comandos(const QString& texto)
 {
     const QString t = QString(texto).remove(u'\r');

@@ -53,6 +53,9 @@ public:
     // The name after the first FROM of the outermost query ("schema.table"
     // and quoted names kept whole); empty when there is none.
     static QString TabelaDoFrom(const QString& sql);
+    // The alias that first table takes ("from CONTARECEBER R", "from
+    // SERVICONOTA as t_t"); empty when it takes none.
+    static QString AliasDoFrom(const QString& sql);
     // The statements of a script: split at a ';' that ends a line outside
     // quotes and comments, '--' comments and carriage returns removed, blank
     // statements dropped.

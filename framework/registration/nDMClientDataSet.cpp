@@ -5,6 +5,7 @@
 #include "data/nSQLDataSet.h"
 #include "core/nDialogos.h"
 #include <QLocale>
+#include <QSqlRecord>
 #include <utility>
 
 namespace {
@@ -113,7 +114,10 @@ void TnDMClientDataSet::ligarEventos()
 
 void TnDMClientDataSet::Refresh()
 {
-    if (nClientDataSet && nClientDataSet->Active()) nClientDataSet->Refresh();
+    if (nClientDataSet && nClientDataSet->Active()) {
+        aplicarCondicaoSelecao();
+        nClientDataSet->Refresh();
+    }
     m_desatualizado = false;
 }
 
@@ -144,6 +148,7 @@ void TnDMClientDataSet::TabelasAlteradas(const TnTabelasAlteradas& tabelas)
 void TnDMClientDataSet::releer()
 {
     m_desatualizado = true; // until the rows are read again
+    aplicarCondicaoSelecao();
     nClientDataSet->Refresh();
     m_desatualizado = false;
 }
@@ -159,6 +164,81 @@ void TnDMClientDataSet::GerarPrincAction(TnActionList& lista, const TnHandlerAct
 }
 
 QString TnDMClientDataSet::PegarVerificaSelecao() { return m_recurso.VerificaSelecao; }
+
+TnCondicao TnDMClientDataSet::CondicaoSelecao()
+{
+    if (!nClientDataSet || nClientDataSet->MasterSource()) return {};
+    const QStringList nomes = PegarVerificaSelecao().split(u';', Qt::SkipEmptyParts);
+    if (nomes.isEmpty()) return {};
+    const QString tabela = nDataSetProvider->NomeTabela();
+    if (tabela.isEmpty()) return {};
+    const QString alias = nDataSetProvider->AliasTabela();
+    const QString prefixo = (alias.isEmpty() ? tabela : alias) + u'.';
+    TnSelecao& selecao = nDMConexao().Selecao();
+    QStringList partes;
+    QVariantList valores;
+    const TnParamSelecao* escrit = selecao.FindParam(QStringLiteral("CODIGOESCRIT"));
+    if (escrit && !escrit->IsNull() && colunaDaTabela(tabela, QStringLiteral("CODIGOESCRIT"))) {
+        partes << prefixo + QStringLiteral("CODIGOESCRIT = ?");
+        valores << escrit->AsInteger();
+    }
+    static const QLatin1String kMaior("_MAIORIGUAL"), kMenor("_MENORIGUAL");
+    for (const QString& n : nomes) {
+        const QString nome = n.trimmed();
+        const bool inicio = nome.endsWith(kMaior, Qt::CaseInsensitive);
+        if (!inicio && !nome.endsWith(kMenor, Qt::CaseInsensitive)) continue;
+        const QString coluna = nome.left(nome.size() - kMaior.size()).toUpper();
+        const TnParamSelecao* p = selecao.FindParam(nome);
+        if (!p || p->IsNull() || coluna.isEmpty()) continue;
+        // Periods are dates, whether the selection holds them as dates or as
+        // text; an empty date leaves its end of the range open.
+        const QDate data = p->AsDate();
+        const int tipo = p->Valor.typeId();
+        if (!data.isValid() && (tipo == QMetaType::QDate || tipo == QMetaType::QDateTime)) continue;
+        if (!colunaDaTabela(tabela, coluna)) continue;
+        partes << prefixo + coluna + (inicio ? QStringLiteral(" >= ?") : QStringLiteral(" <= ?"));
+        valores << (data.isValid() ? QVariant(data) : p->Valor);
+    }
+    return TnCondicao(partes.join(QStringLiteral(" and ")), valores);
+}
+
+bool TnDMClientDataSet::colunaDaTabela(const QString& tabela, const QString& coluna)
+{
+    if (m_tabelaColunas.compare(tabela, Qt::CaseInsensitive) != 0) {
+        m_tabelaColunas = tabela;
+        m_colunas.clear();
+        QSqlRecord r = nDMConexao().Database().record(tabela);
+        // PostgreSQL keeps unquoted names in lower case.
+        if (r.isEmpty() && !tabela.contains(u'"')) r = nDMConexao().Database().record(tabela.toLower());
+        for (int i = 0; i < r.count(); ++i) m_colunas.insert(r.fieldName(i).toUpper());
+    }
+    return m_colunas.contains(coluna.toUpper());
+}
+
+// Adds the selection's condition to the one the dataset holds of its own
+// (set by the unit, in PrepararSQL or once), replacing what an earlier open
+// or refresh added.
+void TnDMClientDataSet::aplicarCondicaoSelecao()
+{
+    TnClientDataSet& ds = *nClientDataSet;
+    if (m_selecaoAplicada && ds.CondicaoExtra == m_condicaoComSelecao && ds.ValoresCondicaoExtra == m_valoresComSelecao) {
+        ds.CondicaoExtra = m_condicaoPropria;
+        ds.ValoresCondicaoExtra = m_valoresProprios;
+    }
+    m_selecaoAplicada = false;
+    const TnCondicao selecao = CondicaoSelecao();
+    if (selecao.IsEmpty()) return;
+    m_condicaoPropria = ds.CondicaoExtra;
+    m_valoresProprios = ds.ValoresCondicaoExtra;
+    QString propria = m_condicaoPropria.trimmed();
+    if (propria.startsWith(QLatin1String("and "), Qt::CaseInsensitive)) propria = propria.mid(4).trimmed();
+    const TnCondicao junta = TnCondicao(propria, m_valoresProprios).E(selecao);
+    ds.CondicaoExtra = junta.Sql;
+    ds.ValoresCondicaoExtra = junta.Valores;
+    m_condicaoComSelecao = junta.Sql;
+    m_valoresComSelecao = junta.Valores;
+    m_selecaoAplicada = true;
+}
 
 int TnDMClientDataSet::PegarTipoObjeto()
 {
@@ -201,12 +281,14 @@ void TnDMClientDataSet::nClientDataSetBeforeOpen(TnClientDataSet& ds)
         m_condicaoSemFiltro.reset();
     }
     PrepararSQL();
-    if (m_filtroLookup.IsEmpty()) return;
-    const TnCondicao propria(ds.CondicaoExtra, ds.ValoresCondicaoExtra);
-    const TnCondicao total = propria.E(m_filtroLookup);
-    m_condicaoSemFiltro = propria;
-    ds.CondicaoExtra = total.Sql;
-    ds.ValoresCondicaoExtra = total.Valores;
+    if (!m_filtroLookup.IsEmpty()) {
+        const TnCondicao propria(ds.CondicaoExtra, ds.ValoresCondicaoExtra);
+        const TnCondicao total = propria.E(m_filtroLookup);
+        m_condicaoSemFiltro = propria;
+        ds.CondicaoExtra = total.Sql;
+        ds.ValoresCondicaoExtra = total.Valores;
+    }
+    aplicarCondicaoSelecao();
 }
 
 void TnDMClientDataSet::SetFiltroLookup(const TnCondicao& filtro)

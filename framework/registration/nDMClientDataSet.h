@@ -85,6 +85,15 @@ public:
                                                    TnUpdateKind kind);
 
     // ---- services
+    // The condition the current selection gives the rows this registration
+    // loads: for each parameter of PegarVerificaSelecao named after a column
+    // of the table with the ending "_MAIORIGUAL" or "_MENORIGUAL" and holding
+    // a value, "COLUMN >= ?" or "COLUMN <= ?"; and "CODIGOESCRIT = ?" when
+    // the selection holds an office and the table has that column. Columns
+    // are qualified with the query's alias of the table. Empty when the class
+    // names no selection parameter, and for a detail (its rows follow its
+    // master). Open and Refresh add it to the dataset's own CondicaoExtra.
+    TnCondicao CondicaoSelecao();
     void Abrir();                // opens the dataset (no-op when open)
     void Fechar();
     // Saves the registration and its details (UnidadeGravacao) as one unit
@@ -180,6 +189,8 @@ protected:
 
 private:
     void ligarEventos();
+    void aplicarCondicaoSelecao();
+    bool colunaDaTabela(const QString& tabela, const QString& coluna);
     // Re-reads the dataset (no pending edits) and clears the stale mark.
     void releer();
     void proporAutoIncremento(bool aoGravar);
@@ -195,6 +206,14 @@ private:
     TnCondicao m_filtroLookup;
     // The dataset's own condition while the lookup filter is added to it.
     std::optional<TnCondicao> m_condicaoSemFiltro;
+    // The dataset's own extra condition, and what it became with the
+    // selection's added (told apart on the next open or refresh).
+    QString m_condicaoPropria, m_condicaoComSelecao;
+    QVariantList m_valoresProprios, m_valoresComSelecao;
+    bool m_selecaoAplicada = false;
+    // Upper-cased columns of the table the selection is checked against.
+    QString m_tabelaColunas;
+    QSet<QString> m_colunas;
     bool m_desatualizado = false;
     TnDMConexao* m_conexao = &nDMConexao();    // the connection current when it was made
     QHash<QString, QStringList> m_propostos;   // field (upper case) -> numbers proposed, as text

@@ -1,0 +1,218 @@
+// A receipt saved while the receivables registration is open over a large
+// table: 100,000 receivables of 10 offices over the 12 months of a year in an
+// SQLite file database; the receivables registration (TTarvoDMContaReceber)
+// and the receipts registration (TTarvoDMContaRecebida), both created by
+// name, open under a selection of one office and one month. Each iteration
+// inserts one receipt through the receipts registration (the user's steps:
+// office, document, sequence, date, value) and saves it. Beside it, the floor:
+// the same INSERT of the receipt and UPDATE of the receivable's status by
+// prepared statements in one transaction. Prints the medians and their ratio.
+#include "nBenchComum.h"
+
+#include "records/TarvoDMContaReceber_U.h"
+#include "records/TarvoDMContaRecebida_U.h"
+#include "core/Decimal.h"
+#include "core/nRegistro.h"
+#include "data/nConexao.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kEscritorios = 10;
+constexpr int kContasPorEscritorio = 10000;
+constexpr int kEscritorioSelecao = 1;
+const QDate kInicioMes(2024, 3, 1);
+const QDate kFimMes(2024, 3, 31);
+const QDate kDataRecebimento(2024, 3, 15);
+
+using Relogio = std::chrono::steady_clock;
+
+std::vector<double> g_tempoSalvar, g_tempoPlano;
+QStringList g_documentos; // receivables of the selected office and month
+int g_proximo = 0;        // receipts saved through the registration
+int g_proximoPlano = 0;   // receipts written by the floor
+TTarvoDMContaReceber* g_contas = nullptr;
+TTarvoDMContaRecebida* g_recebimentos = nullptr;
+
+double mediana(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void executar(const QString& sql, const QVariantList& valores = {}) { nDMConexao().Executar(sql, valores); }
+
+void criarDados()
+{
+    auto& con = nDMConexao();
+    con.StartTransaction();
+    for (int e = 1; e <= kEscritorios; ++e) {
+        executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT, DATAINICIALFATUSU, DATAFINALFATUSU) "
+                                "values (?, ?, ?, ?)"),
+                 {e, QStringLiteral("Escritório %1").arg(e), QDate(2024, 1, 1), QDate(2024, 12, 31)});
+        executar(QStringLiteral("insert into CFGESCRITORIO (CODIGOESCRIT, USALEITRANSPARENCIA, USAALIQUOTAPADRAOTRANSP, "
+                                "CODIGOHISTCRED, CODIGOHISTCONTCRED, INTEGRARRCTOCAIXA) values (?, '0', '0', 1, 1, '0')"),
+                 {e});
+    }
+    QSqlQuery q(con.Database());
+    q.prepare(QStringLiteral(
+        "insert into CONTARECEBER (CODIGOESCRIT, NUMERODCTOCR, CODIGOCLIENTE, DATAEMISSAOCR, DATAVCTOCR, VALORCR, "
+        "STATUSCR, CODIGOUSUARIO, DATAHORALCTO, ORIGEMDADO) values (?, ?, ?, ?, ?, ?, 1, 1, ?, 2)"));
+    const QDateTime lancamento(QDate(2024, 1, 1), QTime(8, 0));
+    for (int e = 1; e <= kEscritorios; ++e) {
+        for (int i = 0; i < kContasPorEscritorio; ++i) {
+            // Due dates spread over the year's 366 days, about 830 a month per office.
+            const QDate vcto = QDate(2024, 1, 1).addDays(i % 366);
+            const QString dcto = QString::number(i + 1);
+            q.bindValue(0, e);
+            q.bindValue(1, dcto);
+            q.bindValue(2, 1000 + i % 500);
+            q.bindValue(3, vcto.addDays(-30));
+            q.bindValue(4, vcto);
+            q.bindValue(5, QStringLiteral("100000.00"));
+            q.bindValue(6, lancamento);
+            if (!q.exec()) throw std::runtime_error("insert of a receivable failed");
+            if (e == kEscritorioSelecao && vcto >= kInicioMes && vcto <= kFimMes) g_documentos << dcto;
+        }
+    }
+    con.Commit();
+    executar(QStringLiteral("analyze"));
+}
+
+void selecionar()
+{
+    TnSelecao& s = nDMConexao().Selecao();
+    s.SetParam(QStringLiteral("CodigoEscrit"), kEscritorioSelecao);
+    for (const char* nome : {"DataVctoCR", "DataRctoCR"}) {
+        s.SetParam(QLatin1String(nome) + QStringLiteral("_MAIORIGUAL"), kInicioMes);
+        s.SetParam(QLatin1String(nome) + QStringLiteral("_MENORIGUAL"), kFimMes);
+    }
+}
+
+void BM_SalvarRecebimento(benchmark::State& state)
+{
+    const int n = int(g_documentos.size());
+    for (auto _ : state) {
+        const int i = g_proximo++;
+        const QString dcto = g_documentos[i % n];
+        const int seq = i / n + 1;
+        auto* dm = g_recebimentos;
+        const auto t0 = Relogio::now();
+        dm->nClientDataSet->Append();
+        dm->Campo(QStringLiteral("CODIGOESCRIT"))->SetValue(kEscritorioSelecao);
+        dm->Campo(QStringLiteral("NUMERODCTOCR"))->SetValue(dcto);
+        dm->Campo(QStringLiteral("SEQCR"))->SetValue(seq);
+        dm->nClientDataSetNUMERODCTOCRExit();
+        dm->Campo(QStringLiteral("DATARCTOCR"))->SetValue(kDataRecebimento);
+        dm->Campo(QStringLiteral("VALORRCTOCR"))->SetAsDecimal(Decimal::fromString(QStringLiteral("1.00")));
+        dm->nClientDataSetVALORRCTOCRExit();
+        dm->Campo(QStringLiteral("DESCONTORCTOCR"))->SetAsDecimal(Decimal());
+        dm->Gravar();
+        const double s = std::chrono::duration<double>(Relogio::now() - t0).count();
+        state.SetIterationTime(s);
+        g_tempoSalvar.push_back(s);
+    }
+}
+
+void BM_InsertUpdatePreparado(benchmark::State& state)
+{
+    auto& con = nDMConexao();
+    QSqlQuery ins(con.Database());
+    ins.setForwardOnly(true);
+    ins.prepare(QStringLiteral(
+        "insert into CONTARECEBIDA (CODIGOESCRIT, NUMERODCTOCR, SEQCR, DATARCTOCR, VALORRCTOCR, MULTARCTOCR, JURORCTOCR, "
+        "DESCONTORCTOCR, VALORTARIFA, VALORDEVOLVER, CODIGOUSUARIO, DATAHORALCTO, ORIGEMDADO) "
+        "values (?, ?, ?, ?, ?, 0, 0, 0, 0, 0, ?, ?, ?)"));
+    QSqlQuery upd(con.Database());
+    upd.setForwardOnly(true);
+    upd.prepare(QStringLiteral("update CONTARECEBER set STATUSCR = ? where CODIGOESCRIT = ? and NUMERODCTOCR = ?"));
+    const int n = int(g_documentos.size());
+    for (auto _ : state) {
+        const int i = g_proximoPlano++;
+        const QString dcto = g_documentos[i % n];
+        const int seq = 20000 + i / n; // apart from the sequences the registration takes
+        const auto t0 = Relogio::now();
+        con.StartTransaction();
+        ins.bindValue(0, kEscritorioSelecao);
+        ins.bindValue(1, dcto);
+        ins.bindValue(2, seq);
+        ins.bindValue(3, kDataRecebimento);
+        ins.bindValue(4, QStringLiteral("1.00"));
+        ins.bindValue(5, 1);
+        ins.bindValue(6, QDateTime::currentDateTime());
+        ins.bindValue(7, 2);
+        const bool ok = ins.exec();
+        upd.bindValue(0, 2);
+        upd.bindValue(1, kEscritorioSelecao);
+        upd.bindValue(2, dcto);
+        const bool ok2 = upd.exec();
+        con.Commit();
+        const double s = std::chrono::duration<double>(Relogio::now() - t0).count();
+        if (!ok || !ok2) state.SkipWithError("prepared statement failed");
+        state.SetIterationTime(s);
+        g_tempoPlano.push_back(s);
+    }
+}
+
+// Repetitions of each, interleaved (see main), so that a change in the
+// machine's load falls on both sides alike; the medians are taken over every
+// save timed.
+BENCHMARK(BM_SalvarRecebimento)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_InsertUpdatePreparado)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // Three repetitions of the two benchmarks, interleaved, unless the
+    // command line says otherwise.
+    nbench::TnArgumentos args(argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=3"});
+    benchmark::Initialize(args.Argc(), args.Argv());
+    if (benchmark::ReportUnrecognizedArguments(*args.Argc(), args.Argv())) return 1;
+
+    QTemporaryDir pasta;
+    if (!pasta.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    try {
+        nDMConexao().Conectar(QStringLiteral("sqlite:") + pasta.filePath(QStringLiteral("bench.db")));
+        nDMConexao().AtualizarSchema();
+        // No TarvoPkPer.dll beside the program: receipts are not posted to the cash.
+        TTarvoDMContaRecebida::SetPastaPrograma(pasta.path());
+        criarDados();
+        selecionar();
+        g_contas = CriarDMComo<TTarvoDMContaReceber>(QStringLiteral("TTarvoDMContaReceber"));
+        g_recebimentos = CriarDMComo<TTarvoDMContaRecebida>(QStringLiteral("TTarvoDMContaRecebida"));
+        if (!g_contas || !g_recebimentos) throw std::runtime_error("registrations not registered");
+        g_contas->Abrir();
+        g_recebimentos->Abrir();
+        std::printf("receivables: %d in the table, %d in the open registration\n", kEscritorios * kContasPorEscritorio,
+                    g_contas->nClientDataSet->RecordCount());
+        benchmark::RunSpecifiedBenchmarks();
+        DestruirTodosDM();
+        nDMConexao().Desconectar();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    benchmark::Shutdown();
+    if (!g_tempoSalvar.empty() && !g_tempoPlano.empty())
+        std::printf("medians over %zu and %zu saves: receipt saved %.2f ms, prepared INSERT + UPDATE %.3f ms (ratio %.1f)\n",
+                    g_tempoSalvar.size(), g_tempoPlano.size(), mediana(g_tempoSalvar) * 1e3,
+                    mediana(g_tempoPlano) * 1e3, mediana(g_tempoSalvar) / mediana(g_tempoPlano));
+    return 0;
+}
