@@ -763,6 +763,13 @@ int TnClientDataSet::ApplyUpdates(int maxErrors)
     verificarAtivo();
     CheckBrowseMode();
     if (BeforeApplyUpdates) BeforeApplyUpdates(*this);
+    // Inside a caller's transaction the rows written may still be undone:
+    // should it roll back, they are pending again.
+    if (nDMConexao().InTransaction() && m_alterados > 0) {
+        nDMConexao().AoDesfazer([vivo = std::weak_ptr<int>(m_vivo), this, copia = CopiarPendentes()] {
+            if (vivo.lock()) RestaurarPendentes(*copia);
+        });
+    }
 
     std::vector<Linha*> alteradas;
     alteradas.reserve(size_t(m_alterados));

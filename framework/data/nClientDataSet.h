@@ -285,6 +285,7 @@ private:
     bool m_notificacaoPendente = false;
     int m_nextObs = 1;
     QList<std::pair<int, std::function<void(TnEventoDataSet, TnField*)>>> m_obs;
+    std::shared_ptr<int> m_vivo = std::make_shared<int>(0);  // lets a pending undo know the dataset is gone
     TnDataSetProvider m_provider{this};
     friend class TnDataSetProvider;
 };

@@ -4,6 +4,7 @@
 #include "core/Decimal.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -485,6 +486,7 @@ void TnDMConexao::Desconectar()
     m_connName.clear();
     m_url.clear();
     m_depth = 0;
+    m_desfazerNivel.clear();
 }
 
 bool TnDMConexao::Conectado() const
@@ -535,7 +537,14 @@ void TnDMConexao::StartTransaction()
         Executar(QStringLiteral("SAVEPOINT nsp_%1").arg(m_depth));
     }
     niveisTabelas().append(TnTabelasAlteradas());
+    while (m_desfazerNivel.size() > m_depth) m_desfazerNivel.removeLast(); // a new connection reset the depth
+    m_desfazerNivel.append(QList<std::function<void()>>());
     ++m_depth;
+}
+
+void TnDMConexao::AoDesfazer(std::function<void()> desfazer)
+{
+    if (m_depth > 0 && !m_desfazerNivel.isEmpty()) m_desfazerNivel.last().append(std::move(desfazer));
 }
 
 void TnDMConexao::Commit()
@@ -554,7 +563,10 @@ void TnDMConexao::Commit()
     }
     auto& niveis = niveisTabelas();
     const TnTabelasAlteradas nivel = niveis.takeLast();
+    const QList<std::function<void()>> desfazer = m_desfazerNivel.isEmpty() ? QList<std::function<void()>>()
+                                                                            : m_desfazerNivel.takeLast();
     --m_depth;
+    if (m_depth > 0 && !m_desfazerNivel.isEmpty()) m_desfazerNivel.last() += desfazer;
     if (m_depth > 0) {
         niveis.last().Juntar(nivel);
     } else {
@@ -569,6 +581,14 @@ void TnDMConexao::RollBack()
         throw EnException(QStringLiteral("Não há transação aberta para desfazer"));
     const int nivel = m_depth;
     niveisTabelas().removeLast(); // what the level wrote is undone
+    const QList<std::function<void()>> desfazer = m_desfazerNivel.isEmpty() ? QList<std::function<void()>>()
+                                                                            : m_desfazerNivel.takeLast();
+    // Memory follows the database back, whatever the rollback's outcome.
+    const auto restaurar = qScopeGuard([&desfazer] {
+        for (auto it = desfazer.crbegin(); it != desfazer.crend(); ++it) {
+            try { (*it)(); } catch (...) {}
+        }
+    });
     --m_depth; // the level ends whatever the outcome
     if (nivel == 1) {
         QSqlDatabase db = Database();

@@ -180,6 +180,12 @@ public:
     TnTabelasAlteradas TabelasAlteradasPendentes() const;
     // While held (TnAdiarNotificacoes), commits keep their tables and the
     // observers hear of them when the last hold ends.
+    // Runs `desfazer` if the level open now is rolled back (an inner level
+    // that commits hands it to the level around it; the outermost commit
+    // forgets it). Outside a transaction nothing is kept. Memory that a
+    // rollback leaves out of step with the database (rows marked as written)
+    // is put back this way.
+    void AoDesfazer(std::function<void()> desfazer);
     void AdiarNotificacoes() { ++m_adiamentos; }
     void LiberarNotificacoes();
     // The table an INSERT, UPDATE or DELETE statement writes, in upper case;
@@ -231,6 +237,7 @@ private:
     void notificar(const TnTabelasAlteradas& tabelas);
     QList<TnTabelasAlteradas>& niveisTabelas();
     QList<TnTabelasAlteradas> m_tabelasNivel;   // one per open level
+    QList<QList<std::function<void()>>> m_desfazerNivel; // AoDesfazer, one list per open level
     TnTabelasAlteradas m_adiadas;
     int m_adiamentos = 0;
     QList<std::pair<int, TnObservadorTabelas>> m_observadores;

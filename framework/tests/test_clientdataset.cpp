@@ -643,13 +643,16 @@ TEST_F(ClientDataSet, PendentesVoltamQuandoATransacaoDoChamadorDesfaz)
     Adicionar(*ds, 1, 4, QStringLiteral("DIVA"), "4.00");
     ASSERT_EQ(ds->ChangeCount(), 3);
 
-    const auto copia = ds->CopiarPendentes();
+    // Applied inside a caller's transaction that then rolls back (an inner
+    // level committed first, as nested savers do).
     auto& c = nDMConexao();
+    c.StartTransaction();
     c.StartTransaction();
     ASSERT_EQ(ds->ApplyUpdates(0), 0);
     EXPECT_EQ(ds->ChangeCount(), 0);
+    c.Commit();
+    EXPECT_EQ(ds->ChangeCount(), 0);
     c.RollBack();
-    ds->RestaurarPendentes(*copia);
 
     EXPECT_EQ(Tabela(), antes);
     EXPECT_EQ(ds->ChangeCount(), 3);
