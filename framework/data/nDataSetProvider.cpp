@@ -430,11 +430,14 @@ void TnDataSetProvider::Gravar(TnDeltaRecord& delta)
                 if (!(b & 6)) continue;
                 if (!where.isEmpty()) where += QStringLiteral(" and ");
                 const TnField* f = ds.Field(i);
-                if ((b & 2) && f->DataType() == TnFieldType::DateTime
-                    && nDMConexao().TipoBanco() == TnTipoBanco::SQLite) {
+                if ((b & 2) && f->DataType() == TnFieldType::DateTime) {
+                    // Compared at the precision the value was read with:
                     // SQLite keeps a timestamp as text, in whatever form it
-                    // was written: compared as the instant it names.
-                    where += QStringLiteral("julianday(%1) = julianday(?)").arg(f->FieldName());
+                    // was written (compared as the instant it names);
+                    // PostgreSQL keeps microseconds, read to the millisecond.
+                    where += nDMConexao().TipoBanco() == TnTipoBanco::SQLite
+                                 ? QStringLiteral("julianday(%1) = julianday(?)").arg(f->FieldName())
+                                 : QStringLiteral("date_trunc('milliseconds', %1) = ?").arg(f->FieldName());
                     c->antigos.push_back(i);
                     continue;
                 }

@@ -738,3 +738,49 @@ TEST_F(ClientDataSet, ReconcileCancelESemHandler)
     EXPECT_EQ(ds->ChangeCount(), 2);
     EXPECT_EQ(nDMConexao().TransactionDepth(), 0);
 }
+
+// An update finds its row by the original values of what it changes: a
+// timestamp written by another program (another text form on SQLite,
+// microseconds on PostgreSQL) still finds it; a value another desktop
+// changed meanwhile does not, and the row is refused, never overwritten.
+TEST_F(ClientDataSet, AlteracaoDeOutroDesktopRecusadaCarimboNaPrecisaoDoBanco)
+{
+    auto& c = nDMConexao();
+    c.Executar(QStringLiteral("drop table if exists TST_CARIMBO"));
+    c.Executar(QStringLiteral("create table TST_CARIMBO (ID INTEGER NOT NULL PRIMARY KEY, NOTA VARCHAR(20), MOMENTO TIMESTAMP)"));
+    ExecutarOutroDesktop(EhPostgres() ? QStringLiteral("insert into TST_CARIMBO values (1, 'a', '2024-03-05 08:00:00.123456')")
+                                      : QStringLiteral("insert into TST_CARIMBO values (1, 'a', '2024-03-05 08:00:00.123')"));
+    TnClientDataSet ds;
+    ds.CommandText = QStringLiteral("select ID, NOTA, MOMENTO from TST_CARIMBO order by ID");
+    ds.AddField(QStringLiteral("ID"), TnFieldType::Integer)->InKey = true;
+    ds.AddField(QStringLiteral("NOTA"), TnFieldType::String, 20);
+    ds.AddField(QStringLiteral("MOMENTO"), TnFieldType::DateTime);
+    ds.Open();
+    const QString erroOutro = QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente.");
+    QString erro;
+    ds.OnReconcileError = [&erro](TnClientDataSet&, const TnReconcileError& e, TnDeltaRecord&, TnReconcileAction& a) {
+        erro = e.Message;
+        a = TnReconcileAction::Skip;
+    };
+
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("MOMENTO"))->SetValue(QDateTime(QDate(2024, 3, 6), QTime(9, 30)));
+    ds.Post();
+    EXPECT_EQ(ds.ApplyUpdates(0), 0) << erro.toStdString();
+
+    ExecutarOutroDesktop(QStringLiteral("update TST_CARIMBO set NOTA = 'b' where ID = 1"));
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("NOTA"))->SetValue(QStringLiteral("c"));
+    ds.Post();
+    EXPECT_EQ(ds.ApplyUpdates(0), 1);
+    EXPECT_EQ(erro, erroOutro);
+    EXPECT_EQ(Valor(QStringLiteral("select NOTA from TST_CARIMBO")).toString(), QStringLiteral("b"));
+    EXPECT_EQ(ds.ChangeCount(), 1);
+
+    ds.CancelUpdates();
+    ds.Refresh();
+    ds.Delete(); // stale no more
+    EXPECT_EQ(ds.ApplyUpdates(0), 0) << erro.toStdString();
+    EXPECT_EQ(Contar(QStringLiteral("TST_CARIMBO")), 0);
+    c.Executar(QStringLiteral("drop table TST_CARIMBO"));
+}
