@@ -115,7 +115,8 @@ void TTarvoDMServicoEscrit::nClientDataSetBeforePost(TnClientDataSet& ds)
 void TTarvoDMServicoEscrit::nClientDataSetFieldChange(TnClientDataSet& ds, TnField& field)
 {
     TnDMClientDataSet::nClientDataSetFieldChange(ds, field);
-    if (eh(&field, kTipo)) nClientDataSetTIPOSERVICODefIntChange();
+    // A kind typed on screen or set by code; an import sets the flags it brings.
+    if (eh(&field, kTipo) && !GetImportacao()) nClientDataSetTIPOSERVICODefIntChange();
     else if (eh(&field, kAgrup)) ChecarConfigurarCampo(kAgrup);
 }
 

@@ -135,9 +135,9 @@ void TTarvoDMServicoFixo::nClientDataSetCODIGOSERVICOESCRITDefIntExit()
 {
     TnField* servico = Campo(Fixo::CODIGOSERVICOESCRIT);
     if (servico->IsNull()) return;
-    const QVariant compl = PegarValorCampo(QStringLiteral("SERVICOESCRIT"), QStringLiteral("COMPLDESCRSERVICOESCRIT"),
+    const QVariant complemento = PegarValorCampo(QStringLiteral("SERVICOESCRIT"), QStringLiteral("COMPLDESCRSERVICOESCRIT"),
                                            TnCondicao(QStringLiteral("CODIGOSERVICOESCRIT = ?"), {servico->AsInteger()}));
-    if (!compl.isNull()) Campo(Fixo::COMPLDESCR)->SetValue(compl);
+    if (!complemento.isNull()) Campo(Fixo::COMPLDESCR)->SetValue(complemento);
 }
 
 void TTarvoDMServicoFixo::nClientDataSetCOMPETINICIALVALIDDefIntExit()

@@ -114,8 +114,8 @@ TEST_F(ServicoEscritTeste, CodigoNBS)
         if (c.erro.isEmpty()) {
             m_dm->Gravar();
             const QVariant v = Valor("select CODIGONBS from SERVICOESCRIT where CODIGOSERVICOESCRIT = ?", {codigo});
-            if (c.gravado.isNull()) EXPECT_TRUE(v.isNull() || v.toString().isEmpty()) << c.nbs;
-            else EXPECT_EQ(v.toString(), c.gravado.toString()) << c.nbs;
+            const QString esperado = c.gravado.isNull() ? QString() : c.gravado.toString();
+            EXPECT_EQ(v.toString(), esperado) << c.nbs;
         } else {
             EXPECT_EQ(campo, "CODIGONBS");
         }
@@ -139,7 +139,7 @@ TEST_F(ServicoEscritTeste, ContaDoPlano)
         m_dm->Campo("CODIGOCAIXAPLANO")->SetValue(c.conta);
         const auto [campo, erro] = Recusa();
         EXPECT_EQ(erro, c.erro) << c.conta;
-        if (!c.erro.isEmpty()) EXPECT_EQ(campo, "CODIGOCAIXAPLANO") << c.conta;
+        EXPECT_EQ(campo, c.erro.isEmpty() ? QString() : QStringLiteral("CODIGOCAIXAPLANO")) << c.conta;
     }
 }
 
