@@ -9,6 +9,8 @@
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "data/nDataModel.h"
+#include "ui/nFormularios.h"
+#include <QDialog>
 
 namespace {
 
@@ -273,4 +275,19 @@ TEST_F(ServicoContratoTeste, ConsultaDosContratos)
     EXPECT_EQ(lista.Actions()[0]->Category, QStringLiteral("01 Cadastros\\20 Clientes"));
     EXPECT_EQ(lista.Actions()[0]->Index, 30);
     EXPECT_FALSE(lista.Actions()[0]->ControlaDireito());
+}
+
+TEST_F(ServicoContratoTeste, FormularioAbreSemOsDetalhesNaoRegistrados)
+{
+    // The Qt form opens whatever grids this installation holds.
+    std::unique_ptr<QDialog> janela(CriarForm(m_dm));
+    ASSERT_NE(janela, nullptr);
+    auto* form = dynamic_cast<TnFormRegistro*>(janela.get());
+    ASSERT_NE(form, nullptr);
+    m_dm->nClientDataSet->Append();
+    m_dm->Campo("CODIGOESCRIT")->SetValue(1);
+    EXPECT_TRUE(m_dm->Campo("CFPS")->Enabled());
+    m_dm->Campo("CODIGOESCRIT")->SetValue(2);
+    EXPECT_FALSE(m_dm->Campo("CFPS")->Enabled());
+    m_dm->nClientDataSet->Cancel();
 }

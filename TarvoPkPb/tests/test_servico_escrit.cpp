@@ -9,6 +9,8 @@
 #include "core/nRegistro.h"
 #include "data/nConexao.h"
 #include "registration/nDireitoUsuario.h"
+#include "ui/nFormularios.h"
+#include <QDialog>
 
 namespace {
 
@@ -272,4 +274,14 @@ TEST_F(ServicoEscritTeste, MenusEValoresDosServicosVariaveis)
         EXPECT_EQ(dc->Campo("VALORTOTALSERVVAR")->Visible, direito);
         EXPECT_TRUE(dc->Campo("QTDADESERVVAR")->Visible);
     }
+}
+
+TEST_F(ServicoEscritTeste, FormularioComBotaoCST)
+{
+    std::unique_ptr<QDialog> janela(CriarForm(m_dm));
+    ASSERT_NE(janela, nullptr);
+    Novo(1);
+    m_dm->Campo("TIPOSERVICO")->SetValue(-2);
+    EXPECT_EQ(m_dm->Campo("ISS")->AsString(), "0");
+    m_dm->nClientDataSet->Cancel();
 }
