@@ -18,8 +18,10 @@ class TnField;
 struct TnDialogoSelecao;
 
 // Standard buttons of a registration form (ConfigurarActionForm kinds).
+// nActFConfigurar is the form's layout configuration; a form without one
+// ignores it.
 enum TnActionForm { nActFInserir = 0, nActFExcluir = 1, nActFGravar = 2, nActFCancelar = 3,
-                    nActFConsultar = 4, nActFImprimir = 5 };
+                    nActFConsultar = 4, nActFImprimir = 5, nActFConfigurar = 6 };
 
 class NFW_EXPORT TnFormRegistro {
 public:

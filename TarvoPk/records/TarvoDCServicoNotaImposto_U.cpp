@@ -1,0 +1,3 @@
+#include "TarvoDCServicoNotaImposto_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCServicoNotaImposto);

@@ -1,0 +1,3 @@
+#include "TarvoDCServicoNotaItem_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCServicoNotaItem);

@@ -1,0 +1,5 @@
+#pragma once
+// Consult grid of the items of the service invoices.
+#include "registration/nDMClientDataSet.h"
+
+class TTarvoDCServicoNotaItem : public TnDMClientDataSet {};
