@@ -10,6 +10,7 @@
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "data/nConexao.h"
+#include "data/nDicionario.h"
 #include "registration/nAction.h"
 #include <QMap>
 
@@ -132,7 +133,7 @@ TEST_F(ExcecaoTeste, ClassesMenusEChaves)
         EXPECT_EQ(dm->ChavePrimaria(), QString::fromLatin1(c.chave));
         EXPECT_FALSE(dm->Recurso().PodeAlterarChave);
         EXPECT_EQ(dm->Recurso().Caption, QString::fromUtf8(c.caption));
-        if (c.tipo == 2) EXPECT_FALSE(dm->nClientDataSet->LogChanges);
+        if (c.tipo == 2) { EXPECT_FALSE(dm->nClientDataSet->LogChanges); }
         const QString cadCons = dm->Recurso().CadCons;
         EXPECT_TRUE(nClasseRegistrada(cadCons)) << cadCons.toStdString();
 
@@ -149,7 +150,7 @@ TEST_F(ExcecaoTeste, ClassesMenusEChaves)
         EXPECT_EQ(a->Index, c.ordem);
         EXPECT_EQ(a->CriarMenu, c.item);
         EXPECT_EQ(a->Separador, QString::fromLatin1(c.classe) == QLatin1String("TTarvoDMExcecaoISS"));
-        if (c.direito == off) EXPECT_FALSE(a->ControlaDireito());
+        if (c.direito == off) { EXPECT_FALSE(a->ControlaDireito()); }
         dm->Abrir();   // every query runs on the schema
     }
 }
@@ -334,6 +335,31 @@ TEST_F(ExcecaoTeste, NiveisNBSReaplicamODicionarioAoAbrir)
         dm->Abrir();
         EXPECT_EQ(f->DisplayLabel, QString::fromUtf8(c.caption));
         EXPECT_EQ(f->Definicao.LinkClasse, QString::fromLatin1(c.ligacao));
+    }
+}
+
+TEST_F(ExcecaoTeste, EntradasDoDicionarioLigamColunasQueExistem)
+{
+    struct Caso { const char* nome; const char* classe; };
+    const Caso casos[] = {
+        {"CodigoExcecaoISS", "TTarvoDCExcecaoISS"}, {"CodigoExcecaoIRRF", "TTarvoDCExcecaoIRRF"},
+        {"CodigoExcecaoINSS", "TTarvoDCExcecaoINSS"}, {"CodigoExcecaoNBS", "TTarvoDCEXCECAONBS"},
+        {"CodigoLeiTransp", "TTarvoDCLeiTransparenciaTipo"}, {"CodigoServicoIBPT", "TTarvoDMLEITRANSPSERVICO"},
+        {"CodigoServicoEscrit", nullptr}, {"CodigoNBSProduto", nullptr}, {"CodigoCSTIBSCBS", nullptr},
+        {"CodClassCSTIBSCBS", nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const TnEntradaDicionario* e = Dicionario(QString::fromLatin1(c.nome));
+        ASSERT_NE(e, nullptr);
+        EXPECT_FALSE(e->Caption.isEmpty());
+        if (c.classe) {
+            EXPECT_EQ(e->LinkClasse, QString::fromLatin1(c.classe + 1));
+            EXPECT_TRUE(nClasseRegistrada(e->LinkClasse));
+        }
+        if (e->LinkTabela.isEmpty()) continue;
+        EXPECT_NO_THROW(nDMConexao().Executar(QStringLiteral("select %1, %2 from %3 where 1 = 0")
+                                                  .arg(e->LinkKeyFields, e->LinkDescricao, e->LinkTabela)));
     }
 }
 

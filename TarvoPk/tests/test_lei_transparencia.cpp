@@ -72,7 +72,7 @@ protected:
     static QString ErroAoPostar(TnDMClientDataSet* dm)
     {
         const QString erro = MensagemDe([&] { dm->nClientDataSet->Post(); });
-        return erro == QLatin1String("<nada foi lançado>") ? QString() : erro;
+        return erro == QStringLiteral("<nada foi lançado>") ? QString() : erro;
     }
     std::vector<std::unique_ptr<TnDMGuard>> m_guardas;
 };
@@ -112,7 +112,7 @@ TEST_F(LeiTransparenciaTeste, ClassesMenusEChaves)
         EXPECT_EQ(a->Caption, QString::fromUtf8(c.caption));
         EXPECT_EQ(a->Index, c.ordem);
         EXPECT_EQ(a->CriarMenu, c.item);
-        if (c.semDireito) EXPECT_FALSE(a->ControlaDireito());
+        if (c.semDireito) { EXPECT_FALSE(a->ControlaDireito()); }
         dm->Abrir();
     }
     // The lots' view shows every column but IDTOTAL.
