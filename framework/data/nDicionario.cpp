@@ -179,3 +179,21 @@ QString TextoExibicao(const TnField& campo, const QVariant& valor)
         return valor.toString();
     }
 }
+
+void AplicarDicionario(TnField& campo)
+{
+    const TnEntradaDicionario* e = DicionarioDoCampo(campo);
+    if (!e) return;
+    TnDefinicao& d = campo.Definicao;
+    auto aplicar = [](QString& destino, const QString& valor) {
+        if (!valor.isEmpty()) destino = valor;
+    };
+    aplicar(campo.DisplayLabel, e->Caption);
+    aplicar(campo.DisplayFormat, e->Mascara);
+    if (!e->NomesValores.isEmpty()) d.NomesValores = e->NomesValores;
+    aplicar(d.LinkClasse, e->LinkClasse);
+    aplicar(d.LinkKeyFields, e->LinkKeyFields);
+    aplicar(d.LinkTabela, e->LinkTabela);
+    aplicar(d.LinkDescricao, e->LinkDescricao);
+    aplicar(d.LinkFiltro, e->LinkFiltro);
+}

@@ -48,3 +48,9 @@ NFW_EXPORT const TnEntradaDicionario* DicionarioDoCampo(const TnField& campo);
 //   ("dd/mm/yyyy hh:nn" style);
 // - booleans "Sim" / "Não"; text as it is. Null shows nothing.
 NFW_EXPORT QString TextoExibicao(const TnField& campo, const QVariant& valor);
+
+// Applies the field's own entry (Definicao.Dicionario) to the field again:
+// each setting the entry holds (caption, value list, mask, link class, key,
+// table, description and filter) replaces the field's. Nothing happens when
+// the field names no entry or an entry that does not exist.
+NFW_EXPORT void AplicarDicionario(TnField& campo);

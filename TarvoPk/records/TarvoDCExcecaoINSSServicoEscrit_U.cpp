@@ -1,0 +1,3 @@
+#include "TarvoDCExcecaoINSSServicoEscrit_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCExcecaoINSSServicoEscrit);

@@ -1,0 +1,3 @@
+#include "TarvoDCExcecaoINSS_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCExcecaoINSS);

@@ -1,0 +1,5 @@
+#pragma once
+// Consult grid over the INSS exceptions.
+#include "registration/nDMClientDataSet.h"
+
+class TTarvoDCExcecaoINSS : public TnDMClientDataSet {};

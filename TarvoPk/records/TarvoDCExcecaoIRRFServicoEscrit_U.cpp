@@ -1,0 +1,3 @@
+#include "TarvoDCExcecaoIRRFServicoEscrit_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCExcecaoIRRFServicoEscrit);

@@ -1,0 +1,3 @@
+#include "TarvoDCExcecaoIRRF_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCExcecaoIRRF);

@@ -1,0 +1,3 @@
+#include "TarvoDCExcecaoISSServicoEscrit_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCExcecaoISSServicoEscrit);

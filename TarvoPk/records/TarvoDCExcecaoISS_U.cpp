@@ -1,0 +1,3 @@
+#include "TarvoDCExcecaoISS_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCExcecaoISS);

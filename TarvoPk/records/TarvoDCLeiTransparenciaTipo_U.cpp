@@ -1,0 +1,3 @@
+#include "TarvoDCLeiTransparenciaTipo_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCLeiTransparenciaTipo);

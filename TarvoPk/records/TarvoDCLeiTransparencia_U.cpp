@@ -1,0 +1,3 @@
+#include "TarvoDCLeiTransparencia_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCLeiTransparencia);

@@ -1,0 +1,3 @@
+#include "TarvoDCServicoContratoExcecaoINSS_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCServicoContratoExcecaoINSS);

@@ -1,0 +1,3 @@
+#include "TarvoDCServicoContratoExcecaoIRRF_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCServicoContratoExcecaoIRRF);

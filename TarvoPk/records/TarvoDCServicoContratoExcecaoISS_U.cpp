@@ -1,0 +1,3 @@
+#include "TarvoDCServicoContratoExcecaoISS_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCServicoContratoExcecaoISS);

@@ -1,0 +1,11 @@
+#include "TarvoDMEXCECAONBSSERVICOESCRIT_U.h"
+#include "data/nDicionario.h"
+
+N_REGISTRAR_CLASSE(TTarvoDMEXCECAONBSSERVICOESCRIT);
+
+void TTarvoDMEXCECAONBSSERVICOESCRIT::nClientDataSetBeforeOpen(TnClientDataSet& ds)
+{
+    TnDMClientDataSet::nClientDataSetBeforeOpen(ds);
+    AplicarDicionario(*Campo(QStringLiteral("CODIGOSERVICOESCRIT")));
+}
+

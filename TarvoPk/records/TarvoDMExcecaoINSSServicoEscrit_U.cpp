@@ -1,0 +1,3 @@
+#include "TarvoDMExcecaoINSSServicoEscrit_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDMExcecaoINSSServicoEscrit);

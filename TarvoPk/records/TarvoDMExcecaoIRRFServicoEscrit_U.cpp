@@ -1,0 +1,3 @@
+#include "TarvoDMExcecaoIRRFServicoEscrit_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDMExcecaoIRRFServicoEscrit);

@@ -1,0 +1,3 @@
+#include "TarvoDMExcecaoISSServicoEscrit_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDMExcecaoISSServicoEscrit);

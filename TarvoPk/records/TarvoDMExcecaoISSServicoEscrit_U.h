@@ -1,0 +1,6 @@
+#pragma once
+// Office services to which an ISS exception applies, with how the service's value
+// enters the tax base: the detail grid of the exception's registration.
+#include "registration/nDMClientDataSet.h"
+
+class TTarvoDMExcecaoISSServicoEscrit : public TnDMClientDataSet {};

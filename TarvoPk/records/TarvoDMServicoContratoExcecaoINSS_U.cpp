@@ -1,0 +1,3 @@
+#include "TarvoDMServicoContratoExcecaoINSS_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDMServicoContratoExcecaoINSS);

@@ -1,0 +1,3 @@
+#include "TarvoDMServicoContratoExcecaoIRRF_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDMServicoContratoExcecaoIRRF);

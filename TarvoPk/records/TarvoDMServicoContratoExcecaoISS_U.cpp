@@ -1,0 +1,3 @@
+#include "TarvoDMServicoContratoExcecaoISS_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDMServicoContratoExcecaoISS);
