@@ -23,6 +23,39 @@ protected:
     void ConfigurarCamposNFSe() override { ++NFSe; }
 };
 
+// The user's transparency texts as the search lists them: one row, whose
+// code the user picks.
+class TBuscaLeiTeste : public TnDMClientDataSet {
+public:
+    void DataModuleCreate() override
+    {
+        m_ds = std::make_unique<TnClientDataSet>();
+        nClientDataSet = m_ds.get();
+        nClientDataSet->AddField(QStringLiteral("CODIGOLEITRANSP"), TnFieldType::Integer);
+        nClientDataSet->CreateDataSet();
+        nClientDataSet->Append();
+        nClientDataSet->FieldByName(QStringLiteral("CODIGOLEITRANSP"))->SetValue(2);
+        nClientDataSet->Post();
+    }
+private:
+    std::unique_ptr<TnClientDataSet> m_ds;
+};
+
+// Forms shown modally answer as the test says.
+class TServicoFormsTeste : public TnServicoForms {
+public:
+    bool Confirmar = true;
+    QStringList Mostrados;
+    bool MostrarModal(TnDataModule* dm) override
+    {
+        Mostrados << dm->ClassName();
+        return Confirmar;
+    }
+    bool MostrarProcessoModal(TnDMPowerParam&, int, int) override { return false; }
+    bool ExecutarDialogoSelecao(TnDMSelecao&, TnDialogoSelecao&) override { return false; }
+    void AtualizarMenuPrincipal() override {}
+};
+
 class CfgEscritorioTeste : public TnTesteBanco {
 protected:
     void SetUp() override
@@ -408,6 +441,37 @@ TEST_F(CfgEscritorioTeste, AvisoDeRecebimentoNaoIntegradoEHistoricos)
     EXPECT_EQ(m_dm->TextoHistorico("CODIGOHISTCRED"), "Recebimento de cliente");
     Set("CODIGOHISTCTBFORN", QVariant());
     EXPECT_EQ(m_dm->TextoHistorico("CODIGOHISTCTBFORN"), QString());
+}
+
+TEST_F(CfgEscritorioTeste, BuscaDoTextoDaTransparencia)
+{
+    // A text configured by the user is chosen among the user's texts.
+    Configuracao(1, {{"USALEITRANSPARENCIA", "1"}});
+    nRegisterClass(QStringLiteral("TTarvoDCLeiTransparenciaUsuario"),
+                   [] { return static_cast<TnDataModule*>(new TBuscaLeiTeste()); });
+    TServicoFormsTeste servico;
+    TnServicoForms* anterior = nServicoForms();
+    nInstalarServicoForms(&servico);
+    struct Restaurar {
+        TnServicoForms* anterior;
+        ~Restaurar()
+        {
+            nInstalarServicoForms(anterior);
+            nUnRegisterClass(QStringLiteral("TTarvoDCLeiTransparenciaUsuario"));
+        }
+    } restaurar{anterior};
+
+    m_dm->Abrir();
+    servico.Confirmar = false;
+    m_dm->nClientDataSetCODIGOLEITRANSPDefIntButtonClick();
+    EXPECT_EQ(servico.Mostrados, QStringList{"TTarvoDCLeiTransparenciaUsuario"});
+    EXPECT_TRUE(m_dm->Campo("CODIGOLEITRANSP")->IsNull()) << "a cancelled search changes nothing";
+    EXPECT_EQ(m_dm->nClientDataSet->State(), TnDataSetState::Browse);
+
+    servico.Confirmar = true;
+    m_dm->nClientDataSetCODIGOLEITRANSPDefIntButtonClick();
+    EXPECT_EQ(m_dm->nClientDataSet->State(), TnDataSetState::Edit);
+    EXPECT_EQ(m_dm->Campo("CODIGOLEITRANSP")->AsInteger(), 2);
 }
 
 TEST_F(CfgEscritorioTeste, MenuDaConfiguracao)
