@@ -163,6 +163,11 @@ void TTarvoDMCfgEscritorio::DepoisConfigurar(TnFormRegistro* form)
                                  &FControleImpostoPISCOFINSCSLL})
         c->CriarControleImposto(form);
     if (!form) return;
+    // Each complement shows beside it the text of its history code.
+    for (const auto& [complemento, codigo] : kComplementos) {
+        form->CriarControleExibicao(Campo(complemento)->Caption(), NomeControleHistorico(complemento));
+        MostrarHistorico(complemento, codigo);
+    }
     form->ConfigurarActionForm(nActFExcluir, false);
     ConfigurarNFSe();
     // With a text the user configures (U = 1) the search lists only the
@@ -382,6 +387,8 @@ void TTarvoDMCfgEscritorio::nClientDataSetFieldChange(TnClientDataSet& ds, TnFie
 {
     TnDMClientDataSet::nClientDataSetFieldChange(ds, field);
     if (m_limpando) return;
+    for (const auto& [complemento, codigo] : kComplementos)
+        if (mesmo(&field, codigo)) MostrarHistorico(complemento, codigo);
     if (mesmo(&field, CONTABILIZA)) nClientDataSetCONTABILIZADefIntChange();
     else if (mesmo(&field, INTEGRARRCTOCAIXA)) nClientDataSetINTEGRARRCTOCAIXAChange();
     else if (mesmo(&field, CODIGOESCRIT)) nClientDataSetCODIGOESCRITChange();
@@ -571,6 +578,16 @@ QString TTarvoDMCfgEscritorio::TextoHistorico(const QString& campoCodigo) const
                                      QStringLiteral("DESCRHISTCTB"), cond);
     if (texto.isNull()) texto = PegarValorCampo(QStringLiteral("HISTORICOCTB"), QStringLiteral("DESCRHISTCTB"), cond);
     return texto.toString();
+}
+
+QString TTarvoDMCfgEscritorio::NomeControleHistorico(const QString& complemento)
+{
+    return QStringLiteral("Historico") + complemento.toUpper();
+}
+
+void TTarvoDMCfgEscritorio::MostrarHistorico(const QString& complemento, const QString& codigo)
+{
+    if (Form()) Form()->SetTextoControle(NomeControleHistorico(complemento), TextoHistorico(codigo));
 }
 
 int TTarvoDMCfgEscritorio::PegarSistemaNFSeEscritorio(int)

@@ -68,6 +68,10 @@ public:
     // history editor): empty when the code is empty.
     QString TextoHistorico(const QString& campoCodigo) const;
 
+    // Name of the form's control that shows the history text beside a
+    // complement field.
+    static QString NomeControleHistorico(const QString& complemento);
+
     // True when the rate's editor (the field headless) holds a number that is
     // not zero.
     bool VerificaValorAliquota(const QString& campoAliquota) const;
@@ -96,6 +100,7 @@ private:
     void AplicarSimplesNacional();
     void Limpar(const QString& campo);
     void ConfigurarNFSe();
+    void MostrarHistorico(const QString& complemento, const QString& codigo);
     QString CaminhoMenu() const;
     QVariant m_escritAnterior;
     int m_configuracoesNFSe = 0;

@@ -144,6 +144,7 @@ TEST_F(CfgEscritorioTeste, NovaLinhaNoFormularioTrazOsPadroes)
     EXPECT_FALSE(form.Acoes.value(nActFExcluir, true)) << "the configuration offers no delete";
     EXPECT_EQ(m_dm->ConfiguracoesNFSe(), nfse + 1) << "NFS-e fields configured once the form is built";
     EXPECT_FALSE(form.FiltroLookup("CODIGOIMPOSTOIRRF").IsEmpty()) << "tax searches list the checker's groups";
+    EXPECT_EQ(form.Controles.size(), 6) << "one history text beside each complement";
 
     m_dm->nClientDataSet->Append();
     m_dm->ConfigurarCampo(nullptr);
@@ -225,6 +226,15 @@ TEST_F(CfgEscritorioTeste, TabelaContabilDoImpostoComAliquota)
     SetDec("ALIQIRRF", D("0"));
     EXPECT_FALSE(Exigido("CODIGOTABCTBFINIRRF"));
     EXPECT_FALSE(Ligado("CODIGOIMPOSTOIRRF"));
+    EXPECT_EQ(RecusaAoGravar().first, QString());
+
+    // A rate below 1 is a whole 0: saving asks for no table.
+    m_dm->nClientDataSet->Edit();
+    SetDec("ALIQPIS", D("0.65"));
+    Set("CODIGOIMPOSTOPIS", 5952);
+    Set("VARIACAOIMPOSTOPIS", 1);
+    m_dm->ConfigurarCampo(m_dm->Campo("CONTABILIZA"));
+    EXPECT_FALSE(Exigido("CODIGOTABCTBFINPIS"));
     EXPECT_EQ(RecusaAoGravar().first, QString());
 }
 
@@ -438,6 +448,21 @@ TEST_F(CfgEscritorioTeste, AvisoDeRecebimentoNaoIntegradoEHistoricos)
     EXPECT_EQ(m_dm->Campo("INTEGRARRCTOCAIXA")->AsString(), "0");
 
     EXPECT_EQ(m_dm->TextoHistorico("CODIGOHISTCTBCLIENTE"), "Venda de serviços");
+    {
+        // On the form each complement shows its code's text, and follows it.
+        TnFormRegistroTeste form;
+        struct Soltar { TCfgEscritorioTeste* dm; ~Soltar() { dm->nSetForm(nullptr); } } soltar{m_dm};
+        m_dm->nSetForm(&form);
+        m_dm->DepoisConfigurar(&form);
+        const QString controle = TTarvoDMCfgEscritorio::NomeControleHistorico("COMPLHISTCTBCLIENTE");
+        EXPECT_EQ(form.TextoControle(controle), "Venda de serviços");
+        EXPECT_EQ(form.TextoControle(TTarvoDMCfgEscritorio::NomeControleHistorico("COMPLHISTCRED")), "Recebimento de cliente");
+        Set("CODIGOHISTCTBCLIENTE", 11);
+        EXPECT_EQ(form.TextoControle(controle), "H");
+        Set("CODIGOHISTCTBCLIENTE", QVariant());
+        EXPECT_EQ(form.TextoControle(controle), QString());
+        Set("CODIGOHISTCTBCLIENTE", 5);
+    }
     EXPECT_EQ(m_dm->TextoHistorico("CODIGOHISTCRED"), "Recebimento de cliente");
     Set("CODIGOHISTCTBFORN", QVariant());
     EXPECT_EQ(m_dm->TextoHistorico("CODIGOHISTCTBFORN"), QString());
