@@ -73,7 +73,7 @@ protected:
         Inserir("ESCRITORIO", {{"CODIGOESCRIT", 2}, {"NOMEESCRIT", "Sem filial"}, {"CODIGOEMPRESA", 1}});
         Inserir("ESCRITORIO", {{"CODIGOESCRIT", 3}, {"NOMEESCRIT", "Joinville"}, {"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 2}});
         struct Imp { int codigo; const char* grupo; };
-        for (const Imp& i : {Imp{1000, "3.01.01"}, Imp{1708, "1.02"}, Imp{2100, "4.02"}, Imp{5952, "1.11"}, Imp{9999, "1.021"}})
+        for (const Imp& i : {Imp{1000, "3.01"}, Imp{1708, "1.02"}, Imp{2100, "4.02"}, Imp{5952, "1.11"}, Imp{9999, "1.021"}})
             Inserir("IMPOSTO", {{"CODIGOIMPOSTO", i.codigo}, {"VARIACAOIMPOSTO", 1}, {"DESCRIMPOSTO", "Imposto"},
                                 {"CODIGOGRUPOIMPOSTO", i.grupo}});
         Inserir("HISTORICOCTB", {{"CODIGOHISTCTB", 5}, {"DESCRHISTCTB", "Venda de serviços"}});
@@ -283,7 +283,7 @@ TEST_F(CfgEscritorioTeste, CodigoDeRecolhimentoDoGrupoDoImposto)
 
     struct Caso { const char* imposto; int codigo; QString erro; };
     const Caso casos[] = {
-        {"ISS", 1000, ""},  // subgroup 3.01.01 of 3.01
+        {"ISS", 1000, ""},
         {"ISS", 1708, "Imposto (código de recolhimento e variação) incorreto para ISS!"},
         {"IRRF", 1708, ""},
         {"IRRF", 9999, "Imposto (código de recolhimento e variação) incorreto para IRRF!"},  // 1.021 is not 1.02

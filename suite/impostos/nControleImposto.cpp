@@ -8,40 +8,37 @@ void TnControleImposto::AddImpostoGrupo(const QString& grupo)
     if (!g.isEmpty() && !m_grupos.contains(g)) m_grupos << g;
 }
 
-bool TnControleImposto::GrupoAceito(const QString& grupoImposto) const
-{
-    const QString g = grupoImposto.trimmed();
-    for (const QString& grupo : m_grupos)
-        if (g == grupo || g.startsWith(grupo + u'.')) return true;
-    return false;
-}
-
 TnCondicao TnControleImposto::CondicaoGrupos() const
 {
-    QStringList partes;
+    if (m_grupos.isEmpty()) return TnCondicao(QStringLiteral("1 = 0"));
+    QStringList marcas;
     QVariantList valores;
-    for (const QString& grupo : m_grupos) {
-        partes << QStringLiteral("CODIGOGRUPOIMPOSTO = ?") << QStringLiteral("CODIGOGRUPOIMPOSTO like ?");
-        // A group is digits and dots: nothing in it is a wildcard of LIKE.
-        valores << grupo << grupo + QStringLiteral(".%");
+    for (const QString& g : m_grupos) {
+        marcas << QStringLiteral("?");
+        valores << g;
     }
-    if (partes.isEmpty()) return {};
-    return TnCondicao(QStringLiteral("(") + partes.join(QStringLiteral(" or ")) + QStringLiteral(")"), valores);
+    return TnCondicao(QStringLiteral("CODIGOGRUPOIMPOSTO in (%1)").arg(marcas.join(QStringLiteral(", "))), valores);
 }
 
-void TnControleImposto::CriarControleImposto(TnFormRegistro* form)
+void TnControleImposto::CriarControleImposto(TnFormRegistro* form) const
 {
-    if (!form || m_grupos.isEmpty()) return;
-    const TnCondicao filtro = CondicaoGrupos();
-    if (m_codigo) form->AcrescentarFiltroLookup(m_codigo->FieldName(), filtro);
-    if (m_variacao) form->AcrescentarFiltroLookup(m_variacao->FieldName(), filtro);
+    if (!form) return;
+    for (const TnField* f : {m_codigo, m_variacao})
+        if (f) form->AcrescentarFiltroLookup(f->FieldName(), CondicaoGrupos());
 }
 
 bool TnControleImposto::ValidarImpostoGrupo() const
 {
-    if (!m_codigo || !m_variacao || m_codigo->IsNull() || m_variacao->IsNull()) return false;
-    const QVariant grupo = PegarValorCampo(QStringLiteral("IMPOSTO"), QStringLiteral("CODIGOGRUPOIMPOSTO"),
-                                           TnCondicao(QStringLiteral("CODIGOIMPOSTO = ? and VARIACAOIMPOSTO = ?"),
-                                                      {m_codigo->AsInteger(), m_variacao->AsInteger()}));
-    return !grupo.isNull() && GrupoAceito(grupo.toString());
+    if (!m_codigo || !m_variacao) return false;
+    return ValidarImpostoGrupo(m_codigo->Value(), m_variacao->Value());
+}
+
+bool TnControleImposto::ValidarImpostoGrupo(const QVariant& codigo, const QVariant& variacao) const
+{
+    bool okCodigo = false, okVariacao = false;
+    const qlonglong c = codigo.toLongLong(&okCodigo);
+    const int v = variacao.toInt(&okVariacao);
+    if (codigo.isNull() || variacao.isNull() || !okCodigo || !okVariacao || m_grupos.isEmpty()) return false;
+    const TnCondicao cond = TnCondicao(QStringLiteral("CODIGOIMPOSTO = ? and VARIACAOIMPOSTO = ?"), {c, v}).E(CondicaoGrupos());
+    return PegarTemRegistro(QStringLiteral("IMPOSTO"), cond);
 }

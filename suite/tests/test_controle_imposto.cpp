@@ -1,10 +1,9 @@
-// Tax-code checker: a code and variation belong to a group of the tax
-// registry or to one of its subgroups.
+// The tax-code group checker over the suite's tax registry (IMPOSTO).
 #include "nTestes.h"
+#include "nFormTeste.h"
 #include "impostos/nControleImposto.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
-#include "nFormTeste.h"
 
 namespace {
 
@@ -13,55 +12,79 @@ protected:
     void SetUp() override
     {
         TnTesteBanco::SetUp();
-        struct Imp { int codigo, variacao; const char* grupo; };
-        for (const Imp& i : {Imp{1708, 1, "1.02"}, Imp{1708, 2, "1.02.05"}, Imp{3208, 1, "1.021"}, Imp{5952, 1, "1.11"},
-                             Imp{1000, 1, "3.01"}})
-            Inserir("IMPOSTO", {{"CODIGOIMPOSTO", i.codigo}, {"VARIACAOIMPOSTO", i.variacao}, {"DESCRIMPOSTO", "Imposto"},
-                                {"CODIGOGRUPOIMPOSTO", i.grupo}});
-        m_ds.AddField(QStringLiteral("CODIGO"), TnFieldType::Integer);
-        m_ds.AddField(QStringLiteral("VARIACAO"), TnFieldType::Smallint);
-        m_ds.CreateDataSet();
-        m_controle.SetCodigoImposto(m_ds.FieldByName(QStringLiteral("CODIGO")));
-        m_controle.SetVariacaoImposto(m_ds.FieldByName(QStringLiteral("VARIACAO")));
+        Imposto(1708, 0, "3.01");   // ISS
+        Imposto(1708, 6, "1.02");   // IRRF, same code, another variation
+        Imposto(5952, 0, "1.11");   // PIS/COFINS/CSLL
+        Imposto(2631, 1, "4.02");   // INSS
+        Imposto(9999, 0, QVariant());
     }
-    TnClientDataSet m_ds;
-    TnControleImposto m_controle;
+    static void Imposto(int codigo, int variacao, const QVariant& grupo)
+    {
+        Inserir("IMPOSTO", {{"CODIGOIMPOSTO", codigo}, {"VARIACAOIMPOSTO", variacao},
+                            {"DESCRIMPOSTO", QStringLiteral("Imposto %1").arg(codigo)}, {"CODIGOGRUPOIMPOSTO", grupo}});
+    }
 };
 
-} // namespace
-
-TEST_F(ControleImpostoTeste, CodigoEVariacaoDoGrupoOuDeSubgrupo)
+TEST_F(ControleImpostoTeste, CodigoEVariacaoDoGrupo)
 {
-    m_controle.AddImpostoGrupo(QStringLiteral("1.02"));
-    m_controle.AddImpostoGrupo(QStringLiteral("3.01"));
-    struct Caso { QVariant codigo, variacao; bool aceito; };
+    TnControleImposto iss(QStringLiteral("3.01"));
+    TnControleImposto irrf(QStringLiteral("1.02"));
+    TnControleImposto federais;
+    federais.AddImpostoGrupo(QStringLiteral("1.11"));
+    federais.AddImpostoGrupo(QStringLiteral(" 4.02 "));
+    federais.AddImpostoGrupo(QStringLiteral("1.11"));
+    EXPECT_EQ(federais.Grupos(), (QStringList{"1.11", "4.02"}));
+
+    struct Caso { const TnControleImposto* ctrl; QVariant codigo, variacao; bool aceito; const char* nome; };
     const Caso casos[] = {
-        {1708, 1, true},             // the group itself
-        {1708, 2, true},             // a subgroup
-        {1000, 1, true},             // the second group
-        {3208, 1, false},            // 1.021 only begins like 1.02
-        {5952, 1, false},            // another group
-        {4444, 1, false},            // not in the registry
-        {1708, QVariant(), false},   // no variation
-        {QVariant(), 1, false},
+        {&iss, 1708, 0, true, "ISS no grupo 3.01"},
+        {&iss, 1708, 6, false, "mesmo código, variação de IRRF"},
+        {&irrf, 1708, 6, true, "IRRF no grupo 1.02"},
+        {&irrf, 1708, 0, false, "variação de ISS no IRRF"},
+        {&iss, 1708, 3, false, "variação inexistente"},
+        {&iss, 4444, 0, false, "código inexistente"},
+        {&federais, 5952, 0, true, "primeiro de dois grupos"},
+        {&federais, 2631, 1, true, "segundo de dois grupos"},
+        {&iss, 9999, 0, false, "imposto sem grupo"},
+        {&iss, QVariant(), 0, false, "código vazio"},
+        {&iss, 1708, QVariant(), false, "variação vazia"},
+        {&iss, QStringLiteral("17x8"), 0, false, "código que não é número"},
     };
-    m_ds.Append();
-    for (const Caso& c : casos) {
-        m_ds.FieldByName(QStringLiteral("CODIGO"))->SetValue(c.codigo);
-        m_ds.FieldByName(QStringLiteral("VARIACAO"))->SetValue(c.variacao);
-        EXPECT_EQ(m_controle.ValidarImpostoGrupo(), c.aceito)
-            << c.codigo.toString().toStdString() << "/" << c.variacao.toString().toStdString();
+    for (const Caso& c : casos) EXPECT_EQ(c.ctrl->ValidarImpostoGrupo(c.codigo, c.variacao), c.aceito) << c.nome;
+
+    TnControleImposto semGrupo;
+    EXPECT_FALSE(semGrupo.ValidarImpostoGrupo(1708, 0));
+}
+
+TEST_F(ControleImpostoTeste, CamposLigadosEFiltroDoFormulario)
+{
+    TnClientDataSet ds;
+    TnField* codigo = ds.AddField(QStringLiteral("CODIGOIMPOSTOISS"), TnFieldType::Integer);
+    TnField* variacao = ds.AddField(QStringLiteral("VARIACAOIMPOSTOISS"), TnFieldType::Smallint);
+    ds.CreateDataSet();
+
+    TnControleImposto iss(QStringLiteral("3.01"));
+    EXPECT_FALSE(iss.ValidarImpostoGrupo());   // nothing bound yet
+    iss.SetCodigoImposto(codigo);
+    iss.SetVariacaoImposto(variacao);
+    ds.Append();
+    codigo->SetValue(1708);
+    variacao->SetValue(0);
+    EXPECT_TRUE(iss.ValidarImpostoGrupo());
+    variacao->SetValue(6);
+    EXPECT_FALSE(iss.ValidarImpostoGrupo());
+    ds.Cancel();
+
+    // On a form, both link editors list only the taxes of the groups.
+    TnFormRegistroTeste form;
+    iss.CriarControleImposto(&form);
+    iss.CriarControleImposto(nullptr);
+    for (const char* campo : {"CODIGOIMPOSTOISS", "VARIACAOIMPOSTOISS"}) {
+        const TnCondicao filtro = form.FiltroLookup(QString::fromLatin1(campo));
+        EXPECT_EQ(filtro.Sql, QStringLiteral("CODIGOGRUPOIMPOSTO in (?)")) << campo;
+        EXPECT_EQ(filtro.Valores, QVariantList{QStringLiteral("3.01")}) << campo;
+        EXPECT_EQ(PegarQtdRegistro(QStringLiteral("IMPOSTO"), filtro), 1) << campo;
     }
 }
 
-TEST_F(ControleImpostoTeste, FormListaSomenteOsImpostosDosGrupos)
-{
-    m_controle.AddImpostoGrupo(QStringLiteral("1.02"));
-    TnFormRegistroTeste form;
-    m_controle.CriarControleImposto(&form);
-    const TnCondicao filtro = form.FiltroLookup(QStringLiteral("CODIGO"));
-    ASSERT_FALSE(filtro.IsEmpty());
-    const int aceitos = Contar(QStringLiteral("IMPOSTO"), filtro.Sql, filtro.Valores);
-    EXPECT_EQ(aceitos, 2) << "1708/1 (1.02) and 1708/2 (1.02.05)";
-    EXPECT_EQ(form.FiltroLookup(QStringLiteral("VARIACAO")).Sql, filtro.Sql);
-}
+} // namespace
