@@ -1,0 +1,3 @@
+#include "TarvoDCServicoDiferenciado_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCServicoDiferenciado);

@@ -1,0 +1,5 @@
+#pragma once
+// Consult grid of the differentiated services.
+#include "registration/nDMClientDataSet.h"
+
+class TTarvoDCServicoDiferenciado : public TnDMClientDataSet {};

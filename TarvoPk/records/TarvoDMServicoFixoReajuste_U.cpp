@@ -1,0 +1,3 @@
+#include "TarvoDMServicoFixoReajuste_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDMServicoFixoReajuste);

@@ -1,0 +1,3 @@
+#include "TarvoDCServicoEscrit_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCServicoEscrit);
