@@ -1,0 +1,3 @@
+#include "TarvoDCClienteServicoEscrit_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCClienteServicoEscrit);

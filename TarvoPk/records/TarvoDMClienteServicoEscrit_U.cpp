@@ -1,0 +1,3 @@
+#include "TarvoDMClienteServicoEscrit_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDMClienteServicoEscrit);

@@ -1,0 +1,3 @@
+#include "TarvoDMNumeroRecibo_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDMNumeroRecibo);
