@@ -140,11 +140,13 @@ int TTarvoMigracaoContasPagar::Migrar()
                           c.Vencimento, QVariant::fromValue(c.Valor), situacao});
             con.Executar(QStringLiteral("insert into DOVRACONTAPAGAR (CODIGOESCRIT, CODIGOPAGARCAB, CODIGOPAGAR, PARCELAPAG, "
                                         "DATALANCAMENTOPAG, DATAVENCIMENTOPAG, VALORPAG, SALDOPAG, SITUACAOPAG, CODIGOCONTA, "
-                                        "CODIGOPESSOAFIN, DOCUMENTOPAG, HISTORICOPAG, JUROPAG, MULTAPAG, DESCONTOPAG, ORIGEMPAG) "
-                                        "values (?, ?, 1, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                        "CODIGOPESSOAFIN, DOCUMENTOPAG, HISTORICOPAG, JUROPAG, MULTAPAG, DESCONTOPAG, ORIGEMPAG, "
+                                        "NOMINALPAG) values (?, ?, 1, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                          {c.Escrit, cab, lancamento, c.Vencimento, QVariant::fromValue(c.Valor), QVariant::fromValue(saldo),
                           situacao, c.Plano, pessoaFin, c.Documento, c.Observacao.left(100), QVariant::fromValue(juro),
-                          QVariant::fromValue(multa), QVariant::fromValue(desconto), kOrigemImportado});
+                          QVariant::fromValue(multa), QVariant::fromValue(desconto), kOrigemImportado,
+                          // an instalment's nominal value is its value when it is made
+                          QVariant::fromValue(c.Valor)});
         } else {
             // Adjustment of a payable migrated before: its payments are
             // written again from the old rows.
