@@ -13,6 +13,7 @@
 #include "data/nSQLDataSet.h"
 #include <QDateTime>
 #include <QSqlQuery>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -104,6 +105,31 @@ void TTarvoDPConverterFinanceiro::DataModuleCreate()
 {
     TnDMPowerParam::DataModuleCreate();
     FConvertido = false;
+    m_itens = std::make_unique<TnClientDataSet>();
+    m_itens->AddField(QStringLiteral("Item"), TnFieldType::Integer);
+    m_itens->AddField(QStringLiteral("Descricao"), TnFieldType::String, 100)->DisplayLabel = QStringLiteral("Conversão Financeiro");
+    m_itens->AddField(QStringLiteral("Situacao"), TnFieldType::String, 20)->DisplayLabel = QStringLiteral("Situação");
+    m_itens->CreateDataSet();
+    const QStringList itens = ItensConversao();
+    for (int i = 0; i < itens.size(); ++i) {
+        m_itens->Append();
+        m_itens->FieldByName(QStringLiteral("Item"))->SetAsInteger(i + 1);
+        m_itens->FieldByName(QStringLiteral("Descricao"))->SetValue(itens[i]);
+        m_itens->Post();
+    }
+    m_itens->First();
+}
+
+void TTarvoDPConverterFinanceiro::marcar(int ate)
+{
+    for (int i = m_marcados + 1; i <= ate; ++i) {
+        m_itens->SetRecNo(i);
+        m_itens->Edit();
+        m_itens->FieldByName(QStringLiteral("Situacao"))->SetValue(QStringLiteral("Concluído"));
+        m_itens->Post();
+    }
+    m_marcados = std::max(m_marcados, ate);
+    if (Form()) Form()->AtualizarMensagens();
 }
 
 void TTarvoDPConverterFinanceiro::DataModuleDestroy()
@@ -118,7 +144,10 @@ void TTarvoDPConverterFinanceiro::DataModuleDestroy()
 void TTarvoDPConverterFinanceiro::DepoisConfigurar(TnFormProcesso* form)
 {
     TnDMPowerParam::DepoisConfigurar(form);
-    if (form) form->SetCaption(QStringLiteral("Conversão Financeiro"));
+    if (!form) return;
+    form->SetCaption(QStringLiteral("Conversão Financeiro"));
+    // The list only shows progress.
+    form->CriarGrade(m_itens.get(), QStringLiteral("Conversão Financeiro"), {});
 }
 
 TnDMConvBase& TTarvoDPConverterFinanceiro::conv()
@@ -203,16 +232,17 @@ void TTarvoDPConverterFinanceiro::Executar()
     else
         nDMConexao().ExecuteDirect(QStringLiteral("insert into VERSAO (CHAVE, DADO) values (?, ?)"),
                                    {QStringLiteral("V"), QStringLiteral("0")});
-    m_marcados = 1;
+    m_marcados = 0;
+    marcar(1);
 
     // The data steps run on both engines.
     for (int passo = 2; passo <= 12; ++passo) {
         if (FIdUltimoItemConversaoExecutado < FIdItemConversaoAtual) executarPasso(passo);
-        m_marcados = passo;
+        marcar(passo);
         ++FIdItemConversaoAtual;
     }
     passoRenomearTabelas();
-    m_marcados = 13;
+    marcar(13);
     FConvertido = true;
     Msg(ntMsgConfirmacao, QStringLiteral("Conversão concluída. Relatório: %1").arg(ArquivoIntegracaoFinDovra()));
 }
@@ -250,16 +280,27 @@ void TTarvoDPConverterFinanceiro::passoEscritorioCliente()
 
 void TTarvoDPConverterFinanceiro::passoEscritorios()
 {
-    struct TEscrit { int codigo; bool temPessoa; };
+    struct TEscrit { int codigo; };
     std::vector<TEscrit> escritorios;
     {
         QSqlQuery q = nDMConexao().Executar(QStringLiteral(
             "select ES.CODIGOESCRIT, PF.CODIGOPESSOAFIN from ESCRITORIO ES "
             "left join PESSOAFINANCEIRO PF on ES.CODIGOESCRIT = PF.CODIGOPESSOAFIN "
             "order by case when PF.CODIGOPESSOAFIN is null then 0 else 1 end, PF.CODIGOPESSOAFIN, ES.CODIGOESCRIT"));
-        while (q.next()) escritorios.push_back({q.value(0).toInt(), !q.value(1).isNull()});
+        while (q.next()) escritorios.push_back({q.value(0).toInt()});
     }
     QStringList linhas;
+    // The open company registrations learn of the offices whatever happens.
+    struct TAtualizarEmpresas {
+        ~TAtualizarEmpresas()
+        {
+            try {
+                AtualizarDM(QStringLiteral("TKestuDMEmpresa"));
+                AtualizarDM(QStringLiteral("TKestuDCEmpresa"));
+            } catch (...) {
+            }
+        }
+    } atualizar;
     emTransacao([&] {
         auto& con = nDMConexao();
         for (const TEscrit& e : escritorios) {
@@ -289,8 +330,6 @@ void TTarvoDPConverterFinanceiro::passoEscritorios()
     });
     relatorio(linhas);
     for (const QString& l : linhas) Msg(ntMsgInformacao, l);
-    AtualizarDM(QStringLiteral("TKestuDMEmpresa"));
-    AtualizarDM(QStringLiteral("TKestuDCEmpresa"));
 }
 
 // ------------------------------------------------------------ step 4

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <memory>
 
+class TnClientDataSet;
 class TnDMConvBase;
 
 class TTarvoDPConverterFinanceiro : public TnDMPowerParam {
@@ -37,6 +38,9 @@ public:
     static QStringList ItensConversao();
     // The checked items, their numbers joined by ";" ("1;2;3").
     QString ItensMarcados() const;
+    // The thirteen items as the form lists them: Item, Descricao and
+    // Situacao ("Concluído" once checked).
+    TnClientDataSet* FTree() const { return m_itens.get(); }
 
     // Sets the 'V' row of VERSAO to the id of the current step.
     void GravarItemConversao();
@@ -61,11 +65,13 @@ private:
     void passoRenomearTabelas();        // 13
 
     void relatorio(const QStringList& linhas);
+    void marcar(int ate);
 
     int FIdUltimoItemConversaoExecutado = 0;
     int FIdItemConversaoAtual = 0;
     int m_marcados = 0;
     std::unique_ptr<TnDMConvBase> m_convPropria;
+    std::unique_ptr<TnClientDataSet> m_itens;
     // The bank-account dialog of step 4, kept until the conversion ends.
     TnDataModule* m_dialogoContas = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "transacoes/TarvoMigracaoDovra.h"
 #include "core/Decimal.h"
 #include "core/nRegistro.h"
+#include "data/nClientDataSet.h"
 #include "data/nConexao.h"
 #include <QDir>
 #include <QFile>
@@ -180,6 +181,9 @@ TEST_F(Conversao, ConverteTodasAsLinhasEUmaSegundaExecucaoNadaFaz)
     ASSERT_TRUE(p->ExecutarProcesso());
     EXPECT_TRUE(p->FConvertido);
     EXPECT_EQ(p->ItensMarcados(), "1;2;3;4;5;6;7;8;9;10;11;12;13");
+    p->FTree()->Last();
+    EXPECT_EQ(p->FTree()->FieldByName("Descricao")->AsString(), "Renomear Tabelas Inutilizadas");
+    EXPECT_EQ(p->FTree()->FieldByName("Situacao")->AsString(), "Concluído");
     EXPECT_EQ(Versao(), "12");
 
     // Offices are persons; office 2, whose code was a client's, moved to 3.
@@ -269,6 +273,7 @@ TEST_F(Conversao, PassoQueFalhaFicaComoAntesEORetomadoUsaOQueFoiGuardado)
     ASSERT_TRUE(p);
     EXPECT_TRUE(MensagemDe([&] { p->ExecutarProcesso(); }).startsWith("Cheque recebido 503 sem escritório"));
     EXPECT_FALSE(p->FConvertido);
+    EXPECT_EQ(p->ItensMarcados(), "1;2;3;4;5;6;7;8");
     EXPECT_EQ(Versao(), "7");   // the id of the financial configuration, the step before
     // Nothing of the cheque step stays, not even the issued cheques or the
     // bank account copied for office 3.

@@ -165,11 +165,14 @@ int TTarvoMigracaoContasPagar::Migrar()
         qint64 baixa = proximoCodigo(campos::DOVRACONTAPAGARBAIXA::Tabela, campos::DOVRACONTAPAGARBAIXA::CODIGOPAGBAIXA,
                                      TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOPAGARCAB = ? and CODIGOPAGAR = 1"),
                                                 {c.Escrit, cab}));
+        // VALORBAIXA is what leaves the instalment (the payment and its
+        // discount), so that the settled sum the payables compare with the
+        // total agrees with SALDOPAG.
         for (const auto& p : pagamentos) {
             con.Executar(QStringLiteral("insert into DOVRACONTAPAGARBAIXA (CODIGOESCRIT, CODIGOPAGARCAB, CODIGOPAGAR, "
                                         "CODIGOPAGBAIXA, DATALANCAMENTOBAIXA, VALORBAIXA, VALORJUROBAIXA, VALORMULTABAIXA, "
                                         "VALORDESCBAIXA, HISTORICOBAIXA) values (?, ?, 1, ?, ?, ?, ?, ?, ?, ?)"),
-                         {c.Escrit, cab, baixa++, p.Data, QVariant::fromValue(p.Valor), QVariant::fromValue(p.Juro),
+                         {c.Escrit, cab, baixa++, p.Data, QVariant::fromValue(p.Valor + p.Desconto), QVariant::fromValue(p.Juro),
                           QVariant::fromValue(p.Multa), QVariant::fromValue(p.Desconto), p.Observacao.left(100)});
         }
         ++gravadas;
