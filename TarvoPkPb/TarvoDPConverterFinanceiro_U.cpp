@@ -339,7 +339,7 @@ void TTarvoDPConverterFinanceiro::passoContaEscritorio()
     emTransacao([this] {
         // The user's answers replace what an earlier run kept; without a
         // dialog (a run without forms) the kept list stands.
-        if (mostrarDialogo(QStringLiteral("TnDPDadosBancariosPessoaContaBanc"), 0, 0, true)) {
+        if (mostrarDialogo(QStringLiteral("TnDPDadosBancariosPessoaContaBanc"), 989, 663, true)) {
             auto* fonte = dynamic_cast<TnFonteContaEscrit*>(m_dialogoContas);
             TnClientDataSet* lista = fonte ? fonte->ListaContaEscrit() : nullptr;
             if (lista) {
@@ -447,7 +447,7 @@ void TTarvoDPConverterFinanceiro::passoAssociarPlanoContas()
         con.ExecuteDirect(QStringLiteral("delete from VERSAO where CHAVE = ?"), {QStringLiteral("J")});
         con.ExecuteDirect(QStringLiteral("insert into VERSAO (CHAVE, DADO) values (?, ?)"), {QStringLiteral("J"), QStringLiteral("1")});
         try {
-            mostrarDialogo(QStringLiteral("TTarvoDPAssociarContaCaixaPlanoContas"), 0, 0, false);
+            mostrarDialogo(QStringLiteral("TTarvoDPAssociarContaCaixaPlanoContas"), 833, 425, false);
         } catch (...) {
             con.ExecuteDirect(QStringLiteral("delete from VERSAO where CHAVE = ?"), {QStringLiteral("J")});
             throw;
@@ -511,7 +511,7 @@ void TTarvoDPConverterFinanceiro::passoCheques()
             const int semBanco = PegarQtdRegistro(
                 QStringLiteral("CHEQUEEMITIDOBACKUP CE join CAIXACONTA CC on CC.CODIGOCAIXACONTA = CE.CODIGOCAIXACONTA"),
                 TnCondicao(QStringLiteral("CC.CODIGOBANCO is null or CC.NUMEROAGENCIA is null or CC.NUMEROCONTA is null")));
-            if (semBanco > 0) mostrarDialogo(QStringLiteral("TnDPDadosBancariosCaixaConta"), 0, 0, false);
+            if (semBanco > 0) mostrarDialogo(QStringLiteral("TnDPDadosBancariosCaixaConta"), 989, 663, false);
 
             struct TCheque { QVariant escritOrig; int escrit; QVariant banco, agencia, numAgencia, numero, data, nominal, valor, predata, conta, digito;
                              int situacao; QVariant caixaConta; bool temCaixaConta; };
