@@ -91,7 +91,9 @@ TEST_F(TesteMigracao, PayablesWithTheirPaymentsAreMigratedOnce)
     EXPECT_EQ(q.value(6).toInt(), 30);
     EXPECT_FALSE(q.next());
     q.finish();
-    EXPECT_EQ(Contar("DOVRACONTAPAGARBAIXA", "ROUND(VALORBAIXA, 2) = 35 and ROUND(VALORDESCBAIXA, 2) = 5"), 1);
+    // what left the instalment: 35 paid and 5 of discount
+    EXPECT_EQ(Contar("DOVRACONTAPAGARBAIXA", "ROUND(VALORBAIXA, 2) = 40 and ROUND(VALORDESCBAIXA, 2) = 5"), 1);
+    EXPECT_EQ(Contar("DOVRACONTAPAGAR", "ROUND(NOMINALPAG, 2) = 100"), 1);
 
     // A second run finds it migrated.
     EXPECT_EQ(m.Migrar(), 0);

@@ -140,11 +140,13 @@ int TTarvoMigracaoContasPagar::Migrar()
                           c.Vencimento, QVariant::fromValue(c.Valor), situacao});
             con.Executar(QStringLiteral("insert into DOVRACONTAPAGAR (CODIGOESCRIT, CODIGOPAGARCAB, CODIGOPAGAR, PARCELAPAG, "
                                         "DATALANCAMENTOPAG, DATAVENCIMENTOPAG, VALORPAG, SALDOPAG, SITUACAOPAG, CODIGOCONTA, "
-                                        "CODIGOPESSOAFIN, DOCUMENTOPAG, HISTORICOPAG, JUROPAG, MULTAPAG, DESCONTOPAG, ORIGEMPAG) "
-                                        "values (?, ?, 1, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                        "CODIGOPESSOAFIN, DOCUMENTOPAG, HISTORICOPAG, JUROPAG, MULTAPAG, DESCONTOPAG, ORIGEMPAG, "
+                                        "NOMINALPAG) values (?, ?, 1, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                          {c.Escrit, cab, lancamento, c.Vencimento, QVariant::fromValue(c.Valor), QVariant::fromValue(saldo),
                           situacao, c.Plano, pessoaFin, c.Documento, c.Observacao.left(100), QVariant::fromValue(juro),
-                          QVariant::fromValue(multa), QVariant::fromValue(desconto), kOrigemImportado});
+                          QVariant::fromValue(multa), QVariant::fromValue(desconto), kOrigemImportado,
+                          // an instalment's nominal value is its value when it is made
+                          QVariant::fromValue(c.Valor)});
         } else {
             // Adjustment of a payable migrated before: its payments are
             // written again from the old rows.
@@ -163,11 +165,14 @@ int TTarvoMigracaoContasPagar::Migrar()
         qint64 baixa = proximoCodigo(campos::DOVRACONTAPAGARBAIXA::Tabela, campos::DOVRACONTAPAGARBAIXA::CODIGOPAGBAIXA,
                                      TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOPAGARCAB = ? and CODIGOPAGAR = 1"),
                                                 {c.Escrit, cab}));
+        // VALORBAIXA is what leaves the instalment (the payment and its
+        // discount), so that the settled sum the payables compare with the
+        // total agrees with SALDOPAG.
         for (const auto& p : pagamentos) {
             con.Executar(QStringLiteral("insert into DOVRACONTAPAGARBAIXA (CODIGOESCRIT, CODIGOPAGARCAB, CODIGOPAGAR, "
                                         "CODIGOPAGBAIXA, DATALANCAMENTOBAIXA, VALORBAIXA, VALORJUROBAIXA, VALORMULTABAIXA, "
                                         "VALORDESCBAIXA, HISTORICOBAIXA) values (?, ?, 1, ?, ?, ?, ?, ?, ?, ?)"),
-                         {c.Escrit, cab, baixa++, p.Data, QVariant::fromValue(p.Valor), QVariant::fromValue(p.Juro),
+                         {c.Escrit, cab, baixa++, p.Data, QVariant::fromValue(p.Valor + p.Desconto), QVariant::fromValue(p.Juro),
                           QVariant::fromValue(p.Multa), QVariant::fromValue(p.Desconto), p.Observacao.left(100)});
         }
         ++gravadas;
