@@ -16,3 +16,9 @@ void TTarvoDCCliente::DepoisConfigurar(TnFormRegistro* form)
     TnDMClientDataSet::DepoisConfigurar(form);
     if (form) form->ConfigurarActionForm(nActFInserir, false);
 }
+
+void TTarvoDCCliente::GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler, const QSet<int>& modulos)
+{
+    for (const TnMenuDef& m : Recurso().Menus)
+        nCriarActionMenu(lista, m, ClassName(), handler, modulos, PegarVerificaSelecao());
+}

@@ -8,6 +8,7 @@
 #include "cadastros/RavlaInscrEstadual.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
+#include "registration/nAction.h"
 #include "registration/nFormResource.h"
 
 namespace {
@@ -315,6 +316,81 @@ TEST_F(PessoaFinClienteTeste, FormulariosEDetalhes)
     EXPECT_EQ(dc->Campo("RAZAOSOCIALCLIENTE")->AsString(), "Cliente 121");
     EXPECT_EQ(dc->PegarTipoObjeto(), 2);
     EXPECT_EQ(m_dm->PegarTipoObjeto(), 1);
+}
+
+TEST_F(PessoaFinClienteTeste, DadosDoEstabelecimentoDoClienteDoCadastroMestre)
+{
+    Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 120}, {"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 2}});
+    Inserir("ESTAB", {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 2}, {"NOMEESTAB", "Estab"}, {"PAGINAINTERNET", "www.c120.com.br"},
+                      {"DATAINICIOATIV", QDate(2010, 2, 3)}, {"INSCRESTAD", "110042490114"}});
+    auto* clientes = CriarDMNovoComo<TTarvoDCCliente>("TTarvoDCCliente");
+    ASSERT_NE(clientes, nullptr);
+    TnDMGuard g(clientes);
+    clientes->Abrir();
+    ASSERT_TRUE(clientes->nClientDataSet->Locate("CODIGOCLIENTE", {120}));
+    m_dm->nClientDataSet->SetMasterSource(clientes->nClientDataSet, "CODIGOCLIENTE", "CODIGOPESSOAFIN");
+    TnFormRegistroTeste form;
+    m_dm->nSetForm(&form);
+
+    m_dm->nClientDataSet->Append();
+    EXPECT_EQ(m_dm->Campo("CODIGOPESSOAFIN")->AsInteger(), 120);
+    EXPECT_EQ(m_dm->Campo("PAGINAINTERNETCLIENTE")->AsString(), "www.c120.com.br");
+    EXPECT_EQ(m_dm->Campo("DATAINICIOATIVCLIENTE")->AsDate(), QDate(2010, 2, 3));
+    EXPECT_EQ(m_dm->Campo("PRODUTRURAL")->AsString(), "0");
+    m_dm->ConfigurarCampo(nullptr);
+    // Under its master the client code is hidden and a second record refused.
+    EXPECT_FALSE(m_dm->Campo("CODIGOPESSOAFIN")->Visible);
+    EXPECT_FALSE(form.Acoes.value(int(nActFInserir), true));
+    for (const char* c : {"IRRF", "PIS", "COFINS", "CSLL", "INSS", "HONORARIOBALANCO"}) m_dm->Campo(c)->SetValue("0");
+    for (const char* c : {"CODIGOCAIXACONTA", "VENCIMENTOFIXOVAR", "VCTOSABDOMFER"}) m_dm->Campo(c)->SetValue(1);
+    Dlg().Responder(1);
+    m_dm->nClientDataSet->Post();
+    EXPECT_EQ(m_dm->Campo("INSCRESTAD")->AsString(), "110.042.490.114");
+    m_dm->nSetForm(nullptr);
+}
+
+TEST_F(PessoaFinClienteTeste, EntradasDeMenuPorModulo)
+{
+    auto* dc = CriarDMNovoComo<TTarvoDCCliente>("TTarvoDCCliente");
+    ASSERT_NE(dc, nullptr);
+    TnDMGuard g(dc);
+    struct Caso { QSet<int> modulos; const char* categoria; int ordem; bool criaMenu; };
+    const Caso casos[] = {
+        {{nmTarvo}, "01 Cadastros\\00 Consultas", 13, false},
+        {{nmKudra}, "01 Cadastros\\00 Consultas\\10 Financeiro", 30, false},
+        {{nmTrusk}, "01 Cadastros\\00 Consultas\\10 Financeiro", 30, false},
+        {{nmBrelo}, "01 Cadastros\\00 Consultas\\10 Financeiro", 30, false},
+        {{nmPirel}, "04 Consultas", 5, true},
+    };
+    for (const Caso& c : casos) {
+        TnActionList lista;
+        dc->GerarPrincAction(lista, {}, c.modulos);
+        ASSERT_EQ(lista.Count(), 1) << c.categoria;
+        const TnAction* a = lista.Actions().front().get();
+        EXPECT_EQ(a->Name, "actTTarvoDCCliente");
+        EXPECT_EQ(a->Caption, "Clientes");
+        EXPECT_EQ(a->Category, QString::fromUtf8(c.categoria));
+        EXPECT_EQ(a->Index, c.ordem);
+        EXPECT_EQ(a->CriarMenu, c.criaMenu);
+    }
+    TnActionList nenhuma;
+    dc->GerarPrincAction(nenhuma, {}, {nmRavla});
+    EXPECT_EQ(nenhuma.Count(), 0);
+
+    auto* brelo = CriarDMNovoComo<TTarvoDCCliente>("TTarvoDCClienteBrelo");
+    ASSERT_NE(brelo, nullptr);
+    TnDMGuard gb(brelo);
+    TnActionList lista;
+    brelo->GerarPrincAction(lista, {}, {nmRavla});
+    ASSERT_EQ(lista.Count(), 1);
+    EXPECT_EQ(lista.Actions().front()->Category, "01 Cadastros\\00 Consultas");
+    EXPECT_FALSE(lista.Actions().front()->ControlaDireito());
+    // The client financial data hangs on no menu path of its own.
+    TnActionList fin;
+    m_dm->GerarPrincAction(fin, {}, {nmDovra});
+    ASSERT_EQ(fin.Count(), 1);
+    EXPECT_TRUE(fin.Actions().front()->Category.isEmpty());
+    EXPECT_FALSE(fin.Actions().front()->CriarMenu);
 }
 
 } // namespace
