@@ -273,6 +273,25 @@ TEST_F(PessoaFinClienteTeste, ProdutorRuralExigeInscricaoDeProdutor)
     EXPECT_EQ(ErroAoPostar(), QString());
 }
 
+TEST_F(PessoaFinClienteTeste, MudarProdutorRuralFormataPelaMascaraDoEstadoDoEndereco)
+{
+    // The mask comes from the state table of the client's default address.
+    Inserir("ESTADO", {{"SIGLAESTADO", "MG"}, {"NOMEESTADO", "Minas Gerais"}, {"MASCINSCRESTAD", "999.999.999/9999"}});
+    InserirLinha("ENDERECO", {{"CODIGOENDERECO", 1}, {"SIGLAESTADO", "MG"}});
+    InserirLinha("PESSOAENDERECO", {{"CODIGOPESSOAFIN", 121}, {"CODIGOENDERECO", 1}, {"PADRAO", "1"}});
+    Nova(121);
+    m_dm->Campo("INSCRESTAD")->SetValue("0623079040081");
+    m_dm->Campo("PRODUTRURAL")->SetValue("1");
+    EXPECT_EQ(m_dm->Campo("INSCRESTAD")->AsString(), "062.307.904/0081");
+    EXPECT_TRUE(m_dm->Campo("INSCRPROD")->Required);
+    // Without a mask for the address's state the text keeps its digits.
+    m_dm->nClientDataSet->Cancel();
+    Nova(120);
+    m_dm->Campo("INSCRESTAD")->SetValue("110.042.490.114");
+    m_dm->Campo("PRODUTRURAL")->SetValue("1");
+    EXPECT_EQ(m_dm->Campo("INSCRESTAD")->AsString(), "110042490114");
+}
+
 TEST_F(PessoaFinClienteTeste, ValoresAutomaticosECategoria)
 {
     Nova(120, {{"LOCALPRESTACAOSERVICO", QVariant()}, {"CODIGOCATEGEMPRESACLIENTE", 0}});
