@@ -20,6 +20,15 @@ protected:
     QString CaminhoRecurso() const override { return nCaminhoFormResource(QStringLiteral("TServicoContratoTeste")); }
 };
 
+// A contracts registration whose writes fail.
+class TServicoContratoFalhaTeste : public TServicoContratoTeste {
+public:
+    void nDataSetProviderBeforeUpdateRecord(TnDataSetProvider&, TnDeltaRecord&, TnUpdateKind, bool&) override
+    {
+        throw EnException(QStringLiteral("Contrato recusado"));
+    }
+};
+
 class PessoaFinClienteTeste : public TnTesteBanco {
 protected:
     void SetUp() override
@@ -191,6 +200,29 @@ TEST_F(PessoaFinClienteTeste, AlteracaoLevadaSoAosContratosDoClienteESoNaColunaA
     EXPECT_EQ(Col(2, 120, "LOCALPRESTACAOSERVICO").toString(), "E");
     EXPECT_EQ(Col(2, 120, "IRRF").toString(), "0");
     EXPECT_EQ(Col(1, 121, "DIAVCTO").toInt(), 5);
+}
+
+TEST_F(PessoaFinClienteTeste, FalhaNoContratoNaoGravaOCliente)
+{
+    Inserir("PESSOAFINCLIENTE", {{"CODIGOPESSOAFIN", 120}, {"PRODUTRURAL", "0"}, {"IRRF", "1"}, {"PIS", "1"},
+                                 {"COFINS", "0"}, {"CSLL", "1"}, {"INSS", "0"}, {"HONORARIOBALANCO", "1"},
+                                 {"CODIGOCAIXACONTA", 4}, {"VENCIMENTOFIXOVAR", 2}, {"VCTOSABDOMFER", 1}});
+    Contrato(1, 120);
+    Contrato(2, 120);
+    nRegisterClass(QStringLiteral("TTarvoDMServicoContrato"), [] { return static_cast<TnDataModule*>(new TServicoContratoFalhaTeste()); });
+    struct Desregistrar { ~Desregistrar() { DestruirTodosDM(); nUnRegisterClass(QStringLiteral("TTarvoDMServicoContrato")); } } d;
+    m_dm->Fechar();
+    m_dm->Abrir();
+    ASSERT_TRUE(m_dm->nClientDataSet->Locate("CODIGOPESSOAFIN", {120}));
+    m_dm->nClientDataSet->Edit();
+    m_dm->Campo("IRRF")->SetValue("0");
+    m_dm->nClientDataSet->Post();
+    EXPECT_EQ(MensagemDe([&] { m_dm->Gravar(); }), "Contrato recusado");
+    EXPECT_EQ(Valor("select IRRF from PESSOAFINCLIENTE where CODIGOPESSOAFIN = ?", {120}).toString(), "1");
+    EXPECT_EQ(Col(1, 120, "IRRF").toString(), "1");
+    EXPECT_EQ(Col(2, 120, "IRRF").toString(), "1");
+    // The client's change is still pending for another attempt.
+    EXPECT_TRUE(m_dm->HouveAlteracoes());
 }
 
 TEST_F(PessoaFinClienteTeste, DiaDeVencimento)
