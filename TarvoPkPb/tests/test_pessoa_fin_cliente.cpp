@@ -367,6 +367,20 @@ TEST_F(PessoaFinClienteTeste, FormulariosEDetalhes)
     EXPECT_EQ(dc->Campo("RAZAOSOCIALCLIENTE")->AsString(), "Cliente 121");
     EXPECT_EQ(dc->PegarTipoObjeto(), 2);
     EXPECT_EQ(m_dm->PegarTipoObjeto(), 1);
+
+    // The financial data view shows the limit flags beside their taxes.
+    Dlg().Responder(1);
+    Nova(120);
+    m_dm->nClientDataSet->Post();
+    m_dm->Gravar();
+    ExecutarOutroDesktop("update PESSOAFINCLIENTE set CONSIDLIMPIS = '1' where CODIGOPESSOAFIN = 120");
+    auto* dcf = CriarDMNovoComo<TnDMClientDataSet>("TTarvoDCPessoaFinCliente");
+    ASSERT_NE(dcf, nullptr);
+    TnDMGuard gf(dcf);
+    dcf->Abrir();
+    EXPECT_TRUE(dcf->Campo("CODIGOPESSOAFIN")->Visible);
+    EXPECT_EQ(dcf->Campo("CONSIDLIMPIS")->AsString(), "1");
+    EXPECT_EQ(dcf->Campo("CONSIDLIMPIS")->Index(), dcf->Campo("PIS")->Index() + 1);
 }
 
 TEST_F(PessoaFinClienteTeste, DadosDoEstabelecimentoDoClienteDoCadastroMestre)
