@@ -8,9 +8,10 @@
 #include <QHash>
 #include <QList>
 
-// Texts of the checks of the client's financial data.
-inline const QString TarvoSServicoContratoDiaVcto =
-    QStringLiteral("Dia de vencimento inválido! Informe um dia entre 1 e 31, ou 98 ou 99.");
+// Texts of the checks of the client's financial data. The due-day text is
+// the contracts' (the same constant, the same text in every library).
+inline const QString TarvoSServicoContratoDiaVcto = QStringLiteral(
+    "Número de dias para vencimento inválido! Informe de 0 a 31, 98 ou 99 (0 não é aceito para vencimento fixo ou variável).");
 inline const QString TarvoSCategoriaInvalida = QStringLiteral("Categoria selecionada é inválida!");
 inline const QString TarvoSGerarContratoCliente = QStringLiteral("Deseja gerar o contrato do cliente?");
 inline const QString TarvoSEscritorioContrato = QStringLiteral("Selecione o escritório para lançamento do contrato...");
