@@ -1,0 +1,3 @@
+#include "PirelDCContatoComercial_U.h"
+
+N_REGISTRAR_CLASSE(TPirelDCContatoComercial);

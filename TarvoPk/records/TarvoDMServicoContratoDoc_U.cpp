@@ -1,0 +1,4 @@
+#include "TarvoDMServicoContratoDoc_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDMServicoContratoDoc);
+N_REGISTRAR_CLASSE(TTarvoDCServicoContratoDoc);
