@@ -13,6 +13,7 @@
 #include "data/nField.h"
 #include "registration/nDMSelecao.h"
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -129,6 +130,9 @@ TEST_F(CfgNfseTeste, CamposDeSenhaECertificadoPeloSistemaDoEscritorioSelecionado
 {
     struct Caso { int escrit; bool senha; bool certificado; };
     const Caso casos[] = {{159, true, true}, {97, true, false}, {2, false, false}, {0, false, false}};
+    // With no office the selection is offered; here it is left unanswered.
+    TnDMSelecao::OnExecutarDialogo = [](TnDMSelecao&, TnDialogoSelecao&) { return false; };
+    auto volta = qScopeGuard([] { TnDMSelecao::OnExecutarDialogo = nullptr; });
     for (const Caso& c : casos) {
         Selecionar(c.escrit);
         Abrir();
@@ -192,6 +196,8 @@ TEST_F(CfgNfseTeste, CertificadoNovoLimpaOIdentificadorDoEscritorioSelecionadoNa
 
     // Deleting a configuration clears nothing.
     m_dm->Cancelar();
+    m_dm->Fechar();
+    m_dm->Abrir();
     m_dm->Excluir();
     EXPECT_EQ(IdCertificado(159).toString(), QStringLiteral("novo-159"));
 }

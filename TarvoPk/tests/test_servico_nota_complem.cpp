@@ -36,7 +36,9 @@ protected:
 
 TEST_F(ComplementoTeste, EscritorioTrazOsPadroesDaConfiguracao)
 {
-    Inserir("CFGESCRITORIO", {{"CODIGOESCRIT", 2}, {"NATUREZAOPERACAO", 1}, {"OPTANTESIMPLESNACIONAL", "1"}});
+    Inserir("CFGESCRITORIO", {{"CODIGOESCRIT", 2}, {"NATUREZAOPERACAO", 1}, {"OPTANTESIMPLESNACIONAL", "1"},
+                              {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"}, {"CODIGOHISTCRED", 1},
+                              {"CODIGOHISTCONTCRED", 1}});
     m_dm->nClientDataSet->Append();
     m_dm->Campo("REGIMEESPECIALTRIBUTACAO")->SetValue(3);
     m_dm->Campo("INCENTIVADORCULTURAL")->SetValue("0");
