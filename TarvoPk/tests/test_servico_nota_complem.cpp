@@ -114,3 +114,44 @@ TEST_F(ComplementoTeste, VersaoDasListasPelaDataDaNota)
         EXPECT_EQ(m_dm->Campo("REGIMEESPECIALTRIBUTACAO")->Definicao.NomesValores.size(), c.regimes) << c.numero;
     }
 }
+
+#include "records/TarvoDCSERVICONOTACOMPLEM_U.h"
+#include "registration/nAction.h"
+
+TEST_F(ComplementoTeste, ConsultaEMenusDoComplemento)
+{
+    Inserir("SERVICONOTACOMPLEM", {{"CODIGOESCRIT", 2}, {"SERIENS", "A"}, {"NUMERONS", 7}, {"RPSSUBSTITUIDO", "0"},
+                                   {"INTERMSERVICO", "0"}, {"TIPOINSCRINTERMEDIARIO", 0}, {"CONSTRUCAOCIVIL", "0"},
+                                   {"NFSESTATUS", "3"}});
+    auto* dc = CriarDMNovoComo<TTarvoDCSERVICONOTACOMPLEM>(QStringLiteral("TTarvoDCSERVICONOTACOMPLEM"));
+    ASSERT_NE(dc, nullptr);
+    TnDMGuard guarda(dc);
+    EXPECT_EQ(dc->PegarTipoObjeto(), 2);
+    EXPECT_EQ(dc->ChavePrimaria(), QStringLiteral("CODIGOESCRIT;SERIENS;NUMERONS"));
+    dc->Abrir();
+    ASSERT_EQ(dc->nClientDataSet->RecordCount(), 1);
+    for (const char* c : {"SIGLAESTADOLOCALINCID", "CODIGOMUNICLOCALINCID", "CST", "CLASSTRIB"})
+        EXPECT_EQ(dc->nClientDataSet->FindField(c), nullptr) << c;
+    EXPECT_EQ(dc->Campo("NFSESTATUS")->Definicao.NomesValores,
+              (QStringList{QStringLiteral("Normal=1"), QStringLiteral("Cancelada=2")}));
+    EXPECT_EQ(m_dm->Campo("NFSECODIGOVERIFCANCEL")->Definicao.DisplayWidth, 50);
+
+    struct Caso { TnDMClientDataSet* dm; QSet<int> modulos; QString categoria; int index; bool item; };
+    const Caso casos[] = {{m_dm, {nmTarvo}, "02 Movimentos\\02 Faturamento", 14, true},
+                          {dc, {nmTarvo}, "01 Cadastros", 30, false},
+                          {dc, {nmRavla}, "01 Cadastros", 30, false}};
+    for (const Caso& c : casos) {
+        TnActionList lista;
+        c.dm->GerarPrincAction(lista, {}, c.modulos);
+        ASSERT_EQ(lista.Count(), 1);
+        const TnAction* a = lista.Actions().front().get();
+        EXPECT_EQ(a->Category, c.categoria);
+        EXPECT_EQ(a->Caption, QStringLiteral("Complemento Nota Fiscal - RPS"));
+        EXPECT_EQ(a->Index, c.index);
+        EXPECT_EQ(a->CriarMenu, c.item);
+        EXPECT_FALSE(a->ControlaDireito());
+    }
+    TnActionList nenhuma;
+    m_dm->GerarPrincAction(nenhuma, {}, {nmRavla});
+    EXPECT_EQ(nenhuma.Count(), 0) << "the registration's entry is the financial module's only";
+}

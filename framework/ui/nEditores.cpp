@@ -189,6 +189,7 @@ public:
         m_exibido = m_campo->IsNull() ? QString()
                     : m_campo->OnGetText ? m_campo->OnGetText(m_campo->Value()) : m_campo->Value().toString();
         m_memo->setPlainText(m_exibido);
+        m_exibido = m_memo->toPlainText();   // as the widget holds it (line ends)
     }
     QVariant Valor() const override
     {
