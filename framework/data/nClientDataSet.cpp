@@ -64,6 +64,22 @@ TnField* TnClientDataSet::AddField(const QString& name, TnFieldType type, int si
     return m_fields.back().get();
 }
 
+void TnClientDataSet::RemoveField(const QString& name)
+{
+    const int i = indiceCampo(name);
+    if (i < 0) return;
+    if (Active() || !m_linhas.empty() || !m_excluidas.empty())
+        throw EnException(QStringLiteral("O campo '%1' só pode ser removido com o dataset '%2' fechado e vazio.")
+                              .arg(name.trimmed(), Name));
+    m_fields.erase(m_fields.begin() + i);
+    m_nomes.clear();
+    for (int j = 0; j < int(m_fields.size()); ++j) {
+        m_fields[size_t(j)]->nSetIndex(j);
+        m_nomes.insert(m_fields[size_t(j)]->FieldName(), j);
+        m_nomes.insert(m_fields[size_t(j)]->FieldName().toUpper(), j);
+    }
+}
+
 int TnClientDataSet::indiceCampo(const QString& nome) const
 {
     auto it = m_nomes.constFind(nome);

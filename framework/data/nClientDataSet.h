@@ -80,6 +80,9 @@ public:
     // regard to letter case everywhere; a field keeps the spelling it was
     // defined with.
     TnField* AddField(const QString& name, TnFieldType type, int size = 0, int precision = 0);
+    // Destroys a field of a closed dataset that holds no rows (a column a
+    // view takes out of its query before it opens); nothing when absent.
+    void RemoveField(const QString& name);
     TnField* FieldByName(const QString& name) const;   // raises when absent
     TnField* FindField(const QString& name) const;     // null when absent
     const std::vector<std::unique_ptr<TnField>>& Fields() const { return m_fields; }

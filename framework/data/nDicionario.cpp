@@ -137,6 +137,8 @@ const TnEntradaDicionario* DicionarioDoCampo(const TnField& campo)
 QString TextoExibicao(const TnField& campo, const QVariant& valor)
 {
     if (ehNulo(valor)) return QString();
+    if (campo.OnGetText) return campo.OnGetText(valor);
+    if (!campo.Definicao.PasswordChar.isEmpty()) return QString(8, campo.Definicao.PasswordChar.at(0));
     const TnEntradaDicionario* entrada = DicionarioDoCampo(campo);
     const QStringList& lista = !campo.Definicao.NomesValores.isEmpty() || !entrada ? campo.Definicao.NomesValores
                                                                                      : entrada->NomesValores;

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QDate>
 #include <QDateTime>
+#include <functional>
 
 class TnClientDataSet;
 
@@ -46,6 +47,9 @@ struct NFW_EXPORT TnDefinicao {
     bool Importar = true;
     int MaxLength = 0;
     int DisplayWidth = 0;
+    // A secret: typed masked with this character, and shown as eight of them
+    // whatever the value (the value itself never reaches a screen).
+    QString PasswordChar;
 
     // Captions and values of NomesValores.
     QStringList Captions() const;
@@ -122,6 +126,9 @@ public:
     // Text shown on forms and grids (TextoExibicao of data/nDicionario.h:
     // value lists, display format, the dictionary entry's settings).
     QString DisplayText() const;
+    // When set, the text forms and grids show for a value (a field whose
+    // values are shown otherwise than stored, such as a text with secrets).
+    std::function<QString(const QVariant&)> OnGetText;
 
     // Converts a value set by code or typed by a user (SetValue, SetAsString,
     // editors, grids) to this field's type:

@@ -53,7 +53,7 @@ const QStringList kCampo = chaves("FieldName Type Size Precision DisplayLabel Di
                                   "Definicao");
 const QStringList kDefinicao = chaves("Hint Dicionario DicListaProperty CaptionSeparador LinkKeyFields "
                                       "LinkClasse LinkDescricao LinkTabela LinkFiltro AutoIncrementar CharCase "
-                                      "NomesValores TipoControle Enabled Importar MaxLength DisplayWidth");
+                                      "NomesValores TipoControle Enabled Importar MaxLength DisplayWidth PasswordChar");
 const QStringList kMenu = chaves("Caption Category Hint Index Modulo ImageIndex ShortCut Separador CriarMenu "
                                  "ControlaDireito");
 const QStringList kParam = chaves("Name Nome Tipo Type Caption Hint Valor Itens Required Enabled Visible");
@@ -278,6 +278,7 @@ void nCriarCampos(TnClientDataSet& ds, const QJsonArray& fields, const QString& 
         def.Importar = d.value(u"Importar").toBool(true);
         def.MaxLength = d.value(u"MaxLength").toInt();
         def.DisplayWidth = d.value(u"DisplayWidth").toInt();
+        def.PasswordChar = d.value(u"PasswordChar").toString();
     }
 }
 

@@ -68,6 +68,9 @@ public:
                     m_edit->setCursorPosition(pos);
                 });
             }
+            // A secret is typed masked and never shown: the editor starts
+            // empty, and leaving it empty keeps the value.
+            if (!campo->Definicao.PasswordChar.isEmpty()) m_edit->setEchoMode(QLineEdit::Password);
         } else if (ehInteiro(t)) {
             m_edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,18}")), m_edit));
             m_edit->setAlignment(Qt::AlignRight);
@@ -82,6 +85,11 @@ public:
     void Ler() override
     {
         Lendo l(this);
+        if (segredo()) {
+            m_edit->clear();
+            m_edit->setPlaceholderText(m_campo->IsNull() ? QString() : nTextoExibicao(m_campo, m_campo->Value()));
+            return;
+        }
         m_edit->setText(nTextoExibicao(m_campo, m_campo->Value()));
         m_edit->setCursorPosition(0);
     }
@@ -90,9 +98,11 @@ public:
         // An empty editor over an empty field is no change (a required field
         // is checked when the row is saved).
         if (m_edit->text().trimmed().isEmpty() && m_campo->IsNull()) return QVariant();
+        if (segredo() && m_edit->text().isEmpty()) return m_campo->Value();
         return nTextoParaValor(m_campo, m_edit->text());
     }
 private:
+    bool segredo() const { return !m_campo->Definicao.PasswordChar.isEmpty(); }
     QLineEdit* m_edit;
 };
 
@@ -174,11 +184,17 @@ public:
     void Ler() override
     {
         Lendo l(this);
-        m_memo->setPlainText(m_campo->IsNull() ? QString() : m_campo->Value().toString());
+        // A field shown otherwise than stored (OnGetText) shows that text;
+        // left as shown, it keeps its value.
+        m_exibido = m_campo->IsNull() ? QString()
+                    : m_campo->OnGetText ? m_campo->OnGetText(m_campo->Value()) : m_campo->Value().toString();
+        m_memo->setPlainText(m_exibido);
+        m_exibido = m_memo->toPlainText();   // as the widget holds it (line ends)
     }
     QVariant Valor() const override
     {
         const QString t = m_memo->toPlainText();
+        if (m_campo->OnGetText && t == m_exibido) return m_campo->Value();
         return t.isEmpty() ? QVariant() : m_campo->Converter(t);
     }
     bool eventFilter(QObject* o, QEvent* e) override
@@ -188,6 +204,7 @@ public:
     }
 private:
     QPlainTextEdit* m_memo;
+    QString m_exibido;
 };
 
 class TnEditorBooleano : public TnEditorCampo {

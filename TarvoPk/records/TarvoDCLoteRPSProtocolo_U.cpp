@@ -1,0 +1,3 @@
+#include "TarvoDCLoteRPSProtocolo_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCLoteRPSProtocolo);

@@ -1,0 +1,3 @@
+#include "TarvoDCCfgEscritorio_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCCfgEscritorio);

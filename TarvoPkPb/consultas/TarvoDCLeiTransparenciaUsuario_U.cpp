@@ -1,0 +1,3 @@
+#include "TarvoDCLeiTransparenciaUsuario_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCLeiTransparenciaUsuario);

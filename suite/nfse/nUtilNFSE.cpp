@@ -1,0 +1,194 @@
+#include "nfse/nUtilNFSE.h"
+#include "seguranca/nSegredo.h"
+#include "campos/CFGNFSE.h"
+#include "campos/ESCRITORIO.h"
+#include "core/nExceptions.h"
+#include "core/nTexto.h"
+#include "data/nSQLDataSet.h"
+#include <functional>
+
+namespace {
+
+const QStringList& nomesSecretos()
+{
+    static const QStringList nomes{QStringLiteral("Token"),         QStringLiteral("TokenApi"),
+                                   QStringLiteral("Chave"),         QStringLiteral("hashValidador"),
+                                   QStringLiteral("Login"),         QStringLiteral("usuario"),
+                                   QStringLiteral("UsuarioPrefeitura"), QStringLiteral("CodigoUsuario"),
+                                   QStringLiteral("CPF")};
+    return nomes;
+}
+
+// One line of a settings text: the name, the value and what ended the line.
+struct TLinha {
+    QString texto;   // without its end
+    QString fim;     // "\r\n", "\n" or "" (last line)
+    qsizetype igual() const { return texto.indexOf(u'='); }
+    QString nome() const { const auto p = igual(); return p < 0 ? QString() : texto.left(p).trimmed(); }
+    QString valor() const { const auto p = igual(); return p < 0 ? QString() : texto.mid(p + 1); }
+    void setValor(const QString& v) { texto = texto.left(igual() + 1) + v; }
+};
+
+QList<TLinha> linhas(const QString& texto)
+{
+    QList<TLinha> r;
+    qsizetype ini = 0;
+    while (ini < texto.size()) {
+        const qsizetype nl = texto.indexOf(u'\n', ini);
+        if (nl < 0) {
+            r.append({texto.mid(ini), QString()});
+            break;
+        }
+        const bool cr = nl > ini && texto.at(nl - 1) == u'\r';
+        r.append({texto.mid(ini, nl - ini - (cr ? 1 : 0)), cr ? QStringLiteral("\r\n") : QStringLiteral("\n")});
+        ini = nl + 1;
+    }
+    return r;
+}
+
+QString juntar(const QList<TLinha>& ls)
+{
+    QString r;
+    for (const TLinha& l : ls) r += l.texto + l.fim;
+    return r;
+}
+
+// The value of `nome` in a settings text (ignoring case); null when absent.
+QString valorDe(const QString& texto, const QString& nome)
+{
+    for (const TLinha& l : linhas(texto))
+        if (l.igual() >= 0 && l.nome().compare(nome.trimmed(), Qt::CaseInsensitive) == 0) return l.valor();
+    return QString();
+}
+
+QString transformarSecretos(const QString& texto, const std::function<QString(const TLinha&)>& f)
+{
+    QList<TLinha> ls = linhas(texto);
+    for (TLinha& l : ls)
+        if (l.igual() >= 0 && EhConfiguracaoSecreta(l.nome())) l.setValor(f(l));
+    return juntar(ls);
+}
+
+} // namespace
+
+bool EhConfiguracaoSecreta(const QString& nome)
+{
+    const QString n = nome.trimmed();
+    for (const QString& s : nomesSecretos())
+        if (s.compare(n, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QString CifrarConfiguracoes(const QString& texto, const QString& anterior)
+{
+    return transformarSecretos(texto, [&anterior](const TLinha& l) {
+        const QString v = l.valor();
+        if (v.isEmpty() || nSegredo::Cifrado(v)) return v;
+        if (v == nSegredo::Mascara) {
+            const QString antes = valorDe(anterior, l.nome());
+            return nSegredo::Cifrado(antes) ? antes : nSegredo::Cifrar(antes);
+        }
+        return nSegredo::Cifrar(v);
+    });
+}
+
+QString MascararConfiguracoes(const QString& texto)
+{
+    return transformarSecretos(texto, [](const TLinha& l) {
+        return l.valor().isEmpty() ? QString() : nSegredo::Mascara;
+    });
+}
+
+QString MascararSegredo(const QString& guardado)
+{
+    return guardado.isEmpty() ? QString() : nSegredo::Mascara;
+}
+
+// ------------------------------------------------------------------ TCfgNfse
+
+bool TCfgNfse::Carregar(int codigo)
+{
+    namespace C = campos::CFGNFSE;
+    const QVariant v = PegarValorCampo(C::Tabela,
+                                       QStringList{C::DESCRICAO, C::TIPOAMBIENTE, C::SENHA, C::CONFIGURACOES,
+                                                   C::CERTCONTEUDO, C::CERTSENHA}.join(u','),
+                                       TnCondicao(C::CODIGOCFGNFSE + QStringLiteral(" = ?"), {codigo}));
+    if (v.isNull()) return false;
+    const QVariantList l = v.toList();
+    CodigoCfgNfse = codigo;
+    Descricao = l.value(0).toString();
+    TipoAmbiente = l.value(1).toString();
+    m_senha = l.value(2).toString();
+    m_configuracoes = l.value(3).toString();
+    CertConteudo = l.value(4).toString();
+    m_certSenha = l.value(5).toString();
+    return true;
+}
+
+QString TCfgNfse::SenhaWebService() const { return nSegredo::Decifrar(m_senha); }
+QString TCfgNfse::SenhaCertificado() const { return nSegredo::Decifrar(m_certSenha); }
+
+QString TCfgNfse::ExtrairURLDaCfgNfse(const QString& nome, bool semAjuste) const
+{
+    QString v = valorDe(m_configuracoes, nome);
+    if (EhConfiguracaoSecreta(nome) && nSegredo::Cifrado(v)) v = nSegredo::Decifrar(v);
+    return semAjuste ? v : v.trimmed();
+}
+
+// ------------------------------------------------------------------ TnUtilNFSE
+
+int TnUtilNFSE::PegarSistemaNFSeEscritorio(int codigoEscrit)
+{
+    namespace E = campos::ESCRITORIO;
+    return VarToIntDef(PegarValorCampo(E::Tabela, E::SISTEMANFSE,
+                                       TnCondicao(E::CODIGOESCRIT + QStringLiteral(" = ?"), {codigoEscrit})),
+                       0);
+}
+
+TCfgNfse TnUtilNFSE::PegarCfgNfsePorEscrit(int codigoEscrit)
+{
+    namespace E = campos::ESCRITORIO;
+    const QVariant cod = PegarValorCampo(E::Tabela, E::CODIGOCFGNFSE,
+                                         TnCondicao(E::CODIGOESCRIT + QStringLiteral(" = ?"), {codigoEscrit}));
+    if (cod.isNull() || VarToIntDef(cod, 0) <= 0)
+        throw EnException(FormatarTexto(SnEscritorioSemCfgNfse, {QString::number(codigoEscrit)}));
+    TCfgNfse cfg;
+    if (!cfg.Carregar(VarToIntDef(cod, 0)))
+        throw EnException(FormatarTexto(SnCfgNfseInexistente, {cod.toString(), QString::number(codigoEscrit)}));
+    return cfg;
+}
+
+// ------------------------------------------------------------------ systems
+
+const QList<TnSistemaNFSeInfo>& SistemasNFSe()
+{
+    static const QList<TnSistemaNFSeInfo> lista{
+        {1, "RS0080"},         {2, "Betha"},          {3, "NotaControl"},      {4, "IPM"},
+        {5, "IPM"},            {6, "Ginfes"},         {7, "DSF"},              {8, "Dueto"},
+        {10, "SC0037"},        {11, "Joinville SC"},  {12, "SC0126"},          {13, "PR0094"},
+        {14, "PE0132"},        {15, "RN0089"},        {16, "PR0119"},          {17, "GovDigital"},
+        {18, "SC0088"},        {19, "PR0209"},        {20, "SP0529"},          {21, "SP0563"},
+        {25, "Digifred"},      {28, "GeisWeb"},       {29, "Pronim"},          {30, "SP0032"},
+        {31, "PE0111"},        {32, "RS0080 Especial"}, {34, "Pronim"},        {35, "Publica"},
+        {36, "ADM"},           {37, "RO0017"},        {38, "SimplISS"},        {40, "SIGISS"},
+        {41, "PB0096"},        {42, "MG0420"},        {44, "IssWeb"},          {46, "Bauhaus"},
+        {47, "Conam"},         {49, "RS0148"},        {51, "RS0399"},          {56, "GO0095"},
+        {58, "GISS Online"},   {59, "DBSeller"},      {62, "MG0066"},          {66, "RS0326"},
+        {67, "FissLex"},       {69, "RS0096"},        {74, "PR0350"},          {76, "Abase"},
+        {79, "Equiplano"},     {80, "SimplISS"},      {82, "Betha Versão 2"},  {83, "Smarapd"},
+        {85, "MG0501"},        {95, "Pronim Versão 2"}, {96, "Pronim Versão 2"}, {97, "MGM"},
+        {98, "RS0096"},        {102, "Memory"},       {106, "Aracaju SE"},     {108, "Softplan"},
+        {122, "Aracaju SE 2"}, {126, "Coplan"},       {134, "RLZ"},            {136, "Intersol"},
+        {137, "Manaus AM"},    {148, "SimplISS 2"},   {152, "PublicSoft"},     {153, "Tinus"},
+        {154, "EddyData"},     {156, "VHSys"},        {159, "TecnoSpeed"},     {160, "SIGISS Nacional"},
+    };
+    return lista;
+}
+
+QStringList NomesValoresSistemaNFSe()
+{
+    QStringList r{QStringLiteral("Nenhum=0")};
+    for (const TnSistemaNFSeInfo& s : SistemasNFSe())
+        r << QStringLiteral("%1 - %2=%1").arg(s.Codigo).arg(QString::fromUtf8(s.Nome));
+    return r;
+}
