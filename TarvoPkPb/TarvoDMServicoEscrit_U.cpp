@@ -4,10 +4,13 @@
 #include "core/nTexto.h"
 #include "data/nSQLDataSet.h"
 #include "registration/nAction.h"
+#include "nfse/nUtilNFSE.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMServicoEscrit);
 
-std::function<int(int)> TTarvoDMServicoEscrit::SistemaNFSeEscritorio = [](int) { return 0; };
+std::function<int(int)> TTarvoDMServicoEscrit::SistemaNFSeEscritorio = [](int escrit) {
+    return TnUtilNFSE::PegarSistemaNFSeEscritorio(escrit);
+};
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "TarvoDMCfgEscritorio_U.h"
+#include "nfse/nUtilNFSE.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
@@ -590,9 +591,9 @@ void TTarvoDMCfgEscritorio::MostrarHistorico(const QString& complemento, const Q
     if (Form()) Form()->SetTextoControle(NomeControleHistorico(complemento), TextoHistorico(codigo));
 }
 
-int TTarvoDMCfgEscritorio::PegarSistemaNFSeEscritorio(int)
+int TTarvoDMCfgEscritorio::PegarSistemaNFSeEscritorio(int escrit)
 {
-    return 0;
+    return TnUtilNFSE::PegarSistemaNFSeEscritorio(escrit);
 }
 
 int TTarvoDMCfgEscritorio::PegarCodigoRaisMunicEscrit(int escrit)
@@ -604,4 +605,11 @@ int TTarvoDMCfgEscritorio::PegarCodigoRaisMunicEscrit(int escrit)
     return VarToIntDef(v, 0);
 }
 
-void TTarvoDMCfgEscritorio::ConfigurarCamposNFSe() {}
+void TTarvoDMCfgEscritorio::ConfigurarCamposNFSe()
+{
+    if (!m_confNFSe) {
+        m_confNFSe = std::make_unique<TnConfiguradorCamposNFSe>(nClientDataSet, 315);
+        m_confNFSe->SetVersao(0);
+    }
+    m_confNFSe->Configurar();
+}

@@ -5,6 +5,7 @@
 // accounting integration and the receipt integration into the cash.
 #include "registration/nDMClientDataSet.h"
 #include "impostos/nControleImposto.h"
+#include "nfse/nConfiguradorCamposNFSe.h"
 #include <QString>
 #include <memory>
 
@@ -90,6 +91,7 @@ protected:
     virtual void ConfigurarCamposNFSe();
 
 private:
+    std::unique_ptr<TnConfiguradorCamposNFSe> m_confNFSe;
     // Binds each checker to its code and variation fields.
     void VincularControles();
     bool Contabiliza() const;

@@ -1,4 +1,5 @@
 #include "TarvoDMExcecaoISS_U.h"
+#include "nfse/nUtilNFSE.h"
 #include "data/nConexao.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMExcecaoISS);
@@ -9,11 +10,9 @@ TTarvoDMExcecaoISS::TTarvoDMExcecaoISS()
 {
 }
 
-int TTarvoDMExcecaoISS::SistemaNFSeEscritorio(int)
+int TTarvoDMExcecaoISS::SistemaNFSeEscritorio(int codigoEscrit)
 {
-    // The offices' NFS-e system codes are not kept yet: no office is on a
-    // system.
-    return 0;
+    return TnUtilNFSE::PegarSistemaNFSeEscritorio(codigoEscrit);
 }
 
 void TTarvoDMExcecaoISS::ConfigurarCampo(TnField* sender)

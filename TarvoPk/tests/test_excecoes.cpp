@@ -240,6 +240,22 @@ TEST_F(ExcecaoTeste, CNAESoComSistemaNFSe82)
     EXPECT_FALSE(iss->Campo("CODIGOATIVFEDERAL")->Enabled());
 }
 
+TEST_F(ExcecaoTeste, CNAESegueOSistemaGravadoNoEscritorio)
+{
+    // No stand-in: the system comes from the office's own row.
+    Inserir("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório 82"}, {"SISTEMANFSE", 82}});
+    Inserir("ESCRITORIO", {{"CODIGOESCRIT", 2}, {"NOMEESCRIT", "Escritório 97"}, {"SISTEMANFSE", 97}});
+    auto* iss = Criar(QStringLiteral("TTarvoDMExcecaoISS"));
+    ASSERT_NE(iss, nullptr);
+    iss->Abrir();
+    struct Caso { int escrit; bool editavel; };
+    for (const Caso& c : {Caso{1, true}, Caso{2, false}, Caso{1, true}}) {
+        nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), c.escrit);
+        iss->ConfigurarCampo(nullptr);
+        EXPECT_EQ(iss->Campo("CODIGOATIVFEDERAL")->Enabled(), c.editavel) << c.escrit;
+    }
+}
+
 TEST_F(ExcecaoTeste, DetalhesEControleDoFormulario)
 {
     struct Caso { const char* classe; const char* detalhe; const char* grupo; };
