@@ -94,9 +94,9 @@ void TTarvoDMServicoContrato::nClientDataSetCODIGOCLIENTEDefIntExit()
     TnField* cliente = Campo(Contrato::CODIGOCLIENTE);
     if (cliente->IsNull()) return;
     // The client's defaults live in its financial data; its write-off date
-    // in the client registry.
+    // and remark in the client registry.
     QSqlQuery q = nDMConexao().Executar(
-        QStringLiteral("select PF.DIAVCTO, C.DATABAIXACLIENTE, PF.IRRF, PF.PIS, PF.COFINS, PF.CSLL, PF.INSS, "
+        QStringLiteral("select PF.DIAVCTO, C.DATABAIXACLIENTE, C.OBSERVBAIXACLIENTE, PF.IRRF, PF.PIS, PF.COFINS, PF.CSLL, PF.INSS, "
                        "PF.HONORARIOBALANCO, PF.CODIGOCAIXACONTA, PF.VENCIMENTOFIXOVAR, PF.VCTOSABDOMFER, "
                        "PF.LOCALPRESTACAOSERVICO from PESSOAFINCLIENTE PF "
                        "left join CLIENTE C on C.CODIGOCLIENTE = PF.CODIGOPESSOAFIN where PF.CODIGOPESSOAFIN = ?"),

@@ -23,7 +23,7 @@ protected:
         Inserir("ESTAB", {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 2}, {"NOMEESTAB", "Joinville"}, {"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 89}});
         Inserir("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Floripa"}, {"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}});
         Inserir("ESCRITORIO", {{"CODIGOESCRIT", 2}, {"NOMEESCRIT", "Joinville"}, {"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 2}});
-        Inserir("CLIENTE", {{"CODIGOCLIENTE", 15}, {"RAZAOSOCIALCLIENTE", "Cliente 15"}, {"DATABAIXACLIENTE", QDate(2024, 5, 31)}});
+        Inserir("CLIENTE", {{"CODIGOCLIENTE", 15}, {"RAZAOSOCIALCLIENTE", "Cliente 15"}, {"DATABAIXACLIENTE", QDate(2024, 5, 31)}, {"OBSERVBAIXACLIENTE", "Encerrou as atividades"}});
         Inserir("PESSOAFINCLIENTE", {{"CODIGOPESSOAFIN", 15}, {"PRODUTRURAL", "0"}, {"IRRF", "0"}, {"PIS", "1"}, {"COFINS", "0"},
                                      {"CSLL", "1"}, {"INSS", "0"}, {"HONORARIOBALANCO", "1"}, {"CODIGOCAIXACONTA", 7},
                                      {"DIAVCTO", 10}, {"VENCIMENTOFIXOVAR", 2}, {"VCTOSABDOMFER", 3}, {"LOCALPRESTACAOSERVICO", "C"}});
@@ -136,6 +136,7 @@ TEST_F(ServicoContratoTeste, DadosDoClienteNoNovoContrato)
     };
     for (const auto& [campo, valor] : esperados) EXPECT_EQ(m_dm->Campo(campo)->AsString(), valor.toString()) << campo;
     EXPECT_EQ(m_dm->Campo("DATABAIXACLIENTE")->AsDate(), QDate(2024, 5, 31));
+    EXPECT_EQ(m_dm->Campo("OBSERVBAIXACLIENTE")->AsString(), QStringLiteral("Encerrou as atividades"));
     m_dm->Gravar();
 
     // Leaving the field of a contract being changed copies nothing.
