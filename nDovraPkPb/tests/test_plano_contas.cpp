@@ -474,3 +474,52 @@ TEST_F(ConsultasPlano, DescricaoComClassificacaoETipo)
 }
 
 } // namespace
+
+namespace {
+
+class MenusPlano : public TnTesteBanco {};
+
+TEST_F(MenusPlano, EntradasPorModulo)
+{
+    nPacote_nDovraPkPb();
+    struct Caso { const char* classe; int modulo; const char* categoria; const char* caption; int indice; bool menu; bool separador; };
+    const char* a = "01 Cadastros\\40 Contas / Centro de Custos";
+    const char* b = "01 Cadastros\\45 -Contas / Centro de Custos";
+    const Caso casos[] = {
+        {"TnDovraDMDOVRACONTA", 7, b, "Plano de Contas", 5, true, false},
+        {"TnDovraDMDOVRACONTA", 53, a, "Plano de Contas", 5, true, true},
+        {"TnDovraDCDOVRACONTA", 5, a, "Plano de Contas", 5, false, false},
+        {"TnDovraDMDOVRACFGCONTA", 7, b, "Configuração do Plano de Contas", 10, true, false},
+        {"TnDovraDMDovraCfgCentroCusto", 7, b, "Configuração do Centro de Custos", 25, true, false},
+        {"TnDovraDMDovraCfgCentroCusto", 51, a, "Configuração do Centro de Custos", 20, true, false},
+        {"TnDovraDMDOVRACENTROCUSTO", 7, b, "Centro de Custos", 20, true, false},
+        {"TnDovraDMDOVRACENTROCUSTO", 51, a, "Centro de Custos", 15, true, true},
+        {"TnDovraDCDOVRACENTROCUSTO", 52, "01 Cadastros\\40 Contas / Centro de Custo", "Centro de Custos", 15, false, true},
+    };
+    for (const Caso& c : casos) {
+        TnDMGuard g(CriarDMNovo(QString::fromLatin1(c.classe)));
+        auto* dm = dynamic_cast<TnDMClientDataSet*>(g.get());
+        ASSERT_NE(dm, nullptr) << c.classe;
+        TnActionList lista;
+        dm->GerarPrincAction(lista, {}, {c.modulo});
+        ASSERT_EQ(lista.Count(), 1) << c.classe << " " << c.modulo;
+        const TnAction* act = lista.Actions().front().get();
+        EXPECT_EQ(act->Name, QStringLiteral("act") + QString::fromLatin1(c.classe)) << c.classe;
+        EXPECT_EQ(act->Category, QString::fromUtf8(c.categoria)) << c.classe << " " << c.modulo;
+        EXPECT_EQ(act->Caption, QString::fromUtf8(c.caption)) << c.classe;
+        EXPECT_EQ(act->Index, c.indice) << c.classe << " " << c.modulo;
+        EXPECT_EQ(act->CriarMenu, c.menu) << c.classe;
+        EXPECT_EQ(act->Separador, c.separador) << c.classe << " " << c.modulo;
+        EXPECT_EQ(act->ImageIndex, -1) << c.classe;
+        if (!c.menu) {
+            EXPECT_FALSE(act->ControlaDireito()) << c.classe;
+        }
+    }
+    // The account view is no entry of the payables-only hosts.
+    TnDMGuard g(CriarDMNovo(QStringLiteral("TnDovraDMDOVRACONTA")));
+    TnActionList lista;
+    dynamic_cast<TnDMClientDataSet*>(g.get())->GerarPrincAction(lista, {}, {5});
+    EXPECT_EQ(lista.Count(), 0);
+}
+
+} // namespace

@@ -116,13 +116,23 @@ void TnClassification::verificarNovaPosicao(const QString& classificacao, int ti
     if (VarToIntDef(tipoPai, 0) != 1) throw EnException(MsgFaltaTitulo);
 }
 
+// Inside a transaction the savers of one registry's rows take turns (always
+// this lock first, then the rows), so that a tree check sees every row saved
+// before it and two desktops never wait on each other's rows.
+void TnClassification::bloquear()
+{
+    nDMSQLDataSet().BloquearNumeracao(NomeTabela, Classificacao);
+}
+
 void TnClassification::CheckInsert(const QString& classificacao, int tipo, const QVariant& chave)
 {
+    bloquear();
     verificarNovaPosicao(classificacao, tipo, chave);
 }
 
 void TnClassification::CheckUpdate(const QString& classificacao, int tipo, const QVariant& chave)
 {
+    bloquear();
     const TnCondicao propria(ChaveLocal + QStringLiteral(" = ?"), {TnDMConexao::ParaBind(chave)});
     nDMSQLDataSet().BloquearRegistro(NomeTabela, propria);
     const QVariant atual = PegarValorCampo(NomeTabela, Classificacao + u',' + TipoConta, propria);
@@ -136,6 +146,7 @@ void TnClassification::CheckUpdate(const QString& classificacao, int tipo, const
 
 void TnClassification::CheckDelete(const QVariant& chave)
 {
+    bloquear();
     const TnCondicao propria(ChaveLocal + QStringLiteral(" = ?"), {TnDMConexao::ParaBind(chave)});
     nDMSQLDataSet().BloquearRegistro(NomeTabela, propria);
     const QVariant classif = PegarValorCampo(NomeTabela, Classificacao, propria);

@@ -62,10 +62,11 @@ NSUITE_EXPORT QString FormatarClassificacao(const QString& mascara, const QStrin
 NSUITE_EXPORT QString TiraNivel(const QString& classificacao);
 
 // Hierarchy checks of a classified registry, read from the database at each
-// call (several desktops keep one tree). Inside a transaction the rows a
-// check depends on are locked first (the row itself and the one of the level
-// above), so that two desktops changing the same branch check one after the
-// other. Each refusal raises EnException with the message configured.
+// call (several desktops keep one tree). Inside a transaction the registry's
+// savers take turns and the rows a check depends on (the row itself and the
+// one of the level above) are locked, so that two desktops changing the tree
+// check one after the other. Each refusal raises EnException with the
+// message configured.
 class NSUITE_EXPORT TnClassification {
 public:
     // Table and column names (plain identifiers of the registry).
@@ -100,6 +101,7 @@ public:
     void CheckDelete(const QVariant& chave);
 
 private:
+    void bloquear();
     void verificarNovaPosicao(const QString& classificacao, int tipo, const QVariant& chave);
     bool temSubordinadas(const QString& classificacao);
     bool m_ativo = false;
