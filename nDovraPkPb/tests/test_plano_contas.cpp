@@ -523,3 +523,65 @@ TEST_F(MenusPlano, EntradasPorModulo)
 }
 
 } // namespace
+
+#include <future>
+#include <latch>
+
+namespace {
+
+class PlanoDesktops : public TnTesteBanco {
+protected:
+    bool BancoCompartilhado() const override { return true; }
+};
+
+// Two desktops saving the same new classification at once: the one that
+// saves second finds it taken.
+TEST_F(PlanoDesktops, MesmaClassificacaoAoMesmoTempoUmaRecusada)
+{
+    nPacote_nDovraPkPb();
+    MascarasConta();
+    Conta(1, "1", 1);
+    Conta(2, "1.1", 1);
+    std::vector<std::unique_ptr<TnDMGuard>> guardas;
+    std::vector<TnDovraDMDOVRACONTA*> dms;
+    for (int i = 0; i < 2; ++i) {
+        dms.push_back(CriarDMNovoComo<TnDovraDMDOVRACONTA>(QStringLiteral("TnDovraDMDOVRACONTA")));
+        ASSERT_NE(dms.back(), nullptr);
+        guardas.push_back(std::make_unique<TnDMGuard>(dms.back()));
+    }
+    std::latch postados(2);
+    std::vector<std::future<QString>> fs;
+    for (int i = 0; i < 2; ++i) {
+        fs.push_back(std::async(std::launch::async, [&, i] {
+            bool chegou = false;
+            try {
+                TnDMConexao con;
+                ConectarOutroDesktop(con, UrlBanco());
+                TnConexaoAtual atual(con);
+                TnDovraDMDOVRACONTA* dm = dms[size_t(i)];
+                dm->Abrir();
+                dm->nClientDataSet->Append();
+                dm->Campo("CLASSIFCONTA")->SetValue("1.1.2");
+                dm->Campo("TIPOCONTA")->SetValue(2);
+                dm->Campo("DESCRCONTA")->SetValue(QStringLiteral("Desktop %1").arg(i));
+                dm->Campo("NATURSALDO")->SetValue(1);
+                dm->nClientDataSet->Post();
+                chegou = true;
+                postados.arrive_and_wait();
+                dm->Gravar();
+                dm->Fechar();
+                return QString();
+            } catch (const EnException& e) {
+                if (!chegou) postados.count_down();
+                return e.Message();
+            }
+        }));
+    }
+    QStringList erros;
+    for (auto& f : fs) erros << f.get();
+    erros.removeAll(QString());
+    EXPECT_EQ(erros, QStringList{TnClassification().MsgTituloExistente});
+    EXPECT_EQ(Contar("DOVRACONTA", "CLASSIFCONTA = '1.1.02'"), 1);
+}
+
+} // namespace
