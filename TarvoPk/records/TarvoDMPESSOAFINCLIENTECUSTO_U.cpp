@@ -36,7 +36,11 @@ void TTarvoDMPESSOAFINCLIENTECUSTO::nDataSetProviderAfterUpdateRecord(TnDataSetP
         QStringLiteral("insert into ServicoContratoCusto (CodigoEscrit, CodigoCliente, CodigoServicoEscrit, CodigoCentroCusto, PercentualCC) "
                        "select CO.CodigoEscrit, CO.CodigoCliente, CC.CodigoServicoEscrit, CC.CodigoCentroCusto, CC.PercentualCC "
                        "from ServicoContrato CO join PessoaFinClienteCusto CC on CC.CodigoCliente = CO.CodigoCliente "
-                       "where CO.CodigoCliente = ? and CC.CodigoServicoEscrit = ? and CC.CodigoCentroCusto = ?"),
+                       "where CO.CodigoCliente = ? and CC.CodigoServicoEscrit = ? and CC.CodigoCentroCusto = ? "
+                       // a contract that already holds the service and centre keeps its own share
+                       "and not exists (select 1 from ServicoContratoCusto X where X.CodigoEscrit = CO.CodigoEscrit "
+                       "and X.CodigoCliente = CO.CodigoCliente and X.CodigoServicoEscrit = CC.CodigoServicoEscrit "
+                       "and X.CodigoCentroCusto = CC.CodigoCentroCusto)"),
         {delta.AsInteger(QStringLiteral("CODIGOCLIENTE")), delta.AsInteger(QStringLiteral("CODIGOSERVICOESCRIT")),
          TnDMConexao::ParaBind(delta.Value(QStringLiteral("CODIGOCENTROCUSTO")))});
 }

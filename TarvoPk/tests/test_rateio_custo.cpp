@@ -192,9 +192,14 @@ protected:
 
 TEST_F(RateioCliente, NovaLinhaCopiadaParaOsContratosDoCliente)
 {
+    // Office 2's contract already holds the service and centre: it keeps its share.
+    InserirLinha("SERVICOCONTRATOCUSTO", {{"CODIGOESCRIT", 2}, {"CODIGOCLIENTE", 10}, {"CODIGOSERVICOESCRIT", 3},
+                                          {"CODIGOCENTROCUSTO", 2}, {"PERCENTUALCC", "15.00"}});
     Nova(10, 2, "70");
     EXPECT_EQ(Gravar(), Erro{});
     EXPECT_EQ(Contar("SERVICOCONTRATOCUSTO", "CODIGOCLIENTE = 10 and CODIGOCENTROCUSTO = 2 and CODIGOSERVICOESCRIT = 3"), 3);
+    EXPECT_EQ(Contar("SERVICOCONTRATOCUSTO", "CODIGOESCRIT = 2 and PERCENTUALCC = 15"), 1);
+    EXPECT_EQ(Contar("SERVICOCONTRATOCUSTO", "PERCENTUALCC = 70"), 2);
     EXPECT_EQ(Contar("SERVICOCONTRATOCUSTO", "CODIGOCLIENTE = 11"), 0);
     Nova(12, 2, "70"); // a client without contracts
     EXPECT_EQ(Gravar(), Erro{});
