@@ -1,0 +1,5 @@
+#pragma once
+// Consult view of the automatic cost-centre apportionments of contracts.
+#include "registration/nDMClientDataSet.h"
+
+class TTarvoDCSERVICOCONTRATOCUSTO : public TnDMClientDataSet {};

@@ -1,0 +1,3 @@
+#include "TarvoDCServicoEscritCtb_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCServicoEscritCtb);

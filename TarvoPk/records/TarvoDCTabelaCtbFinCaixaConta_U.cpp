@@ -1,0 +1,3 @@
+#include "TarvoDCTabelaCtbFinCaixaConta_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCTabelaCtbFinCaixaConta);

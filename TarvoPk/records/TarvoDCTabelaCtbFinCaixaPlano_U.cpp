@@ -1,0 +1,3 @@
+#include "TarvoDCTabelaCtbFinCaixaPlano_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCTabelaCtbFinCaixaPlano);

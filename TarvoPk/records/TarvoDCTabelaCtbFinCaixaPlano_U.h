@@ -1,0 +1,5 @@
+#pragma once
+// Consult view of the plan accounts of the accounting tables.
+#include "registration/nDMClientDataSet.h"
+
+class TTarvoDCTabelaCtbFinCaixaPlano : public TnDMClientDataSet {};

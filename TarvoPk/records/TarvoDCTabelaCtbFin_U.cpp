@@ -1,0 +1,3 @@
+#include "TarvoDCTabelaCtbFin_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCTabelaCtbFin);

@@ -1,0 +1,3 @@
+#include "TarvoDMTabelaCtbFinCaixaConta_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDMTabelaCtbFinCaixaConta);
