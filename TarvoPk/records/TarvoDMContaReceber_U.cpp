@@ -297,8 +297,6 @@ void TTarvoDMContaReceber::DepoisConfigurar(TnFormRegistro* form)
     if (!form) return;
     m_painelCadastro = form->AdicionarPainelStatus(300);
     MostrarCadastro();
-    form->CriarToolButton(QStringLiteral("DividirContaReceber"), QStringLiteral("Dividir Contas a Receber"), 224,
-                          QStringLiteral("F6"), [this] { ProcessarContasReceber(); });
 }
 
 void TTarvoDMContaReceber::GerenciarCampoCodigoConta()

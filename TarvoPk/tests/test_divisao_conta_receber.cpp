@@ -279,6 +279,35 @@ TEST_F(DivisaoRetidosTeste, ParcelaDeQuatroMilTemBasesDeQuatroMil)
     EXPECT_EQ(nota("VALORLIQUIDO"), QStringLiteral("9543.65"));
 }
 
+// Another invoice of the client on credit due the same day: its bases
+// join the instalment's, except for a tax it already withheld.
+TEST_F(DivisaoRetidosTeste, BasesJaAcumuladasNoVencimento)
+{
+    NotaDezMil();
+    ContaDaNota("10000.00");
+    InserirNota(1, QStringLiteral("B"), 1, {{"VISTAPRAZO", 2}});
+    InserirContaReceber(1, QStringLiteral("77"),
+                        {{"SERIENS", "B"}, {"NUMERONS", 1}, {"DATAVCTOCR", kVcto}, {"BASECSLL", "100.00"},
+                         {"BASEPIS", "100.00"}, {"BASECOFINS", "100.00"}, {"VALORCSLL", "5.00"}, {"VALORPIS", "0"},
+                         {"VALORCOFINS", "0"}});
+    TTarvoDMContaReceber* dm = Abrir();
+    dm->nClientDataSet->Locate(QStringLiteral("NUMERODCTOCR"), {QStringLiteral("123")});
+    dm->ProcessarContasReceber();
+    ASSERT_TRUE(dm->ParcelamentoAberto());
+    TnClientDataSet* ds = dm->Parcelas();
+    ds->Append();
+    EXPECT_EQ(C(ds, "SaldoCsll"), D("0.00"));
+    EXPECT_EQ(C(ds, "SaldoPis"), D("100.00"));
+    ds->FieldByName(QStringLiteral("VALORCR"))->SetAsDecimal(D("4000.00"));
+    EXPECT_EQ(C(ds, "BaseCsll"), D("4000.00"));
+    EXPECT_EQ(C(ds, "BasePis"), D("4100.00"));
+    EXPECT_EQ(C(ds, "BaseCofins"), D("4100.00"));
+    EXPECT_EQ(C(ds, "ValorCsll"), D("40.00"));
+    EXPECT_EQ(C(ds, "ValorPis"), D("26.65"));
+    EXPECT_EQ(C(ds, "ValorCofins"), D("123.00"));
+    ds->Cancel();
+}
+
 TEST_F(DivisaoRetidosTeste, AberturaRecusadaComMensagem)
 {
     struct Caso { const char* nome; std::function<void()> preparar; QString mensagem; };
