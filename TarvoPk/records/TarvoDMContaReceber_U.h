@@ -7,7 +7,13 @@
 #include "registration/nDMClientDataSet.h"
 #include "registration/nIntegracaoContabil.h"
 #include "transacoes/nDMContabilizacaoDovra.h"
+#include "core/Decimal.h"
+#include <QDate>
+#include <QMap>
 #include <QString>
+#include <memory>
+
+class TTarvoCalculoPisCofinsCsll;
 
 inline const QString TarvoSDocumentoContaReceberExiste =
     QStringLiteral("Já existe um lançamento com o número do documento informado!");
@@ -24,6 +30,63 @@ inline const QString SorviSDataVctoMenorEmissao =
     QStringLiteral("A data de vencimento não pode ser anterior à data de emissão.");
 inline const QString SorviSPlanoCaixaSintetico =
     QStringLiteral("A conta do plano de caixa é sintética. Informe uma conta analítica.");
+
+// Messages of the instalment split.
+inline const QString TarvoSDividirSomenteNota = QStringLiteral(
+    "É permitido dividir em várias parcelas somente as Contas a Receber referente as Notas Fiscais!");
+inline const QString TarvoSDividirSomenteAberta =
+    QStringLiteral("É permitido dividir em várias parcelas somente as Contas a Receber em aberto!");
+inline const QString TarvoSNotaJaParcelada = QStringLiteral("A nota em questão já está parcelada!");
+inline const QString TarvoSNotaPosteriorEmitida =
+    QStringLiteral("Cliente possuí nota posterior emitida, portanto não é permitido parcelar!");
+// The retained-tax split divides by the invoice's gross value.
+inline const QString TarvoSDividirNotaNaoEncontrada = QStringLiteral(
+    "A nota fiscal da conta a receber não foi encontrada: não é possível dividir com impostos retidos.");
+inline const QString TarvoSDividirNotaValorBrutoZero = QStringLiteral(
+    "O valor bruto da nota fiscal da conta a receber é zero: não é possível dividir com impostos retidos.");
+inline const QString TarvoSVctoParcelaMenor =
+    QStringLiteral("Data de vencimento da parcela menor que o vencimento atual!");
+inline const QString TarvoSValorParcelaInvalido = QStringLiteral("Valor inválido para a parcela");
+inline const QString TarvoSVctoPrimeiraParcela = QStringLiteral(
+    "Não é possível alterar o vencimento da primeira parcela, deve ser igual ao vencimento da nota.");
+inline const QString TarvoSParcelaVctoPosterior =
+    QStringLiteral("Há parcelas com vencimento posterior ao informado, verifique!");
+inline const QString TarvoSParcelaNaoEditavel = QStringLiteral(
+    "Não é possível editar a parcela devido o cálculo dos impostos retidos, favor excluir a parcela e lançar novamente.");
+inline const QString TarvoSSomaParcelasMaior =
+    QStringLiteral("A soma das parcelas é maior que a Conta Receber atual!");
+inline const QString TarvoSNenhumaParcela = QStringLiteral("Nenhuma parcela lançada!");
+inline const QString TarvoSSaldoAParcelar = QStringLiteral("Ainda há saldo a parcelar, verifique!");
+inline const QString TarvoSParcelaValorInvalido =
+    QStringLiteral("Verifique os valores informados, está gerando valores negativos ou zerados!");
+inline const QString TarvoSRetidosUltimaParcela = QStringLiteral(
+    "A última parcela possui impostos retidos, estes impostos serão deduzidos do valor da parcela devido o valor liquido da nota.");
+
+// Data module of the split's instalment rows (its dataset is local: no
+// provider, no query).
+class TTarvoDMContaReceberDiv : public TnDataModule {
+public:
+    void DataModuleCreate() override;
+    TnClientDataSet* nClientDataSet = nullptr;
+private:
+    std::unique_ptr<TnClientDataSet> m_ds;
+};
+
+// Data of the receivable being split and of its invoice.
+struct TnContaReceberOrigem {
+    int OrigemDado = 0, StatusCr = 0, CodigoCaixaPlano = 0, CodigoCaixaConta = 0;
+    int CodigoImpostoPisCofinsCsll = 0, CodigoImpostoPis = 0, CodigoImpostoCofins = 0, CodigoImpostoCsll = 0;
+    int VariacaoImpostoPisCofinsCsll = 0, VariacaoImpostoPis = -1, VariacaoImpostoCofins = -1, VariacaoImpostoCsll = -1;
+    int NumeroNS = 0, CodigoCliente = 0, CodigoEscrit = 0;
+    QString NumeroDctoCR, CodigoBarra, ObservCr, SerieNS;
+    Decimal LimitePisCofinsCsll, ValorBrutoNS, TotalImposto, TotalRetido, SaldoParcelar;
+    Decimal PercentCsll, PercentPis, PercentCofins, SomaAliquotaComImposto;
+    Decimal AliqCssl, AliqCofins, AliqPis;
+    QVariant NossoNumero;
+    QDate DataEmissaoCR, DataVctoCR;
+    Decimal ValorCR;
+    bool Cofins = false, Csll = false, Pis = false;
+};
 
 class TTarvoDMContaReceber : public TnDMClientDataSet, public IDMComIntegracaoContabil {
 public:
@@ -81,6 +144,23 @@ public:
     // The split is writing instalments: the document accepts every character.
     void SetGravando(bool v) { m_gravando = v; }
     bool Gravando() const { return m_gravando; }
+
+    // ---- instalment split of the current receivable of an invoice
+    // Opens the split ("DividirContaReceber"); a refused opening tells the
+    // user why and changes nothing.
+    void ProcessarContasReceber();
+    bool ParcelamentoAberto() const { return m_dmParc != nullptr; }
+    bool CalculoRetidosPorVcto() const { return m_calculoRetidosPorVcto; }
+    // The instalment rows (the split data module's dataset), and in the
+    // ordinary split the one row of the first instalment.
+    TnClientDataSet* Parcelas() const;
+    TnClientDataSet* PrimeiraParcela() const { return m_cdsPrimeira.get(); }
+    const TnContaReceberOrigem& ContaReceberOrigem() const { return m_origem; }
+    // "Dividir Contas": writes the instalments in one transaction; on any
+    // failure nothing is written and the split stays open.
+    void GravarParcelas();
+    // "Cancelar": closes the split.
+    void FecharFormParcela();
     // State of the "Integração Contábil" button (a typed receivable only).
     bool IntegracaoCtbHabilitada() const { return m_integracaoHabilitada; }
     // Preview of the current receivable's accounting postings.
@@ -99,6 +179,37 @@ protected:
     void DoFormDestroy() {}
 
 private:
+    // ---- split
+    void CarregarDadosNotaFiscal();
+    void ConfigurarCadastroParcela();
+    void InserirContaReceberOrig();
+    void DoParcelaAfterInsert(TnClientDataSet& ds);
+    void DoParcelaBeforePost(TnClientDataSet& ds);
+    void DoParcelaBeforeDelete(TnClientDataSet& ds);
+    void DoParcelaAfterPostRetido(TnClientDataSet& ds);
+    void DoParcelaAfterDeleteRetido(TnClientDataSet& ds);
+    void DoParcelaBeforeEditRetido(TnClientDataSet& ds);
+    void DoParcelaFieldChange(TnClientDataSet& ds, TnField& field);
+    void DoChangeVctoCarregarBaseCalculoRetidos(TnField& field);
+    void DoChangeValorCalcularRetidos(TnField& field);
+    Decimal TotalRetidosParcela(TnClientDataSet& ds) const;
+    void SetarValorImpostosRetidosParcela(TnClientDataSet& parcelas, bool ultima);
+    void SetarFieldsPadroesParcela(const QString& documento, const QDate& vcto, const Decimal& valor);
+    void AtualizarNotaPelasContas();
+    struct BasesVcto { Decimal Csll, Pis, Cofins; };
+    TnDataModule* m_dmParc = nullptr;
+    std::unique_ptr<TnClientDataSet> m_cdsPrimeira;
+    std::unique_ptr<TTarvoCalculoPisCofinsCsll> m_calculo;
+    TnContaReceberOrigem m_origem;
+    QMap<QDate, BasesVcto> m_basesVcto;
+    bool m_calculoRetidosPorVcto = false;
+    bool m_eventosSuspensos = false;
+    bool m_temCsllRetidoVcto = false, m_temPisRetidoVcto = false, m_temCofinsRetidoVcto = false;
+    int m_recNoParcelar = 0;
+    int m_seqParcela = 1;
+    QDate m_vctoParcelaAnterior;
+    Decimal m_totalBaseCsll, m_totalBasePis, m_totalBaseCofins;
+
     void MostrarCadastro();
     void LimitarDocumento(bool somenteDigitos);
     bool m_gravando = false;

@@ -27,6 +27,9 @@ public:
     TnDMConexao* Conexao() const { return m_conexao; }
     TnDataSetProvider* nDataSetProvider = nullptr;
     const TnFormResource& Recurso() const { return m_recurso; }
+    // Lifts (or restores) the form resource's PodeAlterarChave for a moment
+    // (a process that renames a record's key through the registration).
+    void SetPodeAlterarChave(bool v) { m_recurso.PodeAlterarChave = v; }
 
     // ---- hooks, in the framework's slot order
     void Refresh() override;

@@ -1,0 +1,3 @@
+#include "TarvoDCCliServDescons_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCCliServDescons);

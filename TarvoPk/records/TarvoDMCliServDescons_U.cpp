@@ -1,0 +1,3 @@
+#include "TarvoDMCliServDescons_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDMCliServDescons);
