@@ -1,0 +1,28 @@
+#include "TarvoDMImpostoControle_U.h"
+#include "core/nExceptions.h"
+
+N_REGISTRAR_CLASSE(TTarvoDMImpostoControle);
+
+namespace {
+// A code of 1 to 999999999.
+void conferirFaixa(TnField* f, const QString& mensagem)
+{
+    if (f->IsNull()) return;
+    const qint64 v = f->AsLargeInt();
+    if (v < 1 || v > 999999999) throw EnField(f->FieldName(), mensagem);
+}
+}
+
+void TTarvoDMImpostoControle::ValidarDado()
+{
+    TnDMClientDataSet::ValidarDado();
+    conferirFaixa(Campo(QStringLiteral("CHAVECONTROLEIMPOSTO")), TarvoSChaveControleImpostoInvalida);
+    conferirFaixa(Campo(QStringLiteral("CODIGOIMPOSTO")), TarvoSCodigoImpostoInvalido);
+    const QDate inicial = Campo(QStringLiteral("DATAINICIALAPURACAO"))->AsDate();
+    const QDate final_ = Campo(QStringLiteral("DATAFINALAPURACAO"))->AsDate();
+    const QDate vencimento = Campo(QStringLiteral("DATAVCTOIMPOSTO"))->AsDate();
+    if (inicial.isValid() && final_.isValid() && final_ < inicial)
+        throw EnField(QStringLiteral("DATAFINALAPURACAO"), TarvoSApuracaoFinalMenor);
+    if (final_.isValid() && vencimento.isValid() && vencimento < final_)
+        throw EnField(QStringLiteral("DATAVCTOIMPOSTO"), TarvoSVencimentoMenorApuracao);
+}
