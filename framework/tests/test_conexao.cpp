@@ -785,8 +785,9 @@ TEST_F(TesteSchemaPasta, ArquivoComErroDesfeitoENomeado)
 TEST_F(TesteSchemaPasta, VersaoDePastaUnicaConvertidaSemReaplicar)
 {
     auto& c = nDMConexao();
-    const QStringList suite{QStringLiteral("001_suite.sql"), QStringLiteral("002_cadastros.sql"),
-                            QStringLiteral("003_faturamento.sql"), QStringLiteral("004_transacoes.sql")};
+    // The suite's schema files, as compiled in.
+    const QStringList suite = QDir(QStringLiteral(":/schema/suite")).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    ASSERT_TRUE(suite.contains(QStringLiteral("001_suite.sql")));
     auto linhas = [&] {
         QStringList r;
         QSqlQuery q = c.Executar(QStringLiteral("select BIBLIOTECA, ARQUIVO from SCHEMA_VERSAO order by BIBLIOTECA, ARQUIVO"));
