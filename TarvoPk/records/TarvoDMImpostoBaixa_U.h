@@ -12,10 +12,19 @@ inline const QString TarvoSImpostoJaPago = QStringLiteral("O imposto já está t
 
 class TTarvoDMImpostoBaixa : public TnDMClientDataSet {
 public:
+    void DepoisConfigurar(TnFormRegistro* form) override;
+    void ConfigurarCampo(TnField* sender) override;
     void SairCampo(TnField& campo) override;
     void nDataSetProviderAfterUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind) override;
+    void nClientDataSetAfterApplyUpdates(TnClientDataSet& ds) override;
 
     // The entry's status from what its payments sum, under a lock of its row.
     static void RecalcularStatus(int chave);
     static Decimal ValorPago(int chave);
+    // Fills the information panel with the tax entry of the current payment.
+    void InserirValores();
+
+private:
+    bool FPainelCriado = false;
+    int FPainelStatusUsuario = -1;
 };

@@ -26,3 +26,20 @@ void TTarvoDMImpostoControle::ValidarDado()
     if (final_.isValid() && vencimento.isValid() && vencimento < final_)
         throw EnField(QStringLiteral("DATAVCTOIMPOSTO"), TarvoSVencimentoMenorApuracao);
 }
+
+// Who saved the entry and when, on a status panel.
+void TTarvoDMImpostoControle::DepoisConfigurar(TnFormRegistro* form)
+{
+    TnDMClientDataSet::DepoisConfigurar(form);
+    if (!form) return;
+    FPainelStatusUsuario = form->AdicionarPainelStatus(300);
+    ConfigurarCampo(nullptr);
+}
+
+void TTarvoDMImpostoControle::ConfigurarCampo(TnField* sender)
+{
+    TnDMClientDataSet::ConfigurarCampo(sender);
+    if (!GetImportacao() && PodeConfigurarVisual() && Form() && FPainelStatusUsuario >= 0)
+        Form()->SetTextoPainelStatus(FPainelStatusUsuario,
+                                     FormatarNomeDataCadastro(QStringLiteral("CODIGOUSUARIO"), QStringLiteral("DATAHORALCTO")));
+}

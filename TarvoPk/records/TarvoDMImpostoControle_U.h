@@ -15,4 +15,9 @@ inline const QString TarvoSVencimentoMenorApuracao =
 class TTarvoDMImpostoControle : public TnDMClientDataSet {
 public:
     void ValidarDado() override;
+    void DepoisConfigurar(TnFormRegistro* form) override;
+    void ConfigurarCampo(TnField* sender) override;
+
+private:
+    int FPainelStatusUsuario = -1;
 };

@@ -2,6 +2,7 @@
 // and refusals when its entry is chosen, and the entry's status kept by every
 // stored, changed or deleted payment.
 #include "nTestes.h"
+#include "nFormTeste.h"
 #include "records/TarvoDMImpostoControle_U.h"
 #include "records/TarvoDMImpostoBaixa_U.h"
 #include "core/nExceptions.h"
@@ -68,7 +69,6 @@ TEST_F(ImpostoControle, PagamentosMantemSituacao)
     dm->nClientDataSet->Append();
     EXPECT_EQ(MensagemDe([&] { dm->SairCampo(*dm->Campo("CHAVECONTROLEIMPOSTO")); }), TarvoSChaveImpostoVazia);
     dm->nClientDataSet->Cancel();
-    EXPECT_EQ(dm->Campo("CHAVECONTROLEIMPOSTO")->Definicao.LinkFiltro.trimmed(), QStringLiteral("STATUSIMPOSTO <> 3"));
 
     // A changed payment and deleted ones bring the status back.
     dm->nClientDataSet->Last();
@@ -137,4 +137,43 @@ TEST_F(ImpostoControle, PeriodoVencimentoEFaixas)
         EXPECT_EQ(lista.Actions()[0]->CriarMenu, m.criar);
         EXPECT_EQ(r->PegarTipoObjeto(), m.criar ? 1 : 2) << m.classe;
     }
+}
+
+TEST_F(ImpostoControle, PainelDoImpostoBaixado)
+{
+    Entrada(1, "1234.50");
+    Entrada(2, "10.00");
+    ExecutarOutroDesktop("update IMPOSTOCONTROLE set CODIGOEMPRESA = 8, CODIGOESTAB = 2 where CHAVECONTROLEIMPOSTO = 2");
+    InserirOutroDesktop("EMPRESA", {{"CODIGOEMPRESA", 7}, {"NOMEEMPRESA", "EMPRESA SETE"}});
+    InserirOutroDesktop("IMPOSTO", {{"CODIGOIMPOSTO", 10}, {"VARIACAOIMPOSTO", 1}, {"DESCRIMPOSTO", "IRRF"}});
+    TnDMGuard g(CriarDMNovo(QStringLiteral("TTarvoDMImpostoBaixa")));
+    auto* dm = dynamic_cast<TTarvoDMImpostoBaixa*>(g.get());
+    ASSERT_NE(dm, nullptr);
+    dm->Abrir();
+    TnFormRegistroTeste form;
+    dm->nSetForm(&form);
+    dm->DepoisConfigurar(&form);
+    // Wholly paid entries are not offered by the key's lookup.
+    EXPECT_EQ(form.FiltroLookup("CHAVECONTROLEIMPOSTO").Sql, QStringLiteral("STATUSIMPOSTO <> 3"));
+    EXPECT_EQ(form.CaptionsControles.value("edtEmpresa"), QStringLiteral("Empresa"));
+
+    dm->nClientDataSet->Append();
+    dm->Campo("CHAVECONTROLEIMPOSTO")->SetValue(1);
+    dm->SairCampo(*dm->Campo("CHAVECONTROLEIMPOSTO"));
+    const QMap<QString, QString> esperado{
+        {"edtEmpresa", "0007 EMPRESA SETE"}, {"edtFilial", ""}, {"edtImposto", "0010 IRRF"}, {"edtVariacao", "1"},
+        {"edtDataInicialApuracao", "01/03/2024"}, {"edtDataFinalApuracao", "31/03/2024"},
+        {"edtDataVencimento", "20/04/2024"}, {"edtValorImposto", "1.234,50"}, {"edtSituacao", "Aberto"}};
+    EXPECT_EQ(form.Controles, esperado);
+    dm->Gravar();
+    EXPECT_EQ(form.TextoControle("edtSituacao"), QStringLiteral("Total"));
+
+    // A company not in the registry shows nothing.
+    dm->nClientDataSet->Append();
+    dm->Campo("CHAVECONTROLEIMPOSTO")->SetValue(2);
+    dm->SairCampo(*dm->Campo("CHAVECONTROLEIMPOSTO"));
+    EXPECT_EQ(form.TextoControle("edtEmpresa"), QString());
+    EXPECT_EQ(form.TextoControle("edtValorImposto"), QStringLiteral("10,00"));
+    dm->nClientDataSet->Cancel();
+    dm->nSetForm(nullptr);
 }
