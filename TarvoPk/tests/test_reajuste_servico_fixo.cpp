@@ -7,8 +7,11 @@
 #include "records/TarvoDPCancelaReajusteServFixo_U.h"
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
+#include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
 #include "registration/nAction.h"
+#include <QDir>
+#include <QFile>
 #include <functional>
 #include <memory>
 
@@ -365,4 +368,43 @@ TEST_F(ReajusteServicoFixo, ArredondamentoPedeValorEMenus)
         dm->GerarPrincAction(outro, {}, {nmQuenal});
         EXPECT_EQ(outro.Count(), 0) << c.classe;
     }
+}
+
+// The history of a database made before the fees kept six decimals: its rows
+// stay, and the fees keep six decimals from then on.
+TEST_F(ReajusteServicoFixo, HistoricoAntigoMantemLinhasAoGanharSeisCasas)
+{
+    auto& c = nDMConexao();
+    c.Executar(QStringLiteral("DROP TABLE SERVICOFIXOREAJUSTE"));
+    c.Executar(QStringLiteral(
+        "CREATE TABLE SERVICOFIXOREAJUSTE (CODIGOESCRIT INTEGER NOT NULL, CODIGOCLIENTE INTEGER NOT NULL, "
+        "CODIGOSERVICOESCRIT SMALLINT NOT NULL, COMPETINICIALVALID DATE NOT NULL, SEQ SMALLINT NOT NULL, DATAREAJUSTE DATE, "
+        "VALORSERVICOFIXO NUMERIC(18,2), COMPETULTIMOREAJUSTE DATE, VALORANTERIORSERVICO NUMERIC(18,2), "
+        "COMPETANTERIORULTIMOREAJUSTE DATE, PRIMARY KEY (CODIGOESCRIT, CODIGOCLIENTE, CODIGOSERVICOESCRIT, COMPETINICIALVALID, SEQ))"));
+    c.Executar(QStringLiteral("insert into SERVICOFIXOREAJUSTE values (2, 15, 1, ?, 1, ?, 100.12, ?, 90.5, null)"),
+               {kInicio, QDate(2024, 3, 1), QDate(2023, 3, 1)});
+
+    QFile origem(QStringLiteral(":/schema/suite/014_reajuste_servico_fixo.sql"));
+    ASSERT_TRUE(origem.open(QIODevice::ReadOnly));
+    const QString pasta = PastaTemporariaTestes() + QStringLiteral("/reajuste_schema");
+    QDir(pasta).removeRecursively();
+    QDir().mkpath(pasta + QStringLiteral("/tst_g2_reajuste"));
+    for (const auto& [nome, texto] : {std::pair<QString, QByteArray>{QStringLiteral("ORDEM"), QByteArray("0\n")},
+                                      std::pair<QString, QByteArray>{QStringLiteral("014_reajuste_servico_fixo.sql"), origem.readAll()}}) {
+        QFile f(pasta + QStringLiteral("/tst_g2_reajuste/") + nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+    }
+    c.AtualizarSchema(pasta);
+    c.Executar(QStringLiteral("delete from SCHEMA_VERSAO where BIBLIOTECA = ?"), {QStringLiteral("tst_g2_reajuste")});
+
+    EXPECT_EQ(Contar("SERVICOFIXOREAJUSTE"), 1);
+    EXPECT_EQ(Decimal::fromVariant(Valor("select VALORSERVICOFIXO from SERVICOFIXOREAJUSTE"), 6), D("100.12"));
+    EXPECT_EQ(Decimal::fromVariant(Valor("select VALORANTERIORSERVICO from SERVICOFIXOREAJUSTE"), 6), D("90.5"));
+    EXPECT_EQ(Valor("select COMPETULTIMOREAJUSTE from SERVICOFIXOREAJUSTE").toString().left(10), QStringLiteral("2023-03-01"));
+
+    c.Executar(QStringLiteral("update SERVICOFIXOREAJUSTE set VALORSERVICOFIXO = ?, VALORANTERIORSERVICO = ?"),
+               {QVariant::fromValue(D("100.123456")), QVariant::fromValue(D("0.000001"))});
+    EXPECT_EQ(Decimal::fromVariant(Valor("select VALORSERVICOFIXO from SERVICOFIXOREAJUSTE"), 6), D("100.123456"));
+    EXPECT_EQ(Decimal::fromVariant(Valor("select VALORANTERIORSERVICO from SERVICOFIXOREAJUSTE"), 6), D("0.000001"));
 }
