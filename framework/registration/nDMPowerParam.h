@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+class TnClientDataSet;
+
 enum class TnTipoParam { Date, Integer, Float, String, Boolean, List, Multi };
 NFW_EXPORT TnTipoParam TnTipoParamFromName(const QString& n);
 
@@ -117,6 +119,11 @@ public:
 
     TnFormProcesso* Form() const { return m_form; }
     void nSetForm(TnFormProcesso* f) { m_form = f; }
+
+    // A dataset the process owns, by its component name (no letter case),
+    // for a caller that created the process by name and reads its results
+    // before freeing it; null when the process has none of that name.
+    virtual TnClientDataSet* FindDataSet(const QString& nome) { (void)nome; return nullptr; }
 
 protected:
     virtual QString CaminhoRecurso() const;

@@ -1,0 +1,3 @@
+#include "TarvoDCImpostoBaixa_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCImpostoBaixa);

@@ -1,0 +1,3 @@
+#include "TarvoDCImpostoControle_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCImpostoControle);
