@@ -321,10 +321,16 @@ TEST_F(CaixaItemTeste, TabelasAntigasConvertidas)
     Caixa(7, 77, 1);
     auto* dm = Abrir(7, 1, 77);
     // What the conversion's last step leaves: the old table renamed away.
-    ExecutarOutroDesktop(QStringLiteral("ALTER TABLE CONTAPAGA RENAME TO CONTAPAGATESTE"));
+    // (a statement of its own, not prepared: PostgreSQL prepares no DDL).
+    auto ddl = [](const char* sql) {
+        QSqlQuery q(nDMConexao().Database());
+        ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
+    };
+    ddl("ALTER TABLE CONTAPAGA RENAME TO CONTAPAGATESTE");
     struct Restaurar {
-        ~Restaurar() { ExecutarOutroDesktop(QStringLiteral("ALTER TABLE CONTAPAGATESTE RENAME TO CONTAPAGA")); }
-    } restaurar;
+        std::function<void()> f;
+        ~Restaurar() { f(); }
+    } restaurar{[&] { ddl("ALTER TABLE CONTAPAGATESTE RENAME TO CONTAPAGA"); }};
     const QString msg = FormatarTexto(TarvoSCaixaAntigoConvertido, {QStringLiteral("CONTAPAGA")});
     EXPECT_EQ(Erro([&] { dm->BuscarContasClientes(1, 77, 1, true, false); }), msg);
     for (const char* classe : {"TTarvoDMCaixaItem", "TTarvoDCCaixaItem", "TTarvoDMCaixa", "TTarvoDMContaPagar",
