@@ -26,6 +26,12 @@ void TTarvoDPEmitirDarfCodigoBarras::DataModuleCreate()
     nClientDataSet->CreateDataSet();
 }
 
+void TTarvoDPEmitirDarfCodigoBarras::DepoisConfigurar(TnFormProcesso* form)
+{
+    TnDMPowerParam::DepoisConfigurar(form);
+    if (form) ConfigurarFormEmitirDarf(*this, form);
+}
+
 const TnDadosSicalc* TTarvoDPEmitirDarfCodigoBarras::DadosSicalc(int objDarf) const
 {
     auto it = m_debitos.find(objDarf);

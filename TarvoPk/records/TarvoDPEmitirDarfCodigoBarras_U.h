@@ -40,6 +40,7 @@ public:
     TnClientDataSet* nClientDataSet = nullptr;
 
     void DataModuleCreate() override;
+    void DepoisConfigurar(TnFormProcesso* form) override;
     void Executar() override;
     bool UsaTransacao() const override { return false; }
 
@@ -64,3 +65,6 @@ private:
     std::map<int, TnDadosSicalc> m_debitos;
     int m_proximoObj = 1;
 };
+
+// The form's grid, marking menu and PDF action (visual part).
+void ConfigurarFormEmitirDarf(TTarvoDPEmitirDarfCodigoBarras& dp, TnFormProcesso* form);

@@ -6,7 +6,12 @@
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
 #include "data/nSQLDataSet.h"
+#include "core/nDialogos.h"
+#include "ui/nFormularios.h"
+#include <QAction>
+#include <QDialog>
 #include <QFile>
+#include <QTableView>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -325,6 +330,36 @@ TEST_F(DarfTeste, ListaMarcacaoEEmissaoEmPdf)
     EXPECT_EQ(marcas, (QStringList{"1", "1", "0", "1", "1", "1", "1", "0", "0"}));
     dp->LimparSelecao();
     EXPECT_EQ(dp->GerarArquivoPdf(arquivo), 0);
+}
+
+// The form: the list in its grid, the marking actions and the PDF action
+// asking for the file.
+TEST_F(DarfTeste, FormMarcaEGeraPdf)
+{
+    TnDMGuard g(CriarDMNovo(QStringLiteral("TTarvoDPEmitirDarfCodigoBarras")));
+    auto* dp = dynamic_cast<TTarvoDPEmitirDarfCodigoBarras*>(g.get());
+    ASSERT_NE(dp, nullptr);
+    std::unique_ptr<QDialog> form(CriarForm(dp));
+    auto* grade = form->findChild<QTableView*>(QStringLiteral("nDBGrid"));
+    ASSERT_NE(grade, nullptr);
+    dp->Param(QStringLiteral("pDataInicial")).SetAsDate(QDate(2024, 3, 1));
+    dp->Param(QStringLiteral("pDataFinal")).SetAsDate(QDate(2024, 4, 30));
+    dp->Param(QStringLiteral("pTipoImposto")).SetAsString(QStringLiteral("0"));
+    ASSERT_TRUE(dp->ExecutarProcesso());
+    EXPECT_EQ(grade->model()->rowCount(), 5); // two headers, three IRRF debts
+
+    auto* todos = form->findChild<QAction*>(QStringLiteral("miMarcarTodos"));
+    auto* pdf = form->findChild<QAction*>(QStringLiteral("actGerarPdf"));
+    ASSERT_NE(todos, nullptr);
+    ASSERT_NE(pdf, nullptr);
+    todos->trigger();
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("todos.pdf"));
+    TnDialogosScriptScope dialogos;
+    dialogos->ResponderTexto(arquivo);
+    pdf->trigger();
+    EXPECT_EQ(dialogos->Pendentes(), 0);
+    EXPECT_EQ(PaginasPdf(arquivo).size(), 3);
 }
 
 } // namespace
