@@ -6,6 +6,8 @@
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
 #include "transacoes/TarvoMigracaoDovra.h"
+#include <QVector>
+#include <vector>
 
 N_REGISTRAR_CLASSE(TnDPDadosBancariosCaixaConta);
 
@@ -86,23 +88,26 @@ void TnDPDadosBancariosCaixaConta::Executar()
     m_tabela->FieldByName(kBanco)->Required = false;
     m_tabela->DisableControls();
     try {
-        // Without the old cheques there is nothing to complete.
-        QSqlQuery q;
-        if (TabelaExisteBanco(QStringLiteral("CHEQUEEMITIDOBACKUP")))
-            q = nDMConexao().Executar(QStringLiteral(
-            "select distinct CC.CodigoCaixaConta, CC.CodigoBanco, CC.NumeroAgencia, CC.NumeroConta, CC.DigitoConta, "
-            "CC.DescrCaixaConta from CaixaConta CC join ChequeEmitidoBackup CE on CE.CodigoCaixaConta = CC.CodigoCaixaConta "
-            "where CC.CodigoBanco is null or CC.NumeroAgencia is null or CC.NumeroConta is null "
-            "order by CC.CodigoCaixaConta"));
-        while (q.next()) {
+        // Without the old cheques there is nothing to complete. The rows are
+        // read first: the lookups run queries of their own.
+        std::vector<QVector<QVariant>> linhas;
+        if (TabelaExisteBanco(QStringLiteral("CHEQUEEMITIDOBACKUP"))) {
+            QSqlQuery q = nDMConexao().Executar(QStringLiteral(
+                "select distinct CC.CodigoCaixaConta, CC.CodigoBanco, CC.NumeroAgencia, CC.NumeroConta, CC.DigitoConta, "
+                "CC.DescrCaixaConta from CaixaConta CC join ChequeEmitidoBackup CE on CE.CodigoCaixaConta = CC.CodigoCaixaConta "
+                "where CC.CodigoBanco is null or CC.NumeroAgencia is null or CC.NumeroConta is null "
+                "order by CC.CodigoCaixaConta"));
+            while (q.next()) linhas.push_back({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)});
+        }
+        for (const auto& l : linhas) {
             m_tabela->Append();
             m_tabela->FieldByName(kAtualizar)->SetValue(0);
-            m_tabela->FieldByName(kCaixa)->SetValue(q.value(0));
-            m_tabela->FieldByName(QStringLiteral("DescrCaixaConta"))->SetValue(q.value(5));
-            m_tabela->FieldByName(kAgencia)->SetValue(q.value(2));
-            m_tabela->FieldByName(kBanco)->SetValue(q.value(1));
-            m_tabela->FieldByName(kConta)->SetValue(q.value(3));
-            m_tabela->FieldByName(kDigito)->SetValue(q.value(4));
+            m_tabela->FieldByName(kCaixa)->SetValue(l[0]);
+            m_tabela->FieldByName(QStringLiteral("DescrCaixaConta"))->SetValue(l[5]);
+            m_tabela->FieldByName(kAgencia)->SetValue(l[2]);
+            m_tabela->FieldByName(kBanco)->SetValue(l[1]);
+            m_tabela->FieldByName(kConta)->SetValue(l[3]);
+            m_tabela->FieldByName(kDigito)->SetValue(l[4]);
             m_tabela->Post();
         }
     } catch (...) {

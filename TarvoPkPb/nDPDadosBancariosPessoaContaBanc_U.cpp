@@ -5,6 +5,8 @@
 #include "data/nConexao.h"
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
+#include <QVector>
+#include <vector>
 
 N_REGISTRAR_CLASSE(TnDPDadosBancariosPessoaContaBanc);
 
@@ -103,15 +105,20 @@ void TnDPDadosBancariosPessoaContaBanc::Executar()
     m_tabela->FieldByName(kEscrit)->Required = false;
     m_tabela->DisableControls();
     try {
-        QSqlQuery q = nDMConexao().Executar(kSqlContas);
-        while (q.next()) {
+        // The rows are read first: the lookups run queries of their own.
+        std::vector<QVector<QVariant>> linhas;
+        {
+            QSqlQuery q = nDMConexao().Executar(kSqlContas);
+            while (q.next()) linhas.push_back({q.value(0), q.value(1), q.value(2), q.value(3)});
+        }
+        for (const auto& l : linhas) {
             m_tabela->Append();
-            m_tabela->FieldByName(kBanco)->SetValue(q.value(0));
-            m_tabela->FieldByName(kAgencia)->SetValue(q.value(1));
-            m_tabela->FieldByName(kConta)->SetValue(q.value(2));
-            m_tabela->FieldByName(kDigito)->SetValue(q.value(3));
-            m_tabela->FieldByName(QStringLiteral("NomeBanco"))->SetValue(nomeBanco(q.value(0)));
-            m_tabela->FieldByName(QStringLiteral("NomeAgencia"))->SetValue(nomeAgencia(q.value(0), q.value(1)));
+            m_tabela->FieldByName(kBanco)->SetValue(l[0]);
+            m_tabela->FieldByName(kAgencia)->SetValue(l[1]);
+            m_tabela->FieldByName(kConta)->SetValue(l[2]);
+            m_tabela->FieldByName(kDigito)->SetValue(l[3]);
+            m_tabela->FieldByName(QStringLiteral("NomeBanco"))->SetValue(nomeBanco(l[0]));
+            m_tabela->FieldByName(QStringLiteral("NomeAgencia"))->SetValue(nomeAgencia(l[0], l[1]));
             m_tabela->Post();
         }
     } catch (...) {

@@ -194,8 +194,9 @@ protected:
         QSqlQuery q = nDMConexao().Executar("select CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA, DIGITOCONTA from CAIXACONTA "
                                             "where CODIGOCAIXACONTA = ?", {caixa});
         if (!q.next()) return {};
-        return QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                                  q.value(3).toString().trimmed());
+        QStringList r;
+        for (int i = 0; i < 4; ++i) r << (q.value(i).isNull() ? QString() : q.value(i).toString().trimmed());
+        return r.join('|');
     }
 };
 
