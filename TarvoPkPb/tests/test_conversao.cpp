@@ -1,7 +1,10 @@
 // Conversion of the old financial tables, on a small database of the old
 // format made by the test.
 #include "nTestes.h"
+#include "ServicoProcessoTeste.h"
 #include "TarvoDPConverterFinanceiro_U.h"
+#include "nDPDadosBancariosPessoaContaBanc_U.h"
+#include "nFormTeste.h"
 #include "pessoas/nTrocarCodigoPessoa.h"
 #include "transacoes/TarvoMigracaoDovra.h"
 #include "core/Decimal.h"
@@ -30,9 +33,12 @@ protected:
         m_arquivo = QDir(PastaTemporariaTestes()).filePath(QStringLiteral("integracao_conversao.txt"));
         QFile::remove(m_arquivo);
         QSettings().setValue(kChaveArquivo, m_arquivo);
+        // The dialogs of the steps are not shown unless a test says so.
+        m_servico = std::make_unique<TServicoProcessoTeste>();
     }
     void TearDown() override
     {
+        m_servico.reset();
         QSettings().remove(kChaveArquivo);
         // A server database outlives the test: the old tables go and the
         // schema's tables that the conversion set aside come back.
@@ -165,6 +171,7 @@ protected:
     static QString Versao() { return Valor("select DADO from VERSAO where CHAVE = 'V'").toString(); }
 
     QString m_arquivo;
+    std::unique_ptr<TServicoProcessoTeste> m_servico;
 };
 
 const std::set<std::tuple<int, int, int, int, int, int>> kChequesConvertidos = {
@@ -294,6 +301,40 @@ TEST_F(Conversao, PassoQueFalhaFicaComoAntesEORetomadoUsaOQueFoiGuardado)
     EXPECT_EQ(Contar("ESCRITORIO"), 2);
     EXPECT_EQ(Contar("DOVRACFGFINANCEIRO"), 2);
     EXPECT_EQ(Contar("DOVRACAIXA"), 6);
+}
+
+TEST_F(Conversao, Passo4GuardaOsEscritoriosQueODialogoDasContasBancariasDeu)
+{
+    BancoAntigo();
+    nDMConexao().ExecuteDirect("delete from CONVERSAOCONTAESCRIT");
+    // The user gives office 1 to the only bank account of the cash accounts.
+    int linhas = -1;
+    m_servico->AoMostrarProcesso = [&](TnDMPowerParam& processo) {
+        auto* dp = dynamic_cast<TnDPDadosBancariosPessoaContaBanc*>(&processo);
+        if (!dp) return false;
+        TnFormProcessoTeste form;
+        dp->nSetForm(&form);
+        dp->DepoisConfigurar(&form);
+        TnClientDataSet* t = dp->kbmMemTable();
+        linhas = t->RecordCount();
+        t->First();
+        t->Edit();
+        t->FieldByName("CODIGOESCRIT")->SetValue(1);
+        t->Post();
+        dp->GravaDadosCDS();
+        dp->nSetForm(nullptr);
+        return true;
+    };
+    Processo p = Novo();
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(p->ExecutarProcesso());
+    EXPECT_EQ(linhas, 1);
+    EXPECT_EQ(Contar("CONVERSAOCONTAESCRIT"), 1);
+    EXPECT_EQ(Contar("CONVERSAOCONTAESCRIT", "CODIGOBANCO = 1 and NUMEROAGENCIA = 100 and NUMEROCONTA = '5555' and "
+                                             "DIGITOCONTA = '7' and CODIGOESCRIT = 1"), 1);
+    // Step 5 made office 1's bank account from it.
+    EXPECT_EQ(Contar("PESSOACONTABANC", "CODIGOPESSOAFIN = 1 and NRCONTABANC = '5555' and DGCONTABANC = '7'"), 1);
+    EXPECT_EQ(Contar("DOVRACONTA", "CODIGOCONTA = 11 and MODALIDADECONTA = 4 and CODIGOPESSOACONTA = 1"), 1);
 }
 
 } // namespace

@@ -1,0 +1,3 @@
+#include "TarvoDCCaixaConta_U.h"
+
+N_REGISTRAR_CLASSE(TTarvoDCCaixaConta);

@@ -1,0 +1,5 @@
+#pragma once
+// Consult grid of the cash accounts (CAIXACONTA).
+#include "registration/nDMClientDataSet.h"
+
+class TTarvoDCCaixaConta : public TnDMClientDataSet {};

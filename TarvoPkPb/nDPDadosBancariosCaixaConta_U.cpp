@@ -1,0 +1,193 @@
+#include "nDPDadosBancariosCaixaConta_U.h"
+#include "core/nDialogos.h"
+#include "core/nExceptions.h"
+#include "data/nClientDataSet.h"
+#include "data/nConexao.h"
+#include "data/nField.h"
+#include "data/nSQLDataSet.h"
+#include "transacoes/TarvoMigracaoDovra.h"
+#include <QVector>
+#include <vector>
+
+N_REGISTRAR_CLASSE(TnDPDadosBancariosCaixaConta);
+
+namespace {
+const QString kCaixa = QStringLiteral("CodigoCaixaConta");
+const QString kBanco = QStringLiteral("CodigoBanco");
+const QString kAgencia = QStringLiteral("NumeroAgencia");
+const QString kConta = QStringLiteral("NumeroConta");
+const QString kDigito = QStringLiteral("DigitoConta");
+const QString kAtualizar = QStringLiteral("Atualizar");
+
+QVariant pegar(const char* tabela, const char* campo, const char* cond, const QVariantList& valores)
+{
+    for (const QVariant& v : valores)
+        if (v.isNull()) return {};
+    return PegarValorCampo(QString::fromLatin1(tabela), QString::fromLatin1(campo), TnCondicao(QString::fromLatin1(cond), valores));
+}
+} // namespace
+
+TnDPDadosBancariosCaixaConta::TnDPDadosBancariosCaixaConta() = default;
+TnDPDadosBancariosCaixaConta::~TnDPDadosBancariosCaixaConta() = default;
+
+void TnDPDadosBancariosCaixaConta::DataModuleCreate()
+{
+    TnDMPowerParam::DataModuleCreate();
+    FGravouDB = false;
+    m_tabela = std::make_unique<TnClientDataSet>();
+    m_tabela->Name = QStringLiteral("kbmMemTable");
+    m_tabela->AddField(kCaixa, TnFieldType::Integer)->DisplayLabel = QStringLiteral("Conta Caixa");
+    m_tabela->AddField(QStringLiteral("DescrCaixaConta"), TnFieldType::String, 50)->DisplayLabel = QStringLiteral("Descrição");
+    m_tabela->AddField(kBanco, TnFieldType::Integer)->DisplayLabel = QStringLiteral("Banco");
+    m_tabela->AddField(QStringLiteral("NomeBanco"), TnFieldType::String, 60)->DisplayLabel = QStringLiteral("Nome Banco");
+    m_tabela->AddField(kAgencia, TnFieldType::Integer)->DisplayLabel = QStringLiteral("Agência");
+    m_tabela->AddField(QStringLiteral("NomeAgencia"), TnFieldType::String, 60)->DisplayLabel = QStringLiteral("Nome Agência");
+    TnField* conta = m_tabela->AddField(kConta, TnFieldType::Largeint);
+    conta->DisplayLabel = QStringLiteral("Número Conta Bancária");
+    m_tabela->AddField(kDigito, TnFieldType::String, 2)->DisplayLabel = QStringLiteral("Dígito Conta Bancária");
+    m_tabela->AddField(kAtualizar, TnFieldType::Smallint);
+    m_tabela->CreateDataSet();
+    m_tabela->FieldByName(kCaixa)->Required = true;
+    // A positive bank code marks the row to be written.
+    m_tabela->OnFieldChange = [this](TnClientDataSet& ds, TnField& f) {
+        if (f.FieldName().compare(kBanco, Qt::CaseInsensitive) == 0) {
+            const bool positivo = f.AsInteger() > 0;
+            ds.FieldByName(kAtualizar)->SetValue(positivo ? 1 : 0);
+            if (positivo) m_temAlteracao = true;
+        }
+        if (f.FieldName().compare(kBanco, Qt::CaseInsensitive) == 0 || f.FieldName().compare(kAgencia, Qt::CaseInsensitive) == 0) {
+            const QVariant banco = ds.FieldByName(kBanco)->Value(), agencia = ds.FieldByName(kAgencia)->Value();
+            ds.FieldByName(QStringLiteral("NomeBanco"))->SetValue(pegar("BANCO", "NOMEBANCO", "CODIGOBANCO = ?", {banco}));
+            ds.FieldByName(QStringLiteral("NomeAgencia"))
+                ->SetValue(pegar("AGENCIA", "NOMEAGENCIA", "CODIGOBANCO = ? and NUMEROAGENCIA = ?", {banco, agencia}));
+        }
+    };
+}
+
+void TnDPDadosBancariosCaixaConta::DepoisConfigurar(TnFormProcesso* form)
+{
+    TnDMPowerParam::DepoisConfigurar(form);
+    if (form) form->SetCaption(QStringLiteral("Dados Bancários da Conta Caixa"));
+    Executar();
+    m_temAlteracao = false;
+    if (!form) return;
+    // On screen the bank data are asked row by row, then written; the grid
+    // shows them.
+    if (form->Widget() && !m_tabela->IsEmpty()) perguntarDados();
+    form->CriarGrade(m_tabela.get(), QStringLiteral("Dados Bancários da Conta Caixa"), {});
+}
+
+void TnDPDadosBancariosCaixaConta::Executar()
+{
+    TnDMPowerParam::Executar();
+    // Once written the rows stay as they were saved.
+    if (FGravouDB) return;
+    m_tabela->Close();
+    m_tabela->CreateDataSet();
+    m_tabela->FieldByName(kCaixa)->ReadOnly = false;
+    m_tabela->FieldByName(kBanco)->Required = false;
+    m_tabela->DisableControls();
+    try {
+        // Without the old cheques there is nothing to complete. The rows are
+        // read first: the lookups run queries of their own.
+        std::vector<QVector<QVariant>> linhas;
+        if (TabelaExisteBanco(QStringLiteral("CHEQUEEMITIDOBACKUP"))) {
+            QSqlQuery q = nDMConexao().Executar(QStringLiteral(
+                "select distinct CC.CodigoCaixaConta, CC.CodigoBanco, CC.NumeroAgencia, CC.NumeroConta, CC.DigitoConta, "
+                "CC.DescrCaixaConta from CaixaConta CC join ChequeEmitidoBackup CE on CE.CodigoCaixaConta = CC.CodigoCaixaConta "
+                "where CC.CodigoBanco is null or CC.NumeroAgencia is null or CC.NumeroConta is null "
+                "order by CC.CodigoCaixaConta"));
+            while (q.next()) linhas.push_back({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)});
+        }
+        for (const auto& l : linhas) {
+            m_tabela->Append();
+            m_tabela->FieldByName(kAtualizar)->SetValue(0);
+            m_tabela->FieldByName(kCaixa)->SetValue(l[0]);
+            m_tabela->FieldByName(QStringLiteral("DescrCaixaConta"))->SetValue(l[5]);
+            m_tabela->FieldByName(kAgencia)->SetValue(l[2]);
+            m_tabela->FieldByName(kBanco)->SetValue(l[1]);
+            m_tabela->FieldByName(kConta)->SetValue(l[3]);
+            m_tabela->FieldByName(kDigito)->SetValue(l[4]);
+            m_tabela->Post();
+        }
+    } catch (...) {
+        m_tabela->EnableControls();
+        throw;
+    }
+    m_tabela->EnableControls();
+    if (!m_tabela->IsEmpty()) m_tabela->First();
+    m_tabela->FieldByName(kCaixa)->ReadOnly = true;
+    m_tabela->FieldByName(kBanco)->Required = true;
+}
+
+void TnDPDadosBancariosCaixaConta::actGravarExecute()
+{
+    m_tabela->CheckBrowseMode();
+    auto& con = nDMConexao();
+    con.StartTransaction();
+    try {
+        m_tabela->First();
+        while (!m_tabela->Eof()) {
+            if (m_tabela->FieldByName(kAtualizar)->AsInteger() == 0)
+                throw EnException(QStringLiteral("Faltou informar os dados bancários da conta caixa ") +
+                                  m_tabela->FieldByName(kCaixa)->AsString());
+            con.Executar(QStringLiteral("update CAIXACONTA set CODIGOBANCO = :pCODIGOBANCO, NUMEROAGENCIA = :pNUMEROAGENCIA, "
+                                        "NUMEROCONTA = :pNUMEROCONTA, DIGITOCONTA = :pDIGITOCONTA "
+                                        "where CODIGOCAIXACONTA = :pCODIGOCAIXACONTA"),
+                         QVariantMap{{QStringLiteral("pCODIGOBANCO"), m_tabela->FieldByName(kBanco)->Value()},
+                                     {QStringLiteral("pNUMEROAGENCIA"), m_tabela->FieldByName(kAgencia)->Value()},
+                                     {QStringLiteral("pNUMEROCONTA"), m_tabela->FieldByName(kConta)->Value()},
+                                     {QStringLiteral("pDIGITOCONTA"), m_tabela->FieldByName(kDigito)->Value()},
+                                     {QStringLiteral("pCODIGOCAIXACONTA"), m_tabela->FieldByName(kCaixa)->AsInteger()}});
+            m_tabela->Next();
+        }
+        con.Commit();
+    } catch (...) {
+        con.RollBack();
+        throw;
+    }
+    FGravouDB = true;
+    m_temAlteracao = false;
+    if (Form()) Form()->Fechar();
+}
+
+void TnDPDadosBancariosCaixaConta::perguntarDados()
+{
+    struct TItem { QString campo, rotulo; };
+    const TItem itens[] = {{kBanco, QStringLiteral("Banco")}, {kAgencia, QStringLiteral("Agência")},
+                           {kConta, QStringLiteral("Número Conta Bancária")}, {kDigito, QStringLiteral("Dígito Conta Bancária")}};
+    for (;;) {
+        m_tabela->First();
+        while (!m_tabela->Eof()) {
+            const QString conta = QStringLiteral("Conta caixa %1 - %2")
+                                      .arg(m_tabela->FieldByName(kCaixa)->AsString(),
+                                           m_tabela->FieldByName(QStringLiteral("DescrCaixaConta"))->AsString());
+            m_tabela->Edit();
+            for (const TItem& i : itens) {
+                QString valor = m_tabela->FieldByName(i.campo)->AsString();
+                if (!SolicitarDado(Caption, conta + QStringLiteral(": ") + i.rotulo, valor)) {
+                    m_tabela->Cancel();
+                    return;
+                }
+                try {
+                    m_tabela->FieldByName(i.campo)->SetAsString(valor.trimmed());
+                } catch (const EnException& e) {
+                    nShowMessage(e.Message());
+                }
+            }
+            try {
+                m_tabela->Post();
+            } catch (const EnException& e) {
+                m_tabela->Cancel();
+                nShowMessage(e.Message());
+            }
+            m_tabela->Next();
+        }
+        try {
+            actGravarExecute();
+            return;
+        } catch (const EnException& e) {
+            nShowMessage(e.Message());
+        }
+    }
+}

@@ -1,0 +1,231 @@
+#include "nDPDadosBancariosPessoaContaBanc_U.h"
+#include "core/nDialogos.h"
+#include "core/nExceptions.h"
+#include "data/nClientDataSet.h"
+#include "data/nConexao.h"
+#include "data/nField.h"
+#include "data/nSQLDataSet.h"
+#include <QVector>
+#include <vector>
+
+N_REGISTRAR_CLASSE(TnDPDadosBancariosPessoaContaBanc);
+
+namespace {
+const QString kBanco = QStringLiteral("CodigoBanco");
+const QString kAgencia = QStringLiteral("NumeroAgencia");
+const QString kConta = QStringLiteral("NumeroConta");
+const QString kDigito = QStringLiteral("DigitoConta");
+const QString kEscrit = QStringLiteral("CODIGOESCRIT");
+const QString kSqlContas = QStringLiteral(
+    "SELECT DISTINCT CC.CODIGOBANCO, CC.NUMEROAGENCIA, CC.NUMEROCONTA, CC.DIGITOCONTA FROM CAIXACONTA CC "
+    "where CC.CODIGOBANCO>0 or   CC.NUMEROAGENCIA>0 or   CC.NUMEROCONTA>0 "
+    "order by CC.CODIGOBANCO, CC.NUMEROAGENCIA, CC.NUMEROCONTA, CC.DIGITOCONTA");
+
+QVariant nomeBanco(const QVariant& banco)
+{
+    if (banco.isNull()) return {};
+    return PegarValorCampo(QStringLiteral("BANCO"), QStringLiteral("NOMEBANCO"),
+                           TnCondicao(QStringLiteral("CODIGOBANCO = ?"), {banco.toInt()}));
+}
+QVariant nomeAgencia(const QVariant& banco, const QVariant& agencia)
+{
+    if (banco.isNull() || agencia.isNull()) return {};
+    return PegarValorCampo(QStringLiteral("AGENCIA"), QStringLiteral("NOMEAGENCIA"),
+                           TnCondicao(QStringLiteral("CODIGOBANCO = ? and NUMEROAGENCIA = ?"), {banco.toInt(), agencia.toInt()}));
+}
+} // namespace
+
+TnDPDadosBancariosPessoaContaBanc::TnDPDadosBancariosPessoaContaBanc() = default;
+TnDPDadosBancariosPessoaContaBanc::~TnDPDadosBancariosPessoaContaBanc() = default;
+
+void TnDPDadosBancariosPessoaContaBanc::DataModuleCreate()
+{
+    TnDMPowerParam::DataModuleCreate();
+    FGravouCDS = false;
+    m_tabela = std::make_unique<TnClientDataSet>();
+    m_tabela->Name = QStringLiteral("kbmMemTable");
+    m_tabela->AddField(kBanco, TnFieldType::Integer)->DisplayLabel = QStringLiteral("Banco");
+    m_tabela->AddField(QStringLiteral("NomeBanco"), TnFieldType::String, 60)->DisplayLabel = QStringLiteral("Nome Banco");
+    m_tabela->AddField(kAgencia, TnFieldType::Integer)->DisplayLabel = QStringLiteral("Agência");
+    m_tabela->AddField(QStringLiteral("NomeAgencia"), TnFieldType::String, 60)->DisplayLabel = QStringLiteral("Nome Agência");
+    m_tabela->AddField(kConta, TnFieldType::Largeint)->DisplayLabel = QStringLiteral("Número Conta Bancária");
+    m_tabela->AddField(kDigito, TnFieldType::String, 2)->DisplayLabel = QStringLiteral("Dígito Conta Bancária");
+    m_tabela->AddField(kEscrit, TnFieldType::Smallint)->DisplayLabel = QStringLiteral("Escritório");
+    m_tabela->AddField(QStringLiteral("Nome"), TnFieldType::String, 100)->DisplayLabel = QStringLiteral("Nome");
+    m_tabela->CreateDataSet();
+    // The office must exist; a wrong code is cleared (without checking the
+    // clearing again).
+    m_tabela->OnFieldChange = [this](TnClientDataSet& ds, TnField& f) {
+        if (f.FieldName().compare(kEscrit, Qt::CaseInsensitive) != 0 || !m_verificarEscrit) return;
+        const QVariant nome = f.IsNull() ? QVariant()
+                                         : PegarValorCampo(QStringLiteral("ESCRITORIO"), QStringLiteral("NOMEESCRIT"),
+                                                           TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {f.AsInteger()}));
+        if (!f.IsNull() && !PegarTemRegistro(QStringLiteral("ESCRITORIO"),
+                                             TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {f.AsInteger()}))) {
+            const QString codigo = f.AsString();
+            m_verificarEscrit = false;
+            f.Clear();
+            ds.FieldByName(QStringLiteral("Nome"))->Clear();
+            m_verificarEscrit = true;
+            throw EnException(codigo + QStringLiteral(" não é um código de escritório válido"));
+        }
+        ds.FieldByName(QStringLiteral("Nome"))->SetValue(nome);
+    };
+
+    m_lista = std::make_unique<TnClientDataSet>();
+    m_lista->Name = QStringLiteral("nContaEscrit");
+    m_lista->AddField(kBanco, TnFieldType::Integer);
+    m_lista->AddField(kAgencia, TnFieldType::Integer);
+    m_lista->AddField(kConta, TnFieldType::String, 20);
+    m_lista->AddField(kDigito, TnFieldType::String, 2);
+    m_lista->AddField(QStringLiteral("CodigoEscrit"), TnFieldType::Integer);
+    m_lista->CreateDataSet();
+    m_lista->SetIndexFieldNames(QStringLiteral("CodigoBanco;NumeroAgencia;NumeroConta;DigitoConta"));
+}
+
+void TnDPDadosBancariosPessoaContaBanc::DepoisConfigurar(TnFormProcesso* form)
+{
+    TnDMPowerParam::DepoisConfigurar(form);
+    Executar();
+    if (!form) return;
+    DoPaint();
+    // On screen the offices are asked row by row; the grid shows them.
+    if (!FGravouCDS && !m_tabela->IsEmpty() && form->Widget()) perguntarEscritorios();
+    form->CriarGrade(m_tabela.get(), QStringLiteral("Associar Escritório"), {});
+}
+
+void TnDPDadosBancariosPessoaContaBanc::Executar()
+{
+    TnDMPowerParam::Executar();
+    // Once the list is built the rows stay as answered.
+    if (FGravouCDS) return;
+    m_tabela->Close();
+    m_tabela->CreateDataSet();
+    for (const QString& c : {kBanco, kAgencia, kConta, kDigito}) m_tabela->FieldByName(c)->ReadOnly = false;
+    m_tabela->FieldByName(kEscrit)->Required = false;
+    m_tabela->DisableControls();
+    try {
+        // The rows are read first: the lookups run queries of their own.
+        std::vector<QVector<QVariant>> linhas;
+        {
+            QSqlQuery q = nDMConexao().Executar(kSqlContas);
+            while (q.next()) linhas.push_back({q.value(0), q.value(1), q.value(2), q.value(3)});
+        }
+        for (const auto& l : linhas) {
+            m_tabela->Append();
+            m_tabela->FieldByName(kBanco)->SetValue(l[0]);
+            m_tabela->FieldByName(kAgencia)->SetValue(l[1]);
+            m_tabela->FieldByName(kConta)->SetValue(l[2]);
+            m_tabela->FieldByName(kDigito)->SetValue(l[3]);
+            m_tabela->FieldByName(QStringLiteral("NomeBanco"))->SetValue(nomeBanco(l[0]));
+            m_tabela->FieldByName(QStringLiteral("NomeAgencia"))->SetValue(nomeAgencia(l[0], l[1]));
+            m_tabela->Post();
+        }
+    } catch (...) {
+        m_tabela->EnableControls();
+        throw;
+    }
+    m_tabela->EnableControls();
+    if (!m_tabela->IsEmpty()) m_tabela->First();
+    for (const QString& c : {kBanco, kAgencia, kConta, kDigito}) m_tabela->FieldByName(c)->ReadOnly = true;
+    m_tabela->FieldByName(kEscrit)->Required = true;
+}
+
+void TnDPDadosBancariosPessoaContaBanc::DoPaint()
+{
+    if (!nDMConexao().Executar(kSqlContas).next()) {
+        if (Form()) Form()->Fechar();
+        return;
+    }
+    QList<int> escritorios;
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select codigoescrit from escritorio"));
+    while (q.next()) escritorios << q.value(0).toInt();
+    if (escritorios.size() != 1) return;
+    m_tabela->DisableControls();
+    try {
+        m_tabela->First();
+        while (!m_tabela->Eof()) {
+            m_tabela->Edit();
+            m_tabela->FieldByName(kEscrit)->SetValue(escritorios.first());
+            m_tabela->Post();
+            m_tabela->Next();
+        }
+    } catch (...) {
+        m_tabela->EnableControls();
+        throw;
+    }
+    m_tabela->EnableControls();
+    GravaDadosCDS();
+    if (Form()) Form()->Fechar();
+}
+
+void TnDPDadosBancariosPessoaContaBanc::GravaDadosCDS()
+{
+    m_tabela->CheckBrowseMode();
+    auto esvaziar = [this] {
+        while (!m_lista->IsEmpty()) {
+            m_lista->First();
+            m_lista->Delete();
+        }
+    };
+    esvaziar();
+    try {
+        m_tabela->First();
+        while (!m_tabela->Eof()) {
+            if (m_tabela->FieldByName(kEscrit)->AsInteger() <= 0)
+                throw EnException(QStringLiteral("Faltou informar os dados do escritorio para:\r\nBanco = ") +
+                                  m_tabela->FieldByName(kBanco)->AsString() + QStringLiteral("\r\n") +
+                                  QStringLiteral("Agência = ") + m_tabela->FieldByName(kAgencia)->AsString() +
+                                  QStringLiteral("\r\n") + QStringLiteral("Conta/DV = ") +
+                                  m_tabela->FieldByName(kConta)->AsString() + QStringLiteral("-") +
+                                  m_tabela->FieldByName(kDigito)->AsString() + QStringLiteral("\r\n"));
+            m_lista->Append();
+            m_lista->FieldByName(kBanco)->SetValue(m_tabela->FieldByName(kBanco)->Value());
+            m_lista->FieldByName(kAgencia)->SetValue(m_tabela->FieldByName(kAgencia)->Value());
+            m_lista->FieldByName(kConta)->SetValue(m_tabela->FieldByName(kConta)->AsString());
+            m_lista->FieldByName(kDigito)->SetValue(m_tabela->FieldByName(kDigito)->Value());
+            m_lista->FieldByName(QStringLiteral("CodigoEscrit"))->SetValue(m_tabela->FieldByName(kEscrit)->AsInteger());
+            m_lista->Post();
+            m_tabela->Next();
+        }
+    } catch (...) {
+        if (m_lista->State() != TnDataSetState::Browse) m_lista->Cancel();
+        esvaziar();
+        throw;
+    }
+    FGravouCDS = true;
+}
+
+void TnDPDadosBancariosPessoaContaBanc::perguntarEscritorios()
+{
+    for (;;) {
+        m_tabela->First();
+        while (!m_tabela->Eof()) {
+            for (;;) {
+                QString valor = m_tabela->FieldByName(kEscrit)->AsString();
+                const QString rotulo = QStringLiteral("Escritório da conta Banco %1, Agência %2, Conta/DV %3-%4")
+                                           .arg(m_tabela->FieldByName(kBanco)->AsString(), m_tabela->FieldByName(kAgencia)->AsString(),
+                                                m_tabela->FieldByName(kConta)->AsString(), m_tabela->FieldByName(kDigito)->AsString());
+                if (!SolicitarDado(Caption, rotulo, valor)) return;
+                bool ok = false;
+                const int escrit = valor.trimmed().toInt(&ok);
+                m_tabela->Edit();
+                try {
+                    m_tabela->FieldByName(kEscrit)->SetValue(ok ? QVariant(escrit) : QVariant());
+                    m_tabela->Post();
+                    break;
+                } catch (const EnException& e) {
+                    m_tabela->Cancel();
+                    nShowMessage(e.Message());
+                }
+            }
+            m_tabela->Next();
+        }
+        try {
+            GravaDadosCDS();
+            return;
+        } catch (const EnException& e) {
+            nShowMessage(e.Message());
+        }
+    }
+}
