@@ -97,6 +97,9 @@ function(tarvo_test name)
     return()
   endif()
   add_executable(${name} ${srcs})
+  # Test sources share their heavy headers: compiled a few to a unit.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   # Form resources of registrations the tests define themselves.
   set(jsons)
   foreach(d ${T_DIRS})
