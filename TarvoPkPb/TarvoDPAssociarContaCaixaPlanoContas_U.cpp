@@ -1,4 +1,5 @@
 #include "TarvoDPAssociarContaCaixaPlanoContas_U.h"
+#include "nPerguntaLinha.h"
 #include "transacoes/DovraMensagens.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
@@ -152,24 +153,10 @@ void TTarvoDPAssociarContaCaixaPlanoContas::perguntarContas()
 {
     m_tabela->First();
     while (!m_tabela->Eof()) {
-        for (;;) {
-            QString valor;
-            const QString rotulo = QStringLiteral("Plano de conta da conta caixa %1 - %2")
-                                       .arg(m_tabela->FieldByName(kCaixaConta)->AsInteger())
-                                       .arg(m_tabela->FieldByName(kDescrCaixaConta)->AsString());
-            if (!SolicitarDado(Caption, rotulo, valor)) break;
-            bool ok = false;
-            const int conta = valor.trimmed().toInt(&ok);
-            m_tabela->Edit();
-            try {
-                m_tabela->FieldByName(kConta)->SetValue(ok ? QVariant(conta) : QVariant());
-                m_tabela->Post();
-                break;
-            } catch (const EnException& e) {
-                m_tabela->Cancel();
-                nShowMessage(e.Message());
-            }
-        }
+        const QString rotulo = QStringLiteral("Plano de conta da conta caixa %1 - %2")
+                                   .arg(m_tabela->FieldByName(kCaixaConta)->AsInteger())
+                                   .arg(m_tabela->FieldByName(kDescrCaixaConta)->AsString());
+        PerguntarInteiroDaLinha(*m_tabela, kConta, Caption, rotulo);
         m_tabela->Next();
     }
     if (!m_tabela->IsEmpty()) m_tabela->First();

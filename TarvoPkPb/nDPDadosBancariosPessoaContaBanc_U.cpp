@@ -1,4 +1,5 @@
 #include "nDPDadosBancariosPessoaContaBanc_U.h"
+#include "nPerguntaLinha.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "data/nClientDataSet.h"
@@ -201,24 +202,11 @@ void TnDPDadosBancariosPessoaContaBanc::perguntarEscritorios()
     for (;;) {
         m_tabela->First();
         while (!m_tabela->Eof()) {
-            for (;;) {
-                QString valor = m_tabela->FieldByName(kEscrit)->AsString();
-                const QString rotulo = QStringLiteral("Escritório da conta Banco %1, Agência %2, Conta/DV %3-%4")
-                                           .arg(m_tabela->FieldByName(kBanco)->AsString(), m_tabela->FieldByName(kAgencia)->AsString(),
-                                                m_tabela->FieldByName(kConta)->AsString(), m_tabela->FieldByName(kDigito)->AsString());
-                if (!SolicitarDado(Caption, rotulo, valor)) return;
-                bool ok = false;
-                const int escrit = valor.trimmed().toInt(&ok);
-                m_tabela->Edit();
-                try {
-                    m_tabela->FieldByName(kEscrit)->SetValue(ok ? QVariant(escrit) : QVariant());
-                    m_tabela->Post();
-                    break;
-                } catch (const EnException& e) {
-                    m_tabela->Cancel();
-                    nShowMessage(e.Message());
-                }
-            }
+            const QString rotulo = QStringLiteral("Escritório da conta Banco %1, Agência %2, Conta/DV %3-%4")
+                                       .arg(m_tabela->FieldByName(kBanco)->AsString(), m_tabela->FieldByName(kAgencia)->AsString(),
+                                            m_tabela->FieldByName(kConta)->AsString(), m_tabela->FieldByName(kDigito)->AsString());
+            if (!PerguntarInteiroDaLinha(*m_tabela, kEscrit, Caption, rotulo, m_tabela->FieldByName(kEscrit)->AsString()))
+                return;
             m_tabela->Next();
         }
         try {
