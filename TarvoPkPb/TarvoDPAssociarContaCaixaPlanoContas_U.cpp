@@ -1,5 +1,5 @@
 #include "TarvoDPAssociarContaCaixaPlanoContas_U.h"
-#include "nPerguntaLinha.h"
+#include "nPesquisaGrade.h"
 #include "transacoes/DovraMensagens.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
@@ -144,22 +144,16 @@ void TTarvoDPAssociarContaCaixaPlanoContas::DepoisConfigurar(TnFormProcesso* for
     PrepararTabela();
     if (!form) return;
     form->SetCaption(QStringLiteral("Associação Plano Conta / Conta Caixa"));
-    // On screen the accounts are asked row by row; the grid shows them.
-    if (form->Widget()) perguntarContas();
-    form->CriarGrade(m_tabela.get(), QStringLiteral("Associação Plano Conta / Conta Caixa"), {});
+    // The user types (or picks, F4) the chart account of each cash account.
+    TnOpcoesGrade opcoes;
+    opcoes.SomenteAlterar = true;
+    if (nClasseRegistrada(QStringLiteral("TnDovraDCDOVRACONTA"))) opcoes.Pesquisas.insert(kConta, [this] { SelecionarConta(); });
+    form->CriarGrade(m_tabela.get(), QStringLiteral("Associação Plano Conta / Conta Caixa"), {}, opcoes);
 }
 
-void TTarvoDPAssociarContaCaixaPlanoContas::perguntarContas()
+void TTarvoDPAssociarContaCaixaPlanoContas::AoFecharForm()
 {
-    m_tabela->First();
-    while (!m_tabela->Eof()) {
-        const QString rotulo = QStringLiteral("Plano de conta da conta caixa %1 - %2")
-                                   .arg(m_tabela->FieldByName(kCaixaConta)->AsInteger())
-                                   .arg(m_tabela->FieldByName(kDescrCaixaConta)->AsString());
-        PerguntarInteiroDaLinha(*m_tabela, kConta, Caption, rotulo);
-        m_tabela->Next();
-    }
-    if (!m_tabela->IsEmpty()) m_tabela->First();
+    if (!FExecutou) Executar();
 }
 
 void TTarvoDPAssociarContaCaixaPlanoContas::btnCadPlanoContaClick()

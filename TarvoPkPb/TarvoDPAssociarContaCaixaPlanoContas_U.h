@@ -19,6 +19,8 @@ public:
     void DepoisConfigurar(TnFormProcesso* form) override;
     void Executar() override;
     bool UsaTransacao() const override { return false; }
+    // Closing runs the update unless it ran.
+    void AoFecharForm() override;
 
     // One row per cash account without a chart account: CodigoCaixaConta,
     // CodigoConta, and their descriptions DescrCaixaConta and DescrConta.
@@ -40,6 +42,5 @@ public:
     void ValidarLinha();
 
 private:
-    void perguntarContas();
     std::unique_ptr<TnClientDataSet> m_tabela;
 };

@@ -1,5 +1,6 @@
 #include "TarvoDPEscritorioCliente_U.h"
 #include "TarvoDPTrocarCliente_U.h"
+#include "nPesquisaGrade.h"
 #include "pessoas/nTrocarCodigoPessoa.h"
 #include "transacoes/TarvoIntegracaoDovra.h"
 #include "core/nDialogos.h"
@@ -70,25 +71,17 @@ void TTarvoDPEscritorioCliente::DepoisConfigurar(TnFormProcesso* form)
     TnDMPowerParam::DepoisConfigurar(form);
     const int n = PrepararTabela();
     if (!form || n == 0) return;
-    // The codes are asked one by one; the grid shows them.
+    // The user types (or picks, F4) the clients in the grid.
     m_tabela->First();
-    for (int i = 1; i <= n; ++i, m_tabela->Next()) {
-        for (;;) {
-            QString valor;
-            if (!SolicitarDado(kTitulo, QStringLiteral("Cliente %1 de %2").arg(i).arg(n), valor)) break;
-            m_tabela->Edit();
-            try {
-                m_tabela->FieldByName(kCampo)->SetValue(valor.trimmed().isEmpty() ? QVariant() : QVariant(valor.trimmed().toInt()));
-                m_tabela->Post();
-                break;
-            } catch (const EnException& e) {
-                m_tabela->Cancel();
-                nShowMessage(e.Message());
-            }
-        }
-    }
-    m_tabela->First();
-    form->CriarGrade(m_tabela.get(), kTitulo, {});
+    TnOpcoesGrade opcoes;
+    opcoes.SomenteAlterar = true;
+    AdicionarPesquisa(opcoes, *m_tabela, kCampo, QStringLiteral("TTarvoDCCliente"), QStringLiteral("CODIGOCLIENTE"));
+    form->CriarGrade(m_tabela.get(), kTitulo, {}, opcoes);
+}
+
+void TTarvoDPEscritorioCliente::AoFecharForm()
+{
+    if (!FExecutou) Executar();
 }
 
 void TTarvoDPEscritorioCliente::Executar()

@@ -18,6 +18,8 @@ public:
     void DataModuleCreate() override;
     void DepoisConfigurar(TnFormProcesso* form) override;
     void Executar() override;
+    // Closing runs the transfer unless it ran.
+    void AoFecharForm() override;
 
     // Fills the table with one empty row per client still needed (none when
     // the free codes up to 9999 are enough) and tells the user how many.

@@ -1,4 +1,5 @@
 #include "nDPDadosBancariosCaixaConta_U.h"
+#include "nPesquisaGrade.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "data/nClientDataSet.h"
@@ -33,6 +34,7 @@ TnDPDadosBancariosCaixaConta::~TnDPDadosBancariosCaixaConta() = default;
 void TnDPDadosBancariosCaixaConta::DataModuleCreate()
 {
     TnDMPowerParam::DataModuleCreate();
+    SetActionGravar(true);
     FGravouDB = false;
     m_tabela = std::make_unique<TnClientDataSet>();
     m_tabela->Name = QStringLiteral("kbmMemTable");
@@ -71,10 +73,20 @@ void TnDPDadosBancariosCaixaConta::DepoisConfigurar(TnFormProcesso* form)
     Executar();
     m_temAlteracao = false;
     if (!form) return;
-    // On screen the bank data are asked row by row, then written; the grid
-    // shows them.
-    if (form->Widget() && !m_tabela->IsEmpty()) perguntarDados();
-    form->CriarGrade(m_tabela.get(), QStringLiteral("Dados Bancários da Conta Caixa"), {});
+    // The user types the bank data in the grid; rows to be written are green.
+    TnOpcoesGrade opcoes;
+    opcoes.SomenteAlterar = true;
+    opcoes.Destacar = [this](int linha) {
+        return m_tabela->ValorNaLinha(linha, m_tabela->FieldByName(kAtualizar)->Index()).toInt() > 0;
+    };
+    AdicionarPesquisa(opcoes, *m_tabela, kBanco, QStringLiteral("TRavlaDCBanco"), QStringLiteral("CodigoBanco"));
+    AdicionarPesquisa(opcoes, *m_tabela, kAgencia, QStringLiteral("TRavlaDCAgencia"), QStringLiteral("NumeroAgencia"));
+    form->CriarGrade(m_tabela.get(), QStringLiteral("Dados Bancários da Conta Caixa"), {}, opcoes);
+}
+
+void TnDPDadosBancariosCaixaConta::AoFecharForm()
+{
+    if (!FGravouDB) actGravarExecute();
 }
 
 void TnDPDadosBancariosCaixaConta::Executar()
@@ -149,45 +161,4 @@ void TnDPDadosBancariosCaixaConta::actGravarExecute()
     FGravouDB = true;
     m_temAlteracao = false;
     if (Form()) Form()->Fechar();
-}
-
-void TnDPDadosBancariosCaixaConta::perguntarDados()
-{
-    struct TItem { QString campo, rotulo; };
-    const TItem itens[] = {{kBanco, QStringLiteral("Banco")}, {kAgencia, QStringLiteral("Agência")},
-                           {kConta, QStringLiteral("Número Conta Bancária")}, {kDigito, QStringLiteral("Dígito Conta Bancária")}};
-    for (;;) {
-        m_tabela->First();
-        while (!m_tabela->Eof()) {
-            const QString conta = QStringLiteral("Conta caixa %1 - %2")
-                                      .arg(m_tabela->FieldByName(kCaixa)->AsString(),
-                                           m_tabela->FieldByName(QStringLiteral("DescrCaixaConta"))->AsString());
-            m_tabela->Edit();
-            for (const TItem& i : itens) {
-                QString valor = m_tabela->FieldByName(i.campo)->AsString();
-                if (!SolicitarDado(Caption, conta + QStringLiteral(": ") + i.rotulo, valor)) {
-                    m_tabela->Cancel();
-                    return;
-                }
-                try {
-                    m_tabela->FieldByName(i.campo)->SetAsString(valor.trimmed());
-                } catch (const EnException& e) {
-                    nShowMessage(e.Message());
-                }
-            }
-            try {
-                m_tabela->Post();
-            } catch (const EnException& e) {
-                m_tabela->Cancel();
-                nShowMessage(e.Message());
-            }
-            m_tabela->Next();
-        }
-        try {
-            actGravarExecute();
-            return;
-        } catch (const EnException& e) {
-            nShowMessage(e.Message());
-        }
-    }
 }

@@ -31,10 +31,11 @@ public:
 
     // Writes every row to CAIXACONTA in one transaction; a row without a
     // bank code stops the save and nothing of it stays.
-    void actGravarExecute();
+    void actGravarExecute() override;
+    // Closing saves; a row without bank data keeps the form open.
+    void AoFecharForm() override;
 
 private:
-    void perguntarDados();
     std::unique_ptr<TnClientDataSet> m_tabela;
     bool m_temAlteracao = false;
 };

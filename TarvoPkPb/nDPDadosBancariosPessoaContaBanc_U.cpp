@@ -1,5 +1,5 @@
 #include "nDPDadosBancariosPessoaContaBanc_U.h"
-#include "nPerguntaLinha.h"
+#include "nPesquisaGrade.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "data/nClientDataSet.h"
@@ -90,9 +90,19 @@ void TnDPDadosBancariosPessoaContaBanc::DepoisConfigurar(TnFormProcesso* form)
     Executar();
     if (!form) return;
     DoPaint();
-    // On screen the offices are asked row by row; the grid shows them.
-    if (!FGravouCDS && !m_tabela->IsEmpty() && form->Widget()) perguntarEscritorios();
-    form->CriarGrade(m_tabela.get(), QStringLiteral("Associar Escritório"), {});
+    // The user types the offices in the grid; rows with an office are green.
+    TnOpcoesGrade opcoes;
+    opcoes.SomenteAlterar = true;
+    opcoes.Destacar = [this](int linha) {
+        return m_tabela->ValorNaLinha(linha, m_tabela->FieldByName(kEscrit)->Index()).toInt() > 0;
+    };
+    AdicionarPesquisa(opcoes, *m_tabela, kEscrit, QStringLiteral("TKestuDCEmpresa"), QStringLiteral("CODIGOESCRIT"));
+    form->CriarGrade(m_tabela.get(), QStringLiteral("Associar Escritório"), {}, opcoes);
+}
+
+void TnDPDadosBancariosPessoaContaBanc::AoFecharForm()
+{
+    if (!FGravouCDS) GravaDadosCDS();
 }
 
 void TnDPDadosBancariosPessoaContaBanc::Executar()
@@ -195,25 +205,4 @@ void TnDPDadosBancariosPessoaContaBanc::GravaDadosCDS()
         throw;
     }
     FGravouCDS = true;
-}
-
-void TnDPDadosBancariosPessoaContaBanc::perguntarEscritorios()
-{
-    for (;;) {
-        m_tabela->First();
-        while (!m_tabela->Eof()) {
-            const QString rotulo = QStringLiteral("Escritório da conta Banco %1, Agência %2, Conta/DV %3-%4")
-                                       .arg(m_tabela->FieldByName(kBanco)->AsString(), m_tabela->FieldByName(kAgencia)->AsString(),
-                                            m_tabela->FieldByName(kConta)->AsString(), m_tabela->FieldByName(kDigito)->AsString());
-            if (!PerguntarInteiroDaLinha(*m_tabela, kEscrit, Caption, rotulo, m_tabela->FieldByName(kEscrit)->AsString()))
-                return;
-            m_tabela->Next();
-        }
-        try {
-            GravaDadosCDS();
-            return;
-        } catch (const EnException& e) {
-            nShowMessage(e.Message());
-        }
-    }
 }

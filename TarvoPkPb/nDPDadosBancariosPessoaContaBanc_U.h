@@ -20,6 +20,8 @@ public:
     // Loads one row per distinct bank account of the cash accounts.
     void Executar() override;
     bool UsaTransacao() const override { return false; }
+    // Closing builds the list; a row without office keeps the form open.
+    void AoFecharForm() override;
 
     // The grid's rows: CodigoBanco, NumeroAgencia, NumeroConta, DigitoConta
     // (read-only) and CODIGOESCRIT, with the descriptions NomeBanco,
@@ -40,7 +42,6 @@ public:
     void DoPaint();
 
 private:
-    void perguntarEscritorios();
     std::unique_ptr<TnClientDataSet> m_tabela;
     std::unique_ptr<TnClientDataSet> m_lista;
     bool m_verificarEscrit = true;

@@ -8,17 +8,42 @@
 #include <QDir>
 #include <QMenu>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTableView>
+#include "data/nClientDataSet.h"
+#include "registration/nFormInterface.h"
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
 
 void ConfigurarFormEmitirDarf(TTarvoDPEmitirDarfCodigoBarras& dp, TnFormProcesso* form)
 {
-    form->CriarGrade(dp.nClientDataSet, QStringLiteral("Seleção"), [](const TnField& f) { return f.Caption(); });
+    TnClientDataSet* lista = dp.nClientDataSet;
+    auto valor = [lista](int linha, const char* campo) {
+        return lista->ValorNaLinha(linha, lista->FieldByName(QLatin1String(campo))->Index());
+    };
+    TnOpcoesGrade opcoes;
+    opcoes.TituloPagina = QStringLiteral("Seleção");
+    // An office's header row: four blanks, the office code and its name.
+    opcoes.Cabecalho = [valor](int linha) {
+        if (!valor(linha, "ObjDarf").isNull()) return QString();
+        return QStringLiteral("    ") + QStringLiteral("%1").arg(valor(linha, "CodigoEscrit").toInt(), 4, 10, QLatin1Char('0'))
+               + QStringLiteral(" - ") + valor(linha, "NomeEscrit").toString();
+    };
+    // Marked debts in green.
+    opcoes.Destacar = [valor](int linha) { return valor(linha, "Preencher").toString() == QLatin1String("1"); };
+    form->CriarGrade(lista, QStringLiteral("Seleção"), [](const TnField& f) { return f.Caption(); }, opcoes);
     QWidget* w = form->Widget();
     if (!w) return;
     auto* grade = w->findChild<QTableView*>(QStringLiteral("nDBGrid"));
+    auto* paginas = w->findChild<QTabWidget*>(QStringLiteral("nPageControl"));
+    if (grade) grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    if (paginas && grade) {
+        // "Seleção ( &N )", N the page's number.
+        for (int i = 0; i < paginas->count(); ++i)
+            if (paginas->widget(i)->isAncestorOf(grade))
+                paginas->setTabText(i, QStringLiteral("%1 ( &%2 )").arg(QStringLiteral("Seleção")).arg(i + 1));
+    }
     auto acao = [w](const QString& nome, const QString& caption, const QString& atalho, std::function<void()> f) {
         auto* a = new QAction(caption, w);
         a->setObjectName(nome);
@@ -73,7 +98,21 @@ void ConfigurarFormEmitirDarf(TTarvoDPEmitirDarfCodigoBarras& dp, TnFormProcesso
     marcar->setToolTip(QStringLiteral("Selecionar"));
     marcar->setMenu(menu);
     marcar->setPopupMode(QToolButton::InstantPopup);
-    barra->addWidget(marcar);
+    QAction* acaoMarcar = barra->addWidget(marcar);
     barra->addAction(pdf);
     if (auto* l = qobject_cast<QBoxLayout*>(w->layout())) l->insertWidget(0, barra);
+    // The buttons act on a built list, on its page only.
+    auto ajustar = [lista, paginas, grade, acaoMarcar, pdf, menu] {
+        bool ativo = lista->Active() && !lista->IsEmpty();
+        if (paginas && grade) ativo = ativo && paginas->currentWidget() && paginas->currentWidget()->isAncestorOf(grade);
+        acaoMarcar->setEnabled(ativo);
+        pdf->setEnabled(ativo);
+        for (QAction* a : menu->actions()) a->setEnabled(ativo);
+    };
+    ajustar();
+    if (paginas) QObject::connect(paginas, &QTabWidget::currentChanged, barra, ajustar);
+    if (grade && grade->model()) {
+        QObject::connect(grade->model(), &QAbstractItemModel::modelReset, barra, ajustar);
+        QObject::connect(grade->model(), &QAbstractItemModel::rowsInserted, barra, ajustar);
+    }
 }

@@ -12,6 +12,11 @@
 #include <QDialog>
 #include <QFile>
 #include <QTableView>
+#include <QAbstractItemModel>
+#include <QColor>
+#include <QBrush>
+#include <QFont>
+#include <QTabWidget>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -345,14 +350,33 @@ TEST_F(DarfTeste, FormMarcaEGeraPdf)
     dp->Param(QStringLiteral("pDataInicial")).SetAsDate(QDate(2024, 3, 1));
     dp->Param(QStringLiteral("pDataFinal")).SetAsDate(QDate(2024, 4, 30));
     dp->Param(QStringLiteral("pTipoImposto")).SetAsString(QStringLiteral("0"));
-    ASSERT_TRUE(dp->ExecutarProcesso());
-    EXPECT_EQ(grade->model()->rowCount(), 5); // two headers, three IRRF debts
-
     auto* todos = form->findChild<QAction*>(QStringLiteral("miMarcarTodos"));
     auto* pdf = form->findChild<QAction*>(QStringLiteral("actGerarPdf"));
     ASSERT_NE(todos, nullptr);
     ASSERT_NE(pdf, nullptr);
+    auto* paginas = form->findChild<QTabWidget*>(QStringLiteral("nPageControl"));
+    ASSERT_NE(paginas, nullptr);
+    ASSERT_EQ(paginas->count(), 2);
+    EXPECT_EQ(paginas->tabText(1), QStringLiteral("Seleção ( &2 )"));
+    paginas->setCurrentIndex(1);
+    EXPECT_FALSE(pdf->isEnabled());   // no list yet
+    ASSERT_TRUE(dp->ExecutarProcesso());
+    EXPECT_EQ(grade->model()->rowCount(), 5); // two headers, three IRRF debts
+    EXPECT_TRUE(pdf->isEnabled());
+    paginas->setCurrentIndex(0);
+    EXPECT_FALSE(pdf->isEnabled());   // the buttons act on the selection page only
+    EXPECT_FALSE(todos->isEnabled());
+    paginas->setCurrentIndex(1);
+
+    // An office's header is drawn across the row in bold; marked debts are green.
+    QAbstractItemModel* m = grade->model();
+    EXPECT_EQ(m->index(0, 0).data().toString(), QStringLiteral("    0001 - ESCRITORIO UM"));
+    EXPECT_TRUE(m->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(grade->columnSpan(0, 0), m->columnCount());
+    EXPECT_EQ(grade->columnSpan(1, 0), 1);
+    EXPECT_NE(m->index(1, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0, 128, 0));
     todos->trigger();
+    EXPECT_EQ(m->index(1, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0, 128, 0));
     QTemporaryDir dir;
     const QString arquivo = dir.filePath(QStringLiteral("todos.pdf"));
     TnDialogosScriptScope dialogos;

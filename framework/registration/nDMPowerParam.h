@@ -92,6 +92,14 @@ public:
     virtual void AntesExecutareAbrirTransacao() {}
     // The work of the process.
     virtual void Executar() {}
+    // The form's save action ("Gravar", Ctrl+S), for a process whose rows
+    // the user edits in its grid: offered when set before the form is built
+    // (in DataModuleCreate).
+    void SetActionGravar(bool v) { m_actionGravar = v; }
+    bool ActionGravar() const { return m_actionGravar; }
+    virtual void actGravarExecute() {}
+    // The user closes the form: raising keeps it open, with the message.
+    virtual void AoFecharForm() {}
     // False: the process manages its own transactions.
     virtual bool UsaTransacao() const { return true; }
 
@@ -128,6 +136,7 @@ public:
 protected:
     virtual QString CaminhoRecurso() const;
 private:
+    bool m_actionGravar = false;
     TnFormResource m_recurso;
     TnMsgTree m_msgs;
     TnFormProcesso* m_form = nullptr;

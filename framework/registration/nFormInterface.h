@@ -4,6 +4,7 @@
 // every call through a null form is skipped by the callers.
 #include "core/nGlobal.h"
 #include "data/nSQLDataSet.h"
+#include <QMap>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -72,6 +73,24 @@ public:
     virtual TnCondicao FiltroLookup(const QString& campo) const = 0;
 };
 
+// How a process form's grid behaves.
+struct TnOpcoesGrade {
+    // The rows' editable fields can be changed in place; rows are neither
+    // added nor removed.
+    bool SomenteAlterar = false;
+    // Rows drawn in green (the argument is the row, 0-based); none when empty.
+    std::function<bool(int linha)> Destacar;
+    // Pickers of some columns, by field name: the cell's editor gets a
+    // search button and F4 runs it on the current row.
+    QMap<QString, std::function<void()>> Pesquisas;
+    // Group header rows: a non-empty text is drawn across the whole row, in
+    // bold on the info background, instead of the row's cells.
+    std::function<QString(int linha)> Cabecalho;
+    // When set, the grid goes on a page of its own with this caption, beside
+    // the page of the parameters.
+    QString TituloPagina;
+};
+
 // A process form (parameter panel, message tree, progress).
 class NFW_EXPORT TnFormProcesso {
 public:
@@ -90,11 +109,13 @@ public:
     virtual void AdicionarAtalhoFechar(const QString& atalho) = 0;
     // Sets the size of the form's client area and centres it on the screen.
     virtual void DefinirTamanho(int largura, int altura) = 0;
-    // Puts a read-only grid over `ds` below the parameters, with a footer
-    // line under it; `titulo` names a column (the field's caption when it
-    // is empty). The grid follows the dataset's rows.
+    // Puts a grid over `ds` below the parameters, with a footer line under
+    // it; `titulo` names a column (the field's caption when it is empty).
+    // The grid follows the dataset's rows; it is read-only unless `opcoes`
+    // says otherwise.
     virtual void CriarGrade(TnClientDataSet* ds, const QString& dica,
-                            std::function<QString(const TnField&)> titulo) = 0;
+                            std::function<QString(const TnField&)> titulo,
+                            const TnOpcoesGrade& opcoes = {}) = 0;
     // Text of the footer line of the grid (totals).
     virtual void SetTextoRodapeGrade(const QString& texto) = 0;
 };

@@ -121,10 +121,12 @@ public:
     void Fechar() override { ++Fechamentos; }
     void AdicionarAtalhoFechar(const QString& atalho) override { AtalhosFechar.append(atalho); }
     void DefinirTamanho(int largura, int altura) override { Tamanho = {largura, altura}; }
-    void CriarGrade(TnClientDataSet* ds, const QString& dica, std::function<QString(const TnField&)>) override
+    void CriarGrade(TnClientDataSet* ds, const QString& dica, std::function<QString(const TnField&)>,
+                    const TnOpcoesGrade& opcoes = {}) override
     {
         Grade = ds;
         DicaGrade = dica;
+        OpcoesGrade = opcoes;
     }
     void SetTextoRodapeGrade(const QString& texto) override { RodapeGrade = texto; }
 
@@ -138,6 +140,7 @@ public:
     QStringList AtalhosFechar;
     QPair<int, int> Tamanho;
     TnClientDataSet* Grade = nullptr;
+    TnOpcoesGrade OpcoesGrade;
     QString DicaGrade;
     QString RodapeGrade;
 };

@@ -6,6 +6,17 @@
 #include "core/nMensagens.h"
 #include "core/nRegistro.h"
 #include "registration/nDMPowerParam.h"
+#include "data/nClientDataSet.h"
+#include <QBrush>
+#include <QCloseEvent>
+#include <QColor>
+#include <QItemSelectionModel>
+#include <QPalette>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QFont>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,22 +56,106 @@ QPair<QString, QString> separar(const QString& item)
 bool vazio(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty(); }
 
 // Column titles of a process grid, named by the process.
+// The process grid: a cell being edited can be committed before the process
+// reads the rows (saving, closing).
+class TnGradeProcesso : public QTableView {
+public:
+    using QTableView::QTableView;
+    void EncerrarEdicao()
+    {
+        if (state() != QAbstractItemView::EditingState) return;
+        if (QWidget* editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+};
+
+// Editor of the process grid: the columns with a picker get a search button.
+class TnDelegadoGrade : public QStyledItemDelegate {
+public:
+    TnDelegadoGrade(TnDataSetModel* fonte, QMap<QString, std::function<void()>> pesquisas, QObject* pai)
+        : QStyledItemDelegate(pai), m_fonte(fonte)
+    {
+        for (auto it = pesquisas.cbegin(); it != pesquisas.cend(); ++it) m_pesquisas.insert(it.key().toUpper(), it.value());
+    }
+    // The picker of a column (empty when none).
+    std::function<void()> Pesquisa(int coluna) const
+    {
+        const TnField* f = m_fonte->CampoDaColuna(coluna);
+        return f ? m_pesquisas.value(f->FieldName().toUpper()) : std::function<void()>();
+    }
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(pai, opcao, indice);
+        auto* linha = qobject_cast<QLineEdit*>(editor);
+        const auto pesquisa = Pesquisa(indice.column());
+        if (linha && pesquisa) {
+            QAction* acao = linha->addAction(linha->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                             QLineEdit::TrailingPosition);
+            acao->setObjectName(QStringLiteral("actPesquisar"));
+            acao->setToolTip(QStringLiteral("Pesquisar (F4)"));
+            auto* self = const_cast<TnDelegadoGrade*>(this);
+            connect(acao, &QAction::triggered, self, [self, linha, pesquisa] {
+                emit self->closeEditor(linha, QAbstractItemDelegate::NoHint);
+                Executar(pesquisa);
+            });
+        }
+        return editor;
+    }
+    static void Executar(const std::function<void()>& pesquisa)
+    {
+        try {
+            pesquisa();
+        } catch (const std::exception& e) {
+            nMostrarErro(e);
+        }
+    }
+private:
+    TnDataSetModel* m_fonte;
+    QMap<QString, std::function<void()>> m_pesquisas;
+};
+
 class TnTitulosGrade : public QIdentityProxyModel {
 public:
-    TnTitulosGrade(TnDataSetModel* fonte, std::function<QString(const TnField&)> titulo, QObject* pai)
-        : QIdentityProxyModel(pai), m_fonte(fonte), m_titulo(std::move(titulo))
+    TnTitulosGrade(TnDataSetModel* fonte, std::function<QString(const TnField&)> titulo,
+                   std::function<bool(int)> destacar, std::function<QString(int)> cabecalho, QObject* pai)
+        : QIdentityProxyModel(pai), m_fonte(fonte), m_titulo(std::move(titulo)), m_destacar(std::move(destacar)),
+          m_cabecalho(std::move(cabecalho))
     {
         setSourceModel(fonte);
     }
+    QString Cabecalho(int linha) const { return m_cabecalho ? m_cabecalho(linha) : QString(); }
     QVariant headerData(int secao, Qt::Orientation o, int papel) const override
     {
         if (o == Qt::Horizontal && papel == Qt::DisplayRole && m_titulo)
             if (TnField* f = m_fonte->CampoDaColuna(secao)) return m_titulo(*f);
         return QIdentityProxyModel::headerData(secao, o, papel);
     }
+    QVariant data(const QModelIndex& i, int papel) const override
+    {
+        if (!i.isValid()) return QVariant();
+        if (m_cabecalho) {
+            const QString cab = m_cabecalho(i.row());
+            if (!cab.isEmpty()) {
+                switch (papel) {
+                case Qt::DisplayRole: return i.column() == 0 ? QVariant(cab) : QVariant(QString());
+                case Qt::FontRole: { QFont fonte; fonte.setBold(true); return fonte; }
+                case Qt::BackgroundRole: return QGuiApplication::palette().brush(QPalette::ToolTipBase);
+                case Qt::ForegroundRole: return QGuiApplication::palette().brush(QPalette::ToolTipText);
+                case Qt::TextAlignmentRole: return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+                default: break;
+                }
+            }
+        }
+        if (papel == Qt::ForegroundRole && m_destacar && m_destacar(i.row())) return QBrush(QColor(0, 128, 0));
+        return QIdentityProxyModel::data(i, papel);
+    }
 private:
     TnDataSetModel* m_fonte;
     std::function<QString(const TnField&)> m_titulo;
+    std::function<bool(int)> m_destacar;
+    std::function<QString(int)> m_cabecalho;
 };
 }
 
@@ -195,6 +290,21 @@ void TnFrmPowerParam::Configurar()
 {
     m_dm->nSetForm(this);
     m_dm->AntesConfigurar(this);
+    if (m_dm->ActionGravar() && !m_gravar) {
+        m_gravar = new QAction(QStringLiteral("Gravar"), this);
+        m_gravar->setObjectName(QStringLiteral("actGravar"));
+        m_gravar->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+        m_toolBar->insertAction(m_fechar, m_gravar);
+        addAction(m_gravar);
+        connect(m_gravar, &QAction::triggered, this, [this] {
+            try {
+                encerrarEdicaoGrade();
+                m_dm->actGravarExecute();
+            } catch (const std::exception& e) {
+                nMostrarErro(e);
+            }
+        });
+    }
     construirPainel();
     m_dm->DepoisConfigurar(this);
     AtualizarParametros();
@@ -378,20 +488,89 @@ void TnFrmPowerParam::DefinirTamanho(int largura, int altura)
 }
 
 void TnFrmPowerParam::CriarGrade(TnClientDataSet* ds, const QString& dica,
-                                 std::function<QString(const TnField&)> titulo)
+                                 std::function<QString(const TnField&)> titulo, const TnOpcoesGrade& opcoes)
 {
     if (m_grade || !ds) return;
-    m_grade = new QTableView(this);
+    m_grade = new TnGradeProcesso(this);
     m_grade->setObjectName(QStringLiteral("nDBGrid"));
     m_grade->setToolTip(dica);
-    auto* fonte = new TnDataSetModel(ds, false, m_grade);
-    m_grade->setModel(new TnTitulosGrade(fonte, std::move(titulo), m_grade));
-    m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    auto* fonte = new TnDataSetModel(ds, opcoes.SomenteAlterar, m_grade);
+    auto* proxy = new TnTitulosGrade(fonte, std::move(titulo), opcoes.Destacar, opcoes.Cabecalho, m_grade);
+    m_grade->setModel(proxy);
+    if (opcoes.Cabecalho) {
+        // Header rows span the whole row; the spans follow the rows.
+        auto* grade = m_grade;
+        auto ajustar = [grade, proxy] {
+            grade->clearSpans();
+            const int colunas = proxy->columnCount();
+            if (colunas < 2) return;
+            for (int r = 0; r < proxy->rowCount(); ++r)
+                if (!proxy->Cabecalho(r).isEmpty()) grade->setSpan(r, 0, 1, colunas);
+        };
+        connect(proxy, &QAbstractItemModel::modelReset, m_grade, ajustar);
+        connect(proxy, &QAbstractItemModel::rowsInserted, m_grade, ajustar);
+        connect(proxy, &QAbstractItemModel::rowsRemoved, m_grade, ajustar);
+        connect(proxy, &QAbstractItemModel::dataChanged, m_grade, ajustar);
+        ajustar();
+    }
+    if (opcoes.SomenteAlterar) {
+        // Cells are edited in place; the row posts when the cursor leaves it
+        // or the process reads it. A refused value shows its message.
+        m_grade->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                 | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+        m_grade->setSelectionBehavior(QAbstractItemView::SelectItems);
+        m_grade->setSelectionMode(QAbstractItemView::SingleSelection);
+        connect(fonte, &TnDataSetModel::ErroEdicao, this, [](const QString&, const QString& msg) { nShowMessage(msg); });
+        auto* delegado = new TnDelegadoGrade(fonte, opcoes.Pesquisas, m_grade);
+        m_grade->setItemDelegate(delegado);
+        auto* f4 = new QShortcut(QKeySequence(Qt::Key_F4), m_grade, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(f4, &QShortcut::activated, this, [this, delegado] {
+            const auto pesquisa = delegado->Pesquisa(m_grade->currentIndex().column());
+            if (!pesquisa) return;
+            encerrarEdicaoGrade();
+            TnDelegadoGrade::Executar(pesquisa);
+        });
+        connect(m_grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [ds](const QModelIndex& atual) {
+                    if (!atual.isValid() || atual.row() + 1 == ds->RecNo()) return;
+                    try {
+                        ds->CheckBrowseMode();
+                        if (atual.row() < ds->RecordCount()) ds->SetRecNo(atual.row() + 1);
+                    } catch (const EnException& e) {
+                        nShowMessage(e.Message());
+                    }
+                });
+    } else {
+        m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    }
     m_grade->setAlternatingRowColors(true);
+    QPalette paleta = m_grade->palette();
+    paleta.setColor(QPalette::AlternateBase, QColor(0xE2, 0xE2, 0xE2));
+    m_grade->setPalette(paleta);
     m_grade->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_rodape = new QLabel(this);
     m_rodape->setObjectName(QStringLiteral("nRodape"));
+    if (!opcoes.TituloPagina.isEmpty()) {
+        // Parameters and grid on pages of their own.
+        const int pos = m_corpo->indexOf(m_painel);
+        m_paginas = new QTabWidget(this);
+        m_paginas->setObjectName(QStringLiteral("nPageControl"));
+        m_corpo->insertWidget(pos, m_paginas, 3);
+        m_corpo->removeWidget(m_painel);
+        auto* pagParam = new QWidget(m_paginas);
+        auto* lp = new QVBoxLayout(pagParam);
+        lp->addWidget(m_painel);
+        lp->addStretch(1);
+        m_paginas->addTab(pagParam, QStringLiteral("Parâmetros"));
+        auto* pagGrade = new QWidget(m_paginas);
+        auto* lg = new QVBoxLayout(pagGrade);
+        lg->addWidget(m_grade, 1);
+        lg->addWidget(m_rodape);
+        m_paginas->addTab(pagGrade, opcoes.TituloPagina);
+        m_corpo->setStretchFactor(m_arvore, 1);
+        return;
+    }
     const int pos = m_corpo->indexOf(m_painel) + 1;
     m_corpo->insertWidget(pos, m_grade, 3);
     m_corpo->insertWidget(pos + 1, m_rodape);
@@ -402,10 +581,39 @@ void TnFrmPowerParam::SetTextoRodapeGrade(const QString& texto)
     if (m_rodape && !m_desligado) m_rodape->setText(texto);
 }
 
+void TnFrmPowerParam::encerrarEdicaoGrade()
+{
+    if (m_grade) static_cast<TnGradeProcesso*>(m_grade)->EncerrarEdicao();
+}
+
+void TnFrmPowerParam::closeEvent(QCloseEvent* evento)
+{
+    if (!m_desligado) {
+        try {
+            encerrarEdicaoGrade();
+            m_dm->AoFecharForm();
+        } catch (const std::exception& e) {
+            nMostrarErro(e);
+            evento->ignore();
+            return;
+        }
+    }
+    m_fechando = true;
+    QDialog::closeEvent(evento);
+    m_fechando = false;
+}
+
+void TnFrmPowerParam::reject()
+{
+    if (m_fechando) QDialog::reject();
+    else close();
+}
+
 bool TnFrmPowerParam::Executar()
 {
     bool ok = false;
     try {
+        encerrarEdicaoGrade();
         GravarEditores();
         m_dm->LimparMsgLista();
         AtualizarMensagens();

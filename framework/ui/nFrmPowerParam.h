@@ -10,6 +10,7 @@ class QAction;
 class QFormLayout;
 class QLabel;
 class QProgressBar;
+class QTabWidget;
 class QTableView;
 class QToolBar;
 class QTreeWidget;
@@ -36,6 +37,8 @@ public:
 
     QAction* AcaoExecutar() const { return m_executar; }
     QAction* AcaoFechar() const { return m_fechar; }
+    // "Gravar", shown when the process asks for it (null otherwise).
+    QAction* AcaoGravar() const { return m_gravar; }
     QToolBar* ToolBar() const { return m_toolBar; }
     QTreeWidget* ArvoreMensagens() const { return m_arvore; }
     QProgressBar* Progresso() const { return m_progresso; }
@@ -57,26 +60,39 @@ public:
     void AdicionarAtalhoFechar(const QString& atalho) override;
     void DefinirTamanho(int largura, int altura) override;
     void CriarGrade(TnClientDataSet* ds, const QString& dica,
-                    std::function<QString(const TnField&)> titulo) override;
+                    std::function<QString(const TnField&)> titulo, const TnOpcoesGrade& opcoes = {}) override;
     void SetTextoRodapeGrade(const QString& texto) override;
     // The grid added by CriarGrade and its footer (null before).
     QTableView* Grade() const { return m_grade; }
     QLabel* RodapeGrade() const { return m_rodape; }
+    // The pages of parameters and grid when the grid asked for a page (null
+    // otherwise).
+    QTabWidget* Paginas() const { return m_paginas; }
+
+protected:
+    // Asks the process whether it may close; a refusal shows its message and
+    // keeps the form open.
+    void closeEvent(QCloseEvent* evento) override;
+    // Esc and the window's close go through closeEvent, so the process is asked.
+    void reject() override;
 
 private:
     struct EditorParam;
     void construirPainel();
     void aoAlterar(EditorParam* e);
+    void encerrarEdicaoGrade();
     EditorParam* editor(const QString& nome) const;
     TnDMPowerParam* m_dm;
     QToolBar* m_toolBar;
     QAction* m_executar;
     QAction* m_fechar;
+    QAction* m_gravar = nullptr;
     QWidget* m_painel;
     QVBoxLayout* m_corpo;
     QFormLayout* m_form;
     QTableView* m_grade = nullptr;
     QLabel* m_rodape = nullptr;
+    QTabWidget* m_paginas = nullptr;
     QTreeWidget* m_arvore;
     QProgressBar* m_progresso;
     QList<EditorParam*> m_editores;
@@ -84,4 +100,5 @@ private:
     bool m_sucesso = false;
     bool m_lendo = false;
     bool m_desligado = false;
+    bool m_fechando = false;
 };
