@@ -121,8 +121,14 @@ QList<xmlNodePtr> Selecionar(xmlNodePtr no, const QString& expressao)
     QList<xmlNodePtr> r;
     if (!no || !no->doc) return r;
     xmlXPathContextPtr ctx = xmlXPathNewContext(no->doc);
-    QSet<QString> vistos;
-    registrarPrefixos(ctx, xmlDocGetRootElement(no->doc), vistos);
+    // The prefixes of the document, only for an expression that names one
+    // (X's expressions name none, and reading a big answer calls it often).
+    QString semEixos = expressao;
+    semEixos.remove(QStringLiteral("::"));
+    if (semEixos.contains(u':')) {
+        QSet<QString> vistos;
+        registrarPrefixos(ctx, xmlDocGetRootElement(no->doc), vistos);
+    }
     ctx->node = no;
     const QByteArray e = expressao.toUtf8();
     // Errors of the expression come back as the exception below, not on stderr.
