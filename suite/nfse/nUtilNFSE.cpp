@@ -5,6 +5,10 @@
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "data/nSQLDataSet.h"
+#include "xml/nArquivoXml.h"
+#include "xml/nWexlaUtils.h"
+#include "xml/nXmlConversores.h"
+#include "xml/nXmlUtils.h"
 #include <functional>
 
 namespace {
@@ -128,11 +132,15 @@ bool TCfgNfse::Carregar(int codigo)
 QString TCfgNfse::SenhaWebService() const { return nSegredo::Decifrar(m_senha); }
 QString TCfgNfse::SenhaCertificado() const { return nSegredo::Decifrar(m_certSenha); }
 
-QString TCfgNfse::ExtrairURLDaCfgNfse(const QString& nome, bool semAjuste) const
+QString TCfgNfse::ExtrairURLDaCfgNfse(const QString& nome, bool obrigatorio) const
 {
     QString v = valorDe(m_configuracoes, nome);
-    if (EhConfiguracaoSecreta(nome) && nSegredo::Cifrado(v)) v = nSegredo::Decifrar(v);
-    return semAjuste ? v : v.trimmed();
+    const bool secreta = EhConfiguracaoSecreta(nome);
+    if (secreta && nSegredo::Cifrado(v)) v = nSegredo::Decifrar(v);
+    if (obrigatorio && v.trimmed().isEmpty())
+        throw EnException(FormatarTexto(SnCfgNfseValorObrigatorio,
+                                        {nome.trimmed(), QString::number(CodigoCfgNfse), Descricao}));
+    return secreta ? v : v.trimmed();
 }
 
 // ------------------------------------------------------------------ TnUtilNFSE
@@ -156,6 +164,69 @@ TCfgNfse TnUtilNFSE::PegarCfgNfsePorEscrit(int codigoEscrit)
     if (!cfg.Carregar(VarToIntDef(cod, 0)))
         throw EnException(FormatarTexto(SnCfgNfseInexistente, {cod.toString(), QString::number(codigoEscrit)}));
     return cfg;
+}
+
+TnXmlNode TnUtilNFSE::PegarNodePorNome(const TnXmlNode& no, const QString& nome)
+{
+    return TnXmlUtils::PegarNodePorNome(no, nome);
+}
+
+QDateTime TnUtilNFSE::DateTimeXMLToDateTime(const QString& texto) { return ::DateTimeXMLToDateTime(texto); }
+QString TnUtilNFSE::DateTimeToDateTimeXML(const QDateTime& valor) { return ::DateTimeToDateTimeXML(valor); }
+QString TnUtilNFSE::ConverterTextoParaXML(const QString& texto) { return TWexlaUtils::ConverterTextoParaXML(texto); }
+
+void TnUtilNFSE::SalvarArquivoComoUTF8(const QString& texto, const QString& arquivo)
+{
+    GravarTextoNaCodificacaoDeclarada(texto, arquivo);
+}
+
+QString TnUtilNFSE::GetDescricaoSituacaoLote(const QString& situacao)
+{
+    const QString s = situacao.trimmed();
+    if (s == QLatin1String("1")) return QStringLiteral("Lote ainda não recebido");
+    if (s == QLatin1String("2")) return QStringLiteral("Lote ainda não processado");
+    if (s == QLatin1String("3")) return QStringLiteral("Lote processado com erros");
+    if (s == QLatin1String("4")) return QStringLiteral("Lote processado com sucesso");
+    return QString();
+}
+
+QString TnUtilNFSE::MontarDescrNFSe(const TNFSeGerada& nfse)
+{
+    QStringList partes{QStringLiteral("NFSe nº ") + nfse.NumeroNfse.trimmed()};
+    if (!nfse.NumeroRps.trimmed().isEmpty()) {
+        QString rps = QStringLiteral("RPS nº ") + nfse.NumeroRps.trimmed();
+        if (!nfse.SerieRps.trimmed().isEmpty()) rps += QStringLiteral(" série ") + nfse.SerieRps.trimmed();
+        partes << rps;
+    }
+    if (!nfse.CodigoVerificacao.trimmed().isEmpty())
+        partes << QStringLiteral("código de verificação ") + nfse.CodigoVerificacao.trimmed();
+    if (!nfse.DataEmissao.trimmed().isEmpty()) partes << QStringLiteral("emitida em ") + nfse.DataEmissao.trimmed();
+    if (!nfse.DataCancelamento.trimmed().isEmpty())
+        partes << QStringLiteral("cancelada em ") + nfse.DataCancelamento.trimmed();
+    return partes.join(QStringLiteral(", "));
+}
+
+QString TnUtilNFSE::MontarMensagemRetornoPadraoAbrasf(const TnXmlNode& mensagem)
+{
+    if (!mensagem) return QString();
+    auto filho = [&mensagem](std::initializer_list<const char*> nomes) {
+        for (const char* n : nomes)
+            for (const TnXmlNode& c : mensagem.ChildNodes())
+                if (c.LocalName() == QLatin1String(n)) return c.Text().trimmed();
+        return QString();
+    };
+    const QString codigo = filho({"Codigo", "CodigoErro"});
+    const QString texto = filho({"Mensagem", "MensagemErro", "Descricao"});
+    const QString correcao = filho({"Correcao"});
+    QStringList partes;
+    if (!codigo.isEmpty() || !texto.isEmpty()) {
+        partes << codigo << texto;
+        if (!correcao.isEmpty()) partes << correcao;
+    } else {
+        for (const TnXmlNode& c : mensagem.ChildNodes())
+            if (!c.Text().trimmed().isEmpty()) partes << c.Text().trimmed();
+    }
+    return partes.join(QStringLiteral(" - "));
 }
 
 // ------------------------------------------------------------------ systems

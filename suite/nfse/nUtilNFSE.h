@@ -8,6 +8,9 @@
 // settings whose names EhConfiguracaoSecreta names. Views show them masked;
 // the code that sends them reads them in the clear through TCfgNfse only.
 #include "nSuiteGlobal.h"
+#include "xml/nXMLDocument.h"
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +30,23 @@ NSUITE_EXPORT QString CifrarConfiguracoes(const QString& texto, const QString& a
 NSUITE_EXPORT QString MascararConfiguracoes(const QString& texto);
 // A stored secret column (SENHA, CERTSENHA) as views show it.
 NSUITE_EXPORT QString MascararSegredo(const QString& guardado);
+
+// An NFS-e issued by a municipality, as an answer reports it (all text).
+struct TNFSeGerada {
+    QString CodigoEscrit;
+    QString NumeroRps;
+    QString SerieRps;
+    QString Status;  // "1" issued, "2" cancelled (SERVICONOTACOMPLEM.NFSESTATUS)
+    QString CodigoVerificacao;
+    QString DataEmissao;
+    QString DataCancelamento;
+    QString NumeroNfse;
+    QString CnpjPrestador;
+    QString InscricaoMunicipal;
+    QString CodigoMunicipio;
+    QString CodigoVerificacaoCancelamento;
+};
+using TNFSeGeradaArray = QList<TNFSeGerada>;
 
 // An NFS-e configuration as the generators, lot queries and cancellers read
 // it. Holds the row as stored; the secrets are deciphered only when one of the
@@ -50,10 +70,18 @@ public:
     // The certificate password (CERTSENHA).
     QString SenhaCertificado() const;
     // The value of the setting `nome` of the settings text, looked up ignoring
-    // case ("URLEnvio" finds "UrlEnvio="); a secret setting's value comes
-    // deciphered. `semAjuste` false: the value trimmed (addresses); true: the
-    // value exactly as typed (credentials). Empty when the setting is absent.
-    QString ExtrairURLDaCfgNfse(const QString& nome, bool semAjuste) const;
+    // case ("URLEnvio" finds "UrlEnvio="). A secret setting's value
+    // (EhConfiguracaoSecreta) comes deciphered and exactly as typed
+    // (credentials); any other value comes trimmed (addresses, namespaces).
+    //
+    // `obrigatorio` is the required flag, the third argument every caller
+    // passes:
+    //   false: an absent or blank setting gives an empty text;
+    //   true:  the setting is required: absent or blank, it raises
+    //          EnException naming the setting, the configuration and the menu
+    //          "Cadastros \ NFSe \ Configuração de Sistema NFSe" where it is
+    //          filled (SnCfgNfseValorObrigatorio).
+    QString ExtrairURLDaCfgNfse(const QString& nome, bool obrigatorio) const;
 
     // The settings text as stored (secrets enciphered) and as shown (masked).
     const QString& ConfiguracoesGuardadas() const { return m_configuracoes; }
@@ -76,17 +104,55 @@ public:
     // Raises EnException when the office names none or names one that does
     // not exist.
     static TCfgNfse PegarCfgNfsePorEscrit(int codigoEscrit);
-    // TCfgNfse::ExtrairURLDaCfgNfse of `cfg`.
-    static QString ExtrairURLDaCfgNfse(const TCfgNfse& cfg, const QString& nome, bool semAjuste)
+    // TCfgNfse::ExtrairURLDaCfgNfse of `cfg` (`obrigatorio`: the required flag).
+    static QString ExtrairURLDaCfgNfse(const TCfgNfse& cfg, const QString& nome, bool obrigatorio)
     {
-        return cfg.ExtrairURLDaCfgNfse(nome, semAjuste);
+        return cfg.ExtrairURLDaCfgNfse(nome, obrigatorio);
     }
-    // The value of the setting `nome` of the configuration of the office.
-    static QString VarNfse(const QString& nome, int codigoEscrit, bool semAjuste)
+    // The value of the setting `nome` of the configuration of the office
+    // (`obrigatorio`: the required flag of TCfgNfse::ExtrairURLDaCfgNfse).
+    static QString VarNfse(const QString& nome, int codigoEscrit, bool obrigatorio)
     {
-        return PegarCfgNfsePorEscrit(codigoEscrit).ExtrairURLDaCfgNfse(nome, semAjuste);
+        return PegarCfgNfsePorEscrit(codigoEscrit).ExtrairURLDaCfgNfse(nome, obrigatorio);
     }
+
+    // ---- reading answers and writing files (framework/xml underneath)
+    // The first element named `nome` at or below `no` (TnXmlUtils::PegarNodePorNome).
+    static TnXmlNode PegarNodePorNome(const TnXmlNode& no, const QString& nome);
+    // xsd:dateTime text and back (framework/xml/nXmlConversores.h).
+    static QDateTime DateTimeXMLToDateTime(const QString& texto);
+    static QString DateTimeToDateTimeXML(const QDateTime& valor);
+    // The document an escaped text carries (TWexlaUtils::ConverterTextoParaXML).
+    static QString ConverterTextoParaXML(const QString& texto);
+    // Writes `texto` to `arquivo` in the encoding its XML declaration names:
+    // UTF-8 (no byte-order mark) for a text that declares UTF-8 or nothing,
+    // ISO-8859-1 for one that declares it, and so on
+    // (framework/xml/nArquivoXml.h). The folder is created when missing.
+    static void SalvarArquivoComoUTF8(const QString& texto, const QString& arquivo);
+
+    // ---- texts of answers
+    // The description of an ABRASF lot situation: "1" "Lote ainda não
+    // recebido", "2" "Lote ainda não processado", "3" "Lote processado com
+    // erros", "4" "Lote processado com sucesso"; empty for any other value.
+    static QString GetDescricaoSituacaoLote(const QString& situacao);
+    // One line describing an issued NFS-e: "NFSe nº <NumeroNfse>", then the
+    // parts that are filled, each after ", ": "RPS nº <NumeroRps>" (with
+    // " série <SerieRps>" when it has one), "código de verificação
+    // <CodigoVerificacao>", "emitida em <DataEmissao>", "cancelada em
+    // <DataCancelamento>".
+    static QString MontarDescrNFSe(const TNFSeGerada& nfse);
+    // The text of one ABRASF return message (a MensagemRetorno element, or an
+    // element laid out like one): its code ("Codigo", or "CodigoErro"),
+    // " - " and its text ("Mensagem", or "MensagemErro" / "Descricao"), then
+    // " - " and "Correcao" when the message has one; children looked up by
+    // local name. A message without these children gives the texts of its
+    // child elements that are not blank, joined by " - ".
+    static QString MontarMensagemRetornoPadraoAbrasf(const TnXmlNode& mensagem);
 };
+
+inline const QString SnCfgNfseValorObrigatorio = QStringLiteral(
+    "O valor \"%s\" não está informado na configuração de sistema NFSe %s - %s. "
+    "Informe-o em Cadastros \\ NFSe \\ Configuração de Sistema NFSe.");
 
 inline const QString SnEscritorioSemCfgNfse =
     QStringLiteral("O escritório %s não está vinculado a uma configuração de sistema NFSe (Cadastro de Escritórios).");

@@ -1,0 +1,456 @@
+#include "xml/nXMLDocument.h"
+#include "xml/nArquivoXml.h"
+#include "xml/nXmlInterno.h"
+#include "core/nExceptions.h"
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
+
+namespace nxml {
+
+namespace {
+
+const QString SnXmlMalFormado = QStringLiteral("O XML \"%1\" está mal formado na linha %2: %3");
+const QString SnXPathInvalido = QStringLiteral("Expressão XPath inválida: %1");
+
+QString nomeOuPadrao(const QString& nome) { return nome.isEmpty() ? QStringLiteral("XML") : nome; }
+
+xmlDocPtr ler(const QByteArray& bytes, const char* codificacao, int opcoesExtras, const QString& nome)
+{
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt) throw EnException(QStringLiteral("Sem memória para ler o XML \"%1\".").arg(nomeOuPadrao(nome)));
+    const int opcoes = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | opcoesExtras;
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()), nullptr, codificacao, opcoes);
+    if (!doc || !ctxt->wellFormed) {
+        const xmlError* e = xmlCtxtGetLastError(ctxt);
+        const int linha = e ? e->line : 1;
+        const QString msg = e && e->message ? QString::fromUtf8(e->message).trimmed() : QStringLiteral("texto vazio");
+        if (doc) xmlFreeDoc(doc);
+        xmlFreeParserCtxt(ctxt);
+        throw EnException(SnXmlMalFormado.arg(nomeOuPadrao(nome)).arg(linha).arg(msg));
+    }
+    xmlFreeParserCtxt(ctxt);
+    return doc;
+}
+
+void registrarPrefixos(xmlXPathContextPtr ctx, xmlNodePtr no, QSet<QString>& vistos)
+{
+    for (; no; no = no->next) {
+        if (no->type != XML_ELEMENT_NODE) continue;
+        for (xmlNsPtr ns = no->nsDef; ns; ns = ns->next) {
+            if (!ns->prefix) continue;
+            const QString p = Q(ns->prefix);
+            if (vistos.contains(p)) continue;
+            vistos.insert(p);
+            xmlXPathRegisterNs(ctx, ns->prefix, ns->href);
+        }
+        registrarPrefixos(ctx, no->children, vistos);
+    }
+}
+
+} // namespace
+
+TDeclaracao LerDeclaracao(const QString& texto)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\x{FEFF}?\s*<\?xml(\s+[^?]*)?\?>)"));
+    static const QRegularExpression atributo(QStringLiteral(R"re(([A-Za-z]+)\s*=\s*(?:"([^"]*)"|'([^']*)'))re"));
+    TDeclaracao d;
+    const auto m = re.match(texto);
+    if (!m.hasMatch()) return d;
+    d.presente = true;
+    d.fim = m.capturedEnd(0);
+    auto it = atributo.globalMatch(m.captured(1));
+    while (it.hasNext()) {
+        const auto a = it.next();
+        const QString valor = a.capturedStart(2) >= 0 ? a.captured(2) : a.captured(3);
+        const QString nome = a.captured(1);
+        if (nome == QLatin1String("version")) d.versao = valor;
+        else if (nome == QLatin1String("encoding")) d.codificacao = valor;
+        else if (nome == QLatin1String("standalone")) d.standalone = valor;
+    }
+    return d;
+}
+
+QString EscreverDeclaracao(const QString& versao, const QString& codificacao, const QString& standalone)
+{
+    if (versao.isEmpty() && codificacao.isEmpty()) return QString();
+    QString r = QStringLiteral("<?xml version=\"%1\"").arg(versao.isEmpty() ? QStringLiteral("1.0") : versao);
+    if (!codificacao.isEmpty()) r += QStringLiteral(" encoding=\"%1\"").arg(codificacao);
+    if (!standalone.isEmpty()) r += QStringLiteral(" standalone=\"%1\"").arg(standalone);
+    return r + QStringLiteral("?>");
+}
+
+xmlDocPtr LerTexto(const QString& texto, const QString& nome)
+{
+    QString t = texto;
+    if (t.startsWith(QChar(0xFEFF))) t.remove(0, 1);
+    return ler(t.toUtf8(), "UTF-8", XML_PARSE_IGNORE_ENC, nome);
+}
+
+xmlDocPtr LerBytes(const QByteArray& bytes, const QString& nome)
+{
+    return ler(bytes, nullptr, 0, nome);
+}
+
+QString Serializar(xmlNodePtr no)
+{
+    if (!no) return QString();
+    xmlBufferPtr buf = xmlBufferCreate();
+    xmlNodeDump(buf, no->doc, no, 0, 0);
+    const QString r = QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
+    xmlBufferFree(buf);
+    return r;
+}
+
+QString Conteudo(xmlNodePtr no)
+{
+    if (!no) return QString();
+    xmlChar* c = xmlNodeGetContent(no);
+    const QString r = Q(c);
+    xmlFree(c);
+    return r;
+}
+
+QList<xmlNodePtr> Selecionar(xmlNodePtr no, const QString& expressao)
+{
+    QList<xmlNodePtr> r;
+    if (!no || !no->doc) return r;
+    xmlXPathContextPtr ctx = xmlXPathNewContext(no->doc);
+    // The prefixes of the document, only for an expression that names one
+    // (X's expressions name none, and reading a big answer calls it often).
+    QString semEixos = expressao;
+    semEixos.remove(QStringLiteral("::"));
+    if (semEixos.contains(u':')) {
+        QSet<QString> vistos;
+        registrarPrefixos(ctx, xmlDocGetRootElement(no->doc), vistos);
+    }
+    ctx->node = no;
+    const QByteArray e = expressao.toUtf8();
+    // Errors of the expression come back as the exception below, not on stderr.
+    void* contextoAnterior = xmlStructuredErrorContext;
+    xmlStructuredErrorFunc anterior = xmlStructuredError;
+    xmlSetStructuredErrorFunc(nullptr, [](void*, xmlErrorPtr) {});
+    xmlXPathObjectPtr obj = xmlXPathEvalExpression(X(e), ctx);
+    xmlSetStructuredErrorFunc(contextoAnterior, anterior);
+    if (!obj) {
+        xmlXPathFreeContext(ctx);
+        throw EnException(SnXPathInvalido.arg(expressao));
+    }
+    if (obj->type == XPATH_NODESET && obj->nodesetval) {
+        for (int i = 0; i < obj->nodesetval->nodeNr; ++i) {
+            xmlNodePtr n = obj->nodesetval->nodeTab[i];
+            if (n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE) r.append(n);
+        }
+    }
+    xmlXPathFreeObject(obj);
+    xmlXPathFreeContext(ctx);
+    return r;
+}
+
+} // namespace nxml
+
+using namespace nxml;
+
+namespace {
+
+const QString SnPrefixoNaoDeclarado = QStringLiteral("O prefixo \"%1\" de \"%2\" não está declarado no documento XML.");
+
+struct TNome {
+    QString prefixo;
+    QString local;
+};
+TNome separar(const QString& nome)
+{
+    const qsizetype p = nome.indexOf(u':');
+    if (p < 0) return {QString(), nome};
+    return {nome.left(p), nome.mid(p + 1)};
+}
+
+bool mesmoHref(xmlNsPtr ns, const QString& uri) { return ns && Q(ns->href) == uri; }
+
+// Places a new element `nome` in the namespace the rules of the header give.
+// `pai` null: the element is the root of `doc`.
+xmlNodePtr criarElemento(xmlDocPtr doc, xmlNodePtr pai, const QString& nome, const QString& uri)
+{
+    const TNome n = separar(nome);
+    xmlNodePtr no = xmlNewDocNode(doc, nullptr, X(n.local.toUtf8()), nullptr);
+    if (pai) xmlAddChild(pai, no);
+    else xmlDocSetRootElement(doc, no);
+    if (!n.prefixo.isEmpty()) {
+        const QByteArray p = n.prefixo.toUtf8();
+        xmlNsPtr ns = xmlSearchNs(doc, no, X(p));
+        if (!uri.isEmpty() && !mesmoHref(ns, uri)) ns = xmlNewNs(no, X(uri.toUtf8()), X(p));
+        if (!ns) {
+            xmlUnlinkNode(no);
+            xmlFreeNode(no);
+            throw EnException(SnPrefixoNaoDeclarado.arg(n.prefixo, nome));
+        }
+        xmlSetNs(no, ns);
+        return no;
+    }
+    const QString alvo = !uri.isEmpty() ? uri : (pai && pai->ns ? Q(pai->ns->href) : QString());
+    if (alvo.isEmpty()) return no;
+    xmlNsPtr padrao = xmlSearchNs(doc, no, nullptr);
+    if (!mesmoHref(padrao, alvo)) padrao = xmlNewNs(no, X(alvo.toUtf8()), nullptr);
+    xmlSetNs(no, padrao);
+    return no;
+}
+
+bool nomeConfere(xmlNodePtr no, const QString& nome)
+{
+    if (!no || no->type != XML_ELEMENT_NODE) return false;
+    const QString local = Q(no->name);
+    const QString prefixo = no->ns && no->ns->prefix ? Q(no->ns->prefix) : QString();
+    return (prefixo.isEmpty() ? local : prefixo + u':' + local) == nome;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ TnXmlNode
+
+QString TnXmlNode::NodeName() const
+{
+    if (!m_no) return QString();
+    const QString p = Prefix();
+    return p.isEmpty() ? LocalName() : p + u':' + LocalName();
+}
+QString TnXmlNode::LocalName() const { return m_no ? Q(m_no->name) : QString(); }
+QString TnXmlNode::Prefix() const { return m_no && m_no->ns && m_no->ns->prefix ? Q(m_no->ns->prefix) : QString(); }
+QString TnXmlNode::NamespaceURI() const { return m_no && m_no->ns ? Q(m_no->ns->href) : QString(); }
+
+QString TnXmlNode::Text() const { return Conteudo(m_no); }
+
+void TnXmlNode::SetText(const QString& texto)
+{
+    if (!m_no) return;
+    xmlNodeSetContent(m_no, nullptr);
+    const QByteArray b = texto.toUtf8();
+    if (!b.isEmpty()) xmlNodeAddContentLen(m_no, X(b), int(b.size()));
+}
+
+TnXmlNode TnXmlNode::AddChild(const QString& nome, const QString& namespaceURI) const
+{
+    if (!m_no) return TnXmlNode();
+    return TnXmlNode(criarElemento(m_no->doc, m_no, nome, namespaceURI));
+}
+
+TnXmlNode TnXmlNode::FindNode(const QString& nome) const
+{
+    if (!m_no) return TnXmlNode();
+    for (xmlNodePtr c = m_no->children; c; c = c->next)
+        if (nomeConfere(c, nome)) return TnXmlNode(c);
+    return TnXmlNode();
+}
+
+TnXmlNode TnXmlNode::ChildNodes(const QString& nome) const
+{
+    TnXmlNode r = FindNode(nome);
+    return r ? r : AddChild(nome);
+}
+
+QList<TnXmlNode> TnXmlNode::ChildNodes() const
+{
+    QList<TnXmlNode> r;
+    if (!m_no) return r;
+    for (xmlNodePtr c = m_no->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE) r.append(TnXmlNode(c));
+    return r;
+}
+
+TnXmlNode TnXmlNode::ChildNodes(int indice) const
+{
+    if (!m_no || indice < 0) return TnXmlNode();
+    int i = 0;
+    for (xmlNodePtr c = m_no->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && i++ == indice) return TnXmlNode(c);
+    return TnXmlNode();
+}
+
+int TnXmlNode::ChildCount() const
+{
+    int n = 0;
+    if (m_no)
+        for (xmlNodePtr c = m_no->children; c; c = c->next)
+            if (c->type == XML_ELEMENT_NODE) ++n;
+    return n;
+}
+
+QString TnXmlNode::ChildValues(const QString& nome) const { return FindNode(nome).Text(); }
+void TnXmlNode::SetChildValue(const QString& nome, const QString& texto) { ChildNodes(nome).SetText(texto); }
+
+bool TnXmlNode::HasChildNodes() const
+{
+    if (!m_no) return false;
+    for (xmlNodePtr c = m_no->children; c; c = c->next) {
+        if (c->type == XML_ELEMENT_NODE) return true;
+        if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && !Q(c->content).trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+bool TnXmlNode::IsTextElement() const { return m_no && ChildCount() == 0; }
+
+TnXmlNode TnXmlNode::ParentNode() const
+{
+    return m_no && m_no->parent && m_no->parent->type == XML_ELEMENT_NODE ? TnXmlNode(m_no->parent) : TnXmlNode();
+}
+
+TnXmlNode TnXmlNode::NextSibling() const
+{
+    if (!m_no) return TnXmlNode();
+    for (xmlNodePtr c = m_no->next; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE) return TnXmlNode(c);
+    return TnXmlNode();
+}
+
+namespace {
+xmlAttrPtr acharAtributo(xmlNodePtr no, const QString& nome)
+{
+    if (!no) return nullptr;
+    const TNome n = separar(nome);
+    for (xmlAttrPtr a = no->properties; a; a = a->next) {
+        const QString p = a->ns && a->ns->prefix ? Q(a->ns->prefix) : QString();
+        if (Q(a->name) == n.local && p == n.prefixo) return a;
+    }
+    return nullptr;
+}
+} // namespace
+
+bool TnXmlNode::HasAttribute(const QString& nome) const { return acharAtributo(m_no, nome) != nullptr; }
+
+QString TnXmlNode::Attribute(const QString& nome) const
+{
+    return Conteudo(reinterpret_cast<xmlNodePtr>(acharAtributo(m_no, nome)));
+}
+
+void TnXmlNode::SetAttribute(const QString& nome, const QString& valor)
+{
+    if (!m_no) return;
+    const TNome n = separar(nome);
+    const QByteArray v = valor.toUtf8();
+    if (n.prefixo.isEmpty()) {
+        xmlSetProp(m_no, X(n.local.toUtf8()), X(v));
+        return;
+    }
+    xmlNsPtr ns = xmlSearchNs(m_no->doc, m_no, X(n.prefixo.toUtf8()));
+    if (!ns) throw EnException(SnPrefixoNaoDeclarado.arg(n.prefixo, nome));
+    xmlSetNsProp(m_no, ns, X(n.local.toUtf8()), X(v));
+}
+
+void TnXmlNode::RemoveAttribute(const QString& nome)
+{
+    if (xmlAttrPtr a = acharAtributo(m_no, nome)) xmlRemoveProp(a);
+}
+
+void TnXmlNode::DeclareNamespace(const QString& prefixo, const QString& uri)
+{
+    if (!m_no) return;
+    const QByteArray p = prefixo.toUtf8();
+    for (xmlNsPtr ns = m_no->nsDef; ns; ns = ns->next)
+        if (Q(ns->prefix) == prefixo) {
+            if (Q(ns->href) == uri) return;
+            xmlFree(const_cast<xmlChar*>(ns->href));
+            ns->href = xmlStrdup(X(uri.toUtf8()));
+            return;
+        }
+    xmlNewNs(m_no, X(uri.toUtf8()), prefixo.isEmpty() ? nullptr : X(p));
+}
+
+QString TnXmlNode::LookupNamespace(const QString& prefixo) const
+{
+    if (!m_no) return QString();
+    const QByteArray p = prefixo.toUtf8();
+    xmlNsPtr ns = xmlSearchNs(m_no->doc, m_no, prefixo.isEmpty() ? nullptr : X(p));
+    return ns ? Q(ns->href) : QString();
+}
+
+QString TnXmlNode::XML() const { return Serializar(m_no); }
+
+void TnXmlNode::Remove()
+{
+    if (!m_no) return;
+    xmlUnlinkNode(m_no);
+    xmlFreeNode(m_no);
+    m_no = nullptr;
+}
+
+// ------------------------------------------------------------------ TnXMLDocument
+
+TnXMLDocument::TnXMLDocument() : m_doc(xmlNewDoc(X(QByteArrayLiteral("1.0")))) {}
+
+TnXMLDocument::~TnXMLDocument()
+{
+    if (m_doc) xmlFreeDoc(m_doc);
+}
+
+void TnXMLDocument::SetActive(bool ativo)
+{
+    if (!ativo) Clear();
+}
+
+void TnXMLDocument::Clear()
+{
+    if (m_doc) xmlFreeDoc(m_doc);
+    m_doc = xmlNewDoc(X(QByteArrayLiteral("1.0")));
+    m_version.clear();
+    m_encoding.clear();
+    m_standalone.clear();
+}
+
+TnXmlNode TnXMLDocument::DocumentElement() const { return TnXmlNode(xmlDocGetRootElement(m_doc)); }
+
+TnXmlNode TnXMLDocument::AddChild(const QString& nome, const QString& namespaceURI)
+{
+    if (xmlDocGetRootElement(m_doc))
+        throw EnException(QStringLiteral("O documento XML já tem o elemento raiz \"%1\".").arg(DocumentElement().NodeName()));
+    return TnXmlNode(criarElemento(m_doc, nullptr, nome, namespaceURI));
+}
+
+QString TnXMLDocument::XML() const
+{
+    QString r = EscreverDeclaracao(m_version, m_encoding, m_standalone);
+    for (xmlNodePtr c = m_doc->children; c; c = c->next) r += Serializar(c);
+    return r;
+}
+
+void TnXMLDocument::LoadFromXML(const QString& texto, const QString& nome)
+{
+    if (!nome.isEmpty()) m_nome = nome;
+    xmlDocPtr novo = LerTexto(texto, m_nome);
+    const TDeclaracao d = LerDeclaracao(texto);
+    xmlFreeDoc(m_doc);
+    m_doc = novo;
+    m_version = d.versao;
+    m_encoding = d.codificacao;
+    m_standalone = d.standalone;
+}
+
+void TnXMLDocument::LoadFromFile(const QString& arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EnException(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(arquivo, f.errorString()));
+    const QByteArray bytes = f.readAll();
+    m_nome = arquivo;
+    xmlDocPtr novo = LerBytes(bytes, arquivo);
+    xmlFreeDoc(m_doc);
+    m_doc = novo;
+    const bool temDeclaracao = bytes.contains("<?xml") || bytes.contains(QByteArray("<\0?\0x\0m\0l\0", 10))
+                               || bytes.contains(QByteArray("\0<\0?\0x\0m\0l", 10));
+    m_version = temDeclaracao ? Q(m_doc->version) : QString();
+    m_encoding = temDeclaracao ? Q(m_doc->encoding) : QString();
+    m_standalone = temDeclaracao && m_doc->standalone == 1   ? QStringLiteral("yes")
+                   : temDeclaracao && m_doc->standalone == 0 ? QStringLiteral("no")
+                                                             : QString();
+}
+
+void TnXMLDocument::SaveToFile(const QString& arquivo) const
+{
+    GravarTextoNaCodificacaoDeclarada(XML(), arquivo);
+}

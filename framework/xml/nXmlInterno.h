@@ -1,0 +1,43 @@
+#pragma once
+// Inside the XML library only: libxml2 conversions shared by its units.
+#include <QByteArray>
+#include <QString>
+#include <libxml/tree.h>
+
+namespace nxml {
+
+inline const xmlChar* X(const QByteArray& b) { return reinterpret_cast<const xmlChar*>(b.constData()); }
+inline QString Q(const xmlChar* s) { return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString(); }
+
+// The declaration at the start of a text: its values and where it ends.
+struct TDeclaracao {
+    bool presente = false;
+    QString versao;
+    QString codificacao;
+    QString standalone;
+    qsizetype fim = 0;  // index just past "?>"
+};
+TDeclaracao LerDeclaracao(const QString& texto);
+// The declaration as the document writes it (empty when neither version nor
+// encoding is set).
+QString EscreverDeclaracao(const QString& versao, const QString& codificacao, const QString& standalone);
+
+// Parses text (a byte-order mark and the declared encoding are ignored: the
+// text is already decoded). Raises EnException naming `nome` and the line
+// when the text is not well-formed. The caller owns the result.
+xmlDocPtr LerTexto(const QString& texto, const QString& nome);
+// Parses the bytes of a file, decoded as their mark or declaration says.
+xmlDocPtr LerBytes(const QByteArray& bytes, const QString& nome);
+
+// A node as text, in the library's fixed serialisation.
+QString Serializar(xmlNodePtr no);
+
+// The text of an element, attribute or text node (null: empty).
+QString Conteudo(xmlNodePtr no);
+
+// The nodes `expressao` selects from `no` (an element): elements and
+// attributes, in document order. Every prefix declared in the document can
+// be used in the expression. Raises EnException on an invalid expression.
+QList<xmlNodePtr> Selecionar(xmlNodePtr no, const QString& expressao);
+
+} // namespace nxml
