@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QMutex>
 #include <QScopeGuard>
 #include <memory>
@@ -27,6 +28,8 @@ const QString SnCertificadoSenhaIncorreta =
     QStringLiteral("O certificado digital \"%1\" não pôde ser aberto: a senha do certificado está incorreta.");
 const QString SnCertificadoSemChave =
     QStringLiteral("O certificado digital \"%1\" não contém a chave privada.");
+const QString SnCertificadoDesconhecido =
+    QStringLiteral("O certificado digital \"%1\" não é conhecido: escolha novamente o certificado.");
 const QString SnProvedorLegado =
     QStringLiteral("O provedor legado do OpenSSL (cifras antigas de certificados A1) não está disponível.");
 
@@ -253,3 +256,68 @@ QString TnCertificadoA1::Emissor() const { return d ? d->emissor : QString(); }
 QString TnCertificadoA1::NumeroSerie() const { return d ? d->serie : QString(); }
 QDateTime TnCertificadoA1::ValidoDe() const { return d ? d->de : QDateTime(); }
 QDateTime TnCertificadoA1::ValidoAte() const { return d ? d->ate : QDateTime(); }
+
+// ------------------------------------------------------------------ identifiers
+
+namespace {
+
+struct TnResolvedores {
+    QMutex trava;
+    QMap<QString, TnResolvedorCertificado> porPrefixo;
+    QMap<QString, TnCertificadoA1> sessao;
+    int proximo = 1;
+};
+
+TnResolvedores& resolvedores()
+{
+    static TnResolvedores r;
+    return r;
+}
+
+const QString PrefixoSessao = QStringLiteral("A1:MEM:");
+
+}  // namespace
+
+void RegistrarResolvedorCertificado(const QString& prefixo, TnResolvedorCertificado resolvedor)
+{
+    TnResolvedores& r = resolvedores();
+    QMutexLocker l(&r.trava);
+    r.porPrefixo.insert(prefixo, std::move(resolvedor));
+}
+
+void RemoverResolvedorCertificado(const QString& prefixo)
+{
+    TnResolvedores& r = resolvedores();
+    QMutexLocker l(&r.trava);
+    r.porPrefixo.remove(prefixo);
+}
+
+TnCertificadoA1 CertificadoPorIdentificador(const QString& identificador)
+{
+    TnResolvedores& r = resolvedores();
+    TnResolvedorCertificado escolhido;
+    {
+        QMutexLocker l(&r.trava);
+        const auto s = r.sessao.constFind(identificador);
+        if (s != r.sessao.constEnd())
+            return s.value();
+        qsizetype maior = -1;
+        for (auto it = r.porPrefixo.constBegin(); it != r.porPrefixo.constEnd(); ++it)
+            if (identificador.startsWith(it.key()) && it.key().size() > maior) {
+                maior = it.key().size();
+                escolhido = it.value();
+            }
+    }
+    if (!escolhido)
+        throw EnCertificado(identificador, SnCertificadoDesconhecido.arg(identificador));
+    return escolhido(identificador);
+}
+
+QString GuardarCertificadoNaSessao(const TnCertificadoA1& certificado)
+{
+    TnResolvedores& r = resolvedores();
+    QMutexLocker l(&r.trava);
+    const QString id = PrefixoSessao + QString::number(r.proximo++);
+    r.sessao.insert(id, certificado);
+    return id;
+}

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
+#include <functional>
 
 // A certificate that could not be opened (missing or damaged file, wrong
 // password, no private key). `Origem` names the file or the source of the
@@ -73,3 +74,22 @@ private:
     struct Dados;
     QSharedPointer<const Dados> d;
 };
+
+// ---- certificates named by an identifier
+//
+// Signer and sender receive a certificate as a text that identifies it (what
+// PegarCertificado returns: never a password). Each kind of identifier has a
+// resolver, registered under the identifier's prefix ("A1:ESCRIT:" for the
+// office's setting, "A1:CFGNFSE:" for a configuration's file ...), that opens
+// the certificate; the password stays inside the resolver.
+using TnResolvedorCertificado = std::function<TnCertificadoA1(const QString& identificador)>;
+NXML_EXPORT void RegistrarResolvedorCertificado(const QString& prefixo, TnResolvedorCertificado resolvedor);
+NXML_EXPORT void RemoverResolvedorCertificado(const QString& prefixo);
+// The certificate an identifier names, through the resolver of the longest
+// prefix it starts with. Raises EnCertificado when no resolver knows it (or
+// the resolver's own EnCertificado when the file will not open).
+NXML_EXPORT TnCertificadoA1 CertificadoPorIdentificador(const QString& identificador);
+// Keeps `certificado` for the rest of the process and returns its identifier
+// ("A1:MEM:" and a number): a certificate opened by hand (tests, a file the
+// user picked for this run).
+NXML_EXPORT QString GuardarCertificadoNaSessao(const TnCertificadoA1& certificado);
