@@ -1,42 +1,20 @@
 #include "net/nCertificadoCliente.h"
-#include "core/nExceptions.h"
-#include <QMutex>
+#include "xml/nCertificadoA1.h"
+#include <QSslCertificate>
 #include <QSslConfiguration>
-
-namespace {
-
-QMutex& mutex()
-{
-    static QMutex m;
-    return m;
-}
-
-TnAbridorCertificadoCliente& abridor()
-{
-    static TnAbridorCertificadoCliente a;
-    return a;
-}
-
-} // namespace
-
-TnAbridorCertificadoCliente DefinirAbridorCertificadoCliente(TnAbridorCertificadoCliente novo)
-{
-    QMutexLocker l(&mutex());
-    TnAbridorCertificadoCliente antes = std::move(abridor());
-    abridor() = std::move(novo);
-    return antes;
-}
+#include <QSslKey>
 
 void AplicarCertificadoCliente(QSslConfiguration& conf, const QString& certificado)
 {
-    TnAbridorCertificadoCliente a;
-    {
-        QMutexLocker l(&mutex());
-        a = abridor();
-    }
-    if (!a) throw EnException(FormatarTexto(SnCertificadoClienteSemAbridor, {certificado}));
-    const TnCertificadoCliente c = a(certificado);
-    conf.setLocalCertificate(c.Certificado);
-    conf.setPrivateKey(c.Chave);
-    if (!c.Cadeia.isEmpty()) conf.setLocalCertificateChain(QList<QSslCertificate>{c.Certificado} + c.Cadeia);
+    CarregarProvedoresOpenSsl();
+    const TnCertificadoA1 a1 = CertificadoPorIdentificador(certificado);
+    const QSslCertificate cert(a1.CertificadoPem(), QSsl::Pem);
+    const QSsl::KeyAlgorithm alg = a1.AlgoritmoChave() == QLatin1String("EC") ? QSsl::Ec : QSsl::Rsa;
+    const QSslKey chave(a1.ChavePrivadaPem(), alg, QSsl::Pem);
+    if (cert.isNull() || chave.isNull())
+        throw EnCertificado(a1.Origem(), FormatarTexto(SnCertificadoClienteInvalido, {a1.Origem()}));
+    conf.setLocalCertificate(cert);
+    conf.setPrivateKey(chave);
+    const QList<QSslCertificate> cadeia = QSslCertificate::fromData(a1.CadeiaPem(), QSsl::Pem);
+    if (!cadeia.isEmpty()) conf.setLocalCertificateChain(QList<QSslCertificate>{cert} + cadeia);
 }

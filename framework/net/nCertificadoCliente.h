@@ -1,31 +1,16 @@
 #pragma once
 // The client certificate the sender presents: the certificate text the
-// callers pass (PegarCertificado's identifier) is opened by the opener set
-// here, which holds the private key only for the exchange.
+// callers pass (PegarCertificado's identifier) is opened through the
+// resolvers of xml/nCertificadoA1.h; the private key lives only in the
+// exchange's TLS configuration.
 #include "net/nNetGlobal.h"
-#include <QList>
-#include <QSslCertificate>
-#include <QSslKey>
 #include <QString>
-#include <functional>
 
 class QSslConfiguration;
 
-struct TnCertificadoCliente {
-    QSslCertificate Certificado;
-    QSslKey Chave;
-    QList<QSslCertificate> Cadeia;  // intermediate authorities, sent after the certificate
-};
-
-// Opens the certificate named by an identifier; raises EnException naming it
-// when it cannot.
-using TnAbridorCertificadoCliente = std::function<TnCertificadoCliente(const QString& certificado)>;
-
-// Sets the opener (the NFS-e layer sets it when it loads); returns the one it
-// replaces.
-NNET_EXPORT TnAbridorCertificadoCliente DefinirAbridorCertificadoCliente(TnAbridorCertificadoCliente abridor);
-// Puts the certificate named by `certificado` into `conf`.
+// Puts the certificate named by `certificado`, its chain and its key into
+// `conf`. Raises EnCertificado (naming it) when it cannot be opened.
 NNET_EXPORT void AplicarCertificadoCliente(QSslConfiguration& conf, const QString& certificado);
 
-inline const QString SnCertificadoClienteSemAbridor =
-    QStringLiteral("Não há como abrir o certificado digital \"%s\" para apresentá-lo ao servidor.");
+inline const QString SnCertificadoClienteInvalido =
+    QStringLiteral("O certificado digital \"%s\" não pôde ser apresentado ao servidor.");
