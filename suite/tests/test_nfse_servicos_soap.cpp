@@ -2,6 +2,7 @@
 // server: the generic service's template, envelope, certificate and answer
 // rules, and the envelopes, actions and encodings of the provider interfaces.
 #include "nServidorTesteSoap.h"
+#include "nTesteCertificados.h"
 #include "nTestes.h"
 #include "nfse/TarvoWSDLBethaVersao2_U.h"
 #include "nfse/TarvoWSDLDsfUberlandiaMG_U.h"
@@ -14,9 +15,12 @@
 #include "nfse/TarvoWsdlMemory_U.h"
 #include "nfse/TarvoWsdlPR0350_U.h"
 #include "nfse/nUtilNFSE.h"
+#include "seguranca/nSegredo.h"
+#include "xml/nCertificadoA1.h"
 #include "xml/nSoapUtils.h"
 #include "core/nExceptions.h"
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
@@ -316,4 +320,132 @@ TEST(ServicosProvedoresNfse, NotaControlEDsf)
     EXPECT_EQ(op.ns, QStringLiteral("urn:dsf"));
     EXPECT_TRUE(op.nome.endsWith(QStringLiteral(":consultarLote")));
     EXPECT_EQ(op.parametros.value(0), qMakePair(QStringLiteral("mensagemXml"), kLote));
+}
+
+// ---- over TLS, with the office's secrets
+
+namespace {
+
+// The key of the secrets in a file of the test's own, for the length of a test.
+class ChaveSegredosServicos {
+public:
+    ChaveSegredosServicos() : m_antes(qgetenv("TARVO_CHAVE_SEGREDOS"))
+    {
+        qputenv("TARVO_CHAVE_SEGREDOS", QDir(PastaTemporariaTestes()).filePath(QStringLiteral("chave_servicos_soap")).toUtf8());
+    }
+    ~ChaveSegredosServicos() { qputenv("TARVO_CHAVE_SEGREDOS", m_antes); }
+private:
+    QByteArray m_antes;
+};
+
+TnServidorTesteSoap::TnOpcoesTls tlsServicosNfse()
+{
+    TnTesteCertificados& c = TnTesteCertificados::Padrao();
+    TnServidorTesteSoap::TnOpcoesTls o;
+    o.Certificado = QSslCertificate(c.ServidorPadrao().CertificadoPem, QSsl::Pem);
+    o.Chave = QSslKey(c.ServidorPadrao().ChavePem, QSsl::Rsa, QSsl::Pem);
+    o.AutoridadesCliente = {QSslCertificate(c.AC().CertificadoPem, QSsl::Pem)};
+    return o;
+}
+
+QString acServicosNfse()
+{
+    return TnTesteCertificados::GravarArquivo(QDir(PastaTemporariaTestes()).filePath(QStringLiteral("servicos_soap/ac.pem")),
+                                              TnTesteCertificados::Padrao().AC().CertificadoPem);
+}
+
+// The test authority trusted through the CA-file setting, for a test's length.
+class ConfigAcServicos {
+public:
+    ConfigAcServicos() { QSettings().setValue(QStringLiteral("rede/arquivoCertificadosCA"), acServicosNfse()); }
+    ~ConfigAcServicos() { QSettings().remove(QStringLiteral("rede/arquivoCertificadosCA")); }
+};
+
+// A certificate resolver for a configuration's file and password, as the
+// NFS-e layer has: the password deciphered only when the file is opened.
+class ResolvedorCfgTeste {
+public:
+    ResolvedorCfgTeste()
+    {
+        RegistrarResolvedorCertificado(QStringLiteral("A1:TESTECFG:"), [](const QString& id) {
+            TCfgNfse cfg;
+            cfg.Carregar(id.section(u':', 2).toInt());
+            return TnCertificadoA1::AbrirArquivo(cfg.CertConteudo, cfg.SenhaCertificado());
+        });
+    }
+    ~ResolvedorCfgTeste() { RemoverResolvedorCertificado(QStringLiteral("A1:TESTECFG:")); }
+};
+
+class ServicosNfseTls : public TnTesteBanco {};
+
+} // namespace
+
+TEST_F(ServicosNfseTls, HttpsApresentaOCertificadoSalvoQuandoIgnorado)
+{
+    TnTesteCertificados& certs = TnTesteCertificados::Padrao();
+    TnServidorTesteSoap servidor(tlsServicosNfse());
+    servidor.Responder(QString(), QString(), respostaComResultado(QStringLiteral("return"), QStringLiteral("<ok/>")));
+    const ConfigAcServicos ca;
+    const QString id = GuardarCertificadoNaSessao(TnCertificadoA1::AbrirConteudo(
+        certs.Pkcs12(certs.ClientePadrao(), QStringLiteral("x")), QStringLiteral("x"), QStringLiteral("cliente")));
+
+    TWsdlServicoGenerico s(servidor.Url(QStringLiteral("/ws")), QStringLiteral("a"), QString(), QStringLiteral("return"),
+                           QStringLiteral("d"), id, QString(), false);
+    EXPECT_EQ(s.Chamar(QStringLiteral("<P/>")), QStringLiteral("<ok/>"));
+    EXPECT_TRUE(servidor.Ultima().CertificadoCliente);
+    EXPECT_EQ(servidor.Ultima().SujeitoCertificadoCliente, certs.ClientePadrao().Titular);
+    s.IgnorarVincularCertificado = true;
+    s.Chamar(QStringLiteral("<P/>"));
+    EXPECT_FALSE(servidor.Ultima().CertificadoCliente);
+    EXPECT_EQ(servidor.Requisicoes().size(), 2);
+}
+
+TEST_F(ServicosNfseTls, SenhasDoEscritorioForaDosLogs)
+{
+    const ChaveSegredosServicos chave;
+    const ResolvedorCfgTeste resolvedor;
+    TnTesteCertificados& certs = TnTesteCertificados::Padrao();
+    const QString senhaWs = QStringLiteral("Ws&Senh@<9>");
+    const QString senhaCert = QStringLiteral("pfx-S3nha");
+    const QString pfx = certs.GravarPkcs12(certs.ClientePadrao(), senhaCert,
+                                           QDir(PastaTemporariaTestes()).filePath(QStringLiteral("servicos_soap")),
+                                           QStringLiteral("escritorio.pfx"), true);
+    Inserir(QStringLiteral("CFGNFSE"), {{"CODIGOCFGNFSE", 7}, {"DESCRICAO", "Teste"}, {"TIPOAMBIENTE", "2"},
+                                        {"SENHA", nSegredo::Cifrar(senhaWs)}, {"CERTCONTEUDO", pfx},
+                                        {"CERTSENHA", nSegredo::Cifrar(senhaCert)}});
+    TCfgNfse cfg;
+    ASSERT_TRUE(cfg.Carregar(7));
+
+    TnServidorTesteSoap servidor(tlsServicosNfse());
+    // The provider echoes the password back.
+    servidor.Responder(QString(), QString(),
+                       respostaComResultado(QStringLiteral("return"), QStringLiteral("<Senha>Ws&amp;Senh@&lt;9&gt;</Senha>")));
+    const ConfigAcServicos ca;
+    const QString pasta = QDir(PastaTemporariaTestes()).filePath(QStringLiteral("servicos_soap/logs"));
+    QDir(pasta).removeRecursively();
+    QString senhaEscapada = cfg.SenhaWebService();
+    senhaEscapada.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
+
+    TWsdlServicoGenerico s(servidor.Url(QStringLiteral("/ws")), QStringLiteral("urn:Enviar"),
+                           QStringLiteral("<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body>"
+                                          "<Login><Senha>") + senhaEscapada + QStringLiteral("</Senha>{{template}}</Login>"
+                                          "</e:Body></e:Envelope>"),
+                           QStringLiteral("return"), QStringLiteral("Enviar_lote_1"), QStringLiteral("A1:TESTECFG:7"), pasta, false);
+    EXPECT_EQ(s.ChamarAndLog(QStringLiteral("<Lote/>")), QStringLiteral("<Senha>Ws&amp;Senh@&lt;9&gt;</Senha>"));
+
+    // Sent unchanged, with the certificate the configuration names.
+    EXPECT_TRUE(servidor.Ultima().Texto().contains(QStringLiteral("<Senha>Ws&amp;Senh@&lt;9&gt;</Senha>")));
+    EXPECT_TRUE(servidor.Ultima().CertificadoCliente);
+    // No file of the log folder holds either password, in any form.
+    int arquivos = 0;
+    QDirIterator it(pasta, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray conteudo = f.readAll();
+        ++arquivos;
+        for (const QString& proibido : {senhaWs, senhaEscapada, QStringLiteral("Ws&amp;amp;Senh@&amp;lt;9&amp;gt;"), senhaCert})
+            EXPECT_FALSE(conteudo.contains(proibido.toUtf8())) << f.fileName().toStdString() << " " << proibido.toStdString();
+    }
+    EXPECT_EQ(arquivos, 2);  // the request and the answer
 }
