@@ -1,5 +1,6 @@
 #include "seguranca/nSegredo.h"
 #include "core/nExceptions.h"
+#include "net/nMascaraLog.h"
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -127,7 +128,10 @@ QString Decifrar(const QString& guardado)
         || EVP_DecryptFinal_ex(ctx.p, u(saida) + n, &fim) != 1)
         throw EnException(SnSegredoIlegivel);
     saida.truncate(n + fim);
-    return QString::fromUtf8(saida);
+    const QString claro = QString::fromUtf8(saida);
+    // A secret in the clear never reaches an exchange log.
+    RegistrarSegredoLog(claro);
+    return claro;
 }
 
 } // namespace nSegredo
