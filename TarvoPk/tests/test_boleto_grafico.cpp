@@ -13,10 +13,19 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
 bool BoletoEmPostgres() { return nDMConexao().TipoBanco() == TnTipoBanco::PostgreSQL; }
+
+// A statement of definition, run as it is (PostgreSQL does not prepare one).
+void ExecutarDefinicaoBoleto(const QString& sql)
+{
+    QSqlQuery q(nDMConexao().Database());
+    if (!q.exec(sql)) ADD_FAILURE() << q.lastError().text().toStdString() << "\n" << sql.toStdString();
+}
 
 class TBoletoGraficoTeste : public TnTesteBanco {
 protected:
@@ -337,23 +346,23 @@ public:
     explicit TGatilhoFalhaBoleto(const QString& dcto)
     {
         if (BoletoEmPostgres()) {
-            ExecutarOutroDesktop(QStringLiteral(
+            ExecutarDefinicaoBoleto(QStringLiteral(
                 "create or replace function falha_boleto_teste() returns trigger as $$ begin "
                 "if new.NUMERODCTOCR = '%1' then raise exception 'falha de teste'; end if; return new; end $$ "
                 "language plpgsql").arg(dcto));
-            ExecutarOutroDesktop(QStringLiteral("create trigger falha_boleto_teste before update on CONTARECEBER "
+            ExecutarDefinicaoBoleto(QStringLiteral("create trigger falha_boleto_teste before update on CONTARECEBER "
                                                 "for each row execute function falha_boleto_teste()"));
         } else {
-            ExecutarOutroDesktop(QStringLiteral("create trigger falha_boleto_teste before update on CONTARECEBER "
+            ExecutarDefinicaoBoleto(QStringLiteral("create trigger falha_boleto_teste before update on CONTARECEBER "
                                                 "when new.NUMERODCTOCR = '%1' begin select raise(abort, 'falha de teste'); end")
                                      .arg(dcto));
         }
     }
     ~TGatilhoFalhaBoleto()
     {
-        ExecutarOutroDesktop(BoletoEmPostgres() ? QStringLiteral("drop trigger falha_boleto_teste on CONTARECEBER")
+        ExecutarDefinicaoBoleto(BoletoEmPostgres() ? QStringLiteral("drop trigger falha_boleto_teste on CONTARECEBER")
                                                        : QStringLiteral("drop trigger falha_boleto_teste"));
-        if (BoletoEmPostgres()) ExecutarOutroDesktop(QStringLiteral("drop function falha_boleto_teste()"));
+        if (BoletoEmPostgres()) ExecutarDefinicaoBoleto(QStringLiteral("drop function falha_boleto_teste()"));
     }
 };
 
