@@ -1,0 +1,521 @@
+#include "TarvoDPGerarBoletoGrafico_U.h"
+#include "boleto/nBoleto.h"
+#include "report/nrwReport.h"
+#include "core/nExceptions.h"
+#include "core/nTexto.h"
+#include "data/nConexao.h"
+#include "data/nSQLDataSet.h"
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+N_REGISTRAR_CLASSE(TTarvoDPGerarBoletoGrafico);
+
+namespace {
+
+// A parameter read as a whole number; `padrao` when blank or not a number.
+qint64 inteiroOu(const QString& texto, qint64 padrao)
+{
+    bool ok = false;
+    const qint64 v = texto.trimmed().toLongLong(&ok);
+    return ok ? v : padrao;
+}
+
+
+QString juntarSeTemValor(const QStringList& textos, const QString& separador)
+{
+    QStringList l;
+    for (const QString& t : textos)
+        if (!t.trimmed().isEmpty()) l.append(t.trimmed());
+    return l.join(separador);
+}
+
+// Portable pieces of the selection (the two engines spell them apart).
+// The instalment of a document number: the text after its first "-", "0"
+// without one.
+QString sqlParcela(const QString& coluna)
+{
+    if (nDMConexao().TipoBanco() == TnTipoBanco::PostgreSQL)
+        return QStringLiteral("(case when position('-' in %1) > 0 then substr(%1, position('-' in %1) + 1) else '0' end)")
+            .arg(coluna);
+    return QStringLiteral("(case when instr(%1, '-') > 0 then substr(%1, instr(%1, '-') + 1) else '0' end)").arg(coluna);
+}
+
+// A text expression as a whole number, null when it is not one (blank, a
+// sign, a letter, more than 18 digits): compared as an integer on both
+// engines, and never an error of conversion.
+QString sqlInteiroOuNulo(const QString& expr)
+{
+    if (nDMConexao().TipoBanco() == TnTipoBanco::PostgreSQL)
+        return QStringLiteral("(case when %1 ~ '^[0-9]{1,18}$' then cast(%1 as bigint) end)").arg(expr);
+    return QStringLiteral("(case when length(%1) between 1 and 18 and %1 not glob '*[^0-9]*' then cast(%1 as integer) end)")
+        .arg(expr);
+}
+
+} // namespace
+
+QString TnDadosEscrit::MontarEndereco() const
+{
+    if (!TemEndereco) return QString();
+    const QString rua = juntarSeTemValor({EnderecoTipoLogradouro, EnderecoLogradouro, EnderecoNumero, EnderecoComplemento},
+                                         QStringLiteral(" "));
+    const QString parte1 = juntarSeTemValor({rua, EnderecoBairro}, QStringLiteral(", "));
+    const QString parte2 = juntarSeTemValor({Municipio, Estado}, QStringLiteral("/"));
+    return juntarSeTemValor({parte1, parte2}, QStringLiteral(" - "));
+}
+
+TTarvoDPGerarBoletoGrafico::TTarvoDPGerarBoletoGrafico() = default;
+TTarvoDPGerarBoletoGrafico::~TTarvoDPGerarBoletoGrafico() = default;
+
+void TTarvoDPGerarBoletoGrafico::DataModuleCreate()
+{
+    TnDMPowerParam::DataModuleCreate();
+    m_informBoleto = std::make_unique<TnClientDataSet>();
+    m_informBoleto->Name = QStringLiteral("cdsInformBoleto");
+    nCriarCampos(*m_informBoleto, Recurso().Fields, Recurso().Arquivo);
+    m_informBoleto->LogChanges = false;
+    m_informBoleto->CreateDataSet();
+}
+
+QString TTarvoDPGerarBoletoGrafico::PegarVerificaSelecao()
+{
+    return QStringLiteral("DATAMOVFIN_MAIORIGUAL;DATAMOVFIN_MENORIGUAL");
+}
+
+TnClientDataSet* TTarvoDPGerarBoletoGrafico::FindDataSet(const QString& nome)
+{
+    return nome.compare(QStringLiteral("cdsInformBoleto"), Qt::CaseInsensitive) == 0 ? m_informBoleto.get() : nullptr;
+}
+
+void TTarvoDPGerarBoletoGrafico::msg(int nivel, const QString& texto)
+{
+    if (FReport) FReport->MsgMensagem(nivel, texto);
+}
+
+qint64 TTarvoDPGerarBoletoGrafico::PegarProximoNumero(const QString& numeroDcto)
+{
+    const qint64 pedido = FNossoNumeroCtrl;
+    qint64 n = pedido;
+    for (;;) {
+        auto it = m_numerosUsados.constFind(n);
+        if (it == m_numerosUsados.constEnd()) break;
+        if (it->size() == 1 && it->contains(numeroDcto)) break;
+        ++n;
+    }
+    if (n != pedido && !m_avisouColisao) {
+        m_avisouColisao = true;
+        msg(ntMsgAviso, MsgNossoNumeroEmUso().arg(pedido));
+        msg(ntMsgInformacao, MsgProximoDisponivel().arg(n));
+    }
+    FNossoNumeroCtrl = n + 1;
+    return n;
+}
+
+TnDadosEscrit TTarvoDPGerarBoletoGrafico::PegarDadosEscritorio(int codigoEscrit)
+{
+    TnDadosEscrit d;
+    d.Codigo = codigoEscrit;
+    // The person's default address: the condition sits on PESSOAENDERECO, so
+    // a non-default address of the person is never taken. Street type,
+    // street, complement and district are columns of ENDERECO.
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral(
+        "SELECT P.NOME, ES.INSCRFEDERAL, EN.CODIGOENDERECO, EN.DSTIPOLOGRADORO, EN.NOMELOGRADORO, PE.NRENDERECO, "
+        "EN.COMPLEMENTO, EN.NOMEBAIRRO, M.NOMEMUNIC, COALESCE(M.SIGLAESTADO, EN.SIGLAESTADO) "
+        "FROM ESCRITORIO E "
+        "JOIN ESTAB ES ON ES.CODIGOEMPRESA = E.CODIGOEMPRESA AND ES.CODIGOESTAB = E.CODIGOESTAB "
+        "JOIN PESSOAFINANCEIRO P ON P.CODIGOPESSOAFIN = E.CODIGOESCRIT "
+        "LEFT JOIN PESSOAENDERECO PE ON PE.CODIGOPESSOAFIN = P.CODIGOPESSOAFIN AND PE.PADRAO = '1' "
+        "LEFT JOIN ENDERECO EN ON EN.CODIGOENDERECO = PE.CODIGOENDERECO "
+        "LEFT JOIN MUNICIPIO M ON M.CODIGOMUNICIPIO = EN.CODIGOMUNICIPIO "
+        "WHERE E.CODIGOESCRIT = ? ORDER BY PE.CODIGOENDERECO"),
+        {codigoEscrit});
+    if (!q.next()) return d;
+    auto t = [&](int i) { return q.value(i).toString().trimmed(); };
+    d.Nome = t(0);
+    d.InscricaoFederal = t(1);
+    d.TemEndereco = !q.value(2).isNull();
+    d.EnderecoTipoLogradouro = t(3);
+    d.EnderecoLogradouro = t(4);
+    d.EnderecoNumero = t(5);
+    d.EnderecoComplemento = t(6);
+    d.EnderecoBairro = t(7);
+    d.Municipio = t(8);
+    d.Estado = t(9);
+    return d;
+}
+
+void TTarvoDPGerarBoletoGrafico::devolverParametrosRelatorio()
+{
+    if (!FReport) return;
+    if (FReport->DevolverParametros) {
+        FReport->SetParam(QStringLiteral("pNossoNumero"), QString::number(FNossoNumeroCtrl));
+    } else {
+        FReport->EdFindFieldControlSetText(QStringLiteral("pNossoNumero"), QString());
+        FReport->EdFindFieldControlSetText(QStringLiteral("pCodigoCaixaConta"), QString());
+    }
+}
+
+void TTarvoDPGerarBoletoGrafico::Executar()
+{
+    TnDMPowerParam::Executar();
+    auto texto = [&](const char* nome) { return Param(QString::fromLatin1(nome)).GetAsString().trimmed(); };
+    FReport = TnrwReport::PegarRelatorio(texto("pRelatorioProcesso"));
+    if (!FReport) throw EnException(MsgSemRelatorio());
+
+    // 1. parameters
+    FCodigoEscrit = texto("pCodigoEscrit");
+    FCodigoCaixaConta = texto("pCodigoCaixaConta");
+    const qint64 escrit = inteiroOu(FCodigoEscrit, 0);
+    const qint64 conta = inteiroOu(FCodigoCaixaConta, 0);
+    const int filtroCliente = int(inteiroOu(texto("pFiltroCliente"), 0));
+    QString serie = texto("pSerieNS");
+    serie.remove(u'\'');
+    FNossoNumeroCtrl = inteiroOu(texto("pNossoNumero"), 1);
+    const int carteira = int(inteiroOu(texto("pCarteira"), 0));
+    const int ordem = int(inteiroOu(texto("pOrdem"), 0));
+    const int cobranca = int(inteiroOu(texto("pCobranca"), 7));
+    const int tipoCobranca = int(inteiroOu(texto("pTipoCobranca"), 1));
+    const int boletoGrafico = int(inteiroOu(texto("pBoletoGrafico"), -1));
+    const int boletoPreImpresso = int(inteiroOu(texto("pBoletoPreImpresso"), -1));
+    const int correspondente = int(inteiroOu(texto("pCodigoBancoCorrespondente"), 0));
+    FNumeroB_SIC = int(inteiroOu(texto("pByte"), 2));
+    m_avisouColisao = false;
+    m_numerosUsados.clear();
+
+    FReport->MsgLimparListaMensagem();
+    TnClientDataSet& bol = *m_informBoleto;
+    bol.SetIndexFieldNames(QString());
+    if (!bol.Active()) bol.CreateDataSet();
+    bol.Close();
+    bol.CreateDataSet();
+
+    // 2. selection
+    QString sql = QStringLiteral(
+        "select contrec.CODIGOESCRIT, contrec.NUMERODCTOCR, %1 PARCELA, contrec.CODIGOCLIENTE, contrec.SERIENS, "
+        "contrec.NUMERONS, contrec.DATAEMISSAOCR, contrec.DATAVCTOCR, contrec.VALORCR, contrec.NOSSONUMERO, "
+        "contrec.CODIGOBARRA, contrec.CODIGOCAIXACONTA, clie.INSCRFEDERAL INSCRFEDERALCLI, clie.RAZAOSOCIALCLIENTE, "
+        "clie.LOGRADCLIENTE, clie.ENDERECOCLIENTE, clie.NUMENDERCLIENTE, clie.COMPLENDERCLIENTE, "
+        "clie.BAIRROENDERCLIENTE, clie.CEPENDERCLIENTE, clie.DDDFONECLIENTE, clie.NUMEROFONECLIENTE, "
+        "municcli.NOMEMUNIC NOMEMUNICCLI, municcli.SIGLAESTADO SIGLAESTADOCLI, municcob.NOMEMUNIC NOMEMUNICCOB, "
+        "municcob.SIGLAESTADO SIGLAESTADOCOB, cobra.LOGRADCOBRANCA, cobra.ENDERECOCOBRANCA, cobra.NUMENDERCOBRANCA, "
+        "cobra.COMPLENDERCOBRANCA, cobra.BAIRROENDERCOBRANCA, cobra.CEPENDERCOBRANCA, compl.NFSENUMERO "
+        "from CONTARECEBER contrec ")
+                      .arg(sqlParcela(QStringLiteral("contrec.NUMERODCTOCR")));
+    QVariantList valores;
+    if (filtroCliente == 1) {
+        sql += QStringLiteral("join SERVICOCONTRATO sc on sc.CODIGOESCRIT = contrec.CODIGOESCRIT "
+                              "and sc.CODIGOCLIENTE = contrec.CODIGOCLIENTE and sc.CODIGOCAIXACONTA = ? "
+                              "join CLIENTE clie on sc.CODIGOCLIENTE = clie.CODIGOCLIENTE ");
+        valores << conta;
+    } else {
+        sql += QStringLiteral("join CLIENTE clie on contrec.CODIGOCLIENTE = clie.CODIGOCLIENTE ");
+    }
+    sql += QStringLiteral(
+        "left join MUNICIPIO municcli on clie.CODIGOMUNIC = municcli.CODIGOMUNIC and clie.SIGLAESTADO = municcli.SIGLAESTADO "
+        "left join CLIENTECOBRANCA cobra on clie.CODIGOCLIENTE = cobra.CODIGOCLIENTE "
+        "left join MUNICIPIO municcob on cobra.CODIGOMUNIC = municcob.CODIGOMUNIC and cobra.SIGLAESTADO = municcob.SIGLAESTADO "
+        "left join SERVICONOTACOMPLEM compl on compl.CODIGOESCRIT = contrec.CODIGOESCRIT "
+        "and compl.NUMERONS = contrec.NUMERONS and compl.SERIENS = contrec.SERIENS "
+        "where contrec.CODIGOESCRIT = ? and contrec.STATUSCR <> 3 ");
+    valores << escrit;
+    if (!texto("pCodigoCliente").isEmpty()) {
+        const TnCondicao c = FilterInterval(QStringLiteral("contrec.CODIGOCLIENTE"), texto("pCodigoCliente"));
+        sql += QStringLiteral("and ") + c.Sql + u' ';
+        valores << c.Valores;
+    }
+    if (!serie.isEmpty()) {
+        sql += QStringLiteral("and contrec.SERIENS = ? ");
+        valores << serie;
+    }
+    auto limite = [&](const char* param, const QString& expr, const char* op) {
+        bool ok = false;
+        const qint64 v = texto(param).toLongLong(&ok);
+        if (!ok) return;
+        sql += QStringLiteral("and %1 %2 ? ").arg(expr, QString::fromLatin1(op));
+        valores << v;
+    };
+    limite("pNotaInicial", QStringLiteral("contrec.NUMERONS"), ">=");
+    limite("pNotaFinal", QStringLiteral("contrec.NUMERONS"), "<=");
+    auto limiteNosso = [&](const char* param, const char* op) {
+        bool ok = false;
+        const qint64 v = texto(param).toLongLong(&ok);
+        if (!ok) return;
+        sql += QStringLiteral("and (contrec.NOSSONUMERO %1 ? or contrec.NOSSONUMERO is null) ").arg(QString::fromLatin1(op));
+        valores << v;
+    };
+    limiteNosso("pNossoNumeroInicial", ">=");
+    limiteNosso("pNossoNumeroFinal", "<=");
+    // Document bounds only without a series: receivables without one, their
+    // document numbers compared as integers (one that is not a whole number
+    // is left out).
+    if (serie.isEmpty() && (!texto("pNumeroDctoInicial").isEmpty() || !texto("pNumeroDctoFinal").isEmpty())) {
+        const QString doc = sqlInteiroOuNulo(QStringLiteral("contrec.NUMERODCTOCR"));
+        sql += QStringLiteral("and contrec.SERIENS is null ");
+        limite("pNumeroDctoInicial", doc, ">=");
+        limite("pNumeroDctoFinal", doc, "<=");
+    }
+    const QString parcela = sqlInteiroOuNulo(sqlParcela(QStringLiteral("contrec.NUMERODCTOCR")));
+    limite("pParcelaInicial", parcela, ">=");
+    limite("pParcelaFinal", parcela, "<=");
+    switch (ordem) {
+    case 1: sql += QStringLiteral("order by contrec.CODIGOCLIENTE, contrec.NUMERODCTOCR"); break;
+    case 2: sql += QStringLiteral("order by contrec.DATAEMISSAOCR, contrec.NUMERODCTOCR"); break;
+    case 3: sql += QStringLiteral("order by contrec.DATAVCTOCR, contrec.NUMERODCTOCR"); break;
+    case 4: sql += QStringLiteral("order by coalesce(contrec.NOSSONUMERO, 0), contrec.NUMERODCTOCR"); break;
+    case 5: sql += QStringLiteral("order by contrec.SERIENS, contrec.NUMERONS, contrec.NUMERODCTOCR"); break;
+    default: sql += QStringLiteral("order by contrec.NUMERODCTOCR"); break;
+    }
+    QSqlQuery sel = nDMConexao().Executar(sql, valores);
+    // Read ahead: the write-back below runs on the same connection.
+    std::vector<QSqlRecord> linhas;
+    while (sel.next()) linhas.push_back(sel.record());
+    sel.finish();
+
+    try {
+        if (linhas.empty()) {
+            devolverParametrosRelatorio();
+            return;
+        }
+
+        // 3. account
+        QSqlQuery qc = nDMConexao().Executar(QStringLiteral(
+            "select c.CODIGOCAIXACONTA, c.NUMEROAGENCIA, a.DIGITOAGENCIA, b.CODIGOBANCO, b.POSTOBENEFICIARIO BANCOPOSTOBENEF, "
+            "c.NUMEROCONTA, c.DIGITOCONTA, c.TAXAMULTACONTA, c.TAXAJUROCONTA, c.NUMEROCONVENIO, c.CODIGOCEDENTE, "
+            "c.POSTOBENEFICIARIO from CAIXACONTA c "
+            "left outer join AGENCIA a on c.CODIGOBANCO = a.CODIGOBANCO and c.NUMEROAGENCIA = a.NUMEROAGENCIA "
+            "left outer join BANCO b on c.CODIGOBANCO = b.CODIGOBANCO where c.CODIGOCAIXACONTA = ?"),
+            {conta});
+        const bool temConta = qc.next();
+        auto campo = [&](const char* nome) { return temConta ? qc.value(QString::fromLatin1(nome)) : QVariant(); };
+        const QVariant vBanco = campo("CODIGOBANCO"), vAgencia = campo("NUMEROAGENCIA"), vDigConta = campo("DIGITOCONTA"),
+                       vConta = campo("NUMEROCONTA"), vCedente = campo("CODIGOCEDENTE");
+        const QString codBanco = vBanco.isNull() ? QString() : vBanco.toString();
+        const QString B = PreencherEsquerda(codBanco, 3, u'0');
+        // 4. agency digit or beneficiary post
+        QString P = campo("DIGITOAGENCIA").toString().trimmed();
+        const QString posto = campo("POSTOBENEFICIARIO").toString().trimmed();
+        if (!posto.isEmpty() && B == QStringLiteral("748") && campo("BANCOPOSTOBENEF").toString().trimmed() == QStringLiteral("1"))
+            P = posto;
+        // 5. CEF beneficiary code
+        QString K = vCedente.toString().trimmed();
+        if (B == QStringLiteral("104") && !vCedente.isNull()) K = CompletarCodigoCedenteCEF(K);
+        // 6. layout check
+        const QString validar = texto("pBancoValidar");
+        if (!(u';' + validar + u';').contains(u';' + codBanco + u';')) msg(ntMsgAviso, MsgContaLeiaute());
+        // 7. account check
+        const QString contaTexto = vConta.isNull() ? QString() : vConta.toString().trimmed();
+        if (vBanco.isNull() || vAgencia.isNull() || vDigConta.isNull() || contaTexto == QStringLiteral("0") ||
+            contaTexto.isEmpty() || vCedente.isNull()) {
+            QString faltam;
+            if (vBanco.isNull()) faltam += QStringLiteral(" Código Banco ");
+            if (vAgencia.isNull()) faltam += QStringLiteral(" Número Agência ");
+            if (contaTexto.isEmpty()) faltam += QStringLiteral(" Número Conta ");
+            if (vDigConta.isNull()) faltam += QStringLiteral(" Dígito Conta ");
+            if (vCedente.isNull()) faltam += QStringLiteral(" Código Cedente ");
+            msg(ntMsgErro, MsgDadosConta() + u'(' + faltam + QStringLiteral(")."));
+            devolverParametrosRelatorio();
+            return;
+        }
+        TnEntradaBoleto base;
+        base.B = B;
+        base.AgenciaBruta = vAgencia.toString().trimmed();
+        base.A = PreencherEsquerda(base.AgenciaBruta, 4, u'0');
+        base.C = contaTexto;
+        base.D = vDigConta.toString().trimmed();
+        base.P = P;
+        base.G = campo("DIGITOAGENCIA").toString().trimmed();
+        base.K = K;
+        base.Q = campo("NUMEROCONVENIO").toString().trimmed();
+        base.Carteira = carteira;
+        base.Cobranca = cobranca;
+        base.TipoCobranca = tipoCobranca;
+        base.CodigoBancoCorrespondente = correspondente;
+        base.PrefixoNossoNumero = texto("pPrefixoNossoNumero");
+        base.Byte = FNumeroB_SIC;
+        base.Hoje = Date();
+        qc.finish();
+
+        // The our-numbers the office and account already hold, read under
+        // the numbering lock of the office, so two desktops never give one
+        // number twice.
+        nDMSQLDataSet().BloquearNumeracao(QStringLiteral("CONTARECEBER"), QStringLiteral("NOSSONUMERO"), escrit);
+        {
+            QSqlQuery qn = nDMConexao().Executar(QStringLiteral(
+                "select NOSSONUMERO, NUMERODCTOCR from CONTARECEBER where CODIGOESCRIT = ? and CODIGOCAIXACONTA = ? "
+                "and NOSSONUMERO is not null"), {escrit, conta});
+            while (qn.next()) m_numerosUsados[qn.value(0).toLongLong()].insert(qn.value(1).toString());
+        }
+
+        // Office data (one query for the run).
+        const TnDadosEscrit escritorio = PegarDadosEscritorio(int(escrit));
+        const QString enderEscrit = escritorio.MontarEndereco();
+
+        QSqlQuery upd(nDMConexao().Database());
+        upd.prepare(QStringLiteral("update CONTARECEBER set NOSSONUMERO = ?, CODIGOCAIXACONTA = ?, CODIGOBARRA = ? "
+                                   "where CODIGOESCRIT = ? and NUMERODCTOCR = ?"));
+
+        // Field positions, once per run.
+        const QSqlRecord& r0 = linhas.front();
+        const int ixDcto = r0.indexOf(QStringLiteral("NUMERODCTOCR")), ixCliente = r0.indexOf(QStringLiteral("CODIGOCLIENTE")),
+                  ixSerie = r0.indexOf(QStringLiteral("SERIENS")), ixNumNS = r0.indexOf(QStringLiteral("NUMERONS")),
+                  ixEmissao = r0.indexOf(QStringLiteral("DATAEMISSAOCR")), ixVcto = r0.indexOf(QStringLiteral("DATAVCTOCR")),
+                  ixValor = r0.indexOf(QStringLiteral("VALORCR")), ixNosso = r0.indexOf(QStringLiteral("NOSSONUMERO")),
+                  ixBarra = r0.indexOf(QStringLiteral("CODIGOBARRA")), ixConta = r0.indexOf(QStringLiteral("CODIGOCAIXACONTA")),
+                  ixInscr = r0.indexOf(QStringLiteral("INSCRFEDERALCLI")), ixRazao = r0.indexOf(QStringLiteral("RAZAOSOCIALCLIENTE")),
+                  ixLogCli = r0.indexOf(QStringLiteral("LOGRADCLIENTE")), ixEndCli = r0.indexOf(QStringLiteral("ENDERECOCLIENTE")),
+                  ixNumCli = r0.indexOf(QStringLiteral("NUMENDERCLIENTE")), ixCplCli = r0.indexOf(QStringLiteral("COMPLENDERCLIENTE")),
+                  ixBaiCli = r0.indexOf(QStringLiteral("BAIRROENDERCLIENTE")), ixCepCli = r0.indexOf(QStringLiteral("CEPENDERCLIENTE")),
+                  ixDDD = r0.indexOf(QStringLiteral("DDDFONECLIENTE")), ixFone = r0.indexOf(QStringLiteral("NUMEROFONECLIENTE")),
+                  ixMunCli = r0.indexOf(QStringLiteral("NOMEMUNICCLI")), ixUfCli = r0.indexOf(QStringLiteral("SIGLAESTADOCLI")),
+                  ixMunCob = r0.indexOf(QStringLiteral("NOMEMUNICCOB")), ixUfCob = r0.indexOf(QStringLiteral("SIGLAESTADOCOB")),
+                  ixLogCob = r0.indexOf(QStringLiteral("LOGRADCOBRANCA")), ixEndCob = r0.indexOf(QStringLiteral("ENDERECOCOBRANCA")),
+                  ixNumCob = r0.indexOf(QStringLiteral("NUMENDERCOBRANCA")), ixCplCob = r0.indexOf(QStringLiteral("COMPLENDERCOBRANCA")),
+                  ixBaiCob = r0.indexOf(QStringLiteral("BAIRROENDERCOBRANCA")), ixCepCob = r0.indexOf(QStringLiteral("CEPENDERCOBRANCA")),
+                  ixNfse = r0.indexOf(QStringLiteral("NFSENUMERO"));
+        auto f = [&](const char* nome) { return bol.FieldByName(QString::fromLatin1(nome)); };
+        TnField *fDataDoc = f("DataDocumento"), *fNumDcto = f("NumeroDcto"), *fVcto = f("DataVencimento"),
+                *fValor = f("ValorDocumento"), *fSacado = f("Sacado"), *fInscr = f("InscrFederalSacado"),
+                *fLog = f("LogradSacado"), *fEnd = f("EnderSacado"), *fNum = f("NumEnderSacado"), *fCpl = f("ComplEnderSacado"),
+                *fBai = f("BairroEnderSacado"), *fCep = f("CepEnderSacado"), *fUf = f("EstadoSacado"), *fMun = f("MunicSacado"),
+                *fLinha = f("LinhaDigitavel"), *fBarra = f("CodigoBarra"), *fNosso = f("NossoNumero"),
+                *fNomeEsc = f("NomeEscritorio"), *fInscrCed = f("InscrFederalCedente"), *fDigitao = f("DigitaoCobranca"),
+                *fSerie = f("SerieNS"), *fNumNS = f("NumeroNS"), *fCarteira = f("Carteira"), *fDDD = f("DDDSacado"),
+                *fFone = f("FoneSacado"), *fConvenio = f("ConvenioBescTRX"), *fCliente = f("CodigoClienteTxt"),
+                *fNfse = f("NfseNumero"), *fEndEsc = f("EnderEscritorio");
+        auto txt = [](const QSqlRecord& r, int i) { return r.value(i).toString().trimmed(); };
+        auto dataDe = [](const QVariant& v) {
+            if (v.typeId() == QMetaType::QDate) return v.toDate();
+            if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+            return QDate::fromString(v.toString().left(10), Qt::ISODate);
+        };
+
+        TnRegrasBoleto regras;
+        QStringList pulados;
+        nDMConexao().RegistrarTabelaAlterada(QStringLiteral("CONTARECEBER"), this);
+        for (const QSqlRecord& r : linhas) {
+            // 8.1 run values
+            const QString dcto = r.value(ixDcto).toString();
+            const Decimal valor = Decimal::fromVariant(r.value(ixValor), 2, QStringLiteral("VALORCR"));
+            TnEntradaBoleto e = base;
+            e.E = dataDe(r.value(ixEmissao));
+            e.R = dataDe(r.value(ixVcto));
+            e.F = CalcularFatorVencimento(B, e.R);
+            if (!ValorCodigoBarra(valor, e.V)) {
+                msg(ntMsgAviso, MsgValorGrande().arg(dcto, valor.toStringBR(2)));
+                continue;
+            }
+            qint64 N = r.value(ixNosso).isNull() ? 0 : r.value(ixNosso).toLongLong();
+            // 8.2, 8.3 a boleto of another account
+            const QString S = txt(r, ixBarra);
+            const QVariant contaGravada = r.value(ixConta);
+            if (!S.isEmpty() && !r.value(ixNosso).isNull() && !contaGravada.isNull() &&
+                contaGravada.toString().trimmed() != QString::number(conta)) {
+                pulados.append(dcto);
+                continue;
+            }
+            // 8.4 our-number
+            const bool novo = !S.isEmpty() ? boletoGrafico == 1 : (boletoPreImpresso == 1 || boletoPreImpresso == 2);
+            if (novo) {
+                // Its former number of this account is free again.
+                if (!r.value(ixNosso).isNull() && !contaGravada.isNull() && contaGravada.toLongLong() == conta) {
+                    auto it = m_numerosUsados.find(N);
+                    if (it != m_numerosUsados.end()) {
+                        it->remove(dcto);
+                        if (it->isEmpty()) m_numerosUsados.erase(it);
+                    }
+                }
+                N = PegarProximoNumero(dcto);
+                m_numerosUsados[N].insert(dcto);
+            }
+            e.N = N;
+            // 8.5 bank rule
+            const TnBoletoMontado m = regras.Montar(e);
+            for (const auto& aviso : regras.Mensagens) msg(aviso.first, aviso.second);
+            regras.Mensagens.clear();
+            QString barra = m.CodigoBarra, linha = m.LinhaDigitavel;
+            // 8.6
+            if (S.isEmpty() && boletoPreImpresso == 3) {
+                barra.clear();
+                linha.clear();
+            }
+            // 8.7 write-back
+            upd.bindValue(0, N);
+            upd.bindValue(1, conta);
+            // The empty text, not null, when no barcode was built.
+            upd.bindValue(2, barra.isEmpty() ? QStringLiteral("") : barra);
+            upd.bindValue(3, escrit);
+            upd.bindValue(4, dcto);
+            if (!upd.exec())
+                throw EnDatabaseError(upd.lastError().text() + QStringLiteral("\n") + upd.lastQuery());
+            // 8.9 boleto
+            bol.Append();
+            fDataDoc->SetAsDate(e.E);
+            fNumDcto->SetAsString(dcto);
+            fVcto->SetAsDate(e.R);
+            fValor->SetAsDecimal(valor);
+            fSacado->SetAsString(txt(r, ixRazao));
+            fInscr->SetAsString(m.InscricoesSoDigitos ? LimparStrToInteger(txt(r, ixInscr)) : txt(r, ixInscr));
+            if (!txt(r, ixEndCob).isEmpty()) {
+                fLog->SetAsString(txt(r, ixLogCob));
+                fEnd->SetAsString(txt(r, ixEndCob));
+                const qint64 num = inteiroOu(txt(r, ixNumCob), 0);
+                fNum->SetAsString(num == 0 ? QStringLiteral("SN") : QString::number(num));
+                fCpl->SetAsString(txt(r, ixCplCob));
+                fBai->SetAsString(txt(r, ixBaiCob));
+                fCep->SetAsString(txt(r, ixCepCob));
+                fUf->SetAsString(txt(r, ixUfCob));
+                fMun->SetAsString(txt(r, ixMunCob));
+            } else {
+                fLog->SetAsString(txt(r, ixLogCli));
+                fEnd->SetAsString(txt(r, ixEndCli));
+                const QString num = txt(r, ixNumCli);
+                bool ok = false;
+                const qint64 n = num.toLongLong(&ok);
+                fNum->SetAsString(num.isEmpty() ? QStringLiteral("SN") : (ok ? QString::number(n) : num));
+                fCpl->SetAsString(txt(r, ixCplCli));
+                fBai->SetAsString(txt(r, ixBaiCli));
+                fCep->SetAsString(txt(r, ixCepCli));
+                fUf->SetAsString(txt(r, ixUfCli));
+                fMun->SetAsString(txt(r, ixMunCli));
+                bool okDDD = false;
+                const int ddd = txt(r, ixDDD).toInt(&okDDD);
+                if (okDDD) fDDD->SetAsInteger(ddd);
+                fFone->SetAsString(txt(r, ixFone));
+            }
+            fLinha->SetAsString(linha);
+            fBarra->SetAsString(barra);
+            fNosso->SetAsString(m.NossoNumero);
+            fNomeEsc->SetAsString(escritorio.Nome);
+            fInscrCed->SetAsString(m.InscricoesSoDigitos ? LimparStrToInteger(escritorio.InscricaoFederal)
+                                                         : escritorio.InscricaoFederal);
+            fDigitao->SetAsString(m.DigitaoCobranca);
+            fSerie->SetAsString(txt(r, ixSerie));
+            if (!r.value(ixNumNS).isNull()) fNumNS->SetAsInteger(r.value(ixNumNS).toInt());
+            fCarteira->SetAsString(m.Construido ? m.Carteira : QStringLiteral("%1").arg(carteira, 2, 10, QLatin1Char('0')));
+            fConvenio->SetAsString(m.ConvenioBescTRX);
+            fCliente->SetAsInteger(r.value(ixCliente).toInt());
+            fNfse->SetAsString(txt(r, ixNfse));
+            fEndEsc->SetAsString(enderEscrit);
+            bol.Post();
+        }
+        // 9. skipped, order, hand-back
+        if (!pulados.isEmpty()) {
+            msg(ntMsgAviso, MsgNaoGerados());
+            msg(ntMsgAviso, MsgExcluirAntigos());
+            for (const QString& d : pulados) msg(ntMsgInformacao, QStringLiteral("Documento ") + d);
+        }
+        switch (ordem) {
+        case 1: bol.SetIndexFieldNames(QStringLiteral("SACADO")); break;
+        case 2: bol.SetIndexFieldNames(QStringLiteral("DATADOCUMENTO;SACADO")); break;
+        case 3: bol.SetIndexFieldNames(QStringLiteral("DATAVENCIMENTO;SACADO")); break;
+        case 4: bol.SetIndexFieldNames(QStringLiteral("NOSSONUMERO")); break;
+        case 5: bol.SetIndexFieldNames(QStringLiteral("SERIENS;NUMERONS")); break;
+        default: break;
+        }
+        bol.First();
+        devolverParametrosRelatorio();
+    } catch (...) {
+        devolverParametrosRelatorio();
+        throw;
+    }
+}

@@ -1,0 +1,162 @@
+// The graphic boleto run over 5,000 receivables of one office in an SQLite
+// file database (bank 341): selection, our-numbers, free field, barcode and
+// digitable line, write-back and the boleto records, run through the boleto
+// report. Beside it, the floor: the same 5,000 updates of our-number,
+// account and barcode by one prepared statement in one transaction. Prints
+// the medians and their ratio.
+#include "nBenchComum.h"
+
+#include "report/nrwBoletoGrafico.h"
+#include "core/nRegistro.h"
+#include "data/nClientDataSet.h"
+#include "data/nConexao.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kRecebiveis = 5000;
+using Relogio = std::chrono::steady_clock;
+std::vector<double> g_tempoRun, g_tempoPlano;
+TnrwBoletoGrafico* g_relatorio = nullptr;
+
+double mediana(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void executar(const QString& sql, const QVariantList& valores = {}) { nDMConexao().Executar(sql, valores); }
+
+void criarDados()
+{
+    auto& con = nDMConexao();
+    con.StartTransaction();
+    executar(QStringLiteral("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, INSCRFEDERAL) values (1, 1, 'E', '1')"));
+    executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT, CODIGOEMPRESA, CODIGOESTAB) values (1, 'E', 1, 1)"));
+    executar(QStringLiteral("insert into PESSOAFINANCEIRO (CODIGOPESSOAFIN, NOME) values (1, 'Escritório')"));
+    executar(QStringLiteral("insert into BANCO (CODIGOBANCO, NOMEBANCO) values (341, 'Itaú')"));
+    executar(QStringLiteral("insert into AGENCIA (CODIGOAGENCIABANC, CODIGOBANCO, NUMEROAGENCIA, DIGITOAGENCIA) values (1, 341, 57, '3')"));
+    executar(QStringLiteral(
+        "insert into CAIXACONTA (CODIGOCAIXACONTA, DESCRCAIXACONTA, CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA, DIGITOCONTA, "
+        "TAXAMULTACONTA, TAXAJUROCONTA, TARIFABANCARIA, CODIGOCEDENTE, NUMEROCONVENIO) "
+        "values (5, 'Conta', 341, 57, 12345, '7', 0, 0, 0, '12345', '1234567')"));
+    for (int c = 0; c < 50; ++c)
+        executar(QStringLiteral("insert into CLIENTE (CODIGOCLIENTE, RAZAOSOCIALCLIENTE, ENDERECOCLIENTE, NUMENDERCLIENTE) "
+                                "values (?, ?, 'Rua A', '10')"),
+                 {100 + c, QStringLiteral("Cliente %1").arg(c)});
+    QSqlQuery q(con.Database());
+    q.prepare(QStringLiteral(
+        "insert into CONTARECEBER (CODIGOESCRIT, NUMERODCTOCR, CODIGOCLIENTE, DATAEMISSAOCR, DATAVCTOCR, VALORCR, "
+        "STATUSCR, CODIGOUSUARIO, DATAHORALCTO, ORIGEMDADO) values (1, ?, ?, ?, ?, ?, 1, 1, ?, 2)"));
+    const QDateTime lancamento(QDate(2025, 1, 1), QTime(8, 0));
+    for (int i = 0; i < kRecebiveis; ++i) {
+        q.bindValue(0, QString::number(i + 1));
+        q.bindValue(1, 100 + i % 50);
+        q.bindValue(2, QDate(2025, 1, 1));
+        q.bindValue(3, QDate(2025, 3, 1).addDays(i % 60));
+        q.bindValue(4, QStringLiteral("%1.%2").arg(100 + i).arg(i % 100, 2, 10, QLatin1Char('0')));
+        q.bindValue(5, lancamento);
+        if (!q.exec()) throw std::runtime_error("insert of a receivable failed");
+    }
+    con.Commit();
+    executar(QStringLiteral("analyze"));
+}
+
+void BM_BoletoGrafico(benchmark::State& state)
+{
+    for (auto _ : state) {
+        g_relatorio->SetParam(QStringLiteral("pNossoNumero"), QStringLiteral("1"));
+        const auto t0 = Relogio::now();
+        g_relatorio->ExecutarProcesso();
+        const double s = std::chrono::duration<double>(Relogio::now() - t0).count();
+        TnClientDataSet* ds = g_relatorio->DataSetProcesso(QStringLiteral("cdsInformBoleto"));
+        if (!ds || ds->RecordCount() != kRecebiveis) state.SkipWithError("boletos missing");
+        state.SetIterationTime(s);
+        g_tempoRun.push_back(s);
+    }
+}
+
+void BM_UpdatePreparado(benchmark::State& state)
+{
+    auto& con = nDMConexao();
+    QSqlQuery upd(con.Database());
+    upd.setForwardOnly(true);
+    upd.prepare(QStringLiteral("update CONTARECEBER set NOSSONUMERO = ?, CODIGOCAIXACONTA = ?, CODIGOBARRA = ? "
+                               "where CODIGOESCRIT = ? and NUMERODCTOCR = ?"));
+    std::vector<QString> docs;
+    for (int i = 0; i < kRecebiveis; ++i) docs.push_back(QString::number(i + 1));
+    const QString barra = QStringLiteral("34191101600001234561091234567800057123457000");
+    for (auto _ : state) {
+        const auto t0 = Relogio::now();
+        con.StartTransaction();
+        bool ok = true;
+        for (int i = 0; i < kRecebiveis; ++i) {
+            upd.bindValue(0, qint64(i + 1));
+            upd.bindValue(1, 5);
+            upd.bindValue(2, barra);
+            upd.bindValue(3, 1);
+            upd.bindValue(4, docs[size_t(i)]);
+            ok = upd.exec() && ok;
+        }
+        con.Commit();
+        const double s = std::chrono::duration<double>(Relogio::now() - t0).count();
+        if (!ok) state.SkipWithError("prepared statement failed");
+        state.SetIterationTime(s);
+        g_tempoPlano.push_back(s);
+    }
+}
+
+BENCHMARK(BM_BoletoGrafico)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_UpdatePreparado)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    nbench::TnArgumentos args(argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=3"});
+    benchmark::Initialize(args.Argc(), args.Argv());
+    if (benchmark::ReportUnrecognizedArguments(*args.Argc(), args.Argv())) return 1;
+    QTemporaryDir pasta;
+    if (!pasta.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    try {
+        nDMConexao().Conectar(QStringLiteral("sqlite:") + pasta.filePath(QStringLiteral("bench.db")));
+        nDMConexao().AtualizarSchema();
+        criarDados();
+        TnrwBoletoGrafico relatorio;
+        g_relatorio = &relatorio;
+        relatorio.SetParam(QStringLiteral("pCodigoEscrit"), QStringLiteral("1"));
+        relatorio.SetParam(QStringLiteral("pCodigoCaixaConta"), QStringLiteral("5"));
+        relatorio.SetParam(QStringLiteral("pFiltroCliente"), QStringLiteral("0"));
+        relatorio.SetParam(QStringLiteral("pBancoValidar"), QStringLiteral("341"));
+        relatorio.SetParam(QStringLiteral("pBoletoPreImpresso"), QStringLiteral("1"));
+        relatorio.SetParam(QStringLiteral("pCarteira"), QStringLiteral("109"));
+        benchmark::RunSpecifiedBenchmarks();
+        g_relatorio = nullptr;
+        DestruirTodosDM();
+        nDMConexao().Desconectar();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    benchmark::Shutdown();
+    if (!g_tempoRun.empty() && !g_tempoPlano.empty())
+        std::printf("medians over %zu and %zu runs of %d receivables: boleto run %.1f ms, prepared UPDATEs %.1f ms (ratio %.2f)\n",
+                    g_tempoRun.size(), g_tempoPlano.size(), kRecebiveis, mediana(g_tempoRun) * 1e3,
+                    mediana(g_tempoPlano) * 1e3, mediana(g_tempoRun) / mediana(g_tempoPlano));
+    return 0;
+}

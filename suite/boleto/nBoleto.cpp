@@ -1,0 +1,318 @@
+#include "boleto/nBoleto.h"
+#include "core/nExceptions.h"
+#include "core/nTexto.h"
+
+namespace {
+
+QString pad(const QString& x, int n) { return PreencherEsquerda(x, n, u'0'); }
+QString pad(qint64 x, int n) { return PreencherEsquerda(QString::number(x), n, u'0'); }
+QString dig(const QString& x) { return LimparStrToInteger(x); }
+
+void exigirDigitos(const QString& texto, const char* rotina)
+{
+    for (QChar c : texto)
+        if (c < u'0' || c > u'9')
+            throw EnException(QStringLiteral("%1: texto com caracteres que não são dígitos: \"%2\".")
+                                  .arg(QString::fromLatin1(rotina), texto));
+}
+
+// Sum of the digits with weights 2..pesoMax repeating from the right.
+int somaPesos(const QString& texto, int pesoMax)
+{
+    int soma = 0, peso = 2;
+    for (int i = texto.size() - 1; i >= 0; --i) {
+        soma += texto[i].digitValue() * peso;
+        peso = peso == pesoMax ? 2 : peso + 1;
+    }
+    return soma;
+}
+
+// Remainder of 11 with weights 2..pesoMax from the right.
+int resto11(const QString& texto, int pesoMax) { return somaPesos(texto, pesoMax) % 11; }
+
+// 11 - remainder, remainders 0 and 1 giving 0.
+QString dvResto01Zero(const QString& texto, int pesoMax)
+{
+    const int r = resto11(texto, pesoMax);
+    return QString::number(r < 2 ? 0 : 11 - r);
+}
+
+// Banco do Brasil: weights 9 down to 2 from the right, the remainder is the
+// digit, 10 giving "X".
+QString dvBB(const QString& texto)
+{
+    int soma = 0, peso = 9;
+    for (int i = texto.size() - 1; i >= 0; --i) {
+        soma += texto[i].digitValue() * peso;
+        peso = peso == 2 ? 9 : peso - 1;
+    }
+    const int r = soma % 11;
+    return r == 10 ? QStringLiteral("X") : QString::number(r);
+}
+
+// HSBC non-registered collection: weights 9 down to 2 from the right, the
+// remainder is the digit, 10 giving 0.
+QString dvHSBC(const QString& texto)
+{
+    int soma = 0, peso = 9;
+    for (int i = texto.size() - 1; i >= 0; --i) {
+        soma += texto[i].digitValue() * peso;
+        peso = peso == 2 ? 9 : peso - 1;
+    }
+    const int r = soma % 11;
+    return QString::number(r == 10 ? 0 : r);
+}
+
+// Sicoob: weights 3, 1, 9, 7 repeating from the left; remainders 0 and 1
+// give 0, otherwise 11 - remainder.
+QString dvSicoob(const QString& texto)
+{
+    static const int pesos[4] = {3, 1, 9, 7};
+    int soma = 0;
+    for (int i = 0; i < texto.size(); ++i) soma += texto[i].digitValue() * pesos[i % 4];
+    const int r = soma % 11;
+    return QString::number(r < 2 ? 0 : 11 - r);
+}
+
+} // namespace
+
+QString M11CodigoBarra(const QString& texto, bool resto)
+{
+    exigirDigitos(texto, "M11CodigoBarra");
+    const int r = resto11(texto, 9);
+    if (resto) return QString::number(r);
+    const int dv = 11 - r;
+    return QString::number(dv == 0 || dv == 10 || dv == 11 ? 1 : dv);
+}
+
+QString M10LinhaDigitavel(const QString& texto)
+{
+    exigirDigitos(texto, "M10LinhaDigitavel");
+    int soma = 0, peso = 2;
+    for (int i = texto.size() - 1; i >= 0; --i) {
+        const int p = texto[i].digitValue() * peso;
+        soma += p / 10 + p % 10;
+        peso = peso == 2 ? 1 : 2;
+    }
+    return QString::number((10 - soma % 10) % 10);
+}
+
+QString LinhaDigitavel(const QString& cb)
+{
+    if (cb.size() != 44) throw EnException(QStringLiteral("Código de barras com %1 dígitos (esperados 44).").arg(cb.size()));
+    exigirDigitos(cb, "LinhaDigitavel");
+    const QString c1 = cb.left(4) + cb.mid(19, 5);
+    const QString c2 = cb.mid(24, 10);
+    const QString c3 = cb.mid(34, 10);
+    const QString d1 = c1 + M10LinhaDigitavel(c1), d2 = c2 + M10LinhaDigitavel(c2), d3 = c3 + M10LinhaDigitavel(c3);
+    return d1.left(5) + u'.' + d1.mid(5) + u' ' + d2.left(5) + u'.' + d2.mid(5) + u' ' + d3.left(5) + u'.' + d3.mid(5) +
+           u' ' + cb.mid(4, 1) + u' ' + cb.mid(5, 14);
+}
+
+QString M11NossoNumeroCEF(const QString& texto)
+{
+    const QString t = dig(texto);
+    const int dv = 11 - resto11(t, 9);
+    return QString::number(dv > 9 ? 0 : dv);
+}
+
+bool EhCodigoBeneficiario7DigitosCEF(const QString& k)
+{
+    const int traco = k.indexOf(u'-');
+    const QString antes = traco < 0 ? k : k.left(traco);
+    return antes.size() == 7 && dig(antes) == antes;
+}
+
+QString CompletarCodigoCedenteCEF(const QString& k)
+{
+    if (k.size() == 14) return k;
+    return k + u'-' + M11NossoNumeroCEF(k);
+}
+
+QString DigitosASBACE(const QString& texto)
+{
+    exigirDigitos(texto, "DigitosASBACE");
+    int d1 = M10LinhaDigitavel(texto).toInt();
+    for (;;) {
+        const int r = resto11(texto + QString::number(d1), 7);
+        if (r == 0) return QString::number(d1) + u'0';
+        if (r != 1) return QString::number(d1) + QString::number(11 - r);
+        d1 = (d1 + 1) % 10;
+    }
+}
+
+QString GerarChaveASBACE(const QString& nossoNumero, const QString& conta7, const QString& agencia3)
+{
+    const QString chave = QStringLiteral("000") + pad(agencia3, 3) + pad(conta7, 7) + pad(nossoNumero, 7) + QStringLiteral("027");
+    return chave + DigitosASBACE(chave);
+}
+
+QString M11BescChave25TRX336(const QString& texto)
+{
+    exigirDigitos(texto, "M11BescChave25TRX336");
+    return dvResto01Zero(texto, 7);
+}
+
+QString M11BescTRX336(const QString& texto)
+{
+    exigirDigitos(texto, "M11BescTRX336");
+    return dvResto01Zero(texto, 9);
+}
+
+QString M11NossoNumeroBANRISUL(const QString& texto, QString& dv1, QString& dv2)
+{
+    const QString d = DigitosASBACE(texto);
+    dv1 = d.left(1);
+    dv2 = d.mid(1);
+    return d;
+}
+
+QString CalcularDVNossoNumeroUNIPRIME(const QString& texto)
+{
+    exigirDigitos(texto, "CalcularDVNossoNumeroUNIPRIME");
+    const int r = resto11(texto, 7);
+    if (r == 0) return QStringLiteral("0");
+    if (r == 1) return QStringLiteral("P");
+    return QString::number(11 - r);
+}
+
+QString CalcularDVCodBarrasUNIPRIME(const QString& codigoBarra43) { return M11CodigoBarra(codigoBarra43, false); }
+
+QString M11CodigoBarraCECRED(const QString& codigoBarra43) { return M11CodigoBarra(codigoBarra43, false); }
+
+QString M11NossoNumeroUNI(const QString& texto, bool nossoNumero)
+{
+    exigirDigitos(texto, "M11NossoNumeroUNI");
+    const int d = somaPesos(texto, 9) * 10 % 11;
+    if (nossoNumero) return QString::number(d == 10 ? 0 : d);
+    return QString::number(d == 0 || d == 10 ? 1 : d);
+}
+
+QString DigitaoCobrancaABN(const QString& texto) { return M10LinhaDigitavel(texto); }
+
+QString GerarNossoNumero(int banco, const QString& prefixo, const QString& numero, bool flag, int inteiro1,
+                         const QDate& data, int inteiro2, int inteiro3)
+{
+    Q_UNUSED(inteiro2);
+    Q_UNUSED(inteiro3);
+    const QString nt = dig(numero).isEmpty() ? QStringLiteral("0") : dig(numero);
+    switch (banco) {
+    case 1: {
+        const QString q = dig(prefixo);
+        if (q.size() > 6) return pad(q, 7) + pad(nt, 10);
+        if (q.size() == 6) {
+            const QString s = q + pad(nt, 5);
+            return s + dvBB(s);
+        }
+        return pad(q, 4) + pad(nt, 7);
+    }
+    case 4: {
+        const QString s = pad(nt, 7);
+        return s + dvResto01Zero(s, 8);
+    }
+    case 8: case 33: case 351: case 353: {
+        const QString s = pad(nt, 12);
+        const int r = resto11(s, 9);
+        return s + QString::number(r == 10 ? 1 : (r < 2 ? 0 : 11 - r));
+    }
+    case 27:
+        return pad(prefixo, 1) + pad(nt, 6);
+    case 41: {
+        const QString s = pad(nt, 8);
+        return s + DigitosASBACE(s);
+    }
+    case 84:
+        return pad(nt, 11);
+    case 85:
+        return pad(dig(prefixo), 8) + pad(nt, 9);
+    case 91: {
+        const QString s = pad(nt, 8);
+        return s + dvResto01Zero(data.toString(QStringLiteral("yy")) + s, 9);
+    }
+    case 136: {
+        const QString s = pad(nt, 10);
+        return s + dvResto01Zero(s, 9);
+    }
+    case 104: {
+        const QString s = pad(nt, 10);
+        Q_UNUSED(inteiro1);
+        return s + u'-' + M11NossoNumeroCEF(s);
+    }
+    case 237: {
+        const QString carteira = pad(prefixo.left(2), 2);
+        const QString resto = prefixo.mid(2);
+        const QString num = resto + pad(nt, 11 - int(resto.size()));
+        const QString dv = CalcularDVNossoNumeroUNIPRIME(carteira + num);
+        return carteira + u'/' + num + u'-' + dv;
+    }
+    case 275: case 356:
+        return pad(nt, 13);
+    case 341: {
+        const QString s = pad(nt, 8);
+        const QString w3 = prefixo.right(3);
+        static const QStringList soCarteira{"126", "131", "146", "150", "168"};
+        return s + M10LinhaDigitavel((soCarteira.contains(w3) ? w3 : prefixo) + s);
+    }
+    case 389: {
+        const QString s = pad(nt, 10);
+        return s + dvResto01Zero(prefixo.left(4) + s, 9);
+    }
+    case 399: {
+        if (flag) {
+            const QString s = pad(dig(prefixo), 5) + pad(nt, 5);
+            return s + dvResto01Zero(s, 7);
+        }
+        const QString s = pad(nt, 13);
+        const QString d1 = dvHSBC(s);
+        const qint64 soma = (s + d1 + u'4').toLongLong() + dig(prefixo).toLongLong() +
+                            data.toString(QStringLiteral("ddMMyy")).toLongLong();
+        return s + d1 + u'4' + dvHSBC(QString::number(soma));
+    }
+    case 409: {
+        const QString s = pad(nt, 10);
+        return s + M11NossoNumeroUNI(s, true);
+    }
+    case 422: {
+        const QString s = pad(nt, 8);
+        const int r = resto11(s, 9);
+        return s + QString::number(r == 0 ? 1 : (r == 1 ? 0 : 11 - r));
+    }
+    case 748: {
+        exigirDigitos(prefixo, "GerarNossoNumero");
+        const int r = resto11(prefixo, 9);
+        const int dv = 11 - r;
+        return prefixo.mid(11) + QString::number(dv > 9 ? 0 : dv);
+    }
+    case 756: {
+        const QString s = pad(nt, 7);
+        return s + u'-' + dvSicoob(prefixo + s);
+    }
+    default:
+        return QString();
+    }
+}
+
+QString CalcularFatorVencimento(const QString& banco, const QDate& vencimento)
+{
+    static const QDate base(1997, 10, 7), base2(2000, 7, 3), limite(2025, 2, 21);
+    const int b = banco.toInt();
+    qint64 f;
+    if (b == 237 || b == 748 || b == 756) {
+        f = base.daysTo(vencimento);
+        while (f > 9999) f -= 9000;
+    } else if (vencimento > limite) {
+        f = base2.daysTo(vencimento) % 9000 + 1000;
+    } else {
+        f = base.daysTo(vencimento);
+    }
+    if (f < 0) f = 0;
+    return pad(f, 4);
+}
+
+bool ValorCodigoBarra(const Decimal& valor, QString& campo)
+{
+    const Decimal centavos = valor.round(2) * Decimal(100);
+    if (centavos.sign() < 0 || centavos >= Decimal(10000000000LL)) return false;
+    campo = pad(centavos.toLongLong(), 10);
+    return true;
+}
