@@ -98,22 +98,6 @@ QString MsgErroRateio(int codigo)
     }
 }
 
-QString TDovraListDescricao::SiglaGerarContabilizacao(TnGerarContabilizacao tipo)
-{
-    switch (tipo) {
-    case gcContaReceber: return QStringLiteral("CR");
-    case gcContaPagar: return QStringLiteral("CP");
-    case gcRecebimento: return QStringLiteral("RE");
-    case gcPagamento: return QStringLiteral("PG");
-    case gcMovimentacao: return QStringLiteral("MV");
-    case gcFaturamento: return QStringLiteral("FT");
-    case gcVendas: return QStringLiteral("VD");
-    case gcEmpreendimento: return QStringLiteral("EM");
-    case gcNotaEntrada: return QStringLiteral("NE");
-    }
-    return QString();
-}
-
 // ---- entries and their pairing
 
 void TGrupoLancamento::Limpar()

@@ -16,6 +16,7 @@
 #include "core/Decimal.h"
 #include "core/nMensagens.h"
 #include "registration/nDMPowerParam.h"
+#include "transacoes/DovraMensagens.h"
 #include "transacoes/nDMContabilizacaoDovra.h"
 #include <QDate>
 #include <QList>
@@ -114,12 +115,6 @@ private:
     QList<TnLancamentoContab> m_itens;
     QList<TnPartidaDobrada> m_partidas;
     QStringList m_divergencias;
-};
-
-// Short codes of the kinds of origin.
-class NSUITE_EXPORT TDovraListDescricao {
-public:
-    static QString SiglaGerarContabilizacao(TnGerarContabilizacao tipo);
 };
 
 // Base of the origins: the current entry that the origin fills before each
