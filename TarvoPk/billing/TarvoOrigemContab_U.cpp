@@ -7,6 +7,8 @@
 #include "data/nSQLDataSet.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QVector>
+#include <vector>
 
 namespace {
 
@@ -20,6 +22,31 @@ int indice(const QSqlRecord& r, const char* coluna)
 #define MAPEAR(c) c = indice(r, #c)
 
 Decimal dinheiro(const QVariant& v) { return Decimal::fromVariant(v, 2); }
+
+// The rows of a query, read before the documents are processed: the
+// look-ups made for each document must not run while the query is still
+// being read (PostgreSQL hands rows over one at a time).
+using TLinha = QVector<QVariant>;
+std::vector<TLinha> lerLinhas(QSqlQuery& q)
+{
+    std::vector<TLinha> r;
+    const int n = q.record().count();
+    while (q.next()) {
+        TLinha l(n);
+        for (int i = 0; i < n; ++i) l[i] = q.value(i);
+        r.push_back(std::move(l));
+    }
+    q.finish();
+    return r;
+}
+
+// Runs a query and reads all its rows; `registro` receives its columns.
+std::vector<TLinha> consultar(const QString& sql, const QVariantList& valores = {}, QSqlRecord* registro = nullptr)
+{
+    QSqlQuery q = nDMConexao().Executar(sql, valores);
+    if (registro) *registro = q.record();
+    return lerLinhas(q);
+}
 
 QString mesAno(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("MM/yyyy")) : QString(); }
 
@@ -207,42 +234,43 @@ void TTarvoOrigemContab::validarEscritorio()
 
 void TTarvoOrigemContab::carregarTabelas()
 {
-    auto& con = nDMConexao();
     const QVariantList escrit{FParamCodigoEscrit};
-    QSqlQuery q = con.Executar(QStringLiteral("select CODIGOTABCTBFIN, CONTACTB, CODIGOHISTCTB, COMPLHISTCTB from TABELACTBFIN "
-                                              "where CODIGOESCRIT = ? order by CODIGOESCRIT, CODIGOTABCTBFIN"),
-                               escrit);
-    while (q.next()) FTabelaCtbFin.insert(q.value(0).toInt(), TTabela{q.value(1).toLongLong(), q.value(2).toInt(), q.value(3).toString()});
+    for (const TLinha& q : consultar(QStringLiteral("select CODIGOTABCTBFIN, CONTACTB, CODIGOHISTCTB, COMPLHISTCTB from "
+                                                    "TABELACTBFIN where CODIGOESCRIT = ? order by CODIGOESCRIT, CODIGOTABCTBFIN"),
+                                     escrit))
+        FTabelaCtbFin.insert(q.value(0).toInt(), TTabela{q.value(1).toLongLong(), q.value(2).toInt(), q.value(3).toString()});
 
-    q = con.Executar(QStringLiteral("select CODIGOCAIXAPLANO, CODIGOTABCTBFIN from TABELACTBFINCAIXAPLANO where CODIGOESCRIT = ? "
-                                    "order by CODIGOESCRIT, CODIGOCAIXAPLANO, CODIGOTABCTBFIN"),
-                     escrit);
-    while (q.next())
+    for (const TLinha& q : consultar(QStringLiteral("select CODIGOCAIXAPLANO, CODIGOTABCTBFIN from TABELACTBFINCAIXAPLANO where "
+                                                    "CODIGOESCRIT = ? order by CODIGOESCRIT, CODIGOCAIXAPLANO, CODIGOTABCTBFIN"),
+                                     escrit))
         if (!FTabelaCtbFinCaixaPlano.contains(q.value(0).toInt())) FTabelaCtbFinCaixaPlano.insert(q.value(0).toInt(), q.value(1).toInt());
 
-    q = con.Executar(QStringLiteral("select CODIGOCAIXACONTA, CODIGOTABCTBFINDEB from TABELACTBFINCAIXACONTA where CODIGOESCRIT = ? "
-                                    "order by CODIGOESCRIT, CODIGOCAIXACONTA"),
-                     escrit);
-    while (q.next()) FTabelaCtbFinCaixaConta.insert(q.value(0).toInt(), q.value(1).toInt());
+    for (const TLinha& q : consultar(QStringLiteral("select CODIGOCAIXACONTA, CODIGOTABCTBFINDEB from TABELACTBFINCAIXACONTA where "
+                                                    "CODIGOESCRIT = ? order by CODIGOESCRIT, CODIGOCAIXACONTA"),
+                                     escrit))
+        FTabelaCtbFinCaixaConta.insert(q.value(0).toInt(), q.value(1).toInt());
 
-    q = con.Executar(QStringLiteral("select CODIGOSERVICOESCRIT, CODIGOTABCTBFINVISTA, CODIGOTABCTBFINPRAZO from SERVICOESCRITCTB "
-                                    "where CODIGOESCRIT = ? order by CODIGOESCRIT, CODIGOSERVICOESCRIT"),
-                     escrit);
-    while (q.next()) FServicoEscritCtb.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toInt()});
+    for (const TLinha& q : consultar(QStringLiteral("select CODIGOSERVICOESCRIT, CODIGOTABCTBFINVISTA, CODIGOTABCTBFINPRAZO from "
+                                                    "SERVICOESCRITCTB where CODIGOESCRIT = ? order by CODIGOESCRIT, "
+                                                    "CODIGOSERVICOESCRIT"),
+                                     escrit))
+        FServicoEscritCtb.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toInt()});
 
-    q = con.Executar(QStringLiteral("select CODIGOPESSOAFIN, CODIGOPESSOA from PESSOAFINANCEIRO order by CODIGOPESSOAFIN"));
-    while (q.next()) FPessoaFinanceiro.insert(q.value(0).toInt(), q.value(1).toInt());
+    for (const TLinha& q : consultar(QStringLiteral("select CODIGOPESSOAFIN, CODIGOPESSOA from PESSOAFINANCEIRO order by CODIGOPESSOAFIN")))
+        FPessoaFinanceiro.insert(q.value(0).toInt(), q.value(1).toInt());
 
-    q = con.Executar(QStringLiteral("select CODIGOEMPRESA, CODIGOGRUPESSOA from CFGPLANOESPEC order by CODIGOEMPRESA"));
-    while (q.next()) FCfgPlanoEspec.insert(q.value(0).toInt());
+    for (const TLinha& q : consultar(QStringLiteral("select CODIGOEMPRESA, CODIGOGRUPESSOA from CFGPLANOESPEC order by CODIGOEMPRESA")))
+        FCfgPlanoEspec.insert(q.value(0).toInt());
 
     if (ContabilizaContasReceber) {
-        q = con.Executar(QStringLiteral("select CCU.CODIGOCONTA as CodigoConta, CCU.CODIGOCENTROCUSTO as CodigoCentroCusto, "
-                                        "CCU.PERCENTUALCC as PercentualCC from DOVRACONTACUSTO CCU order by CODIGOCONTA, "
-                                        "CODIGOCENTROCUSTO"));
+        QSqlRecord registro;
+        const std::vector<TLinha> linhas = consultar(
+            QStringLiteral("select CCU.CODIGOCONTA as CodigoConta, CCU.CODIGOCENTROCUSTO as CodigoCentroCusto, "
+                           "CCU.PERCENTUALCC as PercentualCC from DOVRACONTACUSTO CCU order by CODIGOCONTA, CODIGOCENTROCUSTO"),
+            {}, &registro);
         TnMapperContaCentroCusto m;
-        m.Mapear(q.record());
-        while (q.next())
+        m.Mapear(registro);
+        for (const TLinha& q : linhas)
             FContaCC[q.value(m.CodigoConta).toInt()].append(
                 TnCfgRateioCentroCusto{0, q.value(m.CodigoCentroCusto).toLongLong(), dinheiro(q.value(m.PercentualCC))});
     }
@@ -429,7 +457,7 @@ void TTarvoOrigemContab::contabilizarFaturamento(int formaPgto)
             valores);
         TnMapperCfgRateioServicoNota m;
         m.Mapear(q.record());
-        while (q.next())
+        for (const TLinha& q : lerLinhas(q))
             FRateioServicoNota[{q.value(m.CodigoCliente).toInt(), q.value(m.CodigoServicoEscrit).toInt()}].append(
                 TnCfgRateioCentroCusto{q.value(m.CodigoServicoEscrit).toInt(), q.value(m.CodigoCentroCusto).toLongLong(),
                                        dinheiro(q.value(m.PercentualCC))});
@@ -453,7 +481,7 @@ void TTarvoOrigemContab::contabilizarFaturamento(int formaPgto)
             valores);
         TnMapperServicoNotaItem m;
         m.Mapear(q.record());
-        while (q.next())
+        for (const TLinha& q : lerLinhas(q))
             itens[q.value(m.SERIENS).toString() + QLatin1Char('|') + q.value(m.NUMERONS).toString()].append(
                 TItem{q.value(m.CODIGOSERVICOESCRIT).toInt(), q.value(m.DESCRSERVICOESCRIT).toString(),
                       q.value(m.TIPOSERVICO).toInt(), dinheiro(q.value(m.VALORTOTALSERVNOTAITEM))});
@@ -469,8 +497,9 @@ void TTarvoOrigemContab::contabilizarFaturamento(int formaPgto)
         valores);
     TnMapperServicoNota m;
     m.Mapear(q.record());
+    const std::vector<TLinha> notas = lerLinhas(q);
     const QDate hoje = Date();
-    while (q.next()) {
+    for (const TLinha& q : notas) {
         FInscrFederal = q.value(m.INSCFEDERAL).toString();
         FNumeroNS = q.value(m.NUMERONS).toInt();
         FSerieNS = q.value(m.SERIENS).toString();
@@ -567,8 +596,9 @@ void TTarvoOrigemContab::contabilizarContasReceber()
     QSqlQuery q = nDMConexao().Executar(sql, valores);
     TnMapperContaReceber m;
     m.Mapear(q.record());
+    const std::vector<TLinha> contas = lerLinhas(q);
     const QDate hoje = Date();
-    while (q.next()) {
+    for (const TLinha& q : contas) {
         FNumeroDcto = q.value(m.NUMERODCTOCR).toString();
         const QVariant plano = q.value(m.CODIGOCAIXAPLANO);
         const auto vinculo = plano.isNull() ? FTabelaCtbFinCaixaPlano.constEnd() : FTabelaCtbFinCaixaPlano.constFind(plano.toInt());
@@ -628,8 +658,9 @@ void TTarvoOrigemContab::contabilizarRecebimentos()
     QSqlQuery q = nDMConexao().Executar(sql, valores);
     TnMapperContaRecebida m;
     m.Mapear(q.record());
+    const std::vector<TLinha> recebimentos = lerLinhas(q);
     const QDate hoje = Date();
-    while (q.next()) {
+    for (const TLinha& q : recebimentos) {
         FCodigoCabecalho = q.value(m.CodigoAcerto).toInt();
         const Decimal valor = dinheiro(q.value(m.VALORRCTOCR));
         const Decimal multa = dinheiro(q.value(m.MULTARCTOCR));
