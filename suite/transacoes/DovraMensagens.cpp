@@ -1,4 +1,5 @@
 #include "DovraMensagens.h"
+#include <iterator>
 
 QString TDovraMensagens::AgenciaNaoLocalizada() { return QStringLiteral("Agência não localizada."); }
 QString TDovraMensagens::CentroCustoAnalitica()
@@ -99,4 +100,10 @@ QString TDovraListDescricao::DescricaoFinalidadeAcertoExtenso(int finalidade)
     case 3: return QStringLiteral("Movimentação");
     default: return QString();
     }
+}
+
+QString TDovraListDescricao::SiglaGerarContabilizacao(int tipo)
+{
+    static const char* const siglas[] = {"CR", "CP", "RE", "PG", "MV", "FT", "VD", "EM", "NE"};
+    return tipo >= 0 && tipo < int(std::size(siglas)) ? QString::fromLatin1(siglas[tipo]) : QString();
 }
