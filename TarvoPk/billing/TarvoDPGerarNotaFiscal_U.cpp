@@ -102,7 +102,6 @@ QDate data(const QVariant& v)
 
 bool sim(const QVariant& v) { return v.toString().trimmed() == u"1"; }
 
-QString nulo(const QVariant& v) { return (v.isValid() && !v.isNull()) ? v.toString() : QString(); }
 
 QVariant nuloInt() { return QVariant(QMetaType(QMetaType::Int)); }
 QVariant nuloTexto() { return QVariant(QMetaType(QMetaType::QString)); }
@@ -168,6 +167,17 @@ void TTarvoDPGerarNotaFiscal::DepoisConfigurar(TnFormProcesso* form)
     else Param(QStringLiteral("pCodigoEscrit")).SetValue(QVariant());
     Param(QStringLiteral("pSerie")).SetValue(QVariant());
     Param(QStringLiteral("pNumeroInicialNota")).SetValue(QVariant());
+}
+
+void TTarvoDPGerarNotaFiscal::ValidarDado()
+{
+    TnDMPowerParam::ValidarDado();
+    const QString serie = Param(QStringLiteral("pSerie")).GetAsString().trimmed();
+    for (const QChar c : serie)
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
+            throw EnParam(QStringLiteral("pSerie"), QStringLiteral("A série aceita somente letras de A a Z."));
+    if (Param(QStringLiteral("pObservacao")).GetAsString().size() > 300)
+        throw EnParam(QStringLiteral("pObservacao"), QStringLiteral("A observação da nota aceita no máximo 300 caracteres."));
 }
 
 void TTarvoDPGerarNotaFiscal::npqPowerParamParamChange(const QString& alias)
@@ -2239,8 +2249,8 @@ void TTarvoDPGerarNotaFiscal::GravarNotasFiscais()
                 const bool existe = cmds->existe->q.next();
                 cmds->existe->q.finish();
                 if (existe) {
-                    cmds.reset();
                     con.RollBack();
+                    cmds.reset();
                     FQtdNotasInseridas = 0;
                     RegistrarMensagem(ntMsgErro, QStringLiteral("Não foi possível gerar nota fiscal! Verifique a existência da Conta a Receber: ")
                                                      + n->SerieNS + QString::number(n->NumeroNS),
@@ -2295,13 +2305,18 @@ void TTarvoDPGerarNotaFiscal::GravarNotasFiscais()
             }
         }
         if (!cdsServicoFixoFaturado.empty()) {
+            // A competence another desktop recorded meanwhile is kept as it is.
+            TComando existeFixo(db, QStringLiteral("select 1 from SERVICOFIXOFATURADO where CODIGOESCRIT = ? and CODIGOPESSOAFIN = ? "
+                                                   "and CODIGOSERVICOESCRIT = ? and COMPETENCIA = ?"));
             cmds->fixo = std::make_unique<TComando>(db, QStringLiteral(
-                "insert into SERVICOFIXOFATURADO (CODIGOESCRIT, CODIGOPESSOAFIN, CODIGOSERVICOESCRIT, COMPETENCIA) select "
-                "cast(? as smallint), cast(? as integer), cast(? as smallint), cast(? as date) where not exists (select 1 from "
-                "SERVICOFIXOFATURADO where CODIGOESCRIT = ? and CODIGOPESSOAFIN = ? and CODIGOSERVICOESCRIT = ? and COMPETENCIA = ?)"));
-            for (const TFixoFaturado& f : cdsServicoFixoFaturado)
-                cmds->fixo->exec({f.CodigoEscrit, f.CodigoPessoaFin, f.CodigoServicoEscrit, f.Competencia, f.CodigoEscrit,
-                                  f.CodigoPessoaFin, f.CodigoServicoEscrit, f.Competencia});
+                "insert into SERVICOFIXOFATURADO (CODIGOESCRIT, CODIGOPESSOAFIN, CODIGOSERVICOESCRIT, COMPETENCIA) values (?, ?, ?, ?)"));
+            for (const TFixoFaturado& f : cdsServicoFixoFaturado) {
+                const QVariantList chave{f.CodigoEscrit, f.CodigoPessoaFin, f.CodigoServicoEscrit, f.Competencia};
+                existeFixo.exec(chave);
+                const bool existe = existeFixo.q.next();
+                existeFixo.q.finish();
+                if (!existe) cmds->fixo->exec(chave);
+            }
         }
         for (const char* t : {"SERVICONOTA", "SERVICONOTAIMPOSTO", "CONTARECEBER", "SERVICONOTACOMPLEM", "SERVICONOTAITEM",
                               "SERVICOVARIAVEL", "SNBASEIMPDET", "SERVICOFIXOFATURADO"})
@@ -2315,11 +2330,13 @@ void TTarvoDPGerarNotaFiscal::GravarNotasFiscais()
         cdsServicoFixoFaturado.clear();
     } catch (...) {
         FQtdNotasInseridas = 0;
-        cmds.reset();
+        // Rolled back first: a failed statement is freed only once its
+        // transaction has ended.
         try {
             con.RollBack();
         } catch (...) {
         }
+        cmds.reset();
         throw;
     }
 }

@@ -163,6 +163,8 @@ public:
     void DataModuleDestroy() override;
     void Refresh() override;
     void DepoisConfigurar(TnFormProcesso* form) override;
+    // The series takes letters only, the remark at most 300 characters.
+    void ValidarDado() override;
     void Executar() override;
     bool UsaTransacao() const override { return !FNaoCriarTrans; }
 

@@ -625,4 +625,81 @@ TEST_F(GerarNotaTeste, ExecucaoParaRelatorioNaoGravaEMandaMensagensAoRelatorio)
     }
 }
 
+// ------------------------------------------------------------ panel
+TEST_F(GerarNotaTeste, PainelPreencheDatasENumeroSeguinte)
+{
+    Escritorio(1);
+    Cliente(10, QStringLiteral("Alfa"));
+    InserirLinha(QStringLiteral("SERVICONOTA"), [] {
+        QVariantMap v{{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", 5}, {"CODIGOCLIENTE", 10}, {"DATAEMISSAONS", QDate(2024, 3, 1)},
+                      {"DATABASENS", QDate(2024, 3, 1)}, {"VISTAPRAZO", 2}, {"CODIGOUSUARIO", 1},
+                      {"DATAHORALCTO", QDateTime(QDate(2024, 3, 1), QTime(8, 0))}, {"ORIGEMDADO", 1}};
+        for (const char* c : {"VALORBRUTO", "VALORSERVICO", "VALORBONIF", "VALORLIQUIDO", "BASEIRRF", "BASECSLL", "BASEPIS", "BASECOFINS",
+                              "BASEISS", "BASEINSS", "BASEISSRETIDO", "VALORIRRF", "VALORCSLL", "VALORPIS", "VALORCOFINS", "VALORISS",
+                              "VALORINSS", "VALORISSRETIDO", "ALIQIRRF", "ALIQCSLL", "ALIQPIS", "ALIQCOFINS", "ALIQISS", "ALIQINSS"})
+            v.insert(QString::fromLatin1(c), "0");
+        return v;
+    }());
+    TDP* dp = Processo();
+    auto par = [dp](const char* n) -> TnParamItem& { return dp->Param(QString::fromLatin1(n)); };
+    par("pDataBase").SetAsDate(QDate(2024, 3, 15));
+    dp->npqPowerParamParamExit(QStringLiteral("pDataBase"));
+    EXPECT_EQ(par("pPeriodoBase").GetAsString(), QStringLiteral("Março/2024"));
+    EXPECT_EQ(par("pDataEmissao").GetAsDate(), QDate(2024, 3, 15));
+    par("pDataBase").SetValue(QVariant());
+    dp->npqPowerParamParamExit(QStringLiteral("pDataBase"));
+    EXPECT_TRUE(par("pPeriodoBase").IsNull());
+    EXPECT_TRUE(par("pDataEmissao").IsNull());
+    par("pDataInicial").SetAsDate(QDate(2024, 2, 3));
+    dp->npqPowerParamParamExit(QStringLiteral("pDataInicial"));
+    EXPECT_EQ(par("pDataFinal").GetAsDate(), QDate(2024, 2, 29));
+    // Below the next free number: silently the next free one (6).
+    par("pNumeroInicialNota").SetAsString(QStringLiteral("2"));
+    dp->npqPowerParamParamExit(QStringLiteral("pNumeroInicialNota"));
+    EXPECT_EQ(par("pNumeroInicialNota").GetAsString(), QStringLiteral("6"));
+    // Above it: the question; "Sim" takes the next free one, "Não" keeps the typed one.
+    Dlg().Responder(0);
+    par("pNumeroInicialNota").SetAsString(QStringLiteral("9"));
+    dp->npqPowerParamParamExit(QStringLiteral("pNumeroInicialNota"));
+    EXPECT_EQ(par("pNumeroInicialNota").GetAsString(), QStringLiteral("6"));
+    Dlg().Responder(1);
+    par("pNumeroInicialNota").SetAsString(QStringLiteral("9"));
+    dp->npqPowerParamParamExit(QStringLiteral("pNumeroInicialNota"));
+    EXPECT_EQ(par("pNumeroInicialNota").GetAsString(), QStringLiteral("9"));
+    EXPECT_EQ(Dlg().Perguntas.size(), 2);
+    // The same series in another case keeps the number.
+    par("pSerie").SetAsString(QStringLiteral("a"));
+    EXPECT_EQ(par("pNumeroInicialNota").GetAsString(), QStringLiteral("9"));
+    // Cash payment asks for the cash account and plan; credit for the due-date rule.
+    par("pFormaPgto").SetAsString(QStringLiteral("1"));
+    EXPECT_TRUE(par("pCodigoCaixaConta").Required);
+    EXPECT_FALSE(par("pDesconsidDataVcto").Required);
+    par("pFormaPgto").SetAsString(QStringLiteral("2"));
+    EXPECT_FALSE(par("pCodigoCaixaConta").Required);
+    EXPECT_TRUE(par("pDesconsidDataVcto").Required);
+}
+
+TEST_F(GerarNotaTeste, ObservacaoCaixaComCampoDesconhecidoParaSemGravar)
+{
+    Escritorio(1);
+    Servico(1, QStringLiteral("Honorários"));
+    Cliente(10, QStringLiteral("Alfa"));
+    Contrato(1, 10);
+    Fixo(1, 10, 1, "100.00");
+    TDP* dp = Processo();
+    dp->Param(QStringLiteral("pFormaPgto")).SetAsString(QStringLiteral("1"));
+    dp->Param(QStringLiteral("pCodigoCaixaConta")).SetAsString(QStringLiteral("1"));
+    dp->Param(QStringLiteral("pCodigoCaixaPlano")).SetAsString(QStringLiteral("1"));
+    dp->Param(QStringLiteral("pObservacaoCaixa")).SetAsString(QStringLiteral("Nota [NUMERONS] de [OUTRO]"));
+    EXPECT_FALSE(dp->ExecutarProcesso());
+    EXPECT_TRUE(dp->MsgTree().Textos(ntMsgErro).contains(QStringLiteral("Campo Observação Caixa não encontrou o campo desejado!")));
+    EXPECT_EQ(Contar(QStringLiteral("SERVICONOTA")), 0);
+    dp->Param(QStringLiteral("pObservacaoCaixa")).SetAsString(QStringLiteral("Pago [CODIGOCLIENTE] - [NOMEFANTASIA]"));
+    ASSERT_TRUE(dp->ExecutarProcesso());
+    // Paid at once: no receivable; the cash account only under accrual accounting.
+    EXPECT_EQ(Contar(QStringLiteral("SERVICONOTA")), 1);
+    EXPECT_EQ(Contar(QStringLiteral("CONTARECEBER")), 0);
+    EXPECT_TRUE(Valor("select CODIGOCAIXACONTA from SERVICONOTA").isNull());
+}
+
 } // namespace
