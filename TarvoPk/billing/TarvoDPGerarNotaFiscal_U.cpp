@@ -891,8 +891,10 @@ bool TTarvoDPGerarNotaFiscal::CortarCodigoMunicipal() const
 
 QString TTarvoDPGerarNotaFiscal::PegarCodigoMunicipalServico(int servico) const
 {
-    QString c = curConsServicoEscrit.value(servico).CodigoMunicipal;
-    if (CortarCodigoMunicipal() && c.contains(u'|')) c = c.left(c.indexOf(u'|'));
+    auto it = curConsServicoEscrit.constFind(servico);
+    if (it == curConsServicoEscrit.cend()) return QString();
+    QString c = it->CodigoMunicipal;
+    if (c.contains(u'|') && CortarCodigoMunicipal()) c = c.left(c.indexOf(u'|'));
     return c;
 }
 
@@ -913,7 +915,7 @@ int TTarvoDPGerarNotaFiscal::IncluirItemNota(int centralizado, int servico, int 
     i.CodigoServicoEscrit = servico;
     i.CodigoServicoOriginal = servicoOriginal;
     i.NomeCliente = nome;
-    i.DescrServicoEscrit = curConsServicoEscrit.value(servico).Descr;
+    if (auto it = curConsServicoEscrit.constFind(servico); it != curConsServicoEscrit.cend()) i.DescrServicoEscrit = it->Descr;
     i.FixoVariavel = fv;
     i.Qtdade = qtd;
     i.ValorUnit = unit;
@@ -1026,6 +1028,7 @@ void TTarvoDPGerarNotaFiscal::GerarItensServicos()
     if (FGerarValorServicoFixo) {
         const int mes = FDataBase.month();
         const QDate competencia(FDataBase.year(), FDataBase.month(), 1);
+        QSet<QPair<int, int>> registrados;
         for (const TFixo& f : curServicoFixo) {
             QString periodo = f.Periodo;
             if (periodo.startsWith(u';')) periodo.remove(0, 1);
@@ -1043,11 +1046,9 @@ void TTarvoDPGerarNotaFiscal::GerarItensServicos()
                                     .arg(f.Servico).arg(curConsServicoEscrit.value(f.Servico).Descr).arg(f.Cliente).arg(f.RazaoSocial));
                 continue;
             }
-            if (!faturado) {
-                const bool existe = std::any_of(cdsServicoFixoFaturado.begin(), cdsServicoFixoFaturado.end(), [&](const TFixoFaturado& x) {
-                    return x.CodigoPessoaFin == f.Cliente && x.CodigoServicoEscrit == f.Servico;
-                });
-                if (!existe) cdsServicoFixoFaturado.push_back({FCodigoEscrit, f.Cliente, f.Servico, competencia});
+            if (!faturado && !registrados.contains({f.Servico, f.Cliente})) {
+                registrados.insert({f.Servico, f.Cliente});
+                cdsServicoFixoFaturado.push_back({FCodigoEscrit, f.Cliente, f.Servico, competencia});
             }
             const Decimal valor = (!f.UltimoReajuste.isValid() || f.UltimoReajuste <= FDataEmissao) ? f.Valor : f.ValorAnterior;
             IncluirItemServicoFixo(f, f.Servico, f.Cliente, valor, f.RazaoSocial, true);
@@ -1187,9 +1188,10 @@ void TTarvoDPGerarNotaFiscal::GerarItensFatPresumido()
 // ---------------------------------------------------------------- bases
 bool TTarvoDPGerarNotaFiscal::EhRetencaoISSMunicipal(int cliente) const
 {
-    const TCliente c = curCliente.value(cliente);
-    return c.SiglaEstado.compare(QStringLiteral("SC"), Qt::CaseInsensitive) == 0 && c.CodigoMunic == 137
-           && Cfg(QStringLiteral("SIGLAESTADO")).toString().trimmed().compare(QStringLiteral("SC"), Qt::CaseInsensitive) == 0
+    auto c = curCliente.constFind(cliente);
+    if (c == curCliente.cend() || c->CodigoMunic != 137 || c->SiglaEstado.compare(QStringLiteral("SC"), Qt::CaseInsensitive) != 0)
+        return false;
+    return Cfg(QStringLiteral("SIGLAESTADO")).toString().trimmed().compare(QStringLiteral("SC"), Qt::CaseInsensitive) == 0
            && CfgInt(QStringLiteral("CODIGOMUNIC")) == 137;
 }
 
@@ -2165,6 +2167,7 @@ void TTarvoDPGerarNotaFiscal::GravarNotasFiscais()
         const QString rotulo = QStringLiteral("Gerando nota fiscal");
         (void)rotulo;
         std::vector<const TNota*> aVista;
+        QSet<QString> documentos;
         const auto cod = [&](const char* c) { return Cfg(QString::fromLatin1(c)); };
         const auto cfgD = [&](const char* c) { return CfgDec(QString::fromLatin1(c)); };
         for (TNota* n : notas) {
@@ -2243,11 +2246,16 @@ void TTarvoDPGerarNotaFiscal::GravarNotasFiscais()
                 aVista.push_back(n);
             } else if (FFormaPgto == 2 && aberto.sign() >= 0) {
                 const QString documento = n->SerieNS + QString::number(n->NumeroNS);
-                if (!cmds->existe)
-                    cmds->existe = std::make_unique<TComando>(db, QStringLiteral("select NUMERODCTOCR from CONTARECEBER where CODIGOESCRIT = ? and NUMERODCTOCR = ?"));
-                cmds->existe->exec({FCodigoEscrit, documento});
-                const bool existe = cmds->existe->q.next();
-                cmds->existe->q.finish();
+                // The documents of the series already in use, read once under
+                // the transaction.
+                if (!cmds->existe) {
+                    cmds->existe = std::make_unique<TComando>(db, QStringLiteral(
+                        "select NUMERODCTOCR from CONTARECEBER where CODIGOESCRIT = ? and NUMERODCTOCR like ?"));
+                    cmds->existe->exec({FCodigoEscrit, n->SerieNS + QStringLiteral("%")});
+                    while (cmds->existe->q.next()) documentos.insert(cmds->existe->q.value(0).toString());
+                    cmds->existe->q.finish();
+                }
+                const bool existe = documentos.contains(documento);
                 if (existe) {
                     con.RollBack();
                     cmds.reset();
