@@ -1,0 +1,2350 @@
+#include "TarvoDPGerarNotaFiscal_U.h"
+#include "core/nDialogos.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "core/nTexto.h"
+#include "data/nClientDataSet.h"
+#include "data/nConexao.h"
+#include "data/nDataModel.h"
+#include "data/nSQLDataSet.h"
+#include "registration/nDireitoUsuario.h"
+#include "faturamento/nServicosFaturamento.h"
+#include "impostos/TarvoCalculoPisCofinsCsll.h"
+#include "nfse/nUtilNFSE.h"
+#include <QMutex>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <climits>
+#include <tuple>
+
+N_REGISTRAR_CLASSE(TTarvoDPGerarNotaFiscal);
+
+// ---------------------------------------------------------------- hand-over
+namespace {
+struct TRegistroHandles {
+    QMutex mutex;
+    qint64 proximo = 1000;
+    QHash<QString, TnRelatorioProcesso*> relatorios;
+    QHash<QString, TnClientDataSet*> dataSets;
+};
+TRegistroHandles& handles()
+{
+    static TRegistroHandles h;
+    return h;
+}
+} // namespace
+
+QString TarvoHandoff::RegistrarRelatorio(TnRelatorioProcesso* relatorio)
+{
+    auto& h = handles();
+    QMutexLocker l(&h.mutex);
+    const QString k = QString::number(++h.proximo);
+    h.relatorios.insert(k, relatorio);
+    return k;
+}
+
+QString TarvoHandoff::RegistrarDataSet(TnClientDataSet* dataSet)
+{
+    auto& h = handles();
+    QMutexLocker l(&h.mutex);
+    const QString k = QString::number(++h.proximo);
+    h.dataSets.insert(k, dataSet);
+    return k;
+}
+
+void TarvoHandoff::Liberar(const QString& handle)
+{
+    auto& h = handles();
+    QMutexLocker l(&h.mutex);
+    h.relatorios.remove(handle.trimmed());
+    h.dataSets.remove(handle.trimmed());
+}
+
+TnRelatorioProcesso* TarvoHandoff::Relatorio(const QString& handle)
+{
+    auto& h = handles();
+    QMutexLocker l(&h.mutex);
+    return h.relatorios.value(handle.trimmed(), nullptr);
+}
+
+TnClientDataSet* TarvoHandoff::DataSet(const QString& handle)
+{
+    auto& h = handles();
+    QMutexLocker l(&h.mutex);
+    return h.dataSets.value(handle.trimmed(), nullptr);
+}
+
+// ---------------------------------------------------------------- helpers
+namespace {
+const QString kSistemasSemQuebra = QStringLiteral("0;7;18");
+
+Decimal dec(const QVariant& v, int casas = 2)
+{
+    if (!v.isValid() || v.isNull()) return Decimal();
+    if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) return Decimal();
+    return Decimal::fromVariant(v, casas);
+}
+
+int inteiro(const QVariant& v) { return VarToIntDef(v, 0); }
+
+QDate data(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return QDate();
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    const QString s = v.toString().trimmed();
+    QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+    if (!d.isValid()) d = StrToDateBR(s);
+    return d;
+}
+
+bool sim(const QVariant& v) { return v.toString().trimmed() == u"1"; }
+
+
+QVariant nuloInt() { return QVariant(QMetaType(QMetaType::Int)); }
+QVariant nuloTexto() { return QVariant(QMetaType(QMetaType::QString)); }
+
+QString mesAno(const QDate& d) { return d.toString(QStringLiteral("MM/yyyy")); }
+
+QString nomeMes(int m)
+{
+    static const char* const nomes[] = {"Janeiro", "Fevereiro", "Março", "Abril", "Maio", "Junho", "Julho",
+                                        "Agosto", "Setembro", "Outubro", "Novembro", "Dezembro"};
+    return (m >= 1 && m <= 12) ? QString::fromUtf8(nomes[m - 1]) : QString();
+}
+
+QString z4(int v) { return FormatarValor(Decimal(v), QStringLiteral("0000")); }
+
+QString substituirMacro(QString texto, const QString& macro, const QString& valor)
+{
+    if (!texto.contains(macro)) return texto;
+    return texto.replace(macro, valor, Qt::CaseInsensitive);
+}
+} // namespace
+
+// ---------------------------------------------------------------- life
+void TTarvoDPGerarNotaFiscal::DataModuleCreate()
+{
+    TnDMPowerParam::DataModuleCreate();
+    FNaoCriarTrans = true;
+    npqPowerParam.OnParamChange = [this](TnParamItem& p) { npqPowerParamParamChange(p.Nome); };
+    npqPowerParamParamChange(QStringLiteral("pFormaPgto"));
+}
+
+void TTarvoDPGerarNotaFiscal::DataModuleDestroy() { TnDMPowerParam::DataModuleDestroy(); }
+
+void TTarvoDPGerarNotaFiscal::Refresh()
+{
+    TnDMPowerParam::Refresh();
+    cdsBaseIRRF.clear();
+    cdsBasePCC.clear();
+}
+
+std::vector<const TTarvoDPGerarNotaFiscal::TNota*> TTarvoDPGerarNotaFiscal::NotasGeradas() const
+{
+    std::vector<const TNota*> r;
+    for (const TNota& n : cdsServicoNota)
+        if (!n.Excluida) r.push_back(&n);
+    return r;
+}
+
+std::vector<const TTarvoDPGerarNotaFiscal::TItem*> TTarvoDPGerarNotaFiscal::ItensGerados() const
+{
+    std::vector<const TItem*> r;
+    for (const TItem& i : cdsServicoNotaItem)
+        if (!i.Excluido) r.push_back(&i);
+    return r;
+}
+
+// ---------------------------------------------------------------- panel
+void TTarvoDPGerarNotaFiscal::DepoisConfigurar(TnFormProcesso* form)
+{
+    TnDMPowerParam::DepoisConfigurar(form);
+    const int escrit = VarToIntDef(nDMDBXDataModel().ExternalVar(QStringLiteral("gCodigoEscrit")), 0);
+    if (escrit != 0) Param(QStringLiteral("pCodigoEscrit")).SetAsString(QString::number(escrit));
+    else Param(QStringLiteral("pCodigoEscrit")).SetValue(QVariant());
+    Param(QStringLiteral("pSerie")).SetValue(QVariant());
+    Param(QStringLiteral("pNumeroInicialNota")).SetValue(QVariant());
+}
+
+void TTarvoDPGerarNotaFiscal::ValidarDado()
+{
+    TnDMPowerParam::ValidarDado();
+    const QString serie = Param(QStringLiteral("pSerie")).GetAsString().trimmed();
+    for (const QChar c : serie)
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
+            throw EnParam(QStringLiteral("pSerie"), QStringLiteral("A série aceita somente letras de A a Z."));
+    if (Param(QStringLiteral("pObservacao")).GetAsString().size() > 300)
+        throw EnParam(QStringLiteral("pObservacao"), QStringLiteral("A observação da nota aceita no máximo 300 caracteres."));
+}
+
+void TTarvoDPGerarNotaFiscal::npqPowerParamParamChange(const QString& alias)
+{
+    auto ativar = [this](const QString& nome, bool v, bool limpar) {
+        TnParamItem* p = npqPowerParam.FindParam(nome);
+        if (!p) return;
+        p->Enabled = v;
+        p->Required = v;
+        if (!v && limpar) p->SetValue(QVariant());
+    };
+    auto valor = [this](const QString& nome) {
+        TnParamItem* p = npqPowerParam.FindParam(nome);
+        return p ? p->GetAsString().trimmed() : QString();
+    };
+    const QString a = alias.toLower();
+    if (a == u"pgerarvaloresservicovariavel") {
+        const bool v = valor(alias) == u"1";
+        ativar(QStringLiteral("pDataInicial"), v, true);
+        ativar(QStringLiteral("pDataFinal"), v, true);
+    } else if (a == u"pserie") {
+        if (valor(alias).compare(FSerie, Qt::CaseInsensitive) != 0) {
+            FNumeroNota = 1;
+            Param(QStringLiteral("pNumeroInicialNota")).SetAsString(QStringLiteral("1"));
+            AtualizarProximoNumero();
+        }
+    } else if (a == u"phonorariobalanco") {
+        const bool v = valor(alias) == u"1";
+        ativar(QStringLiteral("pHBCodigoServicoEscrit"), v, true);
+        ativar(QStringLiteral("pPorcentagem"), v, true);
+    } else if (a == u"pformapgto") {
+        const bool vista = valor(alias) == u"1";
+        ativar(QStringLiteral("pCodigoCaixaConta"), vista, true);
+        ativar(QStringLiteral("pCodigoCaixaPlano"), vista, true);
+        ativar(QStringLiteral("pDesconsidDataVcto"), !vista, false);
+        if (TnParamItem* p = npqPowerParam.FindParam(QStringLiteral("pObservacaoCaixa"))) p->Enabled = vista;
+        if (vista) ativar(QStringLiteral("pDataVcto"), false, true);
+        else ativar(QStringLiteral("pDataVcto"), valor(QStringLiteral("pDesconsidDataVcto")) != u"0", false);
+    } else if (a == u"pdesconsiddatavcto") {
+        ativar(QStringLiteral("pDataVcto"), valor(alias) == u"1", true);
+    }
+}
+
+void TTarvoDPGerarNotaFiscal::npqPowerParamParamExit(const QString& alias)
+{
+    const QString a = alias.toLower();
+    if (a == u"pdatabase") {
+        const QDate d = Param(alias).GetAsDate();
+        if (d.isValid()) {
+            Param(QStringLiteral("pPeriodoBase")).SetAsString(nomeMes(d.month()) + u'/' + QString::number(d.year()));
+            Param(QStringLiteral("pDataEmissao")).SetAsDate(d);
+        } else {
+            Param(QStringLiteral("pPeriodoBase")).SetValue(QVariant());
+            Param(QStringLiteral("pDataEmissao")).SetValue(QVariant());
+        }
+    } else if (a == u"pdatainicial") {
+        const QDate d = Param(alias).GetAsDate();
+        if (d.isValid()) Param(QStringLiteral("pDataFinal")).SetAsDate(QDate(d.year(), d.month(), d.daysInMonth()));
+    } else if (a == u"pnumeroinicialnota") {
+        bool ok = false;
+        int n = Param(alias).GetAsString().trimmed().toInt(&ok);
+        if (!ok) n = 1;
+        if (n != FNumeroNota) {
+            FNumeroNota = n;
+            AtualizarProximoNumero();
+        }
+    } else if (a == u"pcodigoescrit") {
+        Param(QStringLiteral("pNumeroInicialNota")).SetValue(QVariant());
+        AtualizarProximoNumero();
+    }
+}
+
+void TTarvoDPGerarNotaFiscal::npqPowerParamParamEnter(const QString&) {}
+
+void TTarvoDPGerarNotaFiscal::AtualizarProximoNumero()
+{
+    FCodigoEscrit = Param(QStringLiteral("pCodigoEscrit")).GetAsInteger();
+    const QString digitado = Param(QStringLiteral("pNumeroInicialNota")).GetAsString().trimmed();
+    bool ok = false;
+    FNumeroNota = digitado.toInt(&ok);
+    if (!ok) FNumeroNota = 1;
+    FSerie = Param(QStringLiteral("pSerie")).GetAsString().trimmed();
+    if (FSerie.isEmpty()) return;
+    FNumeroNota = int(nDMSQLDataSet()
+                          .PegarProximoCodigo(QStringLiteral("SERVICONOTA"), QStringLiteral("NUMERONS"),
+                                              TnCondicao(QStringLiteral("CODIGOESCRIT = ? and SERIENS = ?"), {FCodigoEscrit, FSerie}),
+                                              1, 1)
+                          .toLongLong());
+    Param(QStringLiteral("pNumeroInicialNota")).SetAsString(QString::number(FNumeroNota));
+    const int tipado = digitado.toInt(&ok);
+    if (digitado.isEmpty() || !ok || tipado <= FNumeroNota) return;
+    Param(QStringLiteral("pNumeroInicialNota")).SetAsString(digitado);
+    if (nMessageDlg(SMsgNumeroForaSequencia(), mtWarning, {QStringLiteral("Sim"), QStringLiteral("Não")}) == 0)
+        Param(QStringLiteral("pNumeroInicialNota")).SetAsString(QString::number(FNumeroNota));
+}
+
+void TTarvoDPGerarNotaFiscal::ClicarObserv()
+{
+    QStringList itens{QStringLiteral("Série Nota Fiscal [SERIENS]"), QStringLiteral("Número Nota Fiscal [NUMERONS]"),
+                      QStringLiteral("Cliente [CODIGOCLIENTE]"), QStringLiteral("Nome Fantasia do Cliente [NOMEFANTASIA]"),
+                      QStringLiteral("Razão Social do Cliente [RAZAOSOCIALCLIENTE]")};
+    itens.sort();
+    const int i = EscolherItem(QStringLiteral("Dicionários"), itens);
+    if (i < 0 || i >= itens.size()) return;
+    const QString& e = itens[i];
+    TnParamItem& p = Param(QStringLiteral("pObservacaoCaixa"));
+    p.SetAsString(p.GetAsString() + e.mid(e.indexOf(u'[')));
+}
+
+QList<std::pair<QString, QString>> TTarvoDPGerarNotaFiscal::RelatoriosOferecidos()
+{
+    QList<std::pair<QString, QString>> r;
+    if (nClasseRegistrada(QStringLiteral("TTarvoRRServicoNota")))
+        r.append({QStringLiteral("Nota Fiscal"), QStringLiteral("actTarvoRRServicoNota")});
+    return r;
+}
+
+void TTarvoDPGerarNotaFiscal::RegistrarMensagem(TnTipoMensagem tipo, const QString& texto, bool parar)
+{
+    if (FEhProcesso || !FReport) Msg(tipo, texto);
+    else FReport->MsgMensagem(tipo, texto);
+    if (parar) Abort();
+}
+
+QString TTarvoDPGerarNotaFiscal::RemoverQuebrasLinha(const QString& texto)
+{
+    QString s = texto;
+    return s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+}
+
+// ---------------------------------------------------------------- run
+void TTarvoDPGerarNotaFiscal::Executar()
+{
+    TnDMPowerParam::Executar();
+    cdsServicoNota.clear();
+    cdsServicoNotaItem.clear();
+    cdsServicoVariavel.clear();
+    cdsMatrizFilial.clear();
+    cdsBasePCC.clear();
+    cdsBaseIRRF.clear();
+    cdsBasePCCInf.clear();
+    cdsBaseIRRFInf.clear();
+    cdsServicoNotaComplem.clear();
+    cdsServicoFixoFaturado.clear();
+    cdsTmpExcecaoIRRF.clear();
+    cdsTmpExcecaoINSS.clear();
+    cdsTmpExcecaoISS.clear();
+    m_avisoModo = false;
+    FQtdNotasInseridas = 0;
+
+    FReport = TarvoHandoff::Relatorio(Param(QStringLiteral("pRelatorioProcesso")).GetAsString());
+    FEhProcesso = FReport == nullptr;
+    FPresumido = TarvoHandoff::DataSet(Param(QStringLiteral("pFatPresumido")).GetAsString());
+
+    try {
+        const QDate hoje = Date();
+        FDataEmissao = Param(QStringLiteral("pDataEmissao")).GetAsDate();
+        if (!FDataEmissao.isValid()) FDataEmissao = hoje;
+        FDataBase = Param(QStringLiteral("pDataBase")).GetAsDate();
+        if (!FDataBase.isValid()) FDataBase = hoje;
+        const QString numero = Param(QStringLiteral("pNumeroInicialNota")).GetAsString().trimmed();
+        bool ok = false;
+        FNumeroNota = numero.toInt(&ok);
+        if (!ok) throw EnParam(QStringLiteral("pNumeroInicialNota"), QStringLiteral("'%1' não é um valor inteiro válido.").arg(numero));
+        const int primeiroNumero = FNumeroNota;
+
+        // working period of the selection
+        QDate inicioPeriodo, fimPeriodo;
+        if (ModoTeste) {
+            inicioPeriodo = fimPeriodo = FDataEmissao;
+        } else {
+            TnSelecao& sel = nDMConexao().Selecao();
+            if (TnParamSelecao* p = sel.FindParam(QStringLiteral("DATAEMISSAONS_MAIORIGUAL"))) inicioPeriodo = data(p->Valor);
+            if (TnParamSelecao* p = sel.FindParam(QStringLiteral("DATAEMISSAONS_MENORIGUAL"))) fimPeriodo = data(p->Valor);
+        }
+        FObservacaoCaixa.clear();
+        if (FEhProcesso) {
+            FObservacaoCaixa = Param(QStringLiteral("pObservacaoCaixa")).GetAsString();
+            for (const char* c : {"TTarvoDMServicoNota", "TTarvoDMServicoNotaItem", "TTarvoDMServicoVariavel", "TTarvoDMContaReceber"})
+                AtualizarDM(QString::fromLatin1(c));
+        }
+        QString resto = FObservacaoCaixa;
+        for (const char* m : {"[SERIENS]", "[NUMERONS]", "[CODIGOCLIENTE]", "[NOMEFANTASIA]", "[RAZAOSOCIALCLIENTE]"})
+            resto.replace(QString::fromLatin1(m), QStringLiteral("x"));
+        if (resto.contains(u'[') || resto.contains(u']')) {
+            Msg(ntMsgErro, QStringLiteral("Campo Observação Caixa não encontrou o campo desejado!"));
+            Abort();
+        }
+        if ((fimPeriodo.isValid() && FDataEmissao > fimPeriodo) || (inicioPeriodo.isValid() && FDataEmissao < inicioPeriodo))
+            throw EnException(SMsgDataEmissaoForaPeriodo().arg(FormatarData(inicioPeriodo), FormatarData(fimPeriodo)));
+        if (!FPresumido && !FEhProcesso) FReport->MsgLimparListaMensagem();
+
+        const QDate pIni = Param(QStringLiteral("pDataInicial")).GetAsDate();
+        const QDate pFim = Param(QStringLiteral("pDataFinal")).GetAsDate();
+        if ((pIni.isValid() ? pIni.toJulianDay() : 0) > (pFim.isValid() ? pFim.toJulianDay() : 0))
+            RegistrarMensagem(ntMsgErro, SMsgDataInicialMaior(), true);
+
+        if (Param(QStringLiteral("pHonorarioBalanco")).GetAsString().trimmed() == u"1") {
+            const QVariant hs = PegarValorCampo(QStringLiteral("SERVICOESCRIT"), QStringLiteral("HONORARIOSALARIO"),
+                                                TnCondicao(QStringLiteral("CODIGOSERVICOESCRIT = ?"),
+                                                           {Param(QStringLiteral("pHBCodigoServicoEscrit")).GetAsInteger()}));
+            if (!hs.isNull() && inteiro(hs) == 1) RegistrarMensagem(ntMsgErro, SMsgServicoHonorarioSalario(), true);
+        }
+        FCodigoEscrit = Param(QStringLiteral("pCodigoEscrit")).GetAsInteger();
+        const QDate ultima = data(PegarValorCampo(QStringLiteral("SERVICONOTA"), QStringLiteral("max(DATAEMISSAONS)"),
+                                                  TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CANCELADANS = '0'"), {FCodigoEscrit})));
+        if (ultima.isValid() && ultima > FDataEmissao && FEhProcesso) RegistrarMensagem(ntMsgErro, SMsgNotaPosterior(), true);
+
+        LerParametrosNota();
+        ValidarPeriodoFaturamentoUsuario();
+
+        FQtdNotasInseridas = 0;
+        FSeqServNotaItem = 1;
+        if (FEhProcesso) SetProgressoVisivel(true);
+        ConfigurarProgressoTotal(10);
+        CarregarClientes();
+        if (FPresumido) {
+            AbrirFontesFaturamento();
+        } else if (!(FGerarValorServicoFixo || FGerarValoresServicoVariavel || FGerarHonorarioBalanco) || !AbrirFontesFaturamento()) {
+            LiberarCursores();
+            return;
+        }
+        CriarDataSetsTrabalho();
+        if (FPresumido) GerarItensFatPresumido();
+        else GerarItensServicos();
+        CalcularBasesImpostos();
+        FCalularPisCofinsCsll = std::make_unique<TTarvoCalculoPisCofinsCsll>();
+        try {
+            CalcularValorImpostos();
+        } catch (...) {
+            FCalularPisCofinsCsll.reset();
+            throw;
+        }
+        FCalularPisCofinsCsll.reset();
+        GerarTextosLeiTransparencia();
+        VincularServicosVariaveis();
+
+        // the order the callers read the lines in
+        {
+            std::vector<TItem>& v = cdsServicoNotaItem;
+            const bool porNome = FOrdenacao == 2;
+            const bool porCodMun = !kSistemasSemQuebra.split(u';').contains(QString::number(FSistemaNFSe));
+            const bool porServico = !FEhProcesso;
+            const int ordServ = FOrdenaServicoEscrit;
+            std::stable_sort(v.begin(), v.end(), [&](const TItem& a, const TItem& b) {
+                if (porNome && a.NomeCliente != b.NomeCliente) return a.NomeCliente < b.NomeCliente;
+                if (a.CodigoCliente != b.CodigoCliente) return a.CodigoCliente < b.CodigoCliente;
+                if (porCodMun && a.CodigoMunicipal != b.CodigoMunicipal) return a.CodigoMunicipal < b.CodigoMunicipal;
+                if (porServico) {
+                    if ((ordServ == 3 || ordServ == 4) && a.FixoVariavel != b.FixoVariavel) return a.FixoVariavel < b.FixoVariavel;
+                    if (ordServ == 2 || ordServ == 4) {
+                        if (a.DescrServicoEscrit != b.DescrServicoEscrit) return a.DescrServicoEscrit < b.DescrServicoEscrit;
+                    }
+                    if (a.CodigoServicoEscrit != b.CodigoServicoEscrit) return a.CodigoServicoEscrit < b.CodigoServicoEscrit;
+                }
+                return false;
+            });
+        }
+
+        if (FEhProcesso) {
+            bool gravou = false;
+            if (!NotasGeradas().empty()) {
+                GravarNotasFiscais();
+                gravou = FQtdNotasInseridas > 0;
+            } else {
+                IncProgressoTotal();
+            }
+            // The panel moves on only past numbers that were written.
+            Param(QStringLiteral("pNumeroInicialNota")).SetAsString(QString::number(gravou ? FNumeroNota : primeiroNumero));
+            Msg(ntMsgInformacao, QStringLiteral("Foram geradas %1 nota(s)").arg(FQtdNotasInseridas));
+            if (FQtdNotasInseridas > 0) Msg(ntMsgConfirmacao, QStringLiteral("Concluído!"));
+            if (!NotasGeradas().empty()) {
+                if (!ModoTeste) OferecerRelatorios(primeiroNumero);
+                for (const char* c : {"TTarvoDMServicoNota", "TTarvoDMServicoNotaItem", "TTarvoDMServicoVariavel",
+                                      "TTarvoDMContaReceber", "TTarvoDCContaReceber"})
+                    AtualizarDM(QString::fromLatin1(c));
+            }
+            if (FPresumido && gravou) {
+                FPresumido->First();
+                while (!FPresumido->IsEmpty()) FPresumido->Delete();
+            }
+        }
+    } catch (...) {
+        LiberarCursores();
+        SetProgressoVisivel(false);
+        throw;
+    }
+    LiberarCursores();
+    SetProgressoVisivel(false);
+}
+
+void TTarvoDPGerarNotaFiscal::LiberarCursores()
+{
+    curEscritorio.clear();
+    m_temCfg = false;
+    curCliente.clear();
+    curServicoContrato.clear();
+    curServicoEscrit.clear();
+    curConsServicoEscrit.clear();
+    curServicoFixo.clear();
+    curServicoFixoFaturado.clear();
+    curServicoVariavel.clear();
+    curServContrExcecaoISS.clear();
+    curServContrExcecaoIRRF.clear();
+    curServContrExcecaoINSS.clear();
+    FCdsALiquotaIbpt.clear();
+    m_itensPorClienteServico.clear();
+    m_clientesComNotas.clear();
+}
+
+void TTarvoDPGerarNotaFiscal::OferecerRelatorios(int primeiroNumero)
+{
+    const auto lista = RelatoriosOferecidos();
+    if (lista.isEmpty()) return;
+    QStringList captions;
+    for (const auto& r : lista) captions << r.first;
+    const int i = EscolherItem(QStringLiteral("Relatórios"), captions);
+    if (i < 0 || i >= lista.size()) return;
+    auto* rel = dynamic_cast<TnDMPowerParam*>(CriarDM(lista[i].second.mid(3)));
+    if (!rel) return;
+    auto setar = [rel](const QString& nome, const QVariant& v) {
+        if (TnParamItem* p = rel->npqPowerParam.FindParam(nome)) p->SetValue(v);
+    };
+    setar(QStringLiteral("pCodigoEscrit"), Param(QStringLiteral("pCodigoEscrit")).Value());
+    if (i == 0) {
+        setar(QStringLiteral("pDataInicial"), Param(QStringLiteral("pDataEmissao")).Value());
+        setar(QStringLiteral("pDataFinal"), Param(QStringLiteral("pDataEmissao")).Value());
+    } else {
+        setar(QStringLiteral("pSerieNota"), Param(QStringLiteral("pSerie")).Value());
+        setar(QStringLiteral("pNotaInicial"), primeiroNumero);
+        setar(QStringLiteral("pNotaFinal"), FNumeroNota - 1);
+    }
+    const QList<std::pair<const char*, QVariant>> padroes{
+        {"pOcultarRessarcimento", "0"}, {"pDataEmissao", Param(QStringLiteral("pDataEmissao")).Value()},
+        {"pImprimirImpItens", "0"}, {"pListarImpostos", "3"}, {"pDemonsSaldoAnterior", "0"},
+        {"pCalcularJuros", "0"}, {"pImprimirData", "0"}, {"pQuantItensNota", "1"}};
+    for (const auto& [nome, v] : padroes)
+        if (TnParamItem* p = rel->npqPowerParam.FindParam(QString::fromLatin1(nome)); p && p->IsNull()) p->SetValue(v);
+    try {
+        rel->ExecutarProcesso();
+    } catch (...) {
+    }
+}
+
+void TTarvoDPGerarNotaFiscal::LerParametrosNota()
+{
+    IncProgressoTotal();
+    FCodigoEscrit = Param(QStringLiteral("pCodigoEscrit")).GetAsInteger();
+    FDataInicial = Param(QStringLiteral("pDataInicial")).GetAsDate();
+    if (!FDataInicial.isValid()) FDataInicial = Date();
+    FDataFinal = Param(QStringLiteral("pDataFinal")).GetAsDate();
+    if (!FDataFinal.isValid()) FDataFinal = Date();
+    FDataVcto = Param(QStringLiteral("pDataVcto")).GetAsDate();
+    if (!FDataVcto.isValid()) FDataVcto = FDataEmissao;
+    FCliente = Param(QStringLiteral("pCliente")).GetAsString();
+    FServico = Param(QStringLiteral("pServico")).GetAsString();
+    FObservacao = Param(QStringLiteral("pObservacao")).GetAsString();
+    FPeriodoBase = Param(QStringLiteral("pPeriodoBase")).GetAsString();
+    auto intPadrao = [this](const char* nome, int padrao) {
+        const TnParamItem& p = Param(QString::fromLatin1(nome));
+        return p.IsNull() ? padrao : p.GetAsInteger();
+    };
+    FFormaPgto = intPadrao("pFormaPgto", 1);
+    FDesconsidDataVcto = intPadrao("pDesconsidDataVcto", 1);
+    FCodigoCaixaConta = intPadrao("pCodigoCaixaConta", 0);
+    FOrdenacao = intPadrao("pOrdenacao", 1);
+    FOrdenaServicoEscrit = intPadrao("pOrdenaServicoEscrit", 1);
+    FCodigoCaixaPlano = intPadrao("pCodigoCaixaPlano", 0);
+    FSerie = Param(QStringLiteral("pSerie")).GetAsString().trimmed();
+    if (FPresumido) {
+        FGerarValorServicoFixo = FGerarValoresServicoVariavel = FGerarHonorarioBalanco = false;
+    } else {
+        FGerarValorServicoFixo = intPadrao("pGerarValorServicoFixo", 1) == 1;
+        FGerarValoresServicoVariavel = intPadrao("pGerarValoresServicoVariavel", 1) == 1;
+        FGerarHonorarioBalanco = intPadrao("pHonorarioBalanco", 1) == 1;
+    }
+}
+
+void TTarvoDPGerarNotaFiscal::ValidarPeriodoFaturamentoUsuario()
+{
+    if (PegarDireito(QStringLiteral("dirLctoFatur")) == nDireitoConcedido) return;
+    const QVariantList v = PegarValorCampo(QStringLiteral("ESCRITORIO"), QStringLiteral("DATAINICIALFATUSU, DATAFINALFATUSU"),
+                                           TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {FCodigoEscrit}))
+                               .toList();
+    const QDate ini = data(v.value(0));
+    if (!ini.isValid()) throw EnException(SMsgPeriodoFatUsuNaoEspecificado());
+    const QDate fim = data(v.value(1));
+    if (ini > FDataEmissao || (fim.isValid() && FDataEmissao > fim))
+        throw EnException(SMsgDataForaLimiteUsuario().arg(FormatarData(ini), FormatarData(fim)));
+}
+
+void TTarvoDPGerarNotaFiscal::CarregarClientes()
+{
+    curCliente.clear();
+    cdsMatrizFilial.clear();
+    const TnCondicao f = FilterInterval(QStringLiteral("CLIENTE.CODIGOCLIENTE"), FCliente, true);
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral("select CLIENTE.CODIGOCLIENTE, CLIENTE.RAZAOSOCIALCLIENTE, CLIENTE.SIGLAESTADO, CLIENTE.CODIGOMUNIC, "
+                       "CLIENTE.INSCRFEDERAL, CLIENTE.DATAINICIOATIVCLIENTE, MUNICIPIO.NOMEMUNIC from CLIENTE left join MUNICIPIO "
+                       "on CLIENTE.CODIGOMUNIC = MUNICIPIO.CODIGOMUNIC and CLIENTE.SIGLAESTADO = MUNICIPIO.SIGLAESTADO where 0 = 0 ")
+            + f.Sql + QStringLiteral(" order by 5, 1"),
+        f.Valores);
+    QList<int> ordem;
+    while (q.next()) {
+        TCliente c;
+        c.Codigo = q.value(0).toInt();
+        c.RazaoSocial = q.value(1).toString();
+        c.SiglaEstado = q.value(2).toString().trimmed();
+        c.CodigoMunic = inteiro(q.value(3));
+        c.InscrFederal = q.value(4).toString();
+        c.DataInicioAtiv = data(q.value(5));
+        c.NomeMunic = q.value(6).toString();
+        curCliente.insert(c.Codigo, c);
+        ordem.append(c.Codigo);
+    }
+    FJuntarMatrizFilial = false;
+    const QVariant r = PegarValorCampo(QStringLiteral("OPCAOSISTEMA"), QStringLiteral("RETENCOESFIN"));
+    if (!r.isNull() && inteiro(r) == 2) FJuntarMatrizFilial = true;
+    if (!FJuntarMatrizFilial) return;
+    QMultiHash<QString, int> raizes;
+    QSqlQuery o = nDMConexao().Executar(QStringLiteral(
+        "select CODIGOCLIENTE, cast(SUBSTR(INSCRFEDERAL, 1, 10) as varchar(10)) INSCRFEDERAL from CLIENTE where TIPOINSCR = 2 order by 2, 1"));
+    std::vector<std::pair<QString, int>> velhos;
+    while (o.next()) velhos.emplace_back(o.value(1).toString(), o.value(0).toInt());
+    for (int cli : ordem) {
+        const QString raiz = curCliente[cli].InscrFederal.left(10);
+        auto it = std::lower_bound(velhos.begin(), velhos.end(), std::make_pair(raiz, INT_MIN));
+        for (; it != velhos.end() && it->first == raiz; ++it)
+            if (it->second != cli) cdsMatrizFilial.push_back({cli, it->second});
+    }
+    std::stable_sort(cdsMatrizFilial.begin(), cdsMatrizFilial.end(),
+                     [](const TMatrizFilial& a, const TMatrizFilial& b) { return a.ClienteOrigem < b.ClienteOrigem; });
+}
+
+// ---------------------------------------------------------------- sources
+QVariant TTarvoDPGerarNotaFiscal::Cfg(const QString& coluna) const { return curEscritorio.value(coluna.toUpper()); }
+Decimal TTarvoDPGerarNotaFiscal::CfgDec(const QString& coluna) const { return dec(Cfg(coluna), 4); }
+int TTarvoDPGerarNotaFiscal::CfgInt(const QString& coluna) const { return inteiro(Cfg(coluna)); }
+
+const TTarvoDPGerarNotaFiscal::TServico* TTarvoDPGerarNotaFiscal::Servico(int codigo) const
+{
+    auto it = curServicoEscrit.constFind(codigo);
+    return it == curServicoEscrit.cend() ? nullptr : &*it;
+}
+
+bool TTarvoDPGerarNotaFiscal::AbrirFontesFaturamento()
+{
+    IncProgressoTotal();
+    auto& con = nDMConexao();
+    curEscritorio.clear();
+    {
+        QSqlQuery q = con.Executar(
+            QStringLiteral(
+                "select cfg.AliqIRRF, cfg.CODIGOIMPOSTOIRRF, cfg.VARIACAOIMPOSTOIRRF, cfg.AliqCSLL, cfg.CODIGOIMPOSTOCSLL, "
+                "cfg.VARIACAOIMPOSTOCSLL, cfg.AliqPIS, cfg.CODIGOIMPOSTOPIS, cfg.VARIACAOIMPOSTOPIS, cfg.AliqCOFINS, "
+                "cfg.CODIGOIMPOSTOCOFINS, cfg.VARIACAOIMPOSTOCOFINS, cfg.AliqINSS, cfg.CODIGOIMPOSTOINSS, cfg.VARIACAOIMPOSTOINSS, "
+                "cfg.AliqISS, cfg.CODIGOIMPOSTOISS, cfg.VARIACAOIMPOSTOISS, cfg.CODIGOIMPOSTOPISCOFINSCSLL, "
+                "cfg.VARIACAOIMPOSTOPISCOFINSCSLL, cfg.LimitePISCONFINSCSLL, cfg.ValorMinimoImpFederal, cfg.ValorMinimoINSS, "
+                "cfg.Contabiliza, cfg.DETALHASERVICOSNF, cfg.NATUREZAOPERACAO, cfg.REGIMEESPECIALTRIBUTACAO, "
+                "cfg.OPTANTESIMPLESNACIONAL, cfg.INCENTIVADORCULTURAL, cfg.SITUACAOTRIBUTARIAIPM, cfg.LEITRANSPITEMNS, "
+                "cfg.VALORLIQUIDOTRANSP, es.SiglaEstado, es.CodigoMunic, es.CODIGOATIVFEDERAL, es.nomeestab, es.CODIGOTABFERIADO, "
+                "cfg.USALEITRANSPARENCIA, tr.DescrLeiTransp, cfg.CODIGOLEITRANSP, cfg.USAALIQUOTAPADRAOTRANSP, "
+                "cfg.ALIQUOTAPADRAOTRANSP, cfg.CodigoServicoIbpt, ib.DescrServicoIbpt "
+                "from CFGESCRITORIO cfg join ESCRITORIO e on cfg.CodigoEscrit = e.CodigoEscrit "
+                "left join LEITRANSPARENCIA tr on tr.CODIGOLEITRANSP = cfg.CODIGOLEITRANSP "
+                "left join LEITRANSPSERVICO ib on ib.CODIGOSERVICOIBPT = cfg.CODIGOSERVICOIBPT "
+                "left join ESTAB es on e.CodigoEmpresa = es.CodigoEmpresa and e.CodigoEstab = es.CodigoEstab "
+                "where e.CodigoEscrit = ?"),
+            {FCodigoEscrit});
+        m_temCfg = q.next();
+        if (m_temCfg) {
+            const QSqlRecord r = q.record();
+            for (int i = 0; i < r.count(); ++i) curEscritorio.insert(r.fieldName(i).toUpper(), q.value(i));
+        }
+    }
+    FDetalhaItens = CfgInt(QStringLiteral("DETALHASERVICOSNF"));
+    FSistemaNFSe = TnUtilNFSE::PegarSistemaNFSeEscritorio(Param(QStringLiteral("pCodigoEscrit")).GetAsInteger());
+    m_minISSJoinvile = PegarValorCampo(QStringLiteral("MUNICIPIO"), QStringLiteral("VALORMINISSRETIDO"),
+                                       TnCondicao(QStringLiteral("SIGLAESTADO = 'SC' and CODIGOMUNIC = 137")));
+    bool resultado = true;
+    if (!FPresumido) {
+        const TnCondicao cliSf = FilterInterval(QStringLiteral("sf.CodigoCliente"), FCliente, true);
+        const TnCondicao srvSf = FilterInterval(QStringLiteral("sf.CodigoServicoEscrit"), FServico, true);
+        if (FGerarValorServicoFixo || FGerarHonorarioBalanco) {
+            QVariantList v{FCodigoEscrit, FDataBase, FDataBase};
+            v += cliSf.Valores;
+            v += srvSf.Valores;
+            QSqlQuery q = con.Executar(
+                QStringLiteral("select sf.CodigoCliente, sf.CodigoServicoEscrit, sf.PeriodoServicoFixo, cl.RAZAOSOCIALCLIENTE, "
+                               "sf.ValorServicoFixo, sf.ComplDescr, sf.CompetUltimoReajuste, sf.ValorAnteriorServico, "
+                               "sf.PodeDuplicarSN, sf.CodigoMoeda from SERVICOFIXO sf, CLIENTE cl where sf.CodigoCliente = cl.CodigoCliente "
+                               "and sf.CodigoEscrit = ? and sf.CompetInicialValid <= ? and ((sf.CompetFinalValid is null) or "
+                               "(sf.CompetFinalValid >= ?)) ")
+                    + cliSf.Sql + u' ' + srvSf.Sql + QStringLiteral(" order by 1, 2"),
+                v);
+            while (q.next()) {
+                TFixo f;
+                f.Cliente = q.value(0).toInt();
+                f.Servico = q.value(1).toInt();
+                f.Periodo = q.value(2).toString();
+                f.RazaoSocial = q.value(3).toString();
+                f.Valor = dec(q.value(4), 6);
+                f.ComplDescr = q.value(5).toString();
+                f.UltimoReajuste = data(q.value(6));
+                f.ValorAnterior = dec(q.value(7), 6);
+                f.PodeDuplicar = q.value(8).toString().trimmed();
+                f.Moeda = inteiro(q.value(9));
+                curServicoFixo.push_back(f);
+            }
+        }
+        if (FGerarValorServicoFixo) {
+            const TnCondicao cliFat = FilterInterval(QStringLiteral("sf.CodigoPessoaFin"), FCliente, true);
+            QVariantList v{FCodigoEscrit, QDate(FDataBase.year(), FDataBase.month(), 1)};
+            v += cliFat.Valores;
+            v += srvSf.Valores;
+            QSqlQuery q = con.Executar(QStringLiteral("select sf.CODIGOPESSOAFIN, sf.CODIGOSERVICOESCRIT from SERVICOFIXOFATURADO sf "
+                                                      "where sf.CODIGOESCRIT = ? and sf.COMPETENCIA = ? ")
+                                           + cliFat.Sql + u' ' + srvSf.Sql,
+                                       v);
+            while (q.next()) curServicoFixoFaturado.insert({q.value(1).toInt(), q.value(0).toInt()});
+        }
+        if (FGerarValoresServicoVariavel) {
+            const TnCondicao cli = FilterInterval(QStringLiteral("CodigoCliente"), FCliente, true);
+            const TnCondicao srv = FilterInterval(QStringLiteral("CodigoServicoEscrit"), FServico, true);
+            QVariantList v{FCodigoEscrit, FDataInicial, FDataFinal};
+            v += cli.Valores;
+            v += srv.Valores;
+            QSqlQuery q = con.Executar(
+                QStringLiteral("select CodigoCliente, CodigoServicoEscrit, DATASERVVAR, SEQSERVVAR, QtdadeServVar, VALORUNITSERVVAR, "
+                               "ValorTotalServVar, SitAntecipacao, ObservServVar from SERVICOVARIAVEL where CodigoEscrit = ? "
+                               "and DataServVar >= ? and DataServVar <= ? ")
+                    + (FEhProcesso ? QStringLiteral(" and NumeroNS is null ") : QString()) + cli.Sql + u' ' + srv.Sql
+                    + (FDetalhaItens == 2 ? QStringLiteral(" order by 1, 2, 6, 3") : QStringLiteral(" order by 1, 2, 3, 4")),
+                v);
+            while (q.next()) {
+                TVariavel r;
+                r.Cliente = q.value(0).toInt();
+                r.Servico = q.value(1).toInt();
+                r.Data = data(q.value(2));
+                r.Seq = q.value(3).toInt();
+                r.Qtdade = dec(q.value(4));
+                r.ValorUnit = dec(q.value(5));
+                r.ValorTotal = dec(q.value(6));
+                r.SitAntecipacao = inteiro(q.value(7));
+                r.Observ = q.value(8).toString();
+                curServicoVariavel.push_back(r);
+            }
+        }
+        resultado = !curServicoFixo.empty() || !curServicoVariavel.empty();
+        if (!resultado) return false;
+    }
+    {
+        const TnCondicao cli = FilterInterval(QStringLiteral("CodigoCliente"), FCliente, true);
+        QVariantList v{FCodigoEscrit};
+        v += cli.Valores;
+        QSqlQuery q = con.Executar(QStringLiteral("select CodigoCliente, DiaVcto, IRRF, PIS, COFINS, CSLL, INSS, HonorarioBalanco, "
+                                                  "VENCIMENTOFIXOVAR, VCTOSABDOMFER, LOCALPRESTACAOSERVICO from SERVICOCONTRATO "
+                                                  "where CodigoEscrit = ? ")
+                                       + cli.Sql,
+                                   v);
+        while (q.next()) {
+            TContrato c;
+            c.DiaVcto = inteiro(q.value(1));
+            c.IRRF = sim(q.value(2));
+            c.PIS = sim(q.value(3));
+            c.COFINS = sim(q.value(4));
+            c.CSLL = sim(q.value(5));
+            c.INSS = sim(q.value(6));
+            c.HonorarioBalanco = sim(q.value(7));
+            c.VencimentoFixoVar = inteiro(q.value(8));
+            c.VctoSabDomFer = inteiro(q.value(9));
+            c.LocalPrestacao = q.value(10).toString().trimmed();
+            curServicoContrato.insert(q.value(0).toInt(), c);
+        }
+    }
+    {
+        QSqlQuery q = con.Executar(QStringLiteral(
+            "select se.CodigoServicoEscrit, se.TipoServico, se.IRRF, se.PIS, se.COFINS, se.CSLL, se.ISS, se.INSS, "
+            "se.CodigoServicoEscritAgrup, se.FormaQtdade, se.HonorarioSalario, se.UsaLeiTransparencia, se.CODIGOLEITRANSP, "
+            "tr.DescrLeiTransp, se.ALIQUOTALEITRANSP, se.CodigoServicoIbpt, ib.DescrServicoIbpt, se.DESCRSERVICOESCRIT, "
+            "se.CODIGOMUNICIPAL, se.CODIGOATIVFEDERAL from SERVICOESCRIT se "
+            "left join LEITRANSPARENCIA tr on tr.CODIGOLEITRANSP = se.CODIGOLEITRANSP "
+            "left join LEITRANSPSERVICO ib on ib.CODIGOSERVICOIBPT = se.CODIGOSERVICOIBPT order by 1"));
+        // The office services (curServicoEscrit) follow the service selection;
+        // the descriptions (curConsServicoEscrit) cover every service.
+        const QSet<int> selecionados = [&] {
+            QSet<int> s;
+            if (FServico.trimmed().isEmpty()) return s;
+            const TnCondicao srv = FilterInterval(QStringLiteral("CodigoServicoEscrit"), FServico, false);
+            QSqlQuery qs = con.Executar(QStringLiteral("select CodigoServicoEscrit from SERVICOESCRIT where ") + srv.Sql, srv.Valores);
+            while (qs.next()) s.insert(qs.value(0).toInt());
+            return s;
+        }();
+        while (q.next()) {
+            const int codigo = q.value(0).toInt();
+            curConsServicoEscrit.insert(codigo, {q.value(17).toString(), q.value(18).toString(), q.value(19).toString()});
+            if (!FServico.trimmed().isEmpty() && !selecionados.contains(codigo)) continue;
+            TServico s;
+            s.Codigo = codigo;
+            s.TipoServico = inteiro(q.value(1));
+            s.IRRF = sim(q.value(2));
+            s.PIS = sim(q.value(3));
+            s.COFINS = sim(q.value(4));
+            s.CSLL = sim(q.value(5));
+            s.ISS = sim(q.value(6));
+            s.INSS = sim(q.value(7));
+            s.Agrup = q.value(8).isNull() ? QVariant() : QVariant(q.value(8).toInt());
+            s.FormaQtdade = inteiro(q.value(9));
+            s.HonorarioBalanco = sim(q.value(10));
+            s.UsaLeiTransp = inteiro(q.value(11));
+            s.CodigoLeiTransp = q.value(12).isNull() ? QVariant() : q.value(12);
+            s.DescrLeiTransp = q.value(13).toString();
+            s.AliquotaLeiTransp = q.value(14).isNull() ? QVariant() : q.value(14);
+            s.CodigoServicoIbpt = q.value(15).isNull() ? QVariant() : q.value(15);
+            s.DescrServicoIbpt = q.value(16).toString();
+            curServicoEscrit.insert(codigo, s);
+        }
+    }
+    auto abrirExcecao = [&](const QString& sql, std::vector<TExcCursor>& destino, bool iss) {
+        const TnCondicao cli = FilterInterval(QStringLiteral("se.CodigoCliente"), FCliente, true);
+        QVariantList v{FCodigoEscrit};
+        v += cli.Valores;
+        QSqlQuery q = con.Executar(sql + cli.Sql + QStringLiteral(" order by 1, 2, 3"), v);
+        while (q.next()) {
+            TExcCursor e;
+            e.Cliente = q.value(0).toInt();
+            e.Servico = q.value(1).toInt();
+            e.Excecao = q.value(2).toInt();
+            e.Base = inteiro(q.value(3));
+            e.CodigoImposto = inteiro(q.value(4));
+            e.VariacaoImposto = inteiro(q.value(5));
+            e.Aliq = dec(q.value(6), 4);
+            if (iss) {
+                e.NormalRetido = q.value(7).toString().trimmed();
+                e.CfgMin = inteiro(q.value(8));
+                e.ValorMin = dec(q.value(9));
+                e.CodigoMunicipal = q.value(10).toString();
+            }
+            destino.push_back(e);
+        }
+    };
+    abrirExcecao(QStringLiteral("select se.CODIGOCLIENTE, es.CODIGOSERVICOESCRIT, se.CODIGOEXCECAOISS, es.BASEISS, e.CODIGOIMPOSTO, "
+                                "e.VARIACAOIMPOSTO, e.ALIQISS, e.NORMALRETIDO, e.CFGVALORMINIMOISSRETIDO, e.VALORMINIMOISSRETIDO, "
+                                "e.CODIGOMUNICIPAL from EXCECAOISS e join SERVICOCONTRATOEXCECAOISS se on e.CODIGOEXCECAOISS = "
+                                "se.CODIGOEXCECAOISS join EXCECAOISSSERVICOESCRIT es on e.CODIGOEXCECAOISS = es.CODIGOEXCECAOISS "
+                                "where se.CODIGOESCRIT = ? "),
+                 curServContrExcecaoISS, true);
+    abrirExcecao(QStringLiteral("select se.CODIGOCLIENTE, es.CODIGOSERVICOESCRIT, se.CODIGOEXCECAOIRRF, es.BASEIRRF, e.CODIGOIMPOSTO, "
+                                "e.VARIACAOIMPOSTO, e.ALIQIRRF from EXCECAOIRRF e join SERVICOCONTRATOEXCECAOIRRF se on "
+                                "e.CODIGOEXCECAOIRRF = se.CODIGOEXCECAOIRRF join EXCECAOIRRFSERVICOESCRIT es on "
+                                "e.CODIGOEXCECAOIRRF = es.CODIGOEXCECAOIRRF where se.CODIGOESCRIT = ? "),
+                 curServContrExcecaoIRRF, false);
+    abrirExcecao(QStringLiteral("select se.CODIGOCLIENTE, es.CODIGOSERVICOESCRIT, se.CODIGOEXCECAOINSS, es.BASEINSS, e.CODIGOIMPOSTO, "
+                                "e.VARIACAOIMPOSTO, e.ALIQINSS from EXCECAOINSS e join SERVICOCONTRATOEXCECAOINSS se on "
+                                "e.CODIGOEXCECAOINSS = se.CODIGOEXCECAOINSS join EXCECAOINSSSERVICOESCRIT es on "
+                                "e.CODIGOEXCECAOINSS = es.CODIGOEXCECAOINSS where se.CODIGOESCRIT = ? "),
+                 curServContrExcecaoINSS, false);
+    // IBPT rates of the services in use, valid at the issue date
+    m_temIbpt = false;
+    if (Cfg(QStringLiteral("USALEITRANSPARENCIA")).toString().trimmed() == u"2") {
+        m_temIbpt = true;
+        QSqlQuery q = con.Executar(
+            QStringLiteral("select SE.CODIGOSERVICOIBPT, AL.PERCENTFEDERALALIQUOTA, AL.PERCENTEXPORTIMPORTALIQUOTA, "
+                           "AL.PERCENTESTADUALALIQUOTA, AL.PERCENTMUNICIPALALIQUOTA, AL.CHAVEALIQUOTA, AL.FONTEALIQUOTA "
+                           "from LEITRANSPSERVICO SE join LEITRANSPSERVICOALIQUOTA AL on SE.CODIGOSERVICOIBPT = AL.CODIGOSERVICOIBPT "
+                           "join (select distinct CODIGOSERVICOIBPT from SERVICOESCRIT union select CODIGOSERVICOIBPT from "
+                           "CFGESCRITORIO where CODIGOESCRIT = ?) USO on USO.CODIGOSERVICOIBPT = SE.CODIGOSERVICOIBPT "
+                           "where AL.SIGLAESTADO = ? and AL.DATAINICIALALIQUOTA <= ? and AL.DATAFINALALIQUOTA >= ? order by 1"),
+            {FCodigoEscrit, Cfg(QStringLiteral("SIGLAESTADO")).toString(), FDataEmissao, FDataEmissao});
+        while (q.next()) {
+            const QString k = q.value(0).toString();
+            if (FCdsALiquotaIbpt.contains(k)) continue;
+            FCdsALiquotaIbpt.insert(k, {dec(q.value(1)), dec(q.value(2)), dec(q.value(3)), dec(q.value(4)), q.value(5).toString(),
+                                        q.value(6).toString()});
+        }
+    }
+    return resultado;
+}
+
+void TTarvoDPGerarNotaFiscal::CriarDataSetsTrabalho()
+{
+    IncProgressoTotal();
+    cdsServicoNotaItem.clear();
+    cdsServicoNota.clear();
+    cdsServicoVariavel.clear();
+    cdsTmpExcecaoIRRF.clear();
+    cdsTmpExcecaoINSS.clear();
+    cdsTmpExcecaoISS.clear();
+    m_itensPorClienteServico.clear();
+    m_natural = 0;
+}
+
+// ---------------------------------------------------------------- items
+int TTarvoDPGerarNotaFiscal::ModoDetalhe()
+{
+    if (FDetalhaItens != 0) return FDetalhaItens;
+    // The stored default 0 bills as "Agrupar fixos com variáveis".
+    if (!m_avisoModo) {
+        m_avisoModo = true;
+        Msg(ntMsgAviso, SMsgModoDetalheZero());
+    }
+    return 1;
+}
+
+bool TTarvoDPGerarNotaFiscal::CortarCodigoMunicipal() const
+{
+    if (FSistemaNFSe == 74 || FSistemaNFSe == 153) return true;
+    return FSistemaNFSe == 3 && Cfg(QStringLiteral("SIGLAESTADO")).toString().trimmed().toUpper() == u"PR"
+           && CfgInt(QStringLiteral("CODIGOMUNIC")) == 69;
+}
+
+QString TTarvoDPGerarNotaFiscal::PegarCodigoMunicipalServico(int servico) const
+{
+    auto it = curConsServicoEscrit.constFind(servico);
+    if (it == curConsServicoEscrit.cend()) return QString();
+    QString c = it->CodigoMunicipal;
+    if (c.contains(u'|') && CortarCodigoMunicipal()) c = c.left(c.indexOf(u'|'));
+    return c;
+}
+
+QString TTarvoDPGerarNotaFiscal::PegarCodigoAtivFederalServico(int servico) const
+{
+    const QString c = curConsServicoEscrit.value(servico).CodigoAtivFederal.trimmed();
+    return LimparStrToInteger(c).isEmpty() ? QString() : c;
+}
+
+int TTarvoDPGerarNotaFiscal::IncluirItemNota(int centralizado, int servico, int servicoOriginal, int cliente, int sitAntecipacao,
+                                            const Decimal& qtd, const Decimal& unit, const Decimal& total, const QString& nome,
+                                            const QString& fv, const QString& obs, int seqVar, const QDate& dataVar)
+{
+    TItem i;
+    i.CodigoEscrit = FCodigoEscrit;
+    i.SerieNS = FSerie;
+    i.CodigoCliente = cliente;
+    i.CodigoServicoEscrit = servico;
+    i.CodigoServicoOriginal = servicoOriginal;
+    i.NomeCliente = nome;
+    if (auto it = curConsServicoEscrit.constFind(servico); it != curConsServicoEscrit.cend()) i.DescrServicoEscrit = it->Descr;
+    i.FixoVariavel = fv;
+    i.Qtdade = qtd;
+    i.ValorUnit = unit;
+    i.ValorTotal = total;
+    i.DataServVar = dataVar;
+    i.SeqServVar = seqVar;
+    i.SitAntecipacao = sitAntecipacao;
+    i.Centralizado = centralizado;
+    i.CodigoMunicipal = PegarCodigoMunicipalServico(servico);
+    i.CodigoAtivFederal = FSistemaNFSe == 82 ? PegarCodigoAtivFederalServico(servico) : QString();
+    i.ObsServNotaItem = obs;
+    i.Natural = ++m_natural;
+    cdsServicoNotaItem.push_back(i);
+    const int idx = int(cdsServicoNotaItem.size()) - 1;
+    if (centralizado == 0) m_itensPorClienteServico[cliente * 65536 + servico].push_back(idx);
+    return idx;
+}
+
+void TTarvoDPGerarNotaFiscal::SomarItemNota(int item, const Decimal& qtd, const Decimal& total)
+{
+    TItem& i = cdsServicoNotaItem[size_t(item)];
+    i.Qtdade += qtd;
+    i.ValorTotal += total;
+    i.ValorUnit = RoundValor(i.ValorTotal / (i.Qtdade.isZero() ? Decimal(1) : i.Qtdade), 2);
+}
+
+int TTarvoDPGerarNotaFiscal::ProcurarItem(int cliente, int servico) const
+{
+    auto it = m_itensPorClienteServico.constFind(cliente * 65536 + servico);
+    if (it == m_itensPorClienteServico.cend()) return -1;
+    int melhor = -1;
+    for (int idx : *it) {
+        const TItem& i = cdsServicoNotaItem[size_t(idx)];
+        if (melhor < 0) { melhor = idx; continue; }
+        const TItem& m = cdsServicoNotaItem[size_t(melhor)];
+        if (i.FixoVariavel.toUpper() != m.FixoVariavel.toUpper()) {
+            if (i.FixoVariavel.toUpper() < m.FixoVariavel.toUpper()) melhor = idx;
+        } else if (i.ValorUnit < m.ValorUnit) {
+            melhor = idx;
+        }
+    }
+    return melhor;
+}
+
+int TTarvoDPGerarNotaFiscal::ProcurarItemUnit(int cliente, int servico, const Decimal& unit) const
+{
+    auto it = m_itensPorClienteServico.constFind(cliente * 65536 + servico);
+    if (it == m_itensPorClienteServico.cend()) return -1;
+    for (int idx : *it) {
+        const TItem& i = cdsServicoNotaItem[size_t(idx)];
+        if (i.FixoVariavel == u"V" && i.ValorUnit == unit) return idx;
+    }
+    return -1;
+}
+
+Decimal TTarvoDPGerarNotaFiscal::ConverterValorMoeda(int moeda, const Decimal& valor)
+{
+    if (moeda == 0) return valor;
+    auto it = m_cotacoes.find(moeda);
+    if (it == m_cotacoes.end()) {
+        QDate dataCotacao;
+        const Decimal c = PegarCotacaoMoeda(moeda, FDataBase, &dataCotacao);
+        it = m_cotacoes.insert(moeda, {c, dataCotacao});
+    }
+    if (it->first.isZero())
+        RegistrarMensagem(ntMsgErro, QStringLiteral("Não existe valor da cotação da moeda %1 no dia %2").arg(moeda).arg(FormatarData(it->second)),
+                          true);
+    return RoundValor(valor * it->first, 2);
+}
+
+void TTarvoDPGerarNotaFiscal::IncluirItemServicoFixo(const TFixo& linha, int servico, int cliente, Decimal valor, const QString& nome,
+                                                    bool converter)
+{
+    if (converter) valor = ConverterValorMoeda(linha.Moeda, valor);
+    const TServico* s = Servico(servico);
+    const bool agrupado = s && s->Agrup.isValid();
+    const int faturado = agrupado ? s->Agrup.toInt() : servico;
+    QString obs = linha.ComplDescr;
+    obs = substituirMacro(obs, QStringLiteral("[DICDATABASE]"), mesAno(FDataBase));
+    obs = substituirMacro(obs, QStringLiteral("[DICDATAEMISSAO]"), mesAno(FDataEmissao));
+    const int modo = ModoDetalhe();
+    int achado = modo == 3 ? -1 : ProcurarItem(cliente, faturado);
+    if (achado >= 0) SomarItemNota(achado, Decimal(s ? s->FormaQtdade : 1), valor);
+    else IncluirItemNota(0, faturado, faturado, cliente, 1, Decimal(1), valor, valor, nome, QStringLiteral("F"), obs, 0, QDate());
+    if (agrupado)
+        IncluirItemNota(1, servico, servico, cliente, 0, Decimal(), Decimal(), Decimal(), nome, QStringLiteral("F"), QString(), 0, QDate());
+}
+
+void TTarvoDPGerarNotaFiscal::GerarItensServicos()
+{
+    IncProgressoTotal();
+    m_cotacoes.clear();
+    int servicoHB = 0;
+    Decimal percentual;
+    if (FGerarHonorarioBalanco) {
+        servicoHB = Param(QStringLiteral("pHBCodigoServicoEscrit")).GetAsInteger();
+        const QString p = Param(QStringLiteral("pPorcentagem")).GetAsString().trimmed();
+        bool ok = false;
+        Decimal d = Decimal::fromStringBR(p, &ok);
+        if (!ok) d = Decimal::fromString(p, &ok);
+        percentual = ok ? d / Decimal(100) : Decimal();
+        bool entre = std::any_of(curServicoFixo.begin(), curServicoFixo.end(), [&](const TFixo& f) { return f.Servico == servicoHB; });
+        if (!entre && FGerarValoresServicoVariavel)
+            entre = std::any_of(curServicoVariavel.begin(), curServicoVariavel.end(), [&](const TVariavel& v) { return v.Servico == servicoHB; });
+        if (entre) {
+            RegistrarMensagem(ntMsgErro, SMsgHonorarioEntreServicos(), false);
+            return;
+        }
+    }
+    if (FGerarValorServicoFixo) {
+        const int mes = FDataBase.month();
+        const QDate competencia(FDataBase.year(), FDataBase.month(), 1);
+        QSet<QPair<int, int>> registrados;
+        for (const TFixo& f : curServicoFixo) {
+            QString periodo = f.Periodo;
+            if (periodo.startsWith(u';')) periodo.remove(0, 1);
+            if (periodo.endsWith(u';')) periodo.chop(1);
+            bool devido = false;
+            for (const QString& peca : periodo.split(u';')) {
+                bool ok = false;
+                const int m = peca.trimmed().toInt(&ok);
+                if ((ok ? m : -1) == mes) devido = true;
+            }
+            if (!devido) continue;
+            const bool faturado = curServicoFixoFaturado.contains({f.Servico, f.Cliente});
+            if (!(f.PodeDuplicar == u"1" || !faturado)) {
+                Msg(ntMsgAviso, QStringLiteral("Serviço fixo %1 - %2, cliente %3 - %4, configurado para não faturar duplicado no período!")
+                                    .arg(f.Servico).arg(curConsServicoEscrit.value(f.Servico).Descr).arg(f.Cliente).arg(f.RazaoSocial));
+                continue;
+            }
+            if (!faturado && !registrados.contains({f.Servico, f.Cliente})) {
+                registrados.insert({f.Servico, f.Cliente});
+                cdsServicoFixoFaturado.push_back({FCodigoEscrit, f.Cliente, f.Servico, competencia});
+            }
+            const Decimal valor = (!f.UltimoReajuste.isValid() || f.UltimoReajuste <= FDataEmissao) ? f.Valor : f.ValorAnterior;
+            IncluirItemServicoFixo(f, f.Servico, f.Cliente, valor, f.RazaoSocial, true);
+        }
+    }
+    if (FGerarHonorarioBalanco) {
+        Decimal soma;
+        for (size_t i = 0; i < curServicoFixo.size(); ++i) {
+            const TFixo& f = curServicoFixo[i];
+            const TServico* s = Servico(f.Servico);
+            if (s && s->HonorarioBalanco) {
+                auto c = curServicoContrato.constFind(f.Cliente);
+                if (c != curServicoContrato.cend() && c->HonorarioBalanco) {
+                    const Decimal v = ConverterValorMoeda(f.Moeda, f.Valor);
+                    if (s->TipoServico < 0) soma -= v;
+                    else soma += v;
+                }
+            }
+            const bool fim = i + 1 == curServicoFixo.size() || curServicoFixo[i + 1].Cliente != f.Cliente;
+            if (!fim) continue;
+            if (soma.sign() > 0) {
+                const Decimal fee = RoundValor(soma * percentual, 2);
+                // The fee line carries no remark of the fixed services it comes from.
+                TFixo semObs = f;
+                semObs.ComplDescr.clear();
+                semObs.Moeda = 0;
+                IncluirItemServicoFixo(semObs, servicoHB, f.Cliente, fee, curCliente.value(f.Cliente).RazaoSocial, false);
+            }
+            soma = Decimal();
+        }
+    }
+    if (FGerarValoresServicoVariavel) GerarItensServicoVariavel();
+}
+
+void TTarvoDPGerarNotaFiscal::GerarItensServicoVariavel()
+{
+    const int modo = ModoDetalhe();
+    for (const TVariavel& v : curServicoVariavel) {
+        Decimal qtd = v.Qtdade;
+        int faturado = v.Servico;
+        int multiplicador = 1;
+        const TServico* s = Servico(v.Servico);
+        const bool agrupado = s && s->Agrup.isValid();
+        if (s) {
+            multiplicador = s->FormaQtdade;
+            if (agrupado) {
+                faturado = s->Agrup.toInt();
+                if (s->FormaQtdade == 0) qtd = Decimal();
+            }
+        }
+        const Decimal unit = RoundValor(v.ValorTotal / (qtd.isZero() ? Decimal(1) : qtd), 2);
+        const QString nome = curCliente.value(v.Cliente).RazaoSocial;
+        int item = -1;
+        if (modo == 1 || modo == 2) {
+            item = modo == 1 ? ProcurarItem(v.Cliente, faturado) : ProcurarItemUnit(v.Cliente, faturado, v.ValorUnit);
+            if (item >= 0) SomarItemNota(item, qtd * Decimal(multiplicador), v.ValorTotal);
+            else item = IncluirItemNota(0, faturado, v.Servico, v.Cliente, v.SitAntecipacao, qtd, unit, v.ValorTotal, nome,
+                                        QStringLiteral("V"), QString(), v.Seq, v.Data);
+        } else if (modo == 3) {
+            item = IncluirItemNota(0, faturado, v.Servico, v.Cliente, v.SitAntecipacao, qtd, unit, v.ValorTotal, nome,
+                                   QStringLiteral("V"), v.Observ, v.Seq, v.Data);
+        }
+        if (item >= 0) {
+            TServVar l;
+            l.CodigoEscrit = FCodigoEscrit;
+            l.SerieNS = FSerie;
+            l.CodigoCliente = v.Cliente;
+            l.CodigoServicoEscrit = faturado;
+            l.CodigoServicoOriginal = v.Servico;
+            l.DataServVar = v.Data;
+            l.SeqServVar = v.Seq;
+            l.ValorUnit = unit;
+            l.Item = item;
+            cdsServicoVariavel.push_back(l);
+        }
+        if (agrupado)
+            IncluirItemNota(1, v.Servico, v.Servico, v.Cliente, 0, Decimal(), Decimal(), Decimal(), nome, QStringLiteral("V"), QString(),
+                            v.Seq, v.Data);
+    }
+}
+
+void TTarvoDPGerarNotaFiscal::GerarItensFatPresumido()
+{
+    TnClientDataSet& ds = *FPresumido;
+    const int modo = ModoDetalhe();
+    ds.First();
+    while (!ds.Eof()) {
+        auto f = [&](const char* n) { return ds.FieldByName(QString::fromLatin1(n))->Value(); };
+        const int cliente = inteiro(f("CODIGOCLIENTE"));
+        const int servico = inteiro(f("CODIGOSERVICOESCRIT"));
+        Decimal qtd = dec(f("QTDADESERVVAR"));
+        const Decimal total = dec(f("VALORTOTALSERVVAR"));
+        const Decimal unitRow = dec(f("VALORUNITSERVVAR"));
+        const QString nome = f("NOMECLIENTE").toString();
+        const QString obs = f("OBSERVSERVVAR").toString();
+        const QDate dataVar = data(f("DATASERVVAR"));
+        const int seq = inteiro(f("SEQSERVVAR"));
+        int faturado = servico;
+        int multiplicador = 1;
+        const TServico* s = Servico(servico);
+        const bool agrupado = s && s->Agrup.isValid();
+        if (s) {
+            multiplicador = s->FormaQtdade;
+            if (agrupado) {
+                faturado = s->Agrup.toInt();
+                if (s->FormaQtdade == 0) qtd = Decimal();
+            }
+        }
+        const Decimal unit = RoundValor(total / (qtd.isZero() ? Decimal(1) : qtd), 2);
+        int item = -1;
+        if (modo == 1 || modo == 2) {
+            item = modo == 1 ? ProcurarItem(cliente, faturado) : ProcurarItemUnit(cliente, faturado, unitRow);
+            if (item >= 0) SomarItemNota(item, qtd * Decimal(multiplicador), total);
+            else item = IncluirItemNota(0, faturado, servico, cliente, 0, qtd, unit, total, nome, QStringLiteral("V"), QString(), seq, dataVar);
+        } else if (modo == 3) {
+            item = IncluirItemNota(0, faturado, servico, cliente, 0, qtd, unit, total, nome, QStringLiteral("V"), obs, seq, dataVar);
+        }
+        if (item >= 0) {
+            TServVar l;
+            l.CodigoEscrit = FCodigoEscrit;
+            l.SerieNS = FSerie;
+            l.CodigoCliente = cliente;
+            l.CodigoServicoEscrit = faturado;
+            l.CodigoServicoOriginal = servico;
+            l.DataServVar = dataVar;
+            l.SeqServVar = seq;
+            l.ValorUnit = unit;
+            l.Item = item;
+            cdsServicoVariavel.push_back(l);
+        }
+        if (agrupado)
+            IncluirItemNota(1, servico, servico, cliente, 0, Decimal(), Decimal(), Decimal(), nome, QStringLiteral("V"), QString(), seq, dataVar);
+        ds.Next();
+    }
+}
+
+// ---------------------------------------------------------------- bases
+bool TTarvoDPGerarNotaFiscal::EhRetencaoISSMunicipal(int cliente) const
+{
+    auto c = curCliente.constFind(cliente);
+    if (c == curCliente.cend() || c->CodigoMunic != 137 || c->SiglaEstado.compare(QStringLiteral("SC"), Qt::CaseInsensitive) != 0)
+        return false;
+    return Cfg(QStringLiteral("SIGLAESTADO")).toString().trimmed().compare(QStringLiteral("SC"), Qt::CaseInsensitive) == 0
+           && CfgInt(QStringLiteral("CODIGOMUNIC")) == 137;
+}
+
+bool TTarvoDPGerarNotaFiscal::EhRelatorioConferenciaMovimento() const
+{
+    if (FEhProcesso || !FReport) return false;
+    QString nome = FReport->NomeRelatorio();
+    const int i = nome.indexOf(u'\\');
+    if (i >= 0) nome = nome.mid(i + 1);
+    return nome.toUpper() == u"HOVANORCONFERENCIAMOVIMENTO";
+}
+
+bool TTarvoDPGerarNotaFiscal::UsaCodigoAtivFederalEscritorio() const
+{
+    if (FSistemaNFSe == 11 || FSistemaNFSe == 17 || FSistemaNFSe == 126 || FSistemaNFSe == 153) return true;
+    return FSistemaNFSe == 6 && Cfg(QStringLiteral("SIGLAESTADO")).toString().trimmed().toUpper() == u"AL"
+           && CfgInt(QStringLiteral("CODIGOMUNIC")) == 47;
+}
+
+QString TTarvoDPGerarNotaFiscal::PegarCodigoTribMunicServico(int servico) const
+{
+    if (CortarCodigoMunicipal()) {
+        const QString c = curConsServicoEscrit.value(servico).CodigoMunicipal;
+        const int i = c.indexOf(u'|');
+        return i < 0 ? QString() : c.mid(i + 1);
+    }
+    if (UsaCodigoAtivFederalEscritorio())
+        return LimparStrToInteger(Cfg(QStringLiteral("CODIGOATIVFEDERAL")).toString(), QStringLiteral("0"));
+    return QString();
+}
+
+void TTarvoDPGerarNotaFiscal::CalcularBasesImpostos()
+{
+    IncProgressoTotal();
+    std::vector<TItem>& itens = cdsServicoNotaItem;
+    // Lines of zero value, first in unit-value order, are dropped.
+    {
+        std::vector<int> ordem;
+        for (int i = 0; i < int(itens.size()); ++i)
+            if (!itens[size_t(i)].Excluido) ordem.push_back(i);
+        std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) { return itens[size_t(a)].ValorUnit < itens[size_t(b)].ValorUnit; });
+        for (int idx : ordem) {
+            TItem& it = itens[size_t(idx)];
+            if (!it.ValorTotal.isZero()) break;
+            Msg(ntMsgAviso, QStringLiteral("Serviço %1 %2 - %3, cliente %4 - %5, com valor zero, Item da Nota de Serviço não foi gerado. Favor verificar!")
+                                .arg(it.FixoVariavel.toUpper() == u"F" ? QStringLiteral("fixo") : QStringLiteral("variável"))
+                                .arg(it.CodigoServicoEscrit).arg(it.DescrServicoEscrit).arg(it.CodigoCliente).arg(it.NomeCliente));
+            it.Excluido = true;
+        }
+    }
+    std::vector<int> ordem;
+    for (int i = 0; i < int(itens.size()); ++i)
+        if (!itens[size_t(i)].Excluido) ordem.push_back(i);
+    const bool porNome = FOrdenacao != 1;
+    std::stable_sort(ordem.begin(), ordem.end(), [&](int ia, int ib) {
+        const TItem& a = itens[size_t(ia)];
+        const TItem& b = itens[size_t(ib)];
+        if (porNome && a.NomeCliente != b.NomeCliente) return a.NomeCliente < b.NomeCliente;
+        if (a.CodigoCliente != b.CodigoCliente) return a.CodigoCliente < b.CodigoCliente;
+        if (a.CodigoMunicipal != b.CodigoMunicipal) return a.CodigoMunicipal < b.CodigoMunicipal;
+        if (a.CodigoServicoEscrit != b.CodigoServicoEscrit) return a.CodigoServicoEscrit < b.CodigoServicoEscrit;
+        return a.SeqServVar < b.SeqServVar;
+    });
+
+    const bool quebraCodMun = !kSistemasSemQuebra.split(u';').contains(QString::number(FSistemaNFSe));
+    auto clientesCom = [](const std::vector<TExcCursor>& v) {
+        QSet<int> s;
+        for (const TExcCursor& e : v) s.insert(e.Cliente);
+        return s;
+    };
+    const QSet<int> comIRRF = clientesCom(curServContrExcecaoIRRF), comINSS = clientesCom(curServContrExcecaoINSS),
+                    comISS = clientesCom(curServContrExcecaoISS);
+    auto linhasExc = [](const std::vector<TExcCursor>& v, int cli, int srv) {
+        std::vector<const TExcCursor*> r;
+        auto it = std::lower_bound(v.begin(), v.end(), std::make_pair(cli, srv), [](const TExcCursor& e, const std::pair<int, int>& k) {
+            return std::make_pair(e.Cliente, e.Servico) < k;
+        });
+        for (; it != v.end() && it->Cliente == cli && it->Servico == srv; ++it) r.push_back(&*it);
+        return r;
+    };
+    Decimal totServ, totBonif, totAntec, bIRRF, bINSS, bCSLL, bPIS, bCOFINS, bISS, bISSRet;
+    QString obsNota;
+    auto zerar = [&] {
+        totServ = totBonif = totAntec = bIRRF = bINSS = bCSLL = bPIS = bCOFINS = bISS = bISSRet = Decimal();
+        obsNota.clear();
+    };
+    QString semContrato, naoInseridos, semCodigo;
+    const Decimal aliqIRRF = CfgDec(QStringLiteral("ALIQIRRF")), aliqINSS = CfgDec(QStringLiteral("ALIQINSS")),
+                  aliqCSLL = CfgDec(QStringLiteral("ALIQCSLL")), aliqPIS = CfgDec(QStringLiteral("ALIQPIS")),
+                  aliqCOFINS = CfgDec(QStringLiteral("ALIQCOFINS")), aliqISS = CfgDec(QStringLiteral("ALIQISS"));
+    auto adicionarExc = [&](std::vector<TExcecao>& destino, const TExcCursor& e, const TItem& it, const Decimal& assinado) {
+        const Decimal parteServ = assinado.sign() >= 0 ? assinado : Decimal();
+        const Decimal parteBonif = assinado.sign() < 0 ? -assinado : Decimal();
+        for (TExcecao& x : destino) {
+            if (!x.Excluida && x.NumeroNS == FNumeroNota && x.SerieNS == FSerie && x.CodigoExcecao == e.Excecao) {
+                x.ValorServico += parteServ;
+                x.ValorBonif += parteBonif;
+                x.BaseImposto += it.ValorTotal * Decimal(e.Base);
+                return;
+            }
+        }
+        TExcecao x;
+        x.CodigoEscrit = FCodigoEscrit;
+        x.SerieNS = FSerie;
+        x.NumeroNS = FNumeroNota;
+        x.CodigoExcecao = e.Excecao;
+        x.NormalRetido = e.NormalRetido;
+        x.CodigoImposto = e.CodigoImposto;
+        x.VariacaoImposto = e.VariacaoImposto;
+        x.ValorServico = parteServ;
+        x.ValorBonif = parteBonif;
+        x.BaseImposto = it.ValorTotal * Decimal(e.Base);
+        x.AliqImposto = e.Aliq;
+        x.CfgValMinISSRetido = e.CfgMin;
+        x.ValMinISSRetido = e.ValorMin;
+        destino.push_back(x);
+    };
+    auto descartarExcecoes = [](std::vector<TExcecao>& v, const QString& serie, int numero) {
+        for (TExcecao& x : v)
+            if (x.NumeroNS == numero && x.SerieNS == serie) x.Excluida = true;
+    };
+
+    zerar();
+    size_t p = 0;
+    size_t inicioNota = 0;
+    if (ordem.empty()) return;
+    bool achouContrato = curServicoContrato.contains(itens[size_t(ordem[0])].CodigoCliente);
+    while (p < ordem.size()) {
+        TItem& it = itens[size_t(ordem[p])];
+        const int cli = it.CodigoCliente;
+        const bool excINSS = comINSS.contains(cli), excIRRF = comIRRF.contains(cli), excISS = comISS.contains(cli);
+        it.NumeroNS = FNumeroNota;
+        it.SeqServNotaItem = FSeqServNotaItem;
+        if (it.Centralizado == 0) {
+            const TServico* s = Servico(it.CodigoServicoEscrit);
+            const Decimal assinado = (s && s->TipoServico < 1) ? -it.ValorTotal : it.ValorTotal;
+            if (it.SitAntecipacao == 2) totAntec += assinado;
+            if (assinado.sign() >= 0) totServ += assinado;
+            else totBonif += -assinado;
+            struct TCaso { const std::vector<TExcCursor>* cursor; std::vector<TExcecao>* destino; bool tem; const char* nome; bool iss; };
+            const TCaso casos[] = {{&curServContrExcecaoIRRF, &cdsTmpExcecaoIRRF, excIRRF, "IRRF", false},
+                                   {&curServContrExcecaoINSS, &cdsTmpExcecaoINSS, excINSS, "INSS", false},
+                                   {&curServContrExcecaoISS, &cdsTmpExcecaoISS, excISS, "ISS", true}};
+            for (const TCaso& c : casos) {
+                const auto linhas = linhasExc(*c.cursor, cli, it.CodigoServicoEscrit);
+                if (linhas.size() >= 2) {
+                    RegistrarMensagem(ntMsgErro, QStringLiteral("Cliente %1: tem o serviço %2 configurado nas exceções %3 %4 e %5.")
+                                                     .arg(z4(cli)).arg(it.CodigoServicoEscrit).arg(QString::fromLatin1(c.nome))
+                                                     .arg(linhas[0]->Excecao).arg(linhas[1]->Excecao),
+                                      true);
+                } else if (linhas.size() == 1) {
+                    adicionarExc(*c.destino, *linhas[0], it, assinado);
+                    if (c.iss) it.CodigoMunicipal = linhas[0]->CodigoMunicipal;
+                } else if (c.tem) {
+                    RegistrarMensagem(ntMsgErro, QStringLiteral("Cliente %1: não tem o serviço %2 configurado em nenhuma das exceções %3.")
+                                                     .arg(z4(cli)).arg(it.CodigoServicoEscrit).arg(QString::fromLatin1(c.nome)),
+                                      true);
+                }
+            }
+            if (achouContrato) {
+                const TContrato ct = curServicoContrato.value(cli);
+                auto somar = [&](const Decimal& aliq, bool contrato, bool servico, Decimal& base) {
+                    if (aliq.sign() > 0 && servico && contrato) base += assinado;
+                };
+                if (!excIRRF) somar(aliqIRRF, ct.IRRF, s && s->IRRF, bIRRF);
+                if (!excINSS) somar(aliqINSS, ct.INSS, s && s->INSS, bINSS);
+                somar(aliqCSLL, ct.CSLL, s && s->CSLL, bCSLL);
+                somar(aliqPIS, ct.PIS, s && s->PIS, bPIS);
+                somar(aliqCOFINS, ct.COFINS, s && s->COFINS, bCOFINS);
+            }
+            if (!excISS && aliqISS.sign() > 0 && s && s->ISS) {
+                if (EhRetencaoISSMunicipal(cli)) bISSRet += assinado;
+                else bISS += assinado;
+            }
+        }
+        if (FSistemaNFSe == 18 && !it.CodigoMunicipal.contains(u'|'))
+            RegistrarMensagem(ntMsgErro, QStringLiteral("Serviço %1: deve possuir um código municipal com o seguinte formato: Código Atividade | Identificador CNAE")
+                                             .arg(z4(it.CodigoServicoEscrit)),
+                              true);
+        if (it.ObsServNotaItem.toUpper().startsWith(u"STT")) obsNota = it.ObsServNotaItem.mid(3);
+        const int servicoAnt = it.CodigoServicoEscrit;
+        const QString codMunAnt = it.CodigoMunicipal;
+        ++p;
+        ++FSeqServNotaItem;
+        const bool fim = p >= ordem.size();
+        bool criaNota = fim || itens[size_t(ordem[p])].CodigoCliente != cli;
+        if (!criaNota && quebraCodMun && itens[size_t(ordem[p])].CodigoMunicipal != codMunAnt) criaNota = true;
+        if (!criaNota) continue;
+
+        const bool faltaCodigo = quebraCodMun && codMunAnt.isEmpty();
+        const bool descartar = (((totBonif > totServ) || faltaCodigo) && !EhRelatorioConferenciaMovimento()) || !achouContrato;
+        if (descartar) {
+            descartarExcecoes(cdsTmpExcecaoIRRF, FSerie, FNumeroNota);
+            descartarExcecoes(cdsTmpExcecaoINSS, FSerie, FNumeroNota);
+            descartarExcecoes(cdsTmpExcecaoISS, FSerie, FNumeroNota);
+            if (FSistemaNFSe != 0 && FSistemaNFSe != 7) {
+                for (TItem& x : itens)
+                    if (x.CodigoCliente == cli) x.Excluido = true;
+                int primeiroRemovido = 0;
+                for (TNota& n : cdsServicoNota) {
+                    if (n.Excluida || n.CodigoCliente != cli) continue;
+                    n.Excluida = true;
+                    if (primeiroRemovido == 0 || n.NumeroNS < primeiroRemovido) primeiroRemovido = n.NumeroNS;
+                    for (TComplem& c : cdsServicoNotaComplem)
+                        if (c.NumeroNS == n.NumeroNS && c.SerieNS == n.SerieNS) c.Excluido = true;
+                    descartarExcecoes(cdsTmpExcecaoIRRF, n.SerieNS, n.NumeroNS);
+                    descartarExcecoes(cdsTmpExcecaoINSS, n.SerieNS, n.NumeroNS);
+                    descartarExcecoes(cdsTmpExcecaoISS, n.SerieNS, n.NumeroNS);
+                }
+                // The next invoice takes the first number given back, so the
+                // run leaves no gap.
+                if (primeiroRemovido > 0) FNumeroNota = primeiroRemovido;
+                while (p < ordem.size() && itens[size_t(ordem[p])].CodigoCliente == cli) ++p;
+            } else {
+                for (size_t k = inicioNota; k < p; ++k) itens[size_t(ordem[k])].Excluido = true;
+            }
+            if (!achouContrato) semContrato += u' ' + QString::number(cli);
+            else if (faltaCodigo) semCodigo += QStringLiteral(" Cliente: %1 - Código Serviço: %2").arg(z4(cli), z4(servicoAnt));
+            else
+                naoInseridos += QStringLiteral(" Cliente: %1 - Valor Bonificação: %2 - Valor Serviço: %3")
+                                    .arg(z4(cli), FormatarValor(totBonif, QStringLiteral("##,###,##0.00")),
+                                         FormatarValor(totServ, QStringLiteral("##,###,##0.00")));
+            FSeqServNotaItem = 1;
+        } else {
+            auto somarExc = [&](const std::vector<TExcecao>& v, const std::function<void(const TExcecao&)>& f) {
+                for (const TExcecao& x : v)
+                    if (!x.Excluida && x.NumeroNS == FNumeroNota && x.SerieNS == FSerie) f(x);
+            };
+            somarExc(cdsTmpExcecaoIRRF, [&](const TExcecao& x) { bIRRF += x.BaseImposto; });
+            somarExc(cdsTmpExcecaoINSS, [&](const TExcecao& x) { bINSS += x.BaseImposto; });
+            somarExc(cdsTmpExcecaoISS, [&](const TExcecao& x) {
+                if (x.NormalRetido == u"1") bISS += x.BaseImposto;
+                else if (x.NormalRetido == u"2") bISSRet += x.BaseImposto;
+            });
+            const TCliente c = curCliente.value(cli);
+            TNota n;
+            n.CodigoEscrit = FCodigoEscrit;
+            n.SerieNS = FSerie;
+            n.NumeroNS = FNumeroNota;
+            n.CodigoCliente = cli;
+            n.RazaoSocialCliente = c.RazaoSocial;
+            n.DataInicioAtivCliente = c.DataInicioAtiv;
+            n.DataEmissaoNS = FDataEmissao;
+            n.DataBaseNS = FDataBase;
+            n.VistaPrazo = FFormaPgto;
+            n.ValorBruto = RoundValor(totServ - totBonif, 2);
+            n.ValorServico = RoundValor(totServ, 2);
+            n.ValorBonif = RoundValor(totBonif, 2);
+            n.ValorAntecipado = RoundValor(totAntec, 2);
+            n.ObservNota = obsNota.trimmed().isEmpty() ? FObservacao : obsNota.trimmed().left(100) + u' ' + FObservacao.trimmed();
+            n.PeriodoNota = FPeriodoBase;
+            n.BaseIRRF = RoundValor(bIRRF, 2);
+            n.BaseCSLL = RoundValor(bCSLL, 2);
+            n.BasePIS = RoundValor(bPIS, 2);
+            n.BaseCOFINS = RoundValor(bCOFINS, 2);
+            n.BaseINSS = RoundValor(bINSS, 2);
+            n.BaseISS = RoundValor(bISS, 2);
+            n.BaseISSRetido = RoundValor(bISSRet, 2);
+            n.CodigoUsuario = nDMConexao().CodigoUsuario();
+            n.DataHoraLcto = Now();
+            n.OrigemDado = 1;
+            if (FFormaPgto == 1 && CfgInt(QStringLiteral("CONTABILIZA")) == 1) n.CodigoCaixaConta = FCodigoCaixaConta;
+            cdsServicoNota.push_back(n);
+            if (FSistemaNFSe != 0) {
+                TComplem cp;
+                cp.CodigoEscrit = FCodigoEscrit;
+                cp.SerieNS = FSerie;
+                cp.NumeroNS = FNumeroNota;
+                cp.NaturezaOperacao = Cfg(QStringLiteral("NATUREZAOPERACAO"));
+                cp.RegimeEspecialTributacao = Cfg(QStringLiteral("REGIMEESPECIALTRIBUTACAO"));
+                cp.OptanteSimplesNacional = Cfg(QStringLiteral("OPTANTESIMPLESNACIONAL"));
+                cp.IncentivadorCultural = Cfg(QStringLiteral("INCENTIVADORCULTURAL"));
+                cp.SituacaoTributariaIPM = Cfg(QStringLiteral("SITUACAOTRIBUTARIAIPM"));
+                cp.CodigoTribMunicServico = PegarCodigoTribMunicServico(servicoAnt);
+                const QString ufEstab = Cfg(QStringLiteral("SIGLAESTADO")).toString().trimmed();
+                const int munEstab = CfgInt(QStringLiteral("CODIGOMUNIC"));
+                if (achouContrato) {
+                    const bool noCliente = curServicoContrato.value(cli).LocalPrestacao.toUpper() == u"C";
+                    cp.SiglaEstadoLocalPrest = noCliente ? c.SiglaEstado : ufEstab;
+                    cp.CodigoMunicLocalPrest = noCliente ? c.CodigoMunic : munEstab;
+                    if (FSistemaNFSe == 69 || FSistemaNFSe == 98) {
+                        cp.SiglaEstadoLocalTrib = ufEstab;
+                        cp.CodigoMunicLocalTrib = munEstab;
+                    }
+                }
+                if (FSistemaNFSe != 82) {
+                    QString cnae = LimparStrToInteger(Cfg(QStringLiteral("CODIGOATIVFEDERAL")).toString(), QStringLiteral("0"));
+                    if (FSistemaNFSe == 7 && ufEstab.toUpper() == u"PA" && munEstab == 19) cnae += QStringLiteral("00");
+                    cp.CodigoCnaeServico = cnae;
+                }
+                if (FSistemaNFSe == 51) {
+                    const int nat = inteiro(cp.NaturezaOperacao);
+                    const bool proprio = cp.SiglaEstadoLocalPrest.toString() == ufEstab && inteiro(cp.CodigoMunicLocalPrest) == munEstab;
+                    const QHash<int, int> de6para5{{61, 51}, {62, 52}, {68, 58}, {69, 59}};
+                    if (proprio && de6para5.contains(nat)) cp.NaturezaOperacao = de6para5.value(nat);
+                    else if (!proprio && de6para5.key(nat, 0) != 0) cp.NaturezaOperacao = de6para5.key(nat);
+                }
+                if (FSistemaNFSe == 21 && !cp.SituacaoTributariaIPM.isNull()) {
+                    const bool posterior = FDataEmissao >= QDate(2015, 2, 23);
+                    bool numerico = false;
+                    cp.SituacaoTributariaIPM.toString().trimmed().toInt(&numerico);
+                    if (posterior != !numerico)
+                        RegistrarMensagem(ntMsgErro, TarvoSSituacaoRPSInvalidaSaoPauloSP().arg(
+                                                         posterior ? QStringLiteral("posterior ou igual") : QStringLiteral("anterior"),
+                                                         QStringLiteral("23/02/2015"), posterior ? QStringLiteral("2") : QStringLiteral("1")),
+                                          true);
+                }
+                cdsServicoNotaComplem.push_back(cp);
+            }
+            FSeqServNotaItem = 1;
+            ++FNumeroNota;
+        }
+        if (!semContrato.trimmed().isEmpty()) {
+            Msg(ntMsgInformacao, QStringLiteral("Clientes não inseridos (Falta configurar o Contrato do Cliente): ") + semContrato);
+            semContrato.clear();
+        } else if (!naoInseridos.trimmed().isEmpty()) {
+            Msg(ntMsgInformacao, QStringLiteral("Clientes não inseridos (Bonificação maior que Valor do Serviço): ") + naoInseridos);
+            naoInseridos.clear();
+        }
+        if (!semCodigo.trimmed().isEmpty()) {
+            Msg(ntMsgInformacao, QStringLiteral("Clientes com serviço sem código municipal: ") + semCodigo);
+            semCodigo.clear();
+        }
+        zerar();
+        inicioNota = p;
+        if (p < ordem.size()) achouContrato = curServicoContrato.contains(itens[size_t(ordem[p])].CodigoCliente);
+    }
+}
+
+// ---------------------------------------------------------------- values
+QDate TTarvoDPGerarNotaFiscal::AjustarDataValida(int ano, int mes, int dia)
+{
+    QDate d(ano, mes, dia);
+    while (!d.isValid() && dia > 1) d = QDate(ano, mes, --dia);
+    return d;
+}
+
+Decimal TTarvoDPGerarNotaFiscal::ArredondarISS(const Decimal& valor, int casas)
+{
+    Decimal p(1);
+    for (int i = 0; i < casas; ++i) p *= Decimal(10);
+    const Decimal s = valor * p;
+    Decimal inteiroS = s.trunc(0);
+    const double frac = (s - inteiroS).toDouble();
+    if (frac >= 0.51) inteiroS += Decimal(1);
+    return inteiroS / p;
+}
+
+QDate TTarvoDPGerarNotaFiscal::CalcularVencimento(const TNota& nota)
+{
+    const TContrato c = curServicoContrato.value(nota.CodigoCliente);
+    QDate vcto = FDataVcto;
+    if (FDesconsidDataVcto != 1) {
+        const QDate prox = FDataBase.addMonths(1);
+        if (c.DiaVcto == 98) {
+            vcto = QDate(FDataBase.year(), FDataBase.month(), FDataBase.daysInMonth());
+        } else if (c.DiaVcto == 99) {
+            vcto = QDate(prox.year(), prox.month(), prox.daysInMonth());
+        } else if (c.VencimentoFixoVar == 1 || c.VencimentoFixoVar == 2) {
+            if (c.DiaVcto <= 0) {
+                cdsServicoNota.clear();
+                RegistrarMensagem(ntMsgErro, TarvoSServicoContratoDiaVctoNF().arg(nota.CodigoCliente), true);
+            }
+            vcto = c.VencimentoFixoVar == 1 ? AjustarDataValida(FDataBase.year(), FDataBase.month(), c.DiaVcto)
+                                            : AjustarDataValida(prox.year(), prox.month(), c.DiaVcto);
+        } else {
+            vcto = FDataBase.addDays(c.DiaVcto);
+        }
+    }
+    if (c.VctoSabDomFer != 0) vcto = PegarDiaUtil(vcto, CfgInt(QStringLiteral("CODIGOTABFERIADO")), c.VctoSabDomFer == 1, 1);
+    return vcto;
+}
+
+bool TTarvoDPGerarNotaFiscal::ClienteTemNotasAnteriores(int opcao, const QDate& dataRef, int cliente, bool pcc)
+{
+    // One query per window gives the clients that have invoices in it, so
+    // the cumulative queries run only for them.
+    const QString chave = QStringLiteral("%1|%2|%3").arg(opcao).arg(dataRef.toString(Qt::ISODate)).arg(pcc);
+    auto it = m_clientesComNotas.find(chave);
+    if (it == m_clientesComNotas.end()) {
+        QSet<int> s;
+        QSqlQuery q = nDMConexao().Executar(
+            opcao == 1 ? QStringLiteral("select distinct CODIGOCLIENTE from SERVICONOTA where CODIGOESCRIT = ? and DATAEMISSAONS = ?")
+                       : QStringLiteral("select distinct sn.CODIGOCLIENTE from SERVICONOTA sn join CONTARECEBER cr on sn.CODIGOESCRIT = "
+                                        "cr.CODIGOESCRIT and sn.SERIENS = cr.SERIENS and sn.NUMERONS = cr.NUMERONS where "
+                                        "sn.CODIGOESCRIT = ? and cr.DATAVCTOCR = ? and sn.VISTAPRAZO = 2 union select distinct "
+                                        "CODIGOCLIENTE from SERVICONOTA where CODIGOESCRIT = ? and DATAEMISSAONS = ? and VISTAPRAZO = 1"),
+            opcao == 1 ? QVariantList{FCodigoEscrit, dataRef} : QVariantList{FCodigoEscrit, dataRef, FCodigoEscrit, dataRef});
+        while (q.next()) s.insert(q.value(0).toInt());
+        it = m_clientesComNotas.insert(chave, s);
+    }
+    return it->contains(cliente);
+}
+
+void TTarvoDPGerarNotaFiscal::IncluirBaseInf(std::vector<TBaseInf>& destino, const TNota& nota, const QString& serie, int numero, int tipo)
+{
+    TBaseInf b;
+    b.id = FID++;
+    b.CodigoEscrit = FCodigoEscrit;
+    b.SerieNS = nota.SerieNS;
+    b.NumeroNS = nota.NumeroNS;
+    b.SerieNSDet = serie;
+    b.NumeroNSDet = numero;
+    b.TipoImposto = tipo;
+    destino.push_back(b);
+}
+
+void TTarvoDPGerarNotaFiscal::CopiarBasesIRRF(int opcao, const QDate& d, int cliente, const TNota& nota)
+{
+    if (!ClienteTemNotasAnteriores(opcao, d, cliente, false)) return;
+    auto& con = nDMConexao();
+    const QString juncao = QStringLiteral(" from SERVICONOTA sn join SERVICONOTAIMPOSTO sni on sn.CODIGOESCRIT = sni.CODIGOESCRIT and "
+                                          "sn.SERIENS = sni.SERIENS and sn.NUMERONS = sni.NUMERONS ");
+    const QString cr = QStringLiteral(" join CONTARECEBER cr on sn.CODIGOESCRIT = cr.CODIGOESCRIT and sn.SERIENS = cr.SERIENS and "
+                                      "sn.NUMERONS = cr.NUMERONS ");
+    const QString grupo = QStringLiteral(" group by sni.ALIQIMPOSTO, sni.CODIGOIMPOSTO, sni.VARIACAOIMPOSTO");
+    const QString sel = QStringLiteral("select sni.ALIQIMPOSTO, sni.CODIGOIMPOSTO, sni.VARIACAOIMPOSTO, sum(sni.BASEIMPOSTO), sum(sni.VALORIMPOSTO)");
+    QString sqlSoma, sqlLista;
+    QVariantList v;
+    if (opcao == 1) {
+        sqlSoma = sel + juncao + QStringLiteral("where sn.CODIGOESCRIT = ? and sn.CODIGOCLIENTE = ? and sn.DATAEMISSAONS = ? and "
+                                                "sni.TIPOIMPOSTO = 3") + grupo + QStringLiteral(" order by 1");
+        sqlLista = QStringLiteral("select sni.SERIENS, sni.NUMERONS") + juncao
+                   + QStringLiteral("where sn.CODIGOESCRIT = ? and sn.CODIGOCLIENTE = ? and sn.DATAEMISSAONS = ? and sni.TIPOIMPOSTO = 3 "
+                                    "order by sni.ALIQIMPOSTO");
+        v = {FCodigoEscrit, cliente, d};
+    } else {
+        sqlSoma = sel + juncao + cr + QStringLiteral("where sn.CODIGOESCRIT = ? and sn.CODIGOCLIENTE = ? and cr.DATAVCTOCR = ? and "
+                                                     "sn.VISTAPRAZO = 2 and sni.TIPOIMPOSTO = 3") + grupo + QStringLiteral(" union ")
+                  + sel + juncao + QStringLiteral("where sn.CODIGOESCRIT = ? and sn.CODIGOCLIENTE = ? and sn.DATAEMISSAONS = ? and "
+                                                  "sn.VISTAPRAZO = 1 and sni.TIPOIMPOSTO = 3") + grupo + QStringLiteral(" order by 1");
+        sqlLista = QStringLiteral("select sni.SERIENS, sni.NUMERONS") + juncao + cr
+                   + QStringLiteral("where sn.CODIGOESCRIT = ? and sn.CODIGOCLIENTE = ? and cr.DATAVCTOCR = ? and sn.VISTAPRAZO = 2 "
+                                    "and sni.TIPOIMPOSTO = 3 union all select sni.SERIENS, sni.NUMERONS") + juncao
+                   + QStringLiteral("where sn.CODIGOESCRIT = ? and sn.CODIGOCLIENTE = ? and sn.DATAEMISSAONS = ? and sn.VISTAPRAZO = 1 "
+                                    "and sni.TIPOIMPOSTO = 3 order by 1");
+        v = {FCodigoEscrit, cliente, d, FCodigoEscrit, cliente, d};
+    }
+    QSqlQuery q = con.Executar(sqlSoma, v);
+    while (q.next()) {
+        TBaseIRRF b;
+        b.AliqImposto = dec(q.value(0), 4);
+        b.CodigoImposto = inteiro(q.value(1));
+        b.VariacaoImposto = inteiro(q.value(2));
+        b.BaseIRRF = dec(q.value(3));
+        b.ValorIRRF = dec(q.value(4));
+        cdsBaseIRRF.push_back(b);
+    }
+    QSqlQuery l = con.Executar(sqlLista, v);
+    while (l.next()) IncluirBaseInf(cdsBaseIRRFInf, nota, l.value(0).toString(), l.value(1).toInt(), 3);
+}
+
+void TTarvoDPGerarNotaFiscal::SomarBasesIRRFCliente(int cliente, bool outroEstab, const TNota& nota, int opcao, const QDate& d)
+{
+    for (const TNota& n : cdsServicoNota) {
+        if (n.Excluida || n.CodigoCliente != cliente || n.CalculouImp != 1) continue;
+        TBaseIRRF b;
+        b.BaseIRRF = n.BaseIRRF;
+        b.ValorIRRF = n.ValorIRRF;
+        cdsBaseIRRF.push_back(b);
+        IncluirBaseInf(cdsBaseIRRFInf, nota, n.SerieNS, n.NumeroNS, 3);
+    }
+    if (outroEstab) CopiarBasesIRRF(opcao, d, cliente, nota);
+    else IncluirBaseInf(cdsBaseIRRFInf, nota, nota.SerieNS, nota.NumeroNS, 3);
+}
+
+void TTarvoDPGerarNotaFiscal::BuscarBasesIRRFAcumuladas(int opcao, const QDate& d, const TNota& nota)
+{
+    cdsBaseIRRF.clear();
+    CopiarBasesIRRF(opcao, d, nota.CodigoCliente, nota);
+    for (const TMatrizFilial& m : cdsMatrizFilial)
+        if (m.ClienteOrigem == nota.CodigoCliente) SomarBasesIRRFCliente(m.ClienteOldFil, true, nota, opcao, d);
+    if (FSistemaNFSe != 0 && FSistemaNFSe != 7) SomarBasesIRRFCliente(nota.CodigoCliente, false, nota, opcao, d);
+    std::stable_sort(cdsBaseIRRF.begin(), cdsBaseIRRF.end(), [](const TBaseIRRF& a, const TBaseIRRF& b) { return a.AliqImposto < b.AliqImposto; });
+}
+
+void TTarvoDPGerarNotaFiscal::CopiarBasesPCC(int opcao, const QDate& d, int cliente, const TNota& nota)
+{
+    if (!ClienteTemNotasAnteriores(opcao, d, cliente, true)) return;
+    auto& con = nDMConexao();
+    const QString vista = QStringLiteral(
+        "select sum(sn.BASECSLL) BaseCSLL, sum(sn.BASEPIS) BasePIS, sum(sn.BASECOFINS) BaseCOFINS, sum(sn.VALORCSLL) ValorCSLL, "
+        "sum(sn.VALORPIS) ValorPIS, sum(sn.VALORCOFINS) ValorCOFINS from SERVICONOTA sn where sn.CODIGOESCRIT = :pCodigoEscrit and "
+        "sn.CODIGOCLIENTE = :pCodigoCliente and sn.DATAEMISSAONS between :pDataInicial and :pDataFinal ");
+    const QString sqlSoma = opcao == 1 ? vista
+                                       : FormatarSelectBasePISCOFINSCSLLVctoNotaPrazo(QString(), QString(), QString()) + QStringLiteral("union ")
+                                             + vista + QStringLiteral("and sn.VISTAPRAZO = 1 ");
+    const QVariantMap pm{{QStringLiteral("pCodigoEscrit"), FCodigoEscrit}, {QStringLiteral("pCodigoCliente"), cliente},
+                         {QStringLiteral("pDataInicial"), d}, {QStringLiteral("pDataFinal"), d}};
+    QSqlQuery q = con.Executar(sqlSoma, pm);
+    while (q.next()) {
+        TBasePCC b{dec(q.value(0)), dec(q.value(1)), dec(q.value(2)), dec(q.value(3)), dec(q.value(4)), dec(q.value(5))};
+        cdsBasePCC.push_back(b);
+    }
+    QSqlQuery l = opcao == 1
+                      ? con.Executar(QStringLiteral("select SERIENS, NUMERONS from SERVICONOTA sn where sn.CODIGOESCRIT = ? and "
+                                                    "sn.CODIGOCLIENTE = ? and sn.DATAEMISSAONS between ? and ?"),
+                                     {FCodigoEscrit, cliente, d, d})
+                      : con.Executar(QStringLiteral("select sn.SERIENS, sn.NUMERONS from SERVICONOTA sn, CONTARECEBER cr where "
+                                                    "sn.CODIGOESCRIT = cr.CODIGOESCRIT and sn.SERIENS = cr.SERIENS and sn.NUMERONS = "
+                                                    "cr.NUMERONS and sn.CODIGOESCRIT = ? and sn.CODIGOCLIENTE = ? and cr.DATAVCTOCR "
+                                                    "between ? and ? and sn.VISTAPRAZO = 2 union select sn.SERIENS, sn.NUMERONS from "
+                                                    "SERVICONOTA sn where sn.CODIGOESCRIT = ? and sn.CODIGOCLIENTE = ? and "
+                                                    "sn.DATAEMISSAONS between ? and ? and sn.VISTAPRAZO = 1"),
+                                     {FCodigoEscrit, cliente, d, d, FCodigoEscrit, cliente, d, d});
+    while (l.next()) IncluirBaseInf(cdsBasePCCInf, nota, l.value(0).toString(), l.value(1).toInt(), 7);
+}
+
+void TTarvoDPGerarNotaFiscal::SomarBasesPCCCliente(int cliente, bool outroEstab, const TNota& nota, int opcao, const QDate& d)
+{
+    for (const TNota& n : cdsServicoNota) {
+        if (n.Excluida || n.CodigoCliente != cliente || n.CalculouImp != 1) continue;
+        cdsBasePCC.push_back({n.BaseCSLL, n.BasePIS, n.BaseCOFINS, n.ValorCSLL, n.ValorPIS, n.ValorCOFINS});
+        IncluirBaseInf(cdsBasePCCInf, nota, n.SerieNS, n.NumeroNS, 7);
+    }
+    if (outroEstab) CopiarBasesPCC(opcao, d, cliente, nota);
+    else IncluirBaseInf(cdsBasePCCInf, nota, nota.SerieNS, nota.NumeroNS, 7);
+}
+
+void TTarvoDPGerarNotaFiscal::BuscarBasesPCCAcumuladas(int opcao, const QDate& d, const TNota& nota)
+{
+    const QDate ref = opcao == 1 ? FDataEmissao : d;
+    cdsBasePCC.clear();
+    CopiarBasesPCC(opcao, ref, nota.CodigoCliente, nota);
+    for (const TMatrizFilial& m : cdsMatrizFilial)
+        if (m.ClienteOrigem == nota.CodigoCliente) SomarBasesPCCCliente(m.ClienteOldFil, true, nota, opcao, ref);
+    if (FSistemaNFSe != 0 && FSistemaNFSe != 7) SomarBasesPCCCliente(nota.CodigoCliente, false, nota, opcao, ref);
+}
+
+void TTarvoDPGerarNotaFiscal::CalcularValorImpostos()
+{
+    IncProgressoTotal();
+    const QVariantList opcoes = PegarValorCampo(QStringLiteral("OPCAOSISTEMA"), QStringLiteral("VENCIMENTOIRRF, VENCIMENTOPISCOFINSCSLL")).toList();
+    const int opIRRF = opcoes.value(0).isNull() ? 1 : inteiro(opcoes.value(0));
+    const int opPCC = opcoes.value(1).isNull() ? 1 : inteiro(opcoes.value(1));
+    FID = nDMSQLDataSet().PegarProximoCodigo(QStringLiteral("SNBASEIMPDET"), QStringLiteral("ID")).toLongLong();
+    std::vector<size_t> ordem;
+    for (size_t i = 0; i < cdsServicoNota.size(); ++i)
+        if (!cdsServicoNota[i].Excluida) ordem.push_back(i);
+    std::stable_sort(ordem.begin(), ordem.end(), [&](size_t a, size_t b) { return cdsServicoNota[a].CodigoCliente < cdsServicoNota[b].CodigoCliente; });
+
+    const Decimal cem(100);
+    const Decimal aliqINSS = CfgDec(QStringLiteral("ALIQINSS")), aliqIRRF = CfgDec(QStringLiteral("ALIQIRRF")),
+                  aliqISS = CfgDec(QStringLiteral("ALIQISS")), minINSS = CfgDec(QStringLiteral("VALORMINIMOINSS")),
+                  minFederal = CfgDec(QStringLiteral("VALORMINIMOIMPFEDERAL"));
+    auto daNota = [](std::vector<TExcecao>& v, const TNota& n) {
+        std::vector<TExcecao*> r;
+        for (TExcecao& x : v)
+            if (!x.Excluida && x.NumeroNS == n.NumeroNS && x.SerieNS == n.SerieNS) r.push_back(&x);
+        return r;
+    };
+    for (size_t idx : ordem) {
+        TNota& n = cdsServicoNota[idx];
+        // A. due date
+        const QDate vcto = CalcularVencimento(n);
+        // B. cumulative bases
+        const QDate refIRRF = (opIRRF == 1 || FFormaPgto == 1) ? FDataEmissao : vcto;
+        BuscarBasesIRRFAcumuladas(opIRRF, refIRRF, n);
+        BuscarBasesPCCAcumuladas(opPCC, vcto, n);
+        // C.
+        Decimal liquido = n.ValorBruto, inss, irrf, iss, issRet, aInss, aIrrf, aIss, aIssRet;
+        bool positivo = true;
+        auto deduzir = [&](Decimal& imposto) {
+            if (!positivo) return;
+            if ((liquido - imposto).sign() >= 0) {
+                liquido -= imposto;
+            } else {
+                imposto = liquido;
+                liquido = Decimal();
+                positivo = false;
+            }
+        };
+        // D. INSS
+        auto excINSS = daNota(cdsTmpExcecaoINSS, n);
+        if (!excINSS.empty()) {
+            for (TExcecao* x : excINSS) {
+                x->ValorImposto = RoundValor(x->BaseImposto * x->AliqImposto / cem, 2);
+                inss += x->ValorImposto;
+            }
+            if (minINSS > inss) {
+                inss = Decimal();
+                for (TExcecao* x : excINSS) x->ValorImposto = Decimal();
+            }
+            aInss = Dividir(inss * cem, RoundValor(n.BaseINSS, 2));
+        } else {
+            if (n.BaseINSS.sign() > 0) aInss = aliqINSS;
+            inss = RoundValor(n.BaseINSS * aliqINSS / cem, 2);
+            if (minINSS > inss) inss = Decimal();
+        }
+        deduzir(inss);
+        // E. IRRF
+        if (positivo) {
+            auto excIRRF = daNota(cdsTmpExcecaoIRRF, n);
+            Decimal valorAnterior;
+            if (!excIRRF.empty()) {
+                for (TExcecao* x : excIRRF) {
+                    Decimal sb, sv;
+                    for (TBaseIRRF& b : cdsBaseIRRF)
+                        if (b.AliqImposto == x->AliqImposto) {
+                            sb += b.BaseIRRF;
+                            sv += b.ValorIRRF;
+                            b.UtilizadoIRRF = QStringLiteral("1");
+                        }
+                    x->ValorImposto = RoundValor((x->BaseImposto + sb) * x->AliqImposto / cem - sv, 2);
+                    irrf += x->ValorImposto;
+                    valorAnterior = sv;
+                }
+                bool tem = false;
+                Decimal gAliq, gBase, gValor;
+                int gCod = 0, gVar = 0;
+                auto fecharGrupo = [&] {
+                    TExcecao x;
+                    x.CodigoEscrit = n.CodigoEscrit;
+                    x.SerieNS = n.SerieNS;
+                    x.NumeroNS = n.NumeroNS;
+                    x.CodigoImposto = gCod;
+                    x.VariacaoImposto = gVar;
+                    x.ValorImposto = RoundValor(gBase * gAliq / cem - gValor, 2);
+                    x.AliqImposto = gAliq;
+                    irrf += x.ValorImposto;
+                    cdsTmpExcecaoIRRF.push_back(x);
+                };
+                for (TBaseIRRF& b : cdsBaseIRRF) {
+                    if (b.UtilizadoIRRF != u"0") continue;
+                    if (tem && b.AliqImposto != gAliq) {
+                        fecharGrupo();
+                        gBase = gValor = Decimal();
+                    }
+                    gBase += b.BaseIRRF;
+                    gValor += b.ValorIRRF;
+                    b.UtilizadoIRRF = QStringLiteral("1");
+                    gAliq = b.AliqImposto;
+                    gCod = b.CodigoImposto;
+                    gVar = b.VariacaoImposto;
+                    tem = true;
+                }
+                if (tem) fecharGrupo();
+                if (valorAnterior.sign() <= 0 && minFederal > irrf) {
+                    irrf = Decimal();
+                    for (TExcecao* x : daNota(cdsTmpExcecaoIRRF, n)) x->ValorImposto = Decimal();
+                }
+                aIrrf = Dividir(irrf * cem, RoundValor(n.BaseIRRF, 2));
+            } else {
+                Decimal sb;
+                for (const TBaseIRRF& b : cdsBaseIRRF) {
+                    sb += b.BaseIRRF;
+                    valorAnterior += b.ValorIRRF;
+                }
+                if (n.BaseIRRF.sign() > 0) aIrrf = aliqIRRF;
+                irrf = RoundValor((n.BaseIRRF + sb) * aliqIRRF / cem - valorAnterior, 2);
+                if (valorAnterior.sign() <= 0 && minFederal > irrf) irrf = Decimal();
+            }
+            if (irrf.sign() < 0) {
+                // An amount withheld is never negative: the excess withheld
+                // earlier stays with the earlier invoices.
+                Msg(ntMsgAviso, QStringLiteral("Nota fiscal %1 %2: o IRRF retido em notas anteriores excede em R$ %3 o devido sobre a base "
+                                               "acumulada; o IRRF desta nota é 0,00.")
+                                    .arg(n.SerieNS).arg(n.NumeroNS).arg(FormatarValor(-irrf)));
+                irrf = Decimal();
+                for (TExcecao* x : daNota(cdsTmpExcecaoIRRF, n)) x->ValorImposto = Decimal();
+            }
+            deduzir(irrf);
+        }
+        // F. ISS
+        if (positivo) {
+            auto excISS = daNota(cdsTmpExcecaoISS, n);
+            if (!excISS.empty()) {
+                Decimal bruto, brutoRet;
+                bool temNormal = false, temRet = false;
+                for (TExcecao* x : excISS) {
+                    Decimal naoArred = x->BaseImposto * x->AliqImposto / cem;
+                    Decimal valor = FSistemaNFSe == 41 ? naoArred : RoundValor(naoArred, 2);
+                    if (x->ValMinISSRetido > valor) {
+                        if (x->CfgValMinISSRetido == 1) {
+                            valor = RoundValor(x->BaseImposto * aliqISS / cem, 2);
+                            naoArred = x->BaseImposto * aliqISS / cem;
+                        } else {
+                            valor = Decimal();
+                        }
+                    }
+                    x->ValorImposto = valor;
+                    if (x->NormalRetido == u"1") {
+                        iss += valor;
+                        bruto += naoArred;
+                        temNormal = true;
+                    } else if (x->NormalRetido == u"2") {
+                        issRet += valor;
+                        brutoRet += naoArred;
+                        temRet = true;
+                    }
+                }
+                if (temNormal) aIss = Dividir(bruto * cem, RoundValor(n.BaseISS, 2));
+                if (temRet) aIssRet = Dividir(brutoRet * cem, RoundValor(n.BaseISSRetido, 2));
+                deduzir(issRet);
+            } else if (EhRetencaoISSMunicipal(n.CodigoCliente)) {
+                issRet = RoundValor(n.BaseISSRetido * aliqISS / cem, 2);
+                if (dec(m_minISSJoinvile) > issRet) {
+                    n.BaseISS = n.BaseISSRetido;
+                    n.BaseISSRetido = Decimal();
+                    iss = issRet;
+                    issRet = Decimal();
+                }
+                deduzir(issRet);
+                if (n.BaseISSRetido.sign() > 0) aIssRet = aliqISS;
+                if (n.BaseISS.sign() > 0) aIss = aliqISS;
+            } else {
+                iss = n.BaseISS * aliqISS / cem;
+                if (FSistemaNFSe != 41) iss = RoundValor(iss, 2);
+                if (n.BaseISS.sign() > 0) aIss = aliqISS;
+            }
+        }
+        // G. PIS, COFINS, CSLL
+        TBasePCC ant;
+        for (const TBasePCC& b : cdsBasePCC) {
+            ant.BaseCSLL += b.BaseCSLL;
+            ant.BasePIS += b.BasePIS;
+            ant.BaseCOFINS += b.BaseCOFINS;
+            ant.ValorCSLL += b.ValorCSLL;
+            ant.ValorPIS += b.ValorPIS;
+            ant.ValorCOFINS += b.ValorCOFINS;
+        }
+        TTarvoCalculoPisCofinsCsll& calc = *FCalularPisCofinsCsll;
+        calc.Pis = n.BasePIS.sign() > 0;
+        calc.Cofins = n.BaseCOFINS.sign() > 0;
+        calc.Csll = n.BaseCSLL.sign() > 0;
+        calc.BasePis = ant.ValorPIS.isZero() ? RoundValor(n.BasePIS + ant.BasePIS, 2) : n.BasePIS;
+        calc.BaseCofins = ant.ValorCOFINS.isZero() ? RoundValor(n.BaseCOFINS + ant.BaseCOFINS, 2) : n.BaseCOFINS;
+        calc.BaseCsll = ant.ValorCSLL.isZero() ? RoundValor(n.BaseCSLL + ant.BaseCSLL, 2) : n.BaseCSLL;
+        calc.AliqPis = calc.Pis ? CfgDec(QStringLiteral("ALIQPIS")) : Decimal();
+        calc.AliqCofins = calc.Cofins ? CfgDec(QStringLiteral("ALIQCOFINS")) : Decimal();
+        calc.AliqCsll = calc.Csll ? CfgDec(QStringLiteral("ALIQCSLL")) : Decimal();
+        calc.CodigoImpostoPisCofinsCsll = CfgInt(QStringLiteral("CODIGOIMPOSTOPISCOFINSCSLL"));
+        const int cPis = CfgInt(QStringLiteral("CODIGOIMPOSTOPIS")), cCof = CfgInt(QStringLiteral("CODIGOIMPOSTOCOFINS")),
+                  cCsll = CfgInt(QStringLiteral("CODIGOIMPOSTOCSLL"));
+        calc.GetCodigoRecolhimentoPis(cPis);
+        calc.GetCodigoRecolhimentoCofins(cCof);
+        calc.GetCodigoRecolhimentoCsll(cCsll);
+        calc.VariacaoImpostoPisCofinsCsll = CfgInt(QStringLiteral("VARIACAOIMPOSTOPISCOFINSCSLL"));
+        calc.GetVariacaoImpostoPis(cPis >= 1 ? CfgInt(QStringLiteral("VARIACAOIMPOSTOPIS")) : -1);
+        calc.GetVariacaoImpostoCofins(cCof >= 1 ? CfgInt(QStringLiteral("VARIACAOIMPOSTOCOFINS")) : -1);
+        calc.GetVariacaoImpostoCsll(cCsll >= 1 ? CfgInt(QStringLiteral("VARIACAOIMPOSTOCSLL")) : -1);
+        calc.ValorPisAnterior = ant.ValorPIS;
+        calc.ValorCofinsAnterior = ant.ValorCOFINS;
+        calc.ValorCsllAnterior = ant.ValorCSLL;
+        calc.Limite = (ant.ValorPIS.isZero() && ant.ValorCOFINS.isZero() && ant.ValorCSLL.isZero())
+                          ? CfgDec(QStringLiteral("LIMITEPISCONFINSCSLL")) : Decimal();
+        calc.CalcularImpostosRetidos();
+        Decimal pis = calc.ValorPisRetido(), cofins = calc.ValorCofinsRetido(), csll = calc.ValorCsllRetido();
+        deduzir(pis);
+        deduzir(cofins);
+        deduzir(csll);
+        // I. due date before the issue date
+        if (FDataEmissao > vcto) {
+            nMessageDlg(QStringLiteral("Atenção! A Data de Vencimento gerada é menor que a Data de Emissão.\n"
+                                       "Verifique a Data Base informada nos parâmetros ou o Número Dia Vecimento,\n"
+                                       "em Cadastros\\Clientes\\Contratos, para o cliente %1").arg(n.CodigoCliente),
+                        mtError, {QStringLiteral("Ok")});
+            cdsServicoNota.clear();
+            Abort();
+        }
+        // J.
+        n.ValorLiquido = RoundValor(liquido, 2);
+        n.ValorINSS = RoundValor(inss, 2);
+        n.ValorIRRF = RoundValor(irrf, 2);
+        n.ValorPIS = RoundValor(pis, 2);
+        n.ValorCOFINS = RoundValor(cofins, 2);
+        n.ValorCSLL = RoundValor(csll, 2);
+        n.ValorISS = FSistemaNFSe == 41 ? ArredondarISS(iss, 2) : RoundValor(iss, 2);
+        n.ValorISSRetido = FSistemaNFSe == 41 ? ArredondarISS(issRet, 2) : RoundValor(issRet, 2);
+        n.AliqISSRetido = RoundValor(aIssRet, 4);
+        n.AliqISS = RoundValor(aIss, 4);
+        n.AliqIRRF = RoundValor(aIrrf, 2);
+        n.AliqINSS = RoundValor(aInss, 2);
+        n.AliqCSLL = RoundValor(calc.AliqCsllRetido(), 2);
+        n.AliqPIS = RoundValor(calc.AliqPisRetido(), 2);
+        n.AliqCOFINS = RoundValor(calc.AliqCofinsRetido(), 2);
+        n.DataVcto = vcto;
+        n.CalculouImp = 1;
+    }
+}
+
+// ---------------------------------------------------------------- tax-transparency texts
+void TTarvoDPGerarNotaFiscal::GerarTextosLeiTransparencia()
+{
+    const int metodo = inteiro(Cfg(QStringLiteral("USALEITRANSPARENCIA")));
+    if (metodo == 0) return;
+    const bool noItem = inteiro(Cfg(QStringLiteral("LEITRANSPITEMNS"))) != 0;
+    const bool liquido = Cfg(QStringLiteral("VALORLIQUIDOTRANSP")).toString().trimmed() == u"1";
+    const QString descrEscrit = Cfg(QStringLiteral("DESCRLEITRANSP")).toString();
+    QHash<QString, std::vector<TItem*>> porNota;
+    std::vector<TItem*> itens;
+    for (TItem& i : cdsServicoNotaItem)
+        if (!i.Excluido) itens.push_back(&i);
+    std::stable_sort(itens.begin(), itens.end(), [](const TItem* a, const TItem* b) {
+        return std::tie(a->NumeroNS, a->SeqServNotaItem) < std::tie(b->NumeroNS, b->SeqServNotaItem);
+    });
+    for (TItem* i : itens) porNota[i->SerieNS + u'|' + QString::number(i->NumeroNS)].push_back(i);
+    auto textoItem = [&](TItem* i, const QString& t) {
+        QString& campo = noItem ? i->ObsServNotaItem : i->ObservLeiTransp;
+        campo = t + campo;
+    };
+    auto montar = [](const Decimal& valor, const Decimal& aliq, const QString& fonte) {
+        QString s = QStringLiteral("Val Aprox. Tributos R$ ") + FormatarValor(valor);
+        if (aliq.sign() > 0) s += QStringLiteral(" (") + FormatarValor(aliq) + QStringLiteral("%)");
+        else s += QStringLiteral("(0.00%)");
+        if (!fonte.isEmpty()) s += QStringLiteral(". Fonte: ") + fonte + QStringLiteral(". ");
+        return s;
+    };
+    if (metodo == 1) {
+        for (TNota& n : cdsServicoNota) {
+            if (n.Excluida) continue;
+            Decimal total, somaAliq;
+            int conta = 0;
+            QString fonte, anterior;
+            bool diferem = false;
+            for (TItem* i : porNota.value(n.SerieNS + u'|' + QString::number(n.NumeroNS))) {
+                const TServico* s = Servico(i->CodigoServicoEscrit);
+                const TServico vazio;
+                const TServico& sv = s ? *s : vazio;
+                if (sv.TipoServico == -2) continue;
+                fonte = (!sv.CodigoLeiTransp.isValid() || sv.UsaLeiTransp != 1) ? descrEscrit : sv.DescrLeiTransp;
+                Decimal aliq;
+                if (sv.AliquotaLeiTransp.isValid() && sv.UsaLeiTransp == 1) aliq = dec(sv.AliquotaLeiTransp);
+                else if (inteiro(Cfg(QStringLiteral("USAALIQUOTAPADRAOTRANSP"))) == 1) aliq = CfgDec(QStringLiteral("ALIQUOTAPADRAOTRANSP"));
+                somaAliq += aliq;
+                ++conta;
+                if (!aliq.isZero() && sv.TipoServico == -1 && liquido) aliq = -aliq;
+                const Decimal valor = i->ValorTotal * aliq / Decimal(100);
+                if (valor.sign() > 0 && sv.UsaLeiTransp == 1) {
+                    total += valor;
+                    textoItem(i, montar(valor, aliq, fonte));
+                    if (!diferem && !anterior.isEmpty() && anterior != fonte) diferem = true;
+                } else if (valor.sign() < 0) {
+                    total += valor;
+                }
+                anterior = fonte;
+            }
+            if (total.sign() > 0)
+                n.ObservNota = montar(total, conta ? somaAliq / Decimal(conta) : Decimal(), diferem ? QString() : fonte) + n.ObservNota;
+        }
+        return;
+    }
+    TnValorIBPT calc(Cfg(QStringLiteral("SIGLAESTADO")).toString(), descrEscrit);
+    auto semAliquota = [this](const QString& codigo, const QString& descr) {
+        RegistrarMensagem(ntMsgErro, QStringLiteral("Não foi encontrado registro de alíquotas para o serviço IBPT: %1 - %2. Acesse: Cadastros \\ "
+                                                    "Serviços / Índices (%) IBPT-Lei Transparência").arg(codigo, descr),
+                          true);
+    };
+    for (TNota& n : cdsServicoNota) {
+        if (n.Excluida) continue;
+        Decimal valor, fed, mun, est, imp;
+        for (TItem* i : porNota.value(n.SerieNS + u'|' + QString::number(n.NumeroNS))) {
+            const TServico* s = Servico(i->CodigoServicoEscrit);
+            if (!s || s->TipoServico == -2 || s->UsaLeiTransp == 0) continue;
+            const bool deducao = s->TipoServico == -1 && liquido;
+            const Decimal sinal(deducao ? -1 : 1);
+            valor += i->ValorTotal * sinal;
+            QString codigo = s->CodigoServicoIbpt.isValid() ? s->CodigoServicoIbpt.toString() : Cfg(QStringLiteral("CODIGOSERVICOIBPT")).toString();
+            QString descr = s->CodigoServicoIbpt.isValid() ? s->DescrServicoIbpt : Cfg(QStringLiteral("DESCRSERVICOIBPT")).toString();
+            auto it = FCdsALiquotaIbpt.constFind(codigo);
+            if (it == FCdsALiquotaIbpt.cend()) {
+                if (deducao) continue;
+                semAliquota(codigo, descr);
+            }
+            calc.Valor = i->ValorTotal;
+            calc.Mascara = QStringLiteral("#,##0.00");
+            calc.AliqFederal = it->Federal;
+            calc.AliqMunicipal = it->Municipal;
+            calc.AliqEstadual = it->Estadual;
+            calc.AliqImportado = it->ExportImport;
+            calc.Chave = it->Chave;
+            calc.Fonte = it->Fonte;
+            calc.CalcularImpostos();
+            if (!deducao) textoItem(i, calc.MontarMensagem() + u' ');
+            fed += calc.ValorFederal() * sinal;
+            mun += calc.ValorMunicipal() * sinal;
+            est += calc.ValorEstadual() * sinal;
+            imp += calc.ValorImportado() * sinal;
+        }
+        const QString codEscrit = Cfg(QStringLiteral("CODIGOSERVICOIBPT")).toString();
+        auto it = FCdsALiquotaIbpt.constFind(codEscrit);
+        if (it == FCdsALiquotaIbpt.cend()) semAliquota(codEscrit, Cfg(QStringLiteral("DESCRSERVICOIBPT")).toString());
+        calc.Valor = valor;
+        calc.Mascara = QStringLiteral("#,####0.0000");
+        auto taxa = [&](const Decimal& v) { return RoundValor(v * RoundValor(Dividir(Decimal(100), valor), 4), 4); };
+        calc.AliqFederal = taxa(fed);
+        calc.AliqMunicipal = taxa(mun);
+        calc.AliqEstadual = taxa(est);
+        calc.AliqImportado = taxa(imp);
+        calc.Chave = it->Chave;
+        calc.Fonte = it->Fonte;
+        calc.CalcularImpostos();
+        n.ObservNota = calc.MontarMensagem() + u' ' + n.ObservNota;
+    }
+}
+
+void TTarvoDPGerarNotaFiscal::VincularServicosVariaveis()
+{
+    IncProgressoTotal();
+    if (cdsServicoVariavel.empty()) return;
+    ModoDetalhe();
+    // Each variable service goes with the line it was billed on; a line
+    // dropped later takes none.
+    for (TServVar& v : cdsServicoVariavel) {
+        if (v.Item < 0 || v.NumeroNS != 0) continue;
+        const TItem& i = cdsServicoNotaItem[size_t(v.Item)];
+        if (i.Excluido) continue;
+        v.NumeroNS = i.NumeroNS;
+        v.SeqServNotaItem = i.SeqServNotaItem;
+    }
+}
+
+// ---------------------------------------------------------------- write
+namespace {
+// One statement prepared once and run per row.
+struct TComando {
+    QSqlQuery q;
+    QString sql;
+    TComando(const QSqlDatabase& db, const QString& texto) : q(db), sql(texto)
+    {
+        if (!q.prepare(texto)) throw EnDatabaseError(q.lastError().text() + QStringLiteral("\n") + texto);
+    }
+    int exec(const QVariantList& valores)
+    {
+        for (int i = 0; i < valores.size(); ++i) q.bindValue(i, TnDMConexao::ParaBind(valores[i]));
+        if (!q.exec()) throw EnDatabaseError(q.lastError().text() + QStringLiteral("\n") + sql);
+        return q.numRowsAffected();
+    }
+};
+struct TComandos {
+    std::unique_ptr<TComando> nota, imposto, conta, complem, item, variavel, existe, baseDet, fixo;
+};
+QVariant dv(const Decimal& d) { return QVariant::fromValue(d); }
+} // namespace
+
+void TTarvoDPGerarNotaFiscal::GravarNotasFiscais()
+{
+    IncProgressoTotal();
+    std::vector<TNota*> notas;
+    for (TNota& n : cdsServicoNota)
+        if (!n.Excluida) notas.push_back(&n);
+    if (notas.empty()) return;
+    auto& con = nDMConexao();
+    const QSqlDatabase db = con.Database();
+    auto cmds = std::make_unique<TComandos>();
+    con.StartTransaction();
+    try {
+        cmds->nota = std::make_unique<TComando>(db, QStringLiteral(
+            "insert into SERVICONOTA (CODIGOESCRIT, SERIENS, NUMERONS, CODIGOCLIENTE, DATAEMISSAONS, DATABASENS, VISTAPRAZO, "
+            "CODIGOCAIXACONTA, VALORBRUTO, VALORSERVICO, VALORBONIF, VALORLIQUIDO, CANCELADANS, IMPRESSANS, OBSERVNOTA, PERIODONOTA, "
+            "BASEIRRF, BASECSLL, BASEPIS, BASECOFINS, BASEISS, BASEINSS, BASEISSRETIDO, VALORIRRF, VALORCSLL, VALORPIS, VALORCOFINS, "
+            "VALORISS, VALORINSS, VALORISSRETIDO, ALIQISSRETIDO, CODIGOUSUARIO, DATAHORALCTO, ORIGEMDADO, ALIQISS, ALIQIRRF, ALIQINSS, "
+            "ALIQCSLL, ALIQPIS, ALIQCOFINS) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        cmds->imposto = std::make_unique<TComando>(db, QStringLiteral(
+            "insert into SERVICONOTAIMPOSTO (CodigoEscrit, SerieNS, NumeroNS, SeqNotaImposto, TipoImposto, CodigoImposto, "
+            "VariacaoImposto, ValorBruto, ValorServico, ValorBonif, BaseImposto, ValorImposto, AliqImposto) "
+            "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        cmds->conta = std::make_unique<TComando>(db, QStringLiteral(
+            "insert into CONTARECEBER (CodigoEscrit, NumeroDctoCR, CodigoCliente, SerieNS, NumeroNS, DataEmissaoCR, DataVctoCR, "
+            "ValorCR, CodigoCaixaPlano, StatusCR, ObservCR, CodigoCaixaConta, NossoNumero, CodigoBarra, CodigoUsuario, DataHoraLcto, "
+            "OrigemDado) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        cmds->item = std::make_unique<TComando>(db, QStringLiteral(
+            "insert into SERVICONOTAITEM (CodigoEscrit, SerieNS, NumeroNS, SeqServNotaItem, CodigoServicoEscrit, ObsServNotaItem, "
+            "QtdadeServNotaItem, ValorUnitServNotaItem, ValorTotalServNotaItem, SitAntecipacao, CodigoMunicipal, ObservLeiTransp, "
+            "CodigoAtivFederal) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        cmds->complem = std::make_unique<TComando>(db, QStringLiteral(
+            "insert into SERVICONOTACOMPLEM (CODIGOESCRIT, SERIENS, NUMERONS, NATUREZAOPERACAO, REGIMEESPECIALTRIBUTACAO, "
+            "OPTANTESIMPLESNACIONAL, INCENTIVADORCULTURAL, SIGLAESTADOLOCALPREST, CODIGOMUNICLOCALPREST, CODIGOCNAESERVICO, "
+            "TIPOINSCRINTERMEDIARIO, RPSSUBSTITUIDO, INTERMSERVICO, CONSTRUCAOCIVIL, SITUACAOTRIBUTARIAIPM, CODIGOTRIBMUNICSERVICO, "
+            "DATAPRESTACAOSERVICO, SIGLAESTADOLOCALTRIB, CODIGOMUNICLOCALTRIB) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+
+        const QString rotulo = QStringLiteral("Gerando nota fiscal");
+        (void)rotulo;
+        std::vector<const TNota*> aVista;
+        QSet<QString> documentos;
+        const auto cod = [&](const char* c) { return Cfg(QString::fromLatin1(c)); };
+        const auto cfgD = [&](const char* c) { return CfgDec(QString::fromLatin1(c)); };
+        for (TNota* n : notas) {
+            FQtdNotasInseridas += cmds->nota->exec({
+                n->CodigoEscrit, n->SerieNS, n->NumeroNS, n->CodigoCliente, n->DataEmissaoNS, n->DataBaseNS, n->VistaPrazo,
+                n->CodigoCaixaConta.isValid() ? n->CodigoCaixaConta : nuloInt(), dv(n->ValorBruto), dv(n->ValorServico),
+                dv(n->ValorBonif), dv(n->ValorLiquido), n->CanceladaNS, n->ImpressaNS, n->ObservNota, n->PeriodoNota, dv(n->BaseIRRF),
+                dv(n->BaseCSLL), dv(n->BasePIS), dv(n->BaseCOFINS), dv(n->BaseISS), dv(n->BaseINSS), dv(n->BaseISSRetido),
+                dv(n->ValorIRRF), dv(n->ValorCSLL), dv(n->ValorPIS), dv(n->ValorCOFINS), dv(n->ValorISS), dv(n->ValorINSS),
+                dv(n->ValorISSRetido), dv(n->AliqISSRetido), n->CodigoUsuario, n->DataHoraLcto, n->OrigemDado, dv(n->AliqISS),
+                dv(n->AliqIRRF), dv(n->AliqINSS), dv(n->AliqCSLL), dv(n->AliqPIS), dv(n->AliqCOFINS)});
+            // tax lines
+            int seq = 1;
+            auto inserirImposto = [&](int tipo, const QVariant& codigo, const QVariant& variacao, const Decimal& serv, const Decimal& bonif,
+                                      const Decimal& base, const Decimal& valor, const Decimal& aliq) {
+                if (!((base.sign() > 0 && aliq.sign() > 0) || valor.sign() > 0)) return;
+                cmds->imposto->exec({n->CodigoEscrit, n->SerieNS, n->NumeroNS, seq++, tipo, inteiro(codigo), inteiro(variacao),
+                                     dv(RoundValor(serv - bonif, 2)), dv(serv), dv(bonif), dv(RoundValor(base, 2)),
+                                     dv(RoundValor(valor, 2)), dv(RoundValor(aliq, 4))});
+            };
+            auto linhas = [&](std::vector<TExcecao>& v) {
+                std::vector<const TExcecao*> r;
+                for (const TExcecao& x : v)
+                    if (!x.Excluida && x.NumeroNS == n->NumeroNS && x.SerieNS == n->SerieNS) r.push_back(&x);
+                return r;
+            };
+            const auto irrf = linhas(cdsTmpExcecaoIRRF);
+            if (!irrf.empty()) {
+                for (const TExcecao* x : irrf)
+                    inserirImposto(3, x->CodigoImposto, x->VariacaoImposto, x->ValorServico, x->ValorBonif, x->BaseImposto, x->ValorImposto, x->AliqImposto);
+            } else if (!cod("CODIGOIMPOSTOIRRF").isNull()) {
+                inserirImposto(3, cod("CODIGOIMPOSTOIRRF"), cod("VARIACAOIMPOSTOIRRF"), n->ValorServico, n->ValorBonif, n->BaseIRRF,
+                               n->ValorIRRF, cfgD("ALIQIRRF"));
+            }
+            const auto iss = linhas(cdsTmpExcecaoISS);
+            if (!iss.empty()) {
+                for (const TExcecao* x : iss) {
+                    const QStringList ops = x->NormalRetido.split(u';', Qt::SkipEmptyParts);
+                    const bool normal = ops.contains(QStringLiteral("1")) || x->NormalRetido == u"1";
+                    const bool retido = ops.contains(QStringLiteral("2")) || x->NormalRetido == u"2";
+                    if (normal) inserirImposto(1, x->CodigoImposto, x->VariacaoImposto, x->ValorServico, x->ValorBonif, x->BaseImposto, x->ValorImposto, x->AliqImposto);
+                    if (retido) inserirImposto(2, x->CodigoImposto, x->VariacaoImposto, x->ValorServico, x->ValorBonif, x->BaseImposto, x->ValorImposto, x->AliqImposto);
+                }
+            } else if (!cod("CODIGOIMPOSTOISS").isNull()) {
+                inserirImposto(1, cod("CODIGOIMPOSTOISS"), cod("VARIACAOIMPOSTOISS"), n->ValorServico, n->ValorBonif, n->BaseISS, n->ValorISS, cfgD("ALIQISS"));
+                inserirImposto(2, cod("CODIGOIMPOSTOISS"), cod("VARIACAOIMPOSTOISS"), n->ValorServico, n->ValorBonif, n->BaseISSRetido,
+                               n->ValorISSRetido, cfgD("ALIQISS"));
+            }
+            const auto inss = linhas(cdsTmpExcecaoINSS);
+            if (!inss.empty()) {
+                for (const TExcecao* x : inss)
+                    inserirImposto(8, x->CodigoImposto, x->VariacaoImposto, x->ValorServico, x->ValorBonif, x->BaseImposto, x->ValorImposto, x->AliqImposto);
+            } else if (!cod("CODIGOIMPOSTOINSS").isNull()) {
+                inserirImposto(8, cod("CODIGOIMPOSTOINSS"), cod("VARIACAOIMPOSTOINSS"), n->ValorServico, n->ValorBonif, n->BaseINSS,
+                               n->ValorINSS, cfgD("ALIQINSS"));
+            }
+            if (cod("CODIGOIMPOSTOPISCOFINSCSLL").isNull()) {
+                if (!cod("CODIGOIMPOSTOPIS").isNull())
+                    inserirImposto(4, cod("CODIGOIMPOSTOPIS"), cod("VARIACAOIMPOSTOPIS"), n->ValorServico, n->ValorBonif, n->BasePIS, n->ValorPIS, cfgD("ALIQPIS"));
+                if (!cod("CODIGOIMPOSTOCOFINS").isNull())
+                    inserirImposto(5, cod("CODIGOIMPOSTOCOFINS"), cod("VARIACAOIMPOSTOCOFINS"), n->ValorServico, n->ValorBonif, n->BaseCOFINS,
+                                   n->ValorCOFINS, cfgD("ALIQCOFINS"));
+                if (!cod("CODIGOIMPOSTOCSLL").isNull())
+                    inserirImposto(6, cod("CODIGOIMPOSTOCSLL"), cod("VARIACAOIMPOSTOCSLL"), n->ValorServico, n->ValorBonif, n->BaseCSLL,
+                                   n->ValorCSLL, cfgD("ALIQCSLL"));
+            } else {
+                Decimal base = n->BasePIS;
+                if (n->BaseCOFINS > base) base = n->BaseCOFINS;
+                if (n->BaseCSLL > base) base = n->BaseCSLL;
+                inserirImposto(7, cod("CODIGOIMPOSTOPISCOFINSCSLL"), cod("VARIACAOIMPOSTOPISCOFINSCSLL"), n->ValorServico, n->ValorBonif,
+                               base, n->ValorPIS + n->ValorCOFINS + n->ValorCSLL, cfgD("ALIQPIS") + cfgD("ALIQCOFINS") + cfgD("ALIQCSLL"));
+            }
+            // receivable or cash receipt
+            const Decimal aberto = RoundValor(n->ValorLiquido - n->ValorAntecipado, 2);
+            if (FFormaPgto == 1 && n->ValorLiquido.sign() > 0) {
+                aVista.push_back(n);
+            } else if (FFormaPgto == 2 && aberto.sign() >= 0) {
+                const QString documento = n->SerieNS + QString::number(n->NumeroNS);
+                // The documents of the series already in use, read once under
+                // the transaction.
+                if (!cmds->existe) {
+                    cmds->existe = std::make_unique<TComando>(db, QStringLiteral(
+                        "select NUMERODCTOCR from CONTARECEBER where CODIGOESCRIT = ? and NUMERODCTOCR like ?"));
+                    cmds->existe->exec({FCodigoEscrit, n->SerieNS + QStringLiteral("%")});
+                    while (cmds->existe->q.next()) documentos.insert(cmds->existe->q.value(0).toString());
+                    cmds->existe->q.finish();
+                }
+                const bool existe = documentos.contains(documento);
+                if (existe) {
+                    con.RollBack();
+                    cmds.reset();
+                    FQtdNotasInseridas = 0;
+                    RegistrarMensagem(ntMsgErro, QStringLiteral("Não foi possível gerar nota fiscal! Verifique a existência da Conta a Receber: ")
+                                                     + n->SerieNS + QString::number(n->NumeroNS),
+                                      false);
+                    return;
+                }
+                cmds->conta->exec({n->CodigoEscrit, documento, n->CodigoCliente, n->SerieNS, n->NumeroNS, n->DataEmissaoNS, n->DataVcto,
+                                   dv(aberto), nuloInt(), aberto.sign() <= 0 ? 3 : 1, FObservacao, nuloInt(), 0, nuloTexto(),
+                                   con.CodigoUsuario(), Now(), 1});
+            }
+        }
+        if (FSistemaNFSe != 0) {
+            for (const TComplem& c : cdsServicoNotaComplem) {
+                if (c.Excluido) continue;
+                auto texto = [](const QVariant& v, const QString& padrao) { return (v.isNull() || !v.isValid()) ? padrao : v.toString(); };
+                cmds->complem->exec({c.CodigoEscrit, c.SerieNS, c.NumeroNS,
+                                     c.NaturezaOperacao.isNull() || !c.NaturezaOperacao.isValid() ? 1 : inteiro(c.NaturezaOperacao),
+                                     inteiro(c.RegimeEspecialTributacao), texto(c.OptanteSimplesNacional, QStringLiteral("1")),
+                                     texto(c.IncentivadorCultural, QStringLiteral("0")), texto(c.SiglaEstadoLocalPrest, QString()),
+                                     inteiro(c.CodigoMunicLocalPrest), inteiro(c.CodigoCnaeServico), 0, QStringLiteral("0"),
+                                     QStringLiteral("0"), QStringLiteral("0"), texto(c.SituacaoTributariaIPM, QStringLiteral("0")),
+                                     texto(c.CodigoTribMunicServico, QString()), FDataBase, texto(c.SiglaEstadoLocalTrib, QString()),
+                                     inteiro(c.CodigoMunicLocalTrib) == 0 ? nuloInt() : QVariant(inteiro(c.CodigoMunicLocalTrib))});
+            }
+        }
+        for (const TItem& i : cdsServicoNotaItem) {
+            if (i.Excluido || i.Centralizado != 0) continue;
+            cmds->item->exec({i.CodigoEscrit, i.SerieNS, i.NumeroNS, i.SeqServNotaItem, i.CodigoServicoEscrit, i.ObsServNotaItem,
+                              dv(i.Qtdade.isZero() ? Decimal(1) : RoundValor(i.Qtdade, 2)), dv(RoundValor(i.ValorUnit, 2)),
+                              dv(RoundValor(i.ValorTotal, 2)), i.SitAntecipacao, i.CodigoMunicipal, i.ObservLeiTransp, i.CodigoAtivFederal});
+        }
+        for (const TServVar& v : cdsServicoVariavel) {
+            if (v.NumeroNS == 0) continue;
+            if (!cmds->variavel)
+                cmds->variavel = std::make_unique<TComando>(db, QStringLiteral(
+                    "update SERVICOVARIAVEL set SERIENS = ?, NUMERONS = ?, SEQSERVNOTAITEM = ? where CODIGOESCRIT = ? and "
+                    "CODIGOCLIENTE = ? and CODIGOSERVICOESCRIT = ? and DATASERVVAR = ? and SEQSERVVAR = ? and NUMERONS is null"));
+            cmds->variavel->exec({v.SerieNS, v.NumeroNS, v.SeqServNotaItem, v.CodigoEscrit, v.CodigoCliente, v.CodigoServicoOriginal,
+                                  v.DataServVar, v.SeqServVar});
+        }
+        // Detail rows of the cumulative bases: ids taken now, under the
+        // transaction, so two desktops never take the same ones.
+        if (!cdsBasePCCInf.empty() || !cdsBaseIRRFInf.empty()) {
+            qint64 id = nDMSQLDataSet().PegarProximoCodigo(QStringLiteral("SNBASEIMPDET"), QStringLiteral("ID")).toLongLong();
+            cmds->baseDet = std::make_unique<TComando>(db, QStringLiteral(
+                "insert into SNBASEIMPDET (ID, CODIGOESCRIT, SERIENS, NUMERONS, SERIENSDET, NUMERONSDET, TIPOIMPOSTO) values (?, ?, ?, ?, ?, ?, ?)"));
+            for (auto* lista : {&cdsBasePCCInf, &cdsBaseIRRFInf}) {
+                for (TBaseInf& b : *lista) {
+                    b.id = id++;
+                    cmds->baseDet->exec({b.id, b.CodigoEscrit, b.SerieNS, b.NumeroNS, b.SerieNSDet, b.NumeroNSDet, b.TipoImposto});
+                }
+            }
+        }
+        if (!cdsServicoFixoFaturado.empty()) {
+            // A competence another desktop recorded meanwhile is kept as it is.
+            TComando existeFixo(db, QStringLiteral("select 1 from SERVICOFIXOFATURADO where CODIGOESCRIT = ? and CODIGOPESSOAFIN = ? "
+                                                   "and CODIGOSERVICOESCRIT = ? and COMPETENCIA = ?"));
+            cmds->fixo = std::make_unique<TComando>(db, QStringLiteral(
+                "insert into SERVICOFIXOFATURADO (CODIGOESCRIT, CODIGOPESSOAFIN, CODIGOSERVICOESCRIT, COMPETENCIA) values (?, ?, ?, ?)"));
+            for (const TFixoFaturado& f : cdsServicoFixoFaturado) {
+                const QVariantList chave{f.CodigoEscrit, f.CodigoPessoaFin, f.CodigoServicoEscrit, f.Competencia};
+                existeFixo.exec(chave);
+                const bool existe = existeFixo.q.next();
+                existeFixo.q.finish();
+                if (!existe) cmds->fixo->exec(chave);
+            }
+        }
+        for (const char* t : {"SERVICONOTA", "SERVICONOTAIMPOSTO", "CONTARECEBER", "SERVICONOTACOMPLEM", "SERVICONOTAITEM",
+                              "SERVICOVARIAVEL", "SNBASEIMPDET", "SERVICOFIXOFATURADO"})
+            con.RegistrarTabelaAlterada(QString::fromLatin1(t));
+        // The accounting and cash step plugs in here.
+        if (GancoContabilCaixa) GancoContabilCaixa(*this, aVista);
+        cmds.reset();
+        con.Commit();
+        cdsBasePCCInf.clear();
+        cdsBaseIRRFInf.clear();
+        cdsServicoFixoFaturado.clear();
+    } catch (...) {
+        FQtdNotasInseridas = 0;
+        // Rolled back first: a failed statement is freed only once its
+        // transaction has ended.
+        try {
+            con.RollBack();
+        } catch (...) {
+        }
+        cmds.reset();
+        throw;
+    }
+}

@@ -1,0 +1,330 @@
+#pragma once
+// Invoice generation: turns a month of an office's fixed services, balance
+// fee and variable services (or the services a presumed billing hands in)
+// into invoices with items, tax lines, NFS-e complements and receivables,
+// written in one database transaction.
+//
+// The working sets are kept as rows of plain structures (one vector per
+// set, named as the sets of the run); a caller that ran the process (a
+// report, a test) reads them after the run.
+#include "registration/nDMPowerParam.h"
+#include "core/Decimal.h"
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QMap>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TnClientDataSet;
+class TTarvoCalculoPisCofinsCsll;
+class QSqlQuery;
+
+// The report that runs the process to feed itself (hand-over parameter
+// pRelatorioProcesso): it collects the run's messages.
+class TnRelatorioProcesso {
+public:
+    virtual ~TnRelatorioProcesso() = default;
+    virtual QString NomeRelatorio() const = 0;
+    virtual void MsgMensagem(TnTipoMensagem tipo, const QString& texto) = 0;
+    virtual void MsgLimparListaMensagem() = 0;
+};
+
+// Object hand-over between processes: a caller registers an object and
+// passes the handle text in a hidden parameter; empty or unknown means none.
+namespace TarvoHandoff {
+QString RegistrarRelatorio(TnRelatorioProcesso* relatorio);
+QString RegistrarDataSet(TnClientDataSet* dataSet);
+void Liberar(const QString& handle);
+TnRelatorioProcesso* Relatorio(const QString& handle);
+TnClientDataSet* DataSet(const QString& handle);
+} // namespace TarvoHandoff
+
+class TTarvoDPGerarNotaFiscal : public TnDMPowerParam {
+public:
+    // ---- working rows
+    struct TItem {                       // cdsServicoNotaItem
+        int CodigoEscrit = 0;
+        QString SerieNS;
+        int NumeroNS = 0;
+        int SeqServNotaItem = 0;
+        int CodigoCliente = 0;
+        int CodigoServicoEscrit = 0;
+        int CodigoServicoOriginal = 0;
+        QString NomeCliente;
+        QString DescrServicoEscrit;
+        QString FixoVariavel;
+        Decimal Qtdade, ValorUnit, ValorTotal;
+        QDate DataServVar;
+        int SeqServVar = 0;
+        int SitAntecipacao = 0;
+        int Centralizado = 0;
+        QString CodigoMunicipal, CodigoAtivFederal, ObsServNotaItem, ObservLeiTransp;
+        qint64 Natural = 0;
+        bool Excluido = false;
+    };
+    struct TNota {                       // cdsServicoNota
+        int CodigoEscrit = 0;
+        QString SerieNS;
+        int NumeroNS = 0;
+        int CodigoCliente = 0;
+        QString RazaoSocialCliente;
+        QDate DataInicioAtivCliente, DataEmissaoNS, DataBaseNS, DataVcto;
+        int VistaPrazo = 1;
+        QVariant CodigoCaixaConta;
+        Decimal ValorBruto, ValorServico, ValorBonif, ValorLiquido, ValorAntecipado;
+        QString CanceladaNS = QStringLiteral("0"), ImpressaNS = QStringLiteral("0");
+        QString ObservNota, PeriodoNota;
+        Decimal BaseIRRF, BaseCSLL, BasePIS, BaseCOFINS, BaseISS, BaseINSS, BaseISSRetido;
+        Decimal ValorIRRF, ValorCSLL, ValorPIS, ValorCOFINS, ValorISS, ValorINSS, ValorISSRetido;
+        Decimal AliqISSRetido, AliqISS, AliqIRRF, AliqINSS, AliqCSLL, AliqPIS, AliqCOFINS;
+        int CodigoUsuario = 0;
+        QDateTime DataHoraLcto;
+        int OrigemDado = 1;
+        int CalculouImp = 0;
+        bool Excluida = false;
+    };
+    struct TServVar {                    // cdsServicoVariavel
+        int CodigoEscrit = 0, CodigoCliente = 0, CodigoServicoEscrit = 0, CodigoServicoOriginal = 0;
+        QDate DataServVar;
+        int SeqServVar = 0;
+        QString SerieNS;
+        int NumeroNS = 0, SeqServNotaItem = 0;
+        Decimal ValorUnit;
+        int Item = -1;                   // the line that bills it
+    };
+    struct TExcecao {                    // cdsTmpExcecaoIRRF / INSS / ISS
+        int CodigoEscrit = 0;
+        QString SerieNS;
+        int NumeroNS = 0;
+        int CodigoExcecao = 0;
+        QString NormalRetido;
+        int CodigoImposto = 0, VariacaoImposto = 0;
+        Decimal ValorServico, ValorBonif, BaseImposto, ValorImposto, AliqImposto;
+        int CfgValMinISSRetido = 0;
+        Decimal ValMinISSRetido;
+        bool Excluida = false;
+    };
+    struct TBaseIRRF {                   // cdsBaseIRRF
+        Decimal AliqImposto;
+        int CodigoImposto = 0, VariacaoImposto = 0;
+        QString UtilizadoIRRF = QStringLiteral("0");
+        Decimal ValorIRRF, BaseIRRF;
+    };
+    struct TBasePCC {                    // cdsBasePCC
+        Decimal BaseCSLL, BasePIS, BaseCOFINS, ValorCSLL, ValorPIS, ValorCOFINS;
+    };
+    struct TBaseInf {                    // cdsBasePCCInf / cdsBaseIRRFInf
+        qint64 id = 0;
+        int CodigoEscrit = 0;
+        QString SerieNS;
+        int NumeroNS = 0;
+        QString SerieNSDet;
+        int NumeroNSDet = 0;
+        int TipoImposto = 0;
+    };
+    struct TComplem {                    // cdsServicoNotaComplem
+        int CodigoEscrit = 0;
+        QString SerieNS;
+        int NumeroNS = 0;
+        QVariant NaturezaOperacao, RegimeEspecialTributacao, OptanteSimplesNacional, IncentivadorCultural,
+            SituacaoTributariaIPM, CodigoTribMunicServico, SiglaEstadoLocalPrest, CodigoMunicLocalPrest,
+            SiglaEstadoLocalTrib, CodigoMunicLocalTrib, CodigoCnaeServico;
+        bool Excluido = false;
+    };
+    struct TFixoFaturado {               // cdsServicoFixoFaturado
+        int CodigoEscrit = 0, CodigoPessoaFin = 0, CodigoServicoEscrit = 0;
+        QDate Competencia;
+    };
+    struct TMatrizFilial { int ClienteOrigem = 0, ClienteOldFil = 0; };
+
+    std::vector<TItem> cdsServicoNotaItem;
+    std::vector<TNota> cdsServicoNota;
+    std::vector<TServVar> cdsServicoVariavel;
+    std::vector<TExcecao> cdsTmpExcecaoIRRF, cdsTmpExcecaoINSS, cdsTmpExcecaoISS;
+    std::vector<TBaseIRRF> cdsBaseIRRF;
+    std::vector<TBasePCC> cdsBasePCC;
+    std::vector<TBaseInf> cdsBasePCCInf, cdsBaseIRRFInf;
+    std::vector<TComplem> cdsServicoNotaComplem;
+    std::vector<TFixoFaturado> cdsServicoFixoFaturado;
+    std::vector<TMatrizFilial> cdsMatrizFilial;
+
+    // Invoices and lines that remain after the run, in their order.
+    std::vector<const TNota*> NotasGeradas() const;
+    std::vector<const TItem*> ItensGerados() const;
+
+    // ---- framework hooks
+    void DataModuleCreate() override;
+    void DataModuleDestroy() override;
+    void Refresh() override;
+    void DepoisConfigurar(TnFormProcesso* form) override;
+    // The series takes letters only, the remark at most 300 characters.
+    void ValidarDado() override;
+    void Executar() override;
+    bool UsaTransacao() const override { return !FNaoCriarTrans; }
+
+    // ---- panel handlers (the panel calls them with the parameter's alias)
+    void npqPowerParamParamChange(const QString& alias);
+    void npqPowerParamParamExit(const QString& alias);
+    void npqPowerParamParamEnter(const QString& alias);
+    void ClicarObserv();
+    void AtualizarProximoNumero();
+
+    // ---- run state read by callers and tests
+    int FQtdNotasInseridas = 0;
+    int FNumeroNota = 0;
+    int FDetalhaItens = 0;
+    int FSistemaNFSe = 0;
+    bool FEhProcesso = true;
+    TnRelatorioProcesso* FReport = nullptr;
+    TnClientDataSet* FPresumido = nullptr;
+    bool ModoTeste = false;              // the framework's test switch: no report offer, period = issue date
+
+    // ---- message texts of the framework named by role
+    static QString SMsgDataEmissaoForaPeriodo() { return QStringLiteral("Data de emissão fora do período selecionado (%1 a %2)."); }
+    static QString SMsgDataInicialMaior() { return QStringLiteral("Data inicial não pode ser maior que a data final."); }
+    static QString SMsgServicoHonorarioSalario()
+    {
+        return QStringLiteral("O serviço do honorário de balanço não pode ser um serviço marcado como base do honorário de balanço.");
+    }
+    static QString SMsgNotaPosterior()
+    {
+        return QStringLiteral("O escritório já possui nota fiscal emitida com data posterior à data de emissão informada.");
+    }
+    static QString SMsgPeriodoFatUsuNaoEspecificado()
+    {
+        return QStringLiteral("Período de lançamentos do faturamento não especificado para o usuário.");
+    }
+    static QString SMsgDataForaLimiteUsuario()
+    {
+        return QStringLiteral("A data de lançamento deve estar dentro do limite de lançamentos do usuário: %1 a %2.");
+    }
+    static QString SMsgHonorarioEntreServicos()
+    {
+        return QStringLiteral("O serviço do honorário de balanço não pode estar entre os serviços fixos ou variáveis faturados.");
+    }
+    static QString SMsgNumeroForaSequencia()
+    {
+        return QStringLiteral("O número inicial informado quebra a seqüência das notas fiscais. Usar o próximo número livre?");
+    }
+    static QString TarvoSServicoContratoDiaVctoNF()
+    {
+        return QStringLiteral("Cliente %1: o contrato tem vencimento fixo ou variável e não tem o dia de vencimento da nota fiscal.");
+    }
+    static QString TarvoSSituacaoRPSInvalidaSaoPauloSP()
+    {
+        return QStringLiteral("Situação tributária do RPS inválida: para data de emissão %1 a %2 use situação do tipo %3.");
+    }
+    static QString SMsgModoDetalheZero()
+    {
+        return QStringLiteral("Detalhamento dos itens da nota não configurado no escritório: usado \"Agrupar fixos com variáveis\".");
+    }
+
+    // Hook of the accounting and cash step of the write (a later unit plugs
+    // in here): called inside the write transaction, before the commit, with
+    // the invoices paid at once; an exception rolls the whole run back.
+    std::function<void(TTarvoDPGerarNotaFiscal&, const std::vector<const TNota*>& notasAVista)> GancoContabilCaixa;
+    // The report offer after a run that produced invoices (list chooser):
+    // the captions and action names of the reports built so far.
+    static QList<std::pair<QString, QString>> RelatoriosOferecidos();
+
+private:
+    struct TCliente { int Codigo = 0; QString RazaoSocial, SiglaEstado, InscrFederal, NomeMunic; int CodigoMunic = 0; QDate DataInicioAtiv; };
+    struct TContrato { int DiaVcto = 0, VencimentoFixoVar = 0, VctoSabDomFer = 0; bool IRRF = false, PIS = false, COFINS = false, CSLL = false, INSS = false, HonorarioBalanco = false; QString LocalPrestacao; };
+    struct TServico { int Codigo = 0, TipoServico = 1, FormaQtdade = 1; QVariant Agrup; bool IRRF = false, PIS = false, COFINS = false, CSLL = false, ISS = false, INSS = false, HonorarioBalanco = false; int UsaLeiTransp = 0; QVariant CodigoLeiTransp; QString DescrLeiTransp; QVariant AliquotaLeiTransp; QVariant CodigoServicoIbpt; QString DescrServicoIbpt; };
+    struct TConsServico { QString Descr, CodigoMunicipal, CodigoAtivFederal; };
+    struct TFixo { int Cliente = 0, Servico = 0, Moeda = 0; QString Periodo, RazaoSocial, ComplDescr, PodeDuplicar; Decimal Valor, ValorAnterior; QDate UltimoReajuste; };
+    struct TVariavel { int Cliente = 0, Servico = 0, Seq = 0, SitAntecipacao = 0; QDate Data; Decimal Qtdade, ValorUnit, ValorTotal; QString Observ; };
+    struct TExcCursor { int Cliente = 0, Servico = 0, Excecao = 0, Base = 0, CodigoImposto = 0, VariacaoImposto = 0, CfgMin = 0; Decimal Aliq, ValorMin; QString NormalRetido, CodigoMunicipal; };
+    struct TIbpt { Decimal Federal, ExportImport, Estadual, Municipal; QString Chave, Fonte; };
+
+    // steps
+    void LerParametrosNota();
+    void ValidarPeriodoFaturamentoUsuario();
+    void CarregarClientes();
+    bool AbrirFontesFaturamento();
+    void CriarDataSetsTrabalho();
+    void GerarItensServicos();
+    void GerarItensServicoVariavel();
+    void GerarItensFatPresumido();
+    void CalcularBasesImpostos();
+    void CalcularValorImpostos();
+    void GerarTextosLeiTransparencia();
+    void VincularServicosVariaveis();
+    void GravarNotasFiscais();
+    void OferecerRelatorios(int primeiroNumero);
+    void LiberarCursores();
+
+    // helpers
+    void RegistrarMensagem(TnTipoMensagem tipo, const QString& texto, bool parar);
+    static QString RemoverQuebrasLinha(const QString& texto);
+    void IncluirItemServicoFixo(const TFixo& linha, int servico, int cliente, Decimal valor, const QString& nome, bool converter);
+    int IncluirItemNota(int centralizado, int servico, int servicoOriginal, int cliente, int sitAntecipacao, const Decimal& qtd,
+                        const Decimal& unit, const Decimal& total, const QString& nome, const QString& fv, const QString& obs,
+                        int seqVar, const QDate& dataVar);
+    void SomarItemNota(int item, const Decimal& qtd, const Decimal& total);
+    int ProcurarItem(int cliente, int servico) const;
+    int ProcurarItemUnit(int cliente, int servico, const Decimal& unit) const;
+    Decimal ConverterValorMoeda(int moeda, const Decimal& valor);
+    QHash<int, std::pair<Decimal, QDate>> m_cotacoes;
+    QString PegarCodigoMunicipalServico(int servico) const;
+    QString PegarCodigoAtivFederalServico(int servico) const;
+    bool CortarCodigoMunicipal() const;
+    QString PegarCodigoTribMunicServico(int servico) const;
+    bool UsaCodigoAtivFederalEscritorio() const;
+    bool EhRetencaoISSMunicipal(int cliente) const;
+    bool EhRelatorioConferenciaMovimento() const;
+    int ModoDetalhe();
+    const TServico* Servico(int codigo) const;
+    QVariant Cfg(const QString& coluna) const;
+    Decimal CfgDec(const QString& coluna) const;
+    int CfgInt(const QString& coluna) const;
+    QDate CalcularVencimento(const TNota& nota);
+    void BuscarBasesIRRFAcumuladas(int opcao, const QDate& data, const TNota& nota);
+    void BuscarBasesPCCAcumuladas(int opcao, const QDate& data, const TNota& nota);
+    void SomarBasesIRRFCliente(int cliente, bool outroEstab, const TNota& nota, int opcao, const QDate& data);
+    void SomarBasesPCCCliente(int cliente, bool outroEstab, const TNota& nota, int opcao, const QDate& data);
+    void CopiarBasesIRRF(int opcao, const QDate& data, int cliente, const TNota& nota);
+    void CopiarBasesPCC(int opcao, const QDate& data, int cliente, const TNota& nota);
+    bool ClienteTemNotasAnteriores(int opcao, const QDate& data, int cliente, bool pcc);
+    void IncluirBaseInf(std::vector<TBaseInf>& destino, const TNota& nota, const QString& serie, int numero, int tipo);
+    static QDate AjustarDataValida(int ano, int mes, int dia);
+    static Decimal ArredondarISS(const Decimal& valor, int casas);
+
+    // parameters and run fields
+    bool FNaoCriarTrans = true;
+    QDate FDataEmissao, FDataBase, FDataInicial, FDataFinal, FDataVcto;
+    int FCodigoEscrit = 0, FSeqServNotaItem = 1, FFormaPgto = 1, FCodigoCaixaConta = 0, FCodigoCaixaPlano = 0;
+    int FOrdenacao = 1, FOrdenaServicoEscrit = 1, FDesconsidDataVcto = 1;
+    bool FGerarValorServicoFixo = false, FGerarValoresServicoVariavel = false, FGerarHonorarioBalanco = false;
+    bool FJuntarMatrizFilial = false;
+    QString FSerie, FObservacao, FPeriodoBase, FObservacaoCaixa;
+    QString FCliente, FServico;             // the lists typed in pCliente / pServico
+    qint64 FID = 0;
+    qint64 m_natural = 0;
+    bool m_avisoModo = false;
+    std::unique_ptr<TTarvoCalculoPisCofinsCsll> FCalularPisCofinsCsll;
+
+    // cursors (read once per run)
+    bool m_temCfg = false;
+    QHash<QString, QVariant> curEscritorio;
+    QVariant m_minISSJoinvile;
+    QMap<int, TCliente> curCliente;
+    QHash<int, TContrato> curServicoContrato;
+    QHash<int, TServico> curServicoEscrit;
+    QHash<int, TConsServico> curConsServicoEscrit;
+    std::vector<TFixo> curServicoFixo;
+    bool m_temFixo = false, m_temVariavel = false;
+    QSet<QPair<int, int>> curServicoFixoFaturado;   // (service, client)
+    std::vector<TVariavel> curServicoVariavel;
+    std::vector<TExcCursor> curServContrExcecaoISS, curServContrExcecaoIRRF, curServContrExcecaoINSS;
+    QHash<QString, TIbpt> FCdsALiquotaIbpt;
+    bool m_temIbpt = false;
+    QHash<int, std::vector<int>> m_itensPorClienteServico;
+    QHash<QString, QSet<int>> m_clientesComNotas;   // cumulative bases: clients with earlier invoices per window
+};

@@ -1,0 +1,214 @@
+// The invoice generation run over an office of 2,000 clients, each with 3
+// fixed and 2 variable services of the month, on an SQLite file database,
+// beside its floor: the same rows (invoices, items, tax lines, receivables,
+// fixed services billed, and the update of the variable services billed)
+// written by plain prepared statements in one transaction. Each repetition
+// starts from the same database state. Prints the medians and their ratio.
+#include "billing/TarvoDPGerarNotaFiscal_U.h"
+#include "core/nRegistro.h"
+#include "data/nConexao.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kClientes = 2000;
+constexpr int kRepeticoes = 5;
+const QDate kBase(2024, 3, 15);
+using Relogio = std::chrono::steady_clock;
+
+const QStringList kTabelas{QStringLiteral("SERVICONOTA"), QStringLiteral("SERVICONOTAITEM"), QStringLiteral("SERVICONOTAIMPOSTO"),
+                           QStringLiteral("CONTARECEBER"), QStringLiteral("SERVICOFIXOFATURADO"), QStringLiteral("SNBASEIMPDET")};
+
+void executar(const QString& sql, const QVariantList& v = {}) { nDMConexao().Executar(sql, v); }
+
+void criarDados()
+{
+    auto& con = nDMConexao();
+    con.StartTransaction();
+    executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT) values (1, 'Escritório')"));
+    executar(QStringLiteral("insert into CFGESCRITORIO (CODIGOESCRIT, USALEITRANSPARENCIA, USAALIQUOTAPADRAOTRANSP, CODIGOHISTCRED, "
+                            "CODIGOHISTCONTCRED, ALIQIRRF, CODIGOIMPOSTOIRRF, VARIACAOIMPOSTOIRRF, ALIQISS, CODIGOIMPOSTOISS, "
+                            "VARIACAOIMPOSTOISS, DETALHASERVICOSNF) values (1, '0', '0', 1, 1, 1.5, 1708, 6, 2, 1, 1, 3)"));
+    for (int s = 1; s <= 5; ++s)
+        executar(QStringLiteral("insert into SERVICOESCRIT (CODIGOSERVICOESCRIT, DESCRSERVICOESCRIT, VALORSERVICOESCRIT, PIS, COFINS, "
+                                "CSLL, HONORARIOSALARIO, FORMAQTDADE) values (?, ?, 0, '0', '0', '0', '0', 1)"),
+                 {s, QStringLiteral("Serviço %1").arg(s)});
+    QSqlQuery cli(con.Database()), ctr(con.Database()), fix(con.Database()), var(con.Database());
+    cli.prepare(QStringLiteral("insert into CLIENTE (CODIGOCLIENTE, RAZAOSOCIALCLIENTE) values (?, ?)"));
+    ctr.prepare(QStringLiteral("insert into SERVICOCONTRATO (CODIGOESCRIT, CODIGOCLIENTE, IRRF, PIS, COFINS, CSLL, INSS, HONORARIOBALANCO, "
+                               "CODIGOCAIXACONTA, DIAVCTO, VENCIMENTOFIXOVAR, VCTOSABDOMFER) values (1, ?, '1', '0', '0', '0', '0', '0', "
+                               "1, 10, 0, 0)"));
+    fix.prepare(QStringLiteral("insert into SERVICOFIXO (CODIGOESCRIT, CODIGOCLIENTE, CODIGOSERVICOESCRIT, COMPETINICIALVALID, "
+                               "VALORSERVICOFIXO, TEMPOREAJUSTE, PERIODOSERVICOFIXO, ORIGEMDADO) values (1, ?, ?, ?, ?, 12, "
+                               "'1;2;3;4;5;6;7;8;9;10;11;12', 1)"));
+    var.prepare(QStringLiteral("insert into SERVICOVARIAVEL (CODIGOESCRIT, CODIGOCLIENTE, CODIGOSERVICOESCRIT, DATASERVVAR, SEQSERVVAR, "
+                               "QTDADESERVVAR, VALORUNITSERVVAR, VALORTOTALSERVVAR, SITANTECIPACAO, CODIGOUSUARIO, DATAHORALCTO, "
+                               "ORIGEMDADO) values (1, ?, ?, ?, 1, 1, ?, ?, 1, 1, ?, 1)"));
+    const QDateTime agora(QDate(2024, 3, 1), QTime(8, 0));
+    for (int c = 1; c <= kClientes; ++c) {
+        cli.bindValue(0, c);
+        cli.bindValue(1, QStringLiteral("Cliente %1").arg(c, 5, 10, QLatin1Char('0')));
+        cli.exec();
+        ctr.bindValue(0, c);
+        ctr.exec();
+        for (int s = 1; s <= 3; ++s) {
+            fix.bindValue(0, c);
+            fix.bindValue(1, s);
+            fix.bindValue(2, QDate(2024, 1, 1));
+            fix.bindValue(3, QStringLiteral("%1.00").arg(100 * s + c % 50));
+            fix.exec();
+        }
+        for (int s = 4; s <= 5; ++s) {
+            var.bindValue(0, c);
+            var.bindValue(1, s);
+            var.bindValue(2, QDate(2024, 3, 5));
+            var.bindValue(3, QStringLiteral("%1.50").arg(10 * s));
+            var.bindValue(4, QStringLiteral("%1.50").arg(10 * s));
+            var.bindValue(5, agora);
+            var.exec();
+        }
+    }
+    con.Commit();
+}
+
+void desfazerGeracao()
+{
+    auto& con = nDMConexao();
+    con.StartTransaction();
+    for (const QString& t : kTabelas) executar(QStringLiteral("delete from ") + t);
+    executar(QStringLiteral("update SERVICOVARIAVEL set SERIENS = null, NUMERONS = null, SEQSERVNOTAITEM = null"));
+    con.Commit();
+}
+
+struct TLinhas {
+    QString tabela;
+    QStringList colunas;
+    std::vector<QVariantList> linhas;
+};
+
+std::vector<TLinhas> lerGerado(std::vector<QVariantList>& variaveis)
+{
+    std::vector<TLinhas> r;
+    for (const QString& t : kTabelas) {
+        TLinhas l;
+        l.tabela = t;
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select * from ") + t);
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i) l.colunas << rec.fieldName(i);
+        while (q.next()) {
+            QVariantList v;
+            for (int i = 0; i < rec.count(); ++i) v << q.value(i);
+            l.linhas.push_back(v);
+        }
+        r.push_back(l);
+    }
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select SERIENS, NUMERONS, SEQSERVNOTAITEM, CODIGOESCRIT, CODIGOCLIENTE, "
+                                                       "CODIGOSERVICOESCRIT, DATASERVVAR, SEQSERVVAR from SERVICOVARIAVEL where NUMERONS is not null"));
+    while (q.next()) {
+        QVariantList v;
+        for (int i = 0; i < 8; ++i) v << q.value(i);
+        variaveis.push_back(v);
+    }
+    return r;
+}
+
+double piso(const std::vector<TLinhas>& dados, const std::vector<QVariantList>& variaveis)
+{
+    auto& con = nDMConexao();
+    const auto t0 = Relogio::now();
+    con.StartTransaction();
+    for (const TLinhas& l : dados) {
+        QSqlQuery q(con.Database());
+        QStringList marcas;
+        for (int i = 0; i < l.colunas.size(); ++i) marcas << QStringLiteral("?");
+        q.prepare(QStringLiteral("insert into %1 (%2) values (%3)").arg(l.tabela, l.colunas.join(u','), marcas.join(u',')));
+        for (const QVariantList& v : l.linhas) {
+            for (int i = 0; i < v.size(); ++i) q.bindValue(i, v[i]);
+            q.exec();
+        }
+    }
+    QSqlQuery u(con.Database());
+    u.prepare(QStringLiteral("update SERVICOVARIAVEL set SERIENS = ?, NUMERONS = ?, SEQSERVNOTAITEM = ? where CODIGOESCRIT = ? and "
+                             "CODIGOCLIENTE = ? and CODIGOSERVICOESCRIT = ? and DATASERVVAR = ? and SEQSERVVAR = ? and NUMERONS is null"));
+    for (const QVariantList& v : variaveis) {
+        for (int i = 0; i < v.size(); ++i) u.bindValue(i, v[i]);
+        u.exec();
+    }
+    con.Commit();
+    return std::chrono::duration<double>(Relogio::now() - t0).count();
+}
+
+double gerar(int* notas)
+{
+    auto* dp = dynamic_cast<TTarvoDPGerarNotaFiscal*>(CriarDMNovo(QStringLiteral("TTarvoDPGerarNotaFiscal")));
+    TnDMGuard guarda(dp);
+    dp->ModoTeste = true;
+    auto p = [dp](const char* n, const QVariant& v) { dp->Param(QString::fromLatin1(n)).SetValue(v); };
+    p("pGerarValorServicoFixo", "1");
+    p("pGerarValoresServicoVariavel", "1");
+    p("pHonorarioBalanco", "0");
+    p("pDataInicial", QDate(2024, 3, 1));
+    p("pDataFinal", QDate(2024, 3, 31));
+    p("pDataBase", kBase);
+    p("pDataEmissao", kBase);
+    p("pCodigoEscrit", "1");
+    p("pSerie", "A");
+    p("pNumeroInicialNota", "1");
+    p("pDesconsidDataVcto", "0");
+    p("pFormaPgto", "2");
+    const auto t0 = Relogio::now();
+    dp->ExecutarProcesso();
+    const double s = std::chrono::duration<double>(Relogio::now() - t0).count();
+    *notas = dp->FQtdNotasInseridas;
+    return s;
+}
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir pasta;
+    if (!pasta.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    nDMConexao().Conectar(QStringLiteral("sqlite:") + pasta.filePath(QStringLiteral("bench.db")));
+    nDMConexao().AtualizarSchema();
+    criarDados();
+    std::vector<double> tGerar, tPiso;
+    int notas = 0;
+    size_t linhas = 0;
+    for (int r = 0; r < kRepeticoes; ++r) {
+        desfazerGeracao();
+        tGerar.push_back(gerar(&notas));
+        std::vector<QVariantList> variaveis;
+        const auto dados = lerGerado(variaveis);
+        linhas = variaveis.size();
+        for (const auto& d : dados) linhas += d.linhas.size();
+        desfazerGeracao();
+        tPiso.push_back(piso(dados, variaveis));
+    }
+    const double g = mediana(tGerar), f = mediana(tPiso);
+    std::printf("invoice run: %d clients, %d invoices, %zu rows written or updated\n", kClientes, notas, linhas);
+    std::printf("run   median %.3f s\nfloor median %.3f s\nratio %.2f\n", g, f, f > 0 ? g / f : 0.0);
+    return 0;
+}
