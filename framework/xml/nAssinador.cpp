@@ -542,13 +542,16 @@ QString nAssinador::AssinarXml2(const QString& xml, const QString& elemento, con
     const QString assinatura =
         QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buf.get())), xmlBufferLength(buf.get()));
 
+    // The capacity is rounded up: a lot signed call after call grows by a
+    // signature each time, and texts of one size class reuse the memory the
+    // previous ones left instead of mapping fresh pages for each.
     QString r;
+    const qsizetype tamanho = xml.size() + assinatura.size() + ponto.nome.size() + 3;
+    r.reserve((tamanho / 65536 + 1) * 65536);
     if (ponto.vazio) {
-        r.reserve(xml.size() + assinatura.size() + ponto.nome.size() + 3);
         r.append(QStringView(xml).left(ponto.pos)).append(u'>').append(assinatura);
         r.append(QLatin1String("</")).append(ponto.nome).append(u'>').append(QStringView(xml).mid(ponto.pos + 2));
     } else {
-        r.reserve(xml.size() + assinatura.size());
         r.append(QStringView(xml).left(ponto.pos)).append(assinatura).append(QStringView(xml).mid(ponto.pos));
     }
     e.ultimo.texto = r;
