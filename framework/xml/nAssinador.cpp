@@ -90,10 +90,12 @@ struct TnEstadoAssinador {
     TnEscolhaCertificado escolha;
 };
 
+// Never destroyed: its keys belong to OpenSSL, which may be cleaned up
+// before the static objects of the process are.
 TnEstadoAssinador& estado()
 {
-    static TnEstadoAssinador e;
-    return e;
+    static TnEstadoAssinador* e = new TnEstadoAssinador;
+    return *e;
 }
 
 xmlSecKeyPtr chaveDe(const TnCertificadoA1& cert, const QString& identificador)
