@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
 #include <mutex>
 
 #include <libxml/parser.h>
@@ -89,10 +90,12 @@ struct TnEstadoAssinador {
     TnEscolhaCertificado escolha;
 };
 
+// Never destroyed: its keys belong to OpenSSL, which may be cleaned up
+// before the static objects of the process are.
 TnEstadoAssinador& estado()
 {
-    static TnEstadoAssinador e;
-    return e;
+    static TnEstadoAssinador* e = new TnEstadoAssinador;
+    return *e;
 }
 
 xmlSecKeyPtr chaveDe(const TnCertificadoA1& cert, const QString& identificador)
@@ -209,9 +212,62 @@ xmlNodePtr porNome(xmlDocPtr doc, const QString& nome)
     return achado;
 }
 
+// The expressions every transmitter writes, answered by one walk that stops
+// at the element (libxml2's XPath builds the whole node set of "//*" and
+// sorts it first):
+//   (//*[local-name()="A"])[n]                      n-th element named A
+//   (//*[local-name()="A"]/*[local-name()="B"])[n]  n-th B whose parent is an A
+//   //*[local-name()="A"]                           first element named A
+// (either quote, blanks allowed around the names). Any other expression goes
+// to libxml2. `tratada` false: not one of these.
+xmlNodePtr porXPathRapido(xmlDocPtr doc, const QString& expressao, bool& tratada)
+{
+    static const QRegularExpression reEnesimo(QStringLiteral(
+        R"(^\s*\(\s*//\*\[\s*local-name\(\)\s*=\s*(["'])([A-Za-z_][\w.\-]*)\1\s*\]\s*)"
+        R"((?:/\*\[\s*local-name\(\)\s*=\s*(["'])([A-Za-z_][\w.\-]*)\3\s*\]\s*)?\)\s*\[\s*(\d+)\s*\]\s*$)"));
+    static const QRegularExpression rePrimeiro(QStringLiteral(
+        R"(^\s*//\*\[\s*local-name\(\)\s*=\s*(["'])([A-Za-z_][\w.\-]*)\1\s*\]\s*$)"));
+    tratada = false;
+    QByteArray nomeA, nomeB;
+    qint64 n = 1;
+    if (const QRegularExpressionMatch m = reEnesimo.match(expressao); m.hasMatch()) {
+        nomeA = m.captured(2).toUtf8();
+        nomeB = m.captured(4).toUtf8();
+        n = m.captured(5).toLongLong();
+    } else if (const QRegularExpressionMatch p = rePrimeiro.match(expressao); p.hasMatch()) {
+        nomeA = p.captured(2).toUtf8();
+    } else {
+        return nullptr;
+    }
+    tratada = true;
+    if (n < 1)
+        return nullptr;
+    xmlNodePtr achado = nullptr;
+    qint64 contados = 0;
+    percorrer(xmlDocGetRootElement(doc), [&](xmlNodePtr e) {
+        bool casa;
+        if (nomeB.isEmpty())
+            casa = nomeA == reinterpret_cast<const char*>(e->name);
+        else
+            casa = nomeB == reinterpret_cast<const char*>(e->name) && e->parent &&
+                   e->parent->type == XML_ELEMENT_NODE && nomeA == reinterpret_cast<const char*>(e->parent->name);
+        if (casa && ++contados == n) {
+            achado = e;
+            return true;
+        }
+        return false;
+    });
+    return achado;
+}
+
 xmlNodePtr localizar(xmlDocPtr doc, const QString& alvo)
 {
-    return ehXPath(alvo) ? porXPath(doc, alvo.mid(6)) : porNome(doc, alvo);
+    if (!ehXPath(alvo))
+        return porNome(doc, alvo);
+    const QString expressao = alvo.mid(6);
+    bool tratada = false;
+    xmlNodePtr r = porXPathRapido(doc, expressao, tratada);
+    return tratada ? r : porXPath(doc, expressao);
 }
 
 // ---- transforms
@@ -429,7 +485,8 @@ QString nAssinador::AssinarXml2(const QString& xml, const QString& elemento, con
     // The tree of the text: the one kept from the previous call when the text
     // is the one that call returned.
     Doc doc;
-    if (e.ultimo.doc && e.ultimo.texto.size() == xml.size() && e.ultimo.texto == xml)
+    if (e.ultimo.doc && e.ultimo.texto.size() == xml.size() &&
+        (e.ultimo.texto.constData() == xml.constData() || e.ultimo.texto == xml))
         doc = std::move(e.ultimo.doc);
     else
         doc = lerDocumento(xml);
@@ -471,9 +528,13 @@ QString nAssinador::AssinarXml2(const QString& xml, const QString& elemento, con
     xmlNodePtr keyInfo = xmlSecTmplSignatureEnsureKeyInfo(sig, nullptr);
     xmlSecTmplKeyInfoAddX509Data(keyInfo);
 
+    // The kept key is lent to the context (not copied) and taken back
+    // before the context goes.
     DSigCtx ctx(xmlSecDSigCtxCreate(nullptr));
-    ctx->signKey = xmlSecKeyDuplicate(chave);
-    if (!ctx->signKey || xmlSecDSigCtxSign(ctx.get(), sig) < 0 || ctx->status != xmlSecDSigStatusSucceeded)
+    ctx->signKey = chave;
+    const int rc = xmlSecDSigCtxSign(ctx.get(), sig);
+    ctx->signKey = nullptr;
+    if (rc < 0 || ctx->status != xmlSecDSigStatusSucceeded)
         throw EnAssinatura(SnFalhaAssinatura.arg(elemento, t_ultimoErroXmlSec.isEmpty()
                                                                ? QStringLiteral("erro da biblioteca xmlsec")
                                                                : t_ultimoErroXmlSec));
@@ -483,13 +544,16 @@ QString nAssinador::AssinarXml2(const QString& xml, const QString& elemento, con
     const QString assinatura =
         QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buf.get())), xmlBufferLength(buf.get()));
 
+    // The capacity is rounded up: a lot signed call after call grows by a
+    // signature each time, and texts of one size class reuse the memory the
+    // previous ones left instead of mapping fresh pages for each.
     QString r;
+    const qsizetype tamanho = xml.size() + assinatura.size() + ponto.nome.size() + 3;
+    r.reserve((tamanho / 65536 + 1) * 65536);
     if (ponto.vazio) {
-        r.reserve(xml.size() + assinatura.size() + ponto.nome.size() + 3);
         r.append(QStringView(xml).left(ponto.pos)).append(u'>').append(assinatura);
         r.append(QLatin1String("</")).append(ponto.nome).append(u'>').append(QStringView(xml).mid(ponto.pos + 2));
     } else {
-        r.reserve(xml.size() + assinatura.size());
         r.append(QStringView(xml).left(ponto.pos)).append(assinatura).append(QStringView(xml).mid(ponto.pos));
     }
     e.ultimo.texto = r;

@@ -54,9 +54,11 @@ public:
     // The other certificates of the file (the chain, issuer first as stored).
     QList<QByteArray> CadeiaDer() const;
     QByteArray CadeiaPem() const;
-    // The private key, unencrypted (PKCS#8). For in-memory use only: never
-    // written to disk or logged. The bytes are wiped when the last copy of
-    // this object goes.
+    // The private key, unencrypted: PEM in PKCS#8 ("BEGIN PRIVATE KEY"), DER
+    // in the key's own form (PKCS#1 RSAPrivateKey for RSA), as
+    // QSslKey(der, QSsl::Rsa, QSsl::Der) takes it. For in-memory use only:
+    // never written to disk or logged. The bytes are wiped when the last copy
+    // of this object goes.
     QByteArray ChavePrivadaPem() const;
     QByteArray ChavePrivadaDer() const;
     // "RSA", "EC" ...

@@ -13,6 +13,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class IDSAssinador;
 
 // True for the names of the settings whose values are secrets ("Token",
 // "TokenApi", "Chave", "hashValidador", "Login", "usuario",
@@ -100,6 +103,17 @@ public:
     // The office's NFS-e system code (ESCRITORIO.SISTEMANFSE); 0 when the
     // office has none or does not exist.
     static int PegarSistemaNFSeEscritorio(int codigoEscrit);
+    // ---- certificate and signing (nfse/nCertificadoNFSe.cpp, xml/nAssinador.h)
+    // The certificate of the selected office for signing and sending: an
+    // identifier, never the password (nCertificadoNFSe::PegarCertificado).
+    static QString PegarCertificado();
+    // nAssinador::AssinarXml2 and AssinarTagXML.
+    static QString AssinarXml2(const QString& xml, const QString& elemento, const QString& certificado,
+                               const QString& pai, const QString& transformacoes);
+    static void AssinarTagXML(QString& xml, const QString& tag, const QString& certificado,
+                              const QString& transformacoes = QString());
+    // The COM signer's stand-in.
+    static std::shared_ptr<IDSAssinador> GetCoDSAssinadorInstancia();
     // The NFS-e configuration the office uses (ESCRITORIO.CODIGOCFGNFSE).
     // Raises EnException when the office names none or names one that does
     // not exist.

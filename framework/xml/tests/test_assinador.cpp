@@ -308,3 +308,41 @@ TEST(Assinador, AssinadorCOM)
     EXPECT_TRUE(v.Valida) << v.Erro.toStdString();
     EXPECT_EQ(v.Referencia, QStringLiteral("#pr"));
 }
+
+// The expressions transmitters write are answered without libxml2's XPath;
+// the element chosen must be the one XPath chooses: the same expression
+// written so that only libxml2 evaluates it signs the same element (an RSA
+// PKCS#1 signature of the same text is the same text).
+TEST(Assinador, ExpressoesUsuaisComoXPath)
+{
+    const QString lote = LoteAssinador();
+    struct Caso { const char* usual; const char* xpath; };
+    const Caso casos[] = {
+        // the second Rps of the document is the inner one of the first declaration
+        {"(//*[local-name()=\"Rps\"])[2]", "(//*[local-name()=\"Rps\"])[position()=2]"},
+        {"( //*[ local-name()='ListaRps' ]/*[local-name()='Rps'] )[ 3 ]",
+         "(//*[local-name()='ListaRps']/*[local-name()='Rps'])[position()=3]"},
+        {"//*[local-name()=\"InfDeclaracaoPrestacaoServico\"]",
+         "//*[local-name()=\"InfDeclaracaoPrestacaoServico\"][position()=1]"},
+        {"(//*[local-name()=\"Rps\"]/*[local-name()=\"InfDeclaracaoPrestacaoServico\"])[3]",
+         "(//*[local-name()=\"Rps\"]/*[local-name()=\"InfDeclaracaoPrestacaoServico\"])[position()=3]"},
+    };
+    for (const Caso& c : casos) {
+        const QString usual = QStringLiteral("XPath:") + QString::fromUtf8(c.usual);
+        const QString xpath = QStringLiteral("XPath:") + QString::fromUtf8(c.xpath);
+        // as the element, and as the parent of the first declaration's signature
+        EXPECT_EQ(nAssinador::AssinarXml2(lote, usual, CertAssinador(), QString(), QString()),
+                  nAssinador::AssinarXml2(lote, xpath, CertAssinador(), QString(), QString()))
+            << c.usual;
+        EXPECT_EQ(nAssinador::AssinarXml2(lote, QStringLiteral("InfDeclaracaoPrestacaoServico"), CertAssinador(), usual,
+                                          QString()),
+                  nAssinador::AssinarXml2(lote, QStringLiteral("InfDeclaracaoPrestacaoServico"), CertAssinador(), xpath,
+                                          QString()))
+            << c.usual;
+    }
+    // Past the last one: not found, as XPath finds nothing.
+    EXPECT_EQ(MsgAssinador([&] {
+                  nAssinador::AssinarXml2(lote, QStringLiteral("XPath:(//*[local-name()=\"Rps\"])[7]"), CertAssinador());
+              }),
+              QStringLiteral("O elemento \"XPath:(//*[local-name()=\"Rps\"])[7]\" não foi encontrado no XML a assinar."));
+}
