@@ -292,3 +292,30 @@ TEST_F(FormResources, EveryFieldMatchesTheSchema)
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
     EXPECT_GT(conferidos, 0);
 }
+
+// A link field's lookup reads its table by its key column and shows its
+// description column: each must exist in the linked table, or the lookup
+// query fails (inside a saving transaction it spoils the transaction).
+TEST_F(FormResources, LinksNameColumnsOfTheLinkedTable)
+{
+    if (EhPostgres()) GTEST_SKIP() << "declared columns are read from SQLite; one schema serves both engines";
+    QStringList falhas;
+    for (const QString& arq : nFormResourcesDisponiveis()) {
+        const TnFormResource r = nLerFormResource(arq);
+        for (const auto& v : r.Fields) {
+            const QJsonObject def = v.toObject().value(u"Definicao").toObject();
+            const QString tabela = def.value(u"LinkTabela").toString().toUpper();
+            if (tabela.isEmpty()) continue;
+            const auto cols = colunas(tabela);
+            if (cols.isEmpty()) continue;   // a table of a module this program does not have
+            QStringList nomes = def.value(u"LinkKeyFields").toString().split(u';', Qt::SkipEmptyParts);
+            if (nomes.size() > 1) continue;   // a link of several keys is resolved by its consult class
+            if (def.contains(u"LinkDescricao")) nomes << def.value(u"LinkDescricao").toString();
+            for (const QString& n : nomes)
+                if (!cols.contains(n.trimmed().toUpper()))
+                    falhas << QStringLiteral("%1: %2 links %3.%4, which does not exist")
+                                  .arg(arq, v.toObject().value(u"FieldName").toString(), tabela, n.trimmed());
+        }
+    }
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+}

@@ -341,6 +341,7 @@ TEST_F(DarfTeste, ListaMarcacaoEEmissaoEmPdf)
 // asking for the file.
 TEST_F(DarfTeste, FormMarcaEGeraPdf)
 {
+    InserirLinha(QStringLiteral("PESSOAFINANCEIRO"), {{"CODIGOPESSOAFIN", 1}, {"NOME", "ESCRITORIO UM"}});
     TnDMGuard g(CriarDMNovo(QStringLiteral("TTarvoDPEmitirDarfCodigoBarras")));
     auto* dp = dynamic_cast<TTarvoDPEmitirDarfCodigoBarras*>(g.get());
     ASSERT_NE(dp, nullptr);
