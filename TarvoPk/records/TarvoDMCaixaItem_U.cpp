@@ -13,6 +13,7 @@
 #include "data/nDataSetProvider.h"
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
+#include "registration/nDMPowerParam.h"
 #include <QMap>
 #include <QSqlQuery>
 #include <QPair>
@@ -53,6 +54,16 @@ QString LinhaPagar(const TDadosContaPagar& d, bool parcial)
                           FormatarValor(d.FValorCP)});
 }
 
+// The next free sequence of a receipt or payment of one document, taken
+// under the lock of the document's numbers inside the current transaction;
+// above 9999 there is none.
+qint64 ProximaSequencia(const QString& tabela, const QString& campo, const TnCondicao& cond, const QString& documento)
+{
+    const qint64 seq = nDMSQLDataSet().PegarCodigoVago(tabela, campo, cond);
+    if (seq > 9999) throw EnException(FormatarTexto(TarvoSSequenciaEsgotada, {documento}));
+    return seq;
+}
+
 void LimparOuDefinir(TnField* f, const QVariant& v)
 {
     if (nulo(v) || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) f->Clear();
@@ -81,6 +92,37 @@ QString TTarvoDMCaixaItem::ChaveRelacCaixa(int escrit, int seq)
 
 // ------------------------------------------------------------------ hooks
 
+void TTarvoDMCaixaItem::DataModuleCreate()
+{
+    TnDMClientDataSet::DataModuleCreate();
+    TnPainelDocado::Item& lista = Painel(PainelConta()).ItemPorNome(QStringLiteral("Titulos"));
+    lista.AoMarcar = [this](int linha, bool marcado) { return marcado && MarcarTitulo(linha); };
+    lista.AoAtivar = [this](int linha) { actAbrirContaPagarReceber(linha); };
+}
+
+void TTarvoDMCaixaItem::actAbrirContaPagarReceber(int indice)
+{
+    if (FDados.empty()) return;
+    if (indice < 0 || indice >= int(FDados.size())) indice = 0;
+    const TDados* dados = FDados[size_t(indice)].get();
+    if (!dados) return;
+    const bool receber = dados->FTipoConta == 1;
+    const QString classe = receber ? QStringLiteral("TTarvoDMContaReceber") : QStringLiteral("TTarvoDMContaPagar");
+    auto* dm = CriarDMComo<TnDMClientDataSet>(classe, nullptr, QStringLiteral("_CaixaItem"));
+    if (!dm) throw EnClasseNaoRegistrada(classe);
+    dm->Abrir();
+    dm->Refresh();
+    if (receber) {
+        const auto* cr = static_cast<const TDadosContaReceber*>(dados);
+        dm->nClientDataSet->Locate(QStringLiteral("CODIGOESCRIT;NUMERODCTOCR"), {FCodigoEscritorio, cr->FNumeroDctoCR});
+    } else {
+        const auto* cp = static_cast<const TDadosContaPagar*>(dados);
+        dm->nClientDataSet->Locate(QStringLiteral("CODIGOESCRIT;CODIGOPESSOA;NUMERODCTOCP"),
+                                   {FCodigoEscritorio, cp->FCodigoPessoa, cp->FNumeroDctoCP});
+    }
+    nMostrarFormModal(dm);
+}
+
 void TTarvoDMCaixaItem::DepoisConfigurar(TnFormRegistro* form)
 {
     TnDMClientDataSet::DepoisConfigurar(form);
@@ -89,6 +131,45 @@ void TTarvoDMCaixaItem::DepoisConfigurar(TnFormRegistro* form)
     FCodigoEscritorio = ok ? escrit : -1;
     if (auto* sv = ServicoVariavel()) sv->Abrir();
     FChamarAcaoALT_I = true;
+    if (form)
+        form->CriarToolButton(QStringLiteral("ServicoVarPgtoAntecip"), QStringLiteral("Pagamento de Antecipação de Clientes"),
+                              196, QStringLiteral("Alt+I"), [this] { ChamarPagamentoAntecipacao(); });
+    AtualizarPainelConta();
+}
+
+void TTarvoDMCaixaItem::nClientDataSetFieldChange(TnClientDataSet& ds, TnField& field)
+{
+    TnDMClientDataSet::nClientDataSetFieldChange(ds, field);
+    if (field.FieldName().compare(kSITANTECIPACAO, Qt::CaseInsensitive) == 0) ChecarConfigurarCampo(kSITANTECIPACAO);
+}
+
+void TTarvoDMCaixaItem::ConfigurarCampo(TnField* sender)
+{
+    TnDMClientDataSet::ConfigurarCampo(sender);
+    if (!FChamarAcaoALT_I || !sender || sender->FieldName().compare(kSITANTECIPACAO, Qt::CaseInsensitive) != 0) return;
+    if (nClientDataSet->State() == TnDataSetState::Insert && !sender->IsNull() && sender->AsInteger() == 4)
+        ChamarPagamentoAntecipacao();
+}
+
+void TTarvoDMCaixaItem::ChamarPagamentoAntecipacao()
+{
+    if (!FPgtoAntecipHabilitado) return;
+    const QString classe = QStringLiteral("TTarvoDPCaixaItemPgtoAntecip");
+    auto* dp = dynamic_cast<TnDMPowerParam*>(CriarDMNovo(classe));
+    if (!dp) throw EnClasseNaoRegistrada(classe);
+    TnDMGuard guarda(dp);
+    const QVariant cliente = PegarValorCampo(QStringLiteral("CAIXA"), QStringLiteral("CODIGOCLIENTE"),
+                                             TnCondicao(QStringLiteral("CODIGOESCRIT = ? and SEQLCTO = ?"),
+                                                        {FCodigoEscritorio, FSeqLcto}));
+    dp->Param(QStringLiteral("pSeqLcto")).SetValue(QString::number(FSeqLcto));
+    dp->Param(QStringLiteral("pCodigoEscrit")).SetValue(QString::number(FCodigoEscritorio));
+    dp->Param(QStringLiteral("pCodigoCliente")).SetValue(QString::number(nulo(cliente) ? -1 : cliente.toInt()));
+    dp->Param(QStringLiteral("pSitAntecipacao")).SetValue(FTipoConta == 1 ? QStringLiteral("2") : QStringLiteral("3"));
+    const TnDataSetState estado = nClientDataSet->State();
+    if (estado == TnDataSetState::Insert || estado == TnDataSetState::Edit) nClientDataSet->Cancel();
+    // The process lists the advances and, for the one picked, appends the
+    // item through this registration; on a form it is shown over it.
+    if (!nMostrarProcessoModal(*dp, 720, 320)) dp->ExecutarProcesso();
 }
 
 void TTarvoDMCaixaItem::nClientDataSetBeforeOpen(TnClientDataSet& ds)
@@ -232,6 +313,44 @@ void TTarvoDMCaixaItem::DefinirTitulo(const QString& titulo, int tipoConta, bool
     else if (tipoConta == 1) FDescricaoColunas = QStringLiteral("Vencimento/Documento/Série e Número da Nota/Valor");
     else FDescricaoColunas.clear();
     FPgtoAntecipHabilitado = chaveRelacIsNull;
+    AtualizarPainelConta();
+}
+
+void TTarvoDMCaixaItem::AtualizarPainelConta()
+{
+    TnPainelDocado& p = Painel(PainelConta());
+    p.SetTexto(QStringLiteral("Titulo"), FTitulo);
+    p.SetTexto(QStringLiteral("DescricaoColunas"), FDescricaoColunas);
+    p.SetLinhas(QStringLiteral("Titulos"), FLinhas, FListaHabilitada);
+    p.SetTexto(QStringLiteral("Valor"), FTextosValores.value(0));
+    p.SetTexto(QStringLiteral("Parcial"), FTextosValores.value(1));
+    // What is left in black only when nothing is.
+    p.SetTexto(QStringLiteral("Restante"), FTextosValores.value(2), !FTextosValores.isEmpty() && !FValorRestante.isZero());
+    p.SetTexto(QStringLiteral("Status"), QString());
+    AtualizarPainel(PainelConta());
+}
+
+bool TTarvoDMCaixaItem::MarcarTitulo(int indice)
+{
+    if (indice < 0 || indice >= int(FDados.size()) || !FDados[size_t(indice)]) return false;
+    TComplementosTitulo c;
+    if (!InformarComplementos(indice, c)) return false;
+    bool ok = false;
+    try {
+        ok = LiquidarTitulo(indice, c);
+    } catch (...) {
+        AtualizarPainelConta();
+        throw;
+    }
+    AtualizarPainelConta();
+    return ok;
+}
+
+bool TTarvoDMCaixaItem::InformarComplementos(int indice, TComplementosTitulo& c)
+{
+    if (!Form() || !Form()->Widget()) return false;
+    const QVariantList caixa = LerCaixa(FCodigoEscritorio, FSeqLcto);
+    return InformarComplementosDialogo(*this, *FDados[size_t(indice)], caixa.value(0), caixa.value(1), c);
 }
 
 bool TTarvoDMCaixaItem::AtualizarValores(const Decimal& valorParc, const Decimal& valorTot, const Decimal&,
@@ -269,8 +388,10 @@ bool TTarvoDMCaixaItem::AtualizarValores(const Decimal& valorParc, const Decimal
         break;
     }
     const bool ok = FValorTotal >= FValorParcial;
-    if (ok)
+    if (ok) {
         FTextosValores = {FormatarValor(FValorTotal), FormatarValor(FValorParcial), FormatarValor(FValorRestante)};
+        AtualizarPainelConta();
+    }
     return ok;
 }
 
@@ -397,6 +518,10 @@ void TTarvoDMCaixaItem::BuscarContasClientes(int escrit, int cliente, int tipoCo
     FLinhas.clear();
     FDados.clear();
     FListaHabilitada = false;
+    struct Mostrar {
+        TTarvoDMCaixaItem* dm;
+        ~Mostrar() { try { dm->AtualizarPainelConta(); } catch (...) {} }
+    } mostrar{this};
     if (!buscarContas) return;
     VerificarCaixaAntigo();
     const bool abertos = !FValorRestante.isZero() || estaInserindo;
@@ -524,12 +649,14 @@ bool TTarvoDMCaixaItem::LiquidarTitulo(int indice, const TComplementosTitulo& c)
             const TnCondicao cond(QStringLiteral("CodigoEscrit = ? and NumeroDctoCR = ?"), {escrit, cr->FNumeroDctoCR});
             TnClientDataSet* ds = dm->nClientDataSet;
             try {
+                // The sequence is taken and checked in the saving transaction.
+                TnTransacaoScope transacao;
                 ds->Append();
                 auto campo = [&](const char* n) { return ds->FieldByName(QString::fromLatin1(n)); };
                 campo("CODIGOESCRIT")->SetValue(escrit);
                 campo("NUMERODCTOCR")->SetValue(cr->FNumeroDctoCR);
-                campo("SEQCR")->SetValue(nDMSQLDataSet().PegarCodigoVago(QStringLiteral("CONTARECEBIDA"),
-                                                                         QStringLiteral("SEQCR"), cond));
+                campo("SEQCR")->SetValue(ProximaSequencia(QStringLiteral("CONTARECEBIDA"), QStringLiteral("SEQCR"),
+                                                          cond, cr->FNumeroDctoCR));
                 campo("VALORRCTOCR")->SetAsDecimal(c.Valor);
                 campo("DATARCTOCR")->SetValue(FDataLctoCaixa);
                 campo("MULTARCTOCR")->SetAsDecimal(c.Multa);
@@ -551,6 +678,7 @@ bool TTarvoDMCaixaItem::LiquidarTitulo(int indice, const TComplementosTitulo& c)
                 campo("DATADEVVALOR")->Clear();
                 campo("CHAVERELACCAIXA")->SetValue(ChaveRelacCaixa(escrit, FSeqLcto));
                 dm->Gravar();
+                transacao.Commit();
             } catch (const EnException& e) {
                 dm->Cancelar();
                 nMessageDlg(e.Message(), mtError, {QStringLiteral("Ok")});
@@ -568,14 +696,15 @@ bool TTarvoDMCaixaItem::LiquidarTitulo(int indice, const TComplementosTitulo& c)
                                   {escrit, cp->FCodigoPessoa, cp->FNumeroDctoCP});
             TnClientDataSet* ds = dm->nClientDataSet;
             try {
+                TnTransacaoScope transacao;
                 ds->Append();
                 auto campo = [&](const char* n) { return ds->FieldByName(QString::fromLatin1(n)); };
                 campo("CODIGOESCRIT")->SetValue(escrit);
                 campo("CODIGOPESSOA")->SetValue(cp->FCodigoPessoa);
                 campo("NUMERODCTOCP")->SetValue(cp->FNumeroDctoCP);
                 campo("DATAPGTOCP")->SetValue(FDataLctoCaixa);
-                campo("SEQCP")->SetValue(nDMSQLDataSet().PegarCodigoVago(QStringLiteral("CONTAPAGA"),
-                                                                         QStringLiteral("SEQCP"), cond));
+                campo("SEQCP")->SetValue(ProximaSequencia(QStringLiteral("CONTAPAGA"), QStringLiteral("SEQCP"), cond,
+                                                          cp->FNumeroDctoCP));
                 campo("VALORPGTOCP")->SetAsDecimal(c.Valor);
                 campo("MULTAPGTOCP")->SetAsDecimal(c.Multa);
                 campo("JUROPGTOCP")->SetAsDecimal(c.Juro);
@@ -591,6 +720,7 @@ bool TTarvoDMCaixaItem::LiquidarTitulo(int indice, const TComplementosTitulo& c)
                 LimparOuDefinir(campo("CODIGOCAIXAPLANOCPDCTO"), FOKCaixaPlanoCP ? p.value(3) : QVariant());
                 campo("CHAVERELACCAIXA")->SetValue(ChaveRelacCaixa(escrit, FSeqLcto));
                 dm->Gravar();
+                transacao.Commit();
             } catch (...) {
                 dm->Cancelar();
                 throw;

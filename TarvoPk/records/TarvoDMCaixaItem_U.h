@@ -5,6 +5,7 @@
 // open receivables (receipt entry) or the office's open payables (payment
 // entry) are listed and settled from the cash. The cash-entry registration
 // that hosts it drives it through the public methods below.
+#include "caixa/TarvoItensCaixa.h"
 #include "core/Decimal.h"
 #include "registration/nDMClientDataSet.h"
 #include <QDate>
@@ -28,6 +29,9 @@ inline const QString TarvoSRecebimentoSuperiorCaixa =
     QStringLiteral("Valor do Recebimento é superior ao valor do caixa.");
 inline const QString TarvoSPagamentoSuperiorCaixa = QStringLiteral("Valor do Pagamento é superior ao valor do caixa.");
 inline const QString TarvoSValorMaiorDevido = QStringLiteral("Valor maior que o devido!");
+// Receipts and payments of one document are numbered 1 to 9999.
+inline const QString TarvoSSequenciaEsgotada =
+    QStringLiteral("O documento %s já possui 9999 lançamentos: não há seqüência livre para mais um.");
 
 // Entries of the title list.
 struct TDados {
@@ -52,12 +56,22 @@ struct TComplementosTitulo {
     Decimal Valor, Multa, Juro, Desconto;
 };
 
-class TTarvoDMCaixaItem : public TnDMClientDataSet {
+class TTarvoDMCaixaItem;
+// The complements dialog ("Informações complementares") of the form: the
+// amounts of settling `dados` (its open balance proposed), with the entry's
+// cash account and plan shown; false when cancelled.
+bool InformarComplementosDialogo(TTarvoDMCaixaItem& dm, const TDados& dados, const QVariant& caixaConta,
+                                 const QVariant& caixaPlano, TComplementosTitulo& c);
+
+class TTarvoDMCaixaItem : public TnDMClientDataSet, public ITarvoItensCaixa {
 public:
     ~TTarvoDMCaixaItem() override;
 
     // ---- hooks
+    void DataModuleCreate() override;
     void DepoisConfigurar(TnFormRegistro* form) override;
+    void ConfigurarCampo(TnField* sender) override;
+    void nClientDataSetFieldChange(TnClientDataSet& ds, TnField& field) override;
     void ConfigurarAutoValor(TnField* sender) override;
     void ValidarDado() override;
     void DataModuleDestroy() override;
@@ -69,13 +83,33 @@ public:
     void nDataSetProviderAfterUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind) override;
 
     // ---- what the host calls
-    void DefinirTitulo(const QString& titulo, int tipoConta, bool chaveRelacIsNull);
+    void DefinirTitulo(const QString& titulo, int tipoConta, bool chaveRelacIsNull) override;
     // 0 add, 1 subtract, 2 recompute from the stored items; true while the
     // entry's value is at least what is allocated.
     bool AtualizarValores(const Decimal& valorParc, const Decimal& valorTot, const Decimal& valorCaixaParc,
-                          int operacao, int codigoEscrit, int seqLcto, const QDate& dataLcto, bool enabledAction);
+                          int operacao, int codigoEscrit, int seqLcto, const QDate& dataLcto,
+                          bool enabledAction) override;
     void BuscarContasClientes(int codigoEscrit, int codigoCliente, int tipoConta, bool buscarContas,
-                              bool estaInserindo);
+                              bool estaInserindo) override;
+
+    // ---- the panel beside the items ("pnlConta")
+    static QString PainelConta() { return QStringLiteral("pnlConta"); }
+    // A box of the title list ticked: asks the amounts (InformarComplementos)
+    // and settles the title; false when nothing was written.
+    bool MarcarTitulo(int indice);
+    // The complements dialog of a settlement (the form's; headless there is
+    // none and nothing is settled): false when the user gave up.
+    bool InformarComplementos(int indice, TComplementosTitulo& c);
+    // "Pagamento de Antecipação de Clientes" (ALT+I): the advance-payment
+    // process over the entry's client, while the button is enabled.
+    void ChamarPagamentoAntecipacao();
+    // Opens the title of line `indice` (the first when none) in its
+    // registration, modally, on the title's row (double click, Ctrl+Enter).
+    void actAbrirContaPagarReceber(int indice);
+    void SetChamarAcaoALT_I(bool v) { FChamarAcaoALT_I = v; }
+    bool ChamarAcaoALT_I() const { return FChamarAcaoALT_I; }
+    int SeqLcto() const { return FSeqLcto; }
+    int CodigoEscritorio() const { return FCodigoEscritorio; }
 
     // ---- settling a title of the list (line `indice`) with the amounts the
     // complements dialog answered; false when nothing was written (a line
@@ -107,6 +141,7 @@ public:
     void SetCodigoEscritorio(int codigo) { FCodigoEscritorio = codigo; }
 
 private:
+    void AtualizarPainelConta();
     TTarvoDMServicoVariavel* ServicoVariavel();
     QVariantList LerCaixa(int codigoEscrit, int seqLcto) const;
     void ExcluirServicoVariavelDoItem(int codigoEscrit, int codigoServico, int seqLcto);

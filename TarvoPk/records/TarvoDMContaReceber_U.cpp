@@ -24,6 +24,10 @@ void TTarvoDMContaReceber::DataModuleCreate()
     m_integracaoCriada = false;
     nClientDataSet->BeforeCancel = [this](TnClientDataSet& d) { nClientDataSetBeforeCancel(d); };
     nClientDataSet->AfterCancel = [this](TnClientDataSet& d) { nClientDataSetAfterCancel(d); };
+    TnPainelDocado& painel = Painel(PainelParcelas());
+    painel.SetAcao(QStringLiteral("actDividirContas"), [this] { GravarParcelas(); });
+    painel.SetAcao(QStringLiteral("actCancelarParcelas"), [this] { FecharFormParcela(); });
+    painel.SetAcao(QStringLiteral("actFecharParcelas"), [this] { FecharFormParcela(); });
 }
 
 void TTarvoDMContaReceber::DataModuleDestroy()
@@ -297,6 +301,8 @@ void TTarvoDMContaReceber::DepoisConfigurar(TnFormRegistro* form)
     if (!form) return;
     m_painelCadastro = form->AdicionarPainelStatus(300);
     MostrarCadastro();
+    form->CriarToolButton(QStringLiteral("DividirContaReceber"), QStringLiteral("Dividir Contas a Receber"), 224,
+                          QStringLiteral("F6"), [this] { ProcessarContasReceber(); });
 }
 
 void TTarvoDMContaReceber::GerenciarCampoCodigoConta()
@@ -523,6 +529,27 @@ void TTarvoDMContaReceber::ProcessarContasReceber()
     m_calculo = std::make_unique<TTarvoCalculoPisCofinsCsll>();
     ConfigurarCadastroParcela();
     if (!m_calculoRetidosPorVcto) InserirContaReceberOrig();
+    AtualizarPainelParcelas();
+}
+
+void TTarvoDMContaReceber::AtualizarPainelParcelas()
+{
+    TnPainelDocado& p = Painel(PainelParcelas());
+    const bool aberto = m_dmParc != nullptr;
+    p.SetVisivel(aberto);
+    p.SetDataSet(QStringLiteral("Parcelas"), aberto ? Parcelas() : nullptr);
+    p.SetDataSet(QStringLiteral("PrimeiraParcela"), aberto ? m_cdsPrimeira.get() : nullptr);
+    p.SetItemVisivel(QStringLiteral("PrimeiraParcela"), aberto && !m_calculoRetidosPorVcto);
+    const std::pair<const char*, Decimal> totais[] = {{"SaldoParcelar", m_origem.SaldoParcelar},
+                                                      {"TotalRetido", m_origem.TotalRetido},
+                                                      {"TotalImposto", m_origem.TotalImposto},
+                                                      {"ValorBrutoNS", m_origem.ValorBrutoNS}};
+    for (const auto& [nome, valor] : totais) {
+        const QString item = QString::fromLatin1(nome);
+        p.SetItemVisivel(item, aberto && m_calculoRetidosPorVcto);
+        p.SetTexto(item, aberto && m_calculoRetidosPorVcto ? FormatarValor(valor) : QString());
+    }
+    AtualizarPainel(PainelParcelas());
 }
 
 void TTarvoDMContaReceber::CarregarDadosNotaFiscal()
@@ -603,6 +630,8 @@ void TTarvoDMContaReceber::ConfigurarCadastroParcela()
     auto decimal = [ds](const QString& nome, const QString& rotulo, int precisao) {
         TnField* f = ds->AddField(nome, TnFieldType::Decimal, 2, precisao);
         f->DisplayLabel = rotulo;
+        f->DisplayFormat = QStringLiteral("#,##0.00");
+        f->Definicao.DisplayWidth = 20;
         return f;
     };
     ds->AddField(Parc::ESCRIT, TnFieldType::Integer)->Visible = false;
@@ -639,6 +668,7 @@ void TTarvoDMContaReceber::ConfigurarCadastroParcela()
         m_cdsPrimeira->AddField(Parc::VCTO, TnFieldType::Date)->DisplayLabel = QStringLiteral("Data Vencimento");
         TnField* valor = m_cdsPrimeira->AddField(Parc::VALOR, TnFieldType::Decimal, 2, 18);
         valor->DisplayLabel = QStringLiteral("Valor");
+        valor->DisplayFormat = QStringLiteral("#,##0.00");
         valor->ReadOnly = true;
         m_cdsPrimeira->CreateDataSet();
     }
@@ -715,6 +745,7 @@ void TTarvoDMContaReceber::DoParcelaBeforeDelete(TnClientDataSet& ds)
     m_origem.TotalRetido = m_origem.TotalRetido - retido;
     m_origem.SaldoParcelar = RoundValor(m_origem.SaldoParcelar + retido + ds.FieldByName(Parc::VALOR)->AsDecimal(), 2);
     m_vctoParcelaAnterior = ds.FieldByName(Parc::VCTO)->AsDate();
+    AtualizarPainelParcelas();
 }
 
 void TTarvoDMContaReceber::DoParcelaAfterDeleteRetido(TnClientDataSet& ds)
@@ -743,6 +774,7 @@ void TTarvoDMContaReceber::DoParcelaAfterPostRetido(TnClientDataSet& ds)
     m_basesVcto.insert(m_vctoParcelaAnterior,
                        {ds.FieldByName(Parc::BaseCsll)->AsDecimal(), ds.FieldByName(Parc::BasePis)->AsDecimal(),
                         ds.FieldByName(Parc::BaseCofins)->AsDecimal()});
+    AtualizarPainelParcelas();
 }
 
 void TTarvoDMContaReceber::DoParcelaBeforeEditRetido(TnClientDataSet&)
@@ -1056,11 +1088,11 @@ void TTarvoDMContaReceber::AtualizarNotaPelasContas()
 
 void TTarvoDMContaReceber::FecharFormParcela()
 {
+    // The panel lets go of the rows before they are freed.
+    TnDataModule* dm = std::exchange(m_dmParc, nullptr);
+    AtualizarPainelParcelas();
     if (m_cdsPrimeira) m_cdsPrimeira.reset();
-    if (m_dmParc) {
-        TnDataModule* dm = std::exchange(m_dmParc, nullptr);
-        DestruirDMDefinitivo(dm);
-    }
+    if (dm) DestruirDMDefinitivo(dm);
     m_calculo.reset();
     m_basesVcto.clear();
 }

@@ -161,6 +161,8 @@ public:
     void GravarParcelas();
     // "Cancelar": closes the split.
     void FecharFormParcela();
+    // The docked panel of the split and its totals.
+    static QString PainelParcelas() { return QStringLiteral("pnlParcelas"); }
     // State of the "Integração Contábil" button (a typed receivable only).
     bool IntegracaoCtbHabilitada() const { return m_integracaoHabilitada; }
     // Preview of the current receivable's accounting postings.
@@ -196,6 +198,8 @@ private:
     void SetarValorImpostosRetidosParcela(TnClientDataSet& parcelas, bool ultima);
     void SetarFieldsPadroesParcela(const QString& documento, const QDate& vcto, const Decimal& valor);
     void AtualizarNotaPelasContas();
+    // Shows the split's state on its docked panel (totals, grids, visibility).
+    void AtualizarPainelParcelas();
     struct BasesVcto { Decimal Csll, Pis, Cofins; };
     TnDataModule* m_dmParc = nullptr;
     std::unique_ptr<TnClientDataSet> m_cdsPrimeira;

@@ -341,3 +341,29 @@ TEST_F(CaixaItemTeste, TabelasAntigasConvertidas)
         EXPECT_EQ(Erro([&] { outro->Abrir(); }), msg) << classe;
     }
 }
+
+// Payments of one document are numbered up to 9999, under the lock of the
+// saving transaction: with every number taken the settlement is refused and
+// its value taken out of the totals again; a freed number is taken.
+TEST_F(CaixaItemTeste, SequenciaDoDocumentoVaiAte9999)
+{
+    Caixa(8, 77, 2);
+    Inserir(QStringLiteral("CONTAPAGAR"), {{"CODIGOESCRIT", 1}, {"CODIGOPESSOA", 90}, {"NUMERODCTOCP", "P1"},
+                                          {"DATAVCTOCP", QDate(2024, 3, 12)}, {"VALORCP", "40.00"}, {"STATUSCP", 1}});
+    ExecutarOutroDesktop(QStringLiteral(
+        "insert into CONTAPAGA (CODIGOESCRIT, CODIGOPESSOA, NUMERODCTOCP, SEQCP, DATAPGTOCP, VALORPGTOCP) "
+        "with recursive s(n) as (select 1 union all select n + 1 from s where n < 9999) "
+        "select 1, 90, 'P1', n, ?, 0 from s"), {QDate(2024, 3, 1)});
+    auto* dm = Abrir(8, 2, 77, "75.00");
+    ASSERT_EQ(dm->LinhasTitulos().size(), 1);
+    EXPECT_EQ(Erro([&] { dm->LiquidarTitulo(0, {D("10.00"), {}, {}, {}}); }),
+              FormatarTexto(TarvoSSequenciaEsgotada, {QStringLiteral("P1")}));
+    EXPECT_EQ(Contar("CONTAPAGA"), 9999);
+    EXPECT_EQ(dm->ValorParcial(), D("0.00"));
+    EXPECT_FALSE(dm->HouveAlteracoes());
+
+    ExecutarOutroDesktop(QStringLiteral("delete from CONTAPAGA where SEQCP = 5000"));
+    ASSERT_TRUE(dm->LiquidarTitulo(0, {D("10.00"), {}, {}, {}}));
+    EXPECT_EQ(Contar("CONTAPAGA", "SEQCP = 5000 and VALORPGTOCP = 10"), 1);
+    EXPECT_EQ(dm->ValorParcial(), D("10.00"));
+}

@@ -63,6 +63,8 @@ QString TnDMClientDataSet::CaminhoRecurso() const { return nCaminhoFormResource(
 void TnDMClientDataSet::DataModuleCreate()
 {
     m_recurso = nLerFormResource(CaminhoRecurso());
+    m_paineis.clear();
+    for (const TnPainelDef& p : m_recurso.Paineis) m_paineis.push_back(std::make_unique<TnPainelDocado>(p));
     m_ds = std::make_unique<TnClientDataSet>();
     nClientDataSet = m_ds.get();
     nDataSetProvider = nClientDataSet->Provider();
@@ -564,4 +566,17 @@ QString NomeUsuario(int codigo)
     if (!v.isNull() && !v.toString().isEmpty()) return v.toString();
     if (codigo == nDMConexao().CodigoUsuario()) return nDMConexao().NomeUsuario();
     return QString::number(codigo);
+}
+
+TnPainelDocado& TnDMClientDataSet::Painel(const QString& nome)
+{
+    for (const auto& p : m_paineis)
+        if (p->Def().Nome.compare(nome, Qt::CaseInsensitive) == 0) return *p;
+    throw EnException(QStringLiteral("O cadastro %1 não declara o painel \"%2\".").arg(Name(), nome));
+}
+
+void TnDMClientDataSet::AtualizarPainel(const QString& nome)
+{
+    Painel(nome);
+    if (m_form) m_form->AtualizarPainel(nome);
 }

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QSet>
 #include <memory>
+#include <vector>
 #include <optional>
 
 class NFW_EXPORT TnDMClientDataSet : public TnDataModule {
@@ -174,6 +175,14 @@ public:
     // meanwhile and the record was saved with `gravado`.
     void AvisarNumeroSubstituido(const QString& campo, const QVariant& proposto, const QVariant& gravado);
 
+    // ---- panels docked into the form (form resource "Paineis")
+    // The declared panel of that name (letter case ignored); raises
+    // EnException when the resource declares none.
+    TnPainelDocado& Painel(const QString& nome);
+    const std::vector<std::unique_ptr<TnPainelDocado>>& Paineis() const { return m_paineis; }
+    // Tells the form (when there is one) that the panel's state changed.
+    void AtualizarPainel(const QString& nome);
+
     // The form this module is shown on (null when headless).
     TnFormRegistro* Form() const { return m_form; }
     void nSetForm(TnFormRegistro* f) { m_form = f; }
@@ -200,6 +209,7 @@ private:
     void conferirAutoIncremento(TnDeltaRecord& delta);
     void mostrarAvisosNumeracao();
     TnFormResource m_recurso;
+    std::vector<std::unique_ptr<TnPainelDocado>> m_paineis;
     std::unique_ptr<TnClientDataSet> m_ds;
     TnFormRegistro* m_form = nullptr;
     bool m_importacao = false;

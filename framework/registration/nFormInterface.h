@@ -71,6 +71,11 @@ public:
     // The lookup filter of the link editor of `campo`: the filter its field
     // declares (LinkFiltro) and what was added; empty when none.
     virtual TnCondicao FiltroLookup(const QString& campo) const = 0;
+
+    // ---- docked panels (form resource "Paineis"). The module changed what
+    // the panel `nome` shows (TnDMClientDataSet::Painel): the form reads it
+    // again. A form that docks no panels ignores it.
+    virtual void AtualizarPainel(const QString& nome) { (void)nome; }
 };
 
 // How a process form's grid behaves.

@@ -43,7 +43,7 @@ TnMenuDef lerMenu(const QJsonObject& o)
 QStringList chaves(const char* nomes) { return QString::fromLatin1(nomes).split(u' ', Qt::SkipEmptyParts); }
 
 const QStringList kTopo = chaves("class Caption DefAdic nClientDataSet Menus Params SQLDataSets nStatusBar "
-                                 "actTnDMSelecao ToolBtnnDMSelecao");
+                                 "actTnDMSelecao ToolBtnnDMSelecao Paineis");
 const QStringList kDefAdic = chaves("Ordem OrdemCaption VerificaSelecao Atributos Pacote Menus");
 const QStringList kDataSet = chaves("CommandText Caption CadCons TipoForm ChavePrimaria PodeAlterarChave "
                                     "nLogChanges Relatorios Indexs Fields");
@@ -61,6 +61,9 @@ const QStringList kStatusBar = chaves("Panels");
 const QStringList kPainel = chaves("Width");
 const QStringList kActSelecao = chaves("Caption Hint ImageIndex VerificaSelecao");
 const QStringList kBtnSelecao = chaves("Caption");
+const QStringList kPainelDocado = chaves("Nome Caption Posicao Proporcao Visivel Itens Acoes");
+const QStringList kItemPainel = chaves("Nome Tipo Caption Altura SomenteLeitura Marcavel Negrito Alinhamento");
+const QStringList kAcaoPainel = chaves("Nome Caption Hint ShortCut");
 
 [[noreturn]] void recusar(const QString& arquivo, const QString& texto)
 {
@@ -132,6 +135,52 @@ void conferirRecurso(const QString& arq, const QJsonObject& raiz)
     conferirChaves(arq, act, kActSelecao, QStringLiteral("actTnDMSelecao."));
     const QJsonObject btn = objeto(arq, raiz, QStringLiteral("ToolBtnnDMSelecao"), nada);
     conferirChaves(arq, btn, kBtnSelecao, QStringLiteral("ToolBtnnDMSelecao."));
+    entradas(arq, raiz, QStringLiteral("Paineis"), nada, kPainelDocado, QStringLiteral("Nome"),
+             [&](const QJsonObject& p, const QString& aqui) {
+                 entradas(arq, p, QStringLiteral("Itens"), aqui, kItemPainel, QStringLiteral("Nome"),
+                          [&](const QJsonObject& i, const QString& aquiItem) {
+                              static const QStringList tipos = chaves("Grade Lista Total Texto");
+                              if (!tipos.contains(i.value(u"Tipo").toString()))
+                                  recusar(arq, QStringLiteral("\"%1Tipo\" deve ser Grade, Lista, Total ou Texto.")
+                                                   .arg(aquiItem));
+                          });
+                 entradas(arq, p, QStringLiteral("Acoes"), aqui, kAcaoPainel, QStringLiteral("Nome"));
+                 const QString posicao = p.value(u"Posicao").toString(QStringLiteral("Inferior"));
+                 if (posicao != u"Inferior" && posicao != u"Direita")
+                     recusar(arq, QStringLiteral("\"%1Posicao\" deve ser Inferior ou Direita.").arg(aqui));
+             });
+}
+
+TnPainelDef lerPainel(const QJsonObject& o)
+{
+    TnPainelDef p;
+    p.Nome = o.value(u"Nome").toString();
+    p.Caption = o.value(u"Caption").toString();
+    p.Posicao = o.value(u"Posicao").toString(QStringLiteral("Inferior"));
+    p.Proporcao = o.value(u"Proporcao").toInt(50);
+    p.Visivel = o.value(u"Visivel").toBool(true);
+    for (const auto& x : o.value(u"Itens").toArray()) {
+        const QJsonObject i = x.toObject();
+        TnItemPainelDef d;
+        d.Nome = i.value(u"Nome").toString();
+        const QString tipo = i.value(u"Tipo").toString();
+        d.Tipo = tipo == u"Grade" ? TnTipoItemPainel::Grade
+               : tipo == u"Lista" ? TnTipoItemPainel::Lista
+               : tipo == u"Total" ? TnTipoItemPainel::Total : TnTipoItemPainel::Texto;
+        d.Caption = i.value(u"Caption").toString();
+        d.Altura = i.value(u"Altura").toInt(0);
+        d.SomenteLeitura = i.value(u"SomenteLeitura").toBool(true);
+        d.Marcavel = i.value(u"Marcavel").toBool(false);
+        d.Negrito = i.value(u"Negrito").toBool(false);
+        d.Alinhamento = i.value(u"Alinhamento").toString();
+        p.Itens.append(d);
+    }
+    for (const auto& x : o.value(u"Acoes").toArray()) {
+        const QJsonObject a = x.toObject();
+        p.Acoes.append({a.value(u"Nome").toString(), a.value(u"Caption").toString(), a.value(u"Hint").toString(),
+                        a.value(u"ShortCut").toString()});
+    }
+    return p;
 }
 
 // Every field the key names is one of the resource's fields. The key is
@@ -234,6 +283,7 @@ TnFormResource nLerFormResource(const QString& caminho)
         p.Visible = o.value(u"Visible").toBool(true);
         r.Params.append(p);
     }
+    for (const auto& x : r.Raw.value(u"Paineis").toArray()) r.Paineis.append(lerPainel(x.toObject()));
     conferirChave(r);
     return r;
 }

@@ -4,6 +4,7 @@
 // framework/registration/FormResource.schema.json; the loader is strict.
 #include "core/nGlobal.h"
 #include "registration/nAction.h"
+#include "registration/nPainelDocado.h"
 #include <QString>
 #include <QStringList>
 #include <QJsonObject>
@@ -45,6 +46,8 @@ struct NFW_EXPORT TnFormResource {
     // processes
     QList<TnParamDef> Params;
     QList<TnMenuDef> Menus;
+    // panels docked into the form (see nPainelDocado.h)
+    QList<TnPainelDef> Paineis;
     QJsonObject Raw;
 
     bool Carregado() const { return !Raw.isEmpty(); }

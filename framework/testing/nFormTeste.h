@@ -81,6 +81,7 @@ public:
         atual = atual.E(filtro);
     }
     TnCondicao FiltroLookup(const QString& campo) const override { return Filtros.value(campo.toUpper()); }
+    void AtualizarPainel(const QString& nome) override { PaineisAtualizados.append(nome); }
 
     const Botao* BotaoPorAtalho(const QString& atalho) const
     {
@@ -104,6 +105,7 @@ public:
     QMap<QString, QString> Aceitos;
     QMap<QString, QString> TextosEditores;
     QMap<QString, TnCondicao> Filtros;
+    QStringList PaineisAtualizados;
 };
 
 // A process form: counts the refreshes the process asks for.

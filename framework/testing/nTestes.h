@@ -72,3 +72,8 @@ Decimal D(const char* texto);
 // Runs `f` on the modal window once the next modal loop starts (fails the
 // test when none is open).
 void QuandoModal(std::function<void(QWidget*)> f);
+
+class QKeySequence;
+// Presses a key on the window as a user would: its short cuts first (the
+// window shown and made active, the key going to its focused widget).
+void PressionarTecla(QWidget* janela, const QKeySequence& tecla);

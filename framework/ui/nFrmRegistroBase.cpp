@@ -3,6 +3,7 @@
 #include "ui/nDataSetModel.h"
 #include "ui/nEditores.h"
 #include "ui/nFormularios.h"
+#include "ui/nPainelDocadoForm.h"
 #include "ui/nStatusBar.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
@@ -117,6 +118,7 @@ void TnFrmRegistroBase::Configurar()
     m_lendo = true;
     Construir(m_corpo, m_layoutCorpo);
     m_layoutCorpo->addWidget(m_exibicao);
+    m_paineis = nDocarPaineis(m_dm, this, qobject_cast<QBoxLayout*>(layout()), m_corpo);
     m_lendo = false;
     m_obs = m_dm->nClientDataSet->AddObserver([this](TnEventoDataSet e, TnField* f) {
         if (!m_desligado) AoNotificar(e, f);
@@ -136,6 +138,7 @@ void TnFrmRegistroBase::Desligar()
     m_desligado = true;
     if (m_obs >= 0 && m_dm->nClientDataSet) m_dm->nClientDataSet->RemoveObserver(m_obs);
     m_obs = -1;
+    for (TnPainelDocadoForm* p : m_paineis) p->Desligar();
     const QList<Detalhe> detalhes = m_listaDetalhes;
     m_listaDetalhes.clear();
     for (const Detalhe& d : detalhes) {
@@ -484,6 +487,18 @@ TnDMClientDataSet* TnFrmRegistroBase::CriarDetalhe(const QString& className, con
             if (m_listaDetalhes[i].grade == grade) m_listaDetalhes[i].grade = nullptr;
     });
     return det;
+}
+
+TnPainelDocadoForm* TnFrmRegistroBase::PainelDocado(const QString& nome) const
+{
+    for (TnPainelDocadoForm* p : m_paineis)
+        if (p->Nome().compare(nome, Qt::CaseInsensitive) == 0) return p;
+    return nullptr;
+}
+
+void TnFrmRegistroBase::AtualizarPainel(const QString& nome)
+{
+    if (TnPainelDocadoForm* p = PainelDocado(nome)) p->Ler();
 }
 
 QStringList TnFrmRegistroBase::CamposChave(TnDMClientDataSet* dm)

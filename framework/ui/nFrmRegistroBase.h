@@ -20,6 +20,7 @@ class QVBoxLayout;
 class TnDMClientDataSet;
 class TnStatusBar;
 class TnFrmGrid;
+class TnPainelDocadoForm;
 
 // Common part of the registration forms: the standard actions, the toolbar,
 // the status bar, display controls and embedded detail grids.
@@ -51,6 +52,8 @@ public:
     // Detail modules created through CriarDetalhe, in order.
     QList<TnDMClientDataSet*> Detalhes() const;
     TnFrmGrid* GradeDetalhe(int i) const;
+    // The docked panel of that name (form resource "Paineis"); null when none.
+    TnPainelDocadoForm* PainelDocado(const QString& nome) const;
 
     // Standard operations; each returns false when it failed (the error was
     // shown to the user and, for a field error, the field focused).
@@ -92,6 +95,7 @@ public:
     std::optional<QString> TextoEditor(const QString&) const override { return std::nullopt; }
     void AcrescentarFiltroLookup(const QString&, const TnCondicao&) override {}
     TnCondicao FiltroLookup(const QString&) const override { return {}; }
+    void AtualizarPainel(const QString& nome) override;
 
     // Print handler of the forms (the report layer installs one); by default
     // a message says the report is not available.
@@ -147,6 +151,7 @@ private:
     QList<QAction*> m_navegacao;
     struct Detalhe { TnDMClientDataSet* dm; TnFrmGrid* grade; int obs; };
     QList<Detalhe> m_listaDetalhes;
+    QList<TnPainelDocadoForm*> m_paineis;
     int m_obs = -1;
     int m_qtdExibicao = 0;
     bool m_donoDM = false;

@@ -1,5 +1,6 @@
 #include "caixa/TarvoDMCaixa_U.h"
 #include "caixa/TarvoCaixaAntigo.h"
+#include "caixa/TarvoItensCaixa.h"
 #include "core/Decimal.h"
 #include "core/nRegistro.h"
 #include "data/nConexao.h"
@@ -27,6 +28,59 @@ void TTarvoDMCaixa::ConfigurarAutoValor(TnField* sender)
     if (TnField* f = Campo(QStringLiteral("CODIGOUSUARIO")); f && f->IsNull())
         f->SetValue(nDMConexao().CodigoUsuario());
     if (TnField* f = Campo(QStringLiteral("DATAHORALCTO")); f && f->IsNull()) f->SetValue(Now());
+}
+
+ITarvoItensCaixa::~ITarvoItensCaixa() = default;
+
+void TTarvoDMCaixa::DepoisConfigurar(TnFormRegistro* form)
+{
+    TnDMClientDataSet::DepoisConfigurar(form);
+    if (!form || !nClasseRegistrada(ClasseItens())) return;
+    m_itens = form->CriarDetalhe(ClasseItens(), QStringLiteral("CODIGOESCRIT;SEQLCTO"), QString());
+    InformarItens();
+}
+
+QString TTarvoDMCaixa::TituloLista(int tipoConta)
+{
+    return tipoConta == 1 ? QStringLiteral("Recebimentos") : tipoConta == 2 ? QStringLiteral("Pagamentos") : QString();
+}
+
+void TTarvoDMCaixa::InformarItens()
+{
+    auto* itens = dynamic_cast<ITarvoItensCaixa*>(m_itens);
+    if (!itens || !Form() || !nClientDataSet->Active()) return;
+    const bool vazio = nClientDataSet->IsEmpty() && nClientDataSet->State() != TnDataSetState::Insert;
+    const int escrit = vazio ? -1 : Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger();
+    const int seq = vazio ? -1 : Campo(QStringLiteral("SEQLCTO"))->AsInteger();
+    const int tipo = vazio ? 0 : Campo(QStringLiteral("DESPESARECEITA"))->AsInteger();
+    TnField* cliente = Campo(QStringLiteral("CODIGOCLIENTE"));
+    // What the entry's receipts or payments already allocate.
+    Decimal alocado;
+    if (!vazio && (tipo == 1 || tipo == 2)) {
+        const QString chave = QStringLiteral("CX%1%2").arg(escrit, 4, 10, QLatin1Char('0')).arg(seq, 6, 10, QLatin1Char('0'));
+        QSqlQuery q = nDMConexao().Executar(
+            tipo == 1 ? QStringLiteral("select sum(VALORRCTOCR) from CONTARECEBIDA where CODIGOESCRIT = ? and CHAVERELACCAIXA = ?")
+                      : QStringLiteral("select sum(VALORPGTOCP) from CONTAPAGA where CODIGOESCRIT = ? and CHAVERELACCAIXA = ?"),
+            {escrit, chave});
+        if (q.next()) alocado = Decimal::fromVariant(q.value(0), 2).round(2);
+    }
+    itens->DefinirTitulo(TituloLista(tipo), tipo, true);
+    itens->AtualizarValores(alocado, vazio ? Decimal() : Campo(QStringLiteral("VALORLCTO"))->AsDecimal(), Decimal(), 2,
+                            escrit, seq, vazio ? QDate() : Campo(QStringLiteral("DATALCTO"))->AsDate(), true);
+    itens->BuscarContasClientes(escrit, vazio || cliente->IsNull() ? -1 : cliente->AsInteger(), tipo, !vazio,
+                                nClientDataSet->State() == TnDataSetState::Insert);
+}
+
+void TTarvoDMCaixa::nClientDataSetAfterScroll(TnClientDataSet& ds)
+{
+    TnDMClientDataSet::nClientDataSetAfterScroll(ds);
+    InformarItens();
+}
+
+void TTarvoDMCaixa::nClientDataSetAfterPost(TnClientDataSet& ds)
+{
+    TnDMClientDataSet::nClientDataSetAfterPost(ds);
+    InformarItens();
 }
 
 void TTarvoDMContaPagar::nClientDataSetBeforeOpen(TnClientDataSet& ds)

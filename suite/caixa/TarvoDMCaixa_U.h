@@ -6,10 +6,28 @@
 #include "nSuiteGlobal.h"
 #include "registration/nDMClientDataSet.h"
 
+class ITarvoItensCaixa;
+
+// The form of a cash entry hosts the cash items (TTarvoDMCaixaItem, when its
+// library is loaded) as its detail, and tells them the entry on display.
 class NSUITE_EXPORT TTarvoDMCaixa : public TnDMClientDataSet {
 public:
     void nClientDataSetBeforeOpen(TnClientDataSet& ds) override;
     void ConfigurarAutoValor(TnField* sender) override;
+    void DepoisConfigurar(TnFormRegistro* form) override;
+    void nClientDataSetAfterScroll(TnClientDataSet& ds) override;
+    void nClientDataSetAfterPost(TnClientDataSet& ds) override;
+    static QString ClasseItens() { return QStringLiteral("TTarvoDMCaixaItem"); }
+    // The hosted cash items (null without a form, or when their class is
+    // not registered).
+    TnDMClientDataSet* Itens() const { return m_itens; }
+    // Tells the cash items the entry the cursor is on.
+    void InformarItens();
+    // "Recebimentos" for a receipt entry, "Pagamentos" for a payment entry.
+    static QString TituloLista(int tipoConta);
+
+private:
+    TnDMClientDataSet* m_itens = nullptr;
 };
 
 class NSUITE_EXPORT TTarvoDMContaPagar : public TnDMClientDataSet {

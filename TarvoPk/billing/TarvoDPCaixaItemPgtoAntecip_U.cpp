@@ -1,0 +1,123 @@
+#include "TarvoDPCaixaItemPgtoAntecip_U.h"
+#include "records/TarvoDMCaixaItem_U.h"
+#include "records/TarvoDMServicoVariavel_U.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "data/nConexao.h"
+#include "data/nField.h"
+#include <QSqlQuery>
+
+N_REGISTRAR_CLASSE(TTarvoDPCaixaItemPgtoAntecip);
+
+void TTarvoDPCaixaItemPgtoAntecip::DataModuleCreate()
+{
+    TnDMPowerParam::DataModuleCreate();
+    m_lista = std::make_unique<TnClientDataSet>();
+    cdsImpressao = m_lista.get();
+    cdsImpressao->Name = QStringLiteral("cdsImpressao");
+    nCriarCampos(*cdsImpressao, Recurso().Fields, Recurso().Arquivo);
+    cdsImpressao->LogChanges = false;
+    cdsImpressao->CreateDataSet();
+}
+
+void TTarvoDPCaixaItemPgtoAntecip::DepoisConfigurar(TnFormProcesso* form)
+{
+    TnDMPowerParam::DepoisConfigurar(form);
+    if (form) ConfigurarFormPgtoAntecip(*this, form);
+}
+
+TnClientDataSet* TTarvoDPCaixaItemPgtoAntecip::FindDataSet(const QString& nome)
+{
+    return nome.compare(QStringLiteral("cdsImpressao"), Qt::CaseInsensitive) == 0 ? cdsImpressao : nullptr;
+}
+
+int TTarvoDPCaixaItemPgtoAntecip::ParamInteiro(const QString& nome)
+{
+    bool ok = false;
+    const int v = Param(nome).GetAsString().trimmed().toInt(&ok);
+    return ok ? v : -1;
+}
+
+void TTarvoDPCaixaItemPgtoAntecip::Executar()
+{
+    TnDMPowerParam::Executar();
+    const int escrit = ParamInteiro(QStringLiteral("pCodigoEscrit"));
+    const int cliente = ParamInteiro(QStringLiteral("pCodigoCliente"));
+    const int sit = ParamInteiro(QStringLiteral("pSitAntecipacao"));
+    Caption = sit == 3 ? QStringLiteral("Pagamento de Antecipação de Cliente")
+                       : QStringLiteral("Pagamento de Antecipação do Escritório");
+    if (Form()) Form()->SetCaption(Caption);
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral("select sv.CodigoServicoEscrit, se.DescrServicoEscrit, sv.DataServVar, sv.SeqServVar, "
+                       "sv.ValorTotalServVar, sv.ObservServVar from ServicoVariavel sv, ServicoEscrit se "
+                       "where sv.CodigoEscrit = ? and sv.CodigoCliente = ? and sv.SitAntecipacao <> 1 "
+                       "and sv.SerieNS is null and sv.NumeroNS is null and sv.SitAntecipacao <> ? "
+                       "and sv.ChavePgtoAntecip is null and sv.CodigoServicoEscrit = se.CodigoServicoEscrit "
+                       "order by 1, 4"),
+        {escrit, cliente, sit});
+    TnClientDataSet* ds = cdsImpressao;
+    ds->Close();
+    ds->CreateDataSet();
+    while (q.next()) {
+        ds->Append();
+        ds->FieldByName(QStringLiteral("CodigoServicoEscrit"))->SetValue(q.value(0).toInt());
+        ds->FieldByName(QStringLiteral("DescrServicoEscrit"))->SetValue(q.value(1).toString());
+        ds->FieldByName(QStringLiteral("DataServVar"))->SetValue(q.value(2).toDate());
+        ds->FieldByName(QStringLiteral("SeqServVar"))->SetValue(q.value(3).toInt());
+        ds->FieldByName(QStringLiteral("ValorTotalServVar"))->SetAsDecimal(Decimal::fromVariant(q.value(4), 2).round(2));
+        ds->FieldByName(QStringLiteral("ObservServVar"))->SetValue(q.value(5).toString());
+        ds->Post();
+    }
+    ds->First();
+}
+
+void TTarvoDPCaixaItemPgtoAntecip::PagarAntecipacao()
+{
+    TnClientDataSet* lista = cdsImpressao;
+    if (!lista->Active() || lista->IsEmpty()) return;
+    auto* caixa = CriarDMComo<TTarvoDMCaixaItem>(QStringLiteral("TTarvoDMCaixaItem"));
+    if (!caixa) throw EnClasseNaoRegistrada(QStringLiteral("TTarvoDMCaixaItem"));
+    caixa->Abrir();
+    const int escrit = ParamInteiro(QStringLiteral("pCodigoEscrit"));
+    const int cliente = ParamInteiro(QStringLiteral("pCodigoCliente"));
+    const int seq = ParamInteiro(QStringLiteral("pSeqLcto"));
+    const int servico = lista->FieldByName(QStringLiteral("CodigoServicoEscrit"))->AsInteger();
+    const QDate data = lista->FieldByName(QStringLiteral("DataServVar"))->AsDate();
+    const int seqServVar = lista->FieldByName(QStringLiteral("SeqServVar"))->AsInteger();
+    const Decimal valor = lista->FieldByName(QStringLiteral("ValorTotalServVar"))->AsDecimal();
+    caixa->SetChamarAcaoALT_I(false);
+    try {
+        TnClientDataSet* itens = caixa->nClientDataSet;
+        itens->Append();
+        itens->FieldByName(QStringLiteral("CODIGOESCRIT"))->SetValue(escrit);
+        itens->FieldByName(QStringLiteral("SEQLCTO"))->SetValue(seq);
+        itens->FieldByName(QStringLiteral("CODIGOSERVICOESCRIT"))->SetValue(servico);
+        itens->FieldByName(QStringLiteral("VALORCAIXAITEM"))->SetAsDecimal(valor);
+        itens->FieldByName(QStringLiteral("SITANTECIPACAO"))->SetValue(4);
+        caixa->Gravar();
+
+        auto* sv = CriarDMComo<TTarvoDMServicoVariavel>(QStringLiteral("TTarvoDMServicoVariavel"), nullptr,
+                                                        TTarvoDMServicoVariavel::SufixoCaixaItem());
+        if (!sv) throw EnClasseNaoRegistrada(QStringLiteral("TTarvoDMServicoVariavel"));
+        sv->SetPodeConfigurarVisual(false);
+        sv->Abrir();
+        TnClientDataSet* ds = sv->nClientDataSet;
+        if (ds->Locate(QStringLiteral("CODIGOESCRIT;CODIGOCLIENTE;CODIGOSERVICOESCRIT;DATASERVVAR;SEQSERVVAR"),
+                       {escrit, cliente, servico, data, seqServVar})) {
+            ds->Edit();
+            ds->FieldByName(QStringLiteral("SITANTECIPACAO"))->SetValue(2);
+            ds->FieldByName(QStringLiteral("CHAVEPGTOANTECIP"))
+                ->SetValue(TTarvoDMCaixaItem::ChavePgtoAntecip(escrit, seq, servico));
+            sv->Gravar();
+        }
+        lista->Delete();
+    } catch (...) {
+        try {
+            if (caixa->HouveAlteracoes() || caixa->nClientDataSet->State() != TnDataSetState::Browse) caixa->Cancelar();
+        } catch (...) {
+        }
+        caixa->SetChamarAcaoALT_I(true);
+        throw;
+    }
+    caixa->SetChamarAcaoALT_I(true);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Advance payment through a cash item: lists the client's advances (variable
+// services of advance situation 2 or 3 not invoiced and not yet paid back)
+// and, for the one picked, appends a cash item of situation 4 to the cash
+// entry through the open cash-item registration and marks the advance as
+// paid back (its key CHAVEPGTOANTECIP).
+#include "registration/nDMPowerParam.h"
+#include "data/nClientDataSet.h"
+#include <memory>
+
+class TTarvoDPCaixaItemPgtoAntecip : public TnDMPowerParam {
+public:
+    // The list (one row per advance that can be paid back).
+    TnClientDataSet* cdsImpressao = nullptr;
+
+    void DataModuleCreate() override;
+    void DepoisConfigurar(TnFormProcesso* form) override;
+    void Executar() override;
+    bool UsaTransacao() const override { return false; }
+    TnClientDataSet* FindDataSet(const QString& nome) override;
+
+    // Picks the current row: the cash item and the advance's mark are each
+    // saved at once; the row leaves the list. Nothing when the list is empty.
+    void PagarAntecipacao();
+
+private:
+    int ParamInteiro(const QString& nome);
+    std::unique_ptr<TnClientDataSet> m_lista;
+};
+
+// The form's grid: a double click or Ctrl+Enter picks the row.
+void ConfigurarFormPgtoAntecip(TTarvoDPCaixaItemPgtoAntecip& dp, TnFormProcesso* form);
