@@ -70,6 +70,7 @@ protected:
     {
         m_menu.reset();
         SetPastaPrograma(QString());
+        SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), std::nullopt);
         TnTesteBanco::TearDown();
     }
     TTarvoSMenu* criarMenu()
@@ -216,12 +217,14 @@ TEST_F(TarvoMenu, BotoesDaBarraConformeTarvoPkPer)
     QStringList semPer = comPer;
     semPer.removeAll(QStringLiteral("TTarvoDMContaRecebida"));
 
+    SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), false);
     EXPECT_EQ(criarMenu()->ClassesToolBar(), semPer);
     m_menu.reset();
 
-    QFile marcador(QDir(m_pasta.path()).filePath(QStringLiteral("TarvoPkPer.dll")));
-    ASSERT_TRUE(marcador.open(QIODevice::WriteOnly));
-    marcador.close();
+    // The library is a setting of the program: with nothing set, and with no
+    // file beside the program, the receipts are reachable.
+    SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), std::nullopt);
+    ASSERT_FALSE(QFile::exists(QDir(m_pasta.path()).filePath(QStringLiteral("TarvoPkPer.dll"))));
     TTarvoSMenu* m = criarMenu();
     EXPECT_EQ(m->ClassesToolBar(), comPer);
     auto texto = [m](const char* cls) {
@@ -327,6 +330,9 @@ TEST_F(TarvoMenu, ClasseNaoRegistradaDaMensagemClara)
     // a toolbar button of a library that is not loaded says the same
     auto* b = m->findChild<QToolButton*>(QStringLiteral("ToolBtnTTarvoDMCaixaConta"));
     ASSERT_NE(b, nullptr);
+    // and is not offered
+    EXPECT_FALSE(b->isVisibleTo(m->nToolBar));
+    EXPECT_TRUE(m->findChild<QToolButton*>(QStringLiteral("ToolBtnTTarvoDPPeriodoMovimento")) != nullptr);
     b->click();
     EXPECT_EQ(Dlg().Mensagens.last(), QStringLiteral("Classe 'TTarvoDMCaixaConta' não registrada"));
 }
@@ -411,5 +417,21 @@ TEST(TarvoPrograma, ExecutarProjetoAbreOMenuPrincipal)
             std::_Exit(4);
         },
         ::testing::ExitedWithCode(0), "titulo=Financeiro - Zelbor");
+}
+} // namespace
+
+namespace {
+// A new database says what to set up first, through the menus; once an
+// office exists it says nothing.
+TEST_F(TarvoMenu, BancoNovoDizOQueCadastrarPrimeiro)
+{
+    TTarvoSMenu* m = criarMenu();
+    ASSERT_EQ(Contar(QStringLiteral("ESCRITORIO")), 0);
+    const QString passos = m->PrimeirosPassos();
+    EXPECT_TRUE(passos.startsWith(QStringLiteral("Este banco de dados ainda não tem escritório."))) << passos.toStdString();
+    EXPECT_TRUE(passos.contains(QStringLiteral("Cadastros > Escritórios"))) << passos.toStdString();
+    EXPECT_TRUE(passos.contains(QStringLiteral("Configurações > Configuração Escritório"))) << passos.toStdString();
+    Inserir(QStringLiteral("ESCRITORIO"), {{QStringLiteral("CODIGOESCRIT"), 1}, {QStringLiteral("NOMEESCRIT"), QStringLiteral("MATRIZ")}});
+    EXPECT_EQ(m->PrimeirosPassos(), QString());
 }
 } // namespace

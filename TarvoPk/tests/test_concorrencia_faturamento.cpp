@@ -118,7 +118,8 @@ protected:
     {
         TnTesteBanco::SetUp();
         SetRelogio([] { return QDateTime(QDate(2024, 3, 20), QTime(10, 0)); });
-        TTarvoDMContaRecebida::SetPastaPrograma(QDir(PastaTemporariaTestes()).filePath(QStringLiteral("semPer")));
+        // The receipts library switched off.
+        SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), false);
         // Office 1 keeps receipts apart from the cash; office 2 posts them.
         for (int escrit : {1, 2}) {
             Inserir(QStringLiteral("ESCRITORIO"), {{"CODIGOESCRIT", escrit}, {"NOMEESCRIT", QStringLiteral("Escritório %1").arg(escrit)},
@@ -141,7 +142,7 @@ protected:
         m_guardas.clear();
         TnTesteBanco::TearDown();
         SetRelogio(nullptr);
-        TTarvoDMContaRecebida::SetPastaPrograma(QString());
+        SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), std::nullopt);
     }
     // Created here (the class registry is the main thread's); opened by the
     // thread that uses it, on that thread's connection.
