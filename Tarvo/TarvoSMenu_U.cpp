@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
 #include <QShowEvent>
 #include <QTimer>
 #include "core/nDialogos.h"
@@ -151,5 +152,14 @@ void TTarvoSMenu::showEvent(QShowEvent* e)
     if (!m_primeiraExibicao) return;
     m_primeiraExibicao = false;
     const QString passos = PrimeirosPassos();
-    if (!passos.isEmpty()) QTimer::singleShot(0, this, [passos] { nShowMessage(passos); });
+    if (passos.isEmpty()) return;
+    // Said beside the window, not in the way: the menus stay at hand.
+    QTimer::singleShot(0, this, [this, passos] {
+        auto* caixa = new QMessageBox(QMessageBox::Information, windowTitle(), passos, QMessageBox::NoButton, this);
+        caixa->setObjectName(QStringLiteral("msgPrimeirosPassos"));
+        caixa->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        caixa->setModal(false);
+        caixa->setAttribute(Qt::WA_DeleteOnClose);
+        caixa->show();
+    });
 }

@@ -2,6 +2,7 @@
 // document numbers, settlement and cash codes that never collide, and the
 // receivable's status computed from every receipt saved.
 #include "ApoioTesteFaturamento.h"
+#include "registration/nProjeto.h"
 #include "nFormTeste.h"
 #include "dados_plano_contas.h"
 #include "records/TarvoDMContaReceber_U.h"

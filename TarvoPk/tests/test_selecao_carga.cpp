@@ -2,6 +2,7 @@
 // a receipt saved brings the open receivables registration up to date under
 // its own selection.
 #include "ApoioTesteFaturamento.h"
+#include "registration/nProjeto.h"
 #include "records/TarvoDMContaRecebida_U.h"
 #include "records/TarvoDMContaReceber_U.h"
 #include "core/nTexto.h"

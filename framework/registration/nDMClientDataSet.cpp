@@ -553,9 +553,6 @@ QString TnDMClientDataSet::FormatarNomeDataCadastro(const QString& campoUsuario,
     TnField* u = nClientDataSet->FindField(campoUsuario);
     TnField* d = nClientDataSet->FindField(campoDataHora);
     if (!u || !d || u->IsNull() || d->IsNull()) return QString();
-    // A record not stored yet was recorded by no one (a refused save keeps
-    // the stamp it was given).
-    if (nClientDataSet->UpdateStatus() == TnUpdateStatus::Inserted) return QString();
     return QStringLiteral("Gravado por %1 em %2")
         .arg(NomeUsuario(u->AsInteger()), d->AsDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
 }

@@ -179,8 +179,7 @@ public:
     void nSetForm(TnFormRegistro* f) { m_form = f; }
     // True while the module's form is inserting a record.
     bool GetFormInsercao() const;
-    // "Gravado por <user> em dd/MM/yyyy hh:mm:ss" from the stamp fields of a
-    // stored record (empty for one not stored yet).
+    // "Gravado por <user> em dd/MM/yyyy hh:mm:ss" from the stamp fields.
     QString FormatarNomeDataCadastro(const QString& campoUsuario, const QString& campoDataHora) const;
 
 protected:

@@ -557,7 +557,8 @@ bool TnEditorLink::Pesquisar()
 
 void TnEditorLink::VerificarCodigo(const QVariant& codigo) const
 {
-    if (nulo(codigo) || !m_campo->Definicao.VerificarLink || m_cfg.LinkTabela.isEmpty()) return;
+    // A key field names the record itself (a new code is typed there).
+    if (nulo(codigo) || !m_campo->Definicao.VerificarLink || m_cfg.LinkTabela.isEmpty() || m_campo->InKey) return;
     if (QString(m_cfg.LinkKeyFields).replace(u',', u';').split(u';', Qt::SkipEmptyParts).size() > 1) return;
     const QString chave = chaveLink(m_cfg, m_campo->FieldName());
     if (!identificadorValido(m_cfg.LinkTabela) || !identificadorValido(chave)) return;

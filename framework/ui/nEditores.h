@@ -161,8 +161,9 @@ public:
     void AtualizarDescricao();
     // A code typed must exist in the linked table: raises EnField naming the
     // field and the code when it does not. Nothing is checked for a null
-    // code, a link without a table or with a key of several columns, or a
-    // field whose definition says VerificarLink false (its unit checks it).
+    // code, a key field of the record, a link without a table or with a key
+    // of several columns, or a field whose definition says VerificarLink
+    // false (its unit checks it).
     void VerificarCodigo(const QVariant& codigo) const;
     // The condition the lookup's rows must meet: the field's LinkFiltro and
     // what the form added (AcrescentarFiltro), joined with " and ".
