@@ -10,6 +10,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
+#include <QShowEvent>
+#include <QTimer>
+#include "core/nDialogos.h"
+#include "core/nExceptions.h"
 
 N_REGISTRAR_FORM(TTarvoSMenu);
 
@@ -89,7 +94,8 @@ void TTarvoSMenu::ConfigurarVisualMenu()
 void TTarvoSMenu::CriarBtnToolBar()
 {
     TnFrmMenuZelbor::CriarBtnToolBar();
-    const bool temPer = QFileInfo::exists(QDir(PastaPrograma()).filePath(QStringLiteral("TarvoPkPer.dll")));
+    // The receipts library is a setting of the program, on by default.
+    const bool temPer = nRecursoBiblioteca(QStringLiteral("TarvoPkPer"));
     CriarToolButtonMain(QStringLiteral("TTarvoDPPeriodoMovimento"), QStringLiteral("Selecionar Período Movimento"), false,
                         QStringLiteral("Período"), 0);
     CriarToolButtonMain(QStringLiteral("TKestuDMPESSOA"), QString(), false, QString(), 0);
@@ -120,4 +126,40 @@ void TTarvoSMenu::nStatusBarResize()
     const int largura = nStatusBar->width() - nStatusBar->PanelWidth(0) - nStatusBar->PanelWidth(1)
                       - nStatusBar->PanelWidth(PainelPeriodo) - 2;
     nStatusBar->SetPanelWidth(PainelEscritorio, std::max(0, largura));
+}
+
+QString TTarvoSMenu::PrimeirosPassos() const
+{
+    bool temEscritorio = true;
+    try {
+        temEscritorio = PegarTemRegistro(QStringLiteral("ESCRITORIO"));
+    } catch (const EnException&) {
+    }
+    if (temEscritorio) return QString();
+    return QStringLiteral(
+        "Este banco de dados ainda não tem escritório. Para começar, pelo menu:\n"
+        "1. Cadastros > Escritórios: o escritório (uma pessoa do cadastro de pessoas);\n"
+        "2. Cadastros > Contas / Centro de Custos: a Configuração do Plano de Contas e o Plano de Contas;\n"
+        "3. Configurações > Configuração Escritório;\n"
+        "4. Cadastros > Contas Caixa: ao menos uma conta caixa;\n"
+        "5. Cadastros > Clientes: as pessoas dos clientes e os Contratos Clientes;\n"
+        "6. o botão Escritório da barra de ferramentas: selecione o escritório e o período de trabalho.");
+}
+
+void TTarvoSMenu::showEvent(QShowEvent* e)
+{
+    TnFrmMenuZelbor::showEvent(e);
+    if (!m_primeiraExibicao) return;
+    m_primeiraExibicao = false;
+    const QString passos = PrimeirosPassos();
+    if (passos.isEmpty()) return;
+    // Said beside the window, not in the way: the menus stay at hand.
+    QTimer::singleShot(0, this, [this, passos] {
+        auto* caixa = new QMessageBox(QMessageBox::Information, windowTitle(), passos, QMessageBox::NoButton, this);
+        caixa->setObjectName(QStringLiteral("msgPrimeirosPassos"));
+        caixa->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        caixa->setModal(false);
+        caixa->setAttribute(Qt::WA_DeleteOnClose);
+        caixa->show();
+    });
 }

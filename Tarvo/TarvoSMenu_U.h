@@ -27,5 +27,15 @@ public:
     // has no value); raises when the selection has no such parameter.
     static QString LerParamSelecao(const QString& nome);
 
+    // What to set up first, on a database with no office yet (empty once
+    // there is one). Shown once when the window first shows.
+    QString PrimeirosPassos() const;
+
     QMenu* nPopupMenuCh = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    bool m_primeiraExibicao = true;
 };

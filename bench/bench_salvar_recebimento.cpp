@@ -7,6 +7,7 @@
 // office, document, sequence, date, value) and saves it. Beside it, the floor:
 // the same INSERT of the receipt and UPDATE of the receivable's status by
 // prepared statements in one transaction. Prints the medians and their ratio.
+#include "registration/nProjeto.h"
 #include "nBenchComum.h"
 
 #include "records/TarvoDMContaReceber_U.h"
@@ -191,8 +192,8 @@ int main(int argc, char** argv)
     try {
         nDMConexao().Conectar(QStringLiteral("sqlite:") + pasta.filePath(QStringLiteral("bench.db")));
         nDMConexao().AtualizarSchema();
-        // No TarvoPkPer.dll beside the program: receipts are not posted to the cash.
-        TTarvoDMContaRecebida::SetPastaPrograma(pasta.path());
+        // The receipts library switched off: receipts are not posted to the cash.
+        SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), false);
         criarDados();
         selecionar();
         g_contas = CriarDMComo<TTarvoDMContaReceber>(QStringLiteral("TTarvoDMContaReceber"));

@@ -8,6 +8,7 @@
 #include "data/nDataModel.h"
 #include "registration/nDMPowerParam.h"
 #include "core/nExceptions.h"
+#include "core/nRegistro.h"
 #include "ui/nFrmCadastro.h"
 #include "ui/nFrmPowerParam.h"
 #include "registration/nProjeto.h"
@@ -26,6 +27,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <memory>
 
@@ -70,6 +72,7 @@ protected:
     {
         m_menu.reset();
         SetPastaPrograma(QString());
+        SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), std::nullopt);
         TnTesteBanco::TearDown();
     }
     TTarvoSMenu* criarMenu()
@@ -216,12 +219,14 @@ TEST_F(TarvoMenu, BotoesDaBarraConformeTarvoPkPer)
     QStringList semPer = comPer;
     semPer.removeAll(QStringLiteral("TTarvoDMContaRecebida"));
 
+    SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), false);
     EXPECT_EQ(criarMenu()->ClassesToolBar(), semPer);
     m_menu.reset();
 
-    QFile marcador(QDir(m_pasta.path()).filePath(QStringLiteral("TarvoPkPer.dll")));
-    ASSERT_TRUE(marcador.open(QIODevice::WriteOnly));
-    marcador.close();
+    // The library is a setting of the program: with nothing set, and with no
+    // file beside the program, the receipts are reachable.
+    SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), std::nullopt);
+    ASSERT_FALSE(QFile::exists(QDir(m_pasta.path()).filePath(QStringLiteral("TarvoPkPer.dll"))));
     TTarvoSMenu* m = criarMenu();
     EXPECT_EQ(m->ClassesToolBar(), comPer);
     auto texto = [m](const char* cls) {
@@ -324,11 +329,11 @@ TEST_F(TarvoMenu, ClasseNaoRegistradaDaMensagemClara)
     m->actShowForm(&a);
     ASSERT_FALSE(Dlg().Mensagens.isEmpty());
     EXPECT_EQ(Dlg().Mensagens.last(), QStringLiteral("Classe 'TClasseQueNaoExiste' não registrada"));
-    // a toolbar button of a library that is not loaded says the same
+    // a toolbar button of a library that is not loaded is not offered
     auto* b = m->findChild<QToolButton*>(QStringLiteral("ToolBtnTTarvoDMCaixaConta"));
     ASSERT_NE(b, nullptr);
-    b->click();
-    EXPECT_EQ(Dlg().Mensagens.last(), QStringLiteral("Classe 'TTarvoDMCaixaConta' não registrada"));
+    EXPECT_FALSE(b->isVisibleTo(m->nToolBar));
+
 }
 
 // The program names the plug-in libraries it loads, in their order; the
@@ -411,5 +416,21 @@ TEST(TarvoPrograma, ExecutarProjetoAbreOMenuPrincipal)
             std::_Exit(4);
         },
         ::testing::ExitedWithCode(0), "titulo=Financeiro - Zelbor");
+}
+} // namespace
+
+namespace {
+// A new database says what to set up first, through the menus; once an
+// office exists it says nothing.
+TEST_F(TarvoMenu, BancoNovoDizOQueCadastrarPrimeiro)
+{
+    TTarvoSMenu* m = criarMenu();
+    ASSERT_EQ(Contar(QStringLiteral("ESCRITORIO")), 0);
+    const QString passos = m->PrimeirosPassos();
+    EXPECT_TRUE(passos.startsWith(QStringLiteral("Este banco de dados ainda não tem escritório."))) << passos.toStdString();
+    EXPECT_TRUE(passos.contains(QStringLiteral("Cadastros > Escritórios"))) << passos.toStdString();
+    EXPECT_TRUE(passos.contains(QStringLiteral("Configurações > Configuração Escritório"))) << passos.toStdString();
+    Inserir(QStringLiteral("ESCRITORIO"), {{QStringLiteral("CODIGOESCRIT"), 1}, {QStringLiteral("NOMEESCRIT"), QStringLiteral("MATRIZ")}});
+    EXPECT_EQ(m->PrimeirosPassos(), QString());
 }
 } // namespace

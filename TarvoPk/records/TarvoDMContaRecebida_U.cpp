@@ -1,4 +1,5 @@
 #include "TarvoDMContaRecebida_U.h"
+#include "registration/nProjeto.h"
 #include "TarvoCamposCaixaConta.h"
 #include "TarvoCamposContaReceber.h"
 #include "TarvoCamposContaRecebida.h"
@@ -130,8 +131,8 @@ QString TTarvoDMContaRecebida::PastaPrograma()
 
 bool TTarvoDMContaRecebida::TarvoPkPerPresente()
 {
-    const QString pasta = PastaPrograma();
-    return !pasta.isEmpty() && QFileInfo::exists(QDir(pasta).filePath(QStringLiteral("TarvoPkPer.dll")));
+    // The receipts library is a setting of the program, on by default.
+    return nRecursoBiblioteca(QStringLiteral("TarvoPkPer"));
 }
 
 QString TTarvoDMContaRecebida::ReferenciaRecebimento(int codigoEscrit, const QString& numeroDcto, int seq)

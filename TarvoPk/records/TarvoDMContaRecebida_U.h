@@ -46,8 +46,9 @@ public:
     TTarvoDMContaRecebida();
     ~TTarvoDMContaRecebida() override;
 
-    // Folder searched for TarvoPkPer.dll: the program's folder unless set
-    // (an empty text restores it).
+    // Folder of the program (an empty text restores it). Whether the
+    // receipts library counts as present is the program's setting
+    // (nRecursoBiblioteca("TarvoPkPer")), not a file in it.
     static void SetPastaPrograma(const QString& pasta);
     static QString PastaPrograma();
     static bool TarvoPkPerPresente();

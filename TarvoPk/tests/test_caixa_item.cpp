@@ -4,6 +4,7 @@
 // receivables and payables from the cash, and the refusal once the old
 // tables are gone.
 #include "nTestes.h"
+#include "registration/nProjeto.h"
 #include "dados_plano_contas.h"
 #include "records/TarvoDMCaixaItem_U.h"
 #include "caixa/TarvoCaixaAntigo.h"
@@ -28,7 +29,8 @@ protected:
     {
         TnTesteBanco::SetUp();
         SetRelogio([] { return QDateTime(kDataCaixa, QTime(10, 0)); });
-        TTarvoDMContaRecebida::SetPastaPrograma(QDir(PastaTemporariaTestes()).filePath(QStringLiteral("semPer")));
+        // The receipts library switched off.
+        SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), false);
         Inserir(QStringLiteral("ESCRITORIO"), {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório 1"},
                                               {"DATAINICIALFATUSU", QDate(2024, 1, 1)}, {"DATAFINALFATUSU", QDate(2024, 12, 31)}});
         Inserir(QStringLiteral("CFGESCRITORIO"),
@@ -49,7 +51,7 @@ protected:
         DestruirTodosDM();
         TnTesteBanco::TearDown();
         SetRelogio(nullptr);
-        TTarvoDMContaRecebida::SetPastaPrograma(QString());
+        SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), std::nullopt);
     }
     static void Caixa(int seq, const QVariant& cliente, int tipo)
     {

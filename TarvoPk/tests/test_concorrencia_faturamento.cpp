@@ -2,6 +2,7 @@
 // document numbers, settlement and cash codes that never collide, and the
 // receivable's status computed from every receipt saved.
 #include "ApoioTesteFaturamento.h"
+#include "registration/nProjeto.h"
 #include "nFormTeste.h"
 #include "dados_plano_contas.h"
 #include "records/TarvoDMContaReceber_U.h"
@@ -118,7 +119,8 @@ protected:
     {
         TnTesteBanco::SetUp();
         SetRelogio([] { return QDateTime(QDate(2024, 3, 20), QTime(10, 0)); });
-        TTarvoDMContaRecebida::SetPastaPrograma(QDir(PastaTemporariaTestes()).filePath(QStringLiteral("semPer")));
+        // The receipts library switched off.
+        SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), false);
         // Office 1 keeps receipts apart from the cash; office 2 posts them.
         for (int escrit : {1, 2}) {
             Inserir(QStringLiteral("ESCRITORIO"), {{"CODIGOESCRIT", escrit}, {"NOMEESCRIT", QStringLiteral("Escritório %1").arg(escrit)},
@@ -141,7 +143,7 @@ protected:
         m_guardas.clear();
         TnTesteBanco::TearDown();
         SetRelogio(nullptr);
-        TTarvoDMContaRecebida::SetPastaPrograma(QString());
+        SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), std::nullopt);
     }
     // Created here (the class registry is the main thread's); opened by the
     // thread that uses it, on that thread's connection.

@@ -415,6 +415,17 @@ TEST_F(ContaReceberTeste, MenuEConsulta)
     EXPECT_EQ(dc2->Campo(QStringLiteral("RAZAOSOCIALCLIENTE"))->AsString(), QStringLiteral("ALFA LTDA"));
     EXPECT_EQ(dc2->Campo(QStringLiteral("RAZAOSOCIALCLIENTE"))->DisplayLabel, QStringLiteral("Razão Social"));
     EXPECT_EQ(dc2->PegarTipoObjeto(), 2);
+
+    // A receivable whose client row is missing still shows in the view.
+    InserirContaReceber(1, QStringLiteral("2"), {{"CODIGOCLIENTE", 99}});
+    TnDMGuard g3(CriarDMNovo(QStringLiteral("TTarvoDCContaReceber")));
+    auto* dc3 = dynamic_cast<TTarvoDCContaReceber*>(g3.get());
+    ASSERT_NE(dc3, nullptr);
+    dc3->Abrir();
+    ASSERT_EQ(dc3->nClientDataSet->RecordCount(), 2);
+    ASSERT_TRUE(dc3->nClientDataSet->Locate(QStringLiteral("NUMERODCTOCR"), {QStringLiteral("2")}));
+    EXPECT_EQ(dc3->Campo(QStringLiteral("CODIGOCLIENTE"))->AsInteger(), 99);
+    EXPECT_TRUE(dc3->Campo(QStringLiteral("RAZAOSOCIALCLIENTE"))->IsNull());
 }
 
 } // namespace

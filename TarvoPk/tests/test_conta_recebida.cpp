@@ -1,6 +1,7 @@
 // Receipts: proposals, checks, receivable status, the credit of an
 // overpayment, and the posting of receipts to the cash.
 #include "nTestes.h"
+#include "registration/nProjeto.h"
 #include "nFormTeste.h"
 #include "dados_plano_contas.h"
 #include "records/TarvoDMContaRecebida_U.h"
@@ -26,7 +27,8 @@ protected:
     {
         TnTesteBanco::SetUp();
         SetRelogio([] { return QDateTime(QDate(2024, 3, 20), QTime(10, 0)); });
-        TTarvoDMContaRecebida::SetPastaPrograma(QDir(PastaTemporariaTestes()).filePath(QStringLiteral("semPer")));
+        // The receipts library switched off.
+        SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), false);
         Escritorio(1, false);
         // Office services: 9 is the credit kind (-2), 5 an ordinary one.
         Servico(9, -2);
@@ -36,7 +38,7 @@ protected:
     {
         TnTesteBanco::TearDown();
         SetRelogio(nullptr);
-        TTarvoDMContaRecebida::SetPastaPrograma(QString());
+        SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), std::nullopt);
     }
 
     static void Escritorio(int codigo, bool integraRecebimento)
@@ -105,12 +107,6 @@ protected:
     static bool Localizar(TTarvoDMContaRecebida* dm, const QString& dcto, int seq)
     {
         return dm->nClientDataSet->Locate("CODIGOESCRIT;NUMERODCTOCR;SEQCR", {1, dcto, seq});
-    }
-    static void CriarTarvoPkPer(const QString& pasta)
-    {
-        QDir().mkpath(pasta);
-        QFile f(QDir(pasta).filePath(QStringLiteral("TarvoPkPer.dll")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
 
     std::vector<std::unique_ptr<TnDMGuard>> m_guardas;
@@ -505,10 +501,8 @@ TEST_F(ContaRecebidaTeste, EscritorioDaVariavelSoComRegistrosCarregados)
 
 TEST_F(ContaRecebidaTeste, MenuDosRecebimentosDependeDoTarvoPkPer)
 {
-    const QString pasta = QDir(PastaTemporariaTestes()).filePath(QStringLiteral("comPer"));
-    CriarTarvoPkPer(pasta);
     for (bool per : {false, true}) {
-        if (per) TTarvoDMContaRecebida::SetPastaPrograma(pasta);
+        SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), per);
         auto* dm = Abrir();
         TnActionList lista;
         dm->GerarPrincAction(lista, {}, {nmTarvo});
@@ -586,9 +580,7 @@ TEST_F(ContaRecebidaTeste, RecebimentoIntegradoRecusadoNaTelaComTarvoPkPer)
     EXPECT_EQ(Valor("select OBSERVRCTO from CONTARECEBIDA where SEQCR = 1").toString(), QStringLiteral("sem per"));
     EXPECT_EQ(Contar("DOVRAACERTOCXFINCR"), 1);
 
-    const QString pasta = QDir(PastaTemporariaTestes()).filePath(QStringLiteral("comPer"));
-    CriarTarvoPkPer(pasta);
-    TTarvoDMContaRecebida::SetPastaPrograma(pasta);
+    SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), true);
 
     ASSERT_TRUE(Localizar(dm, "42", 1));
     dm->nClientDataSet->Edit();
@@ -646,9 +638,7 @@ TEST_F(ContaRecebidaTeste, ErrosIguaisDoApplyFicamUmaVez)
     EXPECT_EQ(dm->nClientDataSet->ApplyUpdates(-1), 2);
     EXPECT_EQ(dm->FErrosInserirRecebimento, QStringList{TarvoSServicoVariavelNaoExclui});
 
-    const QString pasta = QDir(PastaTemporariaTestes()).filePath(QStringLiteral("comPer"));
-    CriarTarvoPkPer(pasta);
-    TTarvoDMContaRecebida::SetPastaPrograma(pasta);
+    SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), true);
     TnFormRegistroTeste form(QStringLiteral("FormTarvoDMContaRecebida"));
     dm->nSetForm(&form);
     dm->nClientDataSet->CancelUpdates();

@@ -2,6 +2,7 @@
 // a receipt saved brings the open receivables registration up to date under
 // its own selection.
 #include "ApoioTesteFaturamento.h"
+#include "registration/nProjeto.h"
 #include "records/TarvoDMContaRecebida_U.h"
 #include "records/TarvoDMContaReceber_U.h"
 #include "core/nTexto.h"
@@ -18,7 +19,8 @@ protected:
     {
         TnTesteBanco::SetUp();
         SetRelogio([] { return QDateTime(QDate(2024, 3, 20), QTime(10, 0)); });
-        TTarvoDMContaRecebida::SetPastaPrograma(QDir(PastaTemporariaTestes()).filePath(QStringLiteral("semPer")));
+        // The receipts library switched off.
+        SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), false);
         for (int e : {1, 2}) {
             Inserir(QStringLiteral("ESCRITORIO"), {{"CODIGOESCRIT", e}, {"NOMEESCRIT", QStringLiteral("Escritório %1").arg(e)},
                                                   {"DATAINICIALFATUSU", QDate(2024, 1, 1)}, {"DATAFINALFATUSU", QDate(2024, 12, 31)}});
@@ -48,7 +50,7 @@ protected:
     {
         TnTesteBanco::TearDown();
         SetRelogio(nullptr);
-        TTarvoDMContaRecebida::SetPastaPrograma(QString());
+        SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), std::nullopt);
     }
     // The module's selection: the office and one period for every range.
     static void Selecionar(const QVariant& escrit, const QDate& inicio, const QDate& fim)

@@ -38,7 +38,11 @@ QString nTextoErro(const std::exception& e)
 void nMostrarErro(const std::exception& e)
 {
     const QString texto = nTextoErro(e);
-    if (!texto.isEmpty()) nShowMessage(texto);
+    if (texto.isEmpty()) return;
+    // The database's own text goes to the log, never to the user.
+    if (const auto* b = dynamic_cast<const EnDatabaseError*>(&e); b && !b->Detalhe().isEmpty())
+        qWarning("%s", qPrintable(b->Detalhe()));
+    Dialogos().MostrarErro(texto);
 }
 bool nConfirmar(const QString& texto)
 {

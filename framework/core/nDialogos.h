@@ -17,6 +17,9 @@ public:
     // button (0 the first), or -1 when closed without a choice.
     virtual int MessageDlg(const QString& texto, TnMsgDlgType tipo, const QStringList& botoes) = 0;
     virtual void ShowMessage(const QString& texto) = 0;
+    // Shows an error (the program's dialog carries the error icon); by
+    // default a message like any other.
+    virtual void MostrarErro(const QString& texto) { ShowMessage(texto); }
     // Asks for one value; false when cancelled. `valor` holds the proposal on
     // entry and the typed text on return.
     virtual bool SolicitarDado(const QString& titulo, const QString& rotulo, QString& valor) = 0;
@@ -56,11 +59,18 @@ public:
 
     int MessageDlg(const QString& texto, TnMsgDlgType tipo, const QStringList& botoes) override;
     void ShowMessage(const QString& texto) override;
+    // Kept in Erros and, like any message, in Mensagens.
+    void MostrarErro(const QString& texto) override
+    {
+        Erros << texto;
+        ShowMessage(texto);
+    }
     bool SolicitarDado(const QString& titulo, const QString& rotulo, QString& valor) override;
     int EscolherItem(const QString& titulo, const QStringList& itens) override;
 
     QStringList Perguntas;   // texts of MessageDlg/SolicitarDado/EscolherItem
     QStringList Mensagens;   // texts of ShowMessage (never need an answer)
+    QStringList Erros;       // texts shown as errors (MostrarErro)
 private:
     Resposta proxima(const QString& pergunta);
     std::deque<Resposta> m_respostas;

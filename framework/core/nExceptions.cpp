@@ -31,3 +31,9 @@ EnParamNaoEncontrado::EnParamNaoEncontrado(const QString& name)
 
 EnClasseNaoRegistrada::EnClasseNaoRegistrada(const QString& name)
     : EnException(QStringLiteral("Classe '%1' não registrada").arg(name)) {}
+
+EnDatabaseError::EnDatabaseError(QString message, QString detalhe)
+    : EnException(std::move(message)), m_detalhe(std::move(detalhe))
+{
+    if (!m_detalhe.isEmpty()) m_whatDetalhe = (Message() + QStringLiteral("\n") + m_detalhe).toStdString();
+}

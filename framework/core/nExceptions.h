@@ -47,10 +47,26 @@ public:
 };
 [[noreturn]] NFW_EXPORT void Abort();
 
-// Database errors, with the driver's text.
+// Database errors. The message is the user's (Portuguese); the database's
+// own text and the statement are kept apart in Detalhe, for the log and for
+// what() (a test's report), and never shown in a dialog.
 class NFW_EXPORT EnDatabaseError : public EnException {
 public:
     using EnException::EnException;
+    EnDatabaseError(QString message, QString detalhe);
+    const QString& Detalhe() const { return m_detalhe; }
+    const char* what() const noexcept override { return m_whatDetalhe.empty() ? EnException::what() : m_whatDetalhe.c_str(); }
+private:
+    QString m_detalhe;
+    std::string m_whatDetalhe;
+};
+
+// A row the database refused because its key (or another unique column)
+// is taken: "Já existe um registro com este código." A unit with a message
+// of its own for the case catches this one.
+class NFW_EXPORT EnChaveDuplicada : public EnDatabaseError {
+public:
+    using EnDatabaseError::EnDatabaseError;
 };
 
 // Arithmetic that cannot give an exact result: a Decimal beyond its range,

@@ -1,5 +1,6 @@
 #include "core/nTexto.h"
 
+#include <algorithm>
 #include <limits>
 #include <mutex>
 #include <vector>
@@ -296,7 +297,11 @@ QString FormatarData(const QDate& data)
 
 QDate StrToDateBR(const QString& texto)
 {
-    return QDate::fromString(texto.trimmed(), QStringLiteral("d/M/yyyy"));
+    const QString t = texto.trimmed();
+    // Eight digits typed without separators: ddMMyyyy.
+    if (t.size() == 8 && std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.isDigit(); }))
+        return QDate::fromString(t, QStringLiteral("ddMMyyyy"));
+    return QDate::fromString(t, QStringLiteral("d/M/yyyy"));
 }
 
 int MesesEntreDataInicialEFinal(const QDate& inicial, const QDate& final)

@@ -60,8 +60,9 @@ NFW_EXPORT QString FormatarValor(const Decimal& valor, const QString& mascara = 
 
 // "dd/MM/yyyy"; empty for an invalid date.
 NFW_EXPORT QString FormatarData(const QDate& data);
-// Parses "dd/MM/yyyy" (one-digit day and month accepted); an invalid QDate
-// when the text is not a date.
+// Parses "dd/MM/yyyy" (one-digit day and month accepted) or the eight digits
+// "ddMMyyyy"; an invalid QDate when the text is not a date (a day the month
+// does not have is no date: nothing is moved to a nearby day).
 NFW_EXPORT QDate StrToDateBR(const QString& texto);
 // Months from the month of `inicial` to the month of `final`, whatever the
 // days: 0 within one month, 1 from January to February, negative backwards.

@@ -1,4 +1,5 @@
 #include "data/nConexao.h"
+#include "data/nErroBanco.h"
 #include "data/nSchema.h"
 #include "core/nExceptions.h"
 #include "core/Decimal.h"
@@ -86,10 +87,7 @@ QString textoErro(const QSqlError& e)
     return t;
 }
 
-[[noreturn]] void falhaSql(const QSqlError& e, const QString& sql)
-{
-    throw EnDatabaseError(QStringLiteral("Erro no banco de dados: %1\nSQL: %2").arg(textoErro(e), sql));
-}
+[[noreturn]] void falhaSql(const QSqlError& e, const QString& sql) { nLancarErroBanco(e, sql); }
 
 // ------------------------------------------------------------ addresses
 
@@ -949,4 +947,36 @@ int TnDMConexao::ExecuteDirect(const QString& sql, const QVariantList& valores)
     const int n = q.numRowsAffected();
     q.finish();
     return n < 0 ? 0 : n;
+}
+
+// The user reads what went wrong in Portuguese; the database's own text
+// (English on both engines) and the statement go to Detalhe.
+void nLancarErroBanco(const QSqlError& e, const QString& sql)
+{
+    const QString codigo = e.nativeErrorCode().trimmed();
+    QString texto = e.databaseText().trimmed();
+    if (texto.isEmpty()) texto = e.text().trimmed();
+    if (texto.isEmpty()) texto = e.driverText().trimmed();
+    const QString t = texto.toLower();
+    const QString detalhe = QStringLiteral("%1\nSQL: %2").arg(texto, sql);
+    auto tem = [&t](const char* trecho) { return t.contains(QLatin1String(trecho)); };
+    if (codigo == u"23505" || codigo == u"2067" || codigo == u"1555" || tem("unique constraint failed")
+        || tem("duplicate key value"))
+        throw EnChaveDuplicada(QStringLiteral("Já existe um registro com este código."), detalhe);
+    QString msg;
+    if (codigo == u"23503" || codigo == u"787" || tem("foreign key"))
+        msg = QStringLiteral("O registro não pôde ser gravado: ele se refere a um registro que não existe, "
+                             "ou outro registro depende dele.");
+    else if (codigo == u"23502" || codigo == u"1299" || tem("not null constraint failed") || tem("null value in column"))
+        msg = QStringLiteral("O registro não pôde ser gravado: falta um valor obrigatório.");
+    else if (codigo == u"23514" || codigo == u"275" || tem("check constraint"))
+        msg = QStringLiteral("O registro não pôde ser gravado: um valor não é aceito pelo banco de dados.");
+    else if (codigo == u"55P03" || codigo == u"40001" || codigo == u"40P01" || tem("database is locked")
+             || tem("could not obtain lock") || tem("deadlock detected") || tem("could not serialize"))
+        msg = QStringLiteral("O banco de dados está ocupado com a gravação de outro usuário. Tente novamente.");
+    else if (tem("value too long") || tem("out of range") || tem("overflow"))
+        msg = QStringLiteral("O registro não pôde ser gravado: um valor excede o tamanho aceito pelo banco de dados.");
+    else
+        msg = QStringLiteral("Erro no banco de dados: a operação não pôde ser concluída.");
+    throw EnDatabaseError(msg, detalhe);
 }

@@ -1,4 +1,5 @@
 #include "data/nDataSetProvider.h"
+#include "data/nErroBanco.h"
 #include "data/nClientDataSet.h"
 #include "data/nDataSetInterno.h"
 #include "data/nConexao.h"
@@ -103,11 +104,6 @@ bool temColuna(const QSqlRecord& r, const QString& nome)
     return false;
 }
 
-QString textoErro(const QSqlError& e)
-{
-    const QString t = e.databaseText().trimmed();
-    return t.isEmpty() ? e.text().trimmed() : t;
-}
 
 
 } // namespace
@@ -347,8 +343,7 @@ void TnDataSetProvider::Gravar(TnDeltaRecord& delta)
     auto preparar = [&](const QString& sql) {
         QSqlQuery q(nDMConexao().Database());
         q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            throw EnDatabaseError(QStringLiteral("%1\nSQL: %2").arg(textoErro(q.lastError()), sql));
+        if (!q.prepare(sql)) nLancarErroBanco(q.lastError(), sql);
         return q;
     };
     auto gravavel = [&](const TnField* f) { return f->InUpdate && !f->Calculated; };
@@ -465,7 +460,7 @@ void TnDataSetProvider::Gravar(TnDeltaRecord& delta)
     int pos = 0;
     for (int i : cmd->novos) q.bindValue(pos++, TnDMConexao::ParaBind(valorEm(novo, i)));
     for (int i : cmd->antigos) q.bindValue(pos++, TnDMConexao::ParaBind(valorEm(antigo, i)));
-    if (!q.exec()) throw EnDatabaseError(textoErro(q.lastError()));
+    if (!q.exec()) nLancarErroBanco(q.lastError(), q.lastQuery());
     nDMConexao().RegistrarTabelaAlterada(cache.tabela, m_ds);
     if (kind != TnUpdateKind::Insert) {
         const int linhas = q.numRowsAffected();

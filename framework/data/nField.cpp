@@ -120,7 +120,7 @@ bool textoParaData(const QString& texto, QDate& saida)
 {
     const QString t = texto.trimmed();
     if (t.size() >= 10 && t[4] == u'-') return dataIso(t, saida);
-    if (t.contains(u'/')) {
+    if (t.contains(u'/') || (t.size() == 8 && !t.contains(u' '))) {
         saida = StrToDateBR(t.section(u' ', 0, 0));
         return saida.isValid();
     }

@@ -50,6 +50,9 @@ struct NFW_EXPORT TnDefinicao {
     // A secret: typed masked with this character, and shown as eight of them
     // whatever the value (the value itself never reaches a screen).
     QString PasswordChar;
+    // A code typed in the link editor must exist in LinkTabela; false where
+    // the unit checks the field with a message of its own.
+    bool VerificarLink = true;
 
     // Captions and values of NomesValores.
     QStringList Captions() const;

@@ -53,7 +53,8 @@ const QStringList kCampo = chaves("FieldName Type Size Precision DisplayLabel Di
                                   "Definicao");
 const QStringList kDefinicao = chaves("Hint Dicionario DicListaProperty CaptionSeparador LinkKeyFields "
                                       "LinkClasse LinkDescricao LinkTabela LinkFiltro AutoIncrementar CharCase "
-                                      "NomesValores TipoControle Enabled Importar MaxLength DisplayWidth PasswordChar");
+                                      "NomesValores TipoControle Enabled Importar MaxLength DisplayWidth PasswordChar "
+                                      "VerificarLink");
 const QStringList kMenu = chaves("Caption Category Hint Index Modulo ImageIndex ShortCut Separador CriarMenu "
                                  "ControlaDireito");
 const QStringList kParam = chaves("Name Nome Tipo Type Caption Hint Valor Itens Required Enabled Visible");
@@ -329,6 +330,7 @@ void nCriarCampos(TnClientDataSet& ds, const QJsonArray& fields, const QString& 
         def.MaxLength = d.value(u"MaxLength").toInt();
         def.DisplayWidth = d.value(u"DisplayWidth").toInt();
         def.PasswordChar = d.value(u"PasswordChar").toString();
+        def.VerificarLink = d.value(u"VerificarLink").toBool(true);
     }
 }
 

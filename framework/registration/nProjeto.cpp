@@ -4,7 +4,9 @@
 #include "registration/nDMClientDataSet.h"
 #include "registration/nDMPowerParam.h"
 #include <QCoreApplication>
+#include <QHash>
 #include <QSet>
+#include <QSettings>
 
 TnNotifyEvent FDepoisConverter;
 QDate gDataInicialAtivo;
@@ -41,6 +43,28 @@ QString PastaPrograma()
 }
 
 void SetPastaPrograma(const QString& pasta) { g_pastaPrograma = pasta; }
+
+namespace {
+QHash<QString, bool>& recursosFixados()
+{
+    static QHash<QString, bool> r;
+    return r;
+}
+}
+
+bool nRecursoBiblioteca(const QString& biblioteca)
+{
+    const QString chave = biblioteca.toLower();
+    if (recursosFixados().contains(chave)) return recursosFixados().value(chave);
+    const QSettings config;
+    return config.value(QStringLiteral("Recursos/") + biblioteca, true).toBool();
+}
+
+void SetRecursoBiblioteca(const QString& biblioteca, std::optional<bool> valor)
+{
+    if (valor) recursosFixados().insert(biblioteca.toLower(), *valor);
+    else recursosFixados().remove(biblioteca.toLower());
+}
 
 int ReconfigurarDMsSelecao(const QString& nomes)
 {

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class TnDataModule;
 
@@ -35,6 +36,13 @@ NFW_EXPORT extern QDate gDataInicialAtivo;
 // an empty text restores the program's own folder.
 NFW_EXPORT QString PastaPrograma();
 NFW_EXPORT void SetPastaPrograma(const QString& pasta);
+
+// Features that depend on a library of the suite lying beside the program
+// (`TarvoPkPer` ...) are settings of the program: "Recursos/<library>" in the
+// program's settings, on unless set to false. SetRecursoBiblioteca fixes the
+// answer for this process (tests); nullopt goes back to the settings.
+NFW_EXPORT bool nRecursoBiblioteca(const QString& biblioteca);
+NFW_EXPORT void SetRecursoBiblioteca(const QString& biblioteca, std::optional<bool> valor);
 
 // Refreshes the live registrations and processes whose selection check
 // (PegarVerificaSelecao) names any of the ';'-separated parameters, so they

@@ -347,8 +347,14 @@ TEST_F(TesteTransacao, ValoresPosicionaisENomeados)
     EXPECT_EQ(Valor(QStringLiteral("select NOME from TST_TRANS where ID = ?"), {8}).toString(), QStringLiteral("oito"));
     EXPECT_EQ(c.ExecuteDirect(QStringLiteral("update TST_TRANS set NOME = ? where ID >= ?"), {QStringLiteral("x"), 7}), 2);
 
-    const QString msg = MensagemDe([&] { c.Executar(QStringLiteral("select NADA from TST_TRANS where ID = ?"), {1}); });
-    EXPECT_TRUE(msg.contains(QStringLiteral("select NADA from TST_TRANS"))) << msg.toStdString();
+    // The statement goes with the error for the log, not in the user's message.
+    try {
+        c.Executar(QStringLiteral("select NADA from TST_TRANS where ID = ?"), {1});
+        ADD_FAILURE() << "statement accepted";
+    } catch (const EnDatabaseError& e) {
+        EXPECT_TRUE(e.Detalhe().contains(QStringLiteral("select NADA from TST_TRANS"))) << e.Detalhe().toStdString();
+        EXPECT_EQ(e.Message(), QStringLiteral("Erro no banco de dados: a operação não pôde ser concluída."));
+    }
     EXPECT_THROW(c.Executar(QStringLiteral("select NADA from TST_TRANS")), EnDatabaseError);
 }
 

@@ -11,18 +11,25 @@
 #include "ui/nFormularios.h"
 #include "ui/nFrmCadastro.h"
 #include "ui/nFrmPowerParam.h"
+#include "ui/nFrmMenuZelbor.h"
 #include "ui/nStatusBar.h"
 #include "core/nTexto.h"
+#include "core/nRegistro.h"
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemDelegate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -173,6 +180,13 @@ protected:
         m_form.reset(CriarForm(m_dm));
         return qobject_cast<TnFrmCadastro*>(m_form.get());
     }
+    // The form and its registration go, so the next form reads the table anew.
+    void fecharCadastro()
+    {
+        m_form.reset();
+        if (m_dm) DestruirDMDefinitivo(m_dm);
+        m_dm = nullptr;
+    }
     TTesteUiCadastro* m_dm = nullptr;
     std::unique_ptr<QDialog> m_form;
 };
@@ -202,10 +216,10 @@ TEST_F(FormCadastro, UmEditorPorCampoConformeOTipo)
     ASSERT_NE(valor, nullptr);
     EXPECT_EQ(valor->text(), QStringLiteral("1.234,50"));
 
-    auto* data = qobject_cast<QDateEdit*>(f->ControleDoCampo(QStringLiteral("DATAREF")));
+    auto* data = qobject_cast<TnDateEdit*>(f->ControleDoCampo(QStringLiteral("DATAREF")));
     ASSERT_NE(data, nullptr);
-    EXPECT_TRUE(data->calendarPopup());
-    EXPECT_EQ(data->date(), QDate(2024, 3, 1));
+    EXPECT_NE(data->AcaoCalendario(), nullptr);
+    EXPECT_EQ(data->text(), QStringLiteral("01/03/2024"));
 
     EXPECT_NE(qobject_cast<QPlainTextEdit*>(f->ControleDoCampo(QStringLiteral("OBS"))), nullptr);
     EXPECT_TRUE(f->ControleDoCampo(QStringLiteral("CODIGOUSUARIO"))->isHidden());
@@ -573,7 +587,7 @@ TEST_F(FormProcesso, PainelDeParametrosMensagensEProgresso)
     auto* f = qobject_cast<TnFrmPowerParam*>(dlg.get());
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Processo de Teste"));
-    EXPECT_NE(qobject_cast<QDateEdit*>(f->ControleDoParametro(QStringLiteral("pData"))), nullptr);
+    EXPECT_NE(qobject_cast<TnDateEdit*>(f->ControleDoParametro(QStringLiteral("pData"))), nullptr);
     EXPECT_NE(qobject_cast<QLineEdit*>(f->ControleDoParametro(QStringLiteral("pNumero"))), nullptr);
     EXPECT_NE(qobject_cast<QCheckBox*>(f->ControleDoParametro(QStringLiteral("pSimNao"))), nullptr);
     auto* lista = qobject_cast<QComboBox*>(f->ControleDoParametro(QStringLiteral("pLista")));
@@ -675,4 +689,304 @@ TEST(DialogosQt, ConfirmacaoComSimENao)
         EXPECT_EQ(d.MessageDlg(QStringLiteral("Confirma?"), mtConfirmation, {QStringLiteral("Sim"), QStringLiteral("Não")}), esperado);
     }
 }
+
+// Keys typed into a widget as a person types them, then Enter.
+void teclarDatas(QWidget* w, const QString& texto)
+{
+    if (texto.isEmpty()) { // erases what is selected
+        QKeyEvent apaga(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &apaga);
+    }
+    for (QChar c : texto) {
+        const int tecla = c.isDigit() ? Qt::Key_0 + c.digitValue() : (c == u'/' ? Qt::Key_Slash : 0);
+        QKeyEvent aperta(QEvent::KeyPress, tecla, Qt::NoModifier, QString(c));
+        QKeyEvent solta(QEvent::KeyRelease, tecla, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &aperta);
+        QCoreApplication::sendEvent(w, &solta);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &enter);
+}
+
+// The date editor takes what is typed as that date, or refuses it naming the
+// field; it never moves a date to another day nor puts today in its place.
+TEST_F(FormCadastro, EditorDeDataNuncaInventaUmaData)
+{
+    const QDate novembro(2026, 11, 1), antes(2024, 3, 1);
+    const QString invalida = QStringLiteral("'31/02/2025' não é uma data válida para o campo 'Data'.");
+    const QString obrigatoria = QStringLiteral("Campo 'Data' deve ser informado");
+    struct Caso {
+        const char* texto;
+        bool obrigatorio;
+        bool preenchido;
+        QDate esperada;       // the field's value afterwards (invalid: none)
+        QString mensagem;     // the message shown (empty: none)
+    };
+    const Caso casos[] = {
+        {"01112026", false, false, novembro, {}},   {"01112026", false, true, novembro, {}},
+        {"01/11/2026", false, false, novembro, {}}, {"01/11/2026", true, true, novembro, {}},
+        {"1/11/2026", false, false, novembro, {}},  {"1/11/2026", true, true, novembro, {}},
+        {"31/02/2025", false, false, QDate(), invalida}, {"31/02/2025", true, true, antes, invalida},
+        {"", false, true, QDate(), {}},             {"", false, false, QDate(), {}},
+        {"", true, true, antes, obrigatoria},       {"", true, false, QDate(), {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.texto) + (c.obrigatorio ? " obrigatório" : " opcional")
+                     + (c.preenchido ? " preenchido" : " vazio"));
+        nDMConexao().Executar(QStringLiteral("delete from TESTEUI"));
+        pessoa(1, QStringLiteral("ANA"), c.obrigatorio ? 2 : 1);
+        if (!c.preenchido) Valor(QStringLiteral("update TESTEUI set DATAREF = null"));
+        fecharCadastro();
+        TnFrmCadastro* f = abrir();
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(m_dm->Campo(QStringLiteral("DATAREF"))->Required, c.obrigatorio);
+        auto* data = qobject_cast<TnDateEdit*>(f->ControleDoCampo(QStringLiteral("DATAREF")));
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->text(), c.preenchido ? QStringLiteral("01/03/2024") : QString());
+        const qsizetype mensagens = Dlg().Mensagens.size();
+        data->selectAll();
+        teclarDatas(data, QString::fromUtf8(c.texto));
+        if (c.mensagem.isEmpty()) {
+            EXPECT_EQ(Dlg().Mensagens.size(), mensagens) << Dlg().Mensagens.join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(Dlg().Mensagens.size(), mensagens + 1);
+            EXPECT_EQ(Dlg().Mensagens.last(), c.mensagem);
+        }
+        TnField* campo = m_dm->Campo(QStringLiteral("DATAREF"));
+        if (c.esperada.isValid()) {
+            EXPECT_EQ(campo->AsDate(), c.esperada);
+            EXPECT_EQ(data->text(), FormatarData(c.esperada));
+        } else {
+            EXPECT_TRUE(campo->IsNull());
+            EXPECT_EQ(data->text(), QString());
+        }
+    }
+    // what the editor took is what is stored
+    nDMConexao().Executar(QStringLiteral("delete from TESTEUI"));
+    pessoa(1, QStringLiteral("ANA"), 1);
+    fecharCadastro();
+    TnFrmCadastro* f = abrir();
+    auto* data = qobject_cast<TnDateEdit*>(f->ControleDoCampo(QStringLiteral("DATAREF")));
+    data->selectAll();
+    teclarDatas(data, QStringLiteral("01112026"));
+    ASSERT_TRUE(f->Gravar()) << Dlg().Mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("select DATAREF from TESTEUI where CODIGO = 1")).toDate(), novembro);
+}
+
+// The grid and the process panel take dates in the same editor and refuse
+// the same texts.
+TEST_F(FormCadastro, OMesmoEditorDeDataNaGradeENoProcesso)
+{
+    pessoa(1, QStringLiteral("ANA"), 1);
+    TnDMGuard visao(CriarDMNovo(QStringLiteral("TTesteUiCadastro")));
+    auto* dm = dynamic_cast<TnDMClientDataSet*>(visao.get());
+    auto grade = std::make_unique<TnFrmGrid>(dm, TnFrmGrid::Edicao);
+    grade->Configurar();
+    TnDataSetModel* m = grade->Modelo();
+    const QModelIndex celula = m->index(0, m->ColunaDoCampo(QStringLiteral("DATAREF")));
+    QStyleOptionViewItem opcao;
+    std::unique_ptr<QWidget> editor(grade->Grade()->itemDelegate()->createEditor(grade->Grade()->viewport(), opcao, celula));
+    auto* data = qobject_cast<TnDateEdit*>(editor.get());
+    ASSERT_NE(data, nullptr);
+    grade->Grade()->itemDelegate()->setEditorData(data, celula);
+    EXPECT_EQ(data->text(), QStringLiteral("01/03/2024"));
+    for (auto [texto, esperada] : {std::pair{"31/02/2025", QDate(2024, 3, 1)}, std::pair{"01112026", QDate(2026, 11, 1)}}) {
+        SCOPED_TRACE(texto);
+        data->setText(QString::fromLatin1(texto));
+        grade->Grade()->itemDelegate()->setModelData(data, m, celula);
+        EXPECT_EQ(dm->Campo(QStringLiteral("DATAREF"))->AsDate(), esperada);
+    }
+    ASSERT_FALSE(Dlg().Mensagens.isEmpty());
+    EXPECT_EQ(Dlg().Mensagens.first(), QStringLiteral("'31/02/2025' não é uma data válida para o campo 'Data'."));
+    editor.reset();
+    grade.reset();
+
+    TnDMGuard p(CriarDMNovo(QStringLiteral("TTesteUiProcesso")));
+    auto* proc = dynamic_cast<TnDMPowerParam*>(p.get());
+    std::unique_ptr<QDialog> dlg(CriarForm(proc));
+    auto* f = qobject_cast<TnFrmPowerParam*>(dlg.get());
+    auto* pData = qobject_cast<TnDateEdit*>(f->ControleDoParametro(QStringLiteral("pData")));
+    ASSERT_NE(pData, nullptr);
+    teclarDatas(pData, QStringLiteral("31/02/2025"));
+    EXPECT_EQ(Dlg().Mensagens.last(), QStringLiteral("'31/02/2025' não é uma data válida para o campo 'Data'."));
+    EXPECT_FALSE(proc->Param(QStringLiteral("pData")).GetAsDate().isValid());
+    pData->selectAll();
+    teclarDatas(pData, QStringLiteral("01112026"));
+    EXPECT_EQ(proc->Param(QStringLiteral("pData")).GetAsDate(), QDate(2026, 11, 1));
+    EXPECT_EQ(pData->text(), QStringLiteral("01/11/2026"));
+}
+
+
+// Closing the main window asks once per form with changes not saved:
+// "Cancelar" keeps the program and the edit, "Sim" that fails keeps both on
+// the failing field, "Sim" that saves lets the window close.
+TEST_F(FormCadastro, FecharAJanelaPrincipalNaoPerdeOQueFoiDigitado)
+{
+    pessoa(1, QStringLiteral("ANA"), 1);
+    Valor(QStringLiteral("update TESTEUI set DATAREF = null"));
+    auto principal = std::make_unique<TnFrmMenuZelbor>();
+    principal->FormCreate();
+    nSetMainForm(principal.get());
+    principal->show();
+    // "Sair" closes from the first menu
+    QAction* primeiro = nullptr;
+    for (QAction* a : principal->menuBar()->actions())
+        if (a->menu()) { primeiro = a; break; }
+    ASSERT_NE(primeiro, nullptr);
+    ASSERT_NE(principal->AcaoSair(), nullptr);
+    EXPECT_TRUE(primeiro->menu()->actions().contains(principal->AcaoSair()));
+    EXPECT_EQ(principal->AcaoSair()->text(), QStringLiteral("&Sair"));
+    // every menu title has a letter of its own for Alt
+    QSet<QChar> letras;
+    for (QAction* a : principal->menuBar()->actions()) {
+        const QString t = a->text();
+        const qsizetype e = t.indexOf(u'&');
+        ASSERT_GE(e, 0) << t.toStdString();
+        ASSERT_LT(e + 1, t.size());
+        EXPECT_FALSE(letras.contains(t[e + 1].toLower())) << t.toStdString();
+        letras.insert(t[e + 1].toLower());
+    }
+
+    TnFrmCadastro* f = abrir();
+    f->show();
+    digitar(f->ControleDoCampo(QStringLiteral("NOME")), QStringLiteral("ana maria"));
+
+    Dlg().Responder(2); // Cancelar
+    principal->AcaoSair()->trigger();
+    EXPECT_TRUE(principal->isVisible());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(m_dm->Campo(QStringLiteral("NOME"))->AsString(), QStringLiteral("ANA MARIA"));
+    ASSERT_EQ(Dlg().Perguntas.size(), 1);
+    EXPECT_EQ(Dlg().Perguntas.last(), QStringLiteral("Existem alterações não gravadas. Deseja gravá-las?"));
+
+    // a save the module refuses keeps everything open on the failing field
+    escolher(f->ControleDoCampo(QStringLiteral("TIPO")), 1);
+    f->activateWindow();
+    Dlg().Responder(0); // Sim
+    EXPECT_FALSE(principal->close());
+    EXPECT_TRUE(principal->isVisible());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(Dlg().Perguntas.size(), 2);
+    EXPECT_EQ(Dlg().Mensagens.last(), QStringLiteral("Informe a data da pessoa jurídica."));
+    EXPECT_EQ(Valor(QStringLiteral("select NOME from TESTEUI where CODIGO = 1")).toString(), QStringLiteral("ANA"));
+
+    qobject_cast<TnDateEdit*>(f->ControleDoCampo(QStringLiteral("DATAREF")))->SetValor(QDate(2024, 3, 10));
+    Dlg().Responder(0); // Sim
+    EXPECT_TRUE(principal->close());
+    EXPECT_EQ(Dlg().Perguntas.size(), 3);
+    EXPECT_FALSE(principal->isVisible());
+    EXPECT_EQ(Valor(QStringLiteral("select NOME from TESTEUI where CODIGO = 1")).toString(), QStringLiteral("ANA MARIA"));
+    nSetMainForm(nullptr);
+    m_form.reset();
+    principal.reset();
+}
+
+// Errors reach the user as errors, in Portuguese: a taken key, and Qt's own
+// texts.
+TEST_F(FormCadastro, ErrosEmPortuguesComOIconeDeErro)
+{
+    pessoa(1, QStringLiteral("ANA"), 1);
+    pessoa(2, QStringLiteral("BRUNO"), 1);
+    TnFrmCadastro* f = abrir();
+    ASSERT_TRUE(f->Inserir());
+    digitar(f->ControleDoCampo(QStringLiteral("CODIGO")), QStringLiteral("2"));
+    digitar(f->ControleDoCampo(QStringLiteral("NOME")), QStringLiteral("carla"));
+    EXPECT_FALSE(f->Gravar());
+    ASSERT_EQ(Dlg().Erros.size(), 1);
+    EXPECT_EQ(Dlg().Erros.last(), QStringLiteral("Já existe um registro com este código."));
+    EXPECT_TRUE(f->ControleDoCampo(QStringLiteral("CODIGO"))->isEnabled());
+    digitar(f->ControleDoCampo(QStringLiteral("CODIGO")), QStringLiteral("3"));
+    ASSERT_TRUE(f->Gravar()) << Dlg().Mensagens.join(u'\n').toStdString();
+    EXPECT_FALSE(f->ControleDoCampo(QStringLiteral("CODIGO"))->isEnabled());
+
+    // any other refusal of the database speaks Portuguese too; its own text
+    // is kept apart for the log
+    try {
+        nDMConexao().Executar(QStringLiteral("insert into TESTEUIITEM (CODIGO, SEQ) values (1, null)"));
+        ADD_FAILURE() << "null key accepted";
+    } catch (const EnDatabaseError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("O registro não pôde ser gravado: falta um valor obrigatório."));
+        EXPECT_FALSE(e.Detalhe().isEmpty());
+    }
+
+    ASSERT_TRUE(nInstalarTraducoesQt()) << "Qt's translations (qt6-translations-l10n) are missing";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("&Desfazer"));
+}
+
+
+// Typing in a field of a saved record enables Gravar before the field is
+// left; a record being inserted cannot be deleted.
+TEST_F(FormCadastro, DigitarHabilitaGravarEInserirNaoExclui)
+{
+    pessoa(1, QStringLiteral("ANA"), 1);
+    TnFrmCadastro* f = abrir();
+    EXPECT_FALSE(f->Acao(nActFGravar)->isEnabled());
+    EXPECT_TRUE(f->Acao(nActFExcluir)->isEnabled());
+    auto* nome = qobject_cast<QLineEdit*>(f->ControleDoCampo(QStringLiteral("NOME")));
+    ASSERT_NE(nome, nullptr);
+    nome->end(false);
+    QKeyEvent tecla(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QCoreApplication::sendEvent(nome, &tecla);
+    EXPECT_EQ(nome->text(), QStringLiteral("ANAX"));
+    EXPECT_EQ(m_dm->Campo(QStringLiteral("NOME"))->AsString(), QStringLiteral("ANA")); // not written yet
+    EXPECT_TRUE(f->Acao(nActFGravar)->isEnabled());
+    EXPECT_TRUE(f->Acao(nActFCancelar)->isEnabled());
+    ASSERT_TRUE(f->Cancelar());
+    EXPECT_EQ(nome->text(), QStringLiteral("ANA"));
+    EXPECT_FALSE(f->Acao(nActFGravar)->isEnabled());
+
+    ASSERT_TRUE(f->Inserir());
+    EXPECT_FALSE(f->Acao(nActFExcluir)->isEnabled());
+    EXPECT_EQ(f->TextoPainelStatus(0), QString());
+    digitar(nome, QStringLiteral("bia"));
+    ASSERT_TRUE(f->Gravar()) << Dlg().Mensagens.join(u'\n').toStdString();
+    EXPECT_TRUE(f->Acao(nActFExcluir)->isEnabled());
+    EXPECT_EQ(f->TextoPainelStatus(0), QStringLiteral("Gravado por MARIA em 05/03/2024 10:30:00"));
+    // shown once: a module that keeps the stamp in a panel of its own has it there only
+    const int painel = f->AdicionarPainelStatus(200);
+    f->SetTextoPainelStatus(painel, QStringLiteral("Gravado por MARIA em 05/03/2024 10:30:00"));
+    EXPECT_EQ(f->TextoPainelStatus(0), QString());
+}
+
+
+// A link code typed must exist in its lookup; the description shows beside it.
+TEST_F(FormCadastro, CodigoDeLinkDigitadoPrecisaExistir)
+{
+    pessoa(1, QStringLiteral("ANA"), 1);
+    pessoa(2, QStringLiteral("BRUNO"), 1);
+    TnFrmCadastro* f = abrir();
+    auto* link = qobject_cast<TnEditorLink*>(f->Editor(QStringLiteral("CODIGOREF")));
+    ASSERT_NE(link, nullptr);
+    digitar(link->Codigo(), QStringLiteral("99"));
+    ASSERT_FALSE(Dlg().Mensagens.isEmpty());
+    EXPECT_EQ(Dlg().Mensagens.last(), QStringLiteral("Código 99 não cadastrado para o campo 'Referência'."));
+    EXPECT_TRUE(m_dm->Campo(QStringLiteral("CODIGOREF"))->IsNull());
+    EXPECT_EQ(link->Codigo()->text(), QString());
+
+    digitar(link->Codigo(), QStringLiteral("2"));
+    EXPECT_EQ(m_dm->Campo(QStringLiteral("CODIGOREF"))->AsInteger(), 2);
+    EXPECT_EQ(link->Descricao()->text(), QStringLiteral("BRUNO"));
+
+    // the lookup searches by name
+    QuandoModal([](QWidget* w) {
+        auto* g = qobject_cast<TnFrmGrid*>(w);
+        ASSERT_NE(g, nullptr);
+        ASSERT_NE(g->CaixaPesquisa(), nullptr);
+        EXPECT_FALSE(g->CaixaPesquisa()->isHidden());
+        EXPECT_FALSE(g->Pesquisar(QStringLiteral("zzz")));
+        ASSERT_TRUE(g->Pesquisar(QStringLiteral("an")));
+        g->AtivarLinha();
+    });
+    ASSERT_TRUE(link->Pesquisar());
+    EXPECT_EQ(m_dm->Campo(QStringLiteral("CODIGOREF"))->AsInteger(), 1);
+    EXPECT_EQ(link->Descricao()->text(), QStringLiteral("ANA"));
+
+    // a code typed and not left is checked when the record is saved
+    link->Codigo()->setText(QStringLiteral("77"));
+    EXPECT_FALSE(f->Gravar());
+    EXPECT_EQ(Dlg().Mensagens.last(), QStringLiteral("Código 77 não cadastrado para o campo 'Referência'."));
+    EXPECT_TRUE(Valor(QStringLiteral("select CODIGOREF from TESTEUI where CODIGO = 1")).isNull());
+}
+
 } // namespace

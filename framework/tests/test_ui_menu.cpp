@@ -51,17 +51,20 @@ public:
 };
 N_REGISTRAR_CLASSE(TTesteUiMenu);
 
+// A menu's text as read (without the '&' of its Alt+letter).
+QString lido(const QAction* a) { return QString(a->text()).remove(u'&'); }
+
 QStringList itens(const QMenu* m)
 {
     QStringList r;
-    for (QAction* a : m->actions()) r << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    for (QAction* a : m->actions()) r << (a->isSeparator() ? QStringLiteral("-") : lido(a));
     return r;
 }
 
 QMenu* submenu(const QList<QAction*>& acoes, const QString& titulo)
 {
     for (QAction* a : acoes)
-        if (a->menu() && a->text() == titulo) return a->menu();
+        if (a->menu() && lido(a) == titulo) return a->menu();
     return nullptr;
 }
 
@@ -87,7 +90,7 @@ TEST_F(MenuPrincipal, ArvoreOrdenadaPelosNumerosEPelaOrdemDoMenu)
 {
     TnFrmMenuZelbor* m = criar();
     QStringList topo;
-    for (QAction* a : m->menuBar()->actions()) topo << a->text();
+    for (QAction* a : m->menuBar()->actions()) topo << lido(a);
     const int arquivo = int(topo.indexOf(QStringLiteral("Arquivo")));
     const int movimentos = int(topo.indexOf(QStringLiteral("Movimentos")));
     const int area = int(topo.indexOf(QStringLiteral("Área de Trabalho UI")));

@@ -108,6 +108,11 @@ bool nExecutarDialogoSelecao(const QString& titulo, QList<TnParamSelecao>& contr
     auto lerEditores = [&] {
         for (int i = 0; i < controles.size(); ++i) {
             if (auto* d = qobject_cast<TnDateEdit*>(editores[i])) {
+                if (!d->Valido()) {
+                    editores[i]->setFocus(Qt::OtherFocusReason);
+                    throw EnException(QStringLiteral("'%1' não é uma data válida para o campo '%2'.")
+                                          .arg(d->text(), caption(controles[i])));
+                }
                 controles[i].Valor = d->Valor();
             } else if (auto* e = editores[i]->findChild<QLineEdit*>()) {
                 const QString t = e->text().trimmed();
@@ -119,7 +124,14 @@ bool nExecutarDialogoSelecao(const QString& titulo, QList<TnParamSelecao>& contr
     };
     bool confirmado = false;
     auto tentarFechar = [&](bool confirmar) {
-        if (confirmar) lerEditores();
+        if (confirmar) {
+            try {
+                lerEditores();
+            } catch (const EnException& e) {
+                nMostrarErro(e);
+                return;
+            }
+        }
         int focar = -1;
         try {
             if (!fechar(confirmar, focar)) return;

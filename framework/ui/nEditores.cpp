@@ -1,11 +1,13 @@
 #include "ui/nEditores.h"
 #include "core/nExceptions.h"
+#include "core/nRegistro.h"
 #include "core/nTexto.h"
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
 #include "data/nDicionario.h"
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -16,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QToolButton>
 
 namespace {
@@ -80,6 +83,7 @@ public:
             m_edit->setAlignment(Qt::AlignRight);
         }
         QObject::connect(m_edit, &QLineEdit::editingFinished, this, [this] { if (Modificado()) avisar(); });
+        QObject::connect(m_edit, &QLineEdit::textEdited, this, [this] { digitado(); });
     }
     QWidget* Controle() const override { return m_edit; }
     void Ler() override
@@ -148,7 +152,8 @@ public:
             QObject::connect(m_dataHora, &QDateTimeEdit::dateTimeChanged, this, [this] { if (Modificado()) avisar(); });
         } else {
             m_data = new TnDateEdit(pai);
-            QObject::connect(m_data, &QDateTimeEdit::dateChanged, this, [this] { if (Modificado()) avisar(); });
+            QObject::connect(m_data, &TnDateEdit::ValorAlterado, this, [this] { if (Modificado()) avisar(); });
+            QObject::connect(m_data, &QLineEdit::textEdited, this, [this] { digitado(); });
         }
     }
     QWidget* Controle() const override { return m_data ? static_cast<QWidget*>(m_data) : m_dataHora; }
@@ -164,7 +169,19 @@ public:
     }
     QVariant Valor() const override
     {
-        const QVariant v = m_data ? m_data->Valor() : m_dataHora->Valor();
+        if (m_data) {
+            // The typed text goes through the field's parser: a text that is
+            // no date is refused naming the field, and so is a required date
+            // emptied.
+            if (m_data->Vazio()) {
+                if (m_campo->Required && !m_campo->IsNull())
+                    throw EnField(m_campo->FieldName(),
+                                  QStringLiteral("Campo '%1' deve ser informado").arg(m_campo->Caption()));
+                return QVariant();
+            }
+            return nTextoParaValor(m_campo, m_data->text());
+        }
+        const QVariant v = m_dataHora->Valor();
         return nulo(v) ? QVariant() : m_campo->Converter(v);
     }
 private:
@@ -179,6 +196,7 @@ public:
         m_memo->setTabChangesFocus(true);
         m_memo->setMinimumHeight(60);
         m_memo->installEventFilter(this);
+        QObject::connect(m_memo, &QPlainTextEdit::textChanged, this, [this] { digitado(); });
     }
     QWidget* Controle() const override { return m_memo; }
     void Ler() override
@@ -339,38 +357,77 @@ QString nDescricaoLink(const TnConfigCampo& cfg, const QString& campo, const QVa
 
 // ------------------------------------------------------------- date editors
 
-TnDateEdit::TnDateEdit(QWidget* parent) : QDateEdit(parent)
+TnDateEdit::TnDateEdit(QWidget* parent) : QLineEdit(parent)
 {
-    setCalendarPopup(true);
-    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    setMinimumDate(kDataVazia);
-    setSpecialValueText(QStringLiteral(" "));
-    setDate(kDataVazia);
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/]{0,10}")), this));
+    setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 48);
+    m_calendario = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    m_calendario->setObjectName(QStringLiteral("actCalendario"));
+    m_calendario->setToolTip(QStringLiteral("Calendário (Alt+Seta para baixo)"));
+    connect(m_calendario, &QAction::triggered, this, &TnDateEdit::AbrirCalendario);
+    connect(this, &QLineEdit::editingFinished, this, &TnDateEdit::aoTerminar);
 }
 
-QVariant TnDateEdit::Valor() const { return Vazio() ? QVariant() : QVariant(date()); }
-bool TnDateEdit::Vazio() const { return date() <= kDataVazia; }
+QVariant TnDateEdit::Valor() const
+{
+    const QDate d = StrToDateBR(text());
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+bool TnDateEdit::Vazio() const { return text().trimmed().isEmpty(); }
+bool TnDateEdit::Valido() const { return Vazio() || StrToDateBR(text()).isValid(); }
 
 void TnDateEdit::SetValor(const QVariant& v)
 {
     const QDate d = nulo(v) ? QDate() : (v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate());
-    setDate(d.isValid() ? d : kDataVazia);
+    const QString t = FormatarData(d);
+    const bool mudou = t != text() || t != m_ultimo;
+    setText(t);
+    m_ultimo = t;
+    if (mudou) emit ValorAlterado();
+}
+
+void TnDateEdit::aoTerminar()
+{
+    if (text() == m_ultimo) return;
+    m_ultimo = text();
+    emit ValorAlterado();
+}
+
+void TnDateEdit::AbrirCalendario()
+{
+    if (!isEnabled() || isReadOnly()) return;
+    auto* popup = new QCalendarWidget(this);
+    popup->setObjectName(QStringLiteral("nCalendario"));
+    popup->setWindowFlags(Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    popup->setGridVisible(true);
+    const QDate atual = StrToDateBR(text());
+    popup->setSelectedDate(atual.isValid() ? atual : Date());
+    connect(popup, &QCalendarWidget::clicked, this, [this, popup](const QDate& d) {
+        popup->close();
+        SetValor(d);
+        setFocus(Qt::PopupFocusReason);
+    });
+    connect(popup, &QCalendarWidget::activated, this, [this, popup](const QDate& d) {
+        popup->close();
+        SetValor(d);
+        setFocus(Qt::PopupFocusReason);
+    });
+    popup->move(mapToGlobal(QPoint(0, height())));
+    popup->show();
+    popup->setFocus(Qt::PopupFocusReason);
 }
 
 void TnDateEdit::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Delete) {
-        setDate(kDataVazia);
+    if ((e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier)) || e->key() == Qt::Key_F4) {
+        AbrirCalendario();
         return;
     }
-    if (Vazio() && !e->text().isEmpty() && e->text().at(0).isDigit()) setDate(Date());
-    QDateEdit::keyPressEvent(e);
-}
-
-void TnDateEdit::mousePressEvent(QMouseEvent* e)
-{
-    if (Vazio() && isEnabled() && !isReadOnly()) setDate(Date());
-    QDateEdit::mousePressEvent(e);
+    QLineEdit::keyPressEvent(e);
 }
 
 TnDateTimeEdit::TnDateTimeEdit(QWidget* parent) : QDateTimeEdit(parent)
@@ -448,13 +505,15 @@ TnEditorLink::TnEditorLink(TnField* campo, QWidget* pai)
     m_botao->setObjectName(QStringLiteral("btn") + campo->FieldName());
     m_botao->setText(QStringLiteral("..."));
     m_botao->setToolTip(QStringLiteral("Pesquisar"));
-    m_botao->setVisible(!m_cfg.LinkClasse.isEmpty());
+    // A lookup class not built (not registered) is not offered.
+    m_botao->setVisible(!m_cfg.LinkClasse.isEmpty() && nClasseRegistrada(m_cfg.LinkClasse));
     m_descricao = new QLabel(m_caixa);
     m_descricao->setObjectName(QStringLiteral("lblDescr") + campo->FieldName());
     lay->addWidget(m_codigo);
     lay->addWidget(m_botao);
     lay->addWidget(m_descricao, 1);
     QObject::connect(m_codigo, &QLineEdit::editingFinished, this, [this] { if (Modificado()) avisar(); });
+    QObject::connect(m_codigo, &QLineEdit::textEdited, this, [this] { digitado(); });
     QObject::connect(m_botao, &QToolButton::clicked, this, [this] { Pesquisar(); });
 }
 
@@ -494,6 +553,23 @@ bool TnEditorLink::Pesquisar()
     AtualizarDescricao();
     if (Modificado()) avisar();
     return true;
+}
+
+void TnEditorLink::VerificarCodigo(const QVariant& codigo) const
+{
+    // A key field names the record itself (a new code is typed there).
+    if (nulo(codigo) || !m_campo->Definicao.VerificarLink || m_cfg.LinkTabela.isEmpty() || m_campo->InKey) return;
+    if (QString(m_cfg.LinkKeyFields).replace(u',', u';').split(u';', Qt::SkipEmptyParts).size() > 1) return;
+    const QString chave = chaveLink(m_cfg, m_campo->FieldName());
+    if (!identificadorValido(m_cfg.LinkTabela) || !identificadorValido(chave)) return;
+    try {
+        if (PegarTemRegistro(m_cfg.LinkTabela, TnCondicao(chave + QStringLiteral(" = ?"), {TnDMConexao::ParaBind(codigo)})))
+            return;
+    } catch (const EnDatabaseError&) {
+        return; // a link the table cannot answer (as for its description) is not refused
+    }
+    throw EnField(m_campo->FieldName(), QStringLiteral("Código %1 não cadastrado para o campo '%2'.")
+                                            .arg(textoBruto(codigo), m_cfg.Caption));
 }
 
 TnCondicao TnEditorLink::Filtro() const { return TnCondicao(m_cfg.LinkFiltro).E(m_filtroAcrescentado); }

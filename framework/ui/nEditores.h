@@ -4,8 +4,8 @@
 // value typed by the user.
 #include "core/nGlobal.h"
 #include "data/nSQLDataSet.h"
-#include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QLineEdit>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -48,18 +48,36 @@ NFW_EXPORT bool nValoresIguais(const TnField* f, const QVariant& a, const QVaria
 // field is no link with a table and description, or the code has no row).
 NFW_EXPORT QString nDescricaoLink(const TnConfigCampo& cfg, const QString& campo, const QVariant& codigo);
 
-// Date editor with a calendar that can also hold no date: the empty state
-// shows a blank text; Delete or Backspace empties it.
-class NFW_EXPORT TnDateEdit : public QDateEdit {
+// Date editor: the date is typed as text ("01/11/2026", "1/11/2026" or
+// "01112026") or chosen in a calendar (the button at its right, Alt+Down or
+// F4). The text is read by the one parser of typed dates (StrToDateBR): a
+// text that is no date stays as typed and is refused by whoever reads it,
+// never moved to a nearby day. Empty text is no date.
+class NFW_EXPORT TnDateEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TnDateEdit(QWidget* parent = nullptr);
-    QVariant Valor() const;              // QDate, or null
+    // The date typed (QDate), or null when the text is empty or no date.
+    QVariant Valor() const;
     void SetValor(const QVariant& v);
     bool Vazio() const;
+    // False when the text is neither empty nor a date.
+    bool Valido() const;
+    // The calendar's button.
+    QAction* AcaoCalendario() const { return m_calendario; }
+    // Opens the calendar on the date typed (today when none); a date chosen
+    // there takes the editor's place.
+    void AbrirCalendario();
+signals:
+    // The value changed: by SetValor, a choice in the calendar, or text
+    // typed and left (also a text that is no date, for its reader to refuse).
+    void ValorAlterado();
 protected:
     void keyPressEvent(QKeyEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
+private:
+    void aoTerminar();
+    QAction* m_calendario;
+    QString m_ultimo;
 };
 
 // Date and time editor that can hold no value (DATETIME fields).
@@ -100,9 +118,13 @@ public:
 signals:
     // The user changed the value.
     void Alterado(TnEditorCampo* editor);
+    // The user is typing in the editor (the value is written when the editor
+    // is left); the form's Gravar is enabled at once.
+    void Digitado(TnEditorCampo* editor);
 
 protected:
     void avisar() { if (!m_lendo) emit Alterado(this); }
+    void digitado() { if (!m_lendo) emit Digitado(this); }
     struct Lendo {
         explicit Lendo(TnEditorCampo* e) : m_e(e), m_antes(e->m_lendo) { e->m_lendo = true; }
         ~Lendo() { m_e->m_lendo = m_antes; }
@@ -137,6 +159,12 @@ public:
     // raises Alterado. Returns whether a value was chosen.
     bool Pesquisar();
     void AtualizarDescricao();
+    // A code typed must exist in the linked table: raises EnField naming the
+    // field and the code when it does not. Nothing is checked for a null
+    // code, a key field of the record, a link without a table or with a key
+    // of several columns, or a field whose definition says VerificarLink
+    // false (its unit checks it).
+    void VerificarCodigo(const QVariant& codigo) const;
     // The condition the lookup's rows must meet: the field's LinkFiltro and
     // what the form added (AcrescentarFiltro), joined with " and ".
     TnCondicao Filtro() const;

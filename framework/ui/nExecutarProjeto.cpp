@@ -21,6 +21,8 @@ int ExecutarProjeto(const QString& titulo, const QString& splashClass, const QSt
         return 1;
     }
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    if (!nInstalarTraducoesQt())
+        qWarning("Tarvo: as traduções do Qt para o português não foram encontradas (pacote qt6-translations-l10n).");
     QApplication::setApplicationDisplayName(titulo);
     static TnDialogosQt dialogos;
     SetDialogos(&dialogos);

@@ -13,6 +13,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -240,15 +243,22 @@ int TnDialogosQt::MessageDlg(const QString& texto, TnMsgDlgType tipo, const QStr
     return int(lista.indexOf(box.clickedButton()));
 }
 
-void TnDialogosQt::ShowMessage(const QString& texto)
+namespace {
+void mostrarCaixa(const QString& texto, QMessageBox::Icon icone)
 {
     QMessageBox box(paiPadrao(nullptr));
+    box.setObjectName(QStringLiteral("nMensagem"));
     box.setWindowTitle(QApplication::applicationDisplayName());
-    box.setIcon(QMessageBox::Information);
+    box.setIcon(icone);
     box.setText(texto);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.exec();
 }
+}
+
+void TnDialogosQt::ShowMessage(const QString& texto) { mostrarCaixa(texto, QMessageBox::Information); }
+
+void TnDialogosQt::MostrarErro(const QString& texto) { mostrarCaixa(texto, QMessageBox::Critical); }
 
 bool TnDialogosQt::SolicitarDado(const QString& titulo, const QString& rotulo, QString& valor)
 {
@@ -264,6 +274,21 @@ int TnDialogosQt::EscolherItem(const QString& titulo, const QStringList& itens)
     bool ok = false;
     const QString escolhido = QInputDialog::getItem(paiPadrao(nullptr), titulo, titulo, itens, 0, false, &ok);
     return ok ? int(itens.indexOf(escolhido)) : -1;
+}
+
+bool nInstalarTraducoesQt()
+{
+    static QTranslator* traducao = nullptr;
+    if (traducao) return true;
+    auto* t = new QTranslator(QCoreApplication::instance());
+    const QLocale local(QLocale::Portuguese, QLocale::Brazil);
+    if (!t->load(local, QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    traducao = t;
+    return true;
 }
 
 bool nAmbienteGraficoDisponivel()

@@ -60,9 +60,16 @@ class NFW_EXPORT TnDialogosQt : public TnDialogos {
 public:
     int MessageDlg(const QString& texto, TnMsgDlgType tipo, const QStringList& botoes) override;
     void ShowMessage(const QString& texto) override;
+    // The error icon and one "OK".
+    void MostrarErro(const QString& texto) override;
     bool SolicitarDado(const QString& titulo, const QString& rotulo, QString& valor) override;
     int EscolherItem(const QString& titulo, const QStringList& itens) override;
 };
+
+// Qt's own texts (context menus, standard buttons, the calendar) in
+// Brazilian Portuguese, from Qt's translations installed with the system;
+// false when they are not found (the texts stay in English).
+NFW_EXPORT bool nInstalarTraducoesQt();
 
 // False when the program runs where no window can be shown (no display and
 // no platform plug-in that works without one was chosen).

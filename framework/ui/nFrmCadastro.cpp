@@ -80,6 +80,11 @@ void TnFrmCadastro::Construir(QWidget* corpo, QVBoxLayout* layout)
         }
         ++m_linha;
         connect(e, &TnEditorCampo::Alterado, this, &TnFrmCadastro::aoAlterar);
+        connect(e, &TnEditorCampo::Digitado, this, [this](TnEditorCampo* ed) {
+            if (m_lendo || Desligado()) return;
+            m_digitados.insert(ed);
+            AtualizarAcoes();
+        });
         e->Foco()->installEventFilter(this);
         m_porFoco.insert(e->Foco(), e);
         m_editores << e;
@@ -122,6 +127,7 @@ void TnFrmCadastro::LerRegistro()
     if (Desligado()) return;
     const bool antes = m_lendo;
     m_lendo = true;
+    m_digitados.clear();
     for (TnEditorCampo* e : m_editores) e->Ler();
     m_lendo = antes;
 }
@@ -130,7 +136,9 @@ void TnFrmCadastro::AtualizarEstadosCampos()
 {
     if (Desligado() || !Configurado()) return;
     TnClientDataSet* ds = DM()->nClientDataSet;
-    const bool novo = !ds->Active() || ds->State() == TnDataSetState::Insert || ds->IsEmpty();
+    // A record not stored yet keeps its key open, also after a save the
+    // database refused (a taken code the user corrects).
+    const bool novo = !ds->Active() || ds->IsEmpty() || ds->UpdateStatus() == TnUpdateStatus::Inserted;
     const bool travarChave = !DM()->Recurso().PodeAlterarChave && !novo;
     for (TnEditorCampo* e : m_editores) {
         TnField* f = e->Campo();
@@ -156,6 +164,8 @@ bool TnFrmCadastro::aoAlterar(TnEditorCampo* e)
     const bool ok = executar([&] {
         const QVariant v = e->Valor();
         if (nValoresIguais(f, v, f->Value())) return;
+        // A typed link code must exist in its lookup (never in import mode).
+        if (auto* link = qobject_cast<TnEditorLink*>(e); link && !DM()->GetImportacao()) link->VerificarCodigo(v);
         GarantirEdicao();
         f->SetValue(v);
     });
@@ -177,9 +187,18 @@ void TnFrmCadastro::GravarEditores()
         TnField* f = e->Campo();
         const QVariant v = e->Valor();
         if (nValoresIguais(f, v, f->Value())) continue;
+        if (auto* link = qobject_cast<TnEditorLink*>(e); link && !DM()->GetImportacao()) link->VerificarCodigo(v);
         GarantirEdicao();
         f->SetValue(v);
     }
+}
+
+bool TnFrmCadastro::EditoresPendentes() const
+{
+    if (Desligado() || !Configurado()) return false;
+    for (TnEditorCampo* e : m_digitados)
+        if (e->Controle()->isEnabled() && e->Modificado()) return true;
+    return false;
 }
 
 void TnFrmCadastro::FocarCampo(const QString& campo)

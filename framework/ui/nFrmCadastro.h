@@ -7,6 +7,7 @@
 #include "ui/nFrmGrid.h"
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 class QGridLayout;
 class QLabel;
@@ -28,6 +29,7 @@ public:
     QWidget* ControleDoCampo(const QString& campo) override;
     void AtualizarEstadosCampos() override;
     void GravarEditores() override;
+    bool EditoresPendentes() const override;
     void FocarCampo(const QString& campo) override;
     void LimitarCaracteres(const QString& campo, const QString& aceitos) override;
     std::optional<QString> TextoEditor(const QString& campo) const override;
@@ -56,5 +58,7 @@ private:
     QWidget* m_painel = nullptr;
     QList<TnEditorCampo*> m_editores;
     QHash<QString, TnEditorCampo*> m_porNome;
+    // Editors typed in since the record was shown.
+    QSet<TnEditorCampo*> m_digitados;
     int m_linha = 0;
 };

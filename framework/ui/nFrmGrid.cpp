@@ -45,6 +45,8 @@ public:
                 }
                 return c;
             }
+            // Dates are typed in the one date editor of the forms.
+            if (f->DataType() == TnFieldType::Date) return new TnDateEdit(parent);
         }
         return QStyledItemDelegate::createEditor(parent, opt, idx);
     }
@@ -54,12 +56,21 @@ public:
             c->setCurrentIndex(c->findData(idx.data(Qt::EditRole).toString()));
             return;
         }
+        if (auto* d = qobject_cast<TnDateEdit*>(editor)) {
+            d->setText(idx.data(Qt::EditRole).toString());
+            return;
+        }
         QStyledItemDelegate::setEditorData(editor, idx);
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& idx) const override
     {
         if (auto* c = qobject_cast<QComboBox*>(editor)) {
             model->setData(idx, c->currentIndex() < 0 ? QString() : c->currentData().toString());
+            return;
+        }
+        // The text as typed: the field's parser takes it or refuses it.
+        if (auto* d = qobject_cast<TnDateEdit*>(editor)) {
+            model->setData(idx, d->text());
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, idx);
@@ -93,6 +104,8 @@ void TnFrmGrid::SetModoEscolha(bool v)
     m_escolha = v;
     if (QAction* a = Acao(nActFConsultar)) a->setVisible(!v);
     if (m_botoesEscolha) m_botoesEscolha->setVisible(v);
+    if (m_linhaPesquisa) m_linhaPesquisa->setVisible(v);
+    if (v && m_pesquisa) m_pesquisa->setFocus(Qt::OtherFocusReason);
 }
 
 void TnFrmGrid::SetEmbutido(bool v)
@@ -120,6 +133,22 @@ void TnFrmGrid::Construir(QWidget* corpo, QVBoxLayout* layout)
     m_ordem->setVisible(m_ordem->count() > 0);
     layout->addLayout(linhaOrdem);
     connect(m_ordem, &QComboBox::activated, this, [this](int i) { SelecionarOrdem(i); });
+
+    // The chooser searches its rows by name as the user types.
+    m_linhaPesquisa = new QWidget(corpo);
+    auto* lp = new QHBoxLayout(m_linhaPesquisa);
+    lp->setContentsMargins(0, 0, 0, 0);
+    auto* rotuloPesquisa = new QLabel(QStringLiteral("&Pesquisar:"), m_linhaPesquisa);
+    m_pesquisa = new QLineEdit(m_linhaPesquisa);
+    m_pesquisa->setObjectName(QStringLiteral("edtPesquisa"));
+    m_pesquisa->setPlaceholderText(QStringLiteral("parte do nome ou da descrição"));
+    rotuloPesquisa->setBuddy(m_pesquisa);
+    lp->addWidget(rotuloPesquisa);
+    lp->addWidget(m_pesquisa, 1);
+    m_linhaPesquisa->setVisible(m_escolha);
+    layout->addWidget(m_linhaPesquisa);
+    connect(m_pesquisa, &QLineEdit::textEdited, this, [this](const QString& t) { Pesquisar(t); });
+    connect(m_pesquisa, &QLineEdit::returnPressed, this, [this] { if (m_escolha) AtivarLinha(); });
 
     m_grade = new QTableView(corpo);
     m_grade->setObjectName(QStringLiteral("nDBGrid"));
@@ -195,6 +224,24 @@ bool TnFrmGrid::SelecionarOrdem(int i)
     m_modelo->Recarregar();
     AtualizarAcoes();
     return ok;
+}
+
+bool TnFrmGrid::Pesquisar(const QString& texto)
+{
+    const QString procurado = texto.trimmed();
+    if (procurado.isEmpty() || !m_modelo) return false;
+    QList<int> colunas;
+    for (int c = 0; c < m_modelo->columnCount(); ++c) {
+        const TnField* f = m_modelo->CampoDaColuna(c);
+        if (f && (f->DataType() == TnFieldType::String || f->DataType() == TnFieldType::Memo)) colunas << c;
+    }
+    for (int r = 0; r < m_modelo->rowCount(); ++r)
+        for (int c : colunas)
+            if (m_modelo->Texto(r, c).contains(procurado, Qt::CaseInsensitive)) {
+                m_grade->setCurrentIndex(m_modelo->index(r, c));
+                return true;
+            }
+    return false;
 }
 
 void TnFrmGrid::AtivarLinha()

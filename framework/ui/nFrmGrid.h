@@ -5,6 +5,7 @@
 #include "ui/nFrmRegistroBase.h"
 
 class QComboBox;
+class QLineEdit;
 class QTableView;
 class QWidget;
 class TnDataSetModel;
@@ -33,6 +34,10 @@ public:
     bool SelecionarOrdem(int i);
     // What a double click on the current row does.
     void AtivarLinha();
+    // Chooser mode's search: goes to the first row whose text columns hold
+    // `texto` (letter case ignored); false when none does.
+    bool Pesquisar(const QString& texto);
+    QLineEdit* CaixaPesquisa() const { return m_pesquisa; }
     QWidget* ControleDoCampo(const QString& campo) override;
 
 protected:
@@ -47,5 +52,7 @@ private:
     TnDataSetModel* m_modelo = nullptr;
     QComboBox* m_ordem = nullptr;
     QWidget* m_botoesEscolha = nullptr;
+    QWidget* m_linhaPesquisa = nullptr;
+    QLineEdit* m_pesquisa = nullptr;
     bool m_sincronizando = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/nFrmMenuZelbor.h"
 #include "registration/nDMSelecao.h"
 #include "ui/nFormularios.h"
+#include "ui/nFrmRegistroBase.h"
 #include "registration/nProjeto.h"
 #include "ui/nStatusBar.h"
 #include "core/nDialogos.h"
@@ -13,6 +14,8 @@
 #include "registration/nFormResource.h"
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QSet>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -84,6 +87,26 @@ QAction* acharItem(QMenu* menu, const QString& caption)
             if (QAction* x = acharItem(sub, caption)) return x;
     }
     return nullptr;
+}
+
+// Gives each title of one menu level a letter of its own (Alt+letter); a
+// '&' of the title itself is kept as text.
+void marcarAtalhos(const QList<QAction*>& acoes)
+{
+    QSet<QChar> usadas;
+    for (QAction* a : acoes) {
+        if (a->isSeparator() || !a->menu()) continue;
+        QString t = a->menu()->title();
+        t.replace(QStringLiteral("&"), QStringLiteral("&&"));
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            const QChar c = t[i].toLower();
+            if (!c.isLetterOrNumber() || usadas.contains(c)) continue;
+            usadas.insert(c);
+            t.insert(i, u'&');
+            break;
+        }
+        a->menu()->setTitle(t);
+    }
 }
 
 } // namespace
@@ -281,6 +304,70 @@ void TnFrmMenuZelbor::CriarMenuPrincipal()
         }
     };
     montar(raiz, nullptr);
+
+    // "Sair" closes the program from the first menu.
+    QMenu* primeiro = nullptr;
+    for (QAction* a : menuBar()->actions())
+        if (a->menu()) { primeiro = a->menu(); break; }
+    if (!primeiro) {
+        primeiro = menuBar()->addMenu(QStringLiteral("Sistema"));
+        primeiro->setObjectName(QStringLiteral("mnuSistema"));
+    }
+    if (!m_sair) {
+        m_sair = new QAction(QStringLiteral("&Sair"), this);
+        m_sair->setObjectName(QStringLiteral("actSair"));
+        m_sair->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+        connect(m_sair, &QAction::triggered, this, &QWidget::close);
+        // F10 takes the keyboard to the menu bar.
+        auto* f10 = new QAction(this);
+        f10->setObjectName(QStringLiteral("actMenuF10"));
+        f10->setShortcut(QKeySequence(Qt::Key_F10));
+        connect(f10, &QAction::triggered, this, [this] {
+            const QList<QAction*> topo = menuBar()->actions();
+            if (topo.isEmpty()) return;
+            menuBar()->setFocus(Qt::ShortcutFocusReason);
+            menuBar()->setActiveAction(topo.first());
+        });
+        addAction(f10);
+    }
+    if (!primeiro->actions().isEmpty()) primeiro->addSeparator();
+    primeiro->addAction(m_sair);
+
+    // Alt+letter on every menu title.
+    std::function<void(const QList<QAction*>&)> atalhos = [&](const QList<QAction*>& acoes) {
+        marcarAtalhos(acoes);
+        for (QAction* a : acoes)
+            if (a->menu()) atalhos(a->menu()->actions());
+    };
+    atalhos(menuBar()->actions());
+}
+
+bool TnFrmMenuZelbor::FecharFormularios()
+{
+    // The open forms are windows of their own (parented to this one or not).
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* f = qobject_cast<TnFrmRegistroBase*>(w);
+        if (!f || !f->isVisible()) continue;
+        if (!f->ConfirmarFechamento()) {
+            f->raise();
+            f->activateWindow();
+            return false;
+        }
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        QPointer<TnFrmRegistroBase> f = qobject_cast<TnFrmRegistroBase*>(w);
+        if (f && f->isVisible()) f->close();
+    }
+    return true;
+}
+
+void TnFrmMenuZelbor::closeEvent(QCloseEvent* e)
+{
+    if (!FecharFormularios()) {
+        e->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(e);
 }
 
 void TnFrmMenuZelbor::CriarBtnToolBar()
@@ -328,7 +415,8 @@ QToolButton* TnFrmMenuZelbor::CriarToolButtonMain(const QString& className, cons
         }
         executarSeguro([this, proprio] { actShowForm(proprio); });
     });
-    nToolBar->addWidget(b);
+    // A class not built (not registered) is not offered.
+    nToolBar->addWidget(b)->setVisible(nClasseRegistrada(className));
     m_classesToolBar << className;
     return b;
 }

@@ -84,6 +84,12 @@ public:
 
     // Opens the office selection of the program's module.
     virtual void ShowSelecao();
+    // The "Sair" item of the first menu (closes the main window).
+    QAction* AcaoSair() const { return m_sair; }
+    // Asks each open registration form with changes not saved what to do
+    // with them (see TnFrmRegistroBase::ConfirmarFechamento), once per form;
+    // false when one of them stays open. The forms that may close are closed.
+    bool FecharFormularios();
 
 protected:
     // Creates in the current selection the parameters declared by the
@@ -91,6 +97,8 @@ protected:
     void DeclararParametrosSelecao();
     void CriarActions();
     void CriarMenuPrincipal();
+    // Closing the main window closes the open forms first (FecharFormularios).
+    void closeEvent(QCloseEvent* e) override;
     // Runs `f`, showing its error; true when it ran to the end.
     bool executarSeguro(const std::function<void()>& f);
 
@@ -107,6 +115,7 @@ private:
     QString m_mensagemPacotes;
     QString m_captionBtnSelecao;
     bool m_criado = false;
+    QAction* m_sair = nullptr;
 };
 
 // Refreshes the main menu's status (the office and period panels) when the

@@ -194,7 +194,14 @@ struct TnFrmPowerParam::EditorParam {
     }
     QVariant valor() const
     {
-        if (data) return data->Valor();
+        if (data) {
+            // A text that is no date is refused naming the parameter, never
+            // moved to a nearby day.
+            if (!data->Valido())
+                throw EnParam(p->Nome, QStringLiteral("'%1' não é uma data válida para o campo '%2'.")
+                                           .arg(data->text(), captionDe(*p)));
+            return data->Valor();
+        }
         if (texto) {
             const QString t = texto->text();
             if (t.trimmed().isEmpty()) return QVariant();
@@ -217,6 +224,7 @@ struct TnFrmPowerParam::EditorParam {
     }
     bool modificado() const
     {
+        if (data && !data->Valido()) return true;
         const QVariant v = valor();
         if (data) {
             const QDate atual = p->GetAsDate();
@@ -324,7 +332,7 @@ void TnFrmPowerParam::construirPainel()
         case TnTipoParam::Date:
             e->data = new TnDateEdit(m_painel);
             e->w = e->data;
-            connect(e->data, &QDateTimeEdit::dateChanged, this, [this, e] { aoAlterar(e); });
+            connect(e->data, &TnDateEdit::ValorAlterado, this, [this, e] { aoAlterar(e); });
             break;
         case TnTipoParam::Boolean:
             e->check = new QCheckBox(m_painel);
@@ -405,6 +413,7 @@ void TnFrmPowerParam::aoAlterar(EditorParam* e)
         e->p->SetValue(e->valor());
     } catch (const EnException& ex) {
         nMostrarErro(ex);
+        if (!m_desligado) e->w->setFocus(Qt::OtherFocusReason);
     }
     AtualizarParametros();
 }
@@ -414,7 +423,8 @@ void TnFrmPowerParam::GravarEditores()
     // Editors other than text boxes write their value as soon as it changes;
     // a text box may still hold what the user typed.
     for (EditorParam* e : m_editores)
-        if (e->texto && e->texto->isModified() && e->w->isEnabled() && e->modificado()) e->p->SetValue(e->valor());
+        if (((e->texto && e->texto->isModified()) || e->data) && e->w->isEnabled() && e->modificado())
+            e->p->SetValue(e->valor());
 }
 
 void TnFrmPowerParam::AtualizarParametros()

@@ -215,14 +215,17 @@ void TnFrmRegistroBase::AtualizarAcoes()
     TnClientDataSet* ds = m_dm->nClientDataSet;
     const bool ativo = ds->Active();
     const bool vazio = !ativo || ds->IsEmpty();
-    const bool alterado = HouveAlteracoesTodas();
+    // Typing in a field counts as a change at once.
+    const bool alterado = HouveAlteracoesTodas() || (!ds->ReadOnly && EditoresPendentes());
     const bool ro = ds->ReadOnly;
     auto set = [this](int a, bool v) { if (QAction* x = m_acoes.value(a)) x->setEnabled(m_permitido.value(a, true) && v); };
+    // A record not stored yet is dropped with Cancelar, not deleted.
+    const bool inserindo = ativo && ds->UpdateStatus() == TnUpdateStatus::Inserted;
     set(nActFInserir, ativo && !ro);
-    set(nActFExcluir, !vazio && !ro);
+    set(nActFExcluir, !vazio && !ro && !inserindo);
     set(nActFGravar, alterado);
     set(nActFCancelar, alterado);
-    set(nActFConsultar, !m_dm->Recurso().CadCons.isEmpty());
+    set(nActFConsultar, !m_dm->Recurso().CadCons.isEmpty() && nClasseRegistrada(m_dm->Recurso().CadCons));
     set(nActFImprimir, !m_dm->Recurso().Relatorios.isEmpty());
     const int rec = ativo ? ds->RecNo() : 0;
     const int n = ativo ? ds->RecordCount() : 0;
@@ -236,9 +239,12 @@ void TnFrmRegistroBase::AtualizarPainelCadastro()
 {
     if (m_desligado || m_dm->GetImportacao()) return;
     if (!TemCampo(m_dm, QStringLiteral("CODIGOUSUARIO")) || !TemCampo(m_dm, QStringLiteral("DATAHORALCTO"))) return;
+    // Shown once: a module that keeps the stamp in a panel of its own has it
+    // there only.
     QString texto;
     try {
-        if (m_dm->nClientDataSet->Active() && !m_dm->nClientDataSet->IsEmpty())
+        TnClientDataSet* ds = m_dm->nClientDataSet;
+        if (!m_carimboDoModulo && ds->Active() && !ds->IsEmpty() && ds->UpdateStatus() != TnUpdateStatus::Inserted)
             texto = m_dm->FormatarNomeDataCadastro(QStringLiteral("CODIGOUSUARIO"), QStringLiteral("DATAHORALCTO"));
     } catch (const EnException&) {
     }
@@ -371,34 +377,36 @@ bool TnFrmRegistroBase::Imprimir()
     });
 }
 
+bool TnFrmRegistroBase::ConfirmarFechamento()
+{
+    if (m_desligado || !m_configurado || !isVisible()) return true;
+    bool alterado = false;
+    try {
+        GravarEditores();
+    } catch (const EnException&) {
+        alterado = true;
+    }
+    alterado = alterado || HouveAlteracoesTodas();
+    if (!alterado) return true;
+    int r = -1;
+    try {
+        r = nMessageDlg(QStringLiteral("Existem alterações não gravadas. Deseja gravá-las?"), mtConfirmation,
+                        {QStringLiteral("Sim"), QStringLiteral("Não"), QStringLiteral("Cancelar")});
+    } catch (const EnException& e) {
+        nMostrarErro(e);
+        return false;
+    }
+    if (r == 0) return Gravar(); // a refusal keeps the form open on the failing field
+    if (r == 1) {
+        Cancelar();
+        return true;
+    }
+    return false;
+}
+
 void TnFrmRegistroBase::reject()
 {
-    if (!m_desligado && m_configurado && isVisible()) {
-        bool alterado = false;
-        try {
-            GravarEditores();
-        } catch (const EnException&) {
-            alterado = true;
-        }
-        alterado = alterado || HouveAlteracoesTodas();
-        if (alterado) {
-            int r = -1;
-            try {
-                r = nMessageDlg(QStringLiteral("Existem alterações não gravadas. Deseja gravá-las?"), mtConfirmation,
-                                {QStringLiteral("Sim"), QStringLiteral("Não"), QStringLiteral("Cancelar")});
-            } catch (const EnException& e) {
-                nMostrarErro(e);
-                return;
-            }
-            if (r == 0) {
-                if (!Gravar()) return;
-            } else if (r == 1) {
-                Cancelar();
-            } else {
-                return;
-            }
-        }
-    }
+    if (!ConfirmarFechamento()) return;
     QDialog::reject();
 }
 
@@ -426,7 +434,14 @@ void TnFrmRegistroBase::CriarToolButton(const QString& caption, const QString& h
 }
 
 int TnFrmRegistroBase::AdicionarPainelStatus(int largura) { return m_status->AddPanel(largura); }
-void TnFrmRegistroBase::SetTextoPainelStatus(int indice, const QString& texto) { m_status->SetPanelText(indice, texto); }
+void TnFrmRegistroBase::SetTextoPainelStatus(int indice, const QString& texto)
+{
+    if (indice > 0 && !m_carimboDoModulo && texto.startsWith(QLatin1String("Gravado por "))) {
+        m_carimboDoModulo = true;
+        m_status->SetPanelText(0, QString());
+    }
+    m_status->SetPanelText(indice, texto);
+}
 QString TnFrmRegistroBase::TextoPainelStatus(int indice) const { return m_status->PanelText(indice); }
 
 void TnFrmRegistroBase::AdicionarControleExibicao(QLabel* rotulo, QWidget* controle)

@@ -70,8 +70,14 @@ public:
     // Writes into the fields what the editors hold and was not written yet;
     // raises on a value the field does not take.
     virtual void GravarEditores() {}
+    // True while an editor holds text typed and not written to its field.
+    virtual bool EditoresPendentes() const { return false; }
     // Focuses the editor of a field (when the form shows one).
     virtual void FocarCampo(const QString& campo);
+    // Asked before the form closes: with changes not saved, the user saves
+    // them ("Sim"; a refused save keeps the form), drops them ("Não") or
+    // keeps the form as it is ("Cancelar"). True when the form may close.
+    bool ConfirmarFechamento();
 
     // ---- TnFormRegistro
     QString Name() const override;
@@ -158,4 +164,6 @@ private:
     bool m_salvou = false;
     bool m_configurado = false;
     bool m_desligado = false;
+    // The module writes the "Gravado por" stamp in a panel of its own.
+    bool m_carimboDoModulo = false;
 };

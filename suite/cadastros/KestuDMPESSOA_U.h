@@ -7,4 +7,7 @@
 class NSUITE_EXPORT TKestuDMPESSOA : public TnDMClientDataSet {
 public:
     void nClientDataSetAfterInsert(TnClientDataSet& ds) override;
+    // The federal registration is checked by its kind (CNPJ, CPF: check
+    // digits) and kept with its mask.
+    void ValidarDado() override;
 };

@@ -6,4 +6,6 @@ namespace campos::PESSOAFINANCEIRO {
 inline const QString Tabela     = QStringLiteral("PESSOAFINANCEIRO");
 inline const QString NOME       = QStringLiteral("NOME");
 inline const QString DTCADASTRO = QStringLiteral("DTCADASTRO");
+inline const QString TIPOINSCFEDERAL = QStringLiteral("TIPOINSCFEDERAL");
+inline const QString INSCFEDERAL = QStringLiteral("INSCFEDERAL");
 } // namespace campos::PESSOAFINANCEIRO
