@@ -326,10 +326,10 @@ TEST_F(CaixaContaTeste, CodigoRepetidoNoFormularioFicaEditavel)
     EXPECT_EQ(m_dm->Campo("CODIGOCAIXACONTA")->AsInteger(), 2);
 }
 
-// Known defect, left for the next session: after the database refused a save,
-// the corrected save of the same form is refused at the commit ("A transação
-// não pode ser confirmada: um comando falhou dentro dela ...").
-TEST_F(CaixaContaTeste, DISABLED_CodigoCorrigidoDepoisDaRecusaGrava)
+// After the database refused a save, the corrected save of the same form is
+// stored (a failed lookup of the chart account's description once spoilt the
+// saving transaction).
+TEST_F(CaixaContaTeste, CodigoCorrigidoDepoisDaRecusaGrava)
 {
     Nova();
     m_dm->Campo("CODIGOCAIXACONTA")->SetValue(1);
