@@ -99,7 +99,8 @@ function(tarvo_test name)
   add_executable(${name} ${srcs})
   # Test sources share their heavy headers: compiled a few to a unit.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
-  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  # Test code gains nothing from -O2 but compiles a third faster at -O1.
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage -O1)
   # Form resources of registrations the tests define themselves.
   set(jsons)
   foreach(d ${T_DIRS})
