@@ -165,6 +165,9 @@ TEST_F(GerarContabilizacaoTeste, IntegrarDuasVezesPerguntaESubstitui)
     Nota(16, QDate(2024, 3, 20));
     // An invoice of another service the tables do not know: its message
     // comes from the origin in every run.
+    InserirLinha("SERVICOESCRIT", {{"CODIGOSERVICOESCRIT", 8}, {"DESCRSERVICOESCRIT", "Consultoria"}, {"VALORSERVICOESCRIT", "0"},
+                                   {"TIPOSERVICO", 1}, {"PIS", "0"}, {"COFINS", "0"}, {"CSLL", "0"}, {"HONORARIOSALARIO", "0"},
+                                   {"FORMAQTDADE", 1}});
     apoio_faturamento::InserirNota(1, QStringLiteral("A"), 17, {{"CODIGOCLIENTE", 12}, {"VISTAPRAZO", 2}});
     InserirLinha("SERVICONOTAITEM", {{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", 17}, {"SEQSERVNOTAITEM", 1},
                                      {"CODIGOSERVICOESCRIT", 8}, {"QTDADESERVNOTAITEM", "1"},
