@@ -6,6 +6,8 @@
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
 #include "data/nDataModel.h"
+#include "data/nField.h"
+#include "contabil/nMotorContabil.h"
 #include "data/nSQLDataSet.h"
 #include "registration/nDireitoUsuario.h"
 #include "faturamento/nServicosFaturamento.h"
@@ -17,6 +19,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <tuple>
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarNotaFiscal);
@@ -312,6 +315,7 @@ QString TTarvoDPGerarNotaFiscal::RemoverQuebrasLinha(const QString& texto)
 void TTarvoDPGerarNotaFiscal::Executar()
 {
     TnDMPowerParam::Executar();
+    FDPContabiliza = nullptr;
     cdsServicoNota.clear();
     cdsServicoNotaItem.clear();
     cdsServicoVariavel.clear();
@@ -471,6 +475,10 @@ void TTarvoDPGerarNotaFiscal::Executar()
 
 void TTarvoDPGerarNotaFiscal::LiberarCursores()
 {
+    if (FDPContabiliza) {
+        DestruirDMDefinitivo(FDPContabiliza);
+        FDPContabiliza = nullptr;
+    }
     curEscritorio.clear();
     m_temCfg = false;
     curCliente.clear();
@@ -2166,6 +2174,11 @@ void TTarvoDPGerarNotaFiscal::GravarNotasFiscais()
 
         const QString rotulo = QStringLiteral("Gerando nota fiscal");
         (void)rotulo;
+        // The receipt integrator of the invoices paid at once.
+        FIntegracaoReceb = std::make_unique<TTarvoIntegracaoDovraRecebNF>(this);
+        FIntegracaoReceb->CodigoEscrit = notas.front()->CodigoEscrit;
+        FIntegracaoReceb->Integrar = true;
+        std::optional<int> caixaPlano;
         std::vector<const TNota*> aVista;
         QSet<QString> documentos;
         const auto cod = [&](const char* c) { return Cfg(QString::fromLatin1(c)); };
@@ -2244,6 +2257,8 @@ void TTarvoDPGerarNotaFiscal::GravarNotasFiscais()
             const Decimal aberto = RoundValor(n->ValorLiquido - n->ValorAntecipado, 2);
             if (FFormaPgto == 1 && n->ValorLiquido.sign() > 0) {
                 aVista.push_back(n);
+                if (!caixaPlano) caixaPlano = PegarCaixaPlanoConta(FCodigoCaixaConta);
+                FIntegracaoReceb->AddNF(n->SerieNS, n->NumeroNS, *caixaPlano, FObservacaoCaixa);
             } else if (FFormaPgto == 2 && aberto.sign() >= 0) {
                 const QString documento = n->SerieNS + QString::number(n->NumeroNS);
                 // The documents of the series already in use, read once under
@@ -2329,7 +2344,15 @@ void TTarvoDPGerarNotaFiscal::GravarNotasFiscais()
         for (const char* t : {"SERVICONOTA", "SERVICONOTAIMPOSTO", "CONTARECEBER", "SERVICONOTACOMPLEM", "SERVICONOTAITEM",
                               "SERVICOVARIAVEL", "SNBASEIMPDET", "SERVICOFIXOFATURADO"})
             con.RegistrarTabelaAlterada(QString::fromLatin1(t));
-        // The accounting and cash step plugs in here.
+        // The receipts of the invoices paid at once: a failure is reported
+        // on one line and rolls the whole run back.
+        try {
+            FIntegracaoReceb->Importar();
+        } catch (const std::exception& e) {
+            RegistrarMensagem(ntMsgErro, RemoverQuebrasLinha(nTextoErro(e)), false);
+            throw;
+        }
+        GerarIntegracaoContabil();
         if (GancoContabilCaixa) GancoContabilCaixa(*this, aVista);
         cmds.reset();
         con.Commit();
@@ -2346,5 +2369,99 @@ void TTarvoDPGerarNotaFiscal::GravarNotasFiscais()
         }
         cmds.reset();
         throw;
+    }
+}
+
+// ---------------------------------------------------------------- accounting
+void TTarvoDPGerarNotaFiscal::ConfigurarProgressoParcial(int total, const QString& caption)
+{
+    m_parcialTotal = total;
+    m_parcial = 0;
+    m_parcialCaption = caption;
+    if (OnProgressoParcial) OnProgressoParcial(m_parcial, m_parcialTotal, m_parcialCaption);
+}
+
+void TTarvoDPGerarNotaFiscal::IncProgressoParcial(const QString& caption)
+{
+    ++m_parcial;
+    if (!caption.isEmpty()) m_parcialCaption = caption;
+    if (OnProgressoParcial) OnProgressoParcial(m_parcial, m_parcialTotal, m_parcialCaption);
+}
+
+int TTarvoDPGerarNotaFiscal::PegarCaixaPlanoConta(int codigoCaixaConta)
+{
+    return VarToIntDef(PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("CODIGOCAIXAPLANO"),
+                                       TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {codigoCaixaConta})),
+                       0);
+}
+
+void TTarvoDPGerarNotaFiscal::GerarIntegracaoContabil()
+{
+    const QVariant contabiliza = PegarValorCampo(QStringLiteral("DOVRACFGFINANCEIRO"), QStringLiteral("CONTABILIZA"),
+                                                 TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {FCodigoEscrit}));
+    if (contabiliza.toString().trimmed() != u"1") return;
+    const std::vector<const TNota*> notas = NotasGeradas();
+    const QString rotulo = QStringLiteral("Gerando integração contábil");
+    ConfigurarProgressoTotal(int(notas.size()));
+    ConfigurarProgressoParcial(int(notas.size()), rotulo);
+    const QDate inicio(FDataEmissao.year(), FDataEmissao.month(), 1);
+    const QDate fim = inicio.addMonths(1).addDays(-1);
+
+    // One header per run; the lines of the accounting process shown once.
+    TnMensagem* cabecalho = nullptr;
+    QSet<QString> linhasVistas;
+    auto pegarCabecalho = [&]() -> TnMensagem& {
+        if (!cabecalho) cabecalho = &MsgTree().Add(ntMsgAviso, SMsgCabecalhoContabil());
+        return *cabecalho;
+    };
+    for (const TNota* n : notas) {
+        IncProgressoTotal();
+        IncProgressoParcial(rotulo + QStringLiteral("... NF ") + n->SerieNS + QString::number(n->NumeroNS));
+        if (!FDPContabiliza) {
+            FDPContabiliza = dynamic_cast<TnDMPowerParam*>(
+                CriarDM(QStringLiteral("TTarvoDPGerarContabilizacao"), nullptr, QStringLiteral("DovraLctoCtbFaturamento")));
+            if (!FDPContabiliza)
+                throw EnException(QStringLiteral("Classe TTarvoDPGerarContabilizacao não registrada."));
+            // The configuration of its form, which a headless run does not build.
+            if (!FDPContabiliza->Form()) FDPContabiliza->DepoisConfigurar(nullptr);
+        }
+        TnDMPowerParam& dp = *FDPContabiliza;
+        dp.Param(QStringLiteral("pCodigoEscrit")).SetAsInteger(FCodigoEscrit);
+        dp.Param(QStringLiteral("pSerieNS")).SetAsString(n->SerieNS);
+        dp.Param(QStringLiteral("pNumeroNS")).SetAsInteger(n->NumeroNS);
+        dp.Param(QStringLiteral("pDataInicial")).SetAsDate(inicio);
+        dp.Param(QStringLiteral("pDataFinal")).SetAsDate(fim);
+        dp.Param(QStringLiteral("pDestino")).SetAsInteger(3);
+        dp.Param(QStringLiteral("pGerar")).SetAsString(QStringLiteral("0"));
+        dp.Executar();
+
+        // What the accounting process said of the invoice (a skipped or
+        // aborted invoice), each line once per run.
+        for (const TnMensagem& m : dp.MsgTree().Itens()) {
+            if (m.Tipo != ntMsgErro && m.Tipo != ntMsgAviso) continue;
+            if (linhasVistas.contains(m.Texto)) continue;
+            linhasVistas.insert(m.Texto);
+            TnMsgTree::AddFilho(pegarCabecalho(), m.Tipo, m.Texto);
+        }
+
+        // Its apportionment errors: one client line per change of client.
+        TnClientDataSet* erros = dp.FindDataSet(QStringLiteral("nCdsErroRateio"));
+        if (!erros || !erros->Active() || erros->IsEmpty()) continue;
+        TnMensagem& cab = pegarCabecalho();
+        TnMensagem* cliente = nullptr;
+        int ultimoCliente = 0;
+        for (erros->First(); !erros->Eof(); erros->Next()) {
+            const int codigoCliente = erros->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
+            if (!cliente || codigoCliente != ultimoCliente)
+                cliente = &TnMsgTree::AddFilho(cab, ntMsgAviso,
+                                               QStringLiteral("Cliente %1 - %2").arg(codigoCliente).arg(
+                                                   erros->FieldByName(QStringLiteral("NomeCliente"))->AsString()));
+            TnMsgTree::AddFilho(*cliente, ntMsgAviso,
+                                QStringLiteral("Serviço %1 - %2. ")
+                                        .arg(erros->FieldByName(QStringLiteral("CodigoServico"))->AsInteger())
+                                        .arg(erros->FieldByName(QStringLiteral("NomeServico"))->AsString()) +
+                                    MsgErroRateio(erros->FieldByName(QStringLiteral("CodigoErroRateio"))->AsInteger()));
+            ultimoCliente = codigoCliente;
+        }
     }
 }

@@ -9,6 +9,7 @@
 // report, a test) reads them after the run.
 #include "registration/nDMPowerParam.h"
 #include "core/Decimal.h"
+#include "transacoes/TarvoIntegracaoDovraRecebNF.h"
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -225,10 +226,29 @@ public:
         return QStringLiteral("Detalhamento dos itens da nota não configurado no escritório: usado \"Agrupar fixos com variáveis\".");
     }
 
-    // Hook of the accounting and cash step of the write (a later unit plugs
-    // in here): called inside the write transaction, before the commit, with
-    // the invoices paid at once; an exception rolls the whole run back.
+    // Called at the end of the write, after the cash receipts and the
+    // accounting, inside the write transaction, before the commit, with the
+    // invoices paid at once; an exception rolls the whole run back.
     std::function<void(TTarvoDPGerarNotaFiscal&, const std::vector<const TNota*>& notasAVista)> GancoContabilCaixa;
+
+    // ---- accounting and cash of the write
+    // The accounting generation of each written invoice (preview), when the
+    // office's financial configuration accounts (CONTABILIZA 1); its
+    // apportionment errors and messages go under one header of the tree.
+    void GerarIntegracaoContabil();
+    // Cash plan (CAIXACONTA.CODIGOCAIXAPLANO) of a cash account; 0 when it
+    // has none or the account does not exist.
+    static int PegarCaixaPlanoConta(int codigoCaixaConta);
+    static QString SMsgCabecalhoContabil() { return QStringLiteral("Inconsistência Integração Contábil..."); }
+    // The partial progress of a step of the write, with its caption.
+    void ConfigurarProgressoParcial(int total, const QString& caption);
+    // An empty caption keeps the current one.
+    void IncProgressoParcial(const QString& caption = QString());
+    const QString& ProgressoParcialCaption() const { return m_parcialCaption; }
+    std::function<void(int atual, int total, const QString& caption)> OnProgressoParcial;
+    // The receipt integrator of the invoices paid at once (created by the
+    // write, kept until the process is freed).
+    TTarvoIntegracaoDovraRecebNF* IntegracaoReceb() const { return FIntegracaoReceb.get(); }
     // The report offer after a run that produced invoices (list chooser):
     // the captions and action names of the reports built so far.
     static QList<std::pair<QString, QString>> RelatoriosOferecidos();
@@ -309,6 +329,10 @@ private:
     qint64 m_natural = 0;
     bool m_avisoModo = false;
     std::unique_ptr<TTarvoCalculoPisCofinsCsll> FCalularPisCofinsCsll;
+    TnDMPowerParam* FDPContabiliza = nullptr;
+    std::unique_ptr<TTarvoIntegracaoDovraRecebNF> FIntegracaoReceb;
+    int m_parcial = 0, m_parcialTotal = 0;
+    QString m_parcialCaption;
 
     // cursors (read once per run)
     bool m_temCfg = false;

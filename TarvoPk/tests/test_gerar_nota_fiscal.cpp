@@ -695,11 +695,19 @@ TEST_F(GerarNotaTeste, ObservacaoCaixaComCampoDesconhecidoParaSemGravar)
     EXPECT_TRUE(dp->MsgTree().Textos(ntMsgErro).contains(QStringLiteral("Campo Observação Caixa não encontrou o campo desejado!")));
     EXPECT_EQ(Contar(QStringLiteral("SERVICONOTA")), 0);
     dp->Param(QStringLiteral("pObservacaoCaixa")).SetAsString(QStringLiteral("Pago [CODIGOCLIENTE] - [NOMEFANTASIA]"));
+    // Its receipt: cash account 1 on plan 1101, the service on plan 3101.
+    for (int conta : {1101, 3101})
+        InserirLinha(QStringLiteral("DOVRACONTA"), {{"CODIGOCONTA", conta}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", QString::number(conta)},
+                                                    {"DESCRCONTA", "Conta"}, {"NATURSALDO", 1}});
+    InserirLinha(QStringLiteral("CAIXACONTA"), {{"CODIGOCAIXACONTA", 1}, {"DESCRCAIXACONTA", "Caixa"}, {"CODIGOCAIXAPLANO", 1101},
+                                                {"TAXAMULTACONTA", "0"}, {"TAXAJUROCONTA", "0"}, {"TARIFABANCARIA", "0"}});
+    ExecutarOutroDesktop(QStringLiteral("update SERVICOESCRIT set CODIGOCAIXAPLANO = 3101"));
     ASSERT_TRUE(dp->ExecutarProcesso());
     // Paid at once: no receivable; the cash account only under accrual accounting.
     EXPECT_EQ(Contar(QStringLiteral("SERVICONOTA")), 1);
     EXPECT_EQ(Contar(QStringLiteral("CONTARECEBER")), 0);
     EXPECT_TRUE(Valor("select CODIGOCAIXACONTA from SERVICONOTA").isNull());
+    EXPECT_EQ(Valor("select HISTORICOCAIXA from DOVRACAIXA where CODIGOCONTA = 1101").toString(), QStringLiteral("Pago 10 -"));
 }
 
 } // namespace

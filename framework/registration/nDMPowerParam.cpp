@@ -173,7 +173,11 @@ bool TnDMPowerParam::ExecutarProcesso()
         }
     };
     auto registrar = [this](const QString& texto) {
-        if (!texto.isEmpty()) Msg(ntMsgErro, texto);
+        // A failure the run already reported (on one line) is not repeated.
+        QString linha = texto;
+        linha.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        const QStringList erros = m_msgs.Textos(ntMsgErro);
+        if (!texto.isEmpty() && !erros.contains(texto) && !erros.contains(linha)) Msg(ntMsgErro, texto);
         if (m_form) m_form->AtualizarMensagens();
     };
     try {

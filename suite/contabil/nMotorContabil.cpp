@@ -311,13 +311,21 @@ void TnDestinoContabImport::Gerar(const TnOrigemContab& origem, TnpqPowerParam* 
     }
 }
 
+QString TnDestinoContabIntegra::ChaveOrigem(TnpqPowerParam* parametros)
+{
+    TnParamItem* p = parametros ? parametros->FindParam(QStringLiteral("pDataInicial")) : nullptr;
+    if (!p) return QString();
+    const QDate d = p->GetAsDate();
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : p->GetAsString().trimmed();
+}
+
 void TnDestinoContabIntegra::Gerar(const TnOrigemContab& origem, TnpqPowerParam* parametros)
 {
     ReportarDivergencias(origem);
     const auto& partidas = origem.Lancamentos.Partidas();
     if (partidas.isEmpty()) return;
     const auto& itens = origem.Lancamentos.Itens();
-    const QString chaveOrigem = textoParametro(parametros, QStringLiteral("pDataInicial")).trimmed();
+    const QString chaveOrigem = ChaveOrigem(parametros);
 
     TnTransacaoScope transacao;
     TComandoPreparado inserir(QStringLiteral(

@@ -185,6 +185,9 @@ class NSUITE_EXPORT TnDestinoContabIntegra : public TnDestinoContab {
 public:
     using TnDestinoContab::TnDestinoContab;
     void Gerar(const TnOrigemContab& origem, TnpqPowerParam* parametros) override;
+    // CHAVEORIGEM of a run: pDataInicial as dd/MM/yyyy whatever the machine's
+    // locale (its text as typed when it is not a date).
+    static QString ChaveOrigem(TnpqPowerParam* parametros);
 };
 
 // The module's own accounting preview: DOVRALCTOCTB under the office's next

@@ -1,0 +1,196 @@
+#include "TarvoDPGerarContabilizacao_U.h"
+#include "TarvoOrigemContab_U.h"
+#include "core/nDialogos.h"
+#include "core/nExceptions.h"
+#include "core/nTexto.h"
+#include "data/nClientDataSet.h"
+#include "data/nConexao.h"
+#include "data/nField.h"
+#include <QSqlQuery>
+
+N_REGISTRAR_CLASSE(TTarvoDPGerarContabilizacao);
+
+namespace {
+
+// The earlier integration of a period: the office's 'FN' postings whose key
+// is the start date or whose date lies inside the period.
+const QString kLancamentosIntegrados = QStringLiteral(
+    "from LCTOCTB where CODIGOORIGLCTOCTB = 'FN' and CODIGOEMPRESA = ? and CODIGOESTAB = ? "
+    "and (CHAVEORIGEM = ? or DATALCTOCTB between ? and ?)");
+
+QVariant dataOuNulo(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
+
+// Integration that replaces the earlier one of the period: the earlier
+// postings are deleted and the new ones written in one transaction, only
+// once the origin ran to its end (the manager does not call a destination
+// of an origin that aborted), so a failure keeps the earlier postings.
+class TDestinoSubstituirIntegracao : public TnDestinoContab {
+public:
+    TDestinoSubstituirIntegracao(TnMsgTree* mensagem, std::unique_ptr<TnDestinoContab> interno, bool excluir,
+                                 QVariantList chave)
+        : TnDestinoContab(mensagem), m_interno(std::move(interno)), m_excluir(excluir), m_chave(std::move(chave))
+    {
+    }
+    void Gerar(const TnOrigemContab& origem, TnpqPowerParam* parametros) override
+    {
+        TnTransacaoScope transacao;
+        if (m_excluir) {
+            try {
+                nDMConexao().Executar(QStringLiteral("delete ") + kLancamentosIntegrados, m_chave);
+            } catch (const std::exception& e) {
+                Msg(ntMsgAviso, nTextoErro(e));
+                return;
+            }
+        }
+        m_interno->Gerar(origem, parametros);
+        transacao.Commit();
+    }
+
+private:
+    std::unique_ptr<TnDestinoContab> m_interno;
+    bool m_excluir;
+    QVariantList m_chave;
+};
+
+} // namespace
+
+TTarvoDPGerarContabilizacao::TTarvoDPGerarContabilizacao() = default;
+TTarvoDPGerarContabilizacao::~TTarvoDPGerarContabilizacao() = default;
+
+void TTarvoDPGerarContabilizacao::DataModuleCreate()
+{
+    TnDMPowerParam::DataModuleCreate();
+    npqPowerParam.OnParamChange = [this](TnParamItem& p) { npqPowerParamParamChange(p.Nome); };
+    m_erroRateio = std::make_unique<TnClientDataSet>();
+    TnClientDataSet& ds = *m_erroRateio;
+    ds.Name = QStringLiteral("nCdsErroRateio");
+    ds.AddField(QStringLiteral("CodigoCliente"), TnFieldType::Integer);
+    ds.AddField(QStringLiteral("NomeCliente"), TnFieldType::String, 100);
+    ds.AddField(QStringLiteral("CodigoServico"), TnFieldType::Integer);
+    ds.AddField(QStringLiteral("NomeServico"), TnFieldType::String, 100);
+    ds.AddField(QStringLiteral("CodigoErroRateio"), TnFieldType::Integer);
+    ds.LogChanges = false;
+    ds.SetIndexFieldNames(QStringLiteral("CodigoCliente;CodigoServico"));
+    ds.CreateDataSet();
+}
+
+TnClientDataSet* TTarvoDPGerarContabilizacao::FindDataSet(const QString& nome)
+{
+    return nome.compare(QStringLiteral("nCdsErroRateio"), Qt::CaseInsensitive) == 0 ? m_erroRateio.get() : nullptr;
+}
+
+void TTarvoDPGerarContabilizacao::DepoisConfigurar(TnFormProcesso* form)
+{
+    // The form's message tree is the process's message list; the document
+    // number's limit is checked by ValidarDado.
+    TnDMPowerParam::DepoisConfigurar(form);
+}
+
+void TTarvoDPGerarContabilizacao::ValidarDado()
+{
+    TnDMPowerParam::ValidarDado();
+    if (Param(QStringLiteral("pNumeroDcto")).GetAsString().size() > 10)
+        throw EnParam(QStringLiteral("pNumeroDcto"), QStringLiteral("O número do documento aceita no máximo 10 caracteres."));
+}
+
+void TTarvoDPGerarContabilizacao::npqPowerParamParamChange(const QString& alias)
+{
+    if (alias.compare(QStringLiteral("pDestino"), Qt::CaseInsensitive) != 0) return;
+    const bool exportacao = Param(QStringLiteral("pDestino")).GetAsString().trimmed() == u"1";
+    for (const char* nome : {"pCaminhoArquivo", "pGerarInscFederal"}) {
+        TnParamItem& p = Param(QString::fromLatin1(nome));
+        p.Enabled = exportacao;
+        p.Required = exportacao;
+    }
+}
+
+void TTarvoDPGerarContabilizacao::LerParametros()
+{
+    FTipoContabiliza = quint8(Param(QStringLiteral("pDestino")).GetAsInteger());
+    m_inicio = Param(QStringLiteral("pDataInicial")).GetAsDate();
+    m_fim = Param(QStringLiteral("pDataFinal")).GetAsDate();
+    FDataInicial = TnDestinoContabIntegra::ChaveOrigem(&npqPowerParam);
+    FDataFinal = m_fim.isValid() ? m_fim.toString(QStringLiteral("dd/MM/yyyy"))
+                                 : Param(QStringLiteral("pDataFinal")).GetAsString().trimmed();
+    FCodigoEscrit = Param(QStringLiteral("pCodigoEscrit")).GetAsInteger();
+}
+
+std::unique_ptr<TTarvoOrigemContab> TTarvoDPGerarContabilizacao::CriarOrigem()
+{
+    auto origem = std::make_unique<TTarvoOrigemContab>();
+    QStringList gerar;
+    for (const QString& g : Param(QStringLiteral("pGerar")).GetAsLista()) gerar << g.trimmed();
+    origem->ContabilizaFaturamento = gerar.contains(QStringLiteral("0"));
+    origem->ContabilizaContasReceber = gerar.contains(QStringLiteral("1"));
+    origem->ContabilizaRecebimentos = gerar.contains(QStringLiteral("2"));
+    origem->GerarInscricaoFederal = Param(QStringLiteral("pGerarInscFederal")).GetAsString().trimmed() == u"1";
+    origem->Mensagem = &MsgTree();
+    origem->CdsErroRateio = m_erroRateio.get();
+    return origem;
+}
+
+std::unique_ptr<TnDestinoContab> TTarvoDPGerarContabilizacao::CriarDestino()
+{
+    switch (FTipoContabiliza) {
+    case 1: return std::make_unique<TnDestinoContabImport>(&MsgTree());
+    case 2: return CriarDestinoIntegracao();
+    default: return std::make_unique<TnDestinoContabPrevia>(&MsgTree());
+    }
+}
+
+std::unique_ptr<TnDestinoContab> TTarvoDPGerarContabilizacao::CriarDestinoIntegracao()
+{
+    FCodigoEmpresa = 0;
+    FCodigoEstab = 0;
+    {
+        QSqlQuery q = nDMConexao().Executar(
+            QStringLiteral("select CODIGOEMPRESA, CODIGOESTAB from ESCRITORIO where CODIGOESCRIT = ?"), {FCodigoEscrit});
+        if (q.next()) {
+            FCodigoEmpresa = q.value(0).toInt();
+            FCodigoEstab = q.value(1).toInt();
+        }
+    }
+    if (FCodigoEmpresa == 0) return nullptr;
+    int validacao = 0;
+    try {
+        validacao = ValidarLancamentosExistentes();
+    } catch (const std::exception& e) {
+        Msg(ntMsgAviso, nTextoErro(e));
+        return nullptr;
+    }
+    if (validacao < 0) return nullptr;
+    std::unique_ptr<TnDestinoContab> interno;
+    if (FabricaDestinoIntegracao) interno = FabricaDestinoIntegracao(&MsgTree());
+    else interno = std::make_unique<TnDestinoContabIntegra>(&MsgTree());
+    return std::make_unique<TDestinoSubstituirIntegracao>(
+        &MsgTree(), std::move(interno), validacao > 0,
+        QVariantList{FCodigoEmpresa, FCodigoEstab, FDataInicial, dataOuNulo(m_inicio), dataOuNulo(m_fim)});
+}
+
+int TTarvoDPGerarContabilizacao::ValidarLancamentosExistentes()
+{
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select count(*) ") + kLancamentosIntegrados,
+                                        {FCodigoEmpresa, FCodigoEstab, FDataInicial, dataOuNulo(m_inicio), dataOuNulo(m_fim)});
+    const int existentes = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    if (existentes == 0) return 0;
+    const int botao = nMessageDlg(SMsgLancamentosExistentes().arg(FDataInicial, FDataFinal), mtWarning,
+                                  {QStringLiteral("Sim"), QStringLiteral("Não")});
+    if (botao == 0) return 1;
+    Msg(ntMsgAviso, QStringLiteral("Operação Abortada!"));
+    return -1;
+}
+
+void TTarvoDPGerarContabilizacao::Executar()
+{
+    TnDMPowerParam::Executar();
+    LerParametros();
+    LimparMsgLista();
+    TnGerente gerente;
+    std::unique_ptr<TTarvoOrigemContab> origem = CriarOrigem();
+    std::unique_ptr<TnDestinoContab> destino = CriarDestino();
+    gerente.Origem = origem.get();
+    gerente.Destino = destino.get();
+    gerente.Parametros = &npqPowerParam;
+    gerente.Gerar();
+}
