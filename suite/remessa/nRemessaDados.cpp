@@ -249,6 +249,7 @@ QString TnRemessaDados::GetMensagem()
 
 // ------------------------------------------------------------------ destination
 
+TnDestinoRem::TnDestinoRem() = default;
 TnDestinoRem::~TnDestinoRem() = default;
 
 QString TnDestinoRem::PegarCodigosCaixaConta(int banco)

@@ -156,6 +156,7 @@ public:
 // Destination: a bank layout.
 class NSUITE_EXPORT TnDestinoRem : public TnRemessaDados {
 public:
+    TnDestinoRem();
     ~TnDestinoRem() override;
     // The codes of the bank's cash accounts, comma-separated; blank when none.
     virtual QString PegarCodigosCaixaConta(int banco);
