@@ -28,7 +28,8 @@
 
 namespace {
 
-constexpr int kLinhas = 100000;
+// Lines of the return (TARVO_BENCH_LINHAS changes it for a shorter run).
+int kLinhas = 100000;
 using Relogio = std::chrono::steady_clock;
 
 QString g_arquivo;
@@ -172,6 +173,7 @@ int main(int argc, char** argv)
         return 1;
     }
     try {
+        if (const int n = qEnvironmentVariableIntValue("TARVO_BENCH_LINHAS"); n > 0) kLinhas = n;
         nDMConexao().Conectar(QStringLiteral("sqlite:") + pasta.filePath(QStringLiteral("bench.db")));
         nDMConexao().AtualizarSchema();
         SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), false);
