@@ -1,0 +1,48 @@
+#pragma once
+// The remittance data module: an in-memory data set of remittance records
+// (one row per receivable sent, or per line of a bank return), the posting
+// of a return's rows as receipts, and a message queue the layouts empty
+// into the remittance engine.
+#include "registration/nDMClientDataSet.h"
+#include <QString>
+#include <QStringList>
+
+class TTarvoDMRemessa : public TnDMClientDataSet {
+public:
+    // Return-row statuses (TipoInscr).
+    enum { stPostar = 0, stNaoAberta = 1, stRecebimentoExiste = 2, stNaoPostar = 3, stChaveExiste = 4, stErroGravar = 5 };
+
+    int PegarTipoObjeto() override { return 1; }
+    void DataModuleCreate() override;
+    // The rows live in memory only: nothing to read again, no table watched.
+    void Refresh() override {}
+    QSet<QString> TabelasObservadas() override { return {}; }
+
+    // Posts every row of the data set as a receipt, in one transaction:
+    // rows of status 3 are passed over; the others are checked (existing
+    // receipt, open receivable, cash plan) and appended to the receipt
+    // module, whose updates are applied once. Statuses, the queue and
+    // ErrosInserirRecebimento are its output. An unexpected error rolls
+    // back every receipt of the run and is raised.
+    void InserirCtRecebida();
+
+    // ---- message queue
+    void SetMensagem(const QString& texto) { FMensagem << texto; }
+    bool ProximaMsg() const { return FPosArrayMsg < FMensagem.size(); }
+    QString GetMensagem() { return ProximaMsg() ? FMensagem.at(FPosArrayMsg++).trimmed() : QString(); }
+    void LimparMensagens() { FMensagem.clear(); FPosArrayMsg = 0; }
+
+    // True when `texto` equals one element of `lista` (exact comparison).
+    static bool TextoEmLista(const QString& texto, const QStringList& lista);
+
+    QStringList ErrosInserirRecebimento;
+
+    static QString MsgSemPlano()
+    {
+        return QStringLiteral("A Conta Receber com Escritório = %s e Documento = %s, não possui Plano Despesa/Receita informado!");
+    }
+
+private:
+    QStringList FMensagem;
+    int FPosArrayMsg = 0;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// Sicredi (bank 748), CNAB 400: the remittance file and the return file.
+#include "remittance/TarvoRemDestCNAB400_U.h"
+#include <QStringList>
+
+// Negativation of the payer (the framework's enumeration).
+enum class TnFormaNegativacao { Nenhuma = 0, SemNegativacaoAutomatica = 1, NegativacaoAutomatica = 2 };
+
+class TTarvoRemDestSICREDI400 : public TTarvoRemDestCNAB400 {
+public:
+    void Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString& ATipoCobranca,
+             const QDate& ADataBaixa) override;
+
+    TnFormaNegativacao FormaNegativacao() const { return FFormaNegativacao; }
+    void SetFormaNegativacao(TnFormaNegativacao f) { FFormaNegativacao = f; }
+    int NumeroDiasNegativacaoAutomatica() const { return FNumeroDiasNegativacaoAutomatica; }
+    void SetNumeroDiasNegativacaoAutomatica(int d) { FNumeroDiasNegativacaoAutomatica = d; }
+    bool ImportarTarifa() const { return FImportarTarifa; }
+    void SetImportarTarifa(bool v) { FImportarTarifa = v; }
+
+    // The occurrence codes (positions 109-110) of Sicredi's CNAB 400 return
+    // that pay the title: 06 "Liquidação normal", 15 "Liquidação em
+    // cartório", 17 "Liquidação após baixa". Any other occurrence is not a
+    // payment.
+    static const QStringList& OcorrenciasLiquidacao();
+    // Reasons (positions 319-320) of the lines that carry a bank fee.
+    static const QStringList& MotivosTarifa();
+
+    // How many receivables one query of the return loads.
+    static constexpr int TamanhoLoteChaves = 500;
+
+protected:
+    void PrepararArgumentos(TnArgsRemessa& a) override;
+    QString MontarHeader(const TnArgsRemessa& a, qint64 numeroArquivo) override;
+    QStringList MontarDetalhe(const TnArgsRemessa& a) override;
+    QString MontarTrailer(const TnArgsRemessa& a) override;
+
+private:
+    TnFormaNegativacao FFormaNegativacao = TnFormaNegativacao::Nenhuma;
+    int FNumeroDiasNegativacaoAutomatica = 0;
+    bool FImportarTarifa = false;
+    bool m_comRegistro = false;
+};

@@ -1,0 +1,245 @@
+#pragma once
+// The remittance engine: a manager runs an origin (the receivables to send)
+// and a destination (a bank layout) for a remittance, or a destination alone
+// for a return. Origin and destination share one remittance data module
+// (TTarvoDMRemessa, created by class name), whose data set holds the rows.
+#include "nSuiteGlobal.h"
+#include "core/Decimal.h"
+#include "core/nMensagens.h"
+#include <QByteArray>
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <memory>
+
+class TnDMClientDataSet;
+class TnField;
+class QSaveFile;
+
+// Texts of the remittance runs.
+NSUITE_EXPORT QString TarvoSRemessaConvenio();
+NSUITE_EXPORT QString TarvoSRemessaBoletoEmitido();
+NSUITE_EXPORT QString TarvoSRemessaBoletoNaoEmitido();
+// One "%s": the document.
+NSUITE_EXPORT QString TarvoSGerarRemessaNossoNumero();
+NSUITE_EXPORT QString TarvoSRemessaSemRegistros();
+
+// The current remittance record: one row of the remittance data set. In a
+// return row TipoInscr is the row's status (0 to post or posted, 1 not
+// open, 2 receipt exists, 3 not posted, 4 key taken, 5 saving failed),
+// DataEmissaoCR the payment date, ValorCR the amount to post, TaxaJuroConta
+// and TaxaMultaConta the interest and fine, DescontoConta the discount and
+// TarifaBancaria the bank fee.
+struct NSUITE_EXPORT TnRegistroRemessa {
+    int CodigoBanco = 0;
+    int TipoInscr = 0;
+    QString InscrFederal;
+    int NumeroAgencia = 0;
+    qint64 NumeroConta = 0;
+    QString DigitoConta;
+    QString NumeroConvenio;
+    QString DigitoAgencia;
+    QString NomeEscrit;
+    int CodigoEscrit = 0;
+    Decimal ValorCR;
+    QString NomeBanco;
+    int SeqRegLote = 0;
+    QString NossoNumero;
+    QString NumeroDctoCR;
+    QDate DataVctoCR;
+    QDate DataEmissaoCR;
+    Decimal TaxaJuroConta;
+    Decimal TaxaMultaConta;
+    int TipoInscrCli = 0;
+    QString InscrFederalCli;
+    QString RazaoSocialCliente;
+    QString LogradCliente;
+    QString EnderecoCliente;
+    int NumEnderCliente = 0;
+    QString ComplEnderCliente;
+    QString BairroEnderCliente;
+    QString CEPEnderCliente;
+    QString NomeMunic;
+    QString SiglaEstado;
+    Decimal TarifaBancaria;
+    Decimal DescontoConta;
+    int CodigoCliente = 0;
+    int CodigoCaixaConta = 0;
+    QString NumeroConvenioRem;
+    QString CodigoCedente;
+    QString LogradEscrit;
+    QString EnderecoEscrit;
+    int NumEnderEscrit = 0;
+    QString ComplEnderEscrit;
+    QString BairroEnderEscrit;
+    QString CepEnderEscrit;
+    QString SiglaEstadoEscrit;
+    QString MunicEscrit;
+
+    void Limpar() { *this = TnRegistroRemessa(); }
+};
+
+// A message of a run with its level (ntMsgAviso for data problems).
+struct NSUITE_EXPORT TnMensagemRemessa {
+    TnTipoMensagem Nivel = ntMsgAviso;
+    QString Texto;
+};
+
+// Base of origin and destination.
+class NSUITE_EXPORT TnRemessaDados {
+public:
+    TnRemessaDados();
+    virtual ~TnRemessaDados();
+    TnRemessaDados(const TnRemessaDados&) = delete;
+    TnRemessaDados& operator=(const TnRemessaDados&) = delete;
+
+    // The current record.
+    TnRegistroRemessa Registro;
+
+    // ---- process parameters (names without regard to letter case)
+    void SetParametros(const QVariantMap& parametros);
+    void SetParametro(const QString& nome, const QVariant& valor);
+    QVariant Parametro(const QString& nome) const;
+    // Trimmed text; empty when absent.
+    QString ParamTexto(const QString& nome) const;
+    // Whole number; `padrao` when absent, blank or not a number.
+    qint64 ParamInteiro(const QString& nome, qint64 padrao = 0) const;
+
+    // ---- the remittance data module (TTarvoDMRemessa): created by class
+    // name on first use, or shared with another engine object.
+    TnDMClientDataSet* DMRemessa();
+    void CompartilharDMRemessa(TnRemessaDados& outro);
+
+    // Appends the current record as a row of the data set (`flag`: the
+    // layout's mark of a collection-type row; the row is appended either way).
+    void Adicionar(bool flag);
+    // Reads the data set's current row into the record.
+    void LerRegistroAtual();
+    // Writes TipoInscr of the data set's current row (edit and post).
+    void SetStatusLinha(int status);
+
+    // ---- message queue
+    void SetMensagem(const QString& texto, TnTipoMensagem nivel = ntMsgAviso);
+    bool ProximaMsg() const { return m_proxima < m_mensagens.size(); }
+    QString GetMensagem();
+    const QList<TnMensagemRemessa>& GetMensagens() const { return m_mensagens; }
+    void LimparMensagens() { m_mensagens.clear(); m_proxima = 0; }
+
+    // Errors of the receipt module during the posting of a return.
+    QStringList ErrosRecebimento;
+
+    // True only for the CEF SIGCB 240 layout.
+    bool SIGCB = false;
+
+private:
+    struct Campos;
+    void ligarCampos();
+    QVariantMap m_parametros;
+    TnDMClientDataSet* m_dm = nullptr;
+    std::shared_ptr<TnDMClientDataSet> m_dmDono;
+    std::unique_ptr<Campos> m_campos;
+    QList<TnMensagemRemessa> m_mensagens;
+    int m_proxima = 0;
+};
+
+// Origin of a remittance: fills the rows through Adicionar.
+class NSUITE_EXPORT TnOrigemRem : public TnRemessaDados {
+public:
+    virtual void Gerar() = 0;
+};
+
+// Destination: a bank layout.
+class NSUITE_EXPORT TnDestinoRem : public TnRemessaDados {
+public:
+    TnDestinoRem();
+    ~TnDestinoRem() override;
+    // The codes of the bank's cash accounts, comma-separated; blank when none.
+    virtual QString PegarCodigosCaixaConta(int banco);
+    // False when no cash account has the bank, agency and account (and the
+    // beneficiary code, when given); true otherwise, with `codigo` the first
+    // such cash account.
+    virtual bool VerificarCfgBancaria(QVariant& codigo, int banco, int agencia, qint64 conta,
+                                      const QString& codigoCedente);
+    // Writes the remittance file of the rows (each argument the process
+    // parameter of the same name; ACaixaConta from pContaCaixa). The file is
+    // written under a temporary name and takes its name in ConcluirArquivo.
+    virtual void Gravar(const QString& ACodigoEscrit, const QString& AData, const QString& AMensagem,
+                        const QString& ACaminhoArquivo, const QString& AEmissaoBoleto, const QString& ANossoNumero,
+                        const QString& AJuro, const QString& AMulta, const QString& AProtesto,
+                        const QString& AProtestoDias, const QString& ACarteira, const QString& APostagemTitulo,
+                        const QString& ATipoCobranca, const QString& AEspecieTitulo, const QString& ABxaDevolucao,
+                        const QString& ABxaDevolucaoDias, const QString& AProducaoTeste, int ACaixaConta,
+                        const QString& APrefixoNossoNumero);
+    // Reads a return file and posts its rows (ADataBaixa invalid: none).
+    virtual void Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString& ATipoCobranca,
+                     const QDate& ADataBaixa);
+
+    // ---- the file being written
+    // Opens `caminho` under a temporary name beside it.
+    void AbrirArquivo(const QString& caminho);
+    // One record: refused (naming the record and its length) unless it has
+    // `tamanho` characters; written in Windows-1252 followed by CR LF.
+    void GravarRegistro(const QString& registro, const QString& nomeRegistro, int tamanho = 400);
+    bool ArquivoAberto() const { return m_arquivo != nullptr; }
+    // Gives the file its name (the run succeeded); nothing when none is open.
+    void ConcluirArquivo();
+    // Drops the temporary file.
+    void DescartarArquivo();
+
+private:
+    std::unique_ptr<QSaveFile> m_arquivo;
+    QString m_caminho;
+};
+
+// Manager of a run.
+class NSUITE_EXPORT TnGerente {
+public:
+    virtual ~TnGerente() = default;
+    void SetParametros(const QVariantMap& p) { m_parametros = p; }
+    void SetOrigem(TnOrigemRem* o) { m_origem = o; }
+    void SetDestino(TnDestinoRem* d) { m_destino = d; }
+    virtual void Executar() = 0;
+    // The messages of the run (origin's, then destination's).
+    const QList<TnMensagemRemessa>& GetMensagens() const { return m_mensagens; }
+    const QStringList& ErrosRecebimento() const { return m_erros; }
+protected:
+    void recolherMensagens(TnRemessaDados* d);
+    QVariantMap m_parametros;
+    TnOrigemRem* m_origem = nullptr;
+    TnDestinoRem* m_destino = nullptr;
+    QList<TnMensagemRemessa> m_mensagens;
+    QStringList m_erros;
+};
+
+// A remittance: one unit. New our-numbers, the file number and the file are
+// kept together: any failure (or an empty remittance) leaves no file and
+// nothing stored.
+class NSUITE_EXPORT TnGerenteRemessa : public TnGerente {
+public:
+    void Executar() override;
+};
+
+// A return: the destination reads the file and posts its rows.
+class NSUITE_EXPORT TnGerenteRetorno : public TnGerente {
+public:
+    void Executar() override;
+};
+
+// ---- helpers of the layouts
+// Windows-1252 bytes of a text; characters outside it become '?'.
+NSUITE_EXPORT QByteArray ParaWindows1252Remessa(const QString& texto);
+NSUITE_EXPORT QString DeWindows1252Remessa(const QByteArray& bytes);
+// The lines of a text file: CR LF, LF or CR end a line; a last line without
+// line end counts; empty lines are dropped. Each line keeps its number (1-based).
+struct NSUITE_EXPORT TnLinhaArquivo {
+    int Numero = 0;
+    QString Texto;
+};
+NSUITE_EXPORT QList<TnLinhaArquivo> LerLinhasArquivo(const QString& caminho);
+// True when the postal code, without its mask, does not have 8 digits.
+NSUITE_EXPORT bool ValidarCEP(const QString& cep);
