@@ -5,6 +5,7 @@
 // account and barcode by one prepared statement in one transaction. Prints
 // the medians and their ratio.
 #include "nBenchComum.h"
+#include "nBenchMedida.h"
 
 #include "report/nrwBoletoGrafico.h"
 #include "core/nRegistro.h"
@@ -17,24 +18,14 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
 constexpr int kRecebiveis = 5000;
-using Relogio = std::chrono::steady_clock;
-std::vector<double> g_tempoRun, g_tempoPlano;
+nbench::TnTempos g_tempoRun, g_tempoPlano;
 TnrwBoletoGrafico* g_relatorio = nullptr;
-
-double mediana(std::vector<double> v)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void executar(const QString& sql, const QVariantList& valores = {}) { nDMConexao().Executar(sql, valores); }
 
@@ -77,13 +68,10 @@ void BM_BoletoGrafico(benchmark::State& state)
 {
     for (auto _ : state) {
         g_relatorio->SetParam(QStringLiteral("pNossoNumero"), QStringLiteral("1"));
-        const auto t0 = Relogio::now();
-        g_relatorio->ExecutarProcesso();
-        const double s = std::chrono::duration<double>(Relogio::now() - t0).count();
+        const double s = nbench::Cronometrar([] { g_relatorio->ExecutarProcesso(); });
         TnClientDataSet* ds = g_relatorio->DataSetProcesso(QStringLiteral("cdsInformBoleto"));
         if (!ds || ds->RecordCount() != kRecebiveis) state.SkipWithError("boletos missing");
-        state.SetIterationTime(s);
-        g_tempoRun.push_back(s);
+        g_tempoRun.Marcar(state, s);
     }
 }
 
@@ -98,7 +86,7 @@ void BM_UpdatePreparado(benchmark::State& state)
     for (int i = 0; i < kRecebiveis; ++i) docs.push_back(QString::number(i + 1));
     const QString barra = QStringLiteral("34191101600001234561091234567800057123457000");
     for (auto _ : state) {
-        const auto t0 = Relogio::now();
+        const auto t0 = nbench::Relogio::now();
         con.StartTransaction();
         bool ok = true;
         for (int i = 0; i < kRecebiveis; ++i) {
@@ -110,10 +98,9 @@ void BM_UpdatePreparado(benchmark::State& state)
             ok = upd.exec() && ok;
         }
         con.Commit();
-        const double s = std::chrono::duration<double>(Relogio::now() - t0).count();
+        const double s = nbench::SegundosDesde(t0);
         if (!ok) state.SkipWithError("prepared statement failed");
-        state.SetIterationTime(s);
-        g_tempoPlano.push_back(s);
+        g_tempoPlano.Marcar(state, s);
     }
 }
 
@@ -154,9 +141,7 @@ int main(int argc, char** argv)
         return 1;
     }
     benchmark::Shutdown();
-    if (!g_tempoRun.empty() && !g_tempoPlano.empty())
-        std::printf("medians over %zu and %zu runs of %d receivables: boleto run %.1f ms, prepared UPDATEs %.1f ms (ratio %.2f)\n",
-                    g_tempoRun.size(), g_tempoPlano.size(), kRecebiveis, mediana(g_tempoRun) * 1e3,
-                    mediana(g_tempoPlano) * 1e3, mediana(g_tempoRun) / mediana(g_tempoPlano));
+    const QByteArray titulo = QStringLiteral("%1 receivables").arg(kRecebiveis).toUtf8();
+    nbench::ImprimirRazao(titulo.constData(), "boleto run", g_tempoRun, "prepared UPDATEs", g_tempoPlano);
     return 0;
 }

@@ -4,6 +4,8 @@
 // fixed services billed, and the update of the variable services billed)
 // written by plain prepared statements in one transaction. Each repetition
 // starts from the same database state. Prints the medians and their ratio.
+#include "nBenchMedida.h"
+
 #include "billing/TarvoDPGerarNotaFiscal_U.h"
 #include "core/nRegistro.h"
 #include "data/nConexao.h"
@@ -16,8 +18,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -26,7 +26,6 @@ namespace {
 constexpr int kClientes = 2000;
 constexpr int kRepeticoes = 5;
 const QDate kBase(2024, 3, 15);
-using Relogio = std::chrono::steady_clock;
 
 const QStringList kTabelas{QStringLiteral("SERVICONOTA"), QStringLiteral("SERVICONOTAITEM"), QStringLiteral("SERVICONOTAIMPOSTO"),
                            QStringLiteral("CONTARECEBER"), QStringLiteral("SERVICOFIXOFATURADO"), QStringLiteral("SNBASEIMPDET")};
@@ -127,7 +126,7 @@ std::vector<TLinhas> lerGerado(std::vector<QVariantList>& variaveis)
 double piso(const std::vector<TLinhas>& dados, const std::vector<QVariantList>& variaveis)
 {
     auto& con = nDMConexao();
-    const auto t0 = Relogio::now();
+    const auto t0 = nbench::Relogio::now();
     con.StartTransaction();
     for (const TLinhas& l : dados) {
         QSqlQuery q(con.Database());
@@ -147,7 +146,7 @@ double piso(const std::vector<TLinhas>& dados, const std::vector<QVariantList>& 
         u.exec();
     }
     con.Commit();
-    return std::chrono::duration<double>(Relogio::now() - t0).count();
+    return nbench::SegundosDesde(t0);
 }
 
 double gerar(int* notas)
@@ -168,17 +167,11 @@ double gerar(int* notas)
     p("pNumeroInicialNota", "1");
     p("pDesconsidDataVcto", "0");
     p("pFormaPgto", "2");
-    const auto t0 = Relogio::now();
+    const auto t0 = nbench::Relogio::now();
     dp->ExecutarProcesso();
-    const double s = std::chrono::duration<double>(Relogio::now() - t0).count();
+    const double s = nbench::SegundosDesde(t0);
     *notas = dp->FQtdNotasInseridas;
     return s;
-}
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace
@@ -194,21 +187,20 @@ int main(int argc, char** argv)
     nDMConexao().Conectar(QStringLiteral("sqlite:") + pasta.filePath(QStringLiteral("bench.db")));
     nDMConexao().AtualizarSchema();
     criarDados();
-    std::vector<double> tGerar, tPiso;
+    nbench::TnTempos tGerar, tPiso;
     int notas = 0;
     size_t linhas = 0;
     for (int r = 0; r < kRepeticoes; ++r) {
         desfazerGeracao();
-        tGerar.push_back(gerar(&notas));
+        tGerar.Somar(gerar(&notas));
         std::vector<QVariantList> variaveis;
         const auto dados = lerGerado(variaveis);
         linhas = variaveis.size();
         for (const auto& d : dados) linhas += d.linhas.size();
         desfazerGeracao();
-        tPiso.push_back(piso(dados, variaveis));
+        tPiso.Somar(piso(dados, variaveis));
     }
-    const double g = mediana(tGerar), f = mediana(tPiso);
     std::printf("invoice run: %d clients, %d invoices, %zu rows written or updated\n", kClientes, notas, linhas);
-    std::printf("run   median %.3f s\nfloor median %.3f s\nratio %.2f\n", g, f, f > 0 ? g / f : 0.0);
+    nbench::ImprimirRazao("invoice run", "run", tGerar, "the same rows by prepared statements", tPiso);
     return 0;
 }

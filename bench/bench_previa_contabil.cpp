@@ -7,6 +7,7 @@
 // postings and links inserted by two prepared statements in one transaction.
 // Prints the medians and their ratio.
 #include "nBenchComum.h"
+#include "nBenchMedida.h"
 
 #include "billing/TarvoOrigemContab_U.h"
 #include "core/Decimal.h"
@@ -18,10 +19,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -29,17 +27,8 @@ constexpr int kNotas = 2000;
 constexpr int kClientes = 500;
 const QDate kEmissao(2024, 3, 10);
 
-using Relogio = std::chrono::steady_clock;
-
-std::vector<double> g_tempoPrevia, g_tempoPlano;
+nbench::TnTempos g_tempoPrevia, g_tempoPlano;
 int g_lancamentos = 0;
-
-double mediana(std::vector<double> v)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void executar(const QString& sql, const QVariantList& valores = {}) { nDMConexao().Executar(sql, valores); }
 
@@ -140,15 +129,14 @@ void BM_PreviaContabil(benchmark::State& state)
         gerente.Origem = &origem;
         gerente.Destino = &previa;
         gerente.Parametros = &params;
-        const auto t0 = Relogio::now();
+        const auto t0 = nbench::Relogio::now();
         con.StartTransaction();
         gerente.Gerar();
-        const double s = std::chrono::duration<double>(Relogio::now() - t0).count();
+        const double s = nbench::SegundosDesde(t0);
         g_lancamentos = origem.Lancamentos.Partidas().size();
         con.RollBack();
         if (msgs.Count() > 0) state.SkipWithError(msgs.TodosTextos().join(QStringLiteral("; ")).toStdString().c_str());
-        state.SetIterationTime(s);
-        g_tempoPrevia.push_back(s);
+        g_tempoPrevia.Marcar(state, s);
     }
 }
 
@@ -164,7 +152,7 @@ void BM_InsertPreparado(benchmark::State& state)
     vinculo.prepare(QStringLiteral("insert into SERVICONOTACTB (CODIGOESCRIT, SERIENS, NUMERONS, DOVRACHAVELCTOCTB) values (?, ?, ?, ?)"));
     const QString complemento = QStringLiteral("NF 1234 - Cliente 123 Ltda");
     for (auto _ : state) {
-        const auto t0 = Relogio::now();
+        const auto t0 = nbench::Relogio::now();
         con.StartTransaction();
         bool ok = true;
         int chave = 1;
@@ -186,11 +174,10 @@ void BM_InsertPreparado(benchmark::State& state)
                 ok = vinculo.exec() && ok;
             }
         }
-        const double s = std::chrono::duration<double>(Relogio::now() - t0).count();
+        const double s = nbench::SegundosDesde(t0);
         con.RollBack();
         if (!ok) state.SkipWithError("prepared statement failed");
-        state.SetIterationTime(s);
-        g_tempoPlano.push_back(s);
+        g_tempoPlano.Marcar(state, s);
     }
 }
 
@@ -222,10 +209,8 @@ int main(int argc, char** argv)
         return 1;
     }
     benchmark::Shutdown();
-    if (!g_tempoPrevia.empty() && !g_tempoPlano.empty())
-        std::printf("medians over %zu and %zu runs: preview of %d invoices (%d postings) %.1f ms, prepared inserts of as many "
-                    "postings and links %.1f ms (ratio %.2f)\n",
-                    g_tempoPrevia.size(), g_tempoPlano.size(), kNotas, g_lancamentos, mediana(g_tempoPrevia) * 1e3,
-                    mediana(g_tempoPlano) * 1e3, mediana(g_tempoPrevia) / mediana(g_tempoPlano));
+    std::printf("preview of %d invoices: %d postings\n", kNotas, g_lancamentos);
+    nbench::ImprimirRazao("accounting preview", "preview", g_tempoPrevia, "prepared inserts of as many postings and links",
+                          g_tempoPlano);
     return 0;
 }

@@ -9,6 +9,7 @@
 // prepared statements in one transaction. Prints the medians and their ratio.
 #include "registration/nProjeto.h"
 #include "nBenchComum.h"
+#include "nBenchMedida.h"
 
 #include "records/TarvoDMContaReceber_U.h"
 #include "records/TarvoDMContaRecebida_U.h"
@@ -23,10 +24,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -37,21 +35,12 @@ const QDate kInicioMes(2024, 3, 1);
 const QDate kFimMes(2024, 3, 31);
 const QDate kDataRecebimento(2024, 3, 15);
 
-using Relogio = std::chrono::steady_clock;
-
-std::vector<double> g_tempoSalvar, g_tempoPlano;
+nbench::TnTempos g_tempoSalvar, g_tempoPlano;
 QStringList g_documentos; // receivables of the selected office and month
 int g_proximo = 0;        // receipts saved through the registration
 int g_proximoPlano = 0;   // receipts written by the floor
 TTarvoDMContaReceber* g_contas = nullptr;
 TTarvoDMContaRecebida* g_recebimentos = nullptr;
-
-double mediana(std::vector<double> v)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void executar(const QString& sql, const QVariantList& valores = {}) { nDMConexao().Executar(sql, valores); }
 
@@ -110,7 +99,7 @@ void BM_SalvarRecebimento(benchmark::State& state)
         const QString dcto = g_documentos[i % n];
         const int seq = i / n + 1;
         auto* dm = g_recebimentos;
-        const auto t0 = Relogio::now();
+        const auto t0 = nbench::Relogio::now();
         dm->nClientDataSet->Append();
         dm->Campo(QStringLiteral("CODIGOESCRIT"))->SetValue(kEscritorioSelecao);
         dm->Campo(QStringLiteral("NUMERODCTOCR"))->SetValue(dcto);
@@ -121,9 +110,7 @@ void BM_SalvarRecebimento(benchmark::State& state)
         dm->nClientDataSetVALORRCTOCRExit();
         dm->Campo(QStringLiteral("DESCONTORCTOCR"))->SetAsDecimal(Decimal());
         dm->Gravar();
-        const double s = std::chrono::duration<double>(Relogio::now() - t0).count();
-        state.SetIterationTime(s);
-        g_tempoSalvar.push_back(s);
+        g_tempoSalvar.Marcar(state, nbench::SegundosDesde(t0));
     }
 }
 
@@ -144,7 +131,7 @@ void BM_InsertUpdatePreparado(benchmark::State& state)
         const int i = g_proximoPlano++;
         const QString dcto = g_documentos[i % n];
         const int seq = 20000 + i / n; // apart from the sequences the registration takes
-        const auto t0 = Relogio::now();
+        const auto t0 = nbench::Relogio::now();
         con.StartTransaction();
         ins.bindValue(0, kEscritorioSelecao);
         ins.bindValue(1, dcto);
@@ -160,10 +147,9 @@ void BM_InsertUpdatePreparado(benchmark::State& state)
         upd.bindValue(2, dcto);
         const bool ok2 = upd.exec();
         con.Commit();
-        const double s = std::chrono::duration<double>(Relogio::now() - t0).count();
+        const double s = nbench::SegundosDesde(t0);
         if (!ok || !ok2) state.SkipWithError("prepared statement failed");
-        state.SetIterationTime(s);
-        g_tempoPlano.push_back(s);
+        g_tempoPlano.Marcar(state, s);
     }
 }
 
@@ -211,9 +197,6 @@ int main(int argc, char** argv)
         return 1;
     }
     benchmark::Shutdown();
-    if (!g_tempoSalvar.empty() && !g_tempoPlano.empty())
-        std::printf("medians over %zu and %zu saves: receipt saved %.2f ms, prepared INSERT + UPDATE %.3f ms (ratio %.1f)\n",
-                    g_tempoSalvar.size(), g_tempoPlano.size(), mediana(g_tempoSalvar) * 1e3,
-                    mediana(g_tempoPlano) * 1e3, mediana(g_tempoSalvar) / mediana(g_tempoPlano));
+    nbench::ImprimirRazao("one receipt saved", "receipt saved", g_tempoSalvar, "prepared INSERT + UPDATE", g_tempoPlano);
     return 0;
 }

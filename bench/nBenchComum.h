@@ -2,9 +2,10 @@
 // Shared by the benchmarks of this folder: default flags that the command
 // line can still change, and the median over the repetitions of each
 // benchmark.
+#include "nBenchMedida.h"
+
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -67,10 +68,7 @@ public:
             const auto ag = m_medianasAgregadas.find(nome);
             return ag == m_medianasAgregadas.end() ? 0 : ag->second;
         }
-        std::vector<double> v = it->second;
-        std::sort(v.begin(), v.end());
-        const size_t n = v.size();
-        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+        return nbench::Mediana(it->second);
     }
     int Repeticoes(const std::string& nome) const
     {

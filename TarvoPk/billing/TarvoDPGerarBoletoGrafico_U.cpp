@@ -95,13 +95,7 @@ void TTarvoDPGerarBoletoGrafico::msg(int nivel, const QString& texto)
 qint64 TTarvoDPGerarBoletoGrafico::PegarProximoNumero(const QString& numeroDcto)
 {
     const qint64 pedido = FNossoNumeroCtrl;
-    qint64 n = pedido;
-    for (;;) {
-        auto it = m_numerosUsados.constFind(n);
-        if (it == m_numerosUsados.constEnd()) break;
-        if (it->size() == 1 && it->contains(numeroDcto)) break;
-        ++n;
-    }
+    const qint64 n = m_usados.PrimeiroLivre(pedido, numeroDcto);
     if (n != pedido && !m_avisouColisao) {
         m_avisouColisao = true;
         msg(ntMsgAviso, MsgNossoNumeroEmUso().arg(pedido));
@@ -180,7 +174,7 @@ void TTarvoDPGerarBoletoGrafico::Executar()
     const int correspondente = int(inteiroOu(texto("pCodigoBancoCorrespondente"), 0));
     FNumeroB_SIC = int(inteiroOu(texto("pByte"), 2));
     m_avisouColisao = false;
-    m_numerosUsados.clear();
+    m_usados.Limpar();
 
     FReport->MsgLimparListaMensagem();
     TnClientDataSet& bol = *m_informBoleto;
@@ -266,13 +260,19 @@ void TTarvoDPGerarBoletoGrafico::Executar()
     default: sql += QStringLiteral("order by contrec.NUMERODCTOCR"); break;
     }
     QSqlQuery sel = nDMConexao().Executar(sql, valores);
-    // Read ahead: the write-back below runs on the same connection.
-    std::vector<QSqlRecord> linhas;
-    while (sel.next()) linhas.push_back(sel.record());
+    // Read ahead (the write-back below runs on the same connection), the
+    // values of all rows in one array, row after row.
+    const QSqlRecord r0 = sel.record();
+    const size_t nColunas = size_t(r0.count());
+    std::vector<QVariant> celulas;
+    celulas.reserve(nColunas * 256);
+    while (sel.next())
+        for (size_t i = 0; i < nColunas; ++i) celulas.push_back(sel.value(int(i)));
     sel.finish();
+    const size_t nLinhas = nColunas ? celulas.size() / nColunas : 0;
 
     try {
-        if (linhas.empty()) {
+        if (nLinhas == 0) {
             devolverParametrosRelatorio();
             return;
         }
@@ -338,13 +338,7 @@ void TTarvoDPGerarBoletoGrafico::Executar()
         // The our-numbers the office and account already hold, read under
         // the numbering lock of the office, so two desktops never give one
         // number twice.
-        nDMSQLDataSet().BloquearNumeracao(QStringLiteral("CONTARECEBER"), QStringLiteral("NOSSONUMERO"), escrit);
-        {
-            QSqlQuery qn = nDMConexao().Executar(QStringLiteral(
-                "select NOSSONUMERO, NUMERODCTOCR from CONTARECEBER where CODIGOESCRIT = ? and CODIGOCAIXACONTA = ? "
-                "and NOSSONUMERO is not null"), {escrit, conta});
-            while (qn.next()) m_numerosUsados[qn.value(0).toLongLong()].insert(qn.value(1).toString());
-        }
+        m_usados.Carregar(escrit, conta, FNossoNumeroCtrl);
 
         // Office data (one query for the run).
         const TnDadosEscrit escritorio = PegarDadosEscritorio(int(escrit));
@@ -355,7 +349,6 @@ void TTarvoDPGerarBoletoGrafico::Executar()
                                    "where CODIGOESCRIT = ? and NUMERODCTOCR = ?"));
 
         // Field positions, once per run.
-        const QSqlRecord& r0 = linhas.front();
         const int ixDcto = r0.indexOf(QStringLiteral("NUMERODCTOCR")), ixCliente = r0.indexOf(QStringLiteral("CODIGOCLIENTE")),
                   ixSerie = r0.indexOf(QStringLiteral("SERIENS")), ixNumNS = r0.indexOf(QStringLiteral("NUMERONS")),
                   ixEmissao = r0.indexOf(QStringLiteral("DATAEMISSAOCR")), ixVcto = r0.indexOf(QStringLiteral("DATAVCTOCR")),
@@ -382,7 +375,7 @@ void TTarvoDPGerarBoletoGrafico::Executar()
                 *fSerie = f("SerieNS"), *fNumNS = f("NumeroNS"), *fCarteira = f("Carteira"), *fDDD = f("DDDSacado"),
                 *fFone = f("FoneSacado"), *fConvenio = f("ConvenioBescTRX"), *fCliente = f("CodigoClienteTxt"),
                 *fNfse = f("NfseNumero"), *fEndEsc = f("EnderEscritorio");
-        auto txt = [](const QSqlRecord& r, int i) { return r.value(i).toString().trimmed(); };
+        auto txt = [](const QVariant* r, int i) { return r[i].toString().trimmed(); };
         auto dataDe = [](const QVariant& v) {
             if (v.typeId() == QMetaType::QDate) return v.toDate();
             if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
@@ -392,23 +385,35 @@ void TTarvoDPGerarBoletoGrafico::Executar()
         TnRegrasBoleto regras;
         QStringList pulados;
         nDMConexao().RegistrarTabelaAlterada(QStringLiteral("CONTARECEBER"), this);
-        for (const QSqlRecord& r : linhas) {
+        // The boleto records, loaded into the dataset at the end of the run;
+        // each value goes through its field's conversion as a typed one would.
+        std::vector<QVector<QVariant>> registros;
+        registros.reserve(nLinhas);
+        const int nCampos = bol.FieldCount();
+        QVector<QVariant> reg;
+        auto poe = [&reg](TnField* f, const QVariant& valor) { reg[f->Index()] = f->Converter(valor); };
+        // An empty text is no value.
+        auto poeTexto = [&reg](TnField* f, const QString& valor) {
+            reg[f->Index()] = valor.isEmpty() ? QVariant() : f->Converter(valor);
+        };
+        for (size_t k = 0; k < nLinhas; ++k) {
+            const QVariant* r = celulas.data() + k * nColunas;
             // 8.1 run values
-            const QString dcto = r.value(ixDcto).toString();
-            const Decimal valor = Decimal::fromVariant(r.value(ixValor), 2, QStringLiteral("VALORCR"));
+            const QString dcto = r[ixDcto].toString();
+            const Decimal valor = Decimal::fromVariant(r[ixValor], 2, QStringLiteral("VALORCR"));
             TnEntradaBoleto e = base;
-            e.E = dataDe(r.value(ixEmissao));
-            e.R = dataDe(r.value(ixVcto));
+            e.E = dataDe(r[ixEmissao]);
+            e.R = dataDe(r[ixVcto]);
             e.F = CalcularFatorVencimento(B, e.R);
             if (!ValorCodigoBarra(valor, e.V)) {
                 msg(ntMsgAviso, MsgValorGrande().arg(dcto, valor.toStringBR(2)));
                 continue;
             }
-            qint64 N = r.value(ixNosso).isNull() ? 0 : r.value(ixNosso).toLongLong();
+            qint64 N = r[ixNosso].isNull() ? 0 : r[ixNosso].toLongLong();
             // 8.2, 8.3 a boleto of another account
             const QString S = txt(r, ixBarra);
-            const QVariant contaGravada = r.value(ixConta);
-            if (!S.isEmpty() && !r.value(ixNosso).isNull() && !contaGravada.isNull() &&
+            const QVariant contaGravada = r[ixConta];
+            if (!S.isEmpty() && !r[ixNosso].isNull() && !contaGravada.isNull() &&
                 contaGravada.toString().trimmed() != QString::number(conta)) {
                 pulados.append(dcto);
                 continue;
@@ -417,16 +422,12 @@ void TTarvoDPGerarBoletoGrafico::Executar()
             const bool novo = !S.isEmpty() ? boletoGrafico == 1 : (boletoPreImpresso == 1 || boletoPreImpresso == 2);
             if (novo) {
                 // Its former number of this account is free again.
-                if (!r.value(ixNosso).isNull() && !contaGravada.isNull() && contaGravada.toLongLong() == conta) {
-                    auto it = m_numerosUsados.find(N);
-                    if (it != m_numerosUsados.end()) {
-                        it->remove(dcto);
-                        if (it->isEmpty()) m_numerosUsados.erase(it);
-                    }
-                }
+                if (!r[ixNosso].isNull() && !contaGravada.isNull() && contaGravada.toLongLong() == conta)
+                    m_usados.Liberar(N, dcto);
                 N = PegarProximoNumero(dcto);
-                m_numerosUsados[N].insert(dcto);
             }
+            // The receivable holds its number in this account from now on.
+            if (novo || !r[ixNosso].isNull()) m_usados.Ocupar(N, dcto);
             e.N = N;
             // 8.5 bank rule
             const TnBoletoMontado m = regras.Montar(e);
@@ -448,56 +449,57 @@ void TTarvoDPGerarBoletoGrafico::Executar()
             if (!upd.exec())
                 throw EnDatabaseError(upd.lastError().text() + QStringLiteral("\n") + upd.lastQuery());
             // 8.9 boleto
-            bol.Append();
-            fDataDoc->SetAsDate(e.E);
-            fNumDcto->SetAsString(dcto);
-            fVcto->SetAsDate(e.R);
-            fValor->SetAsDecimal(valor);
-            fSacado->SetAsString(txt(r, ixRazao));
-            fInscr->SetAsString(m.InscricoesSoDigitos ? LimparStrToInteger(txt(r, ixInscr)) : txt(r, ixInscr));
+            reg = QVector<QVariant>(nCampos);
+            poe(fDataDoc, e.E);
+            poeTexto(fNumDcto, dcto);
+            poe(fVcto, e.R);
+            poe(fValor, QVariant::fromValue(valor));
+            poeTexto(fSacado, txt(r, ixRazao));
+            poeTexto(fInscr, m.InscricoesSoDigitos ? LimparStrToInteger(txt(r, ixInscr)) : txt(r, ixInscr));
             if (!txt(r, ixEndCob).isEmpty()) {
-                fLog->SetAsString(txt(r, ixLogCob));
-                fEnd->SetAsString(txt(r, ixEndCob));
+                poeTexto(fLog, txt(r, ixLogCob));
+                poeTexto(fEnd, txt(r, ixEndCob));
                 const qint64 num = inteiroOu(txt(r, ixNumCob), 0);
-                fNum->SetAsString(num == 0 ? QStringLiteral("SN") : QString::number(num));
-                fCpl->SetAsString(txt(r, ixCplCob));
-                fBai->SetAsString(txt(r, ixBaiCob));
-                fCep->SetAsString(txt(r, ixCepCob));
-                fUf->SetAsString(txt(r, ixUfCob));
-                fMun->SetAsString(txt(r, ixMunCob));
+                poeTexto(fNum, num == 0 ? QStringLiteral("SN") : QString::number(num));
+                poeTexto(fCpl, txt(r, ixCplCob));
+                poeTexto(fBai, txt(r, ixBaiCob));
+                poeTexto(fCep, txt(r, ixCepCob));
+                poeTexto(fUf, txt(r, ixUfCob));
+                poeTexto(fMun, txt(r, ixMunCob));
             } else {
-                fLog->SetAsString(txt(r, ixLogCli));
-                fEnd->SetAsString(txt(r, ixEndCli));
+                poeTexto(fLog, txt(r, ixLogCli));
+                poeTexto(fEnd, txt(r, ixEndCli));
                 const QString num = txt(r, ixNumCli);
                 bool ok = false;
                 const qint64 n = num.toLongLong(&ok);
-                fNum->SetAsString(num.isEmpty() ? QStringLiteral("SN") : (ok ? QString::number(n) : num));
-                fCpl->SetAsString(txt(r, ixCplCli));
-                fBai->SetAsString(txt(r, ixBaiCli));
-                fCep->SetAsString(txt(r, ixCepCli));
-                fUf->SetAsString(txt(r, ixUfCli));
-                fMun->SetAsString(txt(r, ixMunCli));
+                poeTexto(fNum, num.isEmpty() ? QStringLiteral("SN") : (ok ? QString::number(n) : num));
+                poeTexto(fCpl, txt(r, ixCplCli));
+                poeTexto(fBai, txt(r, ixBaiCli));
+                poeTexto(fCep, txt(r, ixCepCli));
+                poeTexto(fUf, txt(r, ixUfCli));
+                poeTexto(fMun, txt(r, ixMunCli));
                 bool okDDD = false;
                 const int ddd = txt(r, ixDDD).toInt(&okDDD);
-                if (okDDD) fDDD->SetAsInteger(ddd);
-                fFone->SetAsString(txt(r, ixFone));
+                if (okDDD) poe(fDDD, ddd);
+                poeTexto(fFone, txt(r, ixFone));
             }
-            fLinha->SetAsString(linha);
-            fBarra->SetAsString(barra);
-            fNosso->SetAsString(m.NossoNumero);
-            fNomeEsc->SetAsString(escritorio.Nome);
-            fInscrCed->SetAsString(m.InscricoesSoDigitos ? LimparStrToInteger(escritorio.InscricaoFederal)
+            poeTexto(fLinha, linha);
+            poeTexto(fBarra, barra);
+            poeTexto(fNosso, m.NossoNumero);
+            poeTexto(fNomeEsc, escritorio.Nome);
+            poeTexto(fInscrCed, m.InscricoesSoDigitos ? LimparStrToInteger(escritorio.InscricaoFederal)
                                                          : escritorio.InscricaoFederal);
-            fDigitao->SetAsString(m.DigitaoCobranca);
-            fSerie->SetAsString(txt(r, ixSerie));
-            if (!r.value(ixNumNS).isNull()) fNumNS->SetAsInteger(r.value(ixNumNS).toInt());
-            fCarteira->SetAsString(m.Construido ? m.Carteira : QStringLiteral("%1").arg(carteira, 2, 10, QLatin1Char('0')));
-            fConvenio->SetAsString(m.ConvenioBescTRX);
-            fCliente->SetAsInteger(r.value(ixCliente).toInt());
-            fNfse->SetAsString(txt(r, ixNfse));
-            fEndEsc->SetAsString(enderEscrit);
-            bol.Post();
+            poeTexto(fDigitao, m.DigitaoCobranca);
+            poeTexto(fSerie, txt(r, ixSerie));
+            if (!r[ixNumNS].isNull()) poe(fNumNS, r[ixNumNS].toInt());
+            poeTexto(fCarteira, m.Construido ? m.Carteira : QStringLiteral("%1").arg(carteira, 2, 10, QLatin1Char('0')));
+            poeTexto(fConvenio, m.ConvenioBescTRX);
+            poe(fCliente, r[ixCliente].toInt());
+            poeTexto(fNfse, txt(r, ixNfse));
+            poeTexto(fEndEsc, enderEscrit);
+            registros.push_back(std::move(reg));
         }
+        bol.nCarregar(std::move(registros));
         // 9. skipped, order, hand-back
         if (!pulados.isEmpty()) {
             msg(ntMsgAviso, MsgNaoGerados());

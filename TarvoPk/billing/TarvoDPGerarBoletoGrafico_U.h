@@ -6,9 +6,8 @@
 // dataset that the boleto report prints. Runs under its report, which it
 // finds through "pRelatorioProcesso" and which receives its messages.
 #include "registration/nDMPowerParam.h"
+#include "boleto/nNossoNumerosUsados.h"
 #include "data/nClientDataSet.h"
-#include <QHash>
-#include <QSet>
 #include <memory>
 
 class TnrwReport;
@@ -72,8 +71,7 @@ private:
     int FNumeroB_SIC = 2;
     TnrwReport* FReport = nullptr;
     std::unique_ptr<TnClientDataSet> m_informBoleto;
-    // Our-numbers of the office and account held by receivables: number ->
-    // the documents that hold it.
-    QHash<qint64, QSet<QString>> m_numerosUsados;
+    // Our-numbers of the office and account held by receivables.
+    TnNossoNumerosUsados m_usados;
     bool m_avisouColisao = false;
 };

@@ -12,6 +12,7 @@
 #include "registration/nDMPowerParam.h"
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 class TnClientDataSet;
 
@@ -52,6 +53,13 @@ public:
     // the process writes the values that continue its sequence into the
     // report's parameters; off, it empties the report's controls of them.
     bool DevolverParametros = true;
+
+    // ---- progress of the process
+    // The process reports that it reached step `atual` of `total`; true when
+    // the user asked to cancel. OnProgresso answers (the report's form sets
+    // it); without one nothing is ever cancelled.
+    bool CSLShowProgress(int atual, int total) { return OnProgresso ? OnProgresso(atual, total) : false; }
+    std::function<bool(int atual, int total)> OnProgresso;
 
     // ---- running a process
     // Class of the process the report runs (created by name).

@@ -36,9 +36,23 @@ TnFrmRegistroBase::TnImpressao& impressao()
     return f;
 }
 
+QHash<QString, TnFrmRegistroBase::TnImpressao>& impressoesPorNome()
+{
+    static QHash<QString, TnFrmRegistroBase::TnImpressao> h;
+    return h;
+}
+
 } // namespace
 
 void TnFrmRegistroBase::SetImpressao(TnImpressao f) { impressao() = std::move(f); }
+
+void TnFrmRegistroBase::RegistrarImpressao(const QString& relatorio, TnImpressao f)
+{
+    if (f) impressoesPorNome().insert(relatorio.toLower(), std::move(f));
+    else impressoesPorNome().remove(relatorio.toLower());
+}
+
+bool TnFrmRegistroBase::TemImpressao(const QString& relatorio) { return impressoesPorNome().contains(relatorio.toLower()); }
 
 TnFrmRegistroBase::TnFrmRegistroBase(TnDMClientDataSet* dm, QWidget* parent)
     : QDialog(parent), m_dm(dm)
@@ -372,7 +386,9 @@ bool TnFrmRegistroBase::Imprimir()
             i = EscolherItem(QStringLiteral("Imprimir"), relatorios);
             if (i < 0) return;
         }
-        if (impressao()) impressao()(relatorios[i], m_dm);
+        const auto proprio = impressoesPorNome().constFind(relatorios[i].toLower());
+        if (proprio != impressoesPorNome().cend()) proprio.value()(relatorios[i], m_dm);
+        else if (impressao()) impressao()(relatorios[i], m_dm);
         else nShowMessage(QStringLiteral("Relatório '%1' não disponível.").arg(relatorios[i]));
     });
 }

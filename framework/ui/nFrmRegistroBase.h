@@ -107,6 +107,10 @@ public:
     // a message says the report is not available.
     using TnImpressao = std::function<void(const QString& relatorio, TnDMClientDataSet* dm)>;
     static void SetImpressao(TnImpressao f);
+    // The handler of one report name (a report library installs its own);
+    // it takes precedence over the general one. An empty handler removes it.
+    static void RegistrarImpressao(const QString& relatorio, TnImpressao f);
+    static bool TemImpressao(const QString& relatorio);
 
 protected:
     // Fills the body of the form.
