@@ -23,6 +23,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -47,6 +49,18 @@ QChar letraDe(const QString& texto)
 {
     const qsizetype i = texto.indexOf(u'&');
     return i >= 0 && i + 1 < texto.size() ? texto.at(i + 1).toLower() : QChar();
+}
+
+// Types a text key by key (accented letters too) into a widget.
+void Teclar(QWidget* w, const QString& texto)
+{
+    for (const QChar c : texto) {
+        const int tecla = c.unicode() < 128 && c.isLetterOrNumber() ? int(c.toUpper().unicode()) : 0;
+        QKeyEvent aperto(QEvent::KeyPress, tecla, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &aperto);
+        QKeyEvent solto(QEvent::KeyRelease, tecla, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &solto);
+    }
 }
 
 // Processes events until `pronto` holds (at most two seconds).
@@ -119,7 +133,7 @@ protected:
         ASSERT_FALSE(letra.isNull()) << "menu sem letra: " << topo->text().toStdString();
         m_menu->activateWindow();
         QApplication::setActiveWindow(m_menu.get());
-        QTest::keyClick(m_menu.get(), letra.toLatin1(), Qt::AltModifier);
+        PressionarTecla(m_menu.get(), QKeySequence::mnemonic(topo->text()));
         QMenu* atual = topo->menu();
         ASSERT_TRUE(Esperar([&] { return atual->isVisible(); })) << "menu não abriu: " << caminho[0].toStdString();
         for (int i = 1; i < caminho.size(); ++i) {
@@ -132,9 +146,17 @@ protected:
             ASSERT_FALSE(l.isNull()) << "item sem letra: " << item->text().toStdString();
             // Another entry of the same menu with the same letter would make
             // the key ambiguous.
-            for (QAction* a : atual->actions())
-                if (a != item && !a->isSeparator()) ASSERT_NE(letraDe(a->text()), l) << a->text().toStdString();
-            QTest::keyClick(atual, l.toLatin1());
+            for (QAction* a : atual->actions()) {
+                if (a != item && !a->isSeparator()) {
+                    ASSERT_NE(letraDe(a->text()), l) << a->text().toStdString();
+                }
+            }
+            // the letter alone, as typed inside an open menu
+            const QKeyCombination tecla = QKeySequence::mnemonic(item->text())[0];
+            QKeyEvent aperto(QEvent::KeyPress, int(tecla.key()), Qt::NoModifier, QString(l));
+            QApplication::sendEvent(atual, &aperto);
+            QKeyEvent solto(QEvent::KeyRelease, int(tecla.key()), Qt::NoModifier, QString(l));
+            QApplication::sendEvent(atual, &solto);
             if (item->menu()) {
                 atual = item->menu();
                 ASSERT_TRUE(Esperar([&] { return atual->isVisible(); })) << "menu não abriu: " << caminho[i].toStdString();
@@ -194,7 +216,7 @@ protected:
         foco->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(foco, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(foco, Qt::Key_Delete);
-        QTest::keyClicks(foco, texto);
+        Teclar(foco, texto);
         QTest::keyClick(foco, Qt::Key_Tab);
         QApplication::processEvents();
     }
@@ -272,7 +294,7 @@ void DigitarNoEditor(QLineEdit* e, const QString& texto)
     e->setFocus(Qt::TabFocusReason);
     e->selectAll();
     QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, texto);
+    Teclar(e, texto);
 }
 
 } // namespace
@@ -422,9 +444,16 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     Clicar(f, "nActFInserir");
     Digitar(f, "CODIGOESCRIT", QStringLiteral("1"));
     Digitar(f, "NUMERODCTOCR", documento);
+    Digitar(f, "SEQCR", QStringLiteral("1"));
+    // leaving the document proposes what is open and the due date
+    EXPECT_EQ(f->DM()->Campo(QStringLiteral("VALORRCTOCR"))->AsDecimal(), D("100.00"));
+    EXPECT_EQ(f->DM()->Campo(QStringLiteral("DATARCTOCR"))->AsDate(), QDate(2026, 11, 10));
     Digitar(f, "VALORRCTOCR", QStringLiteral("100,00"));
     Digitar(f, "CODIGOCAIXACONTA", QString::number(caixa));
-    Digitar(f, "CODIGOCAIXAPLANOCR", QString::number(contaReceita));
+    // the plan accounts of the receipt are asked only of an office that
+    // posts its receipts to the cash
+    if (f->ControleDoCampo(QStringLiteral("CODIGOCAIXAPLANOCR"))->findChild<QLineEdit*>()->isEnabled())
+        Digitar(f, "CODIGOCAIXAPLANOCR", QString::number(contaReceita));
     Gravar(f, "recebimento");
     Foto(QStringLiteral("recebimento"));
     Fechar(f);
@@ -495,6 +524,7 @@ TEST_F(PercursoPrimeiroDia, ImpressaoDaConsultaDeContasAReceber)
                       {"DATAHORALCTO", QDateTime(QDate(2026, 11, 1), QTime(8, 0))}, {"ORIGEMDADO", 2}});
     TnSelecao& selecao = nDMConexao().Selecao();
     selecao.SetParam(QStringLiteral("CodigoEscrit"), 1);
+    nDMDBXDataModel().SetExternalVar(QStringLiteral("gCodigoEscritAtiva"), QStringLiteral("1"));
     selecao.SetParam(QStringLiteral("DataVctoCR_MAIORIGUAL"), QDate(2026, 11, 1));
     selecao.SetParam(QStringLiteral("DataVctoCR_MENORIGUAL"), QDate(2026, 11, 30));
     AbrirPrograma();

@@ -122,7 +122,10 @@ int TnrwRelatorioConsulta::Desenhar(QPagedPaintDevice& dispositivo)
     QList<double> larguras;
     double total = 0;
     for (int c = 0; c < colunas.size(); ++c) {
-        double w = larguraMm(fonteNegrito, titulos[c]);
+        // a title wraps at its blanks: its longest word sets its least width
+        double w = 0;
+        for (const QString& palavra : titulos[c].split(u' ', Qt::SkipEmptyParts))
+            w = std::max(w, larguraMm(fonteNegrito, palavra));
         for (const QStringList& l : linhas) w = std::max(w, larguraMm(fonteTexto, l[c]));
         if (temTotal) w = std::max(w, larguraMm(fonteNegrito, linhaTotal[c]));
         w = std::min(w, 70.0) + kEspacoColuna;
@@ -179,8 +182,16 @@ int TnrwRelatorioConsulta::Desenhar(QPagedPaintDevice& dispositivo)
             }
             y += 2;
         }
-        linha(y, titulos, fNegrito, fonteNegrito);
-        y += kAlturaLinha;
+        // the column titles, each wrapped within its column (two lines)
+        p.setFont(fNegrito);
+        double x = 0;
+        for (int c = 0; c < colunas.size(); ++c) {
+            p.drawText(QRectF(x, y, larguras[c] - kEspacoColuna, 2 * kAlturaLinha),
+                       (numerico(*colunas[c]) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignBottom | Qt::TextWordWrap,
+                       titulos[c]);
+            x += larguras[c];
+        }
+        y += 2 * kAlturaLinha;
         p.drawLine(QPointF(0, y), QPointF(largura, y));
         y += 1;
     };

@@ -342,11 +342,21 @@ QString nDescricaoLink(const TnConfigCampo& cfg, const QString& campo, const QVa
     const QString chave = chaveLink(cfg, campo);
     if (!identificadorValido(cfg.LinkTabela) || !identificadorValido(cfg.LinkDescricao) || !identificadorValido(chave))
         return QString();
+    // A form shows descriptions while a save runs (its fields change inside
+    // the saving transaction): the lookup runs in a level of its own, so a
+    // lookup that fails never spoils the transaction around it.
+    TnDMConexao& con = nDMConexao();
+    const bool nivelProprio = con.InTransaction();
     try {
+        if (nivelProprio) con.StartTransaction();
         const QVariant v = PegarValorCampo(cfg.LinkTabela, cfg.LinkDescricao,
                                            TnCondicao(chave + QStringLiteral(" = ?"), {TnDMConexao::ParaBind(codigo)}));
+        if (nivelProprio) con.RollBack();
         return nulo(v) ? QString() : v.toString();
     } catch (const EnException&) {
+        if (nivelProprio) {
+            try { con.RollBack(); } catch (const EnException&) {}
+        }
         return QString();
     }
 }
