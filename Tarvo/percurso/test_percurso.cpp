@@ -2,7 +2,7 @@
 // plug-in library: each registration reached through its menu path by the
 // keyboard (Alt+letter, then the items' letters), fields typed key by key,
 // buttons clicked. A picture of every step is written to the build folder
-// (percurso/NN_step.png) for review.
+// (percurso/<test>/NN_step_*.png) for review.
 #include "nTestes.h"
 #include "TarvoSMenu_U.h"
 #include "core/nDialogos.h"
@@ -80,7 +80,9 @@ protected:
         TnTesteBanco::SetUp();
         ASSERT_TRUE(m_pasta.isValid());
         SetPastaPrograma(m_pasta.path());
-        m_fotos = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("percurso"));
+        // one folder per test: percurso/<test>/NN_step_*.png
+        m_fotos = QDir(QCoreApplication::applicationDirPath())
+                      .filePath(QStringLiteral("percurso/") + QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         QDir(m_fotos).removeRecursively();
         QDir().mkpath(m_fotos);
     }
