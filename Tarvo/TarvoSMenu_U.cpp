@@ -7,6 +7,11 @@
 #include "ui/nStatusBar.h"
 #include "core/nTexto.h"
 #include "campos/PESSOAFINANCEIRO.h"
+#include "report/nrwRelatorioConsulta.h"
+#include "ui/nFrmRegistroBase.h"
+#include "registration/nDMSelecao.h"
+#include "registration/nDireitoUsuario.h"
+#include "core/nRegistro.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -19,6 +24,13 @@
 N_REGISTRAR_FORM(TTarvoSMenu);
 
 namespace {
+// "Imprimir" on the program's forms: a report's own layout, or the consult
+// view printed by the report layer.
+const bool g_impressaoInstalada = [] {
+    TnFrmRegistroBase::SetImpressao(&nrwImprimirRegistro);
+    return true;
+}();
+
 const QString kNaoDefinido = QStringLiteral("Não Definido");
 const QString kEscritorioNaoSelecionado = QStringLiteral("Escritório não selecionado");
 }
@@ -112,9 +124,31 @@ void TTarvoSMenu::CriarBtnToolBar()
                         QStringLiteral("Agenda Tributária"), 0);
 }
 
+void TTarvoSMenu::RestaurarSelecao()
+{
+    const TnSelecaoLembrada lembrada = TnDMSelecao::SelecaoLembrada();
+    if (lembrada.Vazia()) return;
+    const QString classe = nDMSelecaoClass(nmTarvo);
+    if (classe.isEmpty() || !nClasseRegistrada(classe)) return;
+    executarSeguro([&] {
+        TnDMGuard guarda(CriarDMNovo(classe, actTnDMSelecao));
+        auto* selecao = dynamic_cast<TnDMSelecao*>(guarda.get());
+        if (!selecao) return;
+        // An office removed since is left out.
+        QVariant escritorio;
+        if (lembrada.CodigoEscrit > 0
+            && PegarTemRegistro(QStringLiteral("ESCRITORIO"),
+                                TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {lembrada.CodigoEscrit})))
+            escritorio = lembrada.CodigoEscrit;
+        selecao->Confirmar(escritorio, lembrada.Inicio, lembrada.Fim);
+    });
+    ConfigurarVisualMenu();
+}
+
 void TTarvoSMenu::FormCreate()
 {
     TnFrmMenuZelbor::FormCreate();
+    RestaurarSelecao();
     // F8 opens the movement period from anywhere in the main window; it is
     // kept once, so the period action's own F8 does not make it ambiguous.
     AdicionarAtalhoSecundario(ActionDaClasse(QStringLiteral("TTarvoDPPeriodoMovimento")), QStringLiteral("F8"));
@@ -142,7 +176,7 @@ QString TTarvoSMenu::PrimeirosPassos() const
         "2. Cadastros > Contas / Centro de Custos: a Configuração do Plano de Contas e o Plano de Contas;\n"
         "3. Configurações > Configuração Escritório;\n"
         "4. Cadastros > Contas Caixa: ao menos uma conta caixa;\n"
-        "5. Cadastros > Clientes: as pessoas dos clientes e os Contratos Clientes;\n"
+        "5. Cadastros > Clientes: as Pessoas dos clientes, os Clientes e os Contratos Clientes;\n"
         "6. o botão Escritório da barra de ferramentas: selecione o escritório e o período de trabalho.");
 }
 

@@ -27,6 +27,11 @@ public:
     // has no value); raises when the selection has no such parameter.
     static QString LerParamSelecao(const QString& nome);
 
+    // Takes the office and period the user chose last (kept across
+    // restarts) into the current selection; an office no longer registered
+    // is left out. Run by FormCreate.
+    void RestaurarSelecao();
+
     // What to set up first, on a database with no office yet (empty once
     // there is one). Shown once when the window first shows.
     QString PrimeirosPassos() const;

@@ -1,6 +1,7 @@
 #include "TarvoDPPeriodoMovimento_U.h"
 #include "data/nConexao.h"
 #include "data/nDataModel.h"
+#include "registration/nDMSelecao.h"
 #include "registration/nDireitoUsuario.h"
 #include "core/nExceptions.h"
 #include "registration/nProjeto.h"
@@ -35,6 +36,18 @@ QStringList TTarvoDPPeriodoMovimento::NomesIntervalos()
     return {QStringLiteral("DATALCTO"),      QStringLiteral("DATAVCTOCR"), QStringLiteral("DATARCTOCR"),
             QStringLiteral("DATAVCTOCP"),    QStringLiteral("DATAPGTOCP"), QStringLiteral("DATAEMISSAONS"),
             QStringLiteral("DATASERVVAR"),   QStringLiteral("DATAACERTO")};
+}
+
+void TTarvoDPPeriodoMovimento::DataModuleCreate()
+{
+    TnDMPowerParam::DataModuleCreate();
+    TnSelecao& selecao = nDMConexao().Selecao();
+    for (const auto& [param, nome] : {std::pair{kInicial, QStringLiteral("DATAMOVFIN_MAIORIGUAL")},
+                                      std::pair{kFinal, QStringLiteral("DATAMOVFIN_MENORIGUAL")}}) {
+        TnParamItem* p = npqPowerParam.FindParam(param);
+        const TnParamSelecao* s = selecao.FindParam(nome);
+        if (p && p->IsNull() && s && !s->IsNull() && s->AsDate().isValid()) p->SetAsDate(s->AsDate());
+    }
 }
 
 void TTarvoDPPeriodoMovimento::DepoisConfigurar(TnFormProcesso* form)
@@ -88,6 +101,8 @@ void TTarvoDPPeriodoMovimento::Executar()
     selecao.SetParam(QStringLiteral("COMPETINICIALVALID_MAIORIGUAL"), valorSelecao(inicial));
     selecao.SetParam(QStringLiteral("COMPETFINALVALID_MENORIGUAL"), valorSelecao(final_));
     ReconfigurarDMsSelecao(QStringLiteral("DATAMOVFIN_MAIORIGUAL;DATAMOVFIN_MENORIGUAL"));
+    // Offered again at the next start.
+    TnDMSelecao::LembrarPeriodo(inicial, final_);
 
     // The user's billing limits of the active office.
     const QVariant limites = PegarValorCampo(campos::ESCRITORIO::Tabela, QStringLiteral("DATAINICIALFATUSU, DATAFINALFATUSU"),

@@ -8,6 +8,8 @@
 
 class TTarvoDPPeriodoMovimento : public TnDMPowerParam {
 public:
+    // The dialog opens on the period of the current selection.
+    void DataModuleCreate() override;
     void DepoisConfigurar(TnFormProcesso* form) override;
     void Executar() override;
 

@@ -2,6 +2,9 @@
 #include "data/nDataModel.h"
 #include "registration/nDireitoUsuario.h"
 #include "core/nExceptions.h"
+#include "core/nTexto.h"
+#include "data/nSQLDataSet.h"
+#include "campos/ESCRITORIO.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMSelecao);
 
@@ -90,6 +93,17 @@ void TTarvoDMSelecao::FormCloseQuery(TnDialogoSelecao& dialogo, bool& podeFechar
 {
     TnDMSelecao::FormCloseQuery(dialogo, podeFechar);
     if (!podeFechar || dialogo.ModalResult != mrOk || dialogo.Controles.size() < 3) return;
+    // The office typed must be registered.
+    const TnParamSelecao& escritorio = dialogo.Controles[0];
+    if (!escritorio.IsNull()) {
+        bool numero = false;
+        const int codigo = escritorio.AsString().trimmed().toInt(&numero);
+        if (!numero || (codigo != 0 && !PegarTemRegistro(campos::ESCRITORIO::Tabela,
+                                                         TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {codigo})))) {
+            if (dialogo.PodeFocar(0)) dialogo.ControleFocado = 0;
+            throw EnException(FormatarTexto(TarvoSEscritorioNaoCadastrado(), {escritorio.AsString().trimmed()}));
+        }
+    }
     TnParamSelecao& inicio = dialogo.Controles[1];
     TnParamSelecao& fim = dialogo.Controles[2];
     if (inicio.IsNull() || fim.IsNull()) {
@@ -116,5 +130,11 @@ void TTarvoDMSelecao::DepoisConfirmacao(TnDialogoSelecao& dialogo)
         vars.SetExternalVar(QStringLiteral("g") + p.Nome + QStringLiteral("Ativa"), v);
     }
     CarregarDataPeridoAtivo(QStringLiteral("gDATAMOVFIN_MAIORIGUAL"));
+    // Offered again at the next start.
+    if (dialogo.Controles.size() >= 3) {
+        const TnParamSelecao& escritorio = dialogo.Controles[0];
+        LembrarEscritorio(escritorio.IsNull() ? 0 : escritorio.AsInteger());
+        LembrarPeriodo(dialogo.Controles[1].AsDate(), dialogo.Controles[2].AsDate());
+    }
     ConfigurarVisualMenu();
 }

@@ -9,6 +9,9 @@
 inline const QString SorviSPeriodoSelecaoInvalido =
     QStringLiteral("Período inválido: a data inicial é posterior à data final.");
 
+// An office typed in the selection that is not registered.
+inline QString TarvoSEscritorioNaoCadastrado() { return QStringLiteral("Escritório %s não cadastrado."); }
+
 class TTarvoDMSelecao : public TnDMSelecao {
 public:
     bool Atualizar(TnDialogoSelecao& dialogo, const QString& nomes) override;

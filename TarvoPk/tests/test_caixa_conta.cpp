@@ -356,3 +356,34 @@ TEST_F(CaixaContaTeste, CodigoCorrigidoDepoisDaRecusaGrava)
     EXPECT_FALSE(codigo->isEnabled()); // a stored account keeps its code
     EXPECT_TRUE(form->Acao(nActFExcluir)->isEnabled());
 }
+
+// Bank and branch keep their leading zeros as the user types them, and the
+// account's check digit keeps what was typed ("0", "X").
+TEST_F(CaixaContaTeste, BancoEAgenciaComZerosADireitaEDigitoComoDigitado)
+{
+    std::unique_ptr<QDialog> janela(CriarForm(m_dm));
+    auto* form = dynamic_cast<TnFormRegistro*>(janela.get());
+    ASSERT_NE(form, nullptr);
+    auto editor = [&](const char* campo) {
+        QWidget* w = form->ControleDoCampo(campo);
+        return w && !qobject_cast<QLineEdit*>(w) ? w->findChild<QLineEdit*>() : qobject_cast<QLineEdit*>(w);
+    };
+    Nova();
+    for (const auto& [campo, texto] : {std::pair{"CODIGOBANCO", "001"}, std::pair{"NUMEROAGENCIA", "0123"},
+                                      std::pair{"NUMEROCONTA", "4567"}, std::pair{"DIGITOCONTA", "X"}}) {
+        QLineEdit* e = editor(campo);
+        ASSERT_NE(e, nullptr) << campo;
+        e->setText(QString::fromLatin1(texto));
+        emit e->editingFinished();
+    }
+    m_dm->Gravar();
+    EXPECT_EQ(Valor("select CODIGOBANCO from CAIXACONTA").toInt(), 1);
+    EXPECT_EQ(Valor("select NUMEROAGENCIA from CAIXACONTA").toInt(), 123);
+    EXPECT_EQ(Valor("select DIGITOCONTA from CAIXACONTA").toString().trimmed(), QStringLiteral("X"));
+    // shown as typed, on the form and in the grids
+    EXPECT_EQ(editor("CODIGOBANCO")->text(), QStringLiteral("001"));
+    EXPECT_EQ(editor("NUMEROAGENCIA")->text(), QStringLiteral("0123"));
+    EXPECT_EQ(m_dm->Campo("CODIGOBANCO")->DisplayText(), QStringLiteral("001"));
+    EXPECT_EQ(m_dm->Campo("NUMEROAGENCIA")->DisplayText(), QStringLiteral("0123"));
+    EXPECT_EQ(editor("DIGITOCONTA")->text().trimmed(), QStringLiteral("X"));
+}

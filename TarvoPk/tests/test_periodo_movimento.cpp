@@ -12,6 +12,8 @@
 #include "core/nTexto.h"
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include "registration/nDMSelecao.h"
 #include <memory>
 
 namespace {
@@ -173,6 +175,31 @@ TEST_F(PeriodoMovimento, EntradaDeMenu)
     EXPECT_EQ(a->ShortCut, QStringLiteral("F8"));
     EXPECT_FALSE(a->ControlaDireito());
     EXPECT_TRUE(a->CriarMenu);
+}
+
+// The dialog opens on the current period, and the period chosen is
+// remembered for the next start.
+TEST_F(PeriodoMovimento, AbreNoPeriodoAtualELembraOEscolhido)
+{
+    nDMConexao().Selecao().SetParam(QStringLiteral("DataMovFin_MAIORIGUAL"), QDate(2024, 2, 1));
+    nDMConexao().Selecao().SetParam(QStringLiteral("DataMovFin_MENORIGUAL"), QDate(2024, 2, 29));
+    {
+        TnDMGuard g(CriarDMNovo(QStringLiteral("TTarvoDPPeriodoMovimento")));
+        std::unique_ptr<QDialog> d(CriarForm(g.get()));
+        auto* f = qobject_cast<TnFrmPowerParam*>(d.get());
+        ASSERT_NE(f, nullptr);
+        auto* inicio = qobject_cast<QLineEdit*>(f->ControleDoParametro(QStringLiteral("pDATAMOVFIN_MAIORIGUAL")));
+        auto* fim = qobject_cast<QLineEdit*>(f->ControleDoParametro(QStringLiteral("pDATAMOVFIN_MENORIGUAL")));
+        ASSERT_NE(inicio, nullptr);
+        ASSERT_NE(fim, nullptr);
+        EXPECT_EQ(inicio->text(), QStringLiteral("01/02/2024"));
+        EXPECT_EQ(fim->text(), QStringLiteral("29/02/2024"));
+    }
+    EXPECT_TRUE(TnDMSelecao::SelecaoLembrada().Vazia());
+    executar(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
+    const TnSelecaoLembrada l = TnDMSelecao::SelecaoLembrada();
+    EXPECT_EQ(l.Inicio, QDate(2024, 3, 1));
+    EXPECT_EQ(l.Fim, QDate(2024, 3, 31));
 }
 
 TEST_F(PeriodoMovimento, DialogoFechaAoConfirmarEEscFecha)

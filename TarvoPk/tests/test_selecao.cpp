@@ -23,6 +23,8 @@ protected:
     void SetUp() override
     {
         TnTesteBanco::SetUp();
+        // The office the tests choose is registered.
+        Inserir(QStringLiteral("ESCRITORIO"), {{"CODIGOESCRIT", 3}, {"NOMEESCRIT", QStringLiteral("Escritório 3")}});
         TnDMSelecao::OnConfigurarVisualMenu = [this] { ++m_menusAtualizados; };
         m_guarda = std::make_unique<TnDMGuard>(CriarDMNovo(nDMSelecaoClass(7)));
         m_dm = dynamic_cast<TTarvoDMSelecao*>(m_guarda->get());
@@ -123,6 +125,39 @@ TEST_F(SelecaoTeste, FaixasAVerificarViramOPeriodoMostrado)
     EXPECT_EQ(m_dm->UltimoDialogo().NomesVerificar,
               (QStringList{QStringLiteral("DataMovFin_MAIORIGUAL"), QStringLiteral("DataMovFin_MENORIGUAL"),
                            QStringLiteral("CodigoEscrit"), QStringLiteral("NaoExiste")}));
+}
+
+TEST_F(SelecaoTeste, EscritorioNaoCadastradoERecusado)
+{
+    ASSERT_TRUE(m_dm->Confirmar(3, QDate(2024, 2, 1), QDate(2024, 2, 29)));
+    const QStringList antesConexao = Valores(nDMConexao().Selecao());
+    for (const QVariant& codigo : {QVariant(99), QVariant(QStringLiteral("abc"))}) {
+        SCOPED_TRACE(codigo.toString().toStdString());
+        EXPECT_EQ(MensagemDe([&] { m_dm->Confirmar(codigo, QDate(2024, 3, 1), QDate(2024, 3, 31)); }),
+                  QStringLiteral("Escritório %1 não cadastrado.").arg(codigo.toString()));
+        EXPECT_EQ(m_dm->UltimoDialogo().ControleFocado, 0) << "o foco vai para o escritório";
+        EXPECT_EQ(Valores(nDMConexao().Selecao()), antesConexao);
+    }
+    // no office at all is no office to check
+    EXPECT_TRUE(m_dm->Confirmar(QVariant(), QDate(2024, 3, 1), QDate(2024, 3, 31)));
+}
+
+// What the user confirms is kept for the next start, per user.
+TEST_F(SelecaoTeste, EscolhaLembradaPorUsuario)
+{
+    ASSERT_TRUE(m_dm->Confirmar(3, QDate(2024, 2, 1), QDate(2024, 2, 29)));
+    TnSelecaoLembrada l = TnDMSelecao::SelecaoLembrada();
+    EXPECT_EQ(l.CodigoEscrit, 3);
+    EXPECT_EQ(l.Inicio, QDate(2024, 2, 1));
+    EXPECT_EQ(l.Fim, QDate(2024, 2, 29));
+    // a cancelled dialog changes nothing
+    EXPECT_FALSE(m_dm->Cancelar());
+    EXPECT_EQ(TnDMSelecao::SelecaoLembrada().CodigoEscrit, 3);
+    // another user has a choice of his own
+    nDMConexao().SetUsuario(2, QStringLiteral("OUTRO"));
+    EXPECT_TRUE(TnDMSelecao::SelecaoLembrada().Vazia());
+    nDMConexao().SetUsuario(1, QStringLiteral("ADMIN"));
+    EXPECT_EQ(TnDMSelecao::SelecaoLembrada().CodigoEscrit, 3);
 }
 
 TEST_F(SelecaoTeste, DireitosDoModulo)

@@ -53,6 +53,15 @@ bool SolicitarDado(const QString& titulo, const QString& rotulo, QString& valor)
     return Dialogos().SolicitarDado(titulo, rotulo, valor);
 }
 int EscolherItem(const QString& titulo, const QStringList& itens) { return Dialogos().EscolherItem(titulo, itens); }
+bool EscolherArquivoGravar(const QString& titulo, const QString& filtro, QString& arquivo)
+{
+    return Dialogos().EscolherArquivoGravar(titulo, filtro, arquivo);
+}
+
+bool TnDialogos::EscolherArquivoGravar(const QString& titulo, const QString&, QString& arquivo)
+{
+    return SolicitarDado(titulo, QStringLiteral("Arquivo"), arquivo);
+}
 
 TnDialogosScript::Resposta TnDialogosScript::proxima(const QString& pergunta)
 {
@@ -75,8 +84,9 @@ bool TnDialogosScript::SolicitarDado(const QString& titulo, const QString&, QStr
     if (r.aceito) valor = r.texto;
     return r.aceito;
 }
-int TnDialogosScript::EscolherItem(const QString& titulo, const QStringList&)
+int TnDialogosScript::EscolherItem(const QString& titulo, const QStringList& itens)
 {
+    Listas << itens;
     const Resposta r = proxima(titulo);
     return r.aceito ? r.botao : -1;
 }

@@ -25,6 +25,10 @@ public:
     virtual bool SolicitarDado(const QString& titulo, const QString& rotulo, QString& valor) = 0;
     // One item of a list; returns its index, -1 when cancelled.
     virtual int EscolherItem(const QString& titulo, const QStringList& itens) = 0;
+    // The name of a file to write (`filtro` as "PDF (*.pdf)"); false when
+    // cancelled. `arquivo` holds the proposal on entry and the chosen name
+    // on return. By default asked as a value (SolicitarDado).
+    virtual bool EscolherArquivoGravar(const QString& titulo, const QString& filtro, QString& arquivo);
 };
 
 // The current implementation (never null: a default that fails every question
@@ -39,6 +43,7 @@ NFW_EXPORT void nShowMessage(const QString& texto);
 NFW_EXPORT bool nConfirmar(const QString& texto);
 NFW_EXPORT bool SolicitarDado(const QString& titulo, const QString& rotulo, QString& valor);
 NFW_EXPORT int EscolherItem(const QString& titulo, const QStringList& itens);
+NFW_EXPORT bool EscolherArquivoGravar(const QString& titulo, const QString& filtro, QString& arquivo);
 
 // Shows an error to the user: the message of the framework's exceptions, the
 // text of any other; nothing for EAbort (a cancellation the user chose or
@@ -71,6 +76,7 @@ public:
     QStringList Perguntas;   // texts of MessageDlg/SolicitarDado/EscolherItem
     QStringList Mensagens;   // texts of ShowMessage (never need an answer)
     QStringList Erros;       // texts shown as errors (MostrarErro)
+    QList<QStringList> Listas; // the items offered by each EscolherItem, in order
 private:
     Resposta proxima(const QString& pergunta);
     std::deque<Resposta> m_respostas;

@@ -29,6 +29,8 @@ public:
     static TnMensagem& AddFilho(TnMensagem& pai, TnTipoMensagem tipo, const QString& texto);
     void Limpar() { m_itens.clear(); }
     const QList<TnMensagem>& Itens() const { return m_itens; }
+    // The last top-level message (null when none).
+    TnMensagem* Ultima() { return m_itens.isEmpty() ? nullptr : &m_itens.last(); }
     int Count() const { return int(m_itens.size()); }
     int Count(TnTipoMensagem tipo) const;
     bool TemErro() const { return Count(ntMsgErro) > 0; }

@@ -304,6 +304,17 @@ QDate StrToDateBR(const QString& texto)
     return QDate::fromString(t, QStringLiteral("d/M/yyyy"));
 }
 
+QDateTime StrToDateTimeBR(const QString& texto)
+{
+    const QString t = texto.simplified();
+    const QDate d = StrToDateBR(t.section(u' ', 0, 0));
+    if (!d.isValid()) return QDateTime();
+    const QString hora = t.section(u' ', 1);
+    if (hora.isEmpty()) return QDateTime(d, QTime(0, 0));
+    const QTime h = QTime::fromString(hora, hora.count(u':') == 2 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
+    return h.isValid() ? QDateTime(d, h) : QDateTime();
+}
+
 int MesesEntreDataInicialEFinal(const QDate& inicial, const QDate& final)
 {
     if (!inicial.isValid() || !final.isValid()) return 0;

@@ -64,6 +64,10 @@ NFW_EXPORT QString FormatarData(const QDate& data);
 // "ddMMyyyy"; an invalid QDate when the text is not a date (a day the month
 // does not have is no date: nothing is moved to a nearby day).
 NFW_EXPORT QDate StrToDateBR(const QString& texto);
+// A date as StrToDateBR reads it, optionally followed by a blank and the
+// time "HH:mm" or "HH:mm:ss" (none: midnight); an invalid QDateTime when the
+// text is not a date and time.
+NFW_EXPORT QDateTime StrToDateTimeBR(const QString& texto);
 // Months from the month of `inicial` to the month of `final`, whatever the
 // days: 0 within one month, 1 from January to February, negative backwards.
 NFW_EXPORT int MesesEntreDataInicialEFinal(const QDate& inicial, const QDate& final);

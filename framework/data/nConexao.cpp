@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
 
 // ---------------------------------------------------------------- selection
@@ -88,6 +89,44 @@ QString textoErro(const QSqlError& e)
 }
 
 [[noreturn]] void falhaSql(const QSqlError& e, const QString& sql) { nLancarErroBanco(e, sql); }
+
+// Why a connection failed, for the user: the drivers' texts (English) are
+// read here and kept for the log only.
+QString motivoFalhaConexao(const QString& driver, const TnEnderecoBanco& end)
+{
+    const QString t = driver.toLower();
+    auto tem = [&t](const char* trecho) { return t.contains(QLatin1String(trecho)); };
+    if (tem("does not support ssl") || tem("ssl is not enabled") || tem("ssl off"))
+        return QStringLiteral("o servidor não aceita conexões cifradas (TLS), exigidas pela opção sslmode do endereço");
+    if (tem("certificate") || tem("ssl"))
+        return QStringLiteral("a conexão cifrada (TLS) com o servidor não pôde ser estabelecida; verifique o certificado "
+                              "e as opções ssl do endereço");
+    if (tem("password authentication failed") || tem("no password supplied") || tem("authentication failed")
+        || tem("password is required"))
+        return QStringLiteral("o servidor recusou o usuário \"%1\" ou a sua senha").arg(end.Usuario);
+    if (tem("role") && tem("does not exist"))
+        return QStringLiteral("o usuário \"%1\" não existe no servidor").arg(end.Usuario);
+    if (tem("database") && tem("does not exist"))
+        return QStringLiteral("o banco de dados \"%1\" não existe no servidor").arg(end.Banco);
+    if (tem("no pg_hba.conf entry") || tem("permission denied"))
+        return QStringLiteral("o servidor não permite esta conexão (usuário, banco ou endereço de origem)");
+    if (tem("too many") && tem("connection"))
+        return QStringLiteral("o servidor está com o número máximo de conexões");
+    if (tem("starting up") || tem("shutting down") || tem("recovery mode"))
+        return QStringLiteral("o servidor está iniciando ou sendo desligado; tente novamente em instantes");
+    if (tem("could not translate host name") || tem("name or service not known") || tem("unknown host"))
+        return QStringLiteral("o servidor \"%1\" não foi encontrado").arg(end.Servidor);
+    if (tem("connection refused") || tem("could not connect") || tem("timeout") || tem("timed out")
+        || tem("no route to host") || tem("network is unreachable") || tem("connection to server"))
+        return QStringLiteral("o servidor não respondeu; verifique o endereço, a porta e se o servidor está no ar");
+    if (tem("unable to open database file") || tem("readonly") || tem("read-only") || tem("disk i/o"))
+        return QStringLiteral("o arquivo não pôde ser aberto; verifique a pasta e as permissões");
+    if (tem("not a database") || tem("malformed") || tem("encrypted"))
+        return QStringLiteral("o arquivo não é um banco de dados do programa ou está danificado");
+    if (tem("locked") || tem("busy"))
+        return QStringLiteral("o banco de dados está ocupado por outro programa; tente novamente");
+    return QStringLiteral("o banco de dados recusou a conexão");
+}
 
 // ------------------------------------------------------------ addresses
 
@@ -435,11 +474,9 @@ void TnDMConexao::Conectar(const QString& urlInformada)
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(nome);
             if (end.Senha.size() >= 3) erro.replace(end.Senha, QStringLiteral("****"));
-            if (erro.contains(QStringLiteral("does not support SSL")))
-                erro = QStringLiteral("o servidor não aceita conexões cifradas (TLS), exigidas pela opção sslmode do endereço (%1)")
-                           .arg(erro);
-            throw EnDatabaseError(QStringLiteral("Não foi possível conectar ao banco de dados %1: %2")
-                                      .arg(end.SemSenha, erro));
+            throw EnDatabaseError(QStringLiteral("Não foi possível conectar ao banco de dados %1: %2.")
+                                      .arg(end.SemSenha, motivoFalhaConexao(erro, end)),
+                                  erro);
         }
     }
     {
@@ -458,8 +495,9 @@ void TnDMConexao::Conectar(const QString& urlInformada)
         if (!erro.isEmpty()) {
             QSqlDatabase::database(nome, false).close();
             QSqlDatabase::removeDatabase(nome);
-            throw EnDatabaseError(QStringLiteral("Não foi possível configurar o banco de dados %1: %2")
-                                      .arg(end.SemSenha, erro));
+            throw EnDatabaseError(QStringLiteral("Não foi possível configurar o banco de dados %1: %2.")
+                                      .arg(end.SemSenha, motivoFalhaConexao(erro, end)),
+                                  erro);
         }
     }
     Desconectar();
@@ -686,10 +724,10 @@ void TnDMConexao::RegistrarTabelaAlterada(const QString& tabela, const void* ori
     notificar(t);
 }
 
-TnTabelasAlteradas TnDMConexao::TabelasAlteradasPendentes() const
+TnTabelasAlteradas TnDMConexao::TabelasAlteradasPendentes(int acimaDoNivel) const
 {
     TnTabelasAlteradas r;
-    for (qsizetype i = 0; i < m_tabelasNivel.size() && i < m_depth; ++i) r.Juntar(m_tabelasNivel[i]);
+    for (qsizetype i = std::max(0, acimaDoNivel); i < m_tabelasNivel.size() && i < m_depth; ++i) r.Juntar(m_tabelasNivel[i]);
     return r;
 }
 

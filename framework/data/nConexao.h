@@ -176,8 +176,9 @@ public:
     void CancelarAssinatura(int id);
     // Records a write to `tabela` made by `origem` (null: a plain statement).
     void RegistrarTabelaAlterada(const QString& tabela, const void* origem = nullptr);
-    // What the open transaction has written so far (all levels).
-    TnTabelasAlteradas TabelasAlteradasPendentes() const;
+    // What the open transaction has written so far: all levels, or the
+    // levels above `acimaDoNivel` (what a level opened at that depth wrote).
+    TnTabelasAlteradas TabelasAlteradasPendentes(int acimaDoNivel = 0) const;
     // While held (TnAdiarNotificacoes), commits keep their tables and the
     // observers hear of them when the last hold ends.
     // Runs `desfazer` if the level open now is rolled back (an inner level

@@ -137,19 +137,9 @@ bool textoParaDataHora(const QString& texto, QDateTime& saida)
         saida = QDateTime::fromString(t, Qt::ISODateWithMs);
         return saida.isValid();
     }
-    if (t.contains(u'/')) {
-        const QDate d = StrToDateBR(t.section(u' ', 0, 0));
-        if (!d.isValid()) return false;
-        QTime h(0, 0);
-        const QString hora = t.section(u' ', 1, 1);
-        if (!hora.isEmpty()) {
-            h = QTime::fromString(hora, hora.count(u':') == 2 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
-            if (!h.isValid()) return false;
-        }
-        saida = QDateTime(d, h);
-        return true;
-    }
-    return false;
+    // The Brazilian forms a user types: "01/11/2026 10:30", "01112026".
+    saida = StrToDateTimeBR(t);
+    return saida.isValid();
 }
 
 bool textoParaBooleano(const QString& texto, bool& saida)

@@ -1,4 +1,5 @@
 #include "registration/nDMPowerParam.h"
+#include <QScopeGuard>
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
@@ -143,6 +144,7 @@ void TnDMPowerParam::DataModuleCreate()
 
 void TnDMPowerParam::GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler, const QSet<int>& modulos)
 {
+    if (!TemPassos()) return; // nothing to run: not offered
     for (const TnMenuDef& m : m_recurso.Menus)
         nCriarActionMenu(lista, m, ClassName(), handler, modulos, PegarVerificaSelecao());
 }
@@ -180,6 +182,13 @@ bool TnDMPowerParam::ExecutarProcesso()
         if (!texto.isEmpty() && !erros.contains(texto) && !erros.contains(linha)) Msg(ntMsgErro, texto);
         if (m_form) m_form->AtualizarMensagens();
     };
+    // What the run writes: the commits the observers hear of, and what the
+    // run's own level holds when it commits inside a caller's transaction.
+    bool alterou = false;
+    const int observador = con.AssinarTabelasAlteradas([&alterou](const TnTabelasAlteradas& t) {
+        if (!t.IsEmpty()) alterou = true;
+    });
+    const auto semObservador = qScopeGuard([&] { con.CancelarAssinatura(observador); });
     try {
         ValidarDado();
         AntesExecutareAbrirTransacao();
@@ -188,6 +197,7 @@ bool TnDMPowerParam::ExecutarProcesso()
         Executar();
         if (con.TransactionDepth() != prof + (transacao ? 1 : 0))
             throw EnException(QStringLiteral("O processo terminou com uma transação aberta; nada foi gravado."));
+        if (!con.TabelasAlteradasPendentes(prof).IsEmpty()) alterou = true;
         if (transacao) con.Commit();
     } catch (const EAbort&) {
         desfazer();
@@ -200,6 +210,11 @@ bool TnDMPowerParam::ExecutarProcesso()
         desfazer();
         registrar(QStringLiteral("Erro desconhecido ao executar o processo."));
         throw;
+    }
+    if (!alterou) {
+        static const QString kNada = QStringLiteral("Nenhum registro alterado.");
+        if (TnMensagem* ultima = m_msgs.Ultima()) TnMsgTree::AddFilho(*ultima, ntMsgInformacao, kNada);
+        else m_msgs.Add(ntMsgInformacao, kNada);
     }
     if (m_form) m_form->AtualizarMensagens();
     return true;

@@ -102,9 +102,14 @@ public:
     virtual void AoFecharForm() {}
     // False: the process manages its own transactions.
     virtual bool UsaTransacao() const { return true; }
+    // False for a process whose work is not built yet: it is not offered
+    // (no menu entry, no toolbar button).
+    virtual bool TemPassos() const { return true; }
 
     // Runs the process: ValidarDado, then Executar inside a transaction
-    // (unless the process opts out). Any failure (also one that is not the
+    // (unless the process opts out). A run that wrote no row adds the line
+    // "Nenhum registro alterado." beneath its closing message (the last one
+    // it sent; on its own when it sent none). Any failure (also one that is not the
     // framework's, and a run that leaves a transaction of its own open) rolls
     // back every level the run opened, goes to the message tree as an error,
     // and is raised again; EAbort rolls back and returns false. Returns true

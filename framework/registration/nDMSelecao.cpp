@@ -4,6 +4,38 @@
 #include "registration/nFormInterface.h"
 #include "registration/nFormResource.h"
 #include <QFile>
+#include <QSettings>
+
+namespace {
+QString chaveSelecao(const char* nome)
+{
+    return QStringLiteral("selecao/usuario%1/%2").arg(nDMConexao().CodigoUsuario()).arg(QLatin1String(nome));
+}
+}
+
+void TnDMSelecao::LembrarEscritorio(int codigoEscrit)
+{
+    QSettings().setValue(chaveSelecao("CodigoEscrit"), codigoEscrit > 0 ? codigoEscrit : 0);
+}
+
+void TnDMSelecao::LembrarPeriodo(const QDate& inicio, const QDate& fim)
+{
+    QSettings s;
+    s.setValue(chaveSelecao("DataInicial"), inicio.isValid() ? inicio.toString(Qt::ISODate) : QString());
+    s.setValue(chaveSelecao("DataFinal"), fim.isValid() ? fim.toString(Qt::ISODate) : QString());
+}
+
+TnSelecaoLembrada TnDMSelecao::SelecaoLembrada()
+{
+    const QSettings s;
+    TnSelecaoLembrada r;
+    r.CodigoEscrit = std::max(0, s.value(chaveSelecao("CodigoEscrit")).toInt());
+    r.Inicio = QDate::fromString(s.value(chaveSelecao("DataInicial")).toString(), Qt::ISODate);
+    r.Fim = QDate::fromString(s.value(chaveSelecao("DataFinal")).toString(), Qt::ISODate);
+    return r;
+}
+
+void TnDMSelecao::EsquecerSelecao() { QSettings().remove(QStringLiteral("selecao")); }
 
 std::function<bool(TnDMSelecao&, TnDialogoSelecao&)> TnDMSelecao::OnExecutarDialogo;
 std::function<void()> TnDMSelecao::OnConfigurarVisualMenu;

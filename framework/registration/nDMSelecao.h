@@ -29,8 +29,23 @@ struct NFW_EXPORT TnDialogoSelecao {
     bool PodeFocar(int i) const { return i >= 0 && i < Controles.size(); }
 };
 
+// The office and period a user chose last, kept in the program's settings
+// per user (the connection's user code) across restarts.
+struct NFW_EXPORT TnSelecaoLembrada {
+    int CodigoEscrit = 0;      // 0: none
+    QDate Inicio, Fim;         // invalid: that end open
+    bool Vazia() const { return CodigoEscrit <= 0 && !Inicio.isValid() && !Fim.isValid(); }
+};
+
 class NFW_EXPORT TnDMSelecao : public TnDataModule {
 public:
+    // ---- the user's last choice (see TnSelecaoLembrada)
+    static void LembrarEscritorio(int codigoEscrit);
+    static void LembrarPeriodo(const QDate& inicio, const QDate& fim);
+    static TnSelecaoLembrada SelecaoLembrada();
+    // Forgets the user's choice (tests start without one).
+    static void EsquecerSelecao();
+
     // The module's selection parameters, in order.
     TnSelecao nSelecao;
 

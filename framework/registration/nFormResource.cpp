@@ -65,6 +65,7 @@ const QStringList kBtnSelecao = chaves("Caption");
 const QStringList kPainelDocado = chaves("Nome Caption Posicao Proporcao Visivel Itens Acoes");
 const QStringList kItemPainel = chaves("Nome Tipo Caption Altura SomenteLeitura Marcavel Negrito Alinhamento");
 const QStringList kAcaoPainel = chaves("Nome Caption Hint ShortCut");
+const QStringList kRelatorio = chaves("Nome Caption");
 
 [[noreturn]] void recusar(const QString& arquivo, const QString& texto)
 {
@@ -119,6 +120,12 @@ void conferirRecurso(const QString& arq, const QJsonObject& raiz)
     const QString onde = QStringLiteral("nClientDataSet.");
     conferirChaves(arq, cds, kDataSet, onde);
     entradas(arq, cds, QStringLiteral("Indexs"), onde, kIndex, QStringLiteral("Nome"));
+    // A report is its name, or an object with its name and caption.
+    const QJsonArray relatorios = cds.value(u"Relatorios").toArray();
+    for (int i = 0; i < relatorios.size(); ++i)
+        if (relatorios[i].isObject())
+            conferirChaves(arq, relatorios[i].toObject(), kRelatorio,
+                           QStringLiteral("nClientDataSet.Relatorios[%1].").arg(i));
     entradas(arq, cds, QStringLiteral("Fields"), onde, kCampo, QStringLiteral("FieldName"),
              [&](const QJsonObject& campo, const QString& aqui) {
                  const QJsonObject d = objeto(arq, campo, QStringLiteral("Definicao"), aqui);
@@ -261,7 +268,16 @@ TnFormResource nLerFormResource(const QString& caminho)
     r.ChavePrimaria = cds.value(u"ChavePrimaria").toString();
     r.PodeAlterarChave = cds.value(u"PodeAlterarChave").toBool(true);
     r.LogChanges = cds.value(u"nLogChanges").toBool(true);
-    r.Relatorios = lista(cds.value(u"Relatorios"));
+    if (cds.value(u"Relatorios").isArray()) {
+        for (const auto& x : cds.value(u"Relatorios").toArray()) {
+            const QJsonObject o = x.toObject();
+            r.Relatorios << (x.isObject() ? o.value(u"Nome").toString() : x.toVariant().toString());
+            r.RelatoriosCaption << (x.isObject() ? o.value(u"Caption").toString() : QString());
+        }
+    } else {
+        r.Relatorios = lista(cds.value(u"Relatorios"));
+        for (qsizetype i = 0; i < r.Relatorios.size(); ++i) r.RelatoriosCaption << QString();
+    }
     for (const auto& x : cds.value(u"Indexs").toArray()) {
         const QJsonObject o = x.toObject();
         r.Indexs.append({o.value(u"Nome").toString(o.value(u"Caption").toString()), o.value(u"Campos").toString(o.value(u"Fields").toString())});

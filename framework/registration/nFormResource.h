@@ -40,7 +40,17 @@ struct NFW_EXPORT TnFormResource {
     QString CommandText, Caption, CadCons, TipoForm, ChavePrimaria;
     bool PodeAlterarChave = true;
     bool LogChanges = true;
+    // The reports offered by "Imprimir", by name, and their captions (empty
+    // where the resource gives none).
     QStringList Relatorios;
+    QStringList RelatoriosCaption;
+    // What the user reads for the report `i`: its caption, else the
+    // registration's caption (a report is never shown by its name).
+    QString CaptionRelatorio(int i) const
+    {
+        const QString c = RelatoriosCaption.value(i);
+        return c.isEmpty() ? Caption : c;
+    }
     QList<TnIndexDef> Indexs;
     QJsonArray Fields;
     // processes

@@ -1,6 +1,7 @@
 #include "nTestes.h"
 #include "data/nConexao.h"
 #include "data/nDataModel.h"
+#include "registration/nDMSelecao.h"
 #include "core/nRegistro.h"
 #include "core/nExceptions.h"
 #include <QSqlRecord>
@@ -135,6 +136,8 @@ void TnTesteBanco::SetUp()
     }
     c.Selecao().Limpar();
     c.SetUsuario(1, QStringLiteral("ADMIN"));
+    // No office or period remembered from another test.
+    TnDMSelecao::EsquecerSelecao();
     nDMDBXDataModel().Limpar();
     m_dlg = std::make_unique<TnDialogosScriptScope>();
 }

@@ -851,3 +851,44 @@ TEST(TesteDicionario, EntradasPorNomeSemMaiusculas)
     EXPECT_EQ(p->Caption, QStringLiteral("Segunda"));
 }
 
+
+// A connection that fails says why in Portuguese; the driver's own text (in
+// English) goes to the exception's Detalhe, for the log only.
+TEST(TesteConectar, FalhaDeConexaoEmPortuguesComOTextoDoDriverNoDetalhe)
+{
+    ReconectarAoFim reconectar;
+    auto& c = nDMConexao();
+    const QString pasta = PastaTemporariaTestes() + QStringLiteral("/falha_conexao");
+    QDir(pasta).removeRecursively();
+    QDir().mkpath(pasta);
+    // a file that is no database
+    QFile lixo(pasta + QStringLiteral("/lixo.db"));
+    ASSERT_TRUE(lixo.open(QIODevice::WriteOnly));
+    lixo.write(QByteArray(4096, 'x'));
+    lixo.close();
+    // a folder where the file should be
+    QDir().mkpath(pasta + QStringLiteral("/pasta.db"));
+    struct Caso { QString url; const char* motivo; };
+    const Caso casos[] = {
+        {QStringLiteral("postgresql://fulano:segredo123@127.0.0.1:1/banco"), "o servidor não respondeu"},
+        {QStringLiteral("sqlite:") + pasta + QStringLiteral("/lixo.db"), "não é um banco de dados do programa"},
+        {QStringLiteral("sqlite:") + pasta + QStringLiteral("/pasta.db"), "o arquivo não pôde ser aberto"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.url.toStdString());
+        try {
+            c.Conectar(caso.url);
+            ADD_FAILURE() << "conectou";
+        } catch (const EnDatabaseError& e) {
+            const QString msg = e.Message();
+            EXPECT_TRUE(msg.contains(QString::fromUtf8(caso.motivo))) << msg.toStdString();
+            EXPECT_FALSE(e.Detalhe().isEmpty());
+            // nothing of the driver's English reaches the user (the reason
+            // follows the address)
+            const QString motivo = msg.mid(msg.lastIndexOf(QStringLiteral(": ")));
+            for (const char* ingles : {"connect", "server", "file", "database", "unable", "refused", "error"})
+                EXPECT_FALSE(motivo.contains(QLatin1String(ingles), Qt::CaseInsensitive)) << ingles << ": " << msg.toStdString();
+            EXPECT_FALSE(msg.contains(QStringLiteral("segredo123")));
+        }
+    }
+}

@@ -177,3 +177,64 @@ TEST_F(Processo, FormOuvePassosEMensagensDaExecucao)
     EXPECT_GT(form.AtualizacoesMensagens, antes);
     p->nSetForm(nullptr);
 }
+
+namespace {
+// A process whose run writes only when asked to, sending a closing message
+// or none; `propria`: in transactions of its own.
+class TTesteDPHonesto : public TnDMPowerParam {
+public:
+    bool gravar = false;
+    bool mensagem = true;
+    bool propria = false;
+    bool UsaTransacao() const override { return !propria; }
+    void Executar() override
+    {
+        if (propria) nDMConexao().StartTransaction();
+        // A statement that finds no row changes nothing.
+        nDMConexao().Executar(QStringLiteral("update VERSAO set DADO = 'z' where CHAVE = 'nenhuma'"));
+        if (gravar) nDMConexao().Executar(QStringLiteral("insert into VERSAO (CHAVE, DADO) values ('H', '1')"));
+        if (propria) nDMConexao().Commit();
+        if (mensagem) Msg(ntMsgConfirmacao, QStringLiteral("Concluído!"));
+    }
+};
+N_REGISTRAR_CLASSE(TTesteDPHonesto);
+
+}
+
+// A run that wrote nothing says so beneath its closing text; one that wrote
+// keeps its text alone.
+TEST_F(Processo, ExecucaoSemAlteracaoDizNenhumRegistroAlterado)
+{
+    const QString nada = QStringLiteral("Nenhum registro alterado.");
+    struct Caso { bool gravar, mensagem, propria, transacaoDeFora; QStringList textos; };
+    const Caso casos[] = {
+        {false, true, false, false, {QStringLiteral("Concluído!"), nada}},
+        {true, true, false, false, {QStringLiteral("Concluído!")}},
+        {false, false, false, false, {nada}},
+        {false, true, true, false, {QStringLiteral("Concluído!"), nada}},
+        {true, true, true, false, {QStringLiteral("Concluído!")}},
+        // run inside a transaction of its caller: its own level tells
+        {false, true, false, true, {QStringLiteral("Concluído!"), nada}},
+        {true, true, false, true, {QStringLiteral("Concluído!")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.textos.join(u'|').toStdString() + (c.propria ? " própria" : "") + (c.transacaoDeFora ? " de fora" : ""));
+        ExecutarOutroDesktop(QStringLiteral("delete from VERSAO where CHAVE = 'H'"));
+        // the caller's transaction has written already
+        if (c.transacaoDeFora) {
+            nDMConexao().StartTransaction();
+            nDMConexao().Executar(QStringLiteral("insert into VERSAO (CHAVE, DADO) values ('F', '1')"));
+        }
+        TnDMGuard g(CriarDMNovo(QStringLiteral("TTesteDPHonesto")));
+        auto* p = dynamic_cast<TTesteDPHonesto*>(g.get());
+        ASSERT_TRUE(p);
+        p->gravar = c.gravar;
+        p->mensagem = c.mensagem;
+        p->propria = c.propria;
+        ASSERT_TRUE(p->ExecutarProcesso());
+        if (c.transacaoDeFora) nDMConexao().RollBack();
+        EXPECT_EQ(p->MsgTree().TodosTextos(), c.textos);
+        // beneath the closing text: a line under it, not a message of its own
+        EXPECT_EQ(p->MsgTree().Count(), 1);
+    }
+}

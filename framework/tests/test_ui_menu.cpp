@@ -17,6 +17,8 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QSet>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -122,6 +124,39 @@ TEST_F(MenuPrincipal, ArvoreOrdenadaPelosNumerosEPelaOrdemDoMenu)
     EXPECT_TRUE(m->EdEnabledAction(QStringLiteral("TTesteUiMenu"), false));
     EXPECT_FALSE(m->ActionDaClasse(QStringLiteral("TesteUiMenu"))->Enabled);
     EXPECT_FALSE(m->EdEnabledAction(QStringLiteral("TClasseSemAcao"), false));
+}
+
+// Every title and item of a menu has a letter of its own (Alt+letter on the
+// bar, the letter inside an open menu); "Sair" keeps its S.
+TEST_F(MenuPrincipal, TitulosEItensComLetrasProprias)
+{
+    TnFrmMenuZelbor* m = criar();
+    std::function<void(const QList<QAction*>&, const QString&)> conferir = [&](const QList<QAction*>& acoes,
+                                                                                 const QString& onde) {
+        QSet<QChar> letras;
+        for (QAction* a : acoes) {
+            if (a->isSeparator()) continue;
+            const QString t = a->text();
+            const qsizetype i = t.indexOf(u'&');
+            ASSERT_GE(i, 0) << onde.toStdString() << ": " << t.toStdString();
+            ASSERT_LT(i + 1, t.size());
+            const QChar letra = t.at(i + 1).toLower();
+            EXPECT_FALSE(letras.contains(letra)) << onde.toStdString() << ": " << t.toStdString();
+            letras.insert(letra);
+            if (a->menu()) conferir(a->menu()->actions(), onde + u'>' + lido(a));
+        }
+    };
+    conferir(m->menuBar()->actions(), QStringLiteral("barra"));
+    QMenu* cad = submenu(submenu(m->menuBar()->actions(), QStringLiteral("Movimentos"))->actions(), QStringLiteral("Cadastros UI"));
+    ASSERT_NE(cad, nullptr);
+    EXPECT_EQ(cad->actions()[0]->text(), QStringLiteral("&Banco"));
+    EXPECT_EQ(cad->actions()[1]->text(), QStringLiteral("&Cliente"));
+    EXPECT_EQ(m->AcaoSair()->text(), QStringLiteral("&Sair"));
+    // the item's letter stays when the menu's states are brought up to date
+    m->ConfigurarVisualMenu();
+    EXPECT_EQ(cad->actions()[1]->text(), QStringLiteral("&Cliente"));
+    // and the item is still found by its caption
+    EXPECT_TRUE(m->EdEnabledMenu(QStringLiteral("Cliente"), QStringLiteral("Movimentos"), false));
 }
 
 TEST_F(MenuPrincipal, BotaoDaBarraAbreAClasseENomeiaPeloRecurso)

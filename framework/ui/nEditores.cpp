@@ -23,8 +23,6 @@
 
 namespace {
 
-const QDate kDataVazia(1800, 1, 1);
-
 bool ehInteiro(TnFieldType t)
 {
     return t == TnFieldType::Smallint || t == TnFieldType::Integer || t == TnFieldType::Largeint;
@@ -149,7 +147,8 @@ public:
     {
         if (campo->DataType() == TnFieldType::DateTime) {
             m_dataHora = new TnDateTimeEdit(pai);
-            QObject::connect(m_dataHora, &QDateTimeEdit::dateTimeChanged, this, [this] { if (Modificado()) avisar(); });
+            QObject::connect(m_dataHora, &TnDateTimeEdit::ValorAlterado, this, [this] { if (Modificado()) avisar(); });
+            QObject::connect(m_dataHora, &QLineEdit::textEdited, this, [this] { digitado(); });
         } else {
             m_data = new TnDateEdit(pai);
             QObject::connect(m_data, &TnDateEdit::ValorAlterado, this, [this] { if (Modificado()) avisar(); });
@@ -169,20 +168,17 @@ public:
     }
     QVariant Valor() const override
     {
-        if (m_data) {
-            // The typed text goes through the field's parser: a text that is
-            // no date is refused naming the field, and so is a required date
-            // emptied.
-            if (m_data->Vazio()) {
-                if (m_campo->Required && !m_campo->IsNull())
-                    throw EnField(m_campo->FieldName(),
-                                  QStringLiteral("Campo '%1' deve ser informado").arg(m_campo->Caption()));
-                return QVariant();
-            }
-            return nTextoParaValor(m_campo, m_data->text());
+        // The typed text goes through the field's parser: a text that is no
+        // date (and time) is refused naming the field, and so is a required
+        // date emptied.
+        QLineEdit* e = m_data ? static_cast<QLineEdit*>(m_data) : m_dataHora;
+        if (e->text().trimmed().isEmpty()) {
+            if (m_campo->Required && !m_campo->IsNull())
+                throw EnField(m_campo->FieldName(),
+                              QStringLiteral("Campo '%1' deve ser informado").arg(m_campo->Caption()));
+            return QVariant();
         }
-        const QVariant v = m_dataHora->Valor();
-        return nulo(v) ? QVariant() : m_campo->Converter(v);
+        return nTextoParaValor(m_campo, e->text());
     }
 private:
     TnDateEdit* m_data = nullptr;
@@ -346,11 +342,21 @@ QString nDescricaoLink(const TnConfigCampo& cfg, const QString& campo, const QVa
     const QString chave = chaveLink(cfg, campo);
     if (!identificadorValido(cfg.LinkTabela) || !identificadorValido(cfg.LinkDescricao) || !identificadorValido(chave))
         return QString();
+    // A form shows descriptions while a save runs (its fields change inside
+    // the saving transaction): the lookup runs in a level of its own, so a
+    // lookup that fails never spoils the transaction around it.
+    TnDMConexao& con = nDMConexao();
+    const bool nivelProprio = con.InTransaction();
     try {
+        if (nivelProprio) con.StartTransaction();
         const QVariant v = PegarValorCampo(cfg.LinkTabela, cfg.LinkDescricao,
                                            TnCondicao(chave + QStringLiteral(" = ?"), {TnDMConexao::ParaBind(codigo)}));
+        if (nivelProprio) con.RollBack();
         return nulo(v) ? QString() : v.toString();
     } catch (const EnException&) {
+        if (nivelProprio) {
+            try { con.RollBack(); } catch (const EnException&) {}
+        }
         return QString();
     }
 }
@@ -430,38 +436,76 @@ void TnDateEdit::keyPressEvent(QKeyEvent* e)
     QLineEdit::keyPressEvent(e);
 }
 
-TnDateTimeEdit::TnDateTimeEdit(QWidget* parent) : QDateTimeEdit(parent)
+TnDateTimeEdit::TnDateTimeEdit(QWidget* parent) : QLineEdit(parent)
 {
-    setCalendarPopup(true);
-    setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    setMinimumDate(kDataVazia);
-    setSpecialValueText(QStringLiteral(" "));
-    setDateTime(QDateTime(kDataVazia, QTime(0, 0)));
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/ :]{0,19}")), this));
+    setPlaceholderText(QStringLiteral("dd/mm/aaaa hh:mm"));
+    setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:000")) + 48);
+    m_calendario = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    m_calendario->setObjectName(QStringLiteral("actCalendario"));
+    m_calendario->setToolTip(QStringLiteral("Calendário (Alt+Seta para baixo)"));
+    connect(m_calendario, &QAction::triggered, this, &TnDateTimeEdit::AbrirCalendario);
+    connect(this, &QLineEdit::editingFinished, this, &TnDateTimeEdit::aoTerminar);
 }
 
-QVariant TnDateTimeEdit::Valor() const { return Vazio() ? QVariant() : QVariant(dateTime()); }
-bool TnDateTimeEdit::Vazio() const { return dateTime() <= QDateTime(kDataVazia, QTime(0, 0)); }
+QVariant TnDateTimeEdit::Valor() const
+{
+    const QDateTime d = StrToDateTimeBR(text());
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+bool TnDateTimeEdit::Vazio() const { return text().trimmed().isEmpty(); }
+bool TnDateTimeEdit::Valido() const { return Vazio() || StrToDateTimeBR(text()).isValid(); }
 
 void TnDateTimeEdit::SetValor(const QVariant& v)
 {
-    const QDateTime d = nulo(v) ? QDateTime() : v.toDateTime();
-    setDateTime(d.isValid() ? d : QDateTime(kDataVazia, QTime(0, 0)));
+    const QDateTime d = nulo(v) ? QDateTime()
+                      : v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+    const QString t = d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
+    const bool mudou = t != text() || t != m_ultimo;
+    setText(t);
+    m_ultimo = t;
+    if (mudou) emit ValorAlterado();
+}
+
+void TnDateTimeEdit::aoTerminar()
+{
+    if (text() == m_ultimo) return;
+    m_ultimo = text();
+    emit ValorAlterado();
+}
+
+void TnDateTimeEdit::AbrirCalendario()
+{
+    if (!isEnabled() || isReadOnly()) return;
+    auto* popup = new QCalendarWidget(this);
+    popup->setObjectName(QStringLiteral("nCalendario"));
+    popup->setWindowFlags(Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    popup->setGridVisible(true);
+    const QDateTime atual = StrToDateTimeBR(text());
+    popup->setSelectedDate(atual.isValid() ? atual.date() : Date());
+    auto escolher = [this, popup](const QDate& d) {
+        popup->close();
+        const QDateTime atual = StrToDateTimeBR(text());
+        SetValor(QDateTime(d, atual.isValid() ? atual.time() : QTime(0, 0)));
+        setFocus(Qt::PopupFocusReason);
+    };
+    connect(popup, &QCalendarWidget::clicked, this, escolher);
+    connect(popup, &QCalendarWidget::activated, this, escolher);
+    popup->move(mapToGlobal(QPoint(0, height())));
+    popup->show();
+    popup->setFocus(Qt::PopupFocusReason);
 }
 
 void TnDateTimeEdit::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Delete) {
-        setDateTime(QDateTime(kDataVazia, QTime(0, 0)));
+    if ((e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier)) || e->key() == Qt::Key_F4) {
+        AbrirCalendario();
         return;
     }
-    if (Vazio() && !e->text().isEmpty() && e->text().at(0).isDigit()) setDateTime(Now());
-    QDateTimeEdit::keyPressEvent(e);
-}
-
-void TnDateTimeEdit::mousePressEvent(QMouseEvent* e)
-{
-    if (Vazio() && isEnabled() && !isReadOnly()) setDateTime(Now());
-    QDateTimeEdit::mousePressEvent(e);
+    QLineEdit::keyPressEvent(e);
 }
 
 // ------------------------------------------------------------- TnEditorCampo
@@ -522,7 +566,10 @@ QWidget* TnEditorLink::Foco() const { return m_codigo; }
 void TnEditorLink::Ler()
 {
     Lendo l(this);
-    m_codigo->setText(m_campo->IsNull() ? QString() : textoBruto(m_campo->Value()));
+    // A code with a display mask shows it ("001"); it reads back the same.
+    const bool mascara = ehInteiro(m_campo->DataType()) && !m_cfg.Mascara.isEmpty();
+    m_codigo->setText(m_campo->IsNull() ? QString()
+                      : mascara ? nTextoExibicao(m_campo, m_campo->Value()) : textoBruto(m_campo->Value()));
     AtualizarDescricao();
 }
 

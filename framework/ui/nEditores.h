@@ -80,17 +80,36 @@ private:
     QString m_ultimo;
 };
 
-// Date and time editor that can hold no value (DATETIME fields).
-class NFW_EXPORT TnDateTimeEdit : public QDateTimeEdit {
+// Date and time editor (DATETIME fields), typed like TnDateEdit: the date
+// ("01/11/2026", "1/11/2026" or "01112026"), then optionally a blank and the
+// time ("10:30" or "10:30:15"; none: midnight), read by the one parser of
+// typed dates and times (StrToDateTimeBR). A text that is no date and time
+// stays as typed and is refused by whoever reads it; nothing is ever put in
+// by the editor itself. Empty text is no value. The calendar (the button at
+// its right, Alt+Down or F4) sets the date and keeps the time typed.
+class NFW_EXPORT TnDateTimeEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TnDateTimeEdit(QWidget* parent = nullptr);
-    QVariant Valor() const;              // QDateTime, or null
+    // The date and time typed (QDateTime), or null when the text is empty
+    // or no date and time.
+    QVariant Valor() const;
     void SetValor(const QVariant& v);
     bool Vazio() const;
+    // False when the text is neither empty nor a date and time.
+    bool Valido() const;
+    QAction* AcaoCalendario() const { return m_calendario; }
+    void AbrirCalendario();
+signals:
+    // The value changed: by SetValor, a choice in the calendar, or text
+    // typed and left.
+    void ValorAlterado();
 protected:
     void keyPressEvent(QKeyEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
+private:
+    void aoTerminar();
+    QAction* m_calendario;
+    QString m_ultimo;
 };
 
 // Editor of one field.

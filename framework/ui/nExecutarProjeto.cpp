@@ -39,6 +39,9 @@ int ExecutarProjeto(const QString& titulo, const QString& splashClass, const QSt
         nDMConexao().AtualizarSchema();
     } catch (const EnException& e) {
         splashW.reset();
+        // The driver's own text goes to the log only.
+        if (const auto* b = dynamic_cast<const EnDatabaseError*>(&e); b && !b->Detalhe().isEmpty())
+            qWarning("Tarvo: %s", qPrintable(b->Detalhe()));
         nShowMessage(QStringLiteral("Não foi possível conectar ao banco de dados.\n%1").arg(e.Message()));
         return 1;
     }

@@ -11,6 +11,7 @@
 #include "registration/nDMPowerParam.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLibraryInfo>
@@ -274,6 +275,14 @@ int TnDialogosQt::EscolherItem(const QString& titulo, const QStringList& itens)
     bool ok = false;
     const QString escolhido = QInputDialog::getItem(paiPadrao(nullptr), titulo, titulo, itens, 0, false, &ok);
     return ok ? int(itens.indexOf(escolhido)) : -1;
+}
+
+bool TnDialogosQt::EscolherArquivoGravar(const QString& titulo, const QString& filtro, QString& arquivo)
+{
+    const QString nome = QFileDialog::getSaveFileName(paiPadrao(nullptr), titulo, arquivo, filtro);
+    if (nome.isEmpty()) return false;
+    arquivo = nome;
+    return true;
 }
 
 bool nInstalarTraducoesQt()

@@ -64,6 +64,8 @@ public:
     void MostrarErro(const QString& texto) override;
     bool SolicitarDado(const QString& titulo, const QString& rotulo, QString& valor) override;
     int EscolherItem(const QString& titulo, const QStringList& itens) override;
+    // Qt's file dialog, asking before an existing file is replaced.
+    bool EscolherArquivoGravar(const QString& titulo, const QString& filtro, QString& arquivo) override;
 };
 
 // Qt's own texts (context menus, standard buttons, the calendar) in

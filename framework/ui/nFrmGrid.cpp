@@ -47,6 +47,7 @@ public:
             }
             // Dates are typed in the one date editor of the forms.
             if (f->DataType() == TnFieldType::Date) return new TnDateEdit(parent);
+            if (f->DataType() == TnFieldType::DateTime) return new TnDateTimeEdit(parent);
         }
         return QStyledItemDelegate::createEditor(parent, opt, idx);
     }
@@ -60,6 +61,10 @@ public:
             d->setText(idx.data(Qt::EditRole).toString());
             return;
         }
+        if (auto* d = qobject_cast<TnDateTimeEdit*>(editor)) {
+            d->setText(idx.data(Qt::EditRole).toString());
+            return;
+        }
         QStyledItemDelegate::setEditorData(editor, idx);
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& idx) const override
@@ -70,6 +75,10 @@ public:
         }
         // The text as typed: the field's parser takes it or refuses it.
         if (auto* d = qobject_cast<TnDateEdit*>(editor)) {
+            model->setData(idx, d->text());
+            return;
+        }
+        if (auto* d = qobject_cast<TnDateTimeEdit*>(editor)) {
             model->setData(idx, d->text());
             return;
         }

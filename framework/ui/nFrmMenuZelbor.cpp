@@ -89,14 +89,24 @@ QAction* acharItem(QMenu* menu, const QString& caption)
     return nullptr;
 }
 
-// Gives each title of one menu level a letter of its own (Alt+letter); a
-// '&' of the title itself is kept as text.
-void marcarAtalhos(const QList<QAction*>& acoes)
+// Gives each entry of one menu level (the titles of its sub-menus and its
+// items) a letter of its own (Alt+letter); a '&' of the text itself is kept
+// as text. An item whose text already holds its letter ("&Sair") keeps it.
+// `texto` is an entry's text without marks; `marcar` receives the marked one.
+void marcarAtalhos(const QList<QAction*>& acoes, const std::function<QString(QAction*)>& texto,
+                   const std::function<void(QAction*, const QString&)>& marcar)
 {
     QSet<QChar> usadas;
+    QList<QAction*> pendentes;
+    static const QRegularExpression marcada(QStringLiteral("(^|[^&])&([^&])"));
     for (QAction* a : acoes) {
-        if (a->isSeparator() || !a->menu()) continue;
-        QString t = a->menu()->title();
+        if (a->isSeparator()) continue;
+        const auto m = a->menu() ? QRegularExpressionMatch() : marcada.match(a->text());
+        if (m.hasMatch()) usadas.insert(m.captured(2).at(0).toLower());
+        else pendentes << a;
+    }
+    for (QAction* a : pendentes) {
+        QString t = texto(a);
         t.replace(QStringLiteral("&"), QStringLiteral("&&"));
         for (qsizetype i = 0; i < t.size(); ++i) {
             const QChar c = t[i].toLower();
@@ -105,7 +115,7 @@ void marcarAtalhos(const QList<QAction*>& acoes)
             t.insert(i, u'&');
             break;
         }
-        a->menu()->setTitle(t);
+        marcar(a, t);
     }
 }
 
@@ -225,7 +235,10 @@ void TnFrmMenuZelbor::CriarActions()
         try {
             TnDMGuard guarda(CriarDMNovo(nome));
             if (auto* c = dynamic_cast<TnDMClientDataSet*>(guarda.get())) c->GerarPrincAction(m_acoes, handler, modulos);
-            else if (auto* p = dynamic_cast<TnDMPowerParam*>(guarda.get())) p->GerarPrincAction(m_acoes, handler, modulos);
+            else if (auto* p = dynamic_cast<TnDMPowerParam*>(guarda.get())) {
+                p->GerarPrincAction(m_acoes, handler, modulos);
+                if (!p->TemPassos()) m_semPassos.insert(nChaveForm(nome));
+            }
         } catch (const EnException& e) {
             m_errosClasses << QStringLiteral("%1: %2").arg(nome, e.Message());
         } catch (const std::exception& e) {
@@ -252,7 +265,9 @@ void TnFrmMenuZelbor::sincronizarQAction(const TnAction* a)
 {
     QAction* q = m_qacoes.value(a);
     if (!q) return;
-    q->setText(a->Caption);
+    // The menu's text keeps its Alt+letter while the caption stays the same.
+    const auto marcado = m_textosMenu.constFind(a);
+    q->setText(marcado != m_textosMenu.cend() && marcado->first == a->Caption ? marcado->second : a->Caption);
     q->setToolTip(a->Hint.isEmpty() ? a->Caption : a->Hint);
     q->setEnabled(a->Enabled);
     QList<QKeySequence> atalhos;
@@ -333,9 +348,24 @@ void TnFrmMenuZelbor::CriarMenuPrincipal()
     if (!primeiro->actions().isEmpty()) primeiro->addSeparator();
     primeiro->addAction(m_sair);
 
-    // Alt+letter on every menu title.
+    // Alt+letter on every menu title and item.
+    QHash<QAction*, const TnAction*> acaoDe;
+    for (auto it = m_qacoes.cbegin(); it != m_qacoes.cend(); ++it) acaoDe.insert(it.value(), it.key());
+    const auto texto = [&](QAction* a) {
+        if (a->menu()) return a->menu()->title();
+        const TnAction* t = acaoDe.value(a);
+        return t ? t->Caption : a->text();
+    };
+    const auto marcar = [&](QAction* a, const QString& marcado) {
+        if (a->menu()) {
+            a->menu()->setTitle(marcado);
+            return;
+        }
+        if (const TnAction* t = acaoDe.value(a)) m_textosMenu.insert(t, {t->Caption, marcado});
+        a->setText(marcado);
+    };
     std::function<void(const QList<QAction*>&)> atalhos = [&](const QList<QAction*>& acoes) {
-        marcarAtalhos(acoes);
+        marcarAtalhos(acoes, texto, marcar);
         for (QAction* a : acoes)
             if (a->menu()) atalhos(a->menu()->actions());
     };
@@ -415,8 +445,9 @@ QToolButton* TnFrmMenuZelbor::CriarToolButtonMain(const QString& className, cons
         }
         executarSeguro([this, proprio] { actShowForm(proprio); });
     });
-    // A class not built (not registered) is not offered.
-    nToolBar->addWidget(b)->setVisible(nClasseRegistrada(className));
+    // A class not built (not registered, or a process with no work) is not
+    // offered.
+    nToolBar->addWidget(b)->setVisible(nClasseRegistrada(className) && !m_semPassos.contains(nChaveForm(className)));
     m_classesToolBar << className;
     return b;
 }

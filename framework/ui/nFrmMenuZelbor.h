@@ -8,6 +8,8 @@
 #include "ui/nFrmSplashZelbor.h"
 #include "ui/nExecutarProjeto.h"
 #include <QHash>
+#include <QPair>
+#include <QSet>
 #include <QMainWindow>
 #include <QStringList>
 #include <QWidget>
@@ -110,8 +112,13 @@ private:
     TnActionList m_acoes;
     TnActionList m_acoesBotoes;
     QHash<const TnAction*, QAction*> m_qacoes;
+    // Menu items' texts with their Alt+letter, by action: the caption they
+    // were made from and the marked text.
+    QHash<const TnAction*, QPair<QString, QString>> m_textosMenu;
     QStringList m_classesToolBar;
     QStringList m_errosClasses;
+    // Processes with no work (TemPassos false), by form key.
+    QSet<QString> m_semPassos;
     QString m_mensagemPacotes;
     QString m_captionBtnSelecao;
     bool m_criado = false;

@@ -381,15 +381,19 @@ bool TnFrmRegistroBase::Imprimir()
     const QStringList relatorios = m_dm->Recurso().Relatorios;
     if (relatorios.isEmpty()) return false;
     return executar([&] {
+        // The user chooses among the reports' captions, never their names.
+        const TnFormResource& recurso = m_dm->Recurso();
         int i = 0;
         if (relatorios.size() > 1) {
-            i = EscolherItem(QStringLiteral("Imprimir"), relatorios);
+            QStringList captions;
+            for (int r = 0; r < relatorios.size(); ++r) captions << recurso.CaptionRelatorio(r);
+            i = EscolherItem(QStringLiteral("Imprimir"), captions);
             if (i < 0) return;
         }
         const auto proprio = impressoesPorNome().constFind(relatorios[i].toLower());
         if (proprio != impressoesPorNome().cend()) proprio.value()(relatorios[i], m_dm);
         else if (impressao()) impressao()(relatorios[i], m_dm);
-        else nShowMessage(QStringLiteral("Relatório '%1' não disponível.").arg(relatorios[i]));
+        else nShowMessage(QStringLiteral("O relatório \"%1\" não está disponível.").arg(recurso.CaptionRelatorio(i)));
     });
 }
 

@@ -1,7 +1,9 @@
 // What the client registry tells the modules: a client's write-off and the
-// state of its address.
+// state of its address; the registration of the clients.
 #include "nTestes.h"
 #include "cadastros/nClienteSuite.h"
+#include "core/nRegistro.h"
+#include "registration/nDMClientDataSet.h"
 
 namespace {
 
@@ -39,3 +41,45 @@ TEST_F(ClienteSuiteTeste, EstadoDoEnderecoPadraoAntesDoProprio)
 }
 
 } // namespace
+
+namespace {
+class CadastroClienteTeste : public TnTesteBanco {};
+}
+
+// A client is a person of the suite: choosing the person names the client;
+// a code that is no person is refused.
+TEST_F(CadastroClienteTeste, ClienteEUmaPessoaDaSuite)
+{
+    Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 5}, {"NOME", "FULANO DE TAL LTDA"}, {"APELIDO", "FULANO"},
+                                 {"TIPOINSCFEDERAL", 1}, {"INSCFEDERAL", "11.222.333/0001-81"}});
+    Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 6}, {"NOME", "BELTRANO"}, {"TIPOINSCFEDERAL", 2}});
+    TnDMGuard g(CriarDMNovo(QStringLiteral("TKestuDMCliente")));
+    auto* dm = dynamic_cast<TnDMClientDataSet*>(g.get());
+    ASSERT_NE(dm, nullptr);
+    dm->Abrir();
+    dm->nClientDataSet->Append();
+    dm->Campo(QStringLiteral("CODIGOCLIENTE"))->SetValue(5);
+    dm->SairCampo(*dm->Campo(QStringLiteral("CODIGOCLIENTE")));
+    EXPECT_EQ(dm->Campo(QStringLiteral("RAZAOSOCIALCLIENTE"))->AsString(), QStringLiteral("FULANO DE TAL LTDA"));
+    EXPECT_EQ(dm->Campo(QStringLiteral("NOMEFANTASIACLIENTE"))->AsString(), QStringLiteral("FULANO"));
+    EXPECT_EQ(dm->Campo(QStringLiteral("INSCRFEDERAL"))->AsString(), QStringLiteral("11.222.333/0001-81"));
+    EXPECT_EQ(dm->Campo(QStringLiteral("TIPOINSCR"))->AsInteger(), 2); // CNPJ of the client registry
+    dm->Gravar();
+    EXPECT_EQ(Valor("select RAZAOSOCIALCLIENTE from CLIENTE where CODIGOCLIENTE = 5").toString(), QStringLiteral("FULANO DE TAL LTDA"));
+
+    // a name typed first is kept; the person's CPF is the registry's 1
+    dm->nClientDataSet->Append();
+    dm->Campo(QStringLiteral("RAZAOSOCIALCLIENTE"))->SetAsString(QStringLiteral("OUTRO NOME"));
+    dm->Campo(QStringLiteral("CODIGOCLIENTE"))->SetValue(6);
+    dm->SairCampo(*dm->Campo(QStringLiteral("CODIGOCLIENTE")));
+    EXPECT_EQ(dm->Campo(QStringLiteral("RAZAOSOCIALCLIENTE"))->AsString(), QStringLiteral("OUTRO NOME"));
+    EXPECT_EQ(dm->Campo(QStringLiteral("TIPOINSCR"))->AsInteger(), 1);
+    dm->Gravar();
+
+    dm->nClientDataSet->Append();
+    dm->Campo(QStringLiteral("CODIGOCLIENTE"))->SetValue(9);
+    dm->Campo(QStringLiteral("RAZAOSOCIALCLIENTE"))->SetAsString(QStringLiteral("NINGUEM"));
+    EXPECT_EQ(MensagemDe([&] { dm->Gravar(); }), QStringLiteral("Pessoa 9 não cadastrada."));
+    dm->Cancelar();
+    EXPECT_EQ(Contar("CLIENTE"), 2);
+}

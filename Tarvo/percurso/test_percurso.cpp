@@ -1,0 +1,639 @@
+// A first day at the office, on the program's real main window with every
+// plug-in library: each registration reached through its menu path by the
+// keyboard (Alt+letter, then the items' letters), fields typed key by key,
+// buttons clicked. A picture of every step is written to the build folder
+// (percurso/<test>/NN_step_*.png) for review.
+#include "nTestes.h"
+#include "TarvoSMenu_U.h"
+#include "core/nDialogos.h"
+#include "core/nRegistro.h"
+#include "data/nConexao.h"
+#include "data/nDataModel.h"
+#include "registration/nDMClientDataSet.h"
+#include "registration/nDMSelecao.h"
+#include "registration/nProjeto.h"
+#include "ui/nEditores.h"
+#include "ui/nFormularios.h"
+#include "ui/nFrmCadastro.h"
+#include "ui/nFrmGrid.h"
+#include "ui/nDataSetModel.h"
+#include "ui/nStatusBar.h"
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The text of a menu entry without its Alt+letter mark.
+QString semMarca(QString t) { return t.remove(u'&'); }
+
+// The letter that opens a menu entry ("&Cadastros" -> 'c').
+QChar letraDe(const QString& texto)
+{
+    const qsizetype i = texto.indexOf(u'&');
+    return i >= 0 && i + 1 < texto.size() ? texto.at(i + 1).toLower() : QChar();
+}
+
+// Types a text key by key (accented letters too) into a widget.
+void Teclar(QWidget* w, const QString& texto)
+{
+    for (const QChar c : texto) {
+        const int tecla = c.unicode() < 128 && c.isLetterOrNumber() ? int(c.toUpper().unicode()) : 0;
+        QKeyEvent aperto(QEvent::KeyPress, tecla, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &aperto);
+        QKeyEvent solto(QEvent::KeyRelease, tecla, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &solto);
+    }
+}
+
+// Processes events until `pronto` holds (at most two seconds).
+bool Esperar(const std::function<bool()>& pronto)
+{
+    for (int i = 0; i < 100; ++i) {
+        if (pronto()) return true;
+        QTest::qWait(20);
+    }
+    return pronto();
+}
+
+class PercursoPrimeiroDia : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        ASSERT_TRUE(m_pasta.isValid());
+        SetPastaPrograma(m_pasta.path());
+        // one folder per test: percurso/<test>/NN_step_*.png
+        m_fotos = QDir(QCoreApplication::applicationDirPath())
+                      .filePath(QStringLiteral("percurso/") + QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        QDir(m_fotos).removeRecursively();
+        QDir().mkpath(m_fotos);
+    }
+    void TearDown() override
+    {
+        FecharJanelas();
+        TnDMSelecao::EsquecerSelecao();
+        SetPastaPrograma(QString());
+        TnTesteBanco::TearDown();
+    }
+
+    // The main window as the program builds it (the libraries are linked).
+    TTarvoSMenu* AbrirPrograma()
+    {
+        m_menu = std::make_unique<TTarvoSMenu>();
+        nSetMainForm(m_menu.get());
+        m_menu->FormCreate();
+        m_menu->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_menu.get()));
+        QApplication::processEvents();
+        return m_menu.get();
+    }
+    void FecharJanelas()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TnFrmRegistroBase*>(w); f && f->isVisible()) {
+                f->Cancelar();
+                f->close();
+            }
+        QApplication::processEvents();
+        if (m_menu) {
+            nSetMainForm(nullptr);
+            m_menu.reset();
+        }
+        QApplication::processEvents();
+    }
+
+    // Opens a menu path by the keyboard: Alt and the title's letter, then
+    // the letter of each entry. Every entry on the way must have its own
+    // letter.
+    void Menu(const QStringList& caminho)
+    {
+        ASSERT_FALSE(caminho.isEmpty());
+        QMenuBar* barra = m_menu->menuBar();
+        QAction* topo = nullptr;
+        for (QAction* a : barra->actions())
+            if (semMarca(a->text()).compare(caminho[0], Qt::CaseInsensitive) == 0) topo = a;
+        ASSERT_NE(topo, nullptr) << caminho[0].toStdString();
+        const QChar letra = letraDe(topo->text());
+        ASSERT_FALSE(letra.isNull()) << "menu sem letra: " << topo->text().toStdString();
+        m_menu->activateWindow();
+        QApplication::setActiveWindow(m_menu.get());
+        PressionarTecla(m_menu.get(), QKeySequence::mnemonic(topo->text()));
+        QMenu* atual = topo->menu();
+        ASSERT_TRUE(Esperar([&] { return atual->isVisible(); })) << "menu não abriu: " << caminho[0].toStdString();
+        for (int i = 1; i < caminho.size(); ++i) {
+            QAction* item = nullptr;
+            for (QAction* a : atual->actions())
+                if (!a->isSeparator() && semMarca(a->text()).compare(caminho[i], Qt::CaseInsensitive) == 0) item = a;
+            ASSERT_NE(item, nullptr) << caminho.join(u'>').toStdString();
+            ASSERT_TRUE(item->isVisible() && item->isEnabled()) << caminho.join(u'>').toStdString();
+            const QChar l = letraDe(item->text());
+            ASSERT_FALSE(l.isNull()) << "item sem letra: " << item->text().toStdString();
+            // Another entry of the same menu with the same letter would make
+            // the key ambiguous.
+            for (QAction* a : atual->actions()) {
+                if (a != item && !a->isSeparator()) {
+                    ASSERT_NE(letraDe(a->text()), l) << a->text().toStdString();
+                }
+            }
+            // the letter alone, as typed inside an open menu
+            const QKeyCombination tecla = QKeySequence::mnemonic(item->text())[0];
+            QKeyEvent aperto(QEvent::KeyPress, int(tecla.key()), Qt::NoModifier, QString(l));
+            QApplication::sendEvent(atual, &aperto);
+            QKeyEvent solto(QEvent::KeyRelease, int(tecla.key()), Qt::NoModifier, QString(l));
+            QApplication::sendEvent(atual, &solto);
+            if (item->menu()) {
+                atual = item->menu();
+                ASSERT_TRUE(Esperar([&] { return atual->isVisible(); })) << "menu não abriu: " << caminho[i].toStdString();
+            }
+        }
+        QApplication::processEvents();
+    }
+
+    // The open form of a registration class (its window).
+    static TnFrmRegistroBase* Form(const QString& classe)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TnFrmRegistroBase*>(w); f && f->isVisible() && f->DM()
+                && f->DM()->ClassName().compare(classe, Qt::CaseInsensitive) == 0)
+                return f;
+        return nullptr;
+    }
+    TnFrmCadastro* FormCadastro(const QString& classe)
+    {
+        TnFrmRegistroBase* f = nullptr;
+        for (int i = 0; i < 50 && !f; ++i) {
+            f = Form(classe);
+            if (!f) QTest::qWait(20);
+        }
+        EXPECT_NE(f, nullptr) << classe.toStdString();
+        auto* c = qobject_cast<TnFrmCadastro*>(f);
+        EXPECT_NE(c, nullptr) << classe.toStdString();
+        if (c) {
+            c->activateWindow();
+            QApplication::setActiveWindow(c);
+        }
+        return c;
+    }
+
+    // Clicks a toolbar button of a form.
+    static void Clicar(TnFrmRegistroBase* f, const char* acao)
+    {
+        QAction* a = f->AcaoPorNome(QString::fromLatin1(acao));
+        ASSERT_NE(a, nullptr) << acao;
+        ASSERT_TRUE(a->isEnabled()) << acao;
+        QWidget* botao = f->ToolBar()->widgetForAction(a);
+        ASSERT_NE(botao, nullptr) << acao;
+        QTest::mouseClick(botao, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+    // Types into a field's editor as a user does: click, select what is
+    // there, type, Tab.
+    static void Digitar(TnFrmCadastro* f, const char* campo, const QString& texto)
+    {
+        QWidget* w = f->ControleDoCampo(QString::fromLatin1(campo));
+        ASSERT_NE(w, nullptr) << campo;
+        QWidget* foco = w->focusProxy() ? w->focusProxy() : w;
+        if (auto* le = w->findChild<QLineEdit*>(); le && !qobject_cast<QLineEdit*>(w)) foco = le;
+        ASSERT_TRUE(foco->isEnabled()) << campo;
+        QTest::mouseClick(foco, Qt::LeftButton);
+        foco->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(foco, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(foco, Qt::Key_Delete);
+        Teclar(foco, texto);
+        QTest::keyClick(foco, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+
+    // Chooses an item of a field's list by the keyboard.
+    static void Escolher(TnFrmCadastro* f, const char* campo, const QString& item)
+    {
+        auto* c = qobject_cast<QComboBox*>(f->ControleDoCampo(QString::fromLatin1(campo)));
+        ASSERT_NE(c, nullptr) << campo;
+        const int alvo = c->findText(item);
+        ASSERT_GE(alvo, 0) << campo << " " << item.toStdString();
+        c->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(c, Qt::Key_Home);
+        for (int i = c->currentIndex(); i < alvo; ++i) QTest::keyClick(c, Qt::Key_Down);
+        EXPECT_EQ(c->currentIndex(), alvo) << campo;
+        QTest::keyClick(c, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+
+    // Saves the form and checks that nothing went wrong.
+    void Gravar(TnFrmRegistroBase* f, const char* passo)
+    {
+        const int erros = int(Dlg().Erros.size());
+        Clicar(f, "nActFGravar");
+        EXPECT_EQ(int(Dlg().Erros.size()), erros) << passo << ": " << Dlg().Erros.join(u'\n').toStdString();
+        EXPECT_FALSE(f->DM()->HouveAlteracoes()) << passo;
+    }
+
+    // A picture of the step: the main window and the open windows.
+    void Foto(const QString& nome)
+    {
+        QApplication::processEvents();
+        ++m_passo;
+        const QString base = QDir(m_fotos).filePath(QStringLiteral("%1_%2").arg(m_passo, 2, 10, QChar(u'0')).arg(nome));
+        m_menu->grab().save(base + QStringLiteral("_principal.png"));
+        int i = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != m_menu.get() && w->isVisible() && !qobject_cast<QMenu*>(w))
+                w->grab().save(QStringLiteral("%1_janela%2.png").arg(base).arg(++i));
+    }
+
+    static void Fechar(TnFrmRegistroBase* f)
+    {
+        f->close();
+        QApplication::processEvents();
+    }
+
+    QTemporaryDir m_pasta;
+    QString m_fotos;
+    int m_passo = 0;
+    std::unique_ptr<TTarvoSMenu> m_menu;
+};
+
+// The selection dialog open now: its office editor and period editors.
+struct DialogoSelecaoAberto {
+    QWidget* janela = nullptr;
+    QLineEdit* escritorio = nullptr;
+    TnDateEdit* inicio = nullptr;
+    TnDateEdit* fim = nullptr;
+    QPushButton* botao(const QString& texto) const
+    {
+        for (QPushButton* b : janela->findChildren<QPushButton*>())
+            if (b->text().remove(u'&') == texto) return b;
+        return nullptr;
+    }
+    explicit DialogoSelecaoAberto(QWidget* w) : janela(w)
+    {
+        escritorio = w->findChild<QLineEdit*>(QStringLiteral("edtCodigoEscrit"));
+        inicio = w->findChild<TnDateEdit*>(QStringLiteral("DataMovFin_MAIORIGUAL"));
+        fim = w->findChild<TnDateEdit*>(QStringLiteral("DataMovFin_MENORIGUAL"));
+    }
+};
+void DigitarNoEditor(QLineEdit* e, const QString& texto)
+{
+    e->setFocus(Qt::TabFocusReason);
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    Teclar(e, texto);
+}
+
+} // namespace
+
+TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
+{
+    AbrirPrograma();
+    Foto(QStringLiteral("inicio"));
+
+    // 1. The people: the office's and the client's.
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Clientes"), QStringLiteral("Pessoas")});
+    TnFrmCadastro* f = FormCadastro(QStringLiteral("TKestuDMPESSOA"));
+    ASSERT_NE(f, nullptr);
+    Clicar(f, "nActFInserir");
+    Digitar(f, "NOME", QStringLiteral("Escritório Modelo"));
+    Escolher(f, "TIPOINSCFEDERAL", QStringLiteral("CNPJ"));
+    Digitar(f, "INSCFEDERAL", QStringLiteral("11222333000181"));
+    Gravar(f, "pessoa do escritório");
+    Clicar(f, "nActFInserir");
+    Digitar(f, "NOME", QStringLiteral("Cliente Exemplo"));
+    Escolher(f, "TIPOINSCFEDERAL", QStringLiteral("CPF"));
+    Digitar(f, "INSCFEDERAL", QStringLiteral("52998224725"));
+    Gravar(f, "pessoa do cliente");
+    Foto(QStringLiteral("pessoas"));
+    Fechar(f);
+    ASSERT_EQ(Contar(QStringLiteral("PESSOAFINANCEIRO")), 2);
+
+    // 2. The office, under the code of its person.
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Escritórios")});
+    f = FormCadastro(QStringLiteral("TKestuDMEscritorio"));
+    ASSERT_NE(f, nullptr);
+    Clicar(f, "nActFInserir");
+    Digitar(f, "CODIGOESCRIT", QStringLiteral("1"));
+    Digitar(f, "NOMEESCRIT", QStringLiteral("Escritório Modelo"));
+    Gravar(f, "escritório");
+    Foto(QStringLiteral("escritorio"));
+    Fechar(f);
+    ASSERT_EQ(Contar(QStringLiteral("ESCRITORIO")), 1);
+
+    // 3. The chart's configuration: the first group's mask fills the others.
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("-Contas / Centro de Custos"), QStringLiteral("Configuração do Plano de Contas")});
+    f = FormCadastro(QStringLiteral("TnDovraDMDOVRACFGCONTA"));
+    ASSERT_NE(f, nullptr);
+    if (f->AcaoPorNome(QStringLiteral("nActFInserir"))->isEnabled()) Clicar(f, "nActFInserir");
+    Digitar(f, "MASCGRUPO1", QStringLiteral("9.9"));
+    Escolher(f, "TIPOGRUPO1", QStringLiteral("Ativo"));
+    Escolher(f, "NATURGRUPO1", QStringLiteral("Devedor"));
+    Escolher(f, "TIPOGRUPO3", QStringLiteral("Demonstrativo"));
+    Escolher(f, "NATURGRUPO3", QStringLiteral("Credor"));
+    Gravar(f, "configuração do plano de contas");
+    Foto(QStringLiteral("configuracao_plano"));
+    Fechar(f);
+    ASSERT_EQ(Contar(QStringLiteral("DOVRACFGCONTA")), 1);
+
+    // 4. The chart: the cash and the revenue, each under its group.
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("-Contas / Centro de Custos"), QStringLiteral("Plano de Contas")});
+    f = FormCadastro(QStringLiteral("TnDovraDMDOVRACONTA"));
+    ASSERT_NE(f, nullptr);
+    const struct { const char* classif; const char* tipo; const char* descr; const char* natureza; const char* modalidade; } contas[] = {
+        {"1", "Sintética", "ATIVO", "Débito", "Não se aplica"},
+        {"1.1", "Analítica", "CAIXA GERAL", "Débito", "Conta Caixa"},
+        {"3", "Sintética", "RECEITAS", "Crédito", "Não se aplica"},
+        {"3.1", "Analítica", "HONORARIOS", "Crédito", "Não se aplica"},
+    };
+    for (const auto& c : contas) {
+        SCOPED_TRACE(c.classif);
+        Clicar(f, "nActFInserir");
+        Digitar(f, "CLASSIFCONTA", QString::fromLatin1(c.classif));
+        Escolher(f, "TIPOCONTA", QString::fromUtf8(c.tipo));
+        Digitar(f, "DESCRCONTA", QString::fromUtf8(c.descr));
+        Escolher(f, "NATURSALDO", QString::fromUtf8(c.natureza));
+        Escolher(f, "MODALIDADECONTA", QString::fromUtf8(c.modalidade));
+        Escolher(f, "BALANCOFINANCEIRO", QStringLiteral("Não"));
+        Gravar(f, c.classif);
+    }
+    Foto(QStringLiteral("plano_de_contas"));
+    Fechar(f);
+    ASSERT_EQ(Contar(QStringLiteral("DOVRACONTA")), 4);
+    const int contaCaixa = Valor(QStringLiteral("select CODIGOCONTA from DOVRACONTA where CLASSIFCONTA = '1.1'")).toInt();
+    const int contaReceita = Valor(QStringLiteral("select CODIGOCONTA from DOVRACONTA where CLASSIFCONTA = '3.1'")).toInt();
+
+    // 5. The cash account, on the chart's cash.
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas Caixa"), QStringLiteral("Contas Caixa")});
+    f = FormCadastro(QStringLiteral("TTarvoDMCaixaConta"));
+    ASSERT_NE(f, nullptr);
+    Clicar(f, "nActFInserir");
+    Digitar(f, "DESCRCAIXACONTA", QStringLiteral("CAIXA DO ESCRITORIO"));
+    Digitar(f, "CODIGOCAIXAPLANO", QString::number(contaCaixa));
+    Digitar(f, "TAXAMULTACONTA", QStringLiteral("0"));
+    Digitar(f, "TAXAJUROCONTA", QStringLiteral("0"));
+    Digitar(f, "TARIFABANCARIA", QStringLiteral("0"));
+    Gravar(f, "conta caixa");
+    Foto(QStringLiteral("conta_caixa"));
+    Fechar(f);
+    ASSERT_EQ(Contar(QStringLiteral("CAIXACONTA")), 1);
+    const int caixa = Valor(QStringLiteral("select CODIGOCAIXACONTA from CAIXACONTA")).toInt();
+
+    // 6. The client: the person of the client, named by its person.
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Clientes"), QStringLiteral("Clientes")});
+    f = FormCadastro(QStringLiteral("TKestuDMCliente"));
+    ASSERT_NE(f, nullptr);
+    Clicar(f, "nActFInserir");
+    Digitar(f, "CODIGOCLIENTE", QStringLiteral("2"));
+    Gravar(f, "cliente");
+    Foto(QStringLiteral("cliente"));
+    Fechar(f);
+    EXPECT_EQ(Valor(QStringLiteral("select RAZAOSOCIALCLIENTE from CLIENTE where CODIGOCLIENTE = 2")).toString(),
+              QStringLiteral("CLIENTE EXEMPLO"));
+
+    // 7. The office and the period of work, by the toolbar's button.
+    bool selecionou = false;
+    QuandoModal([&](QWidget* w) {
+        DialogoSelecaoAberto d(w);
+        ASSERT_TRUE(d.escritorio && d.inicio && d.fim);
+        DigitarNoEditor(d.escritorio, QStringLiteral("1"));
+        DigitarNoEditor(d.inicio, QStringLiteral("01112026"));
+        DigitarNoEditor(d.fim, QStringLiteral("30112026"));
+        QTest::mouseClick(d.botao(QStringLiteral("OK")), Qt::LeftButton);
+        selecionou = !w->isVisible();
+    });
+    QTest::mouseClick(m_menu->ToolBtnnDMSelecao, Qt::LeftButton);
+    ASSERT_TRUE(selecionou) << Dlg().Erros.join(u'\n').toStdString();
+    Foto(QStringLiteral("selecao"));
+
+    // 8. The receivable of 100,00.
+    Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Contas a Receber")});
+    f = FormCadastro(QStringLiteral("TTarvoDMContaReceber"));
+    ASSERT_NE(f, nullptr);
+    Clicar(f, "nActFInserir");
+    Digitar(f, "CODIGOESCRIT", QStringLiteral("1"));
+    Digitar(f, "CODIGOCLIENTE", QStringLiteral("2"));
+    Digitar(f, "DATAEMISSAOCR", QStringLiteral("01112026"));
+    Digitar(f, "DATAVCTOCR", QStringLiteral("10112026"));
+    Digitar(f, "VALORCR", QStringLiteral("100,00"));
+    Digitar(f, "CODIGOCAIXAPLANO", QString::number(contaReceita));
+    Gravar(f, "conta a receber");
+    Foto(QStringLiteral("conta_a_receber"));
+    ASSERT_EQ(Contar(QStringLiteral("CONTARECEBER")), 1);
+    const QString documento = Valor(QStringLiteral("select NUMERODCTOCR from CONTARECEBER")).toString();
+    EXPECT_EQ(Decimal::fromVariant(Valor(QStringLiteral("select VALORCR from CONTARECEBER"))), D("100.00"));
+    Fechar(f);
+
+    // 9. The receipt of 100,00 into the cash account.
+    Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Recebimentos")});
+    f = FormCadastro(QStringLiteral("TTarvoDMContaRecebida"));
+    ASSERT_NE(f, nullptr);
+    Clicar(f, "nActFInserir");
+    Digitar(f, "CODIGOESCRIT", QStringLiteral("1"));
+    Digitar(f, "NUMERODCTOCR", documento);
+    Digitar(f, "SEQCR", QStringLiteral("1"));
+    // leaving the document proposes what is open and the due date
+    EXPECT_EQ(f->DM()->Campo(QStringLiteral("VALORRCTOCR"))->AsDecimal(), D("100.00"));
+    EXPECT_EQ(f->DM()->Campo(QStringLiteral("DATARCTOCR"))->AsDate(), QDate(2026, 11, 10));
+    Digitar(f, "VALORRCTOCR", QStringLiteral("100,00"));
+    Digitar(f, "CODIGOCAIXACONTA", QString::number(caixa));
+    // the plan accounts of the receipt are asked only of an office that
+    // posts its receipts to the cash
+    if (f->ControleDoCampo(QStringLiteral("CODIGOCAIXAPLANOCR"))->findChild<QLineEdit*>()->isEnabled())
+        Digitar(f, "CODIGOCAIXAPLANOCR", QString::number(contaReceita));
+    Gravar(f, "recebimento");
+    Foto(QStringLiteral("recebimento"));
+    Fechar(f);
+    ASSERT_EQ(Contar(QStringLiteral("CONTARECEBIDA")), 1);
+    EXPECT_EQ(Valor(QStringLiteral("select CODIGOCAIXACONTA from CONTARECEBIDA")).toInt(), caixa);
+
+    // 10. The receivable reads settled in its consult grid.
+    Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Contas a Receber")});
+    f = FormCadastro(QStringLiteral("TTarvoDMContaReceber"));
+    ASSERT_NE(f, nullptr);
+    bool consultou = false;
+    QuandoModal([&](QWidget* w) {
+        auto* grade = qobject_cast<TnFrmGrid*>(w);
+        ASSERT_NE(grade, nullptr);
+        TnDataSetModel* modelo = grade->Modelo();
+        ASSERT_EQ(modelo->rowCount(), 1);
+        const int coluna = modelo->ColunaDoCampo(QStringLiteral("STATUSCR"));
+        ASSERT_GE(coluna, 0);
+        EXPECT_EQ(modelo->data(modelo->index(0, coluna), Qt::DisplayRole).toString(), QStringLiteral("Total"));
+        EXPECT_EQ(modelo->data(modelo->index(0, modelo->ColunaDoCampo(QStringLiteral("VALORCR"))), Qt::DisplayRole).toString(),
+                  QStringLiteral("100,00"));
+        Foto(QStringLiteral("consulta_quitada"));
+        consultou = true;
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    Clicar(f, "nActFConsultar");
+    EXPECT_TRUE(consultou);
+    EXPECT_EQ(Valor(QStringLiteral("select STATUSCR from CONTARECEBER")).toInt(), 3);
+    Fechar(f);
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+}
+
+
+namespace {
+// The text of a PDF (pdftotext keeps the layout) and its pages (pdfinfo).
+QString TextoPdf(const QString& arquivo)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+    if (!p.waitForFinished(30000)) return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+int PaginasPdf(const QString& arquivo)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {arquivo});
+    if (!p.waitForFinished(30000)) return -1;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+}
+
+// "Imprimir" on the receivables: the chooser shows the reports' captions; the
+// report without a layout of its own prints the consult view of the
+// receivables with the selection, its rows and the total of their values.
+TEST_F(PercursoPrimeiroDia, ImpressaoDaConsultaDeContasAReceber)
+{
+    InserirLinha(QStringLiteral("PESSOAFINANCEIRO"), {{"CODIGOPESSOAFIN", 1}, {"NOME", QStringLiteral("ESCRITORIO MODELO")}});
+    InserirLinha(QStringLiteral("ESCRITORIO"), {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", QStringLiteral("Escritório Modelo")}});
+    InserirLinha(QStringLiteral("CLIENTE"), {{"CODIGOCLIENTE", 2}, {"RAZAOSOCIALCLIENTE", QStringLiteral("CLIENTE EXEMPLO LTDA")}});
+    const struct { const char* documento; const char* valor; } contas[] = {{"101", "100.00"}, {"102", "1234.50"}, {"103", "0.25"}};
+    for (const auto& c : contas)
+        InserirLinha(QStringLiteral("CONTARECEBER"),
+                     {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", QString::fromLatin1(c.documento)}, {"CODIGOCLIENTE", 2},
+                      {"DATAEMISSAOCR", QDate(2026, 11, 1)}, {"DATAVCTOCR", QDate(2026, 11, 10)},
+                      {"VALORCR", QString::fromLatin1(c.valor)}, {"STATUSCR", 1}, {"CODIGOUSUARIO", 1},
+                      {"DATAHORALCTO", QDateTime(QDate(2026, 11, 1), QTime(8, 0))}, {"ORIGEMDADO", 2}});
+    TnSelecao& selecao = nDMConexao().Selecao();
+    selecao.SetParam(QStringLiteral("CodigoEscrit"), 1);
+    nDMDBXDataModel().SetExternalVar(QStringLiteral("gCodigoEscritAtiva"), QStringLiteral("1"));
+    selecao.SetParam(QStringLiteral("DataVctoCR_MAIORIGUAL"), QDate(2026, 11, 1));
+    selecao.SetParam(QStringLiteral("DataVctoCR_MENORIGUAL"), QDate(2026, 11, 30));
+    AbrirPrograma();
+    Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Contas a Receber")});
+    TnFrmCadastro* f = FormCadastro(QStringLiteral("TTarvoDMContaReceber"));
+    ASSERT_NE(f, nullptr);
+
+    const QString arquivo = QDir(m_pasta.path()).filePath(QStringLiteral("contas.pdf"));
+    Dlg().Responder(0);              // the report: "Contas a Receber"
+    Dlg().Responder(0);              // to a PDF file
+    Dlg().ResponderTexto(arquivo);   // its name
+    Clicar(f, "nActFImprimir");
+    ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+    ASSERT_GE(Dlg().Listas.size(), 1);
+    EXPECT_EQ(Dlg().Listas[0], (QStringList{QStringLiteral("Contas a Receber"), QStringLiteral("Conferência de Nosso Número")}));
+    ASSERT_TRUE(QFile::exists(arquivo));
+    EXPECT_EQ(PaginasPdf(arquivo), 1);
+    const QString texto = TextoPdf(arquivo);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Contas a Receber"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Escritório: 0001 - ESCRITORIO MODELO"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Data Vencimento: de 01/11/2026 a 30/11/2026"))) << texto.toStdString();
+    // its columns, a line per receivable with its client, and the total
+    for (const char* coluna : {"Documento", "Data Vencimento", "Valor"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(coluna))) << coluna;
+    const QStringList linhas = texto.split(u'\n');
+    for (const auto& [documento, valor] : {std::pair{"101", "100,00"}, std::pair{"102", "1.234,50"}, std::pair{"103", "0,25"}}) {
+        bool achou = false;
+        for (const QString& l : linhas)
+            achou = achou || (QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(documento))).match(l).hasMatch()
+                              && l.contains(QStringLiteral("CLIENTE EXEMPLO")) && l.contains(QLatin1String(valor)));
+        EXPECT_TRUE(achou) << documento << "\n" << texto.toStdString();
+    }
+    bool total = false;
+    for (const QString& l : linhas) total = total || (l.contains(QStringLiteral("Total")) && l.contains(QStringLiteral("1.334,75")));
+    EXPECT_TRUE(total) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("3 registros")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("TarvoRR")));
+    Foto(QStringLiteral("impressao"));
+}
+
+
+// The office and period chosen come back at the next start, shown in the
+// status bar and in the dialog; an office that is not registered is refused.
+TEST_F(PercursoPrimeiroDia, EscritorioEPeriodoLembradosNoReinicio)
+{
+    InserirLinha(QStringLiteral("PESSOAFINANCEIRO"), {{"CODIGOPESSOAFIN", 1}, {"NOME", QStringLiteral("ESCRITORIO MODELO")}});
+    InserirLinha(QStringLiteral("ESCRITORIO"), {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", QStringLiteral("Escritório Modelo")}});
+    TTarvoSMenu* m = AbrirPrograma();
+    bool viu = false;
+    QuandoModal([&](QWidget* w) {
+        DialogoSelecaoAberto d(w);
+        ASSERT_TRUE(d.escritorio && d.inicio && d.fim);
+        // an office not registered: refused, the dialog stays
+        DigitarNoEditor(d.escritorio, QStringLiteral("99"));
+        DigitarNoEditor(d.inicio, QStringLiteral("01112026"));
+        DigitarNoEditor(d.fim, QStringLiteral("30112026"));
+        QTest::mouseClick(d.botao(QStringLiteral("OK")), Qt::LeftButton);
+        EXPECT_EQ(Dlg().Erros, QStringList{QStringLiteral("Escritório 99 não cadastrado.")});
+        EXPECT_TRUE(w->isVisible());
+        DigitarNoEditor(d.escritorio, QStringLiteral("1"));
+        QTest::mouseClick(d.botao(QStringLiteral("OK")), Qt::LeftButton);
+        viu = true;
+    });
+    QTest::mouseClick(m->ToolBtnnDMSelecao, Qt::LeftButton);
+    ASSERT_TRUE(viu);
+    EXPECT_EQ(m->nStatusBar->PanelText(TTarvoSMenu::PainelEscritorio), QStringLiteral("0001 ESCRITORIO MODELO"));
+    Foto(QStringLiteral("selecao"));
+
+    // A new start: the program begins with an empty selection.
+    FecharJanelas();
+    nDMConexao().Selecao().Limpar();
+    nDMDBXDataModel().Limpar();
+    m = AbrirPrograma();
+    EXPECT_EQ(m->nStatusBar->PanelText(TTarvoSMenu::PainelEscritorio), QStringLiteral("0001 ESCRITORIO MODELO"));
+    EXPECT_EQ(m->nStatusBar->PanelText(TTarvoSMenu::PainelPeriodo), QStringLiteral("Período: 01/11/2026 a 30/11/2026"));
+    viu = false;
+    QuandoModal([&](QWidget* w) {
+        DialogoSelecaoAberto d(w);
+        ASSERT_TRUE(d.escritorio && d.inicio && d.fim);
+        EXPECT_EQ(d.escritorio->text(), QStringLiteral("1"));
+        EXPECT_EQ(d.inicio->text(), QStringLiteral("01/11/2026"));
+        EXPECT_EQ(d.fim->text(), QStringLiteral("30/11/2026"));
+        QTest::mouseClick(d.botao(QStringLiteral("Cancelar")), Qt::LeftButton);
+        viu = true;
+    });
+    QTest::mouseClick(m->ToolBtnnDMSelecao, Qt::LeftButton);
+    EXPECT_TRUE(viu);
+    Foto(QStringLiteral("reinicio"));
+}
+
+// A process whose work is not built is offered nowhere.
+TEST_F(PercursoPrimeiroDia, ProcessoSemPassosNaoEOferecido)
+{
+    TTarvoSMenu* m = AbrirPrograma();
+    std::function<bool(const QList<QAction*>&)> temItem = [&](const QList<QAction*>& acoes) {
+        for (QAction* a : acoes) {
+            if (semMarca(a->text()) == QStringLiteral("Importação do Plano Específico para Caixa Plano")) return true;
+            if (a->menu() && temItem(a->menu()->actions())) return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(temItem(m->menuBar()->actions()));
+    auto* area = m->findChild<QToolButton*>(QStringLiteral("ToolBtnTnDovraDPAreaTrabalho"));
+    ASSERT_NE(area, nullptr);
+    EXPECT_FALSE(area->isVisibleTo(m));
+    // the buttons of built classes stay
+    auto* contas = m->findChild<QToolButton*>(QStringLiteral("ToolBtnTTarvoDMCaixaConta"));
+    ASSERT_NE(contas, nullptr);
+    EXPECT_TRUE(contas->isVisibleTo(m));
+}
