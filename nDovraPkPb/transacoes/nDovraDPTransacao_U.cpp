@@ -324,12 +324,14 @@ void TnDovraDPTransacao::escreverCabecalho()
                                                            "where CODIGOESCRIT = ? and CODIGOACERTO = ?"),
                                             {FCodigoEscrit, FCodigoAcerto});
         if (q.next()) {
-            const int origem = q.value(2).toInt();
-            if (origem > 0) h += QStringLiteral(" | Origem Dado: ") + nomeOrigemDado(origem);
             const QDateTime quando = q.value(0).toDateTime();
+            const int usuario = q.value(1).toInt();
+            const int origem = q.value(2).toInt();
+            q.finish();
+            if (origem > 0) h += QStringLiteral(" | Origem Dado: ") + nomeOrigemDado(origem);
             if (quando.isValid())
                 m_status = QStringLiteral("Última Alteração de %1 em %2")
-                               .arg(NomeUsuario(q.value(1).toInt()), quando.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+                               .arg(NomeUsuario(usuario), quando.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
         }
     }
     m_cabecalho = h;

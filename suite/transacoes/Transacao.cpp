@@ -1037,52 +1037,60 @@ void TTransacao::CarregarTransacao()
         "left join CONTARECEBIDA R on R.CODIGOESCRIT = AX.CODIGOESCRIT and R.NUMERODCTOCR = AX.NUMERODCTOCR and R.SEQCR = AX.SEQCR "
         "where AX.CODIGOESCRIT = ? and AX.CODIGOACERTO = ? order by AX.CODIGOCAIXA"),
         {escrit, acerto});
-    QList<std::pair<TConta*, int>> calculadas;   // line, cash entry of its origin
+    // Read to the end first: the lines read the chart as they are built.
+    QList<QVariantList> linhas;
     while (q.next()) {
-        const int origemCaixa = inteiro(q.value(9));
+        QVariantList l;
+        for (int i = 0; i <= 20; ++i) l << q.value(i);
+        linhas << l;
+    }
+    q.finish();
+    QList<std::pair<TConta*, int>> calculadas;   // line, cash entry of its origin
+    for (const QVariantList& linha : linhas) {
+        const auto valorEm = [&linha](int i) { return linha.value(i); };
+        const int origemCaixa = inteiro(valorEm(9));
         auto& lista = origemCaixa == 2 ? m_destino : (origemCaixa == 3 ? m_origemCalc : m_origem);
-        TConta& c = novaConta(lista, origemCaixa == 0 ? 1 : origemCaixa, inteiro(q.value(2)));
+        TConta& c = novaConta(lista, origemCaixa == 0 ? 1 : origemCaixa, inteiro(valorEm(2)));
         c.StatusRegistro = 1;
-        c.CodigoCaixa = inteiro(q.value(0));
-        c.SetCodigoConta(inteiro(q.value(1)));
-        c.ValorConta = lerDecimal(q.value(3));
-        c.Juro = lerDecimal(q.value(4));
-        c.Multa = lerDecimal(q.value(5));
-        c.Desconto = lerDecimal(q.value(6));
-        c.Tarifa = lerDecimal(q.value(7));
-        c.Troco = lerDecimal(q.value(8));
-        c.TipoCalculo = inteiro(q.value(17));
-        c.CodigoHistCtb = inteiro(q.value(18));
-        c.Observacao = q.value(19).toString();
+        c.CodigoCaixa = inteiro(valorEm(0));
+        c.SetCodigoConta(inteiro(valorEm(1)));
+        c.ValorConta = lerDecimal(valorEm(3));
+        c.Juro = lerDecimal(valorEm(4));
+        c.Multa = lerDecimal(valorEm(5));
+        c.Desconto = lerDecimal(valorEm(6));
+        c.Tarifa = lerDecimal(valorEm(7));
+        c.Troco = lerDecimal(valorEm(8));
+        c.TipoCalculo = inteiro(valorEm(17));
+        c.CodigoHistCtb = inteiro(valorEm(18));
+        c.Observacao = valorEm(19).toString();
         TTitulo& t = c.Titulo;
         t.CodigoEscrit = escrit;
         t.CodigoTransacao = acerto;
-        if (!q.value(12).isNull()) {
+        if (!valorEm(12).isNull()) {
             c.TemTitulo = true;
             t.TitOrigem = otContaPagar;
             t.TipoTitulo = -1;
-            t.CodigoCabecalho = q.value(12).toString();
-            t.CodigoTitulo = q.value(13).toString();
-        } else if (!q.value(10).isNull()) {
+            t.CodigoCabecalho = valorEm(12).toString();
+            t.CodigoTitulo = valorEm(13).toString();
+        } else if (!valorEm(10).isNull()) {
             c.TemTitulo = true;
             t.TitOrigem = otContaReceberDovra;
-            t.CodigoCabecalho = q.value(10).toString();
-            t.CodigoTitulo = q.value(11).toString();
-        } else if (!q.value(14).isNull()) {
+            t.CodigoCabecalho = valorEm(10).toString();
+            t.CodigoTitulo = valorEm(11).toString();
+        } else if (!valorEm(14).isNull()) {
             c.TemTitulo = true;
             t.TitOrigem = otContaReceberFat;
-            t.CodigoTitulo = q.value(14).toString();
+            t.CodigoTitulo = valorEm(14).toString();
             // A receipt the transaction made is made again on the next save.
-            t.SeqCR = inteiro(q.value(20)) == kOrigemDadoTransacao ? 0 : inteiro(q.value(15));
+            t.SeqCR = inteiro(valorEm(20)) == kOrigemDadoTransacao ? 0 : inteiro(valorEm(15));
         }
         if (c.TemTitulo) {
             if (const auto s = saldoAberto(t, escrit, acerto)) t.Saldo = *s;
             m_titulosOriginais << t.CodigoTitulo;
         }
         porCaixa.insert(c.CodigoCaixa, &c);
-        if (origemCaixa == 3) calculadas << std::pair{&c, inteiro(q.value(16))};
+        if (origemCaixa == 3) calculadas << std::pair{&c, inteiro(valorEm(16))};
     }
-    q.finish();
     for (const auto& [c, caixaOrigem] : calculadas)
         if (TConta* o = porCaixa.value(caixaOrigem)) c->HashCodeOrigem = o->HashCode;
 
