@@ -1,12 +1,12 @@
 #include "TarvoIntegracaoDovra.h"
 #include "DovraMensagens.h"
+#include "Transacao.h"
 #include "data/nConexao.h"
 #include "core/nExceptions.h"
 #include "data/nSQLDataSet.h"
 #include "core/nTexto.h"
 #include "campos/DOVRAACERTO.h"
 #include "campos/DOVRAACERTOCXFINCR.h"
-#include "campos/DOVRACAIXA.h"
 #include "campos/DOVRACONTA.h"
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +19,6 @@ namespace {
 constexpr int kFinalidadeRecebimento = 1;
 constexpr int kTipoAcertoFaturamento = 7;   // receipt of billing titles
 constexpr int kOrigemAutomatica = 1;
-constexpr int kOrigemLctoReceber = 2;       // own receivable
 constexpr int kTamanhoHistorico = 300;
 
 // Standard histories of the office's financial configuration, by use.
@@ -44,21 +43,6 @@ THistoricos lerHistoricos(int escrit)
     }
     q.finish();
     return h;
-}
-
-// Taken inside the saving transaction: PegarProximoCodigo holds the office's
-// lock of these numbers until the commit, so desktops posting at once never
-// take the same settlement or cash code.
-qint64 proximoCodigo(const QString& tabela, const QString& campo, int escrit)
-{
-    return nDMSQLDataSet()
-        .PegarProximoCodigo(tabela, campo, TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {escrit}))
-        .toLongLong();
-}
-
-QVariant valorOuNulo(const Decimal& v)
-{
-    return v.isZero() ? QVariant() : QVariant::fromValue(v);
 }
 
 } // namespace
@@ -198,6 +182,23 @@ void TTarvoIntegracaoDovraRecebCR::Importar()
     m_documento = NumeroDctoCR.trimmed();
     m_seq = SeqCR;
     m_data = DataRecebimento;
+    m_valorConta = valorConta;
+    m_multa = multa;
+    m_juro = juro;
+    m_desconto = desconto;
+    m_tarifa = tarifa;
+    m_credito = credito;
+    m_caixa = caixa;
+    m_contaValor = CodigoContaValor;
+    m_contaCaixa = CodigoContaCaixa;
+    m_contaMulta = CodigoContaMulta;
+    m_contaJuro = CodigoContaJuro;
+    m_contaDesconto = CodigoContaDesconto;
+    m_contaTarifa = CodigoContaTarifa;
+    m_contaCredito = CodigoContaServicoCredito;
+    m_histRecebimento = hist.Recebimento;
+    m_histContrapartida = hist.Contrapartida;
+    m_historico = historico(QString());
     m_importado = true;
 }
 
@@ -206,9 +207,7 @@ void TTarvoIntegracaoDovraRecebCR::SalvarTransacao()
     if (!m_importado)
         throw EnException(referencia() + QStringLiteral(": a transação do recebimento não foi montada."));
 
-    auto& con = nDMConexao();
     TnTransacaoScope transacao;
-
     const QVariant existente = PegarValorCampo(
         campos::DOVRAACERTOCXFINCR::Tabela, campos::DOVRAACERTOCXFINCR::CODIGOACERTO,
         TnCondicao(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ? and SEQCR = ?"), {m_escrit, m_documento, m_seq}));
@@ -216,38 +215,56 @@ void TTarvoIntegracaoDovraRecebCR::SalvarTransacao()
         throw EnException(QStringLiteral("Recebimento do documento %1, seqüência %2: já está integrado ao caixa na transação %3.")
                               .arg(m_documento).arg(m_seq).arg(existente.toInt()));
 
-    const QDateTime agora = Now();
-    const int usuario = con.CodigoUsuario();
-    const qint64 acerto = proximoCodigo(campos::DOVRAACERTO::Tabela, campos::DOVRAACERTO::CODIGOACERTO, m_escrit);
+    TTransacao t;
+    t.CodigoEscrit = m_escrit;
+    t.DataTransacao = m_data;
+    t.FinalidadeAcerto = kFinalidadeRecebimento;
+    t.TipoAcerto = kTipoAcertoFaturamento;
+    t.OrigemDado = kOrigemAutomatica;
+    t.TipoMovCaixaOrg = -1;
+    t.TipoMovCaixaDst = 1;
+    t.ContasFaturamento.Juro = m_contaJuro;
+    t.ContasFaturamento.Multa = m_contaMulta;
+    t.ContasFaturamento.Desconto = m_contaDesconto;
+    t.ContasFaturamento.Tarifa = m_contaTarifa;
+    t.ContasFaturamento.Troco = m_contaCredito;
 
-    con.Executar(QStringLiteral("insert into DOVRAACERTO (CODIGOESCRIT, CODIGOACERTO, DATAACERTO, TIPOACERTO, "
-                                "FINALIDADEACERTO, VALORACERTO, TEMEXTORNO, CODIGOUSUARIO, DATAHORAALTERACAO, ORIGEMDADO) "
-                                "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {m_escrit, acerto, m_data, kTipoAcertoFaturamento, kFinalidadeRecebimento,
-                  QVariant::fromValue(ValorAcerto()), 0, usuario, agora, kOrigemAutomatica});
-
-    qint64 caixa = proximoCodigo(campos::DOVRACAIXA::Tabela, campos::DOVRACAIXA::CODIGOCAIXA, m_escrit);
-    for (const TnLancamentoAcerto& l : m_lancamentos) {
-        con.Executar(QStringLiteral("insert into DOVRACAIXA (CODIGOESCRIT, CODIGOCAIXA, DATACAIXA, TIPOMOVCAIXA, "
-                                    "CODIGOCONTA, ORIGEMLCTOCAIXA, CODIGOHISTCTB, HISTORICOCAIXA, VALORCAIXA, "
-                                    "CODIGOUSUARIO, DATAHORALCTO) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {m_escrit, caixa, m_data, l.TipoMovCaixa, l.CodigoConta, kOrigemLctoReceber, l.CodigoHistCtb,
-                      l.Historico, QVariant::fromValue(l.Valor), usuario, agora});
-        con.Executar(QStringLiteral("insert into DOVRAACERTOCX (CODIGOESCRIT, CODIGOACERTO, CODIGOCAIXA, CODIGOCONTA, "
-                                    "TIPOMOVCAIXA, VALORCAIXA, VALORJURO, VALORMULTA, VALORDESCONTO, VALORTARIFA, "
-                                    "ORIGEMCAIXA) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {m_escrit, acerto, caixa, l.CodigoConta, l.TipoMovCaixa, QVariant::fromValue(l.Valor),
-                      valorOuNulo(l.ValorJuro), valorOuNulo(l.ValorMulta), valorOuNulo(l.ValorDesconto),
-                      valorOuNulo(l.ValorTarifa), kOrigemLctoReceber});
-        ++caixa;
+    // The receivable's account settles the receipt; its extras become the
+    // computed lines.
+    TConta& origem = t.AddOrigem();
+    if (m_contaValor > 0) origem.SetCodigoConta(m_contaValor);
+    origem.SetValorConta(m_valorConta);
+    origem.Juro = m_juro;
+    origem.Multa = m_multa;
+    origem.Desconto = m_desconto;
+    origem.Tarifa = m_tarifa;
+    origem.Troco = m_credito;
+    origem.CodigoHistCtb = m_histContrapartida;
+    origem.Observacao = m_historico;
+    origem.TemTitulo = true;
+    origem.Titulo.CodigoEscrit = m_escrit;
+    origem.Titulo.TitOrigem = otContaReceberFat;
+    origem.Titulo.CodigoTitulo = m_documento;
+    origem.Titulo.SeqCR = m_seq;
+    // The cash account receives the money: debited, or credited when the
+    // fee exceeds what came in.
+    if (!m_caixa.isZero()) {
+        TConta& caixa = t.AddDestino();
+        caixa.SetCodigoConta(m_contaCaixa);
+        caixa.SetValorConta(m_caixa.abs());
+        caixa.TipoMovimento = m_caixa.sign() > 0 ? 1 : -1;
+        caixa.CodigoHistCtb = m_histRecebimento;
+        caixa.Observacao = m_historico;
     }
-
-    con.Executar(QStringLiteral("insert into DOVRAACERTOCXFINCR (CODIGOESCRIT, CODIGOACERTO, NUMERODCTOCR, SEQCR) "
-                                "values (?, ?, ?, ?)"),
-                 {m_escrit, acerto, m_documento, m_seq});
-
+    t.Salvar();
+    if (!t.OperacaoSucesso) {
+        QStringList textos;
+        for (const TMensagem& m : t.ListaMensagens)
+            if (m.Tipo == ntMsgErro) textos << m.Texto;
+        throw EnException(referencia() + QStringLiteral(": ") + textos.join(QStringLiteral(" ")));
+    }
     transacao.Commit();
-    m_codigoAcerto = int(acerto);
+    m_codigoAcerto = t.CodigoTransacao;
 }
 
 // --------------------------------------------------------------------- util
@@ -255,30 +272,19 @@ void TTarvoIntegracaoDovraRecebCR::SalvarTransacao()
 void TTarvoIntegracaoDovraUtil::DeletarTransacao(int codigoEscrit, int codigoAcerto)
 {
     if (codigoAcerto == 0) return;
-    auto& con = nDMConexao();
-    const QVariantList chave{codigoEscrit, codigoAcerto};
-    TnTransacaoScope transacao;
-
-    const QString caixasDoAcerto = QStringLiteral(
-        "CODIGOESCRIT = ? and CODIGOCAIXA in (select AX.CODIGOCAIXA from DOVRAACERTOCX AX "
-        "where AX.CODIGOESCRIT = ? and AX.CODIGOACERTO = ?)");
-    const QVariantList valoresCaixas{codigoEscrit, codigoEscrit, codigoAcerto};
-    con.Executar(QStringLiteral("delete from DOVRACAIXACUSTO where ") + caixasDoAcerto, valoresCaixas);
-    con.Executar(QStringLiteral("delete from DOVRACAIXA where ") + caixasDoAcerto, valoresCaixas);
-    con.Executar(QStringLiteral("delete from DOVRAACERTOCX where CODIGOESCRIT = ? and CODIGOACERTO = ?"), chave);
-    con.Executar(QStringLiteral("delete from DOVRAACERTOCXFINCR where CODIGOESCRIT = ? and CODIGOACERTO = ?"), chave);
-    con.Executar(QStringLiteral("delete from DOVRAACERTOCXFINSERVICONOTA where CODIGOESCRIT = ? and CODIGOACERTO = ?"), chave);
-
-    // Accounting postings generated for the settlement.
-    const QString lctosDoAcerto = QStringLiteral(
-        "CODIGOESCRIT = ? and DOVRACHAVELCTOCTB in (select AC.DOVRACHAVELCTOCTB from DOVRAACERTOCTB AC "
-        "where AC.CODIGOESCRIT = ? and AC.CODIGOACERTO = ?)");
-    con.Executar(QStringLiteral("delete from DOVRALCTOGER where ") + lctosDoAcerto, valoresCaixas);
-    con.Executar(QStringLiteral("delete from DOVRALCTOCTB where ") + lctosDoAcerto, valoresCaixas);
-    con.Executar(QStringLiteral("delete from DOVRAACERTOCTB where CODIGOESCRIT = ? and CODIGOACERTO = ?"), chave);
-
-    con.Executar(QStringLiteral("delete from DOVRAACERTO where CODIGOESCRIT = ? and CODIGOACERTO = ?"), chave);
-    transacao.Commit();
+    if (!PegarTemRegistro(campos::DOVRAACERTO::Tabela,
+                          TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOACERTO = ?"), {codigoEscrit, codigoAcerto})))
+        return;
+    TTransacao t;
+    t.CodigoEscrit = codigoEscrit;
+    t.CodigoTransacao = codigoAcerto;
+    t.ExcluirRecebimentosVinculados = false;
+    t.Deletar();
+    if (!t.OperacaoSucesso) {
+        QStringList textos;
+        for (const TMensagem& m : t.ListaMensagens) textos << m.Texto;
+        throw EnException(textos.join(QStringLiteral(" ")));
+    }
 }
 
 // ------------------------------------------------------------- file path

@@ -2,7 +2,10 @@
 // Integration of the billing receipts with the transactions module: a
 // receipt becomes a transaction (settlement DOVRAACERTO of purpose 1, kind 7)
 // with its cash entries (DOVRACAIXA, tied by DOVRAACERTOCX) and the link of
-// the receipt to it (DOVRAACERTOCXFINCR).
+// the receipt to it (DOVRAACERTOCXFINCR), stored through the entity layer
+// (TTransacao): the receivable's account as the origin, the receipt's
+// interest, fine, discount, fee and credit as its computed lines under the
+// plan accounts the receipt names, the cash account as the destination.
 #include "nSuiteGlobal.h"
 #include "core/Decimal.h"
 #include <QDate>
@@ -59,10 +62,11 @@ public:
     // written). Raises EnException with the reason when the receipt cannot
     // be posted.
     void Importar();
-    // Stores the transaction built by Importar: the settlement with the next
-    // free code of the office, its cash entries and the link of the receipt.
-    // Runs inside a transaction of its own nested into the caller's: on any
-    // failure nothing of it remains and the exception goes on.
+    // Stores the transaction built by Importar through TTransacao: the
+    // settlement with the next free code of the office, its cash entries and
+    // the link of the receipt. Runs inside a transaction of its own nested
+    // into the caller's: on any failure nothing of it remains and an
+    // EnException with the entity's messages is raised.
     void SalvarTransacao();
 
     // Forgets the built transaction (the receipt's fields stay).
@@ -88,14 +92,22 @@ private:
     int m_seq = 0;
     QDate m_data;
     QList<TnLancamentoAcerto> m_lancamentos;
+    // The amounts and accounts as Importar checked them.
+    Decimal m_valorConta, m_multa, m_juro, m_desconto, m_tarifa, m_credito, m_caixa;
+    int m_contaValor = 0, m_contaCaixa = 0, m_contaMulta = 0, m_contaJuro = 0, m_contaDesconto = 0,
+        m_contaTarifa = 0, m_contaCredito = 0;
+    int m_histRecebimento = 0, m_histContrapartida = 0;
+    QString m_historico;
 };
 
 class NSUITE_EXPORT TTarvoIntegracaoDovraUtil {
 public:
-    // Removes the transaction of the settlement: its cash entries (with their
-    // cost-centre shares), their ties, the links to billing receipts and
-    // invoices, its accounting postings and the settlement itself, inside a
-    // transaction nested into the caller's. Code 0 does nothing.
+    // Removes the transaction of the settlement through TTransacao: its cash
+    // entries (with their cost-centre shares), their ties, the links to
+    // billing receipts and invoices, its accounting postings and the
+    // settlement itself, inside a transaction nested into the caller's. The
+    // receipts stay: their registration deletes them. Code 0, or a code with
+    // no settlement, does nothing; a refusal raises EnException.
     static void DeletarTransacao(int codigoEscrit, int codigoAcerto);
 };
 

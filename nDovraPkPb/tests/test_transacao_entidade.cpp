@@ -1,0 +1,615 @@
+// The transactions entity layer: balanced lines, the checks, the storing of
+// payables, receivables and billing receipts, cheques, re-saving, deleting,
+// the accounting inside the save, and two desktops settling one instalment.
+#include "nTestes.h"
+#include "contabil/nDovraDMDOVRALCTOCTB_U.h"
+#include "transacoes/DovraMensagens.h"
+#include "transacoes/FuncoesTransacao.h"
+#include "transacoes/Transacao.h"
+#include "transacoes/ListaTitulos.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "data/nConexao.h"
+#include "registration/nFormResource.h"
+#include <QSqlQuery>
+#include <future>
+#include <latch>
+#include <set>
+#include <tuple>
+
+extern "C" const char* nPacote_nDovraPkPb();
+
+namespace {
+
+using LinhaCaixa = std::tuple<int, int, QString>;   // account, movement, value
+
+// Writes one posting per cash entry of the transaction: what the accounting
+// rules of these kinds will write is not decided yet.
+class TnTesteContabilTransacao : public TnDovraDMDOVRALCTOCTB {
+public:
+    void GerarContabilizacao() override
+    {
+        const int escrit = Param(QStringLiteral("pCodigoEscrit")).GetAsInteger();
+        const int acerto = Param(QStringLiteral("pCodigoCabecalho")).GetAsInteger();
+        QSqlQuery q = nDMConexao().Executar(
+            QStringLiteral("select CODIGOCONTA, TIPOMOVCAIXA, VALORCAIXA from DOVRAACERTOCX where CODIGOESCRIT = ? "
+                           "and CODIGOACERTO = ? order by CODIGOCAIXA"),
+            {escrit, acerto});
+        QList<QVariantList> linhas;
+        while (q.next()) linhas << QVariantList{q.value(0), q.value(1), q.value(2)};
+        q.finish();
+        int chave = Valor("select coalesce(max(DOVRACHAVELCTOCTB), 0) from DOVRALCTOCTB where CODIGOESCRIT = ?", {escrit}).toInt();
+        for (const QVariantList& l : linhas) {
+            ++chave;
+            nDMConexao().Executar(QStringLiteral("insert into DOVRALCTOCTB (CODIGOESCRIT, DOVRACHAVELCTOCTB, DATALCTOCTB, "
+                                                 "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB) values (?, ?, ?, ?, ?, ?)"),
+                                  {escrit, chave, Param(QStringLiteral("pDataEmissao")).GetAsDate(),
+                                   l[1].toInt() > 0 ? l[0] : QVariant(), l[1].toInt() < 0 ? l[0] : QVariant(), l[2]});
+            nDMConexao().Executar(QStringLiteral("insert into DOVRAACERTOCTB (CODIGOESCRIT, CODIGOACERTO, DOVRACHAVELCTOCTB) "
+                                                 "values (?, ?, ?)"),
+                                  {escrit, acerto, chave});
+        }
+    }
+    static QVariant Valor(const char* sql, const QVariantList& v)
+    {
+        QSqlQuery q = nDMConexao().Executar(QString::fromLatin1(sql), v);
+        return q.next() ? q.value(0) : QVariant();
+    }
+protected:
+    QString CaminhoRecurso() const override { return nCaminhoFormResource(QStringLiteral("TnDovraDMDOVRALCTOCTB")); }
+};
+N_REGISTRAR_CLASSE(TnTesteContabilTransacao);
+
+class BaseTransacaoEntidade : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        nPacote_nDovraPkPb();
+        SetProduto(0);
+        struct C { int codigo, tipo, modalidade, moeda, escritorio; };
+        const C contas[] = {{1, 1, 0, 0, 0},  {10, 2, 1, 0, 0},  {11, 2, 3, 0, 0}, {20, 2, 0, 0, 0}, {21, 2, 0, 0, 0},
+                            {22, 2, 0, 0, 0}, {23, 2, 0, 0, 0},  {24, 2, 0, 0, 0}, {30, 2, 0, 0, 0}, {31, 2, 0, 0, 0},
+                            {32, 2, 0, 0, 0}, {33, 2, 0, 0, 0},  {34, 2, 0, 0, 0}, {40, 2, 5, 2, 0}, {50, 2, 0, 0, 2}};
+        for (const C& c : contas)
+            Inserir("DOVRACONTA", {{"CODIGOCONTA", c.codigo}, {"TIPOCONTA", c.tipo}, {"CLASSIFCONTA", QString::number(c.codigo)},
+                                   {"DESCRCONTA", QStringLiteral("Conta %1").arg(c.codigo)}, {"NATURSALDO", 1},
+                                   {"MODALIDADECONTA", c.modalidade}, {"CODIGOMOEDA", c.moeda ? QVariant(c.moeda) : QVariant()},
+                                   {"CODIGOESCRITORIO", c.escritorio ? QVariant(c.escritorio) : QVariant()}});
+        Inserir("DOVRAMOEDA", {{"CODIGOMOEDA", 2}, {"NOMEMOEDA", "Dólar"}});
+        Inserir("DOVRACFGFINANCEIRO",
+                {{"CODIGOESCRIT", 1}, {"DATAINICIOUTILDOVRA", QDate(2024, 1, 1)}, {"CONTABILIZA", "0"},
+                 {"CONTAMULTACRED", 31}, {"CODIGOHISTMULTACRED", 1}, {"CONTAJUROSCRED", 32}, {"CODIGOHISTJUROCRED", 1},
+                 {"CONTADESCONTOCRED", 33}, {"CODIGOHISTDESCONTOCRED", 1}, {"CONTATARIFACRED", 34},
+                 {"CODIGOHISTTARIFACRED", 1}, {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"CONTAMULTADEB", 21},
+                 {"CODIGOHISTMULTADEB", 1}, {"CONTAJUROSDEB", 22}, {"CODIGOHISTJURODEB", 1}, {"CONTADESCONTODEB", 23},
+                 {"CODIGOHISTDESCONTODEB", 1}, {"CONTATARIFADEB", 24}, {"CODIGOHISTTARIFADEB", 1}, {"CODIGOHISTDEB", 1},
+                 {"CODIGOHISTCONTDEB", 1}});
+    }
+    void TearDown() override
+    {
+        SetProduto(-1);
+        TTransacao::SetClasseContabilizacao(QStringLiteral("TnDovraDMDOVRALCTOCTB"));
+        TnTesteBanco::TearDown();
+    }
+
+    // A payable of one instalment: header `cab`, instalment 1, open `saldo`.
+    static void Pagar(int cab, const char* valor, const char* saldo = nullptr)
+    {
+        Inserir("DOVRACONTAPAGARCAB", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", cab}, {"CODIGOPESSOAFIN", 7},
+                                       {"DATALANCAMENTOPAGCAB", QDate(2024, 2, 1)}, {"CODIGOCONTA", 20}, {"TIPOVENCTOCAB", 0},
+                                       {"PARCELASCAB", 1}, {"DATAVENCTOPAGCAB", QDate(2024, 3, 1)}, {"VALORPAGCAB", valor},
+                                       {"SITUACAOPAG", saldo ? 2 : 1}});
+        Inserir("DOVRACONTAPAGAR", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", cab}, {"CODIGOPAGAR", 1}, {"PARCELAPAG", 1},
+                                    {"DATALANCAMENTOPAG", QDate(2024, 2, 1)}, {"DATAVENCIMENTOPAG", QDate(2024, 3, 1)},
+                                    {"VALORPAG", valor}, {"SALDOPAG", saldo ? saldo : valor}, {"SITUACAOPAG", saldo ? 2 : 1},
+                                    {"CODIGOCONTA", 20}, {"CODIGOPESSOAFIN", 7}});
+    }
+
+    // A payment of instalment (cab, 1) with its extras, paid from account 10.
+    static void Pagamento(TTransacao& t, int cab, const char* valor, const char* caixa, const char* multa = "0",
+                          const char* desconto = "0")
+    {
+        t.CodigoEscrit = 1;
+        t.DataTransacao = QDate(2024, 3, 10);
+        t.FinalidadeAcerto = 2;
+        t.TipoAcerto = 1;
+        t.TipoMovCaixaOrg = 1;
+        t.TipoMovCaixaDst = -1;
+        TConta& o = t.AddOrigem();
+        o.SetCodigoConta(20);
+        o.SetValorConta(D(valor));
+        o.Multa = D(multa);
+        o.Desconto = D(desconto);
+        o.TemTitulo = true;
+        o.Titulo.TitOrigem = otContaPagar;
+        o.Titulo.TipoTitulo = -1;
+        o.Titulo.CodigoCabecalho = QString::number(cab);
+        o.Titulo.CodigoTitulo = QStringLiteral("1");
+        TConta& d = t.AddDestino();
+        d.SetCodigoConta(10);
+        d.SetValorConta(D(caixa));
+    }
+
+    static QStringList Textos(const TTransacao& t)
+    {
+        QStringList r;
+        for (const TMensagem& m : t.ListaMensagens) r << m.Texto;
+        return r;
+    }
+
+    static std::set<LinhaCaixa> Caixa(int acerto)
+    {
+        std::set<LinhaCaixa> r;
+        QSqlQuery q = nDMConexao().Executar(
+            "select C.CODIGOCONTA, C.TIPOMOVCAIXA, C.VALORCAIXA from DOVRAACERTOCX A join DOVRACAIXA C "
+            "on C.CODIGOESCRIT = A.CODIGOESCRIT and C.CODIGOCAIXA = A.CODIGOCAIXA where A.CODIGOESCRIT = 1 and A.CODIGOACERTO = ?",
+            {acerto});
+        while (q.next()) r.insert({q.value(0).toInt(), q.value(1).toInt(), Decimal::fromVariant(q.value(2), 2).toString(2)});
+        return r;
+    }
+
+    static QString Dec(const QVariant& v) { return Decimal::fromVariant(v, 2).round(2).toString(2); }
+};
+
+class TesteTransacaoEntidade : public BaseTransacaoEntidade {};
+
+TEST_F(TesteTransacaoEntidade, PagamentoComMultaEDescontoQuitaEExclusaoDevolve)
+{
+    Pagar(5, "100.00");
+    TTransacao t;
+    Pagamento(t, 5, "100.00", "97.00", "2.00", "5.00");
+    t.RecalcularTotais();
+    ASSERT_EQ(t.OrigemCalc().size(), 2u);
+    EXPECT_TRUE(t.TotalDiferenca().isZero());
+    EXPECT_EQ(t.TotalOrigem().toString(2), "97.00");
+    t.Salvar();
+    ASSERT_TRUE(t.OperacaoSucesso) << Textos(t).join('\n').toStdString();
+    const int acerto = t.CodigoTransacao;
+    EXPECT_EQ(acerto, 1);
+
+    const std::set<LinhaCaixa> esperado = {{20, 1, "100.00"}, {21, 1, "2.00"}, {23, -1, "5.00"}, {10, -1, "97.00"}};
+    EXPECT_EQ(Caixa(acerto), esperado);
+    EXPECT_EQ(Dec(Valor("select SALDOPAG from DOVRACONTAPAGAR where CODIGOPAGARCAB = 5")), "0.00");
+    EXPECT_EQ(Valor("select SITUACAOPAG from DOVRACONTAPAGAR where CODIGOPAGARCAB = 5").toInt(), 3);
+    EXPECT_EQ(Valor("select SITUACAOPAG from DOVRACONTAPAGARCAB where CODIGOPAGARCAB = 5").toInt(), 3);
+    EXPECT_EQ(Contar("DOVRAACERTOCP", "CODIGOACERTO = ? and OPERACAOACERTO = 1", {acerto}), 1);
+    QSqlQuery b = nDMConexao().Executar("select VALORBAIXA, VALORMULTABAIXA, VALORDESCBAIXA, CODIGOACERTO from DOVRACONTAPAGARBAIXA");
+    ASSERT_TRUE(b.next());
+    EXPECT_EQ(Dec(b.value(0)), "100.00");
+    EXPECT_EQ(Dec(b.value(1)), "2.00");
+    EXPECT_EQ(Dec(b.value(2)), "5.00");
+    EXPECT_EQ(b.value(3).toInt(), acerto);
+    b.finish();
+    EXPECT_EQ(Valor("select ORIGEMDADO from DOVRAACERTO where CODIGOACERTO = ?", {acerto}).toInt(), 2);
+    EXPECT_EQ(Dec(Valor("select VALORACERTO from DOVRAACERTO where CODIGOACERTO = ?", {acerto})), "102.00");
+
+    // Loaded again, the lines are the ones saved.
+    TTransacao l;
+    l.CodigoEscrit = 1;
+    l.CodigoTransacao = acerto;
+    l.CarregarTransacao();
+    ASSERT_TRUE(l.ListaMensagens.isEmpty());
+    ASSERT_EQ(l.Origem().size(), 1u);
+    EXPECT_EQ(l.OrigemCalc().size(), 2u);
+    EXPECT_EQ(l.Destino().size(), 1u);
+    EXPECT_TRUE(l.Origem()[0]->TemTitulo);
+    EXPECT_EQ(l.Origem()[0]->Multa.toString(2), "2.00");
+    EXPECT_EQ(l.FinalidadeAcerto, 2);
+    EXPECT_TRUE(l.TotalDiferenca().isZero());
+
+    l.Deletar();
+    ASSERT_TRUE(l.OperacaoSucesso) << Textos(l).join('\n').toStdString();
+    EXPECT_EQ(Dec(Valor("select SALDOPAG from DOVRACONTAPAGAR where CODIGOPAGARCAB = 5")), "100.00");
+    EXPECT_EQ(Valor("select SITUACAOPAG from DOVRACONTAPAGAR where CODIGOPAGARCAB = 5").toInt(), 1);
+    EXPECT_EQ(Valor("select SITUACAOPAG from DOVRACONTAPAGARCAB where CODIGOPAGARCAB = 5").toInt(), 1);
+    for (const char* tabela : {"DOVRAACERTO", "DOVRAACERTOCX", "DOVRACAIXA", "DOVRAACERTOCP", "DOVRACONTAPAGARBAIXA"})
+        EXPECT_EQ(Contar(tabela), 0) << tabela;
+}
+
+TEST_F(TesteTransacaoEntidade, SalvarDeNovoSubstituiOQueGravouERecusaDadosAlterados)
+{
+    Pagar(5, "100.00");
+    TTransacao t;
+    Pagamento(t, 5, "60.00", "60.00");
+    t.Salvar();
+    ASSERT_TRUE(t.OperacaoSucesso) << Textos(t).join('\n').toStdString();
+    EXPECT_EQ(Valor("select SITUACAOPAG from DOVRACONTAPAGAR").toInt(), 2);
+
+    // The same transaction, now settling 80.00: the 60.00 it settled counts
+    // as open again.
+    TTransacao l;
+    l.CodigoEscrit = 1;
+    l.CodigoTransacao = t.CodigoTransacao;
+    l.CarregarTransacao();
+    l.Origem()[0]->SetValorConta(D("80.00"));
+    l.Destino()[0]->SetValorConta(D("80.00"));
+    l.Salvar();
+    ASSERT_TRUE(l.OperacaoSucesso) << Textos(l).join('\n').toStdString();
+    EXPECT_EQ(Contar("DOVRAACERTO"), 1);
+    EXPECT_EQ(Contar("DOVRACAIXA"), 2);
+    EXPECT_EQ(Contar("DOVRACONTAPAGARBAIXA"), 1);
+    EXPECT_EQ(Dec(Valor("select SALDOPAG from DOVRACONTAPAGAR")), "20.00");
+
+    // Another desktop saved it meanwhile: the copy loaded before is refused
+    // and nothing changes.
+    ExecutarOutroDesktop("update DOVRAACERTO set DATAHORAALTERACAO = ? where CODIGOACERTO = ?",
+                         {QDateTime(QDate(2030, 1, 1), QTime(10, 0)), l.CodigoTransacao});
+    l.Destino()[0]->SetValorConta(D("100.00"));
+    l.Origem()[0]->SetValorConta(D("100.00"));
+    l.Salvar();
+    EXPECT_FALSE(l.OperacaoSucesso);
+    EXPECT_EQ(Textos(l), QStringList{"Registro alterado por outro usuário. Atualize os dados e tente novamente."});
+    EXPECT_EQ(Dec(Valor("select SALDOPAG from DOVRACONTAPAGAR")), "20.00");
+}
+
+TEST_F(TesteTransacaoEntidade, OrigensDiferentesDosDestinosNaoGravamNada)
+{
+    TTransacao t;
+    t.CodigoEscrit = 1;
+    t.DataTransacao = QDate(2024, 3, 10);
+    t.FinalidadeAcerto = 3;
+    t.AddOrigem().SetCodigoConta(10);
+    t.Origem()[0]->SetValorConta(D("100.00"));
+    t.AddDestino().SetCodigoConta(30);
+    t.Destino()[0]->SetValorConta(D("90.00"));
+    t.ValidarTransacao();
+    EXPECT_EQ(Textos(t), QStringList{TTransacao::MsgNaoBalanceada().arg("100,00", "90,00", "10,00")});
+    t.Salvar();
+    EXPECT_FALSE(t.OperacaoSucesso);
+    EXPECT_EQ(t.CodigoTransacao, 0);
+    EXPECT_EQ(Contar("DOVRAACERTO"), 0);
+    EXPECT_EQ(Contar("DOVRACAIXA"), 0);
+}
+
+TEST_F(TesteTransacaoEntidade, ChecagensDaTransacao)
+{
+    Pagar(5, "100.00", "50.00");
+    struct Caso {
+        const char* nome;
+        std::function<void(TTransacao&)> alterar;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {"antes do inicio do caixa", [](TTransacao& t) { t.DataTransacao = QDate(2023, 12, 31); },
+         TDovraMensagens::DataMenorQueInicialControleCaixa()},
+        {"conta sintetica", [](TTransacao& t) { t.Destino()[0]->SetCodigoConta(1); },
+         "Conta 1: " + TDovraMensagens::TipoContaSintetica()},
+        {"conta de outro escritorio", [](TTransacao& t) { t.Destino()[0]->SetCodigoConta(50); },
+         "Conta 50: " + TTransacao::MsgContaOutroEscritorio()},
+        {"moeda sem cotacao", [](TTransacao& t) { t.Destino()[0]->SetCodigoConta(40); },
+         "Conta 40: " + TDovraMensagens::MoedaSemCotacao("Dólar", QDate(2024, 3, 10))},
+        {"rateio diferente",
+         [](TTransacao& t) {
+             t.Destino()[0]->AddRateioCC(1, D("30.00"));
+             t.Destino()[0]->AddRateioCC(2, D("10.00"));
+         },
+         "Conta 10: " + TDovraMensagens::RelContaCenCustoValConta()},
+        {"cheques diferentes",
+         [](TTransacao& t) {
+             TnCheque c;
+             c.Valor = D("10.00");
+             t.Destino()[0]->AddCheque(c);
+         },
+         "Conta 10: " + TTransacao::MsgChequesDiferem()},
+        {"baixa acima do saldo",
+         [](TTransacao& t) {
+             t.Origem()[0]->SetValorConta(D("60.00"));
+             t.Destino()[0]->SetValorConta(D("60.00"));
+         },
+         "Título 5/1: " + TDovraMensagens::ContaMaiorQueTitulo() + " Saldo em aberto: 50,00."},
+        {"valor zero", [](TTransacao& t) { t.Destino()[0]->SetValorConta(Decimal()); },
+         "Conta 10: " + TDovraMensagens::ZeroNegativo()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TTransacao t;
+        Pagamento(t, 5, "50.00", "50.00");
+        c.alterar(t);
+        t.ValidarTransacao();
+        EXPECT_TRUE(Textos(t).contains(c.esperado)) << Textos(t).join('\n').toStdString();
+    }
+    // The same transaction as it is: no message; with the quotation the
+    // dollar account passes.
+    Inserir("DOVRACOTACAO", {{"CODIGOMOEDA", 2}, {"DATACOTACAO", QDate(2024, 3, 10)}, {"VALORCOTACAO", "5.1"}});
+    TTransacao t;
+    Pagamento(t, 5, "50.00", "50.00");
+    t.Destino()[0]->SetCodigoConta(40);
+    t.ValidarTransacao();
+    EXPECT_TRUE(t.ListaMensagens.isEmpty()) << Textos(t).join('\n').toStdString();
+    EXPECT_EQ(Contar("DOVRAACERTO"), 0);
+}
+
+TEST_F(TesteTransacaoEntidade, RecebimentoDeTituloDoFaturamentoCriaORecebimento)
+{
+    Inserir("CONTARECEBER", {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", "A15"}, {"CODIGOCLIENTE", 9},
+                             {"DATAEMISSAOCR", QDate(2024, 3, 1)}, {"DATAVCTOCR", QDate(2024, 3, 20)}, {"VALORCR", "100.00"},
+                             {"STATUSCR", 1}, {"CODIGOCAIXAPLANO", 30}, {"CODIGOUSUARIO", 1},
+                             {"DATAHORALCTO", QDateTime(QDate(2024, 3, 1), QTime(9, 0))}, {"ORIGEMDADO", 2}});
+    TTransacao t;
+    t.CodigoEscrit = 1;
+    t.DataTransacao = QDate(2024, 3, 12);
+    t.FinalidadeAcerto = 1;
+    t.TipoAcerto = 7;
+    TConta& o = t.AddOrigem();
+    o.SetCodigoConta(30);
+    o.SetValorConta(D("100.00"));
+    o.TemTitulo = true;
+    o.Titulo.TitOrigem = otContaReceberFat;
+    o.Titulo.CodigoTitulo = QStringLiteral("A15");
+    TConta& d = t.AddDestino();
+    d.SetCodigoConta(10);
+    d.SetValorConta(D("100.00"));
+    EXPECT_TRUE(t.EhRecebimentoFaturamento());
+    t.Salvar();
+    ASSERT_TRUE(t.OperacaoSucesso) << Textos(t).join('\n').toStdString();
+
+    QSqlQuery q = nDMConexao().Executar("select SEQCR, ORIGEMDADO, VALORRCTOCR, DATARCTOCR from CONTARECEBIDA "
+                                        "where CODIGOESCRIT = 1 and NUMERODCTOCR = 'A15'");
+    ASSERT_TRUE(q.next());
+    const int seq = q.value(0).toInt();
+    EXPECT_EQ(q.value(1).toInt(), 4);
+    EXPECT_EQ(Dec(q.value(2)), "100.00");
+    EXPECT_EQ(q.value(3).toDate(), QDate(2024, 3, 12));
+    q.finish();
+    EXPECT_EQ(Valor("select STATUSCR from CONTARECEBER where NUMERODCTOCR = 'A15'").toInt(), 3);
+    EXPECT_EQ(Contar("DOVRAACERTOCXFINCR", "CODIGOACERTO = ? and NUMERODCTOCR = 'A15' and SEQCR = ?", {t.CodigoTransacao, seq}), 1);
+    EXPECT_EQ(Valor("select TIPOACERTO from DOVRAACERTO").toInt(), 7);
+
+    TTransacao l;
+    l.CodigoEscrit = 1;
+    l.CodigoTransacao = t.CodigoTransacao;
+    l.CarregarTransacao();
+    EXPECT_TRUE(l.PossuiTituloOriginalmente(QStringLiteral("A15")));
+    l.Deletar();
+    ASSERT_TRUE(l.OperacaoSucesso) << Textos(l).join('\n').toStdString();
+    EXPECT_EQ(Valor("select STATUSCR from CONTARECEBER where NUMERODCTOCR = 'A15'").toInt(), 1);
+    EXPECT_EQ(Contar("CONTARECEBIDA"), 0);
+    EXPECT_EQ(Contar("DOVRAACERTOCXFINCR"), 0);
+    EXPECT_EQ(Contar("DOVRAACERTO"), 0);
+}
+
+TEST_F(TesteTransacaoEntidade, RecebimentoDeParcelaDoModuloEJurosNaConfiguracao)
+{
+    SetProduto(2);
+    Inserir("DOVRACONTARECEBERCAB", {{"CODIGOESCRIT", 1}, {"CODIGORECEBERCAB", 20}, {"CODIGOPESSOAFIN", 7},
+                                     {"DATALANCAMENTORECCAB", QDate(2024, 2, 1)}, {"CODIGOCONTA", 30}, {"TIPOVENCTOCAB", 0},
+                                     {"PARCELASCAB", 1}, {"DATAVENCTORECCAB", QDate(2024, 3, 1)}, {"VALORRECCAB", "80.00"}});
+    Inserir("DOVRACONTARECEBER", {{"CODIGOESCRIT", 1}, {"CODIGORECEBERCAB", 20}, {"CODIGORECEBER", 3}, {"CODIGOPESSOAFIN", 7},
+                                  {"DATALANCAMENTOREC", QDate(2024, 2, 1)}, {"DATAVENCIMENTOREC", QDate(2024, 3, 1)},
+                                  {"VALORREC", "80.00"}, {"SALDOREC", "80.00"}, {"CODIGOCONTA", 30}, {"SITUACAOREC", 1}});
+    TTransacao t;
+    t.CodigoEscrit = 1;
+    t.DataTransacao = QDate(2024, 3, 15);
+    t.FinalidadeAcerto = 1;
+    TConta& o = t.AddOrigem();
+    o.SetCodigoConta(30);
+    o.SetValorConta(D("80.00"));
+    o.Juro = D("1.50");
+    o.Tarifa = D("2.00");
+    o.TemTitulo = true;
+    o.Titulo.TitOrigem = otContaReceberDovra;
+    o.Titulo.CodigoCabecalho = QStringLiteral("20");
+    o.Titulo.CodigoTitulo = QStringLiteral("3");
+    t.AddDestino().SetCodigoConta(10);
+    t.Destino()[0]->SetValorConta(D("79.50"));
+    t.Salvar();
+    ASSERT_TRUE(t.OperacaoSucesso) << Textos(t).join('\n').toStdString();
+    // Receipt: interest credited on the receipts' interest account, the fee
+    // debited on theirs.
+    const std::set<LinhaCaixa> esperado = {{30, -1, "80.00"}, {32, -1, "1.50"}, {34, 1, "2.00"}, {10, 1, "79.50"}};
+    EXPECT_EQ(Caixa(t.CodigoTransacao), esperado);
+    EXPECT_EQ(Valor("select SITUACAOREC from DOVRACONTARECEBER").toInt(), 3);
+    EXPECT_EQ(Contar("DOVRAACERTOCR", "CODIGORECEBERCAB = 20 and CODIGORECEBER = 3 and OPERACAOACERTO = 1"), 1);
+    EXPECT_EQ(Contar("DOVRACONTARECEBERBAIXA", "VALORBAIXA = 80"), 1);
+}
+
+TEST_F(TesteTransacaoEntidade, ChequesRecebidoERepassado)
+{
+    auto recebimento = [](TTransacao& t) {
+        t.CodigoEscrit = 1;
+        t.DataTransacao = QDate(2024, 3, 10);
+        t.FinalidadeAcerto = 3;
+        t.AddOrigem().SetCodigoConta(30);
+        t.Origem()[0]->SetValorConta(D("50.00"));
+        TConta& d = t.AddDestino();
+        d.SetCodigoConta(11);
+        d.SetValorConta(D("50.00"));
+        TnCheque c;
+        c.NumeroCheque = 123;
+        c.Valor = D("50.00");
+        c.TipoCheque = 2;
+        c.StatusCheque = 1;
+        d.AddCheque(c);
+    };
+    TTransacao a;
+    recebimento(a);
+    a.Salvar();
+    ASSERT_TRUE(a.OperacaoSucesso) << Textos(a).join('\n').toStdString();
+    const int cheque = Valor("select CODIGOCHEQUE from DOVRACHEQUE").toInt();
+    EXPECT_EQ(Valor("select STATUSCHEQUE from DOVRACHEQUE").toInt(), 1);
+    EXPECT_EQ(Contar("CHEQUEDETALHE", "CODIGOACERTO = ?", {a.CodigoTransacao}), 1);
+    EXPECT_EQ(Contar("DOVRAACERTOCH", "CODIGOACERTO = ? and CODIGOCHEQUE = ?", {a.CodigoTransacao, cheque}), 1);
+
+    // A later payment passes it on.
+    TTransacao b;
+    b.CodigoEscrit = 1;
+    b.DataTransacao = QDate(2024, 3, 11);
+    b.FinalidadeAcerto = 2;
+    b.TipoMovCaixaOrg = 1;
+    b.TipoMovCaixaDst = -1;
+    b.AddOrigem().SetCodigoConta(20);
+    b.Origem()[0]->SetValorConta(D("50.00"));
+    TConta& d = b.AddDestino();
+    d.SetCodigoConta(11);
+    d.SetValorConta(D("50.00"));
+    TnCheque r;
+    r.CodigoCheque = cheque;
+    r.Repassado = true;
+    r.Valor = D("50.00");
+    d.AddCheque(r);
+    b.Salvar();
+    ASSERT_TRUE(b.OperacaoSucesso) << Textos(b).join('\n').toStdString();
+    EXPECT_EQ(Valor("select STATUSCHEQUE from DOVRACHEQUE").toInt(), 5);
+
+    // The first cannot go while the later one moved its cheque.
+    TTransacao la;
+    la.CodigoEscrit = 1;
+    la.CodigoTransacao = a.CodigoTransacao;
+    la.CarregarTransacao();
+    la.Deletar();
+    EXPECT_FALSE(la.OperacaoSucesso);
+    EXPECT_EQ(Textos(la), QStringList{TTransacao::MsgChequeMovimentado().arg(cheque).arg(b.CodigoTransacao)});
+
+    TTransacao lb;
+    lb.CodigoEscrit = 1;
+    lb.CodigoTransacao = b.CodigoTransacao;
+    lb.CarregarTransacao();
+    ASSERT_EQ(lb.Destino()[0]->Cheques.size(), 1);
+    EXPECT_TRUE(lb.Destino()[0]->Cheques[0].Repassado);
+    lb.Deletar();
+    ASSERT_TRUE(lb.OperacaoSucesso) << Textos(lb).join('\n').toStdString();
+    EXPECT_EQ(Valor("select STATUSCHEQUE from DOVRACHEQUE").toInt(), 1);
+    EXPECT_EQ(Contar("CHEQUEDETALHE"), 1);
+
+    la.ListaMensagens.clear();
+    la.Deletar();
+    ASSERT_TRUE(la.OperacaoSucesso) << Textos(la).join('\n').toStdString();
+    EXPECT_EQ(Contar("DOVRACHEQUE"), 0);
+    EXPECT_EQ(Contar("CHEQUEDETALHE"), 0);
+    EXPECT_EQ(Contar("DOVRAACERTOCH"), 0);
+}
+
+TEST_F(TesteTransacaoEntidade, ContabilizacaoDentroDaGravacao)
+{
+    nDMConexao().Executar("update DOVRACFGFINANCEIRO set CONTABILIZA = '2' where CODIGOESCRIT = 1");
+    Pagar(5, "100.00");
+    // The module's rules for these kinds are not written yet: a notice,
+    // never a failure.
+    {
+        TTransacao t;
+        Pagamento(t, 5, "40.00", "40.00");
+        t.Salvar();
+        ASSERT_TRUE(t.OperacaoSucesso) << Textos(t).join('\n').toStdString();
+        ASSERT_EQ(t.ListaMensagens.size(), 1);
+        EXPECT_EQ(t.ListaMensagens[0].Tipo, ntMsgAviso);
+        EXPECT_EQ(Contar("DOVRALCTOCTB"), 0);
+    }
+    TTransacao::SetClasseContabilizacao(QStringLiteral("TnTesteContabilTransacao"));
+    TTransacao t;
+    Pagamento(t, 5, "60.00", "58.00", "0", "2.00");
+    t.Salvar();
+    ASSERT_TRUE(t.OperacaoSucesso) << Textos(t).join('\n').toStdString();
+    EXPECT_EQ(Contar("DOVRAACERTOCTB", "CODIGOACERTO = ?", {t.CodigoTransacao}), 3);
+    EXPECT_EQ(Contar("DOVRALCTOCTB"), 3);
+    t.Deletar();
+    ASSERT_TRUE(t.OperacaoSucesso) << Textos(t).join('\n').toStdString();
+    EXPECT_EQ(Contar("DOVRALCTOCTB"), 0);
+    EXPECT_EQ(Contar("DOVRAACERTOCTB"), 0);
+}
+
+TEST_F(TesteTransacaoEntidade, ListaDeTitulosGravaPagaAVistaERecusaRemoverBaixados)
+{
+    Inserir("DOVRACONTAPAGARCAB", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 9}, {"CODIGOPESSOAFIN", 7},
+                                   {"DATALANCAMENTOPAGCAB", QDate(2024, 3, 1)}, {"CODIGOCONTA", 20}, {"TIPOVENCTOCAB", 2},
+                                   {"PARCELASCAB", 0}, {"DATAVENCTOPAGCAB", QDate(2024, 3, 5)}, {"VALORPAGCAB", 0}});
+    TnListaTitulos lista;
+    lista.TipoTitulo = 2;
+    lista.CodigoEscrit = 1;
+    lista.CodigoCabecalho = 9;
+    for (int p : {1, 2}) {
+        TnTitulosFinanceiro x;
+        x.Parcela = p;
+        x.CodigoConta = 20;
+        x.CodigoContaCaixa = 10;
+        x.CodigoPessoaFin = 7;
+        x.Lancamento = QDate(2024, 3, 1);
+        x.Vencimento = QDate(2024, 3, 5 * p);
+        x.Valor = D("50.00");
+        lista.Titulos << x;
+    }
+    lista.Salvar();
+    ASSERT_TRUE(lista.Erro.isEmpty()) << lista.Erro.toStdString();
+    EXPECT_EQ(Contar("DOVRACONTAPAGAR", "CODIGOPAGARCAB = 9 and SITUACAOPAG = 1 and SALDOPAG = 50"), 2);
+    EXPECT_EQ(Valor("select PARCELASCAB from DOVRACONTAPAGARCAB where CODIGOPAGARCAB = 9").toInt(), 2);
+    EXPECT_EQ(Dec(Valor("select VALORPAGCAB from DOVRACONTAPAGARCAB where CODIGOPAGARCAB = 9")), "100.00");
+    EXPECT_EQ(lista.Titulos[1].CodigoTitulo, "2");
+
+    // Paying the first at once.
+    TnListaTitulos agora;
+    agora.CodigoEscrit = 1;
+    agora.CodigoCabecalho = 9;
+    agora.Titulos << lista.Titulos[0];
+    const QList<int> feitas = TnIntegracaoFinDovraPgtoAVista().GerarIntegracao(agora);
+    ASSERT_EQ(feitas.size(), 1);
+    EXPECT_EQ(Valor("select SITUACAOPAG from DOVRACONTAPAGAR where CODIGOPAGARCAB = 9 and CODIGOPAGAR = 1").toInt(), 3);
+    EXPECT_EQ(Valor("select SITUACAOPAG from DOVRACONTAPAGARCAB where CODIGOPAGARCAB = 9").toInt(), 2);
+    EXPECT_EQ(Valor("select ORIGEMDADO from DOVRAACERTO where CODIGOACERTO = ?", {feitas[0]}).toInt(), 1);
+    const std::set<LinhaCaixa> esperado = {{20, 1, "50.00"}, {10, -1, "50.00"}};
+    EXPECT_EQ(Caixa(feitas[0]), esperado);
+
+    lista.RemoverTitulos();
+    EXPECT_EQ(lista.Erro, TnListaTitulos::MsgTituloBaixado());
+    EXPECT_EQ(Contar("DOVRACONTAPAGAR", "CODIGOPAGARCAB = 9"), 2);
+    TTransacao t;
+    t.CodigoEscrit = 1;
+    t.CodigoTransacao = feitas[0];
+    t.Deletar();
+    ASSERT_TRUE(t.OperacaoSucesso);
+    lista.RemoverTitulos();
+    EXPECT_TRUE(lista.Erro.isEmpty()) << lista.Erro.toStdString();
+    EXPECT_EQ(Contar("DOVRACONTAPAGAR", "CODIGOPAGARCAB = 9"), 0);
+}
+
+// Two desktops settling the same last 60.00 at once: one saves, the other is
+// refused and nothing of it stays.
+class TesteTransacaoDesktops : public BaseTransacaoEntidade {
+protected:
+    bool BancoCompartilhado() const override { return true; }
+};
+
+TEST_F(TesteTransacaoDesktops, MesmoSaldoAoMesmoTempoUmaRecusada)
+{
+    Pagar(5, "100.00", "60.00");
+    Inserir("DOVRACONTAPAGARBAIXA", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 5}, {"CODIGOPAGAR", 1}, {"CODIGOPAGBAIXA", 1},
+                                     {"DATALANCAMENTOBAIXA", QDate(2024, 3, 1)}, {"VALORBAIXA", "40.00"}});
+    std::latch validados(2);
+    std::vector<std::future<QStringList>> fs;
+    for (int i = 0; i < 2; ++i) {
+        fs.push_back(std::async(std::launch::async, [&] {
+            bool chegou = false;
+            try {
+                TnDMConexao con;
+                ConectarOutroDesktop(con, UrlBanco());
+                TnConexaoAtual atual(con);
+                TTransacao t;
+                Pagamento(t, 5, "60.00", "60.00");
+                t.ValidarTransacao();
+                const QStringList antes = Textos(t);
+                chegou = true;
+                validados.arrive_and_wait();
+                if (!antes.isEmpty()) return antes;
+                t.Salvar();
+                return t.OperacaoSucesso ? QStringList() : Textos(t);
+            } catch (const EnException& e) {
+                if (!chegou) validados.count_down();
+                return QStringList{e.Message()};
+            }
+        }));
+    }
+    QList<QStringList> resultados;
+    for (auto& f : fs) resultados << f.get();
+    const int gravados = int(std::count_if(resultados.begin(), resultados.end(), [](const QStringList& r) { return r.isEmpty(); }));
+    EXPECT_EQ(gravados, 1);
+    for (const QStringList& r : resultados)
+        if (!r.isEmpty()) {
+            ASSERT_EQ(r.size(), 1);
+            EXPECT_TRUE(r[0].contains(TDovraMensagens::ContaMaiorQueTitulo())) << r[0].toStdString();
+        }
+    EXPECT_EQ(Contar("DOVRAACERTO"), 1);
+    EXPECT_EQ(Contar("DOVRACONTAPAGARBAIXA"), 2);
+    EXPECT_EQ(Dec(Valor("select SALDOPAG from DOVRACONTAPAGAR")), "0.00");
+    EXPECT_EQ(Valor("select SITUACAOPAG from DOVRACONTAPAGAR").toInt(), 3);
+}
+
+} // namespace

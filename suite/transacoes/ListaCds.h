@@ -1,0 +1,147 @@
+#pragma once
+// The transaction screens' cache of datasets (TListaCds): accounts,
+// quotations, bank accounts, the office's configurations, cost centres and
+// their rules, cheques and the open titles of the transaction being posted.
+// Each cache is read by its Carregar... loader and read again after any
+// committed change of its table (the connection's table-change notices); the
+// TnSujeito... subjects are names over those notices that the registrations
+// announce their saves through.
+//
+// CdsTitulos, per operation type:
+//   payment (2)   the payables' open instalments (DOVRACONTAPAGAR, situation
+//                 1 or 2), ORIGEM 2;
+//   receipt (1)   in edition 0 the billing receivables still open
+//                 (CONTARECEBER, STATUSCR 1 or 2), ORIGEM 1, and the module's
+//                 own open instalments (DOVRACONTARECEBER, situation 1 or 2),
+//                 ORIGEM 2, which the financial agenda hands over to be
+//                 written off; in other editions the module's instalments only;
+//   movement (3)  nothing (the list is closed).
+// A billing receivable is keyed by its document (CODIGOTITULO, with an empty
+// CODIGOCABECALHO) and settled by a receipt (CONTARECEBIDA) linked by
+// DOVRAACERTOCXFINCR; an instalment is keyed by header and title and settled
+// by DOVRACONTARECEBERBAIXA / DOVRACONTAPAGARBAIXA with DOVRAACERTOCR / CP.
+// The marking of titles therefore matches ORIGEM, header and title.
+#include "nSuiteGlobal.h"
+#include <QList>
+#include <QString>
+
+class TnClientDataSet;
+class TListaCds;
+
+// A change announcement: who listens to a kind of change of an office.
+class NSUITE_EXPORT TnSujeitoObservado {
+public:
+    virtual ~TnSujeitoObservado() = default;
+    void Attach(TListaCds* observador);
+    void Detach(TListaCds* observador);
+    bool TemObservador() const { return !m_observadores.isEmpty(); }
+    // Tells every observer: it reloads the caches this subject names.
+    void Notify();
+    int Tipo = 0;          // subject's own detail (2 payables, 1 receivables)
+    int CodigoEscrit = 0;
+    // The tables whose caches the subject refreshes.
+    virtual QStringList Tabelas() const = 0;
+private:
+    QList<TListaCds*> m_observadores;
+};
+
+class NSUITE_EXPORT TnSujeitoConta : public TnSujeitoObservado {
+public:
+    QStringList Tabelas() const override { return {QStringLiteral("DOVRACONTA")}; }
+};
+class NSUITE_EXPORT TnSujeitoCentroCusto : public TnSujeitoObservado {
+public:
+    QStringList Tabelas() const override { return {QStringLiteral("DOVRACENTROCUSTO")}; }
+};
+class NSUITE_EXPORT TnSujeitoContaCusto : public TnSujeitoObservado {
+public:
+    QStringList Tabelas() const override { return {QStringLiteral("DOVRACONTACUSTO")}; }
+};
+class NSUITE_EXPORT TnSujeitoContaRateioAut : public TnSujeitoObservado {
+public:
+    QStringList Tabelas() const override { return {QStringLiteral("DOVRACONTARATEIOAUTOR")}; }
+};
+class NSUITE_EXPORT TnSujeitoContaRateioRest : public TnSujeitoObservado {
+public:
+    QStringList Tabelas() const override { return {QStringLiteral("DOVRACONTARATEIORESTR")}; }
+};
+class NSUITE_EXPORT TnSujeitoContaRecPag : public TnSujeitoObservado {
+public:
+    QStringList Tabelas() const override
+    {
+        return {QStringLiteral("DOVRACONTAPAGAR"), QStringLiteral("DOVRACONTARECEBER"), QStringLiteral("CONTARECEBER")};
+    }
+};
+class NSUITE_EXPORT TnSujeitoCfgFinanceiro : public TnSujeitoObservado {
+public:
+    QStringList Tabelas() const override { return {QStringLiteral("DOVRACFGFINANCEIRO")}; }
+};
+class NSUITE_EXPORT TnSujeitoCheque : public TnSujeitoObservado {
+public:
+    QStringList Tabelas() const override { return {QStringLiteral("DOVRACHEQUE")}; }
+};
+
+class NSUITE_EXPORT TListaCds {
+public:
+    TListaCds();
+    ~TListaCds();
+    TListaCds(const TListaCds&) = delete;
+    TListaCds& operator=(const TListaCds&) = delete;
+
+    static TListaCds& GetInstance();
+    static bool ExisteObjeto();
+    static void Destruir();
+    // Closes every cache.
+    void Clear();
+
+    // ---- caches (null until loaded)
+    TnClientDataSet* CdsDovraConta = nullptr;
+    TnClientDataSet* CdsDovraCotacao = nullptr;
+    TnClientDataSet* CdsContaBanc = nullptr;
+    TnClientDataSet* CdsCfgFinanceiro = nullptr;
+    TnClientDataSet* CdsCfgEscritorio = nullptr;
+    TnClientDataSet* CdsDovraContaCusto = nullptr;
+    TnClientDataSet* CdsDovraCentroCusto = nullptr;
+    TnClientDataSet* CdsDovraContaRateioRest = nullptr;
+    TnClientDataSet* CdsDovraContaRateioAut = nullptr;
+    TnClientDataSet* CdsCheque = nullptr;
+    TnClientDataSet* CdsTitulos = nullptr;
+
+    void CarregarDovraConta();
+    void CarregarDovraCotacao();
+    void CarregarContaBanc(int codigoEscrit);
+    void CarregarCfgFinanceiro(int codigoEscrit);
+    void CarregarCfgEscritorio(int codigoEscrit);
+    void CarregarDovraContaCusto();
+    void CarregarDovraCentroCusto();
+    void CarregarDovraContaRateioRest();
+    void CarregarDovraContaRateioAut();
+    void CarregarCheque(int codigoEscrit);
+    // The open titles of an operation type for the office and person (0 any).
+    void CarregarDovraContaRecPag(int finalidade, int codigoEscrit, int codigoPessoaFin);
+    void FecharTitulos();
+
+    // Positions of CdsTitulos' columns (-1 before a load).
+    int TitCodigoEscrit = -1, TitCodigoCabecalho = -1, TitCodigoTitulo = -1, TitCODIGOPESSOAFIN = -1, TitNome = -1,
+        TitSituacao = -1, TitDocumento = -1, TitLcto = -1, TitVencto = -1, TitValor = -1, TitSaldo = -1,
+        TitHistorico = -1, TitCodigoConta = -1, TitDescrConta = -1, TitCodigoMoeda = -1, TitSelecionar = -1,
+        TitHashCode = -1, TitNominal = -1, TitJuro = -1, TitDesconto = -1, TitMulta = -1, TitTarifa = -1,
+        TitOrigem = -1, TitNaoDB = -1, TitContaCalc = -1, TitDescrDocto = -1, TitObservDocumento = -1,
+        TitQuatParcela = -1;
+
+    // The query of one stored transaction (values: office, code).
+    static QString GetSQLDovraAcerto();
+    // The quotations of a currency (value: currency).
+    static QString GetSQLDovraCotacao();
+
+    // A subject announced a change: its caches are read again.
+    void Atualizar(const TnSujeitoObservado& sujeito);
+
+private:
+    struct TCache;
+    TnClientDataSet*& carregar(TnClientDataSet*& cds, const QString& tabela, const QString& sql, const QVariantList& valores);
+    void recarregar(const QStringList& tabelas);
+    void indicesTitulos();
+    QList<TCache*> m_caches;
+    int m_assinatura = -1;
+};
