@@ -70,6 +70,8 @@ void TTarvoDMServicoNota::DepoisConfigurar(TnFormRegistro* form)
     form->ConfigurarActionForm(nActFInserir, false);
     form->ConfigurarActionForm(nActFExcluir, false);
     form->ConfigurarActionForm(nActFGravar, false);
+    for (TnActionForm a : {nActFInserir, nActFExcluir})
+        form->MotivoActionForm(a, MotivoSemInclusao());
 
     static const QStringList editaveis{QStringLiteral("CODIGOESCRIT"), QStringLiteral("SERIENS"),
                                        QStringLiteral("NUMERONS"), QStringLiteral("OBSERVNOTA")};

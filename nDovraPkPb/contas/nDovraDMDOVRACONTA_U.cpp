@@ -43,8 +43,10 @@ void TnDovraDMDOVRACONTA::DepoisConfigurar(TnFormRegistro* form)
     for (const auto& [classe, sufixo] : ClassesDetalhe())
         if (nClasseRegistrada(classe)) form->CriarDetalhe(classe, C::CODIGOCONTA, sufixo);
     if (!PegarTemRegistro(QStringLiteral("DOVRACFGCONTA"))) {
-        for (TnActionForm a : {nActFInserir, nActFExcluir, nActFConsultar, nActFGravar, nActFCancelar, nActFImprimir})
+        for (TnActionForm a : {nActFInserir, nActFExcluir, nActFConsultar, nActFGravar, nActFCancelar, nActFImprimir}) {
             form->ConfigurarActionForm(a, false);
+            form->MotivoActionForm(a, nDovraSFaltaConfigPlanoContas);
+        }
         nShowMessage(nDovraSFaltaConfigPlanoContas);
     }
     const QVariant versao = PegarValorCampo(QStringLiteral("VERSAO"), QStringLiteral("DADO"),
