@@ -1,4 +1,5 @@
 #include "TarvoDMServicoNota_U.h"
+#include "registration/nMotivoAcao.h"
 #include "data/nConexao.h"
 #include "registration/nDMPowerParam.h"
 #include "core/nExceptions.h"
@@ -71,7 +72,7 @@ void TTarvoDMServicoNota::DepoisConfigurar(TnFormRegistro* form)
     form->ConfigurarActionForm(nActFExcluir, false);
     form->ConfigurarActionForm(nActFGravar, false);
     for (TnActionForm a : {nActFInserir, nActFExcluir})
-        form->MotivoActionForm(a, MotivoSemInclusao());
+        MotivoActionForm(form, a, MotivoSemInclusao());
 
     static const QStringList editaveis{QStringLiteral("CODIGOESCRIT"), QStringLiteral("SERIENS"),
                                        QStringLiteral("NUMERONS"), QStringLiteral("OBSERVNOTA")};

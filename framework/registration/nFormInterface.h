@@ -33,10 +33,6 @@ public:
     virtual void SetCaption(const QString& caption) = 0;
     // Switches one of the standard buttons on or off.
     virtual void ConfigurarActionForm(TnActionForm acao, bool enabled) = 0;
-    // Says why a standard button is off: the form shows the text in its
-    // status bar when the user points at the button or presses its key
-    // while it is off. An empty text takes the reason away.
-    virtual void MotivoActionForm(TnActionForm acao, const QString& motivo) { (void)acao; (void)motivo; }
     // Adds a toolbar button running `handler`.
     virtual void CriarToolButton(const QString& caption, const QString& hint, int imageIndex,
                                  const QString& shortCut, std::function<void()> handler) = 0;

@@ -264,7 +264,6 @@ TnFormResource nLerFormResource(const QString& caminho)
     r.Caption = cds.value(u"Caption").toString(r.Raw.value(u"Caption").toString());
     r.CadCons = cds.value(u"CadCons").toString();
     r.TipoForm = cds.value(u"TipoForm").toString();
-    r.Separadores = cds.value(u"Separadores").toString();
     r.ChavePrimaria = cds.value(u"ChavePrimaria").toString();
     r.PodeAlterarChave = cds.value(u"PodeAlterarChave").toBool(true);
     r.LogChanges = cds.value(u"nLogChanges").toBool(true);
@@ -296,6 +295,8 @@ TnFormResource nLerFormResource(const QString& caminho)
     return r;
 }
 
+// A field with no DisplayLabel takes the caption of its data-dictionary entry
+// (Definicao.Dicionario), when the entry has one.
 void nCriarCampos(TnClientDataSet& ds, const QJsonArray& fields, const QString& arquivo)
 {
     for (const auto& x : fields) {

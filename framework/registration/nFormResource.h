@@ -38,10 +38,6 @@ struct NFW_EXPORT TnFormResource {
     QString Ordem, OrdemCaption, VerificaSelecao, Atributos;
     // nClientDataSet
     QString CommandText, Caption, CadCons, TipoForm, ChavePrimaria;
-    // How the generated form shows the fields' separators
-    // (Definicao.CaptionSeparador): "Grupos", group boxes (the default), or
-    // "Abas", tabs.
-    QString Separadores;
     bool PodeAlterarChave = true;
     bool LogChanges = true;
     QStringList Relatorios;
@@ -66,9 +62,7 @@ NFW_EXPORT TnFormResource nLerFormResource(const QString& caminho);
 // the library that serves it (a path that does not exist when none does);
 // raises EnException naming the file when two libraries serve it.
 NFW_EXPORT QString nCaminhoFormResource(const QString& className);
-// Creates the dataset's fields from the resource's "Fields". A field with no
-// DisplayLabel takes the caption of its data-dictionary entry
-// (Definicao.Dicionario), when the entry has one.
+// Creates the dataset's fields from the resource's "Fields".
 NFW_EXPORT void nCriarCampos(TnClientDataSet& ds, const QJsonArray& fields, const QString& arquivo);
 // Every form resource compiled into the loaded libraries; raises
 // EnException naming the file when two libraries serve one file name.

@@ -2,6 +2,7 @@
 // columns as the window allows, groups from the separators (group boxes or
 // tabs), editors as wide as their fields, the size a user left the form at,
 // and the reason a standard button is off shown in the status bar.
+#include "registration/nMotivoAcao.h"
 #include "nTestes.h"
 #include "data/nConexao.h"
 #include "registration/nDMClientDataSet.h"
@@ -36,7 +37,7 @@ public:
         TnDMClientDataSet::DepoisConfigurar(f);
         if (f && !g_motivoInserirLayout.isEmpty()) {
             f->ConfigurarActionForm(nActFInserir, false);
-            f->MotivoActionForm(nActFInserir, g_motivoInserirLayout);
+            MotivoActionForm(f, nActFInserir, g_motivoInserirLayout);
         }
     }
 };

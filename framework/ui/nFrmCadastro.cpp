@@ -18,6 +18,7 @@
 #include <QFont>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QJsonObject>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -105,7 +106,9 @@ void TnFrmCadastro::Construir(QWidget* corpo, QVBoxLayout* layout)
     auto* pilha = new QVBoxLayout(m_painel);
     pilha->setContentsMargins(0, 0, 0, 0);
     novaSecao(QString(), QStringLiteral("nCampos"));
-    const bool abas = DM()->Recurso().Separadores.compare(QLatin1String("Abas"), Qt::CaseInsensitive) == 0;
+    // "Separadores" of the resource's dataset: "Abas" shows the groups as tabs.
+    const bool abas = DM()->Recurso().Raw.value(u"nClientDataSet").toObject().value(u"Separadores").toString()
+                      == QLatin1String("Abas");
     for (const auto& fp : DM()->nClientDataSet->Fields()) {
         TnField* f = fp.get();
         TnEditorCampo* e = nCriarEditorCampo(f, m_painel);

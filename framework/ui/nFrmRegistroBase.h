@@ -4,6 +4,7 @@
 // TnFormRegistro while it lives.
 #include "core/nGlobal.h"
 #include "registration/nFormInterface.h"
+#include "registration/nMotivoAcao.h"
 #include "data/nClientDataSet.h"
 #include <QDialog>
 #include <QHash>
@@ -24,7 +25,7 @@ class TnPainelDocadoForm;
 
 // Common part of the registration forms: the standard actions, the toolbar,
 // the status bar, display controls and embedded detail grids.
-class NFW_EXPORT TnFrmRegistroBase : public QDialog, public TnFormRegistro {
+class NFW_EXPORT TnFrmRegistroBase : public QDialog, public TnFormRegistro, public TnFormComMotivos {
     Q_OBJECT
 public:
     explicit TnFrmRegistroBase(TnDMClientDataSet* dm, QWidget* parent = nullptr);

@@ -1,4 +1,5 @@
 #include "nDovraDMDOVRACONTA_U.h"
+#include "registration/nMotivoAcao.h"
 #include "campos/DOVRACONTA.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
@@ -45,7 +46,7 @@ void TnDovraDMDOVRACONTA::DepoisConfigurar(TnFormRegistro* form)
     if (!PegarTemRegistro(QStringLiteral("DOVRACFGCONTA"))) {
         for (TnActionForm a : {nActFInserir, nActFExcluir, nActFConsultar, nActFGravar, nActFCancelar, nActFImprimir}) {
             form->ConfigurarActionForm(a, false);
-            form->MotivoActionForm(a, nDovraSFaltaConfigPlanoContas);
+            MotivoActionForm(form, a, nDovraSFaltaConfigPlanoContas);
         }
         nShowMessage(nDovraSFaltaConfigPlanoContas);
     }
