@@ -364,8 +364,11 @@ TEST(FormResourcesRotulos, CadaCampoVisivelTemUmRotuloQueNaoESeuNome)
         nCriarCampos(ds, r.Fields, arq);
         for (const auto& f : ds.Fields()) {
             if (!f->Visible) continue;
-            const QString rotulo = f->Caption().trimmed();
-            if (rotulo.isEmpty() || (rotulo == f->FieldName() && !nomesDosImpostos.contains(rotulo)))
+            // No label at all shows the name; a label that repeats an upper-case
+            // column name is that name ("Vencimento" for a field so named is a word).
+            const QString rotulo = f->DisplayLabel.trimmed();
+            const bool coluna = f->FieldName() == f->FieldName().toUpper();
+            if (rotulo.isEmpty() || (coluna && rotulo == f->FieldName() && !nomesDosImpostos.contains(rotulo)))
                 falhas << QStringLiteral("%1: %2 shows \"%3\"").arg(arq, f->FieldName(), rotulo);
         }
     }
