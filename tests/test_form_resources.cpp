@@ -8,6 +8,7 @@
 #include "registration/nFormResource.h"
 #include "registration/nDMClientDataSet.h"
 #include "data/nField.h"
+#include "data/nClientDataSet.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include <valijson/adapters/qtjson_adapter.hpp>
@@ -225,6 +226,9 @@ TEST(FormResourcesFormato, RecusaChaveDesconhecidaECampoDaChaveForaDosCampos)
         {"Paineis position",
          QStringLiteral(R"({ "class": "TTesteFixture", "Paineis": [{ "Nome": "pnlTotais", "Posicao": "Esquerda" }] })"),
          QStringLiteral("\"Paineis[pnlTotais].Posicao\""), true},
+        {"separators shown as", cds(QStringLiteral(R"("Separadores": "Janelas",)")),
+         QStringLiteral("\"nClientDataSet.Separadores\""), true},
+        {"separators as tabs", cds(QStringLiteral(R"("Separadores": "Abas",)")), QString(), false},
         {"key field not among the fields", cds(QStringLiteral(R"("ChavePrimaria": "CODIGO;SEQ",)")),
          QStringLiteral("\"SEQ\" da chave (nClientDataSet.ChavePrimaria)"), false},
         {"order field as key not among the fields", cds(QString(), QStringLiteral(R"("Ordem": "Codigo, Seq")")),
@@ -338,6 +342,34 @@ TEST_F(FormResources, LinksNameColumnsOfTheLinkedTable)
                 if (!cols.contains(n.trimmed().toUpper()))
                     falhas << QStringLiteral("%1: %2 links %3.%4, which does not exist")
                                   .arg(arq, v.toObject().value(u"FieldName").toString(), tabela, n.trimmed());
+        }
+    }
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+}
+
+// What a person reads beside each visible field is a label, never the bare
+// column name: the field's DisplayLabel or its data-dictionary entry's
+// caption (the dictionaries of every library are loaded here). The tax
+// flags are the exception: their captions are the taxes' own names.
+TEST(FormResourcesRotulos, CadaCampoVisivelTemUmRotuloQueNaoESeuNome)
+{
+    static const QStringList nomesDosImpostos{QStringLiteral("IRRF"), QStringLiteral("PIS"), QStringLiteral("COFINS"),
+                                              QStringLiteral("CSLL"), QStringLiteral("INSS"), QStringLiteral("ISS")};
+    const QStringList arquivos = nFormResourcesDisponiveis();
+    ASSERT_FALSE(arquivos.isEmpty());
+    QStringList falhas;
+    for (const QString& arq : arquivos) {
+        const TnFormResource r = nLerFormResource(arq);
+        TnClientDataSet ds;
+        nCriarCampos(ds, r.Fields, arq);
+        for (const auto& f : ds.Fields()) {
+            if (!f->Visible) continue;
+            // No label at all shows the name; a label that repeats an upper-case
+            // column name is that name ("Vencimento" for a field so named is a word).
+            const QString rotulo = f->DisplayLabel.trimmed();
+            const bool coluna = f->FieldName() == f->FieldName().toUpper();
+            if (rotulo.isEmpty() || (coluna && rotulo == f->FieldName() && !nomesDosImpostos.contains(rotulo)))
+                falhas << QStringLiteral("%1: %2 shows \"%3\"").arg(arq, f->FieldName(), rotulo);
         }
     }
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();

@@ -1,4 +1,5 @@
 #include "TarvoDMServicoNota_U.h"
+#include "registration/nMotivoAcao.h"
 #include "data/nConexao.h"
 #include "registration/nDMPowerParam.h"
 #include "core/nExceptions.h"
@@ -70,6 +71,8 @@ void TTarvoDMServicoNota::DepoisConfigurar(TnFormRegistro* form)
     form->ConfigurarActionForm(nActFInserir, false);
     form->ConfigurarActionForm(nActFExcluir, false);
     form->ConfigurarActionForm(nActFGravar, false);
+    for (TnActionForm a : {nActFInserir, nActFExcluir})
+        MotivoActionForm(form, a, MotivoSemInclusao());
 
     static const QStringList editaveis{QStringLiteral("CODIGOESCRIT"), QStringLiteral("SERIENS"),
                                        QStringLiteral("NUMERONS"), QStringLiteral("OBSERVNOTA")};

@@ -25,6 +25,11 @@ public:
     // Names of the display controls this module adds to its form.
     static QString ControleValorImpostos() { return QStringLiteral("FImpostos"); }
     static QString ControleDataVencimento() { return QStringLiteral("FDataVcto"); }
+    // Why the form's Inserir and Excluir are off.
+    static QString MotivoSemInclusao()
+    {
+        return QStringLiteral("Notas fiscais são incluídas e excluídas pela geração de notas fiscais do faturamento.");
+    }
 
     // Observer of the instalment view after its run, before it is freed
     // (tools and tests); when set it takes the place of the modal form.

@@ -8,6 +8,11 @@
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "ui/nFormularios.h"
+#include "ui/nFrmCadastro.h"
+#include "ui/nStatusBar.h"
+#include <QEnterEvent>
+#include <QScrollArea>
+#include <QToolBar>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -311,6 +316,50 @@ TEST_F(ServicoNotaTeste, FormularioDoProgramaMostraVencimentoEImpostos)
     EXPECT_EQ(dm->Form()->TextoControle(TTarvoDMServicoNota::ControleValorImpostos()), QStringLiteral("36,50"));
     form.reset();
     EXPECT_EQ(dm->BuscarDataVencimento(), QStringLiteral("05/03/2024")) << "sem formulário nada é tocado";
+}
+
+// The invoice's header is shown whole, in no scroll pane, with the item grid
+// below it; its Inserir and Excluir, switched off, say why.
+TEST_F(ServicoNotaTeste, FormularioMostraOCabecalhoInteiroEAGradeAbaixo)
+{
+    InserirNota(1, QStringLiteral("A"), 1, {{"VALORPIS", "6.50"}});
+    InserirLinha(QStringLiteral("SERVICONOTAITEM"), {{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", 1}, {"SEQSERVNOTAITEM", 1},
+                                                     {"CODIGOSERVICOESCRIT", 3}, {"QTDADESERVNOTAITEM", "1"},
+                                                     {"VALORUNITSERVNOTAITEM", "1000.00"}, {"VALORTOTALSERVNOTAITEM", "1000.00"}});
+    TTarvoDMServicoNota* dm = Abrir();
+    std::unique_ptr<QDialog> dialogo(CriarForm(dm));
+    auto* form = qobject_cast<TnFrmCadastro*>(dialogo.get());
+    ASSERT_NE(form, nullptr);
+    form->show();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+
+    EXPECT_EQ(form->findChild<QScrollArea*>(QStringLiteral("nScrollBox")), nullptr);
+    TnFrmGrid* grade = form->GradeDetalhe(0);
+    ASSERT_NE(grade, nullptr);
+    const int topoGrade = grade->mapTo(form, QPoint(0, 0)).y();
+    int visiveis = 0;
+    for (const auto& f : dm->nClientDataSet->Fields()) {
+        QWidget* w = form->ControleDoCampo(f->FieldName());
+        if (!w || !w->isVisible()) continue;
+        ++visiveis;
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            EXPECT_EQ(qobject_cast<QScrollArea*>(p), nullptr) << f->FieldName().toStdString();
+        const QRect r(w->mapTo(form, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(form->rect().contains(r)) << f->FieldName().toStdString();
+        EXPECT_LT(r.bottom(), topoGrade) << f->FieldName().toStdString();
+    }
+    EXPECT_GT(visiveis, 20);
+    EXPECT_GT(grade->height(), 60);
+
+    for (TnActionForm a : {nActFInserir, nActFExcluir}) {
+        EXPECT_FALSE(form->Acao(a)->isEnabled());
+        EXPECT_EQ(form->MotivoDesligada(a), TTarvoDMServicoNota::MotivoSemInclusao());
+    }
+    QWidget* botao = form->ToolBar()->widgetForAction(form->Acao(nActFInserir));
+    ASSERT_NE(botao, nullptr);
+    QEnterEvent entrada(QPointF(2, 2), QPointF(2, 2), botao->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(botao, &entrada);
+    EXPECT_EQ(form->StatusBar()->Aviso(), TTarvoDMServicoNota::MotivoSemInclusao());
 }
 
 TEST_F(ServicoNotaTeste, MenuSoNoModuloFinanceiroESemItemParaAsVisoes)

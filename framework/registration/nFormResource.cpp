@@ -1,6 +1,7 @@
 #include "registration/nFormResource.h"
 #include "core/nExceptions.h"
 #include "data/nClientDataSet.h"
+#include "data/nDicionario.h"
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -46,7 +47,7 @@ const QStringList kTopo = chaves("class Caption DefAdic nClientDataSet Menus Par
                                  "actTnDMSelecao ToolBtnnDMSelecao Paineis");
 const QStringList kDefAdic = chaves("Ordem OrdemCaption VerificaSelecao Atributos Pacote Menus");
 const QStringList kDataSet = chaves("CommandText Caption CadCons TipoForm ChavePrimaria PodeAlterarChave "
-                                    "nLogChanges Relatorios Indexs Fields");
+                                    "nLogChanges Relatorios Indexs Fields Separadores");
 const QStringList kIndex = chaves("Nome Caption Campos Fields");
 const QStringList kCampo = chaves("FieldName Type Size Precision DisplayLabel DisplayFormat EditMask "
                                   "DefaultExpression Required Visible ReadOnly FixedChar Calculated InUpdate InWhere "
@@ -126,6 +127,11 @@ void conferirRecurso(const QString& arq, const QJsonObject& raiz)
         if (relatorios[i].isObject())
             conferirChaves(arq, relatorios[i].toObject(), kRelatorio,
                            QStringLiteral("nClientDataSet.Relatorios[%1].").arg(i));
+    if (cds.contains(u"Separadores")) {
+        const QString sep = cds.value(u"Separadores").toString();
+        if (sep != u"Grupos" && sep != u"Abas")
+            recusar(arq, QStringLiteral("\"%1Separadores\" deve ser Grupos ou Abas.").arg(onde));
+    }
     entradas(arq, cds, QStringLiteral("Fields"), onde, kCampo, QStringLiteral("FieldName"),
              [&](const QJsonObject& campo, const QString& aqui) {
                  const QJsonObject d = objeto(arq, campo, QStringLiteral("Definicao"), aqui);
@@ -305,6 +311,8 @@ TnFormResource nLerFormResource(const QString& caminho)
     return r;
 }
 
+// A field with no DisplayLabel takes the caption of its data-dictionary entry
+// (Definicao.Dicionario), when the entry has one.
 void nCriarCampos(TnClientDataSet& ds, const QJsonArray& fields, const QString& arquivo)
 {
     for (const auto& x : fields) {
@@ -347,6 +355,11 @@ void nCriarCampos(TnClientDataSet& ds, const QJsonArray& fields, const QString& 
         def.DisplayWidth = d.value(u"DisplayWidth").toInt();
         def.PasswordChar = d.value(u"PasswordChar").toString();
         def.VerificarLink = d.value(u"VerificarLink").toBool(true);
+        // A field without a label of its own takes its dictionary entry's, so
+        // that forms, grids and messages name it as a person would.
+        if (f->DisplayLabel.isEmpty())
+            if (const TnEntradaDicionario* e = DicionarioDoCampo(*f); e && !e->Caption.isEmpty())
+                f->DisplayLabel = e->Caption;
     }
 }
 

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QStyleOptionViewItem>
 #include <QAbstractItemDelegate>
@@ -227,9 +228,10 @@ TEST_F(FormCadastro, UmEditorPorCampoConformeOTipo)
     EXPECT_FALSE(f->ControleDoCampo(QStringLiteral("NOME"))->isHidden());
 
     // headings and required marks
-    auto* sep = f->findChild<QLabel*>(QStringLiteral("sepTIPO"));
+    auto* sep = f->findChild<QGroupBox*>(QStringLiteral("sepTIPO"));
     ASSERT_NE(sep, nullptr);
-    EXPECT_EQ(sep->text(), QStringLiteral("Classificação"));
+    EXPECT_EQ(sep->title(), QStringLiteral("Classificação"));
+    EXPECT_TRUE(sep->isAncestorOf(f->ControleDoCampo(QStringLiteral("TIPO"))));
     EXPECT_EQ(f->Rotulo(QStringLiteral("NOME"))->text(), QStringLiteral("Nome *"));
     EXPECT_EQ(f->Rotulo(QStringLiteral("VALOR"))->text(), QStringLiteral("Valor"));
 

@@ -1,4 +1,5 @@
 #include "ui/nFrmCadastro.h"
+#include "ui/nLayoutColunas.h"
 #include "ui/nDataSetModel.h"
 #include "ui/nEditores.h"
 #include "ui/nFormularios.h"
@@ -7,6 +8,8 @@
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "registration/nDMClientDataSet.h"
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -14,7 +17,8 @@
 #include <QFocusEvent>
 #include <QFont>
 #include <QFormLayout>
-#include <QGridLayout>
+#include <QGroupBox>
+#include <QJsonObject>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -38,47 +42,96 @@ TnFrmCadastro::TnFrmCadastro(TnDMClientDataSet* dm, QWidget* parent) : TnFrmRegi
 
 TnFrmCadastro::~TnFrmCadastro() { Desligar(); }
 
+TnFrmCadastro::Secao& TnFrmCadastro::novaSecao(const QString& caption, const QString& nome)
+{
+    Secao s;
+    if (caption.isEmpty()) {
+        s.caixa = new QWidget(m_painel);
+        s.caixa->setObjectName(nome);
+        m_painel->layout()->addWidget(s.caixa);
+    } else if (m_abas) {
+        s.caixa = new QWidget(m_abas);
+        s.caixa->setObjectName(nome);
+        s.aba = m_abas->addTab(s.caixa, caption);
+    } else {
+        auto* g = new QGroupBox(caption, m_painel);
+        g->setObjectName(nome);
+        s.caixa = g;
+        m_painel->layout()->addWidget(g);
+    }
+    s.layout = new TnLayoutColunas(s.caixa);
+    s.layout->setObjectName(nome + QStringLiteral("Layout"));
+    m_secoes.append(s);
+    return m_secoes.last();
+}
+
+int TnFrmCadastro::larguraEditor(TnEditorCampo* e) const
+{
+    const TnField* f = e->Campo();
+    const int c = m_painel->fontMetrics().averageCharWidth();
+    constexpr int borda = 16;
+    QWidget* w = e->Controle();
+    int chars = f->Definicao.DisplayWidth;
+    if (auto* link = qobject_cast<TnEditorLink*>(e)) {
+        // The code, its search button and the linked description.
+        const int codigo = std::min(link->Codigo()->maximumWidth(), c * (chars > 0 ? chars : 10) + borda);
+        return codigo + 30 + (link->Descricao() ? c * 30 : 0);
+    }
+    if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSpinBox*>(w))
+        return w->sizeHint().width();
+    if (qobject_cast<TnDateEdit*>(w)) return w->maximumWidth();
+    if (qobject_cast<QPlainTextEdit*>(w)) return c * 90;
+    if (chars <= 0) {
+        switch (f->DataType()) {
+        case TnFieldType::String: chars = std::clamp(f->Size() > 0 ? f->Size() : 30, 3, 60); break;
+        case TnFieldType::Smallint: chars = 6; break;
+        case TnFieldType::Integer: chars = 10; break;
+        case TnFieldType::Largeint: chars = 14; break;
+        case TnFieldType::Decimal: case TnFieldType::Float: chars = 16; break;
+        default: chars = 14; break;
+        }
+    }
+    return c * chars + borda;
+}
+
 void TnFrmCadastro::Construir(QWidget* corpo, QVBoxLayout* layout)
 {
-    auto* scroll = new QScrollArea(corpo);
-    scroll->setObjectName(QStringLiteral("nScrollBox"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_painel = new QWidget(scroll);
-    m_grade = new QGridLayout(m_painel);
-    m_grade->setColumnStretch(1, 1);
-    const int largChar = m_painel->fontMetrics().averageCharWidth();
+    m_scroll = new QScrollArea(corpo);
+    m_scroll->setObjectName(QStringLiteral("nScrollBox"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_painel = new QWidget(m_scroll);
+    m_painel->setObjectName(QStringLiteral("nPainelCampos"));
+    auto* pilha = new QVBoxLayout(m_painel);
+    pilha->setContentsMargins(0, 0, 0, 0);
+    novaSecao(QString(), QStringLiteral("nCampos"));
+    // "Separadores" of the resource's dataset: "Abas" shows the groups as tabs.
+    const bool abas = DM()->Recurso().Raw.value(u"nClientDataSet").toObject().value(u"Separadores").toString()
+                      == QLatin1String("Abas");
     for (const auto& fp : DM()->nClientDataSet->Fields()) {
         TnField* f = fp.get();
         TnEditorCampo* e = nCriarEditorCampo(f, m_painel);
         if (!e) continue;
         if (!f->Definicao.CaptionSeparador.isEmpty()) {
-            auto* sep = new QLabel(f->Definicao.CaptionSeparador, m_painel);
-            sep->setObjectName(QStringLiteral("sep") + f->FieldName());
-            QFont fonte = sep->font();
-            fonte.setBold(true);
-            sep->setFont(fonte);
-            sep->setContentsMargins(0, 8, 0, 2);
-            m_grade->addWidget(sep, m_linha++, 0, 1, 2);
-            e->Separador = sep;
+            if (abas && !m_abas) {
+                m_abas = new QTabWidget(m_painel);
+                m_abas->setObjectName(QStringLiteral("nAbas"));
+                pilha->addWidget(m_abas);
+            }
+            novaSecao(f->Definicao.CaptionSeparador, QStringLiteral("sep") + f->FieldName());
         }
-        auto* rotulo = new QLabel(e->Config().Caption, m_painel);
+        Secao& secao = m_secoes.last();
+        auto* rotulo = new QLabel(e->Config().Caption, secao.caixa);
         rotulo->setObjectName(QStringLiteral("lbl") + f->FieldName());
+        rotulo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         rotulo->setBuddy(e->Foco());
         e->Rotulo = rotulo;
-        m_grade->addWidget(rotulo, m_linha, 0, Qt::AlignRight | Qt::AlignVCenter);
         QWidget* w = e->Controle();
-        if (auto* le = qobject_cast<QLineEdit*>(w)) {
-            int chars = 14;
-            if (f->DataType() == TnFieldType::String) chars = std::clamp(f->Size() > 0 ? f->Size() : 30, 4, 60);
-            le->setMinimumWidth(largChar * chars + 16);
-            m_grade->addWidget(w, m_linha, 1, Qt::AlignLeft | Qt::AlignVCenter);
-        } else if (qobject_cast<QComboBox*>(w) || qobject_cast<QDateTimeEdit*>(w)) {
-            m_grade->addWidget(w, m_linha, 1, Qt::AlignLeft | Qt::AlignVCenter);
-        } else {
-            m_grade->addWidget(w, m_linha, 1);
-        }
-        ++m_linha;
+        w->setParent(secao.caixa);
+        const int altura = qobject_cast<QPlainTextEdit*>(w) ? 64 : 0;
+        secao.layout->AdicionarPar(rotulo, w, larguraEditor(e), altura);
+        secao.editores << e;
         connect(e, &TnEditorCampo::Alterado, this, &TnFrmCadastro::aoAlterar);
         connect(e, &TnEditorCampo::Digitado, this, [this](TnEditorCampo* ed) {
             if (m_lendo || Desligado()) return;
@@ -90,22 +143,51 @@ void TnFrmCadastro::Construir(QWidget* corpo, QVBoxLayout* layout)
         m_editores << e;
         m_porNome.insert(f->FieldName().toUpper(), e);
     }
-    m_grade->setRowStretch(m_linha + 100, 1);
-    scroll->setWidget(m_painel);
-    layout->addWidget(scroll, 1);
+    if (m_secoes.first().editores.isEmpty()) m_secoes.first().caixa->hide();
+    pilha->addStretch(1);
+    m_scroll->setWidget(m_painel);
+    layout->addWidget(m_scroll, 1);
+}
+
+void TnFrmCadastro::AcomodarDetalhes()
+{
+    TnFrmRegistroBase::AcomodarDetalhes();
+    // With detail grids below it, the record is shown whole, never in a
+    // scroll pane of its own: the grids take what is left.
+    if (!m_scroll) return;
+    QWidget* corpo = m_scroll->parentWidget();
+    auto* layout = corpo ? qobject_cast<QVBoxLayout*>(corpo->layout()) : nullptr;
+    if (!layout) return;
+    const int indice = layout->indexOf(m_scroll);
+    QWidget* painel = m_scroll->takeWidget();
+    painel->setParent(corpo);
+    layout->insertWidget(indice, painel, 0);
+    if (auto* pilha = qobject_cast<QVBoxLayout*>(painel->layout())) {
+        // no stretch under the fields: the body is as tall as they are
+        for (int i = pilha->count() - 1; i >= 0; --i)
+            if (pilha->itemAt(i)->spacerItem()) delete pilha->takeAt(i);
+    }
+    painel->show();
+    delete m_scroll;
+    m_scroll = nullptr;
 }
 
 void TnFrmCadastro::AdicionarControleExibicao(QLabel* rotulo, QWidget* controle)
 {
-    if (!m_grade) {
+    if (m_secoes.isEmpty()) {
         TnFrmRegistroBase::AdicionarControleExibicao(rotulo, controle);
         return;
     }
-    rotulo->setParent(m_painel);
-    controle->setParent(m_painel);
-    m_grade->addWidget(rotulo, m_linha, 0, Qt::AlignRight | Qt::AlignVCenter);
-    m_grade->addWidget(controle, m_linha, 1, Qt::AlignLeft | Qt::AlignVCenter);
-    ++m_linha;
+    // Computed values go with the fields, in the last group.
+    Secao& secao = m_secoes.last();
+    rotulo->setParent(secao.caixa);
+    rotulo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    controle->setParent(secao.caixa);
+    secao.layout->AdicionarPar(rotulo, controle, m_painel->fontMetrics().averageCharWidth() * 16 + 16);
+    ++secao.controles;
+    rotulo->show();
+    controle->show();
+    secao.caixa->show();
 }
 
 TnEditorCampo* TnFrmCadastro::Editor(const QString& campo) const { return m_porNome.value(campo.toUpper(), nullptr); }
@@ -120,6 +202,14 @@ QWidget* TnFrmCadastro::ControleDoCampo(const QString& campo)
 {
     TnEditorCampo* e = Editor(campo);
     return e ? e->Controle() : nullptr;
+}
+
+TnLayoutColunas* TnFrmCadastro::LayoutDoCampo(const QString& campo) const
+{
+    TnEditorCampo* e = Editor(campo);
+    for (const Secao& s : m_secoes)
+        if (e && s.editores.contains(e)) return s.layout;
+    return nullptr;
 }
 
 void TnFrmCadastro::LerRegistro()
@@ -145,7 +235,6 @@ void TnFrmCadastro::AtualizarEstadosCampos()
         const bool visivel = f->Visible;
         e->Controle()->setVisible(visivel);
         if (e->Rotulo) e->Rotulo->setVisible(visivel);
-        if (e->Separador) e->Separador->setVisible(visivel);
         bool habilitado = f->Enabled() && !ds->ReadOnly;
         if (travarChave && f->InKey) habilitado = false;
         e->SetHabilitado(habilitado);
@@ -154,6 +243,15 @@ void TnFrmCadastro::AtualizarEstadosCampos()
             if (e->Rotulo->text() != texto) e->Rotulo->setText(texto);
             e->Rotulo->setProperty("nObrigatorio", f->Required);
         }
+    }
+    // A group whose fields are all hidden is hidden with them.
+    for (int i = 0; i < m_secoes.size(); ++i) {
+        const Secao& s = m_secoes[i];
+        if (s.editores.isEmpty() && s.controles == 0) continue;
+        bool algum = s.controles > 0;
+        for (TnEditorCampo* e : s.editores) algum = algum || e->Campo()->Visible;
+        if (s.aba >= 0) m_abas->setTabVisible(s.aba, algum);
+        else s.caixa->setVisible(algum);
     }
 }
 
@@ -204,9 +302,13 @@ bool TnFrmCadastro::EditoresPendentes() const
 void TnFrmCadastro::FocarCampo(const QString& campo)
 {
     TnEditorCampo* e = Editor(campo);
-    if (!e || !e->Controle()->isVisible()) return;
+    if (!e) return;
+    // A field on another tab brings its tab forward.
+    for (const Secao& s : m_secoes)
+        if (s.aba >= 0 && s.editores.contains(e) && e->Campo()->Visible) m_abas->setCurrentIndex(s.aba);
+    if (!e->Controle()->isVisible()) return;
     QWidget* w = e->Foco();
-    if (auto* s = findChild<QScrollArea*>(QStringLiteral("nScrollBox"))) s->ensureWidgetVisible(w);
+    if (m_scroll) m_scroll->ensureWidgetVisible(w);
     w->setFocus(Qt::OtherFocusReason);
 }
 

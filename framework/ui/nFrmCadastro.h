@@ -1,6 +1,7 @@
 #pragma once
-// The scroll-box registration form generated from the field definitions of a
-// registration (TnDMClientDataSet): one editor per field.
+// The registration form generated from the field definitions of a
+// registration (TnDMClientDataSet): one editor per field, in as many columns
+// as the window allows, grouped by the fields' separators.
 #include "core/nGlobal.h"
 #include "ui/nFrmRegistroBase.h"
 // The grid forms, for the callers that reach every registration form here.
@@ -9,15 +10,22 @@
 #include <QList>
 #include <QSet>
 
-class QGridLayout;
 class QLabel;
+class QScrollArea;
+class QTabWidget;
+class TnLayoutColunas;
 class QRegularExpressionValidator;
 class QValidator;
 class QWidget;
 class TnEditorCampo;
 
-// The scroll-box registration form: one editor per field, with its label,
-// group headings and required marks.
+// The registration form: one editor per field, with its label and required
+// mark, each as wide as its field. A field with a separator caption
+// (Definicao.CaptionSeparador) starts a group: a group box, or a tab when
+// the resource says "Separadores": "Abas" (the fields before the first
+// separator stay above the tabs). The fields scroll when the window is too
+// small for them, unless the form has detail grids: then the record is shown
+// whole and the grids take the rest of the window.
 class NFW_EXPORT TnFrmCadastro : public TnFrmRegistroBase {
     Q_OBJECT
 public:
@@ -27,6 +35,9 @@ public:
     TnEditorCampo* Editor(const QString& campo) const;
     QLabel* Rotulo(const QString& campo) const;
     QWidget* ControleDoCampo(const QString& campo) override;
+    // The layout holding the editor of a field (null when the form shows
+    // none).
+    TnLayoutColunas* LayoutDoCampo(const QString& campo) const;
     void AtualizarEstadosCampos() override;
     void GravarEditores() override;
     bool EditoresPendentes() const override;
@@ -41,6 +52,7 @@ protected:
     void LerRegistro() override;
     void AdicionarControleExibicao(QLabel* rotulo, QWidget* controle) override;
     void AoNotificar(TnEventoDataSet e, TnField* campo) override;
+    void AcomodarDetalhes() override;
     // Entering and leaving an editor reach the module (EntrarCampo,
     // SairCampo); a change of window or a popup does not count.
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -54,11 +66,24 @@ private:
     // Validators of LimitarCaracteres and the editors' own, by field.
     QHash<QString, QRegularExpressionValidator*> m_limites;
     QHash<QString, const QValidator*> m_validadoresProprios;
-    QGridLayout* m_grade = nullptr;
+    // A group of fields: the widget that holds them (a group box, a tab's
+    // page, or a plain widget for the fields before the first separator).
+    struct Secao {
+        QWidget* caixa = nullptr;
+        TnLayoutColunas* layout = nullptr;
+        QList<TnEditorCampo*> editores;
+        int controles = 0;   // display controls of the module
+        int aba = -1;   // index of its tab, -1 when not a tab
+    };
+    Secao& novaSecao(const QString& caption, const QString& nome);
+    // Width of a field's editor, from its kind and size.
+    int larguraEditor(TnEditorCampo* e) const;
+    QList<Secao> m_secoes;
+    QScrollArea* m_scroll = nullptr;
+    QTabWidget* m_abas = nullptr;
     QWidget* m_painel = nullptr;
     QList<TnEditorCampo*> m_editores;
     QHash<QString, TnEditorCampo*> m_porNome;
     // Editors typed in since the record was shown.
     QSet<TnEditorCampo*> m_digitados;
-    int m_linha = 0;
 };

@@ -1,4 +1,5 @@
 #include "ui/nFrmPowerParam.h"
+#include "data/nDicionario.h"
 #include "ui/nDataSetModel.h"
 #include "ui/nEditores.h"
 #include "core/nDialogos.h"
@@ -43,6 +44,12 @@ QString captionDe(const TnParamItem& p)
     if (c.isEmpty() || c == u"-") {
         c = p.Nome;
         if (c.size() > 1 && c[0] == u'p' && c[1].isUpper()) c = c.mid(1);
+        // A parameter named after a column shows the column's caption from
+        // the data dictionary; otherwise its name in words
+        // ("ParcelaInicial": "Parcela Inicial").
+        if (const TnEntradaDicionario* e = Dicionario(c); e && !e->Caption.isEmpty()) return e->Caption;
+        for (qsizetype i = c.size() - 1; i > 0; --i)
+            if (c[i].isUpper() && c[i - 1].isLower()) c.insert(i, u' ');
     }
     return c;
 }

@@ -27,8 +27,21 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include "data/nConexao.h"
 
 namespace {
+
+// The sizes users left the forms at, in the user's configuration folder.
+std::unique_ptr<QSettings> preferenciasForms()
+{
+    const QString pasta = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    return std::make_unique<QSettings>(QDir(pasta).filePath(QStringLiteral("formularios.ini")), QSettings::IniFormat);
+}
 
 TnFrmRegistroBase::TnImpressao& impressao()
 {
@@ -144,6 +157,112 @@ void TnFrmRegistroBase::Configurar()
     AtualizarEstadosCampos();
     AtualizarAcoes();
     AtualizarPainelCadastro();
+    if (!m_listaDetalhes.isEmpty()) AcomodarDetalhes();
+    for (QAction* a : m_acoes)
+        if (QWidget* b = m_toolBar->widgetForAction(a)) b->installEventFilter(this);
+    aplicarTamanho();
+}
+
+void TnFrmRegistroBase::AcomodarDetalhes()
+{
+    if (auto* raiz = qobject_cast<QBoxLayout*>(layout())) {
+        raiz->setStretchFactor(m_corpo, 0);
+        raiz->setStretchFactor(m_detalhes, 1);
+    }
+}
+
+QSize TnFrmRegistroBase::tamanhoLembrado() const
+{
+    const auto config = preferenciasForms();
+    const QString chave = QStringLiteral("%1/%2/tamanho").arg(nDMConexao().CodigoUsuario()).arg(objectName());
+    const QSize s = config->value(chave).toSize();
+    return s.isValid() && s.width() > 0 && s.height() > 0 ? s : QSize();
+}
+
+void TnFrmRegistroBase::aplicarTamanho()
+{
+    if (!isWindow()) return;   // a grid inside another form
+    const QSize lembrado = tamanhoLembrado();
+    if (lembrado.isValid()) {
+        resize(lembrado);
+        return;
+    }
+    if (m_listaDetalhes.isEmpty()) return;
+    // The record whole and some rows of its grids.
+    QRect tela(0, 0, 1280, 1024);
+    if (QScreen* s = QGuiApplication::primaryScreen()) tela = s->availableGeometry();
+    const int largura = std::max(width(), std::min(960, tela.width()));
+    layout()->activate();
+    const int altura = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(largura) : sizeHint().height();
+    resize(largura, std::max(height(), altura));
+}
+
+void TnFrmRegistroBase::hideEvent(QHideEvent* e)
+{
+    if (m_configurado && !m_desligado && isWindow() && !isMaximized() && !isMinimized()) {
+        try {
+            auto config = preferenciasForms();
+            config->setValue(QStringLiteral("%1/%2/tamanho").arg(nDMConexao().CodigoUsuario()).arg(objectName()), size());
+        } catch (const std::exception&) {
+            // no connection: nothing to key the size by
+        }
+    }
+    QDialog::hideEvent(e);
+}
+
+void TnFrmRegistroBase::MotivoActionForm(TnActionForm acao, const QString& motivo)
+{
+    m_motivos.insert(acao, motivo);
+    AtualizarAcoes();
+}
+
+QString TnFrmRegistroBase::MotivoDesligada(TnActionForm acao) const
+{
+    QAction* a = m_acoes.value(acao);
+    if (!a || a->isEnabled()) return QString();
+    const QString proprio = m_motivos.value(acao);
+    if (!proprio.isEmpty()) return proprio;
+    TnClientDataSet* ds = m_dm->nClientDataSet;
+    if (acao == nActFExcluir && m_permitido.value(acao, true) && ds->Active() && !ds->ReadOnly
+        && ds->UpdateStatus() == TnUpdateStatus::Inserted)
+        return QStringLiteral("Registro ainda não gravado: use Cancelar para descartá-lo.");
+    return QString();
+}
+
+bool TnFrmRegistroBase::MostrarMotivo(TnActionForm acao)
+{
+    const QString motivo = MotivoDesligada(acao);
+    if (motivo.isEmpty()) return false;
+    m_status->MostrarAviso(motivo, 8000);
+    return true;
+}
+
+bool TnFrmRegistroBase::eventFilter(QObject* objeto, QEvent* evento)
+{
+    const QEvent::Type tipo = evento->type();
+    if (tipo == QEvent::Enter || tipo == QEvent::Leave) {
+        for (auto it = m_acoes.cbegin(); it != m_acoes.cend(); ++it) {
+            if (m_toolBar->widgetForAction(it.value()) != objeto) continue;
+            if (tipo == QEvent::Enter) MostrarMotivo(TnActionForm(it.key()));
+            else m_status->MostrarAviso(QString());
+            break;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void TnFrmRegistroBase::keyPressEvent(QKeyEvent* e)
+{
+    const QKeySequence tecla(e->keyCombination());
+    for (auto it = m_acoes.cbegin(); it != m_acoes.cend(); ++it) {
+        QAction* a = it.value();
+        if (a->isEnabled() || a->shortcut().isEmpty() || a->shortcut() != tecla) continue;
+        if (MostrarMotivo(TnActionForm(it.key()))) {
+            e->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void TnFrmRegistroBase::Desligar()
@@ -243,6 +362,16 @@ void TnFrmRegistroBase::AtualizarAcoes()
     set(nActFImprimir, !m_dm->Recurso().Relatorios.isEmpty());
     const int rec = ativo ? ds->RecNo() : 0;
     const int n = ativo ? ds->RecordCount() : 0;
+    // The reason a button is off goes with its tip.
+    for (auto it = m_acoes.cbegin(); it != m_acoes.cend(); ++it) {
+        const QString motivo = MotivoDesligada(TnActionForm(it.key()));
+        QString dica = it.value()->text();
+        if (!it.value()->shortcut().isEmpty())
+            dica += QStringLiteral(" (%1)").arg(it.value()->shortcut().toString(QKeySequence::NativeText));
+        if (!motivo.isEmpty()) dica += QStringLiteral(": ") + motivo;
+        it.value()->setToolTip(dica);
+        it.value()->setStatusTip(motivo);
+    }
     m_navegacao[0]->setEnabled(rec > 1);
     m_navegacao[1]->setEnabled(rec > 1);
     m_navegacao[2]->setEnabled(rec > 0 && rec < n);

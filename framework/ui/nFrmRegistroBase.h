@@ -4,6 +4,7 @@
 // TnFormRegistro while it lives.
 #include "core/nGlobal.h"
 #include "registration/nFormInterface.h"
+#include "registration/nMotivoAcao.h"
 #include "data/nClientDataSet.h"
 #include <QDialog>
 #include <QHash>
@@ -24,7 +25,7 @@ class TnPainelDocadoForm;
 
 // Common part of the registration forms: the standard actions, the toolbar,
 // the status bar, display controls and embedded detail grids.
-class NFW_EXPORT TnFrmRegistroBase : public QDialog, public TnFormRegistro {
+class NFW_EXPORT TnFrmRegistroBase : public QDialog, public TnFormRegistro, public TnFormComMotivos {
     Q_OBJECT
 public:
     explicit TnFrmRegistroBase(TnDMClientDataSet* dm, QWidget* parent = nullptr);
@@ -85,6 +86,13 @@ public:
     QWidget* Widget() override { return this; }
     void SetCaption(const QString& caption) override { setWindowTitle(caption); }
     void ConfigurarActionForm(TnActionForm acao, bool enabled) override;
+    void MotivoActionForm(TnActionForm acao, const QString& motivo) override;
+    // Why a standard button is off (empty while it is on, or when no reason
+    // is known).
+    QString MotivoDesligada(TnActionForm acao) const;
+    // Shows in the status bar why the action is off; false when it is on
+    // or no reason is known.
+    bool MostrarMotivo(TnActionForm acao);
     void CriarToolButton(const QString& caption, const QString& hint, int imageIndex,
                          const QString& shortCut, std::function<void()> handler) override;
     int AdicionarPainelStatus(int largura) override;
@@ -136,6 +144,14 @@ protected:
     void Desligar();
     bool Desligado() const { return m_desligado; }
     void reject() override;
+    // With detail grids, the record keeps its height and the grids take the
+    // rest of the window.
+    virtual void AcomodarDetalhes();
+    // The size the user left the form at is kept per user and form.
+    void hideEvent(QHideEvent* e) override;
+    // A key of a standard button that is off says why in the status bar.
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
     // Puts the dataset in edit mode (appending to an empty dataset).
     void GarantirEdicao();
     // Key fields of the module that the dataset has, in order.
@@ -145,6 +161,9 @@ protected:
     bool m_lendo = false;
 
 private:
+    // The size kept for this form and user; invalid when none.
+    QSize tamanhoLembrado() const;
+    void aplicarTamanho();
     bool mover(const std::function<void(TnClientDataSet*)>& passo);
     QAction* criarAcao(const QString& nome, const QString& texto, const QString& atalho,
                        const std::function<bool()>& f);
@@ -158,6 +177,7 @@ private:
     QTabWidget* m_detalhes = nullptr;
     QHash<int, QAction*> m_acoes;
     QHash<int, bool> m_permitido;
+    QHash<int, QString> m_motivos;
     QList<QAction*> m_navegacao;
     struct Detalhe { TnDMClientDataSet* dm; TnFrmGrid* grade; int obs; };
     QList<Detalhe> m_listaDetalhes;

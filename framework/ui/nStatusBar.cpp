@@ -1,6 +1,7 @@
 #include "ui/nStatusBar.h"
 #include <QLabel>
 #include <QResizeEvent>
+#include <QTimer>
 
 TnStatusBar::TnStatusBar(QWidget* parent) : QStatusBar(parent)
 {
@@ -48,6 +49,32 @@ void TnStatusBar::SetPanelText(int i, const QString& texto)
     m_paineis[i].rotulo->setToolTip(texto);
 }
 
+void TnStatusBar::MostrarAviso(const QString& texto, int ms)
+{
+    if (!m_aviso) {
+        m_aviso = new QLabel(this);
+        m_aviso->setObjectName(QStringLiteral("nAviso"));
+        m_aviso->setFrameShape(QFrame::StyledPanel);
+        m_aviso->setFrameShadow(QFrame::Sunken);
+        m_aviso->setContentsMargins(3, 0, 3, 0);
+        m_aviso->setAutoFillBackground(true);
+        m_tempoAviso = new QTimer(this);
+        m_tempoAviso->setSingleShot(true);
+        connect(m_tempoAviso, &QTimer::timeout, this, [this] { MostrarAviso(QString()); });
+    }
+    m_tempoAviso->stop();
+    m_aviso->setText(texto);
+    m_aviso->setToolTip(texto);
+    m_aviso->setVisible(!texto.isEmpty());
+    posicionar();
+    if (!texto.isEmpty()) {
+        m_aviso->raise();
+        if (ms > 0) m_tempoAviso->start(ms);
+    }
+}
+
+QString TnStatusBar::Aviso() const { return m_aviso && !m_aviso->isHidden() ? m_aviso->text() : QString(); }
+
 QLabel* TnStatusBar::PanelLabel(int i) const { return i >= 0 && i < m_paineis.size() ? m_paineis[i].rotulo : nullptr; }
 
 void TnStatusBar::posicionar()
@@ -59,6 +86,7 @@ void TnStatusBar::posicionar()
         p.rotulo->setGeometry(x, 1, w, std::max(0, h - 2));
         x += w;
     }
+    if (m_aviso) m_aviso->setGeometry(0, 1, width(), std::max(0, h - 2));
 }
 
 void TnStatusBar::resizeEvent(QResizeEvent* e)

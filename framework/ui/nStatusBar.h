@@ -6,6 +6,7 @@
 #include <QList>
 
 class QLabel;
+class QTimer;
 
 class NFW_EXPORT TnStatusBar : public QStatusBar {
     Q_OBJECT
@@ -20,6 +21,11 @@ public:
     QString PanelText(int i) const;
     void SetPanelText(int i, const QString& texto);
     QLabel* PanelLabel(int i) const;
+    // A notice shown across the whole bar, over the panels (why an action
+    // is off, say); an empty text takes it away. With `ms` above 0 it goes
+    // by itself after that time.
+    void MostrarAviso(const QString& texto, int ms = 0);
+    QString Aviso() const;
 signals:
     // The bar changed size (the form's resize handler runs on it).
     void Redimensionado();
@@ -29,4 +35,6 @@ private:
     void posicionar();
     struct Painel { int largura; QLabel* rotulo; };
     QList<Painel> m_paineis;
+    QLabel* m_aviso = nullptr;
+    QTimer* m_tempoAviso = nullptr;
 };

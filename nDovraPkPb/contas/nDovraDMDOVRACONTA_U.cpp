@@ -1,4 +1,5 @@
 #include "nDovraDMDOVRACONTA_U.h"
+#include "registration/nMotivoAcao.h"
 #include "campos/DOVRACONTA.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
@@ -43,8 +44,10 @@ void TnDovraDMDOVRACONTA::DepoisConfigurar(TnFormRegistro* form)
     for (const auto& [classe, sufixo] : ClassesDetalhe())
         if (nClasseRegistrada(classe)) form->CriarDetalhe(classe, C::CODIGOCONTA, sufixo);
     if (!PegarTemRegistro(QStringLiteral("DOVRACFGCONTA"))) {
-        for (TnActionForm a : {nActFInserir, nActFExcluir, nActFConsultar, nActFGravar, nActFCancelar, nActFImprimir})
+        for (TnActionForm a : {nActFInserir, nActFExcluir, nActFConsultar, nActFGravar, nActFCancelar, nActFImprimir}) {
             form->ConfigurarActionForm(a, false);
+            MotivoActionForm(form, a, nDovraSFaltaConfigPlanoContas);
+        }
         nShowMessage(nDovraSFaltaConfigPlanoContas);
     }
     const QVariant versao = PegarValorCampo(QStringLiteral("VERSAO"), QStringLiteral("DADO"),
