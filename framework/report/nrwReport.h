@@ -53,6 +53,10 @@ public:
     // report's parameters; off, it empties the report's controls of them.
     bool DevolverParametros = true;
 
+    // The report's name as its layout is known ("Folder\\Name"): a process
+    // that serves several reports tells them apart by it.
+    QString NomeRelatorio;
+
     // ---- running a process
     // Class of the process the report runs (created by name).
     QString ProcessoClasse;
