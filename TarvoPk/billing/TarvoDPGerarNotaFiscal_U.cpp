@@ -10,10 +10,13 @@
 #include "contabil/nMotorContabil.h"
 #include "data/nSQLDataSet.h"
 #include "registration/nDireitoUsuario.h"
+#include "registration/nFormResource.h"
+#include "report/nrwReport.h"
 #include "faturamento/nServicosFaturamento.h"
 #include "impostos/TarvoCalculoPisCofinsCsll.h"
 #include "nfse/nUtilNFSE.h"
-#include <QMutex>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -26,58 +29,30 @@ N_REGISTRAR_CLASSE(TTarvoDPGerarNotaFiscal);
 
 // ---------------------------------------------------------------- hand-over
 namespace {
-struct TRegistroHandles {
-    QMutex mutex;
-    qint64 proximo = 1000;
-    QHash<QString, TnRelatorioProcesso*> relatorios;
-    QHash<QString, TnClientDataSet*> dataSets;
-};
-TRegistroHandles& handles()
+// One thread (the user interface's) registers and reads the handles.
+QHash<qint64, TnClientDataSet*>& dataSetsRegistrados()
 {
-    static TRegistroHandles h;
-    return h;
+    static QHash<qint64, TnClientDataSet*> r;
+    return r;
 }
+qint64 g_ultimoHandleDataSet = 0;
 } // namespace
 
-QString TarvoHandoff::RegistrarRelatorio(TnRelatorioProcesso* relatorio)
+TTarvoHandleDataSet::TTarvoHandleDataSet(TnClientDataSet* dataSet) : m_handle(++g_ultimoHandleDataSet)
 {
-    auto& h = handles();
-    QMutexLocker l(&h.mutex);
-    const QString k = QString::number(++h.proximo);
-    h.relatorios.insert(k, relatorio);
-    return k;
+    dataSetsRegistrados().insert(m_handle, dataSet);
 }
 
-QString TarvoHandoff::RegistrarDataSet(TnClientDataSet* dataSet)
+TTarvoHandleDataSet::~TTarvoHandleDataSet() { dataSetsRegistrados().remove(m_handle); }
+
+TnClientDataSet* TTarvoHandleDataSet::DataSet(const QString& handle)
 {
-    auto& h = handles();
-    QMutexLocker l(&h.mutex);
-    const QString k = QString::number(++h.proximo);
-    h.dataSets.insert(k, dataSet);
-    return k;
+    bool ok = false;
+    const qint64 h = handle.trimmed().toLongLong(&ok);
+    return ok && h > 0 ? dataSetsRegistrados().value(h, nullptr) : nullptr;
 }
 
-void TarvoHandoff::Liberar(const QString& handle)
-{
-    auto& h = handles();
-    QMutexLocker l(&h.mutex);
-    h.relatorios.remove(handle.trimmed());
-    h.dataSets.remove(handle.trimmed());
-}
-
-TnRelatorioProcesso* TarvoHandoff::Relatorio(const QString& handle)
-{
-    auto& h = handles();
-    QMutexLocker l(&h.mutex);
-    return h.relatorios.value(handle.trimmed(), nullptr);
-}
-
-TnClientDataSet* TarvoHandoff::DataSet(const QString& handle)
-{
-    auto& h = handles();
-    QMutexLocker l(&h.mutex);
-    return h.dataSets.value(handle.trimmed(), nullptr);
-}
+std::function<void(TnDMPowerParam&)> TTarvoDPGerarNotaFiscal::OnMostrarRelatorio;
 
 // ---------------------------------------------------------------- helpers
 namespace {
@@ -133,6 +108,8 @@ void TTarvoDPGerarNotaFiscal::DataModuleCreate()
     TnDMPowerParam::DataModuleCreate();
     FNaoCriarTrans = true;
     npqPowerParam.OnParamChange = [this](TnParamItem& p) { npqPowerParamParamChange(p.Nome); };
+    npqPowerParam.OnParamExit = [this](TnParamItem& p) { npqPowerParamParamExit(p.Nome); };
+    npqPowerParam.OnParamEnter = [this](TnParamItem& p) { npqPowerParamParamEnter(p.Nome); };
     npqPowerParamParamChange(QStringLiteral("pFormaPgto"));
 }
 
@@ -165,6 +142,8 @@ std::vector<const TTarvoDPGerarNotaFiscal::TItem*> TTarvoDPGerarNotaFiscal::Iten
 void TTarvoDPGerarNotaFiscal::DepoisConfigurar(TnFormProcesso* form)
 {
     TnDMPowerParam::DepoisConfigurar(form);
+    LigarBotaoObserv();
+    ConfigurarFormGerarNotaFiscal(form);
     const int escrit = VarToIntDef(nDMDBXDataModel().ExternalVar(QStringLiteral("gCodigoEscrit")), 0);
     if (escrit != 0) Param(QStringLiteral("pCodigoEscrit")).SetAsString(QString::number(escrit));
     else Param(QStringLiteral("pCodigoEscrit")).SetValue(QVariant());
@@ -253,7 +232,15 @@ void TTarvoDPGerarNotaFiscal::npqPowerParamParamExit(const QString& alias)
     }
 }
 
-void TTarvoDPGerarNotaFiscal::npqPowerParamParamEnter(const QString&) {}
+void TTarvoDPGerarNotaFiscal::npqPowerParamParamEnter(const QString& alias)
+{
+    if (alias.compare(QStringLiteral("pObservacaoCaixa"), Qt::CaseInsensitive) == 0) LigarBotaoObserv();
+}
+
+void TTarvoDPGerarNotaFiscal::LigarBotaoObserv()
+{
+    if (TnParamItem* p = npqPowerParam.FindParam(QStringLiteral("pObservacaoCaixa"))) p->OnBotao = [this] { ClicarObserv(); };
+}
 
 void TTarvoDPGerarNotaFiscal::AtualizarProximoNumero()
 {
@@ -292,16 +279,53 @@ void TTarvoDPGerarNotaFiscal::ClicarObserv()
 
 QList<std::pair<QString, QString>> TTarvoDPGerarNotaFiscal::RelatoriosOferecidos()
 {
+    // The menu entries the program builds: those of the registered classes'
+    // resources whose modules meet the program's.
+    struct TEntrada { QString caption, acao; int index = 0; };
+    static const QRegularExpression numeroNivel(QStringLiteral("^\\d{1,3}\\s+"));
+    const QString principal = QStringLiteral("TTarvoRRServicoNota");
+    const QSet<int> modulos = ModulosDoPrograma();
+    std::optional<TEntrada> notaFiscal;
+    std::vector<TEntrada> menuRecibo;
+    for (const QString& classe : nClassesRegistradas()) {
+        TnFormResource recurso;
+        try {
+            const QString caminho = nCaminhoFormResource(classe);
+            if (!QFile::exists(caminho)) continue;
+            recurso = nLerFormResource(caminho);
+        } catch (const std::exception&) {
+            continue;
+        }
+        for (const TnMenuDef& m : recurso.Menus) {
+            if (!m.Modulo.intersects(modulos)) continue;
+            const TEntrada e{m.Caption, QStringLiteral("act") + classe, m.Index};
+            if (classe.compare(principal, Qt::CaseInsensitive) == 0 && !notaFiscal) {
+                notaFiscal = e;
+                continue;
+            }
+            if (!m.CriarMenu || m.Caption.trimmed() == u"-") continue;
+            const QStringList niveis = m.Category.split(u'\\', Qt::SkipEmptyParts);
+            if (niveis.isEmpty()) continue;
+            QString ultimo = niveis.last().trimmed();
+            ultimo.remove(numeroNivel);
+            if (ultimo.compare(QStringLiteral("Recibo ou Nota Fiscal"), Qt::CaseInsensitive) == 0) menuRecibo.push_back(e);
+        }
+    }
+    // The entries in the menu's order.
+    std::stable_sort(menuRecibo.begin(), menuRecibo.end(), [](const TEntrada& a, const TEntrada& b) {
+        if (a.index != b.index) return a.index < b.index;
+        return a.caption.localeAwareCompare(b.caption) < 0;
+    });
     QList<std::pair<QString, QString>> r;
-    if (nClasseRegistrada(QStringLiteral("TTarvoRRServicoNota")))
-        r.append({QStringLiteral("Nota Fiscal"), QStringLiteral("actTarvoRRServicoNota")});
+    if (notaFiscal) r.append({notaFiscal->caption, notaFiscal->acao});
+    for (const TEntrada& e : menuRecibo) r.append({e.caption, e.acao});
     return r;
 }
 
 void TTarvoDPGerarNotaFiscal::RegistrarMensagem(TnTipoMensagem tipo, const QString& texto, bool parar)
 {
     if (FEhProcesso || !FReport) Msg(tipo, texto);
-    else FReport->MsgMensagem(tipo, texto);
+    else FReport->MsgMensagem(int(tipo), texto);
     if (parar) Abort();
 }
 
@@ -332,9 +356,9 @@ void TTarvoDPGerarNotaFiscal::Executar()
     m_avisoModo = false;
     FQtdNotasInseridas = 0;
 
-    FReport = TarvoHandoff::Relatorio(Param(QStringLiteral("pRelatorioProcesso")).GetAsString());
+    FReport = TnrwReport::PegarRelatorio(Param(QStringLiteral("pRelatorioProcesso")).GetAsString());
     FEhProcesso = FReport == nullptr;
-    FPresumido = TarvoHandoff::DataSet(Param(QStringLiteral("pFatPresumido")).GetAsString());
+    FPresumido = TTarvoHandleDataSet::DataSet(Param(QStringLiteral("pFatPresumido")).GetAsString());
 
     try {
         const QDate hoje = Date();
@@ -506,28 +530,38 @@ void TTarvoDPGerarNotaFiscal::OferecerRelatorios(int primeiroNumero)
     if (i < 0 || i >= lista.size()) return;
     auto* rel = dynamic_cast<TnDMPowerParam*>(CriarDM(lista[i].second.mid(3)));
     if (!rel) return;
-    auto setar = [rel](const QString& nome, const QVariant& v) {
-        if (TnParamItem* p = rel->npqPowerParam.FindParam(nome)) p->SetValue(v);
+    const bool primeiro = i == 0;
+    auto preencher = [this, rel, primeiro, primeiroNumero] { PreencherRelatorio(*rel, primeiro, primeiroNumero); };
+    if (!OnMostrarRelatorio && MostrarFormRelatorioNotaFiscal(*rel, preencher)) return;
+    preencher();
+    try {
+        rel->ExecutarProcesso();
+    } catch (...) {
+        // The report's own failure does not undo the run; its message tree holds it.
+    }
+    if (OnMostrarRelatorio) OnMostrarRelatorio(*rel);
+}
+
+void TTarvoDPGerarNotaFiscal::PreencherRelatorio(TnDMPowerParam& rel, bool primeiro, int primeiroNumero)
+{
+    auto setar = [&rel](const QString& nome, const QVariant& v) {
+        if (TnParamItem* p = rel.npqPowerParam.FindParam(nome)) p->SetValue(v);
     };
     setar(QStringLiteral("pCodigoEscrit"), Param(QStringLiteral("pCodigoEscrit")).Value());
-    if (i == 0) {
+    if (primeiro) {
         setar(QStringLiteral("pDataInicial"), Param(QStringLiteral("pDataEmissao")).Value());
         setar(QStringLiteral("pDataFinal"), Param(QStringLiteral("pDataEmissao")).Value());
     } else {
         setar(QStringLiteral("pSerieNota"), Param(QStringLiteral("pSerie")).Value());
-        setar(QStringLiteral("pNotaInicial"), primeiroNumero);
-        setar(QStringLiteral("pNotaFinal"), FNumeroNota - 1);
+        setar(QStringLiteral("pNotaInicial"), QString::number(primeiroNumero));
+        setar(QStringLiteral("pNotaFinal"), QString::number(FNumeroNota - 1));
     }
     const QList<std::pair<const char*, QVariant>> padroes{
         {"pOcultarRessarcimento", "0"}, {"pDataEmissao", Param(QStringLiteral("pDataEmissao")).Value()},
         {"pImprimirImpItens", "0"}, {"pListarImpostos", "3"}, {"pDemonsSaldoAnterior", "0"},
         {"pCalcularJuros", "0"}, {"pImprimirData", "0"}, {"pQuantItensNota", "1"}};
     for (const auto& [nome, v] : padroes)
-        if (TnParamItem* p = rel->npqPowerParam.FindParam(QString::fromLatin1(nome)); p && p->IsNull()) p->SetValue(v);
-    try {
-        rel->ExecutarProcesso();
-    } catch (...) {
-    }
+        if (TnParamItem* p = rel.npqPowerParam.FindParam(QString::fromLatin1(nome)); p && p->IsNull()) p->SetValue(v);
 }
 
 void TTarvoDPGerarNotaFiscal::LerParametrosNota()
@@ -1037,7 +1071,9 @@ void TTarvoDPGerarNotaFiscal::GerarItensServicos()
         const int mes = FDataBase.month();
         const QDate competencia(FDataBase.year(), FDataBase.month(), 1);
         QSet<QPair<int, int>> registrados;
+        ConfigurarProgressoParcial(int(curServicoFixo.size()), QStringLiteral("Gerando itens do Serviço Fixo"));
         for (const TFixo& f : curServicoFixo) {
+            IncProgressoParcial();
             QString periodo = f.Periodo;
             if (periodo.startsWith(u';')) periodo.remove(0, 1);
             if (periodo.endsWith(u';')) periodo.chop(1);
@@ -1064,7 +1100,9 @@ void TTarvoDPGerarNotaFiscal::GerarItensServicos()
     }
     if (FGerarHonorarioBalanco) {
         Decimal soma;
+        ConfigurarProgressoParcial(int(curServicoFixo.size()), QStringLiteral("Gerando itens do Honorário de Balanço"));
         for (size_t i = 0; i < curServicoFixo.size(); ++i) {
+            IncProgressoParcial();
             const TFixo& f = curServicoFixo[i];
             const TServico* s = Servico(f.Servico);
             if (s && s->HonorarioBalanco) {
@@ -1094,7 +1132,9 @@ void TTarvoDPGerarNotaFiscal::GerarItensServicos()
 void TTarvoDPGerarNotaFiscal::GerarItensServicoVariavel()
 {
     const int modo = ModoDetalhe();
+    ConfigurarProgressoParcial(int(curServicoVariavel.size()), QStringLiteral("Gerando itens do Serviço Variável"));
     for (const TVariavel& v : curServicoVariavel) {
+        IncProgressoParcial();
         Decimal qtd = v.Qtdade;
         int faturado = v.Servico;
         int multiplicador = 1;
@@ -1206,7 +1246,7 @@ bool TTarvoDPGerarNotaFiscal::EhRetencaoISSMunicipal(int cliente) const
 bool TTarvoDPGerarNotaFiscal::EhRelatorioConferenciaMovimento() const
 {
     if (FEhProcesso || !FReport) return false;
-    QString nome = FReport->NomeRelatorio();
+    QString nome = FReport->NomeRelatorio;
     const int i = nome.indexOf(u'\\');
     if (i >= 0) nome = nome.mid(i + 1);
     return nome.toUpper() == u"HOVANORCONFERENCIAMOVIMENTO";
@@ -1235,6 +1275,7 @@ void TTarvoDPGerarNotaFiscal::CalcularBasesImpostos()
 {
     IncProgressoTotal();
     std::vector<TItem>& itens = cdsServicoNotaItem;
+    ConfigurarProgressoParcial(int(itens.size()), QStringLiteral("Calculando base dos impostos"));
     // Lines of zero value, first in unit-value order, are dropped.
     {
         std::vector<int> ordem;
@@ -1328,6 +1369,7 @@ void TTarvoDPGerarNotaFiscal::CalcularBasesImpostos()
     if (ordem.empty()) return;
     bool achouContrato = curServicoContrato.contains(itens[size_t(ordem[0])].CodigoCliente);
     while (p < ordem.size()) {
+        IncProgressoParcial();
         TItem& it = itens[size_t(ordem[p])];
         const int cli = it.CodigoCliente;
         const bool excINSS = comINSS.contains(cli), excIRRF = comIRRF.contains(cli), excISS = comISS.contains(cli);
@@ -1735,6 +1777,7 @@ void TTarvoDPGerarNotaFiscal::CalcularValorImpostos()
     const QVariantList opcoes = PegarValorCampo(QStringLiteral("OPCAOSISTEMA"), QStringLiteral("VENCIMENTOIRRF, VENCIMENTOPISCOFINSCSLL")).toList();
     const int opIRRF = opcoes.value(0).isNull() ? 1 : inteiro(opcoes.value(0));
     const int opPCC = opcoes.value(1).isNull() ? 1 : inteiro(opcoes.value(1));
+    ConfigurarProgressoParcial(int(NotasGeradas().size()), QStringLiteral("Calculando valor dos impostos"));
     FID = nDMSQLDataSet().PegarProximoCodigo(QStringLiteral("SNBASEIMPDET"), QStringLiteral("ID")).toLongLong();
     std::vector<size_t> ordem;
     for (size_t i = 0; i < cdsServicoNota.size(); ++i)
@@ -1752,6 +1795,7 @@ void TTarvoDPGerarNotaFiscal::CalcularValorImpostos()
         return r;
     };
     for (size_t idx : ordem) {
+        IncProgressoParcial();
         TNota& n = cdsServicoNota[idx];
         // A. due date
         const QDate vcto = CalcularVencimento(n);
@@ -2099,6 +2143,7 @@ void TTarvoDPGerarNotaFiscal::GerarTextosLeiTransparencia()
 void TTarvoDPGerarNotaFiscal::VincularServicosVariaveis()
 {
     IncProgressoTotal();
+    ConfigurarProgressoParcial(int(ItensGerados().size()), QStringLiteral("Atualizando itens do Serviço Variável"));
     if (cdsServicoVariavel.empty()) return;
     ModoDetalhe();
     // Each variable service goes with the line it was billed on; a line
@@ -2110,6 +2155,7 @@ void TTarvoDPGerarNotaFiscal::VincularServicosVariaveis()
         v.NumeroNS = i.NumeroNS;
         v.SeqServNotaItem = i.SeqServNotaItem;
     }
+    IncProgressoParcial(ProgressoParcialTotal());
 }
 
 // ---------------------------------------------------------------- write
@@ -2373,21 +2419,6 @@ void TTarvoDPGerarNotaFiscal::GravarNotasFiscais()
 }
 
 // ---------------------------------------------------------------- accounting
-void TTarvoDPGerarNotaFiscal::ConfigurarProgressoParcial(int total, const QString& caption)
-{
-    m_parcialTotal = total;
-    m_parcial = 0;
-    m_parcialCaption = caption;
-    if (OnProgressoParcial) OnProgressoParcial(m_parcial, m_parcialTotal, m_parcialCaption);
-}
-
-void TTarvoDPGerarNotaFiscal::IncProgressoParcial(const QString& caption)
-{
-    ++m_parcial;
-    if (!caption.isEmpty()) m_parcialCaption = caption;
-    if (OnProgressoParcial) OnProgressoParcial(m_parcial, m_parcialTotal, m_parcialCaption);
-}
-
 int TTarvoDPGerarNotaFiscal::PegarCaixaPlanoConta(int codigoCaixaConta)
 {
     return VarToIntDef(PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("CODIGOCAIXAPLANO"),

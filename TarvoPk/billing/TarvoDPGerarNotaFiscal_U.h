@@ -26,25 +26,23 @@ class TnClientDataSet;
 class TTarvoCalculoPisCofinsCsll;
 class QSqlQuery;
 
-// The report that runs the process to feed itself (hand-over parameter
-// pRelatorioProcesso): it collects the run's messages.
-class TnRelatorioProcesso {
-public:
-    virtual ~TnRelatorioProcesso() = default;
-    virtual QString NomeRelatorio() const = 0;
-    virtual void MsgMensagem(TnTipoMensagem tipo, const QString& texto) = 0;
-    virtual void MsgLimparListaMensagem() = 0;
-};
+class TnrwReport;
 
-// Object hand-over between processes: a caller registers an object and
-// passes the handle text in a hidden parameter; empty or unknown means none.
-namespace TarvoHandoff {
-QString RegistrarRelatorio(TnRelatorioProcesso* relatorio);
-QString RegistrarDataSet(TnClientDataSet* dataSet);
-void Liberar(const QString& handle);
-TnRelatorioProcesso* Relatorio(const QString& handle);
-TnClientDataSet* DataSet(const QString& handle);
-} // namespace TarvoHandoff
+// The presumed-billing hand-over (pFatPresumido): the caller keeps its
+// dataset of selected services registered while it runs the process and
+// passes the handle text; an empty, unknown or released handle means none.
+// Handles are never given twice.
+class TTarvoHandleDataSet {
+public:
+    explicit TTarvoHandleDataSet(TnClientDataSet* dataSet);
+    ~TTarvoHandleDataSet();
+    TTarvoHandleDataSet(const TTarvoHandleDataSet&) = delete;
+    TTarvoHandleDataSet& operator=(const TTarvoHandleDataSet&) = delete;
+    QString Handle() const { return QString::number(m_handle); }
+    static TnClientDataSet* DataSet(const QString& handle);
+private:
+    qint64 m_handle = 0;
+};
 
 class TTarvoDPGerarNotaFiscal : public TnDMPowerParam {
 public:
@@ -173,7 +171,9 @@ public:
     void npqPowerParamParamChange(const QString& alias);
     void npqPowerParamParamExit(const QString& alias);
     void npqPowerParamParamEnter(const QString& alias);
+    // The button of pObservacaoCaixa: the macros it accepts, to append.
     void ClicarObserv();
+    void LigarBotaoObserv();
     void AtualizarProximoNumero();
 
     // ---- run state read by callers and tests
@@ -182,7 +182,7 @@ public:
     int FDetalhaItens = 0;
     int FSistemaNFSe = 0;
     bool FEhProcesso = true;
-    TnRelatorioProcesso* FReport = nullptr;
+    TnrwReport* FReport = nullptr;      // the calling report (pRelatorioProcesso, framework/report's handles)
     TnClientDataSet* FPresumido = nullptr;
     bool ModoTeste = false;              // the framework's test switch: no report offer, period = issue date
 
@@ -240,18 +240,17 @@ public:
     // has none or the account does not exist.
     static int PegarCaixaPlanoConta(int codigoCaixaConta);
     static QString SMsgCabecalhoContabil() { return QStringLiteral("Inconsistência Integração Contábil..."); }
-    // The partial progress of a step of the write, with its caption.
-    void ConfigurarProgressoParcial(int total, const QString& caption);
-    // An empty caption keeps the current one.
-    void IncProgressoParcial(const QString& caption = QString());
-    const QString& ProgressoParcialCaption() const { return m_parcialCaption; }
-    std::function<void(int atual, int total, const QString& caption)> OnProgressoParcial;
     // The receipt integrator of the invoices paid at once (created by the
     // write, kept until the process is freed).
     TTarvoIntegracaoDovraRecebNF* IntegracaoReceb() const { return FIntegracaoReceb.get(); }
     // The report offer after a run that produced invoices (list chooser):
-    // the captions and action names of the reports built so far.
+    // caption and action name ("act" + class) of the invoice report, then of
+    // every entry of the menu "Recibo ou Nota Fiscal", among the menu entries
+    // of the registered classes (a report not registered is not offered).
     static QList<std::pair<QString, QString>> RelatoriosOferecidos();
+    // Observer of the chosen report (tools, tests): when set it takes the
+    // place of the report's form; called after the report ran.
+    static std::function<void(TnDMPowerParam&)> OnMostrarRelatorio;
 
 private:
     struct TCliente { int Codigo = 0; QString RazaoSocial, SiglaEstado, InscrFederal, NomeMunic; int CodigoMunic = 0; QDate DataInicioAtiv; };
@@ -278,6 +277,7 @@ private:
     void VincularServicosVariaveis();
     void GravarNotasFiscais();
     void OferecerRelatorios(int primeiroNumero);
+    void PreencherRelatorio(TnDMPowerParam& rel, bool primeiro, int primeiroNumero);
     void LiberarCursores();
 
     // helpers
@@ -331,8 +331,6 @@ private:
     std::unique_ptr<TTarvoCalculoPisCofinsCsll> FCalularPisCofinsCsll;
     TnDMPowerParam* FDPContabiliza = nullptr;
     std::unique_ptr<TTarvoIntegracaoDovraRecebNF> FIntegracaoReceb;
-    int m_parcial = 0, m_parcialTotal = 0;
-    QString m_parcialCaption;
 
     // cursors (read once per run)
     bool m_temCfg = false;
@@ -352,3 +350,13 @@ private:
     QHash<int, std::vector<int>> m_itensPorClienteServico;
     QHash<QString, QSet<int>> m_clientesComNotas;   // cumulative bases: clients with earlier invoices per window
 };
+
+// Shows the chosen report's form modally (TarvoDPGerarNotaFiscal_ui.cpp): the
+// form is built, `preencher` fills the report's parameters, the report runs
+// (an error stays in its message tree and does not keep the form from
+// showing) and the form is shown until the user closes it. False, with
+// nothing done, where no form can be shown.
+bool MostrarFormRelatorioNotaFiscal(TnDMPowerParam& relatorio, const std::function<void()>& preencher);
+// The panel's editors: the invoice remark takes at most 300 characters, the
+// series letters only (the run checks both again).
+void ConfigurarFormGerarNotaFiscal(TnFormProcesso* form);

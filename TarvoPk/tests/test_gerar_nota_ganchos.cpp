@@ -101,7 +101,7 @@ protected:
             p("pCodigoCaixaConta", "1");
             p("pCodigoCaixaPlano", "1101");
         }
-        dp->OnProgressoParcial = [this](int, int, const QString& caption) {
+        dp->OnProgressoParcial = [this](const QString& caption, int, int) {
             if (caption.startsWith(QStringLiteral("Gerando integração contábil"))) m_captions << caption;
         };
         return dp;
@@ -165,7 +165,7 @@ TEST_F(GanchosNotaTeste, CadaNotaContabilizadaPorUmaInstanciaNoMesDaEmissao)
     // from the previous invoice, its parameters and the invoices linked so far.
     struct Visto { TnDataModule* instancia; QStringList params; QList<int> vinculadas; };
     QList<Visto> vistos;
-    dp->OnProgressoParcial = [&vistos](int, int, const QString& caption) {
+    dp->OnProgressoParcial = [&vistos](const QString& caption, int, int) {
         if (!caption.startsWith(QStringLiteral("Gerando integração contábil... NF "))) return;
         auto* c = dynamic_cast<TnDMPowerParam*>(PegarDM(QStringLiteral("TTarvoDPGerarContabilizacao"),
                                                         QStringLiteral("DovraLctoCtbFaturamento")));

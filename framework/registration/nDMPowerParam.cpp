@@ -242,3 +242,31 @@ void TnDMPowerParam::IncProgressoTotal(int passo)
     if (OnProgresso) OnProgresso(m_progresso, m_progTotal);
     if (m_form) m_form->AtualizarProgresso();
 }
+
+void TnDMPowerParam::ConfigurarProgressoParcial(int total, const QString& caption)
+{
+    m_progParcialTotal = total;
+    m_progParcial = 0;
+    m_captionParcial = caption;
+    m_progParcialMostrado = 0;
+    if (OnProgressoParcial) OnProgressoParcial(m_captionParcial, m_progParcial, m_progParcialTotal);
+    if (m_form) m_form->AtualizarProgresso();
+}
+
+void TnDMPowerParam::IncProgressoParcial(const QString& caption)
+{
+    m_captionParcial = caption;
+    IncProgressoParcial(1);
+}
+
+void TnDMPowerParam::IncProgressoParcial(int passo)
+{
+    m_progParcial += passo;
+    if (OnProgressoParcial) OnProgressoParcial(m_captionParcial, m_progParcial, m_progParcialTotal);
+    if (!m_form) return;
+    // The form is redrawn when the bar moves by a whole percent, not per row.
+    const int percentual = m_progParcialTotal > 0 ? int(qint64(m_progParcial) * 100 / m_progParcialTotal) : 0;
+    if (percentual == m_progParcialMostrado) return;
+    m_progParcialMostrado = percentual;
+    m_form->AtualizarProgresso();
+}

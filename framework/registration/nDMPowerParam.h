@@ -52,6 +52,13 @@ public:
     void SetAsDate(const QDate& v) { SetValue(v); }
     void SetAsBoolean(bool v) { SetValue(v); }
     std::function<void(TnParamItem&)> OnChange;
+
+    // The button of the parameter's editor: the panel shows one while a
+    // handler is bound (a process binds and rebinds it as it likes) and runs
+    // the handler when the user presses it. ClicarBotao runs it headless.
+    std::function<void()> OnBotao;
+    bool TemBotao() const { return bool(OnBotao); }
+    void ClicarBotao() { if (OnBotao) OnBotao(); }
 private:
     QVariant m_valor;
 };
@@ -67,6 +74,13 @@ public:
     void EdRequiredField(const QString& nome, bool v) { Param(nome).Required = v; }
     void EdVisibleField(const QString& nome, bool v) { Param(nome).Visible = v; }
     std::function<void(TnParamItem&)> OnParamChange;
+
+    // The user enters or leaves a parameter's editor (focus moving between
+    // editors of the panel); headless callers raise them by name.
+    std::function<void(TnParamItem&)> OnParamEnter;
+    std::function<void(TnParamItem&)> OnParamExit;
+    void EntrarParam(const QString& nome) { if (TnParamItem* p = FindParam(nome); p && OnParamEnter) OnParamEnter(*p); }
+    void SairParam(const QString& nome) { if (TnParamItem* p = FindParam(nome); p && OnParamExit) OnParamExit(*p); }
 private:
     std::vector<std::unique_ptr<TnParamItem>> m_params;
 };
@@ -138,6 +152,18 @@ public:
     // before freeing it; null when the process has none of that name.
     virtual TnClientDataSet* FindDataSet(const QString& nome) { (void)nome; return nullptr; }
 
+    // ---- partial progress: the bar of the current step, with its caption
+    // ("Gerando itens do Serviço Fixo"); set again by each step.
+    void ConfigurarProgressoParcial(int total, const QString& caption);
+    void IncProgressoParcial(int passo = 1);
+    // One step on, under a caption of its own ("… NF A15").
+    void IncProgressoParcial(const QString& caption);
+    int GetProgressoParcial() const { return m_progParcial; }
+    int ProgressoParcialTotal() const { return m_progParcialTotal; }
+    const QString& CaptionProgressoParcial() const { return m_captionParcial; }
+    // Told of every change of the partial bar (caption, position, total).
+    std::function<void(const QString& caption, int atual, int total)> OnProgressoParcial;
+
 protected:
     virtual QString CaminhoRecurso() const;
 private:
@@ -148,4 +174,8 @@ private:
     bool m_progVisivel = false;
     int m_progresso = 0;
     int m_progTotal = 0;
+    int m_progParcial = 0;
+    int m_progParcialTotal = 0;
+    int m_progParcialMostrado = -1;
+    QString m_captionParcial;
 };

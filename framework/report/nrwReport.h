@@ -61,6 +61,10 @@ public:
     bool CSLShowProgress(int atual, int total) { return OnProgresso ? OnProgresso(atual, total) : false; }
     std::function<bool(int atual, int total)> OnProgresso;
 
+    // The report's name as its layout is known ("Folder\\Name"): a process
+    // that serves several reports tells them apart by it.
+    QString NomeRelatorio;
+
     // ---- running a process
     // Class of the process the report runs (created by name).
     QString ProcessoClasse;

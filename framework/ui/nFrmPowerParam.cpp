@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -176,6 +177,7 @@ struct TnFrmPowerParam::EditorParam {
     QCheckBox* check = nullptr;
     QComboBox* combo = nullptr;
     QListWidget* lista = nullptr;
+    QAction* botao = nullptr;
 
     std::function<void(TnParamItem&)> avisoAnterior;
 
@@ -286,12 +288,45 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam* dm, QWidget* parent) : QDialog(
     m_progresso->setObjectName(QStringLiteral("nProgresso"));
     m_progresso->hide();
     m_corpo->addWidget(m_progresso);
+    m_progressoParcial = new QProgressBar(this);
+    m_progressoParcial->setObjectName(QStringLiteral("nProgressoParcial"));
+    m_progressoParcial->hide();
+    m_corpo->addWidget(m_progressoParcial);
     raiz->addLayout(m_corpo, 1);
+
+    // Entering and leaving the editors of the panel: focus moving between
+    // widgets of this form (a dialog opened meanwhile is not a move).
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        connect(app, &QApplication::focusChanged, this, [this](QWidget*, QWidget* agora) {
+            if (m_desligado || !agora || agora->window() != this) return;
+            EditorParam* novo = nullptr;
+            for (EditorParam* e : m_editores)
+                if (e->w == agora || e->w->isAncestorOf(agora)) {
+                    novo = e;
+                    break;
+                }
+            if (novo == m_editorAtual) return;
+            EditorParam* antigo = m_editorAtual;
+            m_editorAtual = novo;
+            // The editor left has written its value already (its own focus-out
+            // comes first); one that refused its text took the focus back.
+            try {
+                if (antigo && m_dm->npqPowerParam.OnParamExit) m_dm->npqPowerParam.OnParamExit(*antigo->p);
+                if (novo && m_dm->npqPowerParam.OnParamEnter) m_dm->npqPowerParam.OnParamEnter(*novo->p);
+            } catch (const std::exception& e) {
+                nMostrarErro(e);
+            }
+            AtualizarParametros();
+        });
+    }
 }
 
 TnFrmPowerParam::~TnFrmPowerParam()
 {
     m_desligado = true;
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        disconnect(app, &QApplication::focusChanged, this, nullptr);
+    m_editorAtual = nullptr;
     for (EditorParam* e : m_editores) e->p->OnChange = e->avisoAnterior;
     qDeleteAll(m_editores);
     m_editores.clear();
@@ -378,6 +413,20 @@ void TnFrmPowerParam::construirPainel()
             if (p->Tipo == TnTipoParam::Multi) e->texto->setPlaceholderText(QStringLiteral("1;3;5-9"));
             e->w = e->texto;
             connect(e->texto, &QLineEdit::editingFinished, this, [this, e] { aoAlterar(e); });
+            e->botao = e->texto->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+            e->botao->setObjectName(QStringLiteral("btn") + p->Nome);
+            e->botao->setToolTip(captionDe(*p));
+            e->botao->setVisible(false);
+            connect(e->botao, &QAction::triggered, this, [this, e] {
+                if (m_desligado || !e->p->TemBotao()) return;
+                try {
+                    aoAlterar(e);
+                    e->p->ClicarBotao();
+                } catch (const std::exception& ex) {
+                    nMostrarErro(ex);
+                }
+                AtualizarParametros();
+            });
             break;
         }
         e->w->setObjectName(p->Nome);
@@ -405,6 +454,12 @@ QWidget* TnFrmPowerParam::ControleDoParametro(const QString& nome) const
 {
     EditorParam* e = editor(nome);
     return e ? e->w : nullptr;
+}
+
+QAction* TnFrmPowerParam::BotaoDoParametro(const QString& nome) const
+{
+    EditorParam* e = editor(nome);
+    return e ? e->botao : nullptr;
 }
 
 QLabel* TnFrmPowerParam::RotuloDoParametro(const QString& nome) const
@@ -447,6 +502,7 @@ void TnFrmPowerParam::AtualizarParametros()
         const QString texto = captionDe(*e->p) + (e->p->Required ? QStringLiteral(" *") : QString());
         if (e->rotulo->text() != texto) e->rotulo->setText(texto);
         e->rotulo->setProperty("nObrigatorio", e->p->Required);
+        if (e->botao) e->botao->setVisible(e->p->TemBotao());
     }
     m_lendo = antes;
 }
@@ -482,6 +538,12 @@ void TnFrmPowerParam::AtualizarProgresso()
     m_progresso->setVisible(m_dm->ProgressoVisivel());
     m_progresso->setMaximum(std::max(0, m_dm->ProgressoTotal()));
     m_progresso->setValue(std::min(m_dm->GetProgresso(), std::max(0, m_dm->ProgressoTotal())));
+    const int parcial = std::max(0, m_dm->ProgressoParcialTotal());
+    m_progressoParcial->setVisible(m_dm->ProgressoVisivel() && parcial > 0);
+    m_progressoParcial->setMaximum(parcial);
+    m_progressoParcial->setValue(std::min(m_dm->GetProgressoParcial(), parcial));
+    m_progressoParcial->setFormat(m_dm->CaptionProgressoParcial().isEmpty() ? QStringLiteral("%p%")
+                                                                             : m_dm->CaptionProgressoParcial() + QStringLiteral(" %p%"));
     if (m_dm->ProgressoVisivel() && isVisible())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

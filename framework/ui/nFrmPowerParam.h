@@ -68,6 +68,11 @@ public:
     // The pages of parameters and grid when the grid asked for a page (null
     // otherwise).
     QTabWidget* Paginas() const { return m_paginas; }
+    // The bar of the current step, its caption in the bar's text.
+    QProgressBar* ProgressoParcial() const { return m_progressoParcial; }
+    // The button of a parameter's text editor (null when the editor has
+    // none): shown while the parameter has a handler (TnParamItem::OnBotao).
+    QAction* BotaoDoParametro(const QString& nome) const;
 
 protected:
     // Asks the process whether it may close; a refusal shows its message and
@@ -101,4 +106,6 @@ private:
     bool m_lendo = false;
     bool m_desligado = false;
     bool m_fechando = false;
+    QProgressBar* m_progressoParcial = nullptr;
+    EditorParam* m_editorAtual = nullptr;
 };

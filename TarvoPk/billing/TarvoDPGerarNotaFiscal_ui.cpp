@@ -1,0 +1,32 @@
+// The visual parts of the invoice run: the limits of its panel's editors and
+// the report chosen after a run, shown on its own form.
+#include "TarvoDPGerarNotaFiscal_U.h"
+#include "ui/nFormularios.h"
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <memory>
+
+bool MostrarFormRelatorioNotaFiscal(TnDMPowerParam& relatorio, const std::function<void()>& preencher)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+    std::unique_ptr<QDialog> form(CriarForm(&relatorio));
+    preencher();
+    try {
+        relatorio.ExecutarProcesso();
+    } catch (...) {
+        // Shown in the report's message tree; the form still opens.
+    }
+    form->exec();
+    return true;
+}
+
+void ConfigurarFormGerarNotaFiscal(TnFormProcesso* form)
+{
+    QWidget* w = form ? form->Widget() : nullptr;
+    if (!w) return;
+    if (auto* obs = w->findChild<QLineEdit*>(QStringLiteral("pObservacao"))) obs->setMaxLength(300);
+    if (auto* serie = w->findChild<QLineEdit*>(QStringLiteral("pSerie")))
+        serie->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]*")), serie));
+}
