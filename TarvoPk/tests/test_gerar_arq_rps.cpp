@@ -49,7 +49,7 @@ protected:
         InserirLinha("TIPOLOGRADOURO", {{"CODIGOTIPOLOGRAD", 1}, {"DESCRTIPOLOGRAD", "Rua"}});
         InserirLinha("ESTAB", {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}, {"NOMEESTAB", "Contábil Um"},
                                {"INSCRFEDERAL", "11.222.333/0001-81"}, {"CODIGOTIPOLOGRAD", 1}, {"SIGLAESTADO", "SC"},
-                               {"CODIGOMUNIC", 10}, {"CEPENDERESTAB", "88.010-000"}, {"EMAIL", "nf@um.com;fin@um.com"}});
+                               {"CODIGOMUNIC", 10}, {"CEPENDERESTAB", "88010-000"}, {"EMAIL", "nf@um.com;fin@um.com"}});
         Escritorio(1);
         Cliente(12);
         Contrato(1, 12);
@@ -77,7 +77,7 @@ protected:
         QVariantMap v{{"CODIGOCLIENTE", codigo}, {"RAZAOSOCIALCLIENTE", QStringLiteral("Cliente %1").arg(codigo)},
                       {"INSCRFEDERAL", "111.444.777-35"}, {"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 10},
                       {"LOGRADCLIENTE", "AV"}, {"ENDERECOCLIENTE", "Beira-Mar"}, {"BAIRROENDERCLIENTE", "Centro"},
-                      {"CEPENDERCLIENTE", "88.015-200"}};
+                      {"CEPENDERCLIENTE", "88015-200"}};
         for (auto it = extra.begin(); it != extra.end(); ++it) v.insert(it.key(), it.value());
         InserirLinha("CLIENTE", v);
     }
@@ -781,7 +781,9 @@ TEST_F(GerarArqRpsTeste, ArquivosNuncaSobrescrevem)
 
 TEST_F(GerarArqRpsTeste, DadosDoPrestadorEDoTomador)
 {
-    ExecutarOutroDesktop("update CLIENTE set CEPENDERCLIENTE = '12.345-678', EMAILCLIENTE = 'a@x.com;b@y.com'");
+    // The column holds 9 characters: the dot and the hyphen of a masked CEP
+    // each taken out.
+    ExecutarOutroDesktop("update CLIENTE set CEPENDERCLIENTE = '12.345678', EMAILCLIENTE = 'a@x.com;b@y.com'");
     Nota("A", 5);
     GeradorRps g = Aberto("A", 5);
     EXPECT_EQ(g->PegarInscrFederalEscrit(), QStringLiteral("11222333000181"));
@@ -790,6 +792,9 @@ TEST_F(GerarArqRpsTeste, DadosDoPrestadorEDoTomador)
     EXPECT_EQ(g->PegarCEPPrestador(), QStringLiteral("88010000"));
     EXPECT_EQ(g->PegarEmailPrestadorUnico(), QStringLiteral("nf@um.com"));
     EXPECT_EQ(g->PegarInscrFederalTomador(), QStringLiteral("11144477735"));
+    EXPECT_EQ(g->PegarCEPTomador(), QStringLiteral("12345678"));
+    ExecutarOutroDesktop("update CLIENTE set CEPENDERCLIENTE = '12345-678'");
+    g->AbrirCursorNotas();
     EXPECT_EQ(g->PegarCEPTomador(), QStringLiteral("12345678"));
     EXPECT_EQ(g->PegarEmailTomadorUnico(), QStringLiteral("a@x.com"));
     EXPECT_EQ(g->PegarEmailTomador(0), QStringLiteral("a@x.com;b@y.com"));
