@@ -72,6 +72,7 @@ void TnClientDataSet::RemoveField(const QString& name)
         throw EnException(QStringLiteral("O campo '%1' só pode ser removido com o dataset '%2' fechado e vazio.")
                               .arg(name.trimmed(), Name));
     m_fields.erase(m_fields.begin() + i);
+    m_anexos.clear();
     m_nomes.clear();
     for (int j = 0; j < int(m_fields.size()); ++j) {
         m_fields[size_t(j)]->nSetIndex(j);

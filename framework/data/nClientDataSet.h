@@ -207,6 +207,13 @@ public:
     // the visible rows until it is posted.
     QVariant ValorNaLinha(int linha, int fieldIndex) const;
 
+    // ---- objects kept with the dataset by key (the field mappers of
+    // nFieldMapper.h, one per mapper class): created by their users on first
+    // use, freed with the dataset; a field removed drops them all (they may
+    // refer to it).
+    std::shared_ptr<void> Anexo(const QString& chave) const { return m_anexos.value(chave); }
+    void SetAnexo(const QString& chave, std::shared_ptr<void> objeto) { m_anexos.insert(chave, std::move(objeto)); }
+
     // ---- internals used by fields, provider and tests
     QVariant nValor(int fieldIndex) const;
     QVariant nValorAntigo(int fieldIndex) const;
@@ -289,6 +296,7 @@ private:
     int m_nextObs = 1;
     QList<std::pair<int, std::function<void(TnEventoDataSet, TnField*)>>> m_obs;
     std::shared_ptr<int> m_vivo = std::make_shared<int>(0);  // lets a pending undo know the dataset is gone
+    QHash<QString, std::shared_ptr<void>> m_anexos;     // see Anexo
     TnDataSetProvider m_provider{this};
     friend class TnDataSetProvider;
 };

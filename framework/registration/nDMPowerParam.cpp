@@ -137,6 +137,9 @@ void TnDMPowerParam::DataModuleCreate()
             p.Required = d.Required;
             p.Enabled = d.Enabled;
             p.Visible = d.Visible;
+            p.Dicionario = d.Dicionario;
+            p.LinkClasse = d.LinkClasse;
+            p.TipoControle = d.TipoControle;
             if (d.Valor.isValid() && !d.Valor.isNull()) p.SetValue(d.Valor);
         }
     }

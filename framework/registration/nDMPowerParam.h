@@ -31,6 +31,9 @@ public:
     bool Required = false;
     bool Enabled = true;
     bool Visible = true;
+    QString Dicionario;      // dictionary entry of the value
+    QString LinkClasse;      // lookup view of the editor (class name less T)
+    QString TipoControle;    // editor kind from the resource (empty: the type's default)
 
     QVariant Value() const { return m_valor; }
     void SetValue(const QVariant& v);

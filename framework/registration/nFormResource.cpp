@@ -58,7 +58,8 @@ const QStringList kDefinicao = chaves("Hint Dicionario DicListaProperty CaptionS
                                       "VerificarLink");
 const QStringList kMenu = chaves("Caption Category Hint Index Modulo ImageIndex ShortCut Separador CriarMenu "
                                  "ControlaDireito");
-const QStringList kParam = chaves("Name Nome Tipo Type Caption Hint Valor Itens Required Enabled Visible");
+const QStringList kParam = chaves("Name Nome Tipo Type Caption Hint Valor Itens Required Enabled Visible "
+                                  "Dicionario LinkClasse TipoControle");
 const QStringList kStatusBar = chaves("Panels");
 const QStringList kPainel = chaves("Width");
 const QStringList kActSelecao = chaves("Caption Hint ImageIndex VerificaSelecao");
@@ -304,6 +305,9 @@ TnFormResource nLerFormResource(const QString& caminho)
         p.Required = o.value(u"Required").toBool(false);
         p.Enabled = o.value(u"Enabled").toBool(true);
         p.Visible = o.value(u"Visible").toBool(true);
+        p.Dicionario = o.value(u"Dicionario").toString();
+        p.LinkClasse = o.value(u"LinkClasse").toString();
+        p.TipoControle = o.value(u"TipoControle").toString();
         r.Params.append(p);
     }
     for (const auto& x : r.Raw.value(u"Paineis").toArray()) r.Paineis.append(lerPainel(x.toObject()));

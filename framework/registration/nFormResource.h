@@ -29,6 +29,9 @@ struct NFW_EXPORT TnParamDef {
     bool Required = false;
     bool Enabled = true;
     bool Visible = true;
+    QString Dicionario;   // dictionary entry of the value (CODIGOESCRIT ...)
+    QString LinkClasse;   // lookup view the parameter's editor opens (class name less T)
+    QString TipoControle; // editor: ntcLinkEdit, ntcComboBox, ntcMemo; empty: the type's default
 };
 
 struct NFW_EXPORT TnFormResource {

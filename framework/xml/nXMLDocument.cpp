@@ -144,7 +144,11 @@ QList<xmlNodePtr> Selecionar(xmlNodePtr no, const QString& expressao)
     if (obj->type == XPATH_NODESET && obj->nodesetval) {
         for (int i = 0; i < obj->nodesetval->nodeNr; ++i) {
             xmlNodePtr n = obj->nodesetval->nodeTab[i];
-            if (n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE) r.append(n);
+            // Text nodes too (an expression ending in text()); the element
+            // selections keep the elements only.
+            if (n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE || n->type == XML_TEXT_NODE
+                || n->type == XML_CDATA_SECTION_NODE)
+                r.append(n);
         }
     }
     xmlXPathFreeObject(obj);

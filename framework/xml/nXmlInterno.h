@@ -35,8 +35,9 @@ QString Serializar(xmlNodePtr no);
 // The text of an element, attribute or text node (null: empty).
 QString Conteudo(xmlNodePtr no);
 
-// The nodes `expressao` selects from `no` (an element): elements and
-// attributes, in document order. Every prefix declared in the document can
+// The nodes `expressao` selects from `no` (an element): elements,
+// attributes, and text and CDATA nodes for an expression that selects them
+// ("X/text()"), in document order. Every prefix declared in the document can
 // be used in the expression. Raises EnException on an invalid expression.
 QList<xmlNodePtr> Selecionar(xmlNodePtr no, const QString& expressao);
 

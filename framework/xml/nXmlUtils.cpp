@@ -98,6 +98,13 @@ QList<TnXmlNode> TnXmlUtils::SelectNodes(const TnXmlNode& no, const QString& exp
     return r;
 }
 
+QStringList TnXmlUtils::SelectTexts(const TnXmlNode& no, const QString& expressao)
+{
+    QStringList r;
+    for (xmlNodePtr n : Selecionar(no.Handle(), expressaoDe(expressao))) r.append(Conteudo(n));
+    return r;
+}
+
 TnXmlNode TnXmlUtils::SelectNode(const TnXmlNode& no, const QString& expressao)
 {
     for (xmlNodePtr n : Selecionar(no.Handle(), expressaoDe(expressao)))

@@ -31,6 +31,10 @@ public:
     static QList<TnXmlNode> SelectNodes(const TnXmlNode& no, const QString& expressao);
     // The first of them, or a null node.
     static TnXmlNode SelectNode(const TnXmlNode& no, const QString& expressao);
+    // The texts of every node the expression selects from `no` (elements,
+    // attributes and text nodes: "X(Codigo)/text()", ".//text()"), in
+    // document order.
+    static QStringList SelectTexts(const TnXmlNode& no, const QString& expressao);
     // The text of the first element (or attribute) selected; `padrao` when
     // nothing is.
     static QString GetText(const TnXmlNode& no, const QString& expressao, const QString& padrao = QString());

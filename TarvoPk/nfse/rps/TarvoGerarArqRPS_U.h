@@ -1,0 +1,331 @@
+#pragma once
+// The root of every RPS lot generator: the process that turns a range of
+// service invoices of one office into a lot of provisional receipts (RPS),
+// writes it as a file or sends it to the municipal or provider service,
+// records the lot's protocol and starts the lot query. The class itself
+// generates nothing: it holds the parameters, the cursors over the invoices,
+// the in-memory RPS datasets, the office settings of the run, the error flag
+// and the helpers every generator shares. Generators derive from it (and
+// find its form resource when they have none of their own), override
+// Executar and the virtual operations, and follow this order:
+//   ValidarCarregarParametros; TomarNumeroLote; AbrirCursorNotas (empty:
+//   report and stop); CarregarCfgEscritorio; AbrirCursorServicoNotaComplem;
+//   per invoice AbrirCursorItensNota and the helpers of values, taxes and
+//   texts; DestruirCursores; when FOcorreramErros is clear, write or send
+//   the lot, TratarRetornoEnvio and, when it returns true, ChamarConsultaLote;
+//   finally IncrementarNumeroLote.
+//
+// Runs without the process transaction (UsaTransacao false): a lot sent to a
+// municipality cannot be taken back, so what the run records (lot number,
+// protocol) is committed as it happens, each in a short transaction of its
+// own.
+#include "registration/nDMPowerParam.h"
+#include "data/nClientDataSet.h"
+#include "core/Decimal.h"
+#include "nfse/nRetornoWS.h"
+#include "xml/nXMLDocument.h"
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+class IDSAssinador;
+class TnField;
+
+// Office settings of the run (CarregarCfgEscritorio).
+struct TCfgEscritorio {
+    bool DeduzirRessarcimentos = false;   // type 2 items deducted from the note total
+    bool SomarTroco = false;              // type -2 items added to it
+    Decimal AliquotaIssPadrao;
+    QString DescrPadraoServicos;
+};
+
+struct TRPS {
+    QString Numero;
+    QString Serie;
+};
+
+// One line of an itemised service discrimination.
+struct TnItemDiscriminacao {
+    QString DescricaoServico;
+    QString Descricao;
+    int IdCNAE = 0;
+    int CodigoAtividade = 0;
+    QString ItemListaServico;
+    Decimal Quantidade, ValorUnitario, ValorUnitarioDescontado, ValorTotal, DescontoIncondicionado;
+    Decimal BasePis, AliqPis, ValorPis, BaseCofins, AliqCofins, ValorCofins, BaseIr, AliqIr, ValorIr;
+    Decimal BaseInss, AliqInss, ValorInss, BaseCsll, AliqCsll, ValorCsll, BaseIss, AliqIss, ValorIss;
+    Decimal BaseIssRetido, AliqIssRetido, ValorIssRetido;
+};
+using TnItemDiscriminacaoArray = QList<TnItemDiscriminacao>;
+
+// What a generator sets on the lot query it starts ("TTarvoDPConsultarLoteRPSBase",
+// the lot-query dialog process, implements it).
+class InConsultaLoteRPS {
+public:
+    virtual ~InConsultaLoteRPS() = default;
+    // The queries report in this process's message tree.
+    virtual void SetProcessoUser(TnDMPowerParam* processo) = 0;
+    // The certificate already chosen for the sending.
+    virtual void SetCertificado(const QString& certificado) = 0;
+};
+
+// Stand-in of the suite's NFS-e COM component that two municipal generators
+// and the cancellation use. The certificate choice is the office's
+// certificate of this system (TnUtilNFSE::PegarCertificado); the properties
+// are kept; the component's own operation does not exist here, and asking
+// for it raises a message saying so.
+class nZelborNFSE_Interface {
+public:
+    virtual ~nZelborNFSE_Interface() = default;
+    // The chosen certificate's identification; empty when none.
+    virtual QString EscolherCertificado();
+    virtual void SetPropriedade(const QString& nome, const QString& valor) { m_propriedades.insert(nome.toUpper(), valor); }
+    QString Propriedade(const QString& nome) const { return m_propriedades.value(nome.toUpper()); }
+    // Performs the configured operation (property "Operacao").
+    virtual void Executar();
+    // The answer text of the last operation.
+    virtual QString Retorno() const { return m_retorno; }
+protected:
+    QHash<QString, QString> m_propriedades;
+    QString m_retorno;
+};
+// The component; no registration batch runs here (nothing to register).
+std::shared_ptr<nZelborNFSE_Interface> CriarComponenteNFSeCOM();
+
+class TTarvoGerarArqRPS : public TnDMPowerParam {
+public:
+    TTarvoGerarArqRPS();
+    ~TTarvoGerarArqRPS() override;
+
+    // ---- the virtual operations, in order
+    // Creates the in-memory datasets (cdsRPS, FCdsRps, FCdsItensNota).
+    void DataModuleCreate() override;
+    // Loads the parameter fields. A destination folder that is empty or does
+    // not exist shows "Pasta de destino do arquivo não existe" and stops the
+    // run (EAbort) before anything is read or written; a final number before
+    // the initial one raises "Número NF-RPS Final é anterior a Inicial, verifique!".
+    virtual void ValidarCarregarParametros();
+    // True when the office's NFS-e configuration exists and its environment is
+    // "2" (test); false for an office without configuration.
+    virtual bool EhAmbienteHomologacao();
+    // Records the protocol of a received lot with status "2" (Não Processado).
+    // A row already there for the office and lot is updated, since the
+    // municipality accepted the lot, and the replaced protocol is reported at
+    // level 1.
+    virtual void GravarLoteRPSProtocolo(const QString& AProtocolo, int ANumeroLote);
+    // "<street type> <street>" of the invoice's client, cut to ATam (> 0).
+    virtual QString PegarEnderTomador(int ATam);
+    virtual QString PegarBairroTomador(int ATam);
+    virtual QString MontarDescrVencimentoObs();
+    virtual TnItemDiscriminacaoArray GerarItensDiscriminacao();
+
+    // Runs the base's Executar only: every generator replaces it.
+    void Executar() override;
+    bool UsaTransacao() const override { return false; }
+    TnClientDataSet* FindDataSet(const QString& nome) override;
+
+    // ---- properties
+    int SistemaNFSe() const { return FSistemaNFSe; }
+    void SetSistemaNFSe(int sistema) { FSistemaNFSe = sistema; }
+    bool IgnorarEnvio() const { return FIgnorarEnvio; }
+    void SetIgnorarEnvio(bool ignorar) { FIgnorarEnvio = ignorar; }
+    const TRetornoWS& RetornoCancelamento() const { return FRetornoCancelamento; }
+
+    // ---- answers, lot query and messages
+    void CarregarCfgEscritorio();
+    // Reports the answer of a lot sending; on success records the protocol,
+    // waits one second (Esperar) and returns true.
+    bool TratarRetornoEnvio(const TRetornoWS& ARetornoWS);
+    // Runs the lot query of the lot just sent ("TTarvoDPConsultarLoteRPSBase",
+    // created by name and freed also when it fails).
+    void ChamarConsultaLote(const QString& ACert);
+    void MostrarMensagemNaTree(const QString& AMensagem, TnTipoMensagem ATipoMensagem,
+                               const QStringList& AMensagensSecundarias = {});
+    void MostrarNomeArquivoRetornoNaTree(const QString& ANomeArquivo);
+    // Level 1, prefixed with RPS "<series> <number>": of the current invoice.
+    void RelatarProblemaGeracaoRPS(const QString& AMensagem, bool AMarcarComoErro);
+    // The waits of the run (milliseconds); tests replace it.
+    std::function<void(int)> Esperar;
+
+    // ---- the cursors over the invoices (the generator owns them until DestruirCursores)
+    void AbrirCursorNotas();
+    void AbrirCursorServicoNotaComplem();
+    void AbrirCursorParcelas(int ACodigoEscrit, const QString& ASerie, int AInicio, int AFim);
+    void AbrirCursorItensNota(int ACodigoEscrit, const QString& ASerie, int ANumero);
+    // The client's e-mail addresses for the RPS, as a subquery on the client
+    // code `AExpressao` (a column of the statement): the addresses of the
+    // client's registration (CLIENTE.EMAILCLIENTE), several separated by ";".
+    static QString MontarSQLEmailsPessoaFinanceiro(const QString& AExpressao);
+    // Releases the four cursors and the ISS-exception cursor.
+    void DestruirCursores();
+
+    // ---- values, taxes and texts (the current rows of the invoice and item cursors)
+    Decimal PegarAliquota();
+    void PegarCamposExcecaoIss(int ACodigoEscrit, int ACodigoCliente, QString& ACodigoMunicipal,
+                               Decimal& AAliquotaExcecaoIss);
+    static Decimal PegarAliquotaIssPadraoEscrit(int ACodigoEscrit);
+    void CarregarAliquotaISSPadrao();
+    static bool PegarDeduzirRessarcimentosEscrit(int ACodigoEscrit);
+    static bool PegarSomarDescontosEscrit(int ACodigoEscrit);
+    QString PegarTemIssRetido(const QString& AValorSim, const QString& AValorNao);
+    QString PegarTemIssRetido() { return PegarTemIssRetido(QStringLiteral("1"), QStringLiteral("2")); }
+    Decimal PegarValorIss();
+    Decimal CalcularTotalServicosPorTipo(int ATipoServico);
+    Decimal CalcularTotalDeducoesNota();
+    Decimal CalcularValorTotalNota();
+    Decimal CalcularValorBruto();
+    // The due date of the invoice's (earliest) receivable; null when none.
+    static QDate PegarDataVencimentoNF(int ACodigoEscrit, int ANumeroNS, const QString& ASerieNS);
+    void PegarDatasInicialFinalNF(QDate& ADataInicial, QDate& ADataFinal);
+    QString MontarDiscriminacao();
+    bool ServicoEntraNaDiscriminacao();
+    // ADescrisao + the value ("###,##0.00", Brazilian notation whatever the
+    // machine's) + ACaractereQuebra; empty unless the value is above 0.
+    QString VerificaGeraValor(const QString& ADescrisao, TnField* AField, const QString& ACaractereQuebra);
+    QString VerificarGerarValor(const QString& ADescr, const Decimal& AValor);
+    static QString IntFormatFloat(const Decimal& Value, int ANroCasas);
+    static QString IntFormatFloatForcarZerado(const Decimal& AValor);
+    static QString ForcarTag(const QVariant& AValor);
+
+    // ---- lot number, lot protocol and exchange files
+    // Takes the lot number of the run from pLote under the office's numbering
+    // lock: a number the office has already used (CFGESCRITORIO.NUMEROLOTE at
+    // or above it, another desktop's lot) gives way to the next free one,
+    // reported at level 1; the number is stored at once, so two desktops
+    // never send one lot number.
+    void TomarNumeroLote();
+    void IncrementarNumeroLote();
+    void GravaLoteBanco();
+    QString InserirLoteRPSProtocolo();
+    // The writers never overwrite a file: when the name is taken they write
+    // to the next free name ("_1", "_2" ... before the extension) and return
+    // the name written.
+    QString CriarArquivoNomeTemporal(const QString& AConteudo, const QString& ACaminho, const QString& AExtensao,
+                                     const QString& APrefix, bool ASalvarComoUTF8);
+    // The name CriarArquivoNomeTemporal starts from: ACaminho, APrefix, "_",
+    // the clock "yyMMddHHmmsszzz", ".", AExtensao.
+    static QString NomeArquivoTemporal(const QString& ACaminho, const QString& AExtensao, const QString& APrefix);
+    QString CriarNomeArquivoXML(const QString& AFragmentoNomeArquivo, bool AConcatenarNroLote);
+    QString SalvarArquivoXML(const QString& AConteudo, const QString& ANomeArquivo, bool AConcatenarNroLote);
+    // APath ending with the platform's separator; an empty path stays empty.
+    static QString ArrumarBarraPathArquivo(const QString& APath);
+
+    // ---- provider and taker data, codes and text utilities
+    QString PegarInscrFederalEscrit();
+    QString PegarRazaoSocialEscrit();
+    QString PegarNomeFantasiaEscrit();
+    QString PegarCEPPrestador();
+    QString PegarEmailPrestadorUnico();
+    QString PegarInscrFederalTomador();
+    QString PegarCEPTomador();
+    QString PegarEmailTomador(int ATam);
+    QString PegarEmailTomadorUnico();
+    int PegarCodigoRaisMunicipioTomador();
+    QString PegarCodigoMunicipal(bool AFormatar);
+    QString PegarCodigoMunicipalNumeric();
+    int PegarCodigoMunicipioPrestacaoServico();
+    QString PegarCodigoTributacaoMunicipio(bool EhRequerido);
+    QString PegarCodigoMunicRaisLocalTrib(bool AEhRequerido);
+    QString PegarUFPrestacaoServico();
+    int PegarCodigoPaisPrestacaoServico();
+    static QString ExtraiCodigoTOM(const QString& ACodigoFederal);
+    static QString PegarTipoLogradouro(const QString& ALogradouro);
+    static bool EhZeros(const QString& AStr);
+    static QString TrimCaractere(const QString& AStr, const QString& ACaractere);
+    static QString IntercalarStringsComSeparador(const QVariantList& AStrings, const QString& ASeparador);
+    // CNPJ (14 digits) or CPF (11 digits) with right check digits.
+    static bool ValidarInscrFederal(const QString& AInscricao);
+
+    // ---- messages of the run
+    static QString MsgPastaInexistente() { return QStringLiteral("Pasta de destino do arquivo não existe"); }
+    static QString MsgFinalAnteriorInicial() { return QStringLiteral("Número NF-RPS Final é anterior a Inicial, verifique!"); }
+
+    // ---- state of the run (visible to generators)
+    int FSistemaNFSe = 0;
+    TRetornoWS FRetornoCancelamento;
+    bool FSomarDescontos = false;
+    bool FDeduzirRessarcimentos = false;
+    QString FFilePath;
+    Decimal FAliquotaISSPadrao;
+    TCfgEscritorio FCfgEscritorio;
+    TnClientDataSet* curCFGESCRITORIO = nullptr;
+    TnClientDataSet* CurCONDICAOPAGAMENTO = nullptr;
+    TnClientDataSet* curSERVICONOTAITEM = nullptr;
+    TnClientDataSet* curSERVICONOTACOMPLEM = nullptr;
+    TnClientDataSet* FCdsExcecaoIss = nullptr;
+    bool FOcorreramErros = false;
+    QString FParPath;
+    QString FParSerieNF;
+    QString FParObservacao;
+    int FParCodigoEscrit = 0;
+    int FParNumNotaInicio = 0, FParNumNotaFinal = 0;
+    int FParLote = 0;
+    int FParCancelamento = 0;
+    // Positions of the cursors' columns, resolved when each cursor opens.
+    int ixCODIGOESCRIT = 0, ixSITUACAOTRIBUTARIAIPM = 0, ixDescrPadraoServicos = 0, ixServicoNotaSERIERPS = 0, ixServicoNotaDEDUZIRRESSARCIMENTOS = 0;
+    int ixServicoNotaSOMARDESCONTOS = 0, ixServicoNotaALIQUOTAISSPADRAO = 0, ixServicoNotaNUMEROCADMOBCONTRIB = 0, ixAEDFEscrit = 0, ixCfgEscritCODIGOTRIBMUNICSIMPLESNACIONAL = 0;
+    int ixOPCAOENVIOBASECALCULO = 0, ixNATUREZATRIBUTACAO = 0, ixUSALEITRANSPARENCIA = 0, ixCODIGOSERVICOIBPT = 0, ixCODIGOLEITRANSP = 0;
+    int ixRESPONSAVELRETENCAOISS = 0, ixTIPOTRIBUTACAOISSRETIDO = 0, ixDESCRLEITRANSP = 0, ixUSAALIQUOTAPADRAOTRANSP = 0, ixALIQUOTAPADRAOTRANSP = 0;
+    int ixServicoNotaNOMEESCRIT = 0, ixTIPO = 0, ixCODIGOEMPRESA = 0, ixCODIGOESTAB = 0, ixINSCRFEDERAL = 0;
+    int ixNOMEESTAB = 0, ixINSCRMUNICESTAB = 0, ixServicoNotaDDDFONEESTAB = 0, ixServicoNotaNUMEROFONEESTAB = 0, ixTipoInscrEscrit = 0;
+    int ixInscrEstadPrestador = 0, ixServicoNotaNOMEFANTASIAESCRIT = 0, ixDESCRTIPOLOGRAD = 0, ixENDERECOESTAB = 0, ixNUMENDERESTAB = 0;
+    int ixCOMPLENDERESTAB = 0, ixBAIRROENDERESTAB = 0, ixCEPENDERESTAB = 0, ixEMAILESTAB = 0, ixServicoNotaCodigoCnaeEstab = 0;
+    int ixCODIGOMUNICESTAB = 0, ixSIGLAESTADOESTAB = 0, ixServicoNotaINSCRMUNICESTABCLIENTE = 0, ixSERIENS = 0, ixDATAEMISSAONS = 0;
+    int ixNUMERONS = 0, ixOPERACAO = 0, ixVALORBRUTO = 0, ixDATABASENS = 0, ixOBSERVNOTA = 0;
+    int ixALIQISSNOTA = 0, ixALIQISSRETIDONOTA = 0, ixServicoNotaALIQIRRF = 0, ixServicoNotaALIQCSLL = 0, ixServicoNotaALIQPIS = 0;
+    int ixServicoNotaALIQCOFINS = 0, ixServicoNotaALIQINSS = 0, ixServicoNotaVALORBONIF = 0, ixServicoNotaVALORISS = 0, ixServicoNotaVALORISSRETIDO = 0;
+    int ixServicoNotaVALORIRRF = 0, ixServicoNotaVALORINSS = 0, ixServicoNotaVALORPIS = 0, ixServicoNotaVALORCOFINS = 0, ixServicoNotaVALORCSLL = 0;
+    int ixServicoNotaVISTAPRAZO = 0, ixServicoNotaVALORLIQUIDO = 0, ixServicoNotaVALORSERVICO = 0, ixBASEISS = 0, ixBASEIRRF = 0;
+    int ixBASEINSS = 0, ixBASEPIS = 0, ixBASECOFINS = 0, ixBASECSLL = 0, ixBASEISSRETIDO = 0;
+    int ixCodigoEmpresaCliente = 0, ixTOMADOR_DOC = 0, ixTIPOINSCR = 0, ixTOMADOR_RAZAO = 0, ixTOMADOR_FANTASIA = 0;
+    int ixEMAILCLIENTE = 0, ixINSCRESTADTOMADOR = 0, ixDDDFONECLIENTE = 0, ixNUMEROFONECLIENTE = 0, ixSITUACAOCLIENTE = 0;
+    int ixCODIGOCLIENTE = 0, ixCEPENDERCLIENTE = 0, ixENDERECOCLIENTE = 0, ixLOGRADCLIENTE = 0, ixNUMENDERCLIENTE = 0;
+    int ixCOMPLENDERCLIENTE = 0, ixBAIRROENDERCLIENTE = 0, ixServicoNotaCODIGOMUNICCLIENTE = 0, ixNOMEMUNIC = 0, ixCODIGOMUNICRAIS = 0;
+    int ixCODIGOESTADCLIENTE = 0, ixServicoNotaCODIGOFEDERALCLIENTE = 0, ixSIGLAESTADO = 0, ixCODIGOPAIS = 0, ixServicoNotaNOMEPAISCLIENTE = 0;
+    int ixINSCRMUNIC = 0, ixDDDFAXCLIENTE = 0, ixNUMEROFAXCLIENTE = 0, ixServicoNotaESTADOBRASIL = 0, ixServicoNotaCODIGOIBGEESTADO = 0;
+    int ixDDDFONEPESSOA = 0, ixNUMEROFONEPESSOA = 0, ixServicoNotaSIGLAESTADOPESSOA = 0, ixServicoNotaCODIGOMUNICPESSOA = 0, ixServicoNotaINSCRMUNICPESSOACLIENTE = 0;
+    int ixSIGLAESTADOESCRIT = 0, ixServicoNotaCODIGOMUNICESCRIT = 0, ixCODIGORAISESCRIT = 0, ixServicoNotaCODIGOFEDERALESCRIT = 0, ixNOMEMUNICESCRIT = 0;
+    int ixCODIGOESTADESCRIT = 0, ixCODIGOPAISESCRIT = 0, ixServicoNotaCFPS = 0, ixCfgEscritRegimeApuracaoTributaria = 0, ixTIPOVALORSERVICO = 0;
+    int ixComplemSIGLAESTADOLOCALPREST = 0, ixComplemNATUREZAOPERACAO = 0, ixComplemSITUACAOTRIBUTARIAIPM = 0, ixComplemSIGLAESTADOLOCALTRIB = 0, ixComplemCODIGOMUNICLOCALTRIB = 0;
+    int ixComplemCODIGOMUNICRAISLOCALTRIB = 0, ixComplemESTADOTRIBBRASIL = 0, ixComplemREGIMEESPECIALTRIBUTACAO = 0, ixComplemOPTANTESIMPLESNACIONAL = 0, ixComplemINCENTIVADORCULTURAL = 0;
+    int ixComplemNUMERORPSSUBSTITUIDO = 0, ixComplemSERIERPSSUBSTITUIDO = 0, ixComplemTIPORPSSUBSTITUIDO = 0, ixComplemCODIGOCNAESERVICO = 0, ixComplemCODIGOTRIBMUNICSERVICO = 0;
+    int ixComplemRAZAOSOCIALINTERMSERVICO = 0, ixComplemDOCUMENTOINTERMSERVICO = 0, ixComplemINSCRICAOMUNICINTERMSERVICO = 0, ixComplemCODIGOOBRACONTRUCAOCIVIL = 0, ixComplemARTCONTRUCAOCIVIL = 0;
+    int ixComplemNOMEMUNIC = 0, ixComplemCODIGOESTAD = 0, ixComplemCODIGORAIS = 0, ixComplemRPSSUBSTITUIDO = 0, ixComplemINTERMSERVICO = 0;
+    int ixComplemCONSTRUCAOCIVIL = 0, ixComplemNUMEROPROCESSO = 0, ixComplemDATAPRESTACAOSERVICO = 0, ixComplemCODIGOFEDERAL = 0, ixComplemTIPOINSCRINTERMEDIARIO = 0;
+    int ixCRNUMERONS = 0, ixCRNUMERODCTOCR = 0, ixCRDATAVCTOCR = 0, ixCRVALORCR = 0, ixCODIGOSERVICOESCRIT = 0;
+    int ixDESCRSERVICOESCRIT = 0, ixVALORTOTALSERVNOTAITEM = 0, ixVALORBONIF = 0, ixCODIGOMUNICIPAL = 0, ixCODIGOCODIGOCNAEITEMNOTA = 0;
+    int ixOBSSERVNOTAITEM = 0, ixALIQISS = 0, ixALIQISSRETIDO = 0, ixVALORISS = 0, ixVALORISSRETIDO = 0;
+    int ixVALORIRRF = 0, ixVALORINSS = 0, ixVALORPIS = 0, ixVALORCOFINS = 0, ixVALORCSLL = 0;
+    int ixVISTAPRAZO = 0, ixTIPOSERVICO = 0, ixVALORLIQUIDO = 0, ixItemQTDADESERVNOTAITEM = 0, ixItemVALORUNITSERVNOTAITEM = 0;
+    int ixItemBASEISS = 0, ixItemBASEISSRETIDO = 0, ixItemAliqCofins = 0, ixItemAliqCsll = 0, ixItemAliqInss = 0;
+    int ixItemAliqIrrf = 0, ixItemAliqPis = 0, ixUNIDSERVICOESCRIT = 0, ixALIQUOTALEITRANSP = 0, ixUSALEITRANSP = 0;
+    int ixItemBASEImpostos = 0;
+    TnFormProcesso* FForm = nullptr;
+    QString FNumeroLote;
+    std::shared_ptr<IDSAssinador> FDSAssinador;
+
+    // ---- components
+    TnXMLDocument nXMLDocument1, nXMLDocumentResponseWS, nXMLDocAux, nXMLDocAux2;
+    TnClientDataSet cdsRPS;                         // flat text-layout RPS record
+    std::unique_ptr<TnClientDataSet> FCdsRps;       // one row per RPS
+    std::unique_ptr<TnClientDataSet> FCdsItensNota; // items of the RPS in FCdsRps (detail)
+
+protected:
+    // A generator without a form resource of its own uses this one.
+    QString CaminhoRecurso() const override;
+    // The NFS-e system of the run: SistemaNFSe when the caller set it, else the office's.
+    int PegarSistemaNFSe() const;
+
+private:
+    void reportarNotasForaDoCursor(const QSet<int>& selecionadas);
+    // Writes `conteudo` to `nome`, or to the next free name, and returns it.
+    QString gravarSemSobrescrever(const QString& conteudo, const QString& nome);
+    void relatarCliente(const QString& texto);
+
+    bool FIgnorarEnvio = false;
+};

@@ -1,0 +1,290 @@
+// The NFS-e factory: the system-code table as the factory's whole knowledge,
+// processes created by name (case ignored), object-model classes from the
+// creator map, the adapters they are handed to, and the failures. The
+// processes and provider classes are doubles registered by the tests.
+#include "nTestes.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "nfse/TarvoNFSeFactory_U.h"
+#include "registration/nDMPowerParam.h"
+#include "xml/nXMLDocument.h"
+#include <QSet>
+
+namespace {
+
+// A process double: remembers the name it was registered under.
+class FabricaNfseProcesso : public TnDMPowerParam {
+public:
+    QString Registrado;
+};
+
+// The generation adapter double.
+class FabricaNfseAdaptadorGeracao : public TnDMPowerParam, public InGeracaoLoteObj {
+public:
+    void SetGeradorLote(std::unique_ptr<TnGeradorLote> g) override { Gerador = std::move(g); }
+    void SetTransmitidorLote(std::unique_ptr<TnTransmitidorLote> t) override { Transmissor = std::move(t); }
+    std::unique_ptr<TnGeradorLote> Gerador;
+    std::unique_ptr<TnTransmitidorLote> Transmissor;
+};
+
+class FabricaNfseAdaptadorConsulta : public TnDMPowerParam, public InConsultaLoteObj {
+public:
+    void SetConsultador(std::unique_ptr<TnConsultadorNfse> c) override { Consultador = std::move(c); }
+    std::unique_ptr<TnConsultadorNfse> Consultador;
+};
+
+// Provider doubles: each knows the name it was created under.
+class FabricaNfseGerador : public TnGeradorLote {
+public:
+    explicit FabricaNfseGerador(QString n) : Nome(std::move(n)) {}
+    TnGeradorLoteResponse Exec(const TnGeradorLoteRequest&) override { return {}; }
+    QString Nome;
+};
+class FabricaNfseTransmissor : public TnTransmitidorLote {
+public:
+    explicit FabricaNfseTransmissor(QString n) : Nome(std::move(n)) {}
+    TnTransmitidorLoteResponse Exec(const TnTransmitidorLoteRequest&) override { return {}; }
+    QString Nome;
+};
+class FabricaNfseConsultor : public TnConsultadorNfse {
+public:
+    explicit FabricaNfseConsultor(QString n) : Nome(std::move(n)) {}
+    TnConsultadorNfseResponse Exec(const TnConsultadorNfseRequest&) override { return {}; }
+    QString Nome;
+};
+class FabricaNfseCancelador : public TnCanceladorNfse {
+public:
+    explicit FabricaNfseCancelador(QString n) : Nome(std::move(n)) {}
+    TnCanceladorNfseResponse Exec(const TnCanceladorNfseRequest&) override { return {}; }
+    QString Nome;
+};
+class FabricaNfseCanceladorAbrasf : public TTarvoCancelarNfseAbrasfGenerico {
+public:
+    FabricaNfseCanceladorAbrasf(QString n, int e, const QString& p, TnXMLDocument* d)
+        : TTarvoCancelarNfseAbrasfGenerico(e, p, d), Nome(std::move(n)) {}
+    QString Nome;
+};
+class FabricaNfseCanceladorObj : public TTarvoCancelarNfseAbrasfGenerico, public InCanceladorNfseObj {
+public:
+    using TTarvoCancelarNfseAbrasfGenerico::TTarvoCancelarNfseAbrasfGenerico;
+    void SetCancelador(std::unique_ptr<TnCanceladorNfse> c) override { Cancelador = std::move(c); }
+    std::unique_ptr<TnCanceladorNfse> Cancelador;
+};
+
+template <class T>
+QString nomeDe(const T* p)
+{
+    return p ? p->Nome : QStringLiteral("<nenhum>");
+}
+
+// Registers doubles for a test and takes them out at its end.
+class FabricaNfseTeste : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (const QString& n : m_processos) nUnRegisterClass(n);
+        for (const QString& n : m_classes) TnClassesNfse::Remover(n);
+    }
+    void Processo(const QString& nome)
+    {
+        nRegisterClass(nome, [nome] {
+            auto* p = new FabricaNfseProcesso();
+            p->Registrado = nome;
+            return static_cast<TnDataModule*>(p);
+        });
+        m_processos << nome;
+    }
+    void Adaptadores()
+    {
+        // Registered in the spelling of the class, which differs in letter
+        // case from the name the factory asks for.
+        nRegisterClass(QStringLiteral("TTarvoDPGerarArqRpsObj"),
+                       [] { return static_cast<TnDataModule*>(new FabricaNfseAdaptadorGeracao()); });
+        nRegisterClass(QStringLiteral("TTarvoDPConsultarLoteRpsObj"),
+                       [] { return static_cast<TnDataModule*>(new FabricaNfseAdaptadorConsulta()); });
+        m_processos << QStringLiteral("TTarvoDPGerarArqRpsObj") << QStringLiteral("TTarvoDPConsultarLoteRpsObj");
+        TnClassesNfse::RegistrarCanceladorAbrasf(QStringLiteral("TTarvoDPCancelarNfseObj"), [](int e, const QString& p, TnXMLDocument* d) {
+            return std::unique_ptr<TTarvoCancelarNfseAbrasfGenerico>(new FabricaNfseCanceladorObj(e, p, d));
+        });
+        m_classes << QStringLiteral("TTarvoDPCancelarNfseObj");
+    }
+    void Gerador(const QString& n)
+    {
+        TnClassesNfse::RegistrarGerador(n, [n] { return std::make_unique<FabricaNfseGerador>(n); });
+        m_classes << n;
+    }
+    void Transmissor(const QString& n)
+    {
+        TnClassesNfse::RegistrarTransmissor(n, [n] { return std::make_unique<FabricaNfseTransmissor>(n); });
+        m_classes << n;
+    }
+    void Consultor(const QString& n)
+    {
+        TnClassesNfse::RegistrarConsultor(n, [n] { return std::make_unique<FabricaNfseConsultor>(n); });
+        m_classes << n;
+    }
+    void Cancelador(const QString& n)
+    {
+        TnClassesNfse::RegistrarCancelador(n, [n] { return std::make_unique<FabricaNfseCancelador>(n); });
+        m_classes << n;
+    }
+    void CanceladorAbrasf(const QString& n)
+    {
+        TnClassesNfse::RegistrarCanceladorAbrasf(n, [n](int e, const QString& p, TnXMLDocument* d) {
+            return std::unique_ptr<TTarvoCancelarNfseAbrasfGenerico>(new FabricaNfseCanceladorAbrasf(n, e, p, d));
+        });
+        m_classes << n;
+    }
+    QStringList m_processos, m_classes;
+};
+
+} // namespace
+
+TEST(NfseFabricaTabela, ContagemECodigosSemNada)
+{
+    int geracao = 0, consulta = 0, cancelador = 0;
+    QSet<int> semNada;
+    for (int c = 0; c <= 255; ++c) {
+        const TnEntradaSistemaNfse* e = TnNfseFactory::Entrada(c);
+        if (!e) {
+            semNada.insert(c);
+            continue;
+        }
+        geracao += e->Geracao != TnTipoGeracaoNfse::Nenhuma;
+        consulta += e->Consulta != TnTipoConsultaNfse::Nenhuma;
+        cancelador += e->Cancelador != TnTipoCanceladorNfse::Nenhum;
+    }
+    EXPECT_EQ(geracao, 72);
+    EXPECT_EQ(consulta, 52);
+    EXPECT_EQ(cancelador, 21);
+    // The values with none of the three, as the table lists them.
+    QSet<int> esperado{0, 9, 26, 27, 33, 39, 43, 45, 48, 50, 57, 60, 61, 68, 75, 77, 78, 81, 84, 107, 135, 155, 157, 158};
+    const std::initializer_list<std::pair<int, int>> faixas{{22, 24},   {52, 55},   {63, 65},   {70, 73},  {86, 94},
+                                                            {99, 101},  {103, 105}, {109, 121}, {123, 125}, {127, 133},
+                                                            {138, 147}, {149, 151}, {161, 255}};
+    for (auto [a, b] : faixas)
+        for (int c = a; c <= b; ++c) esperado.insert(c);
+    EXPECT_EQ(semNada, esperado);
+}
+
+TEST_F(FabricaNfseTeste, Codigo11ComESemEnvio)
+{
+    Adaptadores();
+    Processo(QStringLiteral("TTarvoDPGerarArqRPSSC0137"));
+    Gerador(QStringLiteral("TnGeradorLoteJoinvilleSC"));
+    Transmissor(QStringLiteral("TnTransmitidorLoteJoinvilleSC"));
+
+    TnDMGuard semEnvio(TnNfseFactory::CriarDPGerarLote(11, true));
+    auto* p = dynamic_cast<FabricaNfseProcesso*>(semEnvio.get());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Registrado, QStringLiteral("TTarvoDPGerarArqRPSSC0137"));
+
+    TnDMGuard comEnvio(TnNfseFactory::CriarDPGerarLote(11, false));
+    auto* a = dynamic_cast<FabricaNfseAdaptadorGeracao*>(comEnvio.get());
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(nomeDe(dynamic_cast<FabricaNfseGerador*>(a->Gerador.get())), QStringLiteral("TnGeradorLoteJoinvilleSC"));
+    EXPECT_EQ(nomeDe(dynamic_cast<FabricaNfseTransmissor*>(a->Transmissor.get())), QStringLiteral("TnTransmitidorLoteJoinvilleSC"));
+    // Each call makes a new process, owned by the caller.
+    TnDMGuard outro(TnNfseFactory::CriarDPGerarLote(11, false));
+    EXPECT_NE(outro.get(), comEnvio.get());
+}
+
+TEST_F(FabricaNfseTeste, GeracaoConsultaECancelamentoPorCodigo)
+{
+    Adaptadores();
+    for (const char* n : {"TTarvoDPGerarArqRPSRS0326", "TTarvoDPConsultarLoteRPSMG0066", "TTarvoDPGerarArqRPSConam",
+                          "TTarvoDPConsultarLoteRPSGovDigitalWS"})
+        Processo(QString::fromLatin1(n));
+    Consultor(QStringLiteral("TnConsultadorNfseConam"));
+    Gerador(QStringLiteral("TnGeradorLoteIntersol"));
+    Transmissor(QStringLiteral("TnTransmitidorLoteIntersol"));
+    Cancelador(QStringLiteral("TnCanceladorNfseIntersol"));
+    CanceladorAbrasf(QStringLiteral("TTarvoCancelarNfseConam"));
+    Gerador(QStringLiteral("TnGeradorLoteSIGISS"));
+    Consultor(QStringLiteral("TnConsultadorNfseSIGISS"));
+    Cancelador(QStringLiteral("TnCanceladorNfseSIGISS"));
+
+    // 66 generates with RS0326 and queries with MG0066.
+    TnDMGuard g66(TnNfseFactory::CriarDPGerarLote(66, false));
+    EXPECT_EQ(dynamic_cast<FabricaNfseProcesso*>(g66.get())->Registrado, QStringLiteral("TTarvoDPGerarArqRPSRS0326"));
+    TnDMGuard c66(TnNfseFactory::CriarDPConsulta(66));
+    EXPECT_EQ(dynamic_cast<FabricaNfseProcesso*>(c66.get())->Registrado, QStringLiteral("TTarvoDPConsultarLoteRPSMG0066"));
+
+    // 47 and 136 share one consultant class; their generation and cancellation differ.
+    for (int codigo : {47, 136}) {
+        TnDMGuard c(TnNfseFactory::CriarDPConsulta(codigo));
+        auto* a = dynamic_cast<FabricaNfseAdaptadorConsulta*>(c.get());
+        ASSERT_NE(a, nullptr) << codigo;
+        EXPECT_EQ(nomeDe(dynamic_cast<FabricaNfseConsultor*>(a->Consultador.get())), QStringLiteral("TnConsultadorNfseConam"));
+    }
+    TnDMGuard g47(TnNfseFactory::CriarDPGerarLote(47, false));
+    EXPECT_EQ(dynamic_cast<FabricaNfseProcesso*>(g47.get())->Registrado, QStringLiteral("TTarvoDPGerarArqRPSConam"));
+    TnDMGuard g136(TnNfseFactory::CriarDPGerarLote(136, false));
+    auto* par = dynamic_cast<FabricaNfseAdaptadorGeracao*>(g136.get());
+    ASSERT_NE(par, nullptr);
+    EXPECT_EQ(nomeDe(dynamic_cast<FabricaNfseGerador*>(par->Gerador.get())), QStringLiteral("TnGeradorLoteIntersol"));
+
+    TnXMLDocument doc;
+    auto x47 = TnNfseFactory::PegarClasseCancelarNfse(47, 5, QStringLiteral("/tmp/log"), &doc);
+    auto* abrasf = dynamic_cast<FabricaNfseCanceladorAbrasf*>(x47.get());
+    ASSERT_NE(abrasf, nullptr);
+    EXPECT_EQ(abrasf->Nome, QStringLiteral("TTarvoCancelarNfseConam"));
+    EXPECT_EQ(abrasf->CodigoEscrit(), 5);
+    EXPECT_EQ(abrasf->PathLog(), QStringLiteral("/tmp/log"));
+    EXPECT_EQ(abrasf->XmlDocAux(), &doc);
+    auto x136 = TnNfseFactory::PegarClasseCancelarNfse(136, 6, QStringLiteral("/tmp/l2"), &doc);
+    auto* obj = dynamic_cast<FabricaNfseCanceladorObj*>(x136.get());
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(obj->CodigoEscrit(), 6);
+    EXPECT_EQ(nomeDe(dynamic_cast<FabricaNfseCancelador*>(obj->Cancelador.get())), QStringLiteral("TnCanceladorNfseIntersol"));
+
+    // 40 and 160: a generator that sends by itself, no transmitter; SIGISS query and canceller.
+    for (int codigo : {40, 160}) {
+        TnDMGuard g(TnNfseFactory::CriarDPGerarLote(codigo, false));
+        auto* a = dynamic_cast<FabricaNfseAdaptadorGeracao*>(g.get());
+        ASSERT_NE(a, nullptr) << codigo;
+        EXPECT_EQ(nomeDe(dynamic_cast<FabricaNfseGerador*>(a->Gerador.get())), QStringLiteral("TnGeradorLoteSIGISS"));
+        EXPECT_EQ(a->Transmissor.get(), nullptr);
+        TnDMGuard c(TnNfseFactory::CriarDPConsulta(codigo));
+        auto* ac = dynamic_cast<FabricaNfseAdaptadorConsulta*>(c.get());
+        ASSERT_NE(ac, nullptr);
+        EXPECT_EQ(nomeDe(dynamic_cast<FabricaNfseConsultor*>(ac->Consultador.get())), QStringLiteral("TnConsultadorNfseSIGISS"));
+        auto x = TnNfseFactory::PegarClasseCancelarNfse(codigo, 1, QString(), &doc);
+        auto* ox = dynamic_cast<FabricaNfseCanceladorObj*>(x.get());
+        ASSERT_NE(ox, nullptr);
+        EXPECT_EQ(nomeDe(dynamic_cast<FabricaNfseCancelador*>(ox->Cancelador.get())), QStringLiteral("TnCanceladorNfseSIGISS"));
+    }
+
+    // 17: the factory asks for "TTarvoDPConsultarLoteRpsGovDigitalWS".
+    TnDMGuard c17(TnNfseFactory::CriarDPConsulta(17));
+    EXPECT_EQ(dynamic_cast<FabricaNfseProcesso*>(c17.get())->Registrado, QStringLiteral("TTarvoDPConsultarLoteRPSGovDigitalWS"));
+}
+
+TEST_F(FabricaNfseTeste, CodigosSemImplementacaoEClassesAindaNaoLigadas)
+{
+    EXPECT_EQ(MensagemDe([] { delete TnNfseFactory::CriarDPConsulta(0); }), SnEscritorioSemSistemaNFSe);
+    EXPECT_EQ(MensagemDe([] { delete TnNfseFactory::CriarDPConsulta(1); }), SnConsultaLoteIndisponivel);
+    EXPECT_EQ(MensagemDe([] { delete TnNfseFactory::CriarDPConsulta(9); }), SnConsultaLoteIndisponivel);
+    try {
+        TnNfseFactory::CriarDPConsulta(0);
+        ADD_FAILURE() << "nada foi lançado";
+    } catch (const EConsultarLote&) {
+    }
+    TnXMLDocument doc;
+    for (int codigo : {0, 9, 255}) {
+        EXPECT_EQ(TnNfseFactory::CriarDPGerarLote(codigo, false), nullptr) << codigo;
+        EXPECT_EQ(TnNfseFactory::CriarDPGerarLote(codigo, true), nullptr) << codigo;
+        EXPECT_EQ(TnNfseFactory::PegarClasseCancelarNfse(codigo, 1, QString(), &doc), nullptr) << codigo;
+    }
+    // A process or a provider class that no unit registered raises naming it.
+    EXPECT_EQ(MensagemDe([] { TnNfseFactory::CriarDPGerarLote(2, false); }),
+              EnClasseNaoRegistrada(QStringLiteral("TTarvoDPGerarArqRPSBetha")).Message());
+    EXPECT_EQ(MensagemDe([] { TnNfseFactory::CriarDPGerarLote(35, false); }),
+              EnClasseNaoRegistrada(QStringLiteral("TnGeradorLotePublica")).Message());
+    EXPECT_EQ(MensagemDe([&] { TnNfseFactory::PegarClasseCancelarNfse(74, 1, QString(), &doc); }),
+              EnClasseNaoRegistrada(QStringLiteral("TTarvoCancelarNfsePR0350")).Message());
+    // A class registered under the name that is not a process is refused.
+    nRegisterClass(QStringLiteral("TTarvoDPGerarArqRPSBetha"), [] { return new TnDataModule(); });
+    m_processos << QStringLiteral("TTarvoDPGerarArqRPSBetha");
+    EXPECT_TRUE(MensagemDe([] { TnNfseFactory::CriarDPGerarLote(2, false); }).contains(QStringLiteral("não é um processo")));
+}
