@@ -2218,8 +2218,7 @@ void TTarvoDPGerarNotaFiscal::GravarNotasFiscais()
             "TIPOINSCRINTERMEDIARIO, RPSSUBSTITUIDO, INTERMSERVICO, CONSTRUCAOCIVIL, SITUACAOTRIBUTARIAIPM, CODIGOTRIBMUNICSERVICO, "
             "DATAPRESTACAOSERVICO, SIGLAESTADOLOCALTRIB, CODIGOMUNICLOCALTRIB) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
 
-        const QString rotulo = QStringLiteral("Gerando nota fiscal");
-        (void)rotulo;
+        ConfigurarProgressoParcial(int(notas.size()), QStringLiteral("Gerando nota fiscal"));
         // The receipt integrator of the invoices paid at once.
         FIntegracaoReceb = std::make_unique<TTarvoIntegracaoDovraRecebNF>(this);
         FIntegracaoReceb->CodigoEscrit = notas.front()->CodigoEscrit;
@@ -2230,6 +2229,7 @@ void TTarvoDPGerarNotaFiscal::GravarNotasFiscais()
         const auto cod = [&](const char* c) { return Cfg(QString::fromLatin1(c)); };
         const auto cfgD = [&](const char* c) { return CfgDec(QString::fromLatin1(c)); };
         for (TNota* n : notas) {
+            IncProgressoParcial();
             FQtdNotasInseridas += cmds->nota->exec({
                 n->CodigoEscrit, n->SerieNS, n->NumeroNS, n->CodigoCliente, n->DataEmissaoNS, n->DataBaseNS, n->VistaPrazo,
                 n->CodigoCaixaConta.isValid() ? n->CodigoCaixaConta : nuloInt(), dv(n->ValorBruto), dv(n->ValorServico),
@@ -2332,8 +2332,12 @@ void TTarvoDPGerarNotaFiscal::GravarNotasFiscais()
             }
         }
         if (FSistemaNFSe != 0) {
+            ConfigurarProgressoParcial(int(std::count_if(cdsServicoNotaComplem.begin(), cdsServicoNotaComplem.end(),
+                                                         [](const TComplem& c) { return !c.Excluido; })),
+                                       QStringLiteral("Gerando complemento de nota fiscal"));
             for (const TComplem& c : cdsServicoNotaComplem) {
                 if (c.Excluido) continue;
+                IncProgressoParcial();
                 auto texto = [](const QVariant& v, const QString& padrao) { return (v.isNull() || !v.isValid()) ? padrao : v.toString(); };
                 cmds->complem->exec({c.CodigoEscrit, c.SerieNS, c.NumeroNS,
                                      c.NaturezaOperacao.isNull() || !c.NaturezaOperacao.isValid() ? 1 : inteiro(c.NaturezaOperacao),
@@ -2345,14 +2349,20 @@ void TTarvoDPGerarNotaFiscal::GravarNotasFiscais()
                                      inteiro(c.CodigoMunicLocalTrib) == 0 ? nuloInt() : QVariant(inteiro(c.CodigoMunicLocalTrib))});
             }
         }
+        ConfigurarProgressoParcial(int(std::count_if(cdsServicoNotaItem.begin(), cdsServicoNotaItem.end(),
+                                                     [](const TItem& i) { return !i.Excluido; })),
+                                   QStringLiteral("Gerando itens da nota fiscal"));
         for (const TItem& i : cdsServicoNotaItem) {
             if (i.Excluido || i.Centralizado != 0) continue;
+            IncProgressoParcial();
             cmds->item->exec({i.CodigoEscrit, i.SerieNS, i.NumeroNS, i.SeqServNotaItem, i.CodigoServicoEscrit, i.ObsServNotaItem,
                               dv(i.Qtdade.isZero() ? Decimal(1) : RoundValor(i.Qtdade, 2)), dv(RoundValor(i.ValorUnit, 2)),
                               dv(RoundValor(i.ValorTotal, 2)), i.SitAntecipacao, i.CodigoMunicipal, i.ObservLeiTransp, i.CodigoAtivFederal});
         }
+        ConfigurarProgressoParcial(int(cdsServicoVariavel.size()), QStringLiteral("Atualizando itens do Serviço Variável"));
         for (const TServVar& v : cdsServicoVariavel) {
             if (v.NumeroNS == 0) continue;
+            IncProgressoParcial();
             if (!cmds->variavel)
                 cmds->variavel = std::make_unique<TComando>(db, QStringLiteral(
                     "update SERVICOVARIAVEL set SERIENS = ?, NUMERONS = ?, SEQSERVNOTAITEM = ? where CODIGOESCRIT = ? and "
@@ -2362,6 +2372,7 @@ void TTarvoDPGerarNotaFiscal::GravarNotasFiscais()
         }
         // Detail rows of the cumulative bases: ids taken now, under the
         // transaction, so two desktops never take the same ones.
+        ConfigurarProgressoParcial(int(cdsBasePCCInf.size() + cdsBaseIRRFInf.size()), QStringLiteral("Inserindo Impostos acumulados"));
         if (!cdsBasePCCInf.empty() || !cdsBaseIRRFInf.empty()) {
             qint64 id = nDMSQLDataSet().PegarProximoCodigo(QStringLiteral("SNBASEIMPDET"), QStringLiteral("ID")).toLongLong();
             cmds->baseDet = std::make_unique<TComando>(db, QStringLiteral(
@@ -2371,8 +2382,10 @@ void TTarvoDPGerarNotaFiscal::GravarNotasFiscais()
                     b.id = id++;
                     cmds->baseDet->exec({b.id, b.CodigoEscrit, b.SerieNS, b.NumeroNS, b.SerieNSDet, b.NumeroNSDet, b.TipoImposto});
                 }
+                IncProgressoParcial(int(lista->size()));
             }
         }
+        ConfigurarProgressoParcial(int(cdsServicoFixoFaturado.size()), QStringLiteral("Gravando Serviços Fixos Faturados..."));
         if (!cdsServicoFixoFaturado.empty()) {
             // A competence another desktop recorded meanwhile is kept as it is.
             TComando existeFixo(db, QStringLiteral("select 1 from SERVICOFIXOFATURADO where CODIGOESCRIT = ? and CODIGOPESSOAFIN = ? "
@@ -2386,6 +2399,7 @@ void TTarvoDPGerarNotaFiscal::GravarNotasFiscais()
                 existeFixo.q.finish();
                 if (!existe) cmds->fixo->exec(chave);
             }
+            IncProgressoParcial(int(cdsServicoFixoFaturado.size()));
         }
         for (const char* t : {"SERVICONOTA", "SERVICONOTAIMPOSTO", "CONTARECEBER", "SERVICONOTACOMPLEM", "SERVICONOTAITEM",
                               "SERVICOVARIAVEL", "SNBASEIMPDET", "SERVICOFIXOFATURADO"})

@@ -188,7 +188,7 @@ void TTarvoDPReajusteServicoFixo::relatar(const TDadosReajusteArray& lista)
 void TTarvoDPReajusteServicoFixo::Executar()
 {
     TnDMPowerParam::Executar();
-    if (nMessageDlg(TarvoSConfirmaReajuste(), mtConfirmation, {QStringLiteral("Sim"), QStringLiteral("Não")}) != 0) return;
+    if (nMessageDlg(TarvoSConfirmaReajuste(), mtConfirmation, {QStringLiteral("Sim"), QStringLiteral("Não")}) != 0) Abort();
     lerParametros();
     const TDadosReajusteArray lista = coletarServicos();
     if (lista.empty()) {

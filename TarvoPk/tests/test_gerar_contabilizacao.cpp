@@ -247,10 +247,11 @@ TEST_F(GerarContabilizacaoTeste, EscritorioSemEmpresaNaoTemDestinoNemMensagemDoP
     TDPContab* dp = Processo(QStringLiteral("2"));
     ASSERT_TRUE(dp->ExecutarProcesso());
     EXPECT_TRUE(Dlg().Perguntas.isEmpty());
-    // Only the origin's own message.
+    // Only the origin's own message, with the line saying nothing was written.
     EXPECT_EQ(dp->MsgTree().TodosTextos(),
               QStringList({QStringLiteral("Não foi possível gerar a contabilização pois não existe empresa configurada neste "
-                                          "escritório.")}));
+                                          "escritório."),
+                           QStringLiteral("Nenhum registro alterado.")}));
     EXPECT_EQ(Contar("LCTOCTB"), 1);
 }
 

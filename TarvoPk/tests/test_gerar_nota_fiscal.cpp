@@ -1153,6 +1153,13 @@ TEST_F(GerarNotaTeste, AVistaOIrrfAcumulaPelaEmissao)
                                                         {"TIPOIMPOSTO", 3}, {"CODIGOIMPOSTO", 1708}, {"VARIACAOIMPOSTO", 6},
                                                         {"VALORBRUTO", "400"}, {"VALORSERVICO", "400"}, {"VALORBONIF", "0"},
                                                         {"BASEIMPOSTO", "400.00"}, {"VALORIMPOSTO", "0"}, {"ALIQIMPOSTO", "1.5"}});
+    // Paid at once into cash account 1 (plan 1101), the service on plan 3101.
+    for (int conta : {1101, 3101})
+        InserirLinha(QStringLiteral("DOVRACONTA"), {{"CODIGOCONTA", conta}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", QString::number(conta)},
+                                                    {"DESCRCONTA", "Conta"}, {"NATURSALDO", 1}});
+    InserirLinha(QStringLiteral("CAIXACONTA"), {{"CODIGOCAIXACONTA", 1}, {"DESCRCAIXACONTA", "Caixa"}, {"CODIGOCAIXAPLANO", 1101},
+                                                {"TAXAMULTACONTA", "0"}, {"TAXAJUROCONTA", "0"}, {"TARIFABANCARIA", "0"}});
+    ExecutarOutroDesktop(QStringLiteral("update SERVICOESCRIT set CODIGOCAIXAPLANO = 3101"));
     TDP* dp = Processo();
     for (const auto& [nome, valor] : std::vector<std::pair<const char*, const char*>>{
              {"pFormaPgto", "1"}, {"pCodigoCaixaConta", "1"}, {"pCodigoCaixaPlano", "1"}, {"pNumeroInicialNota", "2"}})
@@ -1272,6 +1279,18 @@ TEST_F(GerarNotaTeste, ProgressoParcialDeCadaPasso)
         EXPECT_EQ(barras[i].total, esperadas[i].second) << i;
         EXPECT_EQ(barras[i].posicao, esperadas[i].second) << i;
     }
+    // Then the write: one invoice, its two lines, the two variable rows
+    // linked, no cumulative bases, the fixed service's competence.
+    const QStringList escrita{QStringLiteral("Gerando nota fiscal"), QStringLiteral("Gerando itens da nota fiscal"),
+                              QStringLiteral("Atualizando itens do Serviço Variável"), QStringLiteral("Inserindo Impostos acumulados"),
+                              QStringLiteral("Gravando Serviços Fixos Faturados...")};
+    QStringList vistas;
+    for (size_t i = esperadas.size(); i < barras.size(); ++i) vistas << barras[i].caption;
+    EXPECT_EQ(vistas, escrita);
+    const std::vector<int> posicoes{1, 2, 2, 0};
+    for (size_t i = 0; i < posicoes.size() && esperadas.size() + i < barras.size(); ++i)
+        EXPECT_EQ(barras[esperadas.size() + i].posicao, posicoes[i]) << vistas.value(int(i)).toStdString();
+    EXPECT_EQ(barras.back().posicao, barras.back().total);
 }
 
 // Entering the cash remark binds its button; the button appends the chosen
@@ -1335,7 +1354,9 @@ TEST_F(GerarNotaTeste, RelatoriosOferecidosAbremComAFaixaDaExecucao)
     EXPECT_EQ(mostrado->Param(QStringLiteral("pDataEmissao")).GetAsDate(), QDate(2024, 3, 15));
     EXPECT_EQ(valor("pListarImpostos"), QStringLiteral("2"));   // not empty: kept
     EXPECT_EQ(valor("pQuantItensNota"), QStringLiteral("1"));
-    EXPECT_EQ(mostrado->MsgTree().Textos(ntMsgInformacao), QStringList{QStringLiteral("Relatório executado")});
+    // The fake report writes nothing: the framework says so beneath its line.
+    EXPECT_EQ(mostrado->MsgTree().Textos(ntMsgInformacao),
+              (QStringList{QStringLiteral("Relatório executado"), QStringLiteral("Nenhum registro alterado.")}));
     // Office 2: the first entry takes the issue date as its period.
     mostrado = nullptr;
     dp = Processo(2);

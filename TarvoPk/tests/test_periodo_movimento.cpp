@@ -321,6 +321,7 @@ protected:
 TEST_F(SelecaoPeloMenu, PeriodoDoDialogoValeParaTodasAsFaixas)
 {
     Inserir(QStringLiteral("PESSOAFINANCEIRO"), {{QStringLiteral("CODIGOPESSOAFIN"), 7}, {QStringLiteral("NOME"), QStringLiteral("ALFA")}});
+    Inserir(QStringLiteral("ESCRITORIO"), {{QStringLiteral("CODIGOESCRIT"), 7}, {QStringLiteral("NOMEESCRIT"), QStringLiteral("ALFA")}});
     m_menu = std::make_unique<TnFrmMenuZelbor>();
     m_menu->FormCreate();
     // the module's selection parameters exist from the start
