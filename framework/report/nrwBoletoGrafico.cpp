@@ -1,4 +1,5 @@
 #include "report/nrwBoletoGrafico.h"
+#include "report/nrwPaginas.h"
 #include "report/nrwCodigoBarras.h"
 #include "data/nClientDataSet.h"
 #include "core/nTexto.h"
@@ -7,9 +8,6 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 
 namespace {
 QString texto(TnClientDataSet& ds, const char* campo)
@@ -106,22 +104,11 @@ int TnrwBoletoGrafico::Desenhar(QPagedPaintDevice& dispositivo)
 
 int TnrwBoletoGrafico::GerarPdf(const QString& arquivo)
 {
-    ExecutarProcesso();
-    TnClientDataSet* ds = DataSetProcesso(NomeDataSet());
-    if (!ds || !ds->Active() || ds->IsEmpty()) return 0;
-    QPdfWriter pdf(arquivo);
-    pdf.setResolution(300);
-    pdf.setTitle(QStringLiteral("Boletos"));
-    return Desenhar(pdf);
+    return nrwGerarPdfDoProcesso(*this, NomeDataSet(), arquivo, QStringLiteral("Boletos"),
+                                 [this](QPagedPaintDevice& d) { return Desenhar(d); });
 }
 
 bool TnrwBoletoGrafico::Imprimir(QWidget* pai)
 {
-    ExecutarProcesso();
-    TnClientDataSet* ds = DataSetProcesso(NomeDataSet());
-    if (!ds || !ds->Active() || ds->IsEmpty()) return false;
-    QPrinter impressora(QPrinter::HighResolution);
-    QPrintDialog dlg(&impressora, pai);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    return Desenhar(impressora) > 0;
+    return nrwImprimirDoProcesso(*this, NomeDataSet(), pai, [this](QPagedPaintDevice& d) { return Desenhar(d); });
 }

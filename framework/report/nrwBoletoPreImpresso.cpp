@@ -1,13 +1,11 @@
 #include "report/nrwBoletoPreImpresso.h"
+#include "report/nrwPaginas.h"
 #include "data/nClientDataSet.h"
 #include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QSettings>
 
 namespace {
@@ -102,22 +100,11 @@ int TnrwBoletoPreImpresso::Desenhar(QPagedPaintDevice& dispositivo)
 
 int TnrwBoletoPreImpresso::GerarPdf(const QString& arquivo)
 {
-    ExecutarProcesso();
-    TnClientDataSet* ds = DataSetProcesso(NomeDataSet());
-    if (!ds || !ds->Active() || ds->IsEmpty()) return 0;
-    QPdfWriter pdf(arquivo);
-    pdf.setResolution(300);
-    pdf.setTitle(QStringLiteral("Boletos"));
-    return Desenhar(pdf);
+    return nrwGerarPdfDoProcesso(*this, NomeDataSet(), arquivo, QStringLiteral("Boletos"),
+                                 [this](QPagedPaintDevice& d) { return Desenhar(d); });
 }
 
 bool TnrwBoletoPreImpresso::Imprimir(QWidget* pai)
 {
-    ExecutarProcesso();
-    TnClientDataSet* ds = DataSetProcesso(NomeDataSet());
-    if (!ds || !ds->Active() || ds->IsEmpty()) return false;
-    QPrinter impressora(QPrinter::HighResolution);
-    QPrintDialog dlg(&impressora, pai);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    return Desenhar(impressora) > 0;
+    return nrwImprimirDoProcesso(*this, NomeDataSet(), pai, [this](QPagedPaintDevice& d) { return Desenhar(d); });
 }

@@ -1,0 +1,33 @@
+#include "report/nrwPaginas.h"
+#include "data/nClientDataSet.h"
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+bool temRegistros(TnrwReport& relatorio, const QString& nomeDataSet)
+{
+    relatorio.ExecutarProcesso();
+    TnClientDataSet* ds = relatorio.DataSetProcesso(nomeDataSet);
+    return ds && ds->Active() && !ds->IsEmpty();
+}
+} // namespace
+
+int nrwGerarPdfDoProcesso(TnrwReport& relatorio, const QString& nomeDataSet, const QString& arquivo, const QString& titulo,
+                          const TnrwDesenharPaginas& desenhar)
+{
+    if (!temRegistros(relatorio, nomeDataSet)) return 0;
+    QPdfWriter pdf(arquivo);
+    pdf.setResolution(300);
+    pdf.setTitle(titulo);
+    return desenhar(pdf);
+}
+
+bool nrwImprimirDoProcesso(TnrwReport& relatorio, const QString& nomeDataSet, QWidget* pai, const TnrwDesenharPaginas& desenhar)
+{
+    if (!temRegistros(relatorio, nomeDataSet)) return false;
+    QPrinter impressora(QPrinter::HighResolution);
+    QPrintDialog dlg(&impressora, pai);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    return desenhar(impressora) > 0;
+}

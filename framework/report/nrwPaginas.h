@@ -1,0 +1,20 @@
+#pragma once
+// Output of a report whose process gives one page per record: the process is
+// run, and when its dataset holds records they are drawn (one call of
+// `desenhar`, which returns the pages it drew) to a PDF file or through Qt's
+// print dialog. A process that gives no record draws nothing.
+#include "report/nrwReport.h"
+#include <QString>
+#include <functional>
+
+class QPagedPaintDevice;
+class QWidget;
+
+using TnrwDesenharPaginas = std::function<int(QPagedPaintDevice&)>;
+
+// Pages written to `arquivo` (0: no record, no file).
+NRW_EXPORT int nrwGerarPdfDoProcesso(TnrwReport& relatorio, const QString& nomeDataSet, const QString& arquivo,
+                                     const QString& titulo, const TnrwDesenharPaginas& desenhar);
+// False when there was no record, the dialog was cancelled or no page drawn.
+NRW_EXPORT bool nrwImprimirDoProcesso(TnrwReport& relatorio, const QString& nomeDataSet, QWidget* pai,
+                                      const TnrwDesenharPaginas& desenhar);
