@@ -20,6 +20,7 @@
 #include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -246,6 +247,31 @@ TnEscolhaConsulta& escolhaConsulta()
     return f;
 }
 
+// The calendar a date editor opens below itself (Alt+Down, F4, its button):
+// a click or Enter on a day hands the day to `escolher`, closing the popup
+// and giving the focus back to the editor.
+void abrirCalendario(QLineEdit* editor, const QDate& inicial, const std::function<void(const QDate&)>& escolher)
+{
+    if (!editor->isEnabled() || editor->isReadOnly()) return;
+    auto* popup = new QCalendarWidget(editor);
+    popup->setObjectName(QStringLiteral("nCalendario"));
+    popup->setWindowFlags(Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    popup->setGridVisible(true);
+    popup->setSelectedDate(inicial);
+    auto aoEscolher = [editor, popup, escolher](const QDate& d) {
+        popup->close();
+        escolher(d);
+        editor->setFocus(Qt::PopupFocusReason);
+    };
+    QObject::connect(popup, &QCalendarWidget::clicked, editor, aoEscolher);
+    QObject::connect(popup, &QCalendarWidget::activated, editor, aoEscolher);
+    popup->move(editor->mapToGlobal(QPoint(0, editor->height())));
+    popup->show();
+    popup->setFocus(Qt::PopupFocusReason);
+}
+
 } // namespace
 
 // ------------------------------------------------------------ conversions
@@ -403,28 +429,8 @@ void TnDateEdit::aoTerminar()
 
 void TnDateEdit::AbrirCalendario()
 {
-    if (!isEnabled() || isReadOnly()) return;
-    auto* popup = new QCalendarWidget(this);
-    popup->setObjectName(QStringLiteral("nCalendario"));
-    popup->setWindowFlags(Qt::Popup);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    popup->setGridVisible(true);
     const QDate atual = StrToDateBR(text());
-    popup->setSelectedDate(atual.isValid() ? atual : Date());
-    connect(popup, &QCalendarWidget::clicked, this, [this, popup](const QDate& d) {
-        popup->close();
-        SetValor(d);
-        setFocus(Qt::PopupFocusReason);
-    });
-    connect(popup, &QCalendarWidget::activated, this, [this, popup](const QDate& d) {
-        popup->close();
-        SetValor(d);
-        setFocus(Qt::PopupFocusReason);
-    });
-    popup->move(mapToGlobal(QPoint(0, height())));
-    popup->show();
-    popup->setFocus(Qt::PopupFocusReason);
+    abrirCalendario(this, atual.isValid() ? atual : Date(), [this](const QDate& d) { SetValor(d); });
 }
 
 void TnDateEdit::keyPressEvent(QKeyEvent* e)
@@ -477,26 +483,11 @@ void TnDateTimeEdit::aoTerminar()
 
 void TnDateTimeEdit::AbrirCalendario()
 {
-    if (!isEnabled() || isReadOnly()) return;
-    auto* popup = new QCalendarWidget(this);
-    popup->setObjectName(QStringLiteral("nCalendario"));
-    popup->setWindowFlags(Qt::Popup);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    popup->setGridVisible(true);
     const QDateTime atual = StrToDateTimeBR(text());
-    popup->setSelectedDate(atual.isValid() ? atual.date() : Date());
-    auto escolher = [this, popup](const QDate& d) {
-        popup->close();
-        const QDateTime atual = StrToDateTimeBR(text());
-        SetValor(QDateTime(d, atual.isValid() ? atual.time() : QTime(0, 0)));
-        setFocus(Qt::PopupFocusReason);
-    };
-    connect(popup, &QCalendarWidget::clicked, this, escolher);
-    connect(popup, &QCalendarWidget::activated, this, escolher);
-    popup->move(mapToGlobal(QPoint(0, height())));
-    popup->show();
-    popup->setFocus(Qt::PopupFocusReason);
+    abrirCalendario(this, atual.isValid() ? atual.date() : Date(), [this](const QDate& d) {
+        const QDateTime antes = StrToDateTimeBR(text());
+        SetValor(QDateTime(d, antes.isValid() ? antes.time() : QTime(0, 0)));
+    });
 }
 
 void TnDateTimeEdit::keyPressEvent(QKeyEvent* e)
