@@ -93,3 +93,44 @@ TEST_F(EditorDataHora, EditorVazioNaoRecebeAHoraAtual)
     QApplication::sendEvent(e, &solto);
     EXPECT_EQ(e->text(), QStringLiteral("0"));
 }
+
+#include <QCalendarWidget>
+#include <QPointer>
+
+namespace {
+// F4 opens the calendar below either date editor; a day chosen there becomes
+// the editor's value (the date-time editor keeps the time it had) and the
+// popup closes.
+TEST(CalendarioDosEditoresDeData, DiaEscolhidoViraOValor)
+{
+    QWidget pai;
+    auto escolher = [&pai](QLineEdit* editor) {
+        pai.show();
+        editor->setFocus();
+        QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor, &f4);
+        QPointer<QCalendarWidget> popup = editor->findChild<QCalendarWidget*>(QStringLiteral("nCalendario"));
+        EXPECT_NE(popup, nullptr);
+        if (!popup) return;
+        emit popup->activated(QDate(2024, 3, 15));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(popup.isNull() || !popup->isVisible());
+    };
+    auto* data = new TnDateEdit(&pai);
+    data->SetValor(QDate(2024, 1, 2));
+    escolher(data);
+    EXPECT_EQ(data->text(), QStringLiteral("15/03/2024"));
+
+    auto* dataHora = new TnDateTimeEdit(&pai);
+    dataHora->SetValor(QDateTime(QDate(2024, 1, 2), QTime(10, 30)));
+    escolher(dataHora);
+    EXPECT_EQ(dataHora->text(), QStringLiteral("15/03/2024 10:30:00"));
+
+    // read-only: no calendar
+    auto* fixo = new TnDateEdit(&pai);
+    fixo->setReadOnly(true);
+    QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+    QCoreApplication::sendEvent(fixo, &f4);
+    EXPECT_EQ(fixo->findChild<QCalendarWidget*>(), nullptr);
+}
+} // namespace
