@@ -1,0 +1,104 @@
+#include "nfse/consulta/TarvoDPConsultarLoteRPSAbrasf_U.h"
+#include "nfse/TarvoWSDLRS0399ConsultarNFSe_U.h"
+#include "nfse/TarvoWebServiceNFSePR0094_U.h"
+#include "core/nRegistro.h"
+
+N_REGISTRAR_CLASSE(TTarvoDPConsultarLoteRPSAbrasf);
+
+void TTarvoDPConsultarLoteRPSAbrasf::Consultar()
+{
+    PegarDadosConsulta();
+    FUrlConsulta = TnUtilNFSE::PegarCfgNfsePorEscrit(FParCodigoEscrit).ExtrairURLDaCfgNfse(QStringLiteral("URLConsulta"), false);
+
+    QString arquivo;
+    TRetornoWS r;
+    {
+        const std::unique_ptr<TWsdlServico> s = PegarWsdlServicoConsultarSituacaoLote();
+        const QString resposta = s->ChamarAndLog(MontarXMLConsultaSituacao());
+        arquivo = s->PegarNomeArqLogResponse();
+        FArquivoResposta = arquivo;
+        r = MontarRetornoWSSituacao(resposta);
+    }
+    if (!r.Sucesso || (FConsultarLoteSomenteQuandoProcessado && r.Situacao != 3 && r.Situacao != 4)) {
+        MostrarMensagemNaTree(r.Mensagem, ntMsgErro, r.Mensagens);
+    } else {
+        const std::unique_ptr<TWsdlServico> l = PegarWsdlServicoConsultarLote();
+        const QString resposta = l->ChamarAndLog(MontarXMLConsultaLote());
+        arquivo = l->PegarNomeArqLogResponse();
+        FArquivoResposta = arquivo;
+        const TRetornoWS lote = MontarRetornoWSConsultaLote(resposta);
+        r.Sucesso = lote.Sucesso;
+        r.Mensagem = lote.Mensagem;
+        r.Mensagens = lote.Mensagens;
+        r.NFSeGeradas = lote.NFSeGeradas;
+        r.ArquivoRetorno = lote.ArquivoRetorno;
+        if (r.Sucesso) {
+            ChamarAtualizarDadosServicoNotaComplem(r.NFSeGeradas);
+            MostrarMensagemNaTree(r.Mensagem, ntMsgConfirmacao, MontarArrayDescrNFSeGeradas(r.NFSeGeradas));
+        } else {
+            MostrarMensagemNaTree(r.Mensagem, ntMsgErro, r.Mensagens);
+        }
+    }
+    GetProcessoUser()->MsgTree().Add(ntMsgInformacao, SnParaMaisInformacoes + arquivo);
+}
+
+namespace {
+QString requisicaoAbrasf(const QString& elemento, const QString& cnpj, const QString& im, const QString& protocolo)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
+           + QStringLiteral("<%1 xmlns=\"%2\">").arg(elemento, SnNamespaceAbrasf100) + QStringLiteral("  <Prestador>")
+           + QStringLiteral("    <Cnpj>") + cnpj.toHtmlEscaped() + QStringLiteral("</Cnpj>")
+           + QStringLiteral("    <InscricaoMunicipal>") + im.toHtmlEscaped() + QStringLiteral("</InscricaoMunicipal>")
+           + QStringLiteral("  </Prestador>") + QStringLiteral("  <Protocolo>") + protocolo.toHtmlEscaped()
+           + QStringLiteral("</Protocolo>") + QStringLiteral("</%1>").arg(elemento);
+}
+} // namespace
+
+QString TTarvoDPConsultarLoteRPSAbrasf::MontarXMLConsultaSituacao()
+{
+    return requisicaoAbrasf(QStringLiteral("ConsultarSituacaoLoteRpsEnvio"), FCnpjEscrit, FInscrMunicEscrit, FProtocolo);
+}
+
+QString TTarvoDPConsultarLoteRPSAbrasf::MontarXMLConsultaLote()
+{
+    return requisicaoAbrasf(QStringLiteral("ConsultarLoteRpsEnvio"), FCnpjEscrit, FInscrMunicEscrit, FProtocolo);
+}
+
+std::unique_ptr<TWsdlServico> TTarvoDPConsultarLoteRPSAbrasf::PegarWsdlServicoConsultarSituacaoLote()
+{
+    return std::make_unique<TWsdlServicoConsultarSituacaoLoteRS0399>(
+        FUrlConsulta, QStringLiteral("Consulta_Situacao_Lote_%1").arg(FParNumeroLoteRPS), FParPastaDestino);
+}
+
+std::unique_ptr<TWsdlServico> TTarvoDPConsultarLoteRPSAbrasf::PegarWsdlServicoConsultarLote()
+{
+    return std::make_unique<TWsdlServicoConsultarLoteRS0399>(
+        FUrlConsulta, QStringLiteral("Consulta_Lote_%1").arg(FParNumeroLoteRPS), FParPastaDestino);
+}
+
+void TTarvoDPConsultarLoteRPSAbrasf::ChamarAtualizarDadosServicoNotaComplem(const TNFSeGeradaArray& ANFSeGeradas)
+{
+    AtualizarDadosServicoNotaComplem(ANFSeGeradas);
+}
+
+TRetornoWS TTarvoDPConsultarLoteRPSAbrasf::MontarRetornoWSSituacao(const QString& AXml)
+{
+    TConsultadorLoteRPSPR0094 leitor;
+    leitor.XmlDoc = &nXMLDocument1;
+    leitor.CodigoEscrit = FParCodigoEscrit;
+    leitor.NomeResposta = FArquivoResposta;
+    leitor.Lote = FParNumeroLoteRPS;
+    leitor.Path = FParPastaDestino;
+    return leitor.MontarRetornoWSSituacao(AXml);
+}
+
+TRetornoWS TTarvoDPConsultarLoteRPSAbrasf::MontarRetornoWSConsultaLote(const QString& AXml)
+{
+    TConsultadorLoteRPSPR0094 leitor;
+    leitor.XmlDoc = &nXMLDocument1;
+    leitor.CodigoEscrit = FParCodigoEscrit;
+    leitor.NomeResposta = FArquivoResposta;
+    leitor.Lote = FParNumeroLoteRPS;
+    leitor.Path = FParPastaDestino;
+    return leitor.MontarRetornoWSConsultaLote(AXml, QString());
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The lot query of the ABRASF pattern: the lot's situation, then, when the
+// situation allows, the lot, whose NFS-e are written into the invoice
+// complements. Every step is a virtual operation, so that a municipal or
+// provider variant replaces only its requests, its services or its readers.
+#include "nfse/consulta/TarvoDPConsultarLoteRPS_U.h"
+#include "nfse/nWsdlServico.h"
+#include <memory>
+
+class TTarvoDPConsultarLoteRPSAbrasf : public TTarvoDPConsultarLoteRPS {
+public:
+    void Consultar() override;
+
+    // ---- the steps, for variants to replace
+    virtual QString MontarXMLConsultaSituacao();
+    virtual QString MontarXMLConsultaLote();
+    virtual std::unique_ptr<TWsdlServico> PegarWsdlServicoConsultarSituacaoLote();
+    virtual std::unique_ptr<TWsdlServico> PegarWsdlServicoConsultarLote();
+    virtual void ChamarAtualizarDadosServicoNotaComplem(const TNFSeGeradaArray& ANFSeGeradas);
+    virtual TRetornoWS MontarRetornoWSSituacao(const QString& AXml);
+    virtual TRetornoWS MontarRetornoWSConsultaLote(const QString& AXml);
+
+    // Query the lot only after situation 3 or 4 (processed); off after creation.
+    bool ConsultarLoteSomenteSituacaoSucesso() const { return FConsultarLoteSomenteQuandoProcessado; }
+    void SetConsultarLoteSomenteSituacaoSucesso(bool v) { FConsultarLoteSomenteQuandoProcessado = v; }
+
+    QString FUrlConsulta;
+    bool FConsultarLoteSomenteQuandoProcessado = false;
+
+protected:
+    // The answer file the reader names when the answer cannot be read.
+    QString FArquivoResposta;
+};
+
+// The ABRASF 1.00 schema namespace of the default requests.
+inline const QString SnNamespaceAbrasf100 = QStringLiteral("http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd");

@@ -1,0 +1,380 @@
+#include "nfse/consulta/TarvoDPConsultarLoteRPS_U.h"
+#include "nfse/TarvoWebServiceNFSePR0094_U.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "core/nTexto.h"
+#include "data/nClientDataSet.h"
+#include "data/nConexao.h"
+#include "data/nField.h"
+#include "data/nSQLDataSet.h"
+#include "registration/nFormResource.h"
+#include "xml/nAssinador.h"
+#include "xml/nXmlConversores.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <array>
+
+N_REGISTRAR_CLASSE(TTarvoDPConsultarLoteRPS);
+
+namespace {
+
+const QString kClasseBase = QStringLiteral("TTarvoDPConsultarLoteRPS");
+
+// The framework's day zero: a date at or before it was never set.
+bool dataLida(const QDateTime& d) { return d.isValid() && d.date() > QDate(1899, 12, 30); }
+
+// A text column of the complement: refused, naming it, when it does not fit.
+QString cabe(const QString& valor, const char* coluna, int tamanho, const TNFSeGerada& n)
+{
+    if (valor.size() > tamanho)
+        throw EnException(SnNFSeValorLongo.arg(n.NumeroNfse, n.NumeroRps, n.SerieRps, valor, QLatin1String(coluna))
+                              .arg(tamanho));
+    return valor;
+}
+
+} // namespace
+
+TTarvoDPConsultarLoteRPS::TTarvoDPConsultarLoteRPS() = default;
+TTarvoDPConsultarLoteRPS::~TTarvoDPConsultarLoteRPS() = default;
+
+QString TTarvoDPConsultarLoteRPS::CaminhoRecurso() const
+{
+    const QString proprio = TnDMPowerParam::CaminhoRecurso();
+    if (QFile::exists(proprio)) return proprio;
+    return nCaminhoFormResource(kClasseBase);
+}
+
+void TTarvoDPConsultarLoteRPS::GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler,
+                                                const QSet<int>& modulos)
+{
+    if (ClassName().compare(kClasseBase, Qt::CaseInsensitive) == 0) TnDMPowerParam::GerarPrincAction(lista, handler, modulos);
+}
+
+void TTarvoDPConsultarLoteRPS::DataModuleCreate() { TnDMPowerParam::DataModuleCreate(); }
+
+void TTarvoDPConsultarLoteRPS::Executar()
+{
+    TnDMPowerParam::Executar();
+    CarregarParametros();
+    try {
+        Consultar();
+    } catch (...) {
+        FCert.clear();
+        throw;
+    }
+    FCert.clear();
+}
+
+void TTarvoDPConsultarLoteRPS::CarregarParametros()
+{
+    FParCodigoEscrit = Param(QStringLiteral("pCodigoEscrit")).GetAsInteger();
+    FParNumeroLoteRPS = Param(QStringLiteral("pNumeroLoteRPS")).GetAsInteger();
+    FParPastaDestino = Param(QStringLiteral("pPastaDestino")).GetAsString();
+    const TnParamItem* origem = npqPowerParam.FindParam(QStringLiteral("pNomeArquivoOrigem"));
+    FParNomeArquivoOrigem = origem ? origem->GetAsString() : QString();
+    if (TnUtilNFSE::PegarSistemaNFSeEscritorio(FParCodigoEscrit) == 21) {
+        // The municipality answers with a return file: a text file, the folder as given.
+        if (QFileInfo(FParNomeArquivoOrigem).suffix().toLower() != QLatin1String("txt"))
+            throw EnException(SnExtensaoArquivoInvalida);
+        return;
+    }
+    if (!FParPastaDestino.endsWith(u'/') && !FParPastaDestino.endsWith(QDir::separator()))
+        FParPastaDestino += QDir::separator();
+}
+
+void TTarvoDPConsultarLoteRPS::Consultar()
+{
+    FSistemaNF = TnUtilNFSE::PegarSistemaNFSeEscritorio(FParCodigoEscrit);
+    switch (FSistemaNF) {
+    case 2: ConsultarLoteRPSBetha(); break;
+    case 3: case 6: case 58: ExecutarNotaControl(); break;
+    case 4: case 5: ConsultarLoteRPSIPM(); break;
+    case 7: ConsultarLoteRPSDSF(); break;
+    case 13: ConsultarLoteRPSAbrasf(); break;
+    case 82: ConsultarLoteRPSBethaVersao2(); break;
+    default: break;
+    }
+}
+
+void TTarvoDPConsultarLoteRPS::rotinaIndisponivel()
+{
+    throw EConsultarLote(SnConsultaRotinaIndisponivel.arg(FSistemaNF));
+}
+void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSBetha() { rotinaIndisponivel(); }
+void TTarvoDPConsultarLoteRPS::ExecutarNotaControl() { rotinaIndisponivel(); }
+void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSIPM() { rotinaIndisponivel(); }
+void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSDSF() { rotinaIndisponivel(); }
+void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSAbrasf() { rotinaIndisponivel(); }
+void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSBethaVersao2() { rotinaIndisponivel(); }
+
+// ---- office and lot data
+
+TnClientDataSet* TTarvoDPConsultarLoteRPS::PegarDadosEscritorio(int ACodigoEscrit)
+{
+    return nDMSQLDataSet().ExecutarSQL(
+        QStringLiteral("select es.INSCRFEDERAL, es.INSCRMUNIC, mu.CODIGOFEDERAL, mu.CODIGORAIS from Estab es "
+                       "join Escritorio e on e.CODIGOEMPRESA = es.CODIGOEMPRESA and e.CODIGOESTAB = es.CODIGOESTAB "
+                       "left join Municipio mu on mu.SiglaEstado = es.SiglaEstado and mu.CodigoMunic = es.CodigoMunic "
+                       "where e.CODIGOESCRIT = :pCodigoEscrit"),
+        QVariantMap{{QStringLiteral("pCodigoEscrit"), ACodigoEscrit}});
+}
+
+TnClientDataSet* TTarvoDPConsultarLoteRPS::PegarDadosLoteRpsProtocolo(int ACodigoEscrit, int ANumeroLote)
+{
+    return nDMSQLDataSet().ExecutarSQL(
+        QStringLiteral("select PROTOCOLORECEB, STATUS, SERIERPSORIGINAL, NUMERONSINICIO, NUMERONSFIM, DATAEMISSAO "
+                       "FROM LOTERPSPROTOCOLO WHERE CODIGOESCRIT = :pCODIGOESCRIT AND NUMEROLOTERPS = :pNUMEROLOTERPS"),
+        QVariantMap{{QStringLiteral("pCODIGOESCRIT"), ACodigoEscrit}, {QStringLiteral("pNUMEROLOTERPS"), ANumeroLote}});
+}
+
+void TTarvoDPConsultarLoteRPS::PegarDadosConsulta()
+{
+    TnClientDataSet* escrit = nullptr;
+    TnClientDataSet* lote = nullptr;
+    auto liberar = [&] {
+        if (escrit) nDMSQLDataSet().DestruirSQL(escrit);
+        if (lote) nDMSQLDataSet().DestruirSQL(lote);
+    };
+    try {
+        escrit = PegarDadosEscritorio(FParCodigoEscrit);
+        if (escrit->IsEmpty()) throw EConsultarLote(SnConsultaEscritorioSemDados);
+        escrit->First();
+        FCnpjEscrit = LimparStrToInteger(escrit->FieldByName(QStringLiteral("INSCRFEDERAL"))->AsString(), QStringLiteral("0"));
+        FInscrMunicEscrit = escrit->FieldByName(QStringLiteral("INSCRMUNIC"))->AsString();
+        FCodigoRAIS = escrit->FieldByName(QStringLiteral("CODIGORAIS"))->AsString();
+        FCodigoFederal = escrit->FieldByName(QStringLiteral("CODIGOFEDERAL"))->AsInteger();
+
+        lote = PegarDadosLoteRpsProtocolo(FParCodigoEscrit, FParNumeroLoteRPS);
+        if (lote->IsEmpty()) throw EConsultarLote(SnConsultaSemProtocolo);
+        lote->First();
+        FProtocolo = lote->FieldByName(QStringLiteral("PROTOCOLORECEB"))->AsString().trimmed();
+        FSerieRPSOriginal = lote->FieldByName(QStringLiteral("SERIERPSORIGINAL"))->AsString().trimmed();
+        FNumeroNSInicio = lote->FieldByName(QStringLiteral("NUMERONSINICIO"))->AsInteger();
+        FNumeroNSFim = lote->FieldByName(QStringLiteral("NUMERONSFIM"))->AsInteger();
+        FDataEmissao = lote->FieldByName(QStringLiteral("DATAEMISSAO"))->AsDateTime();
+
+        FIDNotaTerceiros = PegarValorCampo(QStringLiteral("LOTERPSAPITERCEIROS"), QStringLiteral("IDNOTATERCEIROS"),
+                                           TnCondicao(QStringLiteral("CODIGOESCRIT = ? and NUMERONS = ? and SERIENS = ?"),
+                                                      {FParCodigoEscrit, FNumeroNSInicio, FSerieRPSOriginal}))
+                               .toString();
+    } catch (...) {
+        liberar();
+        throw;
+    }
+    liberar();
+}
+
+// ---- issued NFS-e into the invoice complements
+
+void TTarvoDPConsultarLoteRPS::AtualizarDadosServicoNotaComplem(const TNFSeGeradaArray& ANFSeGeradas)
+{
+    AtualizarDadosServicoNotaComplem(ANFSeGeradas, *GetProcessoUser());
+}
+
+void TTarvoDPConsultarLoteRPS::AtualizarDadosServicoNotaComplem(const TNFSeGeradaArray& ANFSeGeradas,
+                                                                TnDMPowerParam& relatar)
+{
+    if (ANFSeGeradas.isEmpty()) return;
+    const auto inteiro = [](const QString& texto, bool& ok) { return texto.trimmed().toInt(&ok); };
+    bool ok = false;
+    const int escrit0 = inteiro(ANFSeGeradas.first().CodigoEscrit, ok);
+    const bool sistema160 = ok && TnUtilNFSE::PegarSistemaNFSeEscritorio(escrit0) == 160;
+
+    // Reported once the lot is written (a lot rolled back reports its error only).
+    QList<QPair<TnTipoMensagem, QString>> relatos;
+    TnTransacaoScope transacao;
+    for (const TNFSeGerada& n : ANFSeGeradas) {
+        const int escrit = inteiro(n.CodigoEscrit, ok);
+        if (!ok) throw EnException(QStringLiteral("NFS-e nº %1: o escritório \"%2\" (CODIGOESCRIT) não é um número inteiro.")
+                                       .arg(n.NumeroNfse, n.CodigoEscrit));
+        const int numero = inteiro(n.NumeroRps, ok);
+        if (!ok) throw EnException(SnNFSeNumeroRpsInvalido.arg(n.NumeroNfse, n.NumeroRps));
+        const QString serie = n.SerieRps;
+        const QString status = cabe(n.Status, "NFSESTATUS", 1, n);
+        const QString nfse = cabe(n.NumeroNfse, "NFSENUMERO", 15, n);
+        const QString verifCancel = cabe(n.CodigoVerificacaoCancelamento, "NFSECODIGOVERIFCANCEL", 255, n);
+        const QString verif = cabe(n.CodigoVerificacao == QLatin1String("null") ? QString() : n.CodigoVerificacao,
+                                   "NFSECODIGOVERIF", 50, n);
+        const QDateTime emissao = LerDataNFSe(n.DataEmissao);
+        const QDateTime cancelamento = LerDataNFSe(n.DataCancelamento);
+
+        QStringList colunas{QStringLiteral("NFSESTATUS")};
+        QVariantList valores{status};
+        if (dataLida(emissao)) {
+            colunas << QStringLiteral("NFSEDATAEMISSAO");
+            valores << emissao;
+        } else {
+            relatos << qMakePair(ntMsgAviso, SnNFSeDataEmissaoIlegivel.arg(n.NumeroNfse, n.NumeroRps, serie, n.DataEmissao));
+        }
+        colunas << QStringLiteral("NFSENUMERO") << QStringLiteral("NFSECODIGOVERIFCANCEL") << QStringLiteral("NFSECODIGOVERIF");
+        valores << nfse << verifCancel << verif;
+        if (dataLida(cancelamento)) {
+            colunas << QStringLiteral("NFSECANCELAMENTODATA");
+            valores << cancelamento;
+        }
+
+        QStringList sets;
+        for (const QString& c : colunas) sets << c + QStringLiteral(" = ?");
+        QString sql = QStringLiteral("UPDATE SERVICONOTACOMPLEM SET ") + sets.join(QStringLiteral(", "))
+                      + QStringLiteral(" WHERE CODIGOESCRIT = ? AND SERIENS = ? AND NUMERONS = ?");
+        // A complement already marked cancelled keeps its cancellation.
+        if (sistema160) sql += QStringLiteral(" AND COALESCE(NFSESTATUS, '0') <> '2'");
+        const QVariantList chave{escrit, serie, numero};
+        if (nDMSQLDataSet().ExecutarSQLDireto(sql, valores + chave) > 0) continue;
+
+        const TnCondicao condChave(QStringLiteral("CODIGOESCRIT = ? AND SERIENS = ? AND NUMERONS = ?"), chave);
+        // Left alone by the guard above: not a failure.
+        if (PegarTemRegistro(QStringLiteral("SERVICONOTACOMPLEM"), condChave)) continue;
+        if (!PegarTemRegistro(QStringLiteral("SERVICONOTA"), condChave)) {
+            relatos << qMakePair(ntMsgErro, SnNFSeSemNota.arg(n.NumeroNfse, n.NumeroRps, serie).arg(escrit));
+            continue;
+        }
+        // An invoice without complement: the complement is created with the NFS-e.
+        const QStringList todas = QStringList{QStringLiteral("CODIGOESCRIT"), QStringLiteral("SERIENS"),
+                                              QStringLiteral("NUMERONS")}
+                                  + colunas;
+        QStringList marcas;
+        for (int i = 0; i < todas.size(); ++i) marcas << QStringLiteral("?");
+        nDMSQLDataSet().ExecutarSQLDireto(QStringLiteral("INSERT INTO SERVICONOTACOMPLEM (") + todas.join(QStringLiteral(", "))
+                                              + QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", "))
+                                              + QStringLiteral(")"),
+                                          chave + valores);
+    }
+    transacao.Commit();
+    for (const auto& [tipo, texto] : relatos) relatar.MsgTree().Add(tipo, texto);
+}
+
+// ---- answers and messages
+
+void TTarvoDPConsultarLoteRPS::TratarRetornoWSAtualizarRPS(const TRetornoWS& ARetornoWS)
+{
+    if (ARetornoWS.Sucesso) {
+        AtualizarDadosServicoNotaComplem(ARetornoWS.NFSeGeradas);
+        MostrarMensagemNaTree(SnLoteConfirmouNFSe.arg(ARetornoWS.NFSeGeradas.size()), ntMsgConfirmacao,
+                              MontarArrayDescrNFSeGeradas(ARetornoWS.NFSeGeradas));
+    } else {
+        MostrarMensagemNaTree(QStringLiteral("O sistema da prefeitura recusou o lote RPS devido a %1 problema(s).")
+                                  .arg(ARetornoWS.Mensagens.size()),
+                              ntMsgErro, ARetornoWS.Mensagens);
+    }
+    MsgTree().Add(ntMsgInformacao, SnParaMaisInformacoes + ARetornoWS.ArquivoRetorno);
+}
+
+TRetornoWS TTarvoDPConsultarLoteRPS::MontarRetornoWS(const QString& AXml, const QString& /*ANodeInicio*/)
+{
+    TConsultadorLoteRPSPR0094 leitor;
+    leitor.XmlDoc = &nXMLDocument1;
+    leitor.CodigoEscrit = FParCodigoEscrit;
+    leitor.Lote = FParNumeroLoteRPS;
+    // The list file of the issued NFS-e goes with the query's other files.
+    leitor.Path = FParPastaDestino;
+    return leitor.MontarRetornoWSConsultaLote(AXml, QString());
+}
+
+void TTarvoDPConsultarLoteRPS::MostrarMensagemNaTree(const QString& AMensagem, TnTipoMensagem ATipo,
+                                                     const QStringList& ASecundarias)
+{
+    TnMensagem& m = GetProcessoUser()->MsgTree().Add(ATipo, AMensagem);
+    for (const QString& s : ASecundarias) TnMsgTree::AddFilho(m, ntMsgInformacao, s);
+}
+
+QStringList TTarvoDPConsultarLoteRPS::MontarArrayDescrNFSeGeradas(const TNFSeGeradaArray& ANFSeGeradas)
+{
+    QStringList r;
+    for (const TNFSeGerada& n : ANFSeGeradas) r << TnUtilNFSE::MontarDescrNFSe(n);
+    return r;
+}
+
+TnDMPowerParam* TTarvoDPConsultarLoteRPS::GetProcessoUser()
+{
+    if (!FProcessoUser) FProcessoUser = this;
+    return FProcessoUser;
+}
+
+QString TTarvoDPConsultarLoteRPS::SalvarXmlWS(const QString& AConteudo, const QString& ANomeSistema,
+                                              const QString& ANomeServico)
+{
+    const QString arquivo = FParPastaDestino + ANomeSistema + u'_' + ANomeServico + QStringLiteral("_LOTE-")
+                            + QString::number(FParNumeroLoteRPS) + u'_' + Now().toString(QStringLiteral("yyMMddHHmmsszzz"))
+                            + QStringLiteral(".xml");
+    nXMLDocument1.LoadFromXML(AConteudo, arquivo);
+    nXMLDocument1.SaveToFile(arquivo);
+    return arquivo;
+}
+
+// ---- dates
+
+QVariantList TTarvoDPConsultarLoteRPS::Split(const QString& texto, const QString& separador)
+{
+    QVariantList r;
+    if (texto.isEmpty()) return r;
+    r.reserve(texto.size() + 1);
+    r << QString();
+    for (const QString& parte : texto.split(separador)) r << parte;
+    while (r.size() < texto.size() + 1) r << QString();
+    return r;
+}
+
+QString TTarvoDPConsultarLoteRPS::TransformarDate(const QString& AData)
+{
+    QString t = AData;
+    t.replace(u'-', u':');
+    const int i = t.indexOf(u'T');
+    if (i >= 0) t[i] = u':';
+    const QVariantList p = Split(t, QStringLiteral(":"));
+    const auto peca = [&p](int n) { return n < p.size() ? p.at(n).toString() : QString(); };
+    return peca(3) + u'.' + peca(2) + u'.' + peca(1) + u' ' + peca(4) + u'.' + peca(5) + u'.' + peca(6);
+}
+
+QDateTime TTarvoDPConsultarLoteRPS::LerDataNFSe(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) return QDateTime();
+    for (const char* formato : {"dd.MM.yyyy HH.mm.ss", "dd.MM.yyyy HH.mm.ss.z", "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm",
+                                "dd/MM/yyyy"}) {
+        const QDateTime d = QDateTime::fromString(t, QString::fromLatin1(formato));
+        if (d.isValid()) return d;
+    }
+    try {
+        return DateTimeXMLToDateTime(t);
+    } catch (const EnException&) {
+        return QDateTime();
+    }
+}
+
+// ---- certificate and signing
+
+QString TTarvoDPConsultarLoteRPS::PegarCert()
+{
+    if (FCert.trimmed().isEmpty()) FCert = FCertSelecionado;
+    if (FCert.trimmed().isEmpty()) FCert = Assinador()->SelecionarCertificado();
+    if (FCert.contains(QLatin1String("Nenhum"))) throw EnException(SnEscolherCertificado);
+    return FCert;
+}
+
+void TTarvoDPConsultarLoteRPS::AssinarTagXML(QString& AXml, const QString& ATag)
+{
+    if (FCertSelecionado.isEmpty()) FCertSelecionado = PegarCert();
+    std::array<bool, 16> opcoes{};
+    AXml = Assinador()->AssinarTag(AXml, ATag, FCertSelecionado, opcoes);
+}
+
+void TTarvoDPConsultarLoteRPS::AssinarTagXMLGiss(QString& AXml, const QString& ATag)
+{
+    std::array<bool, 16> opcoes{};
+    opcoes[8] = opcoes[10] = opcoes[15] = true;  // options 9, 11 and 16
+    const QString cert = PegarCert();
+    AXml = Assinador()->AssinarTag(AXml, ATag, cert, opcoes);
+}
+
+std::shared_ptr<IDSAssinador> TTarvoDPConsultarLoteRPS::Assinador() { return TnUtilNFSE::GetCoDSAssinadorInstancia(); }
+
+bool TTarvoDPConsultarLoteRPS::EhAmbienteHomologacao()
+{
+    try {
+        return TnUtilNFSE::PegarCfgNfsePorEscrit(FParCodigoEscrit).EhAmbienteHomologacao();
+    } catch (const EnException&) {
+        return false;  // an office without NFS-e configuration
+    }
+}

@@ -1,0 +1,148 @@
+#pragma once
+// The lot query of the NFS-e systems not served by the object model: reads
+// the query parameters, loads the office data and the lot's protocol row,
+// runs the routine of the office's NFS-e system (Consultar) and offers the
+// helpers every lot query shares: message tree, answer files, dates,
+// certificate, signing. It also owns the one write of issued NFS-e into the
+// invoice complements (AtualizarDadosServicoNotaComplem), which the lot
+// queries and several senders call.
+//
+// Runs without the process transaction: the complements of a lot are written
+// in a transaction of their own, whatever the caller does afterwards.
+#include "registration/nDMPowerParam.h"
+#include "nfse/nRetornoWS.h"
+#include "nfse/nUtilNFSE.h"
+#include "xml/nXMLDocument.h"
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <memory>
+
+class IDSAssinador;
+
+class TnClientDataSet;
+
+class TTarvoDPConsultarLoteRPS : public TnDMPowerParam {
+public:
+    TTarvoDPConsultarLoteRPS();
+    ~TTarvoDPConsultarLoteRPS() override;
+
+    void DataModuleCreate() override;
+    // The framework's run, CarregarParametros, then Consultar; the run's
+    // certificate is forgotten afterwards, whatever happens.
+    void Executar() override;
+    bool UsaTransacao() const override { return false; }
+
+    // Reads the parameters into the fields (see the .cpp for the system-21
+    // source file and the folder's trailing separator).
+    void CarregarParametros();
+    // The routine of the office's NFS-e system; records the code in FSistemaNF.
+    virtual void Consultar();
+
+    // Establishment and municipality data of the office, and the lot's
+    // protocol row; the caller frees them with DestruirSQL.
+    TnClientDataSet* PegarDadosEscritorio(int ACodigoEscrit);
+    TnClientDataSet* PegarDadosLoteRpsProtocolo(int ACodigoEscrit, int ANumeroLote);
+    // Fills the office and lot fields; EConsultarLote when data are missing.
+    void PegarDadosConsulta();
+
+    // Writes the issued NFS-e into SERVICONOTACOMPLEM, all or nothing, and
+    // reports to the reporting process what it could not write.
+    void AtualizarDadosServicoNotaComplem(const TNFSeGeradaArray& ANFSeGeradas);
+    // The same write for a caller that is not a lot query: problems are
+    // reported in `relatar`'s message tree.
+    static void AtualizarDadosServicoNotaComplem(const TNFSeGeradaArray& ANFSeGeradas, TnDMPowerParam& relatar);
+
+    void TratarRetornoWSAtualizarRPS(const TRetornoWS& ARetornoWS);
+    // Reads an ABRASF 1.00 lot answer (the start node is not used).
+    TRetornoWS MontarRetornoWS(const QString& AXml, const QString& ANodeInicio = QString());
+
+    void MostrarMensagemNaTree(const QString& AMensagem, TnTipoMensagem ATipo, const QStringList& ASecundarias = {});
+    QStringList MontarArrayDescrNFSeGeradas(const TNFSeGeradaArray& ANFSeGeradas);
+    TnDMPowerParam* GetProcessoUser();
+
+    // Saves an exchanged XML in the destination folder; the file name.
+    QString SalvarXmlWS(const QString& AConteudo, const QString& ANomeSistema, const QString& ANomeServico);
+    // Pieces of `texto` at indices 1..n (index 0 stays empty); empty for an empty text.
+    static QVariantList Split(const QString& texto, const QString& separador);
+    // "2019-03-15T10:20:30" -> "15.03.2019 10.20.30".
+    static QString TransformarDate(const QString& AData);
+    // The dotted text of TransformarDate (or "dd/MM/yyyy[ hh:mm:ss]", or an
+    // XML date-time) as a date-time; invalid when it does not read.
+    static QDateTime LerDataNFSe(const QString& texto);
+
+    QString PegarCert();
+    void AssinarTagXML(QString& AXml, const QString& ATag);
+    void AssinarTagXMLGiss(QString& AXml, const QString& ATag);
+    bool EhAmbienteHomologacao();
+
+    // ---- properties
+    void SetProcessoUser(TnDMPowerParam* p) { FProcessoUser = p; }
+    const QString& CertSelecionado() const { return FCertSelecionado; }
+    void SetCertSelecionado(const QString& c) { FCertSelecionado = c; }
+    void SetForm(TnFormProcesso* f) { FForm = f; }
+
+    // ---- the lot's data (read by subclasses and tests)
+    int FParCodigoEscrit = 0;
+    int FParNumeroLoteRPS = 0;
+    QString FCnpjEscrit;
+    QString FInscrMunicEscrit;
+    QString FProtocolo;
+    QString FCert;
+    QString FCertSelecionado;
+    QString FSerieRPSOriginal;
+    QString FParPastaDestino;
+    QString FParNomeArquivoOrigem;
+    QString FIDNotaTerceiros;
+    QString FCodigoRAIS;
+    int FCodigoFederal = 0;
+    int FNumeroNSInicio = 0;
+    int FNumeroNSFim = 0;
+    QDateTime FDataEmissao;
+    TnDMPowerParam* FProcessoUser = nullptr;
+    int FSistemaNF = 0;
+    TnFormProcesso* FForm = nullptr;
+
+    TnXMLDocument nXMLDocument1;
+
+protected:
+    // The routines of the older providers, by system code (Consultar).
+    virtual void ConsultarLoteRPSBetha();
+    virtual void ExecutarNotaControl();
+    virtual void ConsultarLoteRPSIPM();
+    virtual void ConsultarLoteRPSDSF();
+    virtual void ConsultarLoteRPSAbrasf();
+    virtual void ConsultarLoteRPSBethaVersao2();
+    // The COM signer (its stand-in) that signs and chooses certificates.
+    virtual std::shared_ptr<IDSAssinador> Assinador();
+
+    QString CaminhoRecurso() const override;
+    // Subclasses run through the base's menu entry only.
+    void GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler, const QSet<int>& modulos) override;
+
+private:
+    [[noreturn]] void rotinaIndisponivel();
+};
+
+inline const QString SnConsultaEscritorioSemDados =
+    QStringLiteral("Escritório informado não está vinculado a um sistema de NFSe.");
+inline const QString SnConsultaSemProtocolo =
+    QStringLiteral("Não existe protocolo de recebimento para o número de lote RPS informado.");
+inline const QString SnExtensaoArquivoInvalida =
+    QStringLiteral("Extensão do arquivo é inválida, informe um arquivo de texto .txt");
+inline const QString SnEscolherCertificado =
+    QStringLiteral("Para enviar o Lote RPS, você deve escolher um certificado da lista.");
+inline const QString SnConsultaRotinaIndisponivel =
+    QStringLiteral("A consulta de lote RPS do sistema NFSe %1 ainda não está disponível nesta versão.");
+inline const QString SnParaMaisInformacoes = QStringLiteral("Para mais informações, consulte o arquivo: ");
+// The write of issued NFS-e: what it could not do.
+inline const QString SnNFSeDataEmissaoIlegivel = QStringLiteral(
+    "NFS-e nº %1 (RPS nº %2; série %3): a data de emissão \"%4\" não pôde ser lida; a data de emissão "
+    "da NFS-e não foi gravada no complemento da nota.");
+inline const QString SnNFSeSemNota = QStringLiteral(
+    "NFS-e nº %1: a nota fiscal de serviço nº %2 da série %3 do escritório %4 não existe; a NFS-e não foi registrada.");
+inline const QString SnNFSeValorLongo =
+    QStringLiteral("NFS-e nº %1 (RPS nº %2; série %3): o valor \"%4\" de %5 tem mais de %6 caracteres.");
+inline const QString SnNFSeNumeroRpsInvalido =
+    QStringLiteral("NFS-e nº %1: o número do RPS \"%2\" (NUMERONS) não é um número inteiro.");
