@@ -6,6 +6,7 @@
 #include "nTestes.h"
 #include "ApoioTesteFaturamento.h"
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
+#include "nfse/consulta/TarvoDPConsultarLoteRPSBase_U.h"
 #include "nfse/TarvoNfseClasses_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -383,6 +384,8 @@ TEST_F(GerarArqRpsTeste, ConsultaDoLoteCriadaPorNomeELiberadaTambemNaFalha)
 {
     GeradorRps g = Gerador("A", 5, 7, 33);
     g->ValidarCarregarParametros();
+    // The library's own dialog makes way for the test's double.
+    nUnRegisterClass(QStringLiteral("TTarvoDPConsultarLoteRPSBase"));
     EXPECT_EQ(MensagemDe([&] { g->ChamarConsultaLote(QStringLiteral("cert")); }),
               EnClasseNaoRegistrada(QStringLiteral("TTarvoDPConsultarLoteRPSBase")).Message());
     nRegisterClass(QStringLiteral("TTarvoDPConsultarLoteRPSBase"), [] { return static_cast<TnDataModule*>(new ConsultaLoteRpsDupla()); });
@@ -398,6 +401,8 @@ TEST_F(GerarArqRpsTeste, ConsultaDoLoteCriadaPorNomeELiberadaTambemNaFalha)
     EXPECT_EQ(ConsultaLoteRpsDupla::Liberadas(), 2);
     ConsultaLoteRpsDupla::Falhar() = false;
     nUnRegisterClass(QStringLiteral("TTarvoDPConsultarLoteRPSBase"));
+    nRegisterClass(QStringLiteral("TTarvoDPConsultarLoteRPSBase"),
+                   [] { return static_cast<TnDataModule*>(new TTarvoDPConsultarLoteRPSBase()); });
 }
 
 // ==== the cursors

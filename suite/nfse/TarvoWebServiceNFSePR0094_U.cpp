@@ -67,10 +67,10 @@ QString xmlAutonomo(const TnXmlNode& no)
 TnXmlNode elementoResposta(const TnXMLDocument& doc, const QString& nome, const QString& alternativo)
 {
     const TnXmlNode raiz = doc.DocumentElement();
+    if (raiz.IsNull()) return TnXmlNode();
     TnXmlNode r = TnXmlUtils::PegarNodePorNome(raiz, nome);
     if (r.IsNull()) r = TnXmlUtils::PegarNodePorNome(raiz, alternativo);
-    if (r.IsNull())
-        throw EnException(QStringLiteral("A resposta não tem o elemento \"%1\" nem \"%2\".").arg(nome, alternativo));
+    // Null when the answer has neither (also when pruning left it empty).
     return r;
 }
 
@@ -318,7 +318,8 @@ TRetornoWS TConsultadorLoteRPSPR0094::MontarRetornoWSSituacao(const QString& res
     TnXmlUtils::LimparNoVazio(doc.DocumentElement());
     const TnXmlNode resp = elementoResposta(doc, QStringLiteral("ConsultarSituacaoLoteRpsResposta"),
                                             QStringLiteral("ConsultarSituacaoLoteRpsResult"));
-    const TnXmlNode lista = TnXmlUtils::PegarNodePorNome(resp, QStringLiteral("ListaMensagemRetorno"));
+    const TnXmlNode lista =
+        resp.IsNull() ? TnXmlNode() : TnXmlUtils::PegarNodePorNome(resp, QStringLiteral("ListaMensagemRetorno"));
     if (!lista.IsNull() && lista.ChildCount() > 0) {
         r.Mensagem = QStringLiteral("Ocorreram problemas durante a consulta da situação do lote RPS.");
         for (const TnXmlNode& m : lista.ChildNodes())
@@ -356,7 +357,7 @@ QList<TnXmlNode> TConsultadorLoteRPSPR0094::GetNodesNfse()
 {
     const TnXmlNode resp =
         elementoResposta(Doc(), QStringLiteral("ConsultarLoteRpsResposta"), QStringLiteral("ConsultarLoteRpsResult"));
-    const TnXmlNode lista = TnXmlUtils::PegarNodePorNome(resp, QStringLiteral("ListaNfse"));
+    const TnXmlNode lista = resp.IsNull() ? TnXmlNode() : TnXmlUtils::PegarNodePorNome(resp, QStringLiteral("ListaNfse"));
     return lista.IsNull() ? QList<TnXmlNode>() : lista.ChildNodes();
 }
 

@@ -29,6 +29,8 @@ public:
     ~TTarvoDPConsultarLoteRPS() override;
 
     void DataModuleCreate() override;
+    // The menu entry of the base only: the subclasses share it.
+    void GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler, const QSet<int>& modulos) override;
     // The framework's run, CarregarParametros, then Consultar; the run's
     // certificate is forgotten afterwards, whatever happens.
     void Executar() override;
@@ -118,8 +120,6 @@ protected:
     virtual std::shared_ptr<IDSAssinador> Assinador();
 
     QString CaminhoRecurso() const override;
-    // Subclasses run through the base's menu entry only.
-    void GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler, const QSet<int>& modulos) override;
 
 private:
     [[noreturn]] void rotinaIndisponivel();
