@@ -513,6 +513,20 @@ TEST_F(ConsultaLoteRpsTeste, RetornoDoLote)
     EXPECT_EQ(e.Filhos[1].Texto, QStringLiteral("E2 - b"));
 }
 
+// An exchanged XML saved in the destination folder, named by system,
+// service, lot and the time stamp yymmddhhnnsszzz.
+TEST_F(ConsultaLoteRpsTeste, SalvarXmlWS)
+{
+    auto p = Base(1, 15);
+    p->CarregarParametros();
+    const QString arquivo = p->SalvarXmlWS(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Envio>Açaí</Envio>"),
+                                           QStringLiteral("BETHA"), QStringLiteral("CONSULTAR_LOTE_RPS_ENVIO"));
+    EXPECT_EQ(arquivo, Pasta() + QStringLiteral("BETHA_CONSULTAR_LOTE_RPS_ENVIO_LOTE-15_250310093015123.xml"));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Envio>A\xC3\xA7" "a\xC3\xAD</Envio>"));
+}
+
 TEST_F(ConsultaLoteRpsTeste, PainelEMenus)
 {
     auto base = clrCriar<TTarvoDPConsultarLoteRPS>(QStringLiteral("TTarvoDPConsultarLoteRPS"));
