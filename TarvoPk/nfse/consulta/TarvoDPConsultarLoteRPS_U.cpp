@@ -224,8 +224,15 @@ void TTarvoDPConsultarLoteRPS::AtualizarDadosServicoNotaComplem(const TNFSeGerad
         if (nDMSQLDataSet().ExecutarSQLDireto(sql, valores + chave) > 0) continue;
 
         const TnCondicao condChave(QStringLiteral("CODIGOESCRIT = ? AND SERIENS = ? AND NUMERONS = ?"), chave);
-        // Left alone by the guard above: not a failure.
-        if (PegarTemRegistro(QStringLiteral("SERVICONOTACOMPLEM"), condChave)) continue;
+        // Another desktop recording the same invoice waits here, so the
+        // complement is created once.
+        nDMSQLDataSet().BloquearRegistro(QStringLiteral("SERVICONOTA"), condChave);
+        // A complement there now was left alone by the guard above (not a
+        // failure) or was just created by that desktop: the update again.
+        if (PegarTemRegistro(QStringLiteral("SERVICONOTACOMPLEM"), condChave)) {
+            nDMSQLDataSet().ExecutarSQLDireto(sql, valores + chave);
+            continue;
+        }
         if (!PegarTemRegistro(QStringLiteral("SERVICONOTA"), condChave)) {
             relatos << qMakePair(ntMsgErro, SnNFSeSemNota.arg(n.NumeroNfse, n.NumeroRps, serie).arg(escrit));
             continue;
