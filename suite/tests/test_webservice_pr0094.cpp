@@ -424,3 +424,28 @@ TEST_F(WebServicePR0094, CancelamentoRecusado)
         EXPECT_EQ(r.Mensagem, mensagem);
     }
 }
+
+// The lot sent as a body in a SOAP 1.2 envelope, logged under its lot.
+TEST_F(WebServicePR0094, EnvioDoLote)
+{
+    m_servidor.Responder(QString(), QStringLiteral("urn:Enviar"),
+                         TnRespostaTeste::Texto(pr94Envelope(QStringLiteral(
+                             "<EnviarLoteRpsResponse xmlns=\"urn:pr0094:svc\"><EnviarLoteRpsResult><NumeroLote>12</NumeroLote>"
+                             "<DataRecebimento>2019-03-15T10:20:30</DataRecebimento><Protocolo>P-99</Protocolo>"
+                             "</EnviarLoteRpsResult></EnviarLoteRpsResponse>"))));
+    TEnviadorLoteRPSPR0094 e;
+    e.XmlDoc = &m_doc;
+    e.PathLog = Pasta(QStringLiteral("envio"));
+    e.Lote = 12;
+    e.Url = m_servidor.Url(QStringLiteral("/pr0094"));
+    e.SoapAction = QStringLiteral("urn:Enviar");
+    e.XMLLoteRPS = QStringLiteral("<EnviarLoteRps xmlns=\"urn:pr0094:svc\"><EnviarLoteRpsEnvio/></EnviarLoteRps>");
+    const TRetornoWS r = e.Enviar();
+    EXPECT_TRUE(r.Sucesso);
+    EXPECT_EQ(r.Protocolo, QStringLiteral("P-99"));
+    const TnRequisicaoTeste q = m_servidor.Ultima();
+    EXPECT_TRUE(q.ContentType().startsWith("application/soap+xml"));
+    EXPECT_TRUE(q.Texto().contains(e.XMLLoteRPS));
+    for (const char* sufixo : {"_request.xml", "_response.xml"})
+        EXPECT_TRUE(QFile::exists(e.PathLog + QStringLiteral("EnviarLoteRPS_12") + QLatin1String(sufixo))) << sufixo;
+}
