@@ -460,6 +460,8 @@ TEST_F(ServicoNotaTeste, CabecalhoEmLinhasComBlocoDeValoresAoLadoEImpostosEmTabe
         EXPECT_EQ(valor.left(), rotulos[QStringLiteral("Valor:")].left());
     }
     EXPECT_EQ(form->TextoControle(TTarvoDMServicoNota::ControleValorImpostos()), QStringLiteral("6,50"));
+    // it fits a screen of 1366 pixels
+    EXPECT_LE(form->minimumSizeHint().width(), 1366);
 }
 
 TEST_F(ServicoNotaTeste, MenuSoNoModuloFinanceiroESemItemParaAsVisoes)

@@ -130,7 +130,11 @@ void TnFrmCadastro::construirBlocos(const QJsonArray& blocos, QVBoxLayout* pilha
     const int c = m_painel->fontMetrics().averageCharWidth();
     auto fixarLargura = [&](TnEditorCampo* e) {
         QWidget* w = e->Controle();
-        if (!qobject_cast<QPlainTextEdit*>(w)) w->setFixedWidth(larguraEditor(e));
+        if (qobject_cast<QPlainTextEdit*>(w)) return;
+        // In a row shared with other fields a link's description takes
+        // twenty characters instead of thirty.
+        const bool link = qobject_cast<TnEditorLink*>(e) && static_cast<TnEditorLink*>(e)->Descricao();
+        w->setFixedWidth(larguraEditor(e) - (link ? c * 10 : 0));
     };
     for (const QJsonValue& v : blocos) {
         const QJsonObject b = v.toObject();
