@@ -271,7 +271,7 @@ void TnFrmMenuZelbor::sincronizarQAction(const TnAction* a)
     const auto marcado = m_textosMenu.constFind(a);
     q->setText(marcado != m_textosMenu.cend() && marcado->first == a->Caption ? marcado->second : a->Caption);
     q->setEnabled(a->Enabled);
-    aplicarMotivo(q, a->Hint.isEmpty() ? a->Caption : a->Hint, a->Enabled ? QString() : m_motivos.value(a));
+    aplicarMotivo(q, a->Hint, a->Enabled ? QString() : m_motivos.value(a));
     QList<QKeySequence> atalhos;
     auto adicionar = [&](const QString& s) {
         const QKeySequence k(s);
@@ -493,9 +493,7 @@ bool TnFrmMenuZelbor::EdEnabledMenu(const QString& caption, const QString& topMe
         if (!m || semEComercial(topo->text()).compare(topMenu, Qt::CaseInsensitive) != 0) continue;
         if (QAction* item = acharItem(m, caption)) {
             item->setEnabled(enabled);
-            QString dica = item->property("nDica").toString();
-            if (dica.isEmpty()) dica = item->toolTip();
-            aplicarMotivo(item, dica, enabled ? QString() : motivo);
+            aplicarMotivo(item, item->property("nDica").toString(), enabled ? QString() : motivo);
             return true;
         }
     }
@@ -504,9 +502,12 @@ bool TnFrmMenuZelbor::EdEnabledMenu(const QString& caption, const QString& topMe
 
 void TnFrmMenuZelbor::aplicarMotivo(QAction* item, const QString& dica, const QString& motivo)
 {
+    // The menus show an item's tooltip: its hint, and the reason it is off
+    // after its hint or caption; an item with neither shows none.
     item->setProperty("nDica", dica);
     item->setProperty("nMotivoDesligado", motivo);
-    item->setToolTip(motivo.isEmpty() ? dica : dica + QStringLiteral(": ") + motivo);
+    const QString nome = dica.isEmpty() ? QString(item->text()).remove(u'&') : dica;
+    item->setToolTip(motivo.isEmpty() ? dica : nome + QStringLiteral(": ") + motivo);
     item->setStatusTip(motivo);
 }
 
