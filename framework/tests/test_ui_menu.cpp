@@ -162,8 +162,8 @@ TEST_F(MenuPrincipal, TitulosEItensComLetrasProprias)
 }
 
 // A disabled item says why: in its tooltip, and in the status bar when the
-// user points at it in its menu or presses its key; switched on again it
-// says nothing more.
+// user points at it in its menu, types its letter there or presses its key;
+// switched on again it says nothing more.
 TEST_F(MenuPrincipal, ItemDesligadoDizPorQue)
 {
     TnFrmMenuZelbor* m = criar();
@@ -190,6 +190,9 @@ TEST_F(MenuPrincipal, ItemDesligadoDizPorQue)
     EXPECT_EQ(m->nStatusBar->Aviso(), motivo);
     apontar(banco);
     EXPECT_EQ(m->nStatusBar->Aviso(), QString());
+    // its letter typed in the open menu
+    QTest::keyClick(cad, Qt::Key_C, Qt::NoModifier);
+    EXPECT_EQ(m->nStatusBar->Aviso(), motivo);
     cad->hide();
 
     // by class, its key pressed

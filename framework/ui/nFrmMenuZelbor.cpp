@@ -518,6 +518,24 @@ QString TnFrmMenuZelbor::MotivoDesligado(const QAction* item)
 
 bool TnFrmMenuZelbor::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (evento->type() == QEvent::KeyPress) {
+        // The letter of a disabled item, typed in its open menu.
+        auto* menu = qobject_cast<QMenu*>(objeto);
+        const QString texto = static_cast<QKeyEvent*>(evento)->text();
+        if (menu && texto.size() == 1 && texto.at(0).isLetterOrNumber()) {
+            for (QAction* a : menu->actions()) {
+                const QString t = a->text();
+                const qsizetype i = t.indexOf(u'&');
+                if (i < 0 || i + 1 >= t.size() || t.at(i + 1).toLower() != texto.at(0).toLower()) continue;
+                const QString motivo = MotivoDesligado(a);
+                if (!motivo.isEmpty()) {
+                    nStatusBar->MostrarAviso(motivo, 8000);
+                    m_motivoMostrado = true;
+                }
+                break;
+            }
+        }
+    }
     if (evento->type() == QEvent::MouseMove) {
         if (auto* menu = qobject_cast<QMenu*>(objeto)) {
             const QPoint p = static_cast<QMouseEvent*>(evento)->position().toPoint();

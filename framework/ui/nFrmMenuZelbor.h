@@ -106,7 +106,8 @@ protected:
     void CriarMenuPrincipal();
     // Closing the main window closes the open forms first (FecharFormularios).
     void closeEvent(QCloseEvent* e) override;
-    // A disabled menu item pointed at, or its key pressed, shows its reason.
+    // A disabled menu item pointed at, its letter typed in its menu or its
+    // key pressed shows its reason.
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void keyPressEvent(QKeyEvent* e) override;
     // Runs `f`, showing its error; true when it ran to the end.
