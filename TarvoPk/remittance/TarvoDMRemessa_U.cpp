@@ -6,7 +6,9 @@
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
 #include <QHash>
+#include <QMap>
 #include <QSet>
+#include <QSqlQuery>
 #include <algorithm>
 
 N_REGISTRAR_CLASSE(TTarvoDMRemessa);
@@ -66,6 +68,7 @@ public:
     explicit TPreparoRecebimento(TTarvoDMContaRecebida* dm) : m_dm(dm) {}
     ~TPreparoRecebimento()
     {
+        m_dm->EncerrarLote();
         m_dm->nClientDataSet->OnReconcileError = nullptr;
         m_dm->SetImportacao(false);
         m_dm->SetPodeConfigurarVisual(true);
@@ -74,6 +77,69 @@ public:
 private:
     TTarvoDMContaRecebida* m_dm;
 };
+
+// What the posting needs of a receivable.
+struct TContaPostagem {
+    int StatusCR = -1;     // -1: none, or null
+    bool DeNota = false;
+    QVariant Plano;
+};
+
+// The receivables of the run and their stored receipts, read for all the
+// rows at once (per office, in chunks of bound values).
+struct TLeituraPostagem {
+    QHash<QString, TContaPostagem> Contas;   // office|document
+    QSet<QString> Existentes;                // office|document|date|value of stored receipts
+    QHash<QString, qint64> UltimaSeq;        // office|document -> greatest sequence stored
+};
+
+QString chaveDocumento(int escrit, const QString& dcto) { return QString::number(escrit) + u'|' + dcto; }
+
+QString chaveExistencia(const QString& chaveDoc, const QDate& data, const Decimal& valor)
+{
+    return chaveDoc + u'|' + data.toString(Qt::ISODate) + u'|' + valor.toString(2);
+}
+
+// Values bound per statement: the driver looks each one up among those
+// before it, so long lists cost more per value than short ones.
+constexpr qsizetype kChavesPorConsulta = 100;
+
+void lerPostagem(int escrit, const QStringList& docs, TTarvoDMContaRecebida* rec, TLeituraPostagem& l)
+{
+    TnDMConexao& con = nDMConexao();
+    for (qsizetype ini = 0; ini < docs.size(); ini += kChavesPorConsulta) {
+        const qsizetype n = std::min(kChavesPorConsulta, docs.size() - ini);
+        QVariantList valores{escrit};
+        for (qsizetype k = 0; k < n; ++k) valores << docs.at(ini + k);
+        const QString onde = QStringLiteral(" where CODIGOESCRIT = ? and NUMERODCTOCR in (%1)")
+                                 .arg(QStringList(n, QStringLiteral("?")).join(u','));
+        QSqlQuery qc = con.Executar(
+            QStringLiteral("select NUMERODCTOCR, STATUSCR, SERIENS, NUMERONS, CODIGOCAIXAPLANO from CONTARECEBER") + onde,
+            valores);
+        while (qc.next()) {
+            const QString dcto = qc.value(0).toString();
+            TContaPostagem c;
+            c.StatusCR = qc.value(1).isNull() ? -1 : VarToIntDef(qc.value(1), -1);
+            c.DeNota = !qc.value(2).toString().trimmed().isEmpty() || !qc.value(3).isNull();
+            c.Plano = c.DeNota ? QVariant() : qc.value(4);
+            l.Contas.insert(chaveDocumento(escrit, dcto), c);
+            rec->ConhecerContaLote(escrit, dcto, qc.value(2), qc.value(3));
+        }
+        qc.finish();
+        QSqlQuery qr = con.Executar(
+            QStringLiteral("select NUMERODCTOCR, SEQCR, DATARCTOCR, VALORRCTOCR from CONTARECEBIDA") + onde, valores);
+        while (qr.next()) {
+            const QString doc = chaveDocumento(escrit, qr.value(0).toString());
+            const qint64 seq = qr.value(1).toLongLong();
+            qint64& ultima = l.UltimaSeq[doc];
+            ultima = std::max(ultima, seq);
+            l.Existentes.insert(chaveExistencia(doc, qr.value(2).toDate(), Decimal::fromVariant(qr.value(3), 2)));
+        }
+        qr.finish();
+    }
+    for (const QString& dcto : docs)
+        if (!l.Contas.contains(chaveDocumento(escrit, dcto))) rec->ConhecerContaLote(escrit, dcto, QVariant(), QVariant());
+}
 
 } // namespace
 
@@ -102,6 +168,7 @@ void TTarvoDMRemessa::InserirCtRecebida()
     TnField* fTarifa = ds->FieldByName(QStringLiteral("TarifaBancaria"));
     TnField* fConta = ds->FieldByName(QStringLiteral("CodigoCaixaConta"));
     auto status = [&](int s) {
+        if (!fStatus->IsNull() && fStatus->AsInteger() == s) return;
         ds->Edit();
         fStatus->SetValue(s);
         ds->Post();
@@ -123,8 +190,6 @@ void TTarvoDMRemessa::InserirCtRecebida()
     // the last sequence given per receivable, and what the existence check
     // compares.
     QHash<QString, int> linhaDoRecebimento;
-    QHash<QString, int> ultimaSeq;
-    QSet<QString> existentesNaExecucao;
     QSet<QString> falhas;
     QHash<int, TCfgRecebimento> cfgs;
     QStringList erros;
@@ -142,6 +207,30 @@ void TTarvoDMRemessa::InserirCtRecebida()
     con.StartTransaction();
     const int nivel = con.TransactionDepth();
     try {
+        rec->IniciarLote();
+        // The documents of the rows to post, by office; then, per office, its
+        // configuration, the lock of its receipt numbers (the sequences are
+        // taken from what is read now), its receivables and their receipts.
+        QMap<int, QStringList> documentos;
+        {
+            QSet<QString> vistos;
+            for (ds->First(); !ds->Eof(); ds->Next()) {
+                if (fStatus->AsInteger() == stNaoPostar) continue;
+                const int escrit = fEscrit->AsInteger();
+                const QString dcto = fDcto->AsString();
+                if (vistos.contains(chaveDocumento(escrit, dcto))) continue;
+                vistos.insert(chaveDocumento(escrit, dcto));
+                documentos[escrit] << dcto;
+            }
+        }
+        TLeituraPostagem lido;
+        const QDateTime agora = Now();
+        for (auto it = documentos.cbegin(); it != documentos.cend(); ++it) {
+            cfgs.insert(it.key(), lerCfg(it.key()));
+            nDMSQLDataSet().BloquearNumeracao(QStringLiteral("CONTARECEBIDA"), QStringLiteral("SEQCR"), it.key());
+            lerPostagem(it.key(), it.value(), rec, lido);
+        }
+
         for (ds->First(); !ds->Eof(); ds->Next()) {
             if (fStatus->AsInteger() == stNaoPostar) continue;
             const int escrit = fEscrit->AsInteger();
@@ -149,18 +238,12 @@ void TTarvoDMRemessa::InserirCtRecebida()
             const QDate dataRcto = fData->AsDate();
             const Decimal valor = fValor->AsDecimal();
             const Decimal tarifa = fTarifa->AsDecimal();
-            auto itCfg = cfgs.constFind(escrit);
-            if (itCfg == cfgs.constEnd()) itCfg = cfgs.insert(escrit, lerCfg(escrit));
-            const TCfgRecebimento& cfg = *itCfg;
-
-            QSqlQuery qc = con.Executar(QStringLiteral("select STATUSCR, SERIENS, NUMERONS, CODIGOCAIXAPLANO from CONTARECEBER "
-                                                       "where CODIGOESCRIT = ? and NUMERODCTOCR = ?"),
-                                        {escrit, dcto});
-            const bool achou = qc.next();
-            const int statusCR = achou && !qc.value(0).isNull() ? VarToIntDef(qc.value(0), -1) : -1;
-            const bool deNota = achou && (!qc.value(1).toString().trimmed().isEmpty() || !qc.value(2).isNull());
-            const QVariant planoConta = achou && !deNota ? qc.value(3) : QVariant();
-            qc.finish();
+            const TCfgRecebimento& cfg = *cfgs.constFind(escrit);
+            const QString chaveDoc = chaveDocumento(escrit, dcto);
+            const TContaPostagem conta = lido.Contas.value(chaveDoc);
+            const int statusCR = conta.StatusCR;
+            const bool deNota = conta.DeNota;
+            const QVariant planoConta = conta.Plano;
 
             if (cfg.Integrar && !deNota && planoOuNulo(planoConta).isNull()) {
                 SetMensagem(FormatarTexto(MsgSemPlano(), {QString::number(escrit), dcto}));
@@ -170,17 +253,8 @@ void TTarvoDMRemessa::InserirCtRecebida()
 
             // A receipt of the same document, date and value, stored or
             // added earlier in this run: the line was posted before.
-            const QString chaveExiste = QString::number(escrit) + u'|' + dcto + u'|' +
-                                        dataRcto.toString(Qt::ISODate) + u'|' + valor.toString(2);
-            bool existe = existentesNaExecucao.contains(chaveExiste);
-            if (!existe) {
-                QSqlQuery qe = con.Executar(
-                    QStringLiteral("select 1 from CONTARECEBIDA where CODIGOESCRIT = ? and NUMERODCTOCR = ? "
-                                   "and DATARCTOCR = ? and VALORRCTOCR = ?"),
-                    {escrit, dcto, dataRcto, TnDMConexao::ParaBind(valor.toVariant())});
-                existe = qe.next();
-            }
-            if (existe) {
+            const QString chaveExiste = chaveExistencia(chaveDoc, dataRcto, valor);
+            if (lido.Existentes.contains(chaveExiste)) {
                 status(stRecebimentoExiste);
                 continue;
             }
@@ -193,12 +267,7 @@ void TTarvoDMRemessa::InserirCtRecebida()
 
             // The next sequence of the receivable: after the stored ones and
             // after those this run has already given.
-            const QString chaveDoc = QString::number(escrit) + u'|' + dcto;
-            qint64 seq = nDMSQLDataSet()
-                             .PegarProximoCodigo(QStringLiteral("CONTARECEBIDA"), QStringLiteral("SEQCR"),
-                                                 TnCondicao(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ?"), {escrit, dcto}))
-                             .toLongLong();
-            seq = std::max<qint64>(seq, ultimaSeq.value(chaveDoc, 0) + 1);
+            const qint64 seq = lido.UltimaSeq.value(chaveDoc, 0) + 1;
             const QString chave = chaveRecebimento(escrit, dcto, seq);
             if (linhaDoRecebimento.contains(chave)) {
                 status(stChaveExiste);
@@ -218,7 +287,7 @@ void TTarvoDMRemessa::InserirCtRecebida()
             rTarifa->SetAsDecimal(tarifa);
             rConta->SetValue(fConta->IsNull() ? QVariant() : QVariant(fConta->AsInteger()));
             rUsuario->SetValue(con.CodigoUsuario());
-            rHora->SetValue(Now());
+            rHora->SetValue(agora);
             rOrigem->SetValue(3);
             rDevolver->SetAsDecimal(Decimal(0));
             rObserv->SetValue(QVariant());
@@ -250,8 +319,8 @@ void TTarvoDMRemessa::InserirCtRecebida()
                 continue;
             }
             linhaDoRecebimento.insert(chave, ds->RecNo());
-            ultimaSeq.insert(chaveDoc, seq);
-            existentesNaExecucao.insert(chaveExiste);
+            lido.UltimaSeq.insert(chaveDoc, seq);
+            lido.Existentes.insert(chaveExiste);
         }
 
         // The receipts of the file, applied once; a failed row is skipped

@@ -416,16 +416,22 @@ QByteArray ParaWindows1252Remessa(const QString& texto)
     return r;
 }
 
-QString DeWindows1252Remessa(const QByteArray& bytes)
+namespace {
+
+QString deWindows1252(const char* bytes, qsizetype n)
 {
-    QString r;
-    r.reserve(bytes.size());
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        r.append(b >= 0x80 && b < 0xA0 ? QChar(kAlto1252[b - 0x80]) : QChar(char16_t(b)));
+    QString r(n, Qt::Uninitialized);
+    char16_t* saida = reinterpret_cast<char16_t*>(r.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        saida[i] = b >= 0x80 && b < 0xA0 ? kAlto1252[b - 0x80] : char16_t(b);
     }
     return r;
 }
+
+} // namespace
+
+QString DeWindows1252Remessa(const QByteArray& bytes) { return deWindows1252(bytes.constData(), bytes.size()); }
 
 QList<TnLinhaArquivo> LerLinhasArquivo(const QString& caminho)
 {
@@ -444,7 +450,7 @@ QList<TnLinhaArquivo> LerLinhasArquivo(const QString& caminho)
         if (c != '\r' && c != '\n') continue;
         if (fim && i == inicio) break;
         ++numero;
-        if (i > inicio) linhas.append({numero, DeWindows1252Remessa(dados.mid(inicio, i - inicio))});
+        if (i > inicio) linhas.append({numero, deWindows1252(dados.constData() + inicio, i - inicio)});
         if (c == '\r' && i + 1 < n && dados.at(i + 1) == '\n') ++i;
         inicio = i + 1;
     }
