@@ -818,28 +818,29 @@ void TTarvoDMContaRecebida::RecalcularStatusPendentes()
             const qsizetype n = std::min(kLoteChaves, docs.size() - ini);
             QVariantList valores{escrit};
             for (qsizetype k = 0; k < n; ++k) valores << docs.at(ini + k);
-            const TnCondicao cond(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR in (%1)").arg(marcas(n)), valores);
+            const QString lista = marcas(n);
+            const TnCondicao cond(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR in (%1)").arg(lista), valores);
             // The receivables are locked before their receipts are summed,
             // as one by one.
             nDMSQLDataSet().BloquearRegistro(Receber::TABELA, cond);
-            QHash<QString, Decimal> somas;
-            QSqlQuery qs = con.Executar(
-                QStringLiteral("select NUMERODCTOCR, sum(VALORRCTOCR), sum(DESCONTORCTOCR) from CONTARECEBIDA where %1 "
-                               "group by NUMERODCTOCR").arg(cond.Sql),
-                cond.Valores);
-            while (qs.next())
-                somas.insert(qs.value(0).toString(), Decimal::fromVariant(qs.value(1), 2).round(2) +
-                                                         Decimal::fromVariant(qs.value(2), 2).round(2));
-            qs.finish();
-            // The documents by the status they take: one statement per status.
+            // Each receivable with the sums of its receipts, and the
+            // documents by the status they take (those whose status stays
+            // are not written).
             QMap<int, QVariantList> porStatus;
-            QSqlQuery qv = con.Executar(
-                QStringLiteral("select NUMERODCTOCR, VALORCR from CONTARECEBER where %1").arg(cond.Sql), cond.Valores);
-            while (qv.next()) {
-                const QString doc = qv.value(0).toString();
-                porStatus[StatusPelaSoma(somas.value(doc), Decimal::fromVariant(qv.value(1), 2).round(2))] << doc;
+            QSqlQuery q = con.Executar(
+                QStringLiteral("select cr.NUMERODCTOCR, cr.VALORCR, cr.STATUSCR, sum(r.VALORRCTOCR), sum(r.DESCONTORCTOCR) "
+                               "from CONTARECEBER cr left join CONTARECEBIDA r on r.CODIGOESCRIT = cr.CODIGOESCRIT "
+                               "and r.NUMERODCTOCR = cr.NUMERODCTOCR where cr.CODIGOESCRIT = ? and cr.NUMERODCTOCR in (%1) "
+                               "group by cr.NUMERODCTOCR, cr.VALORCR, cr.STATUSCR")
+                    .arg(lista),
+                valores);
+            while (q.next()) {
+                const Decimal total = Decimal::fromVariant(q.value(3), 2).round(2) + Decimal::fromVariant(q.value(4), 2).round(2);
+                const int status = StatusPelaSoma(total, Decimal::fromVariant(q.value(1), 2).round(2));
+                if (!q.value(2).isNull() && VarToIntDef(q.value(2), 0) == status) continue;
+                porStatus[status] << q.value(0);
             }
-            qv.finish();
+            q.finish();
             for (auto st = porStatus.cbegin(); st != porStatus.cend(); ++st) {
                 QVariantList v{st.key(), escrit};
                 v += st.value();
