@@ -1,5 +1,6 @@
 #include "remittance/TarvoRemDestSICREDI400_U.h"
 #include "remittance/TarvoDMRemessa_U.h"
+#include "remittance/TarvoLeiautesRemessa_U.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "data/nConexao.h"
@@ -9,6 +10,8 @@
 #include <QSet>
 #include <algorithm>
 #include <vector>
+
+static const TnRegistroDestinoRemessa<TTarvoRemDestSICREDI400> registroSicredi400("TTarvoRemDestSICREDI400");
 
 const QStringList& TTarvoRemDestSICREDI400::OcorrenciasLiquidacao()
 {
