@@ -155,6 +155,34 @@ std::unique_ptr<TnDestinoRem> CriarDestinoRetorno(int leiaute)
     return (*it)();
 }
 
+QString RecusaRemessa(int leiaute, const QString& protesto, const QString& emissao, const QString& juro,
+                      const QString& multa)
+{
+    const QString p = protesto.trimmed(), e = emissao.trimmed();
+    if (leiaute == 26 && p == u"2")
+        return QStringLiteral("A opção de Protesto selecionada não está disponível para o \"Leiaute BANCOOB - Padrão 240\".");
+    if ((leiaute == 26 || leiaute == 29) && e == u"1")
+        return QStringLiteral("A Emissão de Boleto selecionada não está disponível para o \"%1\".")
+            .arg(leiaute == 26 ? QStringLiteral("Leiaute BANCOOB - Padrão 240") : QStringLiteral("Leiaute SICOOB - Padrão 240"));
+    if (leiaute == 46 && p == u"2")
+        return QStringLiteral("A opção de Protesto selecionada não está disponível para o leiaute \"Safra - Padrão CNAB 400\".");
+    if (e == u"3" && leiaute != 1 && leiaute != 26 && leiaute != 29)
+        return QStringLiteral("A Emissão de Boleto selecionada disponibiliza apenas os Leiautes \"BB - Padrão CNAB 240\", "
+                              "\"Leiaute BANCOOB - Padrão 240\" e \"Leiaute SICOOB - Padrão 240\".");
+    if (leiaute == 13 || leiaute == 30) {
+        if (e != u"2")
+            throw EnException(QStringLiteral(
+                "A única opção de Emissão de Boleto disponível para o layout Bancoob 400 é a \"Cliente Emite\""));
+        if (juro.trimmed() == u"1")
+            throw EnException(QStringLiteral("As únicas opções de Tipo de Juro disponíveis para o layout Bancoob 400 são: "
+                                             "\"Taxa Mensal\" e \"Isento\""));
+        if (multa.trimmed() == u"1")
+            throw EnException(QStringLiteral("As únicas opções de Tipo de Multa disponíveis para o layout Bancoob 400 são: "
+                                             "\"Sem Multa\" e \"Percentual\""));
+    }
+    return QString();
+}
+
 void RegistrarDestino(const QString& classe, TnFabricaDestino fabrica) { fabricas().insert(classe, std::move(fabrica)); }
 void RemoverDestino(const QString& classe) { fabricas().remove(classe); }
 bool DestinoDisponivel(const QString& classe) { return fabricas().contains(classe); }

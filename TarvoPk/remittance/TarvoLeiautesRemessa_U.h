@@ -52,6 +52,13 @@ QString ClasseRetorno(int leiaute);
 std::unique_ptr<TnDestinoRem> CriarDestinoRemessa(int leiaute, int banco);
 std::unique_ptr<TnDestinoRem> CriarDestinoRetorno(int leiaute);
 
+// The refusals of a remittance run by layout, in their order: the text of
+// the level-0 message that ends the run (empty: none); the checks of the
+// BANCOOB 400 layouts (13 and 30) raise instead. Values are the process
+// parameters as given (trimmed here).
+QString RecusaRemessa(int leiaute, const QString& protesto, const QString& emissao, const QString& juro,
+                      const QString& multa);
+
 // The layouts' classes register their factory under their class name.
 using TnFabricaDestino = std::function<std::unique_ptr<TnDestinoRem>()>;
 void RegistrarDestino(const QString& classe, TnFabricaDestino fabrica);

@@ -90,3 +90,39 @@ TEST(LeiautesRemessa, CriacaoERecusaDoQueAindaNaoExiste)
     }
     EXPECT_TRUE(TarvoLeiautesRemessa::DestinoDisponivel("TTarvoRemDestSICREDI400"));
 }
+
+TEST(LeiautesRemessa, RecusasDaRemessaPorLeiaute)
+{
+    struct TCaso {
+        int leiaute;
+        const char *protesto, *emissao, *juro, *multa;
+        const char* mensagem; // "": none
+        bool excecao;
+    };
+    const TCaso casos[] = {
+        {26, "2", "1", "2", "2", "A opção de Protesto selecionada não está disponível para o \"Leiaute BANCOOB - Padrão 240\".", false},
+        {26, " 1 ", "1", "2", "2", "A Emissão de Boleto selecionada não está disponível para o \"Leiaute BANCOOB - Padrão 240\".", false},
+        {29, "2", "1", "2", "2", "A Emissão de Boleto selecionada não está disponível para o \"Leiaute SICOOB - Padrão 240\".", false},
+        {29, "2", "3", "2", "2", "", false},
+        {46, "2", "2", "2", "2", "A opção de Protesto selecionada não está disponível para o leiaute \"Safra - Padrão CNAB 400\".", false},
+        {7, "1", "3", "2", "2",
+         "A Emissão de Boleto selecionada disponibiliza apenas os Leiautes \"BB - Padrão CNAB 240\", \"Leiaute BANCOOB - Padrão "
+         "240\" e \"Leiaute SICOOB - Padrão 240\".",
+         false},
+        {1, "1", "3", "2", "2", "", false},
+        {13, "1", "1", "2", "2", "A única opção de Emissão de Boleto disponível para o layout Bancoob 400 é a \"Cliente Emite\"", true},
+        {30, "1", "2", "1", "2",
+         "As únicas opções de Tipo de Juro disponíveis para o layout Bancoob 400 são: \"Taxa Mensal\" e \"Isento\"", true},
+        {13, "1", "2", "2", "1",
+         "As únicas opções de Tipo de Multa disponíveis para o layout Bancoob 400 são: \"Sem Multa\" e \"Percentual\"", true},
+        {13, "1", "2", "3", "0", "", false},
+        {7, "2", "1", "1", "1", "", false},
+    };
+    for (const TCaso& c : casos) {
+        auto recusa = [&] { return TarvoLeiautesRemessa::RecusaRemessa(c.leiaute, c.protesto, c.emissao, c.juro, c.multa); };
+        if (c.excecao)
+            EXPECT_EQ(MensagemDe([&] { recusa(); }), c.mensagem) << c.leiaute;
+        else
+            EXPECT_EQ(recusa(), c.mensagem) << c.leiaute << " " << c.emissao;
+    }
+}
