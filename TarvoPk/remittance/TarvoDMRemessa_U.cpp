@@ -57,9 +57,35 @@ TCfgRecebimento lerCfg(int escrit)
     return c;
 }
 
-QString chaveRecebimento(const QVariant& escrit, const QVariant& dcto, const QVariant& seq)
+// A receivable (office and document), one of its receipts, and what the
+// existence check compares (date and value at two places).
+struct TChaveDoc {
+    int Escrit = 0;
+    QString Dcto;
+    friend bool operator==(const TChaveDoc&, const TChaveDoc&) = default;
+};
+size_t qHash(const TChaveDoc& k, size_t seed = 0) { return qHashMulti(seed, k.Escrit, k.Dcto); }
+
+struct TChaveRecebimento {
+    TChaveDoc Doc;
+    qint64 Seq = 0;
+    friend bool operator==(const TChaveRecebimento&, const TChaveRecebimento&) = default;
+};
+size_t qHash(const TChaveRecebimento& k, size_t seed = 0) { return qHashMulti(seed, k.Doc, k.Seq); }
+
+struct TChaveExistencia {
+    TChaveDoc Doc;
+    qint64 Dia = 0;
+    std::int64_t ValorHi = 0;
+    std::uint64_t ValorLo = 0;
+    friend bool operator==(const TChaveExistencia&, const TChaveExistencia&) = default;
+};
+size_t qHash(const TChaveExistencia& k, size_t seed = 0) { return qHashMulti(seed, k.Doc, k.Dia, k.ValorHi, k.ValorLo); }
+
+TChaveExistencia chaveExistencia(const TChaveDoc& doc, const QDate& data, const Decimal& valor)
 {
-    return QString::number(VarToIntDef(escrit, 0)) + u'|' + dcto.toString() + u'|' + QString::number(VarToIntDef(seq, 0));
+    const Decimal v = valor.round(2);
+    return {doc, data.isValid() ? data.toJulianDay() : 0, v.mantissaHi(), v.mantissaLo()};
 }
 
 // Puts the receipt module back as it was found, whatever happens.
@@ -88,17 +114,10 @@ struct TContaPostagem {
 // The receivables of the run and their stored receipts, read for all the
 // rows at once (per office, in chunks of bound values).
 struct TLeituraPostagem {
-    QHash<QString, TContaPostagem> Contas;   // office|document
-    QSet<QString> Existentes;                // office|document|date|value of stored receipts
-    QHash<QString, qint64> UltimaSeq;        // office|document -> greatest sequence stored
+    QHash<TChaveDoc, TContaPostagem> Contas;
+    QSet<TChaveExistencia> Existentes;       // of the stored receipts
+    QHash<TChaveDoc, qint64> UltimaSeq;      // greatest sequence stored
 };
-
-QString chaveDocumento(int escrit, const QString& dcto) { return QString::number(escrit) + u'|' + dcto; }
-
-QString chaveExistencia(const QString& chaveDoc, const QDate& data, const Decimal& valor)
-{
-    return chaveDoc + u'|' + data.toString(Qt::ISODate) + u'|' + valor.toString(2);
-}
 
 // Values bound per statement: the driver looks each one up among those
 // before it, so long lists cost more per value than short ones.
@@ -122,14 +141,14 @@ void lerPostagem(int escrit, const QStringList& docs, TTarvoDMContaRecebida* rec
             c.StatusCR = qc.value(1).isNull() ? -1 : VarToIntDef(qc.value(1), -1);
             c.DeNota = !qc.value(2).toString().trimmed().isEmpty() || !qc.value(3).isNull();
             c.Plano = c.DeNota ? QVariant() : qc.value(4);
-            l.Contas.insert(chaveDocumento(escrit, dcto), c);
+            l.Contas.insert(TChaveDoc{escrit, dcto}, c);
             rec->ConhecerContaLote(escrit, dcto, qc.value(2), qc.value(3));
         }
         qc.finish();
         QSqlQuery qr = con.Executar(
             QStringLiteral("select NUMERODCTOCR, SEQCR, DATARCTOCR, VALORRCTOCR from CONTARECEBIDA") + onde, valores);
         while (qr.next()) {
-            const QString doc = chaveDocumento(escrit, qr.value(0).toString());
+            const TChaveDoc doc{escrit, qr.value(0).toString()};
             const qint64 seq = qr.value(1).toLongLong();
             qint64& ultima = l.UltimaSeq[doc];
             ultima = std::max(ultima, seq);
@@ -138,7 +157,7 @@ void lerPostagem(int escrit, const QStringList& docs, TTarvoDMContaRecebida* rec
         qr.finish();
     }
     for (const QString& dcto : docs)
-        if (!l.Contas.contains(chaveDocumento(escrit, dcto))) rec->ConhecerContaLote(escrit, dcto, QVariant(), QVariant());
+        if (!l.Contas.contains(TChaveDoc{escrit, dcto})) rec->ConhecerContaLote(escrit, dcto, QVariant(), QVariant());
 }
 
 } // namespace
@@ -189,8 +208,8 @@ void TTarvoDMRemessa::InserirCtRecebida()
     // Receipts added in this run: their keys (with the row that added them),
     // the last sequence given per receivable, and what the existence check
     // compares.
-    QHash<QString, int> linhaDoRecebimento;
-    QSet<QString> falhas;
+    QHash<TChaveRecebimento, int> linhaDoRecebimento;
+    QSet<TChaveRecebimento> falhas;
     QHash<int, TCfgRecebimento> cfgs;
     QStringList erros;
     auto anotarErro = [&erros](const QString& t) {
@@ -199,8 +218,9 @@ void TTarvoDMRemessa::InserirCtRecebida()
     r->OnReconcileError = [rec, &falhas](TnClientDataSet& d, const TnReconcileError& e, TnDeltaRecord& delta,
                                          TnReconcileAction& acao) {
         rec->DoReconcileErrorContaRecebida(d, e, delta, acao);
-        falhas.insert(chaveRecebimento(delta.Value(QStringLiteral("CODIGOESCRIT")),
-                                       delta.Value(QStringLiteral("NUMERODCTOCR")), delta.Value(QStringLiteral("SEQCR"))));
+        falhas.insert(TChaveRecebimento{{VarToIntDef(delta.Value(QStringLiteral("CODIGOESCRIT")), 0),
+                                         delta.Value(QStringLiteral("NUMERODCTOCR")).toString()},
+                                        VarToIntDef(delta.Value(QStringLiteral("SEQCR")), 0)});
     };
 
     TnDMConexao& con = nDMConexao();
@@ -213,13 +233,13 @@ void TTarvoDMRemessa::InserirCtRecebida()
         // taken from what is read now), its receivables and their receipts.
         QMap<int, QStringList> documentos;
         {
-            QSet<QString> vistos;
+            QSet<TChaveDoc> vistos;
             for (ds->First(); !ds->Eof(); ds->Next()) {
                 if (fStatus->AsInteger() == stNaoPostar) continue;
                 const int escrit = fEscrit->AsInteger();
                 const QString dcto = fDcto->AsString();
-                if (vistos.contains(chaveDocumento(escrit, dcto))) continue;
-                vistos.insert(chaveDocumento(escrit, dcto));
+                if (vistos.contains(TChaveDoc{escrit, dcto})) continue;
+                vistos.insert(TChaveDoc{escrit, dcto});
                 documentos[escrit] << dcto;
             }
         }
@@ -239,7 +259,7 @@ void TTarvoDMRemessa::InserirCtRecebida()
             const Decimal valor = fValor->AsDecimal();
             const Decimal tarifa = fTarifa->AsDecimal();
             const TCfgRecebimento& cfg = *cfgs.constFind(escrit);
-            const QString chaveDoc = chaveDocumento(escrit, dcto);
+            const TChaveDoc chaveDoc{escrit, dcto};
             const TContaPostagem conta = lido.Contas.value(chaveDoc);
             const int statusCR = conta.StatusCR;
             const bool deNota = conta.DeNota;
@@ -253,7 +273,7 @@ void TTarvoDMRemessa::InserirCtRecebida()
 
             // A receipt of the same document, date and value, stored or
             // added earlier in this run: the line was posted before.
-            const QString chaveExiste = chaveExistencia(chaveDoc, dataRcto, valor);
+            const TChaveExistencia chaveExiste = chaveExistencia(chaveDoc, dataRcto, valor);
             if (lido.Existentes.contains(chaveExiste)) {
                 status(stRecebimentoExiste);
                 continue;
@@ -268,7 +288,7 @@ void TTarvoDMRemessa::InserirCtRecebida()
             // The next sequence of the receivable: after the stored ones and
             // after those this run has already given.
             const qint64 seq = lido.UltimaSeq.value(chaveDoc, 0) + 1;
-            const QString chave = chaveRecebimento(escrit, dcto, seq);
+            const TChaveRecebimento chave{chaveDoc, seq};
             if (linhaDoRecebimento.contains(chave)) {
                 status(stChaveExiste);
                 continue;
@@ -326,7 +346,7 @@ void TTarvoDMRemessa::InserirCtRecebida()
         // The receipts of the file, applied once; a failed row is skipped
         // by the reconcile handler and its line marked.
         if (r->ChangeCount() > 0) r->ApplyUpdates(-1);
-        for (const QString& f : std::as_const(falhas)) {
+        for (const TChaveRecebimento& f : std::as_const(falhas)) {
             const int linha = linhaDoRecebimento.value(f, 0);
             if (linha <= 0) continue;
             ds->SetRecNo(linha);
