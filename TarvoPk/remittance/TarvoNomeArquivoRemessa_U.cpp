@@ -77,4 +77,17 @@ QString PastaComSeparador(const QString& pasta)
     return p.endsWith(u'/') ? p : p + u'/';
 }
 
+QString NomeArquivo(int leiaute, int caixaConta, const QString& pasta, const QString& caminho, const QDate& data)
+{
+    switch (leiaute) {
+    case 7: return PastaComSeparador(pasta) + GerarNomeArquivoSicredi400(caixaConta, data);
+    case 16: return PastaComSeparador(pasta) + GerarNomeArquivoUnicred400(caixaConta, data);
+    case 26:
+    case 29:
+    case 32: return PastaComSeparador(pasta) + GerarNomeArquivoSicoob240(caixaConta, data);
+    case 47: return caminho + GerarNomeArquivoUniPrime400(caixaConta, data);
+    default: return caminho;
+    }
+}
+
 } // namespace TarvoNomeArquivoRemessa

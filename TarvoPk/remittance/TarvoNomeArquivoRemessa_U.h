@@ -28,4 +28,10 @@ QString GerarNomeArquivoUniPrime400(int caixaConta, const QDate& data);
 // The folder followed by exactly one separator.
 QString PastaComSeparador(const QString& pasta);
 
+// The file of a remittance run: layouts 7, 16, 26, 29 and 32 write into the
+// folder `pasta` under the name of their rule (Sicredi; R400_; CBR for 26,
+// 29 and 32); layout 47 appends its "cb" name to `caminho` as it is; every
+// other layout writes `caminho` unchanged.
+QString NomeArquivo(int leiaute, int caixaConta, const QString& pasta, const QString& caminho, const QDate& data);
+
 } // namespace TarvoNomeArquivoRemessa

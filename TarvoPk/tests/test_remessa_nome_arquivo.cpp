@@ -81,3 +81,20 @@ TEST_F(NomeArquivoRemessaTeste, PastaComUmSeparadorFinal)
     for (const auto& [pasta, esperado] : casos)
         EXPECT_EQ(TarvoNomeArquivoRemessa::PastaComSeparador(pasta), esperado) << pasta;
 }
+
+TEST_F(NomeArquivoRemessaTeste, ArquivoDaRemessaPorLeiaute)
+{
+    ContaNome(1, {{"CODIGOCEDENTE", "123"}, {"NUMEROARQREM", 7}, {"NUMEROCONTA", 12345}, {"DIGITOCONTA", "6"}});
+    const std::pair<int, const char*> casos[] = {
+        {7, "/saida/00123N07.CRM"},
+        {16, "/saida/R400_1234567_0060_07112024_7.REM"},
+        {26, "/saida/CBR2024110707.REM"},
+        {29, "/saida/CBR2024110707.REM"},
+        {32, "/saida/CBR2024110707.REM"},
+        {47, "/arquivos/remessa_cb1234567_0060_07112024_7.REM"},
+        {15, "/arquivos/remessa_"},
+    };
+    for (const auto& [leiaute, esperado] : casos)
+        EXPECT_EQ(TarvoNomeArquivoRemessa::NomeArquivo(leiaute, 1, "/saida", "/arquivos/remessa_", kDataNomeArquivo), esperado)
+            << leiaute;
+}
