@@ -13,6 +13,7 @@
 #include "xml/nXmlUtils.h"
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -213,7 +214,7 @@ TEST_F(GerarArqRpsAbrasfTeste, ProblemasQueSuprimemOArquivo)
 
 TEST_F(GerarArqRpsAbrasfTeste, VaziosRemovidosEInscricaoDe15)
 {
-    NotaCompleta(5, {}, "5", true, {{"CODIGOCNAESERVICO", ""}});
+    NotaCompleta(5, {}, "5", true, {{"CODIGOCNAESERVICO", QVariant()}});
     ExecutarOutroDesktop("update ESTAB set INSCRMUNIC = '123456789012345'");
     LoteAbrasf g = Gerador(5, 5);
     g->Executar();
@@ -224,6 +225,59 @@ TEST_F(GerarArqRpsAbrasfTeste, VaziosRemovidosEInscricaoDe15)
         << xml.toStdString();
     EXPECT_TRUE(xml.contains(QStringLiteral("<InscricaoMunicipal>123456789012345</InscricaoMunicipal>")));
     EXPECT_EQ(NumeroLoteGravado(), 10);
+}
+
+TEST_F(GerarArqRpsAbrasfTeste, OutrosProblemasDaNota)
+{
+    // A cancelled invoice that still has items goes in with Status 2; a
+    // service without municipal code and an office without municipal
+    // registration are reported, and the file is suppressed.
+    NotaCompleta(5, {{"CANCELADANS", "1"}});
+    ExecutarOutroDesktop("update SERVICONOTAITEM set CODIGOMUNICIPAL = null");
+    ExecutarOutroDesktop("update ESTAB set INSCRMUNIC = null");
+    LoteAbrasf g = Gerador(5, 5);
+    g->Executar();
+    EXPECT_EQ(AvisosAbrasf(*g),
+              (QStringList{QStringLiteral("RPS \"A 5\": Prestador dos serviços não possui INSCRIÇÃO MUNICIPAL."),
+                           QStringLiteral("Serviço 10 não possui código municipal"),
+                           QStringLiteral("RPS \"A 5\": Prestador dos serviços não possui INSCRIÇÃO MUNICIPAL."),
+                           QStringLiteral("Lote RPS não gerado.")}));
+    EXPECT_FALSE(QFile::exists(Arquivo(10)));
+    ASSERT_TRUE(g->FXmlDocument);
+    EXPECT_EQ(TnXmlUtils::GetText(g->FXmlDocument->DocumentElement(), TnXmlUtils::X("Status")), QStringLiteral("2"));
+}
+
+TEST_F(GerarArqRpsAbrasfTeste, SistemasNfse)
+{
+    const struct {
+        int sistema;
+        bool arquivo;
+        bool mensagemArquivo;
+    } casos[] = {{0, true, true}, {40, true, false}, {160, true, false}, {159, false, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sistema);
+        ExecutarOutroDesktop("delete from SERVICONOTACOMPLEM");
+        ExecutarOutroDesktop("delete from SERVICONOTAITEM");
+        ExecutarOutroDesktop("delete from SERVICONOTA");
+        ExecutarOutroDesktop("update ESCRITORIO set SISTEMANFSE = ?", {c.sistema});
+        NotaCompleta(5);
+        const int lote = 20 + c.sistema;
+        LoteAbrasf g = Gerador(5, 5, lote);
+        g->Executar();
+        EXPECT_EQ(AvisosAbrasf(*g), QStringList());
+        EXPECT_EQ(QFile::exists(Arquivo(lote)), c.arquivo);
+        const QStringList info = g->MsgTree().Textos(ntMsgInformacao);
+        EXPECT_EQ(info.contains(QStringLiteral("Arquivo gerado com sucesso em ") + Arquivo(lote)), c.mensagemArquivo)
+            << info.join(QLatin1Char('|')).toStdString();
+        const QStringList confirmacao = g->MsgTree().Textos(ntMsgConfirmacao);
+        EXPECT_EQ(std::any_of(confirmacao.begin(), confirmacao.end(),
+                              [](const QString& t) {
+                                  return t.startsWith(QStringLiteral("RPS número ")) &&
+                                         t.endsWith(QStringLiteral(" através do menu: Arquivos/Consultar Lote de RPS"));
+                              }),
+                  c.sistema == 159);
+        EXPECT_EQ(NumeroLoteGravado(), lote);
+    }
 }
 
 TEST_F(GerarArqRpsAbrasfTeste, CancelamentoNaoGravaNemAvancaOLote)
