@@ -5,6 +5,7 @@
 #include "ApoioTesteFaturamento.h"
 #include "nfse/rps/TarvoDPGerarArqRPSAbrasf_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSAbrasfWS_U.h"
+#include "nfse/rps/TarvoDPGerarArqRPSAbrasfWSLimiteRps_U.h"
 #include "nTesteCertificados.h"
 #include "nVerificadorXmlSec.h"
 #include "xml/nCertificadoA1.h"

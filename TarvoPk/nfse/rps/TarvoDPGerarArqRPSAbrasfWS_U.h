@@ -1,16 +1,11 @@
 #pragma once
-// The ABRASF lot sent to the municipality's web service, and the same in
-// chunks of a limited number of invoices.
+// The ABRASF lot sent to the municipality's web service.
 //
 // TTarvoDPGerarArqRPSAbrasfWS sends the lot file its document level has just
 // written: reads it back, has the certificate chosen, signs every RPS and
 // then the lot, lets a subclass add a header, hands the text to the client
 // object a subclass supplies (CriarWsdlServicoEnviar), reads the answer,
 // reports it, records the lot protocol and opens the lot query.
-//
-// TTarvoDPGerarArqRPSAbrasfWSLimiteRps runs that generation and sending once
-// per chunk of at most PegarNroRPSLoteLimite invoices, each chunk with the
-// next lot number and the certificate chosen once for the run.
 #include "nfse/rps/TarvoDPGerarArqRPSAbrasf_U.h"
 
 class TTarvoDPGerarArqRPSAbrasfWS : public TTarvoDPGerarArqRPSAbrasf {
@@ -38,22 +33,4 @@ public:
                         const QString& ANamespace);
 
     QString FCertificado;
-};
-
-class TTarvoDPGerarArqRPSAbrasfWSLimiteRps : public TTarvoDPGerarArqRPSAbrasfWS {
-public:
-    void Executar() override;
-    void InicializarVariaveis() override;
-    QString PegarCertificadoAbrasf() override;
-
-    // ---- the hooks, in order
-    // 3 for an office in the municipality of IBGE code 4314902, else 50;
-    // 0: one chunk covers the range.
-    virtual int PegarNroRPSLoteLimite();
-    virtual bool DeveIncrementarNumeroLote();
-
-    // MU.CODIGORAIS of the office's establishment; 0 when none.
-    int PegarCodigoRaisMunicipioEscrit();
-
-    QString FCertificadoLimiteRps;
 };
