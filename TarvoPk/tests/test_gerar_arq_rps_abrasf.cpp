@@ -561,4 +561,17 @@ TEST_F(GerarArqRpsAbrasfTeste, EnvioDoLoteAssinadoEResposta)
             EXPECT_EQ(ConsultaLoteAbrasfDupla::Certificado(), CertificadoLoteAbrasf());
         }
     }
+    // A cancellation run builds the lot but neither writes nor sends it.
+    auto g = NovoNivelAbrasf<EnvioAbrasfDuplo>("TEnvioAbrasfDuplo");
+    g->Param("pCodigoEscrit").SetValue("1");
+    g->Param("pSerieNF").SetValue("A");
+    g->Param("pNumNotaInicio").SetValue("5");
+    g->Param("pNumNotaFinal").SetValue("6");
+    g->Param("pLote").SetValue("11");
+    g->Param("pPath").SetValue(m_pasta.path());
+    g->Param("pCancelamento").SetValue("1");
+    EXPECT_NO_THROW(g->Executar());
+    EXPECT_EQ(g->FQtdeRPSGerados, 2);
+    EXPECT_TRUE(g->Enviados.isEmpty());
+    EXPECT_FALSE(QFile::exists(Arquivo(11)));
 }

@@ -15,7 +15,8 @@ void TTarvoDPGerarArqRPSAbrasfWS::GerarPrincAction(TnActionList&, const TnHandle
 void TTarvoDPGerarArqRPSAbrasfWS::Executar()
 {
     TTarvoDPGerarArqRPSAbrasf::Executar();
-    if (!FOcorreramErros && FQtdeRPSGerados > 0) GerarNFSe();
+    // A cancellation run writes no lot file, so there is nothing to send.
+    if (!FOcorreramErros && FQtdeRPSGerados > 0 && FParCancelamento == 0) GerarNFSe();
 }
 
 void TTarvoDPGerarArqRPSAbrasfWS::GerarNFSe()
