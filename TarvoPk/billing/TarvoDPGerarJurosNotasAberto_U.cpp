@@ -93,7 +93,7 @@ void TTarvoDPGerarJurosNotasAberto::Executar()
         QVariantList v;
         QString sql = QStringLiteral(
             "select cr.CODIGOCLIENTE, c.RAZAOSOCIALCLIENTE, cr.NUMERODCTOCR, cr.DATAVCTOCR, cr.VALORCR, "
-            "coalesce(cr.CODIGOCAIXACONTA, c.CODIGOCAIXACONTA) "
+            "coalesce(cr.CODIGOCAIXACONTA, sc.CODIGOCAIXACONTA) "
             "from CONTARECEBER cr "
             "join SERVICOCONTRATO sc on sc.CODIGOESCRIT = cr.CODIGOESCRIT and sc.CODIGOCLIENTE = cr.CODIGOCLIENTE "
             "join CLIENTE c on c.CODIGOCLIENTE = sc.CODIGOCLIENTE "

@@ -218,17 +218,18 @@ TEST_F(TelaCaixaTeste, ProcessoListaSoAntecipacoesAbertas)
 TEST_F(TelaCaixaTeste, PagamentoDeAntecipacaoNumaTransacao)
 {
     EXPECT_EQ(TTarvoDMCaixaItem::ChavePgtoAntecip(7, 123, 45), QStringLiteral("00070001230045"));
-    auto servico = [](int seq, const char* valor, const QVariant& seqCaixa) {
+    auto servico = [](int seq, int codigoServico, const char* valor, const QVariant& seqCaixa) {
         InserirOutroDesktop(QStringLiteral("SERVICOVARIAVEL"),
-                            {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", 77}, {"CODIGOSERVICOESCRIT", 5},
+                            {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", 77}, {"CODIGOSERVICOESCRIT", codigoServico},
                              {"DATASERVVAR", QDate(2024, 3, 1)}, {"SEQSERVVAR", seq}, {"QTDADESERVVAR", "1"},
                              {"VALORUNITSERVVAR", valor}, {"VALORTOTALSERVVAR", valor}, {"SITANTECIPACAO", 2},
                              {"SEQUENCIACAIXA", seqCaixa}, {"CODIGOUSUARIO", 1},
                              {"DATAHORALCTO", QDateTime(QDate(2024, 3, 1), QTime(8, 0))}, {"ORIGEMDADO", 2}});
     };
-    servico(1, "10.00", QVariant());
+    servico(1, 5, "10.00", QVariant());
     // tied to a cash entry already: its registration refuses to change it
-    servico(2, "40.00", 3);
+    servico(2, 6, "40.00", 3);
+    AbrirCaixa();
     TnDMGuard g(CriarDMNovo(QStringLiteral("TTarvoDPCaixaItemPgtoAntecip")));
     auto* dp = dynamic_cast<TTarvoDPCaixaItemPgtoAntecip*>(g.get());
     ASSERT_NE(dp, nullptr);

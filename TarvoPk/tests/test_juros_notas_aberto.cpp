@@ -18,8 +18,7 @@ protected:
         InserirLinha(QStringLiteral("CAIXACONTA"), {{"CODIGOCAIXACONTA", 2}, {"DESCRCAIXACONTA", "Conta 2"},
                                                     {"TAXAMULTACONTA", "0"}, {"TAXAJUROCONTA", "3.00"}, {"TARIFABANCARIA", "0"}});
         for (int c : {10, 11, 12}) {
-            InserirLinha(QStringLiteral("CLIENTE"), {{"CODIGOCLIENTE", c}, {"RAZAOSOCIALCLIENTE", QStringLiteral("Cliente %1").arg(c)},
-                                                     {"CODIGOCAIXACONTA", 1}});
+            InserirLinha(QStringLiteral("CLIENTE"), {{"CODIGOCLIENTE", c}, {"RAZAOSOCIALCLIENTE", QStringLiteral("Cliente %1").arg(c)}});
             InserirLinha(QStringLiteral("SERVICOCONTRATO"),
                          {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", c}, {"IRRF", "1"}, {"PIS", "1"}, {"COFINS", "1"},
                           {"CSLL", "1"}, {"INSS", "1"}, {"HONORARIOBALANCO", "0"}, {"CODIGOCAIXACONTA", 1},
@@ -127,7 +126,7 @@ TEST_F(JurosNotasAbertoTeste, ValorFixoPorClienteEGeracaoUmaVez)
 
 TEST_F(JurosNotasAbertoTeste, TaxaDaContaDoReceberOuDoClienteEDataBaseDosJuros)
 {
-    Receber(10, "1", QDate(2024, 1, 10), "1000.00");         // client's account (2 %): 31 days = 20,67
+    Receber(10, "1", QDate(2024, 1, 10), "1000.00");         // the contract's account (2 %): 31 days = 20,67
     Receber(12, "2", QDate(2024, 1, 10), "1000.00", 1, 2);   // its own account (3 %): 31,00
     Calcular("1");
     EXPECT_EQ(Grade(), (QStringList{"10 Cliente 10 20.67 1", "12 Cliente 12 31.00 1"}));
@@ -178,8 +177,16 @@ TEST_F(JurosNotasAbertoTeste, MarcasTeclasEOQueNaoSeGrava)
 
 TEST_F(JurosNotasAbertoTeste, NadaMarcadoNaoGeraNada)
 {
+    // no open receivable: an empty grid
     Calcular("3", QStringLiteral("2"));
     EXPECT_TRUE(Grade().isEmpty());
+    EXPECT_EQ(p->GerarServicosVariaveis(), 0);
+    EXPECT_TRUE(Servicos().isEmpty());
+    EXPECT_EQ(p->MsgTree().Textos(ntMsgConfirmacao).last(), QStringLiteral("Nenhum serviço variável gerado."));
+    // every row set to "Não"
+    Receber(10, "1", QDate(2024, 1, 10), "1000.00");
+    Calcular("3", QStringLiteral("2"));
+    p->actMarcarTodasNaoExecuteClick();
     EXPECT_EQ(p->GerarServicosVariaveis(), 0);
     EXPECT_TRUE(Servicos().isEmpty());
     EXPECT_EQ(p->MsgTree().Textos(ntMsgConfirmacao).last(), QStringLiteral("Nenhum serviço variável gerado."));
