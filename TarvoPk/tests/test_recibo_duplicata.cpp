@@ -2,6 +2,11 @@
 #include "nTestes.h"
 #include "billing/TarvoDPGerarReciboDuplicata_U.h"
 #include "report/nrwReport.h"
+#include "billing/TarvoRRReciboDuplicata_U.h"
+#include "ui/nFrmRegistroBase.h"
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include "data/nField.h"
 #include "core/nRegistro.h"
 
@@ -110,6 +115,37 @@ TEST_F(ReciboDuplicataTeste, DataInvalidaRecusada)
     p->Param(QStringLiteral("pDataInicial")).SetAsString(QStringLiteral("31/02/2024"));
     p->Param(QStringLiteral("pDataFinal")).SetAsString(QStringLiteral("31/03/2024"));
     EXPECT_THROW(p->ExecutarProcesso(), EnParam);
+}
+
+TEST_F(ReciboDuplicataTeste, TresLeiautesEmPdf)
+{
+    InserirLinha(QStringLiteral("ESCRITORIO"), {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Contábil Um"}});
+    struct Caso { TTarvoRRReciboDuplicata::TnLeiaute leiaute; QString nome; int paginas; };
+    // four receipts: three a page on the continuous form, one a page otherwise
+    const Caso casos[] = {{TTarvoRRReciboDuplicata::Continuo, TTarvoRRReciboDuplicata::NomeContinuo(), 2},
+                          {TTarvoRRReciboDuplicata::Grafico, TTarvoRRReciboDuplicata::NomeGrafico(), 4},
+                          {TTarvoRRReciboDuplicata::Logotipo, TTarvoRRReciboDuplicata::NomeLogotipo(), 4}};
+    Recebido("001", 2, QDate(2024, 3, 20));
+    for (const Caso& c : casos) {
+        TTarvoRRReciboDuplicata rel(c.leiaute);
+        rel.SetParam(QStringLiteral("pCodigoEscrit"), QStringLiteral("1"));
+        rel.SetParam(QStringLiteral("pDataInicial"), QStringLiteral("01/03/2024"));
+        rel.SetParam(QStringLiteral("pDataFinal"), QStringLiteral("31/03/2024"));
+        const QList<TnReciboDuplicata> recibos = rel.MontarRecibos();
+        ASSERT_EQ(recibos.size(), 4);
+        EXPECT_EQ(recibos[0].Escritorio, QStringLiteral("Contábil Um"));
+        EXPECT_EQ(recibos[0].ValorRecebido, QStringLiteral("150,00"));
+        const QString arq = QDir(PastaTemporariaTestes()).filePath(c.nome + QStringLiteral(".pdf"));
+        QFile::remove(arq);
+        EXPECT_EQ(rel.GerarPdf(arq), c.paginas) << c.nome.toStdString();
+        QFile f(arq);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString pdf = QString::fromLatin1(f.readAll());
+        int n = 0;
+        for (auto it = QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]")).globalMatch(pdf); it.hasNext(); it.next()) ++n;
+        EXPECT_EQ(n, c.paginas) << c.nome.toStdString();
+        EXPECT_TRUE(TnFrmRegistroBase::TemImpressao(c.nome)) << c.nome.toStdString();
+    }
 }
 
 } // namespace
