@@ -1,4 +1,5 @@
 #include "TarvoDPGerarJurosNotasAberto_U.h"
+#include "TarvoGradeMarcacao_U.h"
 #include "faturamento/nCalculoInadimplencia.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -60,6 +61,19 @@ void TTarvoDPGerarJurosNotasAberto::DepoisConfigurar(TnFormProcesso* form)
         return v.isValid() && v.toInt() == 1;
     };
     form->CriarGrade(ds, QString(), nullptr, opcoes);
+    TnGradeMarcacao g;
+    g.DataSet = ds;
+    g.NomeBotao = QStringLiteral("MarcarTodas");
+    g.CaptionBotao = QStringLiteral("MarcarTodas");
+    g.DicaBotao = QStringLiteral("Definir Juros a Serem Gerados Como Serviços");
+    g.Popup = {{QStringLiteral("Inverter Seleção"), [this] { actMarcarTodasExecuteClick(); }},
+               {QStringLiteral("Marcar todas para Sim"), [this] { actMarcarTodasSimExecuteClick(); }},
+               {QStringLiteral("Marcar todas para Não"), [this] { actMarcarTodasNaoExecuteClick(); }}};
+    g.Tecla = [this](QChar c) { return TeclaGrade(c); };
+    g.CampoEdicao = kJuros;
+    g.CaptionGerar = QStringLiteral("Gerar Serviços Variáveis");
+    g.Gerar = [this] { GerarServicosVariaveis(); };
+    ConfigurarGradeMarcacao(form, g);
 }
 
 TnClientDataSet* TTarvoDPGerarJurosNotasAberto::FindDataSet(const QString& nome)

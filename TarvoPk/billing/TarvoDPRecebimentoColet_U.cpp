@@ -1,4 +1,5 @@
 #include "TarvoDPRecebimentoColet_U.h"
+#include "TarvoGradeMarcacao_U.h"
 #include "records/TarvoDMContaRecebida_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -41,6 +42,14 @@ void TTarvoDPRecebimentoColet::DepoisConfigurar(TnFormProcesso* form)
         return v.isValid() && v.toInt() == 1;
     };
     form->CriarGrade(ds, QString(), nullptr, opcoes);
+    TnGradeMarcacao g;
+    g.DataSet = ds;
+    g.NomeBotao = QStringLiteral("MarcarTodas");
+    g.CaptionBotao = QStringLiteral("Alterar baixa");
+    g.Popup = {{QStringLiteral("Marcar todas para Sim"), [this] { actMarcarTodasSimExecuteClick(); }},
+               {QStringLiteral("Marcar todas para Não"), [this] { actMarcarTodasNaoExecuteClick(); }}};
+    g.Tecla = [this](QChar c) { return TeclaGrade(c); };
+    ConfigurarGradeMarcacao(form, g);
 }
 
 TnClientDataSet* TTarvoDPRecebimentoColet::FindDataSet(const QString& nome)
