@@ -56,6 +56,9 @@ void TTarvoDPGerarFatPresumido::DepoisConfigurar(TnFormProcesso* form)
     TnDMPowerParam::DepoisConfigurar(form);
     FDMGerarNota = CriarDMComo<TTarvoDPGerarNotaFiscal>(kGerarNota, nullptr, SufixoNota());
     if (!FDMGerarNota) throw EnClasseNaoRegistrada(kGerarNota);
+    // The invoice panel is built first: its own set-up fills its parameters,
+    // which are then set for this use.
+    if (form) ConfigurarFormFatPresumido(*this, form);
     TnpqPowerParam& nota = FDMGerarNota->npqPowerParam;
     for (const char* n : {"pDataInicial", "pDataFinal", "pGerarValorServicoFixo", "pGerarValoresServicoVariavel",
                           "pHonorarioBalanco", "pHBCodigoServicoEscrit", "pPorcentagem"}) {
@@ -70,7 +73,8 @@ void TTarvoDPGerarFatPresumido::DepoisConfigurar(TnFormProcesso* form)
     const int escrit = VarToIntDef(nDMDBXDataModel().ExternalVar(QStringLiteral("gCodigoEscrit")), 0);
     if (escrit != 0) Param(QStringLiteral("pCodigoEscrit")).SetAsString(QString::number(escrit));
     else Param(QStringLiteral("pCodigoEscrit")).SetValue(QVariant());
-    FPagina = Selecao;
+    if (TnFormProcesso* f = FDMGerarNota->Form()) f->AtualizarParametros();
+    SetPagina(Selecao);
 }
 
 void TTarvoDPGerarFatPresumido::SelecionarServicoVariavel()
@@ -101,6 +105,7 @@ void TTarvoDPGerarFatPresumido::SelecionarServicoVariavel()
                   i.Observacao;
         FItens.append(i);
     }
+    if (OnListaAlterada) OnListaAlterada();
 }
 
 void TTarvoDPGerarFatPresumido::Marcar(int indice, bool marcado)
@@ -121,11 +126,11 @@ void TTarvoDPGerarFatPresumido::Executar()
     TnDMPowerParam::Executar();
     if (Total().isZero()) {
         Msg(ntMsgAviso, MsgSelecione());
-        FPagina = Selecao;
+        SetPagina(Selecao);
         return;
     }
     if (FPagina == Selecao) {
-        FPagina = GeracaoNotaFiscal;
+        SetPagina(GeracaoNotaFiscal);
         return;
     }
     gerarNota();

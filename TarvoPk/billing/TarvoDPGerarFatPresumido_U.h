@@ -8,9 +8,15 @@
 #include "data/nClientDataSet.h"
 #include <QDate>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class TTarvoDPGerarNotaFiscal;
+class TTarvoDPGerarFatPresumido;
+
+// The two sheets of the form: "Seleção" (the check list and its total) and
+// "Geração Nota Fiscal" (the invoice generation's own panel); visual part.
+void ConfigurarFormFatPresumido(TTarvoDPGerarFatPresumido& dp, TnFormProcesso* form);
 
 class TTarvoDPGerarFatPresumido : public TnDMPowerParam {
 public:
@@ -39,10 +45,19 @@ public:
     Decimal Total() const;
     QString TextoTotal() const { return Total().toStringBR(2); }
     TnPagina Pagina() const { return FPagina; }
-    void SetPagina(TnPagina p) { FPagina = p; }
+    void SetPagina(TnPagina p)
+    {
+        FPagina = p;
+        if (OnPaginaAlterada) OnPaginaAlterada();
+    }
     // The embedded invoice generation (created with the form).
     TTarvoDPGerarNotaFiscal* DMGerarNota() const { return FDMGerarNota; }
     TnClientDataSet* cdsServicosSelecionados() const { return m_selecionados.get(); }
+
+    // Told when the list is built again and when the sheet changes (the
+    // form follows them).
+    std::function<void()> OnListaAlterada;
+    std::function<void()> OnPaginaAlterada;
 
     static QString MsgSelecione() { return QStringLiteral("Selecione os serviços para gerar a nota fiscal."); }
     static QString SufixoNota() { return QStringLiteral("FatPresumido"); }

@@ -7,6 +7,10 @@
 #include "data/nDataModel.h"
 #include "data/nField.h"
 #include "core/nRegistro.h"
+#include "ui/nFrmPowerParam.h"
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
 
 namespace {
 
@@ -136,6 +140,44 @@ TEST_F(FatPresumidoTeste, ServicosEntreguesANotaEMensagensDevolvidas)
                            ds->FieldByName(QStringLiteral("OBSERVSERVVAR"))->AsString());
     EXPECT_EQ(linhas, (QStringList{"10 1 1.50x20.00=30.00 Alfa Ltda Horas", "10 2 1.00x50.00=50.00 Alfa Ltda ",
                                    "10 3 1.00x1234.56=1234.56 Alfa Ltda "}));
+}
+
+// The form: the check list and its total on "Seleção", the invoice panel on
+// "Geração Nota Fiscal", the sheet following the run.
+TEST_F(FatPresumidoTeste, FolhasDoFormulario)
+{
+    TnDMGuard guarda(CriarDMNovo(QStringLiteral("TTarvoDPGerarFatPresumido")));
+    auto* dp = dynamic_cast<TTarvoDPGerarFatPresumido*>(guarda.get());
+    ASSERT_NE(dp, nullptr);
+    {
+        TnFrmPowerParam form(dp);
+        form.Configurar();
+        auto* paginas = form.findChild<QTabWidget*>(QStringLiteral("FPageControl"));
+        auto* lista = form.findChild<QListWidget*>(QStringLiteral("FCheckListBox"));
+        auto* total = form.findChild<QLineEdit*>(QStringLiteral("FEditTotal"));
+        ASSERT_TRUE(paginas && lista && total);
+        EXPECT_EQ(paginas->tabText(0), QStringLiteral("Seleção"));
+        EXPECT_EQ(paginas->tabText(1), QStringLiteral("Geração Nota Fiscal"));
+        dp->Param(QStringLiteral("pCodigoCliente")).SetAsString(QStringLiteral("10"));
+        ASSERT_EQ(lista->count(), 3);
+        EXPECT_EQ(lista->item(1)->text(), QStringLiteral("02/03/2024 - 0002 Desconto - (50,00) "));
+        EXPECT_EQ(total->text(), QStringLiteral("0,00"));
+        lista->item(0)->setCheckState(Qt::Checked);
+        lista->item(1)->setCheckState(Qt::Checked);
+        EXPECT_EQ(total->text(), QStringLiteral("-20,00"));
+        EXPECT_EQ(paginas->currentIndex(), 0);
+        EXPECT_TRUE(dp->ExecutarProcesso());
+        EXPECT_EQ(paginas->currentIndex(), 1);
+        // the invoice panel shows its own series, not the hidden period
+        auto* painel = form.findChild<TnFrmPowerParam*>(QStringLiteral("FPainelNota"));
+        ASSERT_NE(painel, nullptr);
+        EXPECT_NE(painel->ControleDoParametro(QStringLiteral("pSerie")), nullptr);
+        QWidget* inicial = painel->ControleDoParametro(QStringLiteral("pDataInicial"));
+        EXPECT_TRUE(!inicial || !inicial->isVisibleTo(painel));
+    }
+    // the form is gone; the process lists on without it
+    dp->SelecionarServicoVariavel();
+    EXPECT_EQ(dp->Itens().size(), 3);
 }
 
 } // namespace
