@@ -7,6 +7,7 @@
 #include "data/nConexao.h"
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
+#include "registration/nProjeto.h"
 #include <QSqlQuery>
 
 N_REGISTRAR_CLASSE(TTarvoDPRecebimentoColet);
@@ -27,6 +28,15 @@ void TTarvoDPRecebimentoColet::DataModuleCreate()
     m_lista->LogChanges = false;
     m_lista->CreateDataSet();
     SetActionGravar(true);
+}
+
+void TTarvoDPRecebimentoColet::GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler, const QSet<int>& modulos)
+{
+    const bool controla = nRecursoBiblioteca(QStringLiteral("TarvoPkPer"));
+    for (TnMenuDef def : Recurso().Menus) {
+        def.ControlaDireito = controla ? 1 : 0;
+        nCriarActionMenu(lista, def, ClassName(), handler, modulos, PegarVerificaSelecao());
+    }
 }
 
 void TTarvoDPRecebimentoColet::DepoisConfigurar(TnFormProcesso* form)

@@ -10,6 +10,9 @@
 class TTarvoDPRecebimentoColet : public TnDMPowerParam {
 public:
     void DataModuleCreate() override;
+    // The entry is under rights control while the receipts library is a
+    // feature of the program (its setting, on by default).
+    void GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler, const QSet<int>& modulos) override;
     void DepoisConfigurar(TnFormProcesso* form) override;
     void Executar() override;
     void actGravarExecute() override;

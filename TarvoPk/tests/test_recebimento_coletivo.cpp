@@ -6,6 +6,8 @@
 #include "data/nField.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
+#include "registration/nAction.h"
+#include "registration/nProjeto.h"
 #include <QSqlQuery>
 
 namespace {
@@ -36,6 +38,7 @@ protected:
         DestruirTodosDM();
         TnTesteBanco::TearDown();
         SetRelogio(nullptr);
+        SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), std::nullopt);
     }
     static void Receber(const char* dcto, int cliente, const QDate& vcto, const char* valor,
                         const QDate& emissao = QDate(2024, 3, 1))
@@ -157,6 +160,21 @@ TEST_F(RecebimentoColetivoTeste, UmRecebimentoRecusadoNaoDeixaNenhum)
     EXPECT_FALSE(erros[0].contains(u'\n'));
     EXPECT_TRUE(p->MsgTree().Textos(ntMsgConfirmacao).isEmpty());
     EXPECT_EQ(Lista().size(), 2);
+}
+
+TEST_F(RecebimentoColetivoTeste, MenuSobControleDeDireitosPelaConfiguracao)
+{
+    for (bool recurso : {false, true}) {
+        SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), recurso);
+        TnActionList lista;
+        p->GerarPrincAction(lista, {}, {nmTarvo});
+        TnAction* a = lista.FindAction(QStringLiteral("actTTarvoDPRecebimentoColet"));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->Category, QStringLiteral("02 Movimentos\\03 Financeiro"));
+        EXPECT_EQ(a->Caption, QStringLiteral("Recebimento Coletivo"));
+        EXPECT_EQ(a->Index, 21);
+        EXPECT_EQ(a->ControlaDireito(), recurso);
+    }
 }
 
 } // namespace
