@@ -47,9 +47,10 @@ void TTarvoDPRecebimentoColet::DepoisConfigurar(TnFormProcesso* form)
     opcoes.TituloPagina = QStringLiteral("Recebimentos");
     TnClientDataSet* ds = m_lista.get();
     const int ix = ds->FieldByName(kBaixar)->Index();
+    // Green: a row whose mark the user changed (every row is listed "Sim").
     opcoes.Destacar = [ds, ix](int linha) {
         const QVariant v = ds->ValorNaLinha(linha, ix);
-        return v.isValid() && v.toInt() == 1;
+        return v.isValid() && v.toInt() != 1;
     };
     form->CriarGrade(ds, QString(), nullptr, opcoes);
     TnGradeMarcacao g;

@@ -8,6 +8,7 @@
 #include "ui/nFrmPowerParam.h"
 #include <QAction>
 #include <QApplication>
+#include <QBrush>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTableView>
@@ -91,6 +92,10 @@ TEST_F(GradeMarcacaoTeste, JurosPopupTeclasEF4)
     grade->setCurrentIndex(grade->model()->index(1, colGerar));
     PressionarTecla(grade, QKeySequence(Qt::Key_S));
     EXPECT_EQ(Gerar(ds), (QStringList{"0", "1"}));
+    // the rows to generate are drawn green
+    const QColor verde(0, 128, 0);
+    EXPECT_NE(grade->model()->index(0, 0).data(Qt::ForegroundRole).value<QBrush>().color(), verde);
+    EXPECT_EQ(grade->model()->index(1, 0).data(Qt::ForegroundRole).value<QBrush>().color(), verde);
     grade->setCurrentIndex(grade->model()->index(0, colJuros));
     PressionarTecla(grade, QKeySequence(Qt::Key_Return));
     EXPECT_EQ(Gerar(ds), (QStringList{"0", "1"}));
@@ -144,6 +149,10 @@ TEST_F(GradeMarcacaoTeste, RecebimentoColetivoTeclasEDuploClique)
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(grade->viewport(), &duplo);
     EXPECT_EQ(baixar(), (QStringList{"Não", "Sim"}));
+    // the row the user changed is drawn green
+    const QColor verde(0, 128, 0);
+    EXPECT_EQ(grade->model()->index(0, 1).data(Qt::ForegroundRole).value<QBrush>().color(), verde);
+    EXPECT_NE(grade->model()->index(1, 1).data(Qt::ForegroundRole).value<QBrush>().color(), verde);
     form.findChild<QMenu*>(QStringLiteral("nPopupMenuAcoes"))->actions()[0]->trigger();
     EXPECT_EQ(baixar(), (QStringList{"Sim", "Sim"}));
 }
