@@ -5,6 +5,13 @@
 #include "transacoes/ListaTitulos.h"
 #include "transacoes/ParcelasTitulo.h"
 #include "core/nDialogos.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "data/nClientDataSet.h"
+#include "data/nField.h"
+#include "pagar/nDovraDPDetalhamentoTitulo_U.h"
+
+extern "C" const char* nPacote_nDovraPkPb();
 
 namespace {
 
@@ -164,6 +171,89 @@ TEST_F(TesteParcelasTitulo, FecharGravaAsParcelasNaLista)
     p.GravarNaLista();
     EXPECT_EQ(m_lista.Titulos[0].Historico, (QStringLiteral("Compra de material ") + QString(120, u'x')).left(100));
     EXPECT_TRUE(dlg->Perguntas.isEmpty());
+}
+
+// The dialog over the shared title list, driven headless.
+class TesteDialogoParcelas : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        nPacote_nDovraPkPb();
+        TnListaTitulos& l = TnListaTitulos::GetInstance();
+        l.Clear();
+        l.TipoTitulo = 2;
+        l.CodigoEscrit = 1;
+        l.CodigoCabecalho = 40;
+        l.DataEmissao = QDate(2025, 1, 5);
+        l.PrimeiroVencimento = QDate(2025, 1, 31);
+        l.ValorTotal = D("100.00");
+        l.QuantidadeParcelas = 3;
+        l.TipoVencimento = 0;
+        m_dp = CriarDMNovoComo<TnDovraDPDetalhamentoTitulo>(QStringLiteral("TnDovraDPDetalhamentoTitulo"));
+        ASSERT_NE(m_dp, nullptr);
+        m_guarda = std::make_unique<TnDMGuard>(m_dp);
+        m_dp->DepoisConfigurar(nullptr);
+    }
+    void TearDown() override
+    {
+        m_guarda.reset();
+        TnListaTitulos::Destruir();
+        TnTesteBanco::TearDown();
+    }
+    QStringList Grade() const
+    {
+        QStringList r;
+        TnClientDataSet* ds = m_dp->CdsParcela;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            r << ds->FieldByName("DTVENCTO")->AsDate().toString("dd/MM") + u' ' + ds->FieldByName("VALORTOTAL")->AsDecimal().toString(2);
+        return r;
+    }
+    TnDovraDPDetalhamentoTitulo* m_dp = nullptr;
+    std::unique_ptr<TnDMGuard> m_guarda;
+};
+
+TEST_F(TesteDialogoParcelas, GradeGeradaEditadaEConfirmada)
+{
+    EXPECT_EQ(Grade(), (QStringList{"31/01 33.33", "28/02 33.33", "31/03 33.34"}));
+    TnClientDataSet* ds = m_dp->CdsParcela;
+    // Rows are neither added nor deleted by the user.
+    EXPECT_THROW(ds->Append(), EAbort);
+    ds->First();
+    EXPECT_THROW(ds->Delete(), EAbort);
+    EXPECT_EQ(ds->RecordCount(), 3);
+
+    ds->First();
+    ds->Edit();
+    ds->FieldByName("VALORTOTAL")->SetAsDecimal(D("40.01"));
+    ds->Post();
+    EXPECT_EQ(Grade(), (QStringList{"31/01 40.01", "28/02 29.99", "31/03 30.00"}));
+
+    TnDialogosScriptScope dlg;
+    ASSERT_TRUE(m_dp->Fechar());
+    const TnListaTitulos& l = TnListaTitulos::GetInstance();
+    EXPECT_TRUE(l.Confirmado);
+    QStringList titulos;
+    for (const TnTitulosFinanceiro& t : l.Titulos) titulos << t.Vencimento.toString("dd/MM") + u' ' + t.Valor.toString(2);
+    EXPECT_EQ(titulos, (QStringList{"31/01 40.01", "28/02 29.99", "31/03 30.00"}));
+}
+
+TEST_F(TesteDialogoParcelas, VencimentoForaDeOrdemPedeCorrecao)
+{
+    TnClientDataSet* ds = m_dp->CdsParcela;
+    ds->SetRecNo(3);
+    ds->Edit();
+    ds->FieldByName("DTVENCTO")->SetValue(QDate(2025, 2, 27));
+    ds->Post();
+    TnDialogosScriptScope dlg;
+    dlg->Responder(0);   // "Corrigir"
+    dlg->Responder(0);
+    EXPECT_FALSE(m_dp->Fechar());
+    // Closing the form the same way keeps it open.
+    EXPECT_THROW(m_dp->AoFecharForm(), EAbort);
+    EXPECT_EQ(dlg->Perguntas.first(),
+              QStringLiteral("A data de vencimento da parcela 3 não pode ser menor que a anterior informada!"));
+    EXPECT_FALSE(TnListaTitulos::GetInstance().Confirmado);
 }
 
 } // namespace
