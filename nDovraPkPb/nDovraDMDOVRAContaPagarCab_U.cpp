@@ -5,8 +5,11 @@
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
 #include "data/nDataSetProvider.h"
+#include <QSqlQuery>
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/ListaTitulos.h"
+#include "pagar/nDovraDPDetalhamentoTitulo_U.h"
+#include "registration/nFormInterface.h"
 
 N_REGISTRAR_CLASSE(TnDovraDMDOVRAContaPagarCab);
 
@@ -125,6 +128,24 @@ void TnDovraDMDOVRAContaPagarCab::nDataSetProviderAfterUpdateRecord(TnDataSetPro
     TnDMClientDataSet::nDataSetProviderAfterUpdateRecord(p, delta, kind);
     const TnCondicao chave(QStringLiteral("CODIGOESCRIT = ? and CODIGOPAGARCAB = ?"),
                            {delta.AsInteger(QStringLiteral("CODIGOESCRIT")), delta.AsInteger(QStringLiteral("CODIGOPAGARCAB"))});
+    if (kind != TnUpdateKind::Delete && m_titulosPendentes) {
+        // The instalments the dialog confirmed go in the header's own save.
+        m_titulosPendentes = false;
+        TnListaTitulos& lista = TnListaTitulos::GetInstance();
+        lista.CodigoEscrit = delta.AsInteger(QStringLiteral("CODIGOESCRIT"));
+        lista.CodigoCabecalho = delta.AsInteger(QStringLiteral("CODIGOPAGARCAB"));
+        for (TnTitulosFinanceiro& t : lista.Titulos) {
+            t.CodigoEscrit = lista.CodigoEscrit;
+            t.CodigoCabecalho = QString::number(lista.CodigoCabecalho);
+        }
+        lista.Salvar();
+        if (!lista.Erro.trimmed().isEmpty()) {
+            m_titulosPendentes = true;
+            throw EnException(lista.Erro);
+        }
+        lista.Titulos.clear();
+        if (delta.AsInteger(kTIPOVENCTO) == kAVista) m_aVista = TAVista{lista.CodigoEscrit, lista.CodigoCabecalho};
+    }
     if (kind == TnUpdateKind::Delete) {
         // Settled meanwhile on another desktop: the save is refused.
         nDMSQLDataSet().BloquearRegistro(QStringLiteral("DOVRACONTAPAGAR"), chave);
@@ -137,4 +158,122 @@ void TnDovraDMDOVRAContaPagarCab::nDataSetProviderAfterUpdateRecord(TnDataSetPro
         nDMConexao().Executar(QStringLiteral("update DOVRACONTAPAGAR set CODIGOCONTA = ? where CODIGOESCRIT = ? and CODIGOPAGARCAB = ?"),
                               {delta.AsInteger(kCONTA), delta.AsInteger(QStringLiteral("CODIGOESCRIT")),
                                delta.AsInteger(QStringLiteral("CODIGOPAGARCAB"))});
+}
+
+bool TnDovraDMDOVRAContaPagarCab::GerarParcelamento()
+{
+    TnListaTitulos& lista = TnListaTitulos::GetInstance();
+    lista.Clear();
+    if (Campo(kPARCELAS)->AsInteger() == 0)
+        throw EnField(kPARCELAS, QStringLiteral("Antes de gerar o parcelamento, informe o número de parcelas!"));
+    if (Campo(kTIPOVENCTO)->IsNull())
+        throw EnField(kTIPOVENCTO, QStringLiteral("Antes de gerar o parcelamento, informe o tipo de vencimento!"));
+    if (Campo(kTIPOVENCTO)->AsInteger() == 1 && Campo(kDIAS)->AsInteger() == 0)
+        throw EnField(kDIAS, QStringLiteral("Antes de gerar o parcelamento, informe o prazo entre as parcelas!"));
+    if (Campo(kVALOR)->AsDecimal().isZero())
+        throw EnField(kVALOR, QStringLiteral("Antes de gerar o parcelamento, informe o valor do título!"));
+    if (vazio(Campo(kVENCTO)))
+        throw EnField(kVENCTO, QStringLiteral("Antes de gerar o parcelamento, informe a data do primeiro vencimento!"));
+    lista.TipoTitulo = 2;
+    lista.CodigoEscrit = Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger();
+    lista.CodigoCabecalho = Campo(QStringLiteral("CODIGOPAGARCAB"))->AsInteger();
+    lista.CodigoPessoaFin = Campo(QStringLiteral("CODIGOPESSOAFIN"))->AsInteger();
+    lista.CodigoConta = Campo(kCONTA)->AsInteger();
+    lista.DataEmissao = Campo(kEMISSAO)->AsDate();
+    lista.ValorTotal = Campo(kVALOR)->AsDecimal();
+    lista.PrimeiroVencimento = Campo(kVENCTO)->AsDate();
+    lista.TipoVencimento = Campo(kTIPOVENCTO)->AsInteger() == 1 ? 1 : 0;
+    lista.Prazo = Campo(kDIAS)->AsInteger();
+    lista.QuantidadeParcelas = Campo(kPARCELAS)->AsInteger();
+    lista.Observacao = Campo(QStringLiteral("HISTORICOCAIXACAB"))->AsString();
+    lista.EspecieNF = Campo(QStringLiteral("ESPECIENF"))->AsString();
+    lista.SerieNF = Campo(QStringLiteral("SERIENF"))->AsString();
+    lista.NumeroNF = Campo(QStringLiteral("NUMERONF"))->AsInteger();
+    auto* dp = CriarDMNovoComo<TnDovraDPDetalhamentoTitulo>(QStringLiteral("TnDovraDPDetalhamentoTitulo"));
+    if (!dp) return false;
+    TnDMGuard guarda(dp);
+    const bool aVista = Campo(kTIPOVENCTO)->AsInteger() == kAVista;
+    if (DialogoSemTela && !aVista) {
+        dp->DepoisConfigurar(nullptr);
+        DialogoSemTela(*dp);
+    } else if (aVista || !nServicoForms()) {
+        dp->DepoisConfigurar(nullptr);
+        dp->Fechar();
+    } else {
+        nMostrarProcessoModal(*dp, 500, 500);
+    }
+    return lista.Confirmado;
+}
+
+void TnDovraDMDOVRAContaPagarCab::nClientDataSetBeforePost(TnClientDataSet& ds)
+{
+    TnDMClientDataSet::nClientDataSetBeforePost(ds);
+    // A new payable, or one stored with no instalments that now has a number
+    // of them, runs the instalment dialog; unconfirmed, the row stays in edit
+    // and nothing is stored.
+    const QVariant antes = Campo(kPARCELAS)->OldValue();
+    const bool gerar = ds.State() == TnDataSetState::Insert ||
+                       (ds.State() == TnDataSetState::Edit && !antes.isNull() && antes.toInt() == 0 &&
+                        Campo(kPARCELAS)->AsInteger() > 0);
+    if (!gerar) return;
+    m_titulosPendentes = false;
+    if (!GerarParcelamento()) Abort();
+    m_titulosPendentes = true;
+}
+
+void TnDovraDMDOVRAContaPagarCab::TabelasAlteradas(const TnTabelasAlteradas& tabelas)
+{
+    TnDMClientDataSet::TabelasAlteradas(tabelas);
+    if (m_aVista && nDMConexao().TransactionDepth() == 0) pagarAVista();
+}
+
+void TnDovraDMDOVRAContaPagarCab::pagarAVista()
+{
+    const TAVista a = *m_aVista;
+    m_aVista.reset();
+    QString texto;
+    int conta = 0;
+    try {
+        if (SolicitarDado(nDovraSSelecioneContaAVista, QStringLiteral("Conta"), texto)) conta = texto.trimmed().toInt();
+    } catch (const std::exception&) {
+        conta = 0;
+    }
+    if (conta < 1) {
+        nShowMessage(nDovraSContaAVistaRequerida);
+        return;
+    }
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral("select P.CODIGOPAGAR, P.DATAVENCIMENTOPAG, P.VALORPAG, P.CODIGOCONTA, P.CODIGOPESSOAFIN, P.DOCUMENTOPAG, "
+                       "P.HISTORICOPAG, F.NOME from DOVRACONTAPAGAR P left join PESSOAFINANCEIRO F on F.CODIGOPESSOAFIN = P.CODIGOPESSOAFIN "
+                       "where P.CODIGOESCRIT = ? and P.CODIGOPAGARCAB = ? order by P.CODIGOPAGAR"),
+        {a.Escrit, a.Cab});
+    TnListaTitulos lista;
+    lista.TipoTitulo = 2;
+    lista.CodigoEscrit = a.Escrit;
+    lista.CodigoCabecalho = a.Cab;
+    if (q.next()) {
+        TnTitulosFinanceiro t;
+        t.CodigoEscrit = a.Escrit;
+        t.CodigoCabecalho = QString::number(a.Cab);
+        t.CodigoTitulo = q.value(0).toString();
+        t.Vencimento = q.value(1).toDate();
+        t.Valor = Decimal::fromVariant(q.value(2), 2);
+        t.CodigoConta = q.value(3).toInt();
+        t.CodigoPessoaFin = q.value(4).toInt();
+        t.Documento = q.value(5).toString();
+        t.Historico = q.value(6).toString().trimmed();
+        t.NomePessoa = q.value(7).toString();
+        t.CodigoContaCaixa = conta;
+        t.QuantidadeParcela = 1;
+        lista.Titulos << t;
+    }
+    q.finish();
+    try {
+        TnIntegracaoFinDovraPgtoAVista pagamento;
+        pagamento.TipoIntegracao = 2;
+        pagamento.Automatico = true;
+        pagamento.GerarIntegracao(lista);
+    } catch (const EnException& e) {
+        nShowMessage(nDovraSPagamentoAVistaNaoEfetivado.arg(e.Message()));
+    }
 }

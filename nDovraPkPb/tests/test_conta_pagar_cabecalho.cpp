@@ -3,6 +3,9 @@
 // following the header's, and deletion with the instalments.
 #include "nTestes.h"
 #include "nDovraDMDOVRAContaPagarCab_U.h"
+#include "pagar/nDovraDPDetalhamentoTitulo_U.h"
+#include "data/nSQLDataSet.h"
+#include <QSqlQuery>
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/ListaTitulos.h"
 #include "core/nDialogos.h"
@@ -38,10 +41,14 @@ protected:
         ASSERT_NE(m_dm, nullptr);
         m_guarda = std::make_unique<TnDMGuard>(m_dm);
         m_dm->Abrir();
+        // The instalment dialog closes at once, confirming what it generated.
+        TnDovraDMDOVRAContaPagarCab::DialogoSemTela = [](TnDovraDPDetalhamentoTitulo& dp) { dp.Fechar(); };
     }
     void TearDown() override
     {
+        TnDovraDMDOVRAContaPagarCab::DialogoSemTela = nullptr;
         m_guarda.reset();
+        TnListaTitulos::Destruir();
         TnTesteBanco::TearDown();
     }
     // A new header of supplier `fornecedor`, valid unless changed.
@@ -163,6 +170,96 @@ TEST_F(TesteCabecalhoContaPagar, ExcluirLevaAsParcelasSalvoComBaixa)
     m_dm->Excluir();
     EXPECT_EQ(Contar("DOVRACONTAPAGARCAB"), 0);
     EXPECT_EQ(Contar("DOVRACONTAPAGAR"), 0);
+}
+
+// A new payable with its instalments, and the immediate payment.
+class TesteNovaContaPagar : public TesteCabecalhoContaPagar {
+protected:
+    static QStringList Parcelas(int cab)
+    {
+        QStringList r;
+        QSqlQuery q = nDMConexao().Executar("select DATAVENCIMENTOPAG, VALORPAG, SALDOPAG, SITUACAOPAG from DOVRACONTAPAGAR "
+                                            "where CODIGOPAGARCAB = ? order by CODIGOPAGAR",
+                                            {cab});
+        while (q.next())
+            r << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toDate().toString("dd/MM"),
+                                                  Decimal::fromVariant(q.value(1), 2).toString(2),
+                                                  Decimal::fromVariant(q.value(2), 2).toString(2), q.value(3).toString());
+        return r;
+    }
+};
+
+TEST_F(TesteNovaContaPagar, CabecalhoEParcelasNumaGravacao)
+{
+    Novo();
+    m_dm->Campo("PARCELASCAB")->SetAsInteger(3);
+    m_dm->Campo("VALORPAGCAB")->SetAsDecimal(D("100.00"));
+    m_dm->Campo("DATAVENCTOPAGCAB")->SetValue(QDate(2025, 3, 31));
+    m_dm->nClientDataSet->Post();
+    EXPECT_EQ(Contar("DOVRACONTAPAGAR", "CODIGOPAGARCAB = 2"), 0);   // stored with the header, not before
+    m_dm->Gravar();
+    EXPECT_EQ(Parcelas(2), (QStringList{"31/03 33.33 33.33 1", "30/04 33.33 33.33 1", "31/05 33.34 33.34 1"}));
+    EXPECT_EQ(Valor("select PARCELASCAB from DOVRACONTAPAGARCAB where CODIGOPAGARCAB = 2").toInt(), 3);
+    EXPECT_EQ(Decimal::fromVariant(Valor("select VALORPAGCAB from DOVRACONTAPAGARCAB where CODIGOPAGARCAB = 2"), 2).toString(2),
+              "100.00");
+}
+
+TEST_F(TesteNovaContaPagar, CancelarNoDialogoNaoGravaNadaEMantemEmEdicao)
+{
+    TnDialogosScriptScope dlg;
+    TnDovraDMDOVRAContaPagarCab::DialogoSemTela = [](TnDovraDPDetalhamentoTitulo& dp) {
+        dp.CdsParcela->SetRecNo(3);
+        dp.CdsParcela->Edit();
+        dp.CdsParcela->FieldByName("DTVENCTO")->SetValue(QDate(2025, 4, 2));
+        dp.CdsParcela->Post();
+        dp.Fechar();
+    };
+    Novo();
+    m_dm->Campo("PARCELASCAB")->SetAsInteger(3);
+    dlg->Responder(1);   // "Cancelar"
+    EXPECT_THROW(m_dm->nClientDataSet->Post(), EAbort);
+    EXPECT_EQ(m_dm->nClientDataSet->State(), TnDataSetState::Insert);
+    EXPECT_EQ(dlg->Perguntas, QStringList{QStringLiteral("A data de vencimento da parcela 3 não pode ser menor que a anterior informada!")});
+    m_dm->Cancelar();
+    m_dm->Gravar();
+    EXPECT_EQ(Contar("DOVRACONTAPAGARCAB"), 1);
+    EXPECT_EQ(Contar("DOVRACONTAPAGAR"), 2);
+}
+
+TEST_F(TesteNovaContaPagar, AVistaPagaNaContaEscolhida)
+{
+    Inserir("DOVRACONTA", {{"CODIGOCONTA", 3}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "3"}, {"DESCRCONTA", "Caixa"}, {"NATURSALDO", 1},
+                           {"MODALIDADECONTA", 1}});
+    QVariantMap cfg{{"CODIGOESCRIT", 1}, {"DATAINICIOUTILDOVRA", QDate(2024, 1, 1)}, {"CONTABILIZA", "0"}};
+    for (const char* c : {"CONTAMULTADEB", "CODIGOHISTMULTADEB", "CONTAJUROSDEB", "CODIGOHISTJURODEB", "CONTADESCONTODEB",
+                          "CODIGOHISTDESCONTODEB", "CONTATARIFADEB", "CODIGOHISTTARIFADEB", "CODIGOHISTDEB", "CODIGOHISTCONTDEB"})
+        cfg.insert(QString::fromLatin1(c), 21);
+    Inserir("DOVRACFGFINANCEIRO", cfg);
+    TnDialogosScriptScope dlg;
+    dlg->ResponderTexto("3");
+    Novo();
+    m_dm->Campo("TIPOVENCTOCAB")->SetAsInteger(2);
+    m_dm->nClientDataSet->Post();
+    m_dm->Gravar();
+    EXPECT_EQ(dlg->Perguntas, QStringList{QStringLiteral("Selecione a conta para realizar a transação...")});
+    EXPECT_EQ(Parcelas(2), QStringList{"01/04 30.00 0.00 3"});
+    EXPECT_EQ(Valor("select SITUACAOPAG from DOVRACONTAPAGARCAB where CODIGOPAGARCAB = 2").toInt(), 3);
+    EXPECT_EQ(Contar("DOVRAACERTO", "FINALIDADEACERTO = 2"), 1);
+    EXPECT_TRUE(dlg->Mensagens.isEmpty()) << dlg->Mensagens.join('\n').toStdString();
+}
+
+TEST_F(TesteNovaContaPagar, AVistaSemContaFicaEmAberto)
+{
+    TnDialogosScriptScope dlg;
+    dlg->ResponderTexto(QString(), false);
+    Novo();
+    m_dm->Campo("TIPOVENCTOCAB")->SetAsInteger(2);
+    m_dm->nClientDataSet->Post();
+    m_dm->Gravar();
+    EXPECT_EQ(dlg->Mensagens, QStringList{QStringLiteral(
+                                  "Parâmetro \"Conta\" requerido. Sem esta informação o respectivo pagamento não será efetivado.")});
+    EXPECT_EQ(Parcelas(2), QStringList{"01/04 30.00 30.00 1"});
+    EXPECT_EQ(Contar("DOVRAACERTO"), 0);
 }
 
 } // namespace
