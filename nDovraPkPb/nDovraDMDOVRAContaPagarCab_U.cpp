@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/ListaTitulos.h"
+#include "transacoes/FuncoesTransacao.h"
 #include "pagar/nDovraDPDetalhamentoTitulo_U.h"
 #include "registration/nFormInterface.h"
 
@@ -276,4 +277,63 @@ void TnDovraDMDOVRAContaPagarCab::pagarAVista()
     } catch (const EnException& e) {
         nShowMessage(nDovraSPagamentoAVistaNaoEfetivado.arg(e.Message()));
     }
+}
+
+void TnDovraDMDOVRAContaPagarCab::DepoisConfigurar(TnFormRegistro* form)
+{
+    TnDMClientDataSet::DepoisConfigurar(form);
+    if (!form) return;
+    // The accounting preview comes with the accounting of payables.
+    form->CriarToolButton(QStringLiteral("Integração Contábil"), QStringLiteral("Integração Contábil"), 122,
+                          QStringLiteral("Ctrl+I"), [] { nShowMessage(MsgRotinaIndisponivel()); });
+    form->CriarToolButton(QStringLiteral("Gerar Parcelamento"), QStringLiteral("Gerar Parcelamento"), 62, QStringLiteral("F6"),
+                          [this] {
+                              if (Campo(kPARCELAS)->Enabled() && GerarParcelamento()) m_titulosPendentes = true;
+                          });
+    if (PegarProduto() == 0)
+        form->CriarToolButton(QStringLiteral("Replicar conta a pagar"), QStringLiteral("Replicar conta a pagar"), 35,
+                              QStringLiteral("Ctrl+R"), [this] {
+                                  if (PodeReplicar()) ReplicarContaPagar();
+                              });
+    form->CriarDetalhe(QStringLiteral("TnDovraDMDOVRACONTAPAGAR"), QStringLiteral("CODIGOESCRIT;CODIGOPAGARCAB"), QStringLiteral("Pag"));
+    form->CriarDetalhe(QStringLiteral("TnDovraDMDOVRACONTAPAGARBAIXA"), QStringLiteral("CODIGOESCRIT;CODIGOPAGARCAB"),
+                       QStringLiteral("Bax"));
+}
+
+bool TnDovraDMDOVRAContaPagarCab::PodeReplicar() const
+{
+    if (!nClientDataSet->Active() || nClientDataSet->IsEmpty() || nClientDataSet->State() != TnDataSetState::Browse) return false;
+    if (Campo(QStringLiteral("CODIGOPAGARCAB"))->IsNull()) return false;
+    return PegarQtdRegistro(QStringLiteral("DOVRACONTAPAGAR"),
+                            TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOPAGARCAB = ?"),
+                                       {Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger(),
+                                        Campo(QStringLiteral("CODIGOPAGARCAB"))->AsInteger()})) == 1;
+}
+
+TnDMPowerParam* TnDovraDMDOVRAContaPagarCab::PrepararReplicacao() const
+{
+    auto* dp = CriarDMNovoComo<TnDMPowerParam>(QStringLiteral("TnDovraDPReplicarContaPagar"));
+    if (!dp) return nullptr;
+    const int escrit = Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger();
+    const int cab = Campo(QStringLiteral("CODIGOPAGARCAB"))->AsInteger();
+    dp->Param(QStringLiteral("pCodigoEscrit")).SetAsInteger(escrit);
+    dp->Param(QStringLiteral("pCodigoPagarCab")).SetAsInteger(cab);
+    dp->Param(QStringLiteral("pDataEmissaoContaPagar")).SetAsDate(Campo(kEMISSAO)->AsDate());
+    dp->Param(QStringLiteral("pDataVencimentoContaPagar")).SetAsDate(Campo(kVENCTO)->AsDate());
+    dp->Param(QStringLiteral("pCODIGOPAGAR"))
+        .SetAsInteger(PegarValorCampo(QStringLiteral("DOVRACONTAPAGAR"), QStringLiteral("CODIGOPAGAR"),
+                                      TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOPAGARCAB = ?"), {escrit, cab}))
+                          .toInt());
+    dp->Param(QStringLiteral("pPeriodoInicial")).SetAsDate(Campo(kEMISSAO)->AsDate());
+    dp->Param(QStringLiteral("pPeriodoFinal")).SetValue(QVariant());
+    return dp;
+}
+
+void TnDovraDMDOVRAContaPagarCab::ReplicarContaPagar()
+{
+    TnDMGuard guarda(PrepararReplicacao());
+    auto* dp = dynamic_cast<TnDMPowerParam*>(guarda.get());
+    if (!dp) return;
+    nMostrarProcessoModal(*dp, 400, 200);
+    Refresh();
 }

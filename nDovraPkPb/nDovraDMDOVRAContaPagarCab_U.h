@@ -5,6 +5,7 @@
 // deletion of the instalments through the title list (refused while one is
 // settled).
 #include "registration/nDMClientDataSet.h"
+#include "registration/nDMPowerParam.h"
 #include <functional>
 #include <optional>
 
@@ -21,6 +22,7 @@ class TnDovraDPDetalhamentoTitulo;
 
 class TnDovraDMDOVRAContaPagarCab : public TnDMClientDataSet {
 public:
+    void DepoisConfigurar(TnFormRegistro* form) override;
     void ConfigurarCampo(TnField* sender) override;
     void ConfigurarAutoValor(TnField* sender) override;
     void ValidarDado() override;
@@ -38,6 +40,15 @@ public:
     // and without a screen the dialog is closed at once (its check confirms
     // the generated instalments), as it is for "A Vista".
     static inline std::function<void(TnDovraDPDetalhamentoTitulo&)> DialogoSemTela;
+
+    // "Replicar conta a pagar" (edition 0): enabled for a stored, browsed
+    // payable of exactly one instalment.
+    bool PodeReplicar() const;
+    // Opens the replication of the current payable; its parameters as set.
+    void ReplicarContaPagar();
+    // The replication process with its parameters taken from the current
+    // payable (the caller frees it); null when it is not registered.
+    TnDMPowerParam* PrepararReplicacao() const;
 
     // Whether another payable of the supplier carries the same filled NF
     // number, series and key (none filled: never).

@@ -2,6 +2,8 @@
 // the defaults of an "A Vista" payable, the account of the instalments
 // following the header's, and deletion with the instalments.
 #include "nTestes.h"
+#include "nFormTeste.h"
+#include "transacoes/FuncoesTransacao.h"
 #include "nDovraDMDOVRAContaPagarCab_U.h"
 #include "pagar/nDovraDPDetalhamentoTitulo_U.h"
 #include "data/nSQLDataSet.h"
@@ -260,6 +262,42 @@ TEST_F(TesteNovaContaPagar, AVistaSemContaFicaEmAberto)
                                   "Parâmetro \"Conta\" requerido. Sem esta informação o respectivo pagamento não será efetivado.")});
     EXPECT_EQ(Parcelas(2), QStringList{"01/04 30.00 30.00 1"});
     EXPECT_EQ(Contar("DOVRAACERTO"), 0);
+}
+
+TEST_F(TesteCabecalhoContaPagar, FormularioBotoesDetalhesEReplicacao)
+{
+    const struct { int produto; QStringList botoes; } casos[] = {
+        {0, {"Integração Contábil", "Gerar Parcelamento", "Replicar conta a pagar"}},
+        {1, {"Integração Contábil", "Gerar Parcelamento"}},
+    };
+    for (const auto& c : casos) {
+        SetProduto(c.produto);
+        TnFormRegistroTeste form;
+        m_dm->DepoisConfigurar(&form);
+        QStringList botoes;
+        for (const auto& b : form.Botoes) botoes << b.caption;
+        EXPECT_EQ(botoes, c.botoes) << c.produto;
+        EXPECT_EQ(form.Detalhes, (QStringList{"TnDovraDMDOVRACONTAPAGAR|CODIGOESCRIT;CODIGOPAGARCAB",
+                                              "TnDovraDMDOVRACONTAPAGARBAIXA|CODIGOESCRIT;CODIGOPAGARCAB"}));
+    }
+    SetProduto(-1);
+    // Two instalments: not replicated; one: replicated with the payable's data.
+    ASSERT_TRUE(Ir(1));
+    EXPECT_FALSE(m_dm->PodeReplicar());
+    ExecutarSQLDireto("delete from DOVRACONTAPAGAR where CODIGOPAGAR = 2");
+    EXPECT_TRUE(m_dm->PodeReplicar());
+    m_dm->nClientDataSet->Edit();
+    EXPECT_FALSE(m_dm->PodeReplicar());
+    m_dm->Cancelar();
+    ASSERT_TRUE(Ir(1));
+    TnDMGuard guarda(m_dm->PrepararReplicacao());
+    auto* dp = dynamic_cast<TnDMPowerParam*>(guarda.get());
+    ASSERT_NE(dp, nullptr);
+    EXPECT_EQ(dp->Param("pCodigoPagarCab").GetAsInteger(), 1);
+    EXPECT_EQ(dp->Param("pCODIGOPAGAR").GetAsInteger(), 1);
+    EXPECT_EQ(dp->Param("pDataEmissaoContaPagar").GetAsDate(), QDate(2025, 1, 10));
+    EXPECT_EQ(dp->Param("pDataVencimentoContaPagar").GetAsDate(), QDate(2025, 2, 10));
+    EXPECT_EQ(dp->Param("pPeriodoInicial").GetAsDate(), QDate(2025, 1, 10));
 }
 
 } // namespace
