@@ -3,6 +3,7 @@
 // ones that only skip an invoice, the lot number.
 #include "nTestes.h"
 #include "ApoioTesteFaturamento.h"
+#include "nfse/consulta/TarvoDPConsultarLoteRPSBase_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSAbrasf_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSAbrasfWS_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSAbrasfWSLimiteRps_U.h"
@@ -495,17 +496,35 @@ TEST_F(GerarArqRpsAbrasfTeste, RespostaDoEnvio)
                                          "<ListaMensagemRetorno/></EnviarLoteRpsResposta>"));
     EXPECT_TRUE(r.Sucesso);
     EXPECT_EQ(r.Protocolo, QStringLiteral("P-78"));
+
+    // The answer element is found by name inside a SOAP envelope, and every
+    // part of a message (code, text, correction) goes into its line.
+    r = ws->MontarRetorno(QStringLiteral("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
+                                         "<RecepcionarLoteRpsResponse><EnviarLoteRpsResposta") + ns +
+                          QStringLiteral("><ListaMensagemRetorno><MensagemRetorno><Codigo>E3</Codigo><Mensagem>Tres"
+                                         "</Mensagem><Correcao>Corrija</Correcao></MensagemRetorno></ListaMensagemRetorno>"
+                                         "</EnviarLoteRpsResposta></RecepcionarLoteRpsResponse></s:Body></s:Envelope>"));
+    EXPECT_FALSE(r.Sucesso);
+    EXPECT_EQ(r.Mensagens, QStringList{QStringLiteral("E3 - Tres - Corrija")});
+    EXPECT_EQ(r.Mensagem, QStringLiteral("E3 - Tres - Corrija"));
+
+    // An answer without the send answer element is not taken for a success.
+    EXPECT_THROW(ws->MontarRetorno(QStringLiteral("<Fault><faultstring>x</faultstring></Fault>")), EnException);
 }
 
 TEST_F(GerarArqRpsAbrasfTeste, EnvioDoLoteAssinadoEResposta)
 {
     nRegisterClass(QStringLiteral("TEnvioAbrasfDuplo"), [] { return static_cast<TnDataModule*>(new EnvioAbrasfDuplo()); });
+    // The library's own lot query makes way for the test's double and comes back after.
+    nUnRegisterClass(QStringLiteral("TTarvoDPConsultarLoteRPSBase"));
     nRegisterClass(QStringLiteral("TTarvoDPConsultarLoteRPSBase"),
                    [] { return static_cast<TnDataModule*>(new ConsultaLoteAbrasfDupla()); });
     struct Desregistrar {
         ~Desregistrar()
         {
             nUnRegisterClass(QStringLiteral("TTarvoDPConsultarLoteRPSBase"));
+            nRegisterClass(QStringLiteral("TTarvoDPConsultarLoteRPSBase"),
+                           [] { return static_cast<TnDataModule*>(new TTarvoDPConsultarLoteRPSBase()); });
             nUnRegisterClass(QStringLiteral("TEnvioAbrasfDuplo"));
         }
     } desregistrar;
