@@ -2,6 +2,7 @@
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "nfse/TarvoNfseClasses_U.h"
+#include "nfse/TarvoWebServiceNFSePR0094_U.h"
 #include "nfse/nUtilNFSE.h"
 #include "xml/nXmlConversores.h"
 #include "xml/nXmlUtils.h"
@@ -91,22 +92,12 @@ QString TTarvoDPGerarArqRPSAbrasfWS::AssinarLote(const QString& ALote, const QSt
 
 TRetornoWS TTarvoDPGerarArqRPSAbrasfWS::MontarRetorno(const QString& AResposta)
 {
-    TRetornoWS r;
-    nXMLDocAux2.LoadFromXML(AResposta, QStringLiteral("resposta do envio"));
-    const TnXmlNode raiz = nXMLDocAux2.DocumentElement();
-    TnXmlNode resposta = TnXmlUtils::PegarNodePorNome(raiz, QStringLiteral("EnviarLoteRpsResposta"));
-    if (resposta.IsNull()) resposta = raiz;
-    const TnXmlNode lista = TnXmlUtils::PegarNodePorNome(resposta, QStringLiteral("ListaMensagemRetorno"));
-    if (!lista.IsNull() && lista.ChildCount() > 0) {
-        r.Sucesso = false;
-        r.Mensagens = LeitorMensagensRetornoAbrasf().Exec(resposta);
-        if (!r.Mensagens.isEmpty()) r.Mensagem = r.Mensagens.first();
-        return r;
-    }
-    r.Sucesso = true;
-    r.NumeroLote = TnXmlUtils::GetText(resposta, TnXmlUtils::X(QStringLiteral("NumeroLote"))).trimmed().toInt();
-    r.Protocolo = TnXmlUtils::GetText(resposta, TnXmlUtils::X(QStringLiteral("Protocolo"))).trimmed();
-    r.DataRecebimento =
-        DateTimeXMLToDateTime(TnXmlUtils::GetText(resposta, TnXmlUtils::X(QStringLiteral("DataRecebimento"))));
+    // The ABRASF send answer is read as the lot sender of system 13 reads it,
+    // over this process's auxiliary document.
+    TEnviadorLoteRPSPR0094 enviador;
+    enviador.XmlDoc = &nXMLDocAux2;
+    enviador.NomeResposta = QStringLiteral("resposta do envio");
+    TRetornoWS r = enviador.MontarRetornoWS(AResposta, QStringLiteral("EnviarLoteRpsResposta"));
+    if (!r.Sucesso && !r.Mensagens.isEmpty()) r.Mensagem = r.Mensagens.first();
     return r;
 }
