@@ -105,8 +105,39 @@ void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSBetha() { rotinaIndisponivel(); }
 void TTarvoDPConsultarLoteRPS::ExecutarNotaControl() { rotinaIndisponivel(); }
 void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSIPM() { rotinaIndisponivel(); }
 void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSDSF() { rotinaIndisponivel(); }
-void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSAbrasf() { rotinaIndisponivel(); }
 void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSBethaVersao2() { rotinaIndisponivel(); }
+
+// ---- system 13: the PR0094 query class runs validation, situation and lot
+
+void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSAbrasf()
+{
+    PegarDadosConsulta();
+    QString acoes = TWebServicePR0094::NamespaceServico();
+    while (acoes.endsWith(u'/')) acoes.chop(1);
+    const QChar sep = QDir::separator();
+    TConsultadorLoteRPSEspecCuritibaPR c;
+    c.CnpjPrestador = FCnpjEscrit;
+    c.InscrMunicPrestador = FInscrMunicEscrit;
+    c.Protocolo = FProtocolo;
+    c.XmlDoc = &nXMLDocument1;
+    c.Lote = FParNumeroLoteRPS;
+    c.PathLog = FParPastaDestino + sep + QStringLiteral("Log") + sep;
+    c.Path = FParPastaDestino;
+    c.CodigoEscrit = FParCodigoEscrit;
+    c.Url = TnUtilNFSE::VarNfse(QStringLiteral("Url"), FParCodigoEscrit, false);
+    c.SoapAction = acoes + QStringLiteral("/ConsultarLoteRps");
+    c.SoapActionSituacao = acoes + QStringLiteral("/ConsultarSituacaoLoteRps");
+    c.SoapActionValidarXml = acoes + QStringLiteral("/ValidarXml");
+    c.CertSelecionado = FCertSelecionado;
+    const TRetornoWS r = c.Consultar();
+    if (r.Sucesso) {
+        AtualizarDadosServicoNotaComplem(r.NFSeGeradas);
+        MostrarMensagemNaTree(r.Mensagem, ntMsgConfirmacao, MontarArrayDescrNFSeGeradas(r.NFSeGeradas));
+    } else {
+        MostrarMensagemNaTree(r.Mensagem, ntMsgErro, r.Mensagens);
+    }
+    MostrarMensagemNaTree(SnParaMaisInformacoes + r.ArquivoRetorno, ntMsgInformacao);
+}
 
 // ---- office and lot data
 

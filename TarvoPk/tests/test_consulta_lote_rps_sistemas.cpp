@@ -1,0 +1,236 @@
+// The lot-query routines of the older NFS-e systems against the loopback
+// provider server (or, for the outside client's systems, answer files of the
+// test): what each sends, what it writes into the invoice complements and
+// what it reports.
+#include "nTestes.h"
+#include "nServidorTesteSoap.h"
+#include "ApoioTesteFaturamento.h"
+#include "nfse/consulta/TarvoDPConsultarLoteRPS_U.h"
+#include "nfse/TarvoWebServiceNFSePR0094_U.h"
+#include "xml/nSoapUtils.h"
+#include "xml/nValidadorXsd.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "data/nConexao.h"
+#include "data/nSQLDataSet.h"
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+
+// A stored date-time as the engine returns it (a date-time, or its text).
+QDateTime clqDataHora(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    const QString t = v.toString().trimmed();
+    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss.zzz"}) {
+        const QDateTime d = QDateTime::fromString(t, QString::fromLatin1(f));
+        if (d.isValid()) return d;
+    }
+    return v.toDateTime();
+}
+
+// A setting of the provider services for the length of a test.
+class ClqAjuste {
+public:
+    ClqAjuste(const QString& chave, const QString& valor) : m_chave(QStringLiteral("nfse/servicos/") + chave)
+    {
+        QSettings().setValue(m_chave, valor);
+    }
+    ~ClqAjuste() { QSettings().remove(m_chave); }
+private:
+    QString m_chave;
+};
+
+class ConsultaLoteSistemas : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        ASSERT_TRUE(m_pasta.isValid());
+        SetRelogio([] { return QDateTime(QDate(2025, 3, 10), QTime(9, 30, 15, 123)); });
+        InserirLinha("MUNICIPIO", {{"SIGLAESTADO", "SP"}, {"CODIGOMUNIC", 30}, {"NOMEMUNIC", "Campinas"},
+                                   {"CODIGORAIS", 6291}, {"CODIGOFEDERAL", 6291}});
+        InserirLinha("ESTAB", {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}, {"NOMEESTAB", "Contábil Um"},
+                               {"INSCRFEDERAL", "11.222.333/0001-81"}, {"INSCRMUNIC", "4455"}, {"SIGLAESTADO", "SP"},
+                               {"CODIGOMUNIC", 30}});
+        InserirLinha("CFGNFSE", {{"CODIGOCFGNFSE", 1}, {"DESCRICAO", "Provedor"}, {"TIPOAMBIENTE", "2"},
+                                 {"CONFIGURACOES", QString()}});
+        InserirLinha("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", QStringLiteral("Escritório 1")}, {"CODIGOEMPRESA", 1},
+                                    {"CODIGOESTAB", 1}, {"SISTEMANFSE", 13}, {"CODIGOCFGNFSE", 1}});
+        for (int n : {10, 11, 12}) {
+            apoio_faturamento::InserirNota(1, QStringLiteral("A"), n);
+            InserirLinha("SERVICONOTACOMPLEM", {{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", n}});
+        }
+        InserirLinha("LOTERPSPROTOCOLO", {{"CODIGOESCRIT", 1}, {"NUMEROLOTERPS", 7}, {"PROTOCOLORECEB", "999"},
+                                          {"DATAEMISSAO", QDateTime(QDate(2025, 3, 9), QTime(8, 15, 0))}, {"STATUS", "2"},
+                                          {"SERIERPSORIGINAL", "A"}, {"NUMERONSINICIO", 10}, {"NUMERONSFIM", 12}});
+    }
+    void TearDown() override
+    {
+        SetRelogio(nullptr);
+        TnTesteBanco::TearDown();
+    }
+    static void Sistema(int sistema)
+    {
+        ExecutarOutroDesktop("UPDATE ESCRITORIO SET SISTEMANFSE = ? WHERE CODIGOESCRIT = 1", {sistema});
+    }
+    static void Configuracoes(const QString& texto)
+    {
+        ExecutarOutroDesktop("UPDATE CFGNFSE SET CONFIGURACOES = ?", {texto});
+    }
+    // The complement's NFS-e columns as text: status, number, verification
+    // code, issue date and cancellation date.
+    static QStringList Complem(int numero)
+    {
+        const QVariant v = PegarValorCampo(
+            QStringLiteral("SERVICONOTACOMPLEM"),
+            QStringLiteral("NFSESTATUS;NFSENUMERO;NFSECODIGOVERIF;NFSEDATAEMISSAO;NFSECANCELAMENTODATA"),
+            TnCondicao(QStringLiteral("CODIGOESCRIT = ? AND SERIENS = ? AND NUMERONS = ?"), {1, QStringLiteral("A"), numero}));
+        QStringList r;
+        const QVariantList l = v.toList();
+        for (int i = 0; i < l.size(); ++i) {
+            if (l[i].isNull()) r << QString();
+            else if (i >= 3) r << clqDataHora(l[i]).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+            else r << l[i].toString().trimmed();
+        }
+        return r;
+    }
+    static QStringList Linha(const char* status, const char* numero, const char* verif, const char* emissao,
+                             const char* cancelamento = "")
+    {
+        return {QString::fromLatin1(status), QString::fromLatin1(numero), QString::fromLatin1(verif),
+                QString::fromLatin1(emissao), QString::fromLatin1(cancelamento)};
+    }
+    std::unique_ptr<TTarvoDPConsultarLoteRPS> Consulta()
+    {
+        auto p = std::make_unique<TTarvoDPConsultarLoteRPS>();
+        p->npqPowerParam.AddParam(QStringLiteral("pCodigoEscrit"), TnTipoParam::String).SetValue(1);
+        p->npqPowerParam.AddParam(QStringLiteral("pNumeroLoteRPS"), TnTipoParam::String).SetValue(7);
+        p->npqPowerParam.AddParam(QStringLiteral("pPastaDestino"), TnTipoParam::String).SetValue(m_pasta.path());
+        return p;
+    }
+    // Each top-level entry as "kind|text", children as "kind>text".
+    static QStringList Arvore(const TnMsgTree& t)
+    {
+        QStringList r;
+        for (const TnMensagem& m : t.Itens()) {
+            r << QString::number(int(m.Tipo)) + u'|' + m.Texto;
+            for (const TnMensagem& f : m.Filhos) r << QString::number(int(f.Tipo)) + u'>' + f.Texto;
+        }
+        return r;
+    }
+    QString Pasta() const { return m_pasta.path() + QDir::separator(); }
+    QTemporaryDir m_pasta;
+    TnServidorTesteSoap m_servidor;
+};
+
+} // namespace
+
+// ==== system 13
+
+namespace {
+
+QString clqEnvelope12(const QString& corpo)
+{
+    return QStringLiteral("<soap:Envelope xmlns:soap=\"%1\"><soap:Body>").arg(SnSoap12Envelope) + corpo
+           + QStringLiteral("</soap:Body></soap:Envelope>");
+}
+
+QString clqCompNfse13(const char* numero, const char* verif, int rps)
+{
+    return QStringLiteral("<CompNfse><Nfse><InfNfse><Numero>%1</Numero><CodigoVerificacao>%2</CodigoVerificacao>"
+                          "<DataEmissao>2019-03-15T10:20:30</DataEmissao><IdentificacaoRps><Numero>%3</Numero>"
+                          "<Serie>A</Serie><Tipo>1</Tipo></IdentificacaoRps></InfNfse></Nfse></CompNfse>")
+        .arg(QLatin1String(numero), QLatin1String(verif))
+        .arg(rps);
+}
+
+} // namespace
+
+class ConsultaLoteSistema13 : public ConsultaLoteSistemas {
+protected:
+    void SetUp() override
+    {
+        ConsultaLoteSistemas::SetUp();
+        Configuracoes(QStringLiteral("Url=") + m_servidor.Url(QStringLiteral("/pr0094")));
+        m_servidor.Responder(QString(), QStringLiteral("urn:clq:svc/ValidarXml"),
+                             TnRespostaTeste::Texto(clqEnvelope12(
+                                 QStringLiteral("<ValidarXmlResponse xmlns=\"urn:clq:svc\"><ValidarXmlResult>"
+                                                "O xml enviado é válido</ValidarXmlResult></ValidarXmlResponse>"))));
+    }
+    void Situacao(int s)
+    {
+        m_servidor.Responder(
+            QString(), QStringLiteral("urn:clq:svc/ConsultarSituacaoLoteRps"),
+            TnRespostaTeste::Texto(clqEnvelope12(
+                QStringLiteral("<ConsultarSituacaoLoteRpsResponse xmlns=\"urn:clq:svc\"><ConsultarSituacaoLoteRpsResult>"
+                               "<ConsultarSituacaoLoteRpsResposta xmlns=\"urn:clq:sch\"><NumeroLote>7</NumeroLote>"
+                               "<Situacao>%1</Situacao></ConsultarSituacaoLoteRpsResposta></ConsultarSituacaoLoteRpsResult>"
+                               "</ConsultarSituacaoLoteRpsResponse>")
+                    .arg(s))));
+    }
+    void Lote(const QString& conteudo)
+    {
+        m_servidor.Responder(QString(), QStringLiteral("urn:clq:svc/ConsultarLoteRps"),
+                             TnRespostaTeste::Texto(clqEnvelope12(
+                                 QStringLiteral("<ConsultarLoteRpsResponse xmlns=\"urn:clq:svc\"><ConsultarLoteRpsResult>"
+                                                "<ConsultarLoteRpsResposta xmlns=\"urn:clq:sch\">")
+                                 + conteudo
+                                 + QStringLiteral("</ConsultarLoteRpsResposta></ConsultarLoteRpsResult>"
+                                                  "</ConsultarLoteRpsResponse>"))));
+    }
+    ClqAjuste m_svc{SnChavePR0094NamespaceServico, QStringLiteral("urn:clq:svc/")};
+    ClqAjuste m_sch{SnChavePR0094NamespaceSchema, QStringLiteral("urn:clq:sch")};
+};
+
+// Validation, situation, validation and lot, each under the provider's
+// action; the two NFS-e written, the confirmation with one line per NFS-e,
+// then the list file; the exchanges logged in Log below the destination.
+TEST_F(ConsultaLoteSistema13, SituacaoELoteGravamAsNFSe)
+{
+    Situacao(4);
+    Lote(QStringLiteral("<ListaNfse>") + clqCompNfse13("901", "AB12", 10) + clqCompNfse13("902", "CD34", 12)
+         + QStringLiteral("</ListaNfse>"));
+    auto c = Consulta();
+    c->Executar();
+
+    QStringList acoes;
+    for (const TnRequisicaoTeste& q : m_servidor.Requisicoes()) acoes << q.SoapAction;
+    EXPECT_EQ(acoes, (QStringList{QStringLiteral("urn:clq:svc/ValidarXml"), QStringLiteral("urn:clq:svc/ConsultarSituacaoLoteRps"),
+                                  QStringLiteral("urn:clq:svc/ValidarXml"), QStringLiteral("urn:clq:svc/ConsultarLoteRps")}));
+    EXPECT_TRUE(m_servidor.Ultima().Texto().contains(QStringLiteral("<Protocolo>999</Protocolo>")));
+    EXPECT_TRUE(m_servidor.Ultima().Texto().contains(QStringLiteral("<Cnpj>11222333000181</Cnpj>")));
+    EXPECT_EQ(Complem(10), Linha("1", "901", "AB12", "15/03/2019 10:20:30"));
+    EXPECT_EQ(Complem(11), Linha("", "", "", ""));
+    EXPECT_EQ(Complem(12), Linha("1", "902", "CD34", "15/03/2019 10:20:30"));
+
+    const QStringList arvore = Arvore(c->MsgTree());
+    ASSERT_EQ(arvore.size(), 4) << arvore.join(u'\n').toStdString();
+    EXPECT_EQ(arvore[0], QStringLiteral("5|A consulta do lote confirmou a geração de 2 NFSe a partir do lote informado. "));
+    EXPECT_TRUE(arvore[1].startsWith(QStringLiteral("4>")));
+    EXPECT_EQ(arvore[3], QStringLiteral("4|Para mais informações, consulte o arquivo: ") + Pasta()
+                             + QStringLiteral("NFSe_geradas_Lote_7.xml"));
+    const QString log = Pasta() + QDir::separator() + QStringLiteral("Log") + QDir::separator();
+    EXPECT_TRUE(QFile::exists(log + QStringLiteral("Consultar o Lote RPS 7_response.xml")));
+}
+
+// A lot the municipality refused: its messages under the error, nothing
+// written, the answer named.
+TEST_F(ConsultaLoteSistema13, LoteRecusadoNaoGrava)
+{
+    Situacao(3);
+    Lote(QStringLiteral("<ListaMensagemRetorno><MensagemRetorno><Codigo>E10</Codigo><Mensagem>RPS já informado"
+                        "</Mensagem></MensagemRetorno></ListaMensagemRetorno>"));
+    auto c = Consulta();
+    c->Executar();
+    EXPECT_EQ(Complem(10), Linha("", "", "", ""));
+    const QString log = Pasta() + QDir::separator() + QStringLiteral("Log") + QDir::separator();
+    EXPECT_EQ(Arvore(c->MsgTree()),
+              (QStringList{QStringLiteral("0|A consulta do lote detectou problemas durante o processamento do lote RPS."),
+                           QStringLiteral("4>E10 - RPS já informado"),
+                           QStringLiteral("4|Para mais informações, consulte o arquivo: ") + log
+                               + QStringLiteral("Consultar o Lote RPS 7_response.xml")}));
+}
