@@ -1,5 +1,8 @@
 #include "nfse/consulta/TarvoDPConsultarLoteRPS_U.h"
 #include "nfse/TarvoWebServiceNFSePR0094_U.h"
+#include "nfse/TarvoWSDLBethaVersao2_U.h"
+#include "nfse/consulta/TarvoDPConsultarLoteRPSBetha2_U.h"
+#include "nfse/nClienteSoap.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
@@ -105,7 +108,6 @@ void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSBetha() { rotinaIndisponivel(); }
 void TTarvoDPConsultarLoteRPS::ExecutarNotaControl() { rotinaIndisponivel(); }
 void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSIPM() { rotinaIndisponivel(); }
 void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSDSF() { rotinaIndisponivel(); }
-void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSBethaVersao2() { rotinaIndisponivel(); }
 
 // ---- system 13: the PR0094 query class runs validation, situation and lot
 
@@ -137,6 +139,42 @@ void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSAbrasf()
         MostrarMensagemNaTree(r.Mensagem, ntMsgErro, r.Mensagens);
     }
     MostrarMensagemNaTree(SnParaMaisInformacoes + r.ArquivoRetorno, ntMsgInformacao);
+}
+
+// ---- system 82: one lot query through the ABRASF 2.02 service
+
+void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSBethaVersao2()
+{
+    PegarDadosConsulta();
+    TWsdlServicoBethaVersao2Consultar servico(TnUtilNFSE::VarNfse(QStringLiteral("URLConsulta"), FParCodigoEscrit, false),
+                                              QStringLiteral("Consultar_Lote_") + QString::number(FParNumeroLoteRPS),
+                                              FParPastaDestino);
+    if (FCertSelecionado.trimmed().isEmpty()) FCertSelecionado = TnUtilNFSE::PegarCertificado();
+    servico.Certificado = FCertSelecionado;
+    const auto esc = [](const QString& t) { return t.toHtmlEscaped(); };
+    const QString ns = ConfiguracaoServicoNfse(SnChaveBetha2NamespaceCabecalho,
+                                               QStringLiteral("http://www.betha2.invalid/e-nota-contribuinte-ws"));
+    const QString requisicao = QStringLiteral("<ConsultarLoteRpsEnvio xmlns=\"") + esc(ns) + QStringLiteral("\"><Prestador><CpfCnpj><Cnpj>")
+                               + esc(FCnpjEscrit) + QStringLiteral("</Cnpj></CpfCnpj></Prestador><Protocolo>") + esc(FProtocolo)
+                               + QStringLiteral("</Protocolo></ConsultarLoteRpsEnvio>");
+    const QString resposta = servico.ChamarAndLog(requisicao);
+    TRetornoWS r = MontarRetornoWSBethaVersao2(resposta, QString());
+    // A refusal names the answer as logged.
+    if (!r.Sucesso) r.ArquivoRetorno = servico.PegarNomeArqLogResponse();
+    TratarRetornoWSAtualizarRPS(r);
+}
+
+TRetornoWS TTarvoDPConsultarLoteRPS::MontarRetornoWSBethaVersao2(const QString& AXml, const QString& ANodeInicio)
+{
+    TConsultadorLoteRPSBetha2 leitor;
+    leitor.XmlDoc = &nXMLDocument1;
+    leitor.CodigoEscrit = FParCodigoEscrit;
+    leitor.Lote = FParNumeroLoteRPS;
+    // The list file of the issued NFS-e goes with the query's other files.
+    leitor.Path = FParPastaDestino;
+    leitor.NomeResposta = FParPastaDestino + QStringLiteral("Consultar_Lote_") + QString::number(FParNumeroLoteRPS)
+                          + QStringLiteral("_response.xml");
+    return leitor.MontarRetornoWSConsultaLote(AXml, ANodeInicio);
 }
 
 // ---- office and lot data

@@ -59,6 +59,8 @@ public:
     void TratarRetornoWSAtualizarRPS(const TRetornoWS& ARetornoWS);
     // Reads an ABRASF 1.00 lot answer (the start node is not used).
     TRetornoWS MontarRetornoWS(const QString& AXml, const QString& ANodeInicio = QString());
+    // Reads an ABRASF 2.02 lot answer (TConsultadorLoteRPSBetha2).
+    TRetornoWS MontarRetornoWSBethaVersao2(const QString& AXml, const QString& ANodeInicio);
 
     void MostrarMensagemNaTree(const QString& AMensagem, TnTipoMensagem ATipo, const QStringList& ASecundarias = {});
     QStringList MontarArrayDescrNFSeGeradas(const TNFSeGeradaArray& ANFSeGeradas);
