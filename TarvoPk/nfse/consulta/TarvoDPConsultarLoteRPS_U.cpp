@@ -3,6 +3,7 @@
 #include "nfse/TarvoWSDLBethaVersao2_U.h"
 #include "nfse/consulta/TarvoDPConsultarLoteRPSBetha2_U.h"
 #include "nfse/nClienteSoap.h"
+#include "nfse/TarvoWSDLDsfUberlandiaMG_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
@@ -107,7 +108,6 @@ void TTarvoDPConsultarLoteRPS::rotinaIndisponivel()
 void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSBetha() { rotinaIndisponivel(); }
 void TTarvoDPConsultarLoteRPS::ExecutarNotaControl() { rotinaIndisponivel(); }
 void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSIPM() { rotinaIndisponivel(); }
-void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSDSF() { rotinaIndisponivel(); }
 
 // ---- system 13: the PR0094 query class runs validation, situation and lot
 
@@ -175,6 +175,96 @@ TRetornoWS TTarvoDPConsultarLoteRPS::MontarRetornoWSBethaVersao2(const QString& 
     leitor.NomeResposta = FParPastaDestino + QStringLiteral("Consultar_Lote_") + QString::number(FParNumeroLoteRPS)
                           + QStringLiteral("_response.xml");
     return leitor.MontarRetornoWSConsultaLote(AXml, ANodeInicio);
+}
+
+// ---- system 7: one lot query through the DSF lot service
+
+namespace {
+// An answer without an element where the layout puts one.
+struct TDsfFaltaPosicao {
+    int indice;
+    QString pai;
+};
+TnXmlNode dsfPosicao(const TnXmlNode& no, int indice)
+{
+    const TnXmlNode f = no.ChildNodes(indice);
+    if (f.IsNull()) throw TDsfFaltaPosicao{indice, no.NodeName()};
+    return f;
+}
+QString dsfTexto(const TnXmlNode& no, int indice) { return dsfPosicao(no, indice).Text(); }
+} // namespace
+
+void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSDSF()
+{
+    PegarDadosConsulta();
+    const QString endereco = TnUtilNFSE::VarNfse(QStringLiteral("URLAmbiente"), FParCodigoEscrit, false);
+    const QString base = ConfiguracaoServicoNfse(SnChaveDsfBaseNamespaces, QStringLiteral("http://localhost:8080"));
+    const QString nsLote = base + QStringLiteral("/WsNFe2/lote");
+    const auto esc = [](const QString& t) { return t.toHtmlEscaped(); };
+    const QString requisicao =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ns1:ReqConsultaLote xmlns:ns1=\"") + esc(nsLote)
+        + QStringLiteral("\" xmlns:tipos=\"") + esc(base + QStringLiteral("/WsNFe2/tp"))
+        + QStringLiteral("\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\"") + esc(nsLote)
+        + QStringLiteral("  ") + esc(base + QStringLiteral("/WsNFe2/xsd/ReqConsultaLote.xsd"))
+        + QStringLiteral("\"><Cabecalho><CodCidade>") + QString::number(FCodigoFederal)
+        + QStringLiteral("</CodCidade><CPFCNPJRemetente>") + esc(FCnpjEscrit)
+        + QStringLiteral("</CPFCNPJRemetente><Versao>1</Versao><NumeroLote>") + esc(FProtocolo)
+        + QStringLiteral("</NumeroLote></Cabecalho></ns1:ReqConsultaLote>");
+    if (endereco.isEmpty()) {
+        MostrarMensagemNaTree(SnDSFSemURLAmbiente, ntMsgErro);
+        return;
+    }
+    const QString carimbo = QStringLiteral("-") + Now().toString(QStringLiteral("yyMMddHHmmsszzz")) + QStringLiteral(".xml");
+    TnUtilNFSE::SalvarArquivoComoUTF8(requisicao, FParPastaDestino + QStringLiteral("DSF_REMESSA_CONSULTA_")
+                                                      + QString::number(FParNumeroLoteRPS) + carimbo);
+    const QString resposta = GetLoteRps(true, endereco)->consultarLote(requisicao);
+    const QString arquivo = FParPastaDestino + QStringLiteral("DSF_RETORNO_CONSULTA_")
+                            + Param(QStringLiteral("pNumeroLoteRPS")).GetAsString() + u'-'
+                            + Now().toString(QStringLiteral("yyMMddHHmmsszzz")) + QStringLiteral(".xml");
+    TnUtilNFSE::SalvarArquivoComoUTF8(resposta, arquivo);
+
+    nXMLDocument1.LoadFromXML(resposta, arquivo);
+    const TnXmlNode raiz = nXMLDocument1.DocumentElement();
+    // Everything is read before anything is written or reported.
+    TNFSeGeradaArray geradas;
+    QStringList erros;
+    QStringList alertas;
+    bool sucesso = false;
+    try {
+        sucesso = dsfTexto(dsfPosicao(raiz, 0), 1) == QLatin1String("true");
+        if (sucesso) {
+            for (const TnXmlNode& e : dsfPosicao(raiz, 3).ChildNodes()) {
+                TNFSeGerada n;
+                n.CodigoEscrit = Param(QStringLiteral("pCodigoEscrit")).GetAsString();
+                n.NumeroRps = dsfTexto(e, 4);
+                n.SerieRps = FSerieRPSOriginal;
+                n.Status = QStringLiteral("1");
+                n.CodigoVerificacao = dsfTexto(e, 2);
+                n.DataEmissao = TransformarDate(dsfTexto(e, 5));
+                n.NumeroNfse = dsfTexto(e, 1);
+                geradas << n;
+            }
+        } else {
+            for (const TnXmlNode& e : dsfPosicao(raiz, 2).ChildNodes()) {
+                QString linha;
+                if (!e.FindNode(QStringLiteral("ChaveRPS")).IsNull())
+                    linha = QStringLiteral("RPS ") + dsfTexto(dsfPosicao(e, 2), 2) + QStringLiteral(", Série ")
+                            + FSerieRPSOriginal + QStringLiteral(": ");
+                erros << linha + dsfTexto(e, 0) + QStringLiteral(" - ") + dsfTexto(e, 1);
+            }
+        }
+        for (const TnXmlNode& a : dsfPosicao(raiz, 1).ChildNodes())
+            alertas << dsfTexto(a, 0) + QStringLiteral(" - ") + dsfTexto(a, 1);
+    } catch (const TDsfFaltaPosicao& f) {
+        MostrarMensagemNaTree(SnDSFRespostaIncompleta.arg(arquivo).arg(f.indice).arg(f.pai), ntMsgErro);
+        return;
+    }
+    if (sucesso) {
+        AtualizarDadosServicoNotaComplem(geradas);
+        MostrarMensagemNaTree(SnConsultaConfirmouNFSe.arg(geradas.size()), ntMsgConfirmacao);
+    }
+    for (const QString& e : erros) MostrarMensagemNaTree(e, ntMsgErro);
+    for (const QString& a : alertas) MostrarMensagemNaTree(a, ntMsgAviso);
 }
 
 // ---- office and lot data

@@ -148,3 +148,12 @@ inline const QString SnNFSeValorLongo =
     QStringLiteral("NFS-e nº %1 (RPS nº %2; série %3): o valor \"%4\" de %5 tem mais de %6 caracteres.");
 inline const QString SnNFSeNumeroRpsInvalido =
     QStringLiteral("NFS-e nº %1: o número do RPS \"%2\" (NUMERONS) não é um número inteiro.");
+// The older lot queries.
+inline const QString SnConsultaConfirmouNFSe =
+    QStringLiteral("A consulta confirmou a geração de %1 NFSe a partir do lote selecionado.");
+inline const QString SnDSFSemURLAmbiente = QStringLiteral(
+    "Não encontrada configuração de webservice para URLAmbiente, acesse: Cadastros \\ NFSe / Configuração de Sistema NFSe");
+// The host part of the lot service's namespaces (setting nfse/servicos/...).
+inline const QString SnChaveDsfBaseNamespaces = QStringLiteral("DSF/baseNamespaces");
+inline const QString SnDSFRespostaIncompleta = QStringLiteral(
+    "A resposta da consulta do lote \"%1\" não tem o elemento da posição %2 de \"%3\"; nada foi gravado.");
