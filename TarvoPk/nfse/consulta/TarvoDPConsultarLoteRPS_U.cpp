@@ -14,7 +14,9 @@
 #include "registration/nFormResource.h"
 #include "xml/nAssinador.h"
 #include "xml/nXmlConversores.h"
+#include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <array>
@@ -107,7 +109,6 @@ void TTarvoDPConsultarLoteRPS::rotinaIndisponivel()
 }
 void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSBetha() { rotinaIndisponivel(); }
 void TTarvoDPConsultarLoteRPS::ExecutarNotaControl() { rotinaIndisponivel(); }
-void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSIPM() { rotinaIndisponivel(); }
 
 // ---- system 13: the PR0094 query class runs validation, situation and lot
 
@@ -265,6 +266,112 @@ void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSDSF()
     }
     for (const QString& e : erros) MostrarMensagemNaTree(e, ntMsgErro);
     for (const QString& a : alertas) MostrarMensagemNaTree(a, ntMsgAviso);
+}
+
+// ---- systems 4 and 5: the answer files of the municipality's desktop client
+
+namespace {
+// The text between the first `inicio` and the next `fim`; empty without them.
+QString ipmEntre(const QString& texto, const QString& inicio, const QString& fim)
+{
+    const int i = texto.indexOf(inicio);
+    if (i < 0) return QString();
+    const int a = i + inicio.size();
+    const int f = texto.indexOf(fim, a);
+    return f < 0 ? QString() : texto.mid(a, f - a);
+}
+} // namespace
+
+QString TTarvoDPConsultarLoteRPS::PastaRetornoIPM()
+{
+    return ConfiguracaoServicoNfse(SnChaveIPMPastaRetorno, QDir(QCoreApplication::applicationDirPath())
+                                                               .filePath(QStringLiteral("NFSe/IPM/eletron/retorno")));
+}
+
+QString TTarvoDPConsultarLoteRPS::ExtrairXmlRelevanteDeRetornoIPM(const QString& AArquivo)
+{
+    QFile f(AArquivo);
+    if (!f.open(QIODevice::ReadOnly)) throw EnException(QStringLiteral("O arquivo \"%1\" não pôde ser aberto.").arg(AArquivo));
+    const QByteArray bytes = f.readAll();
+    static const QRegularExpression latin1(QStringLiteral("^<\\?xml[^>]*encoding=[\"']ISO-8859-1[\"']"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString texto = latin1.match(QString::fromLatin1(bytes.left(200))).hasMatch() ? QString::fromLatin1(bytes)
+                                                                                          : QString::fromUtf8(bytes);
+    const int marca = texto.indexOf(QStringLiteral("<codigo_html>"));
+    // Without the HTML part the answer is taken whole.
+    if (marca < 0) return texto;
+    return texto.left(marca) + QStringLiteral("</retorno>");
+}
+
+void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSIPM()
+{
+    const int lote = Param(QStringLiteral("pNumeroLoteRPS")).GetAsInteger();
+    const QVariant faixa = PegarValorCampo(QStringLiteral("LOTERPSPROTOCOLO"),
+                                           QStringLiteral("NUMERONSINICIO;NUMERONSFIM;SERIERPSORIGINAL"),
+                                           TnCondicao(QStringLiteral("CODIGOESCRIT = ? AND NUMEROLOTERPS = ?"),
+                                                      {Param(QStringLiteral("pCodigoEscrit")).GetAsInteger(), lote}));
+    if (faixa.isNull()) return;
+    const QVariantList l = faixa.toList();
+    const int inicio = l.value(0).toInt();
+    const int fim = l.value(1).toInt();
+    const QString serie = l.value(2).toString();
+    const QString pasta = PastaRetornoIPM();
+    for (int n = inicio; n <= fim; ++n) {
+        const QString arquivo = QDir(pasta).filePath(QStringLiteral("s_%1-%2-%3.xml").arg(lote).arg(serie).arg(n));
+        const QFileInfo info(arquivo);
+        if (!info.exists() || info.size() == 0) {
+            MostrarMensagemNaTree(QStringLiteral("RPS \"%1 %2\" ainda não foram processados pelo sistema da prefeitura:")
+                                      .arg(serie)
+                                      .arg(n),
+                                  ntMsgAviso);
+            continue;
+        }
+        try {
+            nXMLDocument1.LoadFromXML(ExtrairXmlRelevanteDeRetornoIPM(arquivo), arquivo);
+        } catch (const EnException& e) {
+            MostrarMensagemNaTree(SnIPMRetornoIlegivel.arg(arquivo, e.Message()), ntMsgErro);
+            continue;
+        }
+        const TnXmlNode raiz = nXMLDocument1.DocumentElement();
+        const QString xml = raiz.XML();
+        const QString numero = ipmEntre(xml, QStringLiteral("<numero_nfse>"), QStringLiteral("</numero_nfse>")).trimmed();
+        if (numero.isEmpty()) {
+            MostrarMensagemNaTree(QStringLiteral("RPS \"%1 %2\" apresentou problemas ao ser processado pelo sistema da "
+                                                 "prefeitura. NFSe não gerada")
+                                      .arg(serie.trimmed())
+                                      .arg(n),
+                                  ntMsgErro, {raiz.ChildNodes(0).ChildNodes(0).Text()});
+            continue;
+        }
+        AtualizarNFSeIPM(numero,
+                         ipmEntre(xml, QStringLiteral("<cod_verificador_autenticidade>"),
+                                  QStringLiteral("</cod_verificador_autenticidade>"))
+                             .trimmed(),
+                         ipmEntre(xml, QStringLiteral("<data_nfse>"), QStringLiteral("</data_nfse>")).trimmed(), serie, n);
+    }
+}
+
+void TTarvoDPConsultarLoteRPS::AtualizarNFSeIPM(const QString& ANumero, const QString& AVerificacao, const QString& AData,
+                                               const QString& ASerie, int ANumeroNS)
+{
+    const QString chave = ASerie.trimmed();
+    const QDateTime emissao = LerDataNFSe(AData);
+    QString sql = QStringLiteral("UPDATE SERVICONOTACOMPLEM SET NFSESTATUS = ?, NFSECODIGOVERIF = ?, ");
+    QVariantList valores{QStringLiteral("1"), AVerificacao};
+    if (dataLida(emissao)) {
+        sql += QStringLiteral("NFSEDATAEMISSAO = ?, ");
+        valores << emissao;
+    }
+    sql += QStringLiteral("NFSENUMERO = ? WHERE CODIGOESCRIT = ? AND SERIENS = ? AND NUMERONS = ?");
+    valores << ANumero << FParCodigoEscrit << chave << ANumeroNS;
+    if (nDMSQLDataSet().ExecutarSQLDireto(sql, valores) == 0) {
+        MostrarMensagemNaTree(SnIPMSemComplemento.arg(ANumero, chave).arg(ANumeroNS).arg(FParCodigoEscrit), ntMsgErro);
+        return;
+    }
+    MostrarMensagemNaTree(QStringLiteral("NFSe nº %1 gerada pelo sistema da prefeitura com sucesso").arg(ANumero),
+                          ntMsgConfirmacao, {QStringLiteral("RPS %1 %2").arg(ASerie).arg(ANumeroNS)});
+    if (!dataLida(emissao))
+        MostrarMensagemNaTree(SnNFSeDataEmissaoIlegivel.arg(ANumero, QString::number(ANumeroNS), chave, AData), ntMsgAviso);
 }
 
 // ---- office and lot data

@@ -76,6 +76,14 @@ public:
     // XML date-time) as a date-time; invalid when it does not read.
     static QDateTime LerDataNFSe(const QString& texto);
 
+    // Systems 4 and 5: the folder where the municipality's desktop client
+    // leaves its answers (setting nfse/servicos/IPM/pastaRetorno; by default
+    // NFSe/IPM/eletron/retorno below the program's folder), and the part of
+    // an answer file that is XML: the text before "<codigo_html>" with the
+    // root closed again, or the whole text when the marker is missing.
+    static QString PastaRetornoIPM();
+    static QString ExtrairXmlRelevanteDeRetornoIPM(const QString& AArquivo);
+
     QString PegarCert();
     void AssinarTagXML(QString& AXml, const QString& ATag);
     void AssinarTagXMLGiss(QString& AXml, const QString& ATag);
@@ -120,6 +128,9 @@ protected:
     virtual void ConsultarLoteRPSBethaVersao2();
     // The COM signer (its stand-in) that signs and chooses certificates.
     virtual std::shared_ptr<IDSAssinador> Assinador();
+    // One issued NFS-e of systems 4 and 5 into its complement, reported.
+    void AtualizarNFSeIPM(const QString& ANumero, const QString& AVerificacao, const QString& AData, const QString& ASerie,
+                          int ANumeroNS);
 
     QString CaminhoRecurso() const override;
 
@@ -157,3 +168,7 @@ inline const QString SnDSFSemURLAmbiente = QStringLiteral(
 inline const QString SnChaveDsfBaseNamespaces = QStringLiteral("DSF/baseNamespaces");
 inline const QString SnDSFRespostaIncompleta = QStringLiteral(
     "A resposta da consulta do lote \"%1\" não tem o elemento da posição %2 de \"%3\"; nada foi gravado.");
+inline const QString SnChaveIPMPastaRetorno = QStringLiteral("IPM/pastaRetorno");
+inline const QString SnIPMRetornoIlegivel = QStringLiteral("O arquivo de retorno \"%1\" não pôde ser lido: %2");
+inline const QString SnIPMSemComplemento = QStringLiteral(
+    "NFS-e nº %1: a nota fiscal de serviço nº %3 da série %2 do escritório %4 não tem complemento; a NFS-e não foi registrada.");
