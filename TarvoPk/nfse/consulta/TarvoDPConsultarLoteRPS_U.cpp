@@ -4,6 +4,7 @@
 #include "nfse/consulta/TarvoDPConsultarLoteRPSBetha2_U.h"
 #include "nfse/nClienteSoap.h"
 #include "nfse/TarvoWSDLDsfUberlandiaMG_U.h"
+#include "net/nEnviarSoap.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
@@ -14,6 +15,7 @@
 #include "registration/nFormResource.h"
 #include "xml/nAssinador.h"
 #include "xml/nXmlConversores.h"
+#include "xml/nXmlUtils.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
@@ -107,7 +109,6 @@ void TTarvoDPConsultarLoteRPS::rotinaIndisponivel()
 {
     throw EConsultarLote(SnConsultaRotinaIndisponivel.arg(FSistemaNF));
 }
-void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSBetha() { rotinaIndisponivel(); }
 void TTarvoDPConsultarLoteRPS::ExecutarNotaControl() { rotinaIndisponivel(); }
 
 // ---- system 13: the PR0094 query class runs validation, situation and lot
@@ -372,6 +373,165 @@ void TTarvoDPConsultarLoteRPS::AtualizarNFSeIPM(const QString& ANumero, const QS
                           ntMsgConfirmacao, {QStringLiteral("RPS %1 %2").arg(ASerie).arg(ANumeroNS)});
     if (!dataLida(emissao))
         MostrarMensagemNaTree(SnNFSeDataEmissaoIlegivel.arg(ANumero, QString::number(ANumeroNS), chave, AData), ntMsgAviso);
+}
+
+// ---- system 2: hand-made envelopes, the situation first, then the lot
+
+namespace {
+const QString kBetha = QStringLiteral("BETHA");
+
+// An answer without an element the reading needs.
+struct TBethaFalta {
+    QString nome;
+};
+// The first element of local name `nome` at or below `no`.
+TnXmlNode bethaAbaixo(const TnXmlNode& no, const QString& nome)
+{
+    const TnXmlNode r = no.IsNull() ? TnXmlNode() : TnXmlUtils::PegarNodePorNome(no, nome);
+    if (r.IsNull()) throw TBethaFalta{nome};
+    return r;
+}
+// The child element of local name `nome`; null when there is none.
+TnXmlNode bethaFilho(const TnXmlNode& no, const QString& nome)
+{
+    if (no.IsNull()) return TnXmlNode();
+    for (const TnXmlNode& f : no.ChildNodes())
+        if (f.LocalName() == nome) return f;
+    return TnXmlNode();
+}
+TnXmlNode bethaFilhoExigido(const TnXmlNode& no, const QString& nome)
+{
+    const TnXmlNode r = bethaFilho(no, nome);
+    if (r.IsNull()) throw TBethaFalta{nome};
+    return r;
+}
+// Every element of local name `nome` below `no`, in document order.
+void bethaTodos(const TnXmlNode& no, const QString& nome, QList<TnXmlNode>& r)
+{
+    for (const TnXmlNode& f : no.ChildNodes()) {
+        if (f.LocalName() == nome) r << f;
+        bethaTodos(f, nome, r);
+    }
+}
+} // namespace
+
+QString TTarvoDPConsultarLoteRPS::InicioEnvelopeBetha(const QString& AXmlNs)
+{
+    return QStringLiteral("<soapenv:Envelope xmlns:soapenv=\"") + SnSoap11EnvelopeBetha + QStringLiteral("\" xmlns:e=\"")
+           + AXmlNs.toHtmlEscaped() + QStringLiteral("\">");
+}
+
+QString TTarvoDPConsultarLoteRPS::PostarBetha(const QString& AUrl, const QString& AEnvelope)
+{
+    QString resposta;
+    for (int vez = 0; vez < 4 && resposta.trimmed().isEmpty(); ++vez)
+        resposta = EnviarMensagemSoap2(AEnvelope, AUrl, QString(), QString(), QString(), false);
+    if (resposta.trimmed().isEmpty()) throw EConsultarLote(SnBethaSemConexao.arg(FProtocolo));
+    return resposta;
+}
+
+void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSBetha()
+{
+    PegarDadosConsulta();
+    const TCfgNfse cfg = TnUtilNFSE::PegarCfgNfsePorEscrit(FParCodigoEscrit);
+    const QString xmlNs = cfg.ExtrairURLDaCfgNfse(QStringLiteral("XmlNs"), false);
+    const auto esc = [](const QString& t) { return t.toHtmlEscaped(); };
+    QString arquivo;
+    try {
+        // The situation; the children of the request lie in no namespace.
+        const QString corpo = QStringLiteral("<Prestador><Cnpj>") + esc(FCnpjEscrit) + QStringLiteral("</Cnpj><InscricaoMunicipal>")
+                              + esc(FInscrMunicEscrit) + QStringLiteral("</InscricaoMunicipal></Prestador><Protocolo>")
+                              + esc(FProtocolo) + QStringLiteral("</Protocolo>");
+        const QString situacao = InicioEnvelopeBetha(xmlNs)
+                                 + QStringLiteral("<soapenv:Header/><soapenv:Body><e:ConsultarSituacaoLoteRpsEnvio>") + corpo
+                                 + QStringLiteral("</e:ConsultarSituacaoLoteRpsEnvio></soapenv:Body></soapenv:Envelope>");
+        SalvarXmlWS(situacao, kBetha, QStringLiteral("CONSULTAR_SITUACAO_LOTE_RPS_ENVIO"));
+        const QString respSituacao =
+            PostarBetha(cfg.ExtrairURLDaCfgNfse(QStringLiteral("ConsultaSituacao"), false), situacao);
+        QStringList recusas;
+        if (respSituacao.trimmed() == QLatin1String("#ERRO")) {
+            recusas << SnBethaSemConexao.arg(FProtocolo);
+        } else {
+            arquivo = SalvarXmlWS(respSituacao, kBetha, QStringLiteral("CONSULTAR_SITUACAO_LOTE_RPS_RETORNO"));
+            const TnXmlNode r =
+                bethaAbaixo(nXMLDocument1.DocumentElement(), QStringLiteral("ConsultarSituacaoLoteRpsResposta"));
+            for (const TnXmlNode& m : bethaFilho(r, QStringLiteral("ListaMensagemRetorno")).ChildNodes())
+                recusas << bethaFilho(m, QStringLiteral("Mensagem")).Text();
+        }
+        if (!recusas.isEmpty()) {
+            for (const QString& m : recusas) MostrarMensagemNaTree(m, ntMsgErro);
+            return;
+        }
+
+        // The lot.
+        const QString lote = InicioEnvelopeBetha(xmlNs)
+                             + QStringLiteral("<soapenv:Header/><soapenv:Body><e:ConsultarLoteRpsEnvio>") + corpo
+                             + QStringLiteral("</e:ConsultarLoteRpsEnvio></soapenv:Body></soapenv:Envelope>");
+        SalvarXmlWS(lote, kBetha, QStringLiteral("CONSULTAR_LOTE_RPS_ENVIO"));
+        const QString respLote = PostarBetha(cfg.ExtrairURLDaCfgNfse(QStringLiteral("ConsultaLoteRPS"), false), lote);
+        arquivo = SalvarXmlWS(respLote, kBetha, QStringLiteral("CONSULTAR_LOTE_RPS_RETORNO"));
+        QList<TnXmlNode> notas;
+        bethaTodos(nXMLDocument1.DocumentElement(), QStringLiteral("ComplNfse"), notas);
+        if (notas.isEmpty()) {
+            MostrarMensagemNaTree(SnBethaNenhumaNota, ntMsgAviso);
+            MostrarMensagemNaTree(QStringLiteral("Tente novamente mais tarde"), ntMsgInformacao);
+        } else {
+            AtualizarNFSeBetha(notas);
+            MostrarMensagemNaTree(SnConsultaConfirmouNFSe.arg(notas.size()), ntMsgConfirmacao);
+        }
+    } catch (const TBethaFalta& f) {
+        throw EConsultarLote(SnBethaRespostaIncompleta.arg(arquivo, f.nome));
+    }
+    MostrarMensagemNaTree(QStringLiteral("Para maiores informações, consulte o arquivo de retorno: ") + arquivo, ntMsgInformacao);
+}
+
+void TTarvoDPConsultarLoteRPS::AtualizarNFSeBetha(const QList<TnXmlNode>& ANotas)
+{
+    TnDMPowerParam* usuario = GetProcessoUser();
+    usuario->ConfigurarProgressoParcial(int(ANotas.size()), QStringLiteral("Consultar Lote RPS"));
+    QStringList avisos;
+    TnTransacaoScope transacao;
+    for (const TnXmlNode& c : ANotas) {
+        usuario->IncProgressoParcial();
+        const TnXmlNode e = bethaFilhoExigido(bethaFilhoExigido(c, QStringLiteral("Nfse")), QStringLiteral("InfNfse"));
+        const QString numero = bethaFilhoExigido(e, QStringLiteral("Numero")).Text();
+        const QString verif = bethaFilhoExigido(e, QStringLiteral("CodigoVerificacao")).Text();
+        const QString dataTexto = bethaFilhoExigido(e, QStringLiteral("DataEmissao")).Text();
+        const TnXmlNode rps = bethaFilhoExigido(e, QStringLiteral("IdentificacaoRps"));
+        const QString serie = bethaFilhoExigido(rps, QStringLiteral("Serie")).Text();
+        const QString numeroRps = bethaFilhoExigido(rps, QStringLiteral("Numero")).Text();
+        QString status = QStringLiteral("1");
+        QVariant cancelamento;  // null: no cancellation
+        const TnXmlNode conf = bethaFilho(bethaFilho(bethaFilho(c, QStringLiteral("NfseCancelamento")),
+                                                     QStringLiteral("Confirmacao")),
+                                          QStringLiteral("InfConfirmacaoCancelamento"));
+        if (bethaFilho(conf, QStringLiteral("Sucesso")).Text().trimmed() == QLatin1String("true")) {
+            status = QStringLiteral("2");
+            const QString dataCancel = bethaFilhoExigido(conf, QStringLiteral("DataHora")).Text();
+            const QDateTime d = LerDataNFSe(TransformarDate(dataCancel));
+            if (dataLida(d)) cancelamento = d;
+            else avisos << SnBethaDataCancelamentoIlegivel.arg(numero, dataCancel);
+        }
+        bool ok = false;
+        const int numeroNS = numeroRps.trimmed().toInt(&ok);
+        if (!ok) throw EnException(SnNFSeNumeroRpsInvalido.arg(numero, numeroRps));
+        const QDateTime emissao = LerDataNFSe(TransformarDate(dataTexto));
+        QString sql = QStringLiteral("UPDATE SERVICONOTACOMPLEM SET NFSESTATUS = ?, NFSECODIGOVERIF = ?, ");
+        QVariantList valores{status, verif};
+        if (dataLida(emissao)) {
+            sql += QStringLiteral("NFSEDATAEMISSAO = ?, ");
+            valores << emissao;
+        } else {
+            avisos << SnNFSeDataEmissaoIlegivel.arg(numero, numeroRps, serie, dataTexto);
+        }
+        sql += QStringLiteral("NFSENUMERO = ?, NFSECANCELAMENTODATA = ? WHERE CODIGOESCRIT = ? AND SERIENS = ? AND NUMERONS = ?");
+        valores << numero << cancelamento << FParCodigoEscrit << serie << numeroNS;
+        if (nDMSQLDataSet().ExecutarSQLDireto(sql, valores) == 0)
+            avisos << SnIPMSemComplemento.arg(numero, serie).arg(numeroNS).arg(FParCodigoEscrit);
+    }
+    transacao.Commit();
+    usuario->ConfigurarProgressoParcial(0, QString());
+    for (const QString& a : avisos) MostrarMensagemNaTree(a, ntMsgAviso);
 }
 
 // ---- office and lot data

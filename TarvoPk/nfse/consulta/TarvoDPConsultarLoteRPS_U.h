@@ -128,6 +128,12 @@ protected:
     virtual void ConsultarLoteRPSBethaVersao2();
     // The COM signer (its stand-in) that signs and chooses certificates.
     virtual std::shared_ptr<IDSAssinador> Assinador();
+    // System 2: the start tag of the hand-made envelopes; a post repeated up
+    // to three times while the answer is blank (EConsultarLote after that);
+    // the lot's NFS-e into their complements, all or nothing.
+    static QString InicioEnvelopeBetha(const QString& AXmlNs);
+    virtual QString PostarBetha(const QString& AUrl, const QString& AEnvelope);
+    void AtualizarNFSeBetha(const QList<TnXmlNode>& ANotas);
     // One issued NFS-e of systems 4 and 5 into its complement, reported.
     void AtualizarNFSeIPM(const QString& ANumero, const QString& AVerificacao, const QString& AData, const QString& ASerie,
                           int ANumeroNS);
@@ -172,3 +178,13 @@ inline const QString SnChaveIPMPastaRetorno = QStringLiteral("IPM/pastaRetorno")
 inline const QString SnIPMRetornoIlegivel = QStringLiteral("O arquivo de retorno \"%1\" não pôde ser lido: %2");
 inline const QString SnIPMSemComplemento = QStringLiteral(
     "NFS-e nº %1: a nota fiscal de serviço nº %3 da série %2 do escritório %4 não tem complemento; a NFS-e não foi registrada.");
+inline const QString SnSoap11EnvelopeBetha = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
+inline const QString SnBethaSemConexao = QStringLiteral(
+    "Não foi possível conectar ao sistema da prefeitura. Você precisará acessar o site da prefeitura para consultar o "
+    "lote RPS selecionado. O protocolo é: %1.");
+inline const QString SnBethaNenhumaNota = QStringLiteral(
+    "Nenhuma nota foi gerada a partir do lote RPS selecionado. O lote pode não ter sido recebido/processado até o momento.");
+inline const QString SnBethaRespostaIncompleta = QStringLiteral(
+    "A resposta \"%1\" não tem o elemento \"%2\"; nenhuma NFS-e do lote foi gravada.");
+inline const QString SnBethaDataCancelamentoIlegivel = QStringLiteral(
+    "NFS-e nº %1: a data de cancelamento \"%2\" não pôde ser lida; a data de cancelamento não foi gravada.");
