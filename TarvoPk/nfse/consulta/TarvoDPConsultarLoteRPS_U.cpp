@@ -5,6 +5,7 @@
 #include "nfse/nClienteSoap.h"
 #include "nfse/TarvoWSDLDsfUberlandiaMG_U.h"
 #include "net/nEnviarSoap.h"
+#include "nfse/TarvoWSDLNotaControl_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
@@ -109,7 +110,6 @@ void TTarvoDPConsultarLoteRPS::rotinaIndisponivel()
 {
     throw EConsultarLote(SnConsultaRotinaIndisponivel.arg(FSistemaNF));
 }
-void TTarvoDPConsultarLoteRPS::ExecutarNotaControl() { rotinaIndisponivel(); }
 
 // ---- system 13: the PR0094 query class runs validation, situation and lot
 
@@ -532,6 +532,171 @@ void TTarvoDPConsultarLoteRPS::AtualizarNFSeBetha(const QList<TnXmlNode>& ANotas
     transacao.Commit();
     usuario->ConfigurarProgressoParcial(0, QString());
     for (const QString& a : avisos) MostrarMensagemNaTree(a, ntMsgAviso);
+}
+
+// ---- systems 3, 6 and 58: ABRASF 1.00 messages built with the document
+
+namespace {
+// An answer without an element where its layout puts one.
+struct TNotaControlFalta {
+    int indice;
+    QString pai;
+};
+TnXmlNode ncPosicao(const TnXmlNode& no, int indice)
+{
+    const TnXmlNode f = no.IsNull() ? TnXmlNode() : no.ChildNodes(indice);
+    if (f.IsNull()) throw TNotaControlFalta{indice, no.IsNull() ? QString() : no.NodeName()};
+    return f;
+}
+int ncInteiro(const QString& texto, const char* nome)
+{
+    bool ok = false;
+    const int v = texto.trimmed().toInt(&ok);
+    if (!ok) throw EnException(QStringLiteral("O valor \"%1\" de %2 não é um número inteiro.").arg(texto, QLatin1String(nome)));
+    return v;
+}
+} // namespace
+
+void TTarvoDPConsultarLoteRPS::ExecutarNotaControl()
+{
+    const int escrit = Param(QStringLiteral("pCodigoEscrit")).GetAsInteger();
+    const QVariant dados = PegarValorCampo(
+        QStringLiteral("ESTAB es join ESCRITORIO e on e.CODIGOEMPRESA = es.CODIGOEMPRESA and e.CODIGOESTAB = es.CODIGOESTAB"),
+        QStringLiteral("es.INSCRFEDERAL;es.INSCRMUNIC"), TnCondicao(QStringLiteral("e.CODIGOESCRIT = ?"), {escrit}));
+    if (dados.isNull()) throw EConsultarLote(SnNotaControlSemEmpresa);
+    const QString cnpj = LimparStrToAlphaNumeric(dados.toList().value(0).toString(), QStringLiteral("0"), false, QString());
+    const QString inscricao = LimparStrToInteger(dados.toList().value(1).toString(), QString());
+    const QVariant protocolo =
+        PegarValorCampo(QStringLiteral("LOTERPSPROTOCOLO"), QStringLiteral("PROTOCOLORECEB"),
+                        TnCondicao(QStringLiteral("CODIGOESCRIT = ? AND NUMEROLOTERPS = ?"),
+                                   {escrit, Param(QStringLiteral("pNumeroLoteRPS")).GetAsInteger()}));
+    if (protocolo.isNull()) throw EConsultarLote(SnNotaControlSemProtocolo);
+    FProtocolo = protocolo.toString().trimmed();
+
+    if (FSistemaNF != 3) rotinaIndisponivel();
+    try {
+        const TRetornoWS s = ConsultarSituacaoLoteRPSNotaControl(cnpj, inscricao, FProtocolo);
+        if (!s.Sucesso) {
+            RelatarErrosNotaControl(s);
+        } else if (s.Situacao == 4) {
+            const TRetornoWS l = ConsultarLoteRPSNotaControl(cnpj, inscricao, FProtocolo);
+            if (l.Sucesso) GravarNFSeNotaControl(l.ArquivoRetorno);
+            else RelatarErrosNotaControl(l);
+        } else if (s.Situacao == 2) {
+            MostrarMensagemNaTree(QStringLiteral("Lote RPS nº %1 ainda não foi processado pelo sistema da prefeitura.")
+                                      .arg(FParNumeroLoteRPS),
+                                  ntMsgAviso);
+        }
+    } catch (const TNotaControlFalta& f) {
+        throw EConsultarLote(SnNotaControlRespostaIncompleta.arg(nXMLDocument1.Nome()).arg(f.indice).arg(f.pai));
+    }
+}
+
+void TTarvoDPConsultarLoteRPS::RelatarErrosNotaControl(const TRetornoWS& ARetorno)
+{
+    for (const QString& m : ARetorno.Mensagens) MostrarMensagemNaTree(m, ntMsgErro);
+    MostrarMensagemNaTree(QStringLiteral("Para mais informações, consulte o arquivo ") + ARetorno.ArquivoRetorno, ntMsgInformacao);
+}
+
+QString TTarvoDPConsultarLoteRPS::MontarPedidoNotaControl(const QString& ARaiz, const QString& ANamespace,
+                                                          const QString& AEncoding, const QString& ACnpj,
+                                                          const QString& AInscricao, const QString& AProtocolo)
+{
+    const TCfgNfse cfg = TnUtilNFSE::PegarCfgNfsePorEscrit(Param(QStringLiteral("pCodigoEscrit")).GetAsInteger());
+    const QString tipos = cfg.ExtrairURLDaCfgNfse(QStringLiteral("NsTiposComplexos"), false);
+    nXMLDocument1.Clear();
+    nXMLDocument1.SetVersion(QStringLiteral("1.0"));
+    nXMLDocument1.SetEncoding(QStringLiteral("UTF-16"));
+    TnXmlNode raiz = nXMLDocument1.AddChild(ARaiz, cfg.ExtrairURLDaCfgNfse(ANamespace, false));
+    TnXmlNode prestador = raiz.AddChild(QStringLiteral("Prestador"));
+    TnXmlNode cpfCnpj = prestador.AddChild(QStringLiteral("CpfCnpj"), tipos);
+    cpfCnpj.AddChild(QStringLiteral("Cnpj")).SetText(ACnpj);
+    if (!AInscricao.trimmed().isEmpty()) prestador.AddChild(QStringLiteral("InscricaoMunicipal"), tipos).SetText(AInscricao);
+    raiz.AddChild(QStringLiteral("Protocolo")).SetText(AProtocolo);
+    QString xml = nXMLDocument1.XML();
+    const int i = xml.indexOf(QStringLiteral("UTF-16"));
+    if (i >= 0) xml.replace(i, 6, AEncoding);
+    return xml;
+}
+
+TRetornoWS TTarvoDPConsultarLoteRPS::LerRespostaNotaControl(const QString& AEsperado, const QString& AIdentificacaoRps)
+{
+    TRetornoWS r;
+    const TnXmlNode raiz = nXMLDocument1.DocumentElement();
+    const TnXmlNode f = ncPosicao(raiz, 0);
+    if (f.NodeName() != QLatin1String("ListaMensagemRetorno")) {
+        if (f.NodeName() == AEsperado) {
+            if (AEsperado == QLatin1String("NumeroLote")) {
+                r.NumeroLote = ncInteiro(ncPosicao(raiz, 0).Text(), "NumeroLote");
+                r.Situacao = ncInteiro(ncPosicao(raiz, 1).Text(), "Situacao");
+            }
+            r.Sucesso = true;
+        } else {
+            r.Mensagens << QStringLiteral("Erro Desconhecido");
+        }
+        return r;
+    }
+    for (const TnXmlNode& m : f.ChildNodes()) {
+        if (ncPosicao(m, 0).NodeName() == AIdentificacaoRps)
+            r.Mensagens << ncPosicao(m, 1).Text() + QStringLiteral(" - ") + ncPosicao(m, 2).Text();
+        else
+            r.Mensagens << ncPosicao(m, 0).Text() + QStringLiteral(" - ") + ncPosicao(m, 1).Text();
+    }
+    return r;
+}
+
+TRetornoWS TTarvoDPConsultarLoteRPS::ConsultarSituacaoLoteRPSNotaControl(const QString& ACnpj, const QString& AInscricao,
+                                                                        const QString& AProtocolo)
+{
+    const QString pedido = MontarPedidoNotaControl(QStringLiteral("ConsultarSituacaoLoteRpsEnvio"),
+                                                   QStringLiteral("XmlNsConsultarSituacaoLoteRpsEnvio"),
+                                                   QStringLiteral("UTF-8"), ACnpj, AInscricao, AProtocolo);
+    SalvarXmlWS(pedido, SnNotaControl, QStringLiteral("CONSULTAR-SITUACAO-LOTE-RPS-ENVIO"));
+    const QString resposta =
+        GetServicosSoap(TnUtilNFSE::VarNfse(QStringLiteral("URLAmbiente"), FParCodigoEscrit, false))->ConsultaSituacaoLoteRPS(pedido);
+    const QString arquivo = SalvarXmlWS(resposta, SnNotaControl, QStringLiteral("CONSULTAR-SITUACAO-LOTE-RPS-RESPOSTA"));
+    TRetornoWS r = LerRespostaNotaControl(QStringLiteral("NumeroLote"), QStringLiteral("tc:IdentificacaoRps"));
+    r.ArquivoRetorno = arquivo;
+    return r;
+}
+
+TRetornoWS TTarvoDPConsultarLoteRPS::ConsultarLoteRPSNotaControl(const QString& ACnpj, const QString& AInscricao,
+                                                                const QString& AProtocolo)
+{
+    const QString pedido = MontarPedidoNotaControl(QStringLiteral("ConsultarLoteRpsEnvio"),
+                                                   QStringLiteral("XmlnsConsultarLoteRpsEnvio"), QStringLiteral("ISO-8859-1"),
+                                                   ACnpj, AInscricao, AProtocolo);
+    SalvarXmlWS(pedido, SnNotaControl, QStringLiteral("CONSULTAR-LOTE-RPS-ENVIO"));
+    const QString resposta =
+        GetServicosSoap(TnUtilNFSE::VarNfse(QStringLiteral("URLAmbiente"), FParCodigoEscrit, false))->ConsultarLoteRps(pedido);
+    const QString arquivo = SalvarXmlWS(resposta, SnNotaControl, QStringLiteral("CONSULTAR-LOTE-RPS-RESPOSTA"));
+    TRetornoWS r = LerRespostaNotaControl(QStringLiteral("ListaNfse"), QStringLiteral("tc:IdentificacaoRps"));
+    r.ArquivoRetorno = arquivo;
+    return r;
+}
+
+void TTarvoDPConsultarLoteRPS::GravarNFSeNotaControl(const QString& AArquivo)
+{
+    nXMLDocument1.LoadFromFile(AArquivo);
+    const QString serie = PegarValorCampo(QStringLiteral("LOTERPSPROTOCOLO"), QStringLiteral("SERIERPSORIGINAL"),
+                                          TnCondicao(QStringLiteral("PROTOCOLORECEB = ?"), {FProtocolo}))
+                              .toString()
+                              .trimmed();
+    TNFSeGeradaArray geradas;
+    for (const TnXmlNode& c : ncPosicao(nXMLDocument1.DocumentElement(), 0).ChildNodes()) {
+        const TnXmlNode n = ncPosicao(ncPosicao(c, 0), 0);
+        TNFSeGerada g;
+        g.CodigoEscrit = Param(QStringLiteral("pCodigoEscrit")).GetAsString();
+        g.NumeroRps = ncPosicao(ncPosicao(n, 3), 0).Text();
+        g.SerieRps = serie;
+        g.Status = QStringLiteral("1");
+        g.CodigoVerificacao = ncPosicao(n, 1).Text();
+        g.DataEmissao = TransformarDate(ncPosicao(n, 2).Text());
+        g.NumeroNfse = ncPosicao(n, 0).Text();
+        geradas << g;
+    }
+    AtualizarDadosServicoNotaComplem(geradas);
+    MostrarMensagemNaTree(SnConsultaConfirmouNFSe.arg(geradas.size()), ntMsgConfirmacao);
 }
 
 // ---- office and lot data

@@ -134,6 +134,16 @@ protected:
     static QString InicioEnvelopeBetha(const QString& AXmlNs);
     virtual QString PostarBetha(const QString& AUrl, const QString& AEnvelope);
     void AtualizarNFSeBetha(const QList<TnXmlNode>& ANotas);
+    // System 3: the situation and lot requests (built with the document, the
+    // declared encoding replaced), their answers read, the errors reported,
+    // and the NFS-e of the saved lot answer written.
+    QString MontarPedidoNotaControl(const QString& ARaiz, const QString& ANamespace, const QString& AEncoding,
+                                    const QString& ACnpj, const QString& AInscricao, const QString& AProtocolo);
+    TRetornoWS ConsultarSituacaoLoteRPSNotaControl(const QString& ACnpj, const QString& AInscricao, const QString& AProtocolo);
+    TRetornoWS ConsultarLoteRPSNotaControl(const QString& ACnpj, const QString& AInscricao, const QString& AProtocolo);
+    TRetornoWS LerRespostaNotaControl(const QString& AEsperado, const QString& AIdentificacaoRps);
+    void RelatarErrosNotaControl(const TRetornoWS& ARetorno);
+    void GravarNFSeNotaControl(const QString& AArquivo);
     // One issued NFS-e of systems 4 and 5 into its complement, reported.
     void AtualizarNFSeIPM(const QString& ANumero, const QString& AVerificacao, const QString& AData, const QString& ASerie,
                           int ANumeroNS);
@@ -188,3 +198,9 @@ inline const QString SnBethaRespostaIncompleta = QStringLiteral(
     "A resposta \"%1\" não tem o elemento \"%2\"; nenhuma NFS-e do lote foi gravada.");
 inline const QString SnBethaDataCancelamentoIlegivel = QStringLiteral(
     "NFS-e nº %1: a data de cancelamento \"%2\" não pôde ser lida; a data de cancelamento não foi gravada.");
+inline const QString SnNotaControl = QStringLiteral("NOTACONTROL");
+inline const QString SnNotaControlSemEmpresa = QStringLiteral("Escritório precisa estar vinculado a uma empresa/filial.");
+inline const QString SnNotaControlSemProtocolo =
+    QStringLiteral("Lote RPS Informado não está vinculado a nenhum protocolo de recebimento.");
+inline const QString SnNotaControlRespostaIncompleta = QStringLiteral(
+    "A resposta \"%1\" não tem o elemento da posição %2 de \"%3\"; nada foi gravado.");
