@@ -6,6 +6,7 @@
 #include "nfse/TarvoWSDLDsfUberlandiaMG_U.h"
 #include "net/nEnviarSoap.h"
 #include "nfse/TarvoWSDLNotaControl_U.h"
+#include "nfse/TarvoWSDLGinfesBase_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
@@ -104,11 +105,6 @@ void TTarvoDPConsultarLoteRPS::Consultar()
     case 82: ConsultarLoteRPSBethaVersao2(); break;
     default: break;
     }
-}
-
-void TTarvoDPConsultarLoteRPS::rotinaIndisponivel()
-{
-    throw EConsultarLote(SnConsultaRotinaIndisponivel.arg(FSistemaNF));
 }
 
 // ---- system 13: the PR0094 query class runs validation, situation and lot
@@ -573,8 +569,13 @@ void TTarvoDPConsultarLoteRPS::ExecutarNotaControl()
     if (protocolo.isNull()) throw EConsultarLote(SnNotaControlSemProtocolo);
     FProtocolo = protocolo.toString().trimmed();
 
-    if (FSistemaNF != 3) rotinaIndisponivel();
     try {
+        if (FSistemaNF != 3) {
+            const TRetornoWS l = ConsultarLoteRPSGiss(cnpj, inscricao, FProtocolo);
+            if (l.Sucesso) GravarNFSeNotaControl(l.ArquivoRetorno);
+            else RelatarErrosNotaControl(l);
+            return;
+        }
         const TRetornoWS s = ConsultarSituacaoLoteRPSNotaControl(cnpj, inscricao, FProtocolo);
         if (!s.Sucesso) {
             RelatarErrosNotaControl(s);
@@ -671,6 +672,51 @@ TRetornoWS TTarvoDPConsultarLoteRPS::ConsultarLoteRPSNotaControl(const QString& 
         GetServicosSoap(TnUtilNFSE::VarNfse(QStringLiteral("URLAmbiente"), FParCodigoEscrit, false))->ConsultarLoteRps(pedido);
     const QString arquivo = SalvarXmlWS(resposta, SnNotaControl, QStringLiteral("CONSULTAR-LOTE-RPS-RESPOSTA"));
     TRetornoWS r = LerRespostaNotaControl(QStringLiteral("ListaNfse"), QStringLiteral("tc:IdentificacaoRps"));
+    r.ArquivoRetorno = arquivo;
+    return r;
+}
+
+std::unique_ptr<TnWsdlGinfes> TTarvoDPConsultarLoteRPS::GetServiceGinfesInstancia(const TCfgNfse& ACfg)
+{
+    std::unique_ptr<TnWsdlGinfes> s = TnWsdlGinfesFactory::Build(&ACfg, FSistemaNF, QString());
+    if (auto* padrao = dynamic_cast<TnWsdlGinfesPadrao*>(s.get())) {
+        if (FCertSelecionado.isEmpty()) FCertSelecionado = PegarCert();
+        padrao->Certificado = FCertSelecionado;
+    }
+    return s;
+}
+
+QString TTarvoDPConsultarLoteRPS::MontarCabecalhoGiss()
+{
+    return QStringLiteral("<ns2:cabecalho xmlns:ns2=\"")
+           + TnUtilNFSE::VarNfse(QStringLiteral("NsCabecalho"), FParCodigoEscrit, false).toHtmlEscaped()
+           + QStringLiteral("\" versao=\"3\"><versaoDados>3</versaoDados></ns2:cabecalho>");
+}
+
+TRetornoWS TTarvoDPConsultarLoteRPS::ConsultarLoteRPSGiss(const QString& ACnpj, const QString& AInscricao,
+                                                         const QString& AProtocolo)
+{
+    const TCfgNfse cfg = TnUtilNFSE::PegarCfgNfsePorEscrit(Param(QStringLiteral("pCodigoEscrit")).GetAsInteger());
+    const QString tipos = cfg.ExtrairURLDaCfgNfse(QStringLiteral("NsTipos"), false);
+    nXMLDocument1.Clear();
+    nXMLDocument1.SetEncoding(QStringLiteral("UTF-16"));
+    nXMLDocument1.SetVersion(QStringLiteral("1.0"));
+    TnXmlNode raiz = nXMLDocument1.AddChild(QStringLiteral("p:ConsultarLoteRpsEnvio"),
+                                            cfg.ExtrairURLDaCfgNfse(QStringLiteral("NsConsultarLoteRpsEnvio"), false));
+    raiz.DeclareNamespace(QStringLiteral("p1"), tipos);
+    TnXmlNode prestador = raiz.AddChild(QStringLiteral("p:Prestador"));
+    prestador.AddChild(QStringLiteral("p1:Cnpj")).SetText(ACnpj);
+    if (!AInscricao.trimmed().isEmpty()) prestador.AddChild(QStringLiteral("p1:InscricaoMunicipal"), tipos).SetText(AInscricao);
+    // The protocol in the request's namespace, as its schema asks.
+    raiz.AddChild(QStringLiteral("p:Protocolo")).SetText(AProtocolo);
+    QString pedido = nXMLDocument1.XML();
+    const int i = pedido.indexOf(QStringLiteral("UTF-16"));
+    if (i >= 0) pedido.replace(i, 6, QStringLiteral("ISO-8859-1"));
+    AssinarTagXMLGiss(pedido, QStringLiteral("p:Protocolo"));
+    SalvarXmlWS(pedido, SnGiss, QStringLiteral("CONSULTAR-LOTE-RPS-ENVIO"));
+    const QString resposta = GetServiceGinfesInstancia(cfg)->ConsultarLoteRpsV3(MontarCabecalhoGiss(), pedido);
+    const QString arquivo = SalvarXmlWS(resposta, SnGiss, QStringLiteral("CONSULTAR-LOTE-RPS-RESPOSTA"));
+    TRetornoWS r = LerRespostaNotaControl(QStringLiteral("ns3:ListaNfse"), QStringLiteral("ns4:IdentificacaoRps"));
     r.ArquivoRetorno = arquivo;
     return r;
 }

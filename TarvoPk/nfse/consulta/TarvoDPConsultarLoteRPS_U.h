@@ -22,6 +22,7 @@
 class IDSAssinador;
 
 class TnClientDataSet;
+class TnWsdlGinfes;
 
 class TTarvoDPConsultarLoteRPS : public TnDMPowerParam {
 public:
@@ -144,14 +145,15 @@ protected:
     TRetornoWS LerRespostaNotaControl(const QString& AEsperado, const QString& AIdentificacaoRps);
     void RelatarErrosNotaControl(const TRetornoWS& ARetorno);
     void GravarNFSeNotaControl(const QString& AArquivo);
+    // Systems 6 and 58: the signed lot request with its version 3 header.
+    TRetornoWS ConsultarLoteRPSGiss(const QString& ACnpj, const QString& AInscricao, const QString& AProtocolo);
+    std::unique_ptr<TnWsdlGinfes> GetServiceGinfesInstancia(const TCfgNfse& ACfg);
+    QString MontarCabecalhoGiss();
     // One issued NFS-e of systems 4 and 5 into its complement, reported.
     void AtualizarNFSeIPM(const QString& ANumero, const QString& AVerificacao, const QString& AData, const QString& ASerie,
                           int ANumeroNS);
 
     QString CaminhoRecurso() const override;
-
-private:
-    [[noreturn]] void rotinaIndisponivel();
 };
 
 inline const QString SnConsultaEscritorioSemDados =
@@ -162,8 +164,6 @@ inline const QString SnExtensaoArquivoInvalida =
     QStringLiteral("Extensão do arquivo é inválida, informe um arquivo de texto .txt");
 inline const QString SnEscolherCertificado =
     QStringLiteral("Para enviar o Lote RPS, você deve escolher um certificado da lista.");
-inline const QString SnConsultaRotinaIndisponivel =
-    QStringLiteral("A consulta de lote RPS do sistema NFSe %1 ainda não está disponível nesta versão.");
 inline const QString SnParaMaisInformacoes = QStringLiteral("Para mais informações, consulte o arquivo: ");
 // The write of issued NFS-e: what it could not do.
 inline const QString SnNFSeDataEmissaoIlegivel = QStringLiteral(
@@ -204,3 +204,4 @@ inline const QString SnNotaControlSemProtocolo =
     QStringLiteral("Lote RPS Informado não está vinculado a nenhum protocolo de recebimento.");
 inline const QString SnNotaControlRespostaIncompleta = QStringLiteral(
     "A resposta \"%1\" não tem o elemento da posição %2 de \"%3\"; nada foi gravado.");
+inline const QString SnGiss = QStringLiteral("GISS");
