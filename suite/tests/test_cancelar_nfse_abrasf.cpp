@@ -1,0 +1,175 @@
+// The generic ABRASF canceller against the loopback server: the signed
+// request as the server receives it, one certificate and one service object
+// for several NFS-e, and how each kind of answer reads.
+#include "nServidorTesteSoap.h"
+#include "nTesteCertificados.h"
+#include "nTestes.h"
+#include "nVerificadorXmlSec.h"
+#include "nfse/TarvoCancelarNfseAbrasfGenerico_U.h"
+#include "nfse/TarvoWebServiceNFSePR0094_U.h"
+#include "xml/nCertificadoA1.h"
+#include "xml/nSoapUtils.h"
+#include "xml/nValidadorXsd.h"
+#include "xml/nXMLDocument.h"
+#include "core/nExceptions.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// The canceller with the office's certificate choice counted.
+class CancAbrasfContado : public TTarvoCancelarNfseAbrasfGenerico {
+public:
+    using TTarvoCancelarNfseAbrasfGenerico::TTarvoCancelarNfseAbrasfGenerico;
+    QString Certificado;
+    int Pedidos = 0;
+protected:
+    QString PegarCertificadoEscritorio() override
+    {
+        ++Pedidos;
+        return Certificado;
+    }
+};
+
+TnRespostaTeste cancAbrasfResposta(const QString& conteudo)
+{
+    return TnRespostaTeste::Texto(QStringLiteral("<soap:Envelope xmlns:soap=\"") + SnSoap11Envelope
+                                  + QStringLiteral("\"><soap:Body><CancelarNfseResponse xmlns=\"urn:canc\"><CancelarNfseResult>")
+                                  + conteudo.toHtmlEscaped()
+                                  + QStringLiteral("</CancelarNfseResult></CancelarNfseResponse></soap:Body></soap:Envelope>"));
+}
+
+TNFSeGerada cancAbrasfNfse(const char* numero)
+{
+    TNFSeGerada n;
+    n.NumeroNfse = QString::fromLatin1(numero);
+    n.CnpjPrestador = QStringLiteral("11222333000181");
+    n.InscricaoMunicipal = QStringLiteral("4455");
+    n.CodigoMunicipio = QStringLiteral("4106902");
+    n.NumeroRps = QStringLiteral("15");
+    n.SerieRps = QStringLiteral("1");
+    return n;
+}
+
+class CancelarNfseAbrasf : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        ASSERT_TRUE(m_pasta.isValid());
+        InserirLinha("CFGNFSE", {{"CODIGOCFGNFSE", 1}, {"DESCRICAO", "Provedor"}, {"TIPOAMBIENTE", "2"},
+                                 {"CONFIGURACOES", QStringLiteral("URLCancelamento=%1\r\nSoapActionCancelamento=urn:cancelar\r\n"
+                                                                  "ElementoRespostaCancelamento=CancelarNfseResult")
+                                                       .arg(m_servidor.Url(QStringLiteral("/cancelar")))}});
+        InserirLinha("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", QStringLiteral("Escritório 1")}, {"SISTEMANFSE", 51},
+                                    {"CODIGOCFGNFSE", 1}});
+    }
+    std::unique_ptr<CancAbrasfContado> Cancelador()
+    {
+        auto c = std::make_unique<CancAbrasfContado>(1, Log(), &m_doc);
+        auto& certs = TnTesteCertificados::Padrao();
+        c->Certificado = GuardarCertificadoNaSessao(TnCertificadoA1::AbrirConteudo(
+            certs.Pkcs12(certs.ClientePadrao(), QStringLiteral("1234"), false), QStringLiteral("1234"), QStringLiteral("c.pfx")));
+        return c;
+    }
+    QString Log() const { return QDir(m_pasta.path()).filePath(QStringLiteral("log")); }
+    QTemporaryDir m_pasta;
+    TnXMLDocument m_doc;
+    TnServidorTesteSoap m_servidor;
+};
+
+} // namespace
+
+// Two NFS-e through one canceller: each logged under its number, the
+// certificate asked once; the request signed (reference to its id), code
+// "0", valid against the ABRASF 1.00 schema, Pedido in its parent's namespace.
+TEST_F(CancelarNfseAbrasf, DuasNfseUmCertificado)
+{
+    m_servidor.Responder(QString(), QString(),
+                         cancAbrasfResposta(QStringLiteral("<CancelarNfseResposta><Cancelamento><Confirmacao><Pedido/>"
+                                                           "<DataHoraCancelamento>2019-03-20T08:00:00</DataHoraCancelamento>"
+                                                           "</Confirmacao></Cancelamento></CancelarNfseResposta>")));
+    auto c = Cancelador();
+    for (const char* numero : {"901", "902"}) {
+        const TRetornoWS r = c->Cancelar(cancAbrasfNfse(numero));
+        EXPECT_TRUE(r.Sucesso) << numero;
+        EXPECT_EQ(r.DataCancelamento, QDateTime(QDate(2019, 3, 20), QTime(8, 0))) << numero;
+        const QString arquivo = QDir(Log()).filePath(QStringLiteral("Cancelar_NFSE_%1_response.xml").arg(QLatin1String(numero)));
+        EXPECT_EQ(r.ArquivoRetorno, arquivo);
+        EXPECT_TRUE(QFile::exists(arquivo)) << arquivo.toStdString();
+    }
+    EXPECT_EQ(c->Pedidos, 1);
+    ASSERT_EQ(m_servidor.Requisicoes().size(), 2);
+    EXPECT_EQ(m_servidor.Ultima().SoapAction, QStringLiteral("urn:cancelar"));
+
+    const QString t = m_servidor.Ultima().Texto();
+    const int i = t.indexOf(QStringLiteral("<CancelarNfseEnvio"));
+    const int f = t.indexOf(QStringLiteral("</CancelarNfseEnvio>"));
+    ASSERT_TRUE(i >= 0 && f > i) << t.toStdString();
+    const QString envio = t.mid(i, f - i + 20);
+    EXPECT_TRUE(envio.startsWith(QStringLiteral("<CancelarNfseEnvio xmlns=\"http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd\">"
+                                                "<Pedido>  <InfPedidoCancelamento id=\"canc1\">    <IdentificacaoNfse>      "
+                                                "<Numero>902</Numero>      <Cnpj>11222333000181</Cnpj><InscricaoMunicipal>4455"
+                                                "</InscricaoMunicipal>      <CodigoMunicipio>4106902</CodigoMunicipio>    "
+                                                "</IdentificacaoNfse>    <CodigoCancelamento>0</CodigoCancelamento>  "
+                                                "</InfPedidoCancelamento>")))
+        << envio.toStdString();
+    const TnVerificacaoXml v = VerificarAssinaturaXml(envio, TnTesteCertificados::Padrao().AC().CertificadoDer);
+    EXPECT_TRUE(v.Valida) << v.Erro.toStdString();
+    EXPECT_EQ(v.Referencia, QStringLiteral("#canc1"));
+    EXPECT_EQ(TnValidadorXsd::Validar(envio, TnValidadorXsd::Esquema(QStringLiteral("nfse/FissLex/1.00/nfse.xsd"))),
+              QStringList());
+}
+
+// How each answer reads: a message list wins over a confirmation; both
+// confirmation layouts succeed; anything else is an unknown error.
+TEST_F(CancelarNfseAbrasf, RespostasDoCancelamento)
+{
+    struct Caso {
+        const char* nome;
+        QString resposta;
+        bool sucesso;
+        QString mensagem;
+        QDateTime data;
+    };
+    const QDateTime dia(QDate(2019, 3, 20), QTime(8, 0));
+    const QList<Caso> casos{
+        {"lista e confirmação",
+         QStringLiteral("<CancelarNfseResposta><ListaMensagemRetorno><MensagemRetorno><Codigo>E79</Codigo><Mensagem>NFS-e já "
+                        "cancelada</Mensagem></MensagemRetorno></ListaMensagemRetorno><RetCancelamento><Confirmacao>"
+                        "<DataHora>2019-03-20T08:00:00</DataHora></Confirmacao></RetCancelamento></CancelarNfseResposta>"),
+         false, QStringLiteral("NFS-e já cancelada"), QDateTime()},
+        {"RetCancelamento",
+         QStringLiteral("<CancelarNfseResposta><RetCancelamento><NfseCancelamento><Confirmacao><Pedido/>"
+                        "<DataHora>2019-03-20T08:00:00</DataHora></Confirmacao></NfseCancelamento></RetCancelamento>"
+                        "</CancelarNfseResposta>"),
+         true, QString(), dia},
+        {"Cancelamento",
+         QStringLiteral("<CancelarNfseResposta><Cancelamento><Confirmacao><Pedido/><DataHoraCancelamento>2019-03-20T08:00:00"
+                        "</DataHoraCancelamento></Confirmacao></Cancelamento></CancelarNfseResposta>"),
+         true, QString(), dia},
+        {"sem CancelarNfseResposta",
+         QStringLiteral("<OutraResposta><Cancelamento><Confirmacao><DataHoraCancelamento>2019-03-20T08:00:00"
+                        "</DataHoraCancelamento></Confirmacao></Cancelamento></OutraResposta>"),
+         false, QStringLiteral("Erro desconhecido"), QDateTime()},
+        {"lista vazia", QStringLiteral("<CancelarNfseResposta><ListaMensagemRetorno/></CancelarNfseResposta>"), false,
+         QStringLiteral("Erro desconhecido"), QDateTime()},
+    };
+    auto c = Cancelador();
+    for (const Caso& k : casos) {
+        m_servidor.Responder(QString(), QString(), cancAbrasfResposta(k.resposta));
+        const TRetornoWS r = c->Cancelar(cancAbrasfNfse("901"));
+        EXPECT_EQ(r.Sucesso, k.sucesso) << k.nome;
+        EXPECT_EQ(r.Mensagem, k.mensagem) << k.nome;
+        EXPECT_EQ(r.DataCancelamento, k.data) << k.nome;
+    }
+}
+
+// An NFS-e without number is refused before anything is sent.
+TEST_F(CancelarNfseAbrasf, SemNumeroNadaEnvia)
+{
+    auto c = Cancelador();
+    EXPECT_THROW(c->Cancelar(cancAbrasfNfse("")), ENumeroNFSe);
+    EXPECT_TRUE(m_servidor.Requisicoes().isEmpty());
+}
