@@ -1,6 +1,10 @@
 #include "nfse/TarvoCancelarNfseAbrasfGenerico_U.h"
 #include "nfse/TarvoWebServiceNFSePR0094_U.h"
 #include "nfse/TarvoWsdlGenerico_U.h"
+#include "nfse/TarvoWsdlPR0350_U.h"
+#include "nfse/TarvoCancelarNfseCoplan_U.h"
+#include "nfse/nClienteSoap.h"
+#include "nfse/nInscricaoMunicipal.h"
 #include "xml/nAssinador.h"
 #include "xml/nXMLDocument.h"
 #include "xml/nXmlConversores.h"
@@ -8,6 +12,7 @@
 
 namespace {
 const QString kNsAbrasf1 = QStringLiteral("http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd");
+const QString kNsAbrasf2 = QStringLiteral("http://www.abrasf.org.br/nfse.xsd");
 
 TnXmlNode cancAbaixo(const TnXmlNode& no, const char* nome)
 {
@@ -123,4 +128,95 @@ TRetornoWS TTarvoCancelarNfseAbrasfGenerico::LerRespostaCancelamento(const QStri
     }
     r.Mensagem = QStringLiteral("Erro desconhecido");
     return r;
+}
+
+// ==== the ABRASF 2 request of the subclasses
+
+QString TTarvoCancelarNfseAbrasfGenerico::MontarXMLCancelamentoAbrasf2(const QString& ns, const QString& inscricao)
+{
+    const auto esc = [](const QString& t) { return t.toHtmlEscaped(); };
+    const QString xml = QStringLiteral("<CancelarNfseEnvio xmlns=\"") + esc(ns)
+                        + QStringLiteral("\"><Pedido><InfPedidoCancelamento Id=\"cancelar\"><IdentificacaoNfse><Numero>")
+                        + esc(FNFSeGerada.NumeroNfse) + QStringLiteral("</Numero><CpfCnpj><Cnpj>") + esc(FNFSeGerada.CnpjPrestador)
+                        + QStringLiteral("</Cnpj></CpfCnpj><InscricaoMunicipal>") + esc(inscricao)
+                        + QStringLiteral("</InscricaoMunicipal><CodigoMunicipio>") + esc(FNFSeGerada.CodigoMunicipio)
+                        + QStringLiteral("</CodigoMunicipio></IdentificacaoNfse><CodigoCancelamento>2</CodigoCancelamento>"
+                                         "</InfPedidoCancelamento></Pedido></CancelarNfseEnvio>");
+    return nAssinador::AssinarXml2(xml, QStringLiteral("InfPedidoCancelamento"), PegarCertificado(),
+                                   QStringLiteral("XPath://*[local-name()='Pedido']"), QString());
+}
+
+QString TTarvoCancelarNfseAbrasfGenerico::DescrCancelamentoRps() const
+{
+    return QStringLiteral("Cancelar_Nfse_") + FNFSeGerada.NumeroNfse + QStringLiteral("_Rps_") + FNFSeGerada.NumeroRps
+           + QStringLiteral("_Serie_") + FNFSeGerada.SerieRps.trimmed();
+}
+
+void TTarvoCancelarNfsePR0350::CarregarCfgNfse()
+{
+    FURLCancelamento = TnUtilNFSE::VarNfse(QStringLiteral("URLCancelamento"), FCodigoEscrit, false);
+}
+
+QString TTarvoCancelarNfsePR0350::MontarXMLCancelamento()
+{
+    return MontarXMLCancelamentoAbrasf2(
+        ConfiguracaoServicoNfse(SnChavePR0350NamespaceCancelamento,
+                                QStringLiteral("http://nfse.pr0350.invalid/servico_cancelar_nfse_envio_v03.xsd")),
+        FNFSeGerada.InscricaoMunicipal);
+}
+
+TWsdlServico* TTarvoCancelarNfsePR0350::PegarWsdlServicoCancelarNfse()
+{
+    FWsdlServicoNovo = std::make_unique<TWsdlServicoCancelarNfsePR0350>(FURLCancelamento, DescrCancelamentoRps(), FPathLog);
+    return FWsdlServicoNovo.get();
+}
+
+void TTarvoCancelarNfseCoplan::CarregarCfgNfse()
+{
+    FURLCancelamento = TnUtilNFSE::VarNfse(QStringLiteral("URLCancelamento"), FCodigoEscrit, false);
+}
+
+QString TTarvoCancelarNfseCoplan::MontarXMLCancelamento()
+{
+    return MontarXMLCancelamentoAbrasf2(kNsAbrasf2, FNFSeGerada.InscricaoMunicipal);
+}
+
+TWsdlServico* TTarvoCancelarNfseCoplan::PegarWsdlServicoCancelarNfse()
+{
+    FWsdlServicoNovo = std::make_unique<TnWsdlCoplanCancelamento>(FURLCancelamento, DescrCancelamentoRps(), FPathLog);
+    return FWsdlServicoNovo.get();
+}
+
+QString TTarvoCancelarNfseGovDigitalWS::TemplateCancelamento()
+{
+    return QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?><soapenv:Envelope xmlns:soapenv=\""
+                          "http://schemas.xmlsoap.org/soap/envelope/\" xmlns:nfse=\"http://nfse.abrasf.org.br\">"
+                          "<soapenv:Header/><soapenv:Body><nfse:CancelarNfseRequest><nfseCabecMsg><![CDATA[<ns2:cabecalho "
+                          "xmlns=\"http://www.w3.org/2000/09/xmldsig#\" xmlns:ns2=\"")
+           + kNsAbrasf2
+           + QStringLiteral("\" versao=\"2.00\"><ns2:versaoDados>2.00</ns2:versaoDados></ns2:cabecalho>]]></nfseCabecMsg>"
+                            "<nfseDadosMsg><![CDATA[{{template}}]]></nfseDadosMsg></nfse:CancelarNfseRequest></soapenv:Body>"
+                            "</soapenv:Envelope>");
+}
+
+void TTarvoCancelarNfseGovDigitalWS::CarregarCfgNfse()
+{
+    FURLCancelamento = TnUtilNFSE::VarNfse(QStringLiteral("URLCancelamento"), FCodigoEscrit, false);
+}
+
+QString TTarvoCancelarNfseGovDigitalWS::MontarXMLCancelamento()
+{
+    bool ok = false;
+    const int municipio = FNFSeGerada.CodigoMunicipio.trimmed().toInt(&ok);
+    return MontarXMLCancelamentoAbrasf2(kNsAbrasf2, AjustarInscrMunicipal(FNFSeGerada.InscricaoMunicipal, ok ? municipio : 0));
+}
+
+TWsdlServico* TTarvoCancelarNfseGovDigitalWS::PegarWsdlServicoCancelarNfse()
+{
+    FWsdlServicoNovo = std::make_unique<TWsdlServicoGenerico>(
+        TnUtilNFSE::VarNfse(QStringLiteral("URLCancelamento"), FCodigoEscrit, false),
+        TnUtilNFSE::VarNfse(QStringLiteral("SoapActionCancelarNfse"), FCodigoEscrit, false), TemplateCancelamento(),
+        TnUtilNFSE::VarNfse(QStringLiteral("ElementoRetornoCancelamento"), FCodigoEscrit, false), DescrCancelamentoRps(),
+        PegarCertificado(), FPathLog, false);
+    return FWsdlServicoNovo.get();
 }

@@ -50,6 +50,11 @@ protected:
     virtual QString PegarCertificadoEscritorio();
     // Reads a cancellation answer (every subclass).
     TRetornoWS LerRespostaCancelamento(const QString& resposta);
+    // The one-line ABRASF 2 request of the subclasses (code "2", Id
+    // "cancelar"), in namespace `ns`, signed into Pedido.
+    QString MontarXMLCancelamentoAbrasf2(const QString& ns, const QString& inscricao);
+    // "Cancelar_Nfse_<n>_Rps_<rps>_Serie_<série>".
+    QString DescrCancelamentoRps() const;
 
     int FCodigoEscrit = 0;
     QString FPathLog;
@@ -62,7 +67,44 @@ protected:
     QString FCertificado;
     QString FTemplateCancelamento;  // with "{{template}}"; empty: the request as it is
     bool FIgnorarEnveloparSoap = false;
+    // The service object of a subclass that makes a new one per call.
+    std::unique_ptr<TWsdlServico> FWsdlServicoNovo;
 
 private:
     bool FCfgCarregada = false;
+};
+
+// System 74: the ABRASF 2 request in the provider's cancel namespace
+// (setting nfse/servicos/PR0350/namespaceCancelamento) through its service.
+class NSUITE_EXPORT TTarvoCancelarNfsePR0350 : public TTarvoCancelarNfseAbrasfGenerico {
+public:
+    using TTarvoCancelarNfseAbrasfGenerico::TTarvoCancelarNfseAbrasfGenerico;
+protected:
+    void CarregarCfgNfse() override;
+    QString MontarXMLCancelamento() override;
+    TWsdlServico* PegarWsdlServicoCancelarNfse() override;
+};
+inline const QString SnChavePR0350NamespaceCancelamento = QStringLiteral("PR0350/namespaceCancelamento");
+
+// System 126: the ABRASF 2 request through the Coplan envelope.
+class NSUITE_EXPORT TTarvoCancelarNfseCoplan : public TTarvoCancelarNfseAbrasfGenerico {
+public:
+    using TTarvoCancelarNfseAbrasfGenerico::TTarvoCancelarNfseAbrasfGenerico;
+protected:
+    void CarregarCfgNfse() override;
+    QString MontarXMLCancelamento() override;
+    TWsdlServico* PegarWsdlServicoCancelarNfse() override;
+};
+
+// System 17: the ABRASF 2 request in the configured generic service, with
+// the registration adjusted for the municipality.
+class NSUITE_EXPORT TTarvoCancelarNfseGovDigitalWS : public TTarvoCancelarNfseAbrasfGenerico {
+public:
+    using TTarvoCancelarNfseAbrasfGenerico::TTarvoCancelarNfseAbrasfGenerico;
+    // The request template of the service (SOAP 1.1, header and data in CDATA).
+    static QString TemplateCancelamento();
+protected:
+    void CarregarCfgNfse() override;
+    QString MontarXMLCancelamento() override;
+    TWsdlServico* PegarWsdlServicoCancelarNfse() override;
 };

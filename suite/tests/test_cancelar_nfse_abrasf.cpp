@@ -11,6 +11,8 @@
 #include "xml/nSoapUtils.h"
 #include "xml/nValidadorXsd.h"
 #include "xml/nXMLDocument.h"
+#include "xml/nXmlUtils.h"
+#include <functional>
 #include "core/nExceptions.h"
 #include <QDir>
 #include <QFile>
@@ -172,4 +174,99 @@ TEST_F(CancelarNfseAbrasf, SemNumeroNadaEnvia)
     auto c = Cancelador();
     EXPECT_THROW(c->Cancelar(cancAbrasfNfse("")), ENumeroNFSe);
     EXPECT_TRUE(m_servidor.Requisicoes().isEmpty());
+}
+
+namespace {
+
+// A subclass with the office's certificate choice given.
+template <class T>
+class CancAbrasfSub : public T {
+public:
+    using T::T;
+    QString Certificado;
+protected:
+    QString PegarCertificadoEscritorio() override { return Certificado; }
+};
+
+TnRespostaTeste cancAbrasfRetorno(const char* operacao, const char* elemento, const QString& conteudo)
+{
+    return TnRespostaTeste::Texto(QStringLiteral("<S:Envelope xmlns:S=\"") + SnSoap11Envelope
+                                  + QStringLiteral("\"><S:Body><ns2:%1 xmlns:ns2=\"urn:r\"><%2>")
+                                        .arg(QLatin1String(operacao), QLatin1String(elemento))
+                                  + conteudo.toHtmlEscaped()
+                                  + QStringLiteral("</%2></ns2:%1></S:Body></S:Envelope>")
+                                        .arg(QLatin1String(operacao), QLatin1String(elemento)));
+}
+
+} // namespace
+
+// The three subclasses: the one-line ABRASF 2 request (Id "cancelar", code
+// "2"), signed into Pedido, valid against its schema where there is one, sent
+// through each one's service; the answer named by NFS-e, RPS and series.
+TEST_F(CancelarNfseAbrasf, SubclassesAbrasf2)
+{
+    ExecutarOutroDesktop("UPDATE CFGNFSE SET CONFIGURACOES = ?",
+                         {QStringLiteral("URLCancelamento=%1\r\nSoapActionCancelarNfse=urn:gov\r\n"
+                                         "ElementoRetornoCancelamento=outputXML")
+                              .arg(m_servidor.Url(QStringLiteral("/cancelar")))});
+    const QString confirmacao = QStringLiteral(
+        "<CancelarNfseResposta xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><RetCancelamento><NfseCancelamento><Confirmacao>"
+        "<Pedido/><DataHora>2019-03-20T08:00:00</DataHora></Confirmacao></NfseCancelamento></RetCancelamento>"
+        "</CancelarNfseResposta>");
+    auto& certs = TnTesteCertificados::Padrao();
+    const QString cert = GuardarCertificadoNaSessao(TnCertificadoA1::AbrirConteudo(
+        certs.Pkcs12(certs.ClientePadrao(), QStringLiteral("1234"), false), QStringLiteral("1234"), QStringLiteral("s.pfx")));
+    struct Caso {
+        const char* nome;
+        std::function<std::unique_ptr<TTarvoCancelarNfseAbrasfGenerico>()> criar;
+        TnRespostaTeste resposta;
+        const char* parametro;  // where the server finds the request
+        QString xsd;            // empty: no published schema
+        QString acao;
+    };
+    const auto criar = [&](auto* p) {
+        p->Certificado = cert;
+        return std::unique_ptr<TTarvoCancelarNfseAbrasfGenerico>(p);
+    };
+    const QList<Caso> casos{
+        {"PR0350", [&] { return criar(new CancAbrasfSub<TTarvoCancelarNfsePR0350>(1, Log(), &m_doc)); },
+         cancAbrasfRetorno("CancelarNfseV3Response", "return", confirmacao), "arg1", QString(), QString()},
+        {"Coplan", [&] { return criar(new CancAbrasfSub<TTarvoCancelarNfseCoplan>(1, Log(), &m_doc)); },
+         cancAbrasfRetorno("CANCELARNFSEResponse", "outputXML", confirmacao), "nfseDadosMsg",
+         TnValidadorXsd::Esquema(QStringLiteral("nfse/Coplan/2.01/nfse.xsd")),
+         QStringLiteral("Tributarioaction/ANFSE_WEB_SERVICE.CANCELARNFSE")},
+        {"GovDigital", [&] { return criar(new CancAbrasfSub<TTarvoCancelarNfseGovDigitalWS>(1, Log(), &m_doc)); },
+         cancAbrasfRetorno("CancelarNfseResponse", "outputXML", confirmacao), "nfseDadosMsg",
+         TnValidadorXsd::Esquema(QStringLiteral("nfse/ABRASF/2.02/nfse_v202.xsd")), QStringLiteral("urn:gov")},
+    };
+    for (const Caso& k : casos) {
+        m_servidor.Responder(QString(), QString(), k.resposta);
+        auto c = k.criar();
+        TNFSeGerada n = cancAbrasfNfse("901");
+        n.SerieRps = QStringLiteral(" 1 ");
+        const TRetornoWS r = c->Cancelar(n);
+        EXPECT_TRUE(r.Sucesso) << k.nome << " " << r.Mensagem.toStdString();
+        EXPECT_EQ(r.ArquivoRetorno, QDir(Log()).filePath(QStringLiteral("Cancelar_Nfse_901_Rps_15_Serie_1_response.xml")))
+            << k.nome;
+        if (!k.acao.isEmpty()) {
+            EXPECT_EQ(m_servidor.Ultima().SoapAction, k.acao) << k.nome;
+        }
+
+        TnXMLDocument d;
+        d.LoadFromXML(m_servidor.Ultima().Texto());
+        const QString pedido = TnXmlUtils::PegarNodePorNome(d.DocumentElement(), QLatin1String(k.parametro)).Text();
+        EXPECT_TRUE(pedido.contains(QStringLiteral("<InfPedidoCancelamento Id=\"cancelar\"><IdentificacaoNfse><Numero>901"
+                                                   "</Numero><CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj><InscricaoMunicipal>"
+                                                   "4455</InscricaoMunicipal><CodigoMunicipio>4106902</CodigoMunicipio>"
+                                                   "</IdentificacaoNfse><CodigoCancelamento>2</CodigoCancelamento>"
+                                                   "</InfPedidoCancelamento><Signature")))
+            << k.nome << " " << pedido.toStdString();
+        const TnVerificacaoXml v = VerificarAssinaturaXml(pedido, certs.AC().CertificadoDer);
+        EXPECT_TRUE(v.Valida) << k.nome << " " << v.Erro.toStdString();
+        EXPECT_EQ(v.Referencia, QStringLiteral("#cancelar")) << k.nome;
+        if (!k.xsd.isEmpty()) {
+            ASSERT_TRUE(QFile::exists(k.xsd)) << k.xsd.toStdString();
+            EXPECT_EQ(TnValidadorXsd::Validar(pedido, k.xsd), QStringList()) << k.nome;
+        }
+    }
 }
