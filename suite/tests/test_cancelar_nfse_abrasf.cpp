@@ -6,6 +6,7 @@
 #include "nTestes.h"
 #include "nVerificadorXmlSec.h"
 #include "nfse/TarvoCancelarNfseAbrasfGenerico_U.h"
+#include "nfse/TarvoDPCancelarNfseObj_U.h"
 #include "nfse/TarvoWebServiceNFSePR0094_U.h"
 #include "xml/nCertificadoA1.h"
 #include "xml/nSoapUtils.h"
@@ -269,4 +270,134 @@ TEST_F(CancelarNfseAbrasf, SubclassesAbrasf2)
             EXPECT_EQ(TnValidadorXsd::Validar(pedido, k.xsd), QStringList()) << k.nome;
         }
     }
+}
+
+// ==== the object-model adapter
+
+namespace {
+
+// A provider's canceller that answers as told and records the request.
+class CancObjProvedor : public TnCanceladorNfse {
+public:
+    static TnCanceladorNfseRequest& Pedido()
+    {
+        static TnCanceladorNfseRequest p;
+        return p;
+    }
+    static int& Chamadas()
+    {
+        static int n = 0;
+        return n;
+    }
+    static int& Liberados()
+    {
+        static int n = 0;
+        return n;
+    }
+    static bool& ComConfiguracao()
+    {
+        static bool c = false;
+        return c;
+    }
+    explicit CancObjProvedor(TnCanceladorNfseResponse r) : m_r(std::move(r)) {}
+    ~CancObjProvedor() override { ++Liberados(); }
+    TnCanceladorNfseResponse Exec(const TnCanceladorNfseRequest& request) override
+    {
+        ++Chamadas();
+        Pedido() = request;
+        ComConfiguracao() = request.CfgNfse != nullptr;
+        Pedido().CfgNfse = nullptr;
+        return m_r;
+    }
+private:
+    TnCanceladorNfseResponse m_r;
+};
+
+TnCanceladorNfseResponse cancObjResposta(bool sucesso, bool solicitacao, const char* extensao, QStringList erros)
+{
+    TnCanceladorNfseResponse r;
+    r.Sucesso = sucesso;
+    r.SomenteSolicitacao = solicitacao;
+    r.ExtensaoArquivo = QString::fromLatin1(extensao);
+    r.Erros = std::move(erros);
+    r.Conteudo = QStringLiteral("{\"resposta\":1}");
+    r.DataCancelamento = QDateTime(QDate(2019, 3, 20), QTime(8, 0));
+    r.ComplementoStatus = QStringLiteral("aguardando");
+    return r;
+}
+
+} // namespace
+
+// Each outcome of the provider's canceller as the cancellation process reads
+// it, and the answer file it leaves.
+TEST_F(CancelarNfseAbrasf, AdaptadorDoModeloDeObjetos)
+{
+    struct Caso {
+        const char* nome;
+        TnCanceladorNfseResponse resposta;
+        bool sucesso;
+        QString status, mensagem, arquivo;
+    };
+    const QList<Caso> casos{
+        {"só solicitação", cancObjResposta(true, true, "", {}), true, QStringLiteral("3"), QString(),
+         QStringLiteral("Cancelar_Nfse_901.xml")},
+        {"json", cancObjResposta(true, false, "json", {}), true, QString(), QString(), QStringLiteral("Cancelar_Nfse_901.json")},
+        {"dois erros", cancObjResposta(false, false, "", {QStringLiteral("E1 - primeiro"), QStringLiteral("E2 - segundo")}),
+         false, QString(), QStringLiteral("E1 - primeiro"), QStringLiteral("Cancelar_Nfse_901.xml")},
+        {"falha sem erros", cancObjResposta(false, false, "", {}), false, QString(), QStringLiteral("Erro desconhecido"),
+         QStringLiteral("Cancelar_Nfse_901.xml")},
+    };
+    for (const Caso& k : casos) {
+        QDir(Log()).removeRecursively();
+        const int liberados = CancObjProvedor::Liberados();
+        {
+            TTarvoDPCancelarNfseObj a(1, Log(), &m_doc);
+            a.SetCancelador(std::make_unique<CancObjProvedor>(k.resposta));
+            const TRetornoWS r = a.Cancelar(cancAbrasfNfse("901"));
+            EXPECT_EQ(r.Sucesso, k.sucesso) << k.nome;
+            EXPECT_EQ(r.Status, k.status) << k.nome;
+            EXPECT_EQ(r.Mensagem, k.mensagem) << k.nome;
+            EXPECT_EQ(r.ComplementoStatus, QStringLiteral("aguardando")) << k.nome;
+            EXPECT_EQ(r.ArquivoRetorno, QDir(Log()).filePath(k.arquivo)) << k.nome;
+            QFile f(r.ArquivoRetorno);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << k.nome;
+            EXPECT_EQ(f.readAll(), QByteArray("{\"resposta\":1}")) << k.nome;
+        }
+        EXPECT_EQ(CancObjProvedor::Liberados(), liberados + 1) << k.nome;
+    }
+    const TnCanceladorNfseRequest& p = CancObjProvedor::Pedido();
+    EXPECT_EQ(p.CodigoEscrit, 1);
+    EXPECT_EQ(p.CnpjEscrit, QStringLiteral("11222333000181"));
+    EXPECT_EQ(p.InscrMunicipalEscrit, QStringLiteral("4455"));
+    EXPECT_EQ(p.CodigoMunicipioEscrit, QString());  // an office without establishment
+    EXPECT_EQ(p.CodigoMunicipioNota, QStringLiteral("4106902"));
+    EXPECT_EQ(p.NfseResumo.NfseNumero, QStringLiteral("901"));
+    EXPECT_EQ(p.NfseResumo.NumeroNS, 15);
+    EXPECT_EQ(p.NfseResumo.SerieNS, QStringLiteral("1"));
+    EXPECT_EQ(p.Certificado, QString());
+    EXPECT_EQ(p.PastaLogs, Log());
+    EXPECT_TRUE(CancObjProvedor::ComConfiguracao());
+}
+
+// An NFS-e number of blanks: refused naming RPS and series, nothing asked
+// and no file; the office's municipality goes as its RAIS code.
+TEST_F(CancelarNfseAbrasf, AdaptadorSemNumeroEMunicipio)
+{
+    TTarvoDPCancelarNfseObj a(1, Log(), &m_doc);
+    a.SetCancelador(std::make_unique<CancObjProvedor>(cancObjResposta(true, false, "", {})));
+    const int chamadas = CancObjProvedor::Chamadas();
+    TNFSeGerada n = cancAbrasfNfse("   ");
+    const TRetornoWS r = a.Cancelar(n);
+    EXPECT_FALSE(r.Sucesso);
+    EXPECT_EQ(r.Mensagem, QStringLiteral("RPS nº 15 série 1 não possui o número de NFS-e informado no complemento"));
+    EXPECT_EQ(r.ArquivoRetorno, QString());
+    EXPECT_EQ(CancObjProvedor::Chamadas(), chamadas);
+    EXPECT_FALSE(QDir(Log()).exists());
+
+    InserirLinha("MUNICIPIO", {{"SIGLAESTADO", "PR"}, {"CODIGOMUNIC", 20}, {"NOMEMUNIC", "Curitiba"}, {"CODIGORAIS", 7535},
+                               {"CODIGOFEDERAL", 4106902}});
+    InserirLinha("ESTAB", {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}, {"NOMEESTAB", "Contábil Um"},
+                           {"INSCRFEDERAL", "11.222.333/0001-81"}, {"SIGLAESTADO", "PR"}, {"CODIGOMUNIC", 20}});
+    ExecutarOutroDesktop("UPDATE ESCRITORIO SET CODIGOEMPRESA = 1, CODIGOESTAB = 1 WHERE CODIGOESCRIT = 1");
+    EXPECT_EQ(a.PegarCodigoMunicipioEscrit(), QStringLiteral("7535"));
 }
