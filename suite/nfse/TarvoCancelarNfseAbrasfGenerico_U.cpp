@@ -5,6 +5,7 @@
 #include "nfse/TarvoCancelarNfseCoplan_U.h"
 #include "nfse/nClienteSoap.h"
 #include "nfse/nInscricaoMunicipal.h"
+#include "nfse/TarvoNFSeFactory_U.h"
 #include "xml/nAssinador.h"
 #include "xml/nXMLDocument.h"
 #include "xml/nXmlConversores.h"
@@ -220,3 +221,21 @@ TWsdlServico* TTarvoCancelarNfseGovDigitalWS::PegarWsdlServicoCancelarNfse()
         PegarCertificado(), FPathLog, false);
     return FWsdlServicoNovo.get();
 }
+
+namespace {
+// The subclasses under the names the factory asks for, while the library is loaded.
+template <class T>
+struct TRegistroCanceladorAbrasf {
+    explicit TRegistroCanceladorAbrasf(const char* nome) : m_nome(QString::fromLatin1(nome))
+    {
+        TnClassesNfse::RegistrarCanceladorAbrasf(m_nome, [](int e, const QString& p, TnXMLDocument* d) {
+            return std::unique_ptr<TTarvoCancelarNfseAbrasfGenerico>(new T(e, p, d));
+        });
+    }
+    ~TRegistroCanceladorAbrasf() { TnClassesNfse::Remover(m_nome); }
+    QString m_nome;
+};
+const TRegistroCanceladorAbrasf<TTarvoCancelarNfsePR0350> kRegistroPR0350("TTarvoCancelarNfsePR0350");
+const TRegistroCanceladorAbrasf<TTarvoCancelarNfseCoplan> kRegistroCoplan("TTarvoCancelarNfseCoplan");
+const TRegistroCanceladorAbrasf<TTarvoCancelarNfseGovDigitalWS> kRegistroGovDigital("TTarvoCancelarNfseGovDigitalWS");
+} // namespace

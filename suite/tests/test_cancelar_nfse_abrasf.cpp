@@ -401,3 +401,12 @@ TEST_F(CancelarNfseAbrasf, AdaptadorSemNumeroEMunicipio)
     ExecutarOutroDesktop("UPDATE ESCRITORIO SET CODIGOEMPRESA = 1, CODIGOESTAB = 1 WHERE CODIGOESCRIT = 1");
     EXPECT_EQ(a.PegarCodigoMunicipioEscrit(), QStringLiteral("7535"));
 }
+
+// The factory gives each system its canceller.
+TEST_F(CancelarNfseAbrasf, CanceladoresPelaFabrica)
+{
+    const auto e = [this](int sistema) { return TnNfseFactory::PegarClasseCancelarNfse(sistema, 1, Log(), &m_doc); };
+    EXPECT_NE(dynamic_cast<TTarvoCancelarNfsePR0350*>(e(74).get()), nullptr);
+    EXPECT_NE(dynamic_cast<TTarvoCancelarNfseCoplan*>(e(126).get()), nullptr);
+    EXPECT_NE(dynamic_cast<TTarvoCancelarNfseGovDigitalWS*>(e(17).get()), nullptr);
+}
