@@ -986,3 +986,33 @@ TEST_F(ConsultaLoteSistema6, PedidoAssinadoELote)
     EXPECT_EQ(Arvore(c->MsgTree()),
               QStringList{QStringLiteral("5|A consulta confirmou a geração de 1 NFSe a partir do lote selecionado.")});
 }
+
+// Updates that touch no row, or dates that do not read, are reported, never
+// written as day zero: an IPM invoice without complement, and a Betha NFS-e
+// whose issue date does not read (status and number written, date not).
+TEST_F(ConsultaLoteSistemaIPM, SemComplementoRelatado)
+{
+    ExecutarOutroDesktop("DELETE FROM SERVICONOTACOMPLEM WHERE NUMERONS = 10");
+    Arquivo(10, clqIpm(clqIpmNota("501", "15/03/2019")));
+    auto c = Consulta();
+    c->Executar();
+    const QStringList arvore = Arvore(c->MsgTree());
+    ASSERT_FALSE(arvore.isEmpty());
+    EXPECT_EQ(arvore[0], QStringLiteral("0|NFS-e nº 501: a nota fiscal de serviço nº 10 da série A do escritório 1 não tem "
+                                        "complemento; a NFS-e não foi registrada."));
+    EXPECT_FALSE(arvore.join(u'\n').contains(QStringLiteral("gerada pelo sistema da prefeitura com sucesso")));
+}
+
+TEST_F(ConsultaLoteSistema2, DataIlegivelNaoVaiParaODiaZero)
+{
+    QString nota = clqComplBetha("801", 10);
+    nota.replace(QStringLiteral("2019-03-15T10:20:30"), QStringLiteral("15/13/2019"));
+    Responder({clqEnvelopeBetha(clqSituacaoBetha(QString()))}, {clqEnvelopeBetha(clqLoteBetha(nota))});
+    auto c = Consulta();
+    c->Executar();
+    EXPECT_EQ(Complem(10), Linha("1", "801", "V801", ""));
+    EXPECT_TRUE(Arvore(c->MsgTree()).contains(
+        QStringLiteral("1|NFS-e nº 801 (RPS nº 10; série A): a data de emissão \"15/13/2019\" não pôde ser lida; a data de "
+                       "emissão da NFS-e não foi gravada no complemento da nota.")))
+        << Arvore(c->MsgTree()).join(u'\n').toStdString();
+}
