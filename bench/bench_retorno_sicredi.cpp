@@ -8,6 +8,7 @@
 // receivables opened again (not timed). Prints the medians and their ratio.
 #include "registration/nProjeto.h"
 #include "nBenchComum.h"
+#include "nBenchMedida.h"
 
 #include "remittance/TarvoRemDestSICREDI400_U.h"
 #include "core/nRegistro.h"
@@ -20,28 +21,17 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
 // Lines of the return (TARVO_BENCH_LINHAS changes it for a shorter run).
 int kLinhas = 100000;
-using Relogio = std::chrono::steady_clock;
 
 QString g_arquivo;
-std::vector<double> g_tempoPostar, g_tempoPiso;
+nbench::TnTempos g_tempoPostar, g_tempoPiso;
 long long g_somaPiso = 0;
-
-double mediana(std::vector<double> v)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void executar(const QString& sql, const QVariantList& valores = {}) { nDMConexao().Executar(sql, valores); }
 
@@ -117,16 +107,14 @@ void BM_LerEPostarRetorno(benchmark::State& state)
 {
     for (auto _ : state) {
         reabrir();
-        const auto t0 = Relogio::now();
+        const auto t0 = nbench::Relogio::now();
         TTarvoRemDestSICREDI400 destino;
         TnGerenteRetorno g;
         g.SetParametros({{QStringLiteral("pCodigoEscrit"), QStringLiteral("1")},
                          {QStringLiteral("pCaminhoArquivo"), g_arquivo}});
         g.SetDestino(&destino);
         g.Executar();
-        const double s = std::chrono::duration<double>(Relogio::now() - t0).count();
-        state.SetIterationTime(s);
-        g_tempoPostar.push_back(s);
+        g_tempoPostar.Marcar(state, nbench::SegundosDesde(t0));
         QSqlQuery q = nDMConexao().Executar(QStringLiteral("select count(*) from CONTARECEBIDA"));
         if (!q.next() || q.value(0).toInt() != kLinhas) state.SkipWithError("not every line was posted");
     }
@@ -137,7 +125,7 @@ void BM_LerEPostarRetorno(benchmark::State& state)
 void BM_PisoLerArquivo(benchmark::State& state)
 {
     for (auto _ : state) {
-        const auto t0 = Relogio::now();
+        const auto t0 = nbench::Relogio::now();
         QFile f(g_arquivo);
         if (!f.open(QIODevice::ReadOnly)) state.SkipWithError("file not opened");
         long long soma = 0;
@@ -150,9 +138,7 @@ void BM_PisoLerArquivo(benchmark::State& state)
             for (int a : {153, 176, 228, 241, 254, 267, 280}) soma += t.mid(a - 1, 13).toLongLong();
         }
         g_somaPiso += soma;
-        const double s = std::chrono::duration<double>(Relogio::now() - t0).count();
-        state.SetIterationTime(s);
-        g_tempoPiso.push_back(s);
+        g_tempoPiso.Marcar(state, nbench::SegundosDesde(t0));
     }
 }
 
@@ -186,10 +172,7 @@ int main(int argc, char** argv)
         return 1;
     }
     benchmark::Shutdown();
-    if (!g_tempoPostar.empty() && !g_tempoPiso.empty())
-        std::printf("medians over %zu and %zu runs of %d lines: read and posted %.2f s, file read and cut %.3f s "
-                    "(ratio %.0f)\n",
-                    g_tempoPostar.size(), g_tempoPiso.size(), kLinhas, mediana(g_tempoPostar), mediana(g_tempoPiso),
-                    mediana(g_tempoPostar) / mediana(g_tempoPiso));
+    const QByteArray titulo = QStringLiteral("Sicredi return of %1 lines").arg(kLinhas).toUtf8();
+    nbench::ImprimirRazao(titulo.constData(), "read and posted", g_tempoPostar, "file read and cut", g_tempoPiso);
     return 0;
 }

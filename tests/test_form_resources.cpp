@@ -5,6 +5,7 @@
 // here.
 #include "nTestes.h"
 #include "data/nConexao.h"
+#include "data/nDicionario.h"
 #include "registration/nFormResource.h"
 #include "registration/nDMClientDataSet.h"
 #include "data/nField.h"
@@ -229,6 +230,21 @@ TEST(FormResourcesFormato, RecusaChaveDesconhecidaECampoDaChaveForaDosCampos)
         {"separators shown as", cds(QStringLiteral(R"("Separadores": "Janelas",)")),
          QStringLiteral("\"nClientDataSet.Separadores\""), true},
         {"separators as tabs", cds(QStringLiteral(R"("Separadores": "Abas",)")), QString(), false},
+        {"blocks of rows, a control and a table",
+         cds(QStringLiteral(R"("Blocos": [{ "Nome": "pnlA", "Linhas": [["CODIGO", "#Calculado"], ["NOME"]] },
+                                          { "Nome": "pnlB", "AoLado": true, "Tabela": { "Colunas": ["Base:"],
+                                            "Linhas": [{ "Caption": "IRRF ", "Campos": ["NOME"] }] } }],)")),
+         QString(), false},
+        {"block row naming no field", cds(QStringLiteral(R"("Blocos": [{ "Nome": "pnlA", "Linhas": [["CODIGO", "NOEM"]] }],)")),
+         QStringLiteral("\"NOEM\""), false},
+        {"block table naming no field",
+         cds(QStringLiteral(R"("Blocos": [{ "Nome": "pnlA", "Tabela": { "Linhas": [{ "Caption": "x", "Campos": ["CODIGOS"] }] } }],)")),
+         QStringLiteral("\"CODIGOS\""), false},
+        {"block table holding a control",
+         cds(QStringLiteral(R"("Blocos": [{ "Nome": "pnlA", "Tabela": { "Linhas": [{ "Caption": "x", "Campos": ["#Calculado"] }] } }],)")),
+         QStringLiteral("Campos\" lista só campos"), false},
+        {"block key", cds(QStringLiteral(R"("Blocos": [{ "Nome": "pnlA", "Ao Lado": true }],)")),
+         QStringLiteral("\"nClientDataSet.Blocos[pnlA].Ao Lado\""), true},
         {"key field not among the fields", cds(QStringLiteral(R"("ChavePrimaria": "CODIGO;SEQ",)")),
          QStringLiteral("\"SEQ\" da chave (nClientDataSet.ChavePrimaria)"), false},
         {"order field as key not among the fields", cds(QString(), QStringLiteral(R"("Ordem": "Codigo, Seq")")),
@@ -370,6 +386,37 @@ TEST(FormResourcesRotulos, CadaCampoVisivelTemUmRotuloQueNaoESeuNome)
             const bool coluna = f->FieldName() == f->FieldName().toUpper();
             if (rotulo.isEmpty() || (coluna && rotulo == f->FieldName() && !nomesDosImpostos.contains(rotulo)))
                 falhas << QStringLiteral("%1: %2 shows \"%3\"").arg(arq, f->FieldName(), rotulo);
+        }
+    }
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+}
+
+// A visible parameter of a process shows its own caption, or the caption of
+// the data-dictionary entry it is named after (pCodigoEscrit: CodigoEscrit)
+// or that it names; a parameter that has neither would show its name cut
+// into words, which is no caption a person was given.
+TEST(FormResourcesRotulos, CadaParametroVisivelDeProcessoTemUmRotulo)
+{
+    const QStringList arquivos = nFormResourcesDisponiveis();
+    ASSERT_FALSE(arquivos.isEmpty());
+    auto doDicionario = [](const QString& nome) {
+        const TnEntradaDicionario* e = nome.isEmpty() ? nullptr : Dicionario(nome);
+        return e ? e->Caption.trimmed() : QString();
+    };
+    QStringList falhas;
+    for (const QString& arq : arquivos) {
+        const TnFormResource r = nLerFormResource(arq);
+        // The office selection declares the selection's parameters; its
+        // dialog labels them itself.
+        if (r.Classe.endsWith(QLatin1String("DMSelecao"), Qt::CaseInsensitive)) continue;
+        for (const TnParamDef& p : r.Params) {
+            if (!p.Visible) continue;
+            QString rotulo = p.Caption.trimmed();
+            if (rotulo == u"-") rotulo.clear();
+            if (rotulo.isEmpty()) rotulo = doDicionario(p.Dicionario);
+            if (rotulo.isEmpty() && p.Nome.size() > 1 && p.Nome[0] == u'p' && p.Nome[1].isUpper())
+                rotulo = doDicionario(p.Nome.mid(1));
+            if (rotulo.isEmpty()) falhas << QStringLiteral("%1: %2 has no caption").arg(arq, p.Nome);
         }
     }
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();

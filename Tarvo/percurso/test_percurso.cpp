@@ -394,6 +394,22 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     ASSERT_EQ(Contar(QStringLiteral("CAIXACONTA")), 1);
     const int caixa = Valor(QStringLiteral("select CODIGOCAIXACONTA from CAIXACONTA")).toInt();
 
+    // 5b. The office's financial configuration: receipts are integrated
+    // into the cash, with the histories the integration writes.
+    Menu({QStringLiteral("Configurações"), QStringLiteral("Configuração Escritório")});
+    f = FormCadastro(QStringLiteral("TTarvoDMCfgEscritorio"));
+    ASSERT_NE(f, nullptr);
+    Clicar(f, "nActFInserir");
+    Digitar(f, "CODIGOESCRIT", QStringLiteral("1"));
+    Escolher(f, "INTEGRARRCTOCAIXA", QStringLiteral("Sim"));
+    Digitar(f, "CODIGOHISTCRED", QStringLiteral("1"));
+    Digitar(f, "CODIGOHISTCONTCRED", QStringLiteral("2"));
+    Gravar(f, "configuração do escritório");
+    Foto(QStringLiteral("configuracao_escritorio"));
+    Fechar(f);
+    EXPECT_EQ(Valor(QStringLiteral("select INTEGRARRCTOCAIXA from CFGESCRITORIO where CODIGOESCRIT = 1")).toString().trimmed(),
+              QStringLiteral("1"));
+
     // 6. The client: the person of the client, named by its person.
     Menu({QStringLiteral("Cadastros"), QStringLiteral("Clientes"), QStringLiteral("Clientes")});
     f = FormCadastro(QStringLiteral("TKestuDMCliente"));
@@ -452,15 +468,25 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     EXPECT_EQ(f->DM()->Campo(QStringLiteral("DATARCTOCR"))->AsDate(), QDate(2026, 11, 10));
     Digitar(f, "VALORRCTOCR", QStringLiteral("100,00"));
     Digitar(f, "CODIGOCAIXACONTA", QString::number(caixa));
-    // the plan accounts of the receipt are asked only of an office that
-    // posts its receipts to the cash
-    if (f->ControleDoCampo(QStringLiteral("CODIGOCAIXAPLANOCR"))->findChild<QLineEdit*>()->isEnabled())
-        Digitar(f, "CODIGOCAIXAPLANOCR", QString::number(contaReceita));
+    // An office that integrates its receipts asks for the receipt's plan
+    // account; the form says that what is typed here is not posted to the
+    // cash (the transactions' work area does that).
+    Digitar(f, "CODIGOCAIXAPLANOCR", QString::number(contaReceita));
+    auto* aviso = f->findChild<QLineEdit*>(QStringLiteral("LabelDataAdm"));
+    ASSERT_NE(aviso, nullptr);
+    EXPECT_TRUE(aviso->isVisible());
+    EXPECT_EQ(aviso->text().trimmed(),
+              QStringLiteral("Atenção: os recebimentos efetuados a partir desta tela não serão integrados com o caixa."));
     Gravar(f, "recebimento");
     Foto(QStringLiteral("recebimento"));
     Fechar(f);
     ASSERT_EQ(Contar(QStringLiteral("CONTARECEBIDA")), 1);
     EXPECT_EQ(Valor(QStringLiteral("select CODIGOCAIXACONTA from CONTARECEBIDA")).toInt(), caixa);
+    EXPECT_EQ(Valor(QStringLiteral("select CODIGOCAIXAPLANOCR from CONTARECEBIDA")).toInt(), contaReceita);
+    // typed, not posted: origin 4, no transaction, no cash line
+    EXPECT_EQ(Valor(QStringLiteral("select ORIGEMDADO from CONTARECEBIDA")).toInt(), 4);
+    EXPECT_EQ(Contar(QStringLiteral("DOVRAACERTOCXFINCR")), 0);
+    EXPECT_EQ(Contar(QStringLiteral("DOVRACAIXA")), 0);
 
     // 10. The receivable reads settled in its consult grid.
     Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Contas a Receber")});

@@ -87,6 +87,8 @@ void TTarvoDPCaixaItemPgtoAntecip::PagarAntecipacao()
     const Decimal valor = lista->FieldByName(QStringLiteral("ValorTotalServVar"))->AsDecimal();
     caixa->SetChamarAcaoALT_I(false);
     try {
+        // The cash item and the advance's mark are saved together or not at all.
+        TnTransacaoScope transacao;
         TnClientDataSet* itens = caixa->nClientDataSet;
         itens->Append();
         itens->FieldByName(QStringLiteral("CODIGOESCRIT"))->SetValue(escrit);
@@ -110,6 +112,7 @@ void TTarvoDPCaixaItemPgtoAntecip::PagarAntecipacao()
                 ->SetValue(TTarvoDMCaixaItem::ChavePgtoAntecip(escrit, seq, servico));
             sv->Gravar();
         }
+        transacao.Commit();
         lista->Delete();
     } catch (...) {
         try {

@@ -5,6 +5,7 @@
 #include "core/nTexto.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -183,18 +184,12 @@ void TTarvoDPGerarBoletoGrafico::Executar()
     bol.Close();
     bol.CreateDataSet();
 
-    // 2. selection
+    // 2. selection. The client's name and addresses are read apart, once
+    // per client further down, not repeated on each of its receivables.
     QString sql = QStringLiteral(
-        "select contrec.CODIGOESCRIT, contrec.NUMERODCTOCR, %1 PARCELA, contrec.CODIGOCLIENTE, contrec.SERIENS, "
-        "contrec.NUMERONS, contrec.DATAEMISSAOCR, contrec.DATAVCTOCR, contrec.VALORCR, contrec.NOSSONUMERO, "
-        "contrec.CODIGOBARRA, contrec.CODIGOCAIXACONTA, clie.INSCRFEDERAL INSCRFEDERALCLI, clie.RAZAOSOCIALCLIENTE, "
-        "clie.LOGRADCLIENTE, clie.ENDERECOCLIENTE, clie.NUMENDERCLIENTE, clie.COMPLENDERCLIENTE, "
-        "clie.BAIRROENDERCLIENTE, clie.CEPENDERCLIENTE, clie.DDDFONECLIENTE, clie.NUMEROFONECLIENTE, "
-        "municcli.NOMEMUNIC NOMEMUNICCLI, municcli.SIGLAESTADO SIGLAESTADOCLI, municcob.NOMEMUNIC NOMEMUNICCOB, "
-        "municcob.SIGLAESTADO SIGLAESTADOCOB, cobra.LOGRADCOBRANCA, cobra.ENDERECOCOBRANCA, cobra.NUMENDERCOBRANCA, "
-        "cobra.COMPLENDERCOBRANCA, cobra.BAIRROENDERCOBRANCA, cobra.CEPENDERCOBRANCA, compl.NFSENUMERO "
-        "from CONTARECEBER contrec ")
-                      .arg(sqlParcela(QStringLiteral("contrec.NUMERODCTOCR")));
+        "select contrec.NUMERODCTOCR, contrec.CODIGOCLIENTE, contrec.SERIENS, contrec.NUMERONS, contrec.DATAEMISSAOCR, "
+        "contrec.DATAVCTOCR, contrec.VALORCR, contrec.NOSSONUMERO, contrec.CODIGOBARRA, contrec.CODIGOCAIXACONTA, "
+        "compl.NFSENUMERO from CONTARECEBER contrec ");
     QVariantList valores;
     if (filtroCliente == 1) {
         sql += QStringLiteral("join SERVICOCONTRATO sc on sc.CODIGOESCRIT = contrec.CODIGOESCRIT "
@@ -205,9 +200,6 @@ void TTarvoDPGerarBoletoGrafico::Executar()
         sql += QStringLiteral("join CLIENTE clie on contrec.CODIGOCLIENTE = clie.CODIGOCLIENTE ");
     }
     sql += QStringLiteral(
-        "left join MUNICIPIO municcli on clie.CODIGOMUNIC = municcli.CODIGOMUNIC and clie.SIGLAESTADO = municcli.SIGLAESTADO "
-        "left join CLIENTECOBRANCA cobra on clie.CODIGOCLIENTE = cobra.CODIGOCLIENTE "
-        "left join MUNICIPIO municcob on cobra.CODIGOMUNIC = municcob.CODIGOMUNIC and cobra.SIGLAESTADO = municcob.SIGLAESTADO "
         "left join SERVICONOTACOMPLEM compl on compl.CODIGOESCRIT = contrec.CODIGOESCRIT "
         "and compl.NUMERONS = contrec.NUMERONS and compl.SERIENS = contrec.SERIENS "
         "where contrec.CODIGOESCRIT = ? and contrec.STATUSCR <> 3 ");
@@ -262,14 +254,20 @@ void TTarvoDPGerarBoletoGrafico::Executar()
     QSqlQuery sel = nDMConexao().Executar(sql, valores);
     // Read ahead (the write-back below runs on the same connection), the
     // values of all rows in one array, row after row.
+    // The array is kept between runs (emptied, its room kept), so a run
+    // does not take fresh memory for it again.
     const QSqlRecord r0 = sel.record();
     const size_t nColunas = size_t(r0.count());
-    std::vector<QVariant> celulas;
-    celulas.reserve(nColunas * 256);
+    std::vector<QVariant>& celulas = m_celulas;
+    celulas.clear();
     while (sel.next())
         for (size_t i = 0; i < nColunas; ++i) celulas.push_back(sel.value(int(i)));
     sel.finish();
     const size_t nLinhas = nColunas ? celulas.size() / nColunas : 0;
+    struct TnEsvaziar {
+        std::vector<QVariant>& v;
+        ~TnEsvaziar() { v.clear(); }
+    } esvaziar{celulas};
 
     try {
         if (nLinhas == 0) {
@@ -354,16 +352,6 @@ void TTarvoDPGerarBoletoGrafico::Executar()
                   ixEmissao = r0.indexOf(QStringLiteral("DATAEMISSAOCR")), ixVcto = r0.indexOf(QStringLiteral("DATAVCTOCR")),
                   ixValor = r0.indexOf(QStringLiteral("VALORCR")), ixNosso = r0.indexOf(QStringLiteral("NOSSONUMERO")),
                   ixBarra = r0.indexOf(QStringLiteral("CODIGOBARRA")), ixConta = r0.indexOf(QStringLiteral("CODIGOCAIXACONTA")),
-                  ixInscr = r0.indexOf(QStringLiteral("INSCRFEDERALCLI")), ixRazao = r0.indexOf(QStringLiteral("RAZAOSOCIALCLIENTE")),
-                  ixLogCli = r0.indexOf(QStringLiteral("LOGRADCLIENTE")), ixEndCli = r0.indexOf(QStringLiteral("ENDERECOCLIENTE")),
-                  ixNumCli = r0.indexOf(QStringLiteral("NUMENDERCLIENTE")), ixCplCli = r0.indexOf(QStringLiteral("COMPLENDERCLIENTE")),
-                  ixBaiCli = r0.indexOf(QStringLiteral("BAIRROENDERCLIENTE")), ixCepCli = r0.indexOf(QStringLiteral("CEPENDERCLIENTE")),
-                  ixDDD = r0.indexOf(QStringLiteral("DDDFONECLIENTE")), ixFone = r0.indexOf(QStringLiteral("NUMEROFONECLIENTE")),
-                  ixMunCli = r0.indexOf(QStringLiteral("NOMEMUNICCLI")), ixUfCli = r0.indexOf(QStringLiteral("SIGLAESTADOCLI")),
-                  ixMunCob = r0.indexOf(QStringLiteral("NOMEMUNICCOB")), ixUfCob = r0.indexOf(QStringLiteral("SIGLAESTADOCOB")),
-                  ixLogCob = r0.indexOf(QStringLiteral("LOGRADCOBRANCA")), ixEndCob = r0.indexOf(QStringLiteral("ENDERECOCOBRANCA")),
-                  ixNumCob = r0.indexOf(QStringLiteral("NUMENDERCOBRANCA")), ixCplCob = r0.indexOf(QStringLiteral("COMPLENDERCOBRANCA")),
-                  ixBaiCob = r0.indexOf(QStringLiteral("BAIRROENDERCOBRANCA")), ixCepCob = r0.indexOf(QStringLiteral("CEPENDERCOBRANCA")),
                   ixNfse = r0.indexOf(QStringLiteral("NFSENUMERO"));
         auto f = [&](const char* nome) { return bol.FieldByName(QString::fromLatin1(nome)); };
         TnField *fDataDoc = f("DataDocumento"), *fNumDcto = f("NumeroDcto"), *fVcto = f("DataVencimento"),
@@ -382,6 +370,40 @@ void TTarvoDPGerarBoletoGrafico::Executar()
             return QDate::fromString(v.toString().left(10), Qt::ISODate);
         };
 
+        // The clients of the office's open receivables, one row each: name,
+        // tax id, own address and collection address.
+        enum { cInscr = 1, cRazao, cLogCli, cEndCli, cNumCli, cCplCli, cBaiCli, cCepCli, cDDD, cFone, cMunCli, cUfCli,
+               cMunCob, cUfCob, cLogCob, cEndCob, cNumCob, cCplCob, cBaiCob, cCepCob, cColunasCliente };
+        struct TnClienteBoleto {
+            std::vector<QVariant> valores;
+            bool montado = false;
+            // The boleto record with the client's and the office's values
+            // in place, the rest null.
+            QVector<QVariant> modelo;
+        };
+        QHash<qint64, TnClienteBoleto> clientes;
+        {
+            QSqlQuery qcli = nDMConexao().Executar(QStringLiteral(
+                "select clie.CODIGOCLIENTE, clie.INSCRFEDERAL, clie.RAZAOSOCIALCLIENTE, clie.LOGRADCLIENTE, "
+                "clie.ENDERECOCLIENTE, clie.NUMENDERCLIENTE, clie.COMPLENDERCLIENTE, clie.BAIRROENDERCLIENTE, "
+                "clie.CEPENDERCLIENTE, clie.DDDFONECLIENTE, clie.NUMEROFONECLIENTE, municcli.NOMEMUNIC, "
+                "municcli.SIGLAESTADO, municcob.NOMEMUNIC, municcob.SIGLAESTADO, cobra.LOGRADCOBRANCA, "
+                "cobra.ENDERECOCOBRANCA, cobra.NUMENDERCOBRANCA, cobra.COMPLENDERCOBRANCA, cobra.BAIRROENDERCOBRANCA, "
+                "cobra.CEPENDERCOBRANCA from CLIENTE clie "
+                "left join MUNICIPIO municcli on clie.CODIGOMUNIC = municcli.CODIGOMUNIC and clie.SIGLAESTADO = municcli.SIGLAESTADO "
+                "left join CLIENTECOBRANCA cobra on clie.CODIGOCLIENTE = cobra.CODIGOCLIENTE "
+                "left join MUNICIPIO municcob on cobra.CODIGOMUNIC = municcob.CODIGOMUNIC and cobra.SIGLAESTADO = municcob.SIGLAESTADO "
+                "where clie.CODIGOCLIENTE in (select contrec.CODIGOCLIENTE from CONTARECEBER contrec "
+                "where contrec.CODIGOESCRIT = ? and contrec.STATUSCR <> 3)"),
+                {escrit});
+            while (qcli.next()) {
+                TnClienteBoleto c;
+                c.valores.reserve(cColunasCliente);
+                for (int i = 0; i < cColunasCliente; ++i) c.valores.push_back(qcli.value(i));
+                clientes.insert(qcli.value(0).toLongLong(), std::move(c));
+            }
+        }
+
         TnRegrasBoleto regras;
         QStringList pulados;
         nDMConexao().RegistrarTabelaAlterada(QStringLiteral("CONTARECEBER"), this);
@@ -396,12 +418,55 @@ void TTarvoDPGerarBoletoGrafico::Executar()
         auto poeTexto = [&reg](TnField* f, const QString& valor) {
             reg[f->Index()] = valor.isEmpty() ? QVariant() : f->Converter(valor);
         };
+        // The part of a record that depends only on the client and the
+        // office, built at the client's first boleto.
+        auto montarModelo = [&](TnClienteBoleto& c) {
+            reg = QVector<QVariant>(nCampos);
+            const QVariant* v = c.valores.data();
+            poeTexto(fSacado, txt(v, cRazao));
+            poeTexto(fInscr, txt(v, cInscr));
+            if (!txt(v, cEndCob).isEmpty()) {
+                poeTexto(fLog, txt(v, cLogCob));
+                poeTexto(fEnd, txt(v, cEndCob));
+                const qint64 num = inteiroOu(txt(v, cNumCob), 0);
+                poeTexto(fNum, num == 0 ? QStringLiteral("SN") : QString::number(num));
+                poeTexto(fCpl, txt(v, cCplCob));
+                poeTexto(fBai, txt(v, cBaiCob));
+                poeTexto(fCep, txt(v, cCepCob));
+                poeTexto(fUf, txt(v, cUfCob));
+                poeTexto(fMun, txt(v, cMunCob));
+            } else {
+                poeTexto(fLog, txt(v, cLogCli));
+                poeTexto(fEnd, txt(v, cEndCli));
+                const QString num = txt(v, cNumCli);
+                bool ok = false;
+                const qint64 n = num.toLongLong(&ok);
+                poeTexto(fNum, num.isEmpty() ? QStringLiteral("SN") : (ok ? QString::number(n) : num));
+                poeTexto(fCpl, txt(v, cCplCli));
+                poeTexto(fBai, txt(v, cBaiCli));
+                poeTexto(fCep, txt(v, cCepCli));
+                poeTexto(fUf, txt(v, cUfCli));
+                poeTexto(fMun, txt(v, cMunCli));
+                bool okDDD = false;
+                const int ddd = txt(v, cDDD).toInt(&okDDD);
+                if (okDDD) poe(fDDD, ddd);
+                poeTexto(fFone, txt(v, cFone));
+            }
+            poeTexto(fNomeEsc, escritorio.Nome);
+            poeTexto(fInscrCed, escritorio.InscricaoFederal);
+            poeTexto(fEndEsc, enderEscrit);
+            c.modelo = std::move(reg);
+            c.montado = true;
+        };
+        TnClienteBoleto semCadastro;
+        semCadastro.valores.resize(cColunasCliente);
+        // The account's values stay; each row sets its own.
+        TnEntradaBoleto e = base;
         for (size_t k = 0; k < nLinhas; ++k) {
             const QVariant* r = celulas.data() + k * nColunas;
             // 8.1 run values
             const QString dcto = r[ixDcto].toString();
             const Decimal valor = Decimal::fromVariant(r[ixValor], 2, QStringLiteral("VALORCR"));
-            TnEntradaBoleto e = base;
             e.E = dataDe(r[ixEmissao]);
             e.R = dataDe(r[ixVcto]);
             e.F = CalcularFatorVencimento(B, e.R);
@@ -449,46 +514,21 @@ void TTarvoDPGerarBoletoGrafico::Executar()
             if (!upd.exec())
                 throw EnDatabaseError(upd.lastError().text() + QStringLiteral("\n") + upd.lastQuery());
             // 8.9 boleto
-            reg = QVector<QVariant>(nCampos);
+            auto itCliente = clientes.find(r[ixCliente].toLongLong());
+            TnClienteBoleto& cliente = itCliente == clientes.end() ? semCadastro : *itCliente;
+            if (!cliente.montado) montarModelo(cliente);
+            reg = cliente.modelo;
             poe(fDataDoc, e.E);
             poeTexto(fNumDcto, dcto);
             poe(fVcto, e.R);
             poe(fValor, QVariant::fromValue(valor));
-            poeTexto(fSacado, txt(r, ixRazao));
-            poeTexto(fInscr, m.InscricoesSoDigitos ? LimparStrToInteger(txt(r, ixInscr)) : txt(r, ixInscr));
-            if (!txt(r, ixEndCob).isEmpty()) {
-                poeTexto(fLog, txt(r, ixLogCob));
-                poeTexto(fEnd, txt(r, ixEndCob));
-                const qint64 num = inteiroOu(txt(r, ixNumCob), 0);
-                poeTexto(fNum, num == 0 ? QStringLiteral("SN") : QString::number(num));
-                poeTexto(fCpl, txt(r, ixCplCob));
-                poeTexto(fBai, txt(r, ixBaiCob));
-                poeTexto(fCep, txt(r, ixCepCob));
-                poeTexto(fUf, txt(r, ixUfCob));
-                poeTexto(fMun, txt(r, ixMunCob));
-            } else {
-                poeTexto(fLog, txt(r, ixLogCli));
-                poeTexto(fEnd, txt(r, ixEndCli));
-                const QString num = txt(r, ixNumCli);
-                bool ok = false;
-                const qint64 n = num.toLongLong(&ok);
-                poeTexto(fNum, num.isEmpty() ? QStringLiteral("SN") : (ok ? QString::number(n) : num));
-                poeTexto(fCpl, txt(r, ixCplCli));
-                poeTexto(fBai, txt(r, ixBaiCli));
-                poeTexto(fCep, txt(r, ixCepCli));
-                poeTexto(fUf, txt(r, ixUfCli));
-                poeTexto(fMun, txt(r, ixMunCli));
-                bool okDDD = false;
-                const int ddd = txt(r, ixDDD).toInt(&okDDD);
-                if (okDDD) poe(fDDD, ddd);
-                poeTexto(fFone, txt(r, ixFone));
+            if (m.InscricoesSoDigitos) {
+                poeTexto(fInscr, LimparStrToInteger(txt(cliente.valores.data(), cInscr)));
+                poeTexto(fInscrCed, LimparStrToInteger(escritorio.InscricaoFederal));
             }
             poeTexto(fLinha, linha);
             poeTexto(fBarra, barra);
             poeTexto(fNosso, m.NossoNumero);
-            poeTexto(fNomeEsc, escritorio.Nome);
-            poeTexto(fInscrCed, m.InscricoesSoDigitos ? LimparStrToInteger(escritorio.InscricaoFederal)
-                                                         : escritorio.InscricaoFederal);
             poeTexto(fDigitao, m.DigitaoCobranca);
             poeTexto(fSerie, txt(r, ixSerie));
             if (!r[ixNumNS].isNull()) poe(fNumNS, r[ixNumNS].toInt());
@@ -496,7 +536,6 @@ void TTarvoDPGerarBoletoGrafico::Executar()
             poeTexto(fConvenio, m.ConvenioBescTRX);
             poe(fCliente, r[ixCliente].toInt());
             poeTexto(fNfse, txt(r, ixNfse));
-            poeTexto(fEndEsc, enderEscrit);
             registros.push_back(std::move(reg));
         }
         bol.nCarregar(std::move(registros));

@@ -9,6 +9,7 @@
 #include "boleto/nNossoNumerosUsados.h"
 #include "data/nClientDataSet.h"
 #include <memory>
+#include <vector>
 
 class TnrwReport;
 
@@ -74,4 +75,6 @@ private:
     // Our-numbers of the office and account held by receivables.
     TnNossoNumerosUsados m_usados;
     bool m_avisouColisao = false;
+    // The selection's values of a run, row after row.
+    std::vector<QVariant> m_celulas;
 };

@@ -13,6 +13,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <QSqlQuery>
+#include <algorithm>
+#include <utility>
 
 N_REGISTRAR_CLASSE(TTarvoDMContaRecebida);
 N_REGISTRAR_CLASSE(TTarvoDMContaRecebidaTransacao);
@@ -116,6 +122,14 @@ const QString kCtlAviso = QStringLiteral("LabelDataAdm");
 
 } // namespace
 
+// What a bulk posting keeps (see IniciarLote).
+struct TTarvoDMContaRecebida::TLote {
+    QHash<int, bool> Integra;          // office -> integrates receipts into the cash
+    QHash<QString, bool> Nota;         // office|document -> receivable of an invoice
+    QHash<int, QString> Planos;        // plan account -> refusal (empty: accepted)
+    QMap<int, QSet<QString>> Status;   // office -> documents whose status is due
+};
+
 // ------------------------------------------------------------------ statics
 
 TTarvoDMContaRecebida::TTarvoDMContaRecebida() = default;
@@ -206,10 +220,15 @@ bool TTarvoDMContaRecebida::ContaDeNotaFiscal(int codigoEscrit, const QString& n
     try {
         const QVariantList v = comoLista(PegarValorCampo(Receber::TABELA, QStringLiteral("SERIENS, NUMERONS"),
                                                          condContaReceber(codigoEscrit, numeroDcto)), 2);
-        return !ehNulo(v[0]) && !ehNulo(v[1]);
+        return EhDeNotaFiscal(v[0], v[1]);
     } catch (const EnException&) {
         return false;
     }
+}
+
+bool TTarvoDMContaRecebida::EhDeNotaFiscal(const QVariant& serieNS, const QVariant& numeroNS)
+{
+    return !ehNulo(serieNS) && !ehNulo(numeroNS);
 }
 
 bool TTarvoDMContaRecebida::EscritorioIntegraRecebimento(int codigoEscrit)
@@ -443,8 +462,8 @@ void TTarvoDMContaRecebida::ConfigurarCampo(TnField* sender)
     if (ler && nClientDataSet->Active()) {
         TnField* escrit = Campo(Recebida::CODIGOESCRIT);
         TnField* dcto = Campo(Recebida::NUMERODCTOCR);
-        if (!escrit->IsNull() || !dcto->IsNull()) nota = ContaDeNotaFiscal(escrit->AsInteger(), dcto->AsString());
-        if (!escrit->IsNull()) FUsaIntegracao = EscritorioIntegraRecebimento(escrit->AsInteger());
+        if (!escrit->IsNull() || !dcto->IsNull()) nota = DeNotaFiscal(escrit->AsInteger(), dcto->AsString());
+        if (!escrit->IsNull()) FUsaIntegracao = IntegraRecebimento(escrit->AsInteger());
     }
 
     if (!GetImportacao() && PodeConfigurarVisual() && Form() && FPainelStatusUsuario >= 0)
@@ -507,8 +526,9 @@ void TTarvoDMContaRecebida::ValidarDado()
     TnDMClientDataSet::ValidarDado();
     const int escrit = Campo(Recebida::CODIGOESCRIT)->AsInteger();
     const QString numero = Campo(Recebida::NUMERODCTOCR)->AsString();
-    const bool temConta = PosicionarContaReceber(escrit, numero, true);
     const bool importando = GetImportacao();
+    // The receivable is read for the checks of typed receipts only.
+    const bool temConta = !importando && PosicionarContaReceber(escrit, numero, true);
 
     TnField* valor = Campo(Recebida::VALORRCTOCR);
     TnField* desconto = Campo(Recebida::DESCONTORCTOCR);
@@ -545,19 +565,36 @@ void TTarvoDMContaRecebida::ValidarDado()
     for (const QString& coluna : kPlanos) {
         TnField* plano = Campo(coluna);
         if (plano->IsNull()) continue;
-        const QVariantList conta = comoLista(PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("TIPOCONTA, CLASSIFCONTA"),
-                                                             TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {plano->AsInteger()})), 2);
-        if (ehNulo(conta[0]) && ehNulo(conta[1])) throw EnField(coluna, TarvoSContasPlanoNaoInformadas);
-        if (VarToIntDef(conta[0], 0) == 1) throw EnField(coluna, TarvoSPlanoTipoConta);
+        const QString recusa = RecusaPlano(plano->AsInteger());
+        if (!recusa.isEmpty()) throw EnField(coluna, recusa);
+    }
+
+    VerificarLimiteFaturamento();
+}
+
+QString TTarvoDMContaRecebida::RecusaPlano(int codigoConta)
+{
+    if (FLote) {
+        const auto it = FLote->Planos.constFind(codigoConta);
+        if (it != FLote->Planos.constEnd()) return *it;
+    }
+    QString recusa;
+    const QVariantList conta = comoLista(PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("TIPOCONTA, CLASSIFCONTA"),
+                                                         TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {codigoConta})), 2);
+    if (ehNulo(conta[0]) && ehNulo(conta[1])) {
+        recusa = TarvoSContasPlanoNaoInformadas;
+    } else if (VarToIntDef(conta[0], 0) == 1) {
+        recusa = TarvoSPlanoTipoConta;
+    } else {
         const QString classif = conta[1].toString().trimmed();
         const QChar g = classif.isEmpty() ? QChar() : classif.at(0);
         // Only the digits 1..9 name a group column (TIPOGRUPO1..TIPOGRUPO9).
         if (g >= u'1' && g <= u'9'
             && VarToIntDef(PegarValorCampo(QStringLiteral("DOVRACFGCONTA"), QStringLiteral("TIPOGRUPO") + g), 0) == 1)
-            throw EnField(coluna, FormatarTexto(TarvoSPlanoGrupoAtivo, {QString(g)}));
+            recusa = FormatarTexto(TarvoSPlanoGrupoAtivo, {QString(g)});
     }
-
-    VerificarLimiteFaturamento();
+    if (FLote) FLote->Planos.insert(codigoConta, recusa);
+    return recusa;
 }
 
 void TTarvoDMContaRecebida::VerificarLimiteFaturamento()
@@ -737,23 +774,114 @@ void TTarvoDMContaRecebida::InserirServicoCredito(const QVariantMap& gravado, in
                                       {QStringLiteral("pOrigemDado"), GetImportacao() ? 3 : 1}});
 }
 
+int TTarvoDMContaRecebida::StatusPelaSoma(const Decimal& total, const Decimal& valorCR)
+{
+    if (total.sign() > 0) return total >= valorCR ? 3 : 2;
+    // Nothing received: open, unless there is nothing to receive (a
+    // receivable of no value is born settled and a receipt of a bank fee
+    // alone must not open it).
+    return valorCR.sign() <= 0 ? 3 : 1;
+}
+
 void TTarvoDMContaRecebida::RecalcularStatus(int escrit, const QString& numero)
 {
+    if (FLote) {
+        FLote->Status[escrit].insert(numero);
+        return;
+    }
     // The receivable's row is locked before its receipts are summed: two
     // desktops saving receipts of it compute one after the other, the second
     // seeing the first one's receipt.
     nDMSQLDataSet().BloquearRegistro(QStringLiteral("CONTARECEBER"), condContaReceber(escrit, numero));
     const Decimal total = SomaValorRecebido(escrit, numero);
-    int status = 1;
-    if (total.sign() > 0) {
-        const Decimal valorCR = Decimal::fromVariant(
-            PegarValorCampo(Receber::TABELA, Receber::VALORCR, condContaReceber(escrit, numero)), 2)
-                                    .round(2);
-        status = total >= valorCR ? 3 : 2;
-    }
+    const QVariant valor = PegarValorCampo(Receber::TABELA, Receber::VALORCR, condContaReceber(escrit, numero));
+    const int status = StatusPelaSoma(total, Decimal::fromVariant(valor, 2).round(2));
     nDMConexao().Executar(kSqlStatus, QVariantMap{{QStringLiteral("pStatusCR"), status},
                                                   {QStringLiteral("pCodigoEscrit"), escrit},
                                                   {QStringLiteral("pNumeroDctoCR"), numero}});
+}
+
+void TTarvoDMContaRecebida::RecalcularStatusPendentes()
+{
+    if (!FLote || FLote->Status.isEmpty()) return;
+    const QMap<int, QSet<QString>> pendentes = std::exchange(FLote->Status, {});
+    TnDMConexao& con = nDMConexao();
+    // Short lists of bound values: the driver looks each value up among
+    // those before it.
+    constexpr qsizetype kLoteChaves = 100;
+    auto marcas = [](qsizetype n) { return QStringList(n, QStringLiteral("?")).join(u','); };
+    for (auto it = pendentes.cbegin(); it != pendentes.cend(); ++it) {
+        const int escrit = it.key();
+        QStringList docs(it->cbegin(), it->cend());
+        std::sort(docs.begin(), docs.end());
+        for (qsizetype ini = 0; ini < docs.size(); ini += kLoteChaves) {
+            const qsizetype n = std::min(kLoteChaves, docs.size() - ini);
+            QVariantList valores{escrit};
+            for (qsizetype k = 0; k < n; ++k) valores << docs.at(ini + k);
+            const QString lista = marcas(n);
+            const TnCondicao cond(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR in (%1)").arg(lista), valores);
+            // The receivables are locked before their receipts are summed,
+            // as one by one.
+            nDMSQLDataSet().BloquearRegistro(Receber::TABELA, cond);
+            // Each receivable with the sums of its receipts, and the
+            // documents by the status they take (those whose status stays
+            // are not written).
+            QMap<int, QVariantList> porStatus;
+            QSqlQuery q = con.Executar(
+                QStringLiteral("select cr.NUMERODCTOCR, cr.VALORCR, cr.STATUSCR, sum(r.VALORRCTOCR), sum(r.DESCONTORCTOCR) "
+                               "from CONTARECEBER cr left join CONTARECEBIDA r on r.CODIGOESCRIT = cr.CODIGOESCRIT "
+                               "and r.NUMERODCTOCR = cr.NUMERODCTOCR where cr.CODIGOESCRIT = ? and cr.NUMERODCTOCR in (%1) "
+                               "group by cr.NUMERODCTOCR, cr.VALORCR, cr.STATUSCR")
+                    .arg(lista),
+                valores);
+            while (q.next()) {
+                const Decimal total = Decimal::fromVariant(q.value(3), 2).round(2) + Decimal::fromVariant(q.value(4), 2).round(2);
+                const int status = StatusPelaSoma(total, Decimal::fromVariant(q.value(1), 2).round(2));
+                if (!q.value(2).isNull() && VarToIntDef(q.value(2), 0) == status) continue;
+                porStatus[status] << q.value(0);
+            }
+            q.finish();
+            for (auto st = porStatus.cbegin(); st != porStatus.cend(); ++st) {
+                QVariantList v{st.key(), escrit};
+                v += st.value();
+                con.Executar(QStringLiteral("update CONTARECEBER set STATUSCR = ? where CODIGOESCRIT = ? and NUMERODCTOCR in (%1)")
+                                 .arg(marcas(st.value().size())),
+                             v);
+            }
+        }
+    }
+}
+
+void TTarvoDMContaRecebida::IniciarLote()
+{
+    if (!nDMConexao().InTransaction())
+        throw EnException(QStringLiteral("Recebimentos em lote pedem uma transação aberta."));
+    FLote = std::make_unique<TLote>();
+}
+
+void TTarvoDMContaRecebida::EncerrarLote() { FLote.reset(); }
+
+void TTarvoDMContaRecebida::ConhecerContaLote(int codigoEscrit, const QString& numeroDcto, const QVariant& serieNS,
+                                              const QVariant& numeroNS)
+{
+    if (FLote) FLote->Nota.insert(QString::number(codigoEscrit) + u'|' + numeroDcto, EhDeNotaFiscal(serieNS, numeroNS));
+}
+
+bool TTarvoDMContaRecebida::IntegraRecebimento(int codigoEscrit)
+{
+    if (!FLote) return EscritorioIntegraRecebimento(codigoEscrit);
+    auto it = FLote->Integra.constFind(codigoEscrit);
+    if (it == FLote->Integra.constEnd()) it = FLote->Integra.insert(codigoEscrit, EscritorioIntegraRecebimento(codigoEscrit));
+    return *it;
+}
+
+bool TTarvoDMContaRecebida::DeNotaFiscal(int codigoEscrit, const QString& numeroDcto)
+{
+    if (!FLote) return ContaDeNotaFiscal(codigoEscrit, numeroDcto);
+    const QString chave = QString::number(codigoEscrit) + u'|' + numeroDcto;
+    auto it = FLote->Nota.constFind(chave);
+    if (it == FLote->Nota.constEnd()) it = FLote->Nota.insert(chave, ContaDeNotaFiscal(codigoEscrit, numeroDcto));
+    return *it;
 }
 
 void TTarvoDMContaRecebida::nDataSetProviderAfterUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta,
@@ -763,14 +891,17 @@ void TTarvoDMContaRecebida::nDataSetProviderAfterUpdateRecord(TnDataSetProvider&
     const int escrit = VarToIntDef(delta.Value(Recebida::CODIGOESCRIT), 0);
     const QString numero = delta.Value(Recebida::NUMERODCTOCR).toString();
     const int seq = VarToIntDef(delta.Value(Recebida::SEQCR), 0);
-    FUsaIntegracao = EscritorioIntegraRecebimento(escrit);
+    FUsaIntegracao = IntegraRecebimento(escrit);
     const QString referencia = ReferenciaRecebimento(escrit, numero, seq);
 
     if (kind == TnUpdateKind::Modify || kind == TnUpdateKind::Delete) {
         if (FIntegrarTransacao) DeletarTransacao(escrit, numero, seq);
         ExcluirServicoCredito(FRecebimentoAnterior, escrit, numero, referencia);
     }
-    if (kind == TnUpdateKind::Insert || kind == TnUpdateKind::Modify) {
+    // A new receipt with neither transaction nor credit has nothing to build.
+    const bool semNada = kind == TnUpdateKind::Insert && !(FUsaIntegracao && FIntegrarTransacao)
+                         && ehNulo(delta.Value(Recebida::CODIGOSERVICOESCRITDEV));
+    if ((kind == TnUpdateKind::Insert || kind == TnUpdateKind::Modify) && !semNada) {
         // The receipt as the table holds it after this write (columns this
         // change left alone keep what is stored, not what the form loaded):
         // its posting and its credit are built from it.
@@ -791,6 +922,7 @@ void TTarvoDMContaRecebida::nDataSetProviderAfterUpdateRecord(TnDataSetProvider&
 void TTarvoDMContaRecebida::nClientDataSetAfterApplyUpdates(TnClientDataSet& ds)
 {
     TnDMClientDataSet::nClientDataSetAfterApplyUpdates(ds);
+    RecalcularStatusPendentes();
     // The panel shows the receivable as the apply left it (its status above all).
     InserirValores();
 }

@@ -107,6 +107,27 @@ public:
     // Settlement code of the receipt's transaction; 0 when not linked.
     static int PegarCodigoAcerto(int codigoEscrit, const QString& numeroDcto, int seq);
 
+    // ---- posting in bulk (programs that post many receipts at once)
+    // Inside a transaction of the caller, until EncerrarLote: what each
+    // receipt needs to know of its office, its receivable and its plan
+    // accounts is read once, and the statuses of the receivables written by
+    // an apply are recomputed once, at the end of that apply (in the
+    // caller's transaction). Raises outside a transaction.
+    void IniciarLote();
+    void EncerrarLote();
+    bool EmLote() const { return FLote != nullptr; }
+    // What the caller has read of a receivable (its invoice series and
+    // number), so the bulk posting does not read it again.
+    void ConhecerContaLote(int codigoEscrit, const QString& numeroDcto, const QVariant& serieNS,
+                           const QVariant& numeroNS);
+    // A receivable of an invoice: series and number both given.
+    static bool EhDeNotaFiscal(const QVariant& serieNS, const QVariant& numeroNS);
+
+    // The status of a receivable of value `valorCR` whose receipts and
+    // discounts add up to `total`: 3 settled, 2 partly received, 1 open. A
+    // receivable of no value is settled.
+    static int StatusPelaSoma(const Decimal& total, const Decimal& valorCR);
+
     // Applied receipts are posted as transactions.
     bool FIntegrarTransacao = false;
     // Distinct messages of the rows that failed in the last apply.
@@ -134,6 +155,14 @@ protected:
     void CriarTransacao(const QVariantMap& gravado);
     void DeletarTransacao(int codigoEscrit, const QString& numeroDcto, int seq);
     void RecalcularStatus(int codigoEscrit, const QString& numeroDcto);
+    // The statuses left for the end of the apply (bulk posting).
+    void RecalcularStatusPendentes();
+    // The office's integration and the receivable's invoice, kept while
+    // posting in bulk.
+    bool IntegraRecebimento(int codigoEscrit);
+    bool DeNotaFiscal(int codigoEscrit, const QString& numeroDcto);
+    // Why a plan account cannot take a receipt's amount (empty: it can).
+    QString RecusaPlano(int codigoConta);
     // Removes the credit's variable service of the receipt as it was stored
     // before the row was written.
     void ExcluirServicoCredito(const QVariantMap& anterior, int codigoEscrit, const QString& numeroDcto,
@@ -161,6 +190,8 @@ protected:
     QVariantMap FRecebimentoAnterior;
     bool FPainelCriado = false;
     int FPainelStatusUsuario = -1;
+    struct TLote;
+    std::unique_ptr<TLote> FLote;
 };
 
 // The variant for programs that post receipts (the bank return): loads no

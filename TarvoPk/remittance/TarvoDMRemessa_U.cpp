@@ -6,7 +6,9 @@
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
 #include <QHash>
+#include <QMap>
 #include <QSet>
+#include <QSqlQuery>
 #include <algorithm>
 
 N_REGISTRAR_CLASSE(TTarvoDMRemessa);
@@ -55,9 +57,35 @@ TCfgRecebimento lerCfg(int escrit)
     return c;
 }
 
-QString chaveRecebimento(const QVariant& escrit, const QVariant& dcto, const QVariant& seq)
+// A receivable (office and document), one of its receipts, and what the
+// existence check compares (date and value at two places).
+struct TChaveDoc {
+    int Escrit = 0;
+    QString Dcto;
+    friend bool operator==(const TChaveDoc&, const TChaveDoc&) = default;
+};
+size_t qHash(const TChaveDoc& k, size_t seed = 0) { return qHashMulti(seed, k.Escrit, k.Dcto); }
+
+struct TChaveRecebimento {
+    TChaveDoc Doc;
+    qint64 Seq = 0;
+    friend bool operator==(const TChaveRecebimento&, const TChaveRecebimento&) = default;
+};
+size_t qHash(const TChaveRecebimento& k, size_t seed = 0) { return qHashMulti(seed, k.Doc, k.Seq); }
+
+struct TChaveExistencia {
+    TChaveDoc Doc;
+    qint64 Dia = 0;
+    std::int64_t ValorHi = 0;
+    std::uint64_t ValorLo = 0;
+    friend bool operator==(const TChaveExistencia&, const TChaveExistencia&) = default;
+};
+size_t qHash(const TChaveExistencia& k, size_t seed = 0) { return qHashMulti(seed, k.Doc, k.Dia, k.ValorHi, k.ValorLo); }
+
+TChaveExistencia chaveExistencia(const TChaveDoc& doc, const QDate& data, const Decimal& valor)
 {
-    return QString::number(VarToIntDef(escrit, 0)) + u'|' + dcto.toString() + u'|' + QString::number(VarToIntDef(seq, 0));
+    const Decimal v = valor.round(2);
+    return {doc, data.isValid() ? data.toJulianDay() : 0, v.mantissaHi(), v.mantissaLo()};
 }
 
 // Puts the receipt module back as it was found, whatever happens.
@@ -66,6 +94,7 @@ public:
     explicit TPreparoRecebimento(TTarvoDMContaRecebida* dm) : m_dm(dm) {}
     ~TPreparoRecebimento()
     {
+        m_dm->EncerrarLote();
         m_dm->nClientDataSet->OnReconcileError = nullptr;
         m_dm->SetImportacao(false);
         m_dm->SetPodeConfigurarVisual(true);
@@ -74,6 +103,62 @@ public:
 private:
     TTarvoDMContaRecebida* m_dm;
 };
+
+// What the posting needs of a receivable.
+struct TContaPostagem {
+    int StatusCR = -1;     // -1: none, or null
+    bool DeNota = false;
+    QVariant Plano;
+};
+
+// The receivables of the run and their stored receipts, read for all the
+// rows at once (per office, in chunks of bound values).
+struct TLeituraPostagem {
+    QHash<TChaveDoc, TContaPostagem> Contas;
+    QSet<TChaveExistencia> Existentes;       // of the stored receipts
+    QHash<TChaveDoc, qint64> UltimaSeq;      // greatest sequence stored
+};
+
+// Values bound per statement: the driver looks each one up among those
+// before it, so long lists cost more per value than short ones.
+constexpr qsizetype kChavesPorConsulta = 100;
+
+void lerPostagem(int escrit, const QStringList& docs, TTarvoDMContaRecebida* rec, TLeituraPostagem& l)
+{
+    TnDMConexao& con = nDMConexao();
+    for (qsizetype ini = 0; ini < docs.size(); ini += kChavesPorConsulta) {
+        const qsizetype n = std::min(kChavesPorConsulta, docs.size() - ini);
+        QVariantList valores{escrit};
+        for (qsizetype k = 0; k < n; ++k) valores << docs.at(ini + k);
+        const QString onde = QStringLiteral(" where CODIGOESCRIT = ? and NUMERODCTOCR in (%1)")
+                                 .arg(QStringList(n, QStringLiteral("?")).join(u','));
+        QSqlQuery qc = con.Executar(
+            QStringLiteral("select NUMERODCTOCR, STATUSCR, SERIENS, NUMERONS, CODIGOCAIXAPLANO from CONTARECEBER") + onde,
+            valores);
+        while (qc.next()) {
+            const QString dcto = qc.value(0).toString();
+            TContaPostagem c;
+            c.StatusCR = qc.value(1).isNull() ? -1 : VarToIntDef(qc.value(1), -1);
+            c.DeNota = !qc.value(2).toString().trimmed().isEmpty() || !qc.value(3).isNull();
+            c.Plano = c.DeNota ? QVariant() : qc.value(4);
+            l.Contas.insert(TChaveDoc{escrit, dcto}, c);
+            rec->ConhecerContaLote(escrit, dcto, qc.value(2), qc.value(3));
+        }
+        qc.finish();
+        QSqlQuery qr = con.Executar(
+            QStringLiteral("select NUMERODCTOCR, SEQCR, DATARCTOCR, VALORRCTOCR from CONTARECEBIDA") + onde, valores);
+        while (qr.next()) {
+            const TChaveDoc doc{escrit, qr.value(0).toString()};
+            const qint64 seq = qr.value(1).toLongLong();
+            qint64& ultima = l.UltimaSeq[doc];
+            ultima = std::max(ultima, seq);
+            l.Existentes.insert(chaveExistencia(doc, qr.value(2).toDate(), Decimal::fromVariant(qr.value(3), 2)));
+        }
+        qr.finish();
+    }
+    for (const QString& dcto : docs)
+        if (!l.Contas.contains(TChaveDoc{escrit, dcto})) rec->ConhecerContaLote(escrit, dcto, QVariant(), QVariant());
+}
 
 } // namespace
 
@@ -102,6 +187,7 @@ void TTarvoDMRemessa::InserirCtRecebida()
     TnField* fTarifa = ds->FieldByName(QStringLiteral("TarifaBancaria"));
     TnField* fConta = ds->FieldByName(QStringLiteral("CodigoCaixaConta"));
     auto status = [&](int s) {
+        if (!fStatus->IsNull() && fStatus->AsInteger() == s) return;
         ds->Edit();
         fStatus->SetValue(s);
         ds->Post();
@@ -122,10 +208,8 @@ void TTarvoDMRemessa::InserirCtRecebida()
     // Receipts added in this run: their keys (with the row that added them),
     // the last sequence given per receivable, and what the existence check
     // compares.
-    QHash<QString, int> linhaDoRecebimento;
-    QHash<QString, int> ultimaSeq;
-    QSet<QString> existentesNaExecucao;
-    QSet<QString> falhas;
+    QHash<TChaveRecebimento, int> linhaDoRecebimento;
+    QSet<TChaveRecebimento> falhas;
     QHash<int, TCfgRecebimento> cfgs;
     QStringList erros;
     auto anotarErro = [&erros](const QString& t) {
@@ -134,14 +218,39 @@ void TTarvoDMRemessa::InserirCtRecebida()
     r->OnReconcileError = [rec, &falhas](TnClientDataSet& d, const TnReconcileError& e, TnDeltaRecord& delta,
                                          TnReconcileAction& acao) {
         rec->DoReconcileErrorContaRecebida(d, e, delta, acao);
-        falhas.insert(chaveRecebimento(delta.Value(QStringLiteral("CODIGOESCRIT")),
-                                       delta.Value(QStringLiteral("NUMERODCTOCR")), delta.Value(QStringLiteral("SEQCR"))));
+        falhas.insert(TChaveRecebimento{{VarToIntDef(delta.Value(QStringLiteral("CODIGOESCRIT")), 0),
+                                         delta.Value(QStringLiteral("NUMERODCTOCR")).toString()},
+                                        VarToIntDef(delta.Value(QStringLiteral("SEQCR")), 0)});
     };
 
     TnDMConexao& con = nDMConexao();
     con.StartTransaction();
     const int nivel = con.TransactionDepth();
     try {
+        rec->IniciarLote();
+        // The documents of the rows to post, by office; then, per office, its
+        // configuration, the lock of its receipt numbers (the sequences are
+        // taken from what is read now), its receivables and their receipts.
+        QMap<int, QStringList> documentos;
+        {
+            QSet<TChaveDoc> vistos;
+            for (ds->First(); !ds->Eof(); ds->Next()) {
+                if (fStatus->AsInteger() == stNaoPostar) continue;
+                const int escrit = fEscrit->AsInteger();
+                const QString dcto = fDcto->AsString();
+                if (vistos.contains(TChaveDoc{escrit, dcto})) continue;
+                vistos.insert(TChaveDoc{escrit, dcto});
+                documentos[escrit] << dcto;
+            }
+        }
+        TLeituraPostagem lido;
+        const QDateTime agora = Now();
+        for (auto it = documentos.cbegin(); it != documentos.cend(); ++it) {
+            cfgs.insert(it.key(), lerCfg(it.key()));
+            nDMSQLDataSet().BloquearNumeracao(QStringLiteral("CONTARECEBIDA"), QStringLiteral("SEQCR"), it.key());
+            lerPostagem(it.key(), it.value(), rec, lido);
+        }
+
         for (ds->First(); !ds->Eof(); ds->Next()) {
             if (fStatus->AsInteger() == stNaoPostar) continue;
             const int escrit = fEscrit->AsInteger();
@@ -149,18 +258,12 @@ void TTarvoDMRemessa::InserirCtRecebida()
             const QDate dataRcto = fData->AsDate();
             const Decimal valor = fValor->AsDecimal();
             const Decimal tarifa = fTarifa->AsDecimal();
-            auto itCfg = cfgs.constFind(escrit);
-            if (itCfg == cfgs.constEnd()) itCfg = cfgs.insert(escrit, lerCfg(escrit));
-            const TCfgRecebimento& cfg = *itCfg;
-
-            QSqlQuery qc = con.Executar(QStringLiteral("select STATUSCR, SERIENS, NUMERONS, CODIGOCAIXAPLANO from CONTARECEBER "
-                                                       "where CODIGOESCRIT = ? and NUMERODCTOCR = ?"),
-                                        {escrit, dcto});
-            const bool achou = qc.next();
-            const int statusCR = achou && !qc.value(0).isNull() ? VarToIntDef(qc.value(0), -1) : -1;
-            const bool deNota = achou && (!qc.value(1).toString().trimmed().isEmpty() || !qc.value(2).isNull());
-            const QVariant planoConta = achou && !deNota ? qc.value(3) : QVariant();
-            qc.finish();
+            const TCfgRecebimento& cfg = *cfgs.constFind(escrit);
+            const TChaveDoc chaveDoc{escrit, dcto};
+            const TContaPostagem conta = lido.Contas.value(chaveDoc);
+            const int statusCR = conta.StatusCR;
+            const bool deNota = conta.DeNota;
+            const QVariant planoConta = conta.Plano;
 
             if (cfg.Integrar && !deNota && planoOuNulo(planoConta).isNull()) {
                 SetMensagem(FormatarTexto(MsgSemPlano(), {QString::number(escrit), dcto}));
@@ -170,17 +273,8 @@ void TTarvoDMRemessa::InserirCtRecebida()
 
             // A receipt of the same document, date and value, stored or
             // added earlier in this run: the line was posted before.
-            const QString chaveExiste = QString::number(escrit) + u'|' + dcto + u'|' +
-                                        dataRcto.toString(Qt::ISODate) + u'|' + valor.toString(2);
-            bool existe = existentesNaExecucao.contains(chaveExiste);
-            if (!existe) {
-                QSqlQuery qe = con.Executar(
-                    QStringLiteral("select 1 from CONTARECEBIDA where CODIGOESCRIT = ? and NUMERODCTOCR = ? "
-                                   "and DATARCTOCR = ? and VALORRCTOCR = ?"),
-                    {escrit, dcto, dataRcto, TnDMConexao::ParaBind(valor.toVariant())});
-                existe = qe.next();
-            }
-            if (existe) {
+            const TChaveExistencia chaveExiste = chaveExistencia(chaveDoc, dataRcto, valor);
+            if (lido.Existentes.contains(chaveExiste)) {
                 status(stRecebimentoExiste);
                 continue;
             }
@@ -193,13 +287,8 @@ void TTarvoDMRemessa::InserirCtRecebida()
 
             // The next sequence of the receivable: after the stored ones and
             // after those this run has already given.
-            const QString chaveDoc = QString::number(escrit) + u'|' + dcto;
-            qint64 seq = nDMSQLDataSet()
-                             .PegarProximoCodigo(QStringLiteral("CONTARECEBIDA"), QStringLiteral("SEQCR"),
-                                                 TnCondicao(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ?"), {escrit, dcto}))
-                             .toLongLong();
-            seq = std::max<qint64>(seq, ultimaSeq.value(chaveDoc, 0) + 1);
-            const QString chave = chaveRecebimento(escrit, dcto, seq);
+            const qint64 seq = lido.UltimaSeq.value(chaveDoc, 0) + 1;
+            const TChaveRecebimento chave{chaveDoc, seq};
             if (linhaDoRecebimento.contains(chave)) {
                 status(stChaveExiste);
                 continue;
@@ -218,7 +307,7 @@ void TTarvoDMRemessa::InserirCtRecebida()
             rTarifa->SetAsDecimal(tarifa);
             rConta->SetValue(fConta->IsNull() ? QVariant() : QVariant(fConta->AsInteger()));
             rUsuario->SetValue(con.CodigoUsuario());
-            rHora->SetValue(Now());
+            rHora->SetValue(agora);
             rOrigem->SetValue(3);
             rDevolver->SetAsDecimal(Decimal(0));
             rObserv->SetValue(QVariant());
@@ -250,14 +339,14 @@ void TTarvoDMRemessa::InserirCtRecebida()
                 continue;
             }
             linhaDoRecebimento.insert(chave, ds->RecNo());
-            ultimaSeq.insert(chaveDoc, seq);
-            existentesNaExecucao.insert(chaveExiste);
+            lido.UltimaSeq.insert(chaveDoc, seq);
+            lido.Existentes.insert(chaveExiste);
         }
 
         // The receipts of the file, applied once; a failed row is skipped
         // by the reconcile handler and its line marked.
         if (r->ChangeCount() > 0) r->ApplyUpdates(-1);
-        for (const QString& f : std::as_const(falhas)) {
+        for (const TChaveRecebimento& f : std::as_const(falhas)) {
             const int linha = linhaDoRecebimento.value(f, 0);
             if (linha <= 0) continue;
             ds->SetRecNo(linha);

@@ -1,5 +1,6 @@
 #include "remittance/TarvoRemDestSICREDI400_U.h"
 #include "remittance/TarvoDMRemessa_U.h"
+#include "remittance/TarvoLeiautesRemessa_U.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "data/nConexao.h"
@@ -9,6 +10,8 @@
 #include <QSet>
 #include <algorithm>
 #include <vector>
+
+static const TnRegistroDestinoRemessa<TTarvoRemDestSICREDI400> registroSicredi400("TTarvoRemDestSICREDI400");
 
 const QStringList& TTarvoRemDestSICREDI400::OcorrenciasLiquidacao()
 {
@@ -150,39 +153,43 @@ void TTarvoRemDestSICREDI400::Ler(const QString& ACodigoEscrit, const QString& A
                                         ? TnCondicao()
                                         : FilterInterval(QStringLiteral("cr.CODIGOESCRIT"), ACodigoEscrit.trimmed());
     const QString arquivo = QFileInfo(ACaminhoArquivo).fileName();
-    const QList<TnLinhaArquivo> linhas = LerLinhasArquivo(ACaminhoArquivo);
-    if (linhas.isEmpty()) throw EnException(QStringLiteral("Arquivo Inválido!"));
-    const TnLinhaRetorno header(arquivo, linhas.first().Numero, linhas.first().Texto);
-    if (header.Pos(77, 79) != QStringLiteral("748")) throw EnException(QStringLiteral("Arquivo Inválido!"));
+    int conta = 0, banco = 0, agencia = 0;
+    qint64 numeroConta = 0;
+    QString digitoConta;
+    bool primeira = true;
 
-    // The cash account of the file, by the beneficiary code of its header.
-    const QString cedente = header.Pos(27, 31);
-    QSqlQuery qc = nDMConexao().Executar(
-        QStringLiteral("select CODIGOCAIXACONTA, CODIGOBANCO, NUMEROCONTA, DIGITOCONTA, NUMEROAGENCIA from CAIXACONTA "
-                       "where CODIGOBANCO = ? and CODIGOCEDENTE = ? order by CODIGOCAIXACONTA"),
-        {748, cedente});
-    if (!qc.next() || VarToIntDef(qc.value(0), 0) == 0)
-        throw EnException(QStringLiteral("Nenhuma conta caixa localizada para o código cedente ") + cedente +
-                          QStringLiteral(", verifique!"));
-    const int conta = qc.value(0).toInt();
-    const int banco = VarToIntDef(qc.value(1), 0);
-    const qint64 numeroConta = qc.value(2).isNull() ? 0 : qc.value(2).toLongLong();
-    const QString digitoConta = qc.value(3).toString();
-    const int agencia = VarToIntDef(qc.value(4), 0);
-    qc.finish();
-
-    // First pass: every detail read and converted; a field that does not
-    // convert stops the reading before anything is posted.
+    // One pass over the file: the header names the cash account; every
+    // detail is read and converted, and a field that does not convert stops
+    // the reading before anything is posted.
     std::vector<TDetalheSicredi> detalhes;
-    detalhes.reserve(size_t(linhas.size()));
     QList<qint64> chaves;
     QSet<qint64> vistas;
-    for (qsizetype i = 1; i < linhas.size(); ++i) {
-        const TnLinhaArquivo& l = linhas.at(i);
-        if (!l.Texto.startsWith(u'1')) continue;
-        const TnLinhaRetorno ln(arquivo, l.Numero, l.Texto);
+    PercorrerLinhasArquivo(ACaminhoArquivo, [&](int numero, const QString& texto) {
+        if (primeira) {
+            primeira = false;
+            const TnLinhaRetorno header(arquivo, numero, texto);
+            if (header.Pos(77, 79) != QStringLiteral("748")) throw EnException(QStringLiteral("Arquivo Inválido!"));
+            // The cash account of the file, by the beneficiary code of its header.
+            const QString cedente = header.Pos(27, 31);
+            QSqlQuery qc = nDMConexao().Executar(
+                QStringLiteral("select CODIGOCAIXACONTA, CODIGOBANCO, NUMEROCONTA, DIGITOCONTA, NUMEROAGENCIA from CAIXACONTA "
+                               "where CODIGOBANCO = ? and CODIGOCEDENTE = ? order by CODIGOCAIXACONTA"),
+                {748, cedente});
+            if (!qc.next() || VarToIntDef(qc.value(0), 0) == 0)
+                throw EnException(QStringLiteral("Nenhuma conta caixa localizada para o código cedente ") + cedente +
+                                  QStringLiteral(", verifique!"));
+            conta = qc.value(0).toInt();
+            banco = VarToIntDef(qc.value(1), 0);
+            numeroConta = qc.value(2).isNull() ? 0 : qc.value(2).toLongLong();
+            digitoConta = qc.value(3).toString();
+            agencia = VarToIntDef(qc.value(4), 0);
+            qc.finish();
+            return;
+        }
+        if (!texto.startsWith(u'1')) return;
+        const TnLinhaRetorno ln(arquivo, numero, texto);
         TDetalheSicredi d;
-        d.Linha = l.Numero;
+        d.Linha = numero;
         d.Tipo = ln.Em(14);
         d.Ocorrencia = ln.Pos(109, 110);
         d.Tarifa = d.Tipo == u'C' && MotivosTarifa().contains(ln.Pos(319, 320).trimmed());
@@ -204,7 +211,8 @@ void TTarvoRemDestSICREDI400::Ler(const QString& ACodigoEscrit, const QString& A
             chaves << d.Chave;
         }
         detalhes.push_back(std::move(d));
-    }
+    });
+    if (primeira) throw EnException(QStringLiteral("Arquivo Inválido!"));
     if (detalhes.empty()) return;
 
     // The receivables of the file's our-numbers, loaded at once in chunks of

@@ -27,7 +27,7 @@ public:
     static const QStringList& MotivosTarifa();
 
     // How many receivables one query of the return loads.
-    static constexpr int TamanhoLoteChaves = 500;
+    static constexpr int TamanhoLoteChaves = 100;
 
 protected:
     void PrepararArgumentos(TnArgsRemessa& a) override;

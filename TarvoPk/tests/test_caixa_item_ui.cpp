@@ -213,4 +213,41 @@ TEST_F(TelaCaixaTeste, ProcessoListaSoAntecipacoesAbertas)
     EXPECT_EQ(dp->Caption, QStringLiteral("Pagamento de Antecipação de Cliente"));
 }
 
+// Paying an advance back writes the cash item and the advance's mark
+// together: when the mark cannot be saved, no cash item stays.
+TEST_F(TelaCaixaTeste, PagamentoDeAntecipacaoNumaTransacao)
+{
+    EXPECT_EQ(TTarvoDMCaixaItem::ChavePgtoAntecip(7, 123, 45), QStringLiteral("00070001230045"));
+    auto servico = [](int seq, int codigoServico, const char* valor, const QVariant& seqCaixa) {
+        InserirOutroDesktop(QStringLiteral("SERVICOVARIAVEL"),
+                            {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", 77}, {"CODIGOSERVICOESCRIT", codigoServico},
+                             {"DATASERVVAR", QDate(2024, 3, 1)}, {"SEQSERVVAR", seq}, {"QTDADESERVVAR", "1"},
+                             {"VALORUNITSERVVAR", valor}, {"VALORTOTALSERVVAR", valor}, {"SITANTECIPACAO", 2},
+                             {"SEQUENCIACAIXA", seqCaixa}, {"CODIGOUSUARIO", 1},
+                             {"DATAHORALCTO", QDateTime(QDate(2024, 3, 1), QTime(8, 0))}, {"ORIGEMDADO", 2}});
+    };
+    servico(1, 5, "10.00", QVariant());
+    // tied to a cash entry already: its registration refuses to change it
+    servico(2, 6, "40.00", 3);
+    AbrirCaixa();
+    TnDMGuard g(CriarDMNovo(QStringLiteral("TTarvoDPCaixaItemPgtoAntecip")));
+    auto* dp = dynamic_cast<TTarvoDPCaixaItemPgtoAntecip*>(g.get());
+    ASSERT_NE(dp, nullptr);
+    for (auto [p, v] : {std::pair{"pCodigoEscrit", "1"}, std::pair{"pCodigoCliente", "77"}, std::pair{"pSeqLcto", "7"},
+                        std::pair{"pSitAntecipacao", "3"}})
+        dp->Param(QString::fromLatin1(p)).SetValue(QString::fromLatin1(v));
+    ASSERT_TRUE(dp->ExecutarProcesso());
+    ASSERT_EQ(dp->cdsImpressao->RecordCount(), 2);
+    dp->cdsImpressao->First();
+    dp->PagarAntecipacao();
+    EXPECT_EQ(Contar(QStringLiteral("CAIXAITEM"), QStringLiteral("SEQLCTO = 7 and SITANTECIPACAO = 4 and VALORCAIXAITEM = 10")), 1);
+    EXPECT_EQ(Valor(QStringLiteral("select CHAVEPGTOANTECIP from SERVICOVARIAVEL where SEQSERVVAR = 1")).toString(),
+              QStringLiteral("00010000070005"));
+    ASSERT_EQ(dp->cdsImpressao->RecordCount(), 1);
+    EXPECT_ANY_THROW(dp->PagarAntecipacao());
+    EXPECT_EQ(Contar(QStringLiteral("CAIXAITEM"), QStringLiteral("SEQLCTO = 7 and SITANTECIPACAO = 4")), 1);
+    EXPECT_TRUE(Valor(QStringLiteral("select CHAVEPGTOANTECIP from SERVICOVARIAVEL where SEQSERVVAR = 2")).isNull());
+    EXPECT_EQ(dp->cdsImpressao->RecordCount(), 1);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // in one transaction, and the presumed-billing and report-feeding runs.
 #include "nTestes.h"
 #include "billing/TarvoDPGerarNotaFiscal_U.h"
+#include "billing/TarvoDPGerarFatPresumido_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
@@ -652,6 +653,45 @@ TEST_F(GerarNotaTeste, FaturamentoPresumidoUsaOsServicosDoChamadorEEsvaziaOsDado
     EXPECT_EQ(NotaDec(1, 1, "VALORBRUTO"), D("200.00"));
     EXPECT_EQ(Contar(QStringLiteral("SERVICOFIXOFATURADO")), 0);
     EXPECT_EQ(ds.RecordCount(), 0);
+}
+
+// Presumed billing end to end: the ticked variable services are billed, and
+// only they leave the list.
+TEST_F(GerarNotaTeste, FaturamentoPresumidoFaturaOsMarcadosETiraDaLista)
+{
+    Escritorio(1);
+    Servico(1, QStringLiteral("Honorários"));
+    Servico(2, QStringLiteral("Consultoria"));
+    Cliente(10, QStringLiteral("Alfa"));
+    Contrato(1, 10);
+    Variavel(1, 10, 1, QDate(2024, 3, 5), 1, "1.50", "150.00");
+    Variavel(1, 10, 2, QDate(2024, 3, 6), 1, "1.00", "40.00");
+    TnDMGuard g(CriarDMNovo(QStringLiteral("TTarvoDPGerarFatPresumido")));
+    auto* fp = dynamic_cast<TTarvoDPGerarFatPresumido*>(g.get());
+    ASSERT_NE(fp, nullptr);
+    fp->DepoisConfigurar(nullptr);
+    fp->Param(QStringLiteral("pCodigoEscrit")).SetAsString(QStringLiteral("1"));
+    fp->Param(QStringLiteral("pCodigoCliente")).SetAsString(QStringLiteral("10"));
+    ASSERT_EQ(fp->Itens().size(), 2);
+    fp->Marcar(0, true);
+    ASSERT_TRUE(fp->ExecutarProcesso());  // to the invoice sheet
+    TDP* nota = fp->DMGerarNota();
+    ASSERT_NE(nota, nullptr);
+    nota->ModoTeste = true;
+    auto p = [nota](const char* n, const QVariant& v) { nota->Param(QString::fromLatin1(n)).SetValue(v); };
+    p("pDataBase", QDate(2024, 3, 15));
+    p("pDataEmissao", QDate(2024, 3, 15));
+    p("pSerie", "A");
+    p("pNumeroInicialNota", "1");
+    p("pDesconsidDataVcto", "0");
+    p("pFormaPgto", "2");
+    ASSERT_TRUE(fp->ExecutarProcesso());
+    EXPECT_EQ(NotaDec(1, 1, "VALORBRUTO"), D("150.00"));
+    EXPECT_EQ(Dec(QStringLiteral("select QTDADESERVNOTAITEM from SERVICONOTAITEM where CODIGOESCRIT = 1 and NUMERONS = 1")),
+              D("1.50"));
+    EXPECT_TRUE(fp->MsgTree().Textos(ntMsgConfirmacao).contains(QStringLiteral("Concluído!")));
+    ASSERT_EQ(fp->Itens().size(), 1);
+    EXPECT_EQ(fp->Itens()[0].CodigoServicoEscrit, 2);
 }
 
 // The report runs the process by name and hands it its own handle, as the

@@ -370,15 +370,25 @@ const QString kArquivoPadrao = QStringLiteral("tarvo.db");
 
 // Moves an SQLite file with its journal files (a write-ahead log left by a
 // crash holds committed work); nothing moves when a file of the target
-// exists.
+// exists. The journals go first: once the main file shows at the target,
+// anyone opening it finds its log beside it (an opener that found the main
+// file alone would start a log of its own there, and the old one, with its
+// committed work, could no longer follow). A failure puts back what moved.
 bool moverBanco(const QString& de, const QString& para)
 {
-    const QStringList sufixos{QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+    const QStringList sufixos{QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal"), QString()};
+    if (!QFileInfo::exists(de)) return false;
     for (const QString& s : sufixos)
         if (QFileInfo::exists(para + s)) return false;
-    if (!QFile::rename(de, para)) return false;
-    for (const QString& s : sufixos.mid(1))
-        if (QFileInfo::exists(de + s)) QFile::rename(de + s, para + s);
+    QStringList movidos;
+    for (const QString& s : sufixos) {
+        if (!QFileInfo::exists(de + s)) continue;
+        if (!QFile::rename(de + s, para + s)) {
+            for (const QString& m : movidos) QFile::rename(para + m, de + m);
+            return false;
+        }
+        movidos << s;
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
+#include <QSet>
 #include <functional>
 
 namespace {
@@ -47,7 +48,7 @@ const QStringList kTopo = chaves("class Caption DefAdic nClientDataSet Menus Par
                                  "actTnDMSelecao ToolBtnnDMSelecao Paineis");
 const QStringList kDefAdic = chaves("Ordem OrdemCaption VerificaSelecao Atributos Pacote Menus");
 const QStringList kDataSet = chaves("CommandText Caption CadCons TipoForm ChavePrimaria PodeAlterarChave "
-                                    "nLogChanges Relatorios Indexs Fields Separadores");
+                                    "nLogChanges Relatorios Indexs Fields Separadores Blocos");
 const QStringList kIndex = chaves("Nome Caption Campos Fields");
 const QStringList kCampo = chaves("FieldName Type Size Precision DisplayLabel DisplayFormat EditMask "
                                   "DefaultExpression Required Visible ReadOnly FixedChar Calculated InUpdate InWhere "
@@ -68,6 +69,9 @@ const QStringList kPainelDocado = chaves("Nome Caption Posicao Proporcao Visivel
 const QStringList kItemPainel = chaves("Nome Tipo Caption Altura SomenteLeitura Marcavel Negrito Alinhamento");
 const QStringList kAcaoPainel = chaves("Nome Caption Hint ShortCut");
 const QStringList kRelatorio = chaves("Nome Caption");
+const QStringList kBloco = chaves("Nome Caption AoLado Linhas Tabela");
+const QStringList kTabelaBloco = chaves("Colunas Linhas");
+const QStringList kLinhaTabela = chaves("Caption Campos");
 
 [[noreturn]] void recusar(const QString& arquivo, const QString& texto)
 {
@@ -133,6 +137,33 @@ void conferirRecurso(const QString& arq, const QJsonObject& raiz)
         if (sep != u"Grupos" && sep != u"Abas")
             recusar(arq, QStringLiteral("\"%1Separadores\" deve ser Grupos ou Abas.").arg(onde));
     }
+    // Blocks of the form: rows of fields ("#name": a display control of the
+    // module) or a table of fields; every field named is one of Fields.
+    QSet<QString> nomesCampos;
+    for (const QJsonValue& c : cds.value(u"Fields").toArray())
+        nomesCampos.insert(c.toObject().value(u"FieldName").toString().toUpper());
+    auto conferirNome = [&](const QJsonValue& v, const QString& aqui) {
+        const QString nome = v.toString();
+        if (!v.isString() || nome.isEmpty())
+            recusar(arq, QStringLiteral("\"%1\" deve listar nomes.").arg(aqui));
+        if (!nome.startsWith(u'#') && !nomesCampos.contains(nome.toUpper()))
+            recusar(arq, QStringLiteral("o campo \"%1\" de \"%2\" não está em \"nClientDataSet.Fields\".").arg(nome, aqui));
+    };
+    entradas(arq, cds, QStringLiteral("Blocos"), onde, kBloco, QStringLiteral("Nome"),
+             [&](const QJsonObject& bloco, const QString& aqui) {
+                 for (const QJsonValue& linha : bloco.value(u"Linhas").toArray())
+                     for (const QJsonValue& n : linha.toArray()) conferirNome(n, aqui + QStringLiteral("Linhas"));
+                 const QJsonObject tabela = objeto(arq, bloco, QStringLiteral("Tabela"), aqui);
+                 conferirChaves(arq, tabela, kTabelaBloco, aqui + QStringLiteral("Tabela."));
+                 entradas(arq, tabela, QStringLiteral("Linhas"), aqui + QStringLiteral("Tabela."), kLinhaTabela,
+                          QStringLiteral("Caption"), [&](const QJsonObject& l, const QString& aquiLinha) {
+                              for (const QJsonValue& n : l.value(u"Campos").toArray())
+                                  if (n.toString().startsWith(u'#'))
+                                      recusar(arq, QStringLiteral("\"%1Campos\" lista só campos.").arg(aquiLinha));
+                                  else
+                                      conferirNome(n, aquiLinha + QStringLiteral("Campos"));
+                          });
+             });
     entradas(arq, cds, QStringLiteral("Fields"), onde, kCampo, QStringLiteral("FieldName"),
              [&](const QJsonObject& campo, const QString& aqui) {
                  const QJsonObject d = objeto(arq, campo, QStringLiteral("Definicao"), aqui);

@@ -35,6 +35,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <memory>
@@ -319,6 +320,31 @@ TEST_F(FormCadastro, GravarPeloFormularioCarimbaComoOCaminhoSemTela)
         EXPECT_EQ(comoDataHora(Valor(QStringLiteral("select DATAHORALCTO from TESTEUI where CODIGO = ?"), {codigo})),
                   QDateTime(QDate(2024, 3, 5), QTime(10, 30, 0)));
     }
+}
+
+// A value its list does not hold (a default outside the list) shows a
+// blank choice and is stored as it was when another field is typed and the
+// record saved; never emptied into "must be given".
+TEST_F(FormCadastro, EscolhaForaDaListaFicaComoEstava)
+{
+    pessoa(1, QStringLiteral("ANA"), 9);
+    TnFrmCadastro* f = abrir();
+    ASSERT_NE(f, nullptr);
+    auto* tipo = qobject_cast<QComboBox*>(f->ControleDoCampo(QStringLiteral("TIPO")));
+    ASSERT_NE(tipo, nullptr);
+    EXPECT_EQ(tipo->currentIndex(), -1);
+    EXPECT_FALSE(f->Editor(QStringLiteral("TIPO"))->Modificado());
+    digitar(f->ControleDoCampo(QStringLiteral("NOME")), QStringLiteral("ana maria"));
+    ASSERT_TRUE(f->Gravar()) << Dlg().Erros.join(u'\n').toStdString();
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("select TIPO from TESTEUI where CODIGO = 1")).toInt(), 9);
+    EXPECT_EQ(Valor(QStringLiteral("select NOME from TESTEUI where CODIGO = 1")).toString(), QStringLiteral("ANA MARIA"));
+    // chosen from the list, the choice is stored
+    tipo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tipo, Qt::Key_Down);
+    QTest::keyClick(tipo, Qt::Key_Tab);
+    ASSERT_TRUE(f->Gravar()) << Dlg().Erros.join(u'\n').toStdString();
+    EXPECT_NE(Valor(QStringLiteral("select TIPO from TESTEUI where CODIGO = 1")).toInt(), 9);
 }
 
 TEST_F(FormCadastro, ErroDeCampoMostraMensagemEFocaOCampo)

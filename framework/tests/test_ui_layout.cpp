@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -42,6 +43,16 @@ public:
     }
 };
 class TTesteUiLayoutAbas : public TnDMClientDataSet {};
+// A display control of the module, placed by its block.
+class TTesteUiBlocos : public TnDMClientDataSet {
+public:
+    void DepoisConfigurar(TnFormRegistro* f) override
+    {
+        TnDMClientDataSet::DepoisConfigurar(f);
+        if (f) f->CriarControleExibicao(QStringLiteral("Calculado"), QStringLiteral("CtlCalculado"));
+    }
+};
+N_REGISTRAR_CLASSE(TTesteUiBlocos);
 N_REGISTRAR_CLASSE(TTesteUiLayout);
 N_REGISTRAR_CLASSE(TTesteUiLayoutAbas);
 
@@ -255,6 +266,81 @@ TEST_F(FormLayoutColunas, ExcluirDesligadoAoIncluirDizComoDescartar)
     EXPECT_EQ(f->MotivoDesligada(nActFExcluir), QStringLiteral("Registro ainda não gravado: use Cancelar para descartá-lo."));
     EXPECT_TRUE(f->MostrarMotivo(nActFExcluir));
     EXPECT_EQ(f->StatusBar()->Aviso(), QStringLiteral("Registro ainda não gravado: use Cancelar para descartá-lo."));
+}
+
+// Blocks place fields by hand: in rows whose first labels share one column,
+// with the module's control where the block keeps its place, a block beside
+// the one before, a table with its column headings and row captions; the
+// fields no block names follow below in the generic layout.
+TEST_F(FormLayoutColunas, BlocosDispoemCamposEmLinhasAoLadoEEmTabela)
+{
+    TnFrmCadastro* f = abrir(QStringLiteral("TTesteUiBlocos"));
+    ASSERT_NE(f, nullptr);
+    f->resize(1100, 700);
+    assentarLayout();
+    auto r = [&](QWidget* w) { return retanguloNoForm(f, w); };
+    auto campo = [&](const char* nome) { return f->ControleDoCampo(QString::fromLatin1(nome)); };
+    auto filho = [&](const char* nome) { return f->findChild<QWidget*>(QString::fromLatin1(nome)); };
+    QWidget* codigo = campo("CODIGO");
+    QWidget* apelido = campo("APELIDO");
+    QWidget* nome = campo("NOME");
+    QWidget* tipo = campo("TIPO");
+    QWidget* valor = campo("VALOR");
+    QWidget* data = campo("DATAREF");
+    QWidget* rua = campo("RUA");
+    QWidget* numero = campo("NUMERO");
+    QWidget* cidade = campo("CIDADE");
+    QWidget* calculado = filho("CtlCalculado");
+    ASSERT_TRUE(codigo && apelido && nome && tipo && valor && data && rua && numero && cidade && calculado);
+
+    // the rows: first editors under one another, their labels right-aligned
+    // in one column ("Nome Completo" the widest)
+    EXPECT_EQ(r(codigo).left(), r(nome).left());
+    EXPECT_EQ(r(codigo).left(), r(tipo).left());
+    EXPECT_EQ(r(f->Rotulo(QStringLiteral("CODIGO"))).right(), r(f->Rotulo(QStringLiteral("NOME"))).right());
+    EXPECT_LT(r(codigo).bottom(), r(nome).top());
+    EXPECT_LT(r(nome).bottom(), r(tipo).top());
+    // a row's fields side by side, the control in its place between them
+    EXPECT_EQ(r(apelido).center().y(), r(codigo).center().y());
+    EXPECT_GT(r(apelido).left(), r(codigo).right());
+    EXPECT_EQ(r(calculado).center().y(), r(tipo).center().y());
+    EXPECT_GT(r(calculado).left(), r(tipo).right());
+    EXPECT_GT(r(valor).left(), r(calculado).right());
+    // the block beside: right of the first block, at its top
+    for (QWidget* w : {codigo, apelido, nome, tipo, calculado, valor}) EXPECT_GT(r(data).left(), r(w).right());
+    EXPECT_EQ(r(data).center().y(), r(codigo).center().y());
+    // the table, below both: headings over their column, the row's caption
+    // before it, the fields without labels of their own
+    EXPECT_GT(r(rua).top(), r(tipo).bottom());
+    EXPECT_EQ(r(rua).center().y(), r(numero).center().y());
+    EXPECT_GT(r(numero).left(), r(rua).right());
+    QLabel* tituloRua = nullptr;
+    QLabel* residencial = nullptr;
+    for (QLabel* l : f->findChildren<QLabel*>()) {
+        if (l->text() == u"Rua:") tituloRua = l;
+        if (l->text() == u"Residencial ") residencial = l;
+    }
+    ASSERT_TRUE(tituloRua && residencial);
+    EXPECT_EQ(r(tituloRua).left(), r(rua).left());
+    EXPECT_LT(r(tituloRua).bottom(), r(rua).top());
+    EXPECT_EQ(r(residencial).center().y(), r(rua).center().y());
+    EXPECT_LT(r(residencial).right(), r(rua).left());
+    EXPECT_EQ(f->Rotulo(QStringLiteral("RUA")), nullptr);
+    EXPECT_EQ(rua->toolTip(), QStringLiteral("Rua"));
+    // what no block names follows below, in the generic layout
+    EXPECT_GT(r(cidade).top(), r(rua).bottom());
+    EXPECT_NE(f->LayoutDoCampo(QStringLiteral("CIDADE")), nullptr);
+    EXPECT_FALSE(f->ControleDoCampo(QStringLiteral("CODIGOUSUARIO"))->isVisible());
+
+    // typed into a block's editor, the value reaches its field
+    auto* le = qobject_cast<QLineEdit*>(apelido);
+    ASSERT_NE(le, nullptr);
+    QTest::mouseClick(le, Qt::LeftButton);
+    le->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(le, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(le, QStringLiteral("ZE"));
+    QTest::keyClick(le, Qt::Key_Tab);
+    EXPECT_EQ(m_dm->Campo(QStringLiteral("APELIDO"))->AsString(), QStringLiteral("ZE"));
 }
 
 } // namespace

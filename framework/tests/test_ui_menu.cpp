@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QDir>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QSet>
@@ -157,6 +159,61 @@ TEST_F(MenuPrincipal, TitulosEItensComLetrasProprias)
     EXPECT_EQ(cad->actions()[1]->text(), QStringLiteral("&Cliente"));
     // and the item is still found by its caption
     EXPECT_TRUE(m->EdEnabledMenu(QStringLiteral("Cliente"), QStringLiteral("Movimentos"), false));
+}
+
+// A disabled item says why: in its tooltip, and in the status bar when the
+// user points at it in its menu, types its letter there or presses its key;
+// switched on again it says nothing more.
+TEST_F(MenuPrincipal, ItemDesligadoDizPorQue)
+{
+    TnFrmMenuZelbor* m = criar();
+    m->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
+    QMenu* cad = submenu(submenu(m->menuBar()->actions(), QStringLiteral("Movimentos"))->actions(), QStringLiteral("Cadastros UI"));
+    ASSERT_NE(cad, nullptr);
+    QAction* banco = cad->actions()[0];
+    QAction* cliente = cad->actions()[1];
+    const QString motivo = QStringLiteral("Selecione o escritório antes de cadastrar clientes.");
+    ASSERT_TRUE(m->EdEnabledMenu(QStringLiteral("Cliente"), QStringLiteral("Movimentos"), false, motivo));
+    EXPECT_EQ(TnFrmMenuZelbor::MotivoDesligado(cliente), motivo);
+    EXPECT_EQ(cliente->toolTip(), QStringLiteral("Cliente: ") + motivo);
+    EXPECT_TRUE(cad->toolTipsVisible());
+
+    cad->popup(m->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(cad));
+    auto apontar = [&](QAction* a) {
+        const QPointF p = cad->actionGeometry(a).center();
+        QMouseEvent movimento(QEvent::MouseMove, p, cad->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(cad, &movimento);
+    };
+    apontar(cliente);
+    EXPECT_EQ(m->nStatusBar->Aviso(), motivo);
+    apontar(banco);
+    EXPECT_EQ(m->nStatusBar->Aviso(), QString());
+    // its letter typed in the open menu
+    QTest::keyClick(cad, Qt::Key_C, Qt::NoModifier);
+    EXPECT_EQ(m->nStatusBar->Aviso(), motivo);
+    cad->hide();
+
+    // by class, its key pressed
+    TnAction* acao = m->ActionDaClasse(QStringLiteral("TTesteUiMenu"));
+    ASSERT_NE(acao, nullptr);
+    m->AdicionarAtalhoSecundario(acao, QStringLiteral("F7"));
+    const QString porClasse = QStringLiteral("Rotina ainda não liberada para este usuário.");
+    ASSERT_TRUE(m->EdEnabledAction(QStringLiteral("TTesteUiMenu"), false, porClasse));
+    QAction* q = m->QActionDe(acao);
+    ASSERT_NE(q, nullptr);
+    EXPECT_TRUE(q->toolTip().endsWith(QStringLiteral(": ") + porClasse)) << q->toolTip().toStdString();
+    QTest::keyClick(m, Qt::Key_F7);
+    EXPECT_EQ(m->nStatusBar->Aviso(), porClasse);
+    // kept while the menu's states are brought up to date
+    m->ConfigurarVisualMenu();
+    EXPECT_EQ(TnFrmMenuZelbor::MotivoDesligado(q), porClasse);
+
+    ASSERT_TRUE(m->EdEnabledAction(QStringLiteral("TTesteUiMenu"), true));
+    EXPECT_EQ(TnFrmMenuZelbor::MotivoDesligado(q), QString());
+    EXPECT_FALSE(q->toolTip().contains(porClasse));
+    EXPECT_TRUE(q->statusTip().isEmpty());
 }
 
 TEST_F(MenuPrincipal, BotaoDaBarraAbreAClasseENomeiaPeloRecurso)

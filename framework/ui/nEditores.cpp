@@ -135,8 +135,11 @@ public:
     QVariant Valor() const override
     {
         const int i = m_combo->currentIndex();
+        // A value the list does not hold (a default outside it) is shown
+        // blank and kept as it is, never emptied.
+        if (i < 0) return m_campo->Value();
         // The listed values are literals of the form resource (stored notation).
-        return i < 0 ? QVariant() : m_campo->ConverterArmazenado(m_combo->itemData(i).toString());
+        return m_campo->ConverterArmazenado(m_combo->itemData(i).toString());
     }
 private:
     QComboBox* m_combo;

@@ -17,6 +17,9 @@
 #include <QFocusEvent>
 #include <QFont>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QJsonArray>
 #include <QGroupBox>
 #include <QJsonObject>
 #include <QHeaderView>
@@ -94,6 +97,138 @@ int TnFrmCadastro::larguraEditor(TnEditorCampo* e) const
     return c * chars + borda;
 }
 
+void TnFrmCadastro::registrarEditor(TnEditorCampo* e, QLabel* rotulo)
+{
+    TnField* f = e->Campo();
+    if (rotulo) {
+        rotulo->setObjectName(QStringLiteral("lbl") + f->FieldName());
+        rotulo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        rotulo->setBuddy(e->Foco());
+    }
+    e->Rotulo = rotulo;
+    connect(e, &TnEditorCampo::Alterado, this, &TnFrmCadastro::aoAlterar);
+    connect(e, &TnEditorCampo::Digitado, this, [this](TnEditorCampo* ed) {
+        if (m_lendo || Desligado()) return;
+        m_digitados.insert(ed);
+        AtualizarAcoes();
+    });
+    e->Foco()->installEventFilter(this);
+    m_porFoco.insert(e->Foco(), e);
+    m_editores << e;
+    m_porNome.insert(f->FieldName().toUpper(), e);
+}
+
+void TnFrmCadastro::construirBlocos(const QJsonArray& blocos, QVBoxLayout* pilha,
+                                    QHash<QString, TnEditorCampo*>& editores)
+{
+    auto* area = new QWidget(m_painel);
+    area->setObjectName(QStringLiteral("nBlocos"));
+    auto* colunas = new QVBoxLayout(area);
+    colunas->setContentsMargins(0, 0, 0, 0);
+    pilha->addWidget(area);
+    QHBoxLayout* lado = nullptr;
+    const int c = m_painel->fontMetrics().averageCharWidth();
+    auto fixarLargura = [&](TnEditorCampo* e) {
+        QWidget* w = e->Controle();
+        if (qobject_cast<QPlainTextEdit*>(w)) return;
+        // In a row shared with other fields a link's description takes
+        // twenty characters instead of thirty.
+        const bool link = qobject_cast<TnEditorLink*>(e) && static_cast<TnEditorLink*>(e)->Descricao();
+        w->setFixedWidth(larguraEditor(e) - (link ? c * 10 : 0));
+    };
+    for (const QJsonValue& v : blocos) {
+        const QJsonObject b = v.toObject();
+        const QString caption = b.value(u"Caption").toString();
+        QWidget* caixa = caption.isEmpty() ? new QWidget(area) : new QGroupBox(caption, area);
+        caixa->setObjectName(b.value(u"Nome").toString());
+        auto* grade = new QGridLayout(caixa);
+        grade->setVerticalSpacing(4);
+        if (caption.isEmpty()) grade->setContentsMargins(0, 0, 0, 0);
+        Secao secao;
+        secao.caixa = caixa;
+        const int indice = int(m_secoes.size());
+        auto tomar = [&](const QString& nome) { return editores.take(nome.toUpper()); };
+
+        int linha = 0;
+        for (const QJsonValue& l : b.value(u"Linhas").toArray()) {
+            auto* fila = new QHBoxLayout;
+            fila->setSpacing(6);
+            grade->addLayout(fila, linha, 1);
+            bool primeira = true;
+            for (const QJsonValue& n : l.toArray()) {
+                const QString nome = n.toString();
+                if (nome.startsWith(u'#')) {
+                    // the module's display control comes later
+                    auto* marca = new QWidget(caixa);
+                    marca->setFixedSize(0, 0);
+                    fila->addWidget(marca);
+                    m_vagas.insert(nome.mid(1).toLower(), Vaga{grade, linha, fila, marca, primeira, indice});
+                    primeira = false;
+                    continue;
+                }
+                TnEditorCampo* e = tomar(nome);
+                if (!e) continue;
+                auto* rotulo = new QLabel(e->Config().Caption, caixa);
+                e->Controle()->setParent(caixa);
+                registrarEditor(e, rotulo);
+                fixarLargura(e);
+                if (primeira) grade->addWidget(rotulo, linha, 0);
+                else fila->addWidget(rotulo);
+                fila->addWidget(e->Controle());
+                secao.editores << e;
+                primeira = false;
+            }
+            fila->addStretch(1);
+            ++linha;
+        }
+
+        const QJsonObject tabela = b.value(u"Tabela").toObject();
+        if (!tabela.isEmpty()) {
+            int coluna = 1;
+            for (const QJsonValue& t : tabela.value(u"Colunas").toArray()) {
+                auto* titulo = new QLabel(t.toString(), caixa);
+                titulo->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+                grade->addWidget(titulo, linha, coluna++);
+            }
+            ++linha;
+            for (const QJsonValue& t : tabela.value(u"Linhas").toArray()) {
+                const QJsonObject lt = t.toObject();
+                auto* rotuloLinha = new QLabel(lt.value(u"Caption").toString(), caixa);
+                rotuloLinha->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                grade->addWidget(rotuloLinha, linha, 0);
+                coluna = 1;
+                for (const QJsonValue& n : lt.value(u"Campos").toArray()) {
+                    TnEditorCampo* e = tomar(n.toString());
+                    if (!e) {
+                        ++coluna;
+                        continue;
+                    }
+                    e->Controle()->setParent(caixa);
+                    // The row and the column name the value; the field's
+                    // caption stays at hand as its tip.
+                    e->Controle()->setToolTip(e->Config().Caption);
+                    registrarEditor(e, nullptr);
+                    fixarLargura(e);
+                    grade->addWidget(e->Controle(), linha, coluna++, Qt::AlignLeft);
+                    secao.editores << e;
+                }
+                ++linha;
+            }
+        }
+        grade->setColumnStretch(grade->columnCount(), 1);
+
+        if (!b.value(u"AoLado").toBool() || !lado) {
+            if (lado) lado->addStretch(1);
+            lado = new QHBoxLayout;
+            lado->setSpacing(c * 3);
+            colunas->addLayout(lado);
+        }
+        lado->addWidget(caixa, 0, Qt::AlignTop);
+        m_secoes.append(secao);
+    }
+    if (lado) lado->addStretch(1);
+}
+
 void TnFrmCadastro::Construir(QWidget* corpo, QVBoxLayout* layout)
 {
     m_scroll = new QScrollArea(corpo);
@@ -105,14 +240,26 @@ void TnFrmCadastro::Construir(QWidget* corpo, QVBoxLayout* layout)
     m_painel->setObjectName(QStringLiteral("nPainelCampos"));
     auto* pilha = new QVBoxLayout(m_painel);
     pilha->setContentsMargins(0, 0, 0, 0);
+    const QJsonObject cds = DM()->Recurso().Raw.value(u"nClientDataSet").toObject();
+
+    // The editors, by field; the blocks take theirs first.
+    QList<QPair<TnField*, TnEditorCampo*>> lista;
+    QHash<QString, TnEditorCampo*> livres;
+    for (const auto& fp : DM()->nClientDataSet->Fields()) {
+        TnEditorCampo* e = nCriarEditorCampo(fp.get(), m_painel);
+        if (!e) continue;
+        lista.append({fp.get(), e});
+        livres.insert(fp->FieldName().toUpper(), e);
+    }
+    const QJsonArray blocos = cds.value(u"Blocos").toArray();
+    if (!blocos.isEmpty()) construirBlocos(blocos, pilha, livres);
+
+    const int primeira = int(m_secoes.size());
     novaSecao(QString(), QStringLiteral("nCampos"));
     // "Separadores" of the resource's dataset: "Abas" shows the groups as tabs.
-    const bool abas = DM()->Recurso().Raw.value(u"nClientDataSet").toObject().value(u"Separadores").toString()
-                      == QLatin1String("Abas");
-    for (const auto& fp : DM()->nClientDataSet->Fields()) {
-        TnField* f = fp.get();
-        TnEditorCampo* e = nCriarEditorCampo(f, m_painel);
-        if (!e) continue;
+    const bool abas = cds.value(u"Separadores").toString() == QLatin1String("Abas");
+    for (const auto& [f, e] : lista) {
+        if (!livres.contains(f->FieldName().toUpper())) continue;
         if (!f->Definicao.CaptionSeparador.isEmpty()) {
             if (abas && !m_abas) {
                 m_abas = new QTabWidget(m_painel);
@@ -123,27 +270,14 @@ void TnFrmCadastro::Construir(QWidget* corpo, QVBoxLayout* layout)
         }
         Secao& secao = m_secoes.last();
         auto* rotulo = new QLabel(e->Config().Caption, secao.caixa);
-        rotulo->setObjectName(QStringLiteral("lbl") + f->FieldName());
-        rotulo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        rotulo->setBuddy(e->Foco());
-        e->Rotulo = rotulo;
         QWidget* w = e->Controle();
         w->setParent(secao.caixa);
+        registrarEditor(e, rotulo);
         const int altura = qobject_cast<QPlainTextEdit*>(w) ? 64 : 0;
         secao.layout->AdicionarPar(rotulo, w, larguraEditor(e), altura);
         secao.editores << e;
-        connect(e, &TnEditorCampo::Alterado, this, &TnFrmCadastro::aoAlterar);
-        connect(e, &TnEditorCampo::Digitado, this, [this](TnEditorCampo* ed) {
-            if (m_lendo || Desligado()) return;
-            m_digitados.insert(ed);
-            AtualizarAcoes();
-        });
-        e->Foco()->installEventFilter(this);
-        m_porFoco.insert(e->Foco(), e);
-        m_editores << e;
-        m_porNome.insert(f->FieldName().toUpper(), e);
     }
-    if (m_secoes.first().editores.isEmpty()) m_secoes.first().caixa->hide();
+    if (m_secoes[primeira].editores.isEmpty()) m_secoes[primeira].caixa->hide();
     pilha->addStretch(1);
     m_scroll->setWidget(m_painel);
     layout->addWidget(m_scroll, 1);
@@ -176,6 +310,22 @@ void TnFrmCadastro::AdicionarControleExibicao(QLabel* rotulo, QWidget* controle)
 {
     if (m_secoes.isEmpty()) {
         TnFrmRegistroBase::AdicionarControleExibicao(rotulo, controle);
+        return;
+    }
+    // A control a block keeps a place for goes there.
+    if (const auto vaga = m_vagas.constFind(controle->objectName().toLower()); vaga != m_vagas.cend()) {
+        QWidget* caixa = m_secoes[vaga->secao].caixa;
+        rotulo->setParent(caixa);
+        rotulo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        controle->setParent(caixa);
+        controle->setFixedWidth(m_painel->fontMetrics().averageCharWidth() * 16 + 16);
+        if (vaga->primeira) vaga->grade->addWidget(rotulo, vaga->linha, 0);
+        else vaga->fila->insertWidget(vaga->fila->indexOf(vaga->marca), rotulo);
+        vaga->fila->insertWidget(vaga->fila->indexOf(vaga->marca), controle);
+        ++m_secoes[vaga->secao].controles;
+        rotulo->show();
+        controle->show();
+        caixa->show();
         return;
     }
     // Computed values go with the fields, in the last group.

@@ -10,6 +10,9 @@
 #include <QList>
 #include <QSet>
 
+class QGridLayout;
+class QHBoxLayout;
+class QJsonArray;
 class QLabel;
 class QScrollArea;
 class QTabWidget;
@@ -23,7 +26,9 @@ class TnEditorCampo;
 // mark, each as wide as its field. A field with a separator caption
 // (Definicao.CaptionSeparador) starts a group: a group box, or a tab when
 // the resource says "Separadores": "Abas" (the fields before the first
-// separator stay above the tabs). The fields scroll when the window is too
+// separator stay above the tabs). The resource's "Blocos" place fields by
+// hand above the rest: rows whose first labels line up, tables of fields with
+// column headings, blocks side by side. The fields scroll when the window is too
 // small for them, unless the form has detail grids: then the record is shown
 // whole and the grids take the rest of the window.
 class NFW_EXPORT TnFrmCadastro : public TnFrmRegistroBase {
@@ -76,6 +81,21 @@ private:
         int aba = -1;   // index of its tab, -1 when not a tab
     };
     Secao& novaSecao(const QString& caption, const QString& nome);
+    // The resource's blocks, built into `pilha` from the editors of
+    // `editores` (those placed are taken out of it).
+    void construirBlocos(const QJsonArray& blocos, QVBoxLayout* pilha, QHash<QString, TnEditorCampo*>& editores);
+    // Wires an editor placed on the form (its label may be null).
+    void registrarEditor(TnEditorCampo* e, QLabel* rotulo);
+    // A place a block keeps for a display control of the module.
+    struct Vaga {
+        QGridLayout* grade = nullptr;
+        int linha = 0;
+        QHBoxLayout* fila = nullptr;
+        QWidget* marca = nullptr;
+        bool primeira = false;   // the label goes to the labels' column
+        int secao = 0;
+    };
+    QHash<QString, Vaga> m_vagas;
     // Width of a field's editor, from its kind and size.
     int larguraEditor(TnEditorCampo* e) const;
     QList<Secao> m_secoes;

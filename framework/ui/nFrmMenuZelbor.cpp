@@ -23,9 +23,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLibrary>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QToolBar>
@@ -268,8 +270,8 @@ void TnFrmMenuZelbor::sincronizarQAction(const TnAction* a)
     // The menu's text keeps its Alt+letter while the caption stays the same.
     const auto marcado = m_textosMenu.constFind(a);
     q->setText(marcado != m_textosMenu.cend() && marcado->first == a->Caption ? marcado->second : a->Caption);
-    q->setToolTip(a->Hint.isEmpty() ? a->Caption : a->Hint);
     q->setEnabled(a->Enabled);
+    aplicarMotivo(q, a->Hint, a->Enabled ? QString() : m_motivos.value(a));
     QList<QKeySequence> atalhos;
     auto adicionar = [&](const QString& s) {
         const QKeySequence k(s);
@@ -306,6 +308,9 @@ void TnFrmMenuZelbor::CriarMenuPrincipal()
         for (auto& f : no.filhos) {
             QMenu* sub = menu ? menu->addMenu(f->titulo) : menuBar()->addMenu(f->titulo);
             sub->setObjectName(QStringLiteral("mnu") + QString(f->titulo).remove(u' '));
+            // tooltips carry the reasons of disabled items
+            sub->setToolTipsVisible(true);
+            sub->installEventFilter(this);
             montar(*f, sub);
         }
         if (!menu) return;
@@ -470,26 +475,96 @@ void TnFrmMenuZelbor::AdicionarAtalhoSecundario(TnAction* a, const QString& atal
     sincronizarQAction(a);
 }
 
-bool TnFrmMenuZelbor::EdEnabledAction(const QString& className, bool enabled)
+bool TnFrmMenuZelbor::EdEnabledAction(const QString& className, bool enabled, const QString& motivo)
 {
     TnAction* a = ActionDaClasse(className);
     if (!a) return false;
     a->Enabled = enabled;
+    if (enabled || motivo.isEmpty()) m_motivos.remove(a);
+    else m_motivos.insert(a, motivo);
     sincronizarQAction(a);
     return true;
 }
 
-bool TnFrmMenuZelbor::EdEnabledMenu(const QString& caption, const QString& topMenu, bool enabled)
+bool TnFrmMenuZelbor::EdEnabledMenu(const QString& caption, const QString& topMenu, bool enabled, const QString& motivo)
 {
     for (QAction* topo : menuBar()->actions()) {
         QMenu* m = topo->menu();
         if (!m || semEComercial(topo->text()).compare(topMenu, Qt::CaseInsensitive) != 0) continue;
         if (QAction* item = acharItem(m, caption)) {
             item->setEnabled(enabled);
+            aplicarMotivo(item, item->property("nDica").toString(), enabled ? QString() : motivo);
             return true;
         }
     }
     return false;
+}
+
+void TnFrmMenuZelbor::aplicarMotivo(QAction* item, const QString& dica, const QString& motivo)
+{
+    // The menus show an item's tooltip: its hint, and the reason it is off
+    // after its hint or caption; an item with neither shows none.
+    item->setProperty("nDica", dica);
+    item->setProperty("nMotivoDesligado", motivo);
+    const QString nome = dica.isEmpty() ? QString(item->text()).remove(u'&') : dica;
+    item->setToolTip(motivo.isEmpty() ? dica : nome + QStringLiteral(": ") + motivo);
+    item->setStatusTip(motivo);
+}
+
+QString TnFrmMenuZelbor::MotivoDesligado(const QAction* item)
+{
+    return item && !item->isEnabled() ? item->property("nMotivoDesligado").toString() : QString();
+}
+
+bool TnFrmMenuZelbor::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() == QEvent::KeyPress) {
+        // The letter of a disabled item, typed in its open menu.
+        auto* menu = qobject_cast<QMenu*>(objeto);
+        const QString texto = static_cast<QKeyEvent*>(evento)->text();
+        if (menu && texto.size() == 1 && texto.at(0).isLetterOrNumber()) {
+            for (QAction* a : menu->actions()) {
+                const QString t = a->text();
+                const qsizetype i = t.indexOf(u'&');
+                if (i < 0 || i + 1 >= t.size() || t.at(i + 1).toLower() != texto.at(0).toLower()) continue;
+                const QString motivo = MotivoDesligado(a);
+                if (!motivo.isEmpty()) {
+                    nStatusBar->MostrarAviso(motivo, 8000);
+                    m_motivoMostrado = true;
+                }
+                break;
+            }
+        }
+    }
+    if (evento->type() == QEvent::MouseMove) {
+        if (auto* menu = qobject_cast<QMenu*>(objeto)) {
+            const QPoint p = static_cast<QMouseEvent*>(evento)->position().toPoint();
+            const QString motivo = MotivoDesligado(menu->actionAt(p));
+            if (!motivo.isEmpty()) {
+                nStatusBar->MostrarAviso(motivo, 8000);
+                m_motivoMostrado = true;
+            } else if (m_motivoMostrado) {
+                nStatusBar->MostrarAviso(QString());
+                m_motivoMostrado = false;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(objeto, evento);
+}
+
+void TnFrmMenuZelbor::keyPressEvent(QKeyEvent* e)
+{
+    // A disabled action's key does nothing by itself: its reason is said.
+    const QKeySequence tecla(e->keyCombination());
+    for (QAction* q : m_qacoes) {
+        if (q->isEnabled() || !q->shortcuts().contains(tecla)) continue;
+        const QString motivo = MotivoDesligado(q);
+        if (motivo.isEmpty()) continue;
+        nStatusBar->MostrarAviso(motivo, 8000);
+        e->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
 }
 
 void TnFrmMenuZelbor::actShowForm(TnAction* sender)

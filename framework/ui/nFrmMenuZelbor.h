@@ -68,11 +68,16 @@ public:
     // Classes of the buttons added by CriarToolButtonMain, in order.
     QStringList ClassesToolBar() const { return m_classesToolBar; }
 
-    // Enables or disables the action of a class and its menu item.
-    bool EdEnabledAction(const QString& className, bool enabled);
+    // Enables or disables the action of a class and its menu item. The
+    // reason (`motivo`) of a disabled one is shown in the status bar when the
+    // user points at its menu item or presses its key, and in its tooltip.
+    bool EdEnabledAction(const QString& className, bool enabled, const QString& motivo = QString());
     // Enables or disables the menu item `caption` found under the top menu
-    // `topMenu` (captions without their ordering numbers).
-    bool EdEnabledMenu(const QString& caption, const QString& topMenu, bool enabled);
+    // `topMenu` (captions without their ordering numbers), with the reason
+    // of a disabled one as above.
+    bool EdEnabledMenu(const QString& caption, const QString& topMenu, bool enabled, const QString& motivo = QString());
+    // Why a menu item is off (empty when it is on or no reason was given).
+    static QString MotivoDesligado(const QAction* item);
 
     TnActionList& ActionList() { return m_acoes; }
     TnAction* ActionDaClasse(const QString& className) const;
@@ -101,6 +106,10 @@ protected:
     void CriarMenuPrincipal();
     // Closing the main window closes the open forms first (FecharFormularios).
     void closeEvent(QCloseEvent* e) override;
+    // A disabled menu item pointed at, its letter typed in its menu or its
+    // key pressed shows its reason.
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void keyPressEvent(QKeyEvent* e) override;
     // Runs `f`, showing its error; true when it ran to the end.
     bool executarSeguro(const std::function<void()>& f);
 
@@ -112,6 +121,10 @@ private:
     TnActionList m_acoes;
     TnActionList m_acoesBotoes;
     QHash<const TnAction*, QAction*> m_qacoes;
+    // Reasons of the actions disabled by EdEnabledAction.
+    QHash<const TnAction*, QString> m_motivos;
+    static void aplicarMotivo(QAction* item, const QString& dica, const QString& motivo);
+    bool m_motivoMostrado = false;
     // Menu items' texts with their Alt+letter, by action: the caption they
     // were made from and the marked text.
     QHash<const TnAction*, QPair<QString, QString>> m_textosMenu;

@@ -43,6 +43,10 @@ QString captionDe(const TnParamItem& p)
 {
     QString c = p.Caption.trimmed();
     if (c.isEmpty() || c == u"-") {
+        // The dictionary entry the parameter names gives its caption.
+        if (const TnEntradaDicionario* e = p.Dicionario.isEmpty() ? nullptr : Dicionario(p.Dicionario);
+            e && !e->Caption.isEmpty())
+            return e->Caption;
         c = p.Nome;
         if (c.size() > 1 && c[0] == u'p' && c[1].isUpper()) c = c.mid(1);
         // A parameter named after a column shows the column's caption from

@@ -85,28 +85,45 @@ QString M11CodigoBarra(const QString& texto, bool resto)
     return QString::number(dv == 0 || dv == 10 || dv == 11 ? 1 : dv);
 }
 
-QString M10LinhaDigitavel(const QString& texto)
+namespace {
+// The modulo-10 digit of a text of digits (see M10LinhaDigitavel).
+int digitoM10(QStringView texto)
 {
-    exigirDigitos(texto, "M10LinhaDigitavel");
     int soma = 0, peso = 2;
-    for (int i = texto.size() - 1; i >= 0; --i) {
-        const int p = texto[i].digitValue() * peso;
+    for (qsizetype i = texto.size() - 1; i >= 0; --i) {
+        const int p = (texto[i].unicode() - u'0') * peso;
         soma += p / 10 + p % 10;
         peso = peso == 2 ? 1 : 2;
     }
-    return QString::number((10 - soma % 10) % 10);
+    return (10 - soma % 10) % 10;
+}
+} // namespace
+
+QString M10LinhaDigitavel(const QString& texto)
+{
+    exigirDigitos(texto, "M10LinhaDigitavel");
+    return QString::number(digitoM10(texto));
 }
 
 QString LinhaDigitavel(const QString& cb)
 {
     if (cb.size() != 44) throw EnException(QStringLiteral("Código de barras com %1 dígitos (esperados 44).").arg(cb.size()));
     exigirDigitos(cb, "LinhaDigitavel");
-    const QString c1 = cb.left(4) + cb.mid(19, 5);
-    const QString c2 = cb.mid(24, 10);
-    const QString c3 = cb.mid(34, 10);
-    const QString d1 = c1 + M10LinhaDigitavel(c1), d2 = c2 + M10LinhaDigitavel(c2), d3 = c3 + M10LinhaDigitavel(c3);
-    return d1.left(5) + u'.' + d1.mid(5) + u' ' + d2.left(5) + u'.' + d2.mid(5) + u' ' + d3.left(5) + u'.' + d3.mid(5) +
-           u' ' + cb.mid(4, 1) + u' ' + cb.mid(5, 14);
+    const QStringView b(cb);
+    // The first field joins the bank and currency with the first five
+    // digits of the free field.
+    QChar c1[9];
+    for (int i = 0; i < 4; ++i) c1[i] = b[i];
+    for (int i = 0; i < 5; ++i) c1[4 + i] = b[19 + i];
+    const QStringView v1(c1, 9), v2 = b.mid(24, 10), v3 = b.mid(34, 10);
+    auto digito = [](QStringView v) { return QChar(u'0' + digitoM10(v)); };
+    QString l;
+    l.reserve(54);
+    l.append(v1.left(5)).append(u'.').append(v1.mid(5)).append(digito(v1)).append(u' ');
+    l.append(v2.left(5)).append(u'.').append(v2.mid(5)).append(digito(v2)).append(u' ');
+    l.append(v3.left(5)).append(u'.').append(v3.mid(5)).append(digito(v3)).append(u' ');
+    l.append(b[4]).append(u' ').append(b.mid(5, 14));
+    return l;
 }
 
 QString M11NossoNumeroCEF(const QString& texto)
@@ -195,7 +212,8 @@ QString GerarNossoNumero(int banco, const QString& prefixo, const QString& numer
 {
     Q_UNUSED(inteiro2);
     Q_UNUSED(inteiro3);
-    const QString nt = dig(numero).isEmpty() ? QStringLiteral("0") : dig(numero);
+    QString nt = dig(numero);
+    if (nt.isEmpty()) nt = QStringLiteral("0");
     switch (banco) {
     case 1: {
         const QString q = dig(prefixo);

@@ -5,19 +5,36 @@
 #include "boleto/nBoleto.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
+#include <QStringBuilder>
 
 namespace {
 QString pad(const QString& x, int n) { return PreencherEsquerda(x, n, u'0'); }
 QString pad(qint64 x, int n) { return PreencherEsquerda(QString::number(x), n, u'0'); }
 QString dig(const QString& x) { return LimparStrToInteger(x); }
 // A number formatted with at least `n` digits ("00": 5 gives "05", 109 "109").
-QString formato(qint64 x, int n) { return QStringLiteral("%1").arg(x, n, 10, QLatin1Char('0')); }
+QString formato(qint64 x, int n)
+{
+    if (x < 0) return QStringLiteral("%1").arg(x, n, 10, QLatin1Char('0'));
+    QString s = QString::number(x);
+    if (s.size() < n) s.prepend(QString(n - s.size(), u'0'));
+    return s;
+}
+// Only the digits 0 to 9 (an empty text too).
+bool soDigitos(const QString& x)
+{
+    for (const QChar c : x)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
 QString sub(const QString& x, int i, int j) { return x.mid(i - 1, j - i + 1); } // characters i..j, from 1
 QString semUltimo(const QString& x) { return x.left(x.size() - 1); }
 QString ultimo(const QString& x) { return x.right(1); }
 
 // barcode43 with its check digit inserted after the fourth character.
-QString inserirDV(const QString& cb43, const QString& dv) { return cb43.left(4) + dv + cb43.mid(4); }
+QString inserirDV(const QString& cb43, const QString& dv)
+{
+    return QStringView(cb43).left(4) % dv % QStringView(cb43).mid(4);
+}
 }
 
 TnBoletoMontado TnRegrasBoleto::Montar(const TnEntradaBoleto& e)
@@ -166,11 +183,13 @@ TnBoletoMontado TnRegrasBoleto::Montar(const TnEntradaBoleto& e)
         m.DigitaoCobranca = x;
         break;
     }
-    case 341:
-        nn = GerarNossoNumero(341, A + pad(e.C, 5) + W3, NT, false, 0, QDate(), 0, 0);
-        livre = W3 + nn + A + pad(e.C, 5) + M10LinhaDigitavel(A + pad(e.C, 5)) + QStringLiteral("000");
-        m.NossoNumero = sub(nn, 1, 8) + u'-' + sub(nn, 9, 9);
+    case 341: {
+        const QString agenciaConta = A % pad(e.C, 5);
+        nn = GerarNossoNumero(341, agenciaConta % W3, NT, false, 0, QDate(), 0, 0);
+        livre = W3 % nn % agenciaConta % M10LinhaDigitavel(agenciaConta) % QLatin1String("000");
+        m.NossoNumero = QStringView(nn).left(8) % u'-' % QStringView(nn).mid(8, 1);
         break;
+    }
     case 389: {
         nn = GerarNossoNumero(389, A + pad(NT, 10), NT, false, 0, QDate(), 0, 0);
         QString k = e.K;
@@ -239,17 +258,17 @@ TnBoletoMontado TnRegrasBoleto::Montar(const TnEntradaBoleto& e)
     default:
         return TnBoletoMontado();
     }
-    if (livre.size() != 25 || dig(livre) != livre)
+    if (livre.size() != 25 || !soDigitos(livre))
         throw EnException(QStringLiteral("Banco %1: campo livre \"%2\" com %3 caracteres (esperados 25 dígitos).")
                               .arg(e.B, livre).arg(livre.size()));
     m.CampoLivre = livre;
-    const QString cb43 = pad(e.B, 3) + QStringLiteral("9") + e.F + e.V + livre;
+    const QString cb43 = pad(e.B, 3) % u'9' % e.F % e.V % livre;
     if (banco == 84)
         m.CodigoBarra = pad(e.B, 3) + pad(QStringLiteral("9"), 1) + CalcularDVCodBarrasUNIPRIME(cb43) + pad(e.F, 4) +
                         pad(e.V, 10) + livre;
     else
         m.CodigoBarra = inserirDV(cb43, dvBarra(cb43));
-    if (m.CodigoBarra.size() != 44 || dig(m.CodigoBarra) != m.CodigoBarra)
+    if (m.CodigoBarra.size() != 44 || !soDigitos(m.CodigoBarra))
         throw EnException(QStringLiteral("Banco %1: código de barras \"%2\" com %3 caracteres (esperados 44 dígitos).")
                               .arg(e.B, m.CodigoBarra).arg(m.CodigoBarra.size()));
     m.LinhaDigitavel = LinhaDigitavel(m.CodigoBarra);

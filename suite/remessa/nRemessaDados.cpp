@@ -416,25 +416,33 @@ QByteArray ParaWindows1252Remessa(const QString& texto)
     return r;
 }
 
-QString DeWindows1252Remessa(const QByteArray& bytes)
+namespace {
+
+QString deWindows1252(const char* bytes, qsizetype n)
 {
-    QString r;
-    r.reserve(bytes.size());
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        r.append(b >= 0x80 && b < 0xA0 ? QChar(kAlto1252[b - 0x80]) : QChar(char16_t(b)));
+    QString r(n, Qt::Uninitialized);
+    char16_t* saida = reinterpret_cast<char16_t*>(r.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        saida[i] = b >= 0x80 && b < 0xA0 ? kAlto1252[b - 0x80] : char16_t(b);
     }
     return r;
 }
 
-QList<TnLinhaArquivo> LerLinhasArquivo(const QString& caminho)
+} // namespace
+
+QString DeWindows1252Remessa(const QByteArray& bytes) { return deWindows1252(bytes.constData(), bytes.size()); }
+
+void PercorrerLinhasArquivo(const QString& caminho, const std::function<void(int numero, const QString& texto)>& linha)
 {
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
         throw EnException(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(caminho, f.errorString()));
     const QByteArray dados = f.readAll();
-    QList<TnLinhaArquivo> linhas;
-    linhas.reserve(int(dados.size() / 402) + 1);
+    f.close();
+    // One text buffer for every line: written in place while nobody else
+    // holds it.
+    QString texto;
     qsizetype inicio = 0;
     int numero = 0;
     const qsizetype n = dados.size();
@@ -444,10 +452,26 @@ QList<TnLinhaArquivo> LerLinhasArquivo(const QString& caminho)
         if (c != '\r' && c != '\n') continue;
         if (fim && i == inicio) break;
         ++numero;
-        if (i > inicio) linhas.append({numero, DeWindows1252Remessa(dados.mid(inicio, i - inicio))});
+        if (i > inicio) {
+            const qsizetype tam = i - inicio;
+            texto.resize(tam);
+            char16_t* saida = reinterpret_cast<char16_t*>(texto.data());
+            const char* bytes = dados.constData() + inicio;
+            for (qsizetype k = 0; k < tam; ++k) {
+                const auto b = static_cast<unsigned char>(bytes[k]);
+                saida[k] = b >= 0x80 && b < 0xA0 ? kAlto1252[b - 0x80] : char16_t(b);
+            }
+            linha(numero, texto);
+        }
         if (c == '\r' && i + 1 < n && dados.at(i + 1) == '\n') ++i;
         inicio = i + 1;
     }
+}
+
+QList<TnLinhaArquivo> LerLinhasArquivo(const QString& caminho)
+{
+    QList<TnLinhaArquivo> linhas;
+    PercorrerLinhasArquivo(caminho, [&linhas](int numero, const QString& texto) { linhas.append({numero, texto}); });
     return linhas;
 }
 

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 class TnDMClientDataSet;
@@ -241,5 +242,10 @@ struct NSUITE_EXPORT TnLinhaArquivo {
     QString Texto;
 };
 NSUITE_EXPORT QList<TnLinhaArquivo> LerLinhasArquivo(const QString& caminho);
+// The same lines handed one at a time to `linha` (number, text); the text
+// is valid during the call (a copy keeps it), so a long file is never held
+// as text whole.
+NSUITE_EXPORT void PercorrerLinhasArquivo(const QString& caminho,
+                                          const std::function<void(int numero, const QString& texto)>& linha);
 // True when the postal code, without its mask, does not have 8 digits.
 NSUITE_EXPORT bool ValidarCEP(const QString& cep);

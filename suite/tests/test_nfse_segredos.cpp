@@ -108,8 +108,15 @@ TEST(Segredos, ConfiguracoesCiframSoOsValoresSecretos)
     EXPECT_EQ(linhas[0], QStringLiteral("UrlEnvio=https://nfse.exemplo/ws"));
     EXPECT_EQ(linhas[10], QStringLiteral("CodigoContribuinte=555"));
     EXPECT_EQ(linhas[11], QStringLiteral("Token=")) << "an empty secret stays empty";
-    for (const char* claro : {"tok-111", "12345678900", "h@sh", "prefeito", "=77", "=eu", "k3y", "api-9", "=u1"})
-        EXPECT_FALSE(guardado.contains(QString::fromUtf8(claro))) << claro;
+    // Lines 1 to 9 hold secrets: each value is stored enciphered and reads
+    // back as typed (the cipher text is random, so it is not searched for
+    // the clear text, which it may hold by chance).
+    const char* const claros[] = {"tok-111", "12345678900", "h@sh", "prefeito", "77", "eu", "k3y", "api-9", "u1"};
+    for (int i = 1; i <= 9; ++i) {
+        const QString valor = linhas[i].section(QLatin1Char('='), 1);
+        EXPECT_TRUE(nSegredo::Cifrado(valor)) << linhas[i].toStdString();
+        EXPECT_EQ(nSegredo::Decifrar(valor), QString::fromUtf8(claros[i - 1])) << linhas[i].toStdString();
+    }
     EXPECT_EQ(CifrarConfiguracoes(guardado), guardado) << "values already enciphered are kept";
 
     EXPECT_EQ(MascararConfiguracoes(guardado),

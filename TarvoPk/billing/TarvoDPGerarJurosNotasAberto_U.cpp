@@ -1,0 +1,280 @@
+#include "TarvoDPGerarJurosNotasAberto_U.h"
+#include "TarvoGradeMarcacao_U.h"
+#include "faturamento/nCalculoInadimplencia.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "core/nTexto.h"
+#include "data/nConexao.h"
+#include "data/nField.h"
+#include "data/nSQLDataSet.h"
+#include <QSqlError>
+#include <QSqlQuery>
+#include <map>
+
+N_REGISTRAR_CLASSE(TTarvoDPGerarJurosNotasAberto);
+
+namespace {
+const QString kCodigoCliente = QStringLiteral("CodigoCliente");
+const QString kNomeCliente = QStringLiteral("NomeCliente");
+const QString kJuros = QStringLiteral("Juros");
+const QString kGerar = QStringLiteral("Gerar");
+} // namespace
+
+void TTarvoDPGerarJurosNotasAberto::DataModuleCreate()
+{
+    TnDMPowerParam::DataModuleCreate();
+    m_grade = std::make_unique<TnClientDataSet>();
+    m_grade->Name = QStringLiteral("nClientDataSet");
+    nCriarCampos(*m_grade, Recurso().Fields, Recurso().Arquivo);
+    m_grade->LogChanges = false;
+    m_grade->CreateDataSet();
+    m_grade->SetIndexFieldNames(kCodigoCliente);
+    SetActionGravar(true);
+    npqPowerParam.OnParamChange = [this](TnParamItem& p) {
+        if (p.Nome.compare(QStringLiteral("pTipoCalculo"), Qt::CaseInsensitive) == 0) AplicarTipoCalculo(p.GetAsString().trimmed());
+    };
+    AplicarTipoCalculo(Param(QStringLiteral("pTipoCalculo")).GetAsString().trimmed());
+}
+
+void TTarvoDPGerarJurosNotasAberto::AplicarTipoCalculo(const QString& tipo)
+{
+    const bool moeda = tipo == QStringLiteral("2"), fixo = tipo == QStringLiteral("3");
+    npqPowerParam.EdEnabledField(QStringLiteral("pCodigoMoeda"), moeda);
+    npqPowerParam.EdRequiredField(QStringLiteral("pCodigoMoeda"), moeda);
+    npqPowerParam.EdEnabledField(QStringLiteral("pValorJuros"), fixo);
+    npqPowerParam.EdRequiredField(QStringLiteral("pValorJuros"), fixo);
+    npqPowerParam.EdEnabledField(QStringLiteral("pDataBaseJuros"), !fixo);
+    npqPowerParam.EdRequiredField(QStringLiteral("pDataBaseJuros"), false);
+}
+
+void TTarvoDPGerarJurosNotasAberto::DepoisConfigurar(TnFormProcesso* form)
+{
+    TnDMPowerParam::DepoisConfigurar(form);
+    if (!form) return;
+    TnOpcoesGrade opcoes;
+    opcoes.SomenteAlterar = true;
+    opcoes.TituloPagina = QStringLiteral("Juros Calculados");
+    TnClientDataSet* ds = m_grade.get();
+    const int ixGerar = ds->FieldByName(kGerar)->Index();
+    opcoes.Destacar = [ds, ixGerar](int linha) {
+        const QVariant v = ds->ValorNaLinha(linha, ixGerar);
+        return v.isValid() && v.toInt() == 1;
+    };
+    form->CriarGrade(ds, QString(), nullptr, opcoes);
+    TnGradeMarcacao g;
+    g.DataSet = ds;
+    g.NomeBotao = QStringLiteral("MarcarTodas");
+    g.CaptionBotao = QStringLiteral("MarcarTodas");
+    g.DicaBotao = QStringLiteral("Definir Juros a Serem Gerados Como Serviços");
+    g.Popup = {{QStringLiteral("Inverter Seleção"), [this] { actMarcarTodasExecuteClick(); }},
+               {QStringLiteral("Marcar todas para Sim"), [this] { actMarcarTodasSimExecuteClick(); }},
+               {QStringLiteral("Marcar todas para Não"), [this] { actMarcarTodasNaoExecuteClick(); }}};
+    g.Tecla = [this](QChar c) { return TeclaGrade(c); };
+    g.CampoEdicao = kJuros;
+    g.CaptionGerar = QStringLiteral("Gerar Serviços Variáveis");
+    g.Gerar = [this] { GerarServicosVariaveis(); };
+    ConfigurarGradeMarcacao(form, g);
+}
+
+TnClientDataSet* TTarvoDPGerarJurosNotasAberto::FindDataSet(const QString& nome)
+{
+    return nome.compare(QStringLiteral("nClientDataSet"), Qt::CaseInsensitive) == 0 ? m_grade.get() : nullptr;
+}
+
+void TTarvoDPGerarJurosNotasAberto::Executar()
+{
+    TnDMPowerParam::Executar();
+    auto texto = [&](const char* nome) { return Param(QString::fromLatin1(nome)).GetAsString().trimmed(); };
+    const int escrit = VarToIntDef(texto("pCodigoEscrit"), 0);
+    const int tipo = VarToIntDef(texto("pTipoCalculo"), 1);
+    const QDate dataBase = Param(QStringLiteral("pDataBaseCalculo")).GetAsDate();
+    const QDate dataBaseJuros = Param(QStringLiteral("pDataBaseJuros")).GetAsDate();
+    const int moeda = VarToIntDef(texto("pCodigoMoeda"), 0);
+    const Decimal percentual = tipo == 3 ? Param(QStringLiteral("pValorJuros")).GetAsDecimal() : Decimal();
+    const TnCondicao filtroCliente = FilterInterval(QStringLiteral("cr.CODIGOCLIENTE"), texto("pCodigoCliente"), true);
+
+    // The receivables: not fully received, of clients whose contract with
+    // the office runs.
+    struct TnReceber {
+        int Cliente;
+        QString Nome;
+        QDate Vencimento;
+        Decimal Valor;
+        QVariant Conta;
+    };
+    std::map<std::pair<int, QString>, TnReceber> receber; // by client and document
+    {
+        QVariantList v;
+        QString sql = QStringLiteral(
+            "select cr.CODIGOCLIENTE, c.RAZAOSOCIALCLIENTE, cr.NUMERODCTOCR, cr.DATAVCTOCR, cr.VALORCR, "
+            "coalesce(cr.CODIGOCAIXACONTA, sc.CODIGOCAIXACONTA) "
+            "from CONTARECEBER cr "
+            "join SERVICOCONTRATO sc on sc.CODIGOESCRIT = cr.CODIGOESCRIT and sc.CODIGOCLIENTE = cr.CODIGOCLIENTE "
+            "join CLIENTE c on c.CODIGOCLIENTE = sc.CODIGOCLIENTE "
+            "where cr.STATUSCR <> 3 and sc.DATABAIXACLIENTE is null and sc.CODIGOESCRIT = ? ");
+        v << escrit;
+        sql += filtroCliente.Sql;
+        v << filtroCliente.Valores;
+        QSqlQuery q = nDMConexao().Executar(sql, v);
+        while (q.next())
+            receber.emplace(std::make_pair(q.value(0).toInt(), q.value(2).toString()),
+                            TnReceber{q.value(0).toInt(), q.value(1).toString(), q.value(3).toDate(),
+                                      Decimal::fromVariant(q.value(4), 2, QStringLiteral("VALORCR")), q.value(5)});
+    }
+    // What was received and discounted of each.
+    {
+        QVariantList v;
+        QString sql = QStringLiteral(
+            "select cr.CODIGOCLIENTE, cb.NUMERODCTOCR, sum(cb.VALORRCTOCR + coalesce(cb.DESCONTORCTOCR, 0)) "
+            "from CONTARECEBIDA cb join CONTARECEBER cr on cr.CODIGOESCRIT = cb.CODIGOESCRIT "
+            "and cr.NUMERODCTOCR = cb.NUMERODCTOCR where cr.STATUSCR <> 3 and cr.CODIGOESCRIT = ? ");
+        v << escrit;
+        sql += filtroCliente.Sql;
+        v << filtroCliente.Valores;
+        sql += QStringLiteral(" group by cr.CODIGOESCRIT, cr.CODIGOCLIENTE, cb.NUMERODCTOCR");
+        QSqlQuery q = nDMConexao().Executar(sql, v);
+        while (q.next()) {
+            auto it = receber.find(std::make_pair(q.value(0).toInt(), q.value(1).toString()));
+            if (it == receber.end()) continue;
+            const Decimal recebido = Decimal::fromVariant(q.value(2), 2, QStringLiteral("VALORRCTOCR"));
+            it->second.Valor = recebido > it->second.Valor ? Decimal() : it->second.Valor - recebido;
+        }
+    }
+
+    TnClientDataSet& g = *m_grade;
+    g.DisableControls();
+    g.Close();
+    g.CreateDataSet();
+    g.SetIndexFieldNames(kCodigoCliente);
+    SetProgressoVisivel(true);
+    ConfigurarProgressoTotal(int(receber.size()));
+    ConfigurarProgressoParcial(int(receber.size()), QStringLiteral("Gerando Juros..."));
+    std::unique_ptr<TnCalculoInadimplencia> calculo;
+    if (tipo != 3) calculo = std::make_unique<TnCalculoInadimplencia>(true, dataBase, moeda, tipo - 1);
+    try {
+        for (const auto& par : receber) {
+            const TnReceber& r = par.second;
+            Decimal juro;
+            if (tipo == 3) {
+                if (dataBase > r.Vencimento) juro = (r.Valor * percentual / Decimal(100)).round(2);
+            } else {
+                const QDate inicio = dataBaseJuros.isValid() && dataBaseJuros > r.Vencimento ? dataBaseJuros : r.Vencimento;
+                juro = calculo->CalcularJuro(inicio, r.Valor, VarToIntDef(r.Conta, 0));
+                for (const auto& m : calculo->Mensagens) Msg(TnTipoMensagem(m.first), m.second);
+                calculo->Mensagens.clear();
+            }
+            if (!g.Locate(kCodigoCliente, {r.Cliente})) {
+                g.Append();
+                g.FieldByName(kCodigoCliente)->SetValue(r.Cliente);
+                g.FieldByName(kGerar)->SetValue(1);
+                g.FieldByName(kNomeCliente)->SetValue(r.Nome);
+                g.FieldByName(kJuros)->SetAsDecimal(Decimal());
+                g.Post();
+            }
+            g.Edit();
+            g.FieldByName(kJuros)->SetAsDecimal(g.FieldByName(kJuros)->AsDecimal() + juro);
+            g.Post();
+            IncProgressoTotal();
+            IncProgressoParcial();
+        }
+    } catch (...) {
+        g.EnableControls();
+        throw;
+    }
+    g.EnableControls();
+    actMarcarTodasSimExecuteClick();
+}
+
+void TTarvoDPGerarJurosNotasAberto::marcar(const std::function<int(int)>& novo)
+{
+    TnClientDataSet& g = *m_grade;
+    if (!g.Active()) return;
+    g.First();
+    while (!g.Eof()) {
+        g.Edit();
+        g.FieldByName(kGerar)->SetValue(novo(g.FieldByName(kGerar)->AsInteger()));
+        g.Post();
+        g.Next();
+    }
+    g.First();
+}
+
+void TTarvoDPGerarJurosNotasAberto::actMarcarTodasExecuteClick() { marcar([](int v) { return v == 1 ? 0 : 1; }); }
+void TTarvoDPGerarJurosNotasAberto::actMarcarTodasSimExecuteClick() { marcar([](int) { return 1; }); }
+void TTarvoDPGerarJurosNotasAberto::actMarcarTodasNaoExecuteClick() { marcar([](int) { return 0; }); }
+
+bool TTarvoDPGerarJurosNotasAberto::TeclaGrade(QChar tecla)
+{
+    TnClientDataSet& g = *m_grade;
+    if (!g.Active() || g.IsEmpty()) return false;
+    int valor;
+    const int atual = g.FieldByName(kGerar)->AsInteger();
+    if (tecla == u'\r' || tecla == u'\n') valor = atual == 1 ? 0 : 1;
+    else if (tecla == u'S' || tecla == u's') valor = 1;
+    else if (tecla == u'N' || tecla == u'n') valor = 0;
+    else return false;
+    g.Edit();
+    g.FieldByName(kGerar)->SetValue(valor);
+    g.Post();
+    return true;
+}
+
+void TTarvoDPGerarJurosNotasAberto::actGravarExecute()
+{
+    TnDMPowerParam::actGravarExecute();
+    GerarServicosVariaveis();
+}
+
+int TTarvoDPGerarJurosNotasAberto::GerarServicosVariaveis()
+{
+    TnClientDataSet& g = *m_grade;
+    if (g.State() == TnDataSetState::Edit || g.State() == TnDataSetState::Insert) g.Post();
+    auto texto = [&](const char* nome) { return Param(QString::fromLatin1(nome)).GetAsString().trimmed(); };
+    const int escrit = VarToIntDef(texto("pCodigoEscrit"), 0);
+    const int servico = VarToIntDef(texto("pCodigoServicoEscrit"), 0);
+    const QDate data = Param(QStringLiteral("pDataGeracao")).GetAsDate();
+    auto& con = nDMConexao();
+    std::vector<int> gerados;
+    int n = 0;
+    {
+        TnTransacaoScope transacao;
+        QSqlQuery ins(con.Database());
+        ins.prepare(QStringLiteral(
+            "insert into SERVICOVARIAVEL (CODIGOESCRIT, CODIGOCLIENTE, CODIGOSERVICOESCRIT, DATASERVVAR, SEQSERVVAR, "
+            "QTDADESERVVAR, VALORUNITSERVVAR, VALORTOTALSERVVAR, CODIGOUSUARIO, DATAHORALCTO, ORIGEMDADO) "
+            "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        if (g.Active()) {
+            g.First();
+            while (!g.Eof()) {
+                const Decimal juros = g.FieldByName(kJuros)->AsDecimal();
+                if (g.FieldByName(kGerar)->AsInteger() == 1 && juros.sign() > 0) {
+                    const int cliente = g.FieldByName(kCodigoCliente)->AsInteger();
+                    const TnCondicao chave(QStringLiteral("CODIGOESCRIT = ? and CODIGOCLIENTE = ? and CODIGOSERVICOESCRIT = ? "
+                                                          "and DATASERVVAR = ?"),
+                                           {escrit, cliente, servico, data});
+                    const QVariant seq = nDMSQLDataSet().PegarProximoCodigo(QStringLiteral("SERVICOVARIAVEL"),
+                                                                            QStringLiteral("SEQSERVVAR"), chave);
+                    const QVariantList valores{escrit, cliente, servico, data, seq, 1, juros.toString(2),
+                                               juros.toString(2), con.CodigoUsuario(), Now(), 2};
+                    for (int i = 0; i < valores.size(); ++i) ins.bindValue(i, valores[i]);
+                    if (!ins.exec()) throw EnDatabaseError(ins.lastError().text());
+                    con.RegistrarTabelaAlterada(QStringLiteral("SERVICOVARIAVEL"), this);
+                    gerados.push_back(cliente);
+                    ++n;
+                }
+                g.Next();
+            }
+        }
+        transacao.Commit();
+    }
+    // Written rows are not written again by a second save.
+    for (int cliente : gerados)
+        if (g.Locate(kCodigoCliente, {cliente})) {
+            g.Edit();
+            g.FieldByName(kGerar)->SetValue(0);
+            g.Post();
+        }
+    if (g.Active()) g.First();
+    Msg(ntMsgConfirmacao, n == 0 ? MsgNenhumGerado() : MsgGerados().arg(n));
+    return n;
+}

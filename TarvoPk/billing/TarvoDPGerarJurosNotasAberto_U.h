@@ -1,0 +1,44 @@
+#pragma once
+// Interest on open invoices: the receivables of an office not fully received,
+// of clients whose contract runs, less what was received and discounted,
+// charged interest up to a base date; the interest is summed per client in a
+// grid the user reviews ("Gerar" Sim/Não, "Juros" editable), then written as
+// one variable service per marked client under a chosen office service.
+#include "registration/nDMPowerParam.h"
+#include "data/nClientDataSet.h"
+#include <QDate>
+#include <memory>
+
+class TTarvoDPGerarJurosNotasAberto : public TnDMPowerParam {
+public:
+    void DataModuleCreate() override;
+    void DepoisConfigurar(TnFormProcesso* form) override;
+    void Executar() override;
+    // The form's save action: writes the variable services.
+    void actGravarExecute() override;
+    TnClientDataSet* FindDataSet(const QString& nome) override;
+
+    // One row per client: CodigoCliente, NomeCliente, Juros, Gerar (1 Sim, 0 Não).
+    TnClientDataSet* nClientDataSet() const { return m_grade.get(); }
+
+    // One variable service per row marked "Sim" with interest above 0, in
+    // one transaction; the rows written are marked "Não". Returns how many.
+    int GerarServicosVariaveis();
+    // The popup's marks, over every row.
+    void actMarcarTodasExecuteClick();    // "Inverter Seleção"
+    void actMarcarTodasSimExecuteClick(); // "Marcar todas para Sim"
+    void actMarcarTodasNaoExecuteClick(); // "Marcar todas para Não"
+    // A key typed on the current row outside the interest column: Enter
+    // toggles "Gerar", S/s sets it, N/n clears it. False when the key means
+    // nothing there.
+    bool TeclaGrade(QChar tecla);
+    // The enabling rules of the panel for a calculation type ("1", "2", "3").
+    void AplicarTipoCalculo(const QString& tipo);
+
+    static QString MsgNenhumGerado() { return QStringLiteral("Nenhum serviço variável gerado."); }
+    static QString MsgGerados() { return QStringLiteral("%1 serviços variáveis gerados com sucesso."); }
+
+private:
+    void marcar(const std::function<int(int)>& novo);
+    std::unique_ptr<TnClientDataSet> m_grade;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// The ABRASF lot sent to the municipality's web service.
+//
+// TTarvoDPGerarArqRPSAbrasfWS sends the lot file its document level has just
+// written: reads it back, has the certificate chosen, signs every RPS and
+// then the lot, lets a subclass add a header, hands the text to the client
+// object a subclass supplies (CriarWsdlServicoEnviar), reads the answer,
+// reports it, records the lot protocol and opens the lot query.
+#include "nfse/rps/TarvoDPGerarArqRPSAbrasf_U.h"
+
+class TTarvoDPGerarArqRPSAbrasfWS : public TTarvoDPGerarArqRPSAbrasf {
+public:
+    // The levels of the chain are created by name (factory, municipal
+    // generators): they add no menu entry of their own.
+    void GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler, const QSet<int>& modulos) override;
+    void Executar() override;
+
+    // ---- the hooks, in order
+    virtual void GerarNFSe();
+    // The lot file's root element as text (no declaration).
+    virtual QString PegarConteudoArqXMLLote();
+    virtual QString ChamarAssinar(const QString& ALote, const QString& ACertificado);
+    virtual QString AdicionarCabecalho(const QString& ALote);
+    // The ABRASF EnviarLoteRpsResposta: a failure with one text per message
+    // of its ListaMensagemRetorno, else a success with NumeroLote, Protocolo
+    // and DataRecebimento.
+    virtual TRetornoWS MontarRetorno(const QString& AResposta);
+    virtual QString PegarCertificadoAbrasf();
+
+    // Signs each Inf<prefix> of the RPS list (unless ASomenteLote), then the
+    // Lote<prefix>; the signed text. The list is found by its name.
+    QString AssinarLote(const QString& ALote, const QString& ACertificado, bool ASomenteLote,
+                        const QString& ANamespace);
+
+    QString FCertificado;
+};

@@ -1,0 +1,387 @@
+#include "nfse/rps/TarvoDPGerarArqRPSAbrasf_U.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "core/nTexto.h"
+#include "data/nConexao.h"
+#include "data/nField.h"
+#include "data/nSQLDataSet.h"
+#include "nfse/nUtilNFSE.h"
+#include "nfse/nWsdlServico.h"
+#include "xml/nXmlConversores.h"
+#include "xml/nXmlUtils.h"
+
+N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSAbrasf);
+
+TTarvoDPGerarArqRPSAbrasf::TTarvoDPGerarArqRPSAbrasf() = default;
+TTarvoDPGerarArqRPSAbrasf::~TTarvoDPGerarArqRPSAbrasf() = default;
+
+// ==== column access
+
+QString TTarvoDPGerarArqRPSAbrasf::TextoDe(const TnClientDataSet* ds, int ix)
+{
+    if (!ds || ix < 0 || ix >= ds->FieldCount()) return QString();
+    const TnField* f = ds->Field(ix);
+    return f->IsNull() ? QString() : f->AsString();
+}
+
+Decimal TTarvoDPGerarArqRPSAbrasf::DecimalDe(const TnClientDataSet* ds, int ix)
+{
+    if (!ds || ix < 0 || ix >= ds->FieldCount()) return Decimal(0);
+    return Decimal::fromVariant(ds->Field(ix)->Value());
+}
+
+bool TTarvoDPGerarArqRPSAbrasf::NuloEm(const TnClientDataSet* ds, int ix)
+{
+    return !ds || ix < 0 || ix >= ds->FieldCount() || ds->Field(ix)->IsNull();
+}
+
+namespace {
+
+QString DoisDecimais(const Decimal& v) { return TTarvoGerarArqRPS::IntFormatFloat(v, 2); }
+
+void Definir(const TnXmlNode& pai, std::initializer_list<QString> nomes, const QString& valor)
+{
+    TnXmlNode no = pai;
+    for (const QString& n : nomes) no = no.ChildNodes(n);
+    no.SetText(valor);
+}
+
+} // namespace
+
+// ==== the run
+
+void TTarvoDPGerarArqRPSAbrasf::Executar()
+{
+    ValidarCarregarParametros();
+    InicializarVariaveis();
+    AbrirCursorNotas();
+    if (!curCFGESCRITORIO || curCFGESCRITORIO->IsEmpty()) {
+        Msg(ntMsgAviso, QStringLiteral("Não existem notas fiscais com o número dentro da faixa informada."));
+        DestruirCursores();
+        return;
+    }
+    try {
+        CarregarCfgEscritorio();
+        AbrirCursorServicoNotaComplem();
+        GerarLote();
+    } catch (...) {
+        DestruirCursores();
+        throw;
+    }
+    DestruirCursores();
+
+    if (FQtdeRPSGerados == 0) {
+        Msg(ntMsgAviso, QStringLiteral("Todos os RPS informados já foram cancelados."));
+        FOcorreramErros = true;
+    }
+    if (FParCancelamento != 0) return;
+    if (FOcorreramErros) {
+        Msg(ntMsgAviso, QStringLiteral("Lote RPS não gerado."));
+        return;
+    }
+    const int sistema = PegarSistemaNFSe();
+    if (sistema != 159) {
+        FNomeArquivoLoteRPS = FParPath + QStringLiteral("Lote_RPS_") + QString::number(FParLote) + QStringLiteral(".") +
+                              PegarExtensaoArquivoLote();
+        GravarLoteEmArquivo();
+    }
+    if (sistema == 156 || sistema == 159) {
+        auto campo = [this](const char* nome) { return FCdsRps->FieldByName(QString::fromLatin1(nome))->AsString(); };
+        Msg(ntMsgConfirmacao,
+            QStringLiteral("RPS número ") + campo("IdentificacaoRpsNumero") + QStringLiteral(" série ") +
+                campo("IdentificacaoRpsSerie") +
+                QStringLiteral(" enviado para prefeitura por meio da API de integração. Para acompanhar o status da "
+                               "NFS-e, consulte o lote ") +
+                campo("NumeroLote") + QStringLiteral(" através do menu: Arquivos/Consultar Lote de RPS"));
+    } else if (sistema != 40 && sistema != 160) {
+        Msg(ntMsgInformacao, QStringLiteral("Arquivo gerado com sucesso em ") + FNomeArquivoLoteRPS);
+    }
+    if (FPodeIncrementarLote) IncrementarNumeroLote();
+}
+
+std::unique_ptr<TWsdlServico> TTarvoDPGerarArqRPSAbrasf::CriarWsdlServicoEnviar()
+{
+    throw EnException(QStringLiteral("\"TTarvoDPGerarArqRPSAbrasf.CriarWsdlServicoEnviar: TWsdlServico\" não implementado."));
+}
+
+void TTarvoDPGerarArqRPSAbrasf::InicializarVariaveis()
+{
+    FNaoLimparNoVazio = false;
+    FPodeIncrementarLote = true;
+    FOcorreramErros = false;
+    FNumeroLote = QString::number(FParLote);
+    FQtdeRPSGerados = 0;
+    FPref = QStringLiteral("Rps");
+    FNomeElementoId = QStringLiteral("id");
+}
+
+void TTarvoDPGerarArqRPSAbrasf::GerarLote()
+{
+    CriarXmlDocument();
+    CriarTagRaiz();
+    CriarTagsInicio();
+    PercorrerNotasGerarRps();
+    SetarValorTagQtdeRps();
+}
+
+void TTarvoDPGerarArqRPSAbrasf::PercorrerNotasGerarRps()
+{
+    TnClientDataSet* notas = curCFGESCRITORIO;
+    for (notas->First(); !notas->Eof(); notas->Next()) {
+        const QString serie = TextoDe(notas, ixSERIENS);
+        const int numero = TextoDe(notas, ixNUMERONS).trimmed().toInt();
+        AbrirCursorItensNota(TextoDe(notas, ixCODIGOESCRIT).toInt(), serie, numero);
+        if (!curSERVICONOTAITEM || curSERVICONOTAITEM->IsEmpty()) {
+            RelatarProblemaGeracaoRPS(QStringLiteral("Não foi possível incluir o RPS no lote pois já está cancelado."), false);
+            continue;
+        }
+        if (!curSERVICONOTACOMPLEM || !curSERVICONOTACOMPLEM->Locate(QStringLiteral("SERIENS;NUMERONS"), {serie, numero})) {
+            RelatarProblemaGeracaoRPS(
+                QStringLiteral("RPS não foi incluído no lote pois não possui complemento cadastrado."), false);
+            continue;
+        }
+        GerarRPS();
+        ++FQtdeRPSGerados;
+    }
+}
+
+void TTarvoDPGerarArqRPSAbrasf::GerarRPS()
+{
+    CriarTagsLoteRps();
+    CriarTagsServico();
+    CriarTagsPrestador();
+    CriarTagsTomador();
+}
+
+// ==== the document
+
+void TTarvoDPGerarArqRPSAbrasf::CriarXmlDocument()
+{
+    FXmlDocument = std::make_unique<TnXMLDocument>();
+    FXmlDocument->SetNome(QStringLiteral("Lote RPS"));
+    FXmlDocument->SetActive(true);
+    FXmlDocument->SetVersion(QStringLiteral("1.0"));
+    FXmlDocument->SetEncoding(QStringLiteral("UTF-16"));
+}
+
+void TTarvoDPGerarArqRPSAbrasf::CriarTagRaiz()
+{
+    const TnXmlNode raiz = FXmlDocument->AddChild(QStringLiteral("EnviarLote") + FPref + QStringLiteral("Envio"),
+                                                  NamespaceAbrasf());
+    FNodeLoteRps = raiz.AddChild(QStringLiteral("Lote") + FPref);
+    FNodeLoteRps.SetAttribute(FNomeElementoId, QStringLiteral("lote1"));
+}
+
+void TTarvoDPGerarArqRPSAbrasf::CriarTagsInicio()
+{
+    Definir(FNodeLoteRps, {QStringLiteral("NumeroLote")}, QString::number(FParLote));
+    Definir(FNodeLoteRps, {QStringLiteral("Cnpj")}, PegarInscrFederalEscrit());
+    Definir(FNodeLoteRps, {QStringLiteral("InscricaoMunicipal")}, PegarInscrMunicEscrit());
+    Definir(FNodeLoteRps, {QStringLiteral("Quantidade") + FPref}, QStringLiteral("0"));
+}
+
+void TTarvoDPGerarArqRPSAbrasf::SetarValorTagQtdeRps()
+{
+    Definir(FNodeLoteRps, {QStringLiteral("Quantidade") + FPref}, QString::number(FQtdeRPSGerados));
+}
+
+void TTarvoDPGerarArqRPSAbrasf::CriarTagsLoteRps()
+{
+    const TnXmlNode rps = FNodeLoteRps.ChildNodes(QStringLiteral("Lista") + FPref).AddChild(FPref);
+    FNodeInfRps = rps.AddChild(QStringLiteral("Inf") + FPref);
+    FNodeInfRps.SetAttribute(FNomeElementoId, QStringLiteral("Inf") + FPref + QString::number(FQtdeRPSGerados + 1));
+    const QString ident = QStringLiteral("Identificacao") + FPref;
+    Definir(FNodeInfRps, {ident, QStringLiteral("Numero")}, TextoDe(curCFGESCRITORIO, ixNUMERONS).trimmed());
+    Definir(FNodeInfRps, {ident, QStringLiteral("Serie")}, FParSerieNF);
+    Definir(FNodeInfRps, {ident, QStringLiteral("Tipo")}, QStringLiteral("1"));
+    Definir(FNodeInfRps, {QStringLiteral("DataEmissao")}, PegarDataEmissao());
+    Definir(FNodeInfRps, {QStringLiteral("NaturezaOperacao")}, TextoDe(curSERVICONOTACOMPLEM, ixComplemNATUREZAOPERACAO));
+    Definir(FNodeInfRps, {QStringLiteral("RegimeEspecialTributacao")},
+            TextoDe(curSERVICONOTACOMPLEM, ixComplemREGIMEESPECIALTRIBUTACAO));
+    const auto simNao = [](const QString& v) { return v == QStringLiteral("1") ? QStringLiteral("1") : QStringLiteral("2"); };
+    Definir(FNodeInfRps, {QStringLiteral("OptanteSimplesNacional")},
+            simNao(TextoDe(curSERVICONOTACOMPLEM, ixComplemOPTANTESIMPLESNACIONAL)));
+    Definir(FNodeInfRps, {QStringLiteral("IncentivadorCultural")},
+            simNao(TextoDe(curSERVICONOTACOMPLEM, ixComplemINCENTIVADORCULTURAL)));
+    Definir(FNodeInfRps, {QStringLiteral("Status")},
+            TextoDe(curCFGESCRITORIO, ixOPERACAO) == QStringLiteral("0") ? QStringLiteral("1") : QStringLiteral("2"));
+}
+
+void TTarvoDPGerarArqRPSAbrasf::CriarTagsServico()
+{
+    const TnClientDataSet* itens = curSERVICONOTAITEM;
+    const Decimal total = CalcularValorTotalNota();
+    const Decimal pis = DecimalDe(itens, ixVALORPIS), cofins = DecimalDe(itens, ixVALORCOFINS),
+                  inss = DecimalDe(itens, ixVALORINSS), ir = DecimalDe(itens, ixVALORIRRF),
+                  csll = DecimalDe(itens, ixVALORCSLL), issRetido = DecimalDe(itens, ixVALORISSRETIDO);
+    const bool retido = ItemTemIssRetido();
+    const TnXmlNode servico = FNodeInfRps.ChildNodes(QStringLiteral("Servico"));
+    const TnXmlNode valores = servico.ChildNodes(QStringLiteral("Valores"));
+    Definir(valores, {QStringLiteral("ValorServicos")}, DoisDecimais(total));
+    Definir(valores, {QStringLiteral("ValorPis")}, DoisDecimais(pis));
+    Definir(valores, {QStringLiteral("ValorCofins")}, DoisDecimais(cofins));
+    Definir(valores, {QStringLiteral("ValorInss")}, DoisDecimais(inss));
+    Definir(valores, {QStringLiteral("ValorIr")}, DoisDecimais(ir));
+    Definir(valores, {QStringLiteral("ValorCsll")}, DoisDecimais(csll));
+    Definir(valores, {QStringLiteral("IssRetido")}, retido ? QStringLiteral("1") : QStringLiteral("2"));
+    Definir(valores, {QStringLiteral("ValorIss")}, PegarValorIssStr());
+    if (retido) Definir(valores, {QStringLiteral("ValorIssRetido")}, DoisDecimais(issRetido));
+    Definir(valores, {QStringLiteral("BaseCalculo")}, DoisDecimais(total));
+    Definir(valores, {QStringLiteral("Aliquota")}, PegarAliquotaStr());
+    Decimal liquido = total - pis - cofins - inss - ir - csll;
+    if (retido) liquido = liquido - issRetido;
+    Definir(valores, {QStringLiteral("ValorLiquidoNfse")}, DoisDecimais(liquido));
+    Definir(servico, {QStringLiteral("ItemListaServico")}, PegarCodigoMunicipalValidar());
+    Definir(servico, {QStringLiteral("CodigoCnae")}, TextoDe(curSERVICONOTACOMPLEM, ixComplemCODIGOCNAESERVICO));
+    Definir(servico, {QStringLiteral("CodigoTributacaoMunicipio")},
+            TextoDe(curSERVICONOTACOMPLEM, ixComplemCODIGOTRIBMUNICSERVICO));
+    Definir(servico, {QStringLiteral("Discriminacao")}, PegarDiscriminacao());
+    Definir(servico, {QStringLiteral("CodigoMunicipio")}, QString::number(PegarCodigoMunicipioPrestacaoServico()));
+}
+
+void TTarvoDPGerarArqRPSAbrasf::CriarTagsPrestador()
+{
+    Definir(FNodeInfRps, {QStringLiteral("Prestador"), QStringLiteral("Cnpj")}, PegarInscrFederalEscrit());
+    Definir(FNodeInfRps, {QStringLiteral("Prestador"), QStringLiteral("InscricaoMunicipal")}, PegarInscrMunicEscrit());
+}
+
+void TTarvoDPGerarArqRPSAbrasf::CriarTagsTomador()
+{
+    const TnXmlNode tomador = FNodeInfRps.ChildNodes(QStringLiteral("Tomador"));
+    const QString tipo = TextoDe(curCFGESCRITORIO, ixTIPOINSCR).trimmed() == QStringLiteral("2") ? QStringLiteral("Cnpj")
+                                                                                                : QStringLiteral("Cpf");
+    Definir(tomador, {QStringLiteral("IdentificacaoTomador"), QStringLiteral("CpfCnpj"), tipo}, PegarInscrFederalTomador());
+    if (NuloEm(curCFGESCRITORIO, ixTOMADOR_RAZAO)) {
+        Msg(ntMsgAviso, QStringLiteral("Cliente não possui RAZAO SOCIAL."));
+        FOcorreramErros = true;
+    }
+    Definir(tomador, {QStringLiteral("RazaoSocial")}, PegarRazaoSocialTomador());
+    Definir(tomador, {QStringLiteral("Endereco"), QStringLiteral("Endereco")}, PegarEnderTomador(125));
+    Definir(tomador, {QStringLiteral("Endereco"), QStringLiteral("Numero")}, ForcarTag(ValidarNumeroEnderecoTomador()));
+    CriarTagsTomadorComplemEnder();
+    Definir(tomador, {QStringLiteral("Endereco"), QStringLiteral("Bairro")}, PegarBairroTomador(60));
+    Definir(tomador, {QStringLiteral("Endereco"), QStringLiteral("CodigoMunicipio")},
+            TextoDe(curCFGESCRITORIO, ixCODIGOMUNICRAIS));
+    Definir(tomador, {QStringLiteral("Endereco"), QStringLiteral("Uf")}, TextoDe(curCFGESCRITORIO, ixSIGLAESTADO));
+    Definir(tomador, {QStringLiteral("Endereco"), QStringLiteral("Cep")}, PegarCEPTomador());
+    Definir(tomador, {QStringLiteral("Contato"), QStringLiteral("Telefone")}, PegarTelefoneCliente());
+    CriarTagsTomadorEmail();
+}
+
+void TTarvoDPGerarArqRPSAbrasf::CriarTagsTomadorComplemEnder()
+{
+    Definir(FNodeInfRps, {QStringLiteral("Tomador"), QStringLiteral("Endereco"), QStringLiteral("Complemento")},
+            TextoDe(curCFGESCRITORIO, ixCOMPLENDERCLIENTE).left(60));
+}
+
+void TTarvoDPGerarArqRPSAbrasf::CriarTagsTomadorEmail()
+{
+    Definir(FNodeInfRps, {QStringLiteral("Tomador"), QStringLiteral("Contato"), QStringLiteral("Email")},
+            PegarEmailTomador());
+}
+
+// ==== the file
+
+void TTarvoDPGerarArqRPSAbrasf::GravarLoteEmArquivo()
+{
+    if (!FNaoLimparNoVazio) TnXmlUtils::LimparNoVazio(FXmlDocument->DocumentElement());
+    QString xml = FXmlDocument->XML();
+    const QString de = QStringLiteral("=\"UTF-16");
+    const qsizetype i = xml.indexOf(de);
+    if (i >= 0) xml.replace(i, de.size(), QStringLiteral("=\"UTF-8"));
+    TnUtilNFSE::SalvarArquivoComoUTF8(xml, FNomeArquivoLoteRPS);
+}
+
+QString TTarvoDPGerarArqRPSAbrasf::PegarExtensaoArquivoLote() { return QStringLiteral("xml"); }
+
+// ==== values
+
+QString TTarvoDPGerarArqRPSAbrasf::PegarInscrMunicEscrit()
+{
+    const QString im = LimparStrToAlphaNumeric(TextoDe(curCFGESCRITORIO, ixINSCRMUNICESTAB));
+    const int sistema = TnUtilNFSE::PegarSistemaNFSeEscritorio(FParCodigoEscrit);
+    if (sistema != 159 && sistema != 160 && im.trimmed().isEmpty())
+        RelatarProblemaGeracaoRPS(QStringLiteral("Prestador dos serviços não possui INSCRIÇÃO MUNICIPAL."), true);
+    if (im.size() > 15)
+        RelatarProblemaGeracaoRPS(QStringLiteral("Prestador dos serviços possui INSCRIÇÃO MUNICIPAL inválida. A mesma "
+                                                 "deve ter no máximo 15 dígitos."),
+                                  true);
+    return im;
+}
+
+QString TTarvoDPGerarArqRPSAbrasf::PegarCodigoMunicEstab() { return TextoDe(curCFGESCRITORIO, ixCODIGOMUNICESTAB); }
+
+QString TTarvoDPGerarArqRPSAbrasf::PegarEmailTomador() { return TextoDe(curCFGESCRITORIO, ixEMAILCLIENTE).left(80); }
+
+QString TTarvoDPGerarArqRPSAbrasf::PegarTelefoneCliente()
+{
+    if (NuloEm(curCFGESCRITORIO, ixNUMEROFONECLIENTE)) return QString();
+    QString fone = TextoDe(curCFGESCRITORIO, ixNUMEROFONECLIENTE);
+    const qsizetype parenteses = fone.indexOf(QLatin1Char(')'));
+    if (parenteses >= 0) fone = fone.mid(parenteses + 1);
+    fone.remove(QLatin1Char('.'));
+    return fone.trimmed();
+}
+
+QString TTarvoDPGerarArqRPSAbrasf::PegarDataEmissao()
+{
+    return DateTimeToDateTimeXML(curCFGESCRITORIO->Field(ixDATAEMISSAONS)->AsDateTime());
+}
+
+QString TTarvoDPGerarArqRPSAbrasf::PegarDataBaseNS()
+{
+    const QDate d = curCFGESCRITORIO->Field(ixDATABASENS)->AsDate();
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QString TTarvoDPGerarArqRPSAbrasf::PegarValorIssStr() { return DoisDecimais(PegarValorIss()); }
+
+QString TTarvoDPGerarArqRPSAbrasf::PegarDiscriminacao() { return MontarDiscriminacao(); }
+
+QString TTarvoDPGerarArqRPSAbrasf::PegarRazaoSocialTomador()
+{
+    return LimparAcentuacao(TextoDe(curCFGESCRITORIO, ixTOMADOR_RAZAO)).left(115);
+}
+
+QString TTarvoDPGerarArqRPSAbrasf::PegarCodigoMunicipalValidar()
+{
+    const QString codigo = PegarCodigoMunicipal(false);
+    if (codigo.trimmed().isEmpty()) {
+        Msg(ntMsgAviso, QStringLiteral("Serviço ") + TextoDe(curSERVICONOTAITEM, ixCODIGOSERVICOESCRIT) +
+                            QStringLiteral(" não possui código municipal"));
+        FOcorreramErros = true;
+    }
+    return codigo;
+}
+
+QString TTarvoDPGerarArqRPSAbrasf::PegarAliquotaStr()
+{
+    // The rate as a fraction with the 4 decimals an ABRASF rate allows: 5 %
+    // is 0.05 and 2.5 % is 0.025 (two decimals would send 0.03).
+    const Decimal fracao = (PegarAliquota() / Decimal(100)).round(4);
+    QString t = fracao.toString(4);
+    const qsizetype ponto = t.indexOf(QLatin1Char('.'));
+    while (t.size() > ponto + 3 && t.endsWith(QLatin1Char('0'))) t.chop(1);
+    const bool negativo = t.startsWith(QLatin1Char('-'));
+    if (negativo) t.remove(0, 1);
+    const qsizetype inteiros = t.indexOf(QLatin1Char('.'));
+    if (inteiros < 5) t.prepend(QString(5 - inteiros, QLatin1Char('0')));
+    return negativo ? QStringLiteral("-") + t : t;
+}
+
+bool TTarvoDPGerarArqRPSAbrasf::ItemTemIssRetido() { return DecimalDe(curSERVICONOTAITEM, ixVALORISSRETIDO) > Decimal(0); }
+
+QString TTarvoDPGerarArqRPSAbrasf::ValidarNumeroEnderecoTomador()
+{
+    if (NuloEm(curCFGESCRITORIO, ixNUMENDERCLIENTE)) {
+        Msg(ntMsgAviso, QStringLiteral("Cliente não possui NUMERO de Endereço:"));
+        FOcorreramErros = true;
+        return QString();
+    }
+    return TextoDe(curCFGESCRITORIO, ixNUMENDERCLIENTE);
+}
+
+bool TTarvoDPGerarArqRPSAbrasf::ContemValorNaLista(const QString& AValor, const QString& ALista)
+{
+    return (ALista + QStringLiteral("\r\n")).contains(QStringLiteral("=") + AValor + QStringLiteral("\r\n"));
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The ABRASF 1.0 lot of RPS: one lot document over a range of invoices of an
+// office, written to "Lote_RPS_<lote>.xml" in the chosen folder.
+//
+// The document is assembled by a fixed sequence of virtual hooks (root, lot
+// header, one RPS per invoice: identification, service, provider, taker),
+// each filling one branch of the tree from the cursors of the generation
+// base, so a municipal generator overrides single hooks to rename, add or
+// reformat elements. Elements are made by name on first touch, in the
+// order of the hooks. Problems of the range are all reported while the lot
+// is built; only then is the file suppressed ("Lote RPS não gerado.").
+#include "nfse/rps/TarvoGerarArqRPS_U.h"
+#include "nfse/nWsdlServico.h"
+#include <memory>
+
+class TTarvoDPGerarArqRPSAbrasf : public TTarvoGerarArqRPS {
+public:
+    TTarvoDPGerarArqRPSAbrasf();
+    ~TTarvoDPGerarArqRPSAbrasf() override;
+
+    void Executar() override;
+
+    // ---- the hooks, in order
+    // The client that sends the lot; the sending levels supply it (raises here).
+    virtual std::unique_ptr<TWsdlServico> CriarWsdlServicoEnviar();
+    virtual void InicializarVariaveis();
+    // The establishment's municipal registration, letters and digits only;
+    // reports it missing (except for the systems 159 and 160) or longer than
+    // 15 characters.
+    virtual QString PegarInscrMunicEscrit();
+    virtual QString PegarCodigoMunicEstab();
+    using TTarvoGerarArqRPS::PegarEmailTomador;
+    // The first 80 characters of the client's e-mail.
+    virtual QString PegarEmailTomador();
+    virtual void CriarXmlDocument();
+    virtual void CriarTagRaiz();
+    virtual void CriarTagsInicio();
+    virtual void CriarTagsLoteRps();
+    virtual void CriarTagsServico();
+    virtual void CriarTagsPrestador();
+    virtual void CriarTagsTomador();
+    virtual void CriarTagsTomadorComplemEnder();
+    virtual void CriarTagsTomadorEmail();
+    // The client's phone: the text after the first ")", without ".", trimmed.
+    virtual QString PegarTelefoneCliente();
+    virtual void GerarRPS();
+    // Prunes the empty elements (unless FNaoLimparNoVazio), declares UTF-8
+    // and writes FNomeArquivoLoteRPS as UTF-8.
+    virtual void GravarLoteEmArquivo();
+    virtual void SetarValorTagQtdeRps();
+    // "yyyy-MM-ddTHH:mm:ss" of the invoice's emission.
+    virtual QString PegarDataEmissao();
+    virtual QString PegarValorIssStr();
+    virtual QString PegarDiscriminacao();
+    // The taker's legal name without accents, at most 115 characters.
+    virtual QString PegarRazaoSocialTomador();
+    // The municipal service code; reports a service without one.
+    virtual QString PegarCodigoMunicipalValidar();
+    // The ISS rate as a fraction: 5 % is "00000.05", 2.5 % "00000.025".
+    virtual QString PegarAliquotaStr();
+    virtual QString PegarExtensaoArquivoLote();
+    virtual void GerarLote();
+
+    // ---- not virtual
+    void PercorrerNotasGerarRps();
+    QString PegarDataBaseNS();
+    bool ItemTemIssRetido();
+    // NUMENDERCLIENTE as text; a null one is reported.
+    QString ValidarNumeroEnderecoTomador();
+    // True when the line "<name>=" + AValor occurs in ALista (lines name=value).
+    static bool ContemValorNaLista(const QString& AValor, const QString& ALista);
+
+    // The ABRASF 1.0 namespace of the lot.
+    static QString NamespaceAbrasf() { return QStringLiteral("http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd"); }
+
+    // ---- state of the run
+    bool FPodeIncrementarLote = true;
+    int FQtdeRPSGerados = 0;
+    std::unique_ptr<TnXMLDocument> FXmlDocument;
+    QString FPref = QStringLiteral("Rps");
+    QString FNomeElementoId = QStringLiteral("id");
+    QString FNomeArquivoLoteRPS;
+    TnXmlNode FNodeInfRps;
+    TnXmlNode FNodeLoteRps;
+    bool FNaoLimparNoVazio = false;
+
+protected:
+    // The current value of column `ix` of `ds` as text; empty when null.
+    static QString TextoDe(const TnClientDataSet* ds, int ix);
+    static Decimal DecimalDe(const TnClientDataSet* ds, int ix);
+    static bool NuloEm(const TnClientDataSet* ds, int ix);
+};

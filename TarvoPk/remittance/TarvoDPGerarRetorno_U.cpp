@@ -1,0 +1,109 @@
+#include "remittance/TarvoDPGerarRetorno_U.h"
+#include "remittance/TarvoDMRemessa_U.h"
+#include "remittance/TarvoLeiautesRemessa_U.h"
+#include "remittance/TarvoRemDestSICREDI400_U.h"
+#include "registration/nDMClientDataSet.h"
+#include "core/nDialogos.h"
+#include "core/nExceptions.h"
+#include "core/nTexto.h"
+#include "data/nConexao.h"
+#include "data/nSQLDataSet.h"
+#include <QSqlQuery>
+
+N_REGISTRAR_CLASSE(TTarvoDPGerarRetorno);
+
+void TTarvoDPGerarRetorno::DataModuleCreate()
+{
+    TnDMPowerParam::DataModuleCreate();
+    // The layouts of the return table, one statement of them.
+    Param(QStringLiteral("pLayout")).Itens = TarvoLeiautesRemessa::ItensRetorno();
+    npqPowerParam.OnParamChange = [this](TnParamItem& p) { npqPowerParamParamChange(p); };
+}
+
+void TTarvoDPGerarRetorno::npqPowerParamParamChange(TnParamItem& param)
+{
+    if (param.Nome.compare(QStringLiteral("pLayout"), Qt::CaseInsensitive) != 0) return;
+    const int leiaute = param.GetAsInteger();
+    auto ligar = [this](const char* nome, bool v) {
+        npqPowerParam.EdEnabledField(QString::fromLatin1(nome), v);
+        npqPowerParam.EdRequiredField(QString::fromLatin1(nome), v);
+    };
+    ligar("pTipoCobranca", leiaute == 11);
+    ligar("pConvenioSeisDigitos", leiaute == 1);
+    ligar("pImportarTarifa", QList<int>{1, 3, 7, 19, 41, 50}.contains(leiaute));
+}
+
+bool TTarvoDPGerarRetorno::VerificarEscritorios()
+{
+    const QString escritorios = Param(QStringLiteral("pCodigoEscrit")).GetAsString().trimmed();
+    if (escritorios.isEmpty()) return true;
+    const TnCondicao cond = FilterInterval(QStringLiteral("CODIGOESCRIT"), escritorios);
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral("select CODIGOESCRIT, INTEGRARRCTOCAIXA from CFGESCRITORIO where %1 order by CODIGOESCRIT").arg(cond.Sql),
+        cond.Valores);
+    bool ok = true;
+    while (q.next()) {
+        if (q.value(1).toString().trimmed() == u"1") continue;
+        Msg(ntMsgAviso, FormatarTexto(MsgEscritorioNaoIntegra(), {q.value(0).toString()}));
+        ok = false;
+    }
+    q.finish();
+    return ok;
+}
+
+void TTarvoDPGerarRetorno::Executar()
+{
+    TnDMPowerParam::Executar();
+    if (!VerificarEscritorios()) return;
+
+    bool ok = false;
+    int leiaute = Param(QStringLiteral("pLayout")).GetAsString().trimmed().toInt(&ok);
+    if (!ok) leiaute = 1;
+    // A layout whose class is not built yet is refused here, before
+    // anything else is created.
+    std::unique_ptr<TnDestinoRem> destino = TarvoLeiautesRemessa::CriarDestinoRetorno(leiaute);
+    if (auto* sicredi = dynamic_cast<TTarvoRemDestSICREDI400*>(destino.get()))
+        sicredi->SetImportarTarifa(Param(QStringLiteral("pImportarTarifa")).GetAsString().trimmed() == u"1");
+
+    ConfigurarProgressoParcial(0, MsgAguarde());
+    QVariantMap parametros;
+    for (const auto& p : npqPowerParam.Params()) parametros.insert(p->Nome, p->Value());
+    TnGerenteRetorno gerente;
+    gerente.SetParametros(parametros);
+    gerente.SetDestino(destino.get());
+    gerente.Executar();
+
+    // The receipt errors, then the messages of the reading, all at level 1.
+    QStringList listados;
+    auto listar = [&](const QString& t) {
+        Msg(ntMsgAviso, t);
+        listados << t;
+    };
+    for (const QString& e : std::as_const(destino->ErrosRecebimento)) listar(e);
+    auto* dm = dynamic_cast<TTarvoDMRemessa*>(destino->DMRemessa());
+    if (dm)
+        for (const QString& e : std::as_const(dm->ErrosInserirRecebimento))
+            if (!listados.contains(e)) listar(e);
+    for (const TnMensagemRemessa& m : gerente.GetMensagens()) Msg(ntMsgAviso, m.Texto);
+
+    bool silencioso = false;
+    const int relatorio = Param(QStringLiteral("pRelatorioProcesso")).GetAsString().trimmed().toInt(&silencioso);
+    silencioso = silencioso && relatorio != 0;
+    const bool temLinhas = destino->DMRemessa()->nClientDataSet->RecordCount() > 0;
+    if (!temLinhas || silencioso) return;
+    Msg(ntMsgConfirmacao, QStringLiteral("Concluído!"));
+    if (nMessageDlg(MsgRelatorio(), mtWarning, {QStringLiteral("Sim"), QStringLiteral("Não")}) != 0) return;
+    // The listing of the return is a report module of its own, created by
+    // name; without it nothing more happens.
+    TnDataModule* rel = CriarDM(QStringLiteral("TTarvoRRRetorno"), nullptr, QStringLiteral("Processo"));
+    if (!rel) return;
+    if (auto* r = dynamic_cast<TnDMPowerParam*>(rel)) {
+        for (const char* nome : {"pCaminhoArquivo", "pLayout"})
+            if (TnParamItem* p = r->npqPowerParam.FindParam(QString::fromLatin1(nome))) {
+                p->SetValue(Param(QString::fromLatin1(nome)).Value());
+                p->Visible = false;
+            }
+        if (TnParamItem* p = r->npqPowerParam.FindParam(QStringLiteral("pRelatorioProcesso"))) p->SetValue(QStringLiteral("1"));
+        r->ExecutarProcesso();
+    }
+}

@@ -1,0 +1,213 @@
+// Interest on open invoices: the per-client grid and the variable services.
+#include "nTestes.h"
+#include "billing/TarvoDPGerarJurosNotasAberto_U.h"
+#include "data/nConexao.h"
+#include "data/nField.h"
+#include "core/nRegistro.h"
+#include <QSqlQuery>
+
+namespace {
+
+class JurosNotasAbertoTeste : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        InserirLinha(QStringLiteral("CAIXACONTA"), {{"CODIGOCAIXACONTA", 1}, {"DESCRCAIXACONTA", "Conta 1"},
+                                                    {"TAXAMULTACONTA", "0"}, {"TAXAJUROCONTA", "2.00"}, {"TARIFABANCARIA", "0"}});
+        InserirLinha(QStringLiteral("CAIXACONTA"), {{"CODIGOCAIXACONTA", 2}, {"DESCRCAIXACONTA", "Conta 2"},
+                                                    {"TAXAMULTACONTA", "0"}, {"TAXAJUROCONTA", "3.00"}, {"TARIFABANCARIA", "0"}});
+        for (int c : {10, 11, 12}) {
+            InserirLinha(QStringLiteral("CLIENTE"), {{"CODIGOCLIENTE", c}, {"RAZAOSOCIALCLIENTE", QStringLiteral("Cliente %1").arg(c)}});
+            InserirLinha(QStringLiteral("SERVICOCONTRATO"),
+                         {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", c}, {"IRRF", "1"}, {"PIS", "1"}, {"COFINS", "1"},
+                          {"CSLL", "1"}, {"INSS", "1"}, {"HONORARIOBALANCO", "0"}, {"CODIGOCAIXACONTA", 1},
+                          {"VENCIMENTOFIXOVAR", 1}, {"VCTOSABDOMFER", 1},
+                          {"DATABAIXACLIENTE", c == 11 ? QVariant(QDate(2023, 12, 31)) : QVariant()}});
+        }
+        m_dm = std::make_unique<TnDMGuard>(CriarDMNovo(QStringLiteral("TTarvoDPGerarJurosNotasAberto")));
+        p = dynamic_cast<TTarvoDPGerarJurosNotasAberto*>(m_dm->get());
+        ASSERT_NE(p, nullptr);
+    }
+    void TearDown() override
+    {
+        m_dm.reset();
+        DestruirTodosDM();
+        TnTesteBanco::TearDown();
+    }
+    static void Receber(int cliente, const char* dcto, const QDate& vcto, const char* valor, int status = 1,
+                        const QVariant& conta = QVariant())
+    {
+        InserirLinha(QStringLiteral("CONTARECEBER"),
+                     {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", QString::fromLatin1(dcto)}, {"CODIGOCLIENTE", cliente},
+                      {"DATAEMISSAOCR", QDate(2024, 1, 1)}, {"DATAVCTOCR", vcto}, {"VALORCR", QString::fromLatin1(valor)},
+                      {"STATUSCR", status}, {"CODIGOCAIXACONTA", conta}, {"CODIGOUSUARIO", 1},
+                      {"DATAHORALCTO", QDateTime(QDate(2024, 1, 1), QTime(8, 0))}, {"ORIGEMDADO", 2}});
+    }
+    static void Recebido(const char* dcto, int seq, const char* valor, const char* desconto)
+    {
+        InserirLinha(QStringLiteral("CONTARECEBIDA"),
+                     {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", QString::fromLatin1(dcto)}, {"SEQCR", seq},
+                      {"DATARCTOCR", QDate(2024, 1, 20)}, {"VALORRCTOCR", QString::fromLatin1(valor)},
+                      {"DESCONTORCTOCR", QString::fromLatin1(desconto)}, {"CODIGOUSUARIO", 1},
+                      {"DATAHORALCTO", QDateTime(QDate(2024, 1, 20), QTime(8, 0))}, {"ORIGEMDADO", 2}});
+    }
+    void Calcular(const char* tipo, const QString& valorJuros = QString(), const QString& dataBaseJuros = QString())
+    {
+        p->Param(QStringLiteral("pCodigoEscrit")).SetAsString(QStringLiteral("1"));
+        p->Param(QStringLiteral("pCodigoServicoEscrit")).SetAsString(QStringLiteral("7"));
+        p->Param(QStringLiteral("pDataGeracao")).SetAsString(QStringLiteral("15/02/2024"));
+        p->Param(QStringLiteral("pTipoCalculo")).SetAsString(QString::fromLatin1(tipo));
+        p->Param(QStringLiteral("pValorJuros")).SetAsString(valorJuros);
+        p->Param(QStringLiteral("pDataBaseJuros")).SetAsString(dataBaseJuros);
+        p->Param(QStringLiteral("pDataBaseCalculo")).SetAsString(QStringLiteral("10/02/2024"));
+        p->ExecutarProcesso();
+    }
+    // "cliente nome juros gerar" per grid row, in its order.
+    QStringList Grade() const
+    {
+        QStringList l;
+        TnClientDataSet* g = p->nClientDataSet();
+        g->First();
+        while (!g->Eof()) {
+            l << QStringLiteral("%1 %2 %3 %4")
+                     .arg(g->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger())
+                     .arg(g->FieldByName(QStringLiteral("NomeCliente"))->AsString(),
+                          g->FieldByName(QStringLiteral("Juros"))->AsDecimal().toString(2))
+                     .arg(g->FieldByName(QStringLiteral("Gerar"))->AsInteger());
+            g->Next();
+        }
+        return l;
+    }
+    static QStringList Servicos()
+    {
+        QStringList l;
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral(
+            "select CODIGOCLIENTE, CODIGOSERVICOESCRIT, DATASERVVAR, SEQSERVVAR, QTDADESERVVAR, VALORUNITSERVVAR, "
+            "VALORTOTALSERVVAR, ORIGEMDADO from SERVICOVARIAVEL order by CODIGOCLIENTE, SEQSERVVAR"));
+        while (q.next())
+            l << QStringLiteral("%1/%2 %3 #%4 %5x%6=%7 o%8")
+                     .arg(q.value(0).toInt())
+                     .arg(q.value(1).toInt())
+                     .arg(q.value(2).toDate().toString(QStringLiteral("dd/MM/yyyy")))
+                     .arg(q.value(3).toInt())
+                     .arg(Decimal::fromVariant(q.value(4), 2).toString(2), Decimal::fromVariant(q.value(5), 2).toString(2),
+                          Decimal::fromVariant(q.value(6), 2).toString(2))
+                     .arg(q.value(7).toInt());
+        return l;
+    }
+    TTarvoDPGerarJurosNotasAberto* p = nullptr;
+    std::unique_ptr<TnDMGuard> m_dm;
+};
+
+TEST_F(JurosNotasAbertoTeste, ValorFixoPorClienteEGeracaoUmaVez)
+{
+    Receber(10, "1", QDate(2024, 1, 10), "1000.00");  // 2 % of 1.000,00 = 20,00
+    Receber(10, "2", QDate(2024, 2, 10), "500.00");   // due on the base date: 0
+    Receber(10, "3", QDate(2024, 2, 1), "300.00");    // 6,00
+    Receber(10, "4", QDate(2024, 1, 5), "900.00", 3); // fully received: not read
+    Receber(11, "5", QDate(2024, 1, 10), "1000.00");  // contract ended
+    Receber(12, "6", QDate(2024, 1, 10), "100.00", 2); // 100 - 40 received - 10 discount = 50: 1,00
+    Recebido("6", 1, "40.00", "10.00");
+    Receber(12, "7", QDate(2024, 1, 10), "100.00", 2); // over-received: base 0
+    Recebido("7", 1, "90.00", "20.00");
+    Calcular("3", QStringLiteral("2"));
+    EXPECT_EQ(Grade(), (QStringList{"10 Cliente 10 26.00 1", "12 Cliente 12 1.00 1"}));
+
+    EXPECT_EQ(p->GerarServicosVariaveis(), 2);
+    EXPECT_EQ(Servicos(), (QStringList{"10/7 15/02/2024 #1 1.00x26.00=26.00 o2", "12/7 15/02/2024 #1 1.00x1.00=1.00 o2"}));
+    EXPECT_EQ(p->MsgTree().Textos(ntMsgConfirmacao).last(), QStringLiteral("2 serviços variáveis gerados com sucesso."));
+    // the written rows are now "Não": a second save writes nothing
+    EXPECT_EQ(Grade(), (QStringList{"10 Cliente 10 26.00 0", "12 Cliente 12 1.00 0"}));
+    EXPECT_EQ(p->GerarServicosVariaveis(), 0);
+    EXPECT_EQ(Servicos().size(), 2);
+    EXPECT_EQ(p->MsgTree().Textos(ntMsgConfirmacao).last(), QStringLiteral("Nenhum serviço variável gerado."));
+}
+
+TEST_F(JurosNotasAbertoTeste, TaxaDaContaDoReceberOuDoClienteEDataBaseDosJuros)
+{
+    Receber(10, "1", QDate(2024, 1, 10), "1000.00");         // the contract's account (2 %): 31 days = 20,67
+    Receber(12, "2", QDate(2024, 1, 10), "1000.00", 1, 2);   // its own account (3 %): 31,00
+    Calcular("1");
+    EXPECT_EQ(Grade(), (QStringList{"10 Cliente 10 20.67 1", "12 Cliente 12 31.00 1"}));
+    // interest from 20/01 (later than the due date): 21 days
+    Calcular("1", QString(), QStringLiteral("20/01/2024"));
+    EXPECT_EQ(Grade(), (QStringList{"10 Cliente 10 14.00 1", "12 Cliente 12 21.00 1"}));
+    // a start before the due date is ignored
+    Calcular("1", QString(), QStringLiteral("01/01/2024"));
+    EXPECT_EQ(Grade(), (QStringList{"10 Cliente 10 20.67 1", "12 Cliente 12 31.00 1"}));
+}
+
+TEST_F(JurosNotasAbertoTeste, MarcasTeclasEOQueNaoSeGrava)
+{
+    Receber(10, "1", QDate(2024, 1, 10), "1000.00");
+    Receber(12, "2", QDate(2024, 1, 10), "1000.00");
+    Calcular("3", QStringLiteral("2"));
+    EXPECT_EQ(Grade(), (QStringList{"10 Cliente 10 20.00 1", "12 Cliente 12 20.00 1"}));
+    p->actMarcarTodasExecuteClick();
+    EXPECT_EQ(Grade(), (QStringList{"10 Cliente 10 20.00 0", "12 Cliente 12 20.00 0"}));
+
+    TnClientDataSet* g = p->nClientDataSet();
+    g->First();
+    EXPECT_TRUE(p->TeclaGrade(u'S'));
+    g->Next();
+    EXPECT_TRUE(p->TeclaGrade(u'\r'));  // Não -> Sim
+    EXPECT_TRUE(p->TeclaGrade(u'n'));
+    EXPECT_TRUE(p->TeclaGrade(u'\r'));  // Não -> Sim
+    EXPECT_TRUE(p->TeclaGrade(u'\r'));  // Sim -> Não
+    EXPECT_FALSE(p->TeclaGrade(u'x'));
+    EXPECT_EQ(Grade(), (QStringList{"10 Cliente 10 20.00 1", "12 Cliente 12 20.00 0"}));
+    p->actMarcarTodasNaoExecuteClick();
+    EXPECT_EQ(Grade(), (QStringList{"10 Cliente 10 20.00 0", "12 Cliente 12 20.00 0"}));
+    p->actMarcarTodasSimExecuteClick();
+    EXPECT_EQ(Grade(), (QStringList{"10 Cliente 10 20.00 1", "12 Cliente 12 20.00 1"}));
+
+    // the user edits the interest: 0 is not written, the edited value is
+    auto editar = [&](int cliente, const char* juros) {
+        ASSERT_TRUE(g->Locate(QStringLiteral("CodigoCliente"), {cliente}));
+        g->Edit();
+        g->FieldByName(QStringLiteral("Juros"))->SetAsDecimal(Decimal::fromString(QString::fromLatin1(juros)));
+        g->Post();
+    };
+    editar(10, "0");
+    editar(12, "5.50");
+    EXPECT_EQ(p->GerarServicosVariaveis(), 1);
+    EXPECT_EQ(Servicos(), QStringList{"12/7 15/02/2024 #1 1.00x5.50=5.50 o2"});
+}
+
+TEST_F(JurosNotasAbertoTeste, NadaMarcadoNaoGeraNada)
+{
+    // no open receivable: an empty grid
+    Calcular("3", QStringLiteral("2"));
+    EXPECT_TRUE(Grade().isEmpty());
+    EXPECT_EQ(p->GerarServicosVariaveis(), 0);
+    EXPECT_TRUE(Servicos().isEmpty());
+    EXPECT_EQ(p->MsgTree().Textos(ntMsgConfirmacao).last(), QStringLiteral("Nenhum serviço variável gerado."));
+    // every row set to "Não"
+    Receber(10, "1", QDate(2024, 1, 10), "1000.00");
+    Calcular("3", QStringLiteral("2"));
+    p->actMarcarTodasNaoExecuteClick();
+    EXPECT_EQ(p->GerarServicosVariaveis(), 0);
+    EXPECT_TRUE(Servicos().isEmpty());
+    EXPECT_EQ(p->MsgTree().Textos(ntMsgConfirmacao).last(), QStringLiteral("Nenhum serviço variável gerado."));
+}
+
+TEST_F(JurosNotasAbertoTeste, TipoDeCalculoLigaOsCampos)
+{
+    struct Caso { const char* tipo; bool moeda, valor, dataBase; };
+    const Caso casos[] = {{"1", false, false, true}, {"2", true, false, true}, {"3", false, true, false}};
+    for (const Caso& c : casos) {
+        p->Param(QStringLiteral("pTipoCalculo")).SetAsString(QString::fromLatin1(c.tipo));
+        const TnParamItem& moeda = p->Param(QStringLiteral("pCodigoMoeda"));
+        const TnParamItem& valor = p->Param(QStringLiteral("pValorJuros"));
+        const TnParamItem& base = p->Param(QStringLiteral("pDataBaseJuros"));
+        EXPECT_EQ(moeda.Enabled, c.moeda) << c.tipo;
+        EXPECT_EQ(moeda.Required, c.moeda) << c.tipo;
+        EXPECT_EQ(valor.Enabled, c.valor) << c.tipo;
+        EXPECT_EQ(valor.Required, c.valor) << c.tipo;
+        EXPECT_EQ(base.Enabled, c.dataBase) << c.tipo;
+        EXPECT_FALSE(base.Required) << c.tipo;
+    }
+}
+
+} // namespace
