@@ -6,6 +6,7 @@
 #include "nfse/rps/TarvoDPGerarArqRPSAbrasf_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSAbrasfWS_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSAbrasfWSLimiteRps_U.h"
+#include "nfse/consulta/TarvoDPConsultarLoteRPSBase_U.h"
 #include "nTesteCertificados.h"
 #include "nVerificadorXmlSec.h"
 #include "xml/nCertificadoA1.h"
@@ -500,12 +501,17 @@ TEST_F(GerarArqRpsAbrasfTeste, RespostaDoEnvio)
 TEST_F(GerarArqRpsAbrasfTeste, EnvioDoLoteAssinadoEResposta)
 {
     nRegisterClass(QStringLiteral("TEnvioAbrasfDuplo"), [] { return static_cast<TnDataModule*>(new EnvioAbrasfDuplo()); });
+    // The library's own lot-query dialog makes way for the test's double
+    // and comes back at the end.
+    nUnRegisterClass(QStringLiteral("TTarvoDPConsultarLoteRPSBase"));
     nRegisterClass(QStringLiteral("TTarvoDPConsultarLoteRPSBase"),
                    [] { return static_cast<TnDataModule*>(new ConsultaLoteAbrasfDupla()); });
     struct Desregistrar {
         ~Desregistrar()
         {
             nUnRegisterClass(QStringLiteral("TTarvoDPConsultarLoteRPSBase"));
+            nRegisterClass(QStringLiteral("TTarvoDPConsultarLoteRPSBase"),
+                           [] { return static_cast<TnDataModule*>(new TTarvoDPConsultarLoteRPSBase()); });
             nUnRegisterClass(QStringLiteral("TEnvioAbrasfDuplo"));
         }
     } desregistrar;

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include "data/nField.h"
 #include "core/nRegistro.h"
+#include "core/nExceptions.h"
 
 namespace {
 

@@ -75,6 +75,20 @@ void TnDovraDMDovraCfgFinanceiro::DepoisConfigurar(TnFormRegistro* form)
 {
     TnDMClientDataSet::DepoisConfigurar(form);
     FCodigoEscrit = 0;
+    const QStringList tagsCred = {QStringLiteral("Nº Documento [NRDOCUMENTO]"), QStringLiteral("Nome Cliente [NOMECLIFOR]")};
+    const QStringList tagsDeb = {QStringLiteral("Nº Documento [NRDOCUMENTO]"), QStringLiteral("Nome Fornecedor [NOMECLIFOR]"),
+                                 QStringLiteral("Pagar [CODPAGAR]"),          QStringLiteral("Documento [DESCRDOC]"),
+                                 QStringLiteral("Observação [OBSERV]"),       QStringLiteral("Parcelas [QTDPARC]")};
+    m_controlesHistorico.clear();
+    m_controlesHistorico << TnControleHistorico{QStringLiteral("COMPLHISTDEB"), QStringLiteral("CODIGOHISTDEB"), tagsDeb, {}}
+                         << TnControleHistorico{QStringLiteral("COMPLHISTCONTDEB"), QStringLiteral("CODIGOHISTCONTDEB"), tagsDeb, {}};
+    if (PegarProduto() != 0)
+        m_controlesHistorico
+            << TnControleHistorico{QStringLiteral("COMPLHISTCRED"), QStringLiteral("CODIGOHISTCRED"), tagsCred, {}}
+            << TnControleHistorico{QStringLiteral("COMPLHISTCONTCRED"), QStringLiteral("CODIGOHISTCONTCRED"), tagsCred, {}};
+    for (TnControleHistorico& c : m_controlesHistorico)
+        if (nClientDataSet->Active() && preenchido(Campo(c.CampoComplemento))) c.Historio = DescricaoHistorico(c.CampoHistorico);
+    if (form) ConfigurarControlesHistorico(*this, form);
     if (form && PegarProduto() != 0) {
         // One configuration row per office.
         form->ConfigurarActionForm(nActFInserir, false);
@@ -245,6 +259,19 @@ void TnDovraDMDovraCfgFinanceiro::nClientDataSetAfterDelete(TnClientDataSet& ds)
 {
     TnDMClientDataSet::nClientDataSetAfterDelete(ds);
     anunciar();
+}
+
+QString TnDovraDMDovraCfgFinanceiro::HistoricoDoControle(const QString& campoComplemento) const
+{
+    for (const TnControleHistorico& c : m_controlesHistorico)
+        if (c.CampoComplemento.compare(campoComplemento, Qt::CaseInsensitive) == 0) return DescricaoHistorico(c.CampoHistorico);
+    return QString();
+}
+
+QString TnDovraDMDovraCfgFinanceiro::TextoTag(const QString& tag)
+{
+    const qsizetype i = tag.indexOf(u'[');
+    return i < 0 ? tag : tag.mid(i);
 }
 
 QString TnDovraDMDovraCfgFinanceiro::DescricaoHistorico(const QString& campo) const

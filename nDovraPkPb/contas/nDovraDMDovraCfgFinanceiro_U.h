@@ -16,7 +16,20 @@ inline const QString nDovraSLancamentosAnteriores =
     QStringLiteral("Existem lançamentos anteriores a nova data, favor excluir os mesmos ou informar outra data.");
 inline const QString nDovraSConfirmaImplantacao = QStringLiteral(
     "Existem contas com implantação de saldos, a data da implantação será modificada. Confirma alteração?");
+class TnDovraDMDovraCfgFinanceiro;
+// The visual part: tag menus and history hints on the complement editors.
+void ConfigurarControlesHistorico(TnDovraDMDovraCfgFinanceiro& dm, TnFormRegistro* form);
+
 inline const QString nDovraSImplantacaoAtualizada = QStringLiteral("Data da implantação de saldo atualizada com sucesso.");
+
+// A history-complement editor bound to its history column: the tags it
+// offers to insert, and the history text it shows beside the complement.
+struct TnControleHistorico {
+    QString CampoComplemento;
+    QString CampoHistorico;
+    QStringList Tags;        // "caption [TAG]"
+    QString Historio;        // given at configuration when the complement was filled
+};
 
 class TnDovraDMDovraCfgFinanceiro : public TnDMClientDataSet {
 public:
@@ -41,6 +54,15 @@ public:
     void nDataSetProviderBeforeUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind,
                                             bool& applied) override;
 
+    // The complement editors bound in DepoisConfigurar: payments always,
+    // receipts in editions other than 0.
+    const QList<TnControleHistorico>& ControlesHistorico() const { return m_controlesHistorico; }
+    // The get-history event of a complement's editor: the description of its
+    // history column (empty when that column is empty or unknown).
+    QString HistoricoDoControle(const QString& campoComplemento) const;
+    // The "[TAG]" part of a tag's caption.
+    static QString TextoTag(const QString& tag);
+
     // Text of a history column's code: its lookup description, else
     // DOVRAHISTORICO's; empty when the column is empty.
     QString DescricaoHistorico(const QString& campo) const;
@@ -53,6 +75,7 @@ private:
     void validarDataInicial();
     void anunciar();
     int FCodigoEscrit = 0;
+    QList<TnControleHistorico> m_controlesHistorico;
     std::unique_ptr<TnSujeitoCfgFinanceiro> FSujeitoCfgFinanceiro;
     // The opening-balance move the user confirmed, done when the row is saved.
     struct TMovimentoImplantacao {

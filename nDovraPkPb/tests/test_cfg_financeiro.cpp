@@ -8,6 +8,7 @@
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
+#include "data/nSQLDataSet.h"
 #include "registration/nDireitoUsuario.h"
 
 extern "C" const char* nPacote_nDovraPkPb();
@@ -219,6 +220,56 @@ TEST_F(TesteCfgFinanceiro, MenuPorEdicao)
         EXPECT_EQ(a->ImageIndex, 101);
         EXPECT_EQ(a->VerificaSelecao, QString::fromLatin1(selecao));
     }
+}
+
+TEST_F(TesteCfgFinanceiro, ComplementosDeHistoricoLigadosAosSeusHistoricos)
+{
+    Inserir("DOVRAHISTORICO", {{"CODIGOHISTCTB", 1}, {"DESCRHISTCTB", "Pagamento de títulos"}});
+    Inserir("DOVRAHISTORICO", {{"CODIGOHISTCTB", 2}, {"DESCRHISTCTB", "Recebimento de títulos"}});
+    ExecutarSQLDireto("update DOVRACFGFINANCEIRO set COMPLHISTDEB = ?, CODIGOHISTCRED = ?, CODIGOHISTCONTCRED = ?",
+                      {QStringLiteral("[NRDOCUMENTO] [NOMECLIFOR]"), 2, 2});
+    const struct { int produto; QStringList complementos, historicos, historios; } casos[] = {
+        {0, {"COMPLHISTDEB", "COMPLHISTCONTDEB"}, {"CODIGOHISTDEB", "CODIGOHISTCONTDEB"}, {"Pagamento de títulos", ""}},
+        {1,
+         {"COMPLHISTDEB", "COMPLHISTCONTDEB", "COMPLHISTCRED", "COMPLHISTCONTCRED"},
+         {"CODIGOHISTDEB", "CODIGOHISTCONTDEB", "CODIGOHISTCRED", "CODIGOHISTCONTCRED"},
+         {"Pagamento de títulos", "", "", ""}},
+    };
+    for (const auto& c : casos) {
+        SetProduto(c.produto);
+        Abrir();
+        m_dm->DepoisConfigurar(nullptr);
+        QStringList complementos, historicos, historios;
+        for (const TnControleHistorico& h : m_dm->ControlesHistorico()) {
+            complementos << h.CampoComplemento;
+            historicos << h.CampoHistorico;
+            historios << h.Historio;
+        }
+        EXPECT_EQ(complementos, c.complementos) << c.produto;
+        EXPECT_EQ(historicos, c.historicos) << c.produto;
+        EXPECT_EQ(historios, c.historios) << c.produto;
+        // The editor asks for the history of its column when it is filled.
+        EXPECT_EQ(m_dm->HistoricoDoControle(QStringLiteral("COMPLHISTCONTDEB")), QStringLiteral("Pagamento de títulos"));
+        EXPECT_EQ(m_dm->HistoricoDoControle(QStringLiteral("COMPLHISTCRED")),
+                  c.produto == 0 ? QString() : QStringLiteral("Recebimento de títulos"));
+        m_guarda.reset();
+    }
+}
+
+TEST_F(TesteCfgFinanceiro, EtiquetasDosComplementos)
+{
+    SetProduto(1);
+    Abrir();
+    m_dm->DepoisConfigurar(nullptr);
+    const auto& controles = m_dm->ControlesHistorico();
+    ASSERT_EQ(controles.size(), 4);
+    EXPECT_EQ(controles[0].Tags, (QStringList{"Nº Documento [NRDOCUMENTO]", "Nome Fornecedor [NOMECLIFOR]", "Pagar [CODPAGAR]",
+                                              "Documento [DESCRDOC]", "Observação [OBSERV]", "Parcelas [QTDPARC]"}));
+    EXPECT_EQ(controles[3].Tags, (QStringList{"Nº Documento [NRDOCUMENTO]", "Nome Cliente [NOMECLIFOR]"}));
+    const struct { const char* tag; const char* texto; } casos[] = {
+        {"Pagar [CODPAGAR]", "[CODPAGAR]"}, {"Nº Documento [NRDOCUMENTO]", "[NRDOCUMENTO]"}};
+    for (const auto& c : casos)
+        EXPECT_EQ(TnDovraDMDovraCfgFinanceiro::TextoTag(QString::fromUtf8(c.tag)), QString::fromLatin1(c.texto));
 }
 
 } // namespace

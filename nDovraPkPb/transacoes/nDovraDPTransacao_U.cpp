@@ -278,6 +278,8 @@ void TnDovraDPTransacao::carregarCaches()
     if (!FListaCds->CdsDovraCentroCusto) FListaCds->CarregarDovraCentroCusto();
     if (!FListaCds->CdsDovraContaRateioRest) FListaCds->CarregarDovraContaRateioRest();
     if (!FListaCds->CdsDovraContaRateioAut) FListaCds->CarregarDovraContaRateioAut();
+    // The cost-centre flag follows the configuration on every opening and save.
+    FTransacao->TemRateioCentroCusto = FListaCds->TemRateioCentroCusto(FCodigoEscrit, FDataOper);
 }
 
 void TnDovraDPTransacao::carregarTitulos()

@@ -1,11 +1,22 @@
 #include "FuncoesTransacao.h"
 #include "DovraMensagens.h"
+#include "DovraClassificacao.h"
+#include "Transacao.h"
+#include "core/nDialogos.h"
 #include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "data/nClientDataSet.h"
+#include "data/nField.h"
+#include "data/nSQLDataSet.h"
+#include "registration/nDMPowerParam.h"
+#include "registration/nFormInterface.h"
 #include "core/nTexto.h"
 #include "data/nConexao.h"
 #include "registration/nDireitoUsuario.h"
 #include <QSettings>
 #include <atomic>
+#include <limits>
+#include <optional>
 
 namespace {
 std::atomic<int> g_produto{-1};
@@ -64,3 +75,147 @@ void ValidarLancamentoPeriodoDentroSelecionado(const QDate& data)
 }
 
 bool HabilitarParamTransaoPorTitulo(int finalidade) { return finalidade == 1; }
+
+QString MontarHistoricoCaixa(const QString& descricao, const QString& complemento)
+{
+    const QString d = descricao.trimmed(), c = complemento.trimmed();
+    if (d.isEmpty()) return c;
+    if (c.isEmpty()) return d;
+    return d + u' ' + c;
+}
+
+QString PegarSiglaOrigemLctoCaixa(int origem)
+{
+    switch (origem) {
+    case 0: return QStringLiteral("TR");
+    case 1: return QStringLiteral("LOC");
+    case 2: return QStringLiteral("CR");
+    case 3: return QStringLiteral("COM");
+    case 8: return QStringLiteral("ZER");
+    case 9: return QStringLiteral("IMP");
+    default: return QString::number(origem);
+    }
+}
+
+namespace {
+
+// Analytic accounts the office may post to.
+const char* const kContasDoEscritorio =
+    "TIPOCONTA = 2 and (CODIGOESCRITORIO is null or CODIGOESCRITORIO = 0 or CODIGOESCRITORIO = ?)";
+
+QString soDigitos(const QString& t)
+{
+    QString r;
+    for (QChar c : t)
+        if (c.isDigit()) r += c;
+    return r;
+}
+
+} // namespace
+
+QString ProcurarConta(int codigoEscrit, const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) return QString();
+    const QString digitos = soDigitos(t);
+    // Classification typed with or without its dots; description by a part.
+    const bool pareceClassificacao = !digitos.isEmpty() && digitos.size() + t.count(u'.') == t.size();
+    QString sql = QStringLiteral("select CODIGOCONTA, CLASSIFCONTA, DESCRCONTA from DOVRACONTA where ") +
+                  QString::fromLatin1(kContasDoEscritorio) + QStringLiteral(" and (upper(DESCRCONTA) like ?");
+    QVariantList valores{codigoEscrit, QStringLiteral("%") + t.toUpper() + QStringLiteral("%")};
+    if (pareceClassificacao) {
+        sql += QStringLiteral(" or CLASSIFCONTA = ? or replace(CLASSIFCONTA, '.', '') = ?");
+        valores << t << digitos;
+        bool ok = false;
+        const qint64 codigo = t.toLongLong(&ok);
+        if (ok && codigo > 0 && codigo <= std::numeric_limits<int>::max()) {
+            sql += QStringLiteral(" or CODIGOCONTA = ?");
+            valores << int(codigo);
+        }
+    }
+    sql += QStringLiteral(") order by CLASSIFCONTA, CODIGOCONTA");
+    TnClientDataSet* ds = nDMSQLDataSet().ExecutarSQL(sql, valores);
+    QStringList codigos, itens;
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        codigos << ds->FieldByName(QStringLiteral("CODIGOCONTA"))->AsString();
+        itens << QStringLiteral("%1 - %2 (%3)")
+                     .arg(ds->FieldByName(QStringLiteral("CLASSIFCONTA"))->AsString(),
+                          ds->FieldByName(QStringLiteral("DESCRCONTA"))->AsString(), codigos.last());
+    }
+    nDMSQLDataSet().DestruirSQL(ds);
+    if (codigos.size() == 1) return codigos.first();
+    if (codigos.isEmpty()) return QString();
+    const int escolha = EscolherItem(QStringLiteral("Selecione a conta"), itens);
+    return escolha >= 0 && escolha < codigos.size() ? codigos.at(escolha) : QString();
+}
+
+int ContaPorInscrFederal(int codigoEscrit, const QString& texto)
+{
+    const QString t = texto.trimmed();
+    const QString digitos = soDigitos(t);
+    if (digitos.size() != 11 && digitos.size() != 14) return 0;
+    for (QChar c : t)
+        if (!c.isDigit() && c != u'.' && c != u'-' && c != u'/') return 0;
+    // Registrations are stored with or without their punctuation.
+    const QVariant conta = PegarValorCampo(
+        QStringLiteral("DOVRACONTA C join PESSOAFINANCEIRO P on P.CODIGOPESSOAFIN = C.CODIGOPESSOACONTA"),
+        QStringLiteral("C.CODIGOCONTA"),
+        TnCondicao(QStringLiteral("C.TIPOCONTA = 2 and (C.CODIGOESCRITORIO is null or C.CODIGOESCRITORIO = 0 or "
+                                  "C.CODIGOESCRITORIO = ?) and replace(replace(replace(P.INSCFEDERAL, '.', ''), '-', ''), "
+                                  "'/', '') = ?"),
+                   {codigoEscrit, digitos}));
+    return conta.isNull() ? 0 : conta.toInt();
+}
+
+bool VerificarContaCtbInscrFederal(TnField& campo, const QString& texto, int codigoEscrit)
+{
+    const int conta = ContaPorInscrFederal(codigoEscrit, texto);
+    if (conta <= 0) return false;
+    campo.SetAsInteger(conta);
+    return true;
+}
+
+bool VerificarContasCentros(const QString& classificacao)
+{
+    const std::optional<int> tipo = TipoGrupoConta(classificacao);
+    return tipo && *tipo == 3;
+}
+
+int ContaCaixaContratoCliente(int codigoEscrit, int codigoCliente)
+{
+    if (codigoEscrit <= 0 || codigoCliente <= 0) return 0;
+    const QVariant v = PegarValorCampo(
+        QStringLiteral("SERVICOCONTRATO S join CAIXACONTA C on C.CODIGOCAIXACONTA = S.CODIGOCAIXACONTA"),
+        QStringLiteral("C.CODIGOCAIXAPLANO"),
+        TnCondicao(QStringLiteral("S.CODIGOESCRIT = ? and S.CODIGOCLIENTE = ?"), {codigoEscrit, codigoCliente}));
+    return v.isNull() ? 0 : v.toInt();
+}
+
+QString MsgRotinaIndisponivel() { return QStringLiteral("Rotina ainda não disponível."); }
+
+bool AbrirCheques(int tipoChamada, const QDate& dataInicial, const QDate& dataFinal, int tipoMovimento,
+                  int codigoPessoaFin, int operacaoFechar, const QString& filtro)
+{
+    const QString classe = QStringLiteral("TnDovraDPTransacaoCheque");
+    if (!nClasseRegistrada(classe)) {
+        nShowMessage(MsgRotinaIndisponivel());
+        return false;
+    }
+    TnDMGuard guarda(CriarDMNovo(classe));
+    auto* p = dynamic_cast<TnDMPowerParam*>(guarda.get());
+    if (!p) return false;
+    const auto definir = [p](const QString& nome, TnTipoParam tipo, const QVariant& v) {
+        TnParamItem* item = p->npqPowerParam.FindParam(nome);
+        if (!item) item = &p->npqPowerParam.AddParam(nome, tipo);
+        item->SetValue(v);
+    };
+    definir(QStringLiteral("pCodigoEscrit"), TnTipoParam::Integer, TTransacao::GetInstance().CodigoEscrit);
+    definir(QStringLiteral("pTipoChamada"), TnTipoParam::Integer, tipoChamada);
+    definir(QStringLiteral("pTipoMovimento"), TnTipoParam::Integer, tipoMovimento);
+    definir(QStringLiteral("pOperacaoFechar"), TnTipoParam::Integer, operacaoFechar);
+    definir(QStringLiteral("pDataInicial"), TnTipoParam::Date, dataInicial);
+    definir(QStringLiteral("pDataFinal"), TnTipoParam::Date, dataFinal);
+    definir(QStringLiteral("pCodigoPessoaFin"), TnTipoParam::Integer, codigoPessoaFin);
+    definir(QStringLiteral("pFiltro"), TnTipoParam::String, filtro);
+    return nMostrarProcessoModal(*p, 800, 500);
+}

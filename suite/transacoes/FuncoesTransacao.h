@@ -26,3 +26,52 @@ NSUITE_EXPORT void ValidarLancamentoPeriodoDentroSelecionado(const QDate& data);
 NSUITE_EXPORT QString MsgForaPeriodoSelecionado(const QDate& data);
 // One transaction per title may be asked for receipts only.
 NSUITE_EXPORT bool HabilitarParamTransaoPorTitulo(int finalidade);
+
+class TnField;
+
+// The text of a cash entry's history: the standard history's description
+// and the complement, each trimmed, joined by one space (either may be empty).
+NSUITE_EXPORT QString MontarHistoricoCaixa(const QString& descricao, const QString& complemento);
+
+// Short code of the origin of a cash entry (ORIGEMLCTOCAIXA): 0 "TR"
+// (transaction), 1 "LOC" (rental title), 2 "CR" (own receivable), 3 "COM"
+// (sales commission), 8 "ZER" (zeroing), 9 "IMP" (opening balance); any
+// other origin its number.
+NSUITE_EXPORT QString PegarSiglaOrigemLctoCaixa(int origem);
+
+// Finds an analytic account of the office (or common to every office) by
+// typed text: its code when the text is a code, its classification (with or
+// without the dots), or a part of its description (any case). One match
+// gives its code; several are offered to the user (EscolherItem, by
+// classification); none or a cancelled choice gives an empty text.
+NSUITE_EXPORT QString ProcurarConta(int codigoEscrit, const QString& texto);
+
+// The analytic account of the office (or common) that belongs to the person
+// whose federal registration (CPF or CNPJ, with or without its punctuation)
+// is `texto`; 0 when the text is no registration or no such account exists.
+NSUITE_EXPORT int ContaPorInscrFederal(int codigoEscrit, const QString& texto);
+// Offers the typed text of an account field: when it is a federal
+// registration that names an account (ContaPorInscrFederal), the field takes
+// that account and the answer is true; otherwise the field is untouched.
+NSUITE_EXPORT bool VerificarContaCtbInscrFederal(TnField& campo, const QString& texto, int codigoEscrit);
+
+// Whether an account of this classification takes cost centres (automatic
+// apportionment): only accounts of the statement groups (type 3 of the
+// chart's mask configuration) do.
+NSUITE_EXPORT bool VerificarContasCentros(const QString& classificacao);
+
+// The chart account of the cash account of the client's service contract in
+// the office (SERVICOCONTRATO -> CAIXACONTA.CODIGOCAIXAPLANO); 0 when the
+// client has no contract there or its cash account names no chart account.
+NSUITE_EXPORT int ContaCaixaContratoCliente(int codigoEscrit, int codigoCliente);
+
+// Opens the cheque dialog of the current line of the shared transaction,
+// modally: the class "TnDovraDPTransacaoCheque" created by name with its
+// parameters pCodigoEscrit, pTipoChamada (1 origin, 2 destination line),
+// pTipoMovimento, pOperacaoFechar (0 updates the line's value), pDataInicial,
+// pDataFinal, pCodigoPessoaFin and pFiltro. While that class is not
+// registered it says "Rotina ainda não disponível." and answers false.
+NSUITE_EXPORT bool AbrirCheques(int tipoChamada, const QDate& dataInicial, const QDate& dataFinal, int tipoMovimento,
+                                int codigoPessoaFin, int operacaoFechar, const QString& filtro);
+// The text shown for a dialog whose class is not registered yet.
+NSUITE_EXPORT QString MsgRotinaIndisponivel();

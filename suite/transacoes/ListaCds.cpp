@@ -2,6 +2,7 @@
 #include "FuncoesTransacao.h"
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
+#include "data/nField.h"
 #include "data/nSQLDataSet.h"
 #include <memory>
 
@@ -117,6 +118,7 @@ void TListaCds::Clear()
     qDeleteAll(m_caches);
     m_caches.clear();
     indicesTitulos();
+    CfgEscritServicoTrocoCred = CfgEscritContaTrocoCred = CfgEscritCodigoHistCred = CfgEscritComplHistCred = -1;
 }
 
 TnClientDataSet*& TListaCds::carregar(TnClientDataSet*& cds, const QString& tabela, const QString& sql,
@@ -179,10 +181,17 @@ void TListaCds::CarregarCfgFinanceiro(int codigoEscrit)
 void TListaCds::CarregarCfgEscritorio(int codigoEscrit)
 {
     carregar(CdsCfgEscritorio, QStringLiteral("CFGESCRITORIO"),
-             QStringLiteral("select CODIGOESCRIT, INTEGRARRCTOCAIXA, CODIGOHISTCRED, CODIGOHISTCONTCRED, CODIGOCAIXAPLANORCTOMULTA, "
-                            "CODIGOCAIXAPLANORCTOJURO, CODIGOCAIXAPLANORCTODCTO, CODIGOCAIXAPLANORCTOTARIFA, "
-                            "CODIGOSERVICOESCRITTROCO, CONTABILIZA from CFGESCRITORIO where CODIGOESCRIT = ?"),
+             QStringLiteral("select F.CODIGOESCRIT, F.INTEGRARRCTOCAIXA, F.CODIGOHISTCRED, F.COMPLHISTCRED, F.CODIGOHISTCONTCRED, "
+                            "F.CODIGOCAIXAPLANORCTOMULTA, F.CODIGOCAIXAPLANORCTOJURO, F.CODIGOCAIXAPLANORCTODCTO, "
+                            "F.CODIGOCAIXAPLANORCTOTARIFA, F.CODIGOSERVICOESCRITTROCO, SE.CODIGOCAIXAPLANO as CONTATROCOCRED, "
+                            "F.CONTABILIZA from CFGESCRITORIO F "
+                            "left join SERVICOESCRIT SE on SE.CODIGOSERVICOESCRIT = F.CODIGOSERVICOESCRITTROCO "
+                            "where F.CODIGOESCRIT = ?"),
              {codigoEscrit});
+    CfgEscritServicoTrocoCred = CdsCfgEscritorio->FieldIndex(QStringLiteral("CODIGOSERVICOESCRITTROCO"));
+    CfgEscritContaTrocoCred = CdsCfgEscritorio->FieldIndex(QStringLiteral("CONTATROCOCRED"));
+    CfgEscritCodigoHistCred = CdsCfgEscritorio->FieldIndex(QStringLiteral("CODIGOHISTCRED"));
+    CfgEscritComplHistCred = CdsCfgEscritorio->FieldIndex(QStringLiteral("COMPLHISTCRED"));
 }
 
 void TListaCds::CarregarDovraContaCusto()
@@ -278,6 +287,19 @@ void TListaCds::indicesTitulos()
     TitDescrDocto = i("DESCRDOCTO");
     TitObservDocumento = i("OBSERVDOCUMENTO");
     TitQuatParcela = i("QUATPARCELA");
+}
+
+bool TListaCds::TemRateioCentroCusto(int codigoEscrit, const QDate& data)
+{
+    if (!CdsCfgFinanceiro || CdsCfgFinanceiro->IsEmpty() ||
+        CdsCfgFinanceiro->FieldByName(QStringLiteral("CODIGOESCRIT"))->AsInteger() != codigoEscrit)
+        CarregarCfgFinanceiro(codigoEscrit);
+    CdsCfgFinanceiro->First();
+    if (CdsCfgFinanceiro->Eof()) return false;
+    if (CdsCfgFinanceiro->FieldByName(QStringLiteral("UTILCENTROCUSTO"))->AsString().trimmed() != QStringLiteral("1"))
+        return false;
+    const TnField* inicio = CdsCfgFinanceiro->FieldByName(QStringLiteral("INICIOUTILCENTROCUSTO"));
+    return inicio->IsNull() || !data.isValid() || inicio->AsDate() <= data;
 }
 
 QString TListaCds::GetSQLDovraAcerto()

@@ -22,6 +22,7 @@
 // by DOVRACONTARECEBERBAIXA / DOVRACONTAPAGARBAIXA with DOVRAACERTOCR / CP.
 // The marking of titles therefore matches ORIGEM, header and title.
 #include "nSuiteGlobal.h"
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -128,6 +129,17 @@ public:
         TitHashCode = -1, TitNominal = -1, TitJuro = -1, TitDesconto = -1, TitMulta = -1, TitTarifa = -1,
         TitOrigem = -1, TitNaoDB = -1, TitContaCalc = -1, TitDescrDocto = -1, TitObservDocumento = -1,
         TitQuatParcela = -1;
+
+    // Positions in CdsCfgEscritorio (-1 before a load): the change service,
+    // its chart account, the receipts' history and its complement.
+    int CfgEscritServicoTrocoCred = -1, CfgEscritContaTrocoCred = -1, CfgEscritCodigoHistCred = -1,
+        CfgEscritComplHistCred = -1;
+
+    // Whether lines of a transaction of the office on `data` take cost-centre
+    // shares: UTILCENTROCUSTO of the cached financial configuration is 1 and
+    // INICIOUTILCENTROCUSTO is not after the date (loads the configuration
+    // of the office when the cache holds another one or none).
+    bool TemRateioCentroCusto(int codigoEscrit, const QDate& data);
 
     // The query of one stored transaction (values: office, code).
     static QString GetSQLDovraAcerto();

@@ -41,6 +41,19 @@ public:
     int TipoTitulo = 2;          // 1 receivables (DOVRACONTARECEBER), 2 payables (DOVRACONTAPAGAR)
     int CodigoEscrit = 0;
     int CodigoCabecalho = 0;
+    // The header the instalment dialog splits (filled by the caller).
+    int CodigoPessoaFin = 0;
+    int CodigoConta = 0;
+    QDate DataEmissao;
+    Decimal ValorTotal;
+    QDate PrimeiroVencimento;
+    int TipoVencimento = 0;      // 0 fixed day ("Data Fixa"), 1 days between ("Dia Variável")
+    int Prazo = 0;               // days between instalments
+    int QuantidadeParcelas = 1;
+    int CodigoHistorico = 0;
+    QString Observacao;
+    QString EspecieNF, SerieNF;  // invoice identification of the document text
+    int NumeroNF = 0;
     // True once the instalment dialog confirmed the instalments.
     bool Confirmado = false;
     // The last Salvar's or RemoverTitulos' refusal (empty on success).

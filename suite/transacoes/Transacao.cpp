@@ -292,6 +292,14 @@ QString TTransacao::MsgChequeMovimentado()
     return QStringLiteral("O cheque %1 foi movimentado por uma transação posterior (%2). Exclua-a antes.");
 }
 QString TTransacao::MsgDataInvalida() { return QStringLiteral("Informe a data da transação."); }
+QString TTransacao::MsgUmDestinoPorTitulo()
+{
+    return QStringLiteral("Para Recebimento com Múltiplas Transações deve Informar Apenas uma Conta no Destino.");
+}
+QString TTransacao::MsgDestinoPorTituloSemDetalhe()
+{
+    return QStringLiteral("Com uma transação por título a conta de destino não pode ter cheques nem rateio de centros de custo.");
+}
 
 void TTransacao::Clear()
 {
@@ -879,12 +887,122 @@ QString TTransacao::chequeMovimentadoDepois() const
     return MsgChequeMovimentado().arg(q.value(0).toInt()).arg(q.value(1).toInt());
 }
 
+namespace {
+QString chaveTitulo(const TConta& c)
+{
+    if (!c.TemTitulo) return QString();
+    return QStringLiteral("%1|%2|%3").arg(c.Titulo.TitOrigem).arg(c.Titulo.CodigoCabecalho, c.Titulo.CodigoTitulo);
+}
+} // namespace
+
+bool TTransacao::dividirPorTitulo() const
+{
+    if (!GerarUmaTransacaoPorTitulo || CodigoTransacao > 0) return false;
+    QSet<QString> chaves;
+    for (const auto& c : m_origem)
+        if (c->Viva()) chaves.insert(chaveTitulo(*c));
+    return chaves.size() > 1 && QuantidadeTituloSelecionado() > 0;
+}
+
+void TTransacao::salvarPorTitulo()
+{
+    std::vector<const TConta*> destinos;
+    for (const auto& c : m_destino)
+        if (c->Viva()) destinos.push_back(c.get());
+    if (destinos.size() != 1) {
+        erro(MsgUmDestinoPorTitulo());
+        return;
+    }
+    const TConta& destino = *destinos.front();
+    if (!destino.Cheques.isEmpty() || !destino.Rateios.isEmpty()) {
+        erro(MsgDestinoPorTituloSemDetalhe());
+        return;
+    }
+    // Groups in the order of their first line.
+    QStringList chaves;
+    for (const auto& c : m_origem)
+        if (c->Viva() && !chaves.contains(chaveTitulo(*c))) chaves << chaveTitulo(*c);
+    QList<int> codigos;
+    try {
+        TnTransacaoScope transacao;
+        for (const QString& chave : chaves) {
+            TTransacao t;
+            t.CodigoEscrit = CodigoEscrit;
+            t.DataTransacao = DataTransacao;
+            t.FinalidadeAcerto = FinalidadeAcerto;
+            t.TipoAcerto = TipoAcerto;
+            t.CodigoPessoaFin = CodigoPessoaFin;
+            t.TipoMovCaixaOrg = TipoMovCaixaOrg;
+            t.TipoMovCaixaDst = TipoMovCaixaDst;
+            t.OrigemDado = OrigemDado;
+            t.ContasFaturamento = ContasFaturamento;
+            t.TemRateioCentroCusto = TemRateioCentroCusto;
+            t.ExcluirRecebimentosVinculados = ExcluirRecebimentosVinculados;
+            t.DMIntegracaoCtb = DMIntegracaoCtb;
+            t.m_proximoHash = m_proximoHash;
+            // The group's lines keep their hash codes, so the computed lines
+            // (and the accounts the user chose for them) follow their origin.
+            for (const auto& c : m_origem)
+                if (c->Viva() && chaveTitulo(*c) == chave) {
+                    t.m_origem.push_back(std::make_unique<TConta>(*c));
+                    t.m_origem.back()->StatusRegistro = 0;
+                    t.m_origem.back()->CodigoCaixa = 0;
+                    for (const auto& k : m_origemCalc)
+                        if (k->HashCodeOrigem == c->HashCode) {
+                            t.m_origemCalc.push_back(std::make_unique<TConta>(*k));
+                            t.m_origemCalc.back()->StatusRegistro = 0;
+                            t.m_origemCalc.back()->CodigoCaixa = 0;
+                        }
+                }
+            t.RecalcularTotais();
+            // The destination takes what balances the group.
+            const Decimal parte = TipoMovCaixaDst < 0 ? t.TotalDiferenca() : -t.TotalDiferenca();
+            TConta& d = t.AddDestino();
+            const int hash = d.HashCode;
+            d = destino;
+            d.HashCode = hash;
+            d.StatusRegistro = 0;
+            d.CodigoCaixa = 0;
+            d.TipoMovimento = TipoMovCaixaDst;
+            d.SetValorConta(parte);
+            t.Salvar();
+            if (!t.OperacaoSucesso) {
+                const QString ref = chave.isEmpty() ? QString() : refTitulo(t.m_origem.front()->Titulo);
+                for (const TMensagem& m : t.ListaMensagens) ListaMensagens << TMensagem{m.Tipo, ref + m.Texto};
+                return;   // the scope rolls every transaction back
+            }
+            for (const TMensagem& m : t.ListaMensagens) ListaMensagens << m;
+            codigos << t.CodigoTransacao;
+        }
+        transacao.Commit();
+    } catch (const std::exception& e) {
+        const auto* en = dynamic_cast<const EnException*>(&e);
+        erro(en ? en->Message() : QString::fromUtf8(e.what()));
+        return;
+    }
+    // What was posted is stored: the entity starts over with the same header.
+    TransacoesGeradas = codigos;
+    m_origem.clear();
+    m_destino.clear();
+    m_origemCalc.clear();
+    OrigemCurrent = DestinoCurrent = OrigemCalcCurrent = ContaCurrent = nullptr;
+    m_totalOrigem = m_totalDestino = m_totalDiferenca = Decimal();
+    CodigoTransacao = 0;
+    TemAlteracao = false;
+    OperacaoSucesso = true;
+}
+
 void TTransacao::Salvar()
 {
     ListaMensagens.clear();
     OperacaoSucesso = false;
+    TransacoesGeradas.clear();
     ValidarTransacao();
     if (!ListaMensagens.isEmpty()) return;
+    if (dividirPorTitulo()) {
+        salvarPorTitulo();
+        return;
+    }
 
     // What a failed save must give back.
     const int codigoAnterior = CodigoTransacao;
@@ -969,6 +1087,7 @@ void TTransacao::Salvar()
         if (c->TemTitulo) m_titulosOriginais << c->Titulo.CodigoTitulo;
     TemAlteracao = false;
     OperacaoSucesso = true;
+    TransacoesGeradas = {CodigoTransacao};
 }
 
 void TTransacao::GerarContabilizacao()

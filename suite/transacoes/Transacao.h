@@ -195,7 +195,12 @@ public:
     bool HabilitarInsercaoOrigem = false;
     bool HabilitarInsercaoDestino = false;
     bool EhIntegrFatEditavel = true;
+    // A new transaction settling several titles is stored as one transaction
+    // per title (untitled origins make one more), each with its titles'
+    // computed lines and its share of the single destination.
     bool GerarUmaTransacaoPorTitulo = false;
+    // The codes Salvar stored (one, or one per title).
+    QList<int> TransacoesGeradas;
     bool TemRateioCentroCusto = false;
     // Deleting the transaction also deletes the billing receipts linked to
     // it that another registration made (those it made itself always go).
@@ -260,12 +265,17 @@ public:
     static QString MsgChequesDiferem();
     static QString MsgChequeMovimentado();
     static QString MsgDataInvalida();
+    static QString MsgUmDestinoPorTitulo();
+    static QString MsgDestinoPorTituloSemDetalhe();
 
 private:
     TConta& novaConta(std::vector<std::unique_ptr<TConta>>& lista, int origemCaixa, int sinal);
     void erro(const QString& texto) { ListaMensagens << TMensagem{ntMsgErro, texto}; }
     void aviso(const QString& texto) { ListaMensagens << TMensagem{ntMsgAviso, texto}; }
     void gerarContasCalculadas();
+    // Several titles with GerarUmaTransacaoPorTitulo on a new transaction.
+    bool dividirPorTitulo() const;
+    void salvarPorTitulo();
     void validarConta(const TConta& c);
     void validarTitulo(const TConta& c);
     // Undoes what the stored transaction wrote (all but its header row).

@@ -1,0 +1,38 @@
+#include "nDovraDMDOVRACONTAPAGARBAIXA_U.h"
+#include "core/nDialogos.h"
+#include "core/nRegistro.h"
+#include "registration/nFormInterface.h"
+#include "transacoes/FuncoesTransacao.h"
+
+N_REGISTRAR_CLASSE(TnDovraDMDOVRACONTAPAGARBAIXA);
+
+QString TnDovraDMDOVRACONTAPAGARBAIXA::PegarVerificaSelecao()
+{
+    return QStringLiteral("CODIGOESCRIT");
+}
+
+QList<QPair<QString, QString>> TnDovraDMDOVRACONTAPAGARBAIXA::ParametrosRecibo() const
+{
+    if (!nClientDataSet->Active() || nClientDataSet->IsEmpty() || Campo(QStringLiteral("CODIGOESCRIT"))->IsNull()) return {};
+    return {{QStringLiteral("pCodigoEscrit"), Campo(QStringLiteral("CODIGOESCRIT"))->AsString()},
+            {QStringLiteral("pCodigoAcerto"), QString()},
+            {QStringLiteral("pCodigoPagarCab"), Campo(QStringLiteral("CODIGOPAGARCAB"))->AsString()},
+            {QStringLiteral("pCodigoPagar"), Campo(QStringLiteral("CODIGOPAGAR"))->AsString()},
+            {QStringLiteral("pCodigoPagBaixa"), Campo(QStringLiteral("CODIGOPAGBAIXA"))->AsString()}};
+}
+
+void TnDovraDMDOVRACONTAPAGARBAIXA::DepoisConfigurar(TnFormRegistro* form)
+{
+    TnDMClientDataSet::DepoisConfigurar(form);
+    if (!form) return;
+    // Written by the transactions only.
+    form->ConfigurarActionForm(nActFInserir, false);
+    form->ConfigurarActionForm(nActFExcluir, false);
+    form->ConfigurarActionForm(nActFConsultar, false);
+    if (PegarProduto() != 0) return;
+    form->CriarToolButton(QStringLiteral("Imprimir Recibo Pagamento"), QStringLiteral("Imprimir Recibo Pagamento"), 43,
+                          QStringLiteral("Shift+Ctrl+I"), [this] {
+                              // The receipt report is not built yet.
+                              if (!ParametrosRecibo().isEmpty()) nShowMessage(MsgRotinaIndisponivel());
+                          });
+}

@@ -1,0 +1,303 @@
+// The payables header: its checks in order, the duplicate-document question,
+// the defaults of an "A Vista" payable, the account of the instalments
+// following the header's, and deletion with the instalments.
+#include "nTestes.h"
+#include "nFormTeste.h"
+#include "transacoes/FuncoesTransacao.h"
+#include "nDovraDMDOVRAContaPagarCab_U.h"
+#include "pagar/nDovraDPDetalhamentoTitulo_U.h"
+#include "data/nSQLDataSet.h"
+#include <QSqlQuery>
+#include "transacoes/DovraMensagens.h"
+#include "transacoes/ListaTitulos.h"
+#include "core/nDialogos.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "data/nClientDataSet.h"
+#include "data/nField.h"
+
+extern "C" const char* nPacote_nDovraPkPb();
+
+namespace {
+
+class TesteCabecalhoContaPagar : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        nPacote_nDovraPkPb();
+        for (const auto& [codigo, tipo] : {std::pair{1, 1}, std::pair{20, 2}, std::pair{21, 2}})
+            Inserir("DOVRACONTA", {{"CODIGOCONTA", codigo}, {"TIPOCONTA", tipo}, {"CLASSIFCONTA", QString::number(codigo)},
+                                   {"DESCRCONTA", QStringLiteral("Conta %1").arg(codigo)}, {"NATURSALDO", 1}});
+        // Payable 1 of supplier 7: NF 10, series "1", two open instalments.
+        Inserir("DOVRACONTAPAGARCAB", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 1}, {"CODIGOPESSOAFIN", 7},
+                                       {"DATALANCAMENTOPAGCAB", QDate(2025, 1, 10)}, {"NUMERONF", 10}, {"SERIENF", "1"},
+                                       {"CODIGOCONTA", 20}, {"TIPOVENCTOCAB", 0}, {"PARCELASCAB", 2},
+                                       {"DATAVENCTOPAGCAB", QDate(2025, 2, 10)}, {"VALORPAGCAB", "100.00"}, {"SITUACAOPAG", 1}});
+        for (int p : {1, 2})
+            Inserir("DOVRACONTAPAGAR", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 1}, {"CODIGOPAGAR", p}, {"PARCELAPAG", p},
+                                        {"DATALANCAMENTOPAG", QDate(2025, 1, 10)}, {"DATAVENCIMENTOPAG", QDate(2025, 1 + p, 10)},
+                                        {"VALORPAG", "50.00"}, {"SALDOPAG", "50.00"}, {"SITUACAOPAG", 1}, {"CODIGOCONTA", 20},
+                                        {"CODIGOPESSOAFIN", 7}});
+        m_dm = CriarDMNovoComo<TnDovraDMDOVRAContaPagarCab>(QStringLiteral("TnDovraDMDOVRAContaPagarCab"));
+        ASSERT_NE(m_dm, nullptr);
+        m_guarda = std::make_unique<TnDMGuard>(m_dm);
+        m_dm->Abrir();
+        // The instalment dialog closes at once, confirming what it generated.
+        TnDovraDMDOVRAContaPagarCab::DialogoSemTela = [](TnDovraDPDetalhamentoTitulo& dp) { dp.Fechar(); };
+    }
+    void TearDown() override
+    {
+        TnDovraDMDOVRAContaPagarCab::DialogoSemTela = nullptr;
+        m_guarda.reset();
+        TnListaTitulos::Destruir();
+        TnTesteBanco::TearDown();
+    }
+    // A new header of supplier `fornecedor`, valid unless changed.
+    void Novo(int fornecedor = 8)
+    {
+        m_dm->nClientDataSet->Append();
+        const QVariantMap v{{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 2}, {"CODIGOPESSOAFIN", fornecedor},
+                            {"DATALANCAMENTOPAGCAB", QDate(2025, 3, 1)}, {"CODIGOCONTA", 20}, {"TIPOVENCTOCAB", 0},
+                            {"PARCELASCAB", 1}, {"DATAVENCTOPAGCAB", QDate(2025, 4, 1)},
+                            {"VALORPAGCAB", QVariant::fromValue(D("30.00"))}};
+        for (auto it = v.begin(); it != v.end(); ++it) m_dm->Campo(it.key())->SetValue(it.value());
+    }
+    bool Ir(int cab)
+    {
+        for (m_dm->nClientDataSet->First(); !m_dm->nClientDataSet->Eof(); m_dm->nClientDataSet->Next())
+            if (m_dm->Campo("CODIGOPAGARCAB")->AsInteger() == cab) return true;
+        return false;
+    }
+    TnDovraDMDOVRAContaPagarCab* m_dm = nullptr;
+    std::unique_ptr<TnDMGuard> m_guarda;
+};
+
+TEST_F(TesteCabecalhoContaPagar, ChecagensNaOrdem)
+{
+    const struct { QVariantMap valores; QString mensagem; } casos[] = {
+        {{{"PARCELASCAB", 0}, {"VALORPAGCAB", QVariant::fromValue(D("0.00"))}}, TDovraMensagens::NumeroDeParcelasMaiorQueZero()},
+        {{{"TIPOVENCTOCAB", 1}, {"DIASVENCTOCAB", 0}}, TDovraMensagens::PrazoEntreParcelasMaiorQueZero()},
+        {{{"VALORPAGCAB", QVariant::fromValue(D("0.00"))}, {"CODIGOCONTA", 1}}, TDovraMensagens::ZeroNegativoTitulo()},
+        {{{"CODIGOCONTA", 1}}, TDovraMensagens::TipoContaSintetica()},
+        {{{"DATAVENCTOPAGCAB", QDate(2025, 2, 28)}},
+         QStringLiteral("O Data do Primeiro Vencimento das Parcelas não Pode ser Anterior a Data de Emissão")},
+    };
+    for (const auto& c : casos) {
+        Novo();
+        for (auto it = c.valores.begin(); it != c.valores.end(); ++it) m_dm->Campo(it.key())->SetValue(it.value());
+        EXPECT_EQ(MensagemDe([&] { m_dm->nClientDataSet->Post(); }), c.mensagem) << c.mensagem.toStdString();
+        m_dm->Cancelar();
+    }
+    EXPECT_EQ(Contar("DOVRACONTAPAGARCAB"), 1);
+}
+
+TEST_F(TesteCabecalhoContaPagar, DocumentoEmDuplicidade)
+{
+    TnDialogosScriptScope dlg;
+    // Only the series filled, the same supplier and series: asked; "Não" stores nothing.
+    Novo(7);
+    m_dm->Campo("SERIENF")->SetAsString("1");
+    dlg->Responder(1);
+    EXPECT_THROW(m_dm->nClientDataSet->Post(), EAbort);
+    EXPECT_EQ(dlg->Perguntas, QStringList{QStringLiteral("Documento em duplicidade, deseja continuar?")});
+    m_dm->Cancelar();
+    EXPECT_EQ(Contar("DOVRACONTAPAGARCAB"), 1);
+    // Another series, another supplier, or nothing filled: never asked.
+    for (const auto& [fornecedor, serie] : {std::pair{7, "2"}, std::pair{8, "1"}, std::pair{7, ""}}) {
+        Novo(fornecedor);
+        m_dm->Campo("SERIENF")->SetAsString(QString::fromLatin1(serie));
+        EXPECT_FALSE(m_dm->DocumentoDuplicado()) << fornecedor << " " << serie;
+        m_dm->Cancelar();
+    }
+    // "Sim" stores it.
+    Novo(7);
+    m_dm->Campo("SERIENF")->SetAsString("1");
+    dlg->Responder(0);
+    m_dm->nClientDataSet->Post();
+    m_dm->Gravar();
+    EXPECT_EQ(Contar("DOVRACONTAPAGARCAB"), 2);
+    EXPECT_EQ(dlg->Perguntas.size(), 2);
+}
+
+TEST_F(TesteCabecalhoContaPagar, AVistaUmaParcelaNaEmissaoOuNaEntrada)
+{
+    const struct { QVariant emissao, entrada; QDate esperado; } casos[] = {
+        {QDate(2025, 3, 1), QDate(2025, 3, 5), QDate(2025, 3, 1)},
+        {QVariant(), QDate(2025, 3, 5), QDate(2025, 3, 5)},
+    };
+    for (const auto& c : casos) {
+        Novo();
+        m_dm->Campo("PARCELASCAB")->SetAsInteger(4);
+        m_dm->Campo("DATAVENCTOPAGCAB")->SetValue(QVariant());
+        m_dm->Campo("DATALANCAMENTOPAGCAB")->SetValue(c.emissao);
+        m_dm->Campo("DATAENTRADAPAGCAB")->SetValue(c.entrada);
+        m_dm->Campo("TIPOVENCTOCAB")->SetAsInteger(2);
+        EXPECT_EQ(m_dm->Campo("PARCELASCAB")->AsInteger(), 1);
+        EXPECT_EQ(m_dm->Campo("DATAVENCTOPAGCAB")->AsDate(), c.esperado);
+        EXPECT_FALSE(m_dm->Campo("PARCELASCAB")->Enabled());
+        m_dm->Cancelar();
+    }
+}
+
+TEST_F(TesteCabecalhoContaPagar, ContaDoCabecalhoReescreveAsParcelas)
+{
+    ASSERT_TRUE(Ir(1));
+    m_dm->ConfigurarCampo(nullptr);
+    EXPECT_TRUE(m_dm->Campo("CODIGOCONTA")->Enabled());
+    // A stored header with instalments keeps its instalment fields closed.
+    EXPECT_FALSE(m_dm->Campo("VALORPAGCAB")->Enabled());
+    m_dm->nClientDataSet->Edit();
+    m_dm->Campo("CODIGOCONTA")->SetAsInteger(21);
+    m_dm->nClientDataSet->Post();
+    m_dm->Gravar();
+    EXPECT_EQ(Contar("DOVRACONTAPAGAR", "CODIGOCONTA = 21"), 2);
+    // With a settlement the account is closed.
+    Inserir("DOVRACONTAPAGARBAIXA", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 1}, {"CODIGOPAGAR", 1}, {"CODIGOPAGBAIXA", 1},
+                                     {"DATALANCAMENTOBAIXA", QDate(2025, 3, 1)}, {"VALORBAIXA", "10.00"}});
+    m_dm->ConfigurarCampo(nullptr);
+    EXPECT_FALSE(m_dm->Campo("CODIGOCONTA")->Enabled());
+}
+
+TEST_F(TesteCabecalhoContaPagar, ExcluirLevaAsParcelasSalvoComBaixa)
+{
+    Inserir("DOVRACONTAPAGARBAIXA", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 1}, {"CODIGOPAGAR", 1}, {"CODIGOPAGBAIXA", 1},
+                                     {"DATALANCAMENTOBAIXA", QDate(2025, 3, 1)}, {"VALORBAIXA", "10.00"}});
+    ASSERT_TRUE(Ir(1));
+    EXPECT_EQ(MensagemDe([&] { m_dm->Excluir(); }), TnListaTitulos::MsgTituloBaixado());
+    m_dm->Cancelar();
+    EXPECT_EQ(Contar("DOVRACONTAPAGAR"), 2);
+    ExecutarSQLDireto("delete from DOVRACONTAPAGARBAIXA");
+    ASSERT_TRUE(Ir(1));
+    m_dm->Excluir();
+    EXPECT_EQ(Contar("DOVRACONTAPAGARCAB"), 0);
+    EXPECT_EQ(Contar("DOVRACONTAPAGAR"), 0);
+}
+
+// A new payable with its instalments, and the immediate payment.
+class TesteNovaContaPagar : public TesteCabecalhoContaPagar {
+protected:
+    static QStringList Parcelas(int cab)
+    {
+        QStringList r;
+        QSqlQuery q = nDMConexao().Executar("select DATAVENCIMENTOPAG, VALORPAG, SALDOPAG, SITUACAOPAG from DOVRACONTAPAGAR "
+                                            "where CODIGOPAGARCAB = ? order by CODIGOPAGAR",
+                                            {cab});
+        while (q.next())
+            r << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toDate().toString("dd/MM"),
+                                                  Decimal::fromVariant(q.value(1), 2).toString(2),
+                                                  Decimal::fromVariant(q.value(2), 2).toString(2), q.value(3).toString());
+        return r;
+    }
+};
+
+TEST_F(TesteNovaContaPagar, CabecalhoEParcelasNumaGravacao)
+{
+    Novo();
+    m_dm->Campo("PARCELASCAB")->SetAsInteger(3);
+    m_dm->Campo("VALORPAGCAB")->SetAsDecimal(D("100.00"));
+    m_dm->Campo("DATAVENCTOPAGCAB")->SetValue(QDate(2025, 3, 31));
+    m_dm->nClientDataSet->Post();
+    EXPECT_EQ(Contar("DOVRACONTAPAGAR", "CODIGOPAGARCAB = 2"), 0);   // stored with the header, not before
+    m_dm->Gravar();
+    EXPECT_EQ(Parcelas(2), (QStringList{"31/03 33.33 33.33 1", "30/04 33.33 33.33 1", "31/05 33.34 33.34 1"}));
+    EXPECT_EQ(Valor("select PARCELASCAB from DOVRACONTAPAGARCAB where CODIGOPAGARCAB = 2").toInt(), 3);
+    EXPECT_EQ(Decimal::fromVariant(Valor("select VALORPAGCAB from DOVRACONTAPAGARCAB where CODIGOPAGARCAB = 2"), 2).toString(2),
+              "100.00");
+}
+
+TEST_F(TesteNovaContaPagar, CancelarNoDialogoNaoGravaNadaEMantemEmEdicao)
+{
+    TnDialogosScriptScope dlg;
+    TnDovraDMDOVRAContaPagarCab::DialogoSemTela = [](TnDovraDPDetalhamentoTitulo& dp) {
+        dp.CdsParcela->SetRecNo(3);
+        dp.CdsParcela->Edit();
+        dp.CdsParcela->FieldByName("DTVENCTO")->SetValue(QDate(2025, 4, 2));
+        dp.CdsParcela->Post();
+        dp.Fechar();
+    };
+    Novo();
+    m_dm->Campo("PARCELASCAB")->SetAsInteger(3);
+    dlg->Responder(1);   // "Cancelar"
+    EXPECT_THROW(m_dm->nClientDataSet->Post(), EAbort);
+    EXPECT_EQ(m_dm->nClientDataSet->State(), TnDataSetState::Insert);
+    EXPECT_EQ(dlg->Perguntas, QStringList{QStringLiteral("A data de vencimento da parcela 3 não pode ser menor que a anterior informada!")});
+    m_dm->Cancelar();
+    m_dm->Gravar();
+    EXPECT_EQ(Contar("DOVRACONTAPAGARCAB"), 1);
+    EXPECT_EQ(Contar("DOVRACONTAPAGAR"), 2);
+}
+
+TEST_F(TesteNovaContaPagar, AVistaPagaNaContaEscolhida)
+{
+    Inserir("DOVRACONTA", {{"CODIGOCONTA", 3}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "3"}, {"DESCRCONTA", "Caixa"}, {"NATURSALDO", 1},
+                           {"MODALIDADECONTA", 1}});
+    QVariantMap cfg{{"CODIGOESCRIT", 1}, {"DATAINICIOUTILDOVRA", QDate(2024, 1, 1)}, {"CONTABILIZA", "0"}};
+    for (const char* c : {"CONTAMULTADEB", "CODIGOHISTMULTADEB", "CONTAJUROSDEB", "CODIGOHISTJURODEB", "CONTADESCONTODEB",
+                          "CODIGOHISTDESCONTODEB", "CONTATARIFADEB", "CODIGOHISTTARIFADEB", "CODIGOHISTDEB", "CODIGOHISTCONTDEB"})
+        cfg.insert(QString::fromLatin1(c), 21);
+    Inserir("DOVRACFGFINANCEIRO", cfg);
+    TnDialogosScriptScope dlg;
+    dlg->ResponderTexto("3");
+    Novo();
+    m_dm->Campo("TIPOVENCTOCAB")->SetAsInteger(2);
+    m_dm->nClientDataSet->Post();
+    m_dm->Gravar();
+    EXPECT_EQ(dlg->Perguntas, QStringList{QStringLiteral("Selecione a conta para realizar a transação...")});
+    EXPECT_EQ(Parcelas(2), QStringList{"01/04 30.00 0.00 3"});
+    EXPECT_EQ(Valor("select SITUACAOPAG from DOVRACONTAPAGARCAB where CODIGOPAGARCAB = 2").toInt(), 3);
+    EXPECT_EQ(Contar("DOVRAACERTO", "FINALIDADEACERTO = 2"), 1);
+    EXPECT_TRUE(dlg->Mensagens.isEmpty()) << dlg->Mensagens.join('\n').toStdString();
+}
+
+TEST_F(TesteNovaContaPagar, AVistaSemContaFicaEmAberto)
+{
+    TnDialogosScriptScope dlg;
+    dlg->ResponderTexto(QString(), false);
+    Novo();
+    m_dm->Campo("TIPOVENCTOCAB")->SetAsInteger(2);
+    m_dm->nClientDataSet->Post();
+    m_dm->Gravar();
+    EXPECT_EQ(dlg->Mensagens, QStringList{QStringLiteral(
+                                  "Parâmetro \"Conta\" requerido. Sem esta informação o respectivo pagamento não será efetivado.")});
+    EXPECT_EQ(Parcelas(2), QStringList{"01/04 30.00 30.00 1"});
+    EXPECT_EQ(Contar("DOVRAACERTO"), 0);
+}
+
+TEST_F(TesteCabecalhoContaPagar, FormularioBotoesDetalhesEReplicacao)
+{
+    const struct { int produto; QStringList botoes; } casos[] = {
+        {0, {"Integração Contábil", "Gerar Parcelamento", "Replicar conta a pagar"}},
+        {1, {"Integração Contábil", "Gerar Parcelamento"}},
+    };
+    for (const auto& c : casos) {
+        SetProduto(c.produto);
+        TnFormRegistroTeste form;
+        m_dm->DepoisConfigurar(&form);
+        QStringList botoes;
+        for (const auto& b : form.Botoes) botoes << b.caption;
+        EXPECT_EQ(botoes, c.botoes) << c.produto;
+        EXPECT_EQ(form.Detalhes, (QStringList{"TnDovraDMDOVRACONTAPAGAR|CODIGOESCRIT;CODIGOPAGARCAB",
+                                              "TnDovraDMDOVRACONTAPAGARBAIXA|CODIGOESCRIT;CODIGOPAGARCAB"}));
+    }
+    SetProduto(-1);
+    // Two instalments: not replicated; one: replicated with the payable's data.
+    ASSERT_TRUE(Ir(1));
+    EXPECT_FALSE(m_dm->PodeReplicar());
+    ExecutarSQLDireto("delete from DOVRACONTAPAGAR where CODIGOPAGAR = 2");
+    EXPECT_TRUE(m_dm->PodeReplicar());
+    m_dm->nClientDataSet->Edit();
+    EXPECT_FALSE(m_dm->PodeReplicar());
+    m_dm->Cancelar();
+    ASSERT_TRUE(Ir(1));
+    TnDMGuard guarda(m_dm->PrepararReplicacao());
+    auto* dp = dynamic_cast<TnDMPowerParam*>(guarda.get());
+    ASSERT_NE(dp, nullptr);
+    EXPECT_EQ(dp->Param("pCodigoPagarCab").GetAsInteger(), 1);
+    EXPECT_EQ(dp->Param("pCODIGOPAGAR").GetAsInteger(), 1);
+    EXPECT_EQ(dp->Param("pDataEmissaoContaPagar").GetAsDate(), QDate(2025, 1, 10));
+    EXPECT_EQ(dp->Param("pDataVencimentoContaPagar").GetAsDate(), QDate(2025, 2, 10));
+    EXPECT_EQ(dp->Param("pPeriodoInicial").GetAsDate(), QDate(2025, 1, 10));
+}
+
+} // namespace

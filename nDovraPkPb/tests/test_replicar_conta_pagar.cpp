@@ -1,0 +1,118 @@
+// Replication of a payable: the range checks, the month shift of issue and
+// due dates, and copies that are fresh open payables.
+#include "nTestes.h"
+#include "pagar/nDovraDPReplicarContaPagar_U.h"
+#include "core/nDialogos.h"
+#include "core/nRegistro.h"
+#include "data/nConexao.h"
+#include <QSqlQuery>
+
+extern "C" const char* nPacote_nDovraPkPb();
+
+namespace {
+
+class TesteReplicarContaPagar : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        nPacote_nDovraPkPb();
+        // Issued 31/01/2025, due 28/02/2025, 100.00 partly paid.
+        Inserir("DOVRACONTAPAGARCAB", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 1}, {"CODIGOPESSOAFIN", 7},
+                                       {"DATALANCAMENTOPAGCAB", QDate(2025, 1, 31)}, {"DATAENTRADAPAGCAB", QDate(2025, 2, 2)},
+                                       {"NUMERONF", 55}, {"SERIENF", "1"}, {"CODIGOCONTA", 20}, {"TIPOVENCTOCAB", 0},
+                                       {"PARCELASCAB", 1}, {"DATAVENCTOPAGCAB", QDate(2025, 2, 28)}, {"VALORPAGCAB", "100.00"},
+                                       {"SITUACAOPAG", 2}});
+        Inserir("DOVRACONTAPAGAR", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 1}, {"CODIGOPAGAR", 1}, {"PARCELAPAG", 1},
+                                    {"DATALANCAMENTOPAG", QDate(2025, 1, 31)}, {"DATAVENCIMENTOPAG", QDate(2025, 2, 28)},
+                                    {"VALORPAG", "100.00"}, {"SALDOPAG", "40.00"}, {"NOMINALPAG", "60.00"}, {"JUROPAG", "1.00"},
+                                    {"SITUACAOPAG", 2}, {"CODIGOCONTA", 20}, {"CODIGOPESSOAFIN", 7},
+                                    {"DOCUMENTOPAG", "NF/1/55"}, {"HISTORICOPAG", "Aluguel"}});
+    }
+
+    // Runs the replication of payable 1 over the months of `inicial` to `final`.
+    void Replicar(const QDate& inicial, const QDate& final)
+    {
+        auto* dp = CriarDMNovoComo<TnDovraDPReplicarContaPagar>(QStringLiteral("TnDovraDPReplicarContaPagar"));
+        ASSERT_NE(dp, nullptr);
+        TnDMGuard guarda(dp);
+        dp->Param("pCodigoEscrit").SetAsInteger(1);
+        dp->Param("pCodigoPagarCab").SetAsInteger(1);
+        dp->Param("pCODIGOPAGAR").SetAsInteger(1);
+        dp->Param("pDataEmissaoContaPagar").SetAsDate(QDate(2025, 1, 31));
+        dp->Param("pDataVencimentoContaPagar").SetAsDate(QDate(2025, 2, 28));
+        dp->Param("pPeriodoInicial").SetAsDate(inicial);
+        dp->Param("pPeriodoFinal").SetAsDate(final);
+        dp->ExecutarProcesso();
+    }
+};
+
+TEST_F(TesteReplicarContaPagar, CopiasMesAMesSaoContasAbertas)
+{
+    TnDialogosScriptScope dlg;
+    Replicar(QDate(2025, 3, 1), QDate(2025, 5, 1));
+    EXPECT_EQ(dlg->Mensagens, QStringList{QStringLiteral("3 conta(s) a pagar criada(s) com sucesso")});
+    QSqlQuery q = nDMConexao().Executar(
+        "select C.CODIGOPAGARCAB, C.DATALANCAMENTOPAGCAB, C.DATAVENCTOPAGCAB, C.DATAENTRADAPAGCAB, C.SITUACAOPAG, C.NUMERONF, "
+        "P.DATALANCAMENTOPAG, P.DATAVENCIMENTOPAG, P.VALORPAG, P.SALDOPAG, P.NOMINALPAG, P.JUROPAG, P.SITUACAOPAG, "
+        "P.DOCUMENTOPAG, P.CODIGOPAGAR from DOVRACONTAPAGARCAB C join DOVRACONTAPAGAR P on P.CODIGOESCRIT = C.CODIGOESCRIT "
+        "and P.CODIGOPAGARCAB = C.CODIGOPAGARCAB where C.CODIGOPAGARCAB > 1 order by C.CODIGOPAGARCAB");
+    const struct { int cab; QDate emissao, vencimento; } esperado[] = {
+        {2, QDate(2025, 3, 31), QDate(2025, 4, 28)},
+        {3, QDate(2025, 4, 30), QDate(2025, 5, 28)},
+        {4, QDate(2025, 5, 31), QDate(2025, 6, 28)},
+    };
+    for (const auto& e : esperado) {
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), e.cab);
+        EXPECT_EQ(q.value(1).toDate(), e.emissao);
+        EXPECT_EQ(q.value(2).toDate(), e.vencimento);
+        EXPECT_TRUE(q.value(3).isNull());
+        EXPECT_EQ(q.value(4).toInt(), 1);
+        EXPECT_EQ(q.value(5).toInt(), 55);
+        EXPECT_EQ(q.value(6).toDate(), e.emissao);
+        EXPECT_EQ(q.value(7).toDate(), e.vencimento);
+        for (int c : {8, 9, 10}) EXPECT_EQ(Decimal::fromVariant(q.value(c), 2).toString(2), "100.00") << c;
+        EXPECT_EQ(Decimal::fromVariant(q.value(11), 2).toString(2), "0.00");
+        EXPECT_EQ(q.value(12).toInt(), 1);
+        EXPECT_EQ(q.value(13).toString(), "NF/1/55");
+    }
+    EXPECT_FALSE(q.next());
+    // The source stays as it was.
+    EXPECT_EQ(Valor("select SITUACAOPAG from DOVRACONTAPAGAR where CODIGOPAGARCAB = 1").toInt(), 2);
+}
+
+TEST_F(TesteReplicarContaPagar, PeriodosRecusados)
+{
+    TnDialogosScriptScope dlg;
+    const struct { QDate inicial, final; QString mensagem; } casos[] = {
+        {QDate(2025, 3, 1), QDate(2026, 3, 1), QStringLiteral("O número máximo de períodos para replicação é 12")},
+        {QDate(2025, 1, 1), QDate(2025, 3, 1),
+         QStringLiteral("O período inicial deve ser posterior à data de emissão da conta replicada (31/01/2025)")},
+        {QDate(2024, 12, 1), QDate(2025, 3, 1),
+         QStringLiteral("O período inicial deve ser posterior à data de emissão da conta replicada (31/01/2025)")},
+        {QDate(2025, 5, 1), QDate(2025, 3, 1), nDovraSReplicacaoPeriodoInvertido},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(MensagemDe([&] { Replicar(c.inicial, c.final); }), c.mensagem);
+        EXPECT_EQ(Contar("DOVRACONTAPAGARCAB"), 1);
+        EXPECT_EQ(Contar("DOVRACONTAPAGAR"), 1);
+    }
+    // Twelve months are accepted.
+    Replicar(QDate(2025, 3, 1), QDate(2026, 2, 1));
+    EXPECT_EQ(Contar("DOVRACONTAPAGARCAB"), 13);
+    EXPECT_EQ(Valor("select max(DATALANCAMENTOPAGCAB) from DOVRACONTAPAGARCAB").toDate(), QDate(2026, 2, 28));
+}
+
+TEST_F(TesteReplicarContaPagar, DeslocamentoDeMeses)
+{
+    const struct { QDate data; int meses; QDate esperado; } casos[] = {
+        {QDate(2025, 1, 31), 1, QDate(2025, 2, 28)}, {QDate(2024, 1, 31), 1, QDate(2024, 2, 29)},
+        {QDate(2025, 2, 28), 2, QDate(2025, 4, 28)}, {QDate(2025, 1, 31), 0, QDate(2025, 1, 31)},
+        {QDate(2025, 11, 30), 3, QDate(2026, 2, 28)},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TnDovraDPReplicarContaPagar::DeslocarMeses(c.data, c.meses), c.esperado) << c.data.toString().toStdString();
+}
+
+} // namespace
