@@ -281,8 +281,8 @@ TEST_F(FabricaNfseTeste, CodigosSemImplementacaoEClassesAindaNaoLigadas)
               EnClasseNaoRegistrada(QStringLiteral("TTarvoDPGerarArqRPSBetha")).Message());
     EXPECT_EQ(MensagemDe([] { TnNfseFactory::CriarDPGerarLote(35, false); }),
               EnClasseNaoRegistrada(QStringLiteral("TnGeradorLotePublica")).Message());
-    EXPECT_EQ(MensagemDe([&] { TnNfseFactory::PegarClasseCancelarNfse(74, 1, QString(), &doc); }),
-              EnClasseNaoRegistrada(QStringLiteral("TTarvoCancelarNfsePR0350")).Message());
+    EXPECT_EQ(MensagemDe([&] { TnNfseFactory::PegarClasseCancelarNfse(44, 1, QString(), &doc); }),
+              EnClasseNaoRegistrada(QStringLiteral("TTarvoCancelarNfseIssWeb")).Message());
     // A class registered under the name that is not a process is refused.
     nRegisterClass(QStringLiteral("TTarvoDPGerarArqRPSBetha"), [] { return new TnDataModule(); });
     m_processos << QStringLiteral("TTarvoDPGerarArqRPSBetha");

@@ -1,5 +1,12 @@
 #include "nfse/consulta/TarvoDPConsultarLoteRPS_U.h"
 #include "nfse/TarvoWebServiceNFSePR0094_U.h"
+#include "nfse/TarvoWSDLBethaVersao2_U.h"
+#include "nfse/consulta/TarvoDPConsultarLoteRPSBetha2_U.h"
+#include "nfse/nClienteSoap.h"
+#include "nfse/TarvoWSDLDsfUberlandiaMG_U.h"
+#include "net/nEnviarSoap.h"
+#include "nfse/TarvoWSDLNotaControl_U.h"
+#include "nfse/TarvoWSDLGinfesBase_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
@@ -10,7 +17,10 @@
 #include "registration/nFormResource.h"
 #include "xml/nAssinador.h"
 #include "xml/nXmlConversores.h"
+#include "xml/nXmlUtils.h"
+#include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <array>
@@ -97,16 +107,643 @@ void TTarvoDPConsultarLoteRPS::Consultar()
     }
 }
 
-void TTarvoDPConsultarLoteRPS::rotinaIndisponivel()
+// ---- system 13: the PR0094 query class runs validation, situation and lot
+
+void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSAbrasf()
 {
-    throw EConsultarLote(SnConsultaRotinaIndisponivel.arg(FSistemaNF));
+    PegarDadosConsulta();
+    QString acoes = TWebServicePR0094::NamespaceServico();
+    while (acoes.endsWith(u'/')) acoes.chop(1);
+    const QChar sep = QDir::separator();
+    TConsultadorLoteRPSEspecCuritibaPR c;
+    c.CnpjPrestador = FCnpjEscrit;
+    c.InscrMunicPrestador = FInscrMunicEscrit;
+    c.Protocolo = FProtocolo;
+    c.XmlDoc = &nXMLDocument1;
+    c.Lote = FParNumeroLoteRPS;
+    c.PathLog = FParPastaDestino + sep + QStringLiteral("Log") + sep;
+    c.Path = FParPastaDestino;
+    c.CodigoEscrit = FParCodigoEscrit;
+    c.Url = TnUtilNFSE::VarNfse(QStringLiteral("Url"), FParCodigoEscrit, false);
+    c.SoapAction = acoes + QStringLiteral("/ConsultarLoteRps");
+    c.SoapActionSituacao = acoes + QStringLiteral("/ConsultarSituacaoLoteRps");
+    c.SoapActionValidarXml = acoes + QStringLiteral("/ValidarXml");
+    c.CertSelecionado = FCertSelecionado;
+    const TRetornoWS r = c.Consultar();
+    if (r.Sucesso) {
+        AtualizarDadosServicoNotaComplem(r.NFSeGeradas);
+        MostrarMensagemNaTree(r.Mensagem, ntMsgConfirmacao, MontarArrayDescrNFSeGeradas(r.NFSeGeradas));
+    } else {
+        MostrarMensagemNaTree(r.Mensagem, ntMsgErro, r.Mensagens);
+    }
+    MostrarMensagemNaTree(SnParaMaisInformacoes + r.ArquivoRetorno, ntMsgInformacao);
 }
-void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSBetha() { rotinaIndisponivel(); }
-void TTarvoDPConsultarLoteRPS::ExecutarNotaControl() { rotinaIndisponivel(); }
-void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSIPM() { rotinaIndisponivel(); }
-void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSDSF() { rotinaIndisponivel(); }
-void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSAbrasf() { rotinaIndisponivel(); }
-void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSBethaVersao2() { rotinaIndisponivel(); }
+
+// ---- system 82: one lot query through the ABRASF 2.02 service
+
+void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSBethaVersao2()
+{
+    PegarDadosConsulta();
+    TWsdlServicoBethaVersao2Consultar servico(TnUtilNFSE::VarNfse(QStringLiteral("URLConsulta"), FParCodigoEscrit, false),
+                                              QStringLiteral("Consultar_Lote_") + QString::number(FParNumeroLoteRPS),
+                                              FParPastaDestino);
+    if (FCertSelecionado.trimmed().isEmpty()) FCertSelecionado = TnUtilNFSE::PegarCertificado();
+    servico.Certificado = FCertSelecionado;
+    const auto esc = [](const QString& t) { return t.toHtmlEscaped(); };
+    const QString ns = ConfiguracaoServicoNfse(SnChaveBetha2NamespaceCabecalho,
+                                               QStringLiteral("http://www.betha2.invalid/e-nota-contribuinte-ws"));
+    const QString requisicao = QStringLiteral("<ConsultarLoteRpsEnvio xmlns=\"") + esc(ns) + QStringLiteral("\"><Prestador><CpfCnpj><Cnpj>")
+                               + esc(FCnpjEscrit) + QStringLiteral("</Cnpj></CpfCnpj></Prestador><Protocolo>") + esc(FProtocolo)
+                               + QStringLiteral("</Protocolo></ConsultarLoteRpsEnvio>");
+    const QString resposta = servico.ChamarAndLog(requisicao);
+    TRetornoWS r = MontarRetornoWSBethaVersao2(resposta, QString());
+    // A refusal names the answer as logged.
+    if (!r.Sucesso) r.ArquivoRetorno = servico.PegarNomeArqLogResponse();
+    TratarRetornoWSAtualizarRPS(r);
+}
+
+TRetornoWS TTarvoDPConsultarLoteRPS::MontarRetornoWSBethaVersao2(const QString& AXml, const QString& ANodeInicio)
+{
+    TConsultadorLoteRPSBetha2 leitor;
+    leitor.XmlDoc = &nXMLDocument1;
+    leitor.CodigoEscrit = FParCodigoEscrit;
+    leitor.Lote = FParNumeroLoteRPS;
+    // The list file of the issued NFS-e goes with the query's other files.
+    leitor.Path = FParPastaDestino;
+    leitor.NomeResposta = FParPastaDestino + QStringLiteral("Consultar_Lote_") + QString::number(FParNumeroLoteRPS)
+                          + QStringLiteral("_response.xml");
+    return leitor.MontarRetornoWSConsultaLote(AXml, ANodeInicio);
+}
+
+// ---- system 7: one lot query through the DSF lot service
+
+namespace {
+// An answer without an element where the layout puts one.
+struct TDsfFaltaPosicao {
+    int indice;
+    QString pai;
+};
+TnXmlNode dsfPosicao(const TnXmlNode& no, int indice)
+{
+    const TnXmlNode f = no.ChildNodes(indice);
+    if (f.IsNull()) throw TDsfFaltaPosicao{indice, no.NodeName()};
+    return f;
+}
+QString dsfTexto(const TnXmlNode& no, int indice) { return dsfPosicao(no, indice).Text(); }
+} // namespace
+
+void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSDSF()
+{
+    PegarDadosConsulta();
+    const QString endereco = TnUtilNFSE::VarNfse(QStringLiteral("URLAmbiente"), FParCodigoEscrit, false);
+    const QString base = ConfiguracaoServicoNfse(SnChaveDsfBaseNamespaces, QStringLiteral("http://localhost:8080"));
+    const QString nsLote = base + QStringLiteral("/WsNFe2/lote");
+    const auto esc = [](const QString& t) { return t.toHtmlEscaped(); };
+    const QString requisicao =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ns1:ReqConsultaLote xmlns:ns1=\"") + esc(nsLote)
+        + QStringLiteral("\" xmlns:tipos=\"") + esc(base + QStringLiteral("/WsNFe2/tp"))
+        + QStringLiteral("\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\"") + esc(nsLote)
+        + QStringLiteral("  ") + esc(base + QStringLiteral("/WsNFe2/xsd/ReqConsultaLote.xsd"))
+        + QStringLiteral("\"><Cabecalho><CodCidade>") + QString::number(FCodigoFederal)
+        + QStringLiteral("</CodCidade><CPFCNPJRemetente>") + esc(FCnpjEscrit)
+        + QStringLiteral("</CPFCNPJRemetente><Versao>1</Versao><NumeroLote>") + esc(FProtocolo)
+        + QStringLiteral("</NumeroLote></Cabecalho></ns1:ReqConsultaLote>");
+    if (endereco.isEmpty()) {
+        MostrarMensagemNaTree(SnDSFSemURLAmbiente, ntMsgErro);
+        return;
+    }
+    const QString carimbo = QStringLiteral("-") + Now().toString(QStringLiteral("yyMMddHHmmsszzz")) + QStringLiteral(".xml");
+    TnUtilNFSE::SalvarArquivoComoUTF8(requisicao, FParPastaDestino + QStringLiteral("DSF_REMESSA_CONSULTA_")
+                                                      + QString::number(FParNumeroLoteRPS) + carimbo);
+    const QString resposta = GetLoteRps(true, endereco)->consultarLote(requisicao);
+    const QString arquivo = FParPastaDestino + QStringLiteral("DSF_RETORNO_CONSULTA_")
+                            + Param(QStringLiteral("pNumeroLoteRPS")).GetAsString() + u'-'
+                            + Now().toString(QStringLiteral("yyMMddHHmmsszzz")) + QStringLiteral(".xml");
+    TnUtilNFSE::SalvarArquivoComoUTF8(resposta, arquivo);
+
+    nXMLDocument1.LoadFromXML(resposta, arquivo);
+    const TnXmlNode raiz = nXMLDocument1.DocumentElement();
+    // Everything is read before anything is written or reported.
+    TNFSeGeradaArray geradas;
+    QStringList erros;
+    QStringList alertas;
+    bool sucesso = false;
+    try {
+        sucesso = dsfTexto(dsfPosicao(raiz, 0), 1) == QLatin1String("true");
+        if (sucesso) {
+            for (const TnXmlNode& e : dsfPosicao(raiz, 3).ChildNodes()) {
+                TNFSeGerada n;
+                n.CodigoEscrit = Param(QStringLiteral("pCodigoEscrit")).GetAsString();
+                n.NumeroRps = dsfTexto(e, 4);
+                n.SerieRps = FSerieRPSOriginal;
+                n.Status = QStringLiteral("1");
+                n.CodigoVerificacao = dsfTexto(e, 2);
+                n.DataEmissao = TransformarDate(dsfTexto(e, 5));
+                n.NumeroNfse = dsfTexto(e, 1);
+                geradas << n;
+            }
+        } else {
+            for (const TnXmlNode& e : dsfPosicao(raiz, 2).ChildNodes()) {
+                QString linha;
+                if (!e.FindNode(QStringLiteral("ChaveRPS")).IsNull())
+                    linha = QStringLiteral("RPS ") + dsfTexto(dsfPosicao(e, 2), 2) + QStringLiteral(", Série ")
+                            + FSerieRPSOriginal + QStringLiteral(": ");
+                erros << linha + dsfTexto(e, 0) + QStringLiteral(" - ") + dsfTexto(e, 1);
+            }
+        }
+        for (const TnXmlNode& a : dsfPosicao(raiz, 1).ChildNodes())
+            alertas << dsfTexto(a, 0) + QStringLiteral(" - ") + dsfTexto(a, 1);
+    } catch (const TDsfFaltaPosicao& f) {
+        MostrarMensagemNaTree(SnDSFRespostaIncompleta.arg(arquivo).arg(f.indice).arg(f.pai), ntMsgErro);
+        return;
+    }
+    if (sucesso) {
+        AtualizarDadosServicoNotaComplem(geradas);
+        MostrarMensagemNaTree(SnConsultaConfirmouNFSe.arg(geradas.size()), ntMsgConfirmacao);
+    }
+    for (const QString& e : erros) MostrarMensagemNaTree(e, ntMsgErro);
+    for (const QString& a : alertas) MostrarMensagemNaTree(a, ntMsgAviso);
+}
+
+// ---- systems 4 and 5: the answer files of the municipality's desktop client
+
+namespace {
+// The text between the first `inicio` and the next `fim`; empty without them.
+QString ipmEntre(const QString& texto, const QString& inicio, const QString& fim)
+{
+    const int i = texto.indexOf(inicio);
+    if (i < 0) return QString();
+    const int a = i + inicio.size();
+    const int f = texto.indexOf(fim, a);
+    return f < 0 ? QString() : texto.mid(a, f - a);
+}
+} // namespace
+
+QString TTarvoDPConsultarLoteRPS::PastaRetornoIPM()
+{
+    return ConfiguracaoServicoNfse(SnChaveIPMPastaRetorno, QDir(QCoreApplication::applicationDirPath())
+                                                               .filePath(QStringLiteral("NFSe/IPM/eletron/retorno")));
+}
+
+QString TTarvoDPConsultarLoteRPS::ExtrairXmlRelevanteDeRetornoIPM(const QString& AArquivo)
+{
+    QFile f(AArquivo);
+    if (!f.open(QIODevice::ReadOnly)) throw EnException(QStringLiteral("O arquivo \"%1\" não pôde ser aberto.").arg(AArquivo));
+    const QByteArray bytes = f.readAll();
+    static const QRegularExpression latin1(QStringLiteral("^<\\?xml[^>]*encoding=[\"']ISO-8859-1[\"']"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString texto = latin1.match(QString::fromLatin1(bytes.left(200))).hasMatch() ? QString::fromLatin1(bytes)
+                                                                                          : QString::fromUtf8(bytes);
+    const int marca = texto.indexOf(QStringLiteral("<codigo_html>"));
+    // Without the HTML part the answer is taken whole.
+    if (marca < 0) return texto;
+    return texto.left(marca) + QStringLiteral("</retorno>");
+}
+
+void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSIPM()
+{
+    const int lote = Param(QStringLiteral("pNumeroLoteRPS")).GetAsInteger();
+    const QVariant faixa = PegarValorCampo(QStringLiteral("LOTERPSPROTOCOLO"),
+                                           QStringLiteral("NUMERONSINICIO;NUMERONSFIM;SERIERPSORIGINAL"),
+                                           TnCondicao(QStringLiteral("CODIGOESCRIT = ? AND NUMEROLOTERPS = ?"),
+                                                      {Param(QStringLiteral("pCodigoEscrit")).GetAsInteger(), lote}));
+    if (faixa.isNull()) return;
+    const QVariantList l = faixa.toList();
+    const int inicio = l.value(0).toInt();
+    const int fim = l.value(1).toInt();
+    const QString serie = l.value(2).toString();
+    const QString pasta = PastaRetornoIPM();
+    for (int n = inicio; n <= fim; ++n) {
+        const QString arquivo = QDir(pasta).filePath(QStringLiteral("s_%1-%2-%3.xml").arg(lote).arg(serie).arg(n));
+        const QFileInfo info(arquivo);
+        if (!info.exists() || info.size() == 0) {
+            MostrarMensagemNaTree(QStringLiteral("RPS \"%1 %2\" ainda não foram processados pelo sistema da prefeitura:")
+                                      .arg(serie)
+                                      .arg(n),
+                                  ntMsgAviso);
+            continue;
+        }
+        try {
+            nXMLDocument1.LoadFromXML(ExtrairXmlRelevanteDeRetornoIPM(arquivo), arquivo);
+        } catch (const EnException& e) {
+            MostrarMensagemNaTree(SnIPMRetornoIlegivel.arg(arquivo, e.Message()), ntMsgErro);
+            continue;
+        }
+        const TnXmlNode raiz = nXMLDocument1.DocumentElement();
+        const QString xml = raiz.XML();
+        const QString numero = ipmEntre(xml, QStringLiteral("<numero_nfse>"), QStringLiteral("</numero_nfse>")).trimmed();
+        if (numero.isEmpty()) {
+            MostrarMensagemNaTree(QStringLiteral("RPS \"%1 %2\" apresentou problemas ao ser processado pelo sistema da "
+                                                 "prefeitura. NFSe não gerada")
+                                      .arg(serie.trimmed())
+                                      .arg(n),
+                                  ntMsgErro, {raiz.ChildNodes(0).ChildNodes(0).Text()});
+            continue;
+        }
+        AtualizarNFSeIPM(numero,
+                         ipmEntre(xml, QStringLiteral("<cod_verificador_autenticidade>"),
+                                  QStringLiteral("</cod_verificador_autenticidade>"))
+                             .trimmed(),
+                         ipmEntre(xml, QStringLiteral("<data_nfse>"), QStringLiteral("</data_nfse>")).trimmed(), serie, n);
+    }
+}
+
+void TTarvoDPConsultarLoteRPS::AtualizarNFSeIPM(const QString& ANumero, const QString& AVerificacao, const QString& AData,
+                                               const QString& ASerie, int ANumeroNS)
+{
+    const QString chave = ASerie.trimmed();
+    const QDateTime emissao = LerDataNFSe(AData);
+    QString sql = QStringLiteral("UPDATE SERVICONOTACOMPLEM SET NFSESTATUS = ?, NFSECODIGOVERIF = ?, ");
+    QVariantList valores{QStringLiteral("1"), AVerificacao};
+    if (dataLida(emissao)) {
+        sql += QStringLiteral("NFSEDATAEMISSAO = ?, ");
+        valores << emissao;
+    }
+    sql += QStringLiteral("NFSENUMERO = ? WHERE CODIGOESCRIT = ? AND SERIENS = ? AND NUMERONS = ?");
+    valores << ANumero << FParCodigoEscrit << chave << ANumeroNS;
+    if (nDMSQLDataSet().ExecutarSQLDireto(sql, valores) == 0) {
+        MostrarMensagemNaTree(SnIPMSemComplemento.arg(ANumero, chave).arg(ANumeroNS).arg(FParCodigoEscrit), ntMsgErro);
+        return;
+    }
+    MostrarMensagemNaTree(QStringLiteral("NFSe nº %1 gerada pelo sistema da prefeitura com sucesso").arg(ANumero),
+                          ntMsgConfirmacao, {QStringLiteral("RPS %1 %2").arg(ASerie).arg(ANumeroNS)});
+    if (!dataLida(emissao))
+        MostrarMensagemNaTree(SnNFSeDataEmissaoIlegivel.arg(ANumero, QString::number(ANumeroNS), chave, AData), ntMsgAviso);
+}
+
+// ---- system 2: hand-made envelopes, the situation first, then the lot
+
+namespace {
+const QString kBetha = QStringLiteral("BETHA");
+
+// An answer without an element the reading needs.
+struct TBethaFalta {
+    QString nome;
+};
+// The first element of local name `nome` at or below `no`.
+TnXmlNode bethaAbaixo(const TnXmlNode& no, const QString& nome)
+{
+    const TnXmlNode r = no.IsNull() ? TnXmlNode() : TnXmlUtils::PegarNodePorNome(no, nome);
+    if (r.IsNull()) throw TBethaFalta{nome};
+    return r;
+}
+// The child element of local name `nome`; null when there is none.
+TnXmlNode bethaFilho(const TnXmlNode& no, const QString& nome)
+{
+    if (no.IsNull()) return TnXmlNode();
+    for (const TnXmlNode& f : no.ChildNodes())
+        if (f.LocalName() == nome) return f;
+    return TnXmlNode();
+}
+TnXmlNode bethaFilhoExigido(const TnXmlNode& no, const QString& nome)
+{
+    const TnXmlNode r = bethaFilho(no, nome);
+    if (r.IsNull()) throw TBethaFalta{nome};
+    return r;
+}
+// Every element of local name `nome` below `no`, in document order.
+void bethaTodos(const TnXmlNode& no, const QString& nome, QList<TnXmlNode>& r)
+{
+    for (const TnXmlNode& f : no.ChildNodes()) {
+        if (f.LocalName() == nome) r << f;
+        bethaTodos(f, nome, r);
+    }
+}
+} // namespace
+
+QString TTarvoDPConsultarLoteRPS::InicioEnvelopeBetha(const QString& AXmlNs)
+{
+    return QStringLiteral("<soapenv:Envelope xmlns:soapenv=\"") + SnSoap11EnvelopeBetha + QStringLiteral("\" xmlns:e=\"")
+           + AXmlNs.toHtmlEscaped() + QStringLiteral("\">");
+}
+
+QString TTarvoDPConsultarLoteRPS::PostarBetha(const QString& AUrl, const QString& AEnvelope)
+{
+    QString resposta;
+    for (int vez = 0; vez < 4 && resposta.trimmed().isEmpty(); ++vez)
+        resposta = EnviarMensagemSoap2(AEnvelope, AUrl, QString(), QString(), QString(), false);
+    if (resposta.trimmed().isEmpty()) throw EConsultarLote(SnBethaSemConexao.arg(FProtocolo));
+    return resposta;
+}
+
+void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSBetha()
+{
+    PegarDadosConsulta();
+    const TCfgNfse cfg = TnUtilNFSE::PegarCfgNfsePorEscrit(FParCodigoEscrit);
+    const QString xmlNs = cfg.ExtrairURLDaCfgNfse(QStringLiteral("XmlNs"), false);
+    const auto esc = [](const QString& t) { return t.toHtmlEscaped(); };
+    QString arquivo;
+    try {
+        // The situation; the children of the request lie in no namespace.
+        const QString corpo = QStringLiteral("<Prestador><Cnpj>") + esc(FCnpjEscrit) + QStringLiteral("</Cnpj><InscricaoMunicipal>")
+                              + esc(FInscrMunicEscrit) + QStringLiteral("</InscricaoMunicipal></Prestador><Protocolo>")
+                              + esc(FProtocolo) + QStringLiteral("</Protocolo>");
+        const QString situacao = InicioEnvelopeBetha(xmlNs)
+                                 + QStringLiteral("<soapenv:Header/><soapenv:Body><e:ConsultarSituacaoLoteRpsEnvio>") + corpo
+                                 + QStringLiteral("</e:ConsultarSituacaoLoteRpsEnvio></soapenv:Body></soapenv:Envelope>");
+        SalvarXmlWS(situacao, kBetha, QStringLiteral("CONSULTAR_SITUACAO_LOTE_RPS_ENVIO"));
+        const QString respSituacao =
+            PostarBetha(cfg.ExtrairURLDaCfgNfse(QStringLiteral("ConsultaSituacao"), false), situacao);
+        QStringList recusas;
+        if (respSituacao.trimmed() == QLatin1String("#ERRO")) {
+            recusas << SnBethaSemConexao.arg(FProtocolo);
+        } else {
+            arquivo = SalvarXmlWS(respSituacao, kBetha, QStringLiteral("CONSULTAR_SITUACAO_LOTE_RPS_RETORNO"));
+            const TnXmlNode r =
+                bethaAbaixo(nXMLDocument1.DocumentElement(), QStringLiteral("ConsultarSituacaoLoteRpsResposta"));
+            for (const TnXmlNode& m : bethaFilho(r, QStringLiteral("ListaMensagemRetorno")).ChildNodes())
+                recusas << bethaFilho(m, QStringLiteral("Mensagem")).Text();
+        }
+        if (!recusas.isEmpty()) {
+            for (const QString& m : recusas) MostrarMensagemNaTree(m, ntMsgErro);
+            return;
+        }
+
+        // The lot.
+        const QString lote = InicioEnvelopeBetha(xmlNs)
+                             + QStringLiteral("<soapenv:Header/><soapenv:Body><e:ConsultarLoteRpsEnvio>") + corpo
+                             + QStringLiteral("</e:ConsultarLoteRpsEnvio></soapenv:Body></soapenv:Envelope>");
+        SalvarXmlWS(lote, kBetha, QStringLiteral("CONSULTAR_LOTE_RPS_ENVIO"));
+        const QString respLote = PostarBetha(cfg.ExtrairURLDaCfgNfse(QStringLiteral("ConsultaLoteRPS"), false), lote);
+        arquivo = SalvarXmlWS(respLote, kBetha, QStringLiteral("CONSULTAR_LOTE_RPS_RETORNO"));
+        QList<TnXmlNode> notas;
+        bethaTodos(nXMLDocument1.DocumentElement(), QStringLiteral("ComplNfse"), notas);
+        if (notas.isEmpty()) {
+            MostrarMensagemNaTree(SnBethaNenhumaNota, ntMsgAviso);
+            MostrarMensagemNaTree(QStringLiteral("Tente novamente mais tarde"), ntMsgInformacao);
+        } else {
+            AtualizarNFSeBetha(notas);
+            MostrarMensagemNaTree(SnConsultaConfirmouNFSe.arg(notas.size()), ntMsgConfirmacao);
+        }
+    } catch (const TBethaFalta& f) {
+        throw EConsultarLote(SnBethaRespostaIncompleta.arg(arquivo, f.nome));
+    }
+    MostrarMensagemNaTree(QStringLiteral("Para maiores informações, consulte o arquivo de retorno: ") + arquivo, ntMsgInformacao);
+}
+
+void TTarvoDPConsultarLoteRPS::AtualizarNFSeBetha(const QList<TnXmlNode>& ANotas)
+{
+    TnDMPowerParam* usuario = GetProcessoUser();
+    usuario->ConfigurarProgressoParcial(int(ANotas.size()), QStringLiteral("Consultar Lote RPS"));
+    QStringList avisos;
+    TnTransacaoScope transacao;
+    for (const TnXmlNode& c : ANotas) {
+        usuario->IncProgressoParcial();
+        const TnXmlNode e = bethaFilhoExigido(bethaFilhoExigido(c, QStringLiteral("Nfse")), QStringLiteral("InfNfse"));
+        const QString numero = bethaFilhoExigido(e, QStringLiteral("Numero")).Text();
+        const QString verif = bethaFilhoExigido(e, QStringLiteral("CodigoVerificacao")).Text();
+        const QString dataTexto = bethaFilhoExigido(e, QStringLiteral("DataEmissao")).Text();
+        const TnXmlNode rps = bethaFilhoExigido(e, QStringLiteral("IdentificacaoRps"));
+        const QString serie = bethaFilhoExigido(rps, QStringLiteral("Serie")).Text();
+        const QString numeroRps = bethaFilhoExigido(rps, QStringLiteral("Numero")).Text();
+        QString status = QStringLiteral("1");
+        QVariant cancelamento;  // null: no cancellation
+        const TnXmlNode conf = bethaFilho(bethaFilho(bethaFilho(c, QStringLiteral("NfseCancelamento")),
+                                                     QStringLiteral("Confirmacao")),
+                                          QStringLiteral("InfConfirmacaoCancelamento"));
+        if (bethaFilho(conf, QStringLiteral("Sucesso")).Text().trimmed() == QLatin1String("true")) {
+            status = QStringLiteral("2");
+            const QString dataCancel = bethaFilhoExigido(conf, QStringLiteral("DataHora")).Text();
+            const QDateTime d = LerDataNFSe(TransformarDate(dataCancel));
+            if (dataLida(d)) cancelamento = d;
+            else avisos << SnBethaDataCancelamentoIlegivel.arg(numero, dataCancel);
+        }
+        bool ok = false;
+        const int numeroNS = numeroRps.trimmed().toInt(&ok);
+        if (!ok) throw EnException(SnNFSeNumeroRpsInvalido.arg(numero, numeroRps));
+        const QDateTime emissao = LerDataNFSe(TransformarDate(dataTexto));
+        QString sql = QStringLiteral("UPDATE SERVICONOTACOMPLEM SET NFSESTATUS = ?, NFSECODIGOVERIF = ?, ");
+        QVariantList valores{status, verif};
+        if (dataLida(emissao)) {
+            sql += QStringLiteral("NFSEDATAEMISSAO = ?, ");
+            valores << emissao;
+        } else {
+            avisos << SnNFSeDataEmissaoIlegivel.arg(numero, numeroRps, serie, dataTexto);
+        }
+        sql += QStringLiteral("NFSENUMERO = ?, NFSECANCELAMENTODATA = ? WHERE CODIGOESCRIT = ? AND SERIENS = ? AND NUMERONS = ?");
+        valores << numero << cancelamento << FParCodigoEscrit << serie << numeroNS;
+        if (nDMSQLDataSet().ExecutarSQLDireto(sql, valores) == 0)
+            avisos << SnIPMSemComplemento.arg(numero, serie).arg(numeroNS).arg(FParCodigoEscrit);
+    }
+    transacao.Commit();
+    usuario->ConfigurarProgressoParcial(0, QString());
+    for (const QString& a : avisos) MostrarMensagemNaTree(a, ntMsgAviso);
+}
+
+// ---- systems 3, 6 and 58: ABRASF 1.00 messages built with the document
+
+namespace {
+// An answer without an element where its layout puts one.
+struct TNotaControlFalta {
+    int indice;
+    QString pai;
+};
+TnXmlNode ncPosicao(const TnXmlNode& no, int indice)
+{
+    const TnXmlNode f = no.IsNull() ? TnXmlNode() : no.ChildNodes(indice);
+    if (f.IsNull()) throw TNotaControlFalta{indice, no.IsNull() ? QString() : no.NodeName()};
+    return f;
+}
+int ncInteiro(const QString& texto, const char* nome)
+{
+    bool ok = false;
+    const int v = texto.trimmed().toInt(&ok);
+    if (!ok) throw EnException(QStringLiteral("O valor \"%1\" de %2 não é um número inteiro.").arg(texto, QLatin1String(nome)));
+    return v;
+}
+} // namespace
+
+void TTarvoDPConsultarLoteRPS::ExecutarNotaControl()
+{
+    const int escrit = Param(QStringLiteral("pCodigoEscrit")).GetAsInteger();
+    const QVariant dados = PegarValorCampo(
+        QStringLiteral("ESTAB es join ESCRITORIO e on e.CODIGOEMPRESA = es.CODIGOEMPRESA and e.CODIGOESTAB = es.CODIGOESTAB"),
+        QStringLiteral("es.INSCRFEDERAL;es.INSCRMUNIC"), TnCondicao(QStringLiteral("e.CODIGOESCRIT = ?"), {escrit}));
+    if (dados.isNull()) throw EConsultarLote(SnNotaControlSemEmpresa);
+    const QString cnpj = LimparStrToAlphaNumeric(dados.toList().value(0).toString(), QStringLiteral("0"), false, QString());
+    const QString inscricao = LimparStrToInteger(dados.toList().value(1).toString(), QString());
+    const QVariant protocolo =
+        PegarValorCampo(QStringLiteral("LOTERPSPROTOCOLO"), QStringLiteral("PROTOCOLORECEB"),
+                        TnCondicao(QStringLiteral("CODIGOESCRIT = ? AND NUMEROLOTERPS = ?"),
+                                   {escrit, Param(QStringLiteral("pNumeroLoteRPS")).GetAsInteger()}));
+    if (protocolo.isNull()) throw EConsultarLote(SnNotaControlSemProtocolo);
+    FProtocolo = protocolo.toString().trimmed();
+
+    try {
+        if (FSistemaNF != 3) {
+            const TRetornoWS l = ConsultarLoteRPSGiss(cnpj, inscricao, FProtocolo);
+            if (l.Sucesso) GravarNFSeNotaControl(l.ArquivoRetorno);
+            else RelatarErrosNotaControl(l);
+            return;
+        }
+        const TRetornoWS s = ConsultarSituacaoLoteRPSNotaControl(cnpj, inscricao, FProtocolo);
+        if (!s.Sucesso) {
+            RelatarErrosNotaControl(s);
+        } else if (s.Situacao == 4) {
+            const TRetornoWS l = ConsultarLoteRPSNotaControl(cnpj, inscricao, FProtocolo);
+            if (l.Sucesso) GravarNFSeNotaControl(l.ArquivoRetorno);
+            else RelatarErrosNotaControl(l);
+        } else if (s.Situacao == 2) {
+            MostrarMensagemNaTree(QStringLiteral("Lote RPS nº %1 ainda não foi processado pelo sistema da prefeitura.")
+                                      .arg(FParNumeroLoteRPS),
+                                  ntMsgAviso);
+        }
+    } catch (const TNotaControlFalta& f) {
+        throw EConsultarLote(SnNotaControlRespostaIncompleta.arg(nXMLDocument1.Nome()).arg(f.indice).arg(f.pai));
+    }
+}
+
+void TTarvoDPConsultarLoteRPS::RelatarErrosNotaControl(const TRetornoWS& ARetorno)
+{
+    for (const QString& m : ARetorno.Mensagens) MostrarMensagemNaTree(m, ntMsgErro);
+    MostrarMensagemNaTree(QStringLiteral("Para mais informações, consulte o arquivo ") + ARetorno.ArquivoRetorno, ntMsgInformacao);
+}
+
+QString TTarvoDPConsultarLoteRPS::MontarPedidoNotaControl(const QString& ARaiz, const QString& ANamespace,
+                                                          const QString& AEncoding, const QString& ACnpj,
+                                                          const QString& AInscricao, const QString& AProtocolo)
+{
+    const TCfgNfse cfg = TnUtilNFSE::PegarCfgNfsePorEscrit(Param(QStringLiteral("pCodigoEscrit")).GetAsInteger());
+    const QString tipos = cfg.ExtrairURLDaCfgNfse(QStringLiteral("NsTiposComplexos"), false);
+    nXMLDocument1.Clear();
+    nXMLDocument1.SetVersion(QStringLiteral("1.0"));
+    nXMLDocument1.SetEncoding(QStringLiteral("UTF-16"));
+    TnXmlNode raiz = nXMLDocument1.AddChild(ARaiz, cfg.ExtrairURLDaCfgNfse(ANamespace, false));
+    TnXmlNode prestador = raiz.AddChild(QStringLiteral("Prestador"));
+    TnXmlNode cpfCnpj = prestador.AddChild(QStringLiteral("CpfCnpj"), tipos);
+    cpfCnpj.AddChild(QStringLiteral("Cnpj")).SetText(ACnpj);
+    if (!AInscricao.trimmed().isEmpty()) prestador.AddChild(QStringLiteral("InscricaoMunicipal"), tipos).SetText(AInscricao);
+    raiz.AddChild(QStringLiteral("Protocolo")).SetText(AProtocolo);
+    QString xml = nXMLDocument1.XML();
+    const int i = xml.indexOf(QStringLiteral("UTF-16"));
+    if (i >= 0) xml.replace(i, 6, AEncoding);
+    return xml;
+}
+
+TRetornoWS TTarvoDPConsultarLoteRPS::LerRespostaNotaControl(const QString& AEsperado, const QString& AIdentificacaoRps)
+{
+    TRetornoWS r;
+    const TnXmlNode raiz = nXMLDocument1.DocumentElement();
+    const TnXmlNode f = ncPosicao(raiz, 0);
+    if (f.NodeName() != QLatin1String("ListaMensagemRetorno")) {
+        if (f.NodeName() == AEsperado) {
+            if (AEsperado == QLatin1String("NumeroLote")) {
+                r.NumeroLote = ncInteiro(ncPosicao(raiz, 0).Text(), "NumeroLote");
+                r.Situacao = ncInteiro(ncPosicao(raiz, 1).Text(), "Situacao");
+            }
+            r.Sucesso = true;
+        } else {
+            r.Mensagens << QStringLiteral("Erro Desconhecido");
+        }
+        return r;
+    }
+    for (const TnXmlNode& m : f.ChildNodes()) {
+        if (ncPosicao(m, 0).NodeName() == AIdentificacaoRps)
+            r.Mensagens << ncPosicao(m, 1).Text() + QStringLiteral(" - ") + ncPosicao(m, 2).Text();
+        else
+            r.Mensagens << ncPosicao(m, 0).Text() + QStringLiteral(" - ") + ncPosicao(m, 1).Text();
+    }
+    return r;
+}
+
+TRetornoWS TTarvoDPConsultarLoteRPS::ConsultarSituacaoLoteRPSNotaControl(const QString& ACnpj, const QString& AInscricao,
+                                                                        const QString& AProtocolo)
+{
+    const QString pedido = MontarPedidoNotaControl(QStringLiteral("ConsultarSituacaoLoteRpsEnvio"),
+                                                   QStringLiteral("XmlNsConsultarSituacaoLoteRpsEnvio"),
+                                                   QStringLiteral("UTF-8"), ACnpj, AInscricao, AProtocolo);
+    SalvarXmlWS(pedido, SnNotaControl, QStringLiteral("CONSULTAR-SITUACAO-LOTE-RPS-ENVIO"));
+    const QString resposta =
+        GetServicosSoap(TnUtilNFSE::VarNfse(QStringLiteral("URLAmbiente"), FParCodigoEscrit, false))->ConsultaSituacaoLoteRPS(pedido);
+    const QString arquivo = SalvarXmlWS(resposta, SnNotaControl, QStringLiteral("CONSULTAR-SITUACAO-LOTE-RPS-RESPOSTA"));
+    TRetornoWS r = LerRespostaNotaControl(QStringLiteral("NumeroLote"), QStringLiteral("tc:IdentificacaoRps"));
+    r.ArquivoRetorno = arquivo;
+    return r;
+}
+
+TRetornoWS TTarvoDPConsultarLoteRPS::ConsultarLoteRPSNotaControl(const QString& ACnpj, const QString& AInscricao,
+                                                                const QString& AProtocolo)
+{
+    const QString pedido = MontarPedidoNotaControl(QStringLiteral("ConsultarLoteRpsEnvio"),
+                                                   QStringLiteral("XmlnsConsultarLoteRpsEnvio"), QStringLiteral("ISO-8859-1"),
+                                                   ACnpj, AInscricao, AProtocolo);
+    SalvarXmlWS(pedido, SnNotaControl, QStringLiteral("CONSULTAR-LOTE-RPS-ENVIO"));
+    const QString resposta =
+        GetServicosSoap(TnUtilNFSE::VarNfse(QStringLiteral("URLAmbiente"), FParCodigoEscrit, false))->ConsultarLoteRps(pedido);
+    const QString arquivo = SalvarXmlWS(resposta, SnNotaControl, QStringLiteral("CONSULTAR-LOTE-RPS-RESPOSTA"));
+    TRetornoWS r = LerRespostaNotaControl(QStringLiteral("ListaNfse"), QStringLiteral("tc:IdentificacaoRps"));
+    r.ArquivoRetorno = arquivo;
+    return r;
+}
+
+std::unique_ptr<TnWsdlGinfes> TTarvoDPConsultarLoteRPS::GetServiceGinfesInstancia(const TCfgNfse& ACfg)
+{
+    std::unique_ptr<TnWsdlGinfes> s = TnWsdlGinfesFactory::Build(&ACfg, FSistemaNF, QString());
+    if (auto* padrao = dynamic_cast<TnWsdlGinfesPadrao*>(s.get())) {
+        if (FCertSelecionado.isEmpty()) FCertSelecionado = PegarCert();
+        padrao->Certificado = FCertSelecionado;
+    }
+    return s;
+}
+
+QString TTarvoDPConsultarLoteRPS::MontarCabecalhoGiss()
+{
+    return QStringLiteral("<ns2:cabecalho xmlns:ns2=\"")
+           + TnUtilNFSE::VarNfse(QStringLiteral("NsCabecalho"), FParCodigoEscrit, false).toHtmlEscaped()
+           + QStringLiteral("\" versao=\"3\"><versaoDados>3</versaoDados></ns2:cabecalho>");
+}
+
+TRetornoWS TTarvoDPConsultarLoteRPS::ConsultarLoteRPSGiss(const QString& ACnpj, const QString& AInscricao,
+                                                         const QString& AProtocolo)
+{
+    const TCfgNfse cfg = TnUtilNFSE::PegarCfgNfsePorEscrit(Param(QStringLiteral("pCodigoEscrit")).GetAsInteger());
+    const QString tipos = cfg.ExtrairURLDaCfgNfse(QStringLiteral("NsTipos"), false);
+    nXMLDocument1.Clear();
+    nXMLDocument1.SetEncoding(QStringLiteral("UTF-16"));
+    nXMLDocument1.SetVersion(QStringLiteral("1.0"));
+    TnXmlNode raiz = nXMLDocument1.AddChild(QStringLiteral("p:ConsultarLoteRpsEnvio"),
+                                            cfg.ExtrairURLDaCfgNfse(QStringLiteral("NsConsultarLoteRpsEnvio"), false));
+    raiz.DeclareNamespace(QStringLiteral("p1"), tipos);
+    TnXmlNode prestador = raiz.AddChild(QStringLiteral("p:Prestador"));
+    prestador.AddChild(QStringLiteral("p1:Cnpj")).SetText(ACnpj);
+    if (!AInscricao.trimmed().isEmpty()) prestador.AddChild(QStringLiteral("p1:InscricaoMunicipal"), tipos).SetText(AInscricao);
+    // The protocol in the request's namespace, as its schema asks.
+    raiz.AddChild(QStringLiteral("p:Protocolo")).SetText(AProtocolo);
+    QString pedido = nXMLDocument1.XML();
+    const int i = pedido.indexOf(QStringLiteral("UTF-16"));
+    if (i >= 0) pedido.replace(i, 6, QStringLiteral("ISO-8859-1"));
+    AssinarTagXMLGiss(pedido, QStringLiteral("p:Protocolo"));
+    SalvarXmlWS(pedido, SnGiss, QStringLiteral("CONSULTAR-LOTE-RPS-ENVIO"));
+    const QString resposta = GetServiceGinfesInstancia(cfg)->ConsultarLoteRpsV3(MontarCabecalhoGiss(), pedido);
+    const QString arquivo = SalvarXmlWS(resposta, SnGiss, QStringLiteral("CONSULTAR-LOTE-RPS-RESPOSTA"));
+    TRetornoWS r = LerRespostaNotaControl(QStringLiteral("ns3:ListaNfse"), QStringLiteral("ns4:IdentificacaoRps"));
+    r.ArquivoRetorno = arquivo;
+    return r;
+}
+
+void TTarvoDPConsultarLoteRPS::GravarNFSeNotaControl(const QString& AArquivo)
+{
+    nXMLDocument1.LoadFromFile(AArquivo);
+    const QString serie = PegarValorCampo(QStringLiteral("LOTERPSPROTOCOLO"), QStringLiteral("SERIERPSORIGINAL"),
+                                          TnCondicao(QStringLiteral("PROTOCOLORECEB = ?"), {FProtocolo}))
+                              .toString()
+                              .trimmed();
+    TNFSeGeradaArray geradas;
+    for (const TnXmlNode& c : ncPosicao(nXMLDocument1.DocumentElement(), 0).ChildNodes()) {
+        const TnXmlNode n = ncPosicao(ncPosicao(c, 0), 0);
+        TNFSeGerada g;
+        g.CodigoEscrit = Param(QStringLiteral("pCodigoEscrit")).GetAsString();
+        g.NumeroRps = ncPosicao(ncPosicao(n, 3), 0).Text();
+        g.SerieRps = serie;
+        g.Status = QStringLiteral("1");
+        g.CodigoVerificacao = ncPosicao(n, 1).Text();
+        g.DataEmissao = TransformarDate(ncPosicao(n, 2).Text());
+        g.NumeroNfse = ncPosicao(n, 0).Text();
+        geradas << g;
+    }
+    AtualizarDadosServicoNotaComplem(geradas);
+    MostrarMensagemNaTree(SnConsultaConfirmouNFSe.arg(geradas.size()), ntMsgConfirmacao);
+}
 
 // ---- office and lot data
 

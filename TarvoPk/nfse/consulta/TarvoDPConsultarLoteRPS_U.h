@@ -22,6 +22,7 @@
 class IDSAssinador;
 
 class TnClientDataSet;
+class TnWsdlGinfes;
 
 class TTarvoDPConsultarLoteRPS : public TnDMPowerParam {
 public:
@@ -59,6 +60,8 @@ public:
     void TratarRetornoWSAtualizarRPS(const TRetornoWS& ARetornoWS);
     // Reads an ABRASF 1.00 lot answer (the start node is not used).
     TRetornoWS MontarRetornoWS(const QString& AXml, const QString& ANodeInicio = QString());
+    // Reads an ABRASF 2.02 lot answer (TConsultadorLoteRPSBetha2).
+    TRetornoWS MontarRetornoWSBethaVersao2(const QString& AXml, const QString& ANodeInicio);
 
     void MostrarMensagemNaTree(const QString& AMensagem, TnTipoMensagem ATipo, const QStringList& ASecundarias = {});
     QStringList MontarArrayDescrNFSeGeradas(const TNFSeGeradaArray& ANFSeGeradas);
@@ -73,6 +76,14 @@ public:
     // The dotted text of TransformarDate (or "dd/MM/yyyy[ hh:mm:ss]", or an
     // XML date-time) as a date-time; invalid when it does not read.
     static QDateTime LerDataNFSe(const QString& texto);
+
+    // Systems 4 and 5: the folder where the municipality's desktop client
+    // leaves its answers (setting nfse/servicos/IPM/pastaRetorno; by default
+    // NFSe/IPM/eletron/retorno below the program's folder), and the part of
+    // an answer file that is XML: the text before "<codigo_html>" with the
+    // root closed again, or the whole text when the marker is missing.
+    static QString PastaRetornoIPM();
+    static QString ExtrairXmlRelevanteDeRetornoIPM(const QString& AArquivo);
 
     QString PegarCert();
     void AssinarTagXML(QString& AXml, const QString& ATag);
@@ -118,11 +129,31 @@ protected:
     virtual void ConsultarLoteRPSBethaVersao2();
     // The COM signer (its stand-in) that signs and chooses certificates.
     virtual std::shared_ptr<IDSAssinador> Assinador();
+    // System 2: the start tag of the hand-made envelopes; a post repeated up
+    // to three times while the answer is blank (EConsultarLote after that);
+    // the lot's NFS-e into their complements, all or nothing.
+    static QString InicioEnvelopeBetha(const QString& AXmlNs);
+    virtual QString PostarBetha(const QString& AUrl, const QString& AEnvelope);
+    void AtualizarNFSeBetha(const QList<TnXmlNode>& ANotas);
+    // System 3: the situation and lot requests (built with the document, the
+    // declared encoding replaced), their answers read, the errors reported,
+    // and the NFS-e of the saved lot answer written.
+    QString MontarPedidoNotaControl(const QString& ARaiz, const QString& ANamespace, const QString& AEncoding,
+                                    const QString& ACnpj, const QString& AInscricao, const QString& AProtocolo);
+    TRetornoWS ConsultarSituacaoLoteRPSNotaControl(const QString& ACnpj, const QString& AInscricao, const QString& AProtocolo);
+    TRetornoWS ConsultarLoteRPSNotaControl(const QString& ACnpj, const QString& AInscricao, const QString& AProtocolo);
+    TRetornoWS LerRespostaNotaControl(const QString& AEsperado, const QString& AIdentificacaoRps);
+    void RelatarErrosNotaControl(const TRetornoWS& ARetorno);
+    void GravarNFSeNotaControl(const QString& AArquivo);
+    // Systems 6 and 58: the signed lot request with its version 3 header.
+    TRetornoWS ConsultarLoteRPSGiss(const QString& ACnpj, const QString& AInscricao, const QString& AProtocolo);
+    std::unique_ptr<TnWsdlGinfes> GetServiceGinfesInstancia(const TCfgNfse& ACfg);
+    QString MontarCabecalhoGiss();
+    // One issued NFS-e of systems 4 and 5 into its complement, reported.
+    void AtualizarNFSeIPM(const QString& ANumero, const QString& AVerificacao, const QString& AData, const QString& ASerie,
+                          int ANumeroNS);
 
     QString CaminhoRecurso() const override;
-
-private:
-    [[noreturn]] void rotinaIndisponivel();
 };
 
 inline const QString SnConsultaEscritorioSemDados =
@@ -133,8 +164,6 @@ inline const QString SnExtensaoArquivoInvalida =
     QStringLiteral("Extensão do arquivo é inválida, informe um arquivo de texto .txt");
 inline const QString SnEscolherCertificado =
     QStringLiteral("Para enviar o Lote RPS, você deve escolher um certificado da lista.");
-inline const QString SnConsultaRotinaIndisponivel =
-    QStringLiteral("A consulta de lote RPS do sistema NFSe %1 ainda não está disponível nesta versão.");
 inline const QString SnParaMaisInformacoes = QStringLiteral("Para mais informações, consulte o arquivo: ");
 // The write of issued NFS-e: what it could not do.
 inline const QString SnNFSeDataEmissaoIlegivel = QStringLiteral(
@@ -146,3 +175,33 @@ inline const QString SnNFSeValorLongo =
     QStringLiteral("NFS-e nº %1 (RPS nº %2; série %3): o valor \"%4\" de %5 tem mais de %6 caracteres.");
 inline const QString SnNFSeNumeroRpsInvalido =
     QStringLiteral("NFS-e nº %1: o número do RPS \"%2\" (NUMERONS) não é um número inteiro.");
+// The older lot queries.
+inline const QString SnConsultaConfirmouNFSe =
+    QStringLiteral("A consulta confirmou a geração de %1 NFSe a partir do lote selecionado.");
+inline const QString SnDSFSemURLAmbiente = QStringLiteral(
+    "Não encontrada configuração de webservice para URLAmbiente, acesse: Cadastros \\ NFSe / Configuração de Sistema NFSe");
+// The host part of the lot service's namespaces (setting nfse/servicos/...).
+inline const QString SnChaveDsfBaseNamespaces = QStringLiteral("DSF/baseNamespaces");
+inline const QString SnDSFRespostaIncompleta = QStringLiteral(
+    "A resposta da consulta do lote \"%1\" não tem o elemento da posição %2 de \"%3\"; nada foi gravado.");
+inline const QString SnChaveIPMPastaRetorno = QStringLiteral("IPM/pastaRetorno");
+inline const QString SnIPMRetornoIlegivel = QStringLiteral("O arquivo de retorno \"%1\" não pôde ser lido: %2");
+inline const QString SnIPMSemComplemento = QStringLiteral(
+    "NFS-e nº %1: a nota fiscal de serviço nº %3 da série %2 do escritório %4 não tem complemento; a NFS-e não foi registrada.");
+inline const QString SnSoap11EnvelopeBetha = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
+inline const QString SnBethaSemConexao = QStringLiteral(
+    "Não foi possível conectar ao sistema da prefeitura. Você precisará acessar o site da prefeitura para consultar o "
+    "lote RPS selecionado. O protocolo é: %1.");
+inline const QString SnBethaNenhumaNota = QStringLiteral(
+    "Nenhuma nota foi gerada a partir do lote RPS selecionado. O lote pode não ter sido recebido/processado até o momento.");
+inline const QString SnBethaRespostaIncompleta = QStringLiteral(
+    "A resposta \"%1\" não tem o elemento \"%2\"; nenhuma NFS-e do lote foi gravada.");
+inline const QString SnBethaDataCancelamentoIlegivel = QStringLiteral(
+    "NFS-e nº %1: a data de cancelamento \"%2\" não pôde ser lida; a data de cancelamento não foi gravada.");
+inline const QString SnNotaControl = QStringLiteral("NOTACONTROL");
+inline const QString SnNotaControlSemEmpresa = QStringLiteral("Escritório precisa estar vinculado a uma empresa/filial.");
+inline const QString SnNotaControlSemProtocolo =
+    QStringLiteral("Lote RPS Informado não está vinculado a nenhum protocolo de recebimento.");
+inline const QString SnNotaControlRespostaIncompleta = QStringLiteral(
+    "A resposta \"%1\" não tem o elemento da posição %2 de \"%3\"; nada foi gravado.");
+inline const QString SnGiss = QStringLiteral("GISS");
