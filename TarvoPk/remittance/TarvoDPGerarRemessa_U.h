@@ -27,6 +27,8 @@ public:
     void ValidarDado() override;
     void Executar() override;
 
+    // The rules of the parameters by layout, for the parameter changed.
+    void npqPowerParamParamChange(TnParamItem& param);
     void npqPowerParamParamExit(TnParamItem& param);
     void npqPowerParamParamEnter(TnParamItem& param);
 
@@ -46,6 +48,11 @@ public:
     void ConfigurarParametroAceite();
     void ConfigurarParametroIdentificacaoOcorrencia();
     void ConfiguraComboJuro();
+    void ConfiguraComboEmissaoBoleto();
+    void ConfigurarComboNegativacao();
+    void ConfigurarTipoCobranca();
+    void ConfigurarEspecieTitulo(int emissao);
+    void ConfigurarProtesto();
 
     // The data set of the receivables the last run selected (what pCds
     // refers to); null before a run and after a run that freed its objects.

@@ -86,6 +86,8 @@ protected:
                                           std::pair{"pAceite", "0"}})
             dp->Param(nome).SetValue(QString::fromLatin1(valor));
         dp->Param("pCaminhoPastaDestino").SetValue(m_pasta);
+        // Layouts that write the file named by the user.
+        dp->Param("pCaminhoArquivo").SetValue(m_pasta + QStringLiteral("/escolhido.rem"));
         return dp;
     }
 
@@ -324,25 +326,25 @@ TEST_F(ProcessoRemessaTeste, VerificacoesAntesDeCriarQualquerObjeto)
         QString texto;
     };
     const TCaso casos[] = {
-        {{{"pVariacao", "1234"}}, true, "A variação da carteira deve ter no máximo três dígitos"},
-        {{{"pNegativacaoDias", "100"}},
+        {{{"pLayout", "1"}, {"pCarteira", "1"}, {"pVariacao", "1234"}}, true, "A variação da carteira deve ter no máximo três dígitos"},
+        {{{"pFormaNegativacao", "2"}, {"pNegativacaoDias", "100"}},
          true,
          "O valor de \"Número de dias para negativação automática\" deve ser menor que 100"},
-        {{{"pLayout", "3"}, {"pProtesto", "3"}, {"pBxaDevolucao", "1"}, {"pBxaDevolucaoDias", "4"}},
+        {{{"pLayout", "3"}, {"pCarteira", "1"}, {"pProtesto", "3"}, {"pBxaDevolucao", "1"}, {"pBxaDevolucaoDias", "4"}},
          false,
          "A quantidade de dias para Baixa/Devolução do titulo deve estar entre o intervalo de 5 a 120."},
-        {{{"pLayout", "27"}, {"pContaCaixa", "21"}, {"pProtesto", "3"}, {"pBxaDevolucao", "1"}, {"pBxaDevolucaoDias", "121"}},
+        {{{"pLayout", "27"}, {"pCarteira", "1"}, {"pContaCaixa", "21"}, {"pProtesto", "3"}, {"pBxaDevolucao", "1"}, {"pBxaDevolucaoDias", "121"}},
          false,
          "A quantidade de dias para Baixa/Devolução do titulo deve estar entre o intervalo de 5 a 120."},
-        {{{"pLayout", "27"}, {"pContaCaixa", "20"}},
+        {{{"pLayout", "27"}, {"pCarteira", "1"}, {"pContaCaixa", "20"}},
          true,
          "O código do cedente da conta caixa informada não é compatível com o layout \"CEF Padrão CNAB 240 SIGCB\". "
          "O mesmo deve possuir o formato \"000000\""},
-        {{{"pLayout", "3"}, {"pContaCaixa", "21"}},
+        {{{"pLayout", "3"}, {"pCarteira", "1"}, {"pContaCaixa", "21"}},
          true,
          "O código do cedente da conta caixa informada não é compatível com o layout \"CEF Padrão CNAB 240\". "
          "O mesmo deve possuir o formato \"000.00000000.0\""},
-        {{{"pLayout", "26"}, {"pProtesto", "2"}},
+        {{{"pLayout", "26"}, {"pCarteira", "1"}, {"pProtesto", "2"}},
          false,
          "A opção de Protesto selecionada não está disponível para o \"Leiaute BANCOOB - Padrão 240\"."},
         {{{"pLayout", "13"}, {"pEmissaoBoleto", "1"}},
@@ -351,13 +353,13 @@ TEST_F(ProcessoRemessaTeste, VerificacoesAntesDeCriarQualquerObjeto)
         {{{"pContaCaixa", "30"}}, true, TarvoSCaixaContaBanco()},
         {{{"pContaCaixa", "99"}}, true, TarvoSCaixaContaBanco()},
         {{{"pContaCaixa", "31"}}, true, layout},
-        {{{"pLayout", "45"}, {"pContaCaixa", "31"}}, true, layout},
+        {{{"pLayout", "45"}, {"pEspecieTitulo", "01"}, {"pContaCaixa", "31"}}, true, layout},
     };
     for (const TCaso& c : casos) {
         auto* dp = ProcessoSicredi();
         for (const auto& [nome, valor] : c.valores) dp->Param(nome).SetValue(QString::fromUtf8(valor));
         if (c.excecao) {
-            EXPECT_EQ(MensagemDe([&] { dp->ExecutarProcesso(); }), c.texto) << c.valores.front().second;
+            EXPECT_EQ(MensagemDe([&] { dp->ExecutarProcesso(); }), c.texto) << c.valores.back().second;
         } else {
             EXPECT_TRUE(dp->ExecutarProcesso());
             EXPECT_EQ(dp->MsgTree().Textos(ntMsgErro), QStringList{c.texto});
@@ -436,5 +438,81 @@ TEST_F(ProcessoRemessaTeste, SemTitulosNaoConcluiNemPergunta)
         EXPECT_EQ(dp->Param("pNossoNumero").GetAsString(), QString::fromLatin1(c.nosso)) << c.serie;
         EXPECT_TRUE(dp->MsgTree().Textos(ntMsgConfirmacao).isEmpty()) << c.serie;
         EXPECT_TRUE(Dlg().Perguntas.isEmpty()) << c.serie;
+    }
+}
+
+TEST_F(ProcessoRemessaTeste, RegrasDosParametrosPorLeiaute)
+{
+    ReceberRemessa("101", "10.00", {{"CODIGOCAIXACONTA", 7}, {"NOSSONUMERO", 15}});
+    const QStringList emissaoPadrao{"Banco Emite=1", "Cliente Emite=2", "Banco Emite e Gera Nosso Número=3"};
+    struct TCaso {
+        std::vector<std::pair<const char*, const char*>> mudancas;
+        const char* parametro;
+        bool enabled, required;
+        const char* valor;
+        QStringList itens; // empty: not checked
+    };
+    const TCaso casos[] = {
+        {{{"pLayout", "26"}}, "pEmissaoBoleto", true, true, "3", emissaoPadrao},
+        {{{"pLayout", "29"}}, "pEmissaoBoleto", true, true, "3", {}},
+        {{{"pLayout", "17"}}, "pMulta", true, true, "1", {"Valor Fixo=1", "Percentual=2"}},
+        {{{"pLayout", "17"}}, "pDiaCobrancaMulta", true, true, "0", {}},
+        {{{"pLayout", "17"}, {"pMulta", "2"}, {"pLayout", "7"}}, "pDiaCobrancaMulta", false, false, "0", {}},
+        {{{"pLayout", "46"}}, "pJuro", true, true, "1", {"Valor por Dia=1"}},
+        {{{"pLayout", "46"}}, "pAceite", true, true, "", {}},
+        {{{"pLayout", "7"}, {"pProtesto", "1"}, {"pFormaNegativacao", "1"}}, "pProtesto", false, true, "3", {}},
+        {{{"pLayout", "7"}, {"pProtesto", "2"}, {"pFormaNegativacao", "2"}}, "pProtesto", false, true, "3", {}},
+        {{{"pLayout", "7"}, {"pFormaNegativacao", "2"}}, "pNegativacaoDias", true, true, "", {}},
+        {{{"pLayout", "7"}, {"pFormaNegativacao", "2"}, {"pFormaNegativacao", "0"}}, "pProtesto", true, true, "3", {}},
+        {{{"pLayout", "29"}}, "pFormaNegativacao", true, true, "0", {"Não Incluir=0", "Negativação Sem Protesto=2"}},
+        {{{"pLayout", "15"}}, "pFormaNegativacao", false, false, "0", {}},
+        {{{"pEmissaoBoleto", "1"}, {"pLayout", "9"}}, "pEspecieTitulo", true, true, "1", {}},
+        {{{"pEmissaoBoleto", "2"}, {"pLayout", "9"}}, "pEspecieTitulo", true, true, "21", {}},
+        {{{"pLayout", "7"}}, "pEspecieTitulo", true, true, "A", {}},
+        {{{"pLayout", "12"}}, "pEspecieTitulo", true, true, "", {}},
+        {{{"pLayout", "23"}}, "pEspecieTitulo", false, false, "", {}},
+        {{{"pLayout", "13"}}, "pEspecieTitulo", false, false, "", {}},
+        {{{"pLayout", "23"}}, "pEmissaoBoleto", true, true, "04", {}},
+        {{{"pLayout", "23"}}, "pNossoNumero", false, false, " ", {}},
+        {{{"pLayout", "7"}}, "pNossoNumero", true, true, "16", {}},
+        {{{"pLayout", "7"}, {"pEmissaoBoleto", "2"}}, "pNossoNumero", false, false, " ", {}},
+        {{{"pLayout", "50"}, {"pTipoCobranca", "2"}, {"pLayout", "50"}}, "pTipoCobranca", false, true, "2", {}},
+        {{{"pTipoCobranca", "2"}, {"pLayout", "50"}}, "pTipoCobranca", false, true, "1", {}},
+        {{{"pLayout", "50"}, {"pLayout", "7"}}, "pTipoCobranca", true, true, "1", {}},
+        {{{"pLayout", "1"}}, "pVariacao", true, true, "0", {}},
+        {{{"pLayout", "1"}, {"pVariacao", "12"}, {"pLayout", "7"}}, "pVariacao", false, false, "", {}},
+        {{{"pLayout", "7"}}, "pByte", true, false, "2", {}},
+        {{{"pLayout", "7"}, {"pLayout", "15"}}, "pByte", false, false, "2", {}},
+        {{{"pLayout", "39"}}, "pPrefixoNossoNumero", true, true, "", {}},
+        {{{"pLayout", "39"}}, "pCarteira", true, true, "", {}},
+        {{{"pLayout", "39"}, {"pCarteira", "9"}, {"pLayout", "7"}}, "pCarteira", false, false, "", {}},
+        {{{"pLayout", "3"}, {"pProtesto", "1"}, {"pProtesto", "3"}}, "pBxaDevolucao", true, true, "1", {}},
+        {{{"pLayout", "3"}, {"pProtesto", "1"}, {"pProtesto", "3"}, {"pBxaDevolucaoDias", "9"}}, "pBxaDevolucaoDias", true, true, "9", {}},
+        {{{"pLayout", "3"}, {"pProtesto", "1"}, {"pProtesto", "3"}, {"pBxaDevolucaoDias", "9"}, {"pBxaDevolucao", "2"}},
+         "pBxaDevolucaoDias", false, false, "", {}},
+        {{{"pLayout", "3"}, {"pProtesto", "1"}}, "pBxaDevolucao", false, false, "2", {}},
+        {{{"pLayout", "3"}, {"pProtesto", "1"}}, "pProtestoDias", true, true, "", {}},
+        {{{"pLayout", "7"}, {"pProtesto", "1"}, {"pProtestoDias", "10"}, {"pProtesto", "3"}}, "pProtestoDias", false,
+         false, " ", {}},
+        {{{"pLayout", "7"}, {"pProtesto", "1"}, {"pProtesto", "3"}}, "pBxaDevolucao", false, false, "1", {}},
+        {{{"pLayout", "16"}}, "pCaminhoPastaDestino", true, true, "", {}},
+        {{{"pLayout", "50"}}, "pIdentificacaoOcorrencia", true, true, "01", {}},
+    };
+    for (const TCaso& c : casos) {
+        auto* dp = Processo();
+        dp->Param("pContaCaixa").SetValue("7");
+        dp->DepoisConfigurar(nullptr);
+        QString passos;
+        for (const auto& [nome, valor] : c.mudancas) {
+            dp->Param(nome).SetValue(QString::fromUtf8(valor));
+            passos += QString::fromLatin1(nome) + u'=' + QString::fromUtf8(valor) + u' ';
+        }
+        const TnParamItem& p = dp->Param(c.parametro);
+        EXPECT_EQ(p.Enabled, c.enabled) << passos.toStdString() << c.parametro;
+        EXPECT_EQ(p.Required, c.required) << passos.toStdString() << c.parametro;
+        EXPECT_EQ(p.GetAsString(), QString::fromUtf8(c.valor)) << passos.toStdString() << c.parametro;
+        if (!c.itens.isEmpty()) {
+            EXPECT_EQ(p.Itens, c.itens) << passos.toStdString() << c.parametro;
+        }
     }
 }
