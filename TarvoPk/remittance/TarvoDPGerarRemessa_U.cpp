@@ -9,7 +9,12 @@
 #include "core/nTexto.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QSqlQuery>
+#include <QStandardPaths>
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarRemessa);
 
@@ -337,7 +342,80 @@ void TTarvoDPGerarRemessa::npqPowerParamParamChange(TnParamItem& param)
         LigarParam("pDiaCobrancaMulta", dias);
         if (!dias) Param(QStringLiteral("pDiaCobrancaMulta")).SetValue(QStringLiteral("0"));
     }
+    if (eh("pLayout") && FDeveCarregarParamsLayout) CarregarParametrosLeiaute();
     if (eh("pLayout")) ConfigurarTipoCobranca();
+}
+
+// ---------------------------------------------------------------- memory
+
+namespace {
+
+// What a caller sets for one run (a silent run, the reference to its data)
+// is not kept for the next opening.
+bool GuardadoPorLeiaute(const QString& nome)
+{
+    return nome.compare(QStringLiteral("pCds"), Qt::CaseInsensitive) != 0 &&
+           nome.compare(QStringLiteral("pRelatorioProcesso"), Qt::CaseInsensitive) != 0;
+}
+
+} // namespace
+
+QString TTarvoDPGerarRemessa::SecaoParametrosLeiaute()
+{
+    return QStringLiteral("TTarvoDPGerarRemessa_L") + Param(QStringLiteral("pLayout")).GetAsString().trimmed();
+}
+
+QString TTarvoDPGerarRemessa::ArquivoParametrosLeiaute()
+{
+    const QString pasta = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    return QDir(pasta).filePath(SecaoParametrosLeiaute() + QStringLiteral(".npr"));
+}
+
+void TTarvoDPGerarRemessa::SalvarParametrosLeiaute()
+{
+    if (Param(QStringLiteral("pLayout")).GetAsString().trimmed().isEmpty()) return;
+    QDir().mkpath(QFileInfo(ArquivoParametrosLeiaute()).absolutePath());
+    QSettings arquivo(ArquivoParametrosLeiaute(), QSettings::IniFormat);
+    arquivo.beginGroup(SecaoParametrosLeiaute());
+    arquivo.remove(QString());
+    for (const auto& p : npqPowerParam.Params()) {
+        if (!GuardadoPorLeiaute(p->Nome)) continue;
+        arquivo.setValue(p->Nome, p->Tipo == TnTipoParam::Date ? p->GetAsDate().toString(Qt::ISODate) : p->GetAsString());
+    }
+    arquivo.endGroup();
+    arquivo.sync();
+}
+
+void TTarvoDPGerarRemessa::CarregarParametrosLeiaute()
+{
+    const QString exclusao = u';' + ExclusaoParametrosLeiaute().toUpper();
+    auto excluido = [&exclusao](const QString& nome) { return exclusao.contains(u';' + nome.toUpper() + u';'); };
+    if (QFile::exists(ArquivoParametrosLeiaute())) {
+        QSettings arquivo(ArquivoParametrosLeiaute(), QSettings::IniFormat);
+        if (arquivo.status() == QSettings::NoError) {
+            arquivo.beginGroup(SecaoParametrosLeiaute());
+            // The values first, without events: the rules then run for
+            // each one in panel order.
+            const auto evento = npqPowerParam.OnParamChange;
+            npqPowerParam.OnParamChange = nullptr;
+            for (const auto& p : npqPowerParam.Params()) {
+                if (excluido(p->Nome) || !arquivo.contains(p->Nome)) continue;
+                if (!GuardadoPorLeiaute(p->Nome)) continue;
+                const QString v = arquivo.value(p->Nome).toString();
+                if (p->Tipo == TnTipoParam::Date) p->SetValue(QDate::fromString(v, Qt::ISODate));
+                else p->SetValue(v);
+            }
+            npqPowerParam.OnParamChange = evento;
+        }
+    }
+    for (const auto& p : npqPowerParam.Params())
+        if (!excluido(p->Nome)) npqPowerParamParamChange(*p);
+}
+
+void TTarvoDPGerarRemessa::AntesExecutareAbrirTransacao()
+{
+    TnDMPowerParam::AntesExecutareAbrirTransacao();
+    SalvarParametrosLeiaute();
 }
 
 // ---------------------------------------------------------------- panel
@@ -353,6 +431,7 @@ void TTarvoDPGerarRemessa::DepoisConfigurar(TnFormProcesso* form)
     ConfigurarParametroIdentificacaoOcorrencia();
     ConfiguraComboJuro();
     LigarParam("pTipo", EhCefSigcb());
+    CarregarParametrosLeiaute();
     FDeveCarregarParamsLayout = true;
 }
 

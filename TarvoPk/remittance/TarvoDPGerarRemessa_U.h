@@ -26,6 +26,8 @@ public:
     void DepoisConfigurar(TnFormProcesso* form) override;
     void ValidarDado() override;
     void Executar() override;
+    // Saves the parameters in the file of the layout chosen.
+    void AntesExecutareAbrirTransacao() override;
 
     // The rules of the parameters by layout, for the parameter changed.
     void npqPowerParamParamChange(TnParamItem& param);
@@ -53,6 +55,22 @@ public:
     void ConfigurarTipoCobranca();
     void ConfigurarEspecieTitulo(int emissao);
     void ConfigurarProtesto();
+
+    // ---- parameter memory per layout: the file "<class>_L<layout>.npr"
+    // in the user's configuration folder, section "<class>_L<layout>".
+    QString SecaoParametrosLeiaute();
+    QString ArquivoParametrosLeiaute();
+    void SalvarParametrosLeiaute();
+    // Restores the layout's saved parameters but the office, the cash
+    // account, the selection and the layout itself, then raises the change
+    // event of every parameter restored, in panel order. A missing or
+    // unreadable file restores nothing.
+    void CarregarParametrosLeiaute();
+    static QString ExclusaoParametrosLeiaute()
+    {
+        return QStringLiteral("pCodigoEscrit;pContaCaixa;pFiltrarCliente;pData;pSerieNS;pNotaInicial;pNotaFinal;"
+                              "pNumeroDctoInicial;pNumeroDctoFinal;pMensagem;pLayout;");
+    }
 
     // The data set of the receivables the last run selected (what pCds
     // refers to); null before a run and after a run that freed its objects.

@@ -11,6 +11,7 @@
 #include "core/nTexto.h"
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 namespace {
 
@@ -23,6 +24,7 @@ protected:
         m_pasta = PastaTemporariaTestes() + QStringLiteral("/processo_remessa");
         QDir(m_pasta).removeRecursively();
         QDir().mkpath(m_pasta);
+        EsquecerParametrosGuardados();
         Inserir("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório Um"}, {"CODIGOEMPRESA", 1},
                                {"CODIGOESTAB", 1}, {"DATAINICIALFATUSU", QDate(2024, 1, 1)},
                                {"DATAFINALFATUSU", QDate(2024, 12, 31)}});
@@ -48,6 +50,13 @@ protected:
         SetRelogio(nullptr);
     }
 
+    // No parameters kept by an earlier run.
+    static void EsquecerParametrosGuardados()
+    {
+        QDir config(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+        for (const QString& f : config.entryList({QStringLiteral("TTarvoDPGerarRemessa_L*.npr")}, QDir::Files))
+            config.remove(f);
+    }
     static void ContaRemessa(int codigo, const QVariant& banco, const QVariant& cedente)
     {
         Inserir("CAIXACONTA", {{"CODIGOCAIXACONTA", codigo}, {"DESCRCAIXACONTA", "Cobrança"}, {"CODIGOBANCO", banco},
@@ -356,6 +365,7 @@ TEST_F(ProcessoRemessaTeste, VerificacoesAntesDeCriarQualquerObjeto)
         {{{"pLayout", "45"}, {"pEspecieTitulo", "01"}, {"pContaCaixa", "31"}}, true, layout},
     };
     for (const TCaso& c : casos) {
+        EsquecerParametrosGuardados();
         auto* dp = ProcessoSicredi();
         for (const auto& [nome, valor] : c.valores) dp->Param(nome).SetValue(QString::fromUtf8(valor));
         if (c.excecao) {
@@ -491,7 +501,7 @@ TEST_F(ProcessoRemessaTeste, RegrasDosParametrosPorLeiaute)
         {{{"pLayout", "3"}, {"pProtesto", "1"}, {"pProtesto", "3"}, {"pBxaDevolucaoDias", "9"}, {"pBxaDevolucao", "2"}},
          "pBxaDevolucaoDias", false, false, "", {}},
         {{{"pLayout", "3"}, {"pProtesto", "1"}}, "pBxaDevolucao", false, false, "2", {}},
-        {{{"pLayout", "3"}, {"pProtesto", "1"}}, "pProtestoDias", true, true, "", {}},
+        {{{"pLayout", "3"}, {"pProtesto", "1"}}, "pProtestoDias", true, true, " ", {}},
         {{{"pLayout", "7"}, {"pProtesto", "1"}, {"pProtestoDias", "10"}, {"pProtesto", "3"}}, "pProtestoDias", false,
          false, " ", {}},
         {{{"pLayout", "7"}, {"pProtesto", "1"}, {"pProtesto", "3"}}, "pBxaDevolucao", false, false, "1", {}},
@@ -515,4 +525,51 @@ TEST_F(ProcessoRemessaTeste, RegrasDosParametrosPorLeiaute)
             EXPECT_EQ(p.Itens, c.itens) << passos.toStdString() << c.parametro;
         }
     }
+}
+
+TEST_F(ProcessoRemessaTeste, ParametrosGuardadosPorLeiaute)
+{
+    ReceberRemessa("101", "300.00");
+    auto* dp = ProcessoSicredi();
+    dp->Param("pProtesto").SetValue("1");
+    dp->Param("pProtestoDias").SetValue("10");
+    dp->Param("pMensagem").SetValue("Pagar até o vencimento");
+    dp->Param("pRelatorioProcesso").SetValue("R");
+    EXPECT_TRUE(dp->ExecutarProcesso());
+    EXPECT_TRUE(QFile::exists(QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+                                  .filePath("TTarvoDPGerarRemessa_L7.npr")));
+
+    // Another layout, then back: the options of layout 7 return; the
+    // office, the cash account and the message stay as they are now.
+    dp->Param("pCodigoEscrit").SetValue("2");
+    dp->Param("pContaCaixa").SetValue("8");
+    dp->Param("pMensagem").SetValue("Outra");
+    dp->Param("pLayout").SetValue("23");
+    dp->Param("pProtesto").SetValue("3");
+    EXPECT_EQ(dp->Param("pProtestoDias").GetAsString(), " ");
+    dp->Param("pLayout").SetValue("7");
+    EXPECT_EQ(dp->Param("pProtesto").GetAsString(), "1");
+    EXPECT_EQ(dp->Param("pProtestoDias").GetAsString(), "10");
+    EXPECT_TRUE(dp->Param("pProtestoDias").Required);
+    EXPECT_EQ(dp->Param("pCodigoEscrit").GetAsString(), "2");
+    EXPECT_EQ(dp->Param("pContaCaixa").GetAsString(), "8");
+    EXPECT_EQ(dp->Param("pMensagem").GetAsString(), "Outra");
+
+    // A new opening on layout 7 restores them at configuration; what a
+    // caller set for one silent run is not restored.
+    auto* outro = Processo();
+    outro->Param("pLayout").SetValue("7");
+    outro->DepoisConfigurar(nullptr);
+    EXPECT_EQ(outro->Param("pProtesto").GetAsString(), "1");
+    EXPECT_EQ(outro->Param("pProtestoDias").GetAsString(), "10");
+    EXPECT_TRUE(outro->Param("pRelatorioProcesso").IsNull());
+    EXPECT_TRUE(outro->Param("pCodigoEscrit").IsNull());
+
+    // An unreadable file restores nothing and stops nothing.
+    QFile f(QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath("TTarvoDPGerarRemessa_L15.npr"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xff\xfe[[[\n=");
+    f.close();
+    EXPECT_NO_THROW(outro->Param("pLayout").SetValue("15"));
+    EXPECT_EQ(outro->Param("pProtesto").GetAsString(), "1");
 }
