@@ -599,10 +599,10 @@ void TTarvoDPGerarRemessa::ExibirRelatorio()
     if (TnParamItem* p = rel->npqPowerParam.FindParam(QStringLiteral("pRelatorioProcesso"))) p->SetValue(QStringLiteral("P"));
     if (TnParamItem* p = rel->npqPowerParam.FindParam(QStringLiteral("pClientDataSet")))
         p->SetValue(QVariant::fromValue(DataSetOrigem()));
+    // The report shows what its run gives: it runs at each showing.
     try {
-        if (FNaoEhPrimeiraVez) rel->ExecutarProcesso();
-        FNaoEhPrimeiraVez = true;
         rel->ExecutarProcesso();
+        FNaoEhPrimeiraVez = true;
     } catch (...) {
         DestruirDMDefinitivo(rel);
         throw;

@@ -104,6 +104,8 @@ void TTarvoDPGerarRetorno::Executar()
                 p->Visible = false;
             }
         if (TnParamItem* p = r->npqPowerParam.FindParam(QStringLiteral("pRelatorioProcesso"))) p->SetValue(QStringLiteral("1"));
+        if (TnParamItem* p = r->npqPowerParam.FindParam(QStringLiteral("pClientDataSet")))
+            p->SetValue(QVariant::fromValue(destino->DMRemessa()));
         r->ExecutarProcesso();
     }
 }

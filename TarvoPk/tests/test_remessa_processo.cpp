@@ -3,6 +3,7 @@
 #include "nTestes.h"
 #include "remittance/TarvoDPGerarRemessa_U.h"
 #include "remittance/TarvoLeiautesRemessa_U.h"
+#include "remittance/TarvoRRRemessa_U.h"
 #include "registration/nDMClientDataSet.h"
 #include "registration/nAction.h"
 #include "core/nExceptions.h"
@@ -403,6 +404,7 @@ TEST_F(ProcessoRemessaTeste, RemessaSicrediPeloProcesso)
     EXPECT_EQ(dp->MsgTree().Textos(ntMsgConfirmacao).value(0), "Concluído!");
     EXPECT_TRUE(dp->MsgTree().Textos(ntMsgInformacao).contains(arquivo));
     EXPECT_EQ(Dlg().Perguntas, QStringList{TarvoSRemessaImpRelatorio()});
+    EXPECT_FALSE(QFile::exists(arquivo + ".pdf")); // "Não": no listing
     // A run that is not silent frees what it created.
     EXPECT_EQ(dp->Gerente(), nullptr);
     EXPECT_EQ(dp->DataSetOrigem(), nullptr);
@@ -572,4 +574,16 @@ TEST_F(ProcessoRemessaTeste, ParametrosGuardadosPorLeiaute)
     f.close();
     EXPECT_NO_THROW(outro->Param("pLayout").SetValue("15"));
     EXPECT_EQ(outro->Param("pProtesto").GetAsString(), "1");
+}
+
+TEST_F(ProcessoRemessaTeste, RelatoriosSemDadosRecusados)
+{
+    for (const char* classe : {"TTarvoRRRemessa", "TTarvoRRRetorno"}) {
+        auto* rel = CriarDMNovoComo<TTarvoRRRemessa>(QString::fromLatin1(classe));
+        ASSERT_NE(rel, nullptr) << classe;
+        TnDMGuard guarda(rel);
+        rel->Param("pCaminhoArquivo").SetValue(m_pasta + QStringLiteral("/nada.rem"));
+        EXPECT_EQ(MensagemDe([&] { rel->ExecutarProcesso(); }), TTarvoRRRemessa::MsgSemDados()) << classe;
+        EXPECT_FALSE(QFile::exists(m_pasta + QStringLiteral("/nada.rem.pdf"))) << classe;
+    }
 }

@@ -7,6 +7,7 @@
 #include "remittance/TarvoRemDestSICREDI400_U.h"
 #include "remittance/TarvoRemessaOrigem_U.h"
 #include "remittance/TarvoDPGerarRetorno_U.h"
+#include "remittance/TarvoDPGerarRemessa_U.h"
 #include "records/TarvoDMContaRecebida_U.h"
 #include "dados_plano_contas.h"
 #include "core/nExceptions.h"
@@ -957,4 +958,44 @@ TEST_F(ProcessoRetornoSicrediTeste, LeituraPeloProcessoConcluiEPerguntaPeloRelat
     EXPECT_FALSE(dp->MsgTree().Textos(ntMsgConfirmacao).contains("Concluído!"));
     dp->Param("pLayout").SetValue("99");
     EXPECT_EQ(MensagemDe([&] { dp->ExecutarProcesso(); }), "Leiaute \"99\" ainda não disponível.");
+}
+
+TEST_F(ProcessoRetornoSicrediTeste, RemessaDoProcessoERetornoDelaComRelatorios)
+{
+    Receber("101", "300.00");
+    Receber("102", "150.00");
+    auto* rem = CriarDMNovoComo<TTarvoDPGerarRemessa>("TTarvoDPGerarRemessa");
+    ASSERT_NE(rem, nullptr);
+    TnDMGuard guardaRemessa(rem);
+    rem->Param("pLayout").SetValue("7");
+    rem->DepoisConfigurar(nullptr);
+    for (const auto& [nome, valor] : {std::pair{"pCodigoEscrit", "1"}, std::pair{"pContaCaixa", "7"},
+                                      std::pair{"pEmissaoBoleto", "1"}, std::pair{"pNossoNumero", "7"},
+                                      std::pair{"pTipoCobranca", "1"}, std::pair{"pEspecieTitulo", "A"},
+                                      std::pair{"pAceite", "0"}})
+        rem->Param(nome).SetValue(QString::fromLatin1(valor));
+    rem->Param("pCaminhoPastaDestino").SetValue(m_pasta);
+    Dlg().Responder(0); // "Sim": the listing of the remittance
+    ASSERT_TRUE(rem->ExecutarProcesso());
+    const QString remessa = rem->Param("pCaminhoArquivo").GetAsString();
+    EXPECT_EQ(QFileInfo(remessa).fileName(), "12345305.CRM");
+    QFile pdfRemessa(remessa + ".pdf");
+    ASSERT_TRUE(pdfRemessa.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdfRemessa.readAll().startsWith("%PDF"));
+
+    // The bank pays both titles: a return with their liquidations.
+    const QString retorno = Gravar("pago.ret", {Header(), Detalhe("00007", "06", "0000000030000"),
+                                                Detalhe("00008", "06", "0000000015000"), Trailer()});
+    auto* dp = Processo();
+    dp->Param("pCaminhoArquivo").SetValue(retorno);
+    dp->Param("pLayout").SetValue("7");
+    dp->Param("pImportarTarifa").SetValue("0");
+    Dlg().Responder(0); // "Sim": the listing of the return
+    ASSERT_TRUE(dp->ExecutarProcesso());
+    EXPECT_EQ(Recebido("101", 1).value("VALOR").toString(), "300.00");
+    EXPECT_EQ(Recebido("102", 1).value("VALOR").toString(), "150.00");
+    QFile pdfRetorno(retorno + ".pdf");
+    ASSERT_TRUE(pdfRetorno.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdfRetorno.readAll().startsWith("%PDF"));
+    EXPECT_EQ(Dlg().Perguntas, (QStringList{TarvoSRemessaImpRelatorio(), TTarvoDPGerarRetorno::MsgRelatorio()}));
 }
