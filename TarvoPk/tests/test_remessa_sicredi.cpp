@@ -883,6 +883,11 @@ TEST_F(ProcessoRetornoSicrediTeste, MenuLeiautesEOpcoesPorLeiaute)
     EXPECT_EQ(a->Caption, "Gerar Recebimentos pelo Arquivo de Retorno Bancário");
     EXPECT_EQ(a->ImageIndex, 33);
     EXPECT_TRUE(dp->Param("pLayout").Itens.contains("Sicredi - Padrão 400=7"));
+    for (const auto& [nome, dicionario] : {std::pair{"pCodigoEscrit", "CODIGOESCRIT"},
+                                           std::pair{"pCaminhoArquivo", "DICARQUIVOABRIR"},
+                                           std::pair{"pConvenioSeisDigitos", "DicSimNao"},
+                                           std::pair{"pImportarTarifa", "DicSimNao"}, std::pair{"pDataBaixa", "DicData"}})
+        EXPECT_EQ(dp->Param(nome).Dicionario, dicionario) << nome;
 
     struct TCaso {
         const char* leiaute;
