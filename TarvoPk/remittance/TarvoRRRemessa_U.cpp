@@ -17,12 +17,10 @@ struct TnColunaListagem {
     int tamanho;
 };
 
-// Copies the columns of the remittance rows into a listing of their own
-// and writes it.
-void GerarListagem(TnDMClientDataSet* dados, const QList<TnColunaListagem>& colunas, const QString& titulo,
-                   const QStringList& selecao, const QString& arquivo, const std::function<void(TnClientDataSet&)>& extra = {})
+// Copies the columns of the remittance rows into a listing of their own.
+void CopiarColunas(TnDMClientDataSet* dados, const QList<TnColunaListagem>& colunas, TnClientDataSet& lista,
+                   const std::function<void(TnClientDataSet&)>& extra = {})
 {
-    TnClientDataSet lista;
     for (const TnColunaListagem& c : colunas) {
         TnField* f = lista.AddField(QString::fromLatin1(c.campo), c.tipo, c.tamanho, c.tipo == TnFieldType::Decimal ? 15 : 0);
         f->DisplayLabel = QString::fromUtf8(c.titulo);
@@ -34,14 +32,11 @@ void GerarListagem(TnDMClientDataSet* dados, const QList<TnColunaListagem>& colu
     for (origem.First(); !origem.Eof(); origem.Next()) {
         lista.Append();
         for (const TnColunaListagem& c : colunas)
-            if (TnField* f = origem.FindField(QString::fromLatin1(c.campo))) lista.FieldByName(QString::fromLatin1(c.campo))->SetValue(f->Value());
+            if (TnField* f = origem.FindField(QString::fromLatin1(c.campo)))
+                lista.FieldByName(QString::fromLatin1(c.campo))->SetValue(f->Value());
         if (extra) extra(lista);
         lista.Post();
     }
-    TnrwRelatorioConsulta relatorio(&lista);
-    relatorio.Titulo = titulo;
-    relatorio.Selecao = selecao;
-    relatorio.GerarPdf(arquivo);
 }
 
 } // namespace
@@ -57,18 +52,27 @@ TnDMClientDataSet* TTarvoRRRemessa::DadosRemessa()
     return p ? p->Value().value<TnDMClientDataSet*>() : nullptr;
 }
 
-void TTarvoRRRemessa::Executar()
+void TTarvoRRRemessa::MontarListagem(TnClientDataSet& lista)
 {
     TnDMClientDataSet* dados = DadosRemessa();
     if (!dados) throw EnException(MsgSemDados());
-    GerarListagem(dados,
+    CopiarColunas(dados,
                   {{"NumeroDctoCR", "Documento", TnFieldType::String, 30},
                    {"RazaoSocialCliente", "Cliente", TnFieldType::String, 100},
                    {"NossoNumero", "Nosso Número", TnFieldType::String, 30},
                    {"DataVctoCR", "Vencimento", TnFieldType::Date, 0},
                    {"ValorCR", "Valor", TnFieldType::Decimal, 2}},
-                  QStringLiteral("Remessa Bancária"),
-                  {QStringLiteral("Arquivo: ") + Param(QStringLiteral("pCaminhoArquivo")).GetAsString()}, ArquivoPdf());
+                  lista);
+}
+
+void TTarvoRRRemessa::Executar()
+{
+    TnClientDataSet lista;
+    MontarListagem(lista);
+    TnrwRelatorioConsulta relatorio(&lista);
+    relatorio.Titulo = Caption;
+    relatorio.Selecao = {QStringLiteral("Arquivo: ") + Param(QStringLiteral("pCaminhoArquivo")).GetAsString()};
+    relatorio.GerarPdf(ArquivoPdf());
     Msg(ntMsgInformacao, ArquivoPdf());
 }
 
@@ -84,12 +88,12 @@ QString TTarvoRRRetorno::Motivo(int status)
     }
 }
 
-void TTarvoRRRetorno::Executar()
+void TTarvoRRRetorno::MontarListagem(TnClientDataSet& lista)
 {
     TnDMClientDataSet* dados = DadosRemessa();
     if (!dados) throw EnException(MsgSemDados());
     TnClientDataSet& origem = *dados->nClientDataSet;
-    GerarListagem(dados,
+    CopiarColunas(dados,
                   {{"NumeroDctoCR", "Documento", TnFieldType::String, 30},
                    {"RazaoSocialCliente", "Cliente", TnFieldType::String, 100},
                    {"NossoNumero", "Nosso Número", TnFieldType::String, 30},
@@ -102,11 +106,10 @@ void TTarvoRRRetorno::Executar()
                    {"TarifaBancaria", "Tarifa", TnFieldType::Decimal, 2},
                    {"TipoInscr", "Situação", TnFieldType::Integer, 0},
                    {"Motivo", "Motivo", TnFieldType::String, 60}},
-                  QStringLiteral("Retorno Bancário"),
-                  {QStringLiteral("Arquivo: ") + Param(QStringLiteral("pCaminhoArquivo")).GetAsString()}, ArquivoPdf(),
-                  [&origem](TnClientDataSet& lista) {
+                  lista, [&origem](TnClientDataSet& l) {
                       const TnField* s = origem.FindField(QStringLiteral("TipoInscr"));
-                      lista.FieldByName(QStringLiteral("Motivo"))->SetValue(Motivo(s ? s->AsInteger() : 0));
+                      l.FieldByName(QStringLiteral("Motivo"))->SetValue(Motivo(s ? s->AsInteger() : 0));
                   });
-    Msg(ntMsgInformacao, ArquivoPdf());
 }
+
+void TTarvoRRRetorno::Executar() { TTarvoRRRemessa::Executar(); }
