@@ -106,6 +106,15 @@ void TTarvoDPGerarRetorno::Executar()
         if (TnParamItem* p = r->npqPowerParam.FindParam(QStringLiteral("pRelatorioProcesso"))) p->SetValue(QStringLiteral("1"));
         if (TnParamItem* p = r->npqPowerParam.FindParam(QStringLiteral("pClientDataSet")))
             p->SetValue(QVariant::fromValue(destino->DMRemessa()));
+        // The rows go with this run: the report, which stays open, keeps no
+        // reference to them.
+        struct Soltar {
+            TnDMPowerParam* r;
+            ~Soltar()
+            {
+                if (TnParamItem* p = r->npqPowerParam.FindParam(QStringLiteral("pClientDataSet"))) p->SetValue(QVariant());
+            }
+        } soltar{r};
         r->ExecutarProcesso();
     }
 }

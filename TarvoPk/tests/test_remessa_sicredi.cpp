@@ -1004,6 +1004,10 @@ TEST_F(ProcessoRetornoSicrediTeste, RemessaDoProcessoERetornoDelaComRelatorios)
     ASSERT_TRUE(pdfRetorno.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdfRetorno.readAll().startsWith("%PDF"));
     EXPECT_EQ(Dlg().Perguntas, (QStringList{TarvoSRemessaImpRelatorio(), TTarvoDPGerarRetorno::MsgRelatorio()}));
+    // The listing stays open without a reference to the rows of the run.
+    auto* rel = dynamic_cast<TnDMPowerParam*>(PegarDM("TTarvoRRRetorno", "Processo"));
+    ASSERT_NE(rel, nullptr);
+    EXPECT_FALSE(rel->Param("pClientDataSet").Value().isValid());
 }
 
 TEST_F(RetornoSicrediTeste, ListagemDoRetornoComMotivoDasLinhasNaoBaixadas)
