@@ -104,6 +104,17 @@ void TTarvoDPGerarRetorno::Executar()
                 p->Visible = false;
             }
         if (TnParamItem* p = r->npqPowerParam.FindParam(QStringLiteral("pRelatorioProcesso"))) p->SetValue(QStringLiteral("1"));
+        if (TnParamItem* p = r->npqPowerParam.FindParam(QStringLiteral("pClientDataSet")))
+            p->SetValue(QVariant::fromValue(destino->DMRemessa()));
+        // The rows go with this run: the report, which stays open, keeps no
+        // reference to them.
+        struct Soltar {
+            TnDMPowerParam* r;
+            ~Soltar()
+            {
+                if (TnParamItem* p = r->npqPowerParam.FindParam(QStringLiteral("pClientDataSet"))) p->SetValue(QVariant());
+            }
+        } soltar{r};
         r->ExecutarProcesso();
     }
 }

@@ -7,6 +7,8 @@
 #include "remittance/TarvoRemDestSICREDI400_U.h"
 #include "remittance/TarvoRemessaOrigem_U.h"
 #include "remittance/TarvoDPGerarRetorno_U.h"
+#include "remittance/TarvoDPGerarRemessa_U.h"
+#include "remittance/TarvoRRRemessa_U.h"
 #include "records/TarvoDMContaRecebida_U.h"
 #include "dados_plano_contas.h"
 #include "core/nExceptions.h"
@@ -882,6 +884,11 @@ TEST_F(ProcessoRetornoSicrediTeste, MenuLeiautesEOpcoesPorLeiaute)
     EXPECT_EQ(a->Caption, "Gerar Recebimentos pelo Arquivo de Retorno Bancário");
     EXPECT_EQ(a->ImageIndex, 33);
     EXPECT_TRUE(dp->Param("pLayout").Itens.contains("Sicredi - Padrão 400=7"));
+    for (const auto& [nome, dicionario] : {std::pair{"pCodigoEscrit", "CODIGOESCRIT"},
+                                           std::pair{"pCaminhoArquivo", "DICARQUIVOABRIR"},
+                                           std::pair{"pConvenioSeisDigitos", "DicSimNao"},
+                                           std::pair{"pImportarTarifa", "DicSimNao"}, std::pair{"pDataBaixa", "DicData"}})
+        EXPECT_EQ(dp->Param(nome).Dicionario, dicionario) << nome;
 
     struct TCaso {
         const char* leiaute;
@@ -957,4 +964,111 @@ TEST_F(ProcessoRetornoSicrediTeste, LeituraPeloProcessoConcluiEPerguntaPeloRelat
     EXPECT_FALSE(dp->MsgTree().Textos(ntMsgConfirmacao).contains("Concluído!"));
     dp->Param("pLayout").SetValue("99");
     EXPECT_EQ(MensagemDe([&] { dp->ExecutarProcesso(); }), "Leiaute \"99\" ainda não disponível.");
+}
+
+TEST_F(ProcessoRetornoSicrediTeste, RemessaDoProcessoERetornoDelaComRelatorios)
+{
+    Receber("101", "300.00");
+    Receber("102", "150.00");
+    auto* rem = CriarDMNovoComo<TTarvoDPGerarRemessa>("TTarvoDPGerarRemessa");
+    ASSERT_NE(rem, nullptr);
+    TnDMGuard guardaRemessa(rem);
+    rem->Param("pLayout").SetValue("7");
+    rem->DepoisConfigurar(nullptr);
+    for (const auto& [nome, valor] : {std::pair{"pCodigoEscrit", "1"}, std::pair{"pContaCaixa", "7"},
+                                      std::pair{"pEmissaoBoleto", "1"}, std::pair{"pNossoNumero", "7"},
+                                      std::pair{"pTipoCobranca", "1"}, std::pair{"pEspecieTitulo", "A"},
+                                      std::pair{"pAceite", "0"}})
+        rem->Param(nome).SetValue(QString::fromLatin1(valor));
+    rem->Param("pCaminhoPastaDestino").SetValue(m_pasta);
+    Dlg().Responder(0); // "Sim": the listing of the remittance
+    ASSERT_TRUE(rem->ExecutarProcesso());
+    const QString remessa = rem->Param("pCaminhoArquivo").GetAsString();
+    EXPECT_EQ(QFileInfo(remessa).fileName(), "12345305.CRM");
+    QFile pdfRemessa(remessa + ".pdf");
+    ASSERT_TRUE(pdfRemessa.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdfRemessa.readAll().startsWith("%PDF"));
+
+    // The bank pays both titles: a return with their liquidations.
+    const QString retorno = Gravar("pago.ret", {Header(), Detalhe("00007", "06", "0000000030000"),
+                                                Detalhe("00008", "06", "0000000015000"), Trailer()});
+    auto* dp = Processo();
+    dp->Param("pCaminhoArquivo").SetValue(retorno);
+    dp->Param("pLayout").SetValue("7");
+    dp->Param("pImportarTarifa").SetValue("0");
+    Dlg().Responder(0); // "Sim": the listing of the return
+    ASSERT_TRUE(dp->ExecutarProcesso());
+    EXPECT_EQ(Recebido("101", 1).value("VALOR").toString(), "300.00");
+    EXPECT_EQ(Recebido("102", 1).value("VALOR").toString(), "150.00");
+    QFile pdfRetorno(retorno + ".pdf");
+    ASSERT_TRUE(pdfRetorno.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdfRetorno.readAll().startsWith("%PDF"));
+    EXPECT_EQ(Dlg().Perguntas, (QStringList{TarvoSRemessaImpRelatorio(), TTarvoDPGerarRetorno::MsgRelatorio()}));
+    // The listing stays open without a reference to the rows of the run.
+    auto* rel = dynamic_cast<TnDMPowerParam*>(PegarDM("TTarvoRRRetorno", "Processo"));
+    ASSERT_NE(rel, nullptr);
+    EXPECT_FALSE(rel->Param("pClientDataSet").Value().isValid());
+}
+
+TEST_F(RetornoSicrediTeste, ListagemDoRetornoComMotivoDasLinhasNaoBaixadas)
+{
+    Receber("101", "100.00", {{"NOSSONUMERO", 7}, {"CODIGOCAIXACONTA", 7}});
+    Receber("102", "80.00", {{"NOSSONUMERO", 8}, {"CODIGOCAIXACONTA", 7}});
+    Ler(Gravar("listagem.ret", {Header(), Detalhe("00007", "06", "0000000010000"),
+                                Detalhe("00008", "09", "0000000008000"), Trailer()}));
+    auto* rel = CriarDMNovoComo<TTarvoRRRetorno>("TTarvoRRRetorno");
+    ASSERT_NE(rel, nullptr);
+    TnDMGuard guarda(rel);
+    rel->Param("pClientDataSet").SetValue(QVariant::fromValue(m_destino->DMRemessa()));
+    TnClientDataSet lista;
+    rel->MontarListagem(lista);
+    struct TLinha {
+        const char* documento;
+        const char* valor;
+        int situacao;
+        const char* motivo;
+    };
+    const TLinha esperadas[] = {{"101", "100.00", 0, ""}, {"102", "80.00", 3, "Ocorrência não baixada."}};
+    int i = 0;
+    for (lista.First(); !lista.Eof(); lista.Next(), ++i) {
+        ASSERT_LT(i, 2);
+        EXPECT_EQ(lista.FieldByName("NumeroDctoCR")->AsString().trimmed(), esperadas[i].documento);
+        EXPECT_EQ(lista.FieldByName("ValorCR")->AsDecimal().toString(2), esperadas[i].valor);
+        EXPECT_EQ(lista.FieldByName("TipoInscr")->AsInteger(), esperadas[i].situacao);
+        EXPECT_EQ(lista.FieldByName("Motivo")->AsString(), QString::fromUtf8(esperadas[i].motivo));
+    }
+    EXPECT_EQ(i, 2);
+    EXPECT_EQ(lista.FieldByName("ValorCR")->Caption(), "Valor");
+}
+
+TEST_F(ProcessoRetornoSicrediTeste, ListagemDaRemessaPeloProcessoSilencioso)
+{
+    Receber("101", "300.00");
+    Receber("102", "150.00", {{"DATAVCTOCR", QDate(2024, 3, 20)}});
+    auto* rem = CriarDMNovoComo<TTarvoDPGerarRemessa>("TTarvoDPGerarRemessa");
+    ASSERT_NE(rem, nullptr);
+    TnDMGuard guardaRemessa(rem);
+    rem->Param("pLayout").SetValue("7");
+    rem->DepoisConfigurar(nullptr);
+    for (const auto& [nome, valor] : {std::pair{"pCodigoEscrit", "1"}, std::pair{"pContaCaixa", "7"},
+                                      std::pair{"pEmissaoBoleto", "1"}, std::pair{"pNossoNumero", "7"},
+                                      std::pair{"pTipoCobranca", "1"}, std::pair{"pEspecieTitulo", "A"},
+                                      std::pair{"pAceite", "0"}, std::pair{"pRelatorioProcesso", "R"}})
+        rem->Param(nome).SetValue(QString::fromLatin1(valor));
+    rem->Param("pCaminhoPastaDestino").SetValue(m_pasta);
+    ASSERT_TRUE(rem->ExecutarProcesso());
+
+    auto* rel = CriarDMNovoComo<TTarvoRRRemessa>("TTarvoRRRemessa");
+    ASSERT_NE(rel, nullptr);
+    TnDMGuard guarda(rel);
+    rel->Param("pClientDataSet").SetValue(rem->Param("pCds").Value());
+    TnClientDataSet lista;
+    rel->MontarListagem(lista);
+    QStringList linhas;
+    for (lista.First(); !lista.Eof(); lista.Next())
+        linhas << lista.FieldByName("NumeroDctoCR")->AsString().trimmed() + u'|' +
+                      lista.FieldByName("RazaoSocialCliente")->AsString().trimmed() + u'|' +
+                      lista.FieldByName("DataVctoCR")->AsDate().toString(Qt::ISODate) + u'|' +
+                      lista.FieldByName("ValorCR")->AsDecimal().toString(2);
+    EXPECT_EQ(linhas, (QStringList{"101|Cliente Ação Ltda|2024-03-01|300.00", "102|Cliente Ação Ltda|2024-03-20|150.00"}));
 }

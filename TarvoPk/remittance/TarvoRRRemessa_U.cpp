@@ -1,0 +1,115 @@
+#include "remittance/TarvoRRRemessa_U.h"
+#include "registration/nDMClientDataSet.h"
+#include "report/nrwRelatorioConsulta.h"
+#include "data/nClientDataSet.h"
+#include "data/nField.h"
+#include "core/nExceptions.h"
+
+N_REGISTRAR_CLASSE(TTarvoRRRemessa);
+N_REGISTRAR_CLASSE(TTarvoRRRetorno);
+
+namespace {
+
+struct TnColunaListagem {
+    const char* campo;
+    const char* titulo;
+    TnFieldType tipo;
+    int tamanho;
+};
+
+// Copies the columns of the remittance rows into a listing of their own.
+void CopiarColunas(TnDMClientDataSet* dados, const QList<TnColunaListagem>& colunas, TnClientDataSet& lista,
+                   const std::function<void(TnClientDataSet&)>& extra = {})
+{
+    for (const TnColunaListagem& c : colunas) {
+        TnField* f = lista.AddField(QString::fromLatin1(c.campo), c.tipo, c.tamanho, c.tipo == TnFieldType::Decimal ? 15 : 0);
+        f->DisplayLabel = QString::fromUtf8(c.titulo);
+        if (c.tipo == TnFieldType::Decimal) f->DisplayFormat = QStringLiteral("#,##0.00");
+        if (c.tipo == TnFieldType::Date) f->DisplayFormat = QStringLiteral("dd/mm/yyyy");
+    }
+    lista.CreateDataSet();
+    TnClientDataSet& origem = *dados->nClientDataSet;
+    for (origem.First(); !origem.Eof(); origem.Next()) {
+        lista.Append();
+        for (const TnColunaListagem& c : colunas)
+            if (TnField* f = origem.FindField(QString::fromLatin1(c.campo)))
+                lista.FieldByName(QString::fromLatin1(c.campo))->SetValue(f->Value());
+        if (extra) extra(lista);
+        lista.Post();
+    }
+}
+
+} // namespace
+
+QString TTarvoRRRemessa::ArquivoPdf()
+{
+    return Param(QStringLiteral("pCaminhoArquivo")).GetAsString().trimmed() + QStringLiteral(".pdf");
+}
+
+TnDMClientDataSet* TTarvoRRRemessa::DadosRemessa()
+{
+    TnParamItem* p = npqPowerParam.FindParam(QStringLiteral("pClientDataSet"));
+    return p ? p->Value().value<TnDMClientDataSet*>() : nullptr;
+}
+
+void TTarvoRRRemessa::MontarListagem(TnClientDataSet& lista)
+{
+    TnDMClientDataSet* dados = DadosRemessa();
+    if (!dados) throw EnException(MsgSemDados());
+    CopiarColunas(dados,
+                  {{"NumeroDctoCR", "Documento", TnFieldType::String, 30},
+                   {"RazaoSocialCliente", "Cliente", TnFieldType::String, 100},
+                   {"NossoNumero", "Nosso Número", TnFieldType::String, 30},
+                   {"DataVctoCR", "Vencimento", TnFieldType::Date, 0},
+                   {"ValorCR", "Valor", TnFieldType::Decimal, 2}},
+                  lista);
+}
+
+void TTarvoRRRemessa::Executar()
+{
+    TnClientDataSet lista;
+    MontarListagem(lista);
+    TnrwRelatorioConsulta relatorio(&lista);
+    relatorio.Titulo = Caption;
+    relatorio.Selecao = {QStringLiteral("Arquivo: ") + Param(QStringLiteral("pCaminhoArquivo")).GetAsString()};
+    relatorio.GerarPdf(ArquivoPdf());
+    Msg(ntMsgInformacao, ArquivoPdf());
+}
+
+QString TTarvoRRRetorno::Motivo(int status)
+{
+    switch (status) {
+    case 1: return QStringLiteral("Título não está em aberto.");
+    case 2: return QStringLiteral("Recebimento já existente.");
+    case 3: return QStringLiteral("Ocorrência não baixada.");
+    case 4: return QStringLiteral("Recebimento com a mesma chave já lançado.");
+    case 5: return QStringLiteral("Recebimento recusado ao gravar.");
+    default: return QString();
+    }
+}
+
+void TTarvoRRRetorno::MontarListagem(TnClientDataSet& lista)
+{
+    TnDMClientDataSet* dados = DadosRemessa();
+    if (!dados) throw EnException(MsgSemDados());
+    TnClientDataSet& origem = *dados->nClientDataSet;
+    CopiarColunas(dados,
+                  {{"NumeroDctoCR", "Documento", TnFieldType::String, 30},
+                   {"RazaoSocialCliente", "Cliente", TnFieldType::String, 100},
+                   {"NossoNumero", "Nosso Número", TnFieldType::String, 30},
+                   {"DataVctoCR", "Vencimento", TnFieldType::Date, 0},
+                   {"DataEmissaoCR", "Pagamento", TnFieldType::Date, 0},
+                   {"ValorCR", "Valor", TnFieldType::Decimal, 2},
+                   {"TaxaJuroConta", "Juros", TnFieldType::Decimal, 2},
+                   {"TaxaMultaConta", "Multa", TnFieldType::Decimal, 2},
+                   {"DescontoConta", "Desconto", TnFieldType::Decimal, 2},
+                   {"TarifaBancaria", "Tarifa", TnFieldType::Decimal, 2},
+                   {"TipoInscr", "Situação", TnFieldType::Integer, 0},
+                   {"Motivo", "Motivo", TnFieldType::String, 60}},
+                  lista, [&origem](TnClientDataSet& l) {
+                      const TnField* s = origem.FindField(QStringLiteral("TipoInscr"));
+                      l.FieldByName(QStringLiteral("Motivo"))->SetValue(Motivo(s ? s->AsInteger() : 0));
+                  });
+}
+
+void TTarvoRRRetorno::Executar() { TTarvoRRRemessa::Executar(); }
