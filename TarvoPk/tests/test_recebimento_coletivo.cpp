@@ -130,6 +130,23 @@ TEST_F(RecebimentoColetivoTeste, SaldoAbertoListadoERecebido)
     EXPECT_EQ(Lista(), QStringList{"C Beta 80.00 12/03 Sim"});
 }
 
+TEST_F(RecebimentoColetivoTeste, CancelarDesfazMarcasEListaDeNovo)
+{
+    Receber("A", 10, QDate(2024, 3, 10), "100.00");
+    Receber("C", 20, QDate(2024, 3, 12), "80.00");
+    Listar();
+    // another desktop receives part of A: an untouched list is not read again
+    Recebido("A", 1, "40.00");
+    p->actCancelarExecute();
+    EXPECT_EQ(Lista(), (QStringList{"C Beta 80.00 12/03 Sim", "A Alfa 100.00 10/03 Sim"}));
+    // with a mark changed, cancelling drops it and lists what is open now
+    p->actMarcarTodasNaoExecuteClick();
+    EXPECT_EQ(Lista(), (QStringList{"C Beta 80.00 12/03 Não", "A Alfa 100.00 10/03 Não"}));
+    p->actCancelarExecute();
+    EXPECT_EQ(Lista(), (QStringList{"C Beta 80.00 12/03 Sim", "A Alfa 60.00 10/03 Sim"}));
+    EXPECT_EQ(Recebimentos(), QStringList{"A/1 40.00 05/03  0/0"});
+}
+
 TEST_F(RecebimentoColetivoTeste, OrdemPorRazaoSocialVencimentoDocumento)
 {
     Receber("1", 20, QDate(2024, 3, 10), "10.00");
