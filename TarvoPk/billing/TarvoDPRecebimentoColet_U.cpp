@@ -189,6 +189,7 @@ int TTarvoDPRecebimentoColet::GravarRecebimentos()
     if (!dm) throw EnClasseNaoRegistrada(kContaRecebida);
     dm->SetPodeConfigurarVisual(false);
     dm->FIntegrarTransacao = false;
+    dm->FOrigemDadoFixa = 1;  // automatic
     dm->Abrir();
     const int conta = VarToIntDef(Param(QStringLiteral("pCodigoContaCaixa")).GetAsString().trimmed(), 0);
     const int plano = VarToIntDef(Param(QStringLiteral("pCodigoCaixaPlano")).GetAsString().trimmed(), 0);

@@ -126,6 +126,13 @@ TEST_F(RecebimentoColetivoTeste, SaldoAbertoListadoERecebido)
     EXPECT_EQ(Recebimentos(), (QStringList{"A/1 40.00 05/03  0/0", "A/2 60.00 10/03 Coletivo 3/30",
                                            "B/1 30.00 05/03  0/0"}));
     EXPECT_EQ(p->MsgTree().Textos(ntMsgConfirmacao), QStringList{QStringLiteral("Concluído!")});
+    // the receipt is stored as automatic (origin 1), by the connected user, at the save's time
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral(
+        "select ORIGEMDADO, CODIGOUSUARIO, DATAHORALCTO from CONTARECEBIDA where NUMERODCTOCR = 'A' and SEQCR = 2"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_EQ(q.value(1).toInt(), nDMConexao().CodigoUsuario());
+    EXPECT_EQ(q.value(2).toDateTime(), QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
     // the list is built again: A is received in full
     EXPECT_EQ(Lista(), QStringList{"C Beta 80.00 12/03 Sim"});
 }
