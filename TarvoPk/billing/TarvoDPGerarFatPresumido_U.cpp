@@ -206,4 +206,5 @@ void TTarvoDPGerarFatPresumido::gerarNota()
     devolver();
     nota.Param(QStringLiteral("pFatPresumido")).SetAsString(QString());
     SelecionarServicoVariavel();
+    if (OnNotaGerada) OnNotaGerada();
 }

@@ -58,6 +58,9 @@ public:
     // form follows them).
     std::function<void()> OnListaAlterada;
     std::function<void()> OnPaginaAlterada;
+    // Told after a generation, the list built again (the form puts the
+    // focus on the invoice panel's base date).
+    std::function<void()> OnNotaGerada;
 
     static QString MsgSelecione() { return QStringLiteral("Selecione os serviços para gerar a nota fiscal."); }
     static QString SufixoNota() { return QStringLiteral("FatPresumido"); }

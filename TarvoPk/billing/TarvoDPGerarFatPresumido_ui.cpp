@@ -15,6 +15,26 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+// A scroll box whose wheel moves one step a notch: down for a delta of zero
+// or below, up otherwise.
+class TnRolagemFatPresumido : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void wheelEvent(QWheelEvent* e) override
+    {
+        QScrollBar* barra = verticalScrollBar();
+        barra->setValue(barra->value() + (e->angleDelta().y() <= 0 ? barra->singleStep() : -barra->singleStep()));
+        e->accept();
+    }
+};
+
+} // namespace
 
 void ConfigurarFormFatPresumido(TTarvoDPGerarFatPresumido& dp, TnFormProcesso* form)
 {
@@ -44,7 +64,8 @@ void ConfigurarFormFatPresumido(TTarvoDPGerarFatPresumido& dp, TnFormProcesso* f
     paginas->addTab(selecao, QStringLiteral("Seleção"));
     // Geração Nota Fiscal: the invoice generation's panel, without its own
     // buttons (this form runs it).
-    auto* rolagem = new QScrollArea(paginas);
+    auto* rolagem = new TnRolagemFatPresumido(paginas);
+    rolagem->setObjectName(QStringLiteral("FRolagemNota"));
     rolagem->setWidgetResizable(true);
     rolagem->verticalScrollBar()->setSingleStep(15);
     auto* painelNota = new TnFrmPowerParam(dp.DMGerarNota(), rolagem);
@@ -79,9 +100,13 @@ void ConfigurarFormFatPresumido(TTarvoDPGerarFatPresumido& dp, TnFormProcesso* f
         if (dp.Pagina() != p) dp.SetPagina(p);
     });
     // The process outlives the form: it forgets the form's widgets with it.
+    dp.OnNotaGerada = [painelNota] {
+        if (QWidget* base = painelNota->ControleDoParametro(QStringLiteral("pDataBase"))) base->setFocus();
+    };
     QObject::connect(paginas, &QObject::destroyed, [&dp] {
         dp.OnListaAlterada = nullptr;
         dp.OnPaginaAlterada = nullptr;
+        dp.OnNotaGerada = nullptr;
     });
     mostrarTotal();
 }

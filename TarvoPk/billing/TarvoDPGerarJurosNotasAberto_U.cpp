@@ -7,6 +7,7 @@
 #include "data/nConexao.h"
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
+#include <QLoggingCategory>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <map>
@@ -14,10 +15,32 @@
 N_REGISTRAR_CLASSE(TTarvoDPGerarJurosNotasAberto);
 
 namespace {
+// The generation's statements: each insert's parameters and the rows it touched.
+Q_LOGGING_CATEGORY(lcJurosNotasAberto, "tarvo.faturamento.juros", QtInfoMsg)
+
+// "pNOME=valor, ..." of the insert's parameters, dates as the user reads them.
+QString textoParametros(const QStringList& nomes, const QVariantList& valores)
+{
+    QStringList partes;
+    for (int i = 0; i < nomes.size(); ++i) {
+        const QVariant& v = valores.value(i);
+        QString t;
+        if (v.typeId() == QMetaType::QDate) t = FormatarData(v.toDate());
+        else if (v.typeId() == QMetaType::QDateTime) t = v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        else t = v.toString();
+        partes << nomes[i] + u'=' + t;
+    }
+    return partes.join(QStringLiteral(", "));
+}
 const QString kCodigoCliente = QStringLiteral("CodigoCliente");
 const QString kNomeCliente = QStringLiteral("NomeCliente");
 const QString kJuros = QStringLiteral("Juros");
 const QString kGerar = QStringLiteral("Gerar");
+const QStringList kParametrosInsert{
+    QStringLiteral("pCODIGOESCRIT"),     QStringLiteral("pCODIGOCLIENTE"),    QStringLiteral("pCODIGOSERVICOESCRIT"),
+    QStringLiteral("pDATASERVVAR"),      QStringLiteral("pSEQSERVVAR"),       QStringLiteral("pQTDADESERVVAR"),
+    QStringLiteral("pVALORUNITSERVVAR"), QStringLiteral("pVALORTOTALSERVVAR"), QStringLiteral("pCODIGOUSUARIO"),
+    QStringLiteral("pDATAHORALCTO"),     QStringLiteral("pORIGEMDADO")};
 } // namespace
 
 void TTarvoDPGerarJurosNotasAberto::DataModuleCreate()
@@ -257,7 +280,11 @@ int TTarvoDPGerarJurosNotasAberto::GerarServicosVariaveis()
                     const QVariantList valores{escrit, cliente, servico, data, seq, 1, juros.toString(2),
                                                juros.toString(2), con.CodigoUsuario(), Now(), 2};
                     for (int i = 0; i < valores.size(); ++i) ins.bindValue(i, valores[i]);
+                    qCInfo(lcJurosNotasAberto).noquote()
+                        << QStringLiteral("SERVICOVARIAVEL: %1").arg(textoParametros(kParametrosInsert, valores));
                     if (!ins.exec()) throw EnDatabaseError(ins.lastError().text());
+                    qCInfo(lcJurosNotasAberto).noquote()
+                        << QStringLiteral("SERVICOVARIAVEL: %1 linha(s) afetada(s)").arg(ins.numRowsAffected());
                     con.RegistrarTabelaAlterada(QStringLiteral("SERVICOVARIAVEL"), this);
                     gerados.push_back(cliente);
                     ++n;

@@ -60,6 +60,7 @@ void TTarvoDPRecebimentoColet::DepoisConfigurar(TnFormProcesso* form)
     g.Popup = {{QStringLiteral("Marcar todas para Sim"), [this] { actMarcarTodasSimExecuteClick(); }},
                {QStringLiteral("Marcar todas para Não"), [this] { actMarcarTodasNaoExecuteClick(); }}};
     g.Tecla = [this](QChar c) { return TeclaGrade(c); };
+    g.Cancelar = [this] { actCancelarExecute(); };
     ConfigurarGradeMarcacao(form, g);
 }
 
@@ -130,6 +131,22 @@ void TTarvoDPRecebimentoColet::marcar(TnClientDataSet& ds, int valor)
     ds.Post();
 }
 
+void TTarvoDPRecebimentoColet::actCancelarExecute()
+{
+    TnClientDataSet& l = *m_lista;
+    if (!l.Active()) return;
+    if (l.State() == TnDataSetState::Edit || l.State() == TnDataSetState::Insert) l.Cancel();
+    // Every row is listed "Sim": one that is not was changed by the user.
+    bool alterada = false;
+    for (l.First(); !l.Eof(); l.Next())
+        if (l.FieldByName(kBaixar)->AsInteger() != 1) {
+            marcar(l, 1);
+            alterada = true;
+        }
+    l.First();
+    if (alterada) Executar();
+}
+
 void TTarvoDPRecebimentoColet::actMarcarTodasSimExecuteClick()
 {
     TnClientDataSet& l = *m_lista;
@@ -172,6 +189,7 @@ int TTarvoDPRecebimentoColet::GravarRecebimentos()
     if (!dm) throw EnClasseNaoRegistrada(kContaRecebida);
     dm->SetPodeConfigurarVisual(false);
     dm->FIntegrarTransacao = false;
+    dm->FOrigemDadoFixa = 1;  // automatic
     dm->Abrir();
     const int conta = VarToIntDef(Param(QStringLiteral("pCodigoContaCaixa")).GetAsString().trimmed(), 0);
     const int plano = VarToIntDef(Param(QStringLiteral("pCodigoCaixaPlano")).GetAsString().trimmed(), 0);

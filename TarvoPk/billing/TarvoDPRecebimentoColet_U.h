@@ -23,6 +23,9 @@ public:
     // goes to the message list. The list is built again afterwards.
     // Returns how many receipts were stored.
     int GravarRecebimentos();
+    // Drops the marks the user changed and lists the receivables again;
+    // nothing when no mark was changed.
+    void actCancelarExecute();
     void actMarcarTodasSimExecuteClick();
     void actMarcarTodasNaoExecuteClick();
     // S/s marks the current row, N/n unmarks it, Enter toggles it; false for

@@ -24,6 +24,8 @@ struct TnGradeMarcacao {
     // A second button (F4) with its caption; none when empty.
     QString CaptionGerar;
     std::function<void()> Gerar;
+    // A "Cancelar" button that drops the user's marks; none when empty.
+    std::function<void()> Cancelar;
 };
 
 // Adds the above to the form's grid (made by CriarGrade before).

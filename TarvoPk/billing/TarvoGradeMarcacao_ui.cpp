@@ -118,6 +118,17 @@ void ConfigurarGradeMarcacao(TnFormProcesso* form, const TnGradeMarcacao& g)
         if (barra) barra->addAction(gerar);
         else w->addAction(gerar);
     }
+    if (g.Cancelar) {
+        auto* cancelar = new QAction(QStringLiteral("Cancelar"), w);
+        cancelar->setObjectName(QStringLiteral("actCancelar"));
+        const auto f = g.Cancelar;
+        QObject::connect(cancelar, &QAction::triggered, w, [f, grade] {
+            executar(f);
+            if (grade) grade->viewport()->update();
+        });
+        if (barra) barra->addAction(cancelar);
+        else w->addAction(cancelar);
+    }
     if (grade && g.Tecla) {
         auto* filtro = new TnFiltroTeclasMarcacao(grade, g);
         grade->installEventFilter(filtro);

@@ -509,7 +509,7 @@ void TTarvoDMContaRecebida::ConfigurarAutoRequerido(TnField* sender)
 void TTarvoDMContaRecebida::ConfigurarAutoValor(TnField* sender)
 {
     TnDMClientDataSet::ConfigurarAutoValor(sender);
-    const int origem = !FIntegrarTransacao ? 4 : (GetImportacao() ? 3 : 2);
+    const int origem = FOrigemDadoFixa != 0 ? FOrigemDadoFixa : !FIntegrarTransacao ? 4 : (GetImportacao() ? 3 : 2);
     Campo(Recebida::ORIGEMDADO)->SetValue(origem);
 }
 

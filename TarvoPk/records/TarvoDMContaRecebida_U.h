@@ -130,6 +130,9 @@ public:
 
     // Applied receipts are posted as transactions.
     bool FIntegrarTransacao = false;
+    // The origin stored on every receipt when not 0 (a caller that writes
+    // receipts of its own kind); 0 leaves the module's rule.
+    int FOrigemDadoFixa = 0;
     // Distinct messages of the rows that failed in the last apply.
     QStringList FErrosInserirRecebimento;
 

@@ -8,9 +8,13 @@
 #include "data/nField.h"
 #include "core/nRegistro.h"
 #include "ui/nFrmPowerParam.h"
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QWheelEvent>
 
 namespace {
 
@@ -174,6 +178,26 @@ TEST_F(FatPresumidoTeste, FolhasDoFormulario)
         EXPECT_NE(painel->ControleDoParametro(QStringLiteral("pSerie")), nullptr);
         QWidget* inicial = painel->ControleDoParametro(QStringLiteral("pDataInicial"));
         EXPECT_TRUE(!inicial || !inicial->isVisibleTo(painel));
+        // the invoice panel scrolls one step of 15 a wheel notch: down for a
+        // delta of zero or below, up otherwise
+        auto* rolagem = form.findChild<QScrollArea*>(QStringLiteral("FRolagemNota"));
+        ASSERT_NE(rolagem, nullptr);
+        painel->setMinimumHeight(3000);
+        form.resize(800, 400);
+        form.show();
+        QApplication::processEvents();
+        QScrollBar* barra = rolagem->verticalScrollBar();
+        ASSERT_GT(barra->maximum(), 100);
+        struct Caso { int delta, depois; };
+        for (const Caso& c : {Caso{-120, 45}, Caso{0, 45}, Caso{120, 15}, Caso{-1, 45}, Caso{1, 15}}) {
+            barra->setValue(30);
+            const QPointF ponto(10, 10);
+            QWheelEvent roda(ponto, rolagem->viewport()->mapToGlobal(ponto), QPoint(), QPoint(0, c.delta), Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(rolagem->viewport(), &roda);
+            EXPECT_EQ(barra->value(), c.depois) << c.delta;
+        }
+        form.close();
     }
     // the form is gone; the process lists on without it
     dp->SelecionarServicoVariavel();

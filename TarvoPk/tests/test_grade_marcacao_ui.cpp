@@ -153,6 +153,14 @@ TEST_F(GradeMarcacaoTeste, RecebimentoColetivoTeclasEDuploClique)
     const QColor verde(0, 128, 0);
     EXPECT_EQ(grade->model()->index(0, 1).data(Qt::ForegroundRole).value<QBrush>().color(), verde);
     EXPECT_NE(grade->model()->index(1, 1).data(Qt::ForegroundRole).value<QBrush>().color(), verde);
+    // "Cancelar" drops the user's marks
+    auto* cancelar = form.findChild<QAction*>(QStringLiteral("actCancelar"));
+    ASSERT_NE(cancelar, nullptr);
+    EXPECT_EQ(cancelar->text(), QStringLiteral("Cancelar"));
+    cancelar->trigger();
+    EXPECT_EQ(baixar(), (QStringList{"Sim", "Sim"}));
+    grade->setCurrentIndex(grade->model()->index(0, 1));
+    PressionarTecla(grade, QKeySequence(Qt::Key_N));
     form.findChild<QMenu*>(QStringLiteral("nPopupMenuAcoes"))->actions()[0]->trigger();
     EXPECT_EQ(baixar(), (QStringList{"Sim", "Sim"}));
 }

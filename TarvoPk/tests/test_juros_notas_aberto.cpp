@@ -4,9 +4,18 @@
 #include "data/nConexao.h"
 #include "data/nField.h"
 #include "core/nRegistro.h"
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace {
+
+// The generation's log lines, caught from the process's own category.
+QStringList* gLinhasLogJurosNotas = nullptr;
+void capturarLogJurosNotas(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto)
+{
+    if (gLinhasLogJurosNotas && tipo == QtInfoMsg && qstrcmp(contexto.category, "tarvo.faturamento.juros") == 0)
+        gLinhasLogJurosNotas->append(texto);
+}
 
 class JurosNotasAbertoTeste : public TnTesteBanco {
 protected:
@@ -190,6 +199,33 @@ TEST_F(JurosNotasAbertoTeste, NadaMarcadoNaoGeraNada)
     EXPECT_EQ(p->GerarServicosVariaveis(), 0);
     EXPECT_TRUE(Servicos().isEmpty());
     EXPECT_EQ(p->MsgTree().Textos(ntMsgConfirmacao).last(), QStringLiteral("Nenhum serviço variável gerado."));
+}
+
+TEST_F(JurosNotasAbertoTeste, CadaInsercaoNoLogComParametrosELinhasAfetadas)
+{
+    Receber(10, "1", QDate(2024, 1, 10), "1000.00");  // 20,00
+    Receber(12, "2", QDate(2024, 1, 10), "300.00");   // 6,00
+    Calcular("3", QStringLiteral("2"));
+    QStringList linhas;
+    gLinhasLogJurosNotas = &linhas;
+    const QtMessageHandler anterior = qInstallMessageHandler(capturarLogJurosNotas);
+    const int gerados = p->GerarServicosVariaveis();
+    qInstallMessageHandler(anterior);
+    gLinhasLogJurosNotas = nullptr;
+    EXPECT_EQ(gerados, 2);
+    const QString usuario = QString::number(nDMConexao().CodigoUsuario());
+    auto insercao = [&](int cliente, const char* valor) {
+        return QStringLiteral("SERVICOVARIAVEL: pCODIGOESCRIT=1, pCODIGOCLIENTE=%1, pCODIGOSERVICOESCRIT=7, "
+                              "pDATASERVVAR=15/02/2024, pSEQSERVVAR=1, pQTDADESERVVAR=1, pVALORUNITSERVVAR=%2, "
+                              "pVALORTOTALSERVVAR=%2, pCODIGOUSUARIO=%3, pDATAHORALCTO=#, pORIGEMDADO=2")
+            .arg(cliente)
+            .arg(QString::fromLatin1(valor), usuario);
+    };
+    // the entry time is the clock's: only its form is checked
+    const QRegularExpression hora(QStringLiteral("pDATAHORALCTO=\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d"));
+    for (QString& l : linhas) l.replace(hora, QStringLiteral("pDATAHORALCTO=#"));
+    EXPECT_EQ(linhas, (QStringList{insercao(10, "20.00"), QStringLiteral("SERVICOVARIAVEL: 1 linha(s) afetada(s)"),
+                                   insercao(12, "6.00"), QStringLiteral("SERVICOVARIAVEL: 1 linha(s) afetada(s)")}));
 }
 
 TEST_F(JurosNotasAbertoTeste, TipoDeCalculoLigaOsCampos)

@@ -126,8 +126,32 @@ TEST_F(RecebimentoColetivoTeste, SaldoAbertoListadoERecebido)
     EXPECT_EQ(Recebimentos(), (QStringList{"A/1 40.00 05/03  0/0", "A/2 60.00 10/03 Coletivo 3/30",
                                            "B/1 30.00 05/03  0/0"}));
     EXPECT_EQ(p->MsgTree().Textos(ntMsgConfirmacao), QStringList{QStringLiteral("Concluído!")});
+    // the receipt is stored as automatic (origin 1), by the connected user, at the save's time
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral(
+        "select ORIGEMDADO, CODIGOUSUARIO, DATAHORALCTO from CONTARECEBIDA where NUMERODCTOCR = 'A' and SEQCR = 2"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_EQ(q.value(1).toInt(), nDMConexao().CodigoUsuario());
+    EXPECT_EQ(q.value(2).toDateTime(), QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
     // the list is built again: A is received in full
     EXPECT_EQ(Lista(), QStringList{"C Beta 80.00 12/03 Sim"});
+}
+
+TEST_F(RecebimentoColetivoTeste, CancelarDesfazMarcasEListaDeNovo)
+{
+    Receber("A", 10, QDate(2024, 3, 10), "100.00");
+    Receber("C", 20, QDate(2024, 3, 12), "80.00");
+    Listar();
+    // another desktop receives part of A: an untouched list is not read again
+    Recebido("A", 1, "40.00");
+    p->actCancelarExecute();
+    EXPECT_EQ(Lista(), (QStringList{"C Beta 80.00 12/03 Sim", "A Alfa 100.00 10/03 Sim"}));
+    // with a mark changed, cancelling drops it and lists what is open now
+    p->actMarcarTodasNaoExecuteClick();
+    EXPECT_EQ(Lista(), (QStringList{"C Beta 80.00 12/03 Não", "A Alfa 100.00 10/03 Não"}));
+    p->actCancelarExecute();
+    EXPECT_EQ(Lista(), (QStringList{"C Beta 80.00 12/03 Sim", "A Alfa 60.00 10/03 Sim"}));
+    EXPECT_EQ(Recebimentos(), QStringList{"A/1 40.00 05/03  0/0"});
 }
 
 TEST_F(RecebimentoColetivoTeste, OrdemPorRazaoSocialVencimentoDocumento)

@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QRegularExpression>
 #include "data/nField.h"
+#include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nExceptions.h"
+#include "registration/nDMClientDataSet.h"
 
 namespace {
 
@@ -127,7 +129,13 @@ TEST_F(ReciboDuplicataTeste, TresLeiautesEmPdf)
                           {TTarvoRRReciboDuplicata::Grafico, TTarvoRRReciboDuplicata::NomeGrafico(), 4},
                           {TTarvoRRReciboDuplicata::Logotipo, TTarvoRRReciboDuplicata::NomeLogotipo(), 4}};
     Recebido("001", 2, QDate(2024, 3, 20));
+    // the receipts registration offers the three, each printed by its layout
+    TnDMGuard recebimentos(CriarDMNovo(QStringLiteral("TTarvoDMContaRecebida")));
+    auto* cadastro = dynamic_cast<TnDMClientDataSet*>(recebimentos.get());
+    ASSERT_NE(cadastro, nullptr);
+    const QStringList oferecidos = cadastro->Recurso().Relatorios;
     for (const Caso& c : casos) {
+        EXPECT_TRUE(oferecidos.contains(c.nome, Qt::CaseInsensitive)) << c.nome.toStdString();
         TTarvoRRReciboDuplicata rel(c.leiaute);
         rel.SetParam(QStringLiteral("pCodigoEscrit"), QStringLiteral("1"));
         rel.SetParam(QStringLiteral("pDataInicial"), QStringLiteral("01/03/2024"));
