@@ -10,7 +10,6 @@
 #include "data/nField.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
-#include "core/nExceptions.h"
 #include "registration/nDMClientDataSet.h"
 
 namespace {
