@@ -54,6 +54,12 @@ public:
     // number, series and key (none filled: never).
     bool DocumentoDuplicado() const;
 
+    // Text typed in the account: "0" or nothing clears it; a federal
+    // registration of a supplier's account, a description or a
+    // classification is resolved to the account's code (EnField when no
+    // account matches); a whole number is taken as the code.
+    void nClientDataSetCODIGOCONTASetText(const QString& texto);
+
 private:
     void pagarAVista();
     bool m_titulosPendentes = false;   // the list holds this header's instalments to store

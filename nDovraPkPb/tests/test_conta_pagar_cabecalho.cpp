@@ -159,6 +159,51 @@ TEST_F(TesteCabecalhoContaPagar, ContaDoCabecalhoReescreveAsParcelas)
     EXPECT_FALSE(m_dm->Campo("CODIGOCONTA")->Enabled());
 }
 
+TEST_F(TesteCabecalhoContaPagar, ContaDigitadaComoTextoOuInscricao)
+{
+    // A supplier's account, reachable by its registration or its description.
+    Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 600}, {"NOME", "Gama"}, {"INSCFEDERAL", "111.222.333-44"}});
+    Inserir("DOVRACONTA", {{"CODIGOCONTA", 30}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "2.1.07"},
+                           {"DESCRCONTA", "Fornecedor Gama"}, {"NATURSALDO", 1}, {"CODIGOPESSOACONTA", 600}});
+    Novo();
+    const struct { const char* texto; QVariant esperado; } casos[] = {
+        {"", QVariant()},
+        {"0", QVariant()},
+        {"00", QVariant()},          // a number reading as zero
+        {"21", 21},                  // a code as typed
+        {"111.222.333-44", 30},      // the supplier's registration
+        {"11122233344", 30},
+        {"gama", 30},                // part of the description
+        {"2.1.07", 30},              // the classification
+    };
+    for (const auto& c : casos) {
+        m_dm->Campo("CODIGOCONTA")->SetAsInteger(20);
+        m_dm->nClientDataSetCODIGOCONTASetText(QString::fromUtf8(c.texto));
+        const TnField* conta = m_dm->Campo("CODIGOCONTA");
+        if (c.esperado.isNull())
+            EXPECT_TRUE(conta->IsNull()) << c.texto;
+        else
+            EXPECT_EQ(conta->AsInteger(), c.esperado.toInt()) << c.texto;
+    }
+    // Nothing matches: the account's own error, the field unchanged.
+    m_dm->Campo("CODIGOCONTA")->SetAsInteger(20);
+    try {
+        m_dm->nClientDataSetCODIGOCONTASetText(QStringLiteral("inexistente"));
+        ADD_FAILURE() << "no error for an unknown account";
+    } catch (const EnField& e) {
+        EXPECT_EQ(e.FieldName().toUpper(), "CODIGOCONTA");
+        EXPECT_EQ(e.Message(), TDovraMensagens::ContaNaoLocalizada());
+    }
+    EXPECT_EQ(m_dm->Campo("CODIGOCONTA")->AsInteger(), 20);
+    // Several matches: the user picks one; no choice is the same error.
+    TnDialogosScriptScope dlg;
+    dlg->Responder(1);
+    m_dm->nClientDataSetCODIGOCONTASetText(QStringLiteral("conta 2"));
+    EXPECT_EQ(m_dm->Campo("CODIGOCONTA")->AsInteger(), 21);
+    dlg->Responder(-1);
+    EXPECT_THROW(m_dm->nClientDataSetCODIGOCONTASetText(QStringLiteral("conta 2")), EnField);
+}
+
 TEST_F(TesteCabecalhoContaPagar, ExcluirLevaAsParcelasSalvoComBaixa)
 {
     Inserir("DOVRACONTAPAGARBAIXA", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 1}, {"CODIGOPAGAR", 1}, {"CODIGOPAGBAIXA", 1},
