@@ -204,6 +204,59 @@ TEST_F(TesteCabecalhoContaPagar, ContaDigitadaComoTextoOuInscricao)
     EXPECT_THROW(m_dm->nClientDataSetCODIGOCONTASetText(QStringLiteral("conta 2")), EnField);
 }
 
+TEST_F(TesteCabecalhoContaPagar, ConsultaMaisNovaPrimeiroEMenus)
+{
+    for (const auto& [escrit, cab] : {std::pair{1, 3}, std::pair{2, 1}})
+        Inserir("DOVRACONTAPAGARCAB", {{"CODIGOESCRIT", escrit}, {"CODIGOPAGARCAB", cab}, {"CODIGOPESSOAFIN", 7},
+                                       {"DATALANCAMENTOPAGCAB", QDate(2025, 1, 10)}, {"CODIGOCONTA", 20},
+                                       {"TIPOVENCTOCAB", 0}, {"PARCELASCAB", 1}, {"DATAVENCTOPAGCAB", QDate(2025, 2, 10)},
+                                       {"VALORPAGCAB", "10.00"}, {"SITUACAOPAG", 3}});
+    TnDMGuard g(CriarDMNovo(QStringLiteral("TnDovraDCDOVRAContaPagarCab")));
+    auto* dc = dynamic_cast<TnDMClientDataSet*>(g.get());
+    ASSERT_NE(dc, nullptr);
+    dc->Abrir();
+    QList<std::pair<int, int>> ordem;
+    for (dc->nClientDataSet->First(); !dc->nClientDataSet->Eof(); dc->nClientDataSet->Next())
+        ordem.append({dc->Campo("CODIGOESCRIT")->AsInteger(), dc->Campo("CODIGOPAGARCAB")->AsInteger()});
+    EXPECT_EQ(ordem, (QList<std::pair<int, int>>{{2, 1}, {1, 3}, {1, 1}}));
+    dc->nClientDataSet->First();
+    EXPECT_EQ(dc->Campo("SITUACAOPAG")->DisplayText(), QStringLiteral("Total"));
+    EXPECT_EQ(dc->Campo("VALORPAGCAB")->Caption(), QStringLiteral("Valor Total"));
+
+    struct { const char* classe; int modulo; const char* categoria; int indice; int imagem; bool menu, separador; } casos[] = {
+        {"TnDovraDMDOVRAContaPagarCab", 51, "02 Movimentos", 40, 185, true, false},
+        {"TnDovraDMDOVRAContaPagarCab", 5, "", 40, 185, false, false},
+        {"TnDovraDMDOVRAContaPagarCab", 7, "02 Movimentos\\03 Financeiro", 35, 185, true, true},
+        {"TnDovraDCDOVRAContaPagarCab", 51, "01 Cadastros", 10, -1, false, false},
+        {"TnDovraDCDOVRAContaPagarCab", 5, "01 Cadastros", 10, -1, false, false},
+        {"TnDovraDCDOVRAContaPagarCab", 7, "01 Cadastros", 10, -1, false, false},
+    };
+    for (const auto& c : casos) {
+        TnDMGuard gm(CriarDMNovo(QString::fromLatin1(c.classe)));
+        auto* dm = dynamic_cast<TnDMClientDataSet*>(gm.get());
+        ASSERT_NE(dm, nullptr) << c.classe;
+        TnActionList lista;
+        dm->GerarPrincAction(lista, {}, {c.modulo});
+        ASSERT_EQ(lista.Count(), 1) << c.classe << " " << c.modulo;
+        const TnAction* act = lista.Actions().front().get();
+        EXPECT_EQ(act->Name, QStringLiteral("act") + QString::fromLatin1(c.classe));
+        EXPECT_EQ(act->Caption, QStringLiteral("Contas a Pagar"));
+        EXPECT_EQ(act->Category, QString::fromLatin1(c.categoria)) << c.classe << " " << c.modulo;
+        EXPECT_EQ(act->Index, c.indice) << c.classe << " " << c.modulo;
+        EXPECT_EQ(act->ImageIndex, c.imagem) << c.classe << " " << c.modulo;
+        EXPECT_EQ(act->CriarMenu, c.menu) << c.classe << " " << c.modulo;
+        EXPECT_EQ(act->Separador, c.separador) << c.classe << " " << c.modulo;
+        if (!c.menu) {
+            EXPECT_FALSE(act->ControlaDireito()) << c.classe << " " << c.modulo;
+        }
+    }
+    // Not a module of payables: no entry.
+    TnDMGuard gc(CriarDMNovo(QStringLiteral("TnDovraDMDOVRAContaPagarCab")));
+    TnActionList nenhuma;
+    dynamic_cast<TnDMClientDataSet*>(gc.get())->GerarPrincAction(nenhuma, {}, {52});
+    EXPECT_EQ(nenhuma.Count(), 0);
+}
+
 TEST_F(TesteCabecalhoContaPagar, ExcluirLevaAsParcelasSalvoComBaixa)
 {
     Inserir("DOVRACONTAPAGARBAIXA", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 1}, {"CODIGOPAGAR", 1}, {"CODIGOPAGBAIXA", 1},
