@@ -9,6 +9,7 @@
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/ListaTitulos.h"
 #include "transacoes/FuncoesTransacao.h"
+#include "transacoes/nDMContabilizacaoDovra.h"
 #include "pagar/nDovraDPDetalhamentoTitulo_U.h"
 #include "registration/nFormInterface.h"
 
@@ -154,6 +155,7 @@ void TnDovraDMDOVRAContaPagarCab::nDataSetProviderAfterUpdateRecord(TnDataSetPro
         nDMConexao().Executar(QStringLiteral("delete from DOVRACONTAPAGAR where ") + chave.Sql, chave.Valores);
         return;
     }
+    if (kind == TnUpdateKind::Insert) gerarContabilizacao(delta);
     // The instalments follow the header's account.
     if (kind == TnUpdateKind::Modify && delta.Alterado(kCONTA))
         nDMConexao().Executar(QStringLiteral("update DOVRACONTAPAGAR set CODIGOCONTA = ? where CODIGOESCRIT = ? and CODIGOPAGARCAB = ?"),
@@ -359,4 +361,43 @@ void TnDovraDMDOVRAContaPagarCab::nClientDataSetCODIGOCONTASetText(const QString
         conta.Clear();
     else
         conta.SetAsString(texto.trimmed());
+}
+
+// The postings of a new payable, written in the header's save; a module that
+// cannot generate them leaves a warning and stores nothing of its own.
+void TnDovraDMDOVRAContaPagarCab::gerarContabilizacao(const TnDeltaRecord& delta)
+{
+    const int escrit = delta.AsInteger(QStringLiteral("CODIGOESCRIT"));
+    const int cab = delta.AsInteger(QStringLiteral("CODIGOPAGARCAB"));
+    const QString naoGerada = QStringLiteral("Contabilização da conta a pagar %1 não gerada: %2");
+    const QString classe = QStringLiteral("TnDovraDMDOVRALCTOCTB");
+    if (!nClasseRegistrada(classe)) {
+        m_mensagens.Add(ntMsgAviso, naoGerada.arg(cab).arg(QStringLiteral("módulo de contabilização não disponível.")));
+        return;
+    }
+    std::unique_ptr<TnDataModule, void (*)(TnDataModule*)> dono(nullptr, [](TnDataModule* d) { DestruirDMDefinitivo(d); });
+    auto* ctb = CriarDMNovoComo<TnDMContabilizacaoDovra>(classe);
+    if (!ctb) {
+        m_mensagens.Add(ntMsgAviso, naoGerada.arg(cab).arg(QStringLiteral("módulo de contabilização não disponível.")));
+        return;
+    }
+    dono.reset(ctb);
+    ctb->FGeraContabilizacao = gcContaPagar;
+    ctb->FExibirExcessao = false;
+    ctb->npqPowerParam.AddParam(QStringLiteral("pCodigoCabecalho"), TnTipoParam::Integer, QStringLiteral("Chave Conta a Pagar"));
+    ctb->npqPowerParam.AddParam(QStringLiteral("pCodigoPessoaFin"), TnTipoParam::Integer,
+                                Campo(QStringLiteral("CODIGOPESSOAFIN"))->Caption());
+    ctb->Param(QStringLiteral("pCodigoEscrit")).SetAsInteger(escrit);
+    ctb->Param(QStringLiteral("pCodigoCabecalho")).SetAsInteger(cab);
+    ctb->Param(QStringLiteral("pCodigoPessoaFin")).SetAsInteger(delta.AsInteger(QStringLiteral("CODIGOPESSOAFIN")));
+    ctb->Param(QStringLiteral("pDataEmissao")).SetAsDate(delta.Value(kEMISSAO).toDate());
+    ctb->Param(QStringLiteral("pValor")).SetValue(QVariant::fromValue(delta.AsDecimal(kVALOR)));
+    ctb->GerarContabilizacao();
+    if (!ctb->UltimoErro().isEmpty()) m_mensagens.Add(ntMsgAviso, naoGerada.arg(cab).arg(ctb->UltimoErro()));
+}
+
+void TnDovraDMDOVRAContaPagarCab::nClientDataSetBeforeApplyUpdates(TnClientDataSet& ds)
+{
+    TnDMClientDataSet::nClientDataSetBeforeApplyUpdates(ds);
+    m_mensagens.Limpar();
 }

@@ -6,6 +6,7 @@
 // settled).
 #include "registration/nDMClientDataSet.h"
 #include "registration/nDMPowerParam.h"
+#include "core/nMensagens.h"
 #include <functional>
 #include <optional>
 
@@ -31,6 +32,7 @@ public:
     void nClientDataSetBeforeDelete(TnClientDataSet& ds) override;
     void nDataSetProviderAfterUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind) override;
     void nClientDataSetBeforePost(TnClientDataSet& ds) override;
+    void nClientDataSetBeforeApplyUpdates(TnClientDataSet& ds) override;
     void TabelasAlteradas(const TnTabelasAlteradas& tabelas) override;
     // "Gerar Parcelamento": the header's instalments through the instalment
     // dialog into the shared title list; true when the list came back
@@ -60,8 +62,14 @@ public:
     // account matches); a whole number is taken as the code.
     void nClientDataSetCODIGOCONTASetText(const QString& texto);
 
+    // Warnings of the last save that stored a new payable (its accounting
+    // not generated); they never refuse the save.
+    const TnMsgTree& Mensagens() const { return m_mensagens; }
+
 private:
     void pagarAVista();
+    void gerarContabilizacao(const TnDeltaRecord& delta);
+    TnMsgTree m_mensagens;
     bool m_titulosPendentes = false;   // the list holds this header's instalments to store
     struct TAVista { int Escrit = 0, Cab = 0; };
     std::optional<TAVista> m_aVista;    // paid once the save committed

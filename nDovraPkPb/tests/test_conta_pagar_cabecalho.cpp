@@ -304,6 +304,30 @@ TEST_F(TesteNovaContaPagar, CabecalhoEParcelasNumaGravacao)
               "100.00");
 }
 
+TEST_F(TesteNovaContaPagar, ContabilizacaoNaInclusaoSoAvisa)
+{
+    // The accounting of payables has no rules yet: a new payable is stored
+    // with no posting and one warning; a later change leaves none.
+    Novo();
+    m_dm->nClientDataSet->Post();
+    m_dm->Gravar();
+    EXPECT_EQ(Contar("DOVRACONTAPAGARCAB", "CODIGOPAGARCAB = 2"), 1);
+    EXPECT_EQ(Contar("DOVRACONTAPAGAR", "CODIGOPAGARCAB = 2"), 1);
+    EXPECT_EQ(Contar("DOVRALCTOCTB", "1 = 1"), 0);
+    EXPECT_EQ(Contar("DOVRACONTAPAGARCABCTB", "1 = 1"), 0);
+    ASSERT_EQ(m_dm->Mensagens().Itens().size(), 1);
+    const TnMensagem& aviso = m_dm->Mensagens().Itens().first();
+    EXPECT_EQ(aviso.Tipo, ntMsgAviso);
+    EXPECT_TRUE(aviso.Texto.startsWith(QStringLiteral("Contabilização da conta a pagar 2 não gerada: "))) << aviso.Texto.toStdString();
+
+    ASSERT_TRUE(Ir(2));
+    m_dm->nClientDataSet->Edit();
+    m_dm->Campo("HISTORICOCAIXACAB")->SetAsString(QStringLiteral("alterada"));
+    m_dm->nClientDataSet->Post();
+    m_dm->Gravar();
+    EXPECT_TRUE(m_dm->Mensagens().Itens().isEmpty());
+}
+
 TEST_F(TesteNovaContaPagar, CancelarNoDialogoNaoGravaNadaEMantemEmEdicao)
 {
     TnDialogosScriptScope dlg;
