@@ -285,9 +285,8 @@ void TnDovraDMDOVRAContaPagarCab::DepoisConfigurar(TnFormRegistro* form)
 {
     TnDMClientDataSet::DepoisConfigurar(form);
     if (!form) return;
-    // The accounting preview comes with the accounting of payables.
     form->CriarToolButton(QStringLiteral("Integração Contábil"), QStringLiteral("Integração Contábil"), 122,
-                          QStringLiteral("Ctrl+I"), [] { nShowMessage(MsgRotinaIndisponivel()); });
+                          QStringLiteral("Ctrl+I"), [this] { AbrirIntegracaoContabil(); });
     form->CriarToolButton(QStringLiteral("Gerar Parcelamento"), QStringLiteral("Gerar Parcelamento"), 62, QStringLiteral("F6"),
                           [this] {
                               if (Campo(kPARCELAS)->Enabled() && GerarParcelamento()) m_titulosPendentes = true;
@@ -400,4 +399,51 @@ void TnDovraDMDOVRAContaPagarCab::nClientDataSetBeforeApplyUpdates(TnClientDataS
 {
     TnDMClientDataSet::nClientDataSetBeforeApplyUpdates(ds);
     m_mensagens.Limpar();
+}
+
+namespace {
+const QString kCLASSECTB = QStringLiteral("TnDovraDMDOVRALCTOCTB");
+const QString kSUFIXOCTB = QStringLiteral("DovraContaPagarCab");
+} // namespace
+
+void TnDovraDMDOVRAContaPagarCab::DataModuleDestroy()
+{
+    TnDMClientDataSet::DataModuleDestroy();
+    if (TnDataModule* dm = m_ctbCriada ? PegarDM(kCLASSECTB, kSUFIXOCTB) : nullptr) DestruirDMDefinitivo(dm);
+    m_ctbCriada = false;
+}
+
+TnDMContabilizacaoDovra* TnDovraDMDOVRAContaPagarCab::IntegracaoCtb() const
+{
+    return m_ctbCriada ? dynamic_cast<TnDMContabilizacaoDovra*>(PegarDM(kCLASSECTB, kSUFIXOCTB)) : nullptr;
+}
+
+void TnDovraDMDOVRAContaPagarCab::AbrirIntegracaoContabil()
+{
+    if (!nClientDataSet->Active() || Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger() == 0) return;
+    TnDMContabilizacaoDovra* ctb = IntegracaoCtb();
+    if (!ctb) {
+        if (!nClasseRegistrada(kCLASSECTB))
+            throw EnException(QStringLiteral("A integração contábil não está disponível: a classe %1 não está registrada.")
+                                  .arg(kCLASSECTB));
+        TnDataModule* dm = CriarDM(kCLASSECTB, nullptr, kSUFIXOCTB);
+        ctb = dynamic_cast<TnDMContabilizacaoDovra*>(dm);
+        if (!ctb) {
+            if (dm) DestruirDMDefinitivo(dm);
+            return;
+        }
+        m_ctbCriada = true;
+        ctb->FGeraContabilizacao = gcContaPagar;
+        ctb->npqPowerParam.AddParam(QStringLiteral("pCodigoCabecalho"), TnTipoParam::Integer,
+                                    QStringLiteral("Chave Conta a Pagar"));
+        ctb->npqPowerParam.AddParam(QStringLiteral("pCodigoPessoaFin"), TnTipoParam::Integer,
+                                    Campo(QStringLiteral("CODIGOPESSOAFIN"))->Caption());
+    }
+    ctb->Param(QStringLiteral("pCodigoEscrit")).SetAsInteger(Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger());
+    ctb->Param(QStringLiteral("pCodigoCabecalho")).SetAsInteger(Campo(QStringLiteral("CODIGOPAGARCAB"))->AsInteger());
+    ctb->Param(QStringLiteral("pCodigoPessoaFin")).SetAsInteger(Campo(QStringLiteral("CODIGOPESSOAFIN"))->AsInteger());
+    ctb->Param(QStringLiteral("pDataEmissao")).SetAsDate(Campo(kEMISSAO)->AsDate());
+    ctb->Param(QStringLiteral("pValor")).SetValue(QVariant::fromValue(Campo(kVALOR)->AsDecimal()));
+    ctb->CarregarContabilizacao();
+    if (Form()) nMostrarFormModal(ctb);
 }

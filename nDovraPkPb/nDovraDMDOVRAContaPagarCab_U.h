@@ -7,6 +7,7 @@
 #include "registration/nDMClientDataSet.h"
 #include "registration/nDMPowerParam.h"
 #include "core/nMensagens.h"
+#include "registration/nIntegracaoContabil.h"
 #include <functional>
 #include <optional>
 
@@ -20,9 +21,11 @@ inline const QString nDovraSPagamentoAVistaNaoEfetivado =
     QStringLiteral("O pagamento à vista não foi efetivado; a conta a pagar permanece em aberto.\n%1");
 
 class TnDovraDPDetalhamentoTitulo;
+class TnDMContabilizacaoDovra;
 
-class TnDovraDMDOVRAContaPagarCab : public TnDMClientDataSet {
+class TnDovraDMDOVRAContaPagarCab : public TnDMClientDataSet, public IDMComIntegracaoContabil {
 public:
+    void DataModuleDestroy() override;
     void DepoisConfigurar(TnFormRegistro* form) override;
     void ConfigurarCampo(TnField* sender) override;
     void ConfigurarAutoValor(TnField* sender) override;
@@ -66,10 +69,17 @@ public:
     // not generated); they never refuse the save.
     const TnMsgTree& Mensagens() const { return m_mensagens; }
 
+    // "Integração Contábil": the stored postings of the current payable in
+    // the accounting module's form (nothing without an office).
+    void AbrirIntegracaoContabil() override;
+    // The accounting module of the preview, once opened (else null).
+    TnDMContabilizacaoDovra* IntegracaoCtb() const;
+
 private:
     void pagarAVista();
     void gerarContabilizacao(const TnDeltaRecord& delta);
     TnMsgTree m_mensagens;
+    bool m_ctbCriada = false;
     bool m_titulosPendentes = false;   // the list holds this header's instalments to store
     struct TAVista { int Escrit = 0, Cab = 0; };
     std::optional<TAVista> m_aVista;    // paid once the save committed

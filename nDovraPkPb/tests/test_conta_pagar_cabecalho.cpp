@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/ListaTitulos.h"
+#include "transacoes/nDMContabilizacaoDovra.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -255,6 +256,27 @@ TEST_F(TesteCabecalhoContaPagar, ConsultaMaisNovaPrimeiroEMenus)
     TnActionList nenhuma;
     dynamic_cast<TnDMClientDataSet*>(gc.get())->GerarPrincAction(nenhuma, {}, {52});
     EXPECT_EQ(nenhuma.Count(), 0);
+}
+
+TEST_F(TesteCabecalhoContaPagar, PreviaContabilMostraOsLancamentosDaConta)
+{
+    // Posting 1 belongs to payable 1, posting 2 to payable 3 of the office.
+    for (const auto& [chave, cab] : {std::pair{1, 1}, std::pair{2, 3}}) {
+        Inserir("DOVRALCTOCTB", {{"CODIGOESCRIT", 1}, {"DOVRACHAVELCTOCTB", chave}, {"DATALCTOCTB", QDate(2025, 1, 10)},
+                                 {"VALORLCTOCTB", "100.00"}});
+        Inserir("DOVRACONTAPAGARCABCTB", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", cab}, {"DOVRACHAVELCTOCTB", chave}});
+    }
+    ASSERT_TRUE(Ir(1));
+    m_dm->AbrirIntegracaoContabil();
+    TnDMContabilizacaoDovra* ctb = m_dm->IntegracaoCtb();
+    ASSERT_NE(ctb, nullptr);
+    QList<int> chaves;
+    for (ctb->nClientDataSet->First(); !ctb->nClientDataSet->Eof(); ctb->nClientDataSet->Next())
+        chaves << ctb->Campo("DOVRACHAVELCTOCTB")->AsInteger();
+    EXPECT_EQ(chaves, QList<int>{1});
+    EXPECT_EQ(ctb->Param("pCodigoCabecalho").GetAsInteger(), 1);
+    EXPECT_EQ(ctb->Param("pCodigoPessoaFin").GetAsInteger(), 7);
+    EXPECT_EQ(ctb->npqPowerParam.FindParam("pCodigoCabecalho")->Caption, QStringLiteral("Chave Conta a Pagar"));
 }
 
 TEST_F(TesteCabecalhoContaPagar, ExcluirLevaAsParcelasSalvoComBaixa)
