@@ -9,6 +9,7 @@
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/ListaTitulos.h"
 #include "transacoes/FuncoesTransacao.h"
+#include "transacoes/nDMContabilizacaoDovra.h"
 #include "pagar/nDovraDPDetalhamentoTitulo_U.h"
 #include "registration/nFormInterface.h"
 
@@ -154,6 +155,7 @@ void TnDovraDMDOVRAContaPagarCab::nDataSetProviderAfterUpdateRecord(TnDataSetPro
         nDMConexao().Executar(QStringLiteral("delete from DOVRACONTAPAGAR where ") + chave.Sql, chave.Valores);
         return;
     }
+    if (kind == TnUpdateKind::Insert) gerarContabilizacao(delta);
     // The instalments follow the header's account.
     if (kind == TnUpdateKind::Modify && delta.Alterado(kCONTA))
         nDMConexao().Executar(QStringLiteral("update DOVRACONTAPAGAR set CODIGOCONTA = ? where CODIGOESCRIT = ? and CODIGOPAGARCAB = ?"),
@@ -283,9 +285,8 @@ void TnDovraDMDOVRAContaPagarCab::DepoisConfigurar(TnFormRegistro* form)
 {
     TnDMClientDataSet::DepoisConfigurar(form);
     if (!form) return;
-    // The accounting preview comes with the accounting of payables.
     form->CriarToolButton(QStringLiteral("Integração Contábil"), QStringLiteral("Integração Contábil"), 122,
-                          QStringLiteral("Ctrl+I"), [] { nShowMessage(MsgRotinaIndisponivel()); });
+                          QStringLiteral("Ctrl+I"), [this] { AbrirIntegracaoContabil(); });
     form->CriarToolButton(QStringLiteral("Gerar Parcelamento"), QStringLiteral("Gerar Parcelamento"), 62, QStringLiteral("F6"),
                           [this] {
                               if (Campo(kPARCELAS)->Enabled() && GerarParcelamento()) m_titulosPendentes = true;
@@ -336,4 +337,113 @@ void TnDovraDMDOVRAContaPagarCab::ReplicarContaPagar()
     if (!dp) return;
     nMostrarProcessoModal(*dp, 400, 200);
     Refresh();
+}
+
+void TnDovraDMDOVRAContaPagarCab::nClientDataSetCODIGOCONTASetText(const QString& texto)
+{
+    TnField& conta = *Campo(kCONTA);
+    if (texto.isEmpty() || texto == QStringLiteral("0")) {
+        conta.Clear();
+        return;
+    }
+    const int escrit = Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger();
+    if (VerificarContaCtbInscrFederal(conta, texto, escrit)) return;
+    bool inteiro = false;
+    const qint64 numero = texto.trimmed().toLongLong(&inteiro);
+    if (!inteiro) {
+        const QString achada = ProcurarConta(escrit, texto);
+        if (achada.isEmpty()) throw EnField(kCONTA, TDovraMensagens::ContaNaoLocalizada());
+        conta.SetAsString(achada);
+        return;
+    }
+    if (numero == 0)
+        conta.Clear();
+    else
+        conta.SetAsString(texto.trimmed());
+}
+
+// The postings of a new payable, written in the header's save; a module that
+// cannot generate them leaves a warning and stores nothing of its own.
+void TnDovraDMDOVRAContaPagarCab::gerarContabilizacao(const TnDeltaRecord& delta)
+{
+    const int escrit = delta.AsInteger(QStringLiteral("CODIGOESCRIT"));
+    const int cab = delta.AsInteger(QStringLiteral("CODIGOPAGARCAB"));
+    const QString naoGerada = QStringLiteral("Contabilização da conta a pagar %1 não gerada: %2");
+    const QString classe = QStringLiteral("TnDovraDMDOVRALCTOCTB");
+    if (!nClasseRegistrada(classe)) {
+        m_mensagens.Add(ntMsgAviso, naoGerada.arg(cab).arg(QStringLiteral("módulo de contabilização não disponível.")));
+        return;
+    }
+    std::unique_ptr<TnDataModule, void (*)(TnDataModule*)> dono(nullptr, [](TnDataModule* d) { DestruirDMDefinitivo(d); });
+    auto* ctb = CriarDMNovoComo<TnDMContabilizacaoDovra>(classe);
+    if (!ctb) {
+        m_mensagens.Add(ntMsgAviso, naoGerada.arg(cab).arg(QStringLiteral("módulo de contabilização não disponível.")));
+        return;
+    }
+    dono.reset(ctb);
+    ctb->FGeraContabilizacao = gcContaPagar;
+    ctb->FExibirExcessao = false;
+    ctb->npqPowerParam.AddParam(QStringLiteral("pCodigoCabecalho"), TnTipoParam::Integer, QStringLiteral("Chave Conta a Pagar"));
+    ctb->npqPowerParam.AddParam(QStringLiteral("pCodigoPessoaFin"), TnTipoParam::Integer,
+                                Campo(QStringLiteral("CODIGOPESSOAFIN"))->Caption());
+    ctb->Param(QStringLiteral("pCodigoEscrit")).SetAsInteger(escrit);
+    ctb->Param(QStringLiteral("pCodigoCabecalho")).SetAsInteger(cab);
+    ctb->Param(QStringLiteral("pCodigoPessoaFin")).SetAsInteger(delta.AsInteger(QStringLiteral("CODIGOPESSOAFIN")));
+    ctb->Param(QStringLiteral("pDataEmissao")).SetAsDate(delta.Value(kEMISSAO).toDate());
+    ctb->Param(QStringLiteral("pValor")).SetValue(QVariant::fromValue(delta.AsDecimal(kVALOR)));
+    ctb->GerarContabilizacao();
+    if (!ctb->UltimoErro().isEmpty()) m_mensagens.Add(ntMsgAviso, naoGerada.arg(cab).arg(ctb->UltimoErro()));
+}
+
+void TnDovraDMDOVRAContaPagarCab::nClientDataSetBeforeApplyUpdates(TnClientDataSet& ds)
+{
+    TnDMClientDataSet::nClientDataSetBeforeApplyUpdates(ds);
+    m_mensagens.Limpar();
+}
+
+namespace {
+const QString kCLASSECTB = QStringLiteral("TnDovraDMDOVRALCTOCTB");
+const QString kSUFIXOCTB = QStringLiteral("DovraContaPagarCab");
+} // namespace
+
+void TnDovraDMDOVRAContaPagarCab::DataModuleDestroy()
+{
+    TnDMClientDataSet::DataModuleDestroy();
+    if (TnDataModule* dm = m_ctbCriada ? PegarDM(kCLASSECTB, kSUFIXOCTB) : nullptr) DestruirDMDefinitivo(dm);
+    m_ctbCriada = false;
+}
+
+TnDMContabilizacaoDovra* TnDovraDMDOVRAContaPagarCab::IntegracaoCtb() const
+{
+    return m_ctbCriada ? dynamic_cast<TnDMContabilizacaoDovra*>(PegarDM(kCLASSECTB, kSUFIXOCTB)) : nullptr;
+}
+
+void TnDovraDMDOVRAContaPagarCab::AbrirIntegracaoContabil()
+{
+    if (!nClientDataSet->Active() || Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger() == 0) return;
+    TnDMContabilizacaoDovra* ctb = IntegracaoCtb();
+    if (!ctb) {
+        if (!nClasseRegistrada(kCLASSECTB))
+            throw EnException(QStringLiteral("A integração contábil não está disponível: a classe %1 não está registrada.")
+                                  .arg(kCLASSECTB));
+        TnDataModule* dm = CriarDM(kCLASSECTB, nullptr, kSUFIXOCTB);
+        ctb = dynamic_cast<TnDMContabilizacaoDovra*>(dm);
+        if (!ctb) {
+            if (dm) DestruirDMDefinitivo(dm);
+            return;
+        }
+        m_ctbCriada = true;
+        ctb->FGeraContabilizacao = gcContaPagar;
+        ctb->npqPowerParam.AddParam(QStringLiteral("pCodigoCabecalho"), TnTipoParam::Integer,
+                                    QStringLiteral("Chave Conta a Pagar"));
+        ctb->npqPowerParam.AddParam(QStringLiteral("pCodigoPessoaFin"), TnTipoParam::Integer,
+                                    Campo(QStringLiteral("CODIGOPESSOAFIN"))->Caption());
+    }
+    ctb->Param(QStringLiteral("pCodigoEscrit")).SetAsInteger(Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger());
+    ctb->Param(QStringLiteral("pCodigoCabecalho")).SetAsInteger(Campo(QStringLiteral("CODIGOPAGARCAB"))->AsInteger());
+    ctb->Param(QStringLiteral("pCodigoPessoaFin")).SetAsInteger(Campo(QStringLiteral("CODIGOPESSOAFIN"))->AsInteger());
+    ctb->Param(QStringLiteral("pDataEmissao")).SetAsDate(Campo(kEMISSAO)->AsDate());
+    ctb->Param(QStringLiteral("pValor")).SetValue(QVariant::fromValue(Campo(kVALOR)->AsDecimal()));
+    ctb->CarregarContabilizacao();
+    if (Form()) nMostrarFormModal(ctb);
 }

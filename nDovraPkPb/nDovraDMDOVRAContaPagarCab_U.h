@@ -6,6 +6,8 @@
 // settled).
 #include "registration/nDMClientDataSet.h"
 #include "registration/nDMPowerParam.h"
+#include "core/nMensagens.h"
+#include "registration/nIntegracaoContabil.h"
 #include <functional>
 #include <optional>
 
@@ -19,9 +21,11 @@ inline const QString nDovraSPagamentoAVistaNaoEfetivado =
     QStringLiteral("O pagamento à vista não foi efetivado; a conta a pagar permanece em aberto.\n%1");
 
 class TnDovraDPDetalhamentoTitulo;
+class TnDMContabilizacaoDovra;
 
-class TnDovraDMDOVRAContaPagarCab : public TnDMClientDataSet {
+class TnDovraDMDOVRAContaPagarCab : public TnDMClientDataSet, public IDMComIntegracaoContabil {
 public:
+    void DataModuleDestroy() override;
     void DepoisConfigurar(TnFormRegistro* form) override;
     void ConfigurarCampo(TnField* sender) override;
     void ConfigurarAutoValor(TnField* sender) override;
@@ -31,6 +35,7 @@ public:
     void nClientDataSetBeforeDelete(TnClientDataSet& ds) override;
     void nDataSetProviderAfterUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind) override;
     void nClientDataSetBeforePost(TnClientDataSet& ds) override;
+    void nClientDataSetBeforeApplyUpdates(TnClientDataSet& ds) override;
     void TabelasAlteradas(const TnTabelasAlteradas& tabelas) override;
     // "Gerar Parcelamento": the header's instalments through the instalment
     // dialog into the shared title list; true when the list came back
@@ -54,8 +59,27 @@ public:
     // number, series and key (none filled: never).
     bool DocumentoDuplicado() const;
 
+    // Text typed in the account: "0" or nothing clears it; a federal
+    // registration of a supplier's account, a description or a
+    // classification is resolved to the account's code (EnField when no
+    // account matches); a whole number is taken as the code.
+    void nClientDataSetCODIGOCONTASetText(const QString& texto);
+
+    // Warnings of the last save that stored a new payable (its accounting
+    // not generated); they never refuse the save.
+    const TnMsgTree& Mensagens() const { return m_mensagens; }
+
+    // "Integração Contábil": the stored postings of the current payable in
+    // the accounting module's form (nothing without an office).
+    void AbrirIntegracaoContabil() override;
+    // The accounting module of the preview, once opened (else null).
+    TnDMContabilizacaoDovra* IntegracaoCtb() const;
+
 private:
     void pagarAVista();
+    void gerarContabilizacao(const TnDeltaRecord& delta);
+    TnMsgTree m_mensagens;
+    bool m_ctbCriada = false;
     bool m_titulosPendentes = false;   // the list holds this header's instalments to store
     struct TAVista { int Escrit = 0, Cab = 0; };
     std::optional<TAVista> m_aVista;    // paid once the save committed

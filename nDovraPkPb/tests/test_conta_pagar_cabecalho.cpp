@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/ListaTitulos.h"
+#include "transacoes/nDMContabilizacaoDovra.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -159,6 +160,125 @@ TEST_F(TesteCabecalhoContaPagar, ContaDoCabecalhoReescreveAsParcelas)
     EXPECT_FALSE(m_dm->Campo("CODIGOCONTA")->Enabled());
 }
 
+TEST_F(TesteCabecalhoContaPagar, ContaDigitadaComoTextoOuInscricao)
+{
+    // A supplier's account, reachable by its registration or its description.
+    Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 600}, {"NOME", "Gama"}, {"INSCFEDERAL", "111.222.333-44"}});
+    Inserir("DOVRACONTA", {{"CODIGOCONTA", 30}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "2.1.07"},
+                           {"DESCRCONTA", "Fornecedor Gama"}, {"NATURSALDO", 1}, {"CODIGOPESSOACONTA", 600}});
+    Novo();
+    const struct { const char* texto; QVariant esperado; } casos[] = {
+        {"", QVariant()},
+        {"0", QVariant()},
+        {"00", QVariant()},          // a number reading as zero
+        {"21", 21},                  // a code as typed
+        {"111.222.333-44", 30},      // the supplier's registration
+        {"11122233344", 30},
+        {"gama", 30},                // part of the description
+        {"2.1.07", 30},              // the classification
+    };
+    for (const auto& c : casos) {
+        m_dm->Campo("CODIGOCONTA")->SetAsInteger(20);
+        m_dm->nClientDataSetCODIGOCONTASetText(QString::fromUtf8(c.texto));
+        const TnField* conta = m_dm->Campo("CODIGOCONTA");
+        if (c.esperado.isNull())
+            EXPECT_TRUE(conta->IsNull()) << c.texto;
+        else
+            EXPECT_EQ(conta->AsInteger(), c.esperado.toInt()) << c.texto;
+    }
+    // Nothing matches: the account's own error, the field unchanged.
+    m_dm->Campo("CODIGOCONTA")->SetAsInteger(20);
+    try {
+        m_dm->nClientDataSetCODIGOCONTASetText(QStringLiteral("inexistente"));
+        ADD_FAILURE() << "no error for an unknown account";
+    } catch (const EnField& e) {
+        EXPECT_EQ(e.FieldName().toUpper(), "CODIGOCONTA");
+        EXPECT_EQ(e.Message(), TDovraMensagens::ContaNaoLocalizada());
+    }
+    EXPECT_EQ(m_dm->Campo("CODIGOCONTA")->AsInteger(), 20);
+    // Several matches: the user picks one; no choice is the same error.
+    TnDialogosScriptScope dlg;
+    dlg->Responder(1);
+    m_dm->nClientDataSetCODIGOCONTASetText(QStringLiteral("conta 2"));
+    EXPECT_EQ(m_dm->Campo("CODIGOCONTA")->AsInteger(), 21);
+    dlg->Responder(-1);
+    EXPECT_THROW(m_dm->nClientDataSetCODIGOCONTASetText(QStringLiteral("conta 2")), EnField);
+}
+
+TEST_F(TesteCabecalhoContaPagar, ConsultaMaisNovaPrimeiroEMenus)
+{
+    for (const auto& [escrit, cab] : {std::pair{1, 3}, std::pair{2, 1}})
+        Inserir("DOVRACONTAPAGARCAB", {{"CODIGOESCRIT", escrit}, {"CODIGOPAGARCAB", cab}, {"CODIGOPESSOAFIN", 7},
+                                       {"DATALANCAMENTOPAGCAB", QDate(2025, 1, 10)}, {"CODIGOCONTA", 20},
+                                       {"TIPOVENCTOCAB", 0}, {"PARCELASCAB", 1}, {"DATAVENCTOPAGCAB", QDate(2025, 2, 10)},
+                                       {"VALORPAGCAB", "10.00"}, {"SITUACAOPAG", 3}});
+    TnDMGuard g(CriarDMNovo(QStringLiteral("TnDovraDCDOVRAContaPagarCab")));
+    auto* dc = dynamic_cast<TnDMClientDataSet*>(g.get());
+    ASSERT_NE(dc, nullptr);
+    dc->Abrir();
+    QList<std::pair<int, int>> ordem;
+    for (dc->nClientDataSet->First(); !dc->nClientDataSet->Eof(); dc->nClientDataSet->Next())
+        ordem.append({dc->Campo("CODIGOESCRIT")->AsInteger(), dc->Campo("CODIGOPAGARCAB")->AsInteger()});
+    EXPECT_EQ(ordem, (QList<std::pair<int, int>>{{2, 1}, {1, 3}, {1, 1}}));
+    dc->nClientDataSet->First();
+    EXPECT_EQ(dc->Campo("SITUACAOPAG")->DisplayText(), QStringLiteral("Total"));
+    EXPECT_EQ(dc->Campo("VALORPAGCAB")->Caption(), QStringLiteral("Valor Total"));
+
+    struct { const char* classe; int modulo; const char* categoria; int indice; int imagem; bool menu, separador; } casos[] = {
+        {"TnDovraDMDOVRAContaPagarCab", 51, "02 Movimentos", 40, 185, true, false},
+        {"TnDovraDMDOVRAContaPagarCab", 5, "", 40, 185, false, false},
+        {"TnDovraDMDOVRAContaPagarCab", 7, "02 Movimentos\\03 Financeiro", 35, 185, true, true},
+        {"TnDovraDCDOVRAContaPagarCab", 51, "01 Cadastros", 10, -1, false, false},
+        {"TnDovraDCDOVRAContaPagarCab", 5, "01 Cadastros", 10, -1, false, false},
+        {"TnDovraDCDOVRAContaPagarCab", 7, "01 Cadastros", 10, -1, false, false},
+    };
+    for (const auto& c : casos) {
+        TnDMGuard gm(CriarDMNovo(QString::fromLatin1(c.classe)));
+        auto* dm = dynamic_cast<TnDMClientDataSet*>(gm.get());
+        ASSERT_NE(dm, nullptr) << c.classe;
+        TnActionList lista;
+        dm->GerarPrincAction(lista, {}, {c.modulo});
+        ASSERT_EQ(lista.Count(), 1) << c.classe << " " << c.modulo;
+        const TnAction* act = lista.Actions().front().get();
+        EXPECT_EQ(act->Name, QStringLiteral("act") + QString::fromLatin1(c.classe));
+        EXPECT_EQ(act->Caption, QStringLiteral("Contas a Pagar"));
+        EXPECT_EQ(act->Category, QString::fromLatin1(c.categoria)) << c.classe << " " << c.modulo;
+        EXPECT_EQ(act->Index, c.indice) << c.classe << " " << c.modulo;
+        EXPECT_EQ(act->ImageIndex, c.imagem) << c.classe << " " << c.modulo;
+        EXPECT_EQ(act->CriarMenu, c.menu) << c.classe << " " << c.modulo;
+        EXPECT_EQ(act->Separador, c.separador) << c.classe << " " << c.modulo;
+        if (!c.menu) {
+            EXPECT_FALSE(act->ControlaDireito()) << c.classe << " " << c.modulo;
+        }
+    }
+    // Not a module of payables: no entry.
+    TnDMGuard gc(CriarDMNovo(QStringLiteral("TnDovraDMDOVRAContaPagarCab")));
+    TnActionList nenhuma;
+    dynamic_cast<TnDMClientDataSet*>(gc.get())->GerarPrincAction(nenhuma, {}, {52});
+    EXPECT_EQ(nenhuma.Count(), 0);
+}
+
+TEST_F(TesteCabecalhoContaPagar, PreviaContabilMostraOsLancamentosDaConta)
+{
+    // Posting 1 belongs to payable 1, posting 2 to payable 3 of the office.
+    for (const auto& [chave, cab] : {std::pair{1, 1}, std::pair{2, 3}}) {
+        Inserir("DOVRALCTOCTB", {{"CODIGOESCRIT", 1}, {"DOVRACHAVELCTOCTB", chave}, {"DATALCTOCTB", QDate(2025, 1, 10)},
+                                 {"VALORLCTOCTB", "100.00"}});
+        Inserir("DOVRACONTAPAGARCABCTB", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", cab}, {"DOVRACHAVELCTOCTB", chave}});
+    }
+    ASSERT_TRUE(Ir(1));
+    m_dm->AbrirIntegracaoContabil();
+    TnDMContabilizacaoDovra* ctb = m_dm->IntegracaoCtb();
+    ASSERT_NE(ctb, nullptr);
+    QList<int> chaves;
+    for (ctb->nClientDataSet->First(); !ctb->nClientDataSet->Eof(); ctb->nClientDataSet->Next())
+        chaves << ctb->Campo("DOVRACHAVELCTOCTB")->AsInteger();
+    EXPECT_EQ(chaves, QList<int>{1});
+    EXPECT_EQ(ctb->Param("pCodigoCabecalho").GetAsInteger(), 1);
+    EXPECT_EQ(ctb->Param("pCodigoPessoaFin").GetAsInteger(), 7);
+    EXPECT_EQ(ctb->npqPowerParam.FindParam("pCodigoCabecalho")->Caption, QStringLiteral("Chave Conta a Pagar"));
+}
+
 TEST_F(TesteCabecalhoContaPagar, ExcluirLevaAsParcelasSalvoComBaixa)
 {
     Inserir("DOVRACONTAPAGARBAIXA", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 1}, {"CODIGOPAGAR", 1}, {"CODIGOPAGBAIXA", 1},
@@ -204,6 +324,30 @@ TEST_F(TesteNovaContaPagar, CabecalhoEParcelasNumaGravacao)
     EXPECT_EQ(Valor("select PARCELASCAB from DOVRACONTAPAGARCAB where CODIGOPAGARCAB = 2").toInt(), 3);
     EXPECT_EQ(Decimal::fromVariant(Valor("select VALORPAGCAB from DOVRACONTAPAGARCAB where CODIGOPAGARCAB = 2"), 2).toString(2),
               "100.00");
+}
+
+TEST_F(TesteNovaContaPagar, ContabilizacaoNaInclusaoSoAvisa)
+{
+    // The accounting of payables has no rules yet: a new payable is stored
+    // with no posting and one warning; a later change leaves none.
+    Novo();
+    m_dm->nClientDataSet->Post();
+    m_dm->Gravar();
+    EXPECT_EQ(Contar("DOVRACONTAPAGARCAB", "CODIGOPAGARCAB = 2"), 1);
+    EXPECT_EQ(Contar("DOVRACONTAPAGAR", "CODIGOPAGARCAB = 2"), 1);
+    EXPECT_EQ(Contar("DOVRALCTOCTB", "1 = 1"), 0);
+    EXPECT_EQ(Contar("DOVRACONTAPAGARCABCTB", "1 = 1"), 0);
+    ASSERT_EQ(m_dm->Mensagens().Itens().size(), 1);
+    const TnMensagem& aviso = m_dm->Mensagens().Itens().first();
+    EXPECT_EQ(aviso.Tipo, ntMsgAviso);
+    EXPECT_TRUE(aviso.Texto.startsWith(QStringLiteral("Contabilização da conta a pagar 2 não gerada: "))) << aviso.Texto.toStdString();
+
+    ASSERT_TRUE(Ir(2));
+    m_dm->nClientDataSet->Edit();
+    m_dm->Campo("HISTORICOCAIXACAB")->SetAsString(QStringLiteral("alterada"));
+    m_dm->nClientDataSet->Post();
+    m_dm->Gravar();
+    EXPECT_TRUE(m_dm->Mensagens().Itens().isEmpty());
 }
 
 TEST_F(TesteNovaContaPagar, CancelarNoDialogoNaoGravaNadaEMantemEmEdicao)

@@ -1,0 +1,3 @@
+#include "nDovraDCDOVRAContaPagarCab_U.h"
+
+N_REGISTRAR_CLASSE(TnDovraDCDOVRAContaPagarCab);
