@@ -93,11 +93,11 @@ TEST_F(CancelarNfseDBSeller, PedidoNoCDataAssinado)
     EXPECT_EQ(xml.ParentNode().NamespaceURI(), SnNamespaceServicoDBSeller);
     const QString pedido = xml.Text();
     const QString esperado = QStringLiteral(
-        "<CancelarNfse><CancelarNfseEnvio><Pedido>  <InfPedidoCancelamento id=\"canc1\">    <IdentificacaoNfse>      "
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CancelarNfse><CancelarNfseEnvio><Pedido>  <InfPedidoCancelamento id=\"canc1\">    <IdentificacaoNfse>      "
         "<Numero>77</Numero>      <Cnpj>11222333000181</Cnpj>      <InscricaoMunicipal>4455</InscricaoMunicipal>      "
         "<CodigoMunicipio>4314902</CodigoMunicipio>    </IdentificacaoNfse>    <CodigoCancelamento>2</CodigoCancelamento>  "
         "</InfPedidoCancelamento><Signature");
-    EXPECT_TRUE(pedido.contains(esperado)) << pedido.toStdString();
+    EXPECT_TRUE(pedido.startsWith(esperado)) << pedido.toStdString();
     EXPECT_TRUE(pedido.trimmed().endsWith(QStringLiteral("</Signature></Pedido></CancelarNfseEnvio></CancelarNfse>")))
         << pedido.toStdString();
     const TnVerificacaoXml v = VerificarAssinaturaXml(pedido, TnTesteCertificados::Padrao().AC().CertificadoDer);
