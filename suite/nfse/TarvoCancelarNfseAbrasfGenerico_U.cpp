@@ -133,11 +133,13 @@ TRetornoWS TTarvoCancelarNfseAbrasfGenerico::LerRespostaCancelamento(const QStri
 
 // ==== the ABRASF 2 request of the subclasses
 
-QString TTarvoCancelarNfseAbrasfGenerico::MontarXMLCancelamentoAbrasf2(const QString& ns, const QString& inscricao)
+QString TTarvoCancelarNfseAbrasfGenerico::MontarXMLCancelamentoAbrasf2(const QString& ns, const QString& inscricao,
+                                                                      const QString& id)
 {
     const auto esc = [](const QString& t) { return t.toHtmlEscaped(); };
     const QString xml = QStringLiteral("<CancelarNfseEnvio xmlns=\"") + esc(ns)
-                        + QStringLiteral("\"><Pedido><InfPedidoCancelamento Id=\"cancelar\"><IdentificacaoNfse><Numero>")
+                        + QStringLiteral("\"><Pedido><InfPedidoCancelamento Id=\"") + esc(id)
+                        + QStringLiteral("\"><IdentificacaoNfse><Numero>")
                         + esc(FNFSeGerada.NumeroNfse) + QStringLiteral("</Numero><CpfCnpj><Cnpj>") + esc(FNFSeGerada.CnpjPrestador)
                         + QStringLiteral("</Cnpj></CpfCnpj><InscricaoMunicipal>") + esc(inscricao)
                         + QStringLiteral("</InscricaoMunicipal><CodigoMunicipio>") + esc(FNFSeGerada.CodigoMunicipio)

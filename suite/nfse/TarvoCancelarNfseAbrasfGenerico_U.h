@@ -50,9 +50,10 @@ protected:
     virtual QString PegarCertificadoEscritorio();
     // Reads a cancellation answer (every subclass).
     TRetornoWS LerRespostaCancelamento(const QString& resposta);
-    // The one-line ABRASF 2 request of the subclasses (code "2", Id
-    // "cancelar"), in namespace `ns`, signed into Pedido.
-    QString MontarXMLCancelamentoAbrasf2(const QString& ns, const QString& inscricao);
+    // The one-line ABRASF 2 request of the subclasses (code "2", Id `id`),
+    // in namespace `ns`, signed into Pedido.
+    QString MontarXMLCancelamentoAbrasf2(const QString& ns, const QString& inscricao,
+                                         const QString& id = QStringLiteral("cancelar"));
     // "Cancelar_Nfse_<n>_Rps_<rps>_Serie_<série>".
     QString DescrCancelamentoRps() const;
 

@@ -16,7 +16,7 @@ public:
     // Message/Description. The answer is kept in
     // <log folder>/Cancelar_Nfse_<NFS-e number>.xml, named by ArquivoRetorno.
     // A failed exchange raises the sender's exception.
-    virtual TRetornoWS Cancelar(const TNFSeGerada& ANFSeGerada);
+    TRetornoWS Cancelar(const TNFSeGerada& ANFSeGerada) override;
 
     // The provider message of `ANFSeGerada` with the office's codes; every
     // value is escaped as element text.
@@ -26,4 +26,8 @@ public:
     static QString MontarEnvelope(const QString& AMensagem);
     // Reads the provider's answer text into `r` (success, date, message).
     static void LerResposta(const QString& AResposta, TRetornoWS& r);
+
+protected:
+    // Reads nothing: the address comes from the configuration at each call.
+    void CarregarCfgNfse() override {}
 };

@@ -6,6 +6,9 @@
 #include "nTestes.h"
 #include "nVerificadorXmlSec.h"
 #include "nfse/TarvoCancelarNfseAbrasfGenerico_U.h"
+#include "nfse/TarvoCancelarNfseDBSeller_U.h"
+#include "nfse/TarvoCancelarNfseIssWeb_U.h"
+#include "nfse/TarvoNfseConam_U.h"
 #include "nfse/TarvoDPCancelarNfseObj_U.h"
 #include "nfse/TarvoWebServiceNFSePR0094_U.h"
 #include "xml/nCertificadoA1.h"
@@ -409,4 +412,7 @@ TEST_F(CancelarNfseAbrasf, CanceladoresPelaFabrica)
     EXPECT_NE(dynamic_cast<TTarvoCancelarNfsePR0350*>(e(74).get()), nullptr);
     EXPECT_NE(dynamic_cast<TTarvoCancelarNfseCoplan*>(e(126).get()), nullptr);
     EXPECT_NE(dynamic_cast<TTarvoCancelarNfseGovDigitalWS*>(e(17).get()), nullptr);
+    EXPECT_NE(dynamic_cast<TTarvoCancelarNfseIssWeb*>(e(44).get()), nullptr);
+    EXPECT_NE(dynamic_cast<TTarvoCancelarNfseConam*>(e(47).get()), nullptr);
+    EXPECT_NE(dynamic_cast<TTarvoCancelarNfseDBSeller*>(e(59).get()), nullptr);
 }

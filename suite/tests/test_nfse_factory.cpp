@@ -6,6 +6,7 @@
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "nfse/TarvoNFSeFactory_U.h"
+#include "nfse/TarvoNfseConam_U.h"
 #include "registration/nDMPowerParam.h"
 #include "xml/nXMLDocument.h"
 #include <QSet>
@@ -199,7 +200,6 @@ TEST_F(FabricaNfseTeste, GeracaoConsultaECancelamentoPorCodigo)
     Gerador(QStringLiteral("TnGeradorLoteIntersol"));
     Transmissor(QStringLiteral("TnTransmitidorLoteIntersol"));
     Cancelador(QStringLiteral("TnCanceladorNfseIntersol"));
-    CanceladorAbrasf(QStringLiteral("TTarvoCancelarNfseConam"));
     Gerador(QStringLiteral("TnGeradorLoteSIGISS"));
     Consultor(QStringLiteral("TnConsultadorNfseSIGISS"));
     Cancelador(QStringLiteral("TnCanceladorNfseSIGISS"));
@@ -226,9 +226,8 @@ TEST_F(FabricaNfseTeste, GeracaoConsultaECancelamentoPorCodigo)
 
     TnXMLDocument doc;
     auto x47 = TnNfseFactory::PegarClasseCancelarNfse(47, 5, QStringLiteral("/tmp/log"), &doc);
-    auto* abrasf = dynamic_cast<FabricaNfseCanceladorAbrasf*>(x47.get());
+    auto* abrasf = dynamic_cast<TTarvoCancelarNfseConam*>(x47.get());
     ASSERT_NE(abrasf, nullptr);
-    EXPECT_EQ(abrasf->Nome, QStringLiteral("TTarvoCancelarNfseConam"));
     EXPECT_EQ(abrasf->CodigoEscrit(), 5);
     EXPECT_EQ(abrasf->PathLog(), QStringLiteral("/tmp/log"));
     EXPECT_EQ(abrasf->XmlDocAux(), &doc);
@@ -281,8 +280,8 @@ TEST_F(FabricaNfseTeste, CodigosSemImplementacaoEClassesAindaNaoLigadas)
               EnClasseNaoRegistrada(QStringLiteral("TTarvoDPGerarArqRPSBetha")).Message());
     EXPECT_EQ(MensagemDe([] { TnNfseFactory::CriarDPGerarLote(35, false); }),
               EnClasseNaoRegistrada(QStringLiteral("TnGeradorLotePublica")).Message());
-    EXPECT_EQ(MensagemDe([&] { TnNfseFactory::PegarClasseCancelarNfse(44, 1, QString(), &doc); }),
-              EnClasseNaoRegistrada(QStringLiteral("TTarvoCancelarNfseIssWeb")).Message());
+    EXPECT_EQ(MensagemDe([&] { TnNfseFactory::PegarClasseCancelarNfse(11, 1, QString(), &doc); }),
+              EnClasseNaoRegistrada(QStringLiteral("TnCanceladorNfseJoinvilleSC")).Message());
     // A class registered under the name that is not a process is refused.
     nRegisterClass(QStringLiteral("TTarvoDPGerarArqRPSBetha"), [] { return new TnDataModule(); });
     m_processos << QStringLiteral("TTarvoDPGerarArqRPSBetha");
