@@ -307,6 +307,59 @@ TEST_F(GerarArqRpsAbrasfTeste, VaziosRemovidosEInscricaoDe15)
     EXPECT_EQ(NumeroLoteGravado(), 10);
 }
 
+TEST_F(GerarArqRpsAbrasfTeste, NumeroDeEnderecoVazioFicaComoElementoVazio)
+{
+    // An empty (not null) address number is no problem and keeps its
+    // element; the null one is reported (ProblemasQueSuprimemOArquivo).
+    NotaCompleta(5);
+    ExecutarOutroDesktop("update CLIENTE set NUMENDERCLIENTE = ''");
+    LoteAbrasf g = Gerador(5, 5);
+    g->Executar();
+    EXPECT_EQ(AvisosAbrasf(*g), QStringList());
+    const QString xml = Ler(Arquivo(10));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<Numero/>"))) << xml.toStdString();
+    EXPECT_EQ(NumeroLoteGravado(), 10);
+}
+
+// A municipal generator that names its elements with another prefix and
+// identifier attribute.
+class AbrasfOutroPrefixo : public TTarvoDPGerarArqRPSAbrasf {
+public:
+    void InicializarVariaveis() override
+    {
+        TTarvoDPGerarArqRPSAbrasf::InicializarVariaveis();
+        FPref = QStringLiteral("Nota");
+        FNomeElementoId = QStringLiteral("Id");
+    }
+};
+
+TEST_F(GerarArqRpsAbrasfTeste, PrefixoENomeDoIdDoGeradorMunicipal)
+{
+    nRegisterClass(QStringLiteral("TAbrasfOutroPrefixo"), [] { return static_cast<TnDataModule*>(new AbrasfOutroPrefixo()); });
+    struct Desregistrar {
+        ~Desregistrar() { nUnRegisterClass(QStringLiteral("TAbrasfOutroPrefixo")); }
+    } desregistrar;
+    NotaCompleta(5);
+    NotaCompleta(6);
+    auto g = NovoNivelAbrasf<AbrasfOutroPrefixo>("TAbrasfOutroPrefixo");
+    g->Param("pCodigoEscrit").SetValue("1");
+    g->Param("pSerieNF").SetValue("A");
+    g->Param("pNumNotaInicio").SetValue("5");
+    g->Param("pNumNotaFinal").SetValue("6");
+    g->Param("pLote").SetValue("10");
+    g->Param("pPath").SetValue(m_pasta.path());
+    g->Executar();
+    EXPECT_EQ(AvisosAbrasf(*g), QStringList());
+    const QString xml = Ler(Arquivo(10));
+    for (const char* trecho :
+         {"<EnviarLoteNotaEnvio xmlns=\"http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd\"><LoteNota Id=\"lote1\">",
+          "<QuantidadeNota>2</QuantidadeNota><ListaNota><Nota><InfNota Id=\"InfNota1\"><IdentificacaoNota><Numero>5<",
+          "<Nota><InfNota Id=\"InfNota2\"><IdentificacaoNota><Numero>6<", "</ListaNota></LoteNota></EnviarLoteNotaEnvio>"})
+        EXPECT_TRUE(xml.contains(QString::fromUtf8(trecho))) << trecho << "\n" << xml.toStdString();
+    EXPECT_FALSE(xml.contains(QStringLiteral("Rps")));
+    EXPECT_FALSE(xml.contains(QStringLiteral(" id=")));
+}
+
 TEST_F(GerarArqRpsAbrasfTeste, OutrosProblemasDaNota)
 {
     // A cancelled invoice that still has items goes in with Status 2; a
@@ -357,6 +410,61 @@ TEST_F(GerarArqRpsAbrasfTeste, SistemasNfse)
                               }),
                   c.sistema == 159);
         EXPECT_EQ(NumeroLoteGravado(), lote);
+    }
+}
+
+// The object-model adapter of an integration API leaves its RPS in FCdsRps.
+class AbrasfComRpsDaApi : public TTarvoDPGerarArqRPSAbrasf {
+public:
+    void GerarLote() override
+    {
+        TTarvoDPGerarArqRPSAbrasf::GerarLote();
+        FCdsRps->Append();
+        FCdsRps->FieldByName(QStringLiteral("IdentificacaoRpsNumero"))->SetValue(5);
+        FCdsRps->FieldByName(QStringLiteral("IdentificacaoRpsSerie"))->SetValue(QStringLiteral("A"));
+        FCdsRps->FieldByName(QStringLiteral("NumeroLote"))->SetValue(FParLote);
+        FCdsRps->Post();
+    }
+};
+
+TEST_F(GerarArqRpsAbrasfTeste, MensagemDaApiDeIntegracao)
+{
+    nRegisterClass(QStringLiteral("TAbrasfComRpsDaApi"), [] { return static_cast<TnDataModule*>(new AbrasfComRpsDaApi()); });
+    struct Desregistrar {
+        ~Desregistrar() { nUnRegisterClass(QStringLiteral("TAbrasfComRpsDaApi")); }
+    } desregistrar;
+    const struct {
+        int sistema;
+        bool arquivo;
+        int lote;
+        const char* mensagem;
+    } casos[] = {{156, true, 31,
+                  "RPS número 5 série A enviado para prefeitura por meio da API de integração. Para acompanhar o status "
+                  "da NFS-e, consulte o lote 31 através do menu: Arquivos/Consultar Lote de RPS"},
+                 {159, false, 32,
+                  "RPS número 5 série A enviado para prefeitura por meio da API de integração. Para acompanhar o status "
+                  "da NFS-e, consulte o lote 32 através do menu: Arquivos/Consultar Lote de RPS"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sistema);
+        ExecutarOutroDesktop("delete from SERVICONOTACOMPLEM");
+        ExecutarOutroDesktop("delete from SERVICONOTAITEM");
+        ExecutarOutroDesktop("delete from SERVICONOTA");
+        ExecutarOutroDesktop("update ESCRITORIO set SISTEMANFSE = ?", {c.sistema});
+        NotaCompleta(5);
+        auto g = NovoNivelAbrasf<AbrasfComRpsDaApi>("TAbrasfComRpsDaApi");
+        g->Param("pCodigoEscrit").SetValue("1");
+        g->Param("pSerieNF").SetValue("A");
+        g->Param("pNumNotaInicio").SetValue("5");
+        g->Param("pNumNotaFinal").SetValue("5");
+        g->Param("pLote").SetValue(QString::number(c.lote));
+        g->Param("pPath").SetValue(m_pasta.path());
+        g->Executar();
+        EXPECT_EQ(AvisosAbrasf(*g), QStringList());
+        EXPECT_EQ(g->MsgTree().Textos(ntMsgConfirmacao), QStringList{QString::fromUtf8(c.mensagem)});
+        EXPECT_EQ(g->MsgTree().Textos(ntMsgInformacao).join(QLatin1Char('|')).contains(QStringLiteral("Arquivo gerado")),
+                  false);
+        EXPECT_EQ(QFile::exists(Arquivo(c.lote)), c.arquivo);
+        EXPECT_EQ(NumeroLoteGravado(), c.lote);
     }
 }
 

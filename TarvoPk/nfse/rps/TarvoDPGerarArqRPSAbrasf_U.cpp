@@ -373,7 +373,13 @@ bool TTarvoDPGerarArqRPSAbrasf::ItemTemIssRetido() { return DecimalDe(curSERVICO
 
 QString TTarvoDPGerarArqRPSAbrasf::ValidarNumeroEnderecoTomador()
 {
-    if (NuloEm(curCFGESCRITORIO, ixNUMENDERCLIENTE)) {
+    // The invoice cursor keeps no difference between an empty text and a
+    // null one; an empty number is sent as an empty element, so the client
+    // row itself says whether the number is missing.
+    if (NuloEm(curCFGESCRITORIO, ixNUMENDERCLIENTE) &&
+        !PegarTemRegistro(QStringLiteral("CLIENTE"),
+                          TnCondicao(QStringLiteral("CODIGOCLIENTE = ? and NUMENDERCLIENTE is not null"),
+                                     {TextoDe(curCFGESCRITORIO, ixCODIGOCLIENTE).trimmed().toLongLong()}))) {
         Msg(ntMsgAviso, QStringLiteral("Cliente não possui NUMERO de Endereço:"));
         FOcorreramErros = true;
         return QString();
