@@ -5,6 +5,7 @@
 #include "nTestes.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
+#include "nfse/TarvoDPCancelarNfseObj_U.h"
 #include "nfse/TarvoNFSeFactory_U.h"
 #include "nfse/TarvoNfseConam_U.h"
 #include "registration/nDMPowerParam.h"
@@ -85,6 +86,13 @@ protected:
     {
         for (const QString& n : m_processos) nUnRegisterClass(n);
         for (const QString& n : m_classes) TnClassesNfse::Remover(n);
+        // The library's own object-model canceller comes back after its double.
+        if (m_classes.contains(QStringLiteral("TTarvoDPCancelarNfseObj")))
+            TnClassesNfse::RegistrarCanceladorAbrasf(QStringLiteral("TTarvoDPCancelarNfseObj"),
+                                                     [](int e, const QString& p, TnXMLDocument* d) {
+                                                         return std::unique_ptr<TTarvoCancelarNfseAbrasfGenerico>(
+                                                             new TTarvoDPCancelarNfseObj(e, p, d));
+                                                     });
     }
     void Processo(const QString& nome)
     {
@@ -286,4 +294,13 @@ TEST_F(FabricaNfseTeste, CodigosSemImplementacaoEClassesAindaNaoLigadas)
     nRegisterClass(QStringLiteral("TTarvoDPGerarArqRPSBetha"), [] { return new TnDataModule(); });
     m_processos << QStringLiteral("TTarvoDPGerarArqRPSBetha");
     EXPECT_TRUE(MensagemDe([] { TnNfseFactory::CriarDPGerarLote(2, false); }).contains(QStringLiteral("não é um processo")));
+}
+
+// Runs after the tests that put a double in place of the object-model
+// canceller: the library's own class is given again.
+TEST(NfseFabricaCanceladorObjRestaurado, ClasseDaBibliotecaDepoisDoDuplo)
+{
+    TnXMLDocument doc;
+    auto c = TnClassesNfse::CriarCanceladorAbrasf(QStringLiteral("TTarvoDPCancelarNfseObj"), 1, QString(), &doc);
+    EXPECT_NE(dynamic_cast<TTarvoDPCancelarNfseObj*>(c.get()), nullptr);
 }
