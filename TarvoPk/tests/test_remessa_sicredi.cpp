@@ -17,6 +17,9 @@
 #include "registration/nAction.h"
 #include "core/nTexto.h"
 #include "data/nConexao.h"
+#include "ui/nFrmPowerParam.h"
+#include <QGroupBox>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -905,6 +908,23 @@ TEST_F(ProcessoRetornoSicrediTeste, MenuLeiautesEOpcoesPorLeiaute)
             EXPECT_EQ(dp->Param(nome).Required, esperado) << c.leiaute << " " << nome;
         }
     }
+}
+
+// "Data Baixa" opens the group "Recebimento" of the panel: it sits in that
+// frame, the options before it do not.
+TEST_F(ProcessoRetornoSicrediTeste, DataBaixaAbreOGrupoRecebimento)
+{
+    auto* dp = Processo();
+    TnFrmPowerParam form(dp);
+    form.Configurar();
+    auto* grupo = form.findChild<QGroupBox*>(QStringLiteral("grppDataBaixa"));
+    ASSERT_NE(grupo, nullptr);
+    EXPECT_EQ(grupo->title(), "Recebimento");
+    EXPECT_TRUE(grupo->isAncestorOf(form.ControleDoParametro("pDataBaixa")));
+    EXPECT_EQ(form.RotuloDoParametro("pDataBaixa")->text().remove('&'), "Data Baixa");
+    EXPECT_TRUE(grupo->isAncestorOf(form.RotuloDoParametro("pDataBaixa")));
+    for (const char* fora : {"pCodigoEscrit", "pCaminhoArquivo", "pLayout", "pTipoCobranca"})
+        EXPECT_FALSE(grupo->isAncestorOf(form.ControleDoParametro(fora))) << fora;
 }
 
 TEST_F(ProcessoRetornoSicrediTeste, EscritoriosQueNaoIntegramRecebimentosImpedemALeitura)
