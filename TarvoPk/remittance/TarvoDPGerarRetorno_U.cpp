@@ -3,6 +3,7 @@
 #include "remittance/TarvoLeiautesRemessa_U.h"
 #include "remittance/TarvoRemDestSICREDI400_U.h"
 #include "registration/nDMClientDataSet.h"
+#include "registration/nFormInterface.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
@@ -121,6 +122,8 @@ void TTarvoDPGerarRetorno::Executar()
                 if (TnParamItem* p = r->npqPowerParam.FindParam(QStringLiteral("pClientDataSet"))) p->SetValue(QVariant());
             }
         } soltar{r};
-        r->ExecutarProcesso();
+        // Over the main form, modal, where there is a screen; else the run
+        // alone writes the listing.
+        if (!nMostrarProcessoModal(*r, 800, 600)) r->ExecutarProcesso();
     }
 }
