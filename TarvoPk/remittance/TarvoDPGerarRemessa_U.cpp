@@ -4,6 +4,7 @@
 #include "remittance/TarvoRemDestSICREDI400_U.h"
 #include "remittance/TarvoRemessaOrigem_U.h"
 #include "registration/nDMClientDataSet.h"
+#include "registration/nFormInterface.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
@@ -601,7 +602,9 @@ void TTarvoDPGerarRemessa::ExibirRelatorio()
         p->SetValue(QVariant::fromValue(DataSetOrigem()));
     // The report shows what its run gives: it runs at each showing.
     try {
-        rel->ExecutarProcesso();
+        // Over the main form, modal, where there is a screen; else the run
+        // alone writes the listing.
+        if (!nMostrarProcessoModal(*rel, 800, 600)) rel->ExecutarProcesso();
         FNaoEhPrimeiraVez = true;
     } catch (...) {
         DestruirDMDefinitivo(rel);

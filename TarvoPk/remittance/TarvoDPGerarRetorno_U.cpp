@@ -3,6 +3,7 @@
 #include "remittance/TarvoLeiautesRemessa_U.h"
 #include "remittance/TarvoRemDestSICREDI400_U.h"
 #include "registration/nDMClientDataSet.h"
+#include "registration/nFormInterface.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
@@ -38,16 +39,22 @@ bool TTarvoDPGerarRetorno::VerificarEscritorios()
     const QString escritorios = Param(QStringLiteral("pCodigoEscrit")).GetAsString().trimmed();
     if (escritorios.isEmpty()) return true;
     const TnCondicao cond = FilterInterval(QStringLiteral("CODIGOESCRIT"), escritorios);
-    QSqlQuery q = nDMConexao().Executar(
+    TnClientDataSet* ds = nDMSQLDataSet().ExecutarSQL(
         QStringLiteral("select CODIGOESCRIT, INTEGRARRCTOCAIXA from CFGESCRITORIO where %1 order by CODIGOESCRIT").arg(cond.Sql),
         cond.Valores);
     bool ok = true;
-    while (q.next()) {
-        if (q.value(1).toString().trimmed() == u"1") continue;
-        Msg(ntMsgAviso, FormatarTexto(MsgEscritorioNaoIntegra(), {q.value(0).toString()}));
-        ok = false;
+    try {
+        TMapCfgEscritorio* cfg = PegarMapper<TMapCfgEscritorio>(*ds);
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+            if (cfg->INTEGRARRCTOCAIXA->AsString().trimmed() == u"1") continue;
+            Msg(ntMsgAviso, FormatarTexto(MsgEscritorioNaoIntegra(), {cfg->CODIGOESCRIT->AsString()}));
+            ok = false;
+        }
+    } catch (...) {
+        nDMSQLDataSet().DestruirSQL(ds);
+        throw;
     }
-    q.finish();
+    nDMSQLDataSet().DestruirSQL(ds);
     return ok;
 }
 
@@ -115,6 +122,8 @@ void TTarvoDPGerarRetorno::Executar()
                 if (TnParamItem* p = r->npqPowerParam.FindParam(QStringLiteral("pClientDataSet"))) p->SetValue(QVariant());
             }
         } soltar{r};
-        r->ExecutarProcesso();
+        // Over the main form, modal, where there is a screen; else the run
+        // alone writes the listing.
+        if (!nMostrarProcessoModal(*r, 800, 600)) r->ExecutarProcesso();
     }
 }

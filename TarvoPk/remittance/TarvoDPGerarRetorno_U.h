@@ -4,7 +4,20 @@
 // reads the file and posts its receipts through the return manager, and the
 // messages of the reading are listed.
 #include "registration/nDMPowerParam.h"
+#include "data/nFieldMapper.h"
 #include <QString>
+
+// The columns the office check reads from CFGESCRITORIO.
+class TMapCfgEscritorio : public TnFieldMapper {
+public:
+    static const char* NomeClasse() { return "TMapCfgEscritorio"; }
+    QList<Referencia> Referencias() override
+    {
+        return {{"CODIGOESCRIT", &CODIGOESCRIT}, {"INTEGRARRCTOCAIXA", &INTEGRARRCTOCAIXA}};
+    }
+    TnField* CODIGOESCRIT = nullptr;
+    TnField* INTEGRARRCTOCAIXA = nullptr;
+};
 
 class TTarvoDPGerarRetorno : public TnDMPowerParam {
 public:

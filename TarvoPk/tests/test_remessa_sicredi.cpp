@@ -17,6 +17,11 @@
 #include "registration/nAction.h"
 #include "core/nTexto.h"
 #include "data/nConexao.h"
+#include "ui/nFrmPowerParam.h"
+#include <QGroupBox>
+#include <QLabel>
+#include <QApplication>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -907,6 +912,23 @@ TEST_F(ProcessoRetornoSicrediTeste, MenuLeiautesEOpcoesPorLeiaute)
     }
 }
 
+// "Data Baixa" opens the group "Recebimento" of the panel: it sits in that
+// frame, the options before it do not.
+TEST_F(ProcessoRetornoSicrediTeste, DataBaixaAbreOGrupoRecebimento)
+{
+    auto* dp = Processo();
+    TnFrmPowerParam form(dp);
+    form.Configurar();
+    auto* grupo = form.findChild<QGroupBox*>(QStringLiteral("grppDataBaixa"));
+    ASSERT_NE(grupo, nullptr);
+    EXPECT_EQ(grupo->title(), "Recebimento");
+    EXPECT_TRUE(grupo->isAncestorOf(form.ControleDoParametro("pDataBaixa")));
+    EXPECT_EQ(form.RotuloDoParametro("pDataBaixa")->text().remove('&'), "Data Baixa");
+    EXPECT_TRUE(grupo->isAncestorOf(form.RotuloDoParametro("pDataBaixa")));
+    for (const char* fora : {"pCodigoEscrit", "pCaminhoArquivo", "pLayout", "pTipoCobranca"})
+        EXPECT_FALSE(grupo->isAncestorOf(form.ControleDoParametro(fora))) << fora;
+}
+
 TEST_F(ProcessoRetornoSicrediTeste, EscritoriosQueNaoIntegramRecebimentosImpedemALeitura)
 {
     for (int escrit : {2, 3}) {
@@ -982,7 +1004,18 @@ TEST_F(ProcessoRetornoSicrediTeste, RemessaDoProcessoERetornoDelaComRelatorios)
         rem->Param(nome).SetValue(QString::fromLatin1(valor));
     rem->Param("pCaminhoPastaDestino").SetValue(m_pasta);
     Dlg().Responder(0); // "Sim": the listing of the remittance
+    // Each listing shows its form modally, over the main form.
+    QStringList mostrados;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (auto* f = qobject_cast<TnFrmPowerParam*>(QApplication::activeModalWidget())) {
+            mostrados << f->DM()->ClassName();
+            f->close();
+        }
+    });
+    vigia.start(10);
     ASSERT_TRUE(rem->ExecutarProcesso());
+    EXPECT_EQ(mostrados, QStringList{"TTarvoRRRemessa"});
     const QString remessa = rem->Param("pCaminhoArquivo").GetAsString();
     EXPECT_EQ(QFileInfo(remessa).fileName(), "12345305.CRM");
     QFile pdfRemessa(remessa + ".pdf");
@@ -998,6 +1031,7 @@ TEST_F(ProcessoRetornoSicrediTeste, RemessaDoProcessoERetornoDelaComRelatorios)
     dp->Param("pImportarTarifa").SetValue("0");
     Dlg().Responder(0); // "Sim": the listing of the return
     ASSERT_TRUE(dp->ExecutarProcesso());
+    EXPECT_EQ(mostrados, (QStringList{"TTarvoRRRemessa", "TTarvoRRRetorno"}));
     EXPECT_EQ(Recebido("101", 1).value("VALOR").toString(), "300.00");
     EXPECT_EQ(Recebido("102", 1).value("VALOR").toString(), "150.00");
     QFile pdfRetorno(retorno + ".pdf");

@@ -60,7 +60,7 @@ const QStringList kDefinicao = chaves("Hint Dicionario DicListaProperty CaptionS
 const QStringList kMenu = chaves("Caption Category Hint Index Modulo ImageIndex ShortCut Separador CriarMenu "
                                  "ControlaDireito");
 const QStringList kParam = chaves("Name Nome Tipo Type Caption Hint Valor Itens Required Enabled Visible "
-                                  "Dicionario LinkClasse TipoControle");
+                                  "Dicionario LinkClasse TipoControle Grupo");
 const QStringList kStatusBar = chaves("Panels");
 const QStringList kPainel = chaves("Width");
 const QStringList kActSelecao = chaves("Caption Hint ImageIndex VerificaSelecao");

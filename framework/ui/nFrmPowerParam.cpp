@@ -24,6 +24,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -366,10 +369,34 @@ void TnFrmPowerParam::Configurar()
     AtualizarProgresso();
 }
 
+namespace {
+// The group a parameter of the resource starts ("Grupo"); empty for none and
+// for parameters made by code.
+QString grupoIniciadoPor(const TnFormResource& recurso, const QString& nome)
+{
+    for (const QJsonValue& v : recurso.Raw.value(u"Params").toArray()) {
+        const QJsonObject o = v.toObject();
+        const QString n = o.contains(u"Name") ? o.value(u"Name").toString() : o.value(u"Nome").toString();
+        if (n.compare(nome, Qt::CaseInsensitive) == 0) return o.value(u"Grupo").toString();
+    }
+    return {};
+}
+} // namespace
+
 void TnFrmPowerParam::construirPainel()
 {
+    // A parameter that starts a group opens a framed box; it and the
+    // parameters after it sit there until the next group starts.
+    QFormLayout* linhas = m_form;
     for (const auto& up : m_dm->npqPowerParam.Params()) {
         TnParamItem* p = up.get();
+        const QString grupo = grupoIniciadoPor(m_dm->Recurso(), p->Nome);
+        if (!grupo.isEmpty()) {
+            auto* caixa = new QGroupBox(grupo, m_painel);
+            caixa->setObjectName(QStringLiteral("grp") + p->Nome);
+            m_form->addRow(caixa);
+            linhas = new QFormLayout(caixa);
+        }
         auto* e = new EditorParam;
         e->p = p;
         e->rotulo = new QLabel(captionDe(*p), m_painel);
@@ -436,7 +463,7 @@ void TnFrmPowerParam::construirPainel()
         e->w->setObjectName(p->Nome);
         if (!p->Hint.isEmpty()) e->w->setToolTip(p->Hint);
         e->rotulo->setBuddy(e->w);
-        m_form->addRow(e->rotulo, e->w);
+        linhas->addRow(e->rotulo, e->w);
         m_editores << e;
         // A value set by code shows on the panel at once.
         e->avisoAnterior = p->OnChange;
