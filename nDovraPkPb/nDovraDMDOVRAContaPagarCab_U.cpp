@@ -12,6 +12,7 @@
 #include "transacoes/nDMContabilizacaoDovra.h"
 #include "pagar/nDovraDPDetalhamentoTitulo_U.h"
 #include "registration/nFormInterface.h"
+#include "registration/nAction.h"
 
 N_REGISTRAR_CLASSE(TnDovraDMDOVRAContaPagarCab);
 
@@ -278,6 +279,21 @@ void TnDovraDMDOVRAContaPagarCab::pagarAVista()
         pagamento.GerarIntegracao(lista);
     } catch (const EnException& e) {
         nShowMessage(nDovraSPagamentoAVistaNaoEfetivado.arg(e.Message()));
+    }
+}
+
+QString TnDovraDMDOVRAContaPagarCab::PegarVerificaSelecao()
+{
+    return PegarProduto() == 2 ? QStringLiteral("CODIGOESCRIT") : Recurso().VerificaSelecao;
+}
+
+void TnDovraDMDOVRAContaPagarCab::GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler,
+                                                   const QSet<int>& modulos)
+{
+    const QString selecao = PegarVerificaSelecao();
+    for (const TnMenuDef& def : Recurso().Menus) {
+        const bool semSelecao = PegarProduto() != 2 && def.Modulo.contains(nmKudra);
+        nCriarActionMenu(lista, def, ClassName(), handler, modulos, semSelecao ? QString() : selecao);
     }
 }
 

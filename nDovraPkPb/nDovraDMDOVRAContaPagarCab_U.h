@@ -27,6 +27,10 @@ class TnDovraDMDOVRAContaPagarCab : public TnDMClientDataSet, public IDMComInteg
 public:
     void DataModuleDestroy() override;
     void DepoisConfigurar(TnFormRegistro* form) override;
+    // Edition 2 selects by office; the others by office and an issue-date
+    // range, except the time-sheet module's entry, which selects nothing.
+    QString PegarVerificaSelecao() override;
+    void GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler, const QSet<int>& modulos) override;
     void ConfigurarCampo(TnField* sender) override;
     void ConfigurarAutoValor(TnField* sender) override;
     void ValidarDado() override;

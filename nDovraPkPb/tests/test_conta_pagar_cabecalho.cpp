@@ -16,6 +16,11 @@
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
+#include "ui/nFormularios.h"
+#include "ui/nFrmCadastro.h"
+#include <QApplication>
+#include <QDialog>
+#include <QGroupBox>
 
 extern "C" const char* nPacote_nDovraPkPb();
 
@@ -256,6 +261,63 @@ TEST_F(TesteCabecalhoContaPagar, ConsultaMaisNovaPrimeiroEMenus)
     TnActionList nenhuma;
     dynamic_cast<TnDMClientDataSet*>(gc.get())->GerarPrincAction(nenhuma, {}, {52});
     EXPECT_EQ(nenhuma.Count(), 0);
+}
+
+TEST_F(TesteCabecalhoContaPagar, ListaDeSelecaoPorEdicaoEModulo)
+{
+    const QString periodo = QStringLiteral("CodigoEscrit;DataLancamentoPagCab_MAIORIGUAL;DataLancamentoPagCab_MENORIGUAL");
+    const struct { int produto; int modulo; QString selecao; } casos[] = {
+        {0, 51, periodo}, {0, 7, periodo}, {0, 5, QString()},
+        {1, 51, periodo}, {1, 5, QString()},
+        {2, 51, QStringLiteral("CODIGOESCRIT")}, {2, 7, QStringLiteral("CODIGOESCRIT")}, {2, 5, QStringLiteral("CODIGOESCRIT")},
+    };
+    for (const auto& c : casos) {
+        SetProduto(c.produto);
+        TnDMGuard g(CriarDMNovo(QStringLiteral("TnDovraDMDOVRAContaPagarCab")));
+        auto* dm = dynamic_cast<TnDMClientDataSet*>(g.get());
+        ASSERT_NE(dm, nullptr);
+        TnActionList lista;
+        dm->GerarPrincAction(lista, {}, {c.modulo});
+        ASSERT_EQ(lista.Count(), 1) << c.produto << " " << c.modulo;
+        EXPECT_EQ(lista.Actions().front()->VerificaSelecao, c.selecao) << c.produto << " " << c.modulo;
+    }
+    SetProduto(-1);
+}
+
+TEST_F(TesteCabecalhoContaPagar, FormularioNotaSerieEspecieNumaLinha)
+{
+    std::unique_ptr<QDialog> dialogo(CriarForm(m_dm));
+    auto* form = qobject_cast<TnFrmCadastro*>(dialogo.get());
+    ASSERT_NE(form, nullptr);
+    form->resize(1100, 700);
+    form->show();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    auto retangulo = [&](const char* campo) {
+        QWidget* w = form->ControleDoCampo(QString::fromLatin1(campo));
+        return w ? QRect(w->mapTo(form, QPoint(0, 0)), w->size()) : QRect();
+    };
+    const QRect nf = retangulo("NUMERONF"), serie = retangulo("SERIENF"), especie = retangulo("ESPECIENF");
+    const QRect entrada = retangulo("DATAENTRADAPAGCAB"), chave = retangulo("CHAVENFECAB");
+    ASSERT_TRUE(nf.isValid() && serie.isValid() && especie.isValid() && entrada.isValid() && chave.isValid());
+    EXPECT_EQ(serie.center().y(), nf.center().y());
+    EXPECT_EQ(especie.center().y(), nf.center().y());
+    EXPECT_LT(nf.right(), serie.left());
+    EXPECT_LT(serie.right(), especie.left());
+    EXPECT_LT(entrada.bottom(), nf.top());
+    EXPECT_LT(nf.bottom(), chave.top());
+    // the other fields keep their groups, one under another
+    for (const auto& [campo, grupo] : {std::pair{"CODIGOPESSOAFIN", "Cabeçalho"}, std::pair{"ESPECIENF", "Cabeçalho"},
+                                       std::pair{"HISTORICOCAIXACAB", "Cabeçalho"}, std::pair{"TIPOVENCTOCAB", "Parcelamento"},
+                                       std::pair{"VALORPAGCAB", "Parcelamento"}}) {
+        QWidget* w = form->ControleDoCampo(QString::fromLatin1(campo));
+        ASSERT_NE(w, nullptr) << campo;
+        auto* caixa = qobject_cast<QGroupBox*>(w->parentWidget());
+        ASSERT_NE(caixa, nullptr) << campo;
+        EXPECT_EQ(caixa->title(), QString::fromUtf8(grupo)) << campo;
+    }
+    EXPECT_LT(retangulo("CODIGOPAGARCAB").bottom(), retangulo("CODIGOPESSOAFIN").top());
+    EXPECT_LT(retangulo("HISTORICOCAIXACAB").bottom(), retangulo("TIPOVENCTOCAB").top());
+    form->close();
 }
 
 TEST_F(TesteCabecalhoContaPagar, PreviaContabilMostraOsLancamentosDaConta)
