@@ -156,7 +156,10 @@ void TnDovraDMDOVRAContaPagarCab::nDataSetProviderAfterUpdateRecord(TnDataSetPro
         nDMConexao().Executar(QStringLiteral("delete from DOVRACONTAPAGAR where ") + chave.Sql, chave.Valores);
         return;
     }
-    if (kind == TnUpdateKind::Insert) gerarContabilizacao(delta);
+    if (kind == TnUpdateKind::Insert) {
+        gerarContabilizacao(delta);
+        m_avisosPendentes = m_mensagens.Count() > 0;
+    }
     // The instalments follow the header's account.
     if (kind == TnUpdateKind::Modify && delta.Alterado(kCONTA))
         nDMConexao().Executar(QStringLiteral("update DOVRACONTAPAGAR set CODIGOCONTA = ? where CODIGOESCRIT = ? and CODIGOPAGARCAB = ?"),
@@ -228,7 +231,12 @@ void TnDovraDMDOVRAContaPagarCab::nClientDataSetBeforePost(TnClientDataSet& ds)
 void TnDovraDMDOVRAContaPagarCab::TabelasAlteradas(const TnTabelasAlteradas& tabelas)
 {
     TnDMClientDataSet::TabelasAlteradas(tabelas);
-    if (m_aVista && nDMConexao().TransactionDepth() == 0) pagarAVista();
+    if (nDMConexao().TransactionDepth() != 0) return;
+    if (m_avisosPendentes) {
+        m_avisosPendentes = false;
+        if (m_mensagens.Count() > 0) nShowMessage(m_mensagens.TodosTextos().join(u'\n'));
+    }
+    if (m_aVista) pagarAVista();
 }
 
 void TnDovraDMDOVRAContaPagarCab::pagarAVista()
@@ -415,6 +423,7 @@ void TnDovraDMDOVRAContaPagarCab::nClientDataSetBeforeApplyUpdates(TnClientDataS
 {
     TnDMClientDataSet::nClientDataSetBeforeApplyUpdates(ds);
     m_mensagens.Limpar();
+    m_avisosPendentes = false;
 }
 
 namespace {

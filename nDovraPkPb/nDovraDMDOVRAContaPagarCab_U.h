@@ -70,7 +70,8 @@ public:
     void nClientDataSetCODIGOCONTASetText(const QString& texto);
 
     // Warnings of the last save that stored a new payable (its accounting
-    // not generated); they never refuse the save.
+    // not generated); they never refuse the save and are shown to the user
+    // once that save has committed.
     const TnMsgTree& Mensagens() const { return m_mensagens; }
 
     // "Integração Contábil": the stored postings of the current payable in
@@ -87,4 +88,5 @@ private:
     bool m_titulosPendentes = false;   // the list holds this header's instalments to store
     struct TAVista { int Escrit = 0, Cab = 0; };
     std::optional<TAVista> m_aVista;    // paid once the save committed
+    bool m_avisosPendentes = false;     // warnings of the save, shown once it committed
 };

@@ -391,10 +391,15 @@ TEST_F(TesteNovaContaPagar, CabecalhoEParcelasNumaGravacao)
 TEST_F(TesteNovaContaPagar, ContabilizacaoNaInclusaoSoAvisa)
 {
     // The accounting of payables has no rules yet: a new payable is stored
-    // with no posting and one warning; a later change leaves none.
+    // with no posting and one warning, shown once the save committed; a
+    // later change leaves none.
+    TnDialogosScriptScope dlg;
     Novo();
     m_dm->nClientDataSet->Post();
     m_dm->Gravar();
+    ASSERT_EQ(dlg->Mensagens.size(), 1);
+    EXPECT_TRUE(dlg->Mensagens.first().startsWith(QStringLiteral("Contabilização da conta a pagar 2 não gerada: ")))
+        << dlg->Mensagens.first().toStdString();
     EXPECT_EQ(Contar("DOVRACONTAPAGARCAB", "CODIGOPAGARCAB = 2"), 1);
     EXPECT_EQ(Contar("DOVRACONTAPAGAR", "CODIGOPAGARCAB = 2"), 1);
     EXPECT_EQ(Contar("DOVRALCTOCTB", "1 = 1"), 0);
@@ -410,6 +415,7 @@ TEST_F(TesteNovaContaPagar, ContabilizacaoNaInclusaoSoAvisa)
     m_dm->nClientDataSet->Post();
     m_dm->Gravar();
     EXPECT_TRUE(m_dm->Mensagens().Itens().isEmpty());
+    EXPECT_EQ(dlg->Mensagens.size(), 1);
 }
 
 TEST_F(TesteNovaContaPagar, CancelarNoDialogoNaoGravaNadaEMantemEmEdicao)
@@ -453,7 +459,9 @@ TEST_F(TesteNovaContaPagar, AVistaPagaNaContaEscolhida)
     EXPECT_EQ(Parcelas(2), QStringList{"01/04 30.00 0.00 3"});
     EXPECT_EQ(Valor("select SITUACAOPAG from DOVRACONTAPAGARCAB where CODIGOPAGARCAB = 2").toInt(), 3);
     EXPECT_EQ(Contar("DOVRAACERTO", "FINALIDADEACERTO = 2"), 1);
-    EXPECT_TRUE(dlg->Mensagens.isEmpty()) << dlg->Mensagens.join('\n').toStdString();
+    // only the accounting warning of the new payable: the payment went through
+    ASSERT_EQ(dlg->Mensagens.size(), 1) << dlg->Mensagens.join('\n').toStdString();
+    EXPECT_TRUE(dlg->Mensagens.first().startsWith(QStringLiteral("Contabilização da conta a pagar 2 não gerada: ")));
 }
 
 TEST_F(TesteNovaContaPagar, AVistaSemContaFicaEmAberto)
@@ -464,8 +472,11 @@ TEST_F(TesteNovaContaPagar, AVistaSemContaFicaEmAberto)
     m_dm->Campo("TIPOVENCTOCAB")->SetAsInteger(2);
     m_dm->nClientDataSet->Post();
     m_dm->Gravar();
-    EXPECT_EQ(dlg->Mensagens, QStringList{QStringLiteral(
-                                  "Parâmetro \"Conta\" requerido. Sem esta informação o respectivo pagamento não será efetivado.")});
+    // the accounting warning of the save first, then the payment's
+    ASSERT_EQ(dlg->Mensagens.size(), 2) << dlg->Mensagens.join('\n').toStdString();
+    EXPECT_TRUE(dlg->Mensagens[0].startsWith(QStringLiteral("Contabilização da conta a pagar 2 não gerada: ")));
+    EXPECT_EQ(dlg->Mensagens[1],
+              QStringLiteral("Parâmetro \"Conta\" requerido. Sem esta informação o respectivo pagamento não será efetivado."));
     EXPECT_EQ(Parcelas(2), QStringList{"01/04 30.00 30.00 1"});
     EXPECT_EQ(Contar("DOVRAACERTO"), 0);
 }
