@@ -320,9 +320,25 @@ void TnDovraDMDOVRAContaPagarCab::DepoisConfigurar(TnFormRegistro* form)
                               QStringLiteral("Ctrl+R"), [this] {
                                   if (PodeReplicar()) ReplicarContaPagar();
                               });
-    form->CriarDetalhe(QStringLiteral("TnDovraDMDOVRACONTAPAGAR"), QStringLiteral("CODIGOESCRIT;CODIGOPAGARCAB"), QStringLiteral("Pag"));
-    form->CriarDetalhe(QStringLiteral("TnDovraDMDOVRACONTAPAGARBAIXA"), QStringLiteral("CODIGOESCRIT;CODIGOPAGARCAB"),
-                       QStringLiteral("Bax"));
+    const QList<TnDMClientDataSet*> detalhes{
+        form->CriarDetalhe(QStringLiteral("TnDovraDMDOVRACONTAPAGAR"), QStringLiteral("CODIGOESCRIT;CODIGOPAGARCAB"),
+                           QStringLiteral("Pag")),
+        form->CriarDetalhe(QStringLiteral("TnDovraDMDOVRACONTAPAGARBAIXA"), QStringLiteral("CODIGOESCRIT;CODIGOPAGARCAB"),
+                           QStringLiteral("Bax"))};
+    AoAtivarForm(form, [this, detalhes] { AtualizarDetalhes(this, detalhes); });
+}
+
+void TnDovraDMDOVRAContaPagarCab::AtualizarDetalhes(TnDMClientDataSet* cabecalho, const QList<TnDMClientDataSet*>& detalhes)
+{
+    auto pendente = [](TnDMClientDataSet* dm) {
+        return dm && dm->nClientDataSet->Active() &&
+               (dm->nClientDataSet->State() != TnDataSetState::Browse || dm->nClientDataSet->ChangeCount() > 0);
+    };
+    if (pendente(cabecalho)) return;
+    for (TnDMClientDataSet* d : detalhes)
+        if (pendente(d)) return;
+    for (TnDMClientDataSet* d : detalhes)
+        if (d && d->nClientDataSet->Active()) d->nClientDataSet->Refresh();
 }
 
 bool TnDovraDMDOVRAContaPagarCab::PodeReplicar() const

@@ -69,6 +69,11 @@ public:
     // account matches); a whole number is taken as the code.
     void nClientDataSetCODIGOCONTASetText(const QString& texto);
 
+    // Reads the detail grids again (instalments and settlements) unless the
+    // header or a detail holds changes not yet saved; the form calls it when
+    // it is activated.
+    static void AtualizarDetalhes(TnDMClientDataSet* cabecalho, const QList<TnDMClientDataSet*>& detalhes);
+
     // Warnings of the last save that stored a new payable (its accounting
     // not generated); they never refuse the save and are shown to the user
     // once that save has committed.
@@ -90,3 +95,8 @@ private:
     std::optional<TAVista> m_aVista;    // paid once the save committed
     bool m_avisosPendentes = false;     // warnings of the save, shown once it committed
 };
+
+// Lets the form call `atualizar` whenever its window is activated
+// (the visual part of the header).
+void AoAtivarForm(TnFormRegistro* form, std::function<void()> atualizar);
+

@@ -320,6 +320,38 @@ TEST_F(TesteCabecalhoContaPagar, FormularioNotaSerieEspecieNumaLinha)
     form->close();
 }
 
+TEST_F(TesteCabecalhoContaPagar, FormAtivadoReleAsGradesDeDetalhe)
+{
+    ASSERT_TRUE(Ir(1));
+    std::unique_ptr<QDialog> dialogo(CriarForm(m_dm));
+    auto* form = qobject_cast<TnFrmCadastro*>(dialogo.get());
+    ASSERT_NE(form, nullptr);
+    const QList<TnDMClientDataSet*> detalhes = form->Detalhes();
+    ASSERT_EQ(detalhes.size(), 2);
+    auto linhas = [&] { return QList<int>{detalhes[0]->nClientDataSet->RecordCount(), detalhes[1]->nClientDataSet->RecordCount()}; };
+    auto ativar = [&] {
+        QEvent ativacao(QEvent::WindowActivate);
+        QApplication::sendEvent(form, &ativacao);
+    };
+    ASSERT_EQ(linhas(), (QList<int>{2, 0}));
+    // Another desktop adds an instalment and settles the first one.
+    InserirOutroDesktop("DOVRACONTAPAGAR", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 1}, {"CODIGOPAGAR", 3}, {"PARCELAPAG", 3},
+                                {"DATALANCAMENTOPAG", QDate(2025, 1, 10)}, {"DATAVENCIMENTOPAG", QDate(2025, 4, 10)},
+                                {"VALORPAG", "10.00"}, {"SALDOPAG", "10.00"}, {"SITUACAOPAG", 1}, {"CODIGOCONTA", 20},
+                                {"CODIGOPESSOAFIN", 7}});
+    InserirOutroDesktop("DOVRACONTAPAGARBAIXA", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 1}, {"CODIGOPAGAR", 1},
+                                                 {"CODIGOPAGBAIXA", 1}, {"DATALANCAMENTOBAIXA", QDate(2025, 2, 10)},
+                                                 {"VALORBAIXA", "50.00"}});
+    // While the header is being edited nothing is read again.
+    m_dm->nClientDataSet->Edit();
+    ativar();
+    EXPECT_EQ(linhas(), (QList<int>{2, 0}));
+    m_dm->nClientDataSet->Cancel();
+    ativar();
+    EXPECT_EQ(linhas(), (QList<int>{3, 1}));
+    form->close();
+}
+
 TEST_F(TesteCabecalhoContaPagar, PreviaContabilMostraOsLancamentosDaConta)
 {
     // Posting 1 belongs to payable 1, posting 2 to payable 3 of the office.
