@@ -12,6 +12,7 @@
 #include "transacoes/nDMContabilizacaoDovra.h"
 #include "pagar/nDovraDPDetalhamentoTitulo_U.h"
 #include "registration/nFormInterface.h"
+#include "registration/nAction.h"
 
 N_REGISTRAR_CLASSE(TnDovraDMDOVRAContaPagarCab);
 
@@ -155,7 +156,10 @@ void TnDovraDMDOVRAContaPagarCab::nDataSetProviderAfterUpdateRecord(TnDataSetPro
         nDMConexao().Executar(QStringLiteral("delete from DOVRACONTAPAGAR where ") + chave.Sql, chave.Valores);
         return;
     }
-    if (kind == TnUpdateKind::Insert) gerarContabilizacao(delta);
+    if (kind == TnUpdateKind::Insert) {
+        gerarContabilizacao(delta);
+        m_avisosPendentes = m_mensagens.Count() > 0;
+    }
     // The instalments follow the header's account.
     if (kind == TnUpdateKind::Modify && delta.Alterado(kCONTA))
         nDMConexao().Executar(QStringLiteral("update DOVRACONTAPAGAR set CODIGOCONTA = ? where CODIGOESCRIT = ? and CODIGOPAGARCAB = ?"),
@@ -227,7 +231,12 @@ void TnDovraDMDOVRAContaPagarCab::nClientDataSetBeforePost(TnClientDataSet& ds)
 void TnDovraDMDOVRAContaPagarCab::TabelasAlteradas(const TnTabelasAlteradas& tabelas)
 {
     TnDMClientDataSet::TabelasAlteradas(tabelas);
-    if (m_aVista && nDMConexao().TransactionDepth() == 0) pagarAVista();
+    if (nDMConexao().TransactionDepth() != 0) return;
+    if (m_avisosPendentes) {
+        m_avisosPendentes = false;
+        if (m_mensagens.Count() > 0) nShowMessage(m_mensagens.TodosTextos().join(u'\n'));
+    }
+    if (m_aVista) pagarAVista();
 }
 
 void TnDovraDMDOVRAContaPagarCab::pagarAVista()
@@ -281,6 +290,21 @@ void TnDovraDMDOVRAContaPagarCab::pagarAVista()
     }
 }
 
+QString TnDovraDMDOVRAContaPagarCab::PegarVerificaSelecao()
+{
+    return PegarProduto() == 2 ? QStringLiteral("CODIGOESCRIT") : Recurso().VerificaSelecao;
+}
+
+void TnDovraDMDOVRAContaPagarCab::GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler,
+                                                   const QSet<int>& modulos)
+{
+    const QString selecao = PegarVerificaSelecao();
+    for (const TnMenuDef& def : Recurso().Menus) {
+        const bool semSelecao = PegarProduto() != 2 && def.Modulo.contains(nmKudra);
+        nCriarActionMenu(lista, def, ClassName(), handler, modulos, semSelecao ? QString() : selecao);
+    }
+}
+
 void TnDovraDMDOVRAContaPagarCab::DepoisConfigurar(TnFormRegistro* form)
 {
     TnDMClientDataSet::DepoisConfigurar(form);
@@ -296,9 +320,25 @@ void TnDovraDMDOVRAContaPagarCab::DepoisConfigurar(TnFormRegistro* form)
                               QStringLiteral("Ctrl+R"), [this] {
                                   if (PodeReplicar()) ReplicarContaPagar();
                               });
-    form->CriarDetalhe(QStringLiteral("TnDovraDMDOVRACONTAPAGAR"), QStringLiteral("CODIGOESCRIT;CODIGOPAGARCAB"), QStringLiteral("Pag"));
-    form->CriarDetalhe(QStringLiteral("TnDovraDMDOVRACONTAPAGARBAIXA"), QStringLiteral("CODIGOESCRIT;CODIGOPAGARCAB"),
-                       QStringLiteral("Bax"));
+    const QList<TnDMClientDataSet*> detalhes{
+        form->CriarDetalhe(QStringLiteral("TnDovraDMDOVRACONTAPAGAR"), QStringLiteral("CODIGOESCRIT;CODIGOPAGARCAB"),
+                           QStringLiteral("Pag")),
+        form->CriarDetalhe(QStringLiteral("TnDovraDMDOVRACONTAPAGARBAIXA"), QStringLiteral("CODIGOESCRIT;CODIGOPAGARCAB"),
+                           QStringLiteral("Bax"))};
+    AoAtivarForm(form, [this, detalhes] { AtualizarDetalhes(this, detalhes); });
+}
+
+void TnDovraDMDOVRAContaPagarCab::AtualizarDetalhes(TnDMClientDataSet* cabecalho, const QList<TnDMClientDataSet*>& detalhes)
+{
+    auto pendente = [](TnDMClientDataSet* dm) {
+        return dm && dm->nClientDataSet->Active() &&
+               (dm->nClientDataSet->State() != TnDataSetState::Browse || dm->nClientDataSet->ChangeCount() > 0);
+    };
+    if (pendente(cabecalho)) return;
+    for (TnDMClientDataSet* d : detalhes)
+        if (pendente(d)) return;
+    for (TnDMClientDataSet* d : detalhes)
+        if (d && d->nClientDataSet->Active()) d->nClientDataSet->Refresh();
 }
 
 bool TnDovraDMDOVRAContaPagarCab::PodeReplicar() const
@@ -399,6 +439,7 @@ void TnDovraDMDOVRAContaPagarCab::nClientDataSetBeforeApplyUpdates(TnClientDataS
 {
     TnDMClientDataSet::nClientDataSetBeforeApplyUpdates(ds);
     m_mensagens.Limpar();
+    m_avisosPendentes = false;
 }
 
 namespace {

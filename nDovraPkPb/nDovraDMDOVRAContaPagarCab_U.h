@@ -27,6 +27,10 @@ class TnDovraDMDOVRAContaPagarCab : public TnDMClientDataSet, public IDMComInteg
 public:
     void DataModuleDestroy() override;
     void DepoisConfigurar(TnFormRegistro* form) override;
+    // Edition 2 selects by office; the others by office and an issue-date
+    // range, except the time-sheet module's entry, which selects nothing.
+    QString PegarVerificaSelecao() override;
+    void GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler, const QSet<int>& modulos) override;
     void ConfigurarCampo(TnField* sender) override;
     void ConfigurarAutoValor(TnField* sender) override;
     void ValidarDado() override;
@@ -65,8 +69,14 @@ public:
     // account matches); a whole number is taken as the code.
     void nClientDataSetCODIGOCONTASetText(const QString& texto);
 
+    // Reads the detail grids again (instalments and settlements) unless the
+    // header or a detail holds changes not yet saved; the form calls it when
+    // it is activated.
+    static void AtualizarDetalhes(TnDMClientDataSet* cabecalho, const QList<TnDMClientDataSet*>& detalhes);
+
     // Warnings of the last save that stored a new payable (its accounting
-    // not generated); they never refuse the save.
+    // not generated); they never refuse the save and are shown to the user
+    // once that save has committed.
     const TnMsgTree& Mensagens() const { return m_mensagens; }
 
     // "Integração Contábil": the stored postings of the current payable in
@@ -83,4 +93,10 @@ private:
     bool m_titulosPendentes = false;   // the list holds this header's instalments to store
     struct TAVista { int Escrit = 0, Cab = 0; };
     std::optional<TAVista> m_aVista;    // paid once the save committed
+    bool m_avisosPendentes = false;     // warnings of the save, shown once it committed
 };
+
+// Lets the form call `atualizar` whenever its window is activated
+// (the visual part of the header).
+void AoAtivarForm(TnFormRegistro* form, std::function<void()> atualizar);
+

@@ -16,6 +16,11 @@
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
+#include "ui/nFormularios.h"
+#include "ui/nFrmCadastro.h"
+#include <QApplication>
+#include <QDialog>
+#include <QGroupBox>
 
 extern "C" const char* nPacote_nDovraPkPb();
 
@@ -258,6 +263,95 @@ TEST_F(TesteCabecalhoContaPagar, ConsultaMaisNovaPrimeiroEMenus)
     EXPECT_EQ(nenhuma.Count(), 0);
 }
 
+TEST_F(TesteCabecalhoContaPagar, ListaDeSelecaoPorEdicaoEModulo)
+{
+    const QString periodo = QStringLiteral("CodigoEscrit;DataLancamentoPagCab_MAIORIGUAL;DataLancamentoPagCab_MENORIGUAL");
+    const struct { int produto; int modulo; QString selecao; } casos[] = {
+        {0, 51, periodo}, {0, 7, periodo}, {0, 5, QString()},
+        {1, 51, periodo}, {1, 5, QString()},
+        {2, 51, QStringLiteral("CODIGOESCRIT")}, {2, 7, QStringLiteral("CODIGOESCRIT")}, {2, 5, QStringLiteral("CODIGOESCRIT")},
+    };
+    for (const auto& c : casos) {
+        SetProduto(c.produto);
+        TnDMGuard g(CriarDMNovo(QStringLiteral("TnDovraDMDOVRAContaPagarCab")));
+        auto* dm = dynamic_cast<TnDMClientDataSet*>(g.get());
+        ASSERT_NE(dm, nullptr);
+        TnActionList lista;
+        dm->GerarPrincAction(lista, {}, {c.modulo});
+        ASSERT_EQ(lista.Count(), 1) << c.produto << " " << c.modulo;
+        EXPECT_EQ(lista.Actions().front()->VerificaSelecao, c.selecao) << c.produto << " " << c.modulo;
+    }
+    SetProduto(-1);
+}
+
+TEST_F(TesteCabecalhoContaPagar, FormularioNotaSerieEspecieNumaLinha)
+{
+    std::unique_ptr<QDialog> dialogo(CriarForm(m_dm));
+    auto* form = qobject_cast<TnFrmCadastro*>(dialogo.get());
+    ASSERT_NE(form, nullptr);
+    form->resize(1100, 700);
+    form->show();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    auto retangulo = [&](const char* campo) {
+        QWidget* w = form->ControleDoCampo(QString::fromLatin1(campo));
+        return w ? QRect(w->mapTo(form, QPoint(0, 0)), w->size()) : QRect();
+    };
+    const QRect nf = retangulo("NUMERONF"), serie = retangulo("SERIENF"), especie = retangulo("ESPECIENF");
+    const QRect entrada = retangulo("DATAENTRADAPAGCAB"), chave = retangulo("CHAVENFECAB");
+    ASSERT_TRUE(nf.isValid() && serie.isValid() && especie.isValid() && entrada.isValid() && chave.isValid());
+    EXPECT_EQ(serie.center().y(), nf.center().y());
+    EXPECT_EQ(especie.center().y(), nf.center().y());
+    EXPECT_LT(nf.right(), serie.left());
+    EXPECT_LT(serie.right(), especie.left());
+    EXPECT_LT(entrada.bottom(), nf.top());
+    EXPECT_LT(nf.bottom(), chave.top());
+    // the other fields keep their groups, one under another
+    for (const auto& [campo, grupo] : {std::pair{"CODIGOPESSOAFIN", "Cabeçalho"}, std::pair{"ESPECIENF", "Cabeçalho"},
+                                       std::pair{"HISTORICOCAIXACAB", "Cabeçalho"}, std::pair{"TIPOVENCTOCAB", "Parcelamento"},
+                                       std::pair{"VALORPAGCAB", "Parcelamento"}}) {
+        QWidget* w = form->ControleDoCampo(QString::fromLatin1(campo));
+        ASSERT_NE(w, nullptr) << campo;
+        auto* caixa = qobject_cast<QGroupBox*>(w->parentWidget());
+        ASSERT_NE(caixa, nullptr) << campo;
+        EXPECT_EQ(caixa->title(), QString::fromUtf8(grupo)) << campo;
+    }
+    EXPECT_LT(retangulo("CODIGOPAGARCAB").bottom(), retangulo("CODIGOPESSOAFIN").top());
+    EXPECT_LT(retangulo("HISTORICOCAIXACAB").bottom(), retangulo("TIPOVENCTOCAB").top());
+    form->close();
+}
+
+TEST_F(TesteCabecalhoContaPagar, FormAtivadoReleAsGradesDeDetalhe)
+{
+    ASSERT_TRUE(Ir(1));
+    std::unique_ptr<QDialog> dialogo(CriarForm(m_dm));
+    auto* form = qobject_cast<TnFrmCadastro*>(dialogo.get());
+    ASSERT_NE(form, nullptr);
+    const QList<TnDMClientDataSet*> detalhes = form->Detalhes();
+    ASSERT_EQ(detalhes.size(), 2);
+    auto linhas = [&] { return QList<int>{detalhes[0]->nClientDataSet->RecordCount(), detalhes[1]->nClientDataSet->RecordCount()}; };
+    auto ativar = [&] {
+        QEvent ativacao(QEvent::WindowActivate);
+        QApplication::sendEvent(form, &ativacao);
+    };
+    ASSERT_EQ(linhas(), (QList<int>{2, 0}));
+    // Another desktop adds an instalment and settles the first one.
+    InserirOutroDesktop("DOVRACONTAPAGAR", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 1}, {"CODIGOPAGAR", 3}, {"PARCELAPAG", 3},
+                                {"DATALANCAMENTOPAG", QDate(2025, 1, 10)}, {"DATAVENCIMENTOPAG", QDate(2025, 4, 10)},
+                                {"VALORPAG", "10.00"}, {"SALDOPAG", "10.00"}, {"SITUACAOPAG", 1}, {"CODIGOCONTA", 20},
+                                {"CODIGOPESSOAFIN", 7}});
+    InserirOutroDesktop("DOVRACONTAPAGARBAIXA", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 1}, {"CODIGOPAGAR", 1},
+                                                 {"CODIGOPAGBAIXA", 1}, {"DATALANCAMENTOBAIXA", QDate(2025, 2, 10)},
+                                                 {"VALORBAIXA", "50.00"}});
+    // While the header is being edited nothing is read again.
+    m_dm->nClientDataSet->Edit();
+    ativar();
+    EXPECT_EQ(linhas(), (QList<int>{2, 0}));
+    m_dm->nClientDataSet->Cancel();
+    ativar();
+    EXPECT_EQ(linhas(), (QList<int>{3, 1}));
+    form->close();
+}
+
 TEST_F(TesteCabecalhoContaPagar, PreviaContabilMostraOsLancamentosDaConta)
 {
     // Posting 1 belongs to payable 1, posting 2 to payable 3 of the office.
@@ -329,10 +423,15 @@ TEST_F(TesteNovaContaPagar, CabecalhoEParcelasNumaGravacao)
 TEST_F(TesteNovaContaPagar, ContabilizacaoNaInclusaoSoAvisa)
 {
     // The accounting of payables has no rules yet: a new payable is stored
-    // with no posting and one warning; a later change leaves none.
+    // with no posting and one warning, shown once the save committed; a
+    // later change leaves none.
+    TnDialogosScriptScope dlg;
     Novo();
     m_dm->nClientDataSet->Post();
     m_dm->Gravar();
+    ASSERT_EQ(dlg->Mensagens.size(), 1);
+    EXPECT_TRUE(dlg->Mensagens.first().startsWith(QStringLiteral("Contabilização da conta a pagar 2 não gerada: ")))
+        << dlg->Mensagens.first().toStdString();
     EXPECT_EQ(Contar("DOVRACONTAPAGARCAB", "CODIGOPAGARCAB = 2"), 1);
     EXPECT_EQ(Contar("DOVRACONTAPAGAR", "CODIGOPAGARCAB = 2"), 1);
     EXPECT_EQ(Contar("DOVRALCTOCTB", "1 = 1"), 0);
@@ -348,6 +447,7 @@ TEST_F(TesteNovaContaPagar, ContabilizacaoNaInclusaoSoAvisa)
     m_dm->nClientDataSet->Post();
     m_dm->Gravar();
     EXPECT_TRUE(m_dm->Mensagens().Itens().isEmpty());
+    EXPECT_EQ(dlg->Mensagens.size(), 1);
 }
 
 TEST_F(TesteNovaContaPagar, CancelarNoDialogoNaoGravaNadaEMantemEmEdicao)
@@ -391,7 +491,9 @@ TEST_F(TesteNovaContaPagar, AVistaPagaNaContaEscolhida)
     EXPECT_EQ(Parcelas(2), QStringList{"01/04 30.00 0.00 3"});
     EXPECT_EQ(Valor("select SITUACAOPAG from DOVRACONTAPAGARCAB where CODIGOPAGARCAB = 2").toInt(), 3);
     EXPECT_EQ(Contar("DOVRAACERTO", "FINALIDADEACERTO = 2"), 1);
-    EXPECT_TRUE(dlg->Mensagens.isEmpty()) << dlg->Mensagens.join('\n').toStdString();
+    // only the accounting warning of the new payable: the payment went through
+    ASSERT_EQ(dlg->Mensagens.size(), 1) << dlg->Mensagens.join('\n').toStdString();
+    EXPECT_TRUE(dlg->Mensagens.first().startsWith(QStringLiteral("Contabilização da conta a pagar 2 não gerada: ")));
 }
 
 TEST_F(TesteNovaContaPagar, AVistaSemContaFicaEmAberto)
@@ -402,8 +504,11 @@ TEST_F(TesteNovaContaPagar, AVistaSemContaFicaEmAberto)
     m_dm->Campo("TIPOVENCTOCAB")->SetAsInteger(2);
     m_dm->nClientDataSet->Post();
     m_dm->Gravar();
-    EXPECT_EQ(dlg->Mensagens, QStringList{QStringLiteral(
-                                  "Parâmetro \"Conta\" requerido. Sem esta informação o respectivo pagamento não será efetivado.")});
+    // the accounting warning of the save first, then the payment's
+    ASSERT_EQ(dlg->Mensagens.size(), 2) << dlg->Mensagens.join('\n').toStdString();
+    EXPECT_TRUE(dlg->Mensagens[0].startsWith(QStringLiteral("Contabilização da conta a pagar 2 não gerada: ")));
+    EXPECT_EQ(dlg->Mensagens[1],
+              QStringLiteral("Parâmetro \"Conta\" requerido. Sem esta informação o respectivo pagamento não será efetivado."));
     EXPECT_EQ(Parcelas(2), QStringList{"01/04 30.00 30.00 1"});
     EXPECT_EQ(Contar("DOVRAACERTO"), 0);
 }
