@@ -273,6 +273,7 @@ protected:
         QWidget* foco = w->focusProxy() ? w->focusProxy() : w;
         if (auto* le = w->findChild<QLineEdit*>(); le && !qobject_cast<QLineEdit*>(w)) foco = le;
         ASSERT_TRUE(foco->isEnabled()) << nome;
+        QTest::mouseClick(foco, Qt::LeftButton);
         foco->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(foco, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(foco, Qt::Key_Delete);
@@ -340,6 +341,10 @@ void QuandoProcessoAbrir(std::function<void(TnFrmPowerParam*)> f)
         relogio->stop();
         relogio->deleteLater();
         ASSERT_NE(p, nullptr) << "o processo não abriu";
+        // the keys go to the process's window, as when it opens in front
+        p->activateWindow();
+        QApplication::setActiveWindow(p);
+        Esperar([p] { return QApplication::activeWindow() == p; });
         f(p);
     });
     relogio->start(20);
