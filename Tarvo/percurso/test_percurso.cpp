@@ -10,12 +10,14 @@
 #include "data/nConexao.h"
 #include "data/nDataModel.h"
 #include "registration/nDMClientDataSet.h"
+#include "registration/nDMPowerParam.h"
 #include "registration/nDMSelecao.h"
 #include "registration/nProjeto.h"
 #include "ui/nEditores.h"
 #include "ui/nFormularios.h"
 #include "ui/nFrmCadastro.h"
 #include "ui/nFrmGrid.h"
+#include "ui/nFrmPowerParam.h"
 #include "ui/nDataSetModel.h"
 #include "ui/nStatusBar.h"
 #include <QAction>
@@ -23,6 +25,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QSqlQuery>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -34,6 +38,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <functional>
@@ -260,6 +265,37 @@ protected:
                 w->grab().save(QStringLiteral("%1_janela%2.png").arg(base).arg(++i));
     }
 
+    // Types into a process parameter's editor: click, select, type, Tab.
+    static void DigitarParametro(TnFrmPowerParam* p, const char* nome, const QString& texto)
+    {
+        QWidget* w = p->ControleDoParametro(QString::fromLatin1(nome));
+        ASSERT_NE(w, nullptr) << nome;
+        QWidget* foco = w->focusProxy() ? w->focusProxy() : w;
+        if (auto* le = w->findChild<QLineEdit*>(); le && !qobject_cast<QLineEdit*>(w)) foco = le;
+        ASSERT_TRUE(foco->isEnabled()) << nome;
+        QTest::mouseClick(foco, Qt::LeftButton);
+        foco->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(foco, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(foco, Qt::Key_Delete);
+        Teclar(foco, texto);
+        QTest::keyClick(foco, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    // Chooses an item of a process parameter's list by the keyboard.
+    static void EscolherParametro(TnFrmPowerParam* p, const char* nome, const QString& item)
+    {
+        auto* c = qobject_cast<QComboBox*>(p->ControleDoParametro(QString::fromLatin1(nome)));
+        ASSERT_NE(c, nullptr) << nome;
+        const int alvo = c->findText(item);
+        ASSERT_GE(alvo, 0) << nome << " " << item.toStdString();
+        c->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(c, Qt::Key_Home);
+        for (int i = c->currentIndex(); i < alvo; ++i) QTest::keyClick(c, Qt::Key_Down);
+        EXPECT_EQ(c->currentIndex(), alvo) << nome;
+        QTest::keyClick(c, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+
     static void Fechar(TnFrmRegistroBase* f)
     {
         f->close();
@@ -291,6 +327,28 @@ struct DialogoSelecaoAberto {
         fim = w->findChild<TnDateEdit*>(QStringLiteral("DataMovFin_MENORIGUAL"));
     }
 };
+// Runs `f` on the process form once it opens (a menu entry opens it after
+// its menu has closed).
+void QuandoProcessoAbrir(std::function<void(TnFrmPowerParam*)> f)
+{
+    auto* relogio = new QTimer(qApp);
+    auto vezes = std::make_shared<int>(0);
+    QObject::connect(relogio, &QTimer::timeout, relogio, [relogio, vezes, f] {
+        TnFrmPowerParam* p = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* x = qobject_cast<TnFrmPowerParam*>(w); x && x->isVisible()) p = x;
+        if (!p && ++*vezes < 250) return;
+        relogio->stop();
+        relogio->deleteLater();
+        ASSERT_NE(p, nullptr) << "o processo não abriu";
+        // the keys go to the process's window, as when it opens in front
+        p->activateWindow();
+        QApplication::setActiveWindow(p);
+        Esperar([p] { return QApplication::activeWindow() == p; });
+        f(p);
+    });
+    relogio->start(20);
+}
 void DigitarNoEditor(QLineEdit* e, const QString& texto)
 {
     e->setFocus(Qt::TabFocusReason);
@@ -378,13 +436,23 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     const int contaCaixa = Valor(QStringLiteral("select CODIGOCONTA from DOVRACONTA where CLASSIFCONTA = '1.1'")).toInt();
     const int contaReceita = Valor(QStringLiteral("select CODIGOCONTA from DOVRACONTA where CLASSIFCONTA = '3.1'")).toInt();
 
-    // 5. The cash account, on the chart's cash.
+    // 5. The cash account, on the chart's cash: the office's account at the
+    // bank that collects its slips. The banks and their agencies come with
+    // the program's tables (no form registers them).
+    InserirLinha(QStringLiteral("BANCO"), {{"CODIGOBANCO", 748}, {"NOMEBANCO", QStringLiteral("SICREDI")}, {"POSTOBENEFICIARIO", "0"}});
+    InserirLinha(QStringLiteral("AGENCIA"), {{"CODIGOAGENCIABANC", 1}, {"CODIGOBANCO", 748}, {"NUMEROAGENCIA", 123}, {"DIGITOAGENCIA", "45"}});
     Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas Caixa"), QStringLiteral("Contas Caixa")});
     f = FormCadastro(QStringLiteral("TTarvoDMCaixaConta"));
     ASSERT_NE(f, nullptr);
     Clicar(f, "nActFInserir");
     Digitar(f, "DESCRCAIXACONTA", QStringLiteral("CAIXA DO ESCRITORIO"));
     Digitar(f, "CODIGOCAIXAPLANO", QString::number(contaCaixa));
+    Digitar(f, "CODIGOBANCO", QStringLiteral("748"));
+    Digitar(f, "NUMEROAGENCIA", QStringLiteral("123"));
+    Digitar(f, "NUMEROCONTA", QStringLiteral("98765"));
+    Digitar(f, "DIGITOCONTA", QStringLiteral("1"));
+    Digitar(f, "NUMEROCONVENIO", QStringLiteral("1"));
+    Digitar(f, "CODIGOCEDENTE", QStringLiteral("12345"));
     Digitar(f, "TAXAMULTACONTA", QStringLiteral("0"));
     Digitar(f, "TAXAJUROCONTA", QStringLiteral("0"));
     Digitar(f, "TARIFABANCARIA", QStringLiteral("0"));
@@ -437,25 +505,134 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     ASSERT_TRUE(selecionou) << Dlg().Erros.join(u'\n').toStdString();
     Foto(QStringLiteral("selecao"));
 
-    // 8. The receivable of 100,00.
+    // 8. Two receivables of 100,00: the first is paid at the bank, the
+    // second at the counter.
     Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Contas a Receber")});
     f = FormCadastro(QStringLiteral("TTarvoDMContaReceber"));
     ASSERT_NE(f, nullptr);
-    Clicar(f, "nActFInserir");
-    Digitar(f, "CODIGOESCRIT", QStringLiteral("1"));
-    Digitar(f, "CODIGOCLIENTE", QStringLiteral("2"));
-    Digitar(f, "DATAEMISSAOCR", QStringLiteral("01112026"));
-    Digitar(f, "DATAVCTOCR", QStringLiteral("10112026"));
-    Digitar(f, "VALORCR", QStringLiteral("100,00"));
-    Digitar(f, "CODIGOCAIXAPLANO", QString::number(contaReceita));
-    Gravar(f, "conta a receber");
+    for (int i = 0; i < 2; ++i) {
+        Clicar(f, "nActFInserir");
+        Digitar(f, "CODIGOESCRIT", QStringLiteral("1"));
+        Digitar(f, "CODIGOCLIENTE", QStringLiteral("2"));
+        Digitar(f, "DATAEMISSAOCR", QStringLiteral("01112026"));
+        Digitar(f, "DATAVCTOCR", QStringLiteral("10112026"));
+        Digitar(f, "VALORCR", QStringLiteral("100,00"));
+        Digitar(f, "CODIGOCAIXAPLANO", QString::number(contaReceita));
+        Gravar(f, "conta a receber");
+    }
     Foto(QStringLiteral("conta_a_receber"));
-    ASSERT_EQ(Contar(QStringLiteral("CONTARECEBER")), 1);
-    const QString documento = Valor(QStringLiteral("select NUMERODCTOCR from CONTARECEBER")).toString();
-    EXPECT_EQ(Decimal::fromVariant(Valor(QStringLiteral("select VALORCR from CONTARECEBER"))), D("100.00"));
+    ASSERT_EQ(Contar(QStringLiteral("CONTARECEBER")), 2);
+    QStringList documentos;
+    {
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select NUMERODCTOCR, VALORCR from CONTARECEBER order by DATAHORALCTO, NUMERODCTOCR"));
+        while (q.next()) {
+            documentos << q.value(0).toString();
+            EXPECT_EQ(Decimal::fromVariant(q.value(1)), D("100.00"));
+        }
+    }
+    ASSERT_EQ(documentos.size(), 2);
+    const QString documentoBanco = documentos[0];
+    const QString documento = documentos[1];
     Fechar(f);
 
-    // 9. The receipt of 100,00 into the cash account.
+    // 8b. The remittance of the first receivable to the bank gives it its
+    // our-number (7, typed as the first one).
+    const QString pastaRemessa = QDir(m_pasta.path()).filePath(QStringLiteral("remessa"));
+    QDir().mkpath(pastaRemessa);
+    bool remeteu = false, remeteuFeito = false;
+    Dlg().Responder(0);   // the office's missing data: "Ok", go on
+    Dlg().Responder(1);   // no report of the remittance
+    QuandoProcessoAbrir([&](TnFrmPowerParam* p) {
+        // in the panel's order: the cash account before the layout, which
+        // proposes the account's next our-number
+        DigitarParametro(p, "pCodigoEscrit", QStringLiteral("1"));
+        DigitarParametro(p, "pContaCaixa", QString::number(caixa));
+        EscolherParametro(p, "pLayout", QStringLiteral("Sicredi - Padrão 400"));
+        DigitarParametro(p, "pData", QStringLiteral("01112026"));
+        DigitarParametro(p, "pNumeroDctoInicial", documentoBanco);
+        DigitarParametro(p, "pNumeroDctoFinal", documentoBanco);
+        DigitarParametro(p, "pCaminhoPastaDestino", pastaRemessa);
+        EscolherParametro(p, "pEmissaoBoleto", QStringLiteral("Banco Emite"));
+        DigitarParametro(p, "pNossoNumero", QStringLiteral("7"));
+        EscolherParametro(p, "pTipoCobranca", QStringLiteral("Cobrança com registro"));
+        Foto(QStringLiteral("remessa"));
+        p->AcaoExecutar()->trigger();
+        remeteu = p->Sucesso();
+        remeteuFeito = true;
+        p->close();
+    });
+    Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Gerar Arquivo Remessa Bancária")});
+    for (int i = 0; i < 5 && !remeteuFeito; ++i) Esperar([&] { return remeteuFeito; });
+    ASSERT_TRUE(remeteu) << Dlg().Erros.join(u'\n').toStdString() << Dlg().Mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("select NOSSONUMERO from CONTARECEBER where NUMERODCTOCR = ?"), {documentoBanco}).toLongLong(), 7);
+    EXPECT_EQ(Valor(QStringLiteral("select CODIGOCAIXACONTA from CONTARECEBER where NUMERODCTOCR = ?"), {documentoBanco}).toInt(), caixa);
+
+    // 8c. The bank's return file: the slip of our-number 7 paid with 100,00
+    // on 10/11/2026 (CNAB 400: header with the beneficiary code at 27 and
+    // the bank at 77; the detail's our-number at 48, occurrence at 109, its
+    // date at 111, the paid amount at 254).
+    auto linha = [](std::initializer_list<std::pair<int, QString>> campos) {
+        QString l(400, u' ');
+        for (const auto& [pos, t] : campos) l.replace(pos - 1, t.size(), t);
+        return l;
+    };
+    const QString arquivoRetorno = QDir(m_pasta.path()).filePath(QStringLiteral("retorno.ret"));
+    {
+        QFile arq(arquivoRetorno);
+        ASSERT_TRUE(arq.open(QIODevice::WriteOnly));
+        const QStringList linhas{
+            linha({{1, QStringLiteral("02RETORNO01COBRANCA")}, {27, QStringLiteral("12345")}, {77, QStringLiteral("748")},
+                   {80, QStringLiteral("SICREDI")}, {395, QStringLiteral("000001")}}),
+            linha({{1, QStringLiteral("1")}, {14, QStringLiteral("A")}, {48, QStringLiteral("24")}, {50, QStringLiteral("2")},
+                   {51, QStringLiteral("00007")}, {109, QStringLiteral("06")}, {111, QStringLiteral("101126")},
+                   {254, QStringLiteral("0000000010000")}, {395, QStringLiteral("000002")}}),
+            linha({{1, QStringLiteral("9")}, {395, QStringLiteral("000003")}})};
+        arq.write((linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    }
+    bool retornou = false, retornouFeito = false;
+    Dlg().Responder(1);   // no listing of the return
+    QuandoProcessoAbrir([&](TnFrmPowerParam* p) {
+        DigitarParametro(p, "pCodigoEscrit", QStringLiteral("1"));
+        EscolherParametro(p, "pLayout", QStringLiteral("Sicredi - Padrão 400"));
+        DigitarParametro(p, "pCaminhoArquivo", arquivoRetorno);
+        EscolherParametro(p, "pImportarTarifa", QStringLiteral("Não"));
+        Foto(QStringLiteral("retorno"));
+        p->AcaoExecutar()->trigger();
+        retornou = p->Sucesso();
+        retornouFeito = true;
+        p->close();
+    });
+    Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Gerar Recebimentos pelo Arquivo de Retorno Bancário")});
+    for (int i = 0; i < 5 && !retornouFeito; ++i) Esperar([&] { return retornouFeito; });
+    ASSERT_TRUE(retornou) << Dlg().Erros.join(u'\n').toStdString() << Dlg().Mensagens.join(u'\n').toStdString();
+    // asked on the way: the office's missing data, then each report, refused
+    ASSERT_EQ(Dlg().Perguntas.size(), 3) << Dlg().Perguntas.join(u'|').toStdString();
+    EXPECT_TRUE(Dlg().Perguntas[0].startsWith(QStringLiteral("As informações abaixo estão faltando."))) << Dlg().Perguntas[0].toStdString();
+    EXPECT_EQ(Dlg().Perguntas[1], QStringLiteral("Deseja emitir o relatório da remessa?"));
+    EXPECT_EQ(Dlg().Perguntas[2], QStringLiteral("Deseja emitir relatório do arquivo de retorno?"));
+    // the receipt of 100,00 into the bank's cash account, posted
+    ASSERT_EQ(Contar(QStringLiteral("CONTARECEBIDA")), 1) << Dlg().Mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("select NUMERODCTOCR from CONTARECEBIDA")).toString(), documentoBanco);
+    EXPECT_EQ(Decimal::fromVariant(Valor(QStringLiteral("select VALORRCTOCR from CONTARECEBIDA"))), D("100.00"));
+    EXPECT_EQ(Valor(QStringLiteral("select DATARCTOCR from CONTARECEBIDA")).toDate(), QDate(2026, 11, 10));
+    EXPECT_EQ(Valor(QStringLiteral("select CODIGOCAIXACONTA from CONTARECEBIDA")).toInt(), caixa);
+    EXPECT_EQ(Contar(QStringLiteral("DOVRAACERTOCXFINCR")), 1);
+    // its cash entry on 10/11/2026: 100,00 debited to the chart's cash
+    // account, 100,00 credited to the revenue
+    {
+        QStringList lancamentos;
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select CODIGOCONTA, TIPOMOVCAIXA, VALORCAIXA, DATACAIXA from DOVRACAIXA "
+                                                           "order by TIPOMOVCAIXA desc"));
+        while (q.next())
+            lancamentos << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toInt()).arg(q.value(1).toInt())
+                               .arg(Decimal::fromVariant(q.value(2), 2).toString(2), q.value(3).toDate().toString(Qt::ISODate));
+        EXPECT_EQ(lancamentos, (QStringList{QStringLiteral("%1 1 100.00 2026-11-10").arg(contaCaixa),
+                                            QStringLiteral("%1 -1 100.00 2026-11-10").arg(contaReceita)}));
+    }
+    EXPECT_EQ(Valor(QStringLiteral("select STATUSCR from CONTARECEBER where NUMERODCTOCR = ?"), {documentoBanco}).toInt(), 3);
+
+    // 9. The second receivable paid at the counter: typed on the receipts
+    // form.
     Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Recebimentos")});
     f = FormCadastro(QStringLiteral("TTarvoDMContaRecebida"));
     ASSERT_NE(f, nullptr);
@@ -470,7 +647,7 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     Digitar(f, "CODIGOCAIXACONTA", QString::number(caixa));
     // An office that integrates its receipts asks for the receipt's plan
     // account; the form says that what is typed here is not posted to the
-    // cash (the transactions' work area does that).
+    // cash.
     Digitar(f, "CODIGOCAIXAPLANOCR", QString::number(contaReceita));
     auto* aviso = f->findChild<QLineEdit*>(QStringLiteral("LabelDataAdm"));
     ASSERT_NE(aviso, nullptr);
@@ -480,13 +657,14 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     Gravar(f, "recebimento");
     Foto(QStringLiteral("recebimento"));
     Fechar(f);
-    ASSERT_EQ(Contar(QStringLiteral("CONTARECEBIDA")), 1);
-    EXPECT_EQ(Valor(QStringLiteral("select CODIGOCAIXACONTA from CONTARECEBIDA")).toInt(), caixa);
-    EXPECT_EQ(Valor(QStringLiteral("select CODIGOCAIXAPLANOCR from CONTARECEBIDA")).toInt(), contaReceita);
-    // typed, not posted: origin 4, no transaction, no cash line
-    EXPECT_EQ(Valor(QStringLiteral("select ORIGEMDADO from CONTARECEBIDA")).toInt(), 4);
-    EXPECT_EQ(Contar(QStringLiteral("DOVRAACERTOCXFINCR")), 0);
-    EXPECT_EQ(Contar(QStringLiteral("DOVRACAIXA")), 0);
+    ASSERT_EQ(Contar(QStringLiteral("CONTARECEBIDA")), 2);
+    const QVariantList doc{documento};
+    EXPECT_EQ(Valor(QStringLiteral("select CODIGOCAIXACONTA from CONTARECEBIDA where NUMERODCTOCR = ?"), doc).toInt(), caixa);
+    EXPECT_EQ(Valor(QStringLiteral("select CODIGOCAIXAPLANOCR from CONTARECEBIDA where NUMERODCTOCR = ?"), doc).toInt(), contaReceita);
+    // typed, not posted: origin 4, no transaction, no new cash line
+    EXPECT_EQ(Valor(QStringLiteral("select ORIGEMDADO from CONTARECEBIDA where NUMERODCTOCR = ?"), doc).toInt(), 4);
+    EXPECT_EQ(Contar(QStringLiteral("DOVRAACERTOCXFINCR")), 1);
+    EXPECT_EQ(Contar(QStringLiteral("DOVRACAIXA")), 2);
 
     // 10. The receivable reads settled in its consult grid.
     Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Contas a Receber")});
@@ -497,19 +675,21 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
         auto* grade = qobject_cast<TnFrmGrid*>(w);
         ASSERT_NE(grade, nullptr);
         TnDataSetModel* modelo = grade->Modelo();
-        ASSERT_EQ(modelo->rowCount(), 1);
+        ASSERT_EQ(modelo->rowCount(), 2);
         const int coluna = modelo->ColunaDoCampo(QStringLiteral("STATUSCR"));
         ASSERT_GE(coluna, 0);
-        EXPECT_EQ(modelo->data(modelo->index(0, coluna), Qt::DisplayRole).toString(), QStringLiteral("Total"));
-        EXPECT_EQ(modelo->data(modelo->index(0, modelo->ColunaDoCampo(QStringLiteral("VALORCR"))), Qt::DisplayRole).toString(),
-                  QStringLiteral("100,00"));
+        for (int r = 0; r < 2; ++r) {
+            EXPECT_EQ(modelo->data(modelo->index(r, coluna), Qt::DisplayRole).toString(), QStringLiteral("Total")) << r;
+            EXPECT_EQ(modelo->data(modelo->index(r, modelo->ColunaDoCampo(QStringLiteral("VALORCR"))), Qt::DisplayRole).toString(),
+                      QStringLiteral("100,00")) << r;
+        }
         Foto(QStringLiteral("consulta_quitada"));
         consultou = true;
         qobject_cast<QDialog*>(w)->reject();
     });
     Clicar(f, "nActFConsultar");
     EXPECT_TRUE(consultou);
-    EXPECT_EQ(Valor(QStringLiteral("select STATUSCR from CONTARECEBER")).toInt(), 3);
+    EXPECT_EQ(Contar(QStringLiteral("CONTARECEBER"), QStringLiteral("STATUSCR = 3")), 2);
     Fechar(f);
     EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
 }
