@@ -1,4 +1,5 @@
 #include "nDovraDMDOVRACONTAPAGARBAIXA_U.h"
+#include "TarvoRRReciboTransacaoPagamento_U.h"
 #include "core/nDialogos.h"
 #include "core/nRegistro.h"
 #include "registration/nFormInterface.h"
@@ -32,7 +33,10 @@ void TnDovraDMDOVRACONTAPAGARBAIXA::DepoisConfigurar(TnFormRegistro* form)
     if (PegarProduto() != 0) return;
     form->CriarToolButton(QStringLiteral("Imprimir Recibo Pagamento"), QStringLiteral("Imprimir Recibo Pagamento"), 43,
                           QStringLiteral("Shift+Ctrl+I"), [this] {
-                              // The receipt report is not built yet.
-                              if (!ParametrosRecibo().isEmpty()) nShowMessage(MsgRotinaIndisponivel());
+                              const auto parametros = ParametrosRecibo();
+                              if (parametros.isEmpty()) return;
+                              TTarvoRRReciboTransacaoPagamento relatorio;
+                              for (const auto& [nome, valor] : parametros) relatorio.SetParam(nome, valor);
+                              relatorio.Imprimir(nullptr);
                           });
 }

@@ -1,0 +1,91 @@
+// The receipts of payments of payables drawn on paper and PDF.
+#include "TarvoRRReciboTransacaoPagamento_U.h"
+#include <QFont>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+
+void reciboPagamento(QPainter& p, const TnReciboPagamento& r, const QFont& normal, const QFont& negrito, const QFont& titulo)
+{
+    const double largura = 190;
+    double y = 0;
+    auto linha = [&](const QString& texto, const QFont& f, double h = 5, Qt::Alignment al = Qt::AlignLeft) {
+        p.setFont(f);
+        p.drawText(QRectF(2, y, largura - 4, h), al | Qt::AlignVCenter, texto);
+        y += h;
+    };
+    auto par = [&](const QString& rotulo, const QString& valor) {
+        p.setFont(normal);
+        p.drawText(QRectF(2, y, 120, 5), Qt::AlignLeft | Qt::AlignVCenter, rotulo);
+        p.drawText(QRectF(120, y, largura - 122, 5), Qt::AlignRight | Qt::AlignVCenter, valor);
+        y += 5;
+    };
+    linha(r.Escritorio, negrito);
+    linha(QStringLiteral("RECIBO DE PAGAMENTO"), titulo, 8, Qt::AlignCenter);
+    linha(QStringLiteral("Recebi(emos) de %1 a importância de R$ %2 referente ao documento %3.")
+              .arg(r.Escritorio, r.Total, r.Documento),
+          normal, 10);
+    par(QStringLiteral("Favorecido"), r.Favorecido);
+    par(QStringLiteral("Valor"), r.Valor);
+    par(QStringLiteral("Multa"), r.Multa);
+    par(QStringLiteral("Juros"), r.Juro);
+    par(QStringLiteral("Desconto"), r.Desconto);
+    par(QStringLiteral("Total pago"), r.Total);
+    if (!r.Historico.isEmpty()) linha(r.Historico, normal);
+    y += 6;
+    linha(QStringLiteral("Data: %1").arg(r.Data), normal);
+    y += 8;
+    p.drawLine(QPointF(100, y), QPointF(185, y));
+    linha(r.Favorecido, normal, 5, Qt::AlignRight);
+    p.drawRect(QRectF(0, 0, largura, y + 2));
+}
+
+} // namespace
+
+int TTarvoRRReciboTransacaoPagamento::Desenhar(QPagedPaintDevice& dispositivo, const QList<TnReciboPagamento>& recibos) const
+{
+    if (recibos.isEmpty()) return 0;
+    dispositivo.setPageSize(QPageSize(QPageSize::A4));
+    dispositivo.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    QPainter p(&dispositivo);
+    const double ppm = dispositivo.logicalDpiX() / 25.4;
+    p.scale(ppm, dispositivo.logicalDpiY() / 25.4);
+    p.setPen(QPen(Qt::black, 0.2));
+    QFont normal(QStringLiteral("Helvetica"));
+    normal.setPointSizeF(9 / ppm);
+    QFont negrito = normal;
+    negrito.setBold(true);
+    QFont titulo = negrito;
+    titulo.setPointSizeF(13 / ppm);
+    for (int i = 0; i < recibos.size(); ++i) {
+        if (i > 0) dispositivo.newPage();
+        reciboPagamento(p, recibos[i], normal, negrito, titulo);
+    }
+    return int(recibos.size());
+}
+
+int TTarvoRRReciboTransacaoPagamento::GerarPdf(const QString& arquivo)
+{
+    const QList<TnReciboPagamento> recibos = MontarRecibos();
+    if (recibos.isEmpty()) return 0;
+    QPdfWriter pdf(arquivo);
+    pdf.setResolution(300);
+    pdf.setTitle(QStringLiteral("Recibos de pagamento"));
+    return Desenhar(pdf, recibos);
+}
+
+bool TTarvoRRReciboTransacaoPagamento::Imprimir(QWidget* pai)
+{
+    const QList<TnReciboPagamento> recibos = MontarRecibos();
+    if (recibos.isEmpty()) return false;
+    QPrinter impressora(QPrinter::HighResolution);
+    QPrintDialog dlg(&impressora, pai);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    return Desenhar(impressora, recibos) > 0;
+}
