@@ -1,6 +1,7 @@
 // The invoice printout on paper and PDF, and its place as the forms' print
 // handler for "TarvoRRImpressaoNotaFiscal".
 #include "TarvoRRImpressaoNotaFiscal_U.h"
+#include "report/nrwPaginas.h"
 #include "ui/nFrmRegistroBase.h"
 #include "core/nTexto.h"
 #include <QFont>
@@ -8,9 +9,6 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 
 namespace {
 
@@ -104,18 +102,13 @@ int TTarvoRRImpressaoNotaFiscal::GerarPdf(const QString& arquivo)
 {
     const QList<TnPaginaNotaFiscal> paginas = MontarPaginas();
     if (paginas.isEmpty()) return 0;
-    QPdfWriter pdf(arquivo);
-    pdf.setResolution(300);
-    pdf.setTitle(QStringLiteral("Notas Fiscais"));
-    return Desenhar(pdf, paginas);
+    return nrwGerarPdf(arquivo, QStringLiteral("Notas Fiscais"),
+                       [&](QPagedPaintDevice& dispositivo) { return Desenhar(dispositivo, paginas); });
 }
 
 bool TTarvoRRImpressaoNotaFiscal::Imprimir(QWidget* pai)
 {
     const QList<TnPaginaNotaFiscal> paginas = MontarPaginas();
     if (paginas.isEmpty()) return false;
-    QPrinter impressora(QPrinter::HighResolution);
-    QPrintDialog dlg(&impressora, pai);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    return Desenhar(impressora, paginas) > 0;
+    return nrwImprimir(pai, [&](QPagedPaintDevice& dispositivo) { return Desenhar(dispositivo, paginas); });
 }

@@ -1,15 +1,13 @@
 // The receipts of received duplicates drawn on paper and PDF, and their place
 // as the forms' print handlers of the three layouts.
 #include "TarvoRRReciboDuplicata_U.h"
+#include "report/nrwPaginas.h"
 #include "ui/nFrmRegistroBase.h"
 #include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 
 namespace {
 
@@ -125,18 +123,13 @@ int TTarvoRRReciboDuplicata::GerarPdf(const QString& arquivo)
 {
     const QList<TnReciboDuplicata> recibos = MontarRecibos();
     if (recibos.isEmpty()) return 0;
-    QPdfWriter pdf(arquivo);
-    pdf.setResolution(300);
-    pdf.setTitle(QStringLiteral("Recibos"));
-    return Desenhar(pdf, recibos);
+    return nrwGerarPdf(arquivo, QStringLiteral("Recibos"),
+                       [&](QPagedPaintDevice& dispositivo) { return Desenhar(dispositivo, recibos); });
 }
 
 bool TTarvoRRReciboDuplicata::Imprimir(QWidget* pai)
 {
     const QList<TnReciboDuplicata> recibos = MontarRecibos();
     if (recibos.isEmpty()) return false;
-    QPrinter impressora(QPrinter::HighResolution);
-    QPrintDialog dlg(&impressora, pai);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    return Desenhar(impressora, recibos) > 0;
+    return nrwImprimir(pai, [&](QPagedPaintDevice& dispositivo) { return Desenhar(dispositivo, recibos); });
 }

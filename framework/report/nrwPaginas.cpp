@@ -13,21 +13,31 @@ bool temRegistros(TnrwReport& relatorio, const QString& nomeDataSet)
 }
 } // namespace
 
-int nrwGerarPdfDoProcesso(TnrwReport& relatorio, const QString& nomeDataSet, const QString& arquivo, const QString& titulo,
-                          const TnrwDesenharPaginas& desenhar)
+int nrwGerarPdf(const QString& arquivo, const QString& titulo, const TnrwDesenharPaginas& desenhar)
 {
-    if (!temRegistros(relatorio, nomeDataSet)) return 0;
     QPdfWriter pdf(arquivo);
     pdf.setResolution(300);
     pdf.setTitle(titulo);
     return desenhar(pdf);
 }
 
-bool nrwImprimirDoProcesso(TnrwReport& relatorio, const QString& nomeDataSet, QWidget* pai, const TnrwDesenharPaginas& desenhar)
+bool nrwImprimir(QWidget* pai, const TnrwDesenharPaginas& desenhar)
 {
-    if (!temRegistros(relatorio, nomeDataSet)) return false;
     QPrinter impressora(QPrinter::HighResolution);
     QPrintDialog dlg(&impressora, pai);
     if (dlg.exec() != QDialog::Accepted) return false;
     return desenhar(impressora) > 0;
+}
+
+int nrwGerarPdfDoProcesso(TnrwReport& relatorio, const QString& nomeDataSet, const QString& arquivo, const QString& titulo,
+                          const TnrwDesenharPaginas& desenhar)
+{
+    if (!temRegistros(relatorio, nomeDataSet)) return 0;
+    return nrwGerarPdf(arquivo, titulo, desenhar);
+}
+
+bool nrwImprimirDoProcesso(TnrwReport& relatorio, const QString& nomeDataSet, QWidget* pai, const TnrwDesenharPaginas& desenhar)
+{
+    if (!temRegistros(relatorio, nomeDataSet)) return false;
+    return nrwImprimir(pai, desenhar);
 }

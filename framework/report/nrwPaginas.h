@@ -12,6 +12,11 @@ class QWidget;
 
 using TnrwDesenharPaginas = std::function<int(QPagedPaintDevice&)>;
 
+// Pages drawn by `desenhar` into a new PDF file `arquivo` (300 dpi, titled).
+NRW_EXPORT int nrwGerarPdf(const QString& arquivo, const QString& titulo, const TnrwDesenharPaginas& desenhar);
+// Pages drawn through Qt's print dialog; false when cancelled or none drawn.
+NRW_EXPORT bool nrwImprimir(QWidget* pai, const TnrwDesenharPaginas& desenhar);
+
 // Pages written to `arquivo` (0: no record, no file).
 NRW_EXPORT int nrwGerarPdfDoProcesso(TnrwReport& relatorio, const QString& nomeDataSet, const QString& arquivo,
                                      const QString& titulo, const TnrwDesenharPaginas& desenhar);

@@ -1,13 +1,11 @@
 // The receipts of payments of payables drawn on paper and PDF.
 #include "TarvoRRReciboTransacaoPagamento_U.h"
+#include "report/nrwPaginas.h"
 #include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 
 namespace {
 
@@ -74,18 +72,13 @@ int TTarvoRRReciboTransacaoPagamento::GerarPdf(const QString& arquivo)
 {
     const QList<TnReciboPagamento> recibos = MontarRecibos();
     if (recibos.isEmpty()) return 0;
-    QPdfWriter pdf(arquivo);
-    pdf.setResolution(300);
-    pdf.setTitle(QStringLiteral("Recibos de pagamento"));
-    return Desenhar(pdf, recibos);
+    return nrwGerarPdf(arquivo, QStringLiteral("Recibos de pagamento"),
+                       [&](QPagedPaintDevice& dispositivo) { return Desenhar(dispositivo, recibos); });
 }
 
 bool TTarvoRRReciboTransacaoPagamento::Imprimir(QWidget* pai)
 {
     const QList<TnReciboPagamento> recibos = MontarRecibos();
     if (recibos.isEmpty()) return false;
-    QPrinter impressora(QPrinter::HighResolution);
-    QPrintDialog dlg(&impressora, pai);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    return Desenhar(impressora, recibos) > 0;
+    return nrwImprimir(pai, [&](QPagedPaintDevice& dispositivo) { return Desenhar(dispositivo, recibos); });
 }
