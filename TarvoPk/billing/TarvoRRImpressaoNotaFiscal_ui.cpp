@@ -78,18 +78,11 @@ const TnInstalaImpressaoNota g_instalaImpressaoNota;
 int TTarvoRRImpressaoNotaFiscal::Desenhar(QPagedPaintDevice& dispositivo, const QList<TnPaginaNotaFiscal>& paginas)
 {
     if (paginas.isEmpty()) return 0;
-    dispositivo.setPageSize(QPageSize(QPageSize::A4));
-    dispositivo.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    QPainter p(&dispositivo);
-    // Units: millimetres from the top-left of the printable area; font sizes
-    // are divided by the scale.
-    const double ppm = dispositivo.logicalDpiX() / 25.4;
-    p.scale(ppm, dispositivo.logicalDpiY() / 25.4);
-    p.setPen(QPen(Qt::black, 0.2));
-    QFont normal(QStringLiteral("Helvetica"));
-    normal.setPointSizeF(9 / ppm);
-    QFont negrito = normal;
-    negrito.setBold(true);
+    // Units: millimetres from the top-left of the printable area.
+    QPainter p;
+    const TnrwFontesPagina fontes = nrwIniciarPaginaA4(dispositivo, p);
+    const QFont& normal = fontes.Normal;
+    const QFont& negrito = fontes.Negrito;
     int n = 0;
     for (const TnPaginaNotaFiscal& pagina : paginas) {
         if (n++ > 0) dispositivo.newPage();

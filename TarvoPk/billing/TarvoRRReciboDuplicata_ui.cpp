@@ -93,18 +93,11 @@ const TnInstalaReciboDuplicata g_instalaReciboDuplicata;
 int TTarvoRRReciboDuplicata::Desenhar(QPagedPaintDevice& dispositivo, const QList<TnReciboDuplicata>& recibos) const
 {
     if (recibos.isEmpty()) return 0;
-    dispositivo.setPageSize(QPageSize(QPageSize::A4));
-    dispositivo.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    QPainter p(&dispositivo);
-    const double ppm = dispositivo.logicalDpiX() / 25.4;
-    p.scale(ppm, dispositivo.logicalDpiY() / 25.4);
-    p.setPen(QPen(Qt::black, 0.2));
-    QFont normal(QStringLiteral("Helvetica"));
-    normal.setPointSizeF(9 / ppm);
-    QFont negrito = normal;
-    negrito.setBold(true);
-    QFont titulo = negrito;
-    titulo.setPointSizeF(13 / ppm);
+    QPainter p;
+    const TnrwFontesPagina fontes = nrwIniciarPaginaA4(dispositivo, p);
+    const QFont& normal = fontes.Normal;
+    const QFont& negrito = fontes.Negrito;
+    const QFont& titulo = fontes.Titulo;
     const int porPagina = RecibosPorPagina();
     const double altura = porPagina == 1 ? 120 : 92;
     int paginas = 0;

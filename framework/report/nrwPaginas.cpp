@@ -1,5 +1,9 @@
 #include "report/nrwPaginas.h"
 #include "data/nClientDataSet.h"
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -12,6 +16,24 @@ bool temRegistros(TnrwReport& relatorio, const QString& nomeDataSet)
     return ds && ds->Active() && !ds->IsEmpty();
 }
 } // namespace
+
+TnrwFontesPagina nrwIniciarPaginaA4(QPagedPaintDevice& dispositivo, QPainter& p)
+{
+    dispositivo.setPageSize(QPageSize(QPageSize::A4));
+    dispositivo.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    p.begin(&dispositivo);
+    const double ppm = dispositivo.logicalDpiX() / 25.4;
+    p.scale(ppm, dispositivo.logicalDpiY() / 25.4);
+    p.setPen(QPen(Qt::black, 0.2));
+    TnrwFontesPagina f;
+    f.Normal = QFont(QStringLiteral("Helvetica"));
+    f.Normal.setPointSizeF(9 / ppm);
+    f.Negrito = f.Normal;
+    f.Negrito.setBold(true);
+    f.Titulo = f.Negrito;
+    f.Titulo.setPointSizeF(13 / ppm);
+    return f;
+}
 
 int nrwGerarPdf(const QString& arquivo, const QString& titulo, const TnrwDesenharPaginas& desenhar)
 {

@@ -4,11 +4,23 @@
 // `desenhar`, which returns the pages it drew) to a PDF file or through Qt's
 // print dialog. A process that gives no record draws nothing.
 #include "report/nrwReport.h"
+#include <QFont>
 #include <QString>
 #include <functional>
 
 class QPagedPaintDevice;
+class QPainter;
 class QWidget;
+
+// The fonts of a page drawn in millimetres: Helvetica 9 pt, its bold, and
+// 13 pt bold for titles, sized for the painter's scale.
+struct TnrwFontesPagina {
+    QFont Normal, Negrito, Titulo;
+};
+// Sets A4 with 10 mm margins on `dispositivo`, begins `p` on it scaled to
+// millimetres from the top-left of the printable area, with a 0.2 mm black
+// pen, and gives the page's fonts.
+NRW_EXPORT TnrwFontesPagina nrwIniciarPaginaA4(QPagedPaintDevice& dispositivo, QPainter& p);
 
 using TnrwDesenharPaginas = std::function<int(QPagedPaintDevice&)>;
 

@@ -49,18 +49,11 @@ void reciboPagamento(QPainter& p, const TnReciboPagamento& r, const QFont& norma
 int TTarvoRRReciboTransacaoPagamento::Desenhar(QPagedPaintDevice& dispositivo, const QList<TnReciboPagamento>& recibos) const
 {
     if (recibos.isEmpty()) return 0;
-    dispositivo.setPageSize(QPageSize(QPageSize::A4));
-    dispositivo.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    QPainter p(&dispositivo);
-    const double ppm = dispositivo.logicalDpiX() / 25.4;
-    p.scale(ppm, dispositivo.logicalDpiY() / 25.4);
-    p.setPen(QPen(Qt::black, 0.2));
-    QFont normal(QStringLiteral("Helvetica"));
-    normal.setPointSizeF(9 / ppm);
-    QFont negrito = normal;
-    negrito.setBold(true);
-    QFont titulo = negrito;
-    titulo.setPointSizeF(13 / ppm);
+    QPainter p;
+    const TnrwFontesPagina fontes = nrwIniciarPaginaA4(dispositivo, p);
+    const QFont& normal = fontes.Normal;
+    const QFont& negrito = fontes.Negrito;
+    const QFont& titulo = fontes.Titulo;
     for (int i = 0; i < recibos.size(); ++i) {
         if (i > 0) dispositivo.newPage();
         reciboPagamento(p, recibos[i], normal, negrito, titulo);
