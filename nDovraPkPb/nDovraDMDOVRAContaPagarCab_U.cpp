@@ -31,6 +31,15 @@ constexpr int kAVista = 2;
 bool vazio(const TnField* f) { return !f || f->IsNull() || f->AsString().trimmed().isEmpty(); }
 } // namespace
 
+void TnDovraDMDOVRAContaPagarCab::Configurar()
+{
+    TnDMClientDataSet::Configurar();
+    // The account editor takes a code, a name or a supplier's CPF/CNPJ.
+    TnField* conta = Campo(kCONTA);
+    conta->OnSetText = [this](TnField&, const QString& texto) { nClientDataSetCODIGOCONTASetText(texto); };
+    conta->TamanhoTextoDigitado = 100;
+}
+
 void TnDovraDMDOVRAContaPagarCab::ConfigurarCampo(TnField* sender)
 {
     TnDMClientDataSet::ConfigurarCampo(sender);

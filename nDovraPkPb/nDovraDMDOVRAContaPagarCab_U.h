@@ -26,6 +26,7 @@ class TnDMContabilizacaoDovra;
 class TnDovraDMDOVRAContaPagarCab : public TnDMClientDataSet, public IDMComIntegracaoContabil {
 public:
     void DataModuleDestroy() override;
+    void Configurar() override;
     void DepoisConfigurar(TnFormRegistro* form) override;
     // Edition 2 selects by office; the others by office and an issue-date
     // range, except the time-sheet module's entry, which selects nothing.

@@ -132,6 +132,12 @@ public:
     // When set, the text forms and grids show for a value (a field whose
     // values are shown otherwise than stored, such as a text with secrets).
     std::function<QString(const QVariant&)> OnGetText;
+    // When set, the text a user types in the field's editor is handed here
+    // as typed (a code, a name or a document number) instead of being
+    // converted to the field's type: the handler sets the value or raises
+    // EnField. TamanhoTextoDigitado, when above 0, limits that text.
+    std::function<void(TnField&, const QString&)> OnSetText;
+    int TamanhoTextoDigitado = 0;
 
     // Converts a value set by code or typed by a user (SetValue, SetAsString,
     // editors, grids) to this field's type:

@@ -535,7 +535,9 @@ TnEditorLink::TnEditorLink(TnField* campo, QWidget* pai)
     m_codigo = new QLineEdit(m_caixa);
     m_codigo->setObjectName(QStringLiteral("edt") + campo->FieldName());
     m_codigo->setMaximumWidth(110);
-    if (ehInteiro(campo->DataType()))
+    if (campo->OnSetText) {
+        if (campo->TamanhoTextoDigitado > 0) m_codigo->setMaxLength(campo->TamanhoTextoDigitado);
+    } else if (ehInteiro(campo->DataType()))
         m_codigo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,18}")), m_codigo));
     else if (campo->DataType() == TnFieldType::String && campo->Size() > 0)
         m_codigo->setMaxLength(campo->Size());
@@ -567,7 +569,20 @@ void TnEditorLink::Ler()
     AtualizarDescricao();
 }
 
-QVariant TnEditorLink::Valor() const { return nTextoParaValor(m_campo, m_codigo->text()); }
+QVariant TnEditorLink::Valor() const
+{
+    if (!TextoLivre()) return nTextoParaValor(m_campo, m_codigo->text());
+    // Text that is no code (a name, a document) differs from any stored value.
+    try {
+        return nTextoParaValor(m_campo, m_codigo->text());
+    } catch (const EnException&) {
+        return m_codigo->text();
+    }
+}
+
+bool TnEditorLink::TextoLivre() const { return bool(m_campo->OnSetText); }
+
+QString TnEditorLink::TextoDigitado() const { return m_codigo->text().trimmed(); }
 
 void TnEditorLink::SetHabilitado(bool v)
 {

@@ -174,6 +174,10 @@ public:
     QLineEdit* Codigo() const { return m_codigo; }
     QToolButton* Botao() const { return m_botao; }
     QLabel* Descricao() const { return m_descricao; }
+    // The field takes the typed text through its OnSetText (see TnField):
+    // the form hands it TextoDigitado() instead of Valor().
+    bool TextoLivre() const;
+    QString TextoDigitado() const;
     // Opens the lookup view; on a choice puts its key in the editor and
     // raises Alterado. Returns whether a value was chosen.
     bool Pesquisar();

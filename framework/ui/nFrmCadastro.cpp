@@ -410,6 +410,11 @@ bool TnFrmCadastro::aoAlterar(TnEditorCampo* e)
     if (Desligado() || m_lendo) return false;
     TnField* f = e->Campo();
     const bool ok = executar([&] {
+        if (auto* livre = qobject_cast<TnEditorLink*>(e); livre && livre->TextoLivre()) {
+            GarantirEdicao();
+            f->OnSetText(*f, livre->TextoDigitado());
+            return;
+        }
         const QVariant v = e->Valor();
         if (nValoresIguais(f, v, f->Value())) return;
         // A typed link code must exist in its lookup (never in import mode).
@@ -433,6 +438,11 @@ void TnFrmCadastro::GravarEditores()
     for (TnEditorCampo* e : m_editores) {
         if (!e->Controle()->isEnabled() || !e->Modificado()) continue;
         TnField* f = e->Campo();
+        if (auto* livre = qobject_cast<TnEditorLink*>(e); livre && livre->TextoLivre()) {
+            GarantirEdicao();
+            f->OnSetText(*f, livre->TextoDigitado());
+            continue;
+        }
         const QVariant v = e->Valor();
         if (nValoresIguais(f, v, f->Value())) continue;
         if (auto* link = qobject_cast<TnEditorLink*>(e); link && !DM()->GetImportacao()) link->VerificarCodigo(v);

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGroupBox>
+#include <QLineEdit>
 
 extern "C" const char* nPacote_nDovraPkPb();
 
@@ -208,6 +209,33 @@ TEST_F(TesteCabecalhoContaPagar, ContaDigitadaComoTextoOuInscricao)
     EXPECT_EQ(m_dm->Campo("CODIGOCONTA")->AsInteger(), 21);
     dlg->Responder(-1);
     EXPECT_THROW(m_dm->nClientDataSetCODIGOCONTASetText(QStringLiteral("conta 2")), EnField);
+}
+
+TEST_F(TesteCabecalhoContaPagar, FormularioAceitaContaPorTextoOuInscricao)
+{
+    Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 600}, {"NOME", "Gama"}, {"INSCFEDERAL", "111.222.333-44"}});
+    Inserir("DOVRACONTA", {{"CODIGOCONTA", 30}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "2.1.07"},
+                           {"DESCRCONTA", "Fornecedor Gama"}, {"NATURSALDO", 1}, {"CODIGOPESSOACONTA", 600}});
+    Novo();
+    std::unique_ptr<QDialog> dialogo(CriarForm(m_dm));
+    auto* form = qobject_cast<TnFrmCadastro*>(dialogo.get());
+    ASSERT_NE(form, nullptr);
+    QWidget* caixa = form->ControleDoCampo(QStringLiteral("CODIGOCONTA"));
+    ASSERT_NE(caixa, nullptr);
+    auto* edit = caixa->findChild<QLineEdit*>(QStringLiteral("edtCODIGOCONTA"));
+    ASSERT_NE(edit, nullptr);
+    // Letters and punctuation get through; the text is limited to 100.
+    EXPECT_EQ(edit->validator(), nullptr);
+    EXPECT_EQ(edit->maxLength(), 100);
+    for (const char* texto : {"111.222.333-44", "gama", "21"}) {
+        m_dm->Campo("CODIGOCONTA")->SetAsInteger(20);
+        edit->setText(QString::fromUtf8(texto));
+        emit edit->editingFinished();
+        EXPECT_EQ(m_dm->Campo("CODIGOCONTA")->AsInteger(), QByteArray(texto) == "21" ? 21 : 30) << texto;
+        // the editor shows the code found
+        EXPECT_EQ(edit->text(), m_dm->Campo("CODIGOCONTA")->AsString()) << texto;
+    }
+    form->close();
 }
 
 TEST_F(TesteCabecalhoContaPagar, ConsultaMaisNovaPrimeiroEMenus)
