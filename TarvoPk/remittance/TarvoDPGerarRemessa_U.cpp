@@ -2,6 +2,7 @@
 #include "remittance/TarvoLeiautesRemessa_U.h"
 #include "remittance/TarvoNomeArquivoRemessa_U.h"
 #include "remittance/TarvoRemDestSICREDI400_U.h"
+#include "remittance/TarvoValoresLeiautes400_U.h"
 #include "remittance/TarvoRemessaOrigem_U.h"
 #include "registration/nDMClientDataSet.h"
 #include "registration/nFormInterface.h"
@@ -541,6 +542,7 @@ void TTarvoDPGerarRemessa::Executar()
         sicredi->SetFormaNegativacao(static_cast<TnFormaNegativacao>(InteiroDe(texto("pFormaNegativacao"))));
         sicredi->SetNumeroDiasNegativacaoAutomatica(InteiroDe(texto("pNegativacaoDias")));
     }
+    TarvoValoresLeiautes400::EntregarRemessa(*m_destino, FLayout, texto);
     if (FLayout == 39) Param(QStringLiteral("pCodigoBancoCorrespondente")).SetValue(QStringLiteral("237"));
     if (FLayout == 27) {
         m_destino->SIGCB = true;

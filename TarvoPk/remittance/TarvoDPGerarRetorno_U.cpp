@@ -2,6 +2,7 @@
 #include "remittance/TarvoDMRemessa_U.h"
 #include "remittance/TarvoLeiautesRemessa_U.h"
 #include "remittance/TarvoRemDestSICREDI400_U.h"
+#include "remittance/TarvoValoresLeiautes400_U.h"
 #include "registration/nDMClientDataSet.h"
 #include "registration/nFormInterface.h"
 #include "core/nDialogos.h"
@@ -71,6 +72,8 @@ void TTarvoDPGerarRetorno::Executar()
     std::unique_ptr<TnDestinoRem> destino = TarvoLeiautesRemessa::CriarDestinoRetorno(leiaute);
     if (auto* sicredi = dynamic_cast<TTarvoRemDestSICREDI400*>(destino.get()))
         sicredi->SetImportarTarifa(Param(QStringLiteral("pImportarTarifa")).GetAsString().trimmed() == u"1");
+    TarvoValoresLeiautes400::EntregarRetorno(
+        *destino, [this](const char* nome) { return Param(QString::fromLatin1(nome)).GetAsString(); });
 
     ConfigurarProgressoParcial(0, MsgAguarde());
     QVariantMap parametros;

@@ -102,7 +102,7 @@ void TTarvoRemDestCNAB400::Gravar(const QString& ACodigoEscrit, const QString& A
 
     // The file number of the cash account of the rows, raised as soon as
     // the header is written (inside the run's transaction).
-    const int conta = Registro.CodigoCaixaConta;
+    const int conta = ContaNumeroArquivo(a);
     const QVariant lido = nDMSQLDataSet().PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("NUMEROARQREM"),
                                                           TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {conta}));
     const qint64 numeroArquivo = lido.isNull() ? 0 : lido.toLongLong();
@@ -127,5 +127,5 @@ void TTarvoRemDestCNAB400::Gravar(const QString& ACodigoEscrit, const QString& A
     }
     ds->Last();
     LerRegistroAtual();
-    GravarRegistro(MontarTrailer(a), QStringLiteral("trailer"));
+    GravarRegistro(MontarTrailer(a), QStringLiteral("trailer"), 400, TrailerComFimDeLinha());
 }

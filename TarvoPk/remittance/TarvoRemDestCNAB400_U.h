@@ -79,4 +79,9 @@ protected:
     virtual QStringList MontarDetalhe(const TnArgsRemessa& a) = 0;
     virtual QString MontarTrailer(const TnArgsRemessa& a) = 0;
     TTarvoDMRemessa* DMRem();
+    // The cash account whose file number the header carries and raises (by
+    // default the rows' own account).
+    virtual int ContaNumeroArquivo(const TnArgsRemessa& a) { Q_UNUSED(a); return Registro.CodigoCaixaConta; }
+    // Whether the trailer ends with CR LF like every other record.
+    virtual bool TrailerComFimDeLinha() const { return true; }
 };

@@ -587,3 +587,34 @@ TEST_F(ProcessoRemessaTeste, RelatoriosSemDadosRecusados)
         EXPECT_FALSE(QFile::exists(m_pasta + QStringLiteral("/nada.rem.pdf"))) << classe;
     }
 }
+
+TEST_F(ProcessoRemessaTeste, RemessaBradescoLeiaute16PeloProcesso)
+{
+    ContaRemessa(31, 237, "1");
+    ReceberRemessa("101", "300.00");
+    auto* dp = Processo();
+    dp->Param("pLayout").SetValue("16");
+    dp->DepoisConfigurar(nullptr);
+    for (const auto& [nome, valor] :
+         {std::pair{"pCodigoEscrit", "1"}, std::pair{"pContaCaixa", "31"}, std::pair{"pEmissaoBoleto", "1"},
+          std::pair{"pNossoNumero", "7"}, std::pair{"pCarteira", "19"}, std::pair{"pTipoCobranca", "1"},
+          std::pair{"pEspecieTitulo", "12"}, std::pair{"pJuro", "3"}, std::pair{"pMulta", "0"},
+          std::pair{"pProtesto", "3"}, std::pair{"pIdentificacaoOcorrencia", "02"}, std::pair{"pAceite", "0"}})
+        dp->Param(nome).SetValue(QString::fromLatin1(valor));
+    dp->Param("pCaminhoPastaDestino").SetValue(m_pasta);
+    Dlg().Responder(1); // no listing
+    EXPECT_TRUE(dp->ExecutarProcesso());
+    EXPECT_EQ(dp->MsgTree().Textos(ntMsgConfirmacao).value(0), "Concluído!");
+    QFile f(dp->Param("pCaminhoArquivo").GetAsString());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+    const QList<QByteArray> linhas = f.readAll().split('\n');
+    ASSERT_GE(linhas.size(), 3);
+    const QString detalhe = QString::fromLatin1(linhas[1]);
+    // The layout's occurrence from the parameter; our-number 7 of wallet 19
+    // with its digit (2x7 + 7x9 + 2x1 = 79, remainder 2, digit 9); the
+    // payer as guarantor.
+    EXPECT_EQ(detalhe.mid(108, 2), "02");
+    EXPECT_EQ(detalhe.mid(70, 12), "000000000079");
+    EXPECT_EQ(detalhe.mid(334, 15), "098765432000110");
+    EXPECT_EQ(Valor("select NOSSONUMERO from CONTARECEBER where NUMERODCTOCR = '101'").toLongLong(), 7);
+}

@@ -193,6 +193,15 @@ QString CalcularDVNossoNumeroUNIPRIME(const QString& texto)
     return QString::number(11 - r);
 }
 
+QString M11NossoNumeroBRA(const QString& texto)
+{
+    exigirDigitos(texto, "M11NossoNumeroBRA");
+    const int r = resto11(texto, 7);
+    if (r == 0) return QStringLiteral("0");
+    if (r == 1) return QStringLiteral("P");
+    return QString::number(11 - r);
+}
+
 QString CalcularDVCodBarrasUNIPRIME(const QString& codigoBarra43) { return M11CodigoBarra(codigoBarra43, false); }
 
 QString M11CodigoBarraCECRED(const QString& codigoBarra43) { return M11CodigoBarra(codigoBarra43, false); }

@@ -59,6 +59,10 @@ NSUITE_EXPORT QString M11NossoNumeroUNI(const QString& texto, bool nossoNumero);
 // Real/ABN collection digit ("dígitão"): modulo 10 of our-number, agency
 // and account.
 NSUITE_EXPORT QString DigitaoCobrancaABN(const QString& texto);
+// Bradesco: the our-number digit of wallet + our-number (modulo 11, weights
+// 2 to 7 from the right; remainder 0 gives "0", remainder 1 gives "P",
+// otherwise 11 - remainder).
+NSUITE_EXPORT QString M11NossoNumeroBRA(const QString& texto);
 
 // The our-number of a bank, check digits included (see the unit).
 NSUITE_EXPORT QString GerarNossoNumero(int banco, const QString& prefixo, const QString& numero, bool flag,

@@ -301,14 +301,14 @@ void TnDestinoRem::AbrirArquivo(const QString& caminho)
     m_arquivo = std::move(f);
 }
 
-void TnDestinoRem::GravarRegistro(const QString& registro, const QString& nomeRegistro, int tamanho)
+void TnDestinoRem::GravarRegistro(const QString& registro, const QString& nomeRegistro, int tamanho, bool fimDeLinha)
 {
     if (registro.size() != tamanho)
         throw EnException(QStringLiteral("Registro %1 com %2 posições (esperado %3).")
                               .arg(nomeRegistro).arg(registro.size()).arg(tamanho));
     if (!m_arquivo) throw EnException(QStringLiteral("Arquivo de remessa não aberto."));
     QByteArray b = ParaWindows1252Remessa(registro);
-    b.append("\r\n", 2);
+    if (fimDeLinha) b.append("\r\n", 2);
     if (m_arquivo->write(b) != b.size())
         throw EnException(QStringLiteral("Falha ao gravar o arquivo %1: %2").arg(m_caminho, m_arquivo->errorString()));
 }

@@ -184,8 +184,9 @@ public:
     // Opens `caminho` under a temporary name beside it.
     void AbrirArquivo(const QString& caminho);
     // One record: refused (naming the record and its length) unless it has
-    // `tamanho` characters; written in Windows-1252 followed by CR LF.
-    void GravarRegistro(const QString& registro, const QString& nomeRegistro, int tamanho = 400);
+    // `tamanho` characters; written in Windows-1252 followed by CR LF (none
+    // when `fimDeLinha` is false).
+    void GravarRegistro(const QString& registro, const QString& nomeRegistro, int tamanho = 400, bool fimDeLinha = true);
     bool ArquivoAberto() const { return m_arquivo != nullptr; }
     // Gives the file its name (the run succeeded); nothing when none is open.
     void ConcluirArquivo();

@@ -272,3 +272,37 @@ TEST(BoletoBancos, CasosDeBorda)
 }
 
 } // namespace
+
+TEST(BoletoDigitos, NossoNumeroBradescoPorCarteiraENumero)
+{
+    // Modulo 11 with weights 2 to 7 from the right over wallet + our-number:
+    // 1900000000002 sums 2x1 + 7x9 + 2x2 = 69, remainder 3, digit 8;
+    // 0900000000002 sums 67, remainder 1, "P"; 0900000000007 sums 77,
+    // remainder 0, "0"; 0600000000010 sums 6x7 + 1x3 = 45, remainder 1, "P";
+    // 0900000000001 sums 65, remainder 10, digit 1.
+    const struct {
+        const char* texto;
+        const char* digito;
+    } casos[] = {{"1900000000002", "8"}, {"0900000000002", "P"}, {"0900000000007", "0"}, {"0600000000010", "P"},
+                 {"0900000000001", "1"}};
+    for (const auto& c : casos)
+        EXPECT_EQ(M11NossoNumeroBRA(QString::fromLatin1(c.texto)), QString::fromLatin1(c.digito)) << c.texto;
+    EXPECT_TRUE(MensagemDe([] { M11NossoNumeroBRA(QStringLiteral("19/0000000002")); }).contains("M11NossoNumeroBRA"));
+}
+
+TEST(BoletoDigitos, FormasDoNossoNumeroQueOsLeiautesLeem)
+{
+    // Bancoob/Sicoob: seven digits, "-", one digit (the remittance takes the
+    // digits before "-" and the first character after it).
+    const QString sicoob = GerarNossoNumero(756, QStringLiteral("30690000012345"), QStringLiteral("12"), false, 0, QDate(), 0, 0);
+    ASSERT_EQ(sicoob.size(), 9);
+    EXPECT_EQ(sicoob.left(8), "0000012-");
+    EXPECT_TRUE(sicoob.at(8).isDigit());
+    // CEF: ten digits, "-", the modulo-11 digit of those ten.
+    const QString cef = GerarNossoNumero(104, QStringLiteral("1"), QStringLiteral("123"), false, 0, QDate(), 0, 0);
+    EXPECT_EQ(cef, "0000000123-" + M11NossoNumeroCEF(QStringLiteral("0000000123")));
+    // CEF's remittance number "9" + nine digits (weights 2 to 9 from the
+    // right): 9000000123 sums 3x2 + 2x3 + 1x4 + 9x3 = 43, remainder 10,
+    // digit 1.
+    EXPECT_EQ(M11NossoNumeroCEF(QStringLiteral("9000000123")), "1");
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Bradesco (bank 237), CNAB 400: the remittance file in its three variants
+// (layouts 15, 16 and 35) and the return file.
+#include "remittance/TarvoRemDestRetorno400_U.h"
+#include <QStringList>
+
+class TTarvoRemDestBRADESCO : public TTarvoRemDestRetorno400 {
+public:
+    void Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString& ATipoCobranca,
+             const QDate& ADataBaixa) override;
+
+    // The remittance layout (15, 16 or 35) the process chose.
+    int Leiaute() const { return FLeiaute; }
+    void SetLeiaute(int v) { FLeiaute = v; }
+    // The occurrence code every detail of the remittance carries.
+    QString IdentificacaoOcorrencia() const { return FIdentificacaoOcorrencia; }
+    void SetIdentificacaoOcorrencia(const QString& v) { FIdentificacaoOcorrencia = v; }
+
+    // The occurrence codes (positions 109-110) of the return that pay the
+    // title: 06 "Liquidação normal", 15 "Liquidação em cartório", 17
+    // "Liquidação após baixa ou título não registrado".
+    static const QStringList& OcorrenciasLiquidacao();
+    // The eleven digits of a row's our-number: the boleto's form
+    // "wallet/number-digit" gives its number; any other text its first
+    // eleven characters.
+    static QString NossoNumero11(const QString& nossoNumero);
+    // No cash account of the return's bank, agency and account.
+    static QString MsgContaNaoLocalizada()
+    {
+        return QStringLiteral("%1, linha %2: nenhuma conta caixa do banco %3, agência %4, conta %5. "
+                              "Nenhum recebimento do arquivo foi gerado.");
+    }
+
+protected:
+    void PrepararArgumentos(TnArgsRemessa& a) override;
+    QString MontarHeader(const TnArgsRemessa& a, qint64 numeroArquivo) override;
+    QStringList MontarDetalhe(const TnArgsRemessa& a) override;
+    QString MontarTrailer(const TnArgsRemessa& a) override;
+    int ContaNumeroArquivo(const TnArgsRemessa& a) override;
+
+private:
+    int FLeiaute = 15;
+    QString FIdentificacaoOcorrencia = QStringLiteral("01");
+    QString m_protesto;
+    QString m_inscricaoEscritorio;
+};

@@ -1,0 +1,39 @@
+#include "remittance/TarvoValoresLeiautes400_U.h"
+#include "remittance/TarvoRemDestBANCOOB400_U.h"
+#include "remittance/TarvoRemDestBANRISUL400_U.h"
+#include "remittance/TarvoRemDestBRADESCO_U.h"
+#include "remittance/TarvoRemDestITAU400_U.h"
+
+namespace TarvoValoresLeiautes400 {
+
+namespace {
+int inteiro(const QString& texto)
+{
+    bool ok = false;
+    const int n = texto.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+} // namespace
+
+void EntregarRemessa(TnDestinoRem& destino, int leiaute, const TnParametroTexto& parametro)
+{
+    if (auto* bancoob = dynamic_cast<TTarvoRemDestBANCOOB400*>(&destino)) {
+        bancoob->SetIdentificacaoOcorrencia(parametro("pIdentificacaoOcorrencia").trimmed());
+    } else if (auto* bradesco = dynamic_cast<TTarvoRemDestBRADESCO*>(&destino)) {
+        bradesco->SetLeiaute(leiaute);
+        bradesco->SetIdentificacaoOcorrencia(leiaute == 16 ? parametro("pIdentificacaoOcorrencia").trimmed()
+                                                           : QStringLiteral("01"));
+    } else if (auto* itau = dynamic_cast<TTarvoRemDestITAU400*>(&destino)) {
+        itau->SetDiaCobrancaMulta(inteiro(parametro("pDiaCobrancaMulta")));
+    } else if (auto* banrisul = dynamic_cast<TTarvoRemDestBANRISUL400*>(&destino)) {
+        banrisul->SetAceite(static_cast<quint8>(inteiro(parametro("pAceite"))));
+    }
+}
+
+void EntregarRetorno(TnDestinoRem& destino, const TnParametroTexto& parametro)
+{
+    if (auto* itau = dynamic_cast<TTarvoRemDestITAU400*>(&destino))
+        itau->SetImportarTarifa(parametro("pImportarTarifa").trimmed() == QStringLiteral("1"));
+}
+
+} // namespace TarvoValoresLeiautes400

@@ -1,0 +1,19 @@
+#pragma once
+// The values the remittance and return processes hand the CNAB 400 layouts
+// of Bancoob, Bradesco, Itaú, Banrisul and CEF before a run, from the
+// process parameters (`parametro` gives a parameter's text by name).
+#include "remessa/nRemessaDados.h"
+#include <functional>
+
+namespace TarvoValoresLeiautes400 {
+
+using TnParametroTexto = std::function<QString(const char* nome)>;
+
+// Remittance: Bancoob the occurrence code; Bradesco the layout and the
+// occurrence code (layout 16 the parameter's, 15 and 35 "01"); Itaú the
+// fine's days; Banrisul the acceptance. Any other destination: nothing.
+void EntregarRemessa(TnDestinoRem& destino, int leiaute, const TnParametroTexto& parametro);
+// Return: Itaú takes the bank fee when pImportarTarifa is 1.
+void EntregarRetorno(TnDestinoRem& destino, const TnParametroTexto& parametro);
+
+} // namespace TarvoValoresLeiautes400
