@@ -3,6 +3,8 @@
 #include "ApoioTesteRemessa400.h"
 #include "remittance/TarvoRemDestITAU400_U.h"
 #include "remittance/TarvoLeiautesRemessa_U.h"
+#include "remittance/TarvoDPGerarRetorno_U.h"
+#include "core/nRegistro.h"
 
 using namespace apoio_remessa400;
 
@@ -157,4 +159,21 @@ TEST_F(RetornoItau400Teste, OcorrenciasPuladasTarifaEContasDoBanco)
     EXPECT_TRUE(Recebido("103", 1).isEmpty());
     EXPECT_NE(dynamic_cast<TTarvoRemDestITAU400*>(TarvoLeiautesRemessa::CriarDestinoRetorno(19).get()), nullptr);
     EXPECT_NE(dynamic_cast<TTarvoRemDestITAU400*>(TarvoLeiautesRemessa::CriarDestinoRemessa(19, 341).get()), nullptr);
+}
+
+TEST_F(RetornoItau400Teste, LeituraPeloProcessoDeRetorno)
+{
+    Receber("B1", "395.41", {{"NOSSONUMERO", 211842}, {"CODIGOCAIXACONTA", 7}});
+    auto* dp = CriarDMNovoComo<TTarvoDPGerarRetorno>("TTarvoDPGerarRetorno");
+    ASSERT_NE(dp, nullptr);
+    TnDMGuard guarda(dp);
+    dp->Param("pCaminhoArquivo").SetValue(Exemplo("itau.ret"));
+    dp->Param("pLayout").SetValue("19");
+    dp->Param("pImportarTarifa").SetValue("1");
+    Dlg().Responder(1); // no listing
+    EXPECT_TRUE(dp->ExecutarProcesso());
+    EXPECT_TRUE(dp->MsgTree().Textos(ntMsgConfirmacao).contains("Concluído!"));
+    const QVariantMap r = Recebido("B1", 1);
+    EXPECT_EQ(r.value("VALOR").toString(), "395.41");
+    EXPECT_EQ(r.value("TARIFA").toString(), "3.33");
 }
