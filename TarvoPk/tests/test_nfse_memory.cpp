@@ -6,6 +6,7 @@
 #include "nTestes.h"
 #include "ApoioTesteFaturamento.h"
 #include "nServidorTesteSoap.h"
+#include "nTesteCertificados.h"
 #include "nfse/modelo/TarvoNfseMemory_U.h"
 #include "nfse/rps/TarvoDPGerarArqRpsObj_U.h"
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
@@ -22,6 +23,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -610,4 +613,45 @@ TEST_F(NfseMemoryServidorTeste, TresNotasDaFabricaAteAConsultaDoLote)
         ++arquivos;
     }
     EXPECT_GE(arquivos, 4);
+}
+
+TEST(NfseMemoryTls, DescricaoEServicoPorHttpsVerificados)
+{
+    TnTesteCertificados& certs = TnTesteCertificados::Padrao();
+    const TnTesteCertificado& s = certs.ServidorPadrao();
+    TnServidorTesteSoap::TnOpcoesTls tls;
+    tls.Certificado = QSslCertificate(s.CertificadoPem, QSsl::Pem);
+    tls.Chave = QSslKey(s.ChavePem, QSsl::Rsa, QSsl::Pem);
+    TnServidorTesteSoap servidor(tls);
+    servidor.Responder(QStringLiteral("/memory/loterps.php"), QString(),
+                       TnRespostaTeste::Texto(MemoryWsdl(servidor.Url(QStringLiteral("/memory/servico")))));
+    servidor.Responder(QStringLiteral("/memory/servico"), kMemoryAcao + QStringLiteral("importarLoteRPS"),
+                       MemoryResposta(QStringLiteral("importarLoteRPS"),
+                                      QStringLiteral("<retorno><protocolo>55</protocolo></retorno>")));
+    ASSERT_TRUE(servidor.Url().startsWith(QStringLiteral("https://")));
+    const TCfgNfse cfg = MemoryCfg(servidor.Url(QStringLiteral("/memory/loterps.php?wsdl")));
+    TnTransmitidorLoteRequest req;
+    req.Lote = kMemoryLoteEnviado;
+    req.CfgNfse = &cfg;
+    const QString chaveCA = QStringLiteral("rede/arquivoCertificadosCA");
+    struct Restaurar {
+        QString chave;
+        ~Restaurar() { QSettings().remove(chave); }
+    } restaurar{chaveCA};
+    // An authority the machine does not trust: the description is not read.
+    QSettings().remove(chaveCA);
+    try {
+        TnTransmitidorLoteMemory().Exec(req);
+        ADD_FAILURE() << "sem exceção";
+    } catch (const EnException& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("não é confiável"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("importarLoteRPS"))) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(servidor.Requisicoes().isEmpty());
+    // Its authority configured: description and operation both over TLS.
+    QSettings().setValue(chaveCA, TnTesteCertificados::GravarArquivo(
+                                      QDir(PastaTemporariaTestes()).filePath(QStringLiteral("memory/ac_teste.pem")),
+                                      certs.AC().CertificadoPem));
+    EXPECT_EQ(TnTransmitidorLoteMemory().Exec(req).Protocolo, QStringLiteral("55"));
+    EXPECT_EQ(servidor.Requisicoes().size(), 2);
 }
