@@ -303,7 +303,8 @@ void TTarvoDPGerarArqRpsObj::GerarRPS()
     m.SerieRPSSubstituido->SetValue(valor(complem, ixComplemSERIERPSSUBSTITUIDO));
     m.TipoRPSSubstituido->SetValue(valor(complem, ixComplemTIPORPSSUBSTITUIDO));
     m.RegimeApuracaoTributaria->SetValue(valor(nota, ixCfgEscritRegimeApuracaoTributaria));
-    if (NuloEm(nota, ixTOMADOR_RAZAO)) {
+    // A name of blanks is no name either.
+    if (texto(nota, ixTOMADOR_RAZAO).trimmed().isEmpty()) {
         Msg(ntMsgAviso, QStringLiteral("Cliente não possui RAZAO SOCIAL."));
         FOcorreramErros = true;
     }
