@@ -128,10 +128,19 @@ std::unique_ptr<TCfgNfse> TTarvoDPGerarArqRpsObj::PegarCfgNfse()
 
 void TTarvoDPGerarArqRpsObj::GerarLote()
 {
+    // The office's system is read once for the lot (the helpers of every RPS
+    // ask for it) and forgotten after it, unless the caller set it.
     struct LiberarCfg {
         std::unique_ptr<TCfgNfse>& cfg;
-        ~LiberarCfg() { cfg.reset(); }
-    } liberar{FCfgNfse};
+        int& sistema;
+        int sistemaAntes;
+        ~LiberarCfg()
+        {
+            cfg.reset();
+            sistema = sistemaAntes;
+        }
+    } liberar{FCfgNfse, FSistemaNFSe, FSistemaNFSe};
+    if (FSistemaNFSe <= 0) FSistemaNFSe = PegarSistemaNFSe();
     FCfgNfse = PegarCfgNfse();
     FCdsRps->CreateDataSet();
     FCdsItensNota->CreateDataSet();
