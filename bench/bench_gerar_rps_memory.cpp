@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -70,8 +71,10 @@ void criarDados()
     nota.prepare(QStringLiteral(
         "insert into SERVICONOTA (CODIGOESCRIT, SERIENS, NUMERONS, CODIGOCLIENTE, DATAEMISSAONS, DATABASENS, VISTAPRAZO, "
         "VALORBRUTO, VALORSERVICO, VALORBONIF, VALORLIQUIDO, CANCELADANS, IMPRESSANS, CODIGOUSUARIO, DATAHORALCTO, "
-        "ORIGEMDADO, BASEISS, VALORISS, ALIQISS, VALORPIS, VALORCOFINS, VALORIRRF, VALORCSLL) "
-        "values (1, 'A', ?, ?, ?, ?, 1, 1000, 1000, 0, 938.5, '0', '0', 5, ?, 1, 1000, 50, 5, 6.5, 30, 15, 10)"));
+        "ORIGEMDADO, BASEIRRF, BASECSLL, BASEPIS, BASECOFINS, BASEISS, BASEINSS, BASEISSRETIDO, VALORIRRF, VALORCSLL, "
+        "VALORPIS, VALORCOFINS, VALORISS, VALORINSS, VALORISSRETIDO, ALIQIRRF, ALIQCSLL, ALIQPIS, ALIQCOFINS, ALIQISS, "
+        "ALIQINSS, ALIQISSRETIDO) values (1, 'A', ?, ?, ?, ?, 1, 1000, 1000, 0, 938.5, '0', '0', 5, ?, 1, "
+        "1000, 1000, 1000, 1000, 1000, 1000, 0, 15, 10, 6.5, 30, 50, 0, 0, 1.5, 1, 0.65, 3, 5, 0, 0)"));
     item.prepare(QStringLiteral(
         "insert into SERVICONOTAITEM (CODIGOESCRIT, SERIENS, NUMERONS, SEQSERVNOTAITEM, CODIGOSERVICOESCRIT, "
         "QTDADESERVNOTAITEM, VALORUNITSERVNOTAITEM, VALORTOTALSERVNOTAITEM, CODIGOMUNICIPAL) "
@@ -90,7 +93,8 @@ void criarDados()
         nota.bindValue(4, lancamento);
         item.bindValue(0, n);
         complem.bindValue(0, n);
-        if (!nota.exec() || !item.exec() || !complem.exec()) throw std::runtime_error("insert of an invoice failed");
+        for (QSqlQuery* q : {&nota, &item, &complem})
+            if (!q->exec()) throw std::runtime_error(("insert of an invoice failed: " + q->lastError().text()).toStdString());
     }
     con.Commit();
     executar(QStringLiteral("analyze"));

@@ -30,6 +30,7 @@ struct RpsObjCenario {
     std::function<TnTransmitidorLoteResponse(int lote)> transmitido;
     // seen
     QList<QList<int>> rpsPorLote;      // IdentificacaoRpsNumero of each Exec
+    QList<int> itensPorRps;            // the item rows a generator standing on each RPS sees
     QList<int> lotesGerados;           // NumeroLote of the first row
     QStringList ambientes;             // CfgNfse->TipoAmbiente
     QList<bool> somenteGeracao;
@@ -51,7 +52,10 @@ public:
                                         .arg(m_c.processo->ProgressoParcialTotal());
         if (m_c.falharGerador) throw EnException(QStringLiteral("O gerador falhou."));
         QList<int> numeros;
-        for (r.CdsRps->First(); !r.CdsRps->Eof(); r.CdsRps->Next()) numeros << r.MapperRps->IdentificacaoRpsNumero->AsInteger();
+        for (r.CdsRps->First(); !r.CdsRps->Eof(); r.CdsRps->Next()) {
+            numeros << r.MapperRps->IdentificacaoRpsNumero->AsInteger();
+            m_c.itensPorRps << r.CdsItensNota->RecordCount();
+        }
         r.CdsRps->First();
         m_c.rpsPorLote << numeros;
         m_c.lotesGerados << (r.CdsRps->IsEmpty() ? 0 : r.MapperRps->NumeroLote->AsInteger());
@@ -261,6 +265,7 @@ TEST_F(GerarRpsObjTeste, LotesPeloLimiteDoGeradorComOCertificadoDoPrimeiroEnvio)
         auto p = Processo(5, 7);
         p->Executar();
         EXPECT_EQ(m_cenario.rpsPorLote, c.rps);
+        EXPECT_EQ(m_cenario.itensPorRps, QList<int>(3, 1));
         EXPECT_EQ(m_cenario.lotesGerados, c.lotes);
         EXPECT_EQ(m_cenario.lotesEnviados, c.lotes);
         QStringList certificados{QString()};

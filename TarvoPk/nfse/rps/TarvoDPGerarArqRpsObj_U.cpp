@@ -147,7 +147,19 @@ void TTarvoDPGerarArqRpsObj::GerarLote()
     FMapperRps = PegarMapperRps(*FCdsRps);
     FMapperItensNota = PegarMapperItensNota(*FCdsItensNota);
     FParentForm = FForm;
-    PercorrerNotasGerarRps();
+    {
+        // The item rows carry their RPS's number and series themselves: the
+        // master link is set again before the generator stands on the rows.
+        struct Religar {
+            TnClientDataSet& itens;
+            TnClientDataSet* mestre;
+            QString camposMestre, camposDetalhe;
+            ~Religar() { itens.SetMasterSource(mestre, camposMestre, camposDetalhe); }
+        } religar{*FCdsItensNota, FCdsItensNota->MasterSource(), FCdsItensNota->MasterFields(),
+                  FCdsItensNota->DetailFields()};
+        FCdsItensNota->SetMasterSource(nullptr, QString(), QString());
+        PercorrerNotasGerarRps();
+    }
     ExecutarGeradorLote();
 }
 
