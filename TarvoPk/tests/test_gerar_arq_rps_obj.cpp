@@ -618,6 +618,36 @@ TEST_F(GerarRpsObjTeste, ColunasDoRps)
         {"outro sistema optante 2",
          [] { ExecutarOutroDesktop("update SERVICONOTACOMPLEM set OPTANTESIMPLESNACIONAL = '2'"); },
          {{"OptanteSimplesNacional", "false"}}, {}},
+        {"sistema 159 com inscrições zeradas",
+         [] {
+             ExecutarOutroDesktop("update ESCRITORIO set SISTEMANFSE = 159");
+             ExecutarOutroDesktop("update ESTAB set INSCRMUNIC = '000'");
+         },
+         {{"PrestadorInscricaoMunicipal", "nulo"}, {"TomadorInscricaoMunicipal", "nulo"}}, {}},
+        {"sistema 159 com inscrição",
+         [] { ExecutarOutroDesktop("update ESCRITORIO set SISTEMANFSE = 159"); },
+         {{"PrestadorInscricaoMunicipal", "000123"}, {"TomadorInscricaoMunicipal", "nulo"}}, {}},
+        {"outro sistema mantém a inscrição do tomador", [] {}, {{"TomadorInscricaoMunicipal", "0"}}, {}},
+        {"base dos impostos escolhida",
+         [] {
+             ExecutarOutroDesktop("update CFGESCRITORIO set OPCAOENVIOBASECALCULO = 1");
+             ExecutarOutroDesktop("update SERVICONOTA set BASECOFINS = 800.00, BASECSLL = 0");
+         },
+         {{"ServicoBaseCalculoImpostos", "800.00"}, {"ServicoBaseCOFINS", "1000.00"}, {"ServicoBaseCSLL", "0.00"}}, {}},
+        {"base dos impostos pelo total",
+         [] { ExecutarOutroDesktop("update SERVICONOTA set BASECOFINS = 800.00, BASECSLL = 0, BASEPIS = 0"); },
+         {{"ServicoBaseCalculoImpostos", "1000.00"}, {"ServicoBasePIS", "0.00"}, {"ServicoBaseCOFINS", "1000.00"}}, {}},
+        {"construção civil",
+         [] {
+             ExecutarOutroDesktop("update SERVICONOTACOMPLEM set CONSTRUCAOCIVIL = '1', ARTCONTRUCAOCIVIL = 'ART-9', "
+                                  "CODIGOOBRACONTRUCAOCIVIL = 'OB-3'");
+         },
+         {{"ServicoARTContrucaoCivil", "ART-9"}, {"ServicoCodigoObraContrucaoCivil", "OB-3"}}, {}},
+        {"sem construção civil",
+         [] {
+             ExecutarOutroDesktop("update SERVICONOTACOMPLEM set ARTCONTRUCAOCIVIL = 'ART-9', CODIGOOBRACONTRUCAOCIVIL = 'OB-3'");
+         },
+         {{"ServicoARTContrucaoCivil", "nulo"}, {"ServicoCodigoObraContrucaoCivil", "nulo"}}, {}},
         {"cliente no exterior",
          [] { ExecutarOutroDesktop("update CLIENTE set SIGLAESTADO = 'EX', CODIGOMUNIC = 1"); },
          {{"TomadorEnderecoPais", "249"}, {"TomadorEnderecoNomePais", "Estados Unidos"}}, {}},
@@ -644,11 +674,11 @@ TEST_F(GerarRpsObjTeste, ColunasDoRps)
         ExecutarOutroDesktop("delete from SERVICONOTA");
         ExecutarOutroDesktop("delete from SERVICOESCRIT where CODIGOSERVICOESCRIT = 11");
         ExecutarOutroDesktop("update CLIENTE set CODIGOMUNIC = 10, SIGLAESTADO = 'SC', COMPLENDERCLIENTE = 'Bloco B'");
-        ExecutarOutroDesktop("update ESTAB set COMPLENDERESTAB = 'Sala 2'");
+        ExecutarOutroDesktop("update ESTAB set COMPLENDERESTAB = 'Sala 2', INSCRMUNIC = '000123'");
         ExecutarOutroDesktop("update ESCRITORIO set SISTEMANFSE = 102");
         ExecutarOutroDesktop("update CFGNFSE set TIPOAMBIENTE = '2'");
         ExecutarOutroDesktop("update CFGESCRITORIO set USALEITRANSPARENCIA = '0', CODIGOSERVICOIBPT = null, "
-                             "DEDUZIRRESSARCIMENTOS = '0'");
+                             "DEDUZIRRESSARCIMENTOS = '0', OPCAOENVIOBASECALCULO = 0");
         ExecutarOutroDesktop("update SERVICOESCRIT set USALEITRANSPARENCIA = '0', ALIQUOTALEITRANSP = null, "
                              "CODIGOSERVICOIBPT = null");
         RpsObjNota(5);

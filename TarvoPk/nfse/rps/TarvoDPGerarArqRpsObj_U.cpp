@@ -301,8 +301,11 @@ void TTarvoDPGerarArqRpsObj::GerarRPS()
 
     QString imPrestador = PegarInscrMunicEscrit();
     if (municipio4204202 && !imPrestador.trimmed().isEmpty()) imPrestador = semZerosEsquerda(imPrestador);
-    if (sistema == 159 && VarToIntDef(imPrestador, 0) == 0) imPrestador.clear();
-    m.PrestadorInscricaoMunicipal->SetValue(imPrestador);
+    // System 159: a registration that reads as 0 (or as no integer) is left out.
+    if (sistema == 159 && VarToIntDef(imPrestador, 0) == 0)
+        m.PrestadorInscricaoMunicipal->Clear();
+    else
+        m.PrestadorInscricaoMunicipal->SetValue(imPrestador);
     m.PrestadorInscricaoEstadual->SetValue(LimparStrToAlphaNumeric(texto(nota, ixInscrEstadPrestador)));
     m.PrestadorCodigoMunicipio->SetValue(inteiroOuNulo(PegarCodigoMunicEstab()));
     m.PrestadorEnderecoNomeMunic->SetValue(valor(nota, ixNOMEMUNICESCRIT));
@@ -350,9 +353,11 @@ void TTarvoDPGerarArqRpsObj::GerarRPS()
     m.TomadorEnderecoNomeMunic->SetValue(valor(nota, ixNOMEMUNIC));
     const QString fantasia = texto(nota, ixTOMADOR_FANTASIA);
     m.TomadorNomeFantasia->SetValue(temLetraOuDigito(fantasia) ? fantasia : razao);
-    QString imTomador = texto(nota, ixINSCRMUNIC);
-    if (sistema == 159 && VarToIntDef(imTomador, 0) == 0) imTomador.clear();
-    m.TomadorInscricaoMunicipal->SetValue(imTomador);
+    const QString imTomador = texto(nota, ixINSCRMUNIC);
+    if (sistema == 159 && VarToIntDef(imTomador, 0) == 0)
+        m.TomadorInscricaoMunicipal->Clear();
+    else
+        m.TomadorInscricaoMunicipal->SetValue(imTomador);
     m.TomadorInscricaoEstadual->SetValue(valor(nota, ixINSCRESTADTOMADOR));
     m.TomadorContatoDDD->SetValue(valor(nota, ixDDDFONECLIENTE));
     m.QuantidadeItemNF->SetValue(itens ? itens->RecordCount() : 0);
