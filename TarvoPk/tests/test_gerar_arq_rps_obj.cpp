@@ -437,6 +437,17 @@ TEST_F(GerarRpsObjTeste, RespostasDoProvedor)
                   c.protocoloGravado ? 1 : 0);
         EXPECT_EQ(RpsObjConsultaDupla::Lotes(), c.consultas);
         EXPECT_EQ(m_esperas, c.consultas.isEmpty() ? QList<int>{} : QList<int>{0});
+        // The provider's errors are lines under their message.
+        QStringList linhasDeErro;
+        for (const TnMensagem& m : p->MsgTree().Itens())
+            if (m.Tipo == ntMsgErro) {
+                linhasDeErro << m.Texto;
+                for (const TnMensagem& f : m.Filhos)
+                    linhasDeErro << (f.Tipo == ntMsgErro ? QStringLiteral("  ") : QStringLiteral("  (não é erro) ")) + f.Texto;
+            }
+        QStringList esperadas;
+        for (int i = 0; i < c.erros.size(); ++i) esperadas << (i ? QStringLiteral("  ") : QString()) + c.erros[i];
+        EXPECT_EQ(linhasDeErro, esperadas);
     }
     // The last case's NFS-e: one line each under the message, and the complements.
     auto p = Processo(5, 6);
