@@ -218,3 +218,44 @@ QString EnviarMensagemSoap2(const QString& mensagem, const QString& url, const Q
 {
     return EnviarMensagemSoap(mensagem, url, soapAction, pathLog, nomeLog, QString(), envelopar, false);
 }
+
+QString LerDocumentoHttp(const QString& urlTexto)
+{
+    const QUrl url(urlTexto.trimmed());
+    QNetworkRequest r(url);
+    r.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    const int segundos = qMax(1, QSettings().value(kTempoLimite, 60).toInt());
+    r.setTransferTimeout(segundos * 1000);
+    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+        r.setSslConfiguration(configuracaoTls(QString(), false));
+
+    QNetworkAccessManager nam;
+    QStringList errosTls;
+    QNetworkReply* reply = nam.get(r);
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [&errosTls](const QList<QSslError>& erros) {
+        for (const QSslError& e : erros) errosTls << e.errorString();
+    });
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    const QByteArray bytes = reply->isReadable() ? reply->readAll() : QByteArray();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    const QNetworkReply::NetworkError erro = reply->error();
+    const QString textoErro = reply->errorString();
+    reply->deleteLater();
+
+    const QString endereco = url.toString(QUrl::RemoveUserInfo);
+    if (status == 0) {
+        if (!errosTls.isEmpty() || erro == QNetworkReply::SslHandshakeFailedError)
+            throw EnException(FormatarTexto(SnSoapCertificadoServidor,
+                                            {endereco, errosTls.isEmpty() ? textoErro : errosTls.join(QStringLiteral("; "))}));
+        if (erro == QNetworkReply::OperationCanceledError || erro == QNetworkReply::TimeoutError)
+            throw EnException(FormatarTexto(SnSoapTempoEsgotado, {endereco, QString::number(segundos)}));
+        throw EnException(FormatarTexto(SnSoapFalhaComunicacao, {endereco, textoErro}));
+    }
+    if (status >= 400)
+        throw EnException(FormatarTexto(SnSoapStatusHttp, {endereco, QString::number(status), textoErro}));
+    return decodificar(bytes, contentType);
+}

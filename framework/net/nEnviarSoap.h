@@ -78,3 +78,10 @@ inline const QString SnSoapTempoEsgotado = QStringLiteral("O serviço %s não re
 inline const QString SnSoapStatusHttp = QStringLiteral("O serviço %s respondeu com o status HTTP %s: %s");
 inline const QString SnSoapPastaLog = QStringLiteral("Não foi possível criar a pasta de log \"%s\".");
 inline const QString SnSoapGravarLog = QStringLiteral("Não foi possível gravar o arquivo de log \"%s\".");
+
+// Reads the document at `url` with a GET (a service description, say) and
+// returns its text, decoded by the charset of the answer or of its XML
+// declaration. TLS as for the exchanges above. Raises EnException naming the
+// address when the server cannot be reached, its certificate is not trusted,
+// the time runs out or the answer has an HTTP error status.
+NNET_EXPORT QString LerDocumentoHttp(const QString& url);

@@ -1,7 +1,30 @@
 #include "nfse/TarvoWsdlMemory_U.h"
+#include "core/nExceptions.h"
+#include "net/nEnviarSoap.h"
+#include "xml/nXMLDocument.h"
+#include "xml/nXmlUtils.h"
 
 namespace {
 const QString kUrlPadrao = QStringLiteral("https://homologacao.memory.invalid/webservice/loterps.php");
+const QString kServico = QStringLiteral("loterpswsdl");
+const QString kPorta = QStringLiteral("loterpswsdlPort");
+
+// The address of port "loterpswsdlPort" of service "loterpswsdl" in the
+// service description at `wsdl`.
+QString enderecoDaDescricao(const QString& wsdl)
+{
+    const QString texto = LerDocumentoHttp(wsdl);
+    TnXMLDocument doc;
+    doc.LoadFromXML(texto, QStringLiteral("descrição do serviço ") + wsdl);
+    const QString expr = QStringLiteral("//*[local-name()='service'][@name='%1']/*[local-name()='port'][@name='%2']"
+                                        "/*[local-name()='address']/@location")
+                             .arg(kServico, kPorta);
+    const QString local = TnXmlUtils::GetText(doc.DocumentElement(), expr).trimmed();
+    if (local.isEmpty())
+        throw EnException(QStringLiteral("A descrição do serviço \"%1\" não traz o endereço da porta %2 do serviço %3.")
+                              .arg(wsdl, kPorta, kServico));
+    return local;
+}
 } // namespace
 
 loterpswsdlPortType::loterpswsdlPortType(TnTransporteSoap transporte) : m_cliente(Porta(), std::move(transporte)) {}
@@ -22,7 +45,11 @@ QString loterpswsdlPortType::chamar(const QString& externo, TnParametrosSoap par
     parametros << qMakePair(QStringLiteral("codMunicipio"), codMunicipio)
                << qMakePair(QStringLiteral("cnpjPrestador"), cnpjPrestador)
                << qMakePair(QStringLiteral("hashValidador"), hashValidador);
-    return m_cliente.Chamar(QStringLiteral("tm_lote_rps_service.") + externo, parametros);
+    try {
+        return m_cliente.Chamar(QStringLiteral("tm_lote_rps_service.") + externo, parametros);
+    } catch (const EnException& e) {
+        throw EnException(QStringLiteral("Serviço NFS-e Memory, operação %1: %2").arg(externo, e.Message()));
+    }
 }
 
 QString loterpswsdlPortType::tm_lote_rps_service_testarLoteRPS(const QString& xml, const QString& m, const QString& c,
@@ -70,6 +97,8 @@ std::unique_ptr<loterpswsdlPortType> GetLoteRpsWsdlPort(bool usarWsdl, const QSt
     if (e.trimmed().isEmpty())
         e = usarWsdl ? ConfiguracaoServicoNfse(SnChaveMemoryWsdl, kUrlPadrao + QStringLiteral("?wsdl"))
                      : ConfiguracaoServicoNfse(SnChaveMemoryUrl, kUrlPadrao);
-    t.Url = e;
+    // In the description's mode the service description is read and the
+    // operations are posted to the address it gives the port.
+    t.Url = usarWsdl ? enderecoDaDescricao(e) : e;
     return std::make_unique<loterpswsdlPortType>(t);
 }

@@ -36,6 +36,11 @@ private:
 };
 
 // The interface at `endereco` (empty: the default WSDL document or service
-// address by `usarWsdl`; service "loterpswsdl", port "loterpswsdlPort").
+// address by `usarWsdl`). With `usarWsdl` the address is the service
+// description's: it is read (LerDocumentoHttp) and the operations go to the
+// address it gives port "loterpswsdlPort" of service "loterpswsdl"; a
+// description that cannot be read or lacks that port raises naming it.
+// A failed operation raises naming it ("Serviço NFS-e Memory, operação
+// importarLoteRPS: ..." with the sender's text: fault, HTTP status...).
 NSUITE_EXPORT std::unique_ptr<loterpswsdlPortType> GetLoteRpsWsdlPort(bool usarWsdl = false, const QString& endereco = QString(),
                                                                       const TnTransporteSoap* transporte = nullptr);

@@ -9,6 +9,7 @@
 #include "nfse/nWsdlServico.h"
 #include "xml/nXmlConversores.h"
 #include "xml/nXmlUtils.h"
+#include <QDir>
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSAbrasf);
 
@@ -81,8 +82,8 @@ void TTarvoDPGerarArqRPSAbrasf::Executar()
     }
     const int sistema = PegarSistemaNFSe();
     if (sistema != 159) {
-        FNomeArquivoLoteRPS = FParPath + QStringLiteral("Lote_RPS_") + QString::number(FParLote) + QStringLiteral(".") +
-                              PegarExtensaoArquivoLote();
+        FNomeArquivoLoteRPS = QDir(FParPath).filePath(QStringLiteral("Lote_RPS_") + QString::number(FParLote) +
+                                                      QStringLiteral(".") + PegarExtensaoArquivoLote());
         GravarLoteEmArquivo();
     }
     if (sistema == 156 || sistema == 159) {
