@@ -281,6 +281,38 @@ TEST_F(TesteDetalhamentoLinha, AplicaAoFecharEReplicaHistorico)
     EXPECT_EQ(m_dialogos, QStringList{"TnDovraDPTransacaoDetalhamento 950x715"});
 }
 
+TEST_F(TesteDetalhamentoLinha, ComplementoSugeridoAoDestino)
+{
+    const struct {
+        const char* complemento;
+        const char* contrapartida;
+        const char* esperado;   // the destination's complement
+    } casos[] = {{"[NRDOCUMENTO] -", " [NRDOCUMENTO]", "NF 20"}, {"[NRDOCUMENTO]", "[OBS]", ""}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.complemento);
+        ExecutarOutroDesktop("delete from DOVRACFGFINANCEIRO");
+        QVariantMap cfg{{"CODIGOESCRIT", 1},         {"DATAINICIOUTILDOVRA", QDate(2024, 1, 1)}, {"CONTABILIZA", "0"},
+                        {"COMPLHISTDEB", caso.complemento}, {"COMPLHISTCONTDEB", caso.contrapartida}};
+        for (const char* c : {"CONTAMULTADEB", "CONTAJUROSDEB", "CONTADESCONTODEB", "CONTATARIFADEB", "CODIGOHISTMULTADEB",
+                              "CODIGOHISTJURODEB", "CODIGOHISTDESCONTODEB", "CODIGOHISTTARIFADEB", "CODIGOHISTDEB",
+                              "CODIGOHISTCONTDEB"})
+            cfg.insert(QString::fromLatin1(c), 1);
+        Inserir("DOVRACFGFINANCEIRO", cfg);
+        TTransacao& t = TTransacao::GetInstance();
+        t.Clear();
+        TConta& origem = linhaComTitulo(2, 1, "100.00", "100.00");
+        origem.Observacao = QStringLiteral("NF 20");
+        TConta& destino = t.AddDestino();
+        destino.SetCodigoConta(10);
+        destino.CodigoHistCtb = 1;
+        destino.SetValorConta(D("100.00"));
+        QString mostrado;
+        detalhar(destino, 2, [&](TnDovraDPTransacaoDetalhamento& d) { mostrado = d.Param("pComplemento").GetAsString(); });
+        EXPECT_EQ(destino.Observacao, QString::fromLatin1(caso.esperado));
+        EXPECT_EQ(mostrado, QString::fromLatin1(caso.esperado));
+    }
+}
+
 TEST_F(TesteDetalhamentoLinha, FuncoesDeAbertura)
 {
     AbrirTituloIntegracao(QStringLiteral("TTesteDialogoTransacao"));

@@ -46,11 +46,13 @@ protected:
         conta(60, 2, "Conta em Dólar", {}, 5, 2);
         conta(70, 2, "Conta em Euro", {}, 5, 3);
         conta(80, 2, "Juros Pagos", {});
+        conta(90, 2, "Banco Conta Corrente", {}, 4);
         Inserir("DOVRAMOEDA", {{"CODIGOMOEDA", 2}, {"NOMEMOEDA", "Dólar"}});
         Inserir("DOVRAMOEDA", {{"CODIGOMOEDA", 3}, {"NOMEMOEDA", "Euro"}});
         Inserir("DOVRACOTACAO", {{"CODIGOMOEDA", 2}, {"DATACOTACAO", kDiaLanc}, {"VALORCOTACAO", "4.000000"}});
         Inserir("DOVRAHISTORICO", {{"CODIGOHISTCTB", 1}, {"DESCRHISTCTB", "Pagamento"}});
-        QVariantMap cfg{{"CODIGOESCRIT", 1}, {"DATAINICIOUTILDOVRA", QDate(2024, 1, 1)}, {"CONTABILIZA", "0"}};
+        QVariantMap cfg{{"CODIGOESCRIT", 1}, {"DATAINICIOUTILDOVRA", QDate(2024, 1, 1)}, {"CONTABILIZA", "0"},
+                        {"UTILCENTROCUSTO", m_centrosDeCusto ? "1" : "0"}};
         for (const char* c : {"CONTAMULTADEB", "CONTAJUROSDEB", "CONTADESCONTODEB", "CONTATARIFADEB"}) cfg.insert(c, 80);
         for (const char* c : {"CODIGOHISTMULTADEB", "CODIGOHISTJURODEB", "CODIGOHISTDESCONTODEB", "CODIGOHISTTARIFADEB",
                               "CODIGOHISTDEB", "CODIGOHISTCONTDEB"})
@@ -114,6 +116,17 @@ protected:
     TnMostrarDialogoTransacao m_anterior;
     QStringList m_dialogos;
     std::function<void(TnDMPowerParam&)> m_roteiro;
+    bool m_centrosDeCusto = false;
+};
+
+// Offices that split their lines over cost centres.
+class TesteLancamentosComCentros : public TesteLancamentosTransacao {
+protected:
+    void SetUp() override
+    {
+        m_centrosDeCusto = true;
+        TesteLancamentosTransacao::SetUp();
+    }
 };
 
 TEST_F(TesteLancamentosTransacao, ContaDigitadaNaOrigem)
@@ -229,6 +242,39 @@ TEST_F(TesteLancamentosTransacao, TotaisECorDoSaldoEGravacaoNoSaldoZero)
     EXPECT_EQ(m_dp->Totais().Cor, TCorSaldo::Preto);
     EXPECT_TRUE(m_dialogos.contains(QStringLiteral("TnDovraDPTransacaoDetalhamento 950x715")))
         << "confirming a row opens its detail";
+}
+
+TEST_F(TesteLancamentosTransacao, PagamentoPorContaBancariaAbreChequesAntesDeGravar)
+{
+    ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 2, kDiaLanc, 0, QString()));
+    digitarConta(gtOrigem, 10);
+    digitarValor(gtOrigem, "70.00");
+    m_dp->CtrlBaixoOrigem();
+    digitarConta(gtDestino, 90);
+    EXPECT_EQ(m_dp->CdsDestino()->FieldByName("VALOR")->AsDecimal(), D("70.00"));
+    EXPECT_TRUE(Dlg().Mensagens.isEmpty());
+    m_dp->CdsDestinoVALORDefIntExit(true);
+    // The cheque dialog is not there yet: it says so, then the save goes on.
+    EXPECT_EQ(Dlg().Mensagens, QStringList{MsgRotinaIndisponivel()});
+    EXPECT_EQ(Contar("DOVRAACERTO"), 1);
+}
+
+TEST_F(TesteLancamentosComCentros, ConfirmarLinhaAbreRateioQuandoRegrasNaoSomamCem)
+{
+    Inserir("DOVRACONTACUSTO", {{"CODIGOCONTA", 10}, {"CODIGOCENTROCUSTO", 1}, {"PERCENTUALCC", "100.00"}});
+    Inserir("DOVRACONTACUSTO", {{"CODIGOCONTA", 20}, {"CODIGOCENTROCUSTO", 1}, {"PERCENTUALCC", "60.00"}});
+    auto rateioAbriu = [this] {
+        return m_dialogos.contains(QStringLiteral("TnDovraDPTransacaoRateioCentroCusto 800x400")) ||
+               Dlg().Mensagens.contains(MsgRotinaIndisponivel());
+    };
+    ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 3, kDiaLanc, 0, QString()));
+    ASSERT_TRUE(m_dp->Transacao().TemRateioCentroCusto);
+    digitarConta(gtOrigem, 10);
+    digitarValor(gtOrigem, "100.00");
+    EXPECT_FALSE(rateioAbriu()) << "the account's rules add up to 100 %";
+    digitarConta(gtOrigem, 20);
+    digitarValor(gtOrigem, "10.00");
+    EXPECT_TRUE(rateioAbriu()) << "60 % only";
 }
 
 TEST_F(TesteLancamentosTransacao, TeclaDeleteRemoveLinhaComConfirmacao)

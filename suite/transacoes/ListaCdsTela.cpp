@@ -166,6 +166,7 @@ void TListaCds::PrepararDataSetsTela()
 
 void TListaCds::PreencherLinha(TnClientDataSet& cds, const TConta& c, bool origem)
 {
+    // Every dataset of lines has these; the computed one lacks the quotation.
     auto f = [&cds](const char* nome) { return cds.FieldByName(QString::fromLatin1(nome)); };
     if (c.HashCode > 0) f("HASHCODE")->SetValue(c.HashCode);
     if (c.CodigoConta > 0) f("CODIGOCONTA")->SetValue(c.CodigoConta);
@@ -176,8 +177,8 @@ void TListaCds::PreencherLinha(TnClientDataSet& cds, const TConta& c, bool orige
     }
     if (c.ValorConta.sign() > 0) f("VALOR")->SetValue(valor(c.ValorConta));
     if (c.ModalidadeConta != 0) f("MODALIDADECONTA")->SetValue(c.ModalidadeConta);
-    f("COTACAO")->SetValue(valor(c.Cotacao));
-    f("VALORMOEDA")->SetValue(valor(RoundValor(c.ValorConta * c.Cotacao)));
+    if (TnField* cot = cds.FindField(QStringLiteral("COTACAO"))) cot->SetValue(valor(c.Cotacao));
+    if (TnField* conv = cds.FindField(QStringLiteral("VALORMOEDA"))) conv->SetValue(valor(RoundValor(c.ValorConta * c.Cotacao)));
 }
 
 void TListaCds::ProcessarTela()
