@@ -47,6 +47,7 @@ protected:
         conta(70, 2, "Conta em Euro", {}, 5, 3);
         conta(80, 2, "Juros Pagos", {});
         conta(90, 2, "Banco Conta Corrente", {}, 4);
+        conta(95, 2, "Cheques a Compensar", {}, 3);
         Inserir("DOVRAMOEDA", {{"CODIGOMOEDA", 2}, {"NOMEMOEDA", "Dólar"}});
         Inserir("DOVRAMOEDA", {{"CODIGOMOEDA", 3}, {"NOMEMOEDA", "Euro"}});
         Inserir("DOVRACOTACAO", {{"CODIGOMOEDA", 2}, {"DATACOTACAO", kDiaLanc}, {"VALORCOTACAO", "4.000000"}});
@@ -275,6 +276,84 @@ TEST_F(TesteLancamentosComCentros, ConfirmarLinhaAbreRateioQuandoRegrasNaoSomamC
     digitarConta(gtOrigem, 20);
     digitarValor(gtOrigem, "10.00");
     EXPECT_TRUE(rateioAbriu()) << "60 % only";
+}
+
+TEST_F(TesteLancamentosTransacao, ContaTrocadaNumaLinhaGravadaGeraNovaLinha)
+{
+    ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 3, kDiaLanc, 0, QString()));
+    digitarConta(gtOrigem, 10);
+    digitarValor(gtOrigem, "100.00");
+    m_dp->CdsOrigem()->Cancel();
+    m_dp->CdsOrigem()->First();
+    TTransacao& t = m_dp->Transacao();
+    ASSERT_EQ(linhasVivas(t.Origem()), 1);
+    const int antigo = t.Origem().front()->HashCode;
+    t.Origem().front()->Juro = D("3.00");
+    digitarConta(gtOrigem, 20);
+    ASSERT_EQ(linhasVivas(t.Origem()), 1) << "the old line went with its row";
+    const TConta& nova = *t.Origem().front();
+    EXPECT_NE(nova.HashCode, antigo);
+    EXPECT_EQ(nova.CodigoConta, 20);
+    EXPECT_TRUE(nova.Juro.isZero()) << "nothing of the old line is kept";
+    EXPECT_EQ(m_dp->CdsOrigem()->FieldByName("HASHCODE")->AsInteger(), nova.HashCode);
+    // Leaving the field again with the same code repeats nothing.
+    digitarConta(gtOrigem, 20);
+    EXPECT_EQ(t.Origem().front()->HashCode, nova.HashCode);
+}
+
+TEST_F(TesteLancamentosTransacao, GravarDescartaLinhaSemValor)
+{
+    movimentoComOrigemDeCem();
+    digitarConta(gtDestino, 20);
+    m_dp->CdsDestino()->Post();
+    m_dp->CdsDestinoVALORDefIntExit(true);   // on the last row: a new one
+    ASSERT_EQ(m_dp->CdsDestino()->State(), TnDataSetState::Insert);
+    digitarConta(gtDestino, 40);             // nothing left to suggest: no value
+    EXPECT_TRUE(m_dp->CdsDestino()->FieldByName("VALOR")->IsNull());
+    m_dp->Gravar();
+    ASSERT_EQ(Contar("DOVRAACERTO"), 1);
+    EXPECT_EQ(Contar("DOVRACAIXA", "CODIGOCONTA = ?", {40}), 0);
+    EXPECT_EQ(Contar("DOVRACAIXA"), 2);
+}
+
+TEST_F(TesteLancamentosTransacao, DataAlteradaNoDetalheSegueParaATransacao)
+{
+    ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 3, kDiaLanc, 0, QString()));
+    const QDate nova(2024, 3, 12);
+    m_roteiro = [nova](TnDMPowerParam& d) {
+        d.Param("pHistorico").SetValue(1);
+        d.Param("pDataOperacao").SetAsDate(nova);
+        d.AoFecharForm();
+    };
+    digitarConta(gtOrigem, 10);
+    digitarValor(gtOrigem, "100.00");
+    m_roteiro = nullptr;
+    EXPECT_EQ(m_dp->DataOper(), nova);
+    EXPECT_EQ(m_dp->Param("pDataOper").GetAsDate(), nova);
+    EXPECT_EQ(m_dp->Transacao().DataTransacao, nova);
+    EXPECT_TRUE(m_dp->Cabecalho().contains("Data: 12/03/2024")) << m_dp->Cabecalho().toStdString();
+    EXPECT_TRUE(m_dp->Transacao().TemAlteracao);
+}
+
+TEST_F(TesteLancamentosTransacao, BotoesDaLinhaSeguemContaEOperacao)
+{
+    const struct {
+        int finalidade, grade, conta;
+        bool cheques;
+    } casos[] = {
+        {3, gtOrigem, 10, false}, {3, gtOrigem, 90, true},   {2, gtDestino, 90, true},
+        {1, gtDestino, 90, false}, {1, gtDestino, 95, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1/%2/%3").arg(c.finalidade).arg(c.grade).arg(c.conta).toStdString());
+        ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, c.finalidade, kDiaLanc, 0, QString()));
+        if (c.grade == gtDestino) m_dp->CtrlBaixoOrigem();
+        m_dp->EntrarGrade(c.grade);
+        digitarConta(c.grade, c.conta);
+        EXPECT_EQ(m_dp->Botao("btnCheques")->Enabled, c.cheques);
+        EXPECT_EQ(m_dp->Botao("btnDetalhamento")->Enabled, m_dp->DataSetDaGrade(c.grade)->FieldByName("VALOR")->AsDecimal().sign() > 0);
+        m_dp->Cancelar();
+    }
 }
 
 TEST_F(TesteLancamentosTransacao, TeclaDeleteRemoveLinhaComConfirmacao)
