@@ -313,6 +313,27 @@ TEST_F(TesteDetalhamentoLinha, ComplementoSugeridoAoDestino)
     }
 }
 
+TEST_F(TesteDetalhamentoLinha, AcaoSemMenuNemDireito)
+{
+    TnDMGuard guarda(CriarDMNovo(QStringLiteral("TnDovraDPTransacaoDetalhamento")));
+    auto* d = dynamic_cast<TnDMPowerParam*>(guarda.get());
+    ASSERT_NE(d, nullptr);
+    TnActionList lista;
+    d->GerarPrincAction(lista, {}, {51});
+    ASSERT_EQ(lista.Count(), 1);
+    const TnAction* a = lista.Actions()[0].get();
+    EXPECT_EQ(a->Name, "actTnDovraDPTransacaoDetalhamento");
+    EXPECT_EQ(a->Caption, "Transação - Detalhamento");
+    EXPECT_EQ(a->Index, 3);
+    EXPECT_EQ(a->ImageIndex, 52);
+    EXPECT_EQ(a->VerificaSelecao, "CodigoEscrit");
+    EXPECT_FALSE(a->CriarMenu);
+    EXPECT_FALSE(a->ControlaDireito());
+    TnActionList outra;
+    d->GerarPrincAction(outra, {}, {5});
+    EXPECT_EQ(outra.Count(), 0);
+}
+
 TEST_F(TesteDetalhamentoLinha, FuncoesDeAbertura)
 {
     AbrirTituloIntegracao(QStringLiteral("TTesteDialogoTransacao"));

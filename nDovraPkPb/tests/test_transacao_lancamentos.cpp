@@ -423,6 +423,34 @@ TEST_F(TesteLancamentosTransacao, DetalheDeOrigemDeRecebimentoFaturadoPedeTitulo
     EXPECT_EQ(MensagemDe([&] { m_dp->Detalhamento(); }), nDovraSDetalhamentoPelosTitulos);
 }
 
+TEST_F(TesteLancamentosTransacao, OrigensUnificadasDoRecebimentoFaturado)
+{
+    SetProduto(0);
+    ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 1, kDiaLanc, 0, QString()));
+    TTransacao& t = m_dp->Transacao();
+    ASSERT_TRUE(t.EhRecebimentoFaturamento());
+    for (const char* valor : {"60.00", "40.00"}) {
+        TConta& o = t.AddOrigem();
+        o.SetCodigoConta(40);
+        o.SetValorConta(D(valor));
+        o.TemTitulo = true;
+        o.Titulo.CodigoTitulo = QStringLiteral("A15");
+        o.Titulo.Observacao = QStringLiteral("Honorários");
+    }
+    t.Origem().front()->Juro = D("5.00");
+    m_dp->DepoisTitulos();
+    TnClientDataSet* u = m_dp->CdsOrigemUnif();
+    ASSERT_EQ(u->RecordCount(), 2);
+    u->First();
+    EXPECT_EQ(u->FieldByName("CODIGOCONTA")->AsInteger(), 40);
+    EXPECT_EQ(u->FieldByName("VALOR")->AsDecimal(), D("100.00")) << "one row per account and title";
+    EXPECT_EQ(u->FieldByName("DESCRTITULO")->AsString(), "Honorários");
+    EXPECT_EQ(u->FieldByName("TIPOMOVCAIXA")->AsString(), "Crédito");
+    u->Next();
+    EXPECT_EQ(u->FieldByName("VALOR")->AsDecimal(), D("5.00")) << "then the computed lines";
+    EXPECT_EQ(m_dp->Totais().Origem, "105,00");
+}
+
 TEST_F(TesteLancamentosTransacao, DestinoSugeridoPeloContratoDoCliente)
 {
     Inserir("CAIXACONTA", {{"CODIGOCAIXACONTA", 3}, {"DESCRCAIXACONTA", "Caixa"}, {"CODIGOCAIXAPLANO", 20},

@@ -264,7 +264,9 @@ void TListaCds::AtualizarValoresOrigemUnif()
     for (const TConta& c : linhas) {
         u.Append();
         u.FieldByName(QStringLiteral("INDICE"))->SetValue(++indice);
-        u.FieldByName(QStringLiteral("CODIGOCONTA"))->SetValue(c.CodigoConta > 0 ? QVariant(c.CodigoConta) : QVariant());
+        // A computed line whose account is not configured shows 0 (the save
+        // refuses it by name).
+        u.FieldByName(QStringLiteral("CODIGOCONTA"))->SetValue(c.CodigoConta);
         u.FieldByName(QStringLiteral("DESCRCONTA"))->SetValue(c.DescrConta);
         u.FieldByName(QStringLiteral("DESCRTITULO"))->SetValue(c.TemTitulo ? QVariant(c.Titulo.Observacao.left(100)) : QVariant());
         u.FieldByName(QStringLiteral("MODALIDADECONTA"))->SetValue(c.ModalidadeConta);
