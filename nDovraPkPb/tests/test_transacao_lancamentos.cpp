@@ -15,6 +15,7 @@
 #include "ui/nFormularios.h"
 #include "ui/nFrmPowerParam.h"
 #include <QDialog>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
@@ -515,6 +516,24 @@ TEST_F(TesteLancamentosTransacao, PaginaLancamentosMostraGradesETotais)
     EXPECT_TRUE(saldo->styleSheet().contains(QStringLiteral("green")));
     auto* destino = f->findChild<QTableView*>(QStringLiteral("DbgDestino"));
     EXPECT_EQ(destino->model()->rowCount(), 1);
+    d.reset();
+}
+
+TEST_F(TesteLancamentosTransacao, TeclasDaGradeChegamAoProcesso)
+{
+    std::unique_ptr<QDialog> d(CriarForm(m_dp));
+    ASSERT_NE(d, nullptr);
+    d->show();
+    movimentoComOrigemDeCem();
+    m_dp->CtrlCimaDestino();
+    auto* origens = d->findChild<QTableView*>(QStringLiteral("DbgOrigem"));
+    ASSERT_NE(origens, nullptr);
+    origens->setFocus();
+    m_dp->CdsOrigem()->First();
+    Dlg().Responder(0);   // "Sim"
+    PressionarTecla(origens, QKeySequence(Qt::Key_Delete));
+    EXPECT_EQ(Dlg().Perguntas, QStringList{nDovraSRemoverOrigem});
+    EXPECT_EQ(linhasVivas(m_dp->Transacao().Origem()), 0);
     d.reset();
 }
 

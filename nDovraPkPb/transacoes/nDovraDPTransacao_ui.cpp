@@ -194,7 +194,9 @@ QTableView* criarGrade(TnDovraDPTransacao& dp, int grade, const char* nome, bool
     view->setModel(modelo);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectItems);
-    view->setEditTriggers(editavel ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    view->setEditTriggers(editavel ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                         QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                                   : QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->setVisible(false);
     view->horizontalHeader()->setStretchLastSection(true);
     if (grade == gtOrigemCalc) view->horizontalHeader()->setVisible(false);
@@ -208,6 +210,8 @@ QTableView* criarGrade(TnDovraDPTransacao& dp, int grade, const char* nome, bool
                      [view, modelo](const QModelIndex& atual) {
                          TnClientDataSet* ds = modelo->DataSet();
                          if (!atual.isValid() || atual.row() + 1 == ds->RecNo()) return;
+                         // The row being inserted is the one after the others.
+                         if (ds->State() == TnDataSetState::Insert && atual.row() >= ds->RecordCount()) return;
                          try {
                              ds->CheckBrowseMode();
                              if (atual.row() < ds->RecordCount()) ds->SetRecNo(atual.row() + 1);
