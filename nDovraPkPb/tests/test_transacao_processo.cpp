@@ -86,7 +86,7 @@ TEST_F(TesteTransacaoProcesso, ListaDoChamadorBaixaSeusTitulosUmaVez)
     Receber(20, 4, "100.00");
     ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 1, QDate(2024, 3, 10), 0, "1|20|3|;1|20|4|"));
     TTransacao& t = m_dp->Transacao();
-    EXPECT_EQ(t.ListaTitulosBaixar.size(), 2);
+    EXPECT_TRUE(t.ListaTitulosBaixar.isEmpty()) << "the titles handed over are taken once";
     ASSERT_EQ(t.Origem().size(), 2u);
     for (const auto& c : t.Origem()) {
         EXPECT_EQ(c->Titulo.TitOrigem, otContaReceberDovra);
@@ -210,7 +210,7 @@ TEST_F(TesteTransacaoProcesso, MenuEBotoesSemRotina)
     m_dp->GerarPrincAction(outra, {}, {5});
     EXPECT_EQ(outra.Count(), 0);
 
-    m_dp->Botao("btnCheques")->Acao();
+    m_dp->Botao("btnDocumentos")->Acao();
     EXPECT_EQ(Dlg().Mensagens, QStringList{nDovraSRotinaIndisponivel});
 }
 

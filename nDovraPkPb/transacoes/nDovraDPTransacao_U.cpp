@@ -95,11 +95,12 @@ void TnDovraDPTransacao::criarBotoes()
     };
     m_botoes.clear();
     b("btnExcluirTransacao", "Excluir Transação", 6, "Ctrl+Shift+E", "", [this] { ExcluirTransacao(); });
-    b("btnDetalhamento", "Detalhamento", 100, "F6", "TnDovraDPTransacaoDetalhamento");
-    b("btnTitulos", "Títulos", 115, "Ctrl+Shift+T", "TnDovraDPTransacaoTitulo");
-    b("btnCheques", "Cheques", 74, "Ctrl+Shift+Q", "TnDovraDPTransacaoCheque");
+    b("btnDetalhamento", "Detalhamento", 100, "F6", "TnDovraDPTransacaoDetalhamento", [this] { Detalhamento(); });
+    b("btnTitulos", "Títulos", 115, "Ctrl+Shift+T", "TnDovraDPTransacaoTitulo", [this] { Titulos(); });
+    b("btnCheques", "Cheques", 74, "Ctrl+Shift+Q", "TnDovraDPTransacaoCheque", [this] { Cheques(); });
     b("btnIntegracaoContabil", "Integração Contábil", 122, "Ctrl+I", "");
-    b("btnRateioCentroCusto", "Rateio Centros de Custo Financeiro", 35, "Ctrl+Shift+U", "TnDovraDPTransacaoRateioCentroCusto");
+    b("btnRateioCentroCusto", "Rateio Centros de Custo Financeiro", 35, "Ctrl+Shift+U", "TnDovraDPTransacaoRateioCentroCusto",
+      [this] { RateioCentroCusto(); });
     b("btnTitulosIntegracao", "Títulos Integração", 160, "Ctrl+Shift+L", "");
     b("btnDocumentos", "Documentos Diversos", 67, "Ctrl+Shift+D", "TnDovraDMDOVRAACERTODOC");
     b("btnImprimirRecibo", "Imprimir Recibo", 43, "Ctrl+Shift+I", "");
@@ -138,6 +139,7 @@ void TnDovraDPTransacao::DataModuleCreate()
     criarBotoes();
     FTransacao = &TTransacao::GetInstance();
     FListaCds = &TListaCds::GetInstance();
+    criarDataSets();
     Param(pCodigoAcerto).OnChange = [this](TnParamItem&) {
         aoMudarCodigo();
         regraTransacaoPorTitulo();
@@ -156,6 +158,7 @@ void TnDovraDPTransacao::DataModuleCreate()
 
 void TnDovraDPTransacao::DataModuleDestroy()
 {
+    if (TListaCds::ExisteObjeto()) TListaCds::GetInstance().SetDataSetsTela(nullptr, nullptr, nullptr, nullptr, nullptr);
     FTransacao = nullptr;
     FListaCds = nullptr;
     TTransacao::Destruir();
@@ -340,27 +343,45 @@ void TnDovraDPTransacao::escreverCabecalho()
     botoesAlterados();
 }
 
-// Titles a caller handed over: each open title of the list becomes an origin
-// line for its open balance (the title selection does it when it exists).
+// A new entry: the title selection opens for receipts and payments with
+// open titles; then the destination takes the focus when a suggested
+// destination exists, else a new origin row.
 void TnDovraDPTransacao::iniciarLancamento()
 {
     if (FModoAjusteHistoricos) return;
+    FTipoChamada = gtOrigem;
     FTransacao->TipoMovCaixaOrg = FFinalidadeAcerto == 2 ? 1 : -1;
     FTransacao->TipoMovCaixaDst = -FTransacao->TipoMovCaixaOrg;
-    if (FFinalidadeAcerto != 1 && FFinalidadeAcerto != 2) return;
+    bool titulos = false;
     TListaCds& l = *FListaCds;
-    if (!l.CdsTitulos || l.CdsTitulos->IsEmpty()) return;
-    if (FCodigoPessoa > 0) FTransacao->CodigoPessoaFin = FCodigoPessoa;
-    if (FTransacao->ListaTitulosBaixar.isEmpty()) {
-        if (Form() && nClasseRegistrada(QStringLiteral("TnDovraDPTransacaoTitulo")))
-            abrirDialogo(QStringLiteral("TnDovraDPTransacaoTitulo"));
-        return;
+    if ((FFinalidadeAcerto == 1 || FFinalidadeAcerto == 2) && l.CdsTitulos && !l.CdsTitulos->IsEmpty()) {
+        if (FCodigoPessoa > 0) FTransacao->CodigoPessoaFin = FCodigoPessoa;
+        const bool registrada = nClasseRegistrada(QStringLiteral("TnDovraDPTransacaoTitulo"));
+        if (!FTransacao->ListaTitulosBaixar.isEmpty() || (Form() && registrada)) {
+            Titulos();
+            titulos = true;
+        }
     }
-    if (nClasseRegistrada(QStringLiteral("TnDovraDPTransacaoTitulo"))) {
-        abrirDialogo(QStringLiteral("TnDovraDPTransacaoTitulo"));
-        return;
+    if (!titulos) recarregarTela();
+    if (FFinalidadeAcerto == 1 && FTransacao->TotalOrigem().sign() > 0) {
+        FTipoChamada = gtDestino;
+        if (!titulos) focar(gtDestino, QStringLiteral("CODIGOCONTA"));
+    } else if (FTransacao->EhRecebimentoFaturamento()) {
+        // Its origins come from the titles only: the unified grid shows them.
+        FTipoChamada = gtOrigemUnif;
+        focar(gtOrigemUnif, QStringLiteral("CODIGOCONTA"));
+    } else if (!FTransacao->DesabilitarOrigem) {
+        FTipoChamada = gtOrigem;
+        novaLinha(gtOrigem);
     }
+    AtualizarBotoesLinha();
+}
+
+void TnDovraDPTransacao::origensDaLista()
+{
+    TListaCds& l = *FListaCds;
     TnClientDataSet* t = l.CdsTitulos;
+    if (!t) return;
     for (const TListaBaixar& b : FTransacao->ListaTitulosBaixar) {
         for (t->First(); !t->Eof(); t->Next()) {
             auto v = [t](int i) { return t->Field(i)->Value(); };
@@ -418,6 +439,7 @@ void TnDovraDPTransacao::Executar()
     FTransacao->HabilitarInsercaoDestino = true;
     if (!FecharJanela()) return;
     FTransacao->DesabilitarOrigem = false;
+    cancelarEdicoes();
     lerParametros();
     m_cdsAcerto = {FCodigoEscrit, FCodigoAcerto};
     LimparMsgLista();
@@ -434,9 +456,18 @@ void TnDovraDPTransacao::Executar()
         listarMensagens();
     }
     carregarTitulos();
+    // The title columns of the origins are shown except for movements.
+    for (const char* c : {"CODIGOTITULO", "DESCRTITULO"})
+        m_cdsOrigem->FieldByName(QString::fromLatin1(c))->Visible = FFinalidadeAcerto != 3;
     escreverCabecalho();
     FTransacao->TemAlteracao = false;
-    if (FCodigoAcerto <= 0) iniciarLancamento();
+    if (FCodigoAcerto <= 0) {
+        iniciarLancamento();
+    } else {
+        recarregarTela();
+        FTipoChamada = gtOrigem;
+        focar(FTransacao->EhRecebimentoFaturamento() ? gtOrigemUnif : gtOrigem, QStringLiteral("CODIGOCONTA"));
+    }
     // The list handed in is written off once.
     FListaTitulosBaixar.clear();
     Botao(QStringLiteral("btnExcluirTransacao"))->Enabled = FTransacao->CodigoTransacao > 0;
@@ -458,7 +489,16 @@ void TnDovraDPTransacao::Executar()
     }
     FTransacao->HabilitarInsercaoOrigem = FFinalidadeAcerto == 3;
     FTransacao->HabilitarInsercaoDestino = FFinalidadeAcerto == 3;
-    botoesAlterados();
+    FListaCds->EnableOrigem();
+    FListaCds->EnableDestino();
+    MostrarTotais();
+    AtualizarBotoesLinha();
+}
+
+void TnDovraDPTransacao::cancelarEdicoes()
+{
+    for (TnClientDataSet* c : {m_cdsOrigem.get(), m_cdsDestino.get()})
+        if (c && c->Active() && (c->State() == TnDataSetState::Edit || c->State() == TnDataSetState::Insert)) c->Cancel();
 }
 
 void TnDovraDPTransacao::actGravarExecute() { Gravar(); }
@@ -472,6 +512,7 @@ void TnDovraDPTransacao::AoFecharForm()
 void TnDovraDPTransacao::Gravar()
 {
     if (FCodigoAcerto > 0) ValidarUsuarioTemDireito(2, FFinalidadeAcerto);
+    lerLinhaAntesDeGravar();
     FTransacao->ValidarTransacao();
     if (!FTransacao->ListaMensagens.isEmpty()) {
         listarMensagens();
@@ -500,6 +541,7 @@ void TnDovraDPTransacao::Gravar()
 
 void TnDovraDPTransacao::Cancelar()
 {
+    cancelarEdicoes();
     Param(pCodigoAcerto).SetValue(QVariant());
     lerParametros();
     prepararEntidade();
@@ -537,6 +579,7 @@ void TnDovraDPTransacao::ExcluirTransacao()
     carregarCaches();
     carregarTitulos();
     escreverCabecalho();
+    recarregarTela();
     for (const char* b : {"btnExcluirTransacao", "btnRateioCentroCusto", "btnIntegracaoContabil", "btnDetalhamento",
                           "btnDocumentos"})
         Botao(QString::fromLatin1(b))->Enabled = false;

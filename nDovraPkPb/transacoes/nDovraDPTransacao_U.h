@@ -8,14 +8,29 @@
 #include "transacoes/Transacao.h"
 #include <QDate>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TListaCds;
+class TnClientDataSet;
+
+// The grids of the page "Lançamentos" (FTipoChamada: the grid whose row the
+// toolbar buttons act on).
+enum TGradeTransacao : int { gtNenhuma = 0, gtOrigem = 1, gtDestino = 2, gtOrigemCalc = 3, gtOrigemUnif = 4 };
+// Colour of the balance: black while both totals are 0, green at 0, red else.
+enum class TCorSaldo { Preto, Verde, Vermelho };
 
 inline const QString nDovraSAlteracoesPendentes = QStringLiteral("Existem alterações pendentes. Deseja gravar as mesmas?");
 inline const QString nDovraSRemoverTransacao = QStringLiteral("Deseja remover a transação ?");
 inline const QString nDovraSRotinaIndisponivel = QStringLiteral("Rotina ainda não disponível.");
 inline const QString nDovraSItemListaInvalido = QStringLiteral("Item inválido na lista de títulos a baixar: \"%1\".");
+inline const QString nDovraSInformeConta = QStringLiteral("Informe a Conta!");
+inline const QString nDovraSRemoverOrigem = QStringLiteral("Deseja remover a conta origem?");
+inline const QString nDovraSRemoverDestino = QStringLiteral("Deseja remover a conta destino?");
+inline const QString nDovraSRemoverOrigemCalc = QStringLiteral("Deseja remover a conta origem calculada?");
+inline const QString nDovraSDetalhamentoPelosTitulos = QStringLiteral(
+    "Para acessar o detalhamento, por favor abra a tela de títulos (Shift+Ctrl+T), selecione um dos registros e clique no "
+    "botão \"Detalhamento\" (F6) ");
 
 class TnDovraDPTransacao : public TnDMPowerParam {
 public:
@@ -80,7 +95,112 @@ public:
     int AcertoEscrit() const { return m_cdsAcerto.first; }
     int AcertoCodigo() const { return m_cdsAcerto.second; }
 
+    // ---- page "Lançamentos" (nDovraDPTransacaoLancamentos.cpp): the rules
+    // of the grids, driven by the grids' events or by tests.
+    TnClientDataSet* CdsOrigem() const { return m_cdsOrigem.get(); }
+    TnClientDataSet* CdsOrigemUnif() const { return m_cdsOrigemUnif.get(); }
+    TnClientDataSet* CdsOrigemCalc() const { return m_cdsOrigemCalc.get(); }
+    TnClientDataSet* CdsDestino() const { return m_cdsDestino.get(); }
+    TnClientDataSet* CdsRateioCentroCusto() const { return m_cdsRateio.get(); }
+    TnClientDataSet* DataSetDaGrade(int grade) const;
+    int GradeAtual() const { return FTipoChamada; }
+    // A grid receives the focus: it becomes the current one.
+    void EntrarGrade(int grade);
+    // A grid loses the focus: a row being edited (not one being inserted)
+    // is posted.
+    void SairGrade(int grade);
+
+    // What the totals line shows.
+    struct TTotais {
+        QString Origem = QStringLiteral("0,00");
+        QString Destino = QStringLiteral("0,00");
+        QString Saldo = QStringLiteral("0,00");
+        TCorSaldo Cor = TCorSaldo::Preto;
+        bool MostrarCalculadas = false;   // the computed grid holds rows
+    };
+    const TTotais& Totais() const { return m_totais; }
+    void MostrarTotais();
+    void AtualizarBotoesLinha();
+
+    // The account typed in a grid's row is left (origins and destinations).
+    void CdsOrigemCODIGOCONTADefIntExit();
+    void CdsDestinoCODIGOCONTADefIntExit();
+    void cdsOrigemUnifCODIGOCONTADefIntExit();
+    // Text typed in an account cell: a code, "0" or blank (clears), a CPF/CNPJ
+    // of a person's account, or a text to search for.
+    void TextoContaDigitado(int grade, const QString& texto);
+    // The account search of the cell's button chose `codigo` (0: cancelled).
+    void ContaPesquisada(int grade, int codigo);
+    // The value of a row is left; `avancar` for Tab, Enter or Down.
+    void CdsOrigemVALORDefIntExit(bool avancar);
+    void CdsDestinoVALORDefIntExit(bool avancar);
+    // Posts the row, opens its detail, then the cost-centre check.
+    void ConfirmarLinha(int grade);
+    // Toolbar actions on the current row.
+    void Detalhamento();
+    void Cheques();
+    void RateioCentroCusto();
+    void Titulos();
+    // After the title selection: the rows take the origins' values, and a
+    // new receipt without destinations gets the cash account of its client's
+    // contract as a suggested destination.
+    void DepoisTitulos();
+    // Keys the grids hand over; true when the key was consumed.
+    bool TeclaDelete(int grade);
+    void CtrlBaixoOrigem();
+    void CtrlCimaDestino();
+    // Cursor events of the datasets.
+    void CdsOrigemAfterScroll();
+    void CdsDestinoAfterScroll();
+    void CdsOrigemCalcAfterScroll();
+    void CdsOrigemAfterCancel();
+    void CdsDestinoAfterCancel();
+    // The quotation of a currency on the operation date (1 for currency 0);
+    // raises MoedaSemCotacao naming the currency when there is none.
+    Decimal ChecarCotacao(int codigoMoeda, const QString& nomeMoeda);
+    // The form is activated: quotations read again, row buttons refreshed.
+    void FormAtivado();
+    // The field that last got the focus.
+    int FocoGrade() const { return m_focoGrade; }
+    const QString& FocoCampo() const { return m_focoCampo; }
+    // The page asks its grids to focus a column / the totals changed.
+    std::function<void(int grade, const QString& campo)> OnFocar;
+    std::function<void()> OnTotaisAlterados;
+
 private:
+    void criarDataSets();
+    void recarregarTela();
+    void focar(int grade, const QString& campo);
+    void sairConta(int grade);
+    void aplicarConta(int grade, TConta& c, int codigo, const Decimal& cotacao);
+    void depoisConta(int grade, TConta& c);
+    void sairValor(int grade, bool avancar);
+    void lerLinha(int grade);
+    TConta* contaDaLinha(int grade) const;
+    TConta& garantirConta(int grade);
+    void removerLinha(int grade);
+    void novaLinha(int grade);
+    void copiarDadosTitulo();
+    void checarCentroCusto(int codigoConta);
+    void aplicarDataAlterada(const QDate& data);
+    bool destinoPodeCrescer() const;
+    bool chequesAbrem(const TConta& c) const;
+    void lerLinhaAntesDeGravar();
+    void cancelarEdicoes();
+    void preencherLinha(int grade, const TConta& c);
+    // Each open title of the list handed over becomes an origin line for its
+    // open balance (while the title selection is not there to do it).
+    void origensDaLista();
+    int m_hashCancelado = 0;
+    int FTipoChamada = gtNenhuma;
+    int FOldCodigoContaOrigem = -1;
+    int FOldCodigoContaDestino = -1;
+    std::unique_ptr<TnClientDataSet> m_cdsOrigem, m_cdsOrigemUnif, m_cdsOrigemCalc, m_cdsDestino, m_cdsRateio;
+    TTotais m_totais;
+    int m_focoGrade = gtNenhuma;
+    QString m_focoCampo;
+    bool m_lendoLinha = false;
+
     void lerParametros();
     void prepararEntidade();
     void carregarCaches();

@@ -28,6 +28,7 @@
 
 class TnClientDataSet;
 class TListaCds;
+class TConta;
 
 // A change announcement: who listens to a kind of change of an office.
 class NSUITE_EXPORT TnSujeitoObservado {
@@ -148,6 +149,41 @@ public:
 
     // A subject announced a change: its caches are read again.
     void Atualizar(const TnSujeitoObservado& sujeito);
+
+    // ---- the transaction screen's datasets (ListaCdsTela.cpp). The screen
+    // owns them and hands them in; the cache defines their fields and fills
+    // their rows from the shared transaction's lines, each row tied to its
+    // line by HASHCODE. Clear leaves them alone.
+    TnClientDataSet* CdsOrigem = nullptr;
+    TnClientDataSet* CdsOrigemUnif = nullptr;
+    TnClientDataSet* CdsOrigemCalc = nullptr;
+    TnClientDataSet* CdsDestino = nullptr;
+    TnClientDataSet* CdsRateioCentroCusto = nullptr;
+    void SetDataSetsTela(TnClientDataSet* origem, TnClientDataSet* origemUnif, TnClientDataSet* origemCalc,
+                         TnClientDataSet* destino, TnClientDataSet* rateio);
+    // Defines the fields of the datasets handed in and opens them empty.
+    void PrepararDataSetsTela();
+    // Empties the datasets and fills them again from the transaction.
+    void ProcessarTela();
+    void ProcessarOrigem();
+    void ProcessarDestino();
+    void ProcessarOrigemCalc();
+    void ProcessarRateioCentroCusto();
+    // Recomputes the transaction and shows its computed lines again.
+    void ProcessarContasAdicionaisOrigem();
+    // The unified origins (billing receipts): one row per account and title
+    // of the origins, then one per computed line.
+    void AtualizarValoresOrigemUnif();
+    // The fields the user types (account, movement, value) follow the lock
+    // of the origins; a row whose line holds cheques keeps its value.
+    void EnableOrigem();
+    void EnableDestino();
+    // The fields the screen fills from the line (description, title,
+    // modality, quotation...) are read-only while `v` is true.
+    void ReadOnlyCamposExpectadoresOrigem(bool v);
+    void ReadOnlyCamposExpectadoresDestino(bool v);
+    // Fills the current row of `cds` (origins or destinations) from `conta`.
+    static void PreencherLinha(TnClientDataSet& cds, const TConta& conta, bool origem);
 
 private:
     struct TCache;

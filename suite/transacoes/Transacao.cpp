@@ -226,6 +226,7 @@ void TConta::SetCodigoConta(int codigo)
     CodigoMoeda = i.Moeda;
     CodigoEscritorioConta = i.Escritorio;
     DescrConta = i.Descricao;
+    NomeMoeda = i.NomeMoeda;
 }
 
 void TConta::ConverterObservacao(int modo, int origem)

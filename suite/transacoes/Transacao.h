@@ -151,6 +151,20 @@ public:
     bool Viva() const { return StatusRegistro != 2; }
     // Value x movement.
     Decimal ValorAssinado() const { return TipoMovimento < 0 ? -ValorConta : ValorConta; }
+
+    // ---- what the transaction screen and the line detail keep of a line
+    // 2: the detail changed the line and its row has not taken the value yet.
+    int Operacao = 0;
+    // The transaction's date when the line was detailed.
+    QDate DataOperacao;
+    // The date the change is given back (billing receipts).
+    QDate DataDevTroco;
+    // Contract addition: shown by the detail, never posted.
+    Decimal AcrescContrat;
+    QString NomeMoeda;
+    // Billing receipts: the unified line that stands for this origin or
+    // computed line (not owned; null when none).
+    TConta* ContaUnificada = nullptr;
 };
 
 // The accounts a billing receipt's receipt names for its computed lines

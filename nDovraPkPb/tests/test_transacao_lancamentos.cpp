@@ -1,0 +1,540 @@
+// The page "Lançamentos" of the transaction process, headless: accounts
+// typed on the rows, the suggested destination value, the totals and their
+// colours, saving at balance 0, removing rows, the suggested destination of a
+// receipt and the detail's values coming back to the rows.
+#include "nTestes.h"
+#include "transacoes/nDovraDPTransacao_U.h"
+#include "transacoes/nDovraPkPbFuncoes_U.h"
+#include "transacoes/DovraMensagens.h"
+#include "transacoes/FuncoesTransacao.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "data/nClientDataSet.h"
+#include "data/nField.h"
+#include "registration/nDMPowerParam.h"
+#include "ui/nFormularios.h"
+#include "ui/nFrmPowerParam.h"
+#include <QDialog>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <memory>
+
+extern "C" const char* nPacote_nDovraPkPb();
+
+namespace {
+
+const QDate kDiaLanc(2024, 3, 10);
+
+class TesteLancamentosTransacao : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        nPacote_nDovraPkPb();
+        SetProduto(1);
+        auto conta = [](int c, int tipo, const char* descr, QVariant escrit, int modalidade = 1, QVariant moeda = {}) {
+            Inserir("DOVRACONTA", {{"CODIGOCONTA", c}, {"TIPOCONTA", tipo}, {"CLASSIFCONTA", QString::number(c)},
+                                   {"DESCRCONTA", QString::fromUtf8(descr)}, {"NATURSALDO", 1}, {"MODALIDADECONTA", modalidade},
+                                   {"CODIGOESCRITORIO", escrit}, {"CODIGOMOEDA", moeda}});
+        };
+        conta(10, 2, "Caixa Geral", {});
+        conta(20, 2, "Banco Movimento", {});
+        conta(30, 2, "Caixa do Escritório Dois", 2);
+        conta(40, 2, "Caixa do Escritório Um", 1);
+        conta(50, 1, "Disponível", {});
+        conta(60, 2, "Conta em Dólar", {}, 5, 2);
+        conta(70, 2, "Conta em Euro", {}, 5, 3);
+        conta(80, 2, "Juros Pagos", {});
+        conta(90, 2, "Banco Conta Corrente", {}, 4);
+        conta(95, 2, "Cheques a Compensar", {}, 3);
+        Inserir("DOVRAMOEDA", {{"CODIGOMOEDA", 2}, {"NOMEMOEDA", "Dólar"}});
+        Inserir("DOVRAMOEDA", {{"CODIGOMOEDA", 3}, {"NOMEMOEDA", "Euro"}});
+        Inserir("DOVRACOTACAO", {{"CODIGOMOEDA", 2}, {"DATACOTACAO", kDiaLanc}, {"VALORCOTACAO", "4.000000"}});
+        Inserir("DOVRAHISTORICO", {{"CODIGOHISTCTB", 1}, {"DESCRHISTCTB", "Pagamento"}});
+        QVariantMap cfg{{"CODIGOESCRIT", 1}, {"DATAINICIOUTILDOVRA", QDate(2024, 1, 1)}, {"CONTABILIZA", "0"},
+                        {"UTILCENTROCUSTO", m_centrosDeCusto ? "1" : "0"}};
+        for (const char* c : {"CONTAMULTADEB", "CONTAJUROSDEB", "CONTADESCONTODEB", "CONTATARIFADEB"}) cfg.insert(c, 80);
+        for (const char* c : {"CODIGOHISTMULTADEB", "CODIGOHISTJURODEB", "CODIGOHISTDESCONTODEB", "CODIGOHISTTARIFADEB",
+                              "CODIGOHISTDEB", "CODIGOHISTCONTDEB"})
+            cfg.insert(c, 1);
+        Inserir("DOVRACFGFINANCEIRO", cfg);
+        // Dialogs are recorded, and run what the test scripts for them.
+        m_anterior = SetMostrarDialogoTransacao(
+            [this](TnDMPowerParam& d, int largura, int altura, const std::function<void()>& depois) {
+                d.AntesConfigurar(nullptr);
+                d.DepoisConfigurar(nullptr);
+                if (depois) depois();
+                m_dialogos << QStringLiteral("%1 %2x%3").arg(d.ClassName()).arg(largura).arg(altura);
+                if (m_roteiro) m_roteiro(d);
+            });
+        m_dp = CriarDMNovoComo<TnDovraDPTransacao>(QStringLiteral("TnDovraDPTransacao"));
+        ASSERT_NE(m_dp, nullptr);
+        m_guarda = std::make_unique<TnDMGuard>(m_dp);
+    }
+    void TearDown() override
+    {
+        m_guarda.reset();
+        SetMostrarDialogoTransacao(std::move(m_anterior));
+        SetProduto(-1);
+        TnTesteBanco::TearDown();
+    }
+
+    // Types an account on the current row of a grid and leaves the field.
+    void digitarConta(int grade, const QVariant& codigo)
+    {
+        TnClientDataSet* c = m_dp->DataSetDaGrade(grade);
+        if (c->State() == TnDataSetState::Browse) c->Edit();
+        c->FieldByName("CODIGOCONTA")->SetValue(codigo);
+        if (grade == gtOrigem) m_dp->CdsOrigemCODIGOCONTADefIntExit();
+        else m_dp->CdsDestinoCODIGOCONTADefIntExit();
+    }
+    void digitarValor(int grade, const char* valor, bool avancar = true)
+    {
+        TnClientDataSet* c = m_dp->DataSetDaGrade(grade);
+        c->FieldByName("VALOR")->SetValue(QVariant::fromValue(D(valor)));
+        if (grade == gtOrigem) m_dp->CdsOrigemVALORDefIntExit(avancar);
+        else m_dp->CdsDestinoVALORDefIntExit(avancar);
+    }
+    // A movement with one origin of 100,00 on account 10, the cursor on a new
+    // destination row.
+    void movimentoComOrigemDeCem()
+    {
+        ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 3, kDiaLanc, 0, QString()));
+        digitarConta(gtOrigem, 10);
+        digitarValor(gtOrigem, "100.00");
+        m_dp->CtrlBaixoOrigem();
+    }
+    static int linhasVivas(const std::vector<std::unique_ptr<TConta>>& l)
+    {
+        int n = 0;
+        for (const auto& c : l) n += c->Viva() ? 1 : 0;
+        return n;
+    }
+
+    TnDovraDPTransacao* m_dp = nullptr;
+    std::unique_ptr<TnDMGuard> m_guarda;
+    TnMostrarDialogoTransacao m_anterior;
+    QStringList m_dialogos;
+    std::function<void(TnDMPowerParam&)> m_roteiro;
+    bool m_centrosDeCusto = false;
+};
+
+// Offices that split their lines over cost centres.
+class TesteLancamentosComCentros : public TesteLancamentosTransacao {
+protected:
+    void SetUp() override
+    {
+        m_centrosDeCusto = true;
+        TesteLancamentosTransacao::SetUp();
+    }
+};
+
+TEST_F(TesteLancamentosTransacao, ContaDigitadaNaOrigem)
+{
+    struct Caso {
+        QVariant conta;
+        QString erro;            // empty: accepted
+        bool erroNoCampo;        // refused on the account field (EnField)
+    };
+    const Caso casos[] = {
+        {10, {}, false},
+        {40, {}, false},
+        {30, TDovraMensagens::ContaNaoLocalizada(), true},
+        {50, TDovraMensagens::ContaAnalitica(), false},
+        {99, TDovraMensagens::ContaNaoLocalizada(), false},
+        {70, TDovraMensagens::MoedaSemCotacao(QStringLiteral("Euro"), kDiaLanc), false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.conta.toString().toStdString());
+        ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 3, kDiaLanc, 0, QString()));
+        QString erro, campo;
+        try {
+            digitarConta(gtOrigem, c.conta);
+        } catch (const EnField& e) {
+            erro = e.Message();
+            campo = e.FieldName();
+        } catch (const EnException& e) {
+            erro = e.Message();
+        }
+        EXPECT_EQ(erro, c.erro);
+        EXPECT_EQ(campo, c.erroNoCampo ? QStringLiteral("CODIGOCONTA") : QString());
+        const auto& origens = m_dp->Transacao().Origem();
+        if (c.erro.isEmpty()) {
+            ASSERT_EQ(linhasVivas(origens), 1);
+            EXPECT_EQ(origens.front()->CodigoConta, c.conta.toInt());
+            EXPECT_EQ(m_dp->CdsOrigem()->FieldByName("HASHCODE")->AsInteger(), origens.front()->HashCode);
+            EXPECT_EQ(m_dp->FocoCampo(), "VALOR");
+        } else {
+            EXPECT_EQ(linhasVivas(origens), 0) << "a refused account makes no line";
+        }
+        m_dp->Cancelar();
+    }
+    // Leaving the field empty.
+    ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 3, kDiaLanc, 0, QString()));
+    EXPECT_EQ(MensagemDe([&] { digitarConta(gtOrigem, QVariant()); }), nDovraSInformeConta);
+}
+
+TEST_F(TesteLancamentosTransacao, TextoDigitadoNaConta)
+{
+    ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 3, kDiaLanc, 0, QString()));
+    TnField* conta = m_dp->CdsOrigem()->FieldByName("CODIGOCONTA");
+    const struct {
+        const char* texto;
+        QVariant esperado;
+    } casos[] = {{" 20 ", 20}, {"0", QVariant()}, {"", QVariant()}, {"banco mov", 20}, {"Caixa Geral", 10}};
+    for (const auto& c : casos) {
+        conta->SetValue(55);
+        conta->OnSetText(*conta, QString::fromUtf8(c.texto));
+        EXPECT_EQ(conta->Value(), c.esperado) << c.texto;
+    }
+    EXPECT_EQ(MensagemDe([&] { conta->OnSetText(*conta, "nada parecido"); }), TDovraMensagens::ContaNaoLocalizada());
+}
+
+TEST_F(TesteLancamentosTransacao, ValorSugeridoDoDestinoPelaCotacao)
+{
+    const struct {
+        int conta;
+        const char* esperado;
+    } casos[] = {{20, "100.00"}, {60, "25.00"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.conta);
+        movimentoComOrigemDeCem();
+        digitarConta(gtDestino, c.conta);
+        EXPECT_EQ(m_dp->CdsDestino()->FieldByName("VALOR")->AsDecimal(), D(c.esperado));
+        ASSERT_EQ(linhasVivas(m_dp->Transacao().Destino()), 1);
+        EXPECT_EQ(m_dp->Transacao().Destino().front()->ValorConta, D(c.esperado));
+        m_dp->Cancelar();
+    }
+}
+
+TEST_F(TesteLancamentosTransacao, TotaisECorDoSaldoEGravacaoNoSaldoZero)
+{
+    ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 3, kDiaLanc, 0, QString()));
+    EXPECT_EQ(m_dp->Totais().Saldo, "0,00");
+    EXPECT_EQ(m_dp->Totais().Cor, TCorSaldo::Preto);
+
+    digitarConta(gtOrigem, 10);
+    digitarValor(gtOrigem, "100.00");
+    EXPECT_EQ(m_dp->Totais().Origem, "100,00");
+    EXPECT_EQ(m_dp->Totais().Cor, TCorSaldo::Vermelho);
+    EXPECT_EQ(m_dp->CdsOrigem()->State(), TnDataSetState::Insert) << "advancing on the value appends a new origin row";
+
+    m_dp->CtrlBaixoOrigem();
+    EXPECT_EQ(linhasVivas(m_dp->Transacao().Origem()), 1) << "the empty origin row is dropped";
+    digitarConta(gtDestino, 20);
+    // A lower value leaves a balance: a new destination row, nothing saved.
+    digitarValor(gtDestino, "60.00");
+    EXPECT_EQ(m_dp->Totais().Destino, "60,00");
+    EXPECT_EQ(m_dp->Totais().Cor, TCorSaldo::Vermelho);
+    EXPECT_EQ(Contar("DOVRAACERTO"), 0);
+    EXPECT_EQ(m_dp->CdsDestino()->State(), TnDataSetState::Insert);
+
+    digitarConta(gtDestino, 40);
+    EXPECT_EQ(m_dp->CdsDestino()->FieldByName("VALOR")->AsDecimal(), D("40.00"));
+    EXPECT_EQ(m_dp->Totais().Cor, TCorSaldo::Verde);
+    EXPECT_EQ(m_dp->Totais().Saldo, "0,00");
+    // Enter on the last destination value at balance 0 saves.
+    m_dp->CdsDestinoVALORDefIntExit(true);
+    ASSERT_EQ(Contar("DOVRAACERTO"), 1);
+    EXPECT_EQ(Decimal::fromVariant(Valor("select sum(VALORCAIXA) from DOVRACAIXA where TIPOMOVCAIXA = 1"), 2).round(2),
+              D("100.00"));
+    EXPECT_EQ(linhasVivas(m_dp->Transacao().Origem()), 0) << "a new entry starts";
+    EXPECT_EQ(m_dp->Totais().Cor, TCorSaldo::Preto);
+    EXPECT_TRUE(m_dialogos.contains(QStringLiteral("TnDovraDPTransacaoDetalhamento 950x715")))
+        << "confirming a row opens its detail";
+}
+
+TEST_F(TesteLancamentosTransacao, PagamentoPorContaBancariaAbreChequesAntesDeGravar)
+{
+    ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 2, kDiaLanc, 0, QString()));
+    digitarConta(gtOrigem, 10);
+    digitarValor(gtOrigem, "70.00");
+    m_dp->CtrlBaixoOrigem();
+    digitarConta(gtDestino, 90);
+    EXPECT_EQ(m_dp->CdsDestino()->FieldByName("VALOR")->AsDecimal(), D("70.00"));
+    EXPECT_TRUE(Dlg().Mensagens.isEmpty());
+    m_dp->CdsDestinoVALORDefIntExit(true);
+    // The cheque dialog is not there yet: it says so, then the save goes on.
+    EXPECT_EQ(Dlg().Mensagens, QStringList{MsgRotinaIndisponivel()});
+    EXPECT_EQ(Contar("DOVRAACERTO"), 1);
+}
+
+TEST_F(TesteLancamentosComCentros, ConfirmarLinhaAbreRateioQuandoRegrasNaoSomamCem)
+{
+    Inserir("DOVRACONTACUSTO", {{"CODIGOCONTA", 10}, {"CODIGOCENTROCUSTO", 1}, {"PERCENTUALCC", "100.00"}});
+    Inserir("DOVRACONTACUSTO", {{"CODIGOCONTA", 20}, {"CODIGOCENTROCUSTO", 1}, {"PERCENTUALCC", "60.00"}});
+    auto rateioAbriu = [this] {
+        return m_dialogos.contains(QStringLiteral("TnDovraDPTransacaoRateioCentroCusto 800x400")) ||
+               Dlg().Mensagens.contains(MsgRotinaIndisponivel());
+    };
+    ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 3, kDiaLanc, 0, QString()));
+    ASSERT_TRUE(m_dp->Transacao().TemRateioCentroCusto);
+    digitarConta(gtOrigem, 10);
+    digitarValor(gtOrigem, "100.00");
+    EXPECT_FALSE(rateioAbriu()) << "the account's rules add up to 100 %";
+    digitarConta(gtOrigem, 20);
+    digitarValor(gtOrigem, "10.00");
+    EXPECT_TRUE(rateioAbriu()) << "60 % only";
+}
+
+TEST_F(TesteLancamentosTransacao, ContaTrocadaNumaLinhaGravadaGeraNovaLinha)
+{
+    ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 3, kDiaLanc, 0, QString()));
+    digitarConta(gtOrigem, 10);
+    digitarValor(gtOrigem, "100.00");
+    m_dp->CdsOrigem()->Cancel();
+    m_dp->CdsOrigem()->First();
+    TTransacao& t = m_dp->Transacao();
+    ASSERT_EQ(linhasVivas(t.Origem()), 1);
+    const int antigo = t.Origem().front()->HashCode;
+    t.Origem().front()->Juro = D("3.00");
+    digitarConta(gtOrigem, 20);
+    ASSERT_EQ(linhasVivas(t.Origem()), 1) << "the old line went with its row";
+    const TConta& nova = *t.Origem().front();
+    EXPECT_NE(nova.HashCode, antigo);
+    EXPECT_EQ(nova.CodigoConta, 20);
+    EXPECT_TRUE(nova.Juro.isZero()) << "nothing of the old line is kept";
+    EXPECT_EQ(m_dp->CdsOrigem()->FieldByName("HASHCODE")->AsInteger(), nova.HashCode);
+    // Leaving the field again with the same code repeats nothing.
+    digitarConta(gtOrigem, 20);
+    EXPECT_EQ(t.Origem().front()->HashCode, nova.HashCode);
+}
+
+TEST_F(TesteLancamentosTransacao, GravarDescartaLinhaSemValor)
+{
+    movimentoComOrigemDeCem();
+    digitarConta(gtDestino, 20);
+    m_dp->CdsDestino()->Post();
+    m_dp->CdsDestinoVALORDefIntExit(true);   // on the last row: a new one
+    ASSERT_EQ(m_dp->CdsDestino()->State(), TnDataSetState::Insert);
+    digitarConta(gtDestino, 40);             // nothing left to suggest: no value
+    EXPECT_TRUE(m_dp->CdsDestino()->FieldByName("VALOR")->IsNull());
+    m_dp->Gravar();
+    ASSERT_EQ(Contar("DOVRAACERTO"), 1);
+    EXPECT_EQ(Contar("DOVRACAIXA", "CODIGOCONTA = ?", {40}), 0);
+    EXPECT_EQ(Contar("DOVRACAIXA"), 2);
+}
+
+TEST_F(TesteLancamentosTransacao, DataAlteradaNoDetalheSegueParaATransacao)
+{
+    ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 3, kDiaLanc, 0, QString()));
+    const QDate nova(2024, 3, 12);
+    m_roteiro = [nova](TnDMPowerParam& d) {
+        d.Param("pHistorico").SetValue(1);
+        d.Param("pDataOperacao").SetAsDate(nova);
+        d.AoFecharForm();
+    };
+    digitarConta(gtOrigem, 10);
+    digitarValor(gtOrigem, "100.00");
+    m_roteiro = nullptr;
+    EXPECT_EQ(m_dp->DataOper(), nova);
+    EXPECT_EQ(m_dp->Param("pDataOper").GetAsDate(), nova);
+    EXPECT_EQ(m_dp->Transacao().DataTransacao, nova);
+    EXPECT_TRUE(m_dp->Cabecalho().contains("Data: 12/03/2024")) << m_dp->Cabecalho().toStdString();
+    EXPECT_TRUE(m_dp->Transacao().TemAlteracao);
+}
+
+TEST_F(TesteLancamentosTransacao, BotoesDaLinhaSeguemContaEOperacao)
+{
+    const struct {
+        int finalidade, grade, conta;
+        bool cheques;
+    } casos[] = {
+        {3, gtOrigem, 10, false}, {3, gtOrigem, 90, true},   {2, gtDestino, 90, true},
+        {1, gtDestino, 90, false}, {1, gtDestino, 95, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1/%2/%3").arg(c.finalidade).arg(c.grade).arg(c.conta).toStdString());
+        ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, c.finalidade, kDiaLanc, 0, QString()));
+        if (c.grade == gtDestino) m_dp->CtrlBaixoOrigem();
+        m_dp->EntrarGrade(c.grade);
+        digitarConta(c.grade, c.conta);
+        EXPECT_EQ(m_dp->Botao("btnCheques")->Enabled, c.cheques);
+        EXPECT_EQ(m_dp->Botao("btnDetalhamento")->Enabled, m_dp->DataSetDaGrade(c.grade)->FieldByName("VALOR")->AsDecimal().sign() > 0);
+        m_dp->Cancelar();
+    }
+}
+
+TEST_F(TesteLancamentosTransacao, TeclaDeleteRemoveLinhaComConfirmacao)
+{
+    movimentoComOrigemDeCem();
+    m_dp->CtrlCimaDestino();
+    m_dp->CdsOrigem()->First();
+    Dlg().Responder(1);   // "Não"
+    EXPECT_TRUE(m_dp->TeclaDelete(gtOrigem));
+    EXPECT_EQ(linhasVivas(m_dp->Transacao().Origem()), 1);
+    Dlg().Responder(0);   // "Sim"
+    EXPECT_TRUE(m_dp->TeclaDelete(gtOrigem));
+    EXPECT_EQ(Dlg().Perguntas, (QStringList{nDovraSRemoverOrigem, nDovraSRemoverOrigem}));
+    EXPECT_EQ(linhasVivas(m_dp->Transacao().Origem()), 0);
+    EXPECT_TRUE(m_dp->CdsOrigem()->IsEmpty());
+    EXPECT_EQ(m_dp->Totais().Cor, TCorSaldo::Preto);
+
+    // Locked origins: nothing asked, nothing removed.
+    m_dp->Cancelar();
+    movimentoComOrigemDeCem();
+    m_dp->CtrlCimaDestino();
+    m_dp->Transacao().DesabilitarOrigem = true;
+    EXPECT_TRUE(m_dp->TeclaDelete(gtOrigem));
+    EXPECT_EQ(Dlg().Perguntas.size(), 2);
+    EXPECT_EQ(linhasVivas(m_dp->Transacao().Origem()), 1);
+    EXPECT_FALSE(m_dp->TeclaDelete(gtOrigemUnif)) << "the unified grid keeps its keys";
+}
+
+TEST_F(TesteLancamentosTransacao, DetalheDevolveValoresAsLinhas)
+{
+    ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 2, kDiaLanc, 0, QString()));
+    // The detail of the origin: value 80,00 and interest 5,00.
+    m_roteiro = [](TnDMPowerParam& d) {
+        d.Param("pHistorico").SetValue(1);
+        d.Param("pValorConta").SetValue(QVariant::fromValue(D("80.00")));
+        d.Param("pJuroConta").SetValue(QVariant::fromValue(D("5.00")));
+        d.AoFecharForm();
+    };
+    digitarConta(gtOrigem, 10);
+    digitarValor(gtOrigem, "100.00");
+    m_roteiro = nullptr;
+    m_dp->CdsOrigem()->Cancel();
+    m_dp->CdsOrigem()->First();
+    EXPECT_EQ(m_dp->CdsOrigem()->FieldByName("VALOR")->AsDecimal(), D("80.00"));
+    TnClientDataSet* calc = m_dp->CdsOrigemCalc();
+    ASSERT_EQ(calc->RecordCount(), 1);
+    calc->First();
+    EXPECT_EQ(calc->FieldByName("CODIGOCONTA")->AsInteger(), 80);
+    EXPECT_EQ(calc->FieldByName("VALOR")->AsDecimal(), D("5.00"));
+    EXPECT_EQ(m_dp->Totais().Origem, "85,00");
+    EXPECT_TRUE(m_dp->Totais().MostrarCalculadas);
+
+    // Removing the computed line drops the interest of its origin.
+    Dlg().Responder(0);
+    EXPECT_TRUE(m_dp->TeclaDelete(gtOrigemCalc));
+    EXPECT_EQ(Dlg().Perguntas, QStringList{nDovraSRemoverOrigemCalc});
+    EXPECT_TRUE(calc->IsEmpty());
+    EXPECT_EQ(m_dp->Totais().Origem, "80,00");
+}
+
+TEST_F(TesteLancamentosTransacao, DetalheDeOrigemDeRecebimentoFaturadoPedeTitulos)
+{
+    SetProduto(0);
+    ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 1, kDiaLanc, 0, QString()));
+    ASSERT_TRUE(m_dp->Transacao().EhRecebimentoFaturamento());
+    m_dp->EntrarGrade(gtOrigem);
+    EXPECT_EQ(MensagemDe([&] { m_dp->Detalhamento(); }), nDovraSDetalhamentoPelosTitulos);
+}
+
+TEST_F(TesteLancamentosTransacao, OrigensUnificadasDoRecebimentoFaturado)
+{
+    SetProduto(0);
+    ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 1, kDiaLanc, 0, QString()));
+    TTransacao& t = m_dp->Transacao();
+    ASSERT_TRUE(t.EhRecebimentoFaturamento());
+    for (const char* valor : {"60.00", "40.00"}) {
+        TConta& o = t.AddOrigem();
+        o.SetCodigoConta(40);
+        o.SetValorConta(D(valor));
+        o.TemTitulo = true;
+        o.Titulo.CodigoTitulo = QStringLiteral("A15");
+        o.Titulo.Observacao = QStringLiteral("Honorários");
+    }
+    t.Origem().front()->Juro = D("5.00");
+    m_dp->DepoisTitulos();
+    TnClientDataSet* u = m_dp->CdsOrigemUnif();
+    ASSERT_EQ(u->RecordCount(), 2);
+    u->First();
+    EXPECT_EQ(u->FieldByName("CODIGOCONTA")->AsInteger(), 40);
+    EXPECT_EQ(u->FieldByName("VALOR")->AsDecimal(), D("100.00")) << "one row per account and title";
+    EXPECT_EQ(u->FieldByName("DESCRTITULO")->AsString(), "Honorários");
+    EXPECT_EQ(u->FieldByName("TIPOMOVCAIXA")->AsString(), "Crédito");
+    u->Next();
+    EXPECT_EQ(u->FieldByName("VALOR")->AsDecimal(), D("5.00")) << "then the computed lines";
+    EXPECT_EQ(m_dp->Totais().Origem, "105,00");
+}
+
+TEST_F(TesteLancamentosTransacao, DestinoSugeridoPeloContratoDoCliente)
+{
+    Inserir("CAIXACONTA", {{"CODIGOCAIXACONTA", 3}, {"DESCRCAIXACONTA", "Caixa"}, {"CODIGOCAIXAPLANO", 20},
+                           {"TAXAMULTACONTA", "0"}, {"TAXAJUROCONTA", "0"}, {"TARIFABANCARIA", "0"}});
+    Inserir("SERVICOCONTRATO", {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", 7}, {"IRRF", "0"}, {"PIS", "0"}, {"COFINS", "0"},
+                                {"CSLL", "0"}, {"INSS", "0"}, {"HONORARIOBALANCO", "0"}, {"CODIGOCAIXACONTA", 3},
+                                {"VENCIMENTOFIXOVAR", 1}, {"VCTOSABDOMFER", 1}});
+    // The titles chosen: clients 7 and 8 give no single client; 7 twice gives 7.
+    const struct {
+        int pessoas[2];
+        int contaSugerida;   // 0: no suggested destination
+    } casos[] = {{{7, 8}, 0}, {{7, 7}, 20}};
+    for (const auto& caso : casos) {
+        ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 1, kDiaLanc, 0, QString()));
+        TTransacao& t = m_dp->Transacao();
+        for (int p : caso.pessoas) {
+            TConta& o = t.AddOrigem();
+            o.SetCodigoConta(40);
+            o.SetValorConta(D("50.00"));
+            o.TemTitulo = true;
+            o.Titulo.CodigoPessoaFin = p;
+            o.Titulo.CodigoTitulo = QString::number(p);
+        }
+        t.RecalcularTotais();
+        m_dp->DepoisTitulos();
+        if (caso.contaSugerida == 0) {
+            EXPECT_EQ(linhasVivas(t.Destino()), 0);
+            EXPECT_EQ(m_dp->FocoGrade(), gtOrigem);
+            m_dp->Cancelar();
+        }
+    }
+    TnClientDataSet* d = m_dp->CdsDestino();
+    ASSERT_EQ(linhasVivas(m_dp->Transacao().Destino()), 1);
+    EXPECT_EQ(d->FieldByName("CODIGOCONTA")->AsInteger(), 20);
+    EXPECT_EQ(d->FieldByName("ContaSugerida")->AsInteger(), 1);
+    EXPECT_EQ(d->FieldByName("VALOR")->AsDecimal(), D("100.00"));
+    EXPECT_EQ(m_dp->FocoGrade(), gtDestino);
+
+    // The search replacing it by another account ends the suggestion.
+    m_dp->ContaPesquisada(gtDestino, 10);
+    EXPECT_EQ(d->FieldByName("CODIGOCONTA")->AsInteger(), 10);
+    EXPECT_EQ(d->FieldByName("ContaSugerida")->AsInteger(), 0);
+    EXPECT_EQ(linhasVivas(m_dp->Transacao().Destino()), 1);
+}
+
+TEST_F(TesteLancamentosTransacao, PaginaLancamentosMostraGradesETotais)
+{
+    std::unique_ptr<QDialog> d(CriarForm(m_dp));
+    auto* f = qobject_cast<TnFrmPowerParam*>(d.get());
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->Paginas(), nullptr);
+    EXPECT_EQ(f->Paginas()->tabText(1), "Lançamentos");
+    for (const char* nome : {"DbgOrigem", "DbgOrigemunif", "DbgOrigemCalc", "DbgDestino"})
+        EXPECT_NE(f->findChild<QTableView*>(QString::fromLatin1(nome)), nullptr) << nome;
+    movimentoComOrigemDeCem();
+    EXPECT_EQ(f->findChild<QLineEdit*>(QStringLiteral("EdtTotalOrigem"))->text(), "100,00");
+    EXPECT_EQ(f->findChild<QLineEdit*>(QStringLiteral("EdtTotalDestino"))->text(), "0,00");
+    auto* saldo = f->findChild<QLineEdit*>(QStringLiteral("EdtTotal"));
+    EXPECT_TRUE(saldo->styleSheet().contains(QStringLiteral("red"))) << saldo->styleSheet().toStdString();
+    digitarConta(gtDestino, 20);
+    EXPECT_EQ(saldo->text(), "0,00");
+    EXPECT_TRUE(saldo->styleSheet().contains(QStringLiteral("green")));
+    auto* destino = f->findChild<QTableView*>(QStringLiteral("DbgDestino"));
+    EXPECT_EQ(destino->model()->rowCount(), 1);
+    d.reset();
+}
+
+TEST_F(TesteLancamentosTransacao, TeclasDaGradeChegamAoProcesso)
+{
+    std::unique_ptr<QDialog> d(CriarForm(m_dp));
+    ASSERT_NE(d, nullptr);
+    d->show();
+    movimentoComOrigemDeCem();
+    m_dp->CtrlCimaDestino();
+    auto* origens = d->findChild<QTableView*>(QStringLiteral("DbgOrigem"));
+    ASSERT_NE(origens, nullptr);
+    origens->setFocus();
+    m_dp->CdsOrigem()->First();
+    Dlg().Responder(0);   // "Sim"
+    PressionarTecla(origens, QKeySequence(Qt::Key_Delete));
+    EXPECT_EQ(Dlg().Perguntas, QStringList{nDovraSRemoverOrigem});
+    EXPECT_EQ(linhasVivas(m_dp->Transacao().Origem()), 0);
+    d.reset();
+}
+
+} // namespace
