@@ -281,9 +281,9 @@ void TTarvoDPCancelaReajServDif::Executar()
             IncProgressoTotal();
             const QString p = prefixo(l, !registro);
             const QVariantList valores = registro ? QVariantList{l.Servico} : QVariantList{l.Cliente, l.Servico};
-            // A price without a previous one keeps it (the price may not
-            // become empty).
-            if (!l.Anterior.isNull() && l.Anterior.isValid() && executarNoSavepoint(sql, valores))
+            // A price without a previous one keeps it: the price may not
+            // become empty, so its update fails.
+            if (executarNoSavepoint(sql, valores))
                 linhas << p + QStringLiteral("Vlr Atual: ") + FormatarValor(l.Atual, kMascara)
                               + QStringLiteral(", Vlr Retornado: ")
                               + FormatarValor(Decimal::fromVariant(l.Anterior, 6), kMascara) + QStringLiteral(".");
