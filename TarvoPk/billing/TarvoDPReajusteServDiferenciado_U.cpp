@@ -50,6 +50,13 @@ void TnReajusteServicosBase::DataModuleCreate()
 
 void TnReajusteServicosBase::npqPowerParamParamChange(TnParamItem& p)
 {
+    if (p.Nome.compare(QStringLiteral("pArredondar"), Qt::CaseInsensitive) == 0) {
+        // The rounding amount only for rounding up or down.
+        const QString v = p.GetAsString().trimmed();
+        const bool arredonda = v == u"2" || v == u"3";
+        npqPowerParam.EdEnabledField(QStringLiteral("pValorArred"), arredonda);
+        if (arredonda || v == u"1") npqPowerParam.EdRequiredField(QStringLiteral("pValorArred"), arredonda);
+    }
     if (p.Nome.compare(QStringLiteral("pReajustarServ"), Qt::CaseInsensitive) == 0) {
         const bool diferenciados = p.GetAsString().trimmed() == u"2";
         npqPowerParam.EdEnabledField(QStringLiteral("pCodigoCliente"), diferenciados);

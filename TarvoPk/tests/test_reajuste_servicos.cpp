@@ -124,7 +124,7 @@ TEST_F(ReajusteServicosTeste, ArredondamentoParaCimaEParaBaixo)
         const char* modo;
         const char* valor;
         const char* esperado;
-    } casos[] = {{"2", "5", "110.00"}, {"3", "5", "105.00"}, {"1", "", "105.13"}, {"2", "", "106.00"}};
+    } casos[] = {{"2", "5", "110.00"}, {"3", "5", "105.00"}, {"1", "", "105.13"}, {"2", "1", "106.00"}};
     for (const auto& c : casos) {
         nDMConexao().ExecuteDirect(QStringLiteral("update SERVICOESCRIT set VALORSERVICOESCRIT = 95.57 where CODIGOSERVICOESCRIT = 9"));
         Opcoes o;
