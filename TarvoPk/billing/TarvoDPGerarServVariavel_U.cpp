@@ -197,7 +197,9 @@ void TTarvoDPGerarServVariavel::gerar()
     }
 
     // The destination rows a copy may meet: invoiced rows and rows without
-    // an origin key.
+    // an origin key. Another desktop numbering the destination's variable
+    // services waits for this run.
+    nDMSQLDataSet().BloquearNumeracao(QStringLiteral("SERVICOVARIAVEL"), QStringLiteral("SEQSERVVAR"), FDestino);
     std::map<std::tuple<int, int, QDate>, QSet<int>> ocupadas;
     {
         const TnCondicao f = filtroServicos(QStringLiteral("S.CODIGOSERVICOESCRIT"));

@@ -128,6 +128,19 @@ QList<TnReajusteServicosBase::TnLinhaPreco> TnReajusteServicosBase::precosDifere
     return l;
 }
 
+void TnReajusteServicosBase::bloquearPrecos(bool registro)
+{
+    if (registro) {
+        nDMSQLDataSet().BloquearRegistro(QStringLiteral("SERVICOESCRIT"),
+                                         FilterInterval(QStringLiteral("CODIGOSERVICOESCRIT"), filtroServicos()));
+        return;
+    }
+    nDMSQLDataSet().BloquearRegistro(
+        QStringLiteral("SERVICODIFERENCIADO"),
+        FilterInterval(QStringLiteral("CODIGOCLIENTE"), filtroClientes())
+            .E(FilterInterval(QStringLiteral("CODIGOSERVICOESCRIT"), filtroServicos())));
+}
+
 QString TnReajusteServicosBase::prefixo(const TnLinhaPreco& l, bool comCliente) const
 {
     auto* self = const_cast<TnReajusteServicosBase*>(this);
@@ -188,10 +201,7 @@ void TTarvoDPReajusteServDiferenciado::Executar()
     if (percentual().isZero()) Abort();
     const bool variaveis = Param(QStringLiteral("pReajustarServicosVariaveis")).GetAsString().trimmed() == u"1";
 
-    const QList<TnLinhaPreco> precos = registro ? servicosRegistro() : precosDiferenciados();
     auto fim = qScopeGuard([this] { SetProgressoVisivel(false); });
-    ConfigurarProgressoTotal(int(precos.size()));
-    SetProgressoVisivel(!precos.isEmpty());
     const QString sql = registro ? QStringLiteral("update SERVICOESCRIT set VALORANTSERVICOESCRIT = VALORSERVICOESCRIT, "
                                                   "VALORSERVICOESCRIT = ? where CODIGOSERVICOESCRIT = ?")
                                  : QStringLiteral("update SERVICODIFERENCIADO set VALORANTERIORDIFEREN = VALORSERVICODIFEREN, "
@@ -199,6 +209,11 @@ void TTarvoDPReajusteServDiferenciado::Executar()
     QStringList linhas;
     {
         TnTransacaoScope transacao;
+        // Another desktop's change of these prices waits for the run.
+        bloquearPrecos(registro);
+        const QList<TnLinhaPreco> precos = registro ? servicosRegistro() : precosDiferenciados();
+        ConfigurarProgressoTotal(int(precos.size()));
+        SetProgressoVisivel(!precos.isEmpty());
         for (const TnLinhaPreco& l : precos) {
             IncProgressoTotal();
             const Decimal novo = NovoPreco(l.Atual);
@@ -238,6 +253,8 @@ void TTarvoDPReajusteServDiferenciado::ReajustarServicosVariaveis(bool ADeveSerS
     sql += fc.Sql + u' ' + fs.Sql
          + QStringLiteral(" ORDER BY SV.CODIGOESCRIT, SV.CODIGOCLIENTE, SV.CODIGOSERVICOESCRIT, SV.DATASERVVAR, SV.SEQSERVVAR");
     valores << fc.Valores << fs.Valores;
+    nDMSQLDataSet().BloquearRegistro(QStringLiteral("SERVICOVARIAVEL"),
+                                     TnCondicao(QStringLiteral("DATASERVVAR >= ? and NUMERONS is null"), {dataInicial()}));
     struct TnVariavel {
         QVariantList chave;
         int cliente, servico;
@@ -273,10 +290,7 @@ void TTarvoDPCancelaReajServDif::Executar()
     const bool registro = Param(QStringLiteral("pReajustarServ")).GetAsString().trimmed() != u"2";
     if (!confirmar(registro ? MsgConfirmaServicos() : MsgConfirmaDiferenciados())) Abort();
     const bool variaveis = Param(QStringLiteral("pReajustarServicosVariaveis")).GetAsString().trimmed() == u"1";
-    const QList<TnLinhaPreco> precos = registro ? servicosRegistro() : precosDiferenciados();
     auto fim = qScopeGuard([this] { SetProgressoVisivel(false); });
-    ConfigurarProgressoTotal(int(precos.size()));
-    SetProgressoVisivel(!precos.isEmpty());
     const QString sql = registro ? QStringLiteral("update SERVICOESCRIT set VALORSERVICOESCRIT = VALORANTSERVICOESCRIT "
                                                   "where CODIGOSERVICOESCRIT = ?")
                                  : QStringLiteral("update SERVICODIFERENCIADO set VALORSERVICODIFEREN = VALORANTERIORDIFEREN "
@@ -284,6 +298,11 @@ void TTarvoDPCancelaReajServDif::Executar()
     QStringList linhas;
     {
         TnTransacaoScope transacao;
+        // Another desktop's change of these prices waits for the run.
+        bloquearPrecos(registro);
+        const QList<TnLinhaPreco> precos = registro ? servicosRegistro() : precosDiferenciados();
+        ConfigurarProgressoTotal(int(precos.size()));
+        SetProgressoVisivel(!precos.isEmpty());
         for (const TnLinhaPreco& l : precos) {
             IncProgressoTotal();
             const QString p = prefixo(l, !registro);

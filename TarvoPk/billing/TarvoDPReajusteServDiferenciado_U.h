@@ -29,6 +29,8 @@ protected:
     // The registry services or the differentiated prices under the filters.
     QList<TnLinhaPreco> servicosRegistro();
     QList<TnLinhaPreco> precosDiferenciados();
+    // Locks the prices the run may change (inside its transaction).
+    void bloquearPrecos(bool registro);
     // The prefix of a line: client and service, each when more than one is
     // selected.
     QString prefixo(const TnLinhaPreco& l, bool comCliente) const;

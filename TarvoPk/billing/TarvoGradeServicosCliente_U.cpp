@@ -78,6 +78,8 @@ void TnGradeServicosCliente::DepoisConfigurar(TnFormProcesso* form)
     };
     form->CriarGrade(g, QString(), nullptr, opcoes);
     if (!CaptionZerar().isEmpty()) ConfigurarAtalhoZerar(form, CaptionZerar(), [this] { ZerarLinha(); });
+    // The blocking grid gets its own with the marking buttons.
+    if (c.Editavel) ConfigurarBotaoCancelar(form, [this] { Cancelar(); });
 }
 
 Decimal TnGradeServicosCliente::Valor() const { return m_grade->FieldByName(Config().CampoValor)->AsDecimal(); }

@@ -111,3 +111,5 @@ private:
 // The grid's hidden zeroing entry (Ctrl+Del) of the two editable grids
 // (visual part).
 void ConfigurarAtalhoZerar(TnFormProcesso* form, const QString& caption, std::function<void()> zerar);
+// A "Cancelar" button on the form's toolbar running `cancelar` (visual part).
+void ConfigurarBotaoCancelar(TnFormProcesso* form, std::function<void()> cancelar);

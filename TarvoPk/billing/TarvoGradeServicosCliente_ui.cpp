@@ -4,6 +4,7 @@
 #include "core/nDialogos.h"
 #include <QAction>
 #include <QTableView>
+#include <QToolBar>
 #include <QWidget>
 
 void ConfigurarAtalhoZerar(TnFormProcesso* form, const QString& caption, std::function<void()> zerar)
@@ -25,4 +26,23 @@ void ConfigurarAtalhoZerar(TnFormProcesso* form, const QString& caption, std::fu
         grade->viewport()->update();
     });
     grade->addAction(acao);
+}
+
+void ConfigurarBotaoCancelar(TnFormProcesso* form, std::function<void()> cancelar)
+{
+    QWidget* w = form ? form->Widget() : nullptr;
+    if (!w) return;
+    auto* grade = w->findChild<QTableView*>(QStringLiteral("nDBGrid"));
+    auto* acao = new QAction(QStringLiteral("Cancelar"), w);
+    acao->setObjectName(QStringLiteral("actCancelar"));
+    QObject::connect(acao, &QAction::triggered, w, [grade, cancelar] {
+        try {
+            cancelar();
+        } catch (const std::exception& e) {
+            nMostrarErro(e);
+        }
+        if (grade) grade->viewport()->update();
+    });
+    if (auto* barra = w->findChild<QToolBar*>()) barra->addAction(acao);
+    else w->addAction(acao);
 }

@@ -103,6 +103,13 @@ TEST_F(FormsCobrancaUiTeste, GradesTemAtalhoDeZerarEOMenuDeBloqueio)
         zerar->trigger();
         EXPECT_TRUE(dp->nClientDataSet()->FieldByName(QStringLiteral("VALORSERVICO"))->AsDecimal().isZero());
         EXPECT_TRUE(dp->TemAlteracao());
+        // "Cancelar" drops the unsaved change
+        auto* cancelar = form.findChild<QAction*>(QStringLiteral("actCancelar"));
+        ASSERT_NE(cancelar, nullptr);
+        cancelar->trigger();
+        EXPECT_FALSE(dp->TemAlteracao());
+        dp->nClientDataSet()->First();
+        EXPECT_EQ(dp->nClientDataSet()->FieldByName(QStringLiteral("VALORSERVICO"))->AsDecimal(), D("120"));
     }
     TnDMGuard guarda(CriarDMNovo(QStringLiteral("TTarvoDPClienteServicoEscrit")));
     auto* dp = dynamic_cast<TTarvoDPClienteServicoEscrit*>(guarda.get());
