@@ -92,11 +92,6 @@ TnClientDataSet* TTarvoDPBuscarDadosFat::FindDataSet(const QString& nome)
     return nullptr;
 }
 
-void TTarvoDPBuscarDadosFat::DepoisConfigurar(TnFormProcesso* form)
-{
-    TnDMPowerParam::DepoisConfigurar(form);
-}
-
 void TTarvoDPBuscarDadosFat::lerParametros()
 {
     const auto data = [this](const char* nome) {

@@ -16,7 +16,6 @@
 class TTarvoDPBuscarDadosFat : public TnDMPowerParam {
 public:
     void DataModuleCreate() override;
-    void DepoisConfigurar(TnFormProcesso* form) override;
     void ValidarDado() override;
     void Executar() override;
     // The run's transaction is the process's own: the check report is
