@@ -28,6 +28,8 @@ public:
     };
     const TnCabecalho& Cabecalho() const { return m_cabecalho; }
     Decimal TotalGeral() const { return m_total; }
+    // The last run grouped the rows under headings.
+    bool Separando() const { return m_separar; }
     // Told whenever the header block changes (the form redraws it).
     std::function<void()> OnCabecalhoMudou;
 

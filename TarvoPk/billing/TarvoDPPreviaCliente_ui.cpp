@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 namespace {
@@ -66,6 +67,26 @@ private:
     TTarvoDPPreviaCliente* m_p;
 };
 
+// Service rows in grey while the rows are grouped under headings.
+class TnDelegadoPrevia : public QStyledItemDelegate {
+public:
+    TnDelegadoPrevia(TTarvoDPPreviaCliente* p, QObject* pai) : QStyledItemDelegate(pai), m_p(p) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* opcao, const QModelIndex& indice) const override
+    {
+        QStyledItemDelegate::initStyleOption(opcao, indice);
+        TnClientDataSet* ds = m_p->cdsImpressao();
+        if (!m_p->Separando() || indice.row() >= ds->RecordCount()) return;
+        const int controle = ds->FieldByName(QStringLiteral("Controle"))->Index();
+        if (ds->ValorNaLinha(indice.row(), controle).toString().isEmpty())
+            opcao->palette.setColor(QPalette::Text, QColor(Qt::gray));
+    }
+
+private:
+    TTarvoDPPreviaCliente* m_p;
+};
+
 } // namespace
 
 void ConfigurarFormPreviaCliente(TnFormProcesso* form, TTarvoDPPreviaCliente* p)
@@ -86,6 +107,7 @@ void ConfigurarFormPreviaCliente(TnFormProcesso* form, TTarvoDPPreviaCliente* p)
     auto* grade = w->findChild<QTableView*>(QStringLiteral("nDBGrid"));
     if (!grade) return;
     grade->setFocusPolicy(Qt::ClickFocus);
+    grade->setItemDelegate(new TnDelegadoPrevia(p, grade));
     auto* teclas = new TnTeclasPrevia(grade, p);
     grade->installEventFilter(teclas);
     grade->viewport()->installEventFilter(teclas);
