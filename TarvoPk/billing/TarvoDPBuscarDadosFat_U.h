@@ -1,0 +1,45 @@
+#pragma once
+// Billing-data fetch: the work recorded in the time sheets of a period
+// becomes variable services of an office, ready for invoicing. The time-sheet
+// calculation (created by name) gives the quantities per company,
+// establishment and service; each finds the client of its company and
+// establishment, is priced with the client's differentiated price or the
+// service's price and is written as one variable service dated on the
+// generation date. Quantities whose company has no client are listed, not
+// written. A second fetch of the same period and date replaces the rows of
+// the first that are not invoiced. After the run a check report is offered.
+#include "registration/nDMPowerParam.h"
+#include "data/nClientDataSet.h"
+#include <QDate>
+#include <memory>
+
+class TTarvoDPBuscarDadosFat : public TnDMPowerParam {
+public:
+    void DataModuleCreate() override;
+    void ValidarDado() override;
+    void Executar() override;
+    // The run's transaction is the process's own: the check report is
+    // offered once it is committed.
+    bool UsaTransacao() const override { return false; }
+    TnClientDataSet* FindDataSet(const QString& nome) override;
+
+    TnClientDataSet* cdsServicoVariavel() const { return m_gerados.get(); }
+    TnClientDataSet* cdsServVarNaoGerado() const { return m_naoGerados.get(); }
+
+    // The origin key of a period: start and end as "ddmmyyyy".
+    static QString ChaveOrigem(const QDate& inicial, const QDate& final_);
+    // The class run for the time sheets (tests put a stand-in here).
+    QString ClasseCalculo = QStringLiteral("TKudraDPCalculoApontamentoModulo");
+
+    static QString MsgConcluido() { return QStringLiteral("Processo concluído."); }
+    static QString MsgRelatorio() { return QStringLiteral("Deseja visualizar o relatório de conferência?"); }
+
+private:
+    void lerParametros();
+    void oferecerRelatorio();
+
+    std::unique_ptr<TnClientDataSet> m_gerados, m_naoGerados;
+    int FCodigoEscrit = 0, FCodigoCfgApont = 0;
+    QString FEmpresas, FEstabs;
+    QDate FDataGeracao, FDataInicial, FDataFinal;
+};
