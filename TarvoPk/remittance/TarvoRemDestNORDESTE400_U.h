@@ -28,9 +28,8 @@ protected:
 class TTarvoRemDestNORDESTE400 : public TnRemDestNordesteMercantil400 {
 public:
     // The occurrences of Banco do Nordeste's CNAB 400 return that pay the
-    // title, as laravel-boleto's return class of the bank lists them
-    // (src/Cnab/Retorno/Cnab400/Banco/Bnb.php): 06 "Liquidação normal",
-    // 07 "Liquidação por conta", 08 "Liquidação por saldo".
+    // title: 06, 07 and 08, the liquidations laravel-boleto's return class
+    // of the bank lists.
     QStringList OcorrenciasLiquidacaoRetorno() const override;
 
 protected:
@@ -44,6 +43,8 @@ protected:
 
 class TTarvoRemDestMERCANTIL400 : public TnRemDestNordesteMercantil400 {
 public:
+    // 06, the normal liquidation of the CNAB 400 return; no table of the
+    // bank's own was available to check the others.
     QStringList OcorrenciasLiquidacaoRetorno() const override;
 
 protected:

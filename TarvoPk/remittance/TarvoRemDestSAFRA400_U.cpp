@@ -27,7 +27,7 @@ QString digitos(const QString& t) { return LimparStrToInteger(t, QStringLiteral(
 
 QStringList TTarvoRemDestSAFRA400::OcorrenciasLiquidacaoSafra()
 {
-    return {QStringLiteral("06"), QStringLiteral("07"), QStringLiteral("15")};
+    return {QStringLiteral("06")};
 }
 
 QString TTarvoRemDestSAFRA400::ProximaSequencia() { return ForcarTamanhoInt(++FSeqRegistro, 6, QStringLiteral("sequência")); }

@@ -8,10 +8,9 @@ public:
     void Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString& ATipoCobranca,
              const QDate& ADataBaixa) override;
 
-    // The occurrences of Safra's CNAB 400 return that pay the title (the
-    // bank's "Cobrança - Layout CNAB 400" manual, table of occurrences of
-    // the return): 06 "Liquidação normal", 07 "Liquidação parcial",
-    // 15 "Liquidação em cartório".
+    // The occurrence of Safra's CNAB 400 return that pays the title: 06,
+    // the normal liquidation; no table of the bank's own was available to
+    // check the others.
     static QStringList OcorrenciasLiquidacaoSafra();
 
     bool FImportarTarifa = false;

@@ -10,10 +10,9 @@ public:
     // The client's address: street type, street, number (or "SN") and
     // complement, cut to 40, as stored.
     virtual QString PegarEnderecoSacado() const;
-    // Liquidations of Unicred's CNAB 400 return, as laravel-boleto's return
-    // class of the bank lists them (src/Cnab/Retorno/Cnab400/Banco/Unicred.php):
-    // 01 "Pago", 06 "Liquidação normal", 07 "Liquidação parcial", 09
-    // "Liquidação após baixa".
+    // The occurrences of Unicred's CNAB 400 return that pay the title: 01,
+    // 06, 07 and 09, the liquidations laravel-boleto's return class of the
+    // bank lists.
     QStringList OcorrenciasLiquidacaoRetorno() const override;
 
 protected:
