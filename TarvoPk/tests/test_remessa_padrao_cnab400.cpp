@@ -10,6 +10,7 @@
 #include "remittance/TarvoRemDestUnicred400_U.h"
 #include "remittance/TarvoRemDestSAFRA400_U.h"
 #include "remittance/TarvoRemDestBANRISULSacado_U.h"
+#include "remittance/TarvoRemDestUniprime400_U.h"
 #include "ApoioTesteFaturamento.h"
 #include "core/nExceptions.h"
 #include "core/nMensagens.h"
@@ -59,7 +60,7 @@ protected:
         Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 1}, {"NOME", "Escritório Um"}});
         Inserir("CFGESCRITORIO", {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
                                   {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"INTEGRARRCTOCAIXA", "0"}});
-        for (int banco : {4, 41, 91, 136, 237, 389, 422, 756})
+        for (int banco : {4, 41, 84, 91, 136, 237, 389, 422, 756})
             Inserir("BANCO", {{"CODIGOBANCO", banco}, {"NOMEBANCO", QString::number(banco)}});
         Conta(30, 4, 9999, 999, 7);
         Conta(31, 389, 1234, 5678901, 7);
@@ -70,6 +71,7 @@ protected:
         Conta(35, 4, 1111, 111, 0);
         Conta(37, 422, 1234, 1234567, 5);
         Conta(38, 41, 1234, 5678, 0);
+        Conta(39, 84, 1234, 123456, 4);
         Inserir("CLIENTE", {{"CODIGOCLIENTE", 10}, {"RAZAOSOCIALCLIENTE", "Cliente Ação Ltda"}, {"TIPOINSCR", 2},
                             {"INSCRFEDERAL", "98.765.432/0001-10"}});
     }
@@ -255,6 +257,36 @@ protected:
 } // namespace
 
 // ------------------------------------------------------------------ the frame's hooks
+
+TEST_F(PadraoCnab400Teste, LeiautesCriadosPelaTabela)
+{
+    struct TCaso {
+        int leiaute, banco; // banco 0: a return layout
+        const char* classe;
+    };
+    const TCaso casos[] = {
+        {38, 4, "NORDESTE"}, {37, 389, "MERCANTIL"}, {39, 237, "SICOOB"}, {16, 91, "UNICREDBRA"},
+        {16, 136, "UNICREDBRA"}, {32, 136, "UNICRED"}, {46, 422, "SAFRA"}, {47, 84, "UNIPRIME"},
+        {25, 41, "BANRISUL"}, {38, 0, "NORDESTE"}, {37, 0, "MERCANTIL"}, {39, 0, "SICOOB"},
+        {16, 0, "UNICREDBRA"}, {41, 0, "UNICRED"}, {42, 0, "SAFRA"},
+    };
+    for (const TCaso& c : casos) {
+        const std::unique_ptr<TnDestinoRem> d = c.banco ? TarvoLeiautesRemessa::CriarDestinoRemessa(c.leiaute, c.banco)
+                                                        : TarvoLeiautesRemessa::CriarDestinoRetorno(c.leiaute);
+        const QString classe = QString::fromLatin1(c.classe);
+        TnDestinoRem* p = d.get();
+        const bool certo =
+            (classe == "NORDESTE" && dynamic_cast<TTarvoRemDestNORDESTE400*>(p)) ||
+            (classe == "MERCANTIL" && dynamic_cast<TTarvoRemDestMERCANTIL400*>(p)) ||
+            (classe == "SICOOB" && dynamic_cast<TTarvoRemDestSICOOBBradesco400*>(p)) ||
+            (classe == "UNICREDBRA" && dynamic_cast<TTarvoRemDestUnicredBra400*>(p) && !dynamic_cast<TTarvoRemDestUnicred400*>(p)) ||
+            (classe == "UNICRED" && dynamic_cast<TTarvoRemDestUnicred400*>(p)) ||
+            (classe == "SAFRA" && dynamic_cast<TTarvoRemDestSAFRA400*>(p)) ||
+            (classe == "UNIPRIME" && dynamic_cast<TTarvoRemDestUniprime400*>(p)) ||
+            (classe == "BANRISUL" && dynamic_cast<TTarvoRemDestBANRISULSacado*>(p));
+        EXPECT_TRUE(certo) << c.leiaute << "/" << c.banco;
+    }
+}
 
 TEST_F(PadraoCnab400Teste, TresContasCincoRegistrosENumeroDoArquivoAvancado)
 {
@@ -712,4 +744,44 @@ TEST_F(PadraoCnab400Teste, BanrisulDetalhamentoDoSacado)
     const QStringList s = Remeter(outro, {Linha(38, "A5", "12345678")}, Parametros("banrisul2.rem"));
     ASSERT_GE(s.size(), 2);
     Conferir(s[1], {{322, 324, "020"}, {325, 326, "01"}, {63, 72, QString(10, u' ')}}, "título com multa de 2 %");
+}
+
+// ------------------------------------------------------------------ Uniprime
+
+TEST_F(PadraoCnab400Teste, UniprimeNasPosicoesPublicadas)
+{
+    struct TCaso {
+        const char *multa, *flag, *percentual;
+    };
+    int n = 0;
+    for (const TCaso& c : {TCaso{"0", "0", "0000"}, TCaso{"2", "2", "0200"}, TCaso{"1", "2", "0200"}}) {
+        TTarvoRemDestUniprime400 destino;
+        const QString nome = QStringLiteral("uniprime%1.rem").arg(++n);
+        QList<TnMensagemRemessa> msgs;
+        const QStringList r = Remeter(destino, {Linha(39, "101", "00000000123"), Linha(39, "102", "0")},
+                                      Parametros(nome, {{"pMulta", c.multa}, {"pAceite", "1"}}), &msgs);
+        ASSERT_EQ(r.size(), 3) << n;
+        Conferir(r[0], {{1, 26, "01REMESSA01COBRANCA       "}, {27, 46, QString(20, u' ')},
+                        {47, 76, "ESCRITORIO UM                 "}, {77, 94, "084UNIPRIME       "}, {95, 100, "050324"},
+                        {101, 108, QString(8, u' ')}, {109, 110, "MX"},
+                        {111, 117, QString::number(4 + n).rightJustified(7, u'0')}, {118, 394, QString(277, u' ')},
+                        {395, 400, "000001"}},
+                 nome + " header");
+        Conferir(r[1], {{1, 21, "1" + QString(19, u' ') + "0"}, {22, 24, "004"}, {25, 29, "01234"}, {30, 36, "0123456"},
+                        {37, 37, "9"}, {38, 62, QString(25, u' ')}, {63, 65, "000"}, {66, 66, c.flag},
+                        {67, 70, c.percentual}, {71, 82, "000000001230"}, {83, 92, QString(10, u'0')}, {93, 93, "2"},
+                        {94, 108, QString(15, u' ')}, {109, 110, "01"}, {111, 120, "101       "}, {121, 126, "010324"},
+                        {127, 139, "0000000030000"}, {140, 147, "00000000"}, {148, 149, "01"}, {150, 150, "S"},
+                        {151, 156, "010224"}, {157, 160, "0000"}, {161, 173, "0000000000030"}, {174, 179, "010324"},
+                        {180, 218, QString(39, u'0')}, {219, 220, "02"}, {221, 234, "98765432000110"},
+                        {235, 274, "CLIENTE ACAO LTDA" + QString(23, u' ')},
+                        {275, 304, "RUADAS FLORES12" + QString(15, u' ')}, {305, 314, "SALA 3    "},
+                        {315, 326, "CENTRO      "}, {327, 334, "88000100"}, {335, 394, QString(60, u' ')},
+                        {395, 400, "000002"}},
+                 nome + " detalhe");
+        Conferir(r[2], {{1, 1, "9"}, {2, 394, QString(393, u' ')}, {395, 400, "000003"}}, nome + " trailer");
+        ASSERT_EQ(msgs.size(), 1);
+        EXPECT_EQ(msgs[0].Texto, "A conta 102 não possui Nosso Número e ficou fora do arquivo de remessa.");
+    }
+    EXPECT_EQ(NumeroArquivo(39), 7);
 }
