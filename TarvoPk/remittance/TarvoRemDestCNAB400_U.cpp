@@ -108,14 +108,17 @@ void TTarvoRemDestCNAB400::Gravar(const QString& ACodigoEscrit, const QString& A
     // The file number of the cash account of the rows, raised as soon as
     // the header is written (inside the run's transaction).
     const int conta = Registro.CodigoCaixaConta;
-    QSqlQuery qc = nDMConexao().Executar(
-        QStringLiteral("select NUMEROARQREM, NUMEROCONVENIOREMESSA from CAIXACONTA where CODIGOCAIXACONTA = ?"), {conta});
-    const bool achou = qc.next();
-    const qint64 numeroArquivo = !achou || qc.value(0).isNull() ? 0 : qc.value(0).toLongLong();
-    const QString convenio = achou ? qc.value(1).toString().trimmed() : QString();
-    qc.finish();
+    const QVariant lido = nDMSQLDataSet().PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("NUMEROARQREM"),
+                                                          TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {conta}));
+    const qint64 numeroArquivo = lido.isNull() ? 0 : lido.toLongLong();
 
-    PrepararRemessa(a, numeroArquivo, convenio);
+    // The agreement of the same cash account, for the layouts that need it.
+    PrepararRemessa(a, numeroArquivo,
+                    nDMSQLDataSet()
+                        .PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("NUMEROCONVENIOREMESSA"),
+                                         TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {conta}))
+                        .toString()
+                        .trimmed());
     PrepararArgumentos(a);
     GravarRegistro(MontarHeader(a, numeroArquivo), QStringLiteral("header"));
     ++FQtdadeLote;

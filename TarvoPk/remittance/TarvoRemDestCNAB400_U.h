@@ -88,43 +88,6 @@ struct TnRetorno {
 
 class TTarvoRemDestCNAB400 : public TnDestinoRem {
 public:
-    void Gravar(const QString& ACodigoEscrit, const QString& AData, const QString& AMensagem,
-                const QString& ACaminhoArquivo, const QString& AEmissaoBoleto, const QString& ANossoNumero,
-                const QString& AJuro, const QString& AMulta, const QString& AProtesto, const QString& AProtestoDias,
-                const QString& ACarteira, const QString& APostagemTitulo, const QString& ATipoCobranca,
-                const QString& AEspecieTitulo, const QString& ABxaDevolucao, const QString& ABxaDevolucaoDias,
-                const QString& AProducaoTeste, int ACaixaConta, const QString& APrefixoNossoNumero) override;
-
-    // ---- field conventions
-    // Number or code: zero-filled on the left to the width.
-    static QString Num(const QString& texto, int largura);
-    static QString Num(qint64 n, int largura) { return Num(QString::number(n), largura); }
-    // Name or address: without accents, upper case, blank-filled to the width.
-    static QString Nome(const QString& texto, int largura);
-    // Other text: blank-filled to the width.
-    static QString Texto(const QString& texto, int largura);
-    // Amount: the value times 100, zero-filled to the width; a value that is
-    // negative or does not fit is refused naming the field.
-    static QString Valor(const Decimal& valor, int largura, const QString& campo);
-    static QString Percentual(const Decimal& taxa, int largura, const QString& campo) { return Valor(taxa, largura, campo); }
-    static QString DDMMAA(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("ddMMyy")) : QString(6, u'0'); }
-    static QString AAAAMMDD(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString(8, u'0'); }
-    static QString Brancos(int n) { return QString(n, u' '); }
-    static QString Zeros(int n) { return QString(n, u'0'); }
-
-    // The record counter: sequence of the next record of the file.
-    int FQtdadeLote = 1;
-
-protected:
-    // The bank's preparations of the arguments, before the header.
-    virtual void PrepararArgumentos(TnArgsRemessa& a) { Q_UNUSED(a); }
-    // Records of the current record (Registro): header, detail(s), trailer.
-    virtual QString MontarHeader(const TnArgsRemessa& a, qint64 numeroArquivo) = 0;
-    virtual QStringList MontarDetalhe(const TnArgsRemessa& a) = 0;
-    virtual QString MontarTrailer(const TnArgsRemessa& a) = 0;
-    TTarvoDMRemessa* DMRem();
-
-public:
     // ---- fields that are never cut: a value longer than its width is
     // refused naming the field (`campo`).
     // Number or code zero-filled on the left (or on the right).
@@ -238,4 +201,41 @@ private:
     };
     QByteArray m_dadosRetorno;
     QList<TnLinhaBytes> m_linhasRetorno;
+
+public:
+    void Gravar(const QString& ACodigoEscrit, const QString& AData, const QString& AMensagem,
+                const QString& ACaminhoArquivo, const QString& AEmissaoBoleto, const QString& ANossoNumero,
+                const QString& AJuro, const QString& AMulta, const QString& AProtesto, const QString& AProtestoDias,
+                const QString& ACarteira, const QString& APostagemTitulo, const QString& ATipoCobranca,
+                const QString& AEspecieTitulo, const QString& ABxaDevolucao, const QString& ABxaDevolucaoDias,
+                const QString& AProducaoTeste, int ACaixaConta, const QString& APrefixoNossoNumero) override;
+
+    // ---- field conventions
+    // Number or code: zero-filled on the left to the width.
+    static QString Num(const QString& texto, int largura);
+    static QString Num(qint64 n, int largura) { return Num(QString::number(n), largura); }
+    // Name or address: without accents, upper case, blank-filled to the width.
+    static QString Nome(const QString& texto, int largura);
+    // Other text: blank-filled to the width.
+    static QString Texto(const QString& texto, int largura);
+    // Amount: the value times 100, zero-filled to the width; a value that is
+    // negative or does not fit is refused naming the field.
+    static QString Valor(const Decimal& valor, int largura, const QString& campo);
+    static QString Percentual(const Decimal& taxa, int largura, const QString& campo) { return Valor(taxa, largura, campo); }
+    static QString DDMMAA(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("ddMMyy")) : QString(6, u'0'); }
+    static QString AAAAMMDD(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString(8, u'0'); }
+    static QString Brancos(int n) { return QString(n, u' '); }
+    static QString Zeros(int n) { return QString(n, u'0'); }
+
+    // The record counter: sequence of the next record of the file.
+    int FQtdadeLote = 1;
+
+protected:
+    // The bank's preparations of the arguments, before the header.
+    virtual void PrepararArgumentos(TnArgsRemessa& a) { Q_UNUSED(a); }
+    // Records of the current record (Registro): header, detail(s), trailer.
+    virtual QString MontarHeader(const TnArgsRemessa& a, qint64 numeroArquivo) = 0;
+    virtual QStringList MontarDetalhe(const TnArgsRemessa& a) = 0;
+    virtual QString MontarTrailer(const TnArgsRemessa& a) = 0;
+    TTarvoDMRemessa* DMRem();
 };
