@@ -539,6 +539,36 @@ TEST_F(PadraoCnab400Teste, NordestePagoComJuros)
     EXPECT_EQ(Recebidos("103"), QStringList{"100.00 0.00 0.00 1.50 20/03/2024 30"});
 }
 
+TEST_F(PadraoCnab400Teste, RetornoMercantilEUnicredPeloBradesco)
+{
+    Receber("101", "100.00", 7, 31);
+    Receber("102", "100.00", 7, 34);
+    struct TCaso {
+        int leiaute;
+        const char* documento;
+        QStringList linhas;
+    };
+    // Mercantil: branch 18-21, account 22-28, our-number 67-76, interest
+    // 202-214; Unicred through Bradesco: branch 25-29, account 30-42,
+    // our-number 127-146, date 147-152.
+    const TCaso casos[] = {
+        {37, "101",
+         {LinhaRetorno({{1, "02RETORNO"}, {77, "389"}}),
+          LinhaRetorno({{1, "1"}, {18, "1234"}, {22, "5678901"}, {67, "0000000007"}, {109, "06"}, {111, "150324"},
+                        {202, "0000000000200"}, {254, "0000000010200"}})}},
+        {16, "102",
+         {LinhaRetorno({{1, "02RETORNO"}, {77, "091"}}),
+          LinhaRetorno({{1, "1"}, {25, "01234"}, {30, "0000000012345"}, {109, "06"}, {127, "00000000000000000007"},
+                        {147, "150324"}, {254, "0000000010200"}, {267, "0000000000200"}})}},
+    };
+    for (const TCaso& c : casos) {
+        LerRetorno(TarvoLeiautesRemessa::CriarDestinoRetorno(c.leiaute), GravarRetorno("outros.ret", c.linhas));
+        EXPECT_EQ(Recebidos(c.documento),
+                  QStringList{QStringLiteral("100.00 2.00 0.00 0.00 15/03/2024 %1").arg(c.leiaute == 37 ? 31 : 34)})
+            << c.leiaute;
+    }
+}
+
 TEST_F(PadraoCnab400Teste, CabecalhoDeOutroBancoEContaNaoEncontrada)
 {
     struct TCaso {
