@@ -2,7 +2,7 @@
 // Unicred, CNAB 400: through the Bradesco layout (header bank "091") and in
 // Unicred's own layout (header bank "136"), written as hooks of the CNAB 400
 // frame; the Bradesco-based class builds the records and the other
-// replaces the pieces in which they differ.
+// replaces the fields in which they differ.
 #include "remittance/TarvoRemDestCNAB400_U.h"
 
 class TTarvoRemDestUnicredBra400 : public TTarvoRemDestCNAB400 {
@@ -28,7 +28,7 @@ protected:
     qint64 PegarContaRetorno() override;
     int PegarCodigoBanco() override { return 91; }
 
-    // The pieces in which the two layouts differ.
+    // The fields in which the two layouts differ.
     virtual QString PegarControleParticipante() const { return QString(); }
     virtual QChar PegarCaracterBancoCobranca() const { return u' '; }
     virtual QString PegarSacadorAvalista() const;
