@@ -411,6 +411,52 @@ TEST_F(ProcessoRemessaTeste, RemessaSicrediPeloProcesso)
     EXPECT_EQ(dp->Param("pCodigoBancoCorrespondente").GetAsString(), "0");
 }
 
+TEST_F(ProcessoRemessaTeste, LeiautesQueEscrevemOArquivoPeloProcesso)
+{
+    struct TCaso {
+        const char* leiaute;
+        int banco;
+        const char* codigoBanco;  // 77-79 of the header
+        int a, b;                 // the our-number in the detail
+        const char* nosso;
+    };
+    int conta = 50;
+    for (const TCaso& c : {TCaso{"9", 27, "027", 63, 70, "        "}, TCaso{"11", 409, "409", 63, 72, "0000000007"},
+                          TCaso{"38", 4, "004", 63, 69, "0000007"}}) {
+        ++conta;
+        Inserir("BANCO", {{"CODIGOBANCO", c.banco}, {"NOMEBANCO", c.codigoBanco}, {"POSTOBENEFICIARIO", "0"}});
+        ContaRemessa(conta, c.banco, "77");
+        ExecutarOutroDesktop(QStringLiteral("update CAIXACONTA set NUMEROCONVENIOREMESSA = '9' where CODIGOCAIXACONTA = %1")
+                                 .arg(conta));
+        const QString dcto = QStringLiteral("D%1").arg(c.leiaute);
+        ReceberRemessa(dcto, "300.00");
+        EsquecerParametrosGuardados();
+        auto* dp = ProcessoSicredi();
+        // The layout first: its rules reset what depends on it.
+        dp->Param("pLayout").SetValue(QString::fromLatin1(c.leiaute));
+        for (const auto& [nome, valor] : {std::pair{"pContaCaixa", QString::number(conta)}, std::pair{"pCarteira", QStringLiteral("4")},
+                                          std::pair{"pEmissaoBoleto", QStringLiteral("1")},
+                                          std::pair{"pNossoNumero", QStringLiteral("7")},
+                                          std::pair{"pEspecieTitulo", QStringLiteral("01")}})
+            dp->Param(nome).SetValue(valor);
+        dp->Param("pNumeroDctoInicial").SetValue(dcto);
+        dp->Param("pNumeroDctoFinal").SetValue(dcto);
+        dp->Param("pCaminhoArquivo").SetValue(m_pasta + QStringLiteral("/leiaute") + QString::fromLatin1(c.leiaute) + ".rem");
+        Dlg().Responder(1); // no listing
+        EXPECT_TRUE(dp->ExecutarProcesso()) << c.leiaute;
+        const QString arquivo = dp->Param("pCaminhoArquivo").GetAsString();
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.leiaute << " " << arquivo.toStdString();
+        const QList<QByteArray> linhas = f.readAll().split('\n');
+        ASSERT_EQ(linhas.size(), 4) << c.leiaute; // header, detail, trailer and the end
+        EXPECT_EQ(linhas[0].mid(76, 3), QByteArray(c.codigoBanco)) << c.leiaute;
+        EXPECT_EQ(linhas[1].mid(c.a - 1, c.b - c.a + 1), QByteArray(c.nosso)) << c.leiaute;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(linhas[i].size(), 401) << c.leiaute << " " << i;
+        EXPECT_EQ(Valor("select NOSSONUMERO from CONTARECEBER where NUMERODCTOCR = ?", {dcto}).toLongLong(), 7) << c.leiaute;
+        EXPECT_EQ(Valor("select NUMEROARQREM from CAIXACONTA where CODIGOCAIXACONTA = ?", {conta}).toInt(), 41) << c.leiaute;
+    }
+}
+
 TEST_F(ProcessoRemessaTeste, SilenciosoGuardaOsDadosParaQuemChamou)
 {
     ReceberRemessa("101", "300.00");

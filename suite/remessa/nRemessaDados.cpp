@@ -476,3 +476,46 @@ QList<TnLinhaArquivo> LerLinhasArquivo(const QString& caminho)
 }
 
 bool ValidarCEP(const QString& cep) { return LimparStrToInteger(TirarMascaraCEP(cep)).size() != 8; }
+
+// ------------------------------------------------------------------ destinations by records
+
+void TnDestinoRemComRecord::Gravar(const QString& ACodigoEscrit, const QString& AData, const QString& AMensagem,
+                                   const QString& ACaminhoArquivo, const QString& AEmissaoBoleto,
+                                   const QString& ANossoNumero, const QString& AJuro, const QString& AMulta,
+                                   const QString& AProtesto, const QString& AProtestoDias, const QString& ACarteira,
+                                   const QString& APostagemTitulo, const QString& ATipoCobranca,
+                                   const QString& AEspecieTitulo, const QString& ABxaDevolucao,
+                                   const QString& ABxaDevolucaoDias, const QString& AProducaoTeste, int ACaixaConta,
+                                   const QString& APrefixoNossoNumero)
+{
+    FParametros = TnParametrosGravar{ACodigoEscrit, AData, AMensagem, ACaminhoArquivo, AEmissaoBoleto, ANossoNumero,
+                                     AJuro, AMulta, AProtesto, AProtestoDias, ACarteira, APostagemTitulo,
+                                     ATipoCobranca, AEspecieTitulo, ABxaDevolucao, ABxaDevolucaoDias, AProducaoTeste,
+                                     APrefixoNossoNumero, ACaixaConta};
+    GravarComRecord();
+}
+
+void TnFileWriterPadrao::Escrever(const QString& registro, const QString& nomeRegistro, int tamanho)
+{
+    m_destino.GravarRegistro(registro, nomeRegistro, tamanho);
+    ++m_registros;
+}
+
+QString TnRemessaUtils::ForcarTamanho(const QString& texto, int largura)
+{
+    return texto.size() >= largura ? texto.left(largura) : texto.leftJustified(largura, u' ');
+}
+
+QString TnRemessaUtils::ForcarTamanhoInt(const QString& numero, int largura, const QString& campo)
+{
+    QString t = numero.trimmed();
+    while (t.size() > largura && t.startsWith(u'0')) t.remove(0, 1);
+    if (t.size() > largura)
+        throw EnException(QStringLiteral("Campo %1: '%2' não cabe nas %3 posições do arquivo.").arg(campo, numero).arg(largura));
+    return t.rightJustified(largura, u'0');
+}
+
+QString TnRemessaUtils::ForcarTamanhoInt(qint64 numero, int largura, const QString& campo)
+{
+    return ForcarTamanhoInt(QString::number(numero), largura, campo);
+}

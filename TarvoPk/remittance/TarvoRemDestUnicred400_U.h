@@ -1,0 +1,75 @@
+#pragma once
+// Unicred, CNAB 400: through the Bradesco layout (header bank "091") and in
+// Unicred's own layout (header bank "136"), written as hooks of the CNAB 400
+// frame; the Bradesco-based class builds the records and the other
+// replaces the fields in which they differ.
+#include "remittance/TarvoRemDestCNAB400_U.h"
+
+class TTarvoRemDestUnicredBra400 : public TTarvoRemDestCNAB400 {
+public:
+    // The client's address: street type, street, number (or "SN") and
+    // complement, cut to 40, as stored.
+    virtual QString PegarEnderecoSacado() const;
+    // The occurrences of Unicred's CNAB 400 return that pay the title: 01,
+    // 06, 07 and 09, the liquidations laravel-boleto's return class of the
+    // bank lists.
+    QStringList OcorrenciasLiquidacaoRetorno() const override;
+
+protected:
+    bool ExigirConvenioRemessa() const override { return true; }
+    QString MontarHeader(const TnArgsRemessa& a, qint64 numeroArquivo) override;
+    QStringList MontarDetalhe(const TnArgsRemessa& a) override;
+    QString MontarTrailer(const TnArgsRemessa& a) override;
+
+    QString PegarNossoNumeroRetorno() override;
+    Decimal PegarValorRetorno() override;
+    void ProcessarDetalheRetorno(const QDate& ADataBaixa) override;
+    int PegarAgenciaRetorno() override;
+    qint64 PegarContaRetorno() override;
+    int PegarCodigoBanco() override { return 91; }
+
+    // The fields in which the two layouts differ.
+    virtual QString PegarControleParticipante() const { return QString(); }
+    virtual QChar PegarCaracterBancoCobranca() const { return u' '; }
+    virtual QString PegarSacadorAvalista() const;
+    virtual QString PegarIdentificacaoSistema() const { return QStringLiteral("001"); }
+    virtual QString MontarBlocoMultaOcorrencia() const;
+    virtual QString MontarBlocoEmissaoJuro() const;
+    virtual QString PegarSeparadorEndereco() const { return QStringLiteral(" "); }
+    virtual QString PegarNomeLeiaute() const { return QStringLiteral("UNICREDBRA400"); }
+};
+
+class TTarvoRemDestUnicred400 : public TTarvoRemDestUnicredBra400 {
+public:
+    // The occurrence code of the details (process parameter
+    // pIdentificacaoOcorrencia when given).
+    QString FIdentificacaoOcorrencia = QStringLiteral("01");
+    // Take the bank fee of the return lines (pImportarTarifa 1).
+    bool FImportarTarifa = false;
+
+    void Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString& ATipoCobranca,
+             const QDate& ADataBaixa) override;
+
+    // Fine code: AMulta "1" or "2", else "3"; interest code: AJuro "1" or
+    // "2", else "5".
+    QString CodigoMulta() const;
+    QString CodigoJuro() const;
+
+protected:
+    void PrepararArgumentos(TnArgsRemessa& a) override;
+    QString PegarNossoNumeroRetorno() override;
+    void ProcessarDetalheRetorno(const QDate& ADataBaixa) override;
+    int PegarAgenciaRetorno() override;
+    qint64 PegarContaRetorno() override;
+    int PegarCodigoBanco() override { return 136; }
+    void AposLerLinha() override;
+
+    QString PegarControleParticipante() const override { return Registro.DigitoConta.trimmed(); }
+    QChar PegarCaracterBancoCobranca() const override { return u'0'; }
+    QString PegarSacadorAvalista() const override { return QStringLiteral(" "); }
+    QString PegarIdentificacaoSistema() const override { return QStringLiteral("000"); }
+    QString MontarBlocoMultaOcorrencia() const override;
+    QString MontarBlocoEmissaoJuro() const override;
+    QString PegarSeparadorEndereco() const override { return QStringLiteral(", "); }
+    QString PegarNomeLeiaute() const override { return QStringLiteral("UNICRED400"); }
+};
