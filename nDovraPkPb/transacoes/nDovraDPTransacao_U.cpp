@@ -357,7 +357,15 @@ void TnDovraDPTransacao::iniciarLancamento()
         return;
     }
     if (nClasseRegistrada(QStringLiteral("TnDovraDPTransacaoTitulo"))) {
-        abrirDialogo(QStringLiteral("TnDovraDPTransacaoTitulo"));
+        // Unattended: the dialog marks the titles of the list as it is
+        // configured and never shows.
+        TnDMGuard guarda(CriarDMNovo(QStringLiteral("TnDovraDPTransacaoTitulo")));
+        if (auto* p = dynamic_cast<TnDMPowerParam*>(guarda.get())) {
+            p->Param(QStringLiteral("pDataOperacao")).SetAsDate(FDataOper);
+            p->Param(QStringLiteral("pGerarUmaTransacaoPorTitulo")).SetAsInteger(FGerarUmaTransacaoPorTitulo);
+            p->AntesConfigurar(nullptr);
+            p->DepoisConfigurar(nullptr);
+        }
         return;
     }
     TnClientDataSet* t = l.CdsTitulos;
