@@ -8,7 +8,6 @@
 #include "contas/nDovraDMDovraContaCusto_U.h"
 #include "contas/nDovraDMDovraContaRateioAutor_U.h"
 #include "contas/nDovraDMDOVRACONTARATEIORESTR_U.h"
-#include "contas/nDovraDMDOVRACONTA_U.h"
 #include "transacoes/DovraMensagens.h"
 #include "registration/nFormResource.h"
 #include "core/nExceptions.h"
@@ -240,19 +239,9 @@ TEST_F(RestricaoContas, CentroSinteticoAceito)
     EXPECT_EQ(Contar("DOVRACONTARATEIORESTR", "CODIGOCONTA = 4"), 2);
 }
 
-TEST_F(RestricaoContas, AbasDoFormularioDaContaEMenus)
+TEST_F(RestricaoContas, EntradasDeMenu)
 {
-    // The account form gets the apportionment and the restrictions as tabs
-    // linked by the account.
-    auto* conta = CriarDMNovoComo<TnDovraDMDOVRACONTA>(QStringLiteral("TnDovraDMDOVRACONTA"));
-    ASSERT_NE(conta, nullptr);
-    TnDMGuard guarda(conta);
-    conta->Abrir();
-    TnFormRegistroTeste form;
-    conta->DepoisConfigurar(&form);
-    EXPECT_TRUE(form.Detalhes.contains(QStringLiteral("TnDovraDMDovraContaCusto|CODIGOCONTA")));
-    EXPECT_TRUE(form.Detalhes.contains(QStringLiteral("TnDovraDMDOVRACONTARATEIORESTR|CODIGOCONTA")));
-
+    // (The account form's tabs are checked with the chart of accounts.)
     // Menu entries: the tabs make no menu item; the office program's entry
     // of the accounts with apportionment is the only one under rights.
     const struct { const char* classe; const char* caption; const char* categoria; int indice; bool criar; int direito; } menus[] = {
