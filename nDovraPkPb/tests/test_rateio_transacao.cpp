@@ -202,6 +202,29 @@ TEST_F(TesteRateioTransacao, CentroDaLinhaConferido)
     EXPECT_EQ(Partes(linha), (std::map<qint64, QString>{{101, "5.00"}, {104, "10.00"}}));
 }
 
+TEST_F(TesteRateioTransacao, EnterNaUltimaColunaSegueAdiante)
+{
+    TConta& linha = Linha(4, "100.00");
+    linha.AddRateioCC(101, D("10.00"));
+    linha.AddRateioCC(104, D("20.00"));
+    Abrir(linha);
+    ASSERT_EQ(Cds()->RecordCount(), 2);
+    Cds()->First();
+    m_dp->Avancar();   // browsing a row that is not the last: the next one
+    EXPECT_EQ(Cds()->RecNo(), 2);
+    Cds()->Edit();
+    F("VALORRATEIO")->SetAsString("25");
+    m_dp->Avancar();   // editing the last row: posted, and a new row proposes the rest
+    EXPECT_EQ(Cds()->State(), TnDataSetState::Insert);
+    EXPECT_EQ(F("VALORRATEIO")->AsDecimal(), D("65.00"));
+    F("CODIGOCENTROCUSTO")->SetValue(105);
+    m_dp->Avancar();   // inserting: posted, and another new row
+    EXPECT_EQ(Cds()->State(), TnDataSetState::Insert);
+    EXPECT_TRUE(F("VALORRATEIO")->AsDecimal().isZero());
+    Cds()->Cancel();
+    EXPECT_EQ(Partes(linha), (std::map<qint64, QString>{{101, "10.00"}, {104, "25.00"}, {105, "65.00"}}));
+}
+
 TEST_F(TesteRateioTransacao, TotalDasLinhasDeUmTituloDoFaturamento)
 {
     TTransacao& t = TTransacao::GetInstance();

@@ -169,6 +169,15 @@ TEST_F(TesteTitulosTransacao, MarcarEDesmarcarContamOsTitulos)
     EXPECT_EQ(m_dp->QuantidadeTitulos(), 2);
     EXPECT_EQ(m_dp->ValorTotalTitulos(), D("100.00"));
     EXPECT_EQ(Marcados(), (std::set<QString>{"10/2", "11/1"}));
+    // Drawing: a partly settled title on grey, a marked one in green; an
+    // open, unmarked one plain.
+    const struct { const char* cab; const char* titulo; int fundo, fonte; } cores[] = {
+        {"10", "2", 1, 1}, {"11", "1", 0, 1}, {"12", "1", 0, 0}};
+    for (const auto& c : cores) {
+        Posicionar(c.cab, c.titulo);
+        EXPECT_EQ(m_dp->CorFundo(), c.fundo) << c.cab << "/" << c.titulo;
+        EXPECT_EQ(m_dp->CorFonte(), c.fonte) << c.cab << "/" << c.titulo;
+    }
     EXPECT_EQ(t.Origem()[0]->Titulo.TitOrigem, otContaPagar);
     EXPECT_EQ(t.Origem()[0]->TipoMovimento, 1);   // a payment's origin
 
