@@ -12,6 +12,10 @@
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
+#include "ui/nFormularios.h"
+#include "ui/nFrmPowerParam.h"
+#include <QAction>
+#include <QLabel>
 #include <map>
 
 extern "C" const char* nPacote_nDovraPkPb();
@@ -242,6 +246,32 @@ TEST_F(TesteRateioTransacao, TotalDasLinhasDeUmTituloDoFaturamento)
     Nova(101, "20");
     EXPECT_EQ(Gravar(), ErroRateioLinha{});
     EXPECT_EQ(m_dp->FSomaTotal, D("50.00"));
+}
+
+TEST_F(TesteRateioTransacao, FormularioComTotalEBotoes)
+{
+    TConta& linha = Linha(4, "100.00");
+    linha.AddRateioCC(101, D("10.00"));
+    TTransacao::GetInstance().ContaCurrent = &linha;
+    m_dp = CriarDMNovoComo<TnDovraDPTransacaoRateioCentroCusto>(QStringLiteral("TnDovraDPTransacaoRateioCentroCusto"));
+    ASSERT_NE(m_dp, nullptr);
+    m_guarda = std::make_unique<TnDMGuard>(m_dp);
+    std::unique_ptr<QDialog> d(CriarForm(m_dp));
+    auto* f = qobject_cast<TnFrmPowerParam*>(d.get());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(d->windowTitle(), "Transação - Rateio de Centros de Custo");
+    EXPECT_EQ(f->RodapeGrade()->text(), "Total   10,00");
+    auto* novo = f->findChild<QAction*>(QStringLiteral("actNovoRateio"));
+    ASSERT_NE(novo, nullptr);
+    ASSERT_NE(f->findChild<QAction*>(QStringLiteral("actRemoverRateio")), nullptr);
+    novo->trigger();   // on the only row, browsing: a new row proposes the rest
+    EXPECT_EQ(Cds()->State(), TnDataSetState::Insert);
+    EXPECT_EQ(F("VALORRATEIO")->AsDecimal(), D("90.00"));
+    F("CODIGOCENTROCUSTO")->SetValue(104);
+    EXPECT_EQ(F("DESCRCENTROCUSTO")->AsString(), "Centro 104");   // checked as the cell is left
+    Cds()->Post();
+    EXPECT_EQ(f->RodapeGrade()->text(), "Total   100,00");
+    d.reset();
 }
 
 } // namespace

@@ -12,6 +12,10 @@
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
+#include "ui/nFormularios.h"
+#include "ui/nFrmPowerParam.h"
+#include <QAction>
+#include <QLabel>
 #include <set>
 
 extern "C" const char* nPacote_nDovraPkPb();
@@ -266,6 +270,29 @@ TEST_F(TesteTitulosTransacao, TituloDoFaturamentoRecusadoVoltaAtras)
     EXPECT_EQ(Marcados(), std::set<QString>{"/A15"});
     EXPECT_EQ(m_dp->QuantidadeTitulos(), 1);
     EXPECT_EQ(m_dp->ValorTotalTitulos(), D("100.00"));
+}
+
+TEST_F(TesteTitulosTransacao, FormularioComBotoesETotais)
+{
+    Transacao(2);
+    m_dp = CriarDMNovoComo<TnDovraDPTransacaoTitulo>(QStringLiteral("TnDovraDPTransacaoTitulo"));
+    ASSERT_NE(m_dp, nullptr);
+    m_guarda = std::make_unique<TnDMGuard>(m_dp);
+    m_dp->Param("pDataOperacao").SetAsDate(QDate(2024, 3, 12));
+    std::unique_ptr<QDialog> d(CriarForm(m_dp));
+    auto* f = qobject_cast<TnFrmPowerParam*>(d.get());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(d->windowTitle(), "Contas a Pagar");
+    auto* detalhe = f->findChild<QAction*>(QStringLiteral("btnDetalhamento"));
+    ASSERT_NE(detalhe, nullptr);
+    EXPECT_EQ(detalhe->shortcut(), QKeySequence(QStringLiteral("F6")));
+    EXPECT_FALSE(detalhe->isEnabled());
+    ASSERT_NE(f->RodapeGrade(), nullptr);
+    Posicionar("12", "1");
+    m_dp->SelecionarTitulo();
+    EXPECT_TRUE(detalhe->isEnabled());
+    EXPECT_EQ(f->RodapeGrade()->text(), "Valor Total Títulos R$ 80,00    Quantidade Títulos 1");
+    d.reset();
 }
 
 } // namespace
