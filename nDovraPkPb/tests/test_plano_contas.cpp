@@ -264,15 +264,18 @@ class DetalheTeste : public TnDataModule {};
 
 TEST_F(PlanoContas, FormularioDetalhesECache)
 {
-    // Without the detail classes the form has no tabs; a registered one gets its tab.
+    // The cost-centre tabs (registered by this library) are there; the
+    // accounting table's tab only once its class is registered.
+    const QStringList custos{QStringLiteral("TnDovraDMDovraContaCusto|CODIGOCONTA"),
+                             QStringLiteral("TnDovraDMDOVRACONTARATEIORESTR|CODIGOCONTA")};
     TnFormRegistroTeste form;
     m_dm->DepoisConfigurar(&form);
-    EXPECT_TRUE(form.Detalhes.isEmpty());
+    EXPECT_EQ(form.Detalhes, custos);
     nRegisterClass(QStringLiteral("TnDovraDMDovraContaTabelaCtb"), [] { return static_cast<TnDataModule*>(new DetalheTeste()); });
     TnFormRegistroTeste form2;
     m_dm->DepoisConfigurar(&form2);
     nUnRegisterClass(QStringLiteral("TnDovraDMDovraContaTabelaCtb"));
-    EXPECT_EQ(form2.Detalhes, QStringList{QStringLiteral("TnDovraDMDovraContaTabelaCtb|CODIGOCONTA")});
+    EXPECT_EQ(form2.Detalhes, custos + QStringList{QStringLiteral("TnDovraDMDovraContaTabelaCtb|CODIGOCONTA")});
     EXPECT_TRUE(form2.Acoes.isEmpty());
 
     // The transactions module's cache hears of each save once it exists.

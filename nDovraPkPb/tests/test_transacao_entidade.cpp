@@ -284,7 +284,7 @@ TEST_F(TesteTransacaoEntidade, ChecagensDaTransacao)
              t.Destino()[0]->AddRateioCC(1, D("30.00"));
              t.Destino()[0]->AddRateioCC(2, D("10.00"));
          },
-         "Conta 10: " + TDovraMensagens::RelContaCenCustoValConta()},
+         "Conta 10: " + TTransacao::MsgRateioDifereConta()},
         {"cheques diferentes",
          [](TTransacao& t) {
              TnCheque c;

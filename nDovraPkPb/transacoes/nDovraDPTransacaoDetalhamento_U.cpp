@@ -132,7 +132,7 @@ void TnDovraDPTransacaoDetalhamento::preencher()
         // A billing receipt's origin or computed line is worked on through
         // the unified line that stands for it.
         if (ehFaturamento() && (FConta->OrigemCaixa == 1 || FConta->OrigemCaixa == 3) && FConta->ContaUnificada)
-            FConta = FConta->ContaUnificada;
+            FConta = FConta->ContaUnificada.get();
         const TConta& c = *FConta;
         Param(pCodigoMoeda).SetValue(inteiroOuNulo(c.CodigoMoeda));
         Param(pValorCotacao).SetValue(dec(c.Cotacao));
@@ -393,7 +393,7 @@ void TnDovraDPTransacaoDetalhamento::Aplicar()
     }
     if (ehFaturamento() && FTipoChamada == 1)
         for (const auto& o : t.Origem())
-            if (o->ContaUnificada == &c) {
+            if (o->ContaUnificada.get() == &c) {
                 o->CodigoHistCtb = c.CodigoHistCtb;
                 o->Observacao = c.Observacao;
             }

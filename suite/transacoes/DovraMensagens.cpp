@@ -51,7 +51,7 @@ QString TDovraMensagens::PrazoEntreParcelasMaiorQueZero() { return QStringLitera
 QString TDovraMensagens::RateioMaiorLimite() { return QStringLiteral("O total do rateio ultrapassa o valor da conta."); }
 QString TDovraMensagens::RelContaCenCustoValConta()
 {
-    return QStringLiteral("O total rateado nos centros de custo difere do valor da conta.");
+    return QStringLiteral("Somente contas sintéticas podem ter rateio de centros de custo. Informe uma conta sintética.");
 }
 QString TDovraMensagens::StatusNaoPodeSerIgual() { return QStringLiteral("A nova situação não pode ser igual à situação atual."); }
 QString TDovraMensagens::TipoContaSintetica()

@@ -35,6 +35,7 @@ public:
     static QString NumeroDeParcelasMaiorQueZero();
     static QString PrazoEntreParcelasMaiorQueZero();
     static QString RateioMaiorLimite();
+    // An analytic account named among the accounts with apportionment.
     static QString RelContaCenCustoValConta();
     static QString StatusNaoPodeSerIgual();
     static QString TipoContaSintetica();

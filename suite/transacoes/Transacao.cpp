@@ -8,6 +8,7 @@
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
 #include <QHash>
+#include <atomic>
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
@@ -250,9 +251,30 @@ void TConta::AddRateioCC(qint64 centro, const Decimal& v)
             return;
         }
     TRateioCentroCusto r;
+    r.HashCode = TRateioCentroCusto::NovoHashCode();
     r.CodigoCentroCusto = centro;
     r.SetValor(v);
     Rateios << r;
+}
+
+int TRateioCentroCusto::NovoHashCode()
+{
+    static std::atomic<int> proximo{1};
+    return proximo++;
+}
+
+TRateioCentroCusto* TConta::GetRateioCC(int hashCode)
+{
+    for (TRateioCentroCusto& r : Rateios)
+        if (r.HashCode == hashCode) return &r;
+    return nullptr;
+}
+
+void TConta::DelRateioCCHash(int hashCode)
+{
+    Rateios.erase(std::remove_if(Rateios.begin(), Rateios.end(),
+                                 [hashCode](const TRateioCentroCusto& r) { return r.HashCode == hashCode; }),
+                  Rateios.end());
 }
 
 void TConta::DelRateioCC(qint64 centro)
@@ -296,6 +318,10 @@ QString TTransacao::MsgDataInvalida() { return QStringLiteral("Informe a data da
 QString TTransacao::MsgUmDestinoPorTitulo()
 {
     return QStringLiteral("Para Recebimento com Múltiplas Transações deve Informar Apenas uma Conta no Destino.");
+}
+QString TTransacao::MsgRateioDifereConta()
+{
+    return QStringLiteral("O total rateado nos centros de custo difere do valor da conta.");
 }
 QString TTransacao::MsgDestinoPorTituloSemDetalhe()
 {
@@ -384,9 +410,17 @@ void TTransacao::gerarContasCalculadas()
     std::vector<std::unique_ptr<TConta>> novas;
     if (FinalidadeAcerto == 1 || FinalidadeAcerto == 2) {
         std::optional<TCfgCalculo> cfg;
+        QSet<const TConta*> unificadas;
         for (const auto& o : m_origem) {
             if (!o->Viva()) continue;
-            const Decimal comp[6] = {Decimal(), o->Juro, o->Multa, o->Desconto, o->Tarifa, o->Troco};
+            // The lines built from one unified line carry its extras once.
+            const TConta* fonte = o.get();
+            if (const TConta* u = o->ContaUnificada.get()) {
+                if (unificadas.contains(u)) continue;
+                unificadas.insert(u);
+                fonte = u;
+            }
+            const Decimal comp[6] = {Decimal(), fonte->Juro, fonte->Multa, fonte->Desconto, fonte->Tarifa, fonte->Troco};
             for (int k = tcJuro; k <= tcTroco; ++k) {
                 if (comp[k].sign() <= 0) continue;
                 std::unique_ptr<TConta> c;
@@ -546,7 +580,7 @@ void TTransacao::validarConta(const TConta& c)
     if (!c.Rateios.isEmpty()) {
         Decimal soma;
         for (const TRateioCentroCusto& r : c.Rateios) soma += r.Valor;
-        if (soma != c.ValorConta) erro(ref + TDovraMensagens::RelContaCenCustoValConta());
+        if (soma != c.ValorConta) erro(ref + MsgRateioDifereConta());
     }
 }
 

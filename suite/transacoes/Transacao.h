@@ -98,7 +98,13 @@ public:
 
 class NSUITE_EXPORT TRateioCentroCusto {
 public:
+    // A number no other share of the session has (the shares' own key on
+    // the screens, where a row's centre may still change).
+    static int NovoHashCode();
+    int HashCode = 0;
     qint64 CodigoCentroCusto = 0;
+    QString DescrCentroCusto;
+    Decimal Percentual;
     Decimal Valor;
     void SetValor(const Decimal& v) { Valor = RoundValor(v); }
 };
@@ -135,6 +141,11 @@ public:
     TTitulo Titulo;
     QList<TnCheque> Cheques;
     QList<TRateioCentroCusto> Rateios;
+    // Billing receipts: the line the user sees and edits for a title (the
+    // amount received and its extras), which the title's detailed lines
+    // (one per invoice service, tax, or the single line) were built from.
+    // Its extras make the computed lines, once, on the first live line.
+    std::shared_ptr<TConta> ContaUnificada;
 
     // Sets the account and reads its kind, modality, currency, office and
     // description from the chart (DOVRACONTA).
@@ -145,6 +156,11 @@ public:
     bool GetTemRateioCentroCusto() const { return !Rateios.isEmpty(); }
     void AddRateioCC(qint64 centro, const Decimal& valor);
     void DelRateioCC(qint64 centro);
+    // Adds a share as it is (hash code, centre, description, percentage).
+    void AddRateioCC(const TRateioCentroCusto& r) { Rateios << r; }
+    // The share of that hash code; null when there is none.
+    TRateioCentroCusto* GetRateioCC(int hashCode);
+    void DelRateioCCHash(int hashCode);
     void AddCheque(const TnCheque& c) { Cheques << c; }
     void DelCheque(int indice) { if (indice >= 0 && indice < Cheques.size()) Cheques.removeAt(indice); }
     TnCheque* GetCheque(int indice) { return indice >= 0 && indice < Cheques.size() ? &Cheques[indice] : nullptr; }
@@ -162,9 +178,6 @@ public:
     // Contract addition: shown by the detail, never posted.
     Decimal AcrescContrat;
     QString NomeMoeda;
-    // Billing receipts: the unified line that stands for this origin or
-    // computed line (not owned; null when none).
-    TConta* ContaUnificada = nullptr;
 };
 
 // The accounts a billing receipt's receipt names for its computed lines
@@ -281,6 +294,7 @@ public:
     static QString MsgDataInvalida();
     static QString MsgUmDestinoPorTitulo();
     static QString MsgDestinoPorTituloSemDetalhe();
+    static QString MsgRateioDifereConta();
 
 private:
     TConta& novaConta(std::vector<std::unique_ptr<TConta>>& lista, int origemCaixa, int sinal);

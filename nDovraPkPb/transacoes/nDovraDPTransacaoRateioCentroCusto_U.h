@@ -1,0 +1,82 @@
+#pragma once
+// Cost-centre apportionment of one account line of the transaction being
+// posted ("Transação - Rateio de Centros de Custo"): the line's shares, one
+// row each, over analytic centres the line's account allows, not repeated,
+// above 0 and adding up to the line's value at most. The rows are the line's
+// shares (TRateioCentroCusto, keyed by their hash code): posting a row
+// changes its share (also its centre), deleting it removes the share. It
+// writes nothing to the database.
+#include "registration/nDMPowerParam.h"
+#include "transacoes/Transacao.h"
+#include <memory>
+
+class TListaCds;
+class TnClientDataSet;
+
+inline const QString nDovraSRemoverRateioCC = QStringLiteral("Deseja remover o rateio de centro de custo?");
+inline const QString nDovraSCentroNaoPermitido = QStringLiteral("O centro de custo %1 não é permitido para a conta %2.");
+inline const QString nDovraSSemContaRateio = QStringLiteral("Selecione uma conta da transação para ratear.");
+
+class TnDovraDPTransacaoRateioCentroCusto : public TnDMPowerParam {
+public:
+    TnDovraDPTransacaoRateioCentroCusto();
+    ~TnDovraDPTransacaoRateioCentroCusto() override;
+
+    // Kind of the line: 1 origin, 2 destination, 3 computed origin.
+    int FTipoChamada = 1;
+
+    void DataModuleCreate() override;
+    QString PegarVerificaSelecao() override { return QStringLiteral("CodigoEscrit"); }
+    void DepoisConfigurar(TnFormProcesso* form) override;
+    void Executar() override;
+    bool UsaTransacao() const override { return false; }
+    void AoFecharForm() override;
+
+    // The rows: CODIGOCENTROCUSTO, DESCRCENTROCUSTO, PERCENTUALRATEIO,
+    // VALORRATEIO, HASHCODE.
+    TnClientDataSet* Rateios() const { return m_cds.get(); }
+    // The line being split (TTransacao::ContaCurrent when it was opened).
+    TConta* Conta() const { return m_conta; }
+    // Sum of the apportioned values; for a billing receipt over every line
+    // built from the same unified line.
+    Decimal FSomaTotal;
+    void CalcularTotal();
+
+    // The user left the centre code of a new row: a repeated code or a
+    // synthetic or forbidden centre is refused; an unknown one opens the
+    // lookup.
+    void SairCentroCusto();
+    // The centre lookup over the allowed centres (the consult view); the
+    // chosen centre goes into the row.
+    void PesquisarCentroCusto();
+    // Delete key: asks, then deletes the current row.
+    void RemoverRateio();
+    // Enter or Tab on the last column: posts and moves on (next row or a
+    // new one).
+    void Avancar();
+
+    // Centres allowed for `codigoConta`: the restrictions of the account or,
+    // when it has none, of its nearest ancestor (by classification) that
+    // has some; a synthetic centre there allows the centres below it. Empty:
+    // every analytic centre.
+    static QList<qint64> CentrosPermitidos(int codigoConta);
+
+    // Called by the form to show the total (footer).
+    std::function<void(const QString&)> OnTotal;
+
+private:
+    void aoNovo(TnClientDataSet& ds);
+    void antesGravar(TnClientDataSet& ds);
+    void antesExcluir(TnClientDataSet& ds);
+    void carregarLinhas();
+    void validarCentro(qint64 codigo, int hashProprio);
+    TTransacao* FTransacao = nullptr;
+    TListaCds* FListaCds = nullptr;
+    TConta* m_conta = nullptr;
+    std::unique_ptr<TnClientDataSet> m_cds;
+    QList<qint64> m_permitidos;
+    bool m_carregando = false;
+};
+
+// The form's part: the grid's keys and buttons (nDovraDPTransacaoRateioCentroCusto_ui.cpp).
+void ConfigurarFormRateioCentroCusto(TnDovraDPTransacaoRateioCentroCusto& dp, TnFormProcesso* form);

@@ -1,0 +1,49 @@
+// The apportionment form: the grid of the line's shares (edited in place,
+// F4 or the cell's button looks a centre up), the buttons that add and
+// remove a share, and the total under the grid.
+#include "nDovraDPTransacaoRateioCentroCusto_U.h"
+#include "core/nDialogos.h"
+#include "data/nClientDataSet.h"
+#include "data/nField.h"
+#include "ui/nFrmPowerParam.h"
+#include <QAction>
+#include <QPointer>
+#include <QToolBar>
+
+void ConfigurarFormRateioCentroCusto(TnDovraDPTransacaoRateioCentroCusto& dp, TnFormProcesso* form)
+{
+    TnClientDataSet* ds = dp.Rateios();
+    TnOpcoesGrade opcoes;
+    opcoes.SomenteAlterar = true;
+    opcoes.Pesquisas.insert(QStringLiteral("CODIGOCENTROCUSTO"), [&dp] { dp.PesquisarCentroCusto(); });
+    form->CriarGrade(ds, QStringLiteral("Rateio de Centros de Custo"), {}, opcoes);
+    dp.OnTotal = [form](const QString& total) { form->SetTextoRodapeGrade(QStringLiteral("Total   ") + total); };
+    dp.CalcularTotal();
+    // A centre typed on a new row is checked (or looked up) as the cell is left.
+    ds->OnFieldChange = [&dp](TnClientDataSet&, TnField& f) {
+        if (f.FieldName().compare(QStringLiteral("CODIGOCENTROCUSTO"), Qt::CaseInsensitive) == 0) dp.SairCentroCusto();
+    };
+    auto* frm = dynamic_cast<TnFrmPowerParam*>(form);
+    if (!frm) return;
+    auto executar = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            nMostrarErro(e);
+        }
+    };
+    auto* novo = new QAction(QStringLiteral("Novo Rateio"), frm);
+    novo->setObjectName(QStringLiteral("actNovoRateio"));
+    novo->setShortcut(QKeySequence(Qt::Key_Insert));
+    QObject::connect(novo, &QAction::triggered, frm, [&dp, executar] { executar([&dp] { dp.Avancar(); }); });
+    auto* remover = new QAction(QStringLiteral("Remover Rateio"), frm);
+    remover->setObjectName(QStringLiteral("actRemoverRateio"));
+    remover->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Delete)});
+    QObject::connect(remover, &QAction::triggered, frm, [&dp, executar] { executar([&dp] { dp.RemoverRateio(); }); });
+    frm->ToolBar()->addAction(novo);
+    frm->ToolBar()->addAction(remover);
+    QObject::connect(frm, &QObject::destroyed, [&dp, ds] {
+        dp.OnTotal = nullptr;
+        ds->OnFieldChange = nullptr;
+    });
+}
