@@ -777,6 +777,26 @@ TEST_F(TesteTransacaoPorTitulo, CadaTituloSuaTransacaoComSuaParteDoDestino)
     EXPECT_EQ(Contar("DOVRAACERTO"), 2);
 }
 
+TEST_F(TesteTransacaoPorTitulo, DestinoEmMoedaRecebeCadaParteNaSuaMoeda)
+{
+    Pagar(5, "100.00");
+    Pagar(6, "50.00");
+    Inserir("DOVRACOTACAO", {{"CODIGOMOEDA", 2}, {"DATACOTACAO", QDate(2024, 3, 10)}, {"VALORCOTACAO", "4.000000"}});
+    TTransacao t;
+    Cabecalho(t);
+    Parcela(t, 5, "100.00", "2.00", "0");
+    Parcela(t, 6, "50.00", "0", "0");
+    TConta& d = t.AddDestino();
+    d.SetCodigoConta(40);
+    d.Cotacao = D("4");
+    d.SetValorConta(D("38.00"));   // 152,00 at 4,00
+    t.Salvar();
+    ASSERT_TRUE(t.OperacaoSucesso) << Textos(t).join('\n').toStdString();
+    ASSERT_EQ(t.TransacoesGeradas, (QList<int>{1, 2}));
+    EXPECT_EQ(Caixa(1), (std::set<LinhaCaixa>{{20, 1, "100.00"}, {21, 1, "2.00"}, {40, -1, "25.50"}}));
+    EXPECT_EQ(Caixa(2), (std::set<LinhaCaixa>{{20, 1, "50.00"}, {40, -1, "12.50"}}));
+}
+
 TEST_F(TesteTransacaoPorTitulo, FalhaDeUmTituloNaoGravaNenhum)
 {
     Pagar(5, "100.00");

@@ -984,7 +984,8 @@ void TTransacao::salvarPorTitulo()
             d.StatusRegistro = 0;
             d.CodigoCaixa = 0;
             d.TipoMovimento = TipoMovCaixaDst;
-            d.SetValorConta(parte);
+            // A currency destination takes the part in its own money.
+            d.SetValorConta(d.CodigoMoeda != 0 && d.Cotacao.sign() > 0 ? Dividir(parte, d.Cotacao) : parte);
             t.Salvar();
             if (!t.OperacaoSucesso) {
                 const QString ref = chave.isEmpty() ? QString() : refTitulo(t.m_origem.front()->Titulo);
