@@ -209,6 +209,41 @@ TEST_F(TesteLancamentosTransacao, ValorSugeridoDoDestinoPelaCotacao)
     }
 }
 
+TEST_F(TesteLancamentosTransacao, DestinoEmMoedaFechaOSaldoPelaCotacaoEGravaNoEnter)
+{
+    // Origins of 100,00: the suggested destination value balances them (the
+    // dollar is quoted 4,00) and Enter on it saves.
+    const struct {
+        int conta;
+        const char* valor;
+    } casos[] = {{60, "25.00"}, {20, "100.00"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.conta);
+        const int antes = Contar("DOVRAACERTO");
+        movimentoComOrigemDeCem();
+        digitarConta(gtDestino, c.conta);
+        ASSERT_EQ(linhasVivas(m_dp->Transacao().Destino()), 1);
+        EXPECT_EQ(m_dp->Transacao().Destino().front()->ValorConta, D(c.valor));
+        EXPECT_EQ(m_dp->Totais().Origem, "100,00");
+        EXPECT_EQ(m_dp->Totais().Destino, "100,00");
+        EXPECT_EQ(m_dp->Totais().Saldo, "0,00");
+        EXPECT_EQ(m_dp->Totais().Cor, TCorSaldo::Verde);
+        m_dp->CdsDestinoVALORDefIntExit(true);
+        EXPECT_EQ(Contar("DOVRAACERTO"), antes + 1);
+        EXPECT_EQ(Decimal::fromVariant(Valor("select VALORCAIXA from DOVRACAIXA where CODIGOCONTA = ?", {c.conta}), 2).round(2),
+                  D(c.valor));
+    }
+    // 24,00 dollars typed over the suggestion are 96,00: not balanced, not saved.
+    const int antes = Contar("DOVRAACERTO");
+    movimentoComOrigemDeCem();
+    digitarConta(gtDestino, 60);
+    digitarValor(gtDestino, "24.00");
+    EXPECT_EQ(m_dp->Totais().Destino, "96,00");
+    EXPECT_EQ(m_dp->Totais().Cor, TCorSaldo::Vermelho);
+    EXPECT_EQ(Contar("DOVRAACERTO"), antes);
+    m_dp->Cancelar();
+}
+
 TEST_F(TesteLancamentosTransacao, TotaisECorDoSaldoEGravacaoNoSaldoZero)
 {
     ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 3, kDiaLanc, 0, QString()));

@@ -454,6 +454,22 @@ void TTransacao::gerarContasCalculadas()
         ContaCurrent = nullptr;
 }
 
+namespace {
+
+// A line's value in the office's money: a line on a currency account counts
+// its value times its quotation.
+Decimal valorConvertido(const TConta& c)
+{
+    return c.CodigoMoeda != 0 ? RoundValor(c.ValorConta * c.Cotacao) : c.ValorConta;
+}
+
+Decimal valorConvertidoAssinado(const TConta& c)
+{
+    return c.TipoMovimento < 0 ? -valorConvertido(c) : valorConvertido(c);
+}
+
+} // namespace
+
 void TTransacao::RecalcularTotais()
 {
     gerarContasCalculadas();
@@ -462,13 +478,15 @@ void TTransacao::RecalcularTotais()
     for (const auto* lista : {&m_origem, &m_origemCalc})
         for (const auto& c : *lista)
             if (c->Viva()) {
-                origem += TipoMovCaixaOrg < 0 ? -c->ValorAssinado() : c->ValorAssinado();
-                diferenca += c->ValorAssinado();
+                const Decimal v = valorConvertidoAssinado(*c);
+                origem += TipoMovCaixaOrg < 0 ? -v : v;
+                diferenca += v;
             }
     for (const auto& c : m_destino)
         if (c->Viva()) {
-            destino += TipoMovCaixaDst < 0 ? -c->ValorAssinado() : c->ValorAssinado();
-            diferenca += c->ValorAssinado();
+            const Decimal v = valorConvertidoAssinado(*c);
+            destino += TipoMovCaixaDst < 0 ? -v : v;
+            diferenca += v;
         }
     m_totalOrigem = origem;
     m_totalDestino = destino;
@@ -862,14 +880,15 @@ void TTransacao::gravarLinha(TConta& c, qint64 codigoCaixa, int seqCR, int orige
     executar(QStringLiteral("insert into DOVRAACERTOCX (CODIGOESCRIT, CODIGOACERTO, CODIGOCAIXA, CODIGOCONTA, TIPOMOVCAIXA, "
                             "VALORCAIXA, VALORJURO, VALORMULTA, VALORDESCONTO, VALORTARIFA, ORIGEMCAIXA, CODIGORECEBERCAB, "
                             "CODIGORECEBER, CODIGOPAGARCAB, CODIGOPAGAR, NUMERODCTOCR, SEQCR, VALORTROCO, CODIGOCAIXAORIGEM, "
-                            "TIPOCALCULO) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                            "TIPOCALCULO, DATADEVTROCO) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
              {escrit, CodigoTransacao, codigoCaixa, c.CodigoConta, c.TipoMovimento, valor(c.ValorConta),
               valorOuNulo(c.Juro), valorOuNulo(c.Multa), valorOuNulo(c.Desconto), valorOuNulo(c.Tarifa), c.OrigemCaixa,
               receber ? QVariant(t.CodigoCabecalho.toInt()) : QVariant(), receber ? QVariant(t.CodigoTitulo.toInt()) : QVariant(),
               pagar ? QVariant(t.CodigoCabecalho.toInt()) : QVariant(), pagar ? QVariant(t.CodigoTitulo.toInt()) : QVariant(),
               fat ? QVariant(t.CodigoTitulo) : QVariant(), fat && seqCR > 0 ? QVariant(seqCR) : QVariant(),
               valorOuNulo(c.Troco), origem && origem->CodigoCaixa > 0 ? QVariant(origem->CodigoCaixa) : QVariant(),
-              c.TipoCalculo == tcNenhum ? QVariant() : QVariant(c.TipoCalculo)});
+              c.TipoCalculo == tcNenhum ? QVariant() : QVariant(c.TipoCalculo),
+              c.DataDevTroco.isValid() ? QVariant(c.DataDevTroco) : QVariant()});
     for (const TRateioCentroCusto& r : c.Rateios)
         executar(QStringLiteral("insert into DOVRACAIXACUSTO (CODIGOESCRIT, CODIGOCAIXA, CODIGOCENTROCUSTO, VALORCUSTO, "
                                 "NATURLCTOCUSTO) values (?, ?, ?, ?, ?)"),
@@ -999,7 +1018,8 @@ void TTransacao::salvarPorTitulo()
             d.StatusRegistro = 0;
             d.CodigoCaixa = 0;
             d.TipoMovimento = TipoMovCaixaDst;
-            d.SetValorConta(parte);
+            // A currency destination takes the part in its own money.
+            d.SetValorConta(d.CodigoMoeda != 0 && d.Cotacao.sign() > 0 ? Dividir(parte, d.Cotacao) : parte);
             t.Salvar();
             if (!t.OperacaoSucesso) {
                 const QString ref = chave.isEmpty() ? QString() : refTitulo(t.m_origem.front()->Titulo);
@@ -1069,7 +1089,7 @@ void TTransacao::Salvar()
         for (const auto* lista : {&m_origem, &m_origemCalc, &m_destino})
             for (const auto& c : *lista)
                 if (c->Viva()) {
-                    if (c->TipoMovimento > 0) valorAcerto += c->ValorConta;
+                    if (c->TipoMovimento > 0) valorAcerto += valorConvertido(*c);
                     if (c->TemTitulo && c->Titulo.TitOrigem != otContaPagar) temReceber = true;
                 }
         const QVariantList cabecalho{DataTransacao, TipoAcerto, FinalidadeAcerto, valor(valorAcerto),
@@ -1186,7 +1206,8 @@ void TTransacao::CarregarTransacao()
     QSqlQuery q = executar(QStringLiteral(
         "select AX.CODIGOCAIXA, AX.CODIGOCONTA, AX.TIPOMOVCAIXA, AX.VALORCAIXA, AX.VALORJURO, AX.VALORMULTA, AX.VALORDESCONTO, "
         "AX.VALORTARIFA, AX.VALORTROCO, AX.ORIGEMCAIXA, AX.CODIGORECEBERCAB, AX.CODIGORECEBER, AX.CODIGOPAGARCAB, AX.CODIGOPAGAR, "
-        "AX.NUMERODCTOCR, AX.SEQCR, AX.CODIGOCAIXAORIGEM, AX.TIPOCALCULO, C.CODIGOHISTCTB, C.HISTORICOCAIXA, R.ORIGEMDADO "
+        "AX.NUMERODCTOCR, AX.SEQCR, AX.CODIGOCAIXAORIGEM, AX.TIPOCALCULO, C.CODIGOHISTCTB, C.HISTORICOCAIXA, R.ORIGEMDADO, "
+        "AX.DATADEVTROCO "
         "from DOVRAACERTOCX AX left join DOVRACAIXA C on C.CODIGOESCRIT = AX.CODIGOESCRIT and C.CODIGOCAIXA = AX.CODIGOCAIXA "
         "left join CONTARECEBIDA R on R.CODIGOESCRIT = AX.CODIGOESCRIT and R.NUMERODCTOCR = AX.NUMERODCTOCR and R.SEQCR = AX.SEQCR "
         "where AX.CODIGOESCRIT = ? and AX.CODIGOACERTO = ? order by AX.CODIGOCAIXA"),
@@ -1195,7 +1216,7 @@ void TTransacao::CarregarTransacao()
     QList<QVariantList> linhas;
     while (q.next()) {
         QVariantList l;
-        for (int i = 0; i <= 20; ++i) l << q.value(i);
+        for (int i = 0; i <= 21; ++i) l << q.value(i);
         linhas << l;
     }
     q.finish();
@@ -1217,6 +1238,14 @@ void TTransacao::CarregarTransacao()
         c.TipoCalculo = inteiro(valorEm(17));
         c.CodigoHistCtb = inteiro(valorEm(18));
         c.Observacao = valorEm(19).toString();
+        c.DataDevTroco = valorEm(21).toDate();
+        if (c.CodigoMoeda != 0) {
+            // The quotation of the transaction's day, as the line was entered.
+            const QVariant cotacao = PegarValorCampo(
+                QStringLiteral("DOVRACOTACAO"), QStringLiteral("VALORCOTACAO"),
+                TnCondicao(QStringLiteral("CODIGOMOEDA = ? and DATACOTACAO = ?"), {c.CodigoMoeda, DataTransacao}));
+            if (!cotacao.isNull()) c.Cotacao = Decimal::fromVariant(cotacao, 6);
+        }
         TTitulo& t = c.Titulo;
         t.CodigoEscrit = escrit;
         t.CodigoTransacao = acerto;
