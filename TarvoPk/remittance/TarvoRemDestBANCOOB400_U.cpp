@@ -192,7 +192,8 @@ void TTarvoRemDestBANCOOB400::Ler(const QString& ACodigoEscrit, const QString& A
     if (primeira) throw EnException(QStringLiteral("Arquivo Inválido!"));
     if (detalhes.empty()) return;
 
-    const QHash<qint64, TnContaRetorno400> contas = CarregarContas(chaves, 756, ACodigoEscrit);
+    const QHash<qint64, TnMapperContaReceberRetorno> contas =
+        CarregarContasReceber(chaves, CaixasContaBanco(756), ACodigoEscrit);
     for (const TDetalheBancoob& d : detalhes) {
         TnRegistroRemessa& r = Registro;
         r.Limpar();
@@ -213,13 +214,9 @@ void TTarvoRemDestBANCOOB400::Ler(const QString& ACodigoEscrit, const QString& A
         // A line of an agency and account no cash account has is passed over.
         QVariant codigo;
         if (!VerificarCfgBancaria(codigo, 756, d.Agencia, d.Conta, QString())) continue;
-        const TnContaRetorno400& c = *it;
+        const TnMapperContaReceberRetorno& c = *it;
+        AtribuirContaReceber(r, c);
         r.CodigoCaixaConta = codigo.isNull() ? c.CodigoCaixaConta : codigo.toInt();
-        r.CodigoCliente = c.CodigoCliente;
-        r.CodigoEscrit = c.CodigoEscrit;
-        r.NumeroDctoCR = c.NumeroDctoCR;
-        r.RazaoSocialCliente = c.RazaoSocialCliente;
-        r.NomeEscrit = c.Nome;
         r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : d.Credito;
         r.TarifaBancaria = d.Tarifa;
         r.DescontoConta = Decimal(0);
@@ -242,5 +239,5 @@ void TTarvoRemDestBANCOOB400::Ler(const QString& ACodigoEscrit, const QString& A
         if (!OcorrenciasLiquidacao().contains(d.Ocorrencia)) RecusarOcorrencia(arquivo, d.Linha, d.Ocorrencia, c.NumeroDctoCR);
         Adicionar(false);
     }
-    PostarRetorno();
+    InserirRecebimentos();
 }

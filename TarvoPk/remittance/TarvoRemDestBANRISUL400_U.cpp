@@ -166,7 +166,8 @@ void TTarvoRemDestBANRISUL400::Ler(const QString& ACodigoEscrit, const QString& 
     if (primeira) throw EnException(QStringLiteral("Arquivo Inválido!"));
     if (detalhes.empty()) return;
 
-    const QHash<qint64, TnContaRetorno400> contas = CarregarContas(chaves, 41, ACodigoEscrit);
+    const QHash<qint64, TnMapperContaReceberRetorno> contas =
+        CarregarContasReceber(chaves, CaixasContaBanco(41), ACodigoEscrit);
     for (const TDetalheBanrisul& d : detalhes) {
         TnRegistroRemessa& r = Registro;
         r.Limpar();
@@ -178,14 +179,9 @@ void TTarvoRemDestBANRISUL400::Ler(const QString& ACodigoEscrit, const QString& 
             Adicionar(false);
             continue;
         }
-        const TnContaRetorno400& c = *it;
+        const TnMapperContaReceberRetorno& c = *it;
         r.TipoInscr = TTarvoDMRemessa::stPostar;
-        r.CodigoCliente = c.CodigoCliente;
-        r.CodigoEscrit = c.CodigoEscrit;
-        r.NomeEscrit = c.Nome;
-        r.RazaoSocialCliente = c.RazaoSocialCliente;
-        r.NumeroDctoCR = c.NumeroDctoCR;
-        r.CodigoCaixaConta = c.CodigoCaixaConta;
+        AtribuirContaReceber(r, c);
         r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : d.Data;
         r.TarifaBancaria = d.Tarifa;
         r.DescontoConta = d.Desconto;
@@ -203,5 +199,5 @@ void TTarvoRemDestBANRISUL400::Ler(const QString& ACodigoEscrit, const QString& 
         if (!OcorrenciasLiquidacao().contains(d.Ocorrencia)) RecusarOcorrencia(arquivo, d.Linha, d.Ocorrencia, c.NumeroDctoCR);
         Adicionar(false);
     }
-    PostarRetorno();
+    InserirRecebimentos();
 }

@@ -192,7 +192,8 @@ void TTarvoRemDestBRADESCO::Ler(const QString& ACodigoEscrit, const QString& ACa
     if (primeira) throw EnException(QStringLiteral("Arquivo Inválido!"));
     if (detalhes.empty()) return;
 
-    const QHash<qint64, TnContaRetorno400> contas = CarregarContas(chaves, 237, ACodigoEscrit);
+    const QHash<qint64, TnMapperContaReceberRetorno> contas =
+        CarregarContasReceber(chaves, CaixasContaBanco(237), ACodigoEscrit);
     for (const TDetalheBradesco& d : detalhes) {
         TnRegistroRemessa& r = Registro;
         r.Limpar();
@@ -207,19 +208,15 @@ void TTarvoRemDestBRADESCO::Ler(const QString& ACodigoEscrit, const QString& ACa
             Adicionar(false);
             continue;
         }
-        const TnContaRetorno400& c = *it;
+        const TnMapperContaReceberRetorno& c = *it;
         QVariant codigo;
         VerificarCfgBancaria(codigo, 237, d.AgenciaVerificacao, d.Conta, QString());
         r.TipoInscr = TTarvoDMRemessa::stPostar;
         r.CodigoBanco = 237;
         r.DigitoAgencia = QStringLiteral("0");
         r.DigitoConta = d.DigitoConta;
+        AtribuirContaReceber(r, c);
         r.CodigoCaixaConta = codigo.isNull() ? c.CodigoCaixaConta : codigo.toInt();
-        r.CodigoCliente = c.CodigoCliente;
-        r.CodigoEscrit = c.CodigoEscrit;
-        r.NomeEscrit = c.Nome;
-        r.RazaoSocialCliente = c.RazaoSocialCliente;
-        r.NumeroDctoCR = c.NumeroDctoCR;
         r.TarifaBancaria = Decimal(0);
         r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : d.Credito;
         r.DescontoConta = d.Desconto;
@@ -237,5 +234,5 @@ void TTarvoRemDestBRADESCO::Ler(const QString& ACodigoEscrit, const QString& ACa
         if (!OcorrenciasLiquidacao().contains(d.Ocorrencia)) RecusarOcorrencia(arquivo, d.Linha, d.Ocorrencia, c.NumeroDctoCR);
         Adicionar(false);
     }
-    PostarRetorno();
+    InserirRecebimentos();
 }

@@ -178,7 +178,8 @@ void TTarvoRemDestCEF400::Ler(const QString& ACodigoEscrit, const QString& ACami
     if (primeira) throw EnException(QStringLiteral("Arquivo Inválido!"));
     if (detalhes.empty()) return;
 
-    const QHash<qint64, TnContaRetorno400> contas = CarregarContas(chaves, banco, ACodigoEscrit);
+    const QHash<qint64, TnMapperContaReceberRetorno> contas =
+        CarregarContasReceber(chaves, CaixasContaBanco(banco), ACodigoEscrit);
     for (const TDetalheCef& d : detalhes) {
         TnRegistroRemessa& r = Registro;
         r.Limpar();
@@ -198,14 +199,9 @@ void TTarvoRemDestCEF400::Ler(const QString& ACodigoEscrit, const QString& ACami
         // A line of a bank configuration no cash account has is passed over.
         QVariant codigo;
         if (!VerificarCfgBancaria(codigo, banco, agencia, conta, cedente)) continue;
-        const TnContaRetorno400& c = *it;
+        const TnMapperContaReceberRetorno& c = *it;
         r.TipoInscr = TTarvoDMRemessa::stPostar;
-        r.CodigoCaixaConta = c.CodigoCaixaConta;
-        r.CodigoCliente = c.CodigoCliente;
-        r.CodigoEscrit = c.CodigoEscrit;
-        r.NomeEscrit = c.Nome;
-        r.RazaoSocialCliente = c.RazaoSocialCliente;
-        r.NumeroDctoCR = c.NumeroDctoCR;
+        AtribuirContaReceber(r, c);
         r.TarifaBancaria = d.Tarifa;
         r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : d.Data;
         r.DescontoConta = d.Desconto;
@@ -225,5 +221,5 @@ void TTarvoRemDestCEF400::Ler(const QString& ACodigoEscrit, const QString& ACami
         if (!OcorrenciasLiquidacao().contains(d.Ocorrencia)) RecusarOcorrencia(arquivo, d.Linha, d.Ocorrencia, c.NumeroDctoCR);
         Adicionar(false);
     }
-    PostarRetorno();
+    InserirRecebimentos();
 }

@@ -48,11 +48,8 @@ void TTarvoRemDestCNAB400Linha::Ler(const QString& ACodigoEscrit, const QString&
     if (detalhes.empty()) return;
 
     // Only the receivables of the bank's cash accounts answer.
-    const QHash<qint64, TnMapperContaReceberRetorno> contas = CarregarContasReceber(
-        chaves,
-        TnCondicao(QStringLiteral("cr.CODIGOCAIXACONTA in (select CODIGOCAIXACONTA from CAIXACONTA where CODIGOBANCO = ?)"),
-                   {BancoRetorno()}),
-        ACodigoEscrit);
+    const QHash<qint64, TnMapperContaReceberRetorno> contas =
+        CarregarContasReceber(chaves, CaixasContaBanco(BancoRetorno()), ACodigoEscrit);
 
     for (const TnDetalheRetorno400& d : detalhes) {
         TnRegistroRemessa& r = Registro;
@@ -68,12 +65,7 @@ void TTarvoRemDestCNAB400Linha::Ler(const QString& ACodigoEscrit, const QString&
         }
         const TnMapperContaReceberRetorno& c = *it;
         r.TipoInscr = TTarvoDMRemessa::stPostar;
-        r.CodigoCliente = c.CodigoCliente;
-        r.CodigoEscrit = c.CodigoEscrit;
-        r.NomeEscrit = c.NomeEscrit;
-        r.RazaoSocialCliente = c.RazaoSocialCliente;
-        r.NumeroDctoCR = c.NumeroDctoCR;
-        r.CodigoCaixaConta = c.CodigoCaixaConta;
+        AtribuirContaReceber(r, c);
         r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : d.Data;
         if (d.Pago > Decimal(0)) {
             AplicarPagamento(r, c.ValorCR, d.Pago, d.Juro, d.Desconto, d.Abatimento);

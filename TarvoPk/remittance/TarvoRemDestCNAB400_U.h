@@ -117,9 +117,24 @@ public:
     // interest, and the line's discount plus abatement is the discount.
     static void AplicarPagamento(TnRegistroRemessa& r, const Decimal& valorTitulo, const Decimal& pago,
                                  const Decimal& juro, const Decimal& desconto, const Decimal& abatimento);
+    // The receivables of the cash accounts of bank `banco`, a condition over
+    // "cr" for CarregarContasReceber.
+    static TnCondicao CaixasContaBanco(int banco);
+    // Fills the row's receivable fields (client, office, document, cash
+    // account) from the receivable a line matched.
+    static void AtribuirContaReceber(TnRegistroRemessa& r, const TnMapperContaReceberRetorno& c);
+    // A matched line whose occurrence does not pay the title: the row is
+    // not posted, and the file, line, occurrence and document are told.
+    static void RecusarOcorrencia(TnRemessaDados& d, const QString& arquivo, int linha, const QString& ocorrencia,
+                                  const QString& documento);
+    void RecusarOcorrencia(const QString& arquivo, int linha, const QString& ocorrencia, const QString& documento)
+    {
+        RecusarOcorrencia(*this, arquivo, linha, ocorrencia, documento);
+    }
     // Posts the rows of the data set as receipts and takes over the data
     // module's messages and errors.
-    void InserirRecebimentos();
+    static void InserirRecebimentos(TnRemessaDados& d);
+    void InserirRecebimentos() { InserirRecebimentos(*this); }
 
 public:
     // ---- the layouts written as hooks. A remittance: the frame's Gravar

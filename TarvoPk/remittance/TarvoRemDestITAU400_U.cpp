@@ -140,7 +140,8 @@ void TTarvoRemDestITAU400::Ler(const QString& ACodigoEscrit, const QString& ACam
     if (detalhes.empty()) return;
 
     // Titles are searched among the cash accounts of bank 341 only.
-    const QHash<qint64, TnContaRetorno400> contas = CarregarContas(chaves, 341, ACodigoEscrit);
+    const QHash<qint64, TnMapperContaReceberRetorno> contas =
+        CarregarContasReceber(chaves, CaixasContaBanco(341), ACodigoEscrit);
     for (const TDetalheItau& d : detalhes) {
         TnRegistroRemessa& r = Registro;
         r.Limpar();
@@ -152,14 +153,9 @@ void TTarvoRemDestITAU400::Ler(const QString& ACodigoEscrit, const QString& ACam
             Adicionar(false);
             continue;
         }
-        const TnContaRetorno400& c = *it;
+        const TnMapperContaReceberRetorno& c = *it;
         r.TipoInscr = TTarvoDMRemessa::stPostar;
-        r.CodigoCliente = c.CodigoCliente;
-        r.CodigoEscrit = c.CodigoEscrit;
-        r.NomeEscrit = c.Nome;
-        r.RazaoSocialCliente = c.RazaoSocialCliente;
-        r.NumeroDctoCR = c.NumeroDctoCR;
-        r.CodigoCaixaConta = c.CodigoCaixaConta;
+        AtribuirContaReceber(r, c);
         r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : d.Data;
         r.TarifaBancaria = d.Tarifa;
         r.DescontoConta = d.Desconto;
@@ -183,5 +179,5 @@ void TTarvoRemDestITAU400::Ler(const QString& ACodigoEscrit, const QString& ACam
         if (!OcorrenciasLiquidacao().contains(d.Ocorrencia)) RecusarOcorrencia(arquivo, d.Linha, d.Ocorrencia, c.NumeroDctoCR);
         Adicionar(false);
     }
-    PostarRetorno();
+    InserirRecebimentos();
 }
