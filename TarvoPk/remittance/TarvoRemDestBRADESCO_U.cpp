@@ -221,16 +221,7 @@ void TTarvoRemDestBRADESCO::Ler(const QString& ACodigoEscrit, const QString& ACa
         r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : d.Credito;
         r.DescontoConta = d.Desconto;
         r.TaxaJuroConta = d.Juro;
-        r.ValorCR = d.Pago;
-        const Decimal v = c.ValorCR;
-        if (d.Pago > v) {
-            r.TaxaJuroConta = d.Pago - v;
-            r.ValorCR = v;
-        } else if (d.Pago < v) {
-            // Paid short: the amount paid is received and the line's
-            // discount and abatement are the discount; the rest stays open.
-            r.DescontoConta = d.Desconto + d.Abatimento;
-        }
+        AplicarValorPago(r, c.ValorCR, d.Pago, d.Abatimento);
         if (!OcorrenciasLiquidacao().contains(d.Ocorrencia)) RecusarOcorrencia(arquivo, d.Linha, d.Ocorrencia, c.NumeroDctoCR);
         Adicionar(false);
     }

@@ -206,18 +206,7 @@ void TTarvoRemDestCEF400::Ler(const QString& ACodigoEscrit, const QString& ACami
         r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : d.Data;
         r.DescontoConta = d.Desconto;
         r.TaxaJuroConta = Decimal(0);
-        const Decimal v = c.ValorCR;
-        if (d.Pago == v) {
-            r.ValorCR = d.Pago;
-        } else if (d.Pago < v) {
-            // Paid short: the amount paid is received and the line's
-            // discount and abatement are the discount; the rest stays open.
-            r.ValorCR = d.Pago;
-            r.DescontoConta = d.Desconto + d.Abatimento;
-        } else {
-            r.TaxaJuroConta = d.Pago - v;
-            r.ValorCR = v;
-        }
+        AplicarValorPago(r, c.ValorCR, d.Pago, d.Abatimento);
         if (!OcorrenciasLiquidacao().contains(d.Ocorrencia)) RecusarOcorrencia(arquivo, d.Linha, d.Ocorrencia, c.NumeroDctoCR);
         Adicionar(false);
     }

@@ -255,6 +255,18 @@ void TTarvoRemDestCNAB400::AplicarPagamento(TnRegistroRemessa& r, const Decimal&
     }
 }
 
+void TTarvoRemDestCNAB400::AplicarValorPago(TnRegistroRemessa& r, const Decimal& valorTitulo, const Decimal& pago,
+                                            const Decimal& abaixo)
+{
+    if (pago > valorTitulo) {
+        r.TaxaJuroConta = pago - valorTitulo;
+        r.ValorCR = valorTitulo;
+        return;
+    }
+    r.ValorCR = pago;
+    if (pago < valorTitulo) r.DescontoConta = r.DescontoConta + abaixo;
+}
+
 TnCondicao TTarvoRemDestCNAB400::CaixasContaBanco(int banco)
 {
     return TnCondicao(QStringLiteral("cr.CODIGOCAIXACONTA in (select CODIGOCAIXACONTA from CAIXACONTA where CODIGOBANCO = ?)"),

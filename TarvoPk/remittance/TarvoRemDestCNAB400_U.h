@@ -117,6 +117,13 @@ public:
     // interest, and the line's discount plus abatement is the discount.
     static void AplicarPagamento(TnRegistroRemessa& r, const Decimal& valorTitulo, const Decimal& pago,
                                  const Decimal& juro, const Decimal& desconto, const Decimal& abatimento);
+    // The amounts of a paid line on a title of `valorTitulo`, over the
+    // line's interest and discount already in the row: paid above the title
+    // receives the title and takes the difference as interest; paid below
+    // receives what was paid and adds `abaixo` to the discount (the rest
+    // stays open); paid exactly is received as paid.
+    static void AplicarValorPago(TnRegistroRemessa& r, const Decimal& valorTitulo, const Decimal& pago,
+                                 const Decimal& abaixo);
     // The receivables of the cash accounts of bank `banco`, a condition over
     // "cr" for CarregarContasReceber.
     static TnCondicao CaixasContaBanco(int banco);

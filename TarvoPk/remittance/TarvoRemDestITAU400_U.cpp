@@ -166,16 +166,8 @@ void TTarvoRemDestITAU400::Ler(const QString& ACodigoEscrit, const QString& ACam
             r.TarifaBancaria = r.TaxaJuroConta;
             r.TaxaJuroConta = Decimal(0);
         }
-        const Decimal v = c.ValorCR;
-        if (pago > v) {
-            r.TaxaJuroConta = pago - v;
-            r.ValorCR = v;
-        } else {
-            r.ValorCR = pago;
-            // Paid short: the line's discount and abatement are the
-            // discount; the rest stays open.
-            if (pago < v && !pago.isZero()) r.DescontoConta = d.Desconto + d.Abatimento;
-        }
+        // Nothing paid adds no abatement to the discount.
+        AplicarValorPago(r, c.ValorCR, pago, pago.isZero() ? Decimal(0) : d.Abatimento);
         if (!OcorrenciasLiquidacao().contains(d.Ocorrencia)) RecusarOcorrencia(arquivo, d.Linha, d.Ocorrencia, c.NumeroDctoCR);
         Adicionar(false);
     }
