@@ -135,19 +135,11 @@ void TTarvoRemDestBANRISUL400::Ler(const QString& ACodigoEscrit, const QString& 
                                    const QDate& ADataBaixa)
 {
     const QString arquivo = QFileInfo(ACaminhoArquivo).fileName();
-    bool primeira = true;
     std::vector<TDetalheBanrisul> detalhes;
     QList<qint64> chaves;
-    PercorrerLinhasArquivo(ACaminhoArquivo, [&](int numero, const QString& texto) {
-        const TnLinhaRetorno ln(arquivo, numero, texto);
-        if (primeira) {
-            primeira = false;
-            if (ln.Pos(77, 79) != QStringLiteral("041")) throw EnException(QStringLiteral("Arquivo Inválido!"));
-            return;
-        }
-        if (!texto.startsWith(u'1')) return;
+    PercorrerRetorno400(ACaminhoArquivo, QStringLiteral("041"), nullptr, [&](const TnLinhaRetorno& ln) {
         TDetalheBanrisul d;
-        d.Linha = numero;
+        d.Linha = ln.Numero();
         d.Ocorrencia = ln.Pos(109, 110);
         // Devolutions (09) are passed over.
         if (d.Ocorrencia == QStringLiteral("09")) return;
@@ -163,7 +155,6 @@ void TTarvoRemDestBANRISUL400::Ler(const QString& ACodigoEscrit, const QString& 
         chaves << d.NossoNumero;
         detalhes.push_back(std::move(d));
     });
-    if (primeira) throw EnException(QStringLiteral("Arquivo Inválido!"));
     if (detalhes.empty()) return;
 
     const QHash<qint64, TnMapperContaReceberRetorno> contas =

@@ -151,19 +151,11 @@ void TTarvoRemDestBRADESCO::Ler(const QString& ACodigoEscrit, const QString& ACa
                                 const QDate& ADataBaixa)
 {
     const QString arquivo = QFileInfo(ACaminhoArquivo).fileName();
-    bool primeira = true;
     std::vector<TDetalheBradesco> detalhes;
     QList<qint64> chaves;
-    PercorrerLinhasArquivo(ACaminhoArquivo, [&](int numero, const QString& texto) {
-        const TnLinhaRetorno ln(arquivo, numero, texto);
-        if (primeira) {
-            primeira = false;
-            if (ln.Pos(77, 79) != QStringLiteral("237")) throw EnException(QStringLiteral("Arquivo Inválido!"));
-            return;
-        }
-        if (!texto.startsWith(u'1')) return;
+    PercorrerRetorno400(ACaminhoArquivo, QStringLiteral("237"), nullptr, [&](const TnLinhaRetorno& ln) {
         TDetalheBradesco d;
-        d.Linha = numero;
+        d.Linha = ln.Numero();
         d.AgenciaVerificacao = int(InteiroAparado(ln, 26, 29, QStringLiteral("agência")));
         d.Agencia = int(InteiroAparado(ln, 25, 29, QStringLiteral("agência")));
         d.Conta = InteiroAparado(ln, 30, 36, QStringLiteral("conta"));
@@ -182,14 +174,13 @@ void TTarvoRemDestBRADESCO::Ler(const QString& ACodigoEscrit, const QString& ACa
         if (!VerificarCfgBancaria(codigo, 237, d.AgenciaVerificacao, d.Conta, QString()))
             throw EnException(MsgContaNaoLocalizada()
                                   .arg(arquivo)
-                                  .arg(numero)
+                                  .arg(ln.Numero())
                                   .arg(237)
                                   .arg(d.AgenciaVerificacao)
                                   .arg(d.Conta));
         chaves << d.NossoNumero;
         detalhes.push_back(std::move(d));
     });
-    if (primeira) throw EnException(QStringLiteral("Arquivo Inválido!"));
     if (detalhes.empty()) return;
 
     const QHash<qint64, TnMapperContaReceberRetorno> contas =

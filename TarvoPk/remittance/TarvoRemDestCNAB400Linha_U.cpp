@@ -15,21 +15,12 @@ void TTarvoRemDestCNAB400Linha::Ler(const QString& ACodigoEscrit, const QString&
 
     // One pass over the file: a field that does not convert stops the
     // reading before anything is posted.
-    bool primeira = true;
     std::vector<TnDetalheRetorno400> detalhes;
     QList<qint64> chaves;
     QSet<qint64> vistas;
-    PercorrerLinhasArquivo(ACaminhoArquivo, [&](int numero, const QString& texto) {
-        if (primeira) {
-            primeira = false;
-            if (TnLinhaRetorno(arquivo, numero, texto).Pos(77, 79) != banco)
-                throw EnException(QStringLiteral("Arquivo Inválido!"));
-            return;
-        }
-        if (!texto.startsWith(u'1')) return;
-        const TnLinhaRetorno ln(arquivo, numero, texto);
+    PercorrerRetorno400(ACaminhoArquivo, banco, nullptr, [&](const TnLinhaRetorno& ln) {
         TnDetalheRetorno400 d;
-        d.Linha = numero;
+        d.Linha = ln.Numero();
         LerNossoNumero(ln, ATipoCobranca, d.NossoNumero, d.Chave);
         d.Ocorrencia = ln.Pos(109, 110);
         d.Data = ln.DataDDMMAA(111, 116, QStringLiteral("data do crédito"));
@@ -44,7 +35,6 @@ void TTarvoRemDestCNAB400Linha::Ler(const QString& ACodigoEscrit, const QString&
         }
         detalhes.push_back(std::move(d));
     });
-    if (primeira) throw EnException(QStringLiteral("Arquivo Inválido!"));
     if (detalhes.empty()) return;
 
     // Only the receivables of the bank's cash accounts answer.

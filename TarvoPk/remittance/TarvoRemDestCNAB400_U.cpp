@@ -255,6 +255,26 @@ void TTarvoRemDestCNAB400::AplicarPagamento(TnRegistroRemessa& r, const Decimal&
     }
 }
 
+void TTarvoRemDestCNAB400::PercorrerRetorno400(const QString& caminho, const QString& banco,
+                                               const std::function<void(const TnLinhaRetorno&)>& cabecalho,
+                                               const std::function<void(const TnLinhaRetorno&)>& detalhe)
+{
+    const QString arquivo = QFileInfo(caminho).fileName();
+    bool primeira = true;
+    PercorrerLinhasArquivo(caminho, [&](int numero, const QString& texto) {
+        if (primeira) {
+            primeira = false;
+            const TnLinhaRetorno ln(arquivo, numero, texto);
+            if (ln.Pos(77, 79) != banco) throw EnException(QStringLiteral("Arquivo Inválido!"));
+            if (cabecalho) cabecalho(ln);
+            return;
+        }
+        if (!texto.startsWith(u'1')) return;
+        detalhe(TnLinhaRetorno(arquivo, numero, texto));
+    });
+    if (primeira) throw EnException(QStringLiteral("Arquivo Inválido!"));
+}
+
 void TTarvoRemDestCNAB400::AplicarValorPago(TnRegistroRemessa& r, const Decimal& valorTitulo, const Decimal& pago,
                                             const Decimal& abaixo)
 {

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 class TTarvoDMRemessa;
 struct TnCondicao;
@@ -117,6 +118,13 @@ public:
     // interest, and the line's discount plus abatement is the discount.
     static void AplicarPagamento(TnRegistroRemessa& r, const Decimal& valorTitulo, const Decimal& pago,
                                  const Decimal& juro, const Decimal& desconto, const Decimal& abatimento);
+    // Reads a CNAB 400 return file: its first line must name bank `banco`
+    // at 77-79 (else, and for an empty file, "Arquivo Inválido!") and goes
+    // to `cabecalho` when given; every line starting with '1' goes to
+    // `detalhe`.
+    static void PercorrerRetorno400(const QString& caminho, const QString& banco,
+                                    const std::function<void(const TnLinhaRetorno&)>& cabecalho,
+                                    const std::function<void(const TnLinhaRetorno&)>& detalhe);
     // The amounts of a paid line on a title of `valorTitulo`, over the
     // line's interest and discount already in the row: paid above the title
     // receives the title and takes the difference as interest; paid below

@@ -111,19 +111,12 @@ void TTarvoRemDestITAU400::Ler(const QString& ACodigoEscrit, const QString& ACam
     if (!ParamTexto(QStringLiteral("pImportarTarifa")).isEmpty())
         FImportarTarifa = ParamInteiro(QStringLiteral("pImportarTarifa")) == 1;
     const QString arquivo = QFileInfo(ACaminhoArquivo).fileName();
-    bool primeira = true;
     std::vector<TDetalheItau> detalhes;
     QList<qint64> chaves;
-    PercorrerLinhasArquivo(ACaminhoArquivo, [&](int numero, const QString& texto) {
-        const TnLinhaRetorno ln(arquivo, numero, texto);
-        if (primeira) {
-            primeira = false;
-            if (ln.Pos(77, 79) != QStringLiteral("341")) throw EnException(QStringLiteral("Arquivo Inválido!"));
-            return;
-        }
-        if (!texto.startsWith(u'1') || PularLinha(ln.Pos(1, 400))) return;
+    PercorrerRetorno400(ACaminhoArquivo, QStringLiteral("341"), nullptr, [&](const TnLinhaRetorno& ln) {
+        if (PularLinha(ln.Pos(1, 400))) return;
         TDetalheItau d;
-        d.Linha = numero;
+        d.Linha = ln.Numero();
         d.Ocorrencia = ln.Pos(109, 110);
         d.NossoNumeroTexto = ln.Pos(63, 70);
         d.NossoNumero = InteiroAparado(ln, 63, 70, QStringLiteral("nosso número"));
@@ -136,7 +129,6 @@ void TTarvoRemDestITAU400::Ler(const QString& ACodigoEscrit, const QString& ACam
         chaves << d.NossoNumero;
         detalhes.push_back(std::move(d));
     });
-    if (primeira) throw EnException(QStringLiteral("Arquivo Inválido!"));
     if (detalhes.empty()) return;
 
     // Titles are searched among the cash accounts of bank 341 only.

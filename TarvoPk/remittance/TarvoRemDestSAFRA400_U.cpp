@@ -159,20 +159,12 @@ void TTarvoRemDestSAFRA400::Ler(const QString& ACodigoEscrit, const QString& ACa
                                 const QDate& ADataBaixa)
 {
     const QString arquivo = QFileInfo(ACaminhoArquivo).fileName();
-    bool primeira = true;
     std::vector<TDetalheSafra> detalhes;
     QList<qint64> chaves;
     QSet<qint64> vistas;
-    PercorrerLinhasArquivo(ACaminhoArquivo, [&](int numero, const QString& texto) {
-        const TnLinhaRetorno ln(arquivo, numero, texto);
-        if (primeira) {
-            primeira = false;
-            if (ln.Pos(77, 79) != QStringLiteral("422")) throw EnException(QStringLiteral("Arquivo Inválido!"));
-            return;
-        }
-        if (ln.Em(1) != u'1') return;
+    F::PercorrerRetorno400(ACaminhoArquivo, QStringLiteral("422"), nullptr, [&](const TnLinhaRetorno& ln) {
         TDetalheSafra d;
-        d.Linha = numero;
+        d.Linha = ln.Numero();
         d.NossoNumero = ln.Pos(127, 135);
         d.Chave = ln.Inteiro(127, 135, QStringLiteral("nosso número"));
         d.Ocorrencia = ln.Pos(109, 110);
@@ -188,7 +180,6 @@ void TTarvoRemDestSAFRA400::Ler(const QString& ACodigoEscrit, const QString& ACa
         }
         detalhes.push_back(std::move(d));
     });
-    if (primeira) throw EnException(QStringLiteral("Arquivo Inválido!"));
     if (detalhes.empty()) return;
 
     // Only the receivables of the bank's cash accounts answer.

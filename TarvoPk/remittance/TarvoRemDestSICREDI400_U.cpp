@@ -147,7 +147,6 @@ void TTarvoRemDestSICREDI400::Ler(const QString& ACodigoEscrit, const QString& A
     int conta = 0, banco = 0, agencia = 0;
     qint64 numeroConta = 0;
     QString digitoConta;
-    bool primeira = true;
 
     // One pass over the file: the header names the cash account; every
     // detail is read and converted, and a field that does not convert stops
@@ -155,11 +154,9 @@ void TTarvoRemDestSICREDI400::Ler(const QString& ACodigoEscrit, const QString& A
     std::vector<TDetalheSicredi> detalhes;
     QList<qint64> chaves;
     QSet<qint64> vistas;
-    PercorrerLinhasArquivo(ACaminhoArquivo, [&](int numero, const QString& texto) {
-        if (primeira) {
-            primeira = false;
-            const TnLinhaRetorno header(arquivo, numero, texto);
-            if (header.Pos(77, 79) != QStringLiteral("748")) throw EnException(QStringLiteral("Arquivo Inválido!"));
+    PercorrerRetorno400(
+        ACaminhoArquivo, QStringLiteral("748"),
+        [&](const TnLinhaRetorno& header) {
             // The cash account of the file, by the beneficiary code of its header.
             const QString cedente = header.Pos(27, 31);
             QSqlQuery qc = nDMConexao().Executar(
@@ -175,35 +172,32 @@ void TTarvoRemDestSICREDI400::Ler(const QString& ACodigoEscrit, const QString& A
             digitoConta = qc.value(3).toString();
             agencia = VarToIntDef(qc.value(4), 0);
             qc.finish();
-            return;
-        }
-        if (!texto.startsWith(u'1')) return;
-        const TnLinhaRetorno ln(arquivo, numero, texto);
-        TDetalheSicredi d;
-        d.Linha = numero;
-        d.Tipo = ln.Em(14);
-        d.Ocorrencia = ln.Pos(109, 110);
-        d.Tarifa = d.Tipo == u'C' && MotivosTarifa().contains(ln.Pos(319, 320).trimmed());
-        d.Byte = ln.Em(50);
-        d.Sequencia = ln.Pos(51, 55).trimmed();
-        const qint64 seq = ln.Inteiro(51, 55, QStringLiteral("nosso número"));
-        d.ByteValido = d.Byte >= u'2' && d.Byte <= u'9';
-        if (d.ByteValido) d.Chave = qint64(d.Byte.unicode() - u'2') * 100000 + seq;
-        d.DataOcorrencia = ln.DataDDMMAA(111, 116, QStringLiteral("data da ocorrência"));
-        d.TarifaC = ln.Valor(153, 165, QStringLiteral("valor da tarifa"));
-        d.TarifaDetalhe = ln.Valor(176, 188, QStringLiteral("tarifa de cobrança"));
-        d.Abatimento = ln.Valor(228, 240, QStringLiteral("abatimento"));
-        d.Desconto = ln.Valor(241, 253, QStringLiteral("desconto"));
-        d.Pago = ln.Valor(254, 266, QStringLiteral("valor pago"));
-        d.Juro = ln.Valor(267, 279, QStringLiteral("juros"));
-        d.Multa = ln.Valor(280, 292, QStringLiteral("multa"));
-        if (d.ByteValido && !vistas.contains(d.Chave)) {
-            vistas.insert(d.Chave);
-            chaves << d.Chave;
-        }
-        detalhes.push_back(std::move(d));
-    });
-    if (primeira) throw EnException(QStringLiteral("Arquivo Inválido!"));
+        },
+        [&](const TnLinhaRetorno& ln) {
+            TDetalheSicredi d;
+            d.Linha = ln.Numero();
+            d.Tipo = ln.Em(14);
+            d.Ocorrencia = ln.Pos(109, 110);
+            d.Tarifa = d.Tipo == u'C' && MotivosTarifa().contains(ln.Pos(319, 320).trimmed());
+            d.Byte = ln.Em(50);
+            d.Sequencia = ln.Pos(51, 55).trimmed();
+            const qint64 seq = ln.Inteiro(51, 55, QStringLiteral("nosso número"));
+            d.ByteValido = d.Byte >= u'2' && d.Byte <= u'9';
+            if (d.ByteValido) d.Chave = qint64(d.Byte.unicode() - u'2') * 100000 + seq;
+            d.DataOcorrencia = ln.DataDDMMAA(111, 116, QStringLiteral("data da ocorrência"));
+            d.TarifaC = ln.Valor(153, 165, QStringLiteral("valor da tarifa"));
+            d.TarifaDetalhe = ln.Valor(176, 188, QStringLiteral("tarifa de cobrança"));
+            d.Abatimento = ln.Valor(228, 240, QStringLiteral("abatimento"));
+            d.Desconto = ln.Valor(241, 253, QStringLiteral("desconto"));
+            d.Pago = ln.Valor(254, 266, QStringLiteral("valor pago"));
+            d.Juro = ln.Valor(267, 279, QStringLiteral("juros"));
+            d.Multa = ln.Valor(280, 292, QStringLiteral("multa"));
+            if (d.ByteValido && !vistas.contains(d.Chave)) {
+                vistas.insert(d.Chave);
+                chaves << d.Chave;
+            }
+            detalhes.push_back(std::move(d));
+        });
     if (detalhes.empty()) return;
 
     // The receivables of the file's cash account holding its our-numbers.

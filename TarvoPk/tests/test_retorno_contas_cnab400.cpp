@@ -2,7 +2,14 @@
 // our-numbers, bound in chunks, among the cash accounts of the file's bank
 // and of the offices asked for.
 #include "ApoioTesteRemessa400.h"
+#include "remittance/TarvoRemDestBANCOOB400_U.h"
+#include "remittance/TarvoRemDestBANRISUL400_U.h"
+#include "remittance/TarvoRemDestBRADESCO_U.h"
+#include "remittance/TarvoRemDestCEF400_U.h"
+#include "remittance/TarvoRemDestITAU400_U.h"
+#include "remittance/TarvoRemDestSAFRA400_U.h"
 #include "data/nSQLDataSet.h"
+#include <functional>
 
 using namespace apoio_remessa400;
 
@@ -64,4 +71,41 @@ TEST_F(CarregarContasRetorno400Teste, LotesBancoEscritorioEPrimeiroPorDocumento)
         EXPECT_EQ(um.NomeEscrit, "Escritório Ação");
         EXPECT_EQ(um.RazaoSocialCliente, "Cliente Ação Ltda");
     }
+}
+
+TEST_F(CarregarContasRetorno400Teste, ArquivoVazioOuDeOutroBancoEInvalido)
+{
+    struct Caso {
+        const char* leiaute;
+        const char* banco;
+        std::function<void(const QString&)> ler;
+    };
+    const std::vector<Caso> casos{
+        {"Bancoob", "756", [&](const QString& c) { Ler(std::make_unique<TTarvoRemDestBANCOOB400>(), c); }},
+        {"Bradesco", "237", [&](const QString& c) { Ler(std::make_unique<TTarvoRemDestBRADESCO>(), c); }},
+        {"Itaú", "341", [&](const QString& c) { Ler(std::make_unique<TTarvoRemDestITAU400>(), c); }},
+        {"Banrisul", "041", [&](const QString& c) { Ler(std::make_unique<TTarvoRemDestBANRISUL400>(), c); }},
+        {"CEF", "104", [&](const QString& c) { Ler(std::make_unique<TTarvoRemDestCEF400>(), c); }},
+        {"Safra", "422", [&](const QString& c) { Ler(std::make_unique<TTarvoRemDestSAFRA400>(), c); }},
+    };
+    const QString vazio = Caminho("vazio.ret");
+    {
+        QFile f(vazio);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // A detail of the layout's bank under a header of bank 999.
+    const QString outro = Arquivo("outro.ret", {LinhaRetorno({{1, "02RETORNO"}, {77, "999"}}),
+                                                LinhaRetorno({{1, "1"}, {63, "00000001"}, {109, "06"}}),
+                                                LinhaRetorno({{1, "9"}})});
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.leiaute);
+        EXPECT_EQ(MensagemDe([&] { c.ler(vazio); }), "Arquivo Inválido!");
+        EXPECT_EQ(MensagemDe([&] { c.ler(outro); }), "Arquivo Inválido!");
+        // Its own bank in the header reads the file.
+        const QString proprio = Arquivo(QStringLiteral("proprio_%1.ret").arg(QString::fromLatin1(c.banco)),
+                                        {LinhaRetorno({{1, "02RETORNO"}, {77, QString::fromLatin1(c.banco)}}),
+                                         LinhaRetorno({{1, "9"}})});
+        EXPECT_NO_THROW(c.ler(proprio));
+    }
+    EXPECT_EQ(Contar("CONTARECEBIDA"), 0);
 }
