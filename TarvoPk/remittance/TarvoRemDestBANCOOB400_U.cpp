@@ -135,64 +135,61 @@ void TTarvoRemDestBANCOOB400::Ler(const QString& ACodigoEscrit, const QString& A
                                   const QDate& ADataBaixa)
 {
     const QString arquivo = QFileInfo(ACaminhoArquivo).fileName();
-    bool primeira = true, formaA = false;
+    bool formaA = false;
     std::vector<TDetalheBancoob> detalhes;
     QList<qint64> chaves;
     QHash<int, QString> digitosAgencia;
 
     // The whole file is read and converted first: a field that does not
     // convert stops the reading before anything is posted.
-    PercorrerLinhasArquivo(ACaminhoArquivo, [&](int numero, const QString& texto) {
-        const TnLinhaRetorno ln(arquivo, numero, texto);
-        if (primeira) {
-            primeira = false;
-            if (ln.Pos(77, 79) != QStringLiteral("756")) throw EnException(QStringLiteral("Arquivo Inválido!"));
+    PercorrerRetorno400(
+        ACaminhoArquivo, QStringLiteral("756"),
+        [&](const TnLinhaRetorno& ln) {
             // Form A: "0000000" at 32-38; any other header: form B.
             formaA = ln.Pos(32, 38) == QStringLiteral("0000000");
-            return;
-        }
-        if (!texto.startsWith(u'1')) return;
-        TDetalheBancoob d;
-        d.Linha = numero;
-        d.Pago = ln.Valor(254, 266, QStringLiteral("valor pago"));
-        if (d.Pago.isZero()) return;
-        d.Ocorrencia = ln.Pos(109, 110);
-        d.Credito = ln.DataDDMMAA(111, 116, QStringLiteral("data de crédito"));
-        if (formaA) {
-            d.Agencia = int(InteiroAparado(ln, 21, 24, QStringLiteral("agência")));
-            d.Conta = InteiroAparado(ln, 25, 33, QStringLiteral("conta"));
-            d.DigitoConta = ln.Pos(34, 34);
-            d.NossoNumeroTexto = ln.Pos(71, 77).trimmed();
-            d.NossoNumero = InteiroAparado(ln, 71, 77, QStringLiteral("nosso número"));
-            // The agency's digit is not in the line: the bank's agency table.
-            if (!digitosAgencia.contains(d.Agencia)) {
-                const QVariant dv = nDMSQLDataSet().PegarValorCampo(
-                    QStringLiteral("AGENCIA"), QStringLiteral("DIGITOAGENCIA"),
-                    TnCondicao(QStringLiteral("CODIGOBANCO = ? and NUMEROAGENCIA = ?"), {756, d.Agencia}));
-                digitosAgencia.insert(d.Agencia, LimparStrToInteger(dv.toString()));
+        },
+        [&](const TnLinhaRetorno& ln) {
+            TDetalheBancoob d;
+            d.Linha = ln.Numero();
+            d.Pago = ln.Valor(254, 266, QStringLiteral("valor pago"));
+            if (d.Pago.isZero()) return;
+            d.Ocorrencia = ln.Pos(109, 110);
+            d.Credito = ln.DataDDMMAA(111, 116, QStringLiteral("data de crédito"));
+            if (formaA) {
+                d.Agencia = int(InteiroAparado(ln, 21, 24, QStringLiteral("agência")));
+                d.Conta = InteiroAparado(ln, 25, 33, QStringLiteral("conta"));
+                d.DigitoConta = ln.Pos(34, 34);
+                d.NossoNumeroTexto = ln.Pos(71, 77).trimmed();
+                d.NossoNumero = InteiroAparado(ln, 71, 77, QStringLiteral("nosso número"));
+                // The agency's digit is not in the line: the bank's agency table.
+                if (!digitosAgencia.contains(d.Agencia)) {
+                    const QVariant dv = nDMSQLDataSet().PegarValorCampo(
+                        QStringLiteral("AGENCIA"), QStringLiteral("DIGITOAGENCIA"),
+                        TnCondicao(QStringLiteral("CODIGOBANCO = ? and NUMEROAGENCIA = ?"), {756, d.Agencia}));
+                    digitosAgencia.insert(d.Agencia, LimparStrToInteger(dv.toString()));
+                }
+                d.DigitoAgencia = digitosAgencia.value(d.Agencia);
+            } else {
+                d.Agencia = int(InteiroAparado(ln, 18, 21, QStringLiteral("agência")));
+                d.DigitoAgencia = ln.Pos(22, 22);
+                d.Conta = InteiroAparado(ln, 23, 30, QStringLiteral("conta"));
+                d.DigitoConta = ln.Pos(31, 31);
+                d.NossoNumeroTexto = ln.Pos(63, 73).trimmed();
+                d.NossoNumero = InteiroAparado(ln, 63, 73, QStringLiteral("nosso número"));
+                d.Tarifa = ln.Valor(182, 188, QStringLiteral("tarifa"));
+                d.Multa = ln.Valor(189, 201, QStringLiteral("multa"));
+                d.Desconto = ln.Valor(241, 253, QStringLiteral("desconto")) + ln.Valor(228, 240, QStringLiteral("abatimento"));
+                d.Juro = ln.Valor(267, 279, QStringLiteral("juros"));
             }
-            d.DigitoAgencia = digitosAgencia.value(d.Agencia);
-        } else {
-            d.Agencia = int(InteiroAparado(ln, 18, 21, QStringLiteral("agência")));
-            d.DigitoAgencia = ln.Pos(22, 22);
-            d.Conta = InteiroAparado(ln, 23, 30, QStringLiteral("conta"));
-            d.DigitoConta = ln.Pos(31, 31);
-            d.NossoNumeroTexto = ln.Pos(63, 73).trimmed();
-            d.NossoNumero = InteiroAparado(ln, 63, 73, QStringLiteral("nosso número"));
-            d.Tarifa = ln.Valor(182, 188, QStringLiteral("tarifa"));
-            d.Multa = ln.Valor(189, 201, QStringLiteral("multa"));
-            d.Desconto = ln.Valor(241, 253, QStringLiteral("desconto")) + ln.Valor(228, 240, QStringLiteral("abatimento"));
-            d.Juro = ln.Valor(267, 279, QStringLiteral("juros"));
-        }
-        // Write-offs (09, 10) are passed over.
-        if (d.Ocorrencia == QStringLiteral("09") || d.Ocorrencia == QStringLiteral("10")) return;
-        chaves << d.NossoNumero;
-        detalhes.push_back(std::move(d));
-    });
-    if (primeira) throw EnException(QStringLiteral("Arquivo Inválido!"));
+            // Write-offs (09, 10) are passed over.
+            if (d.Ocorrencia == QStringLiteral("09") || d.Ocorrencia == QStringLiteral("10")) return;
+            chaves << d.NossoNumero;
+            detalhes.push_back(std::move(d));
+        });
     if (detalhes.empty()) return;
 
-    const QHash<qint64, TnContaRetorno400> contas = CarregarContas(chaves, 756, ACodigoEscrit);
+    const QHash<qint64, TnMapperContaReceberRetorno> contas =
+        CarregarContasReceber(chaves, CaixasContaBanco(756), ACodigoEscrit);
     for (const TDetalheBancoob& d : detalhes) {
         TnRegistroRemessa& r = Registro;
         r.Limpar();
@@ -213,13 +210,9 @@ void TTarvoRemDestBANCOOB400::Ler(const QString& ACodigoEscrit, const QString& A
         // A line of an agency and account no cash account has is passed over.
         QVariant codigo;
         if (!VerificarCfgBancaria(codigo, 756, d.Agencia, d.Conta, QString())) continue;
-        const TnContaRetorno400& c = *it;
+        const TnMapperContaReceberRetorno& c = *it;
+        AtribuirContaReceber(r, c);
         r.CodigoCaixaConta = codigo.isNull() ? c.CodigoCaixaConta : codigo.toInt();
-        r.CodigoCliente = c.CodigoCliente;
-        r.CodigoEscrit = c.CodigoEscrit;
-        r.NumeroDctoCR = c.NumeroDctoCR;
-        r.RazaoSocialCliente = c.RazaoSocialCliente;
-        r.NomeEscrit = c.Nome;
         r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : d.Credito;
         r.TarifaBancaria = d.Tarifa;
         r.DescontoConta = Decimal(0);
@@ -242,5 +235,5 @@ void TTarvoRemDestBANCOOB400::Ler(const QString& ACodigoEscrit, const QString& A
         if (!OcorrenciasLiquidacao().contains(d.Ocorrencia)) RecusarOcorrencia(arquivo, d.Linha, d.Ocorrencia, c.NumeroDctoCR);
         Adicionar(false);
     }
-    PostarRetorno();
+    InserirRecebimentos();
 }

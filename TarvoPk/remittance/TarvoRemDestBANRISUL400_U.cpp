@@ -135,19 +135,11 @@ void TTarvoRemDestBANRISUL400::Ler(const QString& ACodigoEscrit, const QString& 
                                    const QDate& ADataBaixa)
 {
     const QString arquivo = QFileInfo(ACaminhoArquivo).fileName();
-    bool primeira = true;
     std::vector<TDetalheBanrisul> detalhes;
     QList<qint64> chaves;
-    PercorrerLinhasArquivo(ACaminhoArquivo, [&](int numero, const QString& texto) {
-        const TnLinhaRetorno ln(arquivo, numero, texto);
-        if (primeira) {
-            primeira = false;
-            if (ln.Pos(77, 79) != QStringLiteral("041")) throw EnException(QStringLiteral("Arquivo Inválido!"));
-            return;
-        }
-        if (!texto.startsWith(u'1')) return;
+    PercorrerRetorno400(ACaminhoArquivo, QStringLiteral("041"), nullptr, [&](const TnLinhaRetorno& ln) {
         TDetalheBanrisul d;
-        d.Linha = numero;
+        d.Linha = ln.Numero();
         d.Ocorrencia = ln.Pos(109, 110);
         // Devolutions (09) are passed over.
         if (d.Ocorrencia == QStringLiteral("09")) return;
@@ -163,10 +155,10 @@ void TTarvoRemDestBANRISUL400::Ler(const QString& ACodigoEscrit, const QString& 
         chaves << d.NossoNumero;
         detalhes.push_back(std::move(d));
     });
-    if (primeira) throw EnException(QStringLiteral("Arquivo Inválido!"));
     if (detalhes.empty()) return;
 
-    const QHash<qint64, TnContaRetorno400> contas = CarregarContas(chaves, 41, ACodigoEscrit);
+    const QHash<qint64, TnMapperContaReceberRetorno> contas =
+        CarregarContasReceber(chaves, CaixasContaBanco(41), ACodigoEscrit);
     for (const TDetalheBanrisul& d : detalhes) {
         TnRegistroRemessa& r = Registro;
         r.Limpar();
@@ -178,30 +170,16 @@ void TTarvoRemDestBANRISUL400::Ler(const QString& ACodigoEscrit, const QString& 
             Adicionar(false);
             continue;
         }
-        const TnContaRetorno400& c = *it;
+        const TnMapperContaReceberRetorno& c = *it;
         r.TipoInscr = TTarvoDMRemessa::stPostar;
-        r.CodigoCliente = c.CodigoCliente;
-        r.CodigoEscrit = c.CodigoEscrit;
-        r.NomeEscrit = c.Nome;
-        r.RazaoSocialCliente = c.RazaoSocialCliente;
-        r.NumeroDctoCR = c.NumeroDctoCR;
-        r.CodigoCaixaConta = c.CodigoCaixaConta;
+        AtribuirContaReceber(r, c);
         r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : d.Data;
         r.TarifaBancaria = d.Tarifa;
         r.DescontoConta = d.Desconto;
         r.TaxaJuroConta = d.Juro;
-        r.ValorCR = d.Pago;
-        const Decimal v = c.ValorCR;
-        if (d.Pago > v) {
-            r.TaxaJuroConta = d.Pago - v;
-            r.ValorCR = v;
-        } else if (d.Pago < v) {
-            // Paid short: the line's discount and abatement are the
-            // discount; the rest stays open.
-            r.DescontoConta = d.Desconto + d.Abatimento;
-        }
+        AplicarValorPago(r, c.ValorCR, d.Pago, d.Abatimento);
         if (!OcorrenciasLiquidacao().contains(d.Ocorrencia)) RecusarOcorrencia(arquivo, d.Linha, d.Ocorrencia, c.NumeroDctoCR);
         Adicionar(false);
     }
-    PostarRetorno();
+    InserirRecebimentos();
 }

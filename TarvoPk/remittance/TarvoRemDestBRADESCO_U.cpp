@@ -151,19 +151,11 @@ void TTarvoRemDestBRADESCO::Ler(const QString& ACodigoEscrit, const QString& ACa
                                 const QDate& ADataBaixa)
 {
     const QString arquivo = QFileInfo(ACaminhoArquivo).fileName();
-    bool primeira = true;
     std::vector<TDetalheBradesco> detalhes;
     QList<qint64> chaves;
-    PercorrerLinhasArquivo(ACaminhoArquivo, [&](int numero, const QString& texto) {
-        const TnLinhaRetorno ln(arquivo, numero, texto);
-        if (primeira) {
-            primeira = false;
-            if (ln.Pos(77, 79) != QStringLiteral("237")) throw EnException(QStringLiteral("Arquivo Inválido!"));
-            return;
-        }
-        if (!texto.startsWith(u'1')) return;
+    PercorrerRetorno400(ACaminhoArquivo, QStringLiteral("237"), nullptr, [&](const TnLinhaRetorno& ln) {
         TDetalheBradesco d;
-        d.Linha = numero;
+        d.Linha = ln.Numero();
         d.AgenciaVerificacao = int(InteiroAparado(ln, 26, 29, QStringLiteral("agência")));
         d.Agencia = int(InteiroAparado(ln, 25, 29, QStringLiteral("agência")));
         d.Conta = InteiroAparado(ln, 30, 36, QStringLiteral("conta"));
@@ -182,17 +174,17 @@ void TTarvoRemDestBRADESCO::Ler(const QString& ACodigoEscrit, const QString& ACa
         if (!VerificarCfgBancaria(codigo, 237, d.AgenciaVerificacao, d.Conta, QString()))
             throw EnException(MsgContaNaoLocalizada()
                                   .arg(arquivo)
-                                  .arg(numero)
+                                  .arg(ln.Numero())
                                   .arg(237)
                                   .arg(d.AgenciaVerificacao)
                                   .arg(d.Conta));
         chaves << d.NossoNumero;
         detalhes.push_back(std::move(d));
     });
-    if (primeira) throw EnException(QStringLiteral("Arquivo Inválido!"));
     if (detalhes.empty()) return;
 
-    const QHash<qint64, TnContaRetorno400> contas = CarregarContas(chaves, 237, ACodigoEscrit);
+    const QHash<qint64, TnMapperContaReceberRetorno> contas =
+        CarregarContasReceber(chaves, CaixasContaBanco(237), ACodigoEscrit);
     for (const TDetalheBradesco& d : detalhes) {
         TnRegistroRemessa& r = Registro;
         r.Limpar();
@@ -207,35 +199,22 @@ void TTarvoRemDestBRADESCO::Ler(const QString& ACodigoEscrit, const QString& ACa
             Adicionar(false);
             continue;
         }
-        const TnContaRetorno400& c = *it;
+        const TnMapperContaReceberRetorno& c = *it;
         QVariant codigo;
         VerificarCfgBancaria(codigo, 237, d.AgenciaVerificacao, d.Conta, QString());
         r.TipoInscr = TTarvoDMRemessa::stPostar;
         r.CodigoBanco = 237;
         r.DigitoAgencia = QStringLiteral("0");
         r.DigitoConta = d.DigitoConta;
+        AtribuirContaReceber(r, c);
         r.CodigoCaixaConta = codigo.isNull() ? c.CodigoCaixaConta : codigo.toInt();
-        r.CodigoCliente = c.CodigoCliente;
-        r.CodigoEscrit = c.CodigoEscrit;
-        r.NomeEscrit = c.Nome;
-        r.RazaoSocialCliente = c.RazaoSocialCliente;
-        r.NumeroDctoCR = c.NumeroDctoCR;
         r.TarifaBancaria = Decimal(0);
         r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : d.Credito;
         r.DescontoConta = d.Desconto;
         r.TaxaJuroConta = d.Juro;
-        r.ValorCR = d.Pago;
-        const Decimal v = c.ValorCR;
-        if (d.Pago > v) {
-            r.TaxaJuroConta = d.Pago - v;
-            r.ValorCR = v;
-        } else if (d.Pago < v) {
-            // Paid short: the amount paid is received and the line's
-            // discount and abatement are the discount; the rest stays open.
-            r.DescontoConta = d.Desconto + d.Abatimento;
-        }
+        AplicarValorPago(r, c.ValorCR, d.Pago, d.Abatimento);
         if (!OcorrenciasLiquidacao().contains(d.Ocorrencia)) RecusarOcorrencia(arquivo, d.Linha, d.Ocorrencia, c.NumeroDctoCR);
         Adicionar(false);
     }
-    PostarRetorno();
+    InserirRecebimentos();
 }

@@ -140,17 +140,14 @@ void TTarvoRemDestCEF400::Ler(const QString& ACodigoEscrit, const QString& ACami
                               const QDate& ADataBaixa)
 {
     const QString arquivo = QFileInfo(ACaminhoArquivo).fileName();
-    bool primeira = true;
     int banco = 0, agencia = 0;
     qint64 conta = 0;
     QString digitoConta, cedente;
     std::vector<TDetalheCef> detalhes;
     QList<qint64> chaves;
-    PercorrerLinhasArquivo(ACaminhoArquivo, [&](int numero, const QString& texto) {
-        const TnLinhaRetorno ln(arquivo, numero, texto);
-        if (primeira) {
-            primeira = false;
-            if (ln.Pos(77, 79) != QStringLiteral("104")) throw EnException(QStringLiteral("Arquivo Inválido!"));
+    PercorrerRetorno400(
+        ACaminhoArquivo, QStringLiteral("104"),
+        [&](const TnLinhaRetorno& ln) {
             // The agency and account of the file, its beneficiary code for
             // the check of each line.
             banco = 104;
@@ -158,27 +155,26 @@ void TTarvoRemDestCEF400::Ler(const QString& ACodigoEscrit, const QString& ACami
             conta = InteiroAparado(ln, 31, 35, QStringLiteral("conta"));
             digitoConta = ln.Pos(36, 36);
             cedente = ln.Pos(31, 36);
-            return;
-        }
-        if (!texto.startsWith(u'1')) return;
-        TDetalheCef d;
-        d.Linha = numero;
-        d.NossoNumero = PegarNossoNumeroLinha(ln.Pos(1, 400));
-        if (d.NossoNumero == 0) return;
-        d.Ocorrencia = ln.Pos(109, 110);
-        d.NossoNumeroTexto = ln.Pos(63, 72) + u'-' + ln.Pos(73, 73);
-        d.Tarifa = ln.Valor(176, 188, QStringLiteral("tarifa"));
-        d.Data = DataDDMMAASeculo20(ln, 111, 116, QStringLiteral("data da ocorrência"));
-        d.Abatimento = ln.Valor(228, 240, QStringLiteral("abatimento"));
-        d.Desconto = ln.Valor(241, 253, QStringLiteral("desconto"));
-        d.Pago = ln.Valor(254, 266, QStringLiteral("valor pago"));
-        chaves << d.NossoNumero;
-        detalhes.push_back(std::move(d));
-    });
-    if (primeira) throw EnException(QStringLiteral("Arquivo Inválido!"));
+        },
+        [&](const TnLinhaRetorno& ln) {
+            TDetalheCef d;
+            d.Linha = ln.Numero();
+            d.NossoNumero = PegarNossoNumeroLinha(ln.Pos(1, 400));
+            if (d.NossoNumero == 0) return;
+            d.Ocorrencia = ln.Pos(109, 110);
+            d.NossoNumeroTexto = ln.Pos(63, 72) + u'-' + ln.Pos(73, 73);
+            d.Tarifa = ln.Valor(176, 188, QStringLiteral("tarifa"));
+            d.Data = DataDDMMAASeculo20(ln, 111, 116, QStringLiteral("data da ocorrência"));
+            d.Abatimento = ln.Valor(228, 240, QStringLiteral("abatimento"));
+            d.Desconto = ln.Valor(241, 253, QStringLiteral("desconto"));
+            d.Pago = ln.Valor(254, 266, QStringLiteral("valor pago"));
+            chaves << d.NossoNumero;
+            detalhes.push_back(std::move(d));
+        });
     if (detalhes.empty()) return;
 
-    const QHash<qint64, TnContaRetorno400> contas = CarregarContas(chaves, banco, ACodigoEscrit);
+    const QHash<qint64, TnMapperContaReceberRetorno> contas =
+        CarregarContasReceber(chaves, CaixasContaBanco(banco), ACodigoEscrit);
     for (const TDetalheCef& d : detalhes) {
         TnRegistroRemessa& r = Registro;
         r.Limpar();
@@ -198,32 +194,16 @@ void TTarvoRemDestCEF400::Ler(const QString& ACodigoEscrit, const QString& ACami
         // A line of a bank configuration no cash account has is passed over.
         QVariant codigo;
         if (!VerificarCfgBancaria(codigo, banco, agencia, conta, cedente)) continue;
-        const TnContaRetorno400& c = *it;
+        const TnMapperContaReceberRetorno& c = *it;
         r.TipoInscr = TTarvoDMRemessa::stPostar;
-        r.CodigoCaixaConta = c.CodigoCaixaConta;
-        r.CodigoCliente = c.CodigoCliente;
-        r.CodigoEscrit = c.CodigoEscrit;
-        r.NomeEscrit = c.Nome;
-        r.RazaoSocialCliente = c.RazaoSocialCliente;
-        r.NumeroDctoCR = c.NumeroDctoCR;
+        AtribuirContaReceber(r, c);
         r.TarifaBancaria = d.Tarifa;
         r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : d.Data;
         r.DescontoConta = d.Desconto;
         r.TaxaJuroConta = Decimal(0);
-        const Decimal v = c.ValorCR;
-        if (d.Pago == v) {
-            r.ValorCR = d.Pago;
-        } else if (d.Pago < v) {
-            // Paid short: the amount paid is received and the line's
-            // discount and abatement are the discount; the rest stays open.
-            r.ValorCR = d.Pago;
-            r.DescontoConta = d.Desconto + d.Abatimento;
-        } else {
-            r.TaxaJuroConta = d.Pago - v;
-            r.ValorCR = v;
-        }
+        AplicarValorPago(r, c.ValorCR, d.Pago, d.Abatimento);
         if (!OcorrenciasLiquidacao().contains(d.Ocorrencia)) RecusarOcorrencia(arquivo, d.Linha, d.Ocorrencia, c.NumeroDctoCR);
         Adicionar(false);
     }
-    PostarRetorno();
+    InserirRecebimentos();
 }

@@ -15,21 +15,12 @@ void TTarvoRemDestCNAB400Linha::Ler(const QString& ACodigoEscrit, const QString&
 
     // One pass over the file: a field that does not convert stops the
     // reading before anything is posted.
-    bool primeira = true;
     std::vector<TnDetalheRetorno400> detalhes;
     QList<qint64> chaves;
     QSet<qint64> vistas;
-    PercorrerLinhasArquivo(ACaminhoArquivo, [&](int numero, const QString& texto) {
-        if (primeira) {
-            primeira = false;
-            if (TnLinhaRetorno(arquivo, numero, texto).Pos(77, 79) != banco)
-                throw EnException(QStringLiteral("Arquivo Inválido!"));
-            return;
-        }
-        if (!texto.startsWith(u'1')) return;
-        const TnLinhaRetorno ln(arquivo, numero, texto);
+    PercorrerRetorno400(ACaminhoArquivo, banco, nullptr, [&](const TnLinhaRetorno& ln) {
         TnDetalheRetorno400 d;
-        d.Linha = numero;
+        d.Linha = ln.Numero();
         LerNossoNumero(ln, ATipoCobranca, d.NossoNumero, d.Chave);
         d.Ocorrencia = ln.Pos(109, 110);
         d.Data = ln.DataDDMMAA(111, 116, QStringLiteral("data do crédito"));
@@ -44,15 +35,11 @@ void TTarvoRemDestCNAB400Linha::Ler(const QString& ACodigoEscrit, const QString&
         }
         detalhes.push_back(std::move(d));
     });
-    if (primeira) throw EnException(QStringLiteral("Arquivo Inválido!"));
     if (detalhes.empty()) return;
 
     // Only the receivables of the bank's cash accounts answer.
-    const QHash<qint64, TnMapperContaReceberRetorno> contas = CarregarContasReceber(
-        chaves,
-        TnCondicao(QStringLiteral("cr.CODIGOCAIXACONTA in (select CODIGOCAIXACONTA from CAIXACONTA where CODIGOBANCO = ?)"),
-                   {BancoRetorno()}),
-        ACodigoEscrit);
+    const QHash<qint64, TnMapperContaReceberRetorno> contas =
+        CarregarContasReceber(chaves, CaixasContaBanco(BancoRetorno()), ACodigoEscrit);
 
     for (const TnDetalheRetorno400& d : detalhes) {
         TnRegistroRemessa& r = Registro;
@@ -68,12 +55,7 @@ void TTarvoRemDestCNAB400Linha::Ler(const QString& ACodigoEscrit, const QString&
         }
         const TnMapperContaReceberRetorno& c = *it;
         r.TipoInscr = TTarvoDMRemessa::stPostar;
-        r.CodigoCliente = c.CodigoCliente;
-        r.CodigoEscrit = c.CodigoEscrit;
-        r.NomeEscrit = c.NomeEscrit;
-        r.RazaoSocialCliente = c.RazaoSocialCliente;
-        r.NumeroDctoCR = c.NumeroDctoCR;
-        r.CodigoCaixaConta = c.CodigoCaixaConta;
+        AtribuirContaReceber(r, c);
         r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : d.Data;
         if (d.Pago > Decimal(0)) {
             AplicarPagamento(r, c.ValorCR, d.Pago, d.Juro, d.Desconto, d.Abatimento);

@@ -193,14 +193,22 @@ QHash<qint64, TnMapperContaReceberRetorno> TTarvoRemDestCNAB400::CarregarContasR
     const TnCondicao filtroEscrit = codigoEscrit.trimmed().isEmpty()
                                         ? TnCondicao()
                                         : FilterInterval(QStringLiteral("cr.CODIGOESCRIT"), codigoEscrit.trimmed());
+    // Each our-number is bound once.
+    QList<qint64> chaves;
+    QSet<qint64> vistas;
+    for (qint64 n : nossosNumeros)
+        if (!vistas.contains(n)) {
+            vistas.insert(n);
+            chaves << n;
+        }
     QHash<qint64, TnMapperContaReceberRetorno> contas;
-    for (qsizetype ini = 0; ini < nossosNumeros.size(); ini += TamanhoLoteNossoNumero) {
-        const qsizetype n = std::min<qsizetype>(TamanhoLoteNossoNumero, nossosNumeros.size() - ini);
+    for (qsizetype ini = 0; ini < chaves.size(); ini += TamanhoLoteNossoNumero) {
+        const qsizetype n = std::min<qsizetype>(TamanhoLoteNossoNumero, chaves.size() - ini);
         QStringList marcas;
         QVariantList valores;
         for (qsizetype k = 0; k < n; ++k) {
             marcas << QStringLiteral("?");
-            valores << nossosNumeros.at(ini + k);
+            valores << chaves.at(ini + k);
         }
         QString sql = QStringLiteral(
                           "select cr.CODIGOESCRIT, cr.CODIGOCLIENTE, cr.VALORCR, cr.NUMERODCTOCR, cr.CODIGOCAIXACONTA, "
@@ -247,12 +255,72 @@ void TTarvoRemDestCNAB400::AplicarPagamento(TnRegistroRemessa& r, const Decimal&
     }
 }
 
-void TTarvoRemDestCNAB400::InserirRecebimentos()
+void TTarvoRemDestCNAB400::PercorrerRetorno400(const QString& caminho, const QString& banco,
+                                               const std::function<void(const TnLinhaRetorno&)>& cabecalho,
+                                               const std::function<void(const TnLinhaRetorno&)>& detalhe)
 {
-    TTarvoDMRemessa* dm = DMRem();
+    const QString arquivo = QFileInfo(caminho).fileName();
+    bool primeira = true;
+    PercorrerLinhasArquivo(caminho, [&](int numero, const QString& texto) {
+        if (primeira) {
+            primeira = false;
+            const TnLinhaRetorno ln(arquivo, numero, texto);
+            if (ln.Pos(77, 79) != banco) throw EnException(QStringLiteral("Arquivo Inválido!"));
+            if (cabecalho) cabecalho(ln);
+            return;
+        }
+        if (!texto.startsWith(u'1')) return;
+        detalhe(TnLinhaRetorno(arquivo, numero, texto));
+    });
+    if (primeira) throw EnException(QStringLiteral("Arquivo Inválido!"));
+}
+
+void TTarvoRemDestCNAB400::AplicarValorPago(TnRegistroRemessa& r, const Decimal& valorTitulo, const Decimal& pago,
+                                            const Decimal& abaixo)
+{
+    if (pago > valorTitulo) {
+        r.TaxaJuroConta = pago - valorTitulo;
+        r.ValorCR = valorTitulo;
+        return;
+    }
+    r.ValorCR = pago;
+    if (pago < valorTitulo) r.DescontoConta = r.DescontoConta + abaixo;
+}
+
+TnCondicao TTarvoRemDestCNAB400::CaixasContaBanco(int banco)
+{
+    return TnCondicao(QStringLiteral("cr.CODIGOCAIXACONTA in (select CODIGOCAIXACONTA from CAIXACONTA where CODIGOBANCO = ?)"),
+                      {banco});
+}
+
+void TTarvoRemDestCNAB400::AtribuirContaReceber(TnRegistroRemessa& r, const TnMapperContaReceberRetorno& c)
+{
+    r.CodigoCliente = c.CodigoCliente;
+    r.CodigoEscrit = c.CodigoEscrit;
+    r.NomeEscrit = c.NomeEscrit;
+    r.RazaoSocialCliente = c.RazaoSocialCliente;
+    r.NumeroDctoCR = c.NumeroDctoCR;
+    r.CodigoCaixaConta = c.CodigoCaixaConta;
+}
+
+void TTarvoRemDestCNAB400::RecusarOcorrencia(TnRemessaDados& d, const QString& arquivo, int linha,
+                                             const QString& ocorrencia, const QString& documento)
+{
+    d.Registro.TipoInscr = TTarvoDMRemessa::stNaoPostar;
+    d.SetMensagem(QStringLiteral("%1, linha %2: ocorrência %3 do documento %4 não é liquidação; não baixado.")
+                      .arg(arquivo)
+                      .arg(linha)
+                      .arg(ocorrencia, documento),
+                  ntMsgInformacao);
+}
+
+void TTarvoRemDestCNAB400::InserirRecebimentos(TnRemessaDados& d)
+{
+    auto* dm = dynamic_cast<TTarvoDMRemessa*>(d.DMRemessa());
+    if (!dm) throw EnException(QStringLiteral("O módulo de remessa não é um TTarvoDMRemessa."));
     dm->InserirCtRecebida();
-    while (dm->ProximaMsg()) SetMensagem(dm->GetMensagem(), ntMsgAviso);
-    ErrosRecebimento += dm->ErrosInserirRecebimento;
+    while (dm->ProximaMsg()) d.SetMensagem(dm->GetMensagem(), ntMsgAviso);
+    d.ErrosRecebimento += dm->ErrosInserirRecebimento;
     dm->LimparMensagens();
 }
 
@@ -414,23 +482,13 @@ void TTarvoRemDestCNAB400::ProcessarRetorno(const QDate& ADataBaixa)
         r.CodigoBanco = FRetorno.CodigoBanco;
         r.NumeroAgencia = FRetorno.NumeroAgencia;
         r.NumeroConta = FRetorno.NumeroConta;
+        AtribuirContaReceber(r, c);
         r.CodigoCaixaConta = FRetorno.CodigoCaixaConta.toInt();
-        r.CodigoCliente = c.CodigoCliente;
-        r.CodigoEscrit = c.CodigoEscrit;
-        r.NomeEscrit = c.NomeEscrit;
-        r.RazaoSocialCliente = c.RazaoSocialCliente;
-        r.NumeroDctoCR = c.NumeroDctoCR;
         ProcessarDetalheRetorno(ADataBaixa);
         // Only liquidations pay the title.
         const QString ocorrencia = PegarOcorrenciaRetorno();
-        if (!liquidacoes.contains(ocorrencia)) {
-            r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
-            SetMensagem(QStringLiteral("%1, linha %2: ocorrência %3 do documento %4 não é liquidação; não baixado.")
-                            .arg(FRetorno.Arquivo)
-                            .arg(FRetorno.Linha.Numero())
-                            .arg(ocorrencia, c.NumeroDctoCR),
-                        ntMsgInformacao);
-        }
+        if (!liquidacoes.contains(ocorrencia))
+            RecusarOcorrencia(FRetorno.Arquivo, FRetorno.Linha.Numero(), ocorrencia, c.NumeroDctoCR);
         Adicionar(false);
     }
     FRetorno.ContaReceber = nullptr;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 class TTarvoDMRemessa;
 struct TnCondicao;
@@ -117,9 +118,38 @@ public:
     // interest, and the line's discount plus abatement is the discount.
     static void AplicarPagamento(TnRegistroRemessa& r, const Decimal& valorTitulo, const Decimal& pago,
                                  const Decimal& juro, const Decimal& desconto, const Decimal& abatimento);
+    // Reads a CNAB 400 return file: its first line must name bank `banco`
+    // at 77-79 (else, and for an empty file, "Arquivo Inválido!") and goes
+    // to `cabecalho` when given; every line starting with '1' goes to
+    // `detalhe`.
+    static void PercorrerRetorno400(const QString& caminho, const QString& banco,
+                                    const std::function<void(const TnLinhaRetorno&)>& cabecalho,
+                                    const std::function<void(const TnLinhaRetorno&)>& detalhe);
+    // The amounts of a paid line on a title of `valorTitulo`, over the
+    // line's interest and discount already in the row: paid above the title
+    // receives the title and takes the difference as interest; paid below
+    // receives what was paid and adds `abaixo` to the discount (the rest
+    // stays open); paid exactly is received as paid.
+    static void AplicarValorPago(TnRegistroRemessa& r, const Decimal& valorTitulo, const Decimal& pago,
+                                 const Decimal& abaixo);
+    // The receivables of the cash accounts of bank `banco`, a condition over
+    // "cr" for CarregarContasReceber.
+    static TnCondicao CaixasContaBanco(int banco);
+    // Fills the row's receivable fields (client, office, document, cash
+    // account) from the receivable a line matched.
+    static void AtribuirContaReceber(TnRegistroRemessa& r, const TnMapperContaReceberRetorno& c);
+    // A matched line whose occurrence does not pay the title: the row is
+    // not posted, and the file, line, occurrence and document are told.
+    static void RecusarOcorrencia(TnRemessaDados& d, const QString& arquivo, int linha, const QString& ocorrencia,
+                                  const QString& documento);
+    void RecusarOcorrencia(const QString& arquivo, int linha, const QString& ocorrencia, const QString& documento)
+    {
+        RecusarOcorrencia(*this, arquivo, linha, ocorrencia, documento);
+    }
     // Posts the rows of the data set as receipts and takes over the data
     // module's messages and errors.
-    void InserirRecebimentos();
+    static void InserirRecebimentos(TnRemessaDados& d);
+    void InserirRecebimentos() { InserirRecebimentos(*this); }
 
 public:
     // ---- the layouts written as hooks. A remittance: the frame's Gravar

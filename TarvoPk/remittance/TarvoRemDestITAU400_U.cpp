@@ -111,19 +111,12 @@ void TTarvoRemDestITAU400::Ler(const QString& ACodigoEscrit, const QString& ACam
     if (!ParamTexto(QStringLiteral("pImportarTarifa")).isEmpty())
         FImportarTarifa = ParamInteiro(QStringLiteral("pImportarTarifa")) == 1;
     const QString arquivo = QFileInfo(ACaminhoArquivo).fileName();
-    bool primeira = true;
     std::vector<TDetalheItau> detalhes;
     QList<qint64> chaves;
-    PercorrerLinhasArquivo(ACaminhoArquivo, [&](int numero, const QString& texto) {
-        const TnLinhaRetorno ln(arquivo, numero, texto);
-        if (primeira) {
-            primeira = false;
-            if (ln.Pos(77, 79) != QStringLiteral("341")) throw EnException(QStringLiteral("Arquivo Inválido!"));
-            return;
-        }
-        if (!texto.startsWith(u'1') || PularLinha(ln.Pos(1, 400))) return;
+    PercorrerRetorno400(ACaminhoArquivo, QStringLiteral("341"), nullptr, [&](const TnLinhaRetorno& ln) {
+        if (PularLinha(ln.Pos(1, 400))) return;
         TDetalheItau d;
-        d.Linha = numero;
+        d.Linha = ln.Numero();
         d.Ocorrencia = ln.Pos(109, 110);
         d.NossoNumeroTexto = ln.Pos(63, 70);
         d.NossoNumero = InteiroAparado(ln, 63, 70, QStringLiteral("nosso número"));
@@ -136,11 +129,11 @@ void TTarvoRemDestITAU400::Ler(const QString& ACodigoEscrit, const QString& ACam
         chaves << d.NossoNumero;
         detalhes.push_back(std::move(d));
     });
-    if (primeira) throw EnException(QStringLiteral("Arquivo Inválido!"));
     if (detalhes.empty()) return;
 
     // Titles are searched among the cash accounts of bank 341 only.
-    const QHash<qint64, TnContaRetorno400> contas = CarregarContas(chaves, 341, ACodigoEscrit);
+    const QHash<qint64, TnMapperContaReceberRetorno> contas =
+        CarregarContasReceber(chaves, CaixasContaBanco(341), ACodigoEscrit);
     for (const TDetalheItau& d : detalhes) {
         TnRegistroRemessa& r = Registro;
         r.Limpar();
@@ -152,14 +145,9 @@ void TTarvoRemDestITAU400::Ler(const QString& ACodigoEscrit, const QString& ACam
             Adicionar(false);
             continue;
         }
-        const TnContaRetorno400& c = *it;
+        const TnMapperContaReceberRetorno& c = *it;
         r.TipoInscr = TTarvoDMRemessa::stPostar;
-        r.CodigoCliente = c.CodigoCliente;
-        r.CodigoEscrit = c.CodigoEscrit;
-        r.NomeEscrit = c.Nome;
-        r.RazaoSocialCliente = c.RazaoSocialCliente;
-        r.NumeroDctoCR = c.NumeroDctoCR;
-        r.CodigoCaixaConta = c.CodigoCaixaConta;
+        AtribuirContaReceber(r, c);
         r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : d.Data;
         r.TarifaBancaria = d.Tarifa;
         r.DescontoConta = d.Desconto;
@@ -170,18 +158,10 @@ void TTarvoRemDestITAU400::Ler(const QString& ACodigoEscrit, const QString& ACam
             r.TarifaBancaria = r.TaxaJuroConta;
             r.TaxaJuroConta = Decimal(0);
         }
-        const Decimal v = c.ValorCR;
-        if (pago > v) {
-            r.TaxaJuroConta = pago - v;
-            r.ValorCR = v;
-        } else {
-            r.ValorCR = pago;
-            // Paid short: the line's discount and abatement are the
-            // discount; the rest stays open.
-            if (pago < v && !pago.isZero()) r.DescontoConta = d.Desconto + d.Abatimento;
-        }
+        // Nothing paid adds no abatement to the discount.
+        AplicarValorPago(r, c.ValorCR, pago, pago.isZero() ? Decimal(0) : d.Abatimento);
         if (!OcorrenciasLiquidacao().contains(d.Ocorrencia)) RecusarOcorrencia(arquivo, d.Linha, d.Ocorrencia, c.NumeroDctoCR);
         Adicionar(false);
     }
-    PostarRetorno();
+    InserirRecebimentos();
 }

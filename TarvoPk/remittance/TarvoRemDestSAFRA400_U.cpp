@@ -159,20 +159,12 @@ void TTarvoRemDestSAFRA400::Ler(const QString& ACodigoEscrit, const QString& ACa
                                 const QDate& ADataBaixa)
 {
     const QString arquivo = QFileInfo(ACaminhoArquivo).fileName();
-    bool primeira = true;
     std::vector<TDetalheSafra> detalhes;
     QList<qint64> chaves;
     QSet<qint64> vistas;
-    PercorrerLinhasArquivo(ACaminhoArquivo, [&](int numero, const QString& texto) {
-        const TnLinhaRetorno ln(arquivo, numero, texto);
-        if (primeira) {
-            primeira = false;
-            if (ln.Pos(77, 79) != QStringLiteral("422")) throw EnException(QStringLiteral("Arquivo Inválido!"));
-            return;
-        }
-        if (ln.Em(1) != u'1') return;
+    F::PercorrerRetorno400(ACaminhoArquivo, QStringLiteral("422"), nullptr, [&](const TnLinhaRetorno& ln) {
         TDetalheSafra d;
-        d.Linha = numero;
+        d.Linha = ln.Numero();
         d.NossoNumero = ln.Pos(127, 135);
         d.Chave = ln.Inteiro(127, 135, QStringLiteral("nosso número"));
         d.Ocorrencia = ln.Pos(109, 110);
@@ -188,15 +180,11 @@ void TTarvoRemDestSAFRA400::Ler(const QString& ACodigoEscrit, const QString& ACa
         }
         detalhes.push_back(std::move(d));
     });
-    if (primeira) throw EnException(QStringLiteral("Arquivo Inválido!"));
     if (detalhes.empty()) return;
 
     // Only the receivables of the bank's cash accounts answer.
-    const QHash<qint64, TnMapperContaReceberRetorno> contas = F::CarregarContasReceber(
-        chaves,
-        TnCondicao(QStringLiteral("cr.CODIGOCAIXACONTA in (select CODIGOCAIXACONTA from CAIXACONTA where CODIGOBANCO = ?)"),
-                   {422}),
-        ACodigoEscrit);
+    const QHash<qint64, TnMapperContaReceberRetorno> contas =
+        F::CarregarContasReceber(chaves, F::CaixasContaBanco(422), ACodigoEscrit);
 
     const QStringList liquidacoes = OcorrenciasLiquidacaoSafra();
     for (const TDetalheSafra& d : detalhes) {
@@ -214,29 +202,12 @@ void TTarvoRemDestSAFRA400::Ler(const QString& ACodigoEscrit, const QString& ACa
         r.TipoInscr = TTarvoDMRemessa::stPostar;
         r.CodigoBanco = 422;
         r.DigitoAgencia = QStringLiteral("0");
-        r.CodigoCaixaConta = c.CodigoCaixaConta;
-        r.CodigoCliente = c.CodigoCliente;
-        r.CodigoEscrit = c.CodigoEscrit;
-        r.RazaoSocialCliente = c.RazaoSocialCliente;
-        r.NumeroDctoCR = c.NumeroDctoCR;
-        r.NomeEscrit = c.NomeEscrit;
+        F::AtribuirContaReceber(r, c);
         r.TarifaBancaria = Decimal(0);
         r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : d.Data;
         F::AplicarPagamento(r, c.ValorCR, d.Pago, d.Juro, d.Desconto, d.Abatimento);
-        if (!liquidacoes.contains(d.Ocorrencia)) {
-            r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
-            SetMensagem(QStringLiteral("%1, linha %2: ocorrência %3 do documento %4 não é liquidação; não baixado.")
-                            .arg(arquivo)
-                            .arg(d.Linha)
-                            .arg(d.Ocorrencia, c.NumeroDctoCR),
-                        ntMsgInformacao);
-        }
+        if (!liquidacoes.contains(d.Ocorrencia)) F::RecusarOcorrencia(*this, arquivo, d.Linha, d.Ocorrencia, c.NumeroDctoCR);
         Adicionar(false);
     }
-    auto* dm = dynamic_cast<TTarvoDMRemessa*>(DMRemessa());
-    if (!dm) throw EnException(QStringLiteral("O módulo de remessa não é um TTarvoDMRemessa."));
-    dm->InserirCtRecebida();
-    while (dm->ProximaMsg()) SetMensagem(dm->GetMensagem(), ntMsgAviso);
-    ErrosRecebimento += dm->ErrosInserirRecebimento;
-    dm->LimparMensagens();
+    F::InserirRecebimentos(*this);
 }

@@ -136,12 +136,6 @@ struct TDetalheSicredi {
     Decimal TarifaC, TarifaDetalhe, Abatimento, Desconto, Pago, Juro, Multa;
 };
 
-struct TContaReceberRetorno {
-    int CodigoEscrit = 0, CodigoCliente = 0, CodigoCaixaConta = 0;
-    Decimal ValorCR;
-    QString NumeroDctoCR, RazaoSocialCliente, Nome;
-};
-
 } // namespace
 
 void TTarvoRemDestSICREDI400::Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString&,
@@ -149,14 +143,10 @@ void TTarvoRemDestSICREDI400::Ler(const QString& ACodigoEscrit, const QString& A
 {
     if (!ParamTexto(QStringLiteral("pImportarTarifa")).isEmpty())
         FImportarTarifa = ParamInteiro(QStringLiteral("pImportarTarifa")) == 1;
-    const TnCondicao filtroEscrit = ACodigoEscrit.trimmed().isEmpty()
-                                        ? TnCondicao()
-                                        : FilterInterval(QStringLiteral("cr.CODIGOESCRIT"), ACodigoEscrit.trimmed());
     const QString arquivo = QFileInfo(ACaminhoArquivo).fileName();
     int conta = 0, banco = 0, agencia = 0;
     qint64 numeroConta = 0;
     QString digitoConta;
-    bool primeira = true;
 
     // One pass over the file: the header names the cash account; every
     // detail is read and converted, and a field that does not convert stops
@@ -164,11 +154,9 @@ void TTarvoRemDestSICREDI400::Ler(const QString& ACodigoEscrit, const QString& A
     std::vector<TDetalheSicredi> detalhes;
     QList<qint64> chaves;
     QSet<qint64> vistas;
-    PercorrerLinhasArquivo(ACaminhoArquivo, [&](int numero, const QString& texto) {
-        if (primeira) {
-            primeira = false;
-            const TnLinhaRetorno header(arquivo, numero, texto);
-            if (header.Pos(77, 79) != QStringLiteral("748")) throw EnException(QStringLiteral("Arquivo Inválido!"));
+    PercorrerRetorno400(
+        ACaminhoArquivo, QStringLiteral("748"),
+        [&](const TnLinhaRetorno& header) {
             // The cash account of the file, by the beneficiary code of its header.
             const QString cedente = header.Pos(27, 31);
             QSqlQuery qc = nDMConexao().Executar(
@@ -184,76 +172,37 @@ void TTarvoRemDestSICREDI400::Ler(const QString& ACodigoEscrit, const QString& A
             digitoConta = qc.value(3).toString();
             agencia = VarToIntDef(qc.value(4), 0);
             qc.finish();
-            return;
-        }
-        if (!texto.startsWith(u'1')) return;
-        const TnLinhaRetorno ln(arquivo, numero, texto);
-        TDetalheSicredi d;
-        d.Linha = numero;
-        d.Tipo = ln.Em(14);
-        d.Ocorrencia = ln.Pos(109, 110);
-        d.Tarifa = d.Tipo == u'C' && MotivosTarifa().contains(ln.Pos(319, 320).trimmed());
-        d.Byte = ln.Em(50);
-        d.Sequencia = ln.Pos(51, 55).trimmed();
-        const qint64 seq = ln.Inteiro(51, 55, QStringLiteral("nosso número"));
-        d.ByteValido = d.Byte >= u'2' && d.Byte <= u'9';
-        if (d.ByteValido) d.Chave = qint64(d.Byte.unicode() - u'2') * 100000 + seq;
-        d.DataOcorrencia = ln.DataDDMMAA(111, 116, QStringLiteral("data da ocorrência"));
-        d.TarifaC = ln.Valor(153, 165, QStringLiteral("valor da tarifa"));
-        d.TarifaDetalhe = ln.Valor(176, 188, QStringLiteral("tarifa de cobrança"));
-        d.Abatimento = ln.Valor(228, 240, QStringLiteral("abatimento"));
-        d.Desconto = ln.Valor(241, 253, QStringLiteral("desconto"));
-        d.Pago = ln.Valor(254, 266, QStringLiteral("valor pago"));
-        d.Juro = ln.Valor(267, 279, QStringLiteral("juros"));
-        d.Multa = ln.Valor(280, 292, QStringLiteral("multa"));
-        if (d.ByteValido && !vistas.contains(d.Chave)) {
-            vistas.insert(d.Chave);
-            chaves << d.Chave;
-        }
-        detalhes.push_back(std::move(d));
-    });
-    if (primeira) throw EnException(QStringLiteral("Arquivo Inválido!"));
+        },
+        [&](const TnLinhaRetorno& ln) {
+            TDetalheSicredi d;
+            d.Linha = ln.Numero();
+            d.Tipo = ln.Em(14);
+            d.Ocorrencia = ln.Pos(109, 110);
+            d.Tarifa = d.Tipo == u'C' && MotivosTarifa().contains(ln.Pos(319, 320).trimmed());
+            d.Byte = ln.Em(50);
+            d.Sequencia = ln.Pos(51, 55).trimmed();
+            const qint64 seq = ln.Inteiro(51, 55, QStringLiteral("nosso número"));
+            d.ByteValido = d.Byte >= u'2' && d.Byte <= u'9';
+            if (d.ByteValido) d.Chave = qint64(d.Byte.unicode() - u'2') * 100000 + seq;
+            d.DataOcorrencia = ln.DataDDMMAA(111, 116, QStringLiteral("data da ocorrência"));
+            d.TarifaC = ln.Valor(153, 165, QStringLiteral("valor da tarifa"));
+            d.TarifaDetalhe = ln.Valor(176, 188, QStringLiteral("tarifa de cobrança"));
+            d.Abatimento = ln.Valor(228, 240, QStringLiteral("abatimento"));
+            d.Desconto = ln.Valor(241, 253, QStringLiteral("desconto"));
+            d.Pago = ln.Valor(254, 266, QStringLiteral("valor pago"));
+            d.Juro = ln.Valor(267, 279, QStringLiteral("juros"));
+            d.Multa = ln.Valor(280, 292, QStringLiteral("multa"));
+            if (d.ByteValido && !vistas.contains(d.Chave)) {
+                vistas.insert(d.Chave);
+                chaves << d.Chave;
+            }
+            detalhes.push_back(std::move(d));
+        });
     if (detalhes.empty()) return;
 
-    // The receivables of the file's our-numbers, loaded at once in chunks of
-    // bound values; for an our-number held by several receivables the first
-    // by office and document answers.
-    QHash<qint64, TContaReceberRetorno> contas;
-    for (qsizetype ini = 0; ini < chaves.size(); ini += TamanhoLoteChaves) {
-        const qsizetype n = std::min<qsizetype>(TamanhoLoteChaves, chaves.size() - ini);
-        QStringList marcas;
-        QVariantList valores{conta};
-        for (qsizetype k = 0; k < n; ++k) {
-            marcas << QStringLiteral("?");
-            valores << chaves.at(ini + k);
-        }
-        QString sql = QStringLiteral(
-                          "select cr.CODIGOESCRIT, cr.CODIGOCLIENTE, cr.VALORCR, cr.NUMERODCTOCR, cr.CODIGOCAIXACONTA, "
-                          "c.RAZAOSOCIALCLIENTE, pf.NOME, cr.NOSSONUMERO from CONTARECEBER cr "
-                          "join CLIENTE c on c.CODIGOCLIENTE = cr.CODIGOCLIENTE "
-                          "left join PESSOAFINANCEIRO pf on pf.CODIGOPESSOAFIN = cr.CODIGOESCRIT "
-                          "where cr.CODIGOCAIXACONTA = ? and cr.NOSSONUMERO in (") +
-                      marcas.join(u',') + QStringLiteral(") ");
-        if (!filtroEscrit.IsEmpty()) {
-            sql += QStringLiteral("and ") + filtroEscrit.Sql + u' ';
-            valores += filtroEscrit.Valores;
-        }
-        sql += QStringLiteral("order by cr.NOSSONUMERO, cr.CODIGOESCRIT, cr.NUMERODCTOCR");
-        QSqlQuery q = nDMConexao().Executar(sql, valores);
-        while (q.next()) {
-            const qint64 nn = q.value(7).toLongLong();
-            if (contas.contains(nn)) continue;
-            TContaReceberRetorno c;
-            c.CodigoEscrit = q.value(0).toInt();
-            c.CodigoCliente = q.value(1).toInt();
-            c.ValorCR = Decimal::fromVariant(q.value(2), 2);
-            c.NumeroDctoCR = q.value(3).toString();
-            c.CodigoCaixaConta = q.value(4).toInt();
-            c.RazaoSocialCliente = q.value(5).toString();
-            c.Nome = q.value(6).toString();
-            contas.insert(nn, c);
-        }
-    }
+    // The receivables of the file's cash account holding its our-numbers.
+    const QHash<qint64, TnMapperContaReceberRetorno> contas = CarregarContasReceber(
+        chaves, TnCondicao(QStringLiteral("cr.CODIGOCAIXACONTA = ?"), {conta}), ACodigoEscrit);
 
     // Second pass: one row per line.
     for (const TDetalheSicredi& d : detalhes) {
@@ -277,14 +226,9 @@ void TTarvoRemDestSICREDI400::Ler(const QString& ACodigoEscrit, const QString& A
             Adicionar(d.Tipo == u'C');
             continue;
         }
-        const TContaReceberRetorno& c = *it;
+        const TnMapperContaReceberRetorno& c = *it;
         r.TipoInscr = TTarvoDMRemessa::stPostar;
-        r.CodigoCliente = c.CodigoCliente;
-        r.CodigoEscrit = c.CodigoEscrit;
-        r.NomeEscrit = c.Nome;
-        r.RazaoSocialCliente = c.RazaoSocialCliente;
-        r.NumeroDctoCR = c.NumeroDctoCR;
-        r.CodigoCaixaConta = c.CodigoCaixaConta;
+        AtribuirContaReceber(r, c);
         r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : d.DataOcorrencia;
         r.DescontoConta = d.Desconto;
         r.TaxaJuroConta = d.Juro;
@@ -312,19 +256,10 @@ void TTarvoRemDestSICREDI400::Ler(const QString& ACodigoEscrit, const QString& A
             else r.TarifaBancaria = Decimal(0);
         }
         // Only liquidations pay the title (fee lines stay as they are).
-        if (!d.Tarifa && !OcorrenciasLiquidacao().contains(d.Ocorrencia)) {
-            r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
-            SetMensagem(QStringLiteral("%1, linha %2: ocorrência %3 do documento %4 não é liquidação; não baixado.")
-                            .arg(arquivo).arg(d.Linha).arg(d.Ocorrencia, c.NumeroDctoCR),
-                        ntMsgInformacao);
-        }
+        if (!d.Tarifa && !OcorrenciasLiquidacao().contains(d.Ocorrencia))
+            RecusarOcorrencia(arquivo, d.Linha, d.Ocorrencia, c.NumeroDctoCR);
         Adicionar(d.Tipo == u'C');
     }
 
-    // The posting, its messages and errors.
-    TTarvoDMRemessa* dm = DMRem();
-    dm->InserirCtRecebida();
-    while (dm->ProximaMsg()) SetMensagem(dm->GetMensagem(), ntMsgAviso);
-    ErrosRecebimento += dm->ErrosInserirRecebimento;
-    dm->LimparMensagens();
+    InserirRecebimentos();
 }

@@ -26,9 +26,6 @@ public:
     // Reasons (positions 319-320) of the lines that carry a bank fee.
     static const QStringList& MotivosTarifa();
 
-    // How many receivables one query of the return loads.
-    static constexpr int TamanhoLoteChaves = 100;
-
 protected:
     void PrepararArgumentos(TnArgsRemessa& a) override;
     QString MontarHeader(const TnArgsRemessa& a, qint64 numeroArquivo) override;

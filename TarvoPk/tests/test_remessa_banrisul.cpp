@@ -172,3 +172,18 @@ TEST_F(RetornoBanrisul400Teste, LiquidacoesEDevolucao)
     EXPECT_NE(dynamic_cast<TTarvoRemDestBANRISUL400*>(TarvoLeiautesRemessa::CriarDestinoRetorno(23).get()), nullptr);
     EXPECT_NE(dynamic_cast<TTarvoRemDestBANRISUL400*>(TarvoLeiautesRemessa::CriarDestinoRemessa(23, 41).get()), nullptr);
 }
+
+TEST_F(RetornoBanrisul400Teste, PagoAbaixoDoTituloSomaAbatimentoAoDesconto)
+{
+    Receber("101", "100.00", {{"NOSSONUMERO", 1234}, {"CODIGOCAIXACONTA", 7}});
+    Ler(std::make_unique<TTarvoRemDestBANRISUL400>(),
+        Arquivo("banrisul_abat.ret",
+                {Header(),
+                 // 90.00 paid on 100.00, discount 3.00 and abatement 2.00
+                 Detalhe("0000001234", "06", "0000000009000", {{228, "0000000000200"}, {241, "0000000000300"}}),
+                 Trailer()}));
+    const QVariantMap r = Recebido("101", 1);
+    EXPECT_EQ(r.value("VALOR").toString(), "90.00");
+    EXPECT_EQ(r.value("DESCONTO").toString(), "5.00");
+    EXPECT_EQ(r.value("JURO").toString(), "0.00");
+}

@@ -177,3 +177,24 @@ TEST_F(RetornoItau400Teste, LeituraPeloProcessoDeRetorno)
     EXPECT_EQ(r.value("VALOR").toString(), "395.41");
     EXPECT_EQ(r.value("TARIFA").toString(), "3.33");
 }
+
+TEST_F(RetornoItau400Teste, PagoAbaixoDoTituloSomaAbatimentoSoComValorPago)
+{
+    Receber("101", "100.00", {{"NOSSONUMERO", 1}, {"CODIGOCAIXACONTA", 7}});
+    Receber("102", "100.00", {{"NOSSONUMERO", 2}, {"CODIGOCAIXACONTA", 7}});
+    // Discount 3.00 and abatement 2.00 on both lines: 90.00 paid on the
+    // first, nothing on the second.
+    auto& d = Ler(std::make_unique<TTarvoRemDestITAU400>(),
+                  Arquivo("itau_abat.ret",
+                          {Header(),
+                           Detalhe("00000001", "06", "0000000009000",
+                                   {{228, "0000000000200"}, {241, "0000000000300"}}),
+                           Detalhe("00000002", "06", "0000000000000",
+                                   {{228, "0000000000200"}, {241, "0000000000300"}}),
+                           Trailer()}));
+    const QVariantMap r = Recebido("101", 1);
+    EXPECT_EQ(r.value("VALOR").toString(), "90.00");
+    EXPECT_EQ(r.value("DESCONTO").toString(), "5.00");
+    EXPECT_EQ(DecimalLinha(d, 2, "ValorCR"), Decimal(0));
+    EXPECT_EQ(DecimalLinha(d, 2, "DescontoConta"), Decimal::fromString("3.00"));
+}
