@@ -5,6 +5,7 @@
 #include "transacoes/nDovraDPTransacao_U.h"
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/FuncoesTransacao.h"
+#include "transacoes/nDovraPkPbFuncoes_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "data/nConexao.h"
@@ -33,6 +34,14 @@ protected:
                  {"CODIGOHISTMULTADEB", 1}, {"CONTAJUROSDEB", 20}, {"CODIGOHISTJURODEB", 1}, {"CONTADESCONTODEB", 20},
                  {"CODIGOHISTDESCONTODEB", 1}, {"CONTATARIFADEB", 20}, {"CODIGOHISTTARIFADEB", 1}, {"CODIGOHISTDEB", 1},
                  {"CODIGOHISTCONTDEB", 1}});
+        // The transaction's dialogs (titles, split, detail) run configured,
+        // never shown: this process is driven headless.
+        m_dialogoAnterior = SetMostrarDialogoTransacao(
+            [](TnDMPowerParam& d, int, int, const std::function<void()>& depois) {
+                d.AntesConfigurar(nullptr);
+                d.DepoisConfigurar(nullptr);
+                if (depois) depois();
+            });
         m_dp = CriarDMNovoComo<TnDovraDPTransacao>(QStringLiteral("TnDovraDPTransacao"));
         ASSERT_NE(m_dp, nullptr);
         m_guarda = std::make_unique<TnDMGuard>(m_dp);
@@ -40,6 +49,7 @@ protected:
     void TearDown() override
     {
         m_guarda.reset();
+        SetMostrarDialogoTransacao(std::move(m_dialogoAnterior));
         SetProduto(-1);
         TnTesteBanco::TearDown();
     }
@@ -64,6 +74,7 @@ protected:
 
     TnDovraDPTransacao* m_dp = nullptr;
     std::unique_ptr<TnDMGuard> m_guarda;
+    TnMostrarDialogoTransacao m_dialogoAnterior;
 };
 
 TEST(TesteListaTitulosBaixar, ItensSeparadosPorPontoEVirgula)
