@@ -1,4 +1,5 @@
 #include "ui/nFrmPowerParam.h"
+#include "ui/nGanchosGrade.h"
 #include "data/nDicionario.h"
 #include "ui/nDataSetModel.h"
 #include "ui/nEditores.h"
@@ -10,6 +11,7 @@
 #include "data/nClientDataSet.h"
 #include <QBrush>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QColor>
 #include <QItemSelectionModel>
 #include <QPalette>
@@ -76,6 +78,53 @@ bool vazio(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString(
 class TnGradeProcesso : public QTableView {
 public:
     using QTableView::QTableView;
+    std::function<void()> Avancar;
+    // Enter or Tab without Shift, Ctrl or Alt on the last column.
+    bool TeclaDeAvanco(const QKeyEvent* e) const
+    {
+        if (!Avancar) return false;
+        const int tecla = e->key();
+        if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter && tecla != Qt::Key_Tab) return false;
+        if (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return false;
+        if (!model() || !currentIndex().isValid()) return false;
+        for (int c = model()->columnCount() - 1; c >= 0; --c)
+            if (!isColumnHidden(c)) return currentIndex().column() == c;
+        return false;
+    }
+    // Commits an open editor, then runs the hook.
+    void ExecutarAvanco()
+    {
+        EncerrarEdicao();
+        const auto avancar = Avancar;
+        try {
+            avancar();
+        } catch (const std::exception& e) {
+            nMostrarErro(e);
+        }
+    }
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (TeclaDeAvanco(e)) {
+            ExecutarAvanco();
+            e->accept();
+            return;
+        }
+        QTableView::keyPressEvent(e);
+    }
+    bool focusNextPrevChild(bool proximo) override
+    {
+        // Tab is asked for here before keyPressEvent sees it.
+        if (proximo && Avancar && state() != QAbstractItemView::EditingState) {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            if (TeclaDeAvanco(&tab)) {
+                ExecutarAvanco();
+                return true;
+            }
+        }
+        return QTableView::focusNextPrevChild(proximo);
+    }
+public:
     void EncerrarEdicao()
     {
         if (state() != QAbstractItemView::EditingState) return;
@@ -93,6 +142,19 @@ public:
         : QStyledItemDelegate(pai), m_fonte(fonte)
     {
         for (auto it = pesquisas.cbegin(); it != pesquisas.cend(); ++it) m_pesquisas.insert(it.key().toUpper(), it.value());
+    }
+    // Enter or Tab in an editor of the last column runs the grid's hook.
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::KeyPress) {
+            auto* editor = qobject_cast<QWidget*>(objeto);
+            auto* grade = editor ? dynamic_cast<TnGradeProcesso*>(editor->parentWidget() ? editor->parentWidget()->parentWidget() : nullptr) : nullptr;
+            if (grade && grade->TeclaDeAvanco(static_cast<QKeyEvent*>(evento))) {
+                grade->ExecutarAvanco();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(objeto, evento);
     }
     // The picker of a column (empty when none).
     std::function<void()> Pesquisa(int coluna) const
@@ -163,10 +225,21 @@ public:
                 }
             }
         }
+        if (m_cor && (papel == Qt::BackgroundRole || papel == Qt::ForegroundRole)) {
+            const QColor cor = m_cor(i.row(), i.column(), papel);
+            if (cor.isValid()) return QBrush(cor);
+        }
         if (papel == Qt::ForegroundRole && m_destacar && m_destacar(i.row())) return QBrush(QColor(0, 128, 0));
         return QIdentityProxyModel::data(i, papel);
     }
+    void DefinirCor(TnCorCelula cor)
+    {
+        m_cor = std::move(cor);
+        if (rowCount() > 0 && columnCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole, Qt::ForegroundRole});
+    }
 private:
+    TnCorCelula m_cor;
     TnDataSetModel* m_fonte;
     std::function<QString(const TnField&)> m_titulo;
     std::function<bool(int)> m_destacar;
@@ -684,6 +757,23 @@ void TnFrmPowerParam::CriarGrade(TnClientDataSet* ds, const QString& dica,
     const int pos = m_corpo->indexOf(m_painel) + 1;
     m_corpo->insertWidget(pos, m_grade, 3);
     m_corpo->insertWidget(pos + 1, m_rodape);
+}
+
+bool DefinirCoresCelula(QAbstractItemView* grade, TnCorCelula cor)
+{
+    auto* g = dynamic_cast<TnGradeProcesso*>(grade);
+    auto* proxy = g ? dynamic_cast<TnTitulosGrade*>(g->model()) : nullptr;
+    if (!proxy) return false;
+    proxy->DefinirCor(std::move(cor));
+    return true;
+}
+
+bool DefinirAvancoUltimaColuna(QAbstractItemView* grade, std::function<void()> avancar)
+{
+    auto* g = dynamic_cast<TnGradeProcesso*>(grade);
+    if (!g) return false;
+    g->Avancar = std::move(avancar);
+    return true;
 }
 
 void TnFrmPowerParam::SetTextoRodapeGrade(const QString& texto)

@@ -1,11 +1,16 @@
 // The apportionment form: the grid of the line's shares (edited in place,
 // F4 or the cell's button looks a centre up), the buttons that add and
-// remove a share, and the total under the grid.
+// remove a share, and the total under the grid. Enter or Tab on the last
+// column moves on as "Novo Rateio" does, the cursor back on the centre.
 #include "nDovraDPTransacaoRateioCentroCusto_U.h"
 #include "core/nDialogos.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
 #include "ui/nFrmPowerParam.h"
+#include "ui/nGanchosGrade.h"
+#include "ui/nDataSetModel.h"
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QPointer>
 #include <QToolBar>
@@ -40,6 +45,21 @@ void ConfigurarFormRateioCentroCusto(TnDovraDPTransacaoRateioCentroCusto& dp, Tn
     remover->setObjectName(QStringLiteral("actRemoverRateio"));
     remover->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Delete)});
     QObject::connect(remover, &QAction::triggered, frm, [&dp, executar] { executar([&dp] { dp.RemoverRateio(); }); });
+    if (auto* grade = frm->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid"))) {
+        QPointer<QAbstractItemView> g(grade);
+        DefinirAvancoUltimaColuna(grade, [&dp, ds, g] {
+            dp.Avancar();
+            auto* proxy = g ? qobject_cast<QAbstractProxyModel*>(g->model()) : nullptr;
+            auto* fonte = proxy ? dynamic_cast<TnDataSetModel*>(proxy->sourceModel()) : nullptr;
+            const int coluna = fonte ? fonte->ColunaDoCampo(QStringLiteral("CODIGOCENTROCUSTO")) : -1;
+            if (coluna >= 0) {
+                // the row being appended is drawn after the others
+                const int linha = ds->State() == TnDataSetState::Insert ? g->model()->rowCount() - 1 : ds->RecNo() - 1;
+                const QModelIndex i = g->model()->index(linha, coluna);
+                if (i.isValid()) g->setCurrentIndex(i);
+            }
+        });
+    }
     frm->ToolBar()->addAction(novo);
     frm->ToolBar()->addAction(remover);
     QObject::connect(frm, &QObject::destroyed, [&dp, ds] {

@@ -825,19 +825,32 @@ void TnDovraDPTransacaoTitulo::AoMudarTransacaoPorTitulo()
 
 int TnDovraDPTransacaoTitulo::CorFundo() const
 {
-    const TListaCds& l = *FListaCds;
-    const TnClientDataSet* cds = l.CdsTitulos;
-    if (!cds || cds->IsEmpty()) return 0;
-    if (VarToIntDef(cds->Field(l.TitSituacao)->Value(), 0) != 1) return 1;
-    return VarToIntDef(cds->Field(l.TitContaCalc)->Value(), 0) == 1 ? 2 : 0;
+    const TnClientDataSet* cds = FListaCds->CdsTitulos;
+    return cds ? CorFundo(cds->RecNo() - 1) : 0;
 }
 
 int TnDovraDPTransacaoTitulo::CorFonte() const
 {
+    const TnClientDataSet* cds = FListaCds->CdsTitulos;
+    return cds ? CorFonte(cds->RecNo() - 1) : 0;
+}
+
+int TnDovraDPTransacaoTitulo::CorFundo(int linha) const
+{
     const TListaCds& l = *FListaCds;
     const TnClientDataSet* cds = l.CdsTitulos;
-    if (!cds || cds->IsEmpty()) return 0;
-    if (VarToIntDef(cds->Field(l.TitSelecionar)->Value(), 0) == kSim) return 1;
-    if (faturamento() && FTransacao->PossuiTituloOriginalmente(cds->Field(l.TitCodigoTitulo)->AsString().trimmed())) return 2;
+    if (!cds || cds->IsEmpty() || linha < 0 || linha >= cds->RecordCount()) return 0;
+    if (VarToIntDef(cds->ValorNaLinha(linha, l.TitSituacao), 0) != 1) return 1;
+    return VarToIntDef(cds->ValorNaLinha(linha, l.TitContaCalc), 0) == 1 ? 2 : 0;
+}
+
+int TnDovraDPTransacaoTitulo::CorFonte(int linha) const
+{
+    const TListaCds& l = *FListaCds;
+    const TnClientDataSet* cds = l.CdsTitulos;
+    if (!cds || cds->IsEmpty() || linha < 0 || linha >= cds->RecordCount()) return 0;
+    if (VarToIntDef(cds->ValorNaLinha(linha, l.TitSelecionar), 0) == kSim) return 1;
+    if (faturamento() && FTransacao->PossuiTituloOriginalmente(cds->ValorNaLinha(linha, l.TitCodigoTitulo).toString().trimmed()))
+        return 2;
     return 0;
 }

@@ -154,6 +154,9 @@ public:
     // stored transaction).
     int CorFundo() const;
     int CorFonte() const;
+    // The same for the grid's row `linha` (0-based).
+    int CorFundo(int linha) const;
+    int CorFonte(int linha) const;
     // The form's part refreshes buttons and totals through this.
     std::function<void()> OnAtualizar;
 

@@ -1,5 +1,7 @@
 // The title selection form: the grid of the open titles (Enter or a double
-// click marks or unmarks one; marked rows drawn in green), the detail and
+// click marks or unmarks one; each cell coloured by its row: grey when not
+// open, yellow when open with extras, green font when marked, red when the
+// stored transaction held it), the detail and
 // apportionment buttons, the totals under the grid, Esc closes.
 #include "nDovraDPTransacaoTitulo_U.h"
 #include "transacoes/ListaCds.h"
@@ -8,6 +10,7 @@
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
 #include "ui/nFrmPowerParam.h"
+#include "ui/nGanchosGrade.h"
 #include <QAbstractItemView>
 #include <QAction>
 #include <QPointer>
@@ -19,9 +22,7 @@ void ConfigurarFormTitulos(TnDovraDPTransacaoTitulo& dp, TnFormProcesso* form)
     TListaCds& l = TListaCds::GetInstance();
     TnClientDataSet* cds = l.CdsTitulos;
     if (!cds) return;
-    TnOpcoesGrade opcoes;
-    opcoes.Destacar = [cds, &l](int linha) { return VarToIntDef(cds->ValorNaLinha(linha, l.TitSelecionar), 0) == 1; };
-    form->CriarGrade(cds, dp.Caption, {}, opcoes);
+    form->CriarGrade(cds, dp.Caption, {}, {});
     form->AdicionarAtalhoFechar(QStringLiteral("Esc"));
     auto* frm = dynamic_cast<TnFrmPowerParam*>(form);
     if (!frm) return;
@@ -50,6 +51,20 @@ void ConfigurarFormTitulos(TnDovraDPTransacaoTitulo& dp, TnFormProcesso* form)
         });
     };
     if (auto* grade = frm->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid"))) {
+        DefinirCoresCelula(grade, [&dp](int linha, int, int papel) {
+            if (papel == Qt::BackgroundRole) {
+                switch (dp.CorFundo(linha)) {
+                case 1: return QColor(226, 226, 226);
+                case 2: return QColor(255, 244, 185);
+                default: return QColor();
+                }
+            }
+            switch (dp.CorFonte(linha)) {
+            case 1: return QColor(0, 128, 0);
+            case 2: return QColor(255, 0, 0);
+            default: return QColor();
+            }
+        });
         QPointer<QAbstractItemView> g(grade);
         QObject::connect(grade, &QAbstractItemView::doubleClicked, frm, [alternar](const QModelIndex& i) { alternar(i.row()); });
         for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
