@@ -188,6 +188,16 @@ public:
             nMostrarErro(e);
         }
     }
+protected:
+    // The current cell of a focused grid takes the font colour its model
+    // gives for it, over the highlight colours.
+    void initStyleOption(QStyleOptionViewItem* opcao, const QModelIndex& indice) const override
+    {
+        QStyledItemDelegate::initStyleOption(opcao, indice);
+        if (!(opcao->state & QStyle::State_Selected) || !(opcao->state & QStyle::State_HasFocus)) return;
+        const QVariant cor = indice.data(kPapelFonteCelulaAtual);
+        if (cor.canConvert<QBrush>()) opcao->palette.setBrush(QPalette::HighlightedText, cor.value<QBrush>());
+    }
 private:
     TnDataSetModel* m_fonte;
     QMap<QString, std::function<void()>> m_pesquisas;
@@ -225,7 +235,7 @@ public:
                 }
             }
         }
-        if (m_cor && (papel == Qt::BackgroundRole || papel == Qt::ForegroundRole)) {
+        if (m_cor && (papel == Qt::BackgroundRole || papel == Qt::ForegroundRole || papel == kPapelFonteCelulaAtual)) {
             const QColor cor = m_cor(i.row(), i.column(), papel);
             if (cor.isValid()) return QBrush(cor);
         }

@@ -4,6 +4,7 @@
 // the unattended marking of the titles a caller names, and a billing title
 // the line builder refuses.
 #include "nTestes.h"
+#include "ui/nGanchosGrade.h"
 #include "transacoes/nDovraDPTransacaoTitulo_U.h"
 #include "transacoes/ListaCds.h"
 #include "transacoes/Transacao.h"
@@ -346,6 +347,10 @@ TEST_F(TesteTitulosTransacao, GradeColoreCadaCelulaPelaSuaLinha)
         for (int coluna = 0; coluna < m->columnCount(); ++coluna) {
             EXPECT_EQ(CorDaCelulaTitulo(m->index(linha, coluna), Qt::BackgroundRole), c.fundo) << "coluna " << coluna;
             EXPECT_EQ(CorDaCelulaTitulo(m->index(linha, coluna), Qt::ForegroundRole), c.fonte) << "coluna " << coluna;
+            // the current cell: blue only where there are values to add
+            EXPECT_EQ(CorDaCelulaTitulo(m->index(linha, coluna), kPapelFonteCelulaAtual),
+                      QLatin1String(c.titulo) == QLatin1String("12/1") ? QColor(0, 0, 255) : padrao)
+                << "coluna " << coluna;
         }
     }
     d.reset();

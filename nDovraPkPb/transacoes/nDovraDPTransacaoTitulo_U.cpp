@@ -844,6 +844,14 @@ int TnDovraDPTransacaoTitulo::CorFundo(int linha) const
     return VarToIntDef(cds->ValorNaLinha(linha, l.TitContaCalc), 0) == 1 ? 2 : 0;
 }
 
+bool TnDovraDPTransacaoTitulo::ComValoresCalculados(int linha) const
+{
+    const TListaCds& l = *FListaCds;
+    const TnClientDataSet* cds = l.CdsTitulos;
+    if (!cds || cds->IsEmpty() || linha < 0 || linha >= cds->RecordCount()) return false;
+    return VarToIntDef(cds->ValorNaLinha(linha, l.TitContaCalc), 0) != 0;
+}
+
 int TnDovraDPTransacaoTitulo::CorFonte(int linha) const
 {
     const TListaCds& l = *FListaCds;

@@ -157,6 +157,9 @@ public:
     // The same for the grid's row `linha` (0-based).
     int CorFundo(int linha) const;
     int CorFonte(int linha) const;
+    // Whether row `linha` has values to add (fine, interest...): its current
+    // cell is drawn in blue.
+    bool ComValoresCalculados(int linha) const;
     // The form's part refreshes buttons and totals through this.
     std::function<void()> OnAtualizar;
 

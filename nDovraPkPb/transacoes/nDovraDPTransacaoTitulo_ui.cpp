@@ -52,6 +52,7 @@ void ConfigurarFormTitulos(TnDovraDPTransacaoTitulo& dp, TnFormProcesso* form)
     };
     if (auto* grade = frm->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid"))) {
         DefinirCoresCelula(grade, [&dp](int linha, int, int papel) {
+            if (papel == kPapelFonteCelulaAtual) return dp.ComValoresCalculados(linha) ? QColor(0, 0, 255) : QColor();
             if (papel == Qt::BackgroundRole) {
                 switch (dp.CorFundo(linha)) {
                 case 1: return QColor(226, 226, 226);
