@@ -6,6 +6,7 @@
 #include "transacoes/nDovraDPTransacaoDetalhamento_U.h"
 #include "transacoes/nDovraPkPbFuncoes_U.h"
 #include "transacoes/nDovraDPTransacaoTitulo_U.h"
+#include "transacoes/nDovraDPTransacaoRateioCentroCusto_U.h"
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/FuncoesTransacao.h"
 #include "transacoes/ListaCds.h"
@@ -343,6 +344,37 @@ TEST_F(TesteDetalhamentoLinha, UnificadaDoFaturamentoRefazLinhasDoTitulo)
         EXPECT_EQ(nova.CodigoHistCtb, 2);
         EXPECT_EQ(nova.Observacao, "Recebido em caixa");
     }
+}
+
+// The split of a line opens on the current line, told which kind of line it
+// is, at 800 x 400.
+TEST_F(TesteDetalhamentoLinha, RateioAbertoComOTipoDaLinha)
+{
+    for (const int tipo : {1, 2}) {
+        SCOPED_TRACE(tipo);
+        TTransacao& t = TTransacao::GetInstance();
+        t.Clear();
+        t.CodigoEscrit = 1;
+        TConta& c = tipo == 1 ? t.AddOrigem() : t.AddDestino();
+        c.SetCodigoConta(10);
+        c.SetValorConta(D("50.00"));
+        t.ContaCurrent = &c;
+        m_dialogos.clear();
+        int lido = -1;
+        const TConta* conta = nullptr;
+        m_roteiro = [&](TnDMPowerParam& d) {
+            auto* r = dynamic_cast<TnDovraDPTransacaoRateioCentroCusto*>(&d);
+            ASSERT_NE(r, nullptr);
+            lido = r->FTipoChamada;
+            conta = t.ContaCurrent;
+        };
+        AbrirRateioCentroCusto(tipo);
+        m_roteiro = nullptr;
+        EXPECT_EQ(lido, tipo);
+        EXPECT_EQ(conta, &c);
+        EXPECT_EQ(m_dialogos, QStringList{"TnDovraDPTransacaoRateioCentroCusto 800x400"});
+    }
+    DestruirDM(QStringLiteral("TnDovraDPTransacaoRateioCentroCusto"));
 }
 
 TEST_F(TesteDetalhamentoLinha, ComplementoSugeridoAoDestino)
