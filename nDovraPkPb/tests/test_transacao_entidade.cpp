@@ -484,7 +484,7 @@ TEST_F(TesteTransacaoEntidade, RecebimentoDeTituloDoFaturamentoCriaORecebimento)
 TEST_F(TesteTransacaoEntidade, RecebimentoDoFaturamentoRecarregadoRefazUnificada)
 {
     Inserir("CONTARECEBER", {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", "A15"}, {"CODIGOCLIENTE", 9},
-                             {"DATAEMISSAOCR", QDate(2024, 3, 1)}, {"DATAVCTOCR", QDate(2024, 3, 20)}, {"VALORCR", "200.00"},
+                             {"DATAEMISSAOCR", QDate(2024, 3, 1)}, {"DATAVCTOCR", QDate(2024, 3, 20)}, {"VALORCR", "100.00"},
                              {"STATUSCR", 1}, {"CODIGOCAIXAPLANO", 30}, {"CODIGOUSUARIO", 1},
                              {"DATAHORALCTO", QDateTime(QDate(2024, 3, 1), QTime(9, 0))}, {"ORIGEMDADO", 2}});
     Inserir("CFGESCRITORIO", {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
@@ -522,6 +522,14 @@ TEST_F(TesteTransacaoEntidade, RecebimentoDoFaturamentoRecarregadoRefazUnificada
     t.RecalcularTotais();
     t.Salvar();
     ASSERT_TRUE(t.OperacaoSucesso) << Textos(t).join('\n').toStdString();
+    // One receipt of the title: what was received and its interest.
+    QSqlQuery q = nDMConexao().Executar("select VALORRCTOCR, JURORCTOCR from CONTARECEBIDA "
+                                        "where CODIGOESCRIT = 1 and NUMERODCTOCR = 'A15'");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(Dec(q.value(0)), "100.00");
+    EXPECT_EQ(Dec(q.value(1)), "5.00");
+    EXPECT_FALSE(q.next()) << "one receipt for the title's lines";
+    q.finish();
 
     TTransacao l;
     l.CodigoEscrit = 1;

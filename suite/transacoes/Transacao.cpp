@@ -1121,10 +1121,24 @@ void TTransacao::Salvar()
         qint64 caixa = proximoCodigo(QStringLiteral("DOVRACAIXA"), QStringLiteral("CODIGOCAIXA"),
                                      TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {CodigoEscrit}));
         // Origins first: their computed lines point at their cash entries.
+        // The detailed lines of a billing title make one receipt, that of
+        // the unified line they stand for (the amount less the change).
+        QHash<const TConta*, int> recebimentos;
+        const auto recebimento = [&](TConta& c) {
+            const TConta* u = c.ContaUnificada.get();
+            if (!u || !c.TemTitulo || c.Titulo.TitOrigem != otContaReceberFat) return gravarTitulo(c);
+            if (!recebimentos.contains(u)) {
+                TConta r = *u;
+                r.Titulo.SeqCR = c.Titulo.SeqCR;
+                r.ValorConta = u->ValorConta - u->Troco;
+                recebimentos.insert(u, gravarTitulo(r));
+            }
+            return recebimentos.value(u);
+        };
         for (const auto* lista : {&m_origem, &m_origemCalc, &m_destino})
             for (const auto& c : *lista) {
                 if (!c->Viva()) continue;
-                const int seq = c->OrigemCaixa == 1 ? gravarTitulo(*c) : 0;
+                const int seq = c->OrigemCaixa == 1 ? recebimento(*c) : 0;
                 if (c->ValorConta.isZero()) continue;
                 gravarLinha(*c, caixa++, seq, origemLcto);
                 gravarCheques(*c);
