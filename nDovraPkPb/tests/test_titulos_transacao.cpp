@@ -6,6 +6,8 @@
 #include "nTestes.h"
 #include "ui/nGanchosGrade.h"
 #include "transacoes/nDovraDPTransacaoTitulo_U.h"
+#include "transacoes/nDovraDPTransacaoDetalhamento_U.h"
+#include "transacoes/nDovraPkPbFuncoes_U.h"
 #include "transacoes/ListaCds.h"
 #include "transacoes/Transacao.h"
 #include "transacoes/FuncoesTransacao.h"
@@ -273,6 +275,42 @@ TEST_F(TesteTitulosTransacao, TituloDoFaturamentoRecusadoVoltaAtras)
     EXPECT_EQ(Marcados(), std::set<QString>{"/A15"});
     EXPECT_EQ(m_dp->QuantidadeTitulos(), 1);
     EXPECT_EQ(m_dp->ValorTotalTitulos(), D("100.00"));
+}
+
+// The detail of a billing title opens on its line through the opening
+// function; the changed amount builds the title's lines again and the
+// selection reads them back.
+TEST_F(TesteTitulosTransacao, DetalheDoTituloDoFaturamentoRefazSuasLinhas)
+{
+    Inserir("CONTARECEBER", {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", "A15"}, {"CODIGOCLIENTE", 9},
+                             {"DATAEMISSAOCR", QDate(2024, 3, 1)}, {"DATAVCTOCR", QDate(2024, 3, 20)},
+                             {"VALORCR", "100.00"}, {"STATUSCR", 1}, {"CODIGOCAIXAPLANO", 30}, {"CODIGOUSUARIO", 1},
+                             {"DATAHORALCTO", QDateTime(QDate(2024, 3, 1), QTime(9, 0))}, {"ORIGEMDADO", 2}});
+    Inserir("DOVRAHISTORICO", {{"CODIGOHISTCTB", 1}, {"DESCRHISTCTB", "Recebimento"}});
+    Transacao(1, 7);
+    Abrir();
+    Posicionar("", "A15");
+    m_dp->SelecionarTitulo();
+    ASSERT_EQ(Linhas(), std::set<QString>{"/A15 100.00"});
+    QStringList dialogos;
+    TnMostrarDialogoTransacao anterior = SetMostrarDialogoTransacao(
+        [&](TnDMPowerParam& d, int largura, int altura, const std::function<void()>& depois) {
+            d.AntesConfigurar(nullptr);
+            d.DepoisConfigurar(nullptr);
+            if (depois) depois();
+            dialogos << QStringLiteral("%1 %2x%3").arg(d.ClassName()).arg(largura).arg(altura);
+            d.Param("pHistorico").SetValue(1);
+            d.Param("pValorConta").SetValue(QVariant::fromValue(D("80.00")));
+            d.npqPowerParam.SairParam("pValorConta");
+            d.AoFecharForm();
+        });
+    const QString erro = MensagemDe([&] { m_dp->Detalhamento(); });
+    SetMostrarDialogoTransacao(std::move(anterior));
+    DestruirDM(QStringLiteral("TnDovraDPTransacaoDetalhamento"));
+    EXPECT_EQ(erro == QStringLiteral("<nada foi lançado>") ? QString() : erro, QString()) << erro.toStdString();
+    EXPECT_EQ(dialogos, QStringList{"TnDovraDPTransacaoDetalhamento 950x715"});
+    EXPECT_EQ(Linhas(), std::set<QString>{"/A15 80.00"});
+    EXPECT_EQ(m_dp->ValorTotalTitulos(), D("80.00"));
 }
 
 TEST_F(TesteTitulosTransacao, FormularioComBotoesETotais)

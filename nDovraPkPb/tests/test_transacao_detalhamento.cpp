@@ -5,6 +5,8 @@
 #include "nTestes.h"
 #include "transacoes/nDovraDPTransacaoDetalhamento_U.h"
 #include "transacoes/nDovraPkPbFuncoes_U.h"
+#include "transacoes/nDovraDPTransacaoTitulo_U.h"
+#include "transacoes/nDovraDPTransacaoRateioCentroCusto_U.h"
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/FuncoesTransacao.h"
 #include "transacoes/ListaCds.h"
@@ -279,6 +281,100 @@ TEST_F(TesteDetalhamentoLinha, AplicaAoFecharEReplicaHistorico)
         EXPECT_EQ(o->Observacao, "NF 15");
     }
     EXPECT_EQ(m_dialogos, QStringList{"TnDovraDPTransacaoDetalhamento 950x715"});
+}
+
+// Changing the unified line of a billing receipt builds the title's detailed
+// lines again from its new values; the history typed there reaches them.
+TEST_F(TesteDetalhamentoLinha, UnificadaDoFaturamentoRefazLinhasDoTitulo)
+{
+    const struct {
+        const char* valor;
+        const char* juro;
+        const char* linha;   // value of the rebuilt detailed line
+        const char* juroLinha;
+    } casos[] = {{"80.00", "0.00", "80.00", "0.00"}, {"100.00", "5.00", "100.00", "5.00"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.valor);
+        TTransacao& t = TTransacao::GetInstance();
+        t.Clear();
+        t.CodigoEscrit = 1;
+        t.DataTransacao = kDiaDetalhe;
+        t.FinalidadeAcerto = 1;
+        t.TipoAcerto = 7;
+        t.TipoMovCaixaOrg = -1;
+        TnGerenciadorTitulosRecebFat g;
+        g.Transacao = &t;
+        g.Titulo = TTitulo();
+        g.Titulo->CodigoEscrit = 1;
+        g.Titulo->CodigoTitulo = QStringLiteral("A15");
+        g.Titulo->Saldo = g.Titulo->Valor = D("100.00");
+        g.CodigoConta = 10;
+        g.ValorRecebido = D("100.00");
+        g.SetarTitulo();
+        const std::shared_ptr<TConta> unificada = g.ContaUnificada;
+        ASSERT_TRUE(unificada);
+        TConta* antiga = nullptr;
+        for (const auto& o : t.Origem())
+            if (o->Viva()) antiga = o.get();
+        ASSERT_NE(antiga, nullptr);
+        ASSERT_EQ(antiga->ValorConta, D("100.00"));
+
+        const QString erro = detalhar(*antiga, 1, [&](TnDovraDPTransacaoDetalhamento& d) {
+            EXPECT_EQ(d.Conta(), unificada.get()) << "the dialog works on the unified line";
+            d.Param("pHistorico").SetValue(2);
+            d.npqPowerParam.SairParam("pHistorico");
+            d.Param("pValorConta").SetValue(dec(caso.valor));
+            d.npqPowerParam.SairParam("pValorConta");
+            d.Param("pJuroConta").SetValue(dec(caso.juro));
+            d.npqPowerParam.SairParam("pJuroConta");
+            d.Param("pComplemento").SetValue("Recebido em caixa");
+            d.AoFecharForm();
+        });
+        EXPECT_EQ(erro, QString()) << erro.toStdString();
+        EXPECT_EQ(unificada->ValorConta, D(caso.valor));
+        QList<TConta*> vivas;
+        for (const auto& o : t.Origem())
+            if (o->Viva()) vivas << o.get();
+        ASSERT_EQ(vivas.size(), 1) << "the old detailed line is replaced, not kept beside the new one";
+        const TConta& nova = *vivas.first();
+        EXPECT_EQ(nova.ContaUnificada.get(), unificada.get());
+        EXPECT_EQ(nova.CodigoConta, 10);
+        EXPECT_EQ(nova.ValorConta, D(caso.linha));
+        EXPECT_EQ(nova.Juro, D(caso.juroLinha));
+        EXPECT_EQ(nova.CodigoHistCtb, 2);
+        EXPECT_EQ(nova.Observacao, "Recebido em caixa");
+    }
+}
+
+// The split of a line opens on the current line, told which kind of line it
+// is, at 800 x 400.
+TEST_F(TesteDetalhamentoLinha, RateioAbertoComOTipoDaLinha)
+{
+    for (const int tipo : {1, 2}) {
+        SCOPED_TRACE(tipo);
+        TTransacao& t = TTransacao::GetInstance();
+        t.Clear();
+        t.CodigoEscrit = 1;
+        TConta& c = tipo == 1 ? t.AddOrigem() : t.AddDestino();
+        c.SetCodigoConta(10);
+        c.SetValorConta(D("50.00"));
+        t.ContaCurrent = &c;
+        m_dialogos.clear();
+        int lido = -1;
+        const TConta* conta = nullptr;
+        m_roteiro = [&](TnDMPowerParam& d) {
+            auto* r = dynamic_cast<TnDovraDPTransacaoRateioCentroCusto*>(&d);
+            ASSERT_NE(r, nullptr);
+            lido = r->FTipoChamada;
+            conta = t.ContaCurrent;
+        };
+        AbrirRateioCentroCusto(tipo);
+        m_roteiro = nullptr;
+        EXPECT_EQ(lido, tipo);
+        EXPECT_EQ(conta, &c);
+        EXPECT_EQ(m_dialogos, QStringList{"TnDovraDPTransacaoRateioCentroCusto 800x400"});
+    }
+    DestruirDM(QStringLiteral("TnDovraDPTransacaoRateioCentroCusto"));
 }
 
 TEST_F(TesteDetalhamentoLinha, ComplementoSugeridoAoDestino)

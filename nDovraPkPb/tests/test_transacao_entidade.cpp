@@ -478,6 +478,82 @@ TEST_F(TesteTransacaoEntidade, RecebimentoDeTituloDoFaturamentoCriaORecebimento)
     EXPECT_EQ(Contar("DOVRAACERTO"), 0);
 }
 
+// A stored billing receipt keeps only its detailed lines; reloading it makes
+// the unified line again, with the amount received and the extras, and the
+// unified view shows one line of the title's amount.
+TEST_F(TesteTransacaoEntidade, RecebimentoDoFaturamentoRecarregadoRefazUnificada)
+{
+    Inserir("CONTARECEBER", {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", "A15"}, {"CODIGOCLIENTE", 9},
+                             {"DATAEMISSAOCR", QDate(2024, 3, 1)}, {"DATAVCTOCR", QDate(2024, 3, 20)}, {"VALORCR", "100.00"},
+                             {"STATUSCR", 1}, {"CODIGOCAIXAPLANO", 30}, {"CODIGOUSUARIO", 1},
+                             {"DATAHORALCTO", QDateTime(QDate(2024, 3, 1), QTime(9, 0))}, {"ORIGEMDADO", 2}});
+    Inserir("CFGESCRITORIO", {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
+                              {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"CODIGOCAIXAPLANORCTOJURO", 32}});
+    TTransacao t;
+    t.CodigoEscrit = 1;
+    t.DataTransacao = QDate(2024, 3, 12);
+    t.FinalidadeAcerto = 1;
+    t.TipoAcerto = 7;
+    t.TipoMovCaixaOrg = -1;
+    t.TipoMovCaixaDst = 1;
+    auto u = std::make_shared<TConta>();
+    u->OrigemCaixa = 1;
+    u->TipoMovimento = -1;
+    u->SetCodigoConta(30);
+    u->SetValorConta(D("100.00"));
+    u->Juro = D("5.00");
+    u->TemTitulo = true;
+    u->Titulo.TitOrigem = otContaReceberFat;
+    u->Titulo.CodigoTitulo = QStringLiteral("A15");
+    // 60,00 and 50,00 on two services, 10,00 withheld.
+    for (const auto& [conta, movimento, valor] : {LinhaCaixa{30, -1, "60.00"}, LinhaCaixa{33, -1, "50.00"},
+                                                  LinhaCaixa{31, 1, "10.00"}}) {
+        TConta& o = t.AddOrigem();
+        o.SetCodigoConta(conta);
+        o.TipoMovimento = movimento;
+        o.SetValorConta(D(valor.toLatin1().constData()));
+        o.TemTitulo = true;
+        o.Titulo = u->Titulo;
+        o.ContaUnificada = u;
+    }
+    TConta& d = t.AddDestino();
+    d.SetCodigoConta(10);
+    d.SetValorConta(D("105.00"));
+    t.RecalcularTotais();
+    t.Salvar();
+    ASSERT_TRUE(t.OperacaoSucesso) << Textos(t).join('\n').toStdString();
+    // One receipt of the title: what was received and its interest.
+    QSqlQuery q = nDMConexao().Executar("select VALORRCTOCR, JURORCTOCR from CONTARECEBIDA "
+                                        "where CODIGOESCRIT = 1 and NUMERODCTOCR = 'A15'");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(Dec(q.value(0)), "100.00");
+    EXPECT_EQ(Dec(q.value(1)), "5.00");
+    EXPECT_FALSE(q.next()) << "one receipt for the title's lines";
+    q.finish();
+
+    TTransacao l;
+    l.CodigoEscrit = 1;
+    l.CodigoTransacao = t.CodigoTransacao;
+    l.CarregarTransacao();
+    ASSERT_EQ(l.Origem().size(), 3u);
+    const std::shared_ptr<TConta> r = l.Origem()[0]->ContaUnificada;
+    ASSERT_TRUE(r) << "the detailed lines point to a unified line again";
+    for (const auto& o : l.Origem()) EXPECT_EQ(o->ContaUnificada, r);
+    EXPECT_EQ(r->ValorConta, D("100.00"));
+    EXPECT_EQ(r->Juro, D("5.00"));
+    EXPECT_EQ(r->CodigoConta, 30);
+    EXPECT_EQ(r->Titulo.CodigoTitulo, "A15");
+    const QList<TConta> vista = l.PegarContasUnificadas();
+    ASSERT_EQ(vista.size(), 1);
+    EXPECT_EQ(vista[0].ValorConta, D("100.00"));
+    // The interest's computed line stays one line of 5,00 on the next totals.
+    l.RecalcularTotais();
+    QStringList calculadas;
+    for (const auto& c : l.OrigemCalc())
+        if (c->Viva()) calculadas << QStringLiteral("%1 %2").arg(c->TipoCalculo).arg(c->ValorConta.toString(2));
+    EXPECT_EQ(calculadas, QStringList{"1 5.00"});
+}
+
 TEST_F(TesteTransacaoEntidade, RecebimentoDeParcelaDoModuloEJurosNaConfiguracao)
 {
     SetProduto(2);

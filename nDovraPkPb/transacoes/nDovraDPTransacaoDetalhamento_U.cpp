@@ -8,6 +8,7 @@
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/FuncoesTransacao.h"
 #include "transacoes/ListaCds.h"
+#include "transacoes/nDovraDPTransacaoTitulo_U.h"
 #include <tuple>
 
 N_REGISTRAR_CLASSE(TnDovraDPTransacaoDetalhamento);
@@ -78,6 +79,7 @@ void TnDovraDPTransacaoDetalhamento::DataModuleCreate()
 void TnDovraDPTransacaoDetalhamento::SetConta(TConta* conta, int tipoChamada)
 {
     FConta = conta;
+    m_unificada.reset();
     FTipoChamada = tipoChamada;
 }
 
@@ -131,8 +133,10 @@ void TnDovraDPTransacaoDetalhamento::preencher()
     if (FConta->CodigoConta >= 1) {
         // A billing receipt's origin or computed line is worked on through
         // the unified line that stands for it.
-        if (ehFaturamento() && (FConta->OrigemCaixa == 1 || FConta->OrigemCaixa == 3) && FConta->ContaUnificada)
-            FConta = FConta->ContaUnificada.get();
+        if (ehFaturamento() && (FConta->OrigemCaixa == 1 || FConta->OrigemCaixa == 3) && FConta->ContaUnificada) {
+            m_unificada = FConta->ContaUnificada;
+            FConta = m_unificada.get();
+        }
         const TConta& c = *FConta;
         Param(pCodigoMoeda).SetValue(inteiroOuNulo(c.CodigoMoeda));
         Param(pValorCotacao).SetValue(dec(c.Cotacao));
@@ -391,12 +395,25 @@ void TnDovraDPTransacaoDetalhamento::Aplicar()
             o->Observacao = c.Observacao;
         }
     }
+    if (ehFaturamento() && m_unificada && FConta == m_unificada.get()) {
+        // The title's detailed lines follow the unified line's new values;
+        // the complement typed here stays (the build would replace it).
+        const QString complemento = c.Observacao;
+        TnGerenciadorTitulosRecebFat g;
+        g.ListaCds = FListaCds;
+        g.Transacao = &t;
+        g.ContaUnificada = m_unificada;
+        g.SetarTitulo();
+        m_unificada = g.ContaUnificada;
+        FConta = m_unificada.get();
+        FConta->Observacao = complemento;
+    }
     if (ehFaturamento() && FTipoChamada == 1)
         for (const auto& o : t.Origem())
-            if (o->ContaUnificada.get() == &c) {
-                o->CodigoHistCtb = c.CodigoHistCtb;
-                o->Observacao = c.Observacao;
+            if (o->ContaUnificada.get() == FConta) {
+                o->CodigoHistCtb = FConta->CodigoHistCtb;
+                o->Observacao = FConta->Observacao;
             }
-    m_historicoInicial = c.CodigoHistCtb;
-    m_complementoInicial = c.Observacao;
+    m_historicoInicial = FConta->CodigoHistCtb;
+    m_complementoInicial = FConta->Observacao;
 }

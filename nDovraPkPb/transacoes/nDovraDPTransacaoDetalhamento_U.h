@@ -59,6 +59,9 @@ private:
     TTransacao* FTransacao = nullptr;
     TListaCds* FListaCds = nullptr;
     TConta* FConta = nullptr;
+    // The unified line a billing receipt's origin or computed line stands
+    // for; its title's lines are built again when the dialog applies.
+    std::shared_ptr<TConta> m_unificada;
     int FTipoChamada = 0;
     bool FTemTitulo = false;
     QString m_textoHistorico;

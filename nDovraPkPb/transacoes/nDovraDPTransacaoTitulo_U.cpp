@@ -1,4 +1,5 @@
 #include "nDovraDPTransacaoTitulo_U.h"
+#include "nDovraPkPbFuncoes_U.h"
 #include "transacoes/ListaCds.h"
 #include "core/nDialogos.h"
 #include "core/nTexto.h"
@@ -776,14 +777,11 @@ void TnDovraDPTransacaoTitulo::Detalhamento()
     const Decimal antes = faturamento() && c->ContaUnificada ? c->ContaUnificada->ValorConta : c->ValorConta;
     FTransacao->OrigemCurrent = FTransacao->ContaCurrent = c;
     {
-        TnDMGuard guarda(CriarDMNovo(classe));
-        auto* p = dynamic_cast<TnDMPowerParam*>(guarda.get());
-        if (!p) return;
-        if (p->npqPowerParam.FindParam(QStringLiteral("pTipoChamada"))) p->Param(QStringLiteral("pTipoChamada")).SetAsInteger(1);
-        if (p->npqPowerParam.FindParam(pDataOperacao)) p->Param(pDataOperacao).SetAsDate(Param(pDataOperacao).GetAsDate());
-        nMostrarProcessoModal(*p, 800, 400);
-        if (p->npqPowerParam.FindParam(pDataOperacao) && p->Param(pDataOperacao).GetAsDate().isValid())
-            Param(pDataOperacao).SetAsDate(p->Param(pDataOperacao).GetAsDate());
+        // The detail works on the title's line; a billing title's lines may
+        // be built again there, so the line is looked up afresh after it.
+        QDate data = Param(pDataOperacao).GetAsDate();
+        AbrirDetalhamentoConta(*c, 1, data);
+        if (data.isValid()) Param(pDataOperacao).SetAsDate(data);
     }
     c = ContaDoTitulo();
     if (!c) return;

@@ -1,5 +1,6 @@
 #include "nDovraPkPbFuncoes_U.h"
 #include "nDovraDPTransacaoDetalhamento_U.h"
+#include "nDovraDPTransacaoRateioCentroCusto_U.h"
 #include "core/nDialogos.h"
 #include "core/nRegistro.h"
 #include "registration/nDMPowerParam.h"
@@ -57,6 +58,17 @@ struct TSoltarForm {
     }
 };
 
+// Whether `c` is still one of the transaction's lines (building a billing
+// title's lines again replaces them).
+bool linhaViva(const TConta* c)
+{
+    const TTransacao& t = TTransacao::GetInstance();
+    for (const auto* lista : {&t.Origem(), &t.Destino(), &t.OrigemCalc()})
+        for (const auto& l : *lista)
+            if (l.get() == c) return true;
+    return false;
+}
+
 } // namespace
 
 TnMostrarDialogoTransacao SetMostrarDialogoTransacao(TnMostrarDialogoTransacao f)
@@ -86,7 +98,7 @@ void AbrirDetalhamentoConta(TConta& conta, int tipoChamada, QDate& dataOperacao)
             // Whatever the outcome, the line takes the amounts of the line
             // the dialog ended with, and the date comes back.
             const TConta* fim = d && d->Conta() ? d->Conta() : &conta;
-            if (fim != &conta) {
+            if (fim != &conta && linhaViva(&conta)) {
                 conta.Juro = fim->Juro;
                 conta.Multa = fim->Multa;
                 conta.Desconto = fim->Desconto;
@@ -107,6 +119,7 @@ void AbrirRateioCentroCusto(int tipoChamada)
     TnDMPowerParam* p = criar(QStringLiteral("TnDovraDPTransacaoRateioCentroCusto"), false);
     if (!p) return;
     TSoltarForm soltar{p};
+    if (auto* r = dynamic_cast<TnDovraDPTransacaoRateioCentroCusto*>(p)) r->FTipoChamada = tipoChamada;
     definir(*p, QStringLiteral("pCODIGOESCRIT"), TnTipoParam::Integer, TTransacao::GetInstance().CodigoEscrit);
     definir(*p, QStringLiteral("pTipoChamada"), TnTipoParam::Integer, tipoChamada);
     mostrar(*p, kLarguraRateio, kAlturaRateio, {});

@@ -518,8 +518,20 @@ bool TTransacao::PossuiTituloOriginalmente(const QString& codigoTitulo) const
 QList<TConta> TTransacao::PegarContasUnificadas() const
 {
     QList<TConta> r;
+    QSet<const TConta*> unificadas;
     for (const auto& c : m_origem) {
         if (!c->Viva()) continue;
+        // Detailed lines of a billing title show as the line they stand for.
+        if (const TConta* u = c->ContaUnificada.get()) {
+            if (unificadas.contains(u)) continue;
+            unificadas.insert(u);
+            TConta v = *u;
+            v.HashCode = c->HashCode;   // the screen finds a detailed line by it
+            v.Cheques.clear();
+            v.Rateios.clear();
+            r << v;
+            continue;
+        }
         auto it = std::find_if(r.begin(), r.end(), [&](const TConta& u) {
             return u.CodigoConta == c->CodigoConta && u.TemTitulo == c->TemTitulo &&
                    (!u.TemTitulo || u.Titulo.CodigoTitulo == c->Titulo.CodigoTitulo);
@@ -1109,10 +1121,24 @@ void TTransacao::Salvar()
         qint64 caixa = proximoCodigo(QStringLiteral("DOVRACAIXA"), QStringLiteral("CODIGOCAIXA"),
                                      TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {CodigoEscrit}));
         // Origins first: their computed lines point at their cash entries.
+        // The detailed lines of a billing title make one receipt, that of
+        // the unified line they stand for (the amount less the change).
+        QHash<const TConta*, int> recebimentos;
+        const auto recebimento = [&](TConta& c) {
+            const TConta* u = c.ContaUnificada.get();
+            if (!u || !c.TemTitulo || c.Titulo.TitOrigem != otContaReceberFat) return gravarTitulo(c);
+            if (!recebimentos.contains(u)) {
+                TConta r = *u;
+                r.Titulo.SeqCR = c.Titulo.SeqCR;
+                r.ValorConta = u->ValorConta - u->Troco;
+                recebimentos.insert(u, gravarTitulo(r));
+            }
+            return recebimentos.value(u);
+        };
         for (const auto* lista : {&m_origem, &m_origemCalc, &m_destino})
             for (const auto& c : *lista) {
                 if (!c->Viva()) continue;
-                const int seq = c->OrigemCaixa == 1 ? gravarTitulo(*c) : 0;
+                const int seq = c->OrigemCaixa == 1 ? recebimento(*c) : 0;
                 if (c->ValorConta.isZero()) continue;
                 gravarLinha(*c, caixa++, seq, origemLcto);
                 gravarCheques(*c);
@@ -1276,6 +1302,54 @@ void TTransacao::CarregarTransacao()
     }
     for (const auto& [c, caixaOrigem] : calculadas)
         if (TConta* o = porCaixa.value(caixaOrigem)) c->HashCodeOrigem = o->HashCode;
+
+    // A billing receipt keeps only the detailed lines of each title; the
+    // unified line they stand for (the amount received and its extras) is
+    // made again from them and from the computed lines of its extras.
+    if (EhRecebimentoFaturamento()) {
+        QHash<QString, std::shared_ptr<TConta>> unificadas;
+        for (const auto& o : m_origem) {
+            if (!o->TemTitulo || o->Titulo.TitOrigem != otContaReceberFat) continue;
+            std::shared_ptr<TConta>& u = unificadas[o->Titulo.CodigoTitulo];
+            if (!u) {
+                u = std::make_shared<TConta>();
+                u->StatusRegistro = 1;
+                u->OrigemCaixa = 1;
+                u->TipoMovimento = TipoMovCaixaOrg;
+                u->CodigoEscrit = escrit;
+                u->TemTitulo = true;
+                u->Titulo = o->Titulo;
+                u->CodigoHistCtb = o->CodigoHistCtb;
+                u->Observacao = o->Observacao;
+                u->ModoLcto = 1;
+            }
+            if (u->CodigoConta <= 0 && o->TipoMovimento == TipoMovCaixaOrg) {
+                u->SetCodigoConta(o->CodigoConta);
+                u->DescrConta = o->DescrConta;
+            }
+            u->ValorConta += o->TipoMovimento == TipoMovCaixaOrg ? o->ValorConta : -o->ValorConta;
+            if (o->DataDevTroco.isValid()) u->DataDevTroco = o->DataDevTroco;
+            o->ContaUnificada = u;
+        }
+        for (const auto& c : m_origemCalc) {
+            const TConta* o = GetContaOrigem(c->HashCodeOrigem);
+            if (!o || !o->ContaUnificada) continue;
+            TConta& u = *o->ContaUnificada;
+            switch (c->TipoCalculo) {
+            case tcJuro: u.Juro += c->ValorConta; break;
+            case tcMulta: u.Multa += c->ValorConta; break;
+            case tcDesconto: u.Desconto += c->ValorConta; break;
+            case tcTarifa: u.Tarifa += c->ValorConta; break;
+            case tcTroco: u.Troco += c->ValorConta; break;
+            default: break;
+            }
+        }
+        for (const auto& u : std::as_const(unificadas)) {
+            // The detailed lines hold what was received less the change.
+            u->ValorConta += u->Troco;
+            u->ValorTotal = u->ValorConta + u->Juro + u->Multa - u->Desconto;
+        }
+    }
 
     // Cost-centre shares and cheques of each entry.
     QSqlQuery r = executar(QStringLiteral("select CC.CODIGOCAIXA, CC.CODIGOCENTROCUSTO, CC.VALORCUSTO from DOVRACAIXACUSTO CC "
