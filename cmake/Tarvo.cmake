@@ -43,6 +43,26 @@ function(tarvo_schema_resources target library)
     FILES ${files} ${arquivo_ordem})
 endfunction()
 
+# tarvo_pch(NAME LIBS ... HEADERS ... OPTIONS ...): a precompiled header built
+# once, in an object library of its own, for every target that reuses it
+# (target_precompile_headers(T REUSE_FROM NAME)). Its library defines no
+# macro of its own: GCC refuses a header compiled with a macro that the user
+# lacks, while a user's own macros (export switches, test data folders) are
+# fine as long as the header never reads them.
+function(tarvo_pch name)
+  cmake_parse_arguments(P "" "" "LIBS;HEADERS;OPTIONS" ${ARGN})
+  set(vazio ${CMAKE_BINARY_DIR}/tarvo_pch_vazio.cpp)
+  if(NOT EXISTS ${vazio})
+    file(WRITE ${vazio} "// Compiled only to carry a precompiled header.\n")
+  endif()
+  add_library(${name} OBJECT ${vazio})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  if(P_OPTIONS)
+    target_compile_options(${name} PRIVATE ${P_OPTIONS})
+  endif()
+  target_precompile_headers(${name} PRIVATE ${P_HEADERS})
+endfunction()
+
 # tarvo_library(NAME SOURCES... ) : a shared library whose sources are globbed
 # from the given folders (headers, sources and form resources .json).
 function(tarvo_glob out)
@@ -99,8 +119,10 @@ function(tarvo_test name)
   add_executable(${name} ${srcs})
   # Test sources share their heavy headers: compiled a few to a unit.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
-  # Test code gains nothing from -O2 but compiles a third faster at -O1.
-  target_compile_options(${name} PRIVATE -Wno-subobject-linkage -O1)
+  # Test code gains nothing from optimisation (the code under test is built
+  # at -O2 in its libraries) and compiles far faster without it.
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage -O0)
+  target_precompile_headers(${name} REUSE_FROM tarvo_pch_testes)
   # Form resources of registrations the tests define themselves.
   set(jsons)
   foreach(d ${T_DIRS})
@@ -118,12 +140,9 @@ endfunction()
 
 # Precompiled headers of the business libraries (suite and plug-ins): Qt's
 # common headers and the framework headers nearly every unit includes.
+# One header (tarvo_pch_negocio, framework/CMakeLists.txt) shared by all.
 function(tarvo_business_pch target)
-  target_precompile_headers(${target} PRIVATE <QString> <QVariant> <QList> <QDate> <QStringList> <QSqlQuery>
-    <functional> <memory> <vector>
-    "${CMAKE_SOURCE_DIR}/framework/core/Decimal.h" "${CMAKE_SOURCE_DIR}/framework/core/nExceptions.h"
-    "${CMAKE_SOURCE_DIR}/framework/data/nConexao.h" "${CMAKE_SOURCE_DIR}/framework/registration/nDMClientDataSet.h"
-    "${CMAKE_SOURCE_DIR}/framework/registration/nDMPowerParam.h")
+  target_precompile_headers(${target} REUSE_FROM tarvo_pch_negocio)
 endfunction()
 
 # tarvo_plugin(NAME) : a plug-in library from the sources of its folder. Its
