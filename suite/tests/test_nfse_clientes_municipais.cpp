@@ -2,6 +2,7 @@
 // envelope each sends (written by hand), its SOAP action or content type,
 // and what it makes of a canned answer.
 #include "nServidorTesteSoap.h"
+#include "nTesteCertificados.h"
 #include "nTestes.h"
 #include "nfse/TarvoWSDLRS0399CancelarNFSe_U.h"
 #include "nfse/TarvoWSDLRS0399ConsultarNFSe_U.h"
@@ -22,7 +23,9 @@
 #include "nfse/TarvoWsdlSP0032_U.h"
 #include "nfse/nWsdlMunicipal.h"
 #include "core/nExceptions.h"
+#include "xml/nCertificadoA1.h"
 #include "xml/nXMLDocument.h"
+#include <QDirIterator>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -533,6 +536,19 @@ TEST(ClientesMunicipaisNfse, SP0032SenhaMd5OperacoesEArquivoDeUsoInterno)
                                       + cmReqEsc + QStringLiteral("</Webxml></Nfse.Execute>")));
         EXPECT_EQ(QFile::exists(arquivo), c.usoInterno);
     }
+    // The exchange logs hold neither the password nor its digest.
+    QDirIterator it(pasta, QDir::Files);
+    int logs = 0;
+    while (it.hasNext()) {
+        QFile l(it.next());
+        if (!l.fileName().endsWith(QLatin1String("_request.xml")) && !l.fileName().endsWith(QLatin1String("_response.xml"))) continue;
+        ASSERT_TRUE(l.open(QIODevice::ReadOnly));
+        const QByteArray c = l.readAll();
+        ++logs;
+        EXPECT_FALSE(c.contains("40847951488f9395f242f30ed27cdc47")) << l.fileName().toStdString();
+        EXPECT_FALSE(c.contains("segredo")) << l.fileName().toStdString();
+    }
+    EXPECT_GT(logs, 0);
     QFile f(arquivo);
     QSettings().setValue(QStringLiteral("sistema/usoInterno"), true);
     TWsdlServicoSP0032Enviar(url, QStringLiteral("Envio_Lote_4"), pasta, login, senha).Chamar(QStringLiteral("<L>ç</L>"));
@@ -645,4 +661,116 @@ TEST(ClientesMunicipaisNfse, ItajaiLeONfseDeUmaPosicaoAdiante)
     // Fewer children than it reads: an error.
     doc.LoadFromXML(QStringLiteral("<InfNfse><Numero>1</Numero><CodigoVerificacao>A</CodigoVerificacao></InfNfse>"));
     EXPECT_FALSE(cmErro([&] { c.AdicionarNfseGerada(doc.DocumentElement(), r); }).isEmpty());
+}
+
+namespace {
+TnServidorTesteSoap::TnOpcoesTls cmTls()
+{
+    TnTesteCertificados& c = TnTesteCertificados::Padrao();
+    TnServidorTesteSoap::TnOpcoesTls o;
+    o.Certificado = QSslCertificate(c.ServidorPadrao().CertificadoPem, QSsl::Pem);
+    o.Chave = QSslKey(c.ServidorPadrao().ChavePem, QSsl::Rsa, QSsl::Pem);
+    o.AutoridadesCliente = {QSslCertificate(c.AC().CertificadoPem, QSsl::Pem)};
+    return o;
+}
+} // namespace
+
+TEST(ClientesMunicipaisNfse, PR0209ApresentaOCertificadoSoQuandoNomeado)
+{
+    TnTesteCertificados& certs = TnTesteCertificados::Padrao();
+    TnServidorTesteSoap servidor(cmTls());
+    servidor.Responder(QString(), QString(),
+                       TnRespostaTeste::Texto(cmResposta(QStringLiteral("R"), {QStringLiteral("return")}, cmAnsEsc)));
+    const QString ca = TnTesteCertificados::GravarArquivo(QDir(cmPasta(QStringLiteral("tls"))).filePath(QStringLiteral("ac.pem")),
+                                                          certs.AC().CertificadoPem);
+    QSettings().setValue(QStringLiteral("rede/arquivoCertificadosCA"), ca);
+    const QString id = GuardarCertificadoNaSessao(TnCertificadoA1::AbrirConteudo(
+        certs.Pkcs12(certs.ClientePadrao(), QStringLiteral("x")), QStringLiteral("x"), QStringLiteral("cliente")));
+    struct Caso {
+        QString certificado;
+        bool apresentado;
+    };
+    for (const Caso& c : {Caso{QString(), false}, Caso{id, true}}) {
+        TWsdlServicoEnviarPR0209 s(servidor.Url(QStringLiteral("/pr0209")), QString(), QString(), false);
+        s.FCertificado = c.certificado;
+        EXPECT_EQ(s.Chamar(cmReq), cmAns);
+        EXPECT_EQ(servidor.Ultima().CertificadoCliente, c.apresentado);
+        if (c.apresentado) {
+            EXPECT_EQ(servidor.Ultima().SujeitoCertificadoCliente, certs.ClientePadrao().Titular);
+        }
+    }
+    QSettings().remove(QStringLiteral("rede/arquivoCertificadosCA"));
+}
+
+TEST(ClientesMunicipaisNfse, InterfacesDeclaradasDosProvedores)
+{
+    const CmConfig ns = cmNamespacesTeste();
+    const CmConfig caxias({{SnChaveCaxiasNamespace, QStringLiteral("urn:caxias")}});
+    struct Caso {
+        const char* nome;
+        std::function<QString(const QString& url)> chamar;
+        QString corpo;  // the Body's content
+        QString acao;
+        QString resposta;
+        bool tipado;  // the typed-call envelope (xsi/xsd declared)
+        QString encoding;
+    };
+    const QString cabEsc = QStringLiteral("&lt;c/&gt;");
+    const QList<Caso> casos{
+        {"Aracaju INfseServices",
+         [](const QString& u) { TnTransporteSoap t; t.Url = u; return INfseServices(t).CancelarNfse(QStringLiteral("<c/>"), cmReq); },
+         QStringLiteral("<CancelarNfse xmlns=\"urn:aspnet/\"><cabec>&lt;c/&gt;</cabec><msg>") + cmReqEsc
+             + QStringLiteral("</msg></CancelarNfse>"),
+         QStringLiteral("urn:aspnet/INfseServices/CancelarNfse"),
+         cmResposta(QStringLiteral("CancelarNfseResponse"), {QStringLiteral("CancelarNfseResult")}, cmAnsEsc), false,
+         QStringLiteral("utf-8")},
+        {"BHISS nfse",
+         [](const QString& u) { TnTransporteSoap t; t.Url = u; return TnInterfaceNfseBhiss(t).GerarNfse(QStringLiteral("<c/>"), cmReq); },
+         QStringLiteral("<ns1:GerarNfseRequest xmlns:ns1=\"urn:bhiss\"><nfseCabecMsg>") + cabEsc
+             + QStringLiteral("</nfseCabecMsg><nfseDadosMsg>") + cmReqEsc + QStringLiteral("</nfseDadosMsg></ns1:GerarNfseRequest>"),
+         QStringLiteral("urn:bhiss/GerarNfse"), cmResposta(QStringLiteral("GerarNfseResponse"), {QStringLiteral("outputXML")}, cmAnsEsc),
+         true, QStringLiteral("UTF-8")},
+        {"Erechim NfseService",
+         [](const QString& u) {
+             TnTransporteSoap t;
+             t.Url = u;
+             input i;
+             i.nfseCabecMsg = QStringLiteral("<c/>");
+             i.nfseDadosMsg = cmReq;
+             return NfseService(t).EnviarLoteRpsSincrono(i).outputXML;
+         },
+         QStringLiteral("<ns1:EnviarLoteRpsSincronoRequest xmlns:ns1=\"http://nfse.abrasf.org.br\"><nfseCabecMsg>") + cabEsc
+             + QStringLiteral("</nfseCabecMsg><nfseDadosMsg>") + cmReqEsc
+             + QStringLiteral("</nfseDadosMsg></ns1:EnviarLoteRpsSincronoRequest>"),
+         QString(), cmResposta(QStringLiteral("X"), {QStringLiteral("outputXML")}, cmAnsEsc), true, QStringLiteral("UTF-8")},
+        {"João Pessoa NfseWSService",
+         [](const QString& u) {
+             TnTransporteSoap t;
+             t.Url = u;
+             return NfseWSService(t).recepcionarLoteRpsDocumento(cmReq, 1234567890123LL);
+         },
+         QStringLiteral("<ns1:recepcionarLoteRpsDocumento xmlns:ns1=\"http://nfse.abrasf.org.br\"><xml>") + cmReqEsc
+             + QStringLiteral("</xml><numeroDocumento>1234567890123</numeroDocumento></ns1:recepcionarLoteRpsDocumento>"),
+         QStringLiteral("http://nfse.abrasf.org.br/recepcionarLoteRpsDocumento"),
+         cmResposta(QStringLiteral("recepcionarLoteRpsDocumentoResponse"), {QStringLiteral("return")}, cmAnsEsc), true,
+         QStringLiteral("UTF-8")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TnServidorTesteSoap servidor;
+        servidor.Responder(QString(), QString(), TnRespostaTeste::Texto(c.resposta));
+        EXPECT_EQ(c.chamar(servidor.Url(QStringLiteral("/i"))), cmAns);
+        EXPECT_EQ(servidor.Ultima().Texto(), c.tipado ? cmTipado(c.corpo, c.encoding) : cmPorta(c.corpo, c.encoding));
+        EXPECT_EQ(servidor.Ultima().SoapAction, c.acao);
+    }
+    // Caxias: rpc with SOAP encoding, no action.
+    TnServidorTesteSoap servidor;
+    servidor.Responder(QString(), QString(),
+                       TnRespostaTeste::Texto(cmResposta(QStringLiteral("pingResponse"), {QStringLiteral("return")}, QStringLiteral("ok"))));
+    TnTransporteSoap t;
+    t.Url = servidor.Url(QStringLiteral("/caxias"));
+    EXPECT_EQ(Servicos(t).ping(QStringLiteral("base")), QStringLiteral("ok"));
+    EXPECT_EQ(servidor.Ultima().SoapAction, QString());
+    EXPECT_TRUE(servidor.Ultima().Texto().contains(
+        QStringLiteral("<NS1:ping xmlns:NS1=\"urn:caxias\"><bd xsi:type=\"xsd:string\">base</bd></NS1:ping>")));
 }
