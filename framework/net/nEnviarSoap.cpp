@@ -5,6 +5,7 @@
 #include "xml/nSoapUtils.h"
 #include "core/nExceptions.h"
 #include <QDir>
+#include <functional>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -106,6 +107,47 @@ QSslConfiguration configuracaoTls(const QString& certificado, bool apresentar)
     return conf;
 }
 
+// One exchange run to its end. An exchange that got no HTTP answer (the
+// server's certificate refused, the time limit, no connection) raises.
+struct TnTrocaHttp {
+    QByteArray Corpo;
+    int Status = 0;
+    QString ContentType;
+    QString TextoErro;
+};
+
+TnTrocaHttp executarTroca(const QUrl& url, int segundos, const std::function<QNetworkReply*(QNetworkAccessManager&)>& iniciar)
+{
+    QNetworkAccessManager nam;
+    QStringList errosTls;
+    QNetworkReply* reply = iniciar(nam);
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [&errosTls](const QList<QSslError>& erros) {
+        for (const QSslError& e : erros) errosTls << e.errorString();
+    });
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    TnTrocaHttp t;
+    t.Corpo = reply->isReadable() ? reply->readAll() : QByteArray();
+    t.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    t.ContentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    const QNetworkReply::NetworkError erro = reply->error();
+    t.TextoErro = reply->errorString();
+    reply->deleteLater();
+
+    if (t.Status == 0) {
+        const QString endereco = url.toString(QUrl::RemoveUserInfo);
+        if (!errosTls.isEmpty() || erro == QNetworkReply::SslHandshakeFailedError)
+            throw EnException(FormatarTexto(SnSoapCertificadoServidor,
+                                            {endereco, errosTls.isEmpty() ? t.TextoErro : errosTls.join(QStringLiteral("; "))}));
+        if (erro == QNetworkReply::OperationCanceledError || erro == QNetworkReply::TimeoutError)
+            throw EnException(FormatarTexto(SnSoapTempoEsgotado, {endereco, QString::number(segundos)}));
+        throw EnException(FormatarTexto(SnSoapFalhaComunicacao, {endereco, t.TextoErro}));
+    }
+    return t;
+}
+
 } // namespace
 
 void TnEnviarMensagemSoapRequest::Init()
@@ -153,36 +195,14 @@ TnEnviarMensagemSoapResponse TnEnviarMensagemSoapClass::Exec(const TnEnviarMensa
 
     gravarLog(req.PathLog, req.NomeLog + QStringLiteral("_request.xml"), mensagem);
 
-    QNetworkAccessManager nam;
-    QStringList errosTls;
-    QNetworkReply* reply = nam.post(r, corpo);
-    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [&errosTls](const QList<QSslError>& erros) {
-        for (const QSslError& e : erros) errosTls << e.errorString();
-    });
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-
-    const QByteArray bytes = reply->isReadable() ? reply->readAll() : QByteArray();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-    const QNetworkReply::NetworkError erro = reply->error();
-    const QString textoErro = reply->errorString();
-    reply->deleteLater();
-
+    const TnTrocaHttp t = executarTroca(url, segundos, [&](QNetworkAccessManager& nam) { return nam.post(r, corpo); });
     const QString endereco = url.toString(QUrl::RemoveUserInfo);
-    if (status == 0) {
-        if (!errosTls.isEmpty() || erro == QNetworkReply::SslHandshakeFailedError)
-            throw EnException(FormatarTexto(SnSoapCertificadoServidor,
-                                            {endereco, errosTls.isEmpty() ? textoErro : errosTls.join(QStringLiteral("; "))}));
-        if (erro == QNetworkReply::OperationCanceledError || erro == QNetworkReply::TimeoutError)
-            throw EnException(FormatarTexto(SnSoapTempoEsgotado, {endereco, QString::number(segundos)}));
-        throw EnException(FormatarTexto(SnSoapFalhaComunicacao, {endereco, textoErro}));
-    }
+    const int status = t.Status;
+    const QString& textoErro = t.TextoErro;
 
     TnEnviarMensagemSoapResponse resp;
     resp.StatusHttp = status;
-    resp.Retorno = decodificar(bytes, contentType);
+    resp.Retorno = decodificar(t.Corpo, t.ContentType);
     gravarLog(req.PathLog, req.NomeLog + QStringLiteral("_response.xml"), resp.Retorno);
 
     const QString fault = TnSoapUtils::TextoFault(resp.Retorno);
@@ -230,35 +250,11 @@ QString LerDocumentoHttp(const QString& urlTexto)
     if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
         r.setSslConfiguration(configuracaoTls(QString(), false));
 
-    QNetworkAccessManager nam;
-    QStringList errosTls;
-    QNetworkReply* reply = nam.get(r);
-    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [&errosTls](const QList<QSslError>& erros) {
-        for (const QSslError& e : erros) errosTls << e.errorString();
-    });
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-
-    const QByteArray bytes = reply->isReadable() ? reply->readAll() : QByteArray();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-    const QNetworkReply::NetworkError erro = reply->error();
-    const QString textoErro = reply->errorString();
-    reply->deleteLater();
-
-    const QString endereco = url.toString(QUrl::RemoveUserInfo);
-    if (status == 0) {
-        if (!errosTls.isEmpty() || erro == QNetworkReply::SslHandshakeFailedError)
-            throw EnException(FormatarTexto(SnSoapCertificadoServidor,
-                                            {endereco, errosTls.isEmpty() ? textoErro : errosTls.join(QStringLiteral("; "))}));
-        if (erro == QNetworkReply::OperationCanceledError || erro == QNetworkReply::TimeoutError)
-            throw EnException(FormatarTexto(SnSoapTempoEsgotado, {endereco, QString::number(segundos)}));
-        throw EnException(FormatarTexto(SnSoapFalhaComunicacao, {endereco, textoErro}));
-    }
-    if (status >= 400)
-        throw EnException(FormatarTexto(SnSoapStatusHttp, {endereco, QString::number(status), textoErro}));
-    return decodificar(bytes, contentType);
+    const TnTrocaHttp t = executarTroca(url, segundos, [&](QNetworkAccessManager& nam) { return nam.get(r); });
+    if (t.Status >= 400)
+        throw EnException(FormatarTexto(SnSoapStatusHttp,
+                                        {url.toString(QUrl::RemoveUserInfo), QString::number(t.Status), t.TextoErro}));
+    return decodificar(t.Corpo, t.ContentType);
 }
 
 QString TnRespostaHttp::Texto() const { return decodificar(Corpo, ContentType); }
@@ -277,35 +273,15 @@ TnRespostaHttp EnviarHttp(const TnRequisicaoHttp& req)
     const QString ext = req.ExtensaoLog.isEmpty() ? QStringLiteral("xml") : req.ExtensaoLog;
     gravarLog(req.PathLog, req.NomeLog + QStringLiteral("_request.") + ext, QString::fromUtf8(req.Corpo));
 
-    QNetworkAccessManager nam;
-    QStringList errosTls;
-    QNetworkReply* reply = nam.sendCustomRequest(r, req.Metodo, req.Corpo);
-    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [&errosTls](const QList<QSslError>& erros) {
-        for (const QSslError& e : erros) errosTls << e.errorString();
-    });
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-
+    const TnTrocaHttp t = executarTroca(url, segundos,
+                                        [&](QNetworkAccessManager& nam) { return nam.sendCustomRequest(r, req.Metodo, req.Corpo); });
     TnRespostaHttp resp;
-    resp.Corpo = reply->isReadable() ? reply->readAll() : QByteArray();
-    resp.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    resp.ContentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-    const QNetworkReply::NetworkError erro = reply->error();
-    const QString textoErro = reply->errorString();
-    reply->deleteLater();
-
-    const QString endereco = url.toString(QUrl::RemoveUserInfo);
-    if (resp.Status == 0) {
-        if (!errosTls.isEmpty() || erro == QNetworkReply::SslHandshakeFailedError)
-            throw EnException(FormatarTexto(SnSoapCertificadoServidor,
-                                            {endereco, errosTls.isEmpty() ? textoErro : errosTls.join(QStringLiteral("; "))}));
-        if (erro == QNetworkReply::OperationCanceledError || erro == QNetworkReply::TimeoutError)
-            throw EnException(FormatarTexto(SnSoapTempoEsgotado, {endereco, QString::number(segundos)}));
-        throw EnException(FormatarTexto(SnSoapFalhaComunicacao, {endereco, textoErro}));
-    }
+    resp.Corpo = t.Corpo;
+    resp.Status = t.Status;
+    resp.ContentType = t.ContentType;
     gravarLog(req.PathLog, req.NomeLog + QStringLiteral("_response.") + ext, resp.Texto());
     if (resp.Status >= 400)
-        throw EnException(FormatarTexto(SnSoapStatusHttp, {endereco, QString::number(resp.Status), textoErro}));
+        throw EnException(FormatarTexto(SnSoapStatusHttp,
+                                        {url.toString(QUrl::RemoveUserInfo), QString::number(resp.Status), t.TextoErro}));
     return resp;
 }
