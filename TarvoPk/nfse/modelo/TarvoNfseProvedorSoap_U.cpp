@@ -1,0 +1,186 @@
+#include "nfse/modelo/TarvoNfseProvedorSoap_U.h"
+#include "nfse/modelo/TarvoNfsePadraoAbrasf_U.h"
+#include "nfse/nClienteSoap.h"
+#include "nfse/nUtilNFSE.h"
+#include "net/nEnviarSoap.h"
+#include "core/nExceptions.h"
+#include "core/nTexto.h"
+#include "xml/nXMLDocument.h"
+#include "xml/nXmlUtils.h"
+
+// ==== the shared rules
+
+QString nProvedorSoap::Escapar(const QString& valor)
+{
+    QString r;
+    r.reserve(valor.size());
+    for (const QChar c : valor) {
+        switch (c.unicode()) {
+        case '&': r += QStringLiteral("&amp;"); break;
+        case '<': r += QStringLiteral("&lt;"); break;
+        case '>': r += QStringLiteral("&gt;"); break;
+        case '"': r += QStringLiteral("&quot;"); break;
+        case '\'': r += QStringLiteral("&apos;"); break;
+        default: r += c;
+        }
+    }
+    return r;
+}
+
+QString nProvedorSoap::AplicarTrocas(QString texto, const QList<TnTrocaTexto>& trocas)
+{
+    for (const TnTrocaTexto& t : trocas) {
+        if (t.De.isEmpty()) continue;
+        if (t.Todas) {
+            texto.replace(t.De, t.Para);
+            continue;
+        }
+        const qsizetype i = texto.indexOf(t.De);
+        if (i >= 0) texto.replace(i, t.De.size(), t.Para);
+    }
+    return texto;
+}
+
+QString nProvedorSoap::Certificado(const QString& informado, QString* escolhido)
+{
+    if (!informado.trimmed().isEmpty()) return informado;
+    const QString c = TnUtilNFSE::PegarCertificado();
+    if (escolhido) *escolhido = c;
+    return c;
+}
+
+QString nProvedorSoap::Assinar(const QString& xml, const QString& elemento, const QString& certificado, const QString& pai,
+                               const QString& transformacoes)
+{
+    return TnUtilNFSE::AssinarXml2(xml, elemento, certificado, pai, transformacoes);
+}
+
+QString nProvedorSoap::Enviar(const TCfgNfse* cfg, const TnTrocaSoap& troca, const QString& envelope)
+{
+    if (!cfg) throw EnException(QStringLiteral("A configuração de sistema NFSe do escritório não foi informada."));
+    TnEnviarMensagemSoapRequest r;
+    r.Init();
+    r.Mensagem = envelope;
+    r.Url = cfg->ExtrairURLDaCfgNfse(troca.ChaveUrl, troca.UrlObrigatoria);
+    r.SoapAction = troca.SoapAction;
+    r.PathLog = troca.PathLog;
+    r.NomeLog = troca.NomeLog;
+    r.Certificado = troca.Certificado;
+    r.Opcao = false;
+    r.Soap12 = troca.Soap12;
+    return EnviarMensagemSoapClass().Exec(r).Retorno;
+}
+
+void nProvedorSoap::Carregar(TnXMLDocument& doc, const QString& texto, const QString& nome)
+{
+    doc.LoadFromXML(texto, nome);
+}
+
+QStringList nProvedorSoap::Mensagens(const TnXmlNode& raiz, const QString& elemento)
+{
+    return LeitorMensagensRetornoGenerico().Exec(raiz, elemento);
+}
+
+QString nProvedorSoap::Valor(const TnXmlNode& raiz, const QStringList& caminho)
+{
+    return TnXmlUtils::GetText(raiz, TnXmlUtils::X(caminho));
+}
+
+bool nProvedorSoap::Existe(const TnXmlNode& raiz, const QStringList& caminho)
+{
+    return !TnXmlUtils::SelectNode(raiz, TnXmlUtils::X(caminho)).IsNull();
+}
+
+TnNfseResumoArray nProvedorSoap::LerNfse(const TnXmlNode& raiz, const TnSerieNfse& serie)
+{
+    TnNfseResumoArray r;
+    for (const TnXmlNode& nfse : TnXmlUtils::SelectNodes(raiz, TnXmlUtils::X(QStringLiteral("Nfse")))) {
+        TnNfseResumo n;
+        n.NfseNumero = Valor(nfse, {QStringLiteral("Numero")});
+        const QString rps = Valor(nfse, {QStringLiteral("IdentificacaoRps"), QStringLiteral("Numero")}).trimmed();
+        bool ok = false;
+        n.NumeroNS = rps.toInt(&ok);
+        if (!ok)
+            throw EnException(
+                QStringLiteral("O número do RPS \"%1\" da NFS-e nº %2 não é um número inteiro.").arg(rps, n.NfseNumero));
+        n.SerieNS = serie ? serie(nfse) : QString();
+        n.CodigoVerif = Valor(nfse, {QStringLiteral("CodigoVerificacao")});
+        const QDate data = QDate::fromString(Valor(nfse, {QStringLiteral("DataEmissao")}).trimmed().left(10),
+                                             QStringLiteral("yyyy-MM-dd"));
+        if (data.isValid()) n.DataEmissao = QDateTime(data, QTime(0, 0));
+        r.append(n);
+    }
+    return r;
+}
+
+QString nProvedorSoap::Configuracao(const QString& chave, const QString& padrao)
+{
+    return ConfiguracaoServicoNfse(chave, padrao);
+}
+
+QString nProvedorSoap::PorAmbiente(const TCfgNfse* cfg, const QString& chave, const QString& padraoProducao,
+                                   const QString& padraoHomologacao)
+{
+    const bool homologacao = cfg && cfg->EhAmbienteHomologacao();
+    return Configuracao(chave + (homologacao ? QStringLiteral("/homologacao") : QStringLiteral("/producao")),
+                        homologacao ? padraoHomologacao : padraoProducao);
+}
+
+// ==== generator
+
+TnGeradorLoteResponse TnGeradorLoteSoap::Exec(const TnGeradorLoteRequest& request)
+{
+    TnGeradorLoteResponse r;
+    PrepararRps(request);
+    const std::unique_ptr<TnXMLDocument> doc = GerarDocumento(request);
+    LimparDocumento(*doc);
+    r.LoteGerado = nProvedorSoap::AplicarTrocas(doc->XML(), TrocasLote(request));
+    return r;
+}
+
+void TnGeradorLoteSoap::PrepararRps(const TnGeradorLoteRequest&) {}
+
+std::unique_ptr<TnXMLDocument> TnGeradorLoteSoap::GerarDocumento(const TnGeradorLoteRequest& request)
+{
+    return GeradorXmlDocPadraoAbrasf().GerarLote(request);
+}
+
+void TnGeradorLoteSoap::LimparDocumento(TnXMLDocument& doc) { TnXmlUtils::LimparNoVazio(doc.DocumentElement()); }
+
+// ==== transmitter
+
+TnTransmitidorLoteResponse TnTransmitidorLoteSoap::Exec(const TnTransmitidorLoteRequest& request)
+{
+    TnTransmitidorLoteResponse r;
+    QString escolhido;
+    const QString cert = nProvedorSoap::Certificado(request.Certificado, &escolhido);
+    switch (RelatoCertificado()) {
+    case TnRelatoCertificado::Nenhum: break;
+    case TnRelatoCertificado::SeEscolhido: r.CertificadoUtilizado = escolhido; break;
+    case TnRelatoCertificado::Sempre: r.CertificadoUtilizado = cert; break;
+    }
+    const QString assinado = AssinarLote(request.Lote, cert, request);
+    const QString resposta = nProvedorSoap::Enviar(request.CfgNfse, Troca(request, cert), MontarEnvelope(assinado));
+    LerResposta(resposta, r);
+    return r;
+}
+
+// ==== canceller
+
+TnCanceladorNfseResponse TnCanceladorNfseSoap::Exec(const TnCanceladorNfseRequest& request)
+{
+    TnCanceladorNfseResponse r;
+    r.Init();
+    QString pedido = MontarPedido(request);
+    if (Assina()) {
+        QString escolhido;
+        const QString cert = nProvedorSoap::Certificado(request.Certificado, &escolhido);
+        if (RelatoCertificado() == TnRelatoCertificado::SeEscolhido) r.CertificadoUtilizado = escolhido;
+        else if (RelatoCertificado() == TnRelatoCertificado::Sempre) r.CertificadoUtilizado = cert;
+        pedido = AssinarPedido(pedido, cert);
+    }
+    const QString resposta = nProvedorSoap::Enviar(request.CfgNfse, Troca(request), MontarEnvelope(pedido));
+    LerResposta(resposta, r);
+    if (!r.Sucesso) r.DataCancelamento = QDateTime();
+    return r;
+}
