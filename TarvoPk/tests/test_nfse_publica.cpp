@@ -379,3 +379,100 @@ TEST_F(NfsePublicaTeste, RespostaMalFormada)
     EXPECT_TRUE(m.contains(QStringLiteral("resposta do envio do lote"))) << m.toStdString();
     EXPECT_TRUE(m.contains(QStringLiteral("linha 2"))) << m.toStdString();
 }
+
+// From the factory to the invoice's complement: the object-model process of
+// system 35 generates the lot, sends it signed with the office's
+// certificate, records the protocol and runs the lot query (situation, then
+// lot), which writes the NFS-e into the complement.
+TEST_F(NfsePublicaTeste, DaFabricaAoComplementoDaNota)
+{
+    using apoio_faturamento::InserirNota;
+    QSettings().setValue(SnChaveEsperaConsultaLote, 0);
+    struct Restaurar {
+        ~Restaurar()
+        {
+            QSettings().remove(SnChaveEsperaConsultaLote);
+            nDMConexao().Selecao().Remover(QStringLiteral("CodigoEscrit"));
+            nCertificadoNFSe::EsquecerEscolhas();
+        }
+    } restaurar;
+    InserirLinha("PAIS", {{"CODIGOPAIS", 1058}, {"NOMEPAIS", "Brasil"}});
+    InserirLinha("ESTADO", {{"SIGLAESTADO", "SC"}, {"NOMEESTADO", "Santa Catarina"}, {"CODIGOPAIS", 1058},
+                            {"ESTADOBRASIL", "1"}, {"CODIGOIBGE", 42}});
+    InserirLinha("MUNICIPIO", {{"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 10}, {"NOMEMUNIC", "Florianópolis"},
+                               {"CODIGORAIS", 8105}, {"CODIGOFEDERAL", 4205407}});
+    InserirLinha("TIPOLOGRADOURO", {{"CODIGOTIPOLOGRAD", 1}, {"DESCRTIPOLOGRAD", "Rua"}});
+    InserirLinha("ESTAB", {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}, {"NOMEESTAB", "Contábil Um"},
+                           {"INSCRFEDERAL", "11.222.333/0001-81"}, {"INSCRMUNIC", "12345"}, {"CODIGOTIPOLOGRAD", 1},
+                           {"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 10}, {"CEPENDERESTAB", "88010-000"}});
+    InserirLinha("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório 1"}, {"CODIGOEMPRESA", 1},
+                                {"CODIGOESTAB", 1}, {"SISTEMANFSE", 35}, {"CODIGOCFGNFSE", 1}});
+    InserirLinha("CFGESCRITORIO", {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
+                                   {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"VALORMINIMOINSS", "0"},
+                                   {"DETALHASERVICOSNF", 1}, {"NUMEROLOTE", 11}});
+    InserirLinha("CLIENTE", {{"CODIGOCLIENTE", 12}, {"RAZAOSOCIALCLIENTE", "Cliente Doze Ltda"},
+                             {"INSCRFEDERAL", "11.444.777/0001-61"}, {"TIPOINSCR", 2}, {"SIGLAESTADO", "SC"},
+                             {"CODIGOMUNIC", 10}, {"LOGRADCLIENTE", "AV"}, {"ENDERECOCLIENTE", "Beira-Mar"},
+                             {"NUMENDERCLIENTE", "100"}, {"BAIRROENDERCLIENTE", "Centro"}, {"CEPENDERCLIENTE", "88015-200"}});
+    InserirLinha("SERVICOCONTRATO", {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", 12}, {"IRRF", "1"}, {"PIS", "1"},
+                                     {"COFINS", "1"}, {"CSLL", "1"}, {"INSS", "1"}, {"HONORARIOBALANCO", "0"},
+                                     {"CODIGOCAIXACONTA", 1}, {"VENCIMENTOFIXOVAR", 0}, {"VCTOSABDOMFER", 0}});
+    InserirLinha("SERVICOESCRIT", {{"CODIGOSERVICOESCRIT", 10}, {"DESCRSERVICOESCRIT", "CONSULTORIA"},
+                                   {"VALORSERVICOESCRIT", "0"}, {"TIPOSERVICO", 1}, {"PIS", "1"}, {"COFINS", "1"},
+                                   {"CSLL", "1"}, {"HONORARIOSALARIO", "0"}, {"FORMAQTDADE", 1}});
+    InserirNota(1, "A", 5, {{"CODIGOCLIENTE", 12}, {"VALORISS", "50.00"}, {"ALIQISS", "5"}});
+    InserirLinha("SERVICONOTAITEM", {{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", 5}, {"SEQSERVNOTAITEM", 1},
+                                     {"CODIGOSERVICOESCRIT", 10}, {"QTDADESERVNOTAITEM", "1"}, {"VALORUNITSERVNOTAITEM", "1000.00"},
+                                     {"VALORTOTALSERVNOTAITEM", "1000.00"}, {"CODIGOMUNICIPAL", "1701"}});
+    InserirLinha("SERVICONOTACOMPLEM", {{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", 5}, {"RPSSUBSTITUIDO", "0"},
+                                        {"INTERMSERVICO", "0"}, {"TIPOINSCRINTERMEDIARIO", 1}, {"CONSTRUCAOCIVIL", "0"},
+                                        {"NATUREZAOPERACAO", 101}, {"SIGLAESTADOLOCALTRIB", "SC"}, {"CODIGOMUNICLOCALTRIB", 10},
+                                        {"SIGLAESTADOLOCALPREST", "SC"}, {"CODIGOMUNICLOCALPREST", 10},
+                                        {"OPTANTESIMPLESNACIONAL", "1"}, {"INCENTIVADORCULTURAL", "0"},
+                                        {"CODIGOCNAESERVICO", "6920601"}, {"CODIGOTRIBMUNICSERVICO", "0107"}});
+    auto& certs = TnTesteCertificados::Padrao();
+    const QString pfx = certs.GravarPkcs12(certs.ClientePadrao(), QStringLiteral("senha-publica"), Pasta(),
+                                           QStringLiteral("escritorio.pfx"));
+    nCertificadoNFSe::GravarCertificadoEscritorio(1, pfx, QStringLiteral("senha-publica"));
+    nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), 1);
+
+    m_servidor.Responder(
+        QStringLiteral("/publica"), QString(),
+        {RespostaPublica(QStringLiteral("RecepcionarLoteRps"),
+                         QStringLiteral("<EnviarLoteRpsResposta xmlns=\"urn:publica:nfse\"><NumeroLote>12</NumeroLote>"
+                                        "<Protocolo>PB-12</Protocolo></EnviarLoteRpsResposta>")),
+         RespostaPublica(QStringLiteral("ConsultarSituacaoLoteRps"),
+                         QStringLiteral("<ConsultarSituacaoLoteRpsResposta xmlns=\"urn:publica:nfse\"><Situacao>4</Situacao>"
+                                        "</ConsultarSituacaoLoteRpsResposta>")),
+         RespostaPublica(QStringLiteral("ConsultarLoteRps"),
+                         QStringLiteral("<ConsultarLoteRpsResposta xmlns=\"urn:publica:nfse\"><ListaNfse><CompNfse><Nfse><InfNfse>"
+                                        "<Numero>7001</Numero><CodigoVerificacao>PV1</CodigoVerificacao>"
+                                        "<DataEmissao>2025-03-10</DataEmissao><IdentificacaoRps><Numero>5</Numero>"
+                                        "</IdentificacaoRps></InfNfse></Nfse></CompNfse></ListaNfse></ConsultarLoteRpsResposta>"))});
+
+    TnDMPowerParam* dm = TnNfseFactory::CriarDPGerarLote(35, false);
+    ASSERT_NE(dm, nullptr);
+    TnDMGuard guarda(dm);
+    auto* p = dynamic_cast<TTarvoDPGerarArqRpsObj*>(dm);
+    ASSERT_NE(p, nullptr);
+    EXPECT_NE(dynamic_cast<TnGeradorLotePublica*>(p->GeradorLote()), nullptr);
+    EXPECT_NE(dynamic_cast<TnTransmitidorLotePublica*>(p->TransmitidorLote()), nullptr);
+    p->Param("pCodigoEscrit").SetValue("1");
+    p->Param("pSerieNF").SetValue("A");
+    p->Param("pNumNotaInicio").SetValue("5");
+    p->Param("pNumNotaFinal").SetValue("5");
+    p->Param("pLote").SetValue("12");
+    p->Param("pPath").SetValue(Pasta());
+    p->Executar();
+
+    const QList<TnRequisicaoTeste> rs = m_servidor.Requisicoes();
+    ASSERT_EQ(rs.size(), 3) << p->MsgTree().TodosTextos().join(u'\n').toStdString();
+    const QString lote = DocumentoDoEnvelopePublica(rs[0].Texto());
+    EXPECT_TRUE(lote.contains(QStringLiteral("<NaturezaOperacao>1</NaturezaOperacao>"))) << lote.toStdString();
+    EXPECT_TRUE(VerificarAssinaturaXml(lote, AcPublica()).Valida);
+    EXPECT_EQ(Valor("select PROTOCOLORECEB from LOTERPSPROTOCOLO where CODIGOESCRIT = 1 and NUMEROLOTERPS = 12").toString(),
+              QStringLiteral("PB-12"));
+    EXPECT_TRUE(DocumentoDoEnvelopePublica(rs[2].Texto()).contains(QStringLiteral("<Protocolo>PB-12</Protocolo>")));
+    EXPECT_EQ(Valor("select NFSENUMERO || '|' || NFSECODIGOVERIF from SERVICONOTACOMPLEM where NUMERONS = 5").toString(),
+              QStringLiteral("7001|PV1"));
+}
