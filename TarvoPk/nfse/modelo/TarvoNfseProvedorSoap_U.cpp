@@ -55,6 +55,18 @@ QString nProvedorSoap::Assinar(const QString& xml, const QString& elemento, cons
     return TnUtilNFSE::AssinarXml2(xml, elemento, certificado, pai, transformacoes);
 }
 
+QString nProvedorSoap::AssinarRpsELote(const QString& lote, int quantidade, const QString& elementoRps,
+                                       const QString& certificado, const QString& transformacoes)
+{
+    QString r = lote;
+    for (int i = 1; i <= quantidade; ++i)
+        r = Assinar(r, QStringLiteral("XPath:(//*[local-name()=\"%1\"])[%2]").arg(elementoRps).arg(i), certificado,
+                    QStringLiteral("XPath:(//*[local-name()=\"ListaRps\"]/*[local-name()=\"Rps\"])[%1]").arg(i),
+                    transformacoes);
+    return Assinar(r, QStringLiteral("LoteRps"), certificado, QStringLiteral("XPath://*[local-name()=\"EnviarLoteRpsEnvio\"]"),
+                   transformacoes);
+}
+
 QString nProvedorSoap::Enviar(const TCfgNfse* cfg, const TnTrocaSoap& troca, const QString& envelope)
 {
     if (!cfg) throw EnException(QStringLiteral("A configuração de sistema NFSe do escritório não foi informada."));
@@ -91,13 +103,15 @@ bool nProvedorSoap::Existe(const TnXmlNode& raiz, const QStringList& caminho)
     return !TnXmlUtils::SelectNode(raiz, TnXmlUtils::X(caminho)).IsNull();
 }
 
-TnNfseResumoArray nProvedorSoap::LerNfse(const TnXmlNode& raiz, const TnSerieNfse& serie)
+QString nProvedorSoap::SerieDaNfse(const TnXmlNode& nfse) { return Valor(nfse, {QStringLiteral("Serie")}); }
+
+TnNfseResumoArray nProvedorSoap::LerNfse(const TnXmlNode& raiz, const TnSerieNfse& serie, const QStringList& caminhoRps)
 {
     TnNfseResumoArray r;
     for (const TnXmlNode& nfse : TnXmlUtils::SelectNodes(raiz, TnXmlUtils::X(QStringLiteral("Nfse")))) {
         TnNfseResumo n;
         n.NfseNumero = Valor(nfse, {QStringLiteral("Numero")});
-        const QString rps = Valor(nfse, {QStringLiteral("IdentificacaoRps"), QStringLiteral("Numero")}).trimmed();
+        const QString rps = Valor(nfse, caminhoRps).trimmed();
         bool ok = false;
         n.NumeroNS = rps.toInt(&ok);
         if (!ok)

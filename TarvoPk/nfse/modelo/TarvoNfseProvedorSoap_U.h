@@ -68,6 +68,11 @@ QString AplicarTrocas(QString texto, const QList<TnTrocaTexto>& trocas);
 QString Certificado(const QString& informado, QString* escolhido = nullptr);
 QString Assinar(const QString& xml, const QString& elemento, const QString& certificado, const QString& pai = QString(),
                 const QString& transformacoes = QString());
+// The lot signed: the first `quantidade` elements of local name
+// `elementoRps`, each into the Rps of ListaRps at the same position, then
+// LoteRps into EnviarLoteRpsEnvio.
+QString AssinarRpsELote(const QString& lote, int quantidade, const QString& elementoRps, const QString& certificado,
+                        const QString& transformacoes = QString());
 // Posts `envelope` as the exchange says and returns the raw answer.
 QString Enviar(const TCfgNfse* cfg, const TnTrocaSoap& troca, const QString& envelope);
 // Loads `texto` into `doc` (named `nome` in a failure's message).
@@ -79,10 +84,14 @@ QStringList Mensagens(const TnXmlNode& raiz, const QString& elemento = QStringLi
 QString Valor(const TnXmlNode& raiz, const QStringList& caminho);
 bool Existe(const TnXmlNode& raiz, const QStringList& caminho);
 // One summary per Nfse element below `raiz`, in document order: Numero,
-// IdentificacaoRps/Numero (an integer, or EnException), the series given by
-// `serie` for that element, CodigoVerificacao, DataEmissao (yyyy-MM-dd).
+// the RPS number at `caminhoRps` (an integer, or EnException), the series
+// given by `serie` for that element, CodigoVerificacao, DataEmissao
+// (yyyy-MM-dd).
 using TnSerieNfse = std::function<QString(const TnXmlNode& nfse)>;
-TnNfseResumoArray LerNfse(const TnXmlNode& raiz, const TnSerieNfse& serie);
+TnNfseResumoArray LerNfse(const TnXmlNode& raiz, const TnSerieNfse& serie,
+                          const QStringList& caminhoRps = {QStringLiteral("IdentificacaoRps"), QStringLiteral("Numero")});
+// The series of an Nfse element: its Serie.
+QString SerieDaNfse(const TnXmlNode& nfse);
 // The setting "nfse/servicos/<chave>", `padrao` when it is not set.
 QString Configuracao(const QString& chave, const QString& padrao);
 // The setting "nfse/servicos/<chave>/producao" or ".../homologacao" by the

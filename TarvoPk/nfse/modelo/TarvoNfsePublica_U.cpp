@@ -17,7 +17,6 @@ const TnRegistroCanceladorNfse<TnCanceladorNfsePublica> kRegistroCanceladorPubli
 
 const QString kUrlPublica = QStringLiteral("Url");
 const QString kDeclaracaoPublica = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-const QString kEnderecoPublica = QStringLiteral("XPath://*[local-name()=\"EnviarLoteRpsEnvio\"]");
 
 // The envelope of every exchange: the signed document in a CDATA section of
 // the operation's XML element.
@@ -114,7 +113,7 @@ QList<TnTrocaTexto> TnGeradorLotePublica::TrocasLote(const TnGeradorLoteRequest&
 QString TnTransmitidorLotePublica::AssinarLote(const QString& lote, const QString& certificado,
                                                const TnTransmitidorLoteRequest&)
 {
-    return nProvedorSoap::Assinar(lote, QStringLiteral("LoteRps"), certificado, kEnderecoPublica);
+    return nProvedorSoap::AssinarRpsELote(lote, 0, QString(), certificado);
 }
 
 QString TnTransmitidorLotePublica::MontarEnvelope(const QString& loteAssinado) const
