@@ -166,20 +166,28 @@ void TnGeradorLoteSoap::LimparDocumento(TnXMLDocument& doc) { TnXmlUtils::Limpar
 TnTransmitidorLoteResponse TnTransmitidorLoteSoap::Exec(const TnTransmitidorLoteRequest& request)
 {
     TnTransmitidorLoteResponse r;
-    QString escolhido;
-    const QString cert = nProvedorSoap::Certificado(request.Certificado, &escolhido);
-    switch (RelatoCertificado()) {
-    case TnRelatoCertificado::Nenhum: break;
-    case TnRelatoCertificado::SeEscolhido: r.CertificadoUtilizado = escolhido; break;
-    case TnRelatoCertificado::Sempre: r.CertificadoUtilizado = cert; break;
+    QString cert;
+    QString assinado = request.Lote;
+    if (Assina()) {
+        QString escolhido;
+        cert = nProvedorSoap::Certificado(request.Certificado, &escolhido);
+        if (RelatoCertificado() == TnRelatoCertificado::SeEscolhido) r.CertificadoUtilizado = escolhido;
+        else if (RelatoCertificado() == TnRelatoCertificado::Sempre) r.CertificadoUtilizado = cert;
+        assinado = AssinarLote(request.Lote, cert, request);
     }
-    const QString assinado = AssinarLote(request.Lote, cert, request);
     const QString resposta = nProvedorSoap::Enviar(request.CfgNfse, Troca(request, cert), MontarEnvelope(assinado));
     LerResposta(resposta, r);
     return r;
 }
 
+QString TnTransmitidorLoteSoap::AssinarLote(const QString& lote, const QString&, const TnTransmitidorLoteRequest&)
+{
+    return lote;
+}
+
 // ==== canceller
+
+QString TnCanceladorNfseSoap::AssinarPedido(const QString& pedido, const QString&) const { return pedido; }
 
 TnCanceladorNfseResponse TnCanceladorNfseSoap::Exec(const TnCanceladorNfseRequest& request)
 {

@@ -124,8 +124,10 @@ public:
     TnTransmitidorLoteResponse Exec(const TnTransmitidorLoteRequest& request) override;
 protected:
     virtual TnRelatoCertificado RelatoCertificado() const { return TnRelatoCertificado::SeEscolhido; }
-    virtual QString AssinarLote(const QString& lote, const QString& certificado,
-                                const TnTransmitidorLoteRequest& request) = 0;
+    // Whether the lot is signed (and a certificate is needed).
+    virtual bool Assina() const { return true; }
+    // The lot as it is, unless the provider signs it.
+    virtual QString AssinarLote(const QString& lote, const QString& certificado, const TnTransmitidorLoteRequest& request);
     virtual QString MontarEnvelope(const QString& loteAssinado) const = 0;
     virtual TnTrocaSoap Troca(const TnTransmitidorLoteRequest& request, const QString& certificado) const = 0;
     // Conteudo, Erros and Protocolo from the raw answer.
@@ -141,7 +143,7 @@ protected:
     // Whether the request is signed (and a certificate is needed).
     virtual bool Assina() const { return true; }
     virtual QString MontarPedido(const TnCanceladorNfseRequest& request) const = 0;
-    virtual QString AssinarPedido(const QString& pedido, const QString& certificado) const = 0;
+    virtual QString AssinarPedido(const QString& pedido, const QString& certificado) const;
     virtual QString MontarEnvelope(const QString& pedido) const = 0;
     virtual TnTrocaSoap Troca(const TnCanceladorNfseRequest& request) const = 0;
     // Conteudo, Sucesso, DataCancelamento and Erros from the raw answer.
