@@ -17,15 +17,11 @@ const TnRegistroCanceladorNfse<TnCanceladorNfseAbase> kRegistroCanceladorAbase("
 
 const QString kDeclaracaoAbase = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 
-TnTrocaSoap TrocaAbase(const QString& operacao, bool urlObrigatoria, const QString& pasta, const QString& nomeLog)
+TnTrocaSoap TrocaAbase(const QString& operacao, bool urlObrigatoria, const QString& pasta, const QString& nomeLog,
+                       const QString& certificado = QString())
 {
-    TnTrocaSoap t;
-    t.ChaveUrl = QStringLiteral("Url");
-    t.UrlObrigatoria = urlObrigatoria;
-    t.SoapAction = NamespaceServicoAbase() + u'/' + operacao;
-    t.PathLog = pasta;
-    t.NomeLog = nomeLog;
-    return t;
+    return nProvedorSoap::Troca(QStringLiteral("Url"), urlObrigatoria, NamespaceServicoAbase() + u'/' + operacao, pasta, nomeLog,
+                                certificado);
 }
 
 QString AberturaAbase(const QString& raiz)
@@ -91,30 +87,22 @@ QString TnTransmitidorLoteAbase::AssinarLote(const QString& lote, const QString&
                                           certificado);
 }
 
-QString TnTransmitidorLoteAbase::MontarEnvelope(const QString& loteAssinado) const
+QString TnTransmitidorLoteAbase::MontarEnvelope(const QString& loteAssinado, const TnTransmitidorLoteRequest&) const
 {
     return EnvelopeAbase(QStringLiteral("RecepcionarLoteRps"), loteAssinado);
 }
 
 TnTrocaSoap TnTransmitidorLoteAbase::Troca(const TnTransmitidorLoteRequest& request, const QString& certificado) const
 {
-    TnTrocaSoap t = TrocaAbase(QStringLiteral("RecepcionarLoteRps"), true, request.PastaLog,
-                               QStringLiteral("Enviar_lote_") + QString::number(request.NumeroLote));
-    t.Certificado = certificado;
-    return t;
+    return TrocaAbase(QStringLiteral("RecepcionarLoteRps"), true, request.PastaLog,
+                      QStringLiteral("Enviar_lote_") + QString::number(request.NumeroLote), certificado);
 }
 
-void TnTransmitidorLoteAbase::LerResposta(const QString& resposta, TnTransmitidorLoteResponse& r)
+void TnTransmitidorLoteAbase::CompletarResposta(const TnXmlNode& raiz, TnTransmitidorLoteResponse& r)
 {
-    r.Conteudo = resposta;
-    TnXMLDocument doc;
-    nProvedorSoap::Carregar(doc, resposta, QStringLiteral("resposta do envio do lote"));
-    const TnXmlNode raiz = doc.DocumentElement();
-    r.Erros = nProvedorSoap::Mensagens(raiz);
     for (const TnXmlNode& nfse : TnXmlUtils::SelectNodes(raiz, TnXmlUtils::X(QStringLiteral("Nfse"))))
         r.Erros << SnAbaseRpsJaEnviado.arg(nProvedorSoap::Valor(nfse, {QStringLiteral("IdentificacaoRps"), QStringLiteral("Numero")}),
                                            nProvedorSoap::Valor(nfse, {QStringLiteral("IdentificacaoRps"), QStringLiteral("Serie")}));
-    r.Protocolo = nProvedorSoap::Valor(raiz, {QStringLiteral("Protocolo")});
 }
 
 // ==== consultant
@@ -165,7 +153,7 @@ TnConsultadorNfseResponse TnConsultadorNfseAbase::Exec(const TnConsultadorNfseRe
             TrocaAbase(QStringLiteral("ConsultaNfseRps"), true, request.PastaLogs, QStringLiteral("Consultar_rps_") + QString::number(n)),
             EnvelopeAbase(QStringLiteral("ConsultaNfseRps"), rps));
         const QString nome = QStringLiteral("resposta da consulta do RPS ") + QString::number(n);
-        const QString carga = TnSoapUtils::Desenvelopar(respostaRps, QStringLiteral("ConsultaNfseRpsResult"), nome);
+        const QString carga = nProvedorSoap::Carga(respostaRps, QStringLiteral("ConsultaNfseRpsResult"), nome);
         r.XML = carga + QStringLiteral("\r\n\r\n");
         TnXMLDocument docRps;
         nProvedorSoap::Carregar(docRps, carga, nome);
@@ -189,13 +177,7 @@ QString TnCanceladorNfseAbase::MontarPedido(const TnCanceladorNfseRequest& reque
                             "</InfPedidoCancelamento></Pedido></CancelarNfseEnvio>");
 }
 
-QString TnCanceladorNfseAbase::AssinarPedido(const QString& pedido, const QString& certificado) const
-{
-    return nProvedorSoap::Assinar(pedido, QStringLiteral("InfPedidoCancelamento"), certificado,
-                                  QStringLiteral("XPath://*[local-name()=\"Pedido\"]"));
-}
-
-QString TnCanceladorNfseAbase::MontarEnvelope(const QString& pedido) const
+QString TnCanceladorNfseAbase::MontarEnvelope(const QString& pedido, const TnCanceladorNfseRequest&) const
 {
     return EnvelopeAbase(QStringLiteral("CancelaNfse"), pedido);
 }
@@ -206,16 +188,13 @@ TnTrocaSoap TnCanceladorNfseAbase::Troca(const TnCanceladorNfseRequest& request)
                       QStringLiteral("Cancelar_nfse_") + request.NfseResumo.NfseNumero);
 }
 
-void TnCanceladorNfseAbase::LerResposta(const QString& resposta, TnCanceladorNfseResponse& r)
+bool TnCanceladorNfseAbase::Cancelada(const TnXmlNode& raiz) const
 {
-    r.Conteudo = resposta;
-    TnXMLDocument doc;
-    nProvedorSoap::Carregar(doc, resposta, QStringLiteral("resposta do cancelamento"));
-    const TnXmlNode raiz = doc.DocumentElement();
-    r.Sucesso = !nProvedorSoap::Valor(raiz, {QStringLiteral("Numero")}).isEmpty();
-    if (r.Sucesso) {
-        const QString data = nProvedorSoap::Valor(raiz, {QStringLiteral("DataHoraCancelamento")});
-        r.DataCancelamento = data.isEmpty() ? Now() : TnXmlConversores::DateAbrasf(data);
-    }
-    r.Erros = nProvedorSoap::Mensagens(raiz);
+    return !nProvedorSoap::Valor(raiz, {QStringLiteral("Numero")}).isEmpty();
+}
+
+QDateTime TnCanceladorNfseAbase::DataDoCancelamento(const TnXmlNode& raiz) const
+{
+    const QString data = nProvedorSoap::Valor(raiz, {QStringLiteral("DataHoraCancelamento")});
+    return data.isEmpty() ? Now() : TnXmlConversores::DateAbrasf(data);
 }

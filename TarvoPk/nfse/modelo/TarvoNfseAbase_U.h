@@ -22,10 +22,10 @@ class TnTransmitidorLoteAbase : public TnTransmitidorLoteSoap {
 protected:
     TnRelatoCertificado RelatoCertificado() const override { return TnRelatoCertificado::Sempre; }
     QString AssinarLote(const QString& lote, const QString& certificado, const TnTransmitidorLoteRequest& request) override;
-    QString MontarEnvelope(const QString& loteAssinado) const override;
+    QString MontarEnvelope(const QString& loteAssinado, const TnTransmitidorLoteRequest& request) const override;
     TnTrocaSoap Troca(const TnTransmitidorLoteRequest& request, const QString& certificado) const override;
-    // The provider's messages, then one "RPS já enviado" per NFS-e of the answer.
-    void LerResposta(const QString& resposta, TnTransmitidorLoteResponse& r) override;
+    // After the provider's messages, one "RPS já enviado" per NFS-e of the answer.
+    void CompletarResposta(const TnXmlNode& raiz, TnTransmitidorLoteResponse& r) override;
 };
 
 class TnConsultadorNfseAbase : public TnConsultadorNfse {
@@ -37,10 +37,12 @@ class TnCanceladorNfseAbase : public TnCanceladorNfseSoap {
 protected:
     TnRelatoCertificado RelatoCertificado() const override { return TnRelatoCertificado::Sempre; }
     QString MontarPedido(const TnCanceladorNfseRequest& request) const override;
-    QString AssinarPedido(const QString& pedido, const QString& certificado) const override;
-    QString MontarEnvelope(const QString& pedido) const override;
+    QString MontarEnvelope(const QString& pedido, const TnCanceladorNfseRequest& request) const override;
     TnTrocaSoap Troca(const TnCanceladorNfseRequest& request) const override;
-    void LerResposta(const QString& resposta, TnCanceladorNfseResponse& r) override;
+    // Cancelled when the answer names the NFS-e; on the answer's
+    // DataHoraCancelamento, or the clock's when it has none.
+    bool Cancelada(const TnXmlNode& raiz) const override;
+    QDateTime DataDoCancelamento(const TnXmlNode& raiz) const override;
 };
 
 // The envelope of operation `operacao` around `carga` (in CDATA), with the

@@ -37,17 +37,13 @@ QString AberturaSoapEnvIntersol()
 
 TnTrocaSoap TrocaIntersol(const QString& chave, const QString& pasta, const QString& nomeLog)
 {
-    TnTrocaSoap t;
-    t.ChaveUrl = chave;
-    t.PathLog = pasta;
-    t.NomeLog = nomeLog;
-    return t;
+    return nProvedorSoap::Troca(chave, false, QString(), pasta, nomeLog);
 }
 
 // The provider's document: the payload of the answer's "return".
 QString DocumentoIntersol(const QString& resposta, const QString& nome)
 {
-    return TnSoapUtils::Desenvelopar(resposta, QStringLiteral("return"), nome);
+    return nProvedorSoap::Carga(resposta, QStringLiteral("return"), nome);
 }
 
 } // namespace
@@ -94,7 +90,7 @@ QList<TnTrocaTexto> TnGeradorLoteIntersol::TrocasLote(const TnGeradorLoteRequest
 
 // ==== transmitter
 
-QString TnTransmitidorLoteIntersol::MontarEnvelope(const QString& lote) const
+QString TnTransmitidorLoteIntersol::MontarEnvelope(const QString& lote, const TnTransmitidorLoteRequest&) const
 {
     return AberturaSoapEnvIntersol() + QStringLiteral("<SOAP-ENV:Body><RecepcionarLoteRps xmlns=\"")
            + nProvedorSoap::Escapar(NamespaceAbrasfIntersol()) + QStringLiteral("\"><header xmlns=\"\"><![CDATA[")
@@ -108,14 +104,9 @@ TnTrocaSoap TnTransmitidorLoteIntersol::Troca(const TnTransmitidorLoteRequest& r
                          QStringLiteral("Enviar_lote_") + QString::number(request.NumeroLote));
 }
 
-void TnTransmitidorLoteIntersol::LerResposta(const QString& resposta, TnTransmitidorLoteResponse& r)
+QString TnTransmitidorLoteIntersol::DocumentoResposta(const QString& resposta) const
 {
-    const QString nome = QStringLiteral("resposta do envio do lote");
-    r.Conteudo = DocumentoIntersol(resposta, nome);
-    TnXMLDocument doc;
-    nProvedorSoap::Carregar(doc, r.Conteudo, nome);
-    r.Erros = nProvedorSoap::Mensagens(doc.DocumentElement());
-    r.Protocolo = nProvedorSoap::Valor(doc.DocumentElement(), {QStringLiteral("Protocolo")});
+    return DocumentoIntersol(resposta, QStringLiteral("resposta do envio do lote"));
 }
 
 // ==== consultant
@@ -153,12 +144,6 @@ TnConsultadorNfseResponse TnConsultadorNfseConam::Exec(const TnConsultadorNfseRe
 
 // ==== canceller
 
-TnCanceladorNfseResponse TnCanceladorNfseIntersol::Exec(const TnCanceladorNfseRequest& request)
-{
-    FCfg = request.CfgNfse;
-    return TnCanceladorNfseSoap::Exec(request);
-}
-
 QString TnCanceladorNfseIntersol::MontarPedido(const TnCanceladorNfseRequest& request) const
 {
     using nProvedorSoap::Escapar;
@@ -167,13 +152,13 @@ QString TnCanceladorNfseIntersol::MontarPedido(const TnCanceladorNfseRequest& re
            + QStringLiteral("><Pedido><p1:InfPedidoCancelamento Id=\"\"><p1:IdentificacaoNfse><p1:Numero>")
            + Escapar(request.NfseResumo.NfseNumero) + QStringLiteral("</p1:Numero><p1:Cnpj>") + Escapar(request.CnpjEscrit)
            + QStringLiteral("</p1:Cnpj><p1:InscricaoMunicipal>")
-           + Escapar(InscricaoIntersol(FCfg, request.InscrMunicipalEscrit))
+           + Escapar(InscricaoIntersol(request.CfgNfse, request.InscrMunicipalEscrit))
            + QStringLiteral("</p1:InscricaoMunicipal><p1:CodigoMunicipio>") + Escapar(request.CodigoMunicipioNota)
            + QStringLiteral("</p1:CodigoMunicipio></p1:IdentificacaoNfse><p1:CodigoCancelamento>E12</p1:CodigoCancelamento>"
                             "</p1:InfPedidoCancelamento></Pedido></p:CancelarNfseEnvio>");
 }
 
-QString TnCanceladorNfseIntersol::MontarEnvelope(const QString& pedido) const
+QString TnCanceladorNfseIntersol::MontarEnvelope(const QString& pedido, const TnCanceladorNfseRequest&) const
 {
     QString cabecalho = kDeclaracaoIntersol + CabecalhoIntersol(true);
     cabecalho.replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
@@ -189,14 +174,12 @@ TnTrocaSoap TnCanceladorNfseIntersol::Troca(const TnCanceladorNfseRequest& reque
                          QStringLiteral("Cancelar_nfse_") + request.NfseResumo.NfseNumero);
 }
 
-void TnCanceladorNfseIntersol::LerResposta(const QString& resposta, TnCanceladorNfseResponse& r)
+QString TnCanceladorNfseIntersol::DocumentoResposta(const QString& resposta) const
 {
-    r.Conteudo = resposta;
-    const QString nome = QStringLiteral("resposta do cancelamento");
-    TnXMLDocument doc;
-    nProvedorSoap::Carregar(doc, DocumentoIntersol(resposta, nome), nome);
-    // Only the exact "true" is a success.
-    r.Sucesso = nProvedorSoap::Valor(doc.DocumentElement(), {QStringLiteral("Sucesso")}) == QLatin1String("true");
-    if (r.Sucesso) r.DataCancelamento = Now();
-    r.Erros = nProvedorSoap::Mensagens(doc.DocumentElement());
+    return DocumentoIntersol(resposta, QStringLiteral("resposta do cancelamento"));
+}
+
+bool TnCanceladorNfseIntersol::Cancelada(const TnXmlNode& raiz) const
+{
+    return nProvedorSoap::Valor(raiz, {QStringLiteral("Sucesso")}) == QLatin1String("true");
 }

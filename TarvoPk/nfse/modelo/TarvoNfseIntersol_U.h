@@ -19,9 +19,10 @@ protected:
 class TnTransmitidorLoteIntersol : public TnTransmitidorLoteSoap {
 protected:
     bool Assina() const override { return false; }
-    QString MontarEnvelope(const QString& lote) const override;
+    QString MontarEnvelope(const QString& lote, const TnTransmitidorLoteRequest& request) const override;
     TnTrocaSoap Troca(const TnTransmitidorLoteRequest& request, const QString& certificado) const override;
-    void LerResposta(const QString& resposta, TnTransmitidorLoteResponse& r) override;
+    QString DocumentoResposta(const QString& resposta) const override;
+    bool ConteudoEhDocumento() const override { return true; }
 };
 
 class TnConsultadorNfseConam : public TnConsultadorNfse {
@@ -30,16 +31,14 @@ public:
 };
 
 class TnCanceladorNfseIntersol : public TnCanceladorNfseSoap {
-public:
-    TnCanceladorNfseResponse Exec(const TnCanceladorNfseRequest& request) override;
 protected:
     bool Assina() const override { return false; }
     QString MontarPedido(const TnCanceladorNfseRequest& request) const override;
-    QString MontarEnvelope(const QString& pedido) const override;
+    QString MontarEnvelope(const QString& pedido, const TnCanceladorNfseRequest& request) const override;
     TnTrocaSoap Troca(const TnCanceladorNfseRequest& request) const override;
-    void LerResposta(const QString& resposta, TnCanceladorNfseResponse& r) override;
-private:
-    const TCfgNfse* FCfg = nullptr;
+    QString DocumentoResposta(const QString& resposta) const override;
+    // Only the exact "true" of Sucesso is a cancelled NFS-e.
+    bool Cancelada(const TnXmlNode& raiz) const override;
 };
 
 // The declarations D(S) of a document of schema file `esquema`; with

@@ -144,37 +144,22 @@ QList<TnTrocaTexto> TnGeradorLoteJoinvilleSC::TrocasLote(const TnGeradorLoteRequ
 QString TnTransmitidorLoteJoinvilleSC::AssinarLote(const QString& lote, const QString& certificado,
                                                    const TnTransmitidorLoteRequest& request)
 {
-    FCfg = request.CfgNfse;
     return nProvedorSoap::AssinarRpsELote(lote, request.QtdeRPSGerados, QStringLiteral("InfDeclaracaoPrestacaoServico"),
                                           certificado, kTransformacaoJoinville);
 }
 
-QString TnTransmitidorLoteJoinvilleSC::MontarEnvelope(const QString& loteAssinado) const
+QString TnTransmitidorLoteJoinvilleSC::MontarEnvelope(const QString& loteAssinado, const TnTransmitidorLoteRequest& request) const
 {
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?> ") + AberturaEnvelopeJoinville(FCfg)
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?> ") + AberturaEnvelopeJoinville(request.CfgNfse)
            + QStringLiteral(" <soapenv:Header/> <soapenv:Body> ") + loteAssinado
            + QStringLiteral(" </soapenv:Body>  </soapenv:Envelope>");
 }
 
 TnTrocaSoap TnTransmitidorLoteJoinvilleSC::Troca(const TnTransmitidorLoteRequest& request, const QString& certificado) const
 {
-    TnTrocaSoap t;
-    t.ChaveUrl = QStringLiteral("Url");
-    t.UrlObrigatoria = true;
-    t.SoapAction = ServicoJoinvilleSC(request.CfgNfse) + QStringLiteral("/EnviarLoteRpsEnvio");
-    t.NomeLog = QStringLiteral("Enviar_lote_") + QString::number(request.NumeroLote);
-    t.PathLog = request.PastaLog;
-    t.Certificado = certificado;
-    return t;
-}
-
-void TnTransmitidorLoteJoinvilleSC::LerResposta(const QString& resposta, TnTransmitidorLoteResponse& r)
-{
-    r.Conteudo = resposta;
-    TnXMLDocument doc;
-    nProvedorSoap::Carregar(doc, resposta, QStringLiteral("resposta do envio do lote"));
-    r.Erros = nProvedorSoap::Mensagens(doc.DocumentElement());
-    r.Protocolo = nProvedorSoap::Valor(doc.DocumentElement(), {QStringLiteral("Protocolo")});
+    return nProvedorSoap::Troca(QStringLiteral("Url"), true, ServicoJoinvilleSC(request.CfgNfse) + QStringLiteral("/EnviarLoteRpsEnvio"),
+                                request.PastaLog, QStringLiteral("Enviar_lote_") + QString::number(request.NumeroLote),
+                                certificado);
 }
 
 // ==== consultant
@@ -190,13 +175,12 @@ TnConsultadorNfseResponse TnConsultadorNfseJoinvilleSC::Exec(const TnConsultador
                              + QStringLiteral("</Cnpj>            </Prestador>            <Protocolo>")
                              + nProvedorSoap::Escapar(request.Protocolo)
                              + QStringLiteral("</Protocolo>         </Arg>      </ConsultarLoteRpsEnvio>   </soapenv:Body></soapenv:Envelope>");
-    TnTrocaSoap t;
-    t.ChaveUrl = QStringLiteral("Url");
-    t.SoapAction = ServicoJoinvilleSC(cfg) + QStringLiteral("/ConsultarLoteRpsEnvio");
-    t.NomeLog = QStringLiteral("Consultar_lote_") + QString::number(request.NumeroLoteRPS);
-    t.PathLog = request.PastaLogs;
-    const QString resposta = nProvedorSoap::Enviar(cfg, t, envelope);
-    r.XML = TnSoapUtils::Desenvelopar(resposta, QStringLiteral("soap:Body"), QStringLiteral("resposta da consulta do lote"));
+    const QString resposta = nProvedorSoap::Enviar(
+        cfg,
+        nProvedorSoap::Troca(QStringLiteral("Url"), false, ServicoJoinvilleSC(cfg) + QStringLiteral("/ConsultarLoteRpsEnvio"),
+                             request.PastaLogs, QStringLiteral("Consultar_lote_") + QString::number(request.NumeroLoteRPS)),
+        envelope);
+    r.XML = nProvedorSoap::Carga(resposta, QStringLiteral("soap:Body"), QStringLiteral("resposta da consulta do lote"));
     TnXMLDocument doc;
     nProvedorSoap::Carregar(doc, r.XML, QStringLiteral("resposta da consulta do lote"));
     r.Erros = nProvedorSoap::Mensagens(doc.DocumentElement());
@@ -208,17 +192,11 @@ TnConsultadorNfseResponse TnConsultadorNfseJoinvilleSC::Exec(const TnConsultador
 
 // ==== canceller
 
-TnCanceladorNfseResponse TnCanceladorNfseJoinvilleSC::Exec(const TnCanceladorNfseRequest& request)
-{
-    FCfg = request.CfgNfse;
-    return TnCanceladorNfseSoap::Exec(request);
-}
-
 QString TnCanceladorNfseJoinvilleSC::MontarPedido(const TnCanceladorNfseRequest& request) const
 {
     using nProvedorSoap::Escapar;
     const QString numero = Escapar(request.NfseResumo.NfseNumero);
-    return QStringLiteral("      <CancelarNfseEnvio") + DeclaracaoJoinville(FCfg)
+    return QStringLiteral("      <CancelarNfseEnvio") + DeclaracaoJoinville(request.CfgNfse)
            + QStringLiteral(">            <Pedido>               <InfPedidoCancelamento id=\"NF") + numero
            + QStringLiteral("\">                  <IdentificacaoNfse>                     <Numero>") + numero
            + QStringLiteral("</Numero>                     <CpfCnpj>                        <Cnpj>") + Escapar(request.CnpjEscrit)
@@ -229,13 +207,9 @@ QString TnCanceladorNfseJoinvilleSC::MontarPedido(const TnCanceladorNfseRequest&
                             "</Pedido>      </CancelarNfseEnvio>");
 }
 
-QString TnCanceladorNfseJoinvilleSC::AssinarPedido(const QString& pedido, const QString& certificado) const
-{
-    return nProvedorSoap::Assinar(pedido, QStringLiteral("InfPedidoCancelamento"), certificado,
-                                  QStringLiteral("XPath://*[local-name()=\"Pedido\"]"), kTransformacaoJoinville);
-}
+QString TnCanceladorNfseJoinvilleSC::TransformacoesAssinatura() const { return kTransformacaoJoinville; }
 
-QString TnCanceladorNfseJoinvilleSC::MontarEnvelope(const QString& pedido) const
+QString TnCanceladorNfseJoinvilleSC::MontarEnvelope(const QString& pedido, const TnCanceladorNfseRequest&) const
 {
     return QStringLiteral("<soapenv:Envelope xmlns:soapenv=\"") + kSoapEnvJoinville
            + QStringLiteral("\" xmlns:xd=\"http://www.w3.org/2000/09/xmldsig#\">   <soapenv:Header/>   <soapenv:Body>") + pedido
@@ -244,22 +218,12 @@ QString TnCanceladorNfseJoinvilleSC::MontarEnvelope(const QString& pedido) const
 
 TnTrocaSoap TnCanceladorNfseJoinvilleSC::Troca(const TnCanceladorNfseRequest& request) const
 {
-    TnTrocaSoap t;
-    t.ChaveUrl = QStringLiteral("Url");
-    t.SoapAction = ServicoJoinvilleSC(FCfg) + QStringLiteral("/CancelarNfseEnvio");
-    t.NomeLog = QStringLiteral("Cancelar_nfse_") + request.NfseResumo.NfseNumero;
-    t.PathLog = request.PastaLogs;
-    return t;
+    return nProvedorSoap::Troca(QStringLiteral("Url"), false,
+                                ServicoJoinvilleSC(request.CfgNfse) + QStringLiteral("/CancelarNfseEnvio"), request.PastaLogs,
+                                QStringLiteral("Cancelar_nfse_") + request.NfseResumo.NfseNumero);
 }
 
-void TnCanceladorNfseJoinvilleSC::LerResposta(const QString& resposta, TnCanceladorNfseResponse& r)
+QString TnCanceladorNfseJoinvilleSC::DocumentoResposta(const QString& resposta) const
 {
-    r.Conteudo = resposta;
-    TnXMLDocument doc;
-    nProvedorSoap::Carregar(doc,
-                            TnSoapUtils::Desenvelopar(resposta, QStringLiteral("soap:Body"), QStringLiteral("resposta do cancelamento")),
-                            QStringLiteral("resposta do cancelamento"));
-    r.Sucesso = nProvedorSoap::Existe(doc.DocumentElement(), {QStringLiteral("Confirmacao")});
-    if (r.Sucesso) r.DataCancelamento = Now();
-    r.Erros = nProvedorSoap::Mensagens(doc.DocumentElement());
+    return nProvedorSoap::Carga(resposta, QStringLiteral("soap:Body"), QStringLiteral("resposta do cancelamento"));
 }

@@ -21,11 +21,8 @@ class TnTransmitidorLoteJoinvilleSC : public TnTransmitidorLoteSoap {
 protected:
     TnRelatoCertificado RelatoCertificado() const override { return TnRelatoCertificado::Sempre; }
     QString AssinarLote(const QString& lote, const QString& certificado, const TnTransmitidorLoteRequest& request) override;
-    QString MontarEnvelope(const QString& loteAssinado) const override;
+    QString MontarEnvelope(const QString& loteAssinado, const TnTransmitidorLoteRequest& request) const override;
     TnTrocaSoap Troca(const TnTransmitidorLoteRequest& request, const QString& certificado) const override;
-    void LerResposta(const QString& resposta, TnTransmitidorLoteResponse& r) override;
-private:
-    const TCfgNfse* FCfg = nullptr;
 };
 
 class TnConsultadorNfseJoinvilleSC : public TnConsultadorNfse {
@@ -34,16 +31,12 @@ public:
 };
 
 class TnCanceladorNfseJoinvilleSC : public TnCanceladorNfseSoap {
-public:
-    TnCanceladorNfseResponse Exec(const TnCanceladorNfseRequest& request) override;
 protected:
     QString MontarPedido(const TnCanceladorNfseRequest& request) const override;
-    QString AssinarPedido(const QString& pedido, const QString& certificado) const override;
-    QString MontarEnvelope(const QString& pedido) const override;
+    QString TransformacoesAssinatura() const override;
+    QString MontarEnvelope(const QString& pedido, const TnCanceladorNfseRequest& request) const override;
     TnTrocaSoap Troca(const TnCanceladorNfseRequest& request) const override;
-    void LerResposta(const QString& resposta, TnCanceladorNfseResponse& r) override;
-private:
-    const TCfgNfse* FCfg = nullptr;
+    QString DocumentoResposta(const QString& resposta) const override;
 };
 
 // The namespace and the service address of the configuration's environment.

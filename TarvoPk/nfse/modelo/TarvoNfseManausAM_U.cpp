@@ -45,22 +45,22 @@ QString ConsultaManaus(const QString& raiz, const TnConsultadorNfseRequest& r)
            + QStringLiteral("&lt;/Protocolo&gt;&lt;/") + raiz + QStringLiteral("&gt;");
 }
 
-TnTrocaSoap TrocaManaus(const QString& chave, bool obrigatoria, const QString& acao, const QString& pasta, const QString& nomeLog)
+TnTrocaSoap TrocaManaus(const QString& chave, bool obrigatoria, const QString& acao, const QString& pasta, const QString& nomeLog,
+                        const QString& certificado = QString())
 {
-    TnTrocaSoap t;
-    t.ChaveUrl = chave;
-    t.UrlObrigatoria = obrigatoria;
-    t.SoapAction = acao.isEmpty() ? QString() : NamespaceManausAM() + QStringLiteral("action/") + acao;
-    t.PathLog = pasta;
-    t.NomeLog = nomeLog;
-    return t;
+    return nProvedorSoap::Troca(chave, obrigatoria, acao.isEmpty() ? QString() : NamespaceManausAM() + QStringLiteral("action/") + acao,
+                                pasta, nomeLog, certificado);
 }
 
-// The service's document: the text of the answer's "Outputxml", loaded.
+// The service's document: the text of the answer's "Outputxml".
+QString DocumentoManaus(const QString& resposta, const QString& nome)
+{
+    return TnXmlUtils::GetTextTag(resposta, TnXmlUtils::X(QStringLiteral("Outputxml")), QString(), nome);
+}
+
 void CarregarManaus(TnXMLDocument& doc, const QString& resposta, const QString& nome)
 {
-    nProvedorSoap::Carregar(doc, TnXmlUtils::GetTextTag(resposta, TnXmlUtils::X(QStringLiteral("Outputxml")), QString(), nome),
-                            nome);
+    nProvedorSoap::Carregar(doc, DocumentoManaus(resposta, nome), nome);
 }
 
 } // namespace
@@ -92,7 +92,7 @@ QString TnTransmitidorLoteManausAM::AssinarLote(const QString& lote, const QStri
     return nProvedorSoap::AssinarRpsELote(lote, request.QtdeRPSGerados, QStringLiteral("InfRps"), certificado);
 }
 
-QString TnTransmitidorLoteManausAM::MontarEnvelope(const QString& loteAssinado) const
+QString TnTransmitidorLoteManausAM::MontarEnvelope(const QString& loteAssinado, const TnTransmitidorLoteRequest&) const
 {
     return QStringLiteral("<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body>"
                           "<RecepcionarLoteRPS.Execute xmlns=\"")
@@ -103,19 +103,13 @@ QString TnTransmitidorLoteManausAM::MontarEnvelope(const QString& loteAssinado) 
 
 TnTrocaSoap TnTransmitidorLoteManausAM::Troca(const TnTransmitidorLoteRequest& request, const QString& certificado) const
 {
-    TnTrocaSoap t = TrocaManaus(QStringLiteral("UrlEnvio"), false, QStringLiteral("ARECEPCIONARLOTERPS.Execute"), request.PastaLog,
-                                QStringLiteral("Enviar_lote_") + QString::number(request.NumeroLote));
-    t.Certificado = certificado;
-    return t;
+    return TrocaManaus(QStringLiteral("UrlEnvio"), false, QStringLiteral("ARECEPCIONARLOTERPS.Execute"), request.PastaLog,
+                       QStringLiteral("Enviar_lote_") + QString::number(request.NumeroLote), certificado);
 }
 
-void TnTransmitidorLoteManausAM::LerResposta(const QString& resposta, TnTransmitidorLoteResponse& r)
+QString TnTransmitidorLoteManausAM::DocumentoResposta(const QString& resposta) const
 {
-    r.Conteudo = resposta;
-    TnXMLDocument doc;
-    CarregarManaus(doc, resposta, QStringLiteral("resposta do envio do lote"));
-    r.Erros = nProvedorSoap::Mensagens(doc.DocumentElement());
-    r.Protocolo = nProvedorSoap::Valor(doc.DocumentElement(), {QStringLiteral("Protocolo")});
+    return DocumentoManaus(resposta, QStringLiteral("resposta do envio do lote"));
 }
 
 // ==== consultant
@@ -161,7 +155,7 @@ QString TnCanceladorNfseManausAM::MontarPedido(const TnCanceladorNfseRequest& re
                             "&lt;/InfPedidoCancelamento&gt;&lt;/Pedido&gt;&lt;/CancelarNfseEnvio&gt;");
 }
 
-QString TnCanceladorNfseManausAM::MontarEnvelope(const QString& pedido) const
+QString TnCanceladorNfseManausAM::MontarEnvelope(const QString& pedido, const TnCanceladorNfseRequest&) const
 {
     return EnvelopeManaus(QStringLiteral("CancelarNfse"), pedido);
 }
@@ -172,12 +166,7 @@ TnTrocaSoap TnCanceladorNfseManausAM::Troca(const TnCanceladorNfseRequest& reque
                        QStringLiteral("Cancelar_nfse_") + request.NfseResumo.NfseNumero);
 }
 
-void TnCanceladorNfseManausAM::LerResposta(const QString& resposta, TnCanceladorNfseResponse& r)
+QString TnCanceladorNfseManausAM::DocumentoResposta(const QString& resposta) const
 {
-    r.Conteudo = resposta;
-    TnXMLDocument doc;
-    CarregarManaus(doc, resposta, QStringLiteral("resposta do cancelamento"));
-    r.Sucesso = nProvedorSoap::Existe(doc.DocumentElement(), {QStringLiteral("Confirmacao")});
-    if (r.Sucesso) r.DataCancelamento = Now();
-    r.Erros = nProvedorSoap::Mensagens(doc.DocumentElement());
+    return DocumentoManaus(resposta, QStringLiteral("resposta do cancelamento"));
 }

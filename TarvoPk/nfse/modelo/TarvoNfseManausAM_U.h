@@ -22,9 +22,9 @@ class TnTransmitidorLoteManausAM : public TnTransmitidorLoteSoap {
 protected:
     TnRelatoCertificado RelatoCertificado() const override { return TnRelatoCertificado::Sempre; }
     QString AssinarLote(const QString& lote, const QString& certificado, const TnTransmitidorLoteRequest& request) override;
-    QString MontarEnvelope(const QString& loteAssinado) const override;
+    QString MontarEnvelope(const QString& loteAssinado, const TnTransmitidorLoteRequest& request) const override;
     TnTrocaSoap Troca(const TnTransmitidorLoteRequest& request, const QString& certificado) const override;
-    void LerResposta(const QString& resposta, TnTransmitidorLoteResponse& r) override;
+    QString DocumentoResposta(const QString& resposta) const override;
 };
 
 class TnConsultadorNfseManausAM : public TnConsultadorNfse {
@@ -36,9 +36,9 @@ class TnCanceladorNfseManausAM : public TnCanceladorNfseSoap {
 protected:
     bool Assina() const override { return false; }
     QString MontarPedido(const TnCanceladorNfseRequest& request) const override;
-    QString MontarEnvelope(const QString& pedido) const override;
+    QString MontarEnvelope(const QString& pedido, const TnCanceladorNfseRequest& request) const override;
     TnTrocaSoap Troca(const TnCanceladorNfseRequest& request) const override;
-    void LerResposta(const QString& resposta, TnCanceladorNfseResponse& r) override;
+    QString DocumentoResposta(const QString& resposta) const override;
 };
 
 QString NamespaceManausAM();

@@ -5,6 +5,7 @@
 #include "net/nEnviarSoap.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
+#include "xml/nSoapUtils.h"
 #include "xml/nXMLDocument.h"
 #include "xml/nXmlUtils.h"
 
@@ -65,6 +66,24 @@ QString nProvedorSoap::AssinarRpsELote(const QString& lote, int quantidade, cons
                     transformacoes);
     return Assinar(r, QStringLiteral("LoteRps"), certificado, QStringLiteral("XPath://*[local-name()=\"EnviarLoteRpsEnvio\"]"),
                    transformacoes);
+}
+
+TnTrocaSoap nProvedorSoap::Troca(const QString& chaveUrl, bool urlObrigatoria, const QString& soapAction, const QString& pathLog,
+                                 const QString& nomeLog, const QString& certificado)
+{
+    TnTrocaSoap t;
+    t.ChaveUrl = chaveUrl;
+    t.UrlObrigatoria = urlObrigatoria;
+    t.SoapAction = soapAction;
+    t.PathLog = pathLog;
+    t.NomeLog = nomeLog;
+    t.Certificado = certificado;
+    return t;
+}
+
+QString nProvedorSoap::Carga(const QString& resposta, const QString& elemento, const QString& nome)
+{
+    return TnSoapUtils::Desenvelopar(resposta, elemento, nome);
 }
 
 QString nProvedorSoap::Enviar(const TCfgNfse* cfg, const TnTrocaSoap& troca, const QString& envelope)
@@ -175,7 +194,7 @@ TnTransmitidorLoteResponse TnTransmitidorLoteSoap::Exec(const TnTransmitidorLote
         else if (RelatoCertificado() == TnRelatoCertificado::Sempre) r.CertificadoUtilizado = cert;
         assinado = AssinarLote(request.Lote, cert, request);
     }
-    const QString resposta = nProvedorSoap::Enviar(request.CfgNfse, Troca(request, cert), MontarEnvelope(assinado));
+    const QString resposta = nProvedorSoap::Enviar(request.CfgNfse, Troca(request, cert), MontarEnvelope(assinado, request));
     LerResposta(resposta, r);
     return r;
 }
@@ -185,9 +204,23 @@ QString TnTransmitidorLoteSoap::AssinarLote(const QString& lote, const QString&,
     return lote;
 }
 
-// ==== canceller
+QString TnTransmitidorLoteSoap::DocumentoResposta(const QString& resposta) const { return resposta; }
 
-QString TnCanceladorNfseSoap::AssinarPedido(const QString& pedido, const QString&) const { return pedido; }
+void TnTransmitidorLoteSoap::LerResposta(const QString& resposta, TnTransmitidorLoteResponse& r)
+{
+    const QString documento = DocumentoResposta(resposta);
+    r.Conteudo = ConteudoEhDocumento() ? documento : resposta;
+    TnXMLDocument doc;
+    nProvedorSoap::Carregar(doc, documento, QStringLiteral("resposta do envio do lote"));
+    const TnXmlNode raiz = doc.DocumentElement();
+    r.Erros = nProvedorSoap::Mensagens(raiz);
+    CompletarResposta(raiz, r);
+    r.Protocolo = nProvedorSoap::Valor(raiz, {QStringLiteral("Protocolo")});
+}
+
+void TnTransmitidorLoteSoap::CompletarResposta(const TnXmlNode&, TnTransmitidorLoteResponse&) {}
+
+// ==== canceller
 
 TnCanceladorNfseResponse TnCanceladorNfseSoap::Exec(const TnCanceladorNfseRequest& request)
 {
@@ -201,8 +234,34 @@ TnCanceladorNfseResponse TnCanceladorNfseSoap::Exec(const TnCanceladorNfseReques
         else if (RelatoCertificado() == TnRelatoCertificado::Sempre) r.CertificadoUtilizado = cert;
         pedido = AssinarPedido(pedido, cert);
     }
-    const QString resposta = nProvedorSoap::Enviar(request.CfgNfse, Troca(request), MontarEnvelope(pedido));
+    const QString resposta = nProvedorSoap::Enviar(request.CfgNfse, Troca(request), MontarEnvelope(pedido, request));
     LerResposta(resposta, r);
     if (!r.Sucesso) r.DataCancelamento = QDateTime();
     return r;
+}
+
+QString TnCanceladorNfseSoap::AssinarPedido(const QString& pedido, const QString& certificado) const
+{
+    return nProvedorSoap::Assinar(pedido, QStringLiteral("InfPedidoCancelamento"), certificado,
+                                  QStringLiteral("XPath://*[local-name()=\"Pedido\"]"), TransformacoesAssinatura());
+}
+
+QString TnCanceladorNfseSoap::DocumentoResposta(const QString& resposta) const { return resposta; }
+
+bool TnCanceladorNfseSoap::Cancelada(const TnXmlNode& raiz) const
+{
+    return nProvedorSoap::Existe(raiz, {QStringLiteral("Confirmacao")});
+}
+
+QDateTime TnCanceladorNfseSoap::DataDoCancelamento(const TnXmlNode&) const { return Now(); }
+
+void TnCanceladorNfseSoap::LerResposta(const QString& resposta, TnCanceladorNfseResponse& r)
+{
+    r.Conteudo = resposta;
+    TnXMLDocument doc;
+    nProvedorSoap::Carregar(doc, DocumentoResposta(resposta), QStringLiteral("resposta do cancelamento"));
+    const TnXmlNode raiz = doc.DocumentElement();
+    r.Sucesso = Cancelada(raiz);
+    if (r.Sucesso) r.DataCancelamento = DataDoCancelamento(raiz);
+    r.Erros = nProvedorSoap::Mensagens(raiz);
 }

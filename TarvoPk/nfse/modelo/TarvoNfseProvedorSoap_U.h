@@ -73,6 +73,12 @@ QString Assinar(const QString& xml, const QString& elemento, const QString& cert
 // LoteRps into EnviarLoteRpsEnvio.
 QString AssinarRpsELote(const QString& lote, int quantidade, const QString& elementoRps, const QString& certificado,
                         const QString& transformacoes = QString());
+// An exchange: the address's key and required flag, the action (empty:
+// none), the log folder and name, the certificate presented (empty: none).
+TnTrocaSoap Troca(const QString& chaveUrl, bool urlObrigatoria, const QString& soapAction, const QString& pathLog,
+                  const QString& nomeLog, const QString& certificado = QString());
+// The payload of the answer's element `elemento` (TnSoapUtils::Desenvelopar).
+QString Carga(const QString& resposta, const QString& elemento, const QString& nome);
 // Posts `envelope` as the exchange says and returns the raw answer.
 QString Enviar(const TCfgNfse* cfg, const TnTrocaSoap& troca, const QString& envelope);
 // Loads `texto` into `doc` (named `nome` in a failure's message).
@@ -128,10 +134,16 @@ protected:
     virtual bool Assina() const { return true; }
     // The lot as it is, unless the provider signs it.
     virtual QString AssinarLote(const QString& lote, const QString& certificado, const TnTransmitidorLoteRequest& request);
-    virtual QString MontarEnvelope(const QString& loteAssinado) const = 0;
+    virtual QString MontarEnvelope(const QString& loteAssinado, const TnTransmitidorLoteRequest& request) const = 0;
     virtual TnTrocaSoap Troca(const TnTransmitidorLoteRequest& request, const QString& certificado) const = 0;
-    // Conteudo, Erros and Protocolo from the raw answer.
-    virtual void LerResposta(const QString& resposta, TnTransmitidorLoteResponse& r) = 0;
+    // The provider's document in the raw answer (the answer itself by default).
+    virtual QString DocumentoResposta(const QString& resposta) const;
+    // Whether Conteudo keeps the provider's document (else the raw answer).
+    virtual bool ConteudoEhDocumento() const { return false; }
+    // Conteudo, then the document's return messages (Erros) and Protocolo,
+    // then CompletarResposta.
+    virtual void LerResposta(const QString& resposta, TnTransmitidorLoteResponse& r);
+    virtual void CompletarResposta(const TnXmlNode& raiz, TnTransmitidorLoteResponse& r);
 };
 
 // The canceller: request, optional signature, envelope, exchange, answer.
@@ -143,9 +155,17 @@ protected:
     // Whether the request is signed (and a certificate is needed).
     virtual bool Assina() const { return true; }
     virtual QString MontarPedido(const TnCanceladorNfseRequest& request) const = 0;
+    // InfPedidoCancelamento signed into Pedido by default.
     virtual QString AssinarPedido(const QString& pedido, const QString& certificado) const;
-    virtual QString MontarEnvelope(const QString& pedido) const = 0;
+    virtual QString TransformacoesAssinatura() const { return QString(); }
+    virtual QString MontarEnvelope(const QString& pedido, const TnCanceladorNfseRequest& request) const = 0;
     virtual TnTrocaSoap Troca(const TnCanceladorNfseRequest& request) const = 0;
-    // Conteudo, Sucesso, DataCancelamento and Erros from the raw answer.
-    virtual void LerResposta(const QString& resposta, TnCanceladorNfseResponse& r) = 0;
+    // The provider's document in the raw answer (the answer itself by default).
+    virtual QString DocumentoResposta(const QString& resposta) const;
+    // Whether the document says the NFS-e is cancelled: a Confirmacao by default.
+    virtual bool Cancelada(const TnXmlNode& raiz) const;
+    // The cancellation's date when it is: the clock's by default.
+    virtual QDateTime DataDoCancelamento(const TnXmlNode& raiz) const;
+    // Conteudo (the raw answer), Sucesso, DataCancelamento and Erros.
+    virtual void LerResposta(const QString& resposta, TnCanceladorNfseResponse& r);
 };

@@ -31,19 +31,19 @@ QString EnvelopePublica(const QString& operacao, const QString& documento)
 
 TnTrocaSoap TrocaPublica(const QString& pasta, const QString& nomeLog)
 {
-    TnTrocaSoap t;
-    t.ChaveUrl = kUrlPublica;
-    t.PathLog = pasta;
-    t.NomeLog = nomeLog;
-    return t;
+    return nProvedorSoap::Troca(kUrlPublica, false, QString(), pasta, nomeLog);
 }
 
 // The provider's document: the payload of the answer's "return".
-void CarregarRespostaPublica(TnXMLDocument& doc, const QString& resposta, const QString& nome, QString* documento = nullptr)
+QString DocumentoPublica(const QString& resposta, const QString& nome)
 {
-    const QString d = TnSoapUtils::Desenvelopar(resposta, QStringLiteral("return"), nome);
-    if (documento) *documento = d;
-    nProvedorSoap::Carregar(doc, d, nome);
+    return nProvedorSoap::Carga(resposta, QStringLiteral("return"), nome);
+}
+
+void CarregarRespostaPublica(TnXMLDocument& doc, const QString& resposta, const QString& nome, QString* documento)
+{
+    *documento = DocumentoPublica(resposta, nome);
+    nProvedorSoap::Carregar(doc, *documento, nome);
 }
 
 // The default-namespace declaration of a Publica document's root.
@@ -116,7 +116,7 @@ QString TnTransmitidorLotePublica::AssinarLote(const QString& lote, const QStrin
     return nProvedorSoap::AssinarRpsELote(lote, 0, QString(), certificado);
 }
 
-QString TnTransmitidorLotePublica::MontarEnvelope(const QString& loteAssinado) const
+QString TnTransmitidorLotePublica::MontarEnvelope(const QString& loteAssinado, const TnTransmitidorLoteRequest&) const
 {
     return EnvelopePublica(QStringLiteral("RecepcionarLoteRps"), loteAssinado);
 }
@@ -126,13 +126,9 @@ TnTrocaSoap TnTransmitidorLotePublica::Troca(const TnTransmitidorLoteRequest& re
     return TrocaPublica(request.PastaLog, QStringLiteral("Enviar_lote_") + QString::number(request.NumeroLote));
 }
 
-void TnTransmitidorLotePublica::LerResposta(const QString& resposta, TnTransmitidorLoteResponse& r)
+QString TnTransmitidorLotePublica::DocumentoResposta(const QString& resposta) const
 {
-    TnXMLDocument doc;
-    CarregarRespostaPublica(doc, resposta, QStringLiteral("resposta do envio do lote"), &r.Conteudo);
-    const TnXmlNode raiz = doc.DocumentElement();
-    r.Erros = nProvedorSoap::Mensagens(raiz);
-    r.Protocolo = nProvedorSoap::Valor(raiz, {QStringLiteral("Protocolo")});
+    return DocumentoPublica(resposta, QStringLiteral("resposta do envio do lote"));
 }
 
 // ==== consultant
@@ -194,13 +190,7 @@ QString TnCanceladorNfsePublica::MontarPedido(const TnCanceladorNfseRequest& req
                             "</InfPedidoCancelamento></Pedido></CancelarNfseEnvio>");
 }
 
-QString TnCanceladorNfsePublica::AssinarPedido(const QString& pedido, const QString& certificado) const
-{
-    return nProvedorSoap::Assinar(pedido, QStringLiteral("InfPedidoCancelamento"), certificado,
-                                  QStringLiteral("XPath://*[local-name()=\"Pedido\"]"));
-}
-
-QString TnCanceladorNfsePublica::MontarEnvelope(const QString& pedido) const
+QString TnCanceladorNfsePublica::MontarEnvelope(const QString& pedido, const TnCanceladorNfseRequest&) const
 {
     return EnvelopePublica(QStringLiteral("CancelarNfse"), pedido);
 }
@@ -210,12 +200,7 @@ TnTrocaSoap TnCanceladorNfsePublica::Troca(const TnCanceladorNfseRequest& reques
     return TrocaPublica(request.PastaLogs, QStringLiteral("Cancelar_nfse_") + request.NfseResumo.NfseNumero);
 }
 
-void TnCanceladorNfsePublica::LerResposta(const QString& resposta, TnCanceladorNfseResponse& r)
+QString TnCanceladorNfsePublica::DocumentoResposta(const QString& resposta) const
 {
-    r.Conteudo = resposta;
-    TnXMLDocument doc;
-    CarregarRespostaPublica(doc, resposta, QStringLiteral("resposta do cancelamento"));
-    r.Sucesso = nProvedorSoap::Existe(doc.DocumentElement(), {QStringLiteral("Confirmacao")});
-    if (r.Sucesso) r.DataCancelamento = Now();
-    r.Erros = nProvedorSoap::Mensagens(doc.DocumentElement());
+    return DocumentoPublica(resposta, QStringLiteral("resposta do cancelamento"));
 }

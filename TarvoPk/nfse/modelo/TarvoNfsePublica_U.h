@@ -21,9 +21,10 @@ protected:
 class TnTransmitidorLotePublica : public TnTransmitidorLoteSoap {
 protected:
     QString AssinarLote(const QString& lote, const QString& certificado, const TnTransmitidorLoteRequest& request) override;
-    QString MontarEnvelope(const QString& loteAssinado) const override;
+    QString MontarEnvelope(const QString& loteAssinado, const TnTransmitidorLoteRequest& request) const override;
     TnTrocaSoap Troca(const TnTransmitidorLoteRequest& request, const QString& certificado) const override;
-    void LerResposta(const QString& resposta, TnTransmitidorLoteResponse& r) override;
+    QString DocumentoResposta(const QString& resposta) const override;
+    bool ConteudoEhDocumento() const override { return true; }
 };
 
 class TnConsultadorNfsePublica : public TnConsultadorNfse {
@@ -35,10 +36,9 @@ public:
 class TnCanceladorNfsePublica : public TnCanceladorNfseSoap {
 protected:
     QString MontarPedido(const TnCanceladorNfseRequest& request) const override;
-    QString AssinarPedido(const QString& pedido, const QString& certificado) const override;
-    QString MontarEnvelope(const QString& pedido) const override;
+    QString MontarEnvelope(const QString& pedido, const TnCanceladorNfseRequest& request) const override;
     TnTrocaSoap Troca(const TnCanceladorNfseRequest& request) const override;
-    void LerResposta(const QString& resposta, TnCanceladorNfseResponse& r) override;
+    QString DocumentoResposta(const QString& resposta) const override;
 };
 
 // The nature of operation sent in the test environment for `natureza`.
