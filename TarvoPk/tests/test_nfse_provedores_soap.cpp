@@ -685,7 +685,7 @@ TEST_F(ProvedoresSoapTeste, ManausLoteEEnvio)
     const QString envelope = m_servidor.Ultima().Texto();
     EXPECT_TRUE(envelope.startsWith(QStringLiteral(
         "<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body><RecepcionarLoteRPS.Execute "
-        "xmlns=\"urn:manausam:nfse/\"><Nfsecabecmsg>&lt;cabecalho versao=&quot;201001&quot; xmlns=&quot;urn:manausam:nfse/&quot;"
+        "xmlns=\"urn:manausam:nfse/\"><Nfsecabecmsg>&lt;cabecalho versao=\"201001\" xmlns=\"urn:manausam:nfse/\""
         "&gt;&lt;versaoDados&gt;V2010&lt;/versaoDados&gt;&lt;/cabecalho&gt;</Nfsecabecmsg><Nfsedadosmsg>&lt;?xml")))
         << envelope.left(400).toStdString();
     const QString assinado = TnXmlUtils::GetTextTag(envelope, TnXmlUtils::X(QStringLiteral("Nfsedadosmsg")));

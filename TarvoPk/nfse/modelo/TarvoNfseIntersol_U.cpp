@@ -3,6 +3,7 @@
 #include "nfse/nUtilNFSE.h"
 #include "core/nTexto.h"
 #include "xml/nSoapUtils.h"
+#include "xml/nWexlaUtils.h"
 #include "xml/nXMLDocument.h"
 #include "xml/nXmlUtils.h"
 
@@ -160,8 +161,7 @@ QString TnCanceladorNfseIntersol::MontarPedido(const TnCanceladorNfseRequest& re
 
 QString TnCanceladorNfseIntersol::MontarEnvelope(const QString& pedido, const TnCanceladorNfseRequest&) const
 {
-    QString cabecalho = kDeclaracaoIntersol + CabecalhoIntersol(true);
-    cabecalho.replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
+    const QString cabecalho = TWexlaUtils::ConverterXMLParaTexto(kDeclaracaoIntersol + CabecalhoIntersol(true));
     return AberturaSoapEnvIntersol() + QStringLiteral("\t<SOAP-ENV:Body>\t\t<CancelarNfse xmlns=\"")
            + nProvedorSoap::Escapar(NamespaceAbrasfIntersol()) + QStringLiteral("\">\t\t\t<header xmlns=\"\">") + cabecalho
            + QStringLiteral("</header>\t\t\t<parameters xmlns=\"\"><![CDATA[") + pedido

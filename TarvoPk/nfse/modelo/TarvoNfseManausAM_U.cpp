@@ -2,6 +2,7 @@
 #include "nfse/TarvoNFSeFactory_U.h"
 #include "nfse/nUtilNFSE.h"
 #include "core/nTexto.h"
+#include "xml/nWexlaUtils.h"
 #include "xml/nXMLDocument.h"
 #include "xml/nXmlUtils.h"
 
@@ -21,8 +22,8 @@ QString TextoManaus(const QString& valor) { return Escapar(Escapar(valor)); }
 // The header's text: the escaped "cabecalho" of the provider.
 QString CabecalhoManaus()
 {
-    return Escapar(QStringLiteral("<cabecalho versao=\"201001\" xmlns=\"") + Escapar(NamespaceManausAM())
-                   + QStringLiteral("\"><versaoDados>V2010</versaoDados></cabecalho>"));
+    return TWexlaUtils::ConverterXMLParaTexto(QStringLiteral("<cabecalho versao=\"201001\" xmlns=\"") + Escapar(NamespaceManausAM())
+                                              + QStringLiteral("\"><versaoDados>V2010</versaoDados></cabecalho>"));
 }
 
 // The envelope of the queries and of the cancellation: operation `operacao`
@@ -97,7 +98,7 @@ QString TnTransmitidorLoteManausAM::MontarEnvelope(const QString& loteAssinado, 
     return QStringLiteral("<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body>"
                           "<RecepcionarLoteRPS.Execute xmlns=\"")
            + Escapar(NamespaceManausAM()) + QStringLiteral("\"><Nfsecabecmsg>") + CabecalhoManaus()
-           + QStringLiteral("</Nfsecabecmsg><Nfsedadosmsg>") + Escapar(loteAssinado)
+           + QStringLiteral("</Nfsecabecmsg><Nfsedadosmsg>") + TWexlaUtils::ConverterXMLParaTexto(loteAssinado)
            + QStringLiteral("</Nfsedadosmsg></RecepcionarLoteRPS.Execute></S:Body></S:Envelope>");
 }
 

@@ -6,6 +6,7 @@
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "xml/nSoapUtils.h"
+#include "xml/nWexlaUtils.h"
 #include "xml/nXMLDocument.h"
 #include "xml/nXmlUtils.h"
 
@@ -13,19 +14,7 @@
 
 QString nProvedorSoap::Escapar(const QString& valor)
 {
-    QString r;
-    r.reserve(valor.size());
-    for (const QChar c : valor) {
-        switch (c.unicode()) {
-        case '&': r += QStringLiteral("&amp;"); break;
-        case '<': r += QStringLiteral("&lt;"); break;
-        case '>': r += QStringLiteral("&gt;"); break;
-        case '"': r += QStringLiteral("&quot;"); break;
-        case '\'': r += QStringLiteral("&apos;"); break;
-        default: r += c;
-        }
-    }
-    return r;
+    return TWexlaUtils::ConverterXMLParaTexto(valor).replace(u'"', QStringLiteral("&quot;")).replace(u'\'', QStringLiteral("&apos;"));
 }
 
 QString nProvedorSoap::AplicarTrocas(QString texto, const QList<TnTrocaTexto>& trocas)
