@@ -376,6 +376,6 @@ TEST_F(NfsePublicaTeste, RespostaMalFormada)
     req.NumeroLote = 8;
     req.PastaLog = Pasta();
     const QString m = MensagemDe([&] { TnTransmitidorLotePublica().Exec(req); });
-    EXPECT_TRUE(m.contains(QStringLiteral("resposta do envio do lote"))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QDir(Pasta()).filePath(QStringLiteral("Enviar_lote_8_response.xml")))) << m.toStdString();
     EXPECT_TRUE(m.contains(QStringLiteral("linha 2"))) << m.toStdString();
 }

@@ -115,14 +115,12 @@ TnConsultadorNfseResponse TnConsultadorNfseAbase::Exec(const TnConsultadorNfseRe
         AberturaAbase(QStringLiteral("ConsultarLoteRpsEnvio"))
         + PrestadorAbase(request.CnpjEscrit, request.InscrMunicEscrit, QStringLiteral("   "))
         + QStringLiteral("   <Protocolo>") + Escapar(request.Protocolo) + QStringLiteral("</Protocolo></ConsultarLoteRpsEnvio>"));
-    const QString resposta = nProvedorSoap::Enviar(
-        request.CfgNfse,
-        TrocaAbase(QStringLiteral("ConsultaLoteRps"), true, request.PastaLogs,
-                   QStringLiteral("Consultar_lote_") + QString::number(request.NumeroLoteRPS)),
-        EnvelopeAbase(QStringLiteral("ConsultaLoteRps"), pedido));
+    const TnTrocaSoap troca = TrocaAbase(QStringLiteral("ConsultaLoteRps"), true, request.PastaLogs,
+                                         QStringLiteral("Consultar_lote_") + QString::number(request.NumeroLoteRPS));
+    const QString resposta = nProvedorSoap::Enviar(request.CfgNfse, troca, EnvelopeAbase(QStringLiteral("ConsultaLoteRps"), pedido));
     r.XML = resposta;
     TnXMLDocument doc;
-    nProvedorSoap::Carregar(doc, resposta, QStringLiteral("resposta da consulta do lote"));
+    nProvedorSoap::Carregar(doc, resposta, nProvedorSoap::NomeResposta(troca, QStringLiteral("resposta da consulta do lote")));
     r.Erros = nProvedorSoap::Mensagens(doc.DocumentElement());
     const QString situacao = nProvedorSoap::Valor(doc.DocumentElement(), {QStringLiteral("Situacao")}).trimmed();
     if (situacao.isEmpty()) {
@@ -148,11 +146,11 @@ TnConsultadorNfseResponse TnConsultadorNfseAbase::Exec(const TnConsultadorNfseRe
             + QString::number(n) + QStringLiteral("</Numero><Serie>") + Escapar(request.SerieRPSOriginal)
             + QStringLiteral("</Serie><Tipo>1</Tipo></IdentificacaoRps>")
             + PrestadorAbase(request.CnpjEscrit, request.InscrMunicEscrit, QString()) + QStringLiteral("</ConsultarNfseRpsEnvio>"));
-        const QString respostaRps = nProvedorSoap::Enviar(
-            request.CfgNfse,
-            TrocaAbase(QStringLiteral("ConsultaNfseRps"), true, request.PastaLogs, QStringLiteral("Consultar_rps_") + QString::number(n)),
-            EnvelopeAbase(QStringLiteral("ConsultaNfseRps"), rps));
-        const QString nome = QStringLiteral("resposta da consulta do RPS ") + QString::number(n);
+        const TnTrocaSoap trocaRps = TrocaAbase(QStringLiteral("ConsultaNfseRps"), true, request.PastaLogs,
+                                                QStringLiteral("Consultar_rps_") + QString::number(n));
+        const QString respostaRps =
+            nProvedorSoap::Enviar(request.CfgNfse, trocaRps, EnvelopeAbase(QStringLiteral("ConsultaNfseRps"), rps));
+        const QString nome = nProvedorSoap::NomeResposta(trocaRps, QStringLiteral("resposta da consulta do RPS ") + QString::number(n));
         const QString carga = nProvedorSoap::Carga(respostaRps, QStringLiteral("ConsultaNfseRpsResult"), nome);
         r.XML = carga + QStringLiteral("\r\n\r\n");
         TnXMLDocument docRps;

@@ -107,7 +107,7 @@ TnTrocaSoap TnTransmitidorLoteIntersol::Troca(const TnTransmitidorLoteRequest& r
 
 QString TnTransmitidorLoteIntersol::DocumentoResposta(const QString& resposta) const
 {
-    return DocumentoIntersol(resposta, QStringLiteral("resposta do envio do lote"));
+    return DocumentoIntersol(resposta, NomeResposta());
 }
 
 // ==== consultant
@@ -129,12 +129,10 @@ TnConsultadorNfseResponse TnConsultadorNfseConam::Exec(const TnConsultadorNfseRe
         + QStringLiteral("\"><soapenv:Header/><soapenv:Body><nfse:ConsultarLoteRps><!--Optional:--><header><![CDATA[")
         + kDeclaracaoIntersol + CabecalhoIntersol() + QStringLiteral("]]></header><!--Optional:--><parameters><![CDATA[")
         + pedido + QStringLiteral("]]></parameters></nfse:ConsultarLoteRps></soapenv:Body></soapenv:Envelope>");
-    const QString resposta = nProvedorSoap::Enviar(
-        request.CfgNfse,
-        TrocaIntersol(QStringLiteral("UrlEnvio"), request.PastaLogs,
-                      QStringLiteral("Consultar_lote_") + QString::number(request.NumeroLoteRPS)),
-        envelope);
-    const QString nome = QStringLiteral("resposta da consulta do lote");
+    const TnTrocaSoap troca = TrocaIntersol(QStringLiteral("UrlEnvio"), request.PastaLogs,
+                                            QStringLiteral("Consultar_lote_") + QString::number(request.NumeroLoteRPS));
+    const QString resposta = nProvedorSoap::Enviar(request.CfgNfse, troca, envelope);
+    const QString nome = nProvedorSoap::NomeResposta(troca, QStringLiteral("resposta da consulta do lote"));
     r.XML = DocumentoIntersol(resposta, nome);
     TnXMLDocument doc;
     nProvedorSoap::Carregar(doc, r.XML, nome);
@@ -176,7 +174,7 @@ TnTrocaSoap TnCanceladorNfseIntersol::Troca(const TnCanceladorNfseRequest& reque
 
 QString TnCanceladorNfseIntersol::DocumentoResposta(const QString& resposta) const
 {
-    return DocumentoIntersol(resposta, QStringLiteral("resposta do cancelamento"));
+    return DocumentoIntersol(resposta, NomeResposta());
 }
 
 bool TnCanceladorNfseIntersol::Cancelada(const TnXmlNode& raiz) const

@@ -175,14 +175,14 @@ TnConsultadorNfseResponse TnConsultadorNfseJoinvilleSC::Exec(const TnConsultador
                              + QStringLiteral("</Cnpj>            </Prestador>            <Protocolo>")
                              + nProvedorSoap::Escapar(request.Protocolo)
                              + QStringLiteral("</Protocolo>         </Arg>      </ConsultarLoteRpsEnvio>   </soapenv:Body></soapenv:Envelope>");
-    const QString resposta = nProvedorSoap::Enviar(
-        cfg,
+    const TnTrocaSoap troca =
         nProvedorSoap::Troca(QStringLiteral("Url"), false, ServicoJoinvilleSC(cfg) + QStringLiteral("/ConsultarLoteRpsEnvio"),
-                             request.PastaLogs, QStringLiteral("Consultar_lote_") + QString::number(request.NumeroLoteRPS)),
-        envelope);
-    r.XML = nProvedorSoap::Carga(resposta, QStringLiteral("soap:Body"), QStringLiteral("resposta da consulta do lote"));
+                             request.PastaLogs, QStringLiteral("Consultar_lote_") + QString::number(request.NumeroLoteRPS));
+    const QString nome = nProvedorSoap::NomeResposta(troca, QStringLiteral("resposta da consulta do lote"));
+    const QString resposta = nProvedorSoap::Enviar(cfg, troca, envelope);
+    r.XML = nProvedorSoap::Carga(resposta, QStringLiteral("soap:Body"), nome);
     TnXMLDocument doc;
-    nProvedorSoap::Carregar(doc, r.XML, QStringLiteral("resposta da consulta do lote"));
+    nProvedorSoap::Carregar(doc, r.XML, nome);
     r.Erros = nProvedorSoap::Mensagens(doc.DocumentElement());
     const QString serie = request.SerieRPSOriginal;
     r.NfseGeradas = nProvedorSoap::LerNfse(doc.DocumentElement(), [&serie](const TnXmlNode&) { return serie; },
@@ -225,5 +225,5 @@ TnTrocaSoap TnCanceladorNfseJoinvilleSC::Troca(const TnCanceladorNfseRequest& re
 
 QString TnCanceladorNfseJoinvilleSC::DocumentoResposta(const QString& resposta) const
 {
-    return nProvedorSoap::Carga(resposta, QStringLiteral("soap:Body"), QStringLiteral("resposta do cancelamento"));
+    return nProvedorSoap::Carga(resposta, QStringLiteral("soap:Body"), NomeResposta());
 }

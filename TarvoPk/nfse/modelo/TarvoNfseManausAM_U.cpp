@@ -110,7 +110,7 @@ TnTrocaSoap TnTransmitidorLoteManausAM::Troca(const TnTransmitidorLoteRequest& r
 
 QString TnTransmitidorLoteManausAM::DocumentoResposta(const QString& resposta) const
 {
-    return DocumentoManaus(resposta, QStringLiteral("resposta do envio do lote"));
+    return DocumentoManaus(resposta, NomeResposta());
 }
 
 // ==== consultant
@@ -119,24 +119,25 @@ TnConsultadorNfseResponse TnConsultadorNfseManausAM::Exec(const TnConsultadorNfs
 {
     TnConsultadorNfseResponse r;
     const QString nomeLog = QStringLiteral("Consulta_lote_") + QString::number(request.NumeroLoteRPS);
+    const TnTrocaSoap trocaSituacao = TrocaManaus(QStringLiteral("UrlConsultaSituacao"), true,
+                                                  QStringLiteral("ACONSULTARSITUACAOLOTERPS.Execute"), request.PastaLogs, nomeLog);
     const QString situacao = nProvedorSoap::Enviar(
-        request.CfgNfse,
-        TrocaManaus(QStringLiteral("UrlConsultaSituacao"), true, QStringLiteral("ACONSULTARSITUACAOLOTERPS.Execute"),
-                    request.PastaLogs, nomeLog),
+        request.CfgNfse, trocaSituacao,
         EnvelopeManaus(QStringLiteral("ConsultarSituacaoLoteRps"), ConsultaManaus(QStringLiteral("ConsultarSituacaoLoteRpsEnvio"), request)));
     r.XML = situacao;
     TnXMLDocument doc;
-    CarregarManaus(doc, situacao, QStringLiteral("resposta da situação do lote"));
+    CarregarManaus(doc, situacao, nProvedorSoap::NomeResposta(trocaSituacao, QStringLiteral("resposta da situação do lote")));
     r.Erros = nProvedorSoap::Mensagens(doc.DocumentElement());
     if (nProvedorSoap::Valor(doc.DocumentElement(), {QStringLiteral("Situacao")}) != QLatin1String("4")) return r;
 
+    const TnTrocaSoap trocaLote = TrocaManaus(QStringLiteral("UrlConsultaLote"), true, QStringLiteral("ACONSULTARLOTERPS.Execute"),
+                                              request.PastaLogs, nomeLog);
     const QString lote = nProvedorSoap::Enviar(
-        request.CfgNfse,
-        TrocaManaus(QStringLiteral("UrlConsultaLote"), true, QStringLiteral("ACONSULTARLOTERPS.Execute"), request.PastaLogs, nomeLog),
+        request.CfgNfse, trocaLote,
         EnvelopeManaus(QStringLiteral("ConsultarLoteRps"), ConsultaManaus(QStringLiteral("ConsultarLoteRpsEnvio"), request)));
     r.XML += lote;
     TnXMLDocument docLote;
-    CarregarManaus(docLote, lote, QStringLiteral("resposta da consulta do lote"));
+    CarregarManaus(docLote, lote, nProvedorSoap::NomeResposta(trocaLote, QStringLiteral("resposta da consulta do lote")));
     r.Erros = nProvedorSoap::Mensagens(docLote.DocumentElement());
     r.NfseGeradas = nProvedorSoap::LerNfse(docLote.DocumentElement(), nProvedorSoap::SerieDaNfse);
     return r;
@@ -169,5 +170,5 @@ TnTrocaSoap TnCanceladorNfseManausAM::Troca(const TnCanceladorNfseRequest& reque
 
 QString TnCanceladorNfseManausAM::DocumentoResposta(const QString& resposta) const
 {
-    return DocumentoManaus(resposta, QStringLiteral("resposta do cancelamento"));
+    return DocumentoManaus(resposta, NomeResposta());
 }

@@ -6,6 +6,7 @@
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "xml/nSoapUtils.h"
+#include <QDir>
 #include "xml/nWexlaUtils.h"
 #include "xml/nXMLDocument.h"
 #include "xml/nXmlUtils.h"
@@ -68,6 +69,12 @@ TnTrocaSoap nProvedorSoap::Troca(const QString& chaveUrl, bool urlObrigatoria, c
     t.NomeLog = nomeLog;
     t.Certificado = certificado;
     return t;
+}
+
+QString nProvedorSoap::NomeResposta(const TnTrocaSoap& troca, const QString& padrao)
+{
+    if (troca.PathLog.trimmed().isEmpty()) return padrao;
+    return QDir(troca.PathLog).filePath(troca.NomeLog + QStringLiteral("_response.xml"));
 }
 
 QString nProvedorSoap::Carga(const QString& resposta, const QString& elemento, const QString& nome)
@@ -183,7 +190,9 @@ TnTransmitidorLoteResponse TnTransmitidorLoteSoap::Exec(const TnTransmitidorLote
         else if (RelatoCertificado() == TnRelatoCertificado::Sempre) r.CertificadoUtilizado = cert;
         assinado = AssinarLote(request.Lote, cert, request);
     }
-    const QString resposta = nProvedorSoap::Enviar(request.CfgNfse, Troca(request, cert), MontarEnvelope(assinado, request));
+    const TnTrocaSoap troca = Troca(request, cert);
+    FNomeResposta = nProvedorSoap::NomeResposta(troca, QStringLiteral("resposta do envio do lote"));
+    const QString resposta = nProvedorSoap::Enviar(request.CfgNfse, troca, MontarEnvelope(assinado, request));
     LerResposta(resposta, r);
     return r;
 }
@@ -200,7 +209,7 @@ void TnTransmitidorLoteSoap::LerResposta(const QString& resposta, TnTransmitidor
     const QString documento = DocumentoResposta(resposta);
     r.Conteudo = ConteudoEhDocumento() ? documento : resposta;
     TnXMLDocument doc;
-    nProvedorSoap::Carregar(doc, documento, QStringLiteral("resposta do envio do lote"));
+    nProvedorSoap::Carregar(doc, documento, FNomeResposta);
     const TnXmlNode raiz = doc.DocumentElement();
     r.Erros = nProvedorSoap::Mensagens(raiz);
     CompletarResposta(raiz, r);
@@ -223,7 +232,9 @@ TnCanceladorNfseResponse TnCanceladorNfseSoap::Exec(const TnCanceladorNfseReques
         else if (RelatoCertificado() == TnRelatoCertificado::Sempre) r.CertificadoUtilizado = cert;
         pedido = AssinarPedido(pedido, cert);
     }
-    const QString resposta = nProvedorSoap::Enviar(request.CfgNfse, Troca(request), MontarEnvelope(pedido, request));
+    const TnTrocaSoap troca = Troca(request);
+    FNomeResposta = nProvedorSoap::NomeResposta(troca, QStringLiteral("resposta do cancelamento"));
+    const QString resposta = nProvedorSoap::Enviar(request.CfgNfse, troca, MontarEnvelope(pedido, request));
     LerResposta(resposta, r);
     if (!r.Sucesso) r.DataCancelamento = QDateTime();
     return r;
@@ -248,7 +259,7 @@ void TnCanceladorNfseSoap::LerResposta(const QString& resposta, TnCanceladorNfse
 {
     r.Conteudo = resposta;
     TnXMLDocument doc;
-    nProvedorSoap::Carregar(doc, DocumentoResposta(resposta), QStringLiteral("resposta do cancelamento"));
+    nProvedorSoap::Carregar(doc, DocumentoResposta(resposta), FNomeResposta);
     const TnXmlNode raiz = doc.DocumentElement();
     r.Sucesso = Cancelada(raiz);
     if (r.Sucesso) r.DataCancelamento = DataDoCancelamento(raiz);

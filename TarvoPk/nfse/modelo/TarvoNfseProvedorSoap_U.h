@@ -77,6 +77,9 @@ QString AssinarRpsELote(const QString& lote, int quantidade, const QString& elem
 // none), the log folder and name, the certificate presented (empty: none).
 TnTrocaSoap Troca(const QString& chaveUrl, bool urlObrigatoria, const QString& soapAction, const QString& pathLog,
                   const QString& nomeLog, const QString& certificado = QString());
+// The file the sender logs the exchange's answer to: the name a malformed
+// answer is reported by (with its line); `padrao` when nothing is logged.
+QString NomeResposta(const TnTrocaSoap& troca, const QString& padrao);
 // The payload of the answer's element `elemento` (TnSoapUtils::Desenvelopar).
 QString Carga(const QString& resposta, const QString& elemento, const QString& nome);
 // Posts `envelope` as the exchange says and returns the raw answer.
@@ -144,6 +147,10 @@ protected:
     // then CompletarResposta.
     virtual void LerResposta(const QString& resposta, TnTransmitidorLoteResponse& r);
     virtual void CompletarResposta(const TnXmlNode& raiz, TnTransmitidorLoteResponse& r);
+    // The answer's log file of the exchange being read (nProvedorSoap::NomeResposta).
+    const QString& NomeResposta() const { return FNomeResposta; }
+private:
+    QString FNomeResposta;
 };
 
 // The canceller: request, optional signature, envelope, exchange, answer.
@@ -168,4 +175,8 @@ protected:
     virtual QDateTime DataDoCancelamento(const TnXmlNode& raiz) const;
     // Conteudo (the raw answer), Sucesso, DataCancelamento and Erros.
     virtual void LerResposta(const QString& resposta, TnCanceladorNfseResponse& r);
+    // The answer's log file of the exchange being read (nProvedorSoap::NomeResposta).
+    const QString& NomeResposta() const { return FNomeResposta; }
+private:
+    QString FNomeResposta;
 };

@@ -128,7 +128,7 @@ TnTrocaSoap TnTransmitidorLotePublica::Troca(const TnTransmitidorLoteRequest& re
 
 QString TnTransmitidorLotePublica::DocumentoResposta(const QString& resposta) const
 {
-    return DocumentoPublica(resposta, QStringLiteral("resposta do envio do lote"));
+    return DocumentoPublica(resposta, NomeResposta());
 }
 
 // ==== consultant
@@ -148,11 +148,10 @@ TnConsultadorNfseResponse TnConsultadorNfsePublica::Exec(const TnConsultadorNfse
     pedido.replace(QStringLiteral("</ConsultarSituacaoLoteRpsEnvio>"),
                    QStringLiteral("<Protocolo>") + nProvedorSoap::Escapar(request.Protocolo)
                        + QStringLiteral("</Protocolo></ConsultarSituacaoLoteRpsEnvio>"));
-    QString resposta = nProvedorSoap::Enviar(request.CfgNfse,
-                                             TrocaPublica(request.PastaLogs, QStringLiteral("Consultar_Situacao_lote_") + lote),
-                                             EnvelopePublica(QStringLiteral("ConsultarSituacaoLoteRps"), pedido));
+    TnTrocaSoap troca = TrocaPublica(request.PastaLogs, QStringLiteral("Consultar_Situacao_lote_") + lote);
+    QString resposta = nProvedorSoap::Enviar(request.CfgNfse, troca, EnvelopePublica(QStringLiteral("ConsultarSituacaoLoteRps"), pedido));
     TnXMLDocument doc;
-    CarregarRespostaPublica(doc, resposta, QStringLiteral("resposta da situação do lote"), &r.XML);
+    CarregarRespostaPublica(doc, resposta, nProvedorSoap::NomeResposta(troca, QStringLiteral("resposta da situação do lote")), &r.XML);
     r.Erros = nProvedorSoap::Mensagens(doc.DocumentElement());
     const QString situacao = nProvedorSoap::Valor(doc.DocumentElement(), {QStringLiteral("Situacao")}).trimmed();
     if (situacao == QLatin1String("1")) r.AddErro(SnPublicaLoteNaoRecebido);
@@ -166,9 +165,9 @@ TnConsultadorNfseResponse TnConsultadorNfsePublica::Exec(const TnConsultadorNfse
                                            + QStringLiteral("<Protocolo>") + nProvedorSoap::Escapar(request.Protocolo)
                                            + QStringLiteral("</Protocolo></ConsultarLoteRpsEnvio>")),
         QStringLiteral("Prestador"), cert);
-    resposta = nProvedorSoap::Enviar(request.CfgNfse, TrocaPublica(request.PastaLogs, QStringLiteral("Consultar_lote_") + lote),
-                                     EnvelopePublica(QStringLiteral("ConsultarLoteRps"), pedido));
-    CarregarRespostaPublica(doc, resposta, QStringLiteral("resposta da consulta do lote"), &r.XML);
+    troca = TrocaPublica(request.PastaLogs, QStringLiteral("Consultar_lote_") + lote);
+    resposta = nProvedorSoap::Enviar(request.CfgNfse, troca, EnvelopePublica(QStringLiteral("ConsultarLoteRps"), pedido));
+    CarregarRespostaPublica(doc, resposta, nProvedorSoap::NomeResposta(troca, QStringLiteral("resposta da consulta do lote")), &r.XML);
     r.Erros = nProvedorSoap::Mensagens(doc.DocumentElement());
     r.NfseGeradas.clear();
     const QString serie = request.SerieRPSOriginal;
@@ -202,5 +201,5 @@ TnTrocaSoap TnCanceladorNfsePublica::Troca(const TnCanceladorNfseRequest& reques
 
 QString TnCanceladorNfsePublica::DocumentoResposta(const QString& resposta) const
 {
-    return DocumentoPublica(resposta, QStringLiteral("resposta do cancelamento"));
+    return DocumentoPublica(resposta, NomeResposta());
 }
