@@ -379,3 +379,39 @@ TEST_F(NfsePublicaTeste, RespostaMalFormada)
     EXPECT_TRUE(m.contains(QDir(Pasta()).filePath(QStringLiteral("Enviar_lote_8_response.xml")))) << m.toStdString();
     EXPECT_TRUE(m.contains(QStringLiteral("linha 2"))) << m.toStdString();
 }
+
+// Without a certificate the call takes the office's and reports it; the
+// cancellation does the same.
+TEST_F(NfsePublicaTeste, CertificadoEscolhidoNaChamadaERelatado)
+{
+    struct Restaurar {
+        ~Restaurar()
+        {
+            nDMConexao().Selecao().Remover(QStringLiteral("CodigoEscrit"));
+            nCertificadoNFSe::EsquecerEscolhas();
+        }
+    } restaurar;
+    InserirLinha("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório 1"}, {"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1},
+                                {"SISTEMANFSE", 35}, {"CODIGOCFGNFSE", 1}});
+    auto& certs = TnTesteCertificados::Padrao();
+    nCertificadoNFSe::GravarCertificadoEscritorio(
+        1, certs.GravarPkcs12(certs.ClientePadrao(), QStringLiteral("s-publica"), Pasta(), QStringLiteral("p.pfx")),
+        QStringLiteral("s-publica"));
+    nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), 1);
+    const QString escolhido = nCertificadoNFSe::CertificadoDoEscritorio(1);
+    ASSERT_FALSE(escolhido.isEmpty());
+    m_servidor.Responder(QStringLiteral("/publica"), QString(),
+                         {RespostaPublica(QStringLiteral("RecepcionarLoteRps"), QStringLiteral("<R><Protocolo>P</Protocolo></R>")),
+                          RespostaPublica(QStringLiteral("CancelarNfse"), QStringLiteral("<R><Confirmacao/></R>"))});
+    TnTransmitidorLoteRequest req;
+    req.Lote = QStringLiteral("<EnviarLoteRpsEnvio><LoteRps id=\"lote1\"/></EnviarLoteRpsEnvio>");
+    req.CfgNfse = &m_cfg;
+    req.NumeroLote = 9;
+    const TnTransmitidorLoteResponse r = TnTransmitidorLotePublica().Exec(req);
+    EXPECT_EQ(r.CertificadoUtilizado, escolhido);
+    EXPECT_TRUE(VerificarAssinaturaXml(DocumentoDoEnvelopePublica(m_servidor.Ultima().Texto()), AcPublica()).Valida);
+    TnCanceladorNfseRequest c;
+    c.NfseResumo.NfseNumero = QStringLiteral("1");
+    c.CfgNfse = &m_cfg;
+    EXPECT_EQ(TnCanceladorNfsePublica().Exec(c).CertificadoUtilizado, escolhido);
+}
