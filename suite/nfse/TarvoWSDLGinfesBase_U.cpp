@@ -5,6 +5,19 @@
 TnWsdlGinfes::TnWsdlGinfes(const TCfgNfse* cfgNfse) : FCfgNfse(cfgNfse) {}
 TnWsdlGinfes::~TnWsdlGinfes() = default;
 
+QString TnWsdlGinfes::MontarCabecalhoV3(const QString& nsCabecalho)
+{
+    return QStringLiteral("<ns2:cabecalho xmlns:ns2=\"") + nsCabecalho.toHtmlEscaped()
+           + QStringLiteral("\" versao=\"3\"><versaoDados>3</versaoDados></ns2:cabecalho>");
+}
+
+std::array<bool, 16> TnWsdlGinfes::OpcoesAssinatura()
+{
+    std::array<bool, 16> opcoes{};
+    opcoes[8] = opcoes[10] = opcoes[15] = true;
+    return opcoes;
+}
+
 std::unique_ptr<ServiceGinfesImpl> TnWsdlGinfesPadrao::PegarObjService() const
 {
     const TnPortaSoap porta = RegistrarServiceGinfesImpl(FCfgNfse->ExtrairURLDaCfgNfse(QStringLiteral("URLRegistro"), false));

@@ -5,6 +5,7 @@
 // the address ("URLAmbiente") from the office's NFS-e configuration on every
 // call.
 #include "nfse/nUtilNFSE.h"
+#include <array>
 #include <memory>
 
 class NSUITE_EXPORT TnWsdlGinfes {
@@ -17,6 +18,12 @@ public:
     virtual QString ConsultarNfsePorRpsV3(const QString& Cabecalho, const QString& ConsultarNfseRpsEnvio) = 0;
     virtual QString ConsultarNfseV3(const QString& Cabecalho, const QString& ConsultarNfseEnvio) = 0;
     virtual QString RecepcionarLoteRpsV3(const QString& Cabecalho, const QString& EnviarLoteRpsEnvio) = 0;
+    // The version 3 header on one line: <ns2:cabecalho xmlns:ns2="<ns>"
+    // versao="3"><versaoDados>3</versaoDados></ns2:cabecalho>.
+    static QString MontarCabecalhoV3(const QString& nsCabecalho);
+    // The sixteen signer flags of these providers' documents: the 9th, 11th
+    // and 16th set.
+    static std::array<bool, 16> OpcoesAssinatura();
 protected:
     const TCfgNfse* FCfgNfse;
 };

@@ -688,9 +688,7 @@ std::unique_ptr<TnWsdlGinfes> TTarvoDPConsultarLoteRPS::GetServiceGinfesInstanci
 
 QString TTarvoDPConsultarLoteRPS::MontarCabecalhoGiss()
 {
-    return QStringLiteral("<ns2:cabecalho xmlns:ns2=\"")
-           + TnUtilNFSE::VarNfse(QStringLiteral("NsCabecalho"), FParCodigoEscrit, false).toHtmlEscaped()
-           + QStringLiteral("\" versao=\"3\"><versaoDados>3</versaoDados></ns2:cabecalho>");
+    return TnWsdlGinfes::MontarCabecalhoV3(TnUtilNFSE::VarNfse(QStringLiteral("NsCabecalho"), FParCodigoEscrit, false));
 }
 
 TRetornoWS TTarvoDPConsultarLoteRPS::ConsultarLoteRPSGiss(const QString& ACnpj, const QString& AInscricao,
@@ -1006,10 +1004,8 @@ void TTarvoDPConsultarLoteRPS::AssinarTagXML(QString& AXml, const QString& ATag)
 
 void TTarvoDPConsultarLoteRPS::AssinarTagXMLGiss(QString& AXml, const QString& ATag)
 {
-    std::array<bool, 16> opcoes{};
-    opcoes[8] = opcoes[10] = opcoes[15] = true;  // options 9, 11 and 16
     const QString cert = PegarCert();
-    AXml = Assinador()->AssinarTag(AXml, ATag, cert, opcoes);
+    AXml = Assinador()->AssinarTag(AXml, ATag, cert, TnWsdlGinfes::OpcoesAssinatura());
 }
 
 std::shared_ptr<IDSAssinador> TTarvoDPConsultarLoteRPS::Assinador() { return TnUtilNFSE::GetCoDSAssinadorInstancia(); }

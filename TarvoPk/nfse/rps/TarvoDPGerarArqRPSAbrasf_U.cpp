@@ -317,11 +317,7 @@ QString TTarvoDPGerarArqRPSAbrasf::PegarEmailTomador() { return TextoDe(curCFGES
 QString TTarvoDPGerarArqRPSAbrasf::PegarTelefoneCliente()
 {
     if (NuloEm(curCFGESCRITORIO, ixNUMEROFONECLIENTE)) return QString();
-    QString fone = TextoDe(curCFGESCRITORIO, ixNUMEROFONECLIENTE);
-    const qsizetype parenteses = fone.indexOf(QLatin1Char(')'));
-    if (parenteses >= 0) fone = fone.mid(parenteses + 1);
-    fone.remove(QLatin1Char('.'));
-    return fone.trimmed();
+    return LimparTelefone(TextoDe(curCFGESCRITORIO, ixNUMEROFONECLIENTE));
 }
 
 QString TTarvoDPGerarArqRPSAbrasf::PegarDataEmissao()

@@ -592,7 +592,9 @@ bool TTarvoGerarArqRPS::TratarRetornoEnvio(const TRetornoWS& ARetornoWS)
     return false;
 }
 
-void TTarvoGerarArqRPS::ChamarConsultaLote(const QString& ACert)
+void TTarvoGerarArqRPS::ChamarConsultaLote(const QString& ACert) { ChamarConsultaLote(ACert, FParLote); }
+
+void TTarvoGerarArqRPS::ChamarConsultaLote(const QString& ACert, int ALote)
 {
     const QString nome = QStringLiteral("TTarvoDPConsultarLoteRPSBase");
     TnDataModule* dm = CriarDMNovo(nome);
@@ -603,7 +605,7 @@ void TTarvoGerarArqRPS::ChamarConsultaLote(const QString& ACert)
     if (!consulta || !chamada)
         throw EnException(QStringLiteral("A classe '%1' não é a consulta de lote RPS.").arg(nome));
     consulta->Param(QStringLiteral("pCodigoEscrit")).SetValue(FParCodigoEscrit);
-    consulta->Param(QStringLiteral("pNumeroLoteRPS")).SetValue(FParLote);
+    consulta->Param(QStringLiteral("pNumeroLoteRPS")).SetValue(ALote);
     consulta->Param(QStringLiteral("pPastaDestino")).SetValue(FParPath);
     chamada->SetProcessoUser(this);
     chamada->SetCertificado(ACert);
@@ -1574,13 +1576,28 @@ QString TTarvoGerarArqRPS::PegarCodigoMunicipal(bool AFormatar)
         Decimal aliquota;
         PegarCamposExcecaoIss(FParCodigoEscrit, inteiro(curCFGESCRITORIO, ixCODIGOCLIENTE), codigo, aliquota);
     }
-    if (AFormatar && !codigo.contains(u'.')) {
-        if (codigo.size() == 2) codigo = codigo.left(1) + QStringLiteral(".0") + codigo.mid(1);
-        else if (codigo.size() == 3) codigo = codigo.left(1) + QStringLiteral(".") + codigo.mid(1);
-        else if (codigo.size() == 4) codigo = codigo.left(2) + QStringLiteral(".") + codigo.mid(2);
-    }
-    return codigo;
+    return AFormatar ? FormatarCodigoMunicipal(codigo) : codigo;
 }
+
+QString TTarvoGerarArqRPS::FormatarCodigoMunicipal(const QString& ACodigo)
+{
+    if (ACodigo.contains(u'.')) return ACodigo;
+    if (ACodigo.size() == 2) return ACodigo.left(1) + QStringLiteral(".0") + ACodigo.mid(1);
+    if (ACodigo.size() == 3) return ACodigo.left(1) + QStringLiteral(".") + ACodigo.mid(1);
+    if (ACodigo.size() == 4) return ACodigo.left(2) + QStringLiteral(".") + ACodigo.mid(2);
+    return ACodigo;
+}
+
+QString TTarvoGerarArqRPS::LimparTelefone(const QString& AFone)
+{
+    QString fone = AFone;
+    const qsizetype parenteses = fone.indexOf(QLatin1Char(')'));
+    if (parenteses >= 0) fone = fone.mid(parenteses + 1);
+    fone.remove(QLatin1Char('.'));
+    return fone.trimmed();
+}
+
+QString TTarvoGerarArqRPS::LimparTextoDocumento(const QString& ATexto) { return LimparString(ATexto); }
 
 QString TTarvoGerarArqRPS::PegarCodigoMunicipalNumeric()
 {

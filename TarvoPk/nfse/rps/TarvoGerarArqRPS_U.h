@@ -144,6 +144,8 @@ public:
     // Runs the lot query of the lot just sent ("TTarvoDPConsultarLoteRPSBase",
     // created by name and freed also when it fails).
     void ChamarConsultaLote(const QString& ACert);
+    // The same for the lot ALote (the number the provider's answer gave).
+    void ChamarConsultaLote(const QString& ACert, int ALote);
     void MostrarMensagemNaTree(const QString& AMensagem, TnTipoMensagem ATipoMensagem,
                                const QStringList& AMensagensSecundarias = {});
     void MostrarNomeArquivoRetornoNaTree(const QString& ANomeArquivo);
@@ -228,6 +230,14 @@ public:
     int PegarCodigoRaisMunicipioTomador();
     QString PegarCodigoMunicipal(bool AFormatar);
     QString PegarCodigoMunicipalNumeric();
+    // A municipal service code without "." in the list's "a.bc" form by its
+    // length: "ab" -> "a.0b", "abc" -> "a.bc", "abcd" -> "ab.cd"; others as given.
+    static QString FormatarCodigoMunicipal(const QString& ACodigo);
+    // A phone number as the documents take it: the text after the first ")",
+    // without any ".", trimmed.
+    static QString LimparTelefone(const QString& AFone);
+    // The control characters other than line breaks and tabs taken out.
+    static QString LimparTextoDocumento(const QString& ATexto);
     int PegarCodigoMunicipioPrestacaoServico();
     QString PegarCodigoTributacaoMunicipio(bool EhRequerido);
     QString PegarCodigoMunicRaisLocalTrib(bool AEhRequerido);

@@ -1,0 +1,470 @@
+#include "nfse/rps/TarvoDPGerarArqRPSGinfesGissOnline_U.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "core/nTexto.h"
+#include "data/nField.h"
+#include "data/nSQLDataSet.h"
+#include "nfse/TarvoWSDLGinfesBase_U.h"
+#include "nfse/nUtilNFSE.h"
+#include "xml/nAssinador.h"
+#include "xml/nXmlUtils.h"
+
+N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSGinfesGissOnline);
+
+namespace {
+
+// ---- the current row of a cursor by position
+TnField* campoGinfes(const TnClientDataSet* ds, int ix)
+{
+    if (!ds || !ds->Active() || ix < 0 || ix >= ds->FieldCount() || ds->IsEmpty()) return nullptr;
+    return ds->Field(ix);
+}
+
+QString textoGinfes(const TnClientDataSet* ds, int ix)
+{
+    const TnField* f = campoGinfes(ds, ix);
+    return f && !f->IsNull() ? f->AsString() : QString();
+}
+
+bool nuloGinfes(const TnClientDataSet* ds, int ix)
+{
+    const TnField* f = campoGinfes(ds, ix);
+    return !f || f->IsNull();
+}
+
+Decimal numeroGinfes(const TnClientDataSet* ds, int ix)
+{
+    const TnField* f = campoGinfes(ds, ix);
+    if (!f || f->IsNull()) return Decimal();
+    const QVariant v = f->Value();
+    if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) return Decimal();
+    return Decimal::fromVariant(v, 6);
+}
+
+// The element at the path below `pai` (each name created when first named)
+// with the text `valor`.
+void DefinirGinfes(const TnXmlNode& pai, std::initializer_list<const char*> caminho, const QString& valor)
+{
+    TnXmlNode no = pai;
+    for (const char* n : caminho) no = no.ChildNodes(QStringLiteral("p1:") + QLatin1String(n));
+    no.SetText(valor);
+}
+
+QString doisDecimais(const Decimal& v) { return TTarvoGerarArqRPS::IntFormatFloat(v, 2); }
+
+QString umOuDois(const QString& v) { return v.trimmed() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("2"); }
+
+// Closes the process's partial progress when the run leaves.
+class ProgressoGinfes {
+public:
+    ProgressoGinfes(TnDMPowerParam& p, int total) : m_p(p) { m_p.ConfigurarProgressoParcial(total, QStringLiteral("Gerando XML")); }
+    ~ProgressoGinfes() { m_p.ConfigurarProgressoParcial(0, QString()); }
+    void Passo() { m_p.IncProgressoParcial(); }
+private:
+    TnDMPowerParam& m_p;
+};
+
+} // namespace
+
+struct TTarvoDPGerarArqRPSGinfesGissOnline::TnValoresRps {
+    QString Numero, Serie, Tipo, Operacao;
+    QDateTime Emissao;
+    bool TemComplemento = false;
+    QString TomadorDoc, TomadorRazao, TomadorInscrMunic, TomadorEmail, TomadorCep, TomadorEndereco;
+    QString TomadorNumero, TomadorComplemento, TomadorBairro, TomadorUf;
+    QString CodigoServico;
+    Decimal Aliquota, ValorServicos, ValorIss, IssRetido, Ir, Inss, Pis, Cofins, Csll, Liquido;
+    QString Descricao;
+};
+
+TTarvoDPGerarArqRPSGinfesGissOnline::TTarvoDPGerarArqRPSGinfesGissOnline() = default;
+TTarvoDPGerarArqRPSGinfesGissOnline::~TTarvoDPGerarArqRPSGinfesGissOnline() = default;
+
+// ==== the run
+
+void TTarvoDPGerarArqRPSGinfesGissOnline::Executar()
+{
+    ValidarCarregarParametros();
+    FNumeroLote = QString::number(FParLote);
+    AbrirCursorNotas();
+    if (!curCFGESCRITORIO || curCFGESCRITORIO->IsEmpty()) {
+        Msg(ntMsgAviso, QStringLiteral("Não existem notas fiscais com o número dentro da faixa informada."));
+        DestruirCursores();
+        return;
+    }
+    bool gerou = false;
+    try {
+        gerou = GerarLote();
+    } catch (...) {
+        DestruirCursores();
+        throw;
+    }
+    DestruirCursores();
+    if (gerou && !IgnorarEnvio()) GerarNFSE(FPathArquivoGerado);
+}
+
+bool TTarvoDPGerarArqRPSGinfesGissOnline::GerarLote()
+{
+    // The office's flags and default rate, read as the office stores them.
+    CarregarCfgEscritorio();
+    FCfgEscritorio.AliquotaIssPadrao = PegarAliquotaIssPadraoEscrit(FParCodigoEscrit);
+    FCfgEscritorio.DeduzirRessarcimentos = PegarDeduzirRessarcimentosEscrit(FParCodigoEscrit);
+    FCfgEscritorio.SomarTroco = PegarSomarDescontosEscrit(FParCodigoEscrit);
+    FOcorreramErros = false;
+    AbrirCursorServicoNotaComplem();
+
+    FCfgNfse = std::make_unique<TCfgNfse>(TnUtilNFSE::PegarCfgNfsePorEscrit(FParCodigoEscrit));
+    nXMLDocument1.Clear();
+    nXMLDocument1.SetNome(QStringLiteral("Lote RPS"));
+    nXMLDocument1.SetEncoding(QStringLiteral("UTF-16"));
+    nXMLDocument1.SetVersion(QStringLiteral("1.0"));
+    TnXmlNode raiz = nXMLDocument1.AddChild(QStringLiteral("p:EnviarLoteRpsEnvio"),
+                                                  FCfgNfse->ExtrairURLDaCfgNfse(QStringLiteral("NsEnviarLoteRpsEnvio"), false));
+    raiz.DeclareNamespace(QStringLiteral("p1"), FCfgNfse->ExtrairURLDaCfgNfse(QStringLiteral("NsTipos"), false));
+    TnXmlNode lote = raiz.AddChild(QStringLiteral("p:LoteRps"));
+
+    ProgressoGinfes progresso(*this, curCFGESCRITORIO->RecordCount());
+    curCFGESCRITORIO->First();
+    FCnpjPrestador = LimparStrToAlphaNumeric(textoGinfes(curCFGESCRITORIO, ixINSCRFEDERAL), QStringLiteral("0"), false, QString())
+                         .rightJustified(14, QLatin1Char('0'));
+    if (nuloGinfes(curCFGESCRITORIO, ixINSCRMUNICESTAB)) {
+        Msg(ntMsgAviso, QStringLiteral("Prestador dos servicos sem INSCRIÇÃO MUNICIPAL."));
+        Msg(ntMsgAviso, SnGinfesLoteNaoGerado);
+        return false;
+    }
+    FInscrMunicPrestador = LimparStrToInteger(textoGinfes(curCFGESCRITORIO, ixINSCRMUNICESTAB));
+
+    DefinirGinfes(lote, {"NumeroLote"}, QString::number(FParLote));
+    DefinirGinfes(lote, {"Cnpj"}, FCnpjPrestador);
+    DefinirGinfes(lote, {"InscricaoMunicipal"}, FInscrMunicPrestador);
+    lote.SetAttribute(QStringLiteral("Id"), QStringLiteral("Lote1"));
+    DefinirGinfes(lote, {"QuantidadeRps"}, QString());
+    const TnXmlNode lista = lote.ChildNodes(QStringLiteral("p1:ListaRps"));
+
+    int quantidade = 0;
+    for (curCFGESCRITORIO->First(); !curCFGESCRITORIO->Eof(); curCFGESCRITORIO->Next()) {
+        progresso.Passo();
+        const QString serie = textoGinfes(curCFGESCRITORIO, ixSERIENS);
+        const int numero = textoGinfes(curCFGESCRITORIO, ixNUMERONS).trimmed().toInt();
+        AbrirCursorItensNota(textoGinfes(curCFGESCRITORIO, ixCODIGOESCRIT).toInt(), serie, numero);
+        // An invoice without items makes no RPS.
+        if (!curSERVICONOTAITEM || curSERVICONOTAITEM->IsEmpty()) continue;
+        TnValoresRps v;
+        v.TemComplemento = curSERVICONOTACOMPLEM
+                           && curSERVICONOTACOMPLEM->Locate(QStringLiteral("SERIENS;NUMERONS"), {serie, numero});
+        const TnXmlNode infRps = lista.AddChild(QStringLiteral("p1:Rps")).AddChild(QStringLiteral("p1:InfRps"));
+        ColetarValores(v);
+        GerarInfRps(infRps, v);
+        ++quantidade;
+    }
+
+    // The lot number is kept whether or not the file is written.
+    const auto gravarLote = [this] { GravaLoteBanco(); };
+    if (FOcorreramErros) {
+        Msg(ntMsgAviso, SnGinfesLoteNaoGerado);
+        gravarLote();
+        return false;
+    }
+    DefinirGinfes(lote, {"QuantidadeRps"}, QString::number(quantidade));
+    TnXmlUtils::LimparNoVazio(raiz);
+    QString xml = nXMLDocument1.XML();
+    const qsizetype i = xml.indexOf(QStringLiteral("UTF-16"), 0, Qt::CaseInsensitive);
+    if (i >= 0) xml.replace(i, 6, QStringLiteral("ISO-8859-1"));
+    FPathArquivoGerado = SalvarArquivoXML(xml, QStringLiteral("GINFES_ENVIAR_LOTE_RPS_ENVIO"), true);
+    Msg(ntMsgInformacao, QStringLiteral("Arquivo gerado com sucesso em ") + FPathArquivoGerado);
+    gravarLote();
+    return true;
+}
+
+void TTarvoDPGerarArqRPSGinfesGissOnline::ColetarValores(TnValoresRps& v)
+{
+    const TnClientDataSet* nota = curCFGESCRITORIO;
+    const QString cliente = textoGinfes(nota, ixCODIGOCLIENTE);
+    const auto relatar = [this](const QString& texto) {
+        Msg(ntMsgAviso, texto);
+        FOcorreramErros = true;
+    };
+    v.Numero = textoGinfes(nota, ixNUMERONS).trimmed();
+    v.Serie = textoGinfes(nota, ixSERIENS).trimmed();
+    v.Tipo = textoGinfes(nota, ixTIPO);
+    v.Operacao = textoGinfes(nota, ixOPERACAO).trimmed();
+    if (!nuloGinfes(nota, ixDATAEMISSAONS)) v.Emissao = nota->Field(ixDATAEMISSAONS)->AsDateTime();
+
+    const QString doc = textoGinfes(nota, ixTOMADOR_DOC);
+    v.TomadorDoc = LimparStrToAlphaNumeric(doc, QStringLiteral("0"), false, QString());
+    if (!ValidarInscrFederal(v.TomadorDoc))
+        relatar(QStringLiteral("Cliente ") + cliente + QStringLiteral(" com CPF/CNPJ invalidos :") + doc);
+    if (nuloGinfes(nota, ixTOMADOR_RAZAO))
+        relatar(QStringLiteral("Cliente ") + cliente + QStringLiteral(" com RAZAO SOCIAL incorreto :"));
+    v.TomadorRazao = textoGinfes(nota, ixTOMADOR_RAZAO).left(60);
+    v.TomadorInscrMunic = textoGinfes(nota, ixINSCRMUNIC);
+    v.TomadorEmail = textoGinfes(nota, ixEMAILCLIENTE);
+    v.TomadorCep = PegarCEPTomador();  // reports a postal code without 8 characters
+    const QString logradouro = textoGinfes(nota, ixLOGRADCLIENTE);
+    if (logradouro.isEmpty())
+        relatar(QStringLiteral("Cliente ") + cliente + QStringLiteral(" com LOGRADOURO incorreto :") + logradouro);
+    v.TomadorEndereco = logradouro + QStringLiteral(" ") + textoGinfes(nota, ixENDERECOCLIENTE);
+    v.TomadorNumero = textoGinfes(nota, ixNUMENDERCLIENTE);
+    v.TomadorComplemento = textoGinfes(nota, ixCOMPLENDERCLIENTE);
+    v.TomadorBairro = PegarBairroTomador(0);  // reports an empty district
+    v.TomadorUf = textoGinfes(nota, ixSIGLAESTADO);
+    const Decimal bruto = numeroGinfes(nota, ixVALORBRUTO);
+    if (bruto <= Decimal(0))
+        relatar(QStringLiteral("Nota Fiscal") + textoGinfes(nota, ixNUMERONS) + QStringLiteral(" com Valor Total = 0,00"));
+
+    v.Descricao = MontarDiscriminacao();
+    Decimal aliquotaExcecao;
+    v.CodigoServico = PegarCodigoServico(aliquotaExcecao);
+    if (v.CodigoServico.trimmed().isEmpty())
+        relatar(QStringLiteral("Serviço ") + textoGinfes(curSERVICONOTAITEM, ixCODIGOSERVICOESCRIT)
+                + QStringLiteral(" sem código municipal"));
+
+    Decimal aliquota = numeroGinfes(nota, ixALIQISSNOTA);
+    if (aliquota <= Decimal(0)) aliquota = numeroGinfes(nota, ixALIQISSRETIDONOTA);
+    if (aliquota <= Decimal(0)) aliquota = aliquotaExcecao;
+    if (aliquota <= Decimal(0)) aliquota = FCfgEscritorio.AliquotaIssPadrao;
+    v.Aliquota = aliquota / Decimal(100);
+
+    const TnClientDataSet* itens = curSERVICONOTAITEM;
+    v.ValorServicos = CalcularValorTotalNota();
+    v.IssRetido = numeroGinfes(itens, ixVALORISSRETIDO);
+    v.ValorIss = numeroGinfes(itens, ixVALORISS) + v.IssRetido;
+    v.Ir = numeroGinfes(itens, ixVALORIRRF);
+    v.Inss = numeroGinfes(itens, ixVALORINSS);
+    v.Pis = numeroGinfes(itens, ixVALORPIS);
+    v.Cofins = numeroGinfes(itens, ixVALORCOFINS);
+    v.Csll = numeroGinfes(itens, ixVALORCSLL);
+    v.Liquido = v.ValorServicos - v.Pis - v.Cofins - v.Inss - v.Ir - v.Csll - v.IssRetido;
+}
+
+QString TTarvoDPGerarArqRPSGinfesGissOnline::PegarCodigoServico(Decimal& AAliquotaExcecao)
+{
+    AAliquotaExcecao = Decimal();
+    TnClientDataSet* itens = curSERVICONOTAITEM;
+    QString codigo;
+    for (itens->First(); !itens->Eof() && codigo.isEmpty(); itens->Next())
+        if (!nuloGinfes(itens, ixCODIGOMUNICIPAL)) codigo = textoGinfes(itens, ixCODIGOMUNICIPAL);
+    if (codigo.isEmpty()) {
+        itens->First();
+        // The client's ISS exception of this office, then the first item
+        // whose service has a municipal code (the cursor stays on it).
+        PegarCamposExcecaoIss(FParCodigoEscrit, textoGinfes(curCFGESCRITORIO, ixCODIGOCLIENTE).toInt(), codigo,
+                              AAliquotaExcecao);
+        if (codigo.isEmpty()) {
+            for (itens->First(); !itens->Eof(); itens->Next()) {
+                const QVariant c = PegarValorCampo(
+                    QStringLiteral("SERVICOESCRIT"), QStringLiteral("CODIGOMUNICIPAL"),
+                    TnCondicao(QStringLiteral("CODIGOSERVICOESCRIT = ?"), {textoGinfes(itens, ixCODIGOSERVICOESCRIT).toInt()}));
+                if (!c.isNull() && !c.toString().isEmpty()) {
+                    codigo = c.toString();
+                    break;
+                }
+            }
+            if (itens->Eof()) itens->Last();
+        }
+    }
+    return FormatarCodigoMunicipal(codigo);
+}
+
+void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(const TnXmlNode& AInfRps, const TnValoresRps& v)
+{
+    const TnClientDataSet* nota = curCFGESCRITORIO;
+    const TnClientDataSet* complem = v.TemComplemento ? curSERVICONOTACOMPLEM : nullptr;
+    const auto c = [complem](int ix) { return textoGinfes(complem, ix); };
+    DefinirGinfes(AInfRps, {"IdentificacaoRps", "Numero"}, v.Numero);
+    DefinirGinfes(AInfRps, {"IdentificacaoRps", "Serie"}, v.Serie);
+    DefinirGinfes(AInfRps, {"IdentificacaoRps", "Tipo"}, v.Tipo);
+    DefinirGinfes(AInfRps, {"DataEmissao"},
+                  v.Emissao.isValid() ? v.Emissao.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) : QString());
+    if (complem) {
+        DefinirGinfes(AInfRps, {"NaturezaOperacao"}, c(ixComplemNATUREZAOPERACAO));
+        DefinirGinfes(AInfRps, {"RegimeEspecialTributacao"}, c(ixComplemREGIMEESPECIALTRIBUTACAO));
+        DefinirGinfes(AInfRps, {"OptanteSimplesNacional"}, umOuDois(c(ixComplemOPTANTESIMPLESNACIONAL)));
+        DefinirGinfes(AInfRps, {"IncentivadorCultural"}, umOuDois(c(ixComplemINCENTIVADORCULTURAL)));
+    }
+    DefinirGinfes(AInfRps, {"Status"}, v.Operacao == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("2"));
+    if (complem && c(ixComplemRPSSUBSTITUIDO).trimmed() == QLatin1String("1")) {
+        DefinirGinfes(AInfRps, {"RpsSubstituido", "Numero"}, c(ixComplemNUMERORPSSUBSTITUIDO));
+        DefinirGinfes(AInfRps, {"RpsSubstituido", "Serie"}, c(ixComplemSERIERPSSUBSTITUIDO).trimmed());
+        DefinirGinfes(AInfRps, {"RpsSubstituido", "Tipo"}, c(ixComplemTIPORPSSUBSTITUIDO));
+    }
+    const TnXmlNode servico = AInfRps.ChildNodes(QStringLiteral("p1:Servico"));
+    const TnXmlNode valores = servico.ChildNodes(QStringLiteral("p1:Valores"));
+    DefinirGinfes(valores, {"ValorServicos"}, doisDecimais(v.ValorServicos));
+    DefinirGinfes(valores, {"ValorPis"}, doisDecimais(v.Pis));
+    DefinirGinfes(valores, {"ValorCofins"}, doisDecimais(v.Cofins));
+    DefinirGinfes(valores, {"ValorInss"}, doisDecimais(v.Inss));
+    DefinirGinfes(valores, {"ValorIr"}, doisDecimais(v.Ir));
+    DefinirGinfes(valores, {"ValorCsll"}, doisDecimais(v.Csll));
+    DefinirGinfes(valores, {"IssRetido"}, v.IssRetido > Decimal(0) ? QStringLiteral("1") : QStringLiteral("2"));
+    DefinirGinfes(valores, {"ValorIss"}, doisDecimais(v.ValorIss));
+    DefinirGinfes(valores, {"ValorIssRetido"}, doisDecimais(v.IssRetido));
+    DefinirGinfes(valores, {"BaseCalculo"}, doisDecimais(v.ValorServicos));
+    DefinirGinfes(valores, {"Aliquota"}, IntFormatFloat(v.Aliquota, 4));
+    DefinirGinfes(valores, {"ValorLiquidoNfse"}, doisDecimais(v.Liquido));
+    QString item = v.CodigoServico;
+    const qsizetype ponto = item.indexOf(QLatin1Char('.'));
+    if (ponto >= 0) item.remove(ponto, 1);
+    item = item.trimmed();
+    if (item.size() < 4) item.prepend(QLatin1Char('0'));
+    DefinirGinfes(servico, {"ItemListaServico"}, item);
+    if (complem) DefinirGinfes(servico, {"CodigoTributacaoMunicipio"}, c(ixComplemCODIGOTRIBMUNICSERVICO));
+    DefinirGinfes(servico, {"Discriminacao"}, v.Descricao);
+    QString municipio = c(ixComplemCODIGORAIS).trimmed();
+    if (municipio.isEmpty()) municipio = textoGinfes(nota, ixCODIGORAISESCRIT);
+    DefinirGinfes(servico, {"CodigoMunicipio"}, municipio);
+    DefinirGinfes(AInfRps, {"Prestador", "Cnpj"}, FCnpjPrestador);
+    DefinirGinfes(AInfRps, {"Prestador", "InscricaoMunicipal"}, FInscrMunicPrestador);
+
+    const TnXmlNode tomador = AInfRps.ChildNodes(QStringLiteral("p1:Tomador"));
+    const char* tipoDoc = textoGinfes(nota, ixTIPOINSCR).trimmed() == QLatin1String("2") ? "Cnpj" : "Cpf";
+    DefinirGinfes(tomador, {"IdentificacaoTomador", "CpfCnpj", tipoDoc}, v.TomadorDoc);
+    DefinirGinfes(tomador, {"IdentificacaoTomador", "InscricaoMunicipal"}, v.TomadorInscrMunic);
+    DefinirGinfes(tomador, {"RazaoSocial"}, LimparTextoDocumento(v.TomadorRazao));
+    DefinirGinfes(tomador, {"Endereco", "Endereco"}, LimparTextoDocumento(v.TomadorEndereco));
+    DefinirGinfes(tomador, {"Endereco", "Numero"},
+                  v.TomadorNumero.trimmed().isEmpty() || EhZeros(v.TomadorNumero) ? QStringLiteral("SN") : v.TomadorNumero);
+    DefinirGinfes(tomador, {"Endereco", "Complemento"}, LimparTextoDocumento(v.TomadorComplemento));
+    DefinirGinfes(tomador, {"Endereco", "Bairro"}, LimparTextoDocumento(v.TomadorBairro));
+    DefinirGinfes(tomador, {"Endereco", "CodigoMunicipio"}, textoGinfes(nota, ixCODIGOMUNICRAIS));
+    DefinirGinfes(tomador, {"Endereco", "Uf"}, v.TomadorUf);
+    DefinirGinfes(tomador, {"Endereco", "Cep"}, v.TomadorCep);
+    // The number cleaned the same way on every engine.
+    QString fone = (textoGinfes(nota, ixDDDFONECLIENTE) + LimparTelefone(textoGinfes(nota, ixNUMEROFONECLIENTE))).trimmed();
+    if (!fone.isEmpty()) fone = fone.rightJustified(8, QLatin1Char('0'));
+    DefinirGinfes(tomador, {"Contato", "Telefone"}, fone);
+    DefinirGinfes(tomador, {"Contato", "Email"}, v.TomadorEmail);
+    if (complem && c(ixComplemINTERMSERVICO).trimmed() == QLatin1String("1")) {
+        DefinirGinfes(AInfRps, {"IntermediarioServico", "RazaoSocial"},
+                      LimparTextoDocumento(c(ixComplemRAZAOSOCIALINTERMSERVICO)));
+        DefinirGinfes(AInfRps, {"IntermediarioServico", "CpfCnpj", "Cnpj"}, c(ixComplemDOCUMENTOINTERMSERVICO));
+        DefinirGinfes(AInfRps, {"IntermediarioServico", "InscricaoMunicipal"}, c(ixComplemINSCRICAOMUNICINTERMSERVICO));
+    }
+    if (complem && c(ixComplemCONSTRUCAOCIVIL).trimmed() == QLatin1String("1")) {
+        DefinirGinfes(AInfRps, {"ConstrucaoCivil", "CodigoObra"}, c(ixComplemCODIGOOBRACONTRUCAOCIVIL));
+        DefinirGinfes(AInfRps, {"ConstrucaoCivil", "Art"}, c(ixComplemARTCONTRUCAOCIVIL));
+    }
+}
+
+// ==== sending
+
+std::shared_ptr<IDSAssinador> TTarvoDPGerarArqRPSGinfesGissOnline::Assinador()
+{
+    if (!FDSAssinador) FDSAssinador = TnUtilNFSE::GetCoDSAssinadorInstancia();
+    return FDSAssinador;
+}
+
+void TTarvoDPGerarArqRPSGinfesGissOnline::GerarNFSE(const QString& ANomeArquivoLoteRPS)
+{
+    nXMLDocAux.LoadFromFile(ANomeArquivoLoteRPS);
+    const QString lote = nXMLDocAux.DocumentElement().XML();
+    const QString cert = Assinador()->SelecionarCertificado();
+    if (cert.contains(QLatin1String("Nenhum"))) {
+        Msg(ntMsgErro, SnGinfesEscolherCertificado);
+        return;
+    }
+    const TRetornoWS r = EnviarLoteRPS(lote, cert);
+    if (!r.Mensagens.isEmpty()) {
+        MostrarMensagemNaTree(QStringLiteral("O sistema da prefeitura recusou o lote RPS devido a ")
+                                  + QString::number(r.Mensagens.size()) + QStringLiteral(" problema(s)."),
+                              ntMsgErro, r.Mensagens);
+        MostrarNomeArquivoRetornoNaTree(r.ArquivoRetorno);
+        return;
+    }
+    Msg(ntMsgConfirmacao, QStringLiteral("O lote RPS nº ") + QString::number(r.NumeroLote)
+                              + QStringLiteral(" foi recebido com sucesso pelo site da prefeitura. ")
+                              + QStringLiteral("O protocolo de recebimento é ") + r.Protocolo + QStringLiteral("."));
+    MostrarNomeArquivoRetornoNaTree(r.ArquivoRetorno);
+    // The protocol belongs to the lot the provider recorded: the row and the
+    // query both use the answer's number.
+    if (r.NumeroLote != FParLote)
+        Msg(ntMsgAviso, QStringLiteral("O lote RPS foi enviado com o nº %1 e a prefeitura o recebeu como lote nº %2; "
+                                       "o protocolo e a consulta usam o lote nº %2.")
+                            .arg(FParLote)
+                            .arg(r.NumeroLote));
+    GravarLoteRPSProtocolo(r.Protocolo, r.NumeroLote);
+    ChamarConsultaLote(cert, r.NumeroLote);
+}
+
+TRetornoWS TTarvoDPGerarArqRPSGinfesGissOnline::EnviarLoteRPS(const QString& AXMLLoteRPS, const QString& ACert)
+{
+    QString xml = AXMLLoteRPS;
+    AssinarTagXML(xml, QStringLiteral("p:LoteRps"), ACert);
+    SalvarArquivoXML(xml, QStringLiteral("GINFES_ENVIAR_LOTE_RPS_ENVIO_ASSINADO"), true);
+    QString resposta;
+    try {
+        const std::unique_ptr<TnWsdlGinfes> servico = GetServiceGinfesInstancia(ACert);
+        resposta = servico->RecepcionarLoteRpsV3(MontarCabecalho(), xml);
+    } catch (const EnException& e) {
+        Msg(ntMsgErro, SnGinfesErroEnvio + e.Message());
+        throw;
+    } catch (const std::exception& e) {
+        Msg(ntMsgErro, SnGinfesErroEnvio + QString::fromUtf8(e.what()));
+        throw;
+    }
+    return CriarRetornoEnviarLoteRPS(resposta);
+}
+
+void TTarvoDPGerarArqRPSGinfesGissOnline::AssinarTagXML(QString& AXML, const QString& ANomeTag, const QString& ACert)
+{
+    AXML = Assinador()->AssinarTag(AXML, ANomeTag, ACert, TnWsdlGinfes::OpcoesAssinatura());
+}
+
+std::unique_ptr<TnWsdlGinfes> TTarvoDPGerarArqRPSGinfesGissOnline::GetServiceGinfesInstancia(const QString& ACertificado)
+{
+    FCfgNfse = std::make_unique<TCfgNfse>(TnUtilNFSE::PegarCfgNfsePorEscrit(FParCodigoEscrit));
+    std::unique_ptr<TnWsdlGinfes> s = TnWsdlGinfesFactory::Build(FCfgNfse.get(), PegarSistemaNFSe(), QString());
+    if (auto* padrao = dynamic_cast<TnWsdlGinfesPadrao*>(s.get())) padrao->Certificado = ACertificado;
+    return s;
+}
+
+QString TTarvoDPGerarArqRPSGinfesGissOnline::MontarCabecalho()
+{
+    return TnWsdlGinfes::MontarCabecalhoV3(TnUtilNFSE::VarNfse(QStringLiteral("NsCabecalho"), FParCodigoEscrit, false));
+}
+
+TRetornoWS TTarvoDPGerarArqRPSGinfesGissOnline::CriarRetornoEnviarLoteRPS(const QString& AXMLEnviarLoteRPSRetorno)
+{
+    const QString arquivo = SalvarArquivoXML(AXMLEnviarLoteRPSRetorno, QStringLiteral("GINFES_ENVIAR_LOTE_RPS_RESPOSTA"), true);
+    TRetornoWS r;
+    try {
+        nXMLDocAux2.LoadFromXML(AXMLEnviarLoteRPSRetorno, arquivo);
+        const TnXmlNode raiz = nXMLDocAux2.DocumentElement();
+        TnXmlUtils::LimparNoVazio(raiz);
+        if (!PegarNodeFilho(raiz, QStringLiteral("ListaMensagemRetorno")).IsNull()) {
+            r = CriarRetornoComMensagensErro(raiz.ChildNodes(0));
+        } else {
+            // The provider's order: NumeroLote, DataRecebimento, Protocolo.
+            bool ok = false;
+            r.NumeroLote = raiz.ChildNodes(0).Text().trimmed().toInt(&ok);
+            r.Protocolo = raiz.ChildNodes(2).Text().trimmed();
+            if (!ok || r.Protocolo.isEmpty())
+                throw EnException(QStringLiteral("A resposta do envio do lote RPS \"%1\" não traz o número do lote e o "
+                                                 "protocolo de recebimento.")
+                                      .arg(arquivo));
+            r.Sucesso = true;
+        }
+    } catch (...) {
+        nXMLDocAux2.Clear();
+        throw;
+    }
+    nXMLDocAux2.Clear();
+    r.ArquivoRetorno = arquivo;
+    return r;
+}
+
+TnXmlNode TTarvoDPGerarArqRPSGinfesGissOnline::PegarNodeFilho(const TnXmlNode& ANodePai, const QString& ANomeNodeFilho)
+{
+    for (const TnXmlNode& filho : ANodePai.ChildNodes())
+        if (filho.NodeName().contains(ANomeNodeFilho)) return filho;
+    return TnXmlNode();
+}
+
+TRetornoWS TTarvoDPGerarArqRPSGinfesGissOnline::CriarRetornoComMensagensErro(const TnXmlNode& ANodeListaMensagemRetorno)
+{
+    TRetornoWS r;
+    for (const TnXmlNode& m : ANodeListaMensagemRetorno.ChildNodes())
+        r.Mensagens << m.ChildNodes(0).Text() + QStringLiteral(" - ") + m.ChildNodes(1).Text();
+    r.Sucesso = false;
+    return r;
+}

@@ -1,0 +1,930 @@
+// The object-model SOAP providers modelled on Publica: Joinville SC,
+// Intersol with the Conam consultant, Abase and Manaus AM. Documents are
+// compared with texts written by hand, signatures verified with xmlsec,
+// exchanges run against the loopback provider server with answers written
+// by hand.
+#include "nTestes.h"
+#include "ApoioTesteFaturamento.h"
+#include "nServidorTesteSoap.h"
+#include "nTesteCertificados.h"
+#include "nVerificadorXmlSec.h"
+#include "nfse/modelo/TarvoNfseJoinvilleSC_U.h"
+#include "nfse/modelo/TarvoNfseIntersol_U.h"
+#include "nfse/modelo/TarvoNfseAbase_U.h"
+#include "nfse/modelo/TarvoNfseManausAM_U.h"
+#include "xml/nValidadorXsd.h"
+#include "xml/nSoapUtils.h"
+#include "nfse/rps/TarvoGerarArqRPS_U.h"
+#include "nfse/rps/TarvoDPGerarArqRpsObj_U.h"
+#include "nfse/modelo/TarvoNfsePublica_U.h"
+#include "nfse/TarvoNFSeFactory_U.h"
+#include "nfse/nCertificadoNFSe.h"
+#include "data/nConexao.h"
+#include <QSettings>
+#include "nfse/nUtilNFSE.h"
+#include "core/Decimal.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "core/nTexto.h"
+#include "data/nClientDataSet.h"
+#include "data/nField.h"
+#include "xml/nCertificadoA1.h"
+#include "xml/nXMLDocument.h"
+#include "xml/nXmlUtils.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QString CertificadoProvedores()
+{
+    static const QString id = [] {
+        auto& certs = TnTesteCertificados::Padrao();
+        return GuardarCertificadoNaSessao(TnCertificadoA1::AbrirConteudo(
+            certs.Pkcs12(certs.ClientePadrao(), QStringLiteral("1234")), QStringLiteral("1234"), QStringLiteral("prov.pfx")));
+    }();
+    return id;
+}
+
+QByteArray AcProvedores() { return TnTesteCertificados::Padrao().AC().CertificadoDer; }
+
+// RPS rows in the run's dataset.
+class RpsProvedores {
+public:
+    RpsProvedores()
+        : m_base(dynamic_cast<TTarvoGerarArqRPS*>(CriarDMNovo(QStringLiteral("TTarvoGerarArqRPS"))), &DestruirDMDefinitivo)
+    {
+    }
+    void Linha(int numero, const QVariantMap& extra = {})
+    {
+        TnClientDataSet& ds = *m_base->FCdsRps;
+        QVariantMap v{{"NumeroLote", 7},
+                      {"IdentificacaoRpsNumero", numero},
+                      {"IdentificacaoRpsSerie", "A"},
+                      {"IdentificacaoRpsTipo", "1"},
+                      {"DataEmissao", QDateTime(QDate(2025, 3, 5), QTime(10, 0))},
+                      {"NaturezaOperacao", "1"},
+                      {"Status", true},
+                      {"ServicoValorServicos", QVariant::fromValue(Decimal::fromString(QStringLiteral("1500")))},
+                      {"ServicoIssRetido", false},
+                      {"ServicoAliquota", QVariant::fromValue(Decimal::fromString(QStringLiteral("2.5")))},
+                      {"ServicoItemListaServico", "14.01"},
+                      {"ServicoDiscriminacao", QStringLiteral("Honorários")},
+                      {"ServicoCodigoMunicipio", 4209102},
+                      {"PrestadorCnpj", "11222333000181"},
+                      {"PrestadorInscricaoMunicipal", "12345"},
+                      {"TomadorInscrFederalTipo", 2},
+                      {"TomadorInscrFederal", "11444777000161"},
+                      {"TomadorRazaoSocial", "Cliente Doze Ltda"},
+                      {"OptanteSimplesNacional", true},
+                      {"IncentivadorCultural", false}};
+        for (auto it = extra.begin(); it != extra.end(); ++it) v.insert(it.key(), it.value());
+        ds.Append();
+        for (auto it = v.begin(); it != v.end(); ++it) ds.FieldByName(it.key())->SetValue(it.value());
+        ds.Post();
+    }
+    TnGeradorLoteRequest Requisicao(const TCfgNfse* cfg)
+    {
+        TnGeradorLoteRequest r;
+        r.CodigoEscrit = 1;
+        r.CdsRps = m_base->FCdsRps.get();
+        r.MapperRps = PegarMapperRps(*r.CdsRps);
+        r.CfgNfse = cfg;
+        return r;
+    }
+private:
+    std::unique_ptr<TTarvoGerarArqRPS, void (*)(TnDataModule*)> m_base;
+};
+
+class ProvedoresSoapTeste : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        ASSERT_TRUE(m_pasta.isValid());
+        SetRelogio([] { return QDateTime(QDate(2025, 3, 10), QTime(9, 30, 15)); });
+        InserirLinha("CFGNFSE", {{"CODIGOCFGNFSE", 1}, {"DESCRICAO", "Provedor"}, {"TIPOAMBIENTE", "1"},
+                                 {"CONFIGURACOES", QString()}});
+        InserirLinha("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório 1"}, {"CODIGOEMPRESA", 1},
+                                    {"CODIGOESTAB", 1}, {"SISTEMANFSE", 11}, {"CODIGOCFGNFSE", 1}});
+    }
+    void TearDown() override
+    {
+        SetRelogio(nullptr);
+        TnTesteBanco::TearDown();
+    }
+    // The configuration in environment `ambiente` with the settings `texto`.
+    TCfgNfse Cfg(const char* ambiente, const QString& texto)
+    {
+        ExecutarOutroDesktop("update CFGNFSE set TIPOAMBIENTE = ?, CONFIGURACOES = ?", {QString::fromLatin1(ambiente), texto});
+        TCfgNfse c;
+        c.Carregar(1);
+        return c;
+    }
+    QString Pasta() const { return m_pasta.path(); }
+    QTemporaryDir m_pasta;
+    TnServidorTesteSoap m_servidor;
+};
+
+QString Envelope11Provedores(const QString& corpo)
+{
+    return QStringLiteral("<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>") + corpo
+           + QStringLiteral("</soap:Body></soap:Envelope>");
+}
+
+} // namespace
+
+// ==== Joinville SC
+
+// One RPS: the lot written by hand from the layout (amounts with two
+// decimals, the rate 2.5 as 2.50, the text form of the ISS flag, empty
+// columns without element).
+TEST_F(ProvedoresSoapTeste, JoinvilleLoteDeUmaRps)
+{
+    const TCfgNfse cfg = Cfg("1", QString());
+    RpsProvedores rps;
+    rps.Linha(5);
+    const TnGeradorLoteResponse r = TnGeradorLoteJoinvilleSC().Exec(rps.Requisicao(&cfg));
+    const QString esperado = QStringLiteral(
+        "<EnviarLoteRpsEnvio xmlns=\"urn:joinville:nfse\"><LoteRps versao=\"1.00\" Id=\"lote1\"><NumeroLote>7</NumeroLote>"
+        "<Prestador><CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj></Prestador><QuantidadeRps>1</QuantidadeRps><ListaRps>"
+        "<Rps><InfDeclaracaoPrestacaoServico Id=\"InfPs1\"><Rps Id=\"InfRps1\"><IdentificacaoRps><Numero>5</Numero>"
+        "<Serie>A</Serie><Tipo>1</Tipo></IdentificacaoRps><DataEmissao>2025-03-05T10:00:00</DataEmissao><Status>1</Status>"
+        "</Rps><Competencia>2025-03-05T10:00:00</Competencia><Servico><Valores><ValorServicos>1500.00</ValorServicos>"
+        "<ValorPis>0.00</ValorPis><ValorCofins>0.00</ValorCofins><ValorInss>0.00</ValorInss><ValorIr>0.00</ValorIr>"
+        "<ValorCsll>0.00</ValorCsll><IssRetido>2</IssRetido><ValorIss>0.00</ValorIss><ValorIssRetido>0.00</ValorIssRetido>"
+        "<BaseCalculo>0.00</BaseCalculo><Aliquota>2.50</Aliquota><ValorLiquidoNfse>0.00</ValorLiquidoNfse></Valores>"
+        "<IssRetido>False</IssRetido><ItemListaServico>14.01</ItemListaServico><Discriminacao>Honorários</Discriminacao>"
+        "<CodigoMunicipio>4209102</CodigoMunicipio><ExigibilidadeISS>1</ExigibilidadeISS></Servico>"
+        "<Prestador><CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj><InscricaoMunicipal>12345</InscricaoMunicipal></Prestador>"
+        "<TomadorServico><IdentificacaoTomador><CpfCnpj><Cnpj>11444777000161</Cnpj></CpfCnpj></IdentificacaoTomador>"
+        "<RazaoSocial>Cliente Doze Ltda</RazaoSocial></TomadorServico><OptanteSimplesNacional>1</OptanteSimplesNacional>"
+        "<IncentivadorCultural>2</IncentivadorCultural></InfDeclaracaoPrestacaoServico></Rps></ListaRps></LoteRps>"
+        "</EnviarLoteRpsEnvio>");
+    EXPECT_EQ(r.LoteGerado, esperado);
+}
+
+// Three RPS: identifiers 1 to 3, the taker's kind by its type, three RPS
+// signatures and one lot signature sent with the certificate reported;
+// homologation switches the namespace and the SOAP action.
+TEST_F(ProvedoresSoapTeste, JoinvilleTresRpsAssinadasEAmbiente)
+{
+    const struct {
+        const char* ambiente;
+        const char* ns;
+        const char* acao;
+    } casos[] = {{"1", "urn:joinville:nfse", "urn:joinville:servico/EnviarLoteRpsEnvio"},
+                 {"2", "urn:joinville:nfse:homologacao", "urn:joinville:servico:homologacao/EnviarLoteRpsEnvio"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ambiente);
+        TnServidorTesteSoap servidor;
+        const TCfgNfse cfg = Cfg(c.ambiente, QStringLiteral("Url=") + servidor.Url(QStringLiteral("/jlle")));
+        RpsProvedores rps;
+        rps.Linha(5, {{"TomadorInscrFederalTipo", 2}});
+        rps.Linha(6, {{"TomadorInscrFederalTipo", 1}, {"TomadorInscrFederal", "52998224725"}, {"Status", false}});
+        rps.Linha(7, {{"TomadorInscrFederalTipo", 0}, {"TomadorInscrFederal", "52998224725"}});
+        const QString lote = TnGeradorLoteJoinvilleSC().Exec(rps.Requisicao(&cfg)).LoteGerado;
+        TnXMLDocument d;
+        d.LoadFromXML(lote);
+        QStringList ids, tomadores, status;
+        for (const TnXmlNode& n : TnXmlUtils::SelectNodes(d.DocumentElement(), TnXmlUtils::X("InfDeclaracaoPrestacaoServico"))) {
+            ids << n.Attribute(QStringLiteral("Id")) + u'/' + n.ChildNodes(0).Attribute(QStringLiteral("Id"));
+            tomadores << TnXmlUtils::SelectNode(n, TnXmlUtils::X({QStringLiteral("IdentificacaoTomador"), QStringLiteral("CpfCnpj")}))
+                             .ChildNodes(0)
+                             .LocalName();
+            status << TnXmlUtils::GetText(n, TnXmlUtils::X("Status"));
+        }
+        EXPECT_EQ(ids, (QStringList{"InfPs1/InfRps1", "InfPs2/InfRps2", "InfPs3/InfRps3"}));
+        EXPECT_EQ(tomadores, (QStringList{"Cnpj", "Cpf", "Cpf"}));
+        EXPECT_EQ(status, (QStringList{"1", "2", "1"}));
+        EXPECT_EQ(TnXmlUtils::GetText(d.DocumentElement(), TnXmlUtils::X("QuantidadeRps")), QStringLiteral("3"));
+        EXPECT_EQ(d.DocumentElement().NamespaceURI(), QString::fromLatin1(c.ns));
+
+        servidor.Responder(QStringLiteral("/jlle"), QString(),
+                           TnRespostaTeste::Texto(Envelope11Provedores(
+                               QStringLiteral("<EnviarLoteRpsResposta xmlns=\"%1\"><Protocolo>J-1</Protocolo>"
+                                              "</EnviarLoteRpsResposta>")
+                                   .arg(QLatin1String(c.ns)))));
+        TnTransmitidorLoteRequest req;
+        req.Lote = lote;
+        req.Certificado = CertificadoProvedores();
+        req.QtdeRPSGerados = 3;
+        req.CfgNfse = &cfg;
+        req.NumeroLote = 7;
+        req.PastaLog = Pasta();
+        const TnTransmitidorLoteResponse resp = TnTransmitidorLoteJoinvilleSC().Exec(req);
+        EXPECT_EQ(resp.Protocolo, QStringLiteral("J-1"));
+        EXPECT_EQ(resp.CertificadoUtilizado, CertificadoProvedores());
+        const TnRequisicaoTeste envio = servidor.Ultima();
+        EXPECT_EQ(envio.SoapAction, QString::fromLatin1(c.acao));
+        const QString texto = envio.Texto();
+        EXPECT_TRUE(texto.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <soapenv:Envelope xmlns:soapenv="
+                                                    "\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:nfem=\"%1\"> "
+                                                    "<soapenv:Header/> <soapenv:Body> <EnviarLoteRpsEnvio xmlns=\"%1\">")
+                                         .arg(QLatin1String(c.ns))))
+            << texto.left(300).toStdString();
+        EXPECT_TRUE(texto.endsWith(QStringLiteral("</EnviarLoteRpsEnvio> </soapenv:Body>  </soapenv:Envelope>")));
+        const qsizetype i = texto.indexOf(QStringLiteral("<EnviarLoteRpsEnvio"));
+        const QString assinado = texto.mid(i, texto.indexOf(QStringLiteral(" </soapenv:Body>")) - i);
+        EXPECT_EQ(ContarAssinaturasXml(assinado), 4);
+        for (int k = 0; k < 4; ++k) {
+            const TnVerificacaoXml v = VerificarAssinaturaXml(assinado, AcProvedores(), k);
+            EXPECT_TRUE(v.Valida) << k << v.Erro.toStdString();
+        }
+        EXPECT_EQ(VerificarAssinaturaXml(assinado, AcProvedores(), 3).Referencia, QStringLiteral("#lote1"));
+        EXPECT_TRUE(envio.CertificadoCliente == false);  // plain HTTP: nothing to present
+    }
+}
+
+// The lot query reads each NFS-e with the lot's series; the cancellation
+// succeeds only with a confirmation.
+TEST_F(ProvedoresSoapTeste, JoinvilleConsultaECancelamento)
+{
+    const TCfgNfse cfg = Cfg("1", QStringLiteral("Url=") + m_servidor.Url(QStringLiteral("/jlle")));
+    m_servidor.Responder(
+        QStringLiteral("/jlle"), QStringLiteral("urn:joinville:servico/ConsultarLoteRpsEnvio"),
+        TnRespostaTeste::Texto(Envelope11Provedores(QStringLiteral(
+            "<ConsultarLoteRpsResposta xmlns=\"urn:joinville:nfse\"><ListaNfse>"
+            "<CompNfse><Nfse><Numero>81</Numero><CodigoVerificacao>C81</CodigoVerificacao><DataEmissao>2025-03-06</DataEmissao>"
+            "<NumeroRps>5</NumeroRps><Serie>X</Serie></Nfse></CompNfse>"
+            "<CompNfse><Nfse><Numero>82</Numero><CodigoVerificacao>C82</CodigoVerificacao><DataEmissao>2025-03-07</DataEmissao>"
+            "<NumeroRps>6</NumeroRps></Nfse></CompNfse></ListaNfse></ConsultarLoteRpsResposta>"))));
+    TnConsultadorNfseRequest req;
+    req.CfgNfse = &cfg;
+    req.CnpjEscrit = QStringLiteral("11222333000181");
+    req.Protocolo = QStringLiteral("J-1");
+    req.NumeroLoteRPS = 7;
+    req.PastaLogs = Pasta();
+    req.SerieRPSOriginal = QStringLiteral("A");
+    const TnConsultadorNfseResponse r = TnConsultadorNfseJoinvilleSC().Exec(req);
+    ASSERT_EQ(r.NfseGeradas.size(), 2);
+    EXPECT_EQ(r.NfseGeradas[0].NumeroNS, 5);
+    EXPECT_EQ(r.NfseGeradas[0].SerieNS, QStringLiteral("A"));
+    EXPECT_EQ(r.NfseGeradas[1].NfseNumero, QStringLiteral("82"));
+    EXPECT_EQ(r.NfseGeradas[1].SerieNS, QStringLiteral("A"));
+    EXPECT_TRUE(m_servidor.Ultima().Texto().contains(
+        QStringLiteral("<ConsultarLoteRpsEnvio xmlns=\"urn:joinville:nfse\">         <Arg>            <Prestador>"
+                       "               <Cnpj>11222333000181</Cnpj>            </Prestador>            <Protocolo>J-1</Protocolo>")));
+
+    m_servidor.Responder(QStringLiteral("/jlle"), QStringLiteral("urn:joinville:servico/CancelarNfseEnvio"),
+                         {TnRespostaTeste::Texto(Envelope11Provedores(
+                              QStringLiteral("<CancelarNfseResposta><Confirmacao><Pedido/></Confirmacao></CancelarNfseResposta>"))),
+                          TnRespostaTeste::Texto(Envelope11Provedores(QStringLiteral(
+                              "<CancelarNfseResposta><MensagemRetorno><Codigo>E1</Codigo><Mensagem>Não</Mensagem>"
+                              "</MensagemRetorno></CancelarNfseResposta>")))});
+    TnCanceladorNfseRequest c;
+    c.NfseResumo.NfseNumero = QStringLiteral("81");
+    c.CnpjEscrit = QStringLiteral("11222333000181");
+    c.CodigoMunicipioNota = QStringLiteral("4209102");
+    c.Certificado = CertificadoProvedores();
+    c.CfgNfse = &cfg;
+    c.PastaLogs = Pasta();
+    const TnCanceladorNfseResponse ok = TnCanceladorNfseJoinvilleSC().Exec(c);
+    EXPECT_TRUE(ok.Sucesso);
+    EXPECT_EQ(ok.DataCancelamento, QDateTime(QDate(2025, 3, 10), QTime(9, 30, 15)));
+    const QString pedido = m_servidor.Ultima().Texto();
+    EXPECT_TRUE(pedido.contains(QStringLiteral("<InfPedidoCancelamento id=\"NF81\">")));
+    // The provider checks the request as it takes it out of the SOAP body.
+    const qsizetype i = pedido.indexOf(QStringLiteral("<CancelarNfseEnvio"));
+    const qsizetype f = pedido.indexOf(QStringLiteral("</CancelarNfseEnvio>")) + 20;
+    const TnVerificacaoXml v = VerificarAssinaturaXml(pedido.mid(i, f - i), AcProvedores());
+    EXPECT_TRUE(v.Valida) << v.Erro.toStdString();
+    EXPECT_EQ(v.Referencia, QStringLiteral("#NF81"));
+    const TnCanceladorNfseResponse recusa = TnCanceladorNfseJoinvilleSC().Exec(c);
+    EXPECT_FALSE(recusa.Sucesso);
+    EXPECT_FALSE(recusa.DataCancelamento.isValid());
+    EXPECT_EQ(recusa.Erros, QStringList{QStringLiteral("E1 - Não")});
+}
+
+// ==== Intersol and the Conam consultant
+
+namespace {
+
+// D(S) as written from the layout, with the default base of the namespaces.
+QString DIntersol(const char* esquema, const char* largo = " ")
+{
+    const QString s = QString::fromLatin1(esquema);
+    return QStringLiteral(" xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\" xmlns:p=\"urn:intersol:nfse:%1\"%2"
+                          "xmlns:p1=\"urn:intersol:nfse:tipos_v1.xsd\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"%2"
+                          "xsi:schemaLocation=\"urn:intersol:nfse:%1 %1 \"")
+        .arg(s, QLatin1String(largo));
+}
+
+QString RetornoIntersol(const QString& documento)
+{
+    return Envelope11Provedores(QStringLiteral("<ns1:Resposta xmlns:ns1=\"urn:r\"><return>") + documento.toHtmlEscaped()
+                                + QStringLiteral("</return></ns1:Resposta>"));
+}
+
+} // namespace
+
+// The lot: UTF-8 declaration, p:EnviarLoteRpsEnvio with its declarations,
+// p:LoteRps, every other element in p1.
+TEST_F(ProvedoresSoapTeste, IntersolLoteComPrefixos)
+{
+    const TCfgNfse cfg = Cfg("1", QString());
+    RpsProvedores rps;
+    rps.Linha(5);
+    rps.Linha(6);
+    const QString lote = TnGeradorLoteIntersol().Exec(rps.Requisicao(&cfg)).LoteGerado;
+    EXPECT_TRUE(lote.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><p:EnviarLoteRpsEnvio")
+                                + DIntersol("enviar_lote_rps_envio_v1.xsd")
+                                + QStringLiteral("><p:LoteRps Id=\"lote1\"><p1:NumeroLote>7</p1:NumeroLote>")))
+        << lote.left(500).toStdString();
+    EXPECT_TRUE(lote.endsWith(QStringLiteral("</p1:ListaRps></p:LoteRps></p:EnviarLoteRpsEnvio>")));
+    TnXMLDocument d;
+    d.LoadFromXML(lote);
+    QStringList outros;
+    std::function<void(const TnXmlNode&)> percorrer = [&](const TnXmlNode& n) {
+        for (const TnXmlNode& f : n.ChildNodes()) {
+            if (f.Prefix() != QLatin1String("p1")) outros << f.NodeName();
+            percorrer(f);
+        }
+    };
+    percorrer(d.DocumentElement().ChildNodes(0));
+    EXPECT_EQ(outros, QStringList());
+    EXPECT_EQ(d.DocumentElement().ChildNodes(0).NodeName(), QStringLiteral("p:LoteRps"));
+    EXPECT_EQ(lote.count(QStringLiteral("<p1:InfRps ")), 2);
+}
+
+// The send: the envelope written by hand with the header and the lot in
+// CDATA, no action, no certificate; the protocol of the answer.
+TEST_F(ProvedoresSoapTeste, IntersolEnvio)
+{
+    const TCfgNfse cfg = Cfg("1", QStringLiteral("UrlEnvio=") + m_servidor.Url(QStringLiteral("/intersol")));
+    m_servidor.Responder(QStringLiteral("/intersol"), QString(),
+                         TnRespostaTeste::Texto(RetornoIntersol(QStringLiteral("<EnviarLoteRpsResposta><Protocolo>IS-9</Protocolo>"
+                                                                               "</EnviarLoteRpsResposta>"))));
+    TnTransmitidorLoteRequest req;
+    req.Lote = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><p:EnviarLoteRpsEnvio/>");
+    req.CfgNfse = &cfg;
+    req.NumeroLote = 7;
+    req.PastaLog = Pasta();
+    const TnTransmitidorLoteResponse r = TnTransmitidorLoteIntersol().Exec(req);
+    EXPECT_EQ(r.Protocolo, QStringLiteral("IS-9"));
+    EXPECT_EQ(r.CertificadoUtilizado, QString());
+    EXPECT_EQ(m_servidor.Ultima().SoapAction, QString());
+    EXPECT_FALSE(m_servidor.Ultima().CertificadoCliente);
+    EXPECT_EQ(m_servidor.Ultima().Texto(),
+              QStringLiteral("<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                             "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+                             "<SOAP-ENV:Body><RecepcionarLoteRps xmlns=\"http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd\">"
+                             "<header xmlns=\"\"><![CDATA[<p:cabecalho versao=\"1\"")
+                  + DIntersol("cabecalho_v1.xsd")
+                  + QStringLiteral("><versaoDados>1</versaoDados></p:cabecalho>]]></header><parameters xmlns=\"\"><![CDATA["
+                                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><p:EnviarLoteRpsEnvio/>]]></parameters>"
+                                   "</RecepcionarLoteRps></SOAP-ENV:Body></SOAP-ENV:Envelope>"));
+}
+
+// The registration by environment (555 in homologation; an empty one
+// dropped from the lot query, sent empty in the cancellation); the series of
+// the answer's NFS-e; only "true" is a cancelled NFS-e.
+TEST_F(ProvedoresSoapTeste, IntersolConsultaECancelamentoPorAmbiente)
+{
+    const struct {
+        const char* ambiente;
+        const char* inscricao;
+        const char* consulta;
+        const char* cancelamento;
+    } casos[] = {{"2", "4455", "<p1:InscricaoMunicipal>555</p1:InscricaoMunicipal>", "<p1:InscricaoMunicipal>555</p1:InscricaoMunicipal>"},
+                 {"1", "4455", "<p1:InscricaoMunicipal>4455</p1:InscricaoMunicipal>", "<p1:InscricaoMunicipal>4455</p1:InscricaoMunicipal>"},
+                 {"1", "", "</p1:Cnpj></p:Prestador>", "<p1:InscricaoMunicipal></p1:InscricaoMunicipal>"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.ambiente) + "/" + c.inscricao);
+        TnServidorTesteSoap servidor;
+        const TCfgNfse cfg = Cfg(c.ambiente, QStringLiteral("UrlEnvio=%1\r\nUrlCancelamento=%2")
+                                                 .arg(servidor.Url(QStringLiteral("/envio")), servidor.Url(QStringLiteral("/canc"))));
+        servidor.Responder(QStringLiteral("/envio"), QString(),
+                           TnRespostaTeste::Texto(RetornoIntersol(QStringLiteral(
+                               "<ConsultarLoteRpsResposta><ListaNfse><CompNfse><Nfse><Numero>41</Numero>"
+                               "<CodigoVerificacao>K41</CodigoVerificacao><DataEmissao>2025-03-06</DataEmissao>"
+                               "<IdentificacaoRps><Numero>5</Numero><Serie>B</Serie></IdentificacaoRps></Nfse></CompNfse>"
+                               "</ListaNfse></ConsultarLoteRpsResposta>"))));
+        servidor.Responder(QStringLiteral("/canc"), QString(),
+                           {TnRespostaTeste::Texto(RetornoIntersol(QStringLiteral("<Retorno><Sucesso>True</Sucesso></Retorno>"))),
+                            TnRespostaTeste::Texto(RetornoIntersol(QStringLiteral("<Retorno><Sucesso>true</Sucesso></Retorno>")))});
+        TnConsultadorNfseRequest q;
+        q.CfgNfse = &cfg;
+        q.CnpjEscrit = QStringLiteral("11222333000181");
+        q.InscrMunicEscrit = QString::fromLatin1(c.inscricao);
+        q.Protocolo = QStringLiteral("IS-9");
+        q.NumeroLoteRPS = 7;
+        q.PastaLogs = Pasta();
+        const TnConsultadorNfseResponse r = TnConsultadorNfseConam().Exec(q);
+        ASSERT_EQ(r.NfseGeradas.size(), 1);
+        EXPECT_EQ(r.NfseGeradas[0].SerieNS, QStringLiteral("B"));
+        const QString consulta = servidor.Ultima().Texto();
+        EXPECT_TRUE(consulta.contains(QString::fromLatin1(c.consulta))) << consulta.toStdString();
+        if (!*c.inscricao) {
+            EXPECT_FALSE(consulta.contains(QStringLiteral("InscricaoMunicipal"))) << consulta.toStdString();
+        }
+        EXPECT_TRUE(consulta.contains(QStringLiteral("<![CDATA[<?xml version=\"1.0\" encoding=\"UTF-8\"?><p:cabecalho versao=\"1\"")
+                                      + DIntersol("cabecalho_v1.xsd")));
+
+        TnCanceladorNfseRequest k;
+        k.NfseResumo.NfseNumero = QStringLiteral("41");
+        k.CnpjEscrit = q.CnpjEscrit;
+        k.InscrMunicipalEscrit = q.InscrMunicEscrit;
+        k.CodigoMunicipioNota = QStringLiteral("1");
+        k.CfgNfse = &cfg;
+        k.PastaLogs = Pasta();
+        const TnCanceladorNfseResponse maiuscula = TnCanceladorNfseIntersol().Exec(k);
+        EXPECT_FALSE(maiuscula.Sucesso);
+        EXPECT_FALSE(maiuscula.DataCancelamento.isValid());
+        const QString pedido = servidor.Ultima().Texto();
+        EXPECT_TRUE(pedido.contains(QString::fromLatin1(c.cancelamento))) << pedido.toStdString();
+        QString cabecalho = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><p:cabecalho versao=\"1\"")
+                            + DIntersol("cabecalho_v1.xsd", "  ") + QStringLiteral("><versaoDados>1</versaoDados></p:cabecalho>");
+        cabecalho.replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
+        EXPECT_TRUE(pedido.contains(QStringLiteral("\t\t\t<header xmlns=\"\">") + cabecalho + QStringLiteral("</header>")))
+            << pedido.toStdString();
+        EXPECT_EQ(ContarAssinaturasXml(pedido), 0);
+        const TnCanceladorNfseResponse ok = TnCanceladorNfseIntersol().Exec(k);
+        EXPECT_TRUE(ok.Sucesso);
+        EXPECT_EQ(ok.DataCancelamento, QDateTime(QDate(2025, 3, 10), QTime(9, 30, 15)));
+    }
+}
+
+// ==== Abase
+
+namespace {
+
+QString XsdAbase() { return TnValidadorXsd::Esquema(QStringLiteral("nfse/ABase/2.01/nfse.xsd")); }
+
+QString CargaAbase(const QString& envelope)
+{
+    const qsizetype i = envelope.indexOf(QStringLiteral("<![CDATA["));
+    const qsizetype f = envelope.lastIndexOf(QStringLiteral("]]></nfseDadosMsg>"));
+    return i < 0 || f < i ? QString() : envelope.mid(i + 9, f - i - 9);
+}
+
+QString NfseAbase(const char* numero, int rps)
+{
+    return QStringLiteral("<CompNfse><Nfse><InfNfse><Numero>%1</Numero><CodigoVerificacao>V%1</CodigoVerificacao>"
+                          "<DataEmissao>2025-03-06T10:00:00</DataEmissao><DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico>"
+                          "<Rps><IdentificacaoRps><Numero>%2</Numero><Serie>A</Serie><Tipo>1</Tipo></IdentificacaoRps></Rps>"
+                          "</InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>")
+        .arg(QLatin1String(numero))
+        .arg(rps);
+}
+
+} // namespace
+
+// Three RPS: the lot declared UTF-8 with its namespaces and versao, three
+// declaration signatures each in its Rps and the lot signature, valid
+// against the provider's schema; the send's action and certificate; RPS
+// already sent reported after the provider's messages.
+TEST_F(ProvedoresSoapTeste, AbaseEnvioDeTresRps)
+{
+    const TCfgNfse cfg = Cfg("1", QStringLiteral("Url=") + m_servidor.Url(QStringLiteral("/abase")));
+    RpsProvedores rps;
+    for (int n : {5, 6, 7}) rps.Linha(n, {{"ServicoItemListaServico", "17.01"}, {"ServicoCodigoMunicipio", 4205407}});
+    const QString lote = TnGeradorLoteAbase().Exec(rps.Requisicao(&cfg)).LoteGerado;
+    EXPECT_TRUE(lote.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><EnviarLoteRpsEnvio "
+                                               "xmlns=\"http://nfse.abase.com.br/nfse.xsd\" "
+                                               "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+                                               "<LoteRps versao=\"2.01\" Id=\"lote1\">")))
+        << lote.left(300).toStdString();
+    m_servidor.Responder(QStringLiteral("/abase"), QStringLiteral("http://nfse.abase.com.br/NFSeWS/RecepcionarLoteRps"),
+                         TnRespostaTeste::Texto(Envelope11Provedores(
+                             QStringLiteral("<RecepcionarLoteRpsResponse><EnviarLoteRpsResposta><ListaMensagemRetorno>"
+                                            "<MensagemRetorno><Codigo>E10</Codigo><Mensagem>RPS duplicado</Mensagem>"
+                                            "</MensagemRetorno></ListaMensagemRetorno>")
+                             + NfseAbase("91", 5) + NfseAbase("92", 6)
+                             + QStringLiteral("</EnviarLoteRpsResposta></RecepcionarLoteRpsResponse>"))));
+    TnTransmitidorLoteRequest req;
+    req.Lote = lote;
+    req.Certificado = CertificadoProvedores();
+    req.QtdeRPSGerados = 3;
+    req.CfgNfse = &cfg;
+    req.NumeroLote = 7;
+    req.PastaLog = Pasta();
+    const TnTransmitidorLoteResponse r = TnTransmitidorLoteAbase().Exec(req);
+    EXPECT_EQ(r.Erros, (QStringList{QStringLiteral("E10 - RPS duplicado"), QStringLiteral("RPS já enviado (nº 5, série A)"),
+                                    QStringLiteral("RPS já enviado (nº 6, série A)")}));
+    EXPECT_EQ(r.Protocolo, QString());
+    EXPECT_EQ(r.CertificadoUtilizado, CertificadoProvedores());
+    const QString envelope = m_servidor.Ultima().Texto();
+    EXPECT_TRUE(envelope.startsWith(QStringLiteral(
+        "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><SOAP-ENV:Body>"
+        "<RecepcionarLoteRps xmlns=\"http://nfse.abase.com.br/NFSeWS\"><nfseCabecMsg>&lt;cabecalho versao=\"2.01\" "
+        "xmlns=\"http://www.abrasf.org.br/nfse.xsd\"&gt;&lt;versaoDados&gt;2.01&lt;/versaoDados&gt;&lt;/cabecalho&gt;"
+        "</nfseCabecMsg><nfseDadosMsg><![CDATA[")))
+        << envelope.left(500).toStdString();
+    const QString assinado = CargaAbase(envelope);
+    EXPECT_EQ(ContarAssinaturasXml(assinado), 4);
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(VerificarAssinaturaXml(assinado, AcProvedores(), k).Valida) << k;
+    TnXMLDocument d;
+    d.LoadFromXML(assinado);
+    const QList<TnXmlNode> listaRps =
+        TnXmlUtils::SelectNode(d.DocumentElement(), TnXmlUtils::X(QStringLiteral("ListaRps"))).ChildNodes();
+    ASSERT_EQ(listaRps.size(), 3);
+    for (const TnXmlNode& r2 : listaRps) EXPECT_EQ(r2.ChildNodes(1).LocalName(), QStringLiteral("Signature"));
+    EXPECT_EQ(TnValidadorXsd::Validar(assinado, XsdAbase()), QStringList());
+}
+
+// The lot's situation decides: 3 without messages gives one portal advice
+// (production or demonstration by environment), with messages none; no
+// situation gives "Erro Desconhecido" only without messages; 4 queries each
+// RPS of the range, and XML holds the last answer and two line breaks.
+TEST_F(ProvedoresSoapTeste, AbaseSituacoesDaConsulta)
+{
+    const QString erro = QStringLiteral("<ListaMensagemRetorno><MensagemRetorno><Codigo>E5</Codigo><Mensagem>Falhou</Mensagem>"
+                                        "</MensagemRetorno></ListaMensagemRetorno>");
+    const struct {
+        const char* ambiente;
+        const char* situacao;
+        bool comMensagem;
+        QStringList erros;
+    } casos[] = {
+        {"1", "3", false, {SnAbaseAvisoPortal.arg(QStringLiteral("http://nfse.abase.com.br/login"))}},
+        {"2", "3", false, {SnAbaseAvisoPortal.arg(QStringLiteral("http://demonstracao.nfse.abase.com.br/login"))}},
+        {"1", "3", true, {QStringLiteral("E5 - Falhou")}},
+        {"1", "", false, {SnAbaseErroDesconhecido}},
+        {"1", "", true, {QStringLiteral("E5 - Falhou")}},
+        {"1", "2", false, {QStringLiteral("Lote ainda não processado")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.ambiente) + "/" + c.situacao + (c.comMensagem ? "/m" : ""));
+        TnServidorTesteSoap servidor;
+        const TCfgNfse cfg = Cfg(c.ambiente, QStringLiteral("Url=") + servidor.Url(QStringLiteral("/abase")));
+        servidor.Responder(QStringLiteral("/abase"), QString(),
+                           TnRespostaTeste::Texto(Envelope11Provedores(
+                               QStringLiteral("<ConsultarLoteRpsResposta>") + (c.comMensagem ? erro : QString())
+                               + (*c.situacao ? QStringLiteral("<Situacao> %1 </Situacao>").arg(QLatin1String(c.situacao)) : QString())
+                               + QStringLiteral("</ConsultarLoteRpsResposta>"))));
+        TnConsultadorNfseRequest q;
+        q.CfgNfse = &cfg;
+        q.CnpjEscrit = QStringLiteral("11222333000181");
+        q.InscrMunicEscrit = QStringLiteral("12345");
+        q.Protocolo = QStringLiteral("AB-1");
+        q.NumeroLoteRPS = 7;
+        q.NumeroNSInicio = 10;
+        q.NumeroNSFim = 12;
+        q.PastaLogs = Pasta();
+        const TnConsultadorNfseResponse r = TnConsultadorNfseAbase().Exec(q);
+        EXPECT_EQ(r.Erros, c.erros);
+        EXPECT_EQ(servidor.Requisicoes().size(), 1);
+        EXPECT_TRUE(CargaAbase(servidor.Ultima().Texto())
+                        .endsWith(QStringLiteral("<ConsultarLoteRpsEnvio xmlns=\"http://nfse.abase.com.br/nfse.xsd\">   <Prestador>"
+                                                 "      <CpfCnpj>         <Cnpj>11222333000181</Cnpj>      </CpfCnpj>"
+                                                 "      <InscricaoMunicipal>12345</InscricaoMunicipal>   </Prestador>"
+                                                 "   <Protocolo>AB-1</Protocolo></ConsultarLoteRpsEnvio>")))
+            << servidor.Ultima().Texto().toStdString();
+    }
+
+    // Situation 4: one query per RPS, logged by its number.
+    const TCfgNfse cfg = Cfg("1", QStringLiteral("Url=") + m_servidor.Url(QStringLiteral("/abase")));
+    m_servidor.Responder(QStringLiteral("/abase"), QStringLiteral("http://nfse.abase.com.br/NFSeWS/ConsultaLoteRps"),
+                         TnRespostaTeste::Texto(Envelope11Provedores(
+                             QStringLiteral("<ConsultarLoteRpsResposta><Situacao>4</Situacao></ConsultarLoteRpsResposta>"))));
+    QList<TnRespostaTeste> rpsRespostas;
+    for (int n : {10, 11, 12})
+        rpsRespostas << TnRespostaTeste::Texto(Envelope11Provedores(
+            QStringLiteral("<ConsultaNfseRpsResponse><ConsultaNfseRpsResult>")
+            + (QStringLiteral("<ConsultarNfseRpsResposta>") + NfseAbase(QByteArray::number(900 + n).constData(), n)
+               + QStringLiteral("</ConsultarNfseRpsResposta>"))
+                  .toHtmlEscaped()
+            + QStringLiteral("</ConsultaNfseRpsResult></ConsultaNfseRpsResponse>")));
+    m_servidor.Responder(QStringLiteral("/abase"), QStringLiteral("http://nfse.abase.com.br/NFSeWS/ConsultaNfseRps"), rpsRespostas);
+    TnConsultadorNfseRequest q;
+    q.CfgNfse = &cfg;
+    q.CnpjEscrit = QStringLiteral("11222333000181");
+    q.InscrMunicEscrit = QStringLiteral("12345");
+    q.Protocolo = QStringLiteral("AB-1");
+    q.NumeroLoteRPS = 7;
+    q.NumeroNSInicio = 10;
+    q.NumeroNSFim = 12;
+    q.SerieRPSOriginal = QStringLiteral("A");
+    q.PastaLogs = Pasta();
+    const TnConsultadorNfseResponse r = TnConsultadorNfseAbase().Exec(q);
+    for (int n : {10, 11, 12})
+        EXPECT_TRUE(QFile::exists(QDir(Pasta()).filePath(QStringLiteral("Consultar_rps_%1_request.xml").arg(n)))) << n;
+    ASSERT_EQ(r.NfseGeradas.size(), 3);
+    EXPECT_EQ(r.NfseGeradas[2].NfseNumero, QStringLiteral("912"));
+    EXPECT_EQ(r.NfseGeradas[2].NumeroNS, 12);
+    EXPECT_EQ(r.NfseGeradas[2].SerieNS, QStringLiteral("A"));
+    EXPECT_EQ(r.XML, QStringLiteral("<ConsultarNfseRpsResposta>") + NfseAbase("912", 12)
+                         + QStringLiteral("</ConsultarNfseRpsResposta>\r\n\r\n"));
+    EXPECT_TRUE(CargaAbase(m_servidor.Ultima().Texto()).contains(QStringLiteral("<IdentificacaoRps><Numero>12</Numero><Serie>A</Serie>")));
+}
+
+// The cancellation request valid against the schema and signed into
+// Pedido; a cancelled NFS-e takes the answer's date, or the clock's without one.
+TEST_F(ProvedoresSoapTeste, AbaseCancelamento)
+{
+    const TCfgNfse cfg = Cfg("1", QStringLiteral("Url=") + m_servidor.Url(QStringLiteral("/abase")));
+    m_servidor.Responder(
+        QStringLiteral("/abase"), QStringLiteral("http://nfse.abase.com.br/NFSeWS/CancelaNfse"),
+        {TnRespostaTeste::Texto(Envelope11Provedores(QStringLiteral(
+             "<CancelarNfseResposta><RetCancelamento><NfseCancelamento><Confirmacao><Pedido><InfPedidoCancelamento>"
+             "<IdentificacaoNfse><Numero>91</Numero></IdentificacaoNfse></InfPedidoCancelamento></Pedido>"
+             "<DataHoraCancelamento>2025-03-09T14:20:00</DataHoraCancelamento></Confirmacao></NfseCancelamento>"
+             "</RetCancelamento></CancelarNfseResposta>"))),
+         TnRespostaTeste::Texto(Envelope11Provedores(
+             QStringLiteral("<CancelarNfseResposta><Confirmacao><Numero>91</Numero></Confirmacao></CancelarNfseResposta>")))});
+    TnCanceladorNfseRequest c;
+    c.NfseResumo.NfseNumero = QStringLiteral("91");
+    c.CnpjEscrit = QStringLiteral("11222333000181");
+    c.InscrMunicipalEscrit = QStringLiteral("12345");
+    c.CodigoMunicipioNota = QStringLiteral("4205407");
+    c.Certificado = CertificadoProvedores();
+    c.CfgNfse = &cfg;
+    c.PastaLogs = Pasta();
+    const TnCanceladorNfseResponse r = TnCanceladorNfseAbase().Exec(c);
+    EXPECT_TRUE(r.Sucesso);
+    EXPECT_EQ(r.DataCancelamento, QDateTime(QDate(2025, 3, 9), QTime(14, 20)));
+    EXPECT_EQ(r.CertificadoUtilizado, CertificadoProvedores());
+    const QString pedido = CargaAbase(m_servidor.Ultima().Texto());
+    EXPECT_EQ(TnValidadorXsd::Validar(pedido, XsdAbase()), QStringList());
+    const TnVerificacaoXml v = VerificarAssinaturaXml(pedido, AcProvedores());
+    EXPECT_TRUE(v.Valida) << v.Erro.toStdString();
+    EXPECT_EQ(v.Referencia, QStringLiteral("#canc1"));
+    EXPECT_TRUE(pedido.endsWith(QStringLiteral("</Signature></Pedido></CancelarNfseEnvio>")));
+    const TnCanceladorNfseResponse semData = TnCanceladorNfseAbase().Exec(c);
+    EXPECT_TRUE(semData.Sucesso);
+    EXPECT_EQ(semData.DataCancelamento, QDateTime(QDate(2025, 3, 10), QTime(9, 30, 15)));
+}
+
+// ==== Manaus AM
+
+namespace {
+
+// An answer carrying the service's document as the text of Outputxml.
+TnRespostaTeste RespostaManaus(const QString& documento)
+{
+    return TnRespostaTeste::Texto(Envelope11Provedores(QStringLiteral("<Resposta xmlns=\"urn:manausam:nfse/\"><Outputxml>")
+                                                       + documento.toHtmlEscaped()
+                                                       + QStringLiteral("</Outputxml></Resposta>")));
+}
+
+} // namespace
+
+// The service item with its digits only and every identifier as "id"; two
+// RPS sent with three signatures, the lot as escaped text.
+TEST_F(ProvedoresSoapTeste, ManausLoteEEnvio)
+{
+    const TCfgNfse cfg = Cfg("1", QStringLiteral("UrlEnvio=") + m_servidor.Url(QStringLiteral("/manaus")));
+    RpsProvedores rps;
+    rps.Linha(5);
+    rps.Linha(6);
+    const QString lote = TnGeradorLoteManausAM().Exec(rps.Requisicao(&cfg)).LoteGerado;
+    EXPECT_TRUE(lote.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><EnviarLoteRpsEnvio><LoteRps id=\"lote1\">")))
+        << lote.left(200).toStdString();
+    EXPECT_EQ(lote.count(QStringLiteral("<ItemListaServico>1401</ItemListaServico>")), 2);
+    EXPECT_FALSE(lote.contains(QStringLiteral(" Id=")));
+    EXPECT_EQ(lote.count(QStringLiteral("<InfRps id=\"InfRps")), 2);
+
+    m_servidor.Responder(QStringLiteral("/manaus"), QStringLiteral("urn:manausam:nfse/action/ARECEPCIONARLOTERPS.Execute"),
+                         RespostaManaus(QStringLiteral("<EnviarLoteRpsResposta><Protocolo>M-3</Protocolo></EnviarLoteRpsResposta>")));
+    TnTransmitidorLoteRequest req;
+    req.Lote = lote;
+    req.Certificado = CertificadoProvedores();
+    req.QtdeRPSGerados = 2;
+    req.CfgNfse = &cfg;
+    req.NumeroLote = 7;
+    req.PastaLog = Pasta();
+    const TnTransmitidorLoteResponse r = TnTransmitidorLoteManausAM().Exec(req);
+    EXPECT_EQ(r.Protocolo, QStringLiteral("M-3"));
+    EXPECT_EQ(r.CertificadoUtilizado, CertificadoProvedores());
+    const QString envelope = m_servidor.Ultima().Texto();
+    EXPECT_TRUE(envelope.startsWith(QStringLiteral(
+        "<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body><RecepcionarLoteRPS.Execute "
+        "xmlns=\"urn:manausam:nfse/\"><Nfsecabecmsg>&lt;cabecalho versao=\"201001\" xmlns=\"urn:manausam:nfse/\""
+        "&gt;&lt;versaoDados&gt;V2010&lt;/versaoDados&gt;&lt;/cabecalho&gt;</Nfsecabecmsg><Nfsedadosmsg>&lt;?xml")))
+        << envelope.left(400).toStdString();
+    const QString assinado = TnXmlUtils::GetTextTag(envelope, TnXmlUtils::X(QStringLiteral("Nfsedadosmsg")));
+    EXPECT_EQ(ContarAssinaturasXml(assinado), 3);
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(VerificarAssinaturaXml(assinado, AcProvedores(), k).Valida) << k;
+}
+
+// Situation 3: the situation's answer and messages only; 4: the lot queried
+// under the same log name, its answer after the situation's.
+TEST_F(ProvedoresSoapTeste, ManausConsultaECancelamento)
+{
+    const TCfgNfse cfg = Cfg("1", QStringLiteral("UrlConsultaSituacao=%1\r\nUrlConsultaLote=%2\r\nUrlCancelarNfse=%3")
+                                      .arg(m_servidor.Url(QStringLiteral("/sit")), m_servidor.Url(QStringLiteral("/lote")),
+                                           m_servidor.Url(QStringLiteral("/canc"))));
+    const QString sit3 = QStringLiteral("<R><Situacao>3</Situacao><MensagemRetorno><Codigo>E2</Codigo><Mensagem>Erro</Mensagem>"
+                                        "</MensagemRetorno></R>");
+    m_servidor.Responder(QStringLiteral("/sit"), QString(),
+                         {RespostaManaus(sit3), RespostaManaus(QStringLiteral("<R><Situacao>4</Situacao></R>"))});
+    m_servidor.Responder(QStringLiteral("/lote"), QString(),
+                         RespostaManaus(QStringLiteral("<R><ListaNfse><CompNfse><Nfse><Numero>61</Numero><DataEmissao>2025-03-06"
+                                                       "</DataEmissao><IdentificacaoRps><Numero>5</Numero><Serie>C</Serie>"
+                                                       "</IdentificacaoRps></Nfse></CompNfse></ListaNfse></R>")));
+    TnConsultadorNfseRequest q;
+    q.CfgNfse = &cfg;
+    q.CnpjEscrit = QStringLiteral("11222333000181");
+    q.InscrMunicEscrit = QStringLiteral("12<3");
+    q.Protocolo = QStringLiteral("M-3");
+    q.NumeroLoteRPS = 7;
+    q.PastaLogs = Pasta();
+    const TnConsultadorNfseResponse r3 = TnConsultadorNfseManausAM().Exec(q);
+    EXPECT_EQ(r3.Erros, QStringList{QStringLiteral("E2 - Erro")});
+    EXPECT_TRUE(r3.NfseGeradas.isEmpty());
+    EXPECT_EQ(m_servidor.Requisicoes().size(), 1);
+    const TnRequisicaoTeste pedido = m_servidor.Ultima();
+    EXPECT_EQ(pedido.SoapAction, QStringLiteral("urn:manausam:nfse/action/ACONSULTARSITUACAOLOTERPS.Execute"));
+    EXPECT_TRUE(pedido.Texto().contains(QStringLiteral(
+        "<e:Nfsedadosmsg>&lt;ConsultarSituacaoLoteRpsEnvio&gt;&lt;Prestador&gt;&lt;Cnpj&gt;11222333000181&lt;/Cnpj&gt;"
+        "&lt;InscricaoMunicipal&gt;12&amp;lt;3&lt;/InscricaoMunicipal&gt;&lt;/Prestador&gt;&lt;Protocolo&gt;M-3"
+        "&lt;/Protocolo&gt;&lt;/ConsultarSituacaoLoteRpsEnvio&gt;</e:Nfsedadosmsg>")))
+        << pedido.Texto().toStdString();
+    // The registration comes back as the text it is.
+    EXPECT_EQ(TnXmlUtils::GetTextTag(TnXmlUtils::GetTextTag(pedido.Texto(), TnXmlUtils::X(QStringLiteral("Nfsedadosmsg"))),
+                                     TnXmlUtils::X(QStringLiteral("InscricaoMunicipal"))),
+              QStringLiteral("12<3"));
+
+    const TnConsultadorNfseResponse r4 = TnConsultadorNfseManausAM().Exec(q);
+    ASSERT_EQ(m_servidor.Requisicoes().size(), 3);
+    EXPECT_EQ(m_servidor.Ultima().SoapAction, QStringLiteral("urn:manausam:nfse/action/ACONSULTARLOTERPS.Execute"));
+    ASSERT_EQ(r4.NfseGeradas.size(), 1);
+    EXPECT_EQ(r4.NfseGeradas[0].SerieNS, QStringLiteral("C"));
+    EXPECT_EQ(r4.XML.count(QStringLiteral("Outputxml>")), 4);
+    EXPECT_LT(r4.XML.indexOf(QStringLiteral("Situacao")), r4.XML.indexOf(QStringLiteral("ListaNfse")));
+    EXPECT_TRUE(QFile::exists(QDir(Pasta()).filePath(QStringLiteral("Consulta_lote_7_response.xml"))));
+
+    m_servidor.Responder(QStringLiteral("/canc"), QString(),
+                         RespostaManaus(QStringLiteral("<R><Confirmacao>ok</Confirmacao></R>")));
+    TnCanceladorNfseRequest c;
+    c.NfseResumo.NfseNumero = QStringLiteral("61");
+    c.CnpjEscrit = q.CnpjEscrit;
+    c.InscrMunicipalEscrit = QStringLiteral("123");
+    c.CodigoMunicipioNota = QStringLiteral("1302603");
+    c.CfgNfse = &cfg;
+    c.PastaLogs = Pasta();
+    const TnCanceladorNfseResponse k = TnCanceladorNfseManausAM().Exec(c);
+    EXPECT_TRUE(k.Sucesso);
+    EXPECT_EQ(k.DataCancelamento, QDateTime(QDate(2025, 3, 10), QTime(9, 30, 15)));
+    EXPECT_EQ(k.CertificadoUtilizado, QString());
+    const TnRequisicaoTeste canc = m_servidor.Ultima();
+    EXPECT_EQ(canc.SoapAction, QString());
+    EXPECT_TRUE(canc.Texto().contains(QStringLiteral("&lt;InfPedidoCancelamento id=&quot;canc1&quot;&gt;")));
+    EXPECT_EQ(ContarAssinaturasXml(canc.Texto()), 0);
+    EXPECT_FALSE(canc.Texto().contains(QStringLiteral("Signature")));
+}
+
+// ==== a whole run per provider
+
+namespace {
+
+// The office, its client, one invoice (5) of one item with its complement.
+void NotaCompletaProvedores()
+{
+    using apoio_faturamento::InserirNota;
+    InserirLinha("PAIS", {{"CODIGOPAIS", 1058}, {"NOMEPAIS", "Brasil"}});
+    InserirLinha("ESTADO", {{"SIGLAESTADO", "SC"}, {"NOMEESTADO", "Santa Catarina"}, {"CODIGOPAIS", 1058},
+                            {"ESTADOBRASIL", "1"}, {"CODIGOIBGE", 42}});
+    InserirLinha("MUNICIPIO", {{"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 10}, {"NOMEMUNIC", "Florianópolis"},
+                               {"CODIGORAIS", 8105}, {"CODIGOFEDERAL", 4205407}});
+    InserirLinha("TIPOLOGRADOURO", {{"CODIGOTIPOLOGRAD", 1}, {"DESCRTIPOLOGRAD", "Rua"}});
+    InserirLinha("ESTAB", {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}, {"NOMEESTAB", "Contábil Um"},
+                           {"INSCRFEDERAL", "11.222.333/0001-81"}, {"INSCRMUNIC", "12345"}, {"CODIGOTIPOLOGRAD", 1},
+                           {"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 10}, {"CEPENDERESTAB", "88010-000"}});
+    InserirLinha("CFGESCRITORIO", {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
+                                   {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"VALORMINIMOINSS", "0"},
+                                   {"DETALHASERVICOSNF", 1}, {"NUMEROLOTE", 11}});
+    InserirLinha("CLIENTE", {{"CODIGOCLIENTE", 12}, {"RAZAOSOCIALCLIENTE", "Cliente Doze Ltda"},
+                             {"INSCRFEDERAL", "11.444.777/0001-61"}, {"TIPOINSCR", 2}, {"SIGLAESTADO", "SC"},
+                             {"CODIGOMUNIC", 10}, {"LOGRADCLIENTE", "AV"}, {"ENDERECOCLIENTE", "Beira-Mar"},
+                             {"NUMENDERCLIENTE", "100"}, {"BAIRROENDERCLIENTE", "Centro"}, {"CEPENDERCLIENTE", "88015-200"}});
+    InserirLinha("SERVICOCONTRATO", {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", 12}, {"IRRF", "1"}, {"PIS", "1"},
+                                     {"COFINS", "1"}, {"CSLL", "1"}, {"INSS", "1"}, {"HONORARIOBALANCO", "0"},
+                                     {"CODIGOCAIXACONTA", 1}, {"VENCIMENTOFIXOVAR", 0}, {"VCTOSABDOMFER", 0}});
+    InserirLinha("SERVICOESCRIT", {{"CODIGOSERVICOESCRIT", 10}, {"DESCRSERVICOESCRIT", "CONSULTORIA"},
+                                   {"VALORSERVICOESCRIT", "0"}, {"TIPOSERVICO", 1}, {"PIS", "1"}, {"COFINS", "1"},
+                                   {"CSLL", "1"}, {"HONORARIOSALARIO", "0"}, {"FORMAQTDADE", 1}});
+    InserirNota(1, "A", 5, {{"CODIGOCLIENTE", 12}, {"VALORISS", "50.00"}, {"ALIQISS", "5"}});
+    InserirLinha("SERVICONOTAITEM", {{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", 5}, {"SEQSERVNOTAITEM", 1},
+                                     {"CODIGOSERVICOESCRIT", 10}, {"QTDADESERVNOTAITEM", "1"}, {"VALORUNITSERVNOTAITEM", "1000.00"},
+                                     {"VALORTOTALSERVNOTAITEM", "1000.00"}, {"CODIGOMUNICIPAL", "1701"}});
+    InserirLinha("SERVICONOTACOMPLEM", {{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", 5}, {"RPSSUBSTITUIDO", "0"},
+                                        {"INTERMSERVICO", "0"}, {"TIPOINSCRINTERMEDIARIO", 1}, {"CONSTRUCAOCIVIL", "0"},
+                                        {"NATUREZAOPERACAO", 101}, {"SIGLAESTADOLOCALTRIB", "SC"}, {"CODIGOMUNICLOCALTRIB", 10},
+                                        {"SIGLAESTADOLOCALPREST", "SC"}, {"CODIGOMUNICLOCALPREST", 10},
+                                        {"OPTANTESIMPLESNACIONAL", "1"}, {"INCENTIVADORCULTURAL", "0"},
+                                        {"CODIGOCNAESERVICO", "6920601"}, {"CODIGOTRIBMUNICSERVICO", "0107"}});
+}
+
+// An issued NFS-e of RPS 5 as the ABRASF answers carry it.
+QString NfseDaRps5(const char* numero)
+{
+    return QStringLiteral("<ListaNfse><CompNfse><Nfse><InfNfse><Numero>%1</Numero><CodigoVerificacao>V%1</CodigoVerificacao>"
+                          "<DataEmissao>2025-03-10</DataEmissao><NumeroRps>5</NumeroRps><IdentificacaoRps><Numero>5</Numero>"
+                          "<Serie>A</Serie></IdentificacaoRps></InfNfse></Nfse></CompNfse></ListaNfse>")
+        .arg(QLatin1String(numero));
+}
+
+TnRespostaTeste RetornoProvedores(const QString& documento)
+{
+    return TnRespostaTeste::Texto(Envelope11Provedores(QStringLiteral("<R><return>") + documento.toHtmlEscaped()
+                                                       + QStringLiteral("</return></R>")));
+}
+
+TnRespostaTeste OutputxmlProvedores(const QString& documento)
+{
+    return TnRespostaTeste::Texto(Envelope11Provedores(QStringLiteral("<R><Outputxml>") + documento.toHtmlEscaped()
+                                                       + QStringLiteral("</Outputxml></R>")));
+}
+
+TnRespostaTeste CorpoProvedores(const QString& documento) { return TnRespostaTeste::Texto(Envelope11Provedores(documento)); }
+
+} // namespace
+
+// Each provider from the factory's process to the invoice's complement: the
+// lot generated, signed where the provider signs, sent; the protocol row;
+// the lot query through the query dialog; the NFS-e in the complement.
+TEST_F(ProvedoresSoapTeste, CadaProvedorDaFabricaAoComplemento)
+{
+    QSettings().setValue(SnChaveEsperaConsultaLote, 0);
+    struct Restaurar {
+        ~Restaurar()
+        {
+            QSettings().remove(SnChaveEsperaConsultaLote);
+            nDMConexao().Selecao().Remover(QStringLiteral("CodigoEscrit"));
+            nCertificadoNFSe::EsquecerEscolhas();
+        }
+    } restaurar;
+    NotaCompletaProvedores();
+    auto& certs = TnTesteCertificados::Padrao();
+    const QString pfx = certs.GravarPkcs12(certs.ClientePadrao(), QStringLiteral("senha-prov"), Pasta(), QStringLiteral("esc.pfx"));
+    nCertificadoNFSe::GravarCertificadoEscritorio(1, pfx, QStringLiteral("senha-prov"));
+    nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), 1);
+
+    const QString protocolo = QStringLiteral("<Protocolo>P-%1</Protocolo>");
+    const struct {
+        int sistema;
+        const char* ambiente;
+        const char* chaves;  // the addresses' keys, each given the server's address
+        QList<TnRespostaTeste> respostas;
+        int assinaturas;
+        const char* trecho;  // of the lot as sent
+    } casos[] = {
+        {35, "2", "Url",
+         {RetornoProvedores(QStringLiteral("<R>") + protocolo.arg(35) + QStringLiteral("</R>")),
+          RetornoProvedores(QStringLiteral("<R><Situacao>4</Situacao></R>")),
+          RetornoProvedores(QStringLiteral("<R>") + NfseDaRps5("7035") + QStringLiteral("</R>"))},
+         1, "<NaturezaOperacao>1</NaturezaOperacao>"},
+        {11, "1", "Url",
+         {CorpoProvedores(QStringLiteral("<R>") + protocolo.arg(11) + QStringLiteral("</R>")),
+          CorpoProvedores(QStringLiteral("<R>") + NfseDaRps5("7011") + QStringLiteral("</R>"))},
+         2, "<InfDeclaracaoPrestacaoServico Id=\"InfPs1\">"},
+        {136, "1", "UrlEnvio",
+         {RetornoProvedores(QStringLiteral("<R>") + protocolo.arg(136) + QStringLiteral("</R>")),
+          RetornoProvedores(QStringLiteral("<R>") + NfseDaRps5("7136") + QStringLiteral("</R>"))},
+         0, "<p:LoteRps"},
+        {76, "1", "Url",
+         {CorpoProvedores(QStringLiteral("<R>") + protocolo.arg(76) + QStringLiteral("</R>")),
+          CorpoProvedores(QStringLiteral("<R><Situacao>4</Situacao></R>")),
+          CorpoProvedores(QStringLiteral("<ConsultaNfseRpsResult>")
+                          + (QStringLiteral("<R>") + NfseDaRps5("7076") + QStringLiteral("</R>")).toHtmlEscaped()
+                          + QStringLiteral("</ConsultaNfseRpsResult>"))},
+         2, "<LoteRps versao=\"2.01\" Id=\"lote1\">"},
+        {137, "1", "UrlEnvio;UrlConsultaSituacao;UrlConsultaLote",
+         {OutputxmlProvedores(QStringLiteral("<R>") + protocolo.arg(137) + QStringLiteral("</R>")),
+          OutputxmlProvedores(QStringLiteral("<R><Situacao>4</Situacao></R>")),
+          OutputxmlProvedores(QStringLiteral("<R>") + NfseDaRps5("7137") + QStringLiteral("</R>"))},
+         2, "<ItemListaServico>1701</ItemListaServico>"},
+    };
+    int lote = 20;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sistema);
+        ++lote;
+        TnServidorTesteSoap servidor;
+        servidor.Responder(QStringLiteral("/p"), QString(), c.respostas);
+        QStringList chaves;
+        for (const QString& k : QString::fromLatin1(c.chaves).split(u';')) chaves << k + u'=' + servidor.Url(QStringLiteral("/p"));
+        Cfg(c.ambiente, chaves.join(QStringLiteral("\r\n")));
+        ExecutarOutroDesktop("update ESCRITORIO set SISTEMANFSE = ?", {c.sistema});
+        ExecutarOutroDesktop("update SERVICONOTACOMPLEM set NFSENUMERO = null, NFSECODIGOVERIF = null");
+
+        TnDMPowerParam* dm = TnNfseFactory::CriarDPGerarLote(c.sistema, false);
+        ASSERT_NE(dm, nullptr);
+        TnDMGuard guarda(dm);
+        ASSERT_NE(dynamic_cast<TTarvoDPGerarArqRpsObj*>(dm), nullptr);
+        dm->Param("pCodigoEscrit").SetValue("1");
+        dm->Param("pSerieNF").SetValue("A");
+        dm->Param("pNumNotaInicio").SetValue("5");
+        dm->Param("pNumNotaFinal").SetValue("5");
+        dm->Param("pLote").SetValue(QString::number(lote));
+        dm->Param("pPath").SetValue(Pasta());
+        dm->Executar();
+
+        const QList<TnRequisicaoTeste> rs = servidor.Requisicoes();
+        ASSERT_EQ(rs.size(), c.respostas.size()) << dm->MsgTree().TodosTextos().join(u'\n').toStdString();
+        QString enviado = rs[0].Texto();
+        // The lot as the provider takes it out of the envelope.
+        if (c.sistema == 137) enviado = TnXmlUtils::GetTextTag(enviado, TnXmlUtils::X(QStringLiteral("Nfsedadosmsg")));
+        const qsizetype cdata = enviado.lastIndexOf(QStringLiteral("<![CDATA["));
+        if (cdata >= 0) enviado = enviado.mid(cdata + 9, enviado.indexOf(QStringLiteral("]]>"), cdata) - cdata - 9);
+        EXPECT_TRUE(enviado.contains(QString::fromUtf8(c.trecho))) << enviado.toStdString();
+        EXPECT_EQ(ContarAssinaturasXml(enviado), c.assinaturas);
+        EXPECT_EQ(Valor("select PROTOCOLORECEB from LOTERPSPROTOCOLO where CODIGOESCRIT = 1 and NUMEROLOTERPS = ?", {lote}).toString(),
+                  QStringLiteral("P-%1").arg(c.sistema));
+        EXPECT_EQ(Valor("select NFSENUMERO from SERVICONOTACOMPLEM where NUMERONS = 5").toString(),
+                  QStringLiteral("7%1").arg(c.sistema, 3, 10, QLatin1Char('0')));
+    }
+}

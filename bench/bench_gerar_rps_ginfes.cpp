@@ -1,0 +1,63 @@
+// A generate-only Ginfes / GISS Online RPS lot of 1,000 invoices of two
+// items each (NFS-e system 6), in an SQLite file database: the cursors over
+// the invoices, complements and items, the checks, texts and values of each
+// RPS, the lot document and the ISO-8859-1 lot file. Beside it, the floor:
+// the same rows read through the same bound cursors and a file of the same
+// bytes written. Prints the medians and their ratio.
+#include "nBenchNotasRps.h"
+
+#include "nfse/rps/TarvoDPGerarArqRPSGinfesGissOnline_U.h"
+
+namespace {
+
+using namespace nbench_rps;
+
+constexpr int kNotas = 1000;
+
+void BM_GerarLoteGinfes(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto* p = dynamic_cast<TTarvoDPGerarArqRPSGinfesGissOnline*>(
+            CriarDMNovo(QStringLiteral("TTarvoDPGerarArqRPSGinfesGissOnline")));
+        if (!p) {
+            state.SkipWithError("no Ginfes generator");
+            return;
+        }
+        TnDMGuard guarda(p);
+        p->SetIgnorarEnvio(true);
+        Parametros(*p);
+        const double s = nbench::Cronometrar([p] { p->Executar(); });
+        if (p->FPathArquivoGerado.isEmpty()) {
+            state.SkipWithError("no lot file");
+            return;
+        }
+        QFile f(p->FPathArquivoGerado);
+        if (f.open(QIODevice::ReadOnly)) g_bytesLote = f.readAll();
+        f.close();
+        if (g_bytesLote.count("<p1:InfRps>") != kNotas) state.SkipWithError("RPS missing");
+        QFile::remove(p->FPathArquivoGerado);
+        g_tempoRun.Marcar(state, s);
+    }
+}
+
+BENCHMARK(BM_GerarLoteGinfes)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_CursoresEArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return Principal(
+        argc, argv,
+        [] {
+            CriarNotas(kNotas, 2, [] {
+                Executar(QStringLiteral("insert into CFGNFSE (CODIGOCFGNFSE, DESCRICAO, TIPOAMBIENTE, CONFIGURACOES) "
+                                        "values (1, 'Ginfes', '1', ?)"),
+                         {QStringLiteral("NsEnviarLoteRpsEnvio=http://www.ginfes.com.br/servico_enviar_lote_rps_envio_v03.xsd\r\n"
+                                         "NsTipos=http://www.ginfes.com.br/tipos_v03.xsd")});
+                Executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT, CODIGOEMPRESA, CODIGOESTAB, "
+                                        "SISTEMANFSE, CODIGOCFGNFSE) values (1, 'Escritório', 1, 1, 6, 1)"));
+            });
+        },
+        QStringLiteral("%1 invoices of two items, generate-only Ginfes lot").arg(kNotas));
+}

@@ -1,0 +1,183 @@
+#pragma once
+// Shared by the benchmarks of an RPS lot run: the invoices of one office in
+// an SQLite file database, the run's parameters, the floor (the same rows
+// read through the generation base's bound cursors and a file of the lot's
+// bytes written) and the program around them.
+#include "nBenchComum.h"
+#include "nBenchMedida.h"
+
+#include "nfse/rps/TarvoGerarArqRPS_U.h"
+#include "core/nRegistro.h"
+#include "data/nClientDataSet.h"
+#include "data/nConexao.h"
+#include "data/nField.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+
+namespace nbench_rps {
+
+inline nbench::TnTempos g_tempoRun, g_tempoPiso;
+inline QString g_pasta;
+inline QByteArray g_bytesLote;
+inline int g_notas = 0;
+
+inline void Executar(const QString& sql, const QVariantList& valores = {}) { nDMConexao().Executar(sql, valores); }
+
+// Office 1 (establishment, settings, one service, 50 clients with their
+// contracts; `escritorio` inserts the ESCRITORIO row and what it names) and
+// `notas` invoices of series A, each of `itens` items of service 10
+// (municipal code 1701) summing 1000, with its complement.
+inline void CriarNotas(int notas, int itens, const std::function<void()>& escritorio)
+{
+    g_notas = notas;
+    auto& con = nDMConexao();
+    con.StartTransaction();
+    Executar(QStringLiteral("insert into PAIS (CODIGOPAIS, NOMEPAIS) values (1058, 'Brasil')"));
+    Executar(QStringLiteral("insert into ESTADO (SIGLAESTADO, NOMEESTADO, CODIGOPAIS, ESTADOBRASIL, CODIGOIBGE) "
+                            "values ('SC', 'Santa Catarina', 1058, '1', 42)"));
+    Executar(QStringLiteral("insert into MUNICIPIO (SIGLAESTADO, CODIGOMUNIC, NOMEMUNIC, CODIGORAIS, CODIGOFEDERAL) "
+                            "values ('SC', 10, 'Florianópolis', 8105, 4205407)"));
+    Executar(QStringLiteral("insert into TIPOLOGRADOURO (CODIGOTIPOLOGRAD, DESCRTIPOLOGRAD) values (1, 'Rua')"));
+    Executar(QStringLiteral("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, INSCRFEDERAL, INSCRMUNIC, "
+                            "CODIGOTIPOLOGRAD, SIGLAESTADO, CODIGOMUNIC, CEPENDERESTAB) "
+                            "values (1, 1, 'Contábil', '11.222.333/0001-81', '12345', 1, 'SC', 10, '88010-000')"));
+    escritorio();
+    Executar(QStringLiteral("insert into CFGESCRITORIO (CODIGOESCRIT, USALEITRANSPARENCIA, USAALIQUOTAPADRAOTRANSP, "
+                            "CODIGOHISTCRED, CODIGOHISTCONTCRED, VALORMINIMOINSS, DETALHASERVICOSNF, NUMEROLOTE) "
+                            "values (1, '0', '0', 1, 1, 0, 1, 0)"));
+    Executar(QStringLiteral("insert into SERVICOESCRIT (CODIGOSERVICOESCRIT, DESCRSERVICOESCRIT, VALORSERVICOESCRIT, "
+                            "TIPOSERVICO, PIS, COFINS, CSLL, HONORARIOSALARIO, FORMAQTDADE) "
+                            "values (10, 'CONSULTORIA', 0, 1, '1', '1', '1', '0', 1)"));
+    for (int c = 0; c < 50; ++c) {
+        Executar(QStringLiteral("insert into CLIENTE (CODIGOCLIENTE, RAZAOSOCIALCLIENTE, INSCRFEDERAL, TIPOINSCR, "
+                                "SIGLAESTADO, CODIGOMUNIC, LOGRADCLIENTE, ENDERECOCLIENTE, NUMENDERCLIENTE, "
+                                "BAIRROENDERCLIENTE, CEPENDERCLIENTE, EMAILCLIENTE) "
+                                "values (?, ?, '11.444.777/0001-61', 2, 'SC', 10, 'AV', 'Beira-Mar', '100', 'Centro', "
+                                "'88015-200', 'cobrança@cliente.com.br')"),
+                 {100 + c, QStringLiteral("Cliente Ação %1 Ltda").arg(c)});
+        Executar(QStringLiteral("insert into SERVICOCONTRATO (CODIGOESCRIT, CODIGOCLIENTE, IRRF, PIS, COFINS, CSLL, INSS, "
+                                "HONORARIOBALANCO, CODIGOCAIXACONTA, VENCIMENTOFIXOVAR, VCTOSABDOMFER) "
+                                "values (1, ?, '1', '1', '1', '1', '1', '0', 1, 0, 0)"),
+                 {100 + c});
+    }
+    QSqlQuery nota(con.Database()), item(con.Database()), complem(con.Database());
+    nota.prepare(QStringLiteral(
+        "insert into SERVICONOTA (CODIGOESCRIT, SERIENS, NUMERONS, CODIGOCLIENTE, DATAEMISSAONS, DATABASENS, VISTAPRAZO, "
+        "VALORBRUTO, VALORSERVICO, VALORBONIF, VALORLIQUIDO, CANCELADANS, IMPRESSANS, CODIGOUSUARIO, DATAHORALCTO, "
+        "ORIGEMDADO, BASEIRRF, BASECSLL, BASEPIS, BASECOFINS, BASEISS, BASEINSS, BASEISSRETIDO, VALORIRRF, VALORCSLL, "
+        "VALORPIS, VALORCOFINS, VALORISS, VALORINSS, VALORISSRETIDO, ALIQIRRF, ALIQCSLL, ALIQPIS, ALIQCOFINS, ALIQISS, "
+        "ALIQINSS, ALIQISSRETIDO) values (1, 'A', ?, ?, ?, ?, 1, 1000, 1000, 0, 938.5, '0', '0', 5, ?, 1, "
+        "1000, 1000, 1000, 1000, 1000, 1000, 0, 15, 10, 6.5, 30, 50, 0, 0, 1.5, 1, 0.65, 3, 5, 0, 0)"));
+    item.prepare(QStringLiteral(
+        "insert into SERVICONOTAITEM (CODIGOESCRIT, SERIENS, NUMERONS, SEQSERVNOTAITEM, CODIGOSERVICOESCRIT, "
+        "QTDADESERVNOTAITEM, VALORUNITSERVNOTAITEM, VALORTOTALSERVNOTAITEM, CODIGOMUNICIPAL) "
+        "values (1, 'A', ?, ?, 10, 1, ?, ?, '1701')"));
+    complem.prepare(QStringLiteral(
+        "insert into SERVICONOTACOMPLEM (CODIGOESCRIT, SERIENS, NUMERONS, RPSSUBSTITUIDO, INTERMSERVICO, "
+        "TIPOINSCRINTERMEDIARIO, CONSTRUCAOCIVIL, NATUREZAOPERACAO, SIGLAESTADOLOCALTRIB, CODIGOMUNICLOCALTRIB, "
+        "SIGLAESTADOLOCALPREST, CODIGOMUNICLOCALPREST, OPTANTESIMPLESNACIONAL, INCENTIVADORCULTURAL, CODIGOCNAESERVICO, "
+        "CODIGOTRIBMUNICSERVICO) values (1, 'A', ?, '0', '0', 1, '0', 1, 'SC', 10, 'SC', 10, '1', '0', '6920601', '0107')"));
+    const QDateTime lancamento(QDate(2025, 1, 5), QTime(8, 0));
+    const QString valorItem = QString::number(1000.0 / itens, 'f', 2);
+    for (int n = 1; n <= notas; ++n) {
+        nota.bindValue(0, n);
+        nota.bindValue(1, 100 + n % 50);
+        nota.bindValue(2, QDate(2025, 1, 5));
+        nota.bindValue(3, QDate(2025, 1, 1));
+        nota.bindValue(4, lancamento);
+        complem.bindValue(0, n);
+        for (QSqlQuery* q : {&nota, &complem})
+            if (!q->exec()) throw std::runtime_error(("insert of an invoice failed: " + q->lastError().text()).toStdString());
+        for (int seq = 1; seq <= itens; ++seq) {
+            item.bindValue(0, n);
+            item.bindValue(1, seq);
+            item.bindValue(2, valorItem);
+            item.bindValue(3, valorItem);
+            if (!item.exec()) throw std::runtime_error(("insert of an item failed: " + item.lastError().text()).toStdString());
+        }
+    }
+    con.Commit();
+    Executar(QStringLiteral("analyze"));
+}
+
+// The run's parameters: office 1, series A, all the invoices, lot 1.
+inline void Parametros(TnDMPowerParam& p)
+{
+    p.Param(QStringLiteral("pCodigoEscrit")).SetValue(QStringLiteral("1"));
+    p.Param(QStringLiteral("pSerieNF")).SetValue(QStringLiteral("A"));
+    p.Param(QStringLiteral("pNumNotaInicio")).SetValue(QStringLiteral("1"));
+    p.Param(QStringLiteral("pNumNotaFinal")).SetValue(QString::number(g_notas));
+    p.Param(QStringLiteral("pLote")).SetValue(QStringLiteral("1"));
+    p.Param(QStringLiteral("pPath")).SetValue(g_pasta);
+}
+
+// The floor: the same cursors opened and read (invoices, complements, the
+// items of each invoice) and a file of the lot's bytes written.
+inline void BM_CursoresEArquivo(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto* base = dynamic_cast<TTarvoGerarArqRPS*>(CriarDMNovo(QStringLiteral("TTarvoGerarArqRPS")));
+        if (!base) {
+            state.SkipWithError("no RPS generation base");
+            return;
+        }
+        TnDMGuard guarda(base);
+        Parametros(*base);
+        const double s = nbench::Cronometrar([base] {
+            base->AbrirCursorNotas();
+            base->AbrirCursorServicoNotaComplem();
+            TnClientDataSet* notas = base->curCFGESCRITORIO;
+            for (notas->First(); !notas->Eof(); notas->Next())
+                base->AbrirCursorItensNota(1, QStringLiteral("A"), notas->Field(base->ixNUMERONS)->AsInteger());
+            base->DestruirCursores();
+            QFile f(QDir(g_pasta).filePath(QStringLiteral("piso.xml")));
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(g_bytesLote);
+        });
+        g_tempoPiso.Marcar(state, s);
+    }
+}
+
+// The program: the database in a temporary folder, the data, the
+// benchmarks (three repetitions unless the command line says otherwise),
+// then the two medians and their ratio under `titulo`.
+inline int Principal(int argc, char** argv, const std::function<void()>& dados, const QString& titulo)
+{
+    QApplication app(argc, argv);
+    nbench::TnArgumentos args(argc, argv, {"--benchmark_repetitions=3"});
+    benchmark::Initialize(args.Argc(), args.Argv());
+    if (benchmark::ReportUnrecognizedArguments(*args.Argc(), args.Argv())) return 1;
+    QTemporaryDir pasta;
+    if (!pasta.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    g_pasta = pasta.path();
+    try {
+        nDMConexao().Conectar(QStringLiteral("sqlite:") + pasta.filePath(QStringLiteral("bench.db")));
+        nDMConexao().AtualizarSchema();
+        dados();
+        benchmark::RunSpecifiedBenchmarks();
+        DestruirTodosDM();
+        nDMConexao().Desconectar();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    benchmark::Shutdown();
+    const QByteArray t = titulo.toUtf8();
+    nbench::ImprimirRazao(t.constData(), "RPS lot run", g_tempoRun, "cursors + file", g_tempoPiso);
+    return 0;
+}
+
+} // namespace nbench_rps
