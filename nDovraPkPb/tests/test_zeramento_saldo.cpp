@@ -2,6 +2,9 @@
 // run, the refusals in their order, and the daily balances after each write.
 #include "ApoioTesteSaldos.h"
 #include "saldos/nDovraDPZeramentoSaldo_U.h"
+#include "saldos/nDovraDMCfgZeramento_U.h"
+#include "data/nClientDataSet.h"
+#include "data/nField.h"
 #include "transacoes/FuncoesTransacao.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -145,6 +148,31 @@ TEST_F(TesteZeramentoSaldo, RecusasAntesDeGravar)
     Dlg().Responder(1);
     EXPECT_FALSE(dp->ExecutarProcesso());
     EXPECT_EQ(Lancamentos(), QStringList());
+}
+
+TEST_F(TesteZeramentoSaldo, ConfiguracaoSoZeraGruposDeResultadoELucroExigidoComAutomatico)
+{
+    auto* dm = CriarDMNovoComo<TnDovraDMCfgZeramento>("TnDovraDMCfgZeramento");
+    TnDMGuard guarda(dm);
+    dm->Abrir();
+    dm->nClientDataSet->Append();
+    dm->ConfigurarCampo(nullptr);   // as the form does on each record
+    // Groups 1 and 2 are asset and liability in the chart's configuration.
+    for (int g = 1; g <= 9; ++g)
+        EXPECT_EQ(dm->Campo(QStringLiteral("ZERAGRUPO%1").arg(g))->Enabled(), g >= 3) << g;
+    for (const auto& [auto_, exigido] : {std::pair{"1", true}, std::pair{"0", false}}) {
+        dm->Campo("GERALCTOAUTO")->SetValue(auto_);
+        for (const char* c : {"CODIGOCONTALUCRO", "CODIGOHISTCONLUCRO", "CODIGOCONTAPREJU", "CODIGOHISTCONPREJU"}) {
+            EXPECT_EQ(dm->Campo(c)->Required, exigido) << c << auto_;
+            EXPECT_EQ(dm->Campo(c)->Enabled(), exigido) << c << auto_;
+        }
+    }
+    dm->Campo("ZERAGRUPO1")->SetValue("1");   // left marked behind the form's back
+    dm->Campo("ZERAGRUPO3")->SetValue("1");
+    for (const char* c : {"CODIGOCONTACONPART", "CODIGOHISTCONPART", "CODIGOHISTCONREST"}) dm->Campo(c)->SetValue(211);
+    dm->Gravar();
+    EXPECT_EQ(Valor("select ZERAGRUPO1 from DOVRACFGZERAMENTO").toString(), "0");
+    EXPECT_EQ(Valor("select ZERAGRUPO3 from DOVRACFGZERAMENTO").toString(), "1");
 }
 
 } // namespace

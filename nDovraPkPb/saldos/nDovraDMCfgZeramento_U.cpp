@@ -1,0 +1,47 @@
+#include "nDovraDMCfgZeramento_U.h"
+#include "core/nRegistro.h"
+#include "data/nField.h"
+#include "data/nSQLDataSet.h"
+
+N_REGISTRAR_CLASSE(TnDovraDMCfgZeramento);
+
+namespace {
+
+// TIPOGRUPO1..9 of the chart's configuration; a missing one counts as 3.
+QList<int> tiposGrupo()
+{
+    QString colunas;
+    for (int g = 1; g <= 9; ++g) colunas += (g > 1 ? QStringLiteral(", ") : QString()) + QStringLiteral("TIPOGRUPO%1").arg(g);
+    const QVariantList v = PegarValorCampo(QStringLiteral("DOVRACFGCONTA"), colunas).toList();
+    QList<int> r;
+    for (int g = 0; g < 9; ++g) r << (v.value(g).isNull() ? 3 : v.value(g).toInt());
+    return r;
+}
+
+} // namespace
+
+void TnDovraDMCfgZeramento::ConfigurarCampo(TnField* sender)
+{
+    TnDMClientDataSet::ConfigurarCampo(sender);
+    const QString nome = sender ? sender->FieldName().toUpper() : QString();
+    if (!sender) {
+        const QList<int> tipos = tiposGrupo();
+        for (int g = 1; g <= 9; ++g) EdEnabledField(QStringLiteral("ZERAGRUPO%1").arg(g), tipos[g - 1] == 3);
+    }
+    if (!sender || nome == QStringLiteral("GERALCTOAUTO")) {
+        const bool automatico = Campo(QStringLiteral("GERALCTOAUTO"))->AsString().trimmed() != QStringLiteral("0");
+        for (const char* c : {"CODIGOCONTALUCRO", "CODIGOHISTCONLUCRO", "CODIGOCONTAPREJU", "CODIGOHISTCONPREJU"}) {
+            EdEnabledField(QString::fromLatin1(c), automatico);
+            EdRequiredField(QString::fromLatin1(c), automatico);
+        }
+    }
+}
+
+void TnDovraDMCfgZeramento::ConfigurarAutoValor(TnField* sender)
+{
+    TnDMClientDataSet::ConfigurarAutoValor(sender);
+    if (sender) return;
+    const QList<int> tipos = tiposGrupo();
+    for (int g = 1; g <= 9; ++g)
+        if (tipos[g - 1] != 3) Campo(QStringLiteral("ZERAGRUPO%1").arg(g))->SetAsString(QStringLiteral("0"));
+}
