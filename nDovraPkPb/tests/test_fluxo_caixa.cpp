@@ -3,6 +3,9 @@
 // of a row by its kind and key, and the period check.
 #include "ApoioTesteSaldos.h"
 #include "saldos/nDovraDPConsultaFluxoCaixa_U.h"
+#include "saldos/nDovraRRFluxoCaixaPrevisto_U.h"
+#include <QFile>
+#include <QTemporaryDir>
 #include "transacoes/FuncoesTransacao.h"
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
@@ -123,6 +126,27 @@ TEST_F(TesteFluxoCaixa, DetalheDaLinhaPeloTipoEChave)
               (QStringList{"ValorReceber", "ValorRecebido", "ValorPagar", "ValorPago"}));
     EXPECT_EQ(Linhas(d), QStringList({"A receber: D'Ávila Ltda - DOC1 parc. 1|05/03|400.00|0.00|0.00|0.00|0.00|0.00",
                                       "Recebido: Banco|05/03|0.00|150.00|0.00|0.00|0.00|0.00"}));
+}
+
+TEST_F(TesteFluxoCaixa, RelatorioRecebeOsParametrosDaConsultaEGeraPdf)
+{
+    Rodar(QDate(2024, 3, 1), QDate(2024, 3, 31), "0;2;9");
+    const QList<std::pair<QString, QString>> esperado{{"ReportFor", "1"},          {"pDataInicial", "01/03/2024"},
+                                                     {"pDataFinal", "31/03/2024"}, {"pCODIGOESCRIT", "1"},
+                                                     {"pOrigemLctoCaixaCh", "0;2;9"}, {"pCodigodaConta", ""}};
+    EXPECT_EQ(m_dp->ParametrosRelatorio(), esperado);
+    TnDovraRRFluxoCaixaPrevisto relatorio;
+    for (const auto& [nome, valor] : m_dp->ParametrosRelatorio()) relatorio.SetParam(nome, valor);
+    const QList<QStringList> linhas = relatorio.MontarLinhas();
+    ASSERT_EQ(linhas.size(), 5);
+    EXPECT_EQ(linhas[2], (QStringList{"Saldo Anterior", "0,00", "0,00", "0,00", "0,00", "-200,00", "1.300,00"}));
+    EXPECT_EQ(linhas[4], (QStringList{"10/03/2024", "0,00", "0,00", "250,00", "0,00", "100,00", "1.600,00"}));
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath("fluxo.pdf");
+    EXPECT_EQ(relatorio.GerarPdf(pdf), 1);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5).startsWith("%PDF"));
 }
 
 TEST_F(TesteFluxoCaixa, DataFinalAntesDaInicialERecusada)
