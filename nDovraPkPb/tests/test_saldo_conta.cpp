@@ -4,8 +4,11 @@
 #include "transacoes/FuncoesTransacao.h"
 #include "transacoes/SaldoConta.h"
 #include "transacoes/Transacao.h"
+#include "core/nExceptions.h"
 #include "data/nConexao.h"
 #include <QSqlQuery>
+#include <future>
+#include <latch>
 
 extern "C" const char* nPacote_nDovraPkPb();
 
@@ -116,6 +119,39 @@ TEST_F(TesteSaldoDiarioConta, VerificacaoApontaCadaDiaQueDiverge)
     RecalcularSaldoConta(1);
     EXPECT_TRUE(VerificarSaldoConta().isEmpty());
     EXPECT_EQ(SaldosDiarios(), (QStringList{"10 10/03 0.00 100.00", "30 10/03 100.00 0.00"}));
+}
+
+// Two desktops posting on the same accounts and day at once: the day's row
+// holds every entry of both.
+class TesteSaldoDiarioDesktops : public TesteSaldoDiarioConta {
+protected:
+    bool BancoCompartilhado() const override { return true; }
+};
+
+TEST_F(TesteSaldoDiarioDesktops, DoisDesktopsNoMesmoDiaSomamTudo)
+{
+    std::latch juntos(2);
+    std::vector<std::future<QString>> fs;
+    for (int i = 0; i < 2; ++i)
+        fs.push_back(std::async(std::launch::async, [&] {
+            try {
+                TnDMConexao con;
+                ConectarOutroDesktop(con, UrlBanco());
+                TnConexaoAtual atual(con);
+                juntos.arrive_and_wait();
+                for (int n = 0; n < 3; ++n) {
+                    TTransacao t;
+                    Movimentar(t, 10, 30, "10.00", QDate(2024, 3, 10));
+                    if (!t.OperacaoSucesso) return t.ListaMensagens.value(0).Texto;
+                }
+                return QString();
+            } catch (const EnException& e) {
+                return e.Message();
+            }
+        }));
+    for (auto& f : fs) EXPECT_EQ(f.get(), QString());
+    EXPECT_EQ(SaldosDiarios(), (QStringList{"10 10/03 0.00 60.00", "30 10/03 60.00 0.00"}));
+    EXPECT_TRUE(VerificarSaldoConta().isEmpty());
 }
 
 } // namespace
