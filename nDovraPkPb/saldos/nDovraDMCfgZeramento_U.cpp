@@ -45,3 +45,34 @@ void TnDovraDMCfgZeramento::ConfigurarAutoValor(TnField* sender)
     for (int g = 1; g <= 9; ++g)
         if (tipos[g - 1] != 3) Campo(QStringLiteral("ZERAGRUPO%1").arg(g))->SetAsString(QStringLiteral("0"));
 }
+
+QList<std::pair<QString, QString>> TnDovraDMCfgZeramento::Complementos()
+{
+    return {{QStringLiteral("COMPLHISTCONPART"), QStringLiteral("CODIGOHISTCONPART")},
+            {QStringLiteral("COMPLHISTCONREST"), QStringLiteral("CODIGOHISTCONREST")}};
+}
+
+QStringList TnDovraDMCfgZeramento::Marcadores()
+{
+    return {QStringLiteral("Nome da Conta [NOMCON]"), QStringLiteral("Classificação da Conta [CLACON]")};
+}
+
+QString TnDovraDMCfgZeramento::HistoricoDoComplemento(const QString& campoComplemento) const
+{
+    for (const auto& [complemento, historico] : Complementos()) {
+        if (complemento.compare(campoComplemento, Qt::CaseInsensitive) != 0) continue;
+        const TnField* f = Campo(historico);
+        if (!f || f->IsNull()) return QString();
+        return PegarValorCampo(QStringLiteral("DOVRAHISTORICO"), QStringLiteral("DESCRHISTCTB"),
+                               TnCondicao(QStringLiteral("CODIGOHISTCTB = ?"), {f->AsInteger()}))
+            .toString()
+            .trimmed();
+    }
+    return QString();
+}
+
+void TnDovraDMCfgZeramento::DepoisConfigurar(TnFormRegistro* form)
+{
+    TnDMClientDataSet::DepoisConfigurar(form);
+    if (form) ConfigurarComplementosZeramento(*this, form);
+}

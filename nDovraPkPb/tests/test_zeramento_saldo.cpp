@@ -171,6 +171,11 @@ TEST_F(TesteZeramentoSaldo, ConfiguracaoSoZeraGruposDeResultadoELucroExigidoComA
     dm->Campo("ZERAGRUPO3")->SetValue("1");
     for (const char* c : {"CODIGOCONTACONPART", "CODIGOHISTCONPART", "CODIGOHISTCONREST"}) dm->Campo(c)->SetValue(211);
     dm->Gravar();
+    Inserir("DOVRAHISTORICO", {{"CODIGOHISTCTB", 211}, {"DESCRHISTCTB", "Transferência para apuração"}});
+    EXPECT_EQ(dm->HistoricoDoComplemento("COMPLHISTCONPART"), "Transferência para apuração");
+    dm->nClientDataSet->Edit();
+    dm->Campo("CODIGOHISTCONREST")->Clear();
+    EXPECT_EQ(dm->HistoricoDoComplemento("COMPLHISTCONREST"), QString());
     EXPECT_EQ(Valor("select ZERAGRUPO1 from DOVRACFGZERAMENTO").toString(), "0");
     EXPECT_EQ(Valor("select ZERAGRUPO3 from DOVRACFGZERAMENTO").toString(), "1");
 }
