@@ -3,6 +3,7 @@
 #include "nTestes.h"
 #include "transacoes/FuncoesTransacao.h"
 #include "transacoes/SaldoConta.h"
+#include "transacoes/ContasCaixa.h"
 #include "transacoes/Transacao.h"
 #include "core/nExceptions.h"
 #include "data/nConexao.h"
@@ -119,6 +120,48 @@ TEST_F(TesteSaldoDiarioConta, VerificacaoApontaCadaDiaQueDiverge)
     RecalcularSaldoConta(1);
     EXPECT_TRUE(VerificarSaldoConta().isEmpty());
     EXPECT_EQ(SaldosDiarios(), (QStringList{"10 10/03 0.00 100.00", "30 10/03 100.00 0.00"}));
+}
+
+// A batch whose insert finds its code taken, or whose update or deletion
+// finds its entry gone, is refused whole.
+TEST_F(TesteSaldoDiarioConta, LoteRecusadoInteiroQuandoOutroDesktopMexeu)
+{
+    const auto conta = [](int codigo, int estado, const char* valor = "5.00") {
+        TnContaCaixa c;
+        c.CodigoEscrit = 1;
+        c.CodigoCaixa = codigo;
+        c.CodigoConta = 10;
+        c.DataCaixa = QDate(2024, 3, 20);
+        c.TipoMovimento = 1;
+        c.ValorConta = D(valor);
+        c.OrigemLctoCaixa = 9;
+        c.Estado = estado;
+        return c;
+    };
+    ExecutarOutroDesktop("insert into DOVRACAIXA (CODIGOESCRIT, CODIGOCAIXA, DATACAIXA, TIPOMOVCAIXA, CODIGOCONTA, "
+                         "ORIGEMLCTOCAIXA, CODIGOHISTCTB, VALORCAIXA, CODIGOUSUARIO, DATAHORALCTO) "
+                         "values (1, 2, ?, 1, 10, 0, 0, 7, 1, ?)",
+                         {QDate(2024, 3, 20), QDateTime(QDate(2024, 3, 20), QTime(9, 0))});
+    const struct {
+        const char* nome;
+        QList<TnContaCaixa> lote;
+        QString mensagem;
+    } casos[] = {
+        {"codigo usado", {conta(1, ecInserir), conta(2, ecInserir)}, TnContas::MsgCodigoUsado().arg(1).arg(2)},
+        {"alteracao sumida", {conta(1, ecInserir), conta(9, ecAlterar)}, TnContas::MsgLancamentoSumiu()},
+        {"exclusao sumida", {conta(1, ecInserir), conta(9, ecExcluir)}, TnContas::MsgLancamentoSumiu()},
+    };
+    for (const auto& c : casos) {
+        TnContas lote;
+        for (const TnContaCaixa& x : c.lote) lote.AddConta(x);
+        EXPECT_EQ(MensagemDe([&] { lote.SalvarNoDB(); }), c.mensagem) << c.nome;
+        EXPECT_EQ(Contar("DOVRACAIXA"), 1) << c.nome;
+    }
+    TnContas ok;
+    ok.AddConta(conta(1, ecInserir));
+    ok.AddConta(conta(2, ecAlterar, "8.00"));
+    ok.SalvarNoDB();
+    EXPECT_EQ(SaldosDiarios(), QStringList{"10 20/03 13.00 0.00"});
 }
 
 // Two desktops posting on the same accounts and day at once: the day's row
