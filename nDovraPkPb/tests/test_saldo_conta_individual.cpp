@@ -181,6 +181,30 @@ TEST_F(TesteSaldoContaIndividual, ClassificacaoFiltraPorPrefixoLigado)
     }
 }
 
+TEST_F(TesteSaldoContaIndividual, ContasEscolhidasOmitidasESoDeMovimentoDeCaixa)
+{
+    ApoioSaldos::Caixa(1, 1, 101, QDate(2024, 3, 10), 1, "100.00");
+    ApoioSaldos::Caixa(1, 2, 102, QDate(2024, 3, 10), 1, "2.00");
+    ApoioSaldos::Caixa(1, 3, 311, QDate(2024, 3, 10), -1, "9.00");
+    const struct {
+        const char *contas, *omitir, *movCaixa;
+        std::set<int> listadas;
+    } casos[] = {
+        {"101;311", "", "", {1, 11, 101, 3, 311}},
+        {"100-199", "102", "", {1, 11, 101}},
+        {"", "311", "", {1, 11, 101, 102}},
+        {"", "", "1", {1, 11, 102}},   // only accounts with a modality, and of those only 102 moved
+    };
+    ExecutarSQLDireto("update DOVRACONTA set MODALIDADECONTA = 4 where CODIGOCONTA = 102");
+    for (const auto& c : casos) {
+        m_dp->Param("pCodigoConta").SetAsString(QString::fromLatin1(c.contas));
+        m_dp->Param("pOmitirContaContabil").SetAsString(QString::fromLatin1(c.omitir));
+        m_dp->Param("pEhRelMovCaixa").SetAsString(QString::fromLatin1(c.movCaixa));
+        Rodar("2", "1", QDate(2024, 3, 1), QDate(2024, 3, 31), false);
+        EXPECT_EQ(ContasDoEscritorio(1), c.listadas) << c.contas << "/" << c.omitir << "/" << c.movCaixa;
+    }
+}
+
 TEST_F(TesteSaldoContaIndividual, DataInicialDepoisDaFinalERecusada)
 {
     const struct {
