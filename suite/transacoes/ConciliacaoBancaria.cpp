@@ -167,32 +167,33 @@ void TnConciliacaoBancaria::LerArquivo()
 void TnConciliacaoBancaria::CarregarExtrato()
 {
     m_extratos.clear();
+    // The identities of the file's lines, and those reconciled before.
+    QStringList ids;
+    ids.reserve(m_linhas.size());
+    for (const auto& l : m_linhas) ids << IdentidadeLinhaExtrato(CodigoConta, l.Chave);
+    // Looked up in lots, each bound as one array value (the identities are
+    // hexadecimal digits: a JSON array read by json_each on SQLite, a text
+    // array on PostgreSQL).
     QSet<QString> conciliadas;
-    {
-        // The identities already reconciled, among those of the file.
-        QStringList ids;
-        for (const auto& l : m_linhas) ids << IdentidadeLinhaExtrato(CodigoConta, l.Chave);
-        auto& con = nDMConexao();
-        for (qsizetype i = 0; i < ids.size(); i += 200) {
-            const QStringList parte = ids.mid(i, 200);
-            QStringList marcas;
-            QVariantList valores;
-            for (const QString& id : parte) {
-                marcas << QStringLiteral("?");
-                valores << id;
-            }
-            QSqlQuery q = con.Executar(QStringLiteral("select HASHCODE from DOVRAEXTRATO where HASHCODE in (%1)")
-                                           .arg(marcas.join(QLatin1Char(','))),
-                                       valores);
-            while (q.next()) conciliadas.insert(q.value(0).toString());
-        }
+    auto& con = nDMConexao();
+    const bool pg = con.TipoBanco() == TnTipoBanco::PostgreSQL;
+    const QString sql = pg ? QStringLiteral("select HASHCODE from DOVRAEXTRATO where HASHCODE = any(cast(? as varchar[]))")
+                           : QStringLiteral("select HASHCODE from DOVRAEXTRATO where HASHCODE in (select value from json_each(?))");
+    constexpr qsizetype kLote = 5000;
+    for (qsizetype i = 0; i < ids.size(); i += kLote) {
+        const QStringList parte = ids.mid(i, kLote);
+        const QString lista = pg ? QLatin1Char('{') + parte.join(QLatin1Char(',')) + QLatin1Char('}')
+                                 : QStringLiteral("[\"") + parte.join(QStringLiteral("\",\"")) + QStringLiteral("\"]");
+        QSqlQuery q = con.Executar(sql, {lista});
+        while (q.next()) conciliadas.insert(q.value(0).toString());
     }
     int codigo = 0;
-    for (const auto& l : m_linhas) {
+    for (qsizetype i = 0; i < m_linhas.size(); ++i) {
+        const TnLinhaExtratoLida& l = m_linhas.at(i);
         ++codigo;
         if (DataInicial.isValid() && l.Data < DataInicial) continue;
         if (DataFinal.isValid() && l.Data > DataFinal) continue;
-        const QString id = IdentidadeLinhaExtrato(CodigoConta, l.Chave);
+        const QString& id = ids.at(i);
         if (conciliadas.contains(id)) continue;
         auto e = std::make_unique<TnExtrato>();
         e->HashCode = m_proximoHash++;
@@ -217,16 +218,19 @@ void TnConciliacaoBancaria::CarregarCaixa()
     if (DataFinal.isValid()) onde = onde.E(TnCondicao(QStringLiteral("CX.DATACAIXA <= ?"), {DataFinal}));
     const QString sql = QStringLiteral(
         "select CX.CODIGOESCRIT, CX.CODIGOCAIXA, CX.DATACAIXA, CX.TIPOMOVCAIXA, CX.CODIGOCONTA, CX.ORIGEMLCTOCAIXA, "
-        "CX.CODIGOHISTCTB, CX.HISTORICOCAIXA, CX.VALORCAIXA, H.DESCRHISTCTB, CT.DESCRCONTA, R.VALOR, D.NUMERO "
+        "CX.CODIGOHISTCTB, CX.HISTORICOCAIXA, CX.VALORCAIXA, H.DESCRHISTCTB, R.VALOR, D.NUMERO "
         "from DOVRACAIXA CX "
         "left join DOVRAHISTORICO H on H.CODIGOHISTCTB = CX.CODIGOHISTCTB "
-        "left join DOVRACONTA CT on CT.CODIGOCONTA = CX.CODIGOCONTA "
         "left join (select CODIGOESCRIT, CODIGOCAIXA, ROUND(sum(VALORCONCILIADO), 2) VALOR from DOVRACONCILIACAOCX "
         "group by CODIGOESCRIT, CODIGOCAIXA) R on R.CODIGOESCRIT = CX.CODIGOESCRIT and R.CODIGOCAIXA = CX.CODIGOCAIXA "
         "left join (select AC.CODIGOESCRIT, AC.CODIGOCAIXA, min(CH.NUMEROCHEQUE) NUMERO from DOVRAACERTOCH AC "
         "join DOVRACHEQUE CH on CH.CODIGOESCRIT = AC.CODIGOESCRIT and CH.CODIGOCHEQUE = AC.CODIGOCHEQUE "
         "group by AC.CODIGOESCRIT, AC.CODIGOCAIXA) D on D.CODIGOESCRIT = CX.CODIGOESCRIT and D.CODIGOCAIXA = CX.CODIGOCAIXA "
-        "where %1 order by CX.DATACAIXA, CX.TIPOMOVCAIXA, CX.CODIGOESCRIT, CX.CODIGOCAIXA").arg(onde.Sql);
+        "where %1").arg(onde.Sql);
+    // Every entry is of the bank account.
+    const QString descrConta = PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("DESCRCONTA"),
+                                               TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {CodigoConta}))
+                                   .toString();
     QSqlQuery q = nDMConexao().Executar(sql, onde.Valores);
     while (q.next()) {
         auto c = std::make_unique<TnCaixa>();
@@ -241,9 +245,9 @@ void TnConciliacaoBancaria::CarregarCaixa()
         c->Complemento = q.value(7).toString();
         c->ValorCaixa = decimalDe(q.value(8));
         c->DescrHistorico = q.value(9).toString();
-        c->DescrConta = q.value(10).toString();
-        c->ValorConciliado = decimalDe(q.value(11));
-        c->Documento = q.value(12).isNull() ? QString() : q.value(12).toString();
+        c->DescrConta = descrConta;
+        c->ValorConciliado = decimalDe(q.value(10));
+        c->Documento = q.value(11).isNull() ? QString() : q.value(11).toString();
         if (c->Restante().sign() <= 0) continue;
         m_caixas.push_back(std::move(c));
     }
@@ -405,16 +409,20 @@ void TnConciliacaoBancaria::conciliarComplementos(QHash<int, QList<int>>& histor
 
 void TnConciliacaoBancaria::conciliarUmParaUm(const QHash<int, QList<int>>& historicosDaLinha)
 {
-    // Entries by what is left of them and their movement.
-    QHash<QString, QList<TnCaixa*>> porValor;
+    // Entries by what is left of them (in cents) and their movement.
+    static const Decimal kCem(100);
+    const auto chave = [](const Decimal& v, int mov) { return (RoundValor(v) * kCem).toLongLong() * 4 + (mov + 1); };
+    QHash<qint64, QList<TnCaixa*>> porValor;
+    porValor.reserve(qsizetype(m_caixas.size()));
     for (const auto& c : m_caixas)
-        if (!c->Vinculado && c->Restante().sign() > 0)
-            porValor[RoundValor(c->Restante()).toString(2) + QLatin1Char('|') + QString::number(c->TipoMovCaixa)] << c.get();
+        if (!c->Vinculado && c->Restante().sign() > 0) porValor[chave(c->Restante(), c->TipoMovCaixa)] << c.get();
     std::vector<std::pair<TnExtrato*, QList<TnCaixa*>>> candidatos;
+    candidatos.reserve(m_extratos.size());
     QHash<const TnCaixa*, int> vezes;
+    vezes.reserve(qsizetype(m_caixas.size()));
     for (const auto& e : m_extratos) {
         if (e->Vinculado) continue;
-        const auto it = porValor.constFind(e->ValorExtrato.toString(2) + QLatin1Char('|') + QString::number(-e->TipoMovCaixa));
+        const auto it = porValor.constFind(chave(e->ValorExtrato, -e->TipoMovCaixa));
         if (it == porValor.constEnd()) continue;
         const auto hist = historicosDaLinha.constFind(e->HashCode);
         const QDate inicio = e->DataExtrato.addDays(-DiasJanela);
@@ -422,8 +430,10 @@ void TnConciliacaoBancaria::conciliarUmParaUm(const QHash<int, QList<int>>& hist
         QList<TnCaixa*> lista;
         for (TnCaixa* c : *it) {
             if (c->DataCaixa > e->DataExtrato || c->DataCaixa < inicio) continue;
-            const QString docCaixa = documentoNormal(c->Documento);
-            if (!docExtrato.isEmpty() && !docCaixa.isEmpty() && docExtrato != docCaixa) continue;
+            if (!docExtrato.isEmpty() && !c->Documento.isEmpty()) {
+                const QString docCaixa = documentoNormal(c->Documento);
+                if (!docCaixa.isEmpty() && docExtrato != docCaixa) continue;
+            }
             if (hist != historicosDaLinha.constEnd() && !hist->contains(c->CodigoHistCtb)) continue;
             lista << c;
         }

@@ -63,15 +63,33 @@ QString decodificar(QByteArray bytes, bool utf8)
 void chavesPorOcorrencia(QList<TnLinhaExtratoLida>& linhas, const QString& prefixo)
 {
     QHash<QString, int> vistas;
+    vistas.reserve(linhas.size());
     for (auto& l : linhas) {
         if (!l.Chave.isEmpty()) continue;
-        const QString base = QStringLiteral("%1|%2|%3|%4|%5")
-                                 .arg(prefixo, l.Data.toString(QStringLiteral("yyyyMMdd")), l.Valor.toString(2))
-                                 .arg(l.TipoMov)
-                                 .arg(l.Documento);
+        QString base;
+        base.reserve(prefixo.size() + 40 + l.Documento.size());
+        base += prefixo;
+        base += QLatin1Char('|');
+        base += QString::number(l.Data.toJulianDay());
+        base += QLatin1Char('|');
+        static const Decimal kCem(100);
+        base += QString::number((l.Valor * kCem).toLongLong());
+        base += l.TipoMov < 0 ? QLatin1String("|C|") : QLatin1String("|D|");
+        base += l.Documento;
         const int n = ++vistas[base];
-        l.Chave = base + QLatin1Char('|') + QString::number(n);
+        base += QLatin1Char('|');
+        base += QString::number(n);
+        l.Chave = std::move(base);
     }
+}
+
+// DDMMYYYY (digits only); an invalid date otherwise.
+QDate dataDDMMAAAA(QStringView t)
+{
+    if (t.size() != 8) return QDate();
+    for (QChar c : t)
+        if (!c.isDigit()) return QDate();
+    return QDate(t.mid(4, 4).toInt(), t.mid(2, 2).toInt(), t.left(2).toInt());
 }
 
 // ---------------------------------------------------------------- OFX / OFC
@@ -239,20 +257,29 @@ public:
     QList<TnLinhaExtratoLida> Ler(const QString& caminho) const override
     {
         const QString texto = decodificar(lerBytes(caminho), false);
-        const QStringList brutas = texto.split(QLatin1Char('\n'));
         QList<TnLinhaExtratoLida> linhas;
         const QString bancoEsperado = QString::fromLatin1(m_tipo.Banco);
         bool cabecalho = false;
-        for (int n = 0; n < brutas.size(); ++n) {
-            QString r = brutas.at(n);
-            if (r.endsWith(QLatin1Char('\r'))) r.chop(1);
-            const int numero = n + 1;
-            if (r.trimmed().isEmpty()) continue;
-            if (r.size() > 240)
+        const QStringView todo(texto);
+        QString completa;   // a line shorter than the record, padded
+        linhas.reserve(todo.count(QLatin1Char('\n')) + 1);
+        int numero = 0;
+        for (qsizetype inicio = 0; inicio <= todo.size();) {
+            qsizetype fim = todo.indexOf(QLatin1Char('\n'), inicio);
+            if (fim < 0) fim = todo.size();
+            QStringView v = todo.mid(inicio, fim - inicio);
+            inicio = fim + 1;
+            ++numero;
+            if (v.endsWith(QLatin1Char('\r'))) v.chop(1);
+            if (v.trimmed().isEmpty()) continue;
+            if (v.size() > 240)
                 erroCampo(caminho, numero, QStringLiteral("Registro"),
-                          QStringLiteral("a linha tem %1 caracteres; o registro tem 240.").arg(r.size()));
-            r = r.leftJustified(240, QLatin1Char(' '));
-            const auto pos = [&](int de, int ate) { return r.mid(de - 1, ate - de + 1); };
+                          QStringLiteral("a linha tem %1 caracteres; o registro tem 240.").arg(v.size()));
+            if (v.size() < 240) {
+                completa = v.toString().leftJustified(240, QLatin1Char(' '));
+                v = completa;
+            }
+            const auto pos = [&](int de, int ate) { return v.mid(de - 1, ate - de + 1); };
             if (!cabecalho) {
                 if (pos(8, 8) != QLatin1String("0"))
                     erroCampo(caminho, numero, QStringLiteral("Tipo de registro (8)"),
@@ -260,7 +287,7 @@ public:
                 if (pos(1, 3) != bancoEsperado)
                     erroCampo(caminho, numero, QStringLiteral("Banco (1-3)"),
                               QStringLiteral("o arquivo é do banco %1; o tipo %2 (%3) espera o banco %4.")
-                                  .arg(pos(1, 3))
+                                  .arg(pos(1, 3).toString())
                                   .arg(m_tipo.Tipo)
                                   .arg(QString::fromUtf8(m_tipo.Nome), bancoEsperado));
                 cabecalho = true;
@@ -269,25 +296,26 @@ public:
             if (pos(8, 8) != QLatin1String("3") || pos(14, 14) != QLatin1String("E")) continue;
             TnLinhaExtratoLida l;
             l.Linha = numero;
-            l.Data = QDate::fromString(pos(143, 150), QStringLiteral("ddMMyyyy"));
+            l.Data = dataDDMMAAAA(pos(143, 150));
             if (!l.Data.isValid())
                 erroCampo(caminho, numero, QStringLiteral("Data do lançamento (143-150)"),
-                          QStringLiteral("data inválida \"%1\".").arg(pos(143, 150)));
-            const QString valor = pos(151, 168);
+                          QStringLiteral("data inválida \"%1\".").arg(pos(143, 150).toString()));
+            const QStringView valor = pos(151, 168);
             bool digitos = !valor.isEmpty();
             for (QChar c : valor) digitos = digitos && c.isDigit();
             if (!digitos)
                 erroCampo(caminho, numero, QStringLiteral("Valor do lançamento (151-168)"),
-                          QStringLiteral("valor inválido \"%1\".").arg(valor));
-            l.Valor = Decimal::fromString(valor.left(16) + QLatin1Char('.') + valor.right(2));
-            const QString dc = pos(169, 169);
+                          QStringLiteral("valor inválido \"%1\".").arg(valor.toString()));
+            static const Decimal kCentavo = Decimal::fromString(QStringLiteral("0.01"));
+            l.Valor = Decimal(valor.left(16).toLongLong()) + Decimal(valor.right(2).toLongLong()) * kCentavo;
+            const QStringView dc = pos(169, 169);
             if (dc == QLatin1String("C")) l.TipoMov = -1;
             else if (dc == QLatin1String("D")) l.TipoMov = 1;
             else
                 erroCampo(caminho, numero, QStringLiteral("Tipo do lançamento (169)"),
-                          QStringLiteral("esperado \"D\" ou \"C\", encontrado \"%1\".").arg(dc));
-            l.Descricao = pos(177, 201).trimmed();
-            l.Documento = pos(202, 240).trimmed();
+                          QStringLiteral("esperado \"D\" ou \"C\", encontrado \"%1\".").arg(dc.toString()));
+            l.Descricao = pos(177, 201).trimmed().toString();
+            l.Documento = pos(202, 240).trimmed().toString();
             linhas << l;
         }
         if (!cabecalho)
