@@ -1,4 +1,5 @@
 #include "nDovraDPConciliacaoBancaria_U.h"
+#include "conciliacao/nDovraDPConciliacaoBancariaAgrupamento_U.h"
 #include "conciliacao/nDovraDPConciliacaoBancariaDetalhe_U.h"
 #include "conciliacao/nDovraDPConciliacaoBancariaParcial_U.h"
 #include "core/nDialogos.h"
@@ -122,6 +123,7 @@ void TnDovraDPConciliacaoBancaria::DepoisConfigurar(TnFormProcesso* form)
     Param(QStringLiteral("pCodigoEscrit")).Visible = true;
     ent();
     m_pendente = false;
+    if (form) ConfigurarFormConciliacao(*this, form);
 }
 
 void TnDovraDPConciliacaoBancaria::ValidarDado()
@@ -232,6 +234,7 @@ void TnDovraDPConciliacaoBancaria::Executar()
     CdsCaixa.First();
     CdsExtrato.First();
     resetarSelecao();
+    atualizarTela();
 }
 
 void TnDovraDPConciliacaoBancaria::linhaCaixaDeItem(const TnCaixa& c, const Decimal& conciliado)
@@ -675,10 +678,24 @@ void TnDovraDPConciliacaoBancaria::actGravarExecute()
     resetarSelecao();
     FGrupoCaixa = FGrupoExtrato = 0;
     esvaziarLigacoes(false);
+    atualizarTela();
 }
 
 void TnDovraDPConciliacaoBancaria::actCancelarExecute()
 {
     esvaziarLigacoes(true);
     resetarSelecao();
+    atualizarTela();
+}
+
+void TnDovraDPConciliacaoBancaria::AgruparCaixaExtrato()
+{
+    if (!BtnAgrupamentoHabilitado()) return;
+    TnCaixaExtrato* l = ent().GetCaixaExtrato(CdsCaixaExtrato.FieldByName(QStringLiteral("HashCode"))->AsInteger());
+    if (!l) return;
+    TnDMGuard guarda(CriarDMNovo(QStringLiteral("TnDovraDPConciliacaoBancariaAgrupamento")));
+    auto* dlg = dynamic_cast<TnDovraDPConciliacaoBancariaAgrupamento*>(guarda.get());
+    if (!dlg) return;
+    dlg->DeterminarExtrato(l);
+    MostrarDialogoTransacao(*dlg, 800, 500, {});
 }

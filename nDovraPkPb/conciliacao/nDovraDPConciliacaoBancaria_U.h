@@ -45,6 +45,10 @@ public:
     void EditarCaixaExtrato(const QList<int>& marcadas = {});
     // Delete on the link grid (asks first).
     void RemoverCaixaExtrato();
+    // "Agrupamento Caixa/Extrato": the items of the current link (800 x 500).
+    void AgruparCaixaExtrato();
+    // The form's part: told after every change of the datasets or states.
+    std::function<void()> OnAtualizarTela;
     // Applies an amount to the current cash row as a toggle or the partial
     // dialog does, with the selection rules (raises their refusals).
     void DefinirValorConciliar(const QVariant& valor);
@@ -82,5 +86,9 @@ private:
     void recarregarLinhaLigacao(TnCaixaExtrato& ligacao);
     void linhaCaixaDeItem(const TnCaixa& c, const Decimal& conciliado);
     void esvaziarLigacoes(bool desfazer);
+    void atualizarTela() { if (OnAtualizarTela) OnAtualizarTela(); }
     bool m_pendente = false;
 };
+
+// The page "Conciliação" and the toolbar buttons on a visual form (_ui.cpp).
+void ConfigurarFormConciliacao(TnDovraDPConciliacaoBancaria& dp, TnFormProcesso* form);

@@ -13,8 +13,24 @@
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/FuncoesTransacao.h"
 #include "transacoes/nDovraPkPbFuncoes_U.h"
+#include "conciliacao/nDovraDPConciliacaoBancariaAgrupamento_U.h"
+#include "registration/nAction.h"
+#include "ui/nFormularios.h"
+#include "ui/nFrmPowerParam.h"
+#include <QAction>
+#include <QApplication>
+#include <QColor>
+#include <QGroupBox>
+#include <QMap>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
 
 extern "C" const char* nPacote_nDovraPkPb();
 
@@ -336,6 +352,114 @@ TEST_F(ConciliacaoTelaTeste, PropostaParcialEContaBancariaSemPlano)
     EXPECT_EQ(MensagemDe([&] { m_tela->ValidarDado(); }), QStringLiteral("Data inicial não pode ser maior que a data final. Verifique!"));
     m_tela->Param("pDataFinal").SetValue(QVariant());
     EXPECT_EQ(MensagemDe([&] { m_tela->ValidarDado(); }), TDovraMensagens::ContaPlanoNaoPossuiContaBancaria());
+}
+
+TEST_F(ConciliacaoTelaTeste, PaginaConciliacaoComTresGradesTotaisEBotoes)
+{
+    // Outside the window of days: nothing matches by itself.
+    Caixa(1, 1, "100.00");
+    std::unique_ptr<QDialog> d(CriarForm(m_tela));
+    auto* f = qobject_cast<TnFrmPowerParam*>(d.get());
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->Paginas(), nullptr);
+    EXPECT_EQ(f->Paginas()->tabText(1), QStringLiteral("Conciliação"));
+    QMap<QString, QAction*> botoes;
+    for (QAction* a : f->ToolBar()->actions()) botoes.insert(a->text(), a);
+    const std::pair<const char*, const char*> esperados[] = {
+        {"Conciliação Parcial", "Shift+Alt+P"}, {"Adicionar Caixa/Extrato", "F6"}, {"Agrupamento Caixa/Extrato", "Ctrl+Shift+A"}};
+    for (const auto& [texto, atalho] : esperados) {
+        QAction* a = botoes.value(QString::fromUtf8(texto));
+        ASSERT_NE(a, nullptr) << texto;
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(atalho))) << texto;
+        EXPECT_FALSE(a->isEnabled()) << texto;
+    }
+    Rodar(ExtratoTelaConc("ui.ret", {{"10032024", "000000000000010000", "C", "DEPOSITO"}}));
+    d->show();
+    f->Paginas()->setCurrentIndex(1);
+    auto* caixa = f->findChild<QTableView*>(QStringLiteral("GridCaixa"));
+    auto* extrato = f->findChild<QTableView*>(QStringLiteral("GridExtrato"));
+    auto* ligacoes = f->findChild<QTableView*>(QStringLiteral("GridCaixaExtrato"));
+    ASSERT_TRUE(caixa && extrato && ligacoes);
+    ASSERT_EQ(caixa->model()->rowCount(), 1);
+    ASSERT_EQ(extrato->model()->rowCount(), 1);
+    // Enter on a grid row (sent to the grid: the form's own Enter runs the process).
+    const auto enter = [](QWidget* w) {
+        QKeyEvent ev(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(w, &ev);
+    };
+    enter(caixa);
+    EXPECT_EQ(f->findChild<QGroupBox*>(QStringLiteral("GrpCaixa"))->findChild<QLineEdit*>()->text(), QStringLiteral("100,00"));
+    EXPECT_EQ(caixa->model()->data(caixa->model()->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::darkGreen));
+    enter(extrato);
+    EXPECT_TRUE(botoes.value(QStringLiteral("Adicionar Caixa/Extrato"))->isEnabled());
+    botoes.value(QStringLiteral("Adicionar Caixa/Extrato"))->trigger();
+    EXPECT_EQ(ligacoes->model()->rowCount(), 1);
+    EXPECT_EQ(caixa->model()->rowCount(), 0);
+    EXPECT_EQ(extrato->model()->rowCount(), 0);
+    d.reset();
+}
+
+TEST_F(ConciliacaoTelaTeste, AgrupamentoMostraOsItensDaLigacao)
+{
+    Caixa(1, 1, "30.00");
+    Caixa(2, 1, "70.00");
+    Rodar(ExtratoTelaConc("agr.ret", {{"05032024", "000000000000010000", "C", "DEPOSITO"}}));
+    for (int c : {1, 2}) {
+        Ir(m_tela->CdsCaixa, "CodigoCaixa", c);
+        m_tela->AlternarCaixa();
+    }
+    m_tela->AlternarExtrato();
+    m_tela->AdicionarCaixaExtrato();
+    ASSERT_TRUE(m_tela->BtnAgrupamentoHabilitado());
+    QStringList caixas, extratos;
+    m_roteiro = [&](TnDMPowerParam& d) {
+        auto& a = dynamic_cast<TnDovraDPConciliacaoBancariaAgrupamento&>(d);
+        for (a.CdsCaixa.First(); !a.CdsCaixa.Eof(); a.CdsCaixa.Next())
+            caixas << QStringLiteral("%1 %2 %3").arg(a.CdsCaixa.FieldByName("CodigoCaixa")->AsInteger())
+                          .arg(a.CdsCaixa.FieldByName("ValorCaixa")->AsDecimal().toStringBR(), a.CdsCaixa.FieldByName("HistoricoCaixa")->AsString());
+        for (a.CdsExtrato.First(); !a.CdsExtrato.Eof(); a.CdsExtrato.Next())
+            extratos << a.CdsExtrato.FieldByName("HistoricoExtrato")->AsString();
+        a.CdsCaixa.First();
+        EXPECT_EQ(MensagemDe([&] { a.CdsCaixa.Delete(); }), QStringLiteral("Operação cancelada"));
+        EXPECT_EQ(a.CdsCaixa.RecordCount(), 2);
+    };
+    m_tela->AgruparCaixaExtrato();
+    EXPECT_EQ(m_dialogos, QStringList{"TnDovraDPConciliacaoBancariaAgrupamento 800x500"});
+    EXPECT_EQ(caixas, (QStringList{"1 30,00 Tarifa lcto 1", "2 70,00 Tarifa lcto 2"}));
+    EXPECT_EQ(extratos, QStringList{"DEPOSITO"});
+}
+
+TEST_F(ConciliacaoTelaTeste, AcoesDeMenuDaConciliacaoEDialogos)
+{
+    struct Caso { const char* classe; int modulo; const char* categoria; const char* caption; int indice; bool separador; bool menu; };
+    const Caso casos[] = {
+        {"TnDovraDPConciliacaoBancaria", 51, "02 Movimentos\\Área de Trabalho", "Conciliação Bancária", 15, true, false},
+        {"TnDovraDPConciliacaoBancaria", 7, "02 Movimentos\\Área de Trabalho", "Conciliação Bancária", 15, true, false},
+        {"TnDovraDPConciliacaoBancariaParcial", 51, "02 Movimentos\\Área de Trabalho", "Conciliação Caixa Parcial", 15, true, false},
+        {"TnDovraDPConciliacaoBancariaDetalhe", 7, "", "Incluir Item do Extrato", 3, true, false},
+        {"TnDovraDPConciliacaoBancariaAgrupamento", 51, "", "Agrupamento Extrato/Caixa", 3, true, false},
+        {"TnDovraDPBuscarDadosCadastraisExtrato", 51, "", "Buscar Dados Cadastrais no Extrato Bancário", 3, true, false},
+        {"TnDovraDPBuscarDadosCadastraisExtrato", 7, "", "Buscar Dados Cadastrais no Extrato Bancário", 0, false, false},
+        {"TnDovraDPConciliarLctoCtbAnterior", 51, "05 Utilitários\\", "Conciliar Lançamentos Contábeis Anteriores", 4, false, true},
+    };
+    for (const Caso& c : casos) {
+        TnDMGuard g(CriarDMNovo(QString::fromLatin1(c.classe)));
+        auto* p = dynamic_cast<TnDMPowerParam*>(g.get());
+        ASSERT_NE(p, nullptr) << c.classe;
+        TnActionList lista;
+        p->GerarPrincAction(lista, {}, {c.modulo});
+        ASSERT_EQ(lista.Count(), 1) << c.classe << " " << c.modulo;
+        const TnAction* a = lista.Actions().front().get();
+        EXPECT_EQ(a->Name, QStringLiteral("act") + QString::fromLatin1(c.classe));
+        EXPECT_EQ(a->Category, QString::fromUtf8(c.categoria)) << c.classe;
+        EXPECT_EQ(a->Caption, QString::fromUtf8(c.caption)) << c.classe;
+        EXPECT_EQ(a->Index, c.indice) << c.classe << " " << c.modulo;
+        EXPECT_EQ(a->Separador, c.separador) << c.classe << " " << c.modulo;
+        EXPECT_EQ(a->CriarMenu, c.menu) << c.classe;
+        TnActionList nenhuma;
+        p->GerarPrincAction(nenhuma, {}, {5});
+        EXPECT_EQ(nenhuma.Count(), 0) << c.classe;
+    }
 }
 
 } // namespace
