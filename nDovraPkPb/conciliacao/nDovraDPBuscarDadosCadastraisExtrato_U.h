@@ -24,6 +24,8 @@ public:
     int FItensMarcados = 0;
     QStringList FDescrExt;
 
+    // The form's part: told after a run, a toggle or a save.
+    std::function<void()> OnAtualizarTela;
     static QString MsgSalvas();
     static QString MsgInsercaoProibida();
 
@@ -31,3 +33,6 @@ private:
     void contarMarcados();
     bool m_carregando = false;
 };
+
+// The toolbar buttons and the grid's toggle on a visual form (_ui.cpp).
+void ConfigurarFormBuscarDescricoes(TnDovraDPBuscarDadosCadastraisExtrato& dp, TnFormProcesso* form);

@@ -26,3 +26,6 @@ public:
     bool Pendente() const { return FCountAlteracao > 0; }
     static QString MsgContaSintetica();
 };
+
+// The toolbar buttons and the grid's toggle on a visual form (_ui.cpp).
+void ConfigurarFormLctoAnterior(TnDovraDPConciliarLctoCtbAnterior& dp, TnFormProcesso* form);

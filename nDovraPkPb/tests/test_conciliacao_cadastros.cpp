@@ -13,8 +13,13 @@
 #include "registration/nDMClientDataSet.h"
 #include "transacoes/ConciliacaoBancaria.h"
 #include "transacoes/DovraMensagens.h"
+#include "ui/nFormularios.h"
+#include "ui/nFrmPowerParam.h"
+#include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QToolBar>
 
 extern "C" const char* nPacote_nDovraPkPb();
 
@@ -253,6 +258,29 @@ TEST_F(BuscarDescricoesTeste, DescricaoAcimaDe70RecusadaAntesDeSalvarNadaGravado
     m_p->Alternar();
     m_p->Salvar();
     EXPECT_EQ(Contar("DOVRACBEXTRATO"), 1);
+}
+
+TEST_F(BuscarDescricoesTeste, BotoesDoFormularioSeguemOsMarcados)
+{
+    m_p->Param("pCaminhoArq").SetValue(ExtratoOfxCadastro("botoes.ofx", {"TARIFA", "TED"}));
+    std::unique_ptr<QDialog> d(CriarForm(m_p));
+    auto* f = qobject_cast<TnFrmPowerParam*>(d.get());
+    ASSERT_NE(f, nullptr);
+    QAction *inverter = nullptr, *salvar = nullptr;
+    for (QAction* a : f->ToolBar()->actions()) {
+        if (a->text() == QStringLiteral("Inverter Seleção")) inverter = a;
+        if (a->text() == QStringLiteral("Salvar")) salvar = a;
+    }
+    ASSERT_TRUE(inverter && salvar);
+    EXPECT_EQ(inverter->shortcut(), QKeySequence(QStringLiteral("F6")));
+    EXPECT_EQ(salvar->shortcut(), QKeySequence(QStringLiteral("F4")));
+    EXPECT_FALSE(salvar->isEnabled());
+    ASSERT_TRUE(m_p->ExecutarProcesso());
+    EXPECT_TRUE(salvar->isEnabled());
+    inverter->trigger();
+    EXPECT_FALSE(salvar->isEnabled());
+    EXPECT_EQ(Listadas(), (QStringList{"0 TARIFA", "0 TED"}));
+    d.reset();
 }
 
 // ------------------------------------------------------------ earlier entries
