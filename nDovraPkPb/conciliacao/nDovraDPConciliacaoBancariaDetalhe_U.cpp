@@ -3,6 +3,7 @@
 #include "data/nSQLDataSet.h"
 #include "transacoes/ConciliacaoBancaria.h"
 #include "transacoes/DovraMensagens.h"
+#include "transacoes/FuncoesTransacao.h"
 
 N_REGISTRAR_CLASSE(TnDovraDPConciliacaoBancariaDetalhe);
 
@@ -15,6 +16,37 @@ QString descricaoHistorico(int codigo)
         .toString();
 }
 } // namespace
+
+void TnDovraDPConciliacaoBancariaDetalhe::DataModuleCreate()
+{
+    TnDMPowerParam::DataModuleCreate();
+    npqPowerParam.OnParamExit = [this](TnParamItem& p) {
+        if (p.Nome.compare(QStringLiteral("pCodigoConta"), Qt::CaseInsensitive) == 0) ResolverConta(p.GetAsString());
+    };
+}
+
+void TnDovraDPConciliacaoBancariaDetalhe::ResolverConta(const QString& texto)
+{
+    TnParamItem& conta = Param(QStringLiteral("pCodigoConta"));
+    const QString t = texto.trimmed().left(100);
+    bool numero = false;
+    const int codigo = t.toInt(&numero);
+    if (t.isEmpty() || (numero && codigo == 0)) {
+        conta.SetValue(QVariant());
+        return;
+    }
+    const int escritorio = Param(QStringLiteral("pCodigoEscrit")).GetAsInteger();
+    if (const int porInscricao = ContaPorInscrFederal(escritorio, t); porInscricao > 0) {
+        conta.SetValue(porInscricao);
+        return;
+    }
+    if (numero) {
+        conta.SetValue(codigo);
+        return;
+    }
+    const QString achada = ProcurarConta(escritorio, t);
+    conta.SetValue(achada.isEmpty() ? QVariant() : QVariant(achada.toInt()));
+}
 
 void TnDovraDPConciliacaoBancariaDetalhe::DepoisConfigurar(TnFormProcesso* form)
 {
@@ -50,6 +82,13 @@ void TnDovraDPConciliacaoBancariaDetalhe::DepoisConfigurar(TnFormProcesso* form)
 
 void TnDovraDPConciliacaoBancariaDetalhe::ValidarDado()
 {
+    {
+        // Text typed and confirmed without leaving the item.
+        const QString digitada = Param(QStringLiteral("pCodigoConta")).GetAsString().trimmed();
+        bool numero = false;
+        digitada.toInt(&numero);
+        if (!digitada.isEmpty() && !numero) ResolverConta(digitada);
+    }
     TnDMPowerParam::ValidarDado();
     const TnCondicao conta(QStringLiteral("CODIGOCONTA = ?"), {Param(QStringLiteral("pCodigoConta")).GetAsInteger()});
     const QVariant tipo = PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("TIPOCONTA"), conta);

@@ -9,7 +9,12 @@ class TnCaixaExtrato;
 
 class TnDovraDPConciliacaoBancariaDetalhe : public TnDMPowerParam {
 public:
+    void DataModuleCreate() override;
     void DeterminarExtrato(TnCaixaExtrato* ligacao) { FCaixaExtrato = ligacao; }
+    // Text typed as the account: "0" or nothing clears it; a CPF or CNPJ
+    // gives the account of that person, other text the account the search
+    // finds (for the office of pCodigoEscrit); a code stays.
+    void ResolverConta(const QString& texto);
     void DepoisConfigurar(TnFormProcesso* form) override;
     void ValidarDado() override;
     void Executar() override;

@@ -235,11 +235,18 @@ TEST_F(ConciliacaoTelaTeste, LinhaSemCaixaGanhaLancamentoPeloDetalheESalvaTransa
         d.Param("pCodigoConta").SetValue(3);
         d.Param("pTipoMovCaixa").SetValue(-1);
         vistos << MensagemDe([&] { d.ExecutarProcesso(); });
-        d.Param("pCodigoConta").SetValue(30);
+        // Text typed as the account: "0" clears it, a part of a description finds it.
+        d.Param("pCodigoConta").SetValue("0");
+        d.npqPowerParam.SairParam("pCodigoConta");
+        vistos << (d.Param("pCodigoConta").IsNull() ? QStringLiteral("vazia") : d.Param("pCodigoConta").GetAsString());
+        d.Param("pCodigoConta").SetValue("tarif");
+        d.npqPowerParam.SairParam("pCodigoConta");
+        vistos << d.Param("pCodigoConta").GetAsString();
         EXPECT_EQ(MensagemDe([&] { d.ExecutarProcesso(); }), QStringLiteral("<nada foi lançado>"));
     };
     m_tela->AdicionarCaixaExtrato();
-    EXPECT_EQ(vistos, (QStringList{"1 -1 250,00", TDovraMensagens::MovimentacaoInversaExtrato(), TDovraMensagens::ContaAnalitica()}));
+    EXPECT_EQ(vistos, (QStringList{"1 -1 250,00", TDovraMensagens::MovimentacaoInversaExtrato(), TDovraMensagens::ContaAnalitica(),
+                                   "vazia", "30"}));
     EXPECT_EQ(m_dialogos, QStringList{"TnDovraDPConciliacaoBancariaDetalhe 800x500"});
     ASSERT_EQ(m_tela->CdsCaixaExtrato.RecordCount(), 1);
     EXPECT_EQ(m_tela->CdsCaixaExtrato.FieldByName("CodigoConta")->AsInteger(), 30);
@@ -397,6 +404,29 @@ TEST_F(ConciliacaoTelaTeste, PaginaConciliacaoComTresGradesTotaisEBotoes)
     EXPECT_EQ(caixa->model()->rowCount(), 0);
     EXPECT_EQ(extrato->model()->rowCount(), 0);
     d.reset();
+}
+
+TEST_F(ConciliacaoTelaTeste, RodarComLigacoesPendentesPerguntaSeGrava)
+{
+    Caixa(1, 1, "123.45");
+    Caixa(2, 1, "80.00");
+    const QString arq = ExtratoTelaConc("pend.ret", {{"05032024", "000000000000012345", "C", "TED"},
+                                                      {"05032024", "000000000000008000", "C", "DOC"}});
+    Rodar(arq);
+    ASSERT_EQ(m_tela->CdsCaixaExtrato.RecordCount(), 2);
+    ASSERT_TRUE(m_tela->Pendente());
+    Dlg().Responder(1);   // "Não": the links are undone, nothing is saved
+    Rodar(arq);
+    EXPECT_EQ(Dlg().Perguntas, QStringList{TnDovraDPConciliacaoBancaria::MsgPendentes()});
+    EXPECT_EQ(Contar("DOVRACONCILIACAO"), 0);
+    ASSERT_EQ(m_tela->CdsCaixaExtrato.RecordCount(), 2);
+    Dlg().Responder(0);   // "Sim": saved before the new run
+    Rodar(arq);
+    EXPECT_EQ(Contar("DOVRACONCILIACAO"), 2);
+    EXPECT_EQ(m_tela->CdsCaixaExtrato.RecordCount(), 0);
+    EXPECT_EQ(m_tela->CdsCaixa.RecordCount(), 0);
+    EXPECT_EQ(m_tela->CdsExtrato.RecordCount(), 0);
+    EXPECT_FALSE(m_tela->Pendente());
 }
 
 TEST_F(ConciliacaoTelaTeste, AgrupamentoMostraOsItensDaLigacao)
