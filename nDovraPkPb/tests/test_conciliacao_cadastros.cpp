@@ -321,8 +321,10 @@ TEST_F(LctoAnteriorTeste, ListaMarcaESalvaSoOsMarcados)
     p->SelecionarTodos();
     p->SelecionarTodos();
     EXPECT_EQ(p->FCountAlteracao, 0);
+    // Nothing marked: nothing written, the list as it was.
     p->actGravarExecute();
     EXPECT_EQ(Contar("DOVRACAIXA", "LCTOCONCICAIXA = 1"), 1);
+    EXPECT_EQ(p->nCdsLcto.RecordCount(), 3);
 
     ASSERT_TRUE(p->nCdsLcto.Locate("CodigoCaixa", {3}));
     p->Alternar();

@@ -190,7 +190,8 @@ TEST_F(ConciliacaoTelaTeste, RegrasDeSelecaoPorTipoDeOperacao)
 {
     Caixa(1, 1, "10.00");
     Caixa(2, -1, "20.00");
-    Rodar(ExtratoTelaConc("sel.ret", {{"05032024", "000000000000005000", "D", "TARIFA"}, {"05032024", "000000000000006000", "C", "TED"}}));
+    Rodar(ExtratoTelaConc("sel.ret", {{"05032024", "000000000000005000", "D", "TARIFA"}, {"05032024", "000000000000006000", "C", "TED"},
+                                       {"05032024", "000000000000007000", "C", "DOC"}}));
     // A debit cash row, then a debit line.
     Ir(m_tela->CdsCaixa, "CodigoCaixa", 1);
     m_tela->AlternarCaixa();
@@ -207,7 +208,14 @@ TEST_F(ConciliacaoTelaTeste, RegrasDeSelecaoPorTipoDeOperacao)
     // Two statement lines and no cash row: nothing to add.
     Ir(m_tela->CdsCaixa, "CodigoCaixa", 1);
     m_tela->AlternarCaixa();
+    for (const char* linha : {"TED", "DOC"}) {
+        Ir(m_tela->CdsExtrato, "HistoricoExtrato", linha);
+        m_tela->AlternarExtrato();
+    }
+    EXPECT_EQ(m_tela->TextoTotalExtrato(), QStringLiteral("130,00"));
     EXPECT_FALSE(m_tela->BtnAdicionarHabilitado());
+    EXPECT_EQ(MensagemDe([&] { m_tela->AdicionarCaixaExtrato(); }), TDovraMensagens::ExtratoApenasUmLcto());
+    EXPECT_TRUE(m_dialogos.isEmpty());
     EXPECT_EQ(MensagemDe([&] { m_tela->CdsCaixa.Delete(); }), QStringLiteral("Não é possível remover um item de caixa!"));
 }
 
@@ -263,7 +271,32 @@ TEST_F(ConciliacaoTelaTeste, LinhaSemCaixaGanhaLancamentoPeloDetalheESalvaTransa
     EXPECT_EQ(m_tela->CdsCaixaExtrato.RecordCount(), 0);
     EXPECT_FALSE(m_tela->Pendente());
     EXPECT_EQ(Valor("select CODIGOCONTA from DOVRACAIXA where TIPOMOVCAIXA = -1").toInt(), 30);
+    EXPECT_EQ(Valor("select HISTORICOCAIXA from DOVRACAIXA where TIPOMOVCAIXA = -1").toString(), QStringLiteral("recebido"));
     EXPECT_EQ(Valor("select LCTOCONCICAIXA from DOVRACAIXA where CODIGOCONTA = 10").toInt(), 1);
+}
+
+TEST_F(ConciliacaoTelaTeste, DesfazerLigacaoDeLancamentoNovoDevolveSoALinha)
+{
+    Caixa(1, 1, "10.00");
+    Rodar(ExtratoTelaConc("novo.ret", {{"05032024", "000000000000000990", "D", "TARIFA"}}));
+    m_tela->AlternarExtrato();
+    m_roteiro = [](TnDMPowerParam& d) {
+        d.Param("pCodigoEscrit").SetValue(1);
+        d.Param("pCodigoConta").SetValue("30");
+        d.Param("pHistorico").SetValue(5);
+        EXPECT_EQ(MensagemDe([&] { d.ExecutarProcesso(); }), QStringLiteral("<nada foi lançado>"));
+    };
+    m_tela->AdicionarCaixaExtrato();
+    ASSERT_EQ(m_tela->CdsCaixaExtrato.RecordCount(), 1);
+    EXPECT_EQ(m_tela->CdsExtrato.RecordCount(), 0);
+    Dlg().Responder(0);
+    m_tela->RemoverCaixaExtrato();
+    EXPECT_EQ(m_tela->CdsCaixaExtrato.RecordCount(), 0);
+    EXPECT_EQ(m_tela->CdsExtrato.RecordCount(), 1);
+    ASSERT_EQ(m_tela->CdsCaixa.RecordCount(), 1);
+    EXPECT_EQ(m_tela->CdsCaixa.FieldByName("CodigoCaixa")->AsInteger(), 1);
+    EXPECT_TRUE(TnConciliacaoBancaria::GetInstance().CaixasExtratos().isEmpty());
+    EXPECT_FALSE(m_tela->Pendente());
 }
 
 TEST_F(ConciliacaoTelaTeste, SalvarQueFalhaGuardaAsLigacoesNaTelaEDesfazerDevolveAsLinhas)
@@ -357,6 +390,7 @@ TEST_F(ConciliacaoTelaTeste, PropostaParcialEContaBancariaSemPlano)
     m_tela->Param("pDataInicial").SetValue(QDate(2024, 3, 10));
     m_tela->Param("pDataFinal").SetValue(QDate(2024, 3, 1));
     EXPECT_EQ(MensagemDe([&] { m_tela->ValidarDado(); }), QStringLiteral("Data inicial não pode ser maior que a data final. Verifique!"));
+    // An empty end date goes with any start date.
     m_tela->Param("pDataFinal").SetValue(QVariant());
     EXPECT_EQ(MensagemDe([&] { m_tela->ValidarDado(); }), TDovraMensagens::ContaPlanoNaoPossuiContaBancaria());
 }
