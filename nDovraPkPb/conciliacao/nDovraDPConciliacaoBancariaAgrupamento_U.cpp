@@ -76,11 +76,7 @@ void TnDovraDPConciliacaoBancariaAgrupamento::DepoisConfigurar(TnFormProcesso* f
     }
     CdsCaixa.First();
     CdsExtrato.First();
-    if (form) {
-        TnOpcoesGrade opcoes;
-        opcoes.TituloPagina = QStringLiteral("Lançamentos Caixa");
-        form->CriarGrade(&CdsCaixa, QString(), {}, opcoes);
-    }
+    if (form) ConfigurarFormAgrupamento(*this, form);
 }
 
 void TnDovraDPConciliacaoBancariaAgrupamento::Executar()

@@ -17,3 +17,6 @@ public:
     TnClientDataSet CdsCaixa, CdsExtrato;
     TnCaixaExtrato* FCaixaExtrato = nullptr;
 };
+
+// Both grids on a visual form (nDovraDPConciliacaoBancaria_ui.cpp).
+void ConfigurarFormAgrupamento(TnDovraDPConciliacaoBancariaAgrupamento& dp, TnFormProcesso* form);

@@ -3,6 +3,7 @@
 // toolbar buttons and the keys of each grid. The grids only show the
 // process's datasets and hand their keys to it.
 #include "nDovraDPConciliacaoBancaria_U.h"
+#include "nDovraDPConciliacaoBancariaAgrupamento_U.h"
 #include "core/nDialogos.h"
 #include "data/nField.h"
 #include "ui/nDataSetModel.h"
@@ -233,6 +234,11 @@ void ConfigurarFormConciliacao(TnDovraDPConciliacaoBancaria& dp, TnFormProcesso*
     layout->addWidget(vertical);
 
     QToolBar* barra = frm->ToolBar();
+    auto* cancelar = new QAction(QStringLiteral("Cancelar"), frm);
+    cancelar->setObjectName(QStringLiteral("actCancelar"));
+    QObject::connect(cancelar, &QAction::triggered, frm, [tela, &dp] { tela->executar([&dp] { dp.actCancelarExecute(); }); });
+    barra->addAction(cancelar);
+    barra->addSeparator();
     const auto botao = [&](const QString& texto, const char* atalho, std::function<void()> acao) {
         auto* a = new QAction(texto, frm);
         a->setToolTip(texto);
@@ -256,4 +262,40 @@ void ConfigurarFormConciliacao(TnDovraDPConciliacaoBancaria& dp, TnFormProcesso*
     });
     dp.OnAtualizarTela = [tela] { tela->atualizar(); };
     QObject::connect(frm, &QObject::destroyed, [&dp] { dp.OnAtualizarTela = nullptr; });
+}
+
+void ConfigurarFormAgrupamento(TnDovraDPConciliacaoBancariaAgrupamento& dp, TnFormProcesso* form)
+{
+    auto* frm = dynamic_cast<TnFrmPowerParam*>(form);
+    if (!frm) return;
+    TnOpcoesGrade opcoes;
+    opcoes.TituloPagina = QStringLiteral("Agrupamento Extrato/Caixa");
+    frm->CriarGrade(&dp.CdsCaixa, QString(), {}, opcoes);
+    QTabWidget* paginas = frm->Paginas();
+    if (!paginas || paginas->count() < 2) return;
+    if (frm->Grade()) frm->Grade()->hide();
+    if (frm->RodapeGrade()) frm->RodapeGrade()->hide();
+    auto* layout = qobject_cast<QVBoxLayout*>(paginas->widget(1)->layout());
+    if (!layout) return;
+    auto* pagina = paginas->widget(1);
+    const auto grade = [pagina](TnClientDataSet* ds, const char* nome) {
+        auto* view = new QTableView(pagina);
+        view->setObjectName(QString::fromLatin1(nome));
+        view->setModel(new TnDataSetModel(ds, false, view));
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->verticalHeader()->setVisible(false);
+        view->horizontalHeader()->setStretchLastSection(true);
+        return view;
+    };
+    auto* caixa = new QGroupBox(QStringLiteral("Lançamentos Caixa"), pagina);
+    caixa->setObjectName(QStringLiteral("GrpCaixa"));
+    caixa->setFixedHeight(200);
+    (new QVBoxLayout(caixa))->addWidget(grade(&dp.CdsCaixa, "GridCaixa"));
+    auto* extrato = new QGroupBox(QStringLiteral("Lançamentos Extrato"), pagina);
+    extrato->setObjectName(QStringLiteral("GrpExtrato"));
+    (new QVBoxLayout(extrato))->addWidget(grade(&dp.CdsExtrato, "GridExtrato"));
+    layout->addWidget(caixa);
+    layout->addWidget(extrato);
+    paginas->setCurrentIndex(1);
 }

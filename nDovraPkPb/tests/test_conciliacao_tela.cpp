@@ -491,6 +491,20 @@ TEST_F(ConciliacaoTelaTeste, AgrupamentoMostraOsItensDaLigacao)
     EXPECT_EQ(m_dialogos, QStringList{"TnDovraDPConciliacaoBancariaAgrupamento 800x500"});
     EXPECT_EQ(caixas, (QStringList{"1 30,00 Tarifa lcto 1", "2 70,00 Tarifa lcto 2"}));
     EXPECT_EQ(extratos, QStringList{"DEPOSITO"});
+
+    // On a form: both grids.
+    TnDMGuard g(CriarDMNovo(QStringLiteral("TnDovraDPConciliacaoBancariaAgrupamento")));
+    auto* a = dynamic_cast<TnDovraDPConciliacaoBancariaAgrupamento*>(g.get());
+    ASSERT_NE(a, nullptr);
+    a->DeterminarExtrato(TnConciliacaoBancaria::GetInstance().CaixasExtratos().first());
+    std::unique_ptr<QDialog> d(CriarForm(a));
+    ASSERT_NE(d, nullptr);
+    auto* gc = d->findChild<QTableView*>(QStringLiteral("GridCaixa"));
+    auto* ge = d->findChild<QTableView*>(QStringLiteral("GridExtrato"));
+    ASSERT_TRUE(gc && ge);
+    EXPECT_EQ(gc->model()->rowCount(), 2);
+    EXPECT_EQ(ge->model()->rowCount(), 1);
+    d.reset();
 }
 
 TEST_F(ConciliacaoTelaTeste, AcoesDeMenuDaConciliacaoEDialogos)
