@@ -266,6 +266,45 @@ TEST_F(ConciliacaoComplementoTeste, LancamentoNovoSemEscritorioESomasDiferentesN
     EXPECT_EQ(Contar("DOVRAACERTO"), 0);
 }
 
+TEST_F(ConciliacaoEntidadeTeste, ParteConciliadaPorOutroUsuarioNoMeioTempoRecusaOSalvar)
+{
+    Caixa(1, QDate(2024, 3, 5), 1, "100.00");
+    ASSERT_EQ(Rodar(ArquivoConcTeste("outro.ret", {{"05032024", "000000000000010000", "C", "TED", ""}})).size(), 1);
+    // Another desktop reconciles 60,00 of the same entry first.
+    ExecutarOutroDesktop("insert into DOVRACONCILIACAO (CODIGOCONCILIACAO, CODIGOCONTA, DATAHORALCTO) values (7, 10, ?)",
+                         {QDateTime(QDate(2024, 3, 6), QTime(9, 0))});
+    ExecutarOutroDesktop("insert into DOVRACONCILIACAOCX (CODIGOCONCILIACAO, CODIGOESCRIT, CODIGOCAIXA, VALORCONCILIADO) "
+                         "values (7, 1, 1, 60)");
+    m_ent.SalvarConciliacao();
+    ASSERT_EQ(Mensagens().size(), 1);
+    EXPECT_TRUE(Mensagens().first().contains(QStringLiteral("já foi conciliado por outro usuário"))) << Mensagens().first().toStdString();
+    EXPECT_EQ(Contar("DOVRACONCILIACAO"), 1);
+    EXPECT_EQ(Contar("DOVRAEXTRATO"), 0);
+    EXPECT_EQ(Valor("select coalesce(LCTOCONCICAIXA, 0) from DOVRACAIXA where CODIGOCAIXA = 1").toInt(), 0);
+}
+
+TEST_F(ConciliacaoComplementoTeste, UmaTransacaoPorEscritorioDosLancamentosNovos)
+{
+    m_ent.CodigoEscrit = QStringLiteral("1;2");
+    m_ent.Clear();
+    m_ent.CaminhoArquivo = ArquivoConcTeste("escrits.ret", {{"06032024", "000000000000000990", "D", "TARIFA A", ""},
+                                                            {"06032024", "000000000000001500", "D", "TARIFA B", ""}});
+    m_ent.CarregarConfiguracao();
+    m_ent.LerArquivo();
+    m_ent.CarregarExtrato();
+    m_ent.CarregarCaixa();
+    m_ent.ConciliarAutomaticamente();
+    ASSERT_EQ(m_ent.CaixasExtratos().size(), 2);
+    m_ent.CaixasExtratos().at(0)->ListaCaixa.first()->CodigoEscrit = 1;
+    m_ent.CaixasExtratos().at(1)->ListaCaixa.first()->CodigoEscrit = 2;
+    m_ent.SalvarConciliacao();
+    ASSERT_TRUE(Mensagens().isEmpty()) << Mensagens().join("\n").toStdString();
+    ASSERT_EQ(m_ent.TransacoesGeradas.size(), 2);
+    EXPECT_EQ(Contar("DOVRAACERTO", "FINALIDADEACERTO = 3"), 2);
+    EXPECT_EQ(Contar("DOVRAACERTO", "CODIGOESCRIT = 2"), 1);
+    EXPECT_EQ(Contar("DOVRACAIXA", "CODIGOESCRIT = 2 and CODIGOCONTA = 10 and LCTOCONCICAIXA = 1"), 1);
+}
+
 TEST_F(ConciliacaoEntidadeTeste, ContaSemPlanoEArquivoMalFormadoParamAntesDeCarregar)
 {
     m_ent.CodigoConta = 99;
