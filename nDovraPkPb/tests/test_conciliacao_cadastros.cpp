@@ -13,6 +13,7 @@
 #include "registration/nDMClientDataSet.h"
 #include "transacoes/ConciliacaoBancaria.h"
 #include "transacoes/DovraMensagens.h"
+#include "transacoes/nDovraPkPbFuncoes_U.h"
 #include "ui/nFormularios.h"
 #include "ui/nFrmPowerParam.h"
 #include <QAction>
@@ -156,6 +157,26 @@ TEST_F(ConciliacaoCadastroTeste, MenusDasDescricoesComplementosEHistoricos)
         dm->GerarPrincAction(nenhuma, {}, {5});
         EXPECT_EQ(nenhuma.Count(), 0) << k.classe;
     }
+}
+
+TEST_F(ConciliacaoCadastroTeste, DescricoesAbremABuscaNoExtratoPeloBotao)
+{
+    TnDMGuard g(CriarDMNovo(QStringLiteral("TnDovraDMDOVRACBEXTRATO")));
+    auto* dm = Dm(g);
+    ASSERT_NE(dm, nullptr);
+    std::unique_ptr<QDialog> d(CriarForm(dm));
+    ASSERT_NE(d, nullptr);
+    auto* botao = d->findChild<QAction*>(QStringLiteral("tbBuscarDadosCadastraisnoExtratoBancário"));
+    ASSERT_NE(botao, nullptr);
+    EXPECT_EQ(botao->shortcut(), QKeySequence(QStringLiteral("F6")));
+    QStringList abertos;
+    const auto anterior = SetMostrarDialogoTransacao([&](TnDMPowerParam& p, int largura, int altura, const std::function<void()>&) {
+        abertos << QStringLiteral("%1 %2x%3").arg(p.ClassName()).arg(largura).arg(altura);
+    });
+    botao->trigger();
+    SetMostrarDialogoTransacao(anterior);
+    EXPECT_EQ(abertos, QStringList{"TnDovraDPBuscarDadosCadastraisExtrato 800x500"});
+    d.reset();
 }
 
 // ------------------------------------------------------------ fetch of descriptions
