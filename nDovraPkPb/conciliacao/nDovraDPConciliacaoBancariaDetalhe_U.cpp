@@ -22,6 +22,10 @@ void TnDovraDPConciliacaoBancariaDetalhe::DataModuleCreate()
     TnDMPowerParam::DataModuleCreate();
     npqPowerParam.OnParamExit = [this](TnParamItem& p) {
         if (p.Nome.compare(QStringLiteral("pCodigoConta"), Qt::CaseInsensitive) == 0) ResolverConta(p.GetAsString());
+        // A history typed must exist.
+        if (p.Nome.compare(QStringLiteral("pHistorico"), Qt::CaseInsensitive) == 0 && !p.IsNull() &&
+            !PegarTemRegistro(QStringLiteral("DOVRAHISTORICO"), TnCondicao(QStringLiteral("CODIGOHISTCTB = ?"), {p.GetAsInteger()})))
+            throw EnParam(p.Nome, TDovraMensagens::HistoricoNaoLocalizado());
     };
 }
 

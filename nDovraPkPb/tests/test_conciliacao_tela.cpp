@@ -250,11 +250,14 @@ TEST_F(ConciliacaoTelaTeste, LinhaSemCaixaGanhaLancamentoPeloDetalheESalvaTransa
         d.Param("pCodigoConta").SetValue("tarif");
         d.npqPowerParam.SairParam("pCodigoConta");
         vistos << d.Param("pCodigoConta").GetAsString();
+        d.Param("pHistorico").SetValue(99);
+        vistos << MensagemDe([&] { d.npqPowerParam.SairParam("pHistorico"); });
+        d.Param("pHistorico").SetValue(5);
         EXPECT_EQ(MensagemDe([&] { d.ExecutarProcesso(); }), QStringLiteral("<nada foi lançado>"));
     };
     m_tela->AdicionarCaixaExtrato();
     EXPECT_EQ(vistos, (QStringList{"1 -1 250,00", TDovraMensagens::MovimentacaoInversaExtrato(), TDovraMensagens::ContaAnalitica(),
-                                   "vazia", "30"}));
+                                   "vazia", "30", TDovraMensagens::HistoricoNaoLocalizado()}));
     EXPECT_EQ(m_dialogos, QStringList{"TnDovraDPConciliacaoBancariaDetalhe 800x500"});
     ASSERT_EQ(m_tela->CdsCaixaExtrato.RecordCount(), 1);
     EXPECT_EQ(m_tela->CdsCaixaExtrato.FieldByName("CodigoConta")->AsInteger(), 30);
