@@ -93,7 +93,8 @@ void TnDovraDPBuscarDadosCadastraisExtrato::Executar()
     try {
         int codigo = 0;
         for (const TnLinhaExtratoLida& l : e.LinhasLidas()) {
-            if (FDescrExt.contains(l.Descricao) || listadas.contains(l.Descricao)) continue;
+            // A line without description gives nothing to register.
+            if (l.Descricao.isEmpty() || FDescrExt.contains(l.Descricao) || listadas.contains(l.Descricao)) continue;
             listadas << l.Descricao;
             CdsImportacao.Append();
             CdsImportacao.FieldByName(QStringLiteral("Codigo"))->SetValue(++codigo);

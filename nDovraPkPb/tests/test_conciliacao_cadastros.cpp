@@ -233,10 +233,10 @@ TEST_F(BuscarDescricoesTeste, TresNovasUmaEmCincoLinhasSalvasEDepoisNadaListado)
     Inserir("DOVRACBEXTRATO", {{"CODIGOEXTRATO", 1}, {"DESCREXTRATO", "PIX RECEBIDO"}});
     Inserir("DOVRACBEXTRATO", {{"CODIGOEXTRATO", 2}, {"DESCREXTRATO", "TED;DOC"}});
     const QString arq = ExtratoOfxCadastro("desc.ofx", {"TARIFA", "PIX RECEBIDO", "TARIFA", "TED", "TARIFA", "TARIFA",
-                                                       "CHEQUE COMPENSADO", "TARIFA"});
+                                                       "CHEQUE COMPENSADO", "TARIFA", ""});
     m_p->Param("pCaminhoArq").SetValue(arq);
     ASSERT_TRUE(m_p->ExecutarProcesso());
-    // "TED" stands apart from the stored "TED;DOC".
+    // "TED" stands apart from the stored "TED;DOC"; a line without description gives no row.
     EXPECT_EQ(Listadas(), (QStringList{"1 TARIFA", "1 TED", "1 CHEQUE COMPENSADO"}));
     EXPECT_TRUE(m_p->BtnSalvarHabilitado());
     EXPECT_EQ(MensagemDe([&] { m_p->CdsImportacao.Append(); }), TnDovraDPBuscarDadosCadastraisExtrato::MsgInsercaoProibida());
