@@ -410,9 +410,10 @@ void TnConciliacaoBancaria::conciliarComplementos(QHash<int, QList<int>>& histor
 void TnConciliacaoBancaria::conciliarUmParaUm(const QHash<int, QList<int>>& historicosDaLinha)
 {
     // Entries by what is left of them (in cents) and their movement.
-    static const Decimal kCem(100);
-    const auto chave = [](const Decimal& v, int mov) { return (RoundValor(v) * kCem).toLongLong() * 4 + (mov + 1); };
-    QHash<qint64, QList<TnCaixa*>> porValor;
+    // Amounts kept with 2 places: equal amounts have equal mantissas.
+    using TnChaveValor = std::pair<quint64, qint64>;
+    const auto chave = [](const Decimal& v, int mov) { return TnChaveValor{v.mantissaLo(), v.mantissaHi() * 4 + (mov + 1)}; };
+    QHash<TnChaveValor, QList<TnCaixa*>> porValor;
     porValor.reserve(qsizetype(m_caixas.size()));
     for (const auto& c : m_caixas)
         if (!c->Vinculado && c->Restante().sign() > 0) porValor[chave(c->Restante(), c->TipoMovCaixa)] << c.get();

@@ -72,8 +72,10 @@ void chavesPorOcorrencia(QList<TnLinhaExtratoLida>& linhas, const QString& prefi
         base += QLatin1Char('|');
         base += QString::number(l.Data.toJulianDay());
         base += QLatin1Char('|');
-        static const Decimal kCem(100);
-        base += QString::number((l.Valor * kCem).toLongLong());
+        // The value by its exact mantissa (no arithmetic per line).
+        base += QString::number(l.Valor.mantissaHi());
+        base += QLatin1Char(':');
+        base += QString::number(l.Valor.mantissaLo());
         base += l.TipoMov < 0 ? QLatin1String("|C|") : QLatin1String("|D|");
         base += l.Documento;
         const int n = ++vistas[base];
@@ -306,8 +308,15 @@ public:
             if (!digitos)
                 erroCampo(caminho, numero, QStringLiteral("Valor do lançamento (151-168)"),
                           QStringLiteral("valor inválido \"%1\".").arg(valor.toString()));
-            static const Decimal kCentavo = Decimal::fromString(QStringLiteral("0.01"));
-            l.Valor = Decimal(valor.left(16).toLongLong()) + Decimal(valor.right(2).toLongLong()) * kCentavo;
+            // Cents: up to 16 digits of reais and 2 of cents; the mantissa has
+            // Decimal::Scale places, 8 more than the cents.
+            const long long centavos = valor.toLongLong();
+            if (centavos < 92233720368LL) {
+                l.Valor = Decimal::fromMantissa(centavos * 100000000LL);
+            } else {
+                static const Decimal kCentavo = Decimal::fromString(QStringLiteral("0.01"));
+                l.Valor = Decimal(valor.left(16).toLongLong()) + Decimal(valor.right(2).toLongLong()) * kCentavo;
+            }
             const QStringView dc = pos(169, 169);
             if (dc == QLatin1String("C")) l.TipoMov = -1;
             else if (dc == QLatin1String("D")) l.TipoMov = 1;
