@@ -49,3 +49,8 @@ void AbrirTituloIntegracao(const QString& classe);
 // Valor Conta") and no filter.
 bool AbrirChequesTransacao(int tipoChamada, const QDate& dataInicial, const QDate& dataFinal, int tipoMovimento,
                            int codigoPessoaFin);
+
+// Shows `dialogo` the way the transaction dialogs are shown (see
+// TnMostrarDialogoTransacao): for the dialogs of other screens of the module.
+void MostrarDialogoTransacao(TnDMPowerParam& dialogo, int largura, int altura,
+                             const std::function<void()>& depoisConstruir);
