@@ -14,6 +14,7 @@
 #include "xml/nCertificadoA1.h"
 #include "xml/nValidadorXsd.h"
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace apoio_faturamento;
@@ -37,6 +38,7 @@ public:
     TRetornoWS Cancelar(const TNFSeGerada& g) override
     {
         TRetornoWS r;
+        if (ErroGeral() && g.NumeroNfse == QStringLiteral("911")) throw EnException(QStringLiteral("Falha de comunicação."));
         if (g.NumeroNfse == QStringLiteral("915")) {
             r.Mensagem = QStringLiteral("Nota já cancelada");
             r.ArquivoRetorno = QStringLiteral("/log/Cancelar_915_response.xml");
@@ -48,6 +50,11 @@ public:
             r.Status = g.NumeroNfse == QStringLiteral("912") ? QStringLiteral("3") : QString();
         }
         return r;
+    }
+    static bool& ErroGeral()
+    {
+        static bool e = false;
+        return e;
     }
 };
 
@@ -146,6 +153,24 @@ TEST_F(CancNfseTeste, RecusadaECanceladas)
                   c.data.toDateTime())
             << c.nota;
     }
+}
+
+// Any other error ends the routine and the run: the notes from it on are
+// listed, what was cancelled before is still written.
+TEST_F(CancNfseTeste, ErroInesperadoEncerra)
+{
+    CancNfseCanceladorFalso::ErroGeral() = true;
+    const auto volta = qScopeGuard([] { CancNfseCanceladorFalso::ErroGeral() = false; });
+    EXPECT_THROW(Rodar(QStringLiteral("11-15")), EnException);
+    EXPECT_EQ(Contar(QStringLiteral("SERVICONOTA"), QStringLiteral("CANCELADANS = '1'")), 4);
+    const QStringList l = cancNfseLinhas(p->MsgTree());
+    const int i = int(l.indexOf(QStringLiteral("0|1 NFSe não puderam ser canceladas.")));
+    ASSERT_GE(i, 0) << l.join(u'\n').toStdString();
+    EXPECT_EQ(l.value(i + 1), QStringLiteral(">4|911 (1 000011)"));
+    EXPECT_EQ(l.value(i + 2), QStringLiteral("5|1 NFSe cancelada(s) com sucesso."));
+    EXPECT_TRUE(l.contains(QStringLiteral("0|Falha de comunicação."))) << l.join(u'\n').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("select NFSESTATUS from SERVICONOTACOMPLEM where NUMERONS = 12")).toString(), QStringLiteral("3"));
+    EXPECT_TRUE(Valor(QStringLiteral("select NFSESTATUS from SERVICONOTACOMPLEM where NUMERONS = 11")).isNull());
 }
 
 // The cancellation dates the complements accept; other text is reported and
@@ -301,7 +326,7 @@ TEST(CancNfsePedidos, DocumentosPorMunicipio)
                               "      <Cnpj>11222333000181</Cnpj>      <CodigoMunicipio>4205407</CodigoMunicipio>    "
                               "</IdentificacaoNfse>    <CodigoCancelamento>E506</CodigoCancelamento>  </InfPedidoCancelamento>"
                               "</Pedido></CancelarNfseEnvio>"),
-         true, nullptr},
+         true, "nfse/FissLex/1.00/nfse.xsd"},
         {"Erechim", [&] { return P::MontarXMLCancelamentoErechimRS(n, cert); },
          dec + QStringLiteral("<CancelarNfseEnvio xmlns=\"") + a2
              + QStringLiteral("\"><Pedido><InfPedidoCancelamento Id=\"canc1\"><IdentificacaoNfse><Numero>912</Numero><CpfCnpj>"

@@ -6,6 +6,8 @@
 #include "nfse/cancelamento/TarvoDPCancelarExcluirNotaFiscal_U.h"
 #include "nfse/nWsdlServico.h"
 #include "nfse/nCertificadoNFSe.h"
+#include "nfse/TarvoNFSeFactory_U.h"
+#include "nfse/modelo/TarvoNfseMemory_U.h"
 #include "nTesteCertificados.h"
 #include "nVerificadorXmlSec.h"
 #include "core/nExceptions.h"
@@ -464,6 +466,74 @@ TEST_F(CancExcNotaTeste, LoteDaNotaNaSelecaoNFSe)
     }
     // Cancelled locally before any request.
     EXPECT_EQ(Contar(QStringLiteral("SERVICONOTA"), QStringLiteral("CANCELADANS = '1'")), 2);
+}
+
+// Systems 15, 69 and 98 need the NFS-e number before anything is sent;
+// 29, 34, 95 and 96 send without a certificate (none is stored here).
+TEST_F(CancExcNotaTeste, NumeroECertificadoPorSistema)
+{
+    const QString ok = QStringLiteral("<CancelarNfseResposta><Cancelamento><Confirmacao><Pedido/><DataHoraCancelamento>"
+                                      "2024-04-10T10:00:00</DataHoraCancelamento></Confirmacao></Cancelamento></CancelarNfseResposta>");
+    struct Caso {
+        int sistema;
+        bool semNumero;
+        int pedidos;
+        QString linha;
+    };
+    const QString prefixo = QStringLiteral("0|Não foi possível excluir a NFSe relativa ao RPS Nº 000012; Série 1: ");
+    const QString semNumero = QStringLiteral("RPS não possui Número de NFSe. Por favor, confira o complemento do RPS.");
+    const QList<Caso> casos{{15, true, 0, prefixo + semNumero},
+                            {69, true, 0, prefixo + semNumero},
+                            {29, false, 1, QStringLiteral("5|1 NFSe cancelada(s) com sucesso.")},
+                            {96, false, 1, QStringLiteral("5|1 NFSe cancelada(s) com sucesso.")}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sistema);
+        TearDown();
+        SetUp();
+        nDMConexao().Executar(QStringLiteral("update ESCRITORIO set SISTEMANFSE = ?, CODIGOCFGNFSE = 1"), {c.sistema});
+        InserirLinha(QStringLiteral("CFGNFSE"), {{"CODIGOCFGNFSE", 1}, {"DESCRICAO", "Teste"}, {"TIPOAMBIENTE", "2"},
+                                                 {"CONFIGURACOES", "URLCancelamento=http://127.0.0.1:1/cancelar"}});
+        if (c.semNumero) {
+            nDMConexao().Executar(QStringLiteral("update SERVICONOTACOMPLEM set NFSENUMERO = null where NUMERONS = 12"));
+            // These systems sign: the certificate is chosen before the number is checked.
+            auto& certs = TnTesteCertificados::Padrao();
+            nCertificadoNFSe::GravarCertificadoEscritorio(
+                1, certs.GravarPkcs12(certs.ClientePadrao(), QStringLiteral("1234"), m_pasta.path(), QStringLiteral("c.pfx")),
+                QStringLiteral("1234"));
+        }
+        TTarvoDPCancelarExcluirNotaFiscal::SetCriadorClienteCancelamento(
+            [this, ok](int, const QString&, const QString&, TnXMLDocument*) -> std::unique_ptr<TWsdlServico> {
+                return std::make_unique<CancExcClienteFalso>(QStringList{ok}, m_pasta.path());
+            });
+        nCertificadoNFSe::EsquecerEscolhas();
+        ASSERT_TRUE(Rodar(3, 1, 31, QStringLiteral("12")));
+        EXPECT_EQ(CancExcClienteFalso::Pedidos().size(), c.pedidos);
+        EXPECT_TRUE(Dlg().Perguntas.isEmpty()) << Dlg().Perguntas.join(u'\n').toStdString();
+        const QStringList l = Linhas();
+        EXPECT_TRUE(l.contains(c.linha)) << l.join(u'\n').toStdString();
+        EXPECT_EQ(Contar(QStringLiteral("SERVICONOTA"), QStringLiteral("CANCELADANS = '1'")), 1);
+        EXPECT_EQ(Contar(QStringLiteral("SERVICONOTACOMPLEM"), QStringLiteral("NFSESTATUS = '2'")), c.pedidos);
+        if (c.semNumero) {
+            EXPECT_TRUE(l.contains(QStringLiteral("1|") + SnCancelarNoSitePrefeitura));
+            EXPECT_TRUE(l.contains(QStringLiteral(">4|Sem Número (1 000012)")));
+        }
+    }
+}
+
+// The national NFS-e and systems 40, 156, 159: one note number with a
+// complement carrying its NFS-e number.
+TEST_F(CancExcNotaTeste, NumeroObrigatorioDosSistemasNacionais)
+{
+    // System 156's canceller, registered here by the model's stand-in.
+    const TnRegistroCanceladorNfse<TnCanceladorNfseMemory> cancelador("TnCanceladorNfseVHSys");
+    nDMConexao().Executar(QStringLiteral("update ESCRITORIO set SISTEMANFSE = 156"));
+    EXPECT_EQ(MensagemDe([&] { Rodar(3, 1, 31, QString()); }), QStringLiteral("Informe o número da nota fiscal!"));
+    p->LimparMsgLista();
+    const QStringList antes = Estado();
+    EXPECT_FALSE(Rodar(3, 1, 31, QStringLiteral("10;11")));
+    EXPECT_EQ(Linhas(), QStringList{QStringLiteral("1|A nota 10;11 série 1 não possui complemento, favor acessar o menu Arquivos \\ "
+                                                   "Consulta lote RPS e realize a consulta da NFS-e para carregamento dos dados.")});
+    EXPECT_EQ(Estado(), antes);
 }
 
 // Descriptions and registrations.
