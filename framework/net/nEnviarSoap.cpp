@@ -1,4 +1,5 @@
 #include "net/nEnviarSoap.h"
+#include "net/nEnviarHttp.h"
 #include "net/nMascaraLog.h"
 #include "net/nCertificadoCliente.h"
 #include "xml/nSoapUtils.h"
@@ -258,4 +259,53 @@ QString LerDocumentoHttp(const QString& urlTexto)
     if (status >= 400)
         throw EnException(FormatarTexto(SnSoapStatusHttp, {endereco, QString::number(status), textoErro}));
     return decodificar(bytes, contentType);
+}
+
+QString TnRespostaHttp::Texto() const { return decodificar(Corpo, ContentType); }
+
+TnRespostaHttp EnviarHttp(const TnRequisicaoHttp& req)
+{
+    const QUrl url(req.Url.trimmed());
+    QNetworkRequest r(url);
+    r.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    for (const auto& [nome, valor] : req.Cabecalhos) r.setRawHeader(nome, valor);
+    const int segundos = qMax(1, QSettings().value(kTempoLimite, 60).toInt());
+    r.setTransferTimeout(segundos * 1000);
+    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+        r.setSslConfiguration(configuracaoTls(QString(), false));
+
+    const QString ext = req.ExtensaoLog.isEmpty() ? QStringLiteral("xml") : req.ExtensaoLog;
+    gravarLog(req.PathLog, req.NomeLog + QStringLiteral("_request.") + ext, QString::fromUtf8(req.Corpo));
+
+    QNetworkAccessManager nam;
+    QStringList errosTls;
+    QNetworkReply* reply = nam.sendCustomRequest(r, req.Metodo, req.Corpo);
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [&errosTls](const QList<QSslError>& erros) {
+        for (const QSslError& e : erros) errosTls << e.errorString();
+    });
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    TnRespostaHttp resp;
+    resp.Corpo = reply->isReadable() ? reply->readAll() : QByteArray();
+    resp.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    resp.ContentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    const QNetworkReply::NetworkError erro = reply->error();
+    const QString textoErro = reply->errorString();
+    reply->deleteLater();
+
+    const QString endereco = url.toString(QUrl::RemoveUserInfo);
+    if (resp.Status == 0) {
+        if (!errosTls.isEmpty() || erro == QNetworkReply::SslHandshakeFailedError)
+            throw EnException(FormatarTexto(SnSoapCertificadoServidor,
+                                            {endereco, errosTls.isEmpty() ? textoErro : errosTls.join(QStringLiteral("; "))}));
+        if (erro == QNetworkReply::OperationCanceledError || erro == QNetworkReply::TimeoutError)
+            throw EnException(FormatarTexto(SnSoapTempoEsgotado, {endereco, QString::number(segundos)}));
+        throw EnException(FormatarTexto(SnSoapFalhaComunicacao, {endereco, textoErro}));
+    }
+    gravarLog(req.PathLog, req.NomeLog + QStringLiteral("_response.") + ext, resp.Texto());
+    if (resp.Status >= 400)
+        throw EnException(FormatarTexto(SnSoapStatusHttp, {endereco, QString::number(resp.Status), textoErro}));
+    return resp;
 }

@@ -1,0 +1,78 @@
+#include "nfse/TarvoWSDLPronimVersao2_U.h"
+#include "nfse/nClienteSoap.h"
+#include "nfse/nUtilNFSE.h"
+#include "nfse/nWsdlMunicipal.h"
+#include "core/nExceptions.h"
+#include "net/nEnviarSoap.h"
+#include "xml/nSoapUtils.h"
+#include "xml/nXMLDocument.h"
+
+TWsdlServicoPronimVersao2::TWsdlServicoPronimVersao2(QString url, QString descr, QString pathLog, bool mostrarExceptionPadrao,
+                                                     int versaoCab)
+    : TWsdlServico(std::move(url), std::move(descr), std::move(pathLog), mostrarExceptionPadrao), FVersaoCab(versaoCab)
+{
+}
+
+QString TWsdlServicoPronimVersao2::Namespace() { return ConfiguracaoServicoNfse(SnChavePronimV2Namespace, NamespaceAspNet(true)); }
+
+QString TWsdlServicoPronimVersao2::MontarEnvelopeSoap(const QString& xml, const QString& operacao) const
+{
+    const QString v = QString::number(FVersaoCab);
+    const QString envelope =
+        QStringLiteral("<soapenv:Envelope xmlns:soapenv=\"") + SnSoap11Envelope + QStringLiteral("\" xmlns:tem=\"")
+        + EscaparXml(Namespace()) + QStringLiteral("\"><soapenv:Header><tem:cabecalho versao=\"20") + v
+        + QStringLiteral("\"><tem:versaoDados>2.0") + v
+        + QStringLiteral("</tem:versaoDados></tem:cabecalho></soapenv:Header><soapenv:Body><tem:") + operacao
+        + QStringLiteral("><tem:xmlEnvio><![CDATA[<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + xml
+        + QStringLiteral("]]></tem:xmlEnvio></tem:") + operacao + QStringLiteral("></soapenv:Body></soapenv:Envelope>");
+    TnUtilNFSE::SalvarArquivoComoUTF8(envelope, CaminhoNaPasta(PathLog, QStringLiteral("requisicao_soap_") + operacao
+                                                                          + QStringLiteral(".xml")));
+    return envelope;
+}
+
+QString TWsdlServicoPronimVersao2::LimparXmlRetorno(const QString& resposta)
+{
+    // The references are dropped before the markup is unescaped too, as the
+    // unescaping turns them into carriage returns.
+    QString t = resposta;
+    t.remove(QStringLiteral("&#xD;"));
+    t = TnUtilNFSE::ConverterTextoParaXML(t);
+    t.remove(QStringLiteral("&#xD;"));
+    t.remove(QChar(0xFEFF));
+    t.remove(u'\n');
+    t.remove(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"));
+    if (!XmlDoc) throw EnException(QStringLiteral("O serviço \"%1\" não recebeu o documento XML da resposta.").arg(Descr));
+    try {
+        XmlDoc->LoadFromXML(t, Descr);
+    } catch (const EnException&) {
+        throw EnException(SnPronimV2XmlInvalido);
+    }
+    return CorpoSoap(*XmlDoc, Descr).XML();
+}
+
+QString TWsdlServicoPronimVersao2::ChamarOperacao(const QString& xml, const QString& interface, const QString& operacao)
+{
+    TnEnviarMensagemSoapRequest r;
+    r.Init();
+    r.Mensagem = MontarEnvelopeSoap(xml, operacao);
+    r.Url = Url;
+    r.SoapAction = Namespace() + interface + u'/' + operacao;
+    const QString resposta = TnEnviarMensagemSoapClass::Exec(r).Retorno;
+    if (resposta.trimmed().isEmpty()) return SnPronimV2SemConexao;
+    LimparXmlRetorno(resposta);
+    // From the Body: the operation's answer, its result, the answer document.
+    return DescerPrimeirosFilhos(CorpoSoap(*XmlDoc, Descr), 3, Descr).XML();
+}
+
+QString TWsdlServicoEnviarPronimVersao2::Chamar(const QString& xml)
+{
+    return ChamarOperacao(xml, QStringLiteral("INFSEGeracao"), QStringLiteral("RecepcionarLoteRps"));
+}
+QString TWsdlServicoConsultarPronimVersao2::Chamar(const QString& xml)
+{
+    return ChamarOperacao(xml, QStringLiteral("INFSEConsultas"), QStringLiteral("ConsultarLoteRps"));
+}
+QString TWsdlServicoCancelarPronimVersao2::Chamar(const QString& xml)
+{
+    return ChamarOperacao(xml, QStringLiteral("INFSEGeracao"), QStringLiteral("CancelarNfse"));
+}

@@ -1,0 +1,79 @@
+#include "nfse/TarvoWsdlDigifred_U.h"
+#include "core/nExceptions.h"
+#include "xml/nXMLDocument.h"
+
+namespace {
+const QString kUrlPadrao = QStringLiteral("https://nfse.digifred.invalid/nfse/NfseWSService");
+}
+
+QString input::Xml(const QString& nome, const QString& ns) const
+{
+    return ElementoOperacao(nome, ns,
+                            QStringLiteral("<nfseCabecMsg>") + EscaparXml(nfseCabecMsg)
+                                + QStringLiteral("</nfseCabecMsg><nfseDadosMsg>") + EscaparXml(nfseDadosMsg)
+                                + QStringLiteral("</nfseDadosMsg>"),
+                            QStringLiteral("ns1"));
+}
+
+output output::Ler(const QString& resposta, const QString& descricao)
+{
+    TnXMLDocument doc;
+    const TnXmlNode no = ElementoDaResposta(doc, resposta, QStringLiteral("outputXML"), descricao);
+    if (no.IsNull())
+        throw EnException(QStringLiteral("A resposta do serviço \"%1\" não traz o elemento \"outputXML\".").arg(descricao));
+    return {no.Text()};
+}
+
+nfseDigifred::nfseDigifred(TnDescricaoServico descricao, TnTransporteSoap transporte)
+    : m_descricao(std::move(descricao)), m_transporte(std::move(transporte))
+{
+}
+
+output nfseDigifred::Chamar(const QString& operacao, const input& parameters)
+{
+    TnChamadaSoap c;
+    c.Url = m_descricao.Endereco;
+    c.SoapAction = m_descricao.Acoes.value(operacao, SnNsAbrasfServico + u'/' + operacao);
+    c.Soap12 = m_descricao.Soap12;
+    c.Certificado = m_transporte.Certificado;
+    c.PathLog = m_transporte.PathLog;
+    c.NomeLog = m_transporte.NomeLog.isEmpty() ? operacao : m_transporte.NomeLog;
+    return output::Ler(ExecutarChamadaSoap(c, parameters.Xml(operacao + QStringLiteral("Request"), SnNsAbrasfServico)), c.Url);
+}
+
+std::unique_ptr<nfseDigifred> GetNfseDigifred(bool usarWsdl, const QString& endereco, const TnTransporteSoap* transporte)
+{
+    const TnTransporteSoap t = transporte ? *transporte : TnTransporteSoap();
+    QString e = endereco;
+    if (e.trimmed().isEmpty())
+        e = usarWsdl ? ConfiguracaoServicoNfse(SnChaveDigifredWsdl, kUrlPadrao + QStringLiteral("?wsdl"))
+                     : ConfiguracaoServicoNfse(SnChaveDigifredUrl, kUrlPadrao);
+    TnDescricaoServico d;
+    if (usarWsdl)
+        d = LerDescricaoServico(e, QStringLiteral("NfseWSService"), QStringLiteral("nfseSOAP"));
+    else
+        d.Endereco = e;
+    return std::make_unique<nfseDigifred>(d, t);
+}
+
+QString TWsdlServicoDigifred::Cabecalho()
+{
+    return QStringLiteral("<cabecalho xmlns:xsi=\"") + SnNsXsi + QStringLiteral("\" xmlns:xsd=\"") + SnNsXsd
+           + QStringLiteral("\" versao=\"2.00\" xmlns=\"") + SnNsAbrasfSchema
+           + QStringLiteral("\"><versaoDados>2.00</versaoDados></cabecalho>");
+}
+
+QString TWsdlServicoDigifred::ChamarOperacao(const QString& xml, const QString& operacao)
+{
+    input req;
+    req.nfseCabecMsg = Cabecalho();
+    req.nfseDadosMsg = xml;
+    TnTransporteSoap t;
+    t.PathLog = PathLog;
+    t.NomeLog = Descr;
+    return GetNfseDigifred(true, Url, &t)->Chamar(operacao, req).outputXML;
+}
+
+QString TWsdlServicoEnviarDigifred::Chamar(const QString& xml) { return ChamarOperacao(xml, QStringLiteral("RecepcionarLoteRps")); }
+QString TWsdlServicoConsultarDigifred::Chamar(const QString& xml) { return ChamarOperacao(xml, QStringLiteral("ConsultarLoteRps")); }
+QString TWsdlServicoCancelarDigifred::Chamar(const QString& xml) { return ChamarOperacao(xml, QStringLiteral("CancelarNfse")); }

@@ -1,0 +1,88 @@
+#include "nfse/TarvoWsdlJoaoPessoaPB_U.h"
+#include "nfse/nUtilNFSE.h"
+#include "nfse/nWsdlMunicipal.h"
+#include "core/nExceptions.h"
+#include "xml/nXMLDocument.h"
+#include "net/nEnviarSoap.h"
+#include "xml/nSoapUtils.h"
+
+TWsdlServicoJoaoPessoaPB::TWsdlServicoJoaoPessoaPB(QString url, QString descr, QString pathLog, QString certificado)
+    : TWsdlServico(std::move(url), std::move(descr), std::move(pathLog), false), FCertificado(std::move(certificado))
+{
+}
+
+QString TWsdlServicoJoaoPessoaPB::MontarEnvelope(const QString& xml, const QString& operacao) const
+{
+    return QStringLiteral("<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"") + SnSoap11Envelope
+           + QStringLiteral("\" xmlns:xsd=\"") + SnNsXsd + QStringLiteral("\" xmlns:xsi=\"") + SnNsXsi
+           + QStringLiteral("\"><SOAP-ENV:Body><") + operacao + QStringLiteral(" xmlns=\"") + SnNsAbrasfServico
+           + QStringLiteral("\"><nfseCabecMsg xmlns=\"\"><![CDATA[<cabecalho xmlns:xsi=\"") + SnNsXsi
+           + QStringLiteral("\" xmlns:xsd=\"") + SnNsXsd + QStringLiteral("\" versao=\"2\" xmlns=\"") + SnNsAbrasfArquivosV01
+           + QStringLiteral("\"><versaoDados>1</versaoDados></cabecalho>]]></nfseCabecMsg><nfseDadosMsg xmlns=\"\"><![CDATA[")
+           + xml + QStringLiteral("]]></nfseDadosMsg></") + operacao + QStringLiteral("></SOAP-ENV:Body></SOAP-ENV:Envelope>");
+}
+
+QString TWsdlServicoJoaoPessoaPB::ExtrairOutputXML(const QString& resposta)
+{
+    if (!FXmlDoc) throw EnException(QStringLiteral("O serviço \"%1\" não recebeu o documento XML da resposta.").arg(Descr));
+    FXmlDoc->LoadFromXML(resposta, Descr);
+    const TnXmlNode no = TnUtilNFSE::PegarNodePorNome(FXmlDoc->DocumentElement(), QStringLiteral("outputXML"));
+    if (no.IsNull())
+        throw EnException(QStringLiteral("A resposta do serviço \"%1\" não traz o elemento \"outputXML\".").arg(Descr));
+    return no.Text();
+}
+
+QString TWsdlServicoJoaoPessoaPB::ChamarOperacao(const QString& xml, const QString& operacao, const QString& acao)
+{
+    const QString resposta = EnviarMensagemSoap(MontarEnvelope(xml, operacao), Url, SnNsAbrasfServico + u'/' + acao, PathLog,
+                                                operacao, FCertificado, false, true);
+    return ExtrairOutputXML(resposta);
+}
+
+QString TWsdlServicoEnviarPB0096::Chamar(const QString& xml)
+{
+    return ChamarOperacao(xml, QStringLiteral("RecepcionarLoteRpsRequest"), QStringLiteral("RecepcionarLoteRps"));
+}
+QString TWsdlServicoConsultarPB0096::Chamar(const QString& xml)
+{
+    return ChamarOperacao(xml, QStringLiteral("ConsultarLoteRpsRequest"), QStringLiteral("ConsultarLoteRps"));
+}
+QString TWsdlServicoCancelarPB0096::Chamar(const QString& xml)
+{
+    return ChamarOperacao(xml, QStringLiteral("CancelarNfseRequest"), QStringLiteral("CancelarNfse"));
+}
+
+NfseWSService::NfseWSService(TnTransporteSoap transporte) : m_transporte(std::move(transporte)) {}
+
+output NfseWSService::Chamar(const QString& operacao, const input& parameters)
+{
+    TnDescricaoServico d;
+    d.Endereco = m_transporte.Url;
+    return nfseDigifred(d, m_transporte).Chamar(operacao, parameters);
+}
+
+QString NfseWSService::chamarTexto(const QString& operacao, const QString& filhos)
+{
+    TnChamadaSoap c;
+    c.Url = m_transporte.Url;
+    c.SoapAction = SnNsAbrasfServico + u'/' + operacao;
+    c.Certificado = m_transporte.Certificado;
+    c.PathLog = m_transporte.PathLog;
+    c.NomeLog = m_transporte.NomeLog.isEmpty() ? operacao : m_transporte.NomeLog;
+    TnXMLDocument doc;
+    const TnXmlNode no =
+        ElementoDaResposta(doc, ExecutarChamadaSoap(c, ElementoOperacao(operacao, SnNsAbrasfServico, filhos, QStringLiteral("ns1"))),
+                           QString(), c.Url);
+    return no.IsNull() ? QString() : no.Text();
+}
+
+QString NfseWSService::recepcionarLoteRpsDocumento(const QString& xml, qint64 numeroDocumento)
+{
+    return chamarTexto(QStringLiteral("recepcionarLoteRpsDocumento"),
+                       ElementoSoap(QStringLiteral("xml"), xml) + ElementoSoap(QStringLiteral("numeroDocumento"), QString::number(numeroDocumento)));
+}
+
+QString NfseWSService::recepcionarLoteRpsLimitado(const QString& xml)
+{
+    return chamarTexto(QStringLiteral("recepcionarLoteRpsLimitado"), ElementoSoap(QStringLiteral("xml"), xml));
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The service clients of NFS-e system 49 (RS0148): "ns2:<operation>" in the
+// provider's namespace, the 0.01/2.01 header and the request each in a CDATA
+// section, without SOAP action.
+#include "nfse/TarvoWsdlDigifred_U.h"
+#include "nfse/nWsdlServico.h"
+
+class TnXMLDocument;
+
+class NSUITE_EXPORT TWsdlServicoRS0148 : public TWsdlServico {
+public:
+    TWsdlServicoRS0148(QString url, QString descr, QString pathLog, QString certificado);
+    TnXMLDocument* FXmlDoc = nullptr;  // lent by the creator
+    QString FCertificado;
+
+    QString MontarEnvelope(const QString& xml, const QString& operacao) const;
+    // The text of the operation's result (three first children below the envelope).
+    QString ExtrairResultado(const QString& resposta);
+protected:
+    QString ChamarOperacao(const QString& xml, const QString& operacao);
+};
+
+class NSUITE_EXPORT TWsdlServicoEnviarRS0148 : public TWsdlServicoRS0148 {
+public:
+    using TWsdlServicoRS0148::TWsdlServicoRS0148;
+    QString Chamar(const QString& xml) override;
+};
+class NSUITE_EXPORT TWsdlServicoCancelarRS0148 : public TWsdlServicoRS0148 {
+public:
+    using TWsdlServicoRS0148::TWsdlServicoRS0148;
+    QString Chamar(const QString& xml) override;
+};
+
+
+// The provider's interface "NfseService" (RS0148 namespace, "UTF-8", empty
+// actions, document with literal parameters): "input"/"output" in the
+// provider's namespace, the request types "<operation>Request" in the ABRASF
+// service namespace. Declared as the provider describes it; the clients
+// above do not use it.
+class NSUITE_EXPORT NfseService {
+public:
+    explicit NfseService(TnTransporteSoap transporte);
+    output CancelarNfse(const input& p) { return Chamar(QStringLiteral("CancelarNfse"), p); }
+    output GerarNfse(const input& p) { return Chamar(QStringLiteral("GerarNfse"), p); }
+    output SubstituirNfse(const input& p) { return Chamar(QStringLiteral("SubstituirNfse"), p); }
+    output ConsultarNfseFaixa(const input& p) { return Chamar(QStringLiteral("ConsultarNfseFaixa"), p); }
+    output EnviarLoteRpsSincrono(const input& p) { return Chamar(QStringLiteral("EnviarLoteRpsSincrono"), p); }
+    output Chamar(const QString& operacao, const input& parameters);
+private:
+    TnTransporteSoap m_transporte;
+};
