@@ -9,6 +9,25 @@
 #include "nfse/TarvoCancelarNfseAbrasfGenerico_U.h"
 #include "nfse/TarvoCancelarNfseIssWeb_U.h"
 #include "nfse/TarvoNFSeFactory_U.h"
+#include "nfse/TarvoRESTSoftplan_U.h"
+#include "nfse/TarvoWSDLPronimVersao2_U.h"
+#include "nfse/TarvoWsdlAracajuSE_U.h"
+#include "nfse/TarvoWsdlCaxiasSul_U.h"
+#include "nfse/TarvoWsdlDigifred_U.h"
+#include "nfse/TarvoWsdlFissLex_U.h"
+#include "nfse/TarvoWsdlFozIguacuPR_U.h"
+#include "nfse/TarvoWsdlJoaoPessoaPB_U.h"
+#include "nfse/TarvoWsdlMG0066_U.h"
+#include "nfse/TarvoWsdlMG0420_U.h"
+#include "nfse/TarvoWsdlNatalRN_U.h"
+#include "nfse/TarvoWsdlOlindaPE_U.h"
+#include "nfse/TarvoWsdlPR0209_U.h"
+#include "nfse/TarvoWsdlPronim_U.h"
+#include "nfse/TarvoWsdlRS0148_U.h"
+#include "nfse/TarvoWsdlSC0126_U.h"
+#include "nfse/TarvoWsdlSP0032_U.h"
+#include "nfse/TarvoWsdlSimplISS_U.h"
+#include <typeinfo>
 #include "core/nRegistro.h"
 #include "data/nConexao.h"
 #include "xml/nCertificadoA1.h"
@@ -449,4 +468,59 @@ TEST(CancNfsePedidos, InscricaoEValores)
     const QString bh = P::MontarXMLCancelamentoBeloHorizonteMG(n, cert);
     EXPECT_TRUE(bh.contains(QStringLiteral("<CancelarNfseEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><Pedido><InfPedidoCancelamento")));
     EXPECT_TRUE(bh.contains(QStringLiteral("&lt;Pedido xmlns=&quot;http://www.abrasf.org.br/nfse.xsd&quot;&gt;")));
+}
+
+// The service client of each system: its class, the lent document where the
+// client reads answers with it, the header version of Pronim version 2.
+TEST(CancNfseClientes, ClientePorSistema)
+{
+    TTarvoDPCancelarExcluirNotaFiscal p;
+    TnXMLDocument* doc = p.XmlDocAux();
+    struct Caso {
+        int sistema;
+        const std::type_info& classe;
+        std::function<bool(TWsdlServico*)> confere;
+    };
+    const auto semNada = [](TWsdlServico*) { return true; };
+    const auto comDoc = [doc](TWsdlServico* c) {
+        if (auto* x = dynamic_cast<TWsdlServicoNatalRN*>(c)) return x->FXmlDoc == doc;
+        if (auto* x = dynamic_cast<TWsdlServicoCancelarNFSePronim*>(c)) return x->FXmlDoc == doc;
+        if (auto* x = dynamic_cast<TWsdlServicoJoaoPessoaPB*>(c)) return x->FXmlDoc == doc;
+        if (auto* x = dynamic_cast<TWsdlServicoMG0420*>(c)) return x->FXmlDoc == doc;
+        if (auto* x = dynamic_cast<TWsdlServicoRS0148*>(c)) return x->FXmlDoc == doc;
+        if (auto* x = dynamic_cast<TWsdlServicoMG0066*>(c)) return x->FXmlDoc == doc;
+        if (auto* x = dynamic_cast<TWsdlServicoAracajuSE*>(c)) return x->FXmlDoc == doc;
+        return false;
+    };
+    const auto versao = [doc](int v) {
+        return [doc, v](TWsdlServico* c) {
+            auto* x = dynamic_cast<TWsdlServicoPronimVersao2*>(c);
+            return x && x->FVersaoCab == v && x->XmlDoc == doc;
+        };
+    };
+    const QList<Caso> casos{
+        {12, typeid(TWsdlServicoCancelarNFSeSC0126), semNada},      {15, typeid(TWsdlServicoCancelarNFSeRN0089), comDoc},
+        {16, typeid(TWsdlServicoFozIguacuPRCancelarNfse), semNada}, {19, typeid(TWsdlServicoCancelarNFSePR0209), semNada},
+        {25, typeid(TWsdlServicoCancelarDigifred), semNada},        {29, typeid(TWsdlServicoCancelarNFSePronim), comDoc},
+        {34, typeid(TWsdlServicoCancelarNFSePronim), comDoc},       {30, typeid(TWsdlServicoSP0032Cancelar), semNada},
+        {31, typeid(TWsdlServicoCancelarNfseOlindaPE), semNada},    {41, typeid(TWsdlServicoCancelarPB0096), comDoc},
+        {42, typeid(TWsdlServicoCancelarNFSeMG0420), comDoc},       {49, typeid(TWsdlServicoCancelarRS0148), comDoc},
+        {62, typeid(TWsdlServicoCancelarMG0066), comDoc},           {66, typeid(TWsdlServicoCancelarMG0066), comDoc},
+        {67, typeid(TWsdlServicoCancelarNfseFissLex), semNada},     {69, typeid(TWsdlServicoCancelarNFSeCaxiasSulRS), semNada},
+        {98, typeid(TWsdlServicoCancelarNFSeCaxiasSulRS), semNada}, {80, typeid(TWsdlServicoSimplISSCancelar), semNada},
+        {95, typeid(TWsdlServicoCancelarPronimVersao2), versao(2)}, {96, typeid(TWsdlServicoCancelarPronimVersao2), versao(3)},
+        {106, typeid(TWsdlServicoCancelarAracajuSE), comDoc},       {108, typeid(TRestServicoSoftplan), semNada},
+    };
+    for (const Caso& c : casos) {
+        p.SetSistemaNFSe(c.sistema);
+        TWsdlServico* s = p.PegarWsdlServicoCancelarNfse();
+        ASSERT_NE(s, nullptr) << c.sistema;
+        EXPECT_EQ(std::string(typeid(*s).name()), std::string(c.classe.name())) << c.sistema;
+        EXPECT_TRUE(c.confere(s)) << c.sistema;
+        EXPECT_EQ(s->Descr, c.sistema == 108 ? QStringLiteral("CancelarNfse") : QString()) << c.sistema;
+    }
+    for (int semCliente : {2, 3, 7, 44}) {
+        p.SetSistemaNFSe(semCliente);
+        EXPECT_EQ(p.PegarWsdlServicoCancelarNfse(), nullptr) << semCliente;
+    }
 }

@@ -6,6 +6,25 @@
 #include "nfse/TarvoCancelarNfseAbrasfGenerico_U.h"
 #include "nfse/TarvoWebServiceNFSePR0094_U.h"
 #include "nfse/TarvoWsdlGenerico_U.h"
+#include "nfse/TarvoRESTSoftplan_U.h"
+#include "nfse/TarvoWSDLBethaVersao2_U.h"
+#include "nfse/TarvoWSDLPronimVersao2_U.h"
+#include "nfse/TarvoWsdlAracajuSE_U.h"
+#include "nfse/TarvoWsdlCaxiasSul_U.h"
+#include "nfse/TarvoWsdlDigifred_U.h"
+#include "nfse/TarvoWsdlFissLex_U.h"
+#include "nfse/TarvoWsdlFozIguacuPR_U.h"
+#include "nfse/TarvoWsdlJoaoPessoaPB_U.h"
+#include "nfse/TarvoWsdlMG0066_U.h"
+#include "nfse/TarvoWsdlMG0420_U.h"
+#include "nfse/TarvoWsdlNatalRN_U.h"
+#include "nfse/TarvoWsdlOlindaPE_U.h"
+#include "nfse/TarvoWsdlPR0209_U.h"
+#include "nfse/TarvoWsdlPronim_U.h"
+#include "nfse/TarvoWsdlRS0148_U.h"
+#include "nfse/TarvoWsdlSC0126_U.h"
+#include "nfse/TarvoWsdlSP0032_U.h"
+#include "nfse/TarvoWsdlSimplISS_U.h"
 #include "nfse/nCertificadoNFSe.h"
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
 #include "core/nDialogos.h"
@@ -18,17 +37,80 @@
 
 namespace {
 
-// By default every ABRASF system's client is the configured SOAP service:
-// the answer is read whole (the readers find their nodes anywhere in it).
-std::unique_ptr<TWsdlServico> clienteCancelamentoPadrao(int sistema, const QString& url, const QString& pathLog,
-                                                        TnXMLDocument* doc, const TCfgNfse& cfg)
+// System 51 has no client of its own yet: the configured SOAP service, whose
+// answer is read whole (the readers find their nodes anywhere in it).
+std::unique_ptr<TWsdlServico> clienteConfigurado(const QString& url, const QString& pathLog, const TCfgNfse& cfg)
 {
-    Q_UNUSED(sistema);
-    Q_UNUSED(doc);
     auto c = std::make_unique<TWsdlServicoGenerico>(url, cfg.ExtrairURLDaCfgNfse(QStringLiteral("SoapActionCancelamento"), false),
                                                     QString(), QString(), QString(), QString(), pathLog, false);
     c->IgnorarDesenveloparSoapRetorno = true;
     return c;
+}
+
+template <class T>
+std::unique_ptr<TWsdlServico> comDocumento(std::unique_ptr<T> c, TnXMLDocument* doc)
+{
+    c->FXmlDoc = doc;
+    return c;
+}
+
+// The service client of each system's cancellation.
+std::unique_ptr<TWsdlServico> clienteCancelamentoPadrao(int sistema, const QString& url, const QString& pathLog,
+                                                        TnXMLDocument* doc, const TCfgNfse& cfg, int escrit)
+{
+    const QString v;
+    switch (sistema) {
+    case 12: return std::make_unique<TWsdlServicoCancelarNFSeSC0126>(url, v, pathLog);
+    case 15: return comDocumento(std::make_unique<TWsdlServicoCancelarNFSeRN0089>(url, v, pathLog, false), doc);
+    case 16: return std::make_unique<TWsdlServicoFozIguacuPRCancelarNfse>(url, v, pathLog);
+    case 19: return std::make_unique<TWsdlServicoCancelarNFSePR0209>(url, v, pathLog);
+    case 25: return std::make_unique<TWsdlServicoCancelarDigifred>(url, v, pathLog, false);
+    case 29:
+    case 34: return comDocumento(std::make_unique<TWsdlServicoCancelarNFSePronim>(url, v, pathLog, false), doc);
+    case 30:
+        return std::make_unique<TWsdlServicoSP0032Cancelar>(url, v, pathLog, cfg.ExtrairURLDaCfgNfse(QStringLiteral("Login"), false),
+                                                            cfg.SenhaWebService());
+    case 31: return std::make_unique<TWsdlServicoCancelarNfseOlindaPE>(url, v, pathLog, false);
+    case 41: return comDocumento(std::make_unique<TWsdlServicoCancelarPB0096>(url, v, pathLog, QString()), doc);
+    case 42: return comDocumento(std::make_unique<TWsdlServicoCancelarNFSeMG0420>(url, v, pathLog, false), doc);
+    case 49: return comDocumento(std::make_unique<TWsdlServicoCancelarRS0148>(url, v, pathLog, QString()), doc);
+    case 51: return clienteConfigurado(url, pathLog, cfg);
+    case 62:
+    case 66: return comDocumento(std::make_unique<TWsdlServicoCancelarMG0066>(url, v, pathLog, false), doc);
+    case 67: return std::make_unique<TWsdlServicoCancelarNfseFissLex>(url, v, pathLog, false);
+    case 69:
+    case 98: return std::make_unique<TWsdlServicoCancelarNFSeCaxiasSulRS>(url, v, pathLog, false);
+    case 80:
+        return std::make_unique<TWsdlServicoSimplISSCancelar>(url, v, pathLog, cfg.ExtrairURLDaCfgNfse(QStringLiteral("Login"), false),
+                                                             cfg.SenhaWebService());
+    case 82: {
+        auto c = std::make_unique<TWsdlServicoBethaVersao2Cancelar>(url, QStringLiteral("CancelarNfse"), pathLog, false);
+        c->Certificado = nCertificadoNFSe::PegarCertificado(escrit);
+        return c;
+    }
+    case 95:
+    case 96: {
+        auto c = std::make_unique<TWsdlServicoCancelarPronimVersao2>(url, v, pathLog, false, sistema == 96 ? 3 : 2);
+        c->XmlDoc = doc;
+        return c;
+    }
+    case 106: return comDocumento(std::make_unique<TWsdlServicoCancelarAracajuSE>(url, v, pathLog, QString()), doc);
+    case 108:
+        return std::make_unique<TRestServicoSoftplan>(url, QStringLiteral("CancelarNfse"), pathLog,
+                                                      cfg.ExtrairURLDaCfgNfse(QStringLiteral("Login"), false), cfg.SenhaWebService(),
+                                                      cfg.ExtrairURLDaCfgNfse(QStringLiteral("URLToken"), false));
+    default: return nullptr;
+    }
+}
+
+// The client's certificate field, for the systems that present it.
+void entregarCertificado(TWsdlServico* c, const QString& cert)
+{
+    if (auto* x = dynamic_cast<TWsdlServicoPR0209*>(c)) x->FCertificado = cert;
+    else if (auto* x = dynamic_cast<TWsdlServicoJoaoPessoaPB*>(c)) x->FCertificado = cert;
+    else if (auto* x = dynamic_cast<TWsdlServicoRS0148*>(c)) x->FCertificado = cert;
+    else if (auto* x = dynamic_cast<TWsdlServicoMG0066*>(c)) x->FCertificado = cert;
+    else if (auto* x = dynamic_cast<TWsdlServicoGenerico*>(c)) x->Certificado = cert;
 }
 
 TTarvoDPCancelarExcluirNotaFiscal::TnCriadorClienteCancelamento& criadorCliente()
@@ -64,10 +146,8 @@ TWsdlServico* TTarvoDPCancelarExcluirNotaFiscal::PegarWsdlServicoCancelarNfse()
     const QString url = FCfgNFse.ExtrairURLDaCfgNfse(QStringLiteral("URLCancelamento"), false);
     if (criadorCliente())
         m_cliente = criadorCliente()(FSistemaNFSe, url, FParPathRetornoNFSe, nXMLDocAux.get());
-    else if (EhSistemaCancelamentoAbrasf(FSistemaNFSe))
-        m_cliente = clienteCancelamentoPadrao(FSistemaNFSe, url, FParPathRetornoNFSe, nXMLDocAux.get(), FCfgNFse);
     else
-        m_cliente.reset();
+        m_cliente = clienteCancelamentoPadrao(FSistemaNFSe, url, FParPathRetornoNFSe, nXMLDocAux.get(), FCfgNFse, FCodigoEscrit);
     return m_cliente.get();
 }
 
@@ -106,7 +186,7 @@ TRetornoWS TTarvoDPCancelarExcluirNotaFiscal::CancelarPeloCliente(const TNFSeGer
     if (!m_cliente) throw EnException(SnOperacaoNaoDisponivelNFSe);
     if (cert.isEmpty() && !semCertificado(FSistemaNFSe)) cert = nCertificadoNFSe::PegarCertificado(FCodigoEscrit);
     if (FSistemaNFSe == 19 || FSistemaNFSe == 41 || FSistemaNFSe == 49 || FSistemaNFSe == 62 || FSistemaNFSe == 66)
-        if (auto* generico = dynamic_cast<TWsdlServicoGenerico*>(m_cliente.get())) generico->Certificado = cert;
+        entregarCertificado(m_cliente.get(), cert);
     const QString xml = MontarXMLCancelamentoSistema(g, semCertificado(FSistemaNFSe) ? QString() : cert);
     m_cliente->Descr = QStringLiteral("Cancelar_NFSe_") + nota.NumeroNS;
     const QString resposta = m_cliente->ChamarAndLog(xml);
