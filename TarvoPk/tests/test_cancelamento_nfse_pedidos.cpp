@@ -392,7 +392,7 @@ TEST(CancNfsePedidos, DocumentosPorMunicipio)
         {"Aracaju", [&] { return P::MontarXMLCancelamentoAbrasfAracajuSE(n, cert); }, semNs, false, nullptr},
         {"PronimVersao2", [&] { return P::MontarXMLCancelamentoPronimVersao2(n, QString()); }, semNs, false, nullptr},
         {"Pronim", [&] { return P::MontarXMLCancelamentoPronim(n, QString()); },
-         QStringLiteral("<CancelarNfse xmlns=\"http://pronim.nfse.invalid/\"><xmlEnvio>&lt;CancelarNfseEnvio&gt;&lt;Pedido&gt;"
+         QStringLiteral("<CancelarNfse xmlns=\"http://tempuri.org/\"><xmlEnvio>&lt;CancelarNfseEnvio&gt;&lt;Pedido&gt;"
                         "&lt;InfPedidoCancelamento id=&quot;&quot;&gt;&lt;IdentificacaoNfse&gt;&lt;Numero&gt;912&lt;/Numero&gt;"
                         "&lt;Cnpj&gt;11222333000181&lt;/Cnpj&gt;&lt;InscricaoMunicipal&gt;4455&lt;/InscricaoMunicipal&gt;"
                         "&lt;CodigoMunicipio&gt;4205407&lt;/CodigoMunicipio&gt;&lt;/IdentificacaoNfse&gt;&lt;CodigoCancelamento&gt;0"
@@ -405,14 +405,14 @@ TEST(CancNfsePedidos, DocumentosPorMunicipio)
                         "<CodigoCancelamento>5</CodigoCancelamento></InfPedidoCancelamento></Pedido>"),
          true, nullptr},
         {"Itajai", [&] { return P::MontarXMLCancelamentoItajaiSC(n, cert); },
-         dec + QStringLiteral("<CancelarNfseEnvio xmlns=\"http://publica.nfse.invalid/\">    <Pedido>        "
+         dec + QStringLiteral("<CancelarNfseEnvio xmlns=\"http://nfse.sc0126.invalid/\">    <Pedido>        "
                               "<InfPedidoCancelamento id=\"assinar\">            <IdentificacaoNfse>                <Numero>912</Numero>"
                               "                <Cnpj>11222333000181</Cnpj>                <CodigoMunicipio>4205407</CodigoMunicipio>"
                               "            </IdentificacaoNfse>            <CodigoCancelamento>C001</CodigoCancelamento>        "
                               "</InfPedidoCancelamento>    </Pedido></CancelarNfseEnvio>"),
          true, nullptr},
         {"Caxias", [&] { return P::MontarXMLCancelamentoCaxiasSulRS(n, cert); },
-         QStringLiteral("<tns:cancelarNotaFiscal xmlns:tns=\"http://caxias.nfse.invalid/\"><xml><pedCancelaNFSe>"
+         QStringLiteral("<tns:cancelarNotaFiscal xmlns:tns=\"http://ws.nfse.caxiassul.invalid\"><xml><pedCancelaNFSe>"
                         "<CNPJ>11222333000181</CNPJ><chvAcessoNFS-e>AB12</chvAcessoNFS-e><motivo>2</motivo></pedCancelaNFSe>"
                         "</xml></tns:cancelarNotaFiscal>"),
          true, nullptr},

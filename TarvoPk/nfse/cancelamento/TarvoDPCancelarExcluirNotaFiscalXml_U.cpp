@@ -2,7 +2,10 @@
 // fixed pieces and the note's values (XML-escaped), signed where the
 // municipality asks for it.
 #include "TarvoDPCancelarExcluirNotaFiscal_U.h"
+#include "nfse/TarvoWsdlCaxiasSul_U.h"
+#include "nfse/TarvoWsdlSC0126_U.h"
 #include "nfse/nClienteSoap.h"
+#include "nfse/nWsdlMunicipal.h"
 #include "xml/nAssinador.h"
 
 namespace {
@@ -15,10 +18,11 @@ const QString kNsSoap11 = QStringLiteral("http://schemas.xmlsoap.org/soap/envelo
 const QString kDeclaracao = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 const QString kTransformacoes = QStringLiteral("TransformEnvelopedSignature;TransformC14N");
 
-QString nsPublica() { return ConfiguracaoServicoNfse(QStringLiteral("Publica/namespace"), QStringLiteral("http://publica.nfse.invalid/")); }
+// The namespaces of the services that receive the requests.
+QString nsPublica() { return ConfiguracaoServicoNfse(SnChaveSC0126Namespace, QStringLiteral("http://nfse.sc0126.invalid/")); }
 QString nsOlinda() { return ConfiguracaoServicoNfse(QStringLiteral("Olinda/namespace"), QStringLiteral("http://olinda.nfse.invalid/")); }
-QString nsCaxias() { return ConfiguracaoServicoNfse(QStringLiteral("CaxiasSul/namespace"), QStringLiteral("http://caxias.nfse.invalid/")); }
-QString nsPronim() { return ConfiguracaoServicoNfse(QStringLiteral("Pronim/namespace"), QStringLiteral("http://pronim.nfse.invalid/")); }
+QString nsCaxias() { return ConfiguracaoServicoNfse(SnChaveCaxiasNamespace, QStringLiteral("http://ws.nfse.caxiassul.invalid")); }
+QString nsPronim() { return NamespaceAspNet(true); }
 
 QString esc(const QString& v) { return v.toHtmlEscaped(); }
 QString bl(int n) { return QString(n, u' '); }
