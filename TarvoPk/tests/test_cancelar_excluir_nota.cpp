@@ -263,6 +263,18 @@ TEST_F(CancExcNotaTeste, CancelarEExcluirUmaNota)
     }
 }
 
+// The client filter narrows the selection like the number filter.
+TEST_F(CancExcNotaTeste, FiltroDeClientes)
+{
+    p->Param(QStringLiteral("pCodigoCliente")).SetAsString(QStringLiteral("112;115-116"));
+    TTarvoDPCancelarExcluirNotaFiscal::SetRemovedorTransacao([](int, int) { return true; });
+    ASSERT_TRUE(Rodar(1, 1, 31));
+    QList<int> canceladas;
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select NUMERONS from SERVICONOTA where CANCELADANS = '1' order by NUMERONS"));
+    while (q.next()) canceladas << q.value(0).toInt();
+    EXPECT_EQ(canceladas, (QList<int>{12, 15, 16}));
+}
+
 // Invoices with receipts are refused, singular and plural; with a number
 // filter deletion still refuses what lies before the last receipt.
 TEST_F(CancExcNotaTeste, RecebidasEAnterioresSaoRecusadas)
