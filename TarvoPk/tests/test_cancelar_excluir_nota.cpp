@@ -11,7 +11,9 @@
 #include "nTesteCertificados.h"
 #include "nServidorTesteSoap.h"
 #include "xml/nSoapUtils.h"
+#include <QCoreApplication>
 #include <QDir>
+#include "registration/nAction.h"
 #include "nVerificadorXmlSec.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -395,6 +397,50 @@ TEST_F(CancExcNotaTeste, ConfirmacaoDaOperacao)
     Dlg().Responder(0);
     ASSERT_TRUE(Rodar(1, 1, 31, QStringLiteral("12")));
     EXPECT_EQ(Contar(QStringLiteral("SERVICONOTA"), QStringLiteral("CANCELADANS = '1'")), 1);
+}
+
+// The panel and the menu entry (module 7 only).
+TEST_F(CancExcNotaTeste, PainelEMenu)
+{
+    EXPECT_EQ(p->Caption, QStringLiteral("Cancelar/Excluir Nota Fiscal"));
+    QStringList nomes;
+    for (const auto& i : p->npqPowerParam.Params()) nomes << i->Nome;
+    EXPECT_EQ(nomes, (QStringList{"pCodigoEscrit", "pDataInicial", "pDataFinal", "pSerieNS", "pNumeroNS", "pCodigoCliente",
+                                  "pPathRetornoNFSe", "pOperacao"}));
+    EXPECT_EQ(p->Param(QStringLiteral("pOperacao")).Itens, (QStringList{"Cancelar=1", "Excluir=2", "Cancelar NFSe/RPS=3"}));
+    EXPECT_EQ(p->Param(QStringLiteral("pSerieNS")).LinkClasse, QStringLiteral("TarvoDCServicoNotaSerie"));
+    EXPECT_EQ(p->Param(QStringLiteral("pNumeroNS")).LinkClasse, QStringLiteral("TarvoDCServicoNota"));
+    EXPECT_FALSE(p->Param(QStringLiteral("pNumeroNS")).Required);
+    TnActionList lista;
+    p->GerarPrincAction(lista, {}, {7});
+    ASSERT_EQ(lista.Count(), 1);
+    const TnAction* a = lista.Actions().front().get();
+    EXPECT_EQ(a->Name, QStringLiteral("actTTarvoDPCancelarExcluirNotaFiscal"));
+    EXPECT_EQ(a->Category, QStringLiteral("02 Movimentos\\02 Faturamento"));
+    EXPECT_EQ(a->Caption, QStringLiteral("Cancelar/Excluir Nota Fiscal"));
+    EXPECT_EQ(a->ImageIndex, 15);
+    TnActionList outra;
+    p->GerarPrincAction(outra, {}, {5});
+    EXPECT_EQ(outra.Count(), 0);
+}
+
+// Without a folder the NFS-e files go to the program's "Temp/".
+TEST_F(CancExcNotaTeste, PastaPadraoDoRetorno)
+{
+    p->Param(QStringLiteral("pCodigoEscrit")).SetAsString(QStringLiteral("1"));
+    p->Param(QStringLiteral("pDataInicial")).SetAsDate(QDate(2024, 3, 1));
+    p->Param(QStringLiteral("pDataFinal")).SetAsDate(QDate(2024, 3, 31));
+    p->Param(QStringLiteral("pSerieNS")).SetAsString(QStringLiteral("1"));
+    p->Param(QStringLiteral("pNumeroNS")).SetAsString(QStringLiteral("99"));
+    p->Param(QStringLiteral("pOperacao")).SetAsString(QStringLiteral("1"));
+    for (const char* pasta : {"", "   "}) {
+        p->Param(QStringLiteral("pPathRetornoNFSe")).SetAsString(QString::fromLatin1(pasta));
+        ASSERT_TRUE(p->ExecutarProcesso());
+        EXPECT_EQ(p->ParPathRetornoNFSe(), QCoreApplication::applicationDirPath() + QStringLiteral("/Temp/"));
+    }
+    p->Param(QStringLiteral("pPathRetornoNFSe")).SetAsString(QStringLiteral(" /tmp/x "));
+    ASSERT_TRUE(p->ExecutarProcesso());
+    EXPECT_EQ(p->ParPathRetornoNFSe(), QStringLiteral(" /tmp/x "));
 }
 
 // The folder is asked for exactly for operation 3.
