@@ -683,6 +683,22 @@ TEST_F(CancExcNotaTeste, CaxiasDoSulPeloServico)
     }
 }
 
+// An office whose NFS-e configuration is missing: no client, every note
+// fails and the run ends with the reason; the invoices stay cancelled.
+TEST_F(CancExcNotaTeste, SemConfiguracaoNenhumaNfseSai)
+{
+    TTarvoDPCancelarExcluirNotaFiscal::SetRemovedorTransacao([](int, int) { return true; });
+    nDMConexao().Executar(QStringLiteral("update ESCRITORIO set SISTEMANFSE = 16"));
+    EXPECT_THROW(Rodar(3, 1, 31, QStringLiteral("12;15")), EnException);
+    EXPECT_EQ(Contar(QStringLiteral("SERVICONOTA"), QStringLiteral("CANCELADANS = '1'")), 2);
+    const QStringList l = Linhas();
+    const int i = int(l.indexOf(QStringLiteral("0|2 NFSe não puderam ser canceladas.")));
+    ASSERT_GE(i, 0) << l.join(u'\n').toStdString();
+    EXPECT_EQ(l.mid(i + 1, 2), (QStringList{QStringLiteral(">4|915 (1 000015)"), QStringLiteral(">4|912 (1 000012)")}));
+    EXPECT_TRUE(l.contains(QStringLiteral("1|") + SnCancelarNoSitePrefeitura));
+    EXPECT_TRUE(l.last().startsWith(QStringLiteral("0|O escritório 1 não está vinculado"))) << l.join(u'\n').toStdString();
+}
+
 // Descriptions and registrations.
 TEST(CancExcNotaTextos, DescricaoEInscricao)
 {

@@ -247,7 +247,7 @@ void TTarvoDPCancelarExcluirNotaFiscal::WSCancelarNfseAbrasf(const TnNFSeArray& 
     TNFSeGeradaArray canceladas;
     QString cert, complemento;
     TnNFSeArray naoCanceladas;
-    if (!FCancelarGenerico && !FCancelarNotaNacional) PegarWsdlServicoCancelarNfse();
+    bool clientePronto = FCancelarGenerico || FCancelarNotaNacional;
     std::exception_ptr erro;
     int i = 0;
     for (; i < AArrayNotasCanceladas.size(); ++i) {
@@ -265,6 +265,11 @@ void TTarvoDPCancelarExcluirNotaFiscal::WSCancelarNfseAbrasf(const TnNFSeArray& 
             } else if (FCancelarNotaNacional) {
                 r = CancelarNacional(obtido, log);
             } else {
+                // A client that cannot be made fails every note (below).
+                if (!clientePronto) {
+                    PegarWsdlServicoCancelarNfse();
+                    clientePronto = true;
+                }
                 r = CancelarPeloCliente(g, nota, cert, log);
             }
             if (!obtido) {

@@ -321,6 +321,10 @@ void TTarvoDPCancelarExcluirNotaFiscal::Executar()
     Progresso(QStringLiteral("Cancelamento da NFS-e"));
     {
         TnTransacaoScope transacao;
+        // A receipt another desktop posts meanwhile waits for this run (its
+        // saver locks the receivable too), so the receipts read below stay true.
+        nDMSQLDataSet().BloquearRegistro(QStringLiteral("CONTARECEBER"),
+                                         TnCondicao(QStringLiteral("CODIGOESCRIT = ? and SERIENS = ?"), {FCodigoEscrit, FSerieNS}));
         // The lists the walk searches, loaded once.
         std::set<int> numerosSerie;
         if (semFiltroNumero) {
