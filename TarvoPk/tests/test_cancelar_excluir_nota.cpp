@@ -699,6 +699,29 @@ TEST_F(CancExcNotaTeste, SemConfiguracaoNenhumaNfseSai)
     EXPECT_TRUE(l.last().startsWith(QStringLiteral("0|O escritório 1 não está vinculado"))) << l.join(u'\n').toStdString();
 }
 
+// While the run decides, another desktop cannot take the series'
+// receivables (a receipt's saver locks its receivable first).
+TEST_F(CancExcNotaTeste, OutroDesktopEsperaPelasContas)
+{
+    if (!EhPostgres()) {
+        GTEST_SKIP() << "one in-memory database per connection";
+    }
+    TTarvoDPCancelarExcluirNotaFiscal::SetRemovedorTransacao([](int, int) { return true; });
+    TnDMConexao outro;
+    ConectarOutroDesktop(outro, UrlBanco());
+    const QString travar = QStringLiteral("select NUMERODCTOCR from CONTARECEBER where CODIGOESCRIT = 1 and NUMERODCTOCR = '1000015' "
+                                          "for update nowait");
+    int tentativas = 0;
+    p->AoAplicarComando = [&](const QString&) {
+        if (tentativas++ == 0) {
+            EXPECT_THROW(outro.Executar(travar), std::exception);
+        }
+    };
+    ASSERT_TRUE(Rodar(1, 1, 31, QStringLiteral("12")));
+    EXPECT_GT(tentativas, 0);
+    EXPECT_NO_THROW(outro.Executar(travar));
+}
+
 // Descriptions and registrations.
 TEST(CancExcNotaTextos, DescricaoEInscricao)
 {
