@@ -19,6 +19,7 @@
 #include "core/nRegistro.h"
 #include "data/nConexao.h"
 #include <QDate>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -342,6 +343,22 @@ TEST_F(CancExcNotaTeste, ErroDaTransacaoDesfazTudo)
     EXPECT_EQ(Estado(), antes);
     const QStringList l = Linhas();
     EXPECT_EQ(l, QStringList{QStringLiteral("0|Erro ao tentar remover transação!")});
+}
+
+// A statement the database refuses undoes the whole run.
+TEST_F(CancExcNotaTeste, ComandoRecusadoDesfazTudo)
+{
+    Transacao(8, 13);
+    const QStringList antes = Estado();
+    // The tax lines' table is away while the run applies its statements.
+    nDMConexao().Executar(QStringLiteral("alter table SERVICONOTAIMPOSTO rename to SNIMPOSTOFORA"));
+    auto volta = qScopeGuard([] { nDMConexao().Executar(QStringLiteral("alter table SNIMPOSTOFORA rename to SERVICONOTAIMPOSTO")); });
+    EXPECT_THROW(Rodar(1, 1, 31, QStringLiteral("11-13")), EnDatabaseError);
+    volta.dismiss();
+    nDMConexao().Executar(QStringLiteral("alter table SNIMPOSTOFORA rename to SERVICONOTAIMPOSTO"));
+    EXPECT_EQ(Estado(), antes);
+    EXPECT_EQ(Linhas().size(), 1);
+    EXPECT_EQ(p->MsgTree().Count(ntMsgErro), 1);
 }
 
 // A transaction the entity does not remove is reported after the commit;

@@ -9,11 +9,13 @@
 #include "core/nTexto.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
+#include "data/nErroBanco.h"
 #include "xml/nXMLDocument.h"
 #include "xml/nXmlConversores.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <map>
 #include <set>
@@ -245,6 +247,7 @@ void TTarvoDPCancelarExcluirNotaFiscal::Executar()
         FCancelarNotaNacional = nullptr;
         m_cliente.reset();
         FBlockCommand.clear();
+        m_preparados.clear();
     });
 
     LerParametros();
@@ -339,6 +342,14 @@ void TTarvoDPCancelarExcluirNotaFiscal::Executar()
                                "and cb.NUMERODCTOCR = cr.NUMERODCTOCR where cr.CODIGOESCRIT = ? and cr.SERIENS = ?"),
                 {FCodigoEscrit, FSerieNS});
             while (q.next()) comRecebimento.insert(q.value(0).toInt());
+        }
+        m_acertos.clear();
+        {
+            QSqlQuery q = nDMConexao().Executar(
+                QStringLiteral("select NUMERONS, min(CODIGOACERTO) from DOVRAACERTOCXFINSERVICONOTA where CODIGOESCRIT = ? and SERIENS = ? "
+                               "group by NUMERONS"),
+                {FCodigoEscrit, FSerieNS});
+            while (q.next()) m_acertos[q.value(0).toInt()] = q.value(1).toInt();
         }
         std::multimap<int, int> chavesCtb;
         {
@@ -466,10 +477,10 @@ void TTarvoDPCancelarExcluirNotaFiscal::Executar()
 
 void TTarvoDPCancelarExcluirNotaFiscal::ExcluirTransacaoNota(const QString& serie, int numero)
 {
-    QSqlQuery q = nDMConexao().Executar(
-        QStringLiteral("select min(CODIGOACERTO) from DOVRAACERTOCXFINSERVICONOTA where CODIGOESCRIT = ? and SERIENS = ? and NUMERONS = ?"),
-        {FCodigoEscrit, serie, numero});
-    const int acerto = q.next() ? q.value(0).toInt() : 0;
+    Q_UNUSED(serie);
+    // The lowest settlement of the invoice, from the list loaded once.
+    const auto it = m_acertos.find(numero);
+    const int acerto = it == m_acertos.end() ? 0 : it->second;
     if (acerto <= 0) return;
     bool removida = false;
     try {
@@ -529,11 +540,25 @@ void TTarvoDPCancelarExcluirNotaFiscal::ExcluirServicoFixoFaturado(int menor, in
 
 void TTarvoDPCancelarExcluirNotaFiscal::AplicarComandos()
 {
+    // Each text is prepared once and run with each statement's values; the
+    // prepared statements live until the run's transaction has ended (a
+    // failed one must outlive the rollback on PostgreSQL).
+    TnDMConexao& con = nDMConexao();
+    Progresso(QStringLiteral("Atualizando configuração no banco de dados..."));
     for (const TnComando& c : FBlockCommand) {
         if (c.Sql.trimmed().isEmpty()) continue;
-        Progresso(QStringLiteral("Atualizando configuração no banco de dados..."));
         if (AoAplicarComando) AoAplicarComando(c.Sql);
-        nDMSQLDataSet().ExecutarSQLDireto(c.Sql, c.Valores);
+        auto it = m_preparados.find(c.Sql);
+        if (it == m_preparados.end()) {
+            QSqlQuery q(con.Database());
+            q.setForwardOnly(true);
+            if (!q.prepare(c.Sql)) nLancarErroBanco(q.lastError(), c.Sql);
+            it = m_preparados.emplace(c.Sql, std::move(q)).first;
+        }
+        QSqlQuery& q = it->second;
+        for (int i = 0; i < c.Valores.size(); ++i) q.bindValue(i, TnDMConexao::ParaBind(c.Valores[i]));
+        if (!q.exec()) nLancarErroBanco(q.lastError(), c.Sql);
+        if (q.numRowsAffected() != 0) con.RegistrarTabelaAlterada(TnDMConexao::TabelaEscrita(c.Sql));
     }
     FBlockCommand.clear();
 }

@@ -16,8 +16,10 @@
 #include "nfse/nRetornoWS.h"
 #include "nfse/nUtilNFSE.h"
 #include <QDate>
+#include <QSqlQuery>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -175,6 +177,8 @@ private:
     };
     std::vector<TnComando> FBlockCommand;
     TnNFSeArray m_processadas;
+    std::map<int, int> m_acertos;  // the invoice's lowest settlement code
+    std::map<QString, QSqlQuery> m_preparados;
     QStringList m_mensagensTransacao;  // level-5 lines shown after the commit
     QList<std::pair<TnTipoMensagem, QString>> m_mensagensPendentes;
 };
