@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <map>
@@ -545,6 +546,7 @@ void TTarvoDPCancelarExcluirNotaFiscal::AplicarComandos()
     // failed one must outlive the rollback on PostgreSQL).
     TnDMConexao& con = nDMConexao();
     Progresso(QStringLiteral("Atualizando configuração no banco de dados..."));
+    QSet<QString> escritos;
     for (const TnComando& c : FBlockCommand) {
         if (c.Sql.trimmed().isEmpty()) continue;
         if (AoAplicarComando) AoAplicarComando(c.Sql);
@@ -558,8 +560,13 @@ void TTarvoDPCancelarExcluirNotaFiscal::AplicarComandos()
         QSqlQuery& q = it->second;
         for (int i = 0; i < c.Valores.size(); ++i) q.bindValue(i, TnDMConexao::ParaBind(c.Valores[i]));
         if (!q.exec()) nLancarErroBanco(q.lastError(), c.Sql);
-        if (q.numRowsAffected() != 0) con.RegistrarTabelaAlterada(TnDMConexao::TabelaEscrita(c.Sql));
+        if (q.numRowsAffected() != 0) escritos.insert(c.Sql);
     }
+    // The open registrations hear of each table written, once.
+    QSet<QString> tabelas;
+    for (const QString& sql : escritos) tabelas.insert(TnDMConexao::TabelaEscrita(sql));
+    for (const QString& t : tabelas)
+        if (!t.isEmpty()) con.RegistrarTabelaAlterada(t);
     FBlockCommand.clear();
 }
 
