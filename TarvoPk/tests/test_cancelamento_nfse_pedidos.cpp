@@ -175,6 +175,26 @@ TEST_F(CancNfseTeste, RecusadaECanceladas)
     }
 }
 
+// Two notes, the first refused, the second cancelled (awaiting approval).
+TEST_F(CancNfseTeste, PrimeiraRecusadaSegundaCancelada)
+{
+    ASSERT_TRUE(Rodar(QStringLiteral("12;15")));
+    const QStringList l = cancNfseLinhas(p->MsgTree());
+    const int i = int(l.indexOf(QStringLiteral("5|Concluído!")));
+    ASSERT_GE(i, 0) << l.join(u'\n').toStdString();
+    EXPECT_EQ(l.mid(i + 1),
+              (QStringList{QStringLiteral("0|Não foi possível excluir a NFSe 915 (1 000015): Nota já cancelada"),
+                           QStringLiteral("4|Para mais informações, consulte o arquivo /log/Cancelar_915_response.xml"),
+                           QStringLiteral("5|1 NFSe cancelada(s) com sucesso."),
+                           QStringLiteral(">4|NFSe Nº 912 (    1 000012). ATENÇÃO: O cancelamento definitivo dessa NFS-e requer "
+                                          "aprovação do fiscal da prefeitura. Acesse o site da prefeitura para monitorar o status da nota."),
+                           QStringLiteral("1|") + SnCancelarNoSitePrefeitura, QStringLiteral(">4|915 (1 000015)")}))
+        << l.join(u'\n').toStdString();
+    EXPECT_EQ(Contar(QStringLiteral("SERVICONOTA"), QStringLiteral("CANCELADANS = '1'")), 2);
+    EXPECT_EQ(Valor(QStringLiteral("select NFSESTATUS from SERVICONOTACOMPLEM where NUMERONS = 12")).toString(), QStringLiteral("3"));
+    EXPECT_TRUE(Valor(QStringLiteral("select NFSESTATUS from SERVICONOTACOMPLEM where NUMERONS = 15")).isNull());
+}
+
 // Any other error ends the routine and the run: the notes from it on are
 // listed, what was cancelled before is still written.
 TEST_F(CancNfseTeste, ErroInesperadoEncerra)
