@@ -8,6 +8,7 @@
 #include "nfse/TarvoWsdlSimplISS_U.h"
 #include "nfse/nUtilNFSE.h"
 #include "nfse/nWsdlMunicipal.h"
+#include "seguranca/nSegredo.h"
 #include "core/nExceptions.h"
 #include "xml/nValidadorXsd.h"
 #include "xml/nXMLDocument.h"
@@ -376,4 +377,25 @@ TEST(SoftplanNfse, ValidarAedf)
     }
     EXPECT_EQ(TRestServicoSoftplan::LimparRetorno(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<A>&QUOT;x&quot;</A>\n")),
               QStringLiteral("<A>x</A>"));
+}
+
+TEST(SoftplanNfse, SegredoDoClienteGuardadoCifrado)
+{
+    const QByteArray antes = qgetenv("TARVO_CHAVE_SEGREDOS");
+    qputenv("TARVO_CHAVE_SEGREDOS", QDir(PastaTemporariaTestes()).filePath(QStringLiteral("chave_softplan")).toUtf8());
+    {
+        const SrConfig cfg({{SnChaveSoftplanClientId, QStringLiteral("cli-2")},
+                            {SnChaveSoftplanClientSecret, nSegredo::Cifrar(QStringLiteral("0123abcd"))}});
+        TnServidorTesteSoap servidor;
+        servidor.Responder(QStringLiteral("/token"), QString(), TnRespostaTeste::Texto(QStringLiteral("{\"access_token\":\"t\"}")));
+        servidor.Responder(QStringLiteral("/nfpse"), QString(), TnRespostaTeste::Texto(QStringLiteral("<R/>")));
+        TRestServicoSoftplan s(servidor.Url(QStringLiteral("/nfpse")), QString(), QString(), QStringLiteral("u"), QStringLiteral("p"),
+                               servidor.Url(QStringLiteral("/token")));
+        EXPECT_EQ(s.Chamar(QStringLiteral("<P/>")), QStringLiteral("<R/>"));
+        const TnRequisicaoTeste token = servidor.Requisicoes().first();
+        // base64("cli-2:0123abcd")
+        EXPECT_EQ(token.Cabecalho("authorization"), "Basic Y2xpLTI6MDEyM2FiY2Q=");
+        EXPECT_TRUE(token.Corpo.endsWith("&client_id=cli-2&client_secret=0123abcd"));
+    }
+    qputenv("TARVO_CHAVE_SEGREDOS", antes);
 }
