@@ -16,6 +16,7 @@
 #include "xml/nXmlUtils.h"
 #include "xml/nValidadorXsd.h"
 #include "core/nExceptions.h"
+#include "core/nTexto.h"
 #include "core/nRegistro.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"

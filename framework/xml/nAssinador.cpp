@@ -506,15 +506,18 @@ QString nAssinador::AssinarXml2(const QString& xml, const QString& elemento, con
         throw EnAssinatura(SnFalhaAssinatura.arg(elemento, QStringLiteral("posição do elemento \"%1\" no texto")
                                                                .arg(nomeQualificado(destino))));
 
-    // Reference: the element's Id.
+    // Reference: the element's Id; an empty Id, like none, gives the empty
+    // Reference (the whole document).
     QByteArray uri;
     xmlAttrPtr attrId = xmlHasProp(alvo, X("Id"));
     if (!attrId)
         attrId = xmlHasProp(alvo, X("id"));
     if (attrId) {
         xmlChar* v = xmlNodeListGetString(doc.get(), attrId->children, 1);
-        uri = QByteArray("#") + reinterpret_cast<const char*>(v ? v : X(""));
-        registrarId(doc.get(), attrId, v ? v : X(""));
+        if (v && *v) {
+            uri = QByteArray("#") + reinterpret_cast<const char*>(v);
+            registrarId(doc.get(), attrId, v);
+        }
         xmlFree(v);
     }
 
