@@ -167,3 +167,8 @@ bool AbrirChequesTransacao(int tipoChamada, const QDate& dataInicial, const QDat
 {
     return AbrirCheques(tipoChamada, dataInicial, dataFinal, tipoMovimento, codigoPessoaFin, 0, QString());
 }
+
+void MostrarDialogoTransacao(TnDMPowerParam& dialogo, int largura, int altura, const std::function<void()>& depoisConstruir)
+{
+    mostrar(dialogo, largura, altura, depoisConstruir);
+}

@@ -49,3 +49,8 @@ void AbrirTituloIntegracao(const QString& classe);
 // Valor Conta") and no filter.
 bool AbrirChequesTransacao(int tipoChamada, const QDate& dataInicial, const QDate& dataFinal, int tipoMovimento,
                            int codigoPessoaFin);
+
+// Shows a dialog of the transactions module as the functions above do
+// (through the installed way; configured only, when none is installed).
+void MostrarDialogoTransacao(TnDMPowerParam& dialogo, int largura, int altura,
+                             const std::function<void()>& depoisConstruir = {});

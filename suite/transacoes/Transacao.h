@@ -94,6 +94,19 @@ public:
     int CodigoPessoaFin = 0;
     // A stored cheque this transaction passes on (not one it created).
     bool Repassado = false;
+    // ---- what the cheque dialogs keep of a cheque
+    // Its identity on the screens (a cheque may not have a code yet).
+    int HashCode = 0;
+    int HashConta = 0;           // the line's identity (0 outside a transaction)
+    int CodigoEscrit = 0;
+    int CodigoTransacao = 0;
+    int Situacao = 0;
+    int StatusAtual = 0;         // the status when it was picked
+    QString Historico;
+    bool Inserido = false;       // stored before the dialog opened
+    int StatusRegistro = 0;      // 0 new, 1 changed, 2 removed
+    // A number no other cheque of the session has.
+    static int NovoHashCode();
 };
 
 class NSUITE_EXPORT TRateioCentroCusto {
