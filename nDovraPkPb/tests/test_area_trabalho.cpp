@@ -128,7 +128,6 @@ TEST_F(TesteAreaTrabalho, SegundoCliqueSoAtivaAAba)
 {
     Configuracao(1);
     Area().Clicar("btnExRecebimento");
-    if (!nClasseRegistrada(QStringLiteral("TnDovraDPExcluirTransacao"))) GTEST_SKIP() << "deletion not registered";
     Area().Clicar("BtnExExcluir");
     ASSERT_EQ(Area().Abas().size(), 2u);
     TnDMPowerParam* exclusao = Area().Abas()[1].Processo;
