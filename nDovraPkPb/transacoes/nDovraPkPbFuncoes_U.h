@@ -25,6 +25,7 @@ TnMostrarDialogoTransacao SetMostrarDialogoTransacao(TnMostrarDialogoTransacao f
 inline constexpr int kLarguraDetalhamento = 950, kAlturaDetalhamento = 715;
 inline constexpr int kLarguraRateio = 800, kAlturaRateio = 400;
 inline constexpr int kLarguraTitulos = 1000, kAlturaTitulos = 700;
+inline constexpr int kLarguraCheques = 800, kAlturaCheques = 500;
 
 // The detail of `conta` (kind 1 origin, 2 destination line). Afterwards,
 // whatever the outcome, the line takes the interest, fine, discount, fee and
