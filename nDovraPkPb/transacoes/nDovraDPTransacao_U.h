@@ -82,6 +82,20 @@ public:
     // naming it.
     static QList<TListaBaixar> InterpretarListaTitulosBaixar(const QString& lista);
 
+    // ---- side actions (nDovraDPTransacaoAcoes.cpp)
+    // "Documentos Diversos": the documents of the transaction on screen
+    // (held under code 0 for a new one), stored with the transaction.
+    void Documentos();
+    // The documents module while documents were opened (null otherwise).
+    TnDataModule* DocumentosAbertos() const { return m_documentos; }
+    // How the documents' form is shown (default: modal, 1000 x 700);
+    // headless callers replace it.
+    std::function<void(TnDataModule&)> OnMostrarDocumentos;
+    // "Títulos Integração": the titles of an integration transaction.
+    void TitulosIntegracao();
+    // "Imprimir Recibo".
+    void ImprimirRecibo();
+
     TTransacao& Transacao() const { return *FTransacao; }
     // Header line and status panel as last written.
     const QString& Cabecalho() const { return m_cabecalho; }
@@ -230,6 +244,10 @@ private:
     QString m_cabecalho;
     QString m_status;
     std::vector<TBotao> m_botoes;
+    // The documents module (CriarDMNovo) while documents were opened.
+    TnDataModule* m_documentos = nullptr;
+    std::function<void(TTransacao&)> gravacaoDocumentos();
+    void descartarDocumentos();
 };
 
 // The form's part: toolbar buttons and status panel (nDovraDPTransacao_ui.cpp).
