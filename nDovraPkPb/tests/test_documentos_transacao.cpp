@@ -3,6 +3,7 @@
 // when asked; and the transaction view that leaves out what the user may not
 // read.
 #include "nTestes.h"
+#include "contabil/nDovraDMDOVRALCTOCTB_U.h"
 #include "documentos/nDovraDMDOVRAACERTODOC_U.h"
 #include "transacoes/nDovraDPTransacao_U.h"
 #include "transacoes/nDovraPkPbFuncoes_U.h"
@@ -12,11 +13,43 @@
 #include "data/nConexao.h"
 #include "data/nField.h"
 #include "registration/nDireitoUsuario.h"
+#include <QSqlQuery>
 #include <memory>
 
 extern "C" const char* nPacote_nDovraPkPb();
 
 namespace {
+
+// Two postings per transaction, with complements to adjust.
+class TnTesteAjusteHistoricoCtb : public TnDovraDMDOVRALCTOCTB {
+public:
+    void GerarContabilizacao() override
+    {
+        const int escrit = Param(QStringLiteral("pCodigoEscrit")).GetAsInteger();
+        const int acerto = Param(QStringLiteral("pCodigoCabecalho")).GetAsInteger();
+        nDMConexao().Executar(QStringLiteral("delete from DOVRALCTOCTB where CODIGOESCRIT = ? and DOVRACHAVELCTOCTB in "
+                                             "(select DOVRACHAVELCTOCTB from DOVRAACERTOCTB where CODIGOESCRIT = ? and CODIGOACERTO = ?)"),
+                              {escrit, escrit, acerto});
+        nDMConexao().Executar(QStringLiteral("delete from DOVRAACERTOCTB where CODIGOESCRIT = ? and CODIGOACERTO = ?"), {escrit, acerto});
+        QSqlQuery q = nDMConexao().Executar(
+            QStringLiteral("select coalesce(max(DOVRACHAVELCTOCTB), 0) from DOVRALCTOCTB where CODIGOESCRIT = ?"), {escrit});
+        int chave = q.next() ? q.value(0).toInt() : 0;
+        q.finish();
+        for (const char* complemento : {"Pagamento ref. doc", "Recebimento ref. parc 1/3"}) {
+            ++chave;
+            nDMConexao().Executar(QStringLiteral("insert into DOVRALCTOCTB (CODIGOESCRIT, DOVRACHAVELCTOCTB, DATALCTOCTB, "
+                                                 "VALORLCTOCTB, COMPLHIST) values (?, ?, ?, ?, ?)"),
+                                  {escrit, chave, Param(QStringLiteral("pDataEmissao")).GetAsDate(), 70,
+                                   QString::fromUtf8(complemento)});
+            nDMConexao().Executar(QStringLiteral("insert into DOVRAACERTOCTB (CODIGOESCRIT, CODIGOACERTO, DOVRACHAVELCTOCTB) "
+                                                 "values (?, ?, ?)"),
+                                  {escrit, acerto, chave});
+        }
+    }
+protected:
+    QString CaminhoRecurso() const override { return nCaminhoFormResource(QStringLiteral("TnDovraDMDOVRALCTOCTB")); }
+};
+N_REGISTRAR_CLASSE(TnTesteAjusteHistoricoCtb);
 
 class TesteDocumentosTransacao : public TnTesteBanco {
 protected:
@@ -162,6 +195,46 @@ TEST_F(TesteDocumentosTransacao, ConsultaDeixaForaOQueOUsuarioNaoPodeLer)
     nDMConexao().SetUsuario(2, QStringLiteral("JOAO"));
     nDMDireitoUsuario().SetDireito(2, NomeDireitoTransacao(0, 2), true);
     EXPECT_EQ(finalidades(), QStringList{"2"});
+}
+
+TEST_F(TesteDocumentosTransacao, AjusteDosComplementosDaContabilizacao)
+{
+    ExecutarOutroDesktop("update DOVRACFGFINANCEIRO set CONTABILIZA = '1' where CODIGOESCRIT = 1");
+    TTransacao::SetClasseContabilizacao(QStringLiteral("TnTesteAjusteHistoricoCtb"));
+    struct TVolta {
+        ~TVolta() { TTransacao::SetClasseContabilizacao(QStringLiteral("TnDovraDMDOVRALCTOCTB")); }
+    } volta;
+    ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 3, QDate(2024, 3, 10), 0, QString()));
+    Linhas();
+    m_dp->Gravar();
+    const int codigo = m_dp->AcertoCodigo();
+    ASSERT_EQ(Contar("DOVRALCTOCTB"), 2);
+
+    // The preview shows the stored postings.
+    ASSERT_TRUE(m_dp->AbrirTransacao(1, codigo, 0, QDate(2024, 3, 10), 0, QString()));
+    int linhas = -1;
+    m_dp->OnMostrarContabilizacao = [&linhas](TnDataModule& d) {
+        linhas = dynamic_cast<TnDMClientDataSet&>(d).nClientDataSet->RecordCount();
+    };
+    m_dp->AbrirIntegracaoContabil();
+    EXPECT_EQ(linhas, 2);
+
+    // The history adjustment, as its process calls it.
+    const auto ajustar = [this, codigo](const QString& texto) {
+        m_dp->Param("pCodigoEscrit").SetAsInteger(1);
+        m_dp->Param("pCodigoAcerto").SetAsInteger(codigo);
+        m_dp->Param("pDataOper").SetAsDate(QDate(2024, 3, 10));
+        TnAjusteHistoricosReq req;
+        req.CodigoAcerto = codigo;
+        req.AjustarHistoricos = true;
+        req.Complemento = texto;
+        m_dp->RecriarContabilizacoes(req);
+    };
+    EXPECT_EQ(MensagemDe([&] { ajustar("Nada"); }), "Falha ao tentar ajustar os complementos");
+    EXPECT_EQ(Contar("DOVRALCTOCTB", "COMPLHIST = 'Pagamento ref. doc'"), 1) << "nothing changed";
+    ajustar("Recebimento ref. parc");
+    EXPECT_EQ(Contar("DOVRALCTOCTB", "COMPLHIST = 'Recebimento ref. parc 1/3'"), 2);
+    EXPECT_FALSE(m_dp->Transacao().TemAlteracao);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "nDovraDPTransacao_U.h"
+#include "transacoes/nDMContabilizacaoDovra.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -98,7 +99,7 @@ void TnDovraDPTransacao::criarBotoes()
     b("btnDetalhamento", "Detalhamento", 100, "F6", "TnDovraDPTransacaoDetalhamento", [this] { Detalhamento(); });
     b("btnTitulos", "Títulos", 115, "Ctrl+Shift+T", "TnDovraDPTransacaoTitulo", [this] { Titulos(); });
     b("btnCheques", "Cheques", 74, "Ctrl+Shift+Q", "TnDovraDPTransacaoCheque", [this] { Cheques(); });
-    b("btnIntegracaoContabil", "Integração Contábil", 122, "Ctrl+I", "");
+    b("btnIntegracaoContabil", "Integração Contábil", 122, "Ctrl+I", "", [this] { AbrirIntegracaoContabil(); });
     b("btnRateioCentroCusto", "Rateio Centros de Custo Financeiro", 35, "Ctrl+Shift+U", "TnDovraDPTransacaoRateioCentroCusto",
       [this] { RateioCentroCusto(); });
     b("btnTitulosIntegracao", "Títulos Integração", 160, "Ctrl+Shift+L", "", [this] { TitulosIntegracao(); });
@@ -159,6 +160,11 @@ void TnDovraDPTransacao::DataModuleCreate()
 void TnDovraDPTransacao::DataModuleDestroy()
 {
     descartarDocumentos();
+    if (m_integracao) {
+        if (FTransacao && static_cast<TnDataModule*>(FTransacao->DMIntegracaoCtb) == m_integracao) FTransacao->DMIntegracaoCtb = nullptr;
+        DestruirDMDefinitivo(m_integracao);
+        m_integracao = nullptr;
+    }
     if (TListaCds::ExisteObjeto()) TListaCds::GetInstance().SetDataSetsTela(nullptr, nullptr, nullptr, nullptr, nullptr);
     FTransacao = nullptr;
     FListaCds = nullptr;
