@@ -190,4 +190,25 @@ TEST_F(TesteAreaTrabalho, FormComBarraEAbas)
     SetMostrarDialogoTransacao(anterior);
 }
 
+TEST_F(TesteAreaTrabalho, ManutencaoAbreATransacaoDaPesquisa)
+{
+    Inserir("DOVRAACERTO", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 9}, {"DATAACERTO", QDate(2024, 3, 10)}, {"TIPOACERTO", 1},
+                            {"FINALIDADEACERTO", 2}, {"ORIGEMDADO", 2},
+                            {"DATAHORAALTERACAO", QDateTime(QDate(2024, 3, 10), QTime(9, 0))}});
+    // No financial configuration asked: the search already found it.
+    Configuracao(2);
+    TnDovraDPAreaTrabalho& area = Area();
+    TnDMPowerParam pesquisa;
+    pesquisa.npqPowerParam.AddParam("pCodigoEscrit", TnTipoParam::Integer).SetAsInteger(1);
+    pesquisa.npqPowerParam.AddParam("pCodigoAcerto", TnTipoParam::Integer).SetAsInteger(9);
+    pesquisa.npqPowerParam.AddParam("pFinalidadeAcerto", TnTipoParam::Integer).SetAsInteger(2);
+    pesquisa.npqPowerParam.AddParam("pDataOper", TnTipoParam::Date).SetAsDate(QDate(2024, 3, 10));
+    area.CriarDetalheTransacaoAutoEditar(pesquisa);
+    ASSERT_EQ(Abas(), QStringList{"tabnDovraDPTransacao|Pagamento"});
+    auto* dp = dynamic_cast<TnDovraDPTransacao*>(area.Abas()[0].Processo);
+    ASSERT_NE(dp, nullptr);
+    EXPECT_EQ(dp->Transacao().CodigoTransacao, 9);
+    EXPECT_EQ(dp->FinalidadeAcerto(), 2);
+}
+
 } // namespace

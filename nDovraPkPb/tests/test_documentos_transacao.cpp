@@ -237,4 +237,23 @@ TEST_F(TesteDocumentosTransacao, AjusteDosComplementosDaContabilizacao)
     EXPECT_FALSE(m_dp->Transacao().TemAlteracao);
 }
 
+TEST_F(TesteDocumentosTransacao, TitulosDeIntegracaoConformeOTipo)
+{
+    QStringList abertos;
+    SetMostrarDialogoTransacao([&abertos](TnDMPowerParam& d, int largura, int altura, const std::function<void()>&) {
+        abertos << QStringLiteral("%1 %2x%3").arg(d.ClassName()).arg(largura).arg(altura);
+    });
+    for (int codigo : {80, 81})
+        Inserir("DOVRAACERTO", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", codigo}, {"DATAACERTO", QDate(2024, 3, 10)},
+                                {"TIPOACERTO", 7}, {"FINALIDADEACERTO", 1}, {"ORIGEMDADO", 1},
+                                {"DATAHORAALTERACAO", QDateTime(QDate(2024, 3, 10), QTime(9, 0))}});
+    Inserir("DOVRAACERTOCXFINSERVICONOTA", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 81}, {"SERIENS", "1"}, {"NUMERONS", 100}});
+    for (int codigo : {80, 81}) {
+        ASSERT_TRUE(m_dp->AbrirTransacao(1, codigo, 0, QDate(2024, 3, 10), 0, QString()));
+        ASSERT_TRUE(m_dp->Botao("btnTitulosIntegracao")->Visible);
+        m_dp->Botao("btnTitulosIntegracao")->Acao();
+    }
+    EXPECT_EQ(abertos, (QStringList{"TnDovraDPTransacaoTituloFatCR 1000x700", "TnDovraDPTransacaoTituloFatNF 1000x700"}));
+}
+
 } // namespace
