@@ -835,10 +835,10 @@ TEST_F(PercursoPrimeiroDia, ProcessoSemPassosNaoEOferecido)
         return false;
     };
     EXPECT_FALSE(temItem(m->menuBar()->actions()));
+    // the buttons of built classes stay (the work area's among them)
     auto* area = m->findChild<QToolButton*>(QStringLiteral("ToolBtnTnDovraDPAreaTrabalho"));
     ASSERT_NE(area, nullptr);
-    EXPECT_FALSE(area->isVisibleTo(m));
-    // the buttons of built classes stay
+    EXPECT_TRUE(area->isVisibleTo(m));
     auto* contas = m->findChild<QToolButton*>(QStringLiteral("ToolBtnTTarvoDMCaixaConta"));
     ASSERT_NE(contas, nullptr);
     EXPECT_TRUE(contas->isVisibleTo(m));

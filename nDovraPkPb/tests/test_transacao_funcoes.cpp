@@ -4,6 +4,7 @@
 // dialog's opening, and the readers of invoices and office configuration.
 #include "nTestes.h"
 #include "transacoes/DovraDAO.h"
+#include "transacoes/nDovraDPTransacaoCheque_U.h"
 #include "transacoes/FuncoesTransacao.h"
 #include "transacoes/ListaCds.h"
 #include "core/nDialogos.h"
@@ -152,7 +153,15 @@ TEST_F(TesteFuncoesTransacao, HistoricoDoLancamentoDeCaixa)
 
 TEST_F(TesteFuncoesTransacao, ChequesSemODialogoDizQueNaoEstaDisponivel)
 {
-    ASSERT_FALSE(nClasseRegistrada(QStringLiteral("TnDovraDPTransacaoCheque")));
+    // The dialog is taken out of the registry for the test, then put back.
+    const QString classe = QStringLiteral("TnDovraDPTransacaoCheque");
+    ASSERT_TRUE(nClasseRegistrada(classe));
+    nUnRegisterClass(classe);
+    struct TDevolver {
+        QString classe;
+        ~TDevolver() { nRegisterClass(classe, [] { return static_cast<TnDataModule*>(new TnDovraDPTransacaoCheque()); }); }
+    } devolver{classe};
+    ASSERT_FALSE(nClasseRegistrada(classe));
     TnDialogosScriptScope dlg;
     EXPECT_FALSE(AbrirCheques(1, QDate(2024, 3, 1), QDate(2024, 3, 31), -1, 0, 0, QString()));
     EXPECT_EQ(dlg->Mensagens, QStringList{QStringLiteral("Rotina ainda não disponível.")});

@@ -283,6 +283,11 @@ TEST_F(TesteLancamentosTransacao, TotaisECorDoSaldoEGravacaoNoSaldoZero)
 
 TEST_F(TesteLancamentosTransacao, PagamentoPorContaBancariaAbreChequesAntesDeGravar)
 {
+    // Account 90 is the bank account 3 of person 1.
+    ExecutarOutroDesktop("update DOVRACONTA set CODIGOPESSOACONTA = 1, CODIGOCONTABANC = 3 where CODIGOCONTA = 90");
+    Inserir("AGENCIA", {{"CODIGOAGENCIABANC", 5}, {"CODIGOBANCO", 41}, {"NUMEROAGENCIA", 200}});
+    Inserir("PESSOACONTABANC", {{"CODIGOPESSOAFIN", 1}, {"CODIGOCONTABANC", 3}, {"CODIGOAGENCIABANC", 5},
+                                {"NRCONTABANC", "5500"}, {"DGCONTABANC", "4"}});
     ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 2, kDiaLanc, 0, QString()));
     digitarConta(gtOrigem, 10);
     digitarValor(gtOrigem, "70.00");
@@ -290,10 +295,24 @@ TEST_F(TesteLancamentosTransacao, PagamentoPorContaBancariaAbreChequesAntesDeGra
     digitarConta(gtDestino, 90);
     EXPECT_EQ(m_dp->CdsDestino()->FieldByName("VALOR")->AsDecimal(), D("70.00"));
     EXPECT_TRUE(Dlg().Mensagens.isEmpty());
+    // The cheque dialog: one own cheque of the value, then the save goes on.
+    m_roteiro = [](TnDMPowerParam& d) {
+        if (d.ClassName() != QStringLiteral("TnDovraDPTransacaoCheque")) return;
+        EXPECT_EQ(d.Param("pCodigoConta").GetAsInteger(), 3) << "the bank account of the line's account";
+        d.Param("pValor").SetAsString("70,00");
+        d.Param("pNumeroChequeDovra").SetAsInteger(501);
+        d.Param("pDataEmissao").SetAsDate(kDiaLanc);
+        d.Param("pDataPrevisao").SetAsDate(kDiaLanc);
+        ASSERT_TRUE(d.ExecutarProcesso());
+        d.AoFecharForm();
+    };
     m_dp->CdsDestinoVALORDefIntExit(true);
-    // The cheque dialog is not there yet: it says so, then the save goes on.
-    EXPECT_EQ(Dlg().Mensagens, QStringList{MsgRotinaIndisponivel()});
+    EXPECT_TRUE(m_dialogos.contains(QStringLiteral("TnDovraDPTransacaoCheque 800x500")));
     EXPECT_EQ(Contar("DOVRAACERTO"), 1);
+    EXPECT_EQ(Contar("DOVRACHEQUE", "STATUSCHEQUE = 6 and TIPOCHEQUE = 1 and CODIGOCONTABANC = 3 and NRCONTABANC = '5500' "
+                                    "and NUMEROCHEQUE = 501 and VALOR = 70"),
+              1);
+    EXPECT_EQ(Contar("DOVRAACERTOCH"), 1);
 }
 
 TEST_F(TesteLancamentosComCentros, ConfirmarLinhaAbreRateioQuandoRegrasNaoSomamCem)

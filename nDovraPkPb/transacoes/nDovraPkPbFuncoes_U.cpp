@@ -165,11 +165,27 @@ void AbrirTituloFatNF() { AbrirTituloIntegracao(QStringLiteral("TnDovraDPTransac
 bool AbrirChequesTransacao(int tipoChamada, const QDate& dataInicial, const QDate& dataFinal, int tipoMovimento,
                            int codigoPessoaFin)
 {
-    return AbrirCheques(tipoChamada, dataInicial, dataFinal, tipoMovimento, codigoPessoaFin, 0, QString());
+    const QString classe = QStringLiteral("TnDovraDPTransacaoCheque");
+    if (!nClasseRegistrada(classe))
+        return AbrirCheques(tipoChamada, dataInicial, dataFinal, tipoMovimento, codigoPessoaFin, 0, QString());
+    // Shown as the other dialogs of the transaction: built, not run.
+    TnDMPowerParam* p = criar(classe, true);
+    if (!p) return false;
+    TnDMGuard guarda(p);
+    definir(*p, QStringLiteral("pCodigoEscrit"), TnTipoParam::Integer, TTransacao::GetInstance().CodigoEscrit);
+    definir(*p, QStringLiteral("pTipoChamada"), TnTipoParam::Integer, tipoChamada);
+    definir(*p, QStringLiteral("pTipoMovimento"), TnTipoParam::Integer, tipoMovimento);
+    definir(*p, QStringLiteral("pOperacaoFechar"), TnTipoParam::Integer, 0);
+    definir(*p, QStringLiteral("pDataInicial"), TnTipoParam::Date, dataInicial);
+    definir(*p, QStringLiteral("pDataFinal"), TnTipoParam::Date, dataFinal);
+    definir(*p, QStringLiteral("pCodigoPessoaFin"), TnTipoParam::Integer, codigoPessoaFin);
+    TSoltarForm soltar{p};
+    mostrar(*p, kLarguraCheques, kAlturaCheques, {});
+    return true;
 }
 
-void MostrarDialogoTransacao(TnDMPowerParam& dialogo, int largura, int altura,
-                             const std::function<void()>& depoisConstruir)
+void MostrarDialogoTransacao(TnDMPowerParam& dialogo, int largura, int altura, const std::function<void()>& depoisConstruir)
 {
     mostrar(dialogo, largura, altura, depoisConstruir);
 }
+

@@ -25,6 +25,7 @@ TnMostrarDialogoTransacao SetMostrarDialogoTransacao(TnMostrarDialogoTransacao f
 inline constexpr int kLarguraDetalhamento = 950, kAlturaDetalhamento = 715;
 inline constexpr int kLarguraRateio = 800, kAlturaRateio = 400;
 inline constexpr int kLarguraTitulos = 1000, kAlturaTitulos = 700;
+inline constexpr int kLarguraCheques = 800, kAlturaCheques = 500;
 
 // The detail of `conta` (kind 1 origin, 2 destination line). Afterwards,
 // whatever the outcome, the line takes the interest, fine, discount, fee and
@@ -50,7 +51,7 @@ void AbrirTituloIntegracao(const QString& classe);
 bool AbrirChequesTransacao(int tipoChamada, const QDate& dataInicial, const QDate& dataFinal, int tipoMovimento,
                            int codigoPessoaFin);
 
-// Shows `dialogo` the way the transaction dialogs are shown (see
-// TnMostrarDialogoTransacao): for the dialogs of other screens of the module.
+// Shows a dialog of the transactions module as the functions above do
+// (through the installed way; configured only, when none is installed).
 void MostrarDialogoTransacao(TnDMPowerParam& dialogo, int largura, int altura,
-                             const std::function<void()>& depoisConstruir);
+                             const std::function<void()>& depoisConstruir = {});

@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -94,6 +95,19 @@ public:
     int CodigoPessoaFin = 0;
     // A stored cheque this transaction passes on (not one it created).
     bool Repassado = false;
+    // ---- what the cheque dialogs keep of a cheque
+    // Its identity on the screens (a cheque may not have a code yet).
+    int HashCode = 0;
+    int HashConta = 0;           // the line's identity (0 outside a transaction)
+    int CodigoEscrit = 0;
+    int CodigoTransacao = 0;
+    int Situacao = 0;
+    int StatusAtual = 0;         // the status when it was picked
+    QString Historico;
+    bool Inserido = false;       // stored before the dialog opened
+    int StatusRegistro = 0;      // 0 new, 1 changed, 2 removed
+    // A number no other cheque of the session has.
+    static int NovoHashCode();
 };
 
 class NSUITE_EXPORT TRateioCentroCusto {
@@ -237,6 +251,11 @@ public:
     TnDMContabilizacaoDovra* DMIntegracaoCtb = nullptr;
     static QString ClasseContabilizacao();
     static void SetClasseContabilizacao(const QString& nome);
+    // Runs inside Salvar's database transaction, after everything of the
+    // transaction is written (CodigoTransacao holds its code) and before the
+    // commit: what it writes is stored with the transaction, and raising
+    // undoes the whole save (the message goes to ListaMensagens).
+    std::function<void(TTransacao&)> GravarComATransacao;
 
     // ---- lines
     const std::vector<std::unique_ptr<TConta>>& Origem() const { return m_origem; }

@@ -1,0 +1,81 @@
+// The work area's form: the bar of buttons at the left and the tab area in
+// which the processes open as embedded forms.
+#include "nDovraDPAreaTrabalho_U.h"
+#include "ui/nFrmPowerParam.h"
+#include <QAction>
+#include <QBoxLayout>
+#include <QHash>
+#include <QPointer>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+void ConfigurarFormAreaTrabalho(TnDovraDPAreaTrabalho& dp, TnFormProcesso* form)
+{
+    auto* frm = dynamic_cast<TnFrmPowerParam*>(form);
+    if (!frm) return;
+    frm->AcaoExecutar()->setVisible(false);
+    frm->ArvoreMensagens()->hide();
+
+    auto* corpo = new QWidget(frm);
+    auto* h = new QHBoxLayout(corpo);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* barra = new QToolBar(QStringLiteral("Outlook"), corpo);
+    barra->setObjectName(QStringLiteral("jvxprsMenuBarAtalhos"));
+    barra->setOrientation(Qt::Vertical);
+    barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    barra->setFixedWidth(112);
+    auto* paginas = new QTabWidget(corpo);
+    paginas->setObjectName(QStringLiteral("pgAreaTrabalho"));
+    h->addWidget(barra);
+    h->addWidget(paginas, 1);
+    if (auto* layout = qobject_cast<QBoxLayout*>(frm->layout())) layout->insertWidget(1, corpo, 1);
+
+    auto acoes = std::make_shared<QHash<QString, QPointer<QAction>>>();
+    for (const TnDovraDPAreaTrabalho::TBotao& b : dp.Botoes()) {
+        auto* a = new QAction(b.Caption, frm);
+        a->setObjectName(b.Nome);
+        const QString nome = b.Nome;
+        QObject::connect(a, &QAction::triggered, frm, [&dp, nome] { dp.Clicar(nome); });
+        barra->addAction(a);
+        acoes->insert(nome, a);
+    }
+    dp.OnBotoesAlterados = [&dp, acoes] {
+        for (const TnDovraDPAreaTrabalho::TBotao& b : dp.Botoes())
+            if (QAction* a = acoes->value(b.Nome)) {
+                a->setVisible(b.Visible);
+                a->setEnabled(b.Enabled);
+            }
+    };
+    dp.OnBotoesAlterados();
+
+    QPointer<QTabWidget> pg(paginas);
+    dp.OnAbaCriada = [pg](TnDovraDPAreaTrabalho::TAba& aba) {
+        if (!pg) return;
+        auto* f = new TnFrmPowerParam(aba.Processo, pg);
+        f->setWindowFlags(Qt::Widget);
+        f->setObjectName(QStringLiteral("frm") + aba.Classe.mid(1));
+        f->Configurar();
+        const int i = pg->addTab(f, aba.Caption);
+        pg->widget(i)->setProperty("nomeAba", aba.Nome);
+        f->show();
+    };
+    dp.OnAbaAtivada = [&dp, pg](int i) {
+        if (!pg || i < 0 || i >= pg->count()) return;
+        pg->setTabText(i, dp.Abas()[size_t(i)].Caption);
+        pg->setCurrentIndex(i);
+    };
+    dp.OnAbaFechada = [pg](int i) {
+        if (!pg || i < 0 || i >= pg->count()) return;
+        QWidget* w = pg->widget(i);
+        pg->removeTab(i);
+        delete w;
+    };
+    QObject::connect(frm, &QObject::destroyed, [&dp] {
+        dp.OnBotoesAlterados = nullptr;
+        dp.OnAbaCriada = nullptr;
+        dp.OnAbaAtivada = nullptr;
+        dp.OnAbaFechada = nullptr;
+    });
+}

@@ -1,0 +1,214 @@
+// The work area, headless: buttons per edition, the office's financial
+// configuration before a transaction screen, one tab per class, and the
+// transaction's tab reused only after its changes are saved or kept.
+#include "nTestes.h"
+#include "nDovraDPAreaTrabalho_U.h"
+#include "transacoes/nDovraDPTransacao_U.h"
+#include "transacoes/DovraMensagens.h"
+#include "transacoes/FuncoesTransacao.h"
+#include "core/nRegistro.h"
+#include "data/nConexao.h"
+#include "registration/nDMSelecao.h"
+#include "transacoes/nDovraPkPbFuncoes_U.h"
+#include "ui/nFormularios.h"
+#include "ui/nFrmPowerParam.h"
+#include <QAction>
+#include <QDialog>
+#include <QTabWidget>
+#include <QToolBar>
+#include <memory>
+
+extern "C" const char* nPacote_nDovraPkPb();
+
+namespace {
+
+class TesteAreaTrabalho : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        nPacote_nDovraPkPb();
+        SetProduto(0);
+        for (int c : {10, 20})
+            Inserir("DOVRACONTA", {{"CODIGOCONTA", c}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", QString::number(c)},
+                                   {"DESCRCONTA", QStringLiteral("Conta %1").arg(c)}, {"NATURSALDO", 1}});
+        nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), 1);
+    }
+    void TearDown() override
+    {
+        if (m_area) DestruirDMDefinitivo(m_area);
+        SetProduto(-1);
+        TnTesteBanco::TearDown();
+    }
+    static void Configuracao(int escrit)
+    {
+        Inserir("DOVRACFGFINANCEIRO",
+                {{"CODIGOESCRIT", escrit}, {"DATAINICIOUTILDOVRA", QDate(2000, 1, 1)}, {"CONTABILIZA", "0"}, {"CONTAMULTADEB", 20},
+                 {"CODIGOHISTMULTADEB", 1}, {"CONTAJUROSDEB", 20}, {"CODIGOHISTJURODEB", 1}, {"CONTADESCONTODEB", 20},
+                 {"CODIGOHISTDESCONTODEB", 1}, {"CONTATARIFADEB", 20}, {"CODIGOHISTTARIFADEB", 1}, {"CODIGOHISTDEB", 1},
+                 {"CODIGOHISTCONTDEB", 1}});
+    }
+    TnDovraDPAreaTrabalho& Area()
+    {
+        if (!m_area) {
+            m_area = CriarDMNovoComo<TnDovraDPAreaTrabalho>(QStringLiteral("TnDovraDPAreaTrabalho"));
+            m_area->AntesConfigurar(nullptr);
+            m_area->DepoisConfigurar(nullptr);
+        }
+        return *m_area;
+    }
+    QStringList Abas()
+    {
+        QStringList r;
+        for (const auto& a : Area().Abas()) r << a.Nome + u'|' + a.Caption;
+        return r;
+    }
+    TnDovraDPAreaTrabalho* m_area = nullptr;
+};
+
+TEST_F(TesteAreaTrabalho, BotoesConformeEdicao)
+{
+    const auto visiveis = [this] {
+        QStringList r;
+        for (const auto& b : Area().Botoes())
+            if (b.Visible && b.Enabled && b.Acao) r << b.Nome;
+        return r;
+    };
+    EXPECT_EQ(visiveis(), (QStringList{"btnExRecebimento", "btnExPagamento", "btnExMovimentacao", "btnExManutencao",
+                                       "BtnExExcluir", "BtnExCheque", "btnExConcBanc"}));
+    DestruirDMDefinitivo(m_area);
+    m_area = nullptr;
+    SetProduto(2);
+    EXPECT_EQ(visiveis(),
+              (QStringList{"btnExTransacao", "BtnExExcluir", "BtnExCheque", "btnExConcBanc", "btnExNegociacao"}));
+}
+
+TEST_F(TesteAreaTrabalho, SemConfiguracaoDoEscritorioSoAbremChequesEConciliacao)
+{
+    Configuracao(2);   // another office's configuration does not count
+    Area().Clicar("btnExRecebimento");
+    EXPECT_EQ(Dlg().Erros, QStringList{TDovraMensagens::ConfiguracaoNaoLocalizada()});
+    EXPECT_TRUE(Area().Abas().empty());
+    Area().Clicar("BtnExExcluir");
+    EXPECT_EQ(Dlg().Erros.size(), 2);
+    EXPECT_TRUE(Area().Abas().empty());
+
+    Area().Clicar("BtnExCheque");
+    EXPECT_EQ(Abas(), QStringList{"tabnDovraDPCompensacaoCheque|Compensação de Cheques"});
+    EXPECT_EQ(Dlg().Erros.size(), 2) << "no configuration asked for";
+}
+
+TEST_F(TesteAreaTrabalho, ClasseNaoRegistradaAvisaENadaAbre)
+{
+    Configuracao(1);
+    Area().Clicar("btnExManutencao");
+    EXPECT_EQ(Dlg().Mensagens, QStringList{MsgRotinaIndisponivel()});
+    EXPECT_TRUE(Area().Abas().empty());
+}
+
+TEST_F(TesteAreaTrabalho, OperacoesReusamAAbaDaTransacao)
+{
+    Configuracao(1);
+    Area().Clicar("btnExRecebimento");
+    ASSERT_EQ(Abas(), QStringList{"tabnDovraDPTransacao|Recebimento"});
+    auto* dp = dynamic_cast<TnDovraDPTransacao*>(Area().Abas()[0].Processo);
+    ASSERT_NE(dp, nullptr);
+    EXPECT_EQ(dp, PegarDM(QStringLiteral("TnDovraDPTransacao"), nDovraSufixoAreaTrabalho))
+        << "other modules reach the tab's instance by the suffix";
+    EXPECT_EQ(dp->FinalidadeAcerto(), 1);
+    EXPECT_EQ(dp->CodigoEscrit(), 1);
+
+    Area().Clicar("btnExPagamento");
+    EXPECT_EQ(Abas(), QStringList{"tabnDovraDPTransacao|Pagamento"});
+    EXPECT_EQ(dp->FinalidadeAcerto(), 2);
+
+    // A transaction with changes: "Não" keeps it on screen and opens nothing.
+    dp->Transacao().TemAlteracao = true;
+    Dlg().Responder(1);
+    Area().Clicar("btnExMovimentacao");
+    EXPECT_EQ(Dlg().Perguntas, QStringList{nDovraSAlteracoesPendentes});
+    EXPECT_EQ(Abas(), QStringList{"tabnDovraDPTransacao|Pagamento"});
+    EXPECT_EQ(dp->FinalidadeAcerto(), 2);
+    EXPECT_TRUE(dp->Transacao().TemAlteracao);
+}
+
+TEST_F(TesteAreaTrabalho, SegundoCliqueSoAtivaAAba)
+{
+    Configuracao(1);
+    Area().Clicar("btnExRecebimento");
+    Area().Clicar("BtnExExcluir");
+    ASSERT_EQ(Area().Abas().size(), 2u);
+    TnDMPowerParam* exclusao = Area().Abas()[1].Processo;
+    exclusao->Param("pValor").SetValue("10,00");
+    Area().Clicar("btnExRecebimento");
+    EXPECT_EQ(Area().AbaAtiva(), 0);
+    Area().Clicar("BtnExExcluir");
+    EXPECT_EQ(Area().Abas().size(), 2u);
+    EXPECT_EQ(Area().AbaAtiva(), 1);
+    EXPECT_EQ(Area().Abas()[1].Processo, exclusao);
+    EXPECT_EQ(exclusao->Param("pValor").GetAsString(), "10,00") << "the tab keeps its content";
+
+    // A run from the menu closes every tab.
+    Area().Executar();
+    EXPECT_TRUE(Area().Abas().empty());
+    EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPExcluirTransacao"), nDovraSufixoAreaTrabalho), nullptr);
+}
+
+TEST_F(TesteAreaTrabalho, FormComBarraEAbas)
+{
+    Configuracao(1);
+    const TnMostrarDialogoTransacao anterior = SetMostrarDialogoTransacao(
+        [](TnDMPowerParam& d, int, int, const std::function<void()>& depois) {
+            d.AntesConfigurar(nullptr);
+            d.DepoisConfigurar(nullptr);
+            if (depois) depois();
+        });
+    m_area = CriarDMNovoComo<TnDovraDPAreaTrabalho>(QStringLiteral("TnDovraDPAreaTrabalho"));
+    {
+        std::unique_ptr<QDialog> d(CriarForm(m_area));
+        ASSERT_NE(d, nullptr);
+        auto* paginas = d->findChild<QTabWidget*>(QStringLiteral("pgAreaTrabalho"));
+        ASSERT_NE(paginas, nullptr);
+        auto* barra = d->findChild<QToolBar*>(QStringLiteral("jvxprsMenuBarAtalhos"));
+        ASSERT_NE(barra, nullptr);
+        QAction* transacao = d->findChild<QAction*>(QStringLiteral("btnExTransacao"));
+        ASSERT_NE(transacao, nullptr);
+        EXPECT_FALSE(transacao->isVisible()) << "edition 0";
+        QAction* recebimentos = d->findChild<QAction*>(QStringLiteral("btnExRecebimento"));
+        ASSERT_NE(recebimentos, nullptr);
+        EXPECT_EQ(recebimentos->text(), "&Recebimentos");
+        recebimentos->trigger();
+        ASSERT_EQ(paginas->count(), 1);
+        EXPECT_EQ(paginas->tabText(0), "Recebimento");
+        EXPECT_NE(qobject_cast<TnFrmPowerParam*>(paginas->widget(0)), nullptr) << "the process's form lives in the tab";
+        d->findChild<QAction*>(QStringLiteral("btnExPagamento"))->trigger();
+        EXPECT_EQ(paginas->count(), 1);
+        EXPECT_EQ(paginas->tabText(0), "Pagamento");
+        m_area->Executar();
+        EXPECT_EQ(paginas->count(), 0) << "a run from the menu closes the tabs";
+    }
+    SetMostrarDialogoTransacao(anterior);
+}
+
+TEST_F(TesteAreaTrabalho, ManutencaoAbreATransacaoDaPesquisa)
+{
+    Inserir("DOVRAACERTO", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 9}, {"DATAACERTO", QDate(2024, 3, 10)}, {"TIPOACERTO", 1},
+                            {"FINALIDADEACERTO", 2}, {"ORIGEMDADO", 2},
+                            {"DATAHORAALTERACAO", QDateTime(QDate(2024, 3, 10), QTime(9, 0))}});
+    // No financial configuration asked: the search already found it.
+    Configuracao(2);
+    TnDovraDPAreaTrabalho& area = Area();
+    TnDMPowerParam pesquisa;
+    pesquisa.npqPowerParam.AddParam("pCodigoEscrit", TnTipoParam::Integer).SetAsInteger(1);
+    pesquisa.npqPowerParam.AddParam("pCodigoAcerto", TnTipoParam::Integer).SetAsInteger(9);
+    pesquisa.npqPowerParam.AddParam("pFinalidadeAcerto", TnTipoParam::Integer).SetAsInteger(2);
+    pesquisa.npqPowerParam.AddParam("pDataOper", TnTipoParam::Date).SetAsDate(QDate(2024, 3, 10));
+    area.CriarDetalheTransacaoAutoEditar(pesquisa);
+    ASSERT_EQ(Abas(), QStringList{"tabnDovraDPTransacao|Pagamento"});
+    auto* dp = dynamic_cast<TnDovraDPTransacao*>(area.Abas()[0].Processo);
+    ASSERT_NE(dp, nullptr);
+    EXPECT_EQ(dp->Transacao().CodigoTransacao, 9);
+    EXPECT_EQ(dp->FinalidadeAcerto(), 2);
+}
+
+} // namespace
