@@ -5,6 +5,7 @@
 #include "data/nSQLDataSet.h"
 #include "registration/nFormInterface.h"
 #include "transacoes/DovraMensagens.h"
+#include "nDovraTextoHistorico.h"
 
 N_REGISTRAR_CLASSE(TnDovraDMDOVRACBCOMPLEMENTO);
 
@@ -14,7 +15,23 @@ void TnDovraDMDOVRACBCOMPLEMENTO::DepoisConfigurar(TnFormRegistro* form)
     if (!form) return;
     form->CriarDetalhe(QStringLiteral("TnDovraDMDovraCbComplementoCx"), QStringLiteral("CODIGOCOMPLEMENTO"), QStringLiteral("Cx"));
     form->CriarDetalhe(QStringLiteral("TnDovraDMDovraCbComplementoEx"), QStringLiteral("CODIGOCOMPLEMENTO"), QStringLiteral("Ex"));
+    ConfigurarTextoHistorico(form, QStringLiteral("COMPLHISTCTB"), [this] { return HistoricoDoComplemento(); }, Marcadores());
     aplicarRegras();
+}
+
+QStringList TnDovraDMDOVRACBCOMPLEMENTO::Marcadores()
+{
+    return {QStringLiteral("Número do Documento [NUMDOC]"), QStringLiteral("Descrição Bancária [DESBAN]")};
+}
+
+QString TnDovraDMDOVRACBCOMPLEMENTO::HistoricoDoComplemento() const
+{
+    const TnField* f = Campo(QStringLiteral("CODIGOHISTCTB"));
+    if (!f || f->IsNull()) return QString();
+    return PegarValorCampo(QStringLiteral("DOVRAHISTORICO"), QStringLiteral("DESCRHISTCTB"),
+                           TnCondicao(QStringLiteral("CODIGOHISTCTB = ?"), {f->AsInteger()}))
+        .toString()
+        .trimmed();
 }
 
 void TnDovraDMDOVRACBCOMPLEMENTO::aplicarRegras()

@@ -14,6 +14,11 @@ public:
     void nClientDataSetAfterInsert(TnClientDataSet& ds) override;
     void nClientDataSetAfterScroll(TnClientDataSet& ds) override;
 
+    // The complement's history editor: the placeholders it offers and the
+    // description of the record's history (empty without one).
+    static QStringList Marcadores();
+    QString HistoricoDoComplemento() const;
+
 private:
     void aplicarRegras();
 };

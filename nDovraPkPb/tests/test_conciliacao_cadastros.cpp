@@ -11,15 +11,20 @@
 #include "data/nField.h"
 #include "registration/nAction.h"
 #include "registration/nDMClientDataSet.h"
+#include "registration/nFormInterface.h"
 #include "transacoes/ConciliacaoBancaria.h"
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/nDovraPkPbFuncoes_U.h"
 #include "ui/nFormularios.h"
 #include "ui/nFrmPowerParam.h"
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QToolBar>
 
 extern "C" const char* nPacote_nDovraPkPb();
@@ -176,6 +181,45 @@ TEST_F(ConciliacaoCadastroTeste, DescricoesAbremABuscaNoExtratoPeloBotao)
     botao->trigger();
     SetMostrarDialogoTransacao(anterior);
     EXPECT_EQ(abertos, QStringList{"TnDovraDPBuscarDadosCadastraisExtrato 800x500"});
+    d.reset();
+}
+
+TEST_F(ConciliacaoCadastroTeste, ComplementoMostraOHistoricoEOfereceAsMarcas)
+{
+    Inserir("DOVRACBCOMPLEMENTO", {{"CODIGOCOMPLEMENTO", 2}, {"TIPOCONCILIACAO", 2}, {"CODIGOHISTCTB", 5},
+                                   {"CODIGOCONTACPART", 30}, {"TIPOCHEQUE", "0"}});
+    TnDMGuard g(CriarDMNovo(QStringLiteral("TnDovraDMDOVRACBCOMPLEMENTO")));
+    auto* dm = Dm(g);
+    ASSERT_NE(dm, nullptr);
+    dm->nClientDataSet->Open();
+    ASSERT_TRUE(dm->nClientDataSet->Locate("CODIGOCOMPLEMENTO", {2}));
+    std::unique_ptr<QDialog> d(CriarForm(dm));
+    ASSERT_NE(d, nullptr);
+    QWidget* w = dynamic_cast<TnFormRegistro*>(d.get())->ControleDoCampo(QStringLiteral("COMPLHISTCTB"));
+    ASSERT_NE(w, nullptr);
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    if (!edit) edit = w->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->toolTip(), QStringLiteral("Tarifa"));
+    dm->nClientDataSet->Edit();
+    edit->setText(QStringLiteral("Doc "));
+    edit->setCursorPosition(4);
+    // The context menu: the history first (disabled), then the two marks;
+    // choosing one inserts its tag at the cursor.
+    QStringList itens;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator() && a->text().contains(u'[')) itens << a->text();
+        for (QAction* a : menu->actions())
+            if (a->text() == QStringLiteral("Número do Documento [NUMDOC]")) a->trigger();
+        menu->close();
+    });
+    emit edit->customContextMenuRequested(QPoint(1, 1));
+    EXPECT_EQ(itens, (QStringList{"Número do Documento [NUMDOC]", "Descrição Bancária [DESBAN]"}));
+    EXPECT_EQ(edit->text(), QStringLiteral("Doc [NUMDOC]"));
+    dm->nClientDataSet->Cancel();
     d.reset();
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+// History-text editors of the module's registrations: a complement field
+// whose editor shows, as its tip and at the head of its context menu, the
+// history the complement goes with, and whose menu inserts the placeholders
+// the posting replaces ("Nome da Conta [NOMCON]" inserts "[NOMCON]") at the
+// cursor.
+#include <QStringList>
+#include <functional>
+
+class TnFormRegistro;
+
+void ConfigurarTextoHistorico(TnFormRegistro* form, const QString& campo, std::function<QString()> historico,
+                              const QStringList& marcadores);
