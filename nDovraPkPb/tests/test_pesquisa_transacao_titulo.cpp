@@ -191,7 +191,7 @@ TEST_F(TestePesquisaTransacaoTitulo, TitulosETransacoesPorTipoEFiltro)
          {kParcela1, kParcela2, kMov61, kMov62}},
     };
     for (const auto& c : casos) {
-        EXPECT_EQ(Pesquisar(c.parametros), c.esperado.join(u'\n')) << c.nome;
+        EXPECT_EQ(Pesquisar(c.parametros).toStdString(), c.esperado.join(u'\n').toStdString()) << c.nome;
         EXPECT_EQ(m_dp->PaginaAtiva(), 1) << c.nome;
     }
     EXPECT_EQ(m_aberta.vezes, 0) << "a run without a transaction code opens nothing";
