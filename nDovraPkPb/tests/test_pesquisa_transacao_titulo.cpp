@@ -4,6 +4,12 @@
 // transaction through the work area's hand-over.
 #include "nTestes.h"
 #include "transacoes/nDovraDPPesquisaTransacaoTitulo_U.h"
+#include "nDovraDPAreaTrabalho_U.h"
+#include "transacoes/nDovraDPTransacao_U.h"
+#include "transacoes/nDovraPkPbFuncoes_U.h"
+#include "transacoes/FuncoesTransacao.h"
+#include "transacoes/Transacao.h"
+#include "registration/nDMSelecao.h"
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
@@ -246,6 +252,51 @@ TEST_F(TestePesquisaTransacaoTitulo, TextosDeSituacao)
     for (const auto& [s, t] : pagar) EXPECT_EQ(TnDovraDPPesquisaTransacaoTitulo::SituacaoPagar(s), t) << s;
     const std::pair<int, const char*> receber[] = {{1, "Aberto"}, {2, "Parcial"}, {3, "Total"}, {0, "Total"}};
     for (const auto& [s, t] : receber) EXPECT_EQ(TnDovraDPPesquisaTransacaoTitulo::SituacaoReceber(s), t) << s;
+}
+
+TEST_F(TestePesquisaTransacaoTitulo, PelaAreaDeTrabalhoAbreATransacaoNaAbaDaTransacao)
+{
+    SetProduto(0);
+    Inserir("DOVRACFGFINANCEIRO",
+            {{"CODIGOESCRIT", 1}, {"DATAINICIOUTILDOVRA", QDate(2024, 1, 1)}, {"CONTABILIZA", "0"}, {"CONTAMULTADEB", 20},
+             {"CODIGOHISTMULTADEB", 1}, {"CONTAJUROSDEB", 20}, {"CODIGOHISTJURODEB", 1}, {"CONTADESCONTODEB", 20},
+             {"CODIGOHISTDESCONTODEB", 1}, {"CONTATARIFADEB", 20}, {"CODIGOHISTTARIFADEB", 1}, {"CODIGOHISTDEB", 1},
+             {"CODIGOHISTCONTDEB", 1}});
+    nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), 1);
+    struct TRestaurarArea {
+        TnMostrarDialogoTransacao dialogo = SetMostrarDialogoTransacao(
+            [](TnDMPowerParam& d, int, int, const std::function<void()>& depois) {
+                d.AntesConfigurar(nullptr);
+                d.DepoisConfigurar(nullptr);
+                if (depois) depois();
+            });
+        ~TRestaurarArea()
+        {
+            DestruirDM(QStringLiteral("TnDovraDPAreaTrabalho"));
+            SetMostrarDialogoTransacao(std::move(dialogo));
+            SetProduto(-1);
+        }
+    } restaurar;
+    // The work area's own hand-over, not the recorder.
+    TnDovraDPPesquisaTransacaoTitulo::SetAbrirNaAreaTrabalho(m_anterior);
+    auto* area = dynamic_cast<TnDovraDPAreaTrabalho*>(CriarDM(QStringLiteral("TnDovraDPAreaTrabalho")));
+    ASSERT_NE(area, nullptr);
+    area->AntesConfigurar(nullptr);
+    area->DepoisConfigurar(nullptr);
+    area->Clicar("btnExManutencao");
+    ASSERT_EQ(area->Abas().size(), 1u);
+    EXPECT_EQ(area->Abas()[0].Caption, "Manutenção de Transações");
+    auto* pesquisa = dynamic_cast<TnDovraDPPesquisaTransacaoTitulo*>(area->Abas()[0].Processo);
+    ASSERT_NE(pesquisa, nullptr);
+    pesquisa->Param("pCodigoEscrit").SetAsInteger(1);
+    pesquisa->Param("pCodigoTransacao").SetAsInteger(59);
+    EXPECT_TRUE(pesquisa->ExecutarProcesso());
+    ASSERT_EQ(area->Abas().size(), 2u);
+    auto* transacao = dynamic_cast<TnDovraDPTransacao*>(area->Abas()[1].Processo);
+    ASSERT_NE(transacao, nullptr);
+    EXPECT_EQ(transacao->Transacao().CodigoTransacao, 59);
+    EXPECT_EQ(transacao->Transacao().FinalidadeAcerto, 2);
+    EXPECT_EQ(area->AbaAtiva(), 1);
 }
 
 } // namespace
