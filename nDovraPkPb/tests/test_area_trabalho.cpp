@@ -9,6 +9,14 @@
 #include "core/nRegistro.h"
 #include "data/nConexao.h"
 #include "registration/nDMSelecao.h"
+#include "transacoes/nDovraPkPbFuncoes_U.h"
+#include "ui/nFormularios.h"
+#include "ui/nFrmPowerParam.h"
+#include <QAction>
+#include <QDialog>
+#include <QTabWidget>
+#include <QToolBar>
+#include <memory>
 
 extern "C" const char* nPacote_nDovraPkPb();
 
@@ -144,6 +152,63 @@ TEST_F(TesteAreaTrabalho, SegundoCliqueSoAtivaAAba)
     Area().Executar();
     EXPECT_TRUE(Area().Abas().empty());
     EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPExcluirTransacao"), nDovraSufixoAreaTrabalho), nullptr);
+}
+
+TEST_F(TesteAreaTrabalho, FormComBarraEAbas)
+{
+    Configuracao(1);
+    const TnMostrarDialogoTransacao anterior = SetMostrarDialogoTransacao(
+        [](TnDMPowerParam& d, int, int, const std::function<void()>& depois) {
+            d.AntesConfigurar(nullptr);
+            d.DepoisConfigurar(nullptr);
+            if (depois) depois();
+        });
+    m_area = CriarDMNovoComo<TnDovraDPAreaTrabalho>(QStringLiteral("TnDovraDPAreaTrabalho"));
+    {
+        std::unique_ptr<QDialog> d(CriarForm(m_area));
+        ASSERT_NE(d, nullptr);
+        auto* paginas = d->findChild<QTabWidget*>(QStringLiteral("pgAreaTrabalho"));
+        ASSERT_NE(paginas, nullptr);
+        auto* barra = d->findChild<QToolBar*>(QStringLiteral("jvxprsMenuBarAtalhos"));
+        ASSERT_NE(barra, nullptr);
+        QAction* transacao = d->findChild<QAction*>(QStringLiteral("btnExTransacao"));
+        ASSERT_NE(transacao, nullptr);
+        EXPECT_FALSE(transacao->isVisible()) << "edition 0";
+        QAction* recebimentos = d->findChild<QAction*>(QStringLiteral("btnExRecebimento"));
+        ASSERT_NE(recebimentos, nullptr);
+        EXPECT_EQ(recebimentos->text(), "&Recebimentos");
+        recebimentos->trigger();
+        ASSERT_EQ(paginas->count(), 1);
+        EXPECT_EQ(paginas->tabText(0), "Recebimento");
+        EXPECT_NE(qobject_cast<TnFrmPowerParam*>(paginas->widget(0)), nullptr) << "the process's form lives in the tab";
+        d->findChild<QAction*>(QStringLiteral("btnExPagamento"))->trigger();
+        EXPECT_EQ(paginas->count(), 1);
+        EXPECT_EQ(paginas->tabText(0), "Pagamento");
+        m_area->Executar();
+        EXPECT_EQ(paginas->count(), 0) << "a run from the menu closes the tabs";
+    }
+    SetMostrarDialogoTransacao(anterior);
+}
+
+TEST_F(TesteAreaTrabalho, ManutencaoAbreATransacaoDaPesquisa)
+{
+    Inserir("DOVRAACERTO", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 9}, {"DATAACERTO", QDate(2024, 3, 10)}, {"TIPOACERTO", 1},
+                            {"FINALIDADEACERTO", 2}, {"ORIGEMDADO", 2},
+                            {"DATAHORAALTERACAO", QDateTime(QDate(2024, 3, 10), QTime(9, 0))}});
+    // No financial configuration asked: the search already found it.
+    Configuracao(2);
+    TnDovraDPAreaTrabalho& area = Area();
+    TnDMPowerParam pesquisa;
+    pesquisa.npqPowerParam.AddParam("pCodigoEscrit", TnTipoParam::Integer).SetAsInteger(1);
+    pesquisa.npqPowerParam.AddParam("pCodigoAcerto", TnTipoParam::Integer).SetAsInteger(9);
+    pesquisa.npqPowerParam.AddParam("pFinalidadeAcerto", TnTipoParam::Integer).SetAsInteger(2);
+    pesquisa.npqPowerParam.AddParam("pDataOper", TnTipoParam::Date).SetAsDate(QDate(2024, 3, 10));
+    area.CriarDetalheTransacaoAutoEditar(pesquisa);
+    ASSERT_EQ(Abas(), QStringList{"tabnDovraDPTransacao|Pagamento"});
+    auto* dp = dynamic_cast<TnDovraDPTransacao*>(area.Abas()[0].Processo);
+    ASSERT_NE(dp, nullptr);
+    EXPECT_EQ(dp->Transacao().CodigoTransacao, 9);
+    EXPECT_EQ(dp->FinalidadeAcerto(), 2);
 }
 
 } // namespace

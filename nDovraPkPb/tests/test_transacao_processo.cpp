@@ -206,7 +206,7 @@ TEST_F(TesteTransacaoProcesso, AlteracoesPendentesPerguntamAoReabrir)
     EXPECT_EQ(m_dp->Transacao().Origem().size(), 1u);
 }
 
-TEST_F(TesteTransacaoProcesso, MenuEBotoesSemRotina)
+TEST_F(TesteTransacaoProcesso, MenuEBotaoDocumentos)
 {
     TnActionList lista;
     m_dp->GerarPrincAction(lista, {}, {7});
@@ -221,8 +221,12 @@ TEST_F(TesteTransacaoProcesso, MenuEBotoesSemRotina)
     m_dp->GerarPrincAction(outra, {}, {5});
     EXPECT_EQ(outra.Count(), 0);
 
+    // The documents' button opens the documents of the transaction.
+    QString aberto;
+    m_dp->OnMostrarDocumentos = [&aberto](TnDataModule& d) { aberto = d.ClassName(); };
     m_dp->Botao("btnDocumentos")->Acao();
-    EXPECT_EQ(Dlg().Mensagens, QStringList{nDovraSRotinaIndisponivel});
+    EXPECT_EQ(aberto, "TnDovraDMDOVRAACERTODOC");
+    EXPECT_TRUE(Dlg().Mensagens.isEmpty());
 }
 
 TEST_F(TesteTransacaoProcesso, FormComBotoesCabecalhoEStatus)

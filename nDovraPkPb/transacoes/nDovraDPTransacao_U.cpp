@@ -1,4 +1,5 @@
 #include "nDovraDPTransacao_U.h"
+#include "transacoes/nDMContabilizacaoDovra.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -51,7 +52,7 @@ QString nomeOrigemDado(int origem)
 } // namespace
 
 TnDovraDPTransacao::TnDovraDPTransacao() = default;
-TnDovraDPTransacao::~TnDovraDPTransacao() = default;
+TnDovraDPTransacao::~TnDovraDPTransacao() { descartarDocumentos(); }
 
 QList<TListaBaixar> TnDovraDPTransacao::InterpretarListaTitulosBaixar(const QString& lista)
 {
@@ -98,12 +99,12 @@ void TnDovraDPTransacao::criarBotoes()
     b("btnDetalhamento", "Detalhamento", 100, "F6", "TnDovraDPTransacaoDetalhamento", [this] { Detalhamento(); });
     b("btnTitulos", "Títulos", 115, "Ctrl+Shift+T", "TnDovraDPTransacaoTitulo", [this] { Titulos(); });
     b("btnCheques", "Cheques", 74, "Ctrl+Shift+Q", "TnDovraDPTransacaoCheque", [this] { Cheques(); });
-    b("btnIntegracaoContabil", "Integração Contábil", 122, "Ctrl+I", "");
+    b("btnIntegracaoContabil", "Integração Contábil", 122, "Ctrl+I", "", [this] { AbrirIntegracaoContabil(); });
     b("btnRateioCentroCusto", "Rateio Centros de Custo Financeiro", 35, "Ctrl+Shift+U", "TnDovraDPTransacaoRateioCentroCusto",
       [this] { RateioCentroCusto(); });
-    b("btnTitulosIntegracao", "Títulos Integração", 160, "Ctrl+Shift+L", "");
-    b("btnDocumentos", "Documentos Diversos", 67, "Ctrl+Shift+D", "TnDovraDMDOVRAACERTODOC");
-    b("btnImprimirRecibo", "Imprimir Recibo", 43, "Ctrl+Shift+I", "");
+    b("btnTitulosIntegracao", "Títulos Integração", 160, "Ctrl+Shift+L", "", [this] { TitulosIntegracao(); });
+    b("btnDocumentos", "Documentos Diversos", 67, "Ctrl+Shift+D", "TnDovraDMDOVRAACERTODOC", [this] { Documentos(); });
+    b("btnImprimirRecibo", "Imprimir Recibo", 43, "Ctrl+Shift+I", "", [this] { ImprimirRecibo(); });
     Botao(QStringLiteral("btnTitulosIntegracao"))->Visible = false;
     Botao(QStringLiteral("btnImprimirRecibo"))->Visible = false;
 }
@@ -158,6 +159,12 @@ void TnDovraDPTransacao::DataModuleCreate()
 
 void TnDovraDPTransacao::DataModuleDestroy()
 {
+    descartarDocumentos();
+    if (m_integracao) {
+        if (FTransacao && static_cast<TnDataModule*>(FTransacao->DMIntegracaoCtb) == m_integracao) FTransacao->DMIntegracaoCtb = nullptr;
+        DestruirDMDefinitivo(m_integracao);
+        m_integracao = nullptr;
+    }
     if (TListaCds::ExisteObjeto()) TListaCds::GetInstance().SetDataSetsTela(nullptr, nullptr, nullptr, nullptr, nullptr);
     FTransacao = nullptr;
     FListaCds = nullptr;
@@ -438,6 +445,7 @@ void TnDovraDPTransacao::Executar()
     FTransacao->HabilitarInsercaoOrigem = true;
     FTransacao->HabilitarInsercaoDestino = true;
     if (!FecharJanela()) return;
+    descartarDocumentos();
     FTransacao->DesabilitarOrigem = false;
     cancelarEdicoes();
     lerParametros();
@@ -518,11 +526,15 @@ void TnDovraDPTransacao::Gravar()
         listarMensagens();
         return;
     }
+    // The documents are stored in the transaction's own save.
+    FTransacao->GravarComATransacao = gravacaoDocumentos();
     FTransacao->Salvar();
+    FTransacao->GravarComATransacao = nullptr;
     FListaTitulosBaixar.clear();
     listarMensagens();
     if (!FTransacao->OperacaoSucesso) return;
     FTransacao->TemAlteracao = false;
+    descartarDocumentos();
     m_cdsAcerto = {FCodigoEscrit, FTransacao->CodigoTransacao};
     Param(pCodigoAcerto).SetValue(QVariant());
     FCodigoAcerto = 0;
@@ -542,6 +554,7 @@ void TnDovraDPTransacao::Gravar()
 void TnDovraDPTransacao::Cancelar()
 {
     cancelarEdicoes();
+    descartarDocumentos();
     Param(pCodigoAcerto).SetValue(QVariant());
     lerParametros();
     prepararEntidade();

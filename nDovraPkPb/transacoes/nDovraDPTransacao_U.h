@@ -4,6 +4,7 @@
 // transactions entity layer (TTransacao, TListaCds) to open, check, save,
 // cancel and delete one receipt, payment or movement. It writes nothing by
 // SQL of its own.
+#include "nDovraAjusteHistoricos.h"
 #include "registration/nDMPowerParam.h"
 #include "transacoes/Transacao.h"
 #include <QDate>
@@ -32,7 +33,7 @@ inline const QString nDovraSDetalhamentoPelosTitulos = QStringLiteral(
     "Para acessar o detalhamento, por favor abra a tela de títulos (Shift+Ctrl+T), selecione um dos registros e clique no "
     "botão \"Detalhamento\" (F6) ");
 
-class TnDovraDPTransacao : public TnDMPowerParam {
+class TnDovraDPTransacao : public TnDMPowerParam, public InAjusteHistoricos {
 public:
     TnDovraDPTransacao();
     ~TnDovraDPTransacao() override;
@@ -81,6 +82,25 @@ public:
     // joined by ';'. An item whose office is not a number raises EnException
     // naming it.
     static QList<TListaBaixar> InterpretarListaTitulosBaixar(const QString& lista);
+
+    // ---- side actions (nDovraDPTransacaoAcoes.cpp)
+    // "Documentos Diversos": the documents of the transaction on screen
+    // (held under code 0 for a new one), stored with the transaction.
+    void Documentos();
+    // The documents module while documents were opened (null otherwise).
+    TnDataModule* DocumentosAbertos() const { return m_documentos; }
+    // How the documents' form is shown (default: modal, 1000 x 700);
+    // headless callers replace it.
+    std::function<void(TnDataModule&)> OnMostrarDocumentos;
+    // "Títulos Integração": the titles of an integration transaction.
+    void TitulosIntegracao();
+    // "Imprimir Recibo".
+    void ImprimirRecibo();
+    // "Integração Contábil": the postings of the stored transaction, shown
+    // by the accounting module (created once per transaction entity).
+    void AbrirIntegracaoContabil();
+    std::function<void(TnDataModule&)> OnMostrarContabilizacao;
+    void RecriarContabilizacoes(const TnAjusteHistoricosReq& req) override;
 
     TTransacao& Transacao() const { return *FTransacao; }
     // Header line and status panel as last written.
@@ -230,6 +250,14 @@ private:
     QString m_cabecalho;
     QString m_status;
     std::vector<TBotao> m_botoes;
+    // The documents module (CriarDMNovo) while documents were opened.
+    TnDataModule* m_documentos = nullptr;
+    TnAjusteHistoricosReq FAjusteHistoricosReq;
+    int m_acertoIntegracao = -1;   // the transaction whose postings the module holds
+    TnDataModule* m_integracao = nullptr;   // the accounting module this screen created
+    bool ajustarHistoricos(class TnDMContabilizacaoDovra& dm);
+    std::function<void(TTransacao&)> gravacaoDocumentos();
+    void descartarDocumentos();
 };
 
 // The form's part: toolbar buttons and status panel (nDovraDPTransacao_ui.cpp).

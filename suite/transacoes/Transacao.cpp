@@ -1144,6 +1144,7 @@ void TTransacao::Salvar()
                 gravarCheques(*c);
             }
         if (GetPodeContabilizar()) GerarContabilizacao();
+        if (GravarComATransacao) GravarComATransacao(*this);
         transacao.Commit();
     } catch (const std::exception& e) {
         CodigoTransacao = codigoAnterior;

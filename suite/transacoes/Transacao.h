@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -250,6 +251,11 @@ public:
     TnDMContabilizacaoDovra* DMIntegracaoCtb = nullptr;
     static QString ClasseContabilizacao();
     static void SetClasseContabilizacao(const QString& nome);
+    // Runs inside Salvar's database transaction, after everything of the
+    // transaction is written (CodigoTransacao holds its code) and before the
+    // commit: what it writes is stored with the transaction, and raising
+    // undoes the whole save (the message goes to ListaMensagens).
+    std::function<void(TTransacao&)> GravarComATransacao;
 
     // ---- lines
     const std::vector<std::unique_ptr<TConta>>& Origem() const { return m_origem; }

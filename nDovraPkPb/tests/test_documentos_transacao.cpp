@@ -1,0 +1,259 @@
+// Documents of a transaction: held under code 0 while the transaction is new,
+// stored in the transaction's own save (both or neither), their files read
+// when asked; and the transaction view that leaves out what the user may not
+// read.
+#include "nTestes.h"
+#include "contabil/nDovraDMDOVRALCTOCTB_U.h"
+#include "documentos/nDovraDMDOVRAACERTODOC_U.h"
+#include "transacoes/nDovraDPTransacao_U.h"
+#include "transacoes/nDovraPkPbFuncoes_U.h"
+#include "transacoes/FuncoesTransacao.h"
+#include "core/nRegistro.h"
+#include "data/nClientDataSet.h"
+#include "data/nConexao.h"
+#include "data/nField.h"
+#include "registration/nDireitoUsuario.h"
+#include <QSqlQuery>
+#include <memory>
+
+extern "C" const char* nPacote_nDovraPkPb();
+
+namespace {
+
+// Two postings per transaction, with complements to adjust.
+class TnTesteAjusteHistoricoCtb : public TnDovraDMDOVRALCTOCTB {
+public:
+    void GerarContabilizacao() override
+    {
+        const int escrit = Param(QStringLiteral("pCodigoEscrit")).GetAsInteger();
+        const int acerto = Param(QStringLiteral("pCodigoCabecalho")).GetAsInteger();
+        nDMConexao().Executar(QStringLiteral("delete from DOVRALCTOCTB where CODIGOESCRIT = ? and DOVRACHAVELCTOCTB in "
+                                             "(select DOVRACHAVELCTOCTB from DOVRAACERTOCTB where CODIGOESCRIT = ? and CODIGOACERTO = ?)"),
+                              {escrit, escrit, acerto});
+        nDMConexao().Executar(QStringLiteral("delete from DOVRAACERTOCTB where CODIGOESCRIT = ? and CODIGOACERTO = ?"), {escrit, acerto});
+        QSqlQuery q = nDMConexao().Executar(
+            QStringLiteral("select coalesce(max(DOVRACHAVELCTOCTB), 0) from DOVRALCTOCTB where CODIGOESCRIT = ?"), {escrit});
+        int chave = q.next() ? q.value(0).toInt() : 0;
+        q.finish();
+        for (const char* complemento : {"Pagamento ref. doc", "Recebimento ref. parc 1/3"}) {
+            ++chave;
+            nDMConexao().Executar(QStringLiteral("insert into DOVRALCTOCTB (CODIGOESCRIT, DOVRACHAVELCTOCTB, DATALCTOCTB, "
+                                                 "VALORLCTOCTB, COMPLHIST) values (?, ?, ?, ?, ?)"),
+                                  {escrit, chave, Param(QStringLiteral("pDataEmissao")).GetAsDate(), 70,
+                                   QString::fromUtf8(complemento)});
+            nDMConexao().Executar(QStringLiteral("insert into DOVRAACERTOCTB (CODIGOESCRIT, CODIGOACERTO, DOVRACHAVELCTOCTB) "
+                                                 "values (?, ?, ?)"),
+                                  {escrit, acerto, chave});
+        }
+    }
+protected:
+    QString CaminhoRecurso() const override { return nCaminhoFormResource(QStringLiteral("TnDovraDMDOVRALCTOCTB")); }
+};
+N_REGISTRAR_CLASSE(TnTesteAjusteHistoricoCtb);
+
+class TesteDocumentosTransacao : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        nPacote_nDovraPkPb();
+        SetProduto(0);
+        for (int c : {10, 20})
+            Inserir("DOVRACONTA", {{"CODIGOCONTA", c}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", QString::number(c)},
+                                   {"DESCRCONTA", QStringLiteral("Conta %1").arg(c)}, {"NATURSALDO", 1}});
+        Inserir("DOVRACFGFINANCEIRO",
+                {{"CODIGOESCRIT", 1}, {"DATAINICIOUTILDOVRA", QDate(2024, 1, 1)}, {"CONTABILIZA", "0"}, {"CONTAMULTADEB", 20},
+                 {"CODIGOHISTMULTADEB", 1}, {"CONTAJUROSDEB", 20}, {"CODIGOHISTJURODEB", 1}, {"CONTADESCONTODEB", 20},
+                 {"CODIGOHISTDESCONTODEB", 1}, {"CONTATARIFADEB", 20}, {"CODIGOHISTTARIFADEB", 1}, {"CODIGOHISTDEB", 1},
+                 {"CODIGOHISTCONTDEB", 1}});
+        m_anterior = SetMostrarDialogoTransacao([](TnDMPowerParam& d, int, int, const std::function<void()>& depois) {
+            d.AntesConfigurar(nullptr);
+            d.DepoisConfigurar(nullptr);
+            if (depois) depois();
+        });
+        m_dp = CriarDMNovoComo<TnDovraDPTransacao>(QStringLiteral("TnDovraDPTransacao"));
+        ASSERT_NE(m_dp, nullptr);
+        m_guarda = std::make_unique<TnDMGuard>(m_dp);
+        m_dp->OnMostrarDocumentos = [](TnDataModule&) {};
+    }
+    void TearDown() override
+    {
+        m_guarda.reset();
+        SetMostrarDialogoTransacao(std::move(m_anterior));
+        SetProduto(-1);
+        TnTesteBanco::TearDown();
+    }
+    TnDovraDMDOVRAACERTODOC* Documentos()
+    {
+        m_dp->Documentos();
+        return dynamic_cast<TnDovraDMDOVRAACERTODOC*>(m_dp->DocumentosAbertos());
+    }
+    void Linhas()
+    {
+        TTransacao& t = m_dp->Transacao();
+        t.AddOrigem().SetCodigoConta(10);
+        t.Origem()[0]->SetValorConta(D("70.00"));
+        t.AddDestino().SetCodigoConta(20);
+        t.Destino()[0]->SetValorConta(D("70.00"));
+    }
+    TnDovraDPTransacao* m_dp = nullptr;
+    std::unique_ptr<TnDMGuard> m_guarda;
+    TnMostrarDialogoTransacao m_anterior;
+};
+
+const QByteArray kPdf("%PDF-1.4\n\x00\x01\x02 fim", 17);
+
+TEST_F(TesteDocumentosTransacao, DocumentoDaTransacaoNovaTomaOCodigoAoGravar)
+{
+    ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 3, QDate(2024, 3, 10), 0, QString()));
+    // The user adds a document in the documents' form.
+    m_dp->OnMostrarDocumentos = [](TnDataModule& d) {
+        auto& docs = dynamic_cast<TnDovraDMDOVRAACERTODOC&>(d);
+        EXPECT_EQ(docs.CodigoAcerto(), 0);
+        docs.nClientDataSet->Append();
+        docs.CarregarArquivo("recibo.pdf", kPdf);
+        docs.Campo("COMENTARIO")->SetValue("Recibo do fornecedor");
+        docs.nClientDataSet->Post();
+        EXPECT_EQ(docs.Campo("CODIGOVENDADOC")->AsInteger(), 1);
+    };
+    ASSERT_NE(Documentos(), nullptr);
+    m_dp->OnMostrarDocumentos = [](TnDataModule&) {};
+    EXPECT_EQ(Contar("DOVRAACERTODOC"), 0) << "nothing stored before the transaction";
+    EXPECT_TRUE(m_dp->Transacao().TemAlteracao);
+    Linhas();
+    m_dp->Gravar();
+    ASSERT_EQ(Contar("DOVRAACERTO"), 1);
+    const int codigo = m_dp->AcertoCodigo();
+    EXPECT_EQ(Contar("DOVRAACERTODOC", "CODIGOESCRIT = 1 and CODIGOACERTO = ? and CODIGOVENDADOC = 1", {codigo}), 1);
+    EXPECT_EQ(Valor("select FOTOGRANDE from DOVRAACERTODOC").toByteArray(), kPdf);
+    EXPECT_EQ(m_dp->DocumentosAbertos(), nullptr);
+
+    // Opened again: the rows come without the files; a file is read when asked.
+    ASSERT_TRUE(m_dp->AbrirTransacao(1, codigo, 0, QDate(2024, 3, 10), 0, QString()));
+    TnDovraDMDOVRAACERTODOC* docs = Documentos();
+    ASSERT_EQ(docs->nClientDataSet->RecordCount(), 1);
+    EXPECT_TRUE(docs->Campo("FOTOGRANDE")->IsNull());
+    EXPECT_EQ(docs->Campo("NOMEARQUIVOBLOB")->AsString(), "recibo.pdf");
+    EXPECT_EQ(docs->Arquivo(), kPdf);
+    // A second document of the transaction takes the next number; the first
+    // keeps its file when only its comment changes.
+    docs->nClientDataSet->Append();
+    docs->CarregarArquivo("boleto.pdf", "b");
+    docs->nClientDataSet->Post();
+    EXPECT_EQ(docs->Campo("CODIGOVENDADOC")->AsInteger(), 2);
+    docs->nClientDataSet->First();
+    docs->nClientDataSet->Edit();
+    docs->Campo("COMENTARIO")->SetValue("Outro");
+    docs->nClientDataSet->Post();
+    docs->Gravar();
+    EXPECT_EQ(Valor("select FOTOGRANDE from DOVRAACERTODOC where CODIGOVENDADOC = 1").toByteArray(), kPdf);
+    EXPECT_EQ(Contar("DOVRAACERTODOC"), 2);
+}
+
+TEST_F(TesteDocumentosTransacao, DocumentoQueFalhaNaoDeixaNenhum)
+{
+    ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 3, QDate(2024, 3, 10), 0, QString()));
+    TnDovraDMDOVRAACERTODOC* docs = Documentos();
+    docs->nClientDataSet->Append();
+    docs->CarregarArquivo("recibo.pdf", kPdf);
+    docs->nClientDataSet->Post();
+    // Its file taken away afterwards: the database refuses the row.
+    docs->nClientDataSet->Edit();
+    docs->Campo("FOTOGRANDE")->SetValue(QVariant());
+    docs->nClientDataSet->Post();
+    Linhas();
+    m_dp->Gravar();
+    EXPECT_EQ(Contar("DOVRAACERTO"), 0) << "the transaction goes with its documents";
+    EXPECT_EQ(Contar("DOVRACAIXA"), 0);
+    EXPECT_EQ(Contar("DOVRAACERTODOC"), 0);
+    EXPECT_TRUE(m_dp->MsgTree().TemErro());
+    EXPECT_EQ(m_dp->Transacao().CodigoTransacao, 0);
+    EXPECT_EQ(m_dp->Transacao().Origem().size(), 1u) << "the lines stay on screen";
+    EXPECT_EQ(docs->CodigoAcerto(), 0);
+    EXPECT_EQ(docs->Campo("CODIGOACERTO")->AsInteger(), 0) << "the document waits under code 0";
+
+    // Cancelling the transaction drops the pending documents.
+    m_dp->Cancelar();
+    EXPECT_EQ(m_dp->DocumentosAbertos(), nullptr);
+}
+
+TEST_F(TesteDocumentosTransacao, ConsultaDeixaForaOQueOUsuarioNaoPodeLer)
+{
+    for (int f : {1, 2, 3})
+        Inserir("DOVRAACERTO", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", f}, {"DATAACERTO", QDate(2024, 3, 10)}, {"TIPOACERTO", 1},
+                                {"FINALIDADEACERTO", f}, {"ORIGEMDADO", 2}});
+    const auto finalidades = [] {
+        TnDMGuard g(CriarDMNovo("TnDovraDCDovraAcerto"));
+        auto* dc = dynamic_cast<TnDMClientDataSet*>(g.get());
+        dc->Abrir();
+        QStringList r;
+        for (dc->nClientDataSet->First(); !dc->nClientDataSet->Eof(); dc->nClientDataSet->Next())
+            r << dc->Campo("FINALIDADEACERTO")->AsString();
+        return r;
+    };
+    EXPECT_EQ(finalidades(), (QStringList{"1", "2", "3"}));
+    nDMConexao().SetUsuario(2, QStringLiteral("JOAO"));
+    nDMDireitoUsuario().SetDireito(2, NomeDireitoTransacao(0, 2), true);
+    EXPECT_EQ(finalidades(), QStringList{"2"});
+}
+
+TEST_F(TesteDocumentosTransacao, AjusteDosComplementosDaContabilizacao)
+{
+    ExecutarOutroDesktop("update DOVRACFGFINANCEIRO set CONTABILIZA = '1' where CODIGOESCRIT = 1");
+    TTransacao::SetClasseContabilizacao(QStringLiteral("TnTesteAjusteHistoricoCtb"));
+    struct TVolta {
+        ~TVolta() { TTransacao::SetClasseContabilizacao(QStringLiteral("TnDovraDMDOVRALCTOCTB")); }
+    } volta;
+    ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 3, QDate(2024, 3, 10), 0, QString()));
+    Linhas();
+    m_dp->Gravar();
+    const int codigo = m_dp->AcertoCodigo();
+    ASSERT_EQ(Contar("DOVRALCTOCTB"), 2);
+
+    // The preview shows the stored postings.
+    ASSERT_TRUE(m_dp->AbrirTransacao(1, codigo, 0, QDate(2024, 3, 10), 0, QString()));
+    int linhas = -1;
+    m_dp->OnMostrarContabilizacao = [&linhas](TnDataModule& d) {
+        linhas = dynamic_cast<TnDMClientDataSet&>(d).nClientDataSet->RecordCount();
+    };
+    m_dp->AbrirIntegracaoContabil();
+    EXPECT_EQ(linhas, 2);
+
+    // The history adjustment, as its process calls it.
+    const auto ajustar = [this, codigo](const QString& texto) {
+        m_dp->Param("pCodigoEscrit").SetAsInteger(1);
+        m_dp->Param("pCodigoAcerto").SetAsInteger(codigo);
+        m_dp->Param("pDataOper").SetAsDate(QDate(2024, 3, 10));
+        TnAjusteHistoricosReq req;
+        req.CodigoAcerto = codigo;
+        req.AjustarHistoricos = true;
+        req.Complemento = texto;
+        m_dp->RecriarContabilizacoes(req);
+    };
+    EXPECT_EQ(MensagemDe([&] { ajustar("Nada"); }), "Falha ao tentar ajustar os complementos");
+    EXPECT_EQ(Contar("DOVRALCTOCTB", "COMPLHIST = 'Pagamento ref. doc'"), 1) << "nothing changed";
+    ajustar("Recebimento ref. parc");
+    EXPECT_EQ(Contar("DOVRALCTOCTB", "COMPLHIST = 'Recebimento ref. parc 1/3'"), 2);
+    EXPECT_FALSE(m_dp->Transacao().TemAlteracao);
+}
+
+TEST_F(TesteDocumentosTransacao, TitulosDeIntegracaoConformeOTipo)
+{
+    QStringList abertos;
+    SetMostrarDialogoTransacao([&abertos](TnDMPowerParam& d, int largura, int altura, const std::function<void()>&) {
+        abertos << QStringLiteral("%1 %2x%3").arg(d.ClassName()).arg(largura).arg(altura);
+    });
+    for (int codigo : {80, 81})
+        Inserir("DOVRAACERTO", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", codigo}, {"DATAACERTO", QDate(2024, 3, 10)},
+                                {"TIPOACERTO", 7}, {"FINALIDADEACERTO", 1}, {"ORIGEMDADO", 1},
+                                {"DATAHORAALTERACAO", QDateTime(QDate(2024, 3, 10), QTime(9, 0))}});
+    Inserir("DOVRAACERTOCXFINSERVICONOTA", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 81}, {"SERIENS", "1"}, {"NUMERONS", 100}});
+    for (int codigo : {80, 81}) {
+        ASSERT_TRUE(m_dp->AbrirTransacao(1, codigo, 0, QDate(2024, 3, 10), 0, QString()));
+        ASSERT_TRUE(m_dp->Botao("btnTitulosIntegracao")->Visible);
+        m_dp->Botao("btnTitulosIntegracao")->Acao();
+    }
+    EXPECT_EQ(abertos, (QStringList{"TnDovraDPTransacaoTituloFatCR 1000x700", "TnDovraDPTransacaoTituloFatNF 1000x700"}));
+}
+
+} // namespace
