@@ -8,7 +8,9 @@
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
+#include "data/nConexao.h"
 #include "data/nField.h"
+#include "registration/nDMSelecao.h"
 #include "registration/nAction.h"
 #include <QDir>
 #include <QFile>
@@ -198,16 +200,40 @@ TEST_F(TesteAjustarHistoricos, DescartarPerguntaAntes)
     EXPECT_TRUE(m_passos.isEmpty()) << "dropping writes nothing";
 }
 
-TEST_F(TesteAjustarHistoricos, SemAjusteDaTransacaoCadaPassoFalhaComAviso)
+TEST_F(TesteAjustarHistoricos, TransacaoRemovidaDepoisDaListagemFalhaNoPasso1)
 {
-    // The program's own step (the stand-in put aside).
     TnDovraDPAjustarHistoricos::SetExecutarPasso(m_anterior);
     Listar({{"pCodigoAcerto", "58"}});
+    ExecutarOutroDesktop("delete from DOVRAACERTO where CODIGOESCRIT = 1 and CODIGOACERTO = 58");
     m_dp->AjustarTodas();
     EXPECT_EQ(Linhas(), "58");
-    EXPECT_EQ(Arvore(), ("0 1 transações apresentaram problemas ao refazer a contabilização\n  0 Transação 58: " +
-                         MsgRotinaIndisponivel())
-                            .toStdString());
+    EXPECT_EQ(Arvore(), "0 1 transações apresentaram problemas ao refazer a contabilização\n"
+                        "  0 Transação 58: Transação não localizada.");
+}
+
+TEST_F(TesteAjustarHistoricos, PassosPeloProcessoDaTransacaoNoEscritorioDaLinha)
+{
+    SetProduto(0);
+    struct TVoltaProduto {
+        ~TVoltaProduto() { SetProduto(-1); }
+    } volta;
+    TnDovraDPAjustarHistoricos::SetExecutarPasso(m_anterior);
+    for (int c : {10, 20})
+        Inserir("DOVRACONTA", {{"CODIGOCONTA", c}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", QString::number(c)},
+                               {"DESCRCONTA", QStringLiteral("Conta %1").arg(c)}, {"NATURSALDO", 1}});
+    for (int escrit : {1, 2})
+        Inserir("DOVRACFGFINANCEIRO",
+                {{"CODIGOESCRIT", escrit}, {"DATAINICIOUTILDOVRA", QDate(2024, 1, 1)}, {"CONTABILIZA", "0"}, {"CONTAMULTADEB", 20},
+                 {"CODIGOHISTMULTADEB", 1}, {"CONTAJUROSDEB", 20}, {"CODIGOHISTJURODEB", 1}, {"CONTADESCONTODEB", 20},
+                 {"CODIGOHISTDESCONTODEB", 1}, {"CONTATARIFADEB", 20}, {"CODIGOHISTTARIFADEB", 1}, {"CODIGOHISTDEB", 1},
+                 {"CODIGOHISTCONTDEB", 1}});
+    nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), 1);
+    Listar({{"pCodigoEscrit", 2}, {"pCodigoAcerto", "61"}});
+    m_dp->AjustarTodas();
+    EXPECT_EQ(Arvore(), "5 1 transações tiveram a contabilização redefinida com sucesso\n  4 61\n"
+                        "5 1 transações tiveram os dados do histórico ajustados com sucesso\n  4 61");
+    EXPECT_EQ(Linhas(), "");
+    EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPTransacao"), QStringLiteral("ajustehist")), nullptr) << "freed after each step";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "nDovraDPAjustarHistoricos_U.h"
 #include "transacoes/FuncoesTransacao.h"
+#include "transacoes/DovraMensagens.h"
+#include "transacoes/nDovraAjusteHistoricos.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -27,8 +29,39 @@ QString& pastaPrograma()
 
 TnDovraDPAjustarHistoricos::TnExecutarPassoAjuste& executarPasso()
 {
-    static TnDovraDPAjustarHistoricos::TnExecutarPassoAjuste f = [](const TnPassoAjusteHistorico&) {
-        throw EnException(MsgRotinaIndisponivel());
+    static TnDovraDPAjustarHistoricos::TnExecutarPassoAjuste f = [](const TnPassoAjusteHistorico& p) {
+        // The transaction process of its own instance (never the one of the
+        // user's work area tab), headless, in the row's office; each step in
+        // its own database transaction; the instance freed after it.
+        const QString classe = QStringLiteral("TnDovraDPTransacao");
+        const QString sufixo = QStringLiteral("ajustehist");
+        if (!nClasseRegistrada(classe)) throw EnException(MsgRotinaIndisponivel());
+        // A transaction removed since the listing (or of another office) is
+        // no success.
+        if (!PegarTemRegistro(QStringLiteral("DOVRAACERTO"), TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOACERTO = ?"),
+                                                                        {p.CodigoEscrit, p.CodigoAcerto})))
+            throw EnException(TDovraMensagens::TransacaoNaoLocalizada());
+        struct TLiberar {
+            QString classe, sufixo;
+            ~TLiberar() { DestruirDM(classe, sufixo); }
+        } liberar{classe, sufixo};
+        auto* dp = dynamic_cast<TnDMPowerParam*>(CriarDM(classe, nullptr, sufixo));
+        auto* ajuste = dynamic_cast<InAjusteHistoricos*>(dp);
+        if (!dp || !ajuste) throw EnException(MsgRotinaIndisponivel());
+        dp->AntesConfigurar(nullptr);
+        dp->DepoisConfigurar(nullptr);
+        dp->Param(QStringLiteral("pCodigoEscrit")).SetAsInteger(p.CodigoEscrit);
+        dp->Param(QStringLiteral("pCodigoAcerto")).SetAsInteger(p.CodigoAcerto);
+        dp->Param(QStringLiteral("pDataOper")).SetAsDate(p.Data);
+        dp->Param(QStringLiteral("pTipoOper")).SetValue(QStringLiteral("1"));
+        TnAjusteHistoricosReq req;
+        req.CodigoAcerto = p.CodigoAcerto;
+        req.RecriarContabilizacao = p.RefazerContabilizacao;
+        req.AjustarHistoricos = p.AjustarComplementos;
+        req.Complemento = p.TextoComplemento;
+        TnTransacaoScope t;
+        ajuste->RecriarContabilizacoes(req);
+        t.Commit();
     };
     return f;
 }

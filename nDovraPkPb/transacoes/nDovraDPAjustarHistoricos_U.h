@@ -56,9 +56,10 @@ public:
 
     // The folder the marker is looked for in (empty: the executable's).
     static void SetPastaPrograma(const QString& pasta);
-    // Performs one step; raises on failure. The default raises "Rotina
-    // ainda não disponível." until the transaction process's adjustment is
-    // reached through it. Returns the previous one.
+    // Performs one step; raises on failure. By default the transaction
+    // process ("TnDovraDPTransacao", an instance of its own) adjusts the
+    // transaction through InAjusteHistoricos, in the row's office and in a
+    // database transaction of the step. Returns the previous one.
     using TnExecutarPassoAjuste = std::function<void(const TnPassoAjusteHistorico&)>;
     static TnExecutarPassoAjuste SetExecutarPasso(TnExecutarPassoAjuste f);
 
