@@ -76,7 +76,7 @@ protected:
     std::unique_ptr<TnDMGuard> m_guarda;
 };
 
-const char* const kArvoreCompleta = "- 1,- 2,3,4,- 5,6,- 7,- 8,9,- 11";
+const char* const kListaArvoreCompleta = "- 1,- 2,3,4,- 5,6,- 7,- 8,9,- 11";
 
 TEST_F(TesteListaPlanoConta, FiltrosEResultadoDaAnaliticaUnica)
 {
@@ -86,7 +86,7 @@ TEST_F(TesteListaPlanoConta, FiltrosEResultadoDaAnaliticaUnica)
         const char* arvore;
         const char* resultado;
     } casos[] = {
-        {"no filter", {}, kArvoreCompleta, ""},
+        {"no filter", {}, kListaArvoreCompleta, ""},
         {"description, one analytic match under its ancestors", {{"pTipoFiltro", "1"}, {"pTextoFiltro", "banco"}}, "- 1,- 2,4", "4"},
         {"another office's account is not listed", {{"pTipoFiltro", "1"}, {"pTextoFiltro", "caixa"}}, "- 1,- 2,3", "3"},
         {"several matches, ancestors once", {{"pTipoFiltro", "1"}, {"pTextoFiltro", "e"}}, "- 1,- 2,3,4,- 5,6,- 7,- 8,9", ""},
@@ -127,16 +127,16 @@ TEST_F(TesteListaPlanoConta, RecolherEExpandirPorTeclas)
     // Expanding brings back every descendant expanded, also one collapsed before.
     IrPara(1);
     EXPECT_TRUE(m_dp->TeclaGrade(Qt::Key_Plus, Qt::KeypadModifier));
-    EXPECT_EQ(Arvore(), kArvoreCompleta);
+    EXPECT_EQ(Arvore(), kListaArvoreCompleta);
     EXPECT_EQ(Atual(), 1);
     IrPara(8);
     EXPECT_TRUE(m_dp->TeclaGrade(Qt::Key_Up, Qt::AltModifier));
     EXPECT_TRUE(m_dp->TeclaGrade(Qt::Key_Down, Qt::AltModifier));
-    EXPECT_EQ(Arvore(), kArvoreCompleta);
+    EXPECT_EQ(Arvore(), kListaArvoreCompleta);
     // On an analytic row the keys change nothing.
     IrPara(9);
     EXPECT_TRUE(m_dp->TeclaGrade(Qt::Key_Minus, Qt::KeypadModifier));
-    EXPECT_EQ(Arvore(), kArvoreCompleta);
+    EXPECT_EQ(Arvore(), kListaArvoreCompleta);
 }
 
 TEST_F(TesteListaPlanoConta, PesquisaEFiltroAlternado)
@@ -165,7 +165,7 @@ TEST_F(TesteListaPlanoConta, PesquisaEFiltroAlternado)
 
     Abrir({{"pTipoFiltro", "1"}, {"pTextoFiltro", "banco"}});
     m_dp->AlternarFiltro();
-    EXPECT_EQ(Arvore(), kArvoreCompleta);
+    EXPECT_EQ(Arvore(), kListaArvoreCompleta);
     m_dp->AlternarFiltro();
     EXPECT_EQ(Arvore(), "- 1,- 2,4");
     EXPECT_EQ(Resultado(), "4");

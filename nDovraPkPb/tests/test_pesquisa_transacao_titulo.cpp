@@ -160,12 +160,12 @@ protected:
     TAberturaPesquisa m_aberta;
 };
 
-const QString kTituloA1 = QStringLiteral("1|A1|1/1|50.00|2024-03-05|Parcial|8 <- 57,58");
-const QString kNota = QStringLiteral("1|1100|1/1|30.00|2024-03-02|Quitado|8 <- 63");
-const QString kParcela1 = QStringLiteral("2|3|1/2|30.00|2024-03-20|Quitado|7 <- 59,60");
-const QString kParcela2 = QStringLiteral("2|3|2/2|30.00|2024-03-21|Parcial|7 <- 59,60");
-const QString kMov61 = QStringLiteral("3|||40.00|2024-03-11|| <- 61,62");
-const QString kMov62 = QStringLiteral("3|||50.00|2024-03-11|| <- 61,62");
+const QString kPesqTituloA1 = QStringLiteral("1|A1|1/1|50.00|2024-03-05|Parcial|8 <- 57,58");
+const QString kPesqNota = QStringLiteral("1|1100|1/1|30.00|2024-03-02|Quitado|8 <- 63");
+const QString kPesqParcela1 = QStringLiteral("2|3|1/2|30.00|2024-03-20|Quitado|7 <- 59,60");
+const QString kPesqParcela2 = QStringLiteral("2|3|2/2|30.00|2024-03-21|Parcial|7 <- 59,60");
+const QString kPesqMov61 = QStringLiteral("3|||40.00|2024-03-11|| <- 61,62");
+const QString kPesqMov62 = QStringLiteral("3|||50.00|2024-03-11|| <- 61,62");
 
 TEST_F(TestePesquisaTransacaoTitulo, TitulosETransacoesPorTipoEFiltro)
 {
@@ -174,15 +174,15 @@ TEST_F(TestePesquisaTransacaoTitulo, TitulosETransacoesPorTipoEFiltro)
         QVariantMap parametros;
         QStringList esperado;
     } casos[] = {
-        {"no kind ticked: all four queries", {}, {kTituloA1, kNota, kParcela1, kParcela2, kMov61, kMov62}},
-        {"every kind ticked", {{"pTipoTitulo", "1;2;3"}}, {kTituloA1, kNota, kParcela1, kParcela2, kMov61, kMov62}},
-        {"payments only", {{"pTipoTitulo", "2"}}, {kParcela1, kParcela2}},
+        {"no kind ticked: all four queries", {}, {kPesqTituloA1, kPesqNota, kPesqParcela1, kPesqParcela2, kPesqMov61, kPesqMov62}},
+        {"every kind ticked", {{"pTipoTitulo", "1;2;3"}}, {kPesqTituloA1, kPesqNota, kPesqParcela1, kPesqParcela2, kPesqMov61, kPesqMov62}},
+        {"payments only", {{"pTipoTitulo", "2"}}, {kPesqParcela1, kPesqParcela2}},
         // The invoices' query has no receivable number: it still lists them.
-        {"receivable number", {{"pTipoTitulo", "1"}, {"pNumeroDctoCr", "A1"}}, {kTituloA1, kNota}},
-        {"another receivable number", {{"pTipoTitulo", "1"}, {"pNumeroDctoCr", "B9"}}, {kNota}},
-        {"invoice series and number", {{"pTipoTitulo", "1"}, {"pSerieNS", "1"}, {"pNumeroNS", 100}}, {kTituloA1, kNota}},
+        {"receivable number", {{"pTipoTitulo", "1"}, {"pNumeroDctoCr", "A1"}}, {kPesqTituloA1, kPesqNota}},
+        {"another receivable number", {{"pTipoTitulo", "1"}, {"pNumeroDctoCr", "B9"}}, {kPesqNota}},
+        {"invoice series and number", {{"pTipoTitulo", "1"}, {"pSerieNS", "1"}, {"pNumeroNS", 100}}, {kPesqTituloA1, kPesqNota}},
         {"another invoice number", {{"pTipoTitulo", "1"}, {"pNumeroNS", 101}}, {}},
-        {"receipt due date filters the invoice's issue", {{"pTipoTitulo", "1"}, {"pDataVctoCR", QDate(2024, 3, 2)}}, {kNota}},
+        {"receipt due date filters the invoice's issue", {{"pTipoTitulo", "1"}, {"pDataVctoCR", QDate(2024, 3, 2)}}, {kPesqNota}},
         {"transaction date", {{"pDataAcerto", QDate(2024, 3, 7)}}, {"1|A1|1/1|50.00|2024-03-05|Parcial|8 <- 57"}},
         {"transaction value", {{"pValorAcerto", "20,00"}},
          {"1|A1|1/1|50.00|2024-03-05|Parcial|8 <- 57", "2|3|2/2|30.00|2024-03-21|Parcial|7 <- 60"}},
@@ -191,10 +191,10 @@ TEST_F(TestePesquisaTransacaoTitulo, TitulosETransacoesPorTipoEFiltro)
         {"payable due date", {{"pTipoTitulo", "2"}, {"pDataVctoCP", QDate(2024, 3, 20)}},
          {"2|3|1/2|30.00|2024-03-20|Quitado|7 <- 59"}},
         {"movement account", {{"pTipoTitulo", "3"}, {"pCodigoConta", "20"}}, {"3|||50.00|2024-03-11|| <- 62"}},
-        {"movement account range", {{"pTipoTitulo", "3"}, {"pCodigoConta", "10-20"}}, {kMov61, kMov62}},
+        {"movement account range", {{"pTipoTitulo", "3"}, {"pCodigoConta", "10-20"}}, {kPesqMov61, kPesqMov62}},
         // Group parameters restrict only their own query.
         {"a payable header leaves the movements alone", {{"pTipoTitulo", "2;3"}, {"pCodigoPagarCab", 3}},
-         {kParcela1, kParcela2, kMov61, kMov62}},
+         {kPesqParcela1, kPesqParcela2, kPesqMov61, kPesqMov62}},
     };
     for (const auto& c : casos) {
         EXPECT_EQ(Pesquisar(c.parametros).toStdString(), c.esperado.join(u'\n').toStdString()) << c.nome;
@@ -212,7 +212,7 @@ TEST_F(TestePesquisaTransacaoTitulo, CodigoDaTransacaoAbreNaHoraSemTocarAsGrades
     EXPECT_EQ(m_aberta.codigo, 59);
     EXPECT_EQ(m_aberta.finalidade, 2) << "the stored operation type";
     EXPECT_EQ(m_aberta.data.toDate(), QDate(2024, 3, 9));
-    EXPECT_EQ(Linhas(), (QStringList{kParcela1, kParcela2}.join(u'\n'))) << "the grids keep the last list";
+    EXPECT_EQ(Linhas(), (QStringList{kPesqParcela1, kPesqParcela2}.join(u'\n'))) << "the grids keep the last list";
     EXPECT_EQ(m_dp->PaginaAtiva(), 0);
 
     // Another office's transaction of that code is not this office's.
