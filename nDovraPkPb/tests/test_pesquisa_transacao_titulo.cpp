@@ -10,6 +10,12 @@
 #include "transacoes/FuncoesTransacao.h"
 #include "transacoes/Transacao.h"
 #include "registration/nDMSelecao.h"
+#include "ui/nFormularios.h"
+#include "ui/nFrmPowerParam.h"
+#include <QAction>
+#include <QDialog>
+#include <QTabWidget>
+#include <QTableView>
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
@@ -252,6 +258,29 @@ TEST_F(TestePesquisaTransacaoTitulo, TextosDeSituacao)
     for (const auto& [s, t] : pagar) EXPECT_EQ(TnDovraDPPesquisaTransacaoTitulo::SituacaoPagar(s), t) << s;
     const std::pair<int, const char*> receber[] = {{1, "Aberto"}, {2, "Parcial"}, {3, "Total"}, {0, "Total"}};
     for (const auto& [s, t] : receber) EXPECT_EQ(TnDovraDPPesquisaTransacaoTitulo::SituacaoReceber(s), t) << s;
+}
+
+TEST_F(TestePesquisaTransacaoTitulo, FormularioComAsDuasGradesEAPaginaDoResultado)
+{
+    std::unique_ptr<QDialog> d(CriarForm(m_dp));
+    auto* f = qobject_cast<TnFrmPowerParam*>(d.get());
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->Paginas(), nullptr);
+    EXPECT_EQ(f->Paginas()->tabText(1), "Transações");
+    auto* detalhe = f->findChild<QTableView*>(QStringLiteral("FDBGridDet"));
+    ASSERT_NE(detalhe, nullptr);
+    Pesquisar({{"pTipoTitulo", "2"}});
+    EXPECT_EQ(f->Paginas()->currentIndex(), 1);
+    m_dp->Titulos()->Last();
+    EXPECT_EQ(detalhe->model()->rowCount(), 2) << "the transactions of both instalments";
+    auto* selecionar = f->findChild<QAction*>(QStringLiteral("btnSelecionar"));
+    ASSERT_NE(selecionar, nullptr);
+    EXPECT_EQ(selecionar->shortcut(), QKeySequence(QStringLiteral("Ctrl+Return")));
+    m_dp->Transacoes()->Last();
+    selecionar->trigger();
+    EXPECT_EQ(m_aberta.codigo, 60);
+    Pesquisar({{"pCodigoTransacao", 57}});
+    EXPECT_EQ(f->Paginas()->currentIndex(), 0);
 }
 
 TEST_F(TestePesquisaTransacaoTitulo, PelaAreaDeTrabalhoAbreATransacaoNaAbaDaTransacao)

@@ -187,6 +187,7 @@ void TnDovraDPPesquisaTransacaoTitulo::Executar()
         }
         q.finish();
         abrir(FCodigoAcerto, finalidade, dataAcerto);
+        if (OnPaginaAtiva) OnPaginaAtiva(m_pagina);
         return;
     }
 
@@ -217,6 +218,7 @@ void TnDovraDPPesquisaTransacaoTitulo::Executar()
         throw;
     }
     religar();
+    if (OnPaginaAtiva) OnPaginaAtiva(m_pagina);
 }
 
 QString TnDovraDPPesquisaTransacaoTitulo::comum(const QString& colunas, const QString& juncoes, QVariantList& valores)

@@ -31,6 +31,8 @@ public:
     TnClientDataSet* Transacoes() const { return m_detail.get(); }
     // The page shown after the last run: 1 the grids, 0 the parameters.
     int PaginaAtiva() const { return m_pagina; }
+    // The form shows that page after a run.
+    std::function<void(int pagina)> OnPaginaAtiva;
 
     // "Selecionar" (Ctrl+Enter, a double click on the title grid): the
     // transaction of the lower grid's current row, with the upper grid's kind.

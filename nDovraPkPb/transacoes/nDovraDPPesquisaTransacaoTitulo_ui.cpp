@@ -11,6 +11,8 @@
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QTableView>
+#include <QPointer>
+#include <QTabWidget>
 #include <QToolBar>
 
 void ConfigurarFormPesquisaTransacaoTitulo(TnDovraDPPesquisaTransacaoTitulo& dp, TnFormProcesso* form)
@@ -35,6 +37,11 @@ void ConfigurarFormPesquisaTransacaoTitulo(TnDovraDPPesquisaTransacaoTitulo& dp,
     a->setShortcutContext(Qt::WindowShortcut);
     QObject::connect(a, &QAction::triggered, frm, selecionar);
     frm->ToolBar()->addAction(a);
+    QPointer<QTabWidget> paginas(frm->Paginas());
+    dp.OnPaginaAtiva = [paginas](int pagina) {
+        if (paginas && pagina < paginas->count()) paginas->setCurrentIndex(pagina);
+    };
+    QObject::connect(frm, &QObject::destroyed, [&dp] { dp.OnPaginaAtiva = nullptr; });
     QTableView* grade = frm->Grade();
     if (!grade) return;
     TnClientDataSet* titulos = dp.Titulos();
