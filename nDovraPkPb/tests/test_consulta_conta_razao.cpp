@@ -12,7 +12,12 @@
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
+#include "ui/nFormularios.h"
+#include "ui/nFrmPowerParam.h"
+#include <QDialog>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 extern "C" const char* nPacote_nDovraPkPb();
@@ -244,6 +249,22 @@ TEST_F(TesteConsultaContaRazao, SoCtrlEnterOuDuploCliqueAbreATransacao)
 
     QTemporaryDir dir;
     EXPECT_GT(Razao().GerarRelatorio(dir.filePath("razao.pdf")), 0);
+}
+
+TEST_F(TesteConsultaContaRazao, TeclasDaGradeNoFormulario)
+{
+    RegistrarSaldo();
+    Razao();
+    std::unique_ptr<QDialog> d(CriarForm(m_dp));
+    auto* f = qobject_cast<TnFrmPowerParam*>(d.get());
+    ASSERT_NE(f, nullptr);
+    Listar({});
+    ASSERT_NE(f->Grade(), nullptr);
+    ASSERT_TRUE(Razao().Grade()->Locate("CODIGOACERTO", {57}));
+    QTest::keyClick(f->Grade(), Qt::Key_Return);
+    EXPECT_TRUE(m_abertas.isEmpty()) << "Enter alone opens nothing";
+    QTest::keyClick(f->Grade(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(m_abertas, QStringList{"1/57/1/2024-03-10"});
 }
 
 TEST_F(TesteConsultaContaRazao, FormatoDoSaldoPelaNatureza)
