@@ -9,7 +9,9 @@
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
 #include "data/nField.h"
+#include "registration/nDMClientDataSet.h"
 #include "registration/nDMSelecao.h"
+#include "registration/nFormInterface.h"
 #include <QTemporaryDir>
 #include <memory>
 
@@ -199,6 +201,47 @@ TEST_F(TesteListaPlanoConta, ConfirmarPeloTipoDeSelecao)
             << c.tipoSelecao << " " << c.conta;
         EXPECT_EQ(Resultado(), QString::fromLatin1(c.resultado)) << c.tipoSelecao << " " << c.conta;
     }
+}
+
+// Records the registration shown modally: its instance and current account;
+// meanwhile the account's description changes, as a user's edit would.
+class TnFormsListaPlanoTeste : public TnServicoForms {
+public:
+    QStringList Mostrados;
+    bool MostrarModal(TnDataModule* dm) override
+    {
+        auto* r = dynamic_cast<TnDMClientDataSet*>(dm);
+        Mostrados << dm->Name() + u'|' + (r ? r->nClientDataSet->FieldByName("CODIGOCONTA")->AsString() : QString());
+        InserirOutroDesktop("DOVRACONTA", {{"CODIGOCONTA", 12}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "1.1.04"},
+                                           {"DESCRCONTA", "Nova"}, {"NATURSALDO", 1}});
+        return true;
+    }
+    bool MostrarProcessoModal(TnDMPowerParam&, int, int) override { return false; }
+    bool ExecutarDialogoSelecao(TnDMSelecao&, TnDialogoSelecao&) override { return false; }
+    void AtualizarMenuPrincipal() override {}
+};
+
+TEST_F(TesteListaPlanoConta, DuploCliqueAbreOCadastroIndividualOuConfirma)
+{
+    TnFormsListaPlanoTeste forms;
+    TnServicoForms* anterior = nServicoForms();
+    nInstalarServicoForms(&forms);
+    struct TVolta {
+        TnServicoForms* s;
+        ~TVolta() { nInstalarServicoForms(s); }
+    } volta{anterior};
+    Abrir({});
+    IrPara(4);
+    m_dp->DuploClique();
+    EXPECT_EQ(forms.Mostrados, QStringList{"nDovraDMDOVRACONTAIndividual|4"});
+    EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDMDovraConta"), QStringLiteral("Individual")), nullptr) << "freed after";
+    EXPECT_EQ(Arvore(), "- 1,- 2,3,4,12,- 5,6,- 7,- 8,9,- 11") << "the tree read again";
+
+    Abrir({{"pSomenteSelecao", "S"}});
+    IrPara(6);
+    m_dp->DuploClique();
+    EXPECT_EQ(Resultado(), "6");
+    EXPECT_EQ(forms.Mostrados.size(), 1);
 }
 
 TEST_F(TesteListaPlanoConta, RelatoriosDaInstancia)
