@@ -101,7 +101,7 @@ TEST_F(TesteAreaTrabalho, SemConfiguracaoDoEscritorioSoAbremChequesEConciliacao)
 TEST_F(TesteAreaTrabalho, ClasseNaoRegistradaAvisaENadaAbre)
 {
     Configuracao(1);
-    Area().Clicar("btnExManutencao");
+    Area().Clicar("btnExConcBanc");
     EXPECT_EQ(Dlg().Mensagens, QStringList{MsgRotinaIndisponivel()});
     EXPECT_TRUE(Area().Abas().empty());
 }

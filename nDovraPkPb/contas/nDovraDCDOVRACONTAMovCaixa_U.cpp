@@ -1,0 +1,3 @@
+#include "nDovraDCDOVRACONTAMovCaixa_U.h"
+
+N_REGISTRAR_CLASSE(TnDovraDCDOVRACONTAMovCaixa);

@@ -1,0 +1,3 @@
+#include "nDovraDCDovraContaPlanoPadrao_U.h"
+
+N_REGISTRAR_CLASSE(TnDovraDCDovraContaPlanoPadrao);

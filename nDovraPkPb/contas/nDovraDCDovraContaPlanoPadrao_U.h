@@ -1,0 +1,5 @@
+#pragma once
+// Consult view of the standard chart: the accounts that belong to no office.
+#include "registration/nDMClientDataSet.h"
+
+class TnDovraDCDovraContaPlanoPadrao : public TnDMClientDataSet {};

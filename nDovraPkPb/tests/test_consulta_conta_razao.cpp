@@ -1,0 +1,286 @@
+// Account ledger, headless: a stand-in balance process registered under the
+// name the ledger creates, the heading and previous-balance lines, the
+// running balance after the nature of the account's first group, the
+// entries of the period (every value bound, entries without a standard
+// history too), origins left out, and the opening of a line's transaction.
+#include "nTestes.h"
+#include "contas/nDovraDPConsultaConta_U.h"
+#include "transacoes/nDovraAbrirTransacaoArea.h"
+#include "transacoes/FuncoesTransacao.h"
+#include "core/Decimal.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "data/nClientDataSet.h"
+#include "data/nField.h"
+#include "ui/nFormularios.h"
+#include "ui/nFrmPowerParam.h"
+#include <QDialog>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+extern "C" const char* nPacote_nDovraPkPb();
+
+namespace {
+
+// The balance process's columns; rows and the parameters it was given are
+// the test's.
+struct TSaldoRazaoLinha {
+    int escrit, conta;
+    const char* tipo;
+    const char* classif;
+    const char* descr;
+    const char* anterior;
+};
+std::vector<TSaldoRazaoLinha> g_saldosRazao;
+QVariantMap g_paramsSaldoRazao;
+
+class TnSaldoContaRazaoTeste : public TnDMPowerParam {
+public:
+    void DataModuleCreate() override
+    {
+        TnDMPowerParam::DataModuleCreate();
+        for (const char* p : {"pDataInicial", "pDataFinal", "pGerarSaldoAnterior", "pOrigemLctoCaixa", "pCodigoEscrit",
+                              "pCodigoConta", "pQuebra"})
+            npqPowerParam.AddParam(QString::fromLatin1(p), TnTipoParam::String);
+        m_cds.Name = QStringLiteral("nClientDataSet");
+        for (const char* c : {"CodigoEscrit", "CodigoConta"}) m_cds.AddField(QString::fromLatin1(c), TnFieldType::Integer);
+        m_cds.AddField(QStringLiteral("TipoConta"), TnFieldType::String, 1);
+        m_cds.AddField(QStringLiteral("ClassifConta"), TnFieldType::String, 60);
+        m_cds.AddField(QStringLiteral("DescrConta"), TnFieldType::String, 100);
+        m_cds.AddField(QStringLiteral("NaturSaldo"), TnFieldType::Integer);
+        for (const char* c : {"SaldoAnterior", "ValorCredito", "ValorDebito", "Saldo", "Movimento"})
+            m_cds.AddField(QString::fromLatin1(c), TnFieldType::Decimal, 2, 18);
+        m_cds.LogChanges = false;
+        m_cds.CreateDataSet();
+    }
+    void Executar() override
+    {
+        g_paramsSaldoRazao.clear();
+        for (const auto& p : npqPowerParam.Params()) g_paramsSaldoRazao.insert(p->Nome, p->Value());
+        while (!m_cds.IsEmpty()) {
+            m_cds.First();
+            m_cds.Delete();
+        }
+        for (const auto& l : g_saldosRazao) {
+            m_cds.Append();
+            m_cds.FieldByName("CodigoEscrit")->SetAsInteger(l.escrit);
+            m_cds.FieldByName("CodigoConta")->SetAsInteger(l.conta);
+            m_cds.FieldByName("TipoConta")->SetAsString(QString::fromLatin1(l.tipo));
+            m_cds.FieldByName("ClassifConta")->SetAsString(QString::fromLatin1(l.classif));
+            m_cds.FieldByName("DescrConta")->SetAsString(QString::fromUtf8(l.descr));
+            m_cds.FieldByName("SaldoAnterior")->SetAsDecimal(Decimal::fromString(QString::fromLatin1(l.anterior)));
+            m_cds.Post();
+        }
+    }
+    TnClientDataSet* FindDataSet(const QString& nome) override
+    {
+        return nome.compare(QStringLiteral("nClientDataSet"), Qt::CaseInsensitive) == 0 ? &m_cds : nullptr;
+    }
+
+private:
+    TnClientDataSet m_cds;
+};
+
+class TesteConsultaContaRazao : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        nPacote_nDovraPkPb();
+        SetProduto(0);
+        QVariantMap mascaras{{"CODIGOCFGCONTA", "1"}};
+        for (int g = 1; g <= 9; ++g) {
+            mascaras.insert(QStringLiteral("MASCGRUPO%1").arg(g), "9.9.99");
+            // Group 1 debit nature, group 2 credit, group 3 neither.
+            mascaras.insert(QStringLiteral("NATURGRUPO%1").arg(g), g == 1 ? 1 : (g == 2 ? -1 : 0));
+            mascaras.insert(QStringLiteral("TIPOGRUPO%1").arg(g), 1);
+        }
+        Inserir("DOVRACFGCONTA", mascaras);
+        Inserir("DOVRAHISTORICO", {{"CODIGOHISTCTB", 5}, {"DESCRHISTCTB", "Recebimento"}});
+        Inserir("DOVRAACERTO", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 57}, {"DATAACERTO", QDate(2024, 3, 10)}, {"TIPOACERTO", 1},
+                                {"FINALIDADEACERTO", 1}, {"VALORACERTO", "30.00"}, {"ORIGEMDADO", 2}, {"CODIGOUSUARIO", 1}});
+        // Account 12 (group 1): 30,00 D by transaction 57, 100,00 C of
+        // origin 2 without a standard history; one entry before the period,
+        // one of another office. Account 13 (group 2): 100,00 C.
+        Caixa(1, 1, 12, QDate(2024, 3, 10), 1, "30.00", 0, 5, "Cliente A", 57);
+        Caixa(1, 2, 12, QDate(2024, 3, 11), -1, "100.00", 2, 99, "Sem histórico", 0);
+        Caixa(1, 3, 12, QDate(2024, 2, 28), 1, "999.00", 0, 5, "Antes", 0);
+        Caixa(2, 4, 12, QDate(2024, 3, 12), 1, "7.00", 0, 5, "Outro escritório", 0);
+        Caixa(1, 5, 13, QDate(2024, 3, 10), -1, "100.00", 0, 5, "Fornecedor", 0);
+        g_saldosRazao = {{0, 1, "S", "1", "Ativo", "0"},
+                         {1, 12, "", "1.1.01", "Caixa", "50.00"},
+                         {1, 13, "", "2.1.01", "Fornecedores", "0"},
+                         {1, 14, "", "3.1.01", "Receitas", "-5.00"}};
+        m_anterior = SetAbrirTransacaoNaAreaTrabalho([this](int escrit, int codigo, int finalidade, const QDate& data) {
+            m_abertas << QStringLiteral("%1/%2/%3/%4").arg(escrit).arg(codigo).arg(finalidade).arg(data.toString(Qt::ISODate));
+        });
+    }
+    void TearDown() override
+    {
+        m_guarda.reset();
+        nUnRegisterClass(nDovraClasseSaldoConta);
+        SetAbrirTransacaoNaAreaTrabalho(std::move(m_anterior));
+        SetProduto(-1);
+        TnTesteBanco::TearDown();
+    }
+    static void Caixa(int escrit, int caixa, int conta, const QDate& data, int mov, const char* valor, int origem, int historico,
+                      const char* texto, int acerto)
+    {
+        Inserir("DOVRACAIXA", {{"CODIGOESCRIT", escrit}, {"CODIGOCAIXA", caixa}, {"DATACAIXA", data}, {"TIPOMOVCAIXA", mov},
+                               {"CODIGOCONTA", conta}, {"ORIGEMLCTOCAIXA", origem}, {"CODIGOHISTCTB", historico},
+                               {"HISTORICOCAIXA", QString::fromUtf8(texto)}, {"VALORCAIXA", valor}, {"CODIGOUSUARIO", 1},
+                               {"DATAHORALCTO", QDateTime(data, QTime(8, 0))}});
+        if (acerto > 0)
+            Inserir("DOVRAACERTOCX", {{"CODIGOESCRIT", escrit}, {"CODIGOACERTO", acerto}, {"CODIGOCAIXA", caixa},
+                                      {"CODIGOCONTA", conta}, {"TIPOMOVCAIXA", mov}, {"VALORCAIXA", valor}, {"ORIGEMCAIXA", 2}});
+    }
+    TnDovraDPConsultaConta& Razao()
+    {
+        if (!m_dp) {
+            m_dp = CriarDMNovoComo<TnDovraDPConsultaConta>(QStringLiteral("TnDovraDPConsultaConta"));
+            m_guarda = std::make_unique<TnDMGuard>(m_dp);
+            m_dp->AntesConfigurar(nullptr);
+            m_dp->DepoisConfigurar(nullptr);
+        }
+        return *m_dp;
+    }
+    static void RegistrarSaldo()
+    {
+        nRegisterClass(nDovraClasseSaldoConta, [] { return static_cast<TnDataModule*>(new TnSaldoContaRazaoTeste()); });
+    }
+    std::string Listar(const QVariantMap& parametros)
+    {
+        Razao().Param("pDataInicial").SetAsDate(QDate(2024, 3, 1));
+        Razao().Param("pDataFinal").SetAsDate(QDate(2024, 3, 31));
+        for (auto it = parametros.begin(); it != parametros.end(); ++it) Razao().Param(it.key()).SetValue(it.value());
+        EXPECT_TRUE(Razao().ExecutarProcesso());
+        QStringList r;
+        TnClientDataSet* g = Razao().Grade();
+        for (g->First(); !g->Eof(); g->Next()) {
+            QStringList c{g->FieldByName("DATA")->AsDate().toString(QStringLiteral("dd/MM")), g->FieldByName("CODIGOACERTO")->AsString()};
+            for (const char* n : {"HISTORICO", "VALOR", "SALDO", "ORIGEM"}) c << g->FieldByName(QString::fromLatin1(n))->AsString();
+            r << c.join(u'|');
+        }
+        return r.join(u'\n').toStdString();
+    }
+
+    TnDovraDPConsultaConta* m_dp = nullptr;
+    std::unique_ptr<TnDMGuard> m_guarda;
+    TnAbrirTransacaoArea m_anterior;
+    QStringList m_abertas;
+};
+
+TEST_F(TesteConsultaContaRazao, SemProcessoDeSaldosAvisa)
+{
+    Razao().Param("pDataInicial").SetAsDate(QDate(2024, 3, 1));
+    Razao().Param("pDataFinal").SetAsDate(QDate(2024, 3, 31));
+    try {
+        Razao().ExecutarProcesso();
+        ADD_FAILURE() << "ran without the balance process";
+    } catch (const EnException& e) {
+        EXPECT_EQ(e.Message(), MsgRotinaIndisponivel());
+    }
+    EXPECT_TRUE(Razao().Grade()->IsEmpty());
+}
+
+TEST_F(TesteConsultaContaRazao, LinhasESaldoCorrentePelaNatureza)
+{
+    RegistrarSaldo();
+    const QStringList esperado{
+        "||Conta: 12 - Caixa|||",
+        "29/02||Saldo Anterior...||50,00D|",
+        "10/03|57|Recebimento Cliente A|30,00D|80,00D|TR",
+        "11/03||Sem histórico|100,00C|20,00C|CR",
+        "||Conta: 13 - Fornecedores|||",
+        "29/02||Saldo Anterior...||0,00C|",
+        "10/03||Recebimento Fornecedor|100,00C|100,00C|TR",
+        "||Conta: 14 - Receitas|||",
+        "29/02||Saldo Anterior...||-5,00|",
+    };
+    EXPECT_EQ(Listar({}), esperado.join(u'\n').toStdString());
+    EXPECT_EQ(g_paramsSaldoRazao.value("pGerarSaldoAnterior").toString(), "1");
+    EXPECT_EQ(g_paramsSaldoRazao.value("pQuebra").toString(), "1");
+    EXPECT_EQ(g_paramsSaldoRazao.value("pDataInicial").toDate(), QDate(2024, 3, 1));
+
+    // An origin left out: its entry is hidden, and the balance process is
+    // told to leave it out of the previous balance.
+    g_saldosRazao = {{1, 12, "", "1.1.01", "Caixa", "50.00"}};
+    const QStringList semOrigem{
+        "||Conta: 12 - Caixa|||",
+        "29/02||Saldo Anterior...||50,00D|",
+        "10/03|57|Recebimento Cliente A|30,00D|80,00D|TR",
+    };
+    EXPECT_EQ(Listar({{"pOrigemDados", "2"}, {"pCodigoEscrit", "1"}}), semOrigem.join(u'\n').toStdString());
+    EXPECT_EQ(g_paramsSaldoRazao.value("pOrigemLctoCaixa").toString(), "2");
+    EXPECT_EQ(g_paramsSaldoRazao.value("pCodigoEscrit").toString(), "1");
+    EXPECT_EQ(g_paramsSaldoRazao.value("pQuebra").toString(), "2");
+
+    // An account row of office 0 reads every office's entries.
+    g_saldosRazao = {{0, 12, "", "1.1.01", "Caixa", "0"}};
+    const QStringList todos{
+        "||Conta: 12 - Caixa|||",
+        "29/02||Saldo Anterior...||0,00D|",
+        "10/03|57|Recebimento Cliente A|30,00D|30,00D|TR",
+        "11/03||Sem histórico|100,00C|70,00C|CR",
+        "12/03||Recebimento Outro escritório|7,00D|63,00C|TR",
+    };
+    EXPECT_EQ(Listar({{"pOrigemDados", QVariant()}, {"pCodigoEscrit", QVariant()}}), todos.join(u'\n').toStdString());
+
+    // No balance rows: an empty grid.
+    g_saldosRazao.clear();
+    EXPECT_EQ(Listar({}), "");
+}
+
+TEST_F(TesteConsultaContaRazao, SoCtrlEnterOuDuploCliqueAbreATransacao)
+{
+    RegistrarSaldo();
+    Listar({});
+    TnClientDataSet* g = Razao().Grade();
+    ASSERT_TRUE(g->Locate("CODIGOACERTO", {57}));
+    EXPECT_FALSE(Razao().TeclaGrade(Qt::Key_Return, Qt::NoModifier));
+    EXPECT_TRUE(m_abertas.isEmpty()) << "Enter alone opens nothing";
+    EXPECT_TRUE(Razao().TeclaGrade(Qt::Key_Return, Qt::ControlModifier));
+    EXPECT_EQ(m_abertas, QStringList{"1/57/1/2024-03-10"});
+    for (g->First(); !g->Eof(); g->Next())
+        if (g->FieldByName("CODIGOACERTO")->AsInteger() == 0) Razao().AbrirTransacaoLinha();
+    EXPECT_EQ(m_abertas.size(), 1) << "lines without a transaction open nothing";
+
+    QTemporaryDir dir;
+    EXPECT_GT(Razao().GerarRelatorio(dir.filePath("razao.pdf")), 0);
+}
+
+TEST_F(TesteConsultaContaRazao, TeclasDaGradeNoFormulario)
+{
+    RegistrarSaldo();
+    Razao();
+    std::unique_ptr<QDialog> d(CriarForm(m_dp));
+    auto* f = qobject_cast<TnFrmPowerParam*>(d.get());
+    ASSERT_NE(f, nullptr);
+    Listar({});
+    ASSERT_NE(f->Grade(), nullptr);
+    ASSERT_TRUE(Razao().Grade()->Locate("CODIGOACERTO", {57}));
+    QTest::keyClick(f->Grade(), Qt::Key_Return);
+    EXPECT_TRUE(m_abertas.isEmpty()) << "Enter alone opens nothing";
+    QTest::keyClick(f->Grade(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(m_abertas, QStringList{"1/57/1/2024-03-10"});
+}
+
+TEST_F(TesteConsultaContaRazao, FormatoDoSaldoPelaNatureza)
+{
+    const struct {
+        const char* saldo;
+        int natureza;
+        const char* texto;
+    } casos[] = {
+        {"1234.5", 1, "1.234,50D"}, {"-1234.5", 1, "1.234,50C"}, {"100", -1, "100,00C"},
+        {"-100", -1, "100,00D"},    {"-3", 0, "-3,00"},           {"0", 1, "0,00D"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TnDovraDPConsultaConta::FormatarSaldo(Decimal::fromString(QString::fromLatin1(c.saldo)), c.natureza),
+                  QString::fromUtf8(c.texto))
+            << c.saldo << " " << c.natureza;
+}
+
+} // namespace

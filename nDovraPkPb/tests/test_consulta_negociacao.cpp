@@ -1,0 +1,202 @@
+// Negotiation query, headless: the checks of the parameters, the value,
+// client and account conditions (every value bound), the three orders, the
+// due dates of the new receivable's instalments, and the opening of a
+// negotiation (a stand-in registered under the name the query opens).
+#include "nTestes.h"
+#include "transacoes/nDovraDPConsultaNegociacao_U.h"
+#include "transacoes/FuncoesTransacao.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "data/nClientDataSet.h"
+#include "data/nField.h"
+#include <memory>
+
+extern "C" const char* nPacote_nDovraPkPb();
+
+namespace {
+
+QVariantMap g_paramsNegociacaoAberta;
+int g_negociacoesAbertas = 0;
+
+class TnNegociacaoTeste : public TnDMPowerParam {
+public:
+    void DataModuleCreate() override
+    {
+        TnDMPowerParam::DataModuleCreate();
+        for (const char* p : {"pCODIGOESCRIT", "pCodigoAcerto", "pDataOper", "pCodigoPessoaFin"})
+            npqPowerParam.AddParam(QString::fromLatin1(p), TnTipoParam::String);
+    }
+    void Executar() override
+    {
+        ++g_negociacoesAbertas;
+        g_paramsNegociacaoAberta.clear();
+        for (const auto& p : npqPowerParam.Params()) g_paramsNegociacaoAberta.insert(p->Nome, p->Value());
+    }
+};
+
+class TesteConsultaNegociacao : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        nPacote_nDovraPkPb();
+        SetProduto(1);
+        Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 5}, {"NOME", "Zeca"}});
+        Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 8}, {"NOME", "Ana"}});
+        Inserir("DOVRACONTA", {{"CODIGOCONTA", 20}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "1.2.01"}, {"DESCRCONTA", "Clientes"},
+                               {"NATURSALDO", 1}});
+        Inserir("DOVRACONTA", {{"CODIGOCONTA", 21}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "1.2.02"}, {"DESCRCONTA", "Acordos"},
+                               {"NATURSALDO", 1}});
+        // 70: client 8, three instalments posted on 05/03 falling due from
+        // April to June; 71: client 5, one instalment; 72: a receivable
+        // without instalments; 73 another office's; 74 after the period.
+        Negociacao(1, 70, 8, QDate(2024, 3, 5), "300.00", 3, 11, 20, {QDate(2024, 4, 10), QDate(2024, 5, 10), QDate(2024, 6, 10)});
+        Negociacao(1, 71, 5, QDate(2024, 3, 2), "100.00", 1, 12, 21, {QDate(2024, 4, 2)});
+        Negociacao(1, 72, 5, QDate(2024, 3, 3), "50.00", 2, 13, 20, {});
+        Negociacao(2, 73, 5, QDate(2024, 3, 3), "80.00", 1, 11, 20, {QDate(2024, 4, 3)});
+        Negociacao(1, 74, 5, QDate(2024, 4, 1), "90.00", 1, 14, 20, {QDate(2024, 5, 1)});
+        m_dp = CriarDMNovoComo<TnDovraDPConsultaNegociacao>(QStringLiteral("TnDovraDPConsultaNegociacao"));
+        ASSERT_NE(m_dp, nullptr);
+        m_guarda = std::make_unique<TnDMGuard>(m_dp);
+        m_dp->AntesConfigurar(nullptr);
+        m_dp->DepoisConfigurar(nullptr);
+        g_negociacoesAbertas = 0;
+    }
+    void TearDown() override
+    {
+        m_guarda.reset();
+        if (TnDataModule* area = PegarDM(QStringLiteral("TnDovraDPAreaTrabalho"))) DestruirDMDefinitivo(area);
+        nUnRegisterClass(QStringLiteral("TnDovraDPNegociacao"));
+        SetProduto(-1);
+        TnTesteBanco::TearDown();
+    }
+    static void Negociacao(int escrit, int codigo, int cliente, const QDate& data, const char* valor, int parcelas, int cab,
+                           int conta, const QList<QDate>& vencimentos)
+    {
+        Inserir("DOVRAACERTO", {{"CODIGOESCRIT", escrit}, {"CODIGOACERTO", codigo}, {"DATAACERTO", data}, {"TIPOACERTO", 2},
+                                {"FINALIDADEACERTO", 1}, {"VALORACERTO", valor}, {"ORIGEMDADO", 2}, {"CODIGOUSUARIO", 1}});
+        Inserir("DOVRAACERTONEGOCIACAO", {{"CODIGOESCRIT", escrit}, {"CODIGOACERTO", codigo}, {"CODIGORECEBERCAB", cab},
+                                          {"CODIGOCONTA", conta}, {"CODIGOPESSOAFIN", cliente}, {"PARCELAS", parcelas},
+                                          {"VALORNEGOCIACAO", valor}});
+        int n = 0;
+        for (const QDate& v : vencimentos)
+            Inserir("DOVRACONTARECEBER", {{"CODIGOESCRIT", escrit}, {"CODIGORECEBERCAB", cab}, {"CODIGORECEBER", ++n},
+                                          {"CODIGOPESSOAFIN", cliente}, {"PARCELAREC", n}, {"DATALANCAMENTOREC", data},
+                                          {"DATAVENCIMENTOREC", v}, {"VALORREC", "10.00"}, {"SALDOREC", "10.00"},
+                                          {"CODIGOCONTA", conta}, {"SITUACAOREC", 1}});
+    }
+    void Parametros(const QVariantMap& parametros)
+    {
+        for (const char* n : {"pValorMinimo", "pValorMaximo", "pCodigoPessoaFin", "pCodigoConta"})
+            m_dp->Param(QString::fromLatin1(n)).SetValue(QVariant());
+        m_dp->Param("pCodigoEscrit").SetAsInteger(1);
+        m_dp->Param("pDataInicial").SetAsDate(QDate(2024, 3, 1));
+        m_dp->Param("pDataFinal").SetAsDate(QDate(2024, 3, 31));
+        m_dp->Param("pOrdenar").SetValue("1");
+        for (auto it = parametros.begin(); it != parametros.end(); ++it) m_dp->Param(it.key()).SetValue(it.value());
+    }
+    std::string Listar(const QVariantMap& parametros, bool completo = false)
+    {
+        Parametros(parametros);
+        EXPECT_TRUE(m_dp->ExecutarProcesso());
+        QStringList r;
+        TnClientDataSet* g = m_dp->Grade();
+        for (g->First(); !g->Eof(); g->Next()) {
+            if (!completo) {
+                r << g->FieldByName("CodigoNegociacao")->AsString();
+                continue;
+            }
+            QStringList c;
+            for (const char* n : {"CodigoNegociacao", "CodigoCliente", "NomeCliente", "DataNegociacao", "ValorNegociacao",
+                                  "QtdParcelaGerar", "PrimeiroVctoNegociado", "UltimoVctoNegociado", "CodigoReceberNovo",
+                                  "CodigoConta", "DescriConta"}) {
+                TnField* f = g->FieldByName(QString::fromLatin1(n));
+                c << (f->DataType() == TnFieldType::Date ? f->AsDate().toString(Qt::ISODate)
+                      : f->DataType() == TnFieldType::Decimal ? f->AsDecimal().toString(2)
+                                                               : f->AsString());
+            }
+            r << c.join(u'|');
+        }
+        return r.join(u'\n').toStdString();
+    }
+
+    TnDovraDPConsultaNegociacao* m_dp = nullptr;
+    std::unique_ptr<TnDMGuard> m_guarda;
+};
+
+TEST_F(TesteConsultaNegociacao, LinhaDeUmaNegociacao)
+{
+    EXPECT_EQ(Listar({{"pCodigoPessoaFin", "8"}}, true),
+              "70|8|Ana|2024-03-05|300.00|3|2024-04-10|2024-06-10|11|20|1.2.01 . Clientes");
+}
+
+TEST_F(TesteConsultaNegociacao, CondicoesEOrdens)
+{
+    const struct {
+        const char* nome;
+        QVariantMap parametros;
+        const char* esperado;
+    } casos[] = {
+        {"order 1 by negotiation", {}, "70\n71"},
+        {"order 2 by date", {{"pOrdenar", "2"}}, "71\n70"},
+        {"order 3 by client code, not name", {{"pOrdenar", "3"}}, "71\n70"},
+        {"both values 0: no value condition", {{"pValorMinimo", "0"}, {"pValorMaximo", "0,00"}}, "70\n71"},
+        {"only a maximum", {{"pValorMaximo", "100,00"}}, "71"},
+        {"only a minimum", {{"pValorMinimo", "100,01"}}, "70"},
+        {"maximum equal to minimum", {{"pValorMinimo", "100,00"}, {"pValorMaximo", "100,00"}}, "71"},
+        {"a value that is no number counts as 0", {{"pValorMinimo", "abc"}}, "70\n71"},
+        {"client", {{"pCodigoPessoaFin", "5"}}, "71"},
+        {"account", {{"pCodigoConta", "21-30"}}, "71"},
+        {"period", {{"pDataInicial", QDate(2024, 3, 3)}}, "70"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(Listar(c.parametros), c.esperado) << c.nome;
+}
+
+TEST_F(TesteConsultaNegociacao, VerificacoesDosParametros)
+{
+    const struct {
+        QVariantMap parametros;
+        const char* param;
+        QString mensagem;
+    } casos[] = {
+        {{{"pDataInicial", QDate(2024, 4, 1)}}, "pDataFinal", nDovraSDataFinalMenorInicial},
+        {{{"pValorMinimo", "-1,00"}}, "pValorMinimo", QStringLiteral("Valor mínimo é inválido, verifique!")},
+        {{{"pValorMaximo", "-0,01"}}, "pValorMaximo", QStringLiteral("Valor máximo é inválido, verifique!")},
+        {{{"pValorMinimo", "100,00"}, {"pValorMaximo", "99,99"}}, "pValorMaximo",
+         QStringLiteral("Valor máximo não pode ser menor que o mínimo, verifique!")},
+    };
+    for (const auto& c : casos) {
+        Listar({});
+        Parametros(c.parametros);
+        try {
+            m_dp->ExecutarProcesso();
+            ADD_FAILURE() << c.mensagem.toStdString();
+        } catch (const EnParam& e) {
+            EXPECT_EQ(e.Message(), c.mensagem);
+            EXPECT_EQ(e.ParamName(), QString::fromLatin1(c.param));
+        }
+        EXPECT_TRUE(m_dp->Grade()->IsEmpty()) << "the grid was emptied first";
+    }
+}
+
+TEST_F(TesteConsultaNegociacao, AbrirNegociacao)
+{
+    Listar({{"pDataInicial", QDate(2020, 1, 1)}, {"pDataFinal", QDate(2020, 1, 2)}});
+    m_dp->AbrirNegociacao();
+    EXPECT_TRUE(Dlg().Mensagens.isEmpty()) << "an empty grid opens nothing";
+
+    Listar({});
+    EXPECT_THROW(m_dp->AbrirNegociacao(), EAbort);
+    EXPECT_EQ(Dlg().Mensagens, QStringList{MsgRotinaIndisponivel()});
+
+    nRegisterClass(QStringLiteral("TnDovraDPNegociacao"), [] { return static_cast<TnDataModule*>(new TnNegociacaoTeste()); });
+    ASSERT_TRUE(m_dp->Grade()->Locate("CodigoNegociacao", {71}));
+    m_dp->AbrirNegociacao();
+    EXPECT_EQ(g_negociacoesAbertas, 1);
+    EXPECT_EQ(g_paramsNegociacaoAberta.value("pCODIGOESCRIT").toInt(), 1);
+    EXPECT_EQ(g_paramsNegociacaoAberta.value("pCodigoAcerto").toInt(), 71);
+    EXPECT_EQ(g_paramsNegociacaoAberta.value("pDataOper").toDate(), QDate(2024, 3, 2));
+    EXPECT_EQ(g_paramsNegociacaoAberta.value("pCodigoPessoaFin").toInt(), 5);
+}
+
+} // namespace

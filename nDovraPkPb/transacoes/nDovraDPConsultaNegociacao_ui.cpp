@@ -1,0 +1,29 @@
+// The negotiation query's form: the result grid; a double click opens the
+// row's negotiation.
+#include "nDovraDPConsultaNegociacao_U.h"
+#include "core/nDialogos.h"
+#include "core/nExceptions.h"
+#include "data/nClientDataSet.h"
+#include "ui/nFrmPowerParam.h"
+#include <QTableView>
+
+void ConfigurarFormConsultaNegociacao(TnDovraDPConsultaNegociacao& dp, TnFormProcesso* form)
+{
+    TnClientDataSet* cds = dp.Grade();
+    form->CriarGrade(cds, dp.Caption, {});
+    auto* frm = dynamic_cast<TnFrmPowerParam*>(form);
+    QTableView* grade = frm ? frm->Grade() : nullptr;
+    if (!grade) return;
+    QObject::connect(grade, &QAbstractItemView::doubleClicked, frm, [&dp, cds](const QModelIndex& i) {
+        try {
+            if (i.row() < cds->RecordCount()) cds->SetRecNo(i.row() + 1);
+            dp.AbrirNegociacao();
+        } catch (const EAbort&) {
+        } catch (const std::exception& e) {
+            nMostrarErro(e);
+        }
+    });
+    QObject::connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, frm, [cds](const QModelIndex& atual) {
+        if (atual.isValid() && atual.row() < cds->RecordCount()) cds->SetRecNo(atual.row() + 1);
+    });
+}
