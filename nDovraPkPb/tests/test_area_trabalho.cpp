@@ -4,6 +4,7 @@
 #include "nTestes.h"
 #include "nDovraDPAreaTrabalho_U.h"
 #include "transacoes/nDovraDPTransacao_U.h"
+#include "conciliacao/nDovraDPConciliacaoBancaria_U.h"
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/FuncoesTransacao.h"
 #include "core/nRegistro.h"
@@ -100,6 +101,20 @@ TEST_F(TesteAreaTrabalho, SemConfiguracaoDoEscritorioSoAbremChequesEConciliacao)
 
 TEST_F(TesteAreaTrabalho, ClasseNaoRegistradaAvisaENadaAbre)
 {
+    // The reconciliation is taken out of the registry for the test, then
+    // put back.
+    const QString classe = QStringLiteral("TnDovraDPConciliacaoBancaria");
+    const bool registrada = nClasseRegistrada(classe);
+    nUnRegisterClass(classe);
+    struct TDevolver {
+        QString classe;
+        bool registrada;
+        ~TDevolver()
+        {
+            if (registrada)
+                nRegisterClass(classe, [] { return static_cast<TnDataModule*>(new TnDovraDPConciliacaoBancaria()); });
+        }
+    } devolver{classe, registrada};
     Configuracao(1);
     Area().Clicar("btnExConcBanc");
     EXPECT_EQ(Dlg().Mensagens, QStringList{MsgRotinaIndisponivel()});

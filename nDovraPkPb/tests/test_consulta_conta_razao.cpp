@@ -5,6 +5,7 @@
 // history too), origins left out, and the opening of a line's transaction.
 #include "nTestes.h"
 #include "contas/nDovraDPConsultaConta_U.h"
+#include "saldos/nDovraDPGerarSaldoContaIndividual_U.h"
 #include "transacoes/nDovraAbrirTransacaoArea.h"
 #include "transacoes/FuncoesTransacao.h"
 #include "core/Decimal.h"
@@ -57,8 +58,12 @@ public:
     }
     void Executar() override
     {
+        // Kept under the names the ledger uses, whatever the letter case of
+        // the parameter the process declares.
         g_paramsSaldoRazao.clear();
-        for (const auto& p : npqPowerParam.Params()) g_paramsSaldoRazao.insert(p->Nome, p->Value());
+        for (const char* n : {"pDataInicial", "pDataFinal", "pGerarSaldoAnterior", "pOrigemLctoCaixa", "pCodigoEscrit",
+                              "pCodigoConta", "pQuebra"})
+            g_paramsSaldoRazao.insert(QString::fromLatin1(n), npqPowerParam.Param(QString::fromLatin1(n)).Value());
         while (!m_cds.IsEmpty()) {
             m_cds.First();
             m_cds.Delete();
@@ -89,6 +94,10 @@ protected:
     {
         TnTesteBanco::SetUp();
         nPacote_nDovraPkPb();
+        // The real balance process is taken out of the registry for the
+        // test (the stand-in takes its name), then put back.
+        m_realRegistrado = nClasseRegistrada(nDovraClasseSaldoConta);
+        nUnRegisterClass(nDovraClasseSaldoConta);
         SetProduto(0);
         QVariantMap mascaras{{"CODIGOCFGCONTA", "1"}};
         for (int g = 1; g <= 9; ++g) {
@@ -121,6 +130,9 @@ protected:
     {
         m_guarda.reset();
         nUnRegisterClass(nDovraClasseSaldoConta);
+        if (m_realRegistrado)
+            nRegisterClass(nDovraClasseSaldoConta,
+                           [] { return static_cast<TnDataModule*>(new TnDovraDPGerarSaldoContaIndividual()); });
         SetAbrirTransacaoNaAreaTrabalho(std::move(m_anterior));
         SetProduto(-1);
         TnTesteBanco::TearDown();
@@ -167,6 +179,7 @@ protected:
     }
 
     TnDovraDPConsultaConta* m_dp = nullptr;
+    bool m_realRegistrado = false;
     std::unique_ptr<TnDMGuard> m_guarda;
     TnAbrirTransacaoArea m_anterior;
     QStringList m_abertas;
