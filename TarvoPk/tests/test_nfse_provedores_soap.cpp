@@ -12,6 +12,8 @@
 #include "nfse/modelo/TarvoNfseIntersol_U.h"
 #include "nfse/modelo/TarvoNfseAbase_U.h"
 #include "nfse/modelo/TarvoNfseManausAM_U.h"
+#include "nfse/modelo/TarvoNfseRLZ_U.h"
+#include "nfse/modelo/TarvoNfseAracajuSEv2_U.h"
 #include "xml/nValidadorXsd.h"
 #include "xml/nSoapUtils.h"
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
@@ -84,12 +86,22 @@ public:
         for (auto it = v.begin(); it != v.end(); ++it) ds.FieldByName(it.key())->SetValue(it.value());
         ds.Post();
     }
+    // An item line of the RPS the dataset stands on.
+    void Item(const QVariantMap& valores)
+    {
+        TnClientDataSet& ds = *m_base->FCdsItensNota;
+        ds.Append();
+        for (auto it = valores.begin(); it != valores.end(); ++it) ds.FieldByName(it.key())->SetValue(it.value());
+        ds.Post();
+    }
     TnGeradorLoteRequest Requisicao(const TCfgNfse* cfg)
     {
         TnGeradorLoteRequest r;
         r.CodigoEscrit = 1;
         r.CdsRps = m_base->FCdsRps.get();
         r.MapperRps = PegarMapperRps(*r.CdsRps);
+        r.CdsItensNota = m_base->FCdsItensNota.get();
+        r.MapperItensNota = PegarMapperItensNota(*r.CdsItensNota);
         r.CfgNfse = cfg;
         return r;
     }
@@ -131,6 +143,20 @@ QString Envelope11Provedores(const QString& corpo)
 {
     return QStringLiteral("<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>") + corpo
            + QStringLiteral("</soap:Body></soap:Envelope>");
+}
+
+// The transmitter's request for lot 7 sent with `cfg`, the logs in `pasta`.
+TnTransmitidorLoteRequest EnvioProvedores(const QString& lote, const TCfgNfse& cfg, const QString& pasta,
+                                          const QString& certificado = QString())
+{
+    TnTransmitidorLoteRequest r;
+    r.Lote = lote;
+    r.Certificado = certificado;
+    r.QtdeRPSGerados = 1;
+    r.CfgNfse = &cfg;
+    r.NumeroLote = 7;
+    r.PastaLog = pasta;
+    return r;
 }
 
 } // namespace
@@ -767,6 +793,303 @@ TEST_F(ProvedoresSoapTeste, ManausConsultaECancelamento)
     EXPECT_FALSE(canc.Texto().contains(QStringLiteral("Signature")));
 }
 
+// ==== RLZ
+
+namespace {
+
+QVariant DecRLZ(const char* v) { return QVariant::fromValue(Decimal::fromString(QString::fromLatin1(v))); }
+
+const QString kChaveRLZ = QStringLiteral("k3y-RLZ-9981");
+
+// An answer whose "return" carries the service's small document as text.
+TnRespostaTeste RespostaRLZ(const QString& documento)
+{
+    return TnRespostaTeste::Texto(Envelope11Provedores(QStringLiteral("<ns1:gravaNotaXMLResponse xmlns:ns1=\"urn:server.issqn\">"
+                                                                      "<return xsi:type=\"xsd:string\" xmlns:xsi=\"http://www.w3.org/"
+                                                                      "2001/XMLSchema-instance\">")
+                                                       + documento.toHtmlEscaped()
+                                                       + QStringLiteral("</return></ns1:gravaNotaXMLResponse>")));
+}
+
+} // namespace
+
+// The "nota" document written by hand from the layout: two items in cursor
+// order, digits only where the layout says so (CEPs, codes, registrations),
+// CNPJ and CPF as stored, the numbers with their decimals, "vencimento" the
+// issue date, empty elements kept, the key from the configuration.
+TEST_F(ProvedoresSoapTeste, RLZDocumentoNota)
+{
+    const TCfgNfse cfg = Cfg("1", QStringLiteral("Chave=") + kChaveRLZ);
+    RpsProvedores rps;
+    rps.Linha(5, {{"PrestadorCnpj", "11.222.333/0001-81"},
+                  {"PrestadorCEP", "49010-020"},
+                  {"IdentificacaoRpsSerie", " A "},
+                  {"DataEmissao", QDateTime(QDate(2025, 3, 5), QTime(23, 50))},
+                  {"DataVencimento", QDateTime(QDate(2025, 4, 10), QTime(0, 0))},
+                  {"ServicoValorPis", DecRLZ("10.5")},
+                  {"ServicoValorIr", DecRLZ("22.456")},
+                  {"OptanteSimplesNacional", false},
+                  {"TomadorEndereco", "Rua Um"},
+                  {"TomadorEnderecoNumero", "10"},
+                  {"TomadorEnderecoBairro", "Centro"},
+                  {"TomadorEnderecoCep", "49000-100"},
+                  {"TomadorEnderecoNomeMunic", "Aracaju"},
+                  {"TomadorEnderecoUf", "SE"},
+                  {"TomadorNomeFantasia", "Doze & Cia"},
+                  {"TomadorInscricaoMunicipal", "1.234"},
+                  {"TomadorInscrFederal", "529.982.247-25"},
+                  {"TomadorInscricaoEstadual", "12.345.678-9"},
+                  {"TomadorEmail", "doze@cliente.com"},
+                  {"TomadorContatoDDD", "79"},
+                  {"TomadorContatoTelefone", "3211-0000"}});
+    rps.Item({{"Quantidade", DecRLZ("2")}, {"Descricao", "Consultoria"}, {"ValorUnitario", DecRLZ("150")},
+              {"ItemListaServico", "17.01"}, {"ValorInss", DecRLZ("12.5")}});
+    rps.Item({{"Quantidade", DecRLZ("1")}, {"Descricao", "Auditoria"}, {"ValorUnitario", DecRLZ("99.9")},
+              {"ItemListaServico", "1.05"}, {"ValorInss", DecRLZ("0")}});
+    TnGeradorLoteRLZ gerador;
+    EXPECT_EQ(gerador.PegarQtdeMaximaRps(), 1);
+    const QString esperado = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nota><cpfcnpj>11.222.333/0001-81</cpfcnpj><inscricao>12345</inscricao>"
+        "<chave>k3y-RLZ-9981</chave><cep>49010020</cep><data>2025-03-05</data><modelo>Eletrônica</modelo><serie>A</serie>"
+        "<fatura/><orcamento/><vencimento>2025-03-05</vencimento><tipo>Valor</tipo><pis>10.50</pis><csll>0.00</csll>"
+        "<cofins>0.00</cofins><irff>22.46</irff><situacao>Emitida</situacao><optante>Não</optante><aliquota>2.5000</aliquota>"
+        "<servicos><servico><quantidade>2.0</quantidade><atividade>Consultoria</atividade><valor>150.00</valor>"
+        "<codigoservico>1701</codigoservico><inss>12.5000</inss></servico><servico><quantidade>1.0</quantidade>"
+        "<atividade>Auditoria</atividade><valor>99.90</valor><codigoservico>105</codigoservico><inss>0.0000</inss></servico>"
+        "</servicos><tomador><endereco>Rua Um</endereco><numero>10</numero><complemento/><bairro>Centro</bairro>"
+        "<cep>49000100</cep><cidade>Aracaju</cidade><uf>SE</uf><nome>Cliente Doze Ltda</nome>"
+        "<nomefantasia>Doze &amp; Cia</nomefantasia><inscricao>1234</inscricao><cpfcnpj>529.982.247-25</cpfcnpj>"
+        "<rgie>123456789</rgie><email>doze@cliente.com</email><ddd>79</ddd><fone>3211-0000</fone></tomador></nota>");
+    EXPECT_EQ(gerador.Exec(rps.Requisicao(&cfg)).LoteGerado, esperado);
+
+    // The provider opted into the Simples Nacional.
+    RpsProvedores optante;
+    optante.Linha(6, {{"OptanteSimplesNacional", true}});
+    EXPECT_TRUE(gerador.Exec(optante.Requisicao(&cfg)).LoteGerado.contains(QStringLiteral("<optante>Sim</optante>")));
+}
+
+// The RPC envelope around the lot (its own declaration not repeated), the
+// action; the answers: a number gives one summary of the request's first
+// invoice and series, a message the only error, neither "Erro desconhecido";
+// the key never reaches a log.
+TEST_F(ProvedoresSoapTeste, RLZEnvioERespostas)
+{
+    const TCfgNfse cfg = Cfg("1", QStringLiteral("Chave=%1\r\nUrl=%2").arg(kChaveRLZ, m_servidor.Url(QStringLiteral("/rlz"))));
+    RpsProvedores rps;
+    rps.Linha(5);
+    const QString lote = TnGeradorLoteRLZ().Exec(rps.Requisicao(&cfg)).LoteGerado;
+    const struct {
+        const char* documento;
+        const char* numero;  // of the summary; empty: none
+        QStringList erros;
+    } casos[] = {
+        {"<retorno><numero>4410</numero></retorno>", "4410", {}},
+        {"<retorno><numero></numero><mensagem>Chave inválida</mensagem></retorno>", "", {QStringLiteral("Chave inválida")}},
+        {"<retorno><numero/></retorno>", "", {QStringLiteral("Erro desconhecido")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.documento);
+        m_servidor.Responder(QStringLiteral("/rlz"), QStringLiteral("urn:server.issqn#gravaNotaXML"),
+                             RespostaRLZ(QString::fromUtf8(c.documento)));
+        TnTransmitidorLoteRequest req = EnvioProvedores(lote, cfg, Pasta());
+        req.NumeroNsInicial = 5;
+        req.NumeroNsFinal = 5;
+        req.Serie = QStringLiteral("A");
+        const TnTransmitidorLoteResponse r = TnTransmitidorLoteRLZ().Exec(req);
+        EXPECT_EQ(r.Erros, c.erros);
+        EXPECT_EQ(r.Protocolo, QString());
+        EXPECT_EQ(r.CertificadoUtilizado, QString());
+        EXPECT_TRUE(r.Conteudo.contains(QStringLiteral("gravaNotaXMLResponse")));
+        if (*c.numero) {
+            ASSERT_EQ(r.NfseGeradas.size(), 1);
+            EXPECT_EQ(r.NfseGeradas[0].NfseNumero, QString::fromLatin1(c.numero));
+            EXPECT_EQ(r.NfseGeradas[0].NumeroNS, 5);
+            EXPECT_EQ(r.NfseGeradas[0].SerieNS, QStringLiteral("A"));
+            EXPECT_EQ(r.NfseGeradas[0].DataEmissao, QDateTime(QDate(2025, 3, 10), QTime(9, 30, 15)));
+        } else {
+            EXPECT_TRUE(r.NfseGeradas.isEmpty());
+        }
+    }
+    const TnRequisicaoTeste pedido = m_servidor.Ultima();
+    EXPECT_EQ(pedido.SoapAction, QStringLiteral("urn:server.issqn#gravaNotaXML"));
+    EXPECT_EQ(pedido.Texto(),
+              QStringLiteral("<soapenv:Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                             "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                             "xmlns:urn=\"urn:server.issqn\"><soapenv:Header/><soapenv:Body><urn:gravaNotaXML "
+                             "soapenv:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><params xsi:type=\"xsd:string\">"
+                             "<![CDATA[<?xml version=\"1.0\" encoding=\"UTF-8\"?><nota>")
+                  + lote.mid(lote.indexOf(QStringLiteral("<nota>")) + 6)
+                  + QStringLiteral("]]></params></urn:gravaNotaXML></soapenv:Body></soapenv:Envelope>"));
+    EXPECT_TRUE(pedido.Texto().contains(QStringLiteral("<chave>") + kChaveRLZ + QStringLiteral("</chave>")));
+    const QStringList logs = QDir(Pasta()).entryList(QDir::Files);
+    ASSERT_FALSE(logs.isEmpty());
+    for (const QString& arquivo : logs) {
+        QFile f(QDir(Pasta()).filePath(arquivo));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(QString::fromUtf8(f.readAll()).contains(kChaveRLZ)) << arquivo.toStdString();
+    }
+}
+
+// A "return" text that is not XML ends the call naming the answer's log.
+TEST_F(ProvedoresSoapTeste, RLZRetornoQueNaoEhXml)
+{
+    const TCfgNfse cfg = Cfg("1", QStringLiteral("Url=") + m_servidor.Url(QStringLiteral("/rlz")));
+    m_servidor.Responder(QStringLiteral("/rlz"), QString(), RespostaRLZ(QStringLiteral("<retorno><numero>1")));
+    try {
+        TnTransmitidorLoteRLZ().Exec(EnvioProvedores(QStringLiteral("<nota/>"), cfg, Pasta()));
+        ADD_FAILURE() << "sem exceção";
+    } catch (const EnException& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Enviar_lote_7_response.xml"))) << e.Message().toStdString();
+    }
+}
+
+// ==== Aracaju SE v2
+
+namespace {
+
+QString XsdAbrasf202() { return TnValidadorXsd::Esquema(QStringLiteral("nfse/ABRASF/2.02/nfse_v202.xsd")); }
+
+const QString kRespostaAracaju = QStringLiteral(
+    "<GerarNfseResposta xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><ListaNfse><CompNfse><Nfse versao=\"2.02\">"
+    "<InfNfse Id=\"n1\"><Numero>812</Numero><CodigoVerificacao>AB12</CodigoVerificacao><DataEmissao>2025-03-10T09:30:00"
+    "</DataEmissao><DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>5</Numero>"
+    "<Serie>A</Serie><Tipo>1</Tipo></IdentificacaoRps></Rps></InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico>"
+    "</InfNfse></Nfse></CompNfse></ListaNfse></GerarNfseResposta>");
+
+// The answer's document in a SOAP 1.2 body: as markup, or with its angle
+// brackets escaped and line breaks inside.
+TnRespostaTeste RespostaAracaju(const QString& documento, bool escapado)
+{
+    QString corpo = documento;
+    if (escapado) {
+        corpo.replace(QStringLiteral("<ListaNfse>"), QStringLiteral("\r\n<ListaNfse>"));
+        corpo = QString(QStringLiteral("<?xml version=\"1.0\"?>\r\n") + corpo).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
+    }
+    return TnRespostaTeste::Texto(QStringLiteral("<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
+                                                 "<GerarNfseResponse xmlns=\"http://nfse.abrasf.org.br\"><outputXML>")
+                                  + corpo + QStringLiteral("</outputXML></GerarNfseResponse></soap:Body></soap:Envelope>"));
+}
+
+QString CargaAracaju(const QString& envelope)
+{
+    const qsizetype i = envelope.indexOf(QStringLiteral("<![CDATA["));
+    const qsizetype f = envelope.lastIndexOf(QStringLiteral("]]></nfseDadosMsg>"));
+    return i < 0 || f < i ? QString() : envelope.mid(i + 9, f - i - 9);
+}
+
+} // namespace
+
+// One RPS: a GerarNfseEnvio holding exactly its Rps (no lot wrapper), the
+// declaration signed into that Rps, valid against ABRASF 2.02; the SOAP 1.2
+// envelope with the escaped 2.02 header; the certificate reported.
+TEST_F(ProvedoresSoapTeste, AracajuRequisicaoDeUmaRps)
+{
+    const TCfgNfse cfg = Cfg("1", QStringLiteral("URLEnvio=") + m_servidor.Url(QStringLiteral("/aju")));
+    RpsProvedores rps;
+    rps.Linha(5, {{"ServicoItemListaServico", "17.01"}, {"ServicoCodigoMunicipio", 2800308}});
+    TnGeradorLoteAracajuSE2 gerador;
+    EXPECT_EQ(gerador.PegarQtdeMaximaRps(), 1);
+    const QString lote = gerador.Exec(rps.Requisicao(&cfg)).LoteGerado;
+    EXPECT_TRUE(lote.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><GerarNfseEnvio "
+                                               "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+                                               "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                               "xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><Rps><InfDeclaracaoPrestacaoServico "
+                                               "Id=\"InfRps1\"><Rps>")))
+        << lote.left(400).toStdString();
+    EXPECT_TRUE(lote.endsWith(QStringLiteral("</InfDeclaracaoPrestacaoServico></Rps></GerarNfseEnvio>"))) << lote.toStdString();
+    for (const char* fora : {"LoteRps", "NumeroLote", "QuantidadeRps", "ListaRps", "EnviarLoteRpsEnvio"})
+        EXPECT_FALSE(lote.contains(QString::fromLatin1(fora))) << fora;
+
+    m_servidor.Responder(QStringLiteral("/aju"), QStringLiteral("http://nfse.abrasf.org.br/GerarNfse"),
+                         RespostaAracaju(kRespostaAracaju, false));
+    const TnTransmitidorLoteResponse r =
+        TnTransmitidorLoteAracajuSE2().Exec(EnvioProvedores(lote, cfg, Pasta(), CertificadoProvedores()));
+    EXPECT_EQ(r.CertificadoUtilizado, CertificadoProvedores());
+    EXPECT_EQ(r.Protocolo, QString());
+    const TnRequisicaoTeste pedido = m_servidor.Ultima();
+    EXPECT_EQ(pedido.SoapAction, QStringLiteral("http://nfse.abrasf.org.br/GerarNfse"));
+    EXPECT_TRUE(pedido.ContentType().startsWith("application/soap+xml")) << pedido.ContentType().toStdString();
+    const QString envelope = pedido.Texto();
+    EXPECT_TRUE(envelope.startsWith(QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\" "
+        "xmlns:nfse=\"http://nfse.abrasf.org.br\"><soap:Body><nfse:GerarNfseRequest><nfseCabecMsg>&lt;?xml version=\"1.0\" "
+        "encoding=\"UTF-8\"?&gt;&lt;cabecalho xmlns=\"http://www.abrasf.org.br/nfse.xsd\" versao=\"2.02\"&gt;&lt;versaoDados&gt;"
+        "2.02&lt;/versaoDados&gt;&lt;/cabecalho&gt;</nfseCabecMsg><nfseDadosMsg><![CDATA[<?xml version=\"1.0\" "
+        "encoding=\"UTF-8\"?><GerarNfseEnvio ")))
+        << envelope.left(600).toStdString();
+    EXPECT_TRUE(envelope.endsWith(QStringLiteral("]]></nfseDadosMsg></nfse:GerarNfseRequest></soap:Body></soap:Envelope>")));
+    const QString assinado = CargaAracaju(envelope);
+    EXPECT_EQ(ContarAssinaturasXml(assinado), 1);
+    EXPECT_TRUE(VerificarAssinaturaXml(assinado, AcProvedores(), 0).Valida);
+    TnXMLDocument d;
+    d.LoadFromXML(assinado);
+    const QList<TnXmlNode> filhos = d.DocumentElement().ChildNodes();
+    ASSERT_EQ(filhos.size(), 1);
+    EXPECT_EQ(filhos[0].LocalName(), QStringLiteral("Rps"));
+    const QList<TnXmlNode> doRps = filhos[0].ChildNodes();
+    ASSERT_EQ(doRps.size(), 2);
+    EXPECT_EQ(doRps[0].LocalName(), QStringLiteral("InfDeclaracaoPrestacaoServico"));
+    EXPECT_EQ(doRps[1].LocalName(), QStringLiteral("Signature"));
+    EXPECT_EQ(TnValidadorXsd::Validar(assinado, XsdAbrasf202()), QStringList());
+}
+
+// Two RPS in one lot: both in one GerarNfseEnvio, only the first declaration
+// signed.
+TEST_F(ProvedoresSoapTeste, AracajuDuasRpsSoPrimeiraAssinada)
+{
+    const TCfgNfse cfg = Cfg("1", QStringLiteral("URLEnvio=") + m_servidor.Url(QStringLiteral("/aju")));
+    RpsProvedores rps;
+    rps.Linha(5);
+    rps.Linha(6);
+    const QString lote = TnGeradorLoteAracajuSE2().Exec(rps.Requisicao(&cfg)).LoteGerado;
+    m_servidor.Responder(QStringLiteral("/aju"), QString(), RespostaAracaju(kRespostaAracaju, false));
+    TnTransmitidorLoteAracajuSE2().Exec(EnvioProvedores(lote, cfg, Pasta(), CertificadoProvedores()));
+    const QString assinado = CargaAracaju(m_servidor.Ultima().Texto());
+    TnXMLDocument d;
+    d.LoadFromXML(assinado);
+    const QList<TnXmlNode> filhos = d.DocumentElement().ChildNodes();
+    ASSERT_EQ(filhos.size(), 2);
+    EXPECT_EQ(filhos[0].ChildNodes(1).LocalName(), QStringLiteral("Signature"));
+    EXPECT_EQ(filhos[1].ChildCount(), 1);
+    EXPECT_EQ(ContarAssinaturasXml(assinado), 1);
+    EXPECT_TRUE(VerificarAssinaturaXml(assinado, AcProvedores(), 0).Valida);
+}
+
+// The answer escaped or as markup reads the same: Conteudo holds only
+// GerarNfseResposta without line breaks; the NFS-e with the series of its
+// RPS; a refusal gives its messages and no NFS-e.
+TEST_F(ProvedoresSoapTeste, AracajuRespostaEscapadaOuNao)
+{
+    const TCfgNfse cfg = Cfg("1", QStringLiteral("URLEnvio=") + m_servidor.Url(QStringLiteral("/aju")));
+    const QString recusa = QStringLiteral("<GerarNfseResposta xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><ListaMensagemRetorno>"
+                                          "<MensagemRetorno><Codigo>E160</Codigo><Mensagem>Alíquota inválida</Mensagem>"
+                                          "</MensagemRetorno></ListaMensagemRetorno></GerarNfseResposta>");
+    const struct {
+        QString documento;
+        bool escapado;
+        QStringList erros;
+        int nfse;
+    } casos[] = {{kRespostaAracaju, false, {}, 1},
+                 {kRespostaAracaju, true, {}, 1},
+                 {recusa, true, {QStringLiteral("E160 - Alíquota inválida")}, 0}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.escapado);
+        m_servidor.Responder(QStringLiteral("/aju"), QString(), RespostaAracaju(c.documento, c.escapado));
+        const TnTransmitidorLoteResponse r = TnTransmitidorLoteAracajuSE2().Exec(EnvioProvedores(
+            QStringLiteral("<GerarNfseEnvio><Rps><InfDeclaracaoPrestacaoServico Id=\"r\"/></Rps></GerarNfseEnvio>"), cfg, Pasta(),
+            CertificadoProvedores()));
+        EXPECT_EQ(r.Conteudo, c.documento);
+        EXPECT_EQ(r.Erros, c.erros);
+        ASSERT_EQ(r.NfseGeradas.size(), c.nfse);
+        if (c.nfse) {
+            EXPECT_EQ(r.NfseGeradas[0].NfseNumero, QStringLiteral("812"));
+            EXPECT_EQ(r.NfseGeradas[0].NumeroNS, 5);
+            EXPECT_EQ(r.NfseGeradas[0].SerieNS, QStringLiteral("A"));
+            EXPECT_EQ(r.NfseGeradas[0].CodigoVerif, QStringLiteral("AB12"));
+        }
+    }
+}
+
 // ==== a whole run per provider
 
 namespace {
@@ -862,6 +1185,7 @@ TEST_F(ProvedoresSoapTeste, CadaProvedorDaFabricaAoComplemento)
         QList<TnRespostaTeste> respostas;
         int assinaturas;
         const char* trecho;  // of the lot as sent
+        bool sincrono = false;  // the NFS-e comes with the send's answer: no protocol
     } casos[] = {
         {35, "2", "Url",
          {RetornoProvedores(QStringLiteral("<R>") + protocolo.arg(35) + QStringLiteral("</R>")),
@@ -888,6 +1212,15 @@ TEST_F(ProvedoresSoapTeste, CadaProvedorDaFabricaAoComplemento)
           OutputxmlProvedores(QStringLiteral("<R><Situacao>4</Situacao></R>")),
           OutputxmlProvedores(QStringLiteral("<R>") + NfseDaRps5("7137") + QStringLiteral("</R>"))},
          2, "<ItemListaServico>1701</ItemListaServico>"},
+        {134, "1", "Url;Chave",
+         {RetornoProvedores(QStringLiteral("<retorno><numero>7134</numero></retorno>"))},
+         0, "<modelo>Eletrônica</modelo>", true},
+        {122, "1", "URLEnvio",
+         {CorpoProvedores(QStringLiteral("<GerarNfseResponse><outputXML>")
+                          + (QStringLiteral("<GerarNfseResposta>") + NfseDaRps5("7122") + QStringLiteral("</GerarNfseResposta>"))
+                                .toHtmlEscaped()
+                          + QStringLiteral("</outputXML></GerarNfseResponse>"))},
+         1, "<GerarNfseEnvio xmlns:xsd=", true},
     };
     int lote = 20;
     for (const auto& c : casos) {
@@ -923,7 +1256,7 @@ TEST_F(ProvedoresSoapTeste, CadaProvedorDaFabricaAoComplemento)
         EXPECT_TRUE(enviado.contains(QString::fromUtf8(c.trecho))) << enviado.toStdString();
         EXPECT_EQ(ContarAssinaturasXml(enviado), c.assinaturas);
         EXPECT_EQ(Valor("select PROTOCOLORECEB from LOTERPSPROTOCOLO where CODIGOESCRIT = 1 and NUMEROLOTERPS = ?", {lote}).toString(),
-                  QStringLiteral("P-%1").arg(c.sistema));
+                  c.sincrono ? QString() : QStringLiteral("P-%1").arg(c.sistema));
         EXPECT_EQ(Valor("select NFSENUMERO from SERVICONOTACOMPLEM where NUMERONS = 5").toString(),
                   QStringLiteral("7%1").arg(c.sistema, 3, 10, QLatin1Char('0')));
     }

@@ -32,6 +32,15 @@ QString nProvedorSoap::AplicarTrocas(QString texto, const QList<TnTrocaTexto>& t
     return texto;
 }
 
+QString nProvedorSoap::Recortar(const QString& texto, const QString& inicio, const QString& fim)
+{
+    const qsizetype i = texto.indexOf(inicio);
+    if (i < 0) return QString();
+    const qsizetype f = texto.indexOf(fim, i + inicio.size());
+    if (f < 0) return QString();
+    return texto.mid(i, f + fim.size() - i);
+}
+
 QString nProvedorSoap::Certificado(const QString& informado, QString* escolhido)
 {
     if (!informado.trimmed().isEmpty()) return informado;
@@ -181,6 +190,7 @@ void TnGeradorLoteSoap::LimparDocumento(TnXMLDocument& doc) { TnXmlUtils::Limpar
 TnTransmitidorLoteResponse TnTransmitidorLoteSoap::Exec(const TnTransmitidorLoteRequest& request)
 {
     TnTransmitidorLoteResponse r;
+    FRequisicao = &request;
     QString cert;
     QString assinado = request.Lote;
     if (Assina()) {

@@ -63,6 +63,9 @@ namespace nProvedorSoap {
 QString Escapar(const QString& valor);
 // The patches applied in order.
 QString AplicarTrocas(QString texto, const QList<TnTrocaTexto>& trocas);
+// The text from the first `inicio` through the next `fim` after it, both
+// included; empty when either is missing.
+QString Recortar(const QString& texto, const QString& inicio, const QString& fim);
 // The certificate of a call: `informado` when not blank, otherwise the one
 // the office chooses now (written to *escolhido when given).
 QString Certificado(const QString& informado, QString* escolhido = nullptr);
@@ -149,8 +152,11 @@ protected:
     virtual void CompletarResposta(const TnXmlNode& raiz, TnTransmitidorLoteResponse& r);
     // The answer's log file of the exchange being read (nProvedorSoap::NomeResposta).
     const QString& NomeResposta() const { return FNomeResposta; }
+    // The request of the call being made (valid during Exec only).
+    const TnTransmitidorLoteRequest& Requisicao() const { return *FRequisicao; }
 private:
     QString FNomeResposta;
+    const TnTransmitidorLoteRequest* FRequisicao = nullptr;
 };
 
 // The canceller: request, optional signature, envelope, exchange, answer.
