@@ -5,6 +5,7 @@
 #include "net/nEnviarSoap.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
+#include "data/nField.h"
 #include "xml/nSoapUtils.h"
 #include <QDir>
 #include "xml/nWexlaUtils.h"
@@ -31,6 +32,22 @@ QString nProvedorSoap::AplicarTrocas(QString texto, const QList<TnTrocaTexto>& t
     }
     return texto;
 }
+
+QString nProvedorSoap::Texto(const TnField* f) { return !f || f->IsNull() ? QString() : f->AsString(); }
+
+QString nProvedorSoap::Digitos(const TnField* f) { return LimparStrToInteger(Texto(f)); }
+
+QString nProvedorSoap::Numero(const TnField* f, int casas)
+{
+    return TnNfseUtils::IntFormatFloat(f ? f->AsDecimal() : Decimal(0), casas);
+}
+
+QString nProvedorSoap::Data(const TnField* f)
+{
+    return !f || f->IsNull() ? QString() : f->AsDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString nProvedorSoap::SimNao(const TnField* f) { return f && f->AsBoolean() ? QStringLiteral("1") : QStringLiteral("2"); }
 
 QString nProvedorSoap::Recortar(const QString& texto, const QString& inicio, const QString& fim)
 {
@@ -93,11 +110,12 @@ QString nProvedorSoap::Carga(const QString& resposta, const QString& elemento, c
 
 QString nProvedorSoap::Enviar(const TCfgNfse* cfg, const TnTrocaSoap& troca, const QString& envelope)
 {
-    if (!cfg) throw EnException(QStringLiteral("A configuração de sistema NFSe do escritório não foi informada."));
+    if (!cfg && troca.Url.isEmpty())
+        throw EnException(QStringLiteral("A configuração de sistema NFSe do escritório não foi informada."));
     TnEnviarMensagemSoapRequest r;
     r.Init();
     r.Mensagem = envelope;
-    r.Url = cfg->ExtrairURLDaCfgNfse(troca.ChaveUrl, troca.UrlObrigatoria);
+    r.Url = troca.Url.isEmpty() ? cfg->ExtrairURLDaCfgNfse(troca.ChaveUrl, troca.UrlObrigatoria) : troca.Url;
     r.SoapAction = troca.SoapAction;
     r.PathLog = troca.PathLog;
     r.NomeLog = troca.NomeLog;

@@ -35,6 +35,7 @@
 #include <functional>
 #include <memory>
 
+class TnField;
 class TnXMLDocument;
 class TnXmlNode;
 
@@ -48,6 +49,7 @@ struct TnTrocaTexto {
 
 // One exchange with the provider's service.
 struct TnTrocaSoap {
+    QString Url;                  // a fixed address (a setting): wins over ChaveUrl
     QString ChaveUrl;             // key of the address in the configuration
     bool UrlObrigatoria = false;  // its required flag
     QString SoapAction;           // empty: none
@@ -63,6 +65,15 @@ namespace nProvedorSoap {
 QString Escapar(const QString& valor);
 // The patches applied in order.
 QString AplicarTrocas(QString texto, const QList<TnTrocaTexto>& trocas);
+// Values of a dataset's field for a document: the text as it is, empty for
+// null or no field; the digits of that text; the amount with `casas`
+// decimals (TnNfseUtils::IntFormatFloat, null: 0); the date "yyyy-MM-dd";
+// the yes/no code "1" (true) or "2".
+QString Texto(const TnField* f);
+QString Digitos(const TnField* f);
+QString Numero(const TnField* f, int casas);
+QString Data(const TnField* f);
+QString SimNao(const TnField* f);
 // The text from the first `inicio` through the next `fim` after it, both
 // included; empty when either is missing.
 QString Recortar(const QString& texto, const QString& inicio, const QString& fim);

@@ -3,7 +3,6 @@
 #include "nfse/nUtilNFSE.h"
 #include "core/nTexto.h"
 #include "data/nClientDataSet.h"
-#include "data/nField.h"
 #include "net/nMascaraLog.h"
 #include "xml/nXMLDocument.h"
 #include "xml/nXmlUtils.h"
@@ -13,10 +12,10 @@ namespace {
 const TnRegistroGeradorLote<TnGeradorLoteRLZ> kRegistroGeradorRLZ("TnGeradorLoteRLZ");
 const TnRegistroTransmitidorLote<TnTransmitidorLoteRLZ> kRegistroTransmissorRLZ("TnTransmitidorLoteRLZ");
 
-QString TextoRLZ(const TnField* f) { return !f || f->IsNull() ? QString() : f->AsString(); }
-QString DigitosRLZ(const TnField* f) { return LimparStrToInteger(TextoRLZ(f)); }
-QString NumeroRLZ(const TnField* f, int casas) { return TnNfseUtils::IntFormatFloat(f ? f->AsDecimal() : Decimal(0), casas); }
-QString DataRLZ(const TnField* f) { return !f || f->IsNull() ? QString() : f->AsDate().toString(QStringLiteral("yyyy-MM-dd")); }
+using nProvedorSoap::Data;
+using nProvedorSoap::Digitos;
+using nProvedorSoap::Numero;
+using nProvedorSoap::Texto;
 
 // The children of `pai`, in order: each name with its value.
 void FilhosRLZ(const TnXmlNode& pai, std::initializer_list<std::pair<const char*, QString>> filhos)
@@ -40,50 +39,50 @@ TnGeradorLoteResponse TnGeradorLoteRLZ::Exec(const TnGeradorLoteRequest& request
     request.CdsRps->First();
     const TnMapperRps& m = *request.MapperRps;
     const TnXmlNode nota = doc.AddChild(QStringLiteral("nota"));
-    FilhosRLZ(nota, {{"cpfcnpj", TextoRLZ(m.PrestadorCnpj)},
-                     {"inscricao", TextoRLZ(m.PrestadorInscricaoMunicipal)},
+    FilhosRLZ(nota, {{"cpfcnpj", Texto(m.PrestadorCnpj)},
+                     {"inscricao", Texto(m.PrestadorInscricaoMunicipal)},
                      {"chave", chave},
-                     {"cep", DigitosRLZ(m.PrestadorCEP)},
-                     {"data", DataRLZ(m.DataEmissao)},
+                     {"cep", Digitos(m.PrestadorCEP)},
+                     {"data", Data(m.DataEmissao)},
                      {"modelo", QStringLiteral("Eletrônica")},
-                     {"serie", TextoRLZ(m.IdentificacaoRpsSerie).trimmed()},
+                     {"serie", Texto(m.IdentificacaoRpsSerie).trimmed()},
                      {"fatura", QString()},
                      {"orcamento", QString()},
-                     {"vencimento", DataRLZ(m.DataEmissao)},
+                     {"vencimento", Data(m.DataEmissao)},
                      {"tipo", QStringLiteral("Valor")},
-                     {"pis", NumeroRLZ(m.ServicoValorPis, 2)},
-                     {"csll", NumeroRLZ(m.ServicoValorCsll, 2)},
-                     {"cofins", NumeroRLZ(m.ServicoValorCofins, 2)},
-                     {"irff", NumeroRLZ(m.ServicoValorIr, 2)},
+                     {"pis", Numero(m.ServicoValorPis, 2)},
+                     {"csll", Numero(m.ServicoValorCsll, 2)},
+                     {"cofins", Numero(m.ServicoValorCofins, 2)},
+                     {"irff", Numero(m.ServicoValorIr, 2)},
                      {"situacao", QStringLiteral("Emitida")},
                      {"optante", m.OptanteSimplesNacional && m.OptanteSimplesNacional->AsBoolean() ? QStringLiteral("Sim")
                                                                                                   : QStringLiteral("Não")},
-                     {"aliquota", NumeroRLZ(m.ServicoAliquota, 4)}});
+                     {"aliquota", Numero(m.ServicoAliquota, 4)}});
     const TnXmlNode servicos = nota.AddChild(QStringLiteral("servicos"));
     if (request.CdsItensNota) {
         const TnMapperItensNota& i = *request.MapperItensNota;
         for (request.CdsItensNota->First(); !request.CdsItensNota->Eof(); request.CdsItensNota->Next())
-            FilhosRLZ(servicos.AddChild(QStringLiteral("servico")), {{"quantidade", NumeroRLZ(i.Quantidade, 1)},
-                                                                     {"atividade", TextoRLZ(i.Descricao)},
-                                                                     {"valor", NumeroRLZ(i.ValorUnitario, 2)},
-                                                                     {"codigoservico", DigitosRLZ(i.ItemListaServico)},
-                                                                     {"inss", NumeroRLZ(i.ValorInss, 4)}});
+            FilhosRLZ(servicos.AddChild(QStringLiteral("servico")), {{"quantidade", Numero(i.Quantidade, 1)},
+                                                                     {"atividade", Texto(i.Descricao)},
+                                                                     {"valor", Numero(i.ValorUnitario, 2)},
+                                                                     {"codigoservico", Digitos(i.ItemListaServico)},
+                                                                     {"inss", Numero(i.ValorInss, 4)}});
     }
-    FilhosRLZ(nota.AddChild(QStringLiteral("tomador")), {{"endereco", TextoRLZ(m.TomadorEndereco)},
-                                                        {"numero", TextoRLZ(m.TomadorEnderecoNumero)},
-                                                        {"complemento", TextoRLZ(m.TomadorEnderecoComplemento)},
-                                                        {"bairro", TextoRLZ(m.TomadorEnderecoBairro)},
-                                                        {"cep", DigitosRLZ(m.TomadorEnderecoCep)},
-                                                        {"cidade", TextoRLZ(m.TomadorEnderecoNomeMunic)},
-                                                        {"uf", TextoRLZ(m.TomadorEnderecoUf)},
-                                                        {"nome", TextoRLZ(m.TomadorRazaoSocial)},
-                                                        {"nomefantasia", TextoRLZ(m.TomadorNomeFantasia)},
-                                                        {"inscricao", DigitosRLZ(m.TomadorInscricaoMunicipal)},
-                                                        {"cpfcnpj", TextoRLZ(m.TomadorInscrFederal)},
-                                                        {"rgie", DigitosRLZ(m.TomadorInscricaoEstadual)},
-                                                        {"email", TextoRLZ(m.TomadorEmail)},
-                                                        {"ddd", TextoRLZ(m.TomadorContatoDDD)},
-                                                        {"fone", TextoRLZ(m.TomadorContatoTelefone)}});
+    FilhosRLZ(nota.AddChild(QStringLiteral("tomador")), {{"endereco", Texto(m.TomadorEndereco)},
+                                                        {"numero", Texto(m.TomadorEnderecoNumero)},
+                                                        {"complemento", Texto(m.TomadorEnderecoComplemento)},
+                                                        {"bairro", Texto(m.TomadorEnderecoBairro)},
+                                                        {"cep", Digitos(m.TomadorEnderecoCep)},
+                                                        {"cidade", Texto(m.TomadorEnderecoNomeMunic)},
+                                                        {"uf", Texto(m.TomadorEnderecoUf)},
+                                                        {"nome", Texto(m.TomadorRazaoSocial)},
+                                                        {"nomefantasia", Texto(m.TomadorNomeFantasia)},
+                                                        {"inscricao", Digitos(m.TomadorInscricaoMunicipal)},
+                                                        {"cpfcnpj", Texto(m.TomadorInscrFederal)},
+                                                        {"rgie", Digitos(m.TomadorInscricaoEstadual)},
+                                                        {"email", Texto(m.TomadorEmail)},
+                                                        {"ddd", Texto(m.TomadorContatoDDD)},
+                                                        {"fone", Texto(m.TomadorContatoTelefone)}});
     TnGeradorLoteResponse r;
     r.LoteGerado = nProvedorSoap::AplicarTrocas(doc.XML(), {{QStringLiteral("UTF-16"), QStringLiteral("UTF-8"), true}});
     return r;
