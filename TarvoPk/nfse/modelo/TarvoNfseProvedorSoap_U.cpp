@@ -73,14 +73,14 @@ QString nProvedorSoap::Assinar(const QString& xml, const QString& elemento, cons
 }
 
 QString nProvedorSoap::AssinarRpsELote(const QString& lote, int quantidade, const QString& elementoRps,
-                                       const QString& certificado, const QString& transformacoes)
+                                       const QString& certificado, const QString& transformacoes, const QString& paiLote)
 {
     QString r = lote;
     for (int i = 1; i <= quantidade; ++i)
         r = Assinar(r, QStringLiteral("XPath:(//*[local-name()=\"%1\"])[%2]").arg(elementoRps).arg(i), certificado,
                     QStringLiteral("XPath:(//*[local-name()=\"ListaRps\"]/*[local-name()=\"Rps\"])[%1]").arg(i),
                     transformacoes);
-    return Assinar(r, QStringLiteral("LoteRps"), certificado, QStringLiteral("XPath://*[local-name()=\"EnviarLoteRpsEnvio\"]"),
+    return Assinar(r, QStringLiteral("LoteRps"), certificado, QStringLiteral("XPath://*[local-name()=\"%1\"]").arg(paiLote),
                    transformacoes);
 }
 

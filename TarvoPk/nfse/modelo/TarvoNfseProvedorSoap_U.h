@@ -84,9 +84,10 @@ QString Assinar(const QString& xml, const QString& elemento, const QString& cert
                 const QString& transformacoes = QString());
 // The lot signed: the first `quantidade` elements of local name
 // `elementoRps`, each into the Rps of ListaRps at the same position, then
-// LoteRps into EnviarLoteRpsEnvio.
+// LoteRps into the element of local name `paiLote`.
 QString AssinarRpsELote(const QString& lote, int quantidade, const QString& elementoRps, const QString& certificado,
-                        const QString& transformacoes = QString());
+                        const QString& transformacoes = QString(),
+                        const QString& paiLote = QStringLiteral("EnviarLoteRpsEnvio"));
 // An exchange: the address's key and required flag, the action (empty:
 // none), the log folder and name, the certificate presented (empty: none).
 TnTrocaSoap Troca(const QString& chaveUrl, bool urlObrigatoria, const QString& soapAction, const QString& pathLog,
