@@ -122,6 +122,7 @@ QString nProvedorSoap::Enviar(const TCfgNfse* cfg, const TnTrocaSoap& troca, con
     r.Certificado = troca.Certificado;
     r.Opcao = false;
     r.Soap12 = troca.Soap12;
+    r.RetornarFault = troca.RetornarFault;
     return EnviarMensagemSoapClass().Exec(r).Retorno;
 }
 

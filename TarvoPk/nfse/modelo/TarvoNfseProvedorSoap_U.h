@@ -57,6 +57,7 @@ struct TnTrocaSoap {
     QString NomeLog;
     QString Certificado;          // presented to the server; empty: none
     bool Soap12 = false;
+    bool RetornarFault = false;   // a SOAP fault comes back as the answer
 };
 
 namespace nProvedorSoap {
