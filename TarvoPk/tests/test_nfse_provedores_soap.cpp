@@ -164,6 +164,33 @@ TnTransmitidorLoteRequest EnvioProvedores(const QString& lote, const TCfgNfse& c
     return r;
 }
 
+// The files of `pasta` that hold `segredo` (none when it is masked everywhere).
+QStringList ArquivosComSegredo(const QString& pasta, const QString& segredo)
+{
+    QStringList r;
+    for (const QString& a : QDir(pasta).entryList(QDir::Files)) {
+        QFile f(QDir(pasta).filePath(a));
+        if (!f.open(QIODevice::ReadOnly) || QString::fromUtf8(f.readAll()).contains(segredo)) r << a;
+    }
+    return r;
+}
+
+// The canceller's request for NFS-e `numero` of office 11222333000181.
+TnCanceladorNfseRequest CancelamentoProvedores(const QString& numero, const TCfgNfse& cfg, const QString& pasta,
+                                               const QString& certificado = QString())
+{
+    TnCanceladorNfseRequest c;
+    c.NfseResumo.NfseNumero = numero;
+    c.CnpjEscrit = QStringLiteral("11222333000181");
+    c.InscrMunicipalEscrit = QStringLiteral("12345");
+    c.CodigoMunicipioNota = QStringLiteral("4209102");
+    c.CodigoMunicipioEscrit = QStringLiteral("3106200");
+    c.Certificado = certificado;
+    c.CfgNfse = &cfg;
+    c.PastaLogs = pasta;
+    return c;
+}
+
 } // namespace
 
 // ==== Joinville SC
@@ -926,13 +953,8 @@ TEST_F(ProvedoresSoapTeste, RLZEnvioERespostas)
                   + lote.mid(lote.indexOf(QStringLiteral("<nota>")) + 6)
                   + QStringLiteral("]]></params></urn:gravaNotaXML></soapenv:Body></soapenv:Envelope>"));
     EXPECT_TRUE(pedido.Texto().contains(QStringLiteral("<chave>") + kChaveRLZ + QStringLiteral("</chave>")));
-    const QStringList logs = QDir(Pasta()).entryList(QDir::Files);
-    ASSERT_FALSE(logs.isEmpty());
-    for (const QString& arquivo : logs) {
-        QFile f(QDir(Pasta()).filePath(arquivo));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_FALSE(QString::fromUtf8(f.readAll()).contains(kChaveRLZ)) << arquivo.toStdString();
-    }
+    ASSERT_FALSE(QDir(Pasta()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(ArquivosComSegredo(Pasta(), kChaveRLZ), QStringList());
 }
 
 // A "return" text that is not XML ends the call naming the answer's log.
@@ -1287,15 +1309,9 @@ TEST_F(ProvedoresSoapTeste, SimplISSCancelamento)
                                                          "</Mensagem></MensagemRetorno></R>"))),
                           TnRespostaTeste::Texto(Envelope11Provedores(QStringLiteral("<R><MensagemRetorno><Codigo>E9</Codigo><Mensagem>Nota inexistente"
                                                          "</Mensagem></MensagemRetorno></R>")))});
-    TnCanceladorNfseRequest c;
-    c.NfseResumo.NfseNumero = QStringLiteral("61");
-    c.CnpjEscrit = QStringLiteral("11222333000181");
+    TnCanceladorNfseRequest c = CancelamentoProvedores(QStringLiteral("61"), cfg, Pasta(), CertificadoProvedores());
     c.InscrMunicipalEscrit = QStringLiteral("12&3");
     c.CodigoMunicipioNota = QStringLiteral("2800308");
-    c.CodigoMunicipioEscrit = QStringLiteral("8105");
-    c.Certificado = CertificadoProvedores();
-    c.CfgNfse = &cfg;
-    c.PastaLogs = Pasta();
     const TnCanceladorNfseResponse k = TnCanceladorSimplISSV2().Exec(c);
     EXPECT_TRUE(k.Sucesso);
     EXPECT_EQ(k.DataCancelamento, QDateTime(QDate(2025, 3, 10), QTime(9, 30, 15)));
@@ -1520,15 +1536,8 @@ TEST_F(ProvedoresSoapTeste, TinusConsultaECancelamento)
 
     m_servidor.Responder(QStringLiteral("/canc"), QStringLiteral("urn:tinus:nfse:homologacao/WSNFSE.CancelarNfse.CancelarNfse"),
                          TnRespostaTeste::Texto(EnvelopeTinus(QStringLiteral("<R><Confirmacao>ok</Confirmacao></R>"))));
-    TnCanceladorNfseRequest c;
-    c.NfseResumo.NfseNumero = QStringLiteral("31");
-    c.CnpjEscrit = q.CnpjEscrit;
-    c.InscrMunicipalEscrit = QStringLiteral("12345");
-    c.CodigoMunicipioNota = QStringLiteral("4209102");
-    c.Certificado = CertificadoProvedores();
-    c.CfgNfse = &cfg;
-    c.PastaLogs = Pasta();
-    const TnCanceladorNfseResponse k = TnCanceladorNfseTinus().Exec(c);
+    const TnCanceladorNfseResponse k =
+        TnCanceladorNfseTinus().Exec(CancelamentoProvedores(QStringLiteral("31"), cfg, Pasta(), CertificadoProvedores()));
     EXPECT_TRUE(k.Sucesso);
     EXPECT_EQ(k.DataCancelamento, QDateTime(QDate(2025, 3, 10), QTime(9, 30, 15)));
     const QString pedido = m_servidor.Ultima().Texto();
@@ -1689,15 +1698,7 @@ TEST_F(ProvedoresSoapTeste, PublicSoftCancelamento)
     m_servidor.Responder(QStringLiteral("/ps"), QStringLiteral("urn:index.CancelarNfseEnvio#CancelarNfseEnvio"),
                          {RetornoPublicSoft(QStringLiteral("<CancelarNfseResposta><Confirmacao>ok</Confirmacao></CancelarNfseResposta>")),
                           RetornoPublicSoft(QStringLiteral("<CancelarNfseResposta/>"))});
-    TnCanceladorNfseRequest c;
-    c.NfseResumo.NfseNumero = QStringLiteral("88");
-    c.CnpjEscrit = QStringLiteral("11222333000181");
-    c.InscrMunicipalEscrit = QStringLiteral("12345");
-    c.CodigoMunicipioNota = QStringLiteral("4209102");
-    c.CodigoMunicipioEscrit = QStringLiteral("8105");
-    c.Certificado = CertificadoProvedores();
-    c.CfgNfse = &cfg;
-    c.PastaLogs = Pasta();
+    const TnCanceladorNfseRequest c = CancelamentoProvedores(QStringLiteral("88"), cfg, Pasta(), CertificadoProvedores());
     const TnCanceladorNfseResponse k = TnCanceladorNfsePublicSoft().Exec(c);
     EXPECT_TRUE(k.Sucesso);
     EXPECT_EQ(k.DataCancelamento, QDateTime(QDate(2025, 3, 10), QTime(9, 30, 15)));
@@ -1831,13 +1832,8 @@ TEST_F(ProvedoresSoapTeste, ADMLoteEEnvio)
     EXPECT_TRUE(falha.NfseGeradas.isEmpty());
     EXPECT_EQ(falha.CertificadoUtilizado, QString());
 
-    const QStringList arquivos = QDir(Pasta()).entryList(QDir::Files);
-    ASSERT_FALSE(arquivos.isEmpty());
-    for (const QString& a : arquivos) {
-        QFile f(QDir(Pasta()).filePath(a));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_FALSE(QString::fromUtf8(f.readAll()).contains(kSenhaADM)) << a.toStdString();
-    }
+    ASSERT_FALSE(QDir(Pasta()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(ArquivosComSegredo(Pasta(), kSenhaADM), QStringList());
 }
 
 // Cancellation: code 2, the office's municipality, the fixed identifier,
@@ -1856,14 +1852,7 @@ TEST_F(ProvedoresSoapTeste, ADMCancelamento)
                                      "</CancelarNfseResposta>")),
          ResultadoADM(QStringLiteral("<CancelarNfseResposta/>")),
          FaultADM(QStringLiteral("<faultstring>autenticação inválida</faultstring>"))});
-    TnCanceladorNfseRequest c;
-    c.NfseResumo.NfseNumero = QStringLiteral("71");
-    c.CnpjEscrit = QStringLiteral("11222333000181");
-    c.InscrMunicipalEscrit = QStringLiteral("12345");
-    c.CodigoMunicipioNota = QStringLiteral("4209102");
-    c.CodigoMunicipioEscrit = QStringLiteral("3106200");
-    c.CfgNfse = &cfg;
-    c.PastaLogs = Pasta();
+    const TnCanceladorNfseRequest c = CancelamentoProvedores(QStringLiteral("71"), cfg, Pasta());
     const TnCanceladorNfseResponse agora = TnCanceladorNfseADM().Exec(c);
     EXPECT_TRUE(agora.Sucesso);
     EXPECT_EQ(agora.DataCancelamento, QDateTime(QDate(2025, 3, 10), QTime(9, 30, 15)));
