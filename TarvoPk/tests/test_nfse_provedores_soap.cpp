@@ -39,6 +39,7 @@
 #include "xml/nXMLDocument.h"
 #include "xml/nXmlUtils.h"
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -164,13 +165,14 @@ TnTransmitidorLoteRequest EnvioProvedores(const QString& lote, const TCfgNfse& c
     return r;
 }
 
-// The files of `pasta` that hold `segredo` (none when it is masked everywhere).
+// The files below `pasta` that hold `segredo` (none when it is masked everywhere).
 QStringList ArquivosComSegredo(const QString& pasta, const QString& segredo)
 {
     QStringList r;
-    for (const QString& a : QDir(pasta).entryList(QDir::Files)) {
-        QFile f(QDir(pasta).filePath(a));
-        if (!f.open(QIODevice::ReadOnly) || QString::fromUtf8(f.readAll()).contains(segredo)) r << a;
+    QDirIterator it(pasta, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (!f.open(QIODevice::ReadOnly) || QString::fromUtf8(f.readAll()).contains(segredo)) r << f.fileName();
     }
     return r;
 }
@@ -1155,6 +1157,8 @@ const QString kLoteSimplISS = QStringLiteral(
     "<nfse:RegimeEspecialTributacao>0</nfse:RegimeEspecialTributacao><nfse:OptanteSimplesNacional>1</nfse:OptanteSimplesNacional>"
     "<nfse:IncentivoFiscal>2</nfse:IncentivoFiscal></nfse:InfDeclaracaoPrestacaoServico></nfse:Rps></sis:GerarNfseEnvio>");
 
+TnRespostaTeste CorpoSimplISSTeste(const QString& corpo) { return TnRespostaTeste::Texto(Envelope11Provedores(corpo)); }
+
 TnRespostaTeste RespostaSimplISS(const QString& resultado)
 {
     return TnRespostaTeste::Texto(Envelope11Provedores(QStringLiteral("<GerarNfseResponse xmlns=\"http://www.sistema.com.br/Sistema.Ws.Nfse\">")
@@ -1552,6 +1556,26 @@ TEST_F(ProvedoresSoapTeste, TinusConsultaECancelamento)
     EXPECT_EQ(ContarAssinaturasXml(pedido), 1);
     EXPECT_TRUE(VerificarAssinaturaXml(pedido, AcProvedores(), 0).Valida);
     EXPECT_TRUE(QFile::exists(QDir(Pasta()).filePath(QStringLiteral("Cancelar_nfse_31_response.xml"))));
+}
+
+// SimplISS without a certificate in the request takes the office's for the
+// sending and the cancellation and reports it.
+TEST_F(ProvedoresSoapTeste, SimplISSCertificadoDoEscritorio)
+{
+    const TCfgNfse cfg = Cfg("1", QStringLiteral("URLCancelamento=") + m_servidor.Url(QStringLiteral("/canc")));
+    const UrlEnvioSimplISSTeste url(m_servidor.Url(QStringLiteral("/simpliss")));
+    const CertificadoEscritorioTinus certificado(Pasta());
+    const QString doEscritorio = nCertificadoNFSe::CertificadoDoEscritorio(1);
+    ASSERT_FALSE(doEscritorio.isEmpty());
+    m_servidor.Responder(QStringLiteral("/simpliss"), QString(), RespostaSimplISS(QStringLiteral("<GerarNfseResult/>")));
+    m_servidor.Responder(QStringLiteral("/canc"), QString(), CorpoSimplISSTeste(QStringLiteral("<R><Confirmacao/></R>")));
+    RpsProvedores rps;
+    rps.Linha(5);
+    const QString lote = TnGeradorSimplISSv2().Exec(rps.Requisicao(&cfg)).LoteGerado;
+    EXPECT_EQ(TnTransmitidorSimplISSv2().Exec(EnvioProvedores(lote, cfg, Pasta())).CertificadoUtilizado, doEscritorio);
+    EXPECT_TRUE(VerificarAssinaturaXml(m_servidor.Ultima().Texto(), AcProvedores(), 0).Valida);
+    EXPECT_EQ(TnCanceladorSimplISSV2().Exec(CancelamentoProvedores(QStringLiteral("61"), cfg, Pasta())).CertificadoUtilizado,
+              doEscritorio);
 }
 
 // ==== PublicSoft
@@ -2032,6 +2056,7 @@ TEST_F(ProvedoresSoapTeste, CadaProvedorDaFabricaAoComplemento)
          0, "<LoteRps versao=\"2.01\" Id=\"lote1\">", true},
     };
     ExecutarOutroDesktop("update SERVICONOTACOMPLEM set REGIMEESPECIALTRIBUTACAO = ?", {QStringLiteral("1")});
+    ExecutarOutroDesktop("update CFGNFSE set SENHA = ?", {nSegredo::Cifrar(kSenhaADM)});
     int lote = 20;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.sistema);
@@ -2066,9 +2091,14 @@ TEST_F(ProvedoresSoapTeste, CadaProvedorDaFabricaAoComplemento)
         if (cdata >= 0) enviado = enviado.mid(cdata + 9, enviado.indexOf(QStringLiteral("]]>"), cdata) - cdata - 9);
         EXPECT_TRUE(enviado.contains(QString::fromUtf8(c.trecho))) << enviado.toStdString();
         EXPECT_EQ(ContarAssinaturasXml(enviado), c.assinaturas);
+        if (c.sistema == 36) {
+            EXPECT_TRUE(rs[0].Texto().contains(kSenhaADM));
+        }
         EXPECT_EQ(Valor("select PROTOCOLORECEB from LOTERPSPROTOCOLO where CODIGOESCRIT = 1 and NUMEROLOTERPS = ?", {lote}).toString(),
                   c.sincrono ? QString() : QStringLiteral("P-%1").arg(c.sistema));
         EXPECT_EQ(Valor("select NFSENUMERO from SERVICONOTACOMPLEM where NUMERONS = 5").toString(),
                   QStringLiteral("7%1").arg(c.sistema, 3, 10, QLatin1Char('0')));
     }
+    // The web-service password of the run's configuration reached no file of the run.
+    EXPECT_EQ(ArquivosComSegredo(Pasta(), kSenhaADM), QStringList());
 }
