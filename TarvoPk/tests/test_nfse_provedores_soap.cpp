@@ -1,5 +1,6 @@
 // The object-model SOAP providers modelled on Publica: Joinville SC,
-// Intersol with the Conam consultant, Abase and Manaus AM. Documents are
+// Intersol with the Conam consultant, Abase, Manaus AM, RLZ, Aracaju SE v2,
+// SimplISS v2, Tinus, PublicSoft and ADM. Documents are
 // compared with texts written by hand, signatures verified with xmlsec,
 // exchanges run against the loopback provider server with answers written
 // by hand.
