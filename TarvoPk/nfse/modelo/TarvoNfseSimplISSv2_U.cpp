@@ -172,9 +172,10 @@ void TnTransmitidorSimplISSv2::CompletarResposta(const TnXmlNode& raiz, TnTransm
         n.CodigoVerif = nProvedorSoap::Valor(nfse, {QStringLiteral("CodigoVerificacao")});
         n.DataEmissao = Now();
         r.NfseGeradas.append(n);
-        const TnXmlNode resultado = TnXmlUtils::SelectNode(raiz, TnXmlUtils::X(QStringLiteral("GerarNfseResult")));
-        if (!resultado.IsNull()) r.Conteudo = resultado.XML();
     }
+    if (r.NfseGeradas.isEmpty()) return;
+    const TnXmlNode resultado = TnXmlUtils::SelectNode(raiz, TnXmlUtils::X(QStringLiteral("GerarNfseResult")));
+    if (!resultado.IsNull()) r.Conteudo = resultado.XML();
 }
 
 // ==== canceller
