@@ -5,6 +5,7 @@
 #include "net/nEnviarSoap.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
+#include "data/nField.h"
 #include "xml/nSoapUtils.h"
 #include <QDir>
 #include "xml/nWexlaUtils.h"
@@ -32,6 +33,31 @@ QString nProvedorSoap::AplicarTrocas(QString texto, const QList<TnTrocaTexto>& t
     return texto;
 }
 
+QString nProvedorSoap::Texto(const TnField* f) { return !f || f->IsNull() ? QString() : f->AsString(); }
+
+QString nProvedorSoap::Digitos(const TnField* f) { return LimparStrToInteger(Texto(f)); }
+
+QString nProvedorSoap::Numero(const TnField* f, int casas)
+{
+    return TnNfseUtils::IntFormatFloat(f ? f->AsDecimal() : Decimal(0), casas);
+}
+
+QString nProvedorSoap::Data(const TnField* f)
+{
+    return !f || f->IsNull() ? QString() : f->AsDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString nProvedorSoap::SimNao(const TnField* f) { return f && f->AsBoolean() ? QStringLiteral("1") : QStringLiteral("2"); }
+
+QString nProvedorSoap::Recortar(const QString& texto, const QString& inicio, const QString& fim)
+{
+    const qsizetype i = texto.indexOf(inicio);
+    if (i < 0) return QString();
+    const qsizetype f = texto.indexOf(fim, i + inicio.size());
+    if (f < 0) return QString();
+    return texto.mid(i, f + fim.size() - i);
+}
+
 QString nProvedorSoap::Certificado(const QString& informado, QString* escolhido)
 {
     if (!informado.trimmed().isEmpty()) return informado;
@@ -47,14 +73,14 @@ QString nProvedorSoap::Assinar(const QString& xml, const QString& elemento, cons
 }
 
 QString nProvedorSoap::AssinarRpsELote(const QString& lote, int quantidade, const QString& elementoRps,
-                                       const QString& certificado, const QString& transformacoes)
+                                       const QString& certificado, const QString& transformacoes, const QString& paiLote)
 {
     QString r = lote;
     for (int i = 1; i <= quantidade; ++i)
         r = Assinar(r, QStringLiteral("XPath:(//*[local-name()=\"%1\"])[%2]").arg(elementoRps).arg(i), certificado,
                     QStringLiteral("XPath:(//*[local-name()=\"ListaRps\"]/*[local-name()=\"Rps\"])[%1]").arg(i),
                     transformacoes);
-    return Assinar(r, QStringLiteral("LoteRps"), certificado, QStringLiteral("XPath://*[local-name()=\"EnviarLoteRpsEnvio\"]"),
+    return Assinar(r, QStringLiteral("LoteRps"), certificado, QStringLiteral("XPath://*[local-name()=\"%1\"]").arg(paiLote),
                    transformacoes);
 }
 
@@ -84,17 +110,19 @@ QString nProvedorSoap::Carga(const QString& resposta, const QString& elemento, c
 
 QString nProvedorSoap::Enviar(const TCfgNfse* cfg, const TnTrocaSoap& troca, const QString& envelope)
 {
-    if (!cfg) throw EnException(QStringLiteral("A configuração de sistema NFSe do escritório não foi informada."));
+    if (!cfg && troca.Url.isEmpty())
+        throw EnException(QStringLiteral("A configuração de sistema NFSe do escritório não foi informada."));
     TnEnviarMensagemSoapRequest r;
     r.Init();
     r.Mensagem = envelope;
-    r.Url = cfg->ExtrairURLDaCfgNfse(troca.ChaveUrl, troca.UrlObrigatoria);
+    r.Url = troca.Url.isEmpty() ? cfg->ExtrairURLDaCfgNfse(troca.ChaveUrl, troca.UrlObrigatoria) : troca.Url;
     r.SoapAction = troca.SoapAction;
     r.PathLog = troca.PathLog;
     r.NomeLog = troca.NomeLog;
     r.Certificado = troca.Certificado;
     r.Opcao = false;
     r.Soap12 = troca.Soap12;
+    r.RetornarFault = troca.RetornarFault;
     return EnviarMensagemSoapClass().Exec(r).Retorno;
 }
 
@@ -181,6 +209,7 @@ void TnGeradorLoteSoap::LimparDocumento(TnXMLDocument& doc) { TnXmlUtils::Limpar
 TnTransmitidorLoteResponse TnTransmitidorLoteSoap::Exec(const TnTransmitidorLoteRequest& request)
 {
     TnTransmitidorLoteResponse r;
+    FRequisicao = &request;
     QString cert;
     QString assinado = request.Lote;
     if (Assina()) {

@@ -35,6 +35,7 @@
 #include <functional>
 #include <memory>
 
+class TnField;
 class TnXMLDocument;
 class TnXmlNode;
 
@@ -48,6 +49,7 @@ struct TnTrocaTexto {
 
 // One exchange with the provider's service.
 struct TnTrocaSoap {
+    QString Url;                  // a fixed address (a setting): wins over ChaveUrl
     QString ChaveUrl;             // key of the address in the configuration
     bool UrlObrigatoria = false;  // its required flag
     QString SoapAction;           // empty: none
@@ -55,6 +57,7 @@ struct TnTrocaSoap {
     QString NomeLog;
     QString Certificado;          // presented to the server; empty: none
     bool Soap12 = false;
+    bool RetornarFault = false;   // a SOAP fault comes back as the answer
 };
 
 namespace nProvedorSoap {
@@ -63,6 +66,18 @@ namespace nProvedorSoap {
 QString Escapar(const QString& valor);
 // The patches applied in order.
 QString AplicarTrocas(QString texto, const QList<TnTrocaTexto>& trocas);
+// Values of a dataset's field for a document: the text as it is, empty for
+// null or no field; the digits of that text; the amount with `casas`
+// decimals (TnNfseUtils::IntFormatFloat, null: 0); the date "yyyy-MM-dd";
+// the yes/no code "1" (true) or "2".
+QString Texto(const TnField* f);
+QString Digitos(const TnField* f);
+QString Numero(const TnField* f, int casas);
+QString Data(const TnField* f);
+QString SimNao(const TnField* f);
+// The text from the first `inicio` through the next `fim` after it, both
+// included; empty when either is missing.
+QString Recortar(const QString& texto, const QString& inicio, const QString& fim);
 // The certificate of a call: `informado` when not blank, otherwise the one
 // the office chooses now (written to *escolhido when given).
 QString Certificado(const QString& informado, QString* escolhido = nullptr);
@@ -70,9 +85,10 @@ QString Assinar(const QString& xml, const QString& elemento, const QString& cert
                 const QString& transformacoes = QString());
 // The lot signed: the first `quantidade` elements of local name
 // `elementoRps`, each into the Rps of ListaRps at the same position, then
-// LoteRps into EnviarLoteRpsEnvio.
+// LoteRps into the element of local name `paiLote`.
 QString AssinarRpsELote(const QString& lote, int quantidade, const QString& elementoRps, const QString& certificado,
-                        const QString& transformacoes = QString());
+                        const QString& transformacoes = QString(),
+                        const QString& paiLote = QStringLiteral("EnviarLoteRpsEnvio"));
 // An exchange: the address's key and required flag, the action (empty:
 // none), the log folder and name, the certificate presented (empty: none).
 TnTrocaSoap Troca(const QString& chaveUrl, bool urlObrigatoria, const QString& soapAction, const QString& pathLog,
@@ -149,8 +165,11 @@ protected:
     virtual void CompletarResposta(const TnXmlNode& raiz, TnTransmitidorLoteResponse& r);
     // The answer's log file of the exchange being read (nProvedorSoap::NomeResposta).
     const QString& NomeResposta() const { return FNomeResposta; }
+    // The request of the call being made (valid during Exec only).
+    const TnTransmitidorLoteRequest& Requisicao() const { return *FRequisicao; }
 private:
     QString FNomeResposta;
+    const TnTransmitidorLoteRequest* FRequisicao = nullptr;
 };
 
 // The canceller: request, optional signature, envelope, exchange, answer.
