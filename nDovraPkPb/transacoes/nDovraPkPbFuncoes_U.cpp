@@ -188,3 +188,4 @@ void MostrarDialogoTransacao(TnDMPowerParam& dialogo, int largura, int altura, c
 {
     mostrar(dialogo, largura, altura, depoisConstruir);
 }
+

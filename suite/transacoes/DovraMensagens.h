@@ -45,6 +45,16 @@ public:
     static QString TrocarTipoContaComLcto();
     static QString ZeroNegativo();
     static QString ZeroNegativoTitulo();
+    // ---- bank reconciliation (DovraMensagensConciliacao.cpp)
+    static QString AgruparItensInversaTipoOperacao();
+    static QString AgruparItensMesmoTipoOperacao();
+    static QString ContaPlanoNaoPossuiContaBancaria();
+    static QString DescricaoBancariaJaExiste();
+    static QString ExtratoApenasUmLcto();
+    static QString MovimentacaoInversaExtrato();
+    static QString TipoLancamentoNaoDevePossuirItensCaixa();
+    static QString TipoLancamentoNaoPossuiCaixa();
+    static QString ValorCaixaDiferenteValorExtrato();
 };
 
 class NSUITE_EXPORT TDovraPercentual {

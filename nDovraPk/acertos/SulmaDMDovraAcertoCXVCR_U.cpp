@@ -1,0 +1,3 @@
+#include "SulmaDMDovraAcertoCXVCR_U.h"
+
+N_REGISTRAR_CLASSE(TSulmaDMDovraAcertoCXVCR);

@@ -1,0 +1,3 @@
+#include "nDovraDMChequeDetalhe_U.h"
+
+N_REGISTRAR_CLASSE(TnDovraDMChequeDetalhe);

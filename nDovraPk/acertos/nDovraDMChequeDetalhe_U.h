@@ -1,0 +1,5 @@
+#pragma once
+// History of a cheque (CHEQUEDETALHE).
+#include "registration/nDMClientDataSet.h"
+
+class TnDovraDMChequeDetalhe : public TnDMClientDataSet {};

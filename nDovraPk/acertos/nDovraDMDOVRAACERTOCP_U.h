@@ -1,0 +1,5 @@
+#pragma once
+// Settlement x payable instalment links (DOVRAACERTOCP).
+#include "registration/nDMClientDataSet.h"
+
+class TnDovraDMDOVRAACERTOCP : public TnDMClientDataSet {};

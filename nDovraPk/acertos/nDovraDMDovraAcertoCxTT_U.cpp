@@ -1,0 +1,3 @@
+#include "nDovraDMDovraAcertoCxTT_U.h"
+
+N_REGISTRAR_CLASSE(TnDovraDMDovraAcertoCxTT);

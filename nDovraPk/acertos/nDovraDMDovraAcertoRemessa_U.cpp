@@ -1,0 +1,3 @@
+#include "nDovraDMDovraAcertoRemessa_U.h"
+
+N_REGISTRAR_CLASSE(TnDovraDMDovraAcertoRemessa);

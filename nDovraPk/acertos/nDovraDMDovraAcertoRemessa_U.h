@@ -1,0 +1,5 @@
+#pragma once
+// Settlement x bank remittance links (DOVRAACERTOREMESSA).
+#include "registration/nDMClientDataSet.h"
+
+class TnDovraDMDovraAcertoRemessa : public TnDMClientDataSet {};

@@ -1,0 +1,3 @@
+#include "nDovraDMDovraAcerto_U.h"
+
+N_REGISTRAR_CLASSE(TnDovraDMDovraAcerto);

@@ -1,0 +1,3 @@
+#include "nDovraDMDovraExtrato_U.h"
+
+N_REGISTRAR_CLASSE(TnDovraDMDovraExtrato);

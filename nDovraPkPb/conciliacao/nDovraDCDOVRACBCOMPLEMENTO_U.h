@@ -1,0 +1,5 @@
+#pragma once
+// Consult view of the reconciliation complements (DOVRACBCOMPLEMENTO).
+#include "registration/nDMClientDataSet.h"
+
+class TnDovraDCDOVRACBCOMPLEMENTO : public TnDMClientDataSet {};

@@ -1,0 +1,3 @@
+#include "nDovraDMDovraCbDefinicao_U.h"
+
+N_REGISTRAR_CLASSE(TnDovraDMDovraCbDefinicao);

@@ -1,0 +1,31 @@
+#pragma once
+// "Conciliar Lançamentos Contábeis Anteriores": the cash entries not marked
+// reconciled up to a date (of one account, or of all), marked by the user and
+// saved as reconciled (DOVRACAIXA.LCTOCONCICAIXA = 1) in one transaction.
+#include "registration/nDMPowerParam.h"
+#include "data/nClientDataSet.h"
+
+class TnDovraDPConciliarLctoCtbAnterior : public TnDMPowerParam {
+public:
+    void DataModuleCreate() override;
+    void DepoisConfigurar(TnFormProcesso* form) override;
+    void ValidarDado() override;
+    void Executar() override;
+    void actGravarExecute() override;
+    void actCancelarExecute();
+    bool UsaTransacao() const override { return false; }
+    TnClientDataSet* FindDataSet(const QString& nome) override;
+
+    TnClientDataSet nCdsLcto;
+    // "Selecionar" (Ctrl+Enter, double-click) and "Selecionar Todos" (Ctrl+Ins).
+    void Alternar();
+    void SelecionarTodos();
+    int FCountAlteracao = 0;
+    QDate FDataConcilicao;
+    int FCodigoConta = 0;
+    bool Pendente() const { return FCountAlteracao > 0; }
+    static QString MsgContaSintetica();
+};
+
+// The toolbar buttons and the grid's toggle on a visual form (_ui.cpp).
+void ConfigurarFormLctoAnterior(TnDovraDPConciliarLctoCtbAnterior& dp, TnFormProcesso* form);

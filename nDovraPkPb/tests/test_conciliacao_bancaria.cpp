@@ -1,0 +1,321 @@
+// The bank reconciliation entity: which cash entries and statement lines it
+// offers, the automatic matching (complements, then one to one), and the
+// save in one transaction (links, reconciled parts, marks, statement rows and
+// the movement transaction of new cash entries), all or nothing.
+#include "nTestes.h"
+#include "core/nExceptions.h"
+#include "data/nConexao.h"
+#include "transacoes/ConciliacaoBancaria.h"
+#include "transacoes/DovraMensagens.h"
+#include "transacoes/FuncoesTransacao.h"
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+
+namespace {
+
+// A CNAB 240 statement of bank 341: header, then one segment E per line
+// (date DDMMYYYY at 143, value at 151 with 2 decimals, D/C at 169, history
+// at 177, document at 202).
+struct TnLinhaConcTeste {
+    const char* data;
+    const char* valor;   // 18 digits
+    const char* dc;
+    const char* historico;
+    const char* documento;
+};
+
+QString RegistroConcTeste(std::initializer_list<std::pair<int, QString>> campos)
+{
+    QString r(240, QLatin1Char(' '));
+    for (const auto& [de, valor] : campos) r.replace(de - 1, valor.size(), valor);
+    return r;
+}
+
+QString ArquivoConcTeste(const QString& nome, const std::vector<TnLinhaConcTeste>& linhas)
+{
+    QStringList r{RegistroConcTeste({{1, "341"}, {4, "0000"}, {8, "0"}})};
+    for (const auto& l : linhas)
+        r << RegistroConcTeste({{1, "341"}, {4, "0001"}, {8, "3"}, {14, "E"}, {143, l.data}, {151, l.valor}, {169, l.dc},
+                                {177, l.historico}, {202, l.documento}});
+    const QString caminho = QDir(PastaTemporariaTestes()).filePath(nome);
+    QFile f(caminho);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(r.join(QStringLiteral("\r\n")).toLatin1());
+    return caminho;
+}
+
+class ConciliacaoEntidadeTeste : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        SetProduto(0);
+        struct C { int codigo, tipo, modalidade; };
+        for (const C& c : {C{1, 1, 0}, C{10, 2, 4}, C{11, 2, 4}, C{30, 2, 0}, C{31, 2, 0}})
+            Inserir("DOVRACONTA", {{"CODIGOCONTA", c.codigo}, {"TIPOCONTA", c.tipo}, {"CLASSIFCONTA", QString::number(c.codigo)},
+                                   {"DESCRCONTA", QStringLiteral("Conta %1").arg(c.codigo)}, {"NATURSALDO", 1},
+                                   {"MODALIDADECONTA", c.modalidade}});
+        for (int h : {5, 7, 8})
+            Inserir("DOVRAHISTORICO", {{"CODIGOHISTCTB", h}, {"DESCRHISTCTB", QStringLiteral("Histórico %1").arg(h)}});
+        m_ent.Clear();
+        m_ent.CodigoConta = 10;
+        m_ent.CodigoEscrit = QStringLiteral("1");
+        m_ent.TipoArquivo = 9;
+    }
+
+    void Caixa(int codigo, QDate data, int mov, const char* valor, int conta = 10, int historico = 5)
+    {
+        Inserir("DOVRACAIXA", {{"CODIGOESCRIT", 1}, {"CODIGOCAIXA", codigo}, {"DATACAIXA", data}, {"TIPOMOVCAIXA", mov},
+                               {"CODIGOCONTA", conta}, {"ORIGEMLCTOCAIXA", 0}, {"CODIGOHISTCTB", historico},
+                               {"HISTORICOCAIXA", QStringLiteral("lcto %1").arg(codigo)}, {"VALORCAIXA", QVariant::fromValue(D(valor))},
+                               {"LCTOCONCICAIXA", 0}, {"CODIGOUSUARIO", 1},
+                               {"DATAHORALCTO", QDateTime(QDate(2024, 3, 1), QTime(8, 0))}});
+    }
+
+    // Reads the file and the entries, matches; the pairs linked as
+    // (cash code, statement line of the file).
+    QList<std::pair<int, int>> Rodar(const QString& arquivo)
+    {
+        m_ent.Clear();
+        m_ent.CaminhoArquivo = arquivo;
+        m_ent.CarregarConfiguracao();
+        EXPECT_TRUE(m_ent.ListaMensagens.isEmpty());
+        m_ent.LerArquivo();
+        m_ent.CarregarExtrato();
+        m_ent.CarregarCaixa();
+        m_ent.ConciliarAutomaticamente();
+        QList<std::pair<int, int>> pares;
+        for (const TnCaixaExtrato* l : m_ent.CaixasExtratos())
+            pares << std::pair{l->ListaCaixa.first()->CodigoCaixa, l->ListaExtrato.first()->Linha};
+        return pares;
+    }
+
+    QStringList Mensagens() const
+    {
+        QStringList l;
+        for (const auto& m : m_ent.ListaMensagens) l << m.Texto;
+        return l;
+    }
+
+    TnConciliacaoBancaria m_ent;
+};
+
+TEST_F(ConciliacaoEntidadeTeste, UmParaUmSoComCandidatoUnicoDosDoisLados)
+{
+    Caixa(1, QDate(2024, 3, 4), 1, "123.45");           // line 2: credit of the bank, one day later
+    Caixa(2, QDate(2024, 3, 6), -1, "50.00");           // line 3 has two candidates
+    Caixa(3, QDate(2024, 3, 5), -1, "50.00");
+    Caixa(4, QDate(2024, 3, 1), 1, "80.00");            // line 4: six days before, outside the window
+    Caixa(5, QDate(2024, 3, 8), -1, "70.00");           // line 5: its cheque is another number
+    Inserir("DOVRACHEQUE", {{"CODIGOESCRIT", 1}, {"CODIGOCHEQUE", 1}, {"NUMEROCHEQUE", 851}});
+    Inserir("DOVRAACERTOCH", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 1}, {"CODIGOCAIXA", 5}, {"CODIGOCHEQUE", 1}});
+    Caixa(6, QDate(2024, 3, 9), -1, "20.00");           // line 6: the same sense as the line
+    Caixa(7, QDate(2024, 3, 5), 1, "123.45", 11);       // another account
+    Caixa(8, QDate(2024, 3, 10), 1, "33.00");           // line 7: the cheque number matches
+    Inserir("DOVRACHEQUE", {{"CODIGOESCRIT", 1}, {"CODIGOCHEQUE", 2}, {"NUMEROCHEQUE", 900}});
+    Inserir("DOVRAACERTOCH", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 2}, {"CODIGOCAIXA", 8}, {"CODIGOCHEQUE", 2}});
+    const QString arq = ArquivoConcTeste("um.ret", {{"05032024", "000000000000012345", "C", "TED", ""},
+                                                     {"06032024", "000000000000005000", "D", "PAGTO", ""},
+                                                     {"07032024", "000000000000008000", "C", "DEP", ""},
+                                                     {"08032024", "000000000000007000", "D", "CHEQUE", "850"},
+                                                     {"09032024", "000000000000002000", "C", "X", ""},
+                                                     {"10032024", "000000000000003300", "C", "CHQ", "0000900"}});
+    const auto pares = Rodar(arq);
+    EXPECT_EQ(pares, (QList<std::pair<int, int>>{{1, 2}, {8, 7}}));
+    EXPECT_EQ(m_ent.Caixas().size(), 7);   // account 10 only
+    EXPECT_EQ(m_ent.Extratos().size(), 6);
+}
+
+TEST_F(ConciliacaoEntidadeTeste, ParteConciliadaAntesFicaNoLancamentoEORestoCasa)
+{
+    Caixa(1, QDate(2024, 3, 5), 1, "100.00");
+    Inserir("DOVRACONCILIACAO", {{"CODIGOCONCILIACAO", 1}, {"CODIGOCONTA", 10}, {"DATAHORALCTO", QDateTime(QDate(2024, 2, 1), QTime(9, 0))}});
+    Inserir("DOVRACONCILIACAOCX", {{"CODIGOCONCILIACAO", 1}, {"CODIGOESCRIT", 1}, {"CODIGOCAIXA", 1}, {"VALORCONCILIADO", QVariant::fromValue(D("60.00"))}});
+    const auto pares = Rodar(ArquivoConcTeste("parte.ret", {{"05032024", "000000000000004000", "C", "TED", ""}}));
+    ASSERT_EQ(m_ent.Caixas().size(), 1);
+    const TnCaixa* c = m_ent.Caixas().first();
+    EXPECT_EQ(pares, (QList<std::pair<int, int>>{{1, 2}}));
+    EXPECT_EQ(c->ValorConciliar, D("40.00"));
+    EXPECT_EQ(c->ValorConciliado, D("100.00"));
+    m_ent.SalvarConciliacao();
+    EXPECT_TRUE(Mensagens().isEmpty()) << Mensagens().join("\n").toStdString();
+    EXPECT_EQ(Valor("select LCTOCONCICAIXA from DOVRACAIXA where CODIGOCAIXA = 1").toInt(), 1);
+    EXPECT_EQ(Decimal::fromVariant(Valor("select ROUND(sum(VALORCONCILIADO), 2) from DOVRACONCILIACAOCX where CODIGOCAIXA = 1"), 2),
+              D("100.00"));
+}
+
+TEST_F(ConciliacaoEntidadeTeste, SalvarERodarDeNovoNaoOfereceLinhaNemLancamentoConciliados)
+{
+    Caixa(1, QDate(2024, 3, 5), 1, "123.45");
+    Caixa(2, QDate(2024, 3, 5), -1, "10.00");
+    const QString arq = ArquivoConcTeste("rerun.ret", {{"05032024", "000000000000012345", "C", "TED", ""},
+                                                        {"05032024", "000000000000000500", "D", "TARIFA", ""}});
+    ASSERT_EQ(Rodar(arq).size(), 1);
+    m_ent.SalvarConciliacao();
+    ASSERT_TRUE(Mensagens().isEmpty()) << Mensagens().join("\n").toStdString();
+    EXPECT_EQ(m_ent.TransacoesGeradas, QList<int>{});
+    EXPECT_EQ(Contar("DOVRAEXTRATO"), 1);
+    EXPECT_EQ(Valor("select LCTOCONCICAIXA from DOVRACAIXA where CODIGOCAIXA = 1").toInt(), 1);
+
+    EXPECT_TRUE(Rodar(arq).isEmpty());
+    ASSERT_EQ(m_ent.Extratos().size(), 1);
+    EXPECT_EQ(m_ent.Extratos().first()->Descricao, QStringLiteral("TARIFA"));
+    ASSERT_EQ(m_ent.Caixas().size(), 1);
+    EXPECT_EQ(m_ent.Caixas().first()->CodigoCaixa, 2);
+}
+
+class ConciliacaoComplementoTeste : public ConciliacaoEntidadeTeste {
+protected:
+    void SetUp() override
+    {
+        ConciliacaoEntidadeTeste::SetUp();
+        Inserir("DOVRACBEXTRATO", {{"CODIGOEXTRATO", 1}, {"DESCREXTRATO", "TARIFA"}});
+        Inserir("DOVRACBEXTRATO", {{"CODIGOEXTRATO", 2}, {"DESCREXTRATO", "DEP CLIENTE"}});
+        Inserir("DOVRACBCOMPLEMENTO", {{"CODIGOCOMPLEMENTO", 1}, {"TIPOCONCILIACAO", 2}, {"CODIGOHISTCTB", 5},
+                                       {"COMPLHISTCTB", "Tarifa doc [NUMDOC] - [desban]"}, {"CODIGOCONTACPART", 30},
+                                       {"TIPOCHEQUE", "0"}});
+        Inserir("DOVRACBCOMPLEMENTOEX", {{"CODIGOCOMPLEMENTO", 1}, {"CODIGOEXTRATO", 1}, {"AVALIARDESCR", 2}});
+        Inserir("DOVRACBCOMPLEMENTO", {{"CODIGOCOMPLEMENTO", 2}, {"TIPOCONCILIACAO", 1}, {"TIPOCHEQUE", "0"}});
+        Inserir("DOVRACBCOMPLEMENTOEX", {{"CODIGOCOMPLEMENTO", 2}, {"CODIGOEXTRATO", 2}, {"AVALIARDESCR", 1}});
+        Inserir("DOVRACBCOMPLEMENTOCX", {{"CODIGOCOMPLEMENTO", 2}, {"CODIGOHISTCTB", 7}});
+    }
+};
+
+TEST_F(ConciliacaoComplementoTeste, Tipo2GeraLancamentoEOutrosRestringemOsHistoricos)
+{
+    Caixa(1, QDate(2024, 3, 6), 1, "300.00", 10, 7);
+    Caixa(2, QDate(2024, 3, 6), 1, "300.00", 10, 8);
+    const auto pares = Rodar(ArquivoConcTeste("compl.ret", {{"06032024", "000000000000000990", "D", "TARIFA PACOTE", "77"},
+                                                             {"06032024", "000000000000030000", "C", "DEP CLIENTE", ""}}));
+    ASSERT_EQ(pares, (QList<std::pair<int, int>>{{0, 2}, {1, 3}}));
+    const TnCaixa* novo = m_ent.CaixasExtratos().first()->ListaCaixa.first();
+    EXPECT_EQ(novo->CodigoConta, 30);
+    EXPECT_EQ(novo->TipoMovCaixa, 1);
+    EXPECT_EQ(novo->ValorCaixa, D("9.90"));
+    EXPECT_EQ(novo->Historico(), QStringLiteral("Histórico 5 Tarifa doc 77 - TARIFA PACOTE"));
+
+    m_ent.SalvarConciliacao();
+    ASSERT_TRUE(Mensagens().isEmpty()) << Mensagens().join("\n").toStdString();
+    ASSERT_EQ(m_ent.TransacoesGeradas.size(), 1);
+    const int acerto = m_ent.TransacoesGeradas.first();
+    EXPECT_EQ(Valor("select FINALIDADEACERTO from DOVRAACERTO where CODIGOESCRIT = 1 and CODIGOACERTO = ?", {acerto}).toInt(), 3);
+    // The counterpart takes the line's sense; the bank account the other,
+    // and that entry is the one reconciled.
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral("select CX.CODIGOCONTA, CX.TIPOMOVCAIXA, CX.VALORCAIXA, CX.HISTORICOCAIXA, CX.DATACAIXA, "
+                       "coalesce(CX.LCTOCONCICAIXA, 0) from DOVRACAIXA CX join DOVRAACERTOCX A on A.CODIGOESCRIT = CX.CODIGOESCRIT "
+                       "and A.CODIGOCAIXA = CX.CODIGOCAIXA where A.CODIGOACERTO = ? order by CX.CODIGOCONTA"),
+        {acerto});
+    QStringList linhas;
+    while (q.next())
+        linhas << QStringLiteral("%1 %2 %3 %4 %5 %6").arg(q.value(0).toInt()).arg(q.value(1).toInt())
+                      .arg(Decimal::fromVariant(q.value(2), 2).toString(2), q.value(3).toString(),
+                           q.value(4).toDate().toString("dd/MM/yyyy")).arg(q.value(5).toInt());
+    EXPECT_EQ(linhas, (QStringList{"10 -1 9.90 Tarifa doc 77 - TARIFA PACOTE 06/03/2024 1",
+                                   "30 1 9.90 Tarifa doc 77 - TARIFA PACOTE 06/03/2024 0"}));
+    EXPECT_EQ(Valor("select CODIGOACERTO from DOVRAEXTRATO where CODIGOACERTO is not null").toInt(), acerto);
+    EXPECT_EQ(Contar("DOVRAEXTRATO"), 2);
+    EXPECT_EQ(TnConciliacaoBancaria::MsgTransacaoGerada(acerto),
+              QStringLiteral("Transação Nº %1 foi gerada com sucesso a partir da conciliação!").arg(acerto));
+}
+
+TEST_F(ConciliacaoComplementoTeste, SalvarQueFalhaNoUltimoPassoNaoGravaNadaEGuardaAsLigacoes)
+{
+    Caixa(1, QDate(2024, 3, 6), 1, "300.00", 10, 7);
+    const QString arq = ArquivoConcTeste("falha.ret", {{"06032024", "000000000000000990", "D", "TARIFA", "77"},
+                                                        {"06032024", "000000000000030000", "C", "DEP CLIENTE", ""}});
+    ASSERT_EQ(Rodar(arq).size(), 2);
+    // Another desktop reconciles the last line meanwhile.
+    const QString ultima = m_ent.CaixasExtratos().last()->ListaExtrato.first()->Identidade;
+    ExecutarOutroDesktop("insert into DOVRAEXTRATO (HASHCODE) values (?)", {ultima});
+    m_ent.SalvarConciliacao();
+    ASSERT_EQ(Mensagens().size(), 1);
+    EXPECT_TRUE(Mensagens().first().contains(QStringLiteral("já foi conciliada"))) << Mensagens().first().toStdString();
+    EXPECT_EQ(Contar("DOVRAACERTO"), 0);
+    EXPECT_EQ(Contar("DOVRACAIXA"), 1);
+    EXPECT_EQ(Contar("DOVRACONCILIACAO"), 0);
+    EXPECT_EQ(Contar("DOVRACONCILIACAOCX"), 0);
+    EXPECT_EQ(Contar("DOVRAEXTRATO"), 1);
+    EXPECT_EQ(Valor("select coalesce(LCTOCONCICAIXA, 0) from DOVRACAIXA where CODIGOCAIXA = 1").toInt(), 0);
+    EXPECT_EQ(m_ent.CaixasExtratos().size(), 2);
+    EXPECT_TRUE(m_ent.TransacoesGeradas.isEmpty());
+}
+
+TEST_F(ConciliacaoComplementoTeste, LancamentoNovoSemEscritorioESomasDiferentesNaoSalvam)
+{
+    m_ent.CodigoEscrit = QStringLiteral("1;2");
+    const QString arq = ArquivoConcTeste("semescr.ret", {{"06032024", "000000000000000990", "D", "TARIFA", ""}});
+    m_ent.Clear();
+    m_ent.CaminhoArquivo = arq;
+    m_ent.CarregarConfiguracao();
+    m_ent.LerArquivo();
+    m_ent.CarregarExtrato();
+    m_ent.CarregarCaixa();
+    m_ent.ConciliarAutomaticamente();
+    ASSERT_EQ(m_ent.CaixasExtratos().size(), 1);
+    EXPECT_EQ(m_ent.CaixasExtratos().first()->ListaCaixa.first()->CodigoEscrit, 0);
+    m_ent.SalvarConciliacao();
+    EXPECT_EQ(Mensagens(), QStringList{TnConciliacaoBancaria::MsgSemEscritorio()});
+
+    TnCaixa* novo = m_ent.CaixasExtratos().first()->ListaCaixa.first();
+    novo->CodigoEscrit = 1;
+    novo->ValorConciliar = D("9.89");
+    m_ent.SalvarConciliacao();
+    EXPECT_EQ(Mensagens(), QStringList{TDovraMensagens::ValorCaixaDiferenteValorExtrato()});
+    EXPECT_EQ(Contar("DOVRAACERTO"), 0);
+}
+
+TEST_F(ConciliacaoEntidadeTeste, ParteConciliadaPorOutroUsuarioNoMeioTempoRecusaOSalvar)
+{
+    Caixa(1, QDate(2024, 3, 5), 1, "100.00");
+    ASSERT_EQ(Rodar(ArquivoConcTeste("outro.ret", {{"05032024", "000000000000010000", "C", "TED", ""}})).size(), 1);
+    // Another desktop reconciles 60,00 of the same entry first.
+    ExecutarOutroDesktop("insert into DOVRACONCILIACAO (CODIGOCONCILIACAO, CODIGOCONTA, DATAHORALCTO) values (7, 10, ?)",
+                         {QDateTime(QDate(2024, 3, 6), QTime(9, 0))});
+    ExecutarOutroDesktop("insert into DOVRACONCILIACAOCX (CODIGOCONCILIACAO, CODIGOESCRIT, CODIGOCAIXA, VALORCONCILIADO) "
+                         "values (7, 1, 1, 60)");
+    m_ent.SalvarConciliacao();
+    ASSERT_EQ(Mensagens().size(), 1);
+    EXPECT_TRUE(Mensagens().first().contains(QStringLiteral("já foi conciliado por outro usuário"))) << Mensagens().first().toStdString();
+    EXPECT_EQ(Contar("DOVRACONCILIACAO"), 1);
+    EXPECT_EQ(Contar("DOVRAEXTRATO"), 0);
+    EXPECT_EQ(Valor("select coalesce(LCTOCONCICAIXA, 0) from DOVRACAIXA where CODIGOCAIXA = 1").toInt(), 0);
+}
+
+TEST_F(ConciliacaoComplementoTeste, UmaTransacaoPorEscritorioDosLancamentosNovos)
+{
+    m_ent.CodigoEscrit = QStringLiteral("1;2");
+    m_ent.Clear();
+    m_ent.CaminhoArquivo = ArquivoConcTeste("escrits.ret", {{"06032024", "000000000000000990", "D", "TARIFA A", ""},
+                                                            {"06032024", "000000000000001500", "D", "TARIFA B", ""}});
+    m_ent.CarregarConfiguracao();
+    m_ent.LerArquivo();
+    m_ent.CarregarExtrato();
+    m_ent.CarregarCaixa();
+    m_ent.ConciliarAutomaticamente();
+    ASSERT_EQ(m_ent.CaixasExtratos().size(), 2);
+    m_ent.CaixasExtratos().at(0)->ListaCaixa.first()->CodigoEscrit = 1;
+    m_ent.CaixasExtratos().at(1)->ListaCaixa.first()->CodigoEscrit = 2;
+    m_ent.SalvarConciliacao();
+    ASSERT_TRUE(Mensagens().isEmpty()) << Mensagens().join("\n").toStdString();
+    ASSERT_EQ(m_ent.TransacoesGeradas.size(), 2);
+    EXPECT_EQ(Contar("DOVRAACERTO", "FINALIDADEACERTO = 3"), 2);
+    EXPECT_EQ(Contar("DOVRAACERTO", "CODIGOESCRIT = 2"), 1);
+    EXPECT_EQ(Contar("DOVRACAIXA", "CODIGOESCRIT = 2 and CODIGOCONTA = 10 and LCTOCONCICAIXA = 1"), 1);
+}
+
+TEST_F(ConciliacaoEntidadeTeste, ContaSemPlanoEArquivoMalFormadoParamAntesDeCarregar)
+{
+    m_ent.CodigoConta = 99;
+    m_ent.CarregarConfiguracao();
+    EXPECT_EQ(Mensagens(), QStringList{TDovraMensagens::ContaPlanoNaoPossuiContaBancaria()});
+    m_ent.CodigoConta = 10;
+    m_ent.TipoArquivo = 5;   // a file of bank 341 read as 237
+    m_ent.CaminhoArquivo = ArquivoConcTeste("banco.ret", {{"06032024", "000000000000000990", "D", "TARIFA", ""}});
+    const QString m = MensagemDe([&] { m_ent.LerArquivo(); });
+    EXPECT_TRUE(m.contains(QStringLiteral("linha 1"))) << m.toStdString();
+    EXPECT_TRUE(m_ent.LinhasLidas().isEmpty());
+}
+
+} // namespace

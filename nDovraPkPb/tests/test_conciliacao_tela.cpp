@@ -1,0 +1,546 @@
+// The bank reconciliation screen on its datasets: the run, the selection
+// rules, partial amounts, linking with groups and equal sums, the statement
+// line reconciled by hand through "Incluir Item do Extrato", undoing, saving
+// (also a failed save) and cancelling; the partial dialog's remainder.
+#include "nTestes.h"
+#include "conciliacao/nDovraDPConciliacaoBancariaDetalhe_U.h"
+#include "conciliacao/nDovraDPConciliacaoBancariaParcial_U.h"
+#include "conciliacao/nDovraDPConciliacaoBancaria_U.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "data/nField.h"
+#include "transacoes/ConciliacaoBancaria.h"
+#include "transacoes/DovraMensagens.h"
+#include "transacoes/FuncoesTransacao.h"
+#include "transacoes/nDovraPkPbFuncoes_U.h"
+#include "conciliacao/nDovraDPConciliacaoBancariaAgrupamento_U.h"
+#include "registration/nAction.h"
+#include "ui/nFormularios.h"
+#include "ui/nFrmPowerParam.h"
+#include <QAction>
+#include <QApplication>
+#include <QColor>
+#include <QGroupBox>
+#include <QMap>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QDir>
+#include <QFile>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+
+extern "C" const char* nPacote_nDovraPkPb();
+
+namespace {
+
+QString RegistroTelaConc(std::initializer_list<std::pair<int, QString>> campos)
+{
+    QString r(240, QLatin1Char(' '));
+    for (const auto& [de, valor] : campos) r.replace(de - 1, valor.size(), valor);
+    return r;
+}
+
+// (date DDMMYYYY, value in cents as 18 digits, D/C, bank history)
+QString ExtratoTelaConc(const QString& nome, const std::vector<std::tuple<const char*, const char*, const char*, const char*>>& linhas)
+{
+    QStringList r{RegistroTelaConc({{1, "341"}, {8, "0"}})};
+    for (const auto& [data, valor, dc, hist] : linhas)
+        r << RegistroTelaConc({{1, "341"}, {8, "3"}, {14, "E"}, {143, data}, {151, valor}, {169, dc}, {177, hist}});
+    const QString caminho = QDir(PastaTemporariaTestes()).filePath(nome);
+    QFile f(caminho);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(r.join(QStringLiteral("\r\n")).toLatin1());
+    return caminho;
+}
+
+class ConciliacaoTelaTeste : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        nPacote_nDovraPkPb();
+        SetProduto(0);
+        Inserir("DOVRACONTA", {{"CODIGOCONTA", 10}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "10"}, {"DESCRCONTA", "Banco"},
+                               {"NATURSALDO", 1}, {"MODALIDADECONTA", 4}, {"CODIGOPESSOACONTA", 500}, {"CODIGOCONTABANC", 7}});
+        Inserir("DOVRACONTA", {{"CODIGOCONTA", 30}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "30"}, {"DESCRCONTA", "Tarifas"},
+                               {"NATURSALDO", 1}, {"MODALIDADECONTA", 0}});
+        Inserir("DOVRACONTA", {{"CODIGOCONTA", 3}, {"TIPOCONTA", 1}, {"CLASSIFCONTA", "3"}, {"DESCRCONTA", "Despesas"},
+                               {"NATURSALDO", 1}, {"MODALIDADECONTA", 0}});
+        Inserir("DOVRAHISTORICO", {{"CODIGOHISTCTB", 5}, {"DESCRHISTCTB", "Tarifa"}});
+        TnConciliacaoBancaria::GetInstance().Clear();
+        m_anterior = SetMostrarDialogoTransacao([this](TnDMPowerParam& d, int largura, int altura, const std::function<void()>& depois) {
+            d.AntesConfigurar(nullptr);
+            d.DepoisConfigurar(nullptr);
+            if (depois) depois();
+            m_dialogos << QStringLiteral("%1 %2x%3").arg(d.ClassName()).arg(largura).arg(altura);
+            if (m_roteiro) m_roteiro(d);
+        });
+        m_dp.reset(CriarDMNovo(QStringLiteral("TnDovraDPConciliacaoBancaria")));
+        m_tela = dynamic_cast<TnDovraDPConciliacaoBancaria*>(m_dp.get());
+        ASSERT_NE(m_tela, nullptr);
+        m_tela->DepoisConfigurar(nullptr);
+    }
+    void TearDown() override
+    {
+        m_dp.reset();
+        SetMostrarDialogoTransacao(std::move(m_anterior));
+        TnConciliacaoBancaria::Destruir();
+        SetProduto(-1);
+        TnTesteBanco::TearDown();
+    }
+
+    void Caixa(int codigo, int mov, const char* valor, const char* conciliado = nullptr)
+    {
+        Inserir("DOVRACAIXA", {{"CODIGOESCRIT", 1}, {"CODIGOCAIXA", codigo}, {"DATACAIXA", QDate(2024, 3, 5)}, {"TIPOMOVCAIXA", mov},
+                               {"CODIGOCONTA", 10}, {"ORIGEMLCTOCAIXA", 0}, {"CODIGOHISTCTB", 5},
+                               {"HISTORICOCAIXA", QStringLiteral("lcto %1").arg(codigo)}, {"VALORCAIXA", QVariant::fromValue(D(valor))},
+                               {"LCTOCONCICAIXA", 0}, {"CODIGOUSUARIO", 1}, {"DATAHORALCTO", QDateTime(QDate(2024, 3, 5), QTime(8, 0))}});
+        if (conciliado) {
+            Inserir("DOVRACONCILIACAO", {{"CODIGOCONCILIACAO", codigo}, {"CODIGOCONTA", 10},
+                                         {"DATAHORALCTO", QDateTime(QDate(2024, 3, 1), QTime(8, 0))}});
+            Inserir("DOVRACONCILIACAOCX", {{"CODIGOCONCILIACAO", codigo}, {"CODIGOESCRIT", 1}, {"CODIGOCAIXA", codigo},
+                                           {"VALORCONCILIADO", QVariant::fromValue(D(conciliado))}});
+        }
+    }
+
+    void Rodar(const QString& arquivo)
+    {
+        m_tela->Param("pCodigoEscrit").SetValue("1");
+        m_tela->Param("pCodigoPessoaFin").SetValue(500);
+        m_tela->Param("pContaBco").SetValue(7);
+        m_tela->Param("pTipoArquivo").SetValue(9);
+        m_tela->Param("pCaminhoArq").SetValue(arquivo);
+        ASSERT_TRUE(m_tela->ExecutarProcesso()) << m_tela->MsgTree().TodosTextos().join("\n").toStdString();
+    }
+
+    // Puts the cursor on the row whose field has that value.
+    static void Ir(TnClientDataSet& ds, const char* campo, const QVariant& v) { ASSERT_TRUE(ds.Locate(campo, {v})); }
+    static Decimal Dec(TnClientDataSet& ds, const char* campo) { return ds.FieldByName(campo)->AsDecimal(); }
+
+    std::unique_ptr<TnDataModule, void (*)(TnDataModule*)> m_dp{nullptr, [](TnDataModule* d) { DestruirDMDefinitivo(d); }};
+    TnDovraDPConciliacaoBancaria* m_tela = nullptr;
+    TnMostrarDialogoTransacao m_anterior;
+    std::function<void(TnDMPowerParam&)> m_roteiro;
+    QStringList m_dialogos;
+};
+
+TEST_F(ConciliacaoTelaTeste, ParteConciliadaFicaNaGradeEAlternarPropoeOResto)
+{
+    Caixa(1, 1, "100.00");
+    Rodar(ExtratoTelaConc("parte.ret", {{"05032024", "000000000000006000", "C", "TED"}, {"05032024", "000000000000001000", "C", "DOC"}}));
+    ASSERT_EQ(m_tela->CdsCaixa.RecordCount(), 1);
+    ASSERT_EQ(m_tela->CdsExtrato.RecordCount(), 2);
+    m_tela->DefinirValorConciliar(QVariant::fromValue(D("60.00")));
+    Ir(m_tela->CdsExtrato, "HistoricoExtrato", "TED");
+    m_tela->AlternarExtrato();
+    EXPECT_TRUE(m_tela->BtnAdicionarHabilitado());
+    m_tela->AdicionarCaixaExtrato();
+    ASSERT_EQ(m_tela->CdsCaixaExtrato.RecordCount(), 1);
+    ASSERT_EQ(m_tela->CdsCaixa.RecordCount(), 1);
+    EXPECT_EQ(Dec(m_tela->CdsCaixa, "ValorConciliado"), D("60.00"));
+    EXPECT_TRUE(m_tela->CdsCaixa.FieldByName("ValorConciliar")->IsNull());
+    EXPECT_EQ(m_tela->TextoTotalCaixa(), QStringLiteral("0,00"));
+    m_tela->AlternarCaixa();
+    EXPECT_EQ(Dec(m_tela->CdsCaixa, "ValorConciliar"), D("40.00"));
+    EXPECT_EQ(m_tela->TextoTotalCaixa(), QStringLiteral("40,00"));
+}
+
+TEST_F(ConciliacaoTelaTeste, GrupoDeCaixaESomasQueNaoBatem)
+{
+    Caixa(1, 1, "30.00");
+    Caixa(2, 1, "70.00");
+    Caixa(3, 1, "99.99");
+    Rodar(ExtratoTelaConc("grupo.ret", {{"05032024", "000000000000010000", "C", "DEPOSITO"}}));
+    ASSERT_EQ(m_tela->CdsCaixaExtrato.RecordCount(), 0);
+    // 99,99 against 100,00: listed, nothing linked, the rows stay selected.
+    Ir(m_tela->CdsCaixa, "CodigoCaixa", 3);
+    m_tela->AlternarCaixa();
+    m_tela->AlternarExtrato();
+    m_tela->AdicionarCaixaExtrato();
+    EXPECT_EQ(m_tela->MsgTree().Textos(ntMsgErro), QStringList{TDovraMensagens::ValorCaixaDiferenteValorExtrato()});
+    EXPECT_EQ(m_tela->CdsCaixaExtrato.RecordCount(), 0);
+    EXPECT_EQ(m_tela->CdsCaixa.RecordCount(), 3);
+    EXPECT_EQ(m_tela->FQtdeItensCaixa, 1);
+    EXPECT_TRUE(TnConciliacaoBancaria::GetInstance().CaixasExtratos().isEmpty());
+    m_tela->AlternarCaixa();
+
+    for (int c : {1, 2}) {
+        Ir(m_tela->CdsCaixa, "CodigoCaixa", c);
+        m_tela->AlternarCaixa();
+    }
+    EXPECT_EQ(m_tela->TextoTotalCaixa(), QStringLiteral("100,00"));
+    m_tela->AdicionarCaixaExtrato();
+    ASSERT_EQ(m_tela->CdsCaixaExtrato.RecordCount(), 1);
+    auto& l = m_tela->CdsCaixaExtrato;
+    EXPECT_EQ(l.FieldByName("DescricaoCaixa")->AsString(), QStringLiteral("Grupo Caixa 1"));
+    EXPECT_EQ(l.FieldByName("CodigoCaixa")->AsInteger(), 1);
+    EXPECT_EQ(l.FieldByName("DescricaoExtrato")->AsString(), QStringLiteral("DEPOSITO"));
+    EXPECT_EQ(Dec(l, "ValorCaixa"), D("100.00"));
+    EXPECT_EQ(Dec(l, "ValorExtrato"), D("100.00"));
+    EXPECT_TRUE(m_tela->BtnAgrupamentoHabilitado());
+    EXPECT_EQ(m_tela->CdsCaixa.RecordCount(), 1);
+    EXPECT_EQ(m_tela->CdsExtrato.RecordCount(), 0);
+    EXPECT_TRUE(m_tela->Pendente());
+}
+
+TEST_F(ConciliacaoTelaTeste, RegrasDeSelecaoPorTipoDeOperacao)
+{
+    Caixa(1, 1, "10.00");
+    Caixa(2, -1, "20.00");
+    Rodar(ExtratoTelaConc("sel.ret", {{"05032024", "000000000000005000", "D", "TARIFA"}, {"05032024", "000000000000006000", "C", "TED"},
+                                       {"05032024", "000000000000007000", "C", "DOC"}}));
+    // A debit cash row, then a debit line.
+    Ir(m_tela->CdsCaixa, "CodigoCaixa", 1);
+    m_tela->AlternarCaixa();
+    Ir(m_tela->CdsExtrato, "HistoricoExtrato", "TARIFA");
+    EXPECT_EQ(MensagemDe([&] { m_tela->AlternarExtrato(); }), TDovraMensagens::AgruparItensInversaTipoOperacao());
+    EXPECT_EQ(m_tela->CdsExtrato.FieldByName("Selecionado")->AsInteger(), 0);
+    EXPECT_EQ(m_tela->FQtdeItensExtrato, 0);
+    // A credit cash row after the debit one.
+    Ir(m_tela->CdsCaixa, "CodigoCaixa", 2);
+    EXPECT_EQ(MensagemDe([&] { m_tela->AlternarCaixa(); }), TDovraMensagens::AgruparItensMesmoTipoOperacao());
+    EXPECT_TRUE(m_tela->CdsCaixa.FieldByName("ValorConciliar")->IsNull());
+    EXPECT_EQ(m_tela->FQtdeItensCaixa, 1);
+    EXPECT_EQ(m_tela->FTipoMovCaixa, 1);
+    // Two statement lines and no cash row: nothing to add.
+    Ir(m_tela->CdsCaixa, "CodigoCaixa", 1);
+    m_tela->AlternarCaixa();
+    for (const char* linha : {"TED", "DOC"}) {
+        Ir(m_tela->CdsExtrato, "HistoricoExtrato", linha);
+        m_tela->AlternarExtrato();
+    }
+    EXPECT_EQ(m_tela->TextoTotalExtrato(), QStringLiteral("130,00"));
+    EXPECT_FALSE(m_tela->BtnAdicionarHabilitado());
+    EXPECT_EQ(MensagemDe([&] { m_tela->AdicionarCaixaExtrato(); }), TDovraMensagens::ExtratoApenasUmLcto());
+    EXPECT_TRUE(m_dialogos.isEmpty());
+    EXPECT_EQ(MensagemDe([&] { m_tela->CdsCaixa.Delete(); }), QStringLiteral("Não é possível remover um item de caixa!"));
+}
+
+TEST_F(ConciliacaoTelaTeste, LinhaSemCaixaGanhaLancamentoPeloDetalheESalvaTransacao)
+{
+    Rodar(ExtratoTelaConc("tarifa.ret", {{"05032024", "000000000000025000", "C", "TED RECEBIDA"},
+                                          {"06032024", "000000000000000100", "D", "X"}}));
+    ASSERT_EQ(m_tela->CdsExtrato.RecordCount(), 2);
+    // Two lines selected: only one may get a cash entry.
+    m_tela->CdsExtrato.First();
+    m_tela->AlternarExtrato();
+    m_tela->CdsExtrato.Next();
+    EXPECT_EQ(MensagemDe([&] { m_tela->AlternarExtrato(); }), TDovraMensagens::AgruparItensMesmoTipoOperacao());
+    Ir(m_tela->CdsExtrato, "HistoricoExtrato", "TED RECEBIDA");
+    QStringList vistos;
+    m_roteiro = [&](TnDMPowerParam& d) {
+        vistos << QStringLiteral("%1 %2 %3").arg(d.Param("pTipoMovExtrato").GetAsInteger()).arg(d.Param("pTipoMovCaixa").GetAsInteger())
+                      .arg(d.Param("pValorCaixa").GetAsDecimal().toStringBR());
+        d.Param("pCodigoEscrit").SetValue(1);
+        d.Param("pCodigoConta").SetValue(30);
+        d.Param("pHistorico").SetValue(5);
+        d.Param("pComplemento").SetValue("recebido");
+        d.Param("pTipoMovCaixa").SetValue(1);
+        vistos << MensagemDe([&] { d.ExecutarProcesso(); });
+        d.Param("pCodigoConta").SetValue(3);
+        d.Param("pTipoMovCaixa").SetValue(-1);
+        vistos << MensagemDe([&] { d.ExecutarProcesso(); });
+        // Text typed as the account: "0" clears it, a part of a description finds it.
+        d.Param("pCodigoConta").SetValue("0");
+        d.npqPowerParam.SairParam("pCodigoConta");
+        vistos << (d.Param("pCodigoConta").IsNull() ? QStringLiteral("vazia") : d.Param("pCodigoConta").GetAsString());
+        d.Param("pCodigoConta").SetValue("tarif");
+        d.npqPowerParam.SairParam("pCodigoConta");
+        vistos << d.Param("pCodigoConta").GetAsString();
+        d.Param("pHistorico").SetValue(99);
+        vistos << MensagemDe([&] { d.npqPowerParam.SairParam("pHistorico"); });
+        d.Param("pHistorico").SetValue(5);
+        EXPECT_EQ(MensagemDe([&] { d.ExecutarProcesso(); }), QStringLiteral("<nada foi lançado>"));
+    };
+    m_tela->AdicionarCaixaExtrato();
+    EXPECT_EQ(vistos, (QStringList{"1 -1 250,00", TDovraMensagens::MovimentacaoInversaExtrato(), TDovraMensagens::ContaAnalitica(),
+                                   "vazia", "30", TDovraMensagens::HistoricoNaoLocalizado()}));
+    EXPECT_EQ(m_dialogos, QStringList{"TnDovraDPConciliacaoBancariaDetalhe 800x500"});
+    ASSERT_EQ(m_tela->CdsCaixaExtrato.RecordCount(), 1);
+    EXPECT_EQ(m_tela->CdsCaixaExtrato.FieldByName("CodigoConta")->AsInteger(), 30);
+    EXPECT_EQ(m_tela->CdsCaixaExtrato.FieldByName("CodigoEscrit")->AsInteger(), 1);
+    EXPECT_EQ(m_tela->CdsCaixaExtrato.FieldByName("Data")->AsDate(), QDate(2024, 3, 5));
+    EXPECT_EQ(m_tela->CdsExtrato.RecordCount(), 1);
+
+    m_tela->actGravarExecute();
+    const int acerto = Valor("select max(CODIGOACERTO) from DOVRAACERTO").toInt();
+    ASSERT_GT(acerto, 0);
+    EXPECT_EQ(m_tela->MsgTree().Textos(ntMsgConfirmacao),
+              (QStringList{QStringLiteral("Conciliação realizada com sucesso!"),
+                           QStringLiteral("Transação Nº %1 foi gerada com sucesso a partir da conciliação!").arg(acerto)}));
+    EXPECT_EQ(m_tela->CdsCaixaExtrato.RecordCount(), 0);
+    EXPECT_FALSE(m_tela->Pendente());
+    EXPECT_EQ(Valor("select CODIGOCONTA from DOVRACAIXA where TIPOMOVCAIXA = -1").toInt(), 30);
+    EXPECT_EQ(Valor("select HISTORICOCAIXA from DOVRACAIXA where TIPOMOVCAIXA = -1").toString(), QStringLiteral("recebido"));
+    EXPECT_EQ(Valor("select LCTOCONCICAIXA from DOVRACAIXA where CODIGOCONTA = 10").toInt(), 1);
+}
+
+TEST_F(ConciliacaoTelaTeste, DesfazerLigacaoDeLancamentoNovoDevolveSoALinha)
+{
+    Caixa(1, 1, "10.00");
+    Rodar(ExtratoTelaConc("novo.ret", {{"05032024", "000000000000000990", "D", "TARIFA"}}));
+    m_tela->AlternarExtrato();
+    m_roteiro = [](TnDMPowerParam& d) {
+        d.Param("pCodigoEscrit").SetValue(1);
+        d.Param("pCodigoConta").SetValue("30");
+        d.Param("pHistorico").SetValue(5);
+        EXPECT_EQ(MensagemDe([&] { d.ExecutarProcesso(); }), QStringLiteral("<nada foi lançado>"));
+    };
+    m_tela->AdicionarCaixaExtrato();
+    ASSERT_EQ(m_tela->CdsCaixaExtrato.RecordCount(), 1);
+    EXPECT_EQ(m_tela->CdsExtrato.RecordCount(), 0);
+    Dlg().Responder(0);
+    m_tela->RemoverCaixaExtrato();
+    EXPECT_EQ(m_tela->CdsCaixaExtrato.RecordCount(), 0);
+    EXPECT_EQ(m_tela->CdsExtrato.RecordCount(), 1);
+    ASSERT_EQ(m_tela->CdsCaixa.RecordCount(), 1);
+    EXPECT_EQ(m_tela->CdsCaixa.FieldByName("CodigoCaixa")->AsInteger(), 1);
+    EXPECT_TRUE(TnConciliacaoBancaria::GetInstance().CaixasExtratos().isEmpty());
+    EXPECT_FALSE(m_tela->Pendente());
+}
+
+TEST_F(ConciliacaoTelaTeste, SalvarQueFalhaGuardaAsLigacoesNaTelaEDesfazerDevolveAsLinhas)
+{
+    Caixa(1, 1, "123.45");
+    Caixa(2, 1, "50.00", "20.00");
+    const QString arq = ExtratoTelaConc("falha.ret", {{"05032024", "000000000000012345", "C", "TED"},
+                                                       {"05032024", "000000000000003000", "C", "DOC"}});
+    Rodar(arq);
+    // Both pairs match by themselves: the second on what is left of its entry.
+    ASSERT_EQ(m_tela->CdsCaixaExtrato.RecordCount(), 2);
+    EXPECT_EQ(m_tela->CdsCaixa.RecordCount(), 0);
+    TnConciliacaoBancaria& e = TnConciliacaoBancaria::GetInstance();
+    ExecutarOutroDesktop("insert into DOVRAEXTRATO (HASHCODE) values (?)",
+                         {e.CaixasExtratos().first()->ListaExtrato.first()->Identidade});
+    m_tela->actGravarExecute();
+    ASSERT_EQ(m_tela->MsgTree().Textos(ntMsgErro).size(), 1);
+    EXPECT_EQ(m_tela->CdsCaixaExtrato.RecordCount(), 2);
+    EXPECT_TRUE(m_tela->Pendente());
+    EXPECT_EQ(Contar("DOVRACONCILIACAO"), 1);
+
+    // Undoing the partial entry's link gives back its row with what was
+    // reconciled before, and the line.
+    Ir(m_tela->CdsCaixaExtrato, "CodigoCaixa", 2);
+    Dlg().Responder(1);   // "Não"
+    m_tela->RemoverCaixaExtrato();
+    EXPECT_EQ(m_tela->CdsCaixaExtrato.RecordCount(), 2);
+    Dlg().Responder(0);   // "Sim"
+    m_tela->RemoverCaixaExtrato();
+    EXPECT_EQ(m_tela->CdsCaixaExtrato.RecordCount(), 1);
+    ASSERT_EQ(m_tela->CdsCaixa.RecordCount(), 1);
+    EXPECT_EQ(Dec(m_tela->CdsCaixa, "ValorConciliado"), D("20.00"));
+    ASSERT_EQ(m_tela->CdsExtrato.RecordCount(), 1);
+    EXPECT_EQ(m_tela->CdsExtrato.FieldByName("HistoricoExtrato")->AsString(), QStringLiteral("DOC"));
+    EXPECT_EQ(e.CaixasExtratos().size(), 1);
+    m_tela->AlternarCaixa();
+    EXPECT_EQ(Dec(m_tela->CdsCaixa, "ValorConciliar"), D("30.00"));
+
+    // Cancel undoes the rest.
+    m_tela->actCancelarExecute();
+    EXPECT_EQ(m_tela->CdsCaixaExtrato.RecordCount(), 0);
+    EXPECT_EQ(m_tela->CdsCaixa.RecordCount(), 2);
+    EXPECT_EQ(m_tela->CdsExtrato.RecordCount(), 2);
+    EXPECT_TRUE(e.CaixasExtratos().isEmpty());
+}
+
+TEST_F(ConciliacaoTelaTeste, DialogoParcialMostraSaldoERecusaValorAcimaDoResto)
+{
+    TnDMGuard g(CriarDMNovo(QStringLiteral("TnDovraDPConciliacaoBancariaParcial")));
+    auto* p = dynamic_cast<TnDovraDPConciliacaoBancariaParcial*>(g.get());
+    ASSERT_NE(p, nullptr);
+    p->DepoisConfigurar(nullptr);
+    EXPECT_FALSE(p->Param("pValorCaixa").Enabled);
+    EXPECT_TRUE(p->Param("pValorConciliar").Enabled);
+    p->Param("pCodigoEscrit").SetValue(1);
+    p->Param("pCodigoCaixa").SetValue(9);
+    p->Param("pValorCaixa").SetValue(QVariant::fromValue(D("1000.00")));
+    p->Param("pValorConciliado").SetValue(QVariant::fromValue(D("400.00")));
+    struct Caso { const char* digitado; const char* saldo; bool aceito; };
+    for (const Caso& c : {Caso{"600,00", "0.00", true}, Caso{"600,01", "-0.01", false}, Caso{"abc", "600.00", false}}) {
+        p->Confirmado = false;
+        p->LimparMsgLista();
+        p->Param("pValorConciliar").SetValue(QString::fromLatin1(c.digitado));
+        EXPECT_EQ(p->Param("pSaldo").GetAsDecimal(), D(c.saldo)) << c.digitado;
+        const QString m = MensagemDe([&] { p->ExecutarProcesso(); });
+        EXPECT_EQ(m == QStringLiteral("<nada foi lançado>"), c.aceito) << c.digitado << " " << m.toStdString();
+        EXPECT_EQ(p->Confirmado, c.aceito) << c.digitado;
+    }
+    p->Param("pValorConciliar").SetValue(QString::fromLatin1("600,01"));
+    EXPECT_EQ(MensagemDe([&] { p->ExecutarProcesso(); }), TnDovraDPConciliacaoBancariaParcial::MsgValorSuperior());
+}
+
+TEST_F(ConciliacaoTelaTeste, PropostaParcialEContaBancariaSemPlano)
+{
+    Caixa(1, 1, "1000.00", "400.00");
+    Rodar(ExtratoTelaConc("prop.ret", {{"05032024", "000000000000025000", "C", "TED"}}));
+    m_tela->AlternarExtrato();
+    // The statement total when it fits the remainder and no cash is selected.
+    EXPECT_EQ(m_tela->ValorPropostoParcial(), D("250.00"));
+    m_roteiro = [](TnDMPowerParam& d) {
+        EXPECT_EQ(d.Param("pValorConciliar").GetAsDecimal(), D("250.00"));
+        EXPECT_EQ(d.Param("pSaldo").GetAsDecimal(), D("350.00"));
+        EXPECT_EQ(MensagemDe([&] { d.ExecutarProcesso(); }), QStringLiteral("<nada foi lançado>"));
+    };
+    m_tela->ConciliacaoParcial();
+    EXPECT_EQ(m_dialogos, QStringList{"TnDovraDPConciliacaoBancariaParcial 500x350"});
+    EXPECT_EQ(Dec(m_tela->CdsCaixa, "ValorConciliar"), D("250.00"));
+    EXPECT_TRUE(m_tela->BtnAdicionarHabilitado());
+
+    m_tela->Param("pContaBco").SetValue(8);
+    m_tela->Param("pDataInicial").SetValue(QDate(2024, 3, 10));
+    m_tela->Param("pDataFinal").SetValue(QDate(2024, 3, 1));
+    EXPECT_EQ(MensagemDe([&] { m_tela->ValidarDado(); }), QStringLiteral("Data inicial não pode ser maior que a data final. Verifique!"));
+    // An empty end date goes with any start date.
+    m_tela->Param("pDataFinal").SetValue(QVariant());
+    EXPECT_EQ(MensagemDe([&] { m_tela->ValidarDado(); }), TDovraMensagens::ContaPlanoNaoPossuiContaBancaria());
+}
+
+TEST_F(ConciliacaoTelaTeste, PaginaConciliacaoComTresGradesTotaisEBotoes)
+{
+    // Outside the window of days: nothing matches by itself.
+    Caixa(1, 1, "100.00");
+    std::unique_ptr<QDialog> d(CriarForm(m_tela));
+    auto* f = qobject_cast<TnFrmPowerParam*>(d.get());
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->Paginas(), nullptr);
+    EXPECT_EQ(f->Paginas()->tabText(1), QStringLiteral("Conciliação"));
+    QMap<QString, QAction*> botoes;
+    for (QAction* a : f->ToolBar()->actions()) botoes.insert(a->text(), a);
+    const std::pair<const char*, const char*> esperados[] = {
+        {"Conciliação Parcial", "Shift+Alt+P"}, {"Adicionar Caixa/Extrato", "F6"}, {"Agrupamento Caixa/Extrato", "Ctrl+Shift+A"}};
+    for (const auto& [texto, atalho] : esperados) {
+        QAction* a = botoes.value(QString::fromUtf8(texto));
+        ASSERT_NE(a, nullptr) << texto;
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(atalho))) << texto;
+        EXPECT_FALSE(a->isEnabled()) << texto;
+    }
+    Rodar(ExtratoTelaConc("ui.ret", {{"10032024", "000000000000010000", "C", "DEPOSITO"}}));
+    d->show();
+    f->Paginas()->setCurrentIndex(1);
+    auto* caixa = f->findChild<QTableView*>(QStringLiteral("GridCaixa"));
+    auto* extrato = f->findChild<QTableView*>(QStringLiteral("GridExtrato"));
+    auto* ligacoes = f->findChild<QTableView*>(QStringLiteral("GridCaixaExtrato"));
+    ASSERT_TRUE(caixa && extrato && ligacoes);
+    ASSERT_EQ(caixa->model()->rowCount(), 1);
+    ASSERT_EQ(extrato->model()->rowCount(), 1);
+    // Enter on a grid row (sent to the grid: the form's own Enter runs the process).
+    const auto enter = [](QWidget* w) {
+        QKeyEvent ev(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(w, &ev);
+    };
+    enter(caixa);
+    EXPECT_EQ(f->findChild<QGroupBox*>(QStringLiteral("GrpCaixa"))->findChild<QLineEdit*>()->text(), QStringLiteral("100,00"));
+    EXPECT_EQ(caixa->model()->data(caixa->model()->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::darkGreen));
+    enter(extrato);
+    EXPECT_TRUE(botoes.value(QStringLiteral("Adicionar Caixa/Extrato"))->isEnabled());
+    botoes.value(QStringLiteral("Adicionar Caixa/Extrato"))->trigger();
+    EXPECT_EQ(ligacoes->model()->rowCount(), 1);
+    EXPECT_EQ(caixa->model()->rowCount(), 0);
+    EXPECT_EQ(extrato->model()->rowCount(), 0);
+    d.reset();
+}
+
+TEST_F(ConciliacaoTelaTeste, RodarComLigacoesPendentesPerguntaSeGrava)
+{
+    Caixa(1, 1, "123.45");
+    Caixa(2, 1, "80.00");
+    const QString arq = ExtratoTelaConc("pend.ret", {{"05032024", "000000000000012345", "C", "TED"},
+                                                      {"05032024", "000000000000008000", "C", "DOC"}});
+    Rodar(arq);
+    ASSERT_EQ(m_tela->CdsCaixaExtrato.RecordCount(), 2);
+    ASSERT_TRUE(m_tela->Pendente());
+    Dlg().Responder(1);   // "Não": the links are undone, nothing is saved
+    Rodar(arq);
+    EXPECT_EQ(Dlg().Perguntas, QStringList{TnDovraDPConciliacaoBancaria::MsgPendentes()});
+    EXPECT_EQ(Contar("DOVRACONCILIACAO"), 0);
+    ASSERT_EQ(m_tela->CdsCaixaExtrato.RecordCount(), 2);
+    Dlg().Responder(0);   // "Sim": saved before the new run
+    Rodar(arq);
+    EXPECT_EQ(Contar("DOVRACONCILIACAO"), 2);
+    EXPECT_EQ(m_tela->CdsCaixaExtrato.RecordCount(), 0);
+    EXPECT_EQ(m_tela->CdsCaixa.RecordCount(), 0);
+    EXPECT_EQ(m_tela->CdsExtrato.RecordCount(), 0);
+    EXPECT_FALSE(m_tela->Pendente());
+}
+
+TEST_F(ConciliacaoTelaTeste, AgrupamentoMostraOsItensDaLigacao)
+{
+    Caixa(1, 1, "30.00");
+    Caixa(2, 1, "70.00");
+    Rodar(ExtratoTelaConc("agr.ret", {{"05032024", "000000000000010000", "C", "DEPOSITO"}}));
+    for (int c : {1, 2}) {
+        Ir(m_tela->CdsCaixa, "CodigoCaixa", c);
+        m_tela->AlternarCaixa();
+    }
+    m_tela->AlternarExtrato();
+    m_tela->AdicionarCaixaExtrato();
+    ASSERT_TRUE(m_tela->BtnAgrupamentoHabilitado());
+    QStringList caixas, extratos;
+    m_roteiro = [&](TnDMPowerParam& d) {
+        auto& a = dynamic_cast<TnDovraDPConciliacaoBancariaAgrupamento&>(d);
+        for (a.CdsCaixa.First(); !a.CdsCaixa.Eof(); a.CdsCaixa.Next())
+            caixas << QStringLiteral("%1 %2 %3").arg(a.CdsCaixa.FieldByName("CodigoCaixa")->AsInteger())
+                          .arg(a.CdsCaixa.FieldByName("ValorCaixa")->AsDecimal().toStringBR(), a.CdsCaixa.FieldByName("HistoricoCaixa")->AsString());
+        for (a.CdsExtrato.First(); !a.CdsExtrato.Eof(); a.CdsExtrato.Next())
+            extratos << a.CdsExtrato.FieldByName("HistoricoExtrato")->AsString();
+        a.CdsCaixa.First();
+        EXPECT_EQ(MensagemDe([&] { a.CdsCaixa.Delete(); }), QStringLiteral("Operação cancelada"));
+        EXPECT_EQ(a.CdsCaixa.RecordCount(), 2);
+    };
+    m_tela->AgruparCaixaExtrato();
+    EXPECT_EQ(m_dialogos, QStringList{"TnDovraDPConciliacaoBancariaAgrupamento 800x500"});
+    EXPECT_EQ(caixas, (QStringList{"1 30,00 Tarifa lcto 1", "2 70,00 Tarifa lcto 2"}));
+    EXPECT_EQ(extratos, QStringList{"DEPOSITO"});
+
+    // On a form: both grids.
+    TnDMGuard g(CriarDMNovo(QStringLiteral("TnDovraDPConciliacaoBancariaAgrupamento")));
+    auto* a = dynamic_cast<TnDovraDPConciliacaoBancariaAgrupamento*>(g.get());
+    ASSERT_NE(a, nullptr);
+    a->DeterminarExtrato(TnConciliacaoBancaria::GetInstance().CaixasExtratos().first());
+    std::unique_ptr<QDialog> d(CriarForm(a));
+    ASSERT_NE(d, nullptr);
+    auto* gc = d->findChild<QTableView*>(QStringLiteral("GridCaixa"));
+    auto* ge = d->findChild<QTableView*>(QStringLiteral("GridExtrato"));
+    ASSERT_TRUE(gc && ge);
+    EXPECT_EQ(gc->model()->rowCount(), 2);
+    EXPECT_EQ(ge->model()->rowCount(), 1);
+    d.reset();
+}
+
+TEST_F(ConciliacaoTelaTeste, AcoesDeMenuDaConciliacaoEDialogos)
+{
+    struct Caso { const char* classe; int modulo; const char* categoria; const char* caption; int indice; bool separador; bool menu; };
+    const Caso casos[] = {
+        {"TnDovraDPConciliacaoBancaria", 51, "02 Movimentos\\Área de Trabalho", "Conciliação Bancária", 15, true, false},
+        {"TnDovraDPConciliacaoBancaria", 7, "02 Movimentos\\Área de Trabalho", "Conciliação Bancária", 15, true, false},
+        {"TnDovraDPConciliacaoBancariaParcial", 51, "02 Movimentos\\Área de Trabalho", "Conciliação Caixa Parcial", 15, true, false},
+        {"TnDovraDPConciliacaoBancariaDetalhe", 7, "", "Incluir Item do Extrato", 3, true, false},
+        {"TnDovraDPConciliacaoBancariaAgrupamento", 51, "", "Agrupamento Extrato/Caixa", 3, true, false},
+        {"TnDovraDPBuscarDadosCadastraisExtrato", 51, "", "Buscar Dados Cadastrais no Extrato Bancário", 3, true, false},
+        {"TnDovraDPBuscarDadosCadastraisExtrato", 7, "", "Buscar Dados Cadastrais no Extrato Bancário", 0, false, false},
+        {"TnDovraDPConciliarLctoCtbAnterior", 51, "05 Utilitários\\", "Conciliar Lançamentos Contábeis Anteriores", 4, false, true},
+    };
+    for (const Caso& c : casos) {
+        TnDMGuard g(CriarDMNovo(QString::fromLatin1(c.classe)));
+        auto* p = dynamic_cast<TnDMPowerParam*>(g.get());
+        ASSERT_NE(p, nullptr) << c.classe;
+        TnActionList lista;
+        p->GerarPrincAction(lista, {}, {c.modulo});
+        ASSERT_EQ(lista.Count(), 1) << c.classe << " " << c.modulo;
+        const TnAction* a = lista.Actions().front().get();
+        EXPECT_EQ(a->Name, QStringLiteral("act") + QString::fromLatin1(c.classe));
+        EXPECT_EQ(a->Category, QString::fromUtf8(c.categoria)) << c.classe;
+        EXPECT_EQ(a->Caption, QString::fromUtf8(c.caption)) << c.classe;
+        EXPECT_EQ(a->Index, c.indice) << c.classe << " " << c.modulo;
+        EXPECT_EQ(a->Separador, c.separador) << c.classe << " " << c.modulo;
+        EXPECT_EQ(a->CriarMenu, c.menu) << c.classe;
+        TnActionList nenhuma;
+        p->GerarPrincAction(nenhuma, {}, {5});
+        EXPECT_EQ(nenhuma.Count(), 0) << c.classe;
+    }
+}
+
+} // namespace

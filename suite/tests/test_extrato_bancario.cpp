@@ -1,0 +1,211 @@
+// Readers of bank statement files: OFX 1.x (SGML) and 2.x (XML), OFC, the
+// CNAB 240 statement (segment E) with its bank check, refusals naming file,
+// line and field, and the stable identity of a line. The files are written
+// by hand here, field by field from the layouts' positions.
+#include <gtest/gtest.h>
+#include "core/nExceptions.h"
+#include "nTestes.h"
+#include "transacoes/ExtratoBancario.h"
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+QString GravarExtratoTeste(const QString& nome, const QByteArray& bytes)
+{
+    const QString caminho = QDir(PastaTemporariaTestes()).filePath(nome);
+    QFile f(caminho);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+    return caminho;
+}
+
+// A CNAB 240 record: blanks with the given fields put at their positions
+// (from 1, as the layout numbers them).
+QString RegistroCnab(std::initializer_list<std::pair<int, QString>> campos)
+{
+    QString r(240, QLatin1Char(' '));
+    for (const auto& [de, valor] : campos) r.replace(de - 1, valor.size(), valor);
+    return r;
+}
+
+QString HeaderCnab(const QString& banco) { return RegistroCnab({{1, banco}, {4, "0000"}, {8, "0"}}); }
+
+QString SegmentoE(const QString& banco, const QString& data, const QString& valor, const QString& dc,
+                  const QString& historico, const QString& documento)
+{
+    return RegistroCnab({{1, banco}, {4, "0001"}, {8, "3"}, {9, "00001"}, {14, "E"}, {143, data}, {151, valor},
+                         {169, dc}, {177, historico}, {202, documento}});
+}
+
+QByteArray Linhas(const QStringList& l) { return l.join(QStringLiteral("\r\n")).toLatin1() + "\r\n"; }
+
+std::unique_ptr<TnLeitorExtrato> Leitor(int tipo) { return TnLeitorExtrato::Criar(tipo); }
+
+// Shaped as the Brazilian banks export OFX 1.02: SGML header, code page
+// 1252, value tags never closed, amounts signed from the account's side.
+const char kOfx102[] =
+    "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\nCHARSET:1252\r\n"
+    "COMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n"
+    "<OFX>\r\n<SIGNONMSGSRSV1>\r\n<SONRS>\r\n<STATUS>\r\n<CODE>0\r\n<SEVERITY>INFO\r\n</STATUS>\r\n"
+    "<DTSERVER>20240310120000[-03:EST]\r\n<LANGUAGE>POR\r\n</SONRS>\r\n</SIGNONMSGSRSV1>\r\n"
+    "<BANKMSGSRSV1>\r\n<STMTTRNRS>\r\n<TRNUID>1001\r\n<STATUS>\r\n<CODE>0\r\n<SEVERITY>INFO\r\n</STATUS>\r\n"
+    "<STMTRS>\r\n<CURDEF>BRL\r\n<BANKACCTFROM>\r\n<BANKID>0341\r\n<ACCTID>12345-6\r\n<ACCTTYPE>CHECKING\r\n"
+    "</BANKACCTFROM>\r\n<BANKTRANLIST>\r\n<DTSTART>20240301\r\n<DTEND>20240310\r\n"
+    "<STMTTRN>\r\n<TRNTYPE>CREDIT\r\n<DTPOSTED>20240305100000[-03:EST]\r\n<TRNAMT>1500.00\r\n<FITID>202403050001\r\n"
+    "<CHECKNUM>000123\r\n<MEMO>TED RECEBIDA CLIENTE\r\n</STMTTRN>\r\n"
+    "<STMTTRN>\r\n<TRNTYPE>DEBIT\r\n<DTPOSTED>20240306\r\n<TRNAMT>-12.90\r\n<FITID>202403060002\r\n"
+    "<MEMO>TARIFA BANC\xC1RIA\r\n</STMTTRN>\r\n"
+    "</BANKTRANLIST>\r\n<LEDGERBAL>\r\n<BALAMT>1487.10\r\n<DTASOF>20240310\r\n</LEDGERBAL>\r\n"
+    "</STMTRS>\r\n</STMTTRNRS>\r\n</BANKMSGSRSV1>\r\n</OFX>\r\n";
+
+const char kOfx211[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+    "<?OFX OFXHEADER=\"200\" VERSION=\"211\" SECURITY=\"NONE\" OLDFILEUID=\"NONE\" NEWFILEUID=\"NONE\"?>\n"
+    "<OFX>\n<BANKMSGSRSV1>\n<STMTTRNRS>\n<TRNUID>1</TRNUID>\n<STMTRS>\n<CURDEF>BRL</CURDEF>\n"
+    "<BANKACCTFROM>\n<BANKID>237</BANKID>\n<ACCTID>998877</ACCTID>\n<ACCTTYPE>CHECKING</ACCTTYPE>\n</BANKACCTFROM>\n"
+    "<BANKTRANLIST>\n<DTSTART>20240401</DTSTART>\n<DTEND>20240430</DTEND>\n"
+    "<STMTTRN>\n<TRNTYPE>DEBIT</TRNTYPE>\n<DTPOSTED>20240402</DTPOSTED>\n<TRNAMT>-250.75</TRNAMT>\n"
+    "<FITID>A1</FITID>\n<NAME>PAGTO FORNECEDOR</NAME>\n</STMTTRN>\n"
+    "<STMTTRN>\n<TRNTYPE>CREDIT</TRNTYPE>\n<DTPOSTED>20240403120000</DTPOSTED>\n<TRNAMT>80.00</TRNAMT>\n"
+    "<FITID>A2</FITID>\n<MEMO>DEP\xC3\x93SITO</MEMO>\n</STMTTRN>\n"
+    "</BANKTRANLIST>\n</STMTRS>\n</STMTTRNRS>\n</BANKMSGSRSV1>\n</OFX>\n";
+
+struct LinhaEsperada {
+    QDate data;
+    const char* valor;
+    int mov;
+    QString descricao;
+    QString documento;
+};
+
+void ConferirLinhas(const QList<TnLinhaExtratoLida>& lidas, const std::vector<LinhaEsperada>& esperadas)
+{
+    ASSERT_EQ(lidas.size(), qsizetype(esperadas.size()));
+    for (size_t i = 0; i < esperadas.size(); ++i) {
+        const auto& l = lidas.at(qsizetype(i));
+        const auto& e = esperadas[i];
+        EXPECT_EQ(l.Data, e.data) << i;
+        EXPECT_EQ(l.Valor, D(e.valor)) << i;
+        EXPECT_EQ(l.TipoMov, e.mov) << i;
+        EXPECT_EQ(l.Descricao, e.descricao) << i;
+        EXPECT_EQ(l.Documento, e.documento) << i;
+    }
+}
+
+TEST(ExtratoBancarioOfx, Ofx102DosBancosEOfx211DaoSuasLinhas)
+{
+    ConferirLinhas(Leitor(2)->Ler(GravarExtratoTeste("banco.ofx", kOfx102)),
+                   {{QDate(2024, 3, 5), "1500.00", -1, "TED RECEBIDA CLIENTE", "000123"},
+                    {QDate(2024, 3, 6), "12.90", 1, QStringLiteral("TARIFA BANCÁRIA"), ""}});
+    ConferirLinhas(Leitor(2)->Ler(GravarExtratoTeste("banco2.ofx", kOfx211)),
+                   {{QDate(2024, 4, 2), "250.75", 1, "PAGTO FORNECEDOR", ""},
+                    {QDate(2024, 4, 3), "80.00", -1, QStringLiteral("DEPÓSITO"), ""}});
+}
+
+TEST(ExtratoBancarioOfx, OfcComAMesmaEstruturaDeMarcas)
+{
+    const char ofc[] = "<OFC>\r\n<DTD>2\r\n<CPAGE>1252\r\n<ACCTSTMT>\r\n<ACCTFROM>\r\n<BANKID>001\r\n<ACCTID>4455\r\n"
+                       "<ACCTTYPE>0\r\n</ACCTFROM>\r\n<STMTRS>\r\n<DTSTART>20240101\r\n<DTEND>20240131\r\n"
+                       "<STMTTRN>\r\n<TRNTYPE>1\r\n<DTPOSTED>20240115\r\n<TRNAMT>-45,30\r\n<FITID>X9\r\n<CHKNUM>850\r\n"
+                       "<NAME>CHEQUE COMPENSADO\r\n</STMTTRN>\r\n</STMTRS>\r\n</ACCTSTMT>\r\n</OFC>\r\n";
+    ConferirLinhas(Leitor(1)->Ler(GravarExtratoTeste("banco.ofc", ofc)),
+                   {{QDate(2024, 1, 15), "45.30", 1, "CHEQUE COMPENSADO", "850"}});
+}
+
+TEST(ExtratoBancarioOfx, IdentidadeEstavelCurtaEDistintaPorLinhaEConta)
+{
+    const QString caminho = GravarExtratoTeste("ident.ofx", kOfx102);
+    const auto a = Leitor(2)->Ler(caminho);
+    const auto b = Leitor(2)->Ler(caminho);
+    ASSERT_EQ(a.size(), 2);
+    const QString id0 = IdentidadeLinhaExtrato(10, a[0].Chave);
+    EXPECT_LE(id0.size(), 30);
+    EXPECT_FALSE(id0.isEmpty());
+    EXPECT_EQ(id0, IdentidadeLinhaExtrato(10, b[0].Chave));
+    EXPECT_NE(id0, IdentidadeLinhaExtrato(10, a[1].Chave));
+    EXPECT_NE(id0, IdentidadeLinhaExtrato(11, a[0].Chave));
+}
+
+TEST(ExtratoBancarioOfx, ValorOuDataInvalidosRecusamNomeandoArquivoLinhaECampo)
+{
+    QByteArray ruim(kOfx102);
+    ruim.replace("<TRNAMT>-12.90", "<TRNAMT>-12,9x");
+    const QString caminho = GravarExtratoTeste("ruim.ofx", ruim);
+    const QString m = MensagemDe([&] { Leitor(2)->Ler(caminho); });
+    EXPECT_TRUE(m.contains(caminho)) << m.toStdString();
+    // The amount tag of the second transaction sits on line 50 of the file.
+    EXPECT_TRUE(m.contains(QStringLiteral("linha 50"))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("TRNAMT"))) << m.toStdString();
+}
+
+TEST(ExtratoBancarioCnab240, SegmentoEDoBanco341)
+{
+    const QString caminho = GravarExtratoTeste(
+        "itau.ret", Linhas({HeaderCnab("341"),
+                            SegmentoE("341", "05032024", "000000000000012345", "C", "TED RECEBIDA", "DOC123"),
+                            SegmentoE("341", "06032024", "000000000000000990", "D", "TARIFA", "").trimmed()}));
+    ConferirLinhas(Leitor(9)->Ler(caminho), {{QDate(2024, 3, 5), "123.45", -1, "TED RECEBIDA", "DOC123"},
+                                             {QDate(2024, 3, 6), "9.90", 1, "TARIFA", ""}});
+}
+
+TEST(ExtratoBancarioCnab240, BancoDoArquivoConferidoComOTipo)
+{
+    struct Caso { int tipo; const char* banco; bool aceito; };
+    const Caso casos[] = {{3, "748", true}, {4, "041", true}, {5, "237", true}, {6, "027", true}, {9, "341", true},
+                          {10, "399", true}, {11, "104", true}, {5, "341", false}, {11, "373", false}};
+    for (const Caso& c : casos) {
+        const QString banco = QString::fromLatin1(c.banco);
+        const QString caminho = GravarExtratoTeste(
+            "banco.ret", Linhas({HeaderCnab(banco), SegmentoE(banco, "01022024", "000000000000001000", "D", "X", "")}));
+        const QString m = MensagemDe([&] { Leitor(c.tipo)->Ler(caminho); });
+        if (c.aceito) {
+            EXPECT_EQ(m, QStringLiteral("<nada foi lançado>")) << c.tipo;
+        } else {
+            EXPECT_TRUE(m.contains(QStringLiteral("linha 1"))) << m.toStdString();
+            EXPECT_TRUE(m.contains(QStringLiteral("banco %1").arg(banco))) << m.toStdString();
+        }
+    }
+}
+
+TEST(ExtratoBancarioCnab240, LinhaMalFormadaRecusadaSemNadaCarregado)
+{
+    const QString completa = SegmentoE("341", "05032024", "000000000000012345", "C", "TED", "");
+    struct Caso { QString linha; const char* campo; };
+    const Caso casos[] = {
+        {completa.left(150), "Valor"},
+        {QString(completa).replace(142, 8, "32132024"), "Data"},
+        {QString(completa).replace(168, 1, "X"), "Tipo do lançamento"},
+        {completa + "EXTRA", "Registro"},
+    };
+    for (const Caso& c : casos) {
+        const QString caminho =
+            GravarExtratoTeste("mal.ret", Linhas({HeaderCnab("341"), SegmentoE("341", "04032024", "000000000000000100", "D", "A", ""), c.linha}));
+        const QString m = MensagemDe([&] { Leitor(9)->Ler(caminho); });
+        EXPECT_TRUE(m.contains(caminho)) << m.toStdString();
+        EXPECT_TRUE(m.contains(QStringLiteral("linha 3"))) << m.toStdString();
+        EXPECT_TRUE(m.contains(QString::fromUtf8(c.campo))) << m.toStdString();
+    }
+}
+
+TEST(ExtratoBancarioCnab240, MarcaUtf8EOcorrenciaDeLinhasIguais)
+{
+    const QString linha = SegmentoE("341", "05032024", "000000000000012345", "C", "TED", "");
+    const QString caminho = GravarExtratoTeste(
+        "bom.ret", QByteArray("\xEF\xBB\xBF") + Linhas({HeaderCnab("341"), linha, linha}));
+    const auto l = Leitor(9)->Ler(caminho);
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_NE(IdentidadeLinhaExtrato(1, l[0].Chave), IdentidadeLinhaExtrato(1, l[1].Chave));
+}
+
+TEST(ExtratoBancarioCnab200, LeiauteIndisponivelRecusaOArquivo)
+{
+    for (int tipo : {7, 8}) {
+        const QString caminho = GravarExtratoTeste("c200.ret", "qualquer coisa\r\n");
+        const QString m = MensagemDe([&] { Leitor(tipo)->Ler(caminho); });
+        EXPECT_TRUE(m.contains(QStringLiteral("não está disponível"))) << m.toStdString();
+        EXPECT_TRUE(m.contains(caminho)) << m.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,596 @@
+#include "transacoes/ConciliacaoBancaria.h"
+#include "core/nExceptions.h"
+#include "data/nConexao.h"
+#include "data/nSQLDataSet.h"
+#include "transacoes/DovraMensagens.h"
+#include "transacoes/FuncoesTransacao.h"
+#include <QDateTime>
+#include <QMap>
+#include <QSet>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QVariant>
+#include <algorithm>
+#include <map>
+
+namespace {
+
+std::unique_ptr<TnConciliacaoBancaria> g_instancia;
+
+Decimal decimalDe(const QVariant& v)
+{
+    return (v.isNull() || !v.isValid()) ? Decimal() : Decimal::fromVariant(v, 2);
+}
+
+// A document compared as the bank writes it: blanks and leading zeros aside.
+QString documentoNormal(const QString& d)
+{
+    QString t = d.trimmed();
+    while (t.size() > 1 && t.startsWith(QLatin1Char('0'))) t.remove(0, 1);
+    return t == QLatin1String("0") ? QString() : t;
+}
+
+QString substituirMarca(QString texto, const QString& marca, const QString& valor)
+{
+    return texto.replace(marca, valor, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+struct TnConciliacaoBancaria::TnComplemento {
+    int Codigo = 0;
+    int Tipo = 0;
+    int CodigoHistCtb = 0;
+    QString DescrHistorico;
+    QString Complemento;
+    int ContaContrapartida = 0;
+    QString DescrContaContrapartida;
+    // (description, AVALIARDESCR)
+    QList<std::pair<QString, int>> Descricoes;
+    QList<int> Historicos;
+
+    bool Atende(const QString& descricao) const
+    {
+        const QString d = descricao.trimmed();
+        for (const auto& [texto, modo] : Descricoes) {
+            const QString t = texto.trimmed();
+            if (t.isEmpty()) continue;
+            if (modo == 2 ? d.startsWith(t, Qt::CaseInsensitive)
+                          : modo == 3 ? d.contains(t, Qt::CaseInsensitive) : d.compare(t, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    }
+};
+
+QString TnCaixa::Historico() const { return MontarHistoricoCaixa(DescrHistorico, Complemento); }
+
+Decimal TnCaixaExtrato::TotalCaixa() const
+{
+    Decimal s;
+    for (const TnCaixa* c : ListaCaixa) s += c->ValorConciliar;
+    return RoundValor(s);
+}
+
+Decimal TnCaixaExtrato::TotalExtrato() const
+{
+    Decimal s;
+    for (const TnExtrato* e : ListaExtrato) s += e->ValorExtrato;
+    return RoundValor(s);
+}
+
+TnConciliacaoBancaria::TnConciliacaoBancaria() = default;
+TnConciliacaoBancaria::~TnConciliacaoBancaria() = default;
+
+TnConciliacaoBancaria& TnConciliacaoBancaria::GetInstance()
+{
+    if (!g_instancia) g_instancia = std::make_unique<TnConciliacaoBancaria>();
+    return *g_instancia;
+}
+
+void TnConciliacaoBancaria::Destruir() { g_instancia.reset(); }
+
+QString TnConciliacaoBancaria::MsgSemEscritorio()
+{
+    return QStringLiteral("Há Lançamentos de Caixa sem Informação do Escritório. Configure Através do Botão Adicionar "
+                          "Caixa/Extrato (F6)");
+}
+
+QString TnConciliacaoBancaria::MsgTransacaoGerada(int numero)
+{
+    return QStringLiteral("Transação Nº %1 foi gerada com sucesso a partir da conciliação!").arg(numero);
+}
+
+void TnConciliacaoBancaria::Clear()
+{
+    m_ligacoes.clear();
+    m_caixas.clear();
+    m_caixasNovos.clear();
+    m_extratos.clear();
+    m_linhas.clear();
+    m_lctoBanco.clear();
+    m_acertoDoNovo.clear();
+    ListaMensagens.clear();
+    TransacoesGeradas.clear();
+}
+
+// ------------------------------------------------------------ configuration
+
+void TnConciliacaoBancaria::CarregarConfiguracao()
+{
+    ListaMensagens.clear();
+    m_complementos.clear();
+    DiasJanela = std::max(0, QSettings().value(QStringLiteral("conciliacao/diasjanela"), 3).toInt());
+    if (CodigoConta <= 0 || !PegarTemRegistro(QStringLiteral("DOVRACONTA"), TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {CodigoConta}))) {
+        erro(TDovraMensagens::ContaPlanoNaoPossuiContaBancaria());
+        return;
+    }
+    auto& con = nDMConexao();
+    QSqlQuery q = con.Executar(QStringLiteral(
+        "select C.CODIGOCOMPLEMENTO, C.TIPOCONCILIACAO, C.CODIGOHISTCTB, C.COMPLHISTCTB, C.CODIGOCONTACPART, "
+        "H.DESCRHISTCTB, CT.DESCRCONTA from DOVRACBCOMPLEMENTO C "
+        "left join DOVRAHISTORICO H on H.CODIGOHISTCTB = C.CODIGOHISTCTB "
+        "left join DOVRACONTA CT on CT.CODIGOCONTA = C.CODIGOCONTACPART order by C.CODIGOCOMPLEMENTO"));
+    QHash<int, int> indice;
+    while (q.next()) {
+        TnComplemento c;
+        c.Codigo = q.value(0).toInt();
+        c.Tipo = q.value(1).toInt();
+        c.CodigoHistCtb = q.value(2).toInt();
+        c.Complemento = q.value(3).toString();
+        c.ContaContrapartida = q.value(4).toInt();
+        c.DescrHistorico = q.value(5).toString();
+        c.DescrContaContrapartida = q.value(6).toString();
+        indice.insert(c.Codigo, int(m_complementos.size()));
+        m_complementos.push_back(c);
+    }
+    q = con.Executar(QStringLiteral("select EX.CODIGOCOMPLEMENTO, E.DESCREXTRATO, EX.AVALIARDESCR from DOVRACBCOMPLEMENTOEX EX "
+                                    "join DOVRACBEXTRATO E on E.CODIGOEXTRATO = EX.CODIGOEXTRATO "
+                                    "order by EX.CODIGOCOMPLEMENTO, EX.CODIGOEXTRATO"));
+    while (q.next())
+        if (indice.contains(q.value(0).toInt()))
+            m_complementos[indice.value(q.value(0).toInt())].Descricoes << std::pair{q.value(1).toString(), q.value(2).toInt()};
+    q = con.Executar(QStringLiteral("select CODIGOCOMPLEMENTO, CODIGOHISTCTB from DOVRACBCOMPLEMENTOCX"));
+    while (q.next())
+        if (indice.contains(q.value(0).toInt()))
+            m_complementos[indice.value(q.value(0).toInt())].Historicos << q.value(1).toInt();
+}
+
+// ------------------------------------------------------------ loading
+
+void TnConciliacaoBancaria::LerArquivo()
+{
+    m_linhas.clear();
+    m_linhas = TnLeitorExtrato::Criar(TipoArquivo)->Ler(CaminhoArquivo);
+}
+
+void TnConciliacaoBancaria::CarregarExtrato()
+{
+    m_extratos.clear();
+    // The identities of the file's lines, and those reconciled before.
+    QStringList ids;
+    ids.reserve(m_linhas.size());
+    for (const auto& l : m_linhas) ids << IdentidadeLinhaExtrato(CodigoConta, l.Chave);
+    // Looked up in lots, each bound as one array value (the identities are
+    // hexadecimal digits: a JSON array read by json_each on SQLite, a text
+    // array on PostgreSQL).
+    QSet<QString> conciliadas;
+    auto& con = nDMConexao();
+    const bool pg = con.TipoBanco() == TnTipoBanco::PostgreSQL;
+    const QString sql = pg ? QStringLiteral("select HASHCODE from DOVRAEXTRATO where HASHCODE = any(cast(? as varchar[]))")
+                           : QStringLiteral("select HASHCODE from DOVRAEXTRATO where HASHCODE in (select value from json_each(?))");
+    constexpr qsizetype kLote = 5000;
+    for (qsizetype i = 0; i < ids.size(); i += kLote) {
+        const QStringList parte = ids.mid(i, kLote);
+        const QString lista = pg ? QLatin1Char('{') + parte.join(QLatin1Char(',')) + QLatin1Char('}')
+                                 : QStringLiteral("[\"") + parte.join(QStringLiteral("\",\"")) + QStringLiteral("\"]");
+        QSqlQuery q = con.Executar(sql, {lista});
+        while (q.next()) conciliadas.insert(q.value(0).toString());
+    }
+    int codigo = 0;
+    for (qsizetype i = 0; i < m_linhas.size(); ++i) {
+        const TnLinhaExtratoLida& l = m_linhas.at(i);
+        ++codigo;
+        if (DataInicial.isValid() && l.Data < DataInicial) continue;
+        if (DataFinal.isValid() && l.Data > DataFinal) continue;
+        const QString& id = ids.at(i);
+        if (conciliadas.contains(id)) continue;
+        auto e = std::make_unique<TnExtrato>();
+        e->HashCode = m_proximoHash++;
+        e->CodigoExtrato = codigo;
+        e->Linha = l.Linha;
+        e->NumeroDocumento = l.Documento;
+        e->DataExtrato = l.Data;
+        e->TipoMovCaixa = l.TipoMov;
+        e->Descricao = l.Descricao;
+        e->ValorExtrato = l.Valor;
+        e->Identidade = id;
+        m_extratos.push_back(std::move(e));
+    }
+}
+
+void TnConciliacaoBancaria::CarregarCaixa()
+{
+    m_caixas.clear();
+    TnCondicao onde(QStringLiteral("CX.CODIGOCONTA = ? and coalesce(CX.LCTOCONCICAIXA, 0) = 0"), {CodigoConta});
+    onde = onde.E(FilterInterval(QStringLiteral("CX.CODIGOESCRIT"), CodigoEscrit));
+    if (DataInicial.isValid()) onde = onde.E(TnCondicao(QStringLiteral("CX.DATACAIXA >= ?"), {DataInicial}));
+    if (DataFinal.isValid()) onde = onde.E(TnCondicao(QStringLiteral("CX.DATACAIXA <= ?"), {DataFinal}));
+    const QString sql = QStringLiteral(
+        "select CX.CODIGOESCRIT, CX.CODIGOCAIXA, CX.DATACAIXA, CX.TIPOMOVCAIXA, CX.CODIGOCONTA, CX.ORIGEMLCTOCAIXA, "
+        "CX.CODIGOHISTCTB, CX.HISTORICOCAIXA, CX.VALORCAIXA, H.DESCRHISTCTB, R.VALOR, D.NUMERO "
+        "from DOVRACAIXA CX "
+        "left join DOVRAHISTORICO H on H.CODIGOHISTCTB = CX.CODIGOHISTCTB "
+        "left join (select CODIGOESCRIT, CODIGOCAIXA, ROUND(sum(VALORCONCILIADO), 2) VALOR from DOVRACONCILIACAOCX "
+        "group by CODIGOESCRIT, CODIGOCAIXA) R on R.CODIGOESCRIT = CX.CODIGOESCRIT and R.CODIGOCAIXA = CX.CODIGOCAIXA "
+        "left join (select AC.CODIGOESCRIT, AC.CODIGOCAIXA, min(CH.NUMEROCHEQUE) NUMERO from DOVRAACERTOCH AC "
+        "join DOVRACHEQUE CH on CH.CODIGOESCRIT = AC.CODIGOESCRIT and CH.CODIGOCHEQUE = AC.CODIGOCHEQUE "
+        "group by AC.CODIGOESCRIT, AC.CODIGOCAIXA) D on D.CODIGOESCRIT = CX.CODIGOESCRIT and D.CODIGOCAIXA = CX.CODIGOCAIXA "
+        "where %1").arg(onde.Sql);
+    // Every entry is of the bank account.
+    const QString descrConta = PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("DESCRCONTA"),
+                                               TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {CodigoConta}))
+                                   .toString();
+    QSqlQuery q = nDMConexao().Executar(sql, onde.Valores);
+    while (q.next()) {
+        auto c = std::make_unique<TnCaixa>();
+        c->HashCode = m_proximoHash++;
+        c->CodigoEscrit = q.value(0).toInt();
+        c->CodigoCaixa = q.value(1).toInt();
+        c->DataCaixa = q.value(2).toDate();
+        c->TipoMovCaixa = q.value(3).toInt();
+        c->CodigoConta = q.value(4).toInt();
+        c->CodigoOrigem = q.value(5).toInt();
+        c->CodigoHistCtb = q.value(6).toInt();
+        c->Complemento = q.value(7).toString();
+        c->ValorCaixa = decimalDe(q.value(8));
+        c->DescrHistorico = q.value(9).toString();
+        c->DescrConta = descrConta;
+        c->ValorConciliado = decimalDe(q.value(10));
+        c->Documento = q.value(11).isNull() ? QString() : q.value(11).toString();
+        if (c->Restante().sign() <= 0) continue;
+        m_caixas.push_back(std::move(c));
+    }
+}
+
+// ------------------------------------------------------------ items and links
+
+QList<TnCaixa*> TnConciliacaoBancaria::Caixas() const
+{
+    QList<TnCaixa*> l;
+    for (const auto& c : m_caixas) l << c.get();
+    return l;
+}
+
+QList<TnExtrato*> TnConciliacaoBancaria::Extratos() const
+{
+    QList<TnExtrato*> l;
+    for (const auto& e : m_extratos) l << e.get();
+    return l;
+}
+
+QList<TnCaixaExtrato*> TnConciliacaoBancaria::CaixasExtratos() const
+{
+    QList<TnCaixaExtrato*> l;
+    for (const auto& e : m_ligacoes) l << e.get();
+    return l;
+}
+
+TnCaixa* TnConciliacaoBancaria::GetCaixa(int hashCode) const
+{
+    for (const auto& c : m_caixas)
+        if (c->HashCode == hashCode) return c.get();
+    return nullptr;
+}
+
+TnExtrato* TnConciliacaoBancaria::GetExtrato(int hashCode) const
+{
+    for (const auto& e : m_extratos)
+        if (e->HashCode == hashCode) return e.get();
+    return nullptr;
+}
+
+TnCaixaExtrato* TnConciliacaoBancaria::GetCaixaExtrato(int hashCode) const
+{
+    for (const auto& e : m_ligacoes)
+        if (e->HashCode == hashCode) return e.get();
+    return nullptr;
+}
+
+TnCaixa* TnConciliacaoBancaria::NovoCaixa()
+{
+    auto c = std::make_unique<TnCaixa>();
+    c->HashCode = m_proximoHash++;
+    c->CodigoOrigem = 2;
+    c->Vinculado = true;
+    m_caixasNovos.push_back(std::move(c));
+    return m_caixasNovos.back().get();
+}
+
+TnCaixa* TnConciliacaoBancaria::CopiarCaixa(const TnCaixa& item)
+{
+    auto c = std::make_unique<TnCaixa>(item);
+    c->ValorConciliar = Decimal();
+    m_caixasNovos.push_back(std::move(c));
+    return m_caixasNovos.back().get();
+}
+
+void TnConciliacaoBancaria::DescartarCaixa(TnCaixa* item)
+{
+    m_caixasNovos.erase(std::remove_if(m_caixasNovos.begin(), m_caixasNovos.end(),
+                                       [item](const auto& c) { return c.get() == item; }),
+                        m_caixasNovos.end());
+}
+
+std::unique_ptr<TnCaixaExtrato> TnConciliacaoBancaria::NovoCaixaExtrato()
+{
+    auto l = std::make_unique<TnCaixaExtrato>();
+    l->HashCode = m_proximoHash++;
+    return l;
+}
+
+TnCaixaExtrato* TnConciliacaoBancaria::AddCaixaExtrato(std::unique_ptr<TnCaixaExtrato> ligacao)
+{
+    m_ligacoes.push_back(std::move(ligacao));
+    return m_ligacoes.back().get();
+}
+
+void TnConciliacaoBancaria::DelCaixaExtrato(int hashCode)
+{
+    const auto it = std::find_if(m_ligacoes.begin(), m_ligacoes.end(), [hashCode](const auto& l) { return l->HashCode == hashCode; });
+    if (it == m_ligacoes.end()) return;
+    std::unique_ptr<TnCaixaExtrato> l = std::move(*it);
+    m_ligacoes.erase(it);
+    for (TnCaixa* c : l->ListaCaixa) {
+        const bool novo = std::any_of(m_caixasNovos.begin(), m_caixasNovos.end(), [c](const auto& n) { return n.get() == c; });
+        if (novo) {
+            DescartarCaixa(c);
+            continue;
+        }
+        c->ValorConciliado -= c->ValorConciliar;
+        c->ValorConciliar = Decimal();
+        c->Vinculado = false;
+    }
+    for (TnExtrato* e : l->ListaExtrato) e->Vinculado = false;
+}
+
+void TnConciliacaoBancaria::LimparCaixasExtratos()
+{
+    m_ligacoes.clear();
+    m_caixasNovos.clear();
+}
+
+// ------------------------------------------------------------ matching
+
+void TnConciliacaoBancaria::ligar(TnCaixa* caixa, TnExtrato* extrato)
+{
+    auto l = NovoCaixaExtrato();
+    if (caixa->CodigoCaixa > 0) {
+        caixa->ValorConciliar = caixa->Restante();
+        caixa->ValorConciliado += caixa->ValorConciliar;
+    }
+    caixa->Vinculado = true;
+    extrato->Vinculado = true;
+    l->ListaCaixa << caixa;
+    l->ListaExtrato << extrato;
+    AddCaixaExtrato(std::move(l));
+}
+
+void TnConciliacaoBancaria::conciliarComplementos(QHash<int, QList<int>>& historicosDaLinha)
+{
+    if (m_complementos.empty()) return;
+    // The office of a new entry: the one office named, else left for the user.
+    bool umEscritorio = false;
+    const int escritorio = CodigoEscrit.trimmed().toInt(&umEscritorio);
+    for (const auto& e : m_extratos) {
+        if (e->Vinculado) continue;
+        const auto it = std::find_if(m_complementos.begin(), m_complementos.end(),
+                                     [&](const TnComplemento& c) { return c.Atende(e->Descricao); });
+        if (it == m_complementos.end()) continue;
+        if (it->Tipo != 2) {
+            historicosDaLinha.insert(e->HashCode, it->Historicos);
+            continue;
+        }
+        TnCaixa* c = NovoCaixa();
+        c->CodigoEscrit = umEscritorio ? escritorio : 0;
+        c->DataCaixa = e->DataExtrato;
+        c->TipoMovCaixa = e->TipoMovCaixa;
+        c->CodigoConta = it->ContaContrapartida;
+        c->DescrConta = it->DescrContaContrapartida;
+        c->CodigoHistCtb = it->CodigoHistCtb;
+        c->DescrHistorico = it->DescrHistorico;
+        c->Complemento = substituirMarca(substituirMarca(it->Complemento, QStringLiteral("[NUMDOC]"), e->NumeroDocumento),
+                                         QStringLiteral("[DESBAN]"), e->Descricao);
+        c->ValorCaixa = e->ValorExtrato;
+        c->ValorConciliar = e->ValorExtrato;
+        ligar(c, e.get());
+    }
+}
+
+void TnConciliacaoBancaria::conciliarUmParaUm(const QHash<int, QList<int>>& historicosDaLinha)
+{
+    // Entries by what is left of them (in cents) and their movement.
+    // Amounts kept with 2 places: equal amounts have equal mantissas.
+    using TnChaveValor = std::pair<quint64, qint64>;
+    const auto chave = [](const Decimal& v, int mov) { return TnChaveValor{v.mantissaLo(), v.mantissaHi() * 4 + (mov + 1)}; };
+    QHash<TnChaveValor, QList<TnCaixa*>> porValor;
+    porValor.reserve(qsizetype(m_caixas.size()));
+    for (const auto& c : m_caixas)
+        if (!c->Vinculado && c->Restante().sign() > 0) porValor[chave(c->Restante(), c->TipoMovCaixa)] << c.get();
+    std::vector<std::pair<TnExtrato*, QList<TnCaixa*>>> candidatos;
+    candidatos.reserve(m_extratos.size());
+    QHash<const TnCaixa*, int> vezes;
+    vezes.reserve(qsizetype(m_caixas.size()));
+    for (const auto& e : m_extratos) {
+        if (e->Vinculado) continue;
+        const auto it = porValor.constFind(chave(e->ValorExtrato, -e->TipoMovCaixa));
+        if (it == porValor.constEnd()) continue;
+        const auto hist = historicosDaLinha.constFind(e->HashCode);
+        const QDate inicio = e->DataExtrato.addDays(-DiasJanela);
+        const QString docExtrato = documentoNormal(e->NumeroDocumento);
+        QList<TnCaixa*> lista;
+        for (TnCaixa* c : *it) {
+            if (c->DataCaixa > e->DataExtrato || c->DataCaixa < inicio) continue;
+            if (!docExtrato.isEmpty() && !c->Documento.isEmpty()) {
+                const QString docCaixa = documentoNormal(c->Documento);
+                if (!docCaixa.isEmpty() && docExtrato != docCaixa) continue;
+            }
+            if (hist != historicosDaLinha.constEnd() && !hist->contains(c->CodigoHistCtb)) continue;
+            lista << c;
+        }
+        for (const TnCaixa* c : lista) ++vezes[c];
+        candidatos.emplace_back(e.get(), lista);
+    }
+    for (const auto& [e, lista] : candidatos)
+        if (lista.size() == 1 && vezes.value(lista.first()) == 1) ligar(lista.first(), e);
+}
+
+void TnConciliacaoBancaria::ConciliarAutomaticamente()
+{
+    QHash<int, QList<int>> historicosDaLinha;
+    conciliarComplementos(historicosDaLinha);
+    conciliarUmParaUm(historicosDaLinha);
+}
+
+// ------------------------------------------------------------ saving
+
+void TnConciliacaoBancaria::gravarTransacoes()
+{
+    // The new entries by office and date, in the order of the links.
+    std::map<std::pair<int, QDate>, QList<TnCaixa*>> grupos;
+    for (const auto& l : m_ligacoes)
+        for (TnCaixa* c : l->ListaCaixa) {
+            if (c->CodigoCaixa > 0) continue;
+            if (!c->DataCaixa.isValid() && !l->ListaExtrato.isEmpty()) c->DataCaixa = l->ListaExtrato.first()->DataExtrato;
+            grupos[{c->CodigoEscrit, c->DataCaixa}] << c;
+        }
+    for (const auto& [chave, itens] : grupos) {
+        TTransacao t;
+        t.CodigoEscrit = chave.first;
+        t.DataTransacao = chave.second;
+        t.FinalidadeAcerto = 3;
+        t.TipoAcerto = 1;
+        t.OrigemDado = 1;
+        t.TipoMovCaixaOrg = -1;
+        t.TipoMovCaixaDst = 1;
+        QList<std::pair<TnCaixa*, TConta*>> bancos;
+        for (TnCaixa* c : itens) {
+            const auto linha = [&](int conta, int mov) -> TConta& {
+                TConta& l = mov < 0 ? t.AddOrigem() : t.AddDestino();
+                l.TipoMovimento = mov;
+                l.CodigoEscrit = chave.first;
+                l.SetCodigoConta(conta);
+                l.SetValorConta(c->ValorCaixa);
+                l.CodigoHistCtb = c->CodigoHistCtb;
+                l.Observacao = c->Complemento;
+                return l;
+            };
+            linha(c->CodigoConta, c->TipoMovCaixa);
+            bancos << std::pair{c, &linha(CodigoConta, -c->TipoMovCaixa)};
+        }
+        t.Salvar();
+        if (!t.OperacaoSucesso) {
+            QStringList textos;
+            for (const TMensagem& m : t.ListaMensagens) textos << m.Texto;
+            throw EnException(textos.join(QLatin1Char('\n')));
+        }
+        for (const auto& [c, banco] : bancos) {
+            m_lctoBanco.insert(c, {chave.first, banco->CodigoCaixa});
+            m_acertoDoNovo.insert(c, t.CodigoTransacao);
+        }
+        TransacoesGeradas << t.CodigoTransacao;
+    }
+}
+
+void TnConciliacaoBancaria::gravarLigacao(TnCaixaExtrato& l)
+{
+    auto& sql = nDMSQLDataSet();
+    auto& con = nDMConexao();
+    const int codigo = sql.PegarProximoCodigo(QStringLiteral("DOVRACONCILIACAO"), QStringLiteral("CODIGOCONCILIACAO")).toInt();
+    con.Executar(QStringLiteral("insert into DOVRACONCILIACAO (CODIGOCONCILIACAO, CODIGOCONTA, CODIGOUSUARIO, DATAHORALCTO) "
+                                "values (?, ?, ?, ?)"),
+                 {codigo, CodigoConta, con.CodigoUsuario(), QDateTime::currentDateTime()});
+    // The parts of each entry (an entry appears once per link).
+    QMap<std::pair<int, int>, Decimal> partes;
+    int escritAcerto = 0, acerto = 0;
+    for (TnCaixa* c : l.ListaCaixa) {
+        if (c->CodigoCaixa > 0) {
+            partes[{c->CodigoEscrit, c->CodigoCaixa}] += c->ValorConciliar;
+            if (escritAcerto == 0) escritAcerto = c->CodigoEscrit;
+        } else {
+            const auto banco = m_lctoBanco.value(c);
+            partes[banco] += c->ValorCaixa;
+            escritAcerto = banco.first;
+            acerto = m_acertoDoNovo.value(c);
+        }
+    }
+    for (auto it = partes.cbegin(); it != partes.cend(); ++it) {
+        const auto [escrit, caixa] = it.key();
+        const TnCondicao chave(QStringLiteral("CODIGOESCRIT = ? and CODIGOCAIXA = ?"), {escrit, caixa});
+        sql.BloquearRegistro(QStringLiteral("DOVRACAIXA"), chave);
+        const QVariant valor = PegarValorCampo(QStringLiteral("DOVRACAIXA"), QStringLiteral("VALORCAIXA"), chave);
+        if (valor.isNull())
+            throw EnException(QStringLiteral("O lançamento de caixa %1 do escritório %2 não existe mais.").arg(caixa).arg(escrit));
+        con.Executar(QStringLiteral("insert into DOVRACONCILIACAOCX (CODIGOCONCILIACAO, CODIGOESCRIT, CODIGOCAIXA, VALORCONCILIADO) "
+                                    "values (?, ?, ?, ?)"),
+                     {codigo, escrit, caixa, QVariant::fromValue(RoundValor(it.value()))});
+        const Decimal soma = decimalDe(PegarValorCampo(QStringLiteral("DOVRACONCILIACAOCX"),
+                                                       QStringLiteral("ROUND(sum(VALORCONCILIADO), 2)"), chave));
+        const Decimal total = decimalDe(valor);
+        if (soma > total)
+            throw EnException(QStringLiteral("O lançamento de caixa %1 do escritório %2 já foi conciliado por outro usuário. "
+                                             "Execute a conciliação novamente.").arg(caixa).arg(escrit));
+        if (soma == total)
+            con.Executar(QStringLiteral("update DOVRACAIXA set LCTOCONCICAIXA = 1 where CODIGOESCRIT = ? and CODIGOCAIXA = ?"),
+                         {escrit, caixa});
+    }
+    for (const TnExtrato* e : l.ListaExtrato) {
+        if (PegarTemRegistro(QStringLiteral("DOVRAEXTRATO"), TnCondicao(QStringLiteral("HASHCODE = ?"), {e->Identidade})))
+            throw EnException(QStringLiteral("A linha %1 do extrato (%2, %3) já foi conciliada por outro usuário. "
+                                             "Execute a conciliação novamente.")
+                                  .arg(e->Linha)
+                                  .arg(e->DataExtrato.toString(QStringLiteral("dd/MM/yyyy")), e->ValorExtrato.toStringBR()));
+        con.Executar(QStringLiteral("insert into DOVRAEXTRATO (HASHCODE, CODIGOESCRIT, CODIGOACERTO) values (?, ?, ?)"),
+                     {e->Identidade, escritAcerto > 0 ? QVariant(escritAcerto) : QVariant(),
+                      acerto > 0 ? QVariant(acerto) : QVariant()});
+        con.Executar(QStringLiteral("insert into DOVRACONCILIACAOEX (HASHCODE, CODIGOCONCILIACAO, DATAEXTRATO, TIPOMOVEXTRATO, "
+                                    "VALOREXTRATO, DESCREXTRATO, NUMERODOC) values (?, ?, ?, ?, ?, ?, ?)"),
+                     {e->Identidade, codigo, e->DataExtrato, e->TipoMovCaixa, QVariant::fromValue(e->ValorExtrato),
+                      e->Descricao.left(100), e->NumeroDocumento.left(40)});
+    }
+}
+
+void TnConciliacaoBancaria::SalvarConciliacao(const std::function<void(int, int)>& progresso)
+{
+    ListaMensagens.clear();
+    TransacoesGeradas.clear();
+    m_lctoBanco.clear();
+    m_acertoDoNovo.clear();
+    for (const auto& l : m_ligacoes) {
+        for (const TnCaixa* c : l->ListaCaixa)
+            if (c->CodigoCaixa == 0 && c->CodigoEscrit <= 0) {
+                erro(MsgSemEscritorio());
+                return;
+            }
+        if (l->ListaCaixa.isEmpty() || l->TotalCaixa() != l->TotalExtrato()) {
+            erro(TDovraMensagens::ValorCaixaDiferenteValorExtrato());
+            return;
+        }
+    }
+    try {
+        TnTransacaoScope transacao;
+        gravarTransacoes();
+        const int total = int(m_ligacoes.size());
+        for (int i = 0; i < total; ++i) {
+            if (progresso) progresso(i + 1, total);
+            gravarLigacao(*m_ligacoes[size_t(i)]);
+        }
+        transacao.Commit();
+    } catch (const std::exception& e) {
+        TransacoesGeradas.clear();
+        m_lctoBanco.clear();
+        m_acertoDoNovo.clear();
+        const auto* en = dynamic_cast<const EnException*>(&e);
+        erro(en ? en->Message() : QString::fromUtf8(e.what()));
+    }
+}
