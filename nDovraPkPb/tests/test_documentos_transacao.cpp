@@ -341,6 +341,36 @@ TEST_F(TesteDocumentosTransacao, ReciboConformeEdicaoEOperacao)
     EXPECT_TRUE(Dlg().Mensagens.isEmpty()) << Dlg().Mensagens.join(u'|').toStdString();
 }
 
+TEST_F(TesteDocumentosTransacao, ReciboSelecionaPorTipoPeriodoECodigo)
+{
+    TransacoesParaRecibo();
+    // A second receipt, later, that settled no title.
+    Inserir("DOVRAACERTO", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 65}, {"DATAACERTO", QDate(2024, 3, 20)}, {"TIPOACERTO", 1},
+                            {"FINALIDADEACERTO", 1}, {"VALORACERTO", "5.00"}, {"ORIGEMDADO", 2},
+                            {"DATAHORAALTERACAO", QDateTime(QDate(2024, 3, 20), QTime(9, 0))}});
+    const struct { int finalidade; const char *inicial, *final, *acerto; QStringList esperado; } casos[] = {
+        {1, "", "", "", {"57 7 - Cliente Sete", "65 "}},
+        {1, "10/03/2024", "10/03/2024", "", {"57 7 - Cliente Sete"}},
+        {1, "11/03/2024", "", "", {"65 "}},
+        {1, "", "19/03/2024", "", {"57 7 - Cliente Sete"}},
+        {1, "", "", "65", {"65 "}},
+        {1, "", "", "58", {}},                     // a payment is no receipt
+        {2, "01/03/2024", "31/03/2024", "", {"58 9 - Fornecedor Nove"}},
+    };
+    for (const auto& c : casos) {
+        TnDovraRRReciboTransacao r(c.finalidade);
+        r.SetParam(QStringLiteral("pCodigoEscrit"), QStringLiteral("1"));
+        r.SetParam(QStringLiteral("pDataInicial"), QString::fromLatin1(c.inicial));
+        r.SetParam(QStringLiteral("pDataFinal"), QString::fromLatin1(c.final));
+        r.SetParam(QStringLiteral("pCodigoAcerto"), QString::fromLatin1(c.acerto));
+        QStringList achados;
+        for (const TnReciboTransacao& x : r.MontarRecibos()) achados << x.Numero + u' ' + x.Pessoa;
+        EXPECT_EQ(achados, c.esperado) << c.finalidade << " " << c.inicial << "-" << c.final << " " << c.acerto;
+    }
+    TnDovraRRReciboTransacao semEscritorio(1);
+    EXPECT_TRUE(semEscritorio.MontarRecibos().isEmpty());
+}
+
 TEST_F(TesteDocumentosTransacao, ReciboEmPdfComNumeroValorEPessoa)
 {
     TransacoesParaRecibo();
