@@ -3,6 +3,7 @@
 // transaction's tab reused only after its changes are saved or kept.
 #include "nTestes.h"
 #include "nDovraDPAreaTrabalho_U.h"
+#include "conciliacao/nDovraDPConciliacaoBancaria_U.h"
 #include "transacoes/nDovraDPTransacao_U.h"
 #include "conciliacao/nDovraDPConciliacaoBancaria_U.h"
 #include "transacoes/DovraMensagens.h"
@@ -203,6 +204,34 @@ TEST_F(TesteAreaTrabalho, FormComBarraEAbas)
         EXPECT_EQ(paginas->count(), 0) << "a run from the menu closes the tabs";
     }
     SetMostrarDialogoTransacao(anterior);
+}
+
+TEST_F(TesteAreaTrabalho, ConciliacaoBancariaAbreNumaAba)
+{
+    // No financial configuration of the office is asked for.
+    Area().Clicar("btnExConcBanc");
+    EXPECT_TRUE(Dlg().Mensagens.isEmpty()) << Dlg().Mensagens.join(u'|').toStdString();
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'|').toStdString();
+    ASSERT_EQ(Abas(), QStringList{"tabnDovraDPConciliacaoBancaria|Conciliação Bancária"});
+    EXPECT_NE(dynamic_cast<TnDovraDPConciliacaoBancaria*>(Area().Abas()[0].Processo), nullptr);
+    EXPECT_EQ(Area().Abas()[0].Processo, PegarDM(QStringLiteral("TnDovraDPConciliacaoBancaria"), nDovraSufixoAreaTrabalho));
+
+    // On the form: the button puts the reconciliation's form into a tab.
+    DestruirDMDefinitivo(m_area);
+    m_area = CriarDMNovoComo<TnDovraDPAreaTrabalho>(QStringLiteral("TnDovraDPAreaTrabalho"));
+    std::unique_ptr<QDialog> d(CriarForm(m_area));
+    ASSERT_NE(d, nullptr);
+    auto* paginas = d->findChild<QTabWidget*>(QStringLiteral("pgAreaTrabalho"));
+    ASSERT_NE(paginas, nullptr);
+    QAction* conciliacao = d->findChild<QAction*>(QStringLiteral("btnExConcBanc"));
+    ASSERT_NE(conciliacao, nullptr);
+    conciliacao->trigger();
+    ASSERT_EQ(paginas->count(), 1);
+    EXPECT_EQ(paginas->tabText(0), "Conciliação Bancária");
+    EXPECT_NE(qobject_cast<TnFrmPowerParam*>(paginas->widget(0)), nullptr);
+    EXPECT_TRUE(Dlg().Mensagens.isEmpty()) << Dlg().Mensagens.join(u'|').toStdString();
+    m_area->Executar();
+    EXPECT_EQ(paginas->count(), 0);
 }
 
 TEST_F(TesteAreaTrabalho, ManutencaoAbreATransacaoDaPesquisa)

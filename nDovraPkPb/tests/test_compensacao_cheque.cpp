@@ -6,6 +6,8 @@
 #include "transacoes/CompensacaoCheque.h"
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/FuncoesTransacao.h"
+#include "transacoes/ListaCds.h"
+#include "data/nConexao.h"
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
@@ -173,6 +175,33 @@ TEST_F(TesteCompensacaoCheque, GravarDoisEscreveStatusEHistorico)
     // Nothing is left to store twice.
     m_dp->actGravarExecute();
     EXPECT_EQ(Contar("CHEQUEDETALHE"), 2);
+}
+
+TEST_F(TesteCompensacaoCheque, GravarAvisaOCacheDeChequesDasTransacoes)
+{
+    struct TSoltarCache {
+        ~TSoltarCache() { TListaCds::Destruir(); }
+    } soltar;
+    TListaCds& cache = TListaCds::GetInstance();
+    cache.CarregarCheque(1);
+    const auto statusNoCache = [&cache](int codigo) {
+        return cache.CdsCheque->Locate(QStringLiteral("CODIGOCHEQUE"), {codigo})
+                   ? cache.CdsCheque->FieldByName(QStringLiteral("STATUSCHEQUE"))->AsInteger()
+                   : -1;
+    };
+    ASSERT_EQ(statusNoCache(10), 1);
+    Pesquisar(2, "1", 3);
+    IrPara(10);
+    m_dp->MarcarCheque(true);
+    {
+        // The cache hears of the committed tables only when the hold ends:
+        // meanwhile only the cheque subject's notice makes it read again.
+        TnAdiarNotificacoes adiar;
+        m_dp->actGravarExecute();
+        ASSERT_EQ(Valor("select STATUSCHEQUE from DOVRACHEQUE where CODIGOCHEQUE = 10").toInt(), 3);
+        EXPECT_EQ(statusNoCache(10), 3);
+        EXPECT_EQ(statusNoCache(11), 1);
+    }
 }
 
 TEST_F(TesteCompensacaoCheque, ChequeAlteradoPorOutroDesktopRecusaTudo)

@@ -7,13 +7,18 @@
 #include "documentos/nDovraDMDOVRAACERTODOC_U.h"
 #include "transacoes/nDovraDPTransacao_U.h"
 #include "transacoes/nDovraPkPbFuncoes_U.h"
+#include "transacoes/nDovraRRReciboTransacao_U.h"
 #include "transacoes/FuncoesTransacao.h"
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
 #include "data/nField.h"
 #include "registration/nDireitoUsuario.h"
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <memory>
 
 extern "C" const char* nPacote_nDovraPkPb();
@@ -254,6 +259,145 @@ TEST_F(TesteDocumentosTransacao, TitulosDeIntegracaoConformeOTipo)
         m_dp->Botao("btnTitulosIntegracao")->Acao();
     }
     EXPECT_EQ(abertos, (QStringList{"TnDovraDPTransacaoTituloFatCR 1000x700", "TnDovraDPTransacaoTituloFatNF 1000x700"}));
+}
+
+// Stored receipt 57 (a receivable of client 7) and payment 58 (a payable of
+// supplier 9), and movement 59, all of 10/03/2024.
+void TransacoesParaRecibo()
+{
+    const auto inserir = [](const char* tabela, const QVariantMap& v) { InserirLinha(QString::fromLatin1(tabela), v); };
+    InserirLinha(QStringLiteral("ESCRITORIO"), {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Contábil Um"}});
+    inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 7}, {"NOME", "Cliente Sete"}});
+    inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 9}, {"NOME", "Fornecedor Nove"}});
+    const struct { int codigo, finalidade; const char* valor; } acertos[] = {{57, 1, "150.00"}, {58, 2, "80.00"}, {59, 3, "10.00"}};
+    for (const auto& a : acertos)
+        inserir("DOVRAACERTO", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", a.codigo}, {"DATAACERTO", QDate(2024, 3, 10)},
+                                {"TIPOACERTO", 1}, {"FINALIDADEACERTO", a.finalidade}, {"VALORACERTO", a.valor},
+                                {"ORIGEMDADO", 2}, {"DATAHORAALTERACAO", QDateTime(QDate(2024, 3, 10), QTime(9, 0))}});
+    inserir("DOVRACONTARECEBERCAB", {{"CODIGOESCRIT", 1}, {"CODIGORECEBERCAB", 20}, {"CODIGOPESSOAFIN", 7},
+                                     {"DATALANCAMENTORECCAB", QDate(2024, 2, 1)}, {"CODIGOCONTA", 10}, {"TIPOVENCTOCAB", 0},
+                                     {"PARCELASCAB", 1}, {"DATAVENCTORECCAB", QDate(2024, 3, 1)}, {"VALORRECCAB", "150.00"}});
+    inserir("DOVRACONTAPAGARCAB", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 8}, {"CODIGOPESSOAFIN", 9},
+                                   {"DATALANCAMENTOPAGCAB", QDate(2024, 2, 1)}, {"CODIGOCONTA", 20}, {"TIPOVENCTOCAB", 0},
+                                   {"PARCELASCAB", 2}, {"DATAVENCTOPAGCAB", QDate(2024, 3, 1)}, {"VALORPAGCAB", "160.00"},
+                                   {"SITUACAOPAG", 2}});
+    inserir("DOVRAACERTOCX", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 57}, {"CODIGOCAIXA", 1}, {"CODIGOCONTA", 10},
+                              {"TIPOMOVCAIXA", -1}, {"VALORCAIXA", "150.00"}, {"ORIGEMCAIXA", 1}, {"CODIGORECEBERCAB", 20},
+                              {"CODIGORECEBER", 1}});
+    inserir("DOVRAACERTOCX", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 58}, {"CODIGOCAIXA", 2}, {"CODIGOCONTA", 20},
+                              {"TIPOMOVCAIXA", 1}, {"VALORCAIXA", "80.00"}, {"ORIGEMCAIXA", 1}, {"CODIGOPAGARCAB", 8},
+                              {"CODIGOPAGAR", 2}});
+    inserir("DOVRACONTAPAGARBAIXA", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 8}, {"CODIGOPAGAR", 2}, {"CODIGOPAGBAIXA", 1},
+                                     {"DATALANCAMENTOBAIXA", QDate(2024, 3, 10)}, {"VALORBAIXA", "80.00"}, {"CODIGOACERTO", 58}});
+}
+
+// "name p=v p=v" of the report handed to the print hook.
+QString DescreverRecibo(TnImpressaoRelatorio& r)
+{
+    QStringList partes{r.Nome};
+    for (const char* n : {"pCodigoEscrit", "pDataInicial", "pDataFinal", "pCodigoAcerto", "pCodigoPagarCab", "pCodigoPagar",
+                          "pCodigoPagBaixa"})
+        if (TnParamItem* p = r.Relatorio->GetParams().FindParam(QString::fromLatin1(n)))
+            partes << QStringLiteral("%1=%2").arg(QString::fromLatin1(n), p->GetAsString());
+    return partes.join(u' ');
+}
+
+// The text of a PDF, blanks run together; empty when pdftotext is missing.
+QString TextoDoPdf(const QString& arquivo)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty()) return {};
+    QProcess proc;
+    proc.start(pdftotext, {arquivo, QStringLiteral("-")});
+    if (!proc.waitForFinished(30000)) return {};
+    return QString::fromUtf8(proc.readAllStandardOutput()).simplified();
+}
+
+TEST_F(TesteDocumentosTransacao, ReciboConformeEdicaoEOperacao)
+{
+    TransacoesParaRecibo();
+    const struct { int produto, acerto; const char* esperado; } casos[] = {
+        {2, 57, "nDovraRRReciboTransacaoRecebimento pCodigoEscrit=1 pDataInicial=10/03/2024 pDataFinal=10/03/2024 "
+                "pCodigoAcerto=57"},
+        {2, 58, "nDovraRRReciboTransacaoPagamento pCodigoEscrit=1 pDataInicial=10/03/2024 pDataFinal=10/03/2024 "
+                "pCodigoAcerto=58"},
+        {0, 58, "TarvoRRReciboTransacaoPagamento pCodigoEscrit=1 pCodigoAcerto=58 pCodigoPagarCab= pCodigoPagar= "
+                "pCodigoPagBaixa="},
+        {0, 57, ""},   // a receipt in edition 0 has no receipt
+        {1, 58, ""},
+        {2, 59, ""},   // a movement
+    };
+    for (const auto& c : casos) {
+        SetProduto(c.produto);
+        QStringList impressos;
+        m_dp->OnImprimirRecibo = [&impressos](TnImpressaoRelatorio& r) { impressos << DescreverRecibo(r); };
+        ASSERT_TRUE(m_dp->AbrirTransacao(1, c.acerto, 0, QDate(2024, 3, 10), 0, QString())) << c.acerto;
+        EXPECT_EQ(m_dp->Botao("btnImprimirRecibo")->Visible, *c.esperado != '\0') << c.produto << "/" << c.acerto;
+        m_dp->Botao("btnImprimirRecibo")->Acao();
+        EXPECT_EQ(impressos, *c.esperado ? QStringList{QString::fromUtf8(c.esperado)} : QStringList())
+            << c.produto << "/" << c.acerto;
+        m_dp->Cancelar();
+    }
+    EXPECT_TRUE(Dlg().Mensagens.isEmpty()) << Dlg().Mensagens.join(u'|').toStdString();
+}
+
+TEST_F(TesteDocumentosTransacao, ReciboSelecionaPorTipoPeriodoECodigo)
+{
+    TransacoesParaRecibo();
+    // A second receipt, later, that settled no title.
+    Inserir("DOVRAACERTO", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 65}, {"DATAACERTO", QDate(2024, 3, 20)}, {"TIPOACERTO", 1},
+                            {"FINALIDADEACERTO", 1}, {"VALORACERTO", "5.00"}, {"ORIGEMDADO", 2},
+                            {"DATAHORAALTERACAO", QDateTime(QDate(2024, 3, 20), QTime(9, 0))}});
+    const struct { int finalidade; const char *inicial, *final, *acerto; QStringList esperado; } casos[] = {
+        {1, "", "", "", {"57 7 - Cliente Sete", "65 "}},
+        {1, "10/03/2024", "10/03/2024", "", {"57 7 - Cliente Sete"}},
+        {1, "11/03/2024", "", "", {"65 "}},
+        {1, "", "19/03/2024", "", {"57 7 - Cliente Sete"}},
+        {1, "", "", "65", {"65 "}},
+        {1, "", "", "58", {}},                     // a payment is no receipt
+        {2, "01/03/2024", "31/03/2024", "", {"58 9 - Fornecedor Nove"}},
+    };
+    for (const auto& c : casos) {
+        TnDovraRRReciboTransacao r(c.finalidade);
+        r.SetParam(QStringLiteral("pCodigoEscrit"), QStringLiteral("1"));
+        r.SetParam(QStringLiteral("pDataInicial"), QString::fromLatin1(c.inicial));
+        r.SetParam(QStringLiteral("pDataFinal"), QString::fromLatin1(c.final));
+        r.SetParam(QStringLiteral("pCodigoAcerto"), QString::fromLatin1(c.acerto));
+        QStringList achados;
+        for (const TnReciboTransacao& x : r.MontarRecibos()) achados << x.Numero + u' ' + x.Pessoa;
+        EXPECT_EQ(achados, c.esperado) << c.finalidade << " " << c.inicial << "-" << c.final << " " << c.acerto;
+    }
+    TnDovraRRReciboTransacao semEscritorio(1);
+    EXPECT_TRUE(semEscritorio.MontarRecibos().isEmpty());
+}
+
+TEST_F(TesteDocumentosTransacao, ReciboEmPdfComNumeroValorEPessoa)
+{
+    TransacoesParaRecibo();
+    const struct { int produto, acerto; const char* arquivo; QStringList trechos; } casos[] = {
+        {2, 57, "ReciboTransacao57.pdf",
+         {"RECIBO DE RECEBIMENTO", "Contábil Um",
+          "Recebemos de 7 - Cliente Sete a importância de R$ 150,00 referente à transação Nº 57.", "Título 20/1: 150,00"}},
+        {2, 58, "ReciboTransacao58.pdf",
+         {"RECIBO DE PAGAMENTO", "Recebi(emos) de Contábil Um a importância de R$ 80,00 referente à transação Nº 58.",
+          "9 - Fornecedor Nove", "Título 8/2: 80,00"}},
+        {0, 58, "ReciboPagamento58.pdf", {"RECIBO DE PAGAMENTO", "9 - Fornecedor Nove", "80,00", "10/03/2024"}},
+    };
+    for (const auto& c : casos) {
+        SetProduto(c.produto);
+        const QString arquivo = QDir(PastaTemporariaTestes()).filePath(QString::fromLatin1(c.arquivo));
+        QFile::remove(arquivo);
+        int paginas = -1;
+        m_dp->OnImprimirRecibo = [&](TnImpressaoRelatorio& r) { paginas = r.GerarPdf(arquivo); };
+        ASSERT_TRUE(m_dp->AbrirTransacao(1, c.acerto, 0, QDate(2024, 3, 10), 0, QString()));
+        m_dp->Botao("btnImprimirRecibo")->Acao();
+        m_dp->Cancelar();
+        EXPECT_EQ(paginas, 1) << c.arquivo;
+        ASSERT_TRUE(QFile::exists(arquivo)) << c.arquivo;
+        const QString texto = TextoDoPdf(arquivo);
+        if (texto.isEmpty()) GTEST_SKIP() << "pdftotext not available";
+        for (const QString& trecho : c.trechos) EXPECT_TRUE(texto.contains(trecho)) << trecho.toStdString() << "\n" << texto.toStdString();
+    }
 }
 
 } // namespace

@@ -5,9 +5,12 @@
 #include "transacoes/nDovraDPTransacaoCheque_U.h"
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/FuncoesTransacao.h"
+#include "transacoes/DialogoTransacao.h"
+#include "registration/nFormInterface.h"
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
+#include "core/nDialogos.h"
 #include <memory>
 
 extern "C" const char* nPacote_nDovraPkPb();
@@ -289,6 +292,72 @@ TEST_F(TesteChequeTransacao, ChequeMovimentadoPorTransacaoPosteriorERecusado)
     EXPECT_EQ(MensagemDe([&] { m_dp->ExcluirCheque(); }), recusa);
     EXPECT_EQ(MensagemDe([&] { m_dp->SelecionarCheque(); }), recusa);
     EXPECT_EQ(linha.Cheques.size(), 1);
+}
+
+// Forms that run a process before showing it, as the program's forms do
+// with a process shown through nMostrarProcessoModal (the window is not
+// opened here).
+class TServicoFormsQueExecutaCheque final : public TnServicoForms {
+public:
+    bool MostrarModal(TnDataModule*) override { return false; }
+    bool MostrarProcessoModal(TnDMPowerParam& processo, int, int) override
+    {
+        ++Executados;
+        processo.ExecutarProcesso();
+        return true;
+    }
+    bool ExecutarDialogoSelecao(TnDMSelecao&, TnDialogoSelecao&) override { return false; }
+    void AtualizarMenuPrincipal() override {}
+    int Executados = 0;
+};
+
+TEST_F(TesteChequeTransacao, AbrirChequesMostraODialogoSemGuardarNada)
+{
+    // A receipt into the cheque account: the panel asks for a received
+    // cheque, its value already suggested.
+    TConta& linha = Linha(1, 0, 2, 31, "0.00");
+    TTransacao& t = TTransacao::GetInstance();
+    TConta& origem = t.AddOrigem();
+    origem.SetCodigoConta(30);
+    origem.SetValorConta(D("150.00"));
+    t.ContaCurrent = &linha;
+    t.RecalcularTotais();
+
+    TServicoFormsQueExecutaCheque servico;
+    TnServicoForms* const servicoAnterior = nServicoForms();
+    nInstalarServicoForms(&servico);
+    QStringList visto;
+    TnMostrarDialogoTransacao anterior =
+        SetMostrarDialogoTransacao([&](TnDMPowerParam& d, int largura, int altura, const std::function<void()>& depois) {
+            d.AntesConfigurar(nullptr);
+            d.DepoisConfigurar(nullptr);
+            if (depois) depois();
+            auto* cheque = dynamic_cast<TnDovraDPTransacaoCheque*>(&d);
+            visto << QStringLiteral("%1x%2 %3").arg(largura).arg(altura).arg(cheque ? "cheques" : "outro");
+            for (const char* n : {"pCodigoEscrit", "pTipoChamada", "pTipoMovimento", "pOperacaoFechar", "pDataInicial",
+                                  "pDataFinal", "pCodigoPessoaFin", "pFiltro"})
+                visto << QStringLiteral("%1=%2").arg(QString::fromLatin1(n), d.Param(QString::fromLatin1(n)).GetAsString());
+            visto << QStringLiteral("pValor=%1").arg(d.Param(QStringLiteral("pValor")).GetAsDecimal().toString(2));
+        });
+    struct TRestaurar {
+        TnServicoForms* servico;
+        TnMostrarDialogoTransacao& mostrar;
+        ~TRestaurar()
+        {
+            nInstalarServicoForms(servico);
+            SetMostrarDialogoTransacao(std::move(mostrar));
+        }
+    } restaurar{servicoAnterior, anterior};
+
+    TnDialogosScriptScope dlg;
+    EXPECT_TRUE(AbrirCheques(2, QDate(2024, 3, 1), QDate(2024, 3, 31), 1, 7, 1, QStringLiteral("CODIGOBANCO = 41")));
+    EXPECT_EQ(visto, (QStringList{"800x500 cheques", "pCodigoEscrit=1", "pTipoChamada=2", "pTipoMovimento=1",
+                                  "pOperacaoFechar=1", "pDataInicial=01/03/2024", "pDataFinal=31/03/2024",
+                                  "pCodigoPessoaFin=7", "pFiltro=CODIGOBANCO = 41", "pValor=150.00"}));
+    EXPECT_EQ(servico.Executados, 0) << "the dialog is not run before it is shown";
+    EXPECT_TRUE(linha.Cheques.isEmpty());
+    EXPECT_EQ(Contar("DOVRACHEQUE"), 0);
+    EXPECT_TRUE(dlg->Mensagens.isEmpty()) << dlg->Mensagens.join(u'|').toStdString();
 }
 
 } // namespace

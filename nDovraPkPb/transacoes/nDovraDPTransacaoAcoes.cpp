@@ -4,6 +4,7 @@
 #include "nDovraDPTransacao_U.h"
 #include "nDovraPkPbFuncoes_U.h"
 #include "documentos/nDovraDMDOVRAACERTODOC_U.h"
+#include "nDovraRRReciboTransacao_U.h"
 #include "pagar/TarvoRRReciboTransacaoPagamento_U.h"
 #include "transacoes/FuncoesTransacao.h"
 #include "transacoes/nDMContabilizacaoDovra.h"
@@ -11,6 +12,7 @@
 #include "data/nConexao.h"
 #include "data/nField.h"
 #include "core/nDialogos.h"
+#include "core/nTexto.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "data/nSQLDataSet.h"
@@ -80,16 +82,35 @@ void TnDovraDPTransacao::TitulosIntegracao()
 void TnDovraDPTransacao::ImprimirRecibo()
 {
     if (!Botao(QStringLiteral("btnImprimirRecibo"))->Visible) return;
-    if (PegarProduto() != 0 || FFinalidadeAcerto != 2) {
-        // The receipts of the other editions are not built.
-        nShowMessage(nDovraSRotinaIndisponivel);
+    const auto sair = [this](TnImpressaoRelatorio& impressao) {
+        if (OnImprimirRecibo) OnImprimirRecibo(impressao);
+        else impressao.Imprimir(nullptr);
+    };
+    const QString codigo = QString::number(FTransacao->CodigoTransacao);
+    if (PegarProduto() == 2) {
+        if (FFinalidadeAcerto != 1 && FFinalidadeAcerto != 2) return;
+        TnDovraRRReciboTransacao relatorio(FFinalidadeAcerto);
+        const QString data = FormatarData(FTransacao->DataTransacao);
+        relatorio.SetParam(QStringLiteral("pCodigoEscrit"), QString::number(FCodigoEscrit));
+        relatorio.SetParam(QStringLiteral("pDataInicial"), data);
+        relatorio.SetParam(QStringLiteral("pDataFinal"), data);
+        relatorio.SetParam(QStringLiteral("pCodigoAcerto"), codigo);
+        TnImpressaoRelatorio impressao{relatorio.Nome(), &relatorio,
+                                       [&relatorio](const QString& arquivo) { return relatorio.GerarPdf(arquivo); },
+                                       [&relatorio](QWidget* pai) { return relatorio.Imprimir(pai); }};
+        sair(impressao);
         return;
     }
+    // Other editions print the receipt of a payment only.
+    if (FFinalidadeAcerto != 2) return;
     TTarvoRRReciboTransacaoPagamento relatorio;
     relatorio.SetParam(QStringLiteral("pCodigoEscrit"), QString::number(FCodigoEscrit));
-    relatorio.SetParam(QStringLiteral("pCodigoAcerto"), QString::number(FTransacao->CodigoTransacao));
+    relatorio.SetParam(QStringLiteral("pCodigoAcerto"), codigo);
     for (const char* p : {"pCodigoPagarCab", "pCodigoPagar", "pCodigoPagBaixa"}) relatorio.SetParam(QString::fromLatin1(p), QString());
-    relatorio.Imprimir(nullptr);
+    TnImpressaoRelatorio impressao{TTarvoRRReciboTransacaoPagamento::Nome(), &relatorio,
+                                   [&relatorio](const QString& arquivo) { return relatorio.GerarPdf(arquivo); },
+                                   [&relatorio](QWidget* pai) { return relatorio.Imprimir(pai); }};
+    sair(impressao);
 }
 
 // ------------------------------------------------------------ accounting

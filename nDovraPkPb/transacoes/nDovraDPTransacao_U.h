@@ -14,6 +14,7 @@
 
 class TListaCds;
 class TnClientDataSet;
+struct TnImpressaoRelatorio;
 
 // The grids of the page "Lançamentos" (FTipoChamada: the grid whose row the
 // toolbar buttons act on).
@@ -94,8 +95,11 @@ public:
     std::function<void(TnDataModule&)> OnMostrarDocumentos;
     // "Títulos Integração": the titles of an integration transaction.
     void TitulosIntegracao();
-    // "Imprimir Recibo".
+    // "Imprimir Recibo": the receipt of the stored transaction, by edition
+    // and operation type, while the button is visible.
     void ImprimirRecibo();
+    // How the receipt goes out (default: Qt's print dialog); tests replace it.
+    std::function<void(TnImpressaoRelatorio&)> OnImprimirRecibo;
     // "Integração Contábil": the postings of the stored transaction, shown
     // by the accounting module (created once per transaction entity).
     void AbrirIntegracaoContabil();

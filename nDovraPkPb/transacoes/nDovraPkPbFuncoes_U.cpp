@@ -8,22 +8,9 @@
 
 namespace {
 
-TnMostrarDialogoTransacao& mostrador()
-{
-    static TnMostrarDialogoTransacao f;
-    return f;
-}
-
 void mostrar(TnDMPowerParam& dialogo, int largura, int altura, const std::function<void()>& depoisConstruir)
 {
-    if (const TnMostrarDialogoTransacao& f = mostrador()) {
-        f(dialogo, largura, altura, depoisConstruir);
-        return;
-    }
-    // No forms: the dialog is configured, not shown.
-    dialogo.AntesConfigurar(nullptr);
-    dialogo.DepoisConfigurar(nullptr);
-    if (depoisConstruir) depoisConstruir();
+    MostrarDialogoTransacao(dialogo, largura, altura, depoisConstruir);
 }
 
 // Sets a parameter the dialog may not declare (it is added then).
@@ -70,13 +57,6 @@ bool linhaViva(const TConta* c)
 }
 
 } // namespace
-
-TnMostrarDialogoTransacao SetMostrarDialogoTransacao(TnMostrarDialogoTransacao f)
-{
-    TnMostrarDialogoTransacao anterior = std::move(mostrador());
-    mostrador() = std::move(f);
-    return anterior;
-}
 
 void AbrirDetalhamentoConta(TConta& conta, int tipoChamada, QDate& dataOperacao)
 {
@@ -165,27 +145,5 @@ void AbrirTituloFatNF() { AbrirTituloIntegracao(QStringLiteral("TnDovraDPTransac
 bool AbrirChequesTransacao(int tipoChamada, const QDate& dataInicial, const QDate& dataFinal, int tipoMovimento,
                            int codigoPessoaFin)
 {
-    const QString classe = QStringLiteral("TnDovraDPTransacaoCheque");
-    if (!nClasseRegistrada(classe))
-        return AbrirCheques(tipoChamada, dataInicial, dataFinal, tipoMovimento, codigoPessoaFin, 0, QString());
-    // Shown as the other dialogs of the transaction: built, not run.
-    TnDMPowerParam* p = criar(classe, true);
-    if (!p) return false;
-    TnDMGuard guarda(p);
-    definir(*p, QStringLiteral("pCodigoEscrit"), TnTipoParam::Integer, TTransacao::GetInstance().CodigoEscrit);
-    definir(*p, QStringLiteral("pTipoChamada"), TnTipoParam::Integer, tipoChamada);
-    definir(*p, QStringLiteral("pTipoMovimento"), TnTipoParam::Integer, tipoMovimento);
-    definir(*p, QStringLiteral("pOperacaoFechar"), TnTipoParam::Integer, 0);
-    definir(*p, QStringLiteral("pDataInicial"), TnTipoParam::Date, dataInicial);
-    definir(*p, QStringLiteral("pDataFinal"), TnTipoParam::Date, dataFinal);
-    definir(*p, QStringLiteral("pCodigoPessoaFin"), TnTipoParam::Integer, codigoPessoaFin);
-    TSoltarForm soltar{p};
-    mostrar(*p, kLarguraCheques, kAlturaCheques, {});
-    return true;
+    return AbrirCheques(tipoChamada, dataInicial, dataFinal, tipoMovimento, codigoPessoaFin, 0, QString());
 }
-
-void MostrarDialogoTransacao(TnDMPowerParam& dialogo, int largura, int altura, const std::function<void()>& depoisConstruir)
-{
-    mostrar(dialogo, largura, altura, depoisConstruir);
-}
-

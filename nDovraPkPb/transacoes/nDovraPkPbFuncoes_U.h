@@ -9,17 +9,9 @@
 #include <QString>
 #include <functional>
 
-class TnDMPowerParam;
-
-// How a dialog is shown: build its form, run `depoisConstruir`, size it
-// (client area), centre it and show it modally. The program's forms install
-// it when the library's visual part loads; without one the dialog is only
-// configured (AntesConfigurar, DepoisConfigurar), `depoisConstruir` runs,
-// and nothing is shown. Tests install their own.
-using TnMostrarDialogoTransacao =
-    std::function<void(TnDMPowerParam& dialogo, int largura, int altura, const std::function<void()>& depoisConstruir)>;
-// Installs `f` and returns the one installed before.
-TnMostrarDialogoTransacao SetMostrarDialogoTransacao(TnMostrarDialogoTransacao f);
+// The way they are shown (SetMostrarDialogoTransacao) is the suite's, which
+// its own AbrirCheques uses too.
+#include "transacoes/DialogoTransacao.h"
 
 // Sizes of the dialogs.
 inline constexpr int kLarguraDetalhamento = 950, kAlturaDetalhamento = 715;
@@ -47,11 +39,6 @@ void AbrirTituloFatCR();
 void AbrirTituloFatNF();
 void AbrirTituloIntegracao(const QString& classe);
 // The cheques of the current line: AbrirCheques with operation 0 ("Atualizar
-// Valor Conta") and no filter.
+// Valor Conta") and no filter; false when the dialog is not registered.
 bool AbrirChequesTransacao(int tipoChamada, const QDate& dataInicial, const QDate& dataFinal, int tipoMovimento,
                            int codigoPessoaFin);
-
-// Shows a dialog of the transactions module as the functions above do
-// (through the installed way; configured only, when none is installed).
-void MostrarDialogoTransacao(TnDMPowerParam& dialogo, int largura, int altura,
-                             const std::function<void()>& depoisConstruir = {});

@@ -1,4 +1,5 @@
 #include "FuncoesTransacao.h"
+#include "DialogoTransacao.h"
 #include "DovraMensagens.h"
 #include "DovraClassificacao.h"
 #include "Transacao.h"
@@ -193,6 +194,33 @@ int ContaCaixaContratoCliente(int codigoEscrit, int codigoCliente)
 
 QString MsgRotinaIndisponivel() { return QStringLiteral("Rotina ainda não disponível."); }
 
+namespace {
+TnMostrarDialogoTransacao& mostradorDialogo()
+{
+    static TnMostrarDialogoTransacao f;
+    return f;
+}
+} // namespace
+
+TnMostrarDialogoTransacao SetMostrarDialogoTransacao(TnMostrarDialogoTransacao f)
+{
+    TnMostrarDialogoTransacao anterior = std::move(mostradorDialogo());
+    mostradorDialogo() = std::move(f);
+    return anterior;
+}
+
+void MostrarDialogoTransacao(TnDMPowerParam& dialogo, int largura, int altura, const std::function<void()>& depoisConstruir)
+{
+    if (const TnMostrarDialogoTransacao& f = mostradorDialogo()) {
+        f(dialogo, largura, altura, depoisConstruir);
+        return;
+    }
+    // No forms: the dialog is configured, not shown.
+    dialogo.AntesConfigurar(nullptr);
+    dialogo.DepoisConfigurar(nullptr);
+    if (depoisConstruir) depoisConstruir();
+}
+
 bool AbrirCheques(int tipoChamada, const QDate& dataInicial, const QDate& dataFinal, int tipoMovimento,
                   int codigoPessoaFin, int operacaoFechar, const QString& filtro)
 {
@@ -217,5 +245,12 @@ bool AbrirCheques(int tipoChamada, const QDate& dataInicial, const QDate& dataFi
     definir(QStringLiteral("pDataFinal"), TnTipoParam::Date, dataFinal);
     definir(QStringLiteral("pCodigoPessoaFin"), TnTipoParam::Integer, codigoPessoaFin);
     definir(QStringLiteral("pFiltro"), TnTipoParam::String, filtro);
-    return nMostrarProcessoModal(*p, 800, 500);
+    // Built and shown as the transaction's other dialogs: nothing runs
+    // before the user acts on it.
+    struct TSoltarForm {
+        TnDMPowerParam* p;
+        ~TSoltarForm() { p->nSetForm(nullptr); }
+    } soltar{p};
+    MostrarDialogoTransacao(*p, 800, 500);
+    return true;
 }

@@ -69,7 +69,8 @@ NSUITE_EXPORT int ContaCaixaContratoCliente(int codigoEscrit, int codigoCliente)
 // modally: the class "TnDovraDPTransacaoCheque" created by name with its
 // parameters pCodigoEscrit, pTipoChamada (1 origin, 2 destination line),
 // pTipoMovimento, pOperacaoFechar (0 updates the line's value), pDataInicial,
-// pDataFinal, pCodigoPessoaFin and pFiltro. While that class is not
+// pDataFinal, pCodigoPessoaFin and pFiltro, shown through
+// MostrarDialogoTransacao (DialogoTransacao.h). While that class is not
 // registered it says "Rotina ainda não disponível." and answers false.
 NSUITE_EXPORT bool AbrirCheques(int tipoChamada, const QDate& dataInicial, const QDate& dataFinal, int tipoMovimento,
                                 int codigoPessoaFin, int operacaoFechar, const QString& filtro);
