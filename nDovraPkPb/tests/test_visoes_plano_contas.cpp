@@ -5,6 +5,7 @@
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
 #include "registration/nDMClientDataSet.h"
+#include "transacoes/FuncoesTransacao.h"
 #include <algorithm>
 
 extern "C" const char* nPacote_nDovraPkPb();
@@ -56,6 +57,38 @@ TEST_F(TesteVisoesPlanoContas, ContasDeCadaVisao)
     EXPECT_EQ(Listar("TnDovraDCDovraContaPlanoPadrao"),
               "1|1     Ativo\n2|1.1     Disponível\n3|1.1.01  .  Caixa\n4|1.2     Receitas\n5|1.2.01  .  Serviços\n"
               "6|1.10     Bancos\n8|2     Passivo");
+}
+
+TEST_F(TesteVisoesPlanoContas, Edicao2MostraOEscritorioDaConta)
+{
+    nPacote_nDovraPkPb();
+    ContaVisao(1, "1", 1, 0, "Ativo");
+    ContaVisao(3, "1.01", 2, 1, "Caixa");
+    ContaVisao(7, "1.02", 2, 4, "Banco do escritório", 4);
+    struct TProduto {
+        ~TProduto() { SetProduto(-1); }
+    } produto;
+    for (int edicao : {0, 2}) {
+        SetProduto(edicao);
+        TnDMGuard g(CriarDMNovo(QStringLiteral("TnDovraDCDOVRACONTAMovCaixa")));
+        auto* dc = dynamic_cast<TnDMClientDataSet*>(g.get());
+        ASSERT_NE(dc, nullptr);
+        EXPECT_EQ(dc->PegarVerificaSelecao(), edicao == 2 ? "CodigoEscritorio;CodigoEscritorio_ISNULL" : "") << edicao;
+        dc->Abrir();
+        TnClientDataSet* ds = dc->nClientDataSet;
+        TnField* escritorio = ds->FindField(QStringLiteral("CODIGOESCRITORIO"));
+        if (edicao != 2) {
+            EXPECT_EQ(escritorio, nullptr);
+            continue;
+        }
+        ASSERT_NE(escritorio, nullptr);
+        EXPECT_TRUE(escritorio->Visible);
+        QStringList r;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            r << ds->FieldByName("CODIGOCONTA")->AsString() + u'|' + escritorio->AsString();
+        std::sort(r.begin(), r.end());
+        EXPECT_EQ(r, (QStringList{"1|", "3|", "7|4"}));
+    }
 }
 
 } // namespace
