@@ -4,6 +4,7 @@
 #include "ApoioTesteSaldos.h"
 #include "contabil/nDovraDPConfigurarTabelasContabeis_U.h"
 #include "contabil/nDovraDMTabelaCtb_U.h"
+#include "contabil/nDovraDMDovraContaTabelaCtb_U.h"
 #include "transacoes/FuncoesTransacao.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -138,6 +139,37 @@ TEST_F(TesteConfigurarTabelasCtb, GravarSubstituiOsVinculosDoTipo)
     EXPECT_EQ(Vinculos(), QStringList({"102/0:5"}));
     m_dp->Executar();
     EXPECT_EQ(Grade(), QStringList({"1:-", "101:-", "102:-", "2:-", "201:-"}));
+}
+
+TEST_F(TesteConfigurarTabelasCtb, VinculosDaContaSoNaAnalitica)
+{
+    TnClientDataSet contas;
+    contas.AddField("CODIGOCONTA", TnFieldType::Integer);
+    contas.AddField("TIPOCONTA", TnFieldType::Smallint);
+    contas.LogChanges = false;
+    contas.CreateDataSet();
+    for (const auto& [conta, tipo] : {std::pair{1, 1}, std::pair{201, 2}}) {
+        contas.Append();
+        contas.FieldByName("CODIGOCONTA")->SetValue(conta);
+        contas.FieldByName("TIPOCONTA")->SetValue(tipo);
+        contas.Post();
+    }
+    auto* dm = CriarDMNovoComo<TnDovraDMDovraContaTabelaCtb>("TnDovraDMDovraContaTabelaCtb");
+    TnDMGuard g(dm);
+    dm->Abrir();
+    dm->nClientDataSet->SetMasterSource(&contas, "CODIGOCONTA", "CODIGOCONTA");
+    ASSERT_TRUE(contas.Locate("CODIGOCONTA", QVariantList{1}));
+    dm->ConfigurarCampo(nullptr);
+    EXPECT_FALSE(dm->Campo("CODIGOTABELACTB")->Enabled());
+    EXPECT_THROW(dm->nClientDataSet->Append(), EAbort);
+    ASSERT_TRUE(contas.Locate("CODIGOCONTA", QVariantList{201}));
+    dm->ConfigurarCampo(nullptr);
+    EXPECT_TRUE(dm->Campo("CODIGOTABELACTB")->Enabled());
+    dm->nClientDataSet->Append();
+    dm->Campo("TIPOCONTACTB")->SetValue(2);
+    dm->Campo("CODIGOTABELACTB")->SetValue(7);
+    dm->Gravar();
+    EXPECT_EQ(Vinculos(), QStringList({"102/0:5", "101/1:5", "201/2:7"}));
 }
 
 } // namespace
