@@ -1,0 +1,154 @@
+// Accounting generation of the transactions module: the panel's rules, the
+// office and period checks, and the debit/credit check of the stored
+// postings with its question and conference report.
+#include "ApoioTesteSaldos.h"
+#include "contabil/nDovraDPGerarContabilizacao_U.h"
+#include "contabil/nDovraRRConferenciaLctoContabil_U.h"
+#include "transacoes/FuncoesTransacao.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include <QFile>
+#include <QTemporaryDir>
+
+extern "C" const char* nPacote_nDovraPkPb();
+
+namespace {
+
+class TesteGerarContabilizacaoDovra : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        nPacote_nDovraPkPb();
+        SetProduto(0);
+        InserirLinha("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório 1"}, {"CODIGOEMPRESA", 3}, {"CODIGOESTAB", 4}});
+        InserirLinha("ESCRITORIO", {{"CODIGOESCRIT", 2}, {"NOMEESCRIT", "Escritório 2"}, {"CODIGOEMPRESA", 3}});
+        // Payment 5: a debit without its credit. Payment 6 and payable 9
+        // balanced; movement 7 of another finality, unbalanced.
+        Acerto(5, 2);
+        Acerto(6, 2);
+        Acerto(7, 3);
+        Lancamento(1, 500, QVariant(), "100.00", "DOVRAACERTOCTB", "CODIGOACERTO", 5);
+        Lancamento(2, 500, QVariant(), "80.00", "DOVRAACERTOCTB", "CODIGOACERTO", 6);
+        Lancamento(3, QVariant(), 600, "80.00", "DOVRAACERTOCTB", "CODIGOACERTO", 6);
+        Lancamento(4, 500, QVariant(), "10.00", "DOVRAACERTOCTB", "CODIGOACERTO", 7);
+        Lancamento(5, 500, QVariant(), "50.00", "DOVRACONTAPAGARCABCTB", "CODIGOPAGARCAB", 9);
+        Lancamento(6, QVariant(), 600, "50.00", "DOVRACONTAPAGARCABCTB", "CODIGOPAGARCAB", 9);
+        m_dp = CriarDMNovoComo<TnDovraDPGerarContabilizacao>("TnDovraDPGerarContabilizacao");
+        m_guarda = std::make_unique<TnDMGuard>(m_dp);
+        m_dp->Param("pCodigoEscrit").SetValue(1);
+        m_dp->Param("pDataInicial").SetAsDate(QDate(2024, 4, 1));
+        m_dp->Param("pDataFinal").SetAsDate(QDate(2024, 4, 30));
+        m_dp->Param("pTipoCtb").SetValue("2");
+        m_dp->Param("pGerarInscFederal").SetValue("0");
+    }
+    void TearDown() override
+    {
+        SetProduto(-1);
+        TnTesteBanco::TearDown();
+    }
+    static void Acerto(int codigo, int finalidade)
+    {
+        InserirLinha("DOVRAACERTO", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", codigo}, {"DATAACERTO", QDate(2024, 4, 2)},
+                                     {"TIPOACERTO", 1}, {"FINALIDADEACERTO", finalidade}, {"VALORACERTO", "100.00"}});
+    }
+    static void Lancamento(int chave, const QVariant& deb, const QVariant& cred, const char* valor, const char* tabela,
+                           const char* coluna, int origem)
+    {
+        InserirLinha("DOVRALCTOCTB", {{"CODIGOESCRIT", 1}, {"DOVRACHAVELCTOCTB", chave}, {"DATALCTOCTB", QDate(2024, 4, 2)},
+                                      {"CONTACTBDEB", deb}, {"CONTACTBCRED", cred}, {"VALORLCTOCTB", valor}});
+        InserirLinha(QString::fromLatin1(tabela),
+                     {{"CODIGOESCRIT", 1}, {QString::fromLatin1(coluna), origem}, {"DOVRACHAVELCTOCTB", chave}});
+    }
+
+    TnDovraDPGerarContabilizacao* m_dp = nullptr;
+    std::unique_ptr<TnDMGuard> m_guarda;
+};
+
+TEST_F(TesteGerarContabilizacaoDovra, IntegracaoDesligaArquivoEInscricao)
+{
+    TnParamItem& tipo = m_dp->Param("pTipoCtb");
+    TnParamItem& arquivo = m_dp->Param("pArquivoDestino");
+    TnParamItem& inscricao = m_dp->Param("pGerarInscFederal");
+    inscricao.SetValue("1");
+    tipo.SetValue("2");
+    m_dp->npqPowerParamParamChange(tipo);
+    EXPECT_FALSE(arquivo.Enabled);
+    EXPECT_FALSE(arquivo.Required);
+    EXPECT_FALSE(inscricao.Enabled);
+    EXPECT_EQ(inscricao.GetAsString(), "0");
+    tipo.SetValue("1");
+    m_dp->npqPowerParamParamChange(tipo);
+    EXPECT_TRUE(arquivo.Enabled);
+    EXPECT_TRUE(arquivo.Required);
+    EXPECT_TRUE(inscricao.Enabled);
+    EXPECT_TRUE(inscricao.Required);
+    EXPECT_EQ(inscricao.GetAsString(), "0");
+
+    SetProduto(2);
+    auto* imob = CriarDMNovoComo<TnDovraDPGerarContabilizacao>("TnDovraDPGerarContabilizacao");
+    TnDMGuard g(imob);
+    imob->AntesConfigurar(nullptr);
+    imob->DepoisConfigurar(nullptr);
+    EXPECT_EQ(imob->Param("pTipoCtb").GetAsString(), "1");
+    EXPECT_FALSE(imob->Param("pTipoCtb").Enabled);
+}
+
+TEST_F(TesteGerarContabilizacaoDovra, EscritorioEPeriodoConferidos)
+{
+    m_dp->Param("pGerar").SetValue("1");
+    m_dp->Param("pCodigoEscrit").SetValue(2);
+    EXPECT_EQ(MensagemDe([&] { m_dp->ValidarDado(); }), "O escritório selecionado não possuí um estab vinculado");
+    m_dp->Param("pCodigoEscrit").SetValue(3);
+    EXPECT_EQ(MensagemDe([&] { m_dp->ValidarDado(); }), "O escritório selecionado não possuí uma empresa vinculada");
+    m_dp->Param("pCodigoEscrit").SetValue(1);
+    m_dp->Param("pDataFinal").SetAsDate(QDate(2024, 3, 31));
+    EXPECT_EQ(MensagemDe([&] { m_dp->ValidarDado(); }), "A data final não pode anteceder a data inicial, verifique!");
+}
+
+TEST_F(TesteGerarContabilizacaoDovra, OrigemSoComDebitoEDivergente)
+{
+    const QDate ini(2024, 4, 1), fim(2024, 4, 30);
+    const auto chaves = [&](int tipo) {
+        QStringList r;
+        for (const auto& o : TnDovraDPGerarContabilizacao::OrigensDivergentes(tipo, 1, ini, fim))
+            r << QStringLiteral("%1 %2 %3").arg(o.Chave, o.Debito.toString(2), o.Credito.toString(2));
+        return r;
+    };
+    EXPECT_EQ(chaves(3), QStringList{"5 100.00 0.00"});   // payment 6 balanced
+    EXPECT_EQ(chaves(4), QStringList{"7 10.00 0.00"});    // the movement's finality
+    EXPECT_EQ(chaves(2), QStringList());
+    EXPECT_EQ(chaves(1), QStringList());
+    // Outside the period nothing is checked.
+    EXPECT_EQ(TnDovraDPGerarContabilizacao::OrigensDivergentes(3, 1, QDate(2024, 5, 1), QDate(2024, 5, 31)).size(), 0);
+}
+
+TEST_F(TesteGerarContabilizacaoDovra, SimMostraAConferenciaEPara)
+{
+    m_dp->Param("pGerar").SetValue("1;3;4");
+    // "Não" to each unbalanced kind: the run may go on.
+    Dlg().Responder(1);
+    Dlg().Responder(1);
+    EXPECT_NO_THROW(m_dp->ValidarDado());
+    EXPECT_EQ(Dlg().Perguntas,
+              QStringList({"Pagamento - Existe divergência entre valores de débito e crédito, deseja verificar?",
+                           "Movimentação - Existe divergência entre valores de débito e crédito, deseja verificar?"}));
+    // "Sim": the conference of every chosen kind, then a silent stop.
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath("conferencia.pdf");
+    Dlg().Responder(0);
+    Dlg().ResponderTexto(pdf);
+    EXPECT_THROW(m_dp->ValidarDado(), EAbort);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5).startsWith("%PDF"));
+
+    TnDovraRRConferenciaLctoContabil r;
+    r.SetParam("pCodigoEscrit", "1");
+    r.SetParam("pDataInicial", "01/04/2024");
+    r.SetParam("pDataFinal", "30/04/2024");
+    r.SetParam("pTipo", "1;3;4");
+    EXPECT_EQ(r.MontarLinhas(), (QList<QStringList>{{"Pagamento", "5", "100,00", "0,00"}, {"Movimentação", "7", "10,00", "0,00"}}));
+}
+
+} // namespace
