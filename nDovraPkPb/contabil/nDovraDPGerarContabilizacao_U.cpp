@@ -1,5 +1,6 @@
 #include "nDovraDPGerarContabilizacao_U.h"
 #include "nDovraRRConferenciaLctoContabil_U.h"
+#include "contabil/nContabilizacaoDovra.h"
 #include "transacoes/FuncoesTransacao.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
@@ -156,9 +157,23 @@ void TnDovraDPGerarContabilizacao::verificarDebitoCredito()
 void TnDovraDPGerarContabilizacao::Executar()
 {
     TnDMPowerParam::Executar();
-    // The generation engine of the transactions module's origins is not
-    // part of this library yet: each chosen kind is reported.
-    for (int tipo : FGerarCtb)
-        Msg(ntMsgAviso, QStringLiteral("Contabilização de %1: geração ainda não disponível neste módulo.").arg(NomeTipo(tipo)));
-    FGerarCtb.clear();
+    struct TLiberar {
+        QList<int>& l;
+        ~TLiberar() { l.clear(); }
+    } liberar{FGerarCtb};
+    bool ok = false;
+    int destino = Param(QStringLiteral("pTipoCtb")).GetAsString().trimmed().toInt(&ok);
+    if (!ok) destino = 0;
+    const QString arquivo = Param(QStringLiteral("pArquivoDestino")).GetAsString().trimmed();
+    auto contabilizacao =
+        TnFactoryContabilizacaoDovra::NovaContabilizacao(FDataInicial, FDataFinal, FCodigoEscrit, destino, FGerarCtb, arquivo, 0);
+    contabilizacao->GerarInscricaoFederal = Param(QStringLiteral("pGerarInscFederal")).GetAsString().trimmed() == u"1";
+    contabilizacao->Gerar();
+    // A detail line goes under the last top-level line.
+    TnMsgTree& arvore = MsgTree();
+    for (const TnMensagemContabilizacao& m : contabilizacao->Mensagens()) {
+        TnMensagem* pai = m.Detalhe ? arvore.Ultima() : nullptr;
+        if (pai) TnMsgTree::AddFilho(*pai, m.Tipo, m.Texto);
+        else arvore.Add(m.Tipo, m.Texto);
+    }
 }

@@ -5,6 +5,10 @@
 #include "contabil/nDovraDPGerarContabilizacao_U.h"
 #include "contabil/nDovraRRConferenciaLctoContabil_U.h"
 #include "transacoes/FuncoesTransacao.h"
+#include "contabil/nContabilizacaoDovra.h"
+#include "data/nConexao.h"
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include <QFile>
@@ -149,6 +153,128 @@ TEST_F(TesteGerarContabilizacaoDovra, SimMostraAConferenciaEPara)
     r.SetParam("pDataFinal", "30/04/2024");
     r.SetParam("pTipo", "1;3;4");
     EXPECT_EQ(r.MontarLinhas(), (QList<QStringList>{{"Pagamento", "5", "100,00", "0,00"}, {"Movimentação", "7", "10,00", "0,00"}}));
+}
+
+// A payment of 1.000,00 to supplier 60 from account 7, shared 60/40 over
+// two cost centres; account 7's payment table debits the supplier's account
+// and credits account 1101 by "VALOR".
+class TesteMotorTransacoesDovra : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        nPacote_nDovraPkPb();
+        SetProduto(0);
+        InserirLinha("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório 1"}, {"CODIGOEMPRESA", 3}, {"CODIGOESTAB", 4}});
+        InserirLinha("CFGPLANOESPEC", {{"CODIGOEMPRESA", 3}, {"CODIGOGRUPESSOA", 210}});
+        InserirLinha("PLANOESPEC", {{"CODIGOEMPRESA", 3}, {"CONTACTB", 210}, {"TIPOCONTA", 1}, {"CLASSIFCONTA", "2.1"},
+                                    {"DESCRCONTA", "Fornecedores"}});
+        InserirLinha("PLANOESPEC", {{"CODIGOEMPRESA", 3}, {"CONTACTB", 2101}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "2.1.1"},
+                                    {"DESCRCONTA", "Fornecedor Sessenta"}, {"CODIGOPESSOA", 60}, {"TIPOPESSOA", "F"}});
+        InserirLinha("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 60}, {"NOME", "Fornecedor Sessenta"}});
+        InserirLinha("TABELACTB", {{"CODIGOTABELACTB", 5}, {"DESCRTABELACTB", "Pagamentos"}, {"CODIGOMODULO", 7}});
+        Regra(1, 2, 1, QVariant(), "VALOR");
+        Regra(2, 0, -1, 1101, "VALOR");
+        InserirLinha("DOVRACONTATABELACTB", {{"CODIGOCONTA", 7}, {"TIPOCONTACTB", 1}, {"CODIGOTABELACTB", 5}});
+        InserirLinha("DOVRAACERTO", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 30}, {"DATAACERTO", QDate(2024, 4, 2)},
+                                     {"TIPOACERTO", 1}, {"FINALIDADEACERTO", 2}, {"VALORACERTO", "1000.00"}});
+        InserirLinha("DOVRACONTAPAGARCAB", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 9}, {"CODIGOPESSOAFIN", 60},
+                                            {"DATALANCAMENTOPAGCAB", QDate(2024, 3, 1)}, {"CODIGOCONTA", 7},
+                                            {"TIPOVENCTOCAB", 0}, {"PARCELASCAB", 1}, {"DATAVENCTOPAGCAB", QDate(2024, 4, 2)},
+                                            {"VALORPAGCAB", "1000.00"}});
+        InserirLinha("DOVRAACERTOCX", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 30}, {"CODIGOCAIXA", 100}, {"CODIGOCONTA", 7},
+                                       {"TIPOMOVCAIXA", -1}, {"VALORCAIXA", "1000.00"}, {"ORIGEMCAIXA", 0},
+                                       {"CODIGOPAGARCAB", 9}});
+        for (const auto& [cc, valor] : {std::pair{11, "600.00"}, std::pair{12, "400.00"}})
+            InserirLinha("DOVRACAIXACUSTO", {{"CODIGOESCRIT", 1}, {"CODIGOCAIXA", 100}, {"CODIGOCENTROCUSTO", cc},
+                                             {"VALORCUSTO", valor}, {"NATURLCTOCUSTO", -1}});
+    }
+    void TearDown() override
+    {
+        SetProduto(-1);
+        TnTesteBanco::TearDown();
+    }
+    static void Regra(int codigo, int origem, int natureza, const QVariant& conta, const char* formula)
+    {
+        InserirLinha("TABELACTBREGRA", {{"CODIGOTABELACTB", 5}, {"CODIGOREGRA", codigo}, {"ORIGEMCONTACTB", origem},
+                                        {"NATUREZAREGRA", natureza}, {"CODIGOEMPRESA", 3}, {"CONTACTB", conta},
+                                        {"CODIGOHISTORICO", 10}, {"COMPLEMENTOHIST", "Pgto [NomePessoa]"},
+                                        {"REGRAVALOR", formula}});
+    }
+    static std::unique_ptr<TnContabilizacaoDovra> Previa()
+    {
+        auto c = TnFactoryContabilizacaoDovra::NovaContabilizacao(QDate(2024, 4, 1), QDate(2024, 4, 30), 1, 3, {3}, QString(), 0);
+        c->Gerar();
+        return c;
+    }
+    static QStringList Linhas(const char* sql)
+    {
+        QStringList r;
+        QSqlQuery q = nDMConexao().Executar(QString::fromLatin1(sql));
+        while (q.next()) {
+            QStringList l;
+            for (int i = 0; i < q.record().count(); ++i)
+                l << (q.value(i).isNull() ? QStringLiteral("-") : q.value(i).toString().trimmed());
+            r << l.join(u' ');
+        }
+        return r;
+    }
+};
+
+TEST_F(TesteMotorTransacoesDovra, PagamentoGeraLancamentoVinculoERateio)
+{
+    Previa();
+    const QStringList lancamentos = Linhas("select CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, CODIGOHISTCTB, COMPLHIST from DOVRALCTOCTB");
+    ASSERT_EQ(lancamentos.size(), 1);
+    EXPECT_TRUE(lancamentos[0].startsWith("2101 1101 1000")) << lancamentos[0].toStdString();
+    EXPECT_TRUE(lancamentos[0].endsWith("10 Pgto Fornecedor Sessenta")) << lancamentos[0].toStdString();
+    EXPECT_EQ(Linhas("select A.CODIGOACERTO from DOVRAACERTOCTB A join DOVRALCTOCTB L on L.CODIGOESCRIT = A.CODIGOESCRIT "
+                     "and L.DOVRACHAVELCTOCTB = A.DOVRACHAVELCTOCTB"),
+              QStringList{"30"});
+    QStringList rateio;
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select CODIGOCENTROCUSTO, VALORLCTOGER from DOVRALCTOGER order by CODIGOCENTROCUSTO"));
+    while (q.next()) rateio << QStringLiteral("%1 %2").arg(q.value(0).toInt()).arg(Decimal::fromVariant(q.value(1), 2).toString(2));
+    EXPECT_EQ(rateio, QStringList({"11 600.00", "12 400.00"}));
+    // A second run leaves the linked payment alone.
+    Previa();
+    EXPECT_EQ(Contar("DOVRALCTOCTB"), 1);
+    EXPECT_EQ(Contar("DOVRALCTOGER"), 2);
+    // And the generation's check finds it balanced.
+    EXPECT_TRUE(TnDovraDPGerarContabilizacao::OrigensDivergentes(3, 1, QDate(2024, 4, 1), QDate(2024, 4, 30)).isEmpty());
+}
+
+TEST_F(TesteMotorTransacoesDovra, DivisaoPorZeroNaoGeraAOrigem)
+{
+    nDMConexao().Executar(QStringLiteral("update TABELACTBREGRA set REGRAVALOR = 'VALOR/VALORDESCONTO' where CODIGOREGRA = 2"));
+    const auto c = Previa();
+    EXPECT_EQ(Contar("DOVRALCTOCTB"), 0);
+    QStringList erros;
+    for (const auto& m : c->Mensagens())
+        if (m.Tipo == ntMsgErro) erros << m.Texto;
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_TRUE(erros[0].contains("tabela 5, regra 2")) << erros[0].toStdString();
+}
+
+TEST_F(TesteMotorTransacoesDovra, ProcessoExportaOsPagamentosDoPeriodo)
+{
+    auto* dp = CriarDMNovoComo<TnDovraDPGerarContabilizacao>("TnDovraDPGerarContabilizacao");
+    TnDMGuard g(dp);
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("lancamentos.txt");
+    dp->Param("pCodigoEscrit").SetValue(1);
+    dp->Param("pDataInicial").SetAsDate(QDate(2024, 4, 1));
+    dp->Param("pDataFinal").SetAsDate(QDate(2024, 4, 30));
+    dp->Param("pTipoCtb").SetValue("1");
+    dp->Param("pGerar").SetValue("3");
+    dp->Param("pArquivoDestino").SetValue(arquivo);
+    dp->Param("pGerarInscFederal").SetValue("0");
+    dp->ExecutarProcesso();
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromLatin1(f.readAll());
+    EXPECT_TRUE(texto.contains("02/04/2024;2101;1101;1000,00;10;Pgto Fornecedor Sessenta")) << texto.toStdString();
+    EXPECT_TRUE(dp->FGerarCtb.isEmpty());
+    EXPECT_EQ(Contar("DOVRALCTOCTB"), 0);   // an export writes no preview
 }
 
 } // namespace

@@ -1,0 +1,241 @@
+#include "contabil/nContabilizacaoDovra.h"
+#include "contabil/nRegraBaseCalculo.h"
+#include "core/nExceptions.h"
+#include "core/nTexto.h"
+#include "data/nConexao.h"
+#include <QHash>
+#include <QSqlQuery>
+
+namespace {
+
+// A rule of an accounting table.
+struct TRegra {
+    int Codigo = 0;
+    int Origem = 0;
+    int Natureza = 1;
+    int Empresa = 0;
+    qint64 Conta = 0;
+    int Historico = 0;
+    QString Complemento;
+    QString Formula;
+};
+
+// The settlements of one kind as single-sided entries.
+class TOrigemTransacoes : public TnOrigemContab {
+public:
+    int Tipo = 3;
+    int Escrit = 0;
+    QDate Inicio, Fim;
+    int Destino = 3;
+    QList<TnMensagemContabilizacao>* Mensagens = nullptr;
+
+    void Gerar() override
+    {
+        TnOrigemContab::Gerar();
+        auto& con = nDMConexao();
+        TnDMRegraBaseCalculo motor;
+        motor.RegistrarDOVRA();
+        QHash<int, QList<TRegra>> regras;   // by table
+        const auto regrasDaTabela = [&](int tabela) -> const QList<TRegra>& {
+            auto it = regras.find(tabela);
+            if (it != regras.end()) return *it;
+            QList<TRegra> lista;
+            QSqlQuery q = con.Executar(QStringLiteral("select CODIGOREGRA, ORIGEMCONTACTB, NATUREZAREGRA, CODIGOEMPRESA, CONTACTB, "
+                                                      "CODIGOHISTORICO, COMPLEMENTOHIST, REGRAVALOR from TABELACTBREGRA "
+                                                      "where CODIGOTABELACTB = ? order by CODIGOREGRA"),
+                                       {tabela});
+            while (q.next())
+                lista << TRegra{q.value(0).toInt(),      q.value(1).toInt(),      q.value(2).toInt(),
+                                q.value(3).toInt(),      q.value(4).toLongLong(), q.value(5).toInt(),
+                                q.value(6).toString(),   q.value(7).toString()};
+            return *regras.insert(tabela, lista);
+        };
+        const QList<int> tiposAcerto = TnContabilizacaoDovra::TiposAcerto(Tipo);
+        QStringList marcas;
+        QVariantList valores{Escrit, Inicio, Fim, Tipo == 2 ? 1 : Tipo == 3 ? 2 : 3};
+        for (int t : tiposAcerto) {
+            marcas << QStringLiteral("?");
+            valores << t;
+        }
+        // Settlements already linked keep their postings.
+        QSqlQuery acertos = con.Executar(
+            QStringLiteral("select A.CODIGOACERTO, A.DATAACERTO from DOVRAACERTO A where A.CODIGOESCRIT = ? and A.DATAACERTO between ? and ? "
+                           "and A.FINALIDADEACERTO = ? and A.TIPOACERTO in (%1) and not exists (select 1 from DOVRAACERTOCTB L "
+                           "where L.CODIGOESCRIT = A.CODIGOESCRIT and L.CODIGOACERTO = A.CODIGOACERTO) order by A.DATAACERTO, A.CODIGOACERTO")
+                .arg(marcas.join(QStringLiteral(", "))),
+            valores);
+        struct TAcerto { int codigo; QDate data; };
+        QList<TAcerto> lista;
+        while (acertos.next()) lista << TAcerto{acertos.value(0).toInt(), acertos.value(1).toDate()};
+        for (const TAcerto& a : lista) gerarAcerto(a.codigo, a.data, motor, regrasDaTabela);
+        Lancamentos.GerarPartidasDobradas();
+    }
+
+private:
+    void msg(TnTipoMensagem tipo, const QString& texto, bool detalhe = false)
+    {
+        if (Mensagens) Mensagens->append({tipo, texto, detalhe});
+    }
+
+    template <class FRegras>
+    void gerarAcerto(int acerto, const QDate& data, const TnDMRegraBaseCalculo& motor, FRegras& regrasDaTabela)
+    {
+        auto& con = nDMConexao();
+        QSqlQuery q = con.Executar(
+            QStringLiteral("select X.CODIGOCAIXA, X.CODIGOCONTA, X.TIPOMOVCAIXA, X.VALORCAIXA, X.VALORJURO, X.VALORMULTA, "
+                           "X.VALORDESCONTO, X.VALORTARIFA, P.CODIGOPESSOAFIN, C.HISTORICOCAIXA, PF.NOME from DOVRAACERTOCX X "
+                           "left join DOVRACAIXA C on C.CODIGOESCRIT = X.CODIGOESCRIT and C.CODIGOCAIXA = X.CODIGOCAIXA "
+                           "left join DOVRACONTAPAGARCAB P on P.CODIGOESCRIT = X.CODIGOESCRIT and P.CODIGOPAGARCAB = X.CODIGOPAGARCAB "
+                           "left join PESSOAFINANCEIRO PF on PF.CODIGOPESSOAFIN = P.CODIGOPESSOAFIN "
+                           "where X.CODIGOESCRIT = ? and X.CODIGOACERTO = ? order by X.CODIGOCAIXA"),
+            {Escrit, acerto});
+        QList<TnLancamentoContab> doAcerto;
+        while (q.next()) {
+            const int caixa = q.value(0).toInt();
+            const int conta = q.value(1).toInt();
+            const int mov = q.value(2).toInt();
+            const auto dec = [&q](int i) { return Decimal::fromVariant(q.value(i), 2); };
+            QHash<QString, Decimal> v{{QStringLiteral("VALOR"), dec(3)},         {QStringLiteral("VALORJURO"), dec(4)},
+                                      {QStringLiteral("VALORMULTA"), dec(5)},    {QStringLiteral("VALORDESCONTO"), dec(6)},
+                                      {QStringLiteral("VALORTARIFA"), dec(7)}};
+            v.insert(QStringLiteral("VALORLIQUIDO"), dec(3) + dec(4) + dec(5) - dec(6) - dec(7));
+            const int pessoa = q.value(8).toInt();
+            const int vinculo = Tipo == 3 ? 1 : Tipo == 2 ? 1 : (mov == 1 ? 2 : 3);
+            const QVariant tabela = PegarValorCampoTabela(conta, vinculo);
+            if (tabela.isNull()) {
+                msg(ntMsgAviso, QStringLiteral("Transação %1: a conta %2 não tem tabela contábil do tipo %3.").arg(acerto).arg(conta).arg(vinculo));
+                return;
+            }
+            // The line's cost-centre shares by nature: they go with the
+            // entries of the same nature.
+            QHash<int, TnListaRateio> rateio;
+            {
+                QSqlQuery r = nDMConexao().Executar(
+                    QStringLiteral("select CODIGOCENTROCUSTO, VALORCUSTO, NATURLCTOCUSTO from DOVRACAIXACUSTO "
+                                   "where CODIGOESCRIT = ? and CODIGOCAIXA = ? order by CODIGOCENTROCUSTO"),
+                    {Escrit, caixa});
+                const Decimal total = dec(3);
+                while (r.next())
+                    if (!total.isZero())
+                        rateio[r.value(2).toInt()] << TnCfgRateioCentroCusto{
+                            0, r.value(0).toLongLong(),
+                            Decimal::fromVariant(r.value(1), 2) * Decimal::fromString(QStringLiteral("100")) / total};
+            }
+            for (const TRegra& regra : regrasDaTabela(tabela.toInt())) {
+                const QString nomeRegra = QStringLiteral("tabela %1, regra %2").arg(tabela.toInt()).arg(regra.Codigo);
+                qint64 contaCtb = 0;
+                switch (regra.Origem) {
+                case 0:
+                case 6: contaCtb = regra.Conta; break;
+                case 1:
+                case 2:
+                    if (pessoa <= 0) {
+                        msg(ntMsgErro, QStringLiteral("Transação %1: sem pessoa para a conta da %2.").arg(acerto).arg(nomeRegra));
+                        return;
+                    }
+                    contaCtb = GerarNovaContaCtbParaPessoa(CodigoEmpresa, pessoa, regra.Origem == 1 ? u'C' : u'F');
+                    break;
+                default:
+                    msg(ntMsgErro, QStringLiteral("Transação %1: origem de conta %2 não atendida (%3).").arg(acerto).arg(regra.Origem).arg(nomeRegra));
+                    return;
+                }
+                Decimal valor;
+                try {
+                    valor = motor.Calcular(regra.Formula, v);
+                } catch (const EnDivisaoPorZeroFormula&) {
+                    msg(ntMsgErro, QStringLiteral("Transação %1: divisão por zero na fórmula da %2.").arg(acerto).arg(nomeRegra));
+                    return;
+                }
+                if (valor.isZero()) continue;
+                TnLancamentoContab l;
+                l.CodigoEscrit = Escrit;
+                l.CodigoEmpresa = CodigoEmpresa;
+                l.CodigoOrigem = QStringLiteral("FN");
+                l.Data = data;
+                l.TipoGeracao = static_cast<TnGerarContabilizacao>(Tipo);
+                l.Chave = FormatarData(data) + TDovraListDescricao::SiglaGerarContabilizacao(Tipo);
+                l.CodigoCabecalho = acerto;
+                l.Historico = regra.Historico;
+                QString complemento = regra.Complemento;
+                complemento.replace(QStringLiteral("[HistFin]"), q.value(9).toString().trimmed(), Qt::CaseInsensitive);
+                complemento.replace(QStringLiteral("[NomePessoa]"), q.value(10).toString().trimmed(), Qt::CaseInsensitive);
+                complemento.replace(QStringLiteral("[DataPgto]"), FormatarData(data), Qt::CaseInsensitive);
+                l.Complemento = complemento;
+                l.Valor = valor;
+                (regra.Natureza == 1 ? l.ContaDebito : l.ContaCredito) = contaCtb;
+                l.Rateio = rateio.value(regra.Natureza);
+                doAcerto << l;
+            }
+        }
+        for (const TnLancamentoContab& l : doAcerto) Lancamentos.Adicionar(l);
+    }
+
+    static QVariant PegarValorCampoTabela(int conta, int vinculo)
+    {
+        QSqlQuery q = nDMConexao().Executar(
+            QStringLiteral("select CODIGOTABELACTB from DOVRACONTATABELACTB where CODIGOCONTA = ? and TIPOCONTACTB = ?"),
+            {conta, vinculo});
+        return q.next() ? q.value(0) : QVariant();
+    }
+};
+
+} // namespace
+
+TnContabilizacaoDovra::TnContabilizacaoDovra(const QDate& inicio, const QDate& fim, int escrit, int destino,
+                                             const QList<int>& tipos, const QString& arquivo)
+    : m_inicio(inicio), m_fim(fim), m_escrit(escrit), m_destino(destino), m_tipos(tipos), m_arquivo(arquivo)
+{
+}
+
+QList<int> TnContabilizacaoDovra::TiposAcerto(int tipo)
+{
+    if (tipo == 2 || tipo == 3) return {1, 7};
+    return {1, 2, 4, 5, 6, 8};
+}
+
+void TnContabilizacaoDovra::Gerar()
+{
+    for (int tipo : m_tipos) gerarTipo(tipo);
+}
+
+void TnContabilizacaoDovra::gerarTipo(int tipo)
+{
+    if (tipo != 3 && tipo != 4) {
+        m_mensagens.append({ntMsgAviso,
+                            QStringLiteral("Geração contábil do tipo %1 ainda não disponível neste módulo.").arg(tipo), false});
+        return;
+    }
+    TOrigemTransacoes origem;
+    origem.Tipo = tipo;
+    origem.Escrit = m_escrit;
+    origem.Inicio = m_inicio;
+    origem.Fim = m_fim;
+    origem.Destino = m_destino;
+    origem.Mensagens = &m_mensagens;
+    origem.GerarInscricaoFederal = GerarInscricaoFederal;
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select CODIGOEMPRESA from ESCRITORIO where CODIGOESCRIT = ?"), {m_escrit});
+    if (q.next()) origem.CodigoEmpresa = q.value(0).toInt();
+    TnpqPowerParam parametros;
+    parametros.AddParam(QStringLiteral("pDataInicial"), TnTipoParam::Date, QStringLiteral("Data Inicial"))
+        .SetAsDate(m_inicio);
+    parametros.AddParam(QStringLiteral("pCaminhoArquivo"), TnTipoParam::String, QStringLiteral("Arquivo")).SetValue(m_arquivo);
+    TnMsgTree arvore;
+    std::unique_ptr<TnDestinoContab> destino;
+    if (m_destino == 1) destino = std::make_unique<TnDestinoContabImport>(&arvore);
+    else if (m_destino == 2) destino = std::make_unique<TnDestinoContabIntegra>(&arvore);
+    else destino = std::make_unique<TnDestinoContabPrevia>(&arvore);
+    TnGerente gerente;
+    gerente.Origem = &origem;
+    gerente.Destino = destino.get();
+    gerente.Parametros = &parametros;
+    gerente.Gerar();
+    for (const QString& t : arvore.Textos(ntMsgAviso)) m_mensagens.append({ntMsgAviso, t, false});
+}
+
+std::unique_ptr<TnContabilizacaoDovra> TnFactoryContabilizacaoDovra::NovaContabilizacao(const QDate& inicio, const QDate& fim,
+                                                                                         int escrit, int destino,
+                                                                                         const QList<int>& tipos,
+                                                                                         const QString& arquivo, int)
+{
+    return std::make_unique<TnContabilizacaoDovra>(inicio, fim, escrit, destino, tipos, arquivo);
+}
