@@ -6,6 +6,7 @@
 #include "contabil/nDovraRRConferenciaLctoContabil_U.h"
 #include "transacoes/FuncoesTransacao.h"
 #include "contabil/nContabilizacaoDovra.h"
+#include "transacoes/nDMContabilizacaoDovra.h"
 #include "data/nConexao.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -275,6 +276,31 @@ TEST_F(TesteMotorTransacoesDovra, ProcessoExportaOsPagamentosDoPeriodo)
     EXPECT_TRUE(texto.contains("02/04/2024;2101;1101;1000,00;10;Pgto Fornecedor Sessenta")) << texto.toStdString();
     EXPECT_TRUE(dp->FGerarCtb.isEmpty());
     EXPECT_EQ(Contar("DOVRALCTOCTB"), 0);   // an export writes no preview
+}
+
+TEST_F(TesteMotorTransacoesDovra, TransacaoGravadaGeraSeusLancamentos)
+{
+    // As a saved transaction asks for its postings.
+    auto* dm = CriarDMNovoComo<TnDMContabilizacaoDovra>("TnDovraDMDOVRALCTOCTB");
+    TnDMGuard g(dm);
+    dm->FGeraContabilizacao = gcPagamento;
+    dm->npqPowerParam.AddParam(QStringLiteral("pCodigoCabecalho"), TnTipoParam::Integer, QStringLiteral("Transação"));
+    dm->Param("pCodigoEscrit").SetAsInteger(1);
+    dm->Param("pCodigoCabecalho").SetAsInteger(30);
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        dm->GerarContabilizacao();
+        EXPECT_EQ(Linhas("select L.CODIGOACERTO, C.CONTACTBDEB, C.CONTACTBCRED from DOVRAACERTOCTB L join DOVRALCTOCTB C "
+                         "on C.CODIGOESCRIT = L.CODIGOESCRIT and C.DOVRACHAVELCTOCTB = L.DOVRACHAVELCTOCTB"),
+                  QStringList{"30 2101 1101"});
+        EXPECT_EQ(Contar("DOVRALCTOGER"), 2);
+    }
+    // A formula that cannot be computed leaves the stored postings alone.
+    nDMConexao().Executar(QStringLiteral("update TABELACTBREGRA set REGRAVALOR = 'VALOR/VALORDESCONTO' where CODIGOREGRA = 2"));
+    dm->FExibirExcessao = false;
+    dm->GerarContabilizacao();
+    EXPECT_TRUE(dm->UltimoErro().contains("tabela 5, regra 2")) << dm->UltimoErro().toStdString();
+    EXPECT_EQ(Contar("DOVRAACERTOCTB"), 1);
 }
 
 } // namespace

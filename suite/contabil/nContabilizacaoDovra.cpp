@@ -27,6 +27,7 @@ public:
     int Escrit = 0;
     QDate Inicio, Fim;
     int Destino = 3;
+    int SomenteAcerto = 0;
     QList<TnMensagemContabilizacao>* Mensagens = nullptr;
 
     void Gerar() override
@@ -52,17 +53,24 @@ public:
         };
         const QList<int> tiposAcerto = TnContabilizacaoDovra::TiposAcerto(Tipo);
         QStringList marcas;
-        QVariantList valores{Escrit, Inicio, Fim, Tipo == 2 ? 1 : Tipo == 3 ? 2 : 3};
+        QVariantList valores{Escrit};
+        // One settlement, or those of the period without postings (settlements
+        // already linked keep theirs).
+        const QString filtro = SomenteAcerto > 0
+                                   ? QStringLiteral("A.CODIGOACERTO = ?")
+                                   : QStringLiteral("A.DATAACERTO between ? and ? and not exists (select 1 from DOVRAACERTOCTB L "
+                                                    "where L.CODIGOESCRIT = A.CODIGOESCRIT and L.CODIGOACERTO = A.CODIGOACERTO)");
+        if (SomenteAcerto > 0) valores << SomenteAcerto;
+        else valores << Inicio << Fim;
+        valores << (Tipo == 2 ? 1 : Tipo == 3 ? 2 : 3);
         for (int t : tiposAcerto) {
             marcas << QStringLiteral("?");
             valores << t;
         }
-        // Settlements already linked keep their postings.
         QSqlQuery acertos = con.Executar(
-            QStringLiteral("select A.CODIGOACERTO, A.DATAACERTO from DOVRAACERTO A where A.CODIGOESCRIT = ? and A.DATAACERTO between ? and ? "
-                           "and A.FINALIDADEACERTO = ? and A.TIPOACERTO in (%1) and not exists (select 1 from DOVRAACERTOCTB L "
-                           "where L.CODIGOESCRIT = A.CODIGOESCRIT and L.CODIGOACERTO = A.CODIGOACERTO) order by A.DATAACERTO, A.CODIGOACERTO")
-                .arg(marcas.join(QStringLiteral(", "))),
+            QStringLiteral("select A.CODIGOACERTO, A.DATAACERTO from DOVRAACERTO A where A.CODIGOESCRIT = ? and %2 "
+                           "and A.FINALIDADEACERTO = ? and A.TIPOACERTO in (%1) order by A.DATAACERTO, A.CODIGOACERTO")
+                .arg(marcas.join(QStringLiteral(", ")), filtro),
             valores);
         struct TAcerto { int codigo; QDate data; };
         QList<TAcerto> lista;
@@ -211,6 +219,7 @@ void TnContabilizacaoDovra::gerarTipo(int tipo)
     origem.Inicio = m_inicio;
     origem.Fim = m_fim;
     origem.Destino = m_destino;
+    origem.SomenteAcerto = SomenteAcerto;
     origem.Mensagens = &m_mensagens;
     origem.GerarInscricaoFederal = GerarInscricaoFederal;
     QSqlQuery q = nDMConexao().Executar(QStringLiteral("select CODIGOEMPRESA from ESCRITORIO where CODIGOESCRIT = ?"), {m_escrit});
