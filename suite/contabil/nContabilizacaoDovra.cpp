@@ -20,6 +20,16 @@ struct TRegra {
     QString Formula;
 };
 
+// A cash line of a settlement.
+struct TLinha {
+    int Acerto = 0;
+    QDate Data;
+    int Caixa = 0, Conta = 0, Movimento = 0;
+    Decimal Valor, Juro, Multa, Desconto, Tarifa;
+    int Pessoa = 0;
+    QString Historico, NomePessoa;
+};
+
 // The settlements of one kind as single-sided entries.
 class TOrigemTransacoes : public TnOrigemContab {
 public:
@@ -67,15 +77,56 @@ public:
             marcas << QStringLiteral("?");
             valores << t;
         }
-        QSqlQuery acertos = con.Executar(
-            QStringLiteral("select A.CODIGOACERTO, A.DATAACERTO from DOVRAACERTO A where A.CODIGOESCRIT = ? and %2 "
-                           "and A.FINALIDADEACERTO = ? and A.TIPOACERTO in (%1) order by A.DATAACERTO, A.CODIGOACERTO")
-                .arg(marcas.join(QStringLiteral(", ")), filtro),
+        const QString dosAcertos =
+            QStringLiteral("from DOVRAACERTO A where A.CODIGOESCRIT = ? and %2 and A.FINALIDADEACERTO = ? and A.TIPOACERTO in (%1)")
+                .arg(marcas.join(QStringLiteral(", ")), filtro);
+        // The settlements' cash lines, in one read.
+        QSqlQuery q = con.Executar(
+            QStringLiteral("select A.CODIGOACERTO, A.DATAACERTO, X.CODIGOCAIXA, X.CODIGOCONTA, X.TIPOMOVCAIXA, X.VALORCAIXA, "
+                           "X.VALORJURO, X.VALORMULTA, X.VALORDESCONTO, X.VALORTARIFA, P.CODIGOPESSOAFIN, C.HISTORICOCAIXA, PF.NOME "
+                           "%1 and A.CODIGOESCRIT = X.CODIGOESCRIT and A.CODIGOACERTO = X.CODIGOACERTO ")
+                .arg(QStringLiteral("from DOVRAACERTOCX X join DOVRAACERTO A on A.CODIGOESCRIT = X.CODIGOESCRIT "
+                                    "and A.CODIGOACERTO = X.CODIGOACERTO "
+                                    "left join DOVRACAIXA C on C.CODIGOESCRIT = X.CODIGOESCRIT and C.CODIGOCAIXA = X.CODIGOCAIXA "
+                                    "left join DOVRACONTAPAGARCAB P on P.CODIGOESCRIT = X.CODIGOESCRIT "
+                                    "and P.CODIGOPAGARCAB = X.CODIGOPAGARCAB "
+                                    "left join PESSOAFINANCEIRO PF on PF.CODIGOPESSOAFIN = P.CODIGOPESSOAFIN where ") +
+                     dosAcertos.mid(dosAcertos.indexOf(QStringLiteral(" where ")) + 7)) +
+                QStringLiteral("order by A.DATAACERTO, A.CODIGOACERTO, X.CODIGOCAIXA"),
             valores);
-        struct TAcerto { int codigo; QDate data; };
-        QList<TAcerto> lista;
-        while (acertos.next()) lista << TAcerto{acertos.value(0).toInt(), acertos.value(1).toDate()};
-        for (const TAcerto& a : lista) gerarAcerto(a.codigo, a.data, motor, regrasDaTabela);
+        QList<TLinha> linhas;
+        while (q.next()) {
+            const auto dec = [&q](int i) { return Decimal::fromVariant(q.value(i), 2); };
+            linhas << TLinha{q.value(0).toInt(), q.value(1).toDate(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(),
+                             dec(5), dec(6), dec(7), dec(8), dec(9), q.value(10).toInt(), q.value(11).toString().trimmed(),
+                             q.value(12).toString().trimmed()};
+        }
+        // Their cost-centre shares, by cash entry and nature.
+        QHash<int, QHash<int, QList<std::pair<qint64, Decimal>>>> cotas;
+        {
+            QSqlQuery r = con.Executar(QStringLiteral("select R.CODIGOCAIXA, R.CODIGOCENTROCUSTO, R.VALORCUSTO, R.NATURLCTOCUSTO "
+                                                      "from DOVRACAIXACUSTO R where R.CODIGOESCRIT = ? and R.CODIGOCAIXA in "
+                                                      "(select X.CODIGOCAIXA from DOVRAACERTOCX X where X.CODIGOESCRIT = ? and "
+                                                      "X.CODIGOACERTO in (select A.CODIGOACERTO %1)) "
+                                                      "order by R.CODIGOCAIXA, R.CODIGOCENTROCUSTO")
+                                           .arg(dosAcertos),
+                                       QVariantList{Escrit, Escrit} + valores);
+            while (r.next())
+                cotas[r.value(0).toInt()][r.value(3).toInt()] << std::pair{r.value(1).toLongLong(),
+                                                                           Decimal::fromVariant(r.value(2), 2)};
+        }
+        // The accounts' tables of each link type, once per account.
+        QHash<qint64, QVariant> tabelas;
+        {
+            QSqlQuery t = con.Executar(QStringLiteral("select CODIGOCONTA, TIPOCONTACTB, CODIGOTABELACTB from DOVRACONTATABELACTB"));
+            while (t.next()) tabelas.insert(qint64(t.value(0).toInt()) * 10 + t.value(1).toInt(), t.value(2));
+        }
+        for (int i = 0; i < linhas.size();) {
+            int fim = i;
+            while (fim < linhas.size() && linhas[fim].Acerto == linhas[i].Acerto) ++fim;
+            gerarAcerto(linhas.mid(i, fim - i), motor, regrasDaTabela, tabelas, cotas);
+            i = fim;
+        }
         Lancamentos.GerarPartidasDobradas();
     }
 
@@ -86,48 +137,33 @@ private:
     }
 
     template <class FRegras>
-    void gerarAcerto(int acerto, const QDate& data, const TnDMRegraBaseCalculo& motor, FRegras& regrasDaTabela)
+    void gerarAcerto(const QList<TLinha>& linhas, const TnDMRegraBaseCalculo& motor, FRegras& regrasDaTabela,
+                     const QHash<qint64, QVariant>& tabelas,
+                     const QHash<int, QHash<int, QList<std::pair<qint64, Decimal>>>>& cotas)
     {
-        auto& con = nDMConexao();
-        QSqlQuery q = con.Executar(
-            QStringLiteral("select X.CODIGOCAIXA, X.CODIGOCONTA, X.TIPOMOVCAIXA, X.VALORCAIXA, X.VALORJURO, X.VALORMULTA, "
-                           "X.VALORDESCONTO, X.VALORTARIFA, P.CODIGOPESSOAFIN, C.HISTORICOCAIXA, PF.NOME from DOVRAACERTOCX X "
-                           "left join DOVRACAIXA C on C.CODIGOESCRIT = X.CODIGOESCRIT and C.CODIGOCAIXA = X.CODIGOCAIXA "
-                           "left join DOVRACONTAPAGARCAB P on P.CODIGOESCRIT = X.CODIGOESCRIT and P.CODIGOPAGARCAB = X.CODIGOPAGARCAB "
-                           "left join PESSOAFINANCEIRO PF on PF.CODIGOPESSOAFIN = P.CODIGOPESSOAFIN "
-                           "where X.CODIGOESCRIT = ? and X.CODIGOACERTO = ? order by X.CODIGOCAIXA"),
-            {Escrit, acerto});
         QList<TnLancamentoContab> doAcerto;
-        while (q.next()) {
-            const int caixa = q.value(0).toInt();
-            const int conta = q.value(1).toInt();
-            const int mov = q.value(2).toInt();
-            const auto dec = [&q](int i) { return Decimal::fromVariant(q.value(i), 2); };
-            QHash<QString, Decimal> v{{QStringLiteral("VALOR"), dec(3)},         {QStringLiteral("VALORJURO"), dec(4)},
-                                      {QStringLiteral("VALORMULTA"), dec(5)},    {QStringLiteral("VALORDESCONTO"), dec(6)},
-                                      {QStringLiteral("VALORTARIFA"), dec(7)}};
-            v.insert(QStringLiteral("VALORLIQUIDO"), dec(3) + dec(4) + dec(5) - dec(6) - dec(7));
-            const int pessoa = q.value(8).toInt();
-            const int vinculo = Tipo == 3 ? 1 : Tipo == 2 ? 1 : (mov == 1 ? 2 : 3);
-            const QVariant tabela = PegarValorCampoTabela(conta, vinculo);
+        for (const TLinha& x : linhas) {
+            const int acerto = x.Acerto;
+            QHash<QString, Decimal> v{{QStringLiteral("VALOR"), x.Valor},       {QStringLiteral("VALORJURO"), x.Juro},
+                                      {QStringLiteral("VALORMULTA"), x.Multa},  {QStringLiteral("VALORDESCONTO"), x.Desconto},
+                                      {QStringLiteral("VALORTARIFA"), x.Tarifa}};
+            v.insert(QStringLiteral("VALORLIQUIDO"), x.Valor + x.Juro + x.Multa - x.Desconto - x.Tarifa);
+            const int vinculo = Tipo == 3 || Tipo == 2 ? 1 : (x.Movimento == 1 ? 2 : 3);
+            const QVariant tabela = tabelas.value(qint64(x.Conta) * 10 + vinculo);
             if (tabela.isNull()) {
-                msg(ntMsgAviso, QStringLiteral("Transação %1: a conta %2 não tem tabela contábil do tipo %3.").arg(acerto).arg(conta).arg(vinculo));
+                msg(ntMsgAviso,
+                    QStringLiteral("Transação %1: a conta %2 não tem tabela contábil do tipo %3.").arg(acerto).arg(x.Conta).arg(vinculo));
                 return;
             }
             // The line's cost-centre shares by nature: they go with the
             // entries of the same nature.
             QHash<int, TnListaRateio> rateio;
-            {
-                QSqlQuery r = nDMConexao().Executar(
-                    QStringLiteral("select CODIGOCENTROCUSTO, VALORCUSTO, NATURLCTOCUSTO from DOVRACAIXACUSTO "
-                                   "where CODIGOESCRIT = ? and CODIGOCAIXA = ? order by CODIGOCENTROCUSTO"),
-                    {Escrit, caixa});
-                const Decimal total = dec(3);
-                while (r.next())
-                    if (!total.isZero())
-                        rateio[r.value(2).toInt()] << TnCfgRateioCentroCusto{
-                            0, r.value(0).toLongLong(),
-                            Decimal::fromVariant(r.value(1), 2) * Decimal::fromString(QStringLiteral("100")) / total};
+            if (!x.Valor.isZero()) {
+                const auto porNatureza = cotas.value(x.Caixa);
+                for (auto it = porNatureza.cbegin(); it != porNatureza.cend(); ++it)
+                    for (const auto& [centro, valor] : it.value())
+                        rateio[it.key()] << TnCfgRateioCentroCusto{0, centro,
+                                                                   valor * Decimal::fromString(QStringLiteral("100")) / x.Valor};
             }
             for (const TRegra& regra : regrasDaTabela(tabela.toInt())) {
                 const QString nomeRegra = QStringLiteral("tabela %1, regra %2").arg(tabela.toInt()).arg(regra.Codigo);
@@ -137,11 +173,11 @@ private:
                 case 6: contaCtb = regra.Conta; break;
                 case 1:
                 case 2:
-                    if (pessoa <= 0) {
+                    if (x.Pessoa <= 0) {
                         msg(ntMsgErro, QStringLiteral("Transação %1: sem pessoa para a conta da %2.").arg(acerto).arg(nomeRegra));
                         return;
                     }
-                    contaCtb = GerarNovaContaCtbParaPessoa(CodigoEmpresa, pessoa, regra.Origem == 1 ? u'C' : u'F');
+                    contaCtb = GerarNovaContaCtbParaPessoa(CodigoEmpresa, x.Pessoa, regra.Origem == 1 ? u'C' : u'F');
                     break;
                 default:
                     msg(ntMsgErro, QStringLiteral("Transação %1: origem de conta %2 não atendida (%3).").arg(acerto).arg(regra.Origem).arg(nomeRegra));
@@ -159,15 +195,15 @@ private:
                 l.CodigoEscrit = Escrit;
                 l.CodigoEmpresa = CodigoEmpresa;
                 l.CodigoOrigem = QStringLiteral("FN");
-                l.Data = data;
+                l.Data = x.Data;
                 l.TipoGeracao = static_cast<TnGerarContabilizacao>(Tipo);
-                l.Chave = FormatarData(data) + TDovraListDescricao::SiglaGerarContabilizacao(Tipo);
+                l.Chave = FormatarData(x.Data) + TDovraListDescricao::SiglaGerarContabilizacao(Tipo);
                 l.CodigoCabecalho = acerto;
                 l.Historico = regra.Historico;
                 QString complemento = regra.Complemento;
-                complemento.replace(QStringLiteral("[HistFin]"), q.value(9).toString().trimmed(), Qt::CaseInsensitive);
-                complemento.replace(QStringLiteral("[NomePessoa]"), q.value(10).toString().trimmed(), Qt::CaseInsensitive);
-                complemento.replace(QStringLiteral("[DataPgto]"), FormatarData(data), Qt::CaseInsensitive);
+                complemento.replace(QStringLiteral("[HistFin]"), x.Historico, Qt::CaseInsensitive);
+                complemento.replace(QStringLiteral("[NomePessoa]"), x.NomePessoa, Qt::CaseInsensitive);
+                complemento.replace(QStringLiteral("[DataPgto]"), FormatarData(x.Data), Qt::CaseInsensitive);
                 l.Complemento = complemento;
                 l.Valor = valor;
                 (regra.Natureza == 1 ? l.ContaDebito : l.ContaCredito) = contaCtb;
@@ -177,18 +213,9 @@ private:
         }
         for (const TnLancamentoContab& l : doAcerto) Lancamentos.Adicionar(l);
     }
-
-    static QVariant PegarValorCampoTabela(int conta, int vinculo)
-    {
-        QSqlQuery q = nDMConexao().Executar(
-            QStringLiteral("select CODIGOTABELACTB from DOVRACONTATABELACTB where CODIGOCONTA = ? and TIPOCONTACTB = ?"),
-            {conta, vinculo});
-        return q.next() ? q.value(0) : QVariant();
-    }
 };
 
 } // namespace
-
 TnContabilizacaoDovra::TnContabilizacaoDovra(const QDate& inicio, const QDate& fim, int escrit, int destino,
                                              const QList<int>& tipos, const QString& arquivo)
     : m_inicio(inicio), m_fim(fim), m_escrit(escrit), m_destino(destino), m_tipos(tipos), m_arquivo(arquivo)
