@@ -135,9 +135,10 @@ void TnDovraDMDOVRALCTOCTB::gravar()
     if (!vinculoDocumento(v))
         throw EnException(QStringLiteral("Documento da contabilização não informado."));
     const int escrit = inteiroParam(npqPowerParam, "pCodigoEscrit");
-    if (FGeraContabilizacao == gcPagamento || FGeraContabilizacao == gcMovimentacao) {
-        // A transaction's postings come from the accounting tables of its
-        // accounts, written as the preview of the period would be.
+    if (FGeraContabilizacao == gcPagamento || FGeraContabilizacao == gcMovimentacao || FGeraContabilizacao == gcContaPagar) {
+        // A transaction's or a payable's postings come from the accounting
+        // tables of its accounts, written as the preview of the period would
+        // be.
         TnTransacaoScope transacao;
         excluirLancamentos(escrit, v);
         TnContabilizacaoDovra motor(QDate(), QDate(), escrit, 3, {int(FGeraContabilizacao)}, QString());

@@ -303,4 +303,27 @@ TEST_F(TesteMotorTransacoesDovra, TransacaoGravadaGeraSeusLancamentos)
     EXPECT_EQ(Contar("DOVRAACERTOCTB"), 1);
 }
 
+TEST_F(TesteMotorTransacoesDovra, ContaPagarVinculaSeusLancamentos)
+{
+    InserirLinha("DOVRACONTATABELACTB", {{"CODIGOCONTA", 7}, {"TIPOCONTACTB", 0}, {"CODIGOTABELACTB", 5}});
+    // As an inserted payable asks for its postings.
+    auto* dm = CriarDMNovoComo<TnDMContabilizacaoDovra>("TnDovraDMDOVRALCTOCTB");
+    TnDMGuard g(dm);
+    dm->FGeraContabilizacao = gcContaPagar;
+    dm->npqPowerParam.AddParam(QStringLiteral("pCodigoCabecalho"), TnTipoParam::Integer, QStringLiteral("Conta a pagar"));
+    dm->Param("pCodigoEscrit").SetAsInteger(1);
+    dm->Param("pCodigoCabecalho").SetAsInteger(9);
+    dm->GerarContabilizacao();
+    EXPECT_EQ(Linhas("select L.CODIGOPAGARCAB, C.CONTACTBDEB, C.CONTACTBCRED, C.VALORLCTOCTB from DOVRACONTAPAGARCABCTB L "
+                     "join DOVRALCTOCTB C on C.CODIGOESCRIT = L.CODIGOESCRIT and C.DOVRACHAVELCTOCTB = L.DOVRACHAVELCTOCTB")
+                  .value(0)
+                  .left(13),
+              "9 2101 1101 1");
+    // The period's preview leaves the linked payable alone.
+    auto c = TnFactoryContabilizacaoDovra::NovaContabilizacao(QDate(2024, 3, 1), QDate(2024, 3, 31), 1, 3, {1}, QString(), 0);
+    c->Gerar();
+    EXPECT_EQ(Contar("DOVRACONTAPAGARCABCTB"), 1);
+    EXPECT_TRUE(c->Mensagens().isEmpty());
+}
+
 } // namespace

@@ -80,8 +80,9 @@ public:
         const QString dosAcertos =
             QStringLiteral("from DOVRAACERTO A where A.CODIGOESCRIT = ? and %2 and A.FINALIDADEACERTO = ? and A.TIPOACERTO in (%1)")
                 .arg(marcas.join(QStringLiteral(", ")), filtro);
-        // The settlements' cash lines, in one read.
-        QSqlQuery q = con.Executar(
+        // The settlements' cash lines, in one read (payable headers are
+        // read apart).
+        QSqlQuery q = Tipo == 1 ? QSqlQuery() : con.Executar(
             QStringLiteral("select A.CODIGOACERTO, A.DATAACERTO, X.CODIGOCAIXA, X.CODIGOCONTA, X.TIPOMOVCAIXA, X.VALORCAIXA, "
                            "X.VALORJURO, X.VALORMULTA, X.VALORDESCONTO, X.VALORTARIFA, P.CODIGOPESSOAFIN, C.HISTORICOCAIXA, PF.NOME "
                            "%1 and A.CODIGOESCRIT = X.CODIGOESCRIT and A.CODIGOACERTO = X.CODIGOACERTO ")
@@ -95,7 +96,8 @@ public:
                 QStringLiteral("order by A.DATAACERTO, A.CODIGOACERTO, X.CODIGOCAIXA"),
             valores);
         QList<TLinha> linhas;
-        while (q.next()) {
+        if (Tipo == 1) lerContasPagar(linhas);
+        while (q.isActive() && q.next()) {
             const auto dec = [&q](int i) { return Decimal::fromVariant(q.value(i), 2); };
             linhas << TLinha{q.value(0).toInt(), q.value(1).toDate(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(),
                              dec(5), dec(6), dec(7), dec(8), dec(9), q.value(10).toInt(), q.value(11).toString().trimmed(),
@@ -103,7 +105,7 @@ public:
         }
         // Their cost-centre shares, by cash entry and nature.
         QHash<int, QHash<int, QList<std::pair<qint64, Decimal>>>> cotas;
-        {
+        if (Tipo != 1) {
             QSqlQuery r = con.Executar(QStringLiteral("select R.CODIGOCAIXA, R.CODIGOCENTROCUSTO, R.VALORCUSTO, R.NATURLCTOCUSTO "
                                                       "from DOVRACAIXACUSTO R where R.CODIGOESCRIT = ? and R.CODIGOCAIXA in "
                                                       "(select X.CODIGOCAIXA from DOVRAACERTOCX X where X.CODIGOESCRIT = ? and "
@@ -131,6 +133,33 @@ public:
     }
 
 private:
+    // Payable headers of the period without postings (or the one asked
+    // for): one line each, the header's account and total.
+    void lerContasPagar(QList<TLinha>& linhas)
+    {
+        QVariantList valores{Escrit};
+        const QString filtro = SomenteAcerto > 0
+                                   ? QStringLiteral("P.CODIGOPAGARCAB = ?")
+                                   : QStringLiteral("P.DATALANCAMENTOPAGCAB between ? and ? and not exists (select 1 from "
+                                                    "DOVRACONTAPAGARCABCTB L where L.CODIGOESCRIT = P.CODIGOESCRIT and "
+                                                    "L.CODIGOPAGARCAB = P.CODIGOPAGARCAB)");
+        if (SomenteAcerto > 0) valores << SomenteAcerto;
+        else valores << Inicio << Fim;
+        QSqlQuery q = nDMConexao().Executar(
+            QStringLiteral("select P.CODIGOPAGARCAB, P.DATALANCAMENTOPAGCAB, P.CODIGOCONTA, P.VALORPAGCAB, P.CODIGOPESSOAFIN, "
+                           "P.HISTORICOCAIXACAB, PF.NOME from DOVRACONTAPAGARCAB P left join PESSOAFINANCEIRO PF "
+                           "on PF.CODIGOPESSOAFIN = P.CODIGOPESSOAFIN where P.CODIGOESCRIT = ? and %1 "
+                           "order by P.DATALANCAMENTOPAGCAB, P.CODIGOPAGARCAB")
+                .arg(filtro),
+            valores);
+        while (q.next())
+            linhas << TLinha{q.value(0).toInt(), q.value(1).toDate(), 0, q.value(2).toInt(), 1,
+                             Decimal::fromVariant(q.value(3), 2), Decimal(), Decimal(), Decimal(), Decimal(),
+                             q.value(4).toInt(), q.value(5).toString().trimmed(), q.value(6).toString().trimmed()};
+    }
+
+    QString documento() const { return Tipo == 1 ? QStringLiteral("Conta a pagar") : QStringLiteral("Transação"); }
+
     void msg(TnTipoMensagem tipo, const QString& texto, bool detalhe = false)
     {
         if (Mensagens) Mensagens->append({tipo, texto, detalhe});
@@ -148,11 +177,12 @@ private:
                                       {QStringLiteral("VALORMULTA"), x.Multa},  {QStringLiteral("VALORDESCONTO"), x.Desconto},
                                       {QStringLiteral("VALORTARIFA"), x.Tarifa}};
             v.insert(QStringLiteral("VALORLIQUIDO"), x.Valor + x.Juro + x.Multa - x.Desconto - x.Tarifa);
-            const int vinculo = Tipo == 3 || Tipo == 2 ? 1 : (x.Movimento == 1 ? 2 : 3);
+            const int vinculo = Tipo == 1 ? 0 : Tipo == 3 || Tipo == 2 ? 1 : (x.Movimento == 1 ? 2 : 3);
             const QVariant tabela = tabelas.value(qint64(x.Conta) * 10 + vinculo);
             if (tabela.isNull()) {
                 msg(ntMsgAviso,
-                    QStringLiteral("Transação %1: a conta %2 não tem tabela contábil do tipo %3.").arg(acerto).arg(x.Conta).arg(vinculo));
+                    QStringLiteral("%1 %2: a conta %3 não tem tabela contábil do tipo %4.")
+                        .arg(documento(), QString::number(acerto)).arg(x.Conta).arg(vinculo));
                 return;
             }
             // The line's cost-centre shares by nature: they go with the
@@ -174,20 +204,20 @@ private:
                 case 1:
                 case 2:
                     if (x.Pessoa <= 0) {
-                        msg(ntMsgErro, QStringLiteral("Transação %1: sem pessoa para a conta da %2.").arg(acerto).arg(nomeRegra));
+                        msg(ntMsgErro, QStringLiteral("%1 %2: sem pessoa para a conta da %3.").arg(documento(), QString::number(acerto), nomeRegra));
                         return;
                     }
                     contaCtb = GerarNovaContaCtbParaPessoa(CodigoEmpresa, x.Pessoa, regra.Origem == 1 ? u'C' : u'F');
                     break;
                 default:
-                    msg(ntMsgErro, QStringLiteral("Transação %1: origem de conta %2 não atendida (%3).").arg(acerto).arg(regra.Origem).arg(nomeRegra));
+                    msg(ntMsgErro, QStringLiteral("%1 %2: origem de conta %3 não atendida (%4).").arg(documento(), QString::number(acerto), QString::number(regra.Origem), nomeRegra));
                     return;
                 }
                 Decimal valor;
                 try {
                     valor = motor.Calcular(regra.Formula, v);
                 } catch (const EnDivisaoPorZeroFormula&) {
-                    msg(ntMsgErro, QStringLiteral("Transação %1: divisão por zero na fórmula da %2.").arg(acerto).arg(nomeRegra));
+                    msg(ntMsgErro, QStringLiteral("%1 %2: divisão por zero na fórmula da %3.").arg(documento(), QString::number(acerto), nomeRegra));
                     return;
                 }
                 if (valor.isZero()) continue;
@@ -235,7 +265,7 @@ void TnContabilizacaoDovra::Gerar()
 
 void TnContabilizacaoDovra::gerarTipo(int tipo)
 {
-    if (tipo != 3 && tipo != 4) {
+    if (tipo != 1 && tipo != 3 && tipo != 4) {
         m_mensagens.append({ntMsgAviso,
                             QStringLiteral("Geração contábil do tipo %1 ainda não disponível neste módulo.").arg(tipo), false});
         return;
