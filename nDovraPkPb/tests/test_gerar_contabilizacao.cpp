@@ -326,4 +326,16 @@ TEST_F(TesteMotorTransacoesDovra, ContaPagarVinculaSeusLancamentos)
     EXPECT_TRUE(c->Mensagens().isEmpty());
 }
 
+TEST_F(TesteMotorTransacoesDovra, ModulosAusentesSoAvisam)
+{
+    auto c = TnFactoryContabilizacaoDovra::NovaContabilizacao(QDate(2024, 4, 1), QDate(2024, 4, 30), 1, 3, {6, 7, 8}, QString(), 0);
+    c->Gerar();
+    QStringList avisos;
+    for (const auto& m : c->Mensagens()) avisos << QStringLiteral("%1 %2").arg(int(m.Tipo)).arg(m.Texto);
+    EXPECT_EQ(avisos, QStringList({"1 Vendas: módulo não disponível neste produto, nada foi gerado.",
+                                   "1 Empreendimento: módulo não disponível neste produto, nada foi gerado.",
+                                   "1 Nota Entrada: módulo não disponível neste produto, nada foi gerado."}));
+    EXPECT_EQ(Contar("DOVRALCTOCTB"), 0);
+}
+
 } // namespace

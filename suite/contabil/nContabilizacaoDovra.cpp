@@ -265,6 +265,16 @@ void TnContabilizacaoDovra::Gerar()
 
 void TnContabilizacaoDovra::gerarTipo(int tipo)
 {
+    if (tipo >= 6 && tipo <= 8) {
+        // Sales, developments and incoming invoices are modules this product
+        // does not have.
+        static const char* const nomes[] = {"Vendas", "Empreendimento", "Nota Entrada"};
+        m_mensagens.append({ntMsgAviso,
+                            QStringLiteral("%1: módulo não disponível neste produto, nada foi gerado.")
+                                .arg(QString::fromUtf8(nomes[tipo - 6])),
+                            false});
+        return;
+    }
     if (tipo != 1 && tipo != 3 && tipo != 4) {
         m_mensagens.append({ntMsgAviso,
                             QStringLiteral("Geração contábil do tipo %1 ainda não disponível neste módulo.").arg(tipo), false});
