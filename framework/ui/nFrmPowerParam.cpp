@@ -10,6 +10,11 @@
 #include "registration/nDMPowerParam.h"
 #include "data/nClientDataSet.h"
 #include <QBrush>
+#include <memory>
+#include "data/nField.h"
+#include <QPointer>
+#include <QBoxLayout>
+#include <QAbstractProxyModel>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QColor>
@@ -110,8 +115,33 @@ protected:
             e->accept();
             return;
         }
+        if (Tecla && state() != QAbstractItemView::EditingState && executarTecla(e)) {
+            e->accept();
+            return;
+        }
         QTableView::keyPressEvent(e);
     }
+    // The module's key hook for a typed character; true when it took it.
+    bool executarTecla(const QKeyEvent* e)
+    {
+        const QChar tecla = e->key() == Qt::Key_Backspace ? QChar(u'\b') : (e->text().isEmpty() ? QChar() : e->text().at(0));
+        if (tecla.isNull() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+        const QModelIndex atual = currentIndex();
+        QString campo;
+        if (auto* proxy = qobject_cast<QAbstractProxyModel*>(model()))
+            if (auto* fonte = qobject_cast<TnDataSetModel*>(proxy->sourceModel()))
+                if (TnField* f = atual.isValid() ? fonte->CampoDaColuna(atual.column()) : nullptr) campo = f->FieldName();
+        const auto tratar = Tecla;
+        try {
+            return tratar(tecla, atual.isValid() ? atual.row() : -1, campo);
+        } catch (const std::exception& ex) {
+            nMostrarErro(ex);
+            return true;
+        }
+    }
+public:
+    TnTeclaGrade Tecla;
+protected:
     bool focusNextPrevChild(bool proximo) override
     {
         // Tab is asked for here before keyPressEvent sees it.
@@ -240,7 +270,18 @@ public:
             if (cor.isValid()) return QBrush(cor);
         }
         if (papel == Qt::ForegroundRole && m_destacar && m_destacar(i.row())) return QBrush(QColor(0, 128, 0));
+        if (papel == Qt::FontRole && m_negrito && m_negrito(i.row())) {
+            QFont fonte;
+            fonte.setBold(true);
+            return fonte;
+        }
         return QIdentityProxyModel::data(i, papel);
+    }
+    void DefinirNegrito(std::function<bool(int)> negrito)
+    {
+        m_negrito = std::move(negrito);
+        if (rowCount() > 0 && columnCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::FontRole});
     }
     void DefinirCor(TnCorCelula cor)
     {
@@ -250,6 +291,7 @@ public:
     }
 private:
     TnCorCelula m_cor;
+    std::function<bool(int)> m_negrito;
     TnDataSetModel* m_fonte;
     std::function<QString(const TnField&)> m_titulo;
     std::function<bool(int)> m_destacar;
@@ -784,6 +826,70 @@ bool DefinirAvancoUltimaColuna(QAbstractItemView* grade, std::function<void()> a
     if (!g) return false;
     g->Avancar = std::move(avancar);
     return true;
+}
+
+bool DefinirTeclaGrade(QAbstractItemView* grade, TnTeclaGrade tecla)
+{
+    auto* g = dynamic_cast<TnGradeProcesso*>(grade);
+    if (!g) return false;
+    g->Tecla = std::move(tecla);
+    return true;
+}
+
+bool DefinirNegritoLinha(QAbstractItemView* grade, std::function<bool(int linha)> negrito)
+{
+    auto* g = dynamic_cast<TnGradeProcesso*>(grade);
+    auto* proxy = g ? dynamic_cast<TnTitulosGrade*>(g->model()) : nullptr;
+    if (!proxy) return false;
+    proxy->DefinirNegrito(std::move(negrito));
+    return true;
+}
+
+QAbstractItemView* DefinirPainelDetalhe(QAbstractItemView* grade, TnClientDataSet* detalhe,
+                                        std::function<QStringList(int linha)> abrir)
+{
+    auto* g = dynamic_cast<TnGradeProcesso*>(grade);
+    if (!g || !detalhe || !g->model() || !g->parentWidget()) return nullptr;
+    auto* det = new QTableView(g->parentWidget());
+    det->setObjectName(QStringLiteral("nDBGridEhDet"));
+    auto* fonte = new TnDataSetModel(detalhe, false, det);
+    det->setModel(fonte);
+    det->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    det->setSelectionBehavior(QAbstractItemView::SelectRows);
+    det->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    if (auto* caixa = qobject_cast<QBoxLayout*>(g->parentWidget()->layout())) {
+        const int pos = caixa->indexOf(g);
+        caixa->insertWidget(pos < 0 ? -1 : pos + 1, det, 1);
+    }
+    QPointer<QTableView> pDet(det);
+    QPointer<TnGradeProcesso> pGrade(g);
+    // The fields shown; kept for the panel's own reloads.
+    auto campos = std::make_shared<QStringList>();
+    const auto ocultar = [pDet, fonte, campos] {
+        if (!pDet) return;
+        for (int c = 0; c < fonte->columnCount(); ++c) {
+            const TnField* f = fonte->CampoDaColuna(c);
+            pDet->setColumnHidden(c, !f || !campos->contains(f->FieldName(), Qt::CaseInsensitive));
+        }
+    };
+    const auto mostrar = [pDet, pGrade, abrir, campos, ocultar](int linha) {
+        if (!pDet || !pGrade) return;
+        try {
+            *campos = linha >= 0 && linha < pGrade->model()->rowCount() ? abrir(linha) : QStringList();
+        } catch (const std::exception& e) {
+            campos->clear();
+            nMostrarErro(e);
+        }
+        ocultar();
+    };
+    QObject::connect(fonte, &QAbstractItemModel::modelReset, det, ocultar);
+    QObject::connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, det,
+                     [mostrar](const QModelIndex& atual) { mostrar(atual.isValid() ? atual.row() : -1); });
+    QObject::connect(g->model(), &QAbstractItemModel::modelReset, det, [mostrar, pGrade] {
+        if (pGrade) mostrar(pGrade->currentIndex().isValid() ? pGrade->currentIndex().row() : 0);
+    });
+    mostrar(g->currentIndex().isValid() ? g->currentIndex().row() : 0);
+    return det;
 }
 
 void TnFrmPowerParam::SetTextoRodapeGrade(const QString& texto)

@@ -1,4 +1,5 @@
 #include "nDovraDMDOVRALCTOCTB_U.h"
+#include "contabil/nContabilizacaoDovra.h"
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
 #include "core/nExceptions.h"
@@ -134,6 +135,24 @@ void TnDovraDMDOVRALCTOCTB::gravar()
     if (!vinculoDocumento(v))
         throw EnException(QStringLiteral("Documento da contabilização não informado."));
     const int escrit = inteiroParam(npqPowerParam, "pCodigoEscrit");
+    if (FGeraContabilizacao == gcPagamento || FGeraContabilizacao == gcMovimentacao || FGeraContabilizacao == gcContaPagar) {
+        // A transaction's or a payable's postings come from the accounting
+        // tables of its accounts, written as the preview of the period would
+        // be.
+        TnTransacaoScope transacao;
+        excluirLancamentos(escrit, v);
+        TnContabilizacaoDovra motor(QDate(), QDate(), escrit, 3, {int(FGeraContabilizacao)}, QString());
+        motor.SomenteAcerto = v.Valores.value(0).toInt();
+        motor.Gerar();
+        // A rule that cannot be applied, or a line whose account has no
+        // table, leaves the document without postings (and the stored ones
+        // as they were).
+        for (const TnTipoMensagem nivel : {ntMsgErro, ntMsgAviso})
+            for (const TnMensagemContabilizacao& m : motor.Mensagens())
+                if (m.Tipo == nivel) throw EnException(m.Texto);
+        transacao.Commit();
+        return;
+    }
 
     auto& con = nDMConexao();
     TnTransacaoScope transacao;

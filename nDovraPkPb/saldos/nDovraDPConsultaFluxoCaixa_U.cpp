@@ -1,5 +1,7 @@
 #include "nDovraDPConsultaFluxoCaixa_U.h"
+#include "nDovraRRFluxoCaixaPrevisto_U.h"
 #include "transacoes/FluxoCaixa.h"
+#include "core/nDialogos.h"
 #include "transacoes/FuncoesTransacao.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -74,17 +76,23 @@ void TnDovraDPConsultaFluxoCaixa::DepoisConfigurar(TnFormProcesso* form)
 {
     TnDMPowerParam::DepoisConfigurar(form);
     if (PegarProduto() == 0) Param(QStringLiteral("pCodigoEscrit")).Visible = true;
-    if (form) {
-        TnOpcoesGrade opcoes;
-        opcoes.TituloPagina = QStringLiteral("Fluxo");
-        opcoes.Cabecalho = [this](int linha) {
-            const int tipo = FClientDataSet->ValorNaLinha(linha, FClientDataSet->FieldByName(QStringLiteral("TipoLinha"))->Index()).toInt();
-            return tipo == tlfData ? QString()
-                                   : FClientDataSet->ValorNaLinha(linha, FClientDataSet->FieldByName(QStringLiteral("Descricao"))->Index())
-                                         .toString();
-        };
-        form->CriarGrade(FClientDataSet, Caption, {}, opcoes);
-    }
+    if (form) ConfigurarFormFluxoCaixa(*this, form);
+}
+
+int TnDovraDPConsultaFluxoCaixa::TipoLinha(int linha) const
+{
+    if (linha < 0 || linha >= FClientDataSet->RecordCount()) return 0;
+    return FClientDataSet->ValorNaLinha(linha, FClientDataSet->FieldByName(QStringLiteral("TipoLinha"))->Index()).toInt();
+}
+
+QString TnDovraDPConsultaFluxoCaixa::actExibirRelatorioFluxoCaixa()
+{
+    TnDovraRRFluxoCaixaPrevisto relatorio;
+    for (const auto& [nome, valor] : ParametrosRelatorio()) relatorio.SetParam(nome, valor);
+    QString arquivo = QStringLiteral("FluxoCaixaPrevisto.pdf");
+    if (!EscolherArquivoGravar(QStringLiteral("Fluxo de Caixa Previsto"), QStringLiteral("PDF (*.pdf)"), arquivo)) return {};
+    relatorio.GerarPdf(arquivo);
+    return arquivo;
 }
 
 void TnDovraDPConsultaFluxoCaixa::ValidarDado()

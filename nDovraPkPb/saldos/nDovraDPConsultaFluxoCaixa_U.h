@@ -31,6 +31,12 @@ public:
     QStringList nDBGridEhRowDetailPanelShow();
     // The named values the report "nDovraRRFluxoCaixaPrevisto" receives.
     QList<std::pair<QString, QString>> ParametrosRelatorio() const;
+    // Tool button "Imprimir Dados da Consulta" (F6): the report with those
+    // values, written as a PDF to the file the user picks; the file, empty
+    // when the user cancelled.
+    QString actExibirRelatorioFluxoCaixa();
+    // Kind of a master row (TnTipoLinhaFluxo; 0 outside the rows).
+    int TipoLinha(int linha) const;
 
     // Master: Descricao, Vencimento, ValorReceber, ValorRecebido, ValorPagar,
     // ValorPago, SaldoSemLimite, SaldoComLimite (and TipoLinha, Chave).
@@ -44,3 +50,8 @@ private:
     QDate FDataInicial, FDataFinal;
     QString FCodigoConta, FOrigemLcto;
 };
+
+// The form's part: the master grid on the page "Fluxo" with its row detail
+// panel, account and previous-balance rows in bold on money green, the tool
+// button "Imprimir Dados da Consulta" (F6).
+void ConfigurarFormFluxoCaixa(TnDovraDPConsultaFluxoCaixa& dp, TnFormProcesso* form);

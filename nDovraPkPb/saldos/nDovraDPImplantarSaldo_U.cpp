@@ -114,6 +114,7 @@ void TnDovraDPImplantarSaldo::DepoisConfigurar(TnFormProcesso* form)
             return nCdsConta->ValorNaLinha(linha, nCdsConta->FieldByName(fAlter)->Index()).toInt() > 0;
         };
         form->CriarGrade(nCdsConta, Caption, {}, opcoes);
+        ConfigurarFormImplantarSaldo(*this, form);
     }
     Executar();
 }
@@ -216,28 +217,38 @@ void TnDovraDPImplantarSaldo::actCancelarExecute()
     Executar();
 }
 
-void TnDovraDPImplantarSaldo::nDBGridKeyPress(QChar tecla, const QString& campo)
+bool TnDovraDPImplantarSaldo::LinhaSintetica(int linha) const
 {
+    if (linha < 0 || linha >= nCdsConta->RecordCount()) return false;
+    return nCdsConta->ValorNaLinha(linha, nCdsConta->FieldByName(fTipo)->Index()).toString() == QStringLiteral("S");
+}
+
+bool TnDovraDPImplantarSaldo::nDBGridKeyPress(QChar tecla, const QString& campo)
+{
+    if (nCdsConta->IsEmpty()) return false;
     const bool comSaldo = !nCdsConta->FieldByName(fSaldo)->IsNull();
     if (tecla == u'.' && comSaldo) {
-        if (!nConfirmar(QStringLiteral("Deseja remover o saldo inicial?"))) return;
+        if (!nConfirmar(QStringLiteral("Deseja remover o saldo inicial?"))) return true;
         nCdsConta->Edit();
         nCdsConta->FieldByName(fSaldo)->Clear();
         const int n = naturezaDoGrupo(nCdsConta->FieldByName(fClassif)->AsString());
         if (n != 0) nCdsConta->FieldByName(fMov)->SetValue(n);
         else nCdsConta->FieldByName(fMov)->Clear();
         nCdsConta->Post();
-        return;
+        return true;
     }
-    if (campo.compare(fMov, Qt::CaseInsensitive) != 0) return;
+    if (campo.compare(fMov, Qt::CaseInsensitive) != 0) return false;
+    // The natures as the column's pick list gives them: "Débito=1",
+    // "Crédito=-1".
     int valor;
-    if (tecla == u'D' || tecla == u'd') valor = -1;
-    else if (tecla == u'R' || tecla == u'r') valor = 1;
+    if (tecla == u'D' || tecla == u'd') valor = 1;
+    else if (tecla == u'R' || tecla == u'r') valor = -1;
     else if (tecla == QChar(8)) valor = 0;
-    else return;
+    else return false;
     nCdsConta->Edit();
     nCdsConta->FieldByName(fMov)->SetValue(valor);
     nCdsConta->Post();
+    return true;
 }
 
 void TnDovraDPImplantarSaldo::actGravarExecute()

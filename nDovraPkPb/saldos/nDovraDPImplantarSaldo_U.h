@@ -22,8 +22,13 @@ public:
     void actGravarExecute() override;
     // Discards the grid's unsaved edits and loads again.
     void actCancelarExecute();
-    // A key typed in the grid on the current row, in the column `campo`.
-    void nDBGridKeyPress(QChar tecla, const QString& campo);
+    // A key typed in the grid on the current row, in the column `campo`:
+    // "." removes a balance (asked first); in "TipoMovimento" D or d sets a
+    // debit (1), R or r a credit (-1), Backspace 0. True when the key did
+    // one of these.
+    bool nDBGridKeyPress(QChar tecla, const QString& campo);
+    // A synthetic account's row (no balance of its own).
+    bool LinhaSintetica(int linha) const;
 
     // The grid: Codigo, Tipo, Classificacao, Descricao, CodigoMoeda,
     // DesrMoeda, SaldoIncial, TipoMovimento, TipoAlter, DadoBanco, CodigoCaixa.
@@ -44,3 +49,6 @@ private:
     QDate FDataImplantacao;
     QList<int> m_naturezas;
 };
+
+// The form's part: the grid keys and the grey synthetic rows.
+void ConfigurarFormImplantarSaldo(TnDovraDPImplantarSaldo& dp, TnFormProcesso* form);

@@ -260,21 +260,15 @@ public:
     void AtualizarCache(const QString& s) override { Avisos().append(s); }
     static QStringList& Avisos() { static QStringList l; return l; }
 };
-class DetalheTeste : public TnDataModule {};
 
 TEST_F(PlanoContas, FormularioDetalhesECache)
 {
-    // The cost-centre tabs (registered by this library) are there; the
-    // accounting table's tab only once its class is registered.
+    // The cost-centre tabs and the accounting tables' tab (all registered
+    // by this library) are there.
     const QStringList custos{QStringLiteral("TnDovraDMDovraContaCusto|CODIGOCONTA"),
                              QStringLiteral("TnDovraDMDOVRACONTARATEIORESTR|CODIGOCONTA")};
-    TnFormRegistroTeste form;
-    m_dm->DepoisConfigurar(&form);
-    EXPECT_EQ(form.Detalhes, custos);
-    nRegisterClass(QStringLiteral("TnDovraDMDovraContaTabelaCtb"), [] { return static_cast<TnDataModule*>(new DetalheTeste()); });
     TnFormRegistroTeste form2;
     m_dm->DepoisConfigurar(&form2);
-    nUnRegisterClass(QStringLiteral("TnDovraDMDovraContaTabelaCtb"));
     EXPECT_EQ(form2.Detalhes, custos + QStringList{QStringLiteral("TnDovraDMDovraContaTabelaCtb|CODIGOCONTA")});
     EXPECT_TRUE(form2.Acoes.isEmpty());
 

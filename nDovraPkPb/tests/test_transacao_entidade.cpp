@@ -669,8 +669,7 @@ TEST_F(TesteTransacaoEntidade, ContabilizacaoDentroDaGravacao)
 {
     nDMConexao().Executar("update DOVRACFGFINANCEIRO set CONTABILIZA = '2' where CODIGOESCRIT = 1");
     Pagar(5, "100.00");
-    // The module's rules for these kinds are not written yet: a notice,
-    // never a failure.
+    // Its accounts have no accounting table: a notice, never a failure.
     {
         TTransacao t;
         Pagamento(t, 5, "40.00", "40.00");
@@ -678,6 +677,7 @@ TEST_F(TesteTransacaoEntidade, ContabilizacaoDentroDaGravacao)
         ASSERT_TRUE(t.OperacaoSucesso) << Textos(t).join('\n').toStdString();
         ASSERT_EQ(t.ListaMensagens.size(), 1);
         EXPECT_EQ(t.ListaMensagens[0].Tipo, ntMsgAviso);
+        EXPECT_TRUE(t.ListaMensagens[0].Texto.contains("tabela contábil")) << t.ListaMensagens[0].Texto.toStdString();
         EXPECT_EQ(Contar("DOVRALCTOCTB"), 0);
     }
     TTransacao::SetClasseContabilizacao(QStringLiteral("TnTesteContabilTransacao"));

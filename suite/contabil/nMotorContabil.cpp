@@ -112,6 +112,7 @@ QString TGrupoLancamento::ChaveDocumento(const TnLancamentoContab& l)
     switch (l.TipoGeracao) {
     case gcFaturamento: return l.SerieNS + QLatin1Char('|') + QString::number(l.NumeroNS);
     case gcContaReceber: return l.NumeroDcto;
+    case gcContaPagar:
     case gcRecebimento:
     case gcPagamento:
     case gcMovimentacao: return QString::number(l.CodigoCabecalho);
@@ -383,7 +384,7 @@ void TnDestinoContabPrevia::Gerar(const TnOrigemContab& origem, TnpqPowerParam* 
     TComandoPreparado lcto(QStringLiteral(
         "insert into DOVRALCTOCTB (CODIGOESCRIT, DOVRACHAVELCTOCTB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, "
         "VALORLCTOCTB, CODIGOHISTCTB, COMPLHIST) values (?, ?, ?, ?, ?, ?, ?, ?)"));
-    std::unique_ptr<TComandoPreparado> ger, nota, conta, acerto;
+    std::unique_ptr<TComandoPreparado> ger, nota, conta, acerto, pagar;
     QHash<int, qint64> proxima;
     for (const TnPartidaDobrada& p : partidas) {
         const TnLancamentoContab& l = itens[p.IxPrincipal];
@@ -410,6 +411,13 @@ void TnDestinoContabPrevia::Gerar(const TnOrigemContab& origem, TnpqPowerParam* 
                 conta = std::make_unique<TComandoPreparado>(QStringLiteral(
                     "insert into CONTARECEBERCTB (CODIGOESCRIT, NUMERODCTOCR, DOVRACHAVELCTOCTB) values (?, ?, ?)"));
             conta->Executar({l.CodigoEscrit, l.NumeroDcto, chave});
+            break;
+        case gcContaPagar:
+            if (l.CodigoCabecalho <= 0) break;
+            if (!pagar)
+                pagar = std::make_unique<TComandoPreparado>(QStringLiteral(
+                    "insert into DOVRACONTAPAGARCABCTB (CODIGOESCRIT, CODIGOPAGARCAB, DOVRACHAVELCTOCTB) values (?, ?, ?)"));
+            pagar->Executar({l.CodigoEscrit, l.CodigoCabecalho, chave});
             break;
         case gcRecebimento:
         case gcPagamento:

@@ -1,0 +1,16 @@
+#include "nDovraDCTabelaCtbRegra_U.h"
+#include "transacoes/FuncoesTransacao.h"
+#include "core/nRegistro.h"
+#include "data/nClientDataSet.h"
+#include "data/nField.h"
+
+N_REGISTRAR_CLASSE(TnDovraDCTabelaCtbRegra);
+
+void TnDovraDCTabelaCtbRegra::DataModuleCreate()
+{
+    TnDMClientDataSet::DataModuleCreate();
+    if (PegarProduto() != 0) return;
+    Campo(QStringLiteral("CODIGOEMPRESA"))->Visible = true;
+    Campo(QStringLiteral("ORIGEMCONTACTB"))->Definicao.NomesValores = {QStringLiteral("Informar=0"), QStringLiteral("Cliente=1"),
+                                                             QStringLiteral("Fornecedor=2")};
+}

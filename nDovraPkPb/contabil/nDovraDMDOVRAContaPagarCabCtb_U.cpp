@@ -1,0 +1,4 @@
+#include "nDovraDMDOVRAContaPagarCabCtb_U.h"
+#include "core/nRegistro.h"
+
+N_REGISTRAR_CLASSE(TnDovraDMDOVRAContaPagarCabCtb);

@@ -1,0 +1,175 @@
+// Accounting tables of the whole chart per link type: loading, the table of a
+// synthetic account spread below it, the module check, copy and paste, and
+// the save that replaces the type's links.
+#include "ApoioTesteSaldos.h"
+#include "contabil/nDovraDPConfigurarTabelasContabeis_U.h"
+#include "contabil/nDovraDMTabelaCtb_U.h"
+#include "contabil/nDovraDMDovraContaTabelaCtb_U.h"
+#include "transacoes/FuncoesTransacao.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "data/nClientDataSet.h"
+#include "data/nField.h"
+
+extern "C" const char* nPacote_nDovraPkPb();
+
+namespace {
+
+class TesteConfigurarTabelasCtb : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        nPacote_nDovraPkPb();
+        SetProduto(0);
+        SetModuloAtual(6);
+        ApoioSaldos::Conta(1, "1", "Ativo", 1);
+        ApoioSaldos::Conta(101, "1.1.01", "Caixa");
+        ApoioSaldos::Conta(102, "1.1.02", "Banco");
+        ApoioSaldos::Conta(2, "2", "Passivo", 1);
+        ApoioSaldos::Conta(201, "2.1.01", "Fornecedores");
+        Inserir("TABELACTB", {{"CODIGOTABELACTB", 5}, {"DESCRTABELACTB", "Pagamentos"}, {"CODIGOMODULO", 7}});
+        Inserir("TABELACTB", {{"CODIGOTABELACTB", 6}, {"DESCRTABELACTB", "Vendas"}, {"CODIGOMODULO", 54}});
+        Inserir("TABELACTB", {{"CODIGOTABELACTB", 7}, {"DESCRTABELACTB", "Tarifas"}, {"CODIGOMODULO", 7}});
+        Inserir("DOVRACONTATABELACTB", {{"CODIGOCONTA", 101}, {"TIPOCONTACTB", 1}, {"CODIGOTABELACTB", 5}});
+        Inserir("DOVRACONTATABELACTB", {{"CODIGOCONTA", 102}, {"TIPOCONTACTB", 0}, {"CODIGOTABELACTB", 5}});
+        m_dp = CriarDMNovoComo<TnDovraDPConfigurarTabelasContabeis>("TnDovraDPConfigurarTabelasContabeis");
+        m_guarda = std::make_unique<TnDMGuard>(m_dp);
+        m_dp->Param("pTipo").SetValue(1);
+        m_dp->Executar();
+    }
+    void TearDown() override
+    {
+        SetProduto(-1);
+        SetModuloAtual(-1);
+        TnTesteBanco::TearDown();
+    }
+    TnClientDataSet& G() { return *m_dp->nCdsContas; }
+    void Ir(int conta) { ASSERT_TRUE(G().Locate("CONTA", QVariantList{conta})) << conta; }
+    void Tabela(int conta, const QVariant& tabela)
+    {
+        Ir(conta);
+        G().Edit();
+        G().FieldByName("CODIGOTABELACTB")->SetValue(tabela);
+        G().Post();
+    }
+    // The grid as "account:table" in its order ("-" for none).
+    QStringList Grade()
+    {
+        QStringList r;
+        for (G().First(); !G().Eof(); G().Next())
+            r << QStringLiteral("%1:%2").arg(G().FieldByName("CONTA")->AsInteger())
+                     .arg(G().FieldByName("CODIGOTABELACTB")->IsNull() ? QStringLiteral("-")
+                                                                        : G().FieldByName("CODIGOTABELACTB")->AsString());
+        return r;
+    }
+    static QStringList Vinculos()
+    {
+        QStringList r;
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral(
+            "select CODIGOCONTA, TIPOCONTACTB, CODIGOTABELACTB from DOVRACONTATABELACTB order by TIPOCONTACTB, CODIGOCONTA"));
+        while (q.next()) r << QStringLiteral("%1/%2:%3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt());
+        return r;
+    }
+
+    TnDovraDPConfigurarTabelasContabeis* m_dp = nullptr;
+    std::unique_ptr<TnDMGuard> m_guarda;
+};
+
+TEST_F(TesteConfigurarTabelasCtb, CarregaEEspalhaATabelaDaSintetica)
+{
+    EXPECT_EQ(Grade(), QStringList({"1:-", "101:5", "102:-", "2:-", "201:-"}));
+    Ir(101);
+    EXPECT_EQ(G().FieldByName("CLASSIFDESCR")->AsString(), "1.1.01   Caixa");
+    EXPECT_FALSE(m_dp->TemAlteracao());
+    Tabela(1, 7);
+    EXPECT_EQ(Grade(), QStringList({"1:-", "101:7", "102:7", "2:-", "201:-"}));
+    EXPECT_TRUE(m_dp->TemAlteracao());
+    EXPECT_TRUE(m_dp->LinhaAlterada(1));
+    EXPECT_FALSE(m_dp->LinhaAlterada(4));
+    Tabela(1, QVariant());
+    EXPECT_EQ(Grade(), QStringList({"1:-", "101:-", "102:-", "2:-", "201:-"}));
+}
+
+TEST_F(TesteConfigurarTabelasCtb, TabelaDeOutroModuloOuInexistenteRecusada)
+{
+    for (int tabela : {6, 99}) {
+        SCOPED_TRACE(tabela);
+        EXPECT_EQ(MensagemDe([&] { Tabela(201, tabela); }), TnDovraDPConfigurarTabelasContabeis::MsgTabelaInvalida());
+        G().Cancel();
+    }
+    EXPECT_EQ(Grade(), QStringList({"1:-", "101:5", "102:-", "2:-", "201:-"}));
+}
+
+TEST_F(TesteConfigurarTabelasCtb, CopiarColarEExcluir)
+{
+    Ir(102);
+    m_dp->Colar();   // nothing copied: only edit state
+    EXPECT_EQ(G().State(), TnDataSetState::Edit);
+    EXPECT_TRUE(G().FieldByName("CODIGOTABELACTB")->IsNull());
+    G().Cancel();
+    Ir(101);
+    m_dp->Copiar();
+    Ir(201);
+    m_dp->Colar();
+    Ir(101);
+    m_dp->Excluir();
+    EXPECT_EQ(Grade(), QStringList({"1:-", "101:-", "102:-", "2:-", "201:5"}));
+}
+
+TEST_F(TesteConfigurarTabelasCtb, GravarSubstituiOsVinculosDoTipo)
+{
+    Tabela(2, 7);
+    Dlg().Responder(1);   // "Não"
+    m_dp->actGravarExecute();
+    EXPECT_EQ(Vinculos(), QStringList({"102/0:5", "101/1:5"}));
+    EXPECT_TRUE(m_dp->TemAlteracao());
+    Dlg().Responder(0);   // "Sim"
+    m_dp->actGravarExecute();
+    EXPECT_EQ(Vinculos(), QStringList({"102/0:5", "101/1:5", "201/1:7"}));
+    EXPECT_FALSE(m_dp->TemAlteracao());
+    EXPECT_FALSE(m_dp->LinhaAlterada(4));
+    // Without any table the type keeps no link; the other types stay.
+    Ir(101);
+    m_dp->Excluir();
+    Ir(201);
+    m_dp->Excluir();
+    Dlg().Responder(0);
+    m_dp->actGravarExecute();
+    EXPECT_EQ(Vinculos(), QStringList({"102/0:5"}));
+    m_dp->Executar();
+    EXPECT_EQ(Grade(), QStringList({"1:-", "101:-", "102:-", "2:-", "201:-"}));
+}
+
+TEST_F(TesteConfigurarTabelasCtb, VinculosDaContaSoNaAnalitica)
+{
+    TnClientDataSet contas;
+    contas.AddField("CODIGOCONTA", TnFieldType::Integer);
+    contas.AddField("TIPOCONTA", TnFieldType::Smallint);
+    contas.LogChanges = false;
+    contas.CreateDataSet();
+    for (const auto& [conta, tipo] : {std::pair{1, 1}, std::pair{201, 2}}) {
+        contas.Append();
+        contas.FieldByName("CODIGOCONTA")->SetValue(conta);
+        contas.FieldByName("TIPOCONTA")->SetValue(tipo);
+        contas.Post();
+    }
+    auto* dm = CriarDMNovoComo<TnDovraDMDovraContaTabelaCtb>("TnDovraDMDovraContaTabelaCtb");
+    TnDMGuard g(dm);
+    dm->Abrir();
+    dm->nClientDataSet->SetMasterSource(&contas, "CODIGOCONTA", "CODIGOCONTA");
+    ASSERT_TRUE(contas.Locate("CODIGOCONTA", QVariantList{1}));
+    dm->ConfigurarCampo(nullptr);
+    EXPECT_FALSE(dm->Campo("CODIGOTABELACTB")->Enabled());
+    EXPECT_THROW(dm->nClientDataSet->Append(), EAbort);
+    ASSERT_TRUE(contas.Locate("CODIGOCONTA", QVariantList{201}));
+    dm->ConfigurarCampo(nullptr);
+    EXPECT_TRUE(dm->Campo("CODIGOTABELACTB")->Enabled());
+    dm->nClientDataSet->Append();
+    dm->Campo("TIPOCONTACTB")->SetValue(2);
+    dm->Campo("CODIGOTABELACTB")->SetValue(7);
+    dm->Gravar();
+    EXPECT_EQ(Vinculos(), QStringList({"102/0:5", "101/1:5", "201/2:7"}));
+}
+
+} // namespace
