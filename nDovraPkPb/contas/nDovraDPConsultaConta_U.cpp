@@ -247,3 +247,10 @@ int TnDovraDPConsultaConta::GerarRelatorio(const QString& arquivo)
     if (rec > 0 && rec <= m_cds->RecordCount()) m_cds->SetRecNo(rec);
     return paginas;
 }
+
+bool TnDovraDPConsultaConta::LinhaEmNegrito(int linha) const
+{
+    const int iHist = m_cds->FieldIndex(QStringLiteral("HISTORICO"));
+    return linha >= 0 && linha < m_cds->RecordCount() && iHist >= 0 &&
+           m_cds->ValorNaLinha(linha, iHist).toString() == QLatin1String("Saldo Anterior...");
+}

@@ -38,6 +38,8 @@ public:
     static QString FormatarSaldo(const Decimal& saldo, int natureza);
     // Opens the current line's transaction (none on a line without one).
     void AbrirTransacaoLinha();
+    // Rows drawn in bold: the previous balance of each account.
+    bool LinhaEmNegrito(int linha) const;
     // A key on the grid: Ctrl+Enter opens the line's transaction; true
     // when the key was taken.
     bool TeclaGrade(int tecla, Qt::KeyboardModifiers modificadores);

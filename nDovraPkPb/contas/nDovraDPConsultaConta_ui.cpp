@@ -6,6 +6,7 @@
 #include "core/nExceptions.h"
 #include "data/nClientDataSet.h"
 #include "ui/nFrmPowerParam.h"
+#include "ui/nGanchosGrade.h"
 #include <QAction>
 #include <QEvent>
 #include <QFileDialog>
@@ -71,6 +72,7 @@ void ConfigurarFormConsultaConta(TnDovraDPConsultaConta& dp, TnFormProcesso* for
     QTableView* grade = frm->Grade();
     if (!grade) return;
     grade->installEventFilter(new TnFiltroTeclaRazao(dp, grade));
+    DefinirNegritoLinha(grade, [&dp](int linha) { return dp.LinhaEmNegrito(linha); });
     QObject::connect(grade, &QAbstractItemView::doubleClicked, frm, [&dp, cds](const QModelIndex& i) {
         try {
             if (i.row() < cds->RecordCount()) cds->SetRecNo(i.row() + 1);

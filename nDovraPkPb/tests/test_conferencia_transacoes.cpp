@@ -154,6 +154,11 @@ TEST_F(TesteConferenciaTransacoes, BlocoDeUmaTransacao)
         "|Total|50,00|50,00|1",
     };
     EXPECT_EQ(Grade().toStdString(), dois.join(u'\n').toStdString());
+    // Only the totals are drawn in bold.
+    QList<int> negrito;
+    for (int l = 0; l < dois.size(); ++l)
+        if (m_dp->LinhaEmNegrito(l)) negrito << l;
+    EXPECT_EQ(negrito, (QList<int>{3, 7}));
     const std::pair<int, const char*> textos[] = {{1, "Recebimento"}, {2, "Pagamento"}, {3, "Movimentação"}, {4, ""}};
     for (const auto& [f, t] : textos) EXPECT_EQ(TnDovraDPConferenciaTransacoes::TextoOperacao(f), QString::fromUtf8(t)) << f;
 }

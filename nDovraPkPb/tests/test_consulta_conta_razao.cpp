@@ -213,6 +213,9 @@ TEST_F(TesteConsultaContaRazao, LinhasESaldoCorrentePelaNatureza)
         "29/02||Saldo Anterior...||-5,00|",
     };
     EXPECT_EQ(Listar({}), esperado.join(u'\n').toStdString());
+    // Each account's previous balance is drawn in bold, nothing else.
+    for (int l = 0; l < esperado.size(); ++l)
+        EXPECT_EQ(Razao().LinhaEmNegrito(l), esperado[l].contains(QLatin1String("Saldo Anterior"))) << l;
     EXPECT_EQ(g_paramsSaldoRazao.value("pGerarSaldoAnterior").toString(), "1");
     EXPECT_EQ(g_paramsSaldoRazao.value("pQuebra").toString(), "1");
     EXPECT_EQ(g_paramsSaldoRazao.value("pDataInicial").toDate(), QDate(2024, 3, 1));

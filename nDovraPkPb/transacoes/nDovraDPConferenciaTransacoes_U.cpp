@@ -234,3 +234,9 @@ int nDovraRRConferenciaTransacoes(const std::vector<std::unique_ptr<TTransacao>>
     r.Selecao = parametros;
     return r.GerarPdf(arquivo);
 }
+
+bool TnDovraDPConferenciaTransacoes::LinhaEmNegrito(int linha) const
+{
+    const int iTotal = m_cds->FieldIndex(QStringLiteral("EHTOTAL"));
+    return linha >= 0 && linha < m_cds->RecordCount() && iTotal >= 0 && m_cds->ValorNaLinha(linha, iTotal).toInt() == 1;
+}

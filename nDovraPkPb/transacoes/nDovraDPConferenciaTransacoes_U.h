@@ -36,6 +36,8 @@ public:
     TTransacao* TransacaoDaLinha() const;
     // Double click, Ctrl+Enter: a header line opens its transaction.
     void AbrirTransacaoLinha();
+    // Rows drawn in bold: each transaction's total.
+    bool LinhaEmNegrito(int linha) const;
     // The operation's text of a header line.
     static QString TextoOperacao(int finalidade);
     // The report "nDovraRRConferenciaTransacoes" ("RelatorioLctoCtb", F6):

@@ -7,6 +7,7 @@
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
 #include "ui/nFrmPowerParam.h"
+#include "ui/nGanchosGrade.h"
 #include <QAction>
 #include <QFileDialog>
 #include <QTableView>
@@ -54,6 +55,7 @@ void ConfigurarFormConferenciaTransacoes(TnDovraDPConferenciaTransacoes& dp, TnF
          [&dp] { dp.AbrirTransacaoLinha(); });
     QTableView* grade = frm->Grade();
     if (!grade) return;
+    DefinirNegritoLinha(grade, [&dp](int linha) { return dp.LinhaEmNegrito(linha); });
     QObject::connect(grade, &QAbstractItemView::doubleClicked, frm, [&dp, cds, executar](const QModelIndex& i) {
         executar([&dp, cds, i] {
             if (i.row() < cds->RecordCount()) cds->SetRecNo(i.row() + 1);
