@@ -697,6 +697,14 @@ void TTarvoDPCancelarExcluirNotaFiscal::PassoNFSe()
         if (erro) std::rethrow_exception(erro);
         return;
     }
+    if (FSistemaNFSe == 2) {
+        WSCancelarNfseEnvioArrayBETHA(m_processadas);
+        return;
+    }
+    if (FSistemaNFSe == 82) {
+        WSCancelarNfseEnvioArrayBethaVersao2(m_processadas);
+        return;
+    }
     // Systems whose routines are not part of this unit.
     Msg(ntMsgErro, QStringLiteral("Rotina ainda não disponível."));
     TnMensagem& no = MsgTree().Add(ntMsgAviso, SnCancelarNoSitePrefeitura);

@@ -92,6 +92,11 @@ public:
     TRetornoWS MontarRetornoWSCancelarNFSeAbrasf(const QString& AXML);
     TRetornoWS MontarRetornoWSCancelarNFSeCaxiasSulRS(const QString& AXML);
     TRetornoWS MontarRetornoWSCancelarNFSeNatalRN(const QString& AXML);
+    // ---- Betha: the first version's own exchange (posted up to four times
+    // while the answer is empty, then "#ERRO") and the second's client
+    void WSCancelarNfseEnvioArrayBETHA(const TnNFSeArray& AArrayNotasCanceladas);
+    QString UsarWebService(const QString& AMensagem, const QString& AURL);
+    void WSCancelarNfseEnvioArrayBethaVersao2(const TnNFSeArray& AArrayNotasCanceladas);
 
     // ---- request documents (FSistemaNFSe read by the model only)
     QString MontarXMLCancelamentoAbrasf(const TNFSeGerada& ANotaCancelada, const QString& ACert) const;
