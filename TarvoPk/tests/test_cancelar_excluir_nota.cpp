@@ -11,6 +11,8 @@
 #include "nTesteCertificados.h"
 #include "nServidorTesteSoap.h"
 #include "xml/nSoapUtils.h"
+#include "xml/nXMLDocument.h"
+#include "xml/nXmlUtils.h"
 #include <QCoreApplication>
 #include <QDir>
 #include "registration/nAction.h"
@@ -895,6 +897,56 @@ TEST_F(CancExcNotaTeste, BethaNotasSemNumero)
             EXPECT_EQ(l.last(), QStringLiteral("5|Concluído!")) << l.join(u'\n').toStdString();
         }
     }
+}
+
+// Betha's second version on the loopback server: the note with a number
+// goes signed (enveloped, C14N) in `CancelarNfseEnvio`, whose namespace the
+// inner `Pedido` no longer declares; the note without one is passed over; the
+// confirmation cancels the note in its complement.
+TEST_F(CancExcNotaTeste, BethaSegundaVersao)
+{
+    auto& certs = TnTesteCertificados::Padrao();
+    const QString ns = QStringLiteral("http://www.betha2.invalid/e-nota-contribuinte-ws");
+    TnServidorTesteSoap servidor;
+    const QString retorno = QStringLiteral("<CancelarNfseResposta xmlns=\"") + ns
+                            + QStringLiteral("\"><RetCancelamento><NfseCancelamento><Confirmacao><Pedido/><DataHora>2024-04-10T09:15:00"
+                                             "</DataHora></Confirmacao></NfseCancelamento></RetCancelamento></CancelarNfseResposta>");
+    servidor.Responder(QString(), QString(),
+                       TnRespostaTeste::Texto(QStringLiteral("<soap:Envelope xmlns:soap=\"") + SnSoap11Envelope
+                                              + QStringLiteral("\"><soap:Body><ns2:CancelarNfseResponse xmlns:ns2=\"") + ns
+                                              + QStringLiteral("\"><return>") + retorno.toHtmlEscaped()
+                                              + QStringLiteral("</return></ns2:CancelarNfseResponse></soap:Body></soap:Envelope>")));
+    nDMConexao().Executar(QStringLiteral("update ESCRITORIO set SISTEMANFSE = 82, CODIGOCFGNFSE = 1"));
+    nDMConexao().Executar(QStringLiteral("update SERVICONOTACOMPLEM set NFSENUMERO = null where NUMERONS = 13"));
+    InserirLinha(QStringLiteral("CFGNFSE"), {{"CODIGOCFGNFSE", 1}, {"DESCRICAO", "Teste"}, {"TIPOAMBIENTE", "2"},
+                                             {"CONFIGURACOES", QStringLiteral("URLCancelamento=") + servidor.Url(QStringLiteral("/b2"))}});
+    nCertificadoNFSe::GravarCertificadoEscritorio(
+        1, certs.GravarPkcs12(certs.ClientePadrao(), QStringLiteral("1234"), m_pasta.path(), QStringLiteral("c.pfx")),
+        QStringLiteral("1234"));
+    nCertificadoNFSe::EsquecerEscolhas();
+    ASSERT_TRUE(Rodar(3, 12, 13));
+    ASSERT_EQ(servidor.Requisicoes().size(), 1);
+    TnXMLDocument env;
+    env.LoadFromXML(servidor.Ultima().Texto());
+    const QString dados = TnXmlUtils::GetText(env.DocumentElement(), QStringLiteral("nfseDadosMsg"));
+    const QString esperado = QStringLiteral("<CancelarNfseEnvio xmlns=\"") + ns
+                             + QStringLiteral("\"><Pedido><InfPedidoCancelamento Id=\"1\"><IdentificacaoNfse><Numero>912</Numero>"
+                                              "<CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj><InscricaoMunicipal>4455</InscricaoMunicipal>"
+                                              "<CodigoMunicipio>4205407</CodigoMunicipio></IdentificacaoNfse>"
+                                              "<CodigoCancelamento>1</CodigoCancelamento></InfPedidoCancelamento><Signature");
+    EXPECT_TRUE(dados.startsWith(esperado)) << dados.toStdString();
+    EXPECT_TRUE(dados.endsWith(QStringLiteral("</Signature></Pedido></CancelarNfseEnvio>"))) << dados.toStdString();
+    const TnVerificacaoXml v = VerificarAssinaturaXml(dados, certs.AC().CertificadoDer);
+    EXPECT_TRUE(v.Valida) << v.Erro.toStdString();
+    EXPECT_EQ(v.Referencia, QStringLiteral("#1"));
+    const QStringList l = Linhas();
+    const QStringList esperadas{QStringLiteral("5|1 NFSe cancelada(s) com sucesso."), QStringLiteral(">4|NFSe Nº 912 (    1 000012)")};
+    const int k = l.indexOf(esperadas.first());
+    ASSERT_GE(k, 0) << l.join(u'\n').toStdString();
+    EXPECT_EQ(l.mid(k).join(u'\n'), esperadas.join(u'\n'));
+    EXPECT_EQ(Valor(QStringLiteral("select NFSESTATUS from SERVICONOTACOMPLEM where NUMERONS = 12")).toString(), QStringLiteral("2"));
+    EXPECT_EQ(Valor(QStringLiteral("select NFSECANCELAMENTODATA from SERVICONOTACOMPLEM where NUMERONS = 12")).toDateTime(),
+              QDateTime(QDate(2024, 4, 10), QTime(9, 15)));
 }
 
 // An office whose NFS-e configuration is missing: no client, every note
