@@ -19,10 +19,6 @@
 
 namespace {
 
-const QString kSemNumeroNfse = QStringLiteral(" nota(s) não está(ão) vinculada(s) a um número de NFSe.");
-const QString kConsultarLote = QStringLiteral("Por favor, efetue a consulta do lote RPS que contém estas notas ou informe os números "
-                                              "de NFSe nos seus respectivos complementos de nota.");
-
 QString escaparBetha(const QString& s) { return s.toHtmlEscaped(); }
 
 // The notes from `de` on, under `no`.
@@ -146,18 +142,7 @@ void TTarvoDPCancelarExcluirNotaFiscal::WSCancelarNfseEnvioArrayBETHA(const TnNF
                                 QStringLiteral(" Motivo: ") + (msgs.isEmpty() ? QString() : msgs.first().Text()));
         }
     }
-    if (!canceladas.isEmpty()) {
-        TnMensagem& no =
-            MsgTree().Add(ntMsgConfirmacao, QString::number(canceladas.size()) + QStringLiteral(" NFSe cancelada(s) com sucesso."));
-        for (const TnNFSe& n : canceladas)
-            TnMsgTree::AddFilho(no, ntMsgInformacao,
-                                n.NfseNumero + QStringLiteral(" (") + n.SerieNS.trimmed() + u' ' + n.NumeroNS + u')');
-    }
-    if (!semNumero.isEmpty()) {
-        TnMensagem& no = MsgTree().Add(ntMsgAviso, QString::number(semNumero.size()) + kSemNumeroNfse);
-        for (const TnNFSe& n : semNumero) TnMsgTree::AddFilho(no, ntMsgInformacao, n.SerieNS.trimmed() + u' ' + n.NumeroNS);
-        Msg(ntMsgAviso, kConsultarLote);
-    }
+    ListasProvedor(canceladas, semNumero);
 }
 
 void TTarvoDPCancelarExcluirNotaFiscal::WSCancelarNfseEnvioArrayBethaVersao2(const TnNFSeArray& AArrayNotasCanceladas)

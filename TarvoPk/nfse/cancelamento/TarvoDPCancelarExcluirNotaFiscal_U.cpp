@@ -701,6 +701,10 @@ void TTarvoDPCancelarExcluirNotaFiscal::PassoNFSe()
         WSCancelarNfseEnvioArrayBETHA(m_processadas);
         return;
     }
+    if (FSistemaNFSe == 3) {
+        CancelarNFSeArrayNotaControl(m_processadas);
+        return;
+    }
     if (FSistemaNFSe == 82) {
         WSCancelarNfseEnvioArrayBethaVersao2(m_processadas);
         return;

@@ -25,6 +25,7 @@
 
 class TTarvoCancelarNfseAbrasfGenerico;
 class TWsdlServico;
+class ServicosSoap;
 class TnXMLDocument;
 
 // One invoice the run processed (texts as the NFS-e routines read them).
@@ -97,6 +98,17 @@ public:
     void WSCancelarNfseEnvioArrayBETHA(const TnNFSeArray& AArrayNotasCanceladas);
     QString UsarWebService(const QString& AMensagem, const QString& AURL);
     void WSCancelarNfseEnvioArrayBethaVersao2(const TnNFSeArray& AArrayNotasCanceladas);
+    // ---- NotaControl: one signed request per note through `ServicosSoap`
+    void CancelarNFSeArrayNotaControl(const TnNFSeArray& AArrayNotasCanceladas);
+    TRetornoWS CancelarNFSeEnvioNotaControl(const QString& ANumeroNFSe, const QString& ACnpjPrestador,
+                                            const QString& AInscrMunicPrestador, const QString& ACodigoCancelamento,
+                                            const QString& ACert, ServicosSoap& AServicosSoap, const QString& AXmlNs,
+                                            const QString& ANsTiposComplexos);
+    // The reports shared by the provider routines: the notes from `ADe` on,
+    // each a top-level line; the success list, then the notes without an
+    // NFS-e number with the advice to query their lot.
+    void ListarNotasRestantes(const TnNFSeArray& ANotas, int ADe);
+    void ListasProvedor(const TnNFSeArray& ACanceladas, const TnNFSeArray& ASemNumero);
 
     // ---- request documents (FSistemaNFSe read by the model only)
     QString MontarXMLCancelamentoAbrasf(const TNFSeGerada& ANotaCancelada, const QString& ACert) const;
