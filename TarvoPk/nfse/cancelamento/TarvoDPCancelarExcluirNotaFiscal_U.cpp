@@ -705,6 +705,10 @@ void TTarvoDPCancelarExcluirNotaFiscal::PassoNFSe()
         CancelarNFSeArrayNotaControl(m_processadas);
         return;
     }
+    if (FSistemaNFSe == 13) {
+        WSCancelarNfseEnvioArrayPR0094(m_processadas);
+        return;
+    }
     if (FSistemaNFSe == 82) {
         WSCancelarNfseEnvioArrayBethaVersao2(m_processadas);
         return;

@@ -104,6 +104,8 @@ public:
                                             const QString& AInscrMunicPrestador, const QString& ACodigoCancelamento,
                                             const QString& ACert, ServicosSoap& AServicosSoap, const QString& AXmlNs,
                                             const QString& ANsTiposComplexos);
+    // ---- PR0094: its canceller, the accepted notes written at the end
+    void WSCancelarNfseEnvioArrayPR0094(const TnNFSeArray& AArrayNotasCanceladas);
     // The reports shared by the provider routines: the notes from `ADe` on,
     // each a top-level line; the success list, then the notes without an
     // NFS-e number with the advice to query their lot.
