@@ -1,12 +1,16 @@
-// The cancellation through the providers' service objects: PR0094 (system
-// 13) with its canceller, one note at a time, the accepted ones written at
-// the end, also when an exchange fails.
+// The cancellation through the providers' service objects, one note at a
+// time, the accepted ones written at the end, also when an exchange fails:
+// PR0094 (system 13) with its canceller, Assessor Público (30) with its
+// client.
 #include "TarvoDPCancelarExcluirNotaFiscal_U.h"
 #include "nfse/TarvoWebServiceNFSePR0094_U.h"
+#include "nfse/nWsdlServico.h"
 #include "nfse/nCertificadoNFSe.h"
 #include "core/nExceptions.h"
 #include "xml/nXMLDocument.h"
+#include <QDate>
 #include <QDir>
+#include <QRegularExpression>
 
 void TTarvoDPCancelarExcluirNotaFiscal::WSCancelarNfseEnvioArrayPR0094(const TnNFSeArray& AArrayNotasCanceladas)
 {
@@ -44,6 +48,64 @@ void TTarvoDPCancelarExcluirNotaFiscal::WSCancelarNfseEnvioArrayPR0094(const TnN
         }
     }
     c.NFSe = nullptr;
+    if (!canceladas.isEmpty()) {
+        AtualizarComplementosRPSCancelados(canceladas);
+        TnMensagem& no =
+            MsgTree().Add(ntMsgConfirmacao, QString::number(canceladas.size()) + QStringLiteral(" NFSe cancelada(s) com sucesso."));
+        for (const TNFSeGerada& g : canceladas)
+            TnMsgTree::AddFilho(no, ntMsgInformacao,
+                                QStringLiteral("NFSe Nº ") + g.NumeroNfse + QStringLiteral(" (") + g.SerieRps + u' ' + g.NumeroRps + u')');
+    }
+    if (erro) std::rethrow_exception(erro);
+}
+
+// Assessor Público (system 30): a plain request per note, no number checked
+// first; the answer's note text says whether the municipality accepted it.
+void TTarvoDPCancelarExcluirNotaFiscal::CancelarNfseArrayAssessorPublico(const TnNFSeArray& AArrayNotasCanceladas)
+{
+    TNFSeGeradaArray canceladas;
+    std::exception_ptr erro;
+    // The office's registration, as every note of the run carries it.
+    const QString inscricao = AArrayNotasCanceladas.isEmpty() ? QString() : AArrayNotasCanceladas.first().InscrMunic;
+    static const QRegularExpression sucesso(QStringLiteral("\\bSUCESSO\\b"));
+    for (int i = 0; i < AArrayNotasCanceladas.size(); ++i) {
+        const TnNFSe& nota = AArrayNotasCanceladas[i];
+        try {
+            if (!m_cliente) PegarWsdlServicoCancelarNfse();
+            if (!m_cliente) throw EnException(SnOperacaoNaoDisponivelNFSe);
+            m_cliente->Descr = QStringLiteral("Cancelar_NFSE_") + nota.NumeroNS;
+            const QString pedido = QStringLiteral("<NFSE><IDENTIFICACAO><INSCRICAO>") + inscricao.toHtmlEscaped()
+                                   + QStringLiteral("</INSCRICAO><LOTE>") + QString::number(nota.NumeroLote)
+                                   + QStringLiteral("</LOTE><SEQUENCIA>") + nota.NumeroNS
+                                   + QStringLiteral("</SEQUENCIA></IDENTIFICACAO></NFSE>");
+            const QString resposta = m_cliente->ChamarAndLog(pedido);
+            QString texto;
+            const int a = resposta.indexOf(QStringLiteral("<NOTA>"));
+            if (a >= 0) {
+                const int b = resposta.indexOf(QStringLiteral("</NOTA>"), a + 6);
+                texto = b >= 0 ? resposta.mid(a + 6, b - a - 6) : QString();
+            }
+            if (sucesso.match(texto.toUpper()).hasMatch()) {
+                TNFSeGerada g;
+                g.CodigoEscrit = QString::number(FCodigoEscrit);
+                g.NumeroRps = nota.NumeroNS;
+                g.SerieRps = nota.SerieNS.trimmed();
+                g.NumeroNfse = nota.NfseNumero;
+                g.DataCancelamento = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+                canceladas << g;
+            } else {
+                Msg(ntMsgErro, QStringLiteral("Não foi possível excluir a NFSe ") + PegaDescNota(nota) + QStringLiteral(": ") + texto);
+            }
+        } catch (...) {
+            erro = std::current_exception();
+            TnMensagem& no = MsgTree().Add(ntMsgErro, QString::number(AArrayNotasCanceladas.size() - i)
+                                                          + QStringLiteral(" NFSe não puderam ser canceladas."));
+            for (int k = i; k < AArrayNotasCanceladas.size(); ++k)
+                TnMsgTree::AddFilho(no, ntMsgInformacao, PegaDescNota(AArrayNotasCanceladas[k]));
+            break;
+        }
+    }
+    m_cliente.reset();
     if (!canceladas.isEmpty()) {
         AtualizarComplementosRPSCancelados(canceladas);
         TnMensagem& no =

@@ -709,6 +709,10 @@ void TTarvoDPCancelarExcluirNotaFiscal::PassoNFSe()
         WSCancelarNfseEnvioArrayPR0094(m_processadas);
         return;
     }
+    if (FSistemaNFSe == 30) {
+        CancelarNfseArrayAssessorPublico(m_processadas);
+        return;
+    }
     if (FSistemaNFSe == 82) {
         WSCancelarNfseEnvioArrayBethaVersao2(m_processadas);
         return;

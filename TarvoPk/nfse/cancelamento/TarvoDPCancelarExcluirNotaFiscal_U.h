@@ -106,6 +106,8 @@ public:
                                             const QString& ANsTiposComplexos);
     // ---- PR0094: its canceller, the accepted notes written at the end
     void WSCancelarNfseEnvioArrayPR0094(const TnNFSeArray& AArrayNotasCanceladas);
+    // ---- Assessor Público: "SUCESSO" as a whole word in the answer's note accepts
+    void CancelarNfseArrayAssessorPublico(const TnNFSeArray& AArrayNotasCanceladas);
     // The reports shared by the provider routines: the notes from `ADe` on,
     // each a top-level line; the success list, then the notes without an
     // NFS-e number with the advice to query their lot.
