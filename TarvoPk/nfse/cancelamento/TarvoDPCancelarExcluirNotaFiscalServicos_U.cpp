@@ -1,10 +1,11 @@
 // The cancellation through the providers' service objects, one note at a
 // time, the accepted ones written at the end, also when an exchange fails:
-// PR0094 (system 13) with its canceller, Assessor Público (30) with its
-// client.
+// PR0094 (system 13) with its canceller, Assessor Público (30) and SimplISS
+// (80) with their clients.
 #include "TarvoDPCancelarExcluirNotaFiscal_U.h"
 #include "nfse/TarvoWebServiceNFSePR0094_U.h"
 #include "nfse/nWsdlServico.h"
+#include "nfse/TarvoWsdlSimplISS_U.h"
 #include "nfse/nCertificadoNFSe.h"
 #include "core/nExceptions.h"
 #include "xml/nXMLDocument.h"
@@ -114,5 +115,76 @@ void TTarvoDPCancelarExcluirNotaFiscal::CancelarNfseArrayAssessorPublico(const T
             TnMsgTree::AddFilho(no, ntMsgInformacao,
                                 QStringLiteral("NFSe Nº ") + g.NumeroNfse + QStringLiteral(" (") + g.SerieRps + u' ' + g.NumeroRps + u')');
     }
+    if (erro) std::rethrow_exception(erro);
+}
+
+// SimplISS (system 80): the typed call per note with a number. The success
+// and failure entries appear at the first note of their kind, each holding
+// its notes; the accepted cancellations are written also when an exchange
+// fails, before the failure is passed on.
+void TTarvoDPCancelarExcluirNotaFiscal::CancelarNfseSimplIss(const TnNFSeArray& AArrayNotasCanceladas)
+{
+    TNFSeGeradaArray canceladas;
+    QStringList sucessos, falhas;
+    bool sucessoPrimeiro = false;
+    const auto falha = [&](const QString& linha) {
+        falhas << linha;
+    };
+    const auto sucesso = [&](const QString& linha) {
+        if (sucessos.isEmpty() && falhas.isEmpty()) sucessoPrimeiro = true;
+        sucessos << linha;
+    };
+    std::exception_ptr erro;
+    try {
+        if (!m_cliente) PegarWsdlServicoCancelarNfse();
+        auto* cliente = dynamic_cast<TWsdlServicoSimplISSCancelar*>(m_cliente.get());
+        if (!cliente) throw EnException(QStringLiteral("Invalid class typecast"));
+        for (const TnNFSe& nota : AArrayNotasCanceladas) {
+            const QString d = QStringLiteral("NFSe Nº ") + nota.NfseNumero + QStringLiteral(" (") + nota.SerieNS.trimmed() + u' ' + nota.NumeroNS;
+            if (nota.NfseNumero.trimmed().isEmpty()) {
+                falha(d + QStringLiteral("): RPS não possui Número de NFSe. Por favor, confira o complemento do RPS."));
+                continue;
+            }
+            bool ok = false;
+            const int municipio = nota.CodMunicipio.trimmed().toInt(&ok);
+            const CancelarNfseResposta& r = cliente->ChamarCancelarNfse(nota.NfseNumero, nota.InscrMunic, ok ? municipio : 0);
+            if (!r.ListaMensagemRetorno.Stored() || r.ListaMensagemRetorno.Valor.isEmpty()) {
+                TNFSeGerada g;
+                g.CodigoEscrit = QString::number(FCodigoEscrit);
+                bool numerico = false;
+                const int rps = nota.NumeroNS.trimmed().toInt(&numerico);
+                g.NumeroRps = QString::number(numerico ? rps : 0);
+                g.SerieRps = nota.SerieNS.trimmed();
+                g.DataCancelamento =
+                    r.Cancelamento.Valor.Confirmacao.Valor.DataHoraCancelamento.date().toString(QStringLiteral("dd/MM/yyyy"));
+                canceladas << g;
+                sucesso(d + u')');
+            } else {
+                for (const tcMensagemRetorno& m : r.ListaMensagemRetorno.Valor)
+                    falha(d + QStringLiteral("): ") + m.Codigo.Valor + QStringLiteral(" - ") + m.Mensagem.Valor + QStringLiteral(" - ")
+                          + m.Correcao.Valor + QStringLiteral(" - "));
+            }
+        }
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    const auto postarSucessos = [&] {
+        if (sucessos.isEmpty()) return;
+        TnMensagem& no = MsgTree().Add(ntMsgConfirmacao, QStringLiteral("NFSe cancelada(s) com sucesso"));
+        for (const QString& l : sucessos) TnMsgTree::AddFilho(no, ntMsgInformacao, l);
+    };
+    const auto postarFalhas = [&] {
+        if (falhas.isEmpty()) return;
+        TnMensagem& no = MsgTree().Add(ntMsgErro, QStringLiteral("NFSe não puderam ser canceladas"));
+        for (const QString& l : falhas) TnMsgTree::AddFilho(no, ntMsgErro, l);
+    };
+    if (sucessoPrimeiro) {
+        postarSucessos();
+        postarFalhas();
+    } else {
+        postarFalhas();
+        postarSucessos();
+    }
+    if (!canceladas.isEmpty()) AtualizarComplementosRPSCancelados(canceladas);
     if (erro) std::rethrow_exception(erro);
 }

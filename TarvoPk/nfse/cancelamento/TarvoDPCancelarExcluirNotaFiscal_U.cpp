@@ -713,6 +713,10 @@ void TTarvoDPCancelarExcluirNotaFiscal::PassoNFSe()
         CancelarNfseArrayAssessorPublico(m_processadas);
         return;
     }
+    if (FSistemaNFSe == 80) {
+        CancelarNfseSimplIss(m_processadas);
+        return;
+    }
     if (FSistemaNFSe == 82) {
         WSCancelarNfseEnvioArrayBethaVersao2(m_processadas);
         return;

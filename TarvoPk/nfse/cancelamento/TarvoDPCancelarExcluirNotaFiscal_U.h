@@ -108,6 +108,8 @@ public:
     void WSCancelarNfseEnvioArrayPR0094(const TnNFSeArray& AArrayNotasCanceladas);
     // ---- Assessor Público: "SUCESSO" as a whole word in the answer's note accepts
     void CancelarNfseArrayAssessorPublico(const TnNFSeArray& AArrayNotasCanceladas);
+    // ---- SimplISS: the typed call; entries of success and failure by first occurrence
+    void CancelarNfseSimplIss(const TnNFSeArray& AArrayNotasCanceladas);
     // The reports shared by the provider routines: the notes from `ADe` on,
     // each a top-level line; the success list, then the notes without an
     // NFS-e number with the advice to query their lot.
