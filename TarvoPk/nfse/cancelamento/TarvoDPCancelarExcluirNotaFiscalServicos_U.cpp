@@ -1,11 +1,16 @@
 // The cancellation through the providers' service objects, one note at a
 // time, the accepted ones written at the end, also when an exchange fails:
-// PR0094 (system 13) with its canceller, Assessor Público (30) and SimplISS
-// (80) with their clients.
+// PR0094 (system 13) with its canceller, Assessor Público (30), SimplISS
+// (80) and Florianópolis (108) with their clients.
 #include "TarvoDPCancelarExcluirNotaFiscal_U.h"
 #include "nfse/TarvoWebServiceNFSePR0094_U.h"
 #include "nfse/nWsdlServico.h"
 #include "nfse/TarvoWsdlSimplISS_U.h"
+#include "nfse/TarvoRESTSoftplan_U.h"
+#include "data/nSQLDataSet.h"
+#include "xml/nAssinador.h"
+#include "xml/nXmlConversores.h"
+#include "xml/nXmlUtils.h"
 #include "nfse/nCertificadoNFSe.h"
 #include "core/nExceptions.h"
 #include "xml/nXMLDocument.h"
@@ -125,11 +130,10 @@ void TTarvoDPCancelarExcluirNotaFiscal::CancelarNfseArrayAssessorPublico(const T
 void TTarvoDPCancelarExcluirNotaFiscal::CancelarNfseSimplIss(const TnNFSeArray& AArrayNotasCanceladas)
 {
     TNFSeGeradaArray canceladas;
-    QStringList sucessos, falhas;
+    QStringList sucessos;
+    QList<std::pair<TnTipoMensagem, QString>> falhas;
     bool sucessoPrimeiro = false;
-    const auto falha = [&](const QString& linha) {
-        falhas << linha;
-    };
+    const auto falha = [&](const QString& linha) { falhas.append({ntMsgErro, linha}); };
     const auto sucesso = [&](const QString& linha) {
         if (sucessos.isEmpty() && falhas.isEmpty()) sucessoPrimeiro = true;
         sucessos << linha;
@@ -168,23 +172,93 @@ void TTarvoDPCancelarExcluirNotaFiscal::CancelarNfseSimplIss(const TnNFSeArray& 
     } catch (...) {
         erro = std::current_exception();
     }
-    const auto postarSucessos = [&] {
-        if (sucessos.isEmpty()) return;
-        TnMensagem& no = MsgTree().Add(ntMsgConfirmacao, QStringLiteral("NFSe cancelada(s) com sucesso"));
-        for (const QString& l : sucessos) TnMsgTree::AddFilho(no, ntMsgInformacao, l);
-    };
-    const auto postarFalhas = [&] {
-        if (falhas.isEmpty()) return;
-        TnMensagem& no = MsgTree().Add(ntMsgErro, QStringLiteral("NFSe não puderam ser canceladas"));
-        for (const QString& l : falhas) TnMsgTree::AddFilho(no, ntMsgErro, l);
-    };
-    if (sucessoPrimeiro) {
-        postarSucessos();
-        postarFalhas();
-    } else {
-        postarFalhas();
-        postarSucessos();
-    }
+    PostarSucessosEFalhas(sucessos, falhas, sucessoPrimeiro);
     if (!canceladas.isEmpty()) AtualizarComplementosRPSCancelados(canceladas);
     if (erro) std::rethrow_exception(erro);
+}
+
+// Florianópolis (system 108): the AEDF request signed per note with a
+// number, the certificate asked for at the first such note; entries as in
+// SimplISS; accepted cancellations written before a failure passes on.
+void TTarvoDPCancelarExcluirNotaFiscal::CancelarNfseSoftplan(const TnNFSeArray& AArrayNotasCanceladas)
+{
+    TNFSeGeradaArray canceladas;
+    QStringList sucessos;
+    QList<std::pair<TnTipoMensagem, QString>> falhas;
+    bool sucessoPrimeiro = false;
+    std::exception_ptr erro;
+    try {
+        if (!m_cliente) PegarWsdlServicoCancelarNfse();
+        if (!m_cliente) throw EnException(SnOperacaoNaoDisponivelNFSe);
+        const QVariant aedfEscrit = PegarValorCampo(QStringLiteral("CFGESCRITORIO"), QStringLiteral("AEDFESCRIT"),
+                                                    TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {FCodigoEscrit}));
+        const QString aedf = aedfEscrit.isNull() ? QString() : aedfEscrit.toString();
+        QString cert;
+        for (const TnNFSe& nota : AArrayNotasCanceladas) {
+            const QString d = QStringLiteral("NFSe Nº ") + nota.NfseNumero + QStringLiteral(" (") + nota.SerieNS.trimmed() + u' ' + nota.NumeroNS;
+            if (nota.NfseNumero.trimmed().isEmpty()) {
+                falhas.append({ntMsgErro, d + QStringLiteral("): RPS não possui Número de NFSe. Por favor, confira o complemento do RPS.")});
+                continue;
+            }
+            if (cert.isEmpty()) cert = nCertificadoNFSe::PegarCertificado(FCodigoEscrit);
+            const QString nuAedf = TRestServicoSoftplan::ValidarAEDF(aedf, FCfgNFse);
+            QString xml = QStringLiteral("<?xml version=\"1.0\"?><xmlCancelamentoNfpse><motivoCancelamento>Cancelamento</motivoCancelamento>"
+                                         "<nuAedf>")
+                          + nuAedf.toHtmlEscaped() + QStringLiteral("</nuAedf><nuNotaFiscal>") + nota.NfseNumero.toHtmlEscaped()
+                          + QStringLiteral("</nuNotaFiscal><codigoVerificacao>") + nota.CodigoVerif.toHtmlEscaped()
+                          + QStringLiteral("</codigoVerificacao></xmlCancelamentoNfpse>");
+            nAssinador::AssinarTagXML(xml, QStringLiteral("xmlCancelamentoNfpse"), cert,
+                                      QStringLiteral("TransformExcC14NWithComments;TransformEnvelopedSignature"));
+            const QString resposta = m_cliente->ChamarAndLog(xml);
+            nXMLDocAux->LoadFromXML(resposta);
+            const TnXmlNode raiz = nXMLDocAux->DocumentElement();
+            const TnXmlNode x = raiz.IsNull() ? TnXmlNode() : TnXmlUtils::PegarNodePorNome(raiz, QStringLiteral("xmlNfpse"));
+            const TnXmlNode m = x.IsNull() ? TnXmlNode() : TnXmlUtils::PegarNodePorNome(x, QStringLiteral("message"));
+            if (!m.IsNull()) {
+                falhas.append({ntMsgInformacao, d + QStringLiteral(") ") + m.Text()});
+            } else {
+                const TnXmlNode data = x.IsNull() ? TnXmlNode() : x.ChildNodes(5);
+                TNFSeGerada g;
+                g.CodigoEscrit = QString::number(FCodigoEscrit);
+                bool numerico = false;
+                const int rps = nota.NumeroNS.trimmed().toInt(&numerico);
+                g.NumeroRps = QString::number(numerico ? rps : 0);
+                g.SerieRps = nota.SerieNS.trimmed();
+                g.DataCancelamento =
+                    DateTimeXMLToDateTime(data.IsNull() ? QString() : data.Text().trimmed()).date().toString(QStringLiteral("dd/MM/yyyy"));
+                canceladas << g;
+                if (sucessos.isEmpty() && falhas.isEmpty()) sucessoPrimeiro = true;
+                sucessos << d + u')';
+            }
+            nXMLDocAux->Clear();
+        }
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    PostarSucessosEFalhas(sucessos, falhas, sucessoPrimeiro);
+    if (!canceladas.isEmpty()) AtualizarComplementosRPSCancelados(canceladas);
+    if (erro) std::rethrow_exception(erro);
+}
+
+void TTarvoDPCancelarExcluirNotaFiscal::PostarSucessosEFalhas(const QStringList& ASucessos,
+                                                             const QList<std::pair<TnTipoMensagem, QString>>& AFalhas,
+                                                             bool ASucessoPrimeiro)
+{
+    const auto sucessos = [&] {
+        if (ASucessos.isEmpty()) return;
+        TnMensagem& no = MsgTree().Add(ntMsgConfirmacao, QStringLiteral("NFSe cancelada(s) com sucesso"));
+        for (const QString& l : ASucessos) TnMsgTree::AddFilho(no, ntMsgInformacao, l);
+    };
+    const auto falhas = [&] {
+        if (AFalhas.isEmpty()) return;
+        TnMensagem& no = MsgTree().Add(ntMsgErro, QStringLiteral("NFSe não puderam ser canceladas"));
+        for (const auto& [tipo, texto] : AFalhas) TnMsgTree::AddFilho(no, tipo, texto);
+    };
+    if (ASucessoPrimeiro) {
+        sucessos();
+        falhas();
+    } else {
+        falhas();
+        sucessos();
+    }
 }

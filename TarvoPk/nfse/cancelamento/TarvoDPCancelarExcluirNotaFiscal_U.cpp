@@ -717,6 +717,10 @@ void TTarvoDPCancelarExcluirNotaFiscal::PassoNFSe()
         CancelarNfseSimplIss(m_processadas);
         return;
     }
+    if (FSistemaNFSe == 108) {
+        CancelarNfseSoftplan(m_processadas);
+        return;
+    }
     if (FSistemaNFSe == 82) {
         WSCancelarNfseEnvioArrayBethaVersao2(m_processadas);
         return;

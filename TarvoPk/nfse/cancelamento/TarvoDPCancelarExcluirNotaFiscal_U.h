@@ -110,6 +110,12 @@ public:
     void CancelarNfseArrayAssessorPublico(const TnNFSeArray& AArrayNotasCanceladas);
     // ---- SimplISS: the typed call; entries of success and failure by first occurrence
     void CancelarNfseSimplIss(const TnNFSeArray& AArrayNotasCanceladas);
+    // ---- Florianópolis: the AEDF request signed per note with a number
+    void CancelarNfseSoftplan(const TnNFSeArray& AArrayNotasCanceladas);
+    // The success and failure entries of SimplISS and Florianópolis, in the
+    // order of their first note.
+    void PostarSucessosEFalhas(const QStringList& ASucessos, const QList<std::pair<TnTipoMensagem, QString>>& AFalhas,
+                               bool ASucessoPrimeiro);
     // The reports shared by the provider routines: the notes from `ADe` on,
     // each a top-level line; the success list, then the notes without an
     // NFS-e number with the advice to query their lot.
