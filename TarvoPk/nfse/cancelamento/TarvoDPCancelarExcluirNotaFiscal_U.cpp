@@ -721,6 +721,10 @@ void TTarvoDPCancelarExcluirNotaFiscal::PassoNFSe()
         CancelarNfseSoftplan(m_processadas);
         return;
     }
+    if (FSistemaNFSe == 4 || FSistemaNFSe == 5) {
+        CancelarNFSeArrayIPM(m_processadas);
+        return;
+    }
     if (FSistemaNFSe == 82) {
         WSCancelarNfseEnvioArrayBethaVersao2(m_processadas);
         return;

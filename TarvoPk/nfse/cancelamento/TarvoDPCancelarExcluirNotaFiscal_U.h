@@ -112,6 +112,8 @@ public:
     void CancelarNfseSimplIss(const TnNFSeArray& AArrayNotasCanceladas);
     // ---- Florianópolis: the AEDF request signed per note with a number
     void CancelarNfseSoftplan(const TnNFSeArray& AArrayNotasCanceladas);
+    // ---- IPM: files exchanged with the municipality's desktop program
+    void CancelarNFSeArrayIPM(const TnNFSeArray& AArrayNotasCanceladas);
     // The success and failure entries of SimplISS and Florianópolis, in the
     // order of their first note.
     void PostarSucessosEFalhas(const QStringList& ASucessos, const QList<std::pair<TnTipoMensagem, QString>>& AFalhas,
