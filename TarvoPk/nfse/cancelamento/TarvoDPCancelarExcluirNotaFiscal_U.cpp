@@ -725,6 +725,10 @@ void TTarvoDPCancelarExcluirNotaFiscal::PassoNFSe()
         CancelarNFSeArrayIPM(m_processadas);
         return;
     }
+    if (FSistemaNFSe == 7) {
+        CancelarNFSeArrayDFS(m_processadas);
+        return;
+    }
     if (FSistemaNFSe == 82) {
         WSCancelarNfseEnvioArrayBethaVersao2(m_processadas);
         return;

@@ -98,6 +98,8 @@ public:
     void WSCancelarNfseEnvioArrayBETHA(const TnNFSeArray& AArrayNotasCanceladas);
     QString UsarWebService(const QString& AMensagem, const QString& AURL);
     void WSCancelarNfseEnvioArrayBethaVersao2(const TnNFSeArray& AArrayNotasCanceladas);
+    // ---- DSF: one request per note through the NFS-e component
+    void CancelarNFSeArrayDFS(const TnNFSeArray& AArrayNotasCanceladas);
     // ---- NotaControl: one signed request per note through `ServicosSoap`
     void CancelarNFSeArrayNotaControl(const TnNFSeArray& AArrayNotasCanceladas);
     TRetornoWS CancelarNFSeEnvioNotaControl(const QString& ANumeroNFSe, const QString& ACnpjPrestador,
