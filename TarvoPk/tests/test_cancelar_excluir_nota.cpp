@@ -1450,6 +1450,63 @@ TEST_F(CancExcNotaTeste, DsfPeloComponente)
     }
 }
 
+// SimplISS: an exchange that fails after an accepted one still writes the
+// accepted cancellation, then the failure reaches the caller.
+TEST_F(CancExcNotaTeste, SimplISSFalhaDepoisDeAceita)
+{
+    TnServidorTesteSoap servidor;
+    servidor.Responder(
+        QString(), QString(),
+        QList<TnRespostaTeste>{
+            TnRespostaTeste::Texto(QStringLiteral("<s:Envelope xmlns:s=\"") + SnSoap11Envelope
+                                   + QStringLiteral("\"><s:Body><CancelarNfseResponse xmlns=\"http://www.sistema.com.br/Sistema.Ws.Nfse\">"
+                                                    "<CancelarNfseResult xmlns:b=\"http://www.sistema.com.br/Nfse/arquivos/nfse_3.xsd\">"
+                                                    "<b:Cancelamento><b:Confirmacao><b:DataHoraCancelamento>2024-04-10T09:15:00"
+                                                    "</b:DataHoraCancelamento></b:Confirmacao></b:Cancelamento></CancelarNfseResult>"
+                                                    "</CancelarNfseResponse></s:Body></s:Envelope>")),
+            TnRespostaTeste::Texto(QStringLiteral("indisponível"), 500)});
+    nDMConexao().Executar(QStringLiteral("update ESCRITORIO set SISTEMANFSE = 80, CODIGOCFGNFSE = 1"));
+    InserirLinha(QStringLiteral("CFGNFSE"), {{"CODIGOCFGNFSE", 1}, {"DESCRICAO", "Teste"}, {"TIPOAMBIENTE", "2"},
+                                             {"CONFIGURACOES", QStringLiteral("URLCancelamento=%1\nLogin=11222333000181")
+                                                                   .arg(servidor.Url(QStringLiteral("/ws")))}});
+    EXPECT_THROW(Rodar(3, 12, 13), EnException);
+    EXPECT_EQ(servidor.Requisicoes().size(), 2);
+    EXPECT_EQ(Valor(QStringLiteral("select NFSESTATUS from SERVICONOTACOMPLEM where NUMERONS = 13")).toString(), QStringLiteral("2"));
+    EXPECT_EQ(Valor(QStringLiteral("select NFSECANCELAMENTODATA from SERVICONOTACOMPLEM where NUMERONS = 13")).toDate(), QDate(2024, 4, 10));
+    EXPECT_TRUE(Valor(QStringLiteral("select NFSESTATUS from SERVICONOTACOMPLEM where NUMERONS = 12")).isNull());
+    const QStringList l = Linhas();
+    EXPECT_TRUE(l.contains(QStringLiteral(">4|NFSe Nº 913 (1 000013)"))) << l.join(u'\n').toStdString();
+}
+
+// DSF: a blank answer ends the loop with its message; the notes not sent
+// are listed.
+TEST_F(CancExcNotaTeste, DsfRespostaEmBranco)
+{
+    auto& certs = TnTesteCertificados::Padrao();
+    TnServidorTesteSoap servidor;
+    servidor.Responder(QString(), QString(),
+                       TnRespostaTeste::Texto(QStringLiteral("<soapenv:Envelope xmlns:soapenv=\"") + SnSoap11Envelope
+                                              + QStringLiteral("\"><soapenv:Body><ns1:cancelarResponse xmlns:ns1=\"urn:dsf\"><cancelarReturn>"
+                                                               "</cancelarReturn></ns1:cancelarResponse></soapenv:Body></soapenv:Envelope>")));
+    nDMConexao().Executar(QStringLiteral("update ESCRITORIO set SISTEMANFSE = 7, CODIGOCFGNFSE = 1"));
+    nDMConexao().Executar(QStringLiteral("update ESTAB set INSCRMUNIC = '123456'"));
+    InserirLinha(QStringLiteral("CFGNFSE"), {{"CODIGOCFGNFSE", 1}, {"DESCRICAO", "Teste"}, {"TIPOAMBIENTE", "2"},
+                                             {"CONFIGURACOES", QStringLiteral("URLAmbiente=") + servidor.Url(QStringLiteral("/dsf"))}});
+    nCertificadoNFSe::GravarCertificadoEscritorio(
+        1, certs.GravarPkcs12(certs.ClientePadrao(), QStringLiteral("1234"), m_pasta.path(), QStringLiteral("c.pfx")),
+        QStringLiteral("1234"));
+    nCertificadoNFSe::EsquecerEscolhas();
+    ASSERT_TRUE(Rodar(3, 12, 13));
+    EXPECT_EQ(servidor.Requisicoes().size(), 1);
+    const QStringList l = Linhas();
+    const QStringList esperadas{QStringLiteral("0|Ocorreu um erro desconhecido na tentativa de cancelar a NFSe relativo ao RPS 000013     1. "
+                                               "Por favor tente novamente"),
+                                QStringLiteral("4|912 (1 000012)")};
+    const int k = l.indexOf(esperadas.first());
+    ASSERT_GE(k, 0) << l.join(u'\n').toStdString();
+    EXPECT_EQ(l.mid(k).join(u'\n').toStdString(), esperadas.join(u'\n').toStdString());
+}
+
 // An office whose NFS-e configuration is missing: no client, every note
 // fails and the run ends with the reason; the invoices stay cancelled.
 TEST_F(CancExcNotaTeste, SemConfiguracaoNenhumaNfseSai)
