@@ -10,7 +10,7 @@
 #include "nfse/TarvoCancelarNfseIssWeb_U.h"
 #include "nfse/TarvoNFSeFactory_U.h"
 #include "nfse/TarvoRESTSoftplan_U.h"
-#include "nfse/TarvoWsdlGenerico_U.h"
+#include "nfse/TarvoWSDLRS0399CancelarNFSe_U.h"
 #include "nfse/TarvoWSDLPronimVersao2_U.h"
 #include "nfse/TarvoWsdlAracajuSE_U.h"
 #include "nfse/TarvoWsdlCaxiasSul_U.h"
@@ -531,8 +531,7 @@ TEST(CancNfseClientes, ClientePorSistema)
         {98, typeid(TWsdlServicoCancelarNFSeCaxiasSulRS), semNada}, {80, typeid(TWsdlServicoSimplISSCancelar), semNada},
         {95, typeid(TWsdlServicoCancelarPronimVersao2), versao(2)}, {96, typeid(TWsdlServicoCancelarPronimVersao2), versao(3)},
         {106, typeid(TWsdlServicoCancelarAracajuSE), comDoc},       {108, typeid(TRestServicoSoftplan), semNada},
-        // System 51 waits for a client of its own: the configured service.
-        {51, typeid(TWsdlServicoGenerico), semNada},
+        {51, typeid(TWsdlServicoCancelarNFSeRS0399), semNada},
     };
     for (const Caso& c : casos) {
         p.SetSistemaNFSe(c.sistema);

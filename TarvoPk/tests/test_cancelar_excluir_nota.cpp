@@ -6,13 +6,25 @@
 #include "nfse/cancelamento/TarvoDPCancelarExcluirNotaFiscal_U.h"
 #include "nfse/nWsdlServico.h"
 #include "nfse/nCertificadoNFSe.h"
+#include "nfse/TarvoWebServiceNFSePR0094_U.h"
+#include "nfse/TarvoRESTSoftplan_U.h"
 #include "nfse/TarvoNFSeFactory_U.h"
 #include "nfse/modelo/TarvoNfseMemory_U.h"
 #include "nTesteCertificados.h"
 #include "nServidorTesteSoap.h"
 #include "xml/nSoapUtils.h"
+#include "xml/nValidadorXsd.h"
+#include "xml/nXMLDocument.h"
+#include "xml/nXmlUtils.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSettings>
+#include <QThread>
+#include <atomic>
+#include <thread>
+#include <QFile>
 #include "registration/nAction.h"
 #include "nVerificadorXmlSec.h"
 #include "core/nExceptions.h"
@@ -698,6 +710,801 @@ TEST_F(CancExcNotaTeste, CaxiasDoSulPeloServico)
                 << l.join(u'\n').toStdString();
         }
     }
+}
+
+// System 51 through its own client on the loopback server: a SOAP 1.2
+// document call "cancelarNfse" (in the provider's namespace, its one
+// parameter "xml" unqualified) with the action "urn:cancelarNfse", the signed
+// request (reason "E506") escaped in that parameter; the answer is
+// the text of the response's return element.
+TEST_F(CancExcNotaTeste, Sistema51PeloServico)
+{
+    auto& certs = TnTesteCertificados::Padrao();
+    struct Caso {
+        const char* retorno;
+        QString status;
+        QString linha;
+    };
+    const QList<Caso> casos{
+        {"<CancelarNfseResposta><Cancelamento><Confirmacao><DataHoraCancelamento>2024-04-10T09:15:00</DataHoraCancelamento>"
+         "</Confirmacao></Cancelamento></CancelarNfseResposta>",
+         QStringLiteral("2"), QStringLiteral("5|1 NFSe cancelada(s) com sucesso.")},
+        {"<CancelarNfseResposta><ListaMensagemRetorno><MensagemRetorno><Codigo>E79</Codigo><Mensagem>Nota inexistente</Mensagem>"
+         "</MensagemRetorno></ListaMensagemRetorno></CancelarNfseResposta>",
+         QString(), QStringLiteral("0|Não foi possível excluir a NFSe 912 (1 000012): Nota inexistente")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.retorno);
+        TearDown();
+        SetUp();
+        TnServidorTesteSoap servidor;
+        servidor.Responder(QStringLiteral("/rs0399"), QStringLiteral("urn:cancelarNfse"),
+                           TnRespostaTeste::Texto(QStringLiteral("<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\">"
+                                                                 "<env:Body><ns:cancelarNfseResponse xmlns:ns=\"http://ws.nfse.rs0399.invalid\">"
+                                                                 "<return>")
+                                                  + QString::fromUtf8(c.retorno).toHtmlEscaped()
+                                                  + QStringLiteral("</return></ns:cancelarNfseResponse></env:Body></env:Envelope>")));
+        nDMConexao().Executar(QStringLiteral("update ESCRITORIO set SISTEMANFSE = 51, CODIGOCFGNFSE = 1"));
+        InserirLinha(QStringLiteral("CFGNFSE"), {{"CODIGOCFGNFSE", 1}, {"DESCRICAO", "Teste"}, {"TIPOAMBIENTE", "2"},
+                                                 {"CONFIGURACOES", QStringLiteral("URLCancelamento=") + servidor.Url(QStringLiteral("/rs0399"))}});
+        nCertificadoNFSe::GravarCertificadoEscritorio(
+            1, certs.GravarPkcs12(certs.ClientePadrao(), QStringLiteral("1234"), m_pasta.path(), QStringLiteral("c.pfx")),
+            QStringLiteral("1234"));
+        nCertificadoNFSe::EsquecerEscolhas();
+        ASSERT_TRUE(Rodar(3, 1, 31, QStringLiteral("12")));
+        ASSERT_EQ(servidor.Requisicoes().size(), 1);
+        const TnRequisicaoTeste r = servidor.Ultima();
+        EXPECT_EQ(r.SoapAction, QStringLiteral("urn:cancelarNfse"));
+        EXPECT_TRUE(r.ContentType().startsWith("application/soap+xml")) << r.ContentType().toStdString();
+        const QString pedido = r.Texto();
+        EXPECT_TRUE(pedido.contains(QStringLiteral("<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\">"
+                                                   "<SOAP-ENV:Body><NS1:cancelarNfse xmlns:NS1=\"http://ws.nfse.rs0399.invalid\"><xml>&lt;")))
+            << pedido.toStdString();
+        EXPECT_TRUE(pedido.contains(QStringLiteral("&lt;CodigoCancelamento&gt;E506&lt;/CodigoCancelamento&gt;")))
+            << pedido.toStdString();
+        EXPECT_TRUE(pedido.contains(QStringLiteral("&lt;Numero&gt;912&lt;/Numero&gt;"))) << pedido.toStdString();
+        EXPECT_TRUE(pedido.endsWith(QStringLiteral("</xml></NS1:cancelarNfse></SOAP-ENV:Body></SOAP-ENV:Envelope>")))
+            << pedido.toStdString();
+        const QStringList l = Linhas();
+        EXPECT_TRUE(l.contains(c.linha)) << l.join(u'\n').toStdString();
+        EXPECT_EQ(Valor(QStringLiteral("select NFSESTATUS from SERVICONOTACOMPLEM where NUMERONS = 12")).toString(), c.status);
+    }
+}
+
+// Betha's first version on the loopback server: the signed request in a
+// SOAP 1.1 envelope, posted again while the answer is empty (four attempts,
+// then "#ERRO"); exactly one "Confirmacao" cancels the note at once, any
+// other count is a refusal with the first "Mensagem"; a fault stops the
+// loop; no certificate sends nothing.
+TEST_F(CancExcNotaTeste, BethaPrimeiraVersao)
+{
+    auto& certs = TnTesteCertificados::Padrao();
+    const QString ns = QStringLiteral("http://www.betha.invalid/e-nota-contribuinte-ws");
+    const auto resposta = [&ns](const QString& corpo) {
+        return TnRespostaTeste::Texto(QStringLiteral("<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                                                     "<soapenv:Body><ns3:CancelarNfseResposta xmlns:ns3=\"")
+                                      + ns + QStringLiteral("\">") + corpo
+                                      + QStringLiteral("</ns3:CancelarNfseResposta></soapenv:Body></soapenv:Envelope>"));
+    };
+    const QString confirmacao = QStringLiteral("<Cancelamento><Confirmacao Id=\"c1\"><Pedido/><DataHora>2024-04-10T09:15:00</DataHora>"
+                                               "</Confirmacao></Cancelamento>");
+    const QString instrucao = QStringLiteral("4|") + SnCancelarNoSitePrefeitura;
+    struct Caso {
+        const char* nome;
+        QList<TnRespostaTeste> respostas;
+        bool certificado;
+        int pedidos;
+        QStringList linhas;    // in this order, each directly after the one before
+        QString status12;
+    };
+    const QList<Caso> casos{
+        {"quatro vazias", {TnRespostaTeste::Vazia()}, true, 4,
+         {QStringLiteral("0|Não foi possível conectar ao sistema da prefeitura."), instrucao, QStringLiteral(">4|913 (1 000013)"),
+          QStringLiteral(">4|912 (1 000012)")},
+         QString()},
+        {"quarta tentativa",
+         {TnRespostaTeste::Vazia(), TnRespostaTeste::Texto(QStringLiteral("  ")), TnRespostaTeste::Vazia(), resposta(confirmacao)},
+         true, 5,
+         {QStringLiteral("5|2 NFSe cancelada(s) com sucesso."), QStringLiteral(">4|913 (1 000013)"), QStringLiteral(">4|912 (1 000012)")},
+         QStringLiteral("2")},
+        {"duas confirmações",
+         {resposta(confirmacao + confirmacao + QStringLiteral("<ListaMensagemRetorno><MensagemRetorno><Mensagem>Duplicada</Mensagem>"
+                                                              "</MensagemRetorno></ListaMensagemRetorno>"))},
+         true, 2,
+         {QStringLiteral("0|Não foi possível efetuar o cancelamento da NFSe nº .913 (1 000013)"), QStringLiteral(">4| Motivo: Duplicada"),
+          QStringLiteral("0|Não foi possível efetuar o cancelamento da NFSe nº .912 (1 000012)")},
+         QString()},
+        {"falha SOAP",
+         {TnRespostaTeste::Texto(QStringLiteral("<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
+                                                "<soapenv:Fault><faultcode>soapenv:Server</faultcode><faultstring>Assinatura inválida"
+                                                "</faultstring></soapenv:Fault></soapenv:Body></soapenv:Envelope>"),
+                                 500)},
+         true, 1, {QStringLiteral("0|Assinatura inválida"), instrucao, QStringLiteral(">4|913 (1 000013)"), QStringLiteral(">4|912 (1 000012)")},
+         QString()},
+        {"sem certificado", {resposta(confirmacao)}, false, 0,
+         {QStringLiteral("0|") + SnCancelarNoSitePrefeitura, QStringLiteral(">4|913 (1 000013)"), QStringLiteral(">4|912 (1 000012)")},
+         QString()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TearDown();
+        SetUp();
+        TnServidorTesteSoap servidor;
+        servidor.Responder(QStringLiteral("/betha"), QString(), c.respostas);
+        nDMConexao().Executar(QStringLiteral("update ESCRITORIO set SISTEMANFSE = 2, CODIGOCFGNFSE = 1"));
+        InserirLinha(QStringLiteral("CFGNFSE"), {{"CODIGOCFGNFSE", 1}, {"DESCRICAO", "Teste"}, {"TIPOAMBIENTE", "2"},
+                                                 {"CONFIGURACOES", QStringLiteral("CancelarNfseEnvio=") + servidor.Url(QStringLiteral("/betha"))
+                                                                       + QStringLiteral("\nXmlNs=") + ns}});
+        if (c.certificado)
+            nCertificadoNFSe::GravarCertificadoEscritorio(
+                1, certs.GravarPkcs12(certs.ClientePadrao(), QStringLiteral("1234"), m_pasta.path(), QStringLiteral("c.pfx")),
+                QStringLiteral("1234"));
+        nCertificadoNFSe::EsquecerEscolhas();
+        ASSERT_TRUE(Rodar(3, 12, 13));
+        EXPECT_EQ(servidor.Requisicoes().size(), c.pedidos);
+        const QStringList l = Linhas();
+        const int k = l.indexOf(c.linhas.first());
+        ASSERT_GE(k, 0) << l.join(u'\n').toStdString();
+        EXPECT_EQ(l.mid(k, c.linhas.size()).join(u'\n'), c.linhas.join(u'\n')) << l.join(u'\n').toStdString();
+        EXPECT_EQ(Valor(QStringLiteral("select NFSESTATUS from SERVICONOTACOMPLEM where NUMERONS = 12")).toString(), c.status12);
+        if (!c.status12.isEmpty()) {
+            EXPECT_EQ(Valor(QStringLiteral("select NFSECANCELAMENTODATA from SERVICONOTACOMPLEM where NUMERONS = 12")).toDateTime(),
+                      QDateTime(QDate(2024, 4, 10), QTime(9, 15)));
+        }
+        if (c.pedidos == 0) continue;
+        const TnRequisicaoTeste r = servidor.Requisicoes().first();
+        EXPECT_TRUE(r.SoapAction.isEmpty()) << r.SoapAction.toStdString();
+        const QString pedido = r.Texto();
+        const QString inicio = QStringLiteral("<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                                              "xmlns:xd=\"http://www.w3.org/2000/09/xmldsig#\"><soapenv:Body><e:CancelarNfseEnvio xmlns:e=\"")
+                               + ns + QStringLiteral("\" ><Pedido><InfPedidoCancelamento Id=\"canc1\"><IdentificacaoNfse><Numero>913</Numero>"
+                                                     "<Cnpj>11222333000181</Cnpj><InscricaoMunicipal>4455</InscricaoMunicipal>"
+                                                     "<CodigoMunicipio>4205407</CodigoMunicipio></IdentificacaoNfse>"
+                                                     "<CodigoCancelamento>1</CodigoCancelamento></InfPedidoCancelamento><Signature");
+        EXPECT_TRUE(pedido.contains(inicio)) << pedido.toStdString();
+        const int a = pedido.indexOf(QStringLiteral("<e:CancelarNfseEnvio"));
+        const int b = pedido.indexOf(QStringLiteral("</soapenv:Body>"));
+        ASSERT_TRUE(a > 0 && b > a);
+        const TnVerificacaoXml v = VerificarAssinaturaXml(pedido.mid(a, b - a), certs.AC().CertificadoDer);
+        EXPECT_TRUE(v.Valida) << v.Erro.toStdString();
+        EXPECT_EQ(v.Referencia, QStringLiteral("#canc1"));
+    }
+}
+
+// Notes without an NFS-e number: the first version reports them with the
+// advice to query their lot; the second passes them over silently.
+TEST_F(CancExcNotaTeste, BethaNotasSemNumero)
+{
+    auto& certs = TnTesteCertificados::Padrao();
+    for (int sistema : {2, 82}) {
+        SCOPED_TRACE(sistema);
+        TearDown();
+        SetUp();
+        TnServidorTesteSoap servidor;
+        servidor.Responder(QString(), QString(), TnRespostaTeste::Vazia());
+        nDMConexao().Executar(QStringLiteral("update ESCRITORIO set SISTEMANFSE = ?, CODIGOCFGNFSE = 1"), {sistema});
+        nDMConexao().Executar(QStringLiteral("update SERVICONOTACOMPLEM set NFSENUMERO = null"));
+        InserirLinha(QStringLiteral("CFGNFSE"), {{"CODIGOCFGNFSE", 1}, {"DESCRICAO", "Teste"}, {"TIPOAMBIENTE", "2"},
+                                                 {"CONFIGURACOES", QStringLiteral("CancelarNfseEnvio=%1\nURLCancelamento=%1\nXmlNs=urn:b")
+                                                                       .arg(servidor.Url(QStringLiteral("/b")))}});
+        nCertificadoNFSe::GravarCertificadoEscritorio(
+            1, certs.GravarPkcs12(certs.ClientePadrao(), QStringLiteral("1234"), m_pasta.path(), QStringLiteral("c.pfx")),
+            QStringLiteral("1234"));
+        nCertificadoNFSe::EsquecerEscolhas();
+        ASSERT_TRUE(Rodar(3, 12, 13));
+        EXPECT_TRUE(servidor.Requisicoes().isEmpty());
+        const QStringList l = Linhas();
+        const QStringList esperadas{QStringLiteral("1|2 nota(s) não está(ão) vinculada(s) a um número de NFSe."),
+                                    QStringLiteral(">4|1 000013"), QStringLiteral(">4|1 000012"),
+                                    QStringLiteral("1|Por favor, efetue a consulta do lote RPS que contém estas notas ou informe os "
+                                                   "números de NFSe nos seus respectivos complementos de nota.")};
+        const int k = l.indexOf(esperadas.first());
+        if (sistema == 2) {
+            ASSERT_GE(k, 0) << l.join(u'\n').toStdString();
+            EXPECT_EQ(l.mid(k, esperadas.size()).join(u'\n'), esperadas.join(u'\n'));
+        } else {
+            // Nothing after the local run's summary.
+            EXPECT_EQ(l.last(), QStringLiteral("5|Concluído!")) << l.join(u'\n').toStdString();
+        }
+    }
+}
+
+// Betha's second version on the loopback server: the note with a number
+// goes signed (enveloped, C14N) in `CancelarNfseEnvio`, whose namespace the
+// inner `Pedido` no longer declares; the note without one is passed over; the
+// confirmation cancels the note in its complement.
+TEST_F(CancExcNotaTeste, BethaSegundaVersao)
+{
+    auto& certs = TnTesteCertificados::Padrao();
+    const QString ns = QStringLiteral("http://www.betha2.invalid/e-nota-contribuinte-ws");
+    TnServidorTesteSoap servidor;
+    const QString retorno = QStringLiteral("<CancelarNfseResposta xmlns=\"") + ns
+                            + QStringLiteral("\"><RetCancelamento><NfseCancelamento><Confirmacao><Pedido/><DataHora>2024-04-10T09:15:00"
+                                             "</DataHora></Confirmacao></NfseCancelamento></RetCancelamento></CancelarNfseResposta>");
+    servidor.Responder(QString(), QString(),
+                       TnRespostaTeste::Texto(QStringLiteral("<soap:Envelope xmlns:soap=\"") + SnSoap11Envelope
+                                              + QStringLiteral("\"><soap:Body><ns2:CancelarNfseResponse xmlns:ns2=\"") + ns
+                                              + QStringLiteral("\"><return>") + retorno.toHtmlEscaped()
+                                              + QStringLiteral("</return></ns2:CancelarNfseResponse></soap:Body></soap:Envelope>")));
+    nDMConexao().Executar(QStringLiteral("update ESCRITORIO set SISTEMANFSE = 82, CODIGOCFGNFSE = 1"));
+    nDMConexao().Executar(QStringLiteral("update SERVICONOTACOMPLEM set NFSENUMERO = null where NUMERONS = 13"));
+    InserirLinha(QStringLiteral("CFGNFSE"), {{"CODIGOCFGNFSE", 1}, {"DESCRICAO", "Teste"}, {"TIPOAMBIENTE", "2"},
+                                             {"CONFIGURACOES", QStringLiteral("URLCancelamento=") + servidor.Url(QStringLiteral("/b2"))}});
+    nCertificadoNFSe::GravarCertificadoEscritorio(
+        1, certs.GravarPkcs12(certs.ClientePadrao(), QStringLiteral("1234"), m_pasta.path(), QStringLiteral("c.pfx")),
+        QStringLiteral("1234"));
+    nCertificadoNFSe::EsquecerEscolhas();
+    ASSERT_TRUE(Rodar(3, 12, 13));
+    ASSERT_EQ(servidor.Requisicoes().size(), 1);
+    TnXMLDocument env;
+    env.LoadFromXML(servidor.Ultima().Texto());
+    const QString dados = TnXmlUtils::GetText(env.DocumentElement(), QStringLiteral("nfseDadosMsg"));
+    const QString esperado = QStringLiteral("<CancelarNfseEnvio xmlns=\"") + ns
+                             + QStringLiteral("\"><Pedido><InfPedidoCancelamento Id=\"1\"><IdentificacaoNfse><Numero>912</Numero>"
+                                              "<CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj><InscricaoMunicipal>4455</InscricaoMunicipal>"
+                                              "<CodigoMunicipio>4205407</CodigoMunicipio></IdentificacaoNfse>"
+                                              "<CodigoCancelamento>1</CodigoCancelamento></InfPedidoCancelamento><Signature");
+    EXPECT_TRUE(dados.startsWith(esperado)) << dados.toStdString();
+    EXPECT_TRUE(dados.endsWith(QStringLiteral("</Signature></Pedido></CancelarNfseEnvio>"))) << dados.toStdString();
+    const TnVerificacaoXml v = VerificarAssinaturaXml(dados, certs.AC().CertificadoDer);
+    EXPECT_TRUE(v.Valida) << v.Erro.toStdString();
+    EXPECT_EQ(v.Referencia, QStringLiteral("#1"));
+    const QStringList l = Linhas();
+    const QStringList esperadas{QStringLiteral("5|1 NFSe cancelada(s) com sucesso."), QStringLiteral(">4|NFSe Nº 912 (    1 000012)")};
+    const int k = l.indexOf(esperadas.first());
+    ASSERT_GE(k, 0) << l.join(u'\n').toStdString();
+    EXPECT_EQ(l.mid(k).join(u'\n'), esperadas.join(u'\n'));
+    EXPECT_EQ(Valor(QStringLiteral("select NFSESTATUS from SERVICONOTACOMPLEM where NUMERONS = 12")).toString(), QStringLiteral("2"));
+    EXPECT_EQ(Valor(QStringLiteral("select NFSECANCELAMENTODATA from SERVICONOTACOMPLEM where NUMERONS = 12")).toDateTime(),
+              QDateTime(QDate(2024, 4, 10), QTime(9, 15)));
+}
+
+// NotaControl on the loopback server: "999" for the municipality whatever
+// the note's, an empty registration still written, reason "5", the request
+// signed on "tc:InfPedidoCancelamento"; the three files in the temporary
+// folder; the answer's first child decides.
+TEST_F(CancExcNotaTeste, NotaControlPeloServico)
+{
+    auto& certs = TnTesteCertificados::Padrao();
+    struct Caso {
+        const char* resposta;
+        QString status;
+        QStringList linhas;  // in this order, each directly after the one before
+    };
+    const QList<Caso> casos{
+        {"<CancelarNfseResposta><Cancelamento><Confirmacao><Pedido/><InfConfirmacaoCancelamento><Sucesso>true</Sucesso>"
+         "<DataHora>2024-04-10T09:15:00</DataHora></InfConfirmacaoCancelamento></Confirmacao></Cancelamento></CancelarNfseResposta>",
+         QStringLiteral("2"), {QStringLiteral("5|1 NFSe cancelada(s) com sucesso."), QStringLiteral(">4|912 (1 000012)")}},
+        {"<CancelarNfseResposta xmlns:tc=\"urn:tc\"><ListaMensagemRetorno><MensagemRetorno><tc:IdentificacaoRps><tc:Numero>12"
+         "</tc:Numero></tc:IdentificacaoRps><tc:Codigo>E1</tc:Codigo><tc:Mensagem>Nota já cancelada</tc:Mensagem></MensagemRetorno>"
+         "<MensagemRetorno><Codigo>E2</Codigo><Mensagem>Outra</Mensagem></MensagemRetorno></ListaMensagemRetorno>"
+         "</CancelarNfseResposta>",
+         QString(),
+         {QStringLiteral("0|Não foi possível efetuar o cancelamento da NFSe nº .912 (1 000012)"), QStringLiteral(">0|E1 - Nota já cancelada"),
+          QStringLiteral(">0|E2 - Outra")}},
+        {"<CancelarNfseResposta><Outro/></CancelarNfseResposta>", QString(),
+         {QStringLiteral("0|Não foi possível efetuar o cancelamento da NFSe nº .912 (1 000012)"), QStringLiteral(">0|Erro Desconhecido")}},
+    };
+    const QDir temp(QDir::tempPath());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.resposta);
+        TearDown();
+        SetUp();
+        for (const char* a : {"NOTACONTROL_CANCELAMENTO_ENVIO_912.xml", "NOTACONTROL_CANCELAMENTO_ENVIO_ASSINADO_912.xml",
+                              "NOTACONTROL_CANCELAMENTO_RESPOSTA_912.xml"})
+            QFile::remove(temp.filePath(QString::fromLatin1(a)));
+        TnServidorTesteSoap servidor;
+        servidor.Responder(QString(), QString(),
+                           TnRespostaTeste::Texto(QStringLiteral("<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\">"
+                                                                 "<env:Body><CancelarNfseResponse xmlns=\"urn:nc\"><CancelarNfseResult>")
+                                                  + QString::fromUtf8(c.resposta).toHtmlEscaped()
+                                                  + QStringLiteral("</CancelarNfseResult></CancelarNfseResponse></env:Body></env:Envelope>")));
+        nDMConexao().Executar(QStringLiteral("update ESCRITORIO set SISTEMANFSE = 3, CODIGOCFGNFSE = 1"));
+        nDMConexao().Executar(QStringLiteral("update ESTAB set INSCRMUNIC = null"));
+        InserirLinha(QStringLiteral("CFGNFSE"),
+                     {{"CODIGOCFGNFSE", 1}, {"DESCRICAO", "Teste"}, {"TIPOAMBIENTE", "2"},
+                      {"CONFIGURACOES", QStringLiteral("URLAmbiente=%1\nXmlNsCancelarNfseEnvio=urn:nc:envio\nNsTiposComplexos=urn:nc:tipos")
+                                            .arg(servidor.Url(QStringLiteral("/nc")))}});
+        nCertificadoNFSe::GravarCertificadoEscritorio(
+            1, certs.GravarPkcs12(certs.ClientePadrao(), QStringLiteral("1234"), m_pasta.path(), QStringLiteral("c.pfx")),
+            QStringLiteral("1234"));
+        nCertificadoNFSe::EsquecerEscolhas();
+        ASSERT_TRUE(Rodar(3, 1, 31, QStringLiteral("12")));
+        ASSERT_EQ(servidor.Requisicoes().size(), 1);
+        TnXMLDocument env;
+        env.LoadFromXML(servidor.Ultima().Texto());
+        const QString pedido = TnXmlUtils::GetText(env.DocumentElement(), QStringLiteral("xml"));
+        EXPECT_TRUE(pedido.contains(QStringLiteral("<p:CancelarNfseEnvio xmlns:p=\"urn:nc:envio\" xmlns:tc=\"urn:nc:tipos\">")))
+            << pedido.toStdString();
+        EXPECT_TRUE(pedido.contains(QStringLiteral("<tc:InfPedidoCancelamento id=\"idInfPedCanc\"><IdentificacaoNfse><Numero>912</Numero>"
+                                                   "<Cnpj>11222333000181</Cnpj><InscricaoMunicipal></InscricaoMunicipal>"
+                                                   "<CodigoMunicipio>999</CodigoMunicipio></IdentificacaoNfse>"
+                                                   "<CodigoCancelamento>5</CodigoCancelamento></tc:InfPedidoCancelamento>")))
+            << pedido.toStdString();
+        const TnVerificacaoXml v = VerificarAssinaturaXml(pedido, certs.AC().CertificadoDer);
+        EXPECT_TRUE(v.Valida) << v.Erro.toStdString();
+        EXPECT_EQ(v.Referencia, QStringLiteral("#idInfPedCanc"));
+        for (const char* a : {"NOTACONTROL_CANCELAMENTO_ENVIO_912.xml", "NOTACONTROL_CANCELAMENTO_ENVIO_ASSINADO_912.xml",
+                              "NOTACONTROL_CANCELAMENTO_RESPOSTA_912.xml"})
+            EXPECT_TRUE(temp.exists(QString::fromLatin1(a))) << a;
+        const QStringList l = Linhas();
+        const int k = l.indexOf(c.linhas.first());
+        ASSERT_GE(k, 0) << l.join(u'\n').toStdString();
+        EXPECT_EQ(l.mid(k).join(u'\n').toStdString(), c.linhas.join(u'\n').toStdString());
+        EXPECT_EQ(Valor(QStringLiteral("select NFSESTATUS from SERVICONOTACOMPLEM where NUMERONS = 12")).toString(), c.status);
+        if (!c.status.isEmpty()) {
+            EXPECT_EQ(Valor(QStringLiteral("select NFSECANCELAMENTODATA from SERVICONOTACOMPLEM where NUMERONS = 12")).toDateTime(),
+                      QDateTime(QDate(2024, 4, 10), QTime(9, 15)));
+        }
+    }
+}
+
+// PR0094 on the loopback server: reason "1", the action of the service
+// namespace + "/CancelarNfse", logs under "Log" of the return folder; the
+// second exchange failing lists that note, the first note stays written.
+TEST_F(CancExcNotaTeste, PR0094PeloCancelador)
+{
+    auto& certs = TnTesteCertificados::Padrao();
+    const QString svc = TWebServicePR0094::NamespaceServico();
+    TnServidorTesteSoap servidor;
+    servidor.Responder(QString(), QString(),
+                       QList<TnRespostaTeste>{
+                           TnRespostaTeste::Texto(QStringLiteral("<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
+                                                                 "<soap:Body><CancelarNfseResponse><CancelarNfseResult><Cancelamento>"
+                                                                 "<Confirmacao><Pedido/><DataHoraCancelamento>2024-04-10T09:15:00"
+                                                                 "</DataHoraCancelamento></Confirmacao></Cancelamento>"
+                                                                 "</CancelarNfseResult></CancelarNfseResponse></soap:Body></soap:Envelope>")),
+                           TnRespostaTeste::Texto(QStringLiteral("falhou"), 500)});
+    nDMConexao().Executar(QStringLiteral("update ESCRITORIO set SISTEMANFSE = 13, CODIGOCFGNFSE = 1"));
+    InserirLinha(QStringLiteral("CFGNFSE"), {{"CODIGOCFGNFSE", 1}, {"DESCRICAO", "Teste"}, {"TIPOAMBIENTE", "2"},
+                                             {"CONFIGURACOES", QStringLiteral("Url=") + servidor.Url(QStringLiteral("/pr"))}});
+    nCertificadoNFSe::GravarCertificadoEscritorio(
+        1, certs.GravarPkcs12(certs.ClientePadrao(), QStringLiteral("1234"), m_pasta.path(), QStringLiteral("c.pfx")),
+        QStringLiteral("1234"));
+    nCertificadoNFSe::EsquecerEscolhas();
+    EXPECT_THROW(Rodar(3, 12, 13), EnException);
+    ASSERT_EQ(servidor.Requisicoes().size(), 2);
+    EXPECT_EQ(servidor.Requisicoes().first().SoapAction, svc + QStringLiteral("/CancelarNfse"));
+    EXPECT_TRUE(servidor.Requisicoes().first().Texto().contains(QStringLiteral("<CodigoCancelamento>1</CodigoCancelamento>")));
+    EXPECT_TRUE(QDir(m_pasta.path()).exists(QStringLiteral("Log/CancelarNFSe_913_response.xml")));
+    const QStringList l = Linhas();
+    const QStringList esperadas{QStringLiteral("0|1 NFSe não puderam ser canceladas."), QStringLiteral(">4|912 (1 000012)"),
+                                QStringLiteral("5|1 NFSe cancelada(s) com sucesso."), QStringLiteral(">4|NFSe Nº 913 (    1 000013)")};
+    const int k = l.indexOf(esperadas.first());
+    ASSERT_GE(k, 0) << l.join(u'\n').toStdString();
+    EXPECT_EQ(l.mid(k, esperadas.size()).join(u'\n'), esperadas.join(u'\n'));
+    EXPECT_EQ(Valor(QStringLiteral("select NFSESTATUS from SERVICONOTACOMPLEM where NUMERONS = 13")).toString(), QStringLiteral("2"));
+    EXPECT_TRUE(Valor(QStringLiteral("select NFSESTATUS from SERVICONOTACOMPLEM where NUMERONS = 12")).isNull());
+}
+
+// Assessor Público: the plain request with the registration, the note's lot
+// and its RPS number; "SUCESSO" in the answer's note, in any letter case and
+// only as a whole word, accepts ("INSUCESSO" refuses).
+TEST_F(CancExcNotaTeste, AssessorPublicoPeloCliente)
+{
+    struct Caso {
+        const char* resposta;
+        QString status;
+        QString linha;
+    };
+    const QList<Caso> casos{
+        {"<R><NOTA>Cancelamento efetuado com SUCESSO.</NOTA></R>", QStringLiteral("2"), QStringLiteral(">4|NFSe Nº 912 (1 000012)")},
+        {"<R><NOTA>sucesso</NOTA></R>", QStringLiteral("2"), QStringLiteral(">4|NFSe Nº 912 (1 000012)")},
+        {"<R><NOTA>INSUCESSO na operação</NOTA></R>", QString(),
+         QStringLiteral("0|Não foi possível excluir a NFSe 912 (1 000012): INSUCESSO na operação")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.resposta);
+        TearDown();
+        SetUp();
+        nDMConexao().Executar(QStringLiteral("update ESCRITORIO set SISTEMANFSE = 30, CODIGOCFGNFSE = 1"));
+        InserirLinha(QStringLiteral("CFGNFSE"), {{"CODIGOCFGNFSE", 1}, {"DESCRICAO", "Teste"}, {"TIPOAMBIENTE", "2"},
+                                                 {"CONFIGURACOES", "URLCancelamento=http://127.0.0.1:1/cancelar"}});
+        InserirLinha(QStringLiteral("LOTERPSPROTOCOLO"), {{"CODIGOESCRIT", 1}, {"NUMEROLOTERPS", 7}, {"PROTOCOLORECEB", "P7"},
+                                                          {"DATAEMISSAO", QDateTime(QDate(2024, 4, 5), QTime(9, 0))}, {"STATUS", "4"},
+                                                          {"SERIERPSORIGINAL", "1"}, {"NUMERONSINICIO", 10}, {"NUMERONSFIM", 20}});
+        const QString resposta = QString::fromUtf8(c.resposta);
+        TTarvoDPCancelarExcluirNotaFiscal::SetCriadorClienteCancelamento(
+            [this, resposta](int, const QString&, const QString&, TnXMLDocument*) -> std::unique_ptr<TWsdlServico> {
+                return std::make_unique<CancExcClienteFalso>(QStringList{resposta}, m_pasta.path());
+            });
+        ASSERT_TRUE(Rodar(3, 1, 31, QStringLiteral("12")));
+        ASSERT_EQ(CancExcClienteFalso::Pedidos().size(), 1);
+        EXPECT_EQ(CancExcClienteFalso::Pedidos().first(),
+                  QStringLiteral("<NFSE><IDENTIFICACAO><INSCRICAO>4455</INSCRICAO><LOTE>7</LOTE><SEQUENCIA>000012</SEQUENCIA>"
+                                 "</IDENTIFICACAO></NFSE>"));
+        const QStringList l = Linhas();
+        EXPECT_TRUE(l.contains(c.linha)) << l.join(u'\n').toStdString();
+        EXPECT_EQ(Valor(QStringLiteral("select NFSESTATUS from SERVICONOTACOMPLEM where NUMERONS = 12")).toString(), c.status);
+        if (!c.status.isEmpty()) {
+            EXPECT_EQ(Valor(QStringLiteral("select NFSECANCELAMENTODATA from SERVICONOTACOMPLEM where NUMERONS = 12")).toDate(),
+                      QDate::currentDate());
+        }
+    }
+}
+
+// SimplISS on the loopback server: the failure and success entries appear
+// at the first note of their kind, each holding its notes; the accepted
+// cancellation's date lands in the complement.
+TEST_F(CancExcNotaTeste, SimplISSPeloCliente)
+{
+    const QString nsSchema = QStringLiteral("http://www.sistema.com.br/Nfse/arquivos/nfse_3.xsd");
+    const QString semNumero = QStringLiteral(">0|NFSe Nº  (1 000013): RPS não possui Número de NFSe. Por favor, confira o complemento do RPS.");
+    struct Caso {
+        const char* resultado;
+        QStringList linhas;  // the whole tail of the tree
+        QString status;
+    };
+    const QList<Caso> casos{
+        {"<b:Cancelamento><b:Confirmacao><b:DataHoraCancelamento>2024-04-10T09:15:00</b:DataHoraCancelamento></b:Confirmacao>"
+         "</b:Cancelamento>",
+         {QStringLiteral("0|NFSe não puderam ser canceladas"), semNumero, QStringLiteral("5|NFSe cancelada(s) com sucesso"),
+          QStringLiteral(">4|NFSe Nº 912 (1 000012)")},
+         QStringLiteral("2")},
+        {"<b:ListaMensagemRetorno><b:MensagemRetorno><b:Codigo>E1</b:Codigo><b:Mensagem>um</b:Mensagem></b:MensagemRetorno>"
+         "<b:MensagemRetorno><b:Codigo>E2</b:Codigo><b:Mensagem>dois</b:Mensagem><b:Correcao>c</b:Correcao></b:MensagemRetorno>"
+         "</b:ListaMensagemRetorno>",
+         {QStringLiteral("0|NFSe não puderam ser canceladas"), semNumero, QStringLiteral(">0|NFSe Nº 912 (1 000012): E1 - um -  - "),
+          QStringLiteral(">0|NFSe Nº 912 (1 000012): E2 - dois - c - ")},
+         QString()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.resultado);
+        TearDown();
+        SetUp();
+        TnServidorTesteSoap servidor;
+        servidor.Responder(QString(), QString(),
+                           TnRespostaTeste::Texto(QStringLiteral("<s:Envelope xmlns:s=\"") + SnSoap11Envelope
+                                                  + QStringLiteral("\"><s:Body><CancelarNfseResponse xmlns=\"http://www.sistema.com.br/"
+                                                                   "Sistema.Ws.Nfse\"><CancelarNfseResult xmlns:b=\"")
+                                                  + nsSchema + QStringLiteral("\">") + QString::fromUtf8(c.resultado)
+                                                  + QStringLiteral("</CancelarNfseResult></CancelarNfseResponse></s:Body></s:Envelope>")));
+        nDMConexao().Executar(QStringLiteral("update ESCRITORIO set SISTEMANFSE = 80, CODIGOCFGNFSE = 1"));
+        nDMConexao().Executar(QStringLiteral("update SERVICONOTACOMPLEM set NFSENUMERO = null where NUMERONS = 13"));
+        InserirLinha(QStringLiteral("CFGNFSE"), {{"CODIGOCFGNFSE", 1}, {"DESCRICAO", "Teste"}, {"TIPOAMBIENTE", "2"},
+                                                 {"CONFIGURACOES", QStringLiteral("URLCancelamento=%1\nLogin=11222333000181")
+                                                                       .arg(servidor.Url(QStringLiteral("/ws")))}});
+        ASSERT_TRUE(Rodar(3, 12, 13));
+        ASSERT_EQ(servidor.Requisicoes().size(), 1);
+        EXPECT_TRUE(servidor.Ultima().Texto().contains(QStringLiteral("<nfse:Numero>912</nfse:Numero>"))) << servidor.Ultima().Texto().toStdString();
+        const QStringList l = Linhas();
+        const int k = l.indexOf(c.linhas.first());
+        ASSERT_GE(k, 0) << l.join(u'\n').toStdString();
+        EXPECT_EQ(l.mid(k).join(u'\n').toStdString(), c.linhas.join(u'\n').toStdString());
+        EXPECT_EQ(Valor(QStringLiteral("select NFSESTATUS from SERVICONOTACOMPLEM where NUMERONS = 12")).toString(), c.status);
+        if (!c.status.isEmpty()) {
+            EXPECT_EQ(Valor(QStringLiteral("select NFSECANCELAMENTODATA from SERVICONOTACOMPLEM where NUMERONS = 12")).toDate(),
+                      QDate(2024, 4, 10));
+        }
+    }
+}
+
+// Florianópolis: the certificate is asked for only when a note has a
+// number; a 5-character AEDF stops at the first such note with its message;
+// the request signed (exclusive C14N with comments); the answer's "message"
+// refuses, else its sixth child's date lands in the complement.
+TEST_F(CancExcNotaTeste, FlorianopolisPeloCliente)
+{
+    auto& certs = TnTesteCertificados::Padrao();
+    const QString semNumero13 =
+        QStringLiteral(">0|NFSe Nº  (1 000013): RPS não possui Número de NFSe. Por favor, confira o complemento do RPS.");
+    struct Caso {
+        const char* nome;
+        const char* aedf;
+        bool semNumero12;
+        QString resposta;
+        QString erro;        // the message the run ends with
+        QStringList linhas;  // the whole tail of the tree
+        QString status;
+    };
+    const QList<Caso> casos{
+        {"sem número, sem certificado", "123456", true, QString(), QString(),
+         {QStringLiteral("0|NFSe não puderam ser canceladas"), semNumero13,
+          QStringLiteral(">0|NFSe Nº  (1 000012): RPS não possui Número de NFSe. Por favor, confira o complemento do RPS.")},
+         QString()},
+        {"AEDF curto", "12345", false, QString(), SnSoftplanAedf,
+         {QStringLiteral("0|NFSe não puderam ser canceladas"), semNumero13, QStringLiteral("0|") + SnSoftplanAedf},
+         QString()},
+        {"aceita", "123456", false,
+         QStringLiteral("<retorno><xmlNfpse><a>1</a><b>2</b><c>3</c><d>4</d><e>5</e><dataCancelamento>2024-04-10T09:15:00"
+                        "</dataCancelamento></xmlNfpse></retorno>"),
+         QString(),
+         {QStringLiteral("0|NFSe não puderam ser canceladas"), semNumero13, QStringLiteral("5|NFSe cancelada(s) com sucesso"),
+          QStringLiteral(">4|NFSe Nº 912 (1 000012)")},
+         QStringLiteral("2")},
+        {"recusada", "123456", false, QStringLiteral("<retorno><xmlNfpse><message>Nota já cancelada</message></xmlNfpse></retorno>"),
+         QString(),
+         {QStringLiteral("0|NFSe não puderam ser canceladas"), semNumero13, QStringLiteral(">4|NFSe Nº 912 (1 000012) Nota já cancelada")},
+         QString()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TearDown();
+        SetUp();
+        nDMConexao().Executar(QStringLiteral("update ESCRITORIO set SISTEMANFSE = 108, CODIGOCFGNFSE = 1"));
+        nDMConexao().Executar(QStringLiteral("update SERVICONOTACOMPLEM set NFSENUMERO = null where NUMERONS = 13"));
+        if (c.semNumero12) nDMConexao().Executar(QStringLiteral("update SERVICONOTACOMPLEM set NFSENUMERO = null where NUMERONS = 12"));
+        InserirLinha(QStringLiteral("CFGNFSE"), {{"CODIGOCFGNFSE", 1}, {"DESCRICAO", "Teste"}, {"TIPOAMBIENTE", "1"},
+                                                 {"CONFIGURACOES", "URLCancelamento=http://127.0.0.1:1/cancelar"}});
+        InserirLinha(QStringLiteral("CFGESCRITORIO"), {{"CODIGOESCRIT", 1}, {"AEDFESCRIT", c.aedf}, {"USALEITRANSPARENCIA", "0"},
+                                                       {"USAALIQUOTAPADRAOTRANSP", "0"}, {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}});
+        if (!c.semNumero12)
+            nCertificadoNFSe::GravarCertificadoEscritorio(
+                1, certs.GravarPkcs12(certs.ClientePadrao(), QStringLiteral("1234"), m_pasta.path(), QStringLiteral("c.pfx")),
+                QStringLiteral("1234"));
+        nCertificadoNFSe::EsquecerEscolhas();
+        const QString resposta = c.resposta;
+        TTarvoDPCancelarExcluirNotaFiscal::SetCriadorClienteCancelamento(
+            [this, resposta](int, const QString&, const QString&, TnXMLDocument*) -> std::unique_ptr<TWsdlServico> {
+                return std::make_unique<CancExcClienteFalso>(QStringList{resposta}, m_pasta.path());
+            });
+        QString erro;
+        try {
+            Rodar(3, 12, 13);
+        } catch (const EnException& e) {
+            erro = e.Message();
+        }
+        EXPECT_EQ(erro, c.erro);
+        EXPECT_EQ(CancExcClienteFalso::Pedidos().size(), c.resposta.isEmpty() ? 0 : 1);
+        if (!c.resposta.isEmpty()) {
+            const QString pedido = CancExcClienteFalso::Pedidos().first();
+            EXPECT_TRUE(pedido.startsWith(QStringLiteral(
+                "<?xml version=\"1.0\"?><xmlCancelamentoNfpse><motivoCancelamento>Cancelamento</motivoCancelamento><nuAedf>123456"
+                "</nuAedf><nuNotaFiscal>912</nuNotaFiscal><codigoVerificacao>V12</codigoVerificacao><Signature")))
+                << pedido.toStdString();
+            const TnVerificacaoXml v = VerificarAssinaturaXml(pedido, certs.AC().CertificadoDer);
+            EXPECT_TRUE(v.Valida) << v.Erro.toStdString();
+            EXPECT_TRUE(pedido.contains(QStringLiteral("http://www.w3.org/2001/10/xml-exc-c14n#WithComments")));
+        }
+        const QStringList l = Linhas();
+        const int k = l.indexOf(c.linhas.first());
+        ASSERT_GE(k, 0) << l.join(u'\n').toStdString();
+        EXPECT_EQ(l.mid(k).join(u'\n').toStdString(), c.linhas.join(u'\n').toStdString());
+        EXPECT_EQ(Valor(QStringLiteral("select NFSESTATUS from SERVICONOTACOMPLEM where NUMERONS = 12")).toString(), c.status);
+        if (!c.status.isEmpty()) {
+            EXPECT_EQ(Valor(QStringLiteral("select NFSECANCELAMENTODATA from SERVICONOTACOMPLEM where NUMERONS = 12")).toDate(),
+                      QDate(2024, 4, 10));
+        }
+    }
+}
+
+// IPM by files with a fake desktop program (a thread answering in its
+// output folder): not running, nothing written; two notes, the first
+// answered in time and the second not; an answer present before the run
+// asks nothing new and does not wait.
+TEST_F(CancExcNotaTeste, IpmPorArquivos)
+{
+    struct Caso {
+        const char* nome;
+        bool rodando;
+        bool respostaAntes;  // the answer of 912 is already there
+    };
+    const QList<Caso> casos{{"programa parado", false, false}, {"uma respondida", true, false}, {"resposta anterior", true, true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TearDown();
+        SetUp();
+        const QString base = QDir(m_pasta.path()).filePath(QString::fromUtf8(c.nome));
+        const QDir entrada(base + QStringLiteral("/NFSe/IPM/eletron/entrada"));
+        const QDir retorno(base + QStringLiteral("/NFSe/IPM/eletron/retorno"));
+        QDir().mkpath(retorno.path());
+        QSettings cfg;
+        cfg.setValue(QStringLiteral("nfse/ipm/programa"), c.rodando ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+                                                                     : QStringLiteral("nao_ha_tal_programa.exe"));
+        cfg.setValue(QStringLiteral("nfse/ipm/pasta"), base);
+        cfg.setValue(QStringLiteral("nfse/ipm/esperaSegundos"), c.respostaAntes ? 5 : 1);
+        const auto limpar = qScopeGuard([] {
+            QSettings s;
+            s.remove(QStringLiteral("nfse/ipm"));
+        });
+        const auto escrever = [](const QString& arq, const QByteArray& texto) {
+            QFile f(arq);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(texto);
+        };
+        if (c.respostaAntes)
+            escrever(retorno.filePath(QStringLiteral("s_Canc-NFSe-912.xml")),
+                     "<retorno><mensagem><codigo>ok</codigo></mensagem><numero_nfse>912</numero_nfse>"
+                     "<cod_verificador_autenticidade>CV2</cod_verificador_autenticidade></retorno>");
+        nDMConexao().Executar(QStringLiteral("update ESCRITORIO set SISTEMANFSE = 4, CODIGOCFGNFSE = 1"));
+        InserirLinha(QStringLiteral("CFGNFSE"), {{"CODIGOCFGNFSE", 1}, {"DESCRICAO", "Teste"}, {"TIPOAMBIENTE", "2"}, {"CONFIGURACOES", ""}});
+        // The desktop program takes the request of 913 and answers it.
+        std::atomic<bool> fim{false};
+        std::thread ipm([&] {
+            const QString pedido = entrada.filePath(QStringLiteral("Canc-NFSe-913.xml"));
+            while (!fim) {
+                if (QFile::exists(pedido)) {
+                    QFile::remove(pedido);
+                    QFile f(retorno.filePath(QStringLiteral("s_Canc-NFSe-913.xml")));
+                    if (f.open(QIODevice::WriteOnly))
+                        f.write("<retorno><mensagem><codigo>ok</codigo></mensagem><numero_nfse>913</numero_nfse>"
+                                "<cod_verificador_autenticidade>CV9</cod_verificador_autenticidade></retorno>");
+                    return;
+                }
+                QThread::msleep(10);
+            }
+        });
+        QElapsedTimer relogio;
+        relogio.start();
+        if (c.respostaAntes) {
+            ASSERT_TRUE(Rodar(3, 1, 31, QStringLiteral("12")));
+        } else {
+            ASSERT_TRUE(Rodar(3, 12, 13));
+        }
+        const qint64 ms = relogio.elapsed();
+        fim = true;
+        ipm.join();
+        const QStringList l = Linhas();
+        const QString naoProcessada = QStringLiteral("1|Solicitação de cancelamento da NFSe nº 912 ainda não foi processada pelo sistema "
+                                                     "da prefeitura. Tente novamente mais tarde.");
+        if (!c.rodando) {
+            EXPECT_TRUE(l.contains(QStringLiteral("0|Para realizar o cancelamento das NFSe, você deve executar e logar no sistema Eletron.")))
+                << l.join(u'\n').toStdString();
+            EXPECT_FALSE(entrada.exists());
+            EXPECT_FALSE(QFile::exists(QDir(m_pasta.path()).filePath(QStringLiteral("IPM_Canc-NFSe-913.xml"))));
+            continue;
+        }
+        if (c.respostaAntes) {
+            EXPECT_LT(ms, 3000);
+            EXPECT_FALSE(QFile::exists(entrada.filePath(QStringLiteral("Canc-NFSe-912.xml"))));
+            EXPECT_TRUE(l.contains(QStringLiteral("5|NFSe nº 912 (RPS \"    1 000012\") foi cancelado pelo sistema da prefeitura com sucesso.")))
+                << l.join(u'\n').toStdString();
+            EXPECT_EQ(Valor(QStringLiteral("select NFSECODIGOVERIFCANCEL from SERVICONOTACOMPLEM where NUMERONS = 12")).toString(),
+                      QStringLiteral("CV2"));
+            continue;
+        }
+        // The copy of the request, in ISO-8859-1 as it declares.
+        QFile copia(QDir(m_pasta.path()).filePath(QStringLiteral("IPM_Canc-NFSe-913.xml")));
+        ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copia.readAll(), QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><nfse><nf><numero>913</numero>"
+                                              "<situacao>C</situacao></nf><prestador><cpfcnpj>11222333000181</cpfcnpj></prestador></nfse>"));
+        const QString copiaResposta = QDir(m_pasta.path()).filePath(QStringLiteral("IPM_s_Canc-NFSe-913.xml"));
+        const QStringList esperadas{QStringLiteral("5|NFSe nº 913 (RPS \"    1 000013\") foi cancelado pelo sistema da prefeitura com sucesso."),
+                                    QStringLiteral(">4|Para mais informações consulte o arquivo ") + copiaResposta, naoProcessada};
+        const int k = l.indexOf(esperadas.first());
+        ASSERT_GE(k, 0) << l.join(u'\n').toStdString();
+        EXPECT_EQ(l.mid(k).join(u'\n').toStdString(), esperadas.join(u'\n').toStdString());
+        EXPECT_FALSE(QFile::exists(retorno.filePath(QStringLiteral("s_Canc-NFSe-913.xml"))));
+        EXPECT_TRUE(QFile::exists(copiaResposta));
+        EXPECT_TRUE(QFile::exists(entrada.filePath(QStringLiteral("Canc-NFSe-912.xml"))));
+        EXPECT_EQ(Valor(QStringLiteral("select NFSESTATUS from SERVICONOTACOMPLEM where NUMERONS = 13")).toString(), QStringLiteral("2"));
+        EXPECT_EQ(Valor(QStringLiteral("select NFSECODIGOVERIFCANCEL from SERVICONOTACOMPLEM where NUMERONS = 13")).toString(),
+                  QStringLiteral("CV9"));
+        EXPECT_TRUE(Valor(QStringLiteral("select NFSESTATUS from SERVICONOTACOMPLEM where NUMERONS = 12")).isNull());
+    }
+}
+
+// DSF through the NFS-e component on the loopback server: the schema-valid
+// signed `ReqCancelamentoNFSe` naming the note's number, reason
+// "Cancelamento"; the answer kept under the padded series and read by its
+// element names.
+TEST_F(CancExcNotaTeste, DsfPeloComponente)
+{
+    auto& certs = TnTesteCertificados::Padrao();
+    const QString cabecalho = QStringLiteral("<Cabecalho><CodCidade>8357</CodCidade><Sucesso>true</Sucesso>"
+                                             "<CPFCNPJRemetente>11222333000181</CPFCNPJRemetente><Versao>1</Versao></Cabecalho>");
+    struct Caso {
+        QString corpo;
+        QString status;
+        QStringList linhas;  // the whole tail of the tree
+    };
+    const QList<Caso> casos{
+        {cabecalho + QStringLiteral("<NotasCanceladas><Nota><InscricaoMunicipalPrestador>123456</InscricaoMunicipalPrestador>"
+                                    "<NumeroNota>912</NumeroNota><CodigoVerificacao>CV1</CodigoVerificacao>"
+                                    "<MotivoCancelamento>Cancelamento</MotivoCancelamento></Nota></NotasCanceladas>"),
+         QStringLiteral("2"), {QStringLiteral("5|1 NFSe cancelada(s) com sucesso."), QStringLiteral(">4|912 (1 000012)")}},
+        {cabecalho + QStringLiteral("<Erros><Erro><Codigo>1305</Codigo><Descricao>Nota já cancelada</Descricao></Erro></Erros>"),
+         QString(),
+         {QStringLiteral("0|Não foi possível efetuar o cancelamento da NFSe nº .912 (1 000012)"), QStringLiteral(">0|1305 - Nota já cancelada")}},
+    };
+    const QString arquivo = QDir(QCoreApplication::applicationDirPath())
+                                .filePath(QStringLiteral("nfse/Canceladas/DSF_CANCELAMENTO_RETORNO_000012    1.xml"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.status.toStdString());
+        TearDown();
+        SetUp();
+        QFile::remove(arquivo);
+        TnServidorTesteSoap servidor;
+        const QString retorno = QStringLiteral("<ns1:RetornoCancelamentoNFSe xmlns:ns1=\"http://localhost:8080/WsNFe2/lote\">") + c.corpo
+                                + QStringLiteral("</ns1:RetornoCancelamentoNFSe>");
+        servidor.Responder(QString(), QString(),
+                           TnRespostaTeste::Texto(QStringLiteral("<soapenv:Envelope xmlns:soapenv=\"") + SnSoap11Envelope
+                                                  + QStringLiteral("\"><soapenv:Body><ns1:cancelarResponse xmlns:ns1=\"urn:dsf\">"
+                                                                   "<cancelarReturn>")
+                                                  + retorno.toHtmlEscaped()
+                                                  + QStringLiteral("</cancelarReturn></ns1:cancelarResponse></soapenv:Body></soapenv:Envelope>")));
+        nDMConexao().Executar(QStringLiteral("update ESCRITORIO set SISTEMANFSE = 7, CODIGOCFGNFSE = 1"));
+        nDMConexao().Executar(QStringLiteral("update ESTAB set INSCRMUNIC = '123456'"));
+        InserirLinha(QStringLiteral("CFGNFSE"), {{"CODIGOCFGNFSE", 1}, {"DESCRICAO", "Teste"}, {"TIPOAMBIENTE", "2"},
+                                                 {"CONFIGURACOES", QStringLiteral("URLAmbiente=") + servidor.Url(QStringLiteral("/dsf"))}});
+        nCertificadoNFSe::GravarCertificadoEscritorio(
+            1, certs.GravarPkcs12(certs.ClientePadrao(), QStringLiteral("1234"), m_pasta.path(), QStringLiteral("c.pfx")),
+            QStringLiteral("1234"));
+        nCertificadoNFSe::EsquecerEscolhas();
+        ASSERT_TRUE(Rodar(3, 1, 31, QStringLiteral("12")));
+        ASSERT_EQ(servidor.Requisicoes().size(), 1) << Linhas().join(u'\n').toStdString();
+        TnXMLDocument env;
+        env.LoadFromXML(servidor.Ultima().Texto());
+        const QString pedido = TnXmlUtils::GetText(env.DocumentElement(), QStringLiteral("mensagemXml"));
+        EXPECT_TRUE(pedido.contains(QStringLiteral("<Cabecalho><CodCidade>8357</CodCidade><CPFCNPJRemetente>11222333000181"
+                                                   "</CPFCNPJRemetente><transacao>true</transacao><Versao>1</Versao></Cabecalho>")))
+            << pedido.toStdString();
+        EXPECT_TRUE(pedido.contains(QStringLiteral("<InscricaoMunicipalPrestador>123456</InscricaoMunicipalPrestador><NumeroNota>912"
+                                                   "</NumeroNota><CodigoVerificacao>V12</CodigoVerificacao><MotivoCancelamento>"
+                                                   "Cancelamento</MotivoCancelamento>")))
+            << pedido.toStdString();
+        EXPECT_EQ(TnValidadorXsd::Validar(pedido, TnValidadorXsd::Esquema(QStringLiteral("nfse/ISSDSF/1.00/ReqCancelamentoNFSe.xsd"))),
+                  QStringList());
+        const TnVerificacaoXml v = VerificarAssinaturaXml(pedido, certs.AC().CertificadoDer);
+        EXPECT_TRUE(v.Valida) << v.Erro.toStdString();
+        EXPECT_TRUE(QFile::exists(arquivo));
+        const QStringList l = Linhas();
+        const int k = l.indexOf(c.linhas.first());
+        ASSERT_GE(k, 0) << l.join(u'\n').toStdString();
+        EXPECT_EQ(l.mid(k).join(u'\n').toStdString(), c.linhas.join(u'\n').toStdString());
+        EXPECT_EQ(Valor(QStringLiteral("select NFSESTATUS from SERVICONOTACOMPLEM where NUMERONS = 12")).toString(), c.status);
+        if (!c.status.isEmpty()) {
+            EXPECT_EQ(Valor(QStringLiteral("select NFSECODIGOVERIFCANCEL from SERVICONOTACOMPLEM where NUMERONS = 12")).toString(),
+                      QStringLiteral("CV1"));
+        }
+    }
+}
+
+// SimplISS: an exchange that fails after an accepted one still writes the
+// accepted cancellation, then the failure reaches the caller.
+TEST_F(CancExcNotaTeste, SimplISSFalhaDepoisDeAceita)
+{
+    TnServidorTesteSoap servidor;
+    servidor.Responder(
+        QString(), QString(),
+        QList<TnRespostaTeste>{
+            TnRespostaTeste::Texto(QStringLiteral("<s:Envelope xmlns:s=\"") + SnSoap11Envelope
+                                   + QStringLiteral("\"><s:Body><CancelarNfseResponse xmlns=\"http://www.sistema.com.br/Sistema.Ws.Nfse\">"
+                                                    "<CancelarNfseResult xmlns:b=\"http://www.sistema.com.br/Nfse/arquivos/nfse_3.xsd\">"
+                                                    "<b:Cancelamento><b:Confirmacao><b:DataHoraCancelamento>2024-04-10T09:15:00"
+                                                    "</b:DataHoraCancelamento></b:Confirmacao></b:Cancelamento></CancelarNfseResult>"
+                                                    "</CancelarNfseResponse></s:Body></s:Envelope>")),
+            TnRespostaTeste::Texto(QStringLiteral("indisponível"), 500)});
+    nDMConexao().Executar(QStringLiteral("update ESCRITORIO set SISTEMANFSE = 80, CODIGOCFGNFSE = 1"));
+    InserirLinha(QStringLiteral("CFGNFSE"), {{"CODIGOCFGNFSE", 1}, {"DESCRICAO", "Teste"}, {"TIPOAMBIENTE", "2"},
+                                             {"CONFIGURACOES", QStringLiteral("URLCancelamento=%1\nLogin=11222333000181")
+                                                                   .arg(servidor.Url(QStringLiteral("/ws")))}});
+    EXPECT_THROW(Rodar(3, 12, 13), EnException);
+    EXPECT_EQ(servidor.Requisicoes().size(), 2);
+    EXPECT_EQ(Valor(QStringLiteral("select NFSESTATUS from SERVICONOTACOMPLEM where NUMERONS = 13")).toString(), QStringLiteral("2"));
+    EXPECT_EQ(Valor(QStringLiteral("select NFSECANCELAMENTODATA from SERVICONOTACOMPLEM where NUMERONS = 13")).toDate(), QDate(2024, 4, 10));
+    EXPECT_TRUE(Valor(QStringLiteral("select NFSESTATUS from SERVICONOTACOMPLEM where NUMERONS = 12")).isNull());
+    const QStringList l = Linhas();
+    EXPECT_TRUE(l.contains(QStringLiteral(">4|NFSe Nº 913 (1 000013)"))) << l.join(u'\n').toStdString();
+}
+
+// DSF: a blank answer ends the loop with its message; the notes not sent
+// are listed.
+TEST_F(CancExcNotaTeste, DsfRespostaEmBranco)
+{
+    auto& certs = TnTesteCertificados::Padrao();
+    TnServidorTesteSoap servidor;
+    servidor.Responder(QString(), QString(),
+                       TnRespostaTeste::Texto(QStringLiteral("<soapenv:Envelope xmlns:soapenv=\"") + SnSoap11Envelope
+                                              + QStringLiteral("\"><soapenv:Body><ns1:cancelarResponse xmlns:ns1=\"urn:dsf\"><cancelarReturn>"
+                                                               "</cancelarReturn></ns1:cancelarResponse></soapenv:Body></soapenv:Envelope>")));
+    nDMConexao().Executar(QStringLiteral("update ESCRITORIO set SISTEMANFSE = 7, CODIGOCFGNFSE = 1"));
+    nDMConexao().Executar(QStringLiteral("update ESTAB set INSCRMUNIC = '123456'"));
+    InserirLinha(QStringLiteral("CFGNFSE"), {{"CODIGOCFGNFSE", 1}, {"DESCRICAO", "Teste"}, {"TIPOAMBIENTE", "2"},
+                                             {"CONFIGURACOES", QStringLiteral("URLAmbiente=") + servidor.Url(QStringLiteral("/dsf"))}});
+    nCertificadoNFSe::GravarCertificadoEscritorio(
+        1, certs.GravarPkcs12(certs.ClientePadrao(), QStringLiteral("1234"), m_pasta.path(), QStringLiteral("c.pfx")),
+        QStringLiteral("1234"));
+    nCertificadoNFSe::EsquecerEscolhas();
+    ASSERT_TRUE(Rodar(3, 12, 13));
+    EXPECT_EQ(servidor.Requisicoes().size(), 1);
+    const QStringList l = Linhas();
+    const QStringList esperadas{QStringLiteral("0|Ocorreu um erro desconhecido na tentativa de cancelar a NFSe relativo ao RPS 000013     1. "
+                                               "Por favor tente novamente"),
+                                QStringLiteral("4|912 (1 000012)")};
+    const int k = l.indexOf(esperadas.first());
+    ASSERT_GE(k, 0) << l.join(u'\n').toStdString();
+    EXPECT_EQ(l.mid(k).join(u'\n').toStdString(), esperadas.join(u'\n').toStdString());
 }
 
 // An office whose NFS-e configuration is missing: no client, every note

@@ -5,10 +5,10 @@
 #include "TarvoDPCancelarExcluirNotaFiscal_U.h"
 #include "nfse/TarvoCancelarNfseAbrasfGenerico_U.h"
 #include "nfse/TarvoWebServiceNFSePR0094_U.h"
-#include "nfse/TarvoWsdlGenerico_U.h"
 #include "nfse/TarvoRESTSoftplan_U.h"
 #include "nfse/TarvoWSDLBethaVersao2_U.h"
 #include "nfse/TarvoWSDLPronimVersao2_U.h"
+#include "nfse/TarvoWSDLRS0399CancelarNFSe_U.h"
 #include "nfse/TarvoWsdlAracajuSE_U.h"
 #include "nfse/TarvoWsdlCaxiasSul_U.h"
 #include "nfse/TarvoWsdlDigifred_U.h"
@@ -37,16 +37,6 @@
 
 namespace {
 
-// System 51 has no client of its own yet: the configured SOAP service, whose
-// answer is read whole (the readers find their nodes anywhere in it).
-std::unique_ptr<TWsdlServico> clienteConfigurado(const QString& url, const QString& pathLog, const TCfgNfse& cfg)
-{
-    auto c = std::make_unique<TWsdlServicoGenerico>(url, cfg.ExtrairURLDaCfgNfse(QStringLiteral("SoapActionCancelamento"), false),
-                                                    QString(), QString(), QString(), QString(), pathLog, false);
-    c->IgnorarDesenveloparSoapRetorno = true;
-    return c;
-}
-
 template <class T>
 std::unique_ptr<TWsdlServico> comDocumento(std::unique_ptr<T> c, TnXMLDocument* doc)
 {
@@ -74,7 +64,7 @@ std::unique_ptr<TWsdlServico> clienteCancelamentoPadrao(int sistema, const QStri
     case 41: return comDocumento(std::make_unique<TWsdlServicoCancelarPB0096>(url, v, pathLog, QString()), doc);
     case 42: return comDocumento(std::make_unique<TWsdlServicoCancelarNFSeMG0420>(url, v, pathLog, false), doc);
     case 49: return comDocumento(std::make_unique<TWsdlServicoCancelarRS0148>(url, v, pathLog, QString()), doc);
-    case 51: return clienteConfigurado(url, pathLog, cfg);
+    case 51: return std::make_unique<TWsdlServicoCancelarNFSeRS0399>(url, v, pathLog);
     case 62:
     case 66: return comDocumento(std::make_unique<TWsdlServicoCancelarMG0066>(url, v, pathLog, false), doc);
     case 67: return std::make_unique<TWsdlServicoCancelarNfseFissLex>(url, v, pathLog, false);
@@ -110,7 +100,6 @@ void entregarCertificado(TWsdlServico* c, const QString& cert)
     else if (auto* x = dynamic_cast<TWsdlServicoJoaoPessoaPB*>(c)) x->FCertificado = cert;
     else if (auto* x = dynamic_cast<TWsdlServicoRS0148*>(c)) x->FCertificado = cert;
     else if (auto* x = dynamic_cast<TWsdlServicoMG0066*>(c)) x->FCertificado = cert;
-    else if (auto* x = dynamic_cast<TWsdlServicoGenerico*>(c)) x->Certificado = cert;
 }
 
 TTarvoDPCancelarExcluirNotaFiscal::TnCriadorClienteCancelamento& criadorCliente()

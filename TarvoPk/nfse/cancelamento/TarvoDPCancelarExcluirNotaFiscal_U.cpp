@@ -697,6 +697,42 @@ void TTarvoDPCancelarExcluirNotaFiscal::PassoNFSe()
         if (erro) std::rethrow_exception(erro);
         return;
     }
+    if (FSistemaNFSe == 2) {
+        WSCancelarNfseEnvioArrayBETHA(m_processadas);
+        return;
+    }
+    if (FSistemaNFSe == 3) {
+        CancelarNFSeArrayNotaControl(m_processadas);
+        return;
+    }
+    if (FSistemaNFSe == 13) {
+        WSCancelarNfseEnvioArrayPR0094(m_processadas);
+        return;
+    }
+    if (FSistemaNFSe == 30) {
+        CancelarNfseArrayAssessorPublico(m_processadas);
+        return;
+    }
+    if (FSistemaNFSe == 80) {
+        CancelarNfseSimplIss(m_processadas);
+        return;
+    }
+    if (FSistemaNFSe == 108) {
+        CancelarNfseSoftplan(m_processadas);
+        return;
+    }
+    if (FSistemaNFSe == 4 || FSistemaNFSe == 5) {
+        CancelarNFSeArrayIPM(m_processadas);
+        return;
+    }
+    if (FSistemaNFSe == 7) {
+        CancelarNFSeArrayDFS(m_processadas);
+        return;
+    }
+    if (FSistemaNFSe == 82) {
+        WSCancelarNfseEnvioArrayBethaVersao2(m_processadas);
+        return;
+    }
     // Systems whose routines are not part of this unit.
     Msg(ntMsgErro, QStringLiteral("Rotina ainda não disponível."));
     TnMensagem& no = MsgTree().Add(ntMsgAviso, SnCancelarNoSitePrefeitura);

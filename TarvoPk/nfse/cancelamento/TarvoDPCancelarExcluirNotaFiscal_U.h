@@ -25,6 +25,7 @@
 
 class TTarvoCancelarNfseAbrasfGenerico;
 class TWsdlServico;
+class ServicosSoap;
 class TnXMLDocument;
 
 // One invoice the run processed (texts as the NFS-e routines read them).
@@ -92,6 +93,38 @@ public:
     TRetornoWS MontarRetornoWSCancelarNFSeAbrasf(const QString& AXML);
     TRetornoWS MontarRetornoWSCancelarNFSeCaxiasSulRS(const QString& AXML);
     TRetornoWS MontarRetornoWSCancelarNFSeNatalRN(const QString& AXML);
+    // ---- Betha: the first version's own exchange (posted up to four times
+    // while the answer is empty, then "#ERRO") and the second's client
+    void WSCancelarNfseEnvioArrayBETHA(const TnNFSeArray& AArrayNotasCanceladas);
+    QString UsarWebService(const QString& AMensagem, const QString& AURL);
+    void WSCancelarNfseEnvioArrayBethaVersao2(const TnNFSeArray& AArrayNotasCanceladas);
+    // ---- DSF: one request per note through the NFS-e component
+    void CancelarNFSeArrayDFS(const TnNFSeArray& AArrayNotasCanceladas);
+    // ---- NotaControl: one signed request per note through `ServicosSoap`
+    void CancelarNFSeArrayNotaControl(const TnNFSeArray& AArrayNotasCanceladas);
+    TRetornoWS CancelarNFSeEnvioNotaControl(const QString& ANumeroNFSe, const QString& ACnpjPrestador,
+                                            const QString& AInscrMunicPrestador, const QString& ACodigoCancelamento,
+                                            const QString& ACert, ServicosSoap& AServicosSoap, const QString& AXmlNs,
+                                            const QString& ANsTiposComplexos);
+    // ---- PR0094: its canceller, the accepted notes written at the end
+    void WSCancelarNfseEnvioArrayPR0094(const TnNFSeArray& AArrayNotasCanceladas);
+    // ---- Assessor Público: "SUCESSO" as a whole word in the answer's note accepts
+    void CancelarNfseArrayAssessorPublico(const TnNFSeArray& AArrayNotasCanceladas);
+    // ---- SimplISS: the typed call; entries of success and failure by first occurrence
+    void CancelarNfseSimplIss(const TnNFSeArray& AArrayNotasCanceladas);
+    // ---- Florianópolis: the AEDF request signed per note with a number
+    void CancelarNfseSoftplan(const TnNFSeArray& AArrayNotasCanceladas);
+    // ---- IPM: files exchanged with the municipality's desktop program
+    void CancelarNFSeArrayIPM(const TnNFSeArray& AArrayNotasCanceladas);
+    // The success and failure entries of SimplISS and Florianópolis, in the
+    // order of their first note.
+    void PostarSucessosEFalhas(const QStringList& ASucessos, const QList<std::pair<TnTipoMensagem, QString>>& AFalhas,
+                               bool ASucessoPrimeiro);
+    // The reports shared by the provider routines: the notes from `ADe` on,
+    // each a top-level line; the success list, then the notes without an
+    // NFS-e number with the advice to query their lot.
+    void ListarNotasRestantes(const TnNFSeArray& ANotas, int ADe);
+    void ListasProvedor(const TnNFSeArray& ACanceladas, const TnNFSeArray& ASemNumero);
 
     // ---- request documents (FSistemaNFSe read by the model only)
     QString MontarXMLCancelamentoAbrasf(const TNFSeGerada& ANotaCancelada, const QString& ACert) const;

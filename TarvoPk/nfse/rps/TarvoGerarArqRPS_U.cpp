@@ -310,6 +310,11 @@ QString nZelborNFSE_Interface::EscolherCertificado()
 
 void nZelborNFSE_Interface::Executar()
 {
+    if (Propriedade(QStringLiteral("Operacao")) == QLatin1String("Cancelamento")
+        && Propriedade(QStringLiteral("Provedor")) == QLatin1String("DSFNET")) {
+        m_retorno = CancelarNFSeDSFComponente(*this);
+        return;
+    }
     throw EnException(QStringLiteral("O componente NFS-e externo não existe nesta instalação: a operação \"%1\" "
                                      "não pode ser executada por ele.")
                           .arg(Propriedade(QStringLiteral("Operacao"))));

@@ -96,6 +96,8 @@ protected:
 };
 // The component; no registration batch runs here (nothing to register).
 std::shared_ptr<nZelborNFSE_Interface> CriarComponenteNFSeCOM();
+// The component's DSF cancellation ("Cancelamento" of "DSFNET"): the answer text.
+QString CancelarNFSeDSFComponente(const nZelborNFSE_Interface& componente);
 
 class TTarvoGerarArqRPS : public TnDMPowerParam {
 public:
