@@ -4,6 +4,7 @@
 #include "pessoas/nTrocarCodigoPessoa.h"
 #include "transacoes/TarvoIntegracaoDovra.h"
 #include "transacoes/TarvoMigracaoDovra.h"
+#include "transacoes/SaldoConta.h"
 #include "core/Decimal.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
@@ -15,6 +16,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <vector>
 
 N_REGISTRAR_CLASSE(TTarvoDPConverterFinanceiro);
@@ -671,6 +673,9 @@ void TTarvoDPConverterFinanceiro::passoSaldosIniciais()
                               {s.escrit, codigo, s.data, -s.despesaReceita, s.plano,
                                QVariant::fromValue(Decimal::fromVariant(s.saldo, 2)), con.CodigoUsuario(), agora});
         }
+        std::set<int> escritorios;
+        for (const TSaldo& s : saldos) escritorios.insert(s.escrit);
+        for (const int escrit : escritorios) RecalcularSaldoConta(escrit);
         Msg(ntMsgInformacao, ItensConversao().value(11));
     });
 }

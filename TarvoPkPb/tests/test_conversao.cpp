@@ -7,6 +7,7 @@
 #include "nFormTeste.h"
 #include "pessoas/nTrocarCodigoPessoa.h"
 #include "transacoes/TarvoMigracaoDovra.h"
+#include "transacoes/SaldoConta.h"
 #include "core/Decimal.h"
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
@@ -241,6 +242,14 @@ TEST_F(Conversao, ConverteTodasAsLinhasEUmaSegundaExecucaoNadaFaz)
     EXPECT_EQ(Contar("DOVRACAIXA", "CODIGOESCRIT = 1 and CODIGOCAIXA = 4 and TIPOMOVCAIXA = -1 and CODIGOCONTA = 11 "
                                    "and ROUND(VALORCAIXA, 2) = 200"), 1);
     EXPECT_EQ(Contar("DOVRACAIXA"), 6);
+    // The opening balances are in the daily balances too, as is every converted day.
+    EXPECT_EQ(Decimal::fromVariant(Valor("select VALORDEB from DOVRACONTASALDO where CODIGOESCRIT = 1 and CODIGOCONTA = 10 "
+                                         "and DATACAIXA = ?", {QDate(2023, 1, 1)}), 2),
+              D("1000.00"));
+    EXPECT_EQ(Decimal::fromVariant(Valor("select VALORCRED from DOVRACONTASALDO where CODIGOESCRIT = 1 and CODIGOCONTA = 11 "
+                                         "and DATACAIXA = ?", {QDate(2023, 1, 1)}), 2),
+              D("200.00"));
+    EXPECT_TRUE(VerificarSaldoConta().isEmpty());
 
     // The old tables set aside, with their rows.
     for (const char* t : {"CONTAPAGA", "CONTAPAGAR", "CAIXA", "CAIXAPLANESCRIT"}) {

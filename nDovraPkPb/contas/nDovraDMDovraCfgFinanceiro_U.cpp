@@ -6,6 +6,8 @@
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/FuncoesTransacao.h"
 #include "transacoes/ListaCds.h"
+#include "transacoes/SaldoConta.h"
+#include "data/nSQLDataSet.h"
 #include <QSqlQuery>
 
 N_REGISTRAR_CLASSE(TnDovraDMDovraCfgFinanceiro);
@@ -218,9 +220,13 @@ void TnDovraDMDovraCfgFinanceiro::nDataSetProviderBeforeUpdateRecord(TnDataSetPr
     m_mover.reset();
     // Part of the row's save: a failure of the save leaves the entries where
     // they were.
+    const TnCondicao implantacao(QStringLiteral("CODIGOESCRIT = ? and ORIGEMLCTOCAIXA = ?"), {escrit, kOrigemImplantacao});
+    QList<TnDiaSaldoConta> dias = DiasSaldoConta(implantacao);
     const int linhas = nDMConexao().ExecuteDirect(
         QStringLiteral("update DovraCaixa set DataCaixa = ? where CODIGOESCRIT = ? and OrigemLctoCaixa = ?"),
         {mover.Data, escrit, kOrigemImplantacao});
+    dias += DiasSaldoConta(implantacao);
+    AtualizarSaldoConta(dias);
     if (linhas > 0) m_moveuImplantacao = true;
 }
 

@@ -4,6 +4,7 @@
 #include "contas/nDovraDMDovraCfgFinanceiro_U.h"
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/FuncoesTransacao.h"
+#include "transacoes/SaldoConta.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
@@ -90,6 +91,7 @@ TEST_F(TesteCfgFinanceiro, ImplantacaoVaiParaOVesperaDaNovaData)
 {
     Caixa(1, 22, QDate(2023, 12, 31), 9);
     Caixa(2, 40, QDate(2023, 12, 31), 9);
+    RecalcularSaldoConta(1);
     Inserir("DOVRACOTACAO", {{"CODIGOMOEDA", 2}, {"DATACOTACAO", QDate(2024, 2, 29)}, {"VALORCOTACAO", "4.95"}});
     Abrir();
     Dlg().Responder(0);   // "Sim"
@@ -99,6 +101,13 @@ TEST_F(TesteCfgFinanceiro, ImplantacaoVaiParaOVesperaDaNovaData)
     m_dm->Gravar();
     EXPECT_EQ(DataCaixa(1), QDate(2024, 2, 29));
     EXPECT_EQ(DataCaixa(2), QDate(2024, 2, 29));
+    // The daily balances moved with them.
+    EXPECT_EQ(Contar("DOVRACONTASALDO", "DATACAIXA = ?", {QDate(2023, 12, 31)}), 0);
+    for (const int conta : {22, 40})
+        EXPECT_EQ(Decimal::fromVariant(Valor("select VALORDEB from DOVRACONTASALDO where CODIGOCONTA = ? and DATACAIXA = ?",
+                                             {conta, QDate(2024, 2, 29)}), 2),
+                  D("10.00"));
+    EXPECT_TRUE(VerificarSaldoConta().isEmpty());
     EXPECT_TRUE(Dlg().Mensagens.contains(nDovraSImplantacaoAtualizada));
     EXPECT_EQ(Valor("select DATAINICIOUTILDOVRA from DOVRACFGFINANCEIRO").toDate(), QDate(2024, 3, 1));
 }

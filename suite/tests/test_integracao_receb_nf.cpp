@@ -3,6 +3,7 @@
 // observation, the link of each invoice, and all or nothing.
 #include "nTestes.h"
 #include "transacoes/TarvoIntegracaoDovraRecebNF.h"
+#include "transacoes/SaldoConta.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "data/nConexao.h"
@@ -108,6 +109,14 @@ TEST_F(IntegracaoRecebNFTeste, CadaNotaUmaTransacaoComSuasContrapartidas)
                                                        Decimal::fromVariant(q.value(3), 2).toString(2),
                                                        FormatarData(q.value(4).toDate()));
     EXPECT_EQ(acertos, QStringList({"1 7/1 985.00 15/03/2024", "2 7/1 100.00 15/03/2024"}));
+    // One day of each account: 1101 takes both net values, 3101 both shares.
+    EXPECT_EQ(Decimal::fromVariant(Valor("select VALORDEB from DOVRACONTASALDO where CODIGOCONTA = 1101 and DATACAIXA = ?",
+                                         {QDate(2024, 3, 15)}), 2),
+              D("1085.00"));
+    EXPECT_EQ(Decimal::fromVariant(Valor("select VALORCRED from DOVRACONTASALDO where CODIGOCONTA = 3101 and DATACAIXA = ?",
+                                         {QDate(2024, 3, 15)}), 2),
+              D("624.33"));
+    EXPECT_TRUE(VerificarSaldoConta().isEmpty());
     ASSERT_EQ(r.Transacoes().size(), 2);
     EXPECT_EQ(r.Transacoes()[1].CodigoAcerto, 2);
 

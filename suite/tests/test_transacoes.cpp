@@ -1,6 +1,7 @@
 // Receipt posting as a transaction, its removal, and the texts of the
 // transactions domain.
 #include "nTestes.h"
+#include "transacoes/SaldoConta.h"
 #include "transacoes/TarvoIntegracaoDovra.h"
 #include "transacoes/DovraMensagens.h"
 #include "data/nConexao.h"
@@ -263,6 +264,12 @@ TEST_F(TesteTransacoes, DeletarTransacaoRemovesTheSettlementAndEverythingTiedToI
                              {"CONTACTBDEB", 1111}, {"VALORLCTOCTB", 90.5}});
     Inserir("DOVRAACERTOCTB", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", acerto}, {"DOVRACHAVELCTOCTB", 70}});
 
+    // The cash account's day holds both receipts' 90.50.
+    const auto debitoDoDia = [] {
+        return Decimal::fromVariant(Valor("select VALORDEB from DOVRACONTASALDO where CODIGOESCRIT = 1 and CODIGOCONTA = 10 "
+                                          "and DATACAIXA = ?", {QDate(2024, 3, 5)}), 2);
+    };
+    EXPECT_EQ(debitoDoDia(), D("181.00"));
     // Code 0 does nothing.
     TTarvoIntegracaoDovraUtil::DeletarTransacao(1, 0);
     EXPECT_EQ(Contar("DOVRAACERTO"), 2);
@@ -279,6 +286,8 @@ TEST_F(TesteTransacoes, DeletarTransacaoRemovesTheSettlementAndEverythingTiedToI
     EXPECT_EQ(Lancamentos(1, b.CodigoAcerto()).size(), 6);
     EXPECT_EQ(Contar("DOVRACAIXA"), 6);
     EXPECT_EQ(Contar("DOVRAACERTOCXFINCR", "SEQCR = 4"), 1);
+    EXPECT_EQ(debitoDoDia(), D("90.50"));
+    EXPECT_TRUE(VerificarSaldoConta().isEmpty());
 }
 
 TEST(TesteTransacoesTextos, AccountModalityDescriptions)

@@ -2,6 +2,7 @@
 // module.
 #include "nTestes.h"
 #include "transacoes/TarvoMigracaoDovra.h"
+#include "transacoes/SaldoConta.h"
 #include "data/nConexao.h"
 #include "core/nExceptions.h"
 #include "core/Decimal.h"
@@ -11,6 +12,21 @@
 #include <tuple>
 
 namespace {
+
+// The daily balances as "office account dd/MM/yyyy debit credit", in key order.
+QStringList SaldosDiariosMigrados()
+{
+    QStringList r;
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select CODIGOESCRIT, CODIGOCONTA, DATACAIXA, VALORDEB, VALORCRED "
+                                                       "from DOVRACONTASALDO order by CODIGOESCRIT, CODIGOCONTA, DATACAIXA"));
+    while (q.next())
+        r << QStringLiteral("%1 %2 %3 %4 %5")
+                 .arg(q.value(0).toInt())
+                 .arg(q.value(1).toInt())
+                 .arg(q.value(2).toDate().toString(QStringLiteral("dd/MM/yyyy")),
+                      Decimal::fromVariant(q.value(3), 2).toString(2), Decimal::fromVariant(q.value(4), 2).toString(2));
+    return r;
+}
 
 class TesteMigracao : public TnTesteBanco {
 protected:
@@ -50,6 +66,10 @@ TEST_F(TesteMigracao, CashEntriesBecomeBalancedTransactions)
     const std::set<Lado> esperado = {{1, 10, 1, "50.00"}, {1, 20, -1, "50.00"}, {2, 10, -1, "30.25"}, {2, 30, 1, "30.25"}};
     EXPECT_EQ(lados, esperado);
     EXPECT_EQ(Contar("DOVRAACERTO", "TIPOACERTO = 1 and ORIGEMDADO = 3"), 2);
+    // The daily balances of what was converted.
+    EXPECT_EQ(SaldosDiariosMigrados(), QStringList({"1 10 01/06/2023 50.00 0.00", "1 10 02/06/2023 0.00 30.25",
+                                                    "1 20 01/06/2023 0.00 50.00", "1 30 02/06/2023 30.25 0.00"}));
+    EXPECT_TRUE(VerificarSaldoConta().isEmpty());
 }
 
 TEST_F(TesteMigracao, CashEntryWithoutChartAccountStopsAndWritesNothing)

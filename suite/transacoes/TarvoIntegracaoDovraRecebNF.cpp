@@ -2,6 +2,7 @@
 #include "DovraMensagens.h"
 #include "campos/DOVRAACERTO.h"
 #include "campos/DOVRACAIXA.h"
+#include "SaldoConta.h"
 #include "campos/DOVRACONTA.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
@@ -182,6 +183,7 @@ void TTarvoIntegracaoDovraRecebNF::gravar(TnTransacaoNF& t)
                                     "CODIGOUSUARIO, DATAHORALCTO) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                      {CodigoEscrit, caixa, t.Data, l.TipoMovCaixa, l.CodigoConta, kOrigemLctoReceber, l.CodigoHistCtb,
                       l.Historico, QVariant::fromValue(l.Valor), usuario, agora});
+        AtualizarSaldoConta(CodigoEscrit, l.CodigoConta, t.Data);
         con.Executar(QStringLiteral("insert into DOVRAACERTOCX (CODIGOESCRIT, CODIGOACERTO, CODIGOCAIXA, CODIGOCONTA, "
                                     "TIPOMOVCAIXA, VALORCAIXA, ORIGEMCAIXA) values (?, ?, ?, ?, ?, ?, ?)"),
                      {CodigoEscrit, acerto, caixa, l.CodigoConta, l.TipoMovCaixa, QVariant::fromValue(l.Valor),

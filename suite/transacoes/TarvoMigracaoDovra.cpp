@@ -6,6 +6,8 @@
 #include "core/nTexto.h"
 #include "campos/DOVRAACERTO.h"
 #include "campos/DOVRACAIXA.h"
+#include "SaldoConta.h"
+#include <set>
 #include "campos/DOVRACONTAPAGAR.h"
 #include "campos/DOVRACONTAPAGARBAIXA.h"
 #include "campos/DOVRACONTAPAGARCAB.h"
@@ -222,6 +224,7 @@ int TTarvoMigracaoDovra::MigrarDadosCaixa()
     const QDateTime agora = Now();
     const int usuario = con.CodigoUsuario();
     int gravadas = 0;
+    std::set<int> escritorios;
     for (TLcto l : lctos) {
         const QString ref = QStringLiteral("Lançamento de caixa %1 do escritório %2").arg(l.Seq).arg(l.Escrit);
         // DESPESARECEITA 1 is an expense (money out); -1 and 2 are revenue.
@@ -262,7 +265,10 @@ int TTarvoMigracaoDovra::MigrarDadosCaixa()
             ++caixa;
         }
         ++gravadas;
+        escritorios.insert(l.Escrit);
     }
+    // The daily balances of what was converted, once per office.
+    for (const int escrit : escritorios) RecalcularSaldoConta(escrit);
     transacao.Commit();
     return gravadas;
 }

@@ -1,6 +1,7 @@
 #include "Transacao.h"
 #include "DovraMensagens.h"
 #include "FuncoesTransacao.h"
+#include "SaldoConta.h"
 #include "nDMContabilizacaoDovra.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -787,7 +788,9 @@ void TTransacao::desfazer(bool excluirCabecalho)
         "where AX.CODIGOESCRIT = ? and AX.CODIGOACERTO = ?)");
     const QVariantList valoresCaixas{escrit, escrit, acerto};
     executar(QStringLiteral("delete from DOVRACAIXACUSTO where ") + caixas, valoresCaixas);
+    const QList<TnDiaSaldoConta> dias = DiasSaldoConta(TnCondicao(caixas, valoresCaixas));
     executar(QStringLiteral("delete from DOVRACAIXA where ") + caixas, valoresCaixas);
+    AtualizarSaldoConta(dias);
     executar(QStringLiteral("delete from DOVRAACERTOCX where CODIGOESCRIT = ? and CODIGOACERTO = ?"), chave);
 
     // Accounting.
@@ -884,6 +887,7 @@ void TTransacao::gravarLinha(TConta& c, qint64 codigoCaixa, int seqCR, int orige
                             "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
              {escrit, codigoCaixa, DataTransacao, c.TipoMovimento, c.CodigoConta, origemLcto, c.CodigoHistCtb,
               c.Observacao.left(kTamanhoHistorico), valor(c.ValorConta), usuario, agora});
+    AtualizarSaldoConta(escrit, c.CodigoConta, DataTransacao);
     const TTitulo& t = c.Titulo;
     const bool pagar = c.TemTitulo && t.TitOrigem == otContaPagar;
     const bool receber = c.TemTitulo && t.TitOrigem == otContaReceberDovra;

@@ -1,0 +1,46 @@
+#pragma once
+// Forecast cash flow of a period: the current accounts with their limits,
+// the balance before the period and, due date by due date, the amounts to
+// receive, received, to pay and paid with the running balance with and
+// without the credit limits. Each master row has its detail rows (the
+// account's limit, the two previous balances, or the day's items).
+#include "registration/nDMPowerParam.h"
+#include <memory>
+
+class TnClientDataSet;
+
+// Kinds of rows of both grids.
+enum TnTipoLinhaFluxo : int { tlfContaCorrente = 1, tlfSaldoAnterior = 2, tlfData = 3 };
+
+class TnDovraDPConsultaFluxoCaixa : public TnDMPowerParam {
+public:
+    TnDovraDPConsultaFluxoCaixa();
+    ~TnDovraDPConsultaFluxoCaixa() override;
+    QString GetFormClass() const { return QStringLiteral("TnFrmConsultaFluxoCaixa"); }
+    QStringList PegarRelatorios() const { return {QStringLiteral("nDovraRRFluxoCaixaPrevisto")}; }
+    void DataModuleCreate() override;
+    QString PegarVerificaSelecao() override;
+    void DepoisConfigurar(TnFormProcesso* form) override;
+    void ValidarDado() override;
+    void Executar() override;
+    bool UsaTransacao() const override { return false; }
+    TnClientDataSet* FindDataSet(const QString& nome) override;
+
+    // The detail of the current master row: the detail dataset filtered to
+    // the row's kind and key; returns the value columns shown for it.
+    QStringList nDBGridEhRowDetailPanelShow();
+    // The named values the report "nDovraRRFluxoCaixaPrevisto" receives.
+    QList<std::pair<QString, QString>> ParametrosRelatorio() const;
+
+    // Master: Descricao, Vencimento, ValorReceber, ValorRecebido, ValorPagar,
+    // ValorPago, SaldoSemLimite, SaldoComLimite (and TipoLinha, Chave).
+    TnClientDataSet* FClientDataSet = nullptr;
+    // Detail: the same with Limite.
+    TnClientDataSet* FClientDataSetDet = nullptr;
+
+private:
+    std::unique_ptr<TnClientDataSet> m_master, m_detalhe;
+    int FCODIGOESCRIT = 0;
+    QDate FDataInicial, FDataFinal;
+    QString FCodigoConta, FOrigemLcto;
+};

@@ -1,0 +1,46 @@
+#pragma once
+// Opening balances: the whole chart in an editable grid, one opening balance
+// and its nature per analytic account; saving writes, changes or deletes the
+// accounts' cash entries of origin 9 dated the day before the office starts
+// using the module.
+#include "registration/nDMPowerParam.h"
+#include <memory>
+
+class TnClientDataSet;
+
+class TnDovraDPImplantarSaldo : public TnDMPowerParam {
+public:
+    TnDovraDPImplantarSaldo();
+    ~TnDovraDPImplantarSaldo() override;
+    void DataModuleCreate() override;
+    QString PegarVerificaSelecao() override;
+    void DepoisConfigurar(TnFormProcesso* form) override;
+    bool UsaTransacao() const override { return false; }
+    // Loads the grid.
+    void Executar() override;
+    // Saves the rows with a pending change.
+    void actGravarExecute() override;
+    // Discards the grid's unsaved edits and loads again.
+    void actCancelarExecute();
+    // A key typed in the grid on the current row, in the column `campo`.
+    void nDBGridKeyPress(QChar tecla, const QString& campo);
+
+    // The grid: Codigo, Tipo, Classificacao, Descricao, CodigoMoeda,
+    // DesrMoeda, SaldoIncial, TipoMovimento, TipoAlter, DadoBanco, CodigoCaixa.
+    TnClientDataSet* nCdsConta = nullptr;
+    bool TemAlteracao() const { return m_temAlteracao; }
+    QDate DataImplantacao() const { return FDataImplantacao; }
+
+    static QString MsgSemConfiguracao();
+    static QString MsgNaturezaZero();   // %1 account
+
+private:
+    void calcularDataImplantacao();
+    int naturezaDoGrupo(const QString& classif) const;
+    std::unique_ptr<TnClientDataSet> m_cds;
+    bool m_carregando = false;
+    bool m_temAlteracao = false;
+    int FCodigoEscrit = 0;
+    QDate FDataImplantacao;
+    QList<int> m_naturezas;
+};

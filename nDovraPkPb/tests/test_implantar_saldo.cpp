@@ -1,0 +1,156 @@
+// Opening balances: the grid of the chart, the posting rule of each row, and
+// the cash entries of origin 9 a save inserts, changes or deletes.
+#include "ApoioTesteSaldos.h"
+#include "saldos/nDovraDPImplantarSaldo_U.h"
+#include "transacoes/FuncoesTransacao.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "data/nClientDataSet.h"
+#include "data/nField.h"
+
+extern "C" const char* nPacote_nDovraPkPb();
+
+namespace {
+
+class TesteImplantarSaldo : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        nPacote_nDovraPkPb();
+        SetProduto(0);
+        ApoioSaldos::ConfigurarGrupos({1, -1, -1, 1, 1, 1, 1, 1, 1});
+        ApoioSaldos::Conta(1, "1", "Ativo", 1);
+        ApoioSaldos::Conta(101, "1.1.01", "Caixa");
+        ApoioSaldos::Conta(102, "1.1.02", "Banco");
+        ApoioSaldos::Conta(103, "1.1.03", "Aplicação");
+        ApoioSaldos::Conta(121, "1.2.01", "Dólares", 2, 5, 2);
+        ApoioSaldos::Conta(201, "2.1.01", "Fornecedores");
+        Inserir("DOVRAMOEDA", {{"CODIGOMOEDA", 2}, {"NOMEMOEDA", "Dólar"}});
+        ApoioSaldos::CfgFinanceiro(1, QDate(2024, 3, 1));
+        ApoioSaldos::Caixa(1, 40, 101, QDate(2024, 3, 5), 1, "1.00");   // the office's last code is 40
+        m_dp = CriarDMNovoComo<TnDovraDPImplantarSaldo>("TnDovraDPImplantarSaldo");
+        m_guarda = std::make_unique<TnDMGuard>(m_dp);
+        m_dp->Param("pCodigoEscrit").SetAsInteger(1);
+        m_dp->Executar();
+    }
+    void TearDown() override
+    {
+        SetProduto(-1);
+        TnTesteBanco::TearDown();
+    }
+
+    TnClientDataSet& G() { return *m_dp->nCdsConta; }
+    void Ir(int conta) { ASSERT_TRUE(G().Locate("Codigo", QVariantList{conta})) << conta; }
+    void Digitar(int conta, const char* saldo, const QVariant& mov = QVariant(-99))
+    {
+        Ir(conta);
+        G().Edit();
+        if (saldo) G().FieldByName("SaldoIncial")->SetAsDecimal(D(saldo));
+        else G().FieldByName("SaldoIncial")->Clear();
+        if (mov != QVariant(-99)) G().FieldByName("TipoMovimento")->SetValue(mov);
+        G().Post();
+    }
+    // Stored opening entries as "code account movement value".
+    static QStringList Implantados()
+    {
+        QStringList r;
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral(
+            "select CODIGOCAIXA, CODIGOCONTA, TIPOMOVCAIXA, VALORCAIXA, DATACAIXA, HISTORICOCAIXA, LCTOCONCICAIXA "
+            "from DOVRACAIXA where ORIGEMLCTOCAIXA = 9 order by CODIGOCAIXA"));
+        while (q.next())
+            r << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                     .arg(q.value(0).toInt())
+                     .arg(q.value(1).toInt())
+                     .arg(q.value(2).toInt())
+                     .arg(Decimal::fromVariant(q.value(3), 2).toString(2), q.value(4).toDate().toString("dd/MM/yyyy"),
+                          q.value(5).toString(), q.value(6).toString());
+        return r;
+    }
+
+    TnDovraDPImplantarSaldo* m_dp = nullptr;
+    std::unique_ptr<TnDMGuard> m_guarda;
+};
+
+TEST_F(TesteImplantarSaldo, InsereAlteraEExcluiLancamentosDaVesperaDoInicio)
+{
+    EXPECT_EQ(m_dp->DataImplantacao(), QDate(2024, 2, 29));
+    EXPECT_EQ(m_dp->Param("pDataInicioUtilDovra").GetAsDate(), QDate(2024, 2, 29));
+    // Each analytic row proposes the nature of its group.
+    Ir(201);
+    EXPECT_EQ(G().FieldByName("TipoMovimento")->AsInteger(), -1);
+    EXPECT_EQ(G().FieldByName("Descricao")->AsString(), "2.1.01     Fornecedores");
+
+    Digitar(101, "1500.00", 1);   // "Débito"
+    Digitar(102, "200.00");
+    Digitar(201, "300.00");
+    EXPECT_TRUE(m_dp->TemAlteracao());
+    m_dp->actGravarExecute();
+    EXPECT_EQ(Implantados(), QStringList({"41 101 1 1500.00 29/02/2024 Implantação de Saldo 1",
+                                          "42 102 1 200.00 29/02/2024 Implantação de Saldo 1",
+                                          "43 201 -1 300.00 29/02/2024 Implantação de Saldo 1"}));
+    EXPECT_FALSE(m_dp->TemAlteracao());
+    EXPECT_EQ(Decimal::fromVariant(Valor("select VALORDEB from DOVRACONTASALDO where CODIGOCONTA = 101 and DATACAIXA = ?",
+                                         {QDate(2024, 2, 29)}), 2),
+              D("1500.00"));
+
+    m_dp->Executar();
+    Ir(101);
+    EXPECT_EQ(G().FieldByName("DadoBanco")->AsInteger(), 1);
+    EXPECT_EQ(G().FieldByName("SaldoIncial")->AsDecimal(), D("1500.00"));
+    EXPECT_EQ(G().FieldByName("CodigoCaixa")->AsInteger(), 41);
+
+    // 0 on a stored row deletes its entry; a new value keeps the code.
+    Digitar(101, "0");
+    Digitar(102, "250.00");
+    m_dp->actGravarExecute();
+    EXPECT_EQ(Implantados(), QStringList({"42 102 1 250.00 29/02/2024 Implantação de Saldo 1",
+                                          "43 201 -1 300.00 29/02/2024 Implantação de Saldo 1"}));
+    Ir(101);
+    EXPECT_EQ(G().FieldByName("DadoBanco")->AsInteger(), 0);
+    EXPECT_TRUE(VerificarSaldoConta().isEmpty());
+}
+
+TEST_F(TesteImplantarSaldo, RegrasDaLinha)
+{
+    // A balance without nature is neither saved nor marked.
+    Digitar(103, "10.00", QVariant());
+    Ir(103);
+    EXPECT_EQ(G().FieldByName("TipoAlter")->AsInteger(), 0);
+    EXPECT_FALSE(m_dp->TemAlteracao());
+    // Nature 0 with a balance is refused naming the account.
+    EXPECT_EQ(MensagemDe([&] { Digitar(103, "10.00", 0); }), TnDovraDPImplantarSaldo::MsgNaturezaZero().arg(103));
+    G().Cancel();
+    EXPECT_EQ(MensagemDe([&] { G().Append(); }), "Não é permitido inserir registros.");
+    Ir(1);
+    EXPECT_EQ(MensagemDe([&] { G().Edit(); }), "Não é permitido inserir saldo inicial em contas sintéticas!");
+    const int linhas = G().RecordCount();
+    Ir(101);
+    EXPECT_THROW(G().Delete(), EAbort);   // silently: the framework shows nothing for it
+    EXPECT_EQ(G().RecordCount(), linhas);
+}
+
+TEST_F(TesteImplantarSaldo, MoedaSemCotacaoFicaPendenteEAvisada)
+{
+    Digitar(121, "50.00", 1);
+    Digitar(102, "20.00", 1);
+    m_dp->actGravarExecute();
+    EXPECT_EQ(Implantados(), QStringList({"41 102 1 20.00 29/02/2024 Implantação de Saldo 1"}));
+    EXPECT_EQ(m_dp->MsgTree().Textos(ntMsgAviso),
+              QStringList{"Erro nos lançamentos das contas: 121\r\nNão há cotações na data 29/02/2024 para as moedas: "
+                          "2 - Dólar\r\nFavor cadastrar, acesse o menu: Cadastros \\ Tabelas / Corações da Moedas"});
+    Ir(121);
+    EXPECT_EQ(G().FieldByName("TipoAlter")->AsInteger(), 1);
+    EXPECT_TRUE(m_dp->TemAlteracao());
+    Inserir("DOVRACOTACAO", {{"CODIGOMOEDA", 2}, {"DATACOTACAO", QDate(2024, 2, 29)}, {"VALORCOTACAO", "5.00"}});
+    m_dp->actGravarExecute();
+    EXPECT_EQ(Implantados().size(), 2);
+}
+
+TEST_F(TesteImplantarSaldo, SemConfiguracaoFinanceiraRecusa)
+{
+    m_dp->Param("pCodigoEscrit").SetAsInteger(7);
+    EXPECT_EQ(MensagemDe([&] { m_dp->Executar(); }), TnDovraDPImplantarSaldo::MsgSemConfiguracao());
+}
+
+} // namespace
