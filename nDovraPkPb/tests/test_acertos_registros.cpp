@@ -48,6 +48,9 @@ TEST_F(RegistrosAcertoTeste, ChavesSelecaoCaptionsEMenusDoModulo51)
          "Recebimentos", "02 Movimentos", 10},
         {"TnDovraDMChequeDetalhe", "CODIGOESCRIT;CODIGOCHEQUE;SEQCHEQUEDET", "", "Cheque - detalhe", "01 Cadastros", 0},
         {"TnDovraDMDOVRACONTASALDO", "CODIGOESCRIT;CODIGOCONTA;DATACAIXA", "", "Gerais da Empresa", "01 Cadastros", 0},
+        {"TnDovraDMDovraContaReceber", "CODIGOESCRIT;CODIGORECEBERCAB;CODIGORECEBER", "CODIGOESCRIT", "Parcelamento",
+         "02 Movimentos", 10},
+        {"TnDovraDMDOVRACONTARECEBERFIADOR", "CODIGOESCRIT;CODIGORECEBERCAB;CODIGOPESSOAFIN", "", "Fiador", "02 Faturamento\\", 5},
         {"TnDovraDMDovraExtrato", "HASHCODE", "", "Extrato", "01 Cadastros\\040 Tabelas", 100},
     };
     for (const Caso& c : casos) {
