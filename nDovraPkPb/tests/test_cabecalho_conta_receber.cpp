@@ -4,6 +4,11 @@
 // deletion refused while a receipt exists.
 #include "nTestes.h"
 #include "receber/nDovraDMDovraContaReceberCab_U.h"
+#include "receber/nDovraDMDovraContaReceber_U.h"
+#include "receber/nDovraDMDOVRACONTARECEBERFIADOR_U.h"
+#include "ui/nFormularios.h"
+#include "ui/nFrmCadastro.h"
+#include <QDialog>
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/ListaTitulos.h"
 #include "transacoes/ParcelasTitulo.h"
@@ -186,6 +191,19 @@ TEST_F(TesteCabecalhoContaReceber, CamposSeguemTipoDocumentoERecebimentos)
     m_cabRec->Excluir();
     EXPECT_EQ(Contar("DOVRACONTARECEBERCAB"), 0);
     EXPECT_EQ(Contar("DOVRACONTARECEBER"), 0);
+}
+
+// The form hosts the instalments, the receipts (rows only) and the guarantors.
+TEST_F(TesteCabecalhoContaReceber, FormComParcelasRecebimentosEFiadores)
+{
+    std::unique_ptr<QDialog> dialogo(CriarForm(m_cabRec));
+    auto* form = qobject_cast<TnFrmCadastro*>(dialogo.get());
+    ASSERT_NE(form, nullptr);
+    const QList<TnDMClientDataSet*> detalhes = form->Detalhes();
+    ASSERT_EQ(detalhes.size(), 3);
+    EXPECT_NE(dynamic_cast<TnDovraDMDovraContaReceber*>(detalhes[0]), nullptr);
+    EXPECT_EQ(detalhes[1]->nClientDataSet->MasterSource(), m_cabRec->nClientDataSet);
+    EXPECT_NE(dynamic_cast<TnDovraDMDOVRACONTARECEBERFIADOR*>(detalhes[2]), nullptr);
 }
 
 } // namespace
