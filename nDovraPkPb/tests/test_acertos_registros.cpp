@@ -3,6 +3,7 @@
 // receipts grid that only shows rows.
 #include "nTestes.h"
 #include "nFormTeste.h"
+#include "ApoioTesteSaldos.h"
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
 #include "registration/nAction.h"
@@ -11,6 +12,7 @@
 #include "ui/nFrmRegistroBase.h"
 #include <QAction>
 #include <QDialog>
+#include <functional>
 
 extern "C" const char* nPacote_nDovraPk();
 
@@ -46,6 +48,9 @@ TEST_F(RegistrosAcertoTeste, ChavesSelecaoCaptionsEMenusDoModulo51)
          "Recebimentos", "02 Movimentos", 10},
         {"TnDovraDMChequeDetalhe", "CODIGOESCRIT;CODIGOCHEQUE;SEQCHEQUEDET", "", "Cheque - detalhe", "01 Cadastros", 0},
         {"TnDovraDMDOVRACONTASALDO", "CODIGOESCRIT;CODIGOCONTA;DATACAIXA", "", "Gerais da Empresa", "01 Cadastros", 0},
+        {"TnDovraDMDovraContaReceber", "CODIGOESCRIT;CODIGORECEBERCAB;CODIGORECEBER", "CODIGOESCRIT", "Parcelamento",
+         "02 Movimentos", 10},
+        {"TnDovraDMDOVRACONTARECEBERFIADOR", "CODIGOESCRIT;CODIGORECEBERCAB;CODIGOPESSOAFIN", "", "Fiador", "02 Faturamento\\", 5},
         {"TnDovraDMDovraExtrato", "HASHCODE", "", "Extrato", "01 Cadastros\\040 Tabelas", 100},
     };
     for (const Caso& c : casos) {
@@ -98,6 +103,67 @@ TEST_F(RegistrosAcertoTeste, GradeDeRecebimentosSoMostraLinhas)
     ASSERT_EQ(dm->nClientDataSet->RecordCount(), 1);
     for (const char* campo : {"VALORBAIXA", "DATALANCAMENTOBAIXA", "HISTORICOBAIXA"})
         EXPECT_TRUE(dm->Campo(QString::fromLatin1(campo))->ReadOnly) << campo;
+}
+
+// Every save of the cash registration leaves the day sums of the cash in the
+// daily balances: the day a row leaves and the day it reaches, next to an
+// entry of the same day that the registration never touched.
+TEST_F(RegistrosAcertoTeste, CaixaGravadoMantemOsSaldosDoDia)
+{
+    ApoioSaldos::Conta(10, "1.1.01", QStringLiteral("Caixa"));
+    ApoioSaldos::Conta(30, "1.1.02", QStringLiteral("Banco"));
+    ApoioSaldos::Caixa(1, 1, 10, QDate(2024, 3, 10), 1, "50.00");
+    TnDMGuard g(CriarDMNovo(QStringLiteral("TnDovraDMDOVRACAIXA")));
+    auto* dm = dynamic_cast<TnDMClientDataSet*>(g.get());
+    ASSERT_NE(dm, nullptr);
+    dm->Abrir();
+    TnClientDataSet* ds = dm->nClientDataSet;
+    const auto editar = [&](const char* campo, const QVariant& valor) {
+        ASSERT_TRUE(ds->Locate(QStringLiteral("CODIGOESCRIT;CODIGOCAIXA"), {1, 2}));
+        ds->Edit();
+        dm->Campo(QString::fromLatin1(campo))->SetValue(valor);
+        dm->Gravar();
+    };
+    const auto saldos = [] {
+        QStringList r;
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral(
+            "select CODIGOCONTA, DATACAIXA, VALORDEB, VALORCRED from DOVRACONTASALDO order by CODIGOCONTA, DATACAIXA"));
+        while (q.next())
+            r << QStringLiteral("%1 %2 %3 %4")
+                     .arg(q.value(0).toInt())
+                     .arg(q.value(1).toDate().toString(QStringLiteral("dd/MM")),
+                          Decimal::fromVariant(q.value(2), 2).toString(2), Decimal::fromVariant(q.value(3), 2).toString(2));
+        return r;
+    };
+    struct Passo { const char* nome; std::function<void()> fazer; QStringList esperado; };
+    const Passo passos[] = {
+        {"inclusão",
+         [&] {
+             ds->Append();
+             const QVariantMap v{{"CODIGOESCRIT", 1}, {"CODIGOCAIXA", 2}, {"DATACAIXA", QDate(2024, 3, 10)},
+                                 {"TIPOMOVCAIXA", 1}, {"CODIGOCONTA", 10}, {"ORIGEMLCTOCAIXA", 0}, {"CODIGOHISTCTB", 0},
+                                 {"VALORCAIXA", QVariant::fromValue(D("30.00"))}, {"CODIGOUSUARIO", 1},
+                                 {"DATAHORALCTO", QDateTime(QDate(2024, 3, 10), QTime(9, 0))}};
+             for (auto it = v.begin(); it != v.end(); ++it) dm->Campo(it.key())->SetValue(it.value());
+             dm->Gravar();
+         },
+         {"10 10/03 80.00 0.00"}},
+        {"valor", [&] { editar("VALORCAIXA", QVariant::fromValue(D("70.00"))); }, {"10 10/03 120.00 0.00"}},
+        {"data", [&] { editar("DATACAIXA", QDate(2024, 3, 11)); }, {"10 10/03 50.00 0.00", "10 11/03 70.00 0.00"}},
+        {"conta", [&] { editar("CODIGOCONTA", 30); }, {"10 10/03 50.00 0.00", "30 11/03 70.00 0.00"}},
+        {"movimento", [&] { editar("TIPOMOVCAIXA", -1); }, {"10 10/03 50.00 0.00", "30 11/03 0.00 70.00"}},
+        {"exclusão",
+         [&] {
+             ASSERT_TRUE(ds->Locate(QStringLiteral("CODIGOESCRIT;CODIGOCAIXA"), {1, 2}));
+             dm->Excluir();
+         },
+         {"10 10/03 50.00 0.00"}},
+    };
+    for (const Passo& p : passos) {
+        p.fazer();
+        EXPECT_EQ(saldos().join(" | ").toStdString(), p.esperado.join(" | ").toStdString()) << p.nome;
+        EXPECT_TRUE(VerificarSaldoConta().isEmpty()) << p.nome;
+    }
 }
 
 } // namespace

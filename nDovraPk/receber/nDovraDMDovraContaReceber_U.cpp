@@ -1,0 +1,172 @@
+#include "nDovraDMDovraContaReceber_U.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "data/nConexao.h"
+#include "data/nDataSetProvider.h"
+#include "data/nSQLDataSet.h"
+#include "registration/nFormInterface.h"
+#include "transacoes/DovraMensagens.h"
+#include "transacoes/FuncoesTransacao.h"
+#include "transacoes/ListaCds.h"
+
+N_REGISTRAR_CLASSE(TnDovraDMDovraContaReceber);
+
+namespace {
+const QString kESCRIT = QStringLiteral("CODIGOESCRIT");
+const QString kCAB = QStringLiteral("CODIGORECEBERCAB");
+const QString kREC = QStringLiteral("CODIGORECEBER");
+const QString kVALOR = QStringLiteral("VALORREC");
+const QString kSALDO = QStringLiteral("SALDOREC");
+const QString kNOMINAL = QStringLiteral("NOMINALREC");
+const QString kSITUACAO = QStringLiteral("SITUACAOREC");
+const QString kVENCIMENTO = QStringLiteral("DATAVENCIMENTOREC");
+const QString kLANCAMENTO = QStringLiteral("DATALANCAMENTOREC");
+const QString kPROMISSORIA = QStringLiteral("CODIGONOTAPROMISSORIA");
+} // namespace
+
+TnDovraDMDovraContaReceber::TnDovraDMDovraContaReceber() = default;
+TnDovraDMDovraContaReceber::~TnDovraDMDovraContaReceber() = default;
+
+void TnDovraDMDovraContaReceber::DepoisConfigurar(TnFormRegistro* form)
+{
+    TnDMClientDataSet::DepoisConfigurar(form);
+    if (!form) return;
+    // The grid edits existing rows only.
+    form->ConfigurarActionForm(nActFInserir, false);
+    form->ConfigurarActionForm(nActFConsultar, false);
+    form->ConfigurarActionForm(nActFExcluir, true);
+}
+
+bool TnDovraDMDovraContaReceber::cabecalhoNegociado()
+{
+    const int cab = Campo(kCAB)->AsInteger();
+    return cab != 0 && PegarTemRegistro(QStringLiteral("DOVRAACERTONEGOCIACAO"),
+                                        TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGORECEBERCAB = ?"),
+                                                   {Campo(kESCRIT)->AsInteger(), cab}));
+}
+
+void TnDovraDMDovraContaReceber::ConfigurarCampo(TnField* sender)
+{
+    TnDMClientDataSet::ConfigurarCampo(sender);
+    EdEnabledField(kSALDO, false);
+    EdEnabledField(QStringLiteral("PARCELAREC"), false);
+    EdEnabledField(kLANCAMENTO, false);
+    const bool temLinha = nClientDataSet->Active() && !nClientDataSet->IsEmpty();
+    // An instalment of a negotiation keeps the plan the negotiation gave it.
+    const bool editavel = temLinha && Campo(kSITUACAO)->AsInteger() == 1 && !cabecalhoNegociado();
+    EdEnabledField(kVENCIMENTO, editavel);
+    EdEnabledField(kVALOR, editavel);
+}
+
+void TnDovraDMDovraContaReceber::nClientDataSetAfterScroll(TnClientDataSet& ds)
+{
+    TnDMClientDataSet::nClientDataSetAfterScroll(ds);
+    ConfigurarCampo(nullptr);
+}
+
+void TnDovraDMDovraContaReceber::ValidarDado()
+{
+    TnDMClientDataSet::ValidarDado();
+    if (Campo(kVALOR)->AsDecimal().sign() <= 0) throw EnField(kVALOR, TDovraMensagens::ZeroNegativoTitulo());
+    if (!Campo(kVENCIMENTO)->IsNull() && !Campo(kLANCAMENTO)->IsNull() &&
+        Campo(kVENCIMENTO)->AsDate() < Campo(kLANCAMENTO)->AsDate())
+        throw EnField(kVENCIMENTO, TDovraMensagens::DataLctoMenorVcto());
+    const QVariant tipo = PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("TIPOCONTA"),
+                                          TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {Campo(QStringLiteral("CODIGOCONTA"))->AsInteger()}));
+    if (!tipo.isNull() && tipo.toInt() == 1) throw EnField(QStringLiteral("CODIGOCONTA"), TDovraMensagens::TipoContaSintetica());
+}
+
+void TnDovraDMDovraContaReceber::nClientDataSetBeforeInsert(TnClientDataSet& ds)
+{
+    TnDMClientDataSet::nClientDataSetBeforeInsert(ds);
+    // Instalments are created by the header's plan only.
+    Abort();
+}
+
+void TnDovraDMDovraContaReceber::nClientDataSetBeforeEdit(TnClientDataSet& ds)
+{
+    TnDMClientDataSet::nClientDataSetBeforeEdit(ds);
+    const int situacao = Campo(kSITUACAO)->AsInteger();
+    if (situacao >= 2 && situacao <= 4)
+        throw EnException(QStringLiteral("Não é permitido alterar um título que esteja negociado, quitado ou parcialmente quitado!"));
+    FCodigoEscrit = Campo(kESCRIT)->AsInteger();
+}
+
+void TnDovraDMDovraContaReceber::nClientDataSetBeforePost(TnClientDataSet& ds)
+{
+    if (ds.State() == TnDataSetState::Edit) {
+        const Decimal antigo = Campo(kVALOR)->OldValue().isNull() ? Decimal()
+                                                                   : Decimal::fromVariant(Campo(kVALOR)->OldValue(), 2);
+        if (antigo != Campo(kVALOR)->AsDecimal()) {
+            const bool temBaixa = PegarTemRegistro(
+                QStringLiteral("DOVRACONTARECEBERBAIXA"),
+                TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGORECEBERCAB = ? and CODIGORECEBER = ?"),
+                           {Campo(kESCRIT)->AsInteger(), Campo(kCAB)->AsInteger(), Campo(kREC)->AsInteger()}));
+            if (temBaixa) throw EnField(kVALOR, TDovraMensagens::NaoPodeTrocarValor());
+            Campo(kSALDO)->SetAsDecimal(Campo(kVALOR)->AsDecimal());
+            Campo(kNOMINAL)->SetAsDecimal(Campo(kVALOR)->AsDecimal());
+        }
+    }
+    FCodigoEscrit = Campo(kESCRIT)->AsInteger();
+    TnDMClientDataSet::nClientDataSetBeforePost(ds);
+}
+
+void TnDovraDMDovraContaReceber::nClientDataSetAfterPost(TnClientDataSet& ds)
+{
+    TnDMClientDataSet::nClientDataSetAfterPost(ds);
+    anunciar();
+}
+
+void TnDovraDMDovraContaReceber::nClientDataSetBeforeDelete(TnClientDataSet& ds)
+{
+    TnDMClientDataSet::nClientDataSetBeforeDelete(ds);
+    // Under its header a settled or negotiated instalment stays (silently).
+    if (ds.MasterSource() && Campo(kSITUACAO)->AsInteger() != 1) Abort();
+    FCodigoEscrit = Campo(kESCRIT)->AsInteger();
+}
+
+void TnDovraDMDovraContaReceber::nClientDataSetAfterDelete(TnClientDataSet& ds)
+{
+    TnDMClientDataSet::nClientDataSetAfterDelete(ds);
+    anunciar();
+}
+
+void TnDovraDMDovraContaReceber::anunciar()
+{
+    if (!FSujeitoContaRecPag) {
+        FSujeitoContaRecPag = std::make_unique<TnSujeitoContaRecPag>();
+        FSujeitoContaRecPag->Tipo = 1;
+    }
+    if (TListaCds::ExisteObjeto() && !FSujeitoContaRecPag->TemObservador()) {
+        FSujeitoContaRecPag->CodigoEscrit = FCodigoEscrit;
+        FSujeitoContaRecPag->Attach(&TListaCds::GetInstance());
+    }
+    FSujeitoContaRecPag->Notify();
+}
+
+void TnDovraDMDovraContaReceber::AtualizarCabecalho(int escrit, int cab)
+{
+    nDMSQLDataSet().BloquearRegistro(QStringLiteral("DOVRACONTARECEBERCAB"),
+                                     TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGORECEBERCAB = ?"), {escrit, cab}));
+    const QString doCab = QStringLiteral("P.CODIGOESCRIT = DOVRACONTARECEBERCAB.CODIGOESCRIT and "
+                                         "P.CODIGORECEBERCAB = DOVRACONTARECEBERCAB.CODIGORECEBERCAB");
+    nDMConexao().Executar(
+        QStringLiteral("update DOVRACONTARECEBERCAB set PARCELASCAB = (select count(*) from DOVRACONTARECEBER P where %1), "
+                       "VALORRECCAB = coalesce((select sum(P.VALORREC) from DOVRACONTARECEBER P where %1), 0) "
+                       "where CODIGOESCRIT = ? and CODIGORECEBERCAB = ?")
+            .arg(doCab),
+        {escrit, cab});
+}
+
+void TnDovraDMDovraContaReceber::nDataSetProviderAfterUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind)
+{
+    TnDMClientDataSet::nDataSetProviderAfterUpdateRecord(p, delta, kind);
+    const int escrit = delta.AsInteger(kESCRIT);
+    if (kind == TnUpdateKind::Delete || (kind == TnUpdateKind::Modify && delta.Alterado(kVALOR)))
+        AtualizarCabecalho(escrit, delta.AsInteger(kCAB));
+    const QVariant nota = delta.Value(kPROMISSORIA);
+    if (kind == TnUpdateKind::Modify && delta.Alterado(kVENCIMENTO) && !nota.isNull() && nota.toInt() != 0)
+        nDMConexao().Executar(QStringLiteral("update NOTAPROMISSORIA set DATAVENCIMENTO = ? "
+                                             "where CODIGOESCRIT = ? and CODIGONOTAPROMISSORIA = ?"),
+                              {delta.Value(kVENCIMENTO), escrit, nota.toInt()});
+}
