@@ -8,7 +8,7 @@
 // transaction. The rows are written again before each iteration, untimed.
 // Prints the medians and their ratio.
 #include "registration/nProjeto.h"
-#include "nBenchComum.h"
+#include "nBenchBanco.h"
 #include "nBenchMedida.h"
 
 #include "nfse/cancelamento/TarvoDPCancelarExcluirNotaFiscal_U.h"
@@ -165,26 +165,10 @@ BENCHMARK(BM_StatementsPreparados)->UseManualTime()->Unit(benchmark::kMillisecon
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    nbench::TnArgumentos args(argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=3"});
-    benchmark::Initialize(args.Argc(), args.Argv());
-    if (benchmark::ReportUnrecognizedArguments(*args.Argc(), args.Argv())) return 1;
-    QTemporaryDir pasta;
-    if (!pasta.isValid()) {
-        std::fprintf(stderr, "no temporary folder\n");
-        return 1;
-    }
-    try {
-        nDMConexao().Conectar(QStringLiteral("sqlite:") + pasta.filePath(QStringLiteral("bench.db")));
-        nDMConexao().AtualizarSchema();
+    const int rc = nbench::ExecutarEmBancoSqlite(argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=3"}, [&](const QString&) {
         executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT) values (1, 'Escritório 1')"));
-        benchmark::RunSpecifiedBenchmarks();
-        DestruirTodosDM();
-        nDMConexao().Desconectar();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
+    });
+    if (rc != 0) return rc;
     nbench::ImprimirRazao("2,000 invoices cancelled", "cancellation run", g_tempoProcesso, "prepared statements", g_tempoPlano);
     return 0;
 }

@@ -6,7 +6,7 @@
 // the floor: the same file read line by line with its fields cut and
 // converted, and the cash rows of the account read by one plain query.
 // Prints the medians and their ratio.
-#include "nBenchComum.h"
+#include "nBenchBanco.h"
 #include "nBenchMedida.h"
 
 #include "core/nRegistro.h"
@@ -139,27 +139,11 @@ BENCHMARK(BM_PisoLerArquivoECaixa)->UseManualTime()->Unit(benchmark::kMillisecon
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    nbench::TnArgumentos args(argc, argv, {"--benchmark_repetitions=3"});
-    benchmark::Initialize(args.Argc(), args.Argv());
-    if (benchmark::ReportUnrecognizedArguments(*args.Argc(), args.Argv())) return 1;
-    QTemporaryDir pasta;
-    if (!pasta.isValid()) {
-        std::fprintf(stderr, "no temporary folder\n");
-        return 1;
-    }
-    try {
+    const int rc = nbench::ExecutarEmBancoSqlite(argc, argv, {"--benchmark_repetitions=3"}, [&](const QString& pasta) {
         if (const int n = qEnvironmentVariableIntValue("TARVO_BENCH_LINHAS"); n > 0) kLinhas = n;
-        nDMConexao().Conectar(QStringLiteral("sqlite:") + pasta.filePath(QStringLiteral("bench.db")));
-        nDMConexao().AtualizarSchema();
-        criarDados(pasta.path());
-        benchmark::RunSpecifiedBenchmarks();
-        DestruirTodosDM();
-        nDMConexao().Desconectar();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
+        criarDados(pasta);
+    });
+    if (rc != 0) return rc;
     const QByteArray titulo = QStringLiteral("Bank reconciliation of %1 lines and entries").arg(kLinhas).toUtf8();
     nbench::ImprimirRazao(titulo.constData(), "read and matched", g_tempoConciliar, "file read and rows loaded", g_tempoPiso);
     return 0;

@@ -6,7 +6,7 @@
 // that is rolled back after the timing. Beside it, the floor: the same
 // postings and links inserted by two prepared statements in one transaction.
 // Prints the medians and their ratio.
-#include "nBenchComum.h"
+#include "nBenchBanco.h"
 #include "nBenchMedida.h"
 
 #include "billing/TarvoOrigemContab_U.h"
@@ -189,26 +189,10 @@ BENCHMARK(BM_InsertPreparado)->UseManualTime()->Unit(benchmark::kMillisecond)->M
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    nbench::TnArgumentos args(argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=3"});
-    benchmark::Initialize(args.Argc(), args.Argv());
-    if (benchmark::ReportUnrecognizedArguments(*args.Argc(), args.Argv())) return 1;
-
-    QTemporaryDir pasta;
-    if (!pasta.isValid()) {
-        std::fprintf(stderr, "no temporary folder\n");
-        return 1;
-    }
-    try {
-        nDMConexao().Conectar(QStringLiteral("sqlite:") + pasta.filePath(QStringLiteral("bench.db")));
-        nDMConexao().AtualizarSchema();
+    const int rc = nbench::ExecutarEmBancoSqlite(argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=3"}, [&](const QString&) {
         criarDados();
-        benchmark::RunSpecifiedBenchmarks();
-        nDMConexao().Desconectar();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
+    });
+    if (rc != 0) return rc;
     std::printf("preview of %d invoices: %d postings\n", kNotas, g_lancamentos);
     nbench::ImprimirRazao("accounting preview", "preview", g_tempoPrevia, "prepared inserts of as many postings and links",
                           g_tempoPlano);

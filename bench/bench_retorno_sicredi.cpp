@@ -7,7 +7,7 @@
 // each timed posting the receipts of the previous one are removed and the
 // receivables opened again (not timed). Prints the medians and their ratio.
 #include "registration/nProjeto.h"
-#include "nBenchComum.h"
+#include "nBenchBanco.h"
 #include "nBenchMedida.h"
 
 #include "remittance/TarvoRemDestSICREDI400_U.h"
@@ -150,28 +150,12 @@ BENCHMARK(BM_PisoLerArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    nbench::TnArgumentos args(argc, argv, {"--benchmark_repetitions=3"});
-    benchmark::Initialize(args.Argc(), args.Argv());
-    if (benchmark::ReportUnrecognizedArguments(*args.Argc(), args.Argv())) return 1;
-    QTemporaryDir pasta;
-    if (!pasta.isValid()) {
-        std::fprintf(stderr, "no temporary folder\n");
-        return 1;
-    }
-    try {
+    const int rc = nbench::ExecutarEmBancoSqlite(argc, argv, {"--benchmark_repetitions=3"}, [&](const QString& pasta) {
         if (const int n = qEnvironmentVariableIntValue("TARVO_BENCH_LINHAS"); n > 0) kLinhas = n;
-        nDMConexao().Conectar(QStringLiteral("sqlite:") + pasta.filePath(QStringLiteral("bench.db")));
-        nDMConexao().AtualizarSchema();
         SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), false);
-        criarDados(pasta.path());
-        benchmark::RunSpecifiedBenchmarks();
-        DestruirTodosDM();
-        nDMConexao().Desconectar();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
+        criarDados(pasta);
+    });
+    if (rc != 0) return rc;
     const QByteArray titulo = QStringLiteral("Sicredi return of %1 lines").arg(kLinhas).toUtf8();
     nbench::ImprimirRazao(titulo.constData(), "read and posted", g_tempoPostar, "file read and cut", g_tempoPiso);
     return 0;

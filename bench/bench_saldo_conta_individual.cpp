@@ -5,7 +5,7 @@
 // the floor: the two grouped queries the run needs (the month's sums and the
 // sums before it, per office and account), read to the end.
 // Prints the medians and their ratio.
-#include "nBenchComum.h"
+#include "nBenchBanco.h"
 #include "nBenchMedida.h"
 
 #include "saldos/nDovraDPGerarSaldoContaIndividual_U.h"
@@ -144,26 +144,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     nPacote_nDovraPkPb();
-    nbench::TnArgumentos args(argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=3"});
-    benchmark::Initialize(args.Argc(), args.Argv());
-    if (benchmark::ReportUnrecognizedArguments(*args.Argc(), args.Argv())) return 1;
-
-    QTemporaryDir pasta;
-    if (!pasta.isValid()) {
-        std::fprintf(stderr, "no temporary folder\n");
-        return 1;
-    }
-    try {
-        nDMConexao().Conectar(QStringLiteral("sqlite:") + pasta.filePath(QStringLiteral("bench.db")));
-        nDMConexao().AtualizarSchema();
+    const int rc = nbench::ExecutarEmBancoSqlite(argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=3"}, [&](const QString&) {
         criarDados();
-        benchmark::RunSpecifiedBenchmarks();
-        nDMConexao().Desconectar();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
+    });
+    if (rc != 0) return rc;
     std::printf("%d daily balances; %d result rows\n", g_diarios, g_linhas);
     nbench::ImprimirRazao("account balances of a month, three offices", "balances", g_tempoSaldo,
                           "the two grouped queries alone", g_tempoPiso);

@@ -8,7 +8,7 @@
 // the same INSERT of the receipt and UPDATE of the receivable's status by
 // prepared statements in one transaction. Prints the medians and their ratio.
 #include "registration/nProjeto.h"
-#include "nBenchComum.h"
+#include "nBenchBanco.h"
 #include "nBenchMedida.h"
 
 #include "records/TarvoDMContaReceber_U.h"
@@ -166,18 +166,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // Three repetitions of the two benchmarks, interleaved, unless the
     // command line says otherwise.
-    nbench::TnArgumentos args(argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=3"});
-    benchmark::Initialize(args.Argc(), args.Argv());
-    if (benchmark::ReportUnrecognizedArguments(*args.Argc(), args.Argv())) return 1;
-
-    QTemporaryDir pasta;
-    if (!pasta.isValid()) {
-        std::fprintf(stderr, "no temporary folder\n");
-        return 1;
-    }
-    try {
-        nDMConexao().Conectar(QStringLiteral("sqlite:") + pasta.filePath(QStringLiteral("bench.db")));
-        nDMConexao().AtualizarSchema();
+    const int rc = nbench::ExecutarEmBancoSqlite(argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=3"}, [&](const QString&) {
         // The receipts library switched off: receipts are not posted to the cash.
         SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), false);
         criarDados();
@@ -189,14 +178,8 @@ int main(int argc, char** argv)
         g_recebimentos->Abrir();
         std::printf("receivables: %d in the table, %d in the open registration\n", kEscritorios * kContasPorEscritorio,
                     g_contas->nClientDataSet->RecordCount());
-        benchmark::RunSpecifiedBenchmarks();
-        DestruirTodosDM();
-        nDMConexao().Desconectar();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
+    });
+    if (rc != 0) return rc;
     nbench::ImprimirRazao("one receipt saved", "receipt saved", g_tempoSalvar, "prepared INSERT + UPDATE", g_tempoPlano);
     return 0;
 }
