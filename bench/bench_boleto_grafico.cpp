@@ -4,7 +4,7 @@
 // report. Beside it, the floor: the same 5,000 updates of our-number,
 // account and barcode by one prepared statement in one transaction. Prints
 // the medians and their ratio.
-#include "nBenchComum.h"
+#include "nBenchBanco.h"
 #include "nBenchMedida.h"
 
 #include "report/nrwBoletoGrafico.h"
@@ -27,23 +27,21 @@ constexpr int kRecebiveis = 5000;
 nbench::TnTempos g_tempoRun, g_tempoPlano;
 TnrwBoletoGrafico* g_relatorio = nullptr;
 
-void executar(const QString& sql, const QVariantList& valores = {}) { nDMConexao().Executar(sql, valores); }
-
 void criarDados()
 {
     auto& con = nDMConexao();
     con.StartTransaction();
-    executar(QStringLiteral("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, INSCRFEDERAL) values (1, 1, 'E', '1')"));
-    executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT, CODIGOEMPRESA, CODIGOESTAB) values (1, 'E', 1, 1)"));
-    executar(QStringLiteral("insert into PESSOAFINANCEIRO (CODIGOPESSOAFIN, NOME) values (1, 'Escritório')"));
-    executar(QStringLiteral("insert into BANCO (CODIGOBANCO, NOMEBANCO) values (341, 'Itaú')"));
-    executar(QStringLiteral("insert into AGENCIA (CODIGOAGENCIABANC, CODIGOBANCO, NUMEROAGENCIA, DIGITOAGENCIA) values (1, 341, 57, '3')"));
-    executar(QStringLiteral(
+    nbench::Executar(QStringLiteral("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, INSCRFEDERAL) values (1, 1, 'E', '1')"));
+    nbench::Executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT, CODIGOEMPRESA, CODIGOESTAB) values (1, 'E', 1, 1)"));
+    nbench::Executar(QStringLiteral("insert into PESSOAFINANCEIRO (CODIGOPESSOAFIN, NOME) values (1, 'Escritório')"));
+    nbench::Executar(QStringLiteral("insert into BANCO (CODIGOBANCO, NOMEBANCO) values (341, 'Itaú')"));
+    nbench::Executar(QStringLiteral("insert into AGENCIA (CODIGOAGENCIABANC, CODIGOBANCO, NUMEROAGENCIA, DIGITOAGENCIA) values (1, 341, 57, '3')"));
+    nbench::Executar(QStringLiteral(
         "insert into CAIXACONTA (CODIGOCAIXACONTA, DESCRCAIXACONTA, CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA, DIGITOCONTA, "
         "TAXAMULTACONTA, TAXAJUROCONTA, TARIFABANCARIA, CODIGOCEDENTE, NUMEROCONVENIO) "
         "values (5, 'Conta', 341, 57, 12345, '7', 0, 0, 0, '12345', '1234567')"));
     for (int c = 0; c < 50; ++c)
-        executar(QStringLiteral("insert into CLIENTE (CODIGOCLIENTE, RAZAOSOCIALCLIENTE, ENDERECOCLIENTE, NUMENDERCLIENTE) "
+        nbench::Executar(QStringLiteral("insert into CLIENTE (CODIGOCLIENTE, RAZAOSOCIALCLIENTE, ENDERECOCLIENTE, NUMENDERCLIENTE) "
                                 "values (?, ?, 'Rua A', '10')"),
                  {100 + c, QStringLiteral("Cliente %1").arg(c)});
     QSqlQuery q(con.Database());
@@ -61,7 +59,7 @@ void criarDados()
         if (!q.exec()) throw std::runtime_error("insert of a receivable failed");
     }
     con.Commit();
-    executar(QStringLiteral("analyze"));
+    nbench::Executar(QStringLiteral("analyze"));
 }
 
 void BM_BoletoGrafico(benchmark::State& state)

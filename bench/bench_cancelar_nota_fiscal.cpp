@@ -29,8 +29,6 @@ namespace {
 constexpr int kNotas = 2000;
 nbench::TnTempos g_tempoProcesso, g_tempoPlano;
 
-void executar(const QString& sql, const QVariantList& valores = {}) { nDMConexao().Executar(sql, valores); }
-
 // The office's invoices and their dependants, written again.
 void criarNotas()
 {
@@ -38,7 +36,7 @@ void criarNotas()
     con.StartTransaction();
     for (const char* t : {"SERVICONOTA", "SERVICONOTAITEM", "SERVICONOTAIMPOSTO", "SERVICONOTACOMPLEM", "CONTARECEBER",
                           "SNBASEIMPDET", "SERVICONOTACTB", "DOVRALCTOCTB", "DOVRALCTOGER", "SERVICOFIXOFATURADO"})
-        executar(QStringLiteral("delete from ") + QLatin1String(t));
+        nbench::Executar(QStringLiteral("delete from ") + QLatin1String(t));
     const QDateTime lcto(QDate(2024, 3, 1), QTime(8, 0));
     QString colunas = QStringLiteral("CODIGOESCRIT, SERIENS, NUMERONS, CODIGOCLIENTE, DATAEMISSAONS, DATABASENS, VALORBRUTO, "
                                      "VALORSERVICO, VALORBONIF, VALORLIQUIDO, CODIGOUSUARIO, DATAHORALCTO, ORIGEMDADO");
@@ -166,7 +164,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int rc = nbench::ExecutarEmBancoSqlite(argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=3"}, [&](const QString&) {
-        executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT) values (1, 'Escritório 1')"));
+        nbench::Executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT) values (1, 'Escritório 1')"));
     });
     if (rc != 0) return rc;
     nbench::ImprimirRazao("2,000 invoices cancelled", "cancellation run", g_tempoProcesso, "prepared statements", g_tempoPlano);

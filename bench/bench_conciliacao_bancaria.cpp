@@ -32,14 +32,7 @@ QString g_arquivo;
 nbench::TnTempos g_tempoConciliar, g_tempoPiso;
 long long g_somaPiso = 0;
 
-void executar(const QString& sql, const QVariantList& valores = {}) { nDMConexao().Executar(sql, valores); }
-
-QString registro(std::initializer_list<std::pair<int, QString>> campos)
-{
-    QString r(240, u' ');
-    for (const auto& [p, t] : campos) r.replace(p - 1, t.size(), t);
-    return r;
-}
+QString registro(std::initializer_list<std::pair<int, QString>> campos) { return nbench::RegistroFixo(240, campos); }
 
 // Entry i: a debit of 10.00 + i cents on one of 28 days; line i: the bank's
 // credit of the same value on the same day.
@@ -49,9 +42,9 @@ void criarDados(const QString& pasta)
 {
     auto& con = nDMConexao();
     con.StartTransaction();
-    executar(QStringLiteral("insert into DOVRACONTA (CODIGOCONTA, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, NATURSALDO, "
+    nbench::Executar(QStringLiteral("insert into DOVRACONTA (CODIGOCONTA, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, NATURSALDO, "
                             "MODALIDADECONTA, CODIGOPESSOACONTA, CODIGOCONTABANC) values (10, 2, '10', 'Banco', 1, 4, 500, 7)"));
-    executar(QStringLiteral("insert into DOVRAHISTORICO (CODIGOHISTCTB, DESCRHISTCTB) values (5, 'Depósito')"));
+    nbench::Executar(QStringLiteral("insert into DOVRAHISTORICO (CODIGOHISTCTB, DESCRHISTCTB) values (5, 'Depósito')"));
     QSqlQuery q(con.Database());
     q.prepare(QStringLiteral(
         "insert into DOVRACAIXA (CODIGOESCRIT, CODIGOCAIXA, DATACAIXA, TIPOMOVCAIXA, CODIGOCONTA, ORIGEMLCTOCAIXA, "
@@ -67,7 +60,7 @@ void criarDados(const QString& pasta)
         if (!q.exec()) throw std::runtime_error("insert of a cash entry failed");
     }
     con.Commit();
-    executar(QStringLiteral("analyze"));
+    nbench::Executar(QStringLiteral("analyze"));
 
     g_arquivo = pasta + QStringLiteral("/extrato.ret");
     QFile f(g_arquivo);

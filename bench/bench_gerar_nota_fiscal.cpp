@@ -4,6 +4,7 @@
 // fixed services billed, and the update of the variable services billed)
 // written by plain prepared statements in one transaction. Each repetition
 // starts from the same database state. Prints the medians and their ratio.
+#include "nBenchBanco.h"
 #include "nBenchMedida.h"
 
 #include "billing/TarvoDPGerarNotaFiscal_U.h"
@@ -30,18 +31,16 @@ const QDate kBase(2024, 3, 15);
 const QStringList kTabelas{QStringLiteral("SERVICONOTA"), QStringLiteral("SERVICONOTAITEM"), QStringLiteral("SERVICONOTAIMPOSTO"),
                            QStringLiteral("CONTARECEBER"), QStringLiteral("SERVICOFIXOFATURADO"), QStringLiteral("SNBASEIMPDET")};
 
-void executar(const QString& sql, const QVariantList& v = {}) { nDMConexao().Executar(sql, v); }
-
 void criarDados()
 {
     auto& con = nDMConexao();
     con.StartTransaction();
-    executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT) values (1, 'Escritório')"));
-    executar(QStringLiteral("insert into CFGESCRITORIO (CODIGOESCRIT, USALEITRANSPARENCIA, USAALIQUOTAPADRAOTRANSP, CODIGOHISTCRED, "
+    nbench::Executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT) values (1, 'Escritório')"));
+    nbench::Executar(QStringLiteral("insert into CFGESCRITORIO (CODIGOESCRIT, USALEITRANSPARENCIA, USAALIQUOTAPADRAOTRANSP, CODIGOHISTCRED, "
                             "CODIGOHISTCONTCRED, ALIQIRRF, CODIGOIMPOSTOIRRF, VARIACAOIMPOSTOIRRF, ALIQISS, CODIGOIMPOSTOISS, "
                             "VARIACAOIMPOSTOISS, DETALHASERVICOSNF) values (1, '0', '0', 1, 1, 1.5, 1708, 6, 2, 1, 1, 3)"));
     for (int s = 1; s <= 5; ++s)
-        executar(QStringLiteral("insert into SERVICOESCRIT (CODIGOSERVICOESCRIT, DESCRSERVICOESCRIT, VALORSERVICOESCRIT, PIS, COFINS, "
+        nbench::Executar(QStringLiteral("insert into SERVICOESCRIT (CODIGOSERVICOESCRIT, DESCRSERVICOESCRIT, VALORSERVICOESCRIT, PIS, COFINS, "
                                 "CSLL, HONORARIOSALARIO, FORMAQTDADE) values (?, ?, 0, '0', '0', '0', '0', 1)"),
                  {s, QStringLiteral("Serviço %1").arg(s)});
     QSqlQuery cli(con.Database()), ctr(con.Database()), fix(con.Database()), var(con.Database());
@@ -86,8 +85,8 @@ void desfazerGeracao()
 {
     auto& con = nDMConexao();
     con.StartTransaction();
-    for (const QString& t : kTabelas) executar(QStringLiteral("delete from ") + t);
-    executar(QStringLiteral("update SERVICOVARIAVEL set SERIENS = null, NUMERONS = null, SEQSERVNOTAITEM = null"));
+    for (const QString& t : kTabelas) nbench::Executar(QStringLiteral("delete from ") + t);
+    nbench::Executar(QStringLiteral("update SERVICOVARIAVEL set SERIENS = null, NUMERONS = null, SEQSERVNOTAITEM = null"));
     con.Commit();
 }
 

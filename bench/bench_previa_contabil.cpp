@@ -30,14 +30,12 @@ const QDate kEmissao(2024, 3, 10);
 nbench::TnTempos g_tempoPrevia, g_tempoPlano;
 int g_lancamentos = 0;
 
-void executar(const QString& sql, const QVariantList& valores = {}) { nDMConexao().Executar(sql, valores); }
-
 void criarDados()
 {
     auto& con = nDMConexao();
     con.StartTransaction();
-    executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT, CODIGOEMPRESA, CODIGOESTAB) values (1, 'E', 1, 1)"));
-    executar(QStringLiteral(
+    nbench::Executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT, CODIGOEMPRESA, CODIGOESTAB) values (1, 'E', 1, 1)"));
+    nbench::Executar(QStringLiteral(
         "insert into CFGESCRITORIO (CODIGOESCRIT, USALEITRANSPARENCIA, USAALIQUOTAPADRAOTRANSP, CODIGOHISTCRED, "
         "CODIGOHISTCONTCRED, CONTABILIZA, CODIGOHISTCTBCLIENTE, COMPLHISTCTBCLIENTE, CODIGOTABCTBFINIRRF) "
         "values (1, '0', '0', 1, 1, '1', 10, 'NF [NUMNOT] - [NOMCLI].', 4)"));
@@ -51,29 +49,29 @@ void criarDados()
         cfg += QStringLiteral(", ") + QLatin1String(c);
         vals += QStringLiteral(", 1");
     }
-    executar(cfg + QStringLiteral(")") + vals + QStringLiteral(")"));
-    executar(QStringLiteral("insert into CFGPLANOESPEC (CODIGOEMPRESA, CODIGOGRUPESSOA) values (1, 112)"));
-    executar(QStringLiteral("insert into PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
+    nbench::Executar(cfg + QStringLiteral(")") + vals + QStringLiteral(")"));
+    nbench::Executar(QStringLiteral("insert into CFGPLANOESPEC (CODIGOEMPRESA, CODIGOGRUPESSOA) values (1, 112)"));
+    nbench::Executar(QStringLiteral("insert into PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
                             "values (1, 112, 1, '1.1.2', 'Clientes')"));
     for (int s = 1; s <= 3; ++s) {
-        executar(QStringLiteral("insert into SERVICOESCRIT (CODIGOSERVICOESCRIT, DESCRSERVICOESCRIT, VALORSERVICOESCRIT, TIPOSERVICO, "
+        nbench::Executar(QStringLiteral("insert into SERVICOESCRIT (CODIGOSERVICOESCRIT, DESCRSERVICOESCRIT, VALORSERVICOESCRIT, TIPOSERVICO, "
                                 "PIS, COFINS, CSLL, HONORARIOSALARIO, FORMAQTDADE) values (?, ?, 0, ?, '0', '0', '0', '0', 1)"),
                  {s, QStringLiteral("Serviço %1").arg(s), s == 3 ? -1 : 1});
-        executar(QStringLiteral("insert into TABELACTBFIN (CODIGOESCRIT, CODIGOTABCTBFIN, DESCRTABCTBFIN, CODIGOHISTCTB, COMPLHISTCTB, "
+        nbench::Executar(QStringLiteral("insert into TABELACTBFIN (CODIGOESCRIT, CODIGOTABCTBFIN, DESCRTABCTBFIN, CODIGOHISTCTB, COMPLHISTCTB, "
                                 "CONTACTB) values (1, ?, 'T', ?, 'Receita [NUMNOT] [NOMSER].', ?)"),
                  {s, 20 + s, 31100 + s});
-        executar(QStringLiteral("insert into SERVICOESCRITCTB (CODIGOESCRIT, CODIGOSERVICOESCRIT, CODIGOTABCTBFINVISTA, "
+        nbench::Executar(QStringLiteral("insert into SERVICOESCRITCTB (CODIGOESCRIT, CODIGOSERVICOESCRIT, CODIGOTABCTBFINVISTA, "
                                 "CODIGOTABCTBFINPRAZO) values (1, ?, ?, ?)"),
                  {s, s, s});
     }
-    executar(QStringLiteral("insert into TABELACTBFIN (CODIGOESCRIT, CODIGOTABCTBFIN, DESCRTABCTBFIN, CODIGOHISTCTB, COMPLHISTCTB, "
+    nbench::Executar(QStringLiteral("insert into TABELACTBFIN (CODIGOESCRIT, CODIGOTABCTBFIN, DESCRTABCTBFIN, CODIGOHISTCTB, COMPLHISTCTB, "
                             "CONTACTB) values (1, 4, 'IRRF', 24, 'IRRF NF [NUMNOT].', 11501)"));
     for (int c = 1; c <= kClientes; ++c) {
-        executar(QStringLiteral("insert into PESSOAFINANCEIRO (CODIGOPESSOAFIN, CODIGOPESSOA, NOME, INSCFEDERAL) values (?, ?, ?, ?)"),
+        nbench::Executar(QStringLiteral("insert into PESSOAFINANCEIRO (CODIGOPESSOAFIN, CODIGOPESSOA, NOME, INSCFEDERAL) values (?, ?, ?, ?)"),
                  {c, 1000 + c, QStringLiteral("Cliente %1").arg(c), QStringLiteral("11.222.333/0001-81")});
-        executar(QStringLiteral("insert into CLIENTE (CODIGOCLIENTE, RAZAOSOCIALCLIENTE) values (?, ?)"),
+        nbench::Executar(QStringLiteral("insert into CLIENTE (CODIGOCLIENTE, RAZAOSOCIALCLIENTE) values (?, ?)"),
                  {c, QStringLiteral("Cliente %1 Ltda").arg(c)});
-        executar(QStringLiteral("insert into PESSOA (CODIGOPESSOA, NOMEPESSOA) values (?, ?)"),
+        nbench::Executar(QStringLiteral("insert into PESSOA (CODIGOPESSOA, NOMEPESSOA) values (?, ?)"),
                  {1000 + c, QStringLiteral("Cliente %1 Ltda").arg(c)});
         GerarNovaContaCtbParaPessoa(1, 1000 + c, QLatin1Char('C'));
     }
@@ -108,7 +106,7 @@ void criarDados()
         }
     }
     con.Commit();
-    executar(QStringLiteral("analyze"));
+    nbench::Executar(QStringLiteral("analyze"));
 }
 
 void BM_PreviaContabil(benchmark::State& state)

@@ -28,20 +28,18 @@ const QDate kData(2024, 3, 10);
 nbench::TnTempos g_tempoPrevia, g_tempoPlano;
 int g_lancamentos = 0;
 
-void executar(const QString& sql, const QVariantList& valores = {}) { nDMConexao().Executar(sql, valores); }
-
 void criarDados()
 {
     auto& con = nDMConexao();
     con.StartTransaction();
-    executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT, CODIGOEMPRESA, CODIGOESTAB) values (1, 'E', 1, 1)"));
-    executar(QStringLiteral("insert into TABELACTB (CODIGOTABELACTB, DESCRTABELACTB, CODIGOMODULO) values (5, 'Pagamentos', 7)"));
+    nbench::Executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT, CODIGOEMPRESA, CODIGOESTAB) values (1, 'E', 1, 1)"));
+    nbench::Executar(QStringLiteral("insert into TABELACTB (CODIGOTABELACTB, DESCRTABELACTB, CODIGOMODULO) values (5, 'Pagamentos', 7)"));
     for (const auto& [regra, natureza, conta] : {std::tuple{1, 1, 41101}, std::tuple{2, -1, 11201}})
-        executar(QStringLiteral("insert into TABELACTBREGRA (CODIGOTABELACTB, CODIGOREGRA, ORIGEMCONTACTB, NATUREZAREGRA, CODIGOEMPRESA, "
+        nbench::Executar(QStringLiteral("insert into TABELACTBREGRA (CODIGOTABELACTB, CODIGOREGRA, ORIGEMCONTACTB, NATUREZAREGRA, CODIGOEMPRESA, "
                                 "CONTACTB, CODIGOHISTORICO, COMPLEMENTOHIST, REGRAVALOR) values (5, ?, 0, ?, 1, ?, 21, 'Pgto [HistFin]', 'VALOR')"),
                  {regra, natureza, conta});
     for (int conta : {7, 8})
-        executar(QStringLiteral("insert into DOVRACONTATABELACTB (CODIGOCONTA, TIPOCONTACTB, CODIGOTABELACTB) values (?, 1, 5)"), {conta});
+        nbench::Executar(QStringLiteral("insert into DOVRACONTATABELACTB (CODIGOCONTA, TIPOCONTACTB, CODIGOTABELACTB) values (?, 1, 5)"), {conta});
     QSqlQuery acerto(con.Database());
     acerto.prepare(QStringLiteral("insert into DOVRAACERTO (CODIGOESCRIT, CODIGOACERTO, DATAACERTO, TIPOACERTO, FINALIDADEACERTO, "
                                   "VALORACERTO) values (1, ?, ?, 1, 2, '300.00')"));
@@ -61,7 +59,7 @@ void criarDados()
         }
     }
     con.Commit();
-    executar(QStringLiteral("analyze"));
+    nbench::Executar(QStringLiteral("analyze"));
 }
 
 void BM_PreviaTransacoes(benchmark::State& state)

@@ -35,27 +35,20 @@ QString g_arquivo;
 nbench::TnTempos g_tempoPostar, g_tempoPiso;
 long long g_somaPiso = 0;
 
-void executar(const QString& sql, const QVariantList& valores = {}) { nDMConexao().Executar(sql, valores); }
-
-QString linha(std::initializer_list<std::pair<int, QString>> campos)
-{
-    QString l(400, u' ');
-    for (const auto& [p, t] : campos) l.replace(p - 1, t.size(), t);
-    return l;
-}
+QString linha(std::initializer_list<std::pair<int, QString>> campos) { return nbench::RegistroFixo(400, campos); }
 
 void criarDados(const QString& pasta)
 {
     auto& con = nDMConexao();
     con.StartTransaction();
-    executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT, DATAINICIALFATUSU, DATAFINALFATUSU) "
+    nbench::Executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT, DATAINICIALFATUSU, DATAFINALFATUSU) "
                             "values (1, 'Escritório', ?, ?)"),
              {QDate(2024, 1, 1), QDate(2024, 12, 31)});
-    executar(QStringLiteral("insert into CFGESCRITORIO (CODIGOESCRIT, USALEITRANSPARENCIA, USAALIQUOTAPADRAOTRANSP, "
+    nbench::Executar(QStringLiteral("insert into CFGESCRITORIO (CODIGOESCRIT, USALEITRANSPARENCIA, USAALIQUOTAPADRAOTRANSP, "
                             "CODIGOHISTCRED, CODIGOHISTCONTCRED, INTEGRARRCTOCAIXA) values (1, '0', '0', 1, 1, '0')"));
-    executar(QStringLiteral("insert into PESSOAFINANCEIRO (CODIGOPESSOAFIN, NOME) values (1, 'Escritório')"));
-    executar(QStringLiteral("insert into CLIENTE (CODIGOCLIENTE, RAZAOSOCIALCLIENTE) values (10, 'Cliente')"));
-    executar(QStringLiteral("insert into CAIXACONTA (CODIGOCAIXACONTA, DESCRCAIXACONTA, CODIGOBANCO, NUMEROAGENCIA, "
+    nbench::Executar(QStringLiteral("insert into PESSOAFINANCEIRO (CODIGOPESSOAFIN, NOME) values (1, 'Escritório')"));
+    nbench::Executar(QStringLiteral("insert into CLIENTE (CODIGOCLIENTE, RAZAOSOCIALCLIENTE) values (10, 'Cliente')"));
+    nbench::Executar(QStringLiteral("insert into CAIXACONTA (CODIGOCAIXACONTA, DESCRCAIXACONTA, CODIGOBANCO, NUMEROAGENCIA, "
                             "NUMEROCONTA, TAXAMULTACONTA, TAXAJUROCONTA, TARIFABANCARIA, NUMEROCONVENIO, CODIGOCEDENTE) "
                             "values (7, 'Nordeste', 4, 9999, 999, 0, 0, 0, '1', '12345')"));
     QSqlQuery q(con.Database());
@@ -73,7 +66,7 @@ void criarDados(const QString& pasta)
         if (!q.exec()) throw std::runtime_error("insert of a receivable failed");
     }
     con.Commit();
-    executar(QStringLiteral("analyze"));
+    nbench::Executar(QStringLiteral("analyze"));
 
     // The return: our-number i at 63-69, branch 9999 and account 999.
     g_arquivo = pasta + QStringLiteral("/retorno.ret");
@@ -101,8 +94,8 @@ void reabrir()
 {
     auto& con = nDMConexao();
     con.StartTransaction();
-    executar(QStringLiteral("delete from CONTARECEBIDA"));
-    executar(QStringLiteral("update CONTARECEBER set STATUSCR = 1"));
+    nbench::Executar(QStringLiteral("delete from CONTARECEBIDA"));
+    nbench::Executar(QStringLiteral("update CONTARECEBER set STATUSCR = 1"));
     con.Commit();
 }
 

@@ -34,8 +34,6 @@ const QDate kFim(2025, 11, 30);
 nbench::TnTempos g_tempoSaldo, g_tempoPiso;
 int g_linhas = 0, g_diarios = 0;
 
-void executar(const QString& sql, const QVariantList& valores = {}) { nDMConexao().Executar(sql, valores); }
-
 void criarDados()
 {
     auto& con = nDMConexao();
@@ -46,9 +44,9 @@ void criarDados()
         cfg += QStringLiteral(", MASCGRUPO%1, NATURGRUPO%1, TIPOGRUPO%1").arg(g);
         vals += QStringLiteral(", '9.9.99.999', %1, %2").arg(g % 2 ? 1 : -1).arg(g <= 2 ? g : 3);
     }
-    executar(cfg + u')' + vals + u')');
+    nbench::Executar(cfg + u')' + vals + u')');
     for (int e = 1; e <= kEscritorios; ++e)
-        executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT) values (?, ?)"), {e, QStringLiteral("E%1").arg(e)});
+        nbench::Executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT) values (?, ?)"), {e, QStringLiteral("E%1").arg(e)});
     // Four groups of five synthetic levels; 120 analytic accounts under each
     // group's last synthetic item.
     int codigo = 0;
@@ -56,13 +54,13 @@ void criarDados()
         const QStringList sinteticas{QString::number(g), QStringLiteral("%1.1").arg(g), QStringLiteral("%1.1.01").arg(g),
                                      QStringLiteral("%1.2").arg(g), QStringLiteral("%1.2.01").arg(g)};
         for (const QString& s : sinteticas)
-            executar(QStringLiteral("insert into DOVRACONTA (CODIGOCONTA, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, NATURSALDO, "
+            nbench::Executar(QStringLiteral("insert into DOVRACONTA (CODIGOCONTA, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, NATURSALDO, "
                                     "MODALIDADECONTA) values (?, 1, ?, ?, 1, 0)"),
                      {++codigo, s, QStringLiteral("Sintética %1").arg(s)});
         for (int a = 1; a <= kAnaliticas / 4; ++a) {
             const QString pai = a <= kAnaliticas / 8 ? QStringLiteral("%1.1.01").arg(g) : QStringLiteral("%1.2.01").arg(g);
             const QString classif = pai + QStringLiteral(".%1").arg(a, 3, 10, QLatin1Char('0'));
-            executar(QStringLiteral("insert into DOVRACONTA (CODIGOCONTA, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, NATURSALDO, "
+            nbench::Executar(QStringLiteral("insert into DOVRACONTA (CODIGOCONTA, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, NATURSALDO, "
                                     "MODALIDADECONTA) values (?, 2, ?, ?, 1, 0)"),
                      {++codigo, classif, QStringLiteral("Conta %1").arg(classif)});
         }
@@ -86,7 +84,7 @@ void criarDados()
                 ++g_diarios;
             }
     con.Commit();
-    executar(QStringLiteral("analyze"));
+    nbench::Executar(QStringLiteral("analyze"));
 }
 
 void BM_SaldoContaIndividual(benchmark::State& state)

@@ -42,17 +42,15 @@ int g_proximoPlano = 0;   // receipts written by the floor
 TTarvoDMContaReceber* g_contas = nullptr;
 TTarvoDMContaRecebida* g_recebimentos = nullptr;
 
-void executar(const QString& sql, const QVariantList& valores = {}) { nDMConexao().Executar(sql, valores); }
-
 void criarDados()
 {
     auto& con = nDMConexao();
     con.StartTransaction();
     for (int e = 1; e <= kEscritorios; ++e) {
-        executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT, DATAINICIALFATUSU, DATAFINALFATUSU) "
+        nbench::Executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT, DATAINICIALFATUSU, DATAFINALFATUSU) "
                                 "values (?, ?, ?, ?)"),
                  {e, QStringLiteral("Escritório %1").arg(e), QDate(2024, 1, 1), QDate(2024, 12, 31)});
-        executar(QStringLiteral("insert into CFGESCRITORIO (CODIGOESCRIT, USALEITRANSPARENCIA, USAALIQUOTAPADRAOTRANSP, "
+        nbench::Executar(QStringLiteral("insert into CFGESCRITORIO (CODIGOESCRIT, USALEITRANSPARENCIA, USAALIQUOTAPADRAOTRANSP, "
                                 "CODIGOHISTCRED, CODIGOHISTCONTCRED, INTEGRARRCTOCAIXA) values (?, '0', '0', 1, 1, '0')"),
                  {e});
     }
@@ -78,7 +76,7 @@ void criarDados()
         }
     }
     con.Commit();
-    executar(QStringLiteral("analyze"));
+    nbench::Executar(QStringLiteral("analyze"));
 }
 
 void selecionar()

@@ -7,12 +7,26 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariantList>
 
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
+#include <utility>
 
 namespace nbench {
+
+// One statement on the benchmark's database, values bound.
+inline void Executar(const QString& sql, const QVariantList& valores = {}) { nDMConexao().Executar(sql, valores); }
+
+// A fixed-width record of `tamanho` blanks with each text written from its
+// 1-based position.
+inline QString RegistroFixo(int tamanho, std::initializer_list<std::pair<int, QString>> campos)
+{
+    QString r(tamanho, u' ');
+    for (const auto& [p, t] : campos) r.replace(p - 1, t.size(), t);
+    return r;
+}
 
 // Reads the flags (`padroes` before the command line's), connects to a new
 // database in a temporary folder and applies the schema, lets `preparar` make
