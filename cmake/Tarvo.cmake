@@ -138,6 +138,22 @@ function(tarvo_test name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
 endfunction()
 
+# Business sources compiled a few to a unit: they share their heavy headers
+# (Qt, the framework, the suite), which then are parsed once per batch.
+# A file whose file-local names clash with a neighbour's is listed in
+# cmake/fora_de_unidade.txt (paths from the tree's root) and compiled alone.
+function(tarvo_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/fora_de_unidade.txt fora REGEX "^[^#]")
+  get_target_property(fontes ${target} SOURCES)
+  foreach(f ${fontes})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${f})
+    if(rel IN_LIST fora)
+      set_source_files_properties(${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # Precompiled headers of the business libraries (suite and plug-ins): Qt's
 # common headers and the framework headers nearly every unit includes.
 # One header (tarvo_pch_negocio, framework/CMakeLists.txt) shared by all.
@@ -156,12 +172,14 @@ function(tarvo_plugin name)
   list(FILTER ui_sources INCLUDE REGEX "_ui\\.(cpp|h)$")
   list(FILTER sources EXCLUDE REGEX "_ui\\.(cpp|h)$")
   add_library(${name} SHARED ${sources})
+  tarvo_unity(${name})
   tarvo_plugin_nao_visual(${name})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC suite)
   tarvo_business_pch(${name})
   if(ui_sources)
     add_library(${name}_ui OBJECT ${ui_sources})
+    tarvo_unity(${name}_ui)
     target_include_directories(${name}_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name}_ui PRIVATE framework_ui suite)
     target_sources(${name} PRIVATE $<TARGET_OBJECTS:${name}_ui>)

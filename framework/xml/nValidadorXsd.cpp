@@ -74,8 +74,9 @@ QString TnValidadorXsd::PastaEsquemas()
 {
     const QString env = qEnvironmentVariable("TARVO_ESQUEMAS");
     if (!env.isEmpty()) return QDir(env).absolutePath();
-    // This source file lies in framework/xml of the tree.
-    return QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../third_party/schemas"));
+    // The tree's folder, given by the build: a compiler cache may pass this
+    // source by a relative path, so __FILE__ cannot be relied on.
+    return QDir::cleanPath(QStringLiteral(TARVO_PASTA_ESQUEMAS));
 }
 
 QString TnValidadorXsd::Esquema(const QString& caminhoRelativo)
