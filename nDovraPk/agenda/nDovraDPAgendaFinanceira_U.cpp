@@ -1,5 +1,4 @@
 #include "nDovraDPAgendaFinanceira_U.h"
-#include "transacoes/DovraMensagens.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -25,6 +24,17 @@ const QString kBaixar = QStringLiteral("Baixar");
 const char* const kMesesLongos[] = {"janeiro", "fevereiro", "março",    "abril",   "maio",     "junho",
                                     "julho",   "agosto",    "setembro", "outubro", "novembro", "dezembro"};
 const char* const kMesesCurtos[] = {"jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez"};
+
+// Short description of a settlement finality as the titles read it: the
+// items of the cells ("A Receber", "A Pagar") and the due-date bar.
+QString descricaoFinalidade(int finalidade)
+{
+    switch (finalidade) {
+    case 1: return QStringLiteral("Receber");
+    case 2: return QStringLiteral("Pagar");
+    default: return QString();
+    }
+}
 
 QDate primeiroDia(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 
@@ -194,8 +204,8 @@ void TnDovraDPAgendaFinanceira::CarregaCalendario()
     const QDate hoje = Date();
     const QDate primeiro = primeiroDia(FDataMesAtual);
     const QDate ultimo(primeiro.year(), primeiro.month(), primeiro.daysInMonth());
-    const QString receber = QStringLiteral("A ") + TDovraListDescricao::DescricaoFinalidadeAcerto(1) + u' ';
-    const QString pagar = QStringLiteral("A ") + TDovraListDescricao::DescricaoFinalidadeAcerto(2) + u' ';
+    const QString receber = QStringLiteral("A ") + descricaoFinalidade(1) + u' ';
+    const QString pagar = QStringLiteral("A ") + descricaoFinalidade(2) + u' ';
     for (int i = 0; i < FNumListView && i < kMaxCelulas; ++i) {
         TCelula& c = FCelulas[size_t(i)];
         c.Data = FDataIni.addDays(i);
@@ -272,9 +282,9 @@ void TnDovraDPAgendaFinanceira::exibirDadosGrid(int indice)
     esvaziarGrade();
     const TCelula& c = FCelulas[size_t(indice)];
     if (c.ItemSelecionado >= 0 && c.ItemSelecionado < c.Itens.size()) {
-        const QString receber = TDovraListDescricao::DescricaoFinalidadeAcerto(1).toUpper();
+        const QString receber = descricaoFinalidade(1).toUpper();
         FTipoOPeracao = c.Itens[c.ItemSelecionado].toUpper().contains(receber) ? 1 : 2;
-        FTextoVencimento = QStringLiteral("  Títulos a ") + TDovraListDescricao::DescricaoFinalidadeAcerto(FTipoOPeracao) +
+        FTextoVencimento = QStringLiteral("  Títulos a ") + descricaoFinalidade(FTipoOPeracao) +
                            QStringLiteral(" com Vencimento em ") + FormatarData(FDataSelecionada);
         carregaTitulosDoDia();
     }

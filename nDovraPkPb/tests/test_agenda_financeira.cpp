@@ -175,13 +175,13 @@ TEST_F(TesteAgendaFinanceira, PeriodoDoMes)
     for (const auto& c : casos) {
         m_dp->SetDataMesAtual(c.mes);
         m_dp->CarregaCalendario();
-        EXPECT_EQ(m_dp->DataIni(), c.ini) << c.mes.toString();
-        EXPECT_EQ(m_dp->NumListView(), c.celulas) << c.mes.toString();
-        EXPECT_EQ(m_dp->TotLinhas(), c.celulas / 7) << c.mes.toString();
-        EXPECT_EQ(m_dp->DataFin(), c.fin) << c.mes.toString();
+        EXPECT_EQ(m_dp->DataIni(), c.ini) << c.mes.toString().toStdString();
+        EXPECT_EQ(m_dp->NumListView(), c.celulas) << c.mes.toString().toStdString();
+        EXPECT_EQ(m_dp->TotLinhas(), c.celulas / 7) << c.mes.toString().toStdString();
+        EXPECT_EQ(m_dp->DataFin(), c.fin) << c.mes.toString().toStdString();
         int visiveis = 0;
         for (const auto& cel : m_dp->Celulas()) visiveis += cel.Visivel ? 1 : 0;
-        EXPECT_EQ(visiveis, c.celulas) << c.mes.toString();
+        EXPECT_EQ(visiveis, c.celulas) << c.mes.toString().toStdString();
     }
     m_dp->SetDataMesAtual(QDate(2015, 2, 1));
     m_dp->CarregaCalendario();

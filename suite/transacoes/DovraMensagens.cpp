@@ -102,15 +102,6 @@ QString TDovraListDescricao::DescricaoFinalidadeAcertoExtenso(int finalidade)
     }
 }
 
-QString TDovraListDescricao::DescricaoFinalidadeAcerto(int finalidade)
-{
-    switch (finalidade) {
-    case 1: return QStringLiteral("Receber");
-    case 2: return QStringLiteral("Pagar");
-    default: return QString();
-    }
-}
-
 QString TDovraListDescricao::SiglaGerarContabilizacao(int tipo)
 {
     static const char* const siglas[] = {"CR", "CP", "RE", "PG", "MV", "FT", "VD", "EM", "NE"};

@@ -71,9 +71,6 @@ public:
     // Long caption of an operation type (FINALIDADEACERTO: 1 receipt,
     // 2 payment, 3 movement); empty for any other value.
     static QString DescricaoFinalidadeAcertoExtenso(int finalidade);
-    // Short description of a settlement finality as the titles read it
-    // (1 "Receber", 2 "Pagar"); empty for any other value.
-    static QString DescricaoFinalidadeAcerto(int finalidade);
     // Short code of a kind of accounting origin (TnGerarContabilizacao, 0 to
     // 8) that the keys of its entries carry; empty for any other value.
     static QString SiglaGerarContabilizacao(int tipo);
