@@ -73,6 +73,8 @@ struct TnTelaAgenda : QObject {
     QLabel* pnlVencimento = nullptr;
     std::vector<QLabel*> semana;
     std::vector<QTreeWidget*> celulas;
+    QWidget* pnlGrid = nullptr;
+    QTableView* grade = nullptr;
     bool desenhando = false;
     bool focando = false;
     bool voltaDeDialogo = false;
@@ -127,6 +129,16 @@ struct TnTelaAgenda : QObject {
     {
         if (o == panelAgenda && e->type() == QEvent::Resize) dispor();
         if (o == pnlTitulo && e->type() == QEvent::Resize) dispor();
+        if (o == pnlGrid && e->type() == QEvent::Resize && grade) {
+            // The columns keep their shares of the grid's width.
+            static const double partes[] = {0.027, 0.069, 0.061, 0.069, 0.345, 0.054, 0.308, 0.065};
+            const int util = pnlGrid->width() - 50;
+            int coluna = 0;
+            for (int c = 0; c < grade->model()->columnCount() && coluna < 8; ++c) {
+                if (grade->isColumnHidden(c)) continue;
+                grade->setColumnWidth(c, int(util * partes[coluna++]));
+            }
+        }
         if (o == frm) {
             if (e->type() == QEvent::WindowDeactivate) voltaDeDialogo = QApplication::activeModalWidget() != nullptr;
             if (e->type() == QEvent::WindowActivate && frm->isVisible()) {
@@ -291,9 +303,14 @@ void ConfigurarFormAgendaFinanceira(TnDovraDPAgendaFinanceira& dp, TnFormProcess
         grade->verticalHeader()->setVisible(true);
         grade->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
         const int larguras[] = {35, 90, 80, 90, 450, 70, 400, 85};
-        for (int c = 0; c < 8 && c < grade->model()->columnCount(); ++c) grade->setColumnWidth(c, larguras[c]);
+        int coluna = 0;
+        for (int c = 0; c < grade->model()->columnCount() && coluna < 8; ++c)
+            if (!grade->isColumnHidden(c)) grade->setColumnWidth(c, larguras[coluna++]);
     }
     splitter->addWidget(pnlGrid);
+    tela->pnlGrid = pnlGrid;
+    tela->grade = grade;
+    pnlGrid->installEventFilter(tela);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
     if (auto* raiz = qobject_cast<QBoxLayout*>(frm->layout())) raiz->insertWidget(1, splitter, 1);
