@@ -148,7 +148,7 @@ struct TnTelaAgenda : QObject {
                 if (!voltaDeDialogo) executarAgenda([this] { dp->AoAtivar(); });
                 voltaDeDialogo = false;
             }
-            if (e->type() == QEvent::Show) executarAgenda([this] { dp->AoMostrar(); });
+            if (e->type() == QEvent::Show && !e->spontaneous()) executarAgenda([this] { dp->AoMostrar(); });
         }
         if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
             // A window or pop-up coming and going is no move between cells.

@@ -6,6 +6,9 @@
 #include "agenda/nDovraDPAgendaFinanceira_U.h"
 #include "nDovraDPAreaTrabalho_U.h"
 #include "transacoes/nDovraDPTransacao_U.h"
+#include "transacoes/DialogoTransacao.h"
+#include "transacoes/FuncoesTransacao.h"
+#include "transacoes/Transacao.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
 #include "data/nClientDataSet.h"
@@ -307,6 +310,41 @@ TEST_F(TesteAgendaFinanceira, BaixaEntregaTitulosMarcadosATransacao)
         DestruirDM(QStringLiteral("TnDovraDPTransacao"), QStringLiteral("DPAreaTrabalho"));
         DestruirDM(QStringLiteral("TnDovraDPAreaTrabalho"));
     }
+}
+
+// The real work area and transaction process take the list handed over.
+TEST_F(TesteAgendaFinanceira, TransacaoCarregaOsTitulosEntregues)
+{
+    SetProduto(0);
+    Inserir("DOVRACFGFINANCEIRO",
+            {{"CODIGOESCRIT", 1}, {"DATAINICIOUTILDOVRA", QDate(2024, 1, 1)}, {"CONTABILIZA", "0"}, {"CONTAMULTADEB", 20},
+             {"CODIGOHISTMULTADEB", 1}, {"CONTAJUROSDEB", 20}, {"CODIGOHISTJURODEB", 1}, {"CONTADESCONTODEB", 20},
+             {"CODIGOHISTDESCONTODEB", 1}, {"CONTATARIFADEB", 20}, {"CODIGOHISTTARIFADEB", 1}, {"CODIGOHISTDEB", 1},
+             {"CODIGOHISTCONTDEB", 1}});
+    for (const auto& [cab, pessoa] : {std::pair{10, 5}, std::pair{12, 8}})
+        Inserir("DOVRACONTARECEBERCAB", {{"CODIGOESCRIT", 1}, {"CODIGORECEBERCAB", cab}, {"CODIGOPESSOAFIN", pessoa},
+                                         {"DATALANCAMENTORECCAB", QDate(2024, 7, 1)}, {"CODIGOCONTA", 20},
+                                         {"TIPOVENCTOCAB", 0}, {"PARCELASCAB", 2}, {"DATAVENCTORECCAB", QDate(2024, 8, 5)},
+                                         {"VALORRECCAB", "2000.00"}});
+    TnMostrarDialogoTransacao anterior =
+        SetMostrarDialogoTransacao([](TnDMPowerParam& d, int, int, const std::function<void()>& depois) {
+            d.AntesConfigurar(nullptr);
+            d.DepoisConfigurar(nullptr);
+            if (depois) depois();
+        });
+    SelecionarDia5(0);
+    Dlg().ResponderTexto(QStringLiteral("20/08/2024"));
+    m_dp->BaixarTitulos();
+    auto* dp = dynamic_cast<TnDovraDPTransacao*>(PegarDM(QStringLiteral("TnDovraDPTransacao"), QStringLiteral("DPAreaTrabalho")));
+    ASSERT_NE(dp, nullptr);
+    const TTransacao& t = dp->Transacao();
+    QStringList titulos;
+    for (const auto& c : t.Origem()) titulos << c->Titulo.CodigoCabecalho + u'/' + c->Titulo.CodigoTitulo;
+    EXPECT_EQ(titulos, (QStringList{"10/100", "10/101", "12/120"}));
+    EXPECT_EQ(t.DataTransacao, QDate(2024, 8, 20));
+    EXPECT_EQ(dp->Param(QStringLiteral("pTipoOper")).GetAsInteger(), 1);
+    SetMostrarDialogoTransacao(std::move(anterior));
+    SetProduto(-1);
 }
 
 TEST_F(TesteAgendaFinanceira, DialogosDaBaixa)
