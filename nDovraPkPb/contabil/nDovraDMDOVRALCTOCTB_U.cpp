@@ -279,6 +279,7 @@ void TnDovraDMDOVRALCTOCTB::DepoisConfigurar(TnFormRegistro* form)
         QStringLiteral("TnDovraDMDovraLctoGer"), QStringLiteral("CODIGOESCRIT;DOVRACHAVELCTOCTB"), SufixoGerencial()));
     if (!gerencial) return;
     gerencial->Mestre = this;
+    gerencial->ConfigurarServico();
     // Its rows are those of this module's postings: read them again.
     gerencial->Fechar();
     if (nClientDataSet->Active()) gerencial->Abrir();

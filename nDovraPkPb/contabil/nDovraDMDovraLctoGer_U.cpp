@@ -78,6 +78,11 @@ void TnDovraDMDovraLctoGer::PrepararSQL()
 void TnDovraDMDovraLctoGer::AntesConfigurar(TnFormRegistro* form)
 {
     TnDMClientDataSet::AntesConfigurar(form);
+    ConfigurarServico();
+}
+
+void TnDovraDMDovraLctoGer::ConfigurarServico()
+{
     const bool faturamento = Mestre && Mestre->FGeraContabilizacao == gcFaturamento;
     Campo(QStringLiteral("CODIGOSERVICOESCRIT"))->Visible = faturamento;
     if (TnField* d = nClientDataSet->FindField(QStringLiteral("DESCRSERVICOESCRIT"))) d->Visible = faturamento;

@@ -19,6 +19,8 @@ public:
 
     void Refresh() override;
     void AntesConfigurar(TnFormRegistro* form) override;
+    // The service column shows for the postings of billing origins only.
+    void ConfigurarServico();
     void ConfigurarCampo(TnField* sender) override;
     void ConfigurarAutoValor(TnField* sender) override;
     void ValidarDado() override;
