@@ -1,4 +1,5 @@
 #include "nDovraDMDOVRALCTOCTB_U.h"
+#include "nDovraDMDovraLctoGer_U.h"
 #include "contabil/nContabilizacaoDovra.h"
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
@@ -263,4 +264,33 @@ QList<TnDovraDMDOVRALCTOCTB::TLancamentoCtb> TnDovraDMDOVRALCTOCTB::montarContaR
     l.Complemento = complemento;
     r << l;
     return r;
+}
+
+QString TnDovraDMDOVRALCTOCTB::SufixoGerencial()
+{
+    return QStringLiteral("_DovraLctoGer");
+}
+
+void TnDovraDMDOVRALCTOCTB::DepoisConfigurar(TnFormRegistro* form)
+{
+    TnDMContabilizacaoDovra::DepoisConfigurar(form);
+    if (!form) return;
+    auto* gerencial = dynamic_cast<TnDovraDMDovraLctoGer*>(form->CriarDetalhe(
+        QStringLiteral("TnDovraDMDovraLctoGer"), QStringLiteral("CODIGOESCRIT;DOVRACHAVELCTOCTB"), SufixoGerencial()));
+    if (!gerencial) return;
+    gerencial->Mestre = this;
+    gerencial->ConfigurarServico();
+    // Its rows are those of this module's postings: read them again.
+    gerencial->Fechar();
+    if (nClientDataSet->Active()) gerencial->Abrir();
+}
+
+void TnDovraDMDOVRALCTOCTB::nClientDataSetAfterOpen(TnClientDataSet& ds)
+{
+    TnDMContabilizacaoDovra::nClientDataSetAfterOpen(ds);
+    // The docked managerial postings follow the postings read now.
+    auto* gerencial = dynamic_cast<TnDovraDMDovraLctoGer*>(PegarDM(QStringLiteral("TnDovraDMDovraLctoGer"), SufixoGerencial()));
+    if (!gerencial || gerencial->Mestre != this || gerencial->HouveAlteracoes()) return;
+    gerencial->Fechar();
+    gerencial->Abrir();
 }

@@ -22,6 +22,12 @@ public:
     void CarregarContabilizacao() override;
     void GerarContabilizacao() override;
 
+    // On its form the managerial postings of the current posting are docked
+    // below it (TnDovraDMDovraLctoGer, instance suffix SufixoGerencial()).
+    void DepoisConfigurar(TnFormRegistro* form) override;
+    void nClientDataSetAfterOpen(TnClientDataSet& ds) override;
+    static QString SufixoGerencial();
+
 protected:
     void PrepararSQL() override;
 

@@ -2,6 +2,7 @@
 #include "transacoes/FuncoesTransacao.h"
 #include "transacoes/nDMContabilizacaoDovra.h"
 #include "core/nExceptions.h"
+#include "core/nTexto.h"
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
@@ -49,10 +50,24 @@ Decimal TnDovraDMDovraLctoGer::valorMestre() const
 
 void TnDovraDMDovraLctoGer::PrepararSQL()
 {
-    // The rows of the master's current posting; none without a master.
-    if (Mestre && escritMestre() != 0) {
-        nClientDataSet->CondicaoExtra = QStringLiteral("t_t.CODIGOESCRIT = ? and t_t.DOVRACHAVELCTOCTB = ?");
-        nClientDataSet->ValoresCondicaoExtra = QVariantList{escritMestre(), chaveMestre()};
+    // The rows of the master's postings (on its form the grid follows the
+    // current one); none without a master.
+    const int escrit = escritMestre();
+    QVariantList valores{escrit};
+    QStringList marcas;
+    if (Mestre && escrit != 0 && Mestre->nClientDataSet->Active()) {
+        const TnClientDataSet& m = *Mestre->nClientDataSet;
+        const int iEscrit = m.FieldByName(fEscrit)->Index(), iChave = m.FieldByName(fChave)->Index();
+        for (int i = 0; i < m.RecordCount(); ++i) {
+            if (m.ValorNaLinha(i, iEscrit).toInt() != escrit) continue;
+            marcas << QStringLiteral("?");
+            valores << m.ValorNaLinha(i, iChave);
+        }
+    }
+    if (!marcas.isEmpty()) {
+        nClientDataSet->CondicaoExtra =
+            QStringLiteral("t_t.CODIGOESCRIT = ? and t_t.DOVRACHAVELCTOCTB in (%1)").arg(marcas.join(QStringLiteral(", ")));
+        nClientDataSet->ValoresCondicaoExtra = valores;
     } else {
         nClientDataSet->CondicaoExtra = QStringLiteral("t_t.CODIGOESCRIT = ?");
         nClientDataSet->ValoresCondicaoExtra = QVariantList{-195};
@@ -63,9 +78,108 @@ void TnDovraDMDovraLctoGer::PrepararSQL()
 void TnDovraDMDovraLctoGer::AntesConfigurar(TnFormRegistro* form)
 {
     TnDMClientDataSet::AntesConfigurar(form);
+    ConfigurarServico();
+}
+
+void TnDovraDMDovraLctoGer::ConfigurarServico()
+{
     const bool faturamento = Mestre && Mestre->FGeraContabilizacao == gcFaturamento;
     Campo(QStringLiteral("CODIGOSERVICOESCRIT"))->Visible = faturamento;
     if (TnField* d = nClientDataSet->FindField(QStringLiteral("DESCRSERVICOESCRIT"))) d->Visible = faturamento;
+}
+
+QString TnDovraDMDovraLctoGer::PainelTotalizador()
+{
+    return QStringLiteral("pnlTotalizador");
+}
+
+void TnDovraDMDovraLctoGer::AtualizarTotais()
+{
+    if (!nClientDataSet || !nClientDataSet->Active()) return;
+    TnPainelDocado& painel = Painel(PainelTotalizador());
+    painel.SetTexto(QStringLiteral("EditTotal"), FormatarValor(TotalNatureza(-1)));
+    painel.SetTexto(QStringLiteral("EditTotal2"), FormatarValor(TotalNatureza(1)));
+    AtualizarPainel(PainelTotalizador());
+}
+
+void TnDovraDMDovraLctoGer::ConfigurarCampo(TnField* sender)
+{
+    TnDMClientDataSet::ConfigurarCampo(sender);
+    if (nClientDataSet->State() == TnDataSetState::Insert) return;
+    if (!sender || sender->FieldName().compare(fValor, Qt::CaseInsensitive) == 0) AtualizarTotais();
+}
+
+void TnDovraDMDovraLctoGer::nClientDataSetAfterOpen(TnClientDataSet& ds)
+{
+    TnDMClientDataSet::nClientDataSetAfterOpen(ds);
+    AtualizarTotais();
+}
+
+void TnDovraDMDovraLctoGer::nClientDataSetAfterPost(TnClientDataSet& ds)
+{
+    TnDMClientDataSet::nClientDataSetAfterPost(ds);
+    AtualizarTotais();
+}
+
+void TnDovraDMDovraLctoGer::nClientDataSetAfterDelete(TnClientDataSet& ds)
+{
+    TnDMClientDataSet::nClientDataSetAfterDelete(ds);
+    AtualizarTotais();
+}
+
+void TnDovraDMDovraLctoGer::nClientDataSetAfterScroll(TnClientDataSet& ds)
+{
+    TnDMClientDataSet::nClientDataSetAfterScroll(ds);
+    AtualizarTotais();
+}
+
+void TnDovraDMDovraLctoGer::nClientDataSetBeforeApplyUpdates(TnClientDataSet& ds)
+{
+    TnDMClientDataSet::nClientDataSetBeforeApplyUpdates(ds);
+    m_conferir.clear();
+}
+
+void TnDovraDMDovraLctoGer::nDataSetProviderAfterUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind)
+{
+    TnDMClientDataSet::nDataSetProviderAfterUpdateRecord(p, delta, kind);
+    if (kind == TnUpdateKind::Delete) return;
+    const std::pair<int, int> lancamento{delta.AsInteger(fEscrit), delta.AsInteger(fChave)};
+    if (!m_conferir.contains(lancamento)) m_conferir << lancamento;
+}
+
+void TnDovraDMDovraLctoGer::conferirTetos()
+{
+    const QList<std::pair<int, int>> lancamentos = std::exchange(m_conferir, {});
+    // Outside a transaction the rows are already committed: nothing to refuse.
+    if (!nDMConexao().InTransaction()) return;
+    for (const auto& [escrit, chave] : lancamentos) {
+        const TnCondicao doLancamento(QStringLiteral("CODIGOESCRIT = ? and DOVRACHAVELCTOCTB = ?"), {escrit, chave});
+        nDMSQLDataSet().BloquearRegistro(QStringLiteral("DOVRALCTOCTB"), doLancamento);
+        const Decimal teto = Decimal::fromVariant(PegarValorCampo(QStringLiteral("DOVRALCTOCTB"), QStringLiteral("VALORLCTOCTB"),
+                                                                  doLancamento),
+                                                  2);
+        if (teto.sign() <= 0) continue;
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select sum(VALORLCTOGER) from DOVRALCTOGER where CODIGOESCRIT = ? "
+                                                           "and DOVRACHAVELCTOCTB = ? group by NATURLCTOCTB"),
+                                            {escrit, chave});
+        while (q.next())
+            if (Decimal::fromVariant(q.value(0), 2) > teto) throw EnException(MsgTotalMaior());
+    }
+}
+
+void TnDovraDMDovraLctoGer::nClientDataSetAfterApplyUpdates(TnClientDataSet& ds)
+{
+    TnDMClientDataSet::nClientDataSetAfterApplyUpdates(ds);
+    conferirTetos();
+    AtualizarTotais();
+}
+
+void TnDovraDMDovraLctoGer::Refresh()
+{
+    TnDMClientDataSet::Refresh();
+    // The master shows what its rows add up to; one with edits of its own
+    // keeps them.
+    if (Mestre && Mestre->nClientDataSet->Active() && !Mestre->HouveAlteracoes()) Mestre->Refresh();
 }
 
 void TnDovraDMDovraLctoGer::nClientDataSetBeforeInsert(TnClientDataSet& ds)

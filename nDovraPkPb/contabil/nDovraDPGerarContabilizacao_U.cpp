@@ -169,11 +169,20 @@ void TnDovraDPGerarContabilizacao::Executar()
         TnFactoryContabilizacaoDovra::NovaContabilizacao(FDataInicial, FDataFinal, FCodigoEscrit, destino, FGerarCtb, arquivo, 0);
     contabilizacao->GerarInscricaoFederal = Param(QStringLiteral("pGerarInscFederal")).GetAsString().trimmed() == u"1";
     contabilizacao->Gerar();
-    // A detail line goes under the last top-level line.
-    TnMsgTree& arvore = MsgTree();
-    for (const TnMensagemContabilizacao& m : contabilizacao->Mensagens()) {
-        TnMensagem* pai = m.Detalhe ? arvore.Ultima() : nullptr;
-        if (pai) TnMsgTree::AddFilho(*pai, m.Tipo, m.Texto);
-        else arvore.Add(m.Tipo, m.Texto);
+    MostrarMensagens(MsgTree(), contabilizacao->Mensagens());
+}
+
+void TnDovraDPGerarContabilizacao::MostrarMensagens(TnMsgTree& arvore, const QList<TnMensagemContabilizacao>& mensagens)
+{
+    // A detail line goes under the last top-level line of the list (the
+    // tree's last one, as the list adds top-level lines only at the end).
+    bool temNo = false;
+    for (const TnMensagemContabilizacao& m : mensagens) {
+        if (m.Detalhe && temNo) {
+            TnMsgTree::AddFilho(*arvore.Ultima(), m.Tipo, m.Texto);
+        } else {
+            arvore.Add(m.Tipo, m.Texto);
+            temNo = true;
+        }
     }
 }

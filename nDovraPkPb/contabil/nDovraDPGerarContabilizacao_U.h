@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QList>
 #include "core/Decimal.h"
+#include "contabil/nContabilizacaoDovra.h"
 
 class TnDovraDPGerarContabilizacao : public TnDMPowerParam {
 public:
@@ -29,6 +30,9 @@ public:
     // The kind's name as the check shows it ("Pagamento").
     static QString NomeTipo(int tipo);
     static QString MsgDivergencia();   // after the kind's name
+    // The engine's lines into `arvore`: a detail line under the last
+    // top-level line (at the top level when there is none yet).
+    static void MostrarMensagens(TnMsgTree& arvore, const QList<TnMensagemContabilizacao>& mensagens);
 
     QList<int> FGerarCtb;
 

@@ -10,6 +10,7 @@
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
+#include "nFormTeste.h"
 
 extern "C" const char* nPacote_nDovraPkPb();
 
@@ -142,6 +143,23 @@ TEST_F(TesteLancamentoGerencial, AlteracaoContaSoAPropriaLinhaNoLimite)
     dm->nClientDataSet->Post();
 }
 
+TEST_F(TesteLancamentoGerencial, LimiteConferidoAoGravarComLinhasDeOutroDesktop)
+{
+    TnDovraDMDovraLctoGer* dm = Abrir(10);
+    // Another desktop splits 500,00 of the posting meanwhile.
+    InserirOutroDesktop("DOVRALCTOGER", {{"CODIGOESCRIT", 1}, {"DOVRACHAVELCTOCTB", 10}, {"CODIGOCENTROCUSTO", 13},
+                                         {"SEQ", 1}, {"NATURLCTOCTB", 1}, {"VALORLCTOGER", "500.00"}});
+    Linha(dm, 11, 1, "600.00");
+    EXPECT_EQ(MensagemDe([&] { dm->Gravar(); }), TnDovraDMDovraLctoGer::MsgTotalMaior());
+    EXPECT_EQ(Gravadas(), QStringList{"10 13 1 500.00"});
+    ASSERT_TRUE(dm->HouveAlteracoes());
+    dm->nClientDataSet->Edit();
+    dm->Campo("VALORLCTOGER")->SetAsDecimal(D("500.00"));
+    dm->nClientDataSet->Post();
+    dm->Gravar();
+    EXPECT_EQ(Gravadas(), QStringList({"10 11 1 500.00", "10 13 1 500.00"}));
+}
+
 TEST_F(TesteLancamentoGerencial, CentroDeCustoForaDeUsoRecusaNovaLinha)
 {
     TnDovraDMDovraLctoGer* dm = Abrir(10, QDate(2024, 2, 29));   // cost centres from 01/03/2024
@@ -194,6 +212,59 @@ TEST_F(TesteLancamentoGerencial, ServicoSoNosLancamentosDoFaturamento)
         m_mestre->FGeraContabilizacao = tipo;
         dm->AntesConfigurar(nullptr);
         EXPECT_EQ(dm->Campo("CODIGOSERVICOESCRIT")->Visible, visivel) << int(tipo);
+    }
+}
+
+TEST_F(TesteLancamentoGerencial, PainelDeTotaisPorNatureza)
+{
+    const auto totais = [](TnDovraDMDovraLctoGer* dm) {
+        const TnPainelDocado& p = dm->Painel(TnDovraDMDovraLctoGer::PainelTotalizador());
+        return QStringList{p.Texto("EditTotal"), p.Texto("EditTotal2")};   // credit, debit
+    };
+    TnDovraDMDovraLctoGer* dm = Abrir(10);
+    EXPECT_EQ(totais(dm), QStringList({"0,00", "0,00"}));
+    Linha(dm, 11, 1, "600.00");
+    Linha(dm, 12, 1, "400.00");
+    EXPECT_EQ(totais(dm), QStringList({"0,00", "1.000,00"}));
+
+    // Posting 20 has both accounts: each nature on its side.
+    TnDovraDMDovraLctoGer* ambos = Abrir(20);
+    Linha(ambos, 11, 1, "250.00");
+    Linha(ambos, 12, -1, "300.00");
+    EXPECT_EQ(totais(ambos), QStringList({"300,00", "250,00"}));
+    ambos->Gravar();
+    EXPECT_EQ(totais(Abrir(20)), QStringList({"300,00", "250,00"}));
+    ASSERT_TRUE(ambos->nClientDataSet->Locate("CODIGOCENTROCUSTO", QVariantList{12}));
+    ambos->Excluir();
+    EXPECT_EQ(totais(ambos), QStringList({"0,00", "250,00"}));
+}
+
+TEST_F(TesteLancamentoGerencial, DocadoNosLancamentosSegueOAtual)
+{
+    // Transaction 10 has postings 10 and 20, each with a managerial row.
+    Inserir("DOVRAACERTOCTB", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 10}, {"DOVRACHAVELCTOCTB", 20}});
+    Inserir("DOVRALCTOGER", {{"CODIGOESCRIT", 1}, {"DOVRACHAVELCTOCTB", 10}, {"CODIGOCENTROCUSTO", 11}, {"SEQ", 1},
+                             {"NATURLCTOCTB", 1}, {"VALORLCTOGER", "100.00"}});
+    Inserir("DOVRALCTOGER", {{"CODIGOESCRIT", 1}, {"DOVRACHAVELCTOCTB", 20}, {"CODIGOCENTROCUSTO", 12}, {"SEQ", 1},
+                             {"NATURLCTOCTB", -1}, {"VALORLCTOGER", "50.00"}});
+    TnDovraDMDovraLctoGer* solto = Abrir(10);
+    TnFormRegistroTeste form;
+    m_mestre->DepoisConfigurar(&form);
+    EXPECT_EQ(form.Detalhes, QStringList{"TnDovraDMDovraLctoGer|CODIGOESCRIT;DOVRACHAVELCTOCTB"});
+
+    // As the form links it: the rows of the current posting, with its totals.
+    solto->nClientDataSet->SetMasterSource(m_mestre->nClientDataSet, "CODIGOESCRIT;DOVRACHAVELCTOCTB",
+                                           "CODIGOESCRIT;DOVRACHAVELCTOCTB");
+    const struct { int chave, centro; const char* credito; const char* debito; } casos[] = {
+        {10, 11, "0,00", "100,00"}, {20, 12, "50,00", "0,00"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.chave);
+        ASSERT_TRUE(m_mestre->nClientDataSet->Locate("DOVRACHAVELCTOCTB", QVariantList{c.chave}));
+        ASSERT_EQ(solto->nClientDataSet->RecordCount(), 1);
+        EXPECT_EQ(solto->Campo("CODIGOCENTROCUSTO")->AsInteger(), c.centro);
+        const TnPainelDocado& p = solto->Painel(TnDovraDMDovraLctoGer::PainelTotalizador());
+        EXPECT_EQ(p.Texto("EditTotal"), c.credito);
+        EXPECT_EQ(p.Texto("EditTotal2"), c.debito);
     }
 }
 
