@@ -2,9 +2,12 @@
 // Receivable headers (DOVRACONTARECEBERCAB): field states, header checks, the
 // instalment plan through the instalment dialog into the shared title list
 // (stored with the header in its save; an unconfirmed dialog drops the post
-// silently), the instalments following the header's account, and the
-// deletion of the instalments with the header (refused while one has a
-// receipt). Details: instalments "Rec", receipts "Bax", guarantors "Fia".
+// silently), the instalments following the header's account, their boletos
+// following its boleto configuration and their promissory notes its document
+// type, the offer to print them after a save, the header's accounting
+// postings, and the deletion of the instalments with the header (refused
+// while one has a receipt). Details: instalments "Rec", receipts "Bax",
+// guarantors "Fia".
 #include "registration/nDMClientDataSet.h"
 #include "core/Decimal.h"
 #include <QDate>
