@@ -18,7 +18,10 @@
 #include "data/nField.h"
 #include <QProcess>
 #include <QSqlQuery>
+#include <future>
+#include <latch>
 #include <tuple>
+#include <vector>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -331,6 +334,59 @@ TEST_F(TesteBoletosContaReceber, ContabilizacaoNaPrimeiraEdicaoAvisaSemFalhar)
     EXPECT_TRUE(Dlg().Mensagens[0].startsWith(QStringLiteral("Contabilização da conta a receber 10 não gerada")))
         << Dlg().Mensagens[0].toStdString();
     EXPECT_EQ(Perguntas(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Two desktops issuing boletos of one configuration at the same time take
+// different our-numbers and leave the counter past both.
+class TesteBoletosDesktops : public TesteBoletosContaReceber {
+protected:
+    bool BancoCompartilhado() const override { return true; }
+};
+
+TEST_F(TesteBoletosDesktops, DoisDesktopsNaoRepetemNossoNumero)
+{
+    for (int cab : {10, 11}) {
+        Inserir("DOVRACONTARECEBERCAB", {{"CODIGOESCRIT", 1}, {"CODIGORECEBERCAB", cab}, {"CODIGOPESSOAFIN", 7},
+                                         {"DATALANCAMENTORECCAB", QDate(2024, 1, 10)}, {"CODIGOCONTA", 20}, {"TIPODOCCAB", 1},
+                                         {"CODIGOEMPRESACFGBOLETO", 1}, {"TIPOVENCTOCAB", 0}, {"PARCELASCAB", 3},
+                                         {"DATAVENCTORECCAB", QDate(2024, 1, 31)}, {"VALORRECCAB", "300.00"}});
+        for (int p : {1, 2, 3})
+            Inserir("DOVRACONTARECEBER", {{"CODIGOESCRIT", 1}, {"CODIGORECEBERCAB", cab}, {"CODIGORECEBER", p}, {"PARCELAREC", p},
+                                          {"DATALANCAMENTOREC", QDate(2024, 1, 10)}, {"DATAVENCIMENTOREC", QDate(2024, p, 20)},
+                                          {"VALORREC", "100.00"}, {"SALDOREC", "100.00"}, {"NOMINALREC", "100.00"},
+                                          {"SITUACAOREC", 1}, {"CODIGOCONTA", 20}, {"CODIGOPESSOAFIN", 7}});
+    }
+    std::latch prontos(2);
+    std::vector<std::future<QString>> fs;
+    for (int cab : {10, 11})
+        fs.push_back(std::async(std::launch::async, [&, cab] {
+            try {
+                TnDMConexao con;
+                ConectarOutroDesktop(con, UrlBanco());
+                TnConexaoAtual atual(con);
+                TnListaTitulos lista;
+                lista.CodigoEscrit = 1;
+                lista.CodigoCabecalho = cab;
+                prontos.arrive_and_wait();
+                TnTransacaoScope transacao;
+                lista.CarregarParcelas();
+                lista.EmitirBoletos();
+                transacao.Commit();
+                return QString();
+            } catch (const std::exception& e) {
+                return QString::fromUtf8(e.what());
+            }
+        }));
+    for (auto& f : fs) EXPECT_EQ(f.get(), QString());
+    EXPECT_EQ(Contar("BOLETO"), 6);
+    EXPECT_EQ(Valor("select count(distinct NOSSONUMERO) from BOLETO").toInt(), 6);
+    EXPECT_EQ(Valor("select max(NOSSONUMERO) from BOLETO").toLongLong(), 6);
+    EXPECT_EQ(ProximoNossoNumero(1), 7);
+    EXPECT_EQ(Contar("DOVRACONTARECEBER", "CODIGOBOLETO is null"), 0);
 }
 
 } // namespace
