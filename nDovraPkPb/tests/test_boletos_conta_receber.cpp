@@ -10,6 +10,7 @@
 #include "transacoes/FuncoesTransacao.h"
 #include "transacoes/ListaTitulos.h"
 #include "transacoes/ParcelasTitulo.h"
+#include "transacoes/nDMContabilizacaoDovra.h"
 #include "core/nExceptions.h"
 #include "core/nMensagens.h"
 #include "core/nRegistro.h"
@@ -334,6 +335,18 @@ TEST_F(TesteBoletosContaReceber, ContabilizacaoNaPrimeiraEdicaoAvisaSemFalhar)
     EXPECT_TRUE(Dlg().Mensagens[0].startsWith(QStringLiteral("Contabilização da conta a receber 10 não gerada")))
         << Dlg().Mensagens[0].toStdString();
     EXPECT_EQ(Perguntas(), 0);
+
+    // "Integração Contábil" hands the current header to the accounting module,
+    // which lives as long as the header's module.
+    m_cab->ExibirIntegracaoContabil();
+    TnDMContabilizacaoDovra* ctb = m_cab->DMIntegracaoCtb();
+    ASSERT_NE(ctb, nullptr);
+    EXPECT_EQ(ctb->Param(QStringLiteral("pCodigoCabecalho")).GetAsInteger(), 10);
+    EXPECT_EQ(ctb->Param(QStringLiteral("pCodigoPessoaFin")).GetAsInteger(), 7);
+    EXPECT_EQ(ctb->Param(QStringLiteral("pDataEmissao")).Value().toDate(), QDate(2024, 1, 10));
+    m_guardaCab.reset();
+    m_cab = nullptr;
+    EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDMDOVRALCTOCTB"), QStringLiteral("DovraContaReceberCab")), nullptr);
 }
 
 } // namespace
