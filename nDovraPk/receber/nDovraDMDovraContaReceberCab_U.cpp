@@ -10,6 +10,12 @@
 #include "transacoes/FuncoesTransacao.h"
 #include "transacoes/ListaTitulos.h"
 #include "transacoes/ParcelasTitulo.h"
+#include "transacoes/nDMContabilizacaoDovra.h"
+#include "core/nDialogos.h"
+#include "core/nMensagens.h"
+#include "core/nTexto.h"
+#include "nDovraRRBoletosReceber_U.h"
+#include <QSqlQuery>
 
 N_REGISTRAR_CLASSE(TnDovraDMDovraContaReceberCab);
 N_REGISTRAR_CLASSE(TnDovraDCDovraContaReceberCab);
@@ -26,6 +32,10 @@ const QString kVALOR = QStringLiteral("VALORRECCAB");
 const QString kCONTA = QStringLiteral("CODIGOCONTA");
 const QString kTIPODOC = QStringLiteral("TIPODOCCAB");
 const QString kBOLETO = QStringLiteral("CODIGOEMPRESACFGBOLETO");
+const QString kCLASSECTB = QStringLiteral("TnDovraDMDOVRALCTOCTB");
+const QString kSUFIXOCTB = QStringLiteral("DovraContaReceberCab");
+
+int inteiroOuZero(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
 
 bool vazioCab(const TnField* f) { return !f || f->IsNull() || f->AsString().trimmed().isEmpty(); }
 } // namespace
@@ -107,6 +117,8 @@ void TnDovraDMDovraContaReceberCab::CarregarTitulo(TnListaTitulos& lista)
     lista.EspecieNF = Campo(QStringLiteral("ESPECIENF"))->AsString();
     lista.SerieNF = Campo(QStringLiteral("SERIENF"))->AsString();
     lista.NumeroNF = Campo(QStringLiteral("NUMERONF"))->AsInteger();
+    lista.CodigoEmpresaCfgBoleto = Campo(kBOLETO)->IsNull() ? 0 : Campo(kBOLETO)->AsInteger();
+    lista.Promissoria = Campo(kTIPODOC)->AsInteger() == 3;
     lista.Erro.clear();
 }
 
@@ -151,6 +163,7 @@ void TnDovraDMDovraContaReceberCab::nClientDataSetBeforePost(TnClientDataSet& ds
     // of them, runs the plan; unconfirmed, the row stays in edit.
     const bool gerar = ds.State() == TnDataSetState::Insert ||
                        (ds.State() == TnDataSetState::Edit && Campo(kPARCELAS)->Enabled() && Campo(kPARCELAS)->AsInteger() > 0);
+    FImprimirBoleto = ds.State() == TnDataSetState::Insert;
     if (!gerar) return;
     m_titulosPendentes = false;
     if (!Parcelamento()) Abort();
@@ -177,6 +190,8 @@ void TnDovraDMDovraContaReceberCab::nDataSetProviderAfterUpdateRecord(TnDataSetP
         nDMSQLDataSet().BloquearRegistro(QStringLiteral("DOVRACONTARECEBER"), chave);
         if (PegarTemRegistro(QStringLiteral("DOVRACONTARECEBERBAIXA"), chave)) throw EnException(TnListaTitulos::MsgTituloBaixado());
         nDMConexao().Executar(QStringLiteral("delete from DOVRACONTARECEBERFIADOR where ") + chave.Sql, chave.Valores);
+        TnListaTitulos::ExcluirBoletos(escrit, cab);
+        TnListaTitulos::ExcluirNotasPromissorias(escrit, cab);
         nDMConexao().Executar(QStringLiteral("delete from DOVRACONTARECEBER where ") + chave.Sql, chave.Valores);
         return;
     }
@@ -187,6 +202,8 @@ void TnDovraDMDovraContaReceberCab::nDataSetProviderAfterUpdateRecord(TnDataSetP
         lista.TipoTitulo = 1;
         lista.CodigoEscrit = escrit;
         lista.CodigoCabecalho = cab;
+        lista.CodigoEmpresaCfgBoleto = inteiroOuZero(delta.Value(kBOLETO));
+        lista.Promissoria = inteiroOuZero(delta.Value(kTIPODOC)) == 3;
         for (TnTitulosFinanceiro& t : lista.Titulos) {
             t.CodigoEscrit = escrit;
             t.CodigoCabecalho = QString::number(cab);
@@ -198,10 +215,247 @@ void TnDovraDMDovraContaReceberCab::nDataSetProviderAfterUpdateRecord(TnDataSetP
         }
         lista.Titulos.clear();
     }
+    if (kind == TnUpdateKind::Insert) {
+        GerarContabilizacaoDovra(escrit, cab, delta.AsInteger(QStringLiteral("CODIGOPESSOAFIN")), delta.Value(kEMISSAO).toDate(),
+                                 delta.AsDecimal(kVALOR));
+        m_avisoContabil = !MensagensContabeis.isEmpty();
+        m_depoisGravar = true;
+        return;
+    }
+    if (kind != TnUpdateKind::Modify) return;
+    bool resposta = false;
+    if (delta.Alterado(kBOLETO)) {
+        resposta = VerificarBoletos(escrit, cab, delta.OldValue(kBOLETO), delta.NewValue(kBOLETO));
+        TnListaTitulos::GetInstance().Titulos.clear();
+    }
     // The instalments follow the header's account, settled ones included.
-    if (kind == TnUpdateKind::Modify && delta.Alterado(kCONTA))
+    if (delta.Alterado(kCONTA))
         nDMConexao().Executar(QStringLiteral("update DOVRACONTARECEBER set CODIGOCONTA = ? where CODIGOESCRIT = ? and CODIGORECEBERCAB = ?"),
                               {delta.AsInteger(kCONTA), escrit, cab});
+    if (delta.Alterado(kTIPODOC))
+        resposta = VerificarNotasPromissorias(escrit, cab, delta.OldValue(kTIPODOC), delta.NewValue(kTIPODOC));
+    FImprimirBoleto = FImprimirBoleto || resposta;
+    m_depoisGravar = true;
+}
+
+void TnDovraDMDovraContaReceberCab::nClientDataSetAfterApplyUpdates(TnClientDataSet& ds)
+{
+    TnDMClientDataSet::nClientDataSetAfterApplyUpdates(ds);
+    if (!m_depoisGravar || ds.ChangeCount() > 0) return;
+    m_depoisGravar = false;
+    if (m_avisoContabil) {
+        m_avisoContabil = false;
+        QStringList textos;
+        for (const auto& m : std::as_const(MensagensContabeis)) textos << m.second;
+        nShowMessage(textos.join(u'\n'));
+    }
+    if (!ds.Active() || ds.IsEmpty()) return;
+    ConfigurarCampo(nullptr);
+    const bool imprimir = FImprimirBoleto;
+    FImprimirBoleto = false;
+    if (imprimir && ImpressaoHabilitada() && nConfirmar(MsgImprimir())) Boletos();
+}
+
+// ---- boletos and promissory notes
+
+void TnDovraDMDovraContaReceberCab::GerarTitulos(int escrit, int cab)
+{
+    TnListaTitulos& lista = TnListaTitulos::GetInstance();
+    lista.Clear();
+    lista.TipoTitulo = 1;
+    lista.CodigoEscrit = escrit;
+    lista.CodigoCabecalho = cab;
+    lista.CarregarParcelas();
+}
+
+void TnDovraDMDovraContaReceberCab::CriarBoletos(int escrit, int cab)
+{
+    GerarTitulos(escrit, cab);
+    TnListaTitulos::GetInstance().EmitirBoletos();
+}
+
+void TnDovraDMDovraContaReceberCab::RecriarBoletos(int escrit, int cab)
+{
+    GerarTitulos(escrit, cab);
+    TnListaTitulos::GetInstance().RecriarBoleto();
+}
+
+void TnDovraDMDovraContaReceberCab::ExcluirBoletos(int escrit, int cab) { TnListaTitulos::ExcluirBoletos(escrit, cab); }
+
+bool TnDovraDMDovraContaReceberCab::VerificarBoletos(int escrit, int cab, const QVariant& antiga, const QVariant& nova)
+{
+    if (nova.isNull() || nova.toInt() == 0) {
+        ExcluirBoletos(escrit, cab);
+        return false;
+    }
+    if (!antiga.isNull() && antiga.toInt() != 0)
+        RecriarBoletos(escrit, cab);
+    else
+        CriarBoletos(escrit, cab);
+    return true;
+}
+
+int TnDovraDMDovraContaReceberCab::CriarNotaPromissoria(int escrit, int cab)
+{
+    return TnListaTitulos::CriarNotasPromissorias(escrit, cab);
+}
+
+void TnDovraDMDovraContaReceberCab::ExcluirPromissoria(int escrit, int cab) { TnListaTitulos::ExcluirNotasPromissorias(escrit, cab); }
+
+bool TnDovraDMDovraContaReceberCab::VerificarNotasPromissorias(int escrit, int cab, const QVariant& antigo, const QVariant& novo)
+{
+    if (inteiroOuZero(antigo) == 3) {
+        ExcluirPromissoria(escrit, cab);
+        return false;
+    }
+    if (inteiroOuZero(novo) == 3) {
+        CriarNotaPromissoria(escrit, cab);
+        return true;
+    }
+    return false;
+}
+
+// ---- accounting
+
+void TnDovraDMDovraContaReceberCab::DataModuleDestroy()
+{
+    TnDMClientDataSet::DataModuleDestroy();
+    if (TnDataModule* dm = m_ctbCriada ? PegarDM(kCLASSECTB, kSUFIXOCTB) : nullptr) DestruirDMDefinitivo(dm);
+    m_ctbCriada = false;
+}
+
+TnDMContabilizacaoDovra* TnDovraDMDovraContaReceberCab::DMIntegracaoCtb() const
+{
+    return m_ctbCriada ? dynamic_cast<TnDMContabilizacaoDovra*>(PegarDM(kCLASSECTB, kSUFIXOCTB)) : nullptr;
+}
+
+TnDMContabilizacaoDovra* TnDovraDMDovraContaReceberCab::CriarDMIntegracaoCtb()
+{
+    if (TnDMContabilizacaoDovra* ctb = DMIntegracaoCtb()) return ctb;
+    if (!nClasseRegistrada(kCLASSECTB)) return nullptr;
+    TnDataModule* dm = CriarDM(kCLASSECTB, nullptr, kSUFIXOCTB);
+    auto* ctb = dynamic_cast<TnDMContabilizacaoDovra*>(dm);
+    if (!ctb) {
+        if (dm) DestruirDMDefinitivo(dm);
+        return nullptr;
+    }
+    m_ctbCriada = true;
+    ctb->FGeraContabilizacao = gcContaReceber;
+    if (!ctb->npqPowerParam.FindParam(QStringLiteral("pCodigoCabecalho")))
+        ctb->npqPowerParam.AddParam(QStringLiteral("pCodigoCabecalho"), TnTipoParam::Integer, QStringLiteral("Chave Conta a Receber"));
+    if (!ctb->npqPowerParam.FindParam(QStringLiteral("pCodigoPessoaFin")))
+        ctb->npqPowerParam.AddParam(QStringLiteral("pCodigoPessoaFin"), TnTipoParam::Integer,
+                                    Campo(QStringLiteral("CODIGOPESSOAFIN"))->Caption());
+    return ctb;
+}
+
+void TnDovraDMDovraContaReceberCab::SetarParametrosIntegracaoCtb(TnDMContabilizacaoDovra& ctb, int escrit, int cab, int pessoa,
+                                                                const QDate& emissao, const Decimal& valor)
+{
+    ctb.Param(QStringLiteral("pCodigoEscrit")).SetAsInteger(escrit);
+    ctb.Param(QStringLiteral("pCodigoCabecalho")).SetAsInteger(cab);
+    ctb.Param(QStringLiteral("pCodigoPessoaFin")).SetAsInteger(pessoa);
+    ctb.Param(QStringLiteral("pDataEmissao")).SetAsDate(emissao);
+    ctb.Param(QStringLiteral("pValor")).SetValue(QVariant::fromValue(valor));
+}
+
+void TnDovraDMDovraContaReceberCab::GerarContabilizacaoDovra(int escrit, int cab, int pessoa, const QDate& emissao,
+                                                             const Decimal& valor)
+{
+    MensagensContabeis.clear();
+    const QString naoGerada = QStringLiteral("Contabilização da conta a receber %1 não gerada: %2");
+    TnDMContabilizacaoDovra* ctb = CriarDMIntegracaoCtb();
+    if (!ctb) {
+        MensagensContabeis << qMakePair(int(ntMsgAviso), naoGerada.arg(cab).arg(QStringLiteral("módulo de contabilização não disponível.")));
+        return;
+    }
+    SetarParametrosIntegracaoCtb(*ctb, escrit, cab, pessoa, emissao, valor);
+    // Its refusal is a warning: the header is stored all the same.
+    const bool exibia = ctb->FExibirExcessao;
+    ctb->FExibirExcessao = false;
+    try {
+        ctb->GerarContabilizacao();
+    } catch (...) {
+        ctb->FExibirExcessao = exibia;
+        throw;
+    }
+    ctb->FExibirExcessao = exibia;
+    if (!ctb->UltimoErro().isEmpty()) MensagensContabeis << qMakePair(int(ntMsgAviso), naoGerada.arg(cab).arg(ctb->UltimoErro()));
+}
+
+void TnDovraDMDovraContaReceberCab::ExibirIntegracaoContabil()
+{
+    if (!nClientDataSet->Active() || Campo(kESCRIT)->AsInteger() == 0) return;
+    TnDMContabilizacaoDovra* ctb = CriarDMIntegracaoCtb();
+    if (!ctb)
+        throw EnException(QStringLiteral("A integração contábil não está disponível: a classe %1 não está registrada.").arg(kCLASSECTB));
+    SetarParametrosIntegracaoCtb(*ctb, Campo(kESCRIT)->AsInteger(), Campo(kCAB)->AsInteger(),
+                                 Campo(QStringLiteral("CODIGOPESSOAFIN"))->AsInteger(), Campo(kEMISSAO)->AsDate(),
+                                 Campo(kVALOR)->AsDecimal());
+    ctb->CarregarContabilizacao();
+    if (Form()) nMostrarFormModal(ctb);
+}
+
+// ---- printing
+
+bool TnDovraDMDovraContaReceberCab::ImpressaoHabilitada()
+{
+    if (!nClientDataSet->Active() || nClientDataSet->IsEmpty()) return false;
+    return (!Campo(kBOLETO)->IsNull() && Campo(kBOLETO)->AsInteger() > 0) || Campo(kTIPODOC)->AsInteger() == 3;
+}
+
+TnImpressaoCabReceber TnDovraDMDovraContaReceberCab::PrepararImpressao()
+{
+    TnImpressaoCabReceber imp;
+    const int escrit = Campo(kESCRIT)->AsInteger(), cab = Campo(kCAB)->AsInteger();
+    const QString entrada = Campo(QStringLiteral("DATAENTRADARECCAB"))->IsNull()
+                                ? QString()
+                                : FormatarData(Campo(QStringLiteral("DATAENTRADARECCAB"))->AsDate());
+    if (Campo(kTIPODOC)->AsInteger() == 3) {
+        auto r = std::make_shared<TSulmaRRNotaPromissoria>();
+        r->SetParam(QStringLiteral("pCODIGOESCRIT"), QString::number(escrit));
+        r->SetParam(QStringLiteral("pCodigoReceberCab"), QString::number(cab));
+        r->SetParam(QStringLiteral("pDataVencIni"), entrada);
+        r->SetParam(QStringLiteral("pDataVencFim"), entrada);
+        r->SetParam(QStringLiteral("pTipoPromissoria"), QStringLiteral("1"));
+        imp.Nome = TSulmaRRNotaPromissoria::Nome();
+        imp.Relatorio = r;
+        imp.GerarPdf = [r](const QString& arquivo) { return r->GerarPdf(arquivo); };
+        imp.Imprimir = [r](QWidget* pai) { return r->Imprimir(pai); };
+        return imp;
+    }
+    QStringList codigos;
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select CODIGOBOLETO from DOVRACONTARECEBER where CODIGOESCRIT = ? and "
+                                                       "CODIGORECEBERCAB = ? and SITUACAOREC = 1 order by CODIGORECEBER"),
+                                        {escrit, cab});
+    while (q.next())
+        if (!q.value(0).isNull() && q.value(0).toInt() != 0) codigos << QString::number(q.value(0).toInt());
+    if (codigos.isEmpty()) return imp;
+    auto r = std::make_shared<TFimraRRBoletoGrafico>();
+    r->SetParam(QStringLiteral("pCODIGOESCRIT"), QString::number(escrit));
+    r->SetParam(QStringLiteral("pCompetInicial"), entrada);
+    r->SetParam(QStringLiteral("pCompetFinal"), entrada);
+    r->SetParam(QStringLiteral("pConfiguracaoBoleto"), Campo(kBOLETO)->AsString());
+    r->SetParam(QStringLiteral("pBanco"), QStringLiteral("0"));
+    r->SetParam(QStringLiteral("pCodigoBolRecibo"), codigos.join(u';'));
+    r->SetParam(QStringLiteral("pOrigemLctoCaixa"), QStringLiteral("2"));
+    r->SetParam(QStringLiteral("pOrdem"), QStringLiteral("0"));
+    imp.Nome = TFimraRRBoletoGrafico::Nome();
+    imp.Relatorio = r;
+    imp.GerarPdf = [r](const QString& arquivo) { return r->GerarPdf(arquivo); };
+    imp.Imprimir = [r](QWidget* pai) { return r->Imprimir(pai); };
+    return imp;
+}
+
+void TnDovraDMDovraContaReceberCab::Boletos()
+{
+    if (!ImpressaoHabilitada()) return;
+    TnImpressaoCabReceber imp = PrepararImpressao();
+    if (!imp.Relatorio) return;
+    if (ImpressaoSemTela)
+        ImpressaoSemTela(imp);
+    else
+        imp.Imprimir(nullptr);
 }
 
 void TnDovraDMDovraContaReceberCab::nClientDataSetCODIGOCONTASetText(const QString& texto)
@@ -235,9 +489,25 @@ void TnDovraDMDovraContaReceberCab::DepoisConfigurar(TnFormRegistro* form)
                           [this] {
                               if (Campo(kPARCELAS)->Enabled() && Parcelamento()) m_titulosPendentes = true;
                           });
-    form->CriarDetalhe(QStringLiteral("TnDovraDMDOVRAContaReceber"), QStringLiteral("CODIGOESCRIT;CODIGORECEBERCAB"), QStringLiteral("Rec"));
-    form->CriarDetalhe(QStringLiteral("TnDovraDMDOVRAContaReceberBaixa"), QStringLiteral("CODIGOESCRIT;CODIGORECEBERCAB"),
-                       QStringLiteral("Bax"));
+    form->CriarToolButton(QStringLiteral("Imprimir Boletos/Promissórias"), QStringLiteral("Imprimir Boletos/Promissórias"), 43,
+                          QStringLiteral("Ctrl+Shift+B"), [this] { Boletos(); });
+    form->CriarToolButton(QStringLiteral("Integração Contábil"), QStringLiteral("Integração Contábil"), 122, QStringLiteral("Ctrl+I"),
+                          [this] { ExibirIntegracaoContabil(); });
+    TnDMClientDataSet* parcelas = form->CriarDetalhe(QStringLiteral("TnDovraDMDOVRAContaReceber"),
+                                                     QStringLiteral("CODIGOESCRIT;CODIGORECEBERCAB"), QStringLiteral("Rec"));
+    TnDMClientDataSet* baixas = form->CriarDetalhe(QStringLiteral("TnDovraDMDOVRAContaReceberBaixa"),
+                                                   QStringLiteral("CODIGOESCRIT;CODIGORECEBERCAB"), QStringLiteral("Bax"));
     form->CriarDetalhe(QStringLiteral("TnDovraDMDOVRACONTARECEBERFIADOR"), QStringLiteral("CODIGOESCRIT;CODIGORECEBERCAB"),
                        QStringLiteral("Fia"));
+    // Activating the window reads the instalments and receipts again, unless
+    // one of them (or the header) holds unsaved changes.
+    AoAtivarFormReceber(form, [this, parcelas, baixas] {
+        auto pendente = [](TnDMClientDataSet* dm) {
+            return dm && dm->nClientDataSet->Active() &&
+                   (dm->nClientDataSet->State() != TnDataSetState::Browse || dm->nClientDataSet->ChangeCount() > 0);
+        };
+        if (pendente(this) || pendente(parcelas) || pendente(baixas)) return;
+        for (TnDMClientDataSet* d : {parcelas, baixas})
+            if (d && d->nClientDataSet->Active()) d->nClientDataSet->Refresh();
+    });
 }

@@ -8,6 +8,8 @@
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/FuncoesTransacao.h"
 #include "transacoes/ListaCds.h"
+#include "transacoes/ListaTitulos.h"
+#include <QSqlQuery>
 
 N_REGISTRAR_CLASSE(TnDovraDMDovraContaReceber);
 
@@ -164,9 +166,59 @@ void TnDovraDMDovraContaReceber::nDataSetProviderAfterUpdateRecord(TnDataSetProv
     const int escrit = delta.AsInteger(kESCRIT);
     if (kind == TnUpdateKind::Delete || (kind == TnUpdateKind::Modify && delta.Alterado(kVALOR)))
         AtualizarCabecalho(escrit, delta.AsInteger(kCAB));
+    if (kind == TnUpdateKind::Modify && (delta.Alterado(kVALOR) || delta.Alterado(kVENCIMENTO))) RecriarBoleto(delta);
     const QVariant nota = delta.Value(kPROMISSORIA);
     if (kind == TnUpdateKind::Modify && delta.Alterado(kVENCIMENTO) && !nota.isNull() && nota.toInt() != 0)
         nDMConexao().Executar(QStringLiteral("update NOTAPROMISSORIA set DATAVENCIMENTO = ? "
                                              "where CODIGOESCRIT = ? and CODIGONOTAPROMISSORIA = ?"),
                               {delta.Value(kVENCIMENTO), escrit, nota.toInt()});
+}
+
+void TnDovraDMDovraContaReceber::RecriarBoleto(const TnDeltaRecord& delta)
+{
+    const int escrit = delta.AsInteger(kESCRIT), cab = delta.AsInteger(kCAB);
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral("select NUMERONF, ESPECIENF, SERIENF, CODIGOEMPRESACFGBOLETO, HISTORICOCAIXACAB, DATALANCAMENTORECCAB "
+                       "from DOVRACONTARECEBERCAB where CODIGOESCRIT = ? and CODIGORECEBERCAB = ?"),
+        {escrit, cab});
+    if (!q.next() || q.value(3).isNull() || q.value(3).toInt() == 0) return;
+    TnListaTitulos& lista = TnListaTitulos::GetInstance();
+    lista.Clear();
+    lista.TipoTitulo = 1;
+    lista.CodigoEscrit = escrit;
+    lista.CodigoCabecalho = cab;
+    lista.CodigoPessoaFin = delta.AsInteger(QStringLiteral("CODIGOPESSOAFIN"));
+    lista.CodigoEmpresaCfgBoleto = q.value(3).toInt();
+    lista.Observacao = q.value(4).toString();
+    lista.EspecieNF = q.value(1).toString().trimmed();
+    lista.SerieNF = q.value(2).toString().trimmed();
+    lista.NumeroNF = q.value(0).toInt();
+    lista.DataEmissao = q.value(5).toDate();
+    q.finish();
+    const QVariant descricao = lista.CodigoHistorico == 0
+                                   ? QVariant()
+                                   : PegarValorCampo(QStringLiteral("DOVRAHISTORICO"), QStringLiteral("DESCRHISTCTB"),
+                                                     TnCondicao(QStringLiteral("CODIGOHISTCTB = ?"), {lista.CodigoHistorico}));
+    QStringList partes;
+    if (!lista.EspecieNF.isEmpty()) partes << lista.EspecieNF + u'/';
+    if (!lista.SerieNF.isEmpty()) partes << lista.SerieNF + u'/';
+    if (lista.NumeroNF != 0) partes << QString::number(lista.NumeroNF);
+    TnTitulosFinanceiro t;
+    t.CodigoEscrit = escrit;
+    t.CodigoCabecalho = QString::number(cab);
+    t.CodigoTitulo = QString::number(delta.AsInteger(kREC));
+    t.CodigoPessoaFin = lista.CodigoPessoaFin;
+    t.Documento = partes.join(QString());
+    t.Historico = MontarHistoricoCaixa(descricao.toString(), lista.Observacao);
+    t.Lancamento = lista.DataEmissao;
+    t.Vencimento = delta.Value(kVENCIMENTO).toDate();
+    t.Valor = delta.AsDecimal(kVALOR);
+    t.Saldo = t.Valor;
+    t.Nominal = t.Valor;
+    const QVariant boleto = delta.Value(QStringLiteral("CODIGOBOLETO"));
+    t.CodigoBoleto = boleto.isNull() ? 0 : boleto.toInt();
+    t.Parcela = delta.AsInteger(QStringLiteral("PARCELAREC"));
+    lista.Titulos << t;
+    lista.RecriarBoleto();
+    lista.Clear();
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class TnSujeitoContaRecPag;
+class TnDeltaRecord;
 
 class TnDovraDMDovraContaReceber : public TnDMClientDataSet {
 public:
@@ -31,6 +32,10 @@ public:
     // Count and total of a header from its stored instalments, the header
     // locked first (inside a transaction).
     static void AtualizarCabecalho(int escrit, int cab);
+    // The boleto of one applied instalment again (value, due date), when its
+    // header has a boleto configuration; a boleto of the same configuration
+    // keeps its our-number.
+    static void RecriarBoleto(const TnDeltaRecord& delta);
 
 private:
     bool cabecalhoNegociado();
