@@ -5,6 +5,7 @@
 #include "nTestes.h"
 #include "transacoes/nDovraDPConsultaNegociacao_U.h"
 #include "transacoes/FuncoesTransacao.h"
+#include "negociacao/nDovraDPNegociacao_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
@@ -55,6 +56,10 @@ protected:
         Negociacao(1, 72, 5, QDate(2024, 3, 3), "50.00", 2, 13, 20, {});
         Negociacao(2, 73, 5, QDate(2024, 3, 3), "80.00", 1, 11, 20, {QDate(2024, 4, 3)});
         Negociacao(1, 74, 5, QDate(2024, 4, 1), "90.00", 1, 14, 20, {QDate(2024, 5, 1)});
+        // The negotiation screen leaves the registry while a stand-in takes
+        // its name; it is put back afterwards.
+        m_negociacaoReal = nClasseRegistrada(QStringLiteral("TnDovraDPNegociacao"));
+        if (m_negociacaoReal) nUnRegisterClass(QStringLiteral("TnDovraDPNegociacao"));
         m_dp = CriarDMNovoComo<TnDovraDPConsultaNegociacao>(QStringLiteral("TnDovraDPConsultaNegociacao"));
         ASSERT_NE(m_dp, nullptr);
         m_guarda = std::make_unique<TnDMGuard>(m_dp);
@@ -67,6 +72,8 @@ protected:
         m_guarda.reset();
         if (TnDataModule* area = PegarDM(QStringLiteral("TnDovraDPAreaTrabalho"))) DestruirDMDefinitivo(area);
         nUnRegisterClass(QStringLiteral("TnDovraDPNegociacao"));
+        if (m_negociacaoReal)
+            nRegisterClass(QStringLiteral("TnDovraDPNegociacao"), [] { return static_cast<TnDataModule*>(new TnDovraDPNegociacao()); });
         SetProduto(-1);
         TnTesteBanco::TearDown();
     }
@@ -122,6 +129,7 @@ protected:
 
     TnDovraDPConsultaNegociacao* m_dp = nullptr;
     std::unique_ptr<TnDMGuard> m_guarda;
+    bool m_negociacaoReal = false;
 };
 
 TEST_F(TesteConsultaNegociacao, LinhaDeUmaNegociacao)
