@@ -138,6 +138,7 @@ void TnDovraDPNegociacaoDetalhamento::ValidarDado()
 void TnDovraDPNegociacaoDetalhamento::Executar()
 {
     TnDMPowerParam::Executar();
+    if (!FNegociacao) FNegociacao = &TnNegociacao::GetInstance();
     TnNegociacao& n = *FNegociacao;
     bool valida = false;
     n.CodigoPessoaFin = Param(pCodigoPessoaFin).GetAsInteger();
@@ -156,6 +157,7 @@ void TnDovraDPNegociacaoDetalhamento::Executar()
 
 void TnDovraDPNegociacaoDetalhamento::CarregarParcelas()
 {
+    if (!FNegociacao) FNegociacao = &TnNegociacao::GetInstance();
     TnNegociacao& n = *FNegociacao;
     const QList<TnNegociacaoTitulos>& saida = n.Saidas();
     ConfigurarProgressoParcial(int(saida.size()),

@@ -549,7 +549,7 @@ void TnDovraDPNegociacao::CarregarNegociacao()
             n.DataVencto = f("DATAVENCTO")->AsDate();
             n.TipoVencto = inteiro(f("TIPOVENCTO"));
             n.DiasVencto = inteiro(f("DIASVENCTO"));
-            n.TaxaJuro = valor(f("TAXAJURO"));
+            n.TaxaJuro = f("TAXAJURO")->IsNull() ? Decimal() : Decimal::fromVariant(f("TAXAJURO")->Value(), 4).round(4);
             n.Tarifa = valor(f("TARIFA"));
             n.CodigoEmpresaCfgBoleto = inteiro(f("CODIGOEMPRESACFGBOLETO"));
         }
