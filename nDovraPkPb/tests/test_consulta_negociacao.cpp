@@ -31,7 +31,8 @@ public:
     {
         ++g_negociacoesAbertas;
         g_paramsNegociacaoAberta.clear();
-        for (const auto& p : npqPowerParam.Params()) g_paramsNegociacaoAberta.insert(p->Nome, p->Value());
+        // Parameter names are matched without regard to case.
+        for (const auto& p : npqPowerParam.Params()) g_paramsNegociacaoAberta.insert(p->Nome.toUpper(), p->Value());
     }
 };
 
@@ -201,10 +202,10 @@ TEST_F(TesteConsultaNegociacao, AbrirNegociacao)
     ASSERT_TRUE(m_dp->Grade()->Locate("CodigoNegociacao", {71}));
     m_dp->AbrirNegociacao();
     EXPECT_EQ(g_negociacoesAbertas, 1);
-    EXPECT_EQ(g_paramsNegociacaoAberta.value("pCODIGOESCRIT").toInt(), 1);
-    EXPECT_EQ(g_paramsNegociacaoAberta.value("pCodigoAcerto").toInt(), 71);
-    EXPECT_EQ(g_paramsNegociacaoAberta.value("pDataOper").toDate(), QDate(2024, 3, 2));
-    EXPECT_EQ(g_paramsNegociacaoAberta.value("pCodigoPessoaFin").toInt(), 5);
+    EXPECT_EQ(g_paramsNegociacaoAberta.value("PCODIGOESCRIT").toInt(), 1);
+    EXPECT_EQ(g_paramsNegociacaoAberta.value("PCODIGOACERTO").toInt(), 71);
+    EXPECT_EQ(g_paramsNegociacaoAberta.value("PDATAOPER").toDate(), QDate(2024, 3, 2));
+    EXPECT_EQ(g_paramsNegociacaoAberta.value("PCODIGOPESSOAFIN").toInt(), 5);
 }
 
 } // namespace
