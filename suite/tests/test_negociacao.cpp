@@ -336,7 +336,10 @@ TEST_F(TesteNegociacao, GravarLigaTudoERelerMostraOQueFoiNegociado)
     EXPECT_EQ(Contar(u"DOVRAACERTORECIBO"_s, u"CODIGOACERTO = 1 and CODIGORECIBO = 7"_s), 1);
     EXPECT_EQ(Contar(u"DOVRAACERTOCOR"_s, u"CODIGOACERTO = 1 and CODIGOVENDA = 20 and CODIGOCOMISSAOREC = 1"_s), 1);
     EXPECT_EQ(Contar(u"VENDACOMISSAORECEBER"_s, u"CODIGOCOMISSAOREC = 1 and SITUACAODOC = 4"_s), 1);
-    EXPECT_TRUE(negConsultar(1, 0, u"5"_s).empty()) << "nothing of client 5 is open any more, the receipt included";
+    // Of client 5 only the new instalments are open now, the receipt left too.
+    const std::vector<NegLinha> abertos = negConsultar(1, 0, u"5"_s);
+    ASSERT_EQ(abertos.size(), 3u);
+    for (const NegLinha& l : abertos) EXPECT_EQ(std::pair(l.origem, l.cabecalho), std::pair(2, 12));
 
     // The new receivable: 1615.00 in 3 from 31/03, nominal in NOMINALREC,
     // the tariff apart.
@@ -431,6 +434,42 @@ TEST_F(TesteNegociacao, ExcluirDevolveAsOrigensERecusaComBaixaNaNovaParcela)
         EXPECT_EQ(Contar(QString::fromLatin1(tabela)), 0) << tabela;
     EXPECT_EQ(Contar(u"DOVRACONTARECEBERCAB"_s, u"CODIGORECEBERCAB = 12"_s), 0);
     EXPECT_EQ(Contar(u"DOVRACONTARECEBER"_s, u"CODIGORECEBERCAB = 12"_s), 0);
+}
+
+TEST_F(TesteNegociacao, ComConfiguracaoCadaNovaParcelaTemSeuBoletoQueAExclusaoRemove)
+{
+    Carteira();
+    Inserir(u"CAIXACONTA"_s, {{"CODIGOCAIXACONTA", 1}, {"DESCRCAIXACONTA", "Banco"}, {"CODIGOBANCO", 237},
+                              {"NUMEROAGENCIA", 1234}, {"NUMEROCONTA", 56789}, {"DIGITOCONTA", "0"},
+                              {"CODIGOCEDENTE", "1234567"}, {"TAXAMULTACONTA", 0}, {"TAXAJUROCONTA", 0}, {"TARIFABANCARIA", 0}});
+    Inserir(u"EMPRESACFGBOLETO"_s, {{"CODIGOESCRIT", 1}, {"CODIGOEMPRESACFGBOLETO", 2}, {"DESCRCFGBOLETO", "Carteira 9"},
+                                    {"CODIGOCAIXACONTA", 1}, {"CARTEIRA", 9}, {"NOSSONUMEROATUAL", 1}});
+    TnNegociacao& n = PegarTodos();
+    n.CodigoConta = 30;
+    n.DataVencto = QDate(2024, 3, 31);
+    n.Parcelas = 2;
+    n.GerarParcelamento();
+
+    // A configuration the office does not have: nothing is written.
+    n.CodigoEmpresaCfgBoleto = 3;
+    n.Salvar();
+    EXPECT_FALSE(n.OperacaoSucesso);
+    EXPECT_EQ(Contar(u"DOVRAACERTO"_s) + Contar(u"BOLETO"_s), 0);
+    EXPECT_EQ(Contar(u"DOVRACONTARECEBERCAB"_s), 2);
+
+    n.CodigoEmpresaCfgBoleto = 2;
+    n.Salvar();
+    ASSERT_TRUE(n.OperacaoSucesso) << Textos(n).join('\n').toStdString();
+    EXPECT_EQ(Contar(u"BOLETO"_s, u"CODIGOEMPRESACFGBOLETO = 2 and CODIGORECEBERCAB = 12"_s), 2);
+    EXPECT_EQ(Contar(u"DOVRACONTARECEBER R"_s, u"R.CODIGORECEBERCAB = 12 and exists (select 1 from BOLETO B where "
+                                                "B.CODIGOBOLETO = R.CODIGOBOLETO and B.CODIGORECEBER = R.CODIGORECEBER)"_s), 2);
+    ASSERT_EQ(n.Saidas().size(), 2);
+    EXPECT_GT(n.Saidas()[0].CodigoBoleto, 0);
+    EXPECT_EQ(Valor(u"select CODIGOEMPRESACFGBOLETO from DOVRAACERTONEGOCIACAO"_s).toInt(), 2);
+
+    n.Excluir();
+    ASSERT_TRUE(n.OperacaoSucesso) << Textos(n).join('\n').toStdString();
+    EXPECT_EQ(Contar(u"BOLETO"_s), 0);
 }
 
 TEST_F(TesteNegociacao, BaixaDeOutroDesktopEntreCarregarEGravarRecusaSemGravarNada)

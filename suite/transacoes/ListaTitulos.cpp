@@ -50,6 +50,9 @@ void TnListaTitulos::Clear()
     Titulos.clear();
     Erro.clear();
     Confirmado = false;
+    CodigoEmpresaCfgBoleto = 0;
+    Promissoria = false;
+    FinalizarConfiguracoesBoleto();
 }
 
 void TnListaTitulos::Salvar()
@@ -82,6 +85,8 @@ void TnListaTitulos::Salvar()
                                     "P.CODIGOESCRIT = %1.CODIGOESCRIT and P.%3 = %1.%3), 0) where CODIGOESCRIT = ? and %3 = ?")
                          .arg(t.TabelaCab, t.Tabela, t.Cabecalho, t.ValorCab, t.Prefixo),
                      {CodigoEscrit, CodigoCabecalho});
+        if (TipoTitulo == 1 && CodigoEmpresaCfgBoleto > 0 && !Promissoria) emitirBoletos(gravados);
+        if (TipoTitulo == 1 && Promissoria) CriarNotasPromissorias(CodigoEscrit, CodigoCabecalho);
         transacao.Commit();
     } catch (const std::exception& e) {
         const auto* en = dynamic_cast<const EnException*>(&e);

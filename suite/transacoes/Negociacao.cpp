@@ -1,5 +1,6 @@
 #include "Negociacao.h"
 #include "DovraMensagens.h"
+#include "ListaTitulos.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "data/nConexao.h"
@@ -335,6 +336,19 @@ void TnNegociacao::Salvar()
             s.Documento = documento;
         }
 
+        // Their boletos, under the negotiation's configuration.
+        if (CodigoEmpresaCfgBoleto > 0) {
+            TnListaTitulos boletos;
+            boletos.TipoTitulo = 1;
+            boletos.CodigoEscrit = escrit;
+            boletos.CodigoCabecalho = cab;
+            boletos.CarregarParcelas();
+            boletos.EmitirBoletos();
+            for (const TnTitulosFinanceiro& b : std::as_const(boletos.Titulos))
+                for (TnNegociacaoTitulos& s : saidas)
+                    if (QString::number(s.CodigoTitulo) == b.CodigoTitulo) s.CodigoBoleto = b.CodigoBoleto;
+        }
+
         executar(QStringLiteral("insert into DOVRAACERTONEGOCIACAO (CODIGOESCRIT, CODIGOACERTO, CODIGORECEBERCAB, CODIGOCONTA, "
                                 "CODIGOPESSOAFIN, PARCELAS, VALORNEGOCIACAO, DATAVENCTO, TAXAJURO, TARIFA, TIPOVENCTO, DIASVENCTO, "
                                 "CODIGOEMPRESACFGBOLETO, CODIGOHISTCTB, COMPLEMENTO) "
@@ -422,6 +436,7 @@ void TnNegociacao::Excluir()
             const TnCondicao doCabecalho(QStringLiteral("CODIGOESCRIT = ? and CODIGORECEBERCAB = ?"), {escrit, cab});
             sqlds.BloquearRegistro(QStringLiteral("DOVRACONTARECEBER"), doCabecalho);
             if (PegarTemRegistro(QStringLiteral("DOVRACONTARECEBERBAIXA"), doCabecalho)) throw EnException(MsgParcelaComBaixa());
+            TnListaTitulos::ExcluirBoletos(escrit, cab);
             executar(QStringLiteral("delete from DOVRAACERTOCR where CODIGOESCRIT = ? and CODIGOACERTO = ? and OPERACAOACERTO = 2"),
                      chave.Valores);
             executar(QStringLiteral("delete from DOVRACONTARECEBERFIADOR where ") + doCabecalho.Sql, doCabecalho.Valores);
@@ -596,6 +611,9 @@ void filtroCliente(TnCondicao& sql, int acerto, const QString& coluna, const QSt
 }
 
 const QString kImovelZero = QStringLiteral("cast(0 as varchar(100))");
+// Typed nulls: a select distinct would type a bare null as text.
+const QString kInteiroNulo = QStringLiteral("cast(null as integer)");
+const QString kTextoNulo = QStringLiteral("cast(null as varchar(100))");
 
 } // namespace
 
@@ -651,9 +669,9 @@ TnCondicao TnNegociacaoSQL::GetSQLTitulosFimra(int escrit, int acerto, const QSt
 {
     TnCondicao sql;
     sql.Sql = colunas({QStringLiteral("0"), QStringLiteral("TIT.CODIGOESCRIT"), QStringLiteral("TIT.CODIGOTITULO"),
-                       QStringLiteral("null"), QStringLiteral("null"), QStringLiteral("TIT.CODIGOPESSOAFIN"), kImovelZero,
+                       kInteiroNulo, kInteiroNulo, QStringLiteral("TIT.CODIGOPESSOAFIN"), kImovelZero,
                        QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("TIT.SITUACAO"),
-                       QStringLiteral("cast(TIT.CODIGOTITULO as varchar(20))"), QStringLiteral("null"),
+                       QStringLiteral("cast(TIT.CODIGOTITULO as varchar(20))"), kTextoNulo,
                        QStringLiteral("TIT.DATAREFERENCIA"), QStringLiteral("TIT.DTVENCTO"), QStringLiteral("0"),
                        QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
                        QStringLiteral("TIT.VLR"), QStringLiteral("1")}) +
@@ -674,9 +692,9 @@ TnCondicao TnNegociacaoSQL::GetSQLTitulosFimraRecibos(int escrit, int acerto, co
 {
     TnCondicao sql;
     QString cols = colunas({QStringLiteral("RE.CODIGORECIBO"), QStringLiteral("RE.CODIGOESCRIT"), QStringLiteral("TI.CODIGOTITULO"),
-                            QStringLiteral("null"), QStringLiteral("null"), QStringLiteral("REV.CODIGOPESSOAFIN"),
+                            kInteiroNulo, kInteiroNulo, QStringLiteral("REV.CODIGOPESSOAFIN"),
                             QStringLiteral("cast(RE.CODIGOIMOVEL as varchar(100))"), QStringLiteral("0"), QStringLiteral("0"),
-                            QStringLiteral("0"), QStringLiteral("cast(RE.CODIGORECIBO as varchar(20))"), QStringLiteral("null"),
+                            QStringLiteral("0"), QStringLiteral("cast(RE.CODIGORECIBO as varchar(20))"), kTextoNulo,
                             QStringLiteral("RE.DTLANCAMENTO"), QStringLiteral("RE.DTVENCIMENTO"), QStringLiteral("0"),
                             QStringLiteral("VLRMULTA - VLRALUGUEL"), QStringLiteral("0"), QStringLiteral("0"),
                             QStringLiteral("0"), QStringLiteral("RE.VLRALUGUEL"), QStringLiteral("1")});

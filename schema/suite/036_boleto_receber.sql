@@ -1,0 +1,35 @@
+-- Boleto configurations of an office: the cash account whose bank data the
+-- boletos carry, the wallet and the next our-number to issue.
+CREATE TABLE EMPRESACFGBOLETO (
+    CODIGOESCRIT            INTEGER       NOT NULL,
+    CODIGOEMPRESACFGBOLETO  INTEGER       NOT NULL,
+    DESCRCFGBOLETO          VARCHAR(60)   NOT NULL,
+    CODIGOCAIXACONTA        SMALLINT      NOT NULL,
+    CARTEIRA                SMALLINT,
+    NOSSONUMEROATUAL        BIGINT        NOT NULL,
+    INSTRUCAOBOLETO         VARCHAR(300),
+    PRIMARY KEY (CODIGOESCRIT, CODIGOEMPRESACFGBOLETO)
+);
+
+-- Boletos issued for receivable instalments.
+CREATE TABLE BOLETO (
+    CODIGOESCRIT            INTEGER        NOT NULL,
+    CODIGOBOLETO            INTEGER        NOT NULL,
+    CODIGOEMPRESACFGBOLETO  INTEGER        NOT NULL,
+    CODIGOPESSOAFIN         INTEGER        NOT NULL,
+    CODIGORECEBERCAB        INTEGER,
+    CODIGORECEBER           INTEGER,
+    PARCELA                 SMALLINT,
+    DOCUMENTO               VARCHAR(20),
+    HISTORICO               VARCHAR(300),
+    DATAEMISSAO             DATE           NOT NULL,
+    DATAVENCIMENTO          DATE           NOT NULL,
+    VALORBOLETO             NUMERIC(18,2)  NOT NULL,
+    NOSSONUMERO             BIGINT,
+    NOSSONUMEROTXT          VARCHAR(30),
+    CODIGOBARRA             VARCHAR(44),
+    LINHADIGITAVEL          VARCHAR(60),
+    PRIMARY KEY (CODIGOESCRIT, CODIGOBOLETO)
+);
+
+CREATE INDEX IXBOLETORECEBER ON BOLETO (CODIGOESCRIT, CODIGORECEBERCAB, CODIGORECEBER);
