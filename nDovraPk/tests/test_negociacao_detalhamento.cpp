@@ -25,6 +25,10 @@ protected:
         for (const auto& [conta, tipo] : {std::pair{20, 2}, std::pair{21, 1}})
             Inserir("DOVRACONTA", {{"CODIGOCONTA", conta}, {"TIPOCONTA", tipo}, {"CLASSIFCONTA", QString::number(conta)},
                                    {"DESCRCONTA", QStringLiteral("Conta %1").arg(conta)}, {"NATURSALDO", 1}});
+        // Boleto configuration 4 is office 1's, 5 another office's.
+        for (const auto& [escrit, cfg] : {std::pair{1, 4}, std::pair{2, 5}})
+            Inserir("EMPRESACFGBOLETO", {{"CODIGOESCRIT", escrit}, {"CODIGOEMPRESACFGBOLETO", cfg}, {"DESCRCFGBOLETO", "Boleto"},
+                                         {"CODIGOCAIXACONTA", 1}, {"NOSSONUMEROATUAL", 0}});
         TnNegociacao& n = TnNegociacao::GetInstance();
         n.Clear();
         n.CodigoEscrit = 1;
@@ -106,6 +110,12 @@ TEST_F(TesteNegociacaoDetalhamento, ChecagensDoPlano)
         {"pTarifa", QStringLiteral("-0,01"), QStringLiteral("pTarifa: O valor da tarifa deve ser maior ou igual a zero!")},
         // Type 0 does not look at the days.
         {"pPrazo", -5, QString()},
+        {"pConfiguracaoBoleto", QStringLiteral("4"), QString()},
+        {"pConfiguracaoBoleto", QStringLiteral("5"), QStringLiteral("pConfiguracaoBoleto: ") + nDovraSConfiguracaoBoletoNaoLocalizada},
+        // One configuration only, its code bound as a value.
+        {"pConfiguracaoBoleto", QStringLiteral("4;5"), QStringLiteral("pConfiguracaoBoleto: ") + nDovraSConfiguracaoBoletoNaoLocalizada},
+        {"pConfiguracaoBoleto", QStringLiteral("4 or 1=1"),
+         QStringLiteral("pConfiguracaoBoleto: ") + nDovraSConfiguracaoBoletoNaoLocalizada},
     };
     for (const auto& c : casos) {
         PlanoValido(3);
@@ -148,9 +158,11 @@ TEST_F(TesteNegociacaoDetalhamento, CadaExecucaoSubstituiAsParcelas)
 
     PlanoValido(5);
     P("pComplemento").SetValue(QStringLiteral("acordo"));
+    P("pConfiguracaoBoleto").SetValue(QStringLiteral("4"));
     ASSERT_TRUE(m_dlg->ExecutarProcesso());
     EXPECT_EQ(n.Saidas().size(), 5);
     EXPECT_EQ(n.Complemento, QStringLiteral("acordo"));
+    EXPECT_EQ(n.CodigoEmpresaCfgBoleto, 4);
     ASSERT_EQ(g.RecordCount(), 5);
     QStringList linhas;
     for (g.First(); !g.Eof(); g.Next())

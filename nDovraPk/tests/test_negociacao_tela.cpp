@@ -13,6 +13,13 @@
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
+#include "ui/nFormularios.h"
+#include "ui/nFrmPowerParam.h"
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
 #include <memory>
 
 extern "C" const char* nPacote_nDovraPk();
@@ -344,6 +351,40 @@ TEST_F(TesteNegociacaoTela, BoletosDoRecebivel)
     EXPECT_EQ(parametros, esperados);
     n.CodigoReceberCab = 51;
     EXPECT_EQ(m_dp->GetListaBoleto(), QString());
+}
+
+TEST_F(TesteNegociacaoTela, FormularioSegueATela)
+{
+    auto* dp = CriarDMNovoComo<TnDovraDPNegociacao>(QStringLiteral("TnDovraDPNegociacao"));
+    ASSERT_NE(dp, nullptr);
+    TnDMGuard guarda(dp);
+    std::unique_ptr<QDialog> d(CriarForm(dp));
+    ASSERT_NE(d, nullptr);
+    auto* frm = qobject_cast<TnFrmPowerParam*>(d.get());
+    ASSERT_NE(frm, nullptr);
+    auto* origens = d->findChild<QTableView*>(QStringLiteral("DbgOrigem"));
+    auto* total = d->findChild<QLineEdit*>(QStringLiteral("EdtTotalOrigem"));
+    auto* pessoa = d->findChild<QLabel*>(QStringLiteral("lblPessoaOrigem"));
+    auto* rodape = d->findChild<QLabel*>(QStringLiteral("LblTransacao"));
+    auto* negociar = d->findChild<QAction*>(QStringLiteral("btnNegociar"));
+    for (QObject* o : std::initializer_list<QObject*>{origens, d->findChild<QTableView*>(QStringLiteral("DbgDestino")), total,
+                                                      pessoa, rodape, negociar, frm->AcaoGravar()})
+        ASSERT_NE(o, nullptr);
+    dp->Param("pCODIGOESCRIT").SetValue(1);
+    dp->Param("pDataOper").SetValue(kDataOper);
+    dp->Param("pCODIGOPESSOAFIN").SetValue(QStringLiteral("7"));
+    ASSERT_TRUE(dp->ExecutarProcesso());
+    EXPECT_EQ(origens->model()->rowCount(), 2);
+    EXPECT_EQ(pessoa->text(), QStringLiteral("7  Cliente Sete"));
+    EXPECT_EQ(rodape->text(), QStringLiteral("Escritório: 1 | Data: 15/03/2024"));
+    EXPECT_FALSE(negociar->isEnabled());
+    dp->CdsOrigem()->First();
+    dp->MarcarOrigem();
+    EXPECT_TRUE(negociar->isEnabled());
+    EXPECT_EQ(total->text(), QStringLiteral("27,00"));
+    EXPECT_EQ(origens->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::darkGreen)) << "picked rows are green";
+    EXPECT_FALSE(origens->model()->index(1, 0).data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::darkGreen));
+    EXPECT_FALSE(frm->AcaoGravar()->isEnabled()) << "no instalments yet";
 }
 
 } // namespace testeNegociacaoTela
