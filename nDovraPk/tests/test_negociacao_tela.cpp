@@ -218,6 +218,29 @@ TEST_F(TesteNegociacaoTela, MudarSelecaoComParcelasPerguntaAntes)
     EXPECT_EQ(HashesDaNegociacao(), (QList<int>{1, 2}));
 }
 
+TEST_F(TesteNegociacaoTela, CancelarDesfazEscolhasEParcelas)
+{
+    ASSERT_TRUE(Abrir());
+    O().First();
+    AcaoTitulo = [](TnDMPowerParam& d) {
+        d.Param("pMulta").SetValue(QStringLiteral("5,00"));
+        ASSERT_TRUE(d.ExecutarProcesso());
+    };
+    m_dp->MarcarOrigem();
+    Plano(2);
+    m_dp->Negociar();
+    ASSERT_TRUE(m_dp->TemAlteracao());
+    m_dp->actCancelarExecute();
+    O().First();
+    EXPECT_EQ(Linha(), QStringLiteral("0 5.00 0.00 0.00 30.00")) << "unpicked, its values as they were";
+    EXPECT_TRUE(Dst().IsEmpty());
+    EXPECT_TRUE(TnNegociacao::GetInstance().Entradas().isEmpty());
+    EXPECT_TRUE(TnNegociacao::GetInstance().Saidas().isEmpty());
+    EXPECT_FALSE(m_dp->TemAlteracao());
+    EXPECT_FALSE(Habilitado("btnNegociar"));
+    EXPECT_EQ(TnNegociacao::GetInstance().DataNegociacao, kDataOper) << "the parameters are read again";
+}
+
 TEST_F(TesteNegociacaoTela, GravarReabrirEExcluir)
 {
     ASSERT_TRUE(Abrir());
