@@ -5,6 +5,7 @@
 #include "nTestes.h"
 #include "transacoes/nDovraDPConsultaNegociacao_U.h"
 #include "transacoes/FuncoesTransacao.h"
+#include "negociacao/nDovraDPNegociacao_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
@@ -30,7 +31,8 @@ public:
     {
         ++g_negociacoesAbertas;
         g_paramsNegociacaoAberta.clear();
-        for (const auto& p : npqPowerParam.Params()) g_paramsNegociacaoAberta.insert(p->Nome, p->Value());
+        // Parameter names are matched without regard to case.
+        for (const auto& p : npqPowerParam.Params()) g_paramsNegociacaoAberta.insert(p->Nome.toUpper(), p->Value());
     }
 };
 
@@ -55,6 +57,10 @@ protected:
         Negociacao(1, 72, 5, QDate(2024, 3, 3), "50.00", 2, 13, 20, {});
         Negociacao(2, 73, 5, QDate(2024, 3, 3), "80.00", 1, 11, 20, {QDate(2024, 4, 3)});
         Negociacao(1, 74, 5, QDate(2024, 4, 1), "90.00", 1, 14, 20, {QDate(2024, 5, 1)});
+        // The negotiation screen leaves the registry while a stand-in takes
+        // its name; it is put back afterwards.
+        m_negociacaoReal = nClasseRegistrada(QStringLiteral("TnDovraDPNegociacao"));
+        if (m_negociacaoReal) nUnRegisterClass(QStringLiteral("TnDovraDPNegociacao"));
         m_dp = CriarDMNovoComo<TnDovraDPConsultaNegociacao>(QStringLiteral("TnDovraDPConsultaNegociacao"));
         ASSERT_NE(m_dp, nullptr);
         m_guarda = std::make_unique<TnDMGuard>(m_dp);
@@ -67,6 +73,8 @@ protected:
         m_guarda.reset();
         if (TnDataModule* area = PegarDM(QStringLiteral("TnDovraDPAreaTrabalho"))) DestruirDMDefinitivo(area);
         nUnRegisterClass(QStringLiteral("TnDovraDPNegociacao"));
+        if (m_negociacaoReal)
+            nRegisterClass(QStringLiteral("TnDovraDPNegociacao"), [] { return static_cast<TnDataModule*>(new TnDovraDPNegociacao()); });
         SetProduto(-1);
         TnTesteBanco::TearDown();
     }
@@ -122,6 +130,7 @@ protected:
 
     TnDovraDPConsultaNegociacao* m_dp = nullptr;
     std::unique_ptr<TnDMGuard> m_guarda;
+    bool m_negociacaoReal = false;
 };
 
 TEST_F(TesteConsultaNegociacao, LinhaDeUmaNegociacao)
@@ -193,10 +202,10 @@ TEST_F(TesteConsultaNegociacao, AbrirNegociacao)
     ASSERT_TRUE(m_dp->Grade()->Locate("CodigoNegociacao", {71}));
     m_dp->AbrirNegociacao();
     EXPECT_EQ(g_negociacoesAbertas, 1);
-    EXPECT_EQ(g_paramsNegociacaoAberta.value("pCODIGOESCRIT").toInt(), 1);
-    EXPECT_EQ(g_paramsNegociacaoAberta.value("pCodigoAcerto").toInt(), 71);
-    EXPECT_EQ(g_paramsNegociacaoAberta.value("pDataOper").toDate(), QDate(2024, 3, 2));
-    EXPECT_EQ(g_paramsNegociacaoAberta.value("pCodigoPessoaFin").toInt(), 5);
+    EXPECT_EQ(g_paramsNegociacaoAberta.value("PCODIGOESCRIT").toInt(), 1);
+    EXPECT_EQ(g_paramsNegociacaoAberta.value("PCODIGOACERTO").toInt(), 71);
+    EXPECT_EQ(g_paramsNegociacaoAberta.value("PDATAOPER").toDate(), QDate(2024, 3, 2));
+    EXPECT_EQ(g_paramsNegociacaoAberta.value("PCODIGOPESSOAFIN").toInt(), 5);
 }
 
 } // namespace
