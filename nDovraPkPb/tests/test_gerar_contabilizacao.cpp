@@ -370,7 +370,7 @@ protected:
                                               {"DATALANCAMENTORECCAB", QDate(2024, 4, 3)}, {"CODIGOCONTA", 8},
                                               {"TIPOVENCTOCAB", 0}, {"PARCELASCAB", 1},
                                               {"DATAVENCTORECCAB", QDate(2024, 4, 20)}, {"VALORRECCAB", "500.00"}});
-        for (const auto& [acerto, tipo] : {std::pair{40, 1}, std::pair{41, 3}}) {
+        for (const auto& [acerto, tipo] : {std::pair{40, 1}, std::pair{41, 2}}) {
             InserirLinha("DOVRAACERTO", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", acerto}, {"DATAACERTO", QDate(2024, 4, 20)},
                                          {"TIPOACERTO", tipo}, {"FINALIDADEACERTO", 1}, {"VALORACERTO", "500.00"}});
             InserirLinha("DOVRAACERTOCX", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", acerto}, {"CODIGOCAIXA", acerto * 10},
