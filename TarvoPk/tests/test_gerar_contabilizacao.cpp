@@ -5,6 +5,7 @@
 #include "ApoioTesteContabil.h"
 #include "ApoioTesteFaturamento.h"
 #include "billing/TarvoDPGerarContabilizacao_U.h"
+#include "contabil/nContabilizacaoDovra.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
@@ -281,4 +282,51 @@ TEST_F(GerarContabilizacaoTeste, ChamadaPorNomeDaRegeneracao)
     EXPECT_EQ(Contar("SERVICONOTACTB"), 0);
     DestruirDMDefinitivo(dp);
     EXPECT_EQ(PegarDM(QStringLiteral("TTarvoDPGerarContabilizacao"), QStringLiteral("DovraLctoCtbFinVelho")), nullptr);
+}
+
+TEST_F(GerarContabilizacaoTeste, MotorDoFinanceiroPassaAsContasAReceberAoFaturamento)
+{
+    // In this edition the transactions module's engine hands the receivables
+    // to this process with its own destination; the preview leaves the
+    // receivable linked by the first run alone.
+    apoio_faturamento::InserirContaReceber(1, QStringLiteral("R1"), {{"CODIGOCLIENTE", 12}, {"CODIGOCAIXAPLANO", 700}});
+    apoio_faturamento::InserirContaReceber(1, QStringLiteral("R2"), {{"CODIGOCLIENTE", 12}, {"CODIGOCAIXAPLANO", 799}});
+    const QString semVinculo = QStringLiteral("Registro de conta a receber documento R2 foi ignorado. Não possui vinculo da "
+                                              "conta do plano com a tabela contábil.");
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        auto c = TnFactoryContabilizacaoDovra::NovaContabilizacao(QDate(2024, 3, 1), QDate(2024, 3, 31), 1, 3, {7, 0}, QString(), 0);
+        c->Gerar();
+        QStringList mensagens;
+        for (const TnMensagemContabilizacao& m : c->Mensagens())
+            mensagens << QStringLiteral("%1 %2 %3").arg(int(m.Tipo)).arg(m.Detalhe).arg(m.Texto);
+        EXPECT_EQ(mensagens, QStringList({QStringLiteral("1 0 ") + semVinculo,
+                                          QStringLiteral("1 0 Empreendimento: módulo não disponível neste produto, nada foi gerado.")}));
+        EXPECT_EQ(Contar("CONTARECEBERCTB", "NUMERODCTOCR = 'R1'"), 1);
+        EXPECT_EQ(Contar("CONTARECEBERCTB"), 1);
+    }
+}
+
+TEST_F(GerarContabilizacaoTeste, MotorDoFinanceiroGeraUmRecebimentoPeloFaturamento)
+{
+    // One receipt settlement of the transactions module, dated outside any
+    // period given: its postings come from the billing receipt it settled.
+    apoio_faturamento::InserirContaReceber(1, QStringLiteral("R3"), {{"CODIGOCLIENTE", 12}, {"SERIENS", "Z"}, {"NUMERONS", 99}});
+    InserirLinha("CONTARECEBIDA", {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", "R3"}, {"SEQCR", 1}, {"DATARCTOCR", QDate(2024, 5, 10)},
+                                   {"VALORRCTOCR", "100.00"}, {"CODIGOCAIXACONTA", 1}, {"CODIGOUSUARIO", 1},
+                                   {"DATAHORALCTO", QDateTime(QDate(2024, 5, 10), QTime(8, 0))}, {"ORIGEMDADO", 1}});
+    InserirLinha("DOVRAACERTOCXFINCR", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 21}, {"NUMERODCTOCR", "R3"}, {"SEQCR", 1}});
+    TnContabilizacaoDovra c(QDate(), QDate(), 1, 3, {2}, QString());
+    c.SomenteAcerto = 21;
+    c.Gerar();
+    EXPECT_TRUE(c.Mensagens().isEmpty());
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral(
+        "select L.CODIGOACERTO, C.CONTACTBDEB, C.VALORLCTOCTB, C.DATALCTOCTB from DOVRAACERTOCTB L join DOVRALCTOCTB C "
+        "on C.CODIGOESCRIT = L.CODIGOESCRIT and C.DOVRACHAVELCTOCTB = L.DOVRACHAVELCTOCTB"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 21);
+    EXPECT_EQ(q.value(1).toLongLong(), 11101);
+    EXPECT_EQ(Decimal::fromVariant(q.value(2), 2).toString(2), QStringLiteral("100.00"));
+    EXPECT_EQ(q.value(3).toDate(), QDate(2024, 5, 10));
+    EXPECT_FALSE(q.next());
 }

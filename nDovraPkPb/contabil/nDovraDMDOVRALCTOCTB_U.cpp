@@ -6,6 +6,7 @@
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
+#include "transacoes/FuncoesTransacao.h"
 #include "campos/CFGESCRITORIO.h"
 #include "campos/CONTARECEBERCTB.h"
 #include "campos/DOVRAACERTOCTB.h"
@@ -119,6 +120,7 @@ void TnDovraDMDOVRALCTOCTB::CarregarContabilizacao()
 void TnDovraDMDOVRALCTOCTB::GerarContabilizacao()
 {
     m_ultimoErro.clear();
+    m_avisos.clear();
     try {
         gravar();
     } catch (const std::exception& e) {
@@ -136,8 +138,18 @@ void TnDovraDMDOVRALCTOCTB::gravar()
     if (!vinculoDocumento(v))
         throw EnException(QStringLiteral("Documento da contabilização não informado."));
     const int escrit = inteiroParam(npqPowerParam, "pCodigoEscrit");
-    if (FGeraContabilizacao == gcPagamento || FGeraContabilizacao == gcMovimentacao || FGeraContabilizacao == gcContaPagar) {
-        // A transaction's or a payable's postings come from the accounting
+    const bool cabecalhoReceber =
+        FGeraContabilizacao == gcContaReceber && v.Tabela == campos::DOVRACONTARECEBERCABCTB::Tabela;
+    if (cabecalhoReceber && PegarProduto() == 0) {
+        // In this edition receivables are accounted by the billing module.
+        m_avisos << QStringLiteral("Contabilização da conta a receber %1 não gerada: nesta edição as contas a receber são "
+                                   "contabilizadas pelo faturamento.")
+                        .arg(v.Valores.value(0).toInt());
+        return;
+    }
+    if (FGeraContabilizacao == gcPagamento || FGeraContabilizacao == gcMovimentacao || FGeraContabilizacao == gcContaPagar ||
+        FGeraContabilizacao == gcRecebimento || cabecalhoReceber) {
+        // A transaction's or a header's postings come from the accounting
         // tables of its accounts, written as the preview of the period would
         // be.
         TnTransacaoScope transacao;

@@ -14,6 +14,7 @@
 #include "core/nRegistro.h"
 #include <QFile>
 #include <QTemporaryDir>
+#include <tuple>
 
 extern "C" const char* nPacote_nDovraPkPb();
 
@@ -336,6 +337,168 @@ TEST_F(TesteMotorTransacoesDovra, ModulosAusentesSoAvisam)
                                    "1 Empreendimento: módulo não disponível neste produto, nada foi gerado.",
                                    "1 Nota Entrada: módulo não disponível neste produto, nada foi gerado."}));
     EXPECT_EQ(Contar("DOVRALCTOCTB"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Receipts and receivable headers of the transactions module (editions other
+// than 0): receivable header 4 of client 61 on account 8, settled by receipt
+// 40; account 8's table (receipts and provisions) debits account 1102 and
+// credits the client's account by "VALOR". Receipt 41 is a settlement type
+// the receipts do not hold.
+class TesteMotorRecebimentosDovra : public TesteMotorTransacoesDovra {
+protected:
+    void SetUp() override
+    {
+        TesteMotorTransacoesDovra::SetUp();
+        SetProduto(2);
+        InserirLinha("PLANOESPEC", {{"CODIGOEMPRESA", 3}, {"CONTACTB", 1201}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "1.2.1"},
+                                    {"DESCRCONTA", "Cliente 61"}, {"CODIGOPESSOA", 61}, {"TIPOPESSOA", "C"}});
+        InserirLinha("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 61}, {"NOME", "Cliente Sessenta e Um"}});
+        InserirLinha("TABELACTB", {{"CODIGOTABELACTB", 6}, {"DESCRTABELACTB", "Recebimentos"}, {"CODIGOMODULO", 7}});
+        for (const auto& [regra, origem, natureza, conta] :
+             {std::tuple{1, 0, 1, QVariant(1102)}, std::tuple{2, 1, -1, QVariant()}})
+            InserirLinha("TABELACTBREGRA", {{"CODIGOTABELACTB", 6}, {"CODIGOREGRA", regra}, {"ORIGEMCONTACTB", origem},
+                                            {"NATUREZAREGRA", natureza}, {"CODIGOEMPRESA", 3}, {"CONTACTB", conta},
+                                            {"CODIGOHISTORICO", 20}, {"COMPLEMENTOHIST", "Rcto [NomePessoa]"},
+                                            {"REGRAVALOR", "VALOR"}});
+        for (int tipo : {0, 1})
+            InserirLinha("DOVRACONTATABELACTB", {{"CODIGOCONTA", 8}, {"TIPOCONTACTB", tipo}, {"CODIGOTABELACTB", 6}});
+        InserirLinha("DOVRACONTARECEBERCAB", {{"CODIGOESCRIT", 1}, {"CODIGORECEBERCAB", 4}, {"CODIGOPESSOAFIN", 61},
+                                              {"DATALANCAMENTORECCAB", QDate(2024, 4, 3)}, {"CODIGOCONTA", 8},
+                                              {"TIPOVENCTOCAB", 0}, {"PARCELASCAB", 1},
+                                              {"DATAVENCTORECCAB", QDate(2024, 4, 20)}, {"VALORRECCAB", "500.00"}});
+        for (const auto& [acerto, tipo] : {std::pair{40, 1}, std::pair{41, 2}}) {
+            InserirLinha("DOVRAACERTO", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", acerto}, {"DATAACERTO", QDate(2024, 4, 20)},
+                                         {"TIPOACERTO", tipo}, {"FINALIDADEACERTO", 1}, {"VALORACERTO", "500.00"}});
+            InserirLinha("DOVRAACERTOCX", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", acerto}, {"CODIGOCAIXA", acerto * 10},
+                                           {"CODIGOCONTA", 8}, {"TIPOMOVCAIXA", 1}, {"VALORCAIXA", "500.00"}, {"ORIGEMCAIXA", 0},
+                                           {"CODIGORECEBERCAB", 4}});
+        }
+    }
+    // "document date debit credit value complement" of each linked posting.
+    static QStringList Vinculados(const char* tabela, const char* coluna)
+    {
+        QStringList r;
+        QSqlQuery q = nDMConexao().Executar(
+            QStringLiteral("select L.%2, C.DATALCTOCTB, C.CONTACTBDEB, C.CONTACTBCRED, C.VALORLCTOCTB, C.COMPLHIST "
+                           "from %1 L join DOVRALCTOCTB C on C.CODIGOESCRIT = L.CODIGOESCRIT "
+                           "and C.DOVRACHAVELCTOCTB = L.DOVRACHAVELCTOCTB order by C.DOVRACHAVELCTOCTB")
+                .arg(QLatin1String(tabela), QLatin1String(coluna)));
+        while (q.next())
+            r << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                     .arg(q.value(0).toString(), q.value(1).toDate().toString(QStringLiteral("dd/MM/yyyy")),
+                          q.value(2).isNull() ? QStringLiteral("-") : q.value(2).toString(),
+                          q.value(3).isNull() ? QStringLiteral("-") : q.value(3).toString(),
+                          Decimal::fromVariant(q.value(4), 2).toString(2), q.value(5).toString().trimmed());
+        return r;
+    }
+    static TnDMContabilizacaoDovra* Documento(TnGerarContabilizacao tipo, int codigo)
+    {
+        auto* dm = CriarDMNovoComo<TnDMContabilizacaoDovra>("TnDovraDMDOVRALCTOCTB");
+        dm->FGeraContabilizacao = tipo;
+        dm->npqPowerParam.AddParam(QStringLiteral("pCodigoCabecalho"), TnTipoParam::Integer, QStringLiteral("Documento"));
+        dm->Param("pCodigoEscrit").SetAsInteger(1);
+        dm->Param("pCodigoCabecalho").SetAsInteger(codigo);
+        return dm;
+    }
+};
+
+TEST_F(TesteMotorRecebimentosDovra, PeriodoGeraRecebimentosECabecalhosUmaVez)
+{
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        auto c = TnFactoryContabilizacaoDovra::NovaContabilizacao(QDate(2024, 4, 1), QDate(2024, 4, 30), 1, 3, {2, 0}, QString(), 0);
+        c->Gerar();
+        EXPECT_TRUE(c->Mensagens().isEmpty());
+        EXPECT_EQ(Vinculados("DOVRAACERTOCTB", "CODIGOACERTO"),
+                  QStringList{"40 20/04/2024 1102 1201 500.00 Rcto Cliente Sessenta e Um"});
+        EXPECT_EQ(Vinculados("DOVRACONTARECEBERCABCTB", "CODIGORECEBERCAB"),
+                  QStringList{"4 03/04/2024 1102 1201 500.00 Rcto Cliente Sessenta e Um"});
+    }
+    EXPECT_TRUE(TnDovraDPGerarContabilizacao::OrigensDivergentes(2, 1, QDate(2024, 4, 1), QDate(2024, 4, 30)).isEmpty());
+}
+
+TEST_F(TesteMotorRecebimentosDovra, CadaDocumentoVinculaSeusLancamentos)
+{
+    struct Caso {
+        TnGerarContabilizacao tipo;
+        int codigo;
+        const char* tabela;
+        const char* coluna;
+        const char* esperado;
+    };
+    for (const Caso& k : {Caso{gcRecebimento, 40, "DOVRAACERTOCTB", "CODIGOACERTO", "40 20/04/2024 1102 1201 500.00 Rcto Cliente Sessenta e Um"},
+                          Caso{gcContaReceber, 4, "DOVRACONTARECEBERCABCTB", "CODIGORECEBERCAB",
+                               "4 03/04/2024 1102 1201 500.00 Rcto Cliente Sessenta e Um"}}) {
+        SCOPED_TRACE(k.tabela);
+        TnDMContabilizacaoDovra* dm = Documento(k.tipo, k.codigo);
+        TnDMGuard g(dm);
+        dm->GerarContabilizacao();
+        dm->GerarContabilizacao();
+        EXPECT_EQ(Vinculados(k.tabela, k.coluna), QStringList{QString::fromUtf8(k.esperado)});
+        EXPECT_TRUE(dm->Avisos().isEmpty());
+    }
+    EXPECT_EQ(Contar("DOVRALCTOCTB"), 2);
+}
+
+TEST_F(TesteMotorRecebimentosDovra, CabecalhoNaEdicaoDoFaturamentoSoAvisa)
+{
+    SetProduto(0);
+    TnDMContabilizacaoDovra* dm = Documento(gcContaReceber, 4);
+    TnDMGuard g(dm);
+    EXPECT_NO_THROW(dm->GerarContabilizacao());
+    EXPECT_TRUE(dm->UltimoErro().isEmpty());
+    ASSERT_EQ(dm->Avisos().size(), 1);
+    EXPECT_TRUE(dm->Avisos()[0].contains("conta a receber 4")) << dm->Avisos()[0].toStdString();
+    EXPECT_EQ(Contar("DOVRALCTOCTB"), 0);
+    EXPECT_EQ(Contar("DOVRACONTARECEBERCABCTB"), 0);
+}
+
+TEST_F(TesteMotorTransacoesDovra, ArquivoLevaOsLancamentosGuardadosEGeraOsSemVinculo)
+{
+    // Payment 30 previewed and its history adjusted afterwards; payment 33
+    // of the period has no posting yet.
+    Previa();
+    nDMConexao().Executar(QStringLiteral("update DOVRALCTOCTB set COMPLHIST = 'Ajustado' where CODIGOESCRIT = 1"));
+    InserirLinha("DOVRAACERTO", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 33}, {"DATAACERTO", QDate(2024, 4, 9)},
+                                 {"TIPOACERTO", 7}, {"FINALIDADEACERTO", 2}, {"VALORACERTO", "250.00"}});
+    InserirLinha("DOVRAACERTOCX", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", 33}, {"CODIGOCAIXA", 101}, {"CODIGOCONTA", 7},
+                                   {"TIPOMOVCAIXA", -1}, {"VALORCAIXA", "250.00"}, {"ORIGEMCAIXA", 0}, {"CODIGOPAGARCAB", 9}});
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("lancamentos.txt");
+    auto c = TnFactoryContabilizacaoDovra::NovaContabilizacao(QDate(2024, 4, 1), QDate(2024, 4, 30), 1, 1, {3}, arquivo, 0);
+    c->Gerar();
+    EXPECT_TRUE(c->Mensagens().isEmpty());
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList linhas = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    linhas.sort();
+    EXPECT_EQ(linhas, QStringList({"FN;02/04/2024;2101;1101;1000,00;10;Ajustado;", "FN;09/04/2024;2101;1101;250,00;10;Pgto Fornecedor Sessenta;"}));
+    // Nothing of it is stored; the preview then adds payment 33 only.
+    EXPECT_EQ(Contar("DOVRALCTOCTB"), 1);
+    Previa();
+    EXPECT_EQ(Linhas("select CODIGOACERTO from DOVRAACERTOCTB order by CODIGOACERTO"), QStringList({"30", "33"}));
+
+    // A failure of the destination reaches the messages at its level.
+    auto semArquivo = TnFactoryContabilizacaoDovra::NovaContabilizacao(QDate(2024, 4, 1), QDate(2024, 4, 30), 1, 1, {3}, QString(), 0);
+    semArquivo->Gerar();
+    ASSERT_EQ(semArquivo->Mensagens().size(), 1);
+    EXPECT_EQ(semArquivo->Mensagens()[0].Tipo, ntMsgErro);
+    EXPECT_EQ(semArquivo->Mensagens()[0].Texto, "Informe o arquivo de destino da exportação.");
+}
+
+TEST_F(TesteMotorTransacoesDovra, FaturamentoSemSeuModuloEhErro)
+{
+    // This library alone: the billing module's process is not registered.
+    if (nClasseRegistrada(QStringLiteral("TTarvoDPGerarContabilizacao"))) GTEST_SKIP();
+    auto c = TnFactoryContabilizacaoDovra::NovaContabilizacao(QDate(2024, 4, 1), QDate(2024, 4, 30), 1, 3, {5, 3}, QString(), 0);
+    c->Gerar();
+    ASSERT_FALSE(c->Mensagens().isEmpty());
+    EXPECT_EQ(c->Mensagens()[0].Tipo, ntMsgErro);
+    EXPECT_EQ(Contar("DOVRAACERTOCTB"), 1);
 }
 
 } // namespace

@@ -693,6 +693,63 @@ TEST_F(TesteTransacaoEntidade, ContabilizacaoDentroDaGravacao)
     EXPECT_EQ(Contar("DOVRAACERTOCTB"), 0);
 }
 
+TEST_F(TesteTransacaoEntidade, PagamentoERecebimentoGravadosVinculamSeusLancamentos)
+{
+    // Accounts 20 (payables) and 30 (receivables) take table 7, which debits
+    // 9001 and credits 9002 by the line's value; cash account 10 takes table
+    // 8, which has no rule.
+    SetProduto(2);
+    nDMConexao().Executar("update DOVRACFGFINANCEIRO set CONTABILIZA = '1' where CODIGOESCRIT = 1");
+    Inserir("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório 1"}, {"CODIGOEMPRESA", 3}, {"CODIGOESTAB", 4}});
+    for (int tabela : {7, 8}) Inserir("TABELACTB", {{"CODIGOTABELACTB", tabela}, {"DESCRTABELACTB", "T"}, {"CODIGOMODULO", 51}});
+    for (const auto& [regra, natureza, conta] : {std::tuple{1, 1, 9001}, std::tuple{2, -1, 9002}})
+        Inserir("TABELACTBREGRA", {{"CODIGOTABELACTB", 7}, {"CODIGOREGRA", regra}, {"ORIGEMCONTACTB", 0}, {"NATUREZAREGRA", natureza},
+                                   {"CODIGOEMPRESA", 3}, {"CONTACTB", conta}, {"CODIGOHISTORICO", 1}, {"REGRAVALOR", "VALOR"}});
+    for (const auto& [conta, tabela] : {std::pair{20, 7}, std::pair{30, 7}, std::pair{10, 8}})
+        Inserir("DOVRACONTATABELACTB", {{"CODIGOCONTA", conta}, {"TIPOCONTACTB", 1}, {"CODIGOTABELACTB", tabela}});
+    const auto vinculados = [](int acerto) {
+        QStringList r;
+        QSqlQuery q = nDMConexao().Executar(
+            "select C.CONTACTBDEB, C.CONTACTBCRED, C.VALORLCTOCTB from DOVRAACERTOCTB L join DOVRALCTOCTB C "
+            "on C.CODIGOESCRIT = L.CODIGOESCRIT and C.DOVRACHAVELCTOCTB = L.DOVRACHAVELCTOCTB where L.CODIGOACERTO = ?",
+            {acerto});
+        while (q.next()) r << QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toString(), Dec(q.value(2)));
+        return r;
+    };
+
+    Pagar(5, "40.00");
+    TTransacao p;
+    Pagamento(p, 5, "40.00", "40.00");
+    p.Salvar();
+    ASSERT_TRUE(p.OperacaoSucesso) << Textos(p).join('\n').toStdString();
+    EXPECT_TRUE(p.ListaMensagens.isEmpty()) << Textos(p).join('\n').toStdString();
+    EXPECT_EQ(vinculados(p.CodigoTransacao), QStringList{"9001 9002 40.00"});
+
+    Inserir("DOVRACONTARECEBERCAB", {{"CODIGOESCRIT", 1}, {"CODIGORECEBERCAB", 20}, {"CODIGOPESSOAFIN", 7},
+                                     {"DATALANCAMENTORECCAB", QDate(2024, 2, 1)}, {"CODIGOCONTA", 30}, {"TIPOVENCTOCAB", 0},
+                                     {"PARCELASCAB", 1}, {"DATAVENCTORECCAB", QDate(2024, 3, 1)}, {"VALORRECCAB", "80.00"}});
+    Inserir("DOVRACONTARECEBER", {{"CODIGOESCRIT", 1}, {"CODIGORECEBERCAB", 20}, {"CODIGORECEBER", 3}, {"CODIGOPESSOAFIN", 7},
+                                  {"DATALANCAMENTOREC", QDate(2024, 2, 1)}, {"DATAVENCIMENTOREC", QDate(2024, 3, 1)},
+                                  {"VALORREC", "80.00"}, {"SALDOREC", "80.00"}, {"CODIGOCONTA", 30}, {"SITUACAOREC", 1}});
+    TTransacao r;
+    r.CodigoEscrit = 1;
+    r.DataTransacao = QDate(2024, 3, 15);
+    r.FinalidadeAcerto = 1;
+    TConta& o = r.AddOrigem();
+    o.SetCodigoConta(30);
+    o.SetValorConta(D("80.00"));
+    o.TemTitulo = true;
+    o.Titulo.TitOrigem = otContaReceberDovra;
+    o.Titulo.CodigoCabecalho = QStringLiteral("20");
+    o.Titulo.CodigoTitulo = QStringLiteral("3");
+    r.AddDestino().SetCodigoConta(10);
+    r.Destino()[0]->SetValorConta(D("80.00"));
+    r.Salvar();
+    ASSERT_TRUE(r.OperacaoSucesso) << Textos(r).join('\n').toStdString();
+    EXPECT_TRUE(r.ListaMensagens.isEmpty()) << Textos(r).join('\n').toStdString();
+    EXPECT_EQ(vinculados(r.CodigoTransacao), QStringList{"9001 9002 80.00"});
+}
+
 TEST_F(TesteTransacaoEntidade, ListaDeTitulosGravaPagaAVistaERecusaRemoverBaixados)
 {
     Inserir("DOVRACONTAPAGARCAB", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 9}, {"CODIGOPESSOAFIN", 7},

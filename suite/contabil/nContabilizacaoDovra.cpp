@@ -1,6 +1,8 @@
 #include "contabil/nContabilizacaoDovra.h"
 #include "contabil/nRegraBaseCalculo.h"
 #include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "transacoes/FuncoesTransacao.h"
 #include "core/nTexto.h"
 #include "data/nConexao.h"
 #include <QHash>
@@ -38,6 +40,7 @@ public:
     QDate Inicio, Fim;
     int Destino = 3;
     int SomenteAcerto = 0;
+    int CodigoEstab = 0;
     QList<TnMensagemContabilizacao>* Mensagens = nullptr;
 
     void Gerar() override
@@ -72,46 +75,53 @@ public:
                                                     "where L.CODIGOESCRIT = A.CODIGOESCRIT and L.CODIGOACERTO = A.CODIGOACERTO)");
         if (SomenteAcerto > 0) valores << SomenteAcerto;
         else valores << Inicio << Fim;
-        valores << (Tipo == 2 ? 1 : Tipo == 3 ? 2 : 3);
+        valores << Finalidade();
         for (int t : tiposAcerto) {
             marcas << QStringLiteral("?");
             valores << t;
         }
-        const QString dosAcertos =
-            QStringLiteral("from DOVRAACERTO A where A.CODIGOESCRIT = ? and %2 and A.FINALIDADEACERTO = ? and A.TIPOACERTO in (%1)")
+        const QString condicaoAcertos =
+            QStringLiteral("A.CODIGOESCRIT = ? and %2 and A.FINALIDADEACERTO = ? and A.TIPOACERTO in (%1)")
                 .arg(marcas.join(QStringLiteral(", ")), filtro);
-        // The settlements' cash lines, in one read (payable headers are
-        // read apart).
-        QSqlQuery q = Tipo == 1 ? QSqlQuery() : con.Executar(
-            QStringLiteral("select A.CODIGOACERTO, A.DATAACERTO, X.CODIGOCAIXA, X.CODIGOCONTA, X.TIPOMOVCAIXA, X.VALORCAIXA, "
-                           "X.VALORJURO, X.VALORMULTA, X.VALORDESCONTO, X.VALORTARIFA, P.CODIGOPESSOAFIN, C.HISTORICOCAIXA, PF.NOME "
-                           "%1 and A.CODIGOESCRIT = X.CODIGOESCRIT and A.CODIGOACERTO = X.CODIGOACERTO ")
-                .arg(QStringLiteral("from DOVRAACERTOCX X join DOVRAACERTO A on A.CODIGOESCRIT = X.CODIGOESCRIT "
-                                    "and A.CODIGOACERTO = X.CODIGOACERTO "
-                                    "left join DOVRACAIXA C on C.CODIGOESCRIT = X.CODIGOESCRIT and C.CODIGOCAIXA = X.CODIGOCAIXA "
-                                    "left join DOVRACONTAPAGARCAB P on P.CODIGOESCRIT = X.CODIGOESCRIT "
-                                    "and P.CODIGOPAGARCAB = X.CODIGOPAGARCAB "
-                                    "left join PESSOAFINANCEIRO PF on PF.CODIGOPESSOAFIN = P.CODIGOPESSOAFIN where ") +
-                     dosAcertos.mid(dosAcertos.indexOf(QStringLiteral(" where ")) + 7)) +
-                QStringLiteral("order by A.DATAACERTO, A.CODIGOACERTO, X.CODIGOCAIXA"),
-            valores);
+        const bool deAcertos = Tipo >= 2;
         QList<TLinha> linhas;
         if (Tipo == 1) lerContasPagar(linhas);
-        while (q.isActive() && q.next()) {
-            const auto dec = [&q](int i) { return Decimal::fromVariant(q.value(i), 2); };
-            linhas << TLinha{q.value(0).toInt(), q.value(1).toDate(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(),
-                             dec(5), dec(6), dec(7), dec(8), dec(9), q.value(10).toInt(), q.value(11).toString().trimmed(),
-                             q.value(12).toString().trimmed()};
+        else if (Tipo == 0) lerContasReceber(linhas);
+        else {
+            // The settlements' cash lines, in one read; the person is the
+            // supplier of the payable or the client of the receivable the line
+            // settles.
+            QSqlQuery q = con.Executar(
+                QStringLiteral("select A.CODIGOACERTO, A.DATAACERTO, X.CODIGOCAIXA, X.CODIGOCONTA, X.TIPOMOVCAIXA, X.VALORCAIXA, "
+                               "X.VALORJURO, X.VALORMULTA, X.VALORDESCONTO, X.VALORTARIFA, "
+                               "coalesce(P.CODIGOPESSOAFIN, R.CODIGOPESSOAFIN), C.HISTORICOCAIXA, PF.NOME "
+                               "from DOVRAACERTOCX X join DOVRAACERTO A on A.CODIGOESCRIT = X.CODIGOESCRIT "
+                               "and A.CODIGOACERTO = X.CODIGOACERTO "
+                               "left join DOVRACAIXA C on C.CODIGOESCRIT = X.CODIGOESCRIT and C.CODIGOCAIXA = X.CODIGOCAIXA "
+                               "left join DOVRACONTAPAGARCAB P on P.CODIGOESCRIT = X.CODIGOESCRIT "
+                               "and P.CODIGOPAGARCAB = X.CODIGOPAGARCAB "
+                               "left join DOVRACONTARECEBERCAB R on R.CODIGOESCRIT = X.CODIGOESCRIT "
+                               "and R.CODIGORECEBERCAB = X.CODIGORECEBERCAB "
+                               "left join PESSOAFINANCEIRO PF on PF.CODIGOPESSOAFIN = coalesce(P.CODIGOPESSOAFIN, R.CODIGOPESSOAFIN) "
+                               "where %1 order by A.DATAACERTO, A.CODIGOACERTO, X.CODIGOCAIXA")
+                    .arg(condicaoAcertos),
+                valores);
+            while (q.next()) {
+                const auto dec = [&q](int i) { return Decimal::fromVariant(q.value(i), 2); };
+                linhas << TLinha{q.value(0).toInt(), q.value(1).toDate(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(),
+                                 dec(5), dec(6), dec(7), dec(8), dec(9), q.value(10).toInt(), q.value(11).toString().trimmed(),
+                                 q.value(12).toString().trimmed()};
+            }
         }
         // Their cost-centre shares, by cash entry and nature.
         QHash<int, QHash<int, QList<std::pair<qint64, Decimal>>>> cotas;
-        if (Tipo != 1) {
+        if (deAcertos) {
             QSqlQuery r = con.Executar(QStringLiteral("select R.CODIGOCAIXA, R.CODIGOCENTROCUSTO, R.VALORCUSTO, R.NATURLCTOCUSTO "
                                                       "from DOVRACAIXACUSTO R where R.CODIGOESCRIT = ? and R.CODIGOCAIXA in "
                                                       "(select X.CODIGOCAIXA from DOVRAACERTOCX X where X.CODIGOESCRIT = ? and "
-                                                      "X.CODIGOACERTO in (select A.CODIGOACERTO %1)) "
+                                                      "X.CODIGOACERTO in (select A.CODIGOACERTO from DOVRAACERTO A where %1)) "
                                                       "order by R.CODIGOCAIXA, R.CODIGOCENTROCUSTO")
-                                           .arg(dosAcertos),
+                                           .arg(condicaoAcertos),
                                        QVariantList{Escrit, Escrit} + valores);
             while (r.next())
                 cotas[r.value(0).toInt()][r.value(3).toInt()] << std::pair{r.value(1).toLongLong(),
@@ -130,9 +140,88 @@ public:
             i = fim;
         }
         Lancamentos.GerarPartidasDobradas();
+        // A file or an integration carries the postings already stored for
+        // the period's linked documents as well.
+        if (Destino != 3 && SomenteAcerto <= 0) lerArmazenados();
     }
 
 private:
+    int Finalidade() const { return Tipo == 2 ? 1 : Tipo == 3 ? 2 : 3; }
+
+    // The stored postings of the period's documents of this kind that are
+    // linked to them (as the debit/credit check reads them), each as it was
+    // stored.
+    void lerArmazenados()
+    {
+        QString tabela, coluna, juncao;
+        QVariantList valores{Escrit, Inicio, Fim};
+        if (Tipo == 0) tabela = QStringLiteral("DOVRACONTARECEBERCABCTB"), coluna = QStringLiteral("CODIGORECEBERCAB");
+        else if (Tipo == 1) tabela = QStringLiteral("DOVRACONTAPAGARCABCTB"), coluna = QStringLiteral("CODIGOPAGARCAB");
+        else {
+            tabela = QStringLiteral("DOVRAACERTOCTB");
+            coluna = QStringLiteral("CODIGOACERTO");
+            juncao = QStringLiteral("join DOVRAACERTO TR on TR.CODIGOESCRIT = L.CODIGOESCRIT and TR.CODIGOACERTO = L.CODIGOACERTO "
+                                    "and TR.FINALIDADEACERTO = ? ");
+            valores.prepend(Finalidade());
+        }
+        QSqlQuery q = nDMConexao().Executar(
+            QStringLiteral("select L.%2, CT.DATALCTOCTB, CT.CONTACTBDEB, CT.CONTACTBCRED, CT.VALORLCTOCTB, CT.CODIGOHISTCTB, "
+                           "CT.COMPLHIST from %1 L join DOVRALCTOCTB CT on CT.CODIGOESCRIT = L.CODIGOESCRIT "
+                           "and CT.DOVRACHAVELCTOCTB = L.DOVRACHAVELCTOCTB %3"
+                           "where L.CODIGOESCRIT = ? and CT.DATALCTOCTB between ? and ? "
+                           "order by CT.DATALCTOCTB, L.%2, CT.DOVRACHAVELCTOCTB")
+                .arg(tabela, coluna, juncao),
+            valores);
+        while (q.next()) {
+            TnLancamentoContab l = lancamentoBase(q.value(0).toInt(), q.value(1).toDate());
+            l.ContaDebito = q.value(2).toLongLong();
+            l.ContaCredito = q.value(3).toLongLong();
+            l.Valor = Decimal::fromVariant(q.value(4), 2);
+            l.Historico = q.value(5).toInt();
+            l.Complemento = q.value(6).toString();
+            Lancamentos.AdicionarPartida(l);
+        }
+    }
+
+    TnLancamentoContab lancamentoBase(int documento, const QDate& data) const
+    {
+        TnLancamentoContab l;
+        l.CodigoEscrit = Escrit;
+        l.CodigoEmpresa = CodigoEmpresa;
+        l.CodigoEstab = CodigoEstab;
+        l.CodigoOrigem = QStringLiteral("FN");
+        l.Data = data;
+        l.TipoGeracao = static_cast<TnGerarContabilizacao>(Tipo);
+        l.Chave = FormatarData(data) + TDovraListDescricao::SiglaGerarContabilizacao(Tipo);
+        l.CodigoCabecalho = documento;
+        return l;
+    }
+
+    // Receivable headers of the period without postings (or the one asked
+    // for): one line each, the header's account and total, its client.
+    void lerContasReceber(QList<TLinha>& linhas)
+    {
+        QVariantList valores{Escrit};
+        const QString filtro = SomenteAcerto > 0
+                                   ? QStringLiteral("R.CODIGORECEBERCAB = ?")
+                                   : QStringLiteral("R.DATALANCAMENTORECCAB between ? and ? and not exists (select 1 from "
+                                                    "DOVRACONTARECEBERCABCTB L where L.CODIGOESCRIT = R.CODIGOESCRIT and "
+                                                    "L.CODIGORECEBERCAB = R.CODIGORECEBERCAB)");
+        if (SomenteAcerto > 0) valores << SomenteAcerto;
+        else valores << Inicio << Fim;
+        QSqlQuery q = nDMConexao().Executar(
+            QStringLiteral("select R.CODIGORECEBERCAB, R.DATALANCAMENTORECCAB, R.CODIGOCONTA, R.VALORRECCAB, R.CODIGOPESSOAFIN, "
+                           "R.HISTORICOCAIXACAB, PF.NOME from DOVRACONTARECEBERCAB R left join PESSOAFINANCEIRO PF "
+                           "on PF.CODIGOPESSOAFIN = R.CODIGOPESSOAFIN where R.CODIGOESCRIT = ? and %1 "
+                           "order by R.DATALANCAMENTORECCAB, R.CODIGORECEBERCAB")
+                .arg(filtro),
+            valores);
+        while (q.next())
+            linhas << TLinha{q.value(0).toInt(), q.value(1).toDate(), 0, q.value(2).toInt(), 1,
+                             Decimal::fromVariant(q.value(3), 2), Decimal(), Decimal(), Decimal(), Decimal(),
+                             q.value(4).toInt(), q.value(5).toString().trimmed(), q.value(6).toString().trimmed()};
+    }
+
     // Payable headers of the period without postings (or the one asked
     // for): one line each, the header's account and total.
     void lerContasPagar(QList<TLinha>& linhas)
@@ -158,7 +247,10 @@ private:
                              q.value(4).toInt(), q.value(5).toString().trimmed(), q.value(6).toString().trimmed()};
     }
 
-    QString documento() const { return Tipo == 1 ? QStringLiteral("Conta a pagar") : QStringLiteral("Transação"); }
+    QString documento() const
+    {
+        return Tipo == 0 ? QStringLiteral("Conta a receber") : Tipo == 1 ? QStringLiteral("Conta a pagar") : QStringLiteral("Transação");
+    }
 
     void msg(TnTipoMensagem tipo, const QString& texto, bool detalhe = false)
     {
@@ -177,7 +269,10 @@ private:
                                       {QStringLiteral("VALORMULTA"), x.Multa},  {QStringLiteral("VALORDESCONTO"), x.Desconto},
                                       {QStringLiteral("VALORTARIFA"), x.Tarifa}};
             v.insert(QStringLiteral("VALORLIQUIDO"), x.Valor + x.Juro + x.Multa - x.Desconto - x.Tarifa);
-            const int vinculo = Tipo == 1 ? 0 : Tipo == 3 || Tipo == 2 ? 1 : (x.Movimento == 1 ? 2 : 3);
+            // Headers use their account's provision table; payments and
+            // receipts the settlement table; movements the debit or credit
+            // table by the line's sign.
+            const int vinculo = Tipo <= 1 ? 0 : Tipo == 3 || Tipo == 2 ? 1 : (x.Movimento == 1 ? 2 : 3);
             const QVariant tabela = tabelas.value(qint64(x.Conta) * 10 + vinculo);
             if (tabela.isNull()) {
                 msg(ntMsgAviso,
@@ -221,14 +316,7 @@ private:
                     return;
                 }
                 if (valor.isZero()) continue;
-                TnLancamentoContab l;
-                l.CodigoEscrit = Escrit;
-                l.CodigoEmpresa = CodigoEmpresa;
-                l.CodigoOrigem = QStringLiteral("FN");
-                l.Data = x.Data;
-                l.TipoGeracao = static_cast<TnGerarContabilizacao>(Tipo);
-                l.Chave = FormatarData(x.Data) + TDovraListDescricao::SiglaGerarContabilizacao(Tipo);
-                l.CodigoCabecalho = acerto;
+                TnLancamentoContab l = lancamentoBase(acerto, x.Data);
                 l.Historico = regra.Historico;
                 QString complemento = regra.Complemento;
                 complemento.replace(QStringLiteral("[HistFin]"), x.Historico, Qt::CaseInsensitive);
@@ -258,9 +346,71 @@ QList<int> TnContabilizacaoDovra::TiposAcerto(int tipo)
     return {1, 2, 4, 5, 6, 8};
 }
 
+int TnContabilizacaoDovra::OpcaoFaturamento(int tipo, int edicao)
+{
+    if (tipo == gcFaturamento) return 0;
+    if (edicao == 0 && tipo == gcContaReceber) return 1;
+    if (edicao == 0 && tipo == gcRecebimento) return 2;
+    return -1;
+}
+
 void TnContabilizacaoDovra::Gerar()
 {
-    for (int tipo : m_tipos) gerarTipo(tipo);
+    const int edicao = PegarProduto();
+    QList<int> tipos;
+    for (int t : m_tipos)
+        if (!tipos.contains(t)) tipos << t;
+    // The billing module's documents in one run of its own process, first: its
+    // integration replaces what the module integrated for the period before.
+    QStringList faturamento;
+    for (int t : tipos)
+        if (const int opcao = OpcaoFaturamento(t, edicao); opcao >= 0) faturamento << QString::number(opcao);
+    if (!faturamento.isEmpty()) gerarFaturamento(faturamento.join(u';'));
+    for (int t : tipos)
+        if (OpcaoFaturamento(t, edicao) < 0) gerarTipo(t);
+}
+
+void TnContabilizacaoDovra::copiarMensagens(const TnMsgTree& arvore)
+{
+    for (const TnMensagem& m : arvore.Itens()) {
+        m_mensagens.append({m.Tipo, m.Texto, false});
+        for (const TnMensagem& f : m.Filhos) m_mensagens.append({f.Tipo, f.Texto, true});
+    }
+}
+
+void TnContabilizacaoDovra::gerarFaturamento(const QString& opcoes)
+{
+    const QString classe = QStringLiteral("TTarvoDPGerarContabilizacao");
+    if (!nClasseRegistrada(classe)) {
+        m_mensagens.append({ntMsgErro,
+                            QStringLiteral("Contabilização do faturamento não gerada: módulo de faturamento não disponível."),
+                            false});
+        return;
+    }
+    auto* processo = CriarDMNovoComo<TnDMPowerParam>(classe);
+    if (!processo) return;
+    TnDMGuard dono(processo);
+    const auto definir = [processo](const char* nome, const QVariant& valor) {
+        if (TnParamItem* p = processo->npqPowerParam.FindParam(QString::fromLatin1(nome))) p->SetValue(valor);
+    };
+    definir("pCodigoEscrit", QString::number(m_escrit));
+    definir("pDestino", QString::number(m_destino));
+    definir("pGerar", opcoes);
+    definir("pCaminhoArquivo", m_arquivo);
+    definir("pGerarInscFederal", GerarInscricaoFederal ? QStringLiteral("1") : QStringLiteral("0"));
+    // The preview leaves the documents already linked to postings alone.
+    definir("pValidarJaExiste", m_destino == 3 && SomenteAcerto <= 0 ? QStringLiteral("1") : QStringLiteral("0"));
+    if (SomenteAcerto > 0) {
+        // One receipt settlement, whatever its date.
+        definir("pCodigoCabecalho", QString::number(SomenteAcerto));
+        processo->npqPowerParam.Param(QStringLiteral("pDataInicial")).SetAsDate(QDate(1900, 1, 1));
+        processo->npqPowerParam.Param(QStringLiteral("pDataFinal")).SetAsDate(QDate(9999, 12, 31));
+    } else {
+        processo->npqPowerParam.Param(QStringLiteral("pDataInicial")).SetAsDate(m_inicio);
+        processo->npqPowerParam.Param(QStringLiteral("pDataFinal")).SetAsDate(m_fim);
+    }
+    processo->Executar();
+    copiarMensagens(processo->MsgTree());
 }
 
 void TnContabilizacaoDovra::gerarTipo(int tipo)
@@ -275,9 +425,8 @@ void TnContabilizacaoDovra::gerarTipo(int tipo)
                             false});
         return;
     }
-    if (tipo != 1 && tipo != 3 && tipo != 4) {
-        m_mensagens.append({ntMsgAviso,
-                            QStringLiteral("Geração contábil do tipo %1 ainda não disponível neste módulo.").arg(tipo), false});
+    if (tipo < 0 || tipo > 4) {
+        m_mensagens.append({ntMsgAviso, QStringLiteral("Geração contábil do tipo %1 não disponível neste módulo.").arg(tipo), false});
         return;
     }
     TOrigemTransacoes origem;
@@ -289,8 +438,13 @@ void TnContabilizacaoDovra::gerarTipo(int tipo)
     origem.SomenteAcerto = SomenteAcerto;
     origem.Mensagens = &m_mensagens;
     origem.GerarInscricaoFederal = GerarInscricaoFederal;
-    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select CODIGOEMPRESA from ESCRITORIO where CODIGOESCRIT = ?"), {m_escrit});
-    if (q.next()) origem.CodigoEmpresa = q.value(0).toInt();
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select CODIGOEMPRESA, CODIGOESTAB from ESCRITORIO where CODIGOESCRIT = ?"),
+                                        {m_escrit});
+    if (q.next()) {
+        origem.CodigoEmpresa = q.value(0).toInt();
+        origem.CodigoEstab = q.value(1).toInt();
+    }
+    q.finish();
     TnpqPowerParam parametros;
     parametros.AddParam(QStringLiteral("pDataInicial"), TnTipoParam::Date, QStringLiteral("Data Inicial"))
         .SetAsDate(m_inicio);
@@ -305,7 +459,7 @@ void TnContabilizacaoDovra::gerarTipo(int tipo)
     gerente.Destino = destino.get();
     gerente.Parametros = &parametros;
     gerente.Gerar();
-    for (const QString& t : arvore.Textos(ntMsgAviso)) m_mensagens.append({ntMsgAviso, t, false});
+    copiarMensagens(arvore);
 }
 
 std::unique_ptr<TnContabilizacaoDovra> TnFactoryContabilizacaoDovra::NovaContabilizacao(const QDate& inicio, const QDate& fim,

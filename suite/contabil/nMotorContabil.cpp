@@ -111,7 +111,8 @@ QString TGrupoLancamento::ChaveDocumento(const TnLancamentoContab& l)
 {
     switch (l.TipoGeracao) {
     case gcFaturamento: return l.SerieNS + QLatin1Char('|') + QString::number(l.NumeroNS);
-    case gcContaReceber: return l.NumeroDcto;
+    case gcContaReceber:
+        return l.NumeroDcto.isEmpty() && l.CodigoCabecalho > 0 ? QStringLiteral("#%1").arg(l.CodigoCabecalho) : l.NumeroDcto;
     case gcContaPagar:
     case gcRecebimento:
     case gcPagamento:
@@ -124,10 +125,28 @@ QString TGrupoLancamento::NomeDocumento(const TnLancamentoContab& l)
 {
     switch (l.TipoGeracao) {
     case gcFaturamento: return QStringLiteral("nota fiscal ") + l.SerieNS + QString::number(l.NumeroNS);
-    case gcContaReceber: return QStringLiteral("conta a receber documento ") + l.NumeroDcto;
+    case gcContaReceber:
+        if (l.NumeroDcto.isEmpty() && l.CodigoCabecalho > 0)
+            return QStringLiteral("conta a receber código ") + QString::number(l.CodigoCabecalho);
+        return QStringLiteral("conta a receber documento ") + l.NumeroDcto;
     case gcRecebimento: return QStringLiteral("recebimento código ") + QString::number(l.CodigoCabecalho);
     default: return QStringLiteral("documento ") + l.Chave;
     }
+}
+
+void TGrupoLancamento::AdicionarPartida(const TnLancamentoContab& l)
+{
+    const int ix = int(m_itens.size());
+    m_itens.append(l);
+    TnPartidaDobrada p;
+    p.IxPrincipal = ix;
+    if (l.ContaDebito != 0) p.IxDebito = ix;
+    if (l.ContaCredito != 0) p.IxCredito = ix;
+    if (p.IxDebito < 0 && p.IxCredito < 0) p.IxDebito = ix;
+    p.ContaDebito = l.ContaDebito;
+    p.ContaCredito = l.ContaCredito;
+    p.Valor = l.Valor;
+    m_partidas.append(p);
 }
 
 void TGrupoLancamento::GerarPartidasDobradas()
@@ -384,7 +403,7 @@ void TnDestinoContabPrevia::Gerar(const TnOrigemContab& origem, TnpqPowerParam* 
     TComandoPreparado lcto(QStringLiteral(
         "insert into DOVRALCTOCTB (CODIGOESCRIT, DOVRACHAVELCTOCTB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, "
         "VALORLCTOCTB, CODIGOHISTCTB, COMPLHIST) values (?, ?, ?, ?, ?, ?, ?, ?)"));
-    std::unique_ptr<TComandoPreparado> ger, nota, conta, acerto, pagar;
+    std::unique_ptr<TComandoPreparado> ger, nota, conta, receber, acerto, pagar;
     QHash<int, qint64> proxima;
     for (const TnPartidaDobrada& p : partidas) {
         const TnLancamentoContab& l = itens[p.IxPrincipal];
@@ -407,6 +426,14 @@ void TnDestinoContabPrevia::Gerar(const TnOrigemContab& origem, TnpqPowerParam* 
             nota->Executar({l.CodigoEscrit, l.SerieNS, l.NumeroNS, chave});
             break;
         case gcContaReceber:
+            if (l.NumeroDcto.isEmpty() && l.CodigoCabecalho > 0) {
+                if (!receber)
+                    receber = std::make_unique<TComandoPreparado>(QStringLiteral(
+                        "insert into DOVRACONTARECEBERCABCTB (CODIGOESCRIT, CODIGORECEBERCAB, DOVRACHAVELCTOCTB) "
+                        "values (?, ?, ?)"));
+                receber->Executar({l.CodigoEscrit, l.CodigoCabecalho, chave});
+                break;
+            }
             if (!conta)
                 conta = std::make_unique<TComandoPreparado>(QStringLiteral(
                     "insert into CONTARECEBERCTB (CODIGOESCRIT, NUMERODCTOCR, DOVRACHAVELCTOCTB) values (?, ?, ?)"));

@@ -60,8 +60,8 @@ struct NSUITE_EXPORT TnLancamentoContab {
     QString Chave;
     // Apportionment of the entry over cost centres (empty: none).
     TnListaRateio Rateio;
-    QString NumeroDcto;        // receivables
-    int CodigoCabecalho = 0;   // receipts: the settlement
+    QString NumeroDcto;        // receivables of the billing module
+    int CodigoCabecalho = 0;   // settlements, payable and receivable headers
     QString SerieNS;           // billing
     int NumeroNS = 0;          // billing
     quint8 TipoLancamento = 0; // 0 ordinary, 1 the person's (client) entry
@@ -87,6 +87,9 @@ struct TnPartidaDobrada {
 class NSUITE_EXPORT TGrupoLancamento {
 public:
     void Adicionar(const TnLancamentoContab& l) { m_itens.append(l); }
+    // A posting already paired (stored before): kept as it is, with the
+    // accounts it carries. Call after GerarPartidasDobradas, which drops it.
+    void AdicionarPartida(const TnLancamentoContab& l);
     const QList<TnLancamentoContab>& Itens() const { return m_itens; }
     int Count() const { return int(m_itens.size()); }
     void Limpar();
@@ -106,7 +109,8 @@ public:
     // 887,25, crédito 1.000,00." one per document whose sides differ.
     const QStringList& Divergencias() const { return m_divergencias; }
 
-    // "nota fiscal A15", "conta a receber documento 77", "recebimento código 9".
+    // "nota fiscal A15", "conta a receber documento 77", "conta a receber
+    // código 4" (a receivable header), "recebimento código 9".
     static QString NomeDocumento(const TnLancamentoContab& l);
     // The key of the document of an entry within its kind.
     static QString ChaveDocumento(const TnLancamentoContab& l);
@@ -193,7 +197,9 @@ public:
 // The module's own accounting preview: DOVRALCTOCTB under the office's next
 // keys, the cost-centre shares of each posting in DOVRALCTOGER and the link
 // of each posting to its document (SERVICONOTACTB for billing,
-// CONTARECEBERCTB for receivables, DOVRAACERTOCTB for receipts).
+// CONTARECEBERCTB for the billing module's receivables,
+// DOVRACONTARECEBERCABCTB for receivable headers, DOVRACONTAPAGARCABCTB for
+// payable headers, DOVRAACERTOCTB for settlements).
 class NSUITE_EXPORT TnDestinoContabPrevia : public TnDestinoContab {
 public:
     using TnDestinoContab::TnDestinoContab;

@@ -13,6 +13,7 @@
 #include "registration/nDMClientDataSet.h"
 #include "registration/nDMPowerParam.h"
 #include <QString>
+#include <QStringList>
 
 // Kind of the document whose accounting postings are generated.
 enum TnGerarContabilizacao : quint8 {
@@ -54,7 +55,12 @@ public:
     // Message of the last failure that FExibirExcessao kept quiet (empty when
     // the last generation succeeded).
     const QString& UltimoErro() const { return m_ultimoErro; }
+    // Warnings (level 1) of the last generation that wrote nothing and did
+    // not fail, for the caller to show: a document whose postings this
+    // edition does not generate here.
+    const QStringList& Avisos() const { return m_avisos; }
 
 protected:
     QString m_ultimoErro;
+    QStringList m_avisos;
 };
