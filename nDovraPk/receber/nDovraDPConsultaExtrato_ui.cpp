@@ -43,8 +43,8 @@ public:
         QFont fonte = opcao.font;
         fonte.setBold(true);
         p->setFont(fonte);
-        const bool destacada = (opcao.state & QStyle::State_Selected) && (opcao.state & QStyle::State_HasFocus ||
-                                                                           opcao.widget && opcao.widget->hasFocus());
+        const bool focada = (opcao.state & QStyle::State_HasFocus) || (opcao.widget && opcao.widget->hasFocus());
+        const bool destacada = (opcao.state & QStyle::State_Selected) && focada;
         p->setPen(opcao.palette.color(destacada ? QPalette::HighlightedText : QPalette::Text));
         p->setClipRect(area);
         p->drawText(area.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, texto);

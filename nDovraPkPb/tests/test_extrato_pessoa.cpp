@@ -22,6 +22,7 @@
 #include <QFont>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -394,6 +395,11 @@ TEST_F(TesteExtratoPessoa, FormularioDestacaCabecalhosEAbreComCtrlEnter)
         EXPECT_EQ(g->columnSpan(linha, 0), cabecalho ? 4 : 1);
     }
 
+    // The grid's page "Extrato" in front, the grid with the focus.
+    f->show();
+    for (QTabWidget* abas : f->findChildren<QTabWidget*>())
+        for (int i = 0; i < abas->count(); ++i)
+            if (abas->widget(i)->isAncestorOf(g)) abas->setCurrentIndex(i);
     g->setFocus();
     g->setCurrentIndex(m->index(0, 1));
     PressionarTecla(g, QKeySequence(Qt::CTRL | Qt::Key_Return));
