@@ -25,17 +25,26 @@ namespace {
 
 // The first visible column (DATA) of a header row spans these columns.
 constexpr int kColunasCabecalhoExtrato = 4;
-// Column of HISTORICO among the visible columns.
+// Columns of HISTORICO and DEBITO among the visible columns (DEBITO,
+// CREDITO and SALDO are the amounts).
 constexpr int kColunaHistoricoExtrato = 1;
+constexpr int kColunaDebitoExtrato = 3;
 
-// Draws a header row's history over its spanned date cell.
+// The date centred, the amounts to the right; a header row's history drawn
+// over its spanned date cell.
 class TnDelegadoCabecalhoExtrato : public QStyledItemDelegate {
 public:
     TnDelegadoCabecalhoExtrato(TnDovraDPConsultaExtrato& dp, QObject* pai) : QStyledItemDelegate(pai), m_dp(dp) {}
+    void initStyleOption(QStyleOptionViewItem* opcao, const QModelIndex& indice) const override
+    {
+        QStyledItemDelegate::initStyleOption(opcao, indice);
+        if (indice.column() == 0) opcao->displayAlignment = Qt::AlignCenter;
+        else if (indice.column() >= kColunaDebitoExtrato) opcao->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
     void paint(QPainter* p, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override
     {
         QStyledItemDelegate::paint(p, opcao, indice);
-        if (!m_dp.LinhaCabecalho(indice.row())) return;
+        if (indice.column() != 0 || !m_dp.LinhaCabecalho(indice.row())) return;
         const QString texto = indice.sibling(indice.row(), kColunaHistoricoExtrato).data().toString();
         const QRect r = opcao.rect;
         const QRect area(r.left() + 12, r.top() + 1, r.width() - 12, r.height() - 2);
@@ -136,7 +145,7 @@ void ConfigurarFormExtrato(TnDovraDPConsultaExtrato& dp, TnFormProcesso* form)
         return papel == Qt::BackgroundRole && cabecalho(linha) ? QColor(0xC0, 0xDC, 0xC0) : QColor();
     });
     DefinirNegritoLinha(grade, cabecalho);
-    grade->setItemDelegateForColumn(0, new TnDelegadoCabecalhoExtrato(dp, grade));
+    grade->setItemDelegate(new TnDelegadoCabecalhoExtrato(dp, grade));
     QPointer<QTableView> g(grade);
     const auto ajustar = [g, cabecalho] {
         if (!g || !g->model()) return;
