@@ -90,6 +90,13 @@ TEST_F(TesteTitulosIntegracao, LocacaoUmaLinhaPorTituloComAPrimeiraBaixa)
     EXPECT_EQ(Linhas("TnDovraDPTransacaoTituloLocacao", "CdsTitulos", 70, campos),
               QStringList{"100|8|Inquilino Oito|10/03/2024|200.00|1.50|2.25|200.00"});
     EXPECT_EQ(m_processo->Caption, QStringLiteral("Transação - TItulos Locação"));
+    // The transaction screen keeps the view: opened again for settlement 71
+    // it shows that settlement's titles only.
+    TTransacao::GetInstance().CodigoTransacao = 71;
+    m_processo->DepoisConfigurar(nullptr);
+    ASSERT_EQ(m_ds->RecordCount(), 1);
+    m_ds->First();
+    EXPECT_EQ(m_ds->FieldByName("CODIGOTITULO")->AsInteger(), 101);
     EXPECT_TRUE(Linhas("TnDovraDPTransacaoTituloLocacao", "CdsTitulos", 72, campos).isEmpty());
 }
 

@@ -62,6 +62,11 @@ void TnDovraDPTransacaoTituloLocacao::DepoisConfigurar(TnFormProcesso* form)
     TnDMPowerParam::DepoisConfigurar(form);
     Param(QStringLiteral("pCodigoEscrit")).Visible = false;
     FTransacao = &TTransacao::GetInstance();
+    // The view is kept between openings: the rows of the last one go.
+    while (!m_cds->IsEmpty()) {
+        m_cds->First();
+        m_cds->Delete();
+    }
     carregar(FTransacao->CodigoEscrit, FTransacao->CodigoTransacao);
     if (form) form->CriarGrade(m_cds.get(), Caption, {}, {});
 }
