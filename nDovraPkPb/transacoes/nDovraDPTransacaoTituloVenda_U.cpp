@@ -27,7 +27,7 @@ QDate dataVenda(const QVariant& v)
 QString sqlVenda(const QString& colunas, const QString& juncoes)
 {
     return QStringLiteral("select AC.CODIGOVENDA, %1 from %2 where AC.CODIGOESCRIT = :pCODIGOESCRIT and "
-                          "AC.CODIGOACERTO = :pCODIGOACERTO order by AC.CODIGOVENDA, CODIGOPARCELA")
+                          "AC.CODIGOACERTO = :pCODIGOACERTO")
         .arg(colunas, juncoes);
 }
 
@@ -51,7 +51,7 @@ void TnDovraDPTransacaoTituloVenda::DataModuleCreate()
                                      tipo == TnFieldType::Decimal ? 15 : 0);
         f->DisplayLabel = QString::fromUtf8(rotulo);
         f->ReadOnly = true;
-        if (largura > 0) f->DisplayWidth = largura;
+        if (largura > 0) f->Definicao.DisplayWidth = largura;
         if (tipo == TnFieldType::Decimal) f->DisplayFormat = QStringLiteral("#,##0.00");
         return f;
     };
