@@ -1,6 +1,7 @@
 #include "registration/nDMSelecao.h"
 #include "core/nTexto.h"
 #include "data/nDataModel.h"
+#include "registration/nDireitoUsuario.h"
 #include "registration/nFormInterface.h"
 #include "registration/nFormResource.h"
 #include <QFile>
@@ -37,12 +38,57 @@ TnSelecaoLembrada TnDMSelecao::SelecaoLembrada()
 
 void TnDMSelecao::EsquecerSelecao() { QSettings().remove(QStringLiteral("selecao")); }
 
+// Lends the layer's parameter list to the class beneath for one call (the
+// outermost call only; nested calls find it lent already).
+class TnDMSelecao::TEmprestimo {
+public:
+    explicit TEmprestimo(TnDMSelecao& s) : m_s(s), m_ativo(!s.m_emprestada)
+    {
+        if (!m_ativo) return;
+        std::swap(m_s.nSelecao, m_s.m_base->nSelecao);
+        m_s.m_emprestada = true;
+    }
+    ~TEmprestimo()
+    {
+        if (!m_ativo) return;
+        std::swap(m_s.nSelecao, m_s.m_base->nSelecao);
+        m_s.m_emprestada = false;
+    }
+    TEmprestimo(const TEmprestimo&) = delete;
+    TEmprestimo& operator=(const TEmprestimo&) = delete;
+private:
+    TnDMSelecao& m_s;
+    bool m_ativo;
+};
+
+TnDMSelecao& TnDMSelecao::Topo() { return m_acima ? m_acima->Topo() : *this; }
+
+TnSelecao& TnDMSelecao::Parametros() { return m_emprestada ? m_base->Parametros() : nSelecao; }
+
+void TnDMSelecao::PublicarSelecao(const QStringList& nomes)
+{
+    TnSelecao& atual = nDMConexao().Selecao();
+    TnSelecao& lista = Parametros();
+    for (const QString& n : nomes)
+        if (const TnParamSelecao* p = lista.FindParam(n.trimmed())) atual.SetParam(p->Nome, p->Valor);
+}
+
 std::function<bool(TnDMSelecao&, TnDialogoSelecao&)> TnDMSelecao::OnExecutarDialogo;
 std::function<void()> TnDMSelecao::OnConfigurarVisualMenu;
 
 void TnDMSelecao::DataModuleCreate()
 {
     TnDataModule::DataModuleCreate();
+    const QString sob = nDMSelecaoClassSob(ClassName());
+    if (!sob.isEmpty() && sob.compare(ClassName(), Qt::CaseInsensitive) != 0 && nClasseRegistrada(sob)) {
+        TnDataModule* dm = CriarDMNovo(sob, Action());
+        m_base = dynamic_cast<TnDMSelecao*>(dm);
+        if (!m_base && dm) DestruirDMDefinitivo(dm);
+        if (m_base) {
+            m_base->m_acima = this;
+            nSelecao = m_base->nSelecao;
+        }
+    }
     const QString caminho = nCaminhoFormResource(ClassName());
     if (!QFile::exists(caminho)) return;
     const TnFormResource recurso = nLerFormResource(caminho);
@@ -53,31 +99,82 @@ void TnDMSelecao::DataModuleCreate()
     }
 }
 
-int TnDMSelecao::QuantidadeDeParametrosMostrar() { return int(nSelecao.GetParams().size()); }
-
-bool TnDMSelecao::Atualizar(TnDialogoSelecao&, const QString& nomes)
+void TnDMSelecao::DataModuleDestroy()
 {
+    if (m_base) {
+        TnDMSelecao* base = m_base;
+        m_base = nullptr;
+        DestruirDMDefinitivo(base);
+    }
+    TnDataModule::DataModuleDestroy();
+}
+
+int TnDMSelecao::QuantidadeDeParametrosMostrar()
+{
+    if (m_base) {
+        TEmprestimo e(*this);
+        return m_base->QuantidadeDeParametrosMostrar();
+    }
+    return int(nSelecao.GetParams().size());
+}
+
+bool TnDMSelecao::Atualizar(TnDialogoSelecao& dialogo, const QString& nomes)
+{
+    if (m_base) {
+        TEmprestimo e(*this);
+        return m_base->Atualizar(dialogo, nomes);
+    }
     const QStringList lista = nomes.split(u';', Qt::SkipEmptyParts);
     if (lista.isEmpty()) return false;
-    TnSelecao& atual = nDMConexao().Selecao();
-    for (const QString& n : lista)
-        if (const TnParamSelecao* p = nSelecao.FindParam(n.trimmed())) atual.SetParam(p->Nome, p->Valor);
+    PublicarSelecao(lista);
     return true;
 }
 
-void TnDMSelecao::FormCloseQuery(TnDialogoSelecao&, bool& podeFechar) { podeFechar = true; }
+void TnDMSelecao::FormCloseQuery(TnDialogoSelecao& dialogo, bool& podeFechar)
+{
+    if (m_base) {
+        TEmprestimo e(*this);
+        m_base->FormCloseQuery(dialogo, podeFechar);
+        return;
+    }
+    podeFechar = true;
+}
 
-void TnDMSelecao::DepoisConfirmacao(TnDialogoSelecao&) {}
+void TnDMSelecao::DepoisConfirmacao(TnDialogoSelecao& dialogo)
+{
+    if (m_base) {
+        TEmprestimo e(*this);
+        m_base->DepoisConfirmacao(dialogo);
+    }
+}
+
+void TnDMSelecao::CarregarExternalVal(TnDialogoSelecao& dialogo)
+{
+    if (m_base) {
+        TEmprestimo e(*this);
+        m_base->CarregarExternalVal(dialogo);
+    }
+}
 
 bool TnDMSelecao::ShowSelecionar(const QStringList& nomesVerificar)
 {
+    if (m_base) {
+        TEmprestimo e(*this);
+        struct TCopiaDialogo {
+            TnDMSelecao& s;
+            ~TCopiaDialogo() { s.m_ultimoDialogo = s.m_base->m_ultimoDialogo; }
+        } copia{*this};
+        return m_base->ShowSelecionar(nomesVerificar);
+    }
     TnDialogoSelecao dialogo;
     dialogo.NomesVerificar = nomesVerificar;
     for (const TnParamSelecao& p : nSelecao.GetParams()) dialogo.Controles << p;
     m_ultimoDialogo = dialogo;
 
-    auto resposta = std::move(m_resposta);
-    m_resposta = nullptr;
+    // Headless answers are set on the topmost layer.
+    TnDMSelecao& topo = Topo();
+    auto resposta = std::move(topo.m_resposta);
+    topo.m_resposta = nullptr;
     bool confirmado = false;
     try {
         if (resposta) confirmado = resposta(dialogo);
@@ -93,9 +190,15 @@ bool TnDMSelecao::ShowSelecionar(const QStringList& nomesVerificar)
 
 bool TnDMSelecao::FecharDialogo(TnDialogoSelecao& dialogo, bool confirmar)
 {
+    if (m_base) {
+        TEmprestimo e(*this);
+        return m_base->FecharDialogo(dialogo, confirmar);
+    }
+    // The slots are the topmost layer's; each hands on to the class beneath.
+    TnDMSelecao& topo = Topo();
     dialogo.ModalResult = confirmar ? mrOk : mrCancel;
     bool podeFechar = true;
-    FormCloseQuery(dialogo, podeFechar);
+    topo.FormCloseQuery(dialogo, podeFechar);
     if (!podeFechar) {
         dialogo.ModalResult = mrNone;
         return false;
@@ -106,8 +209,9 @@ bool TnDMSelecao::FecharDialogo(TnDialogoSelecao& dialogo, bool confirmar)
             if (TnParamSelecao* p = nSelecao.FindParam(c.Nome)) p->Valor = c.Valor;
             nomes << c.Nome;
         }
-        Atualizar(dialogo, nomes.join(u';'));
-        DepoisConfirmacao(dialogo);
+        topo.Atualizar(dialogo, nomes.join(u';'));
+        topo.CarregarExternalVal(dialogo);
+        topo.DepoisConfirmacao(dialogo);
     }
     return true;
 }

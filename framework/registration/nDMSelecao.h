@@ -6,6 +6,13 @@
 // the connection's current selection) and runs DepoisConfirmacao. The
 // dialog itself is the program's (the form service's selection dialog);
 // headless, Confirmar and Cancelar answer it with the same steps.
+//
+// A class laid over the program's selection (nSobreporSelecao) runs over an
+// instance of the class beneath it: the framework slots of this base then
+// hand the call to that instance, which works on the layer's parameter list
+// for the time of the call and, from the dialog, calls the slots of the
+// topmost layer. A layer's override that calls the base slot thus calls the
+// class beneath, as if it derived from it.
 #include "core/nGlobal.h"
 #include "core/nRegistro.h"
 #include "data/nConexao.h"
@@ -60,6 +67,7 @@ public:
     // Creates the parameters declared by the unit's form resource ("Params")
     // and takes their values from the current selection.
     void DataModuleCreate() override;
+    void DataModuleDestroy() override;
 
     // ---- framework slots
     // Takes the values of the named parameters (';'-separated) into the
@@ -70,6 +78,9 @@ public:
     // Opens the dialog over the parameters; true when it was confirmed.
     virtual bool ShowSelecionar(const QStringList& nomesVerificar);
     virtual void DepoisConfirmacao(TnDialogoSelecao& dialogo);
+    // Loads the report's external variables from the dialog's values, when
+    // it is confirmed (after Atualizar, before DepoisConfirmacao).
+    virtual void CarregarExternalVal(TnDialogoSelecao& dialogo);
     // How many parameters the dialog shows (all by default).
     virtual int QuantidadeDeParametrosMostrar();
 
@@ -90,11 +101,26 @@ public:
     void CarregarDataPeridoAtivo(const QString& variavel);
     QDate DataPeriodoAtivo() const { return m_dataPeriodoAtivo; }
 
+    // The instance of the class beneath this layer (null: not a layer, or
+    // nothing beneath).
+    TnDMSelecao* Base() const { return m_base; }
+
 protected:
     // Brings the main form's office and period panels up to date.
     void ConfigurarVisualMenu();
+    // The parameter list the slots work on: nSelecao, or while a call runs
+    // in the class beneath, the list it holds for this layer.
+    TnSelecao& Parametros();
+    // Publishes the named parameters of the list to the connection's
+    // current selection.
+    void PublicarSelecao(const QStringList& nomes);
 
 private:
+    class TEmprestimo;
+    TnDMSelecao& Topo();
+    TnDMSelecao* m_base = nullptr;
+    TnDMSelecao* m_acima = nullptr;
+    bool m_emprestada = false;
     std::function<bool(TnDialogoSelecao&)> m_resposta;
     TnDialogoSelecao m_ultimoDialogo;
     QDate m_dataPeriodoAtivo;

@@ -31,4 +31,25 @@ NFW_EXPORT TnGerarPrincActionMod OnGerarPrincActionMod(int modulo);
 
 // The selection class of each module (the office selection dialog).
 NFW_EXPORT void SetnDMSelecaoClass(int modulo, const QString& className);
+// The class the program creates for a module's selection: the last layer
+// laid over the selection (see nSobreporSelecao), else the module's own.
 NFW_EXPORT QString nDMSelecaoClass(int modulo);
+
+// A library can lay a selection class over the program's selection: it then
+// answers nDMSelecaoClass for every module, and each instance runs over an
+// instance of the class beneath it (the layer laid before it, or the
+// program's own selection class), so the behaviour of both holds whichever
+// library loads first. Removing the layer (its library unloads) gives the
+// class beneath back.
+NFW_EXPORT void nSobreporSelecao(const QString& className);
+NFW_EXPORT void nRemoverSobreposicaoSelecao(const QString& className);
+// The class beneath a layer: the layer laid before it, or the program's own
+// selection class (the financial module's, else the lowest module's that has
+// one); empty when `className` is not a layer or nothing lies beneath.
+NFW_EXPORT QString nDMSelecaoClassSob(const QString& className);
+// The classes that make up a module's selection, from the module's own to
+// the topmost layer (each declares parameters of the selection).
+NFW_EXPORT QStringList nDMSelecaoClasses(int modulo);
+
+// Name of the right to schedule appointments for other users.
+NFW_EXPORT QString actDireitoAgendaCompromisso();

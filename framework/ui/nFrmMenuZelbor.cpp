@@ -218,14 +218,14 @@ void TnFrmMenuZelbor::DeclararParametrosSelecao()
     // values already there are kept.
     TnSelecao& selecao = nDMConexao().Selecao();
     for (int m : ModulosDoPrograma()) {
-        const QString cls = nDMSelecaoClass(m);
-        if (cls.isEmpty()) continue;
-        const QString caminho = nCaminhoFormResource(nNomeClasse(cls).isEmpty() ? cls : nNomeClasse(cls));
-        if (!QFile::exists(caminho)) continue;
-        executarSeguro([&] {
-            for (const TnParamDef& d : nLerFormResource(caminho).Params)
-                if (!d.Nome.isEmpty()) selecao.CriarParam(d.Nome);
-        });
+        for (const QString& cls : nDMSelecaoClasses(m)) {
+            const QString caminho = nCaminhoFormResource(nNomeClasse(cls).isEmpty() ? cls : nNomeClasse(cls));
+            if (!QFile::exists(caminho)) continue;
+            executarSeguro([&] {
+                for (const TnParamDef& d : nLerFormResource(caminho).Params)
+                    if (!d.Nome.isEmpty()) selecao.CriarParam(d.Nome);
+            });
+        }
     }
 }
 

@@ -102,6 +102,18 @@ QString TDovraListDescricao::DescricaoFinalidadeAcertoExtenso(int finalidade)
     }
 }
 
+QString TDovraListDescricao::PegarSituacaoDoc(int situacao)
+{
+    switch (situacao) {
+    case 1: return QStringLiteral("Aberto");
+    case 2: return QStringLiteral("Parcialmente Quitado");
+    case 3: return QStringLiteral("Quitado");
+    case 4: return QStringLiteral("Negociado");
+    case 5: return QStringLiteral("Cancelado");
+    default: return QString();
+    }
+}
+
 QString TDovraListDescricao::SiglaGerarContabilizacao(int tipo)
 {
     static const char* const siglas[] = {"CR", "CP", "RE", "PG", "MV", "FT", "VD", "EM", "NE"};

@@ -74,4 +74,7 @@ public:
     // Short code of a kind of accounting origin (TnGerarContabilizacao, 0 to
     // 8) that the keys of its entries carry; empty for any other value.
     static QString SiglaGerarContabilizacao(int tipo);
+    // Description of a document's situation (1 open, 2 partly settled,
+    // 3 settled, 4 negotiated, 5 cancelled); empty for any other value.
+    static QString PegarSituacaoDoc(int situacao);
 };

@@ -1,0 +1,4 @@
+#include "locacao/FimraDMTitulosBaixa_U.h"
+#include "core/nRegistro.h"
+
+N_REGISTRAR_CLASSE(TFimraDMTitulosBaixa);

@@ -1,0 +1,14 @@
+#include "vendas/SulmaDMVendaParcelaReceber_U.h"
+#include "core/nRegistro.h"
+
+N_REGISTRAR_CLASSE(TSulmaDMVendaParcelaReceberCab);
+N_REGISTRAR_CLASSE(TSulmaDMVendaParcelaReceber);
+N_REGISTRAR_CLASSE(TSulmaDMVendaParcelaReceberBaixa);
+N_REGISTRAR_CLASSE(TSulmaDMVendaParcelaRepasse);
+N_REGISTRAR_CLASSE(TSulmaDMVendaParcelaRepasseBaixa);
+N_REGISTRAR_CLASSE(TSulmaDMVendaComissaoReceberBaixa);
+N_REGISTRAR_CLASSE(TSulmaDMVendaComissaoPagar);
+N_REGISTRAR_CLASSE(TSulmaDMVendaComissaoPagarBaixa);
+N_REGISTRAR_CLASSE(TSulmaDMDovraAcertoCXVCRParc);
+N_REGISTRAR_CLASSE(TSulmaDMDovraAcertoCXVCPRep);
+N_REGISTRAR_CLASSE(TSulmaDMDovraAcertoCXVCP);
