@@ -15,10 +15,27 @@
 #include "core/nMensagens.h"
 #include "core/nTexto.h"
 #include "nDovraRRBoletosReceber_U.h"
+#include "negociacao/nDovraDPNegociacao_U.h"
 #include <QSqlQuery>
 
 N_REGISTRAR_CLASSE(TnDovraDMDovraContaReceberCab);
 N_REGISTRAR_CLASSE(TnDovraDCDovraContaReceberCab);
+
+namespace {
+// The negotiation prints the boletos of its new instalments with the same
+// printout as the headers.
+const bool kImpressaoNegociacao = [] {
+    TnDovraDPNegociacao::SetImprimirRelatorio([](const QString& relatorio, const QMap<QString, QString>& parametros) {
+        if (relatorio.compare(TFimraRRBoletoGrafico::Nome(), Qt::CaseInsensitive) != 0) {
+            nShowMessage(QStringLiteral("Rotina ainda não disponível."));
+            return;
+        }
+        TnImpressaoCabReceber imp = TnDovraDMDovraContaReceberCab::ImpressaoBoletos(parametros);
+        TnDovraDMDovraContaReceberCab::Imprimir(imp);
+    });
+    return true;
+}();
+} // namespace
 
 namespace {
 const QString kESCRIT = QStringLiteral("CODIGOESCRIT");
@@ -381,6 +398,9 @@ void TnDovraDMDovraContaReceberCab::GerarContabilizacaoDovra(int escrit, int cab
     }
     ctb->FExibirExcessao = exibia;
     if (!ctb->UltimoErro().isEmpty()) MensagensContabeis << qMakePair(int(ntMsgAviso), naoGerada.arg(cab).arg(ctb->UltimoErro()));
+    // A header whose postings this edition does not generate here: the module
+    // says so in its own words.
+    for (const QString& aviso : ctb->Avisos()) MensagensContabeis << qMakePair(int(ntMsgAviso), aviso);
 }
 
 void TnDovraDMDovraContaReceberCab::ExibirIntegracaoContabil()
@@ -431,15 +451,21 @@ TnImpressaoCabReceber TnDovraDMDovraContaReceberCab::PrepararImpressao()
     while (q.next())
         if (!q.value(0).isNull() && q.value(0).toInt() != 0) codigos << QString::number(q.value(0).toInt());
     if (codigos.isEmpty()) return imp;
+    return ImpressaoBoletos({{QStringLiteral("pCODIGOESCRIT"), QString::number(escrit)},
+                             {QStringLiteral("pCompetInicial"), entrada},
+                             {QStringLiteral("pCompetFinal"), entrada},
+                             {QStringLiteral("pConfiguracaoBoleto"), Campo(kBOLETO)->AsString()},
+                             {QStringLiteral("pBanco"), QStringLiteral("0")},
+                             {QStringLiteral("pCodigoBolRecibo"), codigos.join(u';')},
+                             {QStringLiteral("pOrigemLctoCaixa"), QStringLiteral("2")},
+                             {QStringLiteral("pOrdem"), QStringLiteral("0")}});
+}
+
+TnImpressaoCabReceber TnDovraDMDovraContaReceberCab::ImpressaoBoletos(const QMap<QString, QString>& parametros)
+{
+    TnImpressaoCabReceber imp;
     auto r = std::make_shared<TFimraRRBoletoGrafico>();
-    r->SetParam(QStringLiteral("pCODIGOESCRIT"), QString::number(escrit));
-    r->SetParam(QStringLiteral("pCompetInicial"), entrada);
-    r->SetParam(QStringLiteral("pCompetFinal"), entrada);
-    r->SetParam(QStringLiteral("pConfiguracaoBoleto"), Campo(kBOLETO)->AsString());
-    r->SetParam(QStringLiteral("pBanco"), QStringLiteral("0"));
-    r->SetParam(QStringLiteral("pCodigoBolRecibo"), codigos.join(u';'));
-    r->SetParam(QStringLiteral("pOrigemLctoCaixa"), QStringLiteral("2"));
-    r->SetParam(QStringLiteral("pOrdem"), QStringLiteral("0"));
+    for (auto it = parametros.begin(); it != parametros.end(); ++it) r->SetParam(it.key(), it.value());
     imp.Nome = TFimraRRBoletoGrafico::Nome();
     imp.Relatorio = r;
     imp.GerarPdf = [r](const QString& arquivo) { return r->GerarPdf(arquivo); };
@@ -447,15 +473,20 @@ TnImpressaoCabReceber TnDovraDMDovraContaReceberCab::PrepararImpressao()
     return imp;
 }
 
+void TnDovraDMDovraContaReceberCab::Imprimir(TnImpressaoCabReceber& imp)
+{
+    if (ImpressaoSemTela)
+        ImpressaoSemTela(imp);
+    else
+        imp.Imprimir(nullptr);
+}
+
 void TnDovraDMDovraContaReceberCab::Boletos()
 {
     if (!ImpressaoHabilitada()) return;
     TnImpressaoCabReceber imp = PrepararImpressao();
     if (!imp.Relatorio) return;
-    if (ImpressaoSemTela)
-        ImpressaoSemTela(imp);
-    else
-        imp.Imprimir(nullptr);
+    Imprimir(imp);
 }
 
 void TnDovraDMDovraContaReceberCab::nClientDataSetCODIGOCONTASetText(const QString& texto)

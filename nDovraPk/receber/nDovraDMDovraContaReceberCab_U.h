@@ -12,6 +12,7 @@
 #include "core/Decimal.h"
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <functional>
 #include <memory>
@@ -99,6 +100,11 @@ public:
     // the boletos of its open instalments; no report when there is nothing
     // to print.
     TnImpressaoCabReceber PrepararImpressao();
+    // The boleto printout of the given parameters (pCODIGOESCRIT,
+    // pCodigoBolRecibo, ... as text).
+    static TnImpressaoCabReceber ImpressaoBoletos(const QMap<QString, QString>& parametros);
+    // Sends a printout to ImpressaoSemTela when set, else to the print dialog.
+    static void Imprimir(TnImpressaoCabReceber& imp);
     // The print button: does nothing when disabled.
     void Boletos();
     // Where the printout goes instead of the print dialog (tests, batch).

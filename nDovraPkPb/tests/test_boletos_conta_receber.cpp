@@ -332,8 +332,10 @@ TEST_F(TesteBoletosContaReceber, ContabilizacaoNaPrimeiraEdicaoAvisaSemFalhar)
     ASSERT_EQ(m_cab->MensagensContabeis.size(), 1);
     EXPECT_EQ(m_cab->MensagensContabeis[0].first, 1);
     ASSERT_EQ(Dlg().Mensagens.size(), 1);
-    EXPECT_TRUE(Dlg().Mensagens[0].startsWith(QStringLiteral("Contabilização da conta a receber 10 não gerada")))
-        << Dlg().Mensagens[0].toStdString();
+    const QString aviso = QStringLiteral("Contabilização da conta a receber 10 não gerada: nesta edição as contas a receber são "
+                                         "contabilizadas pelo faturamento.");
+    EXPECT_EQ(m_cab->MensagensContabeis[0].second, aviso);
+    EXPECT_EQ(Dlg().Mensagens[0], aviso);
     EXPECT_EQ(Perguntas(), 0);
 
     // "Integração Contábil" hands the current header to the accounting module,
