@@ -85,8 +85,8 @@ public:
                 .arg(marcas.join(QStringLiteral(", ")), filtro);
         const bool deAcertos = Tipo >= 2;
         QList<TLinha> linhas;
-        if (Tipo == 1) lerContasPagar(linhas);
-        else if (Tipo == 0) lerContasReceber(linhas);
+        if (Tipo == 1) lerCabecalhos(linhas, u'P');
+        else if (Tipo == 0) lerCabecalhos(linhas, u'R');
         else {
             // The settlements' cash lines, in one read; the person is the
             // supplier of the payable or the client of the receivable the line
@@ -197,49 +197,29 @@ private:
         return l;
     }
 
-    // Receivable headers of the period without postings (or the one asked
-    // for): one line each, the header's account and total, its client.
-    void lerContasReceber(QList<TLinha>& linhas)
+    // Headers of the period without postings (or the one asked for), of
+    // receivables (R) or payables (P): one line each, the header's account,
+    // total and person.
+    void lerCabecalhos(QList<TLinha>& linhas, QChar tipo)
     {
+        const bool receber = tipo == u'R';
+        const QString tabela = receber ? QStringLiteral("DOVRACONTARECEBERCAB") : QStringLiteral("DOVRACONTAPAGARCAB");
+        const QString chave = receber ? QStringLiteral("CODIGORECEBERCAB") : QStringLiteral("CODIGOPAGARCAB");
+        const QString data = receber ? QStringLiteral("DATALANCAMENTORECCAB") : QStringLiteral("DATALANCAMENTOPAGCAB");
+        const QString valor = receber ? QStringLiteral("VALORRECCAB") : QStringLiteral("VALORPAGCAB");
         QVariantList valores{Escrit};
         const QString filtro = SomenteAcerto > 0
-                                   ? QStringLiteral("R.CODIGORECEBERCAB = ?")
-                                   : QStringLiteral("R.DATALANCAMENTORECCAB between ? and ? and not exists (select 1 from "
-                                                    "DOVRACONTARECEBERCABCTB L where L.CODIGOESCRIT = R.CODIGOESCRIT and "
-                                                    "L.CODIGORECEBERCAB = R.CODIGORECEBERCAB)");
+                                   ? QStringLiteral("C.%1 = ?").arg(chave)
+                                   : QStringLiteral("C.%1 between ? and ? and not exists (select 1 from %2CTB L where "
+                                                    "L.CODIGOESCRIT = C.CODIGOESCRIT and L.%3 = C.%3)")
+                                         .arg(data, tabela, chave);
         if (SomenteAcerto > 0) valores << SomenteAcerto;
         else valores << Inicio << Fim;
         QSqlQuery q = nDMConexao().Executar(
-            QStringLiteral("select R.CODIGORECEBERCAB, R.DATALANCAMENTORECCAB, R.CODIGOCONTA, R.VALORRECCAB, R.CODIGOPESSOAFIN, "
-                           "R.HISTORICOCAIXACAB, PF.NOME from DOVRACONTARECEBERCAB R left join PESSOAFINANCEIRO PF "
-                           "on PF.CODIGOPESSOAFIN = R.CODIGOPESSOAFIN where R.CODIGOESCRIT = ? and %1 "
-                           "order by R.DATALANCAMENTORECCAB, R.CODIGORECEBERCAB")
-                .arg(filtro),
-            valores);
-        while (q.next())
-            linhas << TLinha{q.value(0).toInt(), q.value(1).toDate(), 0, q.value(2).toInt(), 1,
-                             Decimal::fromVariant(q.value(3), 2), Decimal(), Decimal(), Decimal(), Decimal(),
-                             q.value(4).toInt(), q.value(5).toString().trimmed(), q.value(6).toString().trimmed()};
-    }
-
-    // Payable headers of the period without postings (or the one asked
-    // for): one line each, the header's account and total.
-    void lerContasPagar(QList<TLinha>& linhas)
-    {
-        QVariantList valores{Escrit};
-        const QString filtro = SomenteAcerto > 0
-                                   ? QStringLiteral("P.CODIGOPAGARCAB = ?")
-                                   : QStringLiteral("P.DATALANCAMENTOPAGCAB between ? and ? and not exists (select 1 from "
-                                                    "DOVRACONTAPAGARCABCTB L where L.CODIGOESCRIT = P.CODIGOESCRIT and "
-                                                    "L.CODIGOPAGARCAB = P.CODIGOPAGARCAB)");
-        if (SomenteAcerto > 0) valores << SomenteAcerto;
-        else valores << Inicio << Fim;
-        QSqlQuery q = nDMConexao().Executar(
-            QStringLiteral("select P.CODIGOPAGARCAB, P.DATALANCAMENTOPAGCAB, P.CODIGOCONTA, P.VALORPAGCAB, P.CODIGOPESSOAFIN, "
-                           "P.HISTORICOCAIXACAB, PF.NOME from DOVRACONTAPAGARCAB P left join PESSOAFINANCEIRO PF "
-                           "on PF.CODIGOPESSOAFIN = P.CODIGOPESSOAFIN where P.CODIGOESCRIT = ? and %1 "
-                           "order by P.DATALANCAMENTOPAGCAB, P.CODIGOPAGARCAB")
-                .arg(filtro),
+            QStringLiteral("select C.%1, C.%2, C.CODIGOCONTA, C.%3, C.CODIGOPESSOAFIN, C.HISTORICOCAIXACAB, PF.NOME "
+                           "from %4 C left join PESSOAFINANCEIRO PF on PF.CODIGOPESSOAFIN = C.CODIGOPESSOAFIN "
+                           "where C.CODIGOESCRIT = ? and %5 order by C.%2, C.%1")
+                .arg(chave, data, valor, tabela, filtro),
             valores);
         while (q.next())
             linhas << TLinha{q.value(0).toInt(), q.value(1).toDate(), 0, q.value(2).toInt(), 1,
