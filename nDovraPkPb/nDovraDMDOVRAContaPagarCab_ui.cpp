@@ -2,29 +2,9 @@
 // window is activated.
 #include "nDovraDMDOVRAContaPagarCab_U.h"
 #include "registration/nFormInterface.h"
-#include <QEvent>
-#include <QWidget>
-
-namespace {
-class TnFiltroAtivacaoPagar : public QObject {
-public:
-    TnFiltroAtivacaoPagar(QObject* pai, std::function<void()> acao) : QObject(pai), m_acao(std::move(acao)) {}
-
-protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override
-    {
-        if (objeto == parent() && evento->type() == QEvent::WindowActivate && m_acao) m_acao();
-        return QObject::eventFilter(objeto, evento);
-    }
-
-private:
-    std::function<void()> m_acao;
-};
-} // namespace
+#include "ui/nAtivacaoJanela.h"
 
 void AoAtivarForm(TnFormRegistro* form, std::function<void()> atualizar)
 {
-    QWidget* janela = form ? form->Widget() : nullptr;
-    if (!janela) return;
-    janela->installEventFilter(new TnFiltroAtivacaoPagar(janela, std::move(atualizar)));
+    if (form) nAoAtivarJanela(form->Widget(), std::move(atualizar));
 }
