@@ -390,25 +390,7 @@ void TnDovraDMDOVRAContaPagarCab::ReplicarContaPagar()
 
 void TnDovraDMDOVRAContaPagarCab::nClientDataSetCODIGOCONTASetText(const QString& texto)
 {
-    TnField& conta = *Campo(kCONTA);
-    if (texto.isEmpty() || texto == QStringLiteral("0")) {
-        conta.Clear();
-        return;
-    }
-    const int escrit = Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger();
-    if (VerificarContaCtbInscrFederal(conta, texto, escrit)) return;
-    bool inteiro = false;
-    const qint64 numero = texto.trimmed().toLongLong(&inteiro);
-    if (!inteiro) {
-        const QString achada = ProcurarConta(escrit, texto);
-        if (achada.isEmpty()) throw EnField(kCONTA, TDovraMensagens::ContaNaoLocalizada());
-        conta.SetAsString(achada);
-        return;
-    }
-    if (numero == 0)
-        conta.Clear();
-    else
-        conta.SetAsString(texto.trimmed());
+    DefinirContaPorTexto(*Campo(kCONTA), texto, Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger());
 }
 
 // The postings of a new payable, written in the header's save; a module that

@@ -491,25 +491,7 @@ void TnDovraDMDovraContaReceberCab::Boletos()
 
 void TnDovraDMDovraContaReceberCab::nClientDataSetCODIGOCONTASetText(const QString& texto)
 {
-    TnField& conta = *Campo(kCONTA);
-    if (texto.isEmpty() || texto == QStringLiteral("0")) {
-        conta.Clear();
-        return;
-    }
-    const int escrit = Campo(kESCRIT)->AsInteger();
-    if (VerificarContaCtbInscrFederal(conta, texto, escrit)) return;
-    bool inteiro = false;
-    const qint64 numero = texto.trimmed().toLongLong(&inteiro);
-    if (!inteiro) {
-        const QString achada = ProcurarConta(escrit, texto);
-        if (achada.isEmpty()) throw EnField(kCONTA, TDovraMensagens::ContaNaoLocalizada());
-        conta.SetAsString(achada);
-        return;
-    }
-    if (numero == 0)
-        conta.Clear();
-    else
-        conta.SetAsString(texto.trimmed());
+    DefinirContaPorTexto(*Campo(kCONTA), texto, Campo(kESCRIT)->AsInteger());
 }
 
 void TnDovraDMDovraContaReceberCab::DepoisConfigurar(TnFormRegistro* form)

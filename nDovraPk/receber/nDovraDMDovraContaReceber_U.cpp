@@ -135,15 +135,7 @@ void TnDovraDMDovraContaReceber::nClientDataSetAfterDelete(TnClientDataSet& ds)
 
 void TnDovraDMDovraContaReceber::anunciar()
 {
-    if (!FSujeitoContaRecPag) {
-        FSujeitoContaRecPag = std::make_unique<TnSujeitoContaRecPag>();
-        FSujeitoContaRecPag->Tipo = 1;
-    }
-    if (TListaCds::ExisteObjeto() && !FSujeitoContaRecPag->TemObservador()) {
-        FSujeitoContaRecPag->CodigoEscrit = FCodigoEscrit;
-        FSujeitoContaRecPag->Attach(&TListaCds::GetInstance());
-    }
-    FSujeitoContaRecPag->Notify();
+    AnunciarContaRecPag(FSujeitoContaRecPag, 1, FCodigoEscrit);
 }
 
 void TnDovraDMDovraContaReceber::AtualizarCabecalho(int escrit, int cab)

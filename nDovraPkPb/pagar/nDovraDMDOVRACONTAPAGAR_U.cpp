@@ -110,15 +110,7 @@ void TnDovraDMDOVRACONTAPAGAR::nClientDataSetAfterDelete(TnClientDataSet& ds)
 
 void TnDovraDMDOVRACONTAPAGAR::anunciar()
 {
-    if (!FSujeitoContaRecPag) {
-        FSujeitoContaRecPag = std::make_unique<TnSujeitoContaRecPag>();
-        FSujeitoContaRecPag->Tipo = 2;
-    }
-    if (TListaCds::ExisteObjeto() && !FSujeitoContaRecPag->TemObservador()) {
-        FSujeitoContaRecPag->CodigoEscrit = FCodigoEscrit;
-        FSujeitoContaRecPag->Attach(&TListaCds::GetInstance());
-    }
-    FSujeitoContaRecPag->Notify();
+    AnunciarContaRecPag(FSujeitoContaRecPag, 2, FCodigoEscrit);
 }
 
 void TnDovraDMDOVRACONTAPAGAR::RecalcularCabecalho(int escrit, int cab)

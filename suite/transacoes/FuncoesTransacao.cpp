@@ -176,6 +176,27 @@ bool VerificarContaCtbInscrFederal(TnField& campo, const QString& texto, int cod
     return true;
 }
 
+void DefinirContaPorTexto(TnField& campo, const QString& texto, int codigoEscrit)
+{
+    if (texto.isEmpty() || texto == QStringLiteral("0")) {
+        campo.Clear();
+        return;
+    }
+    if (VerificarContaCtbInscrFederal(campo, texto, codigoEscrit)) return;
+    bool inteiro = false;
+    const qint64 numero = texto.trimmed().toLongLong(&inteiro);
+    if (!inteiro) {
+        const QString achada = ProcurarConta(codigoEscrit, texto);
+        if (achada.isEmpty()) throw EnField(campo.FieldName(), TDovraMensagens::ContaNaoLocalizada());
+        campo.SetAsString(achada);
+        return;
+    }
+    if (numero == 0)
+        campo.Clear();
+    else
+        campo.SetAsString(texto.trimmed());
+}
+
 bool VerificarContasCentros(const QString& classificacao)
 {
     const std::optional<int> tipo = TipoGrupoConta(classificacao);

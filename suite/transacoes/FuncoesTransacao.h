@@ -54,6 +54,11 @@ NSUITE_EXPORT int ContaPorInscrFederal(int codigoEscrit, const QString& texto);
 // registration that names an account (ContaPorInscrFederal), the field takes
 // that account and the answer is true; otherwise the field is untouched.
 NSUITE_EXPORT bool VerificarContaCtbInscrFederal(TnField& campo, const QString& texto, int codigoEscrit);
+// Sets an account field from its typed text: empty or "0" clears it; a
+// federal registration, a code, a classification or a part of a description
+// names the account (VerificarContaCtbInscrFederal, ProcurarConta). Text that
+// names none raises EnField with TDovraMensagens::ContaNaoLocalizada.
+NSUITE_EXPORT void DefinirContaPorTexto(TnField& campo, const QString& texto, int codigoEscrit);
 
 // Whether an account of this classification takes cost centres (automatic
 // apportionment): only accounts of the statement groups (type 3 of the

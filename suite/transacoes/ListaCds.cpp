@@ -109,6 +109,19 @@ TListaCds& TListaCds::GetInstance()
 }
 
 bool TListaCds::ExisteObjeto() { return instancia() != nullptr; }
+
+void AnunciarContaRecPag(std::unique_ptr<TnSujeitoContaRecPag>& sujeito, int tipo, int codigoEscrit)
+{
+    if (!sujeito) {
+        sujeito = std::make_unique<TnSujeitoContaRecPag>();
+        sujeito->Tipo = tipo;
+    }
+    if (TListaCds::ExisteObjeto() && !sujeito->TemObservador()) {
+        sujeito->CodigoEscrit = codigoEscrit;
+        sujeito->Attach(&TListaCds::GetInstance());
+    }
+    sujeito->Notify();
+}
 void TListaCds::Destruir() { instancia().reset(); }
 
 void TListaCds::Clear()

@@ -25,6 +25,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <memory>
 
 class TnClientDataSet;
 class TListaCds;
@@ -74,6 +75,9 @@ public:
         return {QStringLiteral("DOVRACONTAPAGAR"), QStringLiteral("DOVRACONTARECEBER"), QStringLiteral("CONTARECEBER")};
     }
 };
+// Tells the entity caches that receivables (tipo 1) or payables (tipo 2) of
+// the office changed: the subject is made and the cache attached on first use.
+NSUITE_EXPORT void AnunciarContaRecPag(std::unique_ptr<TnSujeitoContaRecPag>& sujeito, int tipo, int codigoEscrit);
 class NSUITE_EXPORT TnSujeitoCfgFinanceiro : public TnSujeitoObservado {
 public:
     QStringList Tabelas() const override { return {QStringLiteral("DOVRACFGFINANCEIRO")}; }
