@@ -321,7 +321,7 @@ QDate TnLinhaFixa::Data(const QString& nome) const
     case TnFormatoData::DDMMAA:
         dia = t.left(2).toInt();
         mes = t.mid(2, 2).toInt();
-        ano = ::Date().year() / 100 * 100 + t.mid(4, 2).toInt();
+        ano = (c.Seculo >= 0 ? c.Seculo : ::Date().year() / 100 * 100) + t.mid(4, 2).toInt();
         break;
     case TnFormatoData::DDMMAAAA:
         dia = t.left(2).toInt();

@@ -60,6 +60,8 @@ struct NSUITE_EXPORT TnCampoFixo {
     bool Maiusculas = false;                     // Texto: without accents, upper case
     bool BrancoSeZero = false;                   // Valor: zero written as blanks
     bool PodeFaltar = false;                     // a read line may end before it (taken as blanks)
+    int Seculo = -1;                             // Data DDMMAA read: the century of a two-digit year
+                                                 // (-1: the current date's)
 
     int Fim() const { return Inicio + Tamanho - 1; }
     // Modifiers of a row, read in the table: Nome(...).Cortado().
@@ -68,6 +70,7 @@ struct NSUITE_EXPORT TnCampoFixo {
     TnCampoFixo EmBrancoSemData() const { TnCampoFixo c = *this; c.DataNulaEmBranco = true; return c; }
     TnCampoFixo EmBrancoSeZero() const { TnCampoFixo c = *this; c.BrancoSeZero = true; return c; }
     TnCampoFixo Opcional() const { TnCampoFixo c = *this; c.PodeFaltar = true; return c; }
+    TnCampoFixo NoSeculo(int seculo) const { TnCampoFixo c = *this; c.Seculo = seculo; return c; }
 };
 
 // ---- the rows of a table
@@ -139,7 +142,7 @@ public:
     // An amount field with its implied decimals (blank: 0).
     Decimal Valor(const QString& campo) const;
     // A date field (zeros or blanks: an invalid QDate); a two-digit year
-    // falls in the current century.
+    // falls in the current century unless the field names one.
     QDate Data(const QString& campo) const;
     // Positions a-b of the line, as they stand.
     QString Pos(int a, int b) const { return m_texto.mid(a - 1, b - a + 1); }

@@ -231,6 +231,10 @@ TEST(LarguraFixa, LinhaLidaCurtaLongaOuMalFormada)
     EXPECT_EQ(l.Valor("valor"), Decimal::fromString("99.90"));
     EXPECT_EQ(l.Data("vencimento"), QDate(2024, 12, 31));
     EXPECT_EQ(l.Texto().size(), 30);
+    // A field may name the century of its two-digit years.
+    const TnRegistroFixo seculo(QStringLiteral("Banco Teste"), QStringLiteral("detalhe"), 6,
+                                {Data("data", 1, TnFormatoData::DDMMAA).NoSeculo(1900)});
+    EXPECT_EQ(seculo.Ler(QStringLiteral("311299"), QStringLiteral("ret.txt"), 1).Data("data"), QDate(1999, 12, 31));
 }
 
 TEST(LarguraFixa, ArquivoSeparaLinhasECodifica)
