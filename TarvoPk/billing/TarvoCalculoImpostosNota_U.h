@@ -145,7 +145,8 @@ public:
     // computed (0) and PIS, COFINS and CSLL keep their values undeducted.
     // Normal ISS is never deducted.
     static TTarvoImpostosNota Calcular(const TTarvoEntradaImpostosNota& nota, const TTarvoCfgImpostosNota& cfg);
-    // To `casas` decimals, cut toward zero, going up only when what is cut is
-    // 0.51 of the last decimal or more: 12.345 gives 12.34, 12.346 gives 12.35.
+    // To `casas` decimals, cut toward zero; a positive value goes one unit of
+    // the last decimal up when what is cut is 0.51 of it or more: 12.345
+    // gives 12.34, 12.346 gives 12.35, -12.346 gives -12.34.
     static Decimal ArredondarISS(const Decimal& valor, int casas);
 };

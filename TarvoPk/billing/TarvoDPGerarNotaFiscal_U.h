@@ -316,6 +316,7 @@ private:
     void GravarBasesAcumuladas(TGravacao& g);
     void GravarServicosFixosFaturados(TGravacao& g);
     void IntegrarRecebimentosEContabilidade(const std::vector<const TNota*>& aVista);
+
     void OferecerRelatorios(int primeiroNumero);
     void PreencherRelatorio(TnDMPowerParam& rel, bool primeiro, int primeiroNumero);
     void LiberarCursores();
