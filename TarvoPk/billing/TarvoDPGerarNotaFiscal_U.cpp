@@ -1407,7 +1407,7 @@ TTarvoCfgImpostosNota TTarvoDPGerarNotaFiscal::ConfiguracaoImpostos() const
     c.ValorMinimoImpFederal = CfgDec(QStringLiteral("VALORMINIMOIMPFEDERAL"));
     c.LimitePISCOFINSCSLL = CfgDec(QStringLiteral("LIMITEPISCONFINSCSLL"));
     c.ValorMinimoISSRetidoMunicipal = dec(m_minISSJoinvile);
-    c.IssArredondadoNoFim = FSistemaNFSe == 41;
+    c.SistemaNFSe = FSistemaNFSe;
     return c;
 }
 
@@ -1663,15 +1663,16 @@ TTarvoDPGerarNotaFiscal::TComplem TTarvoDPGerarNotaFiscal::ComplementoNota(int c
 
 void TTarvoDPGerarNotaFiscal::ConferirSituacaoTributariaIPM(const TComplem& cp)
 {
-    if (FSistemaNFSe != 21 || cp.SituacaoTributariaIPM.isNull()) return;
-    const bool posterior = FDataEmissao >= QDate(2015, 2, 23);
-    bool numerico = false;
-    cp.SituacaoTributariaIPM.toString().trimmed().toInt(&numerico);
-    if (posterior != !numerico)
-        RegistrarMensagem(ntMsgErro, TarvoSSituacaoRPSInvalidaSaoPauloSP().arg(
-                                         posterior ? QStringLiteral("posterior ou igual") : QStringLiteral("anterior"),
-                                         QStringLiteral("23/02/2015"), posterior ? QStringLiteral("2") : QStringLiteral("1")),
-                          true);
+    if (FSistemaNFSe == 21 && !cp.SituacaoTributariaIPM.isNull()) {
+        const bool posterior = FDataEmissao >= QDate(2015, 2, 23);
+        bool numerico = false;
+        cp.SituacaoTributariaIPM.toString().trimmed().toInt(&numerico);
+        if (posterior != !numerico)
+            RegistrarMensagem(ntMsgErro, TarvoSSituacaoRPSInvalidaSaoPauloSP().arg(
+                                             posterior ? QStringLiteral("posterior ou igual") : QStringLiteral("anterior"),
+                                             QStringLiteral("23/02/2015"), posterior ? QStringLiteral("2") : QStringLiteral("1")),
+                              true);
+    }
 }
 
 void TTarvoDPGerarNotaFiscal::RelatarClientesNaoInseridos(TMontagemNota& m)
@@ -2179,7 +2180,7 @@ void TTarvoDPGerarNotaFiscal::GravarNotasFiscais()
                               false);
             return;
         }
-        GravarComplementos(*g);
+        if (FSistemaNFSe != 0) GravarComplementos(*g);
         GravarItens(*g);
         AtualizarServicosVariaveis(*g);
         GravarBasesAcumuladas(*g);
@@ -2350,7 +2351,6 @@ bool TTarvoDPGerarNotaFiscal::GravarRecebimentoNota(TGravacao& g, const TNota& n
 
 void TTarvoDPGerarNotaFiscal::GravarComplementos(TGravacao& g)
 {
-    if (FSistemaNFSe == 0) return;
     ConfigurarProgressoParcial(int(std::count_if(cdsServicoNotaComplem.begin(), cdsServicoNotaComplem.end(),
                                                  [](const TComplem& c) { return !c.Excluido; })),
                                QStringLiteral("Gerando complemento de nota fiscal"));

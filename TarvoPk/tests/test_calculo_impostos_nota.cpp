@@ -201,22 +201,22 @@ TEST(CalculoImpostosNota, IrrfDasExcecoesComAsTaxasAnteriores)
 // ------------------------------------------------------------ ISS
 TEST(CalculoImpostosNota, IssNormalRetidoMunicipalEArredondamento)
 {
-    struct Caso { const char* base; const char* baseRetido; bool municipal; bool noFim; const char* iss; const char* issRetido;
+    struct Caso { const char* base; const char* baseRetido; bool municipal; int sistema; const char* iss; const char* issRetido;
                   const char* aliq; const char* aliqRetido; const char* baseSaida; const char* baseRetidoSaida; const char* liquido; };
     const Caso casos[] = {
-        {"246.90", "0", false, false, "12.35", "0.00", "5.0000", "0.0000", "246.90", "0.00", "1000.00"},   // 12.345 half away
-        {"246.90", "0", false, true, "12.34", "0.00", "5.0000", "0.0000", "246.90", "0.00", "1000.00"},    // up only from 0.51 cent
-        {"246.92", "0", false, true, "12.35", "0.00", "5.0000", "0.0000", "246.92", "0.00", "1000.00"},    // 12.346
-        {"0", "0", false, false, "0.00", "0.00", "0.0000", "0.0000", "0.00", "0.00", "1000.00"},
-        {"0", "1000.00", true, false, "0.00", "50.00", "0.0000", "5.0000", "0.00", "1000.00", "950.00"},
-        {"0", "200.00", true, false, "0.00", "10.00", "0.0000", "5.0000", "0.00", "200.00", "990.00"},     // at the minimum
+        {"246.90", "0", false, 0, "12.35", "0.00", "5.0000", "0.0000", "246.90", "0.00", "1000.00"},  // 12.345 half away
+        {"246.90", "0", false, 41, "12.34", "0.00", "5.0000", "0.0000", "246.90", "0.00", "1000.00"}, // up only from 0.51 cent
+        {"246.92", "0", false, 41, "12.35", "0.00", "5.0000", "0.0000", "246.92", "0.00", "1000.00"}, // 12.346
+        {"0", "0", false, 0, "0.00", "0.00", "0.0000", "0.0000", "0.00", "0.00", "1000.00"},
+        {"0", "1000.00", true, 0, "0.00", "50.00", "0.0000", "5.0000", "0.00", "1000.00", "950.00"},
+        {"0", "200.00", true, 0, "0.00", "10.00", "0.0000", "5.0000", "0.00", "200.00", "990.00"},  // at the minimum
         // 7.50 below the municipal minimum: normal ISS on the same base, not withheld.
-        {"0", "150.00", true, false, "7.50", "0.00", "5.0000", "0.0000", "150.00", "0.00", "1000.00"},
+        {"0", "150.00", true, 0, "7.50", "0.00", "5.0000", "0.0000", "150.00", "0.00", "1000.00"},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(std::string(c.base) + '/' + c.baseRetido + (c.noFim ? " no fim" : ""));
+        SCOPED_TRACE(std::string(c.base) + '/' + c.baseRetido + " sistema " + std::to_string(c.sistema));
         TTarvoCfgImpostosNota cfg = Escritorio();
-        cfg.IssArredondadoNoFim = c.noFim;
+        cfg.SistemaNFSe = c.sistema;
         TTarvoEntradaImpostosNota e = Nota("1000.00");
         e.BaseISS = D(c.base);
         e.BaseISSRetido = D(c.baseRetido);
@@ -265,9 +265,10 @@ TEST(CalculoImpostosNota, IssDasExcecoes)
         EXPECT_EQ(r.AliqISSRetido, D(c.aliqRetido));
         EXPECT_EQ(r.ValorLiquido, D(c.liquido));
     }
-    // Kept unrounded through the rows and brought to the cent at the end: 12.345 gives 12.34.
+    // System 41: kept unrounded through the rows and brought to the cent at
+    // the end, 12.345 gives 12.34.
     TTarvoCfgImpostosNota noFim = Escritorio();
-    noFim.IssArredondadoNoFim = true;
+    noFim.SistemaNFSe = 41;
     TTarvoEntradaImpostosNota e = Nota("1000.00");
     e.BaseISS = D("246.90");
     e.ExcecoesISS = {Excecao("246.90", "5.00", "1")};
