@@ -304,17 +304,6 @@ void TTarvoDPConverterFinanceiro::passoEscritorios()
         while (q.next()) escritorios.push_back({q.value(0).toInt()});
     }
     QStringList linhas;
-    // The open company registrations learn of the offices whatever happens.
-    struct TAtualizarEmpresas {
-        ~TAtualizarEmpresas()
-        {
-            try {
-                AtualizarDM(QStringLiteral("TKestuDMEmpresa"));
-                AtualizarDM(QStringLiteral("TKestuDCEmpresa"));
-            } catch (...) {
-            }
-        }
-    } atualizar;
     emTransacao([&] {
         auto& con = nDMConexao();
         for (const TEscrit& e : escritorios) {

@@ -19,7 +19,6 @@
 N_REGISTRAR_CLASSE(TTarvoDPBuscarDadosFat);
 
 namespace {
-const QString kServicoVariavel = QStringLiteral("TTarvoDMServicoVariavel");
 const QString kChave = QStringLiteral("CodigoEscrit, CodigoCliente, CodigoServicoEscrit, DataServVar, SeqServVar");
 
 using TnPar = QPair<int, int>;
@@ -280,7 +279,6 @@ void TTarvoDPBuscarDadosFat::Executar()
     }
     GravarCDS(g, QStringLiteral("SERVICOVARIAVEL"), kChave);
     transacao.Commit();
-    AtualizarDM(kServicoVariavel);
     Msg(ntMsgConfirmacao, MsgConcluido());
     fim.dismiss();
     SetProgressoVisivel(false);

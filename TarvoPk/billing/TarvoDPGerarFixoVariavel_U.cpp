@@ -17,8 +17,7 @@ N_REGISTRAR_CLASSE(TTarvoDPGerarFixoVariavel);
 namespace {
 const QString kServicoVariavel = QStringLiteral("TTarvoDMServicoVariavel");
 
-// The variable-service registration of the run, freed on every way out; the
-// open instances of the registration are refreshed afterwards.
+// The variable-service registration of the run, freed on every way out.
 class TnServicoVariavelDaExecucao {
 public:
     TTarvoDMServicoVariavel* Abrir()
@@ -36,7 +35,6 @@ public:
     {
         try {
             if (m_dm) DestruirDM(kServicoVariavel, QStringLiteral("Fixo"));
-            AtualizarDM(kServicoVariavel);
         } catch (...) {
         }
     }

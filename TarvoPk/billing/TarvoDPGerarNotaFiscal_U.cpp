@@ -384,8 +384,6 @@ void TTarvoDPGerarNotaFiscal::Executar()
         FObservacaoCaixa.clear();
         if (FEhProcesso) {
             FObservacaoCaixa = Param(QStringLiteral("pObservacaoCaixa")).GetAsString();
-            for (const char* c : {"TTarvoDMServicoNota", "TTarvoDMServicoNotaItem", "TTarvoDMServicoVariavel", "TTarvoDMContaReceber"})
-                AtualizarDM(QString::fromLatin1(c));
         }
         QString resto = FObservacaoCaixa;
         for (const char* m : {"[SERIENS]", "[NUMERONS]", "[CODIGOCLIENTE]", "[NOMEFANTASIA]", "[RAZAOSOCIALCLIENTE]"})
@@ -472,9 +470,6 @@ void TTarvoDPGerarNotaFiscal::Executar()
             if (FQtdNotasInseridas > 0) Msg(ntMsgConfirmacao, QStringLiteral("Concluído!"));
             if (!NotasGeradas().empty()) {
                 if (!ModoTeste) OferecerRelatorios(primeiroNumero);
-                for (const char* c : {"TTarvoDMServicoNota", "TTarvoDMServicoNotaItem", "TTarvoDMServicoVariavel",
-                                      "TTarvoDMContaReceber", "TTarvoDCContaReceber"})
-                    AtualizarDM(QString::fromLatin1(c));
             }
             if (FPresumido && gravou) {
                 FPresumido->First();

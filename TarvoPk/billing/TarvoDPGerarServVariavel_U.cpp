@@ -19,7 +19,6 @@
 N_REGISTRAR_CLASSE(TTarvoDPGerarServVariavel);
 
 namespace {
-const QString kServicoVariavel = QStringLiteral("TTarvoDMServicoVariavel");
 const QString kChave = QStringLiteral("CODIGOESCRIT, CODIGOCLIENTE, CODIGOSERVICOESCRIT, DATASERVVAR, SEQSERVVAR");
 const QString kColunas = QStringLiteral(
     "S.CODIGOESCRIT, S.CODIGOCLIENTE, S.CODIGOSERVICOESCRIT, S.DATASERVVAR, S.SEQSERVVAR, S.SERIENS, S.NUMERONS, "
@@ -96,7 +95,6 @@ void TTarvoDPGerarServVariavel::Executar()
     } catch (const EnException& e) {
         Msg(ntMsgErro, e.Message() + QStringLiteral("\r\n") + MsgCancelado());
     }
-    AtualizarDM(kServicoVariavel);
 }
 
 void TTarvoDPGerarServVariavel::gerar()

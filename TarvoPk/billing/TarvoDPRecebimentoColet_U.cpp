@@ -252,7 +252,6 @@ int TTarvoDPRecebimentoColet::GravarRecebimentos()
         n = 0;
     }
     SetProgressoVisivel(false);
-    AtualizarDM(kContaRecebida);
     Executar();
     return n;
 }

@@ -1060,10 +1060,7 @@ void TTarvoDMContaReceber::GravarParcelas()
         throw;
     }
     restaurar();
-    const bool retidos = m_calculoRetidosPorVcto;
     FecharFormParcela();
-    AtualizarDM(QStringLiteral("TTarvoDCContaReceber"));
-    if (retidos) AtualizarDM(QStringLiteral("TTarvoDMServicoNota"));
 }
 
 // The invoice's bases and withheld PIS, COFINS and CSLL become the sums over

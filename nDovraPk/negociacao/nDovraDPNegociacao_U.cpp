@@ -817,7 +817,6 @@ void TnDovraDPNegociacao::actGravarExecute()
         Boletos();
         Botao(kBtnBoleto)->Enabled = false;
     }
-    AtualizarDM(QStringLiteral("TnDovraDMDovraContaReceberCab"));
     LimparMsgLista();
     // A refused save keeps the screen as it was, so the user can correct it.
     if (sucesso) esvaziar(*m_cdsOrigem);

@@ -460,8 +460,6 @@ void TTarvoDPCancelarExcluirNotaFiscal::Executar()
                      ? QStringLiteral("%1 Nota Fiscal não excluída por ser anterior a última recebida!").arg(1)
                      : QStringLiteral("%1 Notas Fiscais não excluídas por serem anteriores a última recebida!").arg(anteriores.size()),
                  anteriores);
-    for (const char* classe : {"TTarvoDMServicoNota", "TTarvoDMServicoVariavel", "TTarvoDMContaReceber", "TTarvoDCContaReceber"})
-        AtualizarDM(QString::fromLatin1(classe));
     if (!processadas.isEmpty()) {
         msgLista(MsgTree(), ntMsgAviso,
                  processadas.size() == 1 ? QStringLiteral("%1 Nota Fiscal %2!").arg(1).arg(cancelada)
