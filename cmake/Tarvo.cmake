@@ -22,12 +22,16 @@ set(TARVO_SCHEMA_BIBLIOTECAS suite TarvoPkPb TarvoPk nDovraPkPb nDovraPk TarvoPk
 # The schema files of `library` (schema/<library>/NNN_name.sql) compiled into
 # `target` as the Qt resources ":/schema/<library>/NNN_name.sql", with the
 # resource ":/schema/<library>/ORDEM" holding the library's place in
-# TARVO_SCHEMA_BIBLIOTECAS. A library without schema files gets nothing.
+# TARVO_SCHEMA_BIBLIOTECAS, and the library's list of references between its
+# tables (schema/<library>/referencias.txt) when it has one. A library
+# without schema files gets nothing.
 function(tarvo_schema_resources target library)
   file(GLOB files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/schema/${library}/*.sql)
   if(NOT files)
     return()
   endif()
+  file(GLOB referencias CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/schema/${library}/referencias.txt)
+  list(APPEND files ${referencias})
   list(FIND TARVO_SCHEMA_BIBLIOTECAS ${library} ordem)
   if(ordem LESS 0)
     message(FATAL_ERROR "schema/${library}: the library has no place in TARVO_SCHEMA_BIBLIOTECAS (cmake/Tarvo.cmake)")

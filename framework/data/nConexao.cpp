@@ -7,6 +7,8 @@
 #include "data/nConexao.h"
 #include "data/nErroBanco.h"
 #include "data/nSchema.h"
+#include "data/nReferencias.h"
+#include "data/nSQLTexto.h"
 #include "core/nExceptions.h"
 #include "core/Decimal.h"
 #include <QCoreApplication>
@@ -298,6 +300,7 @@ void TnDMConexao::Desconectar()
     m_url.clear();
     m_depth = 0;
     m_desfazerNivel.clear();
+    if (m_exclusoes) m_exclusoes->Limpar();
 }
 
 bool TnDMConexao::Conectado() const
@@ -365,7 +368,7 @@ QSqlQuery novaQuery(const QSqlDatabase& db)
 }
 } // namespace
 
-QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantList& valores)
+QSqlQuery TnDMConexao::executarTexto(const QString& sql, const QVariantList& valores)
 {
     QSqlQuery q = novaQuery(Database());
     if (valores.isEmpty()) {
@@ -381,7 +384,7 @@ QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantList& valores)
     return q;
 }
 
-QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantMap& valores)
+QSqlQuery TnDMConexao::executarTexto(const QString& sql, const QVariantMap& valores)
 {
     QSqlQuery q = novaQuery(Database());
     if (valores.isEmpty()) {
@@ -399,12 +402,76 @@ QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantMap& valores)
     return q;
 }
 
+QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantList& valores)
+{
+    return executarSeguindoExclusao(sql, [&](const QString& s) { return executarTexto(s, valores); });
+}
+
+QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantMap& valores)
+{
+    return executarSeguindoExclusao(sql, [&](const QString& s) { return executarTexto(s, valores); });
+}
+
 int TnDMConexao::ExecuteDirect(const QString& sql, const QVariantList& valores)
 {
+    m_linhasExclusao = -1;
     QSqlQuery q = Executar(sql, valores);
-    const int n = q.numRowsAffected();
+    const int n = m_linhasExclusao >= 0 ? std::exchange(m_linhasExclusao, -1) : q.numRowsAffected();
     q.finish();
     return n < 0 ? 0 : n;
+}
+
+// ------------------------------------------------------ records kept on delete
+
+TnExclusoesPendentes& TnDMConexao::exclusoes()
+{
+    if (!m_exclusoes) m_exclusoes = std::make_unique<TnExclusoesPendentes>();
+    return *m_exclusoes;
+}
+
+void TnDMConexao::AntesDeExcluir(const QString& tabela, const QString& de, const QVariantList& valores)
+{
+    if (m_depth == 0) return;
+    const std::shared_ptr<const TnReferencias> lista = TnReferencias::Atual();
+    const TnTabelaReferida* t = lista->Referida(tabela);
+    if (!t) return;
+    QSqlQuery q = executarTexto(TnReferencias::SelecaoExcluidos(*t, tabela, de), valores);
+    exclusoes().Registrar(*this, *t, q);
+}
+
+QSqlQuery TnDMConexao::executarSeguindoExclusao(const QString& sql,
+                                                const std::function<QSqlQuery(const QString&)>& executar)
+{
+    {
+        TnSQLTexto l(sql);
+        if (l.ProximaSignificativa() != TnSQLTexto::Peca::Palavra || !l.EhPalavra(QLatin1String("DELETE")))
+            return executar(sql);
+    }
+    const std::shared_ptr<const TnReferencias> lista = TnReferencias::Atual();
+    const TnReferencias::TnExclusao exclusao = lista->AnalisarExclusao(sql);
+    if (!exclusao.Tabela) return executar(sql);
+    if (m_depth > 0) {
+        QSqlQuery linhas = executar(exclusao.Selecao);
+        exclusoes().Registrar(*this, *exclusao.Tabela, linhas);
+        return executar(sql);
+    }
+    // Outside a transaction: one of its own, whose commit checks it.
+    StartTransaction();
+    try {
+        QSqlQuery linhas = executar(exclusao.Selecao);
+        exclusoes().Registrar(*this, *exclusao.Tabela, linhas);
+        QSqlQuery q = executar(sql);
+        const int n = q.numRowsAffected();
+        Commit();
+        m_linhasExclusao = n;
+        return q;
+    } catch (...) {
+        try {
+            while (m_depth > 0) RollBack();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 // The user reads what went wrong in Portuguese; the database's own text
