@@ -181,6 +181,8 @@ struct TnEntradaSistemaNfse {
     bool CancelaNotaComComplemento = false;
 
     // ---- the invoice run
+    // A client's invoice is not split by the services' municipal codes.
+    bool NotaSemQuebraPorCodigoMunicipal = false;
     // The service's municipal code is "item|taxation code": the item takes
     // the part before "|", the complement's municipal taxation code the part
     // after.

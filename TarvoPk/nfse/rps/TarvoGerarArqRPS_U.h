@@ -3,11 +3,13 @@
 // service invoices of one office into a lot of provisional receipts (RPS),
 // writes it as a file or sends it to the municipal or provider service,
 // records the lot's protocol and starts the lot query. The class itself
-// generates nothing: it holds the parameters, the cursors over the invoices,
-// the in-memory RPS datasets, the office settings of the run, the error flag
-// and the helpers every generator shares. Generators derive from it (and
-// find its form resource when they have none of their own), override
-// Executar and the virtual operations, and follow this order:
+// generates nothing: it holds the parameters, the cursors over the invoices
+// and the typed rows read from them (Nota, Complemento, Item: the row the
+// cursor stands on, TarvoLinhasRps_U.h), the in-memory RPS datasets, the
+// office settings of the run, the error flag and the helpers every
+// generator shares. Generators derive from it (and find its form resource
+// when they have none of their own), override Executar and the virtual
+// operations, and follow this order:
 //   ValidarCarregarParametros; TomarNumeroLote; AbrirCursorNotas (empty:
 //   report and stop); CarregarCfgEscritorio; AbrirCursorServicoNotaComplem;
 //   per invoice AbrirCursorItensNota and the helpers of values, taxes and
