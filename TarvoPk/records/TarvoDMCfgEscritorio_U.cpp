@@ -5,6 +5,11 @@
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "data/nSQLDataSet.h"
+#include "campos/CFGESCRITORIO.h"
+#include "campos/DOVRACONTA.h"
+#include "campos/ESCRITORIO.h"
+#include "campos/HISTORICOCTB.h"
+#include "campos/SERVICOESCRIT.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMCfgEscritorio);
 
@@ -153,8 +158,8 @@ void TTarvoDMCfgEscritorio::VincularControles()
 void TTarvoDMCfgEscritorio::AntesConfigurar(TnFormRegistro* form)
 {
     TnDMClientDataSet::AntesConfigurar(form);
-    Campo(QStringLiteral("NATUREZAOPERACAO"))->DefaultExpression = QStringLiteral("1");
-    Campo(QStringLiteral("REGIMEESPECIALTRIBUTACAO"))->DefaultExpression = QStringLiteral("0");
+    Campo(campos::CFGESCRITORIO::NATUREZAOPERACAO)->DefaultExpression = QStringLiteral("1");
+    Campo(campos::CFGESCRITORIO::REGIMEESPECIALTRIBUTACAO)->DefaultExpression = QStringLiteral("0");
 }
 
 void TTarvoDMCfgEscritorio::DepoisConfigurar(TnFormRegistro* form)
@@ -400,7 +405,7 @@ void TTarvoDMCfgEscritorio::nClientDataSetFieldChange(TnClientDataSet& ds, TnFie
 void TTarvoDMCfgEscritorio::nClientDataSetCONTABILIZADefIntChange()
 {
     if (Contabiliza()) {
-        const QVariant v = PegarValorCampo(QStringLiteral("ESCRITORIO"), QStringLiteral("CODIGOEMPRESA, CODIGOESTAB"),
+        const QVariant v = PegarValorCampo(campos::ESCRITORIO::Tabela, QStringLiteral("CODIGOEMPRESA, CODIGOESTAB"),
                                            TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {Campo(CODIGOESCRIT)->AsInteger()}));
         const QVariantList l = v.toList();
         if (l.size() < 2 || l[0].isNull() || l[1].isNull()) {
@@ -516,14 +521,14 @@ void TTarvoDMCfgEscritorio::ValidarDado()
     for (const auto& [campo, mensagem] : kPlanosRecebimento) {
         const TnField* plano = Campo(campo);
         if (plano->IsNull()) continue;
-        const QVariant tipo = PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("TIPOCONTA"),
+        const QVariant tipo = PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::TIPOCONTA,
                                               TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {plano->AsInteger()}));
         if (VarToIntDef(tipo, 0) == 1) throw EnField(campo, *mensagem);
     }
 
     const TnField* troco = Campo(CODIGOSERVICOESCRITTROCO);
     if (!troco->IsNull()) {
-        const QVariant tipo = PegarValorCampo(QStringLiteral("SERVICOESCRIT"), QStringLiteral("TIPOSERVICO"),
+        const QVariant tipo = PegarValorCampo(campos::SERVICOESCRIT::Tabela, campos::SERVICOESCRIT::TIPOSERVICO,
                                               TnCondicao(QStringLiteral("CODIGOSERVICOESCRIT = ?"), {troco->AsInteger()}));
         if (VarToIntDef(tipo, 0) != -2) throw EnField(CODIGOSERVICOESCRITTROCO, TarvoSServicoTrocoRecebimento);
     }
@@ -579,7 +584,7 @@ QString TTarvoDMCfgEscritorio::TextoHistorico(const QString& campoCodigo) const
                        || campoCodigo.compare(QLatin1String("CODIGOHISTCONTCRED"), Qt::CaseInsensitive) == 0;
     QVariant texto = PegarValorCampo(dovra ? QStringLiteral("DOVRAHISTORICO") : QStringLiteral("HISTORICOCTB"),
                                      QStringLiteral("DESCRHISTCTB"), cond);
-    if (texto.isNull()) texto = PegarValorCampo(QStringLiteral("HISTORICOCTB"), QStringLiteral("DESCRHISTCTB"), cond);
+    if (texto.isNull()) texto = PegarValorCampo(campos::HISTORICOCTB::Tabela, campos::HISTORICOCTB::DESCRHISTCTB, cond);
     return texto.toString();
 }
 

@@ -3,6 +3,8 @@
 #include "nfse/TarvoSistemaNfse_U.h"
 #include "core/nTexto.h"
 #include "data/nSQLDataSet.h"
+#include "campos/SERVICONOTA.h"
+#include "campos/SERVICONOTACOMPLEM.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMSERVICONOTACOMPLEM);
 
@@ -19,14 +21,14 @@ bool ehCampo(const TnField* f, const QString& nome) { return f && f->FieldName()
 void TTarvoDMSERVICONOTACOMPLEM::DataModuleCreate()
 {
     TnDMClientDataSet::DataModuleCreate();
-    Campo(QStringLiteral("NFSECODIGOVERIFCANCEL"))->Definicao.DisplayWidth = 50;
+    Campo(campos::SERVICONOTACOMPLEM::NFSECODIGOVERIFCANCEL)->Definicao.DisplayWidth = 50;
 }
 
 void TTarvoDMSERVICONOTACOMPLEM::AntesConfigurar(TnFormRegistro* form)
 {
     TnDMClientDataSet::AntesConfigurar(form);
     // Until the NFS-e field configurator fills it for the office's system.
-    Campo(QStringLiteral("REGIMEESPECIALTRIBUTACAO"))->Definicao.NomesValores = QStringList{QStringLiteral("dd=2")};
+    Campo(campos::SERVICONOTACOMPLEM::REGIMEESPECIALTRIBUTACAO)->Definicao.NomesValores = QStringList{QStringLiteral("dd=2")};
 }
 
 void TTarvoDMSERVICONOTACOMPLEM::DepoisConfigurar(TnFormRegistro* form)
@@ -123,10 +125,10 @@ void TTarvoDMSERVICONOTACOMPLEM::nClientDataSetAfterScroll(TnClientDataSet& ds)
 
 QDate TTarvoDMSERVICONOTACOMPLEM::PegarDataEmissaoNota()
 {
-    const QVariant v = PegarValorCampo(QStringLiteral("SERVICONOTA"), QStringLiteral("DATAEMISSAONS"),
+    const QVariant v = PegarValorCampo(campos::SERVICONOTA::Tabela, campos::SERVICONOTA::DATAEMISSAONS,
                                        TnCondicao(QStringLiteral("CODIGOESCRIT = ? AND SERIENS = ? AND NUMERONS = ?"),
-                                                  {Campo(kEscrit)->AsInteger(), Campo(QStringLiteral("SERIENS"))->AsString(),
-                                                   Campo(QStringLiteral("NUMERONS"))->AsInteger()}));
+                                                  {Campo(kEscrit)->AsInteger(), Campo(campos::SERVICONOTACOMPLEM::SERIENS)->AsString(),
+                                                   Campo(campos::SERVICONOTACOMPLEM::NUMERONS)->AsInteger()}));
     return v.isNull() ? QDate() : v.toDate();
 }
 
