@@ -189,6 +189,13 @@ TEST(TabelaSistemasNfse, CapacidadesQueCombinam)
              const bool objeto = s.Geracao == TnTipoGeracaoNfse::Par || s.Geracao == TnTipoGeracaoNfse::SoGerador;
              return objeto || !(s.OptanteSimplesPelaSituacao || s.OmiteInscricaoMunicipalZerada || s.ValoresDeTesteNaHomologacao);
          }},
+        {"the invoice run asks for the \"activity|CNAE\" code only where the RPS reads it",
+         [](const TnLinha& s) { return !s.ExigeCodigoMunicipalAtividadeCnae || s.CodigoMunicipalAtividadeCnae; }},
+        {"a municipal code's \"|\" means one thing",
+         [](const TnLinha& s) {
+             const TnMunicipioNfse& t = s.CodigoMunicipalComTributacao;
+             return !s.CodigoMunicipalAtividadeCnae || !(t.Todos || t.Uf);
+         }},
         {"another Ginfes service only for the Ginfes systems",
          [](const TnLinha& s) {
              return s.ServicoGinfes == TnServicoGinfes::Padrao || s.RotinaConsultaLote == TnRotinaConsultaLote::GissOnline;
