@@ -1,5 +1,5 @@
 #include "remittance/TarvoDMRemessa_U.h"
-#include "records/TarvoDMContaRecebida_U.h"
+#include "records/receivables/TarvoDMContaRecebida_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
