@@ -1,6 +1,6 @@
 // Data-dictionary entries of the suite's columns shared by the modules:
-// office, client and cash account, each a link to its table and lookup
-// view; bank and branch codes. Registered when the library loads.
+// office, client, cash account and bank, each a link to its table and
+// lookup view; the branch code. Registered when the library loads.
 #include "data/nDicionario.h"
 
 namespace {
@@ -25,8 +25,9 @@ const bool g_registrado = [] {
                              "CODIGOCLIENTE", "RAZAOSOCIALCLIENTE"));
     RegistrarDicionario(link("CODIGOCAIXACONTA", QStringLiteral("Caixa Conta"), "TarvoDCCaixaConta", "CAIXACONTA",
                              "CODIGOCAIXACONTA", "DESCRCAIXACONTA"));
-    // Bank and branch codes show their leading zeros ("001", "0123").
-    TnEntradaDicionario banco = link("CODIGOBANCO", QStringLiteral("Banco"), "", "BANCO", "CODIGOBANCO", "NOMEBANCO");
+    // Bank and branch codes show their leading zeros ("001", "0123"); the
+    // bank is looked up in the bank registration.
+    TnEntradaDicionario banco = link("CODIGOBANCO", QStringLiteral("Banco"), "KestuDMBanco", "BANCO", "CODIGOBANCO", "NOMEBANCO");
     banco.Mascara = QStringLiteral("000");
     RegistrarDicionario(banco);
     TnEntradaDicionario agencia;

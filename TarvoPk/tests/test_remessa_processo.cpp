@@ -35,7 +35,7 @@ protected:
         Inserir("CFGESCRITORIO", {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
                                   {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"INTEGRARRCTOCAIXA", "0"}});
         for (const auto& [banco, nome] : {std::pair{748, "SICREDI"}, std::pair{104, "CAIXA"}, std::pair{237, "BRADESCO"}})
-            Inserir("BANCO", {{"CODIGOBANCO", banco}, {"NOMEBANCO", nome}, {"POSTOBENEFICIARIO", "0"}});
+            SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", banco}, {"NOMEBANCO", nome}, {"POSTOBENEFICIARIO", "0"}});
         Inserir("AGENCIA", {{"CODIGOAGENCIABANC", 1}, {"CODIGOBANCO", 748}, {"NUMEROAGENCIA", 123}, {"DIGITOAGENCIA", "45"}});
         Inserir("MUNICIPIO", {{"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 4205}, {"NOMEMUNIC", "Florianópolis"},
                               {"CODIGOMUNICIPIO", 100}});
@@ -424,7 +424,7 @@ TEST_F(ProcessoRemessaTeste, LeiautesQueEscrevemOArquivoPeloProcesso)
     for (const TCaso& c : {TCaso{"9", 27, "027", 63, 70, "        "}, TCaso{"11", 409, "409", 63, 72, "0000000007"},
                           TCaso{"38", 4, "004", 63, 69, "0000007"}}) {
         ++conta;
-        Inserir("BANCO", {{"CODIGOBANCO", c.banco}, {"NOMEBANCO", c.codigoBanco}, {"POSTOBENEFICIARIO", "0"}});
+        SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", c.banco}, {"NOMEBANCO", c.codigoBanco}, {"POSTOBENEFICIARIO", "0"}});
         ContaRemessa(conta, c.banco, "77");
         ExecutarOutroDesktop(QStringLiteral("update CAIXACONTA set NUMEROCONVENIOREMESSA = '9' where CODIGOCAIXACONTA = %1")
                                  .arg(conta));
