@@ -47,6 +47,9 @@ public:
     virtual int CriarControleExibicao(const QString& caption, const QString& nome) = 0;
     virtual void SetTextoControle(const QString& nome, const QString& texto) = 0;
     virtual QString TextoControle(const QString& nome) const = 0;
+    // The hint of a display control created before; a form without such a
+    // control ignores it.
+    virtual void SetDicaControle(const QString& nome, const QString& dica) { (void)nome; (void)dica; }
     // Embeds a detail grid of the named registration linked by `camposLink`.
     virtual TnDMClientDataSet* CriarDetalhe(const QString& className, const QString& camposLink,
                                             const QString& sufixo) = 0;

@@ -617,6 +617,12 @@ void TnFrmRegistroBase::SetTextoControle(const QString& nome, const QString& tex
     if (auto* e = m_corpo->findChild<QLineEdit*>(nome)) e->setText(texto);
 }
 
+void TnFrmRegistroBase::SetDicaControle(const QString& nome, const QString& dica)
+{
+    if (!m_corpo) return;
+    if (auto* e = m_corpo->findChild<QLineEdit*>(nome)) e->setToolTip(dica);
+}
+
 QString TnFrmRegistroBase::TextoControle(const QString& nome) const
 {
     if (!m_corpo) return QString();
