@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <memory>
 
+namespace {
+
 void ConfigurarComplementoRegra(TnDovraDMTabelaCtbRegra& dm, TnFormRegistro* form)
 {
     QWidget* w = form->ControleDoCampo(QStringLiteral("COMPLEMENTOHIST"));
@@ -36,3 +38,7 @@ void ConfigurarComplementoRegra(TnDovraDMTabelaCtbRegra& dm, TnFormRegistro* for
         menu->exec(alvo->mapToGlobal(pos));
     });
 }
+
+const TnRegistroGancho g_ganchoComplementoRegra(GanchoComplementoRegra, &ConfigurarComplementoRegra);
+
+} // namespace
