@@ -336,13 +336,15 @@ TEST_F(TarvoMenu, ClasseNaoRegistradaDaMensagemClara)
 
 }
 
-// The program names the plug-in libraries it loads, in their order; the
-// framework's main form names none.
+// The program names the plug-in libraries it loads, in their order (each
+// plug-in's non-visual library before its visual one); the framework's main
+// form names none.
 TEST(TarvoPrograma, OProgramaNomeiaSuasBibliotecas)
 {
-    EXPECT_EQ(TTarvoSMenu().Pacotes(), (QStringList{QStringLiteral("TarvoPkPb"), QStringLiteral("TarvoPk"),
-                                                    QStringLiteral("nDovraPkPb"), QStringLiteral("nDovraPk"),
-                                                    QStringLiteral("TarvoPkDevExpress")}));
+    EXPECT_EQ(TTarvoSMenu().Pacotes(),
+              (QStringList{QStringLiteral("TarvoPkPb"), QStringLiteral("TarvoPk"), QStringLiteral("TarvoPk_ui"),
+                           QStringLiteral("nDovraPkPb"), QStringLiteral("nDovraPkPb_ui"), QStringLiteral("nDovraPk"),
+                           QStringLiteral("nDovraPk_ui"), QStringLiteral("TarvoPkDevExpress")}));
     EXPECT_TRUE(TnFrmMenuZelbor().Pacotes().isEmpty());
 }
 
