@@ -41,7 +41,7 @@ protected:
         Parcela(10, 2, 2, "25.00", "2.00", 1, QDate(2024, 5, 10));
         Parcela(10, 3, 3, "30.00", "0.00", 1, QDate(2024, 6, 10));
         TnNegociacao::GetInstance().Clear();
-        m_anterior = SetMostrarDialogoTransacao([this](TnDMPowerParam& d, int largura, int altura, const std::function<void()>&) {
+        m_anterior = nRegistrarGancho(GanchoMostrarDialogoTransacao, [this](TnDMPowerParam& d, int largura, int altura, const std::function<void()>&) {
             Dialogos << QStringLiteral("%1 %2x%3").arg(d.ClassName()).arg(largura).arg(altura);
             d.AntesConfigurar(nullptr);
             d.DepoisConfigurar(nullptr);
@@ -61,7 +61,7 @@ protected:
     void TearDown() override
     {
         m_guarda.reset();
-        SetMostrarDialogoTransacao(std::move(m_anterior));
+        nRegistrarGancho(GanchoMostrarDialogoTransacao, std::move(m_anterior));
         TnDovraDPNegociacao::SetImprimirRelatorio(std::move(m_impressaoInstalada));
         TnDovraDMDovraContaReceberCab::ImpressaoSemTela = nullptr;
         TnNegociacao::GetInstance().Clear();

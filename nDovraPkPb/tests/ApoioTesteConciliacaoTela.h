@@ -56,7 +56,7 @@ protected:
                                {"NATURSALDO", 1}, {"MODALIDADECONTA", 0}});
         Inserir("DOVRAHISTORICO", {{"CODIGOHISTCTB", 5}, {"DESCRHISTCTB", "Tarifa"}});
         TnConciliacaoBancaria::GetInstance().Clear();
-        m_anterior = SetMostrarDialogoTransacao([this](TnDMPowerParam& d, int largura, int altura, const std::function<void()>& depois) {
+        m_anterior = nRegistrarGancho(GanchoMostrarDialogoTransacao, [this](TnDMPowerParam& d, int largura, int altura, const std::function<void()>& depois) {
             d.AntesConfigurar(nullptr);
             d.DepoisConfigurar(nullptr);
             if (depois) depois();
@@ -71,7 +71,7 @@ protected:
     void TearDown() override
     {
         m_dp.reset();
-        SetMostrarDialogoTransacao(std::move(m_anterior));
+        nRegistrarGancho(GanchoMostrarDialogoTransacao, std::move(m_anterior));
         TnConciliacaoBancaria::Destruir();
         SetProduto(-1);
         TnTesteBanco::TearDown();

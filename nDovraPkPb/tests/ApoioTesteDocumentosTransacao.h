@@ -70,7 +70,7 @@ protected:
                  {"CODIGOHISTMULTADEB", 1}, {"CONTAJUROSDEB", 20}, {"CODIGOHISTJURODEB", 1}, {"CONTADESCONTODEB", 20},
                  {"CODIGOHISTDESCONTODEB", 1}, {"CONTATARIFADEB", 20}, {"CODIGOHISTTARIFADEB", 1}, {"CODIGOHISTDEB", 1},
                  {"CODIGOHISTCONTDEB", 1}});
-        m_anterior = SetMostrarDialogoTransacao([](TnDMPowerParam& d, int, int, const std::function<void()>& depois) {
+        m_anterior = nRegistrarGancho(GanchoMostrarDialogoTransacao, [](TnDMPowerParam& d, int, int, const std::function<void()>& depois) {
             d.AntesConfigurar(nullptr);
             d.DepoisConfigurar(nullptr);
             if (depois) depois();
@@ -83,7 +83,7 @@ protected:
     void TearDown() override
     {
         m_guarda.reset();
-        SetMostrarDialogoTransacao(std::move(m_anterior));
+        nRegistrarGancho(GanchoMostrarDialogoTransacao, std::move(m_anterior));
         SetProduto(-1);
         TnTesteBanco::TearDown();
     }

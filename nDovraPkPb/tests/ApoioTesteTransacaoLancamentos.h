@@ -52,7 +52,7 @@ protected:
             cfg.insert(c, 1);
         Inserir("DOVRACFGFINANCEIRO", cfg);
         // Dialogs are recorded, and run what the test scripts for them.
-        m_anterior = SetMostrarDialogoTransacao(
+        m_anterior = nRegistrarGancho(GanchoMostrarDialogoTransacao,
             [this](TnDMPowerParam& d, int largura, int altura, const std::function<void()>& depois) {
                 d.AntesConfigurar(nullptr);
                 d.DepoisConfigurar(nullptr);
@@ -67,7 +67,7 @@ protected:
     void TearDown() override
     {
         m_guarda.reset();
-        SetMostrarDialogoTransacao(std::move(m_anterior));
+        nRegistrarGancho(GanchoMostrarDialogoTransacao, std::move(m_anterior));
         SetProduto(-1);
         TnTesteBanco::TearDown();
     }

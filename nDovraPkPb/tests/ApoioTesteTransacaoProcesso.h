@@ -31,7 +31,7 @@ protected:
                  {"CODIGOHISTCONTDEB", 1}});
         // The transaction's dialogs (titles, split, detail) run configured,
         // never shown: this process is driven headless.
-        m_dialogoAnterior = SetMostrarDialogoTransacao(
+        m_dialogoAnterior = nRegistrarGancho(GanchoMostrarDialogoTransacao,
             [](TnDMPowerParam& d, int, int, const std::function<void()>& depois) {
                 d.AntesConfigurar(nullptr);
                 d.DepoisConfigurar(nullptr);
@@ -44,7 +44,7 @@ protected:
     void TearDown() override
     {
         m_guarda.reset();
-        SetMostrarDialogoTransacao(std::move(m_dialogoAnterior));
+        nRegistrarGancho(GanchoMostrarDialogoTransacao, std::move(m_dialogoAnterior));
         SetProduto(-1);
         TnTesteBanco::TearDown();
     }

@@ -167,7 +167,7 @@ TEST_F(TesteAgendaFinanceira, TransacaoCarregaOsTitulosEntregues)
                                          {"TIPOVENCTOCAB", 0}, {"PARCELASCAB", 2}, {"DATAVENCTORECCAB", QDate(2024, 8, 5)},
                                          {"VALORRECCAB", "2000.00"}});
     TnMostrarDialogoTransacao anterior =
-        SetMostrarDialogoTransacao([](TnDMPowerParam& d, int, int, const std::function<void()>& depois) {
+        nRegistrarGancho(GanchoMostrarDialogoTransacao, [](TnDMPowerParam& d, int, int, const std::function<void()>& depois) {
             d.AntesConfigurar(nullptr);
             d.DepoisConfigurar(nullptr);
             if (depois) depois();
@@ -183,7 +183,7 @@ TEST_F(TesteAgendaFinanceira, TransacaoCarregaOsTitulosEntregues)
     EXPECT_EQ(titulos, (QStringList{"10/100", "10/101", "12/120"}));
     EXPECT_EQ(t.DataTransacao, QDate(2024, 8, 20));
     EXPECT_EQ(dp->Param(QStringLiteral("pTipoOper")).GetAsInteger(), 1);
-    SetMostrarDialogoTransacao(std::move(anterior));
+    nRegistrarGancho(GanchoMostrarDialogoTransacao, std::move(anterior));
     SetProduto(-1);
 }
 

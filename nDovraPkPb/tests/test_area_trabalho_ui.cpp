@@ -15,7 +15,7 @@ namespace {
 TEST_F(TesteAreaTrabalho, FormComBarraEAbas)
 {
     Configuracao(1);
-    const TnMostrarDialogoTransacao anterior = SetMostrarDialogoTransacao(
+    const TnMostrarDialogoTransacao anterior = nRegistrarGancho(GanchoMostrarDialogoTransacao,
         [](TnDMPowerParam& d, int, int, const std::function<void()>& depois) {
             d.AntesConfigurar(nullptr);
             d.DepoisConfigurar(nullptr);
@@ -45,7 +45,7 @@ TEST_F(TesteAreaTrabalho, FormComBarraEAbas)
         m_area->Executar();
         EXPECT_EQ(paginas->count(), 0) << "a run from the menu closes the tabs";
     }
-    SetMostrarDialogoTransacao(anterior);
+    nRegistrarGancho(GanchoMostrarDialogoTransacao, anterior);
 }
 
 TEST_F(TesteAreaTrabalho, ConciliacaoBancariaAbreNumaAba)

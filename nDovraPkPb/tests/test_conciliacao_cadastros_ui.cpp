@@ -26,11 +26,11 @@ TEST_F(ConciliacaoCadastroTeste, DescricoesAbremABuscaNoExtratoPeloBotao)
     ASSERT_NE(botao, nullptr);
     EXPECT_EQ(botao->shortcut(), QKeySequence(QStringLiteral("F6")));
     QStringList abertos;
-    const auto anterior = SetMostrarDialogoTransacao([&](TnDMPowerParam& p, int largura, int altura, const std::function<void()>&) {
+    const auto anterior = nRegistrarGancho(GanchoMostrarDialogoTransacao, [&](TnDMPowerParam& p, int largura, int altura, const std::function<void()>&) {
         abertos << QStringLiteral("%1 %2x%3").arg(p.ClassName()).arg(largura).arg(altura);
     });
     botao->trigger();
-    SetMostrarDialogoTransacao(anterior);
+    nRegistrarGancho(GanchoMostrarDialogoTransacao, anterior);
     EXPECT_EQ(abertos, QStringList{"TnDovraDPBuscarDadosCadastraisExtrato 800x500"});
     d.reset();
 }

@@ -143,7 +143,7 @@ TEST_F(TesteDocumentosTransacao, AjusteDosComplementosDaContabilizacao)
 TEST_F(TesteDocumentosTransacao, TitulosDeIntegracaoConformeOTipo)
 {
     QStringList abertos;
-    SetMostrarDialogoTransacao([&abertos](TnDMPowerParam& d, int largura, int altura, const std::function<void()>&) {
+    nRegistrarGancho(GanchoMostrarDialogoTransacao, [&abertos](TnDMPowerParam& d, int largura, int altura, const std::function<void()>&) {
         abertos << QStringLiteral("%1 %2x%3").arg(d.ClassName()).arg(largura).arg(altura);
     });
     for (int codigo : {80, 81})

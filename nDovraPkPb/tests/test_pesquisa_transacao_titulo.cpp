@@ -103,7 +103,7 @@ TEST_F(TestePesquisaTransacaoTitulo, PelaAreaDeTrabalhoAbreATransacaoNaAbaDaTran
              {"CODIGOHISTCONTDEB", 1}});
     nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), 1);
     struct TRestaurarArea {
-        TnMostrarDialogoTransacao dialogo = SetMostrarDialogoTransacao(
+        TnMostrarDialogoTransacao dialogo = nRegistrarGancho(GanchoMostrarDialogoTransacao,
             [](TnDMPowerParam& d, int, int, const std::function<void()>& depois) {
                 d.AntesConfigurar(nullptr);
                 d.DepoisConfigurar(nullptr);
@@ -112,7 +112,7 @@ TEST_F(TestePesquisaTransacaoTitulo, PelaAreaDeTrabalhoAbreATransacaoNaAbaDaTran
         ~TRestaurarArea()
         {
             DestruirDM(QStringLiteral("TnDovraDPAreaTrabalho"));
-            SetMostrarDialogoTransacao(std::move(dialogo));
+            nRegistrarGancho(GanchoMostrarDialogoTransacao, std::move(dialogo));
             SetProduto(-1);
         }
     } restaurar;

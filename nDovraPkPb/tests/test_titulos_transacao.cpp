@@ -166,7 +166,7 @@ TEST_F(TesteTitulosTransacao, DetalheDoTituloDoFaturamentoRefazSuasLinhas)
     m_dp->SelecionarTitulo();
     ASSERT_EQ(Linhas(), std::set<QString>{"/A15 100.00"});
     QStringList dialogos;
-    TnMostrarDialogoTransacao anterior = SetMostrarDialogoTransacao(
+    TnMostrarDialogoTransacao anterior = nRegistrarGancho(GanchoMostrarDialogoTransacao,
         [&](TnDMPowerParam& d, int largura, int altura, const std::function<void()>& depois) {
             d.AntesConfigurar(nullptr);
             d.DepoisConfigurar(nullptr);
@@ -178,7 +178,7 @@ TEST_F(TesteTitulosTransacao, DetalheDoTituloDoFaturamentoRefazSuasLinhas)
             d.AoFecharForm();
         });
     const QString erro = MensagemDe([&] { m_dp->Detalhamento(); });
-    SetMostrarDialogoTransacao(std::move(anterior));
+    nRegistrarGancho(GanchoMostrarDialogoTransacao, std::move(anterior));
     DestruirDM(QStringLiteral("TnDovraDPTransacaoDetalhamento"));
     EXPECT_EQ(erro == QStringLiteral("<nada foi lançado>") ? QString() : erro, QString()) << erro.toStdString();
     EXPECT_EQ(dialogos, QStringList{"TnDovraDPTransacaoDetalhamento 950x715"});

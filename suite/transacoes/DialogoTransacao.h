@@ -15,8 +15,6 @@ using TnMostrarDialogoTransacao =
     std::function<void(TnDMPowerParam& dialogo, int largura, int altura, const std::function<void()>& depoisConstruir)>;
 inline const TnGancho<void(TnDMPowerParam& dialogo, int largura, int altura, const std::function<void()>& depoisConstruir)>
     GanchoMostrarDialogoTransacao{"TnDovraDPTransacao", "MostrarDialogo"};
-// Registers `f` as the hook and returns the one registered before.
-NSUITE_EXPORT TnMostrarDialogoTransacao SetMostrarDialogoTransacao(TnMostrarDialogoTransacao f);
 // Shows the dialog through the hook (configured only, when none).
 NSUITE_EXPORT void MostrarDialogoTransacao(TnDMPowerParam& dialogo, int largura, int altura,
                                            const std::function<void()>& depoisConstruir = {});

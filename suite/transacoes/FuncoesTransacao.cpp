@@ -215,11 +215,6 @@ int ContaCaixaContratoCliente(int codigoEscrit, int codigoCliente)
 
 QString MsgRotinaIndisponivel() { return QStringLiteral("Rotina ainda não disponível."); }
 
-TnMostrarDialogoTransacao SetMostrarDialogoTransacao(TnMostrarDialogoTransacao f)
-{
-    return nRegistrarGancho(GanchoMostrarDialogoTransacao, std::move(f));
-}
-
 void MostrarDialogoTransacao(TnDMPowerParam& dialogo, int largura, int altura, const std::function<void()>& depoisConstruir)
 {
     if (nExecutarGancho(GanchoMostrarDialogoTransacao, dialogo, largura, altura, depoisConstruir)) return;
