@@ -1,9 +1,10 @@
 #include "TarvoDCContaReceber_U.h"
+#include "campos/CLIENTE.h"
 
 N_REGISTRAR_CLASSE(TTarvoDCContaReceber);
 
 void TTarvoDCContaReceber::AntesConfigurar(TnFormRegistro* form)
 {
     TnDMClientDataSet::AntesConfigurar(form);
-    Campo(QStringLiteral("RAZAOSOCIALCLIENTE"))->DisplayLabel = QStringLiteral("Razão Social");
+    Campo(campos::CLIENTE::RAZAOSOCIALCLIENTE)->DisplayLabel = QStringLiteral("Razão Social");
 }

@@ -1,5 +1,6 @@
 #include "TarvoDCRelacaoLimiteUsuario_U.h"
 #include "core/nExceptions.h"
+#include "campos/ESCRITORIO.h"
 
 N_REGISTRAR_CLASSE(TTarvoDCRelacaoLimiteUsuario);
 
@@ -19,7 +20,7 @@ void TTarvoDCRelacaoLimiteUsuario::GerarPrincAction(TnActionList& lista, const T
 void TTarvoDCRelacaoLimiteUsuario::ValidarDado()
 {
     TnDMClientDataSet::ValidarDado();
-    TnField* escrit = Campo(QStringLiteral("CODIGOESCRIT"));
+    TnField* escrit = Campo(campos::ESCRITORIO::CODIGOESCRIT);
     if (escrit->AsInteger() < 1 || escrit->AsInteger() > 9999)
         throw EnField(escrit->FieldName(), TarvoSCodigoEscritorioInvalido);
 }

@@ -1,12 +1,15 @@
 #include "TarvoDMCaixaConta_U.h"
-#include "TarvoCamposCaixaConta.h"
+#include "campos/CAIXACONTA.h"
 #include "core/nExceptions.h"
 #include "data/nSQLDataSet.h"
 #include "core/nTexto.h"
+#include "campos/BANCO.h"
+#include "campos/DOVRACFGCONTA.h"
+#include "campos/DOVRACONTA.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMCaixaConta);
 
-namespace Caixa = CamposCaixaConta;
+namespace Caixa = campos::CAIXACONTA;
 
 namespace {
 
@@ -95,7 +98,7 @@ void TTarvoDMCaixaConta::ConfigurarCampo(TnField* sender)
     EdEnabledField(Caixa::NUMEROARQREM, banco != 0);
     bool posto = false;
     if (banco > 0) {
-        const QVariant v = PegarValorCampo(QStringLiteral("BANCO"), QStringLiteral("POSTOBENEFICIARIO"),
+        const QVariant v = PegarValorCampo(campos::BANCO::Tabela, campos::BANCO::POSTOBENEFICIARIO,
                                            TnCondicao(QStringLiteral("CODIGOBANCO = ?"), {banco}));
         posto = v.toString().trimmed() == QLatin1String("1");
     }
@@ -122,16 +125,16 @@ void TTarvoDMCaixaConta::nClientDataSetCODIGOCEDENTEEnter()
 void TTarvoDMCaixaConta::ValidarPlanoCaixa(int codigoConta)
 {
     const TnCondicao condConta(QStringLiteral("CODIGOCONTA = ?"), {codigoConta});
-    const QString classif = PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("CLASSIFCONTA"), condConta).toString().trimmed();
+    const QString classif = PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::CLASSIFCONTA, condConta).toString().trimmed();
     // The group digit names one of the columns TIPOGRUPO1..TIPOGRUPO9; anything
     // else has no group configured.
     const QChar g = classif.isEmpty() ? QChar() : classif.at(0);
     QVariant tipoGrupo;
     if (g >= u'1' && g <= u'9')
-        tipoGrupo = PegarValorCampo(QStringLiteral("DOVRACFGCONTA"), QStringLiteral("TIPOGRUPO") + g);
+        tipoGrupo = PegarValorCampo(campos::DOVRACFGCONTA::Tabela, QStringLiteral("TIPOGRUPO") + g);
     if (tipoGrupo.isNull()) throw EnException(TarvoSGrupoPlanoCaixaInexistente);
     if (VarToIntDef(tipoGrupo, 0) != 1) throw EnException(FormatarTexto(TarvoSTipoGrupoPlanoCaixa, {QString(g)}));
-    if (VarToIntDef(PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("TIPOCONTA"), condConta), 0) == 1)
+    if (VarToIntDef(PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::TIPOCONTA, condConta), 0) == 1)
         throw EnException(TarvoSPlanoCaixaSintetica);
 }
 

@@ -14,6 +14,10 @@
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
 #include "registration/nDMPowerParam.h"
+#include "campos/CAIXA.h"
+#include "campos/CFGESCRITORIO.h"
+#include "campos/CONTARECEBER.h"
+#include "campos/SERVICOVARIAVEL.h"
 #include <QMap>
 #include <QSqlQuery>
 #include <QPair>
@@ -158,7 +162,7 @@ void TTarvoDMCaixaItem::ChamarPagamentoAntecipacao()
     auto* dp = dynamic_cast<TnDMPowerParam*>(CriarDMNovo(classe));
     if (!dp) throw EnClasseNaoRegistrada(classe);
     TnDMGuard guarda(dp);
-    const QVariant cliente = PegarValorCampo(QStringLiteral("CAIXA"), QStringLiteral("CODIGOCLIENTE"),
+    const QVariant cliente = PegarValorCampo(campos::CAIXA::Tabela, campos::CAIXA::CODIGOCLIENTE,
                                              TnCondicao(QStringLiteral("CODIGOESCRIT = ? and SEQLCTO = ?"),
                                                         {FCodigoEscritorio, FSeqLcto}));
     dp->Param(QStringLiteral("pSeqLcto")).SetValue(QString::number(FSeqLcto));
@@ -250,7 +254,7 @@ void TTarvoDMCaixaItem::nDataSetProviderAfterUpdateRecord(TnDataSetProvider& p, 
     const int seq = delta.Value(kSEQLCTO).toInt();
     const int servico = delta.Value(kCODIGOSERVICOESCRIT).toInt();
     const QVariant sitV = delta.Value(kSITANTECIPACAO);
-    const QVariant cliente = PegarValorCampo(QStringLiteral("CAIXA"), QStringLiteral("CODIGOCLIENTE"),
+    const QVariant cliente = PegarValorCampo(campos::CAIXA::Tabela, campos::CAIXA::CODIGOCLIENTE,
                                              TnCondicao(QStringLiteral("CODIGOESCRIT = ? and SEQLCTO = ?"), {escrit, seq}));
     if (FTipoConta == 1 && nulo(cliente)) throw EnException(TarvoSCaixaItemSemCliente);
     if (kind == TnUpdateKind::Delete) return;
@@ -269,16 +273,16 @@ void TTarvoDMCaixaItem::nDataSetProviderAfterUpdateRecord(TnDataSetProvider& p, 
     TnClientDataSet* ds = sv->nClientDataSet;
     const QString chave = ChavePgtoAntecip(escrit, seq, servico);
     if (!ds->Locate(QStringLiteral("CHAVEPGTOANTECIP"), {chave})) return;
-    const Decimal unit = ds->FieldByName(QStringLiteral("VALORUNITSERVVAR"))->AsDecimal();
-    const Decimal total = ds->FieldByName(QStringLiteral("VALORTOTALSERVVAR"))->AsDecimal();
-    const QVariantList chaveAdiant{ds->FieldByName(kCODIGOESCRIT)->Value(), ds->FieldByName(QStringLiteral("CODIGOCLIENTE"))->Value(),
-                                   ds->FieldByName(kCODIGOSERVICOESCRIT)->Value(), ds->FieldByName(QStringLiteral("DATASERVVAR"))->Value(),
-                                   ds->FieldByName(QStringLiteral("SEQSERVVAR"))->Value()};
+    const Decimal unit = ds->FieldByName(campos::SERVICOVARIAVEL::VALORUNITSERVVAR)->AsDecimal();
+    const Decimal total = ds->FieldByName(campos::SERVICOVARIAVEL::VALORTOTALSERVVAR)->AsDecimal();
+    const QVariantList chaveAdiant{ds->FieldByName(kCODIGOESCRIT)->Value(), ds->FieldByName(campos::SERVICOVARIAVEL::CODIGOCLIENTE)->Value(),
+                                   ds->FieldByName(kCODIGOSERVICOESCRIT)->Value(), ds->FieldByName(campos::SERVICOVARIAVEL::DATASERVVAR)->Value(),
+                                   ds->FieldByName(campos::SERVICOVARIAVEL::SEQSERVVAR)->Value()};
     const QString chaveCampos = QStringLiteral("CODIGOESCRIT;CODIGOCLIENTE;CODIGOSERVICOESCRIT;DATASERVVAR;SEQSERVVAR");
     // The remainder row: another row of the same advance key.
     auto localizarResto = [&]() {
         for (ds->First(); !ds->Eof(); ds->Next()) {
-            if (ds->FieldByName(QStringLiteral("CHAVEPGTOANTECIP"))->AsString() != chave) continue;
+            if (ds->FieldByName(campos::SERVICOVARIAVEL::CHAVEPGTOANTECIP)->AsString() != chave) continue;
             QVariantList k;
             for (const QString& c : chaveCampos.split(u';')) k << ds->FieldByName(c)->Value();
             if (k != chaveAdiant) return true;
@@ -287,8 +291,8 @@ void TTarvoDMCaixaItem::nDataSetProviderAfterUpdateRecord(TnDataSetProvider& p, 
     };
     auto gravarValores = [&](const Decimal& u, const Decimal& t) {
         ds->Edit();
-        ds->FieldByName(QStringLiteral("VALORUNITSERVVAR"))->SetAsDecimal(u);
-        ds->FieldByName(QStringLiteral("VALORTOTALSERVVAR"))->SetAsDecimal(t);
+        ds->FieldByName(campos::SERVICOVARIAVEL::VALORUNITSERVVAR)->SetAsDecimal(u);
+        ds->FieldByName(campos::SERVICOVARIAVEL::VALORTOTALSERVVAR)->SetAsDecimal(t);
         sv->Gravar();
     };
     auto gerarResto = [&](const Decimal& u, const Decimal& t) {
@@ -437,7 +441,7 @@ void TTarvoDMCaixaItem::GerarServicoVariavel(int escrit, int servico, const QVar
     const int seq = FSeqLcto;
     QDate data = FDataLctoCaixa;
     if (!data.isValid())
-        data = PegarValorCampo(QStringLiteral("CAIXA"), QStringLiteral("DATALCTO"),
+        data = PegarValorCampo(campos::CAIXA::Tabela, campos::CAIXA::DATALCTO,
                                TnCondicao(QStringLiteral("CODIGOESCRIT = ? and SEQLCTO = ?"), {escrit, seq}))
                    .toDate();
     TTarvoDMServicoVariavel* sv = ServicoVariavel();
@@ -484,17 +488,17 @@ void TTarvoDMCaixaItem::DesfazerServicoVariavel(int escrit, int servico, int seq
         if (!ds->Locate(QStringLiteral("CHAVEPGTOANTECIP"), {chave})) return;
         ds->Edit();
         if (!somar.isZero()) {
-            TnField* u = ds->FieldByName(QStringLiteral("VALORUNITSERVVAR"));
-            TnField* t = ds->FieldByName(QStringLiteral("VALORTOTALSERVVAR"));
+            TnField* u = ds->FieldByName(campos::SERVICOVARIAVEL::VALORUNITSERVVAR);
+            TnField* t = ds->FieldByName(campos::SERVICOVARIAVEL::VALORTOTALSERVVAR);
             u->SetAsDecimal(u->AsDecimal() + somar);
             t->SetAsDecimal(t->AsDecimal() + somar);
         }
-        ds->FieldByName(QStringLiteral("CHAVEPGTOANTECIP"))->Clear();
+        ds->FieldByName(campos::SERVICOVARIAVEL::CHAVEPGTOANTECIP)->Clear();
         if (FTipoConta == 1) ds->FieldByName(kSITANTECIPACAO)->SetValue(3);
         sv->Gravar();
     };
     if (ds->Locate(kChaveItem, {escrit, servico, seq})) {
-        const Decimal total = ds->FieldByName(QStringLiteral("VALORTOTALSERVVAR"))->AsDecimal();
+        const Decimal total = ds->FieldByName(campos::SERVICOVARIAVEL::VALORTOTALSERVVAR)->AsDecimal();
         ds->Delete();
         sv->Gravar();
         if (sit == 4) liberarAdiantamento(total);
@@ -507,7 +511,7 @@ void TTarvoDMCaixaItem::DesfazerServicoVariavel(int escrit, int servico, int seq
 
 QVariantList TTarvoDMCaixaItem::LerCaixa(int escrit, int seq) const
 {
-    return PegarValorCampo(QStringLiteral("CAIXA"), QStringLiteral("CODIGOCAIXACONTA, CODIGOCAIXAPLANO"),
+    return PegarValorCampo(campos::CAIXA::Tabela, QStringLiteral("CODIGOCAIXACONTA, CODIGOCAIXAPLANO"),
                            TnCondicao(QStringLiteral("CodigoEscrit = ? and SeqLcto = ?"), {escrit, seq}))
         .toList();
 }
@@ -610,7 +614,7 @@ void TTarvoDMCaixaItem::LerPlanosEscritorio(int escrit, bool receber)
                                                     "CodigoCaixaPlanoRctoDcto, CodigoCaixaPlanoRctoTarifa")
                                    : QStringLiteral("CodigoCaixaPlanoPgto, CodigoCaixaPlanoPgtoJuro, "
                                                     "CodigoCaixaPlanoPgtoMulta, CodigoCaixaPlanoPgtoDcto");
-    QVariantList planos = PegarValorCampo(QStringLiteral("CFGESCRITORIO"), campos,
+    QVariantList planos = PegarValorCampo(campos::CFGESCRITORIO::Tabela, campos,
                                           TnCondicao(QStringLiteral("CodigoEscrit = ?"), {escrit}))
                               .toList();
     bool ok = planos.size() == 4;
@@ -666,7 +670,7 @@ bool TTarvoDMCaixaItem::LiquidarTitulo(int indice, const TComplementosTitulo& c)
                 campo("VALORTARIFA")->SetAsDecimal(Decimal());
                 campo("OBSERVRCTO")->SetValue(QString());
                 const QVariant contaPropria =
-                    PegarValorCampo(QStringLiteral("CONTARECEBER"), QStringLiteral("CODIGOCAIXACONTA"), cond);
+                    PegarValorCampo(campos::CONTARECEBER::Tabela, campos::CONTARECEBER::CODIGOCAIXACONTA, cond);
                 LimparOuDefinir(campo("CODIGOCAIXACONTA"), nulo(contaPropria) ? caixaConta : contaPropria);
                 LimparOuDefinir(campo("CODIGOCAIXAPLANOCR"), caixaPlano);
                 const QVariantList& p = FIntegraCaixaCR; // juro, multa, desconto, tarifa

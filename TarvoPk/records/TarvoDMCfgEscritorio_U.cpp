@@ -1,9 +1,15 @@
 #include "TarvoDMCfgEscritorio_U.h"
 #include "nfse/nUtilNFSE.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "data/nSQLDataSet.h"
+#include "campos/CFGESCRITORIO.h"
+#include "campos/DOVRACONTA.h"
+#include "campos/ESCRITORIO.h"
+#include "campos/HISTORICOCTB.h"
+#include "campos/SERVICOESCRIT.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMCfgEscritorio);
 
@@ -152,8 +158,8 @@ void TTarvoDMCfgEscritorio::VincularControles()
 void TTarvoDMCfgEscritorio::AntesConfigurar(TnFormRegistro* form)
 {
     TnDMClientDataSet::AntesConfigurar(form);
-    Campo(QStringLiteral("NATUREZAOPERACAO"))->DefaultExpression = QStringLiteral("1");
-    Campo(QStringLiteral("REGIMEESPECIALTRIBUTACAO"))->DefaultExpression = QStringLiteral("0");
+    Campo(campos::CFGESCRITORIO::NATUREZAOPERACAO)->DefaultExpression = QStringLiteral("1");
+    Campo(campos::CFGESCRITORIO::REGIMEESPECIALTRIBUTACAO)->DefaultExpression = QStringLiteral("0");
 }
 
 void TTarvoDMCfgEscritorio::DepoisConfigurar(TnFormRegistro* form)
@@ -377,9 +383,10 @@ void TTarvoDMCfgEscritorio::AplicarSimplesNacional()
     const TnField* escrit = Campo(CODIGOESCRIT);
     const int sistema = escrit->IsNull() ? 0 : PegarSistemaNFSeEscritorio(escrit->AsInteger());
     const bool optante = Campo(OPTANTESIMPLESNACIONAL)->AsString().trimmed() == QLatin1String("1");
-    const bool ligado = !escrit->IsNull() && optante && (sistema == 97 || sistema == 106);
+    const TnCodigoTribSimplesNacional codigo = TnSistemasNfse::Sistema(sistema).CodigoTribSimplesNacional;
+    const bool ligado = !escrit->IsNull() && optante && codigo != TnCodigoTribSimplesNacional::Nenhum;
     EdEnabledField(CODIGOTRIBMUNICSIMPLESNACIONAL, ligado);
-    EdRequiredField(CODIGOTRIBMUNICSIMPLESNACIONAL, ligado && sistema == 97);
+    EdRequiredField(CODIGOTRIBMUNICSIMPLESNACIONAL, ligado && codigo == TnCodigoTribSimplesNacional::Obrigatorio);
 }
 
 // ------------------------------------------------------------- field events
@@ -398,7 +405,7 @@ void TTarvoDMCfgEscritorio::nClientDataSetFieldChange(TnClientDataSet& ds, TnFie
 void TTarvoDMCfgEscritorio::nClientDataSetCONTABILIZADefIntChange()
 {
     if (Contabiliza()) {
-        const QVariant v = PegarValorCampo(QStringLiteral("ESCRITORIO"), QStringLiteral("CODIGOEMPRESA, CODIGOESTAB"),
+        const QVariant v = PegarValorCampo(campos::ESCRITORIO::Tabela, QStringLiteral("CODIGOEMPRESA, CODIGOESTAB"),
                                            TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {Campo(CODIGOESCRIT)->AsInteger()}));
         const QVariantList l = v.toList();
         if (l.size() < 2 || l[0].isNull() || l[1].isNull()) {
@@ -514,14 +521,14 @@ void TTarvoDMCfgEscritorio::ValidarDado()
     for (const auto& [campo, mensagem] : kPlanosRecebimento) {
         const TnField* plano = Campo(campo);
         if (plano->IsNull()) continue;
-        const QVariant tipo = PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("TIPOCONTA"),
+        const QVariant tipo = PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::TIPOCONTA,
                                               TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {plano->AsInteger()}));
         if (VarToIntDef(tipo, 0) == 1) throw EnField(campo, *mensagem);
     }
 
     const TnField* troco = Campo(CODIGOSERVICOESCRITTROCO);
     if (!troco->IsNull()) {
-        const QVariant tipo = PegarValorCampo(QStringLiteral("SERVICOESCRIT"), QStringLiteral("TIPOSERVICO"),
+        const QVariant tipo = PegarValorCampo(campos::SERVICOESCRIT::Tabela, campos::SERVICOESCRIT::TIPOSERVICO,
                                               TnCondicao(QStringLiteral("CODIGOSERVICOESCRIT = ?"), {troco->AsInteger()}));
         if (VarToIntDef(tipo, 0) != -2) throw EnField(CODIGOSERVICOESCRITTROCO, TarvoSServicoTrocoRecebimento);
     }
@@ -577,7 +584,7 @@ QString TTarvoDMCfgEscritorio::TextoHistorico(const QString& campoCodigo) const
                        || campoCodigo.compare(QLatin1String("CODIGOHISTCONTCRED"), Qt::CaseInsensitive) == 0;
     QVariant texto = PegarValorCampo(dovra ? QStringLiteral("DOVRAHISTORICO") : QStringLiteral("HISTORICOCTB"),
                                      QStringLiteral("DESCRHISTCTB"), cond);
-    if (texto.isNull()) texto = PegarValorCampo(QStringLiteral("HISTORICOCTB"), QStringLiteral("DESCRHISTCTB"), cond);
+    if (texto.isNull()) texto = PegarValorCampo(campos::HISTORICOCTB::Tabela, campos::HISTORICOCTB::DESCRHISTCTB, cond);
     return texto.toString();
 }
 

@@ -1,6 +1,6 @@
 #include "TarvoDMContaReceber_U.h"
-#include "TarvoCamposContaReceber.h"
-#include "TarvoCamposContaRecebida.h"
+#include "campos/CONTARECEBER.h"
+#include "campos/CONTARECEBIDA.h"
 #include "data/nConexao.h"
 #include "data/nDataModel.h"
 #include "registration/nDMPowerParam.h"
@@ -10,12 +10,15 @@
 #include "core/nDialogos.h"
 #include "core/nRegistro.h"
 #include "impostos/TarvoCalculoPisCofinsCsll.h"
+#include "campos/DOVRACONTA.h"
+#include "campos/OPCAOSISTEMA.h"
+#include "campos/SERVICONOTA.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMContaReceber);
 N_REGISTRAR_CLASSE(TTarvoDMContaReceberDiv);
 
-namespace Receber = CamposContaReceber;
-namespace Recebida = CamposContaRecebida;
+namespace Receber = campos::CONTARECEBER;
+namespace Recebida = campos::CONTARECEBIDA;
 
 void TTarvoDMContaReceber::DataModuleCreate()
 {
@@ -201,7 +204,7 @@ void TTarvoDMContaReceber::nClientDataSetBeforeDelete(TnClientDataSet& ds)
     TnField* numero = Campo(Receber::NUMERONS);
     const int escrit = Campo(Receber::CODIGOESCRIT)->AsInteger();
     if (!serie->IsNull() && !numero->IsNull()) {
-        const QVariant cancelada = PegarValorCampo(QStringLiteral("SERVICONOTA"), QStringLiteral("CANCELADANS"),
+        const QVariant cancelada = PegarValorCampo(campos::SERVICONOTA::Tabela, campos::SERVICONOTA::CANCELADANS,
             TnCondicao(QStringLiteral("CODIGOESCRIT = ? AND NUMERONS = ? AND SERIENS = ?"),
                        {escrit, numero->AsInteger(), serie->AsString()}));
         if (cancelada.toString().trimmed() != u"1") throw EnException(TarvoSContaReceberNotaNaoCancelada);
@@ -217,7 +220,7 @@ void TTarvoDMContaReceber::VerificarExclusaoComRecebimentos(int codigoEscrit, co
 {
     QSqlQuery q = nDMConexao().Executar(
         QStringLiteral("select %1, %2 from %3 where %4 = ? and %5 = ? order by %1")
-            .arg(Recebida::SEQCR, Recebida::DATARCTOCR, Recebida::TABELA, Recebida::CODIGOESCRIT, Recebida::NUMERODCTOCR),
+            .arg(Recebida::SEQCR, Recebida::DATARCTOCR, Recebida::Tabela, Recebida::CODIGOESCRIT, Recebida::NUMERODCTOCR),
         {codigoEscrit, numeroDcto});
     QStringList recebimentos;
     while (q.next())
@@ -231,7 +234,7 @@ void TTarvoDMContaReceber::VerificarExclusaoComRecebimentos(int codigoEscrit, co
 void TTarvoDMContaReceber::VerificarValorContaQuitada(int codigoEscrit, const QString& numeroDcto, const Decimal& valorNovo)
 {
     QSqlQuery q = nDMConexao().Executar(QStringLiteral("select %1, %2 from %3 where %4 = ? and %5 = ?")
-                                            .arg(Receber::STATUSCR, Receber::VALORCR, Receber::TABELA,
+                                            .arg(Receber::STATUSCR, Receber::VALORCR, Receber::Tabela,
                                                  Receber::CODIGOESCRIT, Receber::NUMERODCTOCR),
                                         {codigoEscrit, numeroDcto});
     const bool achou = q.next();
@@ -359,7 +362,7 @@ void TTarvoDMContaReceber::ValidarDado()
     // no error.
     if (nClientDataSet->State() == TnDataSetState::Insert
         && !NumeroProposto(documento->FieldName(), documento->Value())
-        && PegarTemRegistro(Receber::TABELA,
+        && PegarTemRegistro(Receber::Tabela,
                             TnCondicao(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ?"),
                                        {escrit->AsInteger(), documento->AsString()})))
         throw EnException(TarvoSDocumentoContaReceberExiste);
@@ -375,7 +378,7 @@ void TTarvoDMContaReceber::ValidarDado()
 
     TnField* plano = Campo(Receber::CODIGOCAIXAPLANO);
     if (!plano->IsNull()
-        && VarToIntDef(PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("TIPOCONTA"),
+        && VarToIntDef(PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::TIPOCONTA,
                                        TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {plano->AsInteger()})), 0) == 1)
         throw EnField(Receber::CODIGOCAIXAPLANO, SorviSPlanoCaixaSintetico);
 }
@@ -498,8 +501,8 @@ void TTarvoDMContaReceber::ProcessarContasReceber()
         nMessageDlg(TarvoSDividirSomenteAberta, mtWarning, ok);
         return;
     }
-    const int regime = VarToIntDef(PegarValorCampo(QStringLiteral("OPCAOSISTEMA"),
-                                                   QStringLiteral("VENCIMENTOPISCOFINSCSLL")), 1);
+    const int regime = VarToIntDef(PegarValorCampo(campos::OPCAOSISTEMA::Tabela,
+                                                   campos::OPCAOSISTEMA::VENCIMENTOPISCOFINSCSLL), 1);
     const bool retidos = regime == 2;
     if (retidos) {
         if (Campo(Receber::NUMERODCTOCR)->AsString().contains(u'-')) {
@@ -980,7 +983,7 @@ void TTarvoDMContaReceber::GravarParcelas()
         // The receivable, and in the retained-tax split its invoice, are
         // locked and read again: another desktop that settled or changed them
         // since the split opened stops it here.
-        nDMSQLDataSet().BloquearRegistro(Receber::TABELA,
+        nDMSQLDataSet().BloquearRegistro(Receber::Tabela,
             TnCondicao(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ?"), {m_origem.CodigoEscrit, m_origem.NumeroDctoCR}));
         {
             QSqlQuery q = nDMConexao().Executar(
@@ -1057,10 +1060,7 @@ void TTarvoDMContaReceber::GravarParcelas()
         throw;
     }
     restaurar();
-    const bool retidos = m_calculoRetidosPorVcto;
     FecharFormParcela();
-    AtualizarDM(QStringLiteral("TTarvoDCContaReceber"));
-    if (retidos) AtualizarDM(QStringLiteral("TTarvoDMServicoNota"));
 }
 
 // The invoice's bases and withheld PIS, COFINS and CSLL become the sums over

@@ -1,8 +1,8 @@
 #include "TarvoDMContaRecebida_U.h"
 #include "registration/nProjeto.h"
-#include "TarvoCamposCaixaConta.h"
-#include "TarvoCamposContaReceber.h"
-#include "TarvoCamposContaRecebida.h"
+#include "campos/CAIXACONTA.h"
+#include "campos/CONTARECEBER.h"
+#include "campos/CONTARECEBIDA.h"
 #include "transacoes/TarvoIntegracaoDovra.h"
 #include "data/nConexao.h"
 #include "data/nDataModel.h"
@@ -10,6 +10,15 @@
 #include "core/nExceptions.h"
 #include "data/nSQLDataSet.h"
 #include "core/nTexto.h"
+#include "campos/CFGESCRITORIO.h"
+#include "campos/DOVRAACERTOCXFINCR.h"
+#include "campos/DOVRACFGCONTA.h"
+#include "campos/DOVRACONTA.h"
+#include "campos/ESCRITORIO.h"
+#include "campos/OPCAOSISTEMA.h"
+#include "campos/SERVICOCONTRATO.h"
+#include "campos/SERVICOESCRIT.h"
+#include "campos/SERVICOVARIAVEL.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -23,9 +32,9 @@
 N_REGISTRAR_CLASSE(TTarvoDMContaRecebida);
 N_REGISTRAR_CLASSE(TTarvoDMContaRecebidaTransacao);
 
-namespace Receber = CamposContaReceber;
-namespace Recebida = CamposContaRecebida;
-namespace Caixa = CamposCaixaConta;
+namespace Receber = campos::CONTARECEBER;
+namespace Recebida = campos::CONTARECEBIDA;
+namespace Caixa = campos::CAIXACONTA;
 
 namespace {
 
@@ -172,7 +181,7 @@ Decimal TTarvoDMContaRecebida::SomaOutrosRecebimentos(int codigoEscrit, const QS
 {
     QSqlQuery q = nDMConexao().Executar(
         QStringLiteral("select sum(%1), sum(%2) from %3 where %4 = ? and %5 = ? and %6 <> ?")
-            .arg(Recebida::VALORRCTOCR, Recebida::DESCONTORCTOCR, Recebida::TABELA, Recebida::CODIGOESCRIT,
+            .arg(Recebida::VALORRCTOCR, Recebida::DESCONTORCTOCR, Recebida::Tabela, Recebida::CODIGOESCRIT,
                  Recebida::NUMERODCTOCR, Recebida::SEQCR),
         {codigoEscrit, numeroDcto, seq});
     Decimal soma;
@@ -185,7 +194,7 @@ void TTarvoDMContaRecebida::VerificarDescontoAberto(int codigoEscrit, const QStr
                                                     const Decimal& valor, const Decimal& desconto)
 {
     const Decimal valorCR = Decimal::fromVariant(
-        PegarValorCampo(Receber::TABELA, Receber::VALORCR, condContaReceber(codigoEscrit, numeroDcto)), 2);
+        PegarValorCampo(Receber::Tabela, Receber::VALORCR, condContaReceber(codigoEscrit, numeroDcto)), 2);
     const Decimal aberto = RoundValor(valorCR - SomaOutrosRecebimentos(codigoEscrit, numeroDcto, seq), 2);
     if (RoundValor(valor + desconto, 2) > aberto) throw EnField(Recebida::DESCONTORCTOCR, TarvoSDescontoMaiorAberto);
 }
@@ -196,7 +205,7 @@ QVariantMap TTarvoDMContaRecebida::LerRecebimento(int codigoEscrit, const QStrin
     for (const QString* c : kColunasRecebimento) colunas << *c;
     const TnCondicao onde = condRecebimento(codigoEscrit, numeroDcto, seq);
     QSqlQuery q = nDMConexao().Executar(
-        QStringLiteral("select %1 from %2 where %3").arg(colunas.join(QStringLiteral(", ")), Recebida::TABELA, onde.Sql),
+        QStringLiteral("select %1 from %2 where %3").arg(colunas.join(QStringLiteral(", ")), Recebida::Tabela, onde.Sql),
         onde.Valores);
     QVariantMap linha;
     if (q.next()) {
@@ -218,7 +227,7 @@ QVariantMap TTarvoDMContaRecebida::LerRecebimento(int codigoEscrit, const QStrin
 bool TTarvoDMContaRecebida::ContaDeNotaFiscal(int codigoEscrit, const QString& numeroDcto)
 {
     try {
-        const QVariantList v = comoLista(PegarValorCampo(Receber::TABELA, QStringLiteral("SERIENS, NUMERONS"),
+        const QVariantList v = comoLista(PegarValorCampo(Receber::Tabela, QStringLiteral("SERIENS, NUMERONS"),
                                                          condContaReceber(codigoEscrit, numeroDcto)), 2);
         return EhDeNotaFiscal(v[0], v[1]);
     } catch (const EnException&) {
@@ -233,14 +242,14 @@ bool TTarvoDMContaRecebida::EhDeNotaFiscal(const QVariant& serieNS, const QVaria
 
 bool TTarvoDMContaRecebida::EscritorioIntegraRecebimento(int codigoEscrit)
 {
-    const QVariant v = PegarValorCampo(QStringLiteral("CFGESCRITORIO"), QStringLiteral("INTEGRARRCTOCAIXA"),
+    const QVariant v = PegarValorCampo(campos::CFGESCRITORIO::Tabela, campos::CFGESCRITORIO::INTEGRARRCTOCAIXA,
                                        TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {codigoEscrit}));
     return VarToIntDef(v, 0) == 1;
 }
 
 bool TTarvoDMContaRecebida::RecebimentoIntegrado(int codigoEscrit, const QString& numeroDcto, int seq)
 {
-    return !ehNulo(PegarValorCampo(QStringLiteral("DOVRAACERTOCXFINCR"), QStringLiteral("1"),
+    return !ehNulo(PegarValorCampo(campos::DOVRAACERTOCXFINCR::Tabela, QStringLiteral("1"),
                                    condRecebimento(codigoEscrit, numeroDcto, seq)));
 }
 
@@ -306,7 +315,7 @@ bool TTarvoDMContaRecebida::PosicionarContaReceber(int codigoEscrit, const QStri
 void TTarvoDMContaRecebida::LerConfiguracaoEscritorio(int codigoEscrit)
 {
     const QVariantList v = comoLista(
-        PegarValorCampo(QStringLiteral("CFGESCRITORIO"),
+        PegarValorCampo(campos::CFGESCRITORIO::Tabela,
                         QStringLiteral("IntegrarRctoCaixa, CodigoCaixaPlanoRctoJuro, CodigoCaixaPlanoRctoMulta, "
                                        "CodigoCaixaPlanoRctoDcto, CodigoCaixaPlanoRctoTarifa"),
                         TnCondicao(QStringLiteral("CodigoEscrit = ?"), {codigoEscrit})), 5);
@@ -352,13 +361,13 @@ void TTarvoDMContaRecebida::nClientDataSetNUMERODCTOCRExit()
 
     TnField* caixaConta = Campo(Recebida::CODIGOCAIXACONTA);
     caixaConta->Clear();
-    const QVariantList cr = comoLista(PegarValorCampo(Receber::TABELA,
+    const QVariantList cr = comoLista(PegarValorCampo(Receber::Tabela,
                                                       QStringLiteral("CODIGOCLIENTE, DATAVCTOCR, CODIGOCAIXACONTA"),
                                                       condContaReceber(escrit, numero)), 3);
     if (!ehNulo(cr[2])) {
         caixaConta->SetValue(cr[2]);
     } else if (!ehNulo(cr[0])) {
-        const QVariant contrato = PegarValorCampo(QStringLiteral("SERVICOCONTRATO"), QStringLiteral("CODIGOCAIXACONTA"),
+        const QVariant contrato = PegarValorCampo(campos::SERVICOCONTRATO::Tabela, campos::SERVICOCONTRATO::CODIGOCAIXACONTA,
                                                   TnCondicao(QStringLiteral("CODIGOESCRIT = ? AND CODIGOCLIENTE = ?"),
                                                              {escrit, cr[0]}));
         if (!ehNulo(contrato)) caixaConta->SetValue(contrato);
@@ -396,7 +405,7 @@ void TTarvoDMContaRecebida::nClientDataSetVALORRCTOCRExit()
     const Decimal recebido = valor->AsDecimal() + soma;
     // The receivable of the document as it is now: the discount below is
     // proposed from it, whatever document was chosen before on this form.
-    FValorConta = PegarValorCampo(Receber::TABELA, Receber::VALORCR, condContaReceber(escrit, numero));
+    FValorConta = PegarValorCampo(Receber::Tabela, Receber::VALORCR, condContaReceber(escrit, numero));
     const Decimal valorCR = Decimal::fromVariant(FValorConta, 2);
     FValorDev = RoundValor(valorCR - recebido, 2);
     const Decimal valorDev = FValorDev;
@@ -547,7 +556,7 @@ void TTarvoDMContaRecebida::ValidarDado()
 
     TnField* servico = Campo(Recebida::CODIGOSERVICOESCRITDEV);
     if (!servico->IsNull()) {
-        const QVariant tipo = PegarValorCampo(QStringLiteral("SERVICOESCRIT"), QStringLiteral("TIPOSERVICO"),
+        const QVariant tipo = PegarValorCampo(campos::SERVICOESCRIT::Tabela, campos::SERVICOESCRIT::TIPOSERVICO,
                                               TnCondicao(QStringLiteral("CODIGOSERVICOESCRIT = ?"), {servico->AsInteger()}));
         if (VarToIntDef(tipo, 0) != -2) throw EnField(servico->FieldName(), TarvoSServicoDevolucaoInvalido);
     }
@@ -579,7 +588,7 @@ QString TTarvoDMContaRecebida::RecusaPlano(int codigoConta)
         if (it != FLote->Planos.constEnd()) return *it;
     }
     QString recusa;
-    const QVariantList conta = comoLista(PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("TIPOCONTA, CLASSIFCONTA"),
+    const QVariantList conta = comoLista(PegarValorCampo(campos::DOVRACONTA::Tabela, QStringLiteral("TIPOCONTA, CLASSIFCONTA"),
                                                          TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {codigoConta})), 2);
     if (ehNulo(conta[0]) && ehNulo(conta[1])) {
         recusa = TarvoSContasPlanoNaoInformadas;
@@ -590,7 +599,7 @@ QString TTarvoDMContaRecebida::RecusaPlano(int codigoConta)
         const QChar g = classif.isEmpty() ? QChar() : classif.at(0);
         // Only the digits 1..9 name a group column (TIPOGRUPO1..TIPOGRUPO9).
         if (g >= u'1' && g <= u'9'
-            && VarToIntDef(PegarValorCampo(QStringLiteral("DOVRACFGCONTA"), QStringLiteral("TIPOGRUPO") + g), 0) == 1)
+            && VarToIntDef(PegarValorCampo(campos::DOVRACFGCONTA::Tabela, QStringLiteral("TIPOGRUPO") + g), 0) == 1)
             recusa = FormatarTexto(TarvoSPlanoGrupoAtivo, {QString(g)});
     }
     if (FLote) FLote->Planos.insert(codigoConta, recusa);
@@ -602,7 +611,7 @@ void TTarvoDMContaRecebida::VerificarLimiteFaturamento()
     if (PegarDireito(QStringLiteral("dirLctoFatur")) == nDireitoConcedido) return;
     const int escrit = Campo(Recebida::CODIGOESCRIT)->AsInteger();
     if (escrit != FEscritLimite) {
-        const QVariantList v = comoLista(PegarValorCampo(QStringLiteral("ESCRITORIO"),
+        const QVariantList v = comoLista(PegarValorCampo(campos::ESCRITORIO::Tabela,
                                                          QStringLiteral("DATAINICIALFATUSU, DATAFINALFATUSU"),
                                                          TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {escrit})), 2);
         if (ehNulo(v[0])) throw EnException(TarvoSPeriodoFaturamentoNaoInformado);
@@ -677,11 +686,11 @@ void TTarvoDMContaRecebida::CriarTransacao(const QVariantMap& gravado)
     i.CodigoContaDesconto = inteiro(Recebida::CODIGOCAIXAPLANOCRDCTO);
     i.CodigoContaTarifa = inteiro(Recebida::CODIGOCAIXAPLANOTARIFA);
     i.CodigoServicoCredito = inteiro(Recebida::CODIGOSERVICOESCRITDEV);
-    i.CodigoContaCaixa = VarToIntDef(PegarValorCampo(Caixa::TABELA, Caixa::CODIGOCAIXAPLANO,
+    i.CodigoContaCaixa = VarToIntDef(PegarValorCampo(Caixa::Tabela, Caixa::CODIGOCAIXAPLANO,
                                                      TnCondicao(Caixa::CODIGOCAIXACONTA + QStringLiteral(" = ?"),
                                                                 {inteiro(Recebida::CODIGOCAIXACONTA)})), 0);
     i.CodigoContaServicoCredito = i.CodigoServicoCredito == 0 ? 0
-        : VarToIntDef(PegarValorCampo(QStringLiteral("SERVICOESCRIT"), QStringLiteral("CODIGOCAIXAPLANO"),
+        : VarToIntDef(PegarValorCampo(campos::SERVICOESCRIT::Tabela, campos::SERVICOESCRIT::CODIGOCAIXAPLANO,
                                       TnCondicao(QStringLiteral("CODIGOSERVICOESCRIT = ?"), {i.CodigoServicoCredito})), 0);
     i.ValorCredito = valor(Recebida::VALORDEVOLVER);
     i.Importar();
@@ -724,7 +733,7 @@ void TTarvoDMContaRecebida::ExcluirServicoCredito(const QVariantMap& anterior, i
     const QVariant data = anterior.value(Recebida::DATADEVVALOR);
     if (ehNulo(servico) || ehNulo(data)) return;
 
-    const QVariant cliente = PegarValorCampo(Receber::TABELA, Receber::CODIGOCLIENTE, condContaReceber(escrit, numero));
+    const QVariant cliente = PegarValorCampo(Receber::Tabela, Receber::CODIGOCLIENTE, condContaReceber(escrit, numero));
     const QVariantMap valores{{QStringLiteral("pCodigoEscrit"), escrit},
                               {QStringLiteral("pCodigoCliente"), cliente},
                               {QStringLiteral("pCodigoServicoEscrit"), servico},
@@ -737,8 +746,8 @@ void TTarvoDMContaRecebida::ExcluirServicoCredito(const QVariantMap& anterior, i
         nDMSQLDataSet().RefreshSQL(curVerificaServicoVariavel);
     }
     for (curVerificaServicoVariavel->First(); !curVerificaServicoVariavel->Eof(); curVerificaServicoVariavel->Next()) {
-        TnField* serie = curVerificaServicoVariavel->FieldByName(QStringLiteral("SERIENS"));
-        TnField* nota = curVerificaServicoVariavel->FieldByName(QStringLiteral("NUMERONS"));
+        TnField* serie = curVerificaServicoVariavel->FieldByName(campos::SERVICOVARIAVEL::SERIENS);
+        TnField* nota = curVerificaServicoVariavel->FieldByName(campos::SERVICOVARIAVEL::NUMERONS);
         if (!serie->AsString().trimmed().isEmpty() || !nota->IsNull())
             throw EnField(Recebida::CODIGOSERVICOESCRITDEV, TarvoSServicoVariavelNaoExclui);
     }
@@ -751,7 +760,7 @@ void TTarvoDMContaRecebida::InserirServicoCredito(const QVariantMap& gravado, in
     const QVariant servico = gravado.value(Recebida::CODIGOSERVICOESCRITDEV);
     if (ehNulo(servico)) return;
     const QDate data = gravado.value(Recebida::DATADEVVALOR).toDate();
-    const QVariant cliente = PegarValorCampo(Receber::TABELA, Receber::CODIGOCLIENTE, condContaReceber(escrit, numero));
+    const QVariant cliente = PegarValorCampo(Receber::Tabela, Receber::CODIGOCLIENTE, condContaReceber(escrit, numero));
     const QVariant seq = nDMSQLDataSet().PegarProximoCodigo(
         QStringLiteral("SERVICOVARIAVEL"), QStringLiteral("SEQSERVVAR"),
         TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOCLIENTE = ? and CODIGOSERVICOESCRIT = ? and DATASERVVAR = ?"),
@@ -794,7 +803,7 @@ void TTarvoDMContaRecebida::RecalcularStatus(int escrit, const QString& numero)
     // seeing the first one's receipt.
     nDMSQLDataSet().BloquearRegistro(QStringLiteral("CONTARECEBER"), condContaReceber(escrit, numero));
     const Decimal total = SomaValorRecebido(escrit, numero);
-    const QVariant valor = PegarValorCampo(Receber::TABELA, Receber::VALORCR, condContaReceber(escrit, numero));
+    const QVariant valor = PegarValorCampo(Receber::Tabela, Receber::VALORCR, condContaReceber(escrit, numero));
     const int status = StatusPelaSoma(total, Decimal::fromVariant(valor, 2).round(2));
     nDMConexao().Executar(kSqlStatus, QVariantMap{{QStringLiteral("pStatusCR"), status},
                                                   {QStringLiteral("pCodigoEscrit"), escrit},
@@ -822,7 +831,7 @@ void TTarvoDMContaRecebida::RecalcularStatusPendentes()
             const TnCondicao cond(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR in (%1)").arg(lista), valores);
             // The receivables are locked before their receipts are summed,
             // as one by one.
-            nDMSQLDataSet().BloquearRegistro(Receber::TABELA, cond);
+            nDMSQLDataSet().BloquearRegistro(Receber::Tabela, cond);
             // Each receivable with the sums of its receipts, and the
             // documents by the status they take (those whose status stays
             // are not written).
@@ -952,7 +961,7 @@ void TTarvoDMContaRecebida::DepoisConfigurar(TnFormRegistro* form)
     FPainelCriado = true;
     form->AdicionarPainelStatus(0);
 
-    const QVariant tipoControle = PegarValorCampo(QStringLiteral("OPCAOSISTEMA"), QStringLiteral("TIPOCONTROLECAIXA"));
+    const QVariant tipoControle = PegarValorCampo(campos::OPCAOSISTEMA::Tabela, campos::OPCAOSISTEMA::TIPOCONTROLECAIXA);
     EdVisibleField(Recebida::CHAVERELACCAIXA, VarToIntDef(tipoControle, 0) == 2);
 
     form->CriarControleExibicao(QString(), kCtlAviso);

@@ -2,6 +2,8 @@
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "data/nSQLDataSet.h"
+#include "campos/IMPOSTOBAIXA.h"
+#include "campos/IMPOSTOCONTROLE.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMImpostoBaixa);
 
@@ -69,7 +71,7 @@ void TTarvoDMImpostoBaixa::InserirValores()
     TnFormRegistro* form = Form();
     if (!form || !FPainelCriado || !nClientDataSet->Active()) return;
     const int chave = Campo(kChave)->AsInteger();
-    const QVariantList e = PegarValorCampo(QStringLiteral("IMPOSTOCONTROLE"),
+    const QVariantList e = PegarValorCampo(campos::IMPOSTOCONTROLE::Tabela,
         QStringLiteral("CODIGOEMPRESA;CODIGOESTAB;CODIGOIMPOSTO;VARIACAOIMPOSTO;DATAINICIALAPURACAO;DATAFINALAPURACAO;"
                        "DATAVCTOIMPOSTO;VALORIMPOSTO;STATUSIMPOSTO"), condChave(chave)).toList();
     auto v = [&](int i) { return i < e.size() ? e[i] : QVariant(); };
@@ -93,7 +95,7 @@ void TTarvoDMImpostoBaixa::InserirValores()
 
 Decimal TTarvoDMImpostoBaixa::ValorPago(int chave)
 {
-    return Decimal::fromVariant(PegarValorCampo(QStringLiteral("IMPOSTOBAIXA"), QStringLiteral("SUM(VALORPGTOIMPOSTO)"),
+    return Decimal::fromVariant(PegarValorCampo(campos::IMPOSTOBAIXA::Tabela, QStringLiteral("SUM(VALORPGTOIMPOSTO)"),
                                                 condChave(chave)), 2).round(2);
 }
 
@@ -104,13 +106,13 @@ void TTarvoDMImpostoBaixa::SairCampo(TnField& campo)
     if (campo.IsNull() || campo.AsString().trimmed().isEmpty()) throw EnField(kChave, TarvoSChaveImpostoVazia);
     if (nClientDataSet->State() != TnDataSetState::Insert) return;
     const int chave = campo.AsInteger();
-    const QVariantList entrada = PegarValorCampo(QStringLiteral("IMPOSTOCONTROLE"), QStringLiteral("VALORIMPOSTO;DATAVCTOIMPOSTO"),
+    const QVariantList entrada = PegarValorCampo(campos::IMPOSTOCONTROLE::Tabela, QStringLiteral("VALORIMPOSTO;DATAVCTOIMPOSTO"),
                                                  condChave(chave)).toList();
     const Decimal valor = entrada.size() == 2 ? Decimal::fromVariant(entrada[0], 2).round(2) : Decimal();
     const Decimal pago = ValorPago(chave);
     if (pago >= valor) throw EnField(kChave, TarvoSImpostoJaPago);
-    if (entrada.size() == 2 && !entrada[1].isNull()) Campo(QStringLiteral("DATAPGTOIMPOSTO"))->SetValue(entrada[1]);
-    Campo(QStringLiteral("VALORPGTOIMPOSTO"))->SetAsDecimal(valor - pago);
+    if (entrada.size() == 2 && !entrada[1].isNull()) Campo(campos::IMPOSTOBAIXA::DATAPGTOIMPOSTO)->SetValue(entrada[1]);
+    Campo(campos::IMPOSTOBAIXA::VALORPGTOIMPOSTO)->SetAsDecimal(valor - pago);
     InserirValores();
 }
 
@@ -123,7 +125,7 @@ void TTarvoDMImpostoBaixa::RecalcularStatus(int chave)
     int status = 1;
     if (pago.sign() > 0) {
         const Decimal valor = Decimal::fromVariant(
-            PegarValorCampo(QStringLiteral("IMPOSTOCONTROLE"), QStringLiteral("VALORIMPOSTO"), condChave(chave)), 2).round(2);
+            PegarValorCampo(campos::IMPOSTOCONTROLE::Tabela, campos::IMPOSTOCONTROLE::VALORIMPOSTO, condChave(chave)), 2).round(2);
         status = pago >= valor ? 3 : 2;
     }
     nDMSQLDataSet().ExecutarSQLDireto(

@@ -1,5 +1,6 @@
 #include "TarvoDMImpostoControle_U.h"
 #include "core/nExceptions.h"
+#include "campos/IMPOSTOCONTROLE.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMImpostoControle);
 
@@ -16,11 +17,11 @@ void conferirFaixa(TnField* f, const QString& mensagem)
 void TTarvoDMImpostoControle::ValidarDado()
 {
     TnDMClientDataSet::ValidarDado();
-    conferirFaixa(Campo(QStringLiteral("CHAVECONTROLEIMPOSTO")), TarvoSChaveControleImpostoInvalida);
-    conferirFaixa(Campo(QStringLiteral("CODIGOIMPOSTO")), TarvoSCodigoImpostoInvalido);
-    const QDate inicial = Campo(QStringLiteral("DATAINICIALAPURACAO"))->AsDate();
-    const QDate final_ = Campo(QStringLiteral("DATAFINALAPURACAO"))->AsDate();
-    const QDate vencimento = Campo(QStringLiteral("DATAVCTOIMPOSTO"))->AsDate();
+    conferirFaixa(Campo(campos::IMPOSTOCONTROLE::CHAVECONTROLEIMPOSTO), TarvoSChaveControleImpostoInvalida);
+    conferirFaixa(Campo(campos::IMPOSTOCONTROLE::CODIGOIMPOSTO), TarvoSCodigoImpostoInvalido);
+    const QDate inicial = Campo(campos::IMPOSTOCONTROLE::DATAINICIALAPURACAO)->AsDate();
+    const QDate final_ = Campo(campos::IMPOSTOCONTROLE::DATAFINALAPURACAO)->AsDate();
+    const QDate vencimento = Campo(campos::IMPOSTOCONTROLE::DATAVCTOIMPOSTO)->AsDate();
     if (inicial.isValid() && final_.isValid() && final_ < inicial)
         throw EnField(QStringLiteral("DATAFINALAPURACAO"), TarvoSApuracaoFinalMenor);
     if (final_.isValid() && vencimento.isValid() && vencimento < final_)

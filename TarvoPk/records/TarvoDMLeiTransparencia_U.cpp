@@ -1,5 +1,6 @@
 #include "TarvoDMLeiTransparencia_U.h"
 #include "core/nDialogos.h"
+#include "campos/LEITRANSPARENCIA.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMLeiTransparencia);
 
@@ -40,7 +41,7 @@ void TTarvoDMLeiTransparencia::nClientDataSetDESCRLEITRANSPDefIntButtonClick()
     const int i = EscolherItem(QStringLiteral("Dicionários"), itens);
     if (i < 0 || i >= itens.size()) return;
     if (!editando) ds.Edit();
-    TnField* descr = Campo(QStringLiteral("DESCRLEITRANSP"));
+    TnField* descr = Campo(campos::LEITRANSPARENCIA::DESCRLEITRANSP);
     const std::optional<QString> texto = Form() ? Form()->TextoEditor(descr->FieldName()) : std::nullopt;
     const QString& item = itens[i];
     descr->SetValue(texto.value_or(descr->AsString()) + item.mid(item.indexOf(u'[')));

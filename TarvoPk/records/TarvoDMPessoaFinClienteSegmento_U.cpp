@@ -2,6 +2,7 @@
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "data/nSQLDataSet.h"
+#include "campos/PESSOAFINCLIENTESEGMENTO.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMPessoaFinClienteSegmento);
 N_REGISTRAR_CLASSE(TTarvoDCPessoaFinClienteSegmento);
@@ -9,11 +10,11 @@ N_REGISTRAR_CLASSE(TTarvoDCPessoaFinClienteSegmento);
 void TTarvoDMPessoaFinClienteSegmento::ValidarDado()
 {
     const bool inserindo = nClientDataSet->State() == TnDataSetState::Insert;
-    TnField* cliente = Campo(QStringLiteral("CODIGOPESSOAFIN"));
+    TnField* cliente = Campo(campos::PESSOAFINCLIENTESEGMENTO::CODIGOPESSOAFIN);
     if (inserindo && cliente->IsNull()) throw EnException(TarvoSSegmentacaoSemCliente);
     TnDMClientDataSet::ValidarDado();
     if (!inserindo) return;
-    TnField* inicio = Campo(QStringLiteral("DATAINICIOSEGMENTO"));
+    TnField* inicio = Campo(campos::PESSOAFINCLIENTESEGMENTO::DATAINICIOSEGMENTO);
     if (inicio->IsNull()) return;
     const bool posterior = PegarTemRegistro(
         QStringLiteral("PESSOAFINCLIENTESEGMENTO"),

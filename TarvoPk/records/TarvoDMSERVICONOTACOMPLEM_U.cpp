@@ -1,7 +1,10 @@
 #include "TarvoDMSERVICONOTACOMPLEM_U.h"
 #include "nfse/nUtilNFSE.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include "core/nTexto.h"
 #include "data/nSQLDataSet.h"
+#include "campos/SERVICONOTA.h"
+#include "campos/SERVICONOTACOMPLEM.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMSERVICONOTACOMPLEM);
 
@@ -18,14 +21,14 @@ bool ehCampo(const TnField* f, const QString& nome) { return f && f->FieldName()
 void TTarvoDMSERVICONOTACOMPLEM::DataModuleCreate()
 {
     TnDMClientDataSet::DataModuleCreate();
-    Campo(QStringLiteral("NFSECODIGOVERIFCANCEL"))->Definicao.DisplayWidth = 50;
+    Campo(campos::SERVICONOTACOMPLEM::NFSECODIGOVERIFCANCEL)->Definicao.DisplayWidth = 50;
 }
 
 void TTarvoDMSERVICONOTACOMPLEM::AntesConfigurar(TnFormRegistro* form)
 {
     TnDMClientDataSet::AntesConfigurar(form);
     // Until the NFS-e field configurator fills it for the office's system.
-    Campo(QStringLiteral("REGIMEESPECIALTRIBUTACAO"))->Definicao.NomesValores = QStringList{QStringLiteral("dd=2")};
+    Campo(campos::SERVICONOTACOMPLEM::REGIMEESPECIALTRIBUTACAO)->Definicao.NomesValores = QStringList{QStringLiteral("dd=2")};
 }
 
 void TTarvoDMSERVICONOTACOMPLEM::DepoisConfigurar(TnFormRegistro* form)
@@ -94,7 +97,7 @@ void TTarvoDMSERVICONOTACOMPLEM::ConfigurarCampo(TnField* sender)
     if (!sender || ehCampo(sender, kCnae)) {
         const TnField* escrit = Campo(kEscrit);
         const int sistema = escrit->IsNull() ? 0 : TnUtilNFSE::PegarSistemaNFSeEscritorio(escrit->AsInteger());
-        EdEnabledField(kCnae, sistema != 82);
+        EdEnabledField(kCnae, !TnSistemasNfse::Sistema(sistema).CnaeDoServico);
     }
     if (!sender || ehCampo(sender, kRpsSubst)) HabilitarCamposRPSSubstituido();
 }
@@ -122,17 +125,18 @@ void TTarvoDMSERVICONOTACOMPLEM::nClientDataSetAfterScroll(TnClientDataSet& ds)
 
 QDate TTarvoDMSERVICONOTACOMPLEM::PegarDataEmissaoNota()
 {
-    const QVariant v = PegarValorCampo(QStringLiteral("SERVICONOTA"), QStringLiteral("DATAEMISSAONS"),
+    const QVariant v = PegarValorCampo(campos::SERVICONOTA::Tabela, campos::SERVICONOTA::DATAEMISSAONS,
                                        TnCondicao(QStringLiteral("CODIGOESCRIT = ? AND SERIENS = ? AND NUMERONS = ?"),
-                                                  {Campo(kEscrit)->AsInteger(), Campo(QStringLiteral("SERIENS"))->AsString(),
-                                                   Campo(QStringLiteral("NUMERONS"))->AsInteger()}));
+                                                  {Campo(kEscrit)->AsInteger(), Campo(campos::SERVICONOTACOMPLEM::SERIENS)->AsString(),
+                                                   Campo(campos::SERVICONOTACOMPLEM::NUMERONS)->AsInteger()}));
     return v.isNull() ? QDate() : v.toDate();
 }
 
 int TTarvoDMSERVICONOTACOMPLEM::PegarVersaoCamposNFSe()
 {
     const TnField* escrit = Campo(kEscrit);
-    if (escrit->IsNull() || TnUtilNFSE::PegarSistemaNFSeEscritorio(escrit->AsInteger()) != 21) return 0;
+    if (escrit->IsNull() || !TnSistemasNfse::Sistema(TnUtilNFSE::PegarSistemaNFSeEscritorio(escrit->AsInteger())).VersaoCamposPelaEmissao)
+        return 0;
     const QDate emissao = PegarDataEmissaoNota();
     return emissao.isValid() && emissao >= QDate(2015, 2, 23) ? 2 : 1;
 }

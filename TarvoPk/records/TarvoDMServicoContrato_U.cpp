@@ -1,5 +1,5 @@
 #include "TarvoDMServicoContrato_U.h"
-#include "TarvoCamposServicoContrato.h"
+#include "campos/SERVICOCONTRATO.h"
 #include "cadastros/nDarBaixaServicosFixos.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
@@ -13,7 +13,7 @@
 
 N_REGISTRAR_CLASSE(TTarvoDMServicoContrato);
 
-namespace Contrato = CamposServicoContrato;
+namespace Contrato = campos::SERVICOCONTRATO;
 
 QStringList TTarvoDMServicoContrato::ClassesDetalhe()
 {
@@ -39,9 +39,9 @@ bool TTarvoDMServicoContrato::EscritEhFlorianopolisSC() const
 {
     TnField* escrit = Campo(Contrato::CODIGOESCRIT);
     if (escrit->IsNull()) return false;
-    return !PegarValorCampo(QStringLiteral("ESCRITORIO E JOIN ESTAB ES ON ES.CODIGOEMPRESA = E.CODIGOEMPRESA "
-                                           "AND ES.CODIGOESTAB = E.CODIGOESTAB"),
-                            QStringLiteral("1"),
+    const QString escritorioEstab = QStringLiteral("ESCRITORIO E JOIN ESTAB ES ON ES.CODIGOEMPRESA = E.CODIGOEMPRESA "
+                                                   "AND ES.CODIGOESTAB = E.CODIGOESTAB");
+    return !PegarValorCampo(escritorioEstab, QStringLiteral("1"),
                             TnCondicao(QStringLiteral("E.CODIGOESCRIT = ? AND ES.SIGLAESTADO = ? AND ES.CODIGOMUNIC = ?"),
                                        {escrit->AsInteger(), QStringLiteral("SC"), MunicipioCFPS}))
                 .isNull();

@@ -1,15 +1,17 @@
 #include "TarvoDMServicoFixo_U.h"
-#include "TarvoCamposServicoFixo.h"
+#include "campos/SERVICOFIXO.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "data/nDataModel.h"
 #include "data/nDataSetProvider.h"
 #include "data/nSQLDataSet.h"
+#include "campos/SERVICOCONTRATO.h"
+#include "campos/SERVICOESCRIT.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMServicoFixo);
 
-namespace Fixo = CamposServicoFixo;
+namespace Fixo = campos::SERVICOFIXO;
 
 namespace {
 
@@ -33,9 +35,9 @@ QStringList TTarvoDMServicoFixo::Placeholders()
 std::optional<QDate> TTarvoDMServicoFixo::InicioLivre(int escrit, int cliente, int servico)
 {
     const TnCondicao cond = condicaoServico(escrit, cliente, servico);
-    if (PegarTemRegistro(Fixo::TABELA, cond.E(TnCondicao(QStringLiteral("COMPETFINALVALID is null")))))
+    if (PegarTemRegistro(Fixo::Tabela, cond.E(TnCondicao(QStringLiteral("COMPETFINALVALID is null")))))
         return QDate();
-    const QVariant proximo = nDMSQLDataSet().PegarProximoCodigo(Fixo::TABELA, Fixo::COMPETFINALVALID, cond, 0, 1);
+    const QVariant proximo = nDMSQLDataSet().PegarProximoCodigo(Fixo::Tabela, Fixo::COMPETFINALVALID, cond, 0, 1);
     if (proximo.typeId() == QMetaType::QDate) return proximo.toDate();
     return std::nullopt;
 }
@@ -94,7 +96,7 @@ void TTarvoDMServicoFixo::ValidarDado()
         VerificarInicio(escrit, cliente, Campo(Fixo::CODIGOSERVICOESCRIT)->AsInteger(), inicio->AsDate());
 
     if (GetImportacao()) return;
-    const QVariant baixa = PegarValorCampo(QStringLiteral("SERVICOCONTRATO"), QStringLiteral("DATABAIXACLIENTE"),
+    const QVariant baixa = PegarValorCampo(campos::SERVICOCONTRATO::Tabela, campos::SERVICOCONTRATO::DATABAIXACLIENTE,
                                            TnCondicao(QStringLiteral("CODIGOESCRIT = ? AND CODIGOCLIENTE = ?"), {escrit, cliente}));
     if (!baixa.isNull() && nMessageDlg(TarvoSClienteBaixado, mtWarning, {QStringLiteral("Sim"), QStringLiteral("Não")}) != 0)
         throw EAbort();
@@ -109,7 +111,7 @@ void TTarvoDMServicoFixo::nDataSetProviderBeforeUpdateRecord(TnDataSetProvider& 
     // office's fixed-service periods: another desktop may have saved a row
     // of the same service since the check on screen.
     const int escrit = delta.AsInteger(Fixo::CODIGOESCRIT);
-    nDMSQLDataSet().BloquearNumeracao(Fixo::TABELA, Fixo::COMPETFINALVALID, escrit);
+    nDMSQLDataSet().BloquearNumeracao(Fixo::Tabela, Fixo::COMPETFINALVALID, escrit);
     const QVariant inicio = delta.Value(Fixo::COMPETINICIALVALID);
     VerificarInicio(escrit, delta.AsInteger(Fixo::CODIGOCLIENTE), delta.AsInteger(Fixo::CODIGOSERVICOESCRIT),
                     Campo(Fixo::COMPETINICIALVALID)->nData(inicio));
@@ -135,7 +137,7 @@ void TTarvoDMServicoFixo::nClientDataSetCODIGOSERVICOESCRITDefIntExit()
 {
     TnField* servico = Campo(Fixo::CODIGOSERVICOESCRIT);
     if (servico->IsNull()) return;
-    const QVariant complemento = PegarValorCampo(QStringLiteral("SERVICOESCRIT"), QStringLiteral("COMPLDESCRSERVICOESCRIT"),
+    const QVariant complemento = PegarValorCampo(campos::SERVICOESCRIT::Tabela, campos::SERVICOESCRIT::COMPLDESCRSERVICOESCRIT,
                                            TnCondicao(QStringLiteral("CODIGOSERVICOESCRIT = ?"), {servico->AsInteger()}));
     if (!complemento.isNull()) Campo(Fixo::COMPLDESCR)->SetValue(complemento);
 }

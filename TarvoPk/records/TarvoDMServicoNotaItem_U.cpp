@@ -2,6 +2,7 @@
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "data/nSQLDataSet.h"
+#include "campos/OPCAOSISTEMA.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMServicoNotaItem);
 
@@ -12,7 +13,7 @@ void TTarvoDMServicoNotaItem::DepoisConfigurar(TnFormRegistro* form)
         for (TnActionForm a : {nActFInserir, nActFExcluir, nActFConsultar, nActFImprimir, nActFConfigurar})
             form->ConfigurarActionForm(a, false);
     }
-    const QVariant tipoControle = PegarValorCampo(QStringLiteral("OPCAOSISTEMA"), QStringLiteral("TIPOCONTROLECAIXA"));
+    const QVariant tipoControle = PegarValorCampo(campos::OPCAOSISTEMA::Tabela, campos::OPCAOSISTEMA::TIPOCONTROLECAIXA);
     EdVisibleField(QStringLiteral("SITANTECIPACAO"), VarToIntDef(tipoControle, 0) == 2);
     for (const auto& f : nClientDataSet->Fields()) {
         const bool observacao = f->FieldName().compare(QStringLiteral("OBSSERVNOTAITEM"), Qt::CaseInsensitive) == 0;

@@ -5,6 +5,8 @@
 #include "core/nExceptions.h"
 #include "data/nSQLDataSet.h"
 #include "core/nTexto.h"
+#include "campos/CONTARECEBER.h"
+#include "campos/SERVICONOTA.h"
 #include <memory>
 
 N_REGISTRAR_CLASSE(TTarvoDMServicoNota);
@@ -57,7 +59,7 @@ void TTarvoDMServicoNota::AntesConfigurar(TnFormRegistro* form)
 {
     TnDMClientDataSet::AntesConfigurar(form);
     for (const auto& f : nClientDataSet->Fields()) f->Required = false;
-    Campo(QStringLiteral("OBSERVNOTA"))->Definicao.DisplayWidth = 65;
+    Campo(campos::SERVICONOTA::OBSERVNOTA)->Definicao.DisplayWidth = 65;
 }
 
 void TTarvoDMServicoNota::DepoisConfigurar(TnFormRegistro* form)
@@ -115,10 +117,10 @@ void TTarvoDMServicoNota::ConfigurarAutoValor(TnField* sender)
 {
     TnDMClientDataSet::ConfigurarAutoValor(sender);
     if (nClientDataSet->State() == TnDataSetState::Insert || nClientDataSet->HouveAlteracoes()) {
-        Campo(QStringLiteral("DATAHORALCTO"))->SetValue(Now());
-        Campo(QStringLiteral("CODIGOUSUARIO"))->SetValue(nDMConexao().CodigoUsuario());
+        Campo(campos::SERVICONOTA::DATAHORALCTO)->SetValue(Now());
+        Campo(campos::SERVICONOTA::CODIGOUSUARIO)->SetValue(nDMConexao().CodigoUsuario());
     }
-    Campo(QStringLiteral("ORIGEMDADO"))->SetValue(OrigemDado());
+    Campo(campos::SERVICONOTA::ORIGEMDADO)->SetValue(OrigemDado());
 }
 
 Decimal TTarvoDMServicoNota::SomaImpostosAtual() const
@@ -138,7 +140,7 @@ Decimal TTarvoDMServicoNota::CalcularSomaImpostos()
 
 QString TTarvoDMServicoNota::TextoValorImpostos() const
 {
-    if (!nClientDataSet->Active() || nClientDataSet->IsEmpty() || Campo(QStringLiteral("CODIGOESCRIT"))->IsNull())
+    if (!nClientDataSet->Active() || nClientDataSet->IsEmpty() || Campo(campos::SERVICONOTA::CODIGOESCRIT)->IsNull())
         return QString();
     return FormatarValor(SomaImpostosAtual(), m_mascara);
 }
@@ -146,19 +148,19 @@ QString TTarvoDMServicoNota::TextoValorImpostos() const
 QString TTarvoDMServicoNota::BuscarDataVencimento()
 {
     if (!nClientDataSet->Active() || nClientDataSet->IsEmpty()) return QString();
-    TnField* escrit = Campo(QStringLiteral("CODIGOESCRIT"));
-    TnField* serie = Campo(QStringLiteral("SERIENS"));
-    TnField* numero = Campo(QStringLiteral("NUMERONS"));
+    TnField* escrit = Campo(campos::SERVICONOTA::CODIGOESCRIT);
+    TnField* serie = Campo(campos::SERVICONOTA::SERIENS);
+    TnField* numero = Campo(campos::SERVICONOTA::NUMERONS);
     if (escrit->IsNull() || serie->IsNull() || numero->IsNull()) return QString();
     if (Form() && !TemControles()) return QString();
 
     QString texto;
-    if (Campo(QStringLiteral("VISTAPRAZO"))->AsInteger() == 1) {
-        texto = FormatarData(Campo(QStringLiteral("DATAEMISSAONS"))->AsDate());
+    if (Campo(campos::SERVICONOTA::VISTAPRAZO)->AsInteger() == 1) {
+        texto = FormatarData(Campo(campos::SERVICONOTA::DATAEMISSAONS)->AsDate());
     } else {
         // The earliest due date of the invoice's receivables, so an invoice in
         // instalments always shows the same one.
-        const QVariant v = PegarValorCampo(QStringLiteral("CONTARECEBER"), QStringLiteral("min(DATAVCTOCR)"),
+        const QVariant v = PegarValorCampo(campos::CONTARECEBER::Tabela, QStringLiteral("min(DATAVCTOCR)"),
             TnCondicao(QStringLiteral("CODIGOESCRIT = ? and SERIENS = ? and NUMERONS = ?"),
                        {escrit->AsInteger(), serie->AsString(), numero->AsInteger()}));
         const QDate d = comoData(v);
@@ -172,8 +174,8 @@ void TTarvoDMServicoNota::ValidarParcelamento()
 {
     const int n = PegarQtdRegistro(QStringLiteral("CONTARECEBER"),
         TnCondicao(QStringLiteral("CODIGOESCRIT = ? and SERIENS = ? and NUMERONS = ?"),
-                   {Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger(), Campo(QStringLiteral("SERIENS"))->AsString(),
-                    Campo(QStringLiteral("NUMERONS"))->AsInteger()}));
+                   {Campo(campos::SERVICONOTA::CODIGOESCRIT)->AsInteger(), Campo(campos::SERVICONOTA::SERIENS)->AsString(),
+                    Campo(campos::SERVICONOTA::NUMERONS)->AsInteger()}));
     if (n <= 1) throw EnException(TarvoSNotaSemParcelamento);
 }
 
@@ -204,27 +206,27 @@ TnDMContabilizacaoDovra* TTarvoDMServicoNota::PrepararIntegracaoContabil()
 void TTarvoDMServicoNota::AdicionarParametrosIntegracao(TnDMContabilizacaoDovra& ctb)
 {
     TnpqPowerParam& p = ctb.npqPowerParam;
-    p.AddParam(QStringLiteral("pSerieNS"), TnTipoParam::String).SetValue(Campo(QStringLiteral("SERIENS"))->AsString());
-    p.AddParam(QStringLiteral("pNumeroNS"), TnTipoParam::Integer).SetValue(Campo(QStringLiteral("NUMERONS"))->AsString());
-    p.AddParam(QStringLiteral("pCodigoCliente"), TnTipoParam::Integer).SetValue(Campo(QStringLiteral("CODIGOCLIENTE"))->AsString());
+    p.AddParam(QStringLiteral("pSerieNS"), TnTipoParam::String).SetValue(Campo(campos::SERVICONOTA::SERIENS)->AsString());
+    p.AddParam(QStringLiteral("pNumeroNS"), TnTipoParam::Integer).SetValue(Campo(campos::SERVICONOTA::NUMERONS)->AsString());
+    p.AddParam(QStringLiteral("pCodigoCliente"), TnTipoParam::Integer).SetValue(Campo(campos::SERVICONOTA::CODIGOCLIENTE)->AsString());
     p.AddParam(QStringLiteral("pValor"), TnTipoParam::Float).Caption = QStringLiteral("Valor Bruto");
 }
 
 void TTarvoDMServicoNota::CarregarParametrosIntegracao(TnDMContabilizacaoDovra& ctb)
 {
     TnpqPowerParam& p = ctb.npqPowerParam;
-    p.AddParam(QStringLiteral("pCodigoEscrit"), TnTipoParam::Integer).SetAsInteger(Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger());
-    p.AddParam(QStringLiteral("pSerieNS"), TnTipoParam::String).SetAsString(Campo(QStringLiteral("SERIENS"))->AsString());
-    p.AddParam(QStringLiteral("pNumeroNS"), TnTipoParam::Integer).SetAsInteger(Campo(QStringLiteral("NUMERONS"))->AsInteger());
-    p.AddParam(QStringLiteral("pCodigoCliente"), TnTipoParam::Integer).SetAsInteger(Campo(QStringLiteral("CODIGOCLIENTE"))->AsInteger());
-    p.AddParam(QStringLiteral("pDataEmissao"), TnTipoParam::Date).SetAsDate(Campo(QStringLiteral("DATAEMISSAONS"))->AsDate());
-    p.AddParam(QStringLiteral("pValor"), TnTipoParam::Float).SetValue(QVariant::fromValue(Campo(QStringLiteral("VALORBRUTO"))->AsDecimal()));
+    p.AddParam(QStringLiteral("pCodigoEscrit"), TnTipoParam::Integer).SetAsInteger(Campo(campos::SERVICONOTA::CODIGOESCRIT)->AsInteger());
+    p.AddParam(QStringLiteral("pSerieNS"), TnTipoParam::String).SetAsString(Campo(campos::SERVICONOTA::SERIENS)->AsString());
+    p.AddParam(QStringLiteral("pNumeroNS"), TnTipoParam::Integer).SetAsInteger(Campo(campos::SERVICONOTA::NUMERONS)->AsInteger());
+    p.AddParam(QStringLiteral("pCodigoCliente"), TnTipoParam::Integer).SetAsInteger(Campo(campos::SERVICONOTA::CODIGOCLIENTE)->AsInteger());
+    p.AddParam(QStringLiteral("pDataEmissao"), TnTipoParam::Date).SetAsDate(Campo(campos::SERVICONOTA::DATAEMISSAONS)->AsDate());
+    p.AddParam(QStringLiteral("pValor"), TnTipoParam::Float).SetValue(QVariant::fromValue(Campo(campos::SERVICONOTA::VALORBRUTO)->AsDecimal()));
 }
 
 void TTarvoDMServicoNota::AbrirIntegracaoContabil()
 {
     if (!nClientDataSet->Active() || nClientDataSet->IsEmpty()) return;
-    if (Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger() == 0) return;
+    if (Campo(campos::SERVICONOTA::CODIGOESCRIT)->AsInteger() == 0) return;
     TnDMContabilizacaoDovra* ctb = PrepararIntegracaoContabil();
     CarregarParametrosIntegracao(*ctb);
     ctb->CarregarContabilizacao();
@@ -233,7 +235,7 @@ void TTarvoDMServicoNota::AbrirIntegracaoContabil()
 
 void TTarvoDMServicoNota::VisualizarRetidosParcelas()
 {
-    if (!nClientDataSet->Active() || nClientDataSet->IsEmpty() || Campo(QStringLiteral("CODIGOESCRIT"))->IsNull()) return;
+    if (!nClientDataSet->Active() || nClientDataSet->IsEmpty() || Campo(campos::SERVICONOTA::CODIGOESCRIT)->IsNull()) return;
     ValidarParcelamento();
 
     TnDataModule* dm = CriarDMNovo(QStringLiteral("TTarvoDPExibirParcelaNotaFiscal"));
@@ -241,9 +243,9 @@ void TTarvoDMServicoNota::VisualizarRetidosParcelas()
     TnDMGuard guarda(dm);
     auto* processo = dynamic_cast<TnDMPowerParam*>(dm);
     if (!processo) throw EnClasseNaoRegistrada(QStringLiteral("TTarvoDPExibirParcelaNotaFiscal"));
-    processo->Param(QStringLiteral("pCodigoEscrit")).SetAsInteger(Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger());
-    processo->Param(QStringLiteral("pSerieNS")).SetAsString(Campo(QStringLiteral("SERIENS"))->AsString());
-    processo->Param(QStringLiteral("pNumeroNS")).SetAsInteger(Campo(QStringLiteral("NUMERONS"))->AsInteger());
+    processo->Param(QStringLiteral("pCodigoEscrit")).SetAsInteger(Campo(campos::SERVICONOTA::CODIGOESCRIT)->AsInteger());
+    processo->Param(QStringLiteral("pSerieNS")).SetAsString(Campo(campos::SERVICONOTA::SERIENS)->AsString());
+    processo->Param(QStringLiteral("pNumeroNS")).SetAsInteger(Campo(campos::SERVICONOTA::NUMERONS)->AsInteger());
     if (OnMostrarProcessoModal) {
         processo->ExecutarProcesso();
         OnMostrarProcessoModal(*processo);

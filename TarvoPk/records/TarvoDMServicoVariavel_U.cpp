@@ -7,6 +7,11 @@
 #include "data/nDataModel.h"
 #include "data/nSQLDataSet.h"
 #include "registration/nDireitoUsuario.h"
+#include "campos/OPCAOSISTEMA.h"
+#include "campos/SERVICOCONTRATO.h"
+#include "campos/SERVICODIFERENCIADO.h"
+#include "campos/SERVICOESCRIT.h"
+#include "campos/SERVICOVARIAVEL.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMServicoVariavel);
 
@@ -50,11 +55,11 @@ TnDataModule* TTarvoDMServicoVariavel::DMSaida()
 
 Decimal TTarvoDMServicoVariavel::PrecoServico(int codigoCliente, int codigoServicoEscrit)
 {
-    QVariant v = PegarValorCampo(QStringLiteral("SERVICODIFERENCIADO"), QStringLiteral("VALORSERVICODIFEREN"),
+    QVariant v = PegarValorCampo(campos::SERVICODIFERENCIADO::Tabela, campos::SERVICODIFERENCIADO::VALORSERVICODIFEREN,
                                  TnCondicao(QStringLiteral("CODIGOCLIENTE = ? AND CODIGOSERVICOESCRIT = ?"),
                                             {codigoCliente, codigoServicoEscrit}));
     if (nulo(v))
-        v = PegarValorCampo(QStringLiteral("SERVICOESCRIT"), QStringLiteral("VALORSERVICOESCRIT"),
+        v = PegarValorCampo(campos::SERVICOESCRIT::Tabela, campos::SERVICOESCRIT::VALORSERVICOESCRIT,
                             TnCondicao(QStringLiteral("CODIGOSERVICOESCRIT = ?"), {codigoServicoEscrit}));
     return nulo(v) ? Decimal() : Decimal::fromVariant(v);
 }
@@ -160,7 +165,7 @@ void TTarvoDMServicoVariavel::MostrarCadastro()
 void TTarvoDMServicoVariavel::DepoisConfigurar(TnFormRegistro* form)
 {
     TnDMClientDataSet::DepoisConfigurar(form);
-    const bool caixa = VarToIntDef(PegarValorCampo(QStringLiteral("OPCAOSISTEMA"), QStringLiteral("TIPOCONTROLECAIXA")), 0) == 2;
+    const bool caixa = VarToIntDef(PegarValorCampo(campos::OPCAOSISTEMA::Tabela, campos::OPCAOSISTEMA::TIPOCONTROLECAIXA), 0) == 2;
     EdVisibleField(kSEQLCTO, caixa);
     EdVisibleField(kSITANTECIPACAO, caixa);
     if (!form) return;
@@ -220,7 +225,7 @@ void TTarvoDMServicoVariavel::ValidarDado()
     // 6. The selected period and the client's contract.
     if (!importando) {
         if (!Campo(kDATASERVVAR)->IsNull()) VerificarPeriodoSelecionado(Campo(kDATASERVVAR)->AsDate());
-        const QVariant baixa = PegarValorCampo(QStringLiteral("SERVICOCONTRATO"), QStringLiteral("DATABAIXACLIENTE"),
+        const QVariant baixa = PegarValorCampo(campos::SERVICOCONTRATO::Tabela, campos::SERVICOCONTRATO::DATABAIXACLIENTE,
                                                TnCondicao(QStringLiteral("CODIGOESCRIT = ? AND CODIGOCLIENTE = ?"),
                                                           {escrit->AsInteger(), cliente->AsInteger()}));
         if (!nulo(baixa)
@@ -310,7 +315,7 @@ void TTarvoDMServicoVariavel::nDataSetProviderBeforeUpdateRecord(TnDataSetProvid
                             TnDMConexao::ParaBind(delta.Value(kDATASERVVAR)),
                             TnDMConexao::ParaBind(delta.Value(kSEQSERVVAR))});
     nDMSQLDataSet().BloquearRegistro(QStringLiteral("SERVICOVARIAVEL"), chave);
-    const QVariant numero = PegarValorCampo(QStringLiteral("SERVICOVARIAVEL"), kNUMERONS, chave);
+    const QVariant numero = PegarValorCampo(campos::SERVICOVARIAVEL::Tabela, kNUMERONS, chave);
     if (nulo(numero)) return;
     throw EnException(kind == TnUpdateKind::Delete ? TarvoSServicoVariavelNotaExcluir : TarvoSServicoVariavelNotaAlterar);
 }

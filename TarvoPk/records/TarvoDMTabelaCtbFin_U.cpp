@@ -3,6 +3,9 @@
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "data/nDataModel.h"
+#include "campos/HISTORICOCTB.h"
+#include "campos/PLANOESPEC.h"
+#include "campos/TABELACTBFIN.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMTabelaCtbFin);
 
@@ -71,9 +74,9 @@ void TTarvoDMTabelaCtbFin::InserirMacro(const QString& nome)
 
 QString TTarvoDMTabelaCtbFin::PegarDescrHistorico() const
 {
-    TnField* h = Campo(QStringLiteral("CODIGOHISTCTB"));
+    TnField* h = Campo(campos::TABELACTBFIN::CODIGOHISTCTB);
     if (h->IsNull()) return QString();
-    const QVariant v = PegarValorCampo(QStringLiteral("HISTORICOCTB"), QStringLiteral("DESCRHISTCTB"),
+    const QVariant v = PegarValorCampo(campos::HISTORICOCTB::Tabela, campos::HISTORICOCTB::DESCRHISTCTB,
                                        TnCondicao(QStringLiteral("CODIGOHISTCTB = ?"), {h->AsInteger()}));
     return (v.isNull() || !v.isValid()) ? QString() : v.toString();
 }
@@ -83,18 +86,18 @@ void TTarvoDMTabelaCtbFin::nClientDataSetAfterInsert(TnClientDataSet& ds)
     TnDMClientDataSet::nClientDataSetAfterInsert(ds);
     if (GetImportacao()) return;
     const int escrit = VarToIntDef(nDMDBXDataModel().ExternalVar(QStringLiteral("gCodigoEscrit")), 0);
-    if (escrit != 0) Campo(QStringLiteral("CODIGOESCRIT"))->SetValue(escrit);
+    if (escrit != 0) Campo(campos::TABELACTBFIN::CODIGOESCRIT)->SetValue(escrit);
 }
 
 void TTarvoDMTabelaCtbFin::ValidarDado()
 {
     TnDMClientDataSet::ValidarDado();
-    TnField* codigo = Campo(QStringLiteral("CODIGOTABCTBFIN"));
+    TnField* codigo = Campo(campos::TABELACTBFIN::CODIGOTABCTBFIN);
     if (!codigo->IsNull() && (codigo->AsInteger() < 1 || codigo->AsInteger() > 9999))
         throw EnField(codigo->FieldName(), TarvoSCodigoContabilInvalido);
     TnField* conta = Campo(kConta);
     if (conta->IsNull()) return;
-    const QVariant tipo = PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("TIPOCONTA"),
+    const QVariant tipo = PegarValorCampo(campos::PLANOESPEC::Tabela, campos::PLANOESPEC::TIPOCONTA,
                                           TnCondicao(QStringLiteral("CONTACTB = ?"), {conta->AsLargeInt()}));
     const bool achou = !tipo.isNull() && tipo.isValid();
     if (!achou && !GetImportacao()) throw EnField(kConta, TarvoSFaltaContaCtb);

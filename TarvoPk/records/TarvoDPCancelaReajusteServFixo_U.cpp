@@ -4,6 +4,7 @@
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
+#include "campos/SERVICOFIXOREAJUSTE.h"
 
 N_REGISTRAR_CLASSE(TTarvoDPCancelaReajusteServFixo);
 
@@ -57,15 +58,15 @@ TReajustes TTarvoDPCancelaReajusteServFixo::selecionar()
     try {
         for (ds->First(); !ds->Eof(); ds->Next()) {
             TReajuste r;
-            r.CodigoEscrit = ds->FieldByName(QStringLiteral("CODIGOESCRIT"))->AsInteger();
-            r.CodigoCliente = ds->FieldByName(QStringLiteral("CODIGOCLIENTE"))->AsInteger();
-            r.CodigoServicoEscrit = ds->FieldByName(QStringLiteral("CODIGOSERVICOESCRIT"))->AsInteger();
-            r.CompetInicialValid = comoData(ds->FieldByName(QStringLiteral("COMPETINICIALVALID"))->Value());
-            r.Seq = ds->FieldByName(QStringLiteral("SEQ"))->AsInteger();
-            r.ValorServicoFixo = Decimal::fromVariant(ds->FieldByName(QStringLiteral("VALORSERVICOFIXO"))->Value(), 6);
-            r.CompetUltimoReajuste = comoData(ds->FieldByName(QStringLiteral("COMPETULTIMOREAJUSTE"))->Value());
-            r.ValorAnteriorServico = Decimal::fromVariant(ds->FieldByName(QStringLiteral("VALORANTERIORSERVICO"))->Value(), 6);
-            r.CompetAnteriorUltimoReajuste = comoData(ds->FieldByName(QStringLiteral("COMPETANTERIORULTIMOREAJUSTE"))->Value());
+            r.CodigoEscrit = ds->FieldByName(campos::SERVICOFIXOREAJUSTE::CODIGOESCRIT)->AsInteger();
+            r.CodigoCliente = ds->FieldByName(campos::SERVICOFIXOREAJUSTE::CODIGOCLIENTE)->AsInteger();
+            r.CodigoServicoEscrit = ds->FieldByName(campos::SERVICOFIXOREAJUSTE::CODIGOSERVICOESCRIT)->AsInteger();
+            r.CompetInicialValid = comoData(ds->FieldByName(campos::SERVICOFIXOREAJUSTE::COMPETINICIALVALID)->Value());
+            r.Seq = ds->FieldByName(campos::SERVICOFIXOREAJUSTE::SEQ)->AsInteger();
+            r.ValorServicoFixo = Decimal::fromVariant(ds->FieldByName(campos::SERVICOFIXOREAJUSTE::VALORSERVICOFIXO)->Value(), 6);
+            r.CompetUltimoReajuste = comoData(ds->FieldByName(campos::SERVICOFIXOREAJUSTE::COMPETULTIMOREAJUSTE)->Value());
+            r.ValorAnteriorServico = Decimal::fromVariant(ds->FieldByName(campos::SERVICOFIXOREAJUSTE::VALORANTERIORSERVICO)->Value(), 6);
+            r.CompetAnteriorUltimoReajuste = comoData(ds->FieldByName(campos::SERVICOFIXOREAJUSTE::COMPETANTERIORULTIMOREAJUSTE)->Value());
             lista.push_back(r);
         }
     } catch (...) {
@@ -82,7 +83,7 @@ void TTarvoDPCancelaReajusteServFixo::restaurar(const TReajuste& r)
 {
     auto& sql = nDMSQLDataSet();
     sql.BloquearRegistro(QStringLiteral("SERVICOFIXO"), chaveServico(r));
-    const QVariant maior = sql.PegarValorCampo(QStringLiteral("SERVICOFIXOREAJUSTE"), QStringLiteral("MAX(SEQ)"), chaveServico(r));
+    const QVariant maior = sql.PegarValorCampo(campos::SERVICOFIXOREAJUSTE::Tabela, QStringLiteral("MAX(SEQ)"), chaveServico(r));
     if (maior.isNull() || maior.toInt() != r.Seq) throw EnException(kErroOutroUsuario);
     sql.ExecutarSQLDireto(QStringLiteral(
         "update SERVICOFIXO set VALORSERVICOFIXO = ? ,COMPETULTIMOREAJUSTE = ? , VALORANTERIORSERVICO = ? "

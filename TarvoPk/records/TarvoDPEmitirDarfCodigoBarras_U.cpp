@@ -2,6 +2,8 @@
 #include "TarvoOrigemDarf_U.h"
 #include "core/nExceptions.h"
 #include "data/nSQLDataSet.h"
+#include "campos/IMPOSTO.h"
+#include "campos/PESSOAFINANCEIRO.h"
 
 N_REGISTRAR_CLASSE(TTarvoDPEmitirDarfCodigoBarras);
 
@@ -79,7 +81,7 @@ void TTarvoDPEmitirDarfCodigoBarras::AdicionarDebitos(int tipo)
                 ds->Append();
                 ds->FieldByName(ld::CodigoEscrit)->SetAsInteger(escrit);
                 ds->FieldByName(ld::NomeEscrit)->SetAsString(
-                    PegarValorCampo(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("NOME"),
+                    PegarValorCampo(campos::PESSOAFINANCEIRO::Tabela, campos::PESSOAFINANCEIRO::NOME,
                                     TnCondicao(QStringLiteral("CODIGOPESSOAFIN = ?"), {escrit})).toString());
                 ds->Post();
             }
@@ -92,7 +94,7 @@ void TTarvoDPEmitirDarfCodigoBarras::AdicionarDebitos(int tipo)
         dadosSicalc.Documento = DocumentoDarfDaOrigem(*dados);
         dadosSicalc.DataInicial = dados->FieldByName(od::DATAEMISSAO)->AsDate();
         dadosSicalc.Periodicidade =
-            PegarValorCampo(QStringLiteral("IMPOSTO"), QStringLiteral("PERIODOAPURACAODCTF"), imposto).toInt();
+            PegarValorCampo(campos::IMPOSTO::Tabela, campos::IMPOSTO::PERIODOAPURACAODCTF, imposto).toInt();
         dadosSicalc.DataBase = QDateTime::currentDateTime();
         dadosSicalc.Sequencia = sequencia++;
         const TnDocumentoDarf& doc = dadosSicalc.Documento;
@@ -107,7 +109,7 @@ void TTarvoDPEmitirDarfCodigoBarras::AdicionarDebitos(int tipo)
         ds->FieldByName(ld::Vencimento)->SetAsDate(doc.Vencimento);
         ds->FieldByName(ld::Imposto)->SetAsString(QStringLiteral("%1/%2").arg(codigo).arg(variacao));
         ds->FieldByName(ld::DescricaoImposto)->SetAsString(
-            PegarValorCampo(QStringLiteral("IMPOSTO"), QStringLiteral("DESCRIMPOSTO"), imposto).toString().left(50));
+            PegarValorCampo(campos::IMPOSTO::Tabela, campos::IMPOSTO::DESCRIMPOSTO, imposto).toString().left(50));
         ds->FieldByName(ld::ValorDebito)->SetAsDecimal(doc.Principal);
         ds->FieldByName(ld::Multa)->SetAsDecimal(doc.Multa);
         ds->FieldByName(ld::Juro)->SetAsDecimal(doc.Juros);

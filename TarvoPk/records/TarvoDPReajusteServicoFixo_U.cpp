@@ -1,4 +1,5 @@
 #include "TarvoDPReajusteServicoFixo_U.h"
+#include "billing/TarvoDPGerarDadosReajuste_U.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nFormataValor.h"
@@ -7,6 +8,7 @@
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
 #include "registration/nDMClientDataSet.h"
+#include "campos/SERVICOFIXOREAJUSTE.h"
 #include <utility>
 
 N_REGISTRAR_CLASSE(TTarvoDPReajusteServicoFixo);
@@ -102,20 +104,20 @@ TDadosReajusteArray TTarvoDPReajusteServicoFixo::coletarServicos()
     const Decimal cem(100);
     for (cds->First(); !cds->Eof(); cds->Next()) {
         TDadosReajuste d;
-        const Decimal v = cds->FieldByName(QStringLiteral("ValorServicoFixo"))->AsDecimal();
+        const Decimal v = cds->FieldByName(campos::TarvoDPGerarDadosReajuste::ValorServicoFixo)->AsDecimal();
         d.ValorServicoFixoReajustado = FormataValor(v + v * FPercentual / cem, FArredondar, FValorArred);
         if (FArredondar == naoArredondar) d.ValorServicoFixoReajustado = RoundValor(d.ValorServicoFixoReajustado, 2);
-        d.CodigoEscrit = cds->FieldByName(QStringLiteral("CodigoEscrit"))->AsInteger();
-        d.CodigoCliente = cds->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
-        d.CodigoServicoEscrit = cds->FieldByName(QStringLiteral("CodigoServicoEscrit"))->AsInteger();
-        d.CompetInicialValid = comoData(cds->FieldByName(QStringLiteral("CompetInicialValid"))->Value());
+        d.CodigoEscrit = cds->FieldByName(campos::TarvoDPGerarDadosReajuste::CodigoEscrit)->AsInteger();
+        d.CodigoCliente = cds->FieldByName(campos::TarvoDPGerarDadosReajuste::CodigoCliente)->AsInteger();
+        d.CodigoServicoEscrit = cds->FieldByName(campos::TarvoDPGerarDadosReajuste::CodigoServicoEscrit)->AsInteger();
+        d.CompetInicialValid = comoData(cds->FieldByName(campos::TarvoDPGerarDadosReajuste::CompetInicialValid)->Value());
         d.ValorServicoFixo = v;
-        d.CompetUltimoReajuste = comoData(cds->FieldByName(QStringLiteral("CompetUltimoReajuste"))->Value());
-        d.ValorAnteriorServico = cds->FieldByName(QStringLiteral("ValorAnteriorServico"))->AsDecimal();
-        d.CompetAnteriorUltimoReajuste = comoData(cds->FieldByName(QStringLiteral("CompetAnteriorUltimoReajuste"))->Value());
-        d.RazaoSocialCliente = cds->FieldByName(QStringLiteral("RazaoSocialCliente"))->AsString();
-        d.DescrServicoEscrit = cds->FieldByName(QStringLiteral("DescrServicoEscrit"))->AsString();
-        d.DataReajuste = comoData(cds->FieldByName(QStringLiteral("DataReajuste"))->AsString());
+        d.CompetUltimoReajuste = comoData(cds->FieldByName(campos::TarvoDPGerarDadosReajuste::CompetUltimoReajuste)->Value());
+        d.ValorAnteriorServico = cds->FieldByName(campos::TarvoDPGerarDadosReajuste::ValorAnteriorServico)->AsDecimal();
+        d.CompetAnteriorUltimoReajuste = comoData(cds->FieldByName(campos::TarvoDPGerarDadosReajuste::CompetAnteriorUltimoReajuste)->Value());
+        d.RazaoSocialCliente = cds->FieldByName(campos::TarvoDPGerarDadosReajuste::RazaoSocialCliente)->AsString();
+        d.DescrServicoEscrit = cds->FieldByName(campos::TarvoDPGerarDadosReajuste::DescrServicoEscrit)->AsString();
+        d.DataReajuste = comoData(cds->FieldByName(campos::TarvoDPGerarDadosReajuste::DataReajuste)->AsString());
         lista.push_back(d);
     }
     return lista;
@@ -153,15 +155,15 @@ void TTarvoDPReajusteServicoFixo::gravarHistorico(const TDadosReajuste& d)
     }
     TnClientDataSet& ds = *FHistorico->nClientDataSet;
     ds.Append();
-    FHistorico->Campo(QStringLiteral("CODIGOESCRIT"))->SetValue(d.CodigoEscrit);
-    FHistorico->Campo(QStringLiteral("CODIGOCLIENTE"))->SetValue(d.CodigoCliente);
-    FHistorico->Campo(QStringLiteral("CODIGOSERVICOESCRIT"))->SetValue(d.CodigoServicoEscrit);
-    FHistorico->Campo(QStringLiteral("COMPETINICIALVALID"))->SetAsDate(d.CompetInicialValid);
-    FHistorico->Campo(QStringLiteral("DATAREAJUSTE"))->SetValue(dataOuNulo(d.DataReajuste));
-    FHistorico->Campo(QStringLiteral("VALORSERVICOFIXO"))->SetAsDecimal(d.ValorServicoFixo);
-    FHistorico->Campo(QStringLiteral("COMPETULTIMOREAJUSTE"))->SetValue(dataOuNulo(d.CompetUltimoReajuste));
-    FHistorico->Campo(QStringLiteral("VALORANTERIORSERVICO"))->SetAsDecimal(d.ValorAnteriorServico);
-    FHistorico->Campo(QStringLiteral("COMPETANTERIORULTIMOREAJUSTE"))->SetValue(dataOuNulo(d.CompetAnteriorUltimoReajuste));
+    FHistorico->Campo(campos::SERVICOFIXOREAJUSTE::CODIGOESCRIT)->SetValue(d.CodigoEscrit);
+    FHistorico->Campo(campos::SERVICOFIXOREAJUSTE::CODIGOCLIENTE)->SetValue(d.CodigoCliente);
+    FHistorico->Campo(campos::SERVICOFIXOREAJUSTE::CODIGOSERVICOESCRIT)->SetValue(d.CodigoServicoEscrit);
+    FHistorico->Campo(campos::SERVICOFIXOREAJUSTE::COMPETINICIALVALID)->SetAsDate(d.CompetInicialValid);
+    FHistorico->Campo(campos::SERVICOFIXOREAJUSTE::DATAREAJUSTE)->SetValue(dataOuNulo(d.DataReajuste));
+    FHistorico->Campo(campos::SERVICOFIXOREAJUSTE::VALORSERVICOFIXO)->SetAsDecimal(d.ValorServicoFixo);
+    FHistorico->Campo(campos::SERVICOFIXOREAJUSTE::COMPETULTIMOREAJUSTE)->SetValue(dataOuNulo(d.CompetUltimoReajuste));
+    FHistorico->Campo(campos::SERVICOFIXOREAJUSTE::VALORANTERIORSERVICO)->SetAsDecimal(d.ValorAnteriorServico);
+    FHistorico->Campo(campos::SERVICOFIXOREAJUSTE::COMPETANTERIORULTIMOREAJUSTE)->SetValue(dataOuNulo(d.CompetAnteriorUltimoReajuste));
     ds.Post();
 }
 

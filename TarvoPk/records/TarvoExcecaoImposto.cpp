@@ -1,5 +1,13 @@
 #include "TarvoExcecaoImposto.h"
 #include "core/nExceptions.h"
+#include "campos/EXCECAOISS.h"
+
+// Columns every tax exception table (EXCECAOISS, EXCECAOIRRF, EXCECAOINSS)
+// has, by the same name.
+namespace campos::TarvoExcecaoImposto {
+const QString& CODIGOIMPOSTO = campos::EXCECAOISS::CODIGOIMPOSTO;
+const QString& VARIACAOIMPOSTO = campos::EXCECAOISS::VARIACAOIMPOSTO;
+} // namespace campos::TarvoExcecaoImposto
 
 TTarvoDMExcecaoImposto::TTarvoDMExcecaoImposto(QString grupo, QString detalhe, QString chave, QString mensagem)
     : m_grupo(std::move(grupo)), m_detalhe(std::move(detalhe)), m_chave(std::move(chave)), m_mensagem(std::move(mensagem))
@@ -22,8 +30,8 @@ void TTarvoDMExcecaoImposto::nClientDataSetAfterOpen(TnClientDataSet& ds)
 {
     TnDMClientDataSet::nClientDataSetAfterOpen(ds);
     if (!m_controle) return;
-    m_controle->SetCodigoImposto(Campo(QStringLiteral("CODIGOIMPOSTO")));
-    m_controle->SetVariacaoImposto(Campo(QStringLiteral("VARIACAOIMPOSTO")));
+    m_controle->SetCodigoImposto(Campo(campos::TarvoExcecaoImposto::CODIGOIMPOSTO));
+    m_controle->SetVariacaoImposto(Campo(campos::TarvoExcecaoImposto::VARIACAOIMPOSTO));
 }
 
 void TTarvoDMExcecaoImposto::DepoisConfigurar(TnFormRegistro* form)
@@ -37,7 +45,7 @@ void TTarvoDMExcecaoImposto::DepoisConfigurar(TnFormRegistro* form)
 void TTarvoDMExcecaoImposto::ValidarDado()
 {
     TnDMClientDataSet::ValidarDado();
-    const TnField* codigo = Campo(QStringLiteral("CODIGOIMPOSTO"));
+    const TnField* codigo = Campo(campos::TarvoExcecaoImposto::CODIGOIMPOSTO);
     if (!codigo->Enabled() || codigo->IsNull()) return;
     if (!m_controle || !m_controle->ValidarImpostoGrupo()) throw EnField(codigo->FieldName(), m_mensagem);
 }

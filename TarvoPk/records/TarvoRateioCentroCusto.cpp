@@ -2,6 +2,7 @@
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "transacoes/DovraMensagens.h"
+#include "campos/DOVRACENTROCUSTO.h"
 
 namespace {
 const QString kPercentual = QStringLiteral("PERCENTUALCC");
@@ -54,7 +55,7 @@ void TTarvoDMRateioCentroCusto::ValidarDado()
     if (!percentual->IsNull() && (valor < kMinimo || valor > kCem))
         throw EnField(kPercentual, TarvoSPercentualCCLimites.arg(percentual->Caption()));
 
-    const QVariant tipo = PegarValorCampo(QStringLiteral("DOVRACENTROCUSTO"), QStringLiteral("TIPOCENTROCUSTO"),
+    const QVariant tipo = PegarValorCampo(campos::DOVRACENTROCUSTO::Tabela, campos::DOVRACENTROCUSTO::TIPOCENTROCUSTO,
                                           TnCondicao(QStringLiteral("CODIGOCENTROCUSTO = ?"),
                                                      {TnDMConexao::ParaBind(Campo(kCentro)->Value())}));
     if (VarToIntDef(tipo, 0) != 2) throw EnException(TDovraMensagens::CentroCustoAnalitica());

@@ -1,4 +1,5 @@
 #include "registration/nDMClientDataSet.h"
+#include "core/nCampoEscritorio.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "data/nConexao.h"
@@ -179,9 +180,9 @@ TnCondicao TnDMClientDataSet::CondicaoSelecao()
     TnSelecao& selecao = nDMConexao().Selecao();
     QStringList partes;
     QVariantList valores;
-    const TnParamSelecao* escrit = selecao.FindParam(QStringLiteral("CODIGOESCRIT"));
-    if (escrit && !escrit->IsNull() && colunaDaTabela(tabela, QStringLiteral("CODIGOESCRIT"))) {
-        partes << prefixo + QStringLiteral("CODIGOESCRIT = ?");
+    const TnParamSelecao* escrit = selecao.FindParam(nCampoEscritorio);
+    if (escrit && !escrit->IsNull() && colunaDaTabela(tabela, nCampoEscritorio)) {
+        partes << prefixo + nCampoEscritorio + QStringLiteral(" = ?");
         valores << escrit->AsInteger();
     }
     static const QLatin1String kMaior("_MAIORIGUAL"), kMenor("_MENORIGUAL");

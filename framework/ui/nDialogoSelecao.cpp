@@ -1,6 +1,7 @@
 #include "ui/nDialogoSelecao.h"
 #include "ui/nEditores.h"
 #include "ui/nFormularios.h"
+#include "core/nCampoEscritorio.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "data/nSQLDataSet.h"
@@ -25,7 +26,7 @@ bool ehData(const TnParamSelecao& p)
 QString caption(const TnParamSelecao& p)
 {
     const QString n = p.Nome.toUpper();
-    if (n == u"CODIGOESCRIT") return QStringLiteral("Escritório");
+    if (n == nCampoEscritorio) return QStringLiteral("Escritório");
     if (n.endsWith(QLatin1String("_MAIORIGUAL"))) return QStringLiteral("Data Inicial");
     if (n.endsWith(QLatin1String("_MENORIGUAL"))) return QStringLiteral("Data Final");
     return p.Nome;

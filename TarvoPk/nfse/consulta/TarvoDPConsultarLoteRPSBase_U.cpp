@@ -60,7 +60,7 @@ void TTarvoDPConsultarLoteRPSBase::ConfigurarCamposArquivo()
 {
     const TnParamSelecao* selecao = nDMConexao().Selecao().FindParam(QStringLiteral("CodigoEscrit"));
     const int escrit = selecao ? selecao->AsInteger() : 0;
-    const bool arquivoRetorno = TnUtilNFSE::PegarSistemaNFSeEscritorio(escrit) == 21;
+    const bool arquivoRetorno = TnSistemasNfse::Sistema(TnUtilNFSE::PegarSistemaNFSeEscritorio(escrit)).ConsultaPorArquivoRetorno;
     npqPowerParam.EdEnabledField(QStringLiteral("pNomeArquivoOrigem"), arquivoRetorno);
     npqPowerParam.EdRequiredField(QStringLiteral("pNomeArquivoOrigem"), arquivoRetorno);
     npqPowerParam.EdEnabledField(QStringLiteral("pPastaDestino"), !arquivoRetorno);

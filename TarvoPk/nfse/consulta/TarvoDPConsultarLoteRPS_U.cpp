@@ -7,6 +7,7 @@
 #include "net/nEnviarSoap.h"
 #include "nfse/TarvoWSDLNotaControl_U.h"
 #include "nfse/TarvoWSDLGinfesBase_U.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <array>
+#include <map>
 
 N_REGISTRAR_CLASSE(TTarvoDPConsultarLoteRPS);
 
@@ -83,7 +85,7 @@ void TTarvoDPConsultarLoteRPS::CarregarParametros()
     FParPastaDestino = Param(QStringLiteral("pPastaDestino")).GetAsString();
     const TnParamItem* origem = npqPowerParam.FindParam(QStringLiteral("pNomeArquivoOrigem"));
     FParNomeArquivoOrigem = origem ? origem->GetAsString() : QString();
-    if (TnUtilNFSE::PegarSistemaNFSeEscritorio(FParCodigoEscrit) == 21) {
+    if (TnSistemasNfse::Sistema(TnUtilNFSE::PegarSistemaNFSeEscritorio(FParCodigoEscrit)).ConsultaPorArquivoRetorno) {
         // The municipality answers with a return file: a text file, the folder as given.
         if (QFileInfo(FParNomeArquivoOrigem).suffix().toLower() != QLatin1String("txt"))
             throw EnException(SnExtensaoArquivoInvalida);
@@ -96,15 +98,19 @@ void TTarvoDPConsultarLoteRPS::CarregarParametros()
 void TTarvoDPConsultarLoteRPS::Consultar()
 {
     FSistemaNF = TnUtilNFSE::PegarSistemaNFSeEscritorio(FParCodigoEscrit);
-    switch (FSistemaNF) {
-    case 2: ConsultarLoteRPSBetha(); break;
-    case 3: case 6: case 58: ExecutarNotaControl(); break;
-    case 4: case 5: ConsultarLoteRPSIPM(); break;
-    case 7: ConsultarLoteRPSDSF(); break;
-    case 13: ConsultarLoteRPSAbrasf(); break;
-    case 82: ConsultarLoteRPSBethaVersao2(); break;
-    default: break;
-    }
+    // The routine the system's row names (none: nothing is queried).
+    using Rotina = void (TTarvoDPConsultarLoteRPS::*)();
+    static const std::map<TnRotinaConsultaLote, Rotina> rotinas{
+        {TnRotinaConsultaLote::Betha, &TTarvoDPConsultarLoteRPS::ConsultarLoteRPSBetha},
+        {TnRotinaConsultaLote::BethaVersao2, &TTarvoDPConsultarLoteRPS::ConsultarLoteRPSBethaVersao2},
+        {TnRotinaConsultaLote::NotaControl, &TTarvoDPConsultarLoteRPS::ExecutarNotaControl},
+        {TnRotinaConsultaLote::GissOnline, &TTarvoDPConsultarLoteRPS::ExecutarNotaControl},
+        {TnRotinaConsultaLote::Ipm, &TTarvoDPConsultarLoteRPS::ConsultarLoteRPSIPM},
+        {TnRotinaConsultaLote::Dsf, &TTarvoDPConsultarLoteRPS::ConsultarLoteRPSDSF},
+        {TnRotinaConsultaLote::Abrasf, &TTarvoDPConsultarLoteRPS::ConsultarLoteRPSAbrasf},
+    };
+    const auto r = rotinas.find(TnSistemasNfse::Sistema(FSistemaNF).RotinaConsultaLote);
+    if (r != rotinas.end()) (this->*(r->second))();
 }
 
 // ---- system 13: the PR0094 query class runs validation, situation and lot
@@ -570,7 +576,7 @@ void TTarvoDPConsultarLoteRPS::ExecutarNotaControl()
     FProtocolo = protocolo.toString().trimmed();
 
     try {
-        if (FSistemaNF != 3) {
+        if (TnSistemasNfse::Sistema(FSistemaNF).RotinaConsultaLote != TnRotinaConsultaLote::NotaControl) {
             const TRetornoWS l = ConsultarLoteRPSGiss(cnpj, inscricao, FProtocolo);
             if (l.Sucesso) GravarNFSeNotaControl(l.ArquivoRetorno);
             else RelatarErrosNotaControl(l);
@@ -814,7 +820,8 @@ void TTarvoDPConsultarLoteRPS::AtualizarDadosServicoNotaComplem(const TNFSeGerad
     const auto inteiro = [](const QString& texto, bool& ok) { return texto.trimmed().toInt(&ok); };
     bool ok = false;
     const int escrit0 = inteiro(ANFSeGeradas.first().CodigoEscrit, ok);
-    const bool sistema160 = ok && TnUtilNFSE::PegarSistemaNFSeEscritorio(escrit0) == 160;
+    const bool preservarCancelado =
+        ok && TnSistemasNfse::Sistema(TnUtilNFSE::PegarSistemaNFSeEscritorio(escrit0)).PreservaComplementoCancelado;
 
     // Reported once the lot is written (a lot rolled back reports its error only).
     QList<QPair<TnTipoMensagem, QString>> relatos;
@@ -854,7 +861,7 @@ void TTarvoDPConsultarLoteRPS::AtualizarDadosServicoNotaComplem(const TNFSeGerad
         QString sql = QStringLiteral("UPDATE SERVICONOTACOMPLEM SET ") + sets.join(QStringLiteral(", "))
                       + QStringLiteral(" WHERE CODIGOESCRIT = ? AND SERIENS = ? AND NUMERONS = ?");
         // A complement already marked cancelled keeps its cancellation.
-        if (sistema160) sql += QStringLiteral(" AND COALESCE(NFSESTATUS, '0') <> '2'");
+        if (preservarCancelado) sql += QStringLiteral(" AND COALESCE(NFSESTATUS, '0') <> '2'");
         const QVariantList chave{escrit, serie, numero};
         if (nDMSQLDataSet().ExecutarSQLDireto(sql, valores + chave) > 0) continue;
 
