@@ -13,6 +13,7 @@
 #include "ui/nFrmPowerParam.h"
 #include "registration/nProjeto.h"
 #include "ui/nStatusBar.h"
+#include "transacoes/DialogoTransacao.h"
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -383,7 +384,9 @@ TEST(TarvoPrograma, SemAmbienteGraficoSaiComMensagem)
 
 namespace {
 // The whole start of the program, in a child process: database, libraries
-// of the program's folder, splash, main menu and event loop.
+// of the program's folder (both halves of each plug-in: the visual one
+// registers, among others, the hook that shows a transaction's dialogs),
+// splash, main menu and event loop.
 TEST(TarvoPrograma, ExecutarProjetoAbreOMenuPrincipal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -407,7 +410,9 @@ TEST(TarvoPrograma, ExecutarProjetoAbreOMenuPrincipal)
                 else estado << QStringLiteral("titulo=%1").arg(principal->windowTitle())
                             << QStringLiteral("menus=%1").arg(principal->menuBar()->actions().size())
                             << QStringLiteral("erros=%1").arg(principal->ErrosClasses().join(u';'))
-                            << QStringLiteral("pacotes=%1").arg(principal->MensagemPacotes());
+                            << QStringLiteral("pacotes=%1").arg(principal->MensagemPacotes())
+                            << QStringLiteral("dialogoTransacao=%1")
+                                   .arg(nGancho(GanchoMostrarDialogoTransacao) ? QStringLiteral("sim") : QStringLiteral("nao"));
                 std::fprintf(stderr, "%s\n", qPrintable(estado.join(u'|')));
                 std::fflush(stderr);
                 std::_Exit(principal && principal->isVisible() && !QApplication::activeModalWidget() ? 0 : 3);
@@ -417,7 +422,7 @@ TEST(TarvoPrograma, ExecutarProjetoAbreOMenuPrincipal)
                             QStringLiteral("TTarvoSMenu"), &principal);
             std::_Exit(4);
         },
-        ::testing::ExitedWithCode(0), "titulo=Financeiro - Zelbor");
+        ::testing::ExitedWithCode(0), "titulo=Financeiro - Zelbor\\|.*\\|dialogoTransacao=sim");
 }
 } // namespace
 
