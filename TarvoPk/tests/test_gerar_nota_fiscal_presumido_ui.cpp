@@ -1,9 +1,11 @@
-// The invoice generation run: sources, items, bases, tax values, the write
-// in one transaction, and the presumed-billing and report-feeding runs.
+// The invoice generation run in its two other modes: the presumed billing and
+// the run that feeds a report.
 // These need widgets or a QApplication (forms, fonts).
-#include "ApoioTesteGerarNotaFiscal.h"
+#include "ApoioTesteGerarNota.h"
 #include "ui/nFrmPowerParam.h"
 #include <QApplication>
+
+using namespace apoio_gerar_nota;
 
 namespace {
 

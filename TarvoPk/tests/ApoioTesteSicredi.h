@@ -1,5 +1,7 @@
 #pragma once
-// What test_remessa_sicredi.cpp and test_remessa_sicredi_ui.cpp share.
+// Support of the Sicredi CNAB 400 tests (test_remessa_sicredi*.cpp): the
+// remittance fixture with its receivables, and the return fixture that
+// writes return files line by line and reads them through the layout.
 #include "nTestes.h"
 #include "remittance/TarvoDMRemessa_U.h"
 #include "remittance/TarvoRemDestSICREDI400_U.h"
@@ -20,7 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
+namespace apoio_sicredi {
 
 struct TPosicao {
     int a, b;
@@ -232,68 +234,7 @@ protected:
     QList<TnMensagemRemessa> m_mensagens;
 };
 
-// The receipt module as the return creates it by name, with a fault put in:
-// a document whose receipt the database refuses while the receipts are
-// applied, or a failure once every receipt was written.
-class RecebimentoFalhoRetornoSicredi : public TTarvoDMContaRecebidaTransacao {
-public:
-    static QString& DocumentoRecusado()
-    {
-        static QString d;
-        return d;
-    }
-    static bool& FalharDepoisDeGravar()
-    {
-        static bool f = false;
-        return f;
-    }
-    void nDataSetProviderBeforeUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind,
-                                            bool& applied) override
-    {
-        TTarvoDMContaRecebidaTransacao::nDataSetProviderBeforeUpdateRecord(p, delta, kind, applied);
-        if (delta.Value("NUMERODCTOCR").toString() == DocumentoRecusado())
-            throw EnDatabaseError("Recebimento recusado pelo banco de dados.");
-    }
-    void nClientDataSetAfterApplyUpdates(TnClientDataSet& ds) override
-    {
-        TTarvoDMContaRecebidaTransacao::nClientDataSetAfterApplyUpdates(ds);
-        if (FalharDepoisDeGravar()) throw EnDatabaseError("Conexão perdida.");
-    }
-};
-
-// Puts the faulty module in the place of the real one while alive.
-class TrocaRecebimentoRetornoSicredi {
-public:
-    TrocaRecebimentoRetornoSicredi()
-    {
-        while (nClasseRegistrada(kNome)) {
-            nUnRegisterClass(kNome);
-            ++m_vezes;
-        }
-        nRegisterClass(kNome, [] { return static_cast<TnDataModule*>(new RecebimentoFalhoRetornoSicredi()); });
-    }
-    ~TrocaRecebimentoRetornoSicredi()
-    {
-        nUnRegisterClass(kNome);
-        for (int i = 0; i < m_vezes; ++i)
-            nRegisterClass(kNome, [] { return static_cast<TnDataModule*>(new TTarvoDMContaRecebidaTransacao()); });
-        RecebimentoFalhoRetornoSicredi::DocumentoRecusado().clear();
-        RecebimentoFalhoRetornoSicredi::FalharDepoisDeGravar() = false;
-    }
-private:
-    inline static const QString kNome = QStringLiteral("TTarvoDMContaRecebidaTransacao");
-    int m_vezes = 0;
-};
-
-class PostagemRetornoSicrediTeste : public RetornoSicrediTeste {
-protected:
-    int StatusConta(const char* dcto)
-    {
-        return Valor("select STATUSCR from CONTARECEBER where CODIGOESCRIT = 1 and NUMERODCTOCR = ?",
-                     {QString::fromLatin1(dcto)}).toInt();
-    }
-};
-
+// The return process created by name, released with the test.
 class ProcessoRetornoSicrediTeste : public RetornoSicrediTeste {
 protected:
     TTarvoDPGerarRetorno* Processo()
@@ -306,4 +247,4 @@ protected:
     std::unique_ptr<TnDMGuard> m_guardaProcesso;
 };
 
-} // namespace
+} // namespace apoio_sicredi

@@ -1,5 +1,8 @@
 #pragma once
-// What test_gerar_nota_fiscal.cpp and test_gerar_nota_fiscal_presumido_ui.cpp share.
+// Support of the tests of the invoice generation run
+// (test_gerar_nota_fiscal*.cpp): the fixture with the rows of offices,
+// clients, contracts and services, the process and the checks of the
+// written invoices and tax lines.
 #include "nTestes.h"
 #include "billing/TarvoDPGerarNotaFiscal_U.h"
 #include "billing/TarvoDPGerarFatPresumido_U.h"
@@ -12,30 +15,9 @@
 #include <QDate>
 #include <QDateTime>
 
-namespace {
+namespace apoio_gerar_nota {
 
 using TDP = TTarvoDPGerarNotaFiscal;
-
-// Reports of the invoice menu, for the report offer (resources beside this
-// file): they note that they ran.
-class TTarvoRRNotaTeste : public TnDMPowerParam {
-public:
-    void Executar() override { Msg(ntMsgInformacao, QStringLiteral("Relatório executado")); }
-};
-
-class TTarvoRRReciboTeste : public TnDMPowerParam {};
-
-class TTarvoRRClienteTeste : public TnDMPowerParam {};
-
-class TTarvoRRNotaOutroModuloTeste : public TnDMPowerParam {};
-
-N_REGISTRAR_CLASSE(TTarvoRRNotaTeste);
-
-N_REGISTRAR_CLASSE(TTarvoRRReciboTeste);
-
-N_REGISTRAR_CLASSE(TTarvoRRClienteTeste);
-
-N_REGISTRAR_CLASSE(TTarvoRRNotaOutroModuloTeste);
 
 class GerarNotaTeste : public TnTesteBanco {
 protected:
@@ -192,4 +174,4 @@ protected:
     std::vector<std::unique_ptr<TnDMGuard>> m_guardas;
 };
 
-} // namespace
+} // namespace apoio_gerar_nota

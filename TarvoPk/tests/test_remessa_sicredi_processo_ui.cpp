@@ -1,13 +1,13 @@
-// Bank remittance: the Sicredi CNAB 400 remittance file built from the
-// receivables by the origin, and the return file read and posted as
-// receipts. Expected records are written by hand from the layout's
-// positions.
+// Bank return: the return process with the Sicredi layout, its options, its
+// reading and the listings of the remittance and the return.
 // These need widgets or a QApplication (forms, fonts).
-#include "ApoioTesteRemessaSicredi.h"
+#include "ApoioTesteSicredi.h"
 #include "ui/nFrmPowerParam.h"
 #include <QGroupBox>
 #include <QLabel>
 #include <QApplication>
+
+using namespace apoio_sicredi;
 
 // "Data Baixa" opens the group "Recebimento" of the panel: it sits in that
 // frame, the options before it do not.
