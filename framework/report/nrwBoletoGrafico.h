@@ -10,7 +10,10 @@ class QPagedPaintDevice;
 
 class NRW_EXPORT TnrwBoletoGrafico : public TnrwReport {
 public:
-    TnrwBoletoGrafico();
+    // `processo`: the class of the boleto process the report runs, named by
+    // the caller that registered it (its dataset NomeDataSet() holds the
+    // boletos).
+    explicit TnrwBoletoGrafico(const QString& processo);
     // Runs the process (ExecutarProcesso) and writes its boletos to `arquivo`
     // as PDF; returns the pages written (none when the run gave no boleto:
     // then no file is written).
@@ -21,6 +24,5 @@ public:
     // Draws the boletos of the last run on `dispositivo`, one per page;
     // returns the pages.
     int Desenhar(QPagedPaintDevice& dispositivo);
-    static QString NomeProcesso() { return QStringLiteral("TTarvoDPGerarBoletoGrafico"); }
     static QString NomeDataSet() { return QStringLiteral("cdsInformBoleto"); }
 };

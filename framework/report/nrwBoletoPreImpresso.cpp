@@ -18,9 +18,9 @@ QString textoCampo(TnClientDataSet& ds, const QString& campo)
 }
 } // namespace
 
-TnrwBoletoPreImpresso::TnrwBoletoPreImpresso() : Posicoes(PosicoesPadrao())
+TnrwBoletoPreImpresso::TnrwBoletoPreImpresso(const QString& processo) : Posicoes(PosicoesPadrao())
 {
-    ProcessoClasse = NomeProcesso();
+    ProcessoClasse = processo;
     QSettings config;
     LerPosicoes(config);
 }

@@ -23,8 +23,10 @@ public:
     };
 
     // Reads the places from the program's settings (defaults for what they
-    // do not hold).
-    TnrwBoletoPreImpresso();
+    // do not hold). `processo`: the class of the boleto process the report
+    // runs, named by the caller that registered it (its dataset
+    // NomeDataSet() holds the boletos).
+    explicit TnrwBoletoPreImpresso(const QString& processo);
 
     // Field of the boleto dataset -> place of its text (mm). A field absent
     // here is not printed.
@@ -47,6 +49,5 @@ public:
     bool Imprimir(QWidget* pai);
     int Desenhar(QPagedPaintDevice& dispositivo);
 
-    static QString NomeProcesso() { return QStringLiteral("TTarvoDPGerarBoleto"); }
     static QString NomeDataSet() { return QStringLiteral("cdsInformBoleto"); }
 };
