@@ -1,6 +1,6 @@
 # Run by ctest (cmake -P): fails when a non-visual library needs Qt Widgets
-# (or, for those in SEM_GUI, Qt Gui), directly or through the libraries it
-# loads. ldd lists every library the dynamic loader maps for the file, the
+# or Qt Print Support (or, for those in SEM_GUI, Qt Gui), directly or
+# through the libraries it loads. ldd lists every library the dynamic loader maps for the file, the
 # ones its own dependencies need included.
 #   -DSEM_WIDGETS=file|file|...  -DSEM_GUI=file|file|...
 find_program(LDD ldd REQUIRED)
@@ -29,6 +29,7 @@ function(verificar arquivos proibida)
   set(falhas "${falhas}" PARENT_SCOPE)
 endfunction()
 verificar("${SEM_WIDGETS}" "libQt6Widgets")
+verificar("${SEM_WIDGETS}" "libQt6PrintSupport")
 verificar("${SEM_GUI}" "libQt6Gui")
 if(falhas)
   string(REPLACE ";" "\n" falhas "${falhas}")
