@@ -597,7 +597,7 @@ void TTarvoDPGerarNotaFiscal::LerParametrosNota()
 void TTarvoDPGerarNotaFiscal::ValidarPeriodoFaturamentoUsuario()
 {
     if (PegarDireito(QStringLiteral("dirLctoFatur")) == nDireitoConcedido) return;
-    const QVariantList v = PegarValorCampo(campos::ESCRITORIO::Tabela, campos::ESCRITORIO::DATAINICIALFATUSU + u", " + campos::ESCRITORIO::DATAFINALFATUSU,
+    const QVariantList v = PegarValorCampo(campos::ESCRITORIO::Tabela, campos::ESCRITORIO::DATAINICIALFATUSU + QStringLiteral(", ") + campos::ESCRITORIO::DATAFINALFATUSU,
                                            TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {FCodigoEscrit}))
                                .toList();
     const QDate ini = data(v.value(0));
@@ -1882,7 +1882,7 @@ void TTarvoDPGerarNotaFiscal::BuscarBasesPCCAcumuladas(int opcao, const QDate& d
 void TTarvoDPGerarNotaFiscal::CalcularValorImpostos()
 {
     IncProgressoTotal();
-    const QVariantList opcoes = PegarValorCampo(campos::OPCAOSISTEMA::Tabela, campos::OPCAOSISTEMA::VENCIMENTOIRRF + u", " + campos::OPCAOSISTEMA::VENCIMENTOPISCOFINSCSLL).toList();
+    const QVariantList opcoes = PegarValorCampo(campos::OPCAOSISTEMA::Tabela, campos::OPCAOSISTEMA::VENCIMENTOIRRF + QStringLiteral(", ") + campos::OPCAOSISTEMA::VENCIMENTOPISCOFINSCSLL).toList();
     const int opIRRF = opcoes.value(0).isNull() ? 1 : inteiro(opcoes.value(0));
     const int opPCC = opcoes.value(1).isNull() ? 1 : inteiro(opcoes.value(1));
     ConfigurarProgressoParcial(int(NotasGeradas().size()), QStringLiteral("Calculando valor dos impostos"));

@@ -316,7 +316,7 @@ void TnOrigemRemessa::Gerar()
     VerificarInformacoes(conta);
 
     // 3. The cash account's bank and agreement; the selection.
-    const QVariant cfg = nDMSQLDataSet().PegarValorCampo(campos::CAIXACONTA::Tabela, campos::CAIXACONTA::CODIGOBANCO + u", " + campos::CAIXACONTA::NUMEROCONVENIO,
+    const QVariant cfg = nDMSQLDataSet().PegarValorCampo(campos::CAIXACONTA::Tabela, campos::CAIXACONTA::CODIGOBANCO + QStringLiteral(", ") + campos::CAIXACONTA::NUMEROCONVENIO,
                                                          TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {conta}));
     const QVariantList c = cfg.toList();
     FCodigoBanco = c.size() > 0 ? VarToIntDef(c.at(0), 0) : 0;
