@@ -257,7 +257,8 @@ function(tarvo_cria_por_nome lib)
       continue()
     endif()
     string(APPEND texto "biblioteca ${alvo}\n")
-    # A program is not loaded (its own classes are none): only what it declares.
+    # A program cannot be loaded like a library: its check loads only what it
+    # declares (the program registers forms, no class of its own).
     if(NOT tipo STREQUAL "EXECUTABLE")
       string(APPEND texto "arquivo $<TARGET_FILE:${alvo}>\n")
     endif()
