@@ -1,8 +1,8 @@
 #pragma once
 // What test_cfg_nfse.cpp and test_cfg_nfse_ui.cpp share.
 #include "nTestes.h"
-#include "records/TarvoDMCFGNFSE_U.h"
-#include "records/TarvoDCLoteRPSProtocolo_U.h"
+#include "records/invoices/TarvoDMCFGNFSE_U.h"
+#include "records/invoices/TarvoDCLoteRPSProtocolo_U.h"
 #include "nfse/nUtilNFSE.h"
 #include "seguranca/nSegredo.h"
 #include "core/nExceptions.h"

@@ -1,9 +1,9 @@
 #pragma once
 // What test_darf.cpp and test_darf_ui.cpp share.
 #include "ApoioTesteFaturamento.h"
-#include "records/TarvoOrigemDarf_U.h"
-#include "records/TarvoDocumentoDarf.h"
-#include "records/TarvoDPEmitirDarfCodigoBarras_U.h"
+#include "records/taxes/TarvoOrigemDarf_U.h"
+#include "records/taxes/TarvoDocumentoDarf.h"
+#include "records/taxes/TarvoDPEmitirDarfCodigoBarras_U.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
 #include "data/nSQLDataSet.h"

@@ -11,7 +11,7 @@
 #include "core/nTexto.h"
 #include "registration/nDMSelecao.h"
 #include <memory>
-#include "records/TarvoDMSelecao_U.h"
+#include "records/settings/TarvoDMSelecao_U.h"
 #include "data/nDataModel.h"
 #include <QTimer>
 

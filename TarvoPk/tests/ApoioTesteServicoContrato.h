@@ -2,7 +2,7 @@
 // What test_servico_contrato.cpp and test_servico_contrato_ui.cpp share.
 #include "nTestes.h"
 #include "nFormTeste.h"
-#include "records/TarvoDMServicoContrato_U.h"
+#include "records/contracts/TarvoDMServicoContrato_U.h"
 #include "cadastros/nDarBaixaServicosFixos.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"

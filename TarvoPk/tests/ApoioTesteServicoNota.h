@@ -2,7 +2,7 @@
 // What test_servico_nota.cpp and test_servico_nota_ui.cpp share.
 #include "ApoioTesteFaturamento.h"
 #include "nFormTeste.h"
-#include "records/TarvoDMServicoNota_U.h"
+#include "records/invoices/TarvoDMServicoNota_U.h"
 #include "utilities/TarvoDPExibirParcelaNotaFiscal_U.h"
 #include "registration/nAction.h"
 #include "data/nConexao.h"

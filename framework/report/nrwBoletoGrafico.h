@@ -10,10 +10,9 @@ class QPagedPaintDevice;
 
 class NRW_EXPORT TnrwBoletoGrafico : public TnrwReport {
 public:
-    // `processo`: the class of the boleto process the report runs, named by
-    // the caller that registered it (its dataset NomeDataSet() holds the
-    // boletos).
-    explicit TnrwBoletoGrafico(const QString& processo);
+    // `processoClasse`: the process that fills the boleto dataset, a class
+    // of the caller's library (ProcessoClasse).
+    explicit TnrwBoletoGrafico(const QString& processoClasse);
     // Runs the process (ExecutarProcesso) and writes its boletos to `arquivo`
     // as PDF; returns the pages written (none when the run gave no boleto:
     // then no file is written).

@@ -18,9 +18,9 @@ QString textoCampo(TnClientDataSet& ds, const QString& campo)
 }
 } // namespace
 
-TnrwBoletoPreImpresso::TnrwBoletoPreImpresso(const QString& processo) : Posicoes(PosicoesPadrao())
+TnrwBoletoPreImpresso::TnrwBoletoPreImpresso(const QString& processoClasse) : Posicoes(PosicoesPadrao())
 {
-    ProcessoClasse = processo;
+    ProcessoClasse = processoClasse;
     QSettings config;
     LerPosicoes(config);
 }

@@ -23,10 +23,9 @@ public:
     };
 
     // Reads the places from the program's settings (defaults for what they
-    // do not hold). `processo`: the class of the boleto process the report
-    // runs, named by the caller that registered it (its dataset
-    // NomeDataSet() holds the boletos).
-    explicit TnrwBoletoPreImpresso(const QString& processo);
+    // do not hold). `processoClasse`: the process that fills the boleto
+    // dataset, a class of the caller's library (ProcessoClasse).
+    explicit TnrwBoletoPreImpresso(const QString& processoClasse);
 
     // Field of the boleto dataset -> place of its text (mm). A field absent
     // here is not printed.
