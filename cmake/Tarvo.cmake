@@ -43,6 +43,46 @@ function(tarvo_schema_resources target library)
     FILES ${files} ${arquivo_ordem})
 endfunction()
 
+# Build speed, in one place (a cold CI run on two cores must stay short):
+# - unity batches: the sources of one folder, in name order, compiled a few
+#   to a unit (business code, tests);
+# - the tests' own code is built for compile speed (the code under test is
+#   optimised in its libraries).
+set(TARVO_UNITY_NEGOCIO 8)
+set(TARVO_UNITY_TESTES 6)
+set(TARVO_OPCOES_TESTES -O0)
+
+# Unity batches by folder (UNITY_BUILD_MODE GROUP): the sources of each
+# folder of `target`, in name order, go to batches of `tamanho` named after
+# the folder and the batch's index in it, so a new file changes only its own
+# folder's batches. A source marked SKIP_UNITY_BUILD_INCLUSION (the files of
+# cmake/fora_de_unidade.txt) is compiled alone and counts in no batch.
+function(tarvo_unity_por_pasta target tamanho)
+  get_target_property(fontes ${target} SOURCES)
+  get_target_property(base ${target} SOURCE_DIR)
+  list(FILTER fontes INCLUDE REGEX "\\.cpp$")
+  list(SORT fontes)
+  foreach(f ${fontes})
+    get_source_file_property(fora ${f} SKIP_UNITY_BUILD_INCLUSION)
+    if(fora)
+      continue()
+    endif()
+    get_filename_component(pasta ${f} DIRECTORY)
+    file(RELATIVE_PATH pasta ${base} ${pasta})
+    if(pasta STREQUAL "")
+      set(pasta raiz)
+    endif()
+    string(MAKE_C_IDENTIFIER "${pasta}" pasta)
+    if(NOT DEFINED n_${pasta})
+      set(n_${pasta} 0)
+    endif()
+    math(EXPR lote "${n_${pasta}} / ${tamanho}")
+    set_source_files_properties(${f} PROPERTIES UNITY_GROUP ${pasta}_${lote})
+    math(EXPR n_${pasta} "${n_${pasta}} + 1")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
 # tarvo_pch(NAME LIBS ... HEADERS ... OPTIONS ...): a precompiled header built
 # once, in an object library of its own, for every target that reuses it
 # (target_precompile_headers(T REUSE_FROM NAME)). Its library defines no
@@ -118,10 +158,10 @@ function(tarvo_test name)
   endif()
   add_executable(${name} ${srcs})
   # Test sources share their heavy headers: compiled a few to a unit.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  tarvo_unity_por_pasta(${name} ${TARVO_UNITY_TESTES})
   # Test code gains nothing from optimisation (the code under test is built
   # at -O2 in its libraries) and compiles far faster without it.
-  target_compile_options(${name} PRIVATE -Wno-subobject-linkage -O0)
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage ${TARVO_OPCOES_TESTES})
   target_precompile_headers(${name} REUSE_FROM tarvo_pch_testes)
   # Form resources of registrations the tests define themselves.
   set(jsons)
@@ -143,7 +183,6 @@ endfunction()
 # A file whose file-local names clash with a neighbour's is listed in
 # cmake/fora_de_unidade.txt (paths from the tree's root) and compiled alone.
 function(tarvo_unity target)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/fora_de_unidade.txt fora REGEX "^[^#]")
   get_target_property(fontes ${target} SOURCES)
   foreach(f ${fontes})
@@ -152,6 +191,7 @@ function(tarvo_unity target)
       set_source_files_properties(${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
+  tarvo_unity_por_pasta(${target} ${TARVO_UNITY_NEGOCIO})
 endfunction()
 
 # Precompiled headers of the business libraries (suite and plug-ins): Qt's
