@@ -178,8 +178,9 @@ function(tarvo_test name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
 endfunction()
 
-# Business sources compiled a few to a unit: they share their heavy headers
-# (Qt, the framework, the suite), which then are parsed once per batch.
+# Library sources (framework, suite, plug-ins) compiled a few to a unit: they
+# share their heavy headers (Qt, the framework, the suite), which then are
+# parsed once per batch.
 # A file whose file-local names clash with a neighbour's is listed in
 # cmake/fora_de_unidade.txt (paths from the tree's root) and compiled alone.
 function(tarvo_unity target)
