@@ -47,10 +47,21 @@ endfunction()
 # - unity batches: the sources of one folder, in name order, compiled a few
 #   to a unit (business code, tests);
 # - the tests' own code is built for compile speed (the code under test is
-#   optimised in its libraries).
+#   optimised in its libraries);
+# - a faster linker when the machine has one.
 set(TARVO_UNITY_NEGOCIO 8)
 set(TARVO_UNITY_TESTES 6)
 set(TARVO_OPCOES_TESTES -O0)
+if(NOT MSVC)
+  include(CheckLinkerFlag)
+  foreach(ligador mold lld)
+    check_linker_flag(CXX -fuse-ld=${ligador} TARVO_LIGADOR_${ligador})
+    if(TARVO_LIGADOR_${ligador})
+      add_link_options(-fuse-ld=${ligador})
+      break()
+    endif()
+  endforeach()
+endif()
 
 # Unity batches by folder (UNITY_BUILD_MODE GROUP): the sources of each
 # folder of `target`, in name order, go to batches of `tamanho` named after
