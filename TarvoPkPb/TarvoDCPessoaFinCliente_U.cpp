@@ -1,9 +1,10 @@
 #include "TarvoDCPessoaFinCliente_U.h"
+#include "campos/PESSOAFINCLIENTE.h"
 
 N_REGISTRAR_CLASSE(TTarvoDCPessoaFinCliente);
 
 void TTarvoDCPessoaFinCliente::DataModuleCreate()
 {
     TnDMClientDataSet::DataModuleCreate();
-    Campo(QStringLiteral("CODIGOPESSOAFIN"))->Visible = true;
+    Campo(campos::PESSOAFINCLIENTE::CODIGOPESSOAFIN)->Visible = true;
 }

@@ -6,6 +6,10 @@
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "data/nSQLDataSet.h"
+#include "campos/ESCRITORIO.h"
+#include "campos/ESTAB.h"
+#include "campos/PESSOAFINANCEIRO.h"
+#include "campos/SERVICOCONTRATO.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMPessoaFinCliente);
 
@@ -108,12 +112,12 @@ void TTarvoDMPessoaFinCliente::nClientDataSetAfterInsert(TnClientDataSet& ds)
     TnDMClientDataSet::nClientDataSetAfterInsert(ds);
     TnField* codigo = Campo(Cli::CODIGOPESSOAFIN);
     if (!codigo->IsNull()) {
-        const QVariantList estab = PegarValorCampo(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("CODIGOEMPRESA,CODIGOESTAB"),
+        const QVariantList estab = PegarValorCampo(campos::PESSOAFINANCEIRO::Tabela, QStringLiteral("CODIGOEMPRESA,CODIGOESTAB"),
                                                    TnCondicao(QStringLiteral("CODIGOPESSOAFIN = ?"), {codigo->AsInteger()}))
                                        .toList();
         if (estab.size() == 2 && !estab.at(1).isNull()) {
             const QVariantList dados =
-                PegarValorCampo(QStringLiteral("ESTAB"), QStringLiteral("PAGINAINTERNET,DATAINICIOATIV,INSCRESTAD"),
+                PegarValorCampo(campos::ESTAB::Tabela, QStringLiteral("PAGINAINTERNET,DATAINICIOATIV,INSCRESTAD"),
                                 TnCondicao(QStringLiteral("CODIGOEMPRESA = ? and CODIGOESTAB = ?"), {estab.at(0), estab.at(1)}))
                     .toList();
             if (dados.size() == 3) {
@@ -228,7 +232,7 @@ QList<int> TTarvoDMPessoaFinCliente::EscritoriosValidos(const QString& resposta)
         cond.Valores);
     try {
         for (ds->First(); !ds->Eof(); ds->Next()) {
-            const int codigo = ds->FieldByName(QStringLiteral("CODIGOESCRIT"))->AsInteger();
+            const int codigo = ds->FieldByName(campos::ESCRITORIO::CODIGOESCRIT)->AsInteger();
             if (codigo != 0) escritorios << codigo;
         }
     } catch (...) {
@@ -333,7 +337,7 @@ void TTarvoDMPessoaFinCliente::AtualizarContratos(TnDeltaRecord& delta)
         // The offices first: a posted row may move among the rows of the
         // same client.
         QVariantList escritorios;
-        for (ds->First(); !ds->Eof(); ds->Next()) escritorios << ds->FieldByName(QStringLiteral("CODIGOESCRIT"))->Value();
+        for (ds->First(); !ds->Eof(); ds->Next()) escritorios << ds->FieldByName(campos::SERVICOCONTRATO::CODIGOESCRIT)->Value();
         for (const QVariant& escritorio : escritorios) {
             if (!ds->Locate(QStringLiteral("CODIGOESCRIT"), {escritorio})) continue;
             for (const QString& c : alterados) {

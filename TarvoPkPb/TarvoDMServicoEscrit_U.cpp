@@ -5,6 +5,9 @@
 #include "data/nSQLDataSet.h"
 #include "registration/nAction.h"
 #include "nfse/nUtilNFSE.h"
+#include "campos/DOVRACFGCONTA.h"
+#include "campos/DOVRACONTA.h"
+#include "campos/SERVICOESCRIT.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMServicoEscrit);
 
@@ -96,7 +99,7 @@ void TTarvoDMServicoEscrit::ConfigurarCampo(TnField* sender)
 void TTarvoDMServicoEscrit::ConfigurarAutoValor(TnField* sender)
 {
     TnDMClientDataSet::ConfigurarAutoValor(sender);
-    TnField* integracao = Campo(QStringLiteral("INTEGRACAOFISCAL"));
+    TnField* integracao = Campo(campos::SERVICOESCRIT::INTEGRACAOFISCAL);
     if (integracao->AsString().trimmed().isEmpty()) integracao->SetValue(QStringLiteral("O"));
 }
 
@@ -146,7 +149,7 @@ void TTarvoDMServicoEscrit::nClientDataSetCOMPLDESCRSERVICOESCRITDefIntButtonCli
 void TTarvoDMServicoEscrit::ValidarPlanoCaixa(int conta)
 {
     const TnCondicao cond(QStringLiteral("CODIGOCONTA = ?"), {conta});
-    const QVariant v = PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("TIPOCONTA, CLASSIFCONTA"), cond);
+    const QVariant v = PegarValorCampo(campos::DOVRACONTA::Tabela, QStringLiteral("TIPOCONTA, CLASSIFCONTA"), cond);
     const QVariantList l = v.toList();
     if (l.size() < 2 || l[0].isNull()) throw EnField(kPlano, TarvoSContaNaoCadastrada);
     if (VarToIntDef(l[0], 0) == 1) throw EnField(kPlano, TarvoSTipoCaixaPlanoCaixaConta);
@@ -155,7 +158,7 @@ void TTarvoDMServicoEscrit::ValidarPlanoCaixa(int conta)
     const QString classif = l[1].toString().trimmed();
     const QChar g = classif.isEmpty() ? QChar() : classif.at(0);
     if (g < u'1' || g > u'9') return;
-    if (VarToIntDef(PegarValorCampo(QStringLiteral("DOVRACFGCONTA"), QStringLiteral("TIPOGRUPO") + g), 0) == 1)
+    if (VarToIntDef(PegarValorCampo(campos::DOVRACFGCONTA::Tabela, QStringLiteral("TIPOGRUPO") + g), 0) == 1)
         throw EnField(kPlano, FormatarTexto(TarvoSTipoGrupoPlanoCaixaContaRes, {QString(g)}));
 }
 
@@ -169,7 +172,7 @@ void TTarvoDMServicoEscrit::ValidarDado()
     TnField* agrup = Campo(kAgrup);
     if (!agrup->IsNull()) {
         if (agrup->AsInteger() == codigo->AsInteger()) throw EnField(kAgrup, TarvoSServicoAgrupamentoIgual);
-        const QVariant dele = PegarValorCampo(QStringLiteral("SERVICOESCRIT"), kAgrup,
+        const QVariant dele = PegarValorCampo(campos::SERVICOESCRIT::Tabela, kAgrup,
                                               TnCondicao(QStringLiteral("CODIGOSERVICOESCRIT = ?"), {agrup->AsInteger()}));
         if (!dele.isNull())
             throw EnField(kAgrup, FormatarTexto(TarvoSServicoAgrupamentoAgrupado, {QString::number(agrup->AsInteger())}));

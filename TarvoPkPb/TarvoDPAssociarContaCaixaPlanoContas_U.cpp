@@ -8,6 +8,9 @@
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
 #include "registration/nDMClientDataSet.h"
+#include "campos/CAIXACONTA.h"
+#include "campos/DOVRACFGCONTA.h"
+#include "campos/DOVRACONTA.h"
 
 N_REGISTRAR_CLASSE(TTarvoDPAssociarContaCaixaPlanoContas);
 
@@ -59,7 +62,7 @@ void TTarvoDPAssociarContaCaixaPlanoContas::DataModuleCreate()
         if (f.FieldName().compare(kConta, Qt::CaseInsensitive) != 0) return;
         ds.FieldByName(kDescrConta)->SetValue(
             f.IsNull() ? QVariant()
-                       : PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("DESCRCONTA"),
+                       : PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::DESCRCONTA,
                                          TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {f.AsInteger()})));
     };
 }
@@ -73,26 +76,26 @@ void TTarvoDPAssociarContaCaixaPlanoContas::ValidarLinha()
     const TnCondicao condConta(QStringLiteral("CODIGOCONTA = ?"), {codigo});
     const QString prefixo = QStringLiteral("A conta %1, associada à conta caixa %2,").arg(codigo).arg(caixa);
 
-    if (PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("TIPOCONTA"), condConta).toInt() != 2) {
+    if (PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::TIPOCONTA, condConta).toInt() != 2) {
         conta->Clear();
         throw EnException(prefixo + QStringLiteral(" não é analítica"));
     }
     // The group's type: TIPOGRUPO1 to TIPOGRUPO9 after the first digit of
     // the classification.
-    const QString classif = PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("CLASSIFCONTA"), condConta).toString();
+    const QString classif = PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::CLASSIFCONTA, condConta).toString();
     int tipoGrupo = 0;
     if (!classif.isEmpty() && classif[0] >= u'1' && classif[0] <= u'9')
-        tipoGrupo = PegarValorCampo(QStringLiteral("DOVRACFGCONTA"), QStringLiteral("TIPOGRUPO") + classif[0]).toInt();
+        tipoGrupo = PegarValorCampo(campos::DOVRACFGCONTA::Tabela, QStringLiteral("TIPOGRUPO") + classif[0]).toInt();
     if (tipoGrupo != 1) {
         conta->Clear();
         throw EnException(prefixo + QStringLiteral(" não pertence a um grupo do tipo ATIVO"));
     }
 
-    const int m = PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("MODALIDADECONTA"), condConta).toInt();
+    const int m = PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::MODALIDADECONTA, condConta).toInt();
     const TnCondicao condCaixa(QStringLiteral("CODIGOCAIXACONTA = ?"), {caixa});
     bool temBanco = false;
     for (const char* c : {"CODIGOBANCO", "NUMEROAGENCIA", "NUMEROCONTA"})
-        if (PegarValorCampo(QStringLiteral("CAIXACONTA"), QString::fromLatin1(c), condCaixa).toLongLong() > 0) temBanco = true;
+        if (PegarValorCampo(campos::CAIXACONTA::Tabela, QString::fromLatin1(c), condCaixa).toLongLong() > 0) temBanco = true;
     const QString inicio = QStringLiteral("A conta %1 tem modalidade ").arg(codigo);
     if (m == 4 && !temBanco)
         throw EnException(inicio + Q(D(4)) + QStringLiteral(" ") +
@@ -174,7 +177,7 @@ void TTarvoDPAssociarContaCaixaPlanoContas::SelecionarConta()
     auto* dc = dynamic_cast<TnDMClientDataSet*>(dm);
     if (dc && nMostrarFormModal(dm)) {
         m_tabela->Edit();
-        m_tabela->FieldByName(kConta)->SetValue(dc->Campo(QStringLiteral("CODIGOCONTA"))->Value());
+        m_tabela->FieldByName(kConta)->SetValue(dc->Campo(campos::DOVRACONTA::CODIGOCONTA)->Value());
     }
 }
 

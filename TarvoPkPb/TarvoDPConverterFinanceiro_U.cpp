@@ -12,12 +12,23 @@
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
+#include "campos/AGENCIA.h"
+#include "campos/CONVERSAOCONTABANCCX.h"
+#include "campos/PESSOACONTABANC.h"
+#include "campos/VERSAO.h"
 #include <QDateTime>
 #include <QSqlQuery>
 #include <algorithm>
 #include <optional>
 #include <set>
 #include <vector>
+
+// Fields of the list of the conversion's steps (made in DataModuleCreate).
+namespace campos::TarvoDPConverterFinanceiro {
+const QString Item = QStringLiteral("Item");
+const QString Descricao = QStringLiteral("Descricao");
+const QString Situacao = QStringLiteral("Situacao");
+} // namespace campos::TarvoDPConverterFinanceiro
 
 N_REGISTRAR_CLASSE(TTarvoDPConverterFinanceiro);
 
@@ -48,7 +59,7 @@ int escritorioDaConta(const QVariant& banco, const QVariant& agencia, const QVar
 QVariant codigoAgencia(const QVariant& banco, const QVariant& agencia)
 {
     if (banco.isNull() || agencia.isNull()) return QVariant();
-    return PegarValorCampo(QStringLiteral("AGENCIA"), QStringLiteral("CODIGOAGENCIABANC"),
+    return PegarValorCampo(campos::AGENCIA::Tabela, campos::AGENCIA::CODIGOAGENCIABANC,
                            TnCondicao(QStringLiteral("CODIGOBANCO = ? and NUMEROAGENCIA = ?"), {banco.toInt(), agencia.toInt()}));
 }
 
@@ -108,15 +119,16 @@ void TTarvoDPConverterFinanceiro::DataModuleCreate()
     TnDMPowerParam::DataModuleCreate();
     FConvertido = false;
     m_itens = std::make_unique<TnClientDataSet>();
-    m_itens->AddField(QStringLiteral("Item"), TnFieldType::Integer);
-    m_itens->AddField(QStringLiteral("Descricao"), TnFieldType::String, 100)->DisplayLabel = QStringLiteral("Conversão Financeiro");
-    m_itens->AddField(QStringLiteral("Situacao"), TnFieldType::String, 20)->DisplayLabel = QStringLiteral("Situação");
+    m_itens->AddField(campos::TarvoDPConverterFinanceiro::Item, TnFieldType::Integer);
+    m_itens->AddField(campos::TarvoDPConverterFinanceiro::Descricao, TnFieldType::String, 100)->DisplayLabel =
+        QStringLiteral("Conversão Financeiro");
+    m_itens->AddField(campos::TarvoDPConverterFinanceiro::Situacao, TnFieldType::String, 20)->DisplayLabel = QStringLiteral("Situação");
     m_itens->CreateDataSet();
     const QStringList itens = ItensConversao();
     for (int i = 0; i < itens.size(); ++i) {
         m_itens->Append();
-        m_itens->FieldByName(QStringLiteral("Item"))->SetAsInteger(i + 1);
-        m_itens->FieldByName(QStringLiteral("Descricao"))->SetValue(itens[i]);
+        m_itens->FieldByName(campos::TarvoDPConverterFinanceiro::Item)->SetAsInteger(i + 1);
+        m_itens->FieldByName(campos::TarvoDPConverterFinanceiro::Descricao)->SetValue(itens[i]);
         m_itens->Post();
     }
     m_itens->First();
@@ -127,7 +139,7 @@ void TTarvoDPConverterFinanceiro::marcar(int ate)
     for (int i = m_marcados + 1; i <= ate; ++i) {
         m_itens->SetRecNo(i);
         m_itens->Edit();
-        m_itens->FieldByName(QStringLiteral("Situacao"))->SetValue(QStringLiteral("Concluído"));
+        m_itens->FieldByName(campos::TarvoDPConverterFinanceiro::Situacao)->SetValue(QStringLiteral("Concluído"));
         m_itens->Post();
     }
     m_marcados = std::max(m_marcados, ate);
@@ -161,7 +173,7 @@ TnDMConvBase& TTarvoDPConverterFinanceiro::conv()
 
 void TTarvoDPConverterFinanceiro::GravarItemConversao()
 {
-    nDMSQLDataSet().UpDateValorCampo(QStringLiteral("VERSAO"), QStringLiteral("DADO"), QString::number(FIdItemConversaoAtual),
+    nDMSQLDataSet().UpDateValorCampo(campos::VERSAO::Tabela, campos::VERSAO::DADO, QString::number(FIdItemConversaoAtual),
                                      TnCondicao(QStringLiteral("CHAVE = ?"), {QStringLiteral("V")}));
 }
 
@@ -217,7 +229,7 @@ void TTarvoDPConverterFinanceiro::Executar()
     TnDMPowerParam::Executar();
     // Already converted: the flag, the backup of CAIXAPLANESCRIT, or the
     // final id of a run that ended.
-    const int guardado = PegarValorCampo(QStringLiteral("VERSAO"), QStringLiteral("DADO"),
+    const int guardado = PegarValorCampo(campos::VERSAO::Tabela, campos::VERSAO::DADO,
                                          TnCondicao(QStringLiteral("CHAVE = ?"), {QStringLiteral("V")}))
                              .toString().trimmed().toInt();
     if (FConvertido || conv().TabelaCampoExiste(QStringLiteral("CAIXAPLANESCRITBACKUP")) || guardado >= kPassoFinal) {
@@ -227,7 +239,7 @@ void TTarvoDPConverterFinanceiro::Executar()
 
     FIdItemConversaoAtual = 1;
     FIdUltimoItemConversaoExecutado = 0;
-    const QVariant dado = PegarValorCampo(QStringLiteral("VERSAO"), QStringLiteral("DADO"),
+    const QVariant dado = PegarValorCampo(campos::VERSAO::Tabela, campos::VERSAO::DADO,
                                           TnCondicao(QStringLiteral("CHAVE = ?"), {QStringLiteral("V")}));
     if (PegarTemRegistro(QStringLiteral("VERSAO"), TnCondicao(QStringLiteral("CHAVE = ?"), {QStringLiteral("V")})))
         FIdUltimoItemConversaoExecutado = dado.toString().trimmed().toInt();
@@ -292,17 +304,6 @@ void TTarvoDPConverterFinanceiro::passoEscritorios()
         while (q.next()) escritorios.push_back({q.value(0).toInt()});
     }
     QStringList linhas;
-    // The open company registrations learn of the offices whatever happens.
-    struct TAtualizarEmpresas {
-        ~TAtualizarEmpresas()
-        {
-            try {
-                AtualizarDM(QStringLiteral("TKestuDMEmpresa"));
-                AtualizarDM(QStringLiteral("TKestuDCEmpresa"));
-            } catch (...) {
-            }
-        }
-    } atualizar;
     emTransacao([&] {
         auto& con = nDMConexao();
         for (const TEscrit& e : escritorios) {
@@ -351,11 +352,11 @@ void TTarvoDPConverterFinanceiro::passoContaEscritorio()
                 while (!lista->Eof()) {
                     con.ExecuteDirect(QStringLiteral("insert into CONVERSAOCONTAESCRIT (CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA, "
                                                      "DIGITOCONTA, CODIGOESCRIT) values (?, ?, ?, ?, ?)"),
-                                      {lista->FieldByName(QStringLiteral("CodigoBanco"))->AsInteger(),
-                                       lista->FieldByName(QStringLiteral("NumeroAgencia"))->AsInteger(),
-                                       textoConta(lista->FieldByName(QStringLiteral("NumeroConta"))->Value()),
-                                       lista->FieldByName(QStringLiteral("DigitoConta"))->AsString().trimmed(),
-                                       lista->FieldByName(QStringLiteral("CodigoEscrit"))->AsInteger()});
+                                      {lista->FieldByName(campos::ContaEscrit::CodigoBanco)->AsInteger(),
+                                       lista->FieldByName(campos::ContaEscrit::NumeroAgencia)->AsInteger(),
+                                       textoConta(lista->FieldByName(campos::ContaEscrit::NumeroConta)->Value()),
+                                       lista->FieldByName(campos::ContaEscrit::DigitoConta)->AsString().trimmed(),
+                                       lista->FieldByName(campos::ContaEscrit::CodigoEscrit)->AsInteger()});
                     lista->Next();
                 }
             }
@@ -419,10 +420,10 @@ void TTarvoDPConverterFinanceiro::passoPlanoContas()
                 agencia = codigoAgencia(c.banco, c.agencia);
                 // The account step 5 made of this cash account, or the
                 // office's account with the same data.
-                contaBanc = PegarValorCampo(QStringLiteral("CONVERSAOCONTABANCCX"), QStringLiteral("CODIGOCONTABANC"),
+                contaBanc = PegarValorCampo(campos::CONVERSAOCONTABANCCX::Tabela, campos::CONVERSAOCONTABANCCX::CODIGOCONTABANC,
                                             TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ? and CODIGOESCRIT = ?"), {c.caixaConta, escrit}));
                 if (contaBanc.isNull() && !agencia.isNull())
-                    contaBanc = PegarValorCampo(QStringLiteral("PESSOACONTABANC"), QStringLiteral("CODIGOCONTABANC"),
+                    contaBanc = PegarValorCampo(campos::PESSOACONTABANC::Tabela, campos::PESSOACONTABANC::CODIGOCONTABANC,
                                                 TnCondicao(QStringLiteral("CODIGOPESSOAFIN = ? and CODIGOAGENCIABANC = ? and "
                                                                           "NRCONTABANC = ? and DGCONTABANC = ?"),
                                                            {escrit, agencia, textoConta(c.conta), c.digito.toString().trimmed()}));
@@ -541,7 +542,7 @@ void TTarvoDPConverterFinanceiro::passoCheques()
                 // The bank account of the cash account for the cheque's office.
                 QVariant contaBanc;
                 if (!c.caixaConta.isNull()) {
-                    contaBanc = PegarValorCampo(QStringLiteral("CONVERSAOCONTABANCCX"), QStringLiteral("CODIGOCONTABANC"),
+                    contaBanc = PegarValorCampo(campos::CONVERSAOCONTABANCCX::Tabela, campos::CONVERSAOCONTABANCCX::CODIGOCONTABANC,
                                                 TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ? and CODIGOESCRIT = ?"),
                                                            {c.caixaConta.toInt(), c.escrit}));
                     if (contaBanc.isNull()) {

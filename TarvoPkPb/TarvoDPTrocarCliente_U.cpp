@@ -4,6 +4,7 @@
 #include "core/nExceptions.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
+#include "campos/ESCRITORIO.h"
 
 N_REGISTRAR_CLASSE(TTarvoDPTrocarCliente);
 
@@ -68,7 +69,7 @@ void TTarvoDPTrocarCliente::Executar()
     con.StartTransaction();
     bool escritorio = false;
     try {
-        escritorio = !PegarValorCampo(QStringLiteral("ESCRITORIO"), QStringLiteral("CODIGOESCRIT"),
+        escritorio = !PegarValorCampo(campos::ESCRITORIO::Tabela, campos::ESCRITORIO::CODIGOESCRIT,
                                       TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {antigo}))
                           .isNull();
         if (escritorio) CopiarEscritorio(antigo, novo);

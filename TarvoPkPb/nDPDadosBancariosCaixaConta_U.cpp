@@ -19,6 +19,9 @@ const QString kAgencia = QStringLiteral("NumeroAgencia");
 const QString kConta = QStringLiteral("NumeroConta");
 const QString kDigito = QStringLiteral("DigitoConta");
 const QString kAtualizar = QStringLiteral("Atualizar");
+const QString kDescrCaixaConta = QStringLiteral("DescrCaixaConta");
+const QString kNomeBanco = QStringLiteral("NomeBanco");
+const QString kNomeAgencia = QStringLiteral("NomeAgencia");
 
 QVariant pegar(const char* tabela, const char* campo, const char* cond, const QVariantList& valores)
 {
@@ -39,11 +42,11 @@ void TnDPDadosBancariosCaixaConta::DataModuleCreate()
     m_tabela = std::make_unique<TnClientDataSet>();
     m_tabela->Name = QStringLiteral("kbmMemTable");
     m_tabela->AddField(kCaixa, TnFieldType::Integer)->DisplayLabel = QStringLiteral("Conta Caixa");
-    m_tabela->AddField(QStringLiteral("DescrCaixaConta"), TnFieldType::String, 50)->DisplayLabel = QStringLiteral("Descrição");
+    m_tabela->AddField(kDescrCaixaConta, TnFieldType::String, 50)->DisplayLabel = QStringLiteral("Descrição");
     m_tabela->AddField(kBanco, TnFieldType::Integer)->DisplayLabel = QStringLiteral("Banco");
-    m_tabela->AddField(QStringLiteral("NomeBanco"), TnFieldType::String, 60)->DisplayLabel = QStringLiteral("Nome Banco");
+    m_tabela->AddField(kNomeBanco, TnFieldType::String, 60)->DisplayLabel = QStringLiteral("Nome Banco");
     m_tabela->AddField(kAgencia, TnFieldType::Integer)->DisplayLabel = QStringLiteral("Agência");
-    m_tabela->AddField(QStringLiteral("NomeAgencia"), TnFieldType::String, 60)->DisplayLabel = QStringLiteral("Nome Agência");
+    m_tabela->AddField(kNomeAgencia, TnFieldType::String, 60)->DisplayLabel = QStringLiteral("Nome Agência");
     TnField* conta = m_tabela->AddField(kConta, TnFieldType::Largeint);
     conta->DisplayLabel = QStringLiteral("Número Conta Bancária");
     m_tabela->AddField(kDigito, TnFieldType::String, 2)->DisplayLabel = QStringLiteral("Dígito Conta Bancária");
@@ -59,8 +62,8 @@ void TnDPDadosBancariosCaixaConta::DataModuleCreate()
         }
         if (f.FieldName().compare(kBanco, Qt::CaseInsensitive) == 0 || f.FieldName().compare(kAgencia, Qt::CaseInsensitive) == 0) {
             const QVariant banco = ds.FieldByName(kBanco)->Value(), agencia = ds.FieldByName(kAgencia)->Value();
-            ds.FieldByName(QStringLiteral("NomeBanco"))->SetValue(pegar("BANCO", "NOMEBANCO", "CODIGOBANCO = ?", {banco}));
-            ds.FieldByName(QStringLiteral("NomeAgencia"))
+            ds.FieldByName(kNomeBanco)->SetValue(pegar("BANCO", "NOMEBANCO", "CODIGOBANCO = ?", {banco}));
+            ds.FieldByName(kNomeAgencia)
                 ->SetValue(pegar("AGENCIA", "NOMEAGENCIA", "CODIGOBANCO = ? and NUMEROAGENCIA = ?", {banco, agencia}));
         }
     };
@@ -115,7 +118,7 @@ void TnDPDadosBancariosCaixaConta::Executar()
             m_tabela->Append();
             m_tabela->FieldByName(kAtualizar)->SetValue(0);
             m_tabela->FieldByName(kCaixa)->SetValue(l[0]);
-            m_tabela->FieldByName(QStringLiteral("DescrCaixaConta"))->SetValue(l[5]);
+            m_tabela->FieldByName(kDescrCaixaConta)->SetValue(l[5]);
             m_tabela->FieldByName(kAgencia)->SetValue(l[2]);
             m_tabela->FieldByName(kBanco)->SetValue(l[1]);
             m_tabela->FieldByName(kConta)->SetValue(l[3]);

@@ -6,6 +6,9 @@
 #include "data/nConexao.h"
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
+#include "campos/AGENCIA.h"
+#include "campos/BANCO.h"
+#include "campos/ESCRITORIO.h"
 #include <QVector>
 #include <vector>
 
@@ -17,6 +20,9 @@ const QString kAgencia = QStringLiteral("NumeroAgencia");
 const QString kConta = QStringLiteral("NumeroConta");
 const QString kDigito = QStringLiteral("DigitoConta");
 const QString kEscrit = QStringLiteral("CODIGOESCRIT");
+const QString kNomeBanco = QStringLiteral("NomeBanco");
+const QString kNomeAgencia = QStringLiteral("NomeAgencia");
+const QString kNome = QStringLiteral("Nome");
 const QString kSqlContas = QStringLiteral(
     "SELECT DISTINCT CC.CODIGOBANCO, CC.NUMEROAGENCIA, CC.NUMEROCONTA, CC.DIGITOCONTA FROM CAIXACONTA CC "
     "where CC.CODIGOBANCO>0 or   CC.NUMEROAGENCIA>0 or   CC.NUMEROCONTA>0 "
@@ -25,13 +31,13 @@ const QString kSqlContas = QStringLiteral(
 QVariant nomeBanco(const QVariant& banco)
 {
     if (banco.isNull()) return {};
-    return PegarValorCampo(QStringLiteral("BANCO"), QStringLiteral("NOMEBANCO"),
+    return PegarValorCampo(campos::BANCO::Tabela, campos::BANCO::NOMEBANCO,
                            TnCondicao(QStringLiteral("CODIGOBANCO = ?"), {banco.toInt()}));
 }
 QVariant nomeAgencia(const QVariant& banco, const QVariant& agencia)
 {
     if (banco.isNull() || agencia.isNull()) return {};
-    return PegarValorCampo(QStringLiteral("AGENCIA"), QStringLiteral("NOMEAGENCIA"),
+    return PegarValorCampo(campos::AGENCIA::Tabela, campos::AGENCIA::NOMEAGENCIA,
                            TnCondicao(QStringLiteral("CODIGOBANCO = ? and NUMEROAGENCIA = ?"), {banco.toInt(), agencia.toInt()}));
 }
 } // namespace
@@ -46,31 +52,31 @@ void TnDPDadosBancariosPessoaContaBanc::DataModuleCreate()
     m_tabela = std::make_unique<TnClientDataSet>();
     m_tabela->Name = QStringLiteral("kbmMemTable");
     m_tabela->AddField(kBanco, TnFieldType::Integer)->DisplayLabel = QStringLiteral("Banco");
-    m_tabela->AddField(QStringLiteral("NomeBanco"), TnFieldType::String, 60)->DisplayLabel = QStringLiteral("Nome Banco");
+    m_tabela->AddField(kNomeBanco, TnFieldType::String, 60)->DisplayLabel = QStringLiteral("Nome Banco");
     m_tabela->AddField(kAgencia, TnFieldType::Integer)->DisplayLabel = QStringLiteral("Agência");
-    m_tabela->AddField(QStringLiteral("NomeAgencia"), TnFieldType::String, 60)->DisplayLabel = QStringLiteral("Nome Agência");
+    m_tabela->AddField(kNomeAgencia, TnFieldType::String, 60)->DisplayLabel = QStringLiteral("Nome Agência");
     m_tabela->AddField(kConta, TnFieldType::Largeint)->DisplayLabel = QStringLiteral("Número Conta Bancária");
     m_tabela->AddField(kDigito, TnFieldType::String, 2)->DisplayLabel = QStringLiteral("Dígito Conta Bancária");
     m_tabela->AddField(kEscrit, TnFieldType::Smallint)->DisplayLabel = QStringLiteral("Escritório");
-    m_tabela->AddField(QStringLiteral("Nome"), TnFieldType::String, 100)->DisplayLabel = QStringLiteral("Nome");
+    m_tabela->AddField(kNome, TnFieldType::String, 100)->DisplayLabel = QStringLiteral("Nome");
     m_tabela->CreateDataSet();
     // The office must exist; a wrong code is cleared (without checking the
     // clearing again).
     m_tabela->OnFieldChange = [this](TnClientDataSet& ds, TnField& f) {
         if (f.FieldName().compare(kEscrit, Qt::CaseInsensitive) != 0 || !m_verificarEscrit) return;
         const QVariant nome = f.IsNull() ? QVariant()
-                                         : PegarValorCampo(QStringLiteral("ESCRITORIO"), QStringLiteral("NOMEESCRIT"),
+                                         : PegarValorCampo(campos::ESCRITORIO::Tabela, campos::ESCRITORIO::NOMEESCRIT,
                                                            TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {f.AsInteger()}));
         if (!f.IsNull() && !PegarTemRegistro(QStringLiteral("ESCRITORIO"),
                                              TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {f.AsInteger()}))) {
             const QString codigo = f.AsString();
             m_verificarEscrit = false;
             f.Clear();
-            ds.FieldByName(QStringLiteral("Nome"))->Clear();
+            ds.FieldByName(kNome)->Clear();
             m_verificarEscrit = true;
             throw EnException(codigo + QStringLiteral(" não é um código de escritório válido"));
         }
-        ds.FieldByName(QStringLiteral("Nome"))->SetValue(nome);
+        ds.FieldByName(kNome)->SetValue(nome);
     };
 
     m_lista = std::make_unique<TnClientDataSet>();
@@ -79,7 +85,7 @@ void TnDPDadosBancariosPessoaContaBanc::DataModuleCreate()
     m_lista->AddField(kAgencia, TnFieldType::Integer);
     m_lista->AddField(kConta, TnFieldType::String, 20);
     m_lista->AddField(kDigito, TnFieldType::String, 2);
-    m_lista->AddField(QStringLiteral("CodigoEscrit"), TnFieldType::Integer);
+    m_lista->AddField(campos::ContaEscrit::CodigoEscrit, TnFieldType::Integer);
     m_lista->CreateDataSet();
     m_lista->SetIndexFieldNames(QStringLiteral("CodigoBanco;NumeroAgencia;NumeroConta;DigitoConta"));
 }
@@ -128,8 +134,8 @@ void TnDPDadosBancariosPessoaContaBanc::Executar()
             m_tabela->FieldByName(kAgencia)->SetValue(l[1]);
             m_tabela->FieldByName(kConta)->SetValue(l[2]);
             m_tabela->FieldByName(kDigito)->SetValue(l[3]);
-            m_tabela->FieldByName(QStringLiteral("NomeBanco"))->SetValue(nomeBanco(l[0]));
-            m_tabela->FieldByName(QStringLiteral("NomeAgencia"))->SetValue(nomeAgencia(l[0], l[1]));
+            m_tabela->FieldByName(kNomeBanco)->SetValue(nomeBanco(l[0]));
+            m_tabela->FieldByName(kNomeAgencia)->SetValue(nomeAgencia(l[0], l[1]));
             m_tabela->Post();
         }
     } catch (...) {
@@ -195,7 +201,7 @@ void TnDPDadosBancariosPessoaContaBanc::GravaDadosCDS()
             m_lista->FieldByName(kAgencia)->SetValue(m_tabela->FieldByName(kAgencia)->Value());
             m_lista->FieldByName(kConta)->SetValue(m_tabela->FieldByName(kConta)->AsString());
             m_lista->FieldByName(kDigito)->SetValue(m_tabela->FieldByName(kDigito)->Value());
-            m_lista->FieldByName(QStringLiteral("CodigoEscrit"))->SetValue(m_tabela->FieldByName(kEscrit)->AsInteger());
+            m_lista->FieldByName(campos::ContaEscrit::CodigoEscrit)->SetValue(m_tabela->FieldByName(kEscrit)->AsInteger());
             m_lista->Post();
             m_tabela->Next();
         }

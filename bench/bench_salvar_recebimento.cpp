@@ -11,11 +11,12 @@
 #include "nBenchBanco.h"
 #include "nBenchMedida.h"
 
-#include "records/TarvoDMContaReceber_U.h"
-#include "records/TarvoDMContaRecebida_U.h"
+#include "records/receivables/TarvoDMContaReceber_U.h"
+#include "records/receivables/TarvoDMContaRecebida_U.h"
 #include "core/Decimal.h"
 #include "core/nRegistro.h"
 #include "data/nConexao.h"
+#include "campos/CONTARECEBIDA.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -99,14 +100,14 @@ void BM_SalvarRecebimento(benchmark::State& state)
         auto* dm = g_recebimentos;
         const auto t0 = nbench::Relogio::now();
         dm->nClientDataSet->Append();
-        dm->Campo(QStringLiteral("CODIGOESCRIT"))->SetValue(kEscritorioSelecao);
-        dm->Campo(QStringLiteral("NUMERODCTOCR"))->SetValue(dcto);
-        dm->Campo(QStringLiteral("SEQCR"))->SetValue(seq);
+        dm->Campo(campos::CONTARECEBIDA::CODIGOESCRIT)->SetValue(kEscritorioSelecao);
+        dm->Campo(campos::CONTARECEBIDA::NUMERODCTOCR)->SetValue(dcto);
+        dm->Campo(campos::CONTARECEBIDA::SEQCR)->SetValue(seq);
         dm->nClientDataSetNUMERODCTOCRExit();
-        dm->Campo(QStringLiteral("DATARCTOCR"))->SetValue(kDataRecebimento);
-        dm->Campo(QStringLiteral("VALORRCTOCR"))->SetAsDecimal(Decimal::fromString(QStringLiteral("1.00")));
+        dm->Campo(campos::CONTARECEBIDA::DATARCTOCR)->SetValue(kDataRecebimento);
+        dm->Campo(campos::CONTARECEBIDA::VALORRCTOCR)->SetAsDecimal(Decimal::fromString(QStringLiteral("1.00")));
         dm->nClientDataSetVALORRCTOCRExit();
-        dm->Campo(QStringLiteral("DESCONTORCTOCR"))->SetAsDecimal(Decimal());
+        dm->Campo(campos::CONTARECEBIDA::DESCONTORCTOCR)->SetAsDecimal(Decimal());
         dm->Gravar();
         g_tempoSalvar.Marcar(state, nbench::SegundosDesde(t0));
     }

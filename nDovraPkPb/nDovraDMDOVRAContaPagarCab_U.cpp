@@ -13,6 +13,9 @@
 #include "pagar/nDovraDPDetalhamentoTitulo_U.h"
 #include "registration/nFormInterface.h"
 #include "registration/nAction.h"
+#include "campos/DOVRACONTA.h"
+#include "campos/DOVRACONTAPAGAR.h"
+#include "campos/DOVRACONTAPAGARCAB.h"
 
 N_REGISTRAR_CLASSE(TnDovraDMDOVRAContaPagarCab);
 
@@ -45,8 +48,8 @@ void TnDovraDMDOVRAContaPagarCab::ConfigurarCampo(TnField* sender)
     TnDMClientDataSet::ConfigurarCampo(sender);
     if (!nClientDataSet->Active()) return;
     const bool inserindo = nClientDataSet->State() == TnDataSetState::Insert;
-    const int escrit = Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger();
-    const int cab = Campo(QStringLiteral("CODIGOPAGARCAB"))->AsInteger();
+    const int escrit = Campo(campos::DOVRACONTAPAGARCAB::CODIGOESCRIT)->AsInteger();
+    const int cab = Campo(campos::DOVRACONTAPAGARCAB::CODIGOPAGARCAB)->AsInteger();
     EdEnabledField(kCONTA, !PegarTemRegistro(QStringLiteral("DOVRACONTAPAGARBAIXA"),
                                              TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOPAGARCAB = ?"), {escrit, cab})));
     EdEnabledField(QStringLiteral("CODIGOPESSOAFIN"), inserindo);
@@ -74,7 +77,7 @@ void TnDovraDMDOVRAContaPagarCab::ConfigurarAutoValor(TnField* sender)
 void TnDovraDMDOVRAContaPagarCab::nClientDataSetAfterInsert(TnClientDataSet& ds)
 {
     TnDMClientDataSet::nClientDataSetAfterInsert(ds);
-    Campo(QStringLiteral("ORIGEMPAG"))->SetAsInteger(1);
+    Campo(campos::DOVRACONTAPAGARCAB::ORIGEMPAG)->SetAsInteger(1);
 }
 
 void TnDovraDMDOVRAContaPagarCab::nClientDataSetFieldChange(TnClientDataSet& ds, TnField& f)
@@ -92,8 +95,8 @@ void TnDovraDMDOVRAContaPagarCab::nClientDataSetFieldChange(TnClientDataSet& ds,
 bool TnDovraDMDOVRAContaPagarCab::DocumentoDuplicado() const
 {
     TnCondicao cond(QStringLiteral("CODIGOPAGARCAB <> ? and CODIGOESCRIT = ? and CODIGOPESSOAFIN = ?"),
-                    {Campo(QStringLiteral("CODIGOPAGARCAB"))->AsInteger(), Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger(),
-                     Campo(QStringLiteral("CODIGOPESSOAFIN"))->AsInteger()});
+                    {Campo(campos::DOVRACONTAPAGARCAB::CODIGOPAGARCAB)->AsInteger(), Campo(campos::DOVRACONTAPAGARCAB::CODIGOESCRIT)->AsInteger(),
+                     Campo(campos::DOVRACONTAPAGARCAB::CODIGOPESSOAFIN)->AsInteger()});
     bool algum = false;
     for (const QString& c : {QStringLiteral("NUMERONF"), QStringLiteral("SERIENF"), QStringLiteral("CHAVENFECAB")}) {
         const TnField* f = Campo(c);
@@ -112,7 +115,7 @@ void TnDovraDMDOVRAContaPagarCab::ValidarDado()
     if (Campo(kTIPOVENCTO)->AsInteger() == 1 && Campo(kDIAS)->AsInteger() < 1)
         throw EnField(kDIAS, TDovraMensagens::PrazoEntreParcelasMaiorQueZero());
     if (Campo(kVALOR)->AsDecimal().sign() <= 0) throw EnField(kVALOR, TDovraMensagens::ZeroNegativoTitulo());
-    const QVariant tipo = PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("TIPOCONTA"),
+    const QVariant tipo = PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::TIPOCONTA,
                                           TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {Campo(kCONTA)->AsInteger()}));
     if (!tipo.isNull() && tipo.toInt() == 1) throw EnField(kCONTA, TDovraMensagens::TipoContaSintetica());
     if (!vazio(Campo(kVENCTO)) && !vazio(Campo(kEMISSAO)) && Campo(kVENCTO)->AsDate() < Campo(kEMISSAO)->AsDate())
@@ -129,8 +132,8 @@ void TnDovraDMDOVRAContaPagarCab::nClientDataSetBeforeDelete(TnClientDataSet& ds
     // go with the header in its save.
     if (PegarTemRegistro(QStringLiteral("DOVRACONTAPAGARBAIXA"),
                          TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOPAGARCAB = ?"),
-                                    {Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger(),
-                                     Campo(QStringLiteral("CODIGOPAGARCAB"))->AsInteger()})))
+                                    {Campo(campos::DOVRACONTAPAGARCAB::CODIGOESCRIT)->AsInteger(),
+                                     Campo(campos::DOVRACONTAPAGARCAB::CODIGOPAGARCAB)->AsInteger()})))
         throw EnException(TnListaTitulos::MsgTituloBaixado());
 }
 
@@ -191,9 +194,9 @@ bool TnDovraDMDOVRAContaPagarCab::GerarParcelamento()
     if (vazio(Campo(kVENCTO)))
         throw EnField(kVENCTO, QStringLiteral("Antes de gerar o parcelamento, informe a data do primeiro vencimento!"));
     lista.TipoTitulo = 2;
-    lista.CodigoEscrit = Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger();
-    lista.CodigoCabecalho = Campo(QStringLiteral("CODIGOPAGARCAB"))->AsInteger();
-    lista.CodigoPessoaFin = Campo(QStringLiteral("CODIGOPESSOAFIN"))->AsInteger();
+    lista.CodigoEscrit = Campo(campos::DOVRACONTAPAGARCAB::CODIGOESCRIT)->AsInteger();
+    lista.CodigoCabecalho = Campo(campos::DOVRACONTAPAGARCAB::CODIGOPAGARCAB)->AsInteger();
+    lista.CodigoPessoaFin = Campo(campos::DOVRACONTAPAGARCAB::CODIGOPESSOAFIN)->AsInteger();
     lista.CodigoConta = Campo(kCONTA)->AsInteger();
     lista.DataEmissao = Campo(kEMISSAO)->AsDate();
     lista.ValorTotal = Campo(kVALOR)->AsDecimal();
@@ -201,10 +204,10 @@ bool TnDovraDMDOVRAContaPagarCab::GerarParcelamento()
     lista.TipoVencimento = Campo(kTIPOVENCTO)->AsInteger() == 1 ? 1 : 0;
     lista.Prazo = Campo(kDIAS)->AsInteger();
     lista.QuantidadeParcelas = Campo(kPARCELAS)->AsInteger();
-    lista.Observacao = Campo(QStringLiteral("HISTORICOCAIXACAB"))->AsString();
-    lista.EspecieNF = Campo(QStringLiteral("ESPECIENF"))->AsString();
-    lista.SerieNF = Campo(QStringLiteral("SERIENF"))->AsString();
-    lista.NumeroNF = Campo(QStringLiteral("NUMERONF"))->AsInteger();
+    lista.Observacao = Campo(campos::DOVRACONTAPAGARCAB::HISTORICOCAIXACAB)->AsString();
+    lista.EspecieNF = Campo(campos::DOVRACONTAPAGARCAB::ESPECIENF)->AsString();
+    lista.SerieNF = Campo(campos::DOVRACONTAPAGARCAB::SERIENF)->AsString();
+    lista.NumeroNF = Campo(campos::DOVRACONTAPAGARCAB::NUMERONF)->AsInteger();
     auto* dp = CriarDMNovoComo<TnDovraDPDetalhamentoTitulo>(QStringLiteral("TnDovraDPDetalhamentoTitulo"));
     if (!dp) return false;
     TnDMGuard guarda(dp);
@@ -353,25 +356,25 @@ void TnDovraDMDOVRAContaPagarCab::AtualizarDetalhes(TnDMClientDataSet* cabecalho
 bool TnDovraDMDOVRAContaPagarCab::PodeReplicar() const
 {
     if (!nClientDataSet->Active() || nClientDataSet->IsEmpty() || nClientDataSet->State() != TnDataSetState::Browse) return false;
-    if (Campo(QStringLiteral("CODIGOPAGARCAB"))->IsNull()) return false;
+    if (Campo(campos::DOVRACONTAPAGARCAB::CODIGOPAGARCAB)->IsNull()) return false;
     return PegarQtdRegistro(QStringLiteral("DOVRACONTAPAGAR"),
                             TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOPAGARCAB = ?"),
-                                       {Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger(),
-                                        Campo(QStringLiteral("CODIGOPAGARCAB"))->AsInteger()})) == 1;
+                                       {Campo(campos::DOVRACONTAPAGARCAB::CODIGOESCRIT)->AsInteger(),
+                                        Campo(campos::DOVRACONTAPAGARCAB::CODIGOPAGARCAB)->AsInteger()})) == 1;
 }
 
 TnDMPowerParam* TnDovraDMDOVRAContaPagarCab::PrepararReplicacao() const
 {
     auto* dp = CriarDMNovoComo<TnDMPowerParam>(QStringLiteral("TnDovraDPReplicarContaPagar"));
     if (!dp) return nullptr;
-    const int escrit = Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger();
-    const int cab = Campo(QStringLiteral("CODIGOPAGARCAB"))->AsInteger();
+    const int escrit = Campo(campos::DOVRACONTAPAGARCAB::CODIGOESCRIT)->AsInteger();
+    const int cab = Campo(campos::DOVRACONTAPAGARCAB::CODIGOPAGARCAB)->AsInteger();
     dp->Param(QStringLiteral("pCodigoEscrit")).SetAsInteger(escrit);
     dp->Param(QStringLiteral("pCodigoPagarCab")).SetAsInteger(cab);
     dp->Param(QStringLiteral("pDataEmissaoContaPagar")).SetAsDate(Campo(kEMISSAO)->AsDate());
     dp->Param(QStringLiteral("pDataVencimentoContaPagar")).SetAsDate(Campo(kVENCTO)->AsDate());
     dp->Param(QStringLiteral("pCODIGOPAGAR"))
-        .SetAsInteger(PegarValorCampo(QStringLiteral("DOVRACONTAPAGAR"), QStringLiteral("CODIGOPAGAR"),
+        .SetAsInteger(PegarValorCampo(campos::DOVRACONTAPAGAR::Tabela, campos::DOVRACONTAPAGAR::CODIGOPAGAR,
                                       TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOPAGARCAB = ?"), {escrit, cab}))
                           .toInt());
     dp->Param(QStringLiteral("pPeriodoInicial")).SetAsDate(Campo(kEMISSAO)->AsDate());
@@ -390,7 +393,7 @@ void TnDovraDMDOVRAContaPagarCab::ReplicarContaPagar()
 
 void TnDovraDMDOVRAContaPagarCab::nClientDataSetCODIGOCONTASetText(const QString& texto)
 {
-    DefinirContaPorTexto(*Campo(kCONTA), texto, Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger());
+    DefinirContaPorTexto(*Campo(kCONTA), texto, Campo(campos::DOVRACONTAPAGARCAB::CODIGOESCRIT)->AsInteger());
 }
 
 // The postings of a new payable, written in the header's save; a module that
@@ -416,7 +419,7 @@ void TnDovraDMDOVRAContaPagarCab::gerarContabilizacao(const TnDeltaRecord& delta
     ctb->FExibirExcessao = false;
     ctb->npqPowerParam.AddParam(QStringLiteral("pCodigoCabecalho"), TnTipoParam::Integer, QStringLiteral("Chave Conta a Pagar"));
     ctb->npqPowerParam.AddParam(QStringLiteral("pCodigoPessoaFin"), TnTipoParam::Integer,
-                                Campo(QStringLiteral("CODIGOPESSOAFIN"))->Caption());
+                                Campo(campos::DOVRACONTAPAGARCAB::CODIGOPESSOAFIN)->Caption());
     ctb->Param(QStringLiteral("pCodigoEscrit")).SetAsInteger(escrit);
     ctb->Param(QStringLiteral("pCodigoCabecalho")).SetAsInteger(cab);
     ctb->Param(QStringLiteral("pCodigoPessoaFin")).SetAsInteger(delta.AsInteger(QStringLiteral("CODIGOPESSOAFIN")));
@@ -452,7 +455,7 @@ TnDMContabilizacaoDovra* TnDovraDMDOVRAContaPagarCab::IntegracaoCtb() const
 
 void TnDovraDMDOVRAContaPagarCab::AbrirIntegracaoContabil()
 {
-    if (!nClientDataSet->Active() || Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger() == 0) return;
+    if (!nClientDataSet->Active() || Campo(campos::DOVRACONTAPAGARCAB::CODIGOESCRIT)->AsInteger() == 0) return;
     TnDMContabilizacaoDovra* ctb = IntegracaoCtb();
     if (!ctb) {
         if (!nClasseRegistrada(kCLASSECTB))
@@ -469,11 +472,11 @@ void TnDovraDMDOVRAContaPagarCab::AbrirIntegracaoContabil()
         ctb->npqPowerParam.AddParam(QStringLiteral("pCodigoCabecalho"), TnTipoParam::Integer,
                                     QStringLiteral("Chave Conta a Pagar"));
         ctb->npqPowerParam.AddParam(QStringLiteral("pCodigoPessoaFin"), TnTipoParam::Integer,
-                                    Campo(QStringLiteral("CODIGOPESSOAFIN"))->Caption());
+                                    Campo(campos::DOVRACONTAPAGARCAB::CODIGOPESSOAFIN)->Caption());
     }
-    ctb->Param(QStringLiteral("pCodigoEscrit")).SetAsInteger(Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger());
-    ctb->Param(QStringLiteral("pCodigoCabecalho")).SetAsInteger(Campo(QStringLiteral("CODIGOPAGARCAB"))->AsInteger());
-    ctb->Param(QStringLiteral("pCodigoPessoaFin")).SetAsInteger(Campo(QStringLiteral("CODIGOPESSOAFIN"))->AsInteger());
+    ctb->Param(QStringLiteral("pCodigoEscrit")).SetAsInteger(Campo(campos::DOVRACONTAPAGARCAB::CODIGOESCRIT)->AsInteger());
+    ctb->Param(QStringLiteral("pCodigoCabecalho")).SetAsInteger(Campo(campos::DOVRACONTAPAGARCAB::CODIGOPAGARCAB)->AsInteger());
+    ctb->Param(QStringLiteral("pCodigoPessoaFin")).SetAsInteger(Campo(campos::DOVRACONTAPAGARCAB::CODIGOPESSOAFIN)->AsInteger());
     ctb->Param(QStringLiteral("pDataEmissao")).SetAsDate(Campo(kEMISSAO)->AsDate());
     ctb->Param(QStringLiteral("pValor")).SetValue(QVariant::fromValue(Campo(kVALOR)->AsDecimal()));
     ctb->CarregarContabilizacao();

@@ -6,6 +6,7 @@
 #include "nTestes.h"
 #include "data/nConexao.h"
 #include "data/nDicionario.h"
+#include "data/nSQLTexto.h"
 #include "registration/nFormResource.h"
 #include "registration/nDMClientDataSet.h"
 #include "data/nField.h"
@@ -297,21 +298,20 @@ TEST_F(FormResources, EveryFieldMatchesTheSchema)
     if (EhPostgres()) GTEST_SKIP() << "declared types are read from SQLite; one schema serves both engines";
     const QStringList arquivos = nFormResourcesDisponiveis();
     ASSERT_FALSE(arquivos.isEmpty());
-    static const QRegularExpression reTabela(QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression reParam(QStringLiteral("(?<![:\\w]):([A-Za-z_]\\w*)"));
     QStringList falhas;
     int conferidos = 0;
     for (const QString& arq : arquivos) {
         const TnFormResource r = nLerFormResource(arq);
         if (r.CommandText.isEmpty()) continue;
-        const QString tabela = reTabela.match(r.CommandText).captured(1).toUpper();
+        const QString tabela = TnSQLTexto::NomeTabela(TnSQLTexto::TabelaDoFrom(r.CommandText));
         const auto cols = colunas(tabela);
         if (cols.isEmpty()) { falhas << QStringLiteral("%1: table %2 not in the schema").arg(arq, tabela); continue; }
         // The query itself must run (parameters bound as null).
         QVariantMap params;
-        auto it = reParam.globalMatch(r.CommandText);
-        while (it.hasNext()) params.insert(it.next().captured(1), QVariant());
+        TnSQLTexto::TrocarParametros(r.CommandText, [&params](QStringView nome) {
+            if (!nome.isEmpty()) params.insert(nome.toString(), QVariant());
+            return QString();
+        });
         QSqlRecord rec;
         try {
             QSqlQuery q = nDMConexao().Executar(r.CommandText, params);

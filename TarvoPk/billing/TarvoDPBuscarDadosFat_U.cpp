@@ -8,6 +8,7 @@
 #include "data/nField.h"
 #include "data/nGravarCDS.h"
 #include "data/nSQLDataSet.h"
+#include "campos/SERVICOVARIAVEL.h"
 #include <QHash>
 #include <QScopeGuard>
 #include <QSet>
@@ -18,7 +19,6 @@
 N_REGISTRAR_CLASSE(TTarvoDPBuscarDadosFat);
 
 namespace {
-const QString kServicoVariavel = QStringLiteral("TTarvoDMServicoVariavel");
 const QString kChave = QStringLiteral("CodigoEscrit, CodigoCliente, CodigoServicoEscrit, DataServVar, SeqServVar");
 
 using TnPar = QPair<int, int>;
@@ -224,14 +224,14 @@ void TTarvoDPBuscarDadosFat::Executar()
         if (!cliente) {
             const Decimal unit = itServico != servicos.cend() ? itServico->Valor : Decimal(0);
             n.Append();
-            n.FieldByName(QStringLiteral("CodigoEscrit"))->SetValue(FCodigoEscrit);
-            n.FieldByName(QStringLiteral("CodigoEmpresa"))->SetValue(empresa);
-            n.FieldByName(QStringLiteral("CodigoEstab"))->SetValue(estab);
-            n.FieldByName(QStringLiteral("CodigoServicoEscrit"))->SetValue(servico);
-            n.FieldByName(QStringLiteral("QtdadeServVar"))->SetAsDecimal(Decimal(total));
-            n.FieldByName(QStringLiteral("ValorUnitServVar"))->SetAsDecimal(unit);
-            n.FieldByName(QStringLiteral("ValorTotalServVar"))->SetAsDecimal(unit * Decimal(total));
-            if (itServico != servicos.cend()) n.FieldByName(QStringLiteral("DescrServicoEscrit"))->SetValue(itServico->Descricao.left(50));
+            n.FieldByName(campos::TarvoDPBuscarDadosFat::CodigoEscrit)->SetValue(FCodigoEscrit);
+            n.FieldByName(campos::TarvoDPBuscarDadosFat::CodigoEmpresa)->SetValue(empresa);
+            n.FieldByName(campos::TarvoDPBuscarDadosFat::CodigoEstab)->SetValue(estab);
+            n.FieldByName(campos::TarvoDPBuscarDadosFat::CodigoServicoEscrit)->SetValue(servico);
+            n.FieldByName(campos::TarvoDPBuscarDadosFat::QtdadeServVar)->SetAsDecimal(Decimal(total));
+            n.FieldByName(campos::TarvoDPBuscarDadosFat::ValorUnitServVar)->SetAsDecimal(unit);
+            n.FieldByName(campos::TarvoDPBuscarDadosFat::ValorTotalServVar)->SetAsDecimal(unit * Decimal(total));
+            if (itServico != servicos.cend()) n.FieldByName(campos::TarvoDPBuscarDadosFat::DescrServicoEscrit)->SetValue(itServico->Descricao.left(50));
             n.Post();
             continue;
         }
@@ -260,26 +260,25 @@ void TTarvoDPBuscarDadosFat::Executar()
         const Decimal unit = itDif != diferenciados.cend() ? itDif->round(2)
                                                            : (itServico != servicos.cend() ? itServico->Valor : Decimal(0));
         g.Append();
-        g.FieldByName(QStringLiteral("CodigoEscrit"))->SetValue(FCodigoEscrit);
-        g.FieldByName(QStringLiteral("CodigoCliente"))->SetValue(cliente->Codigo);
-        g.FieldByName(QStringLiteral("CodigoServicoEscrit"))->SetValue(servico);
-        g.FieldByName(QStringLiteral("DataServVar"))->SetAsDate(FDataGeracao);
-        g.FieldByName(QStringLiteral("SeqServVar"))->SetValue(seq);
-        g.FieldByName(QStringLiteral("QtdadeServVar"))->SetAsDecimal(Decimal(quantidade));
-        g.FieldByName(QStringLiteral("ValorUnitServVar"))->SetAsDecimal(unit);
-        g.FieldByName(QStringLiteral("ValorTotalServVar"))->SetAsDecimal(RoundValor(unit * Decimal(quantidade), 2));
-        g.FieldByName(QStringLiteral("SitAntecipacao"))->SetValue(1);
-        g.FieldByName(QStringLiteral("CodigoUsuario"))->SetValue(con.CodigoUsuario());
-        g.FieldByName(QStringLiteral("DataHoraLcto"))->SetAsDateTime(Now());
-        g.FieldByName(QStringLiteral("OrigemDado"))->SetValue(1);
-        g.FieldByName(QStringLiteral("ChaveOrigem"))->SetValue(chaveOrigem);
-        g.FieldByName(QStringLiteral("RazaoSocialCliente"))->SetValue(cliente->Nome.left(50));
-        if (itServico != servicos.cend()) g.FieldByName(QStringLiteral("DescrServicoEscrit"))->SetValue(itServico->Descricao.left(50));
+        g.FieldByName(campos::SERVICOVARIAVEL::CODIGOESCRIT)->SetValue(FCodigoEscrit);
+        g.FieldByName(campos::SERVICOVARIAVEL::CODIGOCLIENTE)->SetValue(cliente->Codigo);
+        g.FieldByName(campos::SERVICOVARIAVEL::CODIGOSERVICOESCRIT)->SetValue(servico);
+        g.FieldByName(campos::SERVICOVARIAVEL::DATASERVVAR)->SetAsDate(FDataGeracao);
+        g.FieldByName(campos::SERVICOVARIAVEL::SEQSERVVAR)->SetValue(seq);
+        g.FieldByName(campos::SERVICOVARIAVEL::QTDADESERVVAR)->SetAsDecimal(Decimal(quantidade));
+        g.FieldByName(campos::SERVICOVARIAVEL::VALORUNITSERVVAR)->SetAsDecimal(unit);
+        g.FieldByName(campos::SERVICOVARIAVEL::VALORTOTALSERVVAR)->SetAsDecimal(RoundValor(unit * Decimal(quantidade), 2));
+        g.FieldByName(campos::SERVICOVARIAVEL::SITANTECIPACAO)->SetValue(1);
+        g.FieldByName(campos::SERVICOVARIAVEL::CODIGOUSUARIO)->SetValue(con.CodigoUsuario());
+        g.FieldByName(campos::SERVICOVARIAVEL::DATAHORALCTO)->SetAsDateTime(Now());
+        g.FieldByName(campos::SERVICOVARIAVEL::ORIGEMDADO)->SetValue(1);
+        g.FieldByName(campos::SERVICOVARIAVEL::CHAVEORIGEM)->SetValue(chaveOrigem);
+        g.FieldByName(campos::TarvoDPBuscarDadosFat::RazaoSocialCliente)->SetValue(cliente->Nome.left(50));
+        if (itServico != servicos.cend()) g.FieldByName(campos::TarvoDPBuscarDadosFat::DescrServicoEscrit)->SetValue(itServico->Descricao.left(50));
         g.Post();
     }
     GravarCDS(g, QStringLiteral("SERVICOVARIAVEL"), kChave);
     transacao.Commit();
-    AtualizarDM(kServicoVariavel);
     Msg(ntMsgConfirmacao, MsgConcluido());
     fim.dismiss();
     SetProgressoVisivel(false);

@@ -13,6 +13,21 @@
 #include <QDate>
 #include <memory>
 
+// Fields of the lists of a run that are no column of SERVICOVARIAVEL: the
+// client and service names of the generated rows, and every field of the
+// rows not generated (by company and establishment).
+namespace campos::TarvoDPBuscarDadosFat {
+inline const QString CodigoEscrit = QStringLiteral("CodigoEscrit");
+inline const QString CodigoEmpresa = QStringLiteral("CodigoEmpresa");
+inline const QString CodigoEstab = QStringLiteral("CodigoEstab");
+inline const QString CodigoServicoEscrit = QStringLiteral("CodigoServicoEscrit");
+inline const QString QtdadeServVar = QStringLiteral("QtdadeServVar");
+inline const QString ValorUnitServVar = QStringLiteral("ValorUnitServVar");
+inline const QString ValorTotalServVar = QStringLiteral("ValorTotalServVar");
+inline const QString DescrServicoEscrit = QStringLiteral("DescrServicoEscrit");
+inline const QString RazaoSocialCliente = QStringLiteral("RazaoSocialCliente");
+} // namespace campos::TarvoDPBuscarDadosFat
+
 class TTarvoDPBuscarDadosFat : public TnDMPowerParam {
 public:
     void DataModuleCreate() override;

@@ -1,10 +1,13 @@
 #include "TarvoDPCaixaItemPgtoAntecip_U.h"
-#include "records/TarvoDMCaixaItem_U.h"
-#include "records/TarvoDMServicoVariavel_U.h"
+#include "records/receivables/TarvoDMCaixaItem_U.h"
+#include "records/contracts/TarvoDMServicoVariavel_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "data/nConexao.h"
 #include "data/nField.h"
+#include "campos/CAIXAITEM.h"
+#include "campos/SERVICOESCRIT.h"
+#include "campos/SERVICOVARIAVEL.h"
 #include <QSqlQuery>
 
 N_REGISTRAR_CLASSE(TTarvoDPCaixaItemPgtoAntecip);
@@ -60,12 +63,12 @@ void TTarvoDPCaixaItemPgtoAntecip::Executar()
     ds->CreateDataSet();
     while (q.next()) {
         ds->Append();
-        ds->FieldByName(QStringLiteral("CodigoServicoEscrit"))->SetValue(q.value(0).toInt());
-        ds->FieldByName(QStringLiteral("DescrServicoEscrit"))->SetValue(q.value(1).toString());
-        ds->FieldByName(QStringLiteral("DataServVar"))->SetValue(q.value(2).toDate());
-        ds->FieldByName(QStringLiteral("SeqServVar"))->SetValue(q.value(3).toInt());
-        ds->FieldByName(QStringLiteral("ValorTotalServVar"))->SetAsDecimal(Decimal::fromVariant(q.value(4), 2).round(2));
-        ds->FieldByName(QStringLiteral("ObservServVar"))->SetValue(q.value(5).toString());
+        ds->FieldByName(campos::SERVICOVARIAVEL::CODIGOSERVICOESCRIT)->SetValue(q.value(0).toInt());
+        ds->FieldByName(campos::SERVICOESCRIT::DESCRSERVICOESCRIT)->SetValue(q.value(1).toString());
+        ds->FieldByName(campos::SERVICOVARIAVEL::DATASERVVAR)->SetValue(q.value(2).toDate());
+        ds->FieldByName(campos::SERVICOVARIAVEL::SEQSERVVAR)->SetValue(q.value(3).toInt());
+        ds->FieldByName(campos::SERVICOVARIAVEL::VALORTOTALSERVVAR)->SetAsDecimal(Decimal::fromVariant(q.value(4), 2).round(2));
+        ds->FieldByName(campos::SERVICOVARIAVEL::OBSERVSERVVAR)->SetValue(q.value(5).toString());
         ds->Post();
     }
     ds->First();
@@ -81,21 +84,21 @@ void TTarvoDPCaixaItemPgtoAntecip::PagarAntecipacao()
     const int escrit = ParamInteiro(QStringLiteral("pCodigoEscrit"));
     const int cliente = ParamInteiro(QStringLiteral("pCodigoCliente"));
     const int seq = ParamInteiro(QStringLiteral("pSeqLcto"));
-    const int servico = lista->FieldByName(QStringLiteral("CodigoServicoEscrit"))->AsInteger();
-    const QDate data = lista->FieldByName(QStringLiteral("DataServVar"))->AsDate();
-    const int seqServVar = lista->FieldByName(QStringLiteral("SeqServVar"))->AsInteger();
-    const Decimal valor = lista->FieldByName(QStringLiteral("ValorTotalServVar"))->AsDecimal();
+    const int servico = lista->FieldByName(campos::SERVICOVARIAVEL::CODIGOSERVICOESCRIT)->AsInteger();
+    const QDate data = lista->FieldByName(campos::SERVICOVARIAVEL::DATASERVVAR)->AsDate();
+    const int seqServVar = lista->FieldByName(campos::SERVICOVARIAVEL::SEQSERVVAR)->AsInteger();
+    const Decimal valor = lista->FieldByName(campos::SERVICOVARIAVEL::VALORTOTALSERVVAR)->AsDecimal();
     caixa->SetChamarAcaoALT_I(false);
     try {
         // The cash item and the advance's mark are saved together or not at all.
         TnTransacaoScope transacao;
         TnClientDataSet* itens = caixa->nClientDataSet;
         itens->Append();
-        itens->FieldByName(QStringLiteral("CODIGOESCRIT"))->SetValue(escrit);
-        itens->FieldByName(QStringLiteral("SEQLCTO"))->SetValue(seq);
-        itens->FieldByName(QStringLiteral("CODIGOSERVICOESCRIT"))->SetValue(servico);
-        itens->FieldByName(QStringLiteral("VALORCAIXAITEM"))->SetAsDecimal(valor);
-        itens->FieldByName(QStringLiteral("SITANTECIPACAO"))->SetValue(4);
+        itens->FieldByName(campos::CAIXAITEM::CODIGOESCRIT)->SetValue(escrit);
+        itens->FieldByName(campos::CAIXAITEM::SEQLCTO)->SetValue(seq);
+        itens->FieldByName(campos::CAIXAITEM::CODIGOSERVICOESCRIT)->SetValue(servico);
+        itens->FieldByName(campos::CAIXAITEM::VALORCAIXAITEM)->SetAsDecimal(valor);
+        itens->FieldByName(campos::CAIXAITEM::SITANTECIPACAO)->SetValue(4);
         caixa->Gravar();
 
         auto* sv = CriarDMComo<TTarvoDMServicoVariavel>(QStringLiteral("TTarvoDMServicoVariavel"), nullptr,
@@ -107,8 +110,8 @@ void TTarvoDPCaixaItemPgtoAntecip::PagarAntecipacao()
         if (ds->Locate(QStringLiteral("CODIGOESCRIT;CODIGOCLIENTE;CODIGOSERVICOESCRIT;DATASERVVAR;SEQSERVVAR"),
                        {escrit, cliente, servico, data, seqServVar})) {
             ds->Edit();
-            ds->FieldByName(QStringLiteral("SITANTECIPACAO"))->SetValue(2);
-            ds->FieldByName(QStringLiteral("CHAVEPGTOANTECIP"))
+            ds->FieldByName(campos::SERVICOVARIAVEL::SITANTECIPACAO)->SetValue(2);
+            ds->FieldByName(campos::SERVICOVARIAVEL::CHAVEPGTOANTECIP)
                 ->SetValue(TTarvoDMCaixaItem::ChavePgtoAntecip(escrit, seq, servico));
             sv->Gravar();
         }

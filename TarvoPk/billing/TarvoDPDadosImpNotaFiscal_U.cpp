@@ -4,6 +4,7 @@
 #include "core/nExceptions.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
+#include "campos/CLIENTE.h"
 #include <QSet>
 #include <QSqlQuery>
 
@@ -80,17 +81,17 @@ void TTarvoDPDadosImpNotaFiscal::DataModuleCreate()
     m_itens = novoDataSet("cdsItemsNota");
     m_imposto = novoDataSet("cdsImposto");
     // The sum of the tax values is a money amount on both engines.
-    m_imposto->AddField(QStringLiteral("ValorImposto"), TnFieldType::Decimal, 2, 18);
+    m_imposto->AddField(campos::TarvoDPDadosImpNotaFiscal::ValorImposto, TnFieldType::Decimal, 2, 18);
     m_saldo = novoDataSet("cdsSaldoAnterior");
-    m_saldo->AddField(QStringLiteral("SaldoAnterior"), TnFieldType::Decimal, 2, 18);
+    m_saldo->AddField(campos::TarvoDPDadosImpNotaFiscal::SaldoAnterior, TnFieldType::Decimal, 2, 18);
     m_saldoPorNota = novoDataSet("cdsSaldoAnteriorPorNota");
-    m_saldoPorNota->AddField(QStringLiteral("SerieNS"), TnFieldType::String, 4);
-    m_saldoPorNota->AddField(QStringLiteral("NumeroNS"), TnFieldType::Integer);
-    m_saldoPorNota->AddField(QStringLiteral("DataEmissao"), TnFieldType::Date);
-    m_saldoPorNota->AddField(QStringLiteral("Valor"), TnFieldType::Decimal, 2, 18);
-    m_saldoPorNota->AddField(QStringLiteral("CodigoCaixaConta"), TnFieldType::Integer);
+    m_saldoPorNota->AddField(campos::TarvoDPDadosImpNotaFiscal::SerieNS, TnFieldType::String, 4);
+    m_saldoPorNota->AddField(campos::TarvoDPDadosImpNotaFiscal::NumeroNS, TnFieldType::Integer);
+    m_saldoPorNota->AddField(campos::TarvoDPDadosImpNotaFiscal::DataEmissao, TnFieldType::Date);
+    m_saldoPorNota->AddField(campos::TarvoDPDadosImpNotaFiscal::Valor, TnFieldType::Decimal, 2, 18);
+    m_saldoPorNota->AddField(campos::TarvoDPDadosImpNotaFiscal::CodigoCaixaConta, TnFieldType::Integer);
     m_recParcial = novoDataSet("cdsRecParcial");
-    m_recParcial->AddField(QStringLiteral("valor"), TnFieldType::Decimal, 2, 18);
+    m_recParcial->AddField(campos::TarvoDPDadosImpNotaFiscal::valor, TnFieldType::Decimal, 2, 18);
 }
 
 void TTarvoDPDadosImpNotaFiscal::DepoisConfigurar(TnFormProcesso* form)
@@ -294,7 +295,7 @@ void TTarvoDPDadosImpNotaFiscal::abrirImposto()
     QStringList empresas;
     QSet<QString> vistas;
     TnClientDataSet& s = *m_servico;
-    if (TnField* f = s.FindField(QStringLiteral("CODIGOEMPRESA"))) {
+    if (TnField* f = s.FindField(campos::CLIENTE::CODIGOEMPRESA)) {
         for (s.First(); !s.Eof(); s.Next()) {
             const QString e = f->AsString().trimmed();
             if (!e.isEmpty() && !vistas.contains(e)) {
@@ -342,7 +343,7 @@ void TTarvoDPDadosImpNotaFiscal::calcularSaldoAnterior()
     TnClientDataSet& ds = *m_saldo;
     ds.CreateDataSet();
     ds.Append();
-    ds.FieldByName(QStringLiteral("SaldoAnterior"))->SetAsDecimal(receber - recebido);
+    ds.FieldByName(campos::TarvoDPDadosImpNotaFiscal::SaldoAnterior)->SetAsDecimal(receber - recebido);
     ds.Post();
 }
 
@@ -354,9 +355,9 @@ void TTarvoDPDadosImpNotaFiscal::calcularSaldoAnteriorPorNota()
     TnClientDataSet& ds = *m_saldoPorNota;
     ds.SetIndexFieldNames(QString());
     ds.CreateDataSet();
-    TnField *fSerie = ds.FieldByName(QStringLiteral("SerieNS")), *fNumero = ds.FieldByName(QStringLiteral("NumeroNS")),
-            *fData = ds.FieldByName(QStringLiteral("DataEmissao")), *fValor = ds.FieldByName(QStringLiteral("Valor")),
-            *fConta = ds.FieldByName(QStringLiteral("CodigoCaixaConta"));
+    TnField *fSerie = ds.FieldByName(campos::TarvoDPDadosImpNotaFiscal::SerieNS), *fNumero = ds.FieldByName(campos::TarvoDPDadosImpNotaFiscal::NumeroNS),
+            *fData = ds.FieldByName(campos::TarvoDPDadosImpNotaFiscal::DataEmissao), *fValor = ds.FieldByName(campos::TarvoDPDadosImpNotaFiscal::Valor),
+            *fConta = ds.FieldByName(campos::TarvoDPDadosImpNotaFiscal::CodigoCaixaConta);
     {
         // An invoice's rows in due-date order: a receipt is taken from the
         // first of them.
@@ -405,7 +406,7 @@ void TTarvoDPDadosImpNotaFiscal::calcularRecebimentoParcial()
     TnClientDataSet& ds = *m_recParcial;
     ds.CreateDataSet();
     ds.Append();
-    ds.FieldByName(QStringLiteral("valor"))->SetAsDecimal(soma);
+    ds.FieldByName(campos::TarvoDPDadosImpNotaFiscal::valor)->SetAsDecimal(soma);
     ds.Post();
 }
 

@@ -14,6 +14,20 @@
 
 class TnrwReport;
 
+// Fields the process adds to its datasets: the tax value of cdsImposto, the
+// balance of cdsSaldoAnterior, the rows of cdsSaldoAnteriorPorNota and the
+// sum of cdsRecParcial.
+namespace campos::TarvoDPDadosImpNotaFiscal {
+inline const QString ValorImposto = QStringLiteral("ValorImposto");
+inline const QString SaldoAnterior = QStringLiteral("SaldoAnterior");
+inline const QString SerieNS = QStringLiteral("SerieNS");
+inline const QString NumeroNS = QStringLiteral("NumeroNS");
+inline const QString DataEmissao = QStringLiteral("DataEmissao");
+inline const QString Valor = QStringLiteral("Valor");
+inline const QString CodigoCaixaConta = QStringLiteral("CodigoCaixaConta");
+inline const QString valor = QStringLiteral("valor");
+} // namespace campos::TarvoDPDadosImpNotaFiscal
+
 class TTarvoDPDadosImpNotaFiscal : public TnDMPowerParam {
 public:
     TTarvoDPDadosImpNotaFiscal();

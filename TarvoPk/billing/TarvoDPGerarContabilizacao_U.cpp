@@ -64,11 +64,11 @@ void TTarvoDPGerarContabilizacao::DataModuleCreate()
     m_erroRateio = std::make_unique<TnClientDataSet>();
     TnClientDataSet& ds = *m_erroRateio;
     ds.Name = QStringLiteral("nCdsErroRateio");
-    ds.AddField(QStringLiteral("CodigoCliente"), TnFieldType::Integer);
-    ds.AddField(QStringLiteral("NomeCliente"), TnFieldType::String, 100);
-    ds.AddField(QStringLiteral("CodigoServico"), TnFieldType::Integer);
-    ds.AddField(QStringLiteral("NomeServico"), TnFieldType::String, 100);
-    ds.AddField(QStringLiteral("CodigoErroRateio"), TnFieldType::Integer);
+    ds.AddField(campos::TarvoOrigemContab::CodigoCliente, TnFieldType::Integer);
+    ds.AddField(campos::TarvoOrigemContab::NomeCliente, TnFieldType::String, 100);
+    ds.AddField(campos::TarvoOrigemContab::CodigoServico, TnFieldType::Integer);
+    ds.AddField(campos::TarvoOrigemContab::NomeServico, TnFieldType::String, 100);
+    ds.AddField(campos::TarvoOrigemContab::CodigoErroRateio, TnFieldType::Integer);
     ds.LogChanges = false;
     ds.SetIndexFieldNames(QStringLiteral("CodigoCliente;CodigoServico"));
     ds.CreateDataSet();

@@ -8,6 +8,23 @@
 #include <QDate>
 #include <memory>
 
+// Fields of the fixed services due for adjustment (cdsDados).
+namespace campos::TarvoDPGerarDadosReajuste {
+inline const QString CodigoEscrit = QStringLiteral("CodigoEscrit");
+inline const QString CodigoCliente = QStringLiteral("CodigoCliente");
+inline const QString CodigoServicoEscrit = QStringLiteral("CodigoServicoEscrit");
+inline const QString CompetInicialValid = QStringLiteral("CompetInicialValid");
+inline const QString TempoReajuste = QStringLiteral("TempoReajuste");
+inline const QString ValorServicoFixo = QStringLiteral("ValorServicoFixo");
+inline const QString CodigoMoeda = QStringLiteral("CodigoMoeda");
+inline const QString CompetUltimoReajuste = QStringLiteral("CompetUltimoReajuste");
+inline const QString ValorAnteriorServico = QStringLiteral("ValorAnteriorServico");
+inline const QString CompetAnteriorUltimoReajuste = QStringLiteral("CompetAnteriorUltimoReajuste");
+inline const QString DataReajuste = QStringLiteral("DataReajuste");
+inline const QString RazaoSocialCliente = QStringLiteral("RazaoSocialCliente");
+inline const QString DescrServicoEscrit = QStringLiteral("DescrServicoEscrit");
+} // namespace campos::TarvoDPGerarDadosReajuste
+
 class TTarvoDPGerarDadosReajuste : public TnDMPowerParam {
 public:
     void Executar() override;

@@ -7,7 +7,14 @@
 #include "data/nDataModel.h"
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
+#include "campos/CLIENTE.h"
+#include "campos/SERVICOVARIAVEL.h"
 #include <QSqlQuery>
+
+// Fields of the selected services (made in gerarNota) beyond those of SERVICOVARIAVEL.
+namespace campos::TarvoDPGerarFatPresumido {
+const QString NOMECLIENTE = QStringLiteral("NOMECLIENTE");
+} // namespace campos::TarvoDPGerarFatPresumido
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarFatPresumido);
 
@@ -139,7 +146,7 @@ void TTarvoDPGerarFatPresumido::Executar()
 void TTarvoDPGerarFatPresumido::gerarNota()
 {
     if (!FDMGerarNota) DepoisConfigurar(nullptr);
-    const QString nome = PegarValorCampo(QStringLiteral("CLIENTE"), QStringLiteral("RAZAOSOCIALCLIENTE"),
+    const QString nome = PegarValorCampo(campos::CLIENTE::Tabela, campos::CLIENTE::RAZAOSOCIALCLIENTE,
                                          TnCondicao(QStringLiteral("CODIGOCLIENTE = ?"), {FCodigoCliente}))
                              .toString();
     if (!m_selecionados) {
@@ -166,16 +173,16 @@ void TTarvoDPGerarFatPresumido::gerarNota()
     for (const TnItem& i : FItens) {
         if (!i.Marcado) continue;
         ds.Append();
-        ds.FieldByName(QStringLiteral("CODIGOESCRIT"))->SetValue(i.CodigoEscrit);
-        ds.FieldByName(QStringLiteral("CODIGOCLIENTE"))->SetValue(FCodigoCliente);
-        ds.FieldByName(QStringLiteral("CODIGOSERVICOESCRIT"))->SetValue(i.CodigoServicoEscrit);
-        ds.FieldByName(QStringLiteral("QTDADESERVVAR"))->SetAsDecimal(i.Quantidade);
-        ds.FieldByName(QStringLiteral("VALORUNITSERVVAR"))->SetAsDecimal(i.ValorUnit.abs());
-        ds.FieldByName(QStringLiteral("VALORTOTALSERVVAR"))->SetAsDecimal(i.ValorTotal.abs());
-        ds.FieldByName(QStringLiteral("NOMECLIENTE"))->SetValue(nome.left(50));
-        if (!i.Observacao.isEmpty()) ds.FieldByName(QStringLiteral("OBSERVSERVVAR"))->SetValue(i.Observacao);
-        ds.FieldByName(QStringLiteral("DATASERVVAR"))->SetValue(i.Data);
-        ds.FieldByName(QStringLiteral("SEQSERVVAR"))->SetValue(i.Seq);
+        ds.FieldByName(campos::SERVICOVARIAVEL::CODIGOESCRIT)->SetValue(i.CodigoEscrit);
+        ds.FieldByName(campos::SERVICOVARIAVEL::CODIGOCLIENTE)->SetValue(FCodigoCliente);
+        ds.FieldByName(campos::SERVICOVARIAVEL::CODIGOSERVICOESCRIT)->SetValue(i.CodigoServicoEscrit);
+        ds.FieldByName(campos::SERVICOVARIAVEL::QTDADESERVVAR)->SetAsDecimal(i.Quantidade);
+        ds.FieldByName(campos::SERVICOVARIAVEL::VALORUNITSERVVAR)->SetAsDecimal(i.ValorUnit.abs());
+        ds.FieldByName(campos::SERVICOVARIAVEL::VALORTOTALSERVVAR)->SetAsDecimal(i.ValorTotal.abs());
+        ds.FieldByName(campos::TarvoDPGerarFatPresumido::NOMECLIENTE)->SetValue(nome.left(50));
+        if (!i.Observacao.isEmpty()) ds.FieldByName(campos::SERVICOVARIAVEL::OBSERVSERVVAR)->SetValue(i.Observacao);
+        ds.FieldByName(campos::SERVICOVARIAVEL::DATASERVVAR)->SetValue(i.Data);
+        ds.FieldByName(campos::SERVICOVARIAVEL::SEQSERVVAR)->SetValue(i.Seq);
         ds.Post();
     }
     TTarvoHandleDataSet referencia(&ds);

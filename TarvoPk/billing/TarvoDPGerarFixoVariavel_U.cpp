@@ -1,5 +1,5 @@
 #include "TarvoDPGerarFixoVariavel_U.h"
-#include "records/TarvoDMServicoVariavel_U.h"
+#include "records/contracts/TarvoDMServicoVariavel_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
@@ -7,6 +7,9 @@
 #include "data/nDataModel.h"
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
+#include "campos/COTACAO.h"
+#include "campos/MOEDA.h"
+#include "campos/SERVICOVARIAVEL.h"
 #include <QSqlQuery>
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarFixoVariavel);
@@ -14,8 +17,7 @@ N_REGISTRAR_CLASSE(TTarvoDPGerarFixoVariavel);
 namespace {
 const QString kServicoVariavel = QStringLiteral("TTarvoDMServicoVariavel");
 
-// The variable-service registration of the run, freed on every way out; the
-// open instances of the registration are refreshed afterwards.
+// The variable-service registration of the run, freed on every way out.
 class TnServicoVariavelDaExecucao {
 public:
     TTarvoDMServicoVariavel* Abrir()
@@ -33,7 +35,6 @@ public:
     {
         try {
             if (m_dm) DestruirDM(kServicoVariavel, QStringLiteral("Fixo"));
-            AtualizarDM(kServicoVariavel);
         } catch (...) {
         }
     }
@@ -115,11 +116,11 @@ void TTarvoDPGerarFixoVariavel::Executar()
         QDate dataCotacao = dataAtual;
         bool problema = false;
         if (fx.Moeda != 0) {
-            const int tipo = VarToIntDef(PegarValorCampo(QStringLiteral("MOEDA"), QStringLiteral("TIPOCOTACAO"),
+            const int tipo = VarToIntDef(PegarValorCampo(campos::MOEDA::Tabela, campos::MOEDA::TIPOCOTACAO,
                                                          TnCondicao(QStringLiteral("CODIGOMOEDA = ?"), {fx.Moeda})),
                                          0);
             dataCotacao = DataCotacao(tipo, dataCotacao);
-            const QVariant cotacao = PegarValorCampo(QStringLiteral("COTACAO"), QStringLiteral("VALORCOTACAO"),
+            const QVariant cotacao = PegarValorCampo(campos::COTACAO::Tabela, campos::COTACAO::VALORCOTACAO,
                                                      TnCondicao(QStringLiteral("CODIGOMOEDA = ? and DATACOTACAO = ?"),
                                                                 {fx.Moeda, dataCotacao}));
             if (!cotacao.isNull()) {
@@ -144,18 +145,18 @@ void TTarvoDPGerarFixoVariavel::Executar()
             const QVariant seq = nDMSQLDataSet().PegarProximoCodigo(QStringLiteral("SERVICOVARIAVEL"),
                                                                     QStringLiteral("SEQSERVVAR"), chave);
             ds->Append();
-            sv->Campo(QStringLiteral("CODIGOESCRIT"))->SetValue(escrit);
-            sv->Campo(QStringLiteral("CODIGOCLIENTE"))->SetValue(fx.Cliente);
-            sv->Campo(QStringLiteral("CODIGOSERVICOESCRIT"))->SetValue(fx.Servico);
-            sv->Campo(QStringLiteral("DATASERVVAR"))->SetValue(emissao);
-            sv->Campo(QStringLiteral("SEQSERVVAR"))->SetValue(seq);
-            sv->Campo(QStringLiteral("QTDADESERVVAR"))->SetValue(1);
-            sv->Campo(QStringLiteral("VALORUNITSERVVAR"))->SetAsDecimal(valor);
-            sv->Campo(QStringLiteral("VALORTOTALSERVVAR"))->SetAsDecimal(valor);
-            sv->Campo(QStringLiteral("OBSERVSERVVAR"))->SetValue(ObservacaoFixo());
-            sv->Campo(QStringLiteral("SERIENS"))->SetValue(QVariant());
-            sv->Campo(QStringLiteral("NUMERONS"))->SetValue(QVariant());
-            sv->Campo(QStringLiteral("SEQSERVNOTAITEM"))->SetValue(QVariant());
+            sv->Campo(campos::SERVICOVARIAVEL::CODIGOESCRIT)->SetValue(escrit);
+            sv->Campo(campos::SERVICOVARIAVEL::CODIGOCLIENTE)->SetValue(fx.Cliente);
+            sv->Campo(campos::SERVICOVARIAVEL::CODIGOSERVICOESCRIT)->SetValue(fx.Servico);
+            sv->Campo(campos::SERVICOVARIAVEL::DATASERVVAR)->SetValue(emissao);
+            sv->Campo(campos::SERVICOVARIAVEL::SEQSERVVAR)->SetValue(seq);
+            sv->Campo(campos::SERVICOVARIAVEL::QTDADESERVVAR)->SetValue(1);
+            sv->Campo(campos::SERVICOVARIAVEL::VALORUNITSERVVAR)->SetAsDecimal(valor);
+            sv->Campo(campos::SERVICOVARIAVEL::VALORTOTALSERVVAR)->SetAsDecimal(valor);
+            sv->Campo(campos::SERVICOVARIAVEL::OBSERVSERVVAR)->SetValue(ObservacaoFixo());
+            sv->Campo(campos::SERVICOVARIAVEL::SERIENS)->SetValue(QVariant());
+            sv->Campo(campos::SERVICOVARIAVEL::NUMERONS)->SetValue(QVariant());
+            sv->Campo(campos::SERVICOVARIAVEL::SEQSERVNOTAITEM)->SetValue(QVariant());
             ds->Post();
             sv->Gravar();
             ++gerados;

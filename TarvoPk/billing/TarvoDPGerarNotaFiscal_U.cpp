@@ -1,4 +1,12 @@
 #include "TarvoDPGerarNotaFiscal_U.h"
+#include "TarvoOrigemContab_U.h"
+#include "campos/CAIXACONTA.h"
+#include "campos/DOVRACFGFINANCEIRO.h"
+#include "campos/ESCRITORIO.h"
+#include "campos/MUNICIPIO.h"
+#include "campos/OPCAOSISTEMA.h"
+#include "campos/SERVICOESCRIT.h"
+#include "campos/SERVICONOTA.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -15,6 +23,7 @@
 #include "faturamento/nServicosFaturamento.h"
 #include "impostos/TarvoCalculoPisCofinsCsll.h"
 #include "nfse/nUtilNFSE.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -56,7 +65,6 @@ std::function<void(TnDMPowerParam&)> TTarvoDPGerarNotaFiscal::OnMostrarRelatorio
 
 // ---------------------------------------------------------------- helpers
 namespace {
-const QString kSistemasSemQuebra = QStringLiteral("0;7;18");
 
 Decimal dec(const QVariant& v, int casas = 2)
 {
@@ -384,8 +392,6 @@ void TTarvoDPGerarNotaFiscal::Executar()
         FObservacaoCaixa.clear();
         if (FEhProcesso) {
             FObservacaoCaixa = Param(QStringLiteral("pObservacaoCaixa")).GetAsString();
-            for (const char* c : {"TTarvoDMServicoNota", "TTarvoDMServicoNotaItem", "TTarvoDMServicoVariavel", "TTarvoDMContaReceber"})
-                AtualizarDM(QString::fromLatin1(c));
         }
         QString resto = FObservacaoCaixa;
         for (const char* m : {"[SERIENS]", "[NUMERONS]", "[CODIGOCLIENTE]", "[NOMEFANTASIA]", "[RAZAOSOCIALCLIENTE]"})
@@ -404,13 +410,13 @@ void TTarvoDPGerarNotaFiscal::Executar()
             RegistrarMensagem(ntMsgErro, SMsgDataInicialMaior(), true);
 
         if (Param(QStringLiteral("pHonorarioBalanco")).GetAsString().trimmed() == u"1") {
-            const QVariant hs = PegarValorCampo(QStringLiteral("SERVICOESCRIT"), QStringLiteral("HONORARIOSALARIO"),
+            const QVariant hs = PegarValorCampo(campos::SERVICOESCRIT::Tabela, campos::SERVICOESCRIT::HONORARIOSALARIO,
                                                 TnCondicao(QStringLiteral("CODIGOSERVICOESCRIT = ?"),
                                                            {Param(QStringLiteral("pHBCodigoServicoEscrit")).GetAsInteger()}));
             if (!hs.isNull() && inteiro(hs) == 1) RegistrarMensagem(ntMsgErro, SMsgServicoHonorarioSalario(), true);
         }
         FCodigoEscrit = Param(QStringLiteral("pCodigoEscrit")).GetAsInteger();
-        const QDate ultima = data(PegarValorCampo(QStringLiteral("SERVICONOTA"), QStringLiteral("max(DATAEMISSAONS)"),
+        const QDate ultima = data(PegarValorCampo(campos::SERVICONOTA::Tabela, QStringLiteral("max(%1)").arg(campos::SERVICONOTA::DATAEMISSAONS),
                                                   TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CANCELADANS = '0'"), {FCodigoEscrit})));
         if (ultima.isValid() && ultima > FDataEmissao && FEhProcesso) RegistrarMensagem(ntMsgErro, SMsgNotaPosterior(), true);
 
@@ -432,14 +438,7 @@ void TTarvoDPGerarNotaFiscal::Executar()
         if (FPresumido) GerarItensFatPresumido();
         else GerarItensServicos();
         CalcularBasesImpostos();
-        FCalularPisCofinsCsll = std::make_unique<TTarvoCalculoPisCofinsCsll>();
-        try {
-            CalcularValorImpostos();
-        } catch (...) {
-            FCalularPisCofinsCsll.reset();
-            throw;
-        }
-        FCalularPisCofinsCsll.reset();
+        CalcularValorImpostos();
         GerarTextosLeiTransparencia();
         VincularServicosVariaveis();
 
@@ -447,7 +446,7 @@ void TTarvoDPGerarNotaFiscal::Executar()
         {
             std::vector<TItem>& v = cdsServicoNotaItem;
             const bool porNome = FOrdenacao == 2;
-            const bool porCodMun = !kSistemasSemQuebra.split(u';').contains(QString::number(FSistemaNFSe));
+            const bool porCodMun = TnSistemasNfse::TemSistema(FSistemaNFSe) && !TnSistemasNfse::Sistema(FSistemaNFSe).NotaSemQuebraPorCodigoMunicipal;
             const bool porServico = !FEhProcesso;
             const int ordServ = FOrdenaServicoEscrit;
             std::stable_sort(v.begin(), v.end(), [&](const TItem& a, const TItem& b) {
@@ -479,9 +478,6 @@ void TTarvoDPGerarNotaFiscal::Executar()
             if (FQtdNotasInseridas > 0) Msg(ntMsgConfirmacao, QStringLiteral("Concluído!"));
             if (!NotasGeradas().empty()) {
                 if (!ModoTeste) OferecerRelatorios(primeiroNumero);
-                for (const char* c : {"TTarvoDMServicoNota", "TTarvoDMServicoNotaItem", "TTarvoDMServicoVariavel",
-                                      "TTarvoDMContaReceber", "TTarvoDCContaReceber"})
-                    AtualizarDM(QString::fromLatin1(c));
             }
             if (FPresumido && gravou) {
                 FPresumido->First();
@@ -601,7 +597,7 @@ void TTarvoDPGerarNotaFiscal::LerParametrosNota()
 void TTarvoDPGerarNotaFiscal::ValidarPeriodoFaturamentoUsuario()
 {
     if (PegarDireito(QStringLiteral("dirLctoFatur")) == nDireitoConcedido) return;
-    const QVariantList v = PegarValorCampo(QStringLiteral("ESCRITORIO"), QStringLiteral("DATAINICIALFATUSU, DATAFINALFATUSU"),
+    const QVariantList v = PegarValorCampo(campos::ESCRITORIO::Tabela, campos::ESCRITORIO::DATAINICIALFATUSU + QStringLiteral(", ") + campos::ESCRITORIO::DATAFINALFATUSU,
                                            TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {FCodigoEscrit}))
                                .toList();
     const QDate ini = data(v.value(0));
@@ -636,7 +632,7 @@ void TTarvoDPGerarNotaFiscal::CarregarClientes()
         ordem.append(c.Codigo);
     }
     FJuntarMatrizFilial = false;
-    const QVariant r = PegarValorCampo(QStringLiteral("OPCAOSISTEMA"), QStringLiteral("RETENCOESFIN"));
+    const QVariant r = PegarValorCampo(campos::OPCAOSISTEMA::Tabela, campos::OPCAOSISTEMA::RETENCOESFIN);
     if (!r.isNull() && inteiro(r) == 2) FJuntarMatrizFilial = true;
     if (!FJuntarMatrizFilial) return;
     QMultiHash<QString, int> raizes;
@@ -668,181 +664,205 @@ const TTarvoDPGerarNotaFiscal::TServico* TTarvoDPGerarNotaFiscal::Servico(int co
 bool TTarvoDPGerarNotaFiscal::AbrirFontesFaturamento()
 {
     IncProgressoTotal();
-    auto& con = nDMConexao();
+    LerConfiguracaoEscritorio();
+    if (!FPresumido) {
+        if (FGerarValorServicoFixo || FGerarHonorarioBalanco) AbrirServicosFixos();
+        if (FGerarValorServicoFixo) AbrirServicosFixosFaturados();
+        if (FGerarValoresServicoVariavel) AbrirServicosVariaveis();
+        if (curServicoFixo.empty() && curServicoVariavel.empty()) return false;
+    }
+    AbrirContratos();
+    AbrirServicosEscritorio();
+    AbrirExcecoesImpostos();
+    AbrirAliquotasIbpt();
+    return true;
+}
+
+void TTarvoDPGerarNotaFiscal::LerConfiguracaoEscritorio()
+{
     curEscritorio.clear();
-    {
-        QSqlQuery q = con.Executar(
-            QStringLiteral(
-                "select cfg.AliqIRRF, cfg.CODIGOIMPOSTOIRRF, cfg.VARIACAOIMPOSTOIRRF, cfg.AliqCSLL, cfg.CODIGOIMPOSTOCSLL, "
-                "cfg.VARIACAOIMPOSTOCSLL, cfg.AliqPIS, cfg.CODIGOIMPOSTOPIS, cfg.VARIACAOIMPOSTOPIS, cfg.AliqCOFINS, "
-                "cfg.CODIGOIMPOSTOCOFINS, cfg.VARIACAOIMPOSTOCOFINS, cfg.AliqINSS, cfg.CODIGOIMPOSTOINSS, cfg.VARIACAOIMPOSTOINSS, "
-                "cfg.AliqISS, cfg.CODIGOIMPOSTOISS, cfg.VARIACAOIMPOSTOISS, cfg.CODIGOIMPOSTOPISCOFINSCSLL, "
-                "cfg.VARIACAOIMPOSTOPISCOFINSCSLL, cfg.LimitePISCONFINSCSLL, cfg.ValorMinimoImpFederal, cfg.ValorMinimoINSS, "
-                "cfg.Contabiliza, cfg.DETALHASERVICOSNF, cfg.NATUREZAOPERACAO, cfg.REGIMEESPECIALTRIBUTACAO, "
-                "cfg.OPTANTESIMPLESNACIONAL, cfg.INCENTIVADORCULTURAL, cfg.SITUACAOTRIBUTARIAIPM, cfg.LEITRANSPITEMNS, "
-                "cfg.VALORLIQUIDOTRANSP, es.SiglaEstado, es.CodigoMunic, es.CODIGOATIVFEDERAL, es.nomeestab, es.CODIGOTABFERIADO, "
-                "cfg.USALEITRANSPARENCIA, tr.DescrLeiTransp, cfg.CODIGOLEITRANSP, cfg.USAALIQUOTAPADRAOTRANSP, "
-                "cfg.ALIQUOTAPADRAOTRANSP, cfg.CodigoServicoIbpt, ib.DescrServicoIbpt "
-                "from CFGESCRITORIO cfg join ESCRITORIO e on cfg.CodigoEscrit = e.CodigoEscrit "
-                "left join LEITRANSPARENCIA tr on tr.CODIGOLEITRANSP = cfg.CODIGOLEITRANSP "
-                "left join LEITRANSPSERVICO ib on ib.CODIGOSERVICOIBPT = cfg.CODIGOSERVICOIBPT "
-                "left join ESTAB es on e.CodigoEmpresa = es.CodigoEmpresa and e.CodigoEstab = es.CodigoEstab "
-                "where e.CodigoEscrit = ?"),
-            {FCodigoEscrit});
-        m_temCfg = q.next();
-        if (m_temCfg) {
-            const QSqlRecord r = q.record();
-            for (int i = 0; i < r.count(); ++i) curEscritorio.insert(r.fieldName(i).toUpper(), q.value(i));
-        }
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral(
+            "select cfg.AliqIRRF, cfg.CODIGOIMPOSTOIRRF, cfg.VARIACAOIMPOSTOIRRF, cfg.AliqCSLL, cfg.CODIGOIMPOSTOCSLL, "
+            "cfg.VARIACAOIMPOSTOCSLL, cfg.AliqPIS, cfg.CODIGOIMPOSTOPIS, cfg.VARIACAOIMPOSTOPIS, cfg.AliqCOFINS, "
+            "cfg.CODIGOIMPOSTOCOFINS, cfg.VARIACAOIMPOSTOCOFINS, cfg.AliqINSS, cfg.CODIGOIMPOSTOINSS, cfg.VARIACAOIMPOSTOINSS, "
+            "cfg.AliqISS, cfg.CODIGOIMPOSTOISS, cfg.VARIACAOIMPOSTOISS, cfg.CODIGOIMPOSTOPISCOFINSCSLL, "
+            "cfg.VARIACAOIMPOSTOPISCOFINSCSLL, cfg.LimitePISCONFINSCSLL, cfg.ValorMinimoImpFederal, cfg.ValorMinimoINSS, "
+            "cfg.Contabiliza, cfg.DETALHASERVICOSNF, cfg.NATUREZAOPERACAO, cfg.REGIMEESPECIALTRIBUTACAO, "
+            "cfg.OPTANTESIMPLESNACIONAL, cfg.INCENTIVADORCULTURAL, cfg.SITUACAOTRIBUTARIAIPM, cfg.LEITRANSPITEMNS, "
+            "cfg.VALORLIQUIDOTRANSP, es.SiglaEstado, es.CodigoMunic, es.CODIGOATIVFEDERAL, es.nomeestab, es.CODIGOTABFERIADO, "
+            "cfg.USALEITRANSPARENCIA, tr.DescrLeiTransp, cfg.CODIGOLEITRANSP, cfg.USAALIQUOTAPADRAOTRANSP, "
+            "cfg.ALIQUOTAPADRAOTRANSP, cfg.CodigoServicoIbpt, ib.DescrServicoIbpt "
+            "from CFGESCRITORIO cfg join ESCRITORIO e on cfg.CodigoEscrit = e.CodigoEscrit "
+            "left join LEITRANSPARENCIA tr on tr.CODIGOLEITRANSP = cfg.CODIGOLEITRANSP "
+            "left join LEITRANSPSERVICO ib on ib.CODIGOSERVICOIBPT = cfg.CODIGOSERVICOIBPT "
+            "left join ESTAB es on e.CodigoEmpresa = es.CodigoEmpresa and e.CodigoEstab = es.CodigoEstab "
+            "where e.CodigoEscrit = ?"),
+        {FCodigoEscrit});
+    m_temCfg = q.next();
+    if (m_temCfg) {
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i) curEscritorio.insert(r.fieldName(i).toUpper(), q.value(i));
     }
     FDetalhaItens = CfgInt(QStringLiteral("DETALHASERVICOSNF"));
     FSistemaNFSe = TnUtilNFSE::PegarSistemaNFSeEscritorio(Param(QStringLiteral("pCodigoEscrit")).GetAsInteger());
-    m_minISSJoinvile = PegarValorCampo(QStringLiteral("MUNICIPIO"), QStringLiteral("VALORMINISSRETIDO"),
+    m_minISSJoinvile = PegarValorCampo(campos::MUNICIPIO::Tabela, campos::MUNICIPIO::VALORMINISSRETIDO,
                                        TnCondicao(QStringLiteral("SIGLAESTADO = 'SC' and CODIGOMUNIC = 137")));
-    bool resultado = true;
-    if (!FPresumido) {
-        const TnCondicao cliSf = FilterInterval(QStringLiteral("sf.CodigoCliente"), FCliente, true);
-        const TnCondicao srvSf = FilterInterval(QStringLiteral("sf.CodigoServicoEscrit"), FServico, true);
-        if (FGerarValorServicoFixo || FGerarHonorarioBalanco) {
-            QVariantList v{FCodigoEscrit, FDataBase, FDataBase};
-            v += cliSf.Valores;
-            v += srvSf.Valores;
-            QSqlQuery q = con.Executar(
-                QStringLiteral("select sf.CodigoCliente, sf.CodigoServicoEscrit, sf.PeriodoServicoFixo, cl.RAZAOSOCIALCLIENTE, "
-                               "sf.ValorServicoFixo, sf.ComplDescr, sf.CompetUltimoReajuste, sf.ValorAnteriorServico, "
-                               "sf.PodeDuplicarSN, sf.CodigoMoeda from SERVICOFIXO sf, CLIENTE cl where sf.CodigoCliente = cl.CodigoCliente "
-                               "and sf.CodigoEscrit = ? and sf.CompetInicialValid <= ? and ((sf.CompetFinalValid is null) or "
-                               "(sf.CompetFinalValid >= ?)) ")
-                    + cliSf.Sql + u' ' + srvSf.Sql + QStringLiteral(" order by 1, 2"),
-                v);
-            while (q.next()) {
-                TFixo f;
-                f.Cliente = q.value(0).toInt();
-                f.Servico = q.value(1).toInt();
-                f.Periodo = q.value(2).toString();
-                f.RazaoSocial = q.value(3).toString();
-                f.Valor = dec(q.value(4), 6);
-                f.ComplDescr = q.value(5).toString();
-                f.UltimoReajuste = data(q.value(6));
-                f.ValorAnterior = dec(q.value(7), 6);
-                f.PodeDuplicar = q.value(8).toString().trimmed();
-                f.Moeda = inteiro(q.value(9));
-                curServicoFixo.push_back(f);
-            }
-        }
-        if (FGerarValorServicoFixo) {
-            const TnCondicao cliFat = FilterInterval(QStringLiteral("sf.CodigoPessoaFin"), FCliente, true);
-            QVariantList v{FCodigoEscrit, QDate(FDataBase.year(), FDataBase.month(), 1)};
-            v += cliFat.Valores;
-            v += srvSf.Valores;
-            QSqlQuery q = con.Executar(QStringLiteral("select sf.CODIGOPESSOAFIN, sf.CODIGOSERVICOESCRIT from SERVICOFIXOFATURADO sf "
-                                                      "where sf.CODIGOESCRIT = ? and sf.COMPETENCIA = ? ")
-                                           + cliFat.Sql + u' ' + srvSf.Sql,
-                                       v);
-            while (q.next()) curServicoFixoFaturado.insert({q.value(1).toInt(), q.value(0).toInt()});
-        }
-        if (FGerarValoresServicoVariavel) {
-            const TnCondicao cli = FilterInterval(QStringLiteral("CodigoCliente"), FCliente, true);
-            const TnCondicao srv = FilterInterval(QStringLiteral("CodigoServicoEscrit"), FServico, true);
-            QVariantList v{FCodigoEscrit, FDataInicial, FDataFinal};
-            v += cli.Valores;
-            v += srv.Valores;
-            QSqlQuery q = con.Executar(
-                QStringLiteral("select CodigoCliente, CodigoServicoEscrit, DATASERVVAR, SEQSERVVAR, QtdadeServVar, VALORUNITSERVVAR, "
-                               "ValorTotalServVar, SitAntecipacao, ObservServVar from SERVICOVARIAVEL where CodigoEscrit = ? "
-                               "and DataServVar >= ? and DataServVar <= ? ")
-                    + (FEhProcesso ? QStringLiteral(" and NumeroNS is null ") : QString()) + cli.Sql + u' ' + srv.Sql
-                    + (FDetalhaItens == 2 ? QStringLiteral(" order by 1, 2, 6, 3") : QStringLiteral(" order by 1, 2, 3, 4")),
-                v);
-            while (q.next()) {
-                TVariavel r;
-                r.Cliente = q.value(0).toInt();
-                r.Servico = q.value(1).toInt();
-                r.Data = data(q.value(2));
-                r.Seq = q.value(3).toInt();
-                r.Qtdade = dec(q.value(4));
-                r.ValorUnit = dec(q.value(5));
-                r.ValorTotal = dec(q.value(6));
-                r.SitAntecipacao = inteiro(q.value(7));
-                r.Observ = q.value(8).toString();
-                curServicoVariavel.push_back(r);
-            }
-        }
-        resultado = !curServicoFixo.empty() || !curServicoVariavel.empty();
-        if (!resultado) return false;
+}
+
+void TTarvoDPGerarNotaFiscal::AbrirServicosFixos()
+{
+    const TnCondicao cliSf = FilterInterval(QStringLiteral("sf.CodigoCliente"), FCliente, true);
+    const TnCondicao srvSf = FilterInterval(QStringLiteral("sf.CodigoServicoEscrit"), FServico, true);
+    QVariantList v{FCodigoEscrit, FDataBase, FDataBase};
+    v += cliSf.Valores;
+    v += srvSf.Valores;
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral("select sf.CodigoCliente, sf.CodigoServicoEscrit, sf.PeriodoServicoFixo, cl.RAZAOSOCIALCLIENTE, "
+                       "sf.ValorServicoFixo, sf.ComplDescr, sf.CompetUltimoReajuste, sf.ValorAnteriorServico, "
+                       "sf.PodeDuplicarSN, sf.CodigoMoeda from SERVICOFIXO sf, CLIENTE cl where sf.CodigoCliente = cl.CodigoCliente "
+                       "and sf.CodigoEscrit = ? and sf.CompetInicialValid <= ? and ((sf.CompetFinalValid is null) or "
+                       "(sf.CompetFinalValid >= ?)) ")
+            + cliSf.Sql + u' ' + srvSf.Sql + QStringLiteral(" order by 1, 2"),
+        v);
+    while (q.next()) {
+        TFixo f;
+        f.Cliente = q.value(0).toInt();
+        f.Servico = q.value(1).toInt();
+        f.Periodo = q.value(2).toString();
+        f.RazaoSocial = q.value(3).toString();
+        f.Valor = dec(q.value(4), 6);
+        f.ComplDescr = q.value(5).toString();
+        f.UltimoReajuste = data(q.value(6));
+        f.ValorAnterior = dec(q.value(7), 6);
+        f.PodeDuplicar = q.value(8).toString().trimmed();
+        f.Moeda = inteiro(q.value(9));
+        curServicoFixo.push_back(f);
     }
-    {
-        const TnCondicao cli = FilterInterval(QStringLiteral("CodigoCliente"), FCliente, true);
-        QVariantList v{FCodigoEscrit};
-        v += cli.Valores;
-        QSqlQuery q = con.Executar(QStringLiteral("select CodigoCliente, DiaVcto, IRRF, PIS, COFINS, CSLL, INSS, HonorarioBalanco, "
-                                                  "VENCIMENTOFIXOVAR, VCTOSABDOMFER, LOCALPRESTACAOSERVICO from SERVICOCONTRATO "
-                                                  "where CodigoEscrit = ? ")
-                                       + cli.Sql,
-                                   v);
-        while (q.next()) {
-            TContrato c;
-            c.DiaVcto = inteiro(q.value(1));
-            c.IRRF = sim(q.value(2));
-            c.PIS = sim(q.value(3));
-            c.COFINS = sim(q.value(4));
-            c.CSLL = sim(q.value(5));
-            c.INSS = sim(q.value(6));
-            c.HonorarioBalanco = sim(q.value(7));
-            c.VencimentoFixoVar = inteiro(q.value(8));
-            c.VctoSabDomFer = inteiro(q.value(9));
-            c.LocalPrestacao = q.value(10).toString().trimmed();
-            curServicoContrato.insert(q.value(0).toInt(), c);
-        }
+}
+
+void TTarvoDPGerarNotaFiscal::AbrirServicosFixosFaturados()
+{
+    const TnCondicao cliFat = FilterInterval(QStringLiteral("sf.CodigoPessoaFin"), FCliente, true);
+    const TnCondicao srvSf = FilterInterval(QStringLiteral("sf.CodigoServicoEscrit"), FServico, true);
+    QVariantList v{FCodigoEscrit, QDate(FDataBase.year(), FDataBase.month(), 1)};
+    v += cliFat.Valores;
+    v += srvSf.Valores;
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select sf.CODIGOPESSOAFIN, sf.CODIGOSERVICOESCRIT from SERVICOFIXOFATURADO sf "
+                                                       "where sf.CODIGOESCRIT = ? and sf.COMPETENCIA = ? ")
+                                            + cliFat.Sql + u' ' + srvSf.Sql,
+                                        v);
+    while (q.next()) curServicoFixoFaturado.insert({q.value(1).toInt(), q.value(0).toInt()});
+}
+
+void TTarvoDPGerarNotaFiscal::AbrirServicosVariaveis()
+{
+    const TnCondicao cli = FilterInterval(QStringLiteral("CodigoCliente"), FCliente, true);
+    const TnCondicao srv = FilterInterval(QStringLiteral("CodigoServicoEscrit"), FServico, true);
+    QVariantList v{FCodigoEscrit, FDataInicial, FDataFinal};
+    v += cli.Valores;
+    v += srv.Valores;
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral("select CodigoCliente, CodigoServicoEscrit, DATASERVVAR, SEQSERVVAR, QtdadeServVar, VALORUNITSERVVAR, "
+                       "ValorTotalServVar, SitAntecipacao, ObservServVar from SERVICOVARIAVEL where CodigoEscrit = ? "
+                       "and DataServVar >= ? and DataServVar <= ? ")
+            + (FEhProcesso ? QStringLiteral(" and NumeroNS is null ") : QString()) + cli.Sql + u' ' + srv.Sql
+            + (FDetalhaItens == 2 ? QStringLiteral(" order by 1, 2, 6, 3") : QStringLiteral(" order by 1, 2, 3, 4")),
+        v);
+    while (q.next()) {
+        TVariavel r;
+        r.Cliente = q.value(0).toInt();
+        r.Servico = q.value(1).toInt();
+        r.Data = data(q.value(2));
+        r.Seq = q.value(3).toInt();
+        r.Qtdade = dec(q.value(4));
+        r.ValorUnit = dec(q.value(5));
+        r.ValorTotal = dec(q.value(6));
+        r.SitAntecipacao = inteiro(q.value(7));
+        r.Observ = q.value(8).toString();
+        curServicoVariavel.push_back(r);
     }
-    {
-        QSqlQuery q = con.Executar(QStringLiteral(
-            "select se.CodigoServicoEscrit, se.TipoServico, se.IRRF, se.PIS, se.COFINS, se.CSLL, se.ISS, se.INSS, "
-            "se.CodigoServicoEscritAgrup, se.FormaQtdade, se.HonorarioSalario, se.UsaLeiTransparencia, se.CODIGOLEITRANSP, "
-            "tr.DescrLeiTransp, se.ALIQUOTALEITRANSP, se.CodigoServicoIbpt, ib.DescrServicoIbpt, se.DESCRSERVICOESCRIT, "
-            "se.CODIGOMUNICIPAL, se.CODIGOATIVFEDERAL from SERVICOESCRIT se "
-            "left join LEITRANSPARENCIA tr on tr.CODIGOLEITRANSP = se.CODIGOLEITRANSP "
-            "left join LEITRANSPSERVICO ib on ib.CODIGOSERVICOIBPT = se.CODIGOSERVICOIBPT order by 1"));
-        // The office services (curServicoEscrit) follow the service selection;
-        // the descriptions (curConsServicoEscrit) cover every service.
-        const QSet<int> selecionados = [&] {
-            QSet<int> s;
-            if (FServico.trimmed().isEmpty()) return s;
-            const TnCondicao srv = FilterInterval(QStringLiteral("CodigoServicoEscrit"), FServico, false);
-            QSqlQuery qs = con.Executar(QStringLiteral("select CodigoServicoEscrit from SERVICOESCRIT where ") + srv.Sql, srv.Valores);
-            while (qs.next()) s.insert(qs.value(0).toInt());
-            return s;
-        }();
-        while (q.next()) {
-            const int codigo = q.value(0).toInt();
-            curConsServicoEscrit.insert(codigo, {q.value(17).toString(), q.value(18).toString(), q.value(19).toString()});
-            if (!FServico.trimmed().isEmpty() && !selecionados.contains(codigo)) continue;
-            TServico s;
-            s.Codigo = codigo;
-            s.TipoServico = inteiro(q.value(1));
-            s.IRRF = sim(q.value(2));
-            s.PIS = sim(q.value(3));
-            s.COFINS = sim(q.value(4));
-            s.CSLL = sim(q.value(5));
-            s.ISS = sim(q.value(6));
-            s.INSS = sim(q.value(7));
-            s.Agrup = q.value(8).isNull() ? QVariant() : QVariant(q.value(8).toInt());
-            s.FormaQtdade = inteiro(q.value(9));
-            s.HonorarioBalanco = sim(q.value(10));
-            s.UsaLeiTransp = inteiro(q.value(11));
-            s.CodigoLeiTransp = q.value(12).isNull() ? QVariant() : q.value(12);
-            s.DescrLeiTransp = q.value(13).toString();
-            s.AliquotaLeiTransp = q.value(14).isNull() ? QVariant() : q.value(14);
-            s.CodigoServicoIbpt = q.value(15).isNull() ? QVariant() : q.value(15);
-            s.DescrServicoIbpt = q.value(16).toString();
-            curServicoEscrit.insert(codigo, s);
-        }
+}
+
+void TTarvoDPGerarNotaFiscal::AbrirContratos()
+{
+    const TnCondicao cli = FilterInterval(QStringLiteral("CodigoCliente"), FCliente, true);
+    QVariantList v{FCodigoEscrit};
+    v += cli.Valores;
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select CodigoCliente, DiaVcto, IRRF, PIS, COFINS, CSLL, INSS, HonorarioBalanco, "
+                                                       "VENCIMENTOFIXOVAR, VCTOSABDOMFER, LOCALPRESTACAOSERVICO from SERVICOCONTRATO "
+                                                       "where CodigoEscrit = ? ")
+                                            + cli.Sql,
+                                        v);
+    while (q.next()) {
+        TContrato c;
+        c.DiaVcto = inteiro(q.value(1));
+        c.IRRF = sim(q.value(2));
+        c.PIS = sim(q.value(3));
+        c.COFINS = sim(q.value(4));
+        c.CSLL = sim(q.value(5));
+        c.INSS = sim(q.value(6));
+        c.HonorarioBalanco = sim(q.value(7));
+        c.VencimentoFixoVar = inteiro(q.value(8));
+        c.VctoSabDomFer = inteiro(q.value(9));
+        c.LocalPrestacao = q.value(10).toString().trimmed();
+        curServicoContrato.insert(q.value(0).toInt(), c);
     }
-    auto abrirExcecao = [&](const QString& sql, std::vector<TExcCursor>& destino, bool iss) {
-        const TnCondicao cli = FilterInterval(QStringLiteral("se.CodigoCliente"), FCliente, true);
-        QVariantList v{FCodigoEscrit};
-        v += cli.Valores;
-        QSqlQuery q = con.Executar(sql + cli.Sql + QStringLiteral(" order by 1, 2, 3"), v);
+}
+
+// The office services (curServicoEscrit) follow the service selection; the
+// descriptions (curConsServicoEscrit) cover every service.
+void TTarvoDPGerarNotaFiscal::AbrirServicosEscritorio()
+{
+    auto& con = nDMConexao();
+    QSqlQuery q = con.Executar(QStringLiteral(
+        "select se.CodigoServicoEscrit, se.TipoServico, se.IRRF, se.PIS, se.COFINS, se.CSLL, se.ISS, se.INSS, "
+        "se.CodigoServicoEscritAgrup, se.FormaQtdade, se.HonorarioSalario, se.UsaLeiTransparencia, se.CODIGOLEITRANSP, "
+        "tr.DescrLeiTransp, se.ALIQUOTALEITRANSP, se.CodigoServicoIbpt, ib.DescrServicoIbpt, se.DESCRSERVICOESCRIT, "
+        "se.CODIGOMUNICIPAL, se.CODIGOATIVFEDERAL from SERVICOESCRIT se "
+        "left join LEITRANSPARENCIA tr on tr.CODIGOLEITRANSP = se.CODIGOLEITRANSP "
+        "left join LEITRANSPSERVICO ib on ib.CODIGOSERVICOIBPT = se.CODIGOSERVICOIBPT order by 1"));
+    QSet<int> selecionados;
+    if (!FServico.trimmed().isEmpty()) {
+        const TnCondicao srv = FilterInterval(QStringLiteral("CodigoServicoEscrit"), FServico, false);
+        QSqlQuery qs = con.Executar(QStringLiteral("select CodigoServicoEscrit from SERVICOESCRIT where ") + srv.Sql, srv.Valores);
+        while (qs.next()) selecionados.insert(qs.value(0).toInt());
+    }
+    while (q.next()) {
+        const int codigo = q.value(0).toInt();
+        curConsServicoEscrit.insert(codigo, {q.value(17).toString(), q.value(18).toString(), q.value(19).toString()});
+        if (!FServico.trimmed().isEmpty() && !selecionados.contains(codigo)) continue;
+        TServico s;
+        s.Codigo = codigo;
+        s.TipoServico = inteiro(q.value(1));
+        s.IRRF = sim(q.value(2));
+        s.PIS = sim(q.value(3));
+        s.COFINS = sim(q.value(4));
+        s.CSLL = sim(q.value(5));
+        s.ISS = sim(q.value(6));
+        s.INSS = sim(q.value(7));
+        s.Agrup = q.value(8).isNull() ? QVariant() : QVariant(q.value(8).toInt());
+        s.FormaQtdade = inteiro(q.value(9));
+        s.HonorarioBalanco = sim(q.value(10));
+        s.UsaLeiTransp = inteiro(q.value(11));
+        s.CodigoLeiTransp = q.value(12).isNull() ? QVariant() : q.value(12);
+        s.DescrLeiTransp = q.value(13).toString();
+        s.AliquotaLeiTransp = q.value(14).isNull() ? QVariant() : q.value(14);
+        s.CodigoServicoIbpt = q.value(15).isNull() ? QVariant() : q.value(15);
+        s.DescrServicoIbpt = q.value(16).toString();
+        curServicoEscrit.insert(codigo, s);
+    }
+}
+
+// The exception cursors of the office's clients, each in client, service and
+// exception order.
+void TTarvoDPGerarNotaFiscal::AbrirExcecoesImpostos()
+{
+    const TnCondicao cli = FilterInterval(QStringLiteral("se.CodigoCliente"), FCliente, true);
+    QVariantList v{FCodigoEscrit};
+    v += cli.Valores;
+    auto ler = [&](const QString& sql, std::vector<TExcCursor>& destino, bool iss) {
+        QSqlQuery q = nDMConexao().Executar(sql + cli.Sql + QStringLiteral(" order by 1, 2, 3"), v);
         while (q.next()) {
             TExcCursor e;
             e.Cliente = q.value(0).toInt();
@@ -861,42 +881,44 @@ bool TTarvoDPGerarNotaFiscal::AbrirFontesFaturamento()
             destino.push_back(e);
         }
     };
-    abrirExcecao(QStringLiteral("select se.CODIGOCLIENTE, es.CODIGOSERVICOESCRIT, se.CODIGOEXCECAOISS, es.BASEISS, e.CODIGOIMPOSTO, "
-                                "e.VARIACAOIMPOSTO, e.ALIQISS, e.NORMALRETIDO, e.CFGVALORMINIMOISSRETIDO, e.VALORMINIMOISSRETIDO, "
-                                "e.CODIGOMUNICIPAL from EXCECAOISS e join SERVICOCONTRATOEXCECAOISS se on e.CODIGOEXCECAOISS = "
-                                "se.CODIGOEXCECAOISS join EXCECAOISSSERVICOESCRIT es on e.CODIGOEXCECAOISS = es.CODIGOEXCECAOISS "
-                                "where se.CODIGOESCRIT = ? "),
-                 curServContrExcecaoISS, true);
-    abrirExcecao(QStringLiteral("select se.CODIGOCLIENTE, es.CODIGOSERVICOESCRIT, se.CODIGOEXCECAOIRRF, es.BASEIRRF, e.CODIGOIMPOSTO, "
-                                "e.VARIACAOIMPOSTO, e.ALIQIRRF from EXCECAOIRRF e join SERVICOCONTRATOEXCECAOIRRF se on "
-                                "e.CODIGOEXCECAOIRRF = se.CODIGOEXCECAOIRRF join EXCECAOIRRFSERVICOESCRIT es on "
-                                "e.CODIGOEXCECAOIRRF = es.CODIGOEXCECAOIRRF where se.CODIGOESCRIT = ? "),
-                 curServContrExcecaoIRRF, false);
-    abrirExcecao(QStringLiteral("select se.CODIGOCLIENTE, es.CODIGOSERVICOESCRIT, se.CODIGOEXCECAOINSS, es.BASEINSS, e.CODIGOIMPOSTO, "
-                                "e.VARIACAOIMPOSTO, e.ALIQINSS from EXCECAOINSS e join SERVICOCONTRATOEXCECAOINSS se on "
-                                "e.CODIGOEXCECAOINSS = se.CODIGOEXCECAOINSS join EXCECAOINSSSERVICOESCRIT es on "
-                                "e.CODIGOEXCECAOINSS = es.CODIGOEXCECAOINSS where se.CODIGOESCRIT = ? "),
-                 curServContrExcecaoINSS, false);
-    // IBPT rates of the services in use, valid at the issue date
+    ler(QStringLiteral("select se.CODIGOCLIENTE, es.CODIGOSERVICOESCRIT, se.CODIGOEXCECAOISS, es.BASEISS, e.CODIGOIMPOSTO, "
+                       "e.VARIACAOIMPOSTO, e.ALIQISS, e.NORMALRETIDO, e.CFGVALORMINIMOISSRETIDO, e.VALORMINIMOISSRETIDO, "
+                       "e.CODIGOMUNICIPAL from EXCECAOISS e join SERVICOCONTRATOEXCECAOISS se on e.CODIGOEXCECAOISS = "
+                       "se.CODIGOEXCECAOISS join EXCECAOISSSERVICOESCRIT es on e.CODIGOEXCECAOISS = es.CODIGOEXCECAOISS "
+                       "where se.CODIGOESCRIT = ? "),
+        curServContrExcecaoISS, true);
+    ler(QStringLiteral("select se.CODIGOCLIENTE, es.CODIGOSERVICOESCRIT, se.CODIGOEXCECAOIRRF, es.BASEIRRF, e.CODIGOIMPOSTO, "
+                       "e.VARIACAOIMPOSTO, e.ALIQIRRF from EXCECAOIRRF e join SERVICOCONTRATOEXCECAOIRRF se on "
+                       "e.CODIGOEXCECAOIRRF = se.CODIGOEXCECAOIRRF join EXCECAOIRRFSERVICOESCRIT es on "
+                       "e.CODIGOEXCECAOIRRF = es.CODIGOEXCECAOIRRF where se.CODIGOESCRIT = ? "),
+        curServContrExcecaoIRRF, false);
+    ler(QStringLiteral("select se.CODIGOCLIENTE, es.CODIGOSERVICOESCRIT, se.CODIGOEXCECAOINSS, es.BASEINSS, e.CODIGOIMPOSTO, "
+                       "e.VARIACAOIMPOSTO, e.ALIQINSS from EXCECAOINSS e join SERVICOCONTRATOEXCECAOINSS se on "
+                       "e.CODIGOEXCECAOINSS = se.CODIGOEXCECAOINSS join EXCECAOINSSSERVICOESCRIT es on "
+                       "e.CODIGOEXCECAOINSS = es.CODIGOEXCECAOINSS where se.CODIGOESCRIT = ? "),
+        curServContrExcecaoINSS, false);
+}
+
+// IBPT rates of the services in use, valid at the issue date.
+void TTarvoDPGerarNotaFiscal::AbrirAliquotasIbpt()
+{
     m_temIbpt = false;
-    if (Cfg(QStringLiteral("USALEITRANSPARENCIA")).toString().trimmed() == u"2") {
-        m_temIbpt = true;
-        QSqlQuery q = con.Executar(
-            QStringLiteral("select SE.CODIGOSERVICOIBPT, AL.PERCENTFEDERALALIQUOTA, AL.PERCENTEXPORTIMPORTALIQUOTA, "
-                           "AL.PERCENTESTADUALALIQUOTA, AL.PERCENTMUNICIPALALIQUOTA, AL.CHAVEALIQUOTA, AL.FONTEALIQUOTA "
-                           "from LEITRANSPSERVICO SE join LEITRANSPSERVICOALIQUOTA AL on SE.CODIGOSERVICOIBPT = AL.CODIGOSERVICOIBPT "
-                           "join (select distinct CODIGOSERVICOIBPT from SERVICOESCRIT union select CODIGOSERVICOIBPT from "
-                           "CFGESCRITORIO where CODIGOESCRIT = ?) USO on USO.CODIGOSERVICOIBPT = SE.CODIGOSERVICOIBPT "
-                           "where AL.SIGLAESTADO = ? and AL.DATAINICIALALIQUOTA <= ? and AL.DATAFINALALIQUOTA >= ? order by 1"),
-            {FCodigoEscrit, Cfg(QStringLiteral("SIGLAESTADO")).toString(), FDataEmissao, FDataEmissao});
-        while (q.next()) {
-            const QString k = q.value(0).toString();
-            if (FCdsALiquotaIbpt.contains(k)) continue;
-            FCdsALiquotaIbpt.insert(k, {dec(q.value(1)), dec(q.value(2)), dec(q.value(3)), dec(q.value(4)), q.value(5).toString(),
-                                        q.value(6).toString()});
-        }
+    if (Cfg(QStringLiteral("USALEITRANSPARENCIA")).toString().trimmed() != u"2") return;
+    m_temIbpt = true;
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral("select SE.CODIGOSERVICOIBPT, AL.PERCENTFEDERALALIQUOTA, AL.PERCENTEXPORTIMPORTALIQUOTA, "
+                       "AL.PERCENTESTADUALALIQUOTA, AL.PERCENTMUNICIPALALIQUOTA, AL.CHAVEALIQUOTA, AL.FONTEALIQUOTA "
+                       "from LEITRANSPSERVICO SE join LEITRANSPSERVICOALIQUOTA AL on SE.CODIGOSERVICOIBPT = AL.CODIGOSERVICOIBPT "
+                       "join (select distinct CODIGOSERVICOIBPT from SERVICOESCRIT union select CODIGOSERVICOIBPT from "
+                       "CFGESCRITORIO where CODIGOESCRIT = ?) USO on USO.CODIGOSERVICOIBPT = SE.CODIGOSERVICOIBPT "
+                       "where AL.SIGLAESTADO = ? and AL.DATAINICIALALIQUOTA <= ? and AL.DATAFINALALIQUOTA >= ? order by 1"),
+        {FCodigoEscrit, Cfg(QStringLiteral("SIGLAESTADO")).toString(), FDataEmissao, FDataEmissao});
+    while (q.next()) {
+        const QString k = q.value(0).toString();
+        if (FCdsALiquotaIbpt.contains(k)) continue;
+        FCdsALiquotaIbpt.insert(k, {dec(q.value(1)), dec(q.value(2)), dec(q.value(3)), dec(q.value(4)), q.value(5).toString(),
+                                    q.value(6).toString()});
     }
-    return resultado;
 }
 
 void TTarvoDPGerarNotaFiscal::CriarDataSetsTrabalho()
@@ -926,9 +948,8 @@ int TTarvoDPGerarNotaFiscal::ModoDetalhe()
 
 bool TTarvoDPGerarNotaFiscal::CortarCodigoMunicipal() const
 {
-    if (FSistemaNFSe == 74 || FSistemaNFSe == 153) return true;
-    return FSistemaNFSe == 3 && Cfg(QStringLiteral("SIGLAESTADO")).toString().trimmed().toUpper() == u"PR"
-           && CfgInt(QStringLiteral("CODIGOMUNIC")) == 69;
+    return TnSistemasNfse::Sistema(FSistemaNFSe).CodigoMunicipalComTributacao.Inclui(Cfg(QStringLiteral("SIGLAESTADO")).toString(),
+                                                                    CfgInt(QStringLiteral("CODIGOMUNIC")));
 }
 
 QString TTarvoDPGerarNotaFiscal::PegarCodigoMunicipalServico(int servico) const
@@ -967,7 +988,7 @@ int TTarvoDPGerarNotaFiscal::IncluirItemNota(int centralizado, int servico, int 
     i.SitAntecipacao = sitAntecipacao;
     i.Centralizado = centralizado;
     i.CodigoMunicipal = PegarCodigoMunicipalServico(servico);
-    i.CodigoAtivFederal = FSistemaNFSe == 82 ? PegarCodigoAtivFederalServico(servico) : QString();
+    i.CodigoAtivFederal = TnSistemasNfse::Sistema(FSistemaNFSe).CnaeDoServico ? PegarCodigoAtivFederalServico(servico) : QString();
     i.ObsServNotaItem = obs;
     i.Natural = ++m_natural;
     cdsServicoNotaItem.push_back(i);
@@ -1254,9 +1275,8 @@ bool TTarvoDPGerarNotaFiscal::EhRelatorioConferenciaMovimento() const
 
 bool TTarvoDPGerarNotaFiscal::UsaCodigoAtivFederalEscritorio() const
 {
-    if (FSistemaNFSe == 11 || FSistemaNFSe == 17 || FSistemaNFSe == 126 || FSistemaNFSe == 153) return true;
-    return FSistemaNFSe == 6 && Cfg(QStringLiteral("SIGLAESTADO")).toString().trimmed().toUpper() == u"AL"
-           && CfgInt(QStringLiteral("CODIGOMUNIC")) == 47;
+    return TnSistemasNfse::Sistema(FSistemaNFSe).TributacaoPelaAtividadeFederal.Inclui(Cfg(QStringLiteral("SIGLAESTADO")).toString(),
+                                                                      CfgInt(QStringLiteral("CODIGOMUNIC")));
 }
 
 QString TTarvoDPGerarNotaFiscal::PegarCodigoTribMunicServico(int servico) const
@@ -1271,26 +1291,93 @@ QString TTarvoDPGerarNotaFiscal::PegarCodigoTribMunicServico(int servico) const
     return QString();
 }
 
+// The invoice being built while CalcularBasesImpostos walks the lines.
+struct TTarvoDPGerarNotaFiscal::TMontagemNota {
+    std::vector<int> ordem;              // the lines in invoice order
+    size_t p = 0;                        // the current line
+    size_t inicioNota = 0;               // the invoice's first line
+    bool achouContrato = false;          // the invoice's client has a contract
+    bool quebraCodMun = false;           // a change of municipal code starts an invoice
+    QSet<int> comIRRF, comINSS, comISS;  // clients with exceptions of the tax
+    TTarvoCfgImpostosNota cfg;
+    TTarvoBasesNota somas;
+    QString obsNota;
+    QString semContrato, naoInseridos, semCodigo;   // clients dropped, per reason
+};
+
 void TTarvoDPGerarNotaFiscal::CalcularBasesImpostos()
 {
     IncProgressoTotal();
-    std::vector<TItem>& itens = cdsServicoNotaItem;
-    ConfigurarProgressoParcial(int(itens.size()), QStringLiteral("Calculando base dos impostos"));
-    // Lines of zero value, first in unit-value order, are dropped.
-    {
-        std::vector<int> ordem;
-        for (int i = 0; i < int(itens.size()); ++i)
-            if (!itens[size_t(i)].Excluido) ordem.push_back(i);
-        std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) { return itens[size_t(a)].ValorUnit < itens[size_t(b)].ValorUnit; });
-        for (int idx : ordem) {
-            TItem& it = itens[size_t(idx)];
-            if (!it.ValorTotal.isZero()) break;
-            Msg(ntMsgAviso, QStringLiteral("Serviço %1 %2 - %3, cliente %4 - %5, com valor zero, Item da Nota de Serviço não foi gerado. Favor verificar!")
-                                .arg(it.FixoVariavel.toUpper() == u"F" ? QStringLiteral("fixo") : QStringLiteral("variável"))
-                                .arg(it.CodigoServicoEscrit).arg(it.DescrServicoEscrit).arg(it.CodigoCliente).arg(it.NomeCliente));
-            it.Excluido = true;
-        }
+    ConfigurarProgressoParcial(int(cdsServicoNotaItem.size()), QStringLiteral("Calculando base dos impostos"));
+    ExcluirItensValorZero();
+    TMontagemNota m;
+    m.ordem = OrdemItensNota();
+    m.quebraCodMun = TnSistemasNfse::TemSistema(FSistemaNFSe) && !TnSistemasNfse::Sistema(FSistemaNFSe).NotaSemQuebraPorCodigoMunicipal;
+    auto clientesCom = [](const std::vector<TExcCursor>& v) {
+        QSet<int> s;
+        for (const TExcCursor& e : v) s.insert(e.Cliente);
+        return s;
+    };
+    m.comIRRF = clientesCom(curServContrExcecaoIRRF);
+    m.comINSS = clientesCom(curServContrExcecaoINSS);
+    m.comISS = clientesCom(curServContrExcecaoISS);
+    m.cfg = ConfiguracaoImpostos();
+    if (m.ordem.empty()) return;
+    m.achouContrato = curServicoContrato.contains(ItemNaOrdem(m, 0).CodigoCliente);
+    while (m.p < m.ordem.size()) {
+        IncProgressoParcial();
+        TItem& it = ItemNaOrdem(m, m.p);
+        const int cli = it.CodigoCliente;
+        it.NumeroNS = FNumeroNota;
+        it.SeqServNotaItem = FSeqServNotaItem;
+        if (it.Centralizado == 0) SomarItemBases(m, it);
+        ConferirCodigoMunicipalItem(it);
+        if (it.ObsServNotaItem.toUpper().startsWith(u"STT")) m.obsNota = it.ObsServNotaItem.mid(3);
+        const int servicoAnt = it.CodigoServicoEscrit;
+        const QString codMunAnt = it.CodigoMunicipal;
+        ++m.p;
+        ++FSeqServNotaItem;
+        if (!FechaNota(m, cli, codMunAnt)) continue;
+        const bool faltaCodigo = m.quebraCodMun && codMunAnt.isEmpty();
+        const bool descartar =
+            (((m.somas.ValorBonif > m.somas.ValorServico) || faltaCodigo) && !EhRelatorioConferenciaMovimento()) || !m.achouContrato;
+        if (descartar) DescartarNota(m, cli, servicoAnt, faltaCodigo);
+        else CriarNota(m, cli, servicoAnt);
+        RelatarClientesNaoInseridos(m);
+        m.somas = TTarvoBasesNota();
+        m.obsNota.clear();
+        m.inicioNota = m.p;
+        if (m.p < m.ordem.size()) m.achouContrato = curServicoContrato.contains(ItemNaOrdem(m, m.p).CodigoCliente);
     }
+}
+
+TTarvoDPGerarNotaFiscal::TItem& TTarvoDPGerarNotaFiscal::ItemNaOrdem(const TMontagemNota& m, size_t posicao)
+{
+    return cdsServicoNotaItem[size_t(m.ordem[posicao])];
+}
+
+// Lines of zero value, first in unit-value order, are dropped.
+void TTarvoDPGerarNotaFiscal::ExcluirItensValorZero()
+{
+    std::vector<TItem>& itens = cdsServicoNotaItem;
+    std::vector<int> ordem;
+    for (int i = 0; i < int(itens.size()); ++i)
+        if (!itens[size_t(i)].Excluido) ordem.push_back(i);
+    std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) { return itens[size_t(a)].ValorUnit < itens[size_t(b)].ValorUnit; });
+    for (int idx : ordem) {
+        TItem& it = itens[size_t(idx)];
+        if (!it.ValorTotal.isZero()) break;
+        Msg(ntMsgAviso, QStringLiteral("Serviço %1 %2 - %3, cliente %4 - %5, com valor zero, Item da Nota de Serviço não foi gerado. Favor verificar!")
+                            .arg(it.FixoVariavel.toUpper() == u"F" ? QStringLiteral("fixo") : QStringLiteral("variável"))
+                            .arg(it.CodigoServicoEscrit).arg(it.DescrServicoEscrit).arg(it.CodigoCliente).arg(it.NomeCliente));
+        it.Excluido = true;
+    }
+}
+
+// The remaining lines in invoice order.
+std::vector<int> TTarvoDPGerarNotaFiscal::OrdemItensNota() const
+{
+    const std::vector<TItem>& itens = cdsServicoNotaItem;
     std::vector<int> ordem;
     for (int i = 0; i < int(itens.size()); ++i)
         if (!itens[size_t(i)].Excluido) ordem.push_back(i);
@@ -1304,290 +1391,311 @@ void TTarvoDPGerarNotaFiscal::CalcularBasesImpostos()
         if (a.CodigoServicoEscrit != b.CodigoServicoEscrit) return a.CodigoServicoEscrit < b.CodigoServicoEscrit;
         return a.SeqServVar < b.SeqServVar;
     });
+    return ordem;
+}
 
-    const bool quebraCodMun = !kSistemasSemQuebra.split(u';').contains(QString::number(FSistemaNFSe));
-    auto clientesCom = [](const std::vector<TExcCursor>& v) {
-        QSet<int> s;
-        for (const TExcCursor& e : v) s.insert(e.Cliente);
-        return s;
-    };
-    const QSet<int> comIRRF = clientesCom(curServContrExcecaoIRRF), comINSS = clientesCom(curServContrExcecaoINSS),
-                    comISS = clientesCom(curServContrExcecaoISS);
-    auto linhasExc = [](const std::vector<TExcCursor>& v, int cli, int srv) {
+// The office's tax configuration as the tax computation takes it.
+TTarvoCfgImpostosNota TTarvoDPGerarNotaFiscal::ConfiguracaoImpostos() const
+{
+    TTarvoCfgImpostosNota c;
+    c.AliqIRRF = CfgDec(QStringLiteral("ALIQIRRF"));
+    c.AliqINSS = CfgDec(QStringLiteral("ALIQINSS"));
+    c.AliqISS = CfgDec(QStringLiteral("ALIQISS"));
+    c.AliqPIS = CfgDec(QStringLiteral("ALIQPIS"));
+    c.AliqCOFINS = CfgDec(QStringLiteral("ALIQCOFINS"));
+    c.AliqCSLL = CfgDec(QStringLiteral("ALIQCSLL"));
+    c.ValorMinimoINSS = CfgDec(QStringLiteral("VALORMINIMOINSS"));
+    c.ValorMinimoImpFederal = CfgDec(QStringLiteral("VALORMINIMOIMPFEDERAL"));
+    c.LimitePISCOFINSCSLL = CfgDec(QStringLiteral("LIMITEPISCONFINSCSLL"));
+    c.ValorMinimoISSRetidoMunicipal = dec(m_minISSJoinvile);
+    c.SistemaNFSe = FSistemaNFSe;
+    return c;
+}
+
+// A line (not a grouping marker) into its exception rows and the invoice's
+// totals and bases.
+void TTarvoDPGerarNotaFiscal::SomarItemBases(TMontagemNota& m, TItem& it)
+{
+    const int cli = it.CodigoCliente;
+    TTarvoTributacaoItem t;
+    if (const TServico* s = Servico(it.CodigoServicoEscrit)) {
+        t.TipoServico = s->TipoServico;
+        t.ServicoIRRF = s->IRRF;
+        t.ServicoINSS = s->INSS;
+        t.ServicoPIS = s->PIS;
+        t.ServicoCOFINS = s->COFINS;
+        t.ServicoCSLL = s->CSLL;
+        t.ServicoISS = s->ISS;
+    }
+    t.TemContrato = m.achouContrato;
+    if (m.achouContrato) {
+        const TContrato ct = curServicoContrato.value(cli);
+        t.ContratoIRRF = ct.IRRF;
+        t.ContratoINSS = ct.INSS;
+        t.ContratoPIS = ct.PIS;
+        t.ContratoCOFINS = ct.COFINS;
+        t.ContratoCSLL = ct.CSLL;
+    }
+    t.ExcecaoIRRF = m.comIRRF.contains(cli);
+    t.ExcecaoINSS = m.comINSS.contains(cli);
+    t.ExcecaoISS = m.comISS.contains(cli);
+    t.RetencaoISSMunicipal = EhRetencaoISSMunicipal(cli);
+    SomarItemExcecoes(it, t);
+    TTarvoCalculoImpostosNota::SomarItem(m.somas, m.cfg, t, it.ValorTotal, it.SitAntecipacao == 2);
+}
+
+// A client with exceptions of a tax has each service in exactly one of them;
+// the line goes to that exception's row, and an ISS exception gives the line
+// its municipal code.
+void TTarvoDPGerarNotaFiscal::SomarItemExcecoes(TItem& it, const TTarvoTributacaoItem& t)
+{
+    const int cli = it.CodigoCliente;
+    // The exception rows of the client and service (the cursor is in client
+    // and service order).
+    auto linhasExcecao = [cli, srv = it.CodigoServicoEscrit](const std::vector<TExcCursor>& v) {
         std::vector<const TExcCursor*> r;
-        auto it = std::lower_bound(v.begin(), v.end(), std::make_pair(cli, srv), [](const TExcCursor& e, const std::pair<int, int>& k) {
-            return std::make_pair(e.Cliente, e.Servico) < k;
+        auto e = std::lower_bound(v.begin(), v.end(), std::make_pair(cli, srv), [](const TExcCursor& x, const std::pair<int, int>& k) {
+            return std::make_pair(x.Cliente, x.Servico) < k;
         });
-        for (; it != v.end() && it->Cliente == cli && it->Servico == srv; ++it) r.push_back(&*it);
+        for (; e != v.end() && e->Cliente == cli && e->Servico == srv; ++e) r.push_back(&*e);
         return r;
     };
-    Decimal totServ, totBonif, totAntec, bIRRF, bINSS, bCSLL, bPIS, bCOFINS, bISS, bISSRet;
-    QString obsNota;
-    auto zerar = [&] {
-        totServ = totBonif = totAntec = bIRRF = bINSS = bCSLL = bPIS = bCOFINS = bISS = bISSRet = Decimal();
-        obsNota.clear();
-    };
-    QString semContrato, naoInseridos, semCodigo;
-    const Decimal aliqIRRF = CfgDec(QStringLiteral("ALIQIRRF")), aliqINSS = CfgDec(QStringLiteral("ALIQINSS")),
-                  aliqCSLL = CfgDec(QStringLiteral("ALIQCSLL")), aliqPIS = CfgDec(QStringLiteral("ALIQPIS")),
-                  aliqCOFINS = CfgDec(QStringLiteral("ALIQCOFINS")), aliqISS = CfgDec(QStringLiteral("ALIQISS"));
-    auto adicionarExc = [&](std::vector<TExcecao>& destino, const TExcCursor& e, const TItem& it, const Decimal& assinado) {
-        const Decimal parteServ = assinado.sign() >= 0 ? assinado : Decimal();
-        const Decimal parteBonif = assinado.sign() < 0 ? -assinado : Decimal();
-        for (TExcecao& x : destino) {
-            if (!x.Excluida && x.NumeroNS == FNumeroNota && x.SerieNS == FSerie && x.CodigoExcecao == e.Excecao) {
-                x.ValorServico += parteServ;
-                x.ValorBonif += parteBonif;
-                x.BaseImposto += it.ValorTotal * Decimal(e.Base);
-                return;
-            }
-        }
-        TExcecao x;
-        x.CodigoEscrit = FCodigoEscrit;
-        x.SerieNS = FSerie;
-        x.NumeroNS = FNumeroNota;
-        x.CodigoExcecao = e.Excecao;
-        x.NormalRetido = e.NormalRetido;
-        x.CodigoImposto = e.CodigoImposto;
-        x.VariacaoImposto = e.VariacaoImposto;
-        x.ValorServico = parteServ;
-        x.ValorBonif = parteBonif;
-        x.BaseImposto = it.ValorTotal * Decimal(e.Base);
-        x.AliqImposto = e.Aliq;
-        x.CfgValMinISSRetido = e.CfgMin;
-        x.ValMinISSRetido = e.ValorMin;
-        destino.push_back(x);
-    };
-    auto descartarExcecoes = [](std::vector<TExcecao>& v, const QString& serie, int numero) {
-        for (TExcecao& x : v)
-            if (x.NumeroNS == numero && x.SerieNS == serie) x.Excluida = true;
-    };
-
-    zerar();
-    size_t p = 0;
-    size_t inicioNota = 0;
-    if (ordem.empty()) return;
-    bool achouContrato = curServicoContrato.contains(itens[size_t(ordem[0])].CodigoCliente);
-    while (p < ordem.size()) {
-        IncProgressoParcial();
-        TItem& it = itens[size_t(ordem[p])];
-        const int cli = it.CodigoCliente;
-        const bool excINSS = comINSS.contains(cli), excIRRF = comIRRF.contains(cli), excISS = comISS.contains(cli);
-        it.NumeroNS = FNumeroNota;
-        it.SeqServNotaItem = FSeqServNotaItem;
-        if (it.Centralizado == 0) {
-            const TServico* s = Servico(it.CodigoServicoEscrit);
-            const Decimal assinado = (s && s->TipoServico < 1) ? -it.ValorTotal : it.ValorTotal;
-            if (it.SitAntecipacao == 2) totAntec += assinado;
-            if (assinado.sign() >= 0) totServ += assinado;
-            else totBonif += -assinado;
-            struct TCaso { const std::vector<TExcCursor>* cursor; std::vector<TExcecao>* destino; bool tem; const char* nome; bool iss; };
-            const TCaso casos[] = {{&curServContrExcecaoIRRF, &cdsTmpExcecaoIRRF, excIRRF, "IRRF", false},
-                                   {&curServContrExcecaoINSS, &cdsTmpExcecaoINSS, excINSS, "INSS", false},
-                                   {&curServContrExcecaoISS, &cdsTmpExcecaoISS, excISS, "ISS", true}};
-            for (const TCaso& c : casos) {
-                const auto linhas = linhasExc(*c.cursor, cli, it.CodigoServicoEscrit);
-                if (linhas.size() >= 2) {
-                    RegistrarMensagem(ntMsgErro, QStringLiteral("Cliente %1: tem o serviço %2 configurado nas exceções %3 %4 e %5.")
-                                                     .arg(z4(cli)).arg(it.CodigoServicoEscrit).arg(QString::fromLatin1(c.nome))
-                                                     .arg(linhas[0]->Excecao).arg(linhas[1]->Excecao),
-                                      true);
-                } else if (linhas.size() == 1) {
-                    adicionarExc(*c.destino, *linhas[0], it, assinado);
-                    if (c.iss) it.CodigoMunicipal = linhas[0]->CodigoMunicipal;
-                } else if (c.tem) {
-                    RegistrarMensagem(ntMsgErro, QStringLiteral("Cliente %1: não tem o serviço %2 configurado em nenhuma das exceções %3.")
-                                                     .arg(z4(cli)).arg(it.CodigoServicoEscrit).arg(QString::fromLatin1(c.nome)),
-                                      true);
-                }
-            }
-            if (achouContrato) {
-                const TContrato ct = curServicoContrato.value(cli);
-                auto somar = [&](const Decimal& aliq, bool contrato, bool servico, Decimal& base) {
-                    if (aliq.sign() > 0 && servico && contrato) base += assinado;
-                };
-                if (!excIRRF) somar(aliqIRRF, ct.IRRF, s && s->IRRF, bIRRF);
-                if (!excINSS) somar(aliqINSS, ct.INSS, s && s->INSS, bINSS);
-                somar(aliqCSLL, ct.CSLL, s && s->CSLL, bCSLL);
-                somar(aliqPIS, ct.PIS, s && s->PIS, bPIS);
-                somar(aliqCOFINS, ct.COFINS, s && s->COFINS, bCOFINS);
-            }
-            if (!excISS && aliqISS.sign() > 0 && s && s->ISS) {
-                if (EhRetencaoISSMunicipal(cli)) bISSRet += assinado;
-                else bISS += assinado;
-            }
-        }
-        if (FSistemaNFSe == 18 && !it.CodigoMunicipal.contains(u'|'))
-            RegistrarMensagem(ntMsgErro, QStringLiteral("Serviço %1: deve possuir um código municipal com o seguinte formato: Código Atividade | Identificador CNAE")
-                                             .arg(z4(it.CodigoServicoEscrit)),
+    struct TCaso { const std::vector<TExcCursor>* cursor; std::vector<TExcecao>* destino; bool tem; const char* nome; bool iss; };
+    const TCaso casos[] = {{&curServContrExcecaoIRRF, &cdsTmpExcecaoIRRF, t.ExcecaoIRRF, "IRRF", false},
+                           {&curServContrExcecaoINSS, &cdsTmpExcecaoINSS, t.ExcecaoINSS, "INSS", false},
+                           {&curServContrExcecaoISS, &cdsTmpExcecaoISS, t.ExcecaoISS, "ISS", true}};
+    for (const TCaso& c : casos) {
+        const auto linhas = linhasExcecao(*c.cursor);
+        if (linhas.size() >= 2) {
+            RegistrarMensagem(ntMsgErro, QStringLiteral("Cliente %1: tem o serviço %2 configurado nas exceções %3 %4 e %5.")
+                                             .arg(z4(cli)).arg(it.CodigoServicoEscrit).arg(QString::fromLatin1(c.nome))
+                                             .arg(linhas[0]->Excecao).arg(linhas[1]->Excecao),
                               true);
-        if (it.ObsServNotaItem.toUpper().startsWith(u"STT")) obsNota = it.ObsServNotaItem.mid(3);
-        const int servicoAnt = it.CodigoServicoEscrit;
-        const QString codMunAnt = it.CodigoMunicipal;
-        ++p;
-        ++FSeqServNotaItem;
-        const bool fim = p >= ordem.size();
-        bool criaNota = fim || itens[size_t(ordem[p])].CodigoCliente != cli;
-        if (!criaNota && quebraCodMun && itens[size_t(ordem[p])].CodigoMunicipal != codMunAnt) criaNota = true;
-        if (!criaNota) continue;
-
-        const bool faltaCodigo = quebraCodMun && codMunAnt.isEmpty();
-        const bool descartar = (((totBonif > totServ) || faltaCodigo) && !EhRelatorioConferenciaMovimento()) || !achouContrato;
-        if (descartar) {
-            descartarExcecoes(cdsTmpExcecaoIRRF, FSerie, FNumeroNota);
-            descartarExcecoes(cdsTmpExcecaoINSS, FSerie, FNumeroNota);
-            descartarExcecoes(cdsTmpExcecaoISS, FSerie, FNumeroNota);
-            if (FSistemaNFSe != 0 && FSistemaNFSe != 7) {
-                for (TItem& x : itens)
-                    if (x.CodigoCliente == cli) x.Excluido = true;
-                int primeiroRemovido = 0;
-                for (TNota& n : cdsServicoNota) {
-                    if (n.Excluida || n.CodigoCliente != cli) continue;
-                    n.Excluida = true;
-                    if (primeiroRemovido == 0 || n.NumeroNS < primeiroRemovido) primeiroRemovido = n.NumeroNS;
-                    for (TComplem& c : cdsServicoNotaComplem)
-                        if (c.NumeroNS == n.NumeroNS && c.SerieNS == n.SerieNS) c.Excluido = true;
-                    descartarExcecoes(cdsTmpExcecaoIRRF, n.SerieNS, n.NumeroNS);
-                    descartarExcecoes(cdsTmpExcecaoINSS, n.SerieNS, n.NumeroNS);
-                    descartarExcecoes(cdsTmpExcecaoISS, n.SerieNS, n.NumeroNS);
-                }
-                // The next invoice takes the first number given back, so the
-                // run leaves no gap.
-                if (primeiroRemovido > 0) FNumeroNota = primeiroRemovido;
-                while (p < ordem.size() && itens[size_t(ordem[p])].CodigoCliente == cli) ++p;
-            } else {
-                for (size_t k = inicioNota; k < p; ++k) itens[size_t(ordem[k])].Excluido = true;
-            }
-            if (!achouContrato) semContrato += u' ' + QString::number(cli);
-            else if (faltaCodigo) semCodigo += QStringLiteral(" Cliente: %1 - Código Serviço: %2").arg(z4(cli), z4(servicoAnt));
-            else
-                naoInseridos += QStringLiteral(" Cliente: %1 - Valor Bonificação: %2 - Valor Serviço: %3")
-                                    .arg(z4(cli), FormatarValor(totBonif, QStringLiteral("##,###,##0.00")),
-                                         FormatarValor(totServ, QStringLiteral("##,###,##0.00")));
-            FSeqServNotaItem = 1;
-        } else {
-            auto somarExc = [&](const std::vector<TExcecao>& v, const std::function<void(const TExcecao&)>& f) {
-                for (const TExcecao& x : v)
-                    if (!x.Excluida && x.NumeroNS == FNumeroNota && x.SerieNS == FSerie) f(x);
-            };
-            somarExc(cdsTmpExcecaoIRRF, [&](const TExcecao& x) { bIRRF += x.BaseImposto; });
-            somarExc(cdsTmpExcecaoINSS, [&](const TExcecao& x) { bINSS += x.BaseImposto; });
-            somarExc(cdsTmpExcecaoISS, [&](const TExcecao& x) {
-                if (x.NormalRetido == u"1") bISS += x.BaseImposto;
-                else if (x.NormalRetido == u"2") bISSRet += x.BaseImposto;
-            });
-            const TCliente c = curCliente.value(cli);
-            TNota n;
-            n.CodigoEscrit = FCodigoEscrit;
-            n.SerieNS = FSerie;
-            n.NumeroNS = FNumeroNota;
-            n.CodigoCliente = cli;
-            n.RazaoSocialCliente = c.RazaoSocial;
-            n.DataInicioAtivCliente = c.DataInicioAtiv;
-            n.DataEmissaoNS = FDataEmissao;
-            n.DataBaseNS = FDataBase;
-            n.VistaPrazo = FFormaPgto;
-            n.ValorBruto = RoundValor(totServ - totBonif, 2);
-            n.ValorServico = RoundValor(totServ, 2);
-            n.ValorBonif = RoundValor(totBonif, 2);
-            n.ValorAntecipado = RoundValor(totAntec, 2);
-            n.ObservNota = obsNota.trimmed().isEmpty() ? FObservacao : obsNota.trimmed().left(100) + u' ' + FObservacao.trimmed();
-            n.PeriodoNota = FPeriodoBase;
-            n.BaseIRRF = RoundValor(bIRRF, 2);
-            n.BaseCSLL = RoundValor(bCSLL, 2);
-            n.BasePIS = RoundValor(bPIS, 2);
-            n.BaseCOFINS = RoundValor(bCOFINS, 2);
-            n.BaseINSS = RoundValor(bINSS, 2);
-            n.BaseISS = RoundValor(bISS, 2);
-            n.BaseISSRetido = RoundValor(bISSRet, 2);
-            n.CodigoUsuario = nDMConexao().CodigoUsuario();
-            n.DataHoraLcto = Now();
-            n.OrigemDado = 1;
-            if (FFormaPgto == 1 && CfgInt(QStringLiteral("CONTABILIZA")) == 1) n.CodigoCaixaConta = FCodigoCaixaConta;
-            cdsServicoNota.push_back(n);
-            if (FSistemaNFSe != 0) {
-                TComplem cp;
-                cp.CodigoEscrit = FCodigoEscrit;
-                cp.SerieNS = FSerie;
-                cp.NumeroNS = FNumeroNota;
-                cp.NaturezaOperacao = Cfg(QStringLiteral("NATUREZAOPERACAO"));
-                cp.RegimeEspecialTributacao = Cfg(QStringLiteral("REGIMEESPECIALTRIBUTACAO"));
-                cp.OptanteSimplesNacional = Cfg(QStringLiteral("OPTANTESIMPLESNACIONAL"));
-                cp.IncentivadorCultural = Cfg(QStringLiteral("INCENTIVADORCULTURAL"));
-                cp.SituacaoTributariaIPM = Cfg(QStringLiteral("SITUACAOTRIBUTARIAIPM"));
-                cp.CodigoTribMunicServico = PegarCodigoTribMunicServico(servicoAnt);
-                const QString ufEstab = Cfg(QStringLiteral("SIGLAESTADO")).toString().trimmed();
-                const int munEstab = CfgInt(QStringLiteral("CODIGOMUNIC"));
-                if (achouContrato) {
-                    const bool noCliente = curServicoContrato.value(cli).LocalPrestacao.toUpper() == u"C";
-                    cp.SiglaEstadoLocalPrest = noCliente ? c.SiglaEstado : ufEstab;
-                    cp.CodigoMunicLocalPrest = noCliente ? c.CodigoMunic : munEstab;
-                    if (FSistemaNFSe == 69 || FSistemaNFSe == 98) {
-                        cp.SiglaEstadoLocalTrib = ufEstab;
-                        cp.CodigoMunicLocalTrib = munEstab;
-                    }
-                }
-                if (FSistemaNFSe != 82) {
-                    QString cnae = LimparStrToInteger(Cfg(QStringLiteral("CODIGOATIVFEDERAL")).toString(), QStringLiteral("0"));
-                    if (FSistemaNFSe == 7 && ufEstab.toUpper() == u"PA" && munEstab == 19) cnae += QStringLiteral("00");
-                    cp.CodigoCnaeServico = cnae;
-                }
-                if (FSistemaNFSe == 51) {
-                    const int nat = inteiro(cp.NaturezaOperacao);
-                    const bool proprio = cp.SiglaEstadoLocalPrest.toString() == ufEstab && inteiro(cp.CodigoMunicLocalPrest) == munEstab;
-                    const QHash<int, int> de6para5{{61, 51}, {62, 52}, {68, 58}, {69, 59}};
-                    if (proprio && de6para5.contains(nat)) cp.NaturezaOperacao = de6para5.value(nat);
-                    else if (!proprio && de6para5.key(nat, 0) != 0) cp.NaturezaOperacao = de6para5.key(nat);
-                }
-                if (FSistemaNFSe == 21 && !cp.SituacaoTributariaIPM.isNull()) {
-                    const bool posterior = FDataEmissao >= QDate(2015, 2, 23);
-                    bool numerico = false;
-                    cp.SituacaoTributariaIPM.toString().trimmed().toInt(&numerico);
-                    if (posterior != !numerico)
-                        RegistrarMensagem(ntMsgErro, TarvoSSituacaoRPSInvalidaSaoPauloSP().arg(
-                                                         posterior ? QStringLiteral("posterior ou igual") : QStringLiteral("anterior"),
-                                                         QStringLiteral("23/02/2015"), posterior ? QStringLiteral("2") : QStringLiteral("1")),
-                                          true);
-                }
-                cdsServicoNotaComplem.push_back(cp);
-            }
-            FSeqServNotaItem = 1;
-            ++FNumeroNota;
+        } else if (linhas.size() == 1) {
+            AdicionarItemExcecao(*c.destino, *linhas[0], it, t.TipoServico);
+            if (c.iss) it.CodigoMunicipal = linhas[0]->CodigoMunicipal;
+        } else if (c.tem) {
+            RegistrarMensagem(ntMsgErro, QStringLiteral("Cliente %1: não tem o serviço %2 configurado em nenhuma das exceções %3.")
+                                             .arg(z4(cli)).arg(it.CodigoServicoEscrit).arg(QString::fromLatin1(c.nome)),
+                              true);
         }
-        if (!semContrato.trimmed().isEmpty()) {
-            Msg(ntMsgInformacao, QStringLiteral("Clientes não inseridos (Falta configurar o Contrato do Cliente): ") + semContrato);
-            semContrato.clear();
-        } else if (!naoInseridos.trimmed().isEmpty()) {
-            Msg(ntMsgInformacao, QStringLiteral("Clientes não inseridos (Bonificação maior que Valor do Serviço): ") + naoInseridos);
-            naoInseridos.clear();
-        }
-        if (!semCodigo.trimmed().isEmpty()) {
-            Msg(ntMsgInformacao, QStringLiteral("Clientes com serviço sem código municipal: ") + semCodigo);
-            semCodigo.clear();
-        }
-        zerar();
-        inicioNota = p;
-        if (p < ordem.size()) achouContrato = curServicoContrato.contains(itens[size_t(ordem[p])].CodigoCliente);
     }
 }
 
+// The line into the current invoice's row of the exception, created at its
+// first line.
+void TTarvoDPGerarNotaFiscal::AdicionarItemExcecao(std::vector<TExcecao>& destino, const TExcCursor& e, const TItem& it, int tipoServico)
+{
+    auto x = std::find_if(destino.begin(), destino.end(), [&](const TExcecao& x) {
+        return !x.Excluida && x.NumeroNS == FNumeroNota && x.SerieNS == FSerie && x.CodigoExcecao == e.Excecao;
+    });
+    if (x == destino.end()) {
+        TExcecao n;
+        n.CodigoEscrit = FCodigoEscrit;
+        n.SerieNS = FSerie;
+        n.NumeroNS = FNumeroNota;
+        n.CodigoExcecao = e.Excecao;
+        n.NormalRetido = e.NormalRetido;
+        n.CodigoImposto = e.CodigoImposto;
+        n.VariacaoImposto = e.VariacaoImposto;
+        n.AliqImposto = e.Aliq;
+        n.CfgValMinISSRetido = e.CfgMin;
+        n.ValMinISSRetido = e.ValorMin;
+        destino.push_back(n);
+        x = std::prev(destino.end());
+    }
+    TTarvoCalculoImpostosNota::SomarItemExcecao(*x, it.ValorTotal, tipoServico, e.Base);
+}
+
+void TTarvoDPGerarNotaFiscal::ConferirCodigoMunicipalItem(const TItem& it)
+{
+    if (TnSistemasNfse::Sistema(FSistemaNFSe).ExigeCodigoMunicipalAtividadeCnae && !it.CodigoMunicipal.contains(u'|'))
+        RegistrarMensagem(ntMsgErro, QStringLiteral("Serviço %1: deve possuir um código municipal com o seguinte formato: Código Atividade | Identificador CNAE")
+                                         .arg(z4(it.CodigoServicoEscrit)),
+                          true);
+}
+
+// The line before the current one closed an invoice: the client changes,
+// the lines end, or (where each invoice holds one) the municipal code changes.
+bool TTarvoDPGerarNotaFiscal::FechaNota(const TMontagemNota& m, int cliente, const QString& codMunAnt)
+{
+    if (m.p >= m.ordem.size()) return true;
+    const TItem& proximo = ItemNaOrdem(m, m.p);
+    return proximo.CodigoCliente != cliente || (m.quebraCodMun && proximo.CodigoMunicipal != codMunAnt);
+}
+
+std::vector<TTarvoExcecaoImposto> TTarvoDPGerarNotaFiscal::ExcecoesDaNota(const std::vector<TExcecao>& v, const QString& serie, int numero)
+{
+    std::vector<TTarvoExcecaoImposto> r;
+    for (const TExcecao& x : v)
+        if (!x.Excluida && x.NumeroNS == numero && x.SerieNS == serie) r.push_back(x);
+    return r;
+}
+
+void TTarvoDPGerarNotaFiscal::DescartarExcecoesNota(const QString& serie, int numero)
+{
+    for (std::vector<TExcecao>* v : {&cdsTmpExcecaoIRRF, &cdsTmpExcecaoINSS, &cdsTmpExcecaoISS})
+        for (TExcecao& x : *v)
+            if (x.NumeroNS == numero && x.SerieNS == serie) x.Excluida = true;
+}
+
+// The invoice is not issued: its lines go (with an NFS-e system, every line
+// and invoice of the client), its number is not used, and the reason is
+// listed.
+void TTarvoDPGerarNotaFiscal::DescartarNota(TMontagemNota& m, int cli, int servico, bool faltaCodigo)
+{
+    DescartarExcecoesNota(FSerie, FNumeroNota);
+    if (TnSistemasNfse::TemSistema(FSistemaNFSe) && !TnSistemasNfse::Sistema(FSistemaNFSe).NotasDoClienteIndependentes) {
+        DescartarNotasCliente(cli);
+        while (m.p < m.ordem.size() && ItemNaOrdem(m, m.p).CodigoCliente == cli) ++m.p;
+    } else {
+        for (size_t k = m.inicioNota; k < m.p; ++k) ItemNaOrdem(m, k).Excluido = true;
+    }
+    if (!m.achouContrato)
+        m.semContrato += u' ' + QString::number(cli);
+    else if (faltaCodigo)
+        m.semCodigo += QStringLiteral(" Cliente: %1 - Código Serviço: %2").arg(z4(cli), z4(servico));
+    else
+        m.naoInseridos += QStringLiteral(" Cliente: %1 - Valor Bonificação: %2 - Valor Serviço: %3")
+                              .arg(z4(cli), FormatarValor(m.somas.ValorBonif, QStringLiteral("##,###,##0.00")),
+                                   FormatarValor(m.somas.ValorServico, QStringLiteral("##,###,##0.00")));
+    FSeqServNotaItem = 1;
+}
+
+// Every line of the client goes, and every invoice already made for it with
+// its complement and exception rows; the next invoice takes the first number
+// given back, so the run leaves no gap.
+void TTarvoDPGerarNotaFiscal::DescartarNotasCliente(int cli)
+{
+    for (TItem& x : cdsServicoNotaItem)
+        if (x.CodigoCliente == cli) x.Excluido = true;
+    int primeiroRemovido = 0;
+    for (TNota& n : cdsServicoNota) {
+        if (n.Excluida || n.CodigoCliente != cli) continue;
+        n.Excluida = true;
+        if (primeiroRemovido == 0 || n.NumeroNS < primeiroRemovido) primeiroRemovido = n.NumeroNS;
+        for (TComplem& c : cdsServicoNotaComplem)
+            if (c.NumeroNS == n.NumeroNS && c.SerieNS == n.SerieNS) c.Excluido = true;
+        DescartarExcecoesNota(n.SerieNS, n.NumeroNS);
+    }
+    if (primeiroRemovido > 0) FNumeroNota = primeiroRemovido;
+}
+
+// The invoice with its totals and bases (the exception rows' included), its
+// NFS-e complement; the next invoice takes the next number.
+void TTarvoDPGerarNotaFiscal::CriarNota(const TMontagemNota& m, int cli, int servico)
+{
+    const TTarvoBasesNota b = TTarvoCalculoImpostosNota::FecharBases(m.somas, ExcecoesDaNota(cdsTmpExcecaoIRRF, FSerie, FNumeroNota),
+                                                                     ExcecoesDaNota(cdsTmpExcecaoINSS, FSerie, FNumeroNota),
+                                                                     ExcecoesDaNota(cdsTmpExcecaoISS, FSerie, FNumeroNota));
+    const TCliente c = curCliente.value(cli);
+    TNota n;
+    n.CodigoEscrit = FCodigoEscrit;
+    n.SerieNS = FSerie;
+    n.NumeroNS = FNumeroNota;
+    n.CodigoCliente = cli;
+    n.RazaoSocialCliente = c.RazaoSocial;
+    n.DataInicioAtivCliente = c.DataInicioAtiv;
+    n.DataEmissaoNS = FDataEmissao;
+    n.DataBaseNS = FDataBase;
+    n.VistaPrazo = FFormaPgto;
+    n.ValorBruto = b.ValorBruto;
+    n.ValorServico = b.ValorServico;
+    n.ValorBonif = b.ValorBonif;
+    n.ValorAntecipado = b.ValorAntecipado;
+    n.ObservNota = m.obsNota.trimmed().isEmpty() ? FObservacao : m.obsNota.trimmed().left(100) + u' ' + FObservacao.trimmed();
+    n.PeriodoNota = FPeriodoBase;
+    n.BaseIRRF = b.BaseIRRF;
+    n.BaseCSLL = b.BaseCSLL;
+    n.BasePIS = b.BasePIS;
+    n.BaseCOFINS = b.BaseCOFINS;
+    n.BaseINSS = b.BaseINSS;
+    n.BaseISS = b.BaseISS;
+    n.BaseISSRetido = b.BaseISSRetido;
+    n.CodigoUsuario = nDMConexao().CodigoUsuario();
+    n.DataHoraLcto = Now();
+    n.OrigemDado = 1;
+    if (FFormaPgto == 1 && CfgInt(QStringLiteral("CONTABILIZA")) == 1) n.CodigoCaixaConta = FCodigoCaixaConta;
+    cdsServicoNota.push_back(n);
+    if (TnSistemasNfse::TemSistema(FSistemaNFSe)) cdsServicoNotaComplem.push_back(ComplementoNota(cli, servico, m.achouContrato));
+    FSeqServNotaItem = 1;
+    ++FNumeroNota;
+}
+
+TTarvoDPGerarNotaFiscal::TComplem TTarvoDPGerarNotaFiscal::ComplementoNota(int cli, int servico, bool temContrato)
+{
+    const TCliente c = curCliente.value(cli);
+    TComplem cp;
+    cp.CodigoEscrit = FCodigoEscrit;
+    cp.SerieNS = FSerie;
+    cp.NumeroNS = FNumeroNota;
+    cp.NaturezaOperacao = Cfg(QStringLiteral("NATUREZAOPERACAO"));
+    cp.RegimeEspecialTributacao = Cfg(QStringLiteral("REGIMEESPECIALTRIBUTACAO"));
+    cp.OptanteSimplesNacional = Cfg(QStringLiteral("OPTANTESIMPLESNACIONAL"));
+    cp.IncentivadorCultural = Cfg(QStringLiteral("INCENTIVADORCULTURAL"));
+    cp.SituacaoTributariaIPM = Cfg(QStringLiteral("SITUACAOTRIBUTARIAIPM"));
+    cp.CodigoTribMunicServico = PegarCodigoTribMunicServico(servico);
+    const QString ufEstab = Cfg(QStringLiteral("SIGLAESTADO")).toString().trimmed();
+    const int munEstab = CfgInt(QStringLiteral("CODIGOMUNIC"));
+    if (temContrato) {
+        const bool noCliente = curServicoContrato.value(cli).LocalPrestacao.toUpper() == u"C";
+        cp.SiglaEstadoLocalPrest = noCliente ? c.SiglaEstado : ufEstab;
+        cp.CodigoMunicLocalPrest = noCliente ? c.CodigoMunic : munEstab;
+        if (TnSistemasNfse::Sistema(FSistemaNFSe).TributacaoNoEstabelecimento) {
+            cp.SiglaEstadoLocalTrib = ufEstab;
+            cp.CodigoMunicLocalTrib = munEstab;
+        }
+    }
+    if (!TnSistemasNfse::Sistema(FSistemaNFSe).CnaeDoServico) {
+        QString cnae = LimparStrToInteger(Cfg(QStringLiteral("CODIGOATIVFEDERAL")).toString(), QStringLiteral("0"));
+        if (TnSistemasNfse::Sistema(FSistemaNFSe).CnaeComZerosAoFim.Inclui(ufEstab, munEstab)) cnae += QStringLiteral("00");
+        cp.CodigoCnaeServico = cnae;
+    }
+    if (TnSistemasNfse::Sistema(FSistemaNFSe).NaturezaOperacaoPeloLocal) {
+        const int nat = inteiro(cp.NaturezaOperacao);
+        const bool proprio = cp.SiglaEstadoLocalPrest.toString() == ufEstab && inteiro(cp.CodigoMunicLocalPrest) == munEstab;
+        const QHash<int, int> de6para5{{61, 51}, {62, 52}, {68, 58}, {69, 59}};
+        if (proprio && de6para5.contains(nat)) cp.NaturezaOperacao = de6para5.value(nat);
+        else if (!proprio && de6para5.key(nat, 0) != 0) cp.NaturezaOperacao = de6para5.key(nat);
+    }
+    ConferirSituacaoTributariaIPM(cp);
+    return cp;
+}
+
+void TTarvoDPGerarNotaFiscal::ConferirSituacaoTributariaIPM(const TComplem& cp)
+{
+    if (TnSistemasNfse::Sistema(FSistemaNFSe).VersaoCamposPelaEmissao && !cp.SituacaoTributariaIPM.isNull()) {
+        const bool posterior = FDataEmissao >= QDate(2015, 2, 23);
+        bool numerico = false;
+        cp.SituacaoTributariaIPM.toString().trimmed().toInt(&numerico);
+        if (posterior != !numerico)
+            RegistrarMensagem(ntMsgErro, TarvoSSituacaoRPSInvalidaSaoPauloSP().arg(
+                                             posterior ? QStringLiteral("posterior ou igual") : QStringLiteral("anterior"),
+                                             QStringLiteral("23/02/2015"), posterior ? QStringLiteral("2") : QStringLiteral("1")),
+                              true);
+    }
+}
+
+void TTarvoDPGerarNotaFiscal::RelatarClientesNaoInseridos(TMontagemNota& m)
+{
+    if (!m.semContrato.trimmed().isEmpty()) {
+        Msg(ntMsgInformacao, QStringLiteral("Clientes não inseridos (Falta configurar o Contrato do Cliente): ") + m.semContrato);
+        m.semContrato.clear();
+    } else if (!m.naoInseridos.trimmed().isEmpty()) {
+        Msg(ntMsgInformacao, QStringLiteral("Clientes não inseridos (Bonificação maior que Valor do Serviço): ") + m.naoInseridos);
+        m.naoInseridos.clear();
+    }
+    if (!m.semCodigo.trimmed().isEmpty()) {
+        Msg(ntMsgInformacao, QStringLiteral("Clientes com serviço sem código municipal: ") + m.semCodigo);
+        m.semCodigo.clear();
+    }
+}
 // ---------------------------------------------------------------- values
 QDate TTarvoDPGerarNotaFiscal::AjustarDataValida(int ano, int mes, int dia)
 {
     QDate d(ano, mes, dia);
     while (!d.isValid() && dia > 1) d = QDate(ano, mes, --dia);
     return d;
-}
-
-Decimal TTarvoDPGerarNotaFiscal::ArredondarISS(const Decimal& valor, int casas)
-{
-    Decimal p(1);
-    for (int i = 0; i < casas; ++i) p *= Decimal(10);
-    const Decimal s = valor * p;
-    Decimal inteiroS = s.trunc(0);
-    const double frac = (s - inteiroS).toDouble();
-    if (frac >= 0.51) inteiroS += Decimal(1);
-    return inteiroS / p;
 }
 
 QDate TTarvoDPGerarNotaFiscal::CalcularVencimento(const TNota& nota)
@@ -1714,7 +1822,7 @@ void TTarvoDPGerarNotaFiscal::BuscarBasesIRRFAcumuladas(int opcao, const QDate& 
     CopiarBasesIRRF(opcao, d, nota.CodigoCliente, nota);
     for (const TMatrizFilial& m : cdsMatrizFilial)
         if (m.ClienteOrigem == nota.CodigoCliente) SomarBasesIRRFCliente(m.ClienteOldFil, true, nota, opcao, d);
-    if (FSistemaNFSe != 0 && FSistemaNFSe != 7) SomarBasesIRRFCliente(nota.CodigoCliente, false, nota, opcao, d);
+    if (TnSistemasNfse::TemSistema(FSistemaNFSe) && !TnSistemasNfse::Sistema(FSistemaNFSe).NotasDoClienteIndependentes) SomarBasesIRRFCliente(nota.CodigoCliente, false, nota, opcao, d);
     std::stable_sort(cdsBaseIRRF.begin(), cdsBaseIRRF.end(), [](const TBaseIRRF& a, const TBaseIRRF& b) { return a.AliqImposto < b.AliqImposto; });
 }
 
@@ -1768,263 +1876,126 @@ void TTarvoDPGerarNotaFiscal::BuscarBasesPCCAcumuladas(int opcao, const QDate& d
     CopiarBasesPCC(opcao, ref, nota.CodigoCliente, nota);
     for (const TMatrizFilial& m : cdsMatrizFilial)
         if (m.ClienteOrigem == nota.CodigoCliente) SomarBasesPCCCliente(m.ClienteOldFil, true, nota, opcao, ref);
-    if (FSistemaNFSe != 0 && FSistemaNFSe != 7) SomarBasesPCCCliente(nota.CodigoCliente, false, nota, opcao, ref);
+    if (TnSistemasNfse::TemSistema(FSistemaNFSe) && !TnSistemasNfse::Sistema(FSistemaNFSe).NotasDoClienteIndependentes) SomarBasesPCCCliente(nota.CodigoCliente, false, nota, opcao, ref);
 }
 
 void TTarvoDPGerarNotaFiscal::CalcularValorImpostos()
 {
     IncProgressoTotal();
-    const QVariantList opcoes = PegarValorCampo(QStringLiteral("OPCAOSISTEMA"), QStringLiteral("VENCIMENTOIRRF, VENCIMENTOPISCOFINSCSLL")).toList();
+    const QVariantList opcoes = PegarValorCampo(campos::OPCAOSISTEMA::Tabela, campos::OPCAOSISTEMA::VENCIMENTOIRRF + QStringLiteral(", ") + campos::OPCAOSISTEMA::VENCIMENTOPISCOFINSCSLL).toList();
     const int opIRRF = opcoes.value(0).isNull() ? 1 : inteiro(opcoes.value(0));
     const int opPCC = opcoes.value(1).isNull() ? 1 : inteiro(opcoes.value(1));
     ConfigurarProgressoParcial(int(NotasGeradas().size()), QStringLiteral("Calculando valor dos impostos"));
     FID = nDMSQLDataSet().PegarProximoCodigo(QStringLiteral("SNBASEIMPDET"), QStringLiteral("ID")).toLongLong();
-    std::vector<size_t> ordem;
-    for (size_t i = 0; i < cdsServicoNota.size(); ++i)
-        if (!cdsServicoNota[i].Excluida) ordem.push_back(i);
-    std::stable_sort(ordem.begin(), ordem.end(), [&](size_t a, size_t b) { return cdsServicoNota[a].CodigoCliente < cdsServicoNota[b].CodigoCliente; });
-
-    const Decimal cem(100);
-    const Decimal aliqINSS = CfgDec(QStringLiteral("ALIQINSS")), aliqIRRF = CfgDec(QStringLiteral("ALIQIRRF")),
-                  aliqISS = CfgDec(QStringLiteral("ALIQISS")), minINSS = CfgDec(QStringLiteral("VALORMINIMOINSS")),
-                  minFederal = CfgDec(QStringLiteral("VALORMINIMOIMPFEDERAL"));
-    auto daNota = [](std::vector<TExcecao>& v, const TNota& n) {
-        std::vector<TExcecao*> r;
-        for (TExcecao& x : v)
-            if (!x.Excluida && x.NumeroNS == n.NumeroNS && x.SerieNS == n.SerieNS) r.push_back(&x);
-        return r;
-    };
-    for (size_t idx : ordem) {
+    const TTarvoCfgImpostosNota cfg = ConfiguracaoImpostos();
+    for (size_t idx : NotasPorCliente()) {
         IncProgressoParcial();
         TNota& n = cdsServicoNota[idx];
-        // A. due date
         const QDate vcto = CalcularVencimento(n);
-        // B. cumulative bases
-        const QDate refIRRF = (opIRRF == 1 || FFormaPgto == 1) ? FDataEmissao : vcto;
-        BuscarBasesIRRFAcumuladas(opIRRF, refIRRF, n);
+        BuscarBasesIRRFAcumuladas(opIRRF, (opIRRF == 1 || FFormaPgto == 1) ? FDataEmissao : vcto, n);
         BuscarBasesPCCAcumuladas(opPCC, vcto, n);
-        // C.
-        Decimal liquido = n.ValorBruto, inss, irrf, iss, issRet, aInss, aIrrf, aIss, aIssRet;
-        bool positivo = true;
-        auto deduzir = [&](Decimal& imposto) {
-            if (!positivo) return;
-            if ((liquido - imposto).sign() >= 0) {
-                liquido -= imposto;
-            } else {
-                imposto = liquido;
-                liquido = Decimal();
-                positivo = false;
-            }
-        };
-        // D. INSS
-        auto excINSS = daNota(cdsTmpExcecaoINSS, n);
-        if (!excINSS.empty()) {
-            for (TExcecao* x : excINSS) {
-                x->ValorImposto = RoundValor(x->BaseImposto * x->AliqImposto / cem, 2);
-                inss += x->ValorImposto;
-            }
-            if (minINSS > inss) {
-                inss = Decimal();
-                for (TExcecao* x : excINSS) x->ValorImposto = Decimal();
-            }
-            aInss = Dividir(inss * cem, RoundValor(n.BaseINSS, 2));
-        } else {
-            if (n.BaseINSS.sign() > 0) aInss = aliqINSS;
-            inss = RoundValor(n.BaseINSS * aliqINSS / cem, 2);
-            if (minINSS > inss) inss = Decimal();
-        }
-        deduzir(inss);
-        // E. IRRF
-        if (positivo) {
-            auto excIRRF = daNota(cdsTmpExcecaoIRRF, n);
-            Decimal valorAnterior;
-            if (!excIRRF.empty()) {
-                for (TExcecao* x : excIRRF) {
-                    Decimal sb, sv;
-                    for (TBaseIRRF& b : cdsBaseIRRF)
-                        if (b.AliqImposto == x->AliqImposto) {
-                            sb += b.BaseIRRF;
-                            sv += b.ValorIRRF;
-                            b.UtilizadoIRRF = QStringLiteral("1");
-                        }
-                    x->ValorImposto = RoundValor((x->BaseImposto + sb) * x->AliqImposto / cem - sv, 2);
-                    irrf += x->ValorImposto;
-                    valorAnterior = sv;
-                }
-                bool tem = false;
-                Decimal gAliq, gBase, gValor;
-                int gCod = 0, gVar = 0;
-                auto fecharGrupo = [&] {
-                    TExcecao x;
-                    x.CodigoEscrit = n.CodigoEscrit;
-                    x.SerieNS = n.SerieNS;
-                    x.NumeroNS = n.NumeroNS;
-                    x.CodigoImposto = gCod;
-                    x.VariacaoImposto = gVar;
-                    x.ValorImposto = RoundValor(gBase * gAliq / cem - gValor, 2);
-                    x.AliqImposto = gAliq;
-                    irrf += x.ValorImposto;
-                    cdsTmpExcecaoIRRF.push_back(x);
-                };
-                for (TBaseIRRF& b : cdsBaseIRRF) {
-                    if (b.UtilizadoIRRF != u"0") continue;
-                    if (tem && b.AliqImposto != gAliq) {
-                        fecharGrupo();
-                        gBase = gValor = Decimal();
-                    }
-                    gBase += b.BaseIRRF;
-                    gValor += b.ValorIRRF;
-                    b.UtilizadoIRRF = QStringLiteral("1");
-                    gAliq = b.AliqImposto;
-                    gCod = b.CodigoImposto;
-                    gVar = b.VariacaoImposto;
-                    tem = true;
-                }
-                if (tem) fecharGrupo();
-                if (valorAnterior.sign() <= 0 && minFederal > irrf) {
-                    irrf = Decimal();
-                    for (TExcecao* x : daNota(cdsTmpExcecaoIRRF, n)) x->ValorImposto = Decimal();
-                }
-                aIrrf = Dividir(irrf * cem, RoundValor(n.BaseIRRF, 2));
-            } else {
-                Decimal sb;
-                for (const TBaseIRRF& b : cdsBaseIRRF) {
-                    sb += b.BaseIRRF;
-                    valorAnterior += b.ValorIRRF;
-                }
-                if (n.BaseIRRF.sign() > 0) aIrrf = aliqIRRF;
-                irrf = RoundValor((n.BaseIRRF + sb) * aliqIRRF / cem - valorAnterior, 2);
-                if (valorAnterior.sign() <= 0 && minFederal > irrf) irrf = Decimal();
-            }
-            if (irrf.sign() < 0) {
-                // An amount withheld is never negative: the excess withheld
-                // earlier stays with the earlier invoices.
-                Msg(ntMsgAviso, QStringLiteral("Nota fiscal %1 %2: o IRRF retido em notas anteriores excede em R$ %3 o devido sobre a base "
-                                               "acumulada; o IRRF desta nota é 0,00.")
-                                    .arg(n.SerieNS).arg(n.NumeroNS).arg(FormatarValor(-irrf)));
-                irrf = Decimal();
-                for (TExcecao* x : daNota(cdsTmpExcecaoIRRF, n)) x->ValorImposto = Decimal();
-            }
-            deduzir(irrf);
-        }
-        // F. ISS
-        if (positivo) {
-            auto excISS = daNota(cdsTmpExcecaoISS, n);
-            if (!excISS.empty()) {
-                Decimal bruto, brutoRet;
-                bool temNormal = false, temRet = false;
-                for (TExcecao* x : excISS) {
-                    Decimal naoArred = x->BaseImposto * x->AliqImposto / cem;
-                    Decimal valor = FSistemaNFSe == 41 ? naoArred : RoundValor(naoArred, 2);
-                    if (x->ValMinISSRetido > valor) {
-                        if (x->CfgValMinISSRetido == 1) {
-                            valor = RoundValor(x->BaseImposto * aliqISS / cem, 2);
-                            naoArred = x->BaseImposto * aliqISS / cem;
-                        } else {
-                            valor = Decimal();
-                        }
-                    }
-                    x->ValorImposto = valor;
-                    if (x->NormalRetido == u"1") {
-                        iss += valor;
-                        bruto += naoArred;
-                        temNormal = true;
-                    } else if (x->NormalRetido == u"2") {
-                        issRet += valor;
-                        brutoRet += naoArred;
-                        temRet = true;
-                    }
-                }
-                if (temNormal) aIss = Dividir(bruto * cem, RoundValor(n.BaseISS, 2));
-                if (temRet) aIssRet = Dividir(brutoRet * cem, RoundValor(n.BaseISSRetido, 2));
-                deduzir(issRet);
-            } else if (EhRetencaoISSMunicipal(n.CodigoCliente)) {
-                issRet = RoundValor(n.BaseISSRetido * aliqISS / cem, 2);
-                if (dec(m_minISSJoinvile) > issRet) {
-                    n.BaseISS = n.BaseISSRetido;
-                    n.BaseISSRetido = Decimal();
-                    iss = issRet;
-                    issRet = Decimal();
-                }
-                deduzir(issRet);
-                if (n.BaseISSRetido.sign() > 0) aIssRet = aliqISS;
-                if (n.BaseISS.sign() > 0) aIss = aliqISS;
-            } else {
-                iss = n.BaseISS * aliqISS / cem;
-                if (FSistemaNFSe != 41) iss = RoundValor(iss, 2);
-                if (n.BaseISS.sign() > 0) aIss = aliqISS;
-            }
-        }
-        // G. PIS, COFINS, CSLL
-        TBasePCC ant;
-        for (const TBasePCC& b : cdsBasePCC) {
-            ant.BaseCSLL += b.BaseCSLL;
-            ant.BasePIS += b.BasePIS;
-            ant.BaseCOFINS += b.BaseCOFINS;
-            ant.ValorCSLL += b.ValorCSLL;
-            ant.ValorPIS += b.ValorPIS;
-            ant.ValorCOFINS += b.ValorCOFINS;
-        }
-        TTarvoCalculoPisCofinsCsll& calc = *FCalularPisCofinsCsll;
-        calc.Pis = n.BasePIS.sign() > 0;
-        calc.Cofins = n.BaseCOFINS.sign() > 0;
-        calc.Csll = n.BaseCSLL.sign() > 0;
-        calc.BasePis = ant.ValorPIS.isZero() ? RoundValor(n.BasePIS + ant.BasePIS, 2) : n.BasePIS;
-        calc.BaseCofins = ant.ValorCOFINS.isZero() ? RoundValor(n.BaseCOFINS + ant.BaseCOFINS, 2) : n.BaseCOFINS;
-        calc.BaseCsll = ant.ValorCSLL.isZero() ? RoundValor(n.BaseCSLL + ant.BaseCSLL, 2) : n.BaseCSLL;
-        calc.AliqPis = calc.Pis ? CfgDec(QStringLiteral("ALIQPIS")) : Decimal();
-        calc.AliqCofins = calc.Cofins ? CfgDec(QStringLiteral("ALIQCOFINS")) : Decimal();
-        calc.AliqCsll = calc.Csll ? CfgDec(QStringLiteral("ALIQCSLL")) : Decimal();
-        calc.CodigoImpostoPisCofinsCsll = CfgInt(QStringLiteral("CODIGOIMPOSTOPISCOFINSCSLL"));
-        const int cPis = CfgInt(QStringLiteral("CODIGOIMPOSTOPIS")), cCof = CfgInt(QStringLiteral("CODIGOIMPOSTOCOFINS")),
-                  cCsll = CfgInt(QStringLiteral("CODIGOIMPOSTOCSLL"));
-        calc.GetCodigoRecolhimentoPis(cPis);
-        calc.GetCodigoRecolhimentoCofins(cCof);
-        calc.GetCodigoRecolhimentoCsll(cCsll);
-        calc.VariacaoImpostoPisCofinsCsll = CfgInt(QStringLiteral("VARIACAOIMPOSTOPISCOFINSCSLL"));
-        calc.GetVariacaoImpostoPis(cPis >= 1 ? CfgInt(QStringLiteral("VARIACAOIMPOSTOPIS")) : -1);
-        calc.GetVariacaoImpostoCofins(cCof >= 1 ? CfgInt(QStringLiteral("VARIACAOIMPOSTOCOFINS")) : -1);
-        calc.GetVariacaoImpostoCsll(cCsll >= 1 ? CfgInt(QStringLiteral("VARIACAOIMPOSTOCSLL")) : -1);
-        calc.ValorPisAnterior = ant.ValorPIS;
-        calc.ValorCofinsAnterior = ant.ValorCOFINS;
-        calc.ValorCsllAnterior = ant.ValorCSLL;
-        calc.Limite = (ant.ValorPIS.isZero() && ant.ValorCOFINS.isZero() && ant.ValorCSLL.isZero())
-                          ? CfgDec(QStringLiteral("LIMITEPISCONFINSCSLL")) : Decimal();
-        calc.CalcularImpostosRetidos();
-        Decimal pis = calc.ValorPisRetido(), cofins = calc.ValorCofinsRetido(), csll = calc.ValorCsllRetido();
-        deduzir(pis);
-        deduzir(cofins);
-        deduzir(csll);
-        // I. due date before the issue date
-        if (FDataEmissao > vcto) {
-            nMessageDlg(QStringLiteral("Atenção! A Data de Vencimento gerada é menor que a Data de Emissão.\n"
-                                       "Verifique a Data Base informada nos parâmetros ou o Número Dia Vecimento,\n"
-                                       "em Cadastros\\Clientes\\Contratos, para o cliente %1").arg(n.CodigoCliente),
-                        mtError, {QStringLiteral("Ok")});
-            cdsServicoNota.clear();
-            Abort();
-        }
-        // J.
-        n.ValorLiquido = RoundValor(liquido, 2);
-        n.ValorINSS = RoundValor(inss, 2);
-        n.ValorIRRF = RoundValor(irrf, 2);
-        n.ValorPIS = RoundValor(pis, 2);
-        n.ValorCOFINS = RoundValor(cofins, 2);
-        n.ValorCSLL = RoundValor(csll, 2);
-        n.ValorISS = FSistemaNFSe == 41 ? ArredondarISS(iss, 2) : RoundValor(iss, 2);
-        n.ValorISSRetido = FSistemaNFSe == 41 ? ArredondarISS(issRet, 2) : RoundValor(issRet, 2);
-        n.AliqISSRetido = RoundValor(aIssRet, 4);
-        n.AliqISS = RoundValor(aIss, 4);
-        n.AliqIRRF = RoundValor(aIrrf, 2);
-        n.AliqINSS = RoundValor(aInss, 2);
-        n.AliqCSLL = RoundValor(calc.AliqCsllRetido(), 2);
-        n.AliqPIS = RoundValor(calc.AliqPisRetido(), 2);
-        n.AliqCOFINS = RoundValor(calc.AliqCofinsRetido(), 2);
-        n.DataVcto = vcto;
-        n.CalculouImp = 1;
+        const TTarvoImpostosNota impostos = TTarvoCalculoImpostosNota::Calcular(EntradaImpostosNota(n), cfg);
+        AplicarImpostosExcecoes(n, impostos);
+        ConferirVencimentoNota(n, vcto);
+        PreencherImpostosNota(n, impostos, vcto);
     }
 }
 
+// The invoices still in the run, in client order.
+std::vector<size_t> TTarvoDPGerarNotaFiscal::NotasPorCliente() const
+{
+    std::vector<size_t> ordem;
+    for (size_t i = 0; i < cdsServicoNota.size(); ++i)
+        if (!cdsServicoNota[i].Excluida) ordem.push_back(i);
+    std::stable_sort(ordem.begin(), ordem.end(),
+                     [&](size_t a, size_t b) { return cdsServicoNota[a].CodigoCliente < cdsServicoNota[b].CodigoCliente; });
+    return ordem;
+}
+
+// The invoice as the tax computation takes it, with its client's earlier
+// bases just read.
+TTarvoEntradaImpostosNota TTarvoDPGerarNotaFiscal::EntradaImpostosNota(const TNota& n) const
+{
+    TTarvoEntradaImpostosNota e;
+    e.ValorBruto = n.ValorBruto;
+    e.BaseIRRF = n.BaseIRRF;
+    e.BaseINSS = n.BaseINSS;
+    e.BaseCSLL = n.BaseCSLL;
+    e.BasePIS = n.BasePIS;
+    e.BaseCOFINS = n.BaseCOFINS;
+    e.BaseISS = n.BaseISS;
+    e.BaseISSRetido = n.BaseISSRetido;
+    e.ExcecoesINSS = ExcecoesDaNota(cdsTmpExcecaoINSS, n.SerieNS, n.NumeroNS);
+    e.ExcecoesIRRF = ExcecoesDaNota(cdsTmpExcecaoIRRF, n.SerieNS, n.NumeroNS);
+    e.ExcecoesISS = ExcecoesDaNota(cdsTmpExcecaoISS, n.SerieNS, n.NumeroNS);
+    e.RetencaoISSMunicipal = EhRetencaoISSMunicipal(n.CodigoCliente);
+    e.IrrfAnterior.assign(cdsBaseIRRF.begin(), cdsBaseIRRF.end());
+    e.PccAnterior = cdsBasePCC;
+    return e;
+}
+
+// The values of the invoice's exception rows, in the order ExcecoesDaNota
+// gave them; the IRRF rows of earlier rates are added to the invoice.
+void TTarvoDPGerarNotaFiscal::AplicarImpostosExcecoes(const TNota& n, const TTarvoImpostosNota& impostos)
+{
+    auto aplicar = [&](std::vector<TExcecao>& v, const std::vector<TTarvoExcecaoImposto>& calculadas) {
+        size_t i = 0;
+        for (TExcecao& x : v)
+            if (!x.Excluida && x.NumeroNS == n.NumeroNS && x.SerieNS == n.SerieNS) x.ValorImposto = calculadas[i++].ValorImposto;
+        for (; i < calculadas.size(); ++i) {
+            TExcecao x;
+            static_cast<TTarvoExcecaoImposto&>(x) = calculadas[i];
+            x.CodigoEscrit = n.CodigoEscrit;
+            x.SerieNS = n.SerieNS;
+            x.NumeroNS = n.NumeroNS;
+            v.push_back(x);
+        }
+    };
+    aplicar(cdsTmpExcecaoINSS, impostos.ExcecoesINSS);
+    aplicar(cdsTmpExcecaoIRRF, impostos.ExcecoesIRRF);
+    aplicar(cdsTmpExcecaoISS, impostos.ExcecoesISS);
+    if (impostos.IrrfAnteriorUtilizado)
+        for (TBaseIRRF& b : cdsBaseIRRF) b.UtilizadoIRRF = QStringLiteral("1");
+    if (impostos.IrrfRetidoAMais.sign() > 0)
+        Msg(ntMsgAviso, QStringLiteral("Nota fiscal %1 %2: o IRRF retido em notas anteriores excede em R$ %3 o devido sobre a base "
+                                       "acumulada; o IRRF desta nota é 0,00.")
+                            .arg(n.SerieNS).arg(n.NumeroNS).arg(FormatarValor(impostos.IrrfRetidoAMais)));
+}
+
+// A due date before the issue date stops the run with no invoice.
+void TTarvoDPGerarNotaFiscal::ConferirVencimentoNota(const TNota& n, const QDate& vcto)
+{
+    if (FDataEmissao <= vcto) return;
+    nMessageDlg(QStringLiteral("Atenção! A Data de Vencimento gerada é menor que a Data de Emissão.\n"
+                               "Verifique a Data Base informada nos parâmetros ou o Número Dia Vecimento,\n"
+                               "em Cadastros\\Clientes\\Contratos, para o cliente %1").arg(n.CodigoCliente),
+                mtError, {QStringLiteral("Ok")});
+    cdsServicoNota.clear();
+    Abort();
+}
+
+void TTarvoDPGerarNotaFiscal::PreencherImpostosNota(TNota& n, const TTarvoImpostosNota& impostos, const QDate& vcto)
+{
+    n.BaseISS = impostos.BaseISS;
+    n.BaseISSRetido = impostos.BaseISSRetido;
+    n.ValorLiquido = impostos.ValorLiquido;
+    n.ValorINSS = impostos.ValorINSS;
+    n.ValorIRRF = impostos.ValorIRRF;
+    n.ValorPIS = impostos.ValorPIS;
+    n.ValorCOFINS = impostos.ValorCOFINS;
+    n.ValorCSLL = impostos.ValorCSLL;
+    n.ValorISS = impostos.ValorISS;
+    n.ValorISSRetido = impostos.ValorISSRetido;
+    n.AliqISSRetido = impostos.AliqISSRetido;
+    n.AliqISS = impostos.AliqISS;
+    n.AliqIRRF = impostos.AliqIRRF;
+    n.AliqINSS = impostos.AliqINSS;
+    n.AliqCSLL = impostos.AliqCSLL;
+    n.AliqPIS = impostos.AliqPIS;
+    n.AliqCOFINS = impostos.AliqCOFINS;
+    n.DataVcto = vcto;
+    n.CalculouImp = 1;
+}
 // ---------------------------------------------------------------- tax-transparency texts
 void TTarvoDPGerarNotaFiscal::GerarTextosLeiTransparencia()
 {
@@ -2160,26 +2131,33 @@ void TTarvoDPGerarNotaFiscal::VincularServicosVariaveis()
 
 // ---------------------------------------------------------------- write
 namespace {
-// One statement prepared once and run per row.
-struct TComando {
-    QSqlQuery q;
-    QString sql;
-    TComando(const QSqlDatabase& db, const QString& texto) : q(db), sql(texto)
-    {
-        if (!q.prepare(texto)) throw EnDatabaseError(q.lastError().text() + QStringLiteral("\n") + texto);
-    }
-    int exec(const QVariantList& valores)
-    {
-        for (int i = 0; i < valores.size(); ++i) q.bindValue(i, TnDMConexao::ParaBind(valores[i]));
-        if (!q.exec()) throw EnDatabaseError(q.lastError().text() + QStringLiteral("\n") + sql);
-        return q.numRowsAffected();
-    }
-};
-struct TComandos {
-    std::unique_ptr<TComando> nota, imposto, conta, complem, item, variavel, existe, baseDet, fixo;
-};
 QVariant dv(const Decimal& d) { return QVariant::fromValue(d); }
 } // namespace
+
+// The statements of the write (freed before the transaction ends) and what
+// the write gathers on the way.
+struct TTarvoDPGerarNotaFiscal::TGravacao {
+    // One statement prepared once and run per row.
+    struct TComando {
+        QSqlQuery q;
+        QString sql;
+        TComando(const QSqlDatabase& db, const QString& texto) : q(db), sql(texto)
+        {
+            if (!q.prepare(texto)) throw EnDatabaseError(q.lastError().text() + QStringLiteral("\n") + texto);
+        }
+        int exec(const QVariantList& valores)
+        {
+            for (int i = 0; i < valores.size(); ++i) q.bindValue(i, TnDMConexao::ParaBind(valores[i]));
+            if (!q.exec()) throw EnDatabaseError(q.lastError().text() + QStringLiteral("\n") + sql);
+            return q.numRowsAffected();
+        }
+    };
+    QSqlDatabase db;
+    std::unique_ptr<TComando> nota, imposto, conta, complem, item, variavel, existe, baseDet, fixo;
+    std::optional<int> caixaPlano;           // of the cash account, read at the first invoice paid at once
+    std::vector<const TNota*> aVista;        // the invoices paid at once
+    QSet<QString> documentos;                // receivable documents of the series already in use
+};
 
 void TTarvoDPGerarNotaFiscal::GravarNotasFiscais()
 {
@@ -2189,232 +2167,30 @@ void TTarvoDPGerarNotaFiscal::GravarNotasFiscais()
         if (!n.Excluida) notas.push_back(&n);
     if (notas.empty()) return;
     auto& con = nDMConexao();
-    const QSqlDatabase db = con.Database();
-    auto cmds = std::make_unique<TComandos>();
+    auto g = std::make_unique<TGravacao>();
+    g->db = con.Database();
     con.StartTransaction();
     try {
-        cmds->nota = std::make_unique<TComando>(db, QStringLiteral(
-            "insert into SERVICONOTA (CODIGOESCRIT, SERIENS, NUMERONS, CODIGOCLIENTE, DATAEMISSAONS, DATABASENS, VISTAPRAZO, "
-            "CODIGOCAIXACONTA, VALORBRUTO, VALORSERVICO, VALORBONIF, VALORLIQUIDO, CANCELADANS, IMPRESSANS, OBSERVNOTA, PERIODONOTA, "
-            "BASEIRRF, BASECSLL, BASEPIS, BASECOFINS, BASEISS, BASEINSS, BASEISSRETIDO, VALORIRRF, VALORCSLL, VALORPIS, VALORCOFINS, "
-            "VALORISS, VALORINSS, VALORISSRETIDO, ALIQISSRETIDO, CODIGOUSUARIO, DATAHORALCTO, ORIGEMDADO, ALIQISS, ALIQIRRF, ALIQINSS, "
-            "ALIQCSLL, ALIQPIS, ALIQCOFINS) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        cmds->imposto = std::make_unique<TComando>(db, QStringLiteral(
-            "insert into SERVICONOTAIMPOSTO (CodigoEscrit, SerieNS, NumeroNS, SeqNotaImposto, TipoImposto, CodigoImposto, "
-            "VariacaoImposto, ValorBruto, ValorServico, ValorBonif, BaseImposto, ValorImposto, AliqImposto) "
-            "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        cmds->conta = std::make_unique<TComando>(db, QStringLiteral(
-            "insert into CONTARECEBER (CodigoEscrit, NumeroDctoCR, CodigoCliente, SerieNS, NumeroNS, DataEmissaoCR, DataVctoCR, "
-            "ValorCR, CodigoCaixaPlano, StatusCR, ObservCR, CodigoCaixaConta, NossoNumero, CodigoBarra, CodigoUsuario, DataHoraLcto, "
-            "OrigemDado) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        cmds->item = std::make_unique<TComando>(db, QStringLiteral(
-            "insert into SERVICONOTAITEM (CodigoEscrit, SerieNS, NumeroNS, SeqServNotaItem, CodigoServicoEscrit, ObsServNotaItem, "
-            "QtdadeServNotaItem, ValorUnitServNotaItem, ValorTotalServNotaItem, SitAntecipacao, CodigoMunicipal, ObservLeiTransp, "
-            "CodigoAtivFederal) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        cmds->complem = std::make_unique<TComando>(db, QStringLiteral(
-            "insert into SERVICONOTACOMPLEM (CODIGOESCRIT, SERIENS, NUMERONS, NATUREZAOPERACAO, REGIMEESPECIALTRIBUTACAO, "
-            "OPTANTESIMPLESNACIONAL, INCENTIVADORCULTURAL, SIGLAESTADOLOCALPREST, CODIGOMUNICLOCALPREST, CODIGOCNAESERVICO, "
-            "TIPOINSCRINTERMEDIARIO, RPSSUBSTITUIDO, INTERMSERVICO, CONSTRUCAOCIVIL, SITUACAOTRIBUTARIAIPM, CODIGOTRIBMUNICSERVICO, "
-            "DATAPRESTACAOSERVICO, SIGLAESTADOLOCALTRIB, CODIGOMUNICLOCALTRIB) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-
-        ConfigurarProgressoParcial(int(notas.size()), QStringLiteral("Gerando nota fiscal"));
-        // The receipt integrator of the invoices paid at once.
-        FIntegracaoReceb = std::make_unique<TTarvoIntegracaoDovraRecebNF>(this);
-        FIntegracaoReceb->CodigoEscrit = notas.front()->CodigoEscrit;
-        FIntegracaoReceb->Integrar = true;
-        std::optional<int> caixaPlano;
-        std::vector<const TNota*> aVista;
-        QSet<QString> documentos;
-        const auto cod = [&](const char* c) { return Cfg(QString::fromLatin1(c)); };
-        const auto cfgD = [&](const char* c) { return CfgDec(QString::fromLatin1(c)); };
-        for (TNota* n : notas) {
-            IncProgressoParcial();
-            FQtdNotasInseridas += cmds->nota->exec({
-                n->CodigoEscrit, n->SerieNS, n->NumeroNS, n->CodigoCliente, n->DataEmissaoNS, n->DataBaseNS, n->VistaPrazo,
-                n->CodigoCaixaConta.isValid() ? n->CodigoCaixaConta : nuloInt(), dv(n->ValorBruto), dv(n->ValorServico),
-                dv(n->ValorBonif), dv(n->ValorLiquido), n->CanceladaNS, n->ImpressaNS, n->ObservNota, n->PeriodoNota, dv(n->BaseIRRF),
-                dv(n->BaseCSLL), dv(n->BasePIS), dv(n->BaseCOFINS), dv(n->BaseISS), dv(n->BaseINSS), dv(n->BaseISSRetido),
-                dv(n->ValorIRRF), dv(n->ValorCSLL), dv(n->ValorPIS), dv(n->ValorCOFINS), dv(n->ValorISS), dv(n->ValorINSS),
-                dv(n->ValorISSRetido), dv(n->AliqISSRetido), n->CodigoUsuario, n->DataHoraLcto, n->OrigemDado, dv(n->AliqISS),
-                dv(n->AliqIRRF), dv(n->AliqINSS), dv(n->AliqCSLL), dv(n->AliqPIS), dv(n->AliqCOFINS)});
-            // tax lines
-            int seq = 1;
-            auto inserirImposto = [&](int tipo, const QVariant& codigo, const QVariant& variacao, const Decimal& serv, const Decimal& bonif,
-                                      const Decimal& base, const Decimal& valor, const Decimal& aliq) {
-                if (!((base.sign() > 0 && aliq.sign() > 0) || valor.sign() > 0)) return;
-                cmds->imposto->exec({n->CodigoEscrit, n->SerieNS, n->NumeroNS, seq++, tipo, inteiro(codigo), inteiro(variacao),
-                                     dv(RoundValor(serv - bonif, 2)), dv(serv), dv(bonif), dv(RoundValor(base, 2)),
-                                     dv(RoundValor(valor, 2)), dv(RoundValor(aliq, 4))});
-            };
-            auto linhas = [&](std::vector<TExcecao>& v) {
-                std::vector<const TExcecao*> r;
-                for (const TExcecao& x : v)
-                    if (!x.Excluida && x.NumeroNS == n->NumeroNS && x.SerieNS == n->SerieNS) r.push_back(&x);
-                return r;
-            };
-            const auto irrf = linhas(cdsTmpExcecaoIRRF);
-            if (!irrf.empty()) {
-                for (const TExcecao* x : irrf)
-                    inserirImposto(3, x->CodigoImposto, x->VariacaoImposto, x->ValorServico, x->ValorBonif, x->BaseImposto, x->ValorImposto, x->AliqImposto);
-            } else if (!cod("CODIGOIMPOSTOIRRF").isNull()) {
-                inserirImposto(3, cod("CODIGOIMPOSTOIRRF"), cod("VARIACAOIMPOSTOIRRF"), n->ValorServico, n->ValorBonif, n->BaseIRRF,
-                               n->ValorIRRF, cfgD("ALIQIRRF"));
-            }
-            const auto iss = linhas(cdsTmpExcecaoISS);
-            if (!iss.empty()) {
-                for (const TExcecao* x : iss) {
-                    const QStringList ops = x->NormalRetido.split(u';', Qt::SkipEmptyParts);
-                    const bool normal = ops.contains(QStringLiteral("1")) || x->NormalRetido == u"1";
-                    const bool retido = ops.contains(QStringLiteral("2")) || x->NormalRetido == u"2";
-                    if (normal) inserirImposto(1, x->CodigoImposto, x->VariacaoImposto, x->ValorServico, x->ValorBonif, x->BaseImposto, x->ValorImposto, x->AliqImposto);
-                    if (retido) inserirImposto(2, x->CodigoImposto, x->VariacaoImposto, x->ValorServico, x->ValorBonif, x->BaseImposto, x->ValorImposto, x->AliqImposto);
-                }
-            } else if (!cod("CODIGOIMPOSTOISS").isNull()) {
-                inserirImposto(1, cod("CODIGOIMPOSTOISS"), cod("VARIACAOIMPOSTOISS"), n->ValorServico, n->ValorBonif, n->BaseISS, n->ValorISS, cfgD("ALIQISS"));
-                inserirImposto(2, cod("CODIGOIMPOSTOISS"), cod("VARIACAOIMPOSTOISS"), n->ValorServico, n->ValorBonif, n->BaseISSRetido,
-                               n->ValorISSRetido, cfgD("ALIQISS"));
-            }
-            const auto inss = linhas(cdsTmpExcecaoINSS);
-            if (!inss.empty()) {
-                for (const TExcecao* x : inss)
-                    inserirImposto(8, x->CodigoImposto, x->VariacaoImposto, x->ValorServico, x->ValorBonif, x->BaseImposto, x->ValorImposto, x->AliqImposto);
-            } else if (!cod("CODIGOIMPOSTOINSS").isNull()) {
-                inserirImposto(8, cod("CODIGOIMPOSTOINSS"), cod("VARIACAOIMPOSTOINSS"), n->ValorServico, n->ValorBonif, n->BaseINSS,
-                               n->ValorINSS, cfgD("ALIQINSS"));
-            }
-            if (cod("CODIGOIMPOSTOPISCOFINSCSLL").isNull()) {
-                if (!cod("CODIGOIMPOSTOPIS").isNull())
-                    inserirImposto(4, cod("CODIGOIMPOSTOPIS"), cod("VARIACAOIMPOSTOPIS"), n->ValorServico, n->ValorBonif, n->BasePIS, n->ValorPIS, cfgD("ALIQPIS"));
-                if (!cod("CODIGOIMPOSTOCOFINS").isNull())
-                    inserirImposto(5, cod("CODIGOIMPOSTOCOFINS"), cod("VARIACAOIMPOSTOCOFINS"), n->ValorServico, n->ValorBonif, n->BaseCOFINS,
-                                   n->ValorCOFINS, cfgD("ALIQCOFINS"));
-                if (!cod("CODIGOIMPOSTOCSLL").isNull())
-                    inserirImposto(6, cod("CODIGOIMPOSTOCSLL"), cod("VARIACAOIMPOSTOCSLL"), n->ValorServico, n->ValorBonif, n->BaseCSLL,
-                                   n->ValorCSLL, cfgD("ALIQCSLL"));
-            } else {
-                Decimal base = n->BasePIS;
-                if (n->BaseCOFINS > base) base = n->BaseCOFINS;
-                if (n->BaseCSLL > base) base = n->BaseCSLL;
-                inserirImposto(7, cod("CODIGOIMPOSTOPISCOFINSCSLL"), cod("VARIACAOIMPOSTOPISCOFINSCSLL"), n->ValorServico, n->ValorBonif,
-                               base, n->ValorPIS + n->ValorCOFINS + n->ValorCSLL, cfgD("ALIQPIS") + cfgD("ALIQCOFINS") + cfgD("ALIQCSLL"));
-            }
-            // receivable or cash receipt
-            const Decimal aberto = RoundValor(n->ValorLiquido - n->ValorAntecipado, 2);
-            if (FFormaPgto == 1 && n->ValorLiquido.sign() > 0) {
-                aVista.push_back(n);
-                if (!caixaPlano) caixaPlano = PegarCaixaPlanoConta(FCodigoCaixaConta);
-                FIntegracaoReceb->AddNF(n->SerieNS, n->NumeroNS, *caixaPlano, FObservacaoCaixa);
-            } else if (FFormaPgto == 2 && aberto.sign() >= 0) {
-                const QString documento = n->SerieNS + QString::number(n->NumeroNS);
-                // The documents of the series already in use, read once under
-                // the transaction.
-                if (!cmds->existe) {
-                    cmds->existe = std::make_unique<TComando>(db, QStringLiteral(
-                        "select NUMERODCTOCR from CONTARECEBER where CODIGOESCRIT = ? and NUMERODCTOCR like ?"));
-                    cmds->existe->exec({FCodigoEscrit, n->SerieNS + QStringLiteral("%")});
-                    while (cmds->existe->q.next()) documentos.insert(cmds->existe->q.value(0).toString());
-                    cmds->existe->q.finish();
-                }
-                const bool existe = documentos.contains(documento);
-                if (existe) {
-                    con.RollBack();
-                    cmds.reset();
-                    FQtdNotasInseridas = 0;
-                    RegistrarMensagem(ntMsgErro, QStringLiteral("Não foi possível gerar nota fiscal! Verifique a existência da Conta a Receber: ")
-                                                     + n->SerieNS + QString::number(n->NumeroNS),
-                                      false);
-                    return;
-                }
-                cmds->conta->exec({n->CodigoEscrit, documento, n->CodigoCliente, n->SerieNS, n->NumeroNS, n->DataEmissaoNS, n->DataVcto,
-                                   dv(aberto), nuloInt(), aberto.sign() <= 0 ? 3 : 1, FObservacao, nuloInt(), 0, nuloTexto(),
-                                   con.CodigoUsuario(), Now(), 1});
-            }
+        PrepararComandosGravacao(*g);
+        if (const TNota* repetida = GravarNotas(*g, notas)) {
+            con.RollBack();
+            g.reset();
+            FQtdNotasInseridas = 0;
+            RegistrarMensagem(ntMsgErro, QStringLiteral("Não foi possível gerar nota fiscal! Verifique a existência da Conta a Receber: ")
+                                             + repetida->SerieNS + QString::number(repetida->NumeroNS),
+                              false);
+            return;
         }
-        if (FSistemaNFSe != 0) {
-            ConfigurarProgressoParcial(int(std::count_if(cdsServicoNotaComplem.begin(), cdsServicoNotaComplem.end(),
-                                                         [](const TComplem& c) { return !c.Excluido; })),
-                                       QStringLiteral("Gerando complemento de nota fiscal"));
-            for (const TComplem& c : cdsServicoNotaComplem) {
-                if (c.Excluido) continue;
-                IncProgressoParcial();
-                auto texto = [](const QVariant& v, const QString& padrao) { return (v.isNull() || !v.isValid()) ? padrao : v.toString(); };
-                cmds->complem->exec({c.CodigoEscrit, c.SerieNS, c.NumeroNS,
-                                     c.NaturezaOperacao.isNull() || !c.NaturezaOperacao.isValid() ? 1 : inteiro(c.NaturezaOperacao),
-                                     inteiro(c.RegimeEspecialTributacao), texto(c.OptanteSimplesNacional, QStringLiteral("1")),
-                                     texto(c.IncentivadorCultural, QStringLiteral("0")), texto(c.SiglaEstadoLocalPrest, QString()),
-                                     inteiro(c.CodigoMunicLocalPrest), inteiro(c.CodigoCnaeServico), 0, QStringLiteral("0"),
-                                     QStringLiteral("0"), QStringLiteral("0"), texto(c.SituacaoTributariaIPM, QStringLiteral("0")),
-                                     texto(c.CodigoTribMunicServico, QString()), FDataBase, texto(c.SiglaEstadoLocalTrib, QString()),
-                                     inteiro(c.CodigoMunicLocalTrib) == 0 ? nuloInt() : QVariant(inteiro(c.CodigoMunicLocalTrib))});
-            }
-        }
-        ConfigurarProgressoParcial(int(std::count_if(cdsServicoNotaItem.begin(), cdsServicoNotaItem.end(),
-                                                     [](const TItem& i) { return !i.Excluido; })),
-                                   QStringLiteral("Gerando itens da nota fiscal"));
-        for (const TItem& i : cdsServicoNotaItem) {
-            if (i.Excluido || i.Centralizado != 0) continue;
-            IncProgressoParcial();
-            cmds->item->exec({i.CodigoEscrit, i.SerieNS, i.NumeroNS, i.SeqServNotaItem, i.CodigoServicoEscrit, i.ObsServNotaItem,
-                              dv(i.Qtdade.isZero() ? Decimal(1) : RoundValor(i.Qtdade, 2)), dv(RoundValor(i.ValorUnit, 2)),
-                              dv(RoundValor(i.ValorTotal, 2)), i.SitAntecipacao, i.CodigoMunicipal, i.ObservLeiTransp, i.CodigoAtivFederal});
-        }
-        ConfigurarProgressoParcial(int(cdsServicoVariavel.size()), QStringLiteral("Atualizando itens do Serviço Variável"));
-        for (const TServVar& v : cdsServicoVariavel) {
-            if (v.NumeroNS == 0) continue;
-            IncProgressoParcial();
-            if (!cmds->variavel)
-                cmds->variavel = std::make_unique<TComando>(db, QStringLiteral(
-                    "update SERVICOVARIAVEL set SERIENS = ?, NUMERONS = ?, SEQSERVNOTAITEM = ? where CODIGOESCRIT = ? and "
-                    "CODIGOCLIENTE = ? and CODIGOSERVICOESCRIT = ? and DATASERVVAR = ? and SEQSERVVAR = ? and NUMERONS is null"));
-            cmds->variavel->exec({v.SerieNS, v.NumeroNS, v.SeqServNotaItem, v.CodigoEscrit, v.CodigoCliente, v.CodigoServicoOriginal,
-                                  v.DataServVar, v.SeqServVar});
-        }
-        // Detail rows of the cumulative bases: ids taken now, under the
-        // transaction, so two desktops never take the same ones.
-        ConfigurarProgressoParcial(int(cdsBasePCCInf.size() + cdsBaseIRRFInf.size()), QStringLiteral("Inserindo Impostos acumulados"));
-        if (!cdsBasePCCInf.empty() || !cdsBaseIRRFInf.empty()) {
-            qint64 id = nDMSQLDataSet().PegarProximoCodigo(QStringLiteral("SNBASEIMPDET"), QStringLiteral("ID")).toLongLong();
-            cmds->baseDet = std::make_unique<TComando>(db, QStringLiteral(
-                "insert into SNBASEIMPDET (ID, CODIGOESCRIT, SERIENS, NUMERONS, SERIENSDET, NUMERONSDET, TIPOIMPOSTO) values (?, ?, ?, ?, ?, ?, ?)"));
-            for (auto* lista : {&cdsBasePCCInf, &cdsBaseIRRFInf}) {
-                for (TBaseInf& b : *lista) {
-                    b.id = id++;
-                    cmds->baseDet->exec({b.id, b.CodigoEscrit, b.SerieNS, b.NumeroNS, b.SerieNSDet, b.NumeroNSDet, b.TipoImposto});
-                }
-                IncProgressoParcial(int(lista->size()));
-            }
-        }
-        ConfigurarProgressoParcial(int(cdsServicoFixoFaturado.size()), QStringLiteral("Gravando Serviços Fixos Faturados..."));
-        if (!cdsServicoFixoFaturado.empty()) {
-            // A competence another desktop recorded meanwhile is kept as it is.
-            TComando existeFixo(db, QStringLiteral("select 1 from SERVICOFIXOFATURADO where CODIGOESCRIT = ? and CODIGOPESSOAFIN = ? "
-                                                   "and CODIGOSERVICOESCRIT = ? and COMPETENCIA = ?"));
-            cmds->fixo = std::make_unique<TComando>(db, QStringLiteral(
-                "insert into SERVICOFIXOFATURADO (CODIGOESCRIT, CODIGOPESSOAFIN, CODIGOSERVICOESCRIT, COMPETENCIA) values (?, ?, ?, ?)"));
-            for (const TFixoFaturado& f : cdsServicoFixoFaturado) {
-                const QVariantList chave{f.CodigoEscrit, f.CodigoPessoaFin, f.CodigoServicoEscrit, f.Competencia};
-                existeFixo.exec(chave);
-                const bool existe = existeFixo.q.next();
-                existeFixo.q.finish();
-                if (!existe) cmds->fixo->exec(chave);
-            }
-            IncProgressoParcial(int(cdsServicoFixoFaturado.size()));
-        }
+        if (TnSistemasNfse::TemSistema(FSistemaNFSe)) GravarComplementos(*g);
+        GravarItens(*g);
+        AtualizarServicosVariaveis(*g);
+        GravarBasesAcumuladas(*g);
+        GravarServicosFixosFaturados(*g);
         for (const char* t : {"SERVICONOTA", "SERVICONOTAIMPOSTO", "CONTARECEBER", "SERVICONOTACOMPLEM", "SERVICONOTAITEM",
                               "SERVICOVARIAVEL", "SNBASEIMPDET", "SERVICOFIXOFATURADO"})
             con.RegistrarTabelaAlterada(QString::fromLatin1(t));
-        // The receipts of the invoices paid at once: a failure is reported
-        // on one line and rolls the whole run back.
-        try {
-            FIntegracaoReceb->Importar();
-        } catch (const std::exception& e) {
-            RegistrarMensagem(ntMsgErro, RemoverQuebrasLinha(nTextoErro(e)), false);
-            throw;
-        }
-        GerarIntegracaoContabil();
-        if (GancoContabilCaixa) GancoContabilCaixa(*this, aVista);
-        cmds.reset();
+        IntegrarRecebimentosEContabilidade(g->aVista);
+        g.reset();
         con.Commit();
         cdsBasePCCInf.clear();
         cdsBaseIRRFInf.clear();
@@ -2427,22 +2203,265 @@ void TTarvoDPGerarNotaFiscal::GravarNotasFiscais()
             con.RollBack();
         } catch (...) {
         }
-        cmds.reset();
+        g.reset();
         throw;
     }
 }
 
+void TTarvoDPGerarNotaFiscal::PrepararComandosGravacao(TGravacao& g)
+{
+    g.nota = std::make_unique<TGravacao::TComando>(g.db, QStringLiteral(
+        "insert into SERVICONOTA (CODIGOESCRIT, SERIENS, NUMERONS, CODIGOCLIENTE, DATAEMISSAONS, DATABASENS, VISTAPRAZO, "
+        "CODIGOCAIXACONTA, VALORBRUTO, VALORSERVICO, VALORBONIF, VALORLIQUIDO, CANCELADANS, IMPRESSANS, OBSERVNOTA, PERIODONOTA, "
+        "BASEIRRF, BASECSLL, BASEPIS, BASECOFINS, BASEISS, BASEINSS, BASEISSRETIDO, VALORIRRF, VALORCSLL, VALORPIS, VALORCOFINS, "
+        "VALORISS, VALORINSS, VALORISSRETIDO, ALIQISSRETIDO, CODIGOUSUARIO, DATAHORALCTO, ORIGEMDADO, ALIQISS, ALIQIRRF, ALIQINSS, "
+        "ALIQCSLL, ALIQPIS, ALIQCOFINS) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    g.imposto = std::make_unique<TGravacao::TComando>(g.db, QStringLiteral(
+        "insert into SERVICONOTAIMPOSTO (CodigoEscrit, SerieNS, NumeroNS, SeqNotaImposto, TipoImposto, CodigoImposto, "
+        "VariacaoImposto, ValorBruto, ValorServico, ValorBonif, BaseImposto, ValorImposto, AliqImposto) "
+        "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    g.conta = std::make_unique<TGravacao::TComando>(g.db, QStringLiteral(
+        "insert into CONTARECEBER (CodigoEscrit, NumeroDctoCR, CodigoCliente, SerieNS, NumeroNS, DataEmissaoCR, DataVctoCR, "
+        "ValorCR, CodigoCaixaPlano, StatusCR, ObservCR, CodigoCaixaConta, NossoNumero, CodigoBarra, CodigoUsuario, DataHoraLcto, "
+        "OrigemDado) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    g.item = std::make_unique<TGravacao::TComando>(g.db, QStringLiteral(
+        "insert into SERVICONOTAITEM (CodigoEscrit, SerieNS, NumeroNS, SeqServNotaItem, CodigoServicoEscrit, ObsServNotaItem, "
+        "QtdadeServNotaItem, ValorUnitServNotaItem, ValorTotalServNotaItem, SitAntecipacao, CodigoMunicipal, ObservLeiTransp, "
+        "CodigoAtivFederal) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    g.complem = std::make_unique<TGravacao::TComando>(g.db, QStringLiteral(
+        "insert into SERVICONOTACOMPLEM (CODIGOESCRIT, SERIENS, NUMERONS, NATUREZAOPERACAO, REGIMEESPECIALTRIBUTACAO, "
+        "OPTANTESIMPLESNACIONAL, INCENTIVADORCULTURAL, SIGLAESTADOLOCALPREST, CODIGOMUNICLOCALPREST, CODIGOCNAESERVICO, "
+        "TIPOINSCRINTERMEDIARIO, RPSSUBSTITUIDO, INTERMSERVICO, CONSTRUCAOCIVIL, SITUACAOTRIBUTARIAIPM, CODIGOTRIBMUNICSERVICO, "
+        "DATAPRESTACAOSERVICO, SIGLAESTADOLOCALTRIB, CODIGOMUNICLOCALTRIB) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+}
+
+// The invoices with their tax lines and their receivables or cash receipts.
+// An invoice on credit whose receivable document exists already stops the
+// write: it is given back, the rest unwritten.
+const TTarvoDPGerarNotaFiscal::TNota* TTarvoDPGerarNotaFiscal::GravarNotas(TGravacao& g, const std::vector<TNota*>& notas)
+{
+    ConfigurarProgressoParcial(int(notas.size()), QStringLiteral("Gerando nota fiscal"));
+    // The receipt integrator of the invoices paid at once.
+    FIntegracaoReceb = std::make_unique<TTarvoIntegracaoDovraRecebNF>(this);
+    FIntegracaoReceb->CodigoEscrit = notas.front()->CodigoEscrit;
+    FIntegracaoReceb->Integrar = true;
+    for (TNota* n : notas) {
+        IncProgressoParcial();
+        FQtdNotasInseridas += g.nota->exec({
+            n->CodigoEscrit, n->SerieNS, n->NumeroNS, n->CodigoCliente, n->DataEmissaoNS, n->DataBaseNS, n->VistaPrazo,
+            n->CodigoCaixaConta.isValid() ? n->CodigoCaixaConta : nuloInt(), dv(n->ValorBruto), dv(n->ValorServico),
+            dv(n->ValorBonif), dv(n->ValorLiquido), n->CanceladaNS, n->ImpressaNS, n->ObservNota, n->PeriodoNota, dv(n->BaseIRRF),
+            dv(n->BaseCSLL), dv(n->BasePIS), dv(n->BaseCOFINS), dv(n->BaseISS), dv(n->BaseINSS), dv(n->BaseISSRetido),
+            dv(n->ValorIRRF), dv(n->ValorCSLL), dv(n->ValorPIS), dv(n->ValorCOFINS), dv(n->ValorISS), dv(n->ValorINSS),
+            dv(n->ValorISSRetido), dv(n->AliqISSRetido), n->CodigoUsuario, n->DataHoraLcto, n->OrigemDado, dv(n->AliqISS),
+            dv(n->AliqIRRF), dv(n->AliqINSS), dv(n->AliqCSLL), dv(n->AliqPIS), dv(n->AliqCOFINS)});
+        GravarLinhasImpostoNota(g, *n);
+        if (!GravarRecebimentoNota(g, *n)) return n;
+    }
+    return nullptr;
+}
+
+// The tax lines: one per exception row of the tax, else one at the office's
+// rate when the office has the tax's payment code (PIS, COFINS and CSLL on one
+// line under the joint code when there is one). A line with no base at a rate
+// and no value is not written.
+void TTarvoDPGerarNotaFiscal::GravarLinhasImpostoNota(TGravacao& g, const TNota& n)
+{
+    int seq = 1;
+    auto inserir = [&](int tipo, const QVariant& codigo, const QVariant& variacao, const Decimal& serv, const Decimal& bonif,
+                       const Decimal& base, const Decimal& valor, const Decimal& aliq) {
+        if (!((base.sign() > 0 && aliq.sign() > 0) || valor.sign() > 0)) return;
+        g.imposto->exec({n.CodigoEscrit, n.SerieNS, n.NumeroNS, seq++, tipo, inteiro(codigo), inteiro(variacao),
+                         dv(RoundValor(serv - bonif, 2)), dv(serv), dv(bonif), dv(RoundValor(base, 2)), dv(RoundValor(valor, 2)),
+                         dv(RoundValor(aliq, 4))});
+    };
+    auto excecao = [&](int tipo, const TExcecao& x) {
+        inserir(tipo, x.CodigoImposto, x.VariacaoImposto, x.ValorServico, x.ValorBonif, x.BaseImposto, x.ValorImposto, x.AliqImposto);
+    };
+    auto daNota = [&](const std::vector<TExcecao>& v) {
+        std::vector<const TExcecao*> r;
+        for (const TExcecao& x : v)
+            if (!x.Excluida && x.NumeroNS == n.NumeroNS && x.SerieNS == n.SerieNS) r.push_back(&x);
+        return r;
+    };
+    const auto cod = [&](const char* c) { return Cfg(QString::fromLatin1(c)); };
+    const auto cfgD = [&](const char* c) { return CfgDec(QString::fromLatin1(c)); };
+    const auto irrf = daNota(cdsTmpExcecaoIRRF);
+    for (const TExcecao* x : irrf) excecao(3, *x);
+    if (irrf.empty() && !cod("CODIGOIMPOSTOIRRF").isNull())
+        inserir(3, cod("CODIGOIMPOSTOIRRF"), cod("VARIACAOIMPOSTOIRRF"), n.ValorServico, n.ValorBonif, n.BaseIRRF, n.ValorIRRF, cfgD("ALIQIRRF"));
+    const auto iss = daNota(cdsTmpExcecaoISS);
+    for (const TExcecao* x : iss) {
+        const QStringList ops = x->NormalRetido.split(u';', Qt::SkipEmptyParts);
+        if (ops.contains(QStringLiteral("1")) || x->NormalRetido == u"1") excecao(1, *x);
+        if (ops.contains(QStringLiteral("2")) || x->NormalRetido == u"2") excecao(2, *x);
+    }
+    if (iss.empty() && !cod("CODIGOIMPOSTOISS").isNull()) {
+        inserir(1, cod("CODIGOIMPOSTOISS"), cod("VARIACAOIMPOSTOISS"), n.ValorServico, n.ValorBonif, n.BaseISS, n.ValorISS, cfgD("ALIQISS"));
+        inserir(2, cod("CODIGOIMPOSTOISS"), cod("VARIACAOIMPOSTOISS"), n.ValorServico, n.ValorBonif, n.BaseISSRetido, n.ValorISSRetido,
+                cfgD("ALIQISS"));
+    }
+    const auto inss = daNota(cdsTmpExcecaoINSS);
+    for (const TExcecao* x : inss) excecao(8, *x);
+    if (inss.empty() && !cod("CODIGOIMPOSTOINSS").isNull())
+        inserir(8, cod("CODIGOIMPOSTOINSS"), cod("VARIACAOIMPOSTOINSS"), n.ValorServico, n.ValorBonif, n.BaseINSS, n.ValorINSS, cfgD("ALIQINSS"));
+    if (cod("CODIGOIMPOSTOPISCOFINSCSLL").isNull()) {
+        if (!cod("CODIGOIMPOSTOPIS").isNull())
+            inserir(4, cod("CODIGOIMPOSTOPIS"), cod("VARIACAOIMPOSTOPIS"), n.ValorServico, n.ValorBonif, n.BasePIS, n.ValorPIS, cfgD("ALIQPIS"));
+        if (!cod("CODIGOIMPOSTOCOFINS").isNull())
+            inserir(5, cod("CODIGOIMPOSTOCOFINS"), cod("VARIACAOIMPOSTOCOFINS"), n.ValorServico, n.ValorBonif, n.BaseCOFINS, n.ValorCOFINS,
+                    cfgD("ALIQCOFINS"));
+        if (!cod("CODIGOIMPOSTOCSLL").isNull())
+            inserir(6, cod("CODIGOIMPOSTOCSLL"), cod("VARIACAOIMPOSTOCSLL"), n.ValorServico, n.ValorBonif, n.BaseCSLL, n.ValorCSLL, cfgD("ALIQCSLL"));
+    } else {
+        const Decimal base = std::max({n.BasePIS, n.BaseCOFINS, n.BaseCSLL});
+        inserir(7, cod("CODIGOIMPOSTOPISCOFINSCSLL"), cod("VARIACAOIMPOSTOPISCOFINSCSLL"), n.ValorServico, n.ValorBonif, base,
+                n.ValorPIS + n.ValorCOFINS + n.ValorCSLL, cfgD("ALIQPIS") + cfgD("ALIQCOFINS") + cfgD("ALIQCSLL"));
+    }
+}
+
+// An invoice paid at once goes to the receipt integrator; one on credit gets
+// its receivable of what is still open. False, with nothing written, when
+// the receivable's document exists already.
+bool TTarvoDPGerarNotaFiscal::GravarRecebimentoNota(TGravacao& g, const TNota& n)
+{
+    const Decimal aberto = RoundValor(n.ValorLiquido - n.ValorAntecipado, 2);
+    if (FFormaPgto == 1 && n.ValorLiquido.sign() > 0) {
+        g.aVista.push_back(&n);
+        if (!g.caixaPlano) g.caixaPlano = PegarCaixaPlanoConta(FCodigoCaixaConta);
+        FIntegracaoReceb->AddNF(n.SerieNS, n.NumeroNS, *g.caixaPlano, FObservacaoCaixa);
+    } else if (FFormaPgto == 2 && aberto.sign() >= 0) {
+        const QString documento = n.SerieNS + QString::number(n.NumeroNS);
+        // The documents of the series already in use, read once under the
+        // transaction.
+        if (!g.existe) {
+            g.existe = std::make_unique<TGravacao::TComando>(g.db, QStringLiteral(
+                "select NUMERODCTOCR from CONTARECEBER where CODIGOESCRIT = ? and NUMERODCTOCR like ?"));
+            g.existe->exec({FCodigoEscrit, n.SerieNS + QStringLiteral("%")});
+            while (g.existe->q.next()) g.documentos.insert(g.existe->q.value(0).toString());
+            g.existe->q.finish();
+        }
+        if (g.documentos.contains(documento)) return false;
+        g.conta->exec({n.CodigoEscrit, documento, n.CodigoCliente, n.SerieNS, n.NumeroNS, n.DataEmissaoNS, n.DataVcto, dv(aberto),
+                       nuloInt(), aberto.sign() <= 0 ? 3 : 1, FObservacao, nuloInt(), 0, nuloTexto(), nDMConexao().CodigoUsuario(), Now(),
+                       1});
+    }
+    return true;
+}
+
+void TTarvoDPGerarNotaFiscal::GravarComplementos(TGravacao& g)
+{
+    ConfigurarProgressoParcial(int(std::count_if(cdsServicoNotaComplem.begin(), cdsServicoNotaComplem.end(),
+                                                 [](const TComplem& c) { return !c.Excluido; })),
+                               QStringLiteral("Gerando complemento de nota fiscal"));
+    auto texto = [](const QVariant& v, const QString& padrao) { return (v.isNull() || !v.isValid()) ? padrao : v.toString(); };
+    for (const TComplem& c : cdsServicoNotaComplem) {
+        if (c.Excluido) continue;
+        IncProgressoParcial();
+        g.complem->exec({c.CodigoEscrit, c.SerieNS, c.NumeroNS,
+                         c.NaturezaOperacao.isNull() || !c.NaturezaOperacao.isValid() ? 1 : inteiro(c.NaturezaOperacao),
+                         inteiro(c.RegimeEspecialTributacao), texto(c.OptanteSimplesNacional, QStringLiteral("1")),
+                         texto(c.IncentivadorCultural, QStringLiteral("0")), texto(c.SiglaEstadoLocalPrest, QString()),
+                         inteiro(c.CodigoMunicLocalPrest), inteiro(c.CodigoCnaeServico), 0, QStringLiteral("0"), QStringLiteral("0"),
+                         QStringLiteral("0"), texto(c.SituacaoTributariaIPM, QStringLiteral("0")), texto(c.CodigoTribMunicServico, QString()),
+                         FDataBase, texto(c.SiglaEstadoLocalTrib, QString()),
+                         inteiro(c.CodigoMunicLocalTrib) == 0 ? nuloInt() : QVariant(inteiro(c.CodigoMunicLocalTrib))});
+    }
+}
+
+void TTarvoDPGerarNotaFiscal::GravarItens(TGravacao& g)
+{
+    ConfigurarProgressoParcial(int(std::count_if(cdsServicoNotaItem.begin(), cdsServicoNotaItem.end(),
+                                                 [](const TItem& i) { return !i.Excluido; })),
+                               QStringLiteral("Gerando itens da nota fiscal"));
+    for (const TItem& i : cdsServicoNotaItem) {
+        if (i.Excluido || i.Centralizado != 0) continue;
+        IncProgressoParcial();
+        g.item->exec({i.CodigoEscrit, i.SerieNS, i.NumeroNS, i.SeqServNotaItem, i.CodigoServicoEscrit, i.ObsServNotaItem,
+                      dv(i.Qtdade.isZero() ? Decimal(1) : RoundValor(i.Qtdade, 2)), dv(RoundValor(i.ValorUnit, 2)),
+                      dv(RoundValor(i.ValorTotal, 2)), i.SitAntecipacao, i.CodigoMunicipal, i.ObservLeiTransp, i.CodigoAtivFederal});
+    }
+}
+
+// The variable services billed take their invoice and line.
+void TTarvoDPGerarNotaFiscal::AtualizarServicosVariaveis(TGravacao& g)
+{
+    ConfigurarProgressoParcial(int(cdsServicoVariavel.size()), QStringLiteral("Atualizando itens do Serviço Variável"));
+    for (const TServVar& v : cdsServicoVariavel) {
+        if (v.NumeroNS == 0) continue;
+        IncProgressoParcial();
+        if (!g.variavel)
+            g.variavel = std::make_unique<TGravacao::TComando>(g.db, QStringLiteral(
+                "update SERVICOVARIAVEL set SERIENS = ?, NUMERONS = ?, SEQSERVNOTAITEM = ? where CODIGOESCRIT = ? and "
+                "CODIGOCLIENTE = ? and CODIGOSERVICOESCRIT = ? and DATASERVVAR = ? and SEQSERVVAR = ? and NUMERONS is null"));
+        g.variavel->exec({v.SerieNS, v.NumeroNS, v.SeqServNotaItem, v.CodigoEscrit, v.CodigoCliente, v.CodigoServicoOriginal,
+                          v.DataServVar, v.SeqServVar});
+    }
+}
+
+// Detail rows of the cumulative bases: ids taken now, under the transaction,
+// so two desktops never take the same ones.
+void TTarvoDPGerarNotaFiscal::GravarBasesAcumuladas(TGravacao& g)
+{
+    ConfigurarProgressoParcial(int(cdsBasePCCInf.size() + cdsBaseIRRFInf.size()), QStringLiteral("Inserindo Impostos acumulados"));
+    if (cdsBasePCCInf.empty() && cdsBaseIRRFInf.empty()) return;
+    qint64 id = nDMSQLDataSet().PegarProximoCodigo(QStringLiteral("SNBASEIMPDET"), QStringLiteral("ID")).toLongLong();
+    g.baseDet = std::make_unique<TGravacao::TComando>(g.db, QStringLiteral(
+        "insert into SNBASEIMPDET (ID, CODIGOESCRIT, SERIENS, NUMERONS, SERIENSDET, NUMERONSDET, TIPOIMPOSTO) values (?, ?, ?, ?, ?, ?, ?)"));
+    for (auto* lista : {&cdsBasePCCInf, &cdsBaseIRRFInf}) {
+        for (TBaseInf& b : *lista) {
+            b.id = id++;
+            g.baseDet->exec({b.id, b.CodigoEscrit, b.SerieNS, b.NumeroNS, b.SerieNSDet, b.NumeroNSDet, b.TipoImposto});
+        }
+        IncProgressoParcial(int(lista->size()));
+    }
+}
+
+// The fixed services billed per competence; a competence another desktop
+// recorded meanwhile is kept as it is.
+void TTarvoDPGerarNotaFiscal::GravarServicosFixosFaturados(TGravacao& g)
+{
+    ConfigurarProgressoParcial(int(cdsServicoFixoFaturado.size()), QStringLiteral("Gravando Serviços Fixos Faturados..."));
+    if (cdsServicoFixoFaturado.empty()) return;
+    TGravacao::TComando existeFixo(g.db, QStringLiteral("select 1 from SERVICOFIXOFATURADO where CODIGOESCRIT = ? and CODIGOPESSOAFIN = ? "
+                                             "and CODIGOSERVICOESCRIT = ? and COMPETENCIA = ?"));
+    g.fixo = std::make_unique<TGravacao::TComando>(g.db, QStringLiteral(
+        "insert into SERVICOFIXOFATURADO (CODIGOESCRIT, CODIGOPESSOAFIN, CODIGOSERVICOESCRIT, COMPETENCIA) values (?, ?, ?, ?)"));
+    for (const TFixoFaturado& f : cdsServicoFixoFaturado) {
+        const QVariantList chave{f.CodigoEscrit, f.CodigoPessoaFin, f.CodigoServicoEscrit, f.Competencia};
+        existeFixo.exec(chave);
+        const bool existe = existeFixo.q.next();
+        existeFixo.q.finish();
+        if (!existe) g.fixo->exec(chave);
+    }
+    IncProgressoParcial(int(cdsServicoFixoFaturado.size()));
+}
+
+// The receipts of the invoices paid at once (a failure is reported on one
+// line and rolls the whole run back), the accounting, and the caller's hook.
+void TTarvoDPGerarNotaFiscal::IntegrarRecebimentosEContabilidade(const std::vector<const TNota*>& aVista)
+{
+    try {
+        FIntegracaoReceb->Importar();
+    } catch (const std::exception& e) {
+        RegistrarMensagem(ntMsgErro, RemoverQuebrasLinha(nTextoErro(e)), false);
+        throw;
+    }
+    GerarIntegracaoContabil();
+    if (GancoContabilCaixa) GancoContabilCaixa(*this, aVista);
+}
 // ---------------------------------------------------------------- accounting
 int TTarvoDPGerarNotaFiscal::PegarCaixaPlanoConta(int codigoCaixaConta)
 {
-    return VarToIntDef(PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("CODIGOCAIXAPLANO"),
+    return VarToIntDef(PegarValorCampo(campos::CAIXACONTA::Tabela, campos::CAIXACONTA::CODIGOCAIXAPLANO,
                                        TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {codigoCaixaConta})),
                        0);
 }
 
 void TTarvoDPGerarNotaFiscal::GerarIntegracaoContabil()
 {
-    const QVariant contabiliza = PegarValorCampo(QStringLiteral("DOVRACFGFINANCEIRO"), QStringLiteral("CONTABILIZA"),
+    const QVariant contabiliza = PegarValorCampo(campos::DOVRACFGFINANCEIRO::Tabela, campos::DOVRACFGFINANCEIRO::CONTABILIZA,
                                                  TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {FCodigoEscrit}));
     if (contabiliza.toString().trimmed() != u"1") return;
     const std::vector<const TNota*> notas = NotasGeradas();
@@ -2496,16 +2515,16 @@ void TTarvoDPGerarNotaFiscal::GerarIntegracaoContabil()
         TnMensagem* cliente = nullptr;
         int ultimoCliente = 0;
         for (erros->First(); !erros->Eof(); erros->Next()) {
-            const int codigoCliente = erros->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
+            const int codigoCliente = erros->FieldByName(campos::TarvoOrigemContab::CodigoCliente)->AsInteger();
             if (!cliente || codigoCliente != ultimoCliente)
                 cliente = &TnMsgTree::AddFilho(cab, ntMsgAviso,
                                                QStringLiteral("Cliente %1 - %2").arg(codigoCliente).arg(
-                                                   erros->FieldByName(QStringLiteral("NomeCliente"))->AsString()));
+                                                   erros->FieldByName(campos::TarvoOrigemContab::NomeCliente)->AsString()));
             TnMsgTree::AddFilho(*cliente, ntMsgAviso,
                                 QStringLiteral("Serviço %1 - %2. ")
-                                        .arg(erros->FieldByName(QStringLiteral("CodigoServico"))->AsInteger())
-                                        .arg(erros->FieldByName(QStringLiteral("NomeServico"))->AsString()) +
-                                    MsgErroRateio(erros->FieldByName(QStringLiteral("CodigoErroRateio"))->AsInteger()));
+                                        .arg(erros->FieldByName(campos::TarvoOrigemContab::CodigoServico)->AsInteger())
+                                        .arg(erros->FieldByName(campos::TarvoOrigemContab::NomeServico)->AsString()) +
+                                    MsgErroRateio(erros->FieldByName(campos::TarvoOrigemContab::CodigoErroRateio)->AsInteger()));
             ultimoCliente = codigoCliente;
         }
     }

@@ -8,6 +8,7 @@
 // set, named as the sets of the run); a caller that ran the process (a
 // report, a test) reads them after the run.
 #include "registration/nDMPowerParam.h"
+#include "billing/TarvoCalculoImpostosNota_U.h"
 #include "core/Decimal.h"
 #include "transacoes/TarvoIntegracaoDovraRecebNF.h"
 #include <QDate>
@@ -23,7 +24,6 @@
 #include <vector>
 
 class TnClientDataSet;
-class TTarvoCalculoPisCofinsCsll;
 class QSqlQuery;
 
 class TnrwReport;
@@ -97,27 +97,16 @@ public:
         Decimal ValorUnit;
         int Item = -1;                   // the line that bills it
     };
-    struct TExcecao {                    // cdsTmpExcecaoIRRF / INSS / ISS
+    struct TExcecao : TTarvoExcecaoImposto {   // cdsTmpExcecaoIRRF / INSS / ISS: one row per invoice and exception
         int CodigoEscrit = 0;
         QString SerieNS;
         int NumeroNS = 0;
-        int CodigoExcecao = 0;
-        QString NormalRetido;
-        int CodigoImposto = 0, VariacaoImposto = 0;
-        Decimal ValorServico, ValorBonif, BaseImposto, ValorImposto, AliqImposto;
-        int CfgValMinISSRetido = 0;
-        Decimal ValMinISSRetido;
         bool Excluida = false;
     };
-    struct TBaseIRRF {                   // cdsBaseIRRF
-        Decimal AliqImposto;
-        int CodigoImposto = 0, VariacaoImposto = 0;
+    struct TBaseIRRF : TTarvoIrrfAnterior {    // cdsBaseIRRF
         QString UtilizadoIRRF = QStringLiteral("0");
-        Decimal ValorIRRF, BaseIRRF;
     };
-    struct TBasePCC {                    // cdsBasePCC
-        Decimal BaseCSLL, BasePIS, BaseCOFINS, ValorCSLL, ValorPIS, ValorCOFINS;
-    };
+    using TBasePCC = TTarvoPccAnterior;        // cdsBasePCC
     struct TBaseInf {                    // cdsBasePCCInf / cdsBaseIRRFInf
         qint64 id = 0;
         int CodigoEscrit = 0;
@@ -262,6 +251,9 @@ private:
     struct TExcCursor { int Cliente = 0, Servico = 0, Excecao = 0, Base = 0, CodigoImposto = 0, VariacaoImposto = 0, CfgMin = 0; Decimal Aliq, ValorMin; QString NormalRetido, CodigoMunicipal; };
     struct TIbpt { Decimal Federal, ExportImport, Estadual, Municipal; QString Chave, Fonte; };
 
+    struct TMontagemNota;
+    struct TGravacao;
+
     // steps
     void LerParametrosNota();
     void ValidarPeriodoFaturamentoUsuario();
@@ -276,6 +268,55 @@ private:
     void GerarTextosLeiTransparencia();
     void VincularServicosVariaveis();
     void GravarNotasFiscais();
+
+    // steps of AbrirFontesFaturamento
+    void LerConfiguracaoEscritorio();
+    void AbrirServicosFixos();
+    void AbrirServicosFixosFaturados();
+    void AbrirServicosVariaveis();
+    void AbrirContratos();
+    void AbrirServicosEscritorio();
+    void AbrirExcecoesImpostos();
+    void AbrirAliquotasIbpt();
+
+    // steps of CalcularBasesImpostos
+    void ExcluirItensValorZero();
+    std::vector<int> OrdemItensNota() const;
+    TItem& ItemNaOrdem(const TMontagemNota& m, size_t posicao);
+    TTarvoCfgImpostosNota ConfiguracaoImpostos() const;
+    void SomarItemBases(TMontagemNota& m, TItem& it);
+    void SomarItemExcecoes(TItem& it, const TTarvoTributacaoItem& tributacao);
+    void AdicionarItemExcecao(std::vector<TExcecao>& destino, const TExcCursor& e, const TItem& it, int tipoServico);
+    void ConferirCodigoMunicipalItem(const TItem& it);
+    bool FechaNota(const TMontagemNota& m, int cliente, const QString& codMunAnt);
+    static std::vector<TTarvoExcecaoImposto> ExcecoesDaNota(const std::vector<TExcecao>& v, const QString& serie, int numero);
+    void DescartarExcecoesNota(const QString& serie, int numero);
+    void DescartarNota(TMontagemNota& m, int cli, int servico, bool faltaCodigo);
+    void DescartarNotasCliente(int cli);
+    void CriarNota(const TMontagemNota& m, int cli, int servico);
+    TComplem ComplementoNota(int cli, int servico, bool temContrato);
+    void ConferirSituacaoTributariaIPM(const TComplem& cp);
+    void RelatarClientesNaoInseridos(TMontagemNota& m);
+
+    // steps of CalcularValorImpostos
+    std::vector<size_t> NotasPorCliente() const;
+    TTarvoEntradaImpostosNota EntradaImpostosNota(const TNota& n) const;
+    void AplicarImpostosExcecoes(const TNota& n, const TTarvoImpostosNota& impostos);
+    void ConferirVencimentoNota(const TNota& n, const QDate& vcto);
+    static void PreencherImpostosNota(TNota& n, const TTarvoImpostosNota& impostos, const QDate& vcto);
+
+    // steps of GravarNotasFiscais
+    void PrepararComandosGravacao(TGravacao& g);
+    const TNota* GravarNotas(TGravacao& g, const std::vector<TNota*>& notas);
+    void GravarLinhasImpostoNota(TGravacao& g, const TNota& n);
+    bool GravarRecebimentoNota(TGravacao& g, const TNota& n);
+    void GravarComplementos(TGravacao& g);
+    void GravarItens(TGravacao& g);
+    void AtualizarServicosVariaveis(TGravacao& g);
+    void GravarBasesAcumuladas(TGravacao& g);
+    void GravarServicosFixosFaturados(TGravacao& g);
+    void IntegrarRecebimentosEContabilidade(const std::vector<const TNota*>& aVista);
+
     void OferecerRelatorios(int primeiroNumero);
     void PreencherRelatorio(TnDMPowerParam& rel, bool primeiro, int primeiroNumero);
     void LiberarCursores();
@@ -314,7 +355,6 @@ private:
     bool ClienteTemNotasAnteriores(int opcao, const QDate& data, int cliente, bool pcc);
     void IncluirBaseInf(std::vector<TBaseInf>& destino, const TNota& nota, const QString& serie, int numero, int tipo);
     static QDate AjustarDataValida(int ano, int mes, int dia);
-    static Decimal ArredondarISS(const Decimal& valor, int casas);
 
     // parameters and run fields
     bool FNaoCriarTrans = true;
@@ -328,7 +368,6 @@ private:
     qint64 FID = 0;
     qint64 m_natural = 0;
     bool m_avisoModo = false;
-    std::unique_ptr<TTarvoCalculoPisCofinsCsll> FCalularPisCofinsCsll;
     TnDMPowerParam* FDPContabiliza = nullptr;
     std::unique_ptr<TTarvoIntegracaoDovraRecebNF> FIntegracaoReceb;
 

@@ -7,6 +7,7 @@
 #include "data/nField.h"
 #include "data/nGravarCDS.h"
 #include "data/nSQLDataSet.h"
+#include "campos/SERVICOVARIAVEL.h"
 #include <QHash>
 #include <QScopeGuard>
 #include <QSet>
@@ -18,7 +19,6 @@
 N_REGISTRAR_CLASSE(TTarvoDPGerarServVariavel);
 
 namespace {
-const QString kServicoVariavel = QStringLiteral("TTarvoDMServicoVariavel");
 const QString kChave = QStringLiteral("CODIGOESCRIT, CODIGOCLIENTE, CODIGOSERVICOESCRIT, DATASERVVAR, SEQSERVVAR");
 const QString kColunas = QStringLiteral(
     "S.CODIGOESCRIT, S.CODIGOCLIENTE, S.CODIGOSERVICOESCRIT, S.DATASERVVAR, S.SEQSERVVAR, S.SERIENS, S.NUMERONS, "
@@ -95,7 +95,6 @@ void TTarvoDPGerarServVariavel::Executar()
     } catch (const EnException& e) {
         Msg(ntMsgErro, e.Message() + QStringLiteral("\r\n") + MsgCancelado());
     }
-    AtualizarDM(kServicoVariavel);
 }
 
 void TTarvoDPGerarServVariavel::gerar()
@@ -162,7 +161,7 @@ void TTarvoDPGerarServVariavel::gerar()
         Decimal razao;
         QSet<int> avisados;
         for (orig->First(); !orig->Eof(); orig->Next()) {
-            const int cliente = orig->FieldByName(QStringLiteral("CODIGOCLIENTE"))->AsInteger();
+            const int cliente = orig->FieldByName(campos::SERVICOVARIAVEL::CODIGOCLIENTE)->AsInteger();
             if (cliente != ultimoCliente) {
                 ultimoCliente = cliente;
                 razao = Decimal(0);
@@ -179,17 +178,17 @@ void TTarvoDPGerarServVariavel::gerar()
             }
             if (!aceito) continue;
             const Decimal valor =
-                (Decimal::fromVariant(orig->FieldByName(QStringLiteral("VALORTOTALSERVVAR"))->Value(), 2) * razao).round(2);
+                (Decimal::fromVariant(orig->FieldByName(campos::SERVICOVARIAVEL::VALORTOTALSERVVAR)->Value(), 2) * razao).round(2);
             copias.Append();
             for (int i = 0; i < copias.FieldCount(); ++i)
                 copiar(copias.Field(i), orig->FieldByName(copias.Field(i)->FieldName())->Value());
-            copias.FieldByName(QStringLiteral("CODIGOESCRIT"))->SetValue(FDestino);
-            copias.FieldByName(QStringLiteral("QTDADESERVVAR"))->SetAsDecimal(Decimal(1));
-            copias.FieldByName(QStringLiteral("VALORUNITSERVVAR"))->SetAsDecimal(valor);
-            copias.FieldByName(QStringLiteral("VALORTOTALSERVVAR"))->SetAsDecimal(valor);
-            copias.FieldByName(QStringLiteral("CHAVEORIGEM"))->SetValue(QStringLiteral("SV"));
+            copias.FieldByName(campos::SERVICOVARIAVEL::CODIGOESCRIT)->SetValue(FDestino);
+            copias.FieldByName(campos::SERVICOVARIAVEL::QTDADESERVVAR)->SetAsDecimal(Decimal(1));
+            copias.FieldByName(campos::SERVICOVARIAVEL::VALORUNITSERVVAR)->SetAsDecimal(valor);
+            copias.FieldByName(campos::SERVICOVARIAVEL::VALORTOTALSERVVAR)->SetAsDecimal(valor);
+            copias.FieldByName(campos::SERVICOVARIAVEL::CHAVEORIGEM)->SetValue(QStringLiteral("SV"));
             for (const char* c : {"SERIENS", "NUMERONS", "SEQSERVNOTAITEM"}) copias.FieldByName(QString::fromLatin1(c))->Clear();
-            copias.FieldByName(QStringLiteral("ORIGEMDADO"))->SetValue(1);
+            copias.FieldByName(campos::SERVICOVARIAVEL::ORIGEMDADO)->SetValue(1);
             copias.Post();
         }
     } catch (const EnException&) {
@@ -216,10 +215,10 @@ void TTarvoDPGerarServVariavel::gerar()
     // service and date; two copies never take one sequence.
     std::map<std::tuple<int, int, QDate>, QSet<int>> dadas;
     for (copias.First(); !copias.Eof(); copias.Next()) {
-        const std::tuple<int, int, QDate> k{copias.FieldByName(QStringLiteral("CODIGOCLIENTE"))->AsInteger(),
-                                            copias.FieldByName(QStringLiteral("CODIGOSERVICOESCRIT"))->AsInteger(),
-                                            dataDe(copias.FieldByName(QStringLiteral("DATASERVVAR"))->Value())};
-        int seq = copias.FieldByName(QStringLiteral("SEQSERVVAR"))->AsInteger();
+        const std::tuple<int, int, QDate> k{copias.FieldByName(campos::SERVICOVARIAVEL::CODIGOCLIENTE)->AsInteger(),
+                                            copias.FieldByName(campos::SERVICOVARIAVEL::CODIGOSERVICOESCRIT)->AsInteger(),
+                                            dataDe(copias.FieldByName(campos::SERVICOVARIAVEL::DATASERVVAR)->Value())};
+        int seq = copias.FieldByName(campos::SERVICOVARIAVEL::SEQSERVVAR)->AsInteger();
         const QSet<int>& o = ocupadas[k];
         QSet<int>& d = dadas[k];
         if (o.contains(seq) || d.contains(seq)) {
@@ -229,7 +228,7 @@ void TTarvoDPGerarServVariavel::gerar()
             seq = ultimo + 1;
             while (o.contains(seq) || d.contains(seq)) ++seq;
             copias.Edit();
-            copias.FieldByName(QStringLiteral("SEQSERVVAR"))->SetValue(seq);
+            copias.FieldByName(campos::SERVICOVARIAVEL::SEQSERVVAR)->SetValue(seq);
             copias.Post();
         }
         d.insert(seq);

@@ -9,8 +9,14 @@
 #include "data/nSQLDataSet.h"
 #include "registration/nDireitoUsuario.h"
 #include "registration/nDMClientDataSet.h"
+#include "campos/COTACAO.h"
+#include "campos/MOEDA.h"
+#include "campos/SERVICOESCRIT.h"
+#include "campos/SERVICOFIXO.h"
+#include "campos/SERVICOVARIAVEL.h"
 #include <QScopeGuard>
 #include <QSet>
+
 
 N_REGISTRAR_CLASSE(TTarvoDPPreviaCliente);
 
@@ -104,14 +110,14 @@ Decimal TTarvoDPPreviaCliente::FatorCotacao(int moeda, const QDate& dataBase, bo
 {
     if (encontrada) *encontrada = true;
     if (moeda == 0) return Decimal(1);
-    const int tipo = VarToIntDef(PegarValorCampo(QStringLiteral("MOEDA"), QStringLiteral("TIPOCOTACAO"),
+    const int tipo = VarToIntDef(PegarValorCampo(campos::MOEDA::Tabela, campos::MOEDA::TIPOCOTACAO,
                                                  TnCondicao(QStringLiteral("CODIGOMOEDA = ?"), {moeda})),
                                  0);
     // Kind 2 the first of the month, 7 the first of January, any other the
     // base date itself.
     const QDate data = TTarvoDPGerarFixoVariavel::DataCotacao(tipo, dataBase);
     if (dataCotacao) *dataCotacao = data;
-    const QVariant v = PegarValorCampo(QStringLiteral("COTACAO"), QStringLiteral("VALORCOTACAO"),
+    const QVariant v = PegarValorCampo(campos::COTACAO::Tabela, campos::COTACAO::VALORCOTACAO,
                                        TnCondicao(QStringLiteral("CODIGOMOEDA = ? and DATACOTACAO = ?"), {moeda, data}));
     if (v.isNull() || !v.isValid()) {
         if (encontrada) *encontrada = false;
@@ -178,9 +184,9 @@ void TTarvoDPPreviaCliente::prepararImpressao()
 {
     TnClientDataSet& d = *m_impressao;
     if (d.Active()) d.Close();
-    d.FieldByName(QStringLiteral("Controle"))->Visible = m_separar;
-    d.FieldByName(QStringLiteral("OrigemDescr"))->Visible = Param(QStringLiteral("pMostarOrigem")).GetAsString().trimmed() == u"1";
-    d.FieldByName(QStringLiteral("CodigoEscrit"))->Visible =
+    d.FieldByName(campos::TarvoDPPreviaCliente::Controle)->Visible = m_separar;
+    d.FieldByName(campos::TarvoDPPreviaCliente::OrigemDescr)->Visible = Param(QStringLiteral("pMostarOrigem")).GetAsString().trimmed() == u"1";
+    d.FieldByName(campos::TarvoDPPreviaCliente::CodigoEscrit)->Visible =
         Param(QStringLiteral("pMostrarEscritorio")).GetAsString().trimmed() == u"1";
     d.SetIndexFieldNames(m_separar ? QStringLiteral("Origem;CodigoServicoEscrit") : QStringLiteral("CodigoServicoEscrit"));
     d.CreateDataSet();
@@ -192,7 +198,7 @@ Decimal TTarvoDPPreviaCliente::sinalTipo(int servico, bool* nulo)
 {
     auto it = m_tipos.find(servico);
     if (it == m_tipos.end())
-        it = m_tipos.insert(servico, PegarValorCampo(QStringLiteral("SERVICOESCRIT"), QStringLiteral("TIPOSERVICO"),
+        it = m_tipos.insert(servico, PegarValorCampo(campos::SERVICOESCRIT::Tabela, campos::SERVICOESCRIT::TIPOSERVICO,
                                                      TnCondicao(QStringLiteral("CODIGOSERVICOESCRIT = ?"), {servico})));
     *nulo = it->isNull() || !it->isValid();
     if (*nulo) return Decimal(0);
@@ -202,7 +208,7 @@ Decimal TTarvoDPPreviaCliente::sinalTipo(int servico, bool* nulo)
 void TTarvoDPPreviaCliente::acrescentarLinha(TnClientDataSet& s)
 {
     TnClientDataSet& d = *m_impressao;
-    const int moeda = VarToIntDef(s.FieldByName(QStringLiteral("CodigoMoeda"))->Value(), 0);
+    const int moeda = VarToIntDef(s.FieldByName(campos::TarvoDPPreviaCliente::CodigoMoeda)->Value(), 0);
     bool encontrada = true;
     QDate dataCotacao;
     const Decimal fator = FatorCotacao(moeda, m_base, &encontrada, &dataCotacao);
@@ -210,24 +216,24 @@ void TTarvoDPPreviaCliente::acrescentarLinha(TnClientDataSet& s)
         const QString linha = MsgSemCotacao().arg(moeda).arg(FormatarData(dataCotacao));
         if (!MsgTree().Textos(ntMsgErro).contains(linha)) Msg(ntMsgErro, linha);
     }
-    const QString origem = s.FieldByName(QStringLiteral("Origem"))->AsString().trimmed();
+    const QString origem = s.FieldByName(campos::TarvoDPPreviaCliente::Origem)->AsString().trimmed();
     const auto valor = [&](const char* campo) {
         return Decimal::fromVariant(s.FieldByName(QString::fromLatin1(campo))->Value(), 6, QString::fromLatin1(campo));
     };
-    const int servico = s.FieldByName(QStringLiteral("CodigoServicoEscrit"))->AsInteger();
+    const int servico = s.FieldByName(campos::TarvoDPPreviaCliente::CodigoServicoEscrit)->AsInteger();
     const Decimal total = (valor("ValorTotal") * fator).round(6);
     d.Append();
-    d.FieldByName(QStringLiteral("Origem"))->SetValue(origem);
-    d.FieldByName(QStringLiteral("CodigoServicoEscrit"))->SetValue(servico);
-    d.FieldByName(QStringLiteral("DescrServicoEscrit"))->SetValue(s.FieldByName(QStringLiteral("DescrServicoEscrit"))->AsString());
-    d.FieldByName(QStringLiteral("OrigemDescr"))->SetValue(origem == u"F" ? QStringLiteral("Fixo") : QStringLiteral("Variável"));
-    d.FieldByName(QStringLiteral("CodigoEscrit"))->SetValue(s.FieldByName(QStringLiteral("CodigoEscrit"))->AsInteger());
-    d.FieldByName(QStringLiteral("Qtd"))->SetAsDecimal(valor("Qtd"));
-    d.FieldByName(QStringLiteral("ValorUnit"))->SetAsDecimal((valor("ValorUnit") * fator).round(6));
-    d.FieldByName(QStringLiteral("ValorTotal"))->SetAsDecimal(total);
-    d.FieldByName(QStringLiteral("DataServ"))->SetValue(QDateTime(dataDe(s.FieldByName(QStringLiteral("DataServ"))->Value()), QTime(0, 0)));
-    d.FieldByName(QStringLiteral("SeqServ"))->SetValue(s.FieldByName(QStringLiteral("SeqServ"))->AsInteger());
-    d.FieldByName(QStringLiteral("Fator"))->SetAsDecimal(fator);
+    d.FieldByName(campos::TarvoDPPreviaCliente::Origem)->SetValue(origem);
+    d.FieldByName(campos::TarvoDPPreviaCliente::CodigoServicoEscrit)->SetValue(servico);
+    d.FieldByName(campos::TarvoDPPreviaCliente::DescrServicoEscrit)->SetValue(s.FieldByName(campos::TarvoDPPreviaCliente::DescrServicoEscrit)->AsString());
+    d.FieldByName(campos::TarvoDPPreviaCliente::OrigemDescr)->SetValue(origem == u"F" ? QStringLiteral("Fixo") : QStringLiteral("Variável"));
+    d.FieldByName(campos::TarvoDPPreviaCliente::CodigoEscrit)->SetValue(s.FieldByName(campos::TarvoDPPreviaCliente::CodigoEscrit)->AsInteger());
+    d.FieldByName(campos::TarvoDPPreviaCliente::Qtd)->SetAsDecimal(valor("Qtd"));
+    d.FieldByName(campos::TarvoDPPreviaCliente::ValorUnit)->SetAsDecimal((valor("ValorUnit") * fator).round(6));
+    d.FieldByName(campos::TarvoDPPreviaCliente::ValorTotal)->SetAsDecimal(total);
+    d.FieldByName(campos::TarvoDPPreviaCliente::DataServ)->SetValue(QDateTime(dataDe(s.FieldByName(campos::TarvoDPPreviaCliente::DataServ)->Value()), QTime(0, 0)));
+    d.FieldByName(campos::TarvoDPPreviaCliente::SeqServ)->SetValue(s.FieldByName(campos::TarvoDPPreviaCliente::SeqServ)->AsInteger());
+    d.FieldByName(campos::TarvoDPPreviaCliente::Fator)->SetAsDecimal(fator);
     d.Post();
     bool nulo = false;
     const Decimal sinal = sinalTipo(servico, &nulo);
@@ -286,12 +292,12 @@ void TTarvoDPPreviaCliente::Executar()
         auto reativar = qScopeGuard([&d] { d.EnableControls(); });
         QString origemAnterior;
         for (m_servicos->First(); !m_servicos->Eof(); m_servicos->Next()) {
-            const QString origem = m_servicos->FieldByName(QStringLiteral("Origem"))->AsString().trimmed();
+            const QString origem = m_servicos->FieldByName(campos::TarvoDPPreviaCliente::Origem)->AsString().trimmed();
             if (m_separar && origem != origemAnterior) {
                 d.Append();
-                d.FieldByName(QStringLiteral("Controle"))->SetValue(QStringLiteral("-"));
-                d.FieldByName(QStringLiteral("Origem"))->SetValue(origem);
-                d.FieldByName(QStringLiteral("DescrServicoEscrit"))
+                d.FieldByName(campos::TarvoDPPreviaCliente::Controle)->SetValue(QStringLiteral("-"));
+                d.FieldByName(campos::TarvoDPPreviaCliente::Origem)->SetValue(origem);
+                d.FieldByName(campos::TarvoDPPreviaCliente::DescrServicoEscrit)
                     ->SetValue(origem == u"F" ? TextoServicosFixos() : TextoServicosVariaveis());
                 d.Post();
             }
@@ -314,17 +320,17 @@ bool TTarvoDPPreviaCliente::FecharGrupo()
 {
     TnClientDataSet& d = *m_impressao;
     if (!m_separar || !d.Active() || d.IsEmpty()) return false;
-    if (d.FieldByName(QStringLiteral("Controle"))->AsString() != u"-") return false;
-    const QString origem = d.FieldByName(QStringLiteral("Origem"))->AsString();
+    if (d.FieldByName(campos::TarvoDPPreviaCliente::Controle)->AsString() != u"-") return false;
+    const QString origem = d.FieldByName(campos::TarvoDPPreviaCliente::Origem)->AsString();
     d.DisableControls();
     auto reativar = qScopeGuard([&d] { d.EnableControls(); });
     d.Edit();
-    d.FieldByName(QStringLiteral("Controle"))->SetValue(QStringLiteral("+"));
+    d.FieldByName(campos::TarvoDPPreviaCliente::Controle)->SetValue(QStringLiteral("+"));
     d.Post();
     const int cabecalho = d.RecNo();
     d.Next();
-    while (!d.Eof() && d.FieldByName(QStringLiteral("Origem"))->AsString() == origem
-           && d.FieldByName(QStringLiteral("Controle"))->AsString().isEmpty())
+    while (!d.Eof() && d.FieldByName(campos::TarvoDPPreviaCliente::Origem)->AsString() == origem
+           && d.FieldByName(campos::TarvoDPPreviaCliente::Controle)->AsString().isEmpty())
         d.Delete();
     d.SetRecNo(cabecalho);
     return true;
@@ -334,20 +340,20 @@ bool TTarvoDPPreviaCliente::AbrirGrupo()
 {
     TnClientDataSet& d = *m_impressao;
     if (!m_separar || !d.Active() || d.IsEmpty() || !m_servicos) return false;
-    if (d.FieldByName(QStringLiteral("Controle"))->AsString() != u"+") return false;
-    const QString origem = d.FieldByName(QStringLiteral("Origem"))->AsString();
+    if (d.FieldByName(campos::TarvoDPPreviaCliente::Controle)->AsString() != u"+") return false;
+    const QString origem = d.FieldByName(campos::TarvoDPPreviaCliente::Origem)->AsString();
     TnClientDataSet& s = *m_servicos;
     s.First();
-    while (!s.Eof() && s.FieldByName(QStringLiteral("Origem"))->AsString().trimmed() != origem) s.Next();
+    while (!s.Eof() && s.FieldByName(campos::TarvoDPPreviaCliente::Origem)->AsString().trimmed() != origem) s.Next();
     if (s.Eof()) return false;
     d.DisableControls();
     auto reativar = qScopeGuard([&d] { d.EnableControls(); });
     d.Edit();
-    d.FieldByName(QStringLiteral("Controle"))->SetValue(QStringLiteral("-"));
+    d.FieldByName(campos::TarvoDPPreviaCliente::Controle)->SetValue(QStringLiteral("-"));
     d.Post();
     // The rows come back; the total already counts them.
     const Decimal total = m_total;
-    for (; !s.Eof() && s.FieldByName(QStringLiteral("Origem"))->AsString().trimmed() == origem; s.Next()) acrescentarLinha(s);
+    for (; !s.Eof() && s.FieldByName(campos::TarvoDPPreviaCliente::Origem)->AsString().trimmed() == origem; s.Next()) acrescentarLinha(s);
     m_total = total;
     d.Locate(QStringLiteral("Controle;Origem"), {QStringLiteral("-"), origem});
     return true;
@@ -357,15 +363,15 @@ void TTarvoDPPreviaCliente::AbrirServico()
 {
     TnClientDataSet& d = *m_impressao;
     if (!d.Active() || d.IsEmpty()) return;
-    if (!d.FieldByName(QStringLiteral("Controle"))->AsString().isEmpty()) return;
+    if (!d.FieldByName(campos::TarvoDPPreviaCliente::Controle)->AsString().isEmpty()) return;
     const int posicao = d.RecNo();
-    const bool fixo = d.FieldByName(QStringLiteral("Origem"))->AsString() == u"F";
-    const int escrit = d.FieldByName(QStringLiteral("CodigoEscrit"))->AsInteger();
-    const int servico = d.FieldByName(QStringLiteral("CodigoServicoEscrit"))->AsInteger();
-    const QDate data = d.FieldByName(QStringLiteral("DataServ"))->AsDate();
-    const int seq = d.FieldByName(QStringLiteral("SeqServ"))->AsInteger();
-    const Decimal fator = d.FieldByName(QStringLiteral("Fator"))->AsDecimal();
-    const Decimal totalAntes = d.FieldByName(QStringLiteral("ValorTotal"))->AsDecimal();
+    const bool fixo = d.FieldByName(campos::TarvoDPPreviaCliente::Origem)->AsString() == u"F";
+    const int escrit = d.FieldByName(campos::TarvoDPPreviaCliente::CodigoEscrit)->AsInteger();
+    const int servico = d.FieldByName(campos::TarvoDPPreviaCliente::CodigoServicoEscrit)->AsInteger();
+    const QDate data = d.FieldByName(campos::TarvoDPPreviaCliente::DataServ)->AsDate();
+    const int seq = d.FieldByName(campos::TarvoDPPreviaCliente::SeqServ)->AsInteger();
+    const Decimal fator = d.FieldByName(campos::TarvoDPPreviaCliente::Fator)->AsDecimal();
+    const Decimal totalAntes = d.FieldByName(campos::TarvoDPPreviaCliente::ValorTotal)->AsDecimal();
     const QString classe = fixo ? kServicoFixo : kServicoVariavel;
 
     // The registration shows that one service, whatever the user's
@@ -416,15 +422,15 @@ void TTarvoDPPreviaCliente::AbrirServico()
         d.Edit();
         if (fixo) {
             // An edited fee is converted as the row was.
-            const Decimal v = (Decimal::fromVariant(ds.FieldByName(QStringLiteral("VALORSERVICOFIXO"))->Value(), 6) * fator).round(6);
-            d.FieldByName(QStringLiteral("ValorUnit"))->SetAsDecimal(v);
-            d.FieldByName(QStringLiteral("ValorTotal"))->SetAsDecimal(v);
+            const Decimal v = (Decimal::fromVariant(ds.FieldByName(campos::SERVICOFIXO::VALORSERVICOFIXO)->Value(), 6) * fator).round(6);
+            d.FieldByName(campos::TarvoDPPreviaCliente::ValorUnit)->SetAsDecimal(v);
+            d.FieldByName(campos::TarvoDPPreviaCliente::ValorTotal)->SetAsDecimal(v);
             totalDepois = v;
         } else {
-            d.FieldByName(QStringLiteral("Qtd"))->SetAsDecimal(ds.FieldByName(QStringLiteral("QTDADESERVVAR"))->AsDecimal());
-            d.FieldByName(QStringLiteral("ValorUnit"))->SetAsDecimal(ds.FieldByName(QStringLiteral("VALORUNITSERVVAR"))->AsDecimal());
-            totalDepois = ds.FieldByName(QStringLiteral("VALORTOTALSERVVAR"))->AsDecimal();
-            d.FieldByName(QStringLiteral("ValorTotal"))->SetAsDecimal(totalDepois);
+            d.FieldByName(campos::TarvoDPPreviaCliente::Qtd)->SetAsDecimal(ds.FieldByName(campos::SERVICOVARIAVEL::QTDADESERVVAR)->AsDecimal());
+            d.FieldByName(campos::TarvoDPPreviaCliente::ValorUnit)->SetAsDecimal(ds.FieldByName(campos::SERVICOVARIAVEL::VALORUNITSERVVAR)->AsDecimal());
+            totalDepois = ds.FieldByName(campos::SERVICOVARIAVEL::VALORTOTALSERVVAR)->AsDecimal();
+            d.FieldByName(campos::TarvoDPPreviaCliente::ValorTotal)->SetAsDecimal(totalDepois);
         }
         d.Post();
     }

@@ -31,13 +31,6 @@ bool confirmar(const QString& texto)
 }
 
 QString codigo4(int c) { return QStringLiteral("%1").arg(c, 4, 10, QChar(u'0')); }
-
-// The open instances of the registrations whose prices changed.
-void atualizarRegistros()
-{
-    for (const char* c : {"TTarvoDMServicoEscrit", "TTarvoDMServicoDiferenciado", "TTarvoDMServicoVariavel"})
-        AtualizarDM(QString::fromLatin1(c));
-}
 } // namespace
 
 // ---- shared
@@ -231,7 +224,6 @@ void TTarvoDPReajusteServDiferenciado::Executar()
     }
     // Told only once the run is stored.
     relatar(linhas);
-    atualizarRegistros();
 }
 
 void TTarvoDPReajusteServDiferenciado::ReajustarServicosVariaveis(bool ADeveSerServicoDiferenciado)
@@ -320,7 +312,6 @@ void TTarvoDPCancelaReajServDif::Executar()
         transacao.Commit();
     }
     relatar(linhas);
-    atualizarRegistros();
 }
 
 void TTarvoDPCancelaReajServDif::CancelarReajusteServicosVariaveis(bool ADeveSerServicoDiferenciado)

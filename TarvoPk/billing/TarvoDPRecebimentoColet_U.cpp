@@ -1,6 +1,6 @@
 #include "TarvoDPRecebimentoColet_U.h"
 #include "TarvoGradeMarcacao_U.h"
-#include "records/TarvoDMContaRecebida_U.h"
+#include "records/receivables/TarvoDMContaRecebida_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
@@ -9,6 +9,16 @@
 #include "data/nSQLDataSet.h"
 #include "registration/nProjeto.h"
 #include <QSqlQuery>
+
+// Fields of the list of receivables (declared in the form resource).
+namespace campos::TarvoDPRecebimentoColet {
+const QString CodigoEscrit = QStringLiteral("CodigoEscrit");
+const QString NumeroDcto = QStringLiteral("NumeroDcto");
+const QString CodigoCliente = QStringLiteral("CodigoCliente");
+const QString RazaoSocial = QStringLiteral("RazaoSocial");
+const QString Valor = QStringLiteral("Valor");
+const QString DataVcto = QStringLiteral("DataVcto");
+} // namespace campos::TarvoDPRecebimentoColet
 
 N_REGISTRAR_CLASSE(TTarvoDPRecebimentoColet);
 
@@ -107,12 +117,12 @@ void TTarvoDPRecebimentoColet::Executar()
             l.Append();
             l.FieldByName(kBaixar)->SetValue(1);
             l.FieldByName(kBaixarTxt)->SetValue(QStringLiteral("Sim"));
-            l.FieldByName(QStringLiteral("CodigoEscrit"))->SetValue(q.value(0).toInt());
-            l.FieldByName(QStringLiteral("NumeroDcto"))->SetValue(q.value(1).toString());
-            l.FieldByName(QStringLiteral("CodigoCliente"))->SetValue(q.value(3).toInt());
-            l.FieldByName(QStringLiteral("RazaoSocial"))->SetValue(q.value(4).toString());
-            l.FieldByName(QStringLiteral("Valor"))->SetAsDecimal(saldo);
-            l.FieldByName(QStringLiteral("DataVcto"))->SetValue(recebimento.isValid() ? recebimento : q.value(2).toDate());
+            l.FieldByName(campos::TarvoDPRecebimentoColet::CodigoEscrit)->SetValue(q.value(0).toInt());
+            l.FieldByName(campos::TarvoDPRecebimentoColet::NumeroDcto)->SetValue(q.value(1).toString());
+            l.FieldByName(campos::TarvoDPRecebimentoColet::CodigoCliente)->SetValue(q.value(3).toInt());
+            l.FieldByName(campos::TarvoDPRecebimentoColet::RazaoSocial)->SetValue(q.value(4).toString());
+            l.FieldByName(campos::TarvoDPRecebimentoColet::Valor)->SetAsDecimal(saldo);
+            l.FieldByName(campos::TarvoDPRecebimentoColet::DataVcto)->SetValue(recebimento.isValid() ? recebimento : q.value(2).toDate());
             l.Post();
         }
         l.First();
@@ -204,8 +214,8 @@ int TTarvoDPRecebimentoColet::GravarRecebimentos()
         for (l.First(); !l.Eof(); l.Next()) {
             IncProgressoTotal();
             if (l.FieldByName(kBaixar)->AsInteger() != 1) continue;
-            const int escrit = l.FieldByName(QStringLiteral("CodigoEscrit"))->AsInteger();
-            const QString dcto = l.FieldByName(QStringLiteral("NumeroDcto"))->AsString();
+            const int escrit = l.FieldByName(campos::TarvoDPRecebimentoColet::CodigoEscrit)->AsInteger();
+            const QString dcto = l.FieldByName(campos::TarvoDPRecebimentoColet::NumeroDcto)->AsString();
             const QVariant seq = nDMSQLDataSet().PegarProximoCodigo(
                 QStringLiteral("CONTARECEBIDA"), QStringLiteral("SEQCR"),
                 TnCondicao(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR = ?"), {escrit, dcto}));
@@ -214,8 +224,8 @@ int TTarvoDPRecebimentoColet::GravarRecebimentos()
             campo("CODIGOESCRIT")->SetValue(escrit);
             campo("NUMERODCTOCR")->SetValue(dcto);
             campo("SEQCR")->SetValue(seq);
-            campo("DATARCTOCR")->SetValue(l.FieldByName(QStringLiteral("DataVcto"))->AsDate());
-            campo("VALORRCTOCR")->SetAsDecimal(l.FieldByName(QStringLiteral("Valor"))->AsDecimal());
+            campo("DATARCTOCR")->SetValue(l.FieldByName(campos::TarvoDPRecebimentoColet::DataVcto)->AsDate());
+            campo("VALORRCTOCR")->SetAsDecimal(l.FieldByName(campos::TarvoDPRecebimentoColet::Valor)->AsDecimal());
             campo("OBSERVRCTO")->SetValue(observacao.isEmpty() ? QVariant() : QVariant(observacao));
             campo("CODIGOCAIXACONTA")->SetValue(conta);
             campo("CODIGOCAIXAPLANOCR")->SetValue(plano);
@@ -242,7 +252,6 @@ int TTarvoDPRecebimentoColet::GravarRecebimentos()
         n = 0;
     }
     SetProgressoVisivel(false);
-    AtualizarDM(kContaRecebida);
     Executar();
     return n;
 }

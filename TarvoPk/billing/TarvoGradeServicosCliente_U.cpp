@@ -264,7 +264,7 @@ void TTarvoDPServicoDiferenciado::ZerarLinha()
     TnClientDataSet& g = *m_grade;
     if (!g.Active() || g.IsEmpty()) return;
     g.Edit();
-    g.FieldByName(QStringLiteral("VALORSERVICO"))->SetAsDecimal(Decimal(0));
+    g.FieldByName(Config().CampoValor)->SetAsDecimal(Decimal(0));
     g.FieldByName(kAnterior)->SetAsDecimal(Decimal(0));
     g.Post();
 }

@@ -307,11 +307,11 @@ void TTarvoOrigemContab::adicionarErroRateio(int cliente, const QString& nomeCli
 {
     TnClientDataSet* ds = CdsErroRateio;
     ds->Append();
-    ds->FieldByName(QStringLiteral("CodigoCliente"))->SetValue(cliente);
-    ds->FieldByName(QStringLiteral("NomeCliente"))->SetValue(nomeCliente.left(100));
-    ds->FieldByName(QStringLiteral("CodigoServico"))->SetValue(servico);
-    ds->FieldByName(QStringLiteral("NomeServico"))->SetValue(nomeServico.left(100));
-    ds->FieldByName(QStringLiteral("CodigoErroRateio"))->SetValue(codigo);
+    ds->FieldByName(campos::TarvoOrigemContab::CodigoCliente)->SetValue(cliente);
+    ds->FieldByName(campos::TarvoOrigemContab::NomeCliente)->SetValue(nomeCliente.left(100));
+    ds->FieldByName(campos::TarvoOrigemContab::CodigoServico)->SetValue(servico);
+    ds->FieldByName(campos::TarvoOrigemContab::NomeServico)->SetValue(nomeServico.left(100));
+    ds->FieldByName(campos::TarvoOrigemContab::CodigoErroRateio)->SetValue(codigo);
     ds->Post();
 }
 

@@ -15,6 +15,15 @@
 class QSqlRecord;
 class TnClientDataSet;
 
+// Fields of the list of apportionment errors (CdsErroRateio).
+namespace campos::TarvoOrigemContab {
+inline const QString CodigoCliente = QStringLiteral("CodigoCliente");
+inline const QString NomeCliente = QStringLiteral("NomeCliente");
+inline const QString CodigoServico = QStringLiteral("CodigoServico");
+inline const QString NomeServico = QStringLiteral("NomeServico");
+inline const QString CodigoErroRateio = QStringLiteral("CodigoErroRateio");
+} // namespace campos::TarvoOrigemContab
+
 // Column positions of the invoices read by the billing passes.
 struct TnMapperServicoNota {
     int NUMERONS = -1, SERIENS = -1, DATAEMISSAONS = -1, VALORIRRF = -1, VALORCSLL = -1, VALORPIS = -1,

@@ -1,9 +1,12 @@
 #include "TarvoRRImpressaoNotaFiscal_U.h"
+#include "TarvoDPDadosImpNotaFiscal_U.h"
 #include "registration/nDMClientDataSet.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
 #include "data/nClientDataSet.h"
+#include "campos/SERVICONOTA.h"
+#include "campos/SERVICONOTAITEM.h"
 #include <QHash>
 
 namespace {
@@ -29,9 +32,9 @@ TTarvoRRImpressaoNotaFiscal::TTarvoRRImpressaoNotaFiscal() { ProcessoClasse = No
 void TTarvoRRImpressaoNotaFiscal::PrepararDaNota(TnDMClientDataSet* dm)
 {
     TnClientDataSet& ds = *dm->nClientDataSet;
-    SetParam(QStringLiteral("pCodigoEscrit"), ds.FieldByName(QStringLiteral("CODIGOESCRIT"))->AsString());
-    SetParam(QStringLiteral("pSerie"), ds.FieldByName(QStringLiteral("SERIENS"))->AsString());
-    const QString numero = ds.FieldByName(QStringLiteral("NUMERONS"))->AsString();
+    SetParam(QStringLiteral("pCodigoEscrit"), ds.FieldByName(campos::SERVICONOTA::CODIGOESCRIT)->AsString());
+    SetParam(QStringLiteral("pSerie"), ds.FieldByName(campos::SERVICONOTA::SERIENS)->AsString());
+    const QString numero = ds.FieldByName(campos::SERVICONOTA::NUMERONS)->AsString();
     SetParam(QStringLiteral("pNotaInicial"), numero);
     SetParam(QStringLiteral("pNotaFinal"), numero);
     if (Param(QStringLiteral("pListarImpostos")).IsNull()) SetParam(QStringLiteral("pListarImpostos"), QStringLiteral("2"));
@@ -84,7 +87,7 @@ QList<TnPaginaNotaFiscal> TTarvoRRImpressaoNotaFiscal::MontarPaginas()
             saldoDM->ExecutarProcesso();
             if (TnClientDataSet* ds = saldoDM->FindDataSet(QStringLiteral("cdsSaldoAnterior")); ds && !ds->IsEmpty()) {
                 ds->First();
-                s = ds->FieldByName(QStringLiteral("SaldoAnterior"))->AsDecimal();
+                s = ds->FieldByName(campos::TarvoDPDadosImpNotaFiscal::SaldoAnterior)->AsDecimal();
             }
         }
         saldos.insert(chave, s);
@@ -97,7 +100,7 @@ QList<TnPaginaNotaFiscal> TTarvoRRImpressaoNotaFiscal::MontarPaginas()
     for (notas->First(); !notas->Eof(); notas->Next()) {
         TnPaginaNotaFiscal p;
         p.Serie = txt(*notas, "SERIENS");
-        p.Numero = notas->FieldByName(QStringLiteral("NUMERONS"))->AsString();
+        p.Numero = notas->FieldByName(campos::SERVICONOTA::NUMERONS)->AsString();
         p.Emissao = txt(*notas, "DATAEMISSAONS");
         p.Vencimento = txt(*notas, "DATAVCTOCR");
         p.Nfse = txt(*notas, "NFSENUMERO");
@@ -111,7 +114,7 @@ QList<TnPaginaNotaFiscal> TTarvoRRImpressaoNotaFiscal::MontarPaginas()
                   << juntar({txt(*notas, "NOMEMUNIC"), txt(*notas, "SIGLAESTADO")}, QStringLiteral("/"));
         if (itens && itens->Active()) {
             for (itens->First(); !itens->Eof(); itens->Next()) {
-                if (txt(*itens, "SERIENS") != p.Serie || itens->FieldByName(QStringLiteral("NUMERONS"))->AsString() != p.Numero)
+                if (txt(*itens, "SERIENS") != p.Serie || itens->FieldByName(campos::SERVICONOTAITEM::NUMERONS)->AsString() != p.Numero)
                     continue;
                 p.Itens.append({txt(*itens, "DESCRSERVICOESCRIT"), txt(*itens, "QTDADESERVNOTAITEM"),
                                 txt(*itens, "VALORUNITSERVNOTAITEM"), txt(*itens, "VALORTOTALSERVNOTAITEM")});
@@ -122,10 +125,10 @@ QList<TnPaginaNotaFiscal> TTarvoRRImpressaoNotaFiscal::MontarPaginas()
             if (f && !f->IsNull() && !f->AsDecimal().isZero())
                 p.Impostos.append({QString::fromLatin1(imp[0]), FormatarValor(f->AsDecimal())});
         }
-        p.ValorBruto = FormatarValor(notas->FieldByName(QStringLiteral("VALORBRUTO"))->AsDecimal());
-        p.ValorLiquido = FormatarValor(notas->FieldByName(QStringLiteral("VALORLIQUIDO"))->AsDecimal());
-        p.SaldoAnterior = saldoAnterior(notas->FieldByName(QStringLiteral("CODIGOCLIENTE"))->AsString(),
-                                        notas->FieldByName(QStringLiteral("DATAEMISSAONS"))->AsDate());
+        p.ValorBruto = FormatarValor(notas->FieldByName(campos::SERVICONOTA::VALORBRUTO)->AsDecimal());
+        p.ValorLiquido = FormatarValor(notas->FieldByName(campos::SERVICONOTA::VALORLIQUIDO)->AsDecimal());
+        p.SaldoAnterior = saldoAnterior(notas->FieldByName(campos::SERVICONOTA::CODIGOCLIENTE)->AsString(),
+                                        notas->FieldByName(campos::SERVICONOTA::DATAEMISSAONS)->AsDate());
         const QString empresa = txt(*notas, "CODIGOEMPRESA");
         if (impostos && impostos->Active() && !empresa.isEmpty()) {
             for (impostos->First(); !impostos->Eof(); impostos->Next()) {
@@ -134,7 +137,7 @@ QList<TnPaginaNotaFiscal> TTarvoRRImpressaoNotaFiscal::MontarPaginas()
                                           txt(*impostos, "DATAINICIALAPURACAO") + QStringLiteral(" a ") +
                                               txt(*impostos, "DATAFINALAPURACAO"),
                                           txt(*impostos, "DATAVCTOIMPOSTO"),
-                                          FormatarValor(impostos->FieldByName(QStringLiteral("ValorImposto"))->AsDecimal())});
+                                          FormatarValor(impostos->FieldByName(campos::TarvoDPDadosImpNotaFiscal::ValorImposto)->AsDecimal())});
             }
         }
         paginas.append(p);

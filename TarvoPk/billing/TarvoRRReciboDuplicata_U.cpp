@@ -4,15 +4,19 @@
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
+#include "campos/CLIENTE.h"
+#include "campos/CONTARECEBER.h"
+#include "campos/CONTARECEBIDA.h"
+#include "campos/ESCRITORIO.h"
 
 TTarvoRRReciboDuplicata::TTarvoRRReciboDuplicata(TnLeiaute leiaute) : m_leiaute(leiaute) { ProcessoClasse = NomeProcesso(); }
 
 void TTarvoRRReciboDuplicata::PrepararDoRecebimento(TnDMClientDataSet* dm)
 {
     TnClientDataSet& ds = *dm->nClientDataSet;
-    SetParam(QStringLiteral("pCodigoEscrit"), ds.FieldByName(QStringLiteral("CODIGOESCRIT"))->AsString());
-    SetParam(QStringLiteral("pNumeroDcto"), ds.FieldByName(QStringLiteral("NUMERODCTOCR"))->AsString());
-    const QString data = FormatarData(ds.FieldByName(QStringLiteral("DATARCTOCR"))->AsDate());
+    SetParam(QStringLiteral("pCodigoEscrit"), ds.FieldByName(campos::CONTARECEBIDA::CODIGOESCRIT)->AsString());
+    SetParam(QStringLiteral("pNumeroDcto"), ds.FieldByName(campos::CONTARECEBIDA::NUMERODCTOCR)->AsString());
+    const QString data = FormatarData(ds.FieldByName(campos::CONTARECEBIDA::DATARCTOCR)->AsDate());
     SetParam(QStringLiteral("pDataInicial"), data);
     SetParam(QStringLiteral("pDataFinal"), data);
 }
@@ -25,7 +29,7 @@ QList<TnReciboDuplicata> TTarvoRRReciboDuplicata::MontarRecibos()
     TnClientDataSet* q = DataSetProcesso(QStringLiteral("nSQLReciboDuplicata"));
     if (!q || !q->Active()) return recibos;
     const QString escritorio =
-        PegarValorCampo(QStringLiteral("ESCRITORIO"), QStringLiteral("NOMEESCRIT"),
+        PegarValorCampo(campos::ESCRITORIO::Tabela, campos::ESCRITORIO::NOMEESCRIT,
                         TnCondicao(QStringLiteral("CODIGOESCRIT = ?"),
                                    {VarToIntDef(Param(QStringLiteral("pCodigoEscrit")).GetAsString().trimmed(), 0)}))
             .toString()
@@ -34,10 +38,10 @@ QList<TnReciboDuplicata> TTarvoRRReciboDuplicata::MontarRecibos()
     for (q->First(); !q->Eof(); q->Next()) {
         TnReciboDuplicata r;
         r.Escritorio = escritorio;
-        r.Cliente = QStringLiteral("%1 - %2").arg(q->FieldByName(QStringLiteral("CODIGOCLIENTE"))->AsString(),
-                                                  q->FieldByName(QStringLiteral("RAZAOSOCIALCLIENTE"))->AsString().trimmed());
-        r.Documento = q->FieldByName(QStringLiteral("NUMERODCTOCR"))->AsString().trimmed();
-        r.Data = FormatarData(q->FieldByName(QStringLiteral("DATARCTOCR"))->AsDate());
+        r.Cliente = QStringLiteral("%1 - %2").arg(q->FieldByName(campos::CONTARECEBER::CODIGOCLIENTE)->AsString(),
+                                                  q->FieldByName(campos::CLIENTE::RAZAOSOCIALCLIENTE)->AsString().trimmed());
+        r.Documento = q->FieldByName(campos::CONTARECEBIDA::NUMERODCTOCR)->AsString().trimmed();
+        r.Data = FormatarData(q->FieldByName(campos::CONTARECEBIDA::DATARCTOCR)->AsDate());
         const Decimal valor = dec("VALORRCTOCR"), multa = dec("MULTARCTOCR"), juro = dec("JURORCTOCR"),
                       desconto = dec("DESCONTORCTOCR"), tarifa = dec("VALORTARIFA");
         r.ValorRecebido = FormatarValor(valor);
@@ -48,7 +52,7 @@ QList<TnReciboDuplicata> TTarvoRRReciboDuplicata::MontarRecibos()
         r.ValorDocumento = FormatarValor(dec("VALORCR"));
         // What the client paid: the value with its fine and interest.
         r.Total = FormatarValor(valor + multa + juro);
-        r.Observacao = q->FieldByName(QStringLiteral("OBSERVRCTO"))->AsString().trimmed();
+        r.Observacao = q->FieldByName(campos::CONTARECEBIDA::OBSERVRCTO)->AsString().trimmed();
         recibos.append(r);
     }
     return recibos;

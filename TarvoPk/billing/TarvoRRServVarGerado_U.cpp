@@ -1,8 +1,10 @@
 #include "TarvoRRServVarGerado_U.h"
+#include "TarvoDPBuscarDadosFat_U.h"
 #include "core/Decimal.h"
 #include "core/nTexto.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
+#include "campos/SERVICOVARIAVEL.h"
 
 QStringList TTarvoRRServVarGerado::Linhas() const
 {
@@ -18,15 +20,15 @@ QStringList TTarvoRRServVarGerado::Linhas() const
         const QString antes = g.IndexFieldNames();
         g.SetIndexFieldNames(Ordem);
         for (g.First(); !g.Eof(); g.Next()) {
-            const Decimal valor = g.FieldByName(QStringLiteral("ValorTotalServVar"))->AsDecimal();
+            const Decimal valor = g.FieldByName(campos::SERVICOVARIAVEL::VALORTOTALSERVVAR)->AsDecimal();
             total += valor;
             l << QStringLiteral("%1 - %2 | %3 - %4 | %5 | %6 | %7")
-                     .arg(g.FieldByName(QStringLiteral("CodigoCliente"))->AsString(),
-                          g.FieldByName(QStringLiteral("RazaoSocialCliente"))->AsString(),
-                          g.FieldByName(QStringLiteral("CodigoServicoEscrit"))->AsString(),
-                          g.FieldByName(QStringLiteral("DescrServicoEscrit"))->AsString(),
-                          FormatarValor(g.FieldByName(QStringLiteral("QtdadeServVar"))->AsDecimal()),
-                          FormatarValor(g.FieldByName(QStringLiteral("ValorUnitServVar"))->AsDecimal()), FormatarValor(valor));
+                     .arg(g.FieldByName(campos::SERVICOVARIAVEL::CODIGOCLIENTE)->AsString(),
+                          g.FieldByName(campos::TarvoDPBuscarDadosFat::RazaoSocialCliente)->AsString(),
+                          g.FieldByName(campos::SERVICOVARIAVEL::CODIGOSERVICOESCRIT)->AsString(),
+                          g.FieldByName(campos::TarvoDPBuscarDadosFat::DescrServicoEscrit)->AsString(),
+                          FormatarValor(g.FieldByName(campos::SERVICOVARIAVEL::QTDADESERVVAR)->AsDecimal()),
+                          FormatarValor(g.FieldByName(campos::SERVICOVARIAVEL::VALORUNITSERVVAR)->AsDecimal()), FormatarValor(valor));
         }
         g.SetIndexFieldNames(antes);
     }
@@ -36,13 +38,13 @@ QStringList TTarvoRRServVarGerado::Linhas() const
         TnClientDataSet& n = *m_naoGerados;
         for (n.First(); !n.Eof(); n.Next())
             l << QStringLiteral("Empresa: %1  Estab.: %2 | %3 - %4 | %5 | %6 | %7")
-                     .arg(n.FieldByName(QStringLiteral("CodigoEmpresa"))->AsString(),
-                          n.FieldByName(QStringLiteral("CodigoEstab"))->AsString(),
-                          n.FieldByName(QStringLiteral("CodigoServicoEscrit"))->AsString(),
-                          n.FieldByName(QStringLiteral("DescrServicoEscrit"))->AsString(),
-                          FormatarValor(n.FieldByName(QStringLiteral("QtdadeServVar"))->AsDecimal()),
-                          FormatarValor(n.FieldByName(QStringLiteral("ValorUnitServVar"))->AsDecimal()),
-                          FormatarValor(n.FieldByName(QStringLiteral("ValorTotalServVar"))->AsDecimal()));
+                     .arg(n.FieldByName(campos::TarvoDPBuscarDadosFat::CodigoEmpresa)->AsString(),
+                          n.FieldByName(campos::TarvoDPBuscarDadosFat::CodigoEstab)->AsString(),
+                          n.FieldByName(campos::TarvoDPBuscarDadosFat::CodigoServicoEscrit)->AsString(),
+                          n.FieldByName(campos::TarvoDPBuscarDadosFat::DescrServicoEscrit)->AsString(),
+                          FormatarValor(n.FieldByName(campos::TarvoDPBuscarDadosFat::QtdadeServVar)->AsDecimal()),
+                          FormatarValor(n.FieldByName(campos::TarvoDPBuscarDadosFat::ValorUnitServVar)->AsDecimal()),
+                          FormatarValor(n.FieldByName(campos::TarvoDPBuscarDadosFat::ValorTotalServVar)->AsDecimal()));
     }
     return l;
 }

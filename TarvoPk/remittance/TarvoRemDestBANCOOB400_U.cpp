@@ -4,8 +4,8 @@
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "data/nSQLDataSet.h"
-#include <QFileInfo>
-#include <vector>
+
+using namespace larguraFixa;
 
 static const TnRegistroDestinoRemessa<TTarvoRemDestBANCOOB400> registroBancoob400("TTarvoRemDestBANCOOB400");
 
@@ -15,38 +15,176 @@ const QStringList& TTarvoRemDestBANCOOB400::OcorrenciasLiquidacao()
     return l;
 }
 
-// ------------------------------------------------------------------ remittance
+// ------------------------------------------------------------------ records
 
 namespace {
-QString primeiroOuZero(const QString& t)
+
+const QString kLeiauteBancoob = QStringLiteral("Bancoob 400");
+
+const TnRegistroFixo& headerBancoob()
+{
+    static const TnRegistroFixo r(kLeiauteBancoob, "header", 400,
+                                  {
+                                      Constante("identificação do arquivo", 1, "01REMESSA01"),
+                                      Constante("literal do serviço", 12, "COBRANÇA"),
+                                      Brancos(20, 7),
+                                      Numero("agência", 27, 4),
+                                      Texto("dígito da agência", 31, 1),
+                                      Numero("código do cedente", 32, 8),
+                                      Numero("dígito do código do cedente", 40, 1),
+                                      Brancos(41, 6),
+                                      Nome("nome da empresa", 47, 30).Cortado(),
+                                      Constante("identificação do banco", 77, "756BANCOOBCED     "),
+                                      Data("data da gravação", 95, TnFormatoData::DDMMAA),
+                                      Constante("sequencial da remessa", 101, "0000001"),
+                                      Brancos(108, 287),
+                                      Numero("sequência", 395, 6),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& detalheBancoob()
+{
+    static const TnRegistroFixo r(kLeiauteBancoob, "detalhe", 400,
+                                  {
+                                      Constante("identificação do registro", 1, "1"),
+                                      Numero("tipo de inscrição da empresa", 2, 2),
+                                      Numero("CNPJ/CPF da empresa", 4, 14),
+                                      Numero("agência", 18, 4),
+                                      Texto("dígito da agência", 22, 1),
+                                      Numero("conta", 23, 8).Cortado(),
+                                      Texto("dígito da conta", 31, 1),
+                                      Zeros(32, 6),
+                                      Brancos(38, 25),
+                                      Numero("nosso número", 63, 11),
+                                      Texto("dígito do nosso número", 74, 1),
+                                      Constante("número da parcela", 75, "01"),
+                                      Constante("grupo de valor", 77, "00"),
+                                      Brancos(79, 7),
+                                      Zeros(86, 16),
+                                      Brancos(102, 4),
+                                      Texto("emissão do boleto", 106, 1),
+                                      Constante("distribuição do boleto", 107, "0"),
+                                      Texto("tipo de cobrança", 108, 1).Cortado(),
+                                      Numero("ocorrência", 109, 2).Cortado(),
+                                      Texto("número do documento", 111, 10).Cortado(),
+                                      Data("vencimento", 121, TnFormatoData::DDMMAA),
+                                      Valor("valor do título", 127, 13),
+                                      Constante("banco cobrador", 140, "756"),
+                                      Numero("agência cobradora", 143, 4),
+                                      Texto("dígito da agência cobradora", 147, 1),
+                                      Constante("espécie do título", 148, "01"),
+                                      Constante("aceite", 150, "0"),
+                                      Data("emissão", 151, TnFormatoData::DDMMAA),
+                                      Zeros(157, 2),
+                                      Zeros(159, 2),
+                                      Valor("taxa de juros", 161, 6, 4),
+                                      Valor("taxa de multa", 167, 6, 4),
+                                      Constante("distribuição", 173, "2"),
+                                      Zeros(174, 19),
+                                      Constante("tipo de desconto", 193, "9"),
+                                      Zeros(194, 25),
+                                      Numero("tipo de inscrição do pagador", 219, 2),
+                                      Numero("CNPJ/CPF do pagador", 221, 14),
+                                      Nome("nome do pagador", 235, 40).Cortado(),
+                                      Nome("endereço do pagador", 275, 37).Cortado(),
+                                      Nome("bairro do pagador", 312, 15).Cortado(),
+                                      Numero("CEP do pagador", 327, 8).Direita().Cortado(),
+                                      Nome("cidade do pagador", 335, 15).Cortado(),
+                                      Nome("UF do pagador", 350, 2).Cortado(),
+                                      Brancos(352, 40),
+                                      Numero("dias de protesto", 392, 2),
+                                      Brancos(394, 1),
+                                      Numero("sequência", 395, 6),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& trailerBancoob()
+{
+    static const TnRegistroFixo r(kLeiauteBancoob, "trailer", 400,
+                                  {Constante("identificação do registro", 1, "9"), Brancos(2, 393), Numero("sequência", 395, 6)});
+    return r;
+}
+
+const TnRegistroFixo& headerRetornoBancoob()
+{
+    static const TnRegistroFixo r(kLeiauteBancoob, "header do retorno", 400,
+                                  {
+                                      Texto("identificação do arquivo", 1, 31),
+                                      Texto("forma do arquivo", 32, 7),
+                                      Texto("dados da empresa", 39, 38),
+                                      Texto("código do banco", 77, 3),
+                                      Texto("dados do banco", 80, 321),
+                                  });
+    return r;
+}
+
+// Form A: agency, account and our-number in the Bancoob positions.
+const TnRegistroFixo& detalheRetornoABancoob()
+{
+    static const TnRegistroFixo r(kLeiauteBancoob, "detalhe do retorno (forma A)", 400,
+                                  {
+                                      Texto("identificação do registro", 1, 20),
+                                      Numero("agência", 21, 4),
+                                      Numero("conta", 25, 9),
+                                      Texto("dígito da conta", 34, 1),
+                                      Texto("uso da empresa", 35, 36),
+                                      Numero("nosso número", 71, 7),
+                                      Texto("uso do banco", 78, 31),
+                                      Texto("ocorrência", 109, 2),
+                                      Data("data de crédito", 111, TnFormatoData::DDMMAA),
+                                      Texto("dados do título", 117, 137),
+                                      Valor("valor pago", 254, 13),
+                                      Texto("uso do banco 2", 267, 134),
+                                  });
+    return r;
+}
+
+// Form B: the positions of the remittance.
+const TnRegistroFixo& detalheRetornoBBancoob()
+{
+    static const TnRegistroFixo r(kLeiauteBancoob, "detalhe do retorno (forma B)", 400,
+                                  {
+                                      Texto("identificação do registro", 1, 17),
+                                      Numero("agência", 18, 4),
+                                      Texto("dígito da agência", 22, 1),
+                                      Numero("conta", 23, 8),
+                                      Texto("dígito da conta", 31, 1),
+                                      Texto("uso da empresa", 32, 31),
+                                      Numero("nosso número", 63, 11),
+                                      Texto("uso do banco", 74, 35),
+                                      Texto("ocorrência", 109, 2),
+                                      Data("data de crédito", 111, TnFormatoData::DDMMAA),
+                                      Texto("dados do título", 117, 65),
+                                      Valor("tarifa", 182, 7),
+                                      Valor("multa", 189, 13),
+                                      Texto("outros valores", 202, 26),
+                                      Valor("abatimento", 228, 13),
+                                      Valor("desconto", 241, 13),
+                                      Valor("valor pago", 254, 13),
+                                      Valor("juros", 267, 13),
+                                      Texto("uso do banco 2", 280, 121),
+                                  });
+    return r;
+}
+
+QString primeiroOuZeroBancoob(const QString& t)
 {
     const QString s = t.trimmed();
     return s.isEmpty() ? QStringLiteral("0") : s.left(1);
 }
+
 } // namespace
+
+// ------------------------------------------------------------------ remittance
 
 QString TTarvoRemDestBANCOOB400::CodigoCedenteHeader(const QString& codigoCedente)
 {
     const int traco = codigoCedente.indexOf(u'-');
     const QString codigo = traco < 0 ? codigoCedente : codigoCedente.left(traco);
     const QString digito = traco < 0 ? QStringLiteral("0") : codigoCedente.mid(traco + 1, 1);
-    return Num(LimparStrToInteger(codigo, QStringLiteral("0")), 8) + Num(LimparStrToInteger(digito, QStringLiteral("0")), 1);
-}
-
-QString TTarvoRemDestBANCOOB400::NossoNumeroDetalhe(const QString& nossoNumero)
-{
-    const int traco = nossoNumero.indexOf(u'-');
-    if (traco < 0) return Zeros(11) + Texto(nossoNumero.left(1), 1);
-    return Num(nossoNumero.left(traco), 11) + Texto(nossoNumero.mid(traco + 1, 1), 1);
-}
-
-QString TTarvoRemDestBANCOOB400::Taxa6(const Decimal& taxa, const QString& campo)
-{
-    const Decimal t = taxa.round(4);
-    if (taxa.sign() < 0 || t != taxa || t >= Decimal(100))
-        throw EnException(QStringLiteral("Campo %1: a taxa %2 não cabe nas 6 posições do arquivo (00.0000).")
-                              .arg(campo, taxa.toStringBR(4)));
-    return Num(LimparStrToInteger(t.toString(4)), 6);
+    return LimparStrToInteger(codigo, QStringLiteral("0")) + u'-' + LimparStrToInteger(digito, QStringLiteral("0"));
 }
 
 void TTarvoRemDestBANCOOB400::PrepararArgumentos(TnArgsRemessa& a)
@@ -60,180 +198,144 @@ QString TTarvoRemDestBANCOOB400::MontarHeader(const TnArgsRemessa&, qint64)
 {
     // The header carries "0000001" where other banks put the file number.
     const TnRegistroRemessa& r = Registro;
-    return QStringLiteral("01REMESSA01COBRANÇA") + Brancos(7) + Num(r.NumeroAgencia, 4) + primeiroOuZero(r.DigitoAgencia) +
-           CodigoCedenteHeader(r.CodigoCedente) + Brancos(6) + Nome(r.NomeEscrit, 30) +
-           Texto(QStringLiteral("756BANCOOBCED"), 18) + DDMMAA(Date()) + QStringLiteral("0000001") + Brancos(287) +
-           Num(FQtdadeLote, 6);
+    const QStringList cedente = CodigoCedenteHeader(r.CodigoCedente).split(u'-');
+    TnValoresFixos v;
+    v.Set("agência", r.NumeroAgencia)
+        .Set("dígito da agência", primeiroOuZeroBancoob(r.DigitoAgencia))
+        .Set("código do cedente", cedente.at(0))
+        .Set("dígito do código do cedente", cedente.at(1))
+        .Set("nome da empresa", r.NomeEscrit)
+        .Set("data da gravação", Date())
+        .Set("sequência", FQtdadeLote);
+    return headerBancoob().Escrever(v);
 }
 
 QStringList TTarvoRemDestBANCOOB400::MontarDetalhe(const TnArgsRemessa& a)
 {
     const TnRegistroRemessa& r = Registro;
-    const QString digitoAgencia = primeiroOuZero(r.DigitoAgencia);
-    QString d;
-    d.reserve(400);
-    d += QStringLiteral("1");
-    d += r.TipoInscr == 1 ? QStringLiteral("01") : QStringLiteral("02");
-    d += Num(LimparStrToInteger(r.InscrFederal, QStringLiteral("0")), 14);        // 4-17
-    d += Num(r.NumeroAgencia, 4) + digitoAgencia;                                   // 18-22
-    d += Num(QString::number(r.NumeroConta).left(8), 8) + primeiroOuZero(r.DigitoConta); // 23-31
-    d += Zeros(6) + Brancos(25);                                                    // 32-62
-    d += NossoNumeroDetalhe(r.NossoNumero);                                         // 63-74
-    d += QStringLiteral("0100") + Brancos(7) + Zeros(16) + Brancos(4);              // 75-105
-    d += a.EmissaoBoleto == QStringLiteral("1") || a.EmissaoBoleto == QStringLiteral("2") ? a.EmissaoBoleto
-                                                                                           : Brancos(1);
-    d += QStringLiteral("0");                                                       // 107
-    d += Texto(a.TipoCobranca.left(1), 1);                                          // 108
-    d += Num(FIdentificacaoOcorrencia.left(2), 2);                                  // 109-110
-    d += Texto(r.NumeroDctoCR.left(10), 10);                                        // 111-120
-    d += DDMMAA(r.DataVctoCR);                                                      // 121-126
-    d += Valor(r.ValorCR, 13, QStringLiteral("valor"));                             // 127-139
-    d += QStringLiteral("756") + Num(r.NumeroAgencia, 4) + digitoAgencia;           // 140-147
-    d += QStringLiteral("010");                                                     // 148-150
-    d += DDMMAA(r.DataEmissaoCR);                                                   // 151-156
-    d += QStringLiteral("0000");                                                    // 157-160
-    d += a.Juro == QStringLiteral("2") ? Taxa6(r.TaxaJuroConta, QStringLiteral("taxa de juros")) : Zeros(6);
-    d += a.Multa == QStringLiteral("2") ? Taxa6(r.TaxaMultaConta, QStringLiteral("taxa de multa")) : Zeros(6);
-    d += QStringLiteral("2") + Zeros(19) + QStringLiteral("9") + Zeros(25);         // 173-218
-    d += r.TipoInscrCli == 1 ? QStringLiteral("01") : QStringLiteral("02");
-    d += Num(LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")), 14);       // 221-234
-    d += Nome(r.RazaoSocialCliente, 40);                                            // 235-274
-    d += Nome(r.LogradCliente + u' ' + r.EnderecoCliente + u' ' + QString::number(r.NumEnderCliente), 37);
-    d += Nome(r.BairroEnderCliente, 15);                                            // 312-326
-    d += PreencherDireita(TirarMascaraCEP(r.CEPEnderCliente), 8, u'0');             // 327-334
-    d += Nome(r.NomeMunic, 15) + Nome(r.SiglaEstado, 2);                            // 335-351
-    d += Brancos(40);                                                               // 352-391
-    d += Num(m_diasProtesto, 2) + Brancos(1);                                       // 392-394
-    d += Num(FQtdadeLote, 6);
-    return {d};
+    const QString digitoAgencia = primeiroOuZeroBancoob(r.DigitoAgencia);
+    // The our-number: "digits-digit"; without "-" only its first character
+    // as the digit.
+    const int traco = r.NossoNumero.indexOf(u'-');
+    TnValoresFixos v;
+    v.Set("tipo de inscrição da empresa", r.TipoInscr == 1 ? QStringLiteral("01") : QStringLiteral("02"))
+        .Set("CNPJ/CPF da empresa", LimparStrToInteger(r.InscrFederal, QStringLiteral("0")))
+        .Set("agência", r.NumeroAgencia)
+        .Set("dígito da agência", digitoAgencia)
+        .Set("conta", r.NumeroConta)
+        .Set("dígito da conta", primeiroOuZeroBancoob(r.DigitoConta))
+        .Set("nosso número", traco < 0 ? QStringLiteral("0") : r.NossoNumero.left(traco))
+        .Set("dígito do nosso número", (traco < 0 ? r.NossoNumero : r.NossoNumero.mid(traco + 1)).left(1))
+        .Set("emissão do boleto", a.EmissaoBoleto == QStringLiteral("1") || a.EmissaoBoleto == QStringLiteral("2")
+                                      ? a.EmissaoBoleto
+                                      : QString())
+        .Set("tipo de cobrança", a.TipoCobranca)
+        .Set("ocorrência", FIdentificacaoOcorrencia.left(2))
+        .Set("número do documento", r.NumeroDctoCR)
+        .Set("vencimento", r.DataVctoCR)
+        .Set("valor do título", r.ValorCR)
+        .Set("agência cobradora", r.NumeroAgencia)
+        .Set("dígito da agência cobradora", digitoAgencia)
+        .Set("emissão", r.DataEmissaoCR)
+        .Set("taxa de juros", a.Juro == QStringLiteral("2") ? r.TaxaJuroConta : Decimal(0))
+        .Set("taxa de multa", a.Multa == QStringLiteral("2") ? r.TaxaMultaConta : Decimal(0))
+        .Set("tipo de inscrição do pagador", r.TipoInscrCli == 1 ? QStringLiteral("01") : QStringLiteral("02"))
+        .Set("CNPJ/CPF do pagador", LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")))
+        .Set("nome do pagador", r.RazaoSocialCliente)
+        .Set("endereço do pagador",
+             r.LogradCliente + u' ' + r.EnderecoCliente + u' ' + QString::number(r.NumEnderCliente))
+        .Set("bairro do pagador", r.BairroEnderCliente)
+        .Set("CEP do pagador", TirarMascaraCEP(r.CEPEnderCliente))
+        .Set("cidade do pagador", r.NomeMunic)
+        .Set("UF do pagador", r.SiglaEstado)
+        .Set("dias de protesto", m_diasProtesto)
+        .Set("sequência", FQtdadeLote);
+    return {detalheBancoob().Escrever(v)};
 }
 
 QString TTarvoRemDestBANCOOB400::MontarTrailer(const TnArgsRemessa&)
 {
-    return QStringLiteral("9") + Brancos(393) + Num(FQtdadeLote, 6);
+    return trailerBancoob().Escrever(TnValoresFixos().Set("sequência", FQtdadeLote));
 }
 
 // ------------------------------------------------------------------ return
 
-namespace {
+const TnRegistroFixo& TTarvoRemDestBANCOOB400::CabecalhoRetorno() const { return headerRetornoBancoob(); }
 
-struct TDetalheBancoob {
-    int Linha = 0;
-    QString Ocorrencia, NossoNumeroTexto;
-    qint64 NossoNumero = 0;
-    int Agencia = 0;
-    QString DigitoAgencia;
-    qint64 Conta = 0;
-    QString DigitoConta;
-    QDate Credito;
-    Decimal Pago, Tarifa, Multa, Desconto, Juro;
-};
-
-} // namespace
-
-void TTarvoRemDestBANCOOB400::Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString&,
-                                  const QDate& ADataBaixa)
+const TnRegistroFixo* TTarvoRemDestBANCOOB400::DetalheRetorno() const
 {
-    const QString arquivo = QFileInfo(ACaminhoArquivo).fileName();
-    bool formaA = false;
-    std::vector<TDetalheBancoob> detalhes;
-    QList<qint64> chaves;
-    QHash<int, QString> digitosAgencia;
+    return m_formaA ? &detalheRetornoABancoob() : &detalheRetornoBBancoob();
+}
 
-    // The whole file is read and converted first: a field that does not
-    // convert stops the reading before anything is posted.
-    PercorrerRetorno400(
-        ACaminhoArquivo, QStringLiteral("756"),
-        [&](const TnLinhaRetorno& ln) {
-            // Form A: "0000000" at 32-38; any other header: form B.
-            formaA = ln.Pos(32, 38) == QStringLiteral("0000000");
-        },
-        [&](const TnLinhaRetorno& ln) {
-            TDetalheBancoob d;
-            d.Linha = ln.Numero();
-            d.Pago = ln.Valor(254, 266, QStringLiteral("valor pago"));
-            if (d.Pago.isZero()) return;
-            d.Ocorrencia = ln.Pos(109, 110);
-            d.Credito = ln.DataDDMMAA(111, 116, QStringLiteral("data de crédito"));
-            if (formaA) {
-                d.Agencia = int(InteiroAparado(ln, 21, 24, QStringLiteral("agência")));
-                d.Conta = InteiroAparado(ln, 25, 33, QStringLiteral("conta"));
-                d.DigitoConta = ln.Pos(34, 34);
-                d.NossoNumeroTexto = ln.Pos(71, 77).trimmed();
-                d.NossoNumero = InteiroAparado(ln, 71, 77, QStringLiteral("nosso número"));
-                // The agency's digit is not in the line: the bank's agency table.
-                if (!digitosAgencia.contains(d.Agencia)) {
-                    const QVariant dv = nDMSQLDataSet().PegarValorCampo(
-                        QStringLiteral("AGENCIA"), QStringLiteral("DIGITOAGENCIA"),
-                        TnCondicao(QStringLiteral("CODIGOBANCO = ? and NUMEROAGENCIA = ?"), {756, d.Agencia}));
-                    digitosAgencia.insert(d.Agencia, LimparStrToInteger(dv.toString()));
-                }
-                d.DigitoAgencia = digitosAgencia.value(d.Agencia);
-            } else {
-                d.Agencia = int(InteiroAparado(ln, 18, 21, QStringLiteral("agência")));
-                d.DigitoAgencia = ln.Pos(22, 22);
-                d.Conta = InteiroAparado(ln, 23, 30, QStringLiteral("conta"));
-                d.DigitoConta = ln.Pos(31, 31);
-                d.NossoNumeroTexto = ln.Pos(63, 73).trimmed();
-                d.NossoNumero = InteiroAparado(ln, 63, 73, QStringLiteral("nosso número"));
-                d.Tarifa = ln.Valor(182, 188, QStringLiteral("tarifa"));
-                d.Multa = ln.Valor(189, 201, QStringLiteral("multa"));
-                d.Desconto = ln.Valor(241, 253, QStringLiteral("desconto")) + ln.Valor(228, 240, QStringLiteral("abatimento"));
-                d.Juro = ln.Valor(267, 279, QStringLiteral("juros"));
-            }
-            // Write-offs (09, 10) are passed over.
-            if (d.Ocorrencia == QStringLiteral("09") || d.Ocorrencia == QStringLiteral("10")) return;
-            chaves << d.NossoNumero;
-            detalhes.push_back(std::move(d));
-        });
-    if (detalhes.empty()) return;
+void TTarvoRemDestBANCOOB400::LerCabecalhoRetorno(const TnLinhaFixa& cabecalho)
+{
+    // Form A: "0000000" at 32-38; any other header: form B.
+    m_formaA = cabecalho.Texto("forma do arquivo") == QStringLiteral("0000000");
+    m_digitosAgencia.clear();
+}
 
-    const QHash<qint64, TnMapperContaReceberRetorno> contas =
-        CarregarContasReceber(chaves, CaixasContaBanco(756), ACodigoEscrit);
-    for (const TDetalheBancoob& d : detalhes) {
-        TnRegistroRemessa& r = Registro;
-        r.Limpar();
-        r.NossoNumero = d.NossoNumeroTexto;
-        auto it = contas.constFind(d.NossoNumero);
-        if (it == contas.constEnd()) {
-            r.ValorCR = d.Pago;
-            r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
-            Adicionar(false);
-            continue;
+bool TTarvoRemDestBANCOOB400::LerDetalheRetorno(TnDetalheRetorno& d)
+{
+    const TnLinhaFixa& ln = d.Linha;
+    d.Pago = ln.Valor("valor pago");
+    if (d.Pago.isZero()) return false;
+    d.Ocorrencia = ln.Texto("ocorrência");
+    d.Data = ln.Data("data de crédito");
+    d.Agencia = int(ln.Inteiro("agência"));
+    d.Conta = ln.Inteiro("conta");
+    d.DigitoConta = ln.Texto("dígito da conta");
+    d.NossoNumero = ln.Texto("nosso número").trimmed();
+    d.Chave = ln.Inteiro("nosso número");
+    if (m_formaA) {
+        // The agency's digit is not in the line: the bank's agency table.
+        if (!m_digitosAgencia.contains(d.Agencia)) {
+            const QVariant dv = nDMSQLDataSet().PegarValorCampo(
+                QStringLiteral("AGENCIA"), QStringLiteral("DIGITOAGENCIA"),
+                TnCondicao(QStringLiteral("CODIGOBANCO = ? and NUMEROAGENCIA = ?"), {756, d.Agencia}));
+            m_digitosAgencia.insert(d.Agencia, LimparStrToInteger(dv.toString()));
         }
-        r.TipoInscr = TTarvoDMRemessa::stPostar;
-        r.CodigoBanco = 756;
-        r.NumeroAgencia = d.Agencia;
-        r.DigitoAgencia = d.DigitoAgencia;
-        r.NumeroConta = d.Conta;
-        r.DigitoConta = d.DigitoConta;
-        // A line of an agency and account no cash account has is passed over.
-        QVariant codigo;
-        if (!VerificarCfgBancaria(codigo, 756, d.Agencia, d.Conta, QString())) continue;
-        const TnMapperContaReceberRetorno& c = *it;
-        AtribuirContaReceber(r, c);
-        r.CodigoCaixaConta = codigo.isNull() ? c.CodigoCaixaConta : codigo.toInt();
-        r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : d.Credito;
-        r.TarifaBancaria = d.Tarifa;
-        r.DescontoConta = Decimal(0);
-        r.TaxaJuroConta = d.Juro;
-        r.TaxaMultaConta = d.Multa;
-        const Decimal v = c.ValorCR;
-        if (d.Pago == v) {
-            r.ValorCR = d.Pago;
-        } else if (d.Pago < v) {
-            // Paid short: the amount paid is received and the line's
-            // discount and abatement are the discount; the rest stays open.
-            r.ValorCR = d.Pago;
-            r.DescontoConta = d.Desconto;
-        } else if (formaA) {
-            r.TaxaJuroConta = d.Pago - v;
-            r.ValorCR = v;
-        } else {
-            r.ValorCR = d.Pago - d.Juro - d.Multa;
-        }
-        if (!OcorrenciasLiquidacao().contains(d.Ocorrencia)) RecusarOcorrencia(arquivo, d.Linha, d.Ocorrencia, c.NumeroDctoCR);
-        Adicionar(false);
+        d.DigitoAgencia = m_digitosAgencia.value(d.Agencia);
+    } else {
+        d.DigitoAgencia = ln.Texto("dígito da agência");
+        d.Tarifa = ln.Valor("tarifa");
+        d.Multa = ln.Valor("multa");
+        d.Desconto = ln.Valor("desconto") + ln.Valor("abatimento");
+        d.Juro = ln.Valor("juros");
     }
-    InserirRecebimentos();
+    // Write-offs (09, 10) are passed over.
+    return d.Ocorrencia != QStringLiteral("09") && d.Ocorrencia != QStringLiteral("10");
+}
+
+bool TTarvoRemDestBANCOOB400::ContaDaLinha(const TnDetalheRetorno& d, TnRegistroRemessa& r, QVariant& caixa)
+{
+    r.CodigoBanco = 756;
+    r.NumeroAgencia = d.Agencia;
+    r.DigitoAgencia = d.DigitoAgencia;
+    r.NumeroConta = d.Conta;
+    r.DigitoConta = d.DigitoConta;
+    // A line of an agency and account no cash account has is passed over.
+    return VerificarCfgBancaria(caixa, 756, d.Agencia, d.Conta, QString());
+}
+
+void TTarvoRemDestBANCOOB400::AplicarValoresRetorno(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c,
+                                                    TnRegistroRemessa& r)
+{
+    r.TarifaBancaria = d.Tarifa;
+    r.DescontoConta = Decimal(0);
+    r.TaxaJuroConta = d.Juro;
+    r.TaxaMultaConta = d.Multa;
+    const Decimal v = c.ValorCR;
+    if (d.Pago == v) {
+        r.ValorCR = d.Pago;
+    } else if (d.Pago < v) {
+        // Paid short: the amount paid is received and the line's discount
+        // and abatement are the discount; the rest stays open.
+        r.ValorCR = d.Pago;
+        r.DescontoConta = d.Desconto;
+    } else if (m_formaA) {
+        r.TaxaJuroConta = d.Pago - v;
+        r.ValorCR = v;
+    } else {
+        r.ValorCR = d.Pago - d.Juro - d.Multa;
+    }
 }

@@ -1,11 +1,12 @@
 #include "remittance/TarvoRemDestBANRISUL400_U.h"
+#include "campos/CAIXACONTA.h"
 #include "remittance/TarvoDMRemessa_U.h"
 #include "remittance/TarvoLeiautesRemessa_U.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "data/nSQLDataSet.h"
-#include <QFileInfo>
-#include <vector>
+
+using namespace larguraFixa;
 
 static const TnRegistroDestinoRemessa<TTarvoRemDestBANRISUL400> registroBanrisul400("TTarvoRemDestBANRISUL400");
 
@@ -15,6 +16,119 @@ const QStringList& TTarvoRemDestBANRISUL400::OcorrenciasLiquidacao()
     return l;
 }
 
+// ------------------------------------------------------------------ records
+
+const TnRegistroFixo& HeaderBanrisul400()
+{
+    static const TnRegistroFixo r(QStringLiteral("Banrisul 400"), "header", 400,
+                                  {
+                                      Constante("identificação do arquivo", 1, "01REMESSA"),
+                                      Brancos(10, 17),
+                                      Numero("agência", 27, 4),
+                                      Numero("código do cedente", 31, 9),
+                                      Brancos(40, 7),
+                                      Nome("nome da empresa", 47, 30).Cortado(),
+                                      Constante("código e nome do banco", 77, "041BANRISUL"),
+                                      Brancos(88, 7),
+                                      Data("data da gravação", 95, TnFormatoData::DDMMAA),
+                                      Brancos(101, 294),
+                                      Constante("sequência", 395, "000001"),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& TrailerBanrisul400()
+{
+    static const TnRegistroFixo r(QStringLiteral("Banrisul 400"), "trailer", 400,
+                                  {
+                                      Constante("identificação do registro", 1, "9"),
+                                      Brancos(2, 26),
+                                      Valor("total dos títulos", 28, 13).EmBrancoSeZero(),
+                                      Brancos(41, 354),
+                                      Numero("sequência", 395, 6),
+                                  });
+    return r;
+}
+
+namespace {
+
+const QString kLeiauteBanrisul = QStringLiteral("Banrisul 400");
+
+const TnRegistroFixo& detalheBanrisul()
+{
+    static const TnRegistroFixo r(kLeiauteBanrisul, "detalhe", 400,
+                                  {
+                                      Constante("identificação do registro", 1, "1"),
+                                      Brancos(2, 16),
+                                      Numero("agência", 18, 4),
+                                      Numero("código do cedente", 22, 9),
+                                      Brancos(31, 7),
+                                      Texto("uso da empresa", 38, 25).Cortado(),
+                                      Texto("nosso número", 63, 10),
+                                      Texto("mensagem", 73, 32).Cortado(),
+                                      Brancos(105, 3),
+                                      Texto("carteira", 108, 1).Cortado(),
+                                      Constante("ocorrência", 109, "01"),
+                                      Texto("número do documento", 111, 10).Cortado(),
+                                      Data("vencimento", 121, TnFormatoData::DDMMAA),
+                                      Valor("valor do título", 127, 13),
+                                      Constante("código do banco", 140, "041"),
+                                      Brancos(143, 5),
+                                      Texto("tipo de documento", 148, 2),
+                                      Texto("aceite", 150, 1),
+                                      Data("emissão", 151, TnFormatoData::DDMMAA),
+                                      Texto("primeira instrução", 157, 2),
+                                      Texto("segunda instrução", 159, 2),
+                                      Texto("código de juros", 161, 1),
+                                      Valor("taxa de juros", 162, 12).EmBrancoSeZero(),
+                                      Brancos(174, 6),
+                                      Brancos(180, 13),
+                                      Brancos(193, 13),
+                                      Brancos(206, 13),
+                                      Numero("tipo de inscrição do pagador", 219, 2),
+                                      Numero("CNPJ/CPF do pagador", 221, 14),
+                                      Nome("nome do pagador", 235, 35).Cortado(),
+                                      Brancos(270, 5),
+                                      Nome("endereço do pagador", 275, 40).Cortado(),
+                                      Brancos(315, 7),
+                                      Texto("taxa de multa", 322, 3),
+                                      Texto("dias da multa", 325, 2),
+                                      Numero("CEP do pagador", 327, 8),
+                                      Nome("cidade do pagador", 335, 15).Cortado(),
+                                      Texto("UF do pagador", 350, 2).Cortado(),
+                                      Brancos(352, 4),
+                                      Brancos(356, 1),
+                                      Brancos(357, 13),
+                                      Texto("dias de protesto", 370, 2),
+                                      Brancos(372, 23),
+                                      Numero("sequência", 395, 6),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& detalheRetornoBanrisul()
+{
+    static const TnRegistroFixo r(kLeiauteBanrisul, "detalhe do retorno", 400,
+                                  {
+                                      Texto("identificação da empresa", 1, 62),
+                                      Numero("nosso número", 63, 10),
+                                      Texto("uso do banco", 73, 36),
+                                      Texto("ocorrência", 109, 2),
+                                      Data("data da ocorrência", 111, TnFormatoData::DDMMAA),
+                                      Texto("dados do título", 117, 59),
+                                      Valor("tarifa", 176, 13),
+                                      Texto("uso do banco 2", 189, 39),
+                                      Valor("abatimento", 228, 13),
+                                      Valor("desconto", 241, 13),
+                                      Valor("valor pago", 254, 13),
+                                      Valor("juros", 267, 13),
+                                      Texto("uso do banco 3", 280, 121),
+                                  });
+    return r;
+}
+
+} // namespace
+
 // ------------------------------------------------------------------ remittance
 
 void TTarvoRemDestBANRISUL400::PrepararArgumentos(TnArgsRemessa& a)
@@ -22,9 +136,9 @@ void TTarvoRemDestBANRISUL400::PrepararArgumentos(TnArgsRemessa& a)
     m_total = Decimal(0);
     // The fine rate is the cash account's.
     const Decimal taxaMulta = Decimal::fromVariant(
-        nDMSQLDataSet().PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("TAXAMULTACONTA"),
+        nDMSQLDataSet().PegarValorCampo(campos::CAIXACONTA::Tabela, campos::CAIXACONTA::TAXAMULTACONTA,
                                         TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {Registro.CodigoCaixaConta})),
-        2, QStringLiteral("TAXAMULTACONTA"));
+        2, campos::CAIXACONTA::TAXAMULTACONTA);
     const QString multa = a.Multa.trimmed();
     if (taxaMulta.sign() > 0 && multa != QStringLiteral("0")) {
         // The rate times ten in three digits: 2 % gives "020".
@@ -33,11 +147,11 @@ void TTarvoRemDestBANRISUL400::PrepararArgumentos(TnArgsRemessa& a)
             throw EnException(QStringLiteral("Campo multa: a taxa %1 da conta caixa não cabe nas 3 posições do arquivo "
                                              "(uma casa decimal).")
                                   .arg(taxaMulta.toStringBR(2)));
-        m_multa = Num(dez.toString(0), 3);
+        m_multa = dez.toString(0).rightJustified(3, u'0');
         m_diasMulta = QStringLiteral("01");
     } else {
-        m_multa = Brancos(3);
-        m_diasMulta = Brancos(2);
+        m_multa.clear();
+        m_diasMulta.clear();
     }
     const QString protesto = a.Protesto.trimmed();
     const bool protestar = protesto == QStringLiteral("1") || protesto == QStringLiteral("2");
@@ -48,21 +162,24 @@ void TTarvoRemDestBANRISUL400::PrepararArgumentos(TnArgsRemessa& a)
         const int dias = a.ProtestoDias.trimmed().toInt(&ok);
         if (!ok || dias < 0)
             throw EnException(QStringLiteral("Dias de protesto '%1' não é um número.").arg(a.ProtestoDias.trimmed()));
-        m_diasProtesto = dias == 0 ? Brancos(2) : Num(dias, 2);
+        m_diasProtesto = dias == 0 ? QString() : QString::number(dias).rightJustified(2, u'0');
     }
     m_instrucao2 = (protestar || protesto == QStringLiteral("3")) && multa != QStringLiteral("0") ? QStringLiteral("18")
-                                                                                                 : Brancos(2);
+                                                                                                 : QString();
     const QString juro = a.Juro.trimmed();
-    m_codigoJuro = juro == QStringLiteral("1") ? QStringLiteral("0") : juro == QStringLiteral("2") ? QStringLiteral("1") : Brancos(1);
+    m_codigoJuro = juro == QStringLiteral("1") ? QStringLiteral("0") : juro == QStringLiteral("2") ? QStringLiteral("1") : QString();
 }
 
 QString TTarvoRemDestBANRISUL400::MontarHeader(const TnArgsRemessa&, qint64)
 {
     // The header carries no file number; the account's number still rises.
     const TnRegistroRemessa& r = Registro;
-    return QStringLiteral("01REMESSA") + Brancos(17) + Num(r.NumeroAgencia, 4) +
-           Num(LimparStrToInteger(r.CodigoCedente, QStringLiteral("0")), 9) + Brancos(7) + Nome(r.NomeEscrit, 30) +
-           QStringLiteral("041BANRISUL") + Brancos(7) + DDMMAA(Date()) + Brancos(294) + QStringLiteral("000001");
+    TnValoresFixos v;
+    v.Set("agência", r.NumeroAgencia)
+        .Set("código do cedente", LimparStrToInteger(r.CodigoCedente, QStringLiteral("0")))
+        .Set("nome da empresa", r.NomeEscrit)
+        .Set("data da gravação", Date());
+    return HeaderBanrisul400().Escrever(v);
 }
 
 QStringList TTarvoRemDestBANRISUL400::MontarDetalhe(const TnArgsRemessa& a)
@@ -72,114 +189,74 @@ QStringList TTarvoRemDestBANRISUL400::MontarDetalhe(const TnArgsRemessa& a)
     int emissao = a.EmissaoBoleto.trimmed().toInt(&ok);
     if (!ok) emissao = 0;
     const QString carteira = a.Carteira.trimmed();
-    const QString taxaJuro = r.TaxaJuroConta.sign() > 0 && a.Juro.trimmed() != QStringLiteral("3")
-                                 ? Valor(r.TaxaJuroConta, 12, QStringLiteral("taxa de juros"))
-                                 : Brancos(12);
-
-    QString d;
-    d.reserve(400);
-    d += QStringLiteral("1") + Brancos(16);                                         // 1-17
-    d += Num(r.NumeroAgencia, 4) + Num(LimparStrToInteger(r.CodigoCedente, QStringLiteral("0")), 9); // 18-30
-    d += Brancos(7) + Texto(r.NumeroDctoCR, 25);                                    // 31-62
-    d += emissao == 8 ? Num(r.NossoNumero, 10) : Brancos(10);                       // 63-72
-    d += carteira == QStringLiteral("R") || carteira == QStringLiteral("S") ? Brancos(32)
-                                                                              : Texto(LimparAcentuacao(a.Mensagem), 32);
-    d += Brancos(3) + Texto(a.Carteira, 1) + QStringLiteral("01");                 // 105-110
-    d += Texto(r.NumeroDctoCR, 10);                                                 // 111-120
-    d += DDMMAA(r.DataVctoCR);                                                      // 121-126
-    d += Valor(r.ValorCR, 13, QStringLiteral("valor"));                             // 127-139
-    d += QStringLiteral("041") + Brancos(5);                                        // 140-147
-    d += Texto(a.EmissaoBoleto, 2);                                                 // 148-149
-    d += FAceite == 1 ? QStringLiteral("A") : QStringLiteral("N");                 // 150
-    d += DDMMAA(r.DataEmissaoCR);                                                   // 151-156
-    d += m_instrucao1 + m_instrucao2 + m_codigoJuro + taxaJuro;                     // 157-173
-    d += Brancos(6) + Brancos(13) + Brancos(13) + Brancos(13);                      // 174-218
-    d += Num(r.TipoInscrCli, 2);                                                    // 219-220
-    d += Num(LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")), 14);       // 221-234
-    d += Nome(r.RazaoSocialCliente, 35) + Brancos(5);                               // 235-274
-    d += Nome(r.LogradCliente + u' ' + r.EnderecoCliente + u' ' + QString::number(r.NumEnderCliente) + u' ' +
-                  r.ComplEnderCliente,
-              40);                                                                  // 275-314
-    d += Brancos(7) + m_multa + m_diasMulta;                                        // 315-326
-    d += Num(TirarMascaraCEP(r.CEPEnderCliente), 8);                                // 327-334
-    d += Nome(r.NomeMunic, 15) + Texto(r.SiglaEstado, 2);                           // 335-351
-    d += Brancos(4) + Brancos(1) + Brancos(13);                                     // 352-369
-    d += m_diasProtesto + Brancos(23);                                              // 370-394
-    d += Num(FQtdadeLote, 6);
+    TnValoresFixos v;
+    v.Set("agência", r.NumeroAgencia)
+        .Set("código do cedente", LimparStrToInteger(r.CodigoCedente, QStringLiteral("0")))
+        .Set("uso da empresa", r.NumeroDctoCR)
+        .Set("nosso número", emissao == 8 ? r.NossoNumero.rightJustified(10, u'0') : QString())
+        .Set("mensagem", carteira == QStringLiteral("R") || carteira == QStringLiteral("S") ? QString()
+                                                                                             : LimparAcentuacao(a.Mensagem))
+        .Set("carteira", a.Carteira)
+        .Set("número do documento", r.NumeroDctoCR)
+        .Set("vencimento", r.DataVctoCR)
+        .Set("valor do título", r.ValorCR)
+        .Set("tipo de documento", a.EmissaoBoleto)
+        .Set("aceite", FAceite == 1 ? QStringLiteral("A") : QStringLiteral("N"))
+        .Set("emissão", r.DataEmissaoCR)
+        .Set("primeira instrução", m_instrucao1)
+        .Set("segunda instrução", m_instrucao2)
+        .Set("código de juros", m_codigoJuro)
+        .Set("taxa de juros", a.Juro.trimmed() != QStringLiteral("3") && r.TaxaJuroConta.sign() > 0 ? r.TaxaJuroConta
+                                                                                                     : Decimal(0))
+        .Set("tipo de inscrição do pagador", r.TipoInscrCli)
+        .Set("CNPJ/CPF do pagador", LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")))
+        .Set("nome do pagador", r.RazaoSocialCliente)
+        .Set("endereço do pagador", r.LogradCliente + u' ' + r.EnderecoCliente + u' ' +
+                                        QString::number(r.NumEnderCliente) + u' ' + r.ComplEnderCliente)
+        .Set("taxa de multa", m_multa)
+        .Set("dias da multa", m_diasMulta)
+        .Set("CEP do pagador", TirarMascaraCEP(r.CEPEnderCliente))
+        .Set("cidade do pagador", r.NomeMunic)
+        .Set("UF do pagador", r.SiglaEstado)
+        .Set("dias de protesto", m_diasProtesto)
+        .Set("sequência", FQtdadeLote);
     m_total += r.ValorCR;
-    return {d};
+    return {detalheBanrisul().Escrever(v)};
 }
 
 QString TTarvoRemDestBANRISUL400::MontarTrailer(const TnArgsRemessa&)
 {
-    return QStringLiteral("9") + Brancos(26) +
-           (m_total.sign() > 0 ? Valor(m_total, 13, QStringLiteral("total dos títulos")) : Brancos(13)) + Brancos(354) +
-           Num(FQtdadeLote, 6);
+    return TrailerBanrisul400().Escrever(
+        TnValoresFixos().Set("total dos títulos", m_total.sign() > 0 ? m_total : Decimal(0)).Set("sequência", FQtdadeLote));
 }
 
 // ------------------------------------------------------------------ return
 
-namespace {
+const TnRegistroFixo* TTarvoRemDestBANRISUL400::DetalheRetorno() const { return &detalheRetornoBanrisul(); }
 
-struct TDetalheBanrisul {
-    int Linha = 0;
-    QString Ocorrencia, NossoNumeroTexto;
-    qint64 NossoNumero = 0;
-    QDate Data;
-    Decimal Tarifa, Desconto, Abatimento, Pago, Juro;
-};
-
-} // namespace
-
-void TTarvoRemDestBANRISUL400::Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString&,
-                                   const QDate& ADataBaixa)
+bool TTarvoRemDestBANRISUL400::LerDetalheRetorno(TnDetalheRetorno& d)
 {
-    const QString arquivo = QFileInfo(ACaminhoArquivo).fileName();
-    std::vector<TDetalheBanrisul> detalhes;
-    QList<qint64> chaves;
-    PercorrerRetorno400(ACaminhoArquivo, QStringLiteral("041"), nullptr, [&](const TnLinhaRetorno& ln) {
-        TDetalheBanrisul d;
-        d.Linha = ln.Numero();
-        d.Ocorrencia = ln.Pos(109, 110);
-        // Devolutions (09) are passed over.
-        if (d.Ocorrencia == QStringLiteral("09")) return;
-        // The our-number is read where the remittance writes it (63-72).
-        d.NossoNumeroTexto = ln.Pos(63, 72).trimmed();
-        d.NossoNumero = InteiroAparado(ln, 63, 72, QStringLiteral("nosso número"));
-        d.Data = ln.DataDDMMAA(111, 116, QStringLiteral("data da ocorrência"));
-        d.Tarifa = ln.Valor(176, 188, QStringLiteral("tarifa"));
-        d.Abatimento = ln.Valor(228, 240, QStringLiteral("abatimento"));
-        d.Desconto = ln.Valor(241, 253, QStringLiteral("desconto"));
-        d.Pago = ln.Valor(254, 266, QStringLiteral("valor pago"));
-        d.Juro = ln.Valor(267, 279, QStringLiteral("juros"));
-        chaves << d.NossoNumero;
-        detalhes.push_back(std::move(d));
-    });
-    if (detalhes.empty()) return;
+    const TnLinhaFixa& ln = d.Linha;
+    d.Ocorrencia = ln.Texto("ocorrência");
+    // Devolutions (09) are passed over.
+    if (d.Ocorrencia == QStringLiteral("09")) return false;
+    // The our-number is read where the remittance writes it (63-72).
+    d.NossoNumero = ln.Texto("nosso número").trimmed();
+    d.Chave = ln.Inteiro("nosso número");
+    d.Data = ln.Data("data da ocorrência");
+    d.Tarifa = ln.Valor("tarifa");
+    d.Abatimento = ln.Valor("abatimento");
+    d.Desconto = ln.Valor("desconto");
+    d.Pago = ln.Valor("valor pago");
+    d.Juro = ln.Valor("juros");
+    return true;
+}
 
-    const QHash<qint64, TnMapperContaReceberRetorno> contas =
-        CarregarContasReceber(chaves, CaixasContaBanco(41), ACodigoEscrit);
-    for (const TDetalheBanrisul& d : detalhes) {
-        TnRegistroRemessa& r = Registro;
-        r.Limpar();
-        r.NossoNumero = d.NossoNumeroTexto;
-        auto it = contas.constFind(d.NossoNumero);
-        if (it == contas.constEnd()) {
-            r.ValorCR = d.Pago;
-            r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
-            Adicionar(false);
-            continue;
-        }
-        const TnMapperContaReceberRetorno& c = *it;
-        r.TipoInscr = TTarvoDMRemessa::stPostar;
-        AtribuirContaReceber(r, c);
-        r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : d.Data;
-        r.TarifaBancaria = d.Tarifa;
-        r.DescontoConta = d.Desconto;
-        r.TaxaJuroConta = d.Juro;
-        AplicarValorPago(r, c.ValorCR, d.Pago, d.Abatimento);
-        if (!OcorrenciasLiquidacao().contains(d.Ocorrencia)) RecusarOcorrencia(arquivo, d.Linha, d.Ocorrencia, c.NumeroDctoCR);
-        Adicionar(false);
-    }
-    InserirRecebimentos();
+void TTarvoRemDestBANRISUL400::AplicarValoresRetorno(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c,
+                                                     TnRegistroRemessa& r)
+{
+    r.TarifaBancaria = d.Tarifa;
+    r.DescontoConta = d.Desconto;
+    r.TaxaJuroConta = d.Juro;
+    AplicarValorPago(r, c.ValorCR, d.Pago, d.Abatimento);
 }

@@ -1,14 +1,15 @@
 #pragma once
 // Banrisul (bank 41), CNAB 400: the remittance file, whose trailer carries
 // the total of the titles, and the return file.
-#include "remittance/TarvoRemDestRetorno400_U.h"
+#include "remittance/TarvoRemDestCNAB400_U.h"
 #include <QStringList>
 
-class TTarvoRemDestBANRISUL400 : public TTarvoRemDestRetorno400 {
-public:
-    void Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString& ATipoCobranca,
-             const QDate& ADataBaixa) override;
+// The header and trailer the Banrisul layouts share.
+const larguraFixa::TnRegistroFixo& HeaderBanrisul400();
+const larguraFixa::TnRegistroFixo& TrailerBanrisul400();
 
+class TTarvoRemDestBANRISUL400 : public TTarvoRemDestCNAB400 {
+public:
     // Acceptance: 1 writes "A", anything else "N".
     quint8 Aceite() const { return FAceite; }
     void SetAceite(quint8 v) { FAceite = v; }
@@ -23,6 +24,13 @@ protected:
     QString MontarHeader(const TnArgsRemessa& a, qint64 numeroArquivo) override;
     QStringList MontarDetalhe(const TnArgsRemessa& a) override;
     QString MontarTrailer(const TnArgsRemessa& a) override;
+
+    int PegarCodigoBanco() override { return 41; }
+    const larguraFixa::TnRegistroFixo* DetalheRetorno() const override;
+    bool LerDetalheRetorno(TnDetalheRetorno& d) override;
+    void AplicarValoresRetorno(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c,
+                               TnRegistroRemessa& r) override;
+    QStringList OcorrenciasLiquidacaoRetorno() const override { return OcorrenciasLiquidacao(); }
 
 private:
     quint8 FAceite = 0;

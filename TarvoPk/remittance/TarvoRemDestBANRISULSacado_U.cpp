@@ -1,4 +1,5 @@
 #include "remittance/TarvoRemDestBANRISULSacado_U.h"
+#include "remittance/TarvoRemDestBANRISUL400_U.h"
 #include "remittance/TarvoLeiautesRemessa_U.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
@@ -7,9 +8,87 @@
 
 static const TnRegistroDestinoRemessa<TTarvoRemDestBANRISULSacado> registroBanrisulSacado("TTarvoRemDestBANRISULSacado");
 
+using namespace larguraFixa;
+
 namespace {
 
-QString digitos(const QString& t) { return LimparStrToInteger(t, QStringLiteral("0")); }
+const QString kLeiauteSacado = QStringLiteral("Banrisul 400 verso do sacado");
+
+const TnRegistroFixo& detalheSacado()
+{
+    static const TnRegistroFixo r(kLeiauteSacado, "detalhe", 400,
+                                  {
+                                      Constante("identificação do registro", 1, "1"),
+                                      Brancos(2, 16),
+                                      Numero("agência", 18, 4),
+                                      Numero("código do cedente", 22, 9),
+                                      Brancos(31, 7),
+                                      Texto("uso da empresa", 38, 25),
+                                      Texto("nosso número", 63, 10),
+                                      Texto("mensagem", 73, 32),
+                                      Brancos(105, 3),
+                                      Texto("carteira", 108, 1),
+                                      Constante("ocorrência", 109, "01"),
+                                      Texto("número do documento", 111, 10),
+                                      Data("vencimento", 121, TnFormatoData::DDMMAA),
+                                      Valor("valor do título", 127, 13),
+                                      Constante("código do banco", 140, "041"),
+                                      Brancos(143, 5),
+                                      Numero("tipo de documento", 148, 2),
+                                      Constante("aceite", 150, "N"),
+                                      Data("emissão", 151, TnFormatoData::DDMMAA),
+                                      Texto("primeira instrução", 157, 2),
+                                      Texto("segunda instrução", 159, 2),
+                                      Texto("código de juros", 161, 1),
+                                      Valor("juros", 162, 12).EmBrancoSeZero(),
+                                      Brancos(174, 45),
+                                      Numero("tipo de inscrição do pagador", 219, 2),
+                                      Numero("CNPJ/CPF do pagador", 221, 14),
+                                      Nome("nome do pagador", 235, 35),
+                                      Brancos(270, 5),
+                                      Nome("endereço do pagador", 275, 40),
+                                      Brancos(315, 7),
+                                      Texto("taxa de multa", 322, 3),
+                                      Texto("dias da multa", 325, 2),
+                                      Numero("CEP do pagador", 327, 8),
+                                      Nome("cidade do pagador", 335, 15),
+                                      Texto("UF do pagador", 350, 2),
+                                      Brancos(352, 18),
+                                      Texto("dias de protesto", 370, 2),
+                                      Brancos(372, 23),
+                                      Numero("sequência", 395, 6),
+                                  });
+    return r;
+}
+
+// The payer detail: three lines of 90 characters a record.
+const TnRegistroFixo& mensagemSacado()
+{
+    static const TnRegistroFixo r(kLeiauteSacado, "detalhamento do sacado", 400,
+                                  {
+                                      Constante("identificação do registro", 1, "1"),
+                                      Constante("tipo de inscrição da empresa", 2, "02"),
+                                      Numero("CNPJ da empresa", 4, 14),
+                                      Numero("código do cedente", 18, 13),
+                                      Brancos(31, 7),
+                                      Nome("uso da empresa", 38, 25),
+                                      Numero("nosso número", 63, 10),
+                                      Brancos(73, 35),
+                                      Constante("identificação da mensagem", 108, "1"),
+                                      Constante("ocorrência", 109, "98"),
+                                      Brancos(111, 1),
+                                      Nome("linha 1", 112, 90).Cortado(),
+                                      Brancos(202, 1),
+                                      Nome("linha 2", 203, 90).Cortado(),
+                                      Brancos(293, 1),
+                                      Nome("linha 3", 294, 90).Cortado(),
+                                      Brancos(384, 11),
+                                      Numero("sequência", 395, 6),
+                                  });
+    return r;
+}
+
+QString digitosSacado(const QString& t) { return LimparStrToInteger(t, QStringLiteral("0")); }
 
 // The first column of the first row of a query (null when none).
 QVariant primeiroValor(const QString& sql, const QVariantList& valores)
@@ -34,20 +113,22 @@ void TTarvoRemDestBANRISULSacado::PrepararArgumentos(TnArgsRemessa& a)
                                 {Registro.CodigoCaixaConta});
     const Decimal multa = taxa.isNull() ? Decimal(0) : Decimal::fromVariant(taxa, 2);
     m_taxaMulta = multa > Decimal(0) && a.Multa != QStringLiteral("0")
-                      ? NumCampo((multa.round(1) * Decimal(10)).round(0).toString(0), 3, QStringLiteral("taxa de multa"))
+                      ? (multa.round(1) * Decimal(10)).round(0).toString(0).rightJustified(3, u'0')
                       : QString();
     const bool protesto = a.Protesto == QStringLiteral("1") || a.Protesto == QStringLiteral("2");
-    m_diasProtesto = protesto ? NumCampo(a.ProtestoDias.trimmed(), 2, QStringLiteral("dias de protesto")) : QStringLiteral("00");
-    if (m_diasProtesto == QStringLiteral("00")) m_diasProtesto = Brancos(2);
+    m_diasProtesto = protesto ? a.ProtestoDias.trimmed().rightJustified(2, u'0') : QString();
+    if (m_diasProtesto == QStringLiteral("00")) m_diasProtesto.clear();
 }
 
 QString TTarvoRemDestBANRISULSacado::MontarHeader(const TnArgsRemessa&, qint64)
 {
     const TnRegistroRemessa& r = Registro;
-    return QStringLiteral("01REMESSA") + Brancos(17) + NumCampo(QString::number(r.NumeroAgencia), 4, QStringLiteral("agência")) +
-           NumCampo(digitos(r.CodigoCedente), 9, QStringLiteral("código do cedente")) + Brancos(7) +
-           NomeCampo(r.NomeEscrit, 30, QStringLiteral("nome do escritório")) + QStringLiteral("041BANRISUL") + Brancos(7) +
-           DDMMAA(Date()) + Brancos(294) + QStringLiteral("000001");
+    TnValoresFixos v;
+    v.Set("agência", r.NumeroAgencia)
+        .Set("código do cedente", digitosSacado(r.CodigoCedente))
+        .Set("nome da empresa", r.NomeEscrit)
+        .Set("data da gravação", Date());
+    return HeaderBanrisul400().Escrever(v);
 }
 
 QStringList TTarvoRemDestBANRISULSacado::MontarDetalhe(const TnArgsRemessa& a)
@@ -58,48 +139,42 @@ QStringList TTarvoRemDestBANRISULSacado::MontarDetalhe(const TnArgsRemessa& a)
                                                        : r.TaxaJuroConta;
     const bool protesto123 = a.Protesto == QStringLiteral("1") || a.Protesto == QStringLiteral("2") ||
                              a.Protesto == QStringLiteral("3");
-    QString d;
-    d.reserve(400);
-    d += QStringLiteral("1") + Brancos(16);
-    d += NumCampo(QString::number(r.NumeroAgencia), 4, QStringLiteral("agência"));                     // 18-21
-    d += NumCampo(digitos(r.CodigoCedente), 9, QStringLiteral("código do cedente"));                  // 22-30
-    d += Brancos(7);
-    d += TextoCampo(r.NumeroDctoCR, 25, QStringLiteral("documento"));                                 // 38-62
-    d += a.EmissaoBoleto.trimmed().toInt() == 8 ? NumCampo(r.NossoNumero.trimmed(), 10, QStringLiteral("nosso número"))
-                                                : Brancos(10);                                        // 63-72
-    d += carteiraSemMensagem ? Brancos(32) : TextoCampo(LimparAcentuacao(a.Mensagem), 32, QStringLiteral("mensagem"));
-    d += Brancos(3);
-    d += TextoCampo(a.Carteira.trimmed().left(1), 1, QStringLiteral("carteira"));                     // 108
-    d += QStringLiteral("01");
-    d += TextoCampo(r.NumeroDctoCR, 10, QStringLiteral("documento"));                                 // 111-120
-    d += DDMMAA(r.DataVctoCR);
-    d += Valor(r.ValorCR, 13, QStringLiteral("valor"));                                               // 127-139
-    d += QStringLiteral("041") + Brancos(5);
-    d += NumCampo(a.EmissaoBoleto.trimmed(), 2, QStringLiteral("emissão do boleto"));                 // 148-149
-    d += QStringLiteral("N");
-    d += DDMMAA(r.DataEmissaoCR);                                                                     // 151-156
-    d += a.Protesto == QStringLiteral("1") || a.Protesto == QStringLiteral("2") ? QStringLiteral("09") : QStringLiteral("23");
-    d += a.Multa != QStringLiteral("0") && protesto123 ? QStringLiteral("18") : Brancos(2);           // 159-160
-    d += a.Juro == QStringLiteral("1") ? QStringLiteral("0") : a.Juro == QStringLiteral("2") ? QStringLiteral("1") : Brancos(1);
-    d += juro > Decimal(0) && a.Juro != QStringLiteral("3") ? Valor(juro, 12, QStringLiteral("juros")) : Brancos(12);
-    d += Brancos(45);
-    d += NumCampo(QString::number(r.TipoInscrCli), 2, QStringLiteral("tipo de inscrição do cliente"));
-    d += NumCampo(digitos(r.InscrFederalCli), 14, QStringLiteral("CNPJ/CPF do cliente"));             // 221-234
-    d += NomeCampo(r.RazaoSocialCliente, 35, QStringLiteral("razão social do cliente"));             // 235-269
-    d += Brancos(5);
-    d += NomeCampo(QStringList{r.LogradCliente, r.EnderecoCliente, QString::number(r.NumEnderCliente), r.ComplEnderCliente}
-                       .join(u' '),
-                   40, QStringLiteral("endereço do cliente"));                                        // 275-314
-    d += Brancos(7);
-    d += m_taxaMulta.isEmpty() ? Brancos(5) : m_taxaMulta + QStringLiteral("01");                     // 322-326
-    d += NumCampo(digitos(TirarMascaraCEP(r.CEPEnderCliente)), 8, QStringLiteral("CEP do cliente"));  // 327-334
-    d += NomeCampo(r.NomeMunic, 15, QStringLiteral("município do cliente"));                          // 335-349
-    d += TextoCampo(r.SiglaEstado, 2, QStringLiteral("UF do cliente"));                               // 350-351
-    d += Brancos(18) + m_diasProtesto + Brancos(23);                                                  // 352-394
-    d += Num(FQtdadeLote, 6);
+    TnValoresFixos v;
+    v.Set("agência", r.NumeroAgencia)
+        .Set("código do cedente", digitosSacado(r.CodigoCedente))
+        .Set("uso da empresa", r.NumeroDctoCR)
+        .Set("nosso número", a.EmissaoBoleto.trimmed().toInt() == 8 ? r.NossoNumero.trimmed().rightJustified(10, u'0')
+                                                                    : QString())
+        .Set("mensagem", carteiraSemMensagem ? QString() : LimparAcentuacao(a.Mensagem))
+        .Set("carteira", a.Carteira.trimmed().left(1))
+        .Set("número do documento", r.NumeroDctoCR)
+        .Set("vencimento", r.DataVctoCR)
+        .Set("valor do título", r.ValorCR)
+        .Set("tipo de documento", a.EmissaoBoleto.trimmed())
+        .Set("emissão", r.DataEmissaoCR)
+        .Set("primeira instrução", a.Protesto == QStringLiteral("1") || a.Protesto == QStringLiteral("2")
+                                       ? QStringLiteral("09")
+                                       : QStringLiteral("23"))
+        .Set("segunda instrução", a.Multa != QStringLiteral("0") && protesto123 ? QStringLiteral("18") : QString())
+        .Set("código de juros", a.Juro == QStringLiteral("1")   ? QStringLiteral("0")
+                                : a.Juro == QStringLiteral("2") ? QStringLiteral("1")
+                                                                : QString())
+        .Set("juros", juro > Decimal(0) && a.Juro != QStringLiteral("3") ? juro : Decimal(0))
+        .Set("tipo de inscrição do pagador", r.TipoInscrCli)
+        .Set("CNPJ/CPF do pagador", digitosSacado(r.InscrFederalCli))
+        .Set("nome do pagador", r.RazaoSocialCliente)
+        .Set("endereço do pagador",
+             QStringList{r.LogradCliente, r.EnderecoCliente, QString::number(r.NumEnderCliente), r.ComplEnderCliente}.join(u' '))
+        .Set("taxa de multa", m_taxaMulta)
+        .Set("dias da multa", m_taxaMulta.isEmpty() ? QString() : QStringLiteral("01"))
+        .Set("CEP do pagador", digitosSacado(TirarMascaraCEP(r.CEPEnderCliente)))
+        .Set("cidade do pagador", r.NomeMunic)
+        .Set("UF do pagador", r.SiglaEstado)
+        .Set("dias de protesto", m_diasProtesto)
+        .Set("sequência", FQtdadeLote);
     FTotal += r.ValorCR;
     FInscrFederal.clear();
-    return QStringList{d} + MontarDetalhamento(FQtdadeLote + 1);
+    return QStringList{detalheSacado().Escrever(v)} + MontarDetalhamento(FQtdadeLote + 1);
 }
 
 QStringList TTarvoRemDestBANRISULSacado::MontarDetalhamento(int sequencia)
@@ -121,19 +196,15 @@ QStringList TTarvoRemDestBANRISULSacado::MontarDetalhamento(int sequencia)
         linhas << QStringLiteral("Impostos Retidos(-) R$ ") + ValorTexto(FImpostosRetidos);
     QStringList registros;
     for (qsizetype i = 0; i < linhas.size(); i += 3) {
-        QString m;
-        m.reserve(400);
-        m += QStringLiteral("1") + QStringLiteral("02");
-        m += NumCampo(digitos(FInscrFederal), 14, QStringLiteral("CNPJ do escritório"));
-        m += NumCampo(digitos(r.CodigoCedente), 13, QStringLiteral("código do cedente"));
-        m += Brancos(7) + TextoCampo(r.NumeroDctoCR, 25, QStringLiteral("documento"));
-        m += NumCampo(r.NossoNumero.trimmed(), 10, QStringLiteral("nosso número"));
-        m += Brancos(35) + QStringLiteral("1") + QStringLiteral("98");
+        TnValoresFixos v;
+        v.Set("CNPJ da empresa", digitosSacado(FInscrFederal))
+            .Set("código do cedente", digitosSacado(r.CodigoCedente))
+            .Set("uso da empresa", r.NumeroDctoCR)
+            .Set("nosso número", r.NossoNumero.trimmed())
+            .Set("sequência", sequencia + int(registros.size()));
         for (qsizetype k = i; k < i + 3; ++k)
-            m += Brancos(1) + Texto(k < linhas.size() ? LimparAcentuacao(linhas.at(k)) : QString(), 90);
-        m += Brancos(11);
-        m += Num(sequencia + int(registros.size()), 6);
-        registros << m.toUpper();
+            v.Set(QStringLiteral("linha %1").arg(k - i + 1), k < linhas.size() ? linhas.at(k) : QString());
+        registros << mensagemSacado().Escrever(v);
     }
     return registros;
 }
@@ -167,6 +238,6 @@ void TTarvoRemDestBANRISULSacado::CarregarDetalhamento(int codigoEscrit, const Q
 
 QString TTarvoRemDestBANRISULSacado::MontarTrailer(const TnArgsRemessa&)
 {
-    return QStringLiteral("9") + Brancos(26) + (FTotal > Decimal(0) ? Valor(FTotal, 13, QStringLiteral("total")) : Brancos(13)) +
-           Brancos(354) + Num(FQtdadeLote, 6);
+    return TrailerBanrisul400().Escrever(
+        TnValoresFixos().Set("total dos títulos", FTotal > Decimal(0) ? FTotal : Decimal(0)).Set("sequência", FQtdadeLote));
 }

@@ -30,5 +30,5 @@ protected:
 
 private:
     QString m_taxaMulta;       // 322-324, blank when none
-    QString m_diasProtesto;    // 370-371
+    QString m_diasProtesto;    // 370-371, blank when none
 };

@@ -4,7 +4,106 @@
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 
+using namespace larguraFixa;
+
 static const TnRegistroDestinoRemessa<TTarvoRemDestBESC400> registroBesc400("TTarvoRemDestBESC400");
+
+// ------------------------------------------------------------------ records
+
+namespace {
+
+const QString kLeiauteBesc = QStringLiteral("BESC 400");
+
+const TnRegistroFixo& headerBesc()
+{
+    static const TnRegistroFixo r(kLeiauteBesc, "header", 400,
+                                  {
+                                      Constante("identificação do arquivo", 1, "01REMESSA01"),
+                                      Constante("literal do serviço", 12, "COBRANCA       "),
+                                      Numero("código do cedente", 27, 4),
+                                      Brancos(31, 16),
+                                      Texto("nome do escritório", 47, 30),
+                                      Constante("código do banco", 77, "027"),
+                                      Constante("nome do banco", 80, "BANCO BESC S/A "),
+                                      Data("data da gravação", 95, TnFormatoData::DDMMAA),
+                                      Brancos(101, 2),
+                                      Constante("código do serviço", 103, "31"),
+                                      Brancos(105, 285),
+                                      Numero("número do arquivo", 390, 5),
+                                      Numero("sequência", 395, 6),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& detalheBesc()
+{
+    static const TnRegistroFixo r(kLeiauteBesc, "detalhe", 400,
+                                  {
+                                      Constante("identificação do registro", 1, "1"),
+                                      Numero("tipo de inscrição do escritório", 2, 2),
+                                      Numero("CNPJ/CPF do escritório", 4, 14),
+                                      Numero("agência", 18, 3),
+                                      Numero("conta", 21, 6),
+                                      Numero("dígito da conta", 27, 1),
+                                      Brancos(28, 10),
+                                      Nome("mensagem", 38, 25),
+                                      Texto("nosso número", 63, 8),
+                                      Numero("dias de protesto", 71, 2),
+                                      Zeros(73, 2),
+                                      Valor("multa", 75, 5),
+                                      Brancos(80, 3),
+                                      Texto("chave ASBACE", 83, 25),
+                                      Constante("carteira", 108, "1"),
+                                      Constante("ocorrência", 109, "01"),
+                                      Texto("documento", 111, 10),
+                                      Data("vencimento", 121, TnFormatoData::DDMMAA),
+                                      Valor("valor", 127, 13),
+                                      Constante("código do banco", 140, "027"),
+                                      Numero("agência cobradora", 143, 5),
+                                      Numero("espécie do título", 148, 2),
+                                      Constante("aceite", 150, "N"),
+                                      Data("emissão", 151, TnFormatoData::DDMMAA),
+                                      Constante("primeira instrução", 157, "04"),
+                                      Constante("segunda instrução", 159, "00"),
+                                      Texto("tipo de juros", 161, 1),
+                                      Valor("juros", 162, 12),
+                                      Zeros(174, 45),
+                                      Numero("tipo de inscrição do cliente", 219, 2),
+                                      Numero("CNPJ/CPF do cliente", 221, 14),
+                                      Nome("razão social do cliente", 235, 40),
+                                      Nome("endereço do cliente", 275, 40).Cortado(),
+                                      Nome("bairro do cliente", 315, 12),
+                                      Numero("CEP do cliente", 327, 8).Direita(),
+                                      Nome("município do cliente", 335, 15),
+                                      Texto("UF do cliente", 350, 2).Direita(),
+                                      Brancos(352, 42),
+                                      Zeros(394, 1),
+                                      Numero("sequência", 395, 6),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& trailerBesc()
+{
+    static const TnRegistroFixo r(kLeiauteBesc, "trailer", 400,
+                                  {Constante("identificação do registro", 1, "9"), Brancos(2, 393), Numero("sequência", 395, 6)});
+    return r;
+}
+
+const TnRegistroFixo& detalheRetornoBesc()
+{
+    // 63-70: the our-number as sent, the zero fill and the prefix digit
+    // before the six digits of the sequence.
+    static const TnRegistroFixo r(kLeiauteBesc, "detalhe do retorno", 400,
+                                  QList<TnCampoFixo>{
+                                      Texto("identificação da empresa", 1, 62),
+                                      Numero("prefixo do nosso número", 63, 2),
+                                      Numero("nosso número", 65, 6),
+                                  } + CamposRetornoLinha400(71));
+    return r;
+}
+
+} // namespace
 
 // ------------------------------------------------------------------ remittance
 
@@ -16,12 +115,13 @@ void TTarvoRemDestBESC400::PrepararArgumentos(TnArgsRemessa& a)
 QString TTarvoRemDestBESC400::MontarHeader(const TnArgsRemessa&, qint64 numeroArquivo)
 {
     const TnRegistroRemessa& r = Registro;
-    return QStringLiteral("01REMESSA01") + Texto(QStringLiteral("COBRANCA"), 15) +
-           NumCampo(r.CodigoCedente.trimmed(), 4, QStringLiteral("código do cedente")) + Brancos(16) +
-           TextoCampo(LimparAcentuacao(r.NomeEscrit), 30, QStringLiteral("nome do escritório")) + QStringLiteral("027") +
-           Texto(QStringLiteral("BANCO BESC S/A"), 15) + DDMMAA(Date()) + Brancos(2) + QStringLiteral("31") +
-           Brancos(285) + NumCampo(QString::number(numeroArquivo), 5, QStringLiteral("número do arquivo")) +
-           Num(FQtdadeLote, 6);
+    TnValoresFixos v;
+    v.Set("código do cedente", r.CodigoCedente.trimmed())
+        .Set("nome do escritório", LimparAcentuacao(r.NomeEscrit))
+        .Set("data da gravação", Date())
+        .Set("número do arquivo", numeroArquivo)
+        .Set("sequência", FQtdadeLote);
+    return headerBesc().Escrever(v);
 }
 
 QStringList TTarvoRemDestBESC400::MontarDetalhe(const TnArgsRemessa& a)
@@ -33,67 +133,55 @@ QStringList TTarvoRemDestBESC400::MontarDetalhe(const TnArgsRemessa& a)
         throw EnException(QStringLiteral("Campo dígito da conta: '%1' não é um dígito.").arg(r.DigitoConta));
     const Decimal juro = a.Juro == QStringLiteral("1") ? r.ValorCR * (r.TaxaJuroConta / Decimal(100)) / Decimal(30)
                                                        : r.TaxaJuroConta;
-    const QString chave = GerarChaveASBACE(r.NossoNumero, Num(QString::number(r.NumeroConta), 7),
-                                           Num(QString::number(r.NumeroAgencia), 3));
-
-    QString d;
-    d.reserve(400);
-    d += QStringLiteral("1");
-    d += r.TipoInscr == 1 ? QStringLiteral("01") : QStringLiteral("02");
-    d += NumCampo(LimparStrToInteger(r.InscrFederal, QStringLiteral("0")), 14, QStringLiteral("CNPJ/CPF do escritório"));
-    d += NumCampo(QString::number(r.NumeroAgencia), 3, QStringLiteral("agência"));                    // 18-20
-    d += NumCampo(QString::number(r.NumeroConta), 6, QStringLiteral("conta"));                        // 21-26
-    d += QString::number(digito);                                                                     // 27
-    d += Brancos(10);
-    d += NomeCampo(a.Mensagem, 25, QStringLiteral("mensagem"));                                       // 38-62
-    d += a.EmissaoBoleto == QStringLiteral("1") ? Brancos(8)
-                                                : NumCampo(r.NossoNumero.trimmed(), 8, QStringLiteral("nosso número"));
-    d += NumCampo(a.ProtestoDias.trimmed(), 2, QStringLiteral("dias de protesto"));                  // 71-72
-    d += QStringLiteral("00");
-    d += Percentual(r.TaxaMultaConta, 5, QStringLiteral("multa"));                                    // 75-79
-    d += Brancos(3);
-    d += TextoCampo(chave, 25, QStringLiteral("chave ASBACE"));                                       // 83-107
-    d += QStringLiteral("1") + QStringLiteral("01");
-    d += TextoCampo(r.NumeroDctoCR, 10, QStringLiteral("documento"));                                 // 111-120
-    // The day before the due date.
-    d += DDMMAA(r.DataVctoCR.isValid() ? r.DataVctoCR.addDays(-1) : QDate());                         // 121-126
-    d += Valor(r.ValorCR, 13, QStringLiteral("valor"));                                               // 127-139
-    d += QStringLiteral("027");
-    d += NumCampo(QString::number(r.NumeroAgencia), 5, QStringLiteral("agência"));                    // 143-147
-    d += NumCampo(a.EspecieTitulo.trimmed(), 2, QStringLiteral("espécie do título"));                 // 148-149
-    d += QStringLiteral("N");
-    d += DDMMAA(r.DataEmissaoCR);                                                                     // 151-156
-    d += QStringLiteral("04") + QStringLiteral("00");
-    d += a.Juro == QStringLiteral("1") ? QStringLiteral("0") : QStringLiteral("1");                   // 161
-    d += Valor(juro, 12, QStringLiteral("juros"));                                                    // 162-173
-    d += Zeros(45);
-    d += r.TipoInscrCli == 1 ? QStringLiteral("01") : QStringLiteral("02");
-    d += NumCampo(LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")), 14, QStringLiteral("CNPJ/CPF do cliente"));
-    d += NomeCampo(r.RazaoSocialCliente, 40, QStringLiteral("razão social do cliente"));             // 235-274
-    // Street type, street and number joined as they are, cut to 40.
-    d += Nome(r.LogradCliente + r.EnderecoCliente + QString::number(r.NumEnderCliente), 40);          // 275-314
-    d += NomeCampo(r.BairroEnderCliente, 12, QStringLiteral("bairro do cliente"));                    // 315-326
-    d += NumCampoDireita(TirarMascaraCEP(r.CEPEnderCliente), 8, QStringLiteral("CEP do cliente"));    // 327-334
-    d += NomeCampo(r.NomeMunic, 15, QStringLiteral("município do cliente"));                          // 335-349
-    d += TextoCampoEsquerda(r.SiglaEstado, 2, QStringLiteral("UF do cliente"));                       // 350-351
-    d += Brancos(42);
-    d += QStringLiteral("0");
-    d += Num(FQtdadeLote, 6);
-    return {d};
+    const QString chave = GerarChaveASBACE(r.NossoNumero, QString::number(r.NumeroConta).rightJustified(7, u'0'),
+                                           QString::number(r.NumeroAgencia).rightJustified(3, u'0'));
+    TnValoresFixos v;
+    v.Set("tipo de inscrição do escritório", r.TipoInscr == 1 ? QStringLiteral("01") : QStringLiteral("02"))
+        .Set("CNPJ/CPF do escritório", LimparStrToInteger(r.InscrFederal, QStringLiteral("0")))
+        .Set("agência", r.NumeroAgencia)
+        .Set("conta", r.NumeroConta)
+        .Set("dígito da conta", digito)
+        .Set("mensagem", a.Mensagem)
+        .Set("nosso número", a.EmissaoBoleto == QStringLiteral("1") ? QString()
+                                                                     : r.NossoNumero.trimmed().rightJustified(8, u'0'))
+        .Set("dias de protesto", a.ProtestoDias.trimmed())
+        .Set("multa", r.TaxaMultaConta)
+        .Set("chave ASBACE", chave)
+        .Set("documento", r.NumeroDctoCR)
+        // The day before the due date.
+        .Set("vencimento", r.DataVctoCR.isValid() ? r.DataVctoCR.addDays(-1) : QDate())
+        .Set("valor", r.ValorCR)
+        .Set("agência cobradora", r.NumeroAgencia)
+        .Set("espécie do título", a.EspecieTitulo.trimmed())
+        .Set("emissão", r.DataEmissaoCR)
+        .Set("tipo de juros", a.Juro == QStringLiteral("1") ? QStringLiteral("0") : QStringLiteral("1"))
+        .Set("juros", juro)
+        .Set("tipo de inscrição do cliente", r.TipoInscrCli == 1 ? QStringLiteral("01") : QStringLiteral("02"))
+        .Set("CNPJ/CPF do cliente", LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")))
+        .Set("razão social do cliente", r.RazaoSocialCliente)
+        // Street type, street and number joined as they are, cut to 40.
+        .Set("endereço do cliente", r.LogradCliente + r.EnderecoCliente + QString::number(r.NumEnderCliente))
+        .Set("bairro do cliente", r.BairroEnderCliente)
+        .Set("CEP do cliente", TirarMascaraCEP(r.CEPEnderCliente))
+        .Set("município do cliente", r.NomeMunic)
+        .Set("UF do cliente", r.SiglaEstado)
+        .Set("sequência", FQtdadeLote);
+    return {detalheBesc().Escrever(v)};
 }
 
 QString TTarvoRemDestBESC400::MontarTrailer(const TnArgsRemessa&)
 {
-    return QStringLiteral("9") + Brancos(393) + Num(FQtdadeLote, 6);
+    return trailerBesc().Escrever(TnValoresFixos().Set("sequência", FQtdadeLote));
 }
 
 // ------------------------------------------------------------------ return
 
-void TTarvoRemDestBESC400::LerNossoNumero(const TnLinhaRetorno& linha, const QString&, QString& texto, qint64& chave)
+const TnRegistroFixo* TTarvoRemDestBESC400::DetalheRetorno() const { return &detalheRetornoBesc(); }
+
+bool TTarvoRemDestBESC400::LerDetalheRetorno(TnDetalheRetorno& d)
 {
-    // 63-70: the our-number as sent, the zero fill and the prefix digit
-    // before the six digits of the sequence.
-    texto = linha.Pos(63, 70).trimmed();
-    linha.Inteiro(63, 70, QStringLiteral("nosso número"));
-    chave = linha.Inteiro(65, 70, QStringLiteral("nosso número"));
+    d.NossoNumero = d.Linha.Pos(63, 70).trimmed();
+    d.Chave = d.Linha.Inteiro("nosso número");
+    LerValoresLinha(d);
+    return true;
 }

@@ -11,8 +11,8 @@ protected:
     QStringList MontarDetalhe(const TnArgsRemessa& a) override;
     QString MontarTrailer(const TnArgsRemessa& a) override;
 
-    int BancoRetorno() const override { return 27; }
+    int PegarCodigoBanco() override { return 27; }
     int CodigoBancoLinha() const override { return 27; }
-    void LerNossoNumero(const TnLinhaRetorno& linha, const QString& ATipoCobranca, QString& texto,
-                        qint64& chave) override;
+    const larguraFixa::TnRegistroFixo* DetalheRetorno() const override;
+    bool LerDetalheRetorno(TnDetalheRetorno& d) override;
 };

@@ -1,12 +1,14 @@
 #include "remittance/TarvoRemDestBRADESCO_U.h"
+#include "campos/CAIXACONTA.h"
+#include "campos/PESSOAFINANCEIRO.h"
 #include "remittance/TarvoDMRemessa_U.h"
 #include "remittance/TarvoLeiautesRemessa_U.h"
 #include "boleto/nBoleto.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "data/nSQLDataSet.h"
-#include <QFileInfo>
-#include <vector>
+
+using namespace larguraFixa;
 
 static const TnRegistroDestinoRemessa<TTarvoRemDestBRADESCO> registroBradesco("TTarvoRemDestBRADESCO");
 
@@ -15,6 +17,130 @@ const QStringList& TTarvoRemDestBRADESCO::OcorrenciasLiquidacao()
     static const QStringList l{QStringLiteral("06"), QStringLiteral("15"), QStringLiteral("17")};
     return l;
 }
+
+// ------------------------------------------------------------------ records
+
+namespace {
+
+const QString kLeiauteBradesco = QStringLiteral("Bradesco 400");
+
+const TnRegistroFixo& headerBradesco()
+{
+    static const TnRegistroFixo r(kLeiauteBradesco, "header", 400,
+                                  {
+                                      Constante("identificação do arquivo", 1, "01REMESSA01"),
+                                      Constante("literal do serviço", 12, "COBRANCA       "),
+                                      Numero("código da empresa", 27, 20),
+                                      Nome("nome da empresa", 47, 30).Cortado(),
+                                      Constante("número do banco", 77, "237"),
+                                      Constante("nome do banco", 80, "BRADESCO       "),
+                                      Data("data da gravação", 95, TnFormatoData::DDMMAA),
+                                      Brancos(101, 8),
+                                      Constante("identificação do sistema", 109, "MX"),
+                                      Numero("número do arquivo", 111, 7),
+                                      Brancos(118, 277),
+                                      Numero("sequência", 395, 6),
+                                  });
+    return r;
+}
+
+// Positions 1-334, common to the three variants.
+QList<TnCampoFixo> detalheComumBradesco()
+{
+    return {
+        Constante("identificação do registro", 1, "1"),
+        Brancos(2, 19),
+        Constante("zero", 21, "0"),
+        Numero("carteira", 22, 3),
+        Numero("agência", 25, 5),
+        Numero("conta", 30, 7),
+        Numero("dígito da conta", 37, 1),
+        Texto("controle do participante", 38, 25),
+        Zeros(63, 3),
+        Texto("tipo de multa", 66, 1).Cortado(),
+        Valor("percentual de multa", 67, 4),
+        Numero("nosso número", 71, 11),
+        Texto("dígito do nosso número", 82, 1),
+        Zeros(83, 10),
+        Texto("emissão do boleto", 93, 1).Cortado(),
+        Brancos(94, 15),
+        Numero("ocorrência", 109, 2).Cortado(),
+        Texto("número do documento", 111, 10).Direita().Cortado(),
+        Data("vencimento", 121, TnFormatoData::DDMMAA),
+        Valor("valor do título", 127, 13),
+        Zeros(140, 8),
+        Numero("espécie do título", 148, 2),
+        Constante("aceite", 150, "N"),
+        Data("emissão", 151, TnFormatoData::DDMMAA),
+        Numero("primeira instrução", 157, 2),
+        Numero("segunda instrução", 159, 2),
+        Valor("juros por dia", 161, 13),
+        Zeros(174, 6),
+        Zeros(180, 13),
+        Zeros(193, 13),
+        Zeros(206, 13),
+        Numero("tipo de inscrição do pagador", 219, 2),
+        Numero("CNPJ/CPF do pagador", 221, 14),
+        Nome("nome do pagador", 235, 40).Cortado(),
+        Nome("endereço do pagador", 275, 40).Cortado(),
+        Nome("primeira mensagem", 315, 12).Cortado(),
+        Numero("CEP do pagador", 327, 8).Direita(),
+    };
+}
+
+// Layout 15.
+const TnRegistroFixo& detalheBradesco()
+{
+    static const TnRegistroFixo r(kLeiauteBradesco, "detalhe", 400,
+                                  detalheComumBradesco() + QList<TnCampoFixo>{Brancos(335, 60), Numero("sequência", 395, 6)});
+    return r;
+}
+
+// Layouts 16 and 35: the drawer at 335-394.
+const TnRegistroFixo& detalheSacadorBradesco()
+{
+    static const TnRegistroFixo r(kLeiauteBradesco, "detalhe com sacador", 400,
+                                  detalheComumBradesco() + QList<TnCampoFixo>{
+                                                       Numero("inscrição do sacador", 335, 15),
+                                                       Brancos(350, 2),
+                                                       Nome("nome do sacador", 352, 43).Cortado(),
+                                                       Numero("sequência", 395, 6),
+                                                   });
+    return r;
+}
+
+const TnRegistroFixo& trailerBradesco()
+{
+    static const TnRegistroFixo r(kLeiauteBradesco, "trailer", 400,
+                                  {Constante("identificação do registro", 1, "9"), Brancos(2, 393), Numero("sequência", 395, 6)});
+    return r;
+}
+
+const TnRegistroFixo& detalheRetornoBradesco()
+{
+    static const TnRegistroFixo r(kLeiauteBradesco, "detalhe do retorno", 400,
+                                  {
+                                      Texto("identificação do registro", 1, 24),
+                                      Numero("agência", 25, 5),
+                                      Numero("conta", 30, 7),
+                                      Texto("dígito da conta", 37, 1),
+                                      Texto("controle do participante", 38, 33),
+                                      Numero("nosso número", 71, 11),
+                                      Texto("uso do banco", 82, 27),
+                                      Texto("ocorrência", 109, 2),
+                                      Texto("dados do título", 111, 117),
+                                      Valor("abatimento", 228, 13),
+                                      Valor("desconto", 241, 13),
+                                      Valor("valor pago", 254, 13),
+                                      Valor("juros", 267, 13),
+                                      Texto("outros créditos", 280, 16),
+                                      Data("data de crédito", 296, TnFormatoData::DDMMAA),
+                                      Texto("uso do banco 2", 302, 99),
+                                  });
+    return r;
+}
+
+} // namespace
 
 // ------------------------------------------------------------------ remittance
 
@@ -27,7 +153,7 @@ QString TTarvoRemDestBRADESCO::NossoNumero11(const QString& nossoNumero)
         const int traco = t.indexOf(u'-');
         if (traco >= 0) t = t.left(traco);
     }
-    return Num(t.left(11), 11);
+    return t.left(11).rightJustified(11, u'0');
 }
 
 int TTarvoRemDestBRADESCO::ContaNumeroArquivo(const TnArgsRemessa& a)
@@ -41,15 +167,16 @@ void TTarvoRemDestBRADESCO::PrepararArgumentos(TnArgsRemessa& a)
     bool ok = false;
     int protesto = a.Protesto.trimmed().toInt(&ok);
     if (!ok) protesto = 3;
-    m_protesto = protesto == 1 || protesto == 2 ? QStringLiteral("06") + Num(a.ProtestoDias.trimmed(), 2)
-                                                : QStringLiteral("0000");
+    const bool protestar = protesto == 1 || protesto == 2;
+    m_instrucao = protestar ? QStringLiteral("06") : QStringLiteral("00");
+    m_diasProtesto = protestar ? a.ProtestoDias.trimmed() : QStringLiteral("00");
     m_inscricaoEscritorio.clear();
     if (FLeiaute == 35) {
         bool okEscrit = false;
         const qint64 escrit = a.CodigoEscrit.trimmed().toLongLong(&okEscrit);
         if (okEscrit)
             m_inscricaoEscritorio = nDMSQLDataSet()
-                                        .PegarValorCampo(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("INSCFEDERAL"),
+                                        .PegarValorCampo(campos::PESSOAFINANCEIRO::Tabela, campos::PESSOAFINANCEIRO::INSCFEDERAL,
                                                          TnCondicao(QStringLiteral("CODIGOPESSOAFIN = ?"), {escrit}))
                                         .toString();
     }
@@ -61,12 +188,16 @@ QString TTarvoRemDestBRADESCO::MontarHeader(const TnArgsRemessa&, qint64 numeroA
     QString nome = r.NomeEscrit;
     if (FLeiaute == 35)
         nome = nDMSQLDataSet()
-                   .PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("DESCRCAIXACONTA"),
+                   .PegarValorCampo(campos::CAIXACONTA::Tabela, campos::CAIXACONTA::DESCRCAIXACONTA,
                                     TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {r.CodigoCaixaConta}))
                    .toString();
-    return QStringLiteral("01REMESSA01") + Texto(QStringLiteral("COBRANCA"), 15) + Num(r.NumeroConvenio.trimmed(), 20) +
-           Nome(nome.left(30), 30) + QStringLiteral("237") + Texto(QStringLiteral("BRADESCO"), 15) + DDMMAA(Date()) +
-           Brancos(8) + QStringLiteral("MX") + Num(numeroArquivo, 7) + Brancos(277) + Num(FQtdadeLote, 6);
+    TnValoresFixos v;
+    v.Set("código da empresa", r.NumeroConvenio.trimmed())
+        .Set("nome da empresa", nome)
+        .Set("data da gravação", Date())
+        .Set("número do arquivo", numeroArquivo)
+        .Set("sequência", FQtdadeLote);
+    return headerBradesco().Escrever(v);
 }
 
 QStringList TTarvoRemDestBRADESCO::MontarDetalhe(const TnArgsRemessa& a)
@@ -86,135 +217,111 @@ QStringList TTarvoRemDestBRADESCO::MontarDetalhe(const TnArgsRemessa& a)
         endereco += u' ' + (r.ComplEnderCliente.trimmed().isEmpty() ? r.BairroEnderCliente : r.ComplEnderCliente);
     }
 
-    QString d;
-    d.reserve(400);
-    d += QStringLiteral("1") + Brancos(19) + QStringLiteral("0");                   // 1-21
-    d += Num(carteira, 3);                                                          // 22-24
-    d += Num(r.NumeroAgencia, 5) + Num(r.NumeroConta, 7) + Num(r.DigitoConta.trimmed(), 1); // 25-37
-    d += FLeiaute == 35 ? Brancos(14) + nosso : Zeros(25);                          // 38-62
-    d += QStringLiteral("000");                                                     // 63-65
-    d += Texto(a.Multa.left(1), 1);                                                 // 66
-    d += Percentual(a.Multa == QStringLiteral("2") ? r.TaxaMultaConta : Decimal(0), 4, QStringLiteral("multa"));
-    d += nosso + M11NossoNumeroBRA(carteira + nosso);                               // 71-82
-    d += Zeros(10);                                                                 // 83-92
-    d += Texto(a.EmissaoBoleto.left(1), 1) + Brancos(1) + Brancos(14);              // 93-108
-    d += Num(FIdentificacaoOcorrencia.trimmed().left(2), 2);                        // 109-110
-    d += PreencherEsquerda(r.NumeroDctoCR.left(10), 10, u' ');                      // 111-120
-    d += DDMMAA(r.DataVctoCR);                                                      // 121-126
-    d += Valor(r.ValorCR, 13, QStringLiteral("valor"));                             // 127-139
-    d += QStringLiteral("000") + QStringLiteral("00000");                           // 140-147
-    d += Num(a.EspecieTitulo.trimmed(), 2) + QStringLiteral("N");                   // 148-150
-    d += DDMMAA(r.DataEmissaoCR);                                                   // 151-156
-    d += m_protesto;                                                                // 157-160
-    d += Valor(juro, 13, QStringLiteral("juros"));                                  // 161-173
-    d += Zeros(6) + Zeros(13) + Zeros(13) + Zeros(13);                              // 174-218
-    d += Num(r.TipoInscrCli, 2);                                                    // 219-220
-    d += Num(LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")), 14);       // 221-234
-    d += Nome(r.RazaoSocialCliente, 40);                                            // 235-274
-    d += Nome(endereco.left(40), 40);                                               // 275-314
-    d += Nome(a.Mensagem.left(12), 12);                                             // 315-326
-    d += PreencherDireita(TirarMascaraCEP(r.CEPEnderCliente), 8, u'0');             // 327-334
+    TnValoresFixos v;
+    v.Set("carteira", carteira)
+        .Set("agência", r.NumeroAgencia)
+        .Set("conta", r.NumeroConta)
+        .Set("dígito da conta", r.DigitoConta.trimmed())
+        .Set("controle do participante", FLeiaute == 35 ? QString(14, u' ') + nosso : QString(25, u'0'))
+        .Set("tipo de multa", a.Multa)
+        .Set("percentual de multa", a.Multa == QStringLiteral("2") ? r.TaxaMultaConta : Decimal(0))
+        .Set("nosso número", nosso)
+        .Set("dígito do nosso número", M11NossoNumeroBRA(carteira + nosso))
+        .Set("emissão do boleto", a.EmissaoBoleto)
+        .Set("ocorrência", FIdentificacaoOcorrencia.trimmed())
+        .Set("número do documento", r.NumeroDctoCR)
+        .Set("vencimento", r.DataVctoCR)
+        .Set("valor do título", r.ValorCR)
+        .Set("espécie do título", a.EspecieTitulo.trimmed())
+        .Set("emissão", r.DataEmissaoCR)
+        .Set("primeira instrução", m_instrucao)
+        .Set("segunda instrução", m_diasProtesto)
+        .Set("juros por dia", juro)
+        .Set("tipo de inscrição do pagador", r.TipoInscrCli)
+        .Set("CNPJ/CPF do pagador", LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")))
+        .Set("nome do pagador", r.RazaoSocialCliente)
+        .Set("endereço do pagador", endereco)
+        .Set("primeira mensagem", a.Mensagem)
+        .Set("CEP do pagador", TirarMascaraCEP(r.CEPEnderCliente))
+        .Set("sequência", FQtdadeLote);
     if (FLeiaute == 16)
-        d += Num(LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")), 15) + Brancos(2) +
-             Nome(r.RazaoSocialCliente, 43);
+        v.Set("inscrição do sacador", LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")))
+            .Set("nome do sacador", r.RazaoSocialCliente);
     else if (FLeiaute == 35)
-        d += Num(LimparStrToInteger(m_inscricaoEscritorio, QStringLiteral("0")), 15) + Brancos(2) +
-             Nome(LimparAcentuacao(r.NomeEscrit).toUpper().left(43), 43);
-    else
-        d += Brancos(60);                                                           // 335-394
-    d += Num(FQtdadeLote, 6);
-    return {d};
+        v.Set("inscrição do sacador", LimparStrToInteger(m_inscricaoEscritorio, QStringLiteral("0")))
+            .Set("nome do sacador", r.NomeEscrit);
+    return {(FLeiaute == 16 || FLeiaute == 35 ? detalheSacadorBradesco() : detalheBradesco()).Escrever(v)};
 }
 
 QString TTarvoRemDestBRADESCO::MontarTrailer(const TnArgsRemessa&)
 {
-    return QStringLiteral("9") + Brancos(393) + Num(FQtdadeLote, 6);
+    return trailerBradesco().Escrever(TnValoresFixos().Set("sequência", FQtdadeLote));
 }
 
 // ------------------------------------------------------------------ return
 
-namespace {
+const TnRegistroFixo* TTarvoRemDestBRADESCO::DetalheRetorno() const { return &detalheRetornoBradesco(); }
 
-struct TDetalheBradesco {
-    int Linha = 0;
-    QString Ocorrencia, NossoNumeroTexto, DigitoConta;
-    qint64 NossoNumero = 0;
-    int AgenciaVerificacao = 0, Agencia = 0;
-    qint64 Conta = 0;
-    QDate Credito;
-    Decimal Pago, Desconto, Abatimento, Juro;
-};
-
-} // namespace
-
-void TTarvoRemDestBRADESCO::Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString&,
-                                const QDate& ADataBaixa)
+int TTarvoRemDestBRADESCO::AgenciaCaixaConta(const TnDetalheRetorno& d)
 {
-    const QString arquivo = QFileInfo(ACaminhoArquivo).fileName();
-    std::vector<TDetalheBradesco> detalhes;
-    QList<qint64> chaves;
-    PercorrerRetorno400(ACaminhoArquivo, QStringLiteral("237"), nullptr, [&](const TnLinhaRetorno& ln) {
-        TDetalheBradesco d;
-        d.Linha = ln.Numero();
-        d.AgenciaVerificacao = int(InteiroAparado(ln, 26, 29, QStringLiteral("agência")));
-        d.Agencia = int(InteiroAparado(ln, 25, 29, QStringLiteral("agência")));
-        d.Conta = InteiroAparado(ln, 30, 36, QStringLiteral("conta"));
-        d.DigitoConta = ln.Pos(37, 37);
-        d.NossoNumeroTexto = ln.Pos(71, 81);
-        d.NossoNumero = InteiroAparado(ln, 71, 81, QStringLiteral("nosso número"));
-        d.Ocorrencia = ln.Pos(109, 110);
-        d.Abatimento = ln.Valor(228, 240, QStringLiteral("abatimento"));
-        d.Desconto = ln.Valor(241, 253, QStringLiteral("desconto"));
-        d.Pago = ln.Valor(254, 266, QStringLiteral("valor pago"));
-        d.Juro = ln.Valor(267, 279, QStringLiteral("juros"));
-        d.Credito = ln.DataDDMMAA(296, 301, QStringLiteral("data de crédito"));
-        // Every line must belong to a cash account of the bank: otherwise
-        // nothing of the file is posted.
-        QVariant codigo;
-        if (!VerificarCfgBancaria(codigo, 237, d.AgenciaVerificacao, d.Conta, QString()))
-            throw EnException(MsgContaNaoLocalizada()
-                                  .arg(arquivo)
-                                  .arg(ln.Numero())
-                                  .arg(237)
-                                  .arg(d.AgenciaVerificacao)
-                                  .arg(d.Conta));
-        chaves << d.NossoNumero;
-        detalhes.push_back(std::move(d));
-    });
-    if (detalhes.empty()) return;
+    // The cash accounts hold the agency in four digits (26-29 of the line).
+    return d.Agencia % 10000;
+}
 
-    const QHash<qint64, TnMapperContaReceberRetorno> contas =
-        CarregarContasReceber(chaves, CaixasContaBanco(237), ACodigoEscrit);
-    for (const TDetalheBradesco& d : detalhes) {
-        TnRegistroRemessa& r = Registro;
-        r.Limpar();
-        r.NossoNumero = d.NossoNumeroTexto;
-        r.NumeroAgencia = d.Agencia;
-        r.NumeroConta = d.Conta;
-        auto it = contas.constFind(d.NossoNumero);
-        // A line matches with its title, an amount paid and a credit date.
-        if (it == contas.constEnd() || d.Pago.sign() <= 0 || !d.Credito.isValid()) {
-            r.ValorCR = d.Pago;
-            r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
-            Adicionar(false);
-            continue;
-        }
-        const TnMapperContaReceberRetorno& c = *it;
-        QVariant codigo;
-        VerificarCfgBancaria(codigo, 237, d.AgenciaVerificacao, d.Conta, QString());
-        r.TipoInscr = TTarvoDMRemessa::stPostar;
-        r.CodigoBanco = 237;
-        r.DigitoAgencia = QStringLiteral("0");
-        r.DigitoConta = d.DigitoConta;
-        AtribuirContaReceber(r, c);
-        r.CodigoCaixaConta = codigo.isNull() ? c.CodigoCaixaConta : codigo.toInt();
-        r.TarifaBancaria = Decimal(0);
-        r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : d.Credito;
-        r.DescontoConta = d.Desconto;
-        r.TaxaJuroConta = d.Juro;
-        AplicarValorPago(r, c.ValorCR, d.Pago, d.Abatimento);
-        if (!OcorrenciasLiquidacao().contains(d.Ocorrencia)) RecusarOcorrencia(arquivo, d.Linha, d.Ocorrencia, c.NumeroDctoCR);
-        Adicionar(false);
-    }
-    InserirRecebimentos();
+bool TTarvoRemDestBRADESCO::LerDetalheRetorno(TnDetalheRetorno& d)
+{
+    const TnLinhaFixa& ln = d.Linha;
+    d.Agencia = int(ln.Inteiro("agência"));
+    d.Conta = ln.Inteiro("conta");
+    d.DigitoConta = ln.Texto("dígito da conta");
+    d.NossoNumero = ln.Texto("nosso número");
+    d.Chave = ln.Inteiro("nosso número");
+    d.Ocorrencia = ln.Texto("ocorrência");
+    d.Abatimento = ln.Valor("abatimento");
+    d.Desconto = ln.Valor("desconto");
+    d.Pago = ln.Valor("valor pago");
+    d.Juro = ln.Valor("juros");
+    d.Data = ln.Data("data de crédito");
+    // Every line must belong to a cash account of the bank: otherwise
+    // nothing of the file is posted.
+    QVariant codigo;
+    if (!VerificarCfgBancaria(codigo, 237, AgenciaCaixaConta(d), d.Conta, QString()))
+        throw EnException(MsgContaNaoLocalizada()
+                              .arg(FArquivoRetorno)
+                              .arg(ln.Numero())
+                              .arg(237)
+                              .arg(AgenciaCaixaConta(d))
+                              .arg(d.Conta));
+    return true;
+}
+
+void TTarvoRemDestBRADESCO::PrepararLinhaRetorno(const TnDetalheRetorno& d, TnRegistroRemessa& r)
+{
+    r.NossoNumero = d.NossoNumero;
+    r.NumeroAgencia = d.Agencia;
+    r.NumeroConta = d.Conta;
+}
+
+bool TTarvoRemDestBRADESCO::LinhaBaixavel(const TnDetalheRetorno& d, const QDate&) const
+{
+    // A line posts with an amount paid and a credit date.
+    return d.Pago.sign() > 0 && d.Data.isValid();
+}
+
+bool TTarvoRemDestBRADESCO::ContaDaLinha(const TnDetalheRetorno& d, TnRegistroRemessa& r, QVariant& caixa)
+{
+    VerificarCfgBancaria(caixa, 237, AgenciaCaixaConta(d), d.Conta, QString());
+    r.CodigoBanco = 237;
+    r.DigitoAgencia = QStringLiteral("0");
+    r.DigitoConta = d.DigitoConta;
+    return true;
+}
+
+void TTarvoRemDestBRADESCO::AplicarValoresRetorno(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c,
+                                                  TnRegistroRemessa& r)
+{
+    r.TarifaBancaria = Decimal(0);
+    r.DescontoConta = d.Desconto;
+    r.TaxaJuroConta = d.Juro;
+    AplicarValorPago(r, c.ValorCR, d.Pago, d.Abatimento);
 }

@@ -1,14 +1,11 @@
 #pragma once
 // Bradesco (bank 237), CNAB 400: the remittance file in its three variants
 // (layouts 15, 16 and 35) and the return file.
-#include "remittance/TarvoRemDestRetorno400_U.h"
+#include "remittance/TarvoRemDestCNAB400_U.h"
 #include <QStringList>
 
-class TTarvoRemDestBRADESCO : public TTarvoRemDestRetorno400 {
+class TTarvoRemDestBRADESCO : public TTarvoRemDestCNAB400 {
 public:
-    void Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString& ATipoCobranca,
-             const QDate& ADataBaixa) override;
-
     // The remittance layout (15, 16 or 35) the process chose.
     int Leiaute() const { return FLeiaute; }
     void SetLeiaute(int v) { FLeiaute = v; }
@@ -38,9 +35,20 @@ protected:
     QString MontarTrailer(const TnArgsRemessa& a) override;
     int ContaNumeroArquivo(const TnArgsRemessa& a) override;
 
+    int PegarCodigoBanco() override { return 237; }
+    const larguraFixa::TnRegistroFixo* DetalheRetorno() const override;
+    bool LerDetalheRetorno(TnDetalheRetorno& d) override;
+    void PrepararLinhaRetorno(const TnDetalheRetorno& d, TnRegistroRemessa& r) override;
+    bool LinhaBaixavel(const TnDetalheRetorno& d, const QDate& ADataBaixa) const override;
+    bool ContaDaLinha(const TnDetalheRetorno& d, TnRegistroRemessa& r, QVariant& caixa) override;
+    void AplicarValoresRetorno(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c,
+                               TnRegistroRemessa& r) override;
+    QStringList OcorrenciasLiquidacaoRetorno() const override { return OcorrenciasLiquidacao(); }
+
 private:
+    static int AgenciaCaixaConta(const TnDetalheRetorno& d);
     int FLeiaute = 15;
     QString FIdentificacaoOcorrencia = QStringLiteral("01");
-    QString m_protesto;
+    QString m_instrucao, m_diasProtesto;
     QString m_inscricaoEscritorio;
 };

@@ -5,8 +5,8 @@
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "registration/nDMClientDataSet.h"
-#include <QFileInfo>
-#include <vector>
+
+using namespace larguraFixa;
 
 static const TnRegistroDestinoRemessa<TTarvoRemDestCEF400> registroCef400("TTarvoRemDestCEF400");
 
@@ -21,21 +21,146 @@ qint64 TTarvoRemDestCEF400::PegarNossoNumeroLinha(const QString& linha)
     return LimparStrToInteger(linha.mid(64, 8), QStringLiteral("0")).toLongLong();
 }
 
+// ------------------------------------------------------------------ records
+
+namespace {
+
+const QString kLeiauteCef = QStringLiteral("CEF 400");
+
+const TnRegistroFixo& headerCef()
+{
+    static const TnRegistroFixo r(kLeiauteCef, "header", 400,
+                                  {
+                                      Constante("identificação do arquivo", 1, "01REMESSA01"),
+                                      Constante("literal do serviço", 12, "COBRANCA       "),
+                                      Texto("código do beneficiário", 27, 16),
+                                      Brancos(43, 4),
+                                      Nome("nome da empresa", 47, 30).Cortado(),
+                                      Constante("código do banco", 77, "104"),
+                                      Constante("nome do banco", 80, "C ECON FEDERAL "),
+                                      Data("data da gravação", 95, TnFormatoData::DDMMAA),
+                                      Brancos(101, 289),
+                                      Numero("número do arquivo", 390, 5),
+                                      Constante("sequência", 395, "000001"),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& detalheCef()
+{
+    static const TnRegistroFixo r(kLeiauteCef, "detalhe", 400,
+                                  {
+                                      Constante("identificação do registro", 1, "1"),
+                                      Numero("tipo de inscrição da empresa", 2, 2),
+                                      Numero("CNPJ/CPF da empresa", 4, 14),
+                                      Texto("código do beneficiário", 18, 16),
+                                      Brancos(34, 2),
+                                      Zeros(36, 2),
+                                      Texto("uso da empresa", 38, 25).Cortado(),
+                                      Numero("nosso número", 63, 11),
+                                      Brancos(74, 3),
+                                      Texto("mensagem", 77, 30).Cortado(),
+                                      Numero("carteira", 107, 2),
+                                      Constante("ocorrência", 109, "01"),
+                                      Texto("número do documento", 111, 10).Cortado(),
+                                      Data("vencimento", 121, TnFormatoData::DDMMAA),
+                                      Valor("valor do título", 127, 13),
+                                      Constante("código do banco", 140, "104"),
+                                      Zeros(143, 5),
+                                      Numero("espécie do título", 148, 2),
+                                      Constante("aceite", 150, "N"),
+                                      Data("emissão", 151, TnFormatoData::DDMMAA),
+                                      Constante("instruções", 157, "0100"),
+                                      Valor("juros por dia", 161, 13),
+                                      Zeros(174, 6),
+                                      Zeros(180, 13),
+                                      Zeros(193, 13),
+                                      Zeros(206, 13),
+                                      Numero("tipo de inscrição do pagador", 219, 2),
+                                      Numero("CNPJ/CPF do pagador", 221, 14),
+                                      Nome("nome do pagador", 235, 40).Cortado(),
+                                      Nome("endereço do pagador", 275, 40).Cortado(),
+                                      Nome("bairro do pagador", 315, 12).Cortado(),
+                                      Numero("CEP do pagador", 327, 8),
+                                      Nome("cidade do pagador", 335, 15).Cortado(),
+                                      Texto("UF do pagador", 350, 2).Cortado(),
+                                      Zeros(352, 6),
+                                      Valor("multa", 358, 10),
+                                      Brancos(368, 22),
+                                      Zeros(390, 1),
+                                      Numero("prazo de protesto ou devolução", 391, 2),
+                                      Zeros(393, 1),
+                                      Constante("moeda", 394, "9"),
+                                      Numero("sequência", 395, 6),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& trailerCef()
+{
+    static const TnRegistroFixo r(kLeiauteCef, "trailer", 400,
+                                  {Constante("identificação do registro", 1, "9"), Brancos(2, 393), Numero("sequência", 395, 6)});
+    return r;
+}
+
+const TnRegistroFixo& headerRetornoCef()
+{
+    static const TnRegistroFixo r(kLeiauteCef, "header do retorno", 400,
+                                  {
+                                      Texto("identificação do arquivo", 1, 26),
+                                      Numero("agência", 27, 4),
+                                      Numero("conta", 31, 5),
+                                      Texto("dígito da conta", 36, 1),
+                                      Texto("dados da empresa", 37, 40),
+                                      Texto("código do banco", 77, 3),
+                                      Texto("dados do banco", 80, 321),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& detalheRetornoCef()
+{
+    static const TnRegistroFixo r(kLeiauteCef, "detalhe do retorno", 400,
+                                  {
+                                      Texto("identificação da empresa", 1, 62),
+                                      Texto("nosso número", 63, 10),
+                                      Texto("dígito do nosso número", 73, 1),
+                                      Texto("uso do banco", 74, 35),
+                                      Texto("ocorrência", 109, 2),
+                                      // Two-digit years read in the century 2000.
+                                      Data("data da ocorrência", 111, TnFormatoData::DDMMAA).NoSeculo(2000),
+                                      Texto("dados do título", 117, 59),
+                                      Valor("tarifa", 176, 13),
+                                      Texto("uso do banco 2", 189, 39),
+                                      Valor("abatimento", 228, 13),
+                                      Valor("desconto", 241, 13),
+                                      Valor("valor pago", 254, 13),
+                                      Texto("uso do banco 3", 267, 134),
+                                  });
+    return r;
+}
+
+} // namespace
+
 // ------------------------------------------------------------------ remittance
 
-void TTarvoRemDestCEF400::Gravar(const QString& ACodigoEscrit, const QString& AData, const QString& AMensagem,
-                                 const QString& ACaminhoArquivo, const QString& AEmissaoBoleto,
-                                 const QString& ANossoNumero, const QString& AJuro, const QString& AMulta,
-                                 const QString& AProtesto, const QString& AProtestoDias, const QString& ACarteira,
-                                 const QString& APostagemTitulo, const QString& ATipoCobranca,
-                                 const QString& AEspecieTitulo, const QString& ABxaDevolucao,
-                                 const QString& ABxaDevolucaoDias, const QString& AProducaoTeste, int ACaixaConta,
-                                 const QString& APrefixoNossoNumero)
+const TnArquivoFixo& TTarvoRemDestCEF400::ArquivoRemessa() const
+{
+    // The trailer ends the file without line end.
+    static const TnArquivoFixo a = [] {
+        TnArquivoFixo f(QStringLiteral("CEF 400"), 400);
+        f.UltimoSemFimDeLinha = true;
+        return f;
+    }();
+    return a;
+}
+
+void TTarvoRemDestCEF400::Gravar(const TnArgsRemessa& a)
 {
     // The file date, before anything is written.
-    m_dataArquivo = StrToDateBR(AData.trimmed());
+    m_dataArquivo = StrToDateBR(a.Data.trimmed());
     if (!m_dataArquivo.isValid())
-        throw EnException(QStringLiteral("Data do arquivo de remessa inválida: '%1'.").arg(AData));
+        throw EnException(QStringLiteral("Data do arquivo de remessa inválida: '%1'.").arg(a.Data));
     // The file number is the account of the row the data set stands on.
     m_contaAtual = 0;
     TnClientDataSet* ds = DMRemessa()->nClientDataSet;
@@ -43,10 +168,7 @@ void TTarvoRemDestCEF400::Gravar(const QString& ACodigoEscrit, const QString& AD
         LerRegistroAtual();
         m_contaAtual = Registro.CodigoCaixaConta;
     }
-    TTarvoRemDestRetorno400::Gravar(ACodigoEscrit, AData, AMensagem, ACaminhoArquivo, AEmissaoBoleto, ANossoNumero, AJuro,
-                                    AMulta, AProtesto, AProtestoDias, ACarteira, APostagemTitulo, ATipoCobranca,
-                                    AEspecieTitulo, ABxaDevolucao, ABxaDevolucaoDias, AProducaoTeste, ACaixaConta,
-                                    APrefixoNossoNumero);
+    TTarvoRemDestCNAB400::Gravar(a);
 }
 
 int TTarvoRemDestCEF400::ContaNumeroArquivo(const TnArgsRemessa&)
@@ -62,16 +184,19 @@ QString TTarvoRemDestCEF400::NossoNumeroDetalhe(const QString& nossoNumero, cons
     if (semZeros.size() > 9)
         throw EnException(QStringLiteral("Documento %1: o Nosso Número %2 não cabe nas 9 posições do arquivo.")
                               .arg(documento, semZeros));
-    const QString dez = QStringLiteral("9") + Num(semZeros, 9);
+    const QString dez = QStringLiteral("9") + semZeros.rightJustified(9, u'0');
     return dez + M11NossoNumeroCEF(dez);
 }
 
 QString TTarvoRemDestCEF400::MontarHeader(const TnArgsRemessa&, qint64 numeroArquivo)
 {
     const TnRegistroRemessa& r = Registro;
-    return QStringLiteral("01REMESSA01") + Texto(QStringLiteral("COBRANCA"), 15) + Texto(r.NumeroConvenioRem, 16) +
-           Brancos(4) + Nome(r.NomeEscrit, 30) + QStringLiteral("104") + Texto(QStringLiteral("C ECON FEDERAL"), 15) +
-           DDMMAA(m_dataArquivo) + Brancos(289) + Num(numeroArquivo, 5) + QStringLiteral("000001");
+    TnValoresFixos v;
+    v.Set("código do beneficiário", r.NumeroConvenioRem)
+        .Set("nome da empresa", r.NomeEscrit)
+        .Set("data da gravação", m_dataArquivo)
+        .Set("número do arquivo", numeroArquivo);
+    return headerCef().Escrever(v);
 }
 
 QStringList TTarvoRemDestCEF400::MontarDetalhe(const TnArgsRemessa& a)
@@ -82,128 +207,94 @@ QStringList TTarvoRemDestCEF400::MontarDetalhe(const TnArgsRemessa& a)
     QString dias;
     if (a.Protesto.trimmed() != QStringLiteral("3")) dias = a.ProtestoDias.trimmed();
     else dias = a.BxaDevolucao.trimmed() == QStringLiteral("1") ? a.BxaDevolucaoDias.trimmed() : QStringLiteral("00");
-    const QString endereco = (r.LogradCliente + u' ' + r.EnderecoCliente.trimmed() + u' ' +
-                              (r.NumEnderCliente == 0 ? QStringLiteral("SN") : QString::number(r.NumEnderCliente)) +
-                              u' ' + r.ComplEnderCliente)
-                                 .left(40);
-
-    QString d;
-    d.reserve(400);
-    d += QStringLiteral("1") + Num(r.TipoInscr, 2);                                 // 1-3
-    d += Num(LimparStrToInteger(r.InscrFederal, QStringLiteral("0")), 14);         // 4-17
-    d += Texto(r.NumeroConvenioRem, 16) + Brancos(2) + QStringLiteral("00");        // 18-37
-    d += Texto(r.NumeroDctoCR, 25);                                                 // 38-62
-    d += NossoNumeroDetalhe(r.NossoNumero, r.NumeroDctoCR);                         // 63-73
-    d += Brancos(3) + Texto(a.Mensagem, 30);                                        // 74-106
-    d += Num(a.Carteira.trimmed(), 2) + QStringLiteral("01");                       // 107-110
-    d += Texto(r.NumeroDctoCR, 10);                                                 // 111-120
-    d += DDMMAA(r.DataVctoCR);                                                      // 121-126
-    d += Valor(r.ValorCR, 13, QStringLiteral("valor"));                             // 127-139
-    d += QStringLiteral("104") + QStringLiteral("00000");                           // 140-147
-    d += Num(a.EspecieTitulo.trimmed(), 2) + QStringLiteral("N");                   // 148-150
-    d += DDMMAA(r.DataEmissaoCR);                                                   // 151-156
-    d += QStringLiteral("0100");                                                    // 157-160
-    d += Valor(juro, 13, QStringLiteral("juros"));                                  // 161-173
-    d += QStringLiteral("000000") + Zeros(13) + Zeros(13) + Zeros(13);              // 174-218
-    d += Num(r.TipoInscrCli, 2);                                                    // 219-220
-    d += Num(LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")), 14);       // 221-234
-    d += Nome(r.RazaoSocialCliente, 40) + Nome(endereco, 40);                       // 235-314
-    d += Nome(r.BairroEnderCliente, 12);                                            // 315-326
-    d += Num(TirarMascaraCEP(r.CEPEnderCliente), 8);                                // 327-334
-    d += Nome(r.NomeMunic, 15) + Texto(r.SiglaEstado, 2);                           // 335-351
-    d += QStringLiteral("000000") + Valor(r.TaxaMultaConta, 10, QStringLiteral("multa")); // 352-367
-    d += Brancos(22) + QStringLiteral("0") + Num(dias, 2) + QStringLiteral("0") + QStringLiteral("9"); // 368-394
-    d += Num(FQtdadeLote, 6);
-    return {d};
+    const QString endereco = r.LogradCliente + u' ' + r.EnderecoCliente.trimmed() + u' ' +
+                             (r.NumEnderCliente == 0 ? QStringLiteral("SN") : QString::number(r.NumEnderCliente)) +
+                             u' ' + r.ComplEnderCliente;
+    TnValoresFixos v;
+    v.Set("tipo de inscrição da empresa", r.TipoInscr)
+        .Set("CNPJ/CPF da empresa", LimparStrToInteger(r.InscrFederal, QStringLiteral("0")))
+        .Set("código do beneficiário", r.NumeroConvenioRem)
+        .Set("uso da empresa", r.NumeroDctoCR)
+        .Set("nosso número", NossoNumeroDetalhe(r.NossoNumero, r.NumeroDctoCR))
+        .Set("mensagem", a.Mensagem)
+        .Set("carteira", a.Carteira.trimmed())
+        .Set("número do documento", r.NumeroDctoCR)
+        .Set("vencimento", r.DataVctoCR)
+        .Set("valor do título", r.ValorCR)
+        .Set("espécie do título", a.EspecieTitulo.trimmed())
+        .Set("emissão", r.DataEmissaoCR)
+        .Set("juros por dia", juro)
+        .Set("tipo de inscrição do pagador", r.TipoInscrCli)
+        .Set("CNPJ/CPF do pagador", LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")))
+        .Set("nome do pagador", r.RazaoSocialCliente)
+        .Set("endereço do pagador", endereco)
+        .Set("bairro do pagador", r.BairroEnderCliente)
+        .Set("CEP do pagador", TirarMascaraCEP(r.CEPEnderCliente))
+        .Set("cidade do pagador", r.NomeMunic)
+        .Set("UF do pagador", r.SiglaEstado)
+        .Set("multa", r.TaxaMultaConta)
+        .Set("prazo de protesto ou devolução", dias)
+        .Set("sequência", FQtdadeLote);
+    return {detalheCef().Escrever(v)};
 }
 
 QString TTarvoRemDestCEF400::MontarTrailer(const TnArgsRemessa&)
 {
-    return QStringLiteral("9") + Brancos(393) + Num(FQtdadeLote, 6);
+    return trailerCef().Escrever(TnValoresFixos().Set("sequência", FQtdadeLote));
 }
 
 // ------------------------------------------------------------------ return
 
-namespace {
+const TnRegistroFixo& TTarvoRemDestCEF400::CabecalhoRetorno() const { return headerRetornoCef(); }
+const TnRegistroFixo* TTarvoRemDestCEF400::DetalheRetorno() const { return &detalheRetornoCef(); }
 
-struct TDetalheCef {
-    int Linha = 0;
-    QString Ocorrencia, NossoNumeroTexto;
-    qint64 NossoNumero = 0;
-    QDate Data;
-    Decimal Tarifa, Desconto, Abatimento, Pago;
-};
-
-} // namespace
-
-void TTarvoRemDestCEF400::Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString&,
-                              const QDate& ADataBaixa)
+void TTarvoRemDestCEF400::LerCabecalhoRetorno(const TnLinhaFixa& cabecalho)
 {
-    const QString arquivo = QFileInfo(ACaminhoArquivo).fileName();
-    int banco = 0, agencia = 0;
-    qint64 conta = 0;
-    QString digitoConta, cedente;
-    std::vector<TDetalheCef> detalhes;
-    QList<qint64> chaves;
-    PercorrerRetorno400(
-        ACaminhoArquivo, QStringLiteral("104"),
-        [&](const TnLinhaRetorno& ln) {
-            // The agency and account of the file, its beneficiary code for
-            // the check of each line.
-            banco = 104;
-            agencia = int(InteiroAparado(ln, 27, 30, QStringLiteral("agência")));
-            conta = InteiroAparado(ln, 31, 35, QStringLiteral("conta"));
-            digitoConta = ln.Pos(36, 36);
-            cedente = ln.Pos(31, 36);
-        },
-        [&](const TnLinhaRetorno& ln) {
-            TDetalheCef d;
-            d.Linha = ln.Numero();
-            d.NossoNumero = PegarNossoNumeroLinha(ln.Pos(1, 400));
-            if (d.NossoNumero == 0) return;
-            d.Ocorrencia = ln.Pos(109, 110);
-            d.NossoNumeroTexto = ln.Pos(63, 72) + u'-' + ln.Pos(73, 73);
-            d.Tarifa = ln.Valor(176, 188, QStringLiteral("tarifa"));
-            d.Data = DataDDMMAASeculo20(ln, 111, 116, QStringLiteral("data da ocorrência"));
-            d.Abatimento = ln.Valor(228, 240, QStringLiteral("abatimento"));
-            d.Desconto = ln.Valor(241, 253, QStringLiteral("desconto"));
-            d.Pago = ln.Valor(254, 266, QStringLiteral("valor pago"));
-            chaves << d.NossoNumero;
-            detalhes.push_back(std::move(d));
-        });
-    if (detalhes.empty()) return;
+    // The agency and account of the file, its beneficiary code for the
+    // check of each line.
+    m_agencia = int(cabecalho.Inteiro("agência"));
+    m_conta = cabecalho.Inteiro("conta");
+    m_digitoConta = cabecalho.Texto("dígito da conta");
+    m_cedente = cabecalho.Pos(31, 36);
+}
 
-    const QHash<qint64, TnMapperContaReceberRetorno> contas =
-        CarregarContasReceber(chaves, CaixasContaBanco(banco), ACodigoEscrit);
-    for (const TDetalheCef& d : detalhes) {
-        TnRegistroRemessa& r = Registro;
-        r.Limpar();
-        r.CodigoBanco = banco;
-        r.NumeroAgencia = agencia;
-        r.NumeroConta = conta;
-        r.DigitoAgencia = QStringLiteral("0");
-        r.DigitoConta = digitoConta;
-        r.NossoNumero = d.NossoNumeroTexto;
-        auto it = contas.constFind(d.NossoNumero);
-        if (it == contas.constEnd()) {
-            r.ValorCR = d.Pago;
-            r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
-            Adicionar(false);
-            continue;
-        }
-        // A line of a bank configuration no cash account has is passed over.
-        QVariant codigo;
-        if (!VerificarCfgBancaria(codigo, banco, agencia, conta, cedente)) continue;
-        const TnMapperContaReceberRetorno& c = *it;
-        r.TipoInscr = TTarvoDMRemessa::stPostar;
-        AtribuirContaReceber(r, c);
-        r.TarifaBancaria = d.Tarifa;
-        r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : d.Data;
-        r.DescontoConta = d.Desconto;
-        r.TaxaJuroConta = Decimal(0);
-        AplicarValorPago(r, c.ValorCR, d.Pago, d.Abatimento);
-        if (!OcorrenciasLiquidacao().contains(d.Ocorrencia)) RecusarOcorrencia(arquivo, d.Linha, d.Ocorrencia, c.NumeroDctoCR);
-        Adicionar(false);
-    }
-    InserirRecebimentos();
+bool TTarvoRemDestCEF400::LerDetalheRetorno(TnDetalheRetorno& d)
+{
+    const TnLinhaFixa& ln = d.Linha;
+    d.Chave = PegarNossoNumeroLinha(ln.Texto());
+    if (d.Chave == 0) return false;
+    d.Ocorrencia = ln.Texto("ocorrência");
+    d.NossoNumero = ln.Texto("nosso número") + u'-' + ln.Texto("dígito do nosso número");
+    d.Tarifa = ln.Valor("tarifa");
+    d.Data = ln.Data("data da ocorrência");
+    d.Abatimento = ln.Valor("abatimento");
+    d.Desconto = ln.Valor("desconto");
+    d.Pago = ln.Valor("valor pago");
+    return true;
+}
+
+void TTarvoRemDestCEF400::PrepararLinhaRetorno(const TnDetalheRetorno& d, TnRegistroRemessa& r)
+{
+    r.CodigoBanco = 104;
+    r.NumeroAgencia = m_agencia;
+    r.NumeroConta = m_conta;
+    r.DigitoAgencia = QStringLiteral("0");
+    r.DigitoConta = m_digitoConta;
+    r.NossoNumero = d.NossoNumero;
+}
+
+bool TTarvoRemDestCEF400::ContaDaLinha(const TnDetalheRetorno&, TnRegistroRemessa&, QVariant&)
+{
+    // A line of a bank configuration no cash account has is passed over.
+    QVariant codigo;
+    return VerificarCfgBancaria(codigo, 104, m_agencia, m_conta, m_cedente);
+}
+
+void TTarvoRemDestCEF400::AplicarValoresRetorno(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c,
+                                                TnRegistroRemessa& r)
+{
+    r.TarifaBancaria = d.Tarifa;
+    r.DescontoConta = d.Desconto;
+    r.TaxaJuroConta = Decimal(0);
+    AplicarValorPago(r, c.ValorCR, d.Pago, d.Abatimento);
 }

@@ -1,19 +1,12 @@
 #pragma once
 // Caixa Econômica Federal (bank 104), CNAB 400: the remittance file (its
 // trailer without line end) and the return file.
-#include "remittance/TarvoRemDestRetorno400_U.h"
+#include "remittance/TarvoRemDestCNAB400_U.h"
 #include <QStringList>
 
-class TTarvoRemDestCEF400 : public TTarvoRemDestRetorno400 {
+class TTarvoRemDestCEF400 : public TTarvoRemDestCNAB400 {
 public:
-    void Gravar(const QString& ACodigoEscrit, const QString& AData, const QString& AMensagem,
-                const QString& ACaminhoArquivo, const QString& AEmissaoBoleto, const QString& ANossoNumero,
-                const QString& AJuro, const QString& AMulta, const QString& AProtesto, const QString& AProtestoDias,
-                const QString& ACarteira, const QString& APostagemTitulo, const QString& ATipoCobranca,
-                const QString& AEspecieTitulo, const QString& ABxaDevolucao, const QString& ABxaDevolucaoDias,
-                const QString& AProducaoTeste, int ACaixaConta, const QString& APrefixoNossoNumero) override;
-    void Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString& ATipoCobranca,
-             const QDate& ADataBaixa) override;
+    void Gravar(const TnArgsRemessa& a) override;
 
     // The our-number of a return detail: the digits of positions 65-72
     // (0 when there are none).
@@ -33,9 +26,23 @@ protected:
     QStringList MontarDetalhe(const TnArgsRemessa& a) override;
     QString MontarTrailer(const TnArgsRemessa& a) override;
     int ContaNumeroArquivo(const TnArgsRemessa& a) override;
-    bool TrailerComFimDeLinha() const override { return false; }
+    const larguraFixa::TnArquivoFixo& ArquivoRemessa() const override;
+
+    int PegarCodigoBanco() override { return 104; }
+    const larguraFixa::TnRegistroFixo& CabecalhoRetorno() const override;
+    const larguraFixa::TnRegistroFixo* DetalheRetorno() const override;
+    void LerCabecalhoRetorno(const larguraFixa::TnLinhaFixa& cabecalho) override;
+    bool LerDetalheRetorno(TnDetalheRetorno& d) override;
+    void PrepararLinhaRetorno(const TnDetalheRetorno& d, TnRegistroRemessa& r) override;
+    bool ContaDaLinha(const TnDetalheRetorno& d, TnRegistroRemessa& r, QVariant& caixa) override;
+    void AplicarValoresRetorno(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c,
+                               TnRegistroRemessa& r) override;
+    QStringList OcorrenciasLiquidacaoRetorno() const override { return OcorrenciasLiquidacao(); }
 
 private:
     QDate m_dataArquivo;
     int m_contaAtual = 0;
+    int m_agencia = 0;
+    qint64 m_conta = 0;
+    QString m_digitoConta, m_cedente;
 };

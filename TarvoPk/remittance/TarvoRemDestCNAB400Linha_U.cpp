@@ -1,73 +1,57 @@
 #include "remittance/TarvoRemDestCNAB400Linha_U.h"
 #include "remittance/TarvoDMRemessa_U.h"
-#include "core/nExceptions.h"
-#include "data/nSQLDataSet.h"
-#include <QFileInfo>
-#include <QSet>
-#include <vector>
 
-void TTarvoRemDestCNAB400Linha::Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo,
-                                    const QString& ATipoCobranca, const QDate& ADataBaixa)
+using namespace larguraFixa;
+
+QList<TnCampoFixo> CamposRetornoLinha400(int inicio)
 {
-    VerificarArgumentosRetorno(ATipoCobranca);
-    const QString arquivo = QFileInfo(ACaminhoArquivo).fileName();
-    const QString banco = QString::number(BancoRetorno()).rightJustified(3, u'0');
+    return {
+        Texto("uso do banco", inicio, 109 - inicio),
+        Texto("ocorrência", 109, 2),
+        Data("data do crédito", 111, TnFormatoData::DDMMAA),
+        Texto("dados do título", 117, 36),
+        Valor("valor do título", 153, 13),
+        Texto("uso do banco 2", 166, 62),
+        Valor("abatimento", 228, 13),
+        Valor("desconto", 241, 13),
+        Valor("valor pago", 254, 13),
+        Valor("juros", 267, 13),
+        Texto("uso do banco 3", 280, 121),
+    };
+}
 
-    // One pass over the file: a field that does not convert stops the
-    // reading before anything is posted.
-    std::vector<TnDetalheRetorno400> detalhes;
-    QList<qint64> chaves;
-    QSet<qint64> vistas;
-    PercorrerRetorno400(ACaminhoArquivo, banco, nullptr, [&](const TnLinhaRetorno& ln) {
-        TnDetalheRetorno400 d;
-        d.Linha = ln.Numero();
-        LerNossoNumero(ln, ATipoCobranca, d.NossoNumero, d.Chave);
-        d.Ocorrencia = ln.Pos(109, 110);
-        d.Data = ln.DataDDMMAA(111, 116, QStringLiteral("data do crédito"));
-        d.ValorTitulo = ln.Valor(153, 165, QStringLiteral("valor do título"));
-        d.Abatimento = ln.Valor(228, 240, QStringLiteral("abatimento"));
-        d.Desconto = ln.Valor(241, 253, QStringLiteral("desconto"));
-        d.Pago = ln.Valor(254, 266, QStringLiteral("valor pago"));
-        d.Juro = ln.Valor(267, 279, QStringLiteral("juros"));
-        if (!vistas.contains(d.Chave)) {
-            vistas.insert(d.Chave);
-            chaves << d.Chave;
-        }
-        detalhes.push_back(std::move(d));
-    });
-    if (detalhes.empty()) return;
+void TTarvoRemDestCNAB400Linha::LerValoresLinha(TnDetalheRetorno& d) const
+{
+    const TnLinhaFixa& ln = d.Linha;
+    d.Ocorrencia = ln.Texto("ocorrência");
+    d.Data = ln.Data("data do crédito");
+    d.ValorTitulo = ln.Valor("valor do título");
+    d.Abatimento = ln.Valor("abatimento");
+    d.Desconto = ln.Valor("desconto");
+    d.Pago = ln.Valor("valor pago");
+    d.Juro = ln.Valor("juros");
+}
 
-    // Only the receivables of the bank's cash accounts answer.
-    const QHash<qint64, TnMapperContaReceberRetorno> contas =
-        CarregarContasReceber(chaves, CaixasContaBanco(BancoRetorno()), ACodigoEscrit);
+void TTarvoRemDestCNAB400Linha::PrepararLinhaRetorno(const TnDetalheRetorno& d, TnRegistroRemessa& r)
+{
+    r.CodigoBanco = CodigoBancoLinha();
+    r.NossoNumero = d.NossoNumero;
+}
 
-    for (const TnDetalheRetorno400& d : detalhes) {
-        TnRegistroRemessa& r = Registro;
-        r.Limpar();
-        r.CodigoBanco = CodigoBancoLinha();
-        r.NossoNumero = d.NossoNumero;
-        const auto it = contas.constFind(d.Chave);
-        if (it == contas.constEnd()) {
-            r.ValorCR = ValorNaoLocalizado(d);
-            r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
-            Adicionar(false);
-            continue;
-        }
-        const TnMapperContaReceberRetorno& c = *it;
-        r.TipoInscr = TTarvoDMRemessa::stPostar;
-        AtribuirContaReceber(r, c);
-        r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : d.Data;
-        if (d.Pago > Decimal(0)) {
-            AplicarPagamento(r, c.ValorCR, d.Pago, d.Juro, d.Desconto, d.Abatimento);
-        } else {
-            // Nothing paid: listed, never posted.
-            r.ValorCR = Decimal(0);
-            r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
-            SetMensagem(QStringLiteral("%1, linha %2: ocorrência %3 do documento %4 sem valor pago; não baixado.")
-                            .arg(arquivo).arg(d.Linha).arg(d.Ocorrencia, c.NumeroDctoCR),
-                        ntMsgInformacao);
-        }
-        Adicionar(false);
-    }
-    InserirRecebimentos();
+void TTarvoRemDestCNAB400Linha::AplicarValoresRetorno(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c,
+                                                      TnRegistroRemessa& r)
+{
+    if (d.Pago > Decimal(0)) AplicarPagamento(r, c.ValorCR, d.Pago, d.Juro, d.Desconto, d.Abatimento);
+}
+
+void TTarvoRemDestCNAB400Linha::RecusarLinha(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c)
+{
+    // Nothing paid: listed, never posted.
+    Registro.ValorCR = Decimal(0);
+    Registro.TipoInscr = TTarvoDMRemessa::stNaoPostar;
+    SetMensagem(QStringLiteral("%1, linha %2: ocorrência %3 do documento %4 sem valor pago; não baixado.")
+                    .arg(FArquivoRetorno)
+                    .arg(d.Linha.Numero())
+                    .arg(d.Ocorrencia, c.NumeroDctoCR),
+                ntMsgInformacao);
 }

@@ -1,4 +1,5 @@
 #include "remittance/TarvoRemDestCNAB400_U.h"
+#include "campos/CAIXACONTA.h"
 #include "remittance/TarvoDMRemessa_U.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
@@ -10,67 +11,33 @@
 #include <QSqlQuery>
 #include <algorithm>
 
-// ------------------------------------------------------------------ return lines
+using namespace larguraFixa;
 
-TnLinhaRetorno::TnLinhaRetorno(const QString& arquivo, int numero, const QString& texto)
-    : m_arquivo(arquivo), m_numero(numero), m_texto(texto.size() < 400 ? texto.leftJustified(400, u' ') : texto)
+const TnRegistroFixo& CabecalhoRetornoCnab400()
 {
+    static const TnRegistroFixo r(QStringLiteral("CNAB 400"), QStringLiteral("header do retorno"), 400,
+                                  {
+                                      Texto(QStringLiteral("identificação do arquivo"), 1, 76),
+                                      Texto(QStringLiteral("código do banco"), 77, 3),
+                                      Texto(QStringLiteral("dados do banco"), 80, 321),
+                                  });
+    return r;
 }
 
-void TnLinhaRetorno::Invalido(int a, int b, const QString& nome) const
+// ------------------------------------------------------------------ remittance
+
+const TnArquivoFixo& TTarvoRemDestCNAB400::ArquivoRemessa() const
 {
-    throw EnException(QStringLiteral("%1, linha %2: campo %3 (posições %4-%5) inválido: '%6'")
-                          .arg(m_arquivo).arg(m_numero).arg(nome).arg(a).arg(b).arg(Pos(a, b)));
+    static const TnArquivoFixo a(QStringLiteral("CNAB 400"), 400);
+    return a;
 }
-
-qint64 TnLinhaRetorno::Inteiro(int a, int b, const QString& nome) const
-{
-    const QString t = Pos(a, b);
-    if (t.trimmed().isEmpty()) return 0;
-    qint64 n = 0;
-    for (const QChar c : t) {
-        if (c < u'0' || c > u'9') Invalido(a, b, nome);
-        n = n * 10 + (c.unicode() - u'0');
-    }
-    return n;
-}
-
-Decimal TnLinhaRetorno::Valor(int a, int b, const QString& nome) const
-{
-    return Decimal(Inteiro(a, b, nome)) / Decimal(100);
-}
-
-QDate TnLinhaRetorno::DataDDMMAA(int a, int b, const QString& nome) const
-{
-    const QString t = Pos(a, b);
-    if (t.trimmed().isEmpty() || t == QString(t.size(), u'0')) return QDate();
-    if (t.size() != 6) Invalido(a, b, nome);
-    for (const QChar c : t)
-        if (c < u'0' || c > u'9') Invalido(a, b, nome);
-    const int seculo = Date().year() / 100 * 100;
-    const QDate d(seculo + t.mid(4, 2).toInt(), t.mid(2, 2).toInt(), t.left(2).toInt());
-    if (!d.isValid()) Invalido(a, b, nome);
-    return d;
-}
-
-// ------------------------------------------------------------------ field conventions
-
-QString TTarvoRemDestCNAB400::Num(const QString& texto, int largura) { return PreencherEsquerda(texto, largura, u'0'); }
-
-QString TTarvoRemDestCNAB400::Nome(const QString& texto, int largura)
-{
-    return PreencherDireita(LimparAcentuacao(texto).toUpper(), largura, u' ');
-}
-
-QString TTarvoRemDestCNAB400::Texto(const QString& texto, int largura) { return PreencherDireita(texto, largura, u' '); }
 
 QString TTarvoRemDestCNAB400::Valor(const Decimal& valor, int largura, const QString& campo)
 {
-    const QString t = (valor * Decimal(100)).round(0).toString(0);
-    if (valor.sign() < 0 || t.size() > largura)
-        throw EnException(QStringLiteral("Campo %1: o valor %2 não cabe nas %3 posições do arquivo.")
-                              .arg(campo, valor.toStringBR(2)).arg(largura));
-    return PreencherEsquerda(t, largura, u'0');
+    const TnCampoFixo c = larguraFixa::Valor(campo, 1, largura);
+    const TnRegistroFixo r(QStringLiteral("CNAB 400"), campo, largura, {c});
+    const TnValoresFixos::TnValor v = valor;
+    return r.Formatar(c, &v);
 }
 
 TTarvoDMRemessa* TTarvoRemDestCNAB400::DMRem()
@@ -80,20 +47,9 @@ TTarvoDMRemessa* TTarvoRemDestCNAB400::DMRem()
     return dm;
 }
 
-// ------------------------------------------------------------------ the frame of a remittance
-
-void TTarvoRemDestCNAB400::Gravar(const QString& ACodigoEscrit, const QString& AData, const QString& AMensagem,
-                                  const QString& ACaminhoArquivo, const QString& AEmissaoBoleto,
-                                  const QString& ANossoNumero, const QString& AJuro, const QString& AMulta,
-                                  const QString& AProtesto, const QString& AProtestoDias, const QString& ACarteira,
-                                  const QString& APostagemTitulo, const QString& ATipoCobranca,
-                                  const QString& AEspecieTitulo, const QString& ABxaDevolucao,
-                                  const QString& ABxaDevolucaoDias, const QString& AProducaoTeste, int ACaixaConta,
-                                  const QString& APrefixoNossoNumero)
+void TTarvoRemDestCNAB400::Gravar(const TnArgsRemessa& argumentos)
 {
-    TnArgsRemessa a{ACodigoEscrit, AData, AMensagem, ACaminhoArquivo, AEmissaoBoleto, ANossoNumero, AJuro, AMulta,
-                    AProtesto, AProtestoDias, ACarteira, APostagemTitulo, ATipoCobranca, AEspecieTitulo,
-                    ABxaDevolucao, ABxaDevolucaoDias, AProducaoTeste, APrefixoNossoNumero, ACaixaConta};
+    TnArgsRemessa a = argumentos;
     FQtdadeLote = 1;
     TnClientDataSet* ds = DMRemessa()->nClientDataSet;
     if (ds->IsEmpty()) {
@@ -103,24 +59,33 @@ void TTarvoRemDestCNAB400::Gravar(const QString& ACodigoEscrit, const QString& A
     }
     ds->First();
     LerRegistroAtual();
-    AbrirArquivo(ACaminhoArquivo);
+    AbrirArquivo(a.CaminhoArquivo);
+    const TnArquivoFixo& arquivo = ArquivoRemessa();
+    auto gravar = [&](const QString& registro, const QString& nome, bool ultimo) {
+        if (registro.size() != arquivo.Tamanho())
+            throw EnException(QStringLiteral("Registro %1 com %2 posições (esperado %3).")
+                                  .arg(nome)
+                                  .arg(registro.size())
+                                  .arg(arquivo.Tamanho()));
+        GravarBytes(arquivo.Codificar(registro, ultimo));
+    };
 
     // The file number of the cash account of the rows, raised as soon as
     // the header is written (inside the run's transaction).
     const int conta = ContaNumeroArquivo(a);
-    const QVariant lido = nDMSQLDataSet().PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("NUMEROARQREM"),
+    const QVariant lido = nDMSQLDataSet().PegarValorCampo(campos::CAIXACONTA::Tabela, campos::CAIXACONTA::NUMEROARQREM,
                                                           TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {conta}));
     const qint64 numeroArquivo = lido.isNull() ? 0 : lido.toLongLong();
 
     // The agreement of the same cash account, for the layouts that need it.
     PrepararRemessa(a, numeroArquivo,
                     nDMSQLDataSet()
-                        .PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("NUMEROCONVENIOREMESSA"),
+                        .PegarValorCampo(campos::CAIXACONTA::Tabela, campos::CAIXACONTA::NUMEROCONVENIOREMESSA,
                                          TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {conta}))
                         .toString()
                         .trimmed());
     PrepararArgumentos(a);
-    GravarRegistro(MontarHeader(a, numeroArquivo), QStringLiteral("header"));
+    gravar(MontarHeader(a, numeroArquivo), QStringLiteral("header"), false);
     ++FQtdadeLote;
     nDMConexao().Executar(QStringLiteral("update CAIXACONTA set NUMEROARQREM = ? where CODIGOCAIXACONTA = ?"),
                           {numeroArquivo + 1, conta});
@@ -133,62 +98,149 @@ void TTarvoRemDestCNAB400::Gravar(const QString& ACodigoEscrit, const QString& A
             continue;
         }
         for (const QString& d : MontarDetalhe(a)) {
-            GravarRegistro(d, QStringLiteral("detalhe do documento %1").arg(Registro.NumeroDctoCR));
+            gravar(d, QStringLiteral("detalhe do documento %1").arg(Registro.NumeroDctoCR), false);
             ++FQtdadeLote;
         }
     }
     ds->Last();
     LerRegistroAtual();
-    GravarRegistro(MontarTrailer(a), QStringLiteral("trailer"), 400, TrailerComFimDeLinha());
+    gravar(MontarTrailer(a), QStringLiteral("trailer"), true);
 }
 
-// ------------------------------------------------------------------ fields never cut
-
-namespace {
-
-[[noreturn]] void naoCabe(const QString& campo, const QString& texto, int largura)
+QString TTarvoRemDestCNAB400::TarvoSRemessaConvenioRemessa()
 {
-    throw EnException(QStringLiteral("Campo %1: '%2' não cabe nas %3 posições do arquivo.").arg(campo, texto).arg(largura));
+    return QStringLiteral("A conta caixa da remessa não possui número de convênio de remessa informado. "
+                          "Informe-o no cadastro da conta caixa e gere a remessa novamente.");
 }
 
-QString preencher(const QString& texto, int largura, QChar c, bool esquerda, const QString& campo)
+void TTarvoRemDestCNAB400::PrepararRemessa(const TnArgsRemessa& a, qint64 numeroLido, const QString& convenio)
 {
-    if (texto.size() > largura) naoCabe(campo, texto, largura);
-    return esquerda ? texto.rightJustified(largura, c) : texto.leftJustified(largura, c);
+    if (ExigirConvenioRemessa() && convenio.isEmpty()) throw EnException(TarvoSRemessaConvenioRemessa());
+    TnRemessa& m = FRemessa;
+    m = TnRemessa();
+    m.NumeroArqRem = numeroLido + 1;
+    m.ConvenioRemessa = convenio;
+    m.PrefixoNossoNumero = a.PrefixoNossoNumero.left(3);
+    m.EspecieTitulo = a.EspecieTitulo;
+    m.Multa = a.Multa;
+    m.Juro = a.Juro;
+    m.Carteira = a.Carteira.trimmed().isEmpty() ? QStringLiteral("0") : a.Carteira.trimmed();
+    m.TipoCobranca = a.TipoCobranca == QStringLiteral("1") ? QStringLiteral("1") : QStringLiteral("6");
+    m.DiasProtesto = a.Protesto == QStringLiteral("1") || a.Protesto == QStringLiteral("2") ? a.ProtestoDias
+                                                                                          : QStringLiteral("0");
+    m.EmissaoBoleto = a.EmissaoBoleto;
+    m.InscrFederalEscrit = LimparStrToInteger(Registro.InscrFederal, QStringLiteral("0"));
 }
 
-} // namespace
-
-QString TTarvoRemDestCNAB400::NumCampo(const QString& texto, int largura, const QString& campo)
+Decimal TTarvoRemDestCNAB400::PegarValorJuroDia() const
 {
-    return preencher(texto, largura, u'0', true, campo);
+    const TnRegistroRemessa& r = Registro;
+    if (FRemessa.Juro == QStringLiteral("1")) return r.ValorCR * (r.TaxaJuroConta / Decimal(100)) / Decimal(30);
+    return r.TaxaJuroConta;
 }
 
-QString TTarvoRemDestCNAB400::NumCampoDireita(const QString& texto, int largura, const QString& campo)
+Decimal TTarvoRemDestCNAB400::PegarValorMulta() const
 {
-    return preencher(texto, largura, u'0', false, campo);
+    if (FRemessa.Multa == QStringLiteral("0")) return Decimal(0);
+    if (FRemessa.Multa == QStringLiteral("1")) return Registro.TaxaMultaConta / Decimal(100);
+    return Registro.TaxaMultaConta;
 }
 
-QString TTarvoRemDestCNAB400::TextoCampo(const QString& texto, int largura, const QString& campo)
+QString TTarvoRemDestCNAB400::PegarCepSacado() const
 {
-    return preencher(texto, largura, u' ', false, campo);
+    const TnCampoFixo c = Numero(QStringLiteral("CEP do cliente"), 1, 8);
+    const TnRegistroFixo r(QStringLiteral("CNAB 400"), QStringLiteral("detalhe"), 8, {c});
+    const TnValoresFixos::TnValor v = LimparStrToInteger(TirarMascaraCEP(Registro.CEPEnderCliente), QStringLiteral("0"));
+    return r.Formatar(c, &v);
 }
 
-QString TTarvoRemDestCNAB400::TextoCampoEsquerda(const QString& texto, int largura, const QString& campo)
+// ------------------------------------------------------------------ return
+
+const TnRegistroFixo& TTarvoRemDestCNAB400::CabecalhoRetorno() const { return CabecalhoRetornoCnab400(); }
+
+TnCondicao TTarvoRemDestCNAB400::RestricaoRetorno() { return CaixasContaBanco(PegarCodigoBanco()); }
+
+void TTarvoRemDestCNAB400::Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo,
+                               const QString& ATipoCobranca, const QDate& ADataBaixa)
 {
-    return preencher(texto, largura, u' ', true, campo);
-}
+    if (!DetalheRetorno()) {
+        TnDestinoRem::Ler(ACodigoEscrit, ACaminhoArquivo, ATipoCobranca, ADataBaixa);
+        return;
+    }
+    PrepararRetorno(ATipoCobranca);
+    FArquivoRetorno = QFileInfo(ACaminhoArquivo).fileName();
+    QByteArray bytes;
+    {
+        QFile f(ACaminhoArquivo);
+        if (!f.open(QIODevice::ReadOnly))
+            throw EnException(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(ACaminhoArquivo, f.errorString()));
+        bytes = f.readAll();
+    }
 
-QString TTarvoRemDestCNAB400::NomeCampo(const QString& texto, int largura, const QString& campo)
-{
-    return preencher(LimparAcentuacao(texto).toUpper(), largura, u' ', false, campo);
-}
+    // 1. The whole file, each detail line cut and checked by the layout's
+    // table: a line that does not hold stops here, before anything is
+    // matched or posted.
+    static const TnArquivoFixo semRegistros(QStringLiteral("CNAB 400"), 400);
+    const QList<TnLinhaFixa> brutas = semRegistros.Ler(bytes, FArquivoRetorno);
+    const QString banco = QString::number(PegarCodigoBanco()).rightJustified(3, u'0');
+    if (brutas.isEmpty() || brutas.first().Texto().leftJustified(400, u' ').mid(76, 3) != banco)
+        throw EnException(QStringLiteral("Arquivo Inválido!"));
+    QList<TnLinhaFixa> linhas;
+    linhas << CabecalhoRetorno().Ler(brutas.first().Texto(), FArquivoRetorno, brutas.first().Numero());
+    LerCabecalhoRetorno(linhas.first());
+    // The detail's table, which the arguments or the header may choose.
+    const TnRegistroFixo* tabelaDetalhe = DetalheRetorno();
+    std::vector<TnDetalheRetorno> detalhes;
+    for (qsizetype i = 1; i < brutas.size(); ++i) {
+        const TnLinhaFixa& bruta = brutas.at(i);
+        if (!bruta.Texto().startsWith(u'1')) {
+            linhas << bruta;
+            continue;
+        }
+        TnDetalheRetorno d;
+        d.Linha = tabelaDetalhe->Ler(bruta.Texto(), FArquivoRetorno, bruta.Numero());
+        linhas << d.Linha;
+        if (LerDetalheRetorno(d)) detalhes.push_back(std::move(d));
+    }
+    VerificarArquivoRetorno(linhas, detalhes);
+    if (detalhes.empty()) return;
 
-// ------------------------------------------------------------------ return reading
+    // 2. The receivables of the lines' our-numbers, in chunks.
+    QList<qint64> chaves;
+    for (const TnDetalheRetorno& d : detalhes)
+        if (d.ComChave) chaves << d.Chave;
+    const QHash<qint64, TnMapperContaReceberRetorno> contas =
+        CarregarContasReceber(chaves, RestricaoRetorno(), ACodigoEscrit);
+
+    // 3. One row per line; only the liquidations of matched lines post.
+    for (const TnDetalheRetorno& d : detalhes) {
+        TnRegistroRemessa& r = Registro;
+        r.Limpar();
+        PrepararLinhaRetorno(d, r);
+        const auto it = d.ComChave ? contas.constFind(d.Chave) : contas.constEnd();
+        if (it == contas.constEnd() || !LinhaBaixavel(d, ADataBaixa)) {
+            r.ValorCR = ValorNaoLocalizado(d);
+            r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
+            Adicionar(d.Marca);
+            continue;
+        }
+        QVariant caixa;
+        if (!ContaDaLinha(d, r, caixa)) continue;
+        const TnMapperContaReceberRetorno& c = *it;
+        r.TipoInscr = TTarvoDMRemessa::stPostar;
+        AtribuirContaReceber(r, c);
+        if (!caixa.isNull()) r.CodigoCaixaConta = caixa.toInt();
+        r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : d.Data;
+        AplicarValoresRetorno(d, c, r);
+        if (!LiquidaTitulo(d)) RecusarLinha(d, c);
+        Adicionar(d.Marca);
+    }
+    InserirRecebimentos();
+}
 
 QHash<qint64, TnMapperContaReceberRetorno> TTarvoRemDestCNAB400::CarregarContasReceber(const QList<qint64>& nossosNumeros,
-                                                                                 const TnCondicao& restricao,
-                                                                                 const QString& codigoEscrit)
+                                                                                       const TnCondicao& restricao,
+                                                                                       const QString& codigoEscrit)
 {
     const TnCondicao filtroEscrit = codigoEscrit.trimmed().isEmpty()
                                         ? TnCondicao()
@@ -255,26 +307,6 @@ void TTarvoRemDestCNAB400::AplicarPagamento(TnRegistroRemessa& r, const Decimal&
     }
 }
 
-void TTarvoRemDestCNAB400::PercorrerRetorno400(const QString& caminho, const QString& banco,
-                                               const std::function<void(const TnLinhaRetorno&)>& cabecalho,
-                                               const std::function<void(const TnLinhaRetorno&)>& detalhe)
-{
-    const QString arquivo = QFileInfo(caminho).fileName();
-    bool primeira = true;
-    PercorrerLinhasArquivo(caminho, [&](int numero, const QString& texto) {
-        if (primeira) {
-            primeira = false;
-            const TnLinhaRetorno ln(arquivo, numero, texto);
-            if (ln.Pos(77, 79) != banco) throw EnException(QStringLiteral("Arquivo Inválido!"));
-            if (cabecalho) cabecalho(ln);
-            return;
-        }
-        if (!texto.startsWith(u'1')) return;
-        detalhe(TnLinhaRetorno(arquivo, numero, texto));
-    });
-    if (primeira) throw EnException(QStringLiteral("Arquivo Inválido!"));
-}
-
 void TTarvoRemDestCNAB400::AplicarValorPago(TnRegistroRemessa& r, const Decimal& valorTitulo, const Decimal& pago,
                                             const Decimal& abaixo)
 {
@@ -303,218 +335,73 @@ void TTarvoRemDestCNAB400::AtribuirContaReceber(TnRegistroRemessa& r, const TnMa
     r.CodigoCaixaConta = c.CodigoCaixaConta;
 }
 
-void TTarvoRemDestCNAB400::RecusarOcorrencia(TnRemessaDados& d, const QString& arquivo, int linha,
-                                             const QString& ocorrencia, const QString& documento)
+void TTarvoRemDestCNAB400::RecusarOcorrencia(const QString& arquivo, int linha, const QString& ocorrencia,
+                                             const QString& documento)
 {
-    d.Registro.TipoInscr = TTarvoDMRemessa::stNaoPostar;
-    d.SetMensagem(QStringLiteral("%1, linha %2: ocorrência %3 do documento %4 não é liquidação; não baixado.")
-                      .arg(arquivo)
-                      .arg(linha)
-                      .arg(ocorrencia, documento),
-                  ntMsgInformacao);
+    Registro.TipoInscr = TTarvoDMRemessa::stNaoPostar;
+    SetMensagem(QStringLiteral("%1, linha %2: ocorrência %3 do documento %4 não é liquidação; não baixado.")
+                    .arg(arquivo)
+                    .arg(linha)
+                    .arg(ocorrencia, documento),
+                ntMsgInformacao);
 }
 
-void TTarvoRemDestCNAB400::InserirRecebimentos(TnRemessaDados& d)
+void TTarvoRemDestCNAB400::InserirRecebimentos()
 {
-    auto* dm = dynamic_cast<TTarvoDMRemessa*>(d.DMRemessa());
-    if (!dm) throw EnException(QStringLiteral("O módulo de remessa não é um TTarvoDMRemessa."));
+    TTarvoDMRemessa* dm = DMRem();
     dm->InserirCtRecebida();
-    while (dm->ProximaMsg()) d.SetMensagem(dm->GetMensagem(), ntMsgAviso);
-    d.ErrosRecebimento += dm->ErrosInserirRecebimento;
+    while (dm->ProximaMsg()) SetMensagem(dm->GetMensagem(), ntMsgAviso);
+    ErrosRecebimento += dm->ErrosInserirRecebimento;
     dm->LimparMensagens();
 }
 
-// ------------------------------------------------------------------ layouts written as hooks: remittance
+// ------------------------------------------------------------------ one cash account per file
 
-QString TTarvoRemDestCNAB400::TarvoSRemessaConvenioRemessa()
+void TTarvoRemDestCNAB400ContaArquivo::localizarCaixaConta(const TnLinhaFixa& linha)
 {
-    return QStringLiteral("A conta caixa da remessa não possui número de convênio de remessa informado. "
-                          "Informe-o no cadastro da conta caixa e gere a remessa novamente.");
+    m_agencia = AgenciaRetorno(linha);
+    m_conta = ContaRetorno(linha);
+    const int banco = PegarCodigoBancoCaixaConta();
+    if (!VerificarCfgBancaria(m_caixaConta, banco, m_agencia, m_conta, QString()))
+        throw EnException(QStringLiteral("%1: nenhuma conta caixa do banco %2, agência %3 e conta %4; verifique!")
+                              .arg(FArquivoRetorno)
+                              .arg(banco)
+                              .arg(m_agencia)
+                              .arg(m_conta));
+    m_localizada = true;
 }
 
-void TTarvoRemDestCNAB400::PrepararRemessa(const TnArgsRemessa& a, qint64 numeroLido, const QString& convenio)
+void TTarvoRemDestCNAB400ContaArquivo::LerCabecalhoRetorno(const TnLinhaFixa& cabecalho)
 {
-    if (ExigirConvenioRemessa() && convenio.isEmpty()) throw EnException(TarvoSRemessaConvenioRemessa());
-    TnRemessa& m = FRemessa;
-    m = TnRemessa();
-    m.NumeroArqRem = numeroLido + 1;
-    m.ConvenioRemessa = convenio;
-    m.PrefixoNossoNumero = a.PrefixoNossoNumero.left(3);
-    m.EspecieTitulo = a.EspecieTitulo;
-    m.Multa = a.Multa;
-    m.Juro = a.Juro;
-    m.Carteira = a.Carteira.trimmed().isEmpty() ? QStringLiteral("0") : a.Carteira.trimmed();
-    m.TipoCobranca = a.TipoCobranca == QStringLiteral("1") ? QStringLiteral("1") : QStringLiteral("6");
-    m.DiasProtesto = a.Protesto == QStringLiteral("1") || a.Protesto == QStringLiteral("2") ? a.ProtestoDias
-                                                                                          : QStringLiteral("0");
-    m.EmissaoBoleto = a.EmissaoBoleto;
-    m.InscrFederalEscrit = LimparStrToInteger(Registro.InscrFederal, QStringLiteral("0"));
+    m_localizada = false;
+    m_caixaConta.clear();
+    if (ContaNoCabecalho()) localizarCaixaConta(cabecalho);
 }
 
-Decimal TTarvoRemDestCNAB400::PegarValorJuroDia() const
+bool TTarvoRemDestCNAB400ContaArquivo::LerDetalheRetorno(TnDetalheRetorno& d)
 {
-    const TnRegistroRemessa& r = Registro;
-    if (FRemessa.Juro == QStringLiteral("1")) return r.ValorCR * (r.TaxaJuroConta / Decimal(100)) / Decimal(30);
-    return r.TaxaJuroConta;
-}
-
-Decimal TTarvoRemDestCNAB400::PegarValorMulta() const
-{
-    if (FRemessa.Multa == QStringLiteral("0")) return Decimal(0);
-    if (FRemessa.Multa == QStringLiteral("1")) return Registro.TaxaMultaConta / Decimal(100);
-    return Registro.TaxaMultaConta;
-}
-
-QString TTarvoRemDestCNAB400::PegarCepSacado() const
-{
-    return NumCampo(LimparStrToInteger(TirarMascaraCEP(Registro.CEPEnderCliente), QStringLiteral("0")), 8,
-                    QStringLiteral("CEP do cliente"));
-}
-
-// ------------------------------------------------------------------ layouts written as hooks: return
-
-void TTarvoRemDestCNAB400::AbrirArquivoRetorno(const QString& ACaminhoArquivo)
-{
-    FRetorno = TnRetorno();
-    FRetorno.Arquivo = QFileInfo(ACaminhoArquivo).fileName();
-    QFile f(ACaminhoArquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EnException(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(ACaminhoArquivo, f.errorString()));
-    m_dadosRetorno = f.readAll();
-    f.close();
-    // The lines: CR LF, LF or CR end a line; a last line without line end
-    // counts; empty lines are passed over (their number still counts).
-    m_linhasRetorno.clear();
-    const char* d = m_dadosRetorno.constData();
-    const qsizetype n = m_dadosRetorno.size();
-    qsizetype inicio = 0;
-    int numero = 0;
-    for (qsizetype i = 0; i <= n; ++i) {
-        const char c = i == n ? '\n' : d[i];
-        if (c != '\r' && c != '\n') continue;
-        if (i == n && i == inicio) break;
-        ++numero;
-        if (i > inicio) m_linhasRetorno.append({numero, inicio, i - inicio});
-        if (c == '\r' && i + 1 < n && d[i + 1] == '\n') ++i;
-        inicio = i + 1;
-    }
-    if (!LerLinha(0)) throw EnException(QStringLiteral("Arquivo Inválido!"));
-    // 77-79: the bank's code in three digits.
-    FRetorno.CodigoBanco = PegarCodigoBanco();
-    if (FRetorno.Linha.Pos(77, 79) != QString::number(FRetorno.CodigoBanco).rightJustified(3, u'0'))
-        throw EnException(QStringLiteral("Arquivo Inválido!"));
-}
-
-bool TTarvoRemDestCNAB400::LerLinha(int numero)
-{
-    if (numero < 0 || numero >= m_linhasRetorno.size()) return false;
-    const TnLinhaBytes& l = m_linhasRetorno.at(numero);
-    FRetorno.Linha = TnLinhaRetorno(FRetorno.Arquivo, l.Numero,
-                                    DeWindows1252Remessa(QByteArray::fromRawData(m_dadosRetorno.constData() + l.Inicio,
-                                                                                 l.Tamanho)));
+    if (!m_localizada) localizarCaixaConta(d.Linha);
+    LerLinhaRetorno(d);
     return true;
 }
 
-void TTarvoRemDestCNAB400::LocalizarCaixaConta()
+TnCondicao TTarvoRemDestCNAB400ContaArquivo::RestricaoRetorno()
 {
-    const int banco = PegarCodigoBancoCaixaConta();
-    if (!VerificarCfgBancaria(FRetorno.CodigoCaixaConta, banco, FRetorno.NumeroAgencia, FRetorno.NumeroConta, QString()))
-        throw EnException(QStringLiteral("%1: nenhuma conta caixa do banco %2, agência %3 e conta %4; verifique!")
-                              .arg(FRetorno.Arquivo)
-                              .arg(banco)
-                              .arg(FRetorno.NumeroAgencia)
-                              .arg(FRetorno.NumeroConta));
+    return TnCondicao(QStringLiteral("cr.CODIGOCAIXACONTA = ?"), {m_caixaConta.toInt()});
 }
 
-QList<qint64> TTarvoRemDestCNAB400::MontarFiltroNossoNumero()
+bool TTarvoRemDestCNAB400ContaArquivo::ContaDaLinha(const TnDetalheRetorno&, TnRegistroRemessa& r, QVariant& caixa)
 {
-    QList<qint64> nossos;
-    QSet<qint64> vistos;
-    for (int i = 1; LerLinha(i); ++i) {
-        if (!EhLinhaDetalhe()) continue;
-        const QString texto = PegarNossoNumeroRetorno();
-        bool ok = false;
-        const qint64 n = texto.toLongLong(&ok);
-        if (!ok) continue;
-        if (!vistos.contains(n)) {
-            vistos.insert(n);
-            nossos << n;
-        }
-    }
-    return nossos;
+    r.CodigoBanco = PegarCodigoBanco();
+    r.NumeroAgencia = m_agencia;
+    r.NumeroConta = m_conta;
+    caixa = m_caixaConta.toInt();
+    return true;
 }
 
-void TTarvoRemDestCNAB400::CarregarContasReceberRetorno(const QList<qint64>& nossosNumeros, const QString& ACodigoEscrit)
+void TTarvoRemDestCNAB400ContaArquivo::AplicarValoresRetorno(const TnDetalheRetorno& d,
+                                                              const TnMapperContaReceberRetorno& c, TnRegistroRemessa& r)
 {
-    FRetorno.ContasReceber = CarregarContasReceber(
-        nossosNumeros, TnCondicao(QStringLiteral("cr.CODIGOCAIXACONTA = ?"), {FRetorno.CodigoCaixaConta.toInt()}),
-        ACodigoEscrit);
-}
-
-void TTarvoRemDestCNAB400::AplicarPagamentoRetorno(const Decimal& pago, const Decimal& juro, const Decimal& desconto)
-{
-    AplicarPagamento(Registro, FRetorno.ContaReceber ? FRetorno.ContaReceber->ValorCR : Decimal(0), pago, juro, desconto,
-                     Decimal(0));
-}
-
-void TTarvoRemDestCNAB400::ProcessarRetorno(const QDate& ADataBaixa)
-{
-    const QStringList liquidacoes = OcorrenciasLiquidacaoRetorno();
-    for (int i = 1; LerLinha(i); ++i) {
-        if (!EhLinhaDetalhe()) continue;
-        TnRegistroRemessa& r = Registro;
-        r.Limpar();
-        r.NossoNumero = PegarNossoNumeroRetorno();
-        AposLerLinha();
-        bool ok = false;
-        const qint64 n = r.NossoNumero.toLongLong(&ok);
-        const auto it = ok ? FRetorno.ContasReceber.constFind(n) : FRetorno.ContasReceber.constEnd();
-        if (it == FRetorno.ContasReceber.constEnd()) {
-            FRetorno.ContaReceber = nullptr;
-            r.ValorCR = PegarValorRetorno();
-            r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
-            Adicionar(false);
-            continue;
-        }
-        const TnMapperContaReceberRetorno& c = *it;
-        FRetorno.ContaReceber = &c;
-        r.TipoInscr = TTarvoDMRemessa::stPostar;
-        r.CodigoBanco = FRetorno.CodigoBanco;
-        r.NumeroAgencia = FRetorno.NumeroAgencia;
-        r.NumeroConta = FRetorno.NumeroConta;
-        AtribuirContaReceber(r, c);
-        r.CodigoCaixaConta = FRetorno.CodigoCaixaConta.toInt();
-        ProcessarDetalheRetorno(ADataBaixa);
-        // Only liquidations pay the title.
-        const QString ocorrencia = PegarOcorrenciaRetorno();
-        if (!liquidacoes.contains(ocorrencia))
-            RecusarOcorrencia(FRetorno.Arquivo, FRetorno.Linha.Numero(), ocorrencia, c.NumeroDctoCR);
-        Adicionar(false);
-    }
-    FRetorno.ContaReceber = nullptr;
-}
-
-void TTarvoRemDestCNAB400::Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString&,
-                               const QDate& ADataBaixa)
-{
-    struct Liberar {
-        TTarvoRemDestCNAB400* d;
-        ~Liberar()
-        {
-            d->m_dadosRetorno.clear();
-            d->m_linhasRetorno.clear();
-            d->FRetorno.ContasReceber.clear();
-        }
-    } liberar{this};
-    AbrirArquivoRetorno(ACaminhoArquivo);
-    // Branch and account of the first line after the header.
-    if (!LerLinha(1)) return;
-    FRetorno.NumeroAgencia = PegarAgenciaRetorno();
-    FRetorno.NumeroConta = PegarContaRetorno();
-    LocalizarCaixaConta();
-    const QList<qint64> nossos = MontarFiltroNossoNumero();
-    if (nossos.isEmpty()) return;
-    CarregarContasReceberRetorno(nossos, ACodigoEscrit);
-    ProcessarRetorno(ADataBaixa);
-    InserirRecebimentos();
+    r.TarifaBancaria = d.Tarifa;
+    AplicarPagamento(r, c.ValorCR, d.Pago, d.Juro, d.Desconto, Decimal(0));
 }

@@ -3,8 +3,8 @@
 #include "remittance/TarvoLeiautesRemessa_U.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
-#include <QFileInfo>
-#include <vector>
+
+using namespace larguraFixa;
 
 static const TnRegistroDestinoRemessa<TTarvoRemDestITAU400> registroItau400("TTarvoRemDestITAU400");
 
@@ -21,16 +21,145 @@ bool TTarvoRemDestITAU400::PularLinha(const QString& linha)
     return o == QStringLiteral("02") || o == QStringLiteral("03") || o == QStringLiteral("09");
 }
 
+// ------------------------------------------------------------------ records
+
+namespace {
+
+const QString kLeiauteItau = QStringLiteral("Itaú 400");
+
+const TnRegistroFixo& headerItau()
+{
+    static const TnRegistroFixo r(kLeiauteItau, "header", 400,
+                                  {
+                                      Constante("identificação do arquivo", 1, "01REMESSA01"),
+                                      Constante("literal do serviço", 12, "COBRANCA       "),
+                                      Numero("agência", 27, 4),
+                                      Zeros(31, 2),
+                                      Numero("conta", 33, 5),
+                                      Numero("dígito da conta", 38, 1),
+                                      Brancos(39, 8),
+                                      Texto("nome da empresa", 47, 30).Cortado(),
+                                      Constante("código do banco", 77, "341"),
+                                      Constante("nome do banco", 80, "BANCO ITAU SA  "),
+                                      Data("data da gravação", 95, TnFormatoData::DDMMAA),
+                                      Brancos(101, 294),
+                                      Numero("sequência", 395, 6),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& detalheItau()
+{
+    static const TnRegistroFixo r(kLeiauteItau, "detalhe", 400,
+                                  {
+                                      Constante("identificação do registro", 1, "1"),
+                                      Constante("tipo de inscrição da empresa", 2, "02"),
+                                      Numero("CNPJ da empresa", 4, 14),
+                                      Numero("agência", 18, 4),
+                                      Zeros(22, 2),
+                                      Numero("conta", 24, 5),
+                                      Numero("dígito da conta", 29, 1),
+                                      Brancos(30, 4),
+                                      Zeros(34, 4),
+                                      Brancos(38, 25),
+                                      Numero("nosso número", 63, 8).Cortado(),
+                                      Zeros(71, 13),
+                                      Texto("carteira", 84, 3),
+                                      Brancos(87, 21),
+                                      Constante("código da carteira", 108, "I"),
+                                      Constante("ocorrência", 109, "01"),
+                                      Texto("número do documento", 111, 10).Cortado(),
+                                      Data("vencimento", 121, TnFormatoData::DDMMAA),
+                                      Valor("valor do título", 127, 13),
+                                      Constante("código do banco", 140, "341"),
+                                      Zeros(143, 5),
+                                      Numero("espécie do título", 148, 2),
+                                      Constante("aceite", 150, "N"),
+                                      Data("emissão", 151, TnFormatoData::DDMMAA),
+                                      Constante("instruções", 157, "9394"),
+                                      Valor("juros por dia", 161, 13),
+                                      Zeros(174, 6),
+                                      Zeros(180, 13),
+                                      Zeros(193, 13),
+                                      Zeros(206, 13),
+                                      Numero("tipo de inscrição do pagador", 219, 2),
+                                      Numero("CNPJ/CPF do pagador", 221, 14),
+                                      Texto("nome do pagador", 235, 30).Cortado(),
+                                      Brancos(265, 10),
+                                      Texto("endereço do pagador", 275, 40).Cortado(),
+                                      Texto("bairro do pagador", 315, 12).Cortado(),
+                                      Numero("CEP do pagador", 327, 8),
+                                      Texto("cidade do pagador", 335, 15).Cortado(),
+                                      Texto("UF do pagador", 350, 2).Cortado(),
+                                      Brancos(352, 30),
+                                      Brancos(382, 4),
+                                      Data("data de mora", 386, TnFormatoData::DDMMAA),
+                                      Numero("prazo", 392, 2),
+                                      Brancos(394, 1),
+                                      Numero("sequência", 395, 6),
+                                  });
+    return r;
+}
+
+// The fine, right after its title.
+const TnRegistroFixo& multaItau()
+{
+    static const TnRegistroFixo r(kLeiauteItau, "multa", 400,
+                                  {
+                                      Constante("identificação do registro", 1, "2"),
+                                      Texto("código da multa", 2, 1),
+                                      Data("data da multa", 3, TnFormatoData::DDMMAAAA),
+                                      Valor("multa", 11, 13),
+                                      Brancos(24, 371),
+                                      Numero("sequência", 395, 6),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& trailerItau()
+{
+    static const TnRegistroFixo r(kLeiauteItau, "trailer", 400,
+                                  {Constante("identificação do registro", 1, "9"), Brancos(2, 393), Numero("sequência", 395, 6)});
+    return r;
+}
+
+const TnRegistroFixo& detalheRetornoItau()
+{
+    static const TnRegistroFixo r(kLeiauteItau, "detalhe do retorno", 400,
+                                  {
+                                      Texto("identificação da empresa", 1, 62),
+                                      Numero("nosso número", 63, 8),
+                                      Texto("uso do banco", 71, 38),
+                                      Texto("ocorrência", 109, 2),
+                                      Data("data da ocorrência", 111, TnFormatoData::DDMMAA),
+                                      Texto("dados do título", 117, 59),
+                                      Valor("tarifa", 176, 13),
+                                      Texto("uso do banco 2", 189, 39),
+                                      Valor("abatimento", 228, 13),
+                                      Valor("desconto", 241, 13),
+                                      Valor("valor pago", 254, 13),
+                                      Valor("juros", 267, 13),
+                                      Texto("uso do banco 3", 280, 121),
+                                  });
+    return r;
+}
+
+} // namespace
+
 // ------------------------------------------------------------------ remittance
 
 QString TTarvoRemDestITAU400::MontarHeader(const TnArgsRemessa&, qint64)
 {
     // The header carries no file number; the account's number still rises.
     const TnRegistroRemessa& r = Registro;
-    return QStringLiteral("01REMESSA01") + Texto(QStringLiteral("COBRANCA"), 15) + Num(r.NumeroAgencia, 4) +
-           QStringLiteral("00") + Num(r.NumeroConta, 5) + Num(r.DigitoConta.trimmed(), 1) + Brancos(8) +
-           Texto(r.NomeEscrit.left(30).toUpper(), 30) + QStringLiteral("341") + Texto(QStringLiteral("BANCO ITAU SA"), 15) +
-           DDMMAA(Date()) + Brancos(294) + Num(FQtdadeLote, 6);
+    TnValoresFixos v;
+    v.Set("agência", r.NumeroAgencia)
+        .Set("conta", r.NumeroConta)
+        .Set("dígito da conta", r.DigitoConta.trimmed())
+        .Set("nome da empresa", r.NomeEscrit.left(30).toUpper())
+        .Set("data da gravação", Date())
+        .Set("sequência", FQtdadeLote);
+    return headerItau().Escrever(v);
 }
 
 QStringList TTarvoRemDestITAU400::MontarDetalhe(const TnArgsRemessa& a)
@@ -45,123 +174,92 @@ QStringList TTarvoRemDestITAU400::MontarDetalhe(const TnArgsRemessa& a)
     int prazo = prazoTexto.trimmed().toInt(&ok);
     if (!ok || prazo < 0) prazo = 0;
 
-    QString d;
-    d.reserve(400);
-    d += QStringLiteral("102");
-    d += Num(LimparStrToInteger(r.InscrFederal, QStringLiteral("0")), 14);        // 4-17
-    d += Num(r.NumeroAgencia, 4) + QStringLiteral("00") + Num(r.NumeroConta, 5) + Num(r.DigitoConta.trimmed(), 1);
-    d += Brancos(4) + QStringLiteral("0000") + Brancos(25);                        // 30-62
-    d += Num(r.NossoNumero.left(8), 8);                                            // 63-70
-    d += Zeros(13);                                                                // 71-83
-    d += Texto(a.Carteira, 3);                                                     // 84-86
-    d += Brancos(21) + QStringLiteral("I") + QStringLiteral("01");                 // 87-110
-    d += Texto(r.NumeroDctoCR, 10);                                                // 111-120
-    d += DDMMAA(r.DataVctoCR);                                                     // 121-126
-    d += Valor(r.ValorCR, 13, QStringLiteral("valor"));                            // 127-139
-    d += QStringLiteral("341") + QStringLiteral("00000");                          // 140-147
-    d += Num(a.EspecieTitulo.trimmed(), 2) + QStringLiteral("N");                  // 148-150
-    d += DDMMAA(r.DataEmissaoCR);                                                  // 151-156
-    d += QStringLiteral("9394");                                                   // 157-160
-    d += Valor(juro, 13, QStringLiteral("juros"));                                 // 161-173
-    d += QStringLiteral("000000") + Zeros(13) + Zeros(13) + Zeros(13);             // 174-218
-    d += r.TipoInscrCli == 1 ? QStringLiteral("01") : QStringLiteral("02");
-    d += Num(LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")), 14);      // 221-234
-    d += Texto(r.RazaoSocialCliente, 30) + Brancos(10);                            // 235-274
-    d += Texto((r.LogradCliente + r.EnderecoCliente + QString::number(r.NumEnderCliente) + r.ComplEnderCliente).left(40),
-               40);                                                                // 275-314
-    d += Texto(r.BairroEnderCliente.left(12), 12);                                 // 315-326
-    d += Num(TirarMascaraCEP(r.CEPEnderCliente), 8);                               // 327-334
-    d += Texto(r.NomeMunic.left(15), 15) + Texto(r.SiglaEstado.left(2), 2);        // 335-351
-    d += Brancos(30) + Brancos(4);                                                 // 352-385
-    d += DDMMAA(r.DataVctoCR);                                                     // 386-391
-    d += Num(prazo, 2) + Brancos(1);                                               // 392-394
-    d += Num(FQtdadeLote, 6);
+    TnValoresFixos v;
+    v.Set("CNPJ da empresa", LimparStrToInteger(r.InscrFederal, QStringLiteral("0")))
+        .Set("agência", r.NumeroAgencia)
+        .Set("conta", r.NumeroConta)
+        .Set("dígito da conta", r.DigitoConta.trimmed())
+        .Set("nosso número", r.NossoNumero.left(8))
+        .Set("carteira", a.Carteira)
+        .Set("número do documento", r.NumeroDctoCR)
+        .Set("vencimento", r.DataVctoCR)
+        .Set("valor do título", r.ValorCR)
+        .Set("espécie do título", a.EspecieTitulo.trimmed())
+        .Set("emissão", r.DataEmissaoCR)
+        .Set("juros por dia", juro)
+        .Set("tipo de inscrição do pagador", r.TipoInscrCli == 1 ? QStringLiteral("01") : QStringLiteral("02"))
+        .Set("CNPJ/CPF do pagador", LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")))
+        .Set("nome do pagador", r.RazaoSocialCliente)
+        .Set("endereço do pagador",
+             r.LogradCliente + r.EnderecoCliente + QString::number(r.NumEnderCliente) + r.ComplEnderCliente)
+        .Set("bairro do pagador", r.BairroEnderCliente)
+        .Set("CEP do pagador", TirarMascaraCEP(r.CEPEnderCliente))
+        .Set("cidade do pagador", r.NomeMunic)
+        .Set("UF do pagador", r.SiglaEstado)
+        .Set("data de mora", r.DataVctoCR)
+        .Set("prazo", prazo)
+        .Set("sequência", FQtdadeLote);
+    const QString d = detalheItau().Escrever(v);
     if (a.Multa != QStringLiteral("1") && a.Multa != QStringLiteral("2")) return {d};
 
     // The fine record, right after its title, counted in the sequence.
-    const QDate dataMulta = r.DataVctoCR.isValid() ? r.DataVctoCR.addDays(FDiaCobrancaMulta) : QDate();
-    QString m = QStringLiteral("2") + a.Multa +
-                (dataMulta.isValid() ? dataMulta.toString(QStringLiteral("ddMMyyyy")) : Zeros(8)) +
-                Valor(r.TaxaMultaConta, 13, QStringLiteral("multa")) + Brancos(371) + Num(FQtdadeLote + 1, 6);
-    return {d, m};
+    TnValoresFixos m;
+    m.Set("código da multa", a.Multa)
+        .Set("data da multa", r.DataVctoCR.isValid() ? r.DataVctoCR.addDays(FDiaCobrancaMulta) : QDate())
+        .Set("multa", r.TaxaMultaConta)
+        .Set("sequência", FQtdadeLote + 1);
+    return {d, multaItau().Escrever(m)};
 }
 
 QString TTarvoRemDestITAU400::MontarTrailer(const TnArgsRemessa&)
 {
-    return QStringLiteral("9") + Brancos(393) + Num(FQtdadeLote, 6);
+    return trailerItau().Escrever(TnValoresFixos().Set("sequência", FQtdadeLote));
 }
 
 // ------------------------------------------------------------------ return
 
-namespace {
+const TnRegistroFixo* TTarvoRemDestITAU400::DetalheRetorno() const { return &detalheRetornoItau(); }
 
-struct TDetalheItau {
-    int Linha = 0;
-    QString Ocorrencia, NossoNumeroTexto;
-    qint64 NossoNumero = 0;
-    QDate Data;
-    Decimal Tarifa, Desconto, Abatimento, Pago, Juro;
-};
-
-} // namespace
-
-void TTarvoRemDestITAU400::Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString&,
-                               const QDate& ADataBaixa)
+void TTarvoRemDestITAU400::PrepararRetorno(const QString&)
 {
     if (!ParamTexto(QStringLiteral("pImportarTarifa")).isEmpty())
         FImportarTarifa = ParamInteiro(QStringLiteral("pImportarTarifa")) == 1;
-    const QString arquivo = QFileInfo(ACaminhoArquivo).fileName();
-    std::vector<TDetalheItau> detalhes;
-    QList<qint64> chaves;
-    PercorrerRetorno400(ACaminhoArquivo, QStringLiteral("341"), nullptr, [&](const TnLinhaRetorno& ln) {
-        if (PularLinha(ln.Pos(1, 400))) return;
-        TDetalheItau d;
-        d.Linha = ln.Numero();
-        d.Ocorrencia = ln.Pos(109, 110);
-        d.NossoNumeroTexto = ln.Pos(63, 70);
-        d.NossoNumero = InteiroAparado(ln, 63, 70, QStringLiteral("nosso número"));
-        d.Data = ln.DataDDMMAA(111, 116, QStringLiteral("data da ocorrência"));
-        d.Tarifa = FImportarTarifa ? ln.Valor(176, 188, QStringLiteral("tarifa")) : Decimal(0);
-        d.Abatimento = ln.Valor(228, 240, QStringLiteral("abatimento"));
-        d.Desconto = ln.Valor(241, 253, QStringLiteral("desconto"));
-        d.Pago = ln.Valor(254, 266, QStringLiteral("valor pago"));
-        d.Juro = ln.Valor(267, 279, QStringLiteral("juros"));
-        chaves << d.NossoNumero;
-        detalhes.push_back(std::move(d));
-    });
-    if (detalhes.empty()) return;
+}
 
+bool TTarvoRemDestITAU400::LerDetalheRetorno(TnDetalheRetorno& d)
+{
+    const TnLinhaFixa& ln = d.Linha;
+    if (PularLinha(ln.Texto())) return false;
+    d.Ocorrencia = ln.Texto("ocorrência");
+    d.NossoNumero = ln.Texto("nosso número");
+    d.Chave = ln.Inteiro("nosso número");
+    d.Data = ln.Data("data da ocorrência");
+    d.Tarifa = FImportarTarifa ? ln.Valor("tarifa") : Decimal(0);
+    d.Abatimento = ln.Valor("abatimento");
+    d.Desconto = ln.Valor("desconto");
+    d.Pago = ln.Valor("valor pago");
+    d.Juro = ln.Valor("juros");
+    return true;
+}
+
+TnCondicao TTarvoRemDestITAU400::RestricaoRetorno()
+{
     // Titles are searched among the cash accounts of bank 341 only.
-    const QHash<qint64, TnMapperContaReceberRetorno> contas =
-        CarregarContasReceber(chaves, CaixasContaBanco(341), ACodigoEscrit);
-    for (const TDetalheItau& d : detalhes) {
-        TnRegistroRemessa& r = Registro;
-        r.Limpar();
-        r.NossoNumero = d.NossoNumeroTexto;
-        auto it = contas.constFind(d.NossoNumero);
-        if (it == contas.constEnd()) {
-            r.ValorCR = d.Pago;
-            r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
-            Adicionar(false);
-            continue;
-        }
-        const TnMapperContaReceberRetorno& c = *it;
-        r.TipoInscr = TTarvoDMRemessa::stPostar;
-        AtribuirContaReceber(r, c);
-        r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : d.Data;
-        r.TarifaBancaria = d.Tarifa;
-        r.DescontoConta = d.Desconto;
-        r.TaxaJuroConta = d.Juro;
-        // The fee taken is part of what the title received.
-        const Decimal pago = d.Pago + d.Tarifa;
-        if (pago.isZero() && r.TaxaJuroConta.sign() > 0) {
-            r.TarifaBancaria = r.TaxaJuroConta;
-            r.TaxaJuroConta = Decimal(0);
-        }
-        // Nothing paid adds no abatement to the discount.
-        AplicarValorPago(r, c.ValorCR, pago, pago.isZero() ? Decimal(0) : d.Abatimento);
-        if (!OcorrenciasLiquidacao().contains(d.Ocorrencia)) RecusarOcorrencia(arquivo, d.Linha, d.Ocorrencia, c.NumeroDctoCR);
-        Adicionar(false);
+    return CaixasContaBanco(341);
+}
+
+void TTarvoRemDestITAU400::AplicarValoresRetorno(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c,
+                                                 TnRegistroRemessa& r)
+{
+    r.TarifaBancaria = d.Tarifa;
+    r.DescontoConta = d.Desconto;
+    r.TaxaJuroConta = d.Juro;
+    // The fee taken is part of what the title received.
+    const Decimal pago = d.Pago + d.Tarifa;
+    if (pago.isZero() && r.TaxaJuroConta.sign() > 0) {
+        r.TarifaBancaria = r.TaxaJuroConta;
+        r.TaxaJuroConta = Decimal(0);
     }
-    InserirRecebimentos();
+    // Nothing paid adds no abatement to the discount.
+    AplicarValorPago(r, c.ValorCR, pago, pago.isZero() ? Decimal(0) : d.Abatimento);
 }

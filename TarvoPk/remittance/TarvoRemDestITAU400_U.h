@@ -1,14 +1,11 @@
 #pragma once
 // Itaú (bank 341), CNAB 400: the remittance file, with a fine record after
 // each title when a fine is charged, and the return file.
-#include "remittance/TarvoRemDestRetorno400_U.h"
+#include "remittance/TarvoRemDestCNAB400_U.h"
 #include <QStringList>
 
-class TTarvoRemDestITAU400 : public TTarvoRemDestRetorno400 {
+class TTarvoRemDestITAU400 : public TTarvoRemDestCNAB400 {
 public:
-    void Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString& ATipoCobranca,
-             const QDate& ADataBaixa) override;
-
     // Return: the bank fee of each line is taken.
     bool ImportarTarifa() const { return FImportarTarifa; }
     void SetImportarTarifa(bool v) { FImportarTarifa = v; }
@@ -29,6 +26,15 @@ protected:
     QString MontarHeader(const TnArgsRemessa& a, qint64 numeroArquivo) override;
     QStringList MontarDetalhe(const TnArgsRemessa& a) override;
     QString MontarTrailer(const TnArgsRemessa& a) override;
+
+    int PegarCodigoBanco() override { return 341; }
+    const larguraFixa::TnRegistroFixo* DetalheRetorno() const override;
+    void PrepararRetorno(const QString& ATipoCobranca) override;
+    bool LerDetalheRetorno(TnDetalheRetorno& d) override;
+    TnCondicao RestricaoRetorno() override;
+    void AplicarValoresRetorno(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c,
+                               TnRegistroRemessa& r) override;
+    QStringList OcorrenciasLiquidacaoRetorno() const override { return OcorrenciasLiquidacao(); }
 
 private:
     bool FImportarTarifa = false;

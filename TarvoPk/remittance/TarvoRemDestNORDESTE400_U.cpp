@@ -3,17 +3,220 @@
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 
+using namespace larguraFixa;
+
 static const TnRegistroDestinoRemessa<TTarvoRemDestNORDESTE400> registroNordeste400("TTarvoRemDestNORDESTE400");
 static const TnRegistroDestinoRemessa<TTarvoRemDestMERCANTIL400> registroMercantil400("TTarvoRemDestMERCANTIL400");
 
+// ------------------------------------------------------------------ records
+
 namespace {
 
-// A text field cut to its width.
-QString cortado(const QString& texto, int largura) { return TTarvoRemDestCNAB400::Nome(texto.left(largura), largura); }
-
-QString numero(qint64 n, int largura, const char* campo)
+const TnRegistroFixo& trailerNordesteMercantil()
 {
-    return TTarvoRemDestCNAB400::NumCampo(QString::number(n), largura, QString::fromUtf8(campo));
+    static const TnRegistroFixo r(QStringLiteral("Nordeste e Mercantil 400"), "trailer", 400,
+                                  {Constante("identificação do registro", 1, "9"), Brancos(2, 393), Numero("sequência", 395, 6)});
+    return r;
+}
+
+const QString kNordeste = QStringLiteral("Nordeste 400");
+
+const TnRegistroFixo& headerNordeste()
+{
+    static const TnRegistroFixo r(kNordeste, "header", 400,
+                                  {
+                                      Constante("identificação do arquivo", 1, "01REMESSA01"),
+                                      Constante("literal do serviço", 12, "       COBRANCA"),
+                                      Numero("agência", 27, 4).Cortado(),
+                                      Zeros(31, 2),
+                                      Numero("conta", 33, 7).Cortado(),
+                                      Numero("dígito da conta", 40, 1).Cortado(),
+                                      Brancos(41, 6),
+                                      Nome("nome da empresa", 47, 30).Cortado(),
+                                      Constante("código do banco", 77, "004"),
+                                      Constante("nome do banco", 80, "B. DO NORDESTE "),
+                                      Data("data da gravação", 95, TnFormatoData::DDMMAA),
+                                      Zeros(101, 3),
+                                      Brancos(104, 291),
+                                      Constante("sequência", 395, "000001"),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& detalheNordeste()
+{
+    static const TnRegistroFixo r(kNordeste, "detalhe", 400,
+                                  {
+                                      Constante("identificação do registro", 1, "1"),
+                                      Brancos(2, 16),
+                                      Numero("agência", 18, 4).Cortado(),
+                                      Zeros(22, 2),
+                                      Numero("conta", 24, 7).Cortado(),
+                                      Numero("dígito da conta", 31, 1).Cortado(),
+                                      Numero("multa", 32, 2),
+                                      Brancos(34, 4),
+                                      Texto("controle da empresa", 38, 25),
+                                      Numero("nosso número", 63, 7),
+                                      Texto("dígito do nosso número", 70, 1),
+                                      Zeros(71, 10),
+                                      Zeros(81, 6),
+                                      Zeros(87, 13),
+                                      Brancos(100, 8),
+                                      Texto("carteira", 108, 1).Cortado(),
+                                      Constante("ocorrência", 109, "01"),
+                                      Numero("número do documento", 111, 10),
+                                      Data("vencimento", 121, TnFormatoData::DDMMAA),
+                                      Valor("valor", 127, 13),
+                                      Zeros(140, 3),
+                                      Zeros(143, 4),
+                                      Brancos(147, 1),
+                                      Texto("espécie do título", 148, 2),
+                                      Constante("aceite", 150, "S"),
+                                      Data("emissão", 151, TnFormatoData::DDMMAA),
+                                      Constante("instruções", 157, "0005"),
+                                      Valor("juros", 161, 13),
+                                      Zeros(174, 6),
+                                      Zeros(180, 39),
+                                      Numero("tipo de inscrição do cliente", 219, 2),
+                                      Numero("CNPJ/CPF do cliente", 221, 14),
+                                      Nome("nome do pagador", 235, 40).Cortado(),
+                                      Nome("endereço do pagador", 275, 40).Cortado(),
+                                      Nome("complemento do pagador", 315, 12).Cortado(),
+                                      Numero("CEP do cliente", 327, 8),
+                                      Nome("cidade do pagador", 335, 15).Cortado(),
+                                      Texto("UF do cliente", 350, 2),
+                                      Nome("sacador", 352, 40).Cortado(),
+                                      Numero("dias de protesto", 392, 2),
+                                      Zeros(394, 1),
+                                      Numero("sequência", 395, 6),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& retornoNordeste()
+{
+    static const TnRegistroFixo r(kNordeste, "detalhe do retorno", 400,
+                                  {
+                                      Texto("identificação do registro", 1, 17),
+                                      Numero("agência", 18, 4),
+                                      Texto("uso do banco", 22, 2),
+                                      Numero("conta", 24, 7),
+                                      Texto("uso da empresa", 31, 32),
+                                      Numero("nosso número", 63, 7),
+                                      Texto("uso do banco 2", 70, 39),
+                                      Texto("ocorrência", 109, 2),
+                                      Data("data da ocorrência", 111, TnFormatoData::DDMMAA),
+                                      Texto("dados do título", 117, 36),
+                                      Valor("valor do título", 153, 13),
+                                      Texto("uso do banco 3", 166, 10),
+                                      Valor("tarifa", 176, 13),
+                                      Texto("uso do banco 4", 189, 52),
+                                      Valor("desconto", 241, 13),
+                                      Valor("valor pago", 254, 13),
+                                      Valor("juros", 267, 13),
+                                      Texto("uso do banco 5", 280, 121),
+                                  });
+    return r;
+}
+
+const QString kMercantil = QStringLiteral("Mercantil 400");
+
+const TnRegistroFixo& headerMercantil()
+{
+    static const TnRegistroFixo r(kMercantil, "header", 400,
+                                  {
+                                      Constante("identificação do arquivo", 1, "01REMESSA"),
+                                      Numero("tipo de cobrança", 10, 2),
+                                      Constante("literal do serviço", 12, "COBRANCA"),
+                                      Brancos(20, 7),
+                                      Numero("agência", 27, 4).Cortado(),
+                                      Numero("CNPJ/CPF do escritório", 31, 15),
+                                      Brancos(46, 1),
+                                      Nome("nome da empresa", 47, 30).Cortado(),
+                                      Constante("código do banco", 77, "389"),
+                                      Constante("nome do banco", 80, "BANCANTIL      "),
+                                      Data("data da gravação", 95, TnFormatoData::DDMMAA),
+                                      Brancos(101, 281),
+                                      Constante("densidade", 382, "01600"),
+                                      Brancos(387, 3),
+                                      Numero("número do arquivo", 390, 5),
+                                      Constante("sequência", 395, "000001"),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& detalheMercantil()
+{
+    static const TnRegistroFixo r(kMercantil, "detalhe", 400,
+                                  {
+                                      Constante("identificação do registro", 1, "1"),
+                                      Texto("código da multa", 2, 2),
+                                      Texto("tipo de multa", 4, 1),
+                                      Valor("multa", 5, 13),
+                                      Data("data da multa", 18, TnFormatoData::DDMMAA),
+                                      Brancos(24, 5),
+                                      Numero("código do cedente", 29, 9),
+                                      Brancos(38, 25),
+                                      Numero("agência", 63, 4).Cortado(),
+                                      Numero("nosso número", 67, 10),
+                                      Texto("dígito do nosso número", 77, 1),
+                                      Brancos(78, 5),
+                                      Numero("CNPJ/CPF do escritório", 83, 15),
+                                      Zeros(98, 10),
+                                      Texto("tipo de cobrança", 108, 1),
+                                      Constante("ocorrência", 109, "01"),
+                                      Numero("número do documento", 111, 10),
+                                      Data("vencimento", 121, TnFormatoData::DDMMAA),
+                                      Valor("valor", 127, 13),
+                                      Constante("código do banco", 140, "389"),
+                                      Zeros(143, 5),
+                                      Texto("espécie do título", 148, 2),
+                                      Constante("aceite", 150, "S"),
+                                      Data("emissão", 151, TnFormatoData::DDMMAA),
+                                      Zeros(157, 4),
+                                      Valor("juros", 161, 13),
+                                      Data("data limite do desconto", 174, TnFormatoData::DDMMAA),
+                                      Zeros(180, 39),
+                                      Numero("tipo de inscrição do cliente", 219, 2),
+                                      Numero("CNPJ/CPF do cliente", 221, 14),
+                                      Nome("nome do pagador", 235, 40).Cortado(),
+                                      Nome("endereço do pagador", 275, 40).Cortado(),
+                                      Nome("bairro do pagador", 315, 12).Cortado(),
+                                      Numero("CEP do cliente", 327, 8),
+                                      Nome("cidade do pagador", 335, 15).Cortado(),
+                                      Texto("UF do cliente", 350, 2),
+                                      Nome("sacador", 352, 30).Cortado(),
+                                      Brancos(382, 12),
+                                      Constante("moeda", 394, "1"),
+                                      Numero("sequência", 395, 6),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& retornoMercantil()
+{
+    static const TnRegistroFixo r(kMercantil, "detalhe do retorno", 400,
+                                  {
+                                      Texto("identificação do registro", 1, 17),
+                                      Numero("agência", 18, 4),
+                                      Numero("conta", 22, 7),
+                                      Texto("uso da empresa", 29, 38),
+                                      Numero("nosso número", 67, 10),
+                                      Texto("uso do banco", 77, 32),
+                                      Texto("ocorrência", 109, 2),
+                                      Data("data da ocorrência", 111, TnFormatoData::DDMMAA),
+                                      Texto("dados do título", 117, 36),
+                                      Valor("valor do título", 153, 13),
+                                      Texto("uso do banco 2", 166, 10),
+                                      Valor("tarifa", 176, 13),
+                                      Texto("uso do banco 3", 189, 13),
+                                      Valor("juros", 202, 13),
+                                      Texto("uso do banco 4", 215, 26),
+                                      Valor("desconto", 241, 13),
+                                      Valor("valor pago", 254, 13),
+                                      Texto("uso do banco 5", 267, 134),
+                                  });
+    return r;
 }
 
 } // namespace
@@ -34,32 +237,25 @@ QString TnRemDestNordesteMercantil400::DigitoNossoNumero() const { return Regist
 
 QString TnRemDestNordesteMercantil400::MontarTrailer(const TnArgsRemessa&)
 {
-    return QStringLiteral("9") + Brancos(393) + Num(FQtdadeLote, 6);
+    return trailerNordesteMercantil().Escrever(TnValoresFixos().Set("sequência", FQtdadeLote));
 }
 
-Decimal TnRemDestNordesteMercantil400::PegarValorRetorno()
+void TnRemDestNordesteMercantil400::LerLinhaRetorno(TnDetalheRetorno& d)
 {
-    return FRetorno.Linha.Valor(153, 165, QStringLiteral("valor do título"));
+    const TnLinhaFixa& l = d.Linha;
+    d.Chave = l.Inteiro("nosso número");
+    d.NossoNumero = QString::number(d.Chave);
+    d.Ocorrencia = l.Texto("ocorrência");
+    d.ValorTitulo = l.Valor("valor do título");
+    d.Tarifa = l.Valor("tarifa");
+    d.Data = l.Data("data da ocorrência");
+    d.Desconto = l.Valor("desconto");
+    d.Pago = l.Valor("valor pago");
+    d.Juro = l.Valor("juros");
 }
 
-int TnRemDestNordesteMercantil400::PegarAgenciaRetorno()
-{
-    return int(FRetorno.Linha.Inteiro(18, 21, QStringLiteral("agência")));
-}
-
-void TnRemDestNordesteMercantil400::ProcessarDetalheRetorno(const QDate& ADataBaixa)
-{
-    const TnLinhaRetorno& l = FRetorno.Linha;
-    TnRegistroRemessa& r = Registro;
-    r.TarifaBancaria = l.Valor(176, 188, QStringLiteral("tarifa"));
-    const QDate ocorrencia = l.DataDDMMAA(111, 116, QStringLiteral("data da ocorrência"));
-    r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : ocorrencia;
-    const Decimal desconto = l.Valor(241, 253, QStringLiteral("desconto"));
-    const Decimal pago = l.Valor(254, 266, QStringLiteral("valor pago"));
-    const int j = InicioJuroRetorno();
-    const Decimal juro = l.Valor(j, j + 12, QStringLiteral("juros"));
-    AplicarPagamentoRetorno(pago, juro, desconto);
-}
+int TnRemDestNordesteMercantil400::AgenciaRetorno(const TnLinhaFixa& linha) { return int(linha.Inteiro("agência")); }
+qint64 TnRemDestNordesteMercantil400::ContaRetorno(const TnLinhaFixa& linha) { return linha.Inteiro("conta"); }
 
 // ------------------------------------------------------------------ Nordeste
 
@@ -71,11 +267,13 @@ QStringList TTarvoRemDestNORDESTE400::OcorrenciasLiquidacaoRetorno() const
 QString TTarvoRemDestNORDESTE400::MontarHeader(const TnArgsRemessa&, qint64)
 {
     const TnRegistroRemessa& r = Registro;
-    return QStringLiteral("01REMESSA01") + QStringLiteral("COBRANCA").rightJustified(15, u' ') +
-           Num(QString::number(r.NumeroAgencia).left(4), 4) + QStringLiteral("00") +
-           Num(QString::number(r.NumeroConta).left(7), 7) + Num(r.DigitoConta.trimmed().left(1), 1) + Brancos(6) +
-           cortado(r.NomeEscrit, 30) + QStringLiteral("004") + QStringLiteral("B. DO NORDESTE ") + DDMMAA(Date()) +
-           QStringLiteral("000") + Brancos(291) + QStringLiteral("000001");
+    TnValoresFixos v;
+    v.Set("agência", r.NumeroAgencia)
+        .Set("conta", r.NumeroConta)
+        .Set("dígito da conta", r.DigitoConta.trimmed())
+        .Set("nome da empresa", r.NomeEscrit)
+        .Set("data da gravação", Date());
+    return headerNordeste().Escrever(v);
 }
 
 QStringList TTarvoRemDestNORDESTE400::MontarDetalhe(const TnArgsRemessa&)
@@ -83,55 +281,38 @@ QStringList TTarvoRemDestNORDESTE400::MontarDetalhe(const TnArgsRemessa&)
     const TnRegistroRemessa& r = Registro;
     const TnRemessa& m = FRemessa;
     const QString corpo = CorpoNossoNumero();
-    QString d;
-    d.reserve(400);
-    d += QStringLiteral("1") + Brancos(16);
-    d += Num(QString::number(r.NumeroAgencia).left(4), 4) + QStringLiteral("00");                      // 18-23
-    d += Num(QString::number(r.NumeroConta).left(7), 7) + Num(r.DigitoConta.trimmed().left(1), 1);    // 24-31
-    // The fine as a whole number.
-    d += NumCampo(PegarValorMulta().round(0).toString(0), 2, QStringLiteral("multa"));               // 32-33
-    d += Brancos(4);
-    d += TextoCampo(corpo, 25, QStringLiteral("nosso número"));                                       // 38-62
-    d += NumCampo(corpo, 7, QStringLiteral("nosso número")) + TextoCampo(DigitoNossoNumero(), 1, QStringLiteral("dígito do nosso número"));
-    d += Zeros(10) + Zeros(6) + Zeros(13) + Brancos(8);                                               // 71-107
-    d += TextoCampo(m.Carteira.left(1), 1, QStringLiteral("carteira"));                              // 108
-    d += QStringLiteral("01");
-    d += NumCampo(corpo, 10, QStringLiteral("nosso número"));                                         // 111-120
-    d += DDMMAA(r.DataVctoCR);
-    d += Valor(r.ValorCR, 13, QStringLiteral("valor"));                                               // 127-139
-    d += QStringLiteral("000") + QStringLiteral("0000") + Brancos(1);
-    d += TextoCampo(m.EspecieTitulo, 2, QStringLiteral("espécie do título"));                         // 148-149
-    d += QStringLiteral("S");
-    d += DDMMAA(r.DataEmissaoCR);                                                                     // 151-156
-    d += QStringLiteral("0005");
-    d += Valor(PegarValorJuroDia(), 13, QStringLiteral("juros"));                                     // 161-173
-    d += Zeros(6) + Zeros(39);
-    d += numero(r.TipoInscrCli, 2, "tipo de inscrição do cliente");                                   // 219-220
-    d += NumCampo(LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")), 14, QStringLiteral("CNPJ/CPF do cliente"));
-    d += cortado(r.RazaoSocialCliente, 40);                                                           // 235-274
-    d += cortado(PegarEnderecoClienteRemessa(), 40);                                                  // 275-314
-    d += cortado(r.ComplEnderCliente, 12);                                                            // 315-326
-    d += PegarCepSacado();                                                                            // 327-334
-    d += cortado(r.NomeMunic, 15);                                                                    // 335-349
-    d += TextoCampo(r.SiglaEstado, 2, QStringLiteral("UF do cliente"));                               // 350-351
-    d += cortado(r.RazaoSocialCliente, 40);                                                           // 352-391
-    d += m.DiasProtesto.trimmed() == QStringLiteral("0") || m.DiasProtesto.trimmed().isEmpty()
-             ? QStringLiteral("99")
-             : NumCampo(m.DiasProtesto.trimmed(), 2, QStringLiteral("dias de protesto"));             // 392-393
-    d += QStringLiteral("0");
-    d += Num(FQtdadeLote, 6);
-    return {d};
+    const QString dias = m.DiasProtesto.trimmed();
+    TnValoresFixos v;
+    v.Set("agência", r.NumeroAgencia)
+        .Set("conta", r.NumeroConta)
+        .Set("dígito da conta", r.DigitoConta.trimmed())
+        // The fine as a whole number.
+        .Set("multa", PegarValorMulta().round(0).toString(0))
+        .Set("controle da empresa", corpo)
+        .Set("nosso número", corpo)
+        .Set("dígito do nosso número", DigitoNossoNumero())
+        .Set("carteira", m.Carteira)
+        .Set("número do documento", corpo)
+        .Set("vencimento", r.DataVctoCR)
+        .Set("valor", r.ValorCR)
+        .Set("espécie do título", m.EspecieTitulo)
+        .Set("emissão", r.DataEmissaoCR)
+        .Set("juros", PegarValorJuroDia())
+        .Set("tipo de inscrição do cliente", r.TipoInscrCli)
+        .Set("CNPJ/CPF do cliente", LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")))
+        .Set("nome do pagador", r.RazaoSocialCliente)
+        .Set("endereço do pagador", PegarEnderecoClienteRemessa())
+        .Set("complemento do pagador", r.ComplEnderCliente)
+        .Set("CEP do cliente", PegarCepSacado())
+        .Set("cidade do pagador", r.NomeMunic)
+        .Set("UF do cliente", r.SiglaEstado)
+        .Set("sacador", r.RazaoSocialCliente)
+        .Set("dias de protesto", dias == QStringLiteral("0") || dias.isEmpty() ? QStringLiteral("99") : dias)
+        .Set("sequência", FQtdadeLote);
+    return {detalheNordeste().Escrever(v)};
 }
 
-QString TTarvoRemDestNORDESTE400::PegarNossoNumeroRetorno()
-{
-    return QString::number(FRetorno.Linha.Inteiro(63, 69, QStringLiteral("nosso número")));
-}
-
-qint64 TTarvoRemDestNORDESTE400::PegarContaRetorno()
-{
-    return FRetorno.Linha.Inteiro(24, 30, QStringLiteral("conta"));
-}
+const TnRegistroFixo* TTarvoRemDestNORDESTE400::DetalheRetorno() const { return &retornoNordeste(); }
 
 // ------------------------------------------------------------------ Mercantil
 
@@ -144,12 +325,14 @@ QString TTarvoRemDestMERCANTIL400::MontarHeader(const TnArgsRemessa&, qint64)
 {
     const TnRegistroRemessa& r = Registro;
     const TnRemessa& m = FRemessa;
-    return QStringLiteral("01REMESSA") + NumCampo(m.TipoCobranca, 2, QStringLiteral("tipo de cobrança")) +
-           QStringLiteral("COBRANCA") + Brancos(7) + Num(QString::number(r.NumeroAgencia).left(4), 4) +
-           NumCampo(m.InscrFederalEscrit, 15, QStringLiteral("CNPJ/CPF do escritório")) + Brancos(1) +
-           cortado(r.NomeEscrit, 30) + QStringLiteral("389") + Texto(QStringLiteral("BANCANTIL"), 15) +
-           DDMMAA(Date()) + Brancos(281) + QStringLiteral("01600") + Brancos(3) +
-           numero(m.NumeroArqRem, 5, "número do arquivo") + QStringLiteral("000001");
+    TnValoresFixos v;
+    v.Set("tipo de cobrança", m.TipoCobranca)
+        .Set("agência", r.NumeroAgencia)
+        .Set("CNPJ/CPF do escritório", m.InscrFederalEscrit)
+        .Set("nome da empresa", r.NomeEscrit)
+        .Set("data da gravação", Date())
+        .Set("número do arquivo", m.NumeroArqRem);
+    return headerMercantil().Escrever(v);
 }
 
 QStringList TTarvoRemDestMERCANTIL400::MontarDetalhe(const TnArgsRemessa&)
@@ -157,54 +340,35 @@ QStringList TTarvoRemDestMERCANTIL400::MontarDetalhe(const TnArgsRemessa&)
     const TnRegistroRemessa& r = Registro;
     const TnRemessa& m = FRemessa;
     const QString corpo = CorpoNossoNumero();
-    const QString cep = PegarCepSacado();
-    QString d;
-    d.reserve(400);
-    d += QStringLiteral("1");
-    d += m.Multa == QStringLiteral("0") ? QStringLiteral("00") : QStringLiteral("09");                // 2-3
-    d += TextoCampo(m.Multa, 1, QStringLiteral("tipo de multa"));                                     // 4
-    d += Valor(PegarValorMulta(), 13, QStringLiteral("multa"));                                       // 5-17
-    d += DDMMAA(r.DataVctoCR) + Brancos(5);                                                           // 18-28
-    d += NumCampo(LimparStrToInteger(r.CodigoCedente, QStringLiteral("0")), 9, QStringLiteral("código do cedente"));
-    d += Brancos(25);
-    d += Num(QString::number(r.NumeroAgencia).left(4), 4);                                            // 63-66
-    d += NumCampo(corpo, 10, QStringLiteral("nosso número"));                                         // 67-76
-    d += TextoCampo(DigitoNossoNumero(), 1, QStringLiteral("dígito do nosso número"));                // 77
-    d += Brancos(5);
-    d += NumCampo(m.InscrFederalEscrit, 15, QStringLiteral("CNPJ/CPF do escritório"));                // 83-97
-    d += Zeros(10);
-    d += m.TipoCobranca + QStringLiteral("01");                                                       // 108-110
-    d += NumCampo(corpo, 10, QStringLiteral("nosso número"));                                         // 111-120
-    d += DDMMAA(r.DataVctoCR);
-    d += Valor(r.ValorCR, 13, QStringLiteral("valor"));                                               // 127-139
-    d += QStringLiteral("389") + QStringLiteral("00000");
-    d += TextoCampo(m.EspecieTitulo, 2, QStringLiteral("espécie do título"));                         // 148-149
-    d += QStringLiteral("S");
-    d += DDMMAA(r.DataEmissaoCR);                                                                     // 151-156
-    d += QStringLiteral("00") + QStringLiteral("00");
-    d += Valor(PegarValorJuroDia(), 13, QStringLiteral("juros"));                                     // 161-173
-    d += DDMMAA(r.DataVctoCR);                                                                        // 174-179
-    d += Zeros(39);
-    d += numero(r.TipoInscrCli, 2, "tipo de inscrição do cliente");                                   // 219-220
-    d += NumCampo(LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")), 14, QStringLiteral("CNPJ/CPF do cliente"));
-    d += cortado(r.RazaoSocialCliente, 40);                                                           // 235-274
-    d += cortado(PegarEnderecoClienteRemessa(), 40);                                                  // 275-314
-    d += cortado(r.BairroEnderCliente, 12);                                                           // 315-326
-    d += cep.left(5) + cep.mid(5, 3);                                                                 // 327-334
-    d += cortado(r.NomeMunic, 15);                                                                    // 335-349
-    d += TextoCampo(r.SiglaEstado, 2, QStringLiteral("UF do cliente"));                               // 350-351
-    d += cortado(r.RazaoSocialCliente, 30);                                                           // 352-381
-    d += Brancos(12) + QStringLiteral("1");
-    d += Num(FQtdadeLote, 6);
-    return {d};
+    TnValoresFixos v;
+    v.Set("código da multa", m.Multa == QStringLiteral("0") ? QStringLiteral("00") : QStringLiteral("09"))
+        .Set("tipo de multa", m.Multa)
+        .Set("multa", PegarValorMulta())
+        .Set("data da multa", r.DataVctoCR)
+        .Set("código do cedente", LimparStrToInteger(r.CodigoCedente, QStringLiteral("0")))
+        .Set("agência", r.NumeroAgencia)
+        .Set("nosso número", corpo)
+        .Set("dígito do nosso número", DigitoNossoNumero())
+        .Set("CNPJ/CPF do escritório", m.InscrFederalEscrit)
+        .Set("tipo de cobrança", m.TipoCobranca)
+        .Set("número do documento", corpo)
+        .Set("vencimento", r.DataVctoCR)
+        .Set("valor", r.ValorCR)
+        .Set("espécie do título", m.EspecieTitulo)
+        .Set("emissão", r.DataEmissaoCR)
+        .Set("juros", PegarValorJuroDia())
+        .Set("data limite do desconto", r.DataVctoCR)
+        .Set("tipo de inscrição do cliente", r.TipoInscrCli)
+        .Set("CNPJ/CPF do cliente", LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")))
+        .Set("nome do pagador", r.RazaoSocialCliente)
+        .Set("endereço do pagador", PegarEnderecoClienteRemessa())
+        .Set("bairro do pagador", r.BairroEnderCliente)
+        .Set("CEP do cliente", PegarCepSacado())
+        .Set("cidade do pagador", r.NomeMunic)
+        .Set("UF do cliente", r.SiglaEstado)
+        .Set("sacador", r.RazaoSocialCliente)
+        .Set("sequência", FQtdadeLote);
+    return {detalheMercantil().Escrever(v)};
 }
 
-QString TTarvoRemDestMERCANTIL400::PegarNossoNumeroRetorno()
-{
-    return QString::number(FRetorno.Linha.Inteiro(67, 76, QStringLiteral("nosso número")));
-}
-
-qint64 TTarvoRemDestMERCANTIL400::PegarContaRetorno()
-{
-    return FRetorno.Linha.Inteiro(22, 28, QStringLiteral("conta"));
-}
+const TnRegistroFixo* TTarvoRemDestMERCANTIL400::DetalheRetorno() const { return &retornoMercantil(); }

@@ -1,11 +1,11 @@
 #pragma once
-// Banco do Nordeste (bank 4) and Mercantil (bank 389), CNAB 400: layouts
-// written as hooks of the CNAB 400 frame.
+// Banco do Nordeste (bank 4) and Mercantil (bank 389), CNAB 400: each file
+// names one cash account by branch and account.
 #include "remittance/TarvoRemDestCNAB400_U.h"
 
 // What the two layouts share: the client's address line, the our-number
 // body and digit, the reading of a return line's amounts.
-class TnRemDestNordesteMercantil400 : public TTarvoRemDestCNAB400 {
+class TnRemDestNordesteMercantil400 : public TTarvoRemDestCNAB400ContaArquivo {
 public:
     // The client's address: street type, street, number (or "SN") and
     // complement, separated by blanks.
@@ -14,15 +14,13 @@ public:
 protected:
     bool ExigirConvenioRemessa() const override { return true; }
     QString MontarTrailer(const TnArgsRemessa& a) override;
-    Decimal PegarValorRetorno() override;
-    void ProcessarDetalheRetorno(const QDate& ADataBaixa) override;
-    int PegarAgenciaRetorno() override;
+    int AgenciaRetorno(const larguraFixa::TnLinhaFixa& linha) override;
+    qint64 ContaRetorno(const larguraFixa::TnLinhaFixa& linha) override;
+    void LerLinhaRetorno(TnDetalheRetorno& d) override;
 
     // The our-number without its last character, and that character.
     QString CorpoNossoNumero() const;
     QString DigitoNossoNumero() const;
-    // Start of the line's interest (13 positions).
-    virtual int InicioJuroRetorno() const = 0;
 };
 
 class TTarvoRemDestNORDESTE400 : public TnRemDestNordesteMercantil400 {
@@ -35,10 +33,8 @@ public:
 protected:
     QString MontarHeader(const TnArgsRemessa& a, qint64 numeroArquivo) override;
     QStringList MontarDetalhe(const TnArgsRemessa& a) override;
-    QString PegarNossoNumeroRetorno() override;
-    qint64 PegarContaRetorno() override;
     int PegarCodigoBanco() override { return 4; }
-    int InicioJuroRetorno() const override { return 267; }
+    const larguraFixa::TnRegistroFixo* DetalheRetorno() const override;
 };
 
 class TTarvoRemDestMERCANTIL400 : public TnRemDestNordesteMercantil400 {
@@ -50,8 +46,6 @@ public:
 protected:
     QString MontarHeader(const TnArgsRemessa& a, qint64 numeroArquivo) override;
     QStringList MontarDetalhe(const TnArgsRemessa& a) override;
-    QString PegarNossoNumeroRetorno() override;
-    qint64 PegarContaRetorno() override;
     int PegarCodigoBanco() override { return 389; }
-    int InicioJuroRetorno() const override { return 202; }
+    const larguraFixa::TnRegistroFixo* DetalheRetorno() const override;
 };

@@ -3,211 +3,238 @@
 #include "remittance/TarvoLeiautesRemessa_U.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
-#include "data/nConexao.h"
-#include "data/nSQLDataSet.h"
-#include <QFileInfo>
-#include <QSet>
-#include <vector>
+
+using namespace larguraFixa;
 
 static const TnRegistroDestinoRemessa<TTarvoRemDestSAFRA400> registroSafra400("TTarvoRemDestSAFRA400");
-
-using TnRemessaUtils::ForcarTamanho;
-using TnRemessaUtils::ForcarTamanhoInt;
-
-namespace {
-
-using F = TTarvoRemDestCNAB400;
-
-// Text without accents, upper case, made `largura` long.
-QString textoSafra(const QString& t, int largura) { return ForcarTamanho(LimparAcentuacao(t).toUpper(), largura); }
-
-QString digitos(const QString& t) { return LimparStrToInteger(t, QStringLiteral("0")); }
-
-} // namespace
 
 QStringList TTarvoRemDestSAFRA400::OcorrenciasLiquidacaoSafra()
 {
     return {QStringLiteral("06")};
 }
 
-QString TTarvoRemDestSAFRA400::ProximaSequencia() { return ForcarTamanhoInt(++FSeqRegistro, 6, QStringLiteral("sequência")); }
+// ------------------------------------------------------------------ records
+
+namespace {
+
+const QString kLeiauteSafra = QStringLiteral("Safra 400");
+
+QString digitosSafra(const QString& t) { return LimparStrToInteger(t, QStringLiteral("0")); }
+
+const TnRegistroFixo& headerSafra()
+{
+    static const TnRegistroFixo r(kLeiauteSafra, "header", 400,
+                                  {
+                                      Constante("identificação do arquivo", 1, "01REMESSA01COBRANCA"),
+                                      Brancos(20, 7),
+                                      Numero("agência", 27, 5),
+                                      Numero("conta", 32, 8),
+                                      Numero("dígito da conta", 40, 1),
+                                      Brancos(41, 6),
+                                      Nome("nome da empresa", 47, 30).Cortado(),
+                                      Constante("código do banco", 77, "422"),
+                                      Constante("nome do banco", 80, "BANCO SAFRA    "),
+                                      Data("data da gravação", 95, TnFormatoData::DDMMAA),
+                                      Brancos(101, 291),
+                                      Numero("número do arquivo", 392, 3),
+                                      Numero("sequência", 395, 6),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& detalheSafra()
+{
+    static const TnRegistroFixo r(kLeiauteSafra, "detalhe", 400,
+                                  {
+                                      Constante("identificação do registro", 1, "1"),
+                                      Texto("tipo de inscrição da empresa", 2, 2),
+                                      // Zero-filled on the right, as the layout has it.
+                                      Numero("CNPJ/CPF do escritório", 4, 14).Direita(),
+                                      Numero("agência", 18, 5),
+                                      Numero("conta", 23, 8),
+                                      Numero("dígito da conta", 31, 1),
+                                      Brancos(32, 6),
+                                      Brancos(38, 25),
+                                      Numero("nosso número", 63, 9),
+                                      Brancos(72, 30),
+                                      Constante("código do IOF", 102, "0"),
+                                      Constante("código da moeda", 103, "00"),
+                                      Brancos(105, 1),
+                                      Numero("dias de protesto", 106, 2),
+                                      Texto("tipo de cobrança", 108, 1),
+                                      Constante("ocorrência", 109, "01"),
+                                      Texto("número do documento", 111, 10).Cortado(),
+                                      Data("vencimento", 121, TnFormatoData::DDMMAA),
+                                      Valor("valor", 127, 13),
+                                      Constante("código do banco", 140, "422"),
+                                      Numero("agência cobradora", 143, 5),
+                                      Texto("espécie do título", 148, 2),
+                                      Texto("aceite", 150, 1),
+                                      Data("emissão", 151, TnFormatoData::DDMMAA),
+                                      Constante("primeira instrução", 157, "01"),
+                                      Constante("segunda instrução", 159, "01"),
+                                      Valor("juros", 161, 13),
+                                      Zeros(174, 6),
+                                      Zeros(180, 39),
+                                      Texto("tipo de inscrição do pagador", 219, 2),
+                                      Numero("CNPJ/CPF do cliente", 221, 14),
+                                      Nome("nome do pagador", 235, 40).Cortado(),
+                                      Nome("endereço do pagador", 275, 30).Cortado(),
+                                      Nome("complemento do pagador", 305, 10).Cortado(),
+                                      Nome("bairro do pagador", 315, 10).Cortado(),
+                                      Brancos(325, 2),
+                                      Numero("CEP do cliente", 327, 8),
+                                      Nome("cidade do pagador", 335, 15).Cortado(),
+                                      Texto("UF do pagador", 350, 2).Cortado(),
+                                      Brancos(352, 30),
+                                      Brancos(382, 7),
+                                      Numero("banco", 389, 3),
+                                      Numero("número do arquivo", 392, 3),
+                                      Numero("sequência", 395, 6),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& trailerSafra()
+{
+    static const TnRegistroFixo r(kLeiauteSafra, "trailer", 400,
+                                  {
+                                      Constante("identificação do registro", 1, "9"),
+                                      Brancos(2, 367),
+                                      Numero("quantidade", 369, 8),
+                                      Valor("valor total", 377, 15),
+                                      Numero("número do arquivo", 392, 3),
+                                      Numero("sequência", 395, 6),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& detalheRetornoSafra()
+{
+    static const TnRegistroFixo r(kLeiauteSafra, "detalhe do retorno", 400,
+                                  {
+                                      Texto("identificação da empresa", 1, 108),
+                                      Texto("ocorrência", 109, 2),
+                                      Texto("dados do título", 111, 16),
+                                      Numero("nosso número", 127, 9),
+                                      Texto("uso do banco", 136, 92),
+                                      // Amounts of 13 digits (9(11)V99) as the bank's manual has them.
+                                      Valor("abatimento", 228, 13),
+                                      Valor("desconto", 241, 13),
+                                      Valor("valor pago", 254, 13),
+                                      Valor("juros", 267, 13),
+                                      Texto("uso do banco 2", 280, 16),
+                                      Data("data do crédito", 296, TnFormatoData::DDMMAA),
+                                      Texto("uso do banco 3", 302, 99),
+                                  });
+    return r;
+}
+
+} // namespace
 
 // ------------------------------------------------------------------ remittance
 
-void TTarvoRemDestSAFRA400::GravarComRecord()
+void TTarvoRemDestSAFRA400::PrepararArgumentos(TnArgsRemessa&)
 {
-    TnClientDataSet* ds = DMRemessa()->nClientDataSet;
-    if (ds->IsEmpty()) {
-        SetMensagem(TarvoSRemessaSemRegistros(), ntMsgAviso);
-        return;
-    }
     if (!ParamTexto(QStringLiteral("pAceite")).isEmpty()) FAceite = ParamInteiro(QStringLiteral("pAceite")) == 1;
-    ds->First();
-    LerRegistroAtual();
-    FSeqRegistro = 0;
     FValorTotalTitulos = Decimal(0);
-    // The file number of the rows' own cash account.
-    const int conta = Registro.CodigoCaixaConta;
-    const QVariant lido = nDMSQLDataSet().PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("NUMEROARQREM"),
-                                                          TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {conta}));
-    FSeqArquivo = int((lido.isNull() ? 0 : lido.toLongLong()) + 1);
-    AbrirArquivo(FParametros.CaminhoArquivo);
-    TnFileWriterPadrao writer(*this);
-    writer.Escrever(MontarHeader(), QStringLiteral("header"));
-    int detalhes = 0;
-    for (ds->First(); !ds->Eof(); ds->Next()) {
-        LerRegistroAtual();
-        const QString nn = Registro.NossoNumero.trimmed();
-        if (nn.isEmpty() || nn == QStringLiteral("0")) {
-            SetMensagem(FormatarTexto(TarvoSGerarRemessaNossoNumero(), {Registro.NumeroDctoCR}), ntMsgAviso);
-            continue;
-        }
-        writer.Escrever(MontarDetalhe(), QStringLiteral("detalhe do documento %1").arg(Registro.NumeroDctoCR));
-        FValorTotalTitulos += Registro.ValorCR;
-        ++detalhes;
-    }
-    writer.Escrever(MontarTrailer(detalhes), QStringLiteral("trailer"));
-    nDMConexao().Executar(QStringLiteral("update CAIXACONTA set NUMEROARQREM = ? where CODIGOCAIXACONTA = ?"),
-                          {FSeqArquivo, conta});
 }
 
-QString TTarvoRemDestSAFRA400::MontarHeader()
+QString TTarvoRemDestSAFRA400::MontarHeader(const TnArgsRemessa&, qint64)
 {
     const TnRegistroRemessa& r = Registro;
-    return QStringLiteral("0") + QStringLiteral("1") + QStringLiteral("REMESSA") + QStringLiteral("01") +
-           QStringLiteral("COBRANCA") + F::Brancos(7) + ForcarTamanhoInt(r.NumeroAgencia, 5, QStringLiteral("agência")) +
-           ForcarTamanhoInt(r.NumeroConta, 8, QStringLiteral("conta")) +
-           ForcarTamanhoInt(digitos(r.DigitoConta), 1, QStringLiteral("dígito da conta")) + F::Brancos(6) +
-           textoSafra(r.NomeEscrit, 30) + QStringLiteral("422") + QStringLiteral("BANCO SAFRA") + F::Brancos(4) +
-           F::DDMMAA(Date()) + F::Brancos(291) + ForcarTamanhoInt(FSeqArquivo, 3, QStringLiteral("número do arquivo")) +
-           ProximaSequencia();
+    TnValoresFixos v;
+    v.Set("agência", r.NumeroAgencia)
+        .Set("conta", r.NumeroConta)
+        .Set("dígito da conta", digitosSafra(r.DigitoConta))
+        .Set("nome da empresa", r.NomeEscrit)
+        .Set("data da gravação", Date())
+        .Set("número do arquivo", FRemessa.NumeroArqRem)
+        .Set("sequência", FQtdadeLote);
+    return headerSafra().Escrever(v);
 }
 
-QString TTarvoRemDestSAFRA400::MontarDetalhe()
+QStringList TTarvoRemDestSAFRA400::MontarDetalhe(const TnArgsRemessa& a)
 {
     const TnRegistroRemessa& r = Registro;
-    const TnParametrosGravar& a = FParametros;
-    const QString escrit = digitos(r.InscrFederal);
+    const QString escrit = digitosSafra(r.InscrFederal);
     const Decimal juro = r.ValorCR * (r.TaxaJuroConta / Decimal(100)) / Decimal(30);
-    QString d;
-    d.reserve(400);
-    d += QStringLiteral("1");
-    d += escrit.size() == 11 ? QStringLiteral("01") : QStringLiteral("02");
-    // Zero-filled on the right, as the layout has it.
-    d += F::NumCampoDireita(escrit, 14, QStringLiteral("CNPJ/CPF do escritório"));                     // 4-17
-    d += ForcarTamanhoInt(r.NumeroAgencia, 5, QStringLiteral("agência"));                              // 18-22
-    d += ForcarTamanhoInt(r.NumeroConta, 8, QStringLiteral("conta"));                                  // 23-30
-    d += ForcarTamanhoInt(digitos(r.DigitoConta), 1, QStringLiteral("dígito da conta"));               // 31
-    d += F::Brancos(6) + F::Brancos(25);
-    d += ForcarTamanhoInt(digitos(r.NossoNumero), 9, QStringLiteral("nosso número"));                  // 63-71
-    d += F::Brancos(30);
-    d += QStringLiteral("0") + QStringLiteral("00") + QStringLiteral(" ");
-    d += ForcarTamanhoInt(digitos(a.ProtestoDias), 2, QStringLiteral("dias de protesto"));             // 106-107
-    d += a.TipoCobranca == QStringLiteral("2") ? QStringLiteral("1") : QStringLiteral("2");            // 108
-    d += QStringLiteral("01");
-    d += ForcarTamanho(r.NumeroDctoCR, 10);                                                            // 111-120
-    d += F::DDMMAA(r.DataVctoCR);
-    d += F::Valor(r.ValorCR, 13, QStringLiteral("valor"));                                             // 127-139
-    d += QStringLiteral("422");
-    d += ForcarTamanhoInt(r.NumeroAgencia, 5, QStringLiteral("agência"));                              // 143-147
-    d += F::TextoCampo(a.EspecieTitulo, 2, QStringLiteral("espécie do título"));                       // 148-149
-    d += FAceite ? QStringLiteral("S") : QStringLiteral("N");
-    d += F::DDMMAA(r.DataEmissaoCR);                                                                   // 151-156
-    d += QStringLiteral("01") + QStringLiteral("01");
-    d += F::Valor(juro, 13, QStringLiteral("juros"));                                                  // 161-173
-    d += F::Zeros(6) + F::Zeros(39);
-    d += r.TipoInscrCli == 1 ? QStringLiteral("01") : QStringLiteral("02");                            // 219-220
-    d += ForcarTamanhoInt(digitos(r.InscrFederalCli), 14, QStringLiteral("CNPJ/CPF do cliente"));      // 221-234
-    d += textoSafra(r.RazaoSocialCliente, 40);                                                         // 235-274
-    d += textoSafra(r.LogradCliente + r.EnderecoCliente + QString::number(r.NumEnderCliente), 30);      // 275-304
-    d += textoSafra(r.ComplEnderCliente, 10);                                                          // 305-314
-    d += textoSafra(r.BairroEnderCliente, 10);                                                         // 315-324
-    d += F::Brancos(2);
-    d += ForcarTamanhoInt(digitos(TirarMascaraCEP(r.CEPEnderCliente)), 8, QStringLiteral("CEP do cliente"));
-    d += textoSafra(r.NomeMunic, 15);                                                                  // 335-349
-    d += ForcarTamanho(r.SiglaEstado, 2);                                                              // 350-351
-    d += F::Brancos(30) + F::Brancos(7);
-    d += ForcarTamanhoInt(r.CodigoBanco, 3, QStringLiteral("banco"));                                  // 389-391
-    d += ForcarTamanhoInt(FSeqArquivo, 3, QStringLiteral("número do arquivo"));                        // 392-394
-    d += ProximaSequencia();
-    return d;
+    TnValoresFixos v;
+    v.Set("tipo de inscrição da empresa", escrit.size() == 11 ? QStringLiteral("01") : QStringLiteral("02"))
+        .Set("CNPJ/CPF do escritório", escrit)
+        .Set("agência", r.NumeroAgencia)
+        .Set("conta", r.NumeroConta)
+        .Set("dígito da conta", digitosSafra(r.DigitoConta))
+        .Set("nosso número", digitosSafra(r.NossoNumero))
+        .Set("dias de protesto", digitosSafra(a.ProtestoDias))
+        .Set("tipo de cobrança", a.TipoCobranca == QStringLiteral("2") ? QStringLiteral("1") : QStringLiteral("2"))
+        .Set("número do documento", r.NumeroDctoCR)
+        .Set("vencimento", r.DataVctoCR)
+        .Set("valor", r.ValorCR)
+        .Set("agência cobradora", r.NumeroAgencia)
+        .Set("espécie do título", a.EspecieTitulo)
+        .Set("aceite", FAceite ? QStringLiteral("S") : QStringLiteral("N"))
+        .Set("emissão", r.DataEmissaoCR)
+        .Set("juros", juro)
+        .Set("tipo de inscrição do pagador", r.TipoInscrCli == 1 ? QStringLiteral("01") : QStringLiteral("02"))
+        .Set("CNPJ/CPF do cliente", digitosSafra(r.InscrFederalCli))
+        .Set("nome do pagador", r.RazaoSocialCliente)
+        .Set("endereço do pagador", r.LogradCliente + r.EnderecoCliente + QString::number(r.NumEnderCliente))
+        .Set("complemento do pagador", r.ComplEnderCliente)
+        .Set("bairro do pagador", r.BairroEnderCliente)
+        .Set("CEP do cliente", digitosSafra(TirarMascaraCEP(r.CEPEnderCliente)))
+        .Set("cidade do pagador", r.NomeMunic)
+        .Set("UF do pagador", r.SiglaEstado)
+        .Set("banco", r.CodigoBanco)
+        .Set("número do arquivo", FRemessa.NumeroArqRem)
+        .Set("sequência", FQtdadeLote);
+    FValorTotalTitulos += r.ValorCR;
+    return {detalheSafra().Escrever(v)};
 }
 
-QString TTarvoRemDestSAFRA400::MontarTrailer(int detalhes)
+QString TTarvoRemDestSAFRA400::MontarTrailer(const TnArgsRemessa&)
 {
-    return QStringLiteral("9") + F::Brancos(367) + ForcarTamanhoInt(detalhes, 8, QStringLiteral("quantidade")) +
-           F::Valor(FValorTotalTitulos, 15, QStringLiteral("valor total")) +
-           ForcarTamanhoInt(FSeqArquivo, 3, QStringLiteral("número do arquivo")) + ProximaSequencia();
+    TnValoresFixos v;
+    v.Set("quantidade", FQtdadeLote - 2)
+        .Set("valor total", FValorTotalTitulos)
+        .Set("número do arquivo", FRemessa.NumeroArqRem)
+        .Set("sequência", FQtdadeLote);
+    return trailerSafra().Escrever(v);
 }
 
 // ------------------------------------------------------------------ return
 
-namespace {
+const TnRegistroFixo* TTarvoRemDestSAFRA400::DetalheRetorno() const { return &detalheRetornoSafra(); }
 
-struct TDetalheSafra {
-    int Linha = 0;
-    QString NossoNumero;
-    qint64 Chave = 0;
-    QString Ocorrencia;
-    QDate Data;
-    Decimal Desconto, Abatimento, Pago, Juro;
-};
-
-} // namespace
-
-void TTarvoRemDestSAFRA400::Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString&,
-                                const QDate& ADataBaixa)
+bool TTarvoRemDestSAFRA400::LerDetalheRetorno(TnDetalheRetorno& d)
 {
-    const QString arquivo = QFileInfo(ACaminhoArquivo).fileName();
-    std::vector<TDetalheSafra> detalhes;
-    QList<qint64> chaves;
-    QSet<qint64> vistas;
-    F::PercorrerRetorno400(ACaminhoArquivo, QStringLiteral("422"), nullptr, [&](const TnLinhaRetorno& ln) {
-        TDetalheSafra d;
-        d.Linha = ln.Numero();
-        d.NossoNumero = ln.Pos(127, 135);
-        d.Chave = ln.Inteiro(127, 135, QStringLiteral("nosso número"));
-        d.Ocorrencia = ln.Pos(109, 110);
-        d.Data = ln.DataDDMMAA(296, 301, QStringLiteral("data do crédito"));
-        d.Abatimento = ln.Valor(228, 240, QStringLiteral("abatimento"));
-        // Amounts of 13 digits (9(11)V99) as the bank's manual has them.
-        d.Desconto = ln.Valor(241, 253, QStringLiteral("desconto"));
-        d.Pago = ln.Valor(254, 266, QStringLiteral("valor pago"));
-        d.Juro = ln.Valor(267, 279, QStringLiteral("juros"));
-        if (!vistas.contains(d.Chave)) {
-            vistas.insert(d.Chave);
-            chaves << d.Chave;
-        }
-        detalhes.push_back(std::move(d));
-    });
-    if (detalhes.empty()) return;
+    const TnLinhaFixa& ln = d.Linha;
+    d.NossoNumero = ln.Texto("nosso número");
+    d.Chave = ln.Inteiro("nosso número");
+    d.Ocorrencia = ln.Texto("ocorrência");
+    d.Data = ln.Data("data do crédito");
+    d.Abatimento = ln.Valor("abatimento");
+    d.Desconto = ln.Valor("desconto");
+    d.Pago = ln.Valor("valor pago");
+    d.Juro = ln.Valor("juros");
+    return true;
+}
 
-    // Only the receivables of the bank's cash accounts answer.
-    const QHash<qint64, TnMapperContaReceberRetorno> contas =
-        F::CarregarContasReceber(chaves, F::CaixasContaBanco(422), ACodigoEscrit);
+bool TTarvoRemDestSAFRA400::LinhaBaixavel(const TnDetalheRetorno& d, const QDate& ADataBaixa) const
+{
+    return d.Pago > Decimal(0) && (d.Data.isValid() || ADataBaixa.isValid());
+}
 
-    const QStringList liquidacoes = OcorrenciasLiquidacaoSafra();
-    for (const TDetalheSafra& d : detalhes) {
-        TnRegistroRemessa& r = Registro;
-        r.Limpar();
-        r.NossoNumero = d.NossoNumero;
-        const auto it = contas.constFind(d.Chave);
-        if (it == contas.constEnd() || d.Pago <= Decimal(0) || (!d.Data.isValid() && !ADataBaixa.isValid())) {
-            r.ValorCR = d.Pago;
-            r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
-            Adicionar(false);
-            continue;
-        }
-        const TnMapperContaReceberRetorno& c = *it;
-        r.TipoInscr = TTarvoDMRemessa::stPostar;
-        r.CodigoBanco = 422;
-        r.DigitoAgencia = QStringLiteral("0");
-        F::AtribuirContaReceber(r, c);
-        r.TarifaBancaria = Decimal(0);
-        r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : d.Data;
-        F::AplicarPagamento(r, c.ValorCR, d.Pago, d.Juro, d.Desconto, d.Abatimento);
-        if (!liquidacoes.contains(d.Ocorrencia)) F::RecusarOcorrencia(*this, arquivo, d.Linha, d.Ocorrencia, c.NumeroDctoCR);
-        Adicionar(false);
-    }
-    F::InserirRecebimentos(*this);
+bool TTarvoRemDestSAFRA400::ContaDaLinha(const TnDetalheRetorno&, TnRegistroRemessa& r, QVariant&)
+{
+    r.CodigoBanco = 422;
+    r.DigitoAgencia = QStringLiteral("0");
+    return true;
+}
+
+void TTarvoRemDestSAFRA400::AplicarValoresRetorno(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c,
+                                                  TnRegistroRemessa& r)
+{
+    r.TarifaBancaria = Decimal(0);
+    AplicarPagamento(r, c.ValorCR, d.Pago, d.Juro, d.Desconto, d.Abatimento);
 }

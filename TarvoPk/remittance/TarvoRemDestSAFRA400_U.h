@@ -1,13 +1,11 @@
 #pragma once
-// Safra (bank 422), CNAB 400: records built from fixed-width parts
-// (remittance layout 46, return layout 42).
+// Safra (bank 422), CNAB 400: the remittance file (layout 46), whose
+// trailer carries the count and total of the titles, and the return file
+// (layout 42).
 #include "remittance/TarvoRemDestCNAB400_U.h"
 
-class TTarvoRemDestSAFRA400 : public TnDestinoRemComRecord {
+class TTarvoRemDestSAFRA400 : public TTarvoRemDestCNAB400 {
 public:
-    void Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString& ATipoCobranca,
-             const QDate& ADataBaixa) override;
-
     // The occurrence of Safra's CNAB 400 return that pays the title: 06,
     // the normal liquidation; no table of the bank's own was available to
     // check the others.
@@ -15,14 +13,20 @@ public:
 
     bool FImportarTarifa = false;
     bool FAceite = false;
-    int FSeqArquivo = 0;
-    int FSeqRegistro = 0;
     Decimal FValorTotalTitulos;
 
 protected:
-    void GravarComRecord() override;
-    QString MontarHeader();
-    QString MontarDetalhe();
-    QString MontarTrailer(int detalhes);
-    QString ProximaSequencia();
+    void PrepararArgumentos(TnArgsRemessa& a) override;
+    QString MontarHeader(const TnArgsRemessa& a, qint64 numeroArquivo) override;
+    QStringList MontarDetalhe(const TnArgsRemessa& a) override;
+    QString MontarTrailer(const TnArgsRemessa& a) override;
+
+    int PegarCodigoBanco() override { return 422; }
+    const larguraFixa::TnRegistroFixo* DetalheRetorno() const override;
+    bool LerDetalheRetorno(TnDetalheRetorno& d) override;
+    bool LinhaBaixavel(const TnDetalheRetorno& d, const QDate& ADataBaixa) const override;
+    bool ContaDaLinha(const TnDetalheRetorno& d, TnRegistroRemessa& r, QVariant& caixa) override;
+    void AplicarValoresRetorno(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c,
+                               TnRegistroRemessa& r) override;
+    QStringList OcorrenciasLiquidacaoRetorno() const override { return OcorrenciasLiquidacaoSafra(); }
 };

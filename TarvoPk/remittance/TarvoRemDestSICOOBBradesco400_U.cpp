@@ -6,9 +6,127 @@
 static const TnRegistroDestinoRemessa<TTarvoRemDestSICOOBBradesco400>
     registroSicoobBradesco400("TTarvoRemDestSICOOBBradesco400");
 
+using namespace larguraFixa;
+
 namespace {
 
-QString cortado(const QString& texto, int largura) { return TTarvoRemDestCNAB400::Nome(texto.left(largura), largura); }
+const QString kLeiaute = QStringLiteral("SICOOB 400 correspondente Bradesco");
+
+const TnRegistroFixo& header()
+{
+    static const TnRegistroFixo r(kLeiaute, "header", 400,
+                                  {
+                                      Constante("identificação do arquivo", 1, "01REMESSA01"),
+                                      Constante("literal do serviço", 12, "       COBRANCA"),
+                                      Numero("agência", 27, 13).Cortado(),
+                                      Numero("código do cedente", 40, 7),
+                                      Nome("nome da empresa", 47, 30).Cortado(),
+                                      Constante("código do banco", 77, "756"),
+                                      Constante("nome do banco", 80, "BANCOOB        "),
+                                      Data("data da gravação", 95, TnFormatoData::DDMMAA),
+                                      Brancos(101, 8),
+                                      Constante("identificação do sistema", 109, "SX"),
+                                      Numero("número do arquivo", 111, 7),
+                                      Brancos(118, 277),
+                                      Constante("sequência", 395, "000001"),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& detalhe()
+{
+    static const TnRegistroFixo r(kLeiaute, "detalhe", 400,
+                                  {
+                                      Constante("identificação do registro", 1, "1"),
+                                      Zeros(2, 19),
+                                      Numero("agência", 21, 10).Cortado(),
+                                      Numero("código do cedente", 31, 7),
+                                      Brancos(38, 25),
+                                      Zeros(63, 8),
+                                      Texto("identificação do título", 71, 11),
+                                      Texto("dígito do nosso número", 82, 1),
+                                      Zeros(83, 10),
+                                      Texto("emissão do boleto", 93, 1),
+                                      Constante("rateio", 94, "N"),
+                                      Brancos(95, 14),
+                                      // Kept as the layout has it: in Bradesco's own CNAB 400 "02"
+                                      // asks for a write-off; the correspondent's manual was not
+                                      // available to verify it.
+                                      Constante("ocorrência", 109, "02"),
+                                      Texto("número do documento", 111, 10),
+                                      Data("vencimento", 121, TnFormatoData::DDMMAA),
+                                      Valor("valor", 127, 13),
+                                      Zeros(140, 8),
+                                      Numero("espécie do título", 148, 2),
+                                      Constante("aceite", 150, "A"),
+                                      Data("emissão", 151, TnFormatoData::DDMMAA),
+                                      Constante("primeira instrução", 157, "01"),
+                                      Constante("segunda instrução", 159, "01"),
+                                      Valor("juros", 161, 13),
+                                      Data("data limite do desconto", 174, TnFormatoData::DDMMAA),
+                                      Zeros(180, 39),
+                                      Numero("tipo de inscrição do cliente", 219, 2),
+                                      Numero("CNPJ/CPF do cliente", 221, 14),
+                                      Nome("nome do pagador", 235, 40).Cortado(),
+                                      Nome("endereço do pagador", 275, 40).Cortado(),
+                                      Brancos(315, 12),
+                                      Numero("CEP do cliente", 327, 8),
+                                      Brancos(335, 1),
+                                      Numero("CNPJ/CPF do sacador", 336, 14),
+                                      Numero("tipo de inscrição do sacador", 350, 2),
+                                      Nome("sacador", 352, 43).Cortado(),
+                                      Numero("sequência", 395, 6),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& trailer()
+{
+    static const TnRegistroFixo r(kLeiaute, "trailer", 400,
+                                  {Constante("identificação do registro", 1, "9"), Brancos(2, 393), Numero("sequência", 395, 6)});
+    return r;
+}
+
+// The return names its branch and account in the header.
+const TnRegistroFixo& headerRetorno()
+{
+    static const TnRegistroFixo r(kLeiaute, "header do retorno", 400,
+                                  {
+                                      Texto("identificação do arquivo", 1, 76),
+                                      Texto("código do banco", 77, 3),
+                                      Texto("dados do banco", 80, 21),
+                                      Numero("agência", 101, 4),
+                                      Texto("dígito da agência", 105, 1),
+                                      Numero("conta", 106, 7),
+                                      Texto("dados da conta", 113, 288),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& detalheRetorno()
+{
+    static const TnRegistroFixo r(kLeiaute, "detalhe do retorno", 400,
+                                  {
+                                      Texto("identificação da empresa", 1, 75),
+                                      Numero("nosso número", 76, 6),
+                                      Texto("uso do banco", 82, 27),
+                                      Texto("ocorrência", 109, 2),
+                                      Texto("dados do título", 111, 42),
+                                      Valor("valor do título", 153, 13),
+                                      Texto("uso do banco 2", 166, 23),
+                                      Valor("tarifa", 189, 13),
+                                      Valor("juros", 202, 13),
+                                      Texto("uso do banco 3", 215, 13),
+                                      Valor("abatimento", 228, 13),
+                                      Valor("desconto", 241, 13),
+                                      Valor("valor pago", 254, 13),
+                                      Valor("juros de mora", 267, 13),
+                                      Texto("uso do banco 4", 280, 16),
+                                      Data("data do crédito", 296, TnFormatoData::DDMMAA),
+                                      Texto("uso do banco 5", 302, 99),
+                                  });
+    return r;
+}
 
 // The our-number as the boleto run writes it for this correspondent
 // ("cc/aapppnnnnnn-d": wallet, then the 11 characters of the title and its
@@ -47,13 +165,13 @@ QString TTarvoRemDestSICOOBBradesco400::DigitoIdentificadorTitulo() const
 QString TTarvoRemDestSICOOBBradesco400::MontarHeader(const TnArgsRemessa&, qint64)
 {
     const TnRegistroRemessa& r = Registro;
-    return QStringLiteral("01REMESSA01") + QStringLiteral("COBRANCA").rightJustified(15, u' ') +
-           Num(QString::number(r.NumeroAgencia).left(13), 13) +
-           NumCampo(LimparStrToInteger(r.CodigoCedente, QStringLiteral("0")), 7, QStringLiteral("código do cedente")) +
-           cortado(r.NomeEscrit, 30) + QStringLiteral("756") + Texto(QStringLiteral("BANCOOB"), 15) + DDMMAA(Date()) +
-           Brancos(8) + QStringLiteral("SX") +
-           NumCampo(QString::number(FRemessa.NumeroArqRem), 7, QStringLiteral("número do arquivo")) + Brancos(277) +
-           QStringLiteral("000001");
+    TnValoresFixos v;
+    v.Set("agência", r.NumeroAgencia)
+        .Set("código do cedente", LimparStrToInteger(r.CodigoCedente, QStringLiteral("0")))
+        .Set("nome da empresa", r.NomeEscrit)
+        .Set("data da gravação", Date())
+        .Set("número do arquivo", FRemessa.NumeroArqRem);
+    return header().Escrever(v);
 }
 
 QStringList TTarvoRemDestSICOOBBradesco400::MontarDetalhe(const TnArgsRemessa&)
@@ -61,99 +179,58 @@ QStringList TTarvoRemDestSICOOBBradesco400::MontarDetalhe(const TnArgsRemessa&)
     const TnRegistroRemessa& r = Registro;
     const TnRemessa& m = FRemessa;
     const QString titulo = IdentificadorTitulo();
-    const QString cli = NumCampo(LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")), 14,
-                                 QStringLiteral("CNPJ/CPF do cliente"));
-    const QString tipoCli = NumCampo(QString::number(r.TipoInscrCli), 2, QStringLiteral("tipo de inscrição do cliente"));
-    QString d;
-    d.reserve(400);
-    d += QStringLiteral("1") + Zeros(19);
-    d += Num(QString::number(r.NumeroAgencia).left(10), 10);                                           // 21-30
-    d += NumCampo(LimparStrToInteger(r.CodigoCedente, QStringLiteral("0")), 7, QStringLiteral("código do cedente"));
-    d += Brancos(25) + Zeros(8);                                                                      // 38-70
-    d += TextoCampo(titulo, 11, QStringLiteral("identificação do título"));                           // 71-81
-    d += TextoCampo(DigitoIdentificadorTitulo(), 1, QStringLiteral("dígito do nosso número"));        // 82
-    d += Zeros(10);
-    d += TextoCampo(m.EmissaoBoleto, 1, QStringLiteral("emissão do boleto"));                         // 93
-    d += QStringLiteral("N") + Brancos(14);
-    // Kept as the layout has it: in Bradesco's own CNAB 400 "02" asks for a
-    // write-off; the correspondent's manual was not available to verify it.
-    d += QStringLiteral("02");                                                                        // 109-110
-    d += Texto(titulo.mid(5, 5), 10);                                                                 // 111-120
-    d += DDMMAA(r.DataVctoCR);
-    d += Valor(r.ValorCR, 13, QStringLiteral("valor"));                                               // 127-139
-    d += Zeros(8);
-    d += NumCampo(m.EspecieTitulo.trimmed(), 2, QStringLiteral("espécie do título"));                 // 148-149
-    d += QStringLiteral("A");
-    d += DDMMAA(r.DataEmissaoCR);                                                                     // 151-156
-    d += QStringLiteral("01") + QStringLiteral("01");
-    d += Valor(PegarValorJuroDia(), 13, QStringLiteral("juros"));                                     // 161-173
-    d += DDMMAA(r.DataVctoCR);                                                                        // 174-179
-    d += Zeros(39);
-    d += tipoCli + cli;                                                                               // 219-234
-    d += cortado(r.RazaoSocialCliente, 40);                                                           // 235-274
-    d += cortado(r.LogradCliente + u' ' + r.EnderecoCliente + u' ' +
-                     (r.NumEnderCliente != 0 ? QString::number(r.NumEnderCliente) + u' ' : QStringLiteral("SN ")) +
-                     r.ComplEnderCliente,
-                 40);                                                                                 // 275-314
-    d += Brancos(12);
-    d += PegarCepSacado();                                                                            // 327-334
-    d += Brancos(1) + cli + tipoCli;                                                                  // 335-351
-    d += cortado(r.RazaoSocialCliente, 43);                                                           // 352-394
-    d += Num(FQtdadeLote, 6);
-    return {d};
+    const QString cli = LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0"));
+    TnValoresFixos v;
+    v.Set("agência", r.NumeroAgencia)
+        .Set("código do cedente", LimparStrToInteger(r.CodigoCedente, QStringLiteral("0")))
+        .Set("identificação do título", titulo)
+        .Set("dígito do nosso número", DigitoIdentificadorTitulo())
+        .Set("emissão do boleto", m.EmissaoBoleto)
+        .Set("número do documento", titulo.mid(5, 5))
+        .Set("vencimento", r.DataVctoCR)
+        .Set("valor", r.ValorCR)
+        .Set("espécie do título", m.EspecieTitulo.trimmed())
+        .Set("emissão", r.DataEmissaoCR)
+        .Set("juros", PegarValorJuroDia())
+        .Set("data limite do desconto", r.DataVctoCR)
+        .Set("tipo de inscrição do cliente", r.TipoInscrCli)
+        .Set("CNPJ/CPF do cliente", cli)
+        .Set("nome do pagador", r.RazaoSocialCliente)
+        .Set("endereço do pagador",
+             r.LogradCliente + u' ' + r.EnderecoCliente + u' ' +
+                 (r.NumEnderCliente != 0 ? QString::number(r.NumEnderCliente) + u' ' : QStringLiteral("SN ")) +
+                 r.ComplEnderCliente)
+        .Set("CEP do cliente", PegarCepSacado())
+        .Set("CNPJ/CPF do sacador", cli)
+        .Set("tipo de inscrição do sacador", r.TipoInscrCli)
+        .Set("sacador", r.RazaoSocialCliente)
+        .Set("sequência", FQtdadeLote);
+    return {detalhe().Escrever(v)};
 }
 
 QString TTarvoRemDestSICOOBBradesco400::MontarTrailer(const TnArgsRemessa&)
 {
-    return QStringLiteral("9") + Brancos(393) + Num(FQtdadeLote, 6);
+    return trailer().Escrever(TnValoresFixos().Set("sequência", FQtdadeLote));
 }
 
 // ------------------------------------------------------------------ return
 
-void TTarvoRemDestSICOOBBradesco400::Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo,
-                                         const QString&, const QDate& ADataBaixa)
-{
-    AbrirArquivoRetorno(ACaminhoArquivo);
-    // Branch and account of the header itself.
-    FRetorno.NumeroAgencia = PegarAgenciaRetorno();
-    FRetorno.NumeroConta = PegarContaRetorno();
-    LocalizarCaixaConta();
-    const QList<qint64> nossos = MontarFiltroNossoNumero();
-    if (nossos.isEmpty()) return;
-    CarregarContasReceberRetorno(nossos, ACodigoEscrit);
-    ProcessarRetorno(ADataBaixa);
-    InserirRecebimentos();
-}
+const TnRegistroFixo& TTarvoRemDestSICOOBBradesco400::CabecalhoRetorno() const { return headerRetorno(); }
+const TnRegistroFixo* TTarvoRemDestSICOOBBradesco400::DetalheRetorno() const { return &detalheRetorno(); }
 
-QString TTarvoRemDestSICOOBBradesco400::PegarNossoNumeroRetorno()
-{
-    return QString::number(FRetorno.Linha.Inteiro(76, 81, QStringLiteral("nosso número")));
-}
+int TTarvoRemDestSICOOBBradesco400::AgenciaRetorno(const TnLinhaFixa& linha) { return int(linha.Inteiro("agência")); }
+qint64 TTarvoRemDestSICOOBBradesco400::ContaRetorno(const TnLinhaFixa& linha) { return linha.Inteiro("conta"); }
 
-Decimal TTarvoRemDestSICOOBBradesco400::PegarValorRetorno()
+void TTarvoRemDestSICOOBBradesco400::LerLinhaRetorno(TnDetalheRetorno& d)
 {
-    return FRetorno.Linha.Valor(153, 165, QStringLiteral("valor do título"));
-}
-
-int TTarvoRemDestSICOOBBradesco400::PegarAgenciaRetorno()
-{
-    return int(FRetorno.Linha.Inteiro(101, 104, QStringLiteral("agência")));
-}
-
-qint64 TTarvoRemDestSICOOBBradesco400::PegarContaRetorno()
-{
-    return FRetorno.Linha.Inteiro(106, 112, QStringLiteral("conta"));
-}
-
-void TTarvoRemDestSICOOBBradesco400::ProcessarDetalheRetorno(const QDate& ADataBaixa)
-{
-    const TnLinhaRetorno& l = FRetorno.Linha;
-    TnRegistroRemessa& r = Registro;
-    r.TarifaBancaria = l.Valor(189, 201, QStringLiteral("tarifa"));
-    const QDate credito = l.DataDDMMAA(296, 301, QStringLiteral("data do crédito"));
-    r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : credito;
-    const Decimal desconto = l.Valor(228, 240, QStringLiteral("abatimento")) + l.Valor(241, 253, QStringLiteral("desconto"));
-    const Decimal pago = l.Valor(254, 266, QStringLiteral("valor pago"));
-    const Decimal juro = l.Valor(202, 214, QStringLiteral("juros")) + l.Valor(267, 279, QStringLiteral("juros de mora"));
-    AplicarPagamentoRetorno(pago, juro, desconto);
+    const TnLinhaFixa& l = d.Linha;
+    d.Chave = l.Inteiro("nosso número");
+    d.NossoNumero = QString::number(d.Chave);
+    d.Ocorrencia = l.Texto("ocorrência");
+    d.ValorTitulo = l.Valor("valor do título");
+    d.Tarifa = l.Valor("tarifa");
+    d.Data = l.Data("data do crédito");
+    d.Desconto = l.Valor("abatimento") + l.Valor("desconto");
+    d.Pago = l.Valor("valor pago");
+    d.Juro = l.Valor("juros") + l.Valor("juros de mora");
 }

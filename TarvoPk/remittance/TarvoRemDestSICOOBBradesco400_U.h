@@ -4,11 +4,8 @@
 // the CNAB 400 frame whose return names branch and account in its header.
 #include "remittance/TarvoRemDestCNAB400_U.h"
 
-class TTarvoRemDestSICOOBBradesco400 : public TTarvoRemDestCNAB400 {
+class TTarvoRemDestSICOOBBradesco400 : public TTarvoRemDestCNAB400ContaArquivo {
 public:
-    void Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString& ATipoCobranca,
-             const QDate& ADataBaixa) override;
-
     // The occurrences that pay the title in the return of Bradesco's CNAB
     // 400 layout, which the correspondent follows ("Manual de
     // Procedimentos Operacionais para Troca de Arquivos - Cobrança
@@ -27,11 +24,12 @@ protected:
     QStringList MontarDetalhe(const TnArgsRemessa& a) override;
     QString MontarTrailer(const TnArgsRemessa& a) override;
 
-    QString PegarNossoNumeroRetorno() override;
-    Decimal PegarValorRetorno() override;
-    void ProcessarDetalheRetorno(const QDate& ADataBaixa) override;
-    int PegarAgenciaRetorno() override;
-    qint64 PegarContaRetorno() override;
+    const larguraFixa::TnRegistroFixo& CabecalhoRetorno() const override;
+    const larguraFixa::TnRegistroFixo* DetalheRetorno() const override;
+    bool ContaNoCabecalho() const override { return true; }
+    int AgenciaRetorno(const larguraFixa::TnLinhaFixa& linha) override;
+    qint64 ContaRetorno(const larguraFixa::TnLinhaFixa& linha) override;
+    void LerLinhaRetorno(TnDetalheRetorno& d) override;
     int PegarCodigoBanco() override { return 756; }
     int PegarCodigoBancoCaixaConta() override { return 237; }
 };

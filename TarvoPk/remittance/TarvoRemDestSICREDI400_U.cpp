@@ -5,11 +5,8 @@
 #include "core/nTexto.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
-#include <QFileInfo>
-#include <QHash>
-#include <QSet>
-#include <algorithm>
-#include <vector>
+
+using namespace larguraFixa;
 
 static const TnRegistroDestinoRemessa<TTarvoRemDestSICREDI400> registroSicredi400("TTarvoRemDestSICREDI400");
 
@@ -25,6 +22,150 @@ const QStringList& TTarvoRemDestSICREDI400::MotivosTarifa()
                                QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("E1"), QStringLiteral("F5")};
     return l;
 }
+
+// ------------------------------------------------------------------ records
+
+namespace {
+
+const QString kLeiauteSicredi = QStringLiteral("Sicredi 400");
+
+const TnRegistroFixo& headerSicredi()
+{
+    static const TnRegistroFixo r(kLeiauteSicredi, "header", 400,
+                                  {
+                                      Constante("identificação do arquivo", 1, "01REMESSA01"),
+                                      Constante("literal do serviço", 12, "COBRANCA       "),
+                                      Numero("código do cedente", 27, 5),
+                                      Numero("CNPJ/CPF do cedente", 32, 14),
+                                      Brancos(46, 31),
+                                      Constante("número do banco", 77, "748"),
+                                      Constante("nome do banco", 80, "SICREDI        "),
+                                      Data("data da gravação", 95, TnFormatoData::AAAAMMDD),
+                                      Brancos(103, 8),
+                                      Numero("número da remessa", 111, 7),
+                                      Brancos(118, 273),
+                                      Constante("versão do sistema", 391, "2.00"),
+                                      Numero("sequência", 395, 6),
+                                  });
+    return r;
+}
+
+// Registered and unregistered titles part at 57-74, 149-160, 220 and
+// 335-394.
+QList<TnCampoFixo> detalheSicrediSicredi(bool registrado)
+{
+    QList<TnCampoFixo> c{
+        Constante("identificação do registro", 1, "1"),
+        Texto("tipo de cobrança", 2, 2),
+        Constante("tipo de carteira", 4, "A"),
+        Brancos(5, 12),
+        Constante("tipo de moeda", 17, "A"),
+        Constante("tipo de desconto", 18, "A"),
+        Texto("tipo de juros", 19, 1),
+        Brancos(20, 28),
+        Numero("nosso número", 48, 9),
+    };
+    if (registrado)
+        c << Brancos(57, 6) << Data("data da impressão", 63, TnFormatoData::AAAAMMDD) << Brancos(71, 1)
+          << Texto("postagem do título", 72, 1).Cortado() << Brancos(73, 1) << Texto("tipo de impressão", 74, 1);
+    else
+        c << Constante("tipo de impressão", 57, " B") << Brancos(59, 13) << Texto("postagem do título", 72, 1).Cortado()
+          << Brancos(73, 2);
+    c << Zeros(75, 4) << Brancos(79, 4) << Zeros(83, 10) << Valor("percentual de multa", 93, 4) << Brancos(97, 12)
+      << Texto("ocorrência", 109, 2) << Texto("número do documento", 111, 10)
+      << Data("vencimento", 121, TnFormatoData::DDMMAA) << Valor("valor do título", 127, 13) << Brancos(140, 9)
+      << Texto("espécie do documento", 149, 1).Cortado();
+    if (registrado) c << Constante("aceite", 150, "N");
+    else c << Brancos(150, 1);
+    c << Data("emissão", 151, TnFormatoData::DDMMAA);
+    if (registrado) c << Texto("instrução de protesto", 157, 2) << Numero("dias de protesto", 159, 2);
+    else c << Brancos(157, 4);
+    c << Valor("juros", 161, 13) << Data("data limite do desconto", 174, TnFormatoData::DDMMAA) << Zeros(180, 13)
+      << Texto("instrução de negativação", 193, 2) << Numero("dias de negativação", 195, 2) << Zeros(197, 9)
+      << Zeros(206, 13) << Texto("tipo de pessoa do pagador", 219, 1);
+    if (registrado) c << Zeros(220, 1);
+    else c << Brancos(220, 1);
+    c << Numero("CNPJ/CPF do pagador", 221, 14) << Nome("nome do pagador", 235, 40).Cortado()
+      << Nome("endereço do pagador", 275, 40).Cortado() << Zeros(315, 5) << Zeros(320, 6) << Brancos(326, 1)
+      << Numero("CEP do pagador", 327, 8);
+    if (registrado)
+        c << Zeros(335, 5) << Brancos(340, 55);
+    else
+        c << Texto("cidade do pagador", 335, 25).Cortado() << Texto("UF do pagador", 360, 2).Cortado()
+          << Zeros(362, 5) << Brancos(367, 28);
+    c << Numero("sequência", 395, 6);
+    return c;
+}
+
+const TnRegistroFixo& detalheComRegistroSicredi()
+{
+    static const TnRegistroFixo r(kLeiauteSicredi, "detalhe com registro", 400, detalheSicrediSicredi(true));
+    return r;
+}
+
+const TnRegistroFixo& detalheSemRegistroSicredi()
+{
+    static const TnRegistroFixo r(kLeiauteSicredi, "detalhe sem registro", 400, detalheSicrediSicredi(false));
+    return r;
+}
+
+const TnRegistroFixo& trailerSicredi()
+{
+    static const TnRegistroFixo r(kLeiauteSicredi, "trailer", 400,
+                                  {
+                                      Constante("identificação do registro", 1, "91748"),
+                                      Numero("código do cedente", 6, 5),
+                                      Brancos(11, 384),
+                                      Numero("sequência", 395, 6),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& headerRetornoSicredi()
+{
+    static const TnRegistroFixo r(kLeiauteSicredi, "header do retorno", 400,
+                                  {
+                                      Texto("identificação do arquivo", 1, 26),
+                                      Texto("código do cedente", 27, 5),
+                                      Texto("dados do cedente", 32, 45),
+                                      Texto("código do banco", 77, 3),
+                                      Texto("dados do banco", 80, 321),
+                                  });
+    return r;
+}
+
+// A line may end early (trailing blanks left out): only what it holds is
+// read.
+const TnRegistroFixo& detalheRetornoSicredi()
+{
+    static const TnRegistroFixo r(kLeiauteSicredi, "detalhe do retorno", 400,
+                                  {
+                                      Texto("identificação do registro", 1, 13),
+                                      Texto("tipo do registro", 14, 1),
+                                      Texto("uso do banco", 15, 35),
+                                      Texto("byte do nosso número", 50, 1),
+                                      Numero("sequência do nosso número", 51, 5),
+                                      Texto("uso do banco 2", 56, 53),
+                                      Texto("ocorrência", 109, 2),
+                                      Data("data da ocorrência", 111, TnFormatoData::DDMMAA),
+                                      Texto("dados do título", 117, 36),
+                                      Valor("valor da tarifa", 153, 13).Opcional(),
+                                      Texto("uso do banco 3", 166, 10).Opcional(),
+                                      Valor("tarifa de cobrança", 176, 13).Opcional(),
+                                      Texto("uso do banco 4", 189, 39).Opcional(),
+                                      Valor("abatimento", 228, 13).Opcional(),
+                                      Valor("desconto", 241, 13).Opcional(),
+                                      Valor("valor pago", 254, 13).Opcional(),
+                                      Valor("juros", 267, 13).Opcional(),
+                                      Valor("multa", 280, 13).Opcional(),
+                                      Texto("uso do banco 5", 293, 26).Opcional(),
+                                      Texto("motivos", 319, 10).Opcional(),
+                                      Texto("uso do banco 6", 329, 72).Opcional(),
+                                  });
+    return r;
+}
+
+} // namespace
 
 // ------------------------------------------------------------------ remittance
 
@@ -47,10 +188,13 @@ void TTarvoRemDestSICREDI400::PrepararArgumentos(TnArgsRemessa& a)
 QString TTarvoRemDestSICREDI400::MontarHeader(const TnArgsRemessa&, qint64 numeroArquivo)
 {
     const TnRegistroRemessa& r = Registro;
-    return QStringLiteral("01REMESSA01") + Texto(QStringLiteral("COBRANCA"), 15) + Num(r.CodigoCedente, 5) +
-           Num(LimparStrToInteger(r.InscrFederal, QStringLiteral("0")), 14) + Brancos(31) + QStringLiteral("748") +
-           Texto(QStringLiteral("SICREDI"), 15) + AAAAMMDD(Date()) + Brancos(8) + Num(numeroArquivo, 7) +
-           Brancos(273) + QStringLiteral("2.00") + Num(FQtdadeLote, 6);
+    TnValoresFixos v;
+    v.Set("código do cedente", r.CodigoCedente)
+        .Set("CNPJ/CPF do cedente", LimparStrToInteger(r.InscrFederal, QStringLiteral("0")))
+        .Set("data da gravação", Date())
+        .Set("número da remessa", numeroArquivo)
+        .Set("sequência", FQtdadeLote);
+    return headerSicredi().Escrever(v);
 }
 
 QStringList TTarvoRemDestSICREDI400::MontarDetalhe(const TnArgsRemessa& a)
@@ -64,202 +208,151 @@ QStringList TTarvoRemDestSICREDI400::MontarDetalhe(const TnArgsRemessa& a)
     int protesto = a.Protesto.trimmed().toInt(&ok);
     if (!ok) protesto = 3;
 
-    QString d;
-    d.reserve(400);
-    d += QStringLiteral("1");
-    d += reg ? QStringLiteral("AA") : QStringLiteral("C ");
-    d += QStringLiteral("A") + Brancos(12) + QStringLiteral("A") + QStringLiteral("A");
-    d += a.Juro == QStringLiteral("2") ? QStringLiteral("B") : QStringLiteral("A");
-    d += Brancos(28);
-    d += Num(r.NossoNumero, 9);                                                        // 48-56
-    if (reg)
-        d += Brancos(6) + AAAAMMDD(Date()) + Brancos(1) + Texto(a.PostagemTitulo, 1) + Brancos(1) +
-             (a.EmissaoBoleto == QStringLiteral("1") ? QStringLiteral("A") : QStringLiteral("B"));
-    else
-        d += QStringLiteral(" B") + Brancos(13) + Texto(a.PostagemTitulo, 1) + Brancos(2);   // 57-74
-    d += QStringLiteral("0000") + Brancos(4) + Zeros(10);                              // 75-92
-    d += Percentual(r.TaxaMultaConta, 4, QStringLiteral("multa"));                    // 93-96
-    d += Brancos(12);                                                                  // 97-108
-    d += FFormaNegativacao == TnFormaNegativacao::Nenhuma ? QStringLiteral("01") : QStringLiteral("45");
-    d += Texto(r.NumeroDctoCR.left(10), 10);                                           // 111-120
-    d += DDMMAA(r.DataVctoCR);                                                         // 121-126
-    d += Valor(r.ValorCR, 13, QStringLiteral("valor"));                                // 127-139
-    d += Brancos(9) + Texto(a.EspecieTitulo, 1) + (reg ? QStringLiteral("N") : Brancos(1));
-    d += DDMMAA(r.DataEmissaoCR);                                                      // 151-156
-    if (reg)
-        d += (protesto == 3 ? QStringLiteral("00") : QStringLiteral("06")) + Num(a.ProtestoDias, 2);
-    else
-        d += Brancos(4);                                                               // 157-160
-    d += Valor(juro, 13, QStringLiteral("juros"));                                     // 161-173
-    d += DDMMAA(r.DataVctoCR.isValid() ? r.DataVctoCR.addDays(-1) : QDate());          // 174-179
-    d += Zeros(13);                                                                    // 180-192
-    d += negativa ? QStringLiteral("06") : QStringLiteral("00");
-    d += Num(negativa ? QString::number(FNumeroDiasNegativacaoAutomatica) : QStringLiteral("0"), 2);
-    d += Zeros(9) + Zeros(13);                                                         // 197-218
-    d += r.TipoInscrCli == 1 ? QStringLiteral("1") : QStringLiteral("2");
-    d += reg ? QStringLiteral("0") : Brancos(1);
-    d += Num(LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")), 14);          // 221-234
-    d += Nome(r.RazaoSocialCliente, 40);                                               // 235-274
-    d += Nome(r.LogradCliente + u' ' + r.EnderecoCliente + u' ' + QString::number(r.NumEnderCliente) + u' ' +
-                  r.ComplEnderCliente,
-              40);                                                                     // 275-314
-    d += Zeros(5) + Zeros(6) + Brancos(1);                                             // 315-326
-    d += Num(TirarMascaraCEP(r.CEPEnderCliente), 8);                                   // 327-334
-    if (reg)
-        d += Zeros(5) + Brancos(55);
-    else
-        d += Texto(r.NomeMunic, 25) + Texto(r.SiglaEstado, 2) + Zeros(5) + Brancos(28); // 335-394
-    d += Num(FQtdadeLote, 6);
-    return {d};
+    TnValoresFixos v;
+    v.Set("tipo de cobrança", reg ? QStringLiteral("AA") : QStringLiteral("C "))
+        .Set("tipo de juros", a.Juro == QStringLiteral("2") ? QStringLiteral("B") : QStringLiteral("A"))
+        .Set("nosso número", r.NossoNumero)
+        .Set("postagem do título", a.PostagemTitulo)
+        .Set("percentual de multa", r.TaxaMultaConta)
+        .Set("ocorrência", FFormaNegativacao == TnFormaNegativacao::Nenhuma ? QStringLiteral("01") : QStringLiteral("45"))
+        .Set("número do documento", r.NumeroDctoCR.left(10))
+        .Set("vencimento", r.DataVctoCR)
+        .Set("valor do título", r.ValorCR)
+        .Set("espécie do documento", a.EspecieTitulo)
+        .Set("emissão", r.DataEmissaoCR)
+        .Set("juros", juro)
+        .Set("data limite do desconto", r.DataVctoCR.isValid() ? r.DataVctoCR.addDays(-1) : QDate())
+        .Set("instrução de negativação", negativa ? QStringLiteral("06") : QStringLiteral("00"))
+        .Set("dias de negativação", negativa ? QString::number(FNumeroDiasNegativacaoAutomatica) : QStringLiteral("0"))
+        .Set("tipo de pessoa do pagador", r.TipoInscrCli == 1 ? QStringLiteral("1") : QStringLiteral("2"))
+        .Set("CNPJ/CPF do pagador", LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")))
+        .Set("nome do pagador", r.RazaoSocialCliente)
+        .Set("endereço do pagador", r.LogradCliente + u' ' + r.EnderecoCliente + u' ' +
+                                        QString::number(r.NumEnderCliente) + u' ' + r.ComplEnderCliente)
+        .Set("CEP do pagador", TirarMascaraCEP(r.CEPEnderCliente))
+        .Set("sequência", FQtdadeLote);
+    if (reg) {
+        v.Set("data da impressão", Date())
+            .Set("tipo de impressão", a.EmissaoBoleto == QStringLiteral("1") ? QStringLiteral("A") : QStringLiteral("B"))
+            .Set("instrução de protesto", protesto == 3 ? QStringLiteral("00") : QStringLiteral("06"))
+            .Set("dias de protesto", a.ProtestoDias);
+    } else {
+        v.Set("cidade do pagador", r.NomeMunic).Set("UF do pagador", r.SiglaEstado);
+    }
+    return {(reg ? detalheComRegistroSicredi() : detalheSemRegistroSicredi()).Escrever(v)};
 }
 
 QString TTarvoRemDestSICREDI400::MontarTrailer(const TnArgsRemessa&)
 {
-    return QStringLiteral("91748") + Num(Registro.CodigoCedente, 5) + Brancos(384) + Num(FQtdadeLote, 6);
+    return trailerSicredi().Escrever(TnValoresFixos().Set("código do cedente", Registro.CodigoCedente).Set("sequência", FQtdadeLote));
 }
 
 // ------------------------------------------------------------------ return
 
-namespace {
+const TnRegistroFixo& TTarvoRemDestSICREDI400::CabecalhoRetorno() const { return headerRetornoSicredi(); }
+const TnRegistroFixo* TTarvoRemDestSICREDI400::DetalheRetorno() const { return &detalheRetornoSicredi(); }
 
-// One detail line of the return, its fields converted.
-struct TDetalheSicredi {
-    int Linha = 0;
-    QChar Tipo;            // position 14
-    QString Ocorrencia;    // 109-110
-    bool Tarifa = false;   // a fee line
-    bool ByteValido = false;
-    QChar Byte;            // position 50
-    QString Sequencia;     // 51-55, trimmed
-    qint64 Chave = 0;
-    QDate DataOcorrencia;  // 111-116
-    Decimal TarifaC, TarifaDetalhe, Abatimento, Desconto, Pago, Juro, Multa;
-};
-
-} // namespace
-
-void TTarvoRemDestSICREDI400::Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString&,
-                                  const QDate& ADataBaixa)
+void TTarvoRemDestSICREDI400::PrepararRetorno(const QString&)
 {
     if (!ParamTexto(QStringLiteral("pImportarTarifa")).isEmpty())
         FImportarTarifa = ParamInteiro(QStringLiteral("pImportarTarifa")) == 1;
-    const QString arquivo = QFileInfo(ACaminhoArquivo).fileName();
-    int conta = 0, banco = 0, agencia = 0;
-    qint64 numeroConta = 0;
-    QString digitoConta;
+}
 
-    // One pass over the file: the header names the cash account; every
-    // detail is read and converted, and a field that does not convert stops
-    // the reading before anything is posted.
-    std::vector<TDetalheSicredi> detalhes;
-    QList<qint64> chaves;
-    QSet<qint64> vistas;
-    PercorrerRetorno400(
-        ACaminhoArquivo, QStringLiteral("748"),
-        [&](const TnLinhaRetorno& header) {
-            // The cash account of the file, by the beneficiary code of its header.
-            const QString cedente = header.Pos(27, 31);
-            QSqlQuery qc = nDMConexao().Executar(
-                QStringLiteral("select CODIGOCAIXACONTA, CODIGOBANCO, NUMEROCONTA, DIGITOCONTA, NUMEROAGENCIA from CAIXACONTA "
-                               "where CODIGOBANCO = ? and CODIGOCEDENTE = ? order by CODIGOCAIXACONTA"),
-                {748, cedente});
-            if (!qc.next() || VarToIntDef(qc.value(0), 0) == 0)
-                throw EnException(QStringLiteral("Nenhuma conta caixa localizada para o código cedente ") + cedente +
-                                  QStringLiteral(", verifique!"));
-            conta = qc.value(0).toInt();
-            banco = VarToIntDef(qc.value(1), 0);
-            numeroConta = qc.value(2).isNull() ? 0 : qc.value(2).toLongLong();
-            digitoConta = qc.value(3).toString();
-            agencia = VarToIntDef(qc.value(4), 0);
-            qc.finish();
-        },
-        [&](const TnLinhaRetorno& ln) {
-            TDetalheSicredi d;
-            d.Linha = ln.Numero();
-            d.Tipo = ln.Em(14);
-            d.Ocorrencia = ln.Pos(109, 110);
-            d.Tarifa = d.Tipo == u'C' && MotivosTarifa().contains(ln.Pos(319, 320).trimmed());
-            d.Byte = ln.Em(50);
-            d.Sequencia = ln.Pos(51, 55).trimmed();
-            const qint64 seq = ln.Inteiro(51, 55, QStringLiteral("nosso número"));
-            d.ByteValido = d.Byte >= u'2' && d.Byte <= u'9';
-            if (d.ByteValido) d.Chave = qint64(d.Byte.unicode() - u'2') * 100000 + seq;
-            d.DataOcorrencia = ln.DataDDMMAA(111, 116, QStringLiteral("data da ocorrência"));
-            d.TarifaC = ln.Valor(153, 165, QStringLiteral("valor da tarifa"));
-            d.TarifaDetalhe = ln.Valor(176, 188, QStringLiteral("tarifa de cobrança"));
-            d.Abatimento = ln.Valor(228, 240, QStringLiteral("abatimento"));
-            d.Desconto = ln.Valor(241, 253, QStringLiteral("desconto"));
-            d.Pago = ln.Valor(254, 266, QStringLiteral("valor pago"));
-            d.Juro = ln.Valor(267, 279, QStringLiteral("juros"));
-            d.Multa = ln.Valor(280, 292, QStringLiteral("multa"));
-            if (d.ByteValido && !vistas.contains(d.Chave)) {
-                vistas.insert(d.Chave);
-                chaves << d.Chave;
-            }
-            detalhes.push_back(std::move(d));
-        });
-    if (detalhes.empty()) return;
+void TTarvoRemDestSICREDI400::LerCabecalhoRetorno(const TnLinhaFixa& cabecalho)
+{
+    // The cash account of the file, by the beneficiary code of its header.
+    const QString cedente = cabecalho.Texto("código do cedente");
+    QSqlQuery qc = nDMConexao().Executar(
+        QStringLiteral("select CODIGOCAIXACONTA, CODIGOBANCO, NUMEROCONTA, DIGITOCONTA, NUMEROAGENCIA from CAIXACONTA "
+                       "where CODIGOBANCO = ? and CODIGOCEDENTE = ? order by CODIGOCAIXACONTA"),
+        {748, cedente});
+    if (!qc.next() || VarToIntDef(qc.value(0), 0) == 0)
+        throw EnException(QStringLiteral("Nenhuma conta caixa localizada para o código cedente ") + cedente +
+                          QStringLiteral(", verifique!"));
+    m_caixaConta = qc.value(0).toInt();
+    m_banco = VarToIntDef(qc.value(1), 0);
+    m_numeroConta = qc.value(2).isNull() ? 0 : qc.value(2).toLongLong();
+    m_digitoConta = qc.value(3).toString();
+    m_agencia = VarToIntDef(qc.value(4), 0);
+}
 
-    // The receivables of the file's cash account holding its our-numbers.
-    const QHash<qint64, TnMapperContaReceberRetorno> contas = CarregarContasReceber(
-        chaves, TnCondicao(QStringLiteral("cr.CODIGOCAIXACONTA = ?"), {conta}), ACodigoEscrit);
+bool TTarvoRemDestSICREDI400::LerDetalheRetorno(TnDetalheRetorno& d)
+{
+    const TnLinhaFixa& ln = d.Linha;
+    const QChar tipo = ln.Texto("tipo do registro").at(0);
+    d.Ocorrencia = ln.Texto("ocorrência");
+    if (tipo == u'A' && d.Ocorrencia == QStringLiteral("02")) return false;
+    d.Marca = tipo == u'C';
+    d.LinhaTarifa = tipo == u'C' && MotivosTarifa().contains(ln.Texto("motivos").left(2).trimmed());
+    // The our-number: the byte (position 50) and the sequence (51-55).
+    const QChar byte = ln.Texto("byte do nosso número").at(0);
+    const QString sequencia = ln.Texto("sequência do nosso número").trimmed();
+    d.ComChave = byte >= u'2' && byte <= u'9';
+    if (d.ComChave) d.Chave = qint64(byte.unicode() - u'2') * 100000 + ln.Inteiro("sequência do nosso número");
+    d.NossoNumero = d.ComChave && byte != u'2' ? QString::number(byte.unicode() - u'2') + sequencia : sequencia;
+    d.Data = ln.Data("data da ocorrência");
+    d.Tarifa = d.LinhaTarifa ? ln.Valor("valor da tarifa") : ln.Valor("tarifa de cobrança");
+    d.Abatimento = ln.Valor("abatimento");
+    d.Desconto = ln.Valor("desconto");
+    d.Pago = ln.Valor("valor pago");
+    d.Juro = ln.Valor("juros");
+    d.Multa = ln.Valor("multa");
+    return true;
+}
 
-    // Second pass: one row per line.
-    for (const TDetalheSicredi& d : detalhes) {
-        if (d.Tipo == u'A' && d.Ocorrencia == QStringLiteral("02")) continue;
-        TnRegistroRemessa& r = Registro;
-        r.Limpar();
-        r.CodigoBanco = banco;
-        r.NumeroConta = numeroConta;
-        r.DigitoConta = digitoConta;
-        r.NumeroAgencia = agencia;
-        r.NossoNumero = d.ByteValido && d.Byte != u'2' ? QString::number(d.Byte.unicode() - u'2') + d.Sequencia
-                                                        : d.Sequencia;
-        auto it = d.ByteValido ? contas.constFind(d.Chave) : contas.constEnd();
-        if (!d.ByteValido)
-            SetMensagem(QStringLiteral("%1, linha %2: posição 50 do nosso número '%3' fora de 2 a 9; título não localizado.")
-                            .arg(arquivo).arg(d.Linha).arg(QString(d.Byte)),
-                        ntMsgAviso);
-        if (it == contas.constEnd()) {
-            r.ValorCR = d.Pago;
-            r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
-            Adicionar(d.Tipo == u'C');
-            continue;
-        }
-        const TnMapperContaReceberRetorno& c = *it;
-        r.TipoInscr = TTarvoDMRemessa::stPostar;
-        AtribuirContaReceber(r, c);
-        r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : d.DataOcorrencia;
-        r.DescontoConta = d.Desconto;
-        r.TaxaJuroConta = d.Juro;
-        r.TaxaMultaConta = d.Multa;
-        r.TarifaBancaria = d.Tarifa ? d.TarifaC : d.TarifaDetalhe;
-        const Decimal pago = d.Pago;
-        const Decimal v = c.ValorCR;
-        if (pago == v) {
-            r.ValorCR = pago;
-        } else if (pago < v) {
-            if (FImportarTarifa && pago == r.TarifaBancaria) {
-                r.ValorCR = Decimal(0);
-            } else {
-                // Paid short: the amount paid is received and the bank's
-                // discount and abatement are the discount; the rest stays open.
-                r.ValorCR = pago;
-                r.DescontoConta = d.Desconto + d.Abatimento;
-            }
+TnCondicao TTarvoRemDestSICREDI400::RestricaoRetorno()
+{
+    // The receivables of the file's cash account.
+    return TnCondicao(QStringLiteral("cr.CODIGOCAIXACONTA = ?"), {m_caixaConta});
+}
+
+void TTarvoRemDestSICREDI400::PrepararLinhaRetorno(const TnDetalheRetorno& d, TnRegistroRemessa& r)
+{
+    r.CodigoBanco = m_banco;
+    r.NumeroConta = m_numeroConta;
+    r.DigitoConta = m_digitoConta;
+    r.NumeroAgencia = m_agencia;
+    r.NossoNumero = d.NossoNumero;
+    if (!d.ComChave)
+        SetMensagem(QStringLiteral("%1, linha %2: posição 50 do nosso número '%3' fora de 2 a 9; título não localizado.")
+                        .arg(FArquivoRetorno)
+                        .arg(d.Linha.Numero())
+                        .arg(d.Linha.Texto("byte do nosso número")),
+                    ntMsgAviso);
+}
+
+void TTarvoRemDestSICREDI400::AplicarValoresRetorno(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c,
+                                                    TnRegistroRemessa& r)
+{
+    r.DescontoConta = d.Desconto;
+    r.TaxaJuroConta = d.Juro;
+    r.TaxaMultaConta = d.Multa;
+    r.TarifaBancaria = d.Tarifa;
+    const Decimal pago = d.Pago;
+    const Decimal v = c.ValorCR;
+    if (pago == v) {
+        r.ValorCR = pago;
+    } else if (pago < v) {
+        if (FImportarTarifa && pago == r.TarifaBancaria) {
+            r.ValorCR = Decimal(0);
         } else {
-            r.TaxaJuroConta = pago - v - r.TaxaMultaConta;
-            r.ValorCR = v;
+            // Paid short: the amount paid is received and the bank's
+            // discount and abatement are the discount; the rest stays open.
+            r.ValorCR = pago;
+            r.DescontoConta = d.Desconto + d.Abatimento;
         }
-        if (!FImportarTarifa) {
-            if (pago == r.TarifaBancaria) r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
-            else r.TarifaBancaria = Decimal(0);
-        }
-        // Only liquidations pay the title (fee lines stay as they are).
-        if (!d.Tarifa && !OcorrenciasLiquidacao().contains(d.Ocorrencia))
-            RecusarOcorrencia(arquivo, d.Linha, d.Ocorrencia, c.NumeroDctoCR);
-        Adicionar(d.Tipo == u'C');
+    } else {
+        r.TaxaJuroConta = pago - v - r.TaxaMultaConta;
+        r.ValorCR = v;
     }
+    if (!FImportarTarifa) {
+        if (pago == r.TarifaBancaria) r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
+        else r.TarifaBancaria = Decimal(0);
+    }
+}
 
-    InserirRecebimentos();
+bool TTarvoRemDestSICREDI400::LiquidaTitulo(const TnDetalheRetorno& d) const
+{
+    // Fee lines stay as they are.
+    return d.LinhaTarifa || OcorrenciasLiquidacao().contains(d.Ocorrencia);
 }

@@ -8,9 +8,6 @@ enum class TnFormaNegativacao { Nenhuma = 0, SemNegativacaoAutomatica = 1, Negat
 
 class TTarvoRemDestSICREDI400 : public TTarvoRemDestCNAB400 {
 public:
-    void Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString& ATipoCobranca,
-             const QDate& ADataBaixa) override;
-
     TnFormaNegativacao FormaNegativacao() const { return FFormaNegativacao; }
     void SetFormaNegativacao(TnFormaNegativacao f) { FFormaNegativacao = f; }
     int NumeroDiasNegativacaoAutomatica() const { return FNumeroDiasNegativacaoAutomatica; }
@@ -32,9 +29,24 @@ protected:
     QStringList MontarDetalhe(const TnArgsRemessa& a) override;
     QString MontarTrailer(const TnArgsRemessa& a) override;
 
+    int PegarCodigoBanco() override { return 748; }
+    const larguraFixa::TnRegistroFixo& CabecalhoRetorno() const override;
+    const larguraFixa::TnRegistroFixo* DetalheRetorno() const override;
+    void PrepararRetorno(const QString& ATipoCobranca) override;
+    void LerCabecalhoRetorno(const larguraFixa::TnLinhaFixa& cabecalho) override;
+    bool LerDetalheRetorno(TnDetalheRetorno& d) override;
+    TnCondicao RestricaoRetorno() override;
+    void PrepararLinhaRetorno(const TnDetalheRetorno& d, TnRegistroRemessa& r) override;
+    void AplicarValoresRetorno(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c,
+                               TnRegistroRemessa& r) override;
+    bool LiquidaTitulo(const TnDetalheRetorno& d) const override;
+
 private:
     TnFormaNegativacao FFormaNegativacao = TnFormaNegativacao::Nenhuma;
     int FNumeroDiasNegativacaoAutomatica = 0;
     bool FImportarTarifa = false;
     bool m_comRegistro = false;
+    int m_caixaConta = 0, m_banco = 0, m_agencia = 0;
+    qint64 m_numeroConta = 0;
+    QString m_digitoConta;
 };

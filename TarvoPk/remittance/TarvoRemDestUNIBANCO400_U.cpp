@@ -3,6 +3,8 @@
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 
+using namespace larguraFixa;
+
 static const TnRegistroDestinoRemessa<TTarvoRemDestUNIBANCO400> registroUnibanco400("TTarvoRemDestUNIBANCO400");
 
 QString TTarvoRemDestUNIBANCO400::MsgTipoCobranca()
@@ -10,6 +12,116 @@ QString TTarvoRemDestUNIBANCO400::MsgTipoCobranca()
     return QStringLiteral("Leiaute Unibanco: o parâmetro \"Tipo Cobrança\" deve ser \"Cobrança com registro\" ou "
                           "\"Cobrança sem registro\".");
 }
+
+// ------------------------------------------------------------------ records
+
+namespace {
+
+const QString kLeiauteUnibanco = QStringLiteral("Unibanco 400");
+
+const TnRegistroFixo& headerUnibanco()
+{
+    static const TnRegistroFixo r(kLeiauteUnibanco, "header", 400,
+                                  {
+                                      Constante("identificação do arquivo", 1, "01REMESSA01COBRANCA"),
+                                      Brancos(20, 7),
+                                      Numero("agência", 27, 4),
+                                      Numero("conta", 31, 6),
+                                      Numero("dígito da conta", 37, 1),
+                                      Zeros(38, 9),
+                                      Nome("nome da empresa", 47, 30).Cortado(),
+                                      Constante("código do banco", 77, "409"),
+                                      Constante("nome do banco", 80, "UNIBANCO"),
+                                      Brancos(88, 7),
+                                      Data("data da gravação", 95, TnFormatoData::DDMMAA),
+                                      Constante("densidade", 101, "01600"),
+                                      Constante("identificação do sistema", 106, "BPI"),
+                                      Zeros(109, 286),
+                                      Numero("sequência", 395, 6),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& detalheUnibanco()
+{
+    // Registration, account and CEP zero-filled on the right, as the layout
+    // has them.
+    static const TnRegistroFixo r(kLeiauteUnibanco, "detalhe", 400,
+                                  {
+                                      Constante("identificação do registro", 1, "1"),
+                                      Constante("tipo de inscrição do escritório", 2, "02"),
+                                      Numero("CNPJ/CPF do escritório", 4, 14).Direita(),
+                                      Numero("agência", 18, 4),
+                                      Numero("conta", 22, 6).Direita(),
+                                      Numero("dígito da conta", 28, 1),
+                                      Zeros(29, 9),
+                                      Brancos(38, 25),
+                                      Numero("nosso número", 63, 10),
+                                      Texto("dígito do nosso número", 73, 1),
+                                      Brancos(74, 30),
+                                      Constante("moeda", 104, "R$14"),
+                                      Constante("carteira", 108, "4"),
+                                      Constante("ocorrência", 109, "01"),
+                                      Texto("documento", 111, 10).Direita(),
+                                      Data("vencimento", 121, TnFormatoData::DDMMAA),
+                                      Valor("valor", 127, 13),
+                                      Constante("código do banco", 140, "409"),
+                                      Zeros(143, 1),
+                                      Numero("agência cobradora", 144, 4),
+                                      Numero("espécie do título", 148, 2),
+                                      Constante("aceite", 150, "N"),
+                                      Data("emissão", 151, TnFormatoData::DDMMAA),
+                                      Texto("primeira instrução", 157, 2),
+                                      Constante("segunda instrução", 159, "01"),
+                                      Valor("juros", 161, 13),
+                                      Zeros(174, 45),
+                                      Numero("tipo de inscrição do cliente", 219, 2),
+                                      Numero("CNPJ/CPF do cliente", 221, 14),
+                                      Nome("razão social do cliente", 235, 30),
+                                      Brancos(265, 10),
+                                      Nome("endereço do cliente", 275, 30).Cortado(),
+                                      Nome("complemento do cliente", 305, 10).Cortado(),
+                                      Nome("bairro do cliente", 315, 12).Cortado(),
+                                      Numero("CEP do cliente", 327, 8).Direita(),
+                                      Nome("município do cliente", 335, 15).Cortado(),
+                                      Texto("UF do cliente", 350, 2).Cortado(),
+                                      Brancos(352, 30),
+                                      Zeros(382, 10),
+                                      Texto("dias de protesto", 392, 2),
+                                      Zeros(394, 1),
+                                      Numero("sequência", 395, 6),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& trailerUnibanco()
+{
+    static const TnRegistroFixo r(kLeiauteUnibanco, "trailer", 400,
+                                  {Constante("identificação do registro", 1, "9"), Zeros(2, 393), Numero("sequência", 395, 6)});
+    return r;
+}
+
+// Registered titles: 11 positions of our-number (63-73); unregistered: 15
+// (63-77). The last one is the check digit, the positions before it the
+// sequence.
+const TnRegistroFixo& detalheRetornoUnibanco(bool registrada)
+{
+    static const TnRegistroFixo comRegistro(kLeiauteUnibanco, "detalhe do retorno (com registro)", 400,
+                                            QList<TnCampoFixo>{
+                                                Texto("identificação da empresa", 1, 62),
+                                                Numero("nosso número", 63, 10),
+                                                Numero("dígito do nosso número", 73, 1),
+                                            } + CamposRetornoLinha400(74));
+    static const TnRegistroFixo semRegistro(kLeiauteUnibanco, "detalhe do retorno (sem registro)", 400,
+                                            QList<TnCampoFixo>{
+                                                Texto("identificação da empresa", 1, 62),
+                                                Numero("nosso número", 63, 14),
+                                                Numero("dígito do nosso número", 77, 1),
+                                            } + CamposRetornoLinha400(78));
+    return registrada ? comRegistro : semRegistro;
+}
+
+} // namespace
 
 // ------------------------------------------------------------------ remittance
 
@@ -20,23 +132,24 @@ void TTarvoRemDestUNIBANCO400::PrepararArgumentos(TnArgsRemessa& a)
         m_instrucao = QStringLiteral("06");
         bool ok = false;
         const int dias = a.ProtestoDias.trimmed().toInt(&ok);
-        a.ProtestoDias = ok && dias >= 30 ? QStringLiteral("03")
-                                          : Num(QString::number(ok ? dias : 0), 2);
+        a.ProtestoDias = ok && dias >= 30 ? QStringLiteral("03") : QString::number(ok ? dias : 0).rightJustified(2, u'0');
     } else {
         m_instrucao = QStringLiteral("07");
-        a.ProtestoDias = Brancos(2);
+        a.ProtestoDias.clear();
     }
 }
 
 QString TTarvoRemDestUNIBANCO400::MontarHeader(const TnArgsRemessa&, qint64)
 {
     const TnRegistroRemessa& r = Registro;
-    return QStringLiteral("01REMESSA01COBRANCA") + Brancos(7) +
-           NumCampo(QString::number(r.NumeroAgencia), 4, QStringLiteral("agência")) +
-           NumCampo(QString::number(r.NumeroConta), 6, QStringLiteral("conta")) +
-           NumCampo(r.DigitoConta.trimmed(), 1, QStringLiteral("dígito da conta")) + Zeros(9) +
-           Nome(r.NomeEscrit.left(30), 30) + QStringLiteral("409") + QStringLiteral("UNIBANCO") + Brancos(7) +
-           DDMMAA(Date()) + QStringLiteral("01600") + QStringLiteral("BPI") + Zeros(286) + Num(FQtdadeLote, 6);
+    TnValoresFixos v;
+    v.Set("agência", r.NumeroAgencia)
+        .Set("conta", r.NumeroConta)
+        .Set("dígito da conta", r.DigitoConta.trimmed())
+        .Set("nome da empresa", r.NomeEscrit)
+        .Set("data da gravação", Date())
+        .Set("sequência", FQtdadeLote);
+    return headerUnibanco().Escrever(v);
 }
 
 QStringList TTarvoRemDestUNIBANCO400::MontarDetalhe(const TnArgsRemessa& a)
@@ -46,70 +159,56 @@ QStringList TTarvoRemDestUNIBANCO400::MontarDetalhe(const TnArgsRemessa& a)
                                                        : r.TaxaJuroConta;
     const QString nosso = r.NossoNumero.trimmed();
     if (nosso.size() > 11) throw EnException(QStringLiteral("Campo nosso número: '%1' não cabe nas 11 posições do arquivo.").arg(nosso));
-
-    QString d;
-    d.reserve(400);
-    d += QStringLiteral("102");
-    // Registration and account zero-filled on the right, as the layout has it.
-    d += NumCampoDireita(LimparStrToInteger(r.InscrFederal, QStringLiteral("0")), 14,
-                         QStringLiteral("CNPJ/CPF do escritório"));                                   // 4-17
-    d += NumCampo(QString::number(r.NumeroAgencia), 4, QStringLiteral("agência"));                    // 18-21
-    d += NumCampoDireita(QString::number(r.NumeroConta), 6, QStringLiteral("conta"));                 // 22-27
-    d += NumCampo(r.DigitoConta.trimmed(), 1, QStringLiteral("dígito da conta"));                     // 28
-    d += Zeros(9) + Brancos(25);
-    d += Num(nosso.left(10), 10);                                                                     // 63-72
-    d += nosso.size() > 10 ? nosso.mid(10, 1) : QStringLiteral("0");                                  // 73
-    d += Brancos(30);
-    d += QStringLiteral("R$14") + QStringLiteral("4") + QStringLiteral("01");
-    d += TextoCampoEsquerda(r.NumeroDctoCR, 10, QStringLiteral("documento"));                         // 111-120
-    d += DDMMAA(r.DataVctoCR);                                                                        // 121-126
-    d += Valor(r.ValorCR, 13, QStringLiteral("valor"));                                               // 127-139
-    d += QStringLiteral("409") + QStringLiteral("0");
-    d += NumCampo(QString::number(r.NumeroAgencia), 4, QStringLiteral("agência"));                    // 144-147
-    d += NumCampo(a.EspecieTitulo.trimmed(), 2, QStringLiteral("espécie do título"));                 // 148-149
-    d += QStringLiteral("N");
-    d += DDMMAA(r.DataEmissaoCR);                                                                     // 151-156
-    d += m_instrucao + QStringLiteral("01");                                                          // 157-160
-    d += Valor(juro, 13, QStringLiteral("juros"));                                                    // 161-173
-    d += Zeros(45);
-    d += r.TipoInscrCli == 1 ? QStringLiteral("01") : QStringLiteral("02");
-    d += NumCampo(LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")), 14, QStringLiteral("CNPJ/CPF do cliente"));
-    d += NomeCampo(r.RazaoSocialCliente, 30, QStringLiteral("razão social do cliente"));             // 235-264
-    d += Brancos(10);
-    // Street type, street and number joined as they are; each cut.
-    d += Nome((r.LogradCliente + r.EnderecoCliente + QString::number(r.NumEnderCliente)).left(30), 30); // 275-304
-    d += Nome(r.ComplEnderCliente.left(10), 10);                                                      // 305-314
-    d += Nome(r.BairroEnderCliente.left(12), 12);                                                     // 315-326
-    d += NumCampoDireita(TirarMascaraCEP(r.CEPEnderCliente), 8, QStringLiteral("CEP do cliente"));    // 327-334
-    d += Nome(r.NomeMunic.left(15), 15);                                                              // 335-349
-    d += Texto(r.SiglaEstado.left(2), 2);                                                             // 350-351
-    d += Brancos(30) + Zeros(10);
-    d += a.ProtestoDias;                                                                              // 392-393
-    d += QStringLiteral("0");
-    d += Num(FQtdadeLote, 6);
-    return {d};
+    TnValoresFixos v;
+    v.Set("CNPJ/CPF do escritório", LimparStrToInteger(r.InscrFederal, QStringLiteral("0")))
+        .Set("agência", r.NumeroAgencia)
+        .Set("conta", r.NumeroConta)
+        .Set("dígito da conta", r.DigitoConta.trimmed())
+        .Set("nosso número", nosso.left(10))
+        .Set("dígito do nosso número", nosso.size() > 10 ? nosso.mid(10, 1) : QStringLiteral("0"))
+        .Set("documento", r.NumeroDctoCR)
+        .Set("vencimento", r.DataVctoCR)
+        .Set("valor", r.ValorCR)
+        .Set("agência cobradora", r.NumeroAgencia)
+        .Set("espécie do título", a.EspecieTitulo.trimmed())
+        .Set("emissão", r.DataEmissaoCR)
+        .Set("primeira instrução", m_instrucao)
+        .Set("juros", juro)
+        .Set("tipo de inscrição do cliente", r.TipoInscrCli == 1 ? QStringLiteral("01") : QStringLiteral("02"))
+        .Set("CNPJ/CPF do cliente", LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")))
+        .Set("razão social do cliente", r.RazaoSocialCliente)
+        // Street type, street and number joined as they are; each cut.
+        .Set("endereço do cliente", r.LogradCliente + r.EnderecoCliente + QString::number(r.NumEnderCliente))
+        .Set("complemento do cliente", r.ComplEnderCliente)
+        .Set("bairro do cliente", r.BairroEnderCliente)
+        .Set("CEP do cliente", TirarMascaraCEP(r.CEPEnderCliente))
+        .Set("município do cliente", r.NomeMunic)
+        .Set("UF do cliente", r.SiglaEstado)
+        .Set("dias de protesto", a.ProtestoDias)
+        .Set("sequência", FQtdadeLote);
+    return {detalheUnibanco().Escrever(v)};
 }
 
 QString TTarvoRemDestUNIBANCO400::MontarTrailer(const TnArgsRemessa&)
 {
-    return QStringLiteral("9") + Zeros(390) + QStringLiteral("000") + Num(FQtdadeLote, 6);
+    return trailerUnibanco().Escrever(TnValoresFixos().Set("sequência", FQtdadeLote));
 }
 
 // ------------------------------------------------------------------ return
 
-void TTarvoRemDestUNIBANCO400::VerificarArgumentosRetorno(const QString& ATipoCobranca)
+void TTarvoRemDestUNIBANCO400::PrepararRetorno(const QString& ATipoCobranca)
 {
     const QString t = ATipoCobranca.trimmed();
     if (t != QStringLiteral("1") && t != QStringLiteral("2")) throw EnException(MsgTipoCobranca());
+    m_registrada = t == QStringLiteral("1");
 }
 
-void TTarvoRemDestUNIBANCO400::LerNossoNumero(const TnLinhaRetorno& linha, const QString& ATipoCobranca,
-                                              QString& texto, qint64& chave)
+const TnRegistroFixo* TTarvoRemDestUNIBANCO400::DetalheRetorno() const { return &detalheRetornoUnibanco(m_registrada); }
+
+bool TTarvoRemDestUNIBANCO400::LerDetalheRetorno(TnDetalheRetorno& d)
 {
-    // Registered: 11 positions (63-73), unregistered: 15 (63-77); the last
-    // one is the check digit, the positions before it the sequence.
-    const int fim = ATipoCobranca.trimmed() == QStringLiteral("1") ? 73 : 77;
-    const qint64 numero = linha.Inteiro(63, fim, QStringLiteral("nosso número"));
-    texto = QString::number(numero);
-    chave = linha.Inteiro(63, fim - 1, QStringLiteral("nosso número"));
+    d.Chave = d.Linha.Inteiro("nosso número");
+    d.NossoNumero = QString::number(d.Chave * 10 + d.Linha.Inteiro("dígito do nosso número"));
+    LerValoresLinha(d);
+    return true;
 }

@@ -16,12 +16,13 @@ protected:
     QStringList MontarDetalhe(const TnArgsRemessa& a) override;
     QString MontarTrailer(const TnArgsRemessa& a) override;
 
-    int BancoRetorno() const override { return 409; }
-    void VerificarArgumentosRetorno(const QString& ATipoCobranca) override;
-    void LerNossoNumero(const TnLinhaRetorno& linha, const QString& ATipoCobranca, QString& texto,
-                        qint64& chave) override;
-    Decimal ValorNaoLocalizado(const TnDetalheRetorno400& d) const override { return d.ValorTitulo; }
+    int PegarCodigoBanco() override { return 409; }
+    void PrepararRetorno(const QString& ATipoCobranca) override;
+    const larguraFixa::TnRegistroFixo* DetalheRetorno() const override;
+    bool LerDetalheRetorno(TnDetalheRetorno& d) override;
+    Decimal ValorNaoLocalizado(const TnDetalheRetorno& d) const override { return d.ValorTitulo; }
 
 private:
     QString m_instrucao;
+    bool m_registrada = true;
 };

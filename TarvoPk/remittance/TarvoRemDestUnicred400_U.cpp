@@ -3,21 +3,144 @@
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 
+using namespace larguraFixa;
+
 static const TnRegistroDestinoRemessa<TTarvoRemDestUnicredBra400> registroUnicredBra400("TTarvoRemDestUnicredBra400");
 static const TnRegistroDestinoRemessa<TTarvoRemDestUnicred400> registroUnicred400("TTarvoRemDestUnicred400");
 
+// ------------------------------------------------------------------ records
+
 namespace {
 
-QString cortado(const QString& texto, int largura) { return TTarvoRemDestCNAB400::Nome(texto.left(largura), largura); }
-
-// Digits of a long return field, without leading zeros ("0" when none).
-QString digitosSemZeros(const TnLinhaRetorno& l, int a, int b, const QString& nome)
+const TnRegistroFixo& header()
 {
-    l.Inteiro(a, b - 9, nome);   // checks the field's characters
-    l.Inteiro(b - 9 + 1, b, nome);
-    QString t = l.Pos(a, b).trimmed();
-    while (t.size() > 1 && t.startsWith(u'0')) t.remove(0, 1);
-    return t.isEmpty() ? QStringLiteral("0") : t;
+    static const TnRegistroFixo r(QStringLiteral("Unicred 400"), "header", 400,
+                                  {
+                                      Constante("identificação do arquivo", 1, "01REMESSA01"),
+                                      Constante("literal do serviço", 12, "COBRANCA       "),
+                                      Numero("código do cedente", 27, 20),
+                                      Nome("nome da empresa", 47, 30).Cortado(),
+                                      Numero("código do banco", 77, 3),
+                                      Constante("nome do banco", 80, "UNICRED        "),
+                                      Data("data da gravação", 95, TnFormatoData::DDMMAA),
+                                      Brancos(101, 7),
+                                      Texto("identificação do sistema", 108, 3),
+                                      Numero("número do arquivo", 111, 7),
+                                      Brancos(118, 277),
+                                      Numero("sequência", 395, 6),
+                                  });
+    return r;
+}
+
+// The records of the two layouts part at 68-120, 140-142, 148-173, 315-326
+// and 357-394.
+QList<TnCampoFixo> detalheUnicred(bool bradesco)
+{
+    QList<TnCampoFixo> c{
+        Constante("identificação do registro", 1, "1"),
+        Numero("agência", 2, 5),
+        Numero("dígito da agência", 7, 1),
+        Numero("conta", 8, 12),
+        Numero("dígito da conta", 20, 1),
+        Zeros(21, 1),
+        Numero("carteira", 22, 3),
+        Zeros(25, 13),
+        Texto("controle do participante", 38, 25),
+        Numero("código do banco", 63, 3),
+        Zeros(66, 2),
+    };
+    if (bradesco)
+        c << Zeros(68, 15) << Zeros(83, 10) << Brancos(93, 2) << Brancos(95, 10) << Constante("código de juros", 105, " 0")
+          << Brancos(107, 2) << Constante("ocorrência", 109, "001") << Texto("número do documento", 112, 9).Direita().Cortado();
+    else
+        c << Brancos(68, 25) << Zeros(93, 1) << Texto("código da multa", 94, 1) << Valor("multa", 95, 10)
+          << Texto("código de juros", 105, 1) << Zeros(106, 1) << Brancos(107, 2)
+          << Numero("identificação da ocorrência", 109, 2) << Texto("número do documento", 111, 10).Cortado();
+    c << Data("vencimento", 121, TnFormatoData::DDMMAA) << Valor("valor", 127, 13)
+      << Texto("banco cobrador", 140, 3) << Zeros(143, 5);
+    if (bradesco) c << Brancos(148, 3);
+    else c << Zeros(148, 3);
+    c << Data("emissão", 151, TnFormatoData::DDMMAA) << Zeros(157, 2) << Zeros(159, 2);
+    if (bradesco) c << Zeros(161, 13);
+    else c << Valor("juros", 161, 13);
+    c << Zeros(174, 6) << Zeros(180, 13) << Numero("nosso número", 193, 11) << Zeros(204, 2) << Zeros(206, 13)
+      << Numero("tipo de inscrição do cliente", 219, 2) << Numero("CNPJ/CPF do cliente", 221, 14)
+      << Nome("nome do pagador", 235, 40).Cortado() << Texto("endereço do pagador", 275, 40).Cortado();
+    if (bradesco) c << Nome("bairro do pagador", 315, 12).Direita().Cortado();
+    else c << Nome("bairro do pagador", 315, 12).Cortado();
+    c << Numero("CEP do cliente", 327, 8) << Texto("cidade do pagador", 335, 20).Cortado()
+      << Texto("UF do cliente", 355, 2) << Texto("sacador", 357, 38).Cortado() << Numero("sequência", 395, 6);
+    return c;
+}
+
+const TnRegistroFixo& detalheBradesco()
+{
+    static const TnRegistroFixo r(QStringLiteral("Unicred 400 (Bradesco)"), "detalhe", 400, detalheUnicred(true));
+    return r;
+}
+
+const TnRegistroFixo& detalheProprio()
+{
+    static const TnRegistroFixo r(QStringLiteral("Unicred 400"), "detalhe", 400, detalheUnicred(false));
+    return r;
+}
+
+const TnRegistroFixo& trailer()
+{
+    static const TnRegistroFixo r(QStringLiteral("Unicred 400"), "trailer", 400,
+                                  {Constante("identificação do registro", 1, "9"), Brancos(2, 393), Numero("sequência", 395, 6)});
+    return r;
+}
+
+const TnRegistroFixo& retornoBradesco()
+{
+    static const TnRegistroFixo r(QStringLiteral("Unicred 400 (Bradesco)"), "detalhe do retorno", 400,
+                                  {
+                                      Texto("identificação do registro", 1, 24),
+                                      Numero("agência", 25, 5),
+                                      Numero("conta", 30, 13),
+                                      Texto("uso da empresa", 43, 66),
+                                      Texto("ocorrência", 109, 2),
+                                      Texto("uso do banco", 111, 16),
+                                      Numero("nosso número", 127, 20),
+                                      Data("data", 147, TnFormatoData::DDMMAA),
+                                      Valor("valor do título", 153, 13),
+                                      Texto("uso do banco 2", 166, 75),
+                                      Valor("desconto", 241, 13),
+                                      Valor("valor pago", 254, 13),
+                                      Valor("juros", 267, 13),
+                                      Texto("uso do banco 3", 280, 121),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& retornoProprio()
+{
+    static const TnRegistroFixo r(QStringLiteral("Unicred 400"), "detalhe do retorno", 400,
+                                  {
+                                      Texto("identificação do registro", 1, 17),
+                                      Numero("agência", 18, 4),
+                                      Texto("dígito da agência", 22, 1),
+                                      Numero("conta", 23, 8),
+                                      Texto("uso da empresa", 31, 7),
+                                      Texto("dígito da conta", 38, 1),
+                                      Texto("uso da empresa 2", 39, 7),
+                                      Numero("nosso número", 46, 16),
+                                      Texto("uso do banco", 62, 47),
+                                      Texto("ocorrência", 109, 2),
+                                      Data("data da ocorrência", 111, TnFormatoData::DDMMAA),
+                                      Texto("dados do título", 117, 36),
+                                      Valor("valor do título", 153, 13),
+                                      Texto("uso do banco 2", 166, 16),
+                                      Valor("tarifa", 182, 7),
+                                      Texto("uso do banco 3", 189, 39),
+                                      Valor("abatimento", 228, 13),
+                                      Valor("desconto", 241, 13),
+                                      Valor("valor pago", 254, 13),
+                                      Valor("juros", 267, 13),
+                                      Texto("uso do banco 4", 280, 121),
+                                  });
+    return r;
 }
 
 } // namespace
@@ -44,103 +167,76 @@ QString TTarvoRemDestUnicredBra400::PegarSacadorAvalista() const
     return LimparAcentuacao(Registro.RazaoSocialCliente).toUpper();
 }
 
-QString TTarvoRemDestUnicredBra400::MontarBlocoMultaOcorrencia() const
-{
-    // 68-120; the document cut to 9 at 112-120.
-    return Zeros(15) + Zeros(10) + QStringLiteral("  ") + Brancos(10) + QStringLiteral(" 0") + Brancos(2) +
-           QStringLiteral("001") + Registro.NumeroDctoCR.left(9).rightJustified(9, u' ');
-}
+const TnRegistroFixo& TTarvoRemDestUnicredBra400::DetalheRemessa() const { return detalheBradesco(); }
 
-QString TTarvoRemDestUnicredBra400::MontarBlocoEmissaoJuro() const
-{
-    return Brancos(3) + DDMMAA(Registro.DataEmissaoCR) + QStringLiteral("00") + QStringLiteral("00") + Zeros(13);
-}
+void TTarvoRemDestUnicredBra400::PreencherVariante(TnValoresFixos&) const {}
 
 QString TTarvoRemDestUnicredBra400::MontarHeader(const TnArgsRemessa&, qint64)
 {
     const TnRegistroRemessa& r = Registro;
-    return QStringLiteral("01REMESSA01") + Texto(QStringLiteral("COBRANCA"), 15) +
-           NumCampo(r.CodigoCedente.trimmed(), 20, QStringLiteral("código do cedente")) + cortado(r.NomeEscrit, 30) +
-           Num(PegarCodigoBanco(), 3) + Texto(QStringLiteral("UNICRED"), 15) + DDMMAA(Date()) + Brancos(7) +
-           PegarIdentificacaoSistema() +
-           NumCampo(QString::number(FRemessa.NumeroArqRem), 7, QStringLiteral("número do arquivo")) + Brancos(277) +
-           Num(FQtdadeLote, 6);
+    TnValoresFixos v;
+    v.Set("código do cedente", r.CodigoCedente.trimmed())
+        .Set("nome da empresa", r.NomeEscrit)
+        .Set("código do banco", PegarCodigoBanco())
+        .Set("data da gravação", Date())
+        .Set("identificação do sistema", PegarIdentificacaoSistema())
+        .Set("número do arquivo", FRemessa.NumeroArqRem)
+        .Set("sequência", FQtdadeLote);
+    return header().Escrever(v);
 }
 
 QStringList TTarvoRemDestUnicredBra400::MontarDetalhe(const TnArgsRemessa&)
 {
     const TnRegistroRemessa& r = Registro;
-    const bool bradesco = PegarNomeLeiaute().trimmed().toUpper() == QStringLiteral("UNICREDBRA400");
-    const QString bairro = LimparAcentuacao(r.BairroEnderCliente.left(12)).toUpper();
-    QString d;
-    d.reserve(400);
-    d += QStringLiteral("1");
-    d += NumCampo(QString::number(r.NumeroAgencia), 5, QStringLiteral("agência"));                    // 2-6
-    d += NumCampo(r.DigitoAgencia.trimmed(), 1, QStringLiteral("dígito da agência"));                 // 7
-    d += NumCampo(QString::number(r.NumeroConta), 12, QStringLiteral("conta"));                       // 8-19
-    d += NumCampo(r.DigitoConta.trimmed(), 1, QStringLiteral("dígito da conta"));                     // 20
-    d += QStringLiteral("0");
-    d += NumCampo(FRemessa.Carteira, 3, QStringLiteral("carteira"));                                  // 22-24
-    d += Zeros(13);
-    d += TextoCampo(PegarControleParticipante(), 25, QStringLiteral("controle do participante"));     // 38-62
-    d += Num(PegarCodigoBanco(), 3) + QStringLiteral("00");                                           // 63-67
-    d += MontarBlocoMultaOcorrencia();                                                                // 68-120
-    d += DDMMAA(r.DataVctoCR);
-    d += Valor(r.ValorCR, 13, QStringLiteral("valor"));                                               // 127-139
-    d += QString(3, PegarCaracterBancoCobranca()) + QStringLiteral("00000");                          // 140-147
-    d += MontarBlocoEmissaoJuro();                                                                    // 148-173
-    d += Zeros(6) + Zeros(13);
-    d += NumCampo(LimparStrToInteger(r.NossoNumero, QStringLiteral("0")), 11, QStringLiteral("nosso número"));
-    d += QStringLiteral("00") + Zeros(13);                                                            // 204-218
-    d += Num(r.TipoInscrCli, 2);
-    d += NumCampo(LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")), 14, QStringLiteral("CNPJ/CPF do cliente"));
-    d += cortado(r.RazaoSocialCliente, 40);                                                           // 235-274
-    d += PegarEnderecoSacado().leftJustified(40, u' ');                                               // 275-314
-    d += bradesco ? bairro.rightJustified(12, u' ') : bairro.leftJustified(12, u' ');               // 315-326
-    d += PegarCepSacado();                                                                            // 327-334
-    d += Texto(r.NomeMunic.left(20), 20);                                                             // 335-354
-    d += TextoCampo(r.SiglaEstado, 2, QStringLiteral("UF do cliente"));                               // 355-356
-    d += Texto(PegarSacadorAvalista().left(38), 38);                                                  // 357-394
-    d += Num(FQtdadeLote, 6);
-    return {d};
+    TnValoresFixos v;
+    v.Set("agência", r.NumeroAgencia)
+        .Set("dígito da agência", r.DigitoAgencia.trimmed())
+        .Set("conta", r.NumeroConta)
+        .Set("dígito da conta", r.DigitoConta.trimmed())
+        .Set("carteira", FRemessa.Carteira)
+        .Set("controle do participante", PegarControleParticipante())
+        .Set("código do banco", PegarCodigoBanco())
+        .Set("número do documento", Registro.NumeroDctoCR)
+        .Set("vencimento", r.DataVctoCR)
+        .Set("valor", r.ValorCR)
+        .Set("banco cobrador", QString(3, PegarCaracterBancoCobranca()))
+        .Set("emissão", r.DataEmissaoCR)
+        .Set("nosso número", LimparStrToInteger(r.NossoNumero, QStringLiteral("0")))
+        .Set("tipo de inscrição do cliente", r.TipoInscrCli)
+        .Set("CNPJ/CPF do cliente", LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")))
+        .Set("nome do pagador", r.RazaoSocialCliente)
+        .Set("endereço do pagador", PegarEnderecoSacado())
+        .Set("bairro do pagador", r.BairroEnderCliente)
+        .Set("CEP do cliente", PegarCepSacado())
+        .Set("cidade do pagador", r.NomeMunic)
+        .Set("UF do cliente", r.SiglaEstado)
+        .Set("sacador", PegarSacadorAvalista())
+        .Set("sequência", FQtdadeLote);
+    PreencherVariante(v);
+    return {DetalheRemessa().Escrever(v)};
 }
 
 QString TTarvoRemDestUnicredBra400::MontarTrailer(const TnArgsRemessa&)
 {
-    return QStringLiteral("9") + Brancos(393) + Num(FQtdadeLote, 6);
+    return trailer().Escrever(TnValoresFixos().Set("sequência", FQtdadeLote));
 }
 
-QString TTarvoRemDestUnicredBra400::PegarNossoNumeroRetorno()
-{
-    return digitosSemZeros(FRetorno.Linha, 127, 146, QStringLiteral("nosso número"));
-}
+const TnRegistroFixo* TTarvoRemDestUnicredBra400::DetalheRetorno() const { return &retornoBradesco(); }
 
-Decimal TTarvoRemDestUnicredBra400::PegarValorRetorno()
-{
-    return FRetorno.Linha.Valor(153, 165, QStringLiteral("valor do título"));
-}
+int TTarvoRemDestUnicredBra400::AgenciaRetorno(const TnLinhaFixa& linha) { return int(linha.Inteiro("agência")); }
+qint64 TTarvoRemDestUnicredBra400::ContaRetorno(const TnLinhaFixa& linha) { return linha.Inteiro("conta"); }
 
-int TTarvoRemDestUnicredBra400::PegarAgenciaRetorno()
+void TTarvoRemDestUnicredBra400::LerLinhaRetorno(TnDetalheRetorno& d)
 {
-    return int(FRetorno.Linha.Inteiro(25, 29, QStringLiteral("agência")));
-}
-
-qint64 TTarvoRemDestUnicredBra400::PegarContaRetorno()
-{
-    return FRetorno.Linha.Inteiro(30, 42, QStringLiteral("conta"));
-}
-
-void TTarvoRemDestUnicredBra400::ProcessarDetalheRetorno(const QDate& ADataBaixa)
-{
-    const TnLinhaRetorno& l = FRetorno.Linha;
-    TnRegistroRemessa& r = Registro;
-    r.TarifaBancaria = Decimal(0);
-    const QDate data = l.DataDDMMAA(147, 152, QStringLiteral("data"));
-    r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : data;
-    const Decimal desconto = l.Valor(241, 253, QStringLiteral("desconto"));
-    const Decimal pago = l.Valor(254, 266, QStringLiteral("valor pago"));
-    const Decimal juro = l.Valor(267, 279, QStringLiteral("juros"));
-    AplicarPagamentoRetorno(pago, juro, desconto);
+    const TnLinhaFixa& l = d.Linha;
+    d.Chave = l.Inteiro("nosso número");
+    d.NossoNumero = QString::number(d.Chave);
+    d.Ocorrencia = l.Texto("ocorrência");
+    d.ValorTitulo = l.Valor("valor do título");
+    d.Data = l.Data("data");
+    d.Desconto = l.Valor("desconto");
+    d.Pago = l.Valor("valor pago");
+    d.Juro = l.Valor("juros");
 }
 
 // ------------------------------------------------------------------ Unicred's own
@@ -163,55 +259,53 @@ void TTarvoRemDestUnicred400::PrepararArgumentos(TnArgsRemessa&)
         FIdentificacaoOcorrencia = ParamTexto(QStringLiteral("pIdentificacaoOcorrencia"));
 }
 
-QString TTarvoRemDestUnicred400::MontarBlocoMultaOcorrencia() const
+const TnRegistroFixo& TTarvoRemDestUnicred400::DetalheRemessa() const { return detalheProprio(); }
+
+void TTarvoRemDestUnicred400::PreencherVariante(TnValoresFixos& v) const
 {
     const QString multa = CodigoMulta();
-    return Brancos(25) + QStringLiteral("0") + multa +
-           (multa != QStringLiteral("3") ? Valor(Registro.TaxaMultaConta, 10, QStringLiteral("multa")) : Zeros(10)) +
-           CodigoJuro() + QStringLiteral("0") + Brancos(2) +
-           NumCampo(FIdentificacaoOcorrencia.trimmed(), 2, QStringLiteral("identificação da ocorrência")) +
-           Texto(Registro.NumeroDctoCR.left(10), 10);
+    v.Set("código da multa", multa)
+        .Set("multa", multa != QStringLiteral("3") ? Registro.TaxaMultaConta : Decimal(0))
+        .Set("código de juros", CodigoJuro())
+        .Set("identificação da ocorrência", FIdentificacaoOcorrencia.trimmed())
+        .Set("número do documento", Registro.NumeroDctoCR.left(10))
+        .Set("juros", CodigoJuro() != QStringLiteral("5") ? Registro.TaxaJuroConta : Decimal(0));
 }
 
-QString TTarvoRemDestUnicred400::MontarBlocoEmissaoJuro() const
-{
-    return QStringLiteral("000") + DDMMAA(Registro.DataEmissaoCR) + QStringLiteral("00") + QStringLiteral("00") +
-           (CodigoJuro() != QStringLiteral("5") ? Valor(Registro.TaxaJuroConta, 13, QStringLiteral("juros")) : Zeros(13));
-}
-
-void TTarvoRemDestUnicred400::Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo,
-                                  const QString& ATipoCobranca, const QDate& ADataBaixa)
+void TTarvoRemDestUnicred400::PrepararRetorno(const QString&)
 {
     if (!ParamTexto(QStringLiteral("pImportarTarifa")).isEmpty())
         FImportarTarifa = ParamInteiro(QStringLiteral("pImportarTarifa")) == 1;
-    TTarvoRemDestUnicredBra400::Ler(ACodigoEscrit, ACaminhoArquivo, ATipoCobranca, ADataBaixa);
 }
 
-QString TTarvoRemDestUnicred400::PegarNossoNumeroRetorno()
+const TnRegistroFixo* TTarvoRemDestUnicred400::DetalheRetorno() const { return &retornoProprio(); }
+
+void TTarvoRemDestUnicred400::LerLinhaRetorno(TnDetalheRetorno& d)
 {
-    return digitosSemZeros(FRetorno.Linha, 46, 61, QStringLiteral("nosso número"));
+    const TnLinhaFixa& l = d.Linha;
+    d.Chave = l.Inteiro("nosso número");
+    d.NossoNumero = QString::number(d.Chave);
+    d.Ocorrencia = l.Texto("ocorrência");
+    d.ValorTitulo = l.Valor("valor do título");
+    d.Data = l.Data("data da ocorrência");
+    d.Tarifa = FImportarTarifa ? l.Valor("tarifa") : Decimal(0);
+    d.Desconto = l.Valor("abatimento") + l.Valor("desconto");
+    d.Pago = l.Valor("valor pago");
+    d.Juro = l.Valor("juros");
+    d.DigitoConta = l.Texto("dígito da conta");
 }
 
-int TTarvoRemDestUnicred400::PegarAgenciaRetorno()
+void TTarvoRemDestUnicred400::PrepararLinhaRetorno(const TnDetalheRetorno& d, TnRegistroRemessa& r)
 {
-    return int(FRetorno.Linha.Inteiro(18, 21, QStringLiteral("agência")));
+    r.NossoNumero = d.NossoNumero;
+    r.DigitoConta = d.DigitoConta;
 }
 
-qint64 TTarvoRemDestUnicred400::PegarContaRetorno()
+void TTarvoRemDestUnicred400::AplicarValoresRetorno(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno&,
+                                                    TnRegistroRemessa& r)
 {
-    return FRetorno.Linha.Inteiro(23, 30, QStringLiteral("conta"));
-}
-
-void TTarvoRemDestUnicred400::AposLerLinha() { Registro.DigitoConta = FRetorno.Linha.Pos(38, 38); }
-
-void TTarvoRemDestUnicred400::ProcessarDetalheRetorno(const QDate& ADataBaixa)
-{
-    const TnLinhaRetorno& l = FRetorno.Linha;
-    TnRegistroRemessa& r = Registro;
-    const QDate data = l.DataDDMMAA(111, 116, QStringLiteral("data da ocorrência"));
-    r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : data;
-    r.TarifaBancaria = FImportarTarifa ? l.Valor(182, 188, QStringLiteral("tarifa")) : Decimal(0);
-    r.DescontoConta = l.Valor(228, 240, QStringLiteral("abatimento")) + l.Valor(241, 253, QStringLiteral("desconto"));
-    r.TaxaJuroConta = l.Valor(267, 279, QStringLiteral("juros"));
-    r.ValorCR = l.Valor(254, 266, QStringLiteral("valor pago")) - r.TaxaJuroConta;
+    r.TarifaBancaria = d.Tarifa;
+    r.DescontoConta = d.Desconto;
+    r.TaxaJuroConta = d.Juro;
+    r.ValorCR = d.Pago - d.Juro;
 }

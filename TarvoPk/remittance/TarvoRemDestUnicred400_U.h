@@ -1,11 +1,11 @@
 #pragma once
 // Unicred, CNAB 400: through the Bradesco layout (header bank "091") and in
-// Unicred's own layout (header bank "136"), written as hooks of the CNAB 400
-// frame; the Bradesco-based class builds the records and the other
-// replaces the fields in which they differ.
+// Unicred's own layout (header bank "136"); each return file names one cash
+// account by branch and account. The Bradesco-based class writes the
+// records and the other replaces the fields in which they differ.
 #include "remittance/TarvoRemDestCNAB400_U.h"
 
-class TTarvoRemDestUnicredBra400 : public TTarvoRemDestCNAB400 {
+class TTarvoRemDestUnicredBra400 : public TTarvoRemDestCNAB400ContaArquivo {
 public:
     // The client's address: street type, street, number (or "SN") and
     // complement, cut to 40, as stored.
@@ -21,22 +21,21 @@ protected:
     QStringList MontarDetalhe(const TnArgsRemessa& a) override;
     QString MontarTrailer(const TnArgsRemessa& a) override;
 
-    QString PegarNossoNumeroRetorno() override;
-    Decimal PegarValorRetorno() override;
-    void ProcessarDetalheRetorno(const QDate& ADataBaixa) override;
-    int PegarAgenciaRetorno() override;
-    qint64 PegarContaRetorno() override;
     int PegarCodigoBanco() override { return 91; }
+    const larguraFixa::TnRegistroFixo* DetalheRetorno() const override;
+    int AgenciaRetorno(const larguraFixa::TnLinhaFixa& linha) override;
+    qint64 ContaRetorno(const larguraFixa::TnLinhaFixa& linha) override;
+    void LerLinhaRetorno(TnDetalheRetorno& d) override;
 
-    // The fields in which the two layouts differ.
+    // The detail's table and the values of the fields in which the two
+    // layouts differ.
+    virtual const larguraFixa::TnRegistroFixo& DetalheRemessa() const;
+    virtual void PreencherVariante(larguraFixa::TnValoresFixos& v) const;
     virtual QString PegarControleParticipante() const { return QString(); }
     virtual QChar PegarCaracterBancoCobranca() const { return u' '; }
     virtual QString PegarSacadorAvalista() const;
     virtual QString PegarIdentificacaoSistema() const { return QStringLiteral("001"); }
-    virtual QString MontarBlocoMultaOcorrencia() const;
-    virtual QString MontarBlocoEmissaoJuro() const;
     virtual QString PegarSeparadorEndereco() const { return QStringLiteral(" "); }
-    virtual QString PegarNomeLeiaute() const { return QStringLiteral("UNICREDBRA400"); }
 };
 
 class TTarvoRemDestUnicred400 : public TTarvoRemDestUnicredBra400 {
@@ -47,9 +46,6 @@ public:
     // Take the bank fee of the return lines (pImportarTarifa 1).
     bool FImportarTarifa = false;
 
-    void Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString& ATipoCobranca,
-             const QDate& ADataBaixa) override;
-
     // Fine code: AMulta "1" or "2", else "3"; interest code: AJuro "1" or
     // "2", else "5".
     QString CodigoMulta() const;
@@ -57,19 +53,19 @@ public:
 
 protected:
     void PrepararArgumentos(TnArgsRemessa& a) override;
-    QString PegarNossoNumeroRetorno() override;
-    void ProcessarDetalheRetorno(const QDate& ADataBaixa) override;
-    int PegarAgenciaRetorno() override;
-    qint64 PegarContaRetorno() override;
     int PegarCodigoBanco() override { return 136; }
-    void AposLerLinha() override;
+    void PrepararRetorno(const QString& ATipoCobranca) override;
+    const larguraFixa::TnRegistroFixo* DetalheRetorno() const override;
+    void LerLinhaRetorno(TnDetalheRetorno& d) override;
+    void PrepararLinhaRetorno(const TnDetalheRetorno& d, TnRegistroRemessa& r) override;
+    void AplicarValoresRetorno(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c,
+                               TnRegistroRemessa& r) override;
 
+    const larguraFixa::TnRegistroFixo& DetalheRemessa() const override;
+    void PreencherVariante(larguraFixa::TnValoresFixos& v) const override;
     QString PegarControleParticipante() const override { return Registro.DigitoConta.trimmed(); }
     QChar PegarCaracterBancoCobranca() const override { return u'0'; }
     QString PegarSacadorAvalista() const override { return QStringLiteral(" "); }
     QString PegarIdentificacaoSistema() const override { return QStringLiteral("000"); }
-    QString MontarBlocoMultaOcorrencia() const override;
-    QString MontarBlocoEmissaoJuro() const override;
     QString PegarSeparadorEndereco() const override { return QStringLiteral(", "); }
-    QString PegarNomeLeiaute() const override { return QStringLiteral("UNICRED400"); }
 };

@@ -3,121 +3,148 @@
 #include "remittance/TarvoLeiautesRemessa_U.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
-#include "data/nConexao.h"
-#include "data/nSQLDataSet.h"
+
+using namespace larguraFixa;
 
 static const TnRegistroDestinoRemessa<TTarvoRemDestUniprime400> registroUniprime400("TTarvoRemDestUniprime400");
 
-using TnRemessaUtils::ForcarTamanho;
-using TnRemessaUtils::ForcarTamanhoInt;
+// ------------------------------------------------------------------ records
 
 namespace {
 
-using F = TTarvoRemDestCNAB400;
-
-QString textoUniprime(const QString& t, int largura) { return ForcarTamanho(LimparAcentuacao(t).toUpper(), largura); }
+const QString kLeiaute = QStringLiteral("Uniprime 400");
 
 QString digitos(const QString& t) { return LimparStrToInteger(t, QStringLiteral("0")); }
 
+const TnRegistroFixo& header()
+{
+    static const TnRegistroFixo r(kLeiaute, "header", 400,
+                                  {
+                                      Constante("identificação do arquivo", 1, "01REMESSA01"),
+                                      Constante("literal do serviço", 12, "COBRANCA       "),
+                                      Brancos(27, 20),
+                                      Nome("nome da empresa", 47, 30).Cortado(),
+                                      Constante("código do banco", 77, "084"),
+                                      Constante("nome do banco", 80, "UNIPRIME       "),
+                                      Data("data da gravação", 95, TnFormatoData::DDMMAA),
+                                      Brancos(101, 8),
+                                      Constante("identificação do sistema", 109, "MX"),
+                                      Numero("número do arquivo", 111, 7),
+                                      Brancos(118, 277),
+                                      Numero("sequência", 395, 6),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& detalhe()
+{
+    static const TnRegistroFixo r(kLeiaute, "detalhe", 400,
+                                  {
+                                      Constante("identificação do registro", 1, "1"),
+                                      Brancos(2, 19),
+                                      Constante("zero", 21, "0"),
+                                      Numero("carteira", 22, 3),
+                                      Numero("agência", 25, 5),
+                                      Numero("conta", 30, 7),
+                                      Numero("dígito da conta", 37, 1),
+                                      Brancos(38, 25),
+                                      Zeros(63, 3),
+                                      Texto("campo de multa", 66, 1),
+                                      Valor("percentual de multa", 67, 4),
+                                      Numero("nosso número", 71, 11),
+                                      Zeros(82, 1),
+                                      Zeros(83, 10),
+                                      Texto("emissão do boleto", 93, 1),
+                                      Brancos(94, 15),
+                                      Constante("ocorrência", 109, "01"),
+                                      Texto("número do documento", 111, 10).Cortado(),
+                                      Data("vencimento", 121, TnFormatoData::DDMMAA),
+                                      Valor("valor", 127, 13),
+                                      Zeros(140, 3),
+                                      Zeros(143, 5),
+                                      Texto("espécie do título", 148, 2),
+                                      Texto("aceite", 150, 1),
+                                      Data("emissão", 151, TnFormatoData::DDMMAA),
+                                      Zeros(157, 4),
+                                      Valor("juros", 161, 13),
+                                      Data("data limite do desconto", 174, TnFormatoData::DDMMAA),
+                                      Zeros(180, 13),
+                                      Zeros(193, 13),
+                                      Zeros(206, 13),
+                                      Texto("tipo de inscrição do pagador", 219, 2),
+                                      Numero("CNPJ/CPF do cliente", 221, 14),
+                                      Nome("nome do pagador", 235, 40).Cortado(),
+                                      Nome("endereço do pagador", 275, 30).Cortado(),
+                                      Nome("complemento do pagador", 305, 10).Cortado(),
+                                      Nome("bairro do pagador", 315, 12).Cortado(),
+                                      Numero("CEP do cliente", 327, 8),
+                                      Brancos(335, 60),
+                                      Numero("sequência", 395, 6),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& trailer()
+{
+    static const TnRegistroFixo r(kLeiaute, "trailer", 400,
+                                  {Constante("identificação do registro", 1, "9"), Brancos(2, 393), Numero("sequência", 395, 6)});
+    return r;
+}
+
 } // namespace
 
-QString TTarvoRemDestUniprime400::ProximaSequencia()
+void TTarvoRemDestUniprime400::PrepararArgumentos(TnArgsRemessa&)
 {
-    return ForcarTamanhoInt(++FSeqRegistro, 6, QStringLiteral("sequência"));
-}
-
-void TTarvoRemDestUniprime400::GravarComRecord()
-{
-    TnClientDataSet* ds = DMRemessa()->nClientDataSet;
-    if (ds->IsEmpty()) {
-        SetMensagem(TarvoSRemessaSemRegistros(), ntMsgAviso);
-        return;
-    }
     if (!ParamTexto(QStringLiteral("pAceite")).isEmpty()) FAceite = ParamInteiro(QStringLiteral("pAceite")) == 1;
-    ds->First();
-    LerRegistroAtual();
-    FSeqRegistro = 0;
     FValorTotalTitulos = Decimal(0);
-    const int conta = Registro.CodigoCaixaConta;
-    const QVariant lido = nDMSQLDataSet().PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("NUMEROARQREM"),
-                                                          TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {conta}));
-    FSeqArquivo = int((lido.isNull() ? 0 : lido.toLongLong()) + 1);
-    AbrirArquivo(FParametros.CaminhoArquivo);
-    TnFileWriterPadrao writer(*this);
-    writer.Escrever(MontarHeader(), QStringLiteral("header"));
-    for (ds->First(); !ds->Eof(); ds->Next()) {
-        LerRegistroAtual();
-        const QString nn = Registro.NossoNumero.trimmed();
-        if (nn.isEmpty() || nn == QStringLiteral("0")) {
-            SetMensagem(FormatarTexto(TarvoSGerarRemessaNossoNumero(), {Registro.NumeroDctoCR}), ntMsgAviso);
-            continue;
-        }
-        writer.Escrever(MontarDetalhe(), QStringLiteral("detalhe do documento %1").arg(Registro.NumeroDctoCR));
-        FValorTotalTitulos += Registro.ValorCR;
-    }
-    writer.Escrever(MontarTrailer(), QStringLiteral("trailer"));
-    nDMConexao().Executar(QStringLiteral("update CAIXACONTA set NUMEROARQREM = ? where CODIGOCAIXACONTA = ?"),
-                          {FSeqArquivo, conta});
 }
 
-QString TTarvoRemDestUniprime400::MontarHeader()
+QString TTarvoRemDestUniprime400::MontarHeader(const TnArgsRemessa&, qint64)
 {
-    const TnRegistroRemessa& r = Registro;
-    return QStringLiteral("0") + QStringLiteral("1") + QStringLiteral("REMESSA") + QStringLiteral("01") +
-           F::Texto(QStringLiteral("COBRANCA"), 15) + F::Brancos(20) + textoUniprime(r.NomeEscrit, 30) +
-           QStringLiteral("084") + F::Texto(QStringLiteral("UNIPRIME"), 15) + F::DDMMAA(Date()) + F::Brancos(8) +
-           QStringLiteral("MX") + ForcarTamanhoInt(FSeqArquivo, 7, QStringLiteral("número do arquivo")) +
-           F::Brancos(277) + ProximaSequencia();
+    TnValoresFixos v;
+    v.Set("nome da empresa", Registro.NomeEscrit)
+        .Set("data da gravação", Date())
+        .Set("número do arquivo", FRemessa.NumeroArqRem)
+        .Set("sequência", FQtdadeLote);
+    return header().Escrever(v);
 }
 
-QString TTarvoRemDestUniprime400::MontarDetalhe()
+QStringList TTarvoRemDestUniprime400::MontarDetalhe(const TnArgsRemessa& a)
 {
     const TnRegistroRemessa& r = Registro;
-    const TnParametrosGravar& a = FParametros;
     const bool multa = a.Multa.trimmed() == QStringLiteral("1") || a.Multa.trimmed() == QStringLiteral("2");
     const Decimal juro = r.ValorCR * (r.TaxaJuroConta / Decimal(100)) / Decimal(30);
-    QString d;
-    d.reserve(400);
-    d += QStringLiteral("1") + F::Brancos(19);                                                         // 1-20
-    d += QStringLiteral("0");
-    d += ForcarTamanhoInt(digitos(a.Carteira), 3, QStringLiteral("carteira"));                         // 22-24
-    d += ForcarTamanhoInt(r.NumeroAgencia, 5, QStringLiteral("agência"));                              // 25-29
-    d += ForcarTamanhoInt(r.NumeroConta, 7, QStringLiteral("conta"));                                  // 30-36
-    d += ForcarTamanhoInt(digitos(r.DigitoConta), 1, QStringLiteral("dígito da conta"));               // 37
-    d += F::Brancos(25);                                                                               // 38-62
-    d += QStringLiteral("000");                                                                        // 63-65
-    d += multa ? QStringLiteral("2") : QStringLiteral("0");                                            // 66
-    d += multa ? F::Percentual(r.TaxaMultaConta, 4, QStringLiteral("multa")) : QStringLiteral("0000"); // 67-70
-    d += ForcarTamanhoInt(digitos(r.NossoNumero), 11, QStringLiteral("nosso número")) + QStringLiteral("0"); // 71-82
-    d += F::Zeros(10);                                                                                 // 83-92
-    d += a.TipoCobranca == QStringLiteral("2") ? QStringLiteral("1") : QStringLiteral("2");            // 93
-    d += F::Brancos(15);                                                                               // 94-108
-    d += QStringLiteral("01");                                                                         // 109-110
-    d += ForcarTamanho(r.NumeroDctoCR, 10);                                                            // 111-120
-    d += F::DDMMAA(r.DataVctoCR);                                                                      // 121-126
-    d += F::Valor(r.ValorCR, 13, QStringLiteral("valor"));                                             // 127-139
-    d += QStringLiteral("000") + QStringLiteral("00000");                                              // 140-147
-    d += F::TextoCampo(a.EspecieTitulo, 2, QStringLiteral("espécie do título"));                       // 148-149
-    d += FAceite ? QStringLiteral("S") : QStringLiteral("N");                                          // 150
-    d += F::DDMMAA(r.DataEmissaoCR);                                                                   // 151-156
-    d += QStringLiteral("0000");                                                                       // 157-160
-    d += F::Valor(juro, 13, QStringLiteral("juros"));                                                  // 161-173
-    d += F::DDMMAA(r.DataVctoCR);                                                                      // 174-179
-    d += F::Zeros(13) + F::Zeros(13) + F::Zeros(13);                                                   // 180-218
     const QString cli = digitos(r.InscrFederalCli);
-    d += cli.size() == 14 ? QStringLiteral("02") : QStringLiteral("01");                              // 219-220
-    d += ForcarTamanhoInt(cli, 14, QStringLiteral("CNPJ/CPF do cliente"));                             // 221-234
-    d += textoUniprime(r.RazaoSocialCliente, 40);                                                      // 235-274
-    d += textoUniprime(r.LogradCliente + r.EnderecoCliente + QString::number(r.NumEnderCliente), 30);  // 275-304
-    d += textoUniprime(r.ComplEnderCliente, 10);                                                       // 305-314
-    d += textoUniprime(r.BairroEnderCliente, 12);                                                      // 315-326
-    d += ForcarTamanhoInt(digitos(TirarMascaraCEP(r.CEPEnderCliente)), 8, QStringLiteral("CEP do cliente")); // 327-334
-    d += F::Brancos(60);                                                                               // 335-394
-    d += ProximaSequencia();
-    return d;
+    TnValoresFixos v;
+    v.Set("carteira", digitos(a.Carteira))
+        .Set("agência", r.NumeroAgencia)
+        .Set("conta", r.NumeroConta)
+        .Set("dígito da conta", digitos(r.DigitoConta))
+        .Set("campo de multa", multa ? QStringLiteral("2") : QStringLiteral("0"))
+        .Set("percentual de multa", multa ? r.TaxaMultaConta : Decimal(0))
+        .Set("nosso número", digitos(r.NossoNumero))
+        .Set("emissão do boleto", a.TipoCobranca == QStringLiteral("2") ? QStringLiteral("1") : QStringLiteral("2"))
+        .Set("número do documento", r.NumeroDctoCR)
+        .Set("vencimento", r.DataVctoCR)
+        .Set("valor", r.ValorCR)
+        .Set("espécie do título", a.EspecieTitulo)
+        .Set("aceite", FAceite ? QStringLiteral("S") : QStringLiteral("N"))
+        .Set("emissão", r.DataEmissaoCR)
+        .Set("juros", juro)
+        .Set("data limite do desconto", r.DataVctoCR)
+        .Set("tipo de inscrição do pagador", cli.size() == 14 ? QStringLiteral("02") : QStringLiteral("01"))
+        .Set("CNPJ/CPF do cliente", cli)
+        .Set("nome do pagador", r.RazaoSocialCliente)
+        .Set("endereço do pagador", r.LogradCliente + r.EnderecoCliente + QString::number(r.NumEnderCliente))
+        .Set("complemento do pagador", r.ComplEnderCliente)
+        .Set("bairro do pagador", r.BairroEnderCliente)
+        .Set("CEP do cliente", digitos(TirarMascaraCEP(r.CEPEnderCliente)))
+        .Set("sequência", FQtdadeLote);
+    FValorTotalTitulos += r.ValorCR;
+    return {detalhe().Escrever(v)};
 }
 
-QString TTarvoRemDestUniprime400::MontarTrailer()
+QString TTarvoRemDestUniprime400::MontarTrailer(const TnArgsRemessa&)
 {
-    return QStringLiteral("9") + F::Brancos(393) + ProximaSequencia();
+    return trailer().Escrever(TnValoresFixos().Set("sequência", FQtdadeLote));
 }

@@ -147,9 +147,10 @@ protected:
         TnDMConexao& con = nDMConexao();
         con.StartTransaction();
         try {
-            destino.Gravar(a.Escrit, a.Data, a.Mensagem, caminho, a.Emissao, a.NossoNumero, a.Juro, a.Multa, a.Protesto,
-                           a.ProtestoDias, a.Carteira, a.Postagem, a.TipoCobranca, a.Especie, a.BxaDevolucao,
-                           a.BxaDevolucaoDias, a.ProducaoTeste, a.CaixaConta, a.Prefixo);
+            destino.Gravar(TnArgsRemessa{a.Escrit, a.Data, a.Mensagem, caminho, a.Emissao, a.NossoNumero, a.Juro,
+                                         a.Multa, a.Protesto, a.ProtestoDias, a.Carteira, a.Postagem, a.TipoCobranca,
+                                         a.Especie, a.BxaDevolucao, a.BxaDevolucaoDias, a.ProducaoTeste, a.Prefixo,
+                                         a.CaixaConta});
             con.Commit();
         } catch (...) {
             destino.DescartarArquivo();

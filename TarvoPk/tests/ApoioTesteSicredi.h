@@ -9,7 +9,7 @@
 #include "remittance/TarvoDPGerarRetorno_U.h"
 #include "remittance/TarvoDPGerarRemessa_U.h"
 #include "remittance/TarvoRRRemessa_U.h"
-#include "records/TarvoDMContaRecebida_U.h"
+#include "records/receivables/TarvoDMContaRecebida_U.h"
 #include "dados_plano_contas.h"
 #include "core/nExceptions.h"
 #include "core/nMensagens.h"

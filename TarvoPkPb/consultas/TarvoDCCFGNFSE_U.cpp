@@ -1,13 +1,14 @@
 #include "TarvoDCCFGNFSE_U.h"
 #include "TarvoMenusConsulta.h"
 #include "nfse/nUtilNFSE.h"
+#include "campos/CFGNFSE.h"
 
 N_REGISTRAR_CLASSE(TTarvoDCCFGNFSE);
 
 void TTarvoDCCFGNFSE::Configurar()
 {
     TnDMClientDataSet::Configurar();
-    Campo(QStringLiteral("CONFIGURACOES"))->OnGetText = [](const QVariant& v) {
+    Campo(campos::CFGNFSE::CONFIGURACOES)->OnGetText = [](const QVariant& v) {
         return MascararConfiguracoes(v.toString());
     };
 }

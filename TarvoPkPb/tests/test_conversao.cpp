@@ -12,15 +12,28 @@
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
+#include "data/nSQLTexto.h"
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QSqlQuery>
 #include <set>
 #include <tuple>
 
 namespace {
+
+// The table a "CREATE TABLE t (...)" or "CREATE INDEX i ON t (...)" statement
+// is about; empty for any other statement.
+QString tabelaCriada(const QString& comando)
+{
+    QStringList palavras;
+    TnSQLTexto l(comando);
+    while (l.ProximaSignificativa() != TnSQLTexto::Peca::Fim && l.EhNome()) palavras << l.Nome().toUpper();
+    if (l.Trecho() != u"(") return QString();
+    if (palavras.size() == 3 && palavras[0] == u"CREATE" && palavras[1] == u"TABLE") return palavras[2];
+    if (palavras.size() == 5 && palavras[0] == u"CREATE" && palavras[1] == u"INDEX" && palavras[3] == u"ON") return palavras[4];
+    return QString();
+}
 
 const QString kChaveArquivo = QStringLiteral("integracao/arquivoFinDovra");
 const QStringList kTabelasTeste{"CHEQUEEMITIDOBACKUP", "CHEQUERECEBIDOBACKUP", "CAIXAPLANESCRIT", "CAIXAPLANESCRITBACKUP",
@@ -52,12 +65,8 @@ protected:
             const QString ddl = QString::fromUtf8(f.readAll());
             for (const QString& t : {QStringLiteral("CAIXA"), QStringLiteral("CONTAPAGAR"), QStringLiteral("CONTAPAGA")}) {
                 if (TabelaExisteBanco(t)) continue;
-                const QRegularExpression re(QStringLiteral("CREATE (TABLE|INDEX \\w+ ON) %1 \\([^;]*;").arg(t));
-                for (auto it = re.globalMatch(ddl); it.hasNext();) {
-                    QString s = it.next().captured(0);
-                    s.chop(1);
-                    con.ExecuteDirect(s);
-                }
+                for (const QString& s : TnSQLTexto::Comandos(ddl))
+                    if (tabelaCriada(s) == t) con.ExecuteDirect(s);
             }
         }
         TnTesteBanco::TearDown();

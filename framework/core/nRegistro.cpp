@@ -152,15 +152,6 @@ void DestruirDM(const QString& className, const QString& sufixo)
     DestruirDMDefinitivo(PegarDM(className, sufixo));
 }
 
-void AtualizarDM(const QString& className)
-{
-    const QString n = nNomeClasse(className);
-    if (n.isEmpty()) return;
-    const auto vivas = reg().vivas;
-    for (TnDataModule* dm : vivas)
-        if (dm->ClassName().compare(n, Qt::CaseInsensitive) == 0) dm->Refresh();
-}
-
 QList<TnDataModule*> nInstanciasVivas() { return reg().vivas; }
 
 void DestruirTodosDM()

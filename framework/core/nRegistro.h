@@ -33,7 +33,7 @@ public:
     virtual void DataModuleCreate() {}
     // Destruction hook, run by the registry before the object is deleted.
     virtual void DataModuleDestroy() {}
-    // Re-reads the module's data (AtualizarDM).
+    // Re-reads the module's data.
     virtual void Refresh() {}
 
     // Internal: set by the registry.
@@ -71,8 +71,6 @@ NFW_EXPORT TnDataModule* PegarDM(const QString& className, const QString& sufixo
 NFW_EXPORT void DestruirDM(const QString& className, const QString& sufixo = QString());
 // Frees an instance created by CriarDM or CriarDMNovo.
 NFW_EXPORT void DestruirDMDefinitivo(TnDataModule* dm);
-// Refreshes every live instance of the class (named and new ones).
-NFW_EXPORT void AtualizarDM(const QString& className);
 // Every live instance (named and new), in creation order.
 NFW_EXPORT QList<TnDataModule*> nInstanciasVivas();
 // Frees every named instance (end of the program, tests).

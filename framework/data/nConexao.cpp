@@ -1,3 +1,9 @@
+// The connection: the user's selection, opening and closing a connection
+// (the address from the environment, the settings or the data folder),
+// running statements with bound values, and the database's refusals read
+// for the user. The address, the transactions and the notices of tables
+// written have units of their own (nEnderecoBanco, nTransacao,
+// nTabelasAlteradas).
 #include "data/nConexao.h"
 #include "data/nErroBanco.h"
 #include "data/nSchema.h"
@@ -5,16 +11,11 @@
 #include "core/Decimal.h"
 #include <QCoreApplication>
 #include <QDir>
-#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QStandardPaths>
-#include <QRegularExpression>
-#include <QUrl>
-#include <algorithm>
 #include <atomic>
 
 // ---------------------------------------------------------------- selection
@@ -88,8 +89,6 @@ QString textoErro(const QSqlError& e)
     return t;
 }
 
-[[noreturn]] void falhaSql(const QSqlError& e, const QString& sql) { nLancarErroBanco(e, sql); }
-
 // Why a connection failed, for the user: the drivers' texts (English) are
 // read here and kept for the log only.
 QString motivoFalhaConexao(const QString& driver, const TnEnderecoBanco& end)
@@ -128,231 +127,7 @@ QString motivoFalhaConexao(const QString& driver, const TnEnderecoBanco& end)
     return QStringLiteral("o banco de dados recusou a conexão");
 }
 
-// ------------------------------------------------------------ addresses
-
-const QString kSufixoCodificar = QStringLiteral(
-    " (no endereço, um usuário ou senha com / # ? @ : vai codificado como %2F %23 %3F %40 %3A)");
-
-[[noreturn]] void enderecoInvalido(const QString& problema)
-{
-    throw EnDatabaseError(QStringLiteral("Endereço do banco de dados inválido: %1.").arg(problema));
-}
-
-// Percent-decoding of one part of an address; false when a '%' is not
-// followed by two hexadecimal digits.
-bool decodificar(const QString& texto, QString& saida)
-{
-    static const QRegularExpression malFormado(QStringLiteral("%(?![0-9A-Fa-f]{2})"));
-    if (malFormado.match(texto).hasMatch()) return false;
-    saida = QUrl::fromPercentEncoding(texto.toUtf8());
-    return true;
-}
-
-// The connection options the program passes to libpq, and their checks.
-const QStringList& opcoesAceitas()
-{
-    static const QStringList o{QStringLiteral("sslmode"),         QStringLiteral("sslrootcert"),
-                               QStringLiteral("sslcert"),         QStringLiteral("sslkey"),
-                               QStringLiteral("sslcrl"),          QStringLiteral("connect_timeout"),
-                               QStringLiteral("application_name")};
-    return o;
-}
-
-void conferirOpcao(const QString& nome, const QString& valor)
-{
-    if (valor.isEmpty()) enderecoInvalido(QStringLiteral("a opção \"%1\" está sem valor").arg(nome));
-    // the driver turns ';' into the separator of its options
-    if (valor.contains(u';'))
-        enderecoInvalido(QStringLiteral("o valor da opção \"%1\" não pode ter \";\"").arg(nome));
-    if (nome == u"sslmode") {
-        static const QStringList modos{QStringLiteral("disable"), QStringLiteral("allow"),  QStringLiteral("prefer"),
-                                       QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
-        if (!modos.contains(valor))
-            enderecoInvalido(QStringLiteral("sslmode \"%1\" não existe (use %2)").arg(valor, modos.join(QStringLiteral(", "))));
-    } else if (nome == u"connect_timeout") {
-        static const QRegularExpression re(QStringLiteral("^[0-9]{1,6}$"));
-        if (!re.match(valor).hasMatch())
-            enderecoInvalido(QStringLiteral("connect_timeout deve ser um número de segundos"));
-    }
-}
-
-TnEnderecoBanco interpretarPostgres(const QString& url, qsizetype inicioAutoridade)
-{
-    TnEnderecoBanco e;
-    e.Tipo = TnTipoBanco::PostgreSQL;
-    if (url.contains(u'#'))
-        enderecoInvalido(QStringLiteral("há um \"#\" no endereço") + kSufixoCodificar);
-
-    qsizetype fimAutoridade = inicioAutoridade;
-    while (fimAutoridade < url.size() && url[fimAutoridade] != u'/' && url[fimAutoridade] != u'?') ++fimAutoridade;
-    const QString autoridade = url.mid(inicioAutoridade, fimAutoridade - inicioAutoridade);
-    const QString resto = url.mid(fimAutoridade);
-
-    // user:password@host:port
-    const qsizetype arroba = autoridade.indexOf(u'@');
-    if (arroba >= 0 && autoridade.indexOf(u'@', arroba + 1) >= 0)
-        enderecoInvalido(QStringLiteral("há mais de um \"@\" antes do servidor") + kSufixoCodificar);
-    if (arroba < 0 && resto.contains(u'@'))
-        // "user:pa/ss@host": the password's '/' or '?' ended the server part
-        enderecoInvalido(QStringLiteral("o usuário e a senha não terminam antes do servidor") + kSufixoCodificar);
-    QString servidorPorta = autoridade;
-    qsizetype inicioSenha = -1, fimSenha = -1;
-    if (arroba >= 0) {
-        const QString info = autoridade.left(arroba);
-        servidorPorta = autoridade.mid(arroba + 1);
-        const qsizetype doisPontos = info.indexOf(u':');
-        const QString usuario = doisPontos < 0 ? info : info.left(doisPontos);
-        if (!decodificar(usuario, e.Usuario))
-            enderecoInvalido(QStringLiteral("o usuário tem um \"%\" que não é seguido de dois dígitos hexadecimais"));
-        if (doisPontos >= 0) {
-            if (!decodificar(info.mid(doisPontos + 1), e.Senha))
-                enderecoInvalido(QStringLiteral("a senha tem um \"%\" que não é seguido de dois dígitos hexadecimais"));
-            inicioSenha = inicioAutoridade + doisPontos;            // the ':' goes with the password
-            fimSenha = inicioAutoridade + arroba;
-        }
-        if (e.Usuario.isEmpty()) enderecoInvalido(QStringLiteral("o usuário está vazio antes do \"@\""));
-    }
-
-    QString servidor = servidorPorta;
-    QString porta;
-    if (servidorPorta.startsWith(u'[')) {
-        const qsizetype fecha = servidorPorta.indexOf(u']');
-        if (fecha < 0) enderecoInvalido(QStringLiteral("o endereço IPv6 do servidor não tem \"]\""));
-        servidor = servidorPorta.mid(1, fecha - 1);
-        const QString depois = servidorPorta.mid(fecha + 1);
-        if (!depois.isEmpty()) {
-            if (!depois.startsWith(u':')) enderecoInvalido(QStringLiteral("depois do endereço IPv6 só pode vir \":porta\""));
-            porta = depois.mid(1);
-            if (porta.isEmpty()) enderecoInvalido(QStringLiteral("a porta do servidor está vazia"));
-        }
-        static const QRegularExpression ipv6(QStringLiteral("^[0-9A-Fa-f:.]+$"));
-        if (!ipv6.match(servidor).hasMatch()) enderecoInvalido(QStringLiteral("o endereço IPv6 do servidor é inválido"));
-    } else {
-        const qsizetype doisPontos = servidorPorta.indexOf(u':');
-        if (doisPontos >= 0) {
-            servidor = servidorPorta.left(doisPontos);
-            porta = servidorPorta.mid(doisPontos + 1);
-            if (porta.isEmpty()) enderecoInvalido(QStringLiteral("a porta do servidor está vazia"));
-        }
-        QString decodificado;
-        if (!decodificar(servidor, decodificado))
-            enderecoInvalido(QStringLiteral("o servidor tem um \"%\" que não é seguido de dois dígitos hexadecimais"));
-        servidor = decodificado;
-        static const QRegularExpression nome(QStringLiteral("^[A-Za-z0-9._-]+$"));
-        // a folder of the server's socket ("%2Fvar%2Frun%2Fpostgresql") or a name
-        if (!servidor.isEmpty() && !servidor.startsWith(u'/') && !nome.match(servidor).hasMatch())
-            enderecoInvalido(QStringLiteral("o nome do servidor é inválido") + kSufixoCodificar);
-    }
-    if (servidor.isEmpty()) enderecoInvalido(QStringLiteral("o servidor não foi informado"));
-    e.Servidor = servidor;
-    if (!porta.isEmpty()) {
-        bool ok = false;
-        const int p = porta.toInt(&ok);
-        static const QRegularExpression digitos(QStringLiteral("^[0-9]+$"));
-        if (!ok || !digitos.match(porta).hasMatch() || p < 1 || p > 65535)
-            enderecoInvalido(QStringLiteral("a porta do servidor deve ser um número de 1 a 65535") + kSufixoCodificar);
-        e.Porta = p;
-    }
-
-    // /database?options
-    const qsizetype interrogacao = resto.indexOf(u'?');
-    const QString caminho = interrogacao < 0 ? resto : resto.left(interrogacao);
-    const QString consulta = interrogacao < 0 ? QString() : resto.mid(interrogacao + 1);
-    QString banco;
-    if (!caminho.startsWith(u'/') || !decodificar(caminho.mid(1), banco) || banco.isEmpty())
-        enderecoInvalido(QStringLiteral("o nome do banco não foi informado (postgresql://usuário@servidor:porta/banco)"));
-    if (banco.contains(u'/')) enderecoInvalido(QStringLiteral("o nome do banco não pode ter \"/\""));
-    e.Banco = banco;
-    if (interrogacao >= 0) {
-        for (const QString& par : consulta.split(u'&')) {
-            if (par.isEmpty()) continue;
-            const qsizetype igual = par.indexOf(u'=');
-            QString nome, valor;
-            if (igual < 0 || !decodificar(par.left(igual), nome) || !decodificar(par.mid(igual + 1), valor))
-                enderecoInvalido(QStringLiteral("as opções vão como nome=valor separados por \"&\""));
-            nome = nome.trimmed().toLower();
-            if (nome == u"password")
-                enderecoInvalido(QStringLiteral("a senha não vai nas opções: ponha-a antes do servidor "
-                                                "(usuário:senha@servidor), em PGPASSWORD ou no arquivo de senhas do PostgreSQL"));
-            if (!opcoesAceitas().contains(nome))
-                enderecoInvalido(QStringLiteral("a opção \"%1\" não é aceita (aceitas: %2)")
-                                     .arg(nome.left(40), opcoesAceitas().join(QStringLiteral(", "))));
-            conferirOpcao(nome, valor);
-            for (int i = 0; i < e.Opcoes.size(); ++i)
-                if (e.Opcoes[i].first == nome) {
-                    e.Opcoes.removeAt(i);
-                    break;
-                }
-            e.Opcoes.append({nome, valor});
-        }
-    }
-    e.SemSenha = inicioSenha < 0 ? url : url.left(inicioSenha) + url.mid(fimSenha);
-    return e;
-}
-
-TnEnderecoBanco interpretarSqlite(const QString& caminho, const QString& url)
-{
-    TnEnderecoBanco e;
-    e.Tipo = TnTipoBanco::SQLite;
-    if (caminho.isEmpty()) enderecoInvalido(QStringLiteral("o caminho do arquivo SQLite não foi informado"));
-    if (caminho == u":memory:") {
-        e.Arquivo = caminho;
-        e.SemSenha = url;
-        return e;
-    }
-    // The path is not shown: a mistyped server address may hold a password.
-    if (caminho.contains(QStringLiteral("://")))
-        enderecoInvalido(QStringLiteral("o caminho do arquivo SQLite parece um endereço de servidor; "
-                                        "para o PostgreSQL use postgresql://usuário@servidor:porta/banco"));
-    if (!QDir::isAbsolutePath(caminho))
-        enderecoInvalido(QStringLiteral("o caminho do arquivo SQLite deve ser absoluto (por exemplo sqlite:/home/usuario/tarvo.db)"));
-    e.Arquivo = QDir::cleanPath(caminho);
-    e.SemSenha = url;
-    return e;
-}
-
 } // namespace
-
-QString TnEnderecoBanco::OpcoesDriver() const
-{
-    QStringList partes;
-    for (const auto& [nome, valor] : Opcoes) {
-        QString v = valor;
-        v.replace(u'\\', QStringLiteral("\\\\"));
-        v.replace(u'\'', QStringLiteral("\\'"));
-        partes << QStringLiteral("%1='%2'").arg(nome, v);
-    }
-    return partes.join(u';');
-}
-
-TnEnderecoBanco TnDMConexao::InterpretarEndereco(const QString& urlInformada)
-{
-    const QString url = urlInformada.trimmed();
-    if (url.isEmpty()) enderecoInvalido(QStringLiteral("o endereço está vazio"));
-    // A scheme is two letters or more ("C:" is a Windows drive).
-    static const QRegularExpression esquema(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]+):"));
-    const QRegularExpressionMatch m = esquema.match(url);
-    if (!m.hasMatch()) return interpretarSqlite(url, url);
-    const QString nome = m.captured(1).toLower();
-    const qsizetype depois = m.capturedEnd(0);
-    if (nome == u"postgresql" || nome == u"postgres") {
-        if (url.mid(depois, 2) != u"//")
-            enderecoInvalido(QStringLiteral("depois de \"%1:\" vem \"//\" (%1://usuário@servidor:porta/banco)").arg(nome));
-        return interpretarPostgres(url, depois + 2);
-    }
-    if (nome == u"sqlite") {
-        QString caminho = url.mid(depois);
-        if (caminho.startsWith(QStringLiteral("//"))) caminho.remove(0, 2);
-        return interpretarSqlite(caminho, url);
-    }
-    enderecoInvalido(QStringLiteral("o tipo \"%1\" não é aceito; use postgresql://, postgres://, sqlite: "
-                                    "ou o caminho de um arquivo").arg(m.captured(1).left(20)));
-}
-
-namespace {
-// The connection current for each thread; null: the main one.
-thread_local TnDMConexao* t_atual = nullptr;
-}
 
 TnDMConexao& TnDMConexao::Instance()
 {
@@ -405,13 +180,6 @@ QString TnDMConexao::PastaDados()
     return QDir::cleanPath(pasta);
 }
 
-TnDMConexao& TnDMConexao::Atual()
-{
-    return t_atual ? *t_atual : Instance();
-}
-
-TnDMConexao& nDMConexao() { return TnDMConexao::Atual(); }
-
 TnDMConexao::TnDMConexao() = default;
 
 TnDMConexao::~TnDMConexao()
@@ -421,9 +189,6 @@ TnDMConexao::~TnDMConexao()
     if (m_principal) return;
     try { Desconectar(); } catch (...) {}
 }
-
-TnConexaoAtual::TnConexaoAtual(TnDMConexao& conexao) : m_anterior(t_atual) { t_atual = &conexao; }
-TnConexaoAtual::~TnConexaoAtual() { t_atual = m_anterior; }
 
 QString TnDMConexao::UrlPadrao()
 {
@@ -557,353 +322,6 @@ QStringList TnDMConexao::AtualizarSchema(const QString& pasta)
     return TnSchema::Aplicar(*this, pasta, true);
 }
 
-// ------------------------------------------------------------- transactions
-
-QList<TnTabelasAlteradas>& TnDMConexao::niveisTabelas()
-{
-    // One entry per open level, whatever reset the depth (a new connection).
-    while (m_tabelasNivel.size() > m_depth) m_tabelasNivel.removeLast();
-    while (m_tabelasNivel.size() < m_depth) m_tabelasNivel.append(TnTabelasAlteradas());
-    return m_tabelasNivel;
-}
-
-void TnDMConexao::StartTransaction()
-{
-    QSqlDatabase db = Database();
-    if (m_depth == 0) {
-        if (m_tipo == TnTipoBanco::SQLite) {
-            // The write lock from the start (see the header); the driver's
-            // commit and rollback end it as any other transaction.
-            QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) falhaSql(q.lastError(), QStringLiteral("BEGIN IMMEDIATE"));
-        } else if (!db.transaction()) {
-            falhaSql(db.lastError(), QStringLiteral("BEGIN"));
-        }
-    } else {
-        Executar(QStringLiteral("SAVEPOINT nsp_%1").arg(m_depth));
-    }
-    niveisTabelas().append(TnTabelasAlteradas());
-    while (m_desfazerNivel.size() > m_depth) m_desfazerNivel.removeLast(); // a new connection reset the depth
-    m_desfazerNivel.append(QList<std::function<void()>>());
-    ++m_depth;
-}
-
-void TnDMConexao::AoDesfazer(std::function<void()> desfazer)
-{
-    if (m_depth > 0 && !m_desfazerNivel.isEmpty()) m_desfazerNivel.last().append(std::move(desfazer));
-}
-
-void TnDMConexao::Commit()
-{
-    if (m_depth == 0)
-        throw EnException(QStringLiteral("Não há transação aberta para confirmar"));
-    if (m_nivelFalho > 0)
-        throw EnDatabaseError(QStringLiteral("A transação não pode ser confirmada: um comando falhou dentro dela "
-                                             "e não foi desfeito. Desfaça a transação (RollBack)."));
-    if (m_depth == 1) {
-        QSqlDatabase db = Database();
-        // On failure the level stays open so that the caller's RollBack ends it.
-        if (!db.commit()) falhaSql(db.lastError(), QStringLiteral("COMMIT"));
-    } else {
-        Executar(QStringLiteral("RELEASE SAVEPOINT nsp_%1").arg(m_depth - 1));
-    }
-    auto& niveis = niveisTabelas();
-    const TnTabelasAlteradas nivel = niveis.takeLast();
-    const QList<std::function<void()>> desfazer = m_desfazerNivel.isEmpty() ? QList<std::function<void()>>()
-                                                                            : m_desfazerNivel.takeLast();
-    --m_depth;
-    if (m_depth > 0 && !m_desfazerNivel.isEmpty()) m_desfazerNivel.last() += desfazer;
-    if (m_depth > 0) {
-        niveis.last().Juntar(nivel);
-    } else {
-        // The observers hear of the tables once the data is committed.
-        notificar(nivel);
-    }
-}
-
-void TnDMConexao::RollBack()
-{
-    if (m_depth == 0)
-        throw EnException(QStringLiteral("Não há transação aberta para desfazer"));
-    const int nivel = m_depth;
-    niveisTabelas().removeLast(); // what the level wrote is undone
-    const QList<std::function<void()>> desfazer = m_desfazerNivel.isEmpty() ? QList<std::function<void()>>()
-                                                                            : m_desfazerNivel.takeLast();
-    // Memory follows the database back, whatever the rollback's outcome.
-    const auto restaurar = qScopeGuard([&desfazer] {
-        for (auto it = desfazer.crbegin(); it != desfazer.crend(); ++it) {
-            try { (*it)(); } catch (...) {}
-        }
-    });
-    --m_depth; // the level ends whatever the outcome
-    if (nivel == 1) {
-        QSqlDatabase db = Database();
-        if (!db.rollback()) falhaSql(db.lastError(), QStringLiteral("ROLLBACK"));
-    } else {
-        Executar(QStringLiteral("ROLLBACK TO SAVEPOINT nsp_%1").arg(nivel - 1));
-        Executar(QStringLiteral("RELEASE SAVEPOINT nsp_%1").arg(nivel - 1));
-    }
-    NivelDesfeito(nivel);
-}
-
-// A failed statement spoils its level (PostgreSQL refuses everything until
-// the rollback; SQLite would carry on and commit the half that worked, so
-// the mark refuses the commit on both). On PostgreSQL the server cannot free
-// the failed prepared statement while the transaction is spoilt: it is kept
-// and freed once the level is rolled back.
-void TnDMConexao::FalhaComando(QSqlQuery& q, const QString& sql)
-{
-    const QSqlError erro = q.lastError();
-    if (m_depth > 0) {
-        if (m_nivelFalho == 0 || m_depth < m_nivelFalho) m_nivelFalho = m_depth;
-        if (m_tipo == TnTipoBanco::PostgreSQL) m_comandosFalhos.emplace_back(m_depth, std::move(q));
-    }
-    falhaSql(erro, sql);
-}
-
-void TnDMConexao::NivelDesfeito(int nivel)
-{
-    if (m_nivelFalho >= nivel) m_nivelFalho = 0;
-    // the transaction is sound again: the server frees the statements now
-    std::erase_if(m_comandosFalhos, [nivel](const auto& c) { return c.first >= nivel; });
-}
-
-// ------------------------------------------------------------ tables written
-
-QSet<QString> TnTabelasAlteradas::Nomes() const
-{
-    QSet<QString> r;
-    for (auto it = m_tabelas.cbegin(); it != m_tabelas.cend(); ++it) r.insert(it.key());
-    return r;
-}
-
-bool TnTabelasAlteradas::Contem(const QString& tabela) const
-{
-    return m_tabelas.contains(TnDMConexao::NormalizarTabela(tabela));
-}
-
-bool TnTabelasAlteradas::SoPor(const QString& tabela, const void* origem) const
-{
-    const auto it = m_tabelas.constFind(TnDMConexao::NormalizarTabela(tabela));
-    return origem && it != m_tabelas.cend() && it.value() == origem;
-}
-
-void TnTabelasAlteradas::Registrar(const QString& tabela, const void* origem)
-{
-    // A provider records every row it writes: the same table again changes nothing.
-    if (origem == m_ultimaOrigem && tabela == m_ultima && !m_ultima.isEmpty()) return;
-    m_ultima = tabela;
-    m_ultimaOrigem = origem;
-    const QString nome = TnDMConexao::NormalizarTabela(tabela);
-    if (nome.isEmpty()) return;
-    auto it = m_tabelas.find(nome);
-    if (it == m_tabelas.end()) m_tabelas.insert(nome, origem);
-    else if (it.value() != origem) it.value() = nullptr;
-}
-
-void TnTabelasAlteradas::Juntar(const TnTabelasAlteradas& outras)
-{
-    for (auto it = outras.m_tabelas.cbegin(); it != outras.m_tabelas.cend(); ++it) {
-        auto meu = m_tabelas.find(it.key());
-        if (meu == m_tabelas.end()) m_tabelas.insert(it.key(), it.value());
-        else if (meu.value() != it.value()) meu.value() = nullptr;
-    }
-}
-
-int TnDMConexao::AssinarTabelasAlteradas(TnObservadorTabelas observador)
-{
-    const int id = m_proximoObservador++;
-    m_observadores.append({id, std::move(observador)});
-    return id;
-}
-
-void TnDMConexao::CancelarAssinatura(int id)
-{
-    for (int i = 0; i < m_observadores.size(); ++i)
-        if (m_observadores[i].first == id) { m_observadores.removeAt(i); return; }
-}
-
-void TnDMConexao::RegistrarTabelaAlterada(const QString& tabela, const void* origem)
-{
-    if (m_depth > 0) {
-        niveisTabelas().last().Registrar(tabela, origem);
-        return;
-    }
-    TnTabelasAlteradas t;
-    t.Registrar(tabela, origem);
-    notificar(t);
-}
-
-TnTabelasAlteradas TnDMConexao::TabelasAlteradasPendentes(int acimaDoNivel) const
-{
-    TnTabelasAlteradas r;
-    for (qsizetype i = std::max(0, acimaDoNivel); i < m_tabelasNivel.size() && i < m_depth; ++i) r.Juntar(m_tabelasNivel[i]);
-    return r;
-}
-
-void TnDMConexao::LiberarNotificacoes()
-{
-    if (m_adiamentos > 0 && --m_adiamentos == 0 && !m_adiadas.IsEmpty()) {
-        const TnTabelasAlteradas t = m_adiadas;
-        m_adiadas.Limpar();
-        notificar(t);
-    }
-}
-
-void TnDMConexao::notificar(const TnTabelasAlteradas& tabelas)
-{
-    if (tabelas.IsEmpty()) return;
-    if (m_adiamentos > 0) {
-        m_adiadas.Juntar(tabelas);
-        return;
-    }
-    // An observer may subscribe or cancel while the others are told.
-    const auto observadores = m_observadores;
-    for (const auto& [id, obs] : observadores) {
-        bool ativo = false;
-        for (const auto& o : m_observadores)
-            if (o.first == id) { ativo = true; break; }
-        if (!ativo || !obs) continue;
-        try {
-            obs(tabelas);
-        } catch (const EnException& e) {
-            qWarning("Tarvo: aviso de tabelas alteradas falhou: %s", qPrintable(e.Message()));
-        } catch (const std::exception& e) {
-            qWarning("Tarvo: aviso de tabelas alteradas falhou: %s", e.what());
-        } catch (...) {
-            qWarning("Tarvo: aviso de tabelas alteradas falhou");
-        }
-    }
-}
-
-QString TnDMConexao::NormalizarTabela(const QString& tabela)
-{
-    // The last dotted part, outside quotes.
-    const QString t = tabela.trimmed();
-    qsizetype inicio = 0;
-    bool aspas = false;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        if (t[i] == u'"') aspas = !aspas;
-        else if (t[i] == u'.' && !aspas) inicio = i + 1;
-    }
-    QString nome = t.mid(inicio);
-    nome.remove(u'"');
-    return nome.trimmed().toUpper();
-}
-
-namespace {
-
-// Words, quoted names and symbols of a statement, with blanks, comments and
-// string literals left out.
-class LexicoSql {
-public:
-    explicit LexicoSql(const QString& s) : m_s(s) {}
-    // The next token: a name with its dotted and quoted parts ("public.\"T\""),
-    // one symbol character, or empty at the end.
-    QString Proximo()
-    {
-        pularBrancos();
-        if (m_i >= m_s.size()) return QString();
-        const QChar c = m_s[m_i];
-        if (c == u'\'') {
-            for (++m_i; m_i < m_s.size(); ++m_i) {
-                if (m_s[m_i] == u'\'') {
-                    if (m_i + 1 < m_s.size() && m_s[m_i + 1] == u'\'') { ++m_i; continue; }
-                    ++m_i;
-                    break;
-                }
-            }
-            return QStringLiteral("'");
-        }
-        if (!ehNome(c) && c != u'"') {
-            ++m_i;
-            return QString(c);
-        }
-        const qsizetype inicio = m_i;
-        for (;;) {
-            if (m_i < m_s.size() && m_s[m_i] == u'"') {
-                for (++m_i; m_i < m_s.size(); ++m_i) {
-                    if (m_s[m_i] == u'"') {
-                        if (m_i + 1 < m_s.size() && m_s[m_i + 1] == u'"') { ++m_i; continue; }
-                        ++m_i;
-                        break;
-                    }
-                }
-            } else {
-                while (m_i < m_s.size() && ehNome(m_s[m_i])) ++m_i;
-            }
-            if (m_i < m_s.size() && m_s[m_i] == u'.') { ++m_i; continue; }
-            break;
-        }
-        return m_s.mid(inicio, m_i - inicio);
-    }
-    // The next token when it is the word `w` (consumed); false otherwise.
-    bool Se(QLatin1String w)
-    {
-        const qsizetype i = m_i;
-        if (Proximo().compare(w, Qt::CaseInsensitive) == 0) return true;
-        m_i = i;
-        return false;
-    }
-private:
-    static bool ehNome(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
-    void pularBrancos()
-    {
-        while (m_i < m_s.size()) {
-            if (m_s[m_i].isSpace()) { ++m_i; continue; }
-            if (m_s[m_i] == u'-' && m_i + 1 < m_s.size() && m_s[m_i + 1] == u'-') {
-                while (m_i < m_s.size() && m_s[m_i] != u'\n') ++m_i;
-                continue;
-            }
-            if (m_s[m_i] == u'/' && m_i + 1 < m_s.size() && m_s[m_i + 1] == u'*') {
-                const qsizetype fim = m_s.indexOf(QStringLiteral("*/"), m_i + 2);
-                m_i = fim < 0 ? m_s.size() : fim + 2;
-                continue;
-            }
-            break;
-        }
-    }
-    const QString& m_s;
-    qsizetype m_i = 0;
-};
-
-} // namespace
-
-QString TnDMConexao::TabelaEscrita(const QString& sql)
-{
-    LexicoSql lex(sql);
-    QString verbo = lex.Proximo();
-    if (verbo.compare(QLatin1String("WITH"), Qt::CaseInsensitive) == 0) {
-        // The statement after the common table expressions.
-        int prof = 0;
-        for (verbo = lex.Proximo(); !verbo.isEmpty(); verbo = lex.Proximo()) {
-            if (verbo == u"(") ++prof;
-            else if (verbo == u")") --prof;
-            else if (prof == 0 && (verbo.compare(QLatin1String("INSERT"), Qt::CaseInsensitive) == 0
-                                   || verbo.compare(QLatin1String("UPDATE"), Qt::CaseInsensitive) == 0
-                                   || verbo.compare(QLatin1String("DELETE"), Qt::CaseInsensitive) == 0
-                                   || verbo.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0))
-                break;
-        }
-    }
-    auto eh = [&](const char* w) { return verbo.compare(QLatin1String(w), Qt::CaseInsensitive) == 0; };
-    if (eh("INSERT") || eh("REPLACE")) {
-        if (lex.Se(QLatin1String("OR"))) lex.Proximo(); // INSERT OR REPLACE/IGNORE ...
-        if (!lex.Se(QLatin1String("INTO"))) return QString();
-    } else if (eh("UPDATE")) {
-        if (lex.Se(QLatin1String("OR"))) lex.Proximo();
-        lex.Se(QLatin1String("ONLY"));
-    } else if (eh("DELETE")) {
-        if (!lex.Se(QLatin1String("FROM"))) return QString();
-        lex.Se(QLatin1String("ONLY"));
-    } else {
-        return QString();
-    }
-    const QString tabela = lex.Proximo();
-    if (tabela.isEmpty() || (!tabela[0].isLetterOrNumber() && tabela[0] != u'_' && tabela[0] != u'"')) return QString();
-    return NormalizarTabela(tabela);
-}
-
 // ---------------------------------------------------------------- statements
 
 bool TnDMConexao::GuardaExatoSQLite(const Decimal& v)
@@ -945,15 +363,7 @@ QSqlQuery novaQuery(const QSqlDatabase& db)
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     return q;
 }
-
-// Records the table an INSERT, UPDATE or DELETE changed (a statement that
-// changed no row changed nothing).
-void registrarEscrita(TnDMConexao& con, const QSqlQuery& q, const QString& sql)
-{
-    const QString tabela = TnDMConexao::TabelaEscrita(sql);
-    if (!tabela.isEmpty() && q.numRowsAffected() != 0) con.RegistrarTabelaAlterada(tabela);
-}
-}
+} // namespace
 
 QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantList& valores)
 {
@@ -967,7 +377,7 @@ QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantList& valores)
         for (const QVariant& v : valores) q.addBindValue(ParaBind(v));
         if (!q.exec()) FalhaComando(q, sql);
     }
-    registrarEscrita(*this, q, sql);
+    EscritaExecutada(q, sql);
     return q;
 }
 
@@ -976,7 +386,7 @@ QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantMap& valores)
     QSqlQuery q = novaQuery(Database());
     if (valores.isEmpty()) {
         if (!q.exec(sql)) FalhaComando(q, sql);
-        registrarEscrita(*this, q, sql);
+        EscritaExecutada(q, sql);
         return q;
     }
     if (!q.prepare(sql)) FalhaComando(q, sql);
@@ -985,7 +395,7 @@ QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantMap& valores)
         q.bindValue(nome, ParaBind(it.value()));
     }
     if (!q.exec()) FalhaComando(q, sql);
-    registrarEscrita(*this, q, sql);
+    EscritaExecutada(q, sql);
     return q;
 }
 

@@ -2,6 +2,8 @@
 // Connection to the database (SQLite file or PostgreSQL server), nested
 // transactions, the current selection and the logged-in user.
 #include "core/nGlobal.h"
+#include "data/nEnderecoBanco.h"
+#include "data/nTabelasAlteradas.h"
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -17,23 +19,6 @@
 class Decimal;
 #include <utility>
 #include <vector>
-
-enum class TnTipoBanco { SQLite = 0, PostgreSQL = 1 };
-
-// A database address taken apart (see TnDMConexao::InterpretarEndereco).
-struct NFW_EXPORT TnEnderecoBanco {
-    TnTipoBanco Tipo = TnTipoBanco::SQLite;
-    QString Arquivo;                 // SQLite: absolute path of the file, or ":memory:"
-    QString Servidor;                // PostgreSQL: host name, address or socket folder
-    int Porta = 5432;
-    QString Usuario;
-    QString Senha;                   // decoded; empty: libpq looks in PGPASSWORD and the password file
-    QString Banco;
-    QList<QPair<QString, QString>> Opcoes; // connection options, decoded, in the address's order
-    QString SemSenha;                // the address as shown: everything but the password
-    // The options in the driver's form: "sslmode='require';connect_timeout='5'".
-    QString OpcoesDriver() const;
-};
 
 // A named parameter of the current selection (office, date ranges ...).
 struct NFW_EXPORT TnParamSelecao {
@@ -61,28 +46,6 @@ public:
     const QList<TnParamSelecao>& GetParams() const { return m_params; }
 private:
     QList<TnParamSelecao> m_params;
-};
-
-// The tables a committed transaction wrote: names in upper case, without
-// schema or quotes, each with the object whose writes it holds (the dataset
-// whose provider made every write to the table), or null when plain
-// statements or several writers changed it.
-class NFW_EXPORT TnTabelasAlteradas {
-public:
-    bool IsEmpty() const { return m_tabelas.isEmpty(); }
-    QSet<QString> Nomes() const;
-    // `tabela` in any spelling ("public.contareceber", "\"CONTARECEBER\"").
-    bool Contem(const QString& tabela) const;
-    // True when every write to the table came from `origem`.
-    bool SoPor(const QString& tabela, const void* origem) const;
-    void Registrar(const QString& tabela, const void* origem);
-    // Adds what another level wrote.
-    void Juntar(const TnTabelasAlteradas& outras);
-    void Limpar() { m_tabelas.clear(); m_ultima.clear(); m_ultimaOrigem = nullptr; }
-private:
-    QHash<QString, const void*> m_tabelas;
-    QString m_ultima;                     // the last name recorded, as given
-    const void* m_ultimaOrigem = nullptr;
 };
 
 // A connection to the database. The process has a main one (Instance(): the
@@ -189,8 +152,9 @@ public:
     void AoDesfazer(std::function<void()> desfazer);
     void AdiarNotificacoes() { ++m_adiamentos; }
     void LiberarNotificacoes();
-    // The table an INSERT, UPDATE or DELETE statement writes, in upper case;
-    // empty for any other statement.
+    // The table an INSERT, UPDATE or DELETE statement writes, as
+    // NormalizarTabela gives it (read by TnSQLTexto); empty for any other
+    // statement.
     static QString TabelaEscrita(const QString& sql);
     // A table name as the notifications give it: upper case, no schema, no
     // quotes.
@@ -229,6 +193,8 @@ private:
     // level is rolled back, raises EnDatabaseError.
     [[noreturn]] void FalhaComando(QSqlQuery& q, const QString& sql);
     void NivelDesfeito(int nivel);
+    // Records the table a statement run by Executar wrote.
+    void EscritaExecutada(const QSqlQuery& q, const QString& sql);
 
     bool m_principal = false;
     QString m_connName;

@@ -2,6 +2,7 @@
 #include "data/nConexao.h"
 #include "data/nClientDataSet.h"
 #include "data/nSQLTexto.h"
+#include "core/nCampoEscritorio.h"
 #include "core/nExceptions.h"
 #include "core/Decimal.h"
 #include <QRegularExpression>
@@ -32,10 +33,7 @@ void validarIdentificador(const QString& nome, const QString& oque)
 // own leading "where" or "and" (FilterInterval with its conjunction).
 QString clausulaWhere(const TnCondicao& where)
 {
-    static const QRegularExpression inicio(QStringLiteral("^(where|and)\\s+"), QRegularExpression::CaseInsensitiveOption);
-    QString s = where.Sql.trimmed();
-    s.remove(inicio);
-    s = s.trimmed();
+    const QString s = TnSQLTexto::SemConectivoInicial(where.Sql.trimmed()).trimmed();
     if (s.isEmpty()) return QString();
     return QStringLiteral(" where ") + s;
 }
@@ -218,13 +216,8 @@ qint64 chaveBloqueio(const QString& texto)
 
 QVariant TnDMSQLDataSet::EscopoNumeracao(const TnCondicao& where)
 {
-    static const QRegularExpression re(QStringLiteral("(?:^|[^A-Za-z0-9_.])(?:[A-Za-z_][A-Za-z0-9_]*\\.)?CODIGOESCRIT\\s*=\\s*\\?"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = re.match(where.Sql);
-    if (!m.hasMatch()) return QVariant();
-    const qsizetype marca = m.capturedEnd() - 1;
-    const int indice = int(where.Sql.left(marca).count(u'?'));
-    if (indice >= where.Valores.size()) return QVariant();
+    const int indice = TnSQLTexto::MarcadorComparadoCom(where.Sql, nCampoEscritorio);
+    if (indice < 0 || indice >= where.Valores.size()) return QVariant();
     return where.Valores.at(indice);
 }
 

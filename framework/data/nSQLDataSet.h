@@ -58,8 +58,10 @@ public:
     // nothing, as the write transaction (BEGIN IMMEDIATE) already admits one
     // writer at a time. Outside a transaction it does nothing.
     void BloquearNumeracao(const QString& tabela, const QString& campo, const QVariant& escopo = QVariant());
-    // The scope of a number space under a condition: the value bound to
-    // "CODIGOESCRIT = ?" in it (the office), null when it names no office.
+    // The scope of a number space under a condition: the value bound to the
+    // '?' that the office column (nCampoEscritorio, qualified or not) is
+    // compared with, outside string literals and comments; null when the
+    // condition names no office.
     // Every taker of an office's numbers filters by the office, so all of
     // them meet on the same lock.
     static QVariant EscopoNumeracao(const TnCondicao& where);

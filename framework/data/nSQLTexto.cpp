@@ -33,7 +33,7 @@ TnSQLTexto::Peca TnSQLTexto::Proxima()
             }
             ++j;
         }
-        return ate(std::min(j + 1, n), Peca::Aspas);
+        return ate(std::min(j + 1, n), c == u'"' ? Peca::NomeAspas : Peca::Literal);
     }
     if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
         const qsizetype j = s.indexOf(u'\n', i);
@@ -63,9 +63,25 @@ TnSQLTexto::Peca TnSQLTexto::Proxima()
     return ate(i + 1, Peca::Outro);
 }
 
+TnSQLTexto::Peca TnSQLTexto::ProximaSignificativa()
+{
+    Peca p = Proxima();
+    while (p == Peca::Comentario || EhBranco()) p = Proxima();
+    return p;
+}
+
 bool TnSQLTexto::EhPalavra(QLatin1String palavra) const
 {
     return m_peca == Peca::Palavra && Trecho().compare(palavra, Qt::CaseInsensitive) == 0;
+}
+
+QString TnSQLTexto::Nome() const
+{
+    if (m_peca == Peca::Palavra) return Trecho().toString();
+    if (m_peca != Peca::NomeAspas) return QString();
+    QStringView dentro = Trecho().mid(1);
+    if (dentro.endsWith(u'"')) dentro.chop(1);
+    return dentro.toString().replace(QStringLiteral("\"\""), QStringLiteral("\""));
 }
 
 QString TnSQLTexto::TrocarParametros(const QString& sql, const std::function<QString(QStringView nome)>& troca)
@@ -158,12 +174,13 @@ QString TnSQLTexto::AliasDoFrom(const QString& sql)
     // The table: names (words or quoted) joined by '.'.
     Peca p = l.Proxima();
     while (p != Peca::Fim && branco(l)) p = l.Proxima();
-    if (p != Peca::Palavra && p != Peca::Aspas) return QString();
+    auto nome = [](Peca p) { return p == Peca::Palavra || p == Peca::NomeAspas || p == Peca::Literal; };
+    if (!nome(p)) return QString();
     for (;;) {
         p = l.Proxima();
         if (p != Peca::Outro || l.Trecho() != u".") break;
         p = l.Proxima();
-        if (p != Peca::Palavra && p != Peca::Aspas) return QString();
+        if (!nome(p)) return QString();
     }
     // Blanks, an optional AS, blanks, and the alias.
     while (p != Peca::Fim && branco(l)) p = l.Proxima();
@@ -171,7 +188,7 @@ QString TnSQLTexto::AliasDoFrom(const QString& sql)
         p = l.Proxima();
         while (p != Peca::Fim && branco(l)) p = l.Proxima();
     }
-    if (p == Peca::Aspas) return l.Trecho().toString();
+    if (p == Peca::NomeAspas || p == Peca::Literal) return l.Trecho().toString();
     if (p != Peca::Palavra) return QString();
     for (const auto& k : kNaoAlias)
         if (l.EhPalavra(k)) return QString();
@@ -202,7 +219,7 @@ QStringList TnSQLTexto::Comandos(const QString& texto)
         if (p == Peca::Outro && trecho == u"\n") fimDeLinha();
     }
     // A ';' inside a quote left open is not the end of a statement.
-    if (ultima != Peca::Aspas) fimDeLinha();
+    if (ultima != Peca::Literal && ultima != Peca::NomeAspas) fimDeLinha();
     const QString resto = atual.trimmed();
     if (!resto.isEmpty()) comandos << resto;
     return comandos;
@@ -222,4 +239,93 @@ QString TnSQLTexto::TrocarPalavra(const QString& sql, QLatin1String palavra, con
     }
     out += QStringView(sql).mid(copiado);
     return out;
+}
+
+QString TnSQLTexto::SemConectivoInicial(const QString& condicao)
+{
+    TnSQLTexto l(condicao);
+    l.ProximaSignificativa();
+    if (!l.EhPalavra(QLatin1String("WHERE")) && !l.EhPalavra(QLatin1String("AND"))) return condicao;
+    return condicao.left(l.Inicio()) + condicao.mid(l.Fim());
+}
+
+int TnSQLTexto::MarcadorComparadoCom(const QString& sql, QStringView coluna)
+{
+    int marcadores = 0;
+    TnSQLTexto l(sql);
+    for (Peca p = l.ProximaSignificativa(); p != Peca::Fim; p = l.ProximaSignificativa()) {
+        if (p == Peca::Marcador) {
+            ++marcadores;
+            continue;
+        }
+        // The column, qualified or not ("R.COLUNA" ends with it), then "= ?".
+        if (!l.EhNome() || l.Nome().compare(coluna, Qt::CaseInsensitive) != 0) continue;
+        TnSQLTexto depois = l;
+        if (depois.ProximaSignificativa() == Peca::Outro && depois.Trecho() == u"="
+            && depois.ProximaSignificativa() == Peca::Marcador)
+            return marcadores;
+    }
+    return -1;
+}
+
+QString TnSQLTexto::TabelaEscrita(const QString& sql)
+{
+    TnSQLTexto l(sql);
+    l.ProximaSignificativa();
+    if (l.EhPalavra(QLatin1String("WITH"))) {
+        // The statement after the common table expressions.
+        while (l.ProximaSignificativa() != Peca::Fim) {
+            if (l.Profundidade() == 0
+                && (l.EhPalavra(QLatin1String("INSERT")) || l.EhPalavra(QLatin1String("UPDATE"))
+                    || l.EhPalavra(QLatin1String("DELETE")) || l.EhPalavra(QLatin1String("SELECT"))))
+                break;
+        }
+    }
+    // The next piece when it is the word `w` (then read); false otherwise.
+    auto se = [&l](QLatin1String w) {
+        TnSQLTexto seguinte = l;
+        seguinte.ProximaSignificativa();
+        if (!seguinte.EhPalavra(w)) return false;
+        l = seguinte;
+        return true;
+    };
+    if (l.EhPalavra(QLatin1String("INSERT")) || l.EhPalavra(QLatin1String("REPLACE"))) {
+        if (se(QLatin1String("OR"))) l.ProximaSignificativa(); // INSERT OR REPLACE/IGNORE ...
+        if (!se(QLatin1String("INTO"))) return QString();
+    } else if (l.EhPalavra(QLatin1String("UPDATE"))) {
+        if (se(QLatin1String("OR"))) l.ProximaSignificativa();
+        se(QLatin1String("ONLY"));
+    } else if (l.EhPalavra(QLatin1String("DELETE"))) {
+        if (!se(QLatin1String("FROM"))) return QString();
+        se(QLatin1String("ONLY"));
+    } else {
+        return QString();
+    }
+    l.ProximaSignificativa();
+    if (!l.EhNome()) return QString();
+    // The name with its dotted parts (public."ContaRecebida").
+    const qsizetype inicio = l.Inicio();
+    qsizetype fim = l.Fim();
+    for (;;) {
+        TnSQLTexto seguinte = l;
+        if (seguinte.Proxima() != Peca::Outro || seguinte.Trecho() != u".") break;
+        seguinte.Proxima();
+        if (!seguinte.EhNome()) break;
+        l = seguinte;
+        fim = l.Fim();
+    }
+    return NomeTabela(sql.mid(inicio, fim - inicio));
+}
+
+QString TnSQLTexto::NomeTabela(const QString& nome)
+{
+    // The last dotted part, outside quotes.
+    const QString t = nome.trimmed();
+    qsizetype inicio = 0;
+    TnSQLTexto l(t);
+    while (l.Proxima() != Peca::Fim)
+        if (l.Atual() == Peca::Outro && l.Trecho() == u".") inicio = l.Fim();
+    QString parte = t.mid(inicio);
+    parte.remove(u'"');
+    return parte.trimmed().toUpper();
 }

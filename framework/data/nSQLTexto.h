@@ -1,8 +1,9 @@
 #pragma once
 // The one reader of SQL text in the framework. Whatever looks into a
 // statement (the dataset's parameters and extra condition, the table a
-// dataset writes to, the positional parameters of the SQL helpers, the
-// statements of a schema file) reads it through TnSQLTexto, so that quotes
+// dataset reads, the table a statement writes, the positional parameters
+// and the office comparison of the SQL helpers, the statements of a schema
+// file) reads it through TnSQLTexto, so that string literals, quoted names
 // and comments are understood alike everywhere.
 #include "core/nGlobal.h"
 #include <QString>
@@ -16,8 +17,9 @@ public:
     enum class Peca {
         Fim,        // end of the text
         Palavra,    // a word: a letter or '_' then letters, digits, '_' or '$'
-        Aspas,      // '...' or "..." (a doubled quote inside stays in it; an
-                    // unclosed one runs to the end of the text)
+        Literal,    // a string literal '...'
+        NomeAspas,  // a quoted name "..." (in both, a doubled quote stays
+                    // inside; an unclosed one runs to the end of the text)
         Comentario, // "-- ..." up to the line break (not included), or "/* ... */"
         Marcador,   // '?'
         Parametro,  // ':name' (not "::", not right after a word)
@@ -27,6 +29,8 @@ public:
     explicit TnSQLTexto(QStringView texto) : m_s(texto) {}
     // Reads the next piece and returns its kind.
     Peca Proxima();
+    // Reads the next piece that is neither a blank nor a comment.
+    Peca ProximaSignificativa();
     Peca Atual() const { return m_peca; }
     qsizetype Inicio() const { return m_ini; }
     qsizetype Fim() const { return m_fim; }
@@ -35,6 +39,13 @@ public:
     int Profundidade() const { return m_profPeca; }
     // The current piece is the word `palavra` (letter case ignored).
     bool EhPalavra(QLatin1String palavra) const;
+    // The current piece is a name: a word or a quoted name.
+    bool EhNome() const { return m_peca == Peca::Palavra || m_peca == Peca::NomeAspas; }
+    // The name the current piece gives: the word, or the quoted name without
+    // its quotes (a doubled quote made one).
+    QString Nome() const;
+    // The current piece is one blank character.
+    bool EhBranco() const { return m_peca == Peca::Outro && m_fim - m_ini == 1 && m_s[m_ini].isSpace(); }
     // Name of a Parametro, without the ':'.
     QStringView NomeParametro() const { return m_s.mid(m_ini + 1, m_fim - m_ini - 1); }
 
@@ -63,6 +74,20 @@ public:
     // The text with the word `palavra` (letter case ignored) outside quotes
     // and comments replaced by `nova`.
     static QString TrocarPalavra(const QString& sql, QLatin1String palavra, const QString& nova);
+    // The text without a leading WHERE or AND (a condition written with its
+    // own "where" or with the "and" that joins it to another).
+    static QString SemConectivoInicial(const QString& condicao);
+    // The position, among the '?' of the text, of the one in the first
+    // "column = ?" comparing `coluna` (a word or a quoted name, optionally
+    // qualified: R.COLUNA); -1 when the text has no such comparison.
+    static int MarcadorComparadoCom(const QString& sql, QStringView coluna);
+    // The table an INSERT, UPDATE or DELETE statement writes (the statement
+    // after the common table expressions of a WITH), as NomeTabela gives it;
+    // empty for any other statement.
+    static QString TabelaEscrita(const QString& sql);
+    // A table name reduced to its last dotted part, without quotes, in upper
+    // case (public."ContaReceber" gives CONTARECEBER).
+    static QString NomeTabela(const QString& nome);
 
 private:
     QStringView m_s;

@@ -1,4 +1,6 @@
 #include "registration/nDMClientDataSet.h"
+#include "campos/USUARIO.h"
+#include "core/nCampoEscritorio.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "data/nConexao.h"
@@ -179,9 +181,9 @@ TnCondicao TnDMClientDataSet::CondicaoSelecao()
     TnSelecao& selecao = nDMConexao().Selecao();
     QStringList partes;
     QVariantList valores;
-    const TnParamSelecao* escrit = selecao.FindParam(QStringLiteral("CODIGOESCRIT"));
-    if (escrit && !escrit->IsNull() && colunaDaTabela(tabela, QStringLiteral("CODIGOESCRIT"))) {
-        partes << prefixo + QStringLiteral("CODIGOESCRIT = ?");
+    const TnParamSelecao* escrit = selecao.FindParam(nCampoEscritorio);
+    if (escrit && !escrit->IsNull() && colunaDaTabela(tabela, nCampoEscritorio)) {
+        partes << prefixo + nCampoEscritorio + QStringLiteral(" = ?");
         valores << escrit->AsInteger();
     }
     static const QLatin1String kMaior("_MAIORIGUAL"), kMenor("_MENORIGUAL");
@@ -561,7 +563,7 @@ QString TnDMClientDataSet::FormatarNomeDataCadastro(const QString& campoUsuario,
 
 QString NomeUsuario(int codigo)
 {
-    const QVariant v = PegarValorCampo(QStringLiteral("USUARIO"), QStringLiteral("NOMEUSUARIO"),
+    const QVariant v = PegarValorCampo(campos::USUARIO::Tabela, campos::USUARIO::NOMEUSUARIO,
                                        TnCondicao(QStringLiteral("CODIGOUSUARIO = ?"), {codigo}));
     if (!v.isNull() && !v.toString().isEmpty()) return v.toString();
     if (codigo == nDMConexao().CodigoUsuario()) return nDMConexao().NomeUsuario();

@@ -1,5 +1,7 @@
 #include "report/nrwRelatorioConsulta.h"
+#include "campos/PESSOAFINANCEIRO.h"
 #include "core/Decimal.h"
+#include "core/nCampoEscritorio.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -253,10 +255,10 @@ QStringList nrwTextoSelecao(TnDMClientDataSet* vista)
     QStringList r;
     if (!vista) return r;
     TnSelecao& selecao = nDMConexao().Selecao();
-    if (const TnParamSelecao* e = selecao.FindParam(QStringLiteral("CODIGOESCRIT")); e && !e->IsNull() && e->AsInteger() != 0) {
+    if (const TnParamSelecao* e = selecao.FindParam(nCampoEscritorio); e && !e->IsNull() && e->AsInteger() != 0) {
         QString nome;
         try {
-            const QVariant v = PegarValorCampo(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("NOME"),
+            const QVariant v = PegarValorCampo(campos::PESSOAFINANCEIRO::Tabela, campos::PESSOAFINANCEIRO::NOME,
                                                TnCondicao(QStringLiteral("CODIGOPESSOAFIN = ?"), {e->AsInteger()}));
             if (v.isValid() && !v.isNull()) nome = v.toString().trimmed();
         } catch (const EnException&) {

@@ -235,6 +235,10 @@ TEST(TesteTabelasAlteradas, TabelaEscritaPeloComando)
         {"update only T4 set A = 1", "T4"},
         {"with x as (select 1) delete from T5 where A in (select * from x)", "T5"},
         {"with x as (select 1) select * from x", ""},
+        {"insert /* into X */ into \"public\".\"T7\" values (1)", "T7"},
+        {"delete -- from X\n from T8 where A = '1'", "T8"},
+        {"with x as (select 'update Y' as u) update T9 set A = 1", "T9"},
+        {"update 'T10' set A = 1", ""},
         {"select * from CONTARECEBER where OBS = 'update X set'", ""},
         {"SAVEPOINT nsp_1", ""},
         {"create table T6 (A integer)", ""},
@@ -243,6 +247,9 @@ TEST(TesteTabelasAlteradas, TabelaEscritaPeloComando)
     };
     for (const auto& [sql, tabela] : casos)
         EXPECT_EQ(TnDMConexao::TabelaEscrita(QString::fromUtf8(sql)), QString::fromUtf8(tabela)) << sql;
+    for (const auto& [nome, normal] : {std::pair{"public.contareceber", "CONTARECEBER"}, std::pair{" \"Caixa\" ", "CAIXA"},
+                                       std::pair{"s.\"a.b\"", "A.B"}, std::pair{"T", "T"}})
+        EXPECT_EQ(TnDMConexao::NormalizarTabela(QString::fromUtf8(nome)), QString::fromUtf8(normal)) << nome;
 
     TnTabelasAlteradas t;
     int a = 0, b = 0;

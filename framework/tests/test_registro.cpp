@@ -8,8 +8,6 @@ class TTarvoDMExemplo : public TnDataModule {
 public:
     TTarvoDMExemplo() { ++g_vivos; }
     ~TTarvoDMExemplo() override { --g_vivos; }
-    int refreshes = 0;
-    void Refresh() override { ++refreshes; }
 };
 class TnDovraDMExemplo : public TnDataModule {};
 }
@@ -56,8 +54,11 @@ TEST(Registro, NamedInstancesAndNewOnes)
     EXPECT_NE(n1, a);
     EXPECT_EQ(g_vivos, 4);
 
-    AtualizarDM("TTARVODMEXEMPLO");
-    for (TnDataModule* dm : {a, c, n1, n2}) EXPECT_EQ(static_cast<TTarvoDMExemplo*>(dm)->refreshes, 1);
+    // The registry knows every live instance, named and new, in creation order.
+    QList<TnDataModule*> exemplos;
+    for (TnDataModule* dm : nInstanciasVivas())
+        if (dm->ClassName() == QStringLiteral("TTarvoDMExemplo")) exemplos << dm;
+    EXPECT_EQ(exemplos, (QList<TnDataModule*>{a, c, n1, n2}));
 
     DestruirDMDefinitivo(n1);
     { TnDMGuard g(n2); }

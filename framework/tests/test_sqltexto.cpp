@@ -82,6 +82,72 @@ TEST(TesteSQLTexto, ComandosNaoSeparamDentroDeComentarioDeBloco)
               QStringLiteral("a BYTEA, b BYTEA, 'BLOB', \"BLOB\", BLOBS, X_BLOB"));
 }
 
+TEST(TesteSQLTexto, PecasSeparamLiteraisNomesEntreAspasEComentarios)
+{
+    using P = TnSQLTexto::Peca;
+    const QString sql = QStringLiteral("select \"a\"\"b\", 'x''y?' -- ? c\nfrom T /* :p */ where ? = :q");
+    const QList<std::pair<P, QString>> esperadas{
+        {P::Palavra, QStringLiteral("select")},       {P::NomeAspas, QStringLiteral("\"a\"\"b\"")},
+        {P::Outro, QStringLiteral(",")},              {P::Literal, QStringLiteral("'x''y?'")},
+        {P::Palavra, QStringLiteral("from")},         {P::Palavra, QStringLiteral("T")},
+        {P::Palavra, QStringLiteral("where")},        {P::Marcador, QStringLiteral("?")},
+        {P::Outro, QStringLiteral("=")},              {P::Parametro, QStringLiteral(":q")},
+    };
+    QList<std::pair<P, QString>> lidas;
+    TnSQLTexto l(sql);
+    for (P p = l.ProximaSignificativa(); p != P::Fim; p = l.ProximaSignificativa()) lidas.append({p, l.Trecho().toString()});
+    EXPECT_EQ(lidas, esperadas);
+
+    // A quoted name gives its name without quotes; a literal is no name.
+    TnSQLTexto nome(QStringLiteral("\"a\"\"b\" 'c'"));
+    nome.ProximaSignificativa();
+    EXPECT_TRUE(nome.EhNome());
+    EXPECT_EQ(nome.Nome(), QStringLiteral("a\"b"));
+    nome.ProximaSignificativa();
+    EXPECT_FALSE(nome.EhNome());
+    EXPECT_EQ(nome.Nome(), QString());
+}
+
+// The office of a number space is the value bound to the '?' the office
+// column is compared with; '?' and the comparison itself inside a literal or
+// a comment do not count.
+TEST(TesteSQLTexto, EscritorioDaCondicaoForaDeLiteraisEComentarios)
+{
+    const QVariantList valores{10, 20, 30};
+    // The office bound, or 0 when the condition names none.
+    const QList<std::pair<QString, int>> casos{
+        {QStringLiteral("CODIGOESCRIT = ?"), 10},
+        {QStringLiteral("SERIENS = ? and R.CODIGOESCRIT = ?"), 20},
+        {QStringLiteral("codigoescrit=? and A = ?"), 10},
+        {QStringLiteral("NOME = 'a?b' and CODIGOESCRIT = ?"), 10},
+        {QStringLiteral("OBS = 'CODIGOESCRIT = ?' and A = ?"), 0},
+        {QStringLiteral("/* CODIGOESCRIT = ? */ A = ? and B = ?"), 0},
+        {QStringLiteral("A = ? -- B = ?\nand CODIGOESCRIT = ?"), 20},
+        {QStringLiteral("A = ? and \"CODIGOESCRIT\" = ?"), 20},
+        {QStringLiteral("'CODIGOESCRIT' = ?"), 0},
+        {QStringLiteral("CODIGOESCRITDEST = ? or XCODIGOESCRIT = ?"), 0},
+        {QStringLiteral("CODIGOESCRIT >= ? and CODIGOESCRIT <> ?"), 0},
+        {QStringLiteral("A = ? and B = ? and C = ? and CODIGOESCRIT = ?"), 0}, // no value for its '?'
+    };
+    for (const auto& [sql, esperado] : casos) {
+        const QVariant escopo = TnDMSQLDataSet::EscopoNumeracao(TnCondicao(sql, valores));
+        EXPECT_EQ(escopo.isNull() ? 0 : escopo.toInt(), esperado) << sql.toStdString();
+    }
+}
+
+TEST(TesteSQLTexto, ConectivoInicialDaCondicao)
+{
+    const QList<std::pair<QString, QString>> casos{
+        {QStringLiteral("where A = 1"), QStringLiteral(" A = 1")},
+        {QStringLiteral("AND(A = 1)"), QStringLiteral("(A = 1)")},
+        {QStringLiteral("/* x */ and A = 1"), QStringLiteral("/* x */  A = 1")},
+        {QStringLiteral("wherever = 1"), QStringLiteral("wherever = 1")},
+        {QStringLiteral("'and' = A"), QStringLiteral("'and' = A")},
+        {QStringLiteral("A = 1 and B = 2"), QStringLiteral("A = 1 and B = 2")},
+    };
+    for (const auto& [cond, esperado] : casos) EXPECT_EQ(TnSQLTexto::SemConectivoInicial(cond), esperado) << cond.toStdString();
+}
+
 class TesteSQLTextoBanco : public TnTesteBanco {
 protected:
     void SetUp() override

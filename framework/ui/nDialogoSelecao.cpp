@@ -1,6 +1,8 @@
 #include "ui/nDialogoSelecao.h"
+#include "campos/PESSOAFINANCEIRO.h"
 #include "ui/nEditores.h"
 #include "ui/nFormularios.h"
+#include "core/nCampoEscritorio.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "data/nSQLDataSet.h"
@@ -25,7 +27,7 @@ bool ehData(const TnParamSelecao& p)
 QString caption(const TnParamSelecao& p)
 {
     const QString n = p.Nome.toUpper();
-    if (n == u"CODIGOESCRIT") return QStringLiteral("Escritório");
+    if (n == nCampoEscritorio) return QStringLiteral("Escritório");
     if (n.endsWith(QLatin1String("_MAIORIGUAL"))) return QStringLiteral("Data Inicial");
     if (n.endsWith(QLatin1String("_MENORIGUAL"))) return QStringLiteral("Data Final");
     return p.Nome;
@@ -37,7 +39,7 @@ QString nomeEscritorio(const QString& codigo)
     const int c = codigo.trimmed().toInt(&ok);
     if (!ok) return QString();
     try {
-        const QVariant v = PegarValorCampo(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("NOME"),
+        const QVariant v = PegarValorCampo(campos::PESSOAFINANCEIRO::Tabela, campos::PESSOAFINANCEIRO::NOME,
                                            TnCondicao(QStringLiteral("CODIGOPESSOAFIN = ?"), {c}));
         return v.isNull() ? QString() : v.toString();
     } catch (const EnException&) {

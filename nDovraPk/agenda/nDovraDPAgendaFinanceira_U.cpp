@@ -10,6 +10,11 @@
 #include "registration/nDMSelecao.h"
 #include <QSqlQuery>
 
+// Fields of the list of titles to write off (made in DataModuleCreate).
+namespace campos::nDovraDPAgendaFinanceira {
+const QString Valor = QStringLiteral("Valor");
+} // namespace campos::nDovraDPAgendaFinanceira
+
 N_REGISTRAR_CLASSE(TnDovraDPAgendaFinanceira);
 
 namespace {
@@ -311,7 +316,7 @@ void TnDovraDPAgendaFinanceira::carregaTitulosDoDia()
         while (q.next()) {
             FCdsBaixar->Append();
             for (int i = 0; i < 8; ++i) FCdsBaixar->FieldByName(QString::fromLatin1(campos[i]))->SetValue(q.value(i));
-            FCdsBaixar->FieldByName(QStringLiteral("Valor"))
+            FCdsBaixar->FieldByName(campos::nDovraDPAgendaFinanceira::Valor)
                 ->SetAsDecimal(Decimal::fromVariant(q.value(8), 2, QStringLiteral("Valor")));
             FCdsBaixar->Post();
         }

@@ -6,6 +6,20 @@
 #include "data/nSQLDataSet.h"
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/Negociacao.h"
+#include "campos/DOVRACONTA.h"
+
+// Fields of the list of the negotiation's instalments (made in DataModuleCreate).
+namespace campos::nDovraDPNegociacaoDetalhamento {
+const QString PARCELA = QStringLiteral("PARCELA");
+const QString VALORNOMINAL = QStringLiteral("VALORNOMINAL");
+const QString JURO = QStringLiteral("JURO");
+const QString MULTA = QStringLiteral("MULTA");
+const QString DESCONTO = QStringLiteral("DESCONTO");
+const QString TARIFA = QStringLiteral("TARIFA");
+const QString VALORTOTAL = QStringLiteral("VALORTOTAL");
+const QString DTLCTO = QStringLiteral("DTLCTO");
+const QString DTVENCTO = QStringLiteral("DTVENCTO");
+} // namespace campos::nDovraDPNegociacaoDetalhamento
 
 N_REGISTRAR_CLASSE(TnDovraDPNegociacaoDetalhamento);
 
@@ -114,7 +128,7 @@ void TnDovraDPNegociacaoDetalhamento::ValidarDado()
     const int pessoa = Param(pCodigoPessoaFin).GetAsInteger();
     if (!PegarTemRegistro(QStringLiteral("PESSOAFINANCEIRO"), TnCondicao(QStringLiteral("CODIGOPESSOAFIN = ?"), {pessoa})))
         throw EnParam(pCodigoPessoaFin, TDovraMensagens::ClienteFornecedorNaoLocalizada());
-    const QVariant tipoConta = PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("TIPOCONTA"),
+    const QVariant tipoConta = PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::TIPOCONTA,
                                                TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {Param(pCodigoConta).GetAsInteger()}));
     if (tipoConta.isNull()) throw EnParam(pCodigoConta, TDovraMensagens::ContaNaoLocalizada());
     if (tipoConta.toInt() != 2) throw EnParam(pCodigoConta, TDovraMensagens::ContaAnalitica());
@@ -170,17 +184,17 @@ void TnDovraDPNegociacaoDetalhamento::CarregarParcelas()
         c.CreateDataSet();
         for (const TnNegociacaoTitulos& t : saida) {
             c.Append();
-            c.FieldByName(QStringLiteral("PARCELA"))->SetValue(t.Parcela);
-            c.FieldByName(QStringLiteral("VALORNOMINAL"))->SetValue(QVariant::fromValue(t.ValorNominal));
-            c.FieldByName(QStringLiteral("JURO"))->SetValue(QVariant::fromValue(t.Juro));
-            c.FieldByName(QStringLiteral("MULTA"))->SetValue(QVariant::fromValue(t.Multa));
-            c.FieldByName(QStringLiteral("DESCONTO"))->SetValue(QVariant::fromValue(t.Desconto));
-            c.FieldByName(QStringLiteral("TARIFA"))->SetValue(QVariant::fromValue(t.Tarifa));
-            c.FieldByName(QStringLiteral("VALORTOTAL"))->SetValue(QVariant::fromValue(t.ValorTotal));
-            c.FieldByName(QStringLiteral("DTLCTO"))->SetValue(t.DataLancamento);
-            c.FieldByName(QStringLiteral("DTVENCTO"))->SetValue(t.DataVencimento);
+            c.FieldByName(campos::nDovraDPNegociacaoDetalhamento::PARCELA)->SetValue(t.Parcela);
+            c.FieldByName(campos::nDovraDPNegociacaoDetalhamento::VALORNOMINAL)->SetValue(QVariant::fromValue(t.ValorNominal));
+            c.FieldByName(campos::nDovraDPNegociacaoDetalhamento::JURO)->SetValue(QVariant::fromValue(t.Juro));
+            c.FieldByName(campos::nDovraDPNegociacaoDetalhamento::MULTA)->SetValue(QVariant::fromValue(t.Multa));
+            c.FieldByName(campos::nDovraDPNegociacaoDetalhamento::DESCONTO)->SetValue(QVariant::fromValue(t.Desconto));
+            c.FieldByName(campos::nDovraDPNegociacaoDetalhamento::TARIFA)->SetValue(QVariant::fromValue(t.Tarifa));
+            c.FieldByName(campos::nDovraDPNegociacaoDetalhamento::VALORTOTAL)->SetValue(QVariant::fromValue(t.ValorTotal));
+            c.FieldByName(campos::nDovraDPNegociacaoDetalhamento::DTLCTO)->SetValue(t.DataLancamento);
+            c.FieldByName(campos::nDovraDPNegociacaoDetalhamento::DTVENCTO)->SetValue(t.DataVencimento);
             c.Post();
-            total += c.FieldByName(QStringLiteral("VALORTOTAL"))->AsDecimal();
+            total += c.FieldByName(campos::nDovraDPNegociacaoDetalhamento::VALORTOTAL)->AsDecimal();
             IncProgressoParcial();
         }
         c.First();

@@ -13,7 +13,29 @@
 #include "transacoes/DialogoTransacao.h"
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/Negociacao.h"
+#include "campos/DOVRAACERTO.h"
+#include "campos/DOVRAACERTONEGOCIACAO.h"
+#include "campos/DOVRACFGFINANCEIRO.h"
+#include "campos/DOVRACONTA.h"
+#include "campos/PESSOAFINANCEIRO.h"
 #include <QSqlQuery>
+
+// Fields of the lists of the negotiation's origins and destinations (made in
+// criarDataSets).
+namespace campos::nDovraDPNegociacao {
+const QString CODIGOCONTA = QStringLiteral("CODIGOCONTA");
+const QString HASHCODE = QStringLiteral("HASHCODE");
+const QString VALORTOTAL = QStringLiteral("VALORTOTAL");
+const QString JURO = QStringLiteral("JURO");
+const QString TAXAJUROS = QStringLiteral("TAXAJUROS");
+const QString MULTA = QStringLiteral("MULTA");
+const QString DESCONTO = QStringLiteral("DESCONTO");
+const QString SELECIONAR = QStringLiteral("SELECIONAR");
+const QString SITUACAODOC = QStringLiteral("SITUACAODOC");
+const QString MULTAMODULO = QStringLiteral("MULTAMODULO");
+const QString VALORNOMINAL = QStringLiteral("VALORNOMINAL");
+const QString CODIGOPESSOAFIN = QStringLiteral("CODIGOPESSOAFIN");
+} // namespace campos::nDovraDPNegociacao
 
 N_REGISTRAR_CLASSE(TnDovraDPNegociacao);
 
@@ -205,7 +227,7 @@ void TnDovraDPNegociacao::criarDataSets()
     d.BeforeDelete = [](TnClientDataSet&) { throw EAbort(); };
     for (TnClientDataSet* c : {&o, &d}) {
         // The dictionary may name them differently; the screen's labels hold.
-        c->FieldByName(QStringLiteral("CODIGOCONTA"))->DisplayLabel = QStringLiteral("Conta");
+        c->FieldByName(campos::nDovraDPNegociacao::CODIGOCONTA)->DisplayLabel = QStringLiteral("Conta");
         c->CreateDataSet();
     }
     PassarOrigemReadOnly(true);
@@ -238,7 +260,7 @@ QString TnDovraDPNegociacao::descricaoConta(int conta)
     if (conta <= 0) return QString();
     auto it = m_descricoesConta.find(conta);
     if (it == m_descricoesConta.end())
-        it = m_descricoesConta.insert(conta, PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("DESCRCONTA"),
+        it = m_descricoesConta.insert(conta, PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::DESCRCONTA,
                                                              TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {conta}))
                                                  .toString());
     return *it;
@@ -283,10 +305,10 @@ void TnDovraDPNegociacao::ProcurarDadosNegociacao(TnParamItem& p)
     if (p.Nome.compare(pCodigoAcerto, Qt::CaseInsensitive) != 0 || p.GetAsInteger() <= 0) return;
     const TnCondicao cond(QStringLiteral("CODIGOESCRIT = ? and CODIGOACERTO = ?"),
                           {Param(pCodigoEscrit).GetAsInteger(), p.GetAsInteger()});
-    const int pessoa = PegarValorCampo(QStringLiteral("DOVRAACERTONEGOCIACAO"), QStringLiteral("CODIGOPESSOAFIN"), cond).toInt();
+    const int pessoa = PegarValorCampo(campos::DOVRAACERTONEGOCIACAO::Tabela, campos::DOVRAACERTONEGOCIACAO::CODIGOPESSOAFIN, cond).toInt();
     if (pessoa > 0) {
         Param(pCodigoPessoaFin).SetValue(QString::number(pessoa));
-        const QVariant data = PegarValorCampo(QStringLiteral("DOVRAACERTO"), QStringLiteral("DATAACERTO"), cond);
+        const QVariant data = PegarValorCampo(campos::DOVRAACERTO::Tabela, campos::DOVRAACERTO::DATAACERTO, cond);
         if (!data.isNull() && data.toDate().isValid()) Param(pDataOper).SetAsDate(data.toDate());
     }
     Param(pCodigoPessoaFin).Enabled = false;
@@ -314,7 +336,7 @@ void TnDovraDPNegociacao::ValidarDado()
     CarregarParametros();
     if (FCodigoAcerto <= 0) {
         // An office without a financial configuration has no start date.
-        const QVariant inicio = PegarValorCampo(QStringLiteral("DOVRACFGFINANCEIRO"), QStringLiteral("DATAINICIOUTILDOVRA"),
+        const QVariant inicio = PegarValorCampo(campos::DOVRACFGFINANCEIRO::Tabela, campos::DOVRACFGFINANCEIRO::DATAINICIOUTILDOVRA,
                                                 TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {FCODIGOESCRIT}));
         if (!inicio.isNull() && inicio.toDate().isValid() && inicio.toDate() > FDataOper) {
             FNegociacao->Clear();
@@ -337,7 +359,7 @@ void TnDovraDPNegociacao::ValidarDado()
 
 QString TnDovraDPNegociacao::rotuloPessoa(int pessoa) const
 {
-    const QString nome = PegarValorCampo(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("NOME"),
+    const QString nome = PegarValorCampo(campos::PESSOAFINANCEIRO::Tabela, campos::PESSOAFINANCEIRO::NOME,
                                          TnCondicao(QStringLiteral("CODIGOPESSOAFIN = ?"), {pessoa}))
                              .toString()
                              .trimmed();
@@ -361,7 +383,7 @@ void TnDovraDPNegociacao::Executar()
         m_labelDestino.clear();
         bool ok = false;
         const int cliente = FCODIGOPESSOAFIN.trimmed().toInt(&ok);
-        const QString nome = ok ? PegarValorCampo(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("NOME"),
+        const QString nome = ok ? PegarValorCampo(campos::PESSOAFINANCEIRO::Tabela, campos::PESSOAFINANCEIRO::NOME,
                                                   TnCondicao(QStringLiteral("CODIGOPESSOAFIN = ?"), {cliente}))
                                       .toString()
                                       .trimmed()
@@ -640,7 +662,7 @@ void TnDovraDPNegociacao::AdicionarOrigem()
 
 void TnDovraDPNegociacao::RemoverOrigem()
 {
-    FNegociacao->DelEntrada(m_cdsOrigem->FieldByName(QStringLiteral("HASHCODE"))->AsInteger());
+    FNegociacao->DelEntrada(m_cdsOrigem->FieldByName(campos::nDovraDPNegociacao::HASHCODE)->AsInteger());
 }
 
 void TnDovraDPNegociacao::NegociarTitulo()
@@ -656,12 +678,12 @@ void TnDovraDPNegociacao::MarcarTituloANegociar()
     AtribuirTituloAtual();
     NegociarTitulo();
     const TnNegociacaoTitulos& t = FNegociacao->TituloAtual;
-    o.FieldByName(QStringLiteral("VALORTOTAL"))->SetValue(dec(t.ValorTotal));
-    o.FieldByName(QStringLiteral("JURO"))->SetValue(dec(t.Juro));
-    o.FieldByName(QStringLiteral("TAXAJUROS"))->SetValue(dec(t.TaxaJuro));
-    o.FieldByName(QStringLiteral("MULTA"))->SetValue(dec(t.Multa));
-    o.FieldByName(QStringLiteral("DESCONTO"))->SetValue(dec(t.Desconto));
-    o.FieldByName(QStringLiteral("SELECIONAR"))->SetValue(1);
+    o.FieldByName(campos::nDovraDPNegociacao::VALORTOTAL)->SetValue(dec(t.ValorTotal));
+    o.FieldByName(campos::nDovraDPNegociacao::JURO)->SetValue(dec(t.Juro));
+    o.FieldByName(campos::nDovraDPNegociacao::TAXAJUROS)->SetValue(dec(t.TaxaJuro));
+    o.FieldByName(campos::nDovraDPNegociacao::MULTA)->SetValue(dec(t.Multa));
+    o.FieldByName(campos::nDovraDPNegociacao::DESCONTO)->SetValue(dec(t.Desconto));
+    o.FieldByName(campos::nDovraDPNegociacao::SELECIONAR)->SetValue(1);
     AdicionarOrigem();
 }
 
@@ -669,7 +691,7 @@ void TnDovraDPNegociacao::MarcarOrigem()
 {
     TnClientDataSet& o = *m_cdsOrigem;
     if (!o.Active() || o.IsEmpty()) return;
-    if (o.FieldByName(QStringLiteral("SITUACAODOC"))->AsInteger() == 4) return;
+    if (o.FieldByName(campos::nDovraDPNegociacao::SITUACAODOC)->AsInteger() == 4) return;
     if (!FNegociacao->Saidas().isEmpty()) {
         if (nMessageDlg(nDovraSNegociacaoJaCalculada, mtConfirmation, {QStringLiteral("Sim"), QStringLiteral("Não")}) != 0) return;
         CancelarNegociacao();
@@ -677,14 +699,14 @@ void TnDovraDPNegociacao::MarcarOrigem()
     PassarOrigemReadOnly(false);
     try {
         o.Edit();
-        if (o.FieldByName(QStringLiteral("SELECIONAR"))->AsInteger() == 1) {
+        if (o.FieldByName(campos::nDovraDPNegociacao::SELECIONAR)->AsInteger() == 1) {
             for (const char* c : {"JURO", "TAXAJUROS", "DESCONTO"}) o.FieldByName(QString::fromLatin1(c))->SetValue(dec(Decimal()));
-            const TnField* modulo = o.FieldByName(QStringLiteral("MULTAMODULO"));
+            const TnField* modulo = o.FieldByName(campos::nDovraDPNegociacao::MULTAMODULO);
             const Decimal multa = modulo->IsNull() ? Decimal() : Decimal::fromDouble(modulo->AsFloat(), 2);
-            o.FieldByName(QStringLiteral("MULTA"))->SetValue(dec(multa));
-            o.FieldByName(QStringLiteral("VALORTOTAL"))
-                ->SetValue(dec(o.FieldByName(QStringLiteral("VALORNOMINAL"))->AsDecimal() + multa));
-            o.FieldByName(QStringLiteral("SELECIONAR"))->SetValue(0);
+            o.FieldByName(campos::nDovraDPNegociacao::MULTA)->SetValue(dec(multa));
+            o.FieldByName(campos::nDovraDPNegociacao::VALORTOTAL)
+                ->SetValue(dec(o.FieldByName(campos::nDovraDPNegociacao::VALORNOMINAL)->AsDecimal() + multa));
+            o.FieldByName(campos::nDovraDPNegociacao::SELECIONAR)->SetValue(0);
             RemoverOrigem();
         } else {
             MarcarTituloANegociar();
@@ -770,7 +792,7 @@ void TnDovraDPNegociacao::Negociar()
     CarregarParcelas();
     if (!m_cdsDestino->IsEmpty()) {
         m_cdsDestino->First();
-        const int pessoa = m_cdsDestino->FieldByName(QStringLiteral("CODIGOPESSOAFIN"))->AsInteger();
+        const int pessoa = m_cdsDestino->FieldByName(campos::nDovraDPNegociacao::CODIGOPESSOAFIN)->AsInteger();
         if (pessoa > 0) m_labelDestino = rotuloPessoa(pessoa);
     }
     telaAlterada();
@@ -795,7 +817,6 @@ void TnDovraDPNegociacao::actGravarExecute()
         Boletos();
         Botao(kBtnBoleto)->Enabled = false;
     }
-    AtualizarDM(QStringLiteral("TnDovraDMDovraContaReceberCab"));
     LimparMsgLista();
     // A refused save keeps the screen as it was, so the user can correct it.
     if (sucesso) esvaziar(*m_cdsOrigem);
@@ -864,7 +885,7 @@ void TnDovraDPNegociacao::actCancelarExecute()
         PassarOrigemReadOnly(false);
         for (o.First(); !o.Eof(); o.Next()) {
             o.Edit();
-            o.FieldByName(QStringLiteral("SELECIONAR"))->SetValue(0);
+            o.FieldByName(campos::nDovraDPNegociacao::SELECIONAR)->SetValue(0);
             o.Post();
         }
         PassarOrigemReadOnly(true);

@@ -5,6 +5,7 @@
 #include "data/nConexao.h"
 #include "data/nDataSetProvider.h"
 #include "transacoes/FuncoesTransacao.h"
+#include "campos/DOVRACONTARECEBERCAB.h"
 #include <QSqlQuery>
 
 N_REGISTRAR_CLASSE(TnDovraDMDOVRACONTARECEBERFIADOR);
@@ -32,12 +33,12 @@ int contarFiadores(int escrit, int cab, const QVariant& exceto)
 bool TnDovraDMDOVRACONTARECEBERFIADOR::EhPromissoria()
 {
     if (TnClientDataSet* master = nClientDataSet->MasterSource()) {
-        TnField* tipo = master->FindField(QStringLiteral("TIPODOCCAB"));
+        TnField* tipo = master->FindField(campos::DOVRACONTARECEBERCAB::TIPODOCCAB);
         return tipo && !tipo->IsNull() && tipo->AsInteger() == 3;
     }
     const int escrit = Campo(kESCRIT)->AsInteger();
     if (escrit < 1) return false;
-    const QVariant tipo = PegarValorCampo(QStringLiteral("DOVRACONTARECEBERCAB"), QStringLiteral("TIPODOCCAB"),
+    const QVariant tipo = PegarValorCampo(campos::DOVRACONTARECEBERCAB::Tabela, campos::DOVRACONTARECEBERCAB::TIPODOCCAB,
                                           TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGORECEBERCAB = ?"),
                                                      {escrit, Campo(kCAB)->AsInteger()}));
     return !tipo.isNull() && tipo.toInt() == 3;

@@ -16,6 +16,8 @@
 #include "core/nTexto.h"
 #include "nDovraRRBoletosReceber_U.h"
 #include "negociacao/nDovraDPNegociacao_U.h"
+#include "campos/DOVRACONTA.h"
+#include "campos/DOVRACONTARECEBERCAB.h"
 #include <QSqlQuery>
 
 N_REGISTRAR_CLASSE(TnDovraDMDovraContaReceberCab);
@@ -94,7 +96,7 @@ void TnDovraDMDovraContaReceberCab::ConfigurarCampo(TnField* sender)
 void TnDovraDMDovraContaReceberCab::nClientDataSetAfterInsert(TnClientDataSet& ds)
 {
     TnDMClientDataSet::nClientDataSetAfterInsert(ds);
-    Campo(QStringLiteral("ORIGEMREC"))->SetAsInteger(1);
+    Campo(campos::DOVRACONTARECEBERCAB::ORIGEMREC)->SetAsInteger(1);
 }
 
 void TnDovraDMDovraContaReceberCab::nClientDataSetFieldChange(TnClientDataSet& ds, TnField& f)
@@ -112,7 +114,7 @@ void TnDovraDMDovraContaReceberCab::ValidarDado()
     if (Campo(kTIPOVENCTO)->AsInteger() == 1 && Campo(kDIAS)->AsInteger() <= 0)
         throw EnField(kDIAS, TDovraMensagens::PrazoEntreParcelasMaiorQueZero());
     if (Campo(kVALOR)->AsDecimal().sign() <= 0) throw EnField(kVALOR, TDovraMensagens::ZeroNegativoTitulo());
-    const QVariant tipo = PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("TIPOCONTA"),
+    const QVariant tipo = PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::TIPOCONTA,
                                           TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {Campo(kCONTA)->AsInteger()}));
     if (!tipo.isNull() && tipo.toInt() == 1) throw EnField(kCONTA, TDovraMensagens::TipoContaSintetica());
 }
@@ -122,7 +124,7 @@ void TnDovraDMDovraContaReceberCab::CarregarTitulo(TnListaTitulos& lista)
     lista.TipoTitulo = 1;
     lista.CodigoEscrit = Campo(kESCRIT)->AsInteger();
     lista.CodigoCabecalho = Campo(kCAB)->AsInteger();
-    lista.CodigoPessoaFin = Campo(QStringLiteral("CODIGOPESSOAFIN"))->AsInteger();
+    lista.CodigoPessoaFin = Campo(campos::DOVRACONTARECEBERCAB::CODIGOPESSOAFIN)->AsInteger();
     lista.CodigoConta = Campo(kCONTA)->AsInteger();
     lista.DataEmissao = Campo(kEMISSAO)->AsDate();
     lista.ValorTotal = Campo(kVALOR)->AsDecimal();
@@ -130,10 +132,10 @@ void TnDovraDMDovraContaReceberCab::CarregarTitulo(TnListaTitulos& lista)
     lista.TipoVencimento = Campo(kTIPOVENCTO)->AsInteger() == 1 ? 1 : 0;
     lista.Prazo = Campo(kDIAS)->AsInteger();
     lista.QuantidadeParcelas = Campo(kPARCELAS)->AsInteger();
-    lista.Observacao = Campo(QStringLiteral("HISTORICOCAIXACAB"))->AsString();
-    lista.EspecieNF = Campo(QStringLiteral("ESPECIENF"))->AsString();
-    lista.SerieNF = Campo(QStringLiteral("SERIENF"))->AsString();
-    lista.NumeroNF = Campo(QStringLiteral("NUMERONF"))->AsInteger();
+    lista.Observacao = Campo(campos::DOVRACONTARECEBERCAB::HISTORICOCAIXACAB)->AsString();
+    lista.EspecieNF = Campo(campos::DOVRACONTARECEBERCAB::ESPECIENF)->AsString();
+    lista.SerieNF = Campo(campos::DOVRACONTARECEBERCAB::SERIENF)->AsString();
+    lista.NumeroNF = Campo(campos::DOVRACONTARECEBERCAB::NUMERONF)->AsInteger();
     lista.CodigoEmpresaCfgBoleto = Campo(kBOLETO)->IsNull() ? 0 : Campo(kBOLETO)->AsInteger();
     lista.Promissoria = Campo(kTIPODOC)->AsInteger() == 3;
     lista.Erro.clear();
@@ -362,7 +364,7 @@ TnDMContabilizacaoDovra* TnDovraDMDovraContaReceberCab::CriarDMIntegracaoCtb()
         ctb->npqPowerParam.AddParam(QStringLiteral("pCodigoCabecalho"), TnTipoParam::Integer, QStringLiteral("Chave Conta a Receber"));
     if (!ctb->npqPowerParam.FindParam(QStringLiteral("pCodigoPessoaFin")))
         ctb->npqPowerParam.AddParam(QStringLiteral("pCodigoPessoaFin"), TnTipoParam::Integer,
-                                    Campo(QStringLiteral("CODIGOPESSOAFIN"))->Caption());
+                                    Campo(campos::DOVRACONTARECEBERCAB::CODIGOPESSOAFIN)->Caption());
     return ctb;
 }
 
@@ -410,7 +412,7 @@ void TnDovraDMDovraContaReceberCab::ExibirIntegracaoContabil()
     if (!ctb)
         throw EnException(QStringLiteral("A integração contábil não está disponível: a classe %1 não está registrada.").arg(kCLASSECTB));
     SetarParametrosIntegracaoCtb(*ctb, Campo(kESCRIT)->AsInteger(), Campo(kCAB)->AsInteger(),
-                                 Campo(QStringLiteral("CODIGOPESSOAFIN"))->AsInteger(), Campo(kEMISSAO)->AsDate(),
+                                 Campo(campos::DOVRACONTARECEBERCAB::CODIGOPESSOAFIN)->AsInteger(), Campo(kEMISSAO)->AsDate(),
                                  Campo(kVALOR)->AsDecimal());
     ctb->CarregarContabilizacao();
     if (Form()) nMostrarFormModal(ctb);
@@ -428,9 +430,9 @@ TnImpressaoCabReceber TnDovraDMDovraContaReceberCab::PrepararImpressao()
 {
     TnImpressaoCabReceber imp;
     const int escrit = Campo(kESCRIT)->AsInteger(), cab = Campo(kCAB)->AsInteger();
-    const QString entrada = Campo(QStringLiteral("DATAENTRADARECCAB"))->IsNull()
+    const QString entrada = Campo(campos::DOVRACONTARECEBERCAB::DATAENTRADARECCAB)->IsNull()
                                 ? QString()
-                                : FormatarData(Campo(QStringLiteral("DATAENTRADARECCAB"))->AsDate());
+                                : FormatarData(Campo(campos::DOVRACONTARECEBERCAB::DATAENTRADARECCAB)->AsDate());
     if (Campo(kTIPODOC)->AsInteger() == 3) {
         auto r = std::make_shared<TSulmaRRNotaPromissoria>();
         r->SetParam(QStringLiteral("pCODIGOESCRIT"), QString::number(escrit));

@@ -9,6 +9,9 @@
 #include "transacoes/FuncoesTransacao.h"
 #include "transacoes/ListaCds.h"
 #include "transacoes/ListaTitulos.h"
+#include "campos/DOVRACONTA.h"
+#include "campos/DOVRACONTARECEBER.h"
+#include "campos/DOVRAHISTORICO.h"
 #include <QSqlQuery>
 
 N_REGISTRAR_CLASSE(TnDovraDMDovraContaReceber);
@@ -73,8 +76,8 @@ void TnDovraDMDovraContaReceber::ValidarDado()
     if (!Campo(kVENCIMENTO)->IsNull() && !Campo(kLANCAMENTO)->IsNull() &&
         Campo(kVENCIMENTO)->AsDate() < Campo(kLANCAMENTO)->AsDate())
         throw EnField(kVENCIMENTO, TDovraMensagens::DataLctoMenorVcto());
-    const QVariant tipo = PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("TIPOCONTA"),
-                                          TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {Campo(QStringLiteral("CODIGOCONTA"))->AsInteger()}));
+    const QVariant tipo = PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::TIPOCONTA,
+                                          TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {Campo(campos::DOVRACONTARECEBER::CODIGOCONTA)->AsInteger()}));
     if (!tipo.isNull() && tipo.toInt() == 1) throw EnField(QStringLiteral("CODIGOCONTA"), TDovraMensagens::TipoContaSintetica());
 }
 
@@ -189,7 +192,7 @@ void TnDovraDMDovraContaReceber::RecriarBoleto(const TnDeltaRecord& delta)
     q.finish();
     const QVariant descricao = lista.CodigoHistorico == 0
                                    ? QVariant()
-                                   : PegarValorCampo(QStringLiteral("DOVRAHISTORICO"), QStringLiteral("DESCRHISTCTB"),
+                                   : PegarValorCampo(campos::DOVRAHISTORICO::Tabela, campos::DOVRAHISTORICO::DESCRHISTCTB,
                                                      TnCondicao(QStringLiteral("CODIGOHISTCTB = ?"), {lista.CodigoHistorico}));
     QStringList partes;
     if (!lista.EspecieNF.isEmpty()) partes << lista.EspecieNF + u'/';

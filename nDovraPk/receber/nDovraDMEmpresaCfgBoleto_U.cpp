@@ -3,18 +3,19 @@
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
+#include "campos/EMPRESACFGBOLETO.h"
 
 N_REGISTRAR_CLASSE(TnDovraDMEmpresaCfgBoleto);
 
 void TnDovraDMEmpresaCfgBoleto::nClientDataSetAfterInsert(TnClientDataSet& ds)
 {
     TnDMClientDataSet::nClientDataSetAfterInsert(ds);
-    Campo(QStringLiteral("NOSSONUMEROATUAL"))->SetValue(1);
+    Campo(campos::EMPRESACFGBOLETO::NOSSONUMEROATUAL)->SetValue(1);
 }
 
 void TnDovraDMEmpresaCfgBoleto::ValidarDado()
 {
     TnDMClientDataSet::ValidarDado();
-    if (Campo(QStringLiteral("NOSSONUMEROATUAL"))->AsLargeInt() < 1)
+    if (Campo(campos::EMPRESACFGBOLETO::NOSSONUMEROATUAL)->AsLargeInt() < 1)
         throw EnField(QStringLiteral("NOSSONUMEROATUAL"), QStringLiteral("O próximo nosso número deve ser maior que zero."));
 }

@@ -10,6 +10,7 @@
 #include "data/nSQLDataSet.h"
 #include "registration/nDMClientDataSet.h"
 #include "registration/nFormResource.h"
+#include "campos/DOVRAACERTO.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ void TnDovraDPConsultaExtrato::AcessaTransacao(int linha)
     transacao->Param(QStringLiteral("pDataOper")).SetAsString(data);
     // The transaction process asks for the operation type: the stored
     // settlement's own.
-    const int finalidade = PegarValorCampo(QStringLiteral("DOVRAACERTO"), QStringLiteral("FINALIDADEACERTO"),
+    const int finalidade = PegarValorCampo(campos::DOVRAACERTO::Tabela, campos::DOVRAACERTO::FINALIDADEACERTO,
                                            TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOACERTO = ?"),
                                                       {escrit.toInt(), acerto.toInt()}))
                                .toInt();

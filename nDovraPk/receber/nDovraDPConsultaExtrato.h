@@ -14,6 +14,12 @@
 class TnClientDataSet;
 class TnExtratoPessoa;
 
+// Fields of the extract's lines (declared in the form resources of the
+// client's and the supplier's extract).
+namespace campos::nDovraDPConsultaExtrato {
+inline const QString DATA = QStringLiteral("DATA");
+} // namespace campos::nDovraDPConsultaExtrato
+
 class TnDovraDPConsultaExtrato : public TnDMPowerParam {
 public:
     // What differs between the client and the supplier statements.

@@ -7,6 +7,32 @@
 #include "registration/nFormResource.h"
 #include <QSqlQuery>
 
+// Fields of the boletos' data (declared in the form resource), which the
+// boleto printout reads.
+namespace campos::nDovraRRBoletosReceber {
+const QString DataDocumento = QStringLiteral("DataDocumento");
+const QString NumeroDcto = QStringLiteral("NumeroDcto");
+const QString DataVencimento = QStringLiteral("DataVencimento");
+const QString ValorDocumento = QStringLiteral("ValorDocumento");
+const QString NossoNumero = QStringLiteral("NossoNumero");
+const QString CodigoBarra = QStringLiteral("CodigoBarra");
+const QString LinhaDigitavel = QStringLiteral("LinhaDigitavel");
+const QString CodigoClienteTxt = QStringLiteral("CodigoClienteTxt");
+const QString Sacado = QStringLiteral("Sacado");
+const QString InscrFederalSacado = QStringLiteral("InscrFederalSacado");
+const QString LogradSacado = QStringLiteral("LogradSacado");
+const QString EnderSacado = QStringLiteral("EnderSacado");
+const QString NumEnderSacado = QStringLiteral("NumEnderSacado");
+const QString ComplEnderSacado = QStringLiteral("ComplEnderSacado");
+const QString BairroEnderSacado = QStringLiteral("BairroEnderSacado");
+const QString CepEnderSacado = QStringLiteral("CepEnderSacado");
+const QString MunicSacado = QStringLiteral("MunicSacado");
+const QString EstadoSacado = QStringLiteral("EstadoSacado");
+const QString Carteira = QStringLiteral("Carteira");
+const QString NomeEscritorio = QStringLiteral("NomeEscritorio");
+const QString InscrFederalCedente = QStringLiteral("InscrFederalCedente");
+} // namespace campos::nDovraRRBoletosReceber
+
 N_REGISTRAR_CLASSE(TnDovraDPBoletoGraficoReceber);
 
 namespace {
@@ -97,28 +123,28 @@ void TnDovraDPBoletoGraficoReceber::Executar()
     auto t = [&](int i) { return q.value(i).isNull() ? QVariant() : QVariant(q.value(i).toString().trimmed()); };
     while (q.next()) {
         bol.Append();
-        bol.FieldByName(QStringLiteral("DataDocumento"))->SetValue(q.value(1));
-        bol.FieldByName(QStringLiteral("NumeroDcto"))->SetValue(t(2));
-        bol.FieldByName(QStringLiteral("DataVencimento"))->SetValue(q.value(3));
-        bol.FieldByName(QStringLiteral("ValorDocumento"))
+        bol.FieldByName(campos::nDovraRRBoletosReceber::DataDocumento)->SetValue(q.value(1));
+        bol.FieldByName(campos::nDovraRRBoletosReceber::NumeroDcto)->SetValue(t(2));
+        bol.FieldByName(campos::nDovraRRBoletosReceber::DataVencimento)->SetValue(q.value(3));
+        bol.FieldByName(campos::nDovraRRBoletosReceber::ValorDocumento)
             ->SetAsDecimal(Decimal::fromVariant(q.value(4), 2, QStringLiteral("VALORBOLETO")));
-        bol.FieldByName(QStringLiteral("NossoNumero"))->SetValue(t(5));
-        bol.FieldByName(QStringLiteral("CodigoBarra"))->SetValue(t(6));
-        bol.FieldByName(QStringLiteral("LinhaDigitavel"))->SetValue(t(7));
-        bol.FieldByName(QStringLiteral("CodigoClienteTxt"))->SetValue(q.value(8).toString());
-        bol.FieldByName(QStringLiteral("Sacado"))->SetValue(t(9));
-        bol.FieldByName(QStringLiteral("InscrFederalSacado"))->SetValue(t(10));
-        bol.FieldByName(QStringLiteral("LogradSacado"))->SetValue(t(11));
-        bol.FieldByName(QStringLiteral("EnderSacado"))->SetValue(t(12));
-        bol.FieldByName(QStringLiteral("NumEnderSacado"))->SetValue(t(13));
-        bol.FieldByName(QStringLiteral("ComplEnderSacado"))->SetValue(t(14));
-        bol.FieldByName(QStringLiteral("BairroEnderSacado"))->SetValue(t(15));
-        bol.FieldByName(QStringLiteral("CepEnderSacado"))->SetValue(t(16));
-        bol.FieldByName(QStringLiteral("MunicSacado"))->SetValue(t(17));
-        bol.FieldByName(QStringLiteral("EstadoSacado"))->SetValue(t(18));
-        bol.FieldByName(QStringLiteral("Carteira"))->SetValue(t(19));
-        bol.FieldByName(QStringLiteral("NomeEscritorio"))->SetValue(t(20));
-        bol.FieldByName(QStringLiteral("InscrFederalCedente"))->SetValue(t(21));
+        bol.FieldByName(campos::nDovraRRBoletosReceber::NossoNumero)->SetValue(t(5));
+        bol.FieldByName(campos::nDovraRRBoletosReceber::CodigoBarra)->SetValue(t(6));
+        bol.FieldByName(campos::nDovraRRBoletosReceber::LinhaDigitavel)->SetValue(t(7));
+        bol.FieldByName(campos::nDovraRRBoletosReceber::CodigoClienteTxt)->SetValue(q.value(8).toString());
+        bol.FieldByName(campos::nDovraRRBoletosReceber::Sacado)->SetValue(t(9));
+        bol.FieldByName(campos::nDovraRRBoletosReceber::InscrFederalSacado)->SetValue(t(10));
+        bol.FieldByName(campos::nDovraRRBoletosReceber::LogradSacado)->SetValue(t(11));
+        bol.FieldByName(campos::nDovraRRBoletosReceber::EnderSacado)->SetValue(t(12));
+        bol.FieldByName(campos::nDovraRRBoletosReceber::NumEnderSacado)->SetValue(t(13));
+        bol.FieldByName(campos::nDovraRRBoletosReceber::ComplEnderSacado)->SetValue(t(14));
+        bol.FieldByName(campos::nDovraRRBoletosReceber::BairroEnderSacado)->SetValue(t(15));
+        bol.FieldByName(campos::nDovraRRBoletosReceber::CepEnderSacado)->SetValue(t(16));
+        bol.FieldByName(campos::nDovraRRBoletosReceber::MunicSacado)->SetValue(t(17));
+        bol.FieldByName(campos::nDovraRRBoletosReceber::EstadoSacado)->SetValue(t(18));
+        bol.FieldByName(campos::nDovraRRBoletosReceber::Carteira)->SetValue(t(19));
+        bol.FieldByName(campos::nDovraRRBoletosReceber::NomeEscritorio)->SetValue(t(20));
+        bol.FieldByName(campos::nDovraRRBoletosReceber::InscrFederalCedente)->SetValue(t(21));
         bol.Post();
     }
 }

@@ -58,7 +58,7 @@ QList<TnDovraRRExtrato::TLinha> TnDovraRRExtrato::MontarLinhas()
             const QString inscricao = texto("INSCRFEDERALEMPRESA").trimmed();
             if (!inscricao.isEmpty()) m_empresa += QStringLiteral(" - ") + inscricao;
         }
-        const QDate d = ds.FieldByName(QStringLiteral("DATA"))->AsDate();
+        const QDate d = ds.FieldByName(campos::nDovraDPConsultaExtrato::DATA)->AsDate();
         linhas << TLinha{!d.isValid(), {d.isValid() ? FormatarData(d) : QString(), texto("HISTORICO"), texto("DOCUMENTO"),
                                         texto("DEBITO"), texto("CREDITO"), texto("SALDO")}};
     }

@@ -3,6 +3,7 @@
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
 #include "transacoes/DovraMensagens.h"
+#include "campos/DOVRACBCOMPLEMENTOCX.h"
 
 N_REGISTRAR_CLASSE(TnDovraDMDOVRACBCOMPLEMENTOCX);
 
@@ -15,12 +16,12 @@ QString TnDovraDMDOVRACBCOMPLEMENTOCX::MsgHistoricoNaoConfigurado()
 void TnDovraDMDOVRACBCOMPLEMENTOCX::ValidarDado()
 {
     TnDMClientDataSet::ValidarDado();
-    TnField* historico = Campo(QStringLiteral("CODIGOHISTCTB"));
+    TnField* historico = Campo(campos::DOVRACBCOMPLEMENTOCX::CODIGOHISTCTB);
     if (!PegarTemRegistro(QStringLiteral("DOVRACBDEFINICAO"), TnCondicao(QStringLiteral("CODIGOHISTCTB = ?"), {historico->AsInteger()})))
         throw EnField(historico->FieldName(), MsgHistoricoNaoConfigurado());
     const QVariant tipo = PegarValorCampo(
         QStringLiteral("DOVRACBCOMPLEMENTO"), QStringLiteral("TIPOCONCILIACAO"),
-        TnCondicao(QStringLiteral("CODIGOCOMPLEMENTO = ?"), {Campo(QStringLiteral("CODIGOCOMPLEMENTO"))->AsInteger()}));
+        TnCondicao(QStringLiteral("CODIGOCOMPLEMENTO = ?"), {Campo(campos::DOVRACBCOMPLEMENTOCX::CODIGOCOMPLEMENTO)->AsInteger()}));
     if (tipo.toInt() == 2) {
         historico->Clear();
         throw EnField(historico->FieldName(), TDovraMensagens::TipoLancamentoNaoPossuiCaixa());

@@ -6,6 +6,9 @@
 #include "registration/nFormInterface.h"
 #include "transacoes/DovraMensagens.h"
 #include "nDovraTextoHistorico.h"
+#include "campos/DOVRACBCOMPLEMENTO.h"
+#include "campos/DOVRACONTA.h"
+#include "campos/DOVRAHISTORICO.h"
 
 N_REGISTRAR_CLASSE(TnDovraDMDOVRACBCOMPLEMENTO);
 
@@ -26,9 +29,9 @@ QStringList TnDovraDMDOVRACBCOMPLEMENTO::Marcadores()
 
 QString TnDovraDMDOVRACBCOMPLEMENTO::HistoricoDoComplemento() const
 {
-    const TnField* f = Campo(QStringLiteral("CODIGOHISTCTB"));
+    const TnField* f = Campo(campos::DOVRACBCOMPLEMENTO::CODIGOHISTCTB);
     if (!f || f->IsNull()) return QString();
-    return PegarValorCampo(QStringLiteral("DOVRAHISTORICO"), QStringLiteral("DESCRHISTCTB"),
+    return PegarValorCampo(campos::DOVRAHISTORICO::Tabela, campos::DOVRAHISTORICO::DESCRHISTCTB,
                            TnCondicao(QStringLiteral("CODIGOHISTCTB = ?"), {f->AsInteger()}))
         .toString()
         .trimmed();
@@ -39,12 +42,12 @@ void TnDovraDMDOVRACBCOMPLEMENTO::aplicarRegras()
     auto* ds = nClientDataSet;
     if (!ds->Active()) return;
     const bool editando = ds->State() == TnDataSetState::Edit || ds->State() == TnDataSetState::Insert;
-    TnField* status = Campo(QStringLiteral("STATUSCHEQUE"));
-    const bool cheque = Campo(QStringLiteral("TIPOCHEQUE"))->AsString().trimmed() == QLatin1String("1");
+    TnField* status = Campo(campos::DOVRACBCOMPLEMENTO::STATUSCHEQUE);
+    const bool cheque = Campo(campos::DOVRACBCOMPLEMENTO::TIPOCHEQUE)->AsString().trimmed() == QLatin1String("1");
     status->Required = cheque;
     status->Definicao.Enabled = cheque;
     if (editando && !cheque && !status->IsNull()) status->Clear();
-    const bool gera = Campo(QStringLiteral("TIPOCONCILIACAO"))->AsInteger() == 2;
+    const bool gera = Campo(campos::DOVRACBCOMPLEMENTO::TIPOCONCILIACAO)->AsInteger() == 2;
     for (const char* n : {"CODIGOCONTACPART", "CODIGOHISTCTB"}) Campo(QString::fromLatin1(n))->Required = gera;
     for (const char* n : {"CODIGOHISTCTB", "COMPLHISTCTB", "CODIGOCONTACPART"}) {
         TnField* f = Campo(QString::fromLatin1(n));
@@ -77,14 +80,14 @@ void TnDovraDMDOVRACBCOMPLEMENTO::nClientDataSetAfterScroll(TnClientDataSet& ds)
 void TnDovraDMDOVRACBCOMPLEMENTO::ValidarDado()
 {
     TnDMClientDataSet::ValidarDado();
-    TnField* conta = Campo(QStringLiteral("CODIGOCONTACPART"));
+    TnField* conta = Campo(campos::DOVRACBCOMPLEMENTO::CODIGOCONTACPART);
     if (!conta->IsNull()) {
-        const QVariant tipo = PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("TIPOCONTA"),
+        const QVariant tipo = PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::TIPOCONTA,
                                               TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {conta->AsInteger()}));
         if (tipo.toInt() != 2) throw EnField(conta->FieldName(), TDovraMensagens::ContaAnalitica());
     }
-    if (Campo(QStringLiteral("TIPOCONCILIACAO"))->AsInteger() == 2 &&
+    if (Campo(campos::DOVRACBCOMPLEMENTO::TIPOCONCILIACAO)->AsInteger() == 2 &&
         PegarTemRegistro(QStringLiteral("DOVRACBCOMPLEMENTOCX"),
-                         TnCondicao(QStringLiteral("CODIGOCOMPLEMENTO = ?"), {Campo(QStringLiteral("CODIGOCOMPLEMENTO"))->AsInteger()})))
+                         TnCondicao(QStringLiteral("CODIGOCOMPLEMENTO = ?"), {Campo(campos::DOVRACBCOMPLEMENTO::CODIGOCOMPLEMENTO)->AsInteger()})))
         throw EnException(TDovraMensagens::TipoLancamentoNaoDevePossuirItensCaixa());
 }

@@ -7,6 +7,13 @@
 #include "transacoes/DovraMensagens.h"
 #include <QSqlQuery>
 
+// Fields of the lists of the statement's registrations (made in DataModuleCreate).
+namespace campos::nDovraDPBuscarDadosCadastraisExtrato {
+const QString Descricao = QStringLiteral("Descricao");
+const QString Codigo = QStringLiteral("Codigo");
+const QString Selecionar = QStringLiteral("Selecionar");
+} // namespace campos::nDovraDPBuscarDadosCadastraisExtrato
+
 N_REGISTRAR_CLASSE(TnDovraDPBuscarDadosCadastraisExtrato);
 
 namespace {
@@ -43,7 +50,7 @@ void TnDovraDPBuscarDadosCadastraisExtrato::DataModuleCreate()
     };
     CdsImportacao.BeforePost = [this](TnClientDataSet& ds) {
         // Compared whole: a ';' inside a description does not split it.
-        if (FDescrExt.contains(ds.FieldByName(QStringLiteral("Descricao"))->AsString()))
+        if (FDescrExt.contains(ds.FieldByName(campos::nDovraDPBuscarDadosCadastraisExtrato::Descricao)->AsString()))
             throw EnException(TDovraMensagens::DescricaoBancariaJaExiste());
     };
     CdsImportacao.AfterPost = [this](TnClientDataSet&) { contarMarcados(); };
@@ -97,9 +104,9 @@ void TnDovraDPBuscarDadosCadastraisExtrato::Executar()
             if (l.Descricao.isEmpty() || FDescrExt.contains(l.Descricao) || listadas.contains(l.Descricao)) continue;
             listadas << l.Descricao;
             CdsImportacao.Append();
-            CdsImportacao.FieldByName(QStringLiteral("Codigo"))->SetValue(++codigo);
-            CdsImportacao.FieldByName(QStringLiteral("Descricao"))->SetValue(l.Descricao.left(100));
-            CdsImportacao.FieldByName(QStringLiteral("Selecionar"))->SetValue(1);
+            CdsImportacao.FieldByName(campos::nDovraDPBuscarDadosCadastraisExtrato::Codigo)->SetValue(++codigo);
+            CdsImportacao.FieldByName(campos::nDovraDPBuscarDadosCadastraisExtrato::Descricao)->SetValue(l.Descricao.left(100));
+            CdsImportacao.FieldByName(campos::nDovraDPBuscarDadosCadastraisExtrato::Selecionar)->SetValue(1);
             CdsImportacao.Post();
         }
     } catch (...) {
@@ -115,7 +122,7 @@ void TnDovraDPBuscarDadosCadastraisExtrato::Alternar()
 {
     if (CdsImportacao.IsEmpty()) return;
     if (CdsImportacao.State() != TnDataSetState::Edit && CdsImportacao.State() != TnDataSetState::Insert) CdsImportacao.Edit();
-    TnField* f = CdsImportacao.FieldByName(QStringLiteral("Selecionar"));
+    TnField* f = CdsImportacao.FieldByName(campos::nDovraDPBuscarDadosCadastraisExtrato::Selecionar);
     f->SetValue(f->AsInteger() == 1 ? 0 : 1);
     CdsImportacao.Post();
 }

@@ -3,6 +3,20 @@
 #include "data/nField.h"
 #include "transacoes/ConciliacaoBancaria.h"
 
+// Fields of the grouping's lists of cash entries and statement lines (made in
+// DataModuleCreate).
+namespace campos::nDovraDPConciliacaoBancariaAgrupamento {
+const QString TipoMovCaixa = QStringLiteral("TipoMovCaixa");
+const QString CodigoCaixa = QStringLiteral("CodigoCaixa");
+const QString DataCaixa = QStringLiteral("DataCaixa");
+const QString ValorCaixa = QStringLiteral("ValorCaixa");
+const QString HistoricoCaixa = QStringLiteral("HistoricoCaixa");
+const QString CodigExtrato = QStringLiteral("CodigExtrato");
+const QString DataExtrato = QStringLiteral("DataExtrato");
+const QString ValorExtrato = QStringLiteral("ValorExtrato");
+const QString HistoricoExtrato = QStringLiteral("HistoricoExtrato");
+} // namespace campos::nDovraDPConciliacaoBancariaAgrupamento
+
 N_REGISTRAR_CLASSE(TnDovraDPConciliacaoBancariaAgrupamento);
 
 namespace {
@@ -38,7 +52,7 @@ void TnDovraDPConciliacaoBancariaAgrupamento::DataModuleCreate()
     campo(CdsExtrato, "TipoMovCaixa", TnFieldType::Smallint, 0, "Tipo");
     campo(CdsExtrato, "HistoricoExtrato", TnFieldType::String, 100, "Histórico");
     for (TnClientDataSet* ds : {&CdsCaixa, &CdsExtrato}) {
-        ds->FieldByName(QStringLiteral("TipoMovCaixa"))->Definicao.Dicionario = QStringLiteral("TipoMovCaixa");
+        ds->FieldByName(campos::nDovraDPConciliacaoBancariaAgrupamento::TipoMovCaixa)->Definicao.Dicionario = QStringLiteral("TipoMovCaixa");
         ds->LogChanges = false;
         ds->CreateDataSet();
         // The grids only show the link.
@@ -57,20 +71,20 @@ void TnDovraDPConciliacaoBancariaAgrupamento::DepoisConfigurar(TnFormProcesso* f
     if (FCaixaExtrato) {
         for (const TnCaixa* c : FCaixaExtrato->ListaCaixa) {
             CdsCaixa.Append();
-            CdsCaixa.FieldByName(QStringLiteral("CodigoCaixa"))->SetValue(c->CodigoCaixa);
-            CdsCaixa.FieldByName(QStringLiteral("DataCaixa"))->SetValue(c->DataCaixa);
-            CdsCaixa.FieldByName(QStringLiteral("TipoMovCaixa"))->SetValue(c->TipoMovCaixa);
-            CdsCaixa.FieldByName(QStringLiteral("ValorCaixa"))->SetAsDecimal(c->ValorCaixa);
-            CdsCaixa.FieldByName(QStringLiteral("HistoricoCaixa"))->SetValue(c->Historico().left(100));
+            CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancariaAgrupamento::CodigoCaixa)->SetValue(c->CodigoCaixa);
+            CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancariaAgrupamento::DataCaixa)->SetValue(c->DataCaixa);
+            CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancariaAgrupamento::TipoMovCaixa)->SetValue(c->TipoMovCaixa);
+            CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancariaAgrupamento::ValorCaixa)->SetAsDecimal(c->ValorCaixa);
+            CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancariaAgrupamento::HistoricoCaixa)->SetValue(c->Historico().left(100));
             CdsCaixa.Post();
         }
         for (const TnExtrato* x : FCaixaExtrato->ListaExtrato) {
             CdsExtrato.Append();
-            CdsExtrato.FieldByName(QStringLiteral("CodigExtrato"))->SetValue(x->CodigoExtrato);
-            CdsExtrato.FieldByName(QStringLiteral("DataExtrato"))->SetValue(x->DataExtrato);
-            CdsExtrato.FieldByName(QStringLiteral("ValorExtrato"))->SetAsDecimal(x->ValorExtrato);
-            CdsExtrato.FieldByName(QStringLiteral("TipoMovCaixa"))->SetValue(x->TipoMovCaixa);
-            CdsExtrato.FieldByName(QStringLiteral("HistoricoExtrato"))->SetValue(x->Descricao.left(100));
+            CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancariaAgrupamento::CodigExtrato)->SetValue(x->CodigoExtrato);
+            CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancariaAgrupamento::DataExtrato)->SetValue(x->DataExtrato);
+            CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancariaAgrupamento::ValorExtrato)->SetAsDecimal(x->ValorExtrato);
+            CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancariaAgrupamento::TipoMovCaixa)->SetValue(x->TipoMovCaixa);
+            CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancariaAgrupamento::HistoricoExtrato)->SetValue(x->Descricao.left(100));
             CdsExtrato.Post();
         }
     }

@@ -4,6 +4,8 @@
 #include "transacoes/ConciliacaoBancaria.h"
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/FuncoesTransacao.h"
+#include "campos/DOVRACONTA.h"
+#include "campos/DOVRAHISTORICO.h"
 
 N_REGISTRAR_CLASSE(TnDovraDPConciliacaoBancariaDetalhe);
 
@@ -11,7 +13,7 @@ namespace {
 QString descricaoHistorico(int codigo)
 {
     if (codigo < 0) return QString();
-    return PegarValorCampo(QStringLiteral("DOVRAHISTORICO"), QStringLiteral("DESCRHISTCTB"),
+    return PegarValorCampo(campos::DOVRAHISTORICO::Tabela, campos::DOVRAHISTORICO::DESCRHISTCTB,
                            TnCondicao(QStringLiteral("CODIGOHISTCTB = ?"), {codigo}))
         .toString();
 }
@@ -95,7 +97,7 @@ void TnDovraDPConciliacaoBancariaDetalhe::ValidarDado()
     }
     TnDMPowerParam::ValidarDado();
     const TnCondicao conta(QStringLiteral("CODIGOCONTA = ?"), {Param(QStringLiteral("pCodigoConta")).GetAsInteger()});
-    const QVariant tipo = PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("TIPOCONTA"), conta);
+    const QVariant tipo = PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::TIPOCONTA, conta);
     if (tipo.isNull()) throw EnParam(QStringLiteral("pCodigoConta"), TDovraMensagens::ContaNaoLocalizada());
     if (tipo.toInt() != 2) throw EnParam(QStringLiteral("pCodigoConta"), TDovraMensagens::ContaAnalitica());
     if (Param(QStringLiteral("pTipoMovCaixa")).GetAsInteger() == Param(QStringLiteral("pTipoMovExtrato")).GetAsInteger())
@@ -103,7 +105,7 @@ void TnDovraDPConciliacaoBancariaDetalhe::ValidarDado()
     const int historico = Param(QStringLiteral("pHistorico")).GetAsInteger();
     if (!PegarTemRegistro(QStringLiteral("DOVRAHISTORICO"), TnCondicao(QStringLiteral("CODIGOHISTCTB = ?"), {historico})))
         throw EnParam(QStringLiteral("pHistorico"), TDovraMensagens::HistoricoNaoLocalizado());
-    m_descrConta = PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("DESCRCONTA"), conta).toString();
+    m_descrConta = PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::DESCRCONTA, conta).toString();
 }
 
 void TnDovraDPConciliacaoBancariaDetalhe::Executar()

@@ -13,6 +13,7 @@
 #include "transacoes/nDovraPkPbFuncoes_U.h"
 #include <QSqlQuery>
 
+
 N_REGISTRAR_CLASSE(TnDovraDPConciliacaoBancaria);
 
 namespace {
@@ -98,9 +99,9 @@ void TnDovraDPConciliacaoBancaria::criarDatasets()
                  {"TemGrupoExtrato", T::Boolean, 0, "Grupo Extrato", false},
                  {"Data", T::Date, 0, "Data", true},
                  {"CodigoEscrit", T::Integer, 0, "Escritório", true}});
-    for (auto* f : {CdsCaixa.FieldByName(QStringLiteral("TipoMovCaixa")), CdsExtrato.FieldByName(QStringLiteral("TipoMovCaixa"))})
+    for (auto* f : {CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::TipoMovCaixa), CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::TipoMovCaixa)})
         f->Definicao.Dicionario = QStringLiteral("TipoMovCaixa");
-    for (auto* f : {CdsCaixa.FieldByName(QStringLiteral("CodigoEscrit")), CdsCaixaExtrato.FieldByName(QStringLiteral("CodigoEscrit"))})
+    for (auto* f : {CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::CodigoEscrit), CdsCaixaExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::CodigoEscrit)})
         f->Definicao.Dicionario = QStringLiteral("CodigoEscrit");
     CdsCaixa.SetIndexFieldNames(QStringLiteral("DataCaixa;TipoMovCaixa"));
     CdsExtrato.SetIndexFieldNames(QStringLiteral("DataExtrato;TipoMovCaixa"));
@@ -161,15 +162,15 @@ QString TnDovraDPConciliacaoBancaria::TextoTotalExtrato() const { return FTotalE
 bool TnDovraDPConciliacaoBancaria::BtnAgrupamentoHabilitado() const
 {
     if (CdsCaixaExtrato.IsEmpty()) return false;
-    return CdsCaixaExtrato.FieldByName(QStringLiteral("TemGrupoCaixa"))->AsBoolean() ||
-           CdsCaixaExtrato.FieldByName(QStringLiteral("TemGrupoExtrato"))->AsBoolean();
+    return CdsCaixaExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::TemGrupoCaixa)->AsBoolean() ||
+           CdsCaixaExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::TemGrupoExtrato)->AsBoolean();
 }
 
 void TnDovraDPConciliacaoBancaria::esvaziarLigacoes(bool desfazer)
 {
     while (!CdsCaixaExtrato.IsEmpty()) {
         CdsCaixaExtrato.First();
-        if (desfazer) desfazerLigacao(CdsCaixaExtrato.FieldByName(QStringLiteral("HashCode"))->AsInteger());
+        if (desfazer) desfazerLigacao(CdsCaixaExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::HashCode)->AsInteger());
         CdsCaixaExtrato.Delete();
     }
     m_pendente = false;
@@ -215,15 +216,15 @@ void TnDovraDPConciliacaoBancaria::Executar()
     for (const TnExtrato* x : e.Extratos()) {
         if (x->Vinculado) continue;
         CdsExtrato.Append();
-        CdsExtrato.FieldByName(QStringLiteral("HashCode"))->SetValue(x->HashCode);
-        CdsExtrato.FieldByName(QStringLiteral("CodigoExtrato"))->SetValue(x->CodigoExtrato);
-        CdsExtrato.FieldByName(QStringLiteral("CodigoConta"))->SetValue(FCodigoConta);
-        CdsExtrato.FieldByName(QStringLiteral("DataExtrato"))->SetValue(x->DataExtrato);
-        CdsExtrato.FieldByName(QStringLiteral("ValorExtrato"))->SetAsDecimal(x->ValorExtrato);
-        CdsExtrato.FieldByName(QStringLiteral("TipoMovCaixa"))->SetValue(x->TipoMovCaixa);
-        CdsExtrato.FieldByName(QStringLiteral("HistoricoExtrato"))->SetValue(x->Descricao.left(100));
-        CdsExtrato.FieldByName(QStringLiteral("NumeroCheque"))->SetValue(x->NumeroDocumento.left(40));
-        CdsExtrato.FieldByName(QStringLiteral("Selecionado"))->SetValue(0);
+        CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::HashCode)->SetValue(x->HashCode);
+        CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::CodigoExtrato)->SetValue(x->CodigoExtrato);
+        CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::CodigoConta)->SetValue(FCodigoConta);
+        CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::DataExtrato)->SetValue(x->DataExtrato);
+        CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::ValorExtrato)->SetAsDecimal(x->ValorExtrato);
+        CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::TipoMovCaixa)->SetValue(x->TipoMovCaixa);
+        CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::HistoricoExtrato)->SetValue(x->Descricao.left(100));
+        CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::NumeroCheque)->SetValue(x->NumeroDocumento.left(40));
+        CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::Selecionado)->SetValue(0);
         CdsExtrato.Post();
     }
     for (const TnCaixa* c : e.Caixas())
@@ -240,15 +241,15 @@ void TnDovraDPConciliacaoBancaria::Executar()
 void TnDovraDPConciliacaoBancaria::linhaCaixaDeItem(const TnCaixa& c, const Decimal& conciliado)
 {
     CdsCaixa.Append();
-    CdsCaixa.FieldByName(QStringLiteral("HashCode"))->SetValue(c.HashCode);
-    CdsCaixa.FieldByName(QStringLiteral("CodigoEscrit"))->SetValue(c.CodigoEscrit);
-    CdsCaixa.FieldByName(QStringLiteral("CodigoCaixa"))->SetValue(c.CodigoCaixa);
-    CdsCaixa.FieldByName(QStringLiteral("CodigoConta"))->SetValue(c.CodigoConta);
-    CdsCaixa.FieldByName(QStringLiteral("DataCaixa"))->SetValue(c.DataCaixa);
-    CdsCaixa.FieldByName(QStringLiteral("TipoMovCaixa"))->SetValue(c.TipoMovCaixa);
-    CdsCaixa.FieldByName(QStringLiteral("ValorCaixa"))->SetAsDecimal(c.ValorCaixa);
-    if (conciliado.sign() > 0) CdsCaixa.FieldByName(QStringLiteral("ValorConciliado"))->SetAsDecimal(conciliado);
-    CdsCaixa.FieldByName(QStringLiteral("HistoricoCaixa"))->SetValue(c.Historico().left(100));
+    CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::HashCode)->SetValue(c.HashCode);
+    CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::CodigoEscrit)->SetValue(c.CodigoEscrit);
+    CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::CodigoCaixa)->SetValue(c.CodigoCaixa);
+    CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::CodigoConta)->SetValue(c.CodigoConta);
+    CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::DataCaixa)->SetValue(c.DataCaixa);
+    CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::TipoMovCaixa)->SetValue(c.TipoMovCaixa);
+    CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::ValorCaixa)->SetAsDecimal(c.ValorCaixa);
+    if (conciliado.sign() > 0) CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::ValorConciliado)->SetAsDecimal(conciliado);
+    CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::HistoricoCaixa)->SetValue(c.Historico().left(100));
     CdsCaixa.Post();
 }
 
@@ -257,12 +258,12 @@ void TnDovraDPConciliacaoBancaria::linhaCaixaDeItem(const TnCaixa& c, const Deci
 void TnDovraDPConciliacaoBancaria::DefinirValorConciliar(const QVariant& valor)
 {
     if (CdsCaixa.IsEmpty()) return;
-    TnField* fConciliar = CdsCaixa.FieldByName(QStringLiteral("ValorConciliar"));
+    TnField* fConciliar = CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::ValorConciliar);
     const bool antes = valorPreenchido(fConciliar);
     const Decimal antigo = antes ? fConciliar->AsDecimal() : Decimal();
     const Decimal novo = (valor.isNull() || !valor.isValid()) ? Decimal() : Decimal::fromVariant(valor, 2);
     const bool depois = !novo.isZero();
-    const int tipo = CdsCaixa.FieldByName(QStringLiteral("TipoMovCaixa"))->AsInteger();
+    const int tipo = CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::TipoMovCaixa)->AsInteger();
     if (!antes && depois) {
         if (FQtdeItensCaixa > 0 && tipo != FTipoMovCaixa) throw EnException(TDovraMensagens::AgruparItensMesmoTipoOperacao());
         if (FTemSelecaoExtrato && tipo == FTipoMovExtrato)
@@ -285,22 +286,22 @@ void TnDovraDPConciliacaoBancaria::DefinirValorConciliar(const QVariant& valor)
 void TnDovraDPConciliacaoBancaria::AlternarCaixa()
 {
     if (CdsCaixa.IsEmpty()) return;
-    if (valorPreenchido(CdsCaixa.FieldByName(QStringLiteral("ValorConciliar")))) {
+    if (valorPreenchido(CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::ValorConciliar))) {
         DefinirValorConciliar(QVariant());
         return;
     }
-    const Decimal resto = CdsCaixa.FieldByName(QStringLiteral("ValorCaixa"))->AsDecimal() -
-                          CdsCaixa.FieldByName(QStringLiteral("ValorConciliado"))->AsDecimal();
+    const Decimal resto = CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::ValorCaixa)->AsDecimal() -
+                          CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::ValorConciliado)->AsDecimal();
     DefinirValorConciliar(QVariant::fromValue(resto));
 }
 
 void TnDovraDPConciliacaoBancaria::AlternarExtrato()
 {
     if (CdsExtrato.IsEmpty()) return;
-    TnField* fSel = CdsExtrato.FieldByName(QStringLiteral("Selecionado"));
+    TnField* fSel = CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::Selecionado);
     const bool antes = fSel->AsInteger() == 1;
-    const int tipo = CdsExtrato.FieldByName(QStringLiteral("TipoMovCaixa"))->AsInteger();
-    const Decimal valor = CdsExtrato.FieldByName(QStringLiteral("ValorExtrato"))->AsDecimal();
+    const int tipo = CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::TipoMovCaixa)->AsInteger();
+    const Decimal valor = CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::ValorExtrato)->AsDecimal();
     if (!antes) {
         if (FQtdeItensExtrato > 0 && tipo != FTipoMovExtrato) throw EnException(TDovraMensagens::AgruparItensMesmoTipoOperacao());
         if (FTemSelecaoCaixa && tipo == FTipoMovCaixa) throw EnException(TDovraMensagens::AgruparItensInversaTipoOperacao());
@@ -324,10 +325,10 @@ void TnDovraDPConciliacaoBancaria::AlternarExtrato()
 Decimal TnDovraDPConciliacaoBancaria::ValorPropostoParcial() const
 {
     if (CdsCaixa.IsEmpty()) return Decimal();
-    const TnField* fConciliar = CdsCaixa.FieldByName(QStringLiteral("ValorConciliar"));
+    const TnField* fConciliar = CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::ValorConciliar);
     if (valorPreenchido(fConciliar)) return fConciliar->AsDecimal();
-    const Decimal resto = CdsCaixa.FieldByName(QStringLiteral("ValorCaixa"))->AsDecimal() -
-                          CdsCaixa.FieldByName(QStringLiteral("ValorConciliado"))->AsDecimal();
+    const Decimal resto = CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::ValorCaixa)->AsDecimal() -
+                          CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::ValorConciliado)->AsDecimal();
     if (FTotalExtrato.sign() > 0 && FTotalExtrato <= resto && FTotalCaixa.isZero()) return FTotalExtrato;
     return resto;
 }
@@ -340,12 +341,12 @@ void TnDovraDPConciliacaoBancaria::ConciliacaoParcial()
     if (!dlg) return;
     const Decimal proposto = ValorPropostoParcial();
     MostrarDialogoTransacao(*dlg, 500, 350, [&] {
-        dlg->Param(QStringLiteral("pCodigoEscrit")).SetValue(CdsCaixa.FieldByName(QStringLiteral("CodigoEscrit"))->Value());
-        dlg->Param(QStringLiteral("pCodigoCaixa")).SetValue(CdsCaixa.FieldByName(QStringLiteral("CodigoCaixa"))->Value());
+        dlg->Param(QStringLiteral("pCodigoEscrit")).SetValue(CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::CodigoEscrit)->Value());
+        dlg->Param(QStringLiteral("pCodigoCaixa")).SetValue(CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::CodigoCaixa)->Value());
         dlg->Param(QStringLiteral("pValorCaixa")).SetValue(
-            QVariant::fromValue(CdsCaixa.FieldByName(QStringLiteral("ValorCaixa"))->AsDecimal()));
+            QVariant::fromValue(CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::ValorCaixa)->AsDecimal()));
         dlg->Param(QStringLiteral("pValorConciliado")).SetValue(
-            QVariant::fromValue(CdsCaixa.FieldByName(QStringLiteral("ValorConciliado"))->AsDecimal()));
+            QVariant::fromValue(CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::ValorConciliado)->AsDecimal()));
         dlg->Param(QStringLiteral("pValorConciliar")).SetValue(QVariant::fromValue(proposto));
         dlg->RecalcularSaldo();
     });
@@ -389,23 +390,23 @@ bool TnDovraDPConciliacaoBancaria::linhaCaixaExtrato(TnCaixaExtrato& l)
     if (grupoCaixa) FGrupoCaixa = grupoCaixa;
     if (grupoExtrato) FGrupoExtrato = grupoExtrato;
     CdsCaixaExtrato.Append();
-    CdsCaixaExtrato.FieldByName(QStringLiteral("HashCode"))->SetValue(l.HashCode);
-    if (codigoCaixa > 0) CdsCaixaExtrato.FieldByName(QStringLiteral("CodigoCaixa"))->SetValue(codigoCaixa);
-    else if (grupoCaixa) CdsCaixaExtrato.FieldByName(QStringLiteral("CodigoCaixa"))->SetValue(grupoCaixa);
-    CdsCaixaExtrato.FieldByName(QStringLiteral("DescricaoCaixa"))->SetValue(descrCaixa.left(100));
-    CdsCaixaExtrato.FieldByName(QStringLiteral("ValorCaixa"))->SetAsDecimal(RoundValor(valorCaixa));
-    CdsCaixaExtrato.FieldByName(QStringLiteral("DescricaoExtrato"))->SetValue(descrExtrato.left(100));
-    CdsCaixaExtrato.FieldByName(QStringLiteral("ValorExtrato"))->SetAsDecimal(RoundValor(valorExtrato));
-    CdsCaixaExtrato.FieldByName(QStringLiteral("TemGrupoCaixa"))->SetValue(l.ListaCaixa.size() > 1);
-    CdsCaixaExtrato.FieldByName(QStringLiteral("TemGrupoExtrato"))->SetValue(l.ListaExtrato.size() > 1);
+    CdsCaixaExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::HashCode)->SetValue(l.HashCode);
+    if (codigoCaixa > 0) CdsCaixaExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::CodigoCaixa)->SetValue(codigoCaixa);
+    else if (grupoCaixa) CdsCaixaExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::CodigoCaixa)->SetValue(grupoCaixa);
+    CdsCaixaExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::DescricaoCaixa)->SetValue(descrCaixa.left(100));
+    CdsCaixaExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::ValorCaixa)->SetAsDecimal(RoundValor(valorCaixa));
+    CdsCaixaExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::DescricaoExtrato)->SetValue(descrExtrato.left(100));
+    CdsCaixaExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::ValorExtrato)->SetAsDecimal(RoundValor(valorExtrato));
+    CdsCaixaExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::TemGrupoCaixa)->SetValue(l.ListaCaixa.size() > 1);
+    CdsCaixaExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::TemGrupoExtrato)->SetValue(l.ListaExtrato.size() > 1);
     if (conta > 0 && conta != FCodigoConta) {
-        CdsCaixaExtrato.FieldByName(QStringLiteral("CodigoConta"))->SetValue(conta);
-        CdsCaixaExtrato.FieldByName(QStringLiteral("DescrConta"))->SetValue(descrConta.left(100));
+        CdsCaixaExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::CodigoConta)->SetValue(conta);
+        CdsCaixaExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::DescrConta)->SetValue(descrConta.left(100));
         if (!l.ListaExtrato.isEmpty())
-            CdsCaixaExtrato.FieldByName(QStringLiteral("Data"))->SetValue(l.ListaExtrato.first()->DataExtrato);
+            CdsCaixaExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::Data)->SetValue(l.ListaExtrato.first()->DataExtrato);
     }
     if (codigoCaixa == 0 && l.ListaCaixa.size() == 1 && primeiro->CodigoEscrit > 0)
-        CdsCaixaExtrato.FieldByName(QStringLiteral("CodigoEscrit"))->SetValue(primeiro->CodigoEscrit);
+        CdsCaixaExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::CodigoEscrit)->SetValue(primeiro->CodigoEscrit);
     CdsCaixaExtrato.Post();
     m_pendente = true;
     return true;
@@ -483,13 +484,13 @@ void TnDovraDPConciliacaoBancaria::AdicionarCaixaExtrato()
     // Rows wholly linked leave their grid; a part keeps the rest open.
     for (int hash : linhasCaixa) {
         if (!CdsCaixa.Locate(QStringLiteral("HashCode"), {hash})) continue;
-        const Decimal valor = CdsCaixa.FieldByName(QStringLiteral("ValorCaixa"))->AsDecimal();
-        const Decimal conciliado = CdsCaixa.FieldByName(QStringLiteral("ValorConciliado"))->AsDecimal();
-        const Decimal parte = CdsCaixa.FieldByName(QStringLiteral("ValorConciliar"))->AsDecimal();
+        const Decimal valor = CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::ValorCaixa)->AsDecimal();
+        const Decimal conciliado = CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::ValorConciliado)->AsDecimal();
+        const Decimal parte = CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::ValorConciliar)->AsDecimal();
         if (valor != conciliado + parte) {
             CdsCaixa.Edit();
-            CdsCaixa.FieldByName(QStringLiteral("ValorConciliado"))->SetAsDecimal(conciliado + parte);
-            CdsCaixa.FieldByName(QStringLiteral("ValorConciliar"))->Clear();
+            CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::ValorConciliado)->SetAsDecimal(conciliado + parte);
+            CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::ValorConciliar)->Clear();
             CdsCaixa.Post();
         } else {
             auto guarda = std::move(CdsCaixa.BeforeDelete);
@@ -549,14 +550,14 @@ void TnDovraDPConciliacaoBancaria::recarregarLinhaLigacao(TnCaixaExtrato& l)
     if (l.ListaCaixa.isEmpty()) return;
     const TnCaixa* c = l.ListaCaixa.first();
     CdsCaixaExtrato.Edit();
-    TnField* escrit = CdsCaixaExtrato.FieldByName(QStringLiteral("CodigoEscrit"));
+    TnField* escrit = CdsCaixaExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::CodigoEscrit);
     if (c->CodigoEscrit > 0) escrit->SetValue(c->CodigoEscrit);
     else escrit->Clear();
     if (c->CodigoConta > 0 && c->CodigoConta != FCodigoConta) {
-        CdsCaixaExtrato.FieldByName(QStringLiteral("CodigoConta"))->SetValue(c->CodigoConta);
-        CdsCaixaExtrato.FieldByName(QStringLiteral("DescrConta"))->SetValue(c->DescrConta.left(100));
+        CdsCaixaExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::CodigoConta)->SetValue(c->CodigoConta);
+        CdsCaixaExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::DescrConta)->SetValue(c->DescrConta.left(100));
     }
-    if (l.ListaCaixa.size() == 1) CdsCaixaExtrato.FieldByName(QStringLiteral("DescricaoCaixa"))->SetValue(c->Historico().left(100));
+    if (l.ListaCaixa.size() == 1) CdsCaixaExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::DescricaoCaixa)->SetValue(c->Historico().left(100));
     CdsCaixaExtrato.Post();
 }
 
@@ -565,7 +566,7 @@ void TnDovraDPConciliacaoBancaria::EditarCaixaExtrato(const QList<int>& marcadas
     if (CdsCaixaExtrato.IsEmpty()) return;
     TnConciliacaoBancaria& e = ent();
     if (marcadas.size() < 2) {
-        TnCaixaExtrato* l = e.GetCaixaExtrato(CdsCaixaExtrato.FieldByName(QStringLiteral("HashCode"))->AsInteger());
+        TnCaixaExtrato* l = e.GetCaixaExtrato(CdsCaixaExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::HashCode)->AsInteger());
         if (!l) return;
         TnDMGuard guarda(CriarDMNovo(QStringLiteral("TnDovraDPConciliacaoBancariaDetalhe")));
         auto* dlg = dynamic_cast<TnDovraDPConciliacaoBancariaDetalhe*>(guarda.get());
@@ -599,7 +600,7 @@ void TnDovraDPConciliacaoBancaria::desfazerLigacao(int hashCode)
     for (const TnCaixa* c : l->ListaCaixa) {
         if (c->CodigoCaixa <= 0) continue;
         if (CdsCaixa.Locate(QStringLiteral("CodigoEscrit;CodigoCaixa"), {c->CodigoEscrit, c->CodigoCaixa})) {
-            TnField* fConciliar = CdsCaixa.FieldByName(QStringLiteral("ValorConciliar"));
+            TnField* fConciliar = CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::ValorConciliar);
             if (valorPreenchido(fConciliar)) {
                 // A selected row loses its selection with the part it gives back.
                 FTotalCaixa -= fConciliar->AsDecimal();
@@ -610,9 +611,9 @@ void TnDovraDPConciliacaoBancaria::desfazerLigacao(int hashCode)
                 FTemSelecaoCaixa = FQtdeItensCaixa > 0;
             }
             CdsCaixa.Edit();
-            const Decimal resto = CdsCaixa.FieldByName(QStringLiteral("ValorConciliado"))->AsDecimal() - c->ValorConciliar;
-            if (resto.sign() > 0) CdsCaixa.FieldByName(QStringLiteral("ValorConciliado"))->SetAsDecimal(resto);
-            else CdsCaixa.FieldByName(QStringLiteral("ValorConciliado"))->Clear();
+            const Decimal resto = CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::ValorConciliado)->AsDecimal() - c->ValorConciliar;
+            if (resto.sign() > 0) CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::ValorConciliado)->SetAsDecimal(resto);
+            else CdsCaixa.FieldByName(campos::nDovraDPConciliacaoBancaria::ValorConciliado)->Clear();
             fConciliar->Clear();
             CdsCaixa.Post();
         } else {
@@ -622,15 +623,15 @@ void TnDovraDPConciliacaoBancaria::desfazerLigacao(int hashCode)
     CdsCaixa.SetIndexFieldNames(indice);
     for (const TnExtrato* x : l->ListaExtrato) {
         CdsExtrato.Append();
-        CdsExtrato.FieldByName(QStringLiteral("HashCode"))->SetValue(x->HashCode);
-        CdsExtrato.FieldByName(QStringLiteral("CodigoExtrato"))->SetValue(x->CodigoExtrato);
-        CdsExtrato.FieldByName(QStringLiteral("CodigoConta"))->SetValue(FCodigoConta);
-        CdsExtrato.FieldByName(QStringLiteral("DataExtrato"))->SetValue(x->DataExtrato);
-        CdsExtrato.FieldByName(QStringLiteral("ValorExtrato"))->SetAsDecimal(x->ValorExtrato);
-        CdsExtrato.FieldByName(QStringLiteral("TipoMovCaixa"))->SetValue(x->TipoMovCaixa);
-        CdsExtrato.FieldByName(QStringLiteral("HistoricoExtrato"))->SetValue(x->Descricao.left(100));
-        CdsExtrato.FieldByName(QStringLiteral("NumeroCheque"))->SetValue(x->NumeroDocumento.left(40));
-        CdsExtrato.FieldByName(QStringLiteral("Selecionado"))->SetValue(0);
+        CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::HashCode)->SetValue(x->HashCode);
+        CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::CodigoExtrato)->SetValue(x->CodigoExtrato);
+        CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::CodigoConta)->SetValue(FCodigoConta);
+        CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::DataExtrato)->SetValue(x->DataExtrato);
+        CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::ValorExtrato)->SetAsDecimal(x->ValorExtrato);
+        CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::TipoMovCaixa)->SetValue(x->TipoMovCaixa);
+        CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::HistoricoExtrato)->SetValue(x->Descricao.left(100));
+        CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::NumeroCheque)->SetValue(x->NumeroDocumento.left(40));
+        CdsExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::Selecionado)->SetValue(0);
         CdsExtrato.Post();
     }
     e.DelCaixaExtrato(hashCode);
@@ -642,7 +643,7 @@ void TnDovraDPConciliacaoBancaria::RemoverCaixaExtrato()
 {
     if (CdsCaixaExtrato.IsEmpty()) return;
     if (!nConfirmar(MsgRemoverLigacao())) return;
-    desfazerLigacao(CdsCaixaExtrato.FieldByName(QStringLiteral("HashCode"))->AsInteger());
+    desfazerLigacao(CdsCaixaExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::HashCode)->AsInteger());
     CdsCaixaExtrato.Delete();
     m_pendente = !CdsCaixaExtrato.IsEmpty();
 }
@@ -691,7 +692,7 @@ void TnDovraDPConciliacaoBancaria::actCancelarExecute()
 void TnDovraDPConciliacaoBancaria::AgruparCaixaExtrato()
 {
     if (!BtnAgrupamentoHabilitado()) return;
-    TnCaixaExtrato* l = ent().GetCaixaExtrato(CdsCaixaExtrato.FieldByName(QStringLiteral("HashCode"))->AsInteger());
+    TnCaixaExtrato* l = ent().GetCaixaExtrato(CdsCaixaExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::HashCode)->AsInteger());
     if (!l) return;
     TnDMGuard guarda(CriarDMNovo(QStringLiteral("TnDovraDPConciliacaoBancariaAgrupamento")));
     auto* dlg = dynamic_cast<TnDovraDPConciliacaoBancariaAgrupamento*>(guarda.get());

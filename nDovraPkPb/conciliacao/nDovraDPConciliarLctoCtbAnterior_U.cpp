@@ -4,7 +4,19 @@
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
 #include "transacoes/FuncoesTransacao.h"
+#include "campos/DOVRACONTA.h"
 #include <QSqlQuery>
+
+// Fields of the list of earlier entries (made in DataModuleCreate).
+namespace campos::nDovraDPConciliarLctoCtbAnterior {
+const QString CodigoEscrit = QStringLiteral("CodigoEscrit");
+const QString CodigoCaixa = QStringLiteral("CodigoCaixa");
+const QString DataCaixa = QStringLiteral("DataCaixa");
+const QString TipoMovCaixa = QStringLiteral("TipoMovCaixa");
+const QString Historico = QStringLiteral("Historico");
+const QString Valor = QStringLiteral("Valor");
+const QString Conciliar = QStringLiteral("Conciliar");
+} // namespace campos::nDovraDPConciliarLctoCtbAnterior
 
 N_REGISTRAR_CLASSE(TnDovraDPConciliarLctoCtbAnterior);
 
@@ -34,7 +46,7 @@ void TnDovraDPConciliarLctoCtbAnterior::DataModuleCreate()
         f->Visible = c.visivel;
         if (c.tipo == TnFieldType::Decimal) f->DisplayFormat = QStringLiteral("#,##0.00");
     }
-    nCdsLcto.FieldByName(QStringLiteral("CodigoEscrit"))->Definicao.Dicionario = QStringLiteral("CodigoEscrit");
+    nCdsLcto.FieldByName(campos::nDovraDPConciliarLctoCtbAnterior::CodigoEscrit)->Definicao.Dicionario = QStringLiteral("CodigoEscrit");
     nCdsLcto.LogChanges = false;
     nCdsLcto.CreateDataSet();
 }
@@ -58,7 +70,7 @@ void TnDovraDPConciliarLctoCtbAnterior::ValidarDado()
     TnDMPowerParam::ValidarDado();
     FCodigoConta = Param(QStringLiteral("pCodigoConta")).GetAsInteger();
     if (FCodigoConta > 0 &&
-        PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("TIPOCONTA"), TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {FCodigoConta}))
+        PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::TIPOCONTA, TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {FCodigoConta}))
                 .toInt() == 1)
         throw EnParam(QStringLiteral("pCodigoConta"), MsgContaSintetica());
     FDataConcilicao = Param(QStringLiteral("pDataConciliacao")).GetAsDate();
@@ -83,14 +95,14 @@ void TnDovraDPConciliarLctoCtbAnterior::Executar()
     QSqlQuery q = nDMConexao().Executar(sql, valores);
     while (q.next()) {
         nCdsLcto.Append();
-        nCdsLcto.FieldByName(QStringLiteral("CodigoEscrit"))->SetValue(q.value(0).toInt());
-        nCdsLcto.FieldByName(QStringLiteral("CodigoCaixa"))->SetValue(q.value(1).toInt());
-        nCdsLcto.FieldByName(QStringLiteral("DataCaixa"))->SetValue(QDateTime(q.value(2).toDate(), QTime(0, 0)));
-        nCdsLcto.FieldByName(QStringLiteral("TipoMovCaixa"))->SetValue(q.value(3).toInt() == -1 ? QStringLiteral("Crédito")
+        nCdsLcto.FieldByName(campos::nDovraDPConciliarLctoCtbAnterior::CodigoEscrit)->SetValue(q.value(0).toInt());
+        nCdsLcto.FieldByName(campos::nDovraDPConciliarLctoCtbAnterior::CodigoCaixa)->SetValue(q.value(1).toInt());
+        nCdsLcto.FieldByName(campos::nDovraDPConciliarLctoCtbAnterior::DataCaixa)->SetValue(QDateTime(q.value(2).toDate(), QTime(0, 0)));
+        nCdsLcto.FieldByName(campos::nDovraDPConciliarLctoCtbAnterior::TipoMovCaixa)->SetValue(q.value(3).toInt() == -1 ? QStringLiteral("Crédito")
                                                                                                 : QStringLiteral("Débito"));
-        nCdsLcto.FieldByName(QStringLiteral("Historico"))->SetValue(MontarHistoricoCaixa(q.value(4).toString(), q.value(5).toString()));
-        nCdsLcto.FieldByName(QStringLiteral("Valor"))->SetAsDecimal(Decimal::fromVariant(q.value(6), 2));
-        nCdsLcto.FieldByName(QStringLiteral("Conciliar"))->SetValue(0);
+        nCdsLcto.FieldByName(campos::nDovraDPConciliarLctoCtbAnterior::Historico)->SetValue(MontarHistoricoCaixa(q.value(4).toString(), q.value(5).toString()));
+        nCdsLcto.FieldByName(campos::nDovraDPConciliarLctoCtbAnterior::Valor)->SetAsDecimal(Decimal::fromVariant(q.value(6), 2));
+        nCdsLcto.FieldByName(campos::nDovraDPConciliarLctoCtbAnterior::Conciliar)->SetValue(0);
         nCdsLcto.Post();
     }
     nCdsLcto.EnableControls();
@@ -101,7 +113,7 @@ void TnDovraDPConciliarLctoCtbAnterior::Executar()
 void TnDovraDPConciliarLctoCtbAnterior::Alternar()
 {
     if (nCdsLcto.IsEmpty()) return;
-    TnField* f = nCdsLcto.FieldByName(QStringLiteral("Conciliar"));
+    TnField* f = nCdsLcto.FieldByName(campos::nDovraDPConciliarLctoCtbAnterior::Conciliar);
     nCdsLcto.Edit();
     if (f->AsInteger() == 1) {
         f->SetValue(0);
@@ -159,9 +171,9 @@ void TnDovraDPConciliarLctoCtbAnterior::actCancelarExecute()
     const int linha = nCdsLcto.RecNo();
     nCdsLcto.DisableControls();
     for (nCdsLcto.First(); !nCdsLcto.Eof(); nCdsLcto.Next())
-        if (nCdsLcto.FieldByName(QStringLiteral("Conciliar"))->AsInteger() == 1) {
+        if (nCdsLcto.FieldByName(campos::nDovraDPConciliarLctoCtbAnterior::Conciliar)->AsInteger() == 1) {
             nCdsLcto.Edit();
-            nCdsLcto.FieldByName(QStringLiteral("Conciliar"))->SetValue(0);
+            nCdsLcto.FieldByName(campos::nDovraDPConciliarLctoCtbAnterior::Conciliar)->SetValue(0);
             nCdsLcto.Post();
         }
     nCdsLcto.EnableControls();

@@ -3,6 +3,7 @@
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
+#include "campos/TABELACTBREGRA.h"
 
 N_REGISTRAR_CLASSE(TnDovraDCTabelaCtbRegra);
 
@@ -10,7 +11,7 @@ void TnDovraDCTabelaCtbRegra::DataModuleCreate()
 {
     TnDMClientDataSet::DataModuleCreate();
     if (PegarProduto() != 0) return;
-    Campo(QStringLiteral("CODIGOEMPRESA"))->Visible = true;
-    Campo(QStringLiteral("ORIGEMCONTACTB"))->Definicao.NomesValores = {QStringLiteral("Informar=0"), QStringLiteral("Cliente=1"),
+    Campo(campos::TABELACTBREGRA::CODIGOEMPRESA)->Visible = true;
+    Campo(campos::TABELACTBREGRA::ORIGEMCONTACTB)->Definicao.NomesValores = {QStringLiteral("Informar=0"), QStringLiteral("Cliente=1"),
                                                              QStringLiteral("Fornecedor=2")};
 }

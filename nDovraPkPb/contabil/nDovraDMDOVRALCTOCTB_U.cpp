@@ -14,6 +14,8 @@
 #include "campos/DOVRACONTARECEBERCABCTB.h"
 #include "campos/DOVRALCTOCTB.h"
 #include "campos/SERVICONOTACTB.h"
+#include "campos/TABELACTBFIN.h"
+#include "campos/TABELACTBFINCAIXAPLANO.h"
 #include <QSqlQuery>
 
 N_REGISTRAR_CLASSE(TnDovraDMDOVRALCTOCTB);
@@ -248,12 +250,12 @@ QList<TnDovraDMDOVRALCTOCTB::TLancamentoCtb> TnDovraDMDOVRALCTOCTB::montarContaR
 
     if (plano.isNull() || plano.toInt() <= 0)
         throw EnException(QStringLiteral("Conta a receber do documento %1 sem conta do plano de despesas e receitas.").arg(documento));
-    const QVariant tabela = PegarValorCampo(QStringLiteral("TABELACTBFINCAIXAPLANO"), QStringLiteral("min(CODIGOTABCTBFIN)"),
+    const QVariant tabela = PegarValorCampo(campos::TABELACTBFINCAIXAPLANO::Tabela, QStringLiteral("min(CODIGOTABCTBFIN)"),
                                             TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOCAIXAPLANO = ?"), {escrit, plano}));
     if (tabela.isNull())
         throw EnException(QStringLiteral("Registro de conta a receber documento %1 foi ignorado. Não possui vinculo da conta "
                                          "do plano com a tabela contábil.").arg(documento));
-    const QVariant linha = PegarValorCampo(QStringLiteral("TABELACTBFIN"), QStringLiteral("CONTACTB, CODIGOHISTCTB, COMPLHISTCTB"),
+    const QVariant linha = PegarValorCampo(campos::TABELACTBFIN::Tabela, QStringLiteral("CONTACTB, CODIGOHISTCTB, COMPLHISTCTB"),
                                            TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOTABCTBFIN = ?"), {escrit, tabela}));
     if (linha.isNull()) return r;
     const QVariantList cols = linha.toList();

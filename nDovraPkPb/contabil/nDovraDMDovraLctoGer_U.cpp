@@ -9,6 +9,9 @@
 #include "data/nDataSetProvider.h"
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
+#include "campos/DOVRALCTOCTB.h"
+#include "campos/DOVRALCTOGER.h"
+#include "campos/SERVICOESCRIT.h"
 
 N_REGISTRAR_CLASSE(TnDovraDMDovraLctoGer);
 
@@ -45,7 +48,7 @@ int TnDovraDMDovraLctoGer::chaveMestre() const
 
 Decimal TnDovraDMDovraLctoGer::valorMestre() const
 {
-    return Mestre ? Mestre->nClientDataSet->FieldByName(QStringLiteral("VALORLCTOCTB"))->AsDecimal() : Decimal();
+    return Mestre ? Mestre->nClientDataSet->FieldByName(campos::DOVRALCTOCTB::VALORLCTOCTB)->AsDecimal() : Decimal();
 }
 
 void TnDovraDMDovraLctoGer::PrepararSQL()
@@ -84,8 +87,8 @@ void TnDovraDMDovraLctoGer::AntesConfigurar(TnFormRegistro* form)
 void TnDovraDMDovraLctoGer::ConfigurarServico()
 {
     const bool faturamento = Mestre && Mestre->FGeraContabilizacao == gcFaturamento;
-    Campo(QStringLiteral("CODIGOSERVICOESCRIT"))->Visible = faturamento;
-    if (TnField* d = nClientDataSet->FindField(QStringLiteral("DESCRSERVICOESCRIT"))) d->Visible = faturamento;
+    Campo(campos::DOVRALCTOGER::CODIGOSERVICOESCRIT)->Visible = faturamento;
+    if (TnField* d = nClientDataSet->FindField(campos::SERVICOESCRIT::DESCRSERVICOESCRIT)) d->Visible = faturamento;
 }
 
 QString TnDovraDMDovraLctoGer::PainelTotalizador()
@@ -155,7 +158,7 @@ void TnDovraDMDovraLctoGer::conferirTetos()
     for (const auto& [escrit, chave] : lancamentos) {
         const TnCondicao doLancamento(QStringLiteral("CODIGOESCRIT = ? and DOVRACHAVELCTOCTB = ?"), {escrit, chave});
         nDMSQLDataSet().BloquearRegistro(QStringLiteral("DOVRALCTOCTB"), doLancamento);
-        const Decimal teto = Decimal::fromVariant(PegarValorCampo(QStringLiteral("DOVRALCTOCTB"), QStringLiteral("VALORLCTOCTB"),
+        const Decimal teto = Decimal::fromVariant(PegarValorCampo(campos::DOVRALCTOCTB::Tabela, campos::DOVRALCTOCTB::VALORLCTOCTB,
                                                                   doLancamento),
                                                   2);
         if (teto.sign() <= 0) continue;
@@ -211,8 +214,8 @@ void TnDovraDMDovraLctoGer::ConfigurarAutoValor(TnField* sender)
     if (sender || !Mestre || !Campo(fNatureza)->IsNull()) return;
     // The nature the posting's one account gives.
     const TnClientDataSet& m = *Mestre->nClientDataSet;
-    const qint64 deb = m.FieldByName(QStringLiteral("CONTACTBDEB"))->AsLargeInt();
-    const qint64 cred = m.FieldByName(QStringLiteral("CONTACTBCRED"))->AsLargeInt();
+    const qint64 deb = m.FieldByName(campos::DOVRALCTOCTB::CONTACTBDEB)->AsLargeInt();
+    const qint64 cred = m.FieldByName(campos::DOVRALCTOCTB::CONTACTBCRED)->AsLargeInt();
     if (deb > 0 && cred <= 0) Campo(fNatureza)->SetValue(1);
     else if (cred > 0 && deb <= 0) Campo(fNatureza)->SetValue(-1);
 }

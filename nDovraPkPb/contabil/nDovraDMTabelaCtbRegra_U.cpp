@@ -8,6 +8,9 @@
 #include "data/nConexao.h"
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
+#include "campos/DOVRAHISTORICO.h"
+#include "campos/PLANOESPEC.h"
+#include "campos/TABELACTBREGRA.h"
 
 N_REGISTRAR_CLASSE(TnDovraDMTabelaCtbRegra);
 
@@ -20,10 +23,10 @@ void TnDovraDMTabelaCtbRegra::DataModuleCreate()
 {
     TnDMClientDataSet::DataModuleCreate();
     FUsaContabilidade = PegarProduto() == 0;
-    Campo(QStringLiteral("COMPLEMENTOHIST"))->Required = true;
+    Campo(campos::TABELACTBREGRA::COMPLEMENTOHIST)->Required = true;
     if (!FUsaContabilidade) return;
-    Campo(QStringLiteral("CODIGOEMPRESA"))->Visible = true;
-    Campo(QStringLiteral("ORIGEMCONTACTB"))->Definicao.NomesValores = {QStringLiteral("Informar=0"), QStringLiteral("Própria Conta=6"),
+    Campo(campos::TABELACTBREGRA::CODIGOEMPRESA)->Visible = true;
+    Campo(campos::TABELACTBREGRA::ORIGEMCONTACTB)->Definicao.NomesValores = {QStringLiteral("Informar=0"), QStringLiteral("Própria Conta=6"),
                                                              QStringLiteral("Cliente=1"), QStringLiteral("Fornecedor=2")};
 }
 
@@ -57,7 +60,7 @@ void TnDovraDMTabelaCtbRegra::ConfigurarCampo(TnField* sender)
     TnDMClientDataSet::ConfigurarCampo(sender);
     const QString nome = sender ? sender->FieldName().toUpper() : QString();
     if (sender && nome != QStringLiteral("ORIGEMCONTACTB") && nome != QStringLiteral("CONTACTB")) return;
-    const TnField* origem = Campo(QStringLiteral("ORIGEMCONTACTB"));
+    const TnField* origem = Campo(campos::TABELACTBREGRA::ORIGEMCONTACTB);
     const bool informada = !origem->IsNull() && origem->AsInteger() == 0;
     EdRequiredField(QStringLiteral("CONTACTB"), informada);
     EdRequiredField(QStringLiteral("CODIGOEMPRESA"), informada && PegarProduto() == 0 && FUsaContabilidade);
@@ -67,23 +70,23 @@ void TnDovraDMTabelaCtbRegra::ConfigurarAutoValor(TnField* sender)
 {
     TnDMClientDataSet::ConfigurarAutoValor(sender);
     if (sender) return;
-    if (Campo(QStringLiteral("CODIGOHISTORICO"))->IsNull()) Campo(QStringLiteral("CODIGOHISTORICO"))->SetValue(0);
-    if (Campo(QStringLiteral("CODIGOUSUARIO"))->IsNull())
-        Campo(QStringLiteral("CODIGOUSUARIO"))->SetValue(nDMConexao().CodigoUsuario());
-    if (Campo(QStringLiteral("DATAHORAALTERACAO"))->IsNull()) Campo(QStringLiteral("DATAHORAALTERACAO"))->SetValue(Now());
+    if (Campo(campos::TABELACTBREGRA::CODIGOHISTORICO)->IsNull()) Campo(campos::TABELACTBREGRA::CODIGOHISTORICO)->SetValue(0);
+    if (Campo(campos::TABELACTBREGRA::CODIGOUSUARIO)->IsNull())
+        Campo(campos::TABELACTBREGRA::CODIGOUSUARIO)->SetValue(nDMConexao().CodigoUsuario());
+    if (Campo(campos::TABELACTBREGRA::DATAHORAALTERACAO)->IsNull()) Campo(campos::TABELACTBREGRA::DATAHORAALTERACAO)->SetValue(Now());
 }
 
 void TnDovraDMTabelaCtbRegra::nClientDataSetBeforePost(TnClientDataSet& ds)
 {
     TnDMClientDataSet::nClientDataSetBeforePost(ds);
     if (ds.State() != TnDataSetState::Edit) return;
-    Campo(QStringLiteral("CODIGOUSUARIO"))->SetValue(nDMConexao().CodigoUsuario());
-    Campo(QStringLiteral("DATAHORAALTERACAO"))->SetValue(Now());
+    Campo(campos::TABELACTBREGRA::CODIGOUSUARIO)->SetValue(nDMConexao().CodigoUsuario());
+    Campo(campos::TABELACTBREGRA::DATAHORAALTERACAO)->SetValue(Now());
 }
 
 void TnDovraDMTabelaCtbRegra::ValidarDado()
 {
-    TnField* regra = Campo(QStringLiteral("REGRAVALOR"));
+    TnField* regra = Campo(campos::TABELACTBREGRA::REGRAVALOR);
     if (!regra->IsNull()) {
         const QString semBrancos = TnDMRegraBaseCalculo::SemBrancos(regra->AsString());
         if (semBrancos != regra->AsString()) regra->SetValue(semBrancos.isEmpty() ? QVariant() : QVariant(semBrancos));
@@ -94,19 +97,19 @@ void TnDovraDMTabelaCtbRegra::ValidarDado()
     if (regra->IsNull() || !motor.ValidarFormulaDOVRA(regra->AsString()))
         throw EnField(QStringLiteral("REGRAVALOR"), TnDMRegraBaseCalculo::MsgFormulaInvalida());
     if (PegarProduto() != 0) return;
-    const TnField* conta = Campo(QStringLiteral("CONTACTB"));
+    const TnField* conta = Campo(campos::TABELACTBREGRA::CONTACTB);
     if (conta->IsNull()) return;
-    const QVariant tipo = PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("TIPOCONTA"),
+    const QVariant tipo = PegarValorCampo(campos::PLANOESPEC::Tabela, campos::PLANOESPEC::TIPOCONTA,
                                           TnCondicao(QStringLiteral("CODIGOEMPRESA = ? and CONTACTB = ?"),
-                                                     {Campo(QStringLiteral("CODIGOEMPRESA"))->AsInteger(), conta->AsLargeInt()}));
+                                                     {Campo(campos::TABELACTBREGRA::CODIGOEMPRESA)->AsInteger(), conta->AsLargeInt()}));
     if (!tipo.isNull() && tipo.toInt() == 1) throw EnField(QStringLiteral("CONTACTB"), MsgContaSintetica());
 }
 
 QString TnDovraDMTabelaCtbRegra::HistoricoRegra() const
 {
-    const TnField* h = Campo(QStringLiteral("CODIGOHISTORICO"));
+    const TnField* h = Campo(campos::TABELACTBREGRA::CODIGOHISTORICO);
     if (!h || h->IsNull()) return QString();
-    return PegarValorCampo(QStringLiteral("DOVRAHISTORICO"), QStringLiteral("DESCRHISTCTB"),
+    return PegarValorCampo(campos::DOVRAHISTORICO::Tabela, campos::DOVRAHISTORICO::DESCRHISTCTB,
                            TnCondicao(QStringLiteral("CODIGOHISTCTB = ?"), {h->AsInteger()}))
         .toString()
         .trimmed();

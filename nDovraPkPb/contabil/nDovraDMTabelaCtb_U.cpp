@@ -1,6 +1,7 @@
 #include "nDovraDMTabelaCtb_U.h"
 #include "core/nRegistro.h"
 #include "data/nField.h"
+#include "campos/TABELACTB.h"
 #include <QSettings>
 
 N_REGISTRAR_CLASSE(TnDovraDMTabelaCtb);
@@ -23,7 +24,7 @@ void SetModuloAtual(int modulo)
 void TnDovraDMTabelaCtb::ConfigurarAutoValor(TnField* sender)
 {
     TnDMClientDataSet::ConfigurarAutoValor(sender);
-    TnField* modulo = Campo(QStringLiteral("CODIGOMODULO"));
+    TnField* modulo = Campo(campos::TABELACTB::CODIGOMODULO);
     if (modulo && modulo->IsNull()) modulo->SetValue(PegarModuloAtual() + 1);
 }
 

@@ -7,6 +7,7 @@
 #include "data/nConexao.h"
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
+#include "campos/TABELACTB.h"
 #include <QSqlQuery>
 
 N_REGISTRAR_CLASSE(TnDovraDPConfigurarTabelasContabeis);
@@ -65,7 +66,7 @@ void TnDovraDPConfigurarTabelasContabeis::DataModuleCreate()
         if (m_carregando || m_espalhando) return;
         const int tabela = ds.FieldByName(fTabela)->AsInteger();
         if (tabela <= 0) return;
-        const QVariant modulo = PegarValorCampo(QStringLiteral("TABELACTB"), QStringLiteral("CODIGOMODULO"),
+        const QVariant modulo = PegarValorCampo(campos::TABELACTB::Tabela, campos::TABELACTB::CODIGOMODULO,
                                                 TnCondicao(QStringLiteral("CODIGOTABELACTB = ?"), {tabela}));
         if (modulo.isNull() || modulo.toInt() != PegarModuloAtual() + 1) throw EnField(fTabela, MsgTabelaInvalida());
     };

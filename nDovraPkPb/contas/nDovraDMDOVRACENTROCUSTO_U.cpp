@@ -5,6 +5,7 @@
 #include "core/nTexto.h"
 #include "data/nDataModel.h"
 #include "transacoes/DovraMensagens.h"
+#include "campos/ESCRITORIO.h"
 
 N_REGISTRAR_CLASSE(TnDovraDMDOVRACENTROCUSTO);
 
@@ -52,7 +53,7 @@ void TnDovraDMDOVRACENTROCUSTO::ImportarDadosContabilidade()
     const int escritorio = VarToIntDef(nDMDBXDataModel().ExternalVar(QStringLiteral("pCodigoEscrit")), 0);
     QString empresa;
     if (escritorio > 0) {
-        const QVariant v = PegarValorCampo(QStringLiteral("ESCRITORIO"), QStringLiteral("CODIGOEMPRESA"),
+        const QVariant v = PegarValorCampo(campos::ESCRITORIO::Tabela, campos::ESCRITORIO::CODIGOEMPRESA,
                                            TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {escritorio}));
         if (!v.isNull() && v.isValid()) empresa = v.toString();
     }

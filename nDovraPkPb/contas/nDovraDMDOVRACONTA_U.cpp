@@ -6,6 +6,7 @@
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
 #include "transacoes/DovraMensagens.h"
+#include "campos/VERSAO.h"
 
 N_REGISTRAR_CLASSE(TnDovraDMDOVRACONTA);
 
@@ -50,7 +51,7 @@ void TnDovraDMDOVRACONTA::DepoisConfigurar(TnFormRegistro* form)
         }
         nShowMessage(nDovraSFaltaConfigPlanoContas);
     }
-    const QVariant versao = PegarValorCampo(QStringLiteral("VERSAO"), QStringLiteral("DADO"),
+    const QVariant versao = PegarValorCampo(campos::VERSAO::Tabela, campos::VERSAO::DADO,
                                             TnCondicao(QStringLiteral("CHAVE = ?"), {QStringLiteral("J")}));
     if (!versao.isNull() && versao.isValid()) {
         const TnCondicao filtro = FiltroContaBancaria();
@@ -142,7 +143,7 @@ QVariant TnDovraDMDOVRACONTA::ContaVinculada(const QVariant& pessoa, const QVari
                     {TnDMConexao::ParaBind(contaBanc), TnDMConexao::ParaBind(pessoa)});
     if (!codigo.isNull() && codigo.isValid())
         cond = cond.E(TnCondicao(QStringLiteral("CODIGOCONTA <> ?"), {TnDMConexao::ParaBind(codigo)}));
-    return PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("CODIGOCONTA"), cond);
+    return PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::CODIGOCONTA, cond);
 }
 
 void TnDovraDMDOVRACONTA::ValidarDado()

@@ -8,6 +8,9 @@
 #include "transacoes/ListaCds.h"
 #include "transacoes/SaldoConta.h"
 #include "data/nSQLDataSet.h"
+#include "campos/CFGESCRITORIO.h"
+#include "campos/DOVRACONTA.h"
+#include "campos/DOVRAHISTORICO.h"
 #include <QSqlQuery>
 
 N_REGISTRAR_CLASSE(TnDovraDMDovraCfgFinanceiro);
@@ -122,7 +125,7 @@ void TnDovraDMDovraCfgFinanceiro::ConfigurarAutoValor(TnField* sender)
     TnField* escrit = Campo(kCODIGOESCRIT);
     if (!preenchido(escrit)) return;
     if (PegarProduto() == 0 && !preenchido(Campo(kCONTABILIZA))) {
-        const QVariant v = PegarValorCampo(QStringLiteral("CFGESCRITORIO"), QStringLiteral("CONTABILIZA"),
+        const QVariant v = PegarValorCampo(campos::CFGESCRITORIO::Tabela, campos::CFGESCRITORIO::CONTABILIZA,
                                            TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {escrit->AsInteger()}));
         const QString c = v.toString().trimmed();
         Campo(kCONTABILIZA)->SetValue(c.isEmpty() ? QStringLiteral("0") : c);
@@ -140,7 +143,7 @@ void TnDovraDMDovraCfgFinanceiro::validarAnalitica(const QString& campo)
 {
     TnField* f = Campo(campo);
     if (!preenchido(f)) return;
-    const QVariant tipo = PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("TIPOCONTA"),
+    const QVariant tipo = PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::TIPOCONTA,
                                           TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {f->AsInteger()}));
     if (tipo.isNull() || tipo.toInt() != 2) throw EnField(campo, TDovraMensagens::ContaAnalitica());
 }
@@ -284,7 +287,7 @@ QString TnDovraDMDovraCfgFinanceiro::DescricaoHistorico(const QString& campo) co
 {
     const TnField* f = Campo(campo);
     if (!preenchido(f)) return QString();
-    return PegarValorCampo(QStringLiteral("DOVRAHISTORICO"), QStringLiteral("DESCRHISTCTB"),
+    return PegarValorCampo(campos::DOVRAHISTORICO::Tabela, campos::DOVRAHISTORICO::DESCRHISTCTB,
                            TnCondicao(QStringLiteral("CODIGOHISTCTB = ?"), {f->AsInteger()}))
         .toString()
         .trimmed();

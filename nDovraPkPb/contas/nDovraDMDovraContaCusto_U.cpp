@@ -5,6 +5,9 @@
 #include "transacoes/DovraClassificacao.h"
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/FuncoesTransacao.h"
+#include "campos/DOVRACENTROCUSTO.h"
+#include "campos/DOVRACONTA.h"
+#include "campos/DOVRACONTACUSTO.h"
 
 N_REGISTRAR_CLASSE(TnDovraDMDovraContaCusto);
 
@@ -17,7 +20,7 @@ const Decimal kCem(100);
 
 Decimal TnDovraDMDovraContaCusto::SomaArmazenada(int conta)
 {
-    const QVariant v = PegarValorCampo(QStringLiteral("DOVRACONTACUSTO"), QStringLiteral("ROUND(sum(PERCENTUALCC), 2)"),
+    const QVariant v = PegarValorCampo(campos::DOVRACONTACUSTO::Tabela, QStringLiteral("ROUND(sum(PERCENTUALCC), 2)"),
                                        TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {conta}));
     return (v.isNull() || !v.isValid()) ? Decimal() : Decimal::fromVariant(v, 2);
 }
@@ -60,7 +63,7 @@ void TnDovraDMDovraContaCusto::nClientDataSetFieldChange(TnClientDataSet& ds, Tn
 void TnDovraDMDovraContaCusto::ValidarDado()
 {
     TnDMClientDataSet::ValidarDado();
-    const QVariant tipo = PegarValorCampo(QStringLiteral("DOVRACENTROCUSTO"), QStringLiteral("TIPOCENTROCUSTO"),
+    const QVariant tipo = PegarValorCampo(campos::DOVRACENTROCUSTO::Tabela, campos::DOVRACENTROCUSTO::TIPOCENTROCUSTO,
                                           TnCondicao(QStringLiteral("CODIGOCENTROCUSTO = ?"),
                                                      {TnDMConexao::ParaBind(Campo(kCentro)->Value())}));
     if (VarToIntDef(tipo, 0) != 2) throw EnException(TDovraMensagens::CentroCustoAnalitica());
@@ -69,7 +72,7 @@ void TnDovraDMDovraContaCusto::ValidarDado()
     auto* ds = nClientDataSet;
     if (ds->State() == TnDataSetState::Insert) {
         // Only accounts of the statement groups take cost centres.
-        const QString classif = PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("CLASSIFCONTA"),
+        const QString classif = PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::CLASSIFCONTA,
                                                 TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {conta}))
                                     .toString();
         if (!VerificarContasCentros(classif)) throw EnException(TDovraMensagens::ContaSemRateio());

@@ -4,6 +4,7 @@
 #include "core/nTexto.h"
 #include "transacoes/DovraClassificacao.h"
 #include "transacoes/DovraMensagens.h"
+#include "campos/DOVRACONTA.h"
 
 N_REGISTRAR_CLASSE(TnDovraDMDovraContaRateioAutor);
 
@@ -11,7 +12,7 @@ void TnDovraDMDovraContaRateioAutor::ValidarDado()
 {
     TnDMClientDataSet::ValidarDado();
     const QString conta = QStringLiteral("CODIGOCONTA");
-    const QVariant tipo = PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("TIPOCONTA"),
+    const QVariant tipo = PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::TIPOCONTA,
                                           TnCondicao(QStringLiteral("CODIGOCONTA = ?"),
                                                      {TnDMConexao::ParaBind(Campo(conta)->Value())}));
     if (VarToIntDef(tipo, 0) == 2) throw EnField(conta, TDovraMensagens::RelContaCenCustoValConta());

@@ -9,6 +9,7 @@
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
 #include "report/nrwRelatorioConsulta.h"
+#include "campos/DOVRAACERTO.h"
 #include <QSqlQuery>
 
 N_REGISTRAR_CLASSE(TnDovraDPConsultaConta);
@@ -216,11 +217,11 @@ void TnDovraDPConsultaConta::Executar()
 void TnDovraDPConsultaConta::AbrirTransacaoLinha()
 {
     if (m_cds->IsEmpty()) return;
-    const int codigo = m_cds->FieldByName(QStringLiteral("CODIGOACERTO"))->AsInteger();
+    const int codigo = m_cds->FieldByName(campos::DOVRAACERTO::CODIGOACERTO)->AsInteger();
     if (codigo == 0) return;
-    AbrirTransacaoNaAreaTrabalho(m_cds->FieldByName(QStringLiteral("CODIGOESCRIT"))->AsInteger(), codigo,
-                                 m_cds->FieldByName(QStringLiteral("FINALIDADEACERTO"))->AsInteger(),
-                                 m_cds->FieldByName(QStringLiteral("DATAACERTO"))->AsDate());
+    AbrirTransacaoNaAreaTrabalho(m_cds->FieldByName(campos::DOVRAACERTO::CODIGOESCRIT)->AsInteger(), codigo,
+                                 m_cds->FieldByName(campos::DOVRAACERTO::FINALIDADEACERTO)->AsInteger(),
+                                 m_cds->FieldByName(campos::DOVRAACERTO::DATAACERTO)->AsDate());
 }
 
 bool TnDovraDPConsultaConta::TeclaGrade(int tecla, Qt::KeyboardModifiers modificadores)

@@ -14,6 +14,18 @@
 #include <QSet>
 #include <algorithm>
 
+// Fields of the chart's list (made in DataModuleCreate).
+namespace campos::nDovraDPListaPlanoConta {
+const QString Conta = QStringLiteral("Conta");
+const QString ClassifConta = QStringLiteral("ClassifConta");
+const QString DescrConta = QStringLiteral("DescrConta");
+const QString TipoConta = QStringLiteral("TipoConta");
+const QString CodigoEscrit = QStringLiteral("CodigoEscrit");
+const QString Nome = QStringLiteral("Nome");
+const QString Tipo = QStringLiteral("Tipo");
+const QString Controle = QStringLiteral("Controle");
+} // namespace campos::nDovraDPListaPlanoConta
+
 N_REGISTRAR_CLASSE(TnDovraDPListaPlanoConta);
 
 namespace {
@@ -112,15 +124,15 @@ void TnDovraDPListaPlanoConta::Executar()
 void TnDovraDPListaPlanoConta::adicionar(const TContaLista& c, bool recolhida, bool contar)
 {
     m_cds->Append();
-    m_cds->FieldByName(QStringLiteral("Conta"))->SetAsInteger(c.Conta);
-    m_cds->FieldByName(QStringLiteral("ClassifConta"))->SetAsString(c.Classif);
-    m_cds->FieldByName(QStringLiteral("DescrConta"))->SetAsString(c.Classif + QStringLiteral("     ") + c.Descr);
-    m_cds->FieldByName(QStringLiteral("TipoConta"))->SetAsString(QString::number(c.Tipo));
-    if (!c.Escritorio.isNull()) m_cds->FieldByName(QStringLiteral("CodigoEscrit"))->SetAsInteger(c.Escritorio.toInt());
-    m_cds->FieldByName(QStringLiteral("Nome"))->SetAsString(c.Nome);
+    m_cds->FieldByName(campos::nDovraDPListaPlanoConta::Conta)->SetAsInteger(c.Conta);
+    m_cds->FieldByName(campos::nDovraDPListaPlanoConta::ClassifConta)->SetAsString(c.Classif);
+    m_cds->FieldByName(campos::nDovraDPListaPlanoConta::DescrConta)->SetAsString(c.Classif + QStringLiteral("     ") + c.Descr);
+    m_cds->FieldByName(campos::nDovraDPListaPlanoConta::TipoConta)->SetAsString(QString::number(c.Tipo));
+    if (!c.Escritorio.isNull()) m_cds->FieldByName(campos::nDovraDPListaPlanoConta::CodigoEscrit)->SetAsInteger(c.Escritorio.toInt());
+    m_cds->FieldByName(campos::nDovraDPListaPlanoConta::Nome)->SetAsString(c.Nome);
     if (c.Tipo == 1) {
-        m_cds->FieldByName(QStringLiteral("Tipo"))->SetAsString(QStringLiteral("S"));
-        m_cds->FieldByName(QStringLiteral("Controle"))->SetAsString(recolhida ? QStringLiteral("+") : QStringLiteral("-"));
+        m_cds->FieldByName(campos::nDovraDPListaPlanoConta::Tipo)->SetAsString(QStringLiteral("S"));
+        m_cds->FieldByName(campos::nDovraDPListaPlanoConta::Controle)->SetAsString(recolhida ? QStringLiteral("+") : QStringLiteral("-"));
     } else if (contar) {
         ++m_analiticas;
         m_ultimaAnalitica = c.Conta;
@@ -197,18 +209,18 @@ bool TnDovraDPListaPlanoConta::TeclaGrade(int tecla, Qt::KeyboardModifiers modif
 void TnDovraDPListaPlanoConta::Recolher()
 {
     if (m_cds->IsEmpty()) return;
-    if (m_cds->FieldByName(QStringLiteral("Controle"))->AsString() != QStringLiteral("-")) return;
+    if (m_cds->FieldByName(campos::nDovraDPListaPlanoConta::Controle)->AsString() != QStringLiteral("-")) return;
     const int linha = m_cds->RecNo();
-    const QString classif = m_cds->FieldByName(QStringLiteral("ClassifConta"))->AsString();
+    const QString classif = m_cds->FieldByName(campos::nDovraDPListaPlanoConta::ClassifConta)->AsString();
     m_cds->DisableControls();
     m_cds->Edit();
-    m_cds->FieldByName(QStringLiteral("Controle"))->SetAsString(QStringLiteral("+"));
+    m_cds->FieldByName(campos::nDovraDPListaPlanoConta::Controle)->SetAsString(QStringLiteral("+"));
     m_cds->Post();
     m_cds->SetRecNo(linha);
     // The rows below it: their classification begins with its own.
     while (linha < m_cds->RecordCount()) {
         m_cds->SetRecNo(linha + 1);
-        const QString c = m_cds->FieldByName(QStringLiteral("ClassifConta"))->AsString();
+        const QString c = m_cds->FieldByName(campos::nDovraDPListaPlanoConta::ClassifConta)->AsString();
         if (c == classif || !c.startsWith(classif)) break;
         m_cds->Delete();
     }
@@ -219,12 +231,12 @@ void TnDovraDPListaPlanoConta::Recolher()
 void TnDovraDPListaPlanoConta::Expandir()
 {
     if (m_cds->IsEmpty()) return;
-    if (m_cds->FieldByName(QStringLiteral("Controle"))->AsString() != QStringLiteral("+")) return;
+    if (m_cds->FieldByName(campos::nDovraDPListaPlanoConta::Controle)->AsString() != QStringLiteral("+")) return;
     const int linha = m_cds->RecNo();
-    const QString classif = m_cds->FieldByName(QStringLiteral("ClassifConta"))->AsString();
+    const QString classif = m_cds->FieldByName(campos::nDovraDPListaPlanoConta::ClassifConta)->AsString();
     m_cds->DisableControls();
     m_cds->Edit();
-    m_cds->FieldByName(QStringLiteral("Controle"))->SetAsString(QStringLiteral("-"));
+    m_cds->FieldByName(campos::nDovraDPListaPlanoConta::Controle)->SetAsString(QStringLiteral("-"));
     m_cds->Post();
     for (const TContaLista& c : m_fonte)
         if (c.Classif.startsWith(classif) && c.Classif != classif) adicionar(c, false, false);
@@ -260,7 +272,7 @@ void TnDovraDPListaPlanoConta::Pesquisar()
     if (texto.isEmpty()) return;
     m_ultimaPesquisa = texto;
     if (m_cds->IsEmpty()) return;
-    const int conta = m_cds->FieldByName(QStringLiteral("Conta"))->AsInteger();
+    const int conta = m_cds->FieldByName(campos::nDovraDPListaPlanoConta::Conta)->AsInteger();
     if (!procurar(texto, m_cds->RecNo() - 1)) {
         irParaConta(conta);
         nShowMessage(nDovraSTextoNaoEncontrado);
@@ -274,7 +286,7 @@ void TnDovraDPListaPlanoConta::PesquisarProximo()
         return;
     }
     if (m_cds->IsEmpty()) return;
-    const int conta = m_cds->FieldByName(QStringLiteral("Conta"))->AsInteger();
+    const int conta = m_cds->FieldByName(campos::nDovraDPListaPlanoConta::Conta)->AsInteger();
     if (!procurar(m_ultimaPesquisa, m_cds->RecNo())) {
         irParaConta(conta);
         nShowMessage(nDovraSTextoNaoEncontrado);
@@ -300,10 +312,10 @@ void TnDovraDPListaPlanoConta::Confirmar()
 {
     if (m_cds->IsEmpty()) return;
     const int tipoSelecao = Param(QStringLiteral("pTipoSelecao")).GetAsString().trimmed().toInt();
-    const QString tipo = m_cds->FieldByName(QStringLiteral("TipoConta"))->AsString();
+    const QString tipo = m_cds->FieldByName(campos::nDovraDPListaPlanoConta::TipoConta)->AsString();
     if (tipoSelecao == 1 && tipo == QStringLiteral("2")) throw EnException(nDovraSSelecioneSintetica);
     if (tipoSelecao == 2 && tipo == QStringLiteral("1")) throw EnException(nDovraSSelecioneAnalitica);
-    Param(QStringLiteral("pResult")).SetAsString(m_cds->FieldByName(QStringLiteral("Conta"))->AsString());
+    Param(QStringLiteral("pResult")).SetAsString(m_cds->FieldByName(campos::nDovraDPListaPlanoConta::Conta)->AsString());
     if (Form()) Form()->Fechar();
 }
 
@@ -318,7 +330,7 @@ void TnDovraDPListaPlanoConta::DuploClique()
 void TnDovraDPListaPlanoConta::AbrirCadastro()
 {
     if (m_cds->IsEmpty()) return;
-    const int conta = m_cds->FieldByName(QStringLiteral("Conta"))->AsInteger();
+    const int conta = m_cds->FieldByName(campos::nDovraDPListaPlanoConta::Conta)->AsInteger();
     if (conta <= 0) return;
     const QString classe = QStringLiteral("TnDovraDMDovraConta");
     auto* dm = dynamic_cast<TnDMClientDataSet*>(CriarDM(classe, nullptr, QStringLiteral("Individual")));

@@ -5,6 +5,7 @@
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
+#include "campos/DOVRAACERTODOC.h"
 
 N_REGISTRAR_CLASSE(TnDovraDMDOVRAACERTODOC);
 N_REGISTRAR_CLASSE(TnDovraDCDOVRAACERTODOC);
@@ -27,8 +28,8 @@ void TnDovraDMDOVRAACERTODOC::Transacao(int codigoEscrit, int codigoAcerto)
 
 void TnDovraDMDOVRAACERTODOC::nClientDataSetAfterInsert(TnClientDataSet& ds)
 {
-    ds.FieldByName(QStringLiteral("CODIGOESCRIT"))->SetValue(m_escrit);
-    ds.FieldByName(QStringLiteral("CODIGOACERTO"))->SetValue(m_acerto);
+    ds.FieldByName(campos::DOVRAACERTODOC::CODIGOESCRIT)->SetValue(m_escrit);
+    ds.FieldByName(campos::DOVRAACERTODOC::CODIGOACERTO)->SetValue(m_acerto);
     TnDMClientDataSet::nClientDataSetAfterInsert(ds);
 }
 
@@ -46,11 +47,11 @@ QByteArray TnDovraDMDOVRAACERTODOC::Arquivo() const
     if (ds.IsEmpty()) return {};
     const TnField* f = ds.FieldByName(kArquivo);
     if (!f->IsNull()) return f->Value().toByteArray();
-    return PegarValorCampo(QStringLiteral("DOVRAACERTODOC"), kArquivo,
+    return PegarValorCampo(campos::DOVRAACERTODOC::Tabela, kArquivo,
                            TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOACERTO = ? and CODIGOVENDADOC = ?"),
-                                      {ds.FieldByName(QStringLiteral("CODIGOESCRIT"))->Value(),
-                                       ds.FieldByName(QStringLiteral("CODIGOACERTO"))->Value(),
-                                       ds.FieldByName(QStringLiteral("CODIGOVENDADOC"))->Value()}))
+                                      {ds.FieldByName(campos::DOVRAACERTODOC::CODIGOESCRIT)->Value(),
+                                       ds.FieldByName(campos::DOVRAACERTODOC::CODIGOACERTO)->Value(),
+                                       ds.FieldByName(campos::DOVRAACERTODOC::CODIGOVENDADOC)->Value()}))
         .toByteArray();
 }
 
@@ -61,7 +62,7 @@ void TnDovraDMDOVRAACERTODOC::CarregarArquivo(const QString& nomeArquivo, const 
         if (ds.IsEmpty()) ds.Append();
         else ds.Edit();
     }
-    ds.FieldByName(QStringLiteral("NOMEARQUIVOBLOB"))->SetValue(nomeArquivo.left(200));
+    ds.FieldByName(campos::DOVRAACERTODOC::NOMEARQUIVOBLOB)->SetValue(nomeArquivo.left(200));
     ds.FieldByName(kArquivo)->SetValue(conteudo);
 }
 
@@ -74,7 +75,7 @@ void TnDovraDMDOVRAACERTODOC::GravarComCodigo(int codigoAcerto)
         ds.DisableControls();
         for (ds.First(); !ds.Eof(); ds.Next()) {
             ds.Edit();
-            ds.FieldByName(QStringLiteral("CODIGOACERTO"))->SetValue(codigo);
+            ds.FieldByName(campos::DOVRAACERTODOC::CODIGOACERTO)->SetValue(codigo);
             ds.Post();
         }
         ds.EnableControls();

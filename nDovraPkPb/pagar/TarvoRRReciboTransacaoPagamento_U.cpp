@@ -3,6 +3,10 @@
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
+#include "campos/DOVRACONTAPAGARBAIXA.h"
+#include "campos/DOVRACONTAPAGARCAB.h"
+#include "campos/ESCRITORIO.h"
+#include "campos/PESSOAFINANCEIRO.h"
 
 QList<TnReciboPagamento> TTarvoRRReciboTransacaoPagamento::MontarRecibos()
 {
@@ -37,14 +41,14 @@ QList<TnReciboPagamento> TTarvoRRReciboTransacaoPagamento::MontarRecibos()
     auto dec = [&](const char* campo) { return Decimal::fromVariant(q->FieldByName(QString::fromLatin1(campo))->Value(), 2); };
     for (q->First(); !q->Eof(); q->Next()) {
         TnReciboPagamento r;
-        r.Escritorio = q->FieldByName(QStringLiteral("NOMEESCRIT"))->AsString().trimmed();
-        r.Favorecido = QStringLiteral("%1 - %2").arg(q->FieldByName(QStringLiteral("CODIGOPESSOAFIN"))->AsString(),
-                                                     q->FieldByName(QStringLiteral("NOME"))->AsString().trimmed());
-        const QString nf = q->FieldByName(QStringLiteral("NUMERONF"))->AsString().trimmed();
-        r.Documento = QStringLiteral("%1/%2").arg(q->FieldByName(QStringLiteral("CODIGOPAGARCAB"))->AsString(),
-                                                  q->FieldByName(QStringLiteral("CODIGOPAGAR"))->AsString());
+        r.Escritorio = q->FieldByName(campos::ESCRITORIO::NOMEESCRIT)->AsString().trimmed();
+        r.Favorecido = QStringLiteral("%1 - %2").arg(q->FieldByName(campos::DOVRACONTAPAGARCAB::CODIGOPESSOAFIN)->AsString(),
+                                                     q->FieldByName(campos::PESSOAFINANCEIRO::NOME)->AsString().trimmed());
+        const QString nf = q->FieldByName(campos::DOVRACONTAPAGARCAB::NUMERONF)->AsString().trimmed();
+        r.Documento = QStringLiteral("%1/%2").arg(q->FieldByName(campos::DOVRACONTAPAGARBAIXA::CODIGOPAGARCAB)->AsString(),
+                                                  q->FieldByName(campos::DOVRACONTAPAGARBAIXA::CODIGOPAGAR)->AsString());
         if (!nf.isEmpty()) r.Documento += QStringLiteral(" (NF %1)").arg(nf);
-        r.Data = FormatarData(q->FieldByName(QStringLiteral("DATALANCAMENTOBAIXA"))->AsDate());
+        r.Data = FormatarData(q->FieldByName(campos::DOVRACONTAPAGARBAIXA::DATALANCAMENTOBAIXA)->AsDate());
         const Decimal valor = dec("VALORBAIXA"), multa = dec("VALORMULTABAIXA"), juro = dec("VALORJUROBAIXA"),
                       desconto = dec("VALORDESCBAIXA");
         r.Valor = FormatarValor(valor);
@@ -53,7 +57,7 @@ QList<TnReciboPagamento> TTarvoRRReciboTransacaoPagamento::MontarRecibos()
         r.Desconto = FormatarValor(desconto);
         // What was paid: the value with its fine and interest, less the discount.
         r.Total = FormatarValor(valor + multa + juro - desconto);
-        r.Historico = q->FieldByName(QStringLiteral("HISTORICOBAIXA"))->AsString().trimmed();
+        r.Historico = q->FieldByName(campos::DOVRACONTAPAGARBAIXA::HISTORICOBAIXA)->AsString().trimmed();
         recibos.append(r);
     }
     nDMSQLDataSet().DestruirSQL(q);

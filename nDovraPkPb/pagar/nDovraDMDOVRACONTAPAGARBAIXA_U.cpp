@@ -4,6 +4,7 @@
 #include "core/nRegistro.h"
 #include "registration/nFormInterface.h"
 #include "transacoes/FuncoesTransacao.h"
+#include "campos/DOVRACONTAPAGARBAIXA.h"
 
 N_REGISTRAR_CLASSE(TnDovraDMDOVRACONTAPAGARBAIXA);
 
@@ -14,12 +15,12 @@ QString TnDovraDMDOVRACONTAPAGARBAIXA::PegarVerificaSelecao()
 
 QList<QPair<QString, QString>> TnDovraDMDOVRACONTAPAGARBAIXA::ParametrosRecibo() const
 {
-    if (!nClientDataSet->Active() || nClientDataSet->IsEmpty() || Campo(QStringLiteral("CODIGOESCRIT"))->IsNull()) return {};
-    return {{QStringLiteral("pCodigoEscrit"), Campo(QStringLiteral("CODIGOESCRIT"))->AsString()},
+    if (!nClientDataSet->Active() || nClientDataSet->IsEmpty() || Campo(campos::DOVRACONTAPAGARBAIXA::CODIGOESCRIT)->IsNull()) return {};
+    return {{QStringLiteral("pCodigoEscrit"), Campo(campos::DOVRACONTAPAGARBAIXA::CODIGOESCRIT)->AsString()},
             {QStringLiteral("pCodigoAcerto"), QString()},
-            {QStringLiteral("pCodigoPagarCab"), Campo(QStringLiteral("CODIGOPAGARCAB"))->AsString()},
-            {QStringLiteral("pCodigoPagar"), Campo(QStringLiteral("CODIGOPAGAR"))->AsString()},
-            {QStringLiteral("pCodigoPagBaixa"), Campo(QStringLiteral("CODIGOPAGBAIXA"))->AsString()}};
+            {QStringLiteral("pCodigoPagarCab"), Campo(campos::DOVRACONTAPAGARBAIXA::CODIGOPAGARCAB)->AsString()},
+            {QStringLiteral("pCodigoPagar"), Campo(campos::DOVRACONTAPAGARBAIXA::CODIGOPAGAR)->AsString()},
+            {QStringLiteral("pCodigoPagBaixa"), Campo(campos::DOVRACONTAPAGARBAIXA::CODIGOPAGBAIXA)->AsString()}};
 }
 
 void TnDovraDMDOVRACONTAPAGARBAIXA::DepoisConfigurar(TnFormRegistro* form)

@@ -7,6 +7,8 @@
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/FuncoesTransacao.h"
 #include "transacoes/ListaCds.h"
+#include "campos/DOVRACONTA.h"
+#include "campos/DOVRACONTAPAGAR.h"
 
 N_REGISTRAR_CLASSE(TnDovraDMDOVRACONTAPAGAR);
 
@@ -60,8 +62,8 @@ void TnDovraDMDOVRACONTAPAGAR::ValidarDado()
     if (!Campo(kVENCIMENTO)->IsNull() && !Campo(kLANCAMENTO)->IsNull() &&
         Campo(kVENCIMENTO)->AsDate() < Campo(kLANCAMENTO)->AsDate())
         throw EnField(kVENCIMENTO, TDovraMensagens::DataLctoMenorVcto());
-    const QVariant tipo = PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("TIPOCONTA"),
-                                          TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {Campo(QStringLiteral("CODIGOCONTA"))->AsInteger()}));
+    const QVariant tipo = PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::TIPOCONTA,
+                                          TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {Campo(campos::DOVRACONTAPAGAR::CODIGOCONTA)->AsInteger()}));
     if (!tipo.isNull() && tipo.toInt() == 1) throw EnField(QStringLiteral("CODIGOCONTA"), TDovraMensagens::TipoContaSintetica());
 }
 
@@ -77,14 +79,14 @@ void TnDovraDMDOVRACONTAPAGAR::nClientDataSetBeforePost(TnClientDataSet& ds)
             const bool temBaixa = PegarTemRegistro(
                 QStringLiteral("DOVRACONTAPAGARBAIXA"),
                 TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOPAGARCAB = ? and CODIGOPAGAR = ?"),
-                           {Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger(), Campo(QStringLiteral("CODIGOPAGARCAB"))->AsInteger(),
-                            Campo(QStringLiteral("CODIGOPAGAR"))->AsInteger()}));
+                           {Campo(campos::DOVRACONTAPAGAR::CODIGOESCRIT)->AsInteger(), Campo(campos::DOVRACONTAPAGAR::CODIGOPAGARCAB)->AsInteger(),
+                            Campo(campos::DOVRACONTAPAGAR::CODIGOPAGAR)->AsInteger()}));
             if (temBaixa) throw EnField(kVALOR, TDovraMensagens::NaoPodeTrocarValor());
             Campo(kSALDO)->SetAsDecimal(Campo(kVALOR)->AsDecimal());
             Campo(kNOMINAL)->SetAsDecimal(Campo(kVALOR)->AsDecimal());
         }
     }
-    FCodigoEscrit = Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger();
+    FCodigoEscrit = Campo(campos::DOVRACONTAPAGAR::CODIGOESCRIT)->AsInteger();
     TnDMClientDataSet::nClientDataSetBeforePost(ds);
 }
 
@@ -99,7 +101,7 @@ void TnDovraDMDOVRACONTAPAGAR::nClientDataSetBeforeDelete(TnClientDataSet& ds)
     TnDMClientDataSet::nClientDataSetBeforeDelete(ds);
     // Under its header a settled instalment stays (silently).
     if (ds.MasterSource() && Campo(kSITUACAO)->AsInteger() != 1) Abort();
-    FCodigoEscrit = Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger();
+    FCodigoEscrit = Campo(campos::DOVRACONTAPAGAR::CODIGOESCRIT)->AsInteger();
 }
 
 void TnDovraDMDOVRACONTAPAGAR::nClientDataSetAfterDelete(TnClientDataSet& ds)

@@ -22,10 +22,10 @@ void criarCampos(TnClientDataSet& ds, bool detalhe)
         f->DisplayLabel = rotulo;
         f->DisplayFormat = QStringLiteral("#,##0.00");
     };
-    if (detalhe) ds.AddField(QStringLiteral("Vencimento"), TnFieldType::Date)->DisplayLabel = QStringLiteral("Vencimento");
-    TnField* d = ds.AddField(QStringLiteral("Descricao"), TnFieldType::String, detalhe ? 100 : 200);
+    if (detalhe) ds.AddField(campos::nDovraDPConsultaFluxoCaixa::Vencimento, TnFieldType::Date)->DisplayLabel = QStringLiteral("Vencimento");
+    TnField* d = ds.AddField(campos::nDovraDPConsultaFluxoCaixa::Descricao, TnFieldType::String, detalhe ? 100 : 200);
     d->DisplayLabel = detalhe ? QStringLiteral("Descrição") : QStringLiteral(" ");
-    if (!detalhe) ds.AddField(QStringLiteral("Vencimento"), TnFieldType::Date)->DisplayLabel = QStringLiteral("Vencimento");
+    if (!detalhe) ds.AddField(campos::nDovraDPConsultaFluxoCaixa::Vencimento, TnFieldType::Date)->DisplayLabel = QStringLiteral("Vencimento");
     valor(QStringLiteral("ValorReceber"), QStringLiteral("Valor Receber R$"));
     valor(QStringLiteral("ValorRecebido"), QStringLiteral("Valor Recebido R$"));
     valor(QStringLiteral("ValorPagar"), QStringLiteral("Valor Pagar R$"));
@@ -82,7 +82,7 @@ void TnDovraDPConsultaFluxoCaixa::DepoisConfigurar(TnFormProcesso* form)
 int TnDovraDPConsultaFluxoCaixa::TipoLinha(int linha) const
 {
     if (linha < 0 || linha >= FClientDataSet->RecordCount()) return 0;
-    return FClientDataSet->ValorNaLinha(linha, FClientDataSet->FieldByName(QStringLiteral("TipoLinha"))->Index()).toInt();
+    return FClientDataSet->ValorNaLinha(linha, FClientDataSet->FieldByName(campos::nDovraDPConsultaFluxoCaixa::TipoLinha)->Index()).toInt();
 }
 
 QString TnDovraDPConsultaFluxoCaixa::actExibirRelatorioFluxoCaixa()
@@ -141,9 +141,9 @@ void TnDovraDPConsultaFluxoCaixa::Executar()
 
     const auto linha = [](TnClientDataSet& ds, int tipo, const QString& chave, const QString& descricao) {
         ds.Append();
-        ds.FieldByName(QStringLiteral("TipoLinha"))->SetValue(tipo);
-        ds.FieldByName(QStringLiteral("Chave"))->SetValue(chave);
-        ds.FieldByName(QStringLiteral("Descricao"))->SetValue(descricao);
+        ds.FieldByName(campos::nDovraDPConsultaFluxoCaixa::TipoLinha)->SetValue(tipo);
+        ds.FieldByName(campos::nDovraDPConsultaFluxoCaixa::Chave)->SetValue(chave);
+        ds.FieldByName(campos::nDovraDPConsultaFluxoCaixa::Descricao)->SetValue(descricao);
     };
     const auto dec = [](TnClientDataSet& ds, const QString& campo, const Decimal& v) { ds.FieldByName(campo)->SetAsDecimal(v); };
     for (const TnContaCorrenteFluxo& c : cc.Itens()) {
@@ -178,14 +178,14 @@ void TnDovraDPConsultaFluxoCaixa::Executar()
             for (int k = 0; k < 4; ++k) dec(m, kValores[k], m.FieldByName(kValores[k])->AsDecimal() + valores[k]);
         } else {
             linha(m, tlfData, chave, QString());
-            m.FieldByName(QStringLiteral("Vencimento"))->SetValue(i.Vencimento);
+            m.FieldByName(campos::nDovraDPConsultaFluxoCaixa::Vencimento)->SetValue(i.Vencimento);
             for (int k = 0; k < 4; ++k) dec(m, kValores[k], valores[k]);
         }
         dec(m, QStringLiteral("SaldoSemLimite"), saldo);
         dec(m, QStringLiteral("SaldoComLimite"), saldoLimite);
         m.Post();
         linha(d, tlfData, chave, i.Descricao);
-        d.FieldByName(QStringLiteral("Vencimento"))->SetValue(i.Vencimento);
+        d.FieldByName(campos::nDovraDPConsultaFluxoCaixa::Vencimento)->SetValue(i.Vencimento);
         for (int k = 0; k < 4; ++k) dec(d, kValores[k], valores[k]);
         d.Post();
     }
@@ -195,13 +195,13 @@ QStringList TnDovraDPConsultaFluxoCaixa::nDBGridEhRowDetailPanelShow()
 {
     TnClientDataSet& m = *FClientDataSet;
     TnClientDataSet& d = *FClientDataSetDet;
-    const int tipo = m.FieldByName(QStringLiteral("TipoLinha"))->AsInteger();
-    const QString chave = m.FieldByName(QStringLiteral("Chave"))->AsString();
+    const int tipo = m.FieldByName(campos::nDovraDPConsultaFluxoCaixa::TipoLinha)->AsInteger();
+    const QString chave = m.FieldByName(campos::nDovraDPConsultaFluxoCaixa::Chave)->AsString();
     d.SetFiltered(false);
     // By the row's kind and key, never by its text.
     d.Filter = [tipo, chave](const TnClientDataSet& ds) {
-        return ds.FieldByName(QStringLiteral("TipoLinha"))->AsInteger() == tipo &&
-               ds.FieldByName(QStringLiteral("Chave"))->AsString() == chave;
+        return ds.FieldByName(campos::nDovraDPConsultaFluxoCaixa::TipoLinha)->AsInteger() == tipo &&
+               ds.FieldByName(campos::nDovraDPConsultaFluxoCaixa::Chave)->AsString() == chave;
     };
     d.SetFiltered(true);
     d.First();

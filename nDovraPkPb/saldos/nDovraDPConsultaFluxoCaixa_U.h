@@ -12,6 +12,15 @@ class TnClientDataSet;
 // Kinds of rows of both grids.
 enum TnTipoLinhaFluxo : int { tlfContaCorrente = 1, tlfSaldoAnterior = 2, tlfData = 3 };
 
+// Fields of the cash-flow lists that name their rows (the values are
+// named in the unit).
+namespace campos::nDovraDPConsultaFluxoCaixa {
+inline const QString Vencimento = QStringLiteral("Vencimento");
+inline const QString Descricao = QStringLiteral("Descricao");
+inline const QString TipoLinha = QStringLiteral("TipoLinha");
+inline const QString Chave = QStringLiteral("Chave");
+} // namespace campos::nDovraDPConsultaFluxoCaixa
+
 class TnDovraDPConsultaFluxoCaixa : public TnDMPowerParam {
 public:
     TnDovraDPConsultaFluxoCaixa();

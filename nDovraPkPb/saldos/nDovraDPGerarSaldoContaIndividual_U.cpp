@@ -299,17 +299,17 @@ void TnDovraDPGerarSaldoContaIndividual::Executar()
 
     // ---- the rows
     auto* ds = nClientDataSet;
-    TnField* fEscrit = ds->FieldByName(QStringLiteral("CodigoEscrit"));
-    TnField* fConta = ds->FieldByName(QStringLiteral("CodigoConta"));
-    TnField* fTipo = ds->FieldByName(QStringLiteral("TipoConta"));
-    TnField* fClassif = ds->FieldByName(QStringLiteral("ClassifConta"));
-    TnField* fDescr = ds->FieldByName(QStringLiteral("DescrConta"));
-    TnField* fNatur = ds->FieldByName(QStringLiteral("NaturSaldo"));
-    TnField* fAnt = ds->FieldByName(QStringLiteral("SaldoAnterior"));
-    TnField* fDeb = ds->FieldByName(QStringLiteral("ValorDebito"));
-    TnField* fCred = ds->FieldByName(QStringLiteral("ValorCredito"));
-    TnField* fSaldo = ds->FieldByName(QStringLiteral("Saldo"));
-    TnField* fMov = ds->FieldByName(QStringLiteral("Movimento"));
+    TnField* fEscrit = ds->FieldByName(campos::nDovraDPGerarSaldoContaIndividual::CodigoEscrit);
+    TnField* fConta = ds->FieldByName(campos::nDovraDPGerarSaldoContaIndividual::CodigoConta);
+    TnField* fTipo = ds->FieldByName(campos::nDovraDPGerarSaldoContaIndividual::TipoConta);
+    TnField* fClassif = ds->FieldByName(campos::nDovraDPGerarSaldoContaIndividual::ClassifConta);
+    TnField* fDescr = ds->FieldByName(campos::nDovraDPGerarSaldoContaIndividual::DescrConta);
+    TnField* fNatur = ds->FieldByName(campos::nDovraDPGerarSaldoContaIndividual::NaturSaldo);
+    TnField* fAnt = ds->FieldByName(campos::nDovraDPGerarSaldoContaIndividual::SaldoAnterior);
+    TnField* fDeb = ds->FieldByName(campos::nDovraDPGerarSaldoContaIndividual::ValorDebito);
+    TnField* fCred = ds->FieldByName(campos::nDovraDPGerarSaldoContaIndividual::ValorCredito);
+    TnField* fSaldo = ds->FieldByName(campos::nDovraDPGerarSaldoContaIndividual::Saldo);
+    TnField* fMov = ds->FieldByName(campos::nDovraDPGerarSaldoContaIndividual::Movimento);
     for (const auto& p : FPlanos)
         for (const TnItemPlano* i : p->Itens()) {
             ds->Append();

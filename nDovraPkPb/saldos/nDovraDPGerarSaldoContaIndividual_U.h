@@ -11,6 +11,21 @@
 class TnClientDataSet;
 class TnPlanoContas;
 
+// Fields of the list of balances per account (declared in the form resource).
+namespace campos::nDovraDPGerarSaldoContaIndividual {
+inline const QString CodigoEscrit = QStringLiteral("CodigoEscrit");
+inline const QString CodigoConta = QStringLiteral("CodigoConta");
+inline const QString TipoConta = QStringLiteral("TipoConta");
+inline const QString ClassifConta = QStringLiteral("ClassifConta");
+inline const QString DescrConta = QStringLiteral("DescrConta");
+inline const QString NaturSaldo = QStringLiteral("NaturSaldo");
+inline const QString SaldoAnterior = QStringLiteral("SaldoAnterior");
+inline const QString ValorDebito = QStringLiteral("ValorDebito");
+inline const QString ValorCredito = QStringLiteral("ValorCredito");
+inline const QString Saldo = QStringLiteral("Saldo");
+inline const QString Movimento = QStringLiteral("Movimento");
+} // namespace campos::nDovraDPGerarSaldoContaIndividual
+
 class TnDovraDPGerarSaldoContaIndividual : public TnDMPowerParam {
 public:
     TnDovraDPGerarSaldoContaIndividual();

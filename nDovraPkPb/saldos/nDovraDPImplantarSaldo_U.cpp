@@ -9,6 +9,7 @@
 #include "data/nConexao.h"
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
+#include "campos/DOVRACFGFINANCEIRO.h"
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
@@ -122,7 +123,7 @@ void TnDovraDPImplantarSaldo::DepoisConfigurar(TnFormProcesso* form)
 void TnDovraDPImplantarSaldo::calcularDataImplantacao()
 {
     FCodigoEscrit = Param(QStringLiteral("pCodigoEscrit")).GetAsInteger();
-    const QVariant d = PegarValorCampo(QStringLiteral("DOVRACFGFINANCEIRO"), QStringLiteral("DATAINICIOUTILDOVRA"),
+    const QVariant d = PegarValorCampo(campos::DOVRACFGFINANCEIRO::Tabela, campos::DOVRACFGFINANCEIRO::DATAINICIOUTILDOVRA,
                                        TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {FCodigoEscrit}));
     if (d.isNull() || !d.toDate().isValid()) throw EnException(MsgSemConfiguracao());
     FDataImplantacao = d.toDate().addDays(-1);

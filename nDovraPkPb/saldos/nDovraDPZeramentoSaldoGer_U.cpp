@@ -6,6 +6,8 @@
 #include "core/nRegistro.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
+#include "campos/DOVRACFGCENTROCUSTO.h"
+#include "campos/DOVRACFGFINANCEIRO.h"
 
 N_REGISTRAR_CLASSE(TnDovraDPZeramentoSaldoGer);
 N_REGISTRAR_CLASSE(TnDovraDPCancelarZeramentoSaldoGer);
@@ -26,7 +28,7 @@ void edicaoEscritorioGer(TnDMPowerParam& dp)
 // financial configuration passes).
 bool antesDoInicio(TnDMPowerParam& dp, int escrit, const QDate& base)
 {
-    const QDate inicio = PegarValorCampo(QStringLiteral("DOVRACFGFINANCEIRO"), QStringLiteral("DATAINICIOUTILDOVRA"),
+    const QDate inicio = PegarValorCampo(campos::DOVRACFGFINANCEIRO::Tabela, campos::DOVRACFGFINANCEIRO::DATAINICIOUTILDOVRA,
                                          TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {escrit}))
                              .toDate();
     if (inicio.isValid() && inicio > base) {
@@ -82,7 +84,7 @@ void TnDovraDPZeramentoSaldoGer::Executar()
     balancete.DataFinal = FDataBase;
     balancete.SomenteComSaldo = false;
     balancete.ProcessarDados();
-    const QVariantList naturezas = PegarValorCampo(QStringLiteral("DOVRACFGCENTROCUSTO"),
+    const QVariantList naturezas = PegarValorCampo(campos::DOVRACFGCENTROCUSTO::Tabela,
                                                    QStringLiteral("NATURGRUPO1, NATURGRUPO2, NATURGRUPO3, NATURGRUPO4, NATURGRUPO5, "
                                                                   "NATURGRUPO6, NATURGRUPO7, NATURGRUPO8, NATURGRUPO9"))
                                        .toList();

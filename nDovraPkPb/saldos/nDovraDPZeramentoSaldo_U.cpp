@@ -9,6 +9,7 @@
 #include "data/nConexao.h"
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
+#include "campos/DOVRACFGZERAMENTO.h"
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -61,7 +62,7 @@ QString TnDovraDPZeramentoSaldo::PegarVerificaSelecao()
 void TnDovraDPZeramentoSaldo::DepoisConfigurar(TnFormProcesso* form)
 {
     TnDMPowerParam::DepoisConfigurar(form);
-    if (PegarValorCampo(QStringLiteral("DOVRACFGZERAMENTO"), QStringLiteral("CODIGOZERAMENTO")).isNull())
+    if (PegarValorCampo(campos::DOVRACFGZERAMENTO::Tabela, campos::DOVRACFGZERAMENTO::CODIGOZERAMENTO).isNull())
         throw EnException(MsgSemConfiguracao());
     edicaoEscritorio(*this);
 }
@@ -83,7 +84,7 @@ void TnDovraDPZeramentoSaldo::ValidarDado()
         QStringLiteral("DOVRACFGZERAMENTO CG join DOVRACONTA CO on CO.CODIGOCONTA = CG.CODIGOCONTACONPART"),
         QStringLiteral("CO.CLASSIFCONTA"));
     if (cfg.isNull()) throw EnException(MsgSemConfiguracao());
-    const QVariantList grupos = PegarValorCampo(QStringLiteral("DOVRACFGZERAMENTO"),
+    const QVariantList grupos = PegarValorCampo(campos::DOVRACFGZERAMENTO::Tabela,
                                                 QStringLiteral("ZERAGRUPO1, ZERAGRUPO2, ZERAGRUPO3, ZERAGRUPO4, ZERAGRUPO5, "
                                                                "ZERAGRUPO6, ZERAGRUPO7, ZERAGRUPO8, ZERAGRUPO9"))
                                     .toList();
@@ -170,14 +171,14 @@ void TnDovraDPZeramentoSaldo::Executar()
     SetProgressoVisivel(true);
     ConfigurarProgressoParcial(contas->RecordCount(), QStringLiteral("Zeramento dos Saldos..."));
     for (contas->First(); !contas->Eof(); contas->Next()) {
-        const Decimal saldo = contas->FieldByName(QStringLiteral("Saldo"))->AsDecimal();
-        if (contas->FieldByName(QStringLiteral("TipoConta"))->AsString() == QStringLiteral("S") || saldo.isZero()) continue;
-        const int n = contas->FieldByName(QStringLiteral("NaturSaldo"))->AsInteger();
-        const QString classif = contas->FieldByName(QStringLiteral("ClassifConta"))->AsString();
-        const QString descr = contas->FieldByName(QStringLiteral("DescrConta"))->AsString();
+        const Decimal saldo = contas->FieldByName(campos::nDovraDPGerarSaldoContaIndividual::Saldo)->AsDecimal();
+        if (contas->FieldByName(campos::nDovraDPGerarSaldoContaIndividual::TipoConta)->AsString() == QStringLiteral("S") || saldo.isZero()) continue;
+        const int n = contas->FieldByName(campos::nDovraDPGerarSaldoContaIndividual::NaturSaldo)->AsInteger();
+        const QString classif = contas->FieldByName(campos::nDovraDPGerarSaldoContaIndividual::ClassifConta)->AsString();
+        const QString descr = contas->FieldByName(campos::nDovraDPGerarSaldoContaIndividual::DescrConta)->AsString();
         IncProgressoParcial(QStringLiteral("Zerando Conta ") + classif + QStringLiteral(" - ") + descr);
         const int mov = n == -1 ? (saldo.sign() < 0 ? -1 : 1) : (saldo.sign() < 0 ? 1 : -1);
-        lancar(contas->FieldByName(QStringLiteral("CodigoConta"))->AsInteger(), histConRest,
+        lancar(contas->FieldByName(campos::nDovraDPGerarSaldoContaIndividual::CodigoConta)->AsInteger(), histConRest,
                substituir(complConRest, descr, classif) + QStringLiteral("  ") + FComplemento, saldo.abs(), mov);
         lancar(contaConPart, histConPart, complContrapartida, saldo.abs(), -mov);
         total += saldo.abs() * Decimal(mov);   // value x (- counterpart movement)

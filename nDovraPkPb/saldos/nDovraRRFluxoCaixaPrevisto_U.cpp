@@ -23,8 +23,8 @@ QList<QStringList> TnDovraRRFluxoCaixaPrevisto::MontarLinhas()
     QList<QStringList> linhas;
     TnClientDataSet& m = *dp->FClientDataSet;
     for (m.First(); !m.Eof(); m.Next()) {
-        const QDate v = m.FieldByName(QStringLiteral("Vencimento"))->AsDate();
-        QStringList l{v.isValid() ? FormatarData(v) : m.FieldByName(QStringLiteral("Descricao"))->AsString()};
+        const QDate v = m.FieldByName(campos::nDovraDPConsultaFluxoCaixa::Vencimento)->AsDate();
+        QStringList l{v.isValid() ? FormatarData(v) : m.FieldByName(campos::nDovraDPConsultaFluxoCaixa::Descricao)->AsString()};
         for (const char* c : {"ValorReceber", "ValorRecebido", "ValorPagar", "ValorPago", "SaldoSemLimite", "SaldoComLimite"})
             l << FormatarValor(m.FieldByName(QString::fromLatin1(c))->AsDecimal());
         linhas << l;

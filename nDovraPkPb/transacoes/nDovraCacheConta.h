@@ -4,6 +4,9 @@
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
 #include "transacoes/ListaCds.h"
+#include "campos/DOVRACONTA.h"
+#include "campos/DOVRACOTACAO.h"
+#include "campos/DOVRAMOEDA.h"
 #include <QDate>
 #include <optional>
 
@@ -25,13 +28,13 @@ inline std::optional<TnContaCache> LerContaCache(TListaCds& l, int codigo)
     if (codigo == 0 || !c.Locate(QStringLiteral("CODIGOCONTA"), {codigo})) return std::nullopt;
     TnContaCache r;
     r.Codigo = codigo;
-    r.Tipo = c.FieldByName(QStringLiteral("TIPOCONTA"))->AsInteger();
-    r.Modalidade = c.FieldByName(QStringLiteral("MODALIDADECONTA"))->AsInteger();
-    r.Moeda = c.FieldByName(QStringLiteral("CODIGOMOEDA"))->AsInteger();
-    r.Escritorio = c.FieldByName(QStringLiteral("CODIGOESCRITORIO"))->AsInteger();
-    r.Descricao = c.FieldByName(QStringLiteral("DESCRCONTA"))->AsString().trimmed();
+    r.Tipo = c.FieldByName(campos::DOVRACONTA::TIPOCONTA)->AsInteger();
+    r.Modalidade = c.FieldByName(campos::DOVRACONTA::MODALIDADECONTA)->AsInteger();
+    r.Moeda = c.FieldByName(campos::DOVRACONTA::CODIGOMOEDA)->AsInteger();
+    r.Escritorio = c.FieldByName(campos::DOVRACONTA::CODIGOESCRITORIO)->AsInteger();
+    r.Descricao = c.FieldByName(campos::DOVRACONTA::DESCRCONTA)->AsString().trimmed();
     if (r.Moeda != 0)
-        r.NomeMoeda = PegarValorCampo(QStringLiteral("DOVRAMOEDA"), QStringLiteral("NOMEMOEDA"),
+        r.NomeMoeda = PegarValorCampo(campos::DOVRAMOEDA::Tabela, campos::DOVRAMOEDA::NOMEMOEDA,
                                       TnCondicao(QStringLiteral("CODIGOMOEDA = ?"), {r.Moeda}))
                           .toString()
                           .trimmed();
@@ -45,5 +48,5 @@ inline std::optional<Decimal> LerCotacaoCache(TListaCds& l, int moeda, const QDa
     if (!l.CdsDovraCotacao) l.CarregarDovraCotacao();
     TnClientDataSet& c = *l.CdsDovraCotacao;
     if (!c.Locate(QStringLiteral("CODIGOMOEDA;DATACOTACAO"), {moeda, data})) return std::nullopt;
-    return c.FieldByName(QStringLiteral("VALORCOTACAO"))->AsDecimal();
+    return c.FieldByName(campos::DOVRACOTACAO::VALORCOTACAO)->AsDecimal();
 }

@@ -17,6 +17,15 @@
 #include <QSqlQuery>
 #include <algorithm>
 
+// Fields of the list of transactions whose histories are adjusted (made in
+// DataModuleCreate).
+namespace campos::nDovraDPAjustarHistoricos {
+const QString CodigoEscrit = QStringLiteral("CodigoEscrit");
+const QString CodigoAcerto = QStringLiteral("CodigoAcerto");
+const QString Data = QStringLiteral("Data");
+const QString Valor = QStringLiteral("Valor");
+} // namespace campos::nDovraDPAjustarHistoricos
+
 N_REGISTRAR_CLASSE(TnDovraDPAjustarHistoricos);
 
 namespace {
@@ -183,10 +192,10 @@ void TnDovraDPAjustarHistoricos::Executar()
         for (const QVariantList& l : linhas) {
             IncProgressoParcial();
             m_cds->Append();
-            m_cds->FieldByName(QStringLiteral("CodigoEscrit"))->SetAsInteger(l[0].toInt());
-            m_cds->FieldByName(QStringLiteral("CodigoAcerto"))->SetAsInteger(l[1].toInt());
-            m_cds->FieldByName(QStringLiteral("Data"))->SetValue(dataAjuste(l[2]));
-            m_cds->FieldByName(QStringLiteral("Valor"))->SetAsDecimal(Decimal::fromVariant(l[3], 2));
+            m_cds->FieldByName(campos::nDovraDPAjustarHistoricos::CodigoEscrit)->SetAsInteger(l[0].toInt());
+            m_cds->FieldByName(campos::nDovraDPAjustarHistoricos::CodigoAcerto)->SetAsInteger(l[1].toInt());
+            m_cds->FieldByName(campos::nDovraDPAjustarHistoricos::Data)->SetValue(dataAjuste(l[2]));
+            m_cds->FieldByName(campos::nDovraDPAjustarHistoricos::Valor)->SetAsDecimal(Decimal::fromVariant(l[3], 2));
             m_cds->Post();
         }
     } catch (...) {
@@ -210,7 +219,7 @@ void TnDovraDPAjustarHistoricos::AjustarTodas()
     QList<int> codigos;
     for (int i = 1; i <= m_cds->RecordCount(); ++i) {
         m_cds->SetRecNo(i);
-        codigos << m_cds->FieldByName(QStringLiteral("CodigoAcerto"))->AsInteger();
+        codigos << m_cds->FieldByName(campos::nDovraDPAjustarHistoricos::CodigoAcerto)->AsInteger();
     }
     ajustar(codigos);
 }
@@ -221,7 +230,7 @@ void TnDovraDPAjustarHistoricos::AjustarSelecionadas(const QList<int>& linhas)
     for (int l : linhas)
         if (l >= 1 && l <= m_cds->RecordCount()) {
             m_cds->SetRecNo(l);
-            codigos << m_cds->FieldByName(QStringLiteral("CodigoAcerto"))->AsInteger();
+            codigos << m_cds->FieldByName(campos::nDovraDPAjustarHistoricos::CodigoAcerto)->AsInteger();
         }
     ajustar(codigos);
 }
@@ -250,9 +259,9 @@ void TnDovraDPAjustarHistoricos::ajustar(const QList<int>& codigosNaOrdem)
             if (!m_cds->Locate(QStringLiteral("CodigoAcerto"), {codigo})) continue;
             TnPassoAjusteHistorico p;
             // Each row in its own office.
-            p.CodigoEscrit = m_cds->FieldByName(QStringLiteral("CodigoEscrit"))->AsInteger();
+            p.CodigoEscrit = m_cds->FieldByName(campos::nDovraDPAjustarHistoricos::CodigoEscrit)->AsInteger();
             p.CodigoAcerto = codigo;
-            p.Data = m_cds->FieldByName(QStringLiteral("Data"))->AsDate();
+            p.Data = m_cds->FieldByName(campos::nDovraDPAjustarHistoricos::Data)->AsDate();
             p.RefazerContabilizacao = true;
             if (!passo(p, "transação - refazer - ", FListaSucessoRefazerContab, FListaErrosRefazerContab)) continue;
             p.RefazerContabilizacao = false;

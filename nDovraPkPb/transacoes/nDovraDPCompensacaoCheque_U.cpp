@@ -16,6 +16,17 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+// Fields of the lists of cheques and their movements (made in DataModuleCreate).
+namespace campos::nDovraDPCompensacaoCheque {
+const QString VALORCHEQUE = QStringLiteral("VALORCHEQUE");
+const QString SEQ = QStringLiteral("SEQ");
+const QString STATUS = QStringLiteral("STATUS");
+const QString DATA = QStringLiteral("DATA");
+const QString HISTORICO = QStringLiteral("HISTORICO");
+const QString NOMEPESSOA = QStringLiteral("NOMEPESSOA");
+const QString CodigoEscrit = QStringLiteral("CodigoEscrit");
+} // namespace campos::nDovraDPCompensacaoCheque
+
 N_REGISTRAR_CLASSE(TnDovraDPCompensacaoCheque);
 N_REGISTRAR_CLASSE(TnDovraDPCompensacaoChequeDetalhamento);
 
@@ -206,7 +217,7 @@ void TnDovraDPCompensacaoCheque::pesquisar()
         set("NUMEROCHEQUE", q.value(3));
         set("DATAEMISSAO", lerData(q.value(4)));
         set("NOMINAL", q.value(5));
-        m_cheque->FieldByName(QStringLiteral("VALORCHEQUE"))->SetAsDecimal(Decimal::fromVariant(q.value(6), 2));
+        m_cheque->FieldByName(campos::nDovraDPCompensacaoCheque::VALORCHEQUE)->SetAsDecimal(Decimal::fromVariant(q.value(6), 2));
         const QDate previsao = lerData(q.value(7));
         if (previsao.isValid()) set("DATAPREVISAO", previsao);
         set("NRCONTABANC", q.value(8).toString().left(15));
@@ -244,13 +255,13 @@ void TnDovraDPCompensacaoCheque::carregarDetalhes()
     while (q.next()) {
         m_detalhe->Append();
         m_detalhe->FieldByName(kCheque)->SetValue(q.value(0));
-        m_detalhe->FieldByName(QStringLiteral("SEQ"))->SetValue(q.value(1));
-        m_detalhe->FieldByName(QStringLiteral("STATUS"))->SetValue(q.value(2));
-        m_detalhe->FieldByName(QStringLiteral("DATA"))->SetValue(lerData(q.value(3)));
-        m_detalhe->FieldByName(QStringLiteral("HISTORICO"))->SetValue(q.value(4).toString().left(100));
-        m_detalhe->FieldByName(QStringLiteral("NOMEPESSOA"))
+        m_detalhe->FieldByName(campos::nDovraDPCompensacaoCheque::SEQ)->SetValue(q.value(1));
+        m_detalhe->FieldByName(campos::nDovraDPCompensacaoCheque::STATUS)->SetValue(q.value(2));
+        m_detalhe->FieldByName(campos::nDovraDPCompensacaoCheque::DATA)->SetValue(lerData(q.value(3)));
+        m_detalhe->FieldByName(campos::nDovraDPCompensacaoCheque::HISTORICO)->SetValue(q.value(4).toString().left(100));
+        m_detalhe->FieldByName(campos::nDovraDPCompensacaoCheque::NOMEPESSOA)
             ->SetValue(QStringLiteral("%1 - %2").arg(q.value(5).toString(), q.value(6).toString()).left(100));
-        m_detalhe->FieldByName(QStringLiteral("CodigoEscrit"))->SetValue(FCodigoEscrit);
+        m_detalhe->FieldByName(campos::nDovraDPCompensacaoCheque::CodigoEscrit)->SetValue(FCodigoEscrit);
         m_detalhe->Post();
     }
     m_detalhe->MergeChangeLog();

@@ -9,6 +9,17 @@
 #include "data/nField.h"
 #include "report/nrwRelatorioConsulta.h"
 
+// Fields of the conference's lines (made in CriarCampos).
+namespace campos::nDovraDPConferenciaTransacoes {
+const QString CONTA = QStringLiteral("CONTA");
+const QString HISTORICO = QStringLiteral("HISTORICO");
+const QString DEBITO = QStringLiteral("DEBITO");
+const QString CREDITO = QStringLiteral("CREDITO");
+const QString TRANSACAO = QStringLiteral("TRANSACAO");
+const QString EHTOTAL = QStringLiteral("EHTOTAL");
+const QString ORDEM = QStringLiteral("ORDEM");
+} // namespace campos::nDovraDPConferenciaTransacoes
+
 N_REGISTRAR_CLASSE(TnDovraDPConferenciaTransacoes);
 
 namespace {
@@ -23,13 +34,13 @@ void escreverLinha(TnClientDataSet& ds, const QString& conta, const QString& his
 {
     const int ordem = ds.RecordCount();
     ds.Append();
-    ds.FieldByName(QStringLiteral("CONTA"))->SetAsString(conta);
-    ds.FieldByName(QStringLiteral("HISTORICO"))->SetAsString(historico);
-    ds.FieldByName(QStringLiteral("DEBITO"))->SetAsString(debito);
-    ds.FieldByName(QStringLiteral("CREDITO"))->SetAsString(credito);
-    ds.FieldByName(QStringLiteral("TRANSACAO"))->SetAsInteger(transacao);
-    ds.FieldByName(QStringLiteral("EHTOTAL"))->SetAsInteger(total);
-    ds.FieldByName(QStringLiteral("ORDEM"))->SetAsInteger(ordem);
+    ds.FieldByName(campos::nDovraDPConferenciaTransacoes::CONTA)->SetAsString(conta);
+    ds.FieldByName(campos::nDovraDPConferenciaTransacoes::HISTORICO)->SetAsString(historico);
+    ds.FieldByName(campos::nDovraDPConferenciaTransacoes::DEBITO)->SetAsString(debito);
+    ds.FieldByName(campos::nDovraDPConferenciaTransacoes::CREDITO)->SetAsString(credito);
+    ds.FieldByName(campos::nDovraDPConferenciaTransacoes::TRANSACAO)->SetAsInteger(transacao);
+    ds.FieldByName(campos::nDovraDPConferenciaTransacoes::EHTOTAL)->SetAsInteger(total);
+    ds.FieldByName(campos::nDovraDPConferenciaTransacoes::ORDEM)->SetAsInteger(ordem);
     ds.Post();
 }
 
@@ -183,7 +194,7 @@ void TnDovraDPConferenciaTransacoes::Executar()
 TTransacao* TnDovraDPConferenciaTransacoes::TransacaoDaLinha() const
 {
     if (m_cds->IsEmpty()) return nullptr;
-    const int posicao = m_cds->FieldByName(QStringLiteral("TRANSACAO"))->AsInteger();
+    const int posicao = m_cds->FieldByName(campos::nDovraDPConferenciaTransacoes::TRANSACAO)->AsInteger();
     if (posicao <= 0 || posicao > int(m_transacoes.size())) return nullptr;
     return m_transacoes[size_t(posicao - 1)].get();
 }

@@ -9,6 +9,14 @@
 #include "registration/nDMSelecao.h"
 #include <QSqlQuery>
 
+// Fields of the list of negotiations (made in DataModuleCreate).
+namespace campos::nDovraDPConsultaNegociacao {
+const QString ValorNegociacao = QStringLiteral("ValorNegociacao");
+const QString CodigoNegociacao = QStringLiteral("CodigoNegociacao");
+const QString DataNegociacao = QStringLiteral("DataNegociacao");
+const QString CodigoCliente = QStringLiteral("CodigoCliente");
+} // namespace campos::nDovraDPConsultaNegociacao
+
 N_REGISTRAR_CLASSE(TnDovraDPConsultaNegociacao);
 
 namespace {
@@ -145,7 +153,7 @@ void TnDovraDPConsultaNegociacao::Executar()
             };
             set("CodigoNegociacao", q.value(0).toInt());
             set("DataNegociacao", dataNegociacao(q.value(1)));
-            m_cds->FieldByName(QStringLiteral("ValorNegociacao"))->SetAsDecimal(Decimal::fromVariant(q.value(2), 2));
+            m_cds->FieldByName(campos::nDovraDPConsultaNegociacao::ValorNegociacao)->SetAsDecimal(Decimal::fromVariant(q.value(2), 2));
             set("CodigoCliente", q.value(3));
             set("NomeCliente", q.value(4));
             set("QtdParcelaGerar", q.value(5));
@@ -168,7 +176,7 @@ void TnDovraDPConsultaNegociacao::Executar()
 void TnDovraDPConsultaNegociacao::AbrirNegociacao()
 {
     if (m_cds->IsEmpty()) return;
-    const int codigo = m_cds->FieldByName(QStringLiteral("CodigoNegociacao"))->AsInteger();
+    const int codigo = m_cds->FieldByName(campos::nDovraDPConsultaNegociacao::CodigoNegociacao)->AsInteger();
     if (codigo == 0) return;
     auto* area = dynamic_cast<TnDovraDPAreaTrabalho*>(CriarDM(QStringLiteral("TnDovraDPAreaTrabalho")));
     if (!area) throw EAbort();
@@ -179,8 +187,8 @@ void TnDovraDPConsultaNegociacao::AbrirNegociacao()
     };
     definir("pCODIGOESCRIT", FCodigoEscrit);
     definir("pCodigoAcerto", codigo);
-    definir("pDataOper", m_cds->FieldByName(QStringLiteral("DataNegociacao"))->AsDate());
-    definir("pCodigoPessoaFin", m_cds->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger());
+    definir("pDataOper", m_cds->FieldByName(campos::nDovraDPConsultaNegociacao::DataNegociacao)->AsDate());
+    definir("pCodigoPessoaFin", m_cds->FieldByName(campos::nDovraDPConsultaNegociacao::CodigoCliente)->AsInteger());
     if (p->Form()) p->Form()->AtualizarParametros();
     p->Executar();
 }

@@ -11,6 +11,13 @@
 #include "registration/nDMSelecao.h"
 #include <QSqlQuery>
 
+// Fields of the lists of the transactions to delete (made in DataModuleCreate).
+namespace campos::nDovraDPExcluirTransacao {
+const QString ValorAcerto = QStringLiteral("ValorAcerto");
+const QString TipoOperacao = QStringLiteral("TipoOperacao");
+const QString CodigoAcerto = QStringLiteral("CodigoAcerto");
+} // namespace campos::nDovraDPExcluirTransacao
+
 N_REGISTRAR_CLASSE(TnDovraDPExcluirTransacao);
 
 namespace {
@@ -186,7 +193,7 @@ void TnDovraDPExcluirTransacao::Executar()
             set("DataAcerto", lerDataExclusao(q.value(1)));
             set("Finalidade", q.value(2));
             set("TipoOperacao", q.value(3));
-            m_cds->FieldByName(QStringLiteral("ValorAcerto"))->SetAsDecimal(Decimal::fromVariant(q.value(4), 2));
+            m_cds->FieldByName(campos::nDovraDPExcluirTransacao::ValorAcerto)->SetAsDecimal(Decimal::fromVariant(q.value(4), 2));
             if (!q.value(5).isNull()) set("CodigoUsuario", q.value(5));
             if (!q.value(6).isNull()) set("DataAlteracao", q.value(6).toDateTime());
             if (!q.value(7).isNull()) set("OrigemDado", q.value(7));
@@ -322,7 +329,7 @@ void TnDovraDPExcluirTransacao::marcar(int valor, bool unico)
         if (unico) nShowMessage(nDovraSTransacaoIntegracao);
         return;
     }
-    ValidarUsuarioTemDireito(3, m_cds->FieldByName(QStringLiteral("TipoOperacao"))->AsInteger());
+    ValidarUsuarioTemDireito(3, m_cds->FieldByName(campos::nDovraDPExcluirTransacao::TipoOperacao)->AsInteger());
     TnField* marca = m_cds->FieldByName(kMarca);
     if (marca->AsInteger() == valor) return;
     m_cds->Edit();
@@ -418,8 +425,8 @@ void TnDovraDPExcluirTransacao::actGravarExecute()
             m_cds->Next();
             continue;
         }
-        if (excluir(m_cds->FieldByName(QStringLiteral("CodigoAcerto"))->AsInteger(),
-                    m_cds->FieldByName(QStringLiteral("TipoOperacao"))->AsInteger())) {
+        if (excluir(m_cds->FieldByName(campos::nDovraDPExcluirTransacao::CodigoAcerto)->AsInteger(),
+                    m_cds->FieldByName(campos::nDovraDPExcluirTransacao::TipoOperacao)->AsInteger())) {
             m_cds->Delete();   // the cursor is on the next row
         } else {
             ++restantes;

@@ -9,6 +9,24 @@
 #include "registration/nDMSelecao.h"
 #include <QSqlQuery>
 
+// Fields of the lists of titles and their transactions (made in DataModuleCreate).
+namespace campos::nDovraDPPesquisaTransacaoTitulo {
+const QString Tipo = QStringLiteral("Tipo");
+const QString Documento = QStringLiteral("Documento");
+const QString Parcela = QStringLiteral("Parcela");
+const QString Valor = QStringLiteral("Valor");
+const QString Vencimento = QStringLiteral("Vencimento");
+const QString Situacao = QStringLiteral("Situacao");
+const QString CodigoPessoaFin = QStringLiteral("CodigoPessoaFin");
+const QString Nome = QStringLiteral("Nome");
+const QString Vinculo = QStringLiteral("Vinculo");
+const QString CodigoAcerto = QStringLiteral("CodigoAcerto");
+const QString DataAcerto = QStringLiteral("DataAcerto");
+const QString TipoOperacao = QStringLiteral("TipoOperacao");
+const QString FinalidadeAcerto = QStringLiteral("FinalidadeAcerto");
+const QString ValorAcerto = QStringLiteral("ValorAcerto");
+} // namespace campos::nDovraDPPesquisaTransacaoTitulo
+
 N_REGISTRAR_CLASSE(TnDovraDPPesquisaTransacaoTitulo);
 
 namespace {
@@ -244,29 +262,29 @@ void TnDovraDPPesquisaTransacaoTitulo::titulo(int tipo, const QString& documento
                                               const QString& nome)
 {
     m_master->Append();
-    m_master->FieldByName(QStringLiteral("Tipo"))->SetAsInteger(tipo);
-    m_master->FieldByName(QStringLiteral("Documento"))->SetAsString(documento);
-    m_master->FieldByName(QStringLiteral("Parcela"))->SetAsString(parcela);
-    m_master->FieldByName(QStringLiteral("Valor"))->SetAsDecimal(Decimal::fromVariant(valor, 2));
-    if (vencimento.isValid()) m_master->FieldByName(QStringLiteral("Vencimento"))->SetValue(vencimento);
-    m_master->FieldByName(QStringLiteral("Situacao"))->SetAsString(situacao);
-    if (!pessoa.isNull()) m_master->FieldByName(QStringLiteral("CodigoPessoaFin"))->SetAsInteger(pessoa.toInt());
-    m_master->FieldByName(QStringLiteral("Nome"))->SetAsString(nome);
-    m_master->FieldByName(QStringLiteral("Vinculo"))->SetAsString(vinculo(tipo, documento));
+    m_master->FieldByName(campos::nDovraDPPesquisaTransacaoTitulo::Tipo)->SetAsInteger(tipo);
+    m_master->FieldByName(campos::nDovraDPPesquisaTransacaoTitulo::Documento)->SetAsString(documento);
+    m_master->FieldByName(campos::nDovraDPPesquisaTransacaoTitulo::Parcela)->SetAsString(parcela);
+    m_master->FieldByName(campos::nDovraDPPesquisaTransacaoTitulo::Valor)->SetAsDecimal(Decimal::fromVariant(valor, 2));
+    if (vencimento.isValid()) m_master->FieldByName(campos::nDovraDPPesquisaTransacaoTitulo::Vencimento)->SetValue(vencimento);
+    m_master->FieldByName(campos::nDovraDPPesquisaTransacaoTitulo::Situacao)->SetAsString(situacao);
+    if (!pessoa.isNull()) m_master->FieldByName(campos::nDovraDPPesquisaTransacaoTitulo::CodigoPessoaFin)->SetAsInteger(pessoa.toInt());
+    m_master->FieldByName(campos::nDovraDPPesquisaTransacaoTitulo::Nome)->SetAsString(nome);
+    m_master->FieldByName(campos::nDovraDPPesquisaTransacaoTitulo::Vinculo)->SetAsString(vinculo(tipo, documento));
     m_master->Post();
 }
 
 void TnDovraDPPesquisaTransacaoTitulo::transacao(int tipo, const QString& documento, QSqlQuery& q)
 {
     m_detail->Append();
-    m_detail->FieldByName(QStringLiteral("Tipo"))->SetAsInteger(tipo);
-    m_detail->FieldByName(QStringLiteral("Documento"))->SetAsString(documento);
-    m_detail->FieldByName(QStringLiteral("Vinculo"))->SetAsString(vinculo(tipo, documento));
-    m_detail->FieldByName(QStringLiteral("CodigoAcerto"))->SetAsInteger(q.value(0).toInt());
-    m_detail->FieldByName(QStringLiteral("DataAcerto"))->SetValue(dataPesquisa(q.value(1)));
-    m_detail->FieldByName(QStringLiteral("TipoOperacao"))->SetAsInteger(q.value(2).toInt());
-    m_detail->FieldByName(QStringLiteral("FinalidadeAcerto"))->SetAsInteger(q.value(3).toInt());
-    m_detail->FieldByName(QStringLiteral("ValorAcerto"))->SetAsDecimal(Decimal::fromVariant(q.value(4), 2));
+    m_detail->FieldByName(campos::nDovraDPPesquisaTransacaoTitulo::Tipo)->SetAsInteger(tipo);
+    m_detail->FieldByName(campos::nDovraDPPesquisaTransacaoTitulo::Documento)->SetAsString(documento);
+    m_detail->FieldByName(campos::nDovraDPPesquisaTransacaoTitulo::Vinculo)->SetAsString(vinculo(tipo, documento));
+    m_detail->FieldByName(campos::nDovraDPPesquisaTransacaoTitulo::CodigoAcerto)->SetAsInteger(q.value(0).toInt());
+    m_detail->FieldByName(campos::nDovraDPPesquisaTransacaoTitulo::DataAcerto)->SetValue(dataPesquisa(q.value(1)));
+    m_detail->FieldByName(campos::nDovraDPPesquisaTransacaoTitulo::TipoOperacao)->SetAsInteger(q.value(2).toInt());
+    m_detail->FieldByName(campos::nDovraDPPesquisaTransacaoTitulo::FinalidadeAcerto)->SetAsInteger(q.value(3).toInt());
+    m_detail->FieldByName(campos::nDovraDPPesquisaTransacaoTitulo::ValorAcerto)->SetAsDecimal(Decimal::fromVariant(q.value(4), 2));
     m_detail->Post();
 }
 
@@ -417,10 +435,10 @@ void TnDovraDPPesquisaTransacaoTitulo::movimentacoes()
 void TnDovraDPPesquisaTransacaoTitulo::Selecionar()
 {
     if (m_detail->IsEmpty() || m_master->IsEmpty()) return;
-    const int codigo = m_detail->FieldByName(QStringLiteral("CodigoAcerto"))->AsInteger();
+    const int codigo = m_detail->FieldByName(campos::nDovraDPPesquisaTransacaoTitulo::CodigoAcerto)->AsInteger();
     if (codigo <= 0) return;
-    abrir(codigo, m_master->FieldByName(QStringLiteral("Tipo"))->AsInteger(),
-          m_detail->FieldByName(QStringLiteral("DataAcerto"))->AsDate());
+    abrir(codigo, m_master->FieldByName(campos::nDovraDPPesquisaTransacaoTitulo::Tipo)->AsInteger(),
+          m_detail->FieldByName(campos::nDovraDPPesquisaTransacaoTitulo::DataAcerto)->AsDate());
 }
 
 void TnDovraDPPesquisaTransacaoTitulo::abrir(int codigo, int tipo, const QDate& data)

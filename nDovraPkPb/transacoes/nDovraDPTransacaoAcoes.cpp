@@ -17,6 +17,7 @@
 #include "core/nRegistro.h"
 #include "data/nSQLDataSet.h"
 #include "registration/nFormInterface.h"
+#include "campos/DOVRALCTOCTB.h"
 
 void TnDovraDPTransacao::descartarDocumentos()
 {
@@ -203,7 +204,7 @@ bool TnDovraDPTransacao::ajustarHistoricos(TnDMContabilizacaoDovra& dm)
         QString complemento;
         bool achou = false;
         for (ds.First(); !ds.Eof() && !achou; ds.Next()) {
-            const QString c = ds.FieldByName(QStringLiteral("COMPLHIST"))->AsString();
+            const QString c = ds.FieldByName(campos::DOVRALCTOCTB::COMPLHIST)->AsString();
             if (c.startsWith(texto)) {
                 complemento = c;
                 achou = true;
@@ -213,7 +214,7 @@ bool TnDovraDPTransacao::ajustarHistoricos(TnDMContabilizacaoDovra& dm)
         if (!texto.isEmpty())
             for (ds.First(); !ds.Eof(); ds.Next()) {
                 ds.Edit();
-                ds.FieldByName(QStringLiteral("COMPLHIST"))->SetValue(complemento);
+                ds.FieldByName(campos::DOVRALCTOCTB::COMPLHIST)->SetValue(complemento);
                 ds.Post();
             }
         alterou = true;

@@ -8,7 +8,17 @@
 #include "data/nConexao.h"
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
+#include "campos/AGENCIA.h"
+#include "campos/DOVRACHEQUE.h"
 #include <QSqlQuery>
+
+// Fields of the transaction's cheques beyond those of DOVRACHEQUE (made in
+// DataModuleCreate).
+namespace campos::nDovraDPTransacaoCheque {
+const QString INSERIDO = QStringLiteral("INSERIDO");
+const QString SELECIONAR = QStringLiteral("SELECIONAR");
+const QString HASHCODE = QStringLiteral("HASHCODE");
+} // namespace campos::nDovraDPTransacaoCheque
 
 N_REGISTRAR_CLASSE(TnDovraDPTransacaoCheque);
 
@@ -38,7 +48,7 @@ QDate lerDataCheque(const QVariant& v)
 
 int bancoDaAgencia(int agencia)
 {
-    return PegarValorCampo(QStringLiteral("AGENCIA"), QStringLiteral("CODIGOBANCO"),
+    return PegarValorCampo(campos::AGENCIA::Tabela, campos::AGENCIA::CODIGOBANCO,
                            TnCondicao(QStringLiteral("CODIGOAGENCIABANC = ?"), {agencia}))
         .toInt();
 }
@@ -57,7 +67,7 @@ void escreverLinha(TnClientDataSet& ds, const TnCheque& c, bool selecionado, boo
     set("DATAEMISSAO", c.DataEmissao.isValid() ? QVariant(c.DataEmissao) : QVariant());
     set("DATAPREVISAO", c.DataPrevisao.isValid() ? QVariant(c.DataPrevisao) : QVariant());
     set("NOMINAL", c.Nominal);
-    ds.FieldByName(QStringLiteral("VALOR"))->SetAsDecimal(c.Valor);
+    ds.FieldByName(campos::DOVRACHEQUE::VALOR)->SetAsDecimal(c.Valor);
     set("TIPOCHEQUE", c.TipoCheque);
     set("STATUSCHEQUE", c.StatusCheque);
     set("SELECIONAR", selecionado ? 1 : 0);
@@ -365,14 +375,14 @@ void TnDovraDPTransacaoCheque::ValidarDado()
 void TnDovraDPTransacaoCheque::VerificarMovimentoPosterior()
 {
     if (m_cds->IsEmpty()) return;
-    if (m_cds->FieldByName(QStringLiteral("INSERIDO"))->AsInteger() != 1 ||
-        m_cds->FieldByName(QStringLiteral("TIPOCHEQUE"))->AsInteger() != 2)
+    if (m_cds->FieldByName(campos::nDovraDPTransacaoCheque::INSERIDO)->AsInteger() != 1 ||
+        m_cds->FieldByName(campos::DOVRACHEQUE::TIPOCHEQUE)->AsInteger() != 2)
         return;
     QSqlQuery q = nDMConexao().Executar(
         QStringLiteral("select distinct AH.CODIGOACERTO from DOVRAACERTOCH AH join DOVRAACERTO AC on AC.CODIGOESCRIT = AH.CODIGOESCRIT "
                        "and AC.CODIGOACERTO = AH.CODIGOACERTO where AH.CODIGOESCRIT = ? and AH.CODIGOCHEQUE = ? "
                        "and AC.DATAACERTO >= ? and AC.CODIGOACERTO > ? order by AH.CODIGOACERTO"),
-        {FTransacao->CodigoEscrit, m_cds->FieldByName(QStringLiteral("CODIGOCHEQUE"))->AsInteger(), FTransacao->DataTransacao,
+        {FTransacao->CodigoEscrit, m_cds->FieldByName(campos::DOVRACHEQUE::CODIGOCHEQUE)->AsInteger(), FTransacao->DataTransacao,
          FTransacao->CodigoTransacao});
     QStringList codigos;
     while (q.next()) codigos << q.value(0).toString();
@@ -421,7 +431,7 @@ void TnDovraDPTransacaoCheque::filtrarCheques()
     }
     const QDate ini = m_dataInicial, fim = m_dataFinal;
     m_cds->Filter = [ini, fim](const TnClientDataSet& ds) {
-        const QDate d = ds.FieldByName(QStringLiteral("DATAEMISSAO"))->AsDate();
+        const QDate d = ds.FieldByName(campos::DOVRACHEQUE::DATAEMISSAO)->AsDate();
         return (!ini.isValid() || d >= ini) && (!fim.isValid() || d <= fim);
     };
     m_cds->SetFiltered(false);
@@ -524,12 +534,12 @@ void TnDovraDPTransacaoCheque::cadastrarCheque()
 void TnDovraDPTransacaoCheque::SelecionarCheque()
 {
     if (m_cds->IsEmpty()) return;
-    if (m_cds->FieldByName(QStringLiteral("SELECIONAR"))->AsInteger() == 1) {
+    if (m_cds->FieldByName(campos::nDovraDPTransacaoCheque::SELECIONAR)->AsInteger() == 1) {
         if (FStatusCad == stEditando) CancelarEdicao();
         VerificarMovimentoPosterior();
-        removerChequeConta(m_cds->FieldByName(QStringLiteral("HASHCODE"))->AsInteger());
+        removerChequeConta(m_cds->FieldByName(campos::nDovraDPTransacaoCheque::HASHCODE)->AsInteger());
         m_cds->Edit();
-        m_cds->FieldByName(QStringLiteral("SELECIONAR"))->SetValue(0);
+        m_cds->FieldByName(campos::nDovraDPTransacaoCheque::SELECIONAR)->SetValue(0);
         m_cds->Post();
     } else {
         TnCheque c = chequeDaLinha(*m_cds);
@@ -537,8 +547,8 @@ void TnDovraDPTransacaoCheque::SelecionarCheque()
         c.CodigoPessoaFin = c.CodigoPessoaFin > 0 ? c.CodigoPessoaFin : FTransacao->CodigoPessoaFin;
         adicionarChequeConta(c);
         m_cds->Edit();
-        m_cds->FieldByName(QStringLiteral("SELECIONAR"))->SetValue(1);
-        m_cds->FieldByName(QStringLiteral("HASHCODE"))->SetValue(c.HashCode);
+        m_cds->FieldByName(campos::nDovraDPTransacaoCheque::SELECIONAR)->SetValue(1);
+        m_cds->FieldByName(campos::nDovraDPTransacaoCheque::HASHCODE)->SetValue(c.HashCode);
         m_cds->Post();
         m_cds->Next();
     }
@@ -549,7 +559,7 @@ void TnDovraDPTransacaoCheque::SelecionarCheque()
 void TnDovraDPTransacaoCheque::EditarCheque()
 {
     if (FTipoProcesso == poSelecionarCheque || m_cds->IsEmpty()) return;
-    if (m_cds->FieldByName(QStringLiteral("SELECIONAR"))->AsInteger() != 1) return;
+    if (m_cds->FieldByName(campos::nDovraDPTransacaoCheque::SELECIONAR)->AsInteger() != 1) return;
     VerificarMovimentoPosterior();
     const TnCheque c = chequeDaLinha(*m_cds);
     if (c.CodigoContaBanc > 0) {
@@ -584,12 +594,12 @@ void TnDovraDPTransacaoCheque::CancelarEdicao()
 void TnDovraDPTransacaoCheque::ExcluirCheque()
 {
     if (FTipoProcesso == poSelecionarCheque || m_cds->IsEmpty()) return;
-    if (m_cds->FieldByName(QStringLiteral("SELECIONAR"))->AsInteger() != 1) return;
+    if (m_cds->FieldByName(campos::nDovraDPTransacaoCheque::SELECIONAR)->AsInteger() != 1) return;
     VerificarMovimentoPosterior();
     FStatusCad = stExcluindo;
     if (OnAtualizar) OnAtualizar();
     if (nMessageDlg(nDovraSExcluirRegistroAtual, mtConfirmation, {QStringLiteral("Sim"), QStringLiteral("Não")}) == 0) {
-        removerChequeConta(m_cds->FieldByName(QStringLiteral("HASHCODE"))->AsInteger());
+        removerChequeConta(m_cds->FieldByName(campos::nDovraDPTransacaoCheque::HASHCODE)->AsInteger());
         m_cds->Delete();
         FTransacao->TemAlteracao = true;
     }

@@ -9,6 +9,7 @@
 #include "transacoes/FuncoesTransacao.h"
 #include "transacoes/ListaCds.h"
 #include "transacoes/nDovraDPTransacaoTitulo_U.h"
+#include "campos/DOVRAHISTORICO.h"
 #include <tuple>
 
 N_REGISTRAR_CLASSE(TnDovraDPTransacaoDetalhamento);
@@ -104,7 +105,7 @@ void TnDovraDPTransacaoDetalhamento::DepoisConfigurar(TnFormProcesso* form)
 QString TnDovraDPTransacaoDetalhamento::DescricaoHistorico(int codigo)
 {
     if (codigo < 0) return QString();
-    return PegarValorCampo(QStringLiteral("DOVRAHISTORICO"), QStringLiteral("DESCRHISTCTB"),
+    return PegarValorCampo(campos::DOVRAHISTORICO::Tabela, campos::DOVRAHISTORICO::DESCRHISTCTB,
                            TnCondicao(QStringLiteral("CODIGOHISTCTB = ?"), {codigo}))
         .toString()
         .trimmed();

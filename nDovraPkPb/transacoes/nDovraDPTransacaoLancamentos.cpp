@@ -16,6 +16,9 @@
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/FuncoesTransacao.h"
 #include "transacoes/ListaCds.h"
+#include "campos/DOVRACHEQUE.h"
+#include "campos/DOVRACONTACUSTO.h"
+#include "campos/PESSOAFINANCEIRO.h"
 
 namespace {
 
@@ -261,7 +264,7 @@ void TnDovraDPTransacao::CdsOrigemAfterScroll()
         FTransacao->OrigemCurrent = c;
         FOldCodigoContaOrigem = cds.FieldByName(kCODIGOCONTA)->AsInteger();
         if (FCodigoPessoa > 0) {
-            const QVariant nome = PegarValorCampo(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("NOME"),
+            const QVariant nome = PegarValorCampo(campos::PESSOAFINANCEIRO::Tabela, campos::PESSOAFINANCEIRO::NOME,
                                                   TnCondicao(QStringLiteral("CODIGOPESSOAFIN = ?"), {FCodigoPessoa}));
             if (!nome.isNull()) c->Titulo.NomePessoa = nome.toString();
         }
@@ -326,7 +329,7 @@ void TnDovraDPTransacao::copiarDadosTitulo()
         d->Titulo.QuantidadeParcela = o->Titulo.QuantidadeParcela;
         d->Titulo.Observacao = o->Titulo.Observacao;
     } else if (FCodigoPessoa > 0) {
-        const QVariant nome = PegarValorCampo(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("NOME"),
+        const QVariant nome = PegarValorCampo(campos::PESSOAFINANCEIRO::Tabela, campos::PESSOAFINANCEIRO::NOME,
                                               TnCondicao(QStringLiteral("CODIGOPESSOAFIN = ?"), {FCodigoPessoa}));
         if (!nome.isNull()) d->Titulo.NomePessoa = nome.toString();
     }
@@ -624,7 +627,7 @@ void TnDovraDPTransacao::ConfirmarLinha(int grade)
 void TnDovraDPTransacao::checarCentroCusto(int codigoConta)
 {
     if (!FTransacao->TemRateioCentroCusto || codigoConta <= 0) return;
-    const QVariant soma = PegarValorCampo(QStringLiteral("DOVRACONTACUSTO"), QStringLiteral("sum(PERCENTUALCC)"),
+    const QVariant soma = PegarValorCampo(campos::DOVRACONTACUSTO::Tabela, QStringLiteral("sum(PERCENTUALCC)"),
                                           TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {codigoConta}));
     const Decimal total = soma.isNull() ? Decimal() : Decimal::fromVariant(soma, 2).round(2);
     if (total != Decimal(100)) RateioCentroCusto();
@@ -727,8 +730,8 @@ void TnDovraDPTransacao::Cheques()
         bool algum = false;
         TnClientDataSet& ch = *FListaCds->CdsCheque;
         for (ch.First(); !ch.Eof() && !algum; ch.Next())
-            algum = ch.FieldByName(QStringLiteral("CODIGOCHEQUE"))->AsInteger() > 0 &&
-                    situacoes.contains(ch.FieldByName(QStringLiteral("STATUSCHEQUE"))->AsInteger());
+            algum = ch.FieldByName(campos::DOVRACHEQUE::CODIGOCHEQUE)->AsInteger() > 0 &&
+                    situacoes.contains(ch.FieldByName(campos::DOVRACHEQUE::STATUSCHEQUE)->AsInteger());
         if (!algum) return;
     }
     FTransacao->ContaCurrent = c;

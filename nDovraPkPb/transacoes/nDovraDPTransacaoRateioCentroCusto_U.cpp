@@ -9,13 +9,14 @@
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
 #include "registration/nDMClientDataSet.h"
+#include "campos/DOVRACONTA.h"
 #include <QSqlQuery>
 
 N_REGISTRAR_CLASSE(TnDovraDPTransacaoRateioCentroCusto);
 
 namespace {
 
-const QString kCentro = QStringLiteral("CODIGOCENTROCUSTO");
+const QString& kCentro = campos::nDovraDPTransacaoRateioCentroCusto::CODIGOCENTROCUSTO;
 const QString kDescr = QStringLiteral("DESCRCENTROCUSTO");
 const QString kPercentual = QStringLiteral("PERCENTUALRATEIO");
 const QString kValor = QStringLiteral("VALORRATEIO");
@@ -150,7 +151,7 @@ void TnDovraDPTransacaoRateioCentroCusto::CalcularTotal()
 
 QList<qint64> TnDovraDPTransacaoRateioCentroCusto::CentrosPermitidos(int codigoConta)
 {
-    QString classif = PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("CLASSIFCONTA"),
+    QString classif = PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::CLASSIFCONTA,
                                       TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {codigoConta}))
                           .toString()
                           .trimmed();

@@ -4,6 +4,11 @@
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
 #include "data/nField.h"
+#include "campos/CONTARECEBIDA.h"
+#include "campos/DOVRAACERTO.h"
+#include "campos/DOVRAACERTOCXFINCR.h"
+#include "campos/DOVRAACERTOCXFINSERVICONOTA.h"
+#include "campos/PESSOAFINANCEIRO.h"
 #include <QSqlQuery>
 
 N_REGISTRAR_CLASSE(TnDovraDPTransacaoTituloFatCR);
@@ -90,10 +95,10 @@ void TnDovraDPTransacaoTituloFatCR::carregar(int codigoEscrit, int codigoAcerto)
         {codigoEscrit, codigoAcerto});
     while (q.next()) {
         m_cds->Append();
-        m_cds->FieldByName(QStringLiteral("NUMERODCTOCR"))->SetValue(q.value(2));
-        m_cds->FieldByName(QStringLiteral("CODIGOPESSOAFIN"))->SetValue(q.value(4));
-        m_cds->FieldByName(QStringLiteral("NOME"))->SetValue(q.value(5));
-        m_cds->FieldByName(QStringLiteral("DATARCTOCR"))->SetValue(dataTitulo(q.value(6)));
+        m_cds->FieldByName(campos::DOVRAACERTOCXFINCR::NUMERODCTOCR)->SetValue(q.value(2));
+        m_cds->FieldByName(campos::PESSOAFINANCEIRO::CODIGOPESSOAFIN)->SetValue(q.value(4));
+        m_cds->FieldByName(campos::PESSOAFINANCEIRO::NOME)->SetValue(q.value(5));
+        m_cds->FieldByName(campos::CONTARECEBIDA::DATARCTOCR)->SetValue(dataTitulo(q.value(6)));
         int i = 7;
         for (const char* c : {"VALORRCTOCR", "MULTARCTOCR", "JURORCTOCR", "DESCONTORCTOCR", "VALORTARIFA", "VALORDEVOLVER"})
             m_cds->FieldByName(QString::fromLatin1(c))->SetAsDecimal(Decimal::fromVariant(q.value(i++), 2));
@@ -133,12 +138,12 @@ void TnDovraDPTransacaoTituloFatNF::carregar(int codigoEscrit, int codigoAcerto)
         {codigoEscrit, codigoAcerto});
     while (q.next()) {
         m_cds->Append();
-        m_cds->FieldByName(QStringLiteral("SERIENS"))->SetValue(q.value(2));
-        m_cds->FieldByName(QStringLiteral("NUMERONS"))->SetValue(q.value(3));
-        m_cds->FieldByName(QStringLiteral("CODIGOPESSOAFIN"))->SetValue(q.value(4));
-        m_cds->FieldByName(QStringLiteral("NOME"))->SetValue(q.value(5));
-        m_cds->FieldByName(QStringLiteral("DATAACERTO"))->SetValue(dataTitulo(q.value(6)));
-        m_cds->FieldByName(QStringLiteral("VALORACERTO"))->SetAsDecimal(Decimal::fromVariant(q.value(7), 2));
+        m_cds->FieldByName(campos::DOVRAACERTOCXFINSERVICONOTA::SERIENS)->SetValue(q.value(2));
+        m_cds->FieldByName(campos::DOVRAACERTOCXFINSERVICONOTA::NUMERONS)->SetValue(q.value(3));
+        m_cds->FieldByName(campos::PESSOAFINANCEIRO::CODIGOPESSOAFIN)->SetValue(q.value(4));
+        m_cds->FieldByName(campos::PESSOAFINANCEIRO::NOME)->SetValue(q.value(5));
+        m_cds->FieldByName(campos::DOVRAACERTO::DATAACERTO)->SetValue(dataTitulo(q.value(6)));
+        m_cds->FieldByName(campos::DOVRAACERTO::VALORACERTO)->SetAsDecimal(Decimal::fromVariant(q.value(7), 2));
         m_cds->Post();
     }
 }

@@ -8,6 +8,23 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+// Fields of the list of supplier-invoice instalments (made in DataModuleCreate).
+namespace campos::nDovraDPTransacaoTituloIncorporacao {
+const QString CodigoEscrit = QStringLiteral("CodigoEscrit");
+const QString CodigoNotaEnt = QStringLiteral("CodigoNotaEnt");
+const QString CodigoNotaEntParcela = QStringLiteral("CodigoNotaEntParcela");
+const QString CodigoNotaEntParcelaBaixa = QStringLiteral("CodigoNotaEntParcelaBaixa");
+const QString CodigoPessoaFin = QStringLiteral("CodigoPessoaFin");
+const QString NomePessoa = QStringLiteral("NomePessoa");
+const QString SituacaoPagtoParc = QStringLiteral("SituacaoPagtoParc");
+const QString DataPgto = QStringLiteral("DataPgto");
+const QString Nominal = QStringLiteral("Nominal");
+const QString Juros = QStringLiteral("Juros");
+const QString Multa = QStringLiteral("Multa");
+const QString Desconto = QStringLiteral("Desconto");
+const QString ValorTotal = QStringLiteral("ValorTotal");
+} // namespace campos::nDovraDPTransacaoTituloIncorporacao
+
 N_REGISTRAR_CLASSE(TnDovraDPTransacaoTituloIncorporacao);
 
 namespace {
@@ -114,24 +131,24 @@ void TnDovraDPTransacaoTituloIncorporacao::PegarDadosBaixa()
     while (q.next()) {
         // InserirBaixa
         m_cds->Append();
-        m_cds->FieldByName(QStringLiteral("CodigoEscrit"))->SetValue(q.value(iEscrit));
-        m_cds->FieldByName(QStringLiteral("CodigoNotaEnt"))->SetValue(q.value(iNota));
-        m_cds->FieldByName(QStringLiteral("CodigoNotaEntParcela"))->SetValue(q.value(iParcela));
-        m_cds->FieldByName(QStringLiteral("CodigoNotaEntParcelaBaixa"))->SetValue(q.value(iBaixa));
-        m_cds->FieldByName(QStringLiteral("CodigoPessoaFin"))->SetValue(q.value(iPessoa));
-        m_cds->FieldByName(QStringLiteral("NomePessoa"))->SetValue(q.value(iNome));
-        m_cds->FieldByName(QStringLiteral("SituacaoPagtoParc"))
+        m_cds->FieldByName(campos::nDovraDPTransacaoTituloIncorporacao::CodigoEscrit)->SetValue(q.value(iEscrit));
+        m_cds->FieldByName(campos::nDovraDPTransacaoTituloIncorporacao::CodigoNotaEnt)->SetValue(q.value(iNota));
+        m_cds->FieldByName(campos::nDovraDPTransacaoTituloIncorporacao::CodigoNotaEntParcela)->SetValue(q.value(iParcela));
+        m_cds->FieldByName(campos::nDovraDPTransacaoTituloIncorporacao::CodigoNotaEntParcelaBaixa)->SetValue(q.value(iBaixa));
+        m_cds->FieldByName(campos::nDovraDPTransacaoTituloIncorporacao::CodigoPessoaFin)->SetValue(q.value(iPessoa));
+        m_cds->FieldByName(campos::nDovraDPTransacaoTituloIncorporacao::NomePessoa)->SetValue(q.value(iNome));
+        m_cds->FieldByName(campos::nDovraDPTransacaoTituloIncorporacao::SituacaoPagtoParc)
             ->SetValue(TDovraListDescricao::PegarSituacaoDoc(q.value(iSituacao).toInt()));
-        m_cds->FieldByName(QStringLiteral("DataPgto"))->SetValue(dataIncorporacao(q.value(iData)));
+        m_cds->FieldByName(campos::nDovraDPTransacaoTituloIncorporacao::DataPgto)->SetValue(dataIncorporacao(q.value(iData)));
         const Decimal nominal = dec(iValor, QStringLiteral("Nominal"));
         const Decimal juros = dec(iJuros, QStringLiteral("Juros"));
         const Decimal multa = dec(iMulta, QStringLiteral("Multa"));
         const Decimal desconto = dec(iDesconto, QStringLiteral("Desconto"));
-        m_cds->FieldByName(QStringLiteral("Nominal"))->SetAsDecimal(nominal);
-        m_cds->FieldByName(QStringLiteral("Juros"))->SetAsDecimal(juros);
-        m_cds->FieldByName(QStringLiteral("Multa"))->SetAsDecimal(multa);
-        m_cds->FieldByName(QStringLiteral("Desconto"))->SetAsDecimal(desconto);
-        m_cds->FieldByName(QStringLiteral("ValorTotal"))->SetAsDecimal(nominal + juros + multa - desconto);
+        m_cds->FieldByName(campos::nDovraDPTransacaoTituloIncorporacao::Nominal)->SetAsDecimal(nominal);
+        m_cds->FieldByName(campos::nDovraDPTransacaoTituloIncorporacao::Juros)->SetAsDecimal(juros);
+        m_cds->FieldByName(campos::nDovraDPTransacaoTituloIncorporacao::Multa)->SetAsDecimal(multa);
+        m_cds->FieldByName(campos::nDovraDPTransacaoTituloIncorporacao::Desconto)->SetAsDecimal(desconto);
+        m_cds->FieldByName(campos::nDovraDPTransacaoTituloIncorporacao::ValorTotal)->SetAsDecimal(nominal + juros + multa - desconto);
         m_cds->Post();
     }
     m_cds->First();

@@ -4,6 +4,9 @@
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
 #include "data/nField.h"
+#include "campos/PESSOAFINANCEIRO.h"
+#include "campos/TITULOS.h"
+#include "campos/TITULOSBAIXA.h"
 #include <QSet>
 #include <QSqlQuery>
 
@@ -92,10 +95,10 @@ void TnDovraDPTransacaoTituloLocacao::carregar(int codigoEscrit, int codigoAcert
         if (vistos.contains(titulo)) continue;
         vistos.insert(titulo);
         m_cds->Append();
-        m_cds->FieldByName(QStringLiteral("CODIGOTITULO"))->SetValue(q.value(0));
-        m_cds->FieldByName(QStringLiteral("CODIGOPESSOAFIN"))->SetValue(q.value(1));
-        m_cds->FieldByName(QStringLiteral("NOME"))->SetValue(q.value(2));
-        m_cds->FieldByName(QStringLiteral("DTPAGAMENTO"))->SetValue(dataLocacao(q.value(3)));
+        m_cds->FieldByName(campos::TITULOS::CODIGOTITULO)->SetValue(q.value(0));
+        m_cds->FieldByName(campos::PESSOAFINANCEIRO::CODIGOPESSOAFIN)->SetValue(q.value(1));
+        m_cds->FieldByName(campos::PESSOAFINANCEIRO::NOME)->SetValue(q.value(2));
+        m_cds->FieldByName(campos::TITULOSBAIXA::DTPAGAMENTO)->SetValue(dataLocacao(q.value(3)));
         int i = 4;
         for (const auto& v : kValoresLocacao) {
             const QVariant valor = q.value(i++);

@@ -9,6 +9,23 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+// Fields of the list of sale instalments (made in DataModuleCreate).
+namespace campos::nDovraDPTransacaoTituloVenda {
+const QString CodigoPessoaFin = QStringLiteral("CodigoPessoaFin");
+const QString Acrescimo = QStringLiteral("Acrescimo");
+const QString CodigoVenda = QStringLiteral("CodigoVenda");
+const QString NomePessoa = QStringLiteral("NomePessoa");
+const QString CodigoParcela = QStringLiteral("CodigoParcela");
+const QString CodigoBaixa = QStringLiteral("CodigoBaixa");
+const QString SituacaoDoc = QStringLiteral("SituacaoDoc");
+const QString DataPgto = QStringLiteral("DataPgto");
+const QString Nominal = QStringLiteral("Nominal");
+const QString Juros = QStringLiteral("Juros");
+const QString Multa = QStringLiteral("Multa");
+const QString Desconto = QStringLiteral("Desconto");
+const QString ValorTotal = QStringLiteral("ValorTotal");
+} // namespace campos::nDovraDPTransacaoTituloVenda
+
 N_REGISTRAR_CLASSE(TnDovraDPTransacaoTituloVenda);
 
 namespace {
@@ -192,9 +209,9 @@ bool TnDovraDPTransacaoTituloVenda::carregarTipo(const char* tabelaVinculo, cons
         return false;
     Caption = QString::fromUtf8(caption);
     if (Form()) Form()->SetCaption(Caption);
-    m_cds->FieldByName(QStringLiteral("CodigoPessoaFin"))->DisplayLabel = QString::fromUtf8(rotuloPessoa);
+    m_cds->FieldByName(campos::nDovraDPTransacaoTituloVenda::CodigoPessoaFin)->DisplayLabel = QString::fromUtf8(rotuloPessoa);
     FHabilitarCampoAcrescimo = acrescimo;
-    m_cds->FieldByName(QStringLiteral("Acrescimo"))->Visible = FHabilitarCampoAcrescimo;
+    m_cds->FieldByName(campos::nDovraDPTransacaoTituloVenda::Acrescimo)->Visible = FHabilitarCampoAcrescimo;
 
     QSqlQuery q = nDMConexao().Executar(sql, QVariantMap{{QStringLiteral(":pCODIGOESCRIT"), codigoEscrit},
                                                          {QStringLiteral(":pCODIGOACERTO"), codigoAcerto}});
@@ -208,25 +225,25 @@ bool TnDovraDPTransacaoTituloVenda::carregarTipo(const char* tabelaVinculo, cons
     while (q.next()) {
         // InserirParcelaCds
         m_cds->Append();
-        m_cds->FieldByName(QStringLiteral("CodigoVenda"))->SetValue(q.value(iVenda));
-        m_cds->FieldByName(QStringLiteral("CodigoPessoaFin"))->SetValue(q.value(iPessoa));
-        m_cds->FieldByName(QStringLiteral("NomePessoa"))->SetValue(q.value(iNome));
-        m_cds->FieldByName(QStringLiteral("CodigoParcela"))->SetValue(q.value(iParcela));
-        m_cds->FieldByName(QStringLiteral("CodigoBaixa"))->SetValue(q.value(iBaixa));
-        m_cds->FieldByName(QStringLiteral("SituacaoDoc"))
+        m_cds->FieldByName(campos::nDovraDPTransacaoTituloVenda::CodigoVenda)->SetValue(q.value(iVenda));
+        m_cds->FieldByName(campos::nDovraDPTransacaoTituloVenda::CodigoPessoaFin)->SetValue(q.value(iPessoa));
+        m_cds->FieldByName(campos::nDovraDPTransacaoTituloVenda::NomePessoa)->SetValue(q.value(iNome));
+        m_cds->FieldByName(campos::nDovraDPTransacaoTituloVenda::CodigoParcela)->SetValue(q.value(iParcela));
+        m_cds->FieldByName(campos::nDovraDPTransacaoTituloVenda::CodigoBaixa)->SetValue(q.value(iBaixa));
+        m_cds->FieldByName(campos::nDovraDPTransacaoTituloVenda::SituacaoDoc)
             ->SetValue(TDovraListDescricao::PegarSituacaoDoc(q.value(iSituacao).toInt()));
-        m_cds->FieldByName(QStringLiteral("DataPgto"))->SetValue(dataVenda(q.value(iData)));
+        m_cds->FieldByName(campos::nDovraDPTransacaoTituloVenda::DataPgto)->SetValue(dataVenda(q.value(iData)));
         const Decimal nominal = dec(iValor, QStringLiteral("Nominal"));
         const Decimal juros = dec(iJuro, QStringLiteral("Juros"));
         const Decimal multa = dec(iMulta, QStringLiteral("Multa"));
         const Decimal desconto = dec(iDesconto, QStringLiteral("Desconto"));
         const Decimal acrescimoValor = dec(iAcrescimo, QStringLiteral("Acréscimo"));
-        m_cds->FieldByName(QStringLiteral("Nominal"))->SetAsDecimal(nominal);
-        m_cds->FieldByName(QStringLiteral("Juros"))->SetAsDecimal(juros);
-        m_cds->FieldByName(QStringLiteral("Multa"))->SetAsDecimal(multa);
-        m_cds->FieldByName(QStringLiteral("Desconto"))->SetAsDecimal(desconto);
-        m_cds->FieldByName(QStringLiteral("Acrescimo"))->SetAsDecimal(acrescimoValor);
-        m_cds->FieldByName(QStringLiteral("ValorTotal"))->SetAsDecimal(nominal + juros + multa + acrescimoValor - desconto);
+        m_cds->FieldByName(campos::nDovraDPTransacaoTituloVenda::Nominal)->SetAsDecimal(nominal);
+        m_cds->FieldByName(campos::nDovraDPTransacaoTituloVenda::Juros)->SetAsDecimal(juros);
+        m_cds->FieldByName(campos::nDovraDPTransacaoTituloVenda::Multa)->SetAsDecimal(multa);
+        m_cds->FieldByName(campos::nDovraDPTransacaoTituloVenda::Desconto)->SetAsDecimal(desconto);
+        m_cds->FieldByName(campos::nDovraDPTransacaoTituloVenda::Acrescimo)->SetAsDecimal(acrescimoValor);
+        m_cds->FieldByName(campos::nDovraDPTransacaoTituloVenda::ValorTotal)->SetAsDecimal(nominal + juros + multa + acrescimoValor - desconto);
         m_cds->Post();
     }
     return true;

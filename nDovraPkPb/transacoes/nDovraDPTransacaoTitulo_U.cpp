@@ -12,6 +12,10 @@
 #include "nDovraDPTransacaoRateioCentroCusto_U.h"
 #include "core/nRegistro.h"
 #include "registration/nFormInterface.h"
+#include "campos/CAIXACONTA.h"
+#include "campos/CFGESCRITORIO.h"
+#include "campos/CONTARECEBER.h"
+#include "campos/DOVRACONTA.h"
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
@@ -70,7 +74,7 @@ QString TnGerenciadorTitulosRecebFat::PreencherHistorico(const QString& modelo, 
 TnGerenciadorTitulosRecebFat::TContaCaixa TnGerenciadorTitulosRecebFat::ContaDaContaCaixa(int codigoCaixaConta)
 {
     TContaCaixa r;
-    if (!temValor(PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("1"),
+    if (!temValor(PegarValorCampo(campos::CAIXACONTA::Tabela, QStringLiteral("1"),
                                   TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {codigoCaixaConta})))) {
         r.Erro = nDovraSContaCaixaNaoExiste;
         return r;
@@ -100,7 +104,7 @@ void TnGerenciadorTitulosRecebFat::carregarCfgEscritorio()
     }
     if (ListaCds) {
         TnClientDataSet*& cds = ListaCds->CdsCfgEscritorio;
-        if (!cds || cds->IsEmpty() || cds->FieldByName(QStringLiteral("CODIGOESCRIT"))->AsInteger() != escrit)
+        if (!cds || cds->IsEmpty() || cds->FieldByName(campos::CFGESCRITORIO::CODIGOESCRIT)->AsInteger() != escrit)
             ListaCds->CarregarCfgEscritorio(escrit);
         ListaCds->CdsCfgEscritorio->First();
     }
@@ -405,7 +409,7 @@ void TnDovraDPTransacaoTitulo::DepoisConfigurar(TnFormProcesso* form)
     Caption = FTransacao->FinalidadeAcerto == 1 ? QStringLiteral("Contas a Receber") : QStringLiteral("Contas a Pagar");
     Param(pCodigoEscrit).SetAsInteger(FTransacao->CodigoEscrit);
     if (!Param(pDataOperacao).GetAsDate().isValid()) Param(pDataOperacao).SetAsDate(FTransacao->DataTransacao);
-    Param(pNossoNumero).Visible = FListaCds->CdsTitulos && FListaCds->CdsTitulos->FindField(QStringLiteral("NOSSONUMERO"));
+    Param(pNossoNumero).Visible = FListaCds->CdsTitulos && FListaCds->CdsTitulos->FindField(campos::CONTARECEBER::NOSSONUMERO);
     TnClientDataSet* cds = FListaCds->CdsTitulos;
     if (cds && cds->Active()) {
         // The marks live in the cached rows.
@@ -757,7 +761,7 @@ void TnDovraDPTransacaoTitulo::AtualizarBotoes()
     if (c) FTransacao->OrigemCurrent = c;
     m_detalhamento = marcado;
     m_rateio = marcado && c && FTransacao->TemRateioCentroCusto && VerificarContasCentros(
-        PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("CLASSIFCONTA"),
+        PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::CLASSIFCONTA,
                         TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {c->CodigoConta})).toString());
     if (OnAtualizar) OnAtualizar();
 }

@@ -11,6 +11,8 @@
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/FuncoesTransacao.h"
 #include "transacoes/ListaCds.h"
+#include "campos/DOVRAACERTO.h"
+#include "campos/DOVRACFGFINANCEIRO.h"
 #include <QSqlQuery>
 
 N_REGISTRAR_CLASSE(TnDovraDPTransacao);
@@ -189,10 +191,10 @@ void TnDovraDPTransacao::aoMudarCodigo()
     const int escrit = Param(pCodigoEscrit).GetAsInteger();
     if (codigo <= 0 || escrit <= 0) return;
     const TnCondicao cond(QStringLiteral("CODIGOESCRIT = ? AND CODIGOACERTO = ?"), {escrit, codigo});
-    const int finalidade = VarToIntDef(PegarValorCampo(QStringLiteral("DOVRAACERTO"), QStringLiteral("FINALIDADEACERTO"), cond), 0);
+    const int finalidade = VarToIntDef(PegarValorCampo(campos::DOVRAACERTO::Tabela, campos::DOVRAACERTO::FINALIDADEACERTO, cond), 0);
     if (finalidade <= 0) return;
     Param(pTipoOper).SetValue(QString::number(finalidade));
-    const QVariant data = PegarValorCampo(QStringLiteral("DOVRAACERTO"), QStringLiteral("DATAACERTO"), cond);
+    const QVariant data = PegarValorCampo(campos::DOVRAACERTO::Tabela, campos::DOVRAACERTO::DATAACERTO, cond);
     if (!data.isNull() && data.toDate().isValid()) Param(pDataOper).SetAsDate(data.toDate());
 }
 
@@ -228,7 +230,7 @@ void TnDovraDPTransacao::ValidarDado()
     lerParametros();
     if (FCodigoAcerto < 1) {
         ValidarUsuarioTemDireito(1, FFinalidadeAcerto);
-        const QVariant inicio = PegarValorCampo(QStringLiteral("DOVRACFGFINANCEIRO"), QStringLiteral("DATAINICIOUTILDOVRA"),
+        const QVariant inicio = PegarValorCampo(campos::DOVRACFGFINANCEIRO::Tabela, campos::DOVRACFGFINANCEIRO::DATAINICIOUTILDOVRA,
                                                 TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {FCodigoEscrit}));
         if (!inicio.isNull() && inicio.toDate().isValid() && inicio.toDate() > FDataOper)
             throw EnParam(pDataOper, TDovraMensagens::DataMenorQueInicialControleCaixa());
@@ -256,11 +258,11 @@ void TnDovraDPTransacao::prepararEntidade()
     const int produto = PegarProduto();
     FTransacao->TipoAcerto = produto == 0 && FFinalidadeAcerto == 1 ? 7 : 1;
     if (FTransacao->TipoAcerto == 7) {
+        const QString acertoRecebida = QStringLiteral("DOVRAACERTOCXFINCR A JOIN CONTARECEBIDA CRB ON CRB.CODIGOESCRIT=A.CODIGOESCRIT "
+                                                      "AND CRB.NUMERODCTOCR=A.NUMERODCTOCR AND CRB.SEQCR=A.SEQCR");
         FTransacao->EhIntegrFatEditavel =
             FCodigoAcerto <= 0 ||
-            !PegarValorCampo(QStringLiteral("DOVRAACERTOCXFINCR A JOIN CONTARECEBIDA CRB ON CRB.CODIGOESCRIT=A.CODIGOESCRIT "
-                                            "AND CRB.NUMERODCTOCR=A.NUMERODCTOCR AND CRB.SEQCR=A.SEQCR"),
-                             QStringLiteral("1"),
+            !PegarValorCampo(acertoRecebida, QStringLiteral("1"),
                              TnCondicao(QStringLiteral("A.CODIGOESCRIT=? AND A.CODIGOACERTO=? AND CRB.ORIGEMDADO=4"),
                                         {FCodigoEscrit, FCodigoAcerto}))
                  .isNull();

@@ -6,6 +6,18 @@
 #include "data/nSQLDataSet.h"
 #include <QSqlQuery>
 
+// Fields of the calculation's dataset (made in DataModuleCreate).
+namespace campos::KudraDPCalculoApontamentoModulo {
+const QString CodigoEmpresa = QStringLiteral("CodigoEmpresa");
+const QString CodigoEstab = QStringLiteral("CodigoEstab");
+const QString CodigoServicoEscrit = QStringLiteral("CodigoServicoEscrit");
+const QString CodigoUsuario = QStringLiteral("CodigoUsuario");
+const QString CodigoModulo = QStringLiteral("CodigoModulo");
+const QString QtdadeDigit = QStringLiteral("QtdadeDigit");
+const QString QtdadeImport = QStringLiteral("QtdadeImport");
+const QString QtdadeAutom = QStringLiteral("QtdadeAutom");
+} // namespace campos::KudraDPCalculoApontamentoModulo
+
 N_REGISTRAR_CLASSE(TKudraDPCalculoApontamentoModulo);
 N_REGISTRAR_CLASSE(TKudraDMApontamento);
 
@@ -16,12 +28,13 @@ void TKudraDPCalculoApontamentoModulo::DataModuleCreate()
     TnClientDataSet& d = *m_dados;
     d.Name = QStringLiteral("nClientDataSet");
     d.LogChanges = false;
-    for (const char* c : {"CodigoEmpresa", "CodigoEstab", "CodigoServicoEscrit", "CodigoUsuario"})
-        d.AddField(QString::fromLatin1(c), TnFieldType::Integer);
+    namespace F = campos::KudraDPCalculoApontamentoModulo;
+    for (const QString& c : {F::CodigoEmpresa, F::CodigoEstab, F::CodigoServicoEscrit, F::CodigoUsuario})
+        d.AddField(c, TnFieldType::Integer);
     d.AddField(QStringLiteral("NomeUsuario"), TnFieldType::String, 50);
-    d.AddField(QStringLiteral("CodigoModulo"), TnFieldType::Integer);
+    d.AddField(F::CodigoModulo, TnFieldType::Integer);
     d.AddField(QStringLiteral("NomeModulo"), TnFieldType::String, 50);
-    for (const char* c : {"QtdadeDigit", "QtdadeImport", "QtdadeAutom"}) d.AddField(QString::fromLatin1(c), TnFieldType::Integer);
+    for (const QString& c : {F::QtdadeDigit, F::QtdadeImport, F::QtdadeAutom}) d.AddField(c, TnFieldType::Integer);
     d.CreateDataSet();
 }
 
@@ -52,14 +65,14 @@ void TKudraDPCalculoApontamentoModulo::Executar()
     QSqlQuery q = nDMConexao().Executar(sql, valores);
     while (q.next()) {
         d.Append();
-        d.FieldByName(QStringLiteral("CodigoEmpresa"))->SetValue(q.value(0).toInt());
-        d.FieldByName(QStringLiteral("CodigoEstab"))->SetValue(q.value(1).toInt());
-        d.FieldByName(QStringLiteral("CodigoServicoEscrit"))->SetValue(q.value(2).toInt());
-        d.FieldByName(QStringLiteral("CodigoUsuario"))->SetValue(q.value(3).isNull() ? QVariant() : QVariant(q.value(3).toInt()));
-        d.FieldByName(QStringLiteral("CodigoModulo"))->SetValue(q.value(4).isNull() ? QVariant() : QVariant(q.value(4).toInt()));
-        d.FieldByName(QStringLiteral("QtdadeDigit"))->SetValue(VarToIntDef(q.value(5), 0));
-        d.FieldByName(QStringLiteral("QtdadeImport"))->SetValue(VarToIntDef(q.value(6), 0));
-        d.FieldByName(QStringLiteral("QtdadeAutom"))->SetValue(VarToIntDef(q.value(7), 0));
+        d.FieldByName(campos::KudraDPCalculoApontamentoModulo::CodigoEmpresa)->SetValue(q.value(0).toInt());
+        d.FieldByName(campos::KudraDPCalculoApontamentoModulo::CodigoEstab)->SetValue(q.value(1).toInt());
+        d.FieldByName(campos::KudraDPCalculoApontamentoModulo::CodigoServicoEscrit)->SetValue(q.value(2).toInt());
+        d.FieldByName(campos::KudraDPCalculoApontamentoModulo::CodigoUsuario)->SetValue(q.value(3).isNull() ? QVariant() : QVariant(q.value(3).toInt()));
+        d.FieldByName(campos::KudraDPCalculoApontamentoModulo::CodigoModulo)->SetValue(q.value(4).isNull() ? QVariant() : QVariant(q.value(4).toInt()));
+        d.FieldByName(campos::KudraDPCalculoApontamentoModulo::QtdadeDigit)->SetValue(VarToIntDef(q.value(5), 0));
+        d.FieldByName(campos::KudraDPCalculoApontamentoModulo::QtdadeImport)->SetValue(VarToIntDef(q.value(6), 0));
+        d.FieldByName(campos::KudraDPCalculoApontamentoModulo::QtdadeAutom)->SetValue(VarToIntDef(q.value(7), 0));
         d.Post();
     }
     d.First();

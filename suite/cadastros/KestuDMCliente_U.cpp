@@ -2,6 +2,7 @@
 #include "campos/PESSOAFINANCEIRO.h"
 #include "core/nExceptions.h"
 #include "data/nSQLDataSet.h"
+#include "campos/CLIENTE.h"
 
 N_REGISTRAR_CLASSE(TKestuDMCliente);
 
@@ -19,7 +20,7 @@ void TKestuDMCliente::SairCampo(TnField& campo)
                                     .toList();
     if (pessoa.size() < 4) return;
     // The person's kinds (CNPJ 1, CPF 2) are the client's CNPJ 2 and CPF 1.
-    if (TnField* tipo = Campo(QStringLiteral("TIPOINSCR")); tipo && tipo->IsNull() && !pessoa.at(3).isNull()) {
+    if (TnField* tipo = Campo(campos::CLIENTE::TIPOINSCR); tipo && tipo->IsNull() && !pessoa.at(3).isNull()) {
         const int t = pessoa.at(3).toInt();
         if (t >= 1 && t <= 3) tipo->SetValue(t == 1 ? 2 : t == 2 ? 1 : 3);
     }

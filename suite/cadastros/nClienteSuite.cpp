@@ -1,11 +1,12 @@
 #include "cadastros/nClienteSuite.h"
 #include "data/nSQLDataSet.h"
 #include "core/nTexto.h"
+#include "campos/CLIENTE.h"
 #include <QVariantList>
 
 TnBaixaCliente::TnBaixaCliente(int codigoCliente) : m_codigo(codigoCliente)
 {
-    const QVariant v = PegarValorCampo(QStringLiteral("CLIENTE"), QStringLiteral("DATABAIXACLIENTE,OBSERVBAIXACLIENTE"),
+    const QVariant v = PegarValorCampo(campos::CLIENTE::Tabela, QStringLiteral("DATABAIXACLIENTE,OBSERVBAIXACLIENTE"),
                                        TnCondicao(QStringLiteral("CODIGOCLIENTE = ?"), {codigoCliente}));
     const QVariantList l = v.toList();
     if (l.size() < 2) return;
@@ -21,7 +22,7 @@ QString SiglaEstadoCliente(int codigoCliente)
         TnCondicao(QStringLiteral("PE.CODIGOPESSOAFIN = ? and PE.PADRAO = ?"), {codigoCliente, QStringLiteral("1")}));
     const QString uf = padrao.toString().trimmed();
     if (!uf.isEmpty()) return uf.toUpper();
-    return PegarValorCampo(QStringLiteral("CLIENTE"), QStringLiteral("SIGLAESTADO"),
+    return PegarValorCampo(campos::CLIENTE::Tabela, campos::CLIENTE::SIGLAESTADO,
                            TnCondicao(QStringLiteral("CODIGOCLIENTE = ?"), {codigoCliente}))
         .toString().trimmed().toUpper();
 }

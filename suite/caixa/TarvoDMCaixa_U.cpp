@@ -8,6 +8,8 @@
 #include "data/nClientDataSet.h"
 #include "data/nDataSetProvider.h"
 #include "core/nTexto.h"
+#include "campos/CAIXA.h"
+#include "campos/CONTAPAGAR.h"
 #include <QDateTime>
 #include <QSqlQuery>
 
@@ -25,9 +27,9 @@ void TTarvoDMCaixa::ConfigurarAutoValor(TnField* sender)
 {
     TnDMClientDataSet::ConfigurarAutoValor(sender);
     if (sender) return;
-    if (TnField* f = Campo(QStringLiteral("CODIGOUSUARIO")); f && f->IsNull())
+    if (TnField* f = Campo(campos::CAIXA::CODIGOUSUARIO); f && f->IsNull())
         f->SetValue(nDMConexao().CodigoUsuario());
-    if (TnField* f = Campo(QStringLiteral("DATAHORALCTO")); f && f->IsNull()) f->SetValue(Now());
+    if (TnField* f = Campo(campos::CAIXA::DATAHORALCTO); f && f->IsNull()) f->SetValue(Now());
 }
 
 ITarvoItensCaixa::~ITarvoItensCaixa() = default;
@@ -50,10 +52,10 @@ void TTarvoDMCaixa::InformarItens()
     auto* itens = dynamic_cast<ITarvoItensCaixa*>(m_itens);
     if (!itens || !Form() || !nClientDataSet->Active()) return;
     const bool vazio = nClientDataSet->IsEmpty() && nClientDataSet->State() != TnDataSetState::Insert;
-    const int escrit = vazio ? -1 : Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger();
-    const int seq = vazio ? -1 : Campo(QStringLiteral("SEQLCTO"))->AsInteger();
-    const int tipo = vazio ? 0 : Campo(QStringLiteral("DESPESARECEITA"))->AsInteger();
-    TnField* cliente = Campo(QStringLiteral("CODIGOCLIENTE"));
+    const int escrit = vazio ? -1 : Campo(campos::CAIXA::CODIGOESCRIT)->AsInteger();
+    const int seq = vazio ? -1 : Campo(campos::CAIXA::SEQLCTO)->AsInteger();
+    const int tipo = vazio ? 0 : Campo(campos::CAIXA::DESPESARECEITA)->AsInteger();
+    TnField* cliente = Campo(campos::CAIXA::CODIGOCLIENTE);
     // What the entry's receipts or payments already allocate.
     Decimal alocado;
     if (!vazio && (tipo == 1 || tipo == 2)) {
@@ -65,8 +67,8 @@ void TTarvoDMCaixa::InformarItens()
         if (q.next()) alocado = Decimal::fromVariant(q.value(0), 2).round(2);
     }
     itens->DefinirTitulo(TituloLista(tipo), tipo, true);
-    itens->AtualizarValores(alocado, vazio ? Decimal() : Campo(QStringLiteral("VALORLCTO"))->AsDecimal(), Decimal(), 2,
-                            escrit, seq, vazio ? QDate() : Campo(QStringLiteral("DATALCTO"))->AsDate(), true);
+    itens->AtualizarValores(alocado, vazio ? Decimal() : Campo(campos::CAIXA::VALORLCTO)->AsDecimal(), Decimal(), 2,
+                            escrit, seq, vazio ? QDate() : Campo(campos::CAIXA::DATALCTO)->AsDate(), true);
     itens->BuscarContasClientes(escrit, vazio || cliente->IsNull() ? -1 : cliente->AsInteger(), tipo, !vazio,
                                 nClientDataSet->State() == TnDataSetState::Insert);
 }
@@ -118,9 +120,9 @@ void TTarvoDMContaPaga::RecalcularStatus(int escrit, int pessoa, const QString& 
     Decimal pago;
     if (q.next()) pago = Decimal::fromVariant(q.value(0), 2).round(2) + Decimal::fromVariant(q.value(1), 2).round(2);
     q.finish();
-    const QVariant valor = PegarValorCampo(QStringLiteral("CONTAPAGAR"), QStringLiteral("VALORCP"), cond);
+    const QVariant valor = PegarValorCampo(campos::CONTAPAGAR::Tabela, campos::CONTAPAGAR::VALORCP, cond);
     if (valor.isNull()) return;
     int status = 1;
     if (pago.sign() > 0) status = pago >= Decimal::fromVariant(valor, 2) ? 3 : 2;
-    nDMSQLDataSet().UpDateValorCampo(QStringLiteral("CONTAPAGAR"), QStringLiteral("STATUSCP"), status, cond);
+    nDMSQLDataSet().UpDateValorCampo(campos::CONTAPAGAR::Tabela, campos::CONTAPAGAR::STATUSCP, status, cond);
 }

@@ -3,6 +3,9 @@
 #include "core/nTexto.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
+#include "campos/CFGPLANOESPEC.h"
+#include "campos/PESSOA.h"
+#include "campos/PLANOESPEC.h"
 #include <QHash>
 #include <QSaveFile>
 #include <QSqlError>
@@ -248,14 +251,14 @@ qint64 GerarNovaContaCtbParaPessoa(int codigoEmpresa, int codigoPessoa, QChar ti
         transacao.Commit();
         return conta;
     }
-    const qint64 grupo = PegarValorCampo(QStringLiteral("CFGPLANOESPEC"), QStringLiteral("CODIGOGRUPESSOA"),
+    const qint64 grupo = PegarValorCampo(campos::CFGPLANOESPEC::Tabela, campos::CFGPLANOESPEC::CODIGOGRUPESSOA,
                                          TnCondicao(QStringLiteral("CODIGOEMPRESA = ?"), {codigoEmpresa}))
                              .toLongLong();
     if (grupo == 0)
         throw EnException(QStringLiteral("O plano de contas da empresa %1 não tem grupo configurado para as contas "
                                          "de pessoas.").arg(codigoEmpresa));
     const QVariant classifGrupo =
-        PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("CLASSIFCONTA"),
+        PegarValorCampo(campos::PLANOESPEC::Tabela, campos::PLANOESPEC::CLASSIFCONTA,
                         TnCondicao(QStringLiteral("CODIGOEMPRESA = ? and CONTACTB = ?"), {codigoEmpresa, grupo}));
     if (classifGrupo.isNull())
         throw EnException(QStringLiteral("A conta %1 do grupo de pessoas não existe no plano de contas da empresa %2.")
@@ -267,7 +270,7 @@ qint64 GerarNovaContaCtbParaPessoa(int codigoEmpresa, int codigoPessoa, QChar ti
     const int filhos = PegarQtdRegistro(QStringLiteral("PLANOESPEC"),
                                         TnCondicao(QStringLiteral("CODIGOEMPRESA = ? and CODIGOCONTAPAI = ?"),
                                                    {codigoEmpresa, grupo}));
-    QString nome = PegarValorCampo(QStringLiteral("PESSOA"), QStringLiteral("NOMEPESSOA"),
+    QString nome = PegarValorCampo(campos::PESSOA::Tabela, campos::PESSOA::NOMEPESSOA,
                                    TnCondicao(QStringLiteral("CODIGOPESSOA = ?"), {codigoPessoa}))
                        .toString()
                        .trimmed();

@@ -44,6 +44,15 @@ private:
     QStringList m_textos;
 };
 
+// Fields of the association list of TnFonteContaEscrit.
+namespace campos::ContaEscrit {
+inline const QString CodigoBanco = QStringLiteral("CodigoBanco");
+inline const QString NumeroAgencia = QStringLiteral("NumeroAgencia");
+inline const QString NumeroConta = QStringLiteral("NumeroConta");
+inline const QString DigitoConta = QStringLiteral("DigitoConta");
+inline const QString CodigoEscrit = QStringLiteral("CodigoEscrit");
+} // namespace campos::ContaEscrit
+
 // What a dialog that associates the bank accounts of the cash accounts with
 // offices gives the conversion: its association list, one row per bank
 // account with CodigoBanco, NumeroAgencia, NumeroConta (text), DigitoConta

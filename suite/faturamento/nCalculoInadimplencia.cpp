@@ -1,6 +1,7 @@
 #include "faturamento/nCalculoInadimplencia.h"
 #include "core/nTexto.h"
 #include "data/nSQLDataSet.h"
+#include "campos/CAIXACONTA.h"
 
 TnCalculoInadimplencia::TnCalculoInadimplencia(bool juroSimples, const QDate& dataBase, int codigoMoeda, int tipoCalculo)
     : m_dataBase(dataBase), m_moeda(codigoMoeda), m_tipo(tipoCalculo)
@@ -36,7 +37,7 @@ Decimal TnCalculoInadimplencia::CalcularJuro(const QDate& dataInicio, const Deci
     }
     auto it = m_taxas.constFind(codigoCaixaConta);
     if (it == m_taxas.constEnd()) {
-        const QVariant t = PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("TAXAJUROCONTA"),
+        const QVariant t = PegarValorCampo(campos::CAIXACONTA::Tabela, campos::CAIXACONTA::TAXAJUROCONTA,
                                            TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {codigoCaixaConta}));
         it = m_taxas.insert(codigoCaixaConta, t.isNull() ? Decimal() : Decimal::fromVariant(t, 6, QStringLiteral("TAXAJUROCONTA")));
     }

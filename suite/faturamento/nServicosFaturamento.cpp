@@ -2,6 +2,8 @@
 #include "core/nTexto.h"
 #include "data/nSQLDataSet.h"
 #include "data/nConexao.h"
+#include "campos/COTACAO.h"
+#include "campos/MOEDA.h"
 #include <QSet>
 
 QDate PegarDiaUtil(const QDate& data, int codigoTabFeriado, bool avancar, int incremento)
@@ -34,12 +36,12 @@ QDate DataCotacaoMoeda(int tipoCotacao, const QDate& dataBase)
 
 Decimal PegarCotacaoMoeda(int codigoMoeda, const QDate& dataBase, QDate* dataCotacao)
 {
-    const int tipo = VarToIntDef(PegarValorCampo(QStringLiteral("MOEDA"), QStringLiteral("TIPOCOTACAO"),
+    const int tipo = VarToIntDef(PegarValorCampo(campos::MOEDA::Tabela, campos::MOEDA::TIPOCOTACAO,
                                                  TnCondicao(QStringLiteral("CODIGOMOEDA = ?"), {codigoMoeda})),
                                  0);
     const QDate data = DataCotacaoMoeda(tipo, dataBase);
     if (dataCotacao) *dataCotacao = data;
-    const QVariant v = PegarValorCampo(QStringLiteral("COTACAO"), QStringLiteral("VALORCOTACAO"),
+    const QVariant v = PegarValorCampo(campos::COTACAO::Tabela, campos::COTACAO::VALORCOTACAO,
                                        TnCondicao(QStringLiteral("CODIGOMOEDA = ? and DATACOTACAO = ?"), {codigoMoeda, data}));
     if (v.isNull() || !v.isValid()) return Decimal();
     bool ok = true;

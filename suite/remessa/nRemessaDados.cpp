@@ -1,4 +1,5 @@
 #include "remessa/nRemessaDados.h"
+#include "larguraFixa/nLarguraFixa.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
@@ -278,10 +279,7 @@ bool TnDestinoRem::VerificarCfgBancaria(QVariant& codigo, int banco, int agencia
     return true;
 }
 
-void TnDestinoRem::Gravar(const QString&, const QString&, const QString&, const QString&, const QString&,
-                          const QString&, const QString&, const QString&, const QString&, const QString&,
-                          const QString&, const QString&, const QString&, const QString&, const QString&,
-                          const QString&, const QString&, int, const QString&)
+void TnDestinoRem::Gravar(const TnArgsRemessa&)
 {
     throw EnException(QStringLiteral("Este leiaute não gera arquivo de remessa."));
 }
@@ -306,9 +304,14 @@ void TnDestinoRem::GravarRegistro(const QString& registro, const QString& nomeRe
     if (registro.size() != tamanho)
         throw EnException(QStringLiteral("Registro %1 com %2 posições (esperado %3).")
                               .arg(nomeRegistro).arg(registro.size()).arg(tamanho));
-    if (!m_arquivo) throw EnException(QStringLiteral("Arquivo de remessa não aberto."));
     QByteArray b = ParaWindows1252Remessa(registro);
     if (fimDeLinha) b.append("\r\n", 2);
+    GravarBytes(b);
+}
+
+void TnDestinoRem::GravarBytes(const QByteArray& b)
+{
+    if (!m_arquivo) throw EnException(QStringLiteral("Arquivo de remessa não aberto."));
     if (m_arquivo->write(b) != b.size())
         throw EnException(QStringLiteral("Falha ao gravar o arquivo %1: %2").arg(m_caminho, m_arquivo->errorString()));
 }
@@ -351,11 +354,27 @@ void TnGerenteRemessa::Executar()
     const int nivel = con.TransactionDepth();
     try {
         m_origem->Gerar();
-        m_destino->Gravar(p("pCodigoEscrit"), p("pData"), p("pMensagem"), p("pCaminhoArquivo"), p("pEmissaoBoleto"),
-                          p("pNossoNumero"), p("pJuro"), p("pMulta"), p("pProtesto"), p("pProtestoDias"),
-                          p("pCarteira"), p("pPostagemTitulo"), p("pTipoCobranca"), p("pEspecieTitulo"),
-                          p("pBxaDevolucao"), p("pBxaDevolucaoDias"), p("pProducaoTeste"),
-                          int(m_origem->ParamInteiro(QStringLiteral("pContaCaixa"))), p("pPrefixoNossoNumero"));
+        TnArgsRemessa a;
+        a.CodigoEscrit = p("pCodigoEscrit");
+        a.Data = p("pData");
+        a.Mensagem = p("pMensagem");
+        a.CaminhoArquivo = p("pCaminhoArquivo");
+        a.EmissaoBoleto = p("pEmissaoBoleto");
+        a.NossoNumero = p("pNossoNumero");
+        a.Juro = p("pJuro");
+        a.Multa = p("pMulta");
+        a.Protesto = p("pProtesto");
+        a.ProtestoDias = p("pProtestoDias");
+        a.Carteira = p("pCarteira");
+        a.PostagemTitulo = p("pPostagemTitulo");
+        a.TipoCobranca = p("pTipoCobranca");
+        a.EspecieTitulo = p("pEspecieTitulo");
+        a.BxaDevolucao = p("pBxaDevolucao");
+        a.BxaDevolucaoDias = p("pBxaDevolucaoDias");
+        a.ProducaoTeste = p("pProducaoTeste");
+        a.CaixaConta = int(m_origem->ParamInteiro(QStringLiteral("pContaCaixa")));
+        a.PrefixoNossoNumero = p("pPrefixoNossoNumero");
+        m_destino->Gravar(a);
         recolherMensagens(m_origem);
         recolherMensagens(m_destino);
         if (!m_destino->ArquivoAberto()) {
@@ -389,49 +408,9 @@ void TnGerenteRetorno::Executar()
 
 // ------------------------------------------------------------------ helpers
 
-namespace {
+QByteArray ParaWindows1252Remessa(const QString& texto) { return larguraFixa::ParaWindows1252(texto); }
 
-const char16_t kAlto1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-} // namespace
-
-QByteArray ParaWindows1252Remessa(const QString& texto)
-{
-    QByteArray r;
-    r.reserve(texto.size());
-    for (const QChar c : texto) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            r.append(char(u));
-            continue;
-        }
-        char b = '?';
-        for (int i = 0; i < 32; ++i)
-            if (kAlto1252[i] == u) { b = char(0x80 + i); break; }
-        r.append(b);
-    }
-    return r;
-}
-
-namespace {
-
-QString deWindows1252(const char* bytes, qsizetype n)
-{
-    QString r(n, Qt::Uninitialized);
-    char16_t* saida = reinterpret_cast<char16_t*>(r.data());
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        saida[i] = b >= 0x80 && b < 0xA0 ? kAlto1252[b - 0x80] : char16_t(b);
-    }
-    return r;
-}
-
-} // namespace
-
-QString DeWindows1252Remessa(const QByteArray& bytes) { return deWindows1252(bytes.constData(), bytes.size()); }
+QString DeWindows1252Remessa(const QByteArray& bytes) { return larguraFixa::DeWindows1252(bytes.constData(), bytes.size()); }
 
 void PercorrerLinhasArquivo(const QString& caminho, const std::function<void(int numero, const QString& texto)>& linha)
 {
@@ -440,9 +419,6 @@ void PercorrerLinhasArquivo(const QString& caminho, const std::function<void(int
         throw EnException(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(caminho, f.errorString()));
     const QByteArray dados = f.readAll();
     f.close();
-    // One text buffer for every line: written in place while nobody else
-    // holds it.
-    QString texto;
     qsizetype inicio = 0;
     int numero = 0;
     const qsizetype n = dados.size();
@@ -452,17 +428,7 @@ void PercorrerLinhasArquivo(const QString& caminho, const std::function<void(int
         if (c != '\r' && c != '\n') continue;
         if (fim && i == inicio) break;
         ++numero;
-        if (i > inicio) {
-            const qsizetype tam = i - inicio;
-            texto.resize(tam);
-            char16_t* saida = reinterpret_cast<char16_t*>(texto.data());
-            const char* bytes = dados.constData() + inicio;
-            for (qsizetype k = 0; k < tam; ++k) {
-                const auto b = static_cast<unsigned char>(bytes[k]);
-                saida[k] = b >= 0x80 && b < 0xA0 ? kAlto1252[b - 0x80] : char16_t(b);
-            }
-            linha(numero, texto);
-        }
+        if (i > inicio) linha(numero, larguraFixa::DeWindows1252(dados.constData() + inicio, i - inicio));
         if (c == '\r' && i + 1 < n && dados.at(i + 1) == '\n') ++i;
         inicio = i + 1;
     }
@@ -476,46 +442,3 @@ QList<TnLinhaArquivo> LerLinhasArquivo(const QString& caminho)
 }
 
 bool ValidarCEP(const QString& cep) { return LimparStrToInteger(TirarMascaraCEP(cep)).size() != 8; }
-
-// ------------------------------------------------------------------ destinations by records
-
-void TnDestinoRemComRecord::Gravar(const QString& ACodigoEscrit, const QString& AData, const QString& AMensagem,
-                                   const QString& ACaminhoArquivo, const QString& AEmissaoBoleto,
-                                   const QString& ANossoNumero, const QString& AJuro, const QString& AMulta,
-                                   const QString& AProtesto, const QString& AProtestoDias, const QString& ACarteira,
-                                   const QString& APostagemTitulo, const QString& ATipoCobranca,
-                                   const QString& AEspecieTitulo, const QString& ABxaDevolucao,
-                                   const QString& ABxaDevolucaoDias, const QString& AProducaoTeste, int ACaixaConta,
-                                   const QString& APrefixoNossoNumero)
-{
-    FParametros = TnParametrosGravar{ACodigoEscrit, AData, AMensagem, ACaminhoArquivo, AEmissaoBoleto, ANossoNumero,
-                                     AJuro, AMulta, AProtesto, AProtestoDias, ACarteira, APostagemTitulo,
-                                     ATipoCobranca, AEspecieTitulo, ABxaDevolucao, ABxaDevolucaoDias, AProducaoTeste,
-                                     APrefixoNossoNumero, ACaixaConta};
-    GravarComRecord();
-}
-
-void TnFileWriterPadrao::Escrever(const QString& registro, const QString& nomeRegistro, int tamanho)
-{
-    m_destino.GravarRegistro(registro, nomeRegistro, tamanho);
-    ++m_registros;
-}
-
-QString TnRemessaUtils::ForcarTamanho(const QString& texto, int largura)
-{
-    return texto.size() >= largura ? texto.left(largura) : texto.leftJustified(largura, u' ');
-}
-
-QString TnRemessaUtils::ForcarTamanhoInt(const QString& numero, int largura, const QString& campo)
-{
-    QString t = numero.trimmed();
-    while (t.size() > largura && t.startsWith(u'0')) t.remove(0, 1);
-    if (t.size() > largura)
-        throw EnException(QStringLiteral("Campo %1: '%2' não cabe nas %3 posições do arquivo.").arg(campo, numero).arg(largura));
-    return t.rightJustified(largura, u'0');
-}
-
-QString TnRemessaUtils::ForcarTamanhoInt(qint64 numero, int largura, const QString& campo)
-{
-    return ForcarTamanhoInt(QString::number(numero), largura, campo);
-}

@@ -154,6 +154,15 @@ public:
     virtual void Gerar() = 0;
 };
 
+// The arguments of a remittance: the process parameters of the same names
+// (CaixaConta from pContaCaixa).
+struct NSUITE_EXPORT TnArgsRemessa {
+    QString CodigoEscrit, Data, Mensagem, CaminhoArquivo, EmissaoBoleto, NossoNumero, Juro, Multa, Protesto,
+        ProtestoDias, Carteira, PostagemTitulo, TipoCobranca, EspecieTitulo, BxaDevolucao, BxaDevolucaoDias,
+        ProducaoTeste, PrefixoNossoNumero;
+    int CaixaConta = 0;
+};
+
 // Destination: a bank layout.
 class NSUITE_EXPORT TnDestinoRem : public TnRemessaDados {
 public:
@@ -166,16 +175,9 @@ public:
     // such cash account.
     virtual bool VerificarCfgBancaria(QVariant& codigo, int banco, int agencia, qint64 conta,
                                       const QString& codigoCedente);
-    // Writes the remittance file of the rows (each argument the process
-    // parameter of the same name; ACaixaConta from pContaCaixa). The file is
-    // written under a temporary name and takes its name in ConcluirArquivo.
-    virtual void Gravar(const QString& ACodigoEscrit, const QString& AData, const QString& AMensagem,
-                        const QString& ACaminhoArquivo, const QString& AEmissaoBoleto, const QString& ANossoNumero,
-                        const QString& AJuro, const QString& AMulta, const QString& AProtesto,
-                        const QString& AProtestoDias, const QString& ACarteira, const QString& APostagemTitulo,
-                        const QString& ATipoCobranca, const QString& AEspecieTitulo, const QString& ABxaDevolucao,
-                        const QString& ABxaDevolucaoDias, const QString& AProducaoTeste, int ACaixaConta,
-                        const QString& APrefixoNossoNumero);
+    // Writes the remittance file of the rows. The file is written under a
+    // temporary name and takes its name in ConcluirArquivo.
+    virtual void Gravar(const TnArgsRemessa& a);
     // Reads a return file and posts its rows (ADataBaixa invalid: none).
     virtual void Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString& ATipoCobranca,
                      const QDate& ADataBaixa);
@@ -187,6 +189,8 @@ public:
     // `tamanho` characters; written in Windows-1252 followed by CR LF (none
     // when `fimDeLinha` is false).
     void GravarRegistro(const QString& registro, const QString& nomeRegistro, int tamanho = 400, bool fimDeLinha = true);
+    // Bytes already encoded, as they are.
+    void GravarBytes(const QByteArray& bytes);
     bool ArquivoAberto() const { return m_arquivo != nullptr; }
     // Gives the file its name (the run succeeded); nothing when none is open.
     void ConcluirArquivo();
@@ -250,51 +254,3 @@ NSUITE_EXPORT void PercorrerLinhasArquivo(const QString& caminho,
                                           const std::function<void(int numero, const QString& texto)>& linha);
 // True when the postal code, without its mask, does not have 8 digits.
 NSUITE_EXPORT bool ValidarCEP(const QString& cep);
-
-// ---- destinations that build each record from fixed-width parts
-
-// The arguments of a remittance as Gravar receives them.
-struct NSUITE_EXPORT TnParametrosGravar {
-    QString CodigoEscrit, Data, Mensagem, CaminhoArquivo, EmissaoBoleto, NossoNumero, Juro, Multa, Protesto,
-        ProtestoDias, Carteira, PostagemTitulo, TipoCobranca, EspecieTitulo, BxaDevolucao, BxaDevolucaoDias,
-        ProducaoTeste, PrefixoNossoNumero;
-    int CaixaConta = 0;
-};
-
-// A destination whose Gravar keeps its arguments (FParametros) and hands
-// the writing to GravarComRecord.
-class NSUITE_EXPORT TnDestinoRemComRecord : public TnDestinoRem {
-public:
-    void Gravar(const QString& ACodigoEscrit, const QString& AData, const QString& AMensagem,
-                const QString& ACaminhoArquivo, const QString& AEmissaoBoleto, const QString& ANossoNumero,
-                const QString& AJuro, const QString& AMulta, const QString& AProtesto, const QString& AProtestoDias,
-                const QString& ACarteira, const QString& APostagemTitulo, const QString& ATipoCobranca,
-                const QString& AEspecieTitulo, const QString& ABxaDevolucao, const QString& ABxaDevolucaoDias,
-                const QString& AProducaoTeste, int ACaixaConta, const QString& APrefixoNossoNumero) override;
-
-protected:
-    virtual void GravarComRecord() = 0;
-    TnParametrosGravar FParametros;
-};
-
-// The record writer of a remittance file: each record checked to its size
-// and written in Windows-1252 with CR LF (the destination's file).
-class NSUITE_EXPORT TnFileWriterPadrao {
-public:
-    explicit TnFileWriterPadrao(TnDestinoRem& destino) : m_destino(destino) {}
-    void Escrever(const QString& registro, const QString& nomeRegistro, int tamanho = 400);
-    int Registros() const { return m_registros; }
-private:
-    TnDestinoRem& m_destino;
-    int m_registros = 0;
-};
-
-namespace TnRemessaUtils {
-// Text made `largura` characters long: cut on the right or blank-filled.
-NSUITE_EXPORT QString ForcarTamanho(const QString& texto, int largura);
-// A number made `largura` characters long, zero-filled on the left; the
-// leading zeros beyond the width are dropped, and a number with more
-// significant digits than the width is refused naming `campo`.
-NSUITE_EXPORT QString ForcarTamanhoInt(const QString& numero, int largura, const QString& campo);
-NSUITE_EXPORT QString ForcarTamanhoInt(qint64 numero, int largura, const QString& campo);
-} // namespace TnRemessaUtils

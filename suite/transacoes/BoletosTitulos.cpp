@@ -9,6 +9,8 @@
 #include "core/nTexto.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
+#include "campos/BOLETO.h"
+#include "campos/EMPRESACFGBOLETO.h"
 #include <QSqlQuery>
 
 namespace {
@@ -115,7 +117,7 @@ void TnListaTitulos::AtualizarNossoNumero()
     nDMSQLDataSet().BloquearNumeracao(QStringLiteral("EMPRESACFGBOLETO"), QStringLiteral("NOSSONUMEROATUAL"), CodigoEscrit);
     nDMSQLDataSet().BloquearRegistro(QStringLiteral("EMPRESACFGBOLETO"), daCfg);
     const TnContaBoleto conta = contaDaConfiguracao(CodigoEscrit, CodigoEmpresaCfgBoleto);
-    qint64 proximo = PegarValorCampo(QStringLiteral("EMPRESACFGBOLETO"), QStringLiteral("NOSSONUMEROATUAL"), daCfg).toLongLong();
+    qint64 proximo = PegarValorCampo(campos::EMPRESACFGBOLETO::Tabela, campos::EMPRESACFGBOLETO::NOSSONUMEROATUAL, daCfg).toLongLong();
     // A number already printed on a boleto of the same bank account is never given again.
     const QVariant maior = PegarValorCampo(
         QStringLiteral("BOLETO B join EMPRESACFGBOLETO E on E.CODIGOESCRIT = B.CODIGOESCRIT and "
@@ -174,7 +176,7 @@ void TnListaTitulos::RecriarBoleto()
             const int escrit = t.CodigoEscrit > 0 ? t.CodigoEscrit : CodigoEscrit;
             int cfgAtual = 0;
             if (t.CodigoBoleto > 0) {
-                const QVariant v = PegarValorCampo(QStringLiteral("BOLETO"), QStringLiteral("CODIGOEMPRESACFGBOLETO"),
+                const QVariant v = PegarValorCampo(campos::BOLETO::Tabela, campos::BOLETO::CODIGOEMPRESACFGBOLETO,
                                                    TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOBOLETO = ?"),
                                                               {escrit, t.CodigoBoleto}));
                 cfgAtual = v.isNull() ? 0 : v.toInt();
@@ -186,7 +188,7 @@ void TnListaTitulos::RecriarBoleto()
                                    "PARCELA = ? where CODIGOESCRIT = ? and CODIGOBOLETO = ?"),
                     {t.Vencimento, QVariant::fromValue(RoundValor(t.Valor)), t.Documento.left(20), t.Historico.left(300),
                      t.Parcela, escrit, t.CodigoBoleto});
-                const QVariant nosso = PegarValorCampo(QStringLiteral("BOLETO"), QStringLiteral("NOSSONUMERO"),
+                const QVariant nosso = PegarValorCampo(campos::BOLETO::Tabela, campos::BOLETO::NOSSONUMERO,
                                                        TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOBOLETO = ?"),
                                                                   {escrit, t.CodigoBoleto}));
                 if (nosso.isNull()) {

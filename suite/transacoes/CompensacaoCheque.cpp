@@ -3,6 +3,7 @@
 #include "core/nExceptions.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
+#include "campos/DOVRACHEQUE.h"
 #include <QSqlQuery>
 #include <atomic>
 #include <memory>
@@ -89,7 +90,7 @@ void TCompensacaoCheque::Salvar()
             if (c.StatusCheque < 1 || c.StatusCheque > 6) continue;
             const TnCondicao chave(QStringLiteral("CODIGOESCRIT = ? and CODIGOCHEQUE = ?"), {c.CodigoEscrit, c.CodigoCheque});
             nDMSQLDataSet().BloquearRegistro(QStringLiteral("DOVRACHEQUE"), chave);
-            const QVariant status = PegarValorCampo(QStringLiteral("DOVRACHEQUE"), QStringLiteral("STATUSCHEQUE"), chave);
+            const QVariant status = PegarValorCampo(campos::DOVRACHEQUE::Tabela, campos::DOVRACHEQUE::STATUSCHEQUE, chave);
             // Changed elsewhere since it was picked (or gone).
             if (status.isNull() || status.toInt() != c.StatusAtual) throw EnException(kMsgAlteradoOutroUsuario);
             con.Executar(QStringLiteral("update DOVRACHEQUE set STATUSCHEQUE = ? where CODIGOESCRIT = ? and CODIGOCHEQUE = ?"),

@@ -4,6 +4,9 @@
 #include "data/nSQLDataSet.h"
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/FuncoesTransacao.h"
+#include "campos/DOVRACAIXA.h"
+#include "campos/DOVRACONCILIACAOCX.h"
+#include "campos/DOVRACONTA.h"
 #include <QDateTime>
 #include <QMap>
 #include <QSet>
@@ -228,7 +231,7 @@ void TnConciliacaoBancaria::CarregarCaixa()
         "group by AC.CODIGOESCRIT, AC.CODIGOCAIXA) D on D.CODIGOESCRIT = CX.CODIGOESCRIT and D.CODIGOCAIXA = CX.CODIGOCAIXA "
         "where %1").arg(onde.Sql);
     // Every entry is of the bank account.
-    const QString descrConta = PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("DESCRCONTA"),
+    const QString descrConta = PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::DESCRCONTA,
                                                TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {CodigoConta}))
                                    .toString();
     QSqlQuery q = nDMConexao().Executar(sql, onde.Valores);
@@ -528,13 +531,13 @@ void TnConciliacaoBancaria::gravarLigacao(TnCaixaExtrato& l)
         const auto [escrit, caixa] = it.key();
         const TnCondicao chave(QStringLiteral("CODIGOESCRIT = ? and CODIGOCAIXA = ?"), {escrit, caixa});
         sql.BloquearRegistro(QStringLiteral("DOVRACAIXA"), chave);
-        const QVariant valor = PegarValorCampo(QStringLiteral("DOVRACAIXA"), QStringLiteral("VALORCAIXA"), chave);
+        const QVariant valor = PegarValorCampo(campos::DOVRACAIXA::Tabela, campos::DOVRACAIXA::VALORCAIXA, chave);
         if (valor.isNull())
             throw EnException(QStringLiteral("O lançamento de caixa %1 do escritório %2 não existe mais.").arg(caixa).arg(escrit));
         con.Executar(QStringLiteral("insert into DOVRACONCILIACAOCX (CODIGOCONCILIACAO, CODIGOESCRIT, CODIGOCAIXA, VALORCONCILIADO) "
                                     "values (?, ?, ?, ?)"),
                      {codigo, escrit, caixa, QVariant::fromValue(RoundValor(it.value()))});
-        const Decimal soma = decimalDe(PegarValorCampo(QStringLiteral("DOVRACONCILIACAOCX"),
+        const Decimal soma = decimalDe(PegarValorCampo(campos::DOVRACONCILIACAOCX::Tabela,
                                                        QStringLiteral("ROUND(sum(VALORCONCILIADO), 2)"), chave));
         const Decimal total = decimalDe(valor);
         if (soma > total)

@@ -3,6 +3,7 @@
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
 #include "data/nConexao.h"
+#include "campos/DOVRACFGCONTA.h"
 
 int GrupoClassificacao(const QString& classificacao)
 {
@@ -33,7 +34,7 @@ std::optional<int> TipoGrupoConta(const QString& classificacao)
 {
     const QString t = classificacao.trimmed();
     if (t.isEmpty() || !t.at(0).isDigit() || t.at(0) == u'0') return std::nullopt;
-    const QVariant v = PegarValorCampo(QStringLiteral("DOVRACFGCONTA"), QStringLiteral("TIPOGRUPO") + t.at(0));
+    const QVariant v = PegarValorCampo(campos::DOVRACFGCONTA::Tabela, QStringLiteral("TIPOGRUPO") + t.at(0));
     if (v.isNull() || !v.isValid()) return std::nullopt;
     return VarToIntDef(v, 0);
 }

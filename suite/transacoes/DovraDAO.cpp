@@ -1,6 +1,7 @@
 #include "DovraDAO.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
+#include "campos/DOVRACONTA.h"
 #include <QSqlQuery>
 
 namespace {
@@ -94,7 +95,7 @@ std::optional<TnCfgEscritorio> TnCfgEscritorioDAO::PegarCfgEscritorioByEscritori
     q.finish();
     for (TnContaImpostoCfg* i : impostos)
         if (i->CodigoConta > 0)
-            i->DescrConta = PegarValorCampo(QStringLiteral("DOVRACONTA"), QStringLiteral("DESCRCONTA"),
+            i->DescrConta = PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::DESCRCONTA,
                                             TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {i->CodigoConta}))
                                 .toString();
     return c;

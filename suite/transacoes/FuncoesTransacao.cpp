@@ -14,6 +14,7 @@
 #include "core/nTexto.h"
 #include "data/nConexao.h"
 #include "registration/nDireitoUsuario.h"
+#include "campos/DOVRACONTA.h"
 #include <QSettings>
 #include <atomic>
 #include <limits>
@@ -138,10 +139,10 @@ QString ProcurarConta(int codigoEscrit, const QString& texto)
     TnClientDataSet* ds = nDMSQLDataSet().ExecutarSQL(sql, valores);
     QStringList codigos, itens;
     for (ds->First(); !ds->Eof(); ds->Next()) {
-        codigos << ds->FieldByName(QStringLiteral("CODIGOCONTA"))->AsString();
+        codigos << ds->FieldByName(campos::DOVRACONTA::CODIGOCONTA)->AsString();
         itens << QStringLiteral("%1 - %2 (%3)")
-                     .arg(ds->FieldByName(QStringLiteral("CLASSIFCONTA"))->AsString(),
-                          ds->FieldByName(QStringLiteral("DESCRCONTA"))->AsString(), codigos.last());
+                     .arg(ds->FieldByName(campos::DOVRACONTA::CLASSIFCONTA)->AsString(),
+                          ds->FieldByName(campos::DOVRACONTA::DESCRCONTA)->AsString(), codigos.last());
     }
     nDMSQLDataSet().DestruirSQL(ds);
     if (codigos.size() == 1) return codigos.first();

@@ -4,6 +4,7 @@
 #include "data/nConexao.h"
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
+#include "campos/DOVRACFGFINANCEIRO.h"
 #include <memory>
 
 // One cache: its dataset and the table whose changes refresh it.
@@ -305,13 +306,13 @@ void TListaCds::indicesTitulos()
 bool TListaCds::TemRateioCentroCusto(int codigoEscrit, const QDate& data)
 {
     if (!CdsCfgFinanceiro || CdsCfgFinanceiro->IsEmpty() ||
-        CdsCfgFinanceiro->FieldByName(QStringLiteral("CODIGOESCRIT"))->AsInteger() != codigoEscrit)
+        CdsCfgFinanceiro->FieldByName(campos::DOVRACFGFINANCEIRO::CODIGOESCRIT)->AsInteger() != codigoEscrit)
         CarregarCfgFinanceiro(codigoEscrit);
     CdsCfgFinanceiro->First();
     if (CdsCfgFinanceiro->Eof()) return false;
-    if (CdsCfgFinanceiro->FieldByName(QStringLiteral("UTILCENTROCUSTO"))->AsString().trimmed() != QStringLiteral("1"))
+    if (CdsCfgFinanceiro->FieldByName(campos::DOVRACFGFINANCEIRO::UTILCENTROCUSTO)->AsString().trimmed() != QStringLiteral("1"))
         return false;
-    const TnField* inicio = CdsCfgFinanceiro->FieldByName(QStringLiteral("INICIOUTILCENTROCUSTO"));
+    const TnField* inicio = CdsCfgFinanceiro->FieldByName(campos::DOVRACFGFINANCEIRO::INICIOUTILCENTROCUSTO);
     return inicio->IsNull() || !data.isValid() || inicio->AsDate() <= data;
 }
 

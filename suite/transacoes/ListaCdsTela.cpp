@@ -6,6 +6,26 @@
 #include "data/nField.h"
 #include <iterator>
 
+// Fields of the screen's datasets of lines and of the cost-centre split
+// (made in PrepararDataSetsTela).
+namespace campos::ListaCdsTela {
+const QString INDICE = QStringLiteral("INDICE");
+const QString TIPOMOVCAIXA = QStringLiteral("TIPOMOVCAIXA");
+const QString CODIGOCONTA = QStringLiteral("CODIGOCONTA");
+const QString DESCRCONTA = QStringLiteral("DESCRCONTA");
+const QString DESCRTITULO = QStringLiteral("DESCRTITULO");
+const QString MODALIDADECONTA = QStringLiteral("MODALIDADECONTA");
+const QString VALOR = QStringLiteral("VALOR");
+const QString HASHCODE = QStringLiteral("HASHCODE");
+const QString COTACAO = QStringLiteral("COTACAO");
+const QString VALORMOEDA = QStringLiteral("VALORMOEDA");
+const QString TIPOCHAMADA = QStringLiteral("TIPOCHAMADA");
+const QString CODIGOCENTROCUSTO = QStringLiteral("CODIGOCENTROCUSTO");
+const QString DESCRCENTROCUSTO = QStringLiteral("DESCRCENTROCUSTO");
+const QString PERCENTUALRATEIO = QStringLiteral("PERCENTUALRATEIO");
+const QString VALORRATEIO = QStringLiteral("VALORRATEIO");
+} // namespace campos::ListaCdsTela
+
 namespace {
 
 const QStringList kTiposMovimento{QStringLiteral("Débito=1"), QStringLiteral("Crédito=-1")};
@@ -82,11 +102,11 @@ void preencher(TnClientDataSet* cds, const std::vector<std::unique_ptr<TConta>>&
     for (const auto& c : linhas) {
         if (!c->Viva()) continue;
         cds->Append();
-        cds->FieldByName(QStringLiteral("INDICE"))->SetValue(++indice);
-        cds->FieldByName(QStringLiteral("TIPOMOVCAIXA"))->SetValue(c->TipoMovimento);
-        cds->FieldByName(QStringLiteral("CODIGOCONTA"))->SetValue(c->CodigoConta);
+        cds->FieldByName(campos::ListaCdsTela::INDICE)->SetValue(++indice);
+        cds->FieldByName(campos::ListaCdsTela::TIPOMOVCAIXA)->SetValue(c->TipoMovimento);
+        cds->FieldByName(campos::ListaCdsTela::CODIGOCONTA)->SetValue(c->CodigoConta);
         TListaCds::PreencherLinha(*cds, *c, origem);
-        cds->FieldByName(QStringLiteral("VALOR"))->SetValue(valor(c->ValorConta));
+        cds->FieldByName(campos::ListaCdsTela::VALOR)->SetValue(valor(c->ValorConta));
         cds->Post();
     }
     cds->First();
@@ -177,8 +197,8 @@ void TListaCds::PreencherLinha(TnClientDataSet& cds, const TConta& c, bool orige
     }
     if (c.ValorConta.sign() > 0) f("VALOR")->SetValue(valor(c.ValorConta));
     if (c.ModalidadeConta != 0) f("MODALIDADECONTA")->SetValue(c.ModalidadeConta);
-    if (TnField* cot = cds.FindField(QStringLiteral("COTACAO"))) cot->SetValue(valor(c.Cotacao));
-    if (TnField* conv = cds.FindField(QStringLiteral("VALORMOEDA"))) conv->SetValue(valor(RoundValor(c.ValorConta * c.Cotacao)));
+    if (TnField* cot = cds.FindField(campos::ListaCdsTela::COTACAO)) cot->SetValue(valor(c.Cotacao));
+    if (TnField* conv = cds.FindField(campos::ListaCdsTela::VALORMOEDA)) conv->SetValue(valor(RoundValor(c.ValorConta * c.Cotacao)));
 }
 
 void TListaCds::ProcessarTela()
@@ -222,20 +242,20 @@ void TListaCds::ProcessarRateioCentroCusto()
             if (!c->Viva()) continue;
             for (const TRateioCentroCusto& rc : c->Rateios) {
                 r.Append();
-                r.FieldByName(QStringLiteral("INDICE"))->SetValue(++indice);
-                r.FieldByName(QStringLiteral("TIPOCHAMADA"))->SetValue(c->OrigemCaixa);
-                r.FieldByName(QStringLiteral("CODIGOCONTA"))->SetValue(c->CodigoConta);
-                r.FieldByName(QStringLiteral("CODIGOCENTROCUSTO"))->SetValue(rc.CodigoCentroCusto);
+                r.FieldByName(campos::ListaCdsTela::INDICE)->SetValue(++indice);
+                r.FieldByName(campos::ListaCdsTela::TIPOCHAMADA)->SetValue(c->OrigemCaixa);
+                r.FieldByName(campos::ListaCdsTela::CODIGOCONTA)->SetValue(c->CodigoConta);
+                r.FieldByName(campos::ListaCdsTela::CODIGOCENTROCUSTO)->SetValue(rc.CodigoCentroCusto);
                 if (CdsDovraCentroCusto) {
                     const QVariant d = CdsDovraCentroCusto->Lookup(QStringLiteral("CODIGOCENTROCUSTO"),
                                                                    {rc.CodigoCentroCusto}, QStringLiteral("DESCRCENTROCUSTO"));
-                    r.FieldByName(QStringLiteral("DESCRCENTROCUSTO"))->SetValue(d);
+                    r.FieldByName(campos::ListaCdsTela::DESCRCENTROCUSTO)->SetValue(d);
                 }
-                r.FieldByName(QStringLiteral("VALORRATEIO"))->SetValue(valor(rc.Valor));
+                r.FieldByName(campos::ListaCdsTela::VALORRATEIO)->SetValue(valor(rc.Valor));
                 if (c->ValorConta.sign() > 0)
-                    r.FieldByName(QStringLiteral("PERCENTUALRATEIO"))
+                    r.FieldByName(campos::ListaCdsTela::PERCENTUALRATEIO)
                         ->SetValue(valor(RoundValor(rc.Valor * Decimal(100) / c->ValorConta)));
-                r.FieldByName(QStringLiteral("HASHCODE"))->SetValue(c->HashCode);
+                r.FieldByName(campos::ListaCdsTela::HASHCODE)->SetValue(c->HashCode);
                 r.Post();
             }
         }
@@ -253,7 +273,7 @@ void TListaCds::AtualizarValoresOrigemUnif()
 {
     if (!CdsOrigemUnif) return;
     TnClientDataSet& u = *CdsOrigemUnif;
-    const QVariant atual = u.Active() && !u.IsEmpty() ? u.FieldByName(QStringLiteral("HASHCODE"))->Value() : QVariant();
+    const QVariant atual = u.Active() && !u.IsEmpty() ? u.FieldByName(campos::ListaCdsTela::HASHCODE)->Value() : QVariant();
     abrirVazio(u);
     const TTransacao& t = TTransacao::GetInstance();
     QList<TConta> linhas = t.PegarContasUnificadas();
@@ -263,19 +283,19 @@ void TListaCds::AtualizarValoresOrigemUnif()
     int indice = 0;
     for (const TConta& c : linhas) {
         u.Append();
-        u.FieldByName(QStringLiteral("INDICE"))->SetValue(++indice);
+        u.FieldByName(campos::ListaCdsTela::INDICE)->SetValue(++indice);
         // A computed line whose account is not configured shows 0 (the save
         // refuses it by name).
-        u.FieldByName(QStringLiteral("CODIGOCONTA"))->SetValue(c.CodigoConta);
-        u.FieldByName(QStringLiteral("DESCRCONTA"))->SetValue(c.DescrConta);
-        u.FieldByName(QStringLiteral("DESCRTITULO"))->SetValue(c.TemTitulo ? QVariant(c.Titulo.Observacao.left(100)) : QVariant());
-        u.FieldByName(QStringLiteral("MODALIDADECONTA"))->SetValue(c.ModalidadeConta);
-        u.FieldByName(QStringLiteral("TIPOMOVCAIXA"))
+        u.FieldByName(campos::ListaCdsTela::CODIGOCONTA)->SetValue(c.CodigoConta);
+        u.FieldByName(campos::ListaCdsTela::DESCRCONTA)->SetValue(c.DescrConta);
+        u.FieldByName(campos::ListaCdsTela::DESCRTITULO)->SetValue(c.TemTitulo ? QVariant(c.Titulo.Observacao.left(100)) : QVariant());
+        u.FieldByName(campos::ListaCdsTela::MODALIDADECONTA)->SetValue(c.ModalidadeConta);
+        u.FieldByName(campos::ListaCdsTela::TIPOMOVCAIXA)
             ->SetValue(c.TipoMovimento < 0 ? QStringLiteral("Crédito") : QStringLiteral("Débito"));
-        u.FieldByName(QStringLiteral("VALOR"))->SetValue(valor(c.ValorConta));
-        u.FieldByName(QStringLiteral("HASHCODE"))->SetValue(c.HashCode);
-        u.FieldByName(QStringLiteral("COTACAO"))->SetValue(valor(c.Cotacao));
-        u.FieldByName(QStringLiteral("VALORMOEDA"))->SetValue(valor(RoundValor(c.ValorConta * c.Cotacao)));
+        u.FieldByName(campos::ListaCdsTela::VALOR)->SetValue(valor(c.ValorConta));
+        u.FieldByName(campos::ListaCdsTela::HASHCODE)->SetValue(c.HashCode);
+        u.FieldByName(campos::ListaCdsTela::COTACAO)->SetValue(valor(c.Cotacao));
+        u.FieldByName(campos::ListaCdsTela::VALORMOEDA)->SetValue(valor(RoundValor(c.ValorConta * c.Cotacao)));
         u.Post();
     }
     if (atual.isNull() || !u.Locate(QStringLiteral("HASHCODE"), {atual})) u.First();
@@ -289,10 +309,10 @@ void TListaCds::EnableOrigem()
     const bool travado = t.DesabilitarOrigem;
     CdsOrigem->ReadOnly = travado;
     const TConta* c = CdsOrigem->IsEmpty() ? nullptr
-                                           : t.GetContaOrigem(CdsOrigem->FieldByName(QStringLiteral("HASHCODE"))->AsInteger());
-    CdsOrigem->FieldByName(QStringLiteral("CODIGOCONTA"))->ReadOnly = travado;
-    CdsOrigem->FieldByName(QStringLiteral("TIPOMOVCAIXA"))->ReadOnly = travado;
-    CdsOrigem->FieldByName(QStringLiteral("VALOR"))->ReadOnly = travado || (c && !c->Cheques.isEmpty());
+                                           : t.GetContaOrigem(CdsOrigem->FieldByName(campos::ListaCdsTela::HASHCODE)->AsInteger());
+    CdsOrigem->FieldByName(campos::ListaCdsTela::CODIGOCONTA)->ReadOnly = travado;
+    CdsOrigem->FieldByName(campos::ListaCdsTela::TIPOMOVCAIXA)->ReadOnly = travado;
+    CdsOrigem->FieldByName(campos::ListaCdsTela::VALOR)->ReadOnly = travado || (c && !c->Cheques.isEmpty());
 }
 
 void TListaCds::EnableDestino()
@@ -300,10 +320,10 @@ void TListaCds::EnableDestino()
     if (!CdsDestino || !CdsDestino->Active()) return;
     const TTransacao& t = TTransacao::GetInstance();
     const TConta* c = CdsDestino->IsEmpty() ? nullptr
-                                            : t.GetContaDestino(CdsDestino->FieldByName(QStringLiteral("HASHCODE"))->AsInteger());
-    CdsDestino->FieldByName(QStringLiteral("CODIGOCONTA"))->ReadOnly = false;
-    CdsDestino->FieldByName(QStringLiteral("TIPOMOVCAIXA"))->ReadOnly = false;
-    CdsDestino->FieldByName(QStringLiteral("VALOR"))->ReadOnly = c && !c->Cheques.isEmpty();
+                                            : t.GetContaDestino(CdsDestino->FieldByName(campos::ListaCdsTela::HASHCODE)->AsInteger());
+    CdsDestino->FieldByName(campos::ListaCdsTela::CODIGOCONTA)->ReadOnly = false;
+    CdsDestino->FieldByName(campos::ListaCdsTela::TIPOMOVCAIXA)->ReadOnly = false;
+    CdsDestino->FieldByName(campos::ListaCdsTela::VALOR)->ReadOnly = c && !c->Cheques.isEmpty();
 }
 
 void TListaCds::ReadOnlyCamposExpectadoresOrigem(bool v)

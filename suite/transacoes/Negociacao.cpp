@@ -5,6 +5,9 @@
 #include "core/nTexto.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
+#include "campos/DOVRAACERTO.h"
+#include "campos/DOVRAACERTONEGOCIACAO.h"
+#include "campos/TITULOS.h"
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QTime>
@@ -387,7 +390,7 @@ void TnNegociacao::Salvar()
                          {escrit, acerto, t.CodigoRecibo});
             } else {
                 const TnCondicao cond(QStringLiteral("CODIGOESCRIT = ? and CODIGOTITULO = ?"), {escrit, t.CodigoTitulo});
-                const QVariant anterior = PegarValorCampo(QStringLiteral("TITULOS"), QStringLiteral("SITUACAO"), cond);
+                const QVariant anterior = PegarValorCampo(campos::TITULOS::Tabela, campos::TITULOS::SITUACAO, cond);
                 executar(QStringLiteral("insert into DOVRAACERTOTT (CODIGOESCRIT, CODIGOACERTO, CODIGOTITULO, SITUACAOANTERIOR) "
                                         "values (?, ?, ?, ?)"),
                          {escrit, acerto, t.CodigoTitulo, anterior});
@@ -425,10 +428,10 @@ void TnNegociacao::Excluir()
         auto& sqlds = nDMSQLDataSet();
         const TnCondicao chave(QStringLiteral("CODIGOESCRIT = ? and CODIGOACERTO = ?"), {escrit, acerto});
         sqlds.BloquearRegistro(QStringLiteral("DOVRAACERTO"), chave);
-        const QVariant tipo = PegarValorCampo(QStringLiteral("DOVRAACERTO"), QStringLiteral("TIPOACERTO"), chave);
+        const QVariant tipo = PegarValorCampo(campos::DOVRAACERTO::Tabela, campos::DOVRAACERTO::TIPOACERTO, chave);
         if (tipo.isNull()) throw EnException(MsgNegociacaoNaoLocalizada());
         if (tipo.toInt() != kTipoAcertoNegociacao) throw EnException(MsgNaoEhNegociacao());
-        const int cab = lerInteiro(PegarValorCampo(QStringLiteral("DOVRAACERTONEGOCIACAO"), QStringLiteral("CODIGORECEBERCAB"), chave));
+        const int cab = lerInteiro(PegarValorCampo(campos::DOVRAACERTONEGOCIACAO::Tabela, campos::DOVRAACERTONEGOCIACAO::CODIGORECEBERCAB, chave));
 
         // The new instalments: locked, so that no receipt lands on them
         // while they go; refused when one already holds a receipt.
@@ -497,7 +500,7 @@ bool TnNegociacao::Carregar()
     const int escrit = CodigoEscrit;
     const int acerto = CodigoAcerto;
     const TnCondicao chave(QStringLiteral("CODIGOESCRIT = ? and CODIGOACERTO = ?"), {escrit, acerto});
-    const QVariant cabecalho = PegarValorCampo(QStringLiteral("DOVRAACERTO"), QStringLiteral("TIPOACERTO;DATAACERTO"), chave);
+    const QVariant cabecalho = PegarValorCampo(campos::DOVRAACERTO::Tabela, QStringLiteral("TIPOACERTO;DATAACERTO"), chave);
     if (cabecalho.isNull()) {
         erro(MsgNegociacaoNaoLocalizada());
         return false;

@@ -4,6 +4,7 @@
 #include "core/nDialogos.h"
 #include "core/nTexto.h"
 #include "data/nSQLDataSet.h"
+#include "campos/DOVRAHISTORICO.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ void TnParcelasTitulo::GravarNaLista() const
     m_lista.Titulos.clear();
     const QString descricao =
         m_lista.CodigoHistorico > 0
-            ? PegarValorCampo(QStringLiteral("DOVRAHISTORICO"), QStringLiteral("DESCRHISTCTB"),
+            ? PegarValorCampo(campos::DOVRAHISTORICO::Tabela, campos::DOVRAHISTORICO::DESCRHISTCTB,
                               TnCondicao(QStringLiteral("CODIGOHISTCTB = ?"), {m_lista.CodigoHistorico}))
                   .toString()
             : QString();

@@ -8,6 +8,10 @@
 #include "core/nTexto.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
+#include "campos/CHEQUEDETALHE.h"
+#include "campos/CONTARECEBER.h"
+#include "campos/DOVRAACERTO.h"
+#include "campos/DOVRACFGFINANCEIRO.h"
 #include <QHash>
 #include <atomic>
 #include <QSet>
@@ -573,7 +577,7 @@ bool TTransacao::ValidarCheque(const TConta& conta) const
 bool TTransacao::GetPodeContabilizar() const
 {
     if (CodigoEscrit <= 0) return false;
-    const QVariant v = PegarValorCampo(QStringLiteral("DOVRACFGFINANCEIRO"), QStringLiteral("CONTABILIZA"),
+    const QVariant v = PegarValorCampo(campos::DOVRACFGFINANCEIRO::Tabela, campos::DOVRACFGFINANCEIRO::CONTABILIZA,
                                        TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {CodigoEscrit}));
     const QString c = v.toString().trimmed();
     return c == QStringLiteral("1") || c == QStringLiteral("2");
@@ -638,7 +642,7 @@ void TTransacao::ValidarTransacao()
         erro(MsgDataInvalida());
     } else if (OrigemDado != 1) {
         // Integrations (origin 1) post on the dates their own modules checked.
-        const QVariant inicio = PegarValorCampo(QStringLiteral("DOVRACFGFINANCEIRO"), QStringLiteral("DATAINICIOUTILDOVRA"),
+        const QVariant inicio = PegarValorCampo(campos::DOVRACFGFINANCEIRO::Tabela, campos::DOVRACFGFINANCEIRO::DATAINICIOUTILDOVRA,
                                                 TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {CodigoEscrit}));
         if (!inicio.isNull() && inicio.toDate().isValid() && DataTransacao < inicio.toDate())
             erro(TDovraMensagens::DataMenorQueInicialControleCaixa());
@@ -703,7 +707,7 @@ void TTransacao::recalcularReceberFat(int escrit, const QString& documento)
     Decimal total;
     if (q.next()) total = lerDecimal(q.value(0)) + lerDecimal(q.value(1));
     q.finish();
-    const Decimal valorCR = lerDecimal(PegarValorCampo(QStringLiteral("CONTARECEBER"), QStringLiteral("VALORCR"), cond));
+    const Decimal valorCR = lerDecimal(PegarValorCampo(campos::CONTARECEBER::Tabela, campos::CONTARECEBER::VALORCR, cond));
     const int status = total.sign() <= 0 ? 1 : (total >= valorCR ? 3 : 2);
     executar(QStringLiteral("update CONTARECEBER set STATUSCR = ? where CODIGOESCRIT = ? and NUMERODCTOCR = ?"),
              {status, escrit, documento});
@@ -725,7 +729,7 @@ void TTransacao::desfazer(bool excluirCabecalho)
         q.finish();
         for (const auto& [cheque, seq] : detalhes) {
             const QVariantList ch{escrit, cheque};
-            const int primeira = inteiro(PegarValorCampo(QStringLiteral("CHEQUEDETALHE"), QStringLiteral("min(SEQCHEQUEDET)"),
+            const int primeira = inteiro(PegarValorCampo(campos::CHEQUEDETALHE::Tabela, QStringLiteral("min(SEQCHEQUEDET)"),
                                                          TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOCHEQUE = ?"), ch)));
             if (seq == primeira) {
                 executar(QStringLiteral("delete from CHEQUEDETALHE where CODIGOESCRIT = ? and CODIGOCHEQUE = ?"), ch);
@@ -1089,7 +1093,7 @@ void TTransacao::Salvar()
         const TnCondicao chaveAcerto(QStringLiteral("CODIGOESCRIT = ? and CODIGOACERTO = ?"), {CodigoEscrit, CodigoTransacao});
         if (CodigoTransacao > 0) {
             nDMSQLDataSet().BloquearRegistro(QStringLiteral("DOVRAACERTO"), chaveAcerto);
-            const QVariant alteracao = PegarValorCampo(QStringLiteral("DOVRAACERTO"), QStringLiteral("DATAHORAALTERACAO"), chaveAcerto);
+            const QVariant alteracao = PegarValorCampo(campos::DOVRAACERTO::Tabela, campos::DOVRAACERTO::DATAHORAALTERACAO, chaveAcerto);
             const bool existe = PegarTemRegistro(QStringLiteral("DOVRAACERTO"), chaveAcerto);
             if (!existe || semMilissegundos(alteracao.toDateTime()) != semMilissegundos(m_alteracaoCarregada))
                 throw EnException(kMsgAlteradoOutroUsuario);
@@ -1427,7 +1431,7 @@ void TTransacao::Deletar()
         const TnCondicao chave(QStringLiteral("CODIGOESCRIT = ? and CODIGOACERTO = ?"), {CodigoEscrit, CodigoTransacao});
         nDMSQLDataSet().BloquearRegistro(QStringLiteral("DOVRAACERTO"), chave);
         if (m_alteracaoCarregada.isValid()) {
-            const QVariant alteracao = PegarValorCampo(QStringLiteral("DOVRAACERTO"), QStringLiteral("DATAHORAALTERACAO"), chave);
+            const QVariant alteracao = PegarValorCampo(campos::DOVRAACERTO::Tabela, campos::DOVRAACERTO::DATAHORAALTERACAO, chave);
             if (semMilissegundos(alteracao.toDateTime()) != semMilissegundos(m_alteracaoCarregada))
                 throw EnException(kMsgAlteradoOutroUsuario);
         }

@@ -1,0 +1,12 @@
+#include "TarvoDMEXCECAONBSSERVICOESCRIT_U.h"
+#include "data/nDicionario.h"
+#include "campos/EXCECAONBSSERVICOESCRIT.h"
+
+N_REGISTRAR_CLASSE(TTarvoDMEXCECAONBSSERVICOESCRIT);
+
+void TTarvoDMEXCECAONBSSERVICOESCRIT::nClientDataSetBeforeOpen(TnClientDataSet& ds)
+{
+    TnDMClientDataSet::nClientDataSetBeforeOpen(ds);
+    AplicarDicionario(*Campo(campos::EXCECAONBSSERVICOESCRIT::CODIGOSERVICOESCRIT));
+}
+

@@ -1,0 +1,459 @@
+#include "larguraFixa/nLarguraFixa.h"
+#include "core/nTexto.h"
+
+namespace larguraFixa {
+
+// ------------------------------------------------------------------ rows
+
+namespace {
+
+TnCampoFixo campo(const QString& nome, int inicio, int tamanho, TnTipoCampo tipo)
+{
+    TnCampoFixo c;
+    c.Nome = nome;
+    c.Inicio = inicio;
+    c.Tamanho = tamanho;
+    c.Tipo = tipo;
+    return c;
+}
+
+QString posicoes(const TnCampoFixo& c) { return QStringLiteral("%1-%2").arg(c.Inicio).arg(c.Fim()); }
+
+bool soDigitos(const QString& t)
+{
+    for (const QChar ch : t)
+        if (ch < u'0' || ch > u'9') return false;
+    return true;
+}
+
+} // namespace
+
+TnCampoFixo Numero(const QString& nome, int inicio, int tamanho) { return campo(nome, inicio, tamanho, TnTipoCampo::Numero); }
+TnCampoFixo Texto(const QString& nome, int inicio, int tamanho) { return campo(nome, inicio, tamanho, TnTipoCampo::Texto); }
+
+TnCampoFixo Nome(const QString& nome, int inicio, int tamanho)
+{
+    TnCampoFixo c = campo(nome, inicio, tamanho, TnTipoCampo::Texto);
+    c.Maiusculas = true;
+    return c;
+}
+
+TnCampoFixo Valor(const QString& nome, int inicio, int tamanho, int decimais)
+{
+    TnCampoFixo c = campo(nome, inicio, tamanho, TnTipoCampo::Valor);
+    c.Decimais = decimais;
+    return c;
+}
+
+TnCampoFixo Data(const QString& nome, int inicio, TnFormatoData formato)
+{
+    TnCampoFixo c = campo(nome, inicio, formato == TnFormatoData::DDMMAA ? 6 : 8, TnTipoCampo::Data);
+    c.Formato = formato;
+    return c;
+}
+
+TnCampoFixo Constante(const QString& nome, int inicio, const QString& texto)
+{
+    TnCampoFixo c = campo(nome, inicio, int(texto.size()), TnTipoCampo::Constante);
+    c.Constante = texto;
+    return c;
+}
+
+TnCampoFixo Brancos(int inicio, int tamanho)
+{
+    return campo(QStringLiteral("brancos %1-%2").arg(inicio).arg(inicio + tamanho - 1), inicio, tamanho,
+                 TnTipoCampo::Brancos);
+}
+
+TnCampoFixo Zeros(int inicio, int tamanho)
+{
+    return campo(QStringLiteral("zeros %1-%2").arg(inicio).arg(inicio + tamanho - 1), inicio, tamanho,
+                 TnTipoCampo::Zeros);
+}
+
+// ------------------------------------------------------------------ errors
+
+EnLarguraFixa::EnLarguraFixa(const QString& mensagem, const QString& leiaute, const QString& registro,
+                             const QString& campo)
+    : EnException(mensagem), m_leiaute(leiaute), m_registro(registro), m_campo(campo),
+      m_what(QStringLiteral("%1 [leiaute %2, registro %3, campo %4]").arg(mensagem, leiaute, registro, campo).toStdString())
+{
+}
+
+// ------------------------------------------------------------------ record
+
+TnRegistroFixo::TnRegistroFixo(const QString& leiaute, const QString& nome, int tamanho, const QList<TnCampoFixo>& campos)
+    : m_leiaute(leiaute), m_nome(nome), m_tamanho(tamanho), m_campos(campos)
+{
+    int proxima = 1;
+    for (qsizetype i = 0; i < m_campos.size(); ++i) {
+        const TnCampoFixo& c = m_campos.at(i);
+        if (c.Tamanho <= 0)
+            recusar(c, QStringLiteral("Leiaute %1, registro %2: o campo %3 não tem tamanho.").arg(leiaute, nome, c.Nome));
+        if (c.Inicio < proxima)
+            recusar(c, QStringLiteral("Leiaute %1, registro %2: o campo %3 (posições %4) sobrepõe o campo %5.")
+                           .arg(leiaute, nome, c.Nome, posicoes(c), i > 0 ? m_campos.at(i - 1).Nome : QString()));
+        if (c.Inicio > proxima)
+            recusar(c, QStringLiteral("Leiaute %1, registro %2: as posições %3-%4, antes do campo %5, não têm campo.")
+                           .arg(leiaute, nome)
+                           .arg(proxima)
+                           .arg(c.Inicio - 1)
+                           .arg(c.Nome));
+        if (c.Fim() > tamanho)
+            recusar(c, QStringLiteral("Leiaute %1, registro %2: o campo %3 (posições %4) passa do fim do registro (%5 "
+                                      "posições).")
+                           .arg(leiaute, nome, c.Nome, posicoes(c))
+                           .arg(tamanho));
+        if (c.Tipo == TnTipoCampo::Constante && c.Constante.size() != c.Tamanho)
+            recusar(c, QStringLiteral("Leiaute %1, registro %2: a constante do campo %3 não tem %4 posições.")
+                           .arg(leiaute, nome, c.Nome)
+                           .arg(c.Tamanho));
+        if (m_indice.contains(c.Nome))
+            recusar(c, QStringLiteral("Leiaute %1, registro %2: o campo %3 aparece duas vezes.").arg(leiaute, nome, c.Nome));
+        m_indice.insert(c.Nome, int(i));
+        proxima = c.Fim() + 1;
+    }
+    if (proxima != tamanho + 1)
+        recusar(m_campos.isEmpty() ? TnCampoFixo() : m_campos.last(),
+                QStringLiteral("Leiaute %1, registro %2: as posições %3-%4, no fim do registro, não têm campo.")
+                    .arg(leiaute, nome)
+                    .arg(proxima)
+                    .arg(tamanho));
+}
+
+void TnRegistroFixo::recusar(const TnCampoFixo& c, const QString& mensagem) const
+{
+    throw EnLarguraFixa(mensagem, m_leiaute, m_nome, c.Nome);
+}
+
+const TnCampoFixo& TnRegistroFixo::Campo(const QString& nome) const
+{
+    const auto it = m_indice.constFind(nome);
+    if (it == m_indice.constEnd()) {
+        TnCampoFixo c;
+        c.Nome = nome;
+        recusar(c, QStringLiteral("Leiaute %1, registro %2: não há campo %3.").arg(m_leiaute, m_nome, nome));
+    }
+    return m_campos.at(*it);
+}
+
+QString TnRegistroFixo::Formatar(const TnCampoFixo& c, const TnValoresFixos::TnValor* v) const
+{
+    switch (c.Tipo) {
+    case TnTipoCampo::Constante: return c.Constante;
+    case TnTipoCampo::Brancos: return QString(c.Tamanho, u' ');
+    case TnTipoCampo::Zeros: return QString(c.Tamanho, u'0');
+    default: break;
+    }
+    if (!v)
+        recusar(c, QStringLiteral("Leiaute %1, registro %2: o campo %3 (posições %4) não tem valor.")
+                       .arg(m_leiaute, m_nome, c.Nome, posicoes(c)));
+    const auto tipoErrado = [&] {
+        recusar(c, QStringLiteral("Leiaute %1, registro %2: o valor do campo %3 não é do seu tipo.").arg(m_leiaute, m_nome, c.Nome));
+    };
+    const auto naoCabe = [&](const QString& t) {
+        recusar(c, QStringLiteral("Campo %1: '%2' não cabe nas %3 posições do arquivo.").arg(c.Nome, t).arg(c.Tamanho));
+    };
+
+    switch (c.Tipo) {
+    case TnTipoCampo::Numero: {
+        QString t;
+        if (const auto* n = std::get_if<qint64>(v)) t = QString::number(*n);
+        else if (const auto* s = std::get_if<QString>(v)) t = *s;
+        else tipoErrado();
+        if (t.size() > c.Tamanho && !c.AlinhadoDireita && !c.Cortar) {
+            // Zeros on the left beyond the field say nothing.
+            qsizetype z = 0;
+            while (t.size() - z > c.Tamanho && t.at(z) == u'0') ++z;
+            t.remove(0, z);
+        }
+        if (t.size() > c.Tamanho) {
+            if (!c.Cortar) naoCabe(t);
+            t = t.left(c.Tamanho);
+        }
+        return c.AlinhadoDireita ? t.leftJustified(c.Tamanho, u'0') : t.rightJustified(c.Tamanho, u'0');
+    }
+    case TnTipoCampo::Texto: {
+        const auto* s = std::get_if<QString>(v);
+        if (!s) tipoErrado();
+        QString t = c.Maiusculas ? LimparAcentuacao(*s).toUpper() : *s;
+        if (t.size() > c.Tamanho) {
+            if (!c.Cortar) naoCabe(t);
+            t = t.left(c.Tamanho);
+        }
+        return c.AlinhadoDireita ? t.rightJustified(c.Tamanho, u' ') : t.leftJustified(c.Tamanho, u' ');
+    }
+    case TnTipoCampo::Valor: {
+        const auto* d = std::get_if<Decimal>(v);
+        if (!d) tipoErrado();
+        if (c.BrancoSeZero && d->isZero()) return QString(c.Tamanho, u' ');
+        Decimal escala(1);
+        for (int i = 0; i < c.Decimais; ++i) escala = escala * Decimal(10);
+        const QString t = (*d * escala).round(0).toString(0);
+        if (d->sign() < 0 || t.size() > c.Tamanho)
+            recusar(c, QStringLiteral("Campo %1: o valor %2 não cabe nas %3 posições do arquivo.")
+                           .arg(c.Nome, d->toStringBR(c.Decimais))
+                           .arg(c.Tamanho));
+        return t.rightJustified(c.Tamanho, u'0');
+    }
+    case TnTipoCampo::Data: {
+        const auto* d = std::get_if<QDate>(v);
+        if (!d) tipoErrado();
+        if (!d->isValid()) return QString(c.Tamanho, c.DataNulaEmBranco ? u' ' : u'0');
+        switch (c.Formato) {
+        case TnFormatoData::DDMMAA: return d->toString(QStringLiteral("ddMMyy"));
+        case TnFormatoData::DDMMAAAA: return d->toString(QStringLiteral("ddMMyyyy"));
+        case TnFormatoData::AAAAMMDD: return d->toString(QStringLiteral("yyyyMMdd"));
+        }
+        break;
+    }
+    default: break;
+    }
+    return QString();
+}
+
+QString TnRegistroFixo::Escrever(const TnValoresFixos& valores) const
+{
+    QString r;
+    r.reserve(m_tamanho);
+    for (const TnCampoFixo& c : m_campos) r += Formatar(c, valores.Valor(c.Nome));
+    return r;
+}
+
+TnLinhaFixa TnRegistroFixo::Ler(const QString& texto, const QString& arquivo, int numero) const
+{
+    TnLinhaFixa l;
+    l.m_registro = this;
+    l.m_arquivo = arquivo;
+    l.m_numero = numero;
+    if (texto.size() > m_tamanho) {
+        if (!texto.mid(m_tamanho).trimmed().isEmpty())
+            throw EnLarguraFixa(QStringLiteral("%1, linha %2: a linha tem %3 posições e o registro %4 tem %5; o que passa "
+                                               "do registro não está em branco.")
+                                    .arg(arquivo)
+                                    .arg(numero)
+                                    .arg(texto.size())
+                                    .arg(m_nome)
+                                    .arg(m_tamanho),
+                                m_leiaute, m_nome, QString());
+        l.m_texto = texto.left(m_tamanho);
+    } else if (texto.size() < m_tamanho) {
+        for (const TnCampoFixo& c : m_campos) {
+            if (c.Fim() <= texto.size() || c.Tipo == TnTipoCampo::Brancos || c.PodeFaltar) continue;
+            throw EnLarguraFixa(QStringLiteral("%1, linha %2: a linha tem %3 posições e corta o campo %4 (posições %5) "
+                                               "do registro %6.")
+                                    .arg(arquivo)
+                                    .arg(numero)
+                                    .arg(texto.size())
+                                    .arg(c.Nome, posicoes(c), m_nome),
+                                m_leiaute, m_nome, c.Nome);
+        }
+        l.m_texto = texto.leftJustified(m_tamanho, u' ');
+    } else {
+        l.m_texto = texto;
+    }
+    // Every checked field, in position order.
+    for (const TnCampoFixo& c : m_campos) {
+        switch (c.Tipo) {
+        case TnTipoCampo::Numero:
+        case TnTipoCampo::Valor: l.Inteiro(c.Nome); break;
+        case TnTipoCampo::Data: l.Data(c.Nome); break;
+        default: break;
+        }
+    }
+    return l;
+}
+
+// ------------------------------------------------------------------ line read
+
+const TnCampoFixo& TnLinhaFixa::campo(const QString& nome) const
+{
+    if (!m_registro)
+        throw EnException(QStringLiteral("%1, linha %2: a linha não é de registro conhecido.").arg(m_arquivo).arg(m_numero));
+    return m_registro->Campo(nome);
+}
+
+void TnLinhaFixa::Invalido(const TnCampoFixo& c) const
+{
+    throw EnLarguraFixa(QStringLiteral("%1, linha %2: campo %3 (posições %4-%5) inválido: '%6'")
+                            .arg(m_arquivo)
+                            .arg(m_numero)
+                            .arg(c.Nome)
+                            .arg(c.Inicio)
+                            .arg(c.Fim())
+                            .arg(Pos(c.Inicio, c.Fim())),
+                        m_registro ? m_registro->Leiaute() : QString(), m_registro ? m_registro->Nome() : QString(),
+                        c.Nome);
+}
+
+QString TnLinhaFixa::Texto(const QString& nome) const
+{
+    const TnCampoFixo& c = campo(nome);
+    return Pos(c.Inicio, c.Fim());
+}
+
+qint64 TnLinhaFixa::Inteiro(const QString& nome) const
+{
+    const TnCampoFixo& c = campo(nome);
+    QString t = Pos(c.Inicio, c.Fim()).trimmed();
+    if (!soDigitos(t)) Invalido(c);
+    while (t.size() > 1 && t.startsWith(u'0')) t.remove(0, 1);
+    if (t.size() > 18) Invalido(c);
+    return t.isEmpty() ? 0 : t.toLongLong();
+}
+
+Decimal TnLinhaFixa::Valor(const QString& nome) const
+{
+    const TnCampoFixo& c = campo(nome);
+    Decimal escala(1);
+    for (int i = 0; i < c.Decimais; ++i) escala = escala * Decimal(10);
+    return Decimal(Inteiro(nome)) / escala;
+}
+
+QDate TnLinhaFixa::Data(const QString& nome) const
+{
+    const TnCampoFixo& c = campo(nome);
+    const QString t = Pos(c.Inicio, c.Fim());
+    if (t.trimmed().isEmpty() || t == QString(t.size(), u'0')) return QDate();
+    if (!soDigitos(t)) Invalido(c);
+    int ano = 0, mes = 0, dia = 0;
+    switch (c.Formato) {
+    case TnFormatoData::DDMMAA:
+        dia = t.left(2).toInt();
+        mes = t.mid(2, 2).toInt();
+        ano = (c.Seculo >= 0 ? c.Seculo : ::Date().year() / 100 * 100) + t.mid(4, 2).toInt();
+        break;
+    case TnFormatoData::DDMMAAAA:
+        dia = t.left(2).toInt();
+        mes = t.mid(2, 2).toInt();
+        ano = t.mid(4, 4).toInt();
+        break;
+    case TnFormatoData::AAAAMMDD:
+        ano = t.left(4).toInt();
+        mes = t.mid(4, 2).toInt();
+        dia = t.mid(6, 2).toInt();
+        break;
+    }
+    const QDate d(ano, mes, dia);
+    if (!d.isValid()) Invalido(c);
+    return d;
+}
+
+// ------------------------------------------------------------------ file
+
+TnArquivoFixo::TnArquivoFixo(const QString& nome, int tamanho, TnCodificacao codificacao, const QByteArray& fimDeLinha)
+    : m_nome(nome), m_tamanho(tamanho), m_codificacao(codificacao), m_fimDeLinha(fimDeLinha)
+{
+}
+
+void TnArquivoFixo::Registro(const TnRegistroFixo* registro, const QList<TnMarca>& marcas)
+{
+    if (registro->Tamanho() != m_tamanho)
+        throw EnLarguraFixa(QStringLiteral("Leiaute %1: o registro %2 tem %3 posições e o arquivo %4.")
+                                .arg(m_nome, registro->Nome())
+                                .arg(registro->Tamanho())
+                                .arg(m_tamanho),
+                            m_nome, registro->Nome(), QString());
+    m_registros.append({registro, marcas});
+}
+
+const TnRegistroFixo* TnArquivoFixo::RegistroDa(const QString& linha) const
+{
+    for (const auto& [registro, marcas] : m_registros) {
+        bool ok = true;
+        for (const TnMarca& m : marcas)
+            if (linha.mid(m.Inicio - 1, m.Texto.size()) != m.Texto) {
+                ok = false;
+                break;
+            }
+        if (ok) return registro;
+    }
+    return nullptr;
+}
+
+QByteArray TnArquivoFixo::Codificar(const QString& registro, bool ultimo) const
+{
+    QByteArray b = m_codificacao == TnCodificacao::Utf8 ? registro.toUtf8() : ParaWindows1252(registro);
+    if (!(ultimo && UltimoSemFimDeLinha)) b += m_fimDeLinha;
+    return b;
+}
+
+QString TnArquivoFixo::Decodificar(const QByteArray& bytes) const
+{
+    return m_codificacao == TnCodificacao::Utf8 ? QString::fromUtf8(bytes) : DeWindows1252(bytes.constData(), bytes.size());
+}
+
+QList<TnLinhaFixa> TnArquivoFixo::Ler(const QByteArray& bytes, const QString& arquivo) const
+{
+    QList<TnLinhaFixa> linhas;
+    const char* d = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype inicio = 0;
+    int numero = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        const char c = i == n ? '\n' : d[i];
+        if (c != '\r' && c != '\n') continue;
+        if (i == n && i == inicio) break;
+        ++numero;
+        if (i > inicio) {
+            const QString texto = Decodificar(QByteArray::fromRawData(d + inicio, i - inicio));
+            if (const TnRegistroFixo* r = RegistroDa(texto)) {
+                linhas.append(r->Ler(texto, arquivo, numero));
+            } else {
+                TnLinhaFixa l;
+                l.m_arquivo = arquivo;
+                l.m_numero = numero;
+                l.m_texto = texto;
+                linhas.append(l);
+            }
+        }
+        if (c == '\r' && i + 1 < n && d[i + 1] == '\n') ++i;
+        inicio = i + 1;
+    }
+    return linhas;
+}
+
+// ------------------------------------------------------------------ Windows-1252
+
+namespace {
+
+const char16_t kAlto1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+} // namespace
+
+QByteArray ParaWindows1252(const QString& texto)
+{
+    QByteArray r;
+    r.reserve(texto.size());
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            r.append(char(u));
+            continue;
+        }
+        char b = '?';
+        for (int i = 0; i < 32; ++i)
+            if (kAlto1252[i] == u) {
+                b = char(0x80 + i);
+                break;
+            }
+        r.append(b);
+    }
+    return r;
+}
+
+QString DeWindows1252(const char* bytes, qsizetype n)
+{
+    QString r(n, Qt::Uninitialized);
+    char16_t* saida = reinterpret_cast<char16_t*>(r.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        saida[i] = b >= 0x80 && b < 0xA0 ? kAlto1252[b - 0x80] : char16_t(b);
+    }
+    return r;
+}
+
+} // namespace larguraFixa

@@ -1,0 +1,248 @@
+#pragma once
+// Fixed-width files (bank remittances and returns, fiscal exports, text
+// lots): a record layout is a table of fields, one row per field with its
+// name, first position (1-based), length and kind, stated once and read
+// beside the bank's manual. The same table writes a record from named values
+// and cuts a read line into checked values.
+//
+//     const TnRegistroFixo detalhe(QStringLiteral("Bradesco 400"), QStringLiteral("detalhe"), 400, {
+//         Constante(QStringLiteral("identificação"), 1, QStringLiteral("1")),
+//         Brancos(2, 19),
+//         Numero(QStringLiteral("agência"), 25, 5),
+//         Valor(QStringLiteral("valor do título"), 127, 13),
+//         Data(QStringLiteral("vencimento"), 121, TnFormatoData::DDMMAA),
+//         Nome(QStringLiteral("nome do pagador"), 235, 40).Cortado(),
+//         ...
+//     });
+//
+// Declaring a record checks its table: a field that overlaps its neighbour,
+// leaves a gap or goes beyond the record's length is refused naming the
+// layout, the record and the field. A file layout adds the records' common
+// length, the encoding and the line end, and tells a line's record by
+// marks at fixed positions.
+#include "nSuiteGlobal.h"
+#include "core/Decimal.h"
+#include "core/nExceptions.h"
+#include <QByteArray>
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <variant>
+
+namespace larguraFixa {
+
+enum class TnTipoCampo {
+    Numero,     // digits, zero-filled on the left (on the right when aligned right)
+    Texto,      // blank-filled on the right (on the left when aligned right)
+    Valor,      // an amount with implied decimals, zero-filled on the left
+    Data,       // a date in the field's format; no date: zeros (or blanks)
+    Constante,  // the same text in every record
+    Brancos,    // blanks
+    Zeros,      // zeros
+};
+
+enum class TnFormatoData { DDMMAA, DDMMAAAA, AAAAMMDD };
+
+// One row of a record's table.
+struct NSUITE_EXPORT TnCampoFixo {
+    QString Nome;
+    int Inicio = 0;    // first position, 1-based
+    int Tamanho = 0;
+    TnTipoCampo Tipo = TnTipoCampo::Texto;
+    QString Constante;                           // Constante
+    int Decimais = 2;                            // Valor: implied decimals
+    TnFormatoData Formato = TnFormatoData::DDMMAA;  // Data
+    bool DataNulaEmBranco = false;               // Data: no date written as blanks (else zeros)
+    bool AlinhadoDireita = false;                // Texto filled on the left; Numero filled on the right
+    bool Cortar = false;                         // a longer value keeps its first characters (else
+                                                 // refused; a number first drops its leading zeros)
+    bool Maiusculas = false;                     // Texto: without accents, upper case
+    bool BrancoSeZero = false;                   // Valor: zero written as blanks
+    bool PodeFaltar = false;                     // a read line may end before it (taken as blanks)
+    int Seculo = -1;                             // Data DDMMAA read: the century of a two-digit year
+                                                 // (-1: the current date's)
+
+    int Fim() const { return Inicio + Tamanho - 1; }
+    // Modifiers of a row, read in the table: Nome(...).Cortado().
+    TnCampoFixo Cortado() const { TnCampoFixo c = *this; c.Cortar = true; return c; }
+    TnCampoFixo Direita() const { TnCampoFixo c = *this; c.AlinhadoDireita = true; return c; }
+    TnCampoFixo EmBrancoSemData() const { TnCampoFixo c = *this; c.DataNulaEmBranco = true; return c; }
+    TnCampoFixo EmBrancoSeZero() const { TnCampoFixo c = *this; c.BrancoSeZero = true; return c; }
+    TnCampoFixo Opcional() const { TnCampoFixo c = *this; c.PodeFaltar = true; return c; }
+    TnCampoFixo NoSeculo(int seculo) const { TnCampoFixo c = *this; c.Seculo = seculo; return c; }
+};
+
+// ---- the rows of a table
+NSUITE_EXPORT TnCampoFixo Numero(const QString& nome, int inicio, int tamanho);
+NSUITE_EXPORT TnCampoFixo Texto(const QString& nome, int inicio, int tamanho);
+// A name or address: without accents and in upper case.
+NSUITE_EXPORT TnCampoFixo Nome(const QString& nome, int inicio, int tamanho);
+NSUITE_EXPORT TnCampoFixo Valor(const QString& nome, int inicio, int tamanho, int decimais = 2);
+// Length from the format: 6 for DDMMAA, 8 for the others.
+NSUITE_EXPORT TnCampoFixo Data(const QString& nome, int inicio, TnFormatoData formato);
+NSUITE_EXPORT TnCampoFixo Constante(const QString& nome, int inicio, const QString& texto);
+NSUITE_EXPORT TnCampoFixo Brancos(int inicio, int tamanho);
+NSUITE_EXPORT TnCampoFixo Zeros(int inicio, int tamanho);
+
+// A value that does not fit its field, or a table that does not hold.
+// Message() is the sentence shown to the user; Leiaute(), Registro() and
+// Campo() name where it happened, and what() carries them too.
+class NSUITE_EXPORT EnLarguraFixa : public EnException {
+public:
+    EnLarguraFixa(const QString& mensagem, const QString& leiaute, const QString& registro, const QString& campo);
+    const QString& Leiaute() const { return m_leiaute; }
+    const QString& Registro() const { return m_registro; }
+    const QString& Campo() const { return m_campo; }
+    const char* what() const noexcept override { return m_what.c_str(); }
+private:
+    QString m_leiaute, m_registro, m_campo;
+    std::string m_what;
+};
+
+// The values of one record, by field name: text (for numbers too), whole
+// numbers, amounts and dates.
+class NSUITE_EXPORT TnValoresFixos {
+public:
+    using TnValor = std::variant<QString, qint64, Decimal, QDate>;
+    TnValoresFixos& Set(const QString& campo, const QString& v) { m_v.insert(campo, v); return *this; }
+    TnValoresFixos& Set(const QString& campo, qint64 v) { m_v.insert(campo, v); return *this; }
+    TnValoresFixos& Set(const QString& campo, int v) { m_v.insert(campo, qint64(v)); return *this; }
+    TnValoresFixos& Set(const QString& campo, const Decimal& v) { m_v.insert(campo, v); return *this; }
+    TnValoresFixos& Set(const QString& campo, const QDate& v) { m_v.insert(campo, v); return *this; }
+    const TnValor* Valor(const QString& campo) const
+    {
+        const auto it = m_v.constFind(campo);
+        return it == m_v.constEnd() ? nullptr : &*it;
+    }
+    bool Contem(const QString& campo) const { return m_v.contains(campo); }
+private:
+    QHash<QString, TnValor> m_v;
+};
+
+class TnRegistroFixo;
+class TnArquivoFixo;
+
+// A line read by a record's table: its fields by name, each checked when
+// the line is cut (a number or amount field holding anything but digits or
+// blanks, an impossible date: refused naming the file, the line and the
+// field).
+class NSUITE_EXPORT TnLinhaFixa {
+public:
+    TnLinhaFixa() = default;
+    const TnRegistroFixo* Registro() const { return m_registro; }
+    const QString& Arquivo() const { return m_arquivo; }
+    int Numero() const { return m_numero; }
+    // The whole line, padded to the record's length.
+    const QString& Texto() const { return m_texto; }
+    // A field as it stands in the line.
+    QString Texto(const QString& campo) const;
+    // A number field: its digits (blanks around them ignored; blank: 0).
+    qint64 Inteiro(const QString& campo) const;
+    // An amount field with its implied decimals (blank: 0).
+    Decimal Valor(const QString& campo) const;
+    // A date field (zeros or blanks: an invalid QDate); a two-digit year
+    // falls in the current century unless the field names one.
+    QDate Data(const QString& campo) const;
+    // Positions a-b of the line, as they stand.
+    QString Pos(int a, int b) const { return m_texto.mid(a - 1, b - a + 1); }
+    [[noreturn]] void Invalido(const TnCampoFixo& c) const;
+
+private:
+    friend class TnRegistroFixo;
+    friend class TnArquivoFixo;
+    const TnCampoFixo& campo(const QString& nome) const;
+    const TnRegistroFixo* m_registro = nullptr;
+    QString m_arquivo;
+    int m_numero = 0;
+    QString m_texto;
+};
+
+// The table of one record.
+class NSUITE_EXPORT TnRegistroFixo {
+public:
+    // Checks the table (raises EnLarguraFixa): fields in position order,
+    // each starting where the one before ends, the last ending at
+    // `tamanho`; names unique; a constant as long as its field.
+    TnRegistroFixo(const QString& leiaute, const QString& nome, int tamanho, const QList<TnCampoFixo>& campos);
+    const QString& Leiaute() const { return m_leiaute; }
+    const QString& Nome() const { return m_nome; }
+    int Tamanho() const { return m_tamanho; }
+    const QList<TnCampoFixo>& Campos() const { return m_campos; }
+    // The field of that name; raises when the table has none.
+    const TnCampoFixo& Campo(const QString& nome) const;
+    bool TemCampo(const QString& nome) const { return m_indice.contains(nome); }
+
+    // The record of `valores`: exactly Tamanho() characters, or EnLarguraFixa
+    // naming the field whose value is missing, does not fit (and is not to
+    // be cut) or is not of its kind.
+    QString Escrever(const TnValoresFixos& valores) const;
+    // Cuts line `numero` of `arquivo` by the table. A line longer than the
+    // record is refused unless everything beyond it is blank; a shorter one
+    // is padded with blanks only when the positions it lacks are blank
+    // fields (or fields the table lets a line leave out, Opcional()), else
+    // refused naming the first field it cuts.
+    TnLinhaFixa Ler(const QString& texto, const QString& arquivo, int numero) const;
+
+    // One field's text for a value (the writer's rule, for a layout that
+    // builds a part of a record by hand).
+    QString Formatar(const TnCampoFixo& c, const TnValoresFixos::TnValor* v) const;
+
+private:
+    [[noreturn]] void recusar(const TnCampoFixo& c, const QString& mensagem) const;
+    QString m_leiaute, m_nome;
+    int m_tamanho = 0;
+    QList<TnCampoFixo> m_campos;
+    QHash<QString, int> m_indice;
+};
+
+enum class TnCodificacao { Windows1252, Utf8 };
+
+// A file of fixed-width records: their length, the encoding and line end,
+// and the records a line may be, each told by a mark (the text at a
+// position; the first record whose marks match takes the line).
+class NSUITE_EXPORT TnArquivoFixo {
+public:
+    struct TnMarca {
+        int Inicio;
+        QString Texto;
+    };
+    TnArquivoFixo(const QString& nome, int tamanho, TnCodificacao codificacao = TnCodificacao::Windows1252,
+                  const QByteArray& fimDeLinha = QByteArrayLiteral("\r\n"));
+    const QString& Nome() const { return m_nome; }
+    int Tamanho() const { return m_tamanho; }
+    TnCodificacao Codificacao() const { return m_codificacao; }
+    const QByteArray& FimDeLinha() const { return m_fimDeLinha; }
+    // The last record of a written file without line end (some banks).
+    bool UltimoSemFimDeLinha = false;
+
+    // Adds a record told by `marcas` (none: any line); its length must be the
+    // file's.
+    void Registro(const TnRegistroFixo* registro, const QList<TnMarca>& marcas);
+    // The record of a line (null: none matches).
+    const TnRegistroFixo* RegistroDa(const QString& linha) const;
+
+    // A record's bytes in the file's encoding (characters outside it: '?'),
+    // with the line end unless `ultimo` and UltimoSemFimDeLinha.
+    QByteArray Codificar(const QString& registro, bool ultimo = false) const;
+    QString Decodificar(const QByteArray& bytes) const;
+
+    // The lines of a file's bytes: CR LF, LF or CR end a line, a last line
+    // without line end counts, empty lines are passed over (their number
+    // still counts). Each line is cut by its record (a line no record takes
+    // is kept uncut, Registro() null).
+    QList<TnLinhaFixa> Ler(const QByteArray& bytes, const QString& arquivo) const;
+
+private:
+    QString m_nome;
+    int m_tamanho;
+    TnCodificacao m_codificacao;
+    QByteArray m_fimDeLinha;
+    QList<std::pair<const TnRegistroFixo*, QList<TnMarca>>> m_registros;
+};
+
+// Windows-1252 text: characters outside it become '?'.
+NSUITE_EXPORT QByteArray ParaWindows1252(const QString& texto);
+NSUITE_EXPORT QString DeWindows1252(const char* bytes, qsizetype n);
+
+} // namespace larguraFixa

@@ -1,0 +1,266 @@
+// Fixed-width records: the checks of a table when it is declared, each kind
+// of field written and read back, values that do not fit, and the rules for
+// lines shorter or longer than their record.
+#include "larguraFixa/nLarguraFixa.h"
+#include "core/nTexto.h"
+#include <gtest/gtest.h>
+#include <functional>
+
+using namespace larguraFixa;
+
+namespace {
+
+QString Excecao(const std::function<void()>& f, QString* campo = nullptr)
+{
+    try {
+        f();
+    } catch (const EnLarguraFixa& e) {
+        if (campo) *campo = e.Campo();
+        return e.Message();
+    }
+    return QStringLiteral("<nada foi lançado>");
+}
+
+// A record of 30 positions with a field of each kind.
+const TnRegistroFixo& Exemplo()
+{
+    static const TnRegistroFixo r(QStringLiteral("Banco Teste"), QStringLiteral("detalhe"), 30,
+                                  {
+                                      Constante(QStringLiteral("tipo"), 1, QStringLiteral("1")),
+                                      Numero(QStringLiteral("agência"), 2, 4),
+                                      Texto(QStringLiteral("documento"), 6, 5),
+                                      Nome(QStringLiteral("pagador"), 11, 6).Cortado(),
+                                      Valor(QStringLiteral("valor"), 17, 7),
+                                      Data(QStringLiteral("vencimento"), 24, TnFormatoData::DDMMAA),
+                                      Brancos(30, 1),
+                                  });
+    return r;
+}
+
+} // namespace
+
+TEST(LarguraFixa, DeclaracaoRecusaSobreposicaoLacunaEExcesso)
+{
+    struct TCaso {
+        const char* nome;
+        QList<TnCampoFixo> campos;
+        const char* campo;
+        const char* mensagem;
+    };
+    const QString L = QStringLiteral("Banco Teste");
+    const TCaso casos[] = {
+        {"sobreposição",
+         {Numero("a", 1, 5), Numero("b", 5, 6)},
+         "b",
+         "Leiaute Banco Teste, registro header: o campo b (posições 5-10) sobrepõe o campo a."},
+        {"lacuna",
+         {Numero("a", 1, 4), Numero("b", 6, 5)},
+         "b",
+         "Leiaute Banco Teste, registro header: as posições 5-5, antes do campo b, não têm campo."},
+        {"além do registro",
+         {Numero("a", 1, 5), Numero("b", 6, 6)},
+         "b",
+         "Leiaute Banco Teste, registro header: o campo b (posições 6-11) passa do fim do registro (10 posições)."},
+        {"fim sem campo",
+         {Numero("a", 1, 5), Numero("b", 6, 4)},
+         "b",
+         "Leiaute Banco Teste, registro header: as posições 10-10, no fim do registro, não têm campo."},
+        {"nome repetido",
+         {Numero("a", 1, 5), Numero("a", 6, 5)},
+         "a",
+         "Leiaute Banco Teste, registro header: o campo a aparece duas vezes."},
+    };
+    for (const TCaso& c : casos) {
+        QString campo;
+        EXPECT_EQ(Excecao([&] { TnRegistroFixo(L, QStringLiteral("header"), 10, c.campos); }, &campo), c.mensagem)
+            << c.nome;
+        EXPECT_EQ(campo, c.campo) << c.nome;
+    }
+    // A table that covers the record exactly is taken.
+    EXPECT_EQ(Excecao([&] { TnRegistroFixo(L, QStringLiteral("header"), 10, {Numero("a", 1, 5), Brancos(6, 5)}); }),
+              "<nada foi lançado>");
+}
+
+TEST(LarguraFixa, CadaTipoEscritoELido)
+{
+    struct TCaso {
+        const char* nome;
+        TnCampoFixo campo;
+        TnValoresFixos::TnValor valor;
+        const char* escrito;
+    };
+    const TCaso casos[] = {
+        {"número", Numero("n", 1, 6), qint64(1234), "001234"},
+        {"número em texto", Numero("n", 1, 6), QStringLiteral("42"), "000042"},
+        {"número com zeros a mais", Numero("n", 1, 4), QStringLiteral("0001234"), "1234"},
+        {"número à direita", Numero("n", 1, 6).Direita(), QStringLiteral("42"), "420000"},
+        {"texto", Texto("t", 1, 6), QStringLiteral("ab"), "ab    "},
+        {"texto à direita", Texto("t", 1, 6).Direita(), QStringLiteral("ab"), "    ab"},
+        {"nome", Nome("t", 1, 8), QStringLiteral("Ação é"), "ACAO E  "},
+        {"nome cortado", Nome("t", 1, 4).Cortado(), QStringLiteral("Conceição"), "CONC"},
+        {"valor", Valor("v", 1, 8), Decimal::fromString("1234.56"), "00123456"},
+        {"valor arredondado", Valor("v", 1, 5), Decimal::fromString("0.105"), "00011"},
+        {"valor zero em branco", Valor("v", 1, 5).EmBrancoSeZero(), Decimal(0), "     "},
+        {"taxa de quatro decimais", Valor("v", 1, 6, 4), Decimal::fromString("2.5"), "025000"},
+        {"data ddmmaa", Data("d", 1, TnFormatoData::DDMMAA), QDate(2024, 3, 5), "050324"},
+        {"data ddmmaaaa", Data("d", 1, TnFormatoData::DDMMAAAA), QDate(2024, 3, 5), "05032024"},
+        {"data aaaammdd", Data("d", 1, TnFormatoData::AAAAMMDD), QDate(2024, 3, 5), "20240305"},
+        {"sem data", Data("d", 1, TnFormatoData::DDMMAA), QDate(), "000000"},
+        {"sem data em branco", Data("d", 1, TnFormatoData::AAAAMMDD).EmBrancoSemData(), QDate(), "        "},
+    };
+    for (const TCaso& c : casos) {
+        const TnRegistroFixo r(QStringLiteral("Teste"), QStringLiteral("r"), c.campo.Tamanho, {c.campo});
+        TnValoresFixos v;
+        std::visit([&](const auto& x) { v.Set(c.campo.Nome, x); }, c.valor);
+        const QString escrito = r.Escrever(v);
+        EXPECT_EQ(escrito, QString::fromUtf8(c.escrito)) << c.nome;
+        // Read back by the same table.
+        const TnLinhaFixa l = r.Ler(escrito, QStringLiteral("a.txt"), 1);
+        switch (c.campo.Tipo) {
+        case TnTipoCampo::Numero:
+            if (!c.campo.AlinhadoDireita) {
+                EXPECT_EQ(QString::number(l.Inteiro(c.campo.Nome)),
+                          QString::number(std::holds_alternative<qint64>(c.valor)
+                                              ? std::get<qint64>(c.valor)
+                                              : std::get<QString>(c.valor).toLongLong()))
+                    << c.nome;
+            }
+            break;
+        case TnTipoCampo::Valor:
+            EXPECT_EQ(l.Valor(c.campo.Nome), std::get<Decimal>(c.valor).round(c.campo.Decimais)) << c.nome;
+            break;
+        case TnTipoCampo::Data: EXPECT_EQ(l.Data(c.campo.Nome), std::get<QDate>(c.valor)) << c.nome; break;
+        default: EXPECT_EQ(l.Texto(c.campo.Nome), QString::fromUtf8(c.escrito)) << c.nome; break;
+        }
+    }
+}
+
+TEST(LarguraFixa, RegistroInteiroEValorQueNaoCabe)
+{
+    TnValoresFixos v;
+    v.Set("agência", 12)
+        .Set("documento", QStringLiteral("A-1"))
+        .Set("pagador", QStringLiteral("José Conceição"))
+        .Set("valor", Decimal::fromString("99.90"))
+        .Set("vencimento", QDate(2024, 12, 31));
+    EXPECT_EQ(Exemplo().Escrever(v), QStringLiteral("10012A-1  JOSE C0009990311224 "));
+
+    struct TCaso {
+        const char* nome;
+        std::function<void(TnValoresFixos&)> mudar;
+        const char* campo;
+        const char* mensagem;
+    };
+    const TCaso casos[] = {
+        {"número longo", [](TnValoresFixos& x) { x.Set("agência", 12345); }, "agência",
+         "Campo agência: '12345' não cabe nas 4 posições do arquivo."},
+        {"texto longo", [](TnValoresFixos& x) { x.Set("documento", QStringLiteral("123456")); }, "documento",
+         "Campo documento: '123456' não cabe nas 5 posições do arquivo."},
+        {"valor grande", [](TnValoresFixos& x) { x.Set("valor", Decimal::fromString("100000.00")); }, "valor",
+         "Campo valor: o valor 100.000,00 não cabe nas 7 posições do arquivo."},
+        {"valor negativo", [](TnValoresFixos& x) { x.Set("valor", Decimal::fromString("-1")); }, "valor",
+         "Campo valor: o valor -1,00 não cabe nas 7 posições do arquivo."},
+        {"tipo errado", [](TnValoresFixos& x) { x.Set("valor", QStringLiteral("1,00")); }, "valor",
+         "Leiaute Banco Teste, registro detalhe: o valor do campo valor não é do seu tipo."},
+    };
+    for (const TCaso& c : casos) {
+        TnValoresFixos x = v;
+        c.mudar(x);
+        QString campo;
+        EXPECT_EQ(Excecao([&] { Exemplo().Escrever(x); }, &campo), c.mensagem) << c.nome;
+        EXPECT_EQ(campo, c.campo) << c.nome;
+    }
+    // The error names layout, record and field for the log.
+    try {
+        TnValoresFixos x = v;
+        x.Set("documento", QStringLiteral("123456"));
+        Exemplo().Escrever(x);
+        FAIL();
+    } catch (const EnLarguraFixa& e) {
+        EXPECT_EQ(e.Leiaute(), "Banco Teste");
+        EXPECT_EQ(e.Registro(), "detalhe");
+        EXPECT_STREQ(e.what(), "Campo documento: '123456' não cabe nas 5 posições do arquivo. [leiaute Banco Teste, "
+                               "registro detalhe, campo documento]");
+    }
+    // A missing value is refused naming its field.
+    TnValoresFixos sem = v;
+    sem = TnValoresFixos();
+    sem.Set("agência", 1);
+    EXPECT_EQ(Excecao([&] { Exemplo().Escrever(sem); }),
+              "Leiaute Banco Teste, registro detalhe: o campo documento (posições 6-10) não tem valor.");
+}
+
+TEST(LarguraFixa, LinhaLidaCurtaLongaOuMalFormada)
+{
+    const QString boa = QStringLiteral("10012A-1  JOSE C0009990311224 ");
+    struct TCaso {
+        const char* nome;
+        QString linha;
+        const char* mensagem;   // nullptr: read
+    };
+    const TCaso casos[] = {
+        {"exata", boa, nullptr},
+        {"longa com brancos", boa + QStringLiteral("   "), nullptr},
+        {"curta só nos brancos", boa.left(29), nullptr},
+        {"longa com texto", boa + QStringLiteral("  x"),
+         "ret.txt, linha 7: a linha tem 33 posições e o registro detalhe tem 30; o que passa do registro não está em "
+         "branco."},
+        {"curta cortando a data", boa.left(27),
+         "ret.txt, linha 7: a linha tem 27 posições e corta o campo vencimento (posições 24-29) do registro detalhe."},
+        {"letra no número", QStringLiteral("100A2A-1  JOSE C0009990311224 "),
+         "ret.txt, linha 7: campo agência (posições 2-5) inválido: '00A2'"},
+        {"letra no valor", QStringLiteral("10012A-1  JOSE C00099X0311224 "),
+         "ret.txt, linha 7: campo valor (posições 17-23) inválido: '00099X0'"},
+        {"data impossível", QStringLiteral("10012A-1  JOSE C0009990310224 "),
+         "ret.txt, linha 7: campo vencimento (posições 24-29) inválido: '310224'"},
+    };
+    for (const TCaso& c : casos) {
+        const QString m = Excecao([&] { Exemplo().Ler(c.linha, QStringLiteral("ret.txt"), 7); });
+        EXPECT_EQ(m, c.mensagem ? QString::fromUtf8(c.mensagem) : QStringLiteral("<nada foi lançado>")) << c.nome;
+    }
+    // A table may let lines leave out their last fields.
+    const TnRegistroFixo opcional(QStringLiteral("Banco Teste"), QStringLiteral("detalhe"), 10,
+                                  {Numero("a", 1, 4), Valor("b", 5, 6).Opcional()});
+    EXPECT_EQ(opcional.Ler(QStringLiteral("0012"), QStringLiteral("ret.txt"), 2).Valor("b"), Decimal(0));
+    EXPECT_EQ(Excecao([&] { opcional.Ler(QStringLiteral("001"), QStringLiteral("ret.txt"), 2); }),
+              "ret.txt, linha 2: a linha tem 3 posições e corta o campo a (posições 1-4) do registro detalhe.");
+
+    const TnLinhaFixa l = Exemplo().Ler(boa.left(29), QStringLiteral("ret.txt"), 7);
+    EXPECT_EQ(l.Inteiro("agência"), 12);
+    EXPECT_EQ(l.Texto("documento"), "A-1  ");
+    EXPECT_EQ(l.Valor("valor"), Decimal::fromString("99.90"));
+    EXPECT_EQ(l.Data("vencimento"), QDate(2024, 12, 31));
+    EXPECT_EQ(l.Texto().size(), 30);
+    // A field may name the century of its two-digit years.
+    const TnRegistroFixo seculo(QStringLiteral("Banco Teste"), QStringLiteral("detalhe"), 6,
+                                {Data("data", 1, TnFormatoData::DDMMAA).NoSeculo(1900)});
+    EXPECT_EQ(seculo.Ler(QStringLiteral("311299"), QStringLiteral("ret.txt"), 1).Data("data"), QDate(1999, 12, 31));
+}
+
+TEST(LarguraFixa, ArquivoSeparaLinhasECodifica)
+{
+    const TnRegistroFixo cab(QStringLiteral("Teste"), QStringLiteral("header"), 4,
+                             {Constante(QStringLiteral("tipo"), 1, QStringLiteral("0")), Texto(QStringLiteral("t"), 2, 3)});
+    const TnRegistroFixo det(QStringLiteral("Teste"), QStringLiteral("detalhe"), 4,
+                             {Constante(QStringLiteral("tipo"), 1, QStringLiteral("1")), Numero(QStringLiteral("n"), 2, 3)});
+    TnArquivoFixo arq(QStringLiteral("Teste"), 4);
+    arq.Registro(&cab, {{1, QStringLiteral("0")}});
+    arq.Registro(&det, {{1, QStringLiteral("1")}});
+    arq.UltimoSemFimDeLinha = true;
+    EXPECT_EQ(arq.Codificar(QStringLiteral("0Aç€")), QByteArray("0A\xE7\x80\r\n"));
+    EXPECT_EQ(arq.Codificar(QStringLiteral("1001"), true), QByteArray("1001"));
+    EXPECT_EQ(arq.Codificar(QStringLiteral("0\u4E00  ")), QByteArray("0?  \r\n"));
+    // CR LF, LF and CR end lines; an empty line still counts.
+    const QList<TnLinhaFixa> l = arq.Ler(QByteArray("0\xE7\x80 \r\n1012\n\r9xyz\r1003"), QStringLiteral("a.ret"));
+    ASSERT_EQ(l.size(), 4);
+    EXPECT_EQ(l[0].Registro(), &cab);
+    EXPECT_EQ(l[0].Texto("t"), QStringLiteral("ç€ "));
+    EXPECT_EQ(l[1].Inteiro("n"), 12);
+    EXPECT_EQ(l[2].Registro(), nullptr);
+    EXPECT_EQ(l[2].Numero(), 4);
+    EXPECT_EQ(l[3].Numero(), 5);
+    EXPECT_EQ(l[3].Inteiro("n"), 3);
+    // A record of another length is refused.
+    const TnRegistroFixo longo(QStringLiteral("Teste"), QStringLiteral("longo"), 5, {Brancos(1, 5)});
+    EXPECT_EQ(Excecao([&] { arq.Registro(&longo, {}); }), "Leiaute Teste: o registro longo tem 5 posições e o arquivo 4.");
+}
