@@ -63,6 +63,29 @@ if(NOT MSVC)
   endforeach()
 endif()
 
+# Every target's moc unit (mocs_compilation.cpp of AUTOMOC: the moc code of
+# its headers, most often none) is compiled without a precompiled header:
+# GCC spends seconds loading one even into an empty unit. Run once the whole
+# tree is configured (deferred to the end of the top folder).
+function(tarvo_moc_sem_pch)
+  set(pastas ${CMAKE_SOURCE_DIR})
+  while(pastas)
+    list(POP_FRONT pastas pasta)
+    get_property(subpastas DIRECTORY ${pasta} PROPERTY SUBDIRECTORIES)
+    list(APPEND pastas ${subpastas})
+    get_property(alvos DIRECTORY ${pasta} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(alvo ${alvos})
+      get_target_property(moc ${alvo} AUTOMOC)
+      if(moc)
+        get_target_property(saida ${alvo} BINARY_DIR)
+        set_source_files_properties(${saida}/${alvo}_autogen/mocs_compilation.cpp
+          TARGET_DIRECTORY ${alvo} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
+cmake_language(DEFER CALL tarvo_moc_sem_pch)
+
 # Unity batches by folder (UNITY_BUILD_MODE GROUP): the sources of each
 # folder of `target`, in name order, go to batches of `tamanho` named after
 # the folder and the batch's index in it, so a new file changes only its own
@@ -107,6 +130,10 @@ function(tarvo_pch name)
     file(WRITE ${vazio} "// Compiled only to carry a precompiled header.\n")
   endif()
   add_library(${name} OBJECT ${vazio})
+  # Loading the header costs seconds: the empty unit goes without it, and
+  # the carrier has no moc step (nothing of Qt's to generate).
+  set_source_files_properties(${vazio} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF)
   target_link_libraries(${name} PRIVATE ${P_LIBS})
   if(P_OPTIONS)
     target_compile_options(${name} PRIVATE ${P_OPTIONS})
