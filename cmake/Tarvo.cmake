@@ -282,3 +282,96 @@ function(tarvo_plugin_nao_visual target)
     target_link_libraries(${target} PUBLIC framework_registration)
   endif()
 endfunction()
+
+# tarvo_cria_por_nome(LIB [LIBS...]): the libraries whose classes LIB may
+# create by name (CriarDM, CriarDMNovo, a form opened by class name, the
+# NFS-e factory's table...). A class registers itself when its library
+# loads, so LIB finds such a class only where those libraries are loaded
+# with it. Every library of the tree calls this once, with an empty list
+# when it creates no other library's class; the check of creation by name
+# (tests/cria_por_nome) loads LIB with only these libraries (and what they
+# link) and resolves every class name LIB's sources create.
+#
+# The declaration is kept in the target property TARVO_CRIA_POR_NOME. At the
+# end of the configuration one manifest, ${CMAKE_BINARY_DIR}/cria_por_nome.txt,
+# is written at generate time: per library its file, its declared libraries'
+# files and its source files (with those of the object libraries built into
+# it); and every shared library that declared nothing, which the check
+# refuses.
+function(tarvo_cria_por_nome lib)
+  if(NOT lib STREQUAL "_MANIFESTO")
+    if(NOT TARGET ${lib})
+      message(FATAL_ERROR "tarvo_cria_por_nome: ${lib} is not a target")
+    endif()
+    set_property(TARGET ${lib} PROPERTY TARVO_CRIA_POR_NOME "${ARGN}")
+    set_property(TARGET ${lib} PROPERTY TARVO_CRIA_POR_NOME_DECLARADA ON)
+    get_property(agendado GLOBAL PROPERTY TARVO_CRIA_POR_NOME_AGENDADO)
+    if(NOT agendado)
+      set_property(GLOBAL PROPERTY TARVO_CRIA_POR_NOME_AGENDADO ON)
+      # Written once every library of the tree exists (the end of the top
+      # directory), so that each one's full list of sources is known.
+      cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tarvo_cria_por_nome _MANIFESTO)
+    endif()
+    return()
+  endif()
+
+  # Every target of the tree, folder by folder.
+  set(pastas ${CMAKE_SOURCE_DIR})
+  set(alvos)
+  while(pastas)
+    list(POP_FRONT pastas pasta)
+    get_property(sub DIRECTORY ${pasta} PROPERTY SUBDIRECTORIES)
+    get_property(t DIRECTORY ${pasta} PROPERTY BUILDSYSTEM_TARGETS)
+    list(APPEND pastas ${sub})
+    list(APPEND alvos ${t})
+  endwhile()
+  set(texto "# Libraries and the libraries whose classes they may create by name (tarvo_cria_por_nome).\n")
+  foreach(alvo ${alvos})
+    get_target_property(tipo ${alvo} TYPE)
+    get_target_property(declarada ${alvo} TARVO_CRIA_POR_NOME_DECLARADA)
+    if(NOT declarada)
+      if(tipo STREQUAL "SHARED_LIBRARY" OR tipo STREQUAL "MODULE_LIBRARY")
+        string(APPEND texto "sem_declaracao ${alvo}\n")
+      endif()
+      continue()
+    endif()
+    string(APPEND texto "biblioteca ${alvo}\n")
+    # A program cannot be loaded like a library: its check loads only what it
+    # declares (the program registers forms, no class of its own).
+    if(NOT tipo STREQUAL "EXECUTABLE")
+      string(APPEND texto "arquivo $<TARGET_FILE:${alvo}>\n")
+    endif()
+    get_target_property(cria ${alvo} TARVO_CRIA_POR_NOME)
+    foreach(c ${cria})
+      if(TARGET ${c})
+        get_target_property(tipo_c ${c} TYPE)
+      endif()
+      if(NOT TARGET ${c} OR NOT tipo_c MATCHES "^(SHARED|MODULE)_LIBRARY$")
+        message(FATAL_ERROR "tarvo_cria_por_nome(${alvo}): ${c} is not a shared library of the tree")
+      endif()
+      string(APPEND texto "cria ${c} $<TARGET_FILE:${c}>\n")
+    endforeach()
+    # Its sources and those of the object libraries built into it (through
+    # $<TARGET_OBJECTS:...> or linked directly), each list under the folder
+    # its relative paths start from.
+    set(fontes_de ${alvo})
+    get_target_property(fontes ${alvo} SOURCES)
+    get_target_property(ligadas ${alvo} LINK_LIBRARIES)
+    foreach(f ${fontes} ${ligadas})
+      if(f MATCHES "^\\$<TARGET_OBJECTS:([^>]+)>$")
+        list(APPEND fontes_de ${CMAKE_MATCH_1})
+      elseif(TARGET "${f}")
+        get_target_property(tipo_ligada ${f} TYPE)
+        if(tipo_ligada STREQUAL "OBJECT_LIBRARY")
+          list(APPEND fontes_de ${f})
+        endif()
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES fontes_de)
+    foreach(o ${fontes_de})
+      string(APPEND texto "pasta $<TARGET_PROPERTY:${o},SOURCE_DIR>\n"
+        "fonte $<JOIN:$<TARGET_PROPERTY:${o},SOURCES>,\nfonte >\n")
+    endforeach()
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/cria_por_nome.txt CONTENT "${texto}")
+endfunction()

@@ -58,7 +58,7 @@ protected:
         InserirLinha("CLIENTE", {{"CODIGOCLIENTE", 11}, {"RAZAOSOCIALCLIENTE", "Cliente Onze"}});
         InserirLinha("CLIENTECOBRANCA", {{"CODIGOCLIENTE", 11}, {"LOGRADCOBRANCA", "Av"}, {"ENDERECOCOBRANCA", "Av B"},
                                          {"NUMENDERCOBRANCA", "0"}, {"SIGLAESTADO", "PR"}, {"CODIGOMUNIC", 20}});
-        m_rel = std::make_unique<TnrwBoletoGrafico>();
+        m_rel = std::make_unique<TnrwBoletoGrafico>(QStringLiteral("TTarvoDPGerarBoletoGrafico"));
         m_rel->SetParam("pCodigoEscrit", "1");
         m_rel->SetParam("pCodigoCaixaConta", "5");
         m_rel->SetParam("pFiltroCliente", "0");

@@ -77,7 +77,7 @@ protected:
         InserirLinha("CLIENTECOBRANCA", {{"CODIGOCLIENTE", 11}, {"LOGRADCOBRANCA", "Av"}, {"ENDERECOCOBRANCA", "Av B"},
                                          {"NUMENDERCOBRANCA", "0"}, {"BAIRROENDERCOBRANCA", "Centro"}, {"SIGLAESTADO", "SC"},
                                          {"CODIGOMUNIC", 137}});
-        m_rel = std::make_unique<TnrwBoletoPreImpresso>();
+        m_rel = std::make_unique<TnrwBoletoPreImpresso>(QStringLiteral("TTarvoDPGerarBoleto"));
         m_rel->SetParam("pCodigoEscrit", "1");
         m_rel->SetParam("pCodigoCaixaConta", "5");
         m_rel->SetParam("pFiltroCliente", "0");
