@@ -130,9 +130,8 @@ function(tarvo_pch name)
     file(WRITE ${vazio} "// Compiled only to carry a precompiled header.\n")
   endif()
   add_library(${name} OBJECT ${vazio})
-  # Loading the header costs seconds: the empty unit goes without it, and
-  # the carrier has no moc step (nothing of Qt's to generate).
-  set_source_files_properties(${vazio} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  # The carrier has no moc step (nothing of Qt's to generate). Its empty
+  # unit keeps the header: CMake makes the header only for a unit using it.
   set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF)
   target_link_libraries(${name} PRIVATE ${P_LIBS})
   if(P_OPTIONS)
