@@ -43,6 +43,80 @@ function(tarvo_schema_resources target library)
     FILES ${files} ${arquivo_ordem})
 endfunction()
 
+# Build speed, in one place (a cold CI run on two cores must stay short):
+# - unity batches: the sources of one folder, in name order, compiled a few
+#   to a unit (business code, tests);
+# - the tests' own code is built for compile speed (the code under test is
+#   optimised in its libraries);
+# - a faster linker when the machine has one.
+set(TARVO_UNITY_NEGOCIO 8)
+set(TARVO_UNITY_TESTES 6)
+set(TARVO_OPCOES_TESTES -O0)
+if(NOT MSVC)
+  include(CheckLinkerFlag)
+  foreach(ligador mold lld)
+    check_linker_flag(CXX -fuse-ld=${ligador} TARVO_LIGADOR_${ligador})
+    if(TARVO_LIGADOR_${ligador})
+      add_link_options(-fuse-ld=${ligador})
+      break()
+    endif()
+  endforeach()
+endif()
+
+# Every target's moc unit (mocs_compilation.cpp of AUTOMOC: the moc code of
+# its headers, most often none) is compiled without a precompiled header:
+# GCC spends seconds loading one even into an empty unit. Run once the whole
+# tree is configured (deferred to the end of the top folder).
+function(tarvo_moc_sem_pch)
+  set(pastas ${CMAKE_SOURCE_DIR})
+  while(pastas)
+    list(POP_FRONT pastas pasta)
+    get_property(subpastas DIRECTORY ${pasta} PROPERTY SUBDIRECTORIES)
+    list(APPEND pastas ${subpastas})
+    get_property(alvos DIRECTORY ${pasta} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(alvo ${alvos})
+      get_target_property(moc ${alvo} AUTOMOC)
+      if(moc)
+        get_target_property(saida ${alvo} BINARY_DIR)
+        set_source_files_properties(${saida}/${alvo}_autogen/mocs_compilation.cpp
+          TARGET_DIRECTORY ${alvo} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
+cmake_language(DEFER CALL tarvo_moc_sem_pch)
+
+# Unity batches by folder (UNITY_BUILD_MODE GROUP): the sources of each
+# folder of `target`, in name order, go to batches of `tamanho` named after
+# the folder and the batch's index in it, so a new file changes only its own
+# folder's batches. A source marked SKIP_UNITY_BUILD_INCLUSION (the files of
+# cmake/fora_de_unidade.txt) is compiled alone and counts in no batch.
+function(tarvo_unity_por_pasta target tamanho)
+  get_target_property(fontes ${target} SOURCES)
+  get_target_property(base ${target} SOURCE_DIR)
+  list(FILTER fontes INCLUDE REGEX "\\.cpp$")
+  list(SORT fontes)
+  foreach(f ${fontes})
+    get_source_file_property(fora ${f} SKIP_UNITY_BUILD_INCLUSION)
+    if(fora)
+      continue()
+    endif()
+    get_filename_component(pasta ${f} DIRECTORY)
+    file(RELATIVE_PATH pasta ${base} ${pasta})
+    if(pasta STREQUAL "")
+      set(pasta raiz)
+    endif()
+    string(MAKE_C_IDENTIFIER "${pasta}" pasta)
+    if(NOT DEFINED n_${pasta})
+      set(n_${pasta} 0)
+    endif()
+    math(EXPR lote "${n_${pasta}} / ${tamanho}")
+    set_source_files_properties(${f} PROPERTIES UNITY_GROUP ${pasta}_${lote})
+    math(EXPR n_${pasta} "${n_${pasta}} + 1")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
 # tarvo_pch(NAME LIBS ... HEADERS ... OPTIONS ...): a precompiled header built
 # once, in an object library of its own, for every target that reuses it
 # (target_precompile_headers(T REUSE_FROM NAME)). Its library defines no
@@ -56,6 +130,9 @@ function(tarvo_pch name)
     file(WRITE ${vazio} "// Compiled only to carry a precompiled header.\n")
   endif()
   add_library(${name} OBJECT ${vazio})
+  # The carrier has no moc step (nothing of Qt's to generate). Its empty
+  # unit keeps the header: CMake makes the header only for a unit using it.
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF)
   target_link_libraries(${name} PRIVATE ${P_LIBS})
   if(P_OPTIONS)
     target_compile_options(${name} PRIVATE ${P_OPTIONS})
@@ -162,10 +239,10 @@ function(tarvo_test_programa name visual srcs jsons)
   endif()
   add_executable(${name} ${srcs})
   # Test sources share their heavy headers: compiled a few to a unit.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  tarvo_unity_por_pasta(${name} ${TARVO_UNITY_TESTES})
   # Test code gains nothing from optimisation (the code under test is built
   # at -O2 in its libraries) and compiles far faster without it.
-  target_compile_options(${name} PRIVATE -Wno-subobject-linkage -O0)
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage ${TARVO_OPCOES_TESTES})
   # Form resources of registrations the tests define themselves.
   tarvo_add_forms(${name} ${jsons})
   if(visual)
@@ -190,12 +267,12 @@ function(tarvo_test_programa name visual srcs jsons)
   endif()
 endfunction()
 
-# Business sources compiled a few to a unit: they share their heavy headers
-# (Qt, the framework, the suite), which then are parsed once per batch.
+# Library sources (framework, suite, plug-ins) compiled a few to a unit: they
+# share their heavy headers (Qt, the framework, the suite), which then are
+# parsed once per batch.
 # A file whose file-local names clash with a neighbour's is listed in
 # cmake/fora_de_unidade.txt (paths from the tree's root) and compiled alone.
 function(tarvo_unity target)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/fora_de_unidade.txt fora REGEX "^[^#]")
   get_target_property(fontes ${target} SOURCES)
   foreach(f ${fontes})
@@ -204,6 +281,7 @@ function(tarvo_unity target)
       set_source_files_properties(${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
+  tarvo_unity_por_pasta(${target} ${TARVO_UNITY_NEGOCIO})
 endfunction()
 
 # Precompiled headers of the business libraries (suite and plug-ins): Qt's
