@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+namespace {
+
 void ConfigurarFormAreaTrabalho(TnDovraDPAreaTrabalho& dp, TnFormProcesso* form)
 {
     auto* frm = dynamic_cast<TnFrmPowerParam*>(form);
@@ -81,3 +83,7 @@ void ConfigurarFormAreaTrabalho(TnDovraDPAreaTrabalho& dp, TnFormProcesso* form)
         dp.OnAbaFechada = nullptr;
     });
 }
+
+const TnRegistroGancho g_ganchoFormAreaTrabalho(GanchoFormAreaTrabalho, &ConfigurarFormAreaTrabalho);
+
+} // namespace

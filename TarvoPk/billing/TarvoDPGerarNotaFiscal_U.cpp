@@ -1,4 +1,12 @@
 #include "TarvoDPGerarNotaFiscal_U.h"
+#include "TarvoOrigemContab_U.h"
+#include "campos/CAIXACONTA.h"
+#include "campos/DOVRACFGFINANCEIRO.h"
+#include "campos/ESCRITORIO.h"
+#include "campos/MUNICIPIO.h"
+#include "campos/OPCAOSISTEMA.h"
+#include "campos/SERVICOESCRIT.h"
+#include "campos/SERVICONOTA.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -143,7 +151,7 @@ void TTarvoDPGerarNotaFiscal::DepoisConfigurar(TnFormProcesso* form)
 {
     TnDMPowerParam::DepoisConfigurar(form);
     LigarBotaoObserv();
-    ConfigurarFormGerarNotaFiscal(form);
+    nExecutarGancho(GanchoFormGerarNotaFiscal, form);
     const int escrit = VarToIntDef(nDMDBXDataModel().ExternalVar(QStringLiteral("gCodigoEscrit")), 0);
     if (escrit != 0) Param(QStringLiteral("pCodigoEscrit")).SetAsString(QString::number(escrit));
     else Param(QStringLiteral("pCodigoEscrit")).SetValue(QVariant());
@@ -402,13 +410,13 @@ void TTarvoDPGerarNotaFiscal::Executar()
             RegistrarMensagem(ntMsgErro, SMsgDataInicialMaior(), true);
 
         if (Param(QStringLiteral("pHonorarioBalanco")).GetAsString().trimmed() == u"1") {
-            const QVariant hs = PegarValorCampo(QStringLiteral("SERVICOESCRIT"), QStringLiteral("HONORARIOSALARIO"),
+            const QVariant hs = PegarValorCampo(campos::SERVICOESCRIT::Tabela, campos::SERVICOESCRIT::HONORARIOSALARIO,
                                                 TnCondicao(QStringLiteral("CODIGOSERVICOESCRIT = ?"),
                                                            {Param(QStringLiteral("pHBCodigoServicoEscrit")).GetAsInteger()}));
             if (!hs.isNull() && inteiro(hs) == 1) RegistrarMensagem(ntMsgErro, SMsgServicoHonorarioSalario(), true);
         }
         FCodigoEscrit = Param(QStringLiteral("pCodigoEscrit")).GetAsInteger();
-        const QDate ultima = data(PegarValorCampo(QStringLiteral("SERVICONOTA"), QStringLiteral("max(DATAEMISSAONS)"),
+        const QDate ultima = data(PegarValorCampo(campos::SERVICONOTA::Tabela, QStringLiteral("max(%1)").arg(campos::SERVICONOTA::DATAEMISSAONS),
                                                   TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CANCELADANS = '0'"), {FCodigoEscrit})));
         if (ultima.isValid() && ultima > FDataEmissao && FEhProcesso) RegistrarMensagem(ntMsgErro, SMsgNotaPosterior(), true);
 
@@ -520,7 +528,8 @@ void TTarvoDPGerarNotaFiscal::OferecerRelatorios(int primeiroNumero)
     if (!rel) return;
     const bool primeiro = i == 0;
     auto preencher = [this, rel, primeiro, primeiroNumero] { PreencherRelatorio(*rel, primeiro, primeiroNumero); };
-    if (!OnMostrarRelatorio && MostrarFormRelatorioNotaFiscal(*rel, preencher)) return;
+    const auto mostrar = OnMostrarRelatorio ? nullptr : nGancho(GanchoMostrarRelatorioNotaFiscal);
+    if (mostrar && mostrar(*rel, preencher)) return;
     preencher();
     try {
         rel->ExecutarProcesso();
@@ -589,7 +598,7 @@ void TTarvoDPGerarNotaFiscal::LerParametrosNota()
 void TTarvoDPGerarNotaFiscal::ValidarPeriodoFaturamentoUsuario()
 {
     if (PegarDireito(QStringLiteral("dirLctoFatur")) == nDireitoConcedido) return;
-    const QVariantList v = PegarValorCampo(QStringLiteral("ESCRITORIO"), QStringLiteral("DATAINICIALFATUSU, DATAFINALFATUSU"),
+    const QVariantList v = PegarValorCampo(campos::ESCRITORIO::Tabela, campos::ESCRITORIO::DATAINICIALFATUSU + QStringLiteral(", ") + campos::ESCRITORIO::DATAFINALFATUSU,
                                            TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {FCodigoEscrit}))
                                .toList();
     const QDate ini = data(v.value(0));
@@ -624,7 +633,7 @@ void TTarvoDPGerarNotaFiscal::CarregarClientes()
         ordem.append(c.Codigo);
     }
     FJuntarMatrizFilial = false;
-    const QVariant r = PegarValorCampo(QStringLiteral("OPCAOSISTEMA"), QStringLiteral("RETENCOESFIN"));
+    const QVariant r = PegarValorCampo(campos::OPCAOSISTEMA::Tabela, campos::OPCAOSISTEMA::RETENCOESFIN);
     if (!r.isNull() && inteiro(r) == 2) FJuntarMatrizFilial = true;
     if (!FJuntarMatrizFilial) return;
     QMultiHash<QString, int> raizes;
@@ -698,7 +707,7 @@ void TTarvoDPGerarNotaFiscal::LerConfiguracaoEscritorio()
     }
     FDetalhaItens = CfgInt(QStringLiteral("DETALHASERVICOSNF"));
     FSistemaNFSe = TnUtilNFSE::PegarSistemaNFSeEscritorio(Param(QStringLiteral("pCodigoEscrit")).GetAsInteger());
-    m_minISSJoinvile = PegarValorCampo(QStringLiteral("MUNICIPIO"), QStringLiteral("VALORMINISSRETIDO"),
+    m_minISSJoinvile = PegarValorCampo(campos::MUNICIPIO::Tabela, campos::MUNICIPIO::VALORMINISSRETIDO,
                                        TnCondicao(QStringLiteral("SIGLAESTADO = 'SC' and CODIGOMUNIC = 137")));
 }
 
@@ -1874,7 +1883,7 @@ void TTarvoDPGerarNotaFiscal::BuscarBasesPCCAcumuladas(int opcao, const QDate& d
 void TTarvoDPGerarNotaFiscal::CalcularValorImpostos()
 {
     IncProgressoTotal();
-    const QVariantList opcoes = PegarValorCampo(QStringLiteral("OPCAOSISTEMA"), QStringLiteral("VENCIMENTOIRRF, VENCIMENTOPISCOFINSCSLL")).toList();
+    const QVariantList opcoes = PegarValorCampo(campos::OPCAOSISTEMA::Tabela, campos::OPCAOSISTEMA::VENCIMENTOIRRF + QStringLiteral(", ") + campos::OPCAOSISTEMA::VENCIMENTOPISCOFINSCSLL).toList();
     const int opIRRF = opcoes.value(0).isNull() ? 1 : inteiro(opcoes.value(0));
     const int opPCC = opcoes.value(1).isNull() ? 1 : inteiro(opcoes.value(1));
     ConfigurarProgressoParcial(int(NotasGeradas().size()), QStringLiteral("Calculando valor dos impostos"));
@@ -2446,14 +2455,14 @@ void TTarvoDPGerarNotaFiscal::IntegrarRecebimentosEContabilidade(const std::vect
 // ---------------------------------------------------------------- accounting
 int TTarvoDPGerarNotaFiscal::PegarCaixaPlanoConta(int codigoCaixaConta)
 {
-    return VarToIntDef(PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("CODIGOCAIXAPLANO"),
+    return VarToIntDef(PegarValorCampo(campos::CAIXACONTA::Tabela, campos::CAIXACONTA::CODIGOCAIXAPLANO,
                                        TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {codigoCaixaConta})),
                        0);
 }
 
 void TTarvoDPGerarNotaFiscal::GerarIntegracaoContabil()
 {
-    const QVariant contabiliza = PegarValorCampo(QStringLiteral("DOVRACFGFINANCEIRO"), QStringLiteral("CONTABILIZA"),
+    const QVariant contabiliza = PegarValorCampo(campos::DOVRACFGFINANCEIRO::Tabela, campos::DOVRACFGFINANCEIRO::CONTABILIZA,
                                                  TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {FCodigoEscrit}));
     if (contabiliza.toString().trimmed() != u"1") return;
     const std::vector<const TNota*> notas = NotasGeradas();
@@ -2507,16 +2516,16 @@ void TTarvoDPGerarNotaFiscal::GerarIntegracaoContabil()
         TnMensagem* cliente = nullptr;
         int ultimoCliente = 0;
         for (erros->First(); !erros->Eof(); erros->Next()) {
-            const int codigoCliente = erros->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
+            const int codigoCliente = erros->FieldByName(campos::TarvoOrigemContab::CodigoCliente)->AsInteger();
             if (!cliente || codigoCliente != ultimoCliente)
                 cliente = &TnMsgTree::AddFilho(cab, ntMsgAviso,
                                                QStringLiteral("Cliente %1 - %2").arg(codigoCliente).arg(
-                                                   erros->FieldByName(QStringLiteral("NomeCliente"))->AsString()));
+                                                   erros->FieldByName(campos::TarvoOrigemContab::NomeCliente)->AsString()));
             TnMsgTree::AddFilho(*cliente, ntMsgAviso,
                                 QStringLiteral("Serviço %1 - %2. ")
-                                        .arg(erros->FieldByName(QStringLiteral("CodigoServico"))->AsInteger())
-                                        .arg(erros->FieldByName(QStringLiteral("NomeServico"))->AsString()) +
-                                    MsgErroRateio(erros->FieldByName(QStringLiteral("CodigoErroRateio"))->AsInteger()));
+                                        .arg(erros->FieldByName(campos::TarvoOrigemContab::CodigoServico)->AsInteger())
+                                        .arg(erros->FieldByName(campos::TarvoOrigemContab::NomeServico)->AsString()) +
+                                    MsgErroRateio(erros->FieldByName(campos::TarvoOrigemContab::CodigoErroRateio)->AsInteger()));
             ultimoCliente = codigoCliente;
         }
     }

@@ -1,4 +1,5 @@
 #include "remittance/TarvoRRRemessa_U.h"
+#include "remittance/TarvoDMRemessa_U.h"
 #include "registration/nDMClientDataSet.h"
 #include "report/nrwRelatorioConsulta.h"
 #include "data/nClientDataSet.h"
@@ -9,6 +10,9 @@ N_REGISTRAR_CLASSE(TTarvoRRRemessa);
 N_REGISTRAR_CLASSE(TTarvoRRRetorno);
 
 namespace {
+
+// The listing's own column with the reason of a return row's status.
+const QString kMotivo = QStringLiteral("Motivo");
 
 struct TnColunaListagem {
     const char* campo;
@@ -107,8 +111,8 @@ void TTarvoRRRetorno::MontarListagem(TnClientDataSet& lista)
                    {"TipoInscr", "Situação", TnFieldType::Integer, 0},
                    {"Motivo", "Motivo", TnFieldType::String, 60}},
                   lista, [&origem](TnClientDataSet& l) {
-                      const TnField* s = origem.FindField(QStringLiteral("TipoInscr"));
-                      l.FieldByName(QStringLiteral("Motivo"))->SetValue(Motivo(s ? s->AsInteger() : 0));
+                      const TnField* s = origem.FindField(campos::Remessa::TipoInscr);
+                      l.FieldByName(kMotivo)->SetValue(Motivo(s ? s->AsInteger() : 0));
                   });
 }
 

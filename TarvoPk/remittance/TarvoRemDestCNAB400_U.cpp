@@ -1,4 +1,5 @@
 #include "remittance/TarvoRemDestCNAB400_U.h"
+#include "campos/CAIXACONTA.h"
 #include "remittance/TarvoDMRemessa_U.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
@@ -72,14 +73,14 @@ void TTarvoRemDestCNAB400::Gravar(const TnArgsRemessa& argumentos)
     // The file number of the cash account of the rows, raised as soon as
     // the header is written (inside the run's transaction).
     const int conta = ContaNumeroArquivo(a);
-    const QVariant lido = nDMSQLDataSet().PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("NUMEROARQREM"),
+    const QVariant lido = nDMSQLDataSet().PegarValorCampo(campos::CAIXACONTA::Tabela, campos::CAIXACONTA::NUMEROARQREM,
                                                           TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {conta}));
     const qint64 numeroArquivo = lido.isNull() ? 0 : lido.toLongLong();
 
     // The agreement of the same cash account, for the layouts that need it.
     PrepararRemessa(a, numeroArquivo,
                     nDMSQLDataSet()
-                        .PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("NUMEROCONVENIOREMESSA"),
+                        .PegarValorCampo(campos::CAIXACONTA::Tabela, campos::CAIXACONTA::NUMEROCONVENIOREMESSA,
                                          TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {conta}))
                         .toString()
                         .trimmed());

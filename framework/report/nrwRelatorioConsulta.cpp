@@ -1,4 +1,5 @@
 #include "report/nrwRelatorioConsulta.h"
+#include "campos/PESSOAFINANCEIRO.h"
 #include "core/Decimal.h"
 #include "core/nCampoEscritorio.h"
 #include "core/nDialogos.h"
@@ -12,6 +13,7 @@
 #include "data/nSQLDataSet.h"
 #include "registration/nDMClientDataSet.h"
 #include "registration/nFormInterface.h"
+#include "registration/nImpressora.h"
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -21,8 +23,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QStandardPaths>
 #include <algorithm>
 
@@ -240,11 +240,8 @@ int TnrwRelatorioConsulta::GerarPdf(const QString& arquivo)
 
 bool TnrwRelatorioConsulta::Imprimir(QWidget* pai)
 {
-    QPrinter impressora(QPrinter::HighResolution);
-    impressora.setDocName(Titulo);
-    QPrintDialog dlg(&impressora, pai);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    return Desenhar(impressora) > 0;
+    const auto imprimir = nGancho(GanchoImprimirPaginas);
+    return imprimir && imprimir(pai, Titulo, [this](QPagedPaintDevice& dispositivo) { return Desenhar(dispositivo); });
 }
 
 // ------------------------------------------------------------ print handler
@@ -257,7 +254,7 @@ QStringList nrwTextoSelecao(TnDMClientDataSet* vista)
     if (const TnParamSelecao* e = selecao.FindParam(nCampoEscritorio); e && !e->IsNull() && e->AsInteger() != 0) {
         QString nome;
         try {
-            const QVariant v = PegarValorCampo(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("NOME"),
+            const QVariant v = PegarValorCampo(campos::PESSOAFINANCEIRO::Tabela, campos::PESSOAFINANCEIRO::NOME,
                                                TnCondicao(QStringLiteral("CODIGOPESSOAFIN = ?"), {e->AsInteger()}));
             if (v.isValid() && !v.isNull()) nome = v.toString().trimmed();
         } catch (const EnException&) {

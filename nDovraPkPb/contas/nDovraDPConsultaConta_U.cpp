@@ -76,7 +76,7 @@ void TnDovraDPConsultaConta::AntesConfigurar(TnFormProcesso* form)
 void TnDovraDPConsultaConta::DepoisConfigurar(TnFormProcesso* form)
 {
     TnDMPowerParam::DepoisConfigurar(form);
-    if (form) ConfigurarFormConsultaConta(*this, form);
+    if (form) nExecutarGancho(GanchoFormConsultaConta, *this, form);
 }
 
 TnClientDataSet* TnDovraDPConsultaConta::FindDataSet(const QString& nome)

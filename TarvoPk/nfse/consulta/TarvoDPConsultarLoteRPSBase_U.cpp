@@ -1,4 +1,5 @@
 #include "nfse/consulta/TarvoDPConsultarLoteRPSBase_U.h"
+#include "campos/LOTERPSPROTOCOLO.h"
 #include "nfse/consulta/TarvoDPConsultarLoteRPS_U.h"
 #include "nfse/TarvoNFSeFactory_U.h"
 #include "nfse/nUtilNFSE.h"
@@ -94,7 +95,7 @@ QList<int> TTarvoDPConsultarLoteRPSBase::PegarLotesSelecionados(bool /*AUsarCont
         QVariantList{escrit} + lotes.Valores);
     QList<int> r;
     try {
-        for (ds->First(); !ds->Eof(); ds->Next()) r << ds->FieldByName(QStringLiteral("NUMEROLOTERPS"))->AsInteger();
+        for (ds->First(); !ds->Eof(); ds->Next()) r << ds->FieldByName(campos::LOTERPSPROTOCOLO::NUMEROLOTERPS)->AsInteger();
     } catch (...) {
         nDMSQLDataSet().DestruirSQL(ds);
         throw;

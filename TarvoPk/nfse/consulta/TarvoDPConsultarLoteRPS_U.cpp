@@ -1,4 +1,8 @@
 #include "nfse/consulta/TarvoDPConsultarLoteRPS_U.h"
+#include "campos/ESTAB.h"
+#include "campos/LOTERPSAPITERCEIROS.h"
+#include "campos/LOTERPSPROTOCOLO.h"
+#include "campos/MUNICIPIO.h"
 #include "nfse/TarvoWebServiceNFSePR0094_U.h"
 #include "nfse/TarvoWSDLBethaVersao2_U.h"
 #include "nfse/consulta/TarvoDPConsultarLoteRPSBetha2_U.h"
@@ -309,8 +313,9 @@ QString TTarvoDPConsultarLoteRPS::ExtrairXmlRelevanteDeRetornoIPM(const QString&
 void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSIPM()
 {
     const int lote = Param(QStringLiteral("pNumeroLoteRPS")).GetAsInteger();
-    const QVariant faixa = PegarValorCampo(QStringLiteral("LOTERPSPROTOCOLO"),
-                                           QStringLiteral("NUMERONSINICIO;NUMERONSFIM;SERIERPSORIGINAL"),
+    const QVariant faixa = PegarValorCampo(campos::LOTERPSPROTOCOLO::Tabela,
+                                           campos::LOTERPSPROTOCOLO::NUMERONSINICIO + u';' + campos::LOTERPSPROTOCOLO::NUMERONSFIM
+                                               + u';' + campos::LOTERPSPROTOCOLO::SERIERPSORIGINAL,
                                            TnCondicao(QStringLiteral("CODIGOESCRIT = ? AND NUMEROLOTERPS = ?"),
                                                       {Param(QStringLiteral("pCodigoEscrit")).GetAsInteger(), lote}));
     if (faixa.isNull()) return;
@@ -569,7 +574,7 @@ void TTarvoDPConsultarLoteRPS::ExecutarNotaControl()
     const QString cnpj = LimparStrToAlphaNumeric(dados.toList().value(0).toString(), QStringLiteral("0"), false, QString());
     const QString inscricao = LimparStrToInteger(dados.toList().value(1).toString(), QString());
     const QVariant protocolo =
-        PegarValorCampo(QStringLiteral("LOTERPSPROTOCOLO"), QStringLiteral("PROTOCOLORECEB"),
+        PegarValorCampo(campos::LOTERPSPROTOCOLO::Tabela, campos::LOTERPSPROTOCOLO::PROTOCOLORECEB,
                         TnCondicao(QStringLiteral("CODIGOESCRIT = ? AND NUMEROLOTERPS = ?"),
                                    {escrit, Param(QStringLiteral("pNumeroLoteRPS")).GetAsInteger()}));
     if (protocolo.isNull()) throw EConsultarLote(SnNotaControlSemProtocolo);
@@ -728,7 +733,7 @@ TRetornoWS TTarvoDPConsultarLoteRPS::ConsultarLoteRPSGiss(const QString& ACnpj, 
 void TTarvoDPConsultarLoteRPS::GravarNFSeNotaControl(const QString& AArquivo)
 {
     nXMLDocument1.LoadFromFile(AArquivo);
-    const QString serie = PegarValorCampo(QStringLiteral("LOTERPSPROTOCOLO"), QStringLiteral("SERIERPSORIGINAL"),
+    const QString serie = PegarValorCampo(campos::LOTERPSPROTOCOLO::Tabela, campos::LOTERPSPROTOCOLO::SERIERPSORIGINAL,
                                           TnCondicao(QStringLiteral("PROTOCOLORECEB = ?"), {FProtocolo}))
                               .toString()
                               .trimmed();
@@ -781,21 +786,21 @@ void TTarvoDPConsultarLoteRPS::PegarDadosConsulta()
         escrit = PegarDadosEscritorio(FParCodigoEscrit);
         if (escrit->IsEmpty()) throw EConsultarLote(SnConsultaEscritorioSemDados);
         escrit->First();
-        FCnpjEscrit = LimparStrToInteger(escrit->FieldByName(QStringLiteral("INSCRFEDERAL"))->AsString(), QStringLiteral("0"));
-        FInscrMunicEscrit = escrit->FieldByName(QStringLiteral("INSCRMUNIC"))->AsString();
-        FCodigoRAIS = escrit->FieldByName(QStringLiteral("CODIGORAIS"))->AsString();
-        FCodigoFederal = escrit->FieldByName(QStringLiteral("CODIGOFEDERAL"))->AsInteger();
+        FCnpjEscrit = LimparStrToInteger(escrit->FieldByName(campos::ESTAB::INSCRFEDERAL)->AsString(), QStringLiteral("0"));
+        FInscrMunicEscrit = escrit->FieldByName(campos::ESTAB::INSCRMUNIC)->AsString();
+        FCodigoRAIS = escrit->FieldByName(campos::MUNICIPIO::CODIGORAIS)->AsString();
+        FCodigoFederal = escrit->FieldByName(campos::MUNICIPIO::CODIGOFEDERAL)->AsInteger();
 
         lote = PegarDadosLoteRpsProtocolo(FParCodigoEscrit, FParNumeroLoteRPS);
         if (lote->IsEmpty()) throw EConsultarLote(SnConsultaSemProtocolo);
         lote->First();
-        FProtocolo = lote->FieldByName(QStringLiteral("PROTOCOLORECEB"))->AsString().trimmed();
-        FSerieRPSOriginal = lote->FieldByName(QStringLiteral("SERIERPSORIGINAL"))->AsString().trimmed();
-        FNumeroNSInicio = lote->FieldByName(QStringLiteral("NUMERONSINICIO"))->AsInteger();
-        FNumeroNSFim = lote->FieldByName(QStringLiteral("NUMERONSFIM"))->AsInteger();
-        FDataEmissao = lote->FieldByName(QStringLiteral("DATAEMISSAO"))->AsDateTime();
+        FProtocolo = lote->FieldByName(campos::LOTERPSPROTOCOLO::PROTOCOLORECEB)->AsString().trimmed();
+        FSerieRPSOriginal = lote->FieldByName(campos::LOTERPSPROTOCOLO::SERIERPSORIGINAL)->AsString().trimmed();
+        FNumeroNSInicio = lote->FieldByName(campos::LOTERPSPROTOCOLO::NUMERONSINICIO)->AsInteger();
+        FNumeroNSFim = lote->FieldByName(campos::LOTERPSPROTOCOLO::NUMERONSFIM)->AsInteger();
+        FDataEmissao = lote->FieldByName(campos::LOTERPSPROTOCOLO::DATAEMISSAO)->AsDateTime();
 
-        FIDNotaTerceiros = PegarValorCampo(QStringLiteral("LOTERPSAPITERCEIROS"), QStringLiteral("IDNOTATERCEIROS"),
+        FIDNotaTerceiros = PegarValorCampo(campos::LOTERPSAPITERCEIROS::Tabela, campos::LOTERPSAPITERCEIROS::IDNOTATERCEIROS,
                                            TnCondicao(QStringLiteral("CODIGOESCRIT = ? and NUMERONS = ? and SERIENS = ?"),
                                                       {FParCodigoEscrit, FNumeroNSInicio, FSerieRPSOriginal}))
                                .toString();

@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoDPGerarArqRpsObj_U.h"
+#include "campos/SERVICOESCRIT.h"
 #include "nfse/consulta/TarvoDPConsultarLoteRPS_U.h"
 #include "nfse/nUtilNFSE.h"
 #include "faturamento/nServicosFaturamento.h"
@@ -478,7 +479,7 @@ void TTarvoDPGerarArqRpsObj::preencherTransparencia(const Decimal& valorServicos
     // The IBPT table: the rates of the IBPT service of the invoice's first
     // line, or of the office's when that service has none.
     CarregarAliquotasIbpt();
-    QVariant codigo = PegarValorCampo(QStringLiteral("SERVICOESCRIT"), QStringLiteral("CODIGOSERVICOIBPT"),
+    QVariant codigo = PegarValorCampo(campos::SERVICOESCRIT::Tabela, campos::SERVICOESCRIT::CODIGOSERVICOIBPT,
                                       TnCondicao(QStringLiteral("CODIGOSERVICOESCRIT = ?"),
                                                  {Item().CodigoServico.Valor}));
     if (codigo.isNull() || !codigo.isValid()) codigo = n.CodigoServicoIbpt.Variante();

@@ -1,4 +1,6 @@
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
+#include "campos/CFGESCRITORIO.h"
+#include "campos/EXCECAOISS.h"
 #include "nfse/TarvoSistemaNfse_U.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
@@ -662,10 +664,10 @@ void TTarvoGerarArqRPS::PegarCamposExcecaoIss(int ACodigoEscrit, int ACodigoClie
     }
     if (FCdsExcecaoIss->IsEmpty()) return;
     FCdsExcecaoIss->First();
-    ACodigoMunicipal = FCdsExcecaoIss->FieldByName(QStringLiteral("CODIGOMUNICIPAL"))->AsString();
-    AAliquotaExcecaoIss = VarToIntDef(FCdsExcecaoIss->FieldByName(QStringLiteral("CFGVALORMINIMOISSRETIDO"))->Value(), 0) == 1
+    ACodigoMunicipal = FCdsExcecaoIss->FieldByName(campos::EXCECAOISS::CODIGOMUNICIPAL)->AsString();
+    AAliquotaExcecaoIss = VarToIntDef(FCdsExcecaoIss->FieldByName(campos::EXCECAOISS::CFGVALORMINIMOISSRETIDO)->Value(), 0) == 1
                               ? FCfgEscritorio.AliquotaIssPadrao
-                              : numero(FCdsExcecaoIss->FieldByName(QStringLiteral("ALIQISS"))->Value());
+                              : numero(FCdsExcecaoIss->FieldByName(campos::EXCECAOISS::ALIQISS)->Value());
 }
 
 Decimal TTarvoGerarArqRPS::PegarAliquotaIssPadraoEscrit(int ACodigoEscrit)
@@ -684,7 +686,7 @@ void TTarvoGerarArqRPS::CarregarAliquotaISSPadrao()
 
 bool TTarvoGerarArqRPS::PegarDeduzirRessarcimentosEscrit(int ACodigoEscrit)
 {
-    return VarToIntDef(PegarValorCampo(QStringLiteral("CFGESCRITORIO"), QStringLiteral("DEDUZIRRESSARCIMENTOS"),
+    return VarToIntDef(PegarValorCampo(campos::CFGESCRITORIO::Tabela, campos::CFGESCRITORIO::DEDUZIRRESSARCIMENTOS,
                                        TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {ACodigoEscrit})),
                        0)
            == 1;
@@ -692,7 +694,7 @@ bool TTarvoGerarArqRPS::PegarDeduzirRessarcimentosEscrit(int ACodigoEscrit)
 
 bool TTarvoGerarArqRPS::PegarSomarDescontosEscrit(int ACodigoEscrit)
 {
-    return VarToIntDef(PegarValorCampo(QStringLiteral("CFGESCRITORIO"), QStringLiteral("SOMARDESCONTOS"),
+    return VarToIntDef(PegarValorCampo(campos::CFGESCRITORIO::Tabela, campos::CFGESCRITORIO::SOMARDESCONTOS,
                                        TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {ACodigoEscrit})),
                        0)
            == 1;
@@ -973,7 +975,7 @@ void TTarvoGerarArqRPS::TomarNumeroLote()
     int lote = Param(QStringLiteral("pLote")).GetAsInteger();
     TnTransacaoScope transacao;
     nDMSQLDataSet().BloquearNumeracao(QStringLiteral("CFGESCRITORIO"), QStringLiteral("NUMEROLOTE"), escrit);
-    const int usado = VarToIntDef(PegarValorCampo(QStringLiteral("CFGESCRITORIO"), QStringLiteral("NUMEROLOTE"),
+    const int usado = VarToIntDef(PegarValorCampo(campos::CFGESCRITORIO::Tabela, campos::CFGESCRITORIO::NUMEROLOTE,
                                                   TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {escrit})),
                                   0);
     if (lote <= usado) {
