@@ -485,10 +485,11 @@ bool TnDovraDPAgendaFinanceira::TeclaForm(int tecla, Qt::KeyboardModifiers modif
     if (modificadores != Qt::ControlModifier) return false;
     const int atual = celulaNoFoco();
     switch (tecla) {
-    case Qt::Key_PageUp:
+    // The page keys act as the navigation buttons' hints name them.
+    case Qt::Key_PageDown:
         Anterior();
         return false;
-    case Qt::Key_PageDown:
+    case Qt::Key_PageUp:
         Proximo();
         return false;
     case Qt::Key_Left:
