@@ -181,6 +181,30 @@ TEST_F(ProcessoRemessaTeste, PainelMenuEConfiguracaoInicial)
     EXPECT_TRUE(dp->FDeveCarregarParamsLayout);
 }
 
+// The dialog proposes the office of the selection, and its "Arquivo" is
+// chosen in a save dialog (a cancelled choice keeps the name).
+TEST_F(ProcessoRemessaTeste, PropoeOEscritorioDaSelecaoEEscolheOArquivo)
+{
+    nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), 3);
+    auto* dp = Processo();
+    dp->DepoisConfigurar(nullptr);
+    EXPECT_EQ(dp->Param("pCodigoEscrit").GetAsString(), QStringLiteral("3"));
+    dp->Param("pCodigoEscrit").SetValue(QStringLiteral("1"));
+    dp->DepoisConfigurar(nullptr);
+    EXPECT_EQ(dp->Param("pCodigoEscrit").GetAsString(), QStringLiteral("1"));
+
+    TnParamItem& arquivo = dp->Param("pCaminhoArquivo");
+    ASSERT_TRUE(arquivo.TemBotao());
+    const QString escolhido = m_pasta + QStringLiteral("/escolhido.rem");
+    Dlg().ResponderTexto(escolhido);
+    arquivo.ClicarBotao();
+    EXPECT_EQ(arquivo.GetAsString(), escolhido);
+    Dlg().ResponderTexto(QString(), false);
+    arquivo.ClicarBotao();
+    EXPECT_EQ(arquivo.GetAsString(), escolhido);
+    EXPECT_EQ(Dlg().Perguntas, (QStringList{QStringLiteral("Arquivo de remessa"), QStringLiteral("Arquivo de remessa")}));
+}
+
 TEST_F(ProcessoRemessaTeste, ConfiguracaoPorLeiaute)
 {
     struct TCaso {
