@@ -200,12 +200,7 @@ void TTarvoDPGerarNotaFiscal::npqPowerParamParamChange(const QString& alias)
         ativar(QStringLiteral("pPorcentagem"), v, true);
     } else if (a == u"pformapgto") {
         const bool vista = valor(alias) == u"1";
-        // Asked for at once; on credit the account may still be given, for
-        // the receivables.
-        if (TnParamItem* p = npqPowerParam.FindParam(QStringLiteral("pCodigoCaixaConta"))) {
-            p->Enabled = true;
-            p->Required = vista;
-        }
+        ativar(QStringLiteral("pCodigoCaixaConta"), vista, true);
         ativar(QStringLiteral("pCodigoCaixaPlano"), vista, true);
         ativar(QStringLiteral("pDesconsidDataVcto"), !vista, false);
         if (TnParamItem* p = npqPowerParam.FindParam(QStringLiteral("pObservacaoCaixa"))) p->Enabled = vista;
@@ -2160,7 +2155,7 @@ struct TTarvoDPGerarNotaFiscal::TGravacao {
     };
     QSqlDatabase db;
     std::unique_ptr<TComando> nota, imposto, conta, complem, item, variavel, existe, baseDet, fixo;
-    std::optional<int> caixaPlano;           // of the cash account, read at the first invoice
+    std::optional<int> caixaPlano;           // of the cash account, read at the first invoice paid at once
     std::vector<const TNota*> aVista;        // the invoices paid at once
     QSet<QString> documentos;                // receivable documents of the series already in use
 };
@@ -2349,13 +2344,9 @@ bool TTarvoDPGerarNotaFiscal::GravarRecebimentoNota(TGravacao& g, const TNota& n
             g.existe->q.finish();
         }
         if (g.documentos.contains(documento)) return false;
-        // The cash account given to the run and its plan, as an invoice paid
-        // at once takes them; none when no account was given.
-        if (!g.caixaPlano) g.caixaPlano = FCodigoCaixaConta > 0 ? PegarCaixaPlanoConta(FCodigoCaixaConta) : 0;
-        const QVariant conta = FCodigoCaixaConta > 0 ? QVariant(FCodigoCaixaConta) : nuloInt();
-        const QVariant plano = *g.caixaPlano > 0 ? QVariant(*g.caixaPlano) : nuloInt();
         g.conta->exec({n.CodigoEscrit, documento, n.CodigoCliente, n.SerieNS, n.NumeroNS, n.DataEmissaoNS, n.DataVcto, dv(aberto),
-                       plano, aberto.sign() <= 0 ? 3 : 1, FObservacao, conta, 0, nuloTexto(), nDMConexao().CodigoUsuario(), Now(), 1});
+                       nuloInt(), aberto.sign() <= 0 ? 3 : 1, FObservacao, nuloInt(), 0, nuloTexto(), nDMConexao().CodigoUsuario(), Now(),
+                       1});
     }
     return true;
 }

@@ -89,47 +89,6 @@ TEST_F(GerarNotaTeste, ObservacaoCaixaComCampoDesconhecidoParaSemGravar)
     EXPECT_EQ(Valor("select HISTORICOCAIXA from DOVRACAIXA where CODIGOCONTA = 1101").toString(), QStringLiteral("Pago 10 -"));
 }
 
-// An invoice on credit: its receivable carries the cash account given to the
-// run and that account's plan, as a receipt of an invoice paid at once does;
-// with no account given, neither.
-TEST_F(GerarNotaTeste, ContaAPrazoLevaContaCaixaESeuPlano)
-{
-    Servico(1, QStringLiteral("Honorários"));
-    InserirLinha(QStringLiteral("DOVRACONTA"), {{"CODIGOCONTA", 1101}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "1101"},
-                                                {"DESCRCONTA", "Banco"}, {"NATURSALDO", 1}});
-    InserirLinha(QStringLiteral("CAIXACONTA"), {{"CODIGOCAIXACONTA", 4}, {"DESCRCAIXACONTA", "Banco"}, {"CODIGOCAIXAPLANO", 1101},
-                                                {"TAXAMULTACONTA", "0"}, {"TAXAJUROCONTA", "0"}, {"TARIFABANCARIA", "0"}});
-    // 0: null in the receivable
-    const struct {
-        int escrit;
-        const char* conta;
-        int esperadaConta, esperadoPlano;
-    } casos[] = {{1, "4", 4, 1101}, {2, "", 0, 0}};
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.escrit);
-        Escritorio(c.escrit);
-        Cliente(10 + c.escrit, QStringLiteral("Cliente %1").arg(c.escrit));
-        Contrato(c.escrit, 10 + c.escrit);
-        Fixo(c.escrit, 10 + c.escrit, 1, "100.00");
-        TDP* dp = Processo(c.escrit);
-        auto par = [dp](const char* n) -> TnParamItem& { return dp->Param(QString::fromLatin1(n)); };
-        // The account typed on credit stays available and kept.
-        par("pCodigoCaixaConta").SetAsString(QString::fromLatin1(c.conta));
-        par("pFormaPgto").SetAsString(QStringLiteral("2"));
-        EXPECT_TRUE(par("pCodigoCaixaConta").Enabled);
-        EXPECT_EQ(par("pCodigoCaixaConta").GetAsString(), QString::fromLatin1(c.conta));
-        ASSERT_TRUE(dp->ExecutarProcesso());
-        const QVariantList e{c.escrit};
-        EXPECT_EQ(Contar(QStringLiteral("CONTARECEBER"), QStringLiteral("CODIGOESCRIT = ?"), e), 1);
-        const auto lido = [&e](const char* coluna) {
-            const QVariant v = Valor(QStringLiteral("select %1 from CONTARECEBER where CODIGOESCRIT = ?").arg(QLatin1String(coluna)), e);
-            return v.isNull() ? 0 : v.toInt();
-        };
-        EXPECT_EQ(lido("CODIGOCAIXACONTA"), c.esperadaConta);
-        EXPECT_EQ(lido("CODIGOCAIXAPLANO"), c.esperadoPlano);
-    }
-}
-
 // ------------------------------------------------------------ progress and panel
 TEST_F(GerarNotaTeste, ProgressoParcialDeCadaPasso)
 {
