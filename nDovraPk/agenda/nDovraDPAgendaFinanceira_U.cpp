@@ -485,11 +485,10 @@ bool TnDovraDPAgendaFinanceira::TeclaForm(int tecla, Qt::KeyboardModifiers modif
     if (modificadores != Qt::ControlModifier) return false;
     const int atual = celulaNoFoco();
     switch (tecla) {
-    // The page keys act as the navigation buttons' hints name them.
-    case Qt::Key_PageDown:
+    case Qt::Key_PageUp:
         Anterior();
         return false;
-    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
         Proximo();
         return false;
     case Qt::Key_Left:

@@ -235,10 +235,8 @@ TEST_F(TesteAgendaFinanceira, NavegacaoETeclas)
         int foco;       // focused cell afterwards
         bool consumida;
     } casos[] = {
-        // The page keys as the buttons' hints name them: Ctrl+PageDown the
-        // previous month, Ctrl+PageUp the next.
-        {10, Qt::Key_PageDown, Qt::ControlModifier, QDate(2024, 7, 1), 34, false},
-        {10, Qt::Key_PageUp, Qt::ControlModifier, QDate(2024, 9, 1), 0, false},
+        {10, Qt::Key_PageUp, Qt::ControlModifier, QDate(2024, 7, 1), 34, false},
+        {10, Qt::Key_PageDown, Qt::ControlModifier, QDate(2024, 9, 1), 0, false},
         {10, Qt::Key_Left, Qt::ControlModifier, QDate(2024, 8, 1), 9, true},
         {0, Qt::Key_Left, Qt::ControlModifier, QDate(2024, 7, 1), 34, true},
         {10, Qt::Key_Right, Qt::ControlModifier, QDate(2024, 8, 1), 11, true},
