@@ -15,7 +15,7 @@
 class TnClientDataSet;
 class TnField;
 
-class NFW_EXPORT TnDataSetModel : public QAbstractTableModel {
+class NFW_UI_EXPORT TnDataSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     TnDataSetModel(TnClientDataSet* ds, bool editavel, QObject* parent = nullptr);
@@ -69,7 +69,7 @@ private:
 // the default line editor otherwise. A text the model refuses (its message
 // said why) opens the cell again holding that text, selected, so that what
 // the user types next replaces it.
-class NFW_EXPORT TnDelegadoCampos : public QStyledItemDelegate {
+class NFW_UI_EXPORT TnDelegadoCampos : public QStyledItemDelegate {
     Q_OBJECT
 public:
     TnDelegadoCampos(TnDataSetModel* modelo, bool editoresDeData, QObject* parent);
