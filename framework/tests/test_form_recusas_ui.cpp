@@ -253,6 +253,15 @@ TEST_F(Recusas, SimNaoSoAceitaSuasOpcoes)
         escolher(ativo, 0);
         EXPECT_TRUE(f->Executar()) << Dlg().Mensagens.join(u'\n').toStdString();
         EXPECT_EQ(g_execucoesRecusa, 1);
+        // a list the parameter takes from its dictionary entry is a choice too
+        auto* vigente = qobject_cast<QComboBox*>(f->ControleDoParametro(QStringLiteral("pVigente")));
+        ASSERT_NE(vigente, nullptr) << "a parameter with a dictionary list never takes free text";
+        ASSERT_EQ(vigente->count(), 2);
+        EXPECT_EQ(vigente->itemText(0), QStringLiteral("Sim"));
+        processo()->Param(QStringLiteral("pVigente")).SetValue(QStringLiteral("S"));
+        EXPECT_FALSE(f->Executar());
+        EXPECT_EQ(Dlg().Mensagens.last(), QStringLiteral("'S' não é uma das opções do campo 'Vigente' (Sim, Não)."));
+        EXPECT_EQ(g_execucoesRecusa, 1);
     }
 }
 

@@ -74,6 +74,15 @@ QString captionDe(const TnParamItem& p)
     return c;
 }
 
+// The options of a parameter: its own items, else the value list of the
+// dictionary entry it names ("DICSIMNAO": Sim, Não).
+QStringList opcoesDe(const TnParamItem& p)
+{
+    if (!p.Itens.isEmpty()) return p.Itens;
+    const TnEntradaDicionario* e = p.Dicionario.isEmpty() ? nullptr : Dicionario(p.Dicionario);
+    return e ? e->NomesValores : QStringList();
+}
+
 QPair<QString, QString> separar(const QString& item)
 {
     const qsizetype p = item.indexOf(u'=');
@@ -340,11 +349,13 @@ struct TnFrmPowerParam::EditorParam {
 
     void lerOpcoes()
     {
-        if (!combo || itensMostrados == p->Itens) return;
+        if (!combo) return;
+        const QStringList itens = opcoesDe(*p);
+        if (itensMostrados == itens) return;
         const QSignalBlocker bloqueio(combo);
         combo->clear();
-        for (const TnOpcaoLista& o : OpcoesLista(p->Itens)) combo->addItem(o.Caption, o.Valor);
-        itensMostrados = p->Itens;
+        for (const TnOpcaoLista& o : OpcoesLista(itens)) combo->addItem(o.Caption, o.Valor);
+        itensMostrados = itens;
     }
     void ler()
     {
@@ -624,11 +635,12 @@ void TnFrmPowerParam::construirPainel()
         e->rotulo = new QLabel(captionDe(*p), m_painel);
         e->rotulo->setObjectName(QStringLiteral("lbl") + p->Nome);
         // A closed list is a choice, whatever the parameter's type says: the
-        // resource's items (or a combo box asked for) never take free text.
+        // resource's items, its dictionary entry's list, or a combo box asked
+        // for never take free text.
         const bool escolha = p->Tipo == TnTipoParam::List
                              || (p->Tipo != TnTipoParam::Multi && p->Tipo != TnTipoParam::Boolean
                                  && p->Tipo != TnTipoParam::Date
-                                 && (!p->Itens.isEmpty()
+                                 && (!opcoesDe(*p).isEmpty()
                                      || p->TipoControle.compare(QLatin1String("ntcComboBox"), Qt::CaseInsensitive) == 0));
         switch (escolha ? TnTipoParam::List : p->Tipo) {
         case TnTipoParam::Date:
@@ -791,7 +803,7 @@ void TnFrmPowerParam::conferirListas()
         // A value the list does not hold (shown blank, set by code) is never
         // run unseen.
         if (!p.IsNull() && e->combo->count() > 0 && indiceDaOpcao(e->combo, p.GetAsString()) < 0)
-            throw EnParam(p.Nome, MensagemForaDaLista(p.GetAsString(), caption, p.Itens));
+            throw EnParam(p.Nome, MensagemForaDaLista(p.GetAsString(), caption, opcoesDe(p)));
     }
 }
 
