@@ -49,8 +49,8 @@ endfunction()
 # - the tests' own code is built for compile speed (the code under test is
 #   optimised in its libraries);
 # - a faster linker when the machine has one.
-set(TARVO_UNITY_NEGOCIO 8)
-set(TARVO_UNITY_TESTES 6)
+set(TARVO_UNITY_NEGOCIO 24)
+set(TARVO_UNITY_TESTES 16)
 set(TARVO_OPCOES_TESTES -O0)
 if(NOT MSVC)
   include(CheckLinkerFlag)
@@ -238,7 +238,9 @@ function(tarvo_test_programa name visual srcs jsons)
     return()
   endif()
   add_executable(${name} ${srcs})
-  # Test sources share their heavy headers: compiled a few to a unit.
+  # Test sources share their heavy headers: compiled a few to a unit (the
+  # files of cmake/fora_de_unidade.txt alone).
+  tarvo_fora_de_unidade(${name})
   tarvo_unity_por_pasta(${name} ${TARVO_UNITY_TESTES})
   # Test code gains nothing from optimisation (the code under test is built
   # at -O2 in its libraries) and compiles far faster without it.
@@ -272,7 +274,7 @@ endfunction()
 # parsed once per batch.
 # A file whose file-local names clash with a neighbour's is listed in
 # cmake/fora_de_unidade.txt (paths from the tree's root) and compiled alone.
-function(tarvo_unity target)
+function(tarvo_fora_de_unidade target)
   file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/fora_de_unidade.txt fora REGEX "^[^#]")
   get_target_property(fontes ${target} SOURCES)
   foreach(f ${fontes})
@@ -281,6 +283,10 @@ function(tarvo_unity target)
       set_source_files_properties(${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
+endfunction()
+
+function(tarvo_unity target)
+  tarvo_fora_de_unidade(${target})
   tarvo_unity_por_pasta(${target} ${TARVO_UNITY_NEGOCIO})
 endfunction()
 
