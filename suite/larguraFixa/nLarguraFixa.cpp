@@ -1,5 +1,8 @@
 #include "larguraFixa/nLarguraFixa.h"
 #include "core/nTexto.h"
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 
 namespace larguraFixa {
 
@@ -411,6 +414,111 @@ QList<TnLinhaFixa> TnArquivoFixo::Ler(const QByteArray& bytes, const QString& ar
         inicio = i + 1;
     }
     return linhas;
+}
+
+// ------------------------------------------------------------------ file read a block at a time
+
+struct TnLeitorArquivoFixo::Dados {
+    const TnArquivoFixo* arquivo = nullptr;
+    QString nome;
+    qsizetype bloco = 0, maximo = 0;
+    QFile f;
+    QByteArray buf;
+    qsizetype ini = 0;     // first byte not yet handed out
+    qsizetype busca = 0;   // first byte not yet searched for a line end
+    bool fim = false;      // the file has no more bytes
+    bool pularLF = false;  // the last line ended with CR: an LF right after it belongs to it
+    int numero = 0;        // lines ended so far
+};
+
+TnLeitorArquivoFixo::TnLeitorArquivoFixo(const TnArquivoFixo& arquivo, const QString& caminho, const QString& nome,
+                                         qsizetype bloco, qsizetype maximoLinha)
+    : d(std::make_unique<Dados>())
+{
+    d->arquivo = &arquivo;
+    d->nome = nome.isEmpty() ? QFileInfo(caminho).fileName() : nome;
+    d->bloco = std::max<qsizetype>(bloco, 1);
+    d->maximo = maximoLinha;
+    d->f.setFileName(caminho);
+    if (!d->f.open(QIODevice::ReadOnly))
+        throw EnException(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(caminho, d->f.errorString()));
+}
+
+TnLeitorArquivoFixo::~TnLeitorArquivoFixo() = default;
+
+const QString& TnLeitorArquivoFixo::Nome() const { return d->nome; }
+
+bool TnLeitorArquivoFixo::encher()
+{
+    if (d->fim) return false;
+    if (d->ini > 0) {
+        d->buf.remove(0, d->ini);
+        d->busca -= d->ini;
+        d->ini = 0;
+    }
+    const qsizetype antes = d->buf.size();
+    d->buf.resize(antes + d->bloco);
+    const qint64 lidos = d->f.read(d->buf.data() + antes, d->bloco);
+    if (lidos < 0)
+        throw EnException(QStringLiteral("Falha ao ler o arquivo %1: %2").arg(d->nome, d->f.errorString()));
+    d->buf.resize(antes + qsizetype(lidos));
+    if (lidos == 0) d->fim = true;
+    return lidos > 0;
+}
+
+bool TnLeitorArquivoFixo::Proxima(int& numero, QString& texto)
+{
+    for (;;) {
+        if (d->pularLF) {
+            if (d->ini >= d->buf.size()) encher();
+            if (d->ini < d->buf.size()) {
+                if (d->buf.at(d->ini) == '\n') {
+                    ++d->ini;
+                    d->busca = std::max(d->busca, d->ini);
+                }
+                d->pularLF = false;
+            } else if (d->fim) {
+                d->pularLF = false;
+            }
+        }
+        const char* p = d->buf.constData();
+        const qsizetype n = d->buf.size();
+        qsizetype i = std::max(d->busca, d->ini);
+        while (i < n && p[i] != '\r' && p[i] != '\n') ++i;
+        qsizetype fimLinha = -1;
+        if (i < n) {
+            fimLinha = i;
+            d->pularLF = p[i] == '\r';
+        } else {
+            d->busca = n;
+            if (n - d->ini > d->maximo)
+                throw EnLarguraFixa(QStringLiteral("%1, linha %2: a linha passa de %3 posições.")
+                                        .arg(d->nome)
+                                        .arg(d->numero + 1)
+                                        .arg(d->maximo),
+                                    d->arquivo->Nome(), QString(), QString());
+            if (!d->fim) {
+                encher();
+                continue;
+            }
+            if (d->ini >= n) return false;
+            fimLinha = n;  // the last line, without line end
+        }
+        ++d->numero;
+        const qsizetype inicio = d->ini;
+        d->ini = fimLinha < n ? fimLinha + 1 : n;
+        d->busca = d->ini;
+        if (fimLinha == inicio) continue;  // an empty line
+        if (fimLinha - inicio > d->maximo)
+            throw EnLarguraFixa(QStringLiteral("%1, linha %2: a linha passa de %3 posições.")
+                                    .arg(d->nome)
+                                    .arg(d->numero)
+                                    .arg(d->maximo),
+                                d->arquivo->Nome(), QString(), QString());
+        numero = d->numero;
+        texto = d->arquivo->Decodificar(QByteArray::fromRawData(p + inicio, fimLinha - inicio));
+        return true;
+    }
 }
 
 // ------------------------------------------------------------------ Windows-1252

@@ -28,6 +28,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <variant>
 
 namespace larguraFixa {
@@ -239,6 +240,30 @@ private:
     TnCodificacao m_codificacao;
     QByteArray m_fimDeLinha;
     QList<std::pair<const TnRegistroFixo*, QList<TnMarca>>> m_registros;
+};
+
+// The lines of a file read a block at a time, told as TnArquivoFixo::Ler
+// tells them (CR LF, LF or CR end a line; empty lines are passed over, their
+// number still counts) and decoded in the file's encoding: what is held is
+// one block and one line, whatever the file's length. A line longer than
+// `maximoLinha` bytes is refused naming the file and the line.
+class NSUITE_EXPORT TnLeitorArquivoFixo {
+public:
+    // Opens `caminho` (refused naming it when it cannot be read); messages
+    // name the file by `nome` (its name without folder when empty).
+    TnLeitorArquivoFixo(const TnArquivoFixo& arquivo, const QString& caminho, const QString& nome = QString(),
+                        qsizetype bloco = qsizetype(1) << 20, qsizetype maximoLinha = 65536);
+    ~TnLeitorArquivoFixo();
+    TnLeitorArquivoFixo(const TnLeitorArquivoFixo&) = delete;
+    TnLeitorArquivoFixo& operator=(const TnLeitorArquivoFixo&) = delete;
+    const QString& Nome() const;
+    // The next line that is not empty, with its number; false at the end.
+    bool Proxima(int& numero, QString& texto);
+
+private:
+    struct Dados;
+    bool encher();
+    std::unique_ptr<Dados> d;
 };
 
 // Windows-1252 text: characters outside it become '?'.
