@@ -69,12 +69,10 @@ void TTarvoRemDestCNAB400::Gravar(const TnArgsRemessa& argumentos)
         GravarBytes(arquivo.Codificar(registro, ultimo));
     };
 
-    // The file number of the cash account of the rows, raised as soon as
-    // the header is written (inside the run's transaction).
+    // The file number of the cash account of the rows, taken under the
+    // account's lock and raised at once (inside the run's transaction).
     const int conta = ContaNumeroArquivo(a);
-    const QVariant lido = nDMSQLDataSet().PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("NUMEROARQREM"),
-                                                          TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {conta}));
-    const qint64 numeroArquivo = lido.isNull() ? 0 : lido.toLongLong();
+    const qint64 numeroArquivo = TomarNumeroArquivo(conta);
 
     // The agreement of the same cash account, for the layouts that need it.
     PrepararRemessa(a, numeroArquivo,
@@ -86,8 +84,6 @@ void TTarvoRemDestCNAB400::Gravar(const TnArgsRemessa& argumentos)
     PrepararArgumentos(a);
     gravar(MontarHeader(a, numeroArquivo), QStringLiteral("header"), false);
     ++FQtdadeLote;
-    nDMConexao().Executar(QStringLiteral("update CAIXACONTA set NUMEROARQREM = ? where CODIGOCAIXACONTA = ?"),
-                          {numeroArquivo + 1, conta});
 
     for (ds->First(); !ds->Eof(); ds->Next()) {
         LerRegistroAtual();

@@ -284,6 +284,19 @@ void TnDestinoRem::Gravar(const TnArgsRemessa&)
     throw EnException(QStringLiteral("Este leiaute não gera arquivo de remessa."));
 }
 
+qint64 TnDestinoRem::TomarNumeroArquivo(int caixaConta)
+{
+    TnDMConexao& con = nDMConexao();
+    if (!con.InTransaction())
+        throw EnException(QStringLiteral("O número do arquivo de remessa só é tomado dentro da transação da remessa."));
+    nDMSQLDataSet().BloquearNumeracao(QStringLiteral("CAIXACONTA"), QStringLiteral("NUMEROARQREM"), caixaConta);
+    const QVariant lido = nDMSQLDataSet().PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("NUMEROARQREM"),
+                                                          TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {caixaConta}));
+    const qint64 numero = lido.isNull() || !lido.isValid() ? 0 : lido.toLongLong();
+    con.Executar(QStringLiteral("update CAIXACONTA set NUMEROARQREM = ? where CODIGOCAIXACONTA = ?"), {numero + 1, caixaConta});
+    return numero;
+}
+
 void TnDestinoRem::Ler(const QString&, const QString&, const QString&, const QDate&)
 {
     throw EnException(QStringLiteral("Este leiaute não lê arquivo de retorno."));

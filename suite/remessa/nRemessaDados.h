@@ -178,6 +178,13 @@ public:
     // Writes the remittance file of the rows. The file is written under a
     // temporary name and takes its name in ConcluirArquivo.
     virtual void Gravar(const TnArgsRemessa& a);
+    // The file number of cash account `caixaConta` for the file being
+    // written: read under the numbering lock of the account's file numbers
+    // and stored raised by one at once, inside the current transaction
+    // (refused outside one), so that no two files of the account, from any
+    // desktop, carry the same number. Returns the number read (0 when none
+    // is stored).
+    static qint64 TomarNumeroArquivo(int caixaConta);
     // Reads a return file and posts its rows (ADataBaixa invalid: none).
     virtual void Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString& ATipoCobranca,
                      const QDate& ADataBaixa);
