@@ -235,7 +235,7 @@ void TTarvoDMRemessa::InserirCtRecebida()
         {
             QSet<TChaveDoc> vistos;
             for (ds->First(); !ds->Eof(); ds->Next()) {
-                if (fStatus->AsInteger() == stNaoPostar) continue;
+                if (StatusNaoPosta(fStatus->AsInteger())) continue;
                 const int escrit = fEscrit->AsInteger();
                 const QString dcto = fDcto->AsString();
                 if (vistos.contains(TChaveDoc{escrit, dcto})) continue;
@@ -252,7 +252,7 @@ void TTarvoDMRemessa::InserirCtRecebida()
         }
 
         for (ds->First(); !ds->Eof(); ds->Next()) {
-            if (fStatus->AsInteger() == stNaoPostar) continue;
+            if (StatusNaoPosta(fStatus->AsInteger())) continue;
             const int escrit = fEscrit->AsInteger();
             const QString dcto = fDcto->AsString();
             const QDate dataRcto = fData->AsDate();

@@ -4,13 +4,25 @@
 // of a return's rows as receipts, and a message queue the layouts empty
 // into the remittance engine.
 #include "registration/nDMClientDataSet.h"
+#include "remessa/nRemessaDados.h"
 #include <QString>
 #include <QStringList>
 
 class TTarvoDMRemessa : public TnDMClientDataSet {
 public:
-    // Return-row statuses (TipoInscr).
-    enum { stPostar = 0, stNaoAberta = 1, stRecebimentoExiste = 2, stNaoPostar = 3, stChaveExiste = 4, stErroGravar = 5 };
+    // Return-row statuses (TipoInscr); 6: the line's our-number is held by
+    // several open receivables, none of which is paid.
+    enum {
+        stPostar = 0,
+        stNaoAberta = 1,
+        stRecebimentoExiste = 2,
+        stNaoPostar = 3,
+        stChaveExiste = 4,
+        stErroGravar = 5,
+        stVariasAbertas = 6
+    };
+    // Rows of these statuses are never posted.
+    static bool StatusNaoPosta(int status) { return status == stNaoPostar || status == stVariasAbertas; }
 
     int PegarTipoObjeto() override { return 1; }
     void DataModuleCreate() override;
@@ -18,8 +30,12 @@ public:
     void Refresh() override {}
     QSet<QString> TabelasObservadas() override { return {}; }
 
+    // The rows of the last return read, as they were posted: a return goes
+    // through the data set a chunk at a time and leaves its rows here.
+    TnListagemRemessa& Listagem() { return m_listagem; }
+
     // Posts every row of the data set as a receipt, in one transaction:
-    // rows of status 3 are passed over; the others are checked (existing
+    // rows of status 3 and 6 are passed over; the others are checked (existing
     // receipt, open receivable, cash plan) and appended to the receipt
     // module, whose updates are applied once. Statuses, the queue and
     // ErrosInserirRecebimento are its output. An unexpected error rolls
@@ -43,6 +59,7 @@ public:
     }
 
 private:
+    TnListagemRemessa m_listagem;
     QStringList FMensagem;
     int FPosArrayMsg = 0;
 };

@@ -442,6 +442,12 @@ protected:
         g.SetDestino(m_destino.get());
         g.Executar();
         m_mensagens = g.GetMensagens();
+        // The rows the return left in its listing, back in the data set.
+        if (auto* dm = dynamic_cast<TTarvoDMRemessa*>(m_destino->DMRemessa()))
+            dm->Listagem().Percorrer([this](const TnRegistroRemessa& r) {
+                m_destino->Registro = r;
+                m_destino->Adicionar(false);
+            });
     }
     // Status of each row, in order.
     QList<int> Status()
@@ -584,7 +590,7 @@ TEST_F(RetornoSicrediTeste, FimDeLinhaELinhasAparadas)
     EXPECT_EQ(Contar("CONTARECEBIDA"), 2);
     ExecutarOutroDesktop("delete from CONTARECEBIDA");
     ExecutarOutroDesktop("update CONTARECEBER set STATUSCR = 1");
-    Ler(Gravar("cr.ret", {Header(), d1, d2}, "\r", true));
+    Ler(Gravar("cr.ret", {Header(), d1, d2, Trailer()}, "\r", true));
     EXPECT_EQ(Contar("CONTARECEBIDA"), 2);
 }
 

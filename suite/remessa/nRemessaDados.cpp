@@ -8,7 +8,10 @@
 #include "registration/nDMClientDataSet.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QDataStream>
+#include <QDir>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 QString TarvoSRemessaConvenio()
 {
@@ -246,6 +249,167 @@ QString TnRemessaDados::GetMensagem()
 {
     if (!ProximaMsg()) return QString();
     return m_mensagens.at(m_proxima++).Texto.trimmed();
+}
+
+// ------------------------------------------------------------------ rows on disk
+
+namespace {
+
+// A record as the listing stores it: every field, texts in UTF-8, amounts
+// as their exact text, dates as day numbers (0: none).
+void listagemGravarTexto(QDataStream& s, const QString& t) { s << t.toUtf8(); }
+QString listagemLerTexto(QDataStream& s)
+{
+    QByteArray b;
+    s >> b;
+    return QString::fromUtf8(b);
+}
+void listagemGravarValor(QDataStream& s, const Decimal& v) { s << v.toString().toLatin1(); }
+Decimal listagemLerValor(QDataStream& s)
+{
+    QByteArray b;
+    s >> b;
+    return Decimal::fromString(QString::fromLatin1(b));
+}
+void listagemGravarData(QDataStream& s, const QDate& d) { s << qint64(d.isValid() ? d.toJulianDay() : 0); }
+QDate listagemLerData(QDataStream& s)
+{
+    qint64 j = 0;
+    s >> j;
+    return j == 0 ? QDate() : QDate::fromJulianDay(j);
+}
+
+void listagemGravar(QDataStream& s, const TnRegistroRemessa& r)
+{
+    s << qint32(r.CodigoBanco) << qint32(r.TipoInscr);
+    listagemGravarTexto(s, r.InscrFederal);
+    s << qint32(r.NumeroAgencia) << qint64(r.NumeroConta);
+    for (const QString* t : {&r.DigitoConta, &r.NumeroConvenio, &r.DigitoAgencia, &r.NomeEscrit}) listagemGravarTexto(s, *t);
+    s << qint32(r.CodigoEscrit);
+    listagemGravarValor(s, r.ValorCR);
+    listagemGravarTexto(s, r.NomeBanco);
+    s << qint32(r.SeqRegLote);
+    listagemGravarTexto(s, r.NossoNumero);
+    listagemGravarTexto(s, r.NumeroDctoCR);
+    listagemGravarData(s, r.DataVctoCR);
+    listagemGravarData(s, r.DataEmissaoCR);
+    listagemGravarValor(s, r.TaxaJuroConta);
+    listagemGravarValor(s, r.TaxaMultaConta);
+    s << qint32(r.TipoInscrCli);
+    for (const QString* t : {&r.InscrFederalCli, &r.RazaoSocialCliente, &r.LogradCliente, &r.EnderecoCliente})
+        listagemGravarTexto(s, *t);
+    s << qint32(r.NumEnderCliente);
+    for (const QString* t : {&r.ComplEnderCliente, &r.BairroEnderCliente, &r.CEPEnderCliente, &r.NomeMunic, &r.SiglaEstado})
+        listagemGravarTexto(s, *t);
+    listagemGravarValor(s, r.TarifaBancaria);
+    listagemGravarValor(s, r.DescontoConta);
+    s << qint32(r.CodigoCliente) << qint32(r.CodigoCaixaConta);
+    for (const QString* t : {&r.NumeroConvenioRem, &r.CodigoCedente, &r.LogradEscrit, &r.EnderecoEscrit}) listagemGravarTexto(s, *t);
+    s << qint32(r.NumEnderEscrit);
+    for (const QString* t : {&r.ComplEnderEscrit, &r.BairroEnderEscrit, &r.CepEnderEscrit, &r.SiglaEstadoEscrit,
+                             &r.MunicEscrit})
+        listagemGravarTexto(s, *t);
+}
+
+void listagemLer(QDataStream& s, TnRegistroRemessa& r)
+{
+    qint32 i = 0;
+    qint64 l = 0;
+    s >> i;
+    r.CodigoBanco = i;
+    s >> i;
+    r.TipoInscr = i;
+    r.InscrFederal = listagemLerTexto(s);
+    s >> i;
+    r.NumeroAgencia = i;
+    s >> l;
+    r.NumeroConta = l;
+    for (QString* t : {&r.DigitoConta, &r.NumeroConvenio, &r.DigitoAgencia, &r.NomeEscrit}) *t = listagemLerTexto(s);
+    s >> i;
+    r.CodigoEscrit = i;
+    r.ValorCR = listagemLerValor(s);
+    r.NomeBanco = listagemLerTexto(s);
+    s >> i;
+    r.SeqRegLote = i;
+    r.NossoNumero = listagemLerTexto(s);
+    r.NumeroDctoCR = listagemLerTexto(s);
+    r.DataVctoCR = listagemLerData(s);
+    r.DataEmissaoCR = listagemLerData(s);
+    r.TaxaJuroConta = listagemLerValor(s);
+    r.TaxaMultaConta = listagemLerValor(s);
+    s >> i;
+    r.TipoInscrCli = i;
+    for (QString* t : {&r.InscrFederalCli, &r.RazaoSocialCliente, &r.LogradCliente, &r.EnderecoCliente}) *t = listagemLerTexto(s);
+    s >> i;
+    r.NumEnderCliente = i;
+    for (QString* t : {&r.ComplEnderCliente, &r.BairroEnderCliente, &r.CEPEnderCliente, &r.NomeMunic, &r.SiglaEstado})
+        *t = listagemLerTexto(s);
+    r.TarifaBancaria = listagemLerValor(s);
+    r.DescontoConta = listagemLerValor(s);
+    s >> i;
+    r.CodigoCliente = i;
+    s >> i;
+    r.CodigoCaixaConta = i;
+    for (QString* t : {&r.NumeroConvenioRem, &r.CodigoCedente, &r.LogradEscrit, &r.EnderecoEscrit}) *t = listagemLerTexto(s);
+    s >> i;
+    r.NumEnderEscrit = i;
+    for (QString* t : {&r.ComplEnderEscrit, &r.BairroEnderEscrit, &r.CepEnderEscrit, &r.SiglaEstadoEscrit, &r.MunicEscrit})
+        *t = listagemLerTexto(s);
+}
+
+} // namespace
+
+struct TnListagemRemessa::Arquivo {
+    QTemporaryFile arquivo;
+    QDataStream escrita;
+};
+
+TnListagemRemessa::TnListagemRemessa() = default;
+TnListagemRemessa::~TnListagemRemessa() = default;
+
+void TnListagemRemessa::Limpar()
+{
+    m_arquivo.reset();
+    m_quantidade = 0;
+}
+
+void TnListagemRemessa::Acrescentar(const TnRegistroRemessa& r)
+{
+    if (!m_arquivo) {
+        auto a = std::make_unique<Arquivo>();
+        a->arquivo.setFileTemplate(QDir(QDir::tempPath()).filePath(QStringLiteral("tarvo_listagem_XXXXXX")));
+        if (!a->arquivo.open())
+            throw EnException(QStringLiteral("Não foi possível criar o arquivo temporário da listagem: %1")
+                                  .arg(a->arquivo.errorString()));
+        a->escrita.setDevice(&a->arquivo);
+        a->escrita.setVersion(QDataStream::Qt_6_0);
+        m_arquivo = std::move(a);
+    }
+    listagemGravar(m_arquivo->escrita, r);
+    if (m_arquivo->escrita.status() != QDataStream::Ok)
+        throw EnException(QStringLiteral("Falha ao gravar o arquivo temporário da listagem: %1")
+                              .arg(m_arquivo->arquivo.errorString()));
+    ++m_quantidade;
+}
+
+void TnListagemRemessa::Percorrer(const std::function<void(const TnRegistroRemessa&)>& linha) const
+{
+    if (!m_arquivo || m_quantidade == 0) return;
+    QTemporaryFile& f = m_arquivo->arquivo;
+    f.flush();
+    // A reader of its own over the same file; the writer goes on at the end.
+    QFile leitura(f.fileName());
+    if (!leitura.open(QIODevice::ReadOnly))
+        throw EnException(QStringLiteral("Não foi possível ler o arquivo temporário da listagem: %1").arg(leitura.errorString()));
+    QDataStream s(&leitura);
+    s.setVersion(QDataStream::Qt_6_0);
+    TnRegistroRemessa r;
+    for (qint64 i = 0; i < m_quantidade; ++i) {
+        listagemLer(s, r);
+        if (s.status() != QDataStream::Ok)
+            throw EnException(QStringLiteral("O arquivo temporário da listagem está incompleto."));
+        linha(r);
+    }
 }
 
 // ------------------------------------------------------------------ destination

@@ -32,7 +32,8 @@ NSUITE_EXPORT QString TarvoSRemessaSemRegistros();
 
 // The current remittance record: one row of the remittance data set. In a
 // return row TipoInscr is the row's status (0 to post or posted, 1 not
-// open, 2 receipt exists, 3 not posted, 4 key taken, 5 saving failed),
+// open, 2 receipt exists, 3 not posted, 4 key taken, 5 saving failed, 6 the
+// our-number held by several open receivables: not posted),
 // DataEmissaoCR the payment date, ValorCR the amount to post, TaxaJuroConta
 // and TaxaMultaConta the interest and fine, DescontoConta the discount and
 // TarifaBancaria the bank fee.
@@ -83,6 +84,27 @@ struct NSUITE_EXPORT TnRegistroRemessa {
     QString MunicEscrit;
 
     void Limpar() { *this = TnRegistroRemessa(); }
+};
+
+// The rows of a run kept on disk as they are decided (a temporary file of
+// the system), so that the rows of a long return never sit in memory:
+// appended one by one, read back in order, as many times as asked.
+class NSUITE_EXPORT TnListagemRemessa {
+public:
+    TnListagemRemessa();
+    ~TnListagemRemessa();
+    TnListagemRemessa(const TnListagemRemessa&) = delete;
+    TnListagemRemessa& operator=(const TnListagemRemessa&) = delete;
+    void Limpar();
+    void Acrescentar(const TnRegistroRemessa& r);
+    qint64 Quantidade() const { return m_quantidade; }
+    // Each row, in the order appended.
+    void Percorrer(const std::function<void(const TnRegistroRemessa&)>& linha) const;
+
+private:
+    struct Arquivo;
+    std::unique_ptr<Arquivo> m_arquivo;
+    qint64 m_quantidade = 0;
 };
 
 // A message of a run with its level (ntMsgAviso for data problems).
