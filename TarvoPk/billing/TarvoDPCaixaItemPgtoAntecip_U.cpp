@@ -1,6 +1,6 @@
 #include "TarvoDPCaixaItemPgtoAntecip_U.h"
-#include "records/TarvoDMCaixaItem_U.h"
-#include "records/TarvoDMServicoVariavel_U.h"
+#include "records/receivables/TarvoDMCaixaItem_U.h"
+#include "records/contracts/TarvoDMServicoVariavel_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "data/nConexao.h"

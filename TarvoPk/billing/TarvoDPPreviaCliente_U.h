@@ -11,6 +11,24 @@
 #include <QHash>
 #include <memory>
 
+// Fields of the preview (cdsImpressao, made in DataModuleCreate); the query of
+// the services (cdsServicos) gives its rows the same names.
+namespace campos::TarvoDPPreviaCliente {
+inline const QString Controle = QStringLiteral("Controle");
+inline const QString OrigemDescr = QStringLiteral("OrigemDescr");
+inline const QString CodigoEscrit = QStringLiteral("CodigoEscrit");
+inline const QString CodigoMoeda = QStringLiteral("CodigoMoeda");
+inline const QString Origem = QStringLiteral("Origem");
+inline const QString CodigoServicoEscrit = QStringLiteral("CodigoServicoEscrit");
+inline const QString DescrServicoEscrit = QStringLiteral("DescrServicoEscrit");
+inline const QString Qtd = QStringLiteral("Qtd");
+inline const QString ValorUnit = QStringLiteral("ValorUnit");
+inline const QString ValorTotal = QStringLiteral("ValorTotal");
+inline const QString DataServ = QStringLiteral("DataServ");
+inline const QString SeqServ = QStringLiteral("SeqServ");
+inline const QString Fator = QStringLiteral("Fator");
+} // namespace campos::TarvoDPPreviaCliente
+
 class TnDMClientDataSet;
 
 class TTarvoDPPreviaCliente : public TnDMPowerParam {

@@ -1,6 +1,6 @@
 #include "TarvoDPRecebimentoColet_U.h"
 #include "TarvoGradeMarcacao_U.h"
-#include "records/TarvoDMContaRecebida_U.h"
+#include "records/receivables/TarvoDMContaRecebida_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"

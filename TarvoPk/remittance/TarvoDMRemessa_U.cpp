@@ -1,5 +1,5 @@
 #include "remittance/TarvoDMRemessa_U.h"
-#include "records/TarvoDMContaRecebida_U.h"
+#include "records/receivables/TarvoDMContaRecebida_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
@@ -176,16 +176,16 @@ void TTarvoDMRemessa::InserirCtRecebida()
     else rec->Abrir();
 
     TnClientDataSet* ds = nClientDataSet;
-    TnField* fStatus = ds->FieldByName(QStringLiteral("TipoInscr"));
-    TnField* fEscrit = ds->FieldByName(QStringLiteral("CodigoEscrit"));
-    TnField* fDcto = ds->FieldByName(QStringLiteral("NumeroDctoCR"));
-    TnField* fData = ds->FieldByName(QStringLiteral("DataEmissaoCR"));
-    TnField* fValor = ds->FieldByName(QStringLiteral("ValorCR"));
-    TnField* fMulta = ds->FieldByName(QStringLiteral("TaxaMultaConta"));
-    TnField* fJuro = ds->FieldByName(QStringLiteral("TaxaJuroConta"));
-    TnField* fDesconto = ds->FieldByName(QStringLiteral("DescontoConta"));
-    TnField* fTarifa = ds->FieldByName(QStringLiteral("TarifaBancaria"));
-    TnField* fConta = ds->FieldByName(QStringLiteral("CodigoCaixaConta"));
+    TnField* fStatus = ds->FieldByName(campos::Remessa::TipoInscr);
+    TnField* fEscrit = ds->FieldByName(campos::Remessa::CodigoEscrit);
+    TnField* fDcto = ds->FieldByName(campos::Remessa::NumeroDctoCR);
+    TnField* fData = ds->FieldByName(campos::Remessa::DataEmissaoCR);
+    TnField* fValor = ds->FieldByName(campos::Remessa::ValorCR);
+    TnField* fMulta = ds->FieldByName(campos::Remessa::TaxaMultaConta);
+    TnField* fJuro = ds->FieldByName(campos::Remessa::TaxaJuroConta);
+    TnField* fDesconto = ds->FieldByName(campos::Remessa::DescontoConta);
+    TnField* fTarifa = ds->FieldByName(campos::Remessa::TarifaBancaria);
+    TnField* fConta = ds->FieldByName(campos::Remessa::CodigoCaixaConta);
     auto status = [&](int s) {
         if (!fStatus->IsNull() && fStatus->AsInteger() == s) return;
         ds->Edit();

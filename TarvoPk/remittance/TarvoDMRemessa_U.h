@@ -8,6 +8,21 @@
 #include <QString>
 #include <QStringList>
 
+// Fields of the remittance data set (the form resource's "Fields") that the
+// return posting and its report read by name.
+namespace campos::Remessa {
+inline const QString TipoInscr        = QStringLiteral("TipoInscr");
+inline const QString CodigoEscrit     = QStringLiteral("CodigoEscrit");
+inline const QString NumeroDctoCR     = QStringLiteral("NumeroDctoCR");
+inline const QString DataEmissaoCR    = QStringLiteral("DataEmissaoCR");
+inline const QString ValorCR          = QStringLiteral("ValorCR");
+inline const QString TaxaMultaConta   = QStringLiteral("TaxaMultaConta");
+inline const QString TaxaJuroConta    = QStringLiteral("TaxaJuroConta");
+inline const QString DescontoConta    = QStringLiteral("DescontoConta");
+inline const QString TarifaBancaria   = QStringLiteral("TarifaBancaria");
+inline const QString CodigoCaixaConta = QStringLiteral("CodigoCaixaConta");
+} // namespace campos::Remessa
+
 class TTarvoDMRemessa : public TnDMClientDataSet {
 public:
     // Return-row statuses (TipoInscr); 6: the line's our-number is held by

@@ -11,6 +11,9 @@ N_REGISTRAR_CLASSE(TTarvoRRRetorno);
 
 namespace {
 
+// The listing's own column with the reason of a return row's status.
+const QString kMotivo = QStringLiteral("Motivo");
+
 struct TnColunaListagem {
     const char* campo;
     const char* titulo;
@@ -120,26 +123,26 @@ void TTarvoRRRetorno::MontarListagem(TnClientDataSet& lista)
         auto data = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); };
         remessa->Listagem().Percorrer([&](const TnRegistroRemessa& r) {
             lista.Append();
-            lista.FieldByName(QStringLiteral("NumeroDctoCR"))->SetValue(texto(r.NumeroDctoCR));
+            lista.FieldByName(campos::Remessa::NumeroDctoCR)->SetValue(texto(r.NumeroDctoCR));
             lista.FieldByName(QStringLiteral("RazaoSocialCliente"))->SetValue(texto(r.RazaoSocialCliente));
             lista.FieldByName(QStringLiteral("NossoNumero"))->SetValue(texto(r.NossoNumero));
             lista.FieldByName(QStringLiteral("DataVctoCR"))->SetValue(data(r.DataVctoCR));
-            lista.FieldByName(QStringLiteral("DataEmissaoCR"))->SetValue(data(r.DataEmissaoCR));
-            lista.FieldByName(QStringLiteral("ValorCR"))->SetAsDecimal(r.ValorCR);
-            lista.FieldByName(QStringLiteral("TaxaJuroConta"))->SetAsDecimal(r.TaxaJuroConta);
-            lista.FieldByName(QStringLiteral("TaxaMultaConta"))->SetAsDecimal(r.TaxaMultaConta);
-            lista.FieldByName(QStringLiteral("DescontoConta"))->SetAsDecimal(r.DescontoConta);
-            lista.FieldByName(QStringLiteral("TarifaBancaria"))->SetAsDecimal(r.TarifaBancaria);
-            lista.FieldByName(QStringLiteral("TipoInscr"))->SetValue(r.TipoInscr);
-            lista.FieldByName(QStringLiteral("Motivo"))->SetValue(Motivo(r.TipoInscr));
+            lista.FieldByName(campos::Remessa::DataEmissaoCR)->SetValue(data(r.DataEmissaoCR));
+            lista.FieldByName(campos::Remessa::ValorCR)->SetAsDecimal(r.ValorCR);
+            lista.FieldByName(campos::Remessa::TaxaJuroConta)->SetAsDecimal(r.TaxaJuroConta);
+            lista.FieldByName(campos::Remessa::TaxaMultaConta)->SetAsDecimal(r.TaxaMultaConta);
+            lista.FieldByName(campos::Remessa::DescontoConta)->SetAsDecimal(r.DescontoConta);
+            lista.FieldByName(campos::Remessa::TarifaBancaria)->SetAsDecimal(r.TarifaBancaria);
+            lista.FieldByName(campos::Remessa::TipoInscr)->SetValue(r.TipoInscr);
+            lista.FieldByName(kMotivo)->SetValue(Motivo(r.TipoInscr));
             lista.Post();
         });
         return;
     }
     TnClientDataSet& origem = *dados->nClientDataSet;
     CopiarColunas(dados, colunas, lista, [&origem](TnClientDataSet& l) {
-        const TnField* s = origem.FindField(QStringLiteral("TipoInscr"));
-        l.FieldByName(QStringLiteral("Motivo"))->SetValue(Motivo(s ? s->AsInteger() : 0));
+        const TnField* s = origem.FindField(campos::Remessa::TipoInscr);
+        l.FieldByName(kMotivo)->SetValue(Motivo(s ? s->AsInteger() : 0));
     });
 }
 

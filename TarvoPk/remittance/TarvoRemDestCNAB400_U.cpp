@@ -1,4 +1,5 @@
 #include "remittance/TarvoRemDestCNAB400_U.h"
+#include "campos/CAIXACONTA.h"
 #include "remittance/TarvoDMRemessa_U.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
@@ -77,7 +78,7 @@ void TTarvoRemDestCNAB400::Gravar(const TnArgsRemessa& argumentos)
     // The agreement of the same cash account, for the layouts that need it.
     PrepararRemessa(a, numeroArquivo,
                     nDMSQLDataSet()
-                        .PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("NUMEROCONVENIOREMESSA"),
+                        .PegarValorCampo(campos::CAIXACONTA::Tabela, campos::CAIXACONTA::NUMEROCONVENIOREMESSA,
                                          TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {conta}))
                         .toString()
                         .trimmed());

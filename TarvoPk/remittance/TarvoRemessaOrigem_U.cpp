@@ -1,4 +1,5 @@
 #include "remittance/TarvoRemessaOrigem_U.h"
+#include "campos/CAIXACONTA.h"
 #include "billing/TarvoDPGerarBoletoGrafico_U.h"
 #include "boleto/nBoleto.h"
 #include "core/nDialogos.h"
@@ -315,7 +316,7 @@ void TnOrigemRemessa::Gerar()
     VerificarInformacoes(conta);
 
     // 3. The cash account's bank and agreement; the selection.
-    const QVariant cfg = nDMSQLDataSet().PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("CODIGOBANCO, NUMEROCONVENIO"),
+    const QVariant cfg = nDMSQLDataSet().PegarValorCampo(campos::CAIXACONTA::Tabela, campos::CAIXACONTA::CODIGOBANCO + QStringLiteral(", ") + campos::CAIXACONTA::NUMEROCONVENIO,
                                                          TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {conta}));
     const QVariantList c = cfg.toList();
     FCodigoBanco = c.size() > 0 ? VarToIntDef(c.at(0), 0) : 0;

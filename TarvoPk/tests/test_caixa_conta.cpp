@@ -3,7 +3,7 @@
 #include "nTestes.h"
 #include "nFormTeste.h"
 #include "dados_plano_contas.h"
-#include "records/TarvoDMCaixaConta_U.h"
+#include "records/receivables/TarvoDMCaixaConta_U.h"
 #include "core/nExceptions.h"
 #include "ui/nFormularios.h"
 #include "ui/nFrmRegistroBase.h"

@@ -2,8 +2,8 @@
 // fields each system uses, the certificate identifier cleared with the save,
 // and the secrets kept enciphered and shown masked. The lot protocol view.
 #include "nTestes.h"
-#include "records/TarvoDMCFGNFSE_U.h"
-#include "records/TarvoDCLoteRPSProtocolo_U.h"
+#include "records/invoices/TarvoDMCFGNFSE_U.h"
+#include "records/invoices/TarvoDCLoteRPSProtocolo_U.h"
 #include "nfse/nUtilNFSE.h"
 #include "seguranca/nSegredo.h"
 #include "core/nExceptions.h"

@@ -4,7 +4,7 @@
 #include "registration/nProjeto.h"
 #include "nFormTeste.h"
 #include "dados_plano_contas.h"
-#include "records/TarvoDMContaRecebida_U.h"
+#include "records/receivables/TarvoDMContaRecebida_U.h"
 #include "data/nConexao.h"
 #include "data/nDataModel.h"
 #include "core/nExceptions.h"

@@ -1,8 +1,8 @@
 // DARF debts of the invoices' withheld taxes and the DARF slips in PDF.
 #include "ApoioTesteFaturamento.h"
-#include "records/TarvoOrigemDarf_U.h"
-#include "records/TarvoDocumentoDarf.h"
-#include "records/TarvoDPEmitirDarfCodigoBarras_U.h"
+#include "records/taxes/TarvoOrigemDarf_U.h"
+#include "records/taxes/TarvoDocumentoDarf.h"
+#include "records/taxes/TarvoDPEmitirDarfCodigoBarras_U.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
 #include "data/nSQLDataSet.h"

@@ -2,7 +2,7 @@
 // below the receivable, its grids and totals follow the rows, F9 writes the
 // instalments and F10 closes the panel.
 #include "ApoioTesteFaturamento.h"
-#include "records/TarvoDMContaReceber_U.h"
+#include "records/receivables/TarvoDMContaReceber_U.h"
 #include "nFormTeste.h"
 #include "ui/nDataSetModel.h"
 #include "ui/nFormularios.h"

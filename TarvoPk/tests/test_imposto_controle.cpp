@@ -3,8 +3,8 @@
 // stored, changed or deleted payment.
 #include "nTestes.h"
 #include "nFormTeste.h"
-#include "records/TarvoDMImpostoControle_U.h"
-#include "records/TarvoDMImpostoBaixa_U.h"
+#include "records/taxes/TarvoDMImpostoControle_U.h"
+#include "records/taxes/TarvoDMImpostoBaixa_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "registration/nAction.h"

@@ -284,7 +284,7 @@ TEST_F(LimitesUsuario, EntradaDeMenu)
 } // namespace
 
 #include "ui/nFrmMenuZelbor.h"
-#include "records/TarvoDMSelecao_U.h"
+#include "records/settings/TarvoDMSelecao_U.h"
 #include "data/nDataModel.h"
 #include "ui/nEditores.h"
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 // Office selection of the financial module and its user rights.
 #include "nTestes.h"
-#include "records/TarvoDMSelecao_U.h"
-#include "records/TarvoDireitoUsuario_U.h"
+#include "records/settings/TarvoDMSelecao_U.h"
+#include "records/settings/TarvoDireitoUsuario_U.h"
 #include "data/nConexao.h"
 #include "data/nDataModel.h"
 #include "registration/nDireitoUsuario.h"

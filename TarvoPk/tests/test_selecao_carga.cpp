@@ -3,8 +3,8 @@
 // its own selection.
 #include "ApoioTesteFaturamento.h"
 #include "registration/nProjeto.h"
-#include "records/TarvoDMContaRecebida_U.h"
-#include "records/TarvoDMContaReceber_U.h"
+#include "records/receivables/TarvoDMContaRecebida_U.h"
+#include "records/receivables/TarvoDMContaReceber_U.h"
 #include "core/nTexto.h"
 #include <QDir>
 #include <algorithm>

@@ -4,7 +4,7 @@
 // by the client's write-off.
 #include "nTestes.h"
 #include "nFormTeste.h"
-#include "records/TarvoDMServicoContrato_U.h"
+#include "records/contracts/TarvoDMServicoContrato_U.h"
 #include "cadastros/nDarBaixaServicosFixos.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"

@@ -1,7 +1,7 @@
 // Service invoice registration, its consult views and the instalment view.
 #include "ApoioTesteFaturamento.h"
 #include "nFormTeste.h"
-#include "records/TarvoDMServicoNota_U.h"
+#include "records/invoices/TarvoDMServicoNota_U.h"
 #include "utilities/TarvoDPExibirParcelaNotaFiscal_U.h"
 #include "registration/nAction.h"
 #include "data/nConexao.h"

@@ -1,4 +1,5 @@
 #include "report/nrwRelatorioConsulta.h"
+#include "campos/PESSOAFINANCEIRO.h"
 #include "core/Decimal.h"
 #include "core/nCampoEscritorio.h"
 #include "core/nDialogos.h"
@@ -257,7 +258,7 @@ QStringList nrwTextoSelecao(TnDMClientDataSet* vista)
     if (const TnParamSelecao* e = selecao.FindParam(nCampoEscritorio); e && !e->IsNull() && e->AsInteger() != 0) {
         QString nome;
         try {
-            const QVariant v = PegarValorCampo(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("NOME"),
+            const QVariant v = PegarValorCampo(campos::PESSOAFINANCEIRO::Tabela, campos::PESSOAFINANCEIRO::NOME,
                                                TnCondicao(QStringLiteral("CODIGOPESSOAFIN = ?"), {e->AsInteger()}));
             if (v.isValid() && !v.isNull()) nome = v.toString().trimmed();
         } catch (const EnException&) {

@@ -1,4 +1,5 @@
 #include "ui/nDialogoSelecao.h"
+#include "campos/PESSOAFINANCEIRO.h"
 #include "ui/nEditores.h"
 #include "ui/nFormularios.h"
 #include "core/nCampoEscritorio.h"
@@ -38,7 +39,7 @@ QString nomeEscritorio(const QString& codigo)
     const int c = codigo.trimmed().toInt(&ok);
     if (!ok) return QString();
     try {
-        const QVariant v = PegarValorCampo(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("NOME"),
+        const QVariant v = PegarValorCampo(campos::PESSOAFINANCEIRO::Tabela, campos::PESSOAFINANCEIRO::NOME,
                                            TnCondicao(QStringLiteral("CODIGOPESSOAFIN = ?"), {c}));
         return v.isNull() ? QString() : v.toString();
     } catch (const EnException&) {

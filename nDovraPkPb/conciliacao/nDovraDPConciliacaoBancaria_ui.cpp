@@ -68,7 +68,7 @@ struct TnTelaConciliacao {
         if (adicionar) {
             if (focada == gcLigacao)
                 adicionar->setEnabled(!dp->CdsCaixaExtrato.IsEmpty() &&
-                                      dp->CdsCaixaExtrato.FieldByName(QStringLiteral("CodigoConta"))->AsInteger() > 0);
+                                      dp->CdsCaixaExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::CodigoConta)->AsInteger() > 0);
             else
                 adicionar->setEnabled(dp->BtnAdicionarHabilitado() || (dp->FQtdeItensCaixa == 0 && dp->FQtdeItensExtrato == 1));
         }

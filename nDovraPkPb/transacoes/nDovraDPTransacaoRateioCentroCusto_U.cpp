@@ -16,7 +16,7 @@ N_REGISTRAR_CLASSE(TnDovraDPTransacaoRateioCentroCusto);
 
 namespace {
 
-const QString kCentro = QStringLiteral("CODIGOCENTROCUSTO");
+const QString& kCentro = campos::nDovraDPTransacaoRateioCentroCusto::CODIGOCENTROCUSTO;
 const QString kDescr = QStringLiteral("DESCRCENTROCUSTO");
 const QString kPercentual = QStringLiteral("PERCENTUALRATEIO");
 const QString kValor = QStringLiteral("VALORRATEIO");

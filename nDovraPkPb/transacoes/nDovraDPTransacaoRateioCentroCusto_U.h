@@ -10,6 +10,11 @@
 #include "transacoes/Transacao.h"
 #include <memory>
 
+// Fields of the apportionment grid's data set (made in DataModuleCreate).
+namespace campos::nDovraDPTransacaoRateioCentroCusto {
+inline const QString CODIGOCENTROCUSTO = QStringLiteral("CODIGOCENTROCUSTO");
+} // namespace campos::nDovraDPTransacaoRateioCentroCusto
+
 class TListaCds;
 class TnClientDataSet;
 

@@ -1,5 +1,5 @@
 #include "TarvoDMServicoVariavel_U.h"
-#include "TarvoDMContaRecebida_U.h"
+#include "records/receivables/TarvoDMContaRecebida_U.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"

@@ -1,5 +1,6 @@
 #include "TarvoDMExcecaoISS_U.h"
 #include "nfse/nUtilNFSE.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include "data/nConexao.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMExcecaoISS);
@@ -21,5 +22,5 @@ void TTarvoDMExcecaoISS::ConfigurarCampo(TnField* sender)
     if (sender && sender->FieldName().compare(QLatin1String("CODIGOATIVFEDERAL"), Qt::CaseInsensitive) != 0) return;
     const TnParamSelecao* escrit = nDMConexao().Selecao().FindParam(QStringLiteral("CodigoEscrit"));
     const int sistema = escrit && !escrit->IsNull() ? SistemaNFSeEscritorio(escrit->AsInteger()) : 0;
-    EdEnabledField(QStringLiteral("CODIGOATIVFEDERAL"), sistema == TarvoSistemaNFSeCNAEExcecaoISS);
+    EdEnabledField(QStringLiteral("CODIGOATIVFEDERAL"), TnSistemasNfse::Sistema(sistema).CnaeDoServico);
 }

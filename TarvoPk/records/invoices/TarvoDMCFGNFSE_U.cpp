@@ -1,6 +1,7 @@
 #include "TarvoDMCFGNFSE_U.h"
 #include "campos/CFGNFSE.h"
 #include "nfse/nUtilNFSE.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include "seguranca/nSegredo.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
@@ -17,15 +18,10 @@ namespace C = campos::CFGNFSE;
 
 namespace {
 
-// Systems whose configuration carries the certificate of the integration API,
-// and those that send the web-service password.
-bool usaCertificadoApi(int s) { return s == 40 || s == 156 || s == 159 || s == 160; }
-bool usaSenha(int s)
-{
-    for (int c : {30, 36, 44, 80, 97, 108, 156, 159, 160})
-        if (c == s) return true;
-    return false;
-}
+// Systems whose configuration carries the certificate they sign with, and
+// those that send the web-service password.
+bool usaCertificadoApi(int s) { return TnSistemasNfse::Sistema(s).CertificadoDaPropriaCfg; }
+bool usaSenha(int s) { return TnSistemasNfse::Sistema(s).SenhaWebService; }
 
 // Plain length a secret column accepts.
 int tamanhoSegredo(const QString& campo) { return campo == C::SENHA ? 20 : 50; }
@@ -83,14 +79,8 @@ void TTarvoDMCFGNFSE::ConfigurarCampo(TnField* sender)
 
 QString TTarvoDMCFGNFSE::EstruturaDefaultConfiguracoes(int sistemaNFSe)
 {
-    QStringList linhas;
-    if (sistemaNFSe == 2)
-        linhas << QStringLiteral("EnvioLote=<urlEnvioLote>") << QStringLiteral("ConsultaSituacao=<urlConsultaSituacao>")
-               << QStringLiteral("ConsultaLoteRPS=<urlConsultaLoteRPS>")
-               << QStringLiteral("CancelarNfseEnvio=<urlCancelarNfseEnvio>");
-    else if (sistemaNFSe == 3 || sistemaNFSe == 6 || sistemaNFSe == 7)
-        linhas << QStringLiteral("URLAmbiente=<urlAmbiente>");
-    return linhas.join(QStringLiteral("\r\n"));
+    const char* modelo = TnSistemasNfse::Sistema(sistemaNFSe).ModeloConfiguracoes;
+    return modelo ? QString::fromUtf8(modelo) : QString();
 }
 
 QString TTarvoDMCFGNFSE::PegarEstruturaDefaultConfiguracoes()

@@ -1,6 +1,6 @@
 #include "TarvoDMCaixaItem_U.h"
 #include "TarvoDMContaRecebida_U.h"
-#include "TarvoDMServicoVariavel_U.h"
+#include "records/contracts/TarvoDMServicoVariavel_U.h"
 #include "caixa/TarvoCaixaAntigo.h"
 #include "caixa/TarvoDMCaixa_U.h"
 #include "core/nDialogos.h"

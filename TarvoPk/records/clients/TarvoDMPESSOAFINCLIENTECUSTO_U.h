@@ -3,7 +3,7 @@
 // (PESSOAFINCLIENTECUSTO), shown as a detail grid of the client's financial
 // registration. Only new rows are saved here; each one is copied into every
 // contract of the client.
-#include "TarvoRateioCentroCusto.h"
+#include "records/contracts/TarvoRateioCentroCusto.h"
 
 inline const QString TarvoSRateioClienteSomenteInclusao =
     QStringLiteral("Para realizar operações de alteração/exclusão acesse: Cadastros \\ Clientes / Contratos Clientes.");

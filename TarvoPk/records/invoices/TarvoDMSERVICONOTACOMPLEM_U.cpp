@@ -1,5 +1,6 @@
 #include "TarvoDMSERVICONOTACOMPLEM_U.h"
 #include "nfse/nUtilNFSE.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include "core/nTexto.h"
 #include "data/nSQLDataSet.h"
 #include "campos/SERVICONOTA.h"
@@ -96,7 +97,7 @@ void TTarvoDMSERVICONOTACOMPLEM::ConfigurarCampo(TnField* sender)
     if (!sender || ehCampo(sender, kCnae)) {
         const TnField* escrit = Campo(kEscrit);
         const int sistema = escrit->IsNull() ? 0 : TnUtilNFSE::PegarSistemaNFSeEscritorio(escrit->AsInteger());
-        EdEnabledField(kCnae, sistema != 82);
+        EdEnabledField(kCnae, !TnSistemasNfse::Sistema(sistema).CnaeDoServico);
     }
     if (!sender || ehCampo(sender, kRpsSubst)) HabilitarCamposRPSSubstituido();
 }
@@ -134,7 +135,8 @@ QDate TTarvoDMSERVICONOTACOMPLEM::PegarDataEmissaoNota()
 int TTarvoDMSERVICONOTACOMPLEM::PegarVersaoCamposNFSe()
 {
     const TnField* escrit = Campo(kEscrit);
-    if (escrit->IsNull() || TnUtilNFSE::PegarSistemaNFSeEscritorio(escrit->AsInteger()) != 21) return 0;
+    if (escrit->IsNull() || !TnSistemasNfse::Sistema(TnUtilNFSE::PegarSistemaNFSeEscritorio(escrit->AsInteger())).VersaoCamposPelaEmissao)
+        return 0;
     const QDate emissao = PegarDataEmissaoNota();
     return emissao.isValid() && emissao >= QDate(2015, 2, 23) ? 2 : 1;
 }

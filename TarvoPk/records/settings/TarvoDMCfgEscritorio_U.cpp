@@ -1,5 +1,6 @@
 #include "TarvoDMCfgEscritorio_U.h"
 #include "nfse/nUtilNFSE.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
@@ -382,9 +383,10 @@ void TTarvoDMCfgEscritorio::AplicarSimplesNacional()
     const TnField* escrit = Campo(CODIGOESCRIT);
     const int sistema = escrit->IsNull() ? 0 : PegarSistemaNFSeEscritorio(escrit->AsInteger());
     const bool optante = Campo(OPTANTESIMPLESNACIONAL)->AsString().trimmed() == QLatin1String("1");
-    const bool ligado = !escrit->IsNull() && optante && (sistema == 97 || sistema == 106);
+    const TnCodigoTribSimplesNacional codigo = TnSistemasNfse::Sistema(sistema).CodigoTribSimplesNacional;
+    const bool ligado = !escrit->IsNull() && optante && codigo != TnCodigoTribSimplesNacional::Nenhum;
     EdEnabledField(CODIGOTRIBMUNICSIMPLESNACIONAL, ligado);
-    EdRequiredField(CODIGOTRIBMUNICSIMPLESNACIONAL, ligado && sistema == 97);
+    EdRequiredField(CODIGOTRIBMUNICSIMPLESNACIONAL, ligado && codigo == TnCodigoTribSimplesNacional::Obrigatorio);
 }
 
 // ------------------------------------------------------------- field events

@@ -7,14 +7,11 @@
 inline const QString TarvoSExcecaoImpostoISS =
     QStringLiteral("Imposto (código de recolhimento e variação) incorreto para ISS!");
 
-// NFS-e system whose offices give the exception a CNAE code.
-constexpr int TarvoSistemaNFSeCNAEExcecaoISS = 82;
-
 class TTarvoDMExcecaoISS : public TTarvoDMExcecaoImposto {
 public:
     TTarvoDMExcecaoISS();
     // The CNAE code is editable exactly while the office of the current
-    // selection is on NFS-e system 82.
+    // selection is on an NFS-e system whose CNAE goes by service.
     void ConfigurarCampo(TnField* sender) override;
     TnControleImposto* FControleImpostoISS() const { return ControleImposto(); }
 
