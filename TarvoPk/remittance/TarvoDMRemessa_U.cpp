@@ -215,8 +215,8 @@ void TTarvoDMRemessa::InserirCtRecebida()
     auto anotarErro = [&erros](const QString& t) {
         if (!erros.contains(t)) erros << t;
     };
-    r->OnReconcileError = [rec, &falhas](TnClientDataSet& d, const TnReconcileError& e, TnDeltaRecord& delta,
-                                         TnReconcileAction& acao) {
+    auto tratarFalha = [rec, &falhas](TnClientDataSet& d, const TnReconcileError& e, TnDeltaRecord& delta,
+                                      TnReconcileAction& acao) {
         rec->DoReconcileErrorContaRecebida(d, e, delta, acao);
         falhas.insert(TChaveRecebimento{{VarToIntDef(delta.Value(QStringLiteral("CODIGOESCRIT")), 0),
                                          delta.Value(QStringLiteral("NUMERODCTOCR")).toString()},
@@ -343,9 +343,24 @@ void TTarvoDMRemessa::InserirCtRecebida()
             lido.Existentes.insert(chaveExiste);
         }
 
-        // The receipts of the file, applied once; a failed row is skipped
-        // by the reconcile handler and its line marked.
-        if (r->ChangeCount() > 0) r->ApplyUpdates(-1);
+        // The receipts applied at once, all or none; should a row fail, they
+        // are applied again one by one, each in a savepoint of its own, and
+        // a failed row is skipped by the reconcile handler and its line
+        // marked. Either way the same rows are written with the same
+        // messages; a savepoint per row costs more than the rows.
+        if (r->ChangeCount() > 0) {
+            bool linhaFalhou = false;
+            r->OnReconcileError = [&linhaFalhou](TnClientDataSet&, const TnReconcileError&, TnDeltaRecord&,
+                                                 TnReconcileAction& acao) {
+                linhaFalhou = true;
+                acao = TnReconcileAction::Abort;
+            };
+            r->ApplyUpdates(0);
+            if (linhaFalhou) {
+                r->OnReconcileError = tratarFalha;
+                r->ApplyUpdates(-1);
+            }
+        }
         for (const TChaveRecebimento& f : std::as_const(falhas)) {
             const int linha = linhaDoRecebimento.value(f, 0);
             if (linha <= 0) continue;
