@@ -22,12 +22,36 @@ TnCampoFixo campo(const QString& nome, int inicio, int tamanho, TnTipoCampo tipo
 
 QString posicoes(const TnCampoFixo& c) { return QStringLiteral("%1-%2").arg(c.Inicio).arg(c.Fim()); }
 
-bool soDigitos(const QString& t)
+bool soDigitos(QStringView t)
 {
     for (const QChar ch : t)
         if (ch < u'0' || ch > u'9') return false;
     return true;
 }
+
+// The digits of a number field, blanks around them ignored (none: 0); false
+// when anything else is there or the number has more than 18 digits.
+bool lerNumero(QStringView t, qint64& valor)
+{
+    t = t.trimmed();
+    while (t.size() > 1 && t.front() == u'0') t = t.sliced(1);
+    if (t.size() > 18 || !soDigitos(t)) return false;
+    qint64 v = 0;
+    for (const QChar ch : t) v = v * 10 + (ch.unicode() - u'0');
+    valor = v;
+    return true;
+}
+
+// 10^n, n from 0 to 18.
+qint64 potenciaDez(int n)
+{
+    qint64 p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+
+// The number at two positions of a date's digits.
+int doisDigitos(QStringView t, int i) { return (t[i].unicode() - u'0') * 10 + (t[i + 1].unicode() - u'0'); }
 
 } // namespace
 
@@ -223,7 +247,7 @@ QString TnRegistroFixo::Escrever(const TnValoresFixos& valores) const
     return r;
 }
 
-TnLinhaFixa TnRegistroFixo::Ler(const QString& texto, const QString& arquivo, int numero) const
+TnLinhaFixa TnRegistroFixo::Ler(const QString& texto, const QString& arquivo, int numero, int seculo) const
 {
     TnLinhaFixa l;
     l.m_registro = this;
@@ -255,12 +279,18 @@ TnLinhaFixa TnRegistroFixo::Ler(const QString& texto, const QString& arquivo, in
     } else {
         l.m_texto = texto;
     }
-    // Every checked field, in position order.
+    // Every checked field, in position order; two-digit years in the
+    // century given, else in that of the current date, taken once.
+    l.m_seculo = seculo;
     for (const TnCampoFixo& c : m_campos) {
         switch (c.Tipo) {
         case TnTipoCampo::Numero:
-        case TnTipoCampo::Valor: l.Inteiro(c.Nome); break;
-        case TnTipoCampo::Data: l.Data(c.Nome); break;
+        case TnTipoCampo::Valor: l.inteiro(c); break;
+        case TnTipoCampo::Data:
+            if (l.m_seculo < 0 && c.Formato == TnFormatoData::DDMMAA && c.Seculo < 0)
+                l.m_seculo = ::Date().year() / 100 * 100;
+            l.data(c);
+            break;
         default: break;
         }
     }
@@ -295,46 +325,58 @@ QString TnLinhaFixa::Texto(const QString& nome) const
     return Pos(c.Inicio, c.Fim());
 }
 
-qint64 TnLinhaFixa::Inteiro(const QString& nome) const
+qint64 TnLinhaFixa::Inteiro(const QString& nome) const { return inteiro(campo(nome)); }
+
+qint64 TnLinhaFixa::inteiro(const TnCampoFixo& c) const
 {
-    const TnCampoFixo& c = campo(nome);
-    QString t = Pos(c.Inicio, c.Fim()).trimmed();
-    if (!soDigitos(t)) Invalido(c);
-    while (t.size() > 1 && t.startsWith(u'0')) t.remove(0, 1);
-    if (t.size() > 18) Invalido(c);
-    return t.isEmpty() ? 0 : t.toLongLong();
+    qint64 v = 0;
+    if (!lerNumero(QStringView(m_texto).sliced(c.Inicio - 1, c.Tamanho), v)) Invalido(c);
+    return v;
 }
 
 Decimal TnLinhaFixa::Valor(const QString& nome) const
 {
     const TnCampoFixo& c = campo(nome);
+    const qint64 v = inteiro(c);
+    if (c.Decimais <= 0) return Decimal(v);
+    if (c.Decimais <= Decimal::Scale) {
+        // The mantissa itself: v scaled to the Decimal's places, exact.
+        const __int128 m = static_cast<__int128>(v) * potenciaDez(Decimal::Scale - c.Decimais);
+        return Decimal::fromMantissa(static_cast<std::int64_t>(m >> 64), static_cast<std::uint64_t>(m));
+    }
     Decimal escala(1);
     for (int i = 0; i < c.Decimais; ++i) escala = escala * Decimal(10);
-    return Decimal(Inteiro(nome)) / escala;
+    return Decimal(v) / escala;
 }
 
-QDate TnLinhaFixa::Data(const QString& nome) const
+QDate TnLinhaFixa::Data(const QString& nome) const { return data(campo(nome)); }
+
+QDate TnLinhaFixa::data(const TnCampoFixo& c) const
 {
-    const TnCampoFixo& c = campo(nome);
-    const QString t = Pos(c.Inicio, c.Fim());
-    if (t.trimmed().isEmpty() || t == QString(t.size(), u'0')) return QDate();
+    const QStringView t = QStringView(m_texto).sliced(c.Inicio - 1, c.Tamanho);
+    bool branco = true, zeros = true;
+    for (const QChar ch : t) {
+        if (!ch.isSpace()) branco = false;
+        if (ch != u'0') zeros = false;
+    }
+    if (branco || zeros) return QDate();
     if (!soDigitos(t)) Invalido(c);
     int ano = 0, mes = 0, dia = 0;
     switch (c.Formato) {
     case TnFormatoData::DDMMAA:
-        dia = t.left(2).toInt();
-        mes = t.mid(2, 2).toInt();
-        ano = (c.Seculo >= 0 ? c.Seculo : ::Date().year() / 100 * 100) + t.mid(4, 2).toInt();
+        dia = doisDigitos(t, 0);
+        mes = doisDigitos(t, 2);
+        ano = (c.Seculo >= 0 ? c.Seculo : m_seculo >= 0 ? m_seculo : ::Date().year() / 100 * 100) + doisDigitos(t, 4);
         break;
     case TnFormatoData::DDMMAAAA:
-        dia = t.left(2).toInt();
-        mes = t.mid(2, 2).toInt();
-        ano = t.mid(4, 4).toInt();
+        dia = doisDigitos(t, 0);
+        mes = doisDigitos(t, 2);
+        ano = doisDigitos(t, 4) * 100 + doisDigitos(t, 6);
         break;
     case TnFormatoData::AAAAMMDD:
-        ano = t.left(4).toInt();
-        mes = t.mid(4, 2).toInt();
-        dia = t.mid(6, 2).toInt();
+        ano = doisDigitos(t, 0) * 100 + doisDigitos(t, 2);
+        mes = doisDigitos(t, 4);
+        dia = doisDigitos(t, 6);
         break;
     }
     const QDate d(ano, mes, dia);

@@ -143,7 +143,8 @@ public:
     // An amount field with its implied decimals (blank: 0).
     Decimal Valor(const QString& campo) const;
     // A date field (zeros or blanks: an invalid QDate); a two-digit year
-    // falls in the current century unless the field names one.
+    // falls in the current century (or the one the line was read with)
+    // unless the field names one.
     QDate Data(const QString& campo) const;
     // Positions a-b of the line, as they stand.
     QString Pos(int a, int b) const { return m_texto.mid(a - 1, b - a + 1); }
@@ -153,9 +154,12 @@ private:
     friend class TnRegistroFixo;
     friend class TnArquivoFixo;
     const TnCampoFixo& campo(const QString& nome) const;
+    qint64 inteiro(const TnCampoFixo& c) const;
+    QDate data(const TnCampoFixo& c) const;
     const TnRegistroFixo* m_registro = nullptr;
     QString m_arquivo;
     int m_numero = 0;
+    int m_seculo = -1;  // of two-digit years (-1: the current date's)
     QString m_texto;
 };
 
@@ -182,8 +186,10 @@ public:
     // record is refused unless everything beyond it is blank; a shorter one
     // is padded with blanks only when the positions it lacks are blank
     // fields (or fields the table lets a line leave out, Opcional()), else
-    // refused naming the first field it cuts.
-    TnLinhaFixa Ler(const QString& texto, const QString& arquivo, int numero) const;
+    // refused naming the first field it cuts. Two-digit years of the line
+    // fall in `seculo` (e.g. 2000) where the field names none; -1: in the
+    // century of the current date.
+    TnLinhaFixa Ler(const QString& texto, const QString& arquivo, int numero, int seculo = -1) const;
 
     // One field's text for a value (the writer's rule, for a layout that
     // builds a part of a record by hand).

@@ -267,6 +267,36 @@ TEST(LarguraFixa, ArquivoSeparaLinhasECodifica)
     EXPECT_EQ(Excecao([&] { arq.Registro(&longo, {}); }), "Leiaute Teste: o registro longo tem 5 posições e o arquivo 4.");
 }
 
+// A two-digit year falls in the century the line is read with, else in the
+// current date's; a field naming its century keeps it either way.
+TEST(LarguraFixa, SeculoDosAnosDeDoisDigitos)
+{
+    const TnRegistroFixo r(QStringLiteral("Teste"), QStringLiteral("r"), 12,
+                           {Data(QStringLiteral("d"), 1, TnFormatoData::DDMMAA),
+                            Data(QStringLiteral("s"), 7, TnFormatoData::DDMMAA).NoSeculo(1900)});
+    const int atual = QDate::currentDate().year() / 100 * 100;
+    struct TCaso {
+        int seculo;
+        QDate d, s;
+    };
+    const TCaso casos[] = {
+        {-1, QDate(atual + 24, 3, 15), QDate(1999, 12, 31)},
+        {1900, QDate(1924, 3, 15), QDate(1999, 12, 31)},
+        {2100, QDate(2124, 3, 15), QDate(1999, 12, 31)},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.seculo);
+        const TnLinhaFixa l = r.Ler(QStringLiteral("150324311299"), QStringLiteral("a.txt"), 1, c.seculo);
+        EXPECT_EQ(l.Data(QStringLiteral("d")), c.d);
+        EXPECT_EQ(l.Data(QStringLiteral("s")), c.s);
+    }
+    // An impossible date is refused whatever the century.
+    EXPECT_EQ(Excecao([&] { r.Ler(QStringLiteral("290223311299"), QStringLiteral("a.txt"), 3, 2100); }),
+              "a.txt, linha 3: campo d (posições 1-6) inválido: '290223'");
+    EXPECT_EQ(r.Ler(QStringLiteral("290224311299"), QStringLiteral("a.txt"), 3, 2100).Data(QStringLiteral("d")),
+              QDate(2124, 2, 29));
+}
+
 // A file read a block at a time tells its lines as the whole-file reading
 // does, whatever the block's size: a CR LF cut between two blocks is one line
 // end, LF CR two, an empty line counts, the last line needs no line end.
