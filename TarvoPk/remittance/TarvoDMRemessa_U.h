@@ -7,6 +7,7 @@
 #include "remessa/nRemessaDados.h"
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // Fields of the remittance data set (the form resource's "Fields") that the
 // return posting and its report read by name.
@@ -45,16 +46,19 @@ public:
     void Refresh() override {}
     QSet<QString> TabelasObservadas() override { return {}; }
 
-    // The rows of the last return read, as they were posted: a return goes
-    // through the data set a chunk at a time and leaves its rows here.
+    // The rows of the last return read, as they were posted: a return is
+    // posted a chunk at a time and leaves its rows here, not in the data set.
     TnListagemRemessa& Listagem() { return m_listagem; }
 
-    // Posts every row of the data set as a receipt, in one transaction:
-    // rows of status 3 and 6 are passed over; the others are checked (existing
-    // receipt, open receivable, cash plan) and appended to the receipt
-    // module, whose updates are applied once. Statuses, the queue and
-    // ErrosInserirRecebimento are its output. An unexpected error rolls
-    // back every receipt of the run and is raised.
+    // Posts rows as receipts, in one transaction: rows of status 3 and 6 are
+    // passed over; the others are checked (existing receipt, open receivable,
+    // cash plan) and appended to the receipt module, whose updates are
+    // applied once. The rows' statuses (TipoInscr), the queue and
+    // ErrosInserirRecebimento are its output. An unexpected error rolls back
+    // every receipt of the call and is raised. A row's CodigoCaixaConta of 0
+    // leaves the receipt without cash account.
+    void InserirCtRecebida(std::vector<TnRegistroRemessa>& linhas);
+    // The same for the rows of the data set.
     void InserirCtRecebida();
 
     // ---- message queue

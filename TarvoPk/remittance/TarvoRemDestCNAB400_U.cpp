@@ -225,6 +225,8 @@ void TTarvoRemDestCNAB400::Ler(const QString& ACodigoEscrit, const QString& ACam
     FArquivoRetorno = QFileInfo(ACaminhoArquivo).fileName();
     TTarvoDMRemessa* dm = DMRem();
     dm->Listagem().Limpar();
+    // Two-digit years fall in the century of the day the file is read.
+    const int seculo = ::Date().year() / 100 * 100;
     TnLeitorArquivoFixo leitor(ArquivoRetorno(), ACaminhoArquivo, FArquivoRetorno);
     int numero = 0;
     QString texto;
@@ -243,12 +245,13 @@ void TTarvoRemDestCNAB400::Ler(const QString& ACodigoEscrit, const QString& ACam
                        tabelaCabecalho, tabelaCabecalho.Campos().first().Nome);
     if (texto.leftJustified(campoBanco.Fim(), u' ').mid(campoBanco.Inicio - 1, campoBanco.Tamanho) != banco)
         throw EnException(QStringLiteral("Arquivo Inválido!"));
-    const TnLinhaFixa cabecalho = tabelaCabecalho.Ler(texto, FArquivoRetorno, numero);
+    const TnLinhaFixa cabecalho = tabelaCabecalho.Ler(texto, FArquivoRetorno, numero, seculo);
     LerCabecalhoRetorno(cabecalho);
     // The detail's table, which the arguments or the header may choose.
     tabelaDetalhe = DetalheRetorno();
     const TnRegistroFixo& tabelaTrailer = TrailerRetorno();
     const TnLeituraRetorno leitura{ACodigoEscrit, ADataBaixa};
+    m_ocorrenciasLiquidacao = OcorrenciasLiquidacaoRetorno();
 
     // 2. Line by line, the details in chunks, all in one transaction: a
     // refusal anywhere, the trailer's included, undoes what the chunks
@@ -274,7 +277,7 @@ void TTarvoRemDestCNAB400::Ler(const QString& ACodigoEscrit, const QString& ACam
             switch (TipoRegistroRetorno(texto)) {
             case TnTipoRegistroRetorno::Detalhe: {
                 TnDetalheRetorno d;
-                d.Linha = tabelaDetalhe->Ler(texto, FArquivoRetorno, numero);
+                d.Linha = tabelaDetalhe->Ler(texto, FArquivoRetorno, numero, seculo);
                 if (!LerDetalheRetorno(d)) break;
                 VerificarDetalhe(d);
                 lote.push_back(std::move(d));
@@ -285,14 +288,14 @@ void TTarvoRemDestCNAB400::Ler(const QString& ACodigoEscrit, const QString& ACam
                 break;
             }
             case TnTipoRegistroRetorno::Trailer:
-                trailer = tabelaTrailer.Ler(texto, FArquivoRetorno, numero);
+                trailer = tabelaTrailer.Ler(texto, FArquivoRetorno, numero, seculo);
                 temTrailer = true;
                 break;
             case TnTipoRegistroRetorno::Cabecalho:
                 recusarRetorno(QStringLiteral("%1, linha %2: um segundo header no arquivo.").arg(FArquivoRetorno).arg(numero),
                                tabelaCabecalho, tabelaCabecalho.Campos().first().Nome);
             case TnTipoRegistroRetorno::Outro:
-                OutroRegistroRetorno().Ler(texto, FArquivoRetorno, numero);
+                OutroRegistroRetorno().Ler(texto, FArquivoRetorno, numero, seculo);
                 break;
             }
         }
@@ -332,7 +335,7 @@ void TTarvoRemDestCNAB400::Ler(const QString& ACodigoEscrit, const QString& ACam
 void TTarvoRemDestCNAB400::VerificarDetalhe(const TnDetalheRetorno& d) const
 {
     // A liquidation says what was paid: nothing paid is a damaged line.
-    if (d.LinhaTarifa || d.Pago.sign() > 0 || !OcorrenciasLiquidacaoRetorno().contains(d.Ocorrencia)) return;
+    if (d.LinhaTarifa || d.Pago.sign() > 0 || !m_ocorrenciasLiquidacao.contains(d.Ocorrencia)) return;
     const QString nome = QStringLiteral("valor pago");
     const TnRegistroFixo* t = d.Linha.Registro();
     const bool temCampo = t && t->TemCampo(nome);
@@ -356,6 +359,12 @@ void TTarvoRemDestCNAB400::ProcessarLote(std::vector<TnDetalheRetorno>& lote, co
         CarregarContasReceber(chaves, RestricaoRetorno(), leitura.CodigoEscrit);
 
     // One row per line; only the liquidations of matched lines post.
+    std::vector<TnRegistroRemessa> linhas;
+    linhas.reserve(lote.size());
+    auto adicionar = [&] {
+        CortarTextos(Registro);
+        linhas.push_back(Registro);
+    };
     for (const TnDetalheRetorno& d : lote) {
         TnRegistroRemessa& r = Registro;
         r.Limpar();
@@ -364,7 +373,7 @@ void TTarvoRemDestCNAB400::ProcessarLote(std::vector<TnDetalheRetorno>& lote, co
         if (it == contas.constEnd() || !LinhaBaixavel(d, leitura.DataBaixa)) {
             r.ValorCR = ValorNaoLocalizado(d);
             r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
-            Adicionar(d.Marca);
+            adicionar();
             continue;
         }
         QVariant caixa;
@@ -381,7 +390,7 @@ void TTarvoRemDestCNAB400::ProcessarLote(std::vector<TnDetalheRetorno>& lote, co
                             .arg(d.Linha.Numero())
                             .arg(d.NossoNumero.trimmed(), escolha.Documentos.join(QStringLiteral(", "))),
                         ntMsgAviso);
-            Adicionar(d.Marca);
+            adicionar();
             continue;
         }
         const TnMapperContaReceberRetorno& c = escolha.Conta;
@@ -402,19 +411,13 @@ void TTarvoRemDestCNAB400::ProcessarLote(std::vector<TnDetalheRetorno>& lote, co
                             .arg(d.Pago.toStringBR(2), c.ValorCR.toStringBR(2), c.NumeroDctoCR),
                         ntMsgAviso);
         }
-        Adicionar(d.Marca);
+        adicionar();
     }
-    InserirRecebimentos();
+    InserirRecebimentos(linhas);
 
-    // The chunk's rows, as posted, go to the run's listing; the data set is
-    // left for the next chunk.
-    TTarvoDMRemessa* dm = DMRem();
-    TnClientDataSet* ds = dm->nClientDataSet;
-    for (ds->First(); !ds->Eof(); ds->Next()) {
-        LerRegistroAtual();
-        dm->Listagem().Acrescentar(Registro);
-    }
-    ds->CreateDataSet();
+    // The chunk's rows, as posted, go to the run's listing.
+    TnListagemRemessa& listagem = DMRem()->Listagem();
+    for (const TnRegistroRemessa& r : linhas) listagem.Acrescentar(r);
 }
 
 QHash<qint64, QList<TnMapperContaReceberRetorno>> TTarvoRemDestCNAB400::CarregarContasReceber(
@@ -433,20 +436,15 @@ QHash<qint64, QList<TnMapperContaReceberRetorno>> TTarvoRemDestCNAB400::Carregar
         }
     QHash<qint64, QList<TnMapperContaReceberRetorno>> contas;
     for (qsizetype ini = 0; ini < chaves.size(); ini += TamanhoLoteNossoNumero) {
-        const qsizetype n = std::min<qsizetype>(TamanhoLoteNossoNumero, chaves.size() - ini);
-        QStringList marcas;
-        QVariantList valores;
-        for (qsizetype k = 0; k < n; ++k) {
-            marcas << QStringLiteral("?");
-            valores << chaves.at(ini + k);
-        }
+        const TnCondicao numeros = CondicaoEmLista(QStringLiteral("cr.NOSSONUMERO"), chaves.mid(ini, TamanhoLoteNossoNumero));
+        QVariantList valores = numeros.Valores;
         QString sql = QStringLiteral(
                           "select cr.CODIGOESCRIT, cr.CODIGOCLIENTE, cr.VALORCR, cr.NUMERODCTOCR, cr.CODIGOCAIXACONTA, "
                           "c.RAZAOSOCIALCLIENTE, pf.NOME, cr.NOSSONUMERO, cr.STATUSCR from CONTARECEBER cr "
                           "join CLIENTE c on c.CODIGOCLIENTE = cr.CODIGOCLIENTE "
                           "left join PESSOAFINANCEIRO pf on pf.CODIGOPESSOAFIN = cr.CODIGOESCRIT "
-                          "where cr.NOSSONUMERO in (") +
-                      marcas.join(u',') + QStringLiteral(") ");
+                          "where ") +
+                      numeros.Sql + u' ';
         for (const TnCondicao* c : {&restricao, &filtroEscrit}) {
             if (c->IsEmpty()) continue;
             sql += QStringLiteral("and ") + c->Sql + u' ';
@@ -544,10 +542,10 @@ void TTarvoRemDestCNAB400::RecusarOcorrencia(const QString& arquivo, int linha, 
                 ntMsgInformacao);
 }
 
-void TTarvoRemDestCNAB400::InserirRecebimentos()
+void TTarvoRemDestCNAB400::InserirRecebimentos(std::vector<TnRegistroRemessa>& linhas)
 {
     TTarvoDMRemessa* dm = DMRem();
-    dm->InserirCtRecebida();
+    dm->InserirCtRecebida(linhas);
     while (dm->ProximaMsg()) SetMensagem(dm->GetMensagem(), ntMsgAviso);
     for (const QString& e : std::as_const(dm->ErrosInserirRecebimento))
         if (!ErrosRecebimento.contains(e)) ErrosRecebimento << e;

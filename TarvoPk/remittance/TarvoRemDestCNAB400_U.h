@@ -106,7 +106,7 @@ public:
     int LinhasPorLote = 5000;
 
     // The receivables whose NOSSONUMERO is one of `nossosNumeros`, loaded in
-    // chunks of bound values, among those `restricao` keeps (a condition
+    // chunks, each bound as one list, among those `restricao` keeps (a condition
     // over "cr", e.g. the cash accounts of the bank) and of the offices of
     // `codigoEscrit` (blank: all): every holder of each our-number, the most
     // recent first (by issue date, then entry time, then document).
@@ -119,7 +119,7 @@ public:
     // unposted naming them).
     static TnEscolhaContaRetorno EscolherContaReceber(const QList<TnMapperContaReceberRetorno>& candidatas);
     // How many our-numbers one query loads.
-    static constexpr int TamanhoLoteNossoNumero = 100;
+    static constexpr int TamanhoLoteNossoNumero = 1000;
     // The receivables of the cash accounts of bank `banco`, a condition over
     // "cr" for CarregarContasReceber.
     static TnCondicao CaixasContaBanco(int banco);
@@ -265,7 +265,9 @@ private:
     void ProcessarLote(std::vector<TnDetalheRetorno>& lote, const TnLeituraRetorno& leitura);
     // The refusals of a detail the frame makes for every layout.
     void VerificarDetalhe(const TnDetalheRetorno& d) const;
-    void InserirRecebimentos();
+    void InserirRecebimentos(std::vector<TnRegistroRemessa>& linhas);
+    // The layout's liquidation occurrences, taken once per file.
+    QStringList m_ocorrenciasLiquidacao;
 };
 
 // The header of a CNAB 400 return as the frame reads it: the bank's code at

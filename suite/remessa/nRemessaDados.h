@@ -143,6 +143,9 @@ public:
     void Adicionar(bool flag);
     // Reads the data set's current row into the record.
     void LerRegistroAtual();
+    // The texts of `r` cut to what the data set keeps of them (what a row
+    // appended and read back would hold).
+    void CortarTextos(TnRegistroRemessa& r);
     // Writes TipoInscr of the data set's current row (edit and post).
     void SetStatusLinha(int status);
 
