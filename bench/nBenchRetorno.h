@@ -228,14 +228,7 @@ private:
         for (auto _ : state) {
             Reabrir();
             const auto t0 = Relogio::now();
-            {
-                std::unique_ptr<TnDestinoRem> destino = m_leiaute.Destino();
-                TnGerenteRetorno g;
-                g.SetParametros({{QStringLiteral("pCodigoEscrit"), QStringLiteral("1")},
-                                 {QStringLiteral("pCaminhoArquivo"), m_arquivo}});
-                g.SetDestino(destino.get());
-                g.Executar();
-            }
+            PostarUmaVez();
             m_medidas[n].postar.Marcar(state, SegundosDesde(t0));
             Conferir(state, n);
         }
@@ -248,47 +241,65 @@ private:
         for (auto _ : state) {
             Reabrir();
             const auto t0 = Relogio::now();
-            auto& con = nDMConexao();
-            con.StartTransaction();
-            QSqlQuery ins(con.Database());
-            ins.setForwardOnly(true);
-            ins.prepare(QStringLiteral(
-                "insert into CONTARECEBIDA (CODIGOESCRIT, NUMERODCTOCR, SEQCR, DATARCTOCR, VALORRCTOCR, MULTARCTOCR, "
-                "JURORCTOCR, DESCONTORCTOCR, VALORTARIFA, CODIGOCAIXACONTA, VALORDEVOLVER, CODIGOUSUARIO, DATAHORALCTO, "
-                "ORIGEMDADO) select cr.CODIGOESCRIT, cr.NUMERODCTOCR, coalesce((select max(r.SEQCR) from CONTARECEBIDA r "
-                "where r.CODIGOESCRIT = cr.CODIGOESCRIT and r.NUMERODCTOCR = cr.NUMERODCTOCR), 0) + 1, ?, ?, ?, ?, ?, ?, "
-                "cr.CODIGOCAIXACONTA, 0, 1, ?, 3 from CONTARECEBER cr where cr.CODIGOCAIXACONTA = ? and "
-                "cr.NOSSONUMERO = ? and cr.STATUSCR = 1"));
-            QSqlQuery upd(con.Database());
-            upd.setForwardOnly(true);
-            upd.prepare(QStringLiteral("update CONTARECEBER set STATUSCR = 3 where CODIGOCAIXACONTA = ? and "
-                                       "NOSSONUMERO = ? and STATUSCR = 1"));
-            const QDateTime agora = QDateTime::currentDateTime();
-            QFile f(m_arquivo);
-            if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("return file not opened");
-            TnLinhaPiso l;
-            bool ok = true;
-            while (!f.atEnd()) {
-                const QByteArray linha = f.readLine();
-                if (!m_leiaute.Cortar(linha, l)) continue;
-                ins.bindValue(0, l.Data);
-                ins.bindValue(1, l.Valor);
-                ins.bindValue(2, l.Multa);
-                ins.bindValue(3, l.Juro);
-                ins.bindValue(4, l.Desconto);
-                ins.bindValue(5, l.Tarifa);
-                ins.bindValue(6, agora);
-                ins.bindValue(7, m_leiaute.CaixaConta);
-                ins.bindValue(8, l.NossoNumero);
-                upd.bindValue(0, m_leiaute.CaixaConta);
-                upd.bindValue(1, l.NossoNumero);
-                ok = ins.exec() && upd.exec() && ok;
-            }
-            con.Commit();
+            const bool ok = PisoUmaVez();
             m_medidas[n].piso.Marcar(state, SegundosDesde(t0));
             if (!ok) state.SkipWithError("a statement of the floor failed");
             Conferir(state, n);
         }
+    }
+
+    // The return read and posted by its layout, run by the return manager.
+    void PostarUmaVez()
+    {
+        std::unique_ptr<TnDestinoRem> destino = m_leiaute.Destino();
+        TnGerenteRetorno g;
+        g.SetParametros({{QStringLiteral("pCodigoEscrit"), QStringLiteral("1")},
+                         {QStringLiteral("pCaminhoArquivo"), m_arquivo}});
+        g.SetDestino(destino.get());
+        g.Executar();
+    }
+
+    // The floor; false when a statement failed.
+    bool PisoUmaVez()
+    {
+        auto& con = nDMConexao();
+        con.StartTransaction();
+        QSqlQuery ins(con.Database());
+        ins.setForwardOnly(true);
+        ins.prepare(QStringLiteral(
+            "insert into CONTARECEBIDA (CODIGOESCRIT, NUMERODCTOCR, SEQCR, DATARCTOCR, VALORRCTOCR, MULTARCTOCR, "
+            "JURORCTOCR, DESCONTORCTOCR, VALORTARIFA, CODIGOCAIXACONTA, VALORDEVOLVER, CODIGOUSUARIO, DATAHORALCTO, "
+            "ORIGEMDADO) select cr.CODIGOESCRIT, cr.NUMERODCTOCR, coalesce((select max(r.SEQCR) from CONTARECEBIDA r "
+            "where r.CODIGOESCRIT = cr.CODIGOESCRIT and r.NUMERODCTOCR = cr.NUMERODCTOCR), 0) + 1, ?, ?, ?, ?, ?, ?, "
+            "cr.CODIGOCAIXACONTA, 0, 1, ?, 3 from CONTARECEBER cr where cr.CODIGOCAIXACONTA = ? and "
+            "cr.NOSSONUMERO = ? and cr.STATUSCR = 1"));
+        QSqlQuery upd(con.Database());
+        upd.setForwardOnly(true);
+        upd.prepare(QStringLiteral("update CONTARECEBER set STATUSCR = 3 where CODIGOCAIXACONTA = ? and "
+                                   "NOSSONUMERO = ? and STATUSCR = 1"));
+        const QDateTime agora = QDateTime::currentDateTime();
+        QFile f(m_arquivo);
+        if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("return file not opened");
+        TnLinhaPiso l;
+        bool ok = true;
+        while (!f.atEnd()) {
+            const QByteArray linha = f.readLine();
+            if (!m_leiaute.Cortar(linha, l)) continue;
+            ins.bindValue(0, l.Data);
+            ins.bindValue(1, l.Valor);
+            ins.bindValue(2, l.Multa);
+            ins.bindValue(3, l.Juro);
+            ins.bindValue(4, l.Desconto);
+            ins.bindValue(5, l.Tarifa);
+            ins.bindValue(6, agora);
+            ins.bindValue(7, m_leiaute.CaixaConta);
+            ins.bindValue(8, l.NossoNumero);
+            upd.bindValue(0, m_leiaute.CaixaConta);
+            upd.bindValue(1, l.NossoNumero);
+            ok = ins.exec() && upd.exec() && ok;
+        }
+        con.Commit();
+        return ok;
     }
 
     TnLeiaute m_leiaute;
