@@ -338,7 +338,8 @@ void TTarvoDMRemessa::InserirCtRecebida(std::vector<TnRegistroRemessa>& linhas)
             rDesconto->SetAsDecimal(l.DescontoConta);
             rTarifa->SetAsDecimal(tarifa);
             valor(rConta, l.CodigoCaixaConta > 0 ? QVariant(l.CodigoCaixaConta) : QVariant());
-            rDevolver->SetAsDecimal(Decimal(0));
+            // No credit: the new row's default, unless a default says other.
+            if (!rDevolver->AsDecimal().isZero()) rDevolver->SetAsDecimal(Decimal(0));
             valor(rObserv, QVariant());
             valor(rDataDev, QVariant());
             valor(rServDev, cfg.Troco);

@@ -106,8 +106,9 @@ TEST_F(ArquivoRetorno400Teste, ArquivoDanificadoRecusadoInteiroComLinhaECampo)
         EXPECT_EQ(LinhasListadas(*m_destinos.back()), 0);
     }
     // The same file whole, its trailer counting its four records, posts
-    // both lines, each in a chunk of its own.
-    auto& d = Ler(ItauLinhaALinha(), Arquivo("ret.ret", {Header(), boa, segunda, Trailer("000004")}));
+    // both lines, each in a chunk of its own; lines longer than their
+    // record by blanks only (the header's too) are taken.
+    auto& d = Ler(ItauLinhaALinha(), Arquivo("ret.ret", {Header() + "  ", boa + " ", segunda, Trailer("000004")}));
     EXPECT_EQ(Status(d), (QList<int>{0, 0}));
     EXPECT_EQ(Recebido("101", 1).value("VALOR").toString(), "100.00");
     EXPECT_EQ(Recebido("102", 1).value("VALOR").toString(), "100.00");
