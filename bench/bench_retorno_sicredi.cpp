@@ -47,9 +47,9 @@ TnLeiaute Sicredi()
                             {51, QString::number(numero % 100000).rightJustified(5, u'0')}, {109, "06"}, {111, "150324"},
                             {153, "0000000000000"}, {176, "0000000000000"}, {228, "0000000000000"},
                             {241, "0000000000000"}, {254, "0000000010000"}, {267, "0000000000000"},
-                            {280, "0000000000000"}, {395, QString::number(i + 1).rightJustified(6, u'0')}}));
+                            {280, "0000000000000"}, {395, Sequencia(i + 1)}}));
         }
-        escrever(linha({{1, "9"}, {395, QString::number(linhas + 2).rightJustified(6, u'0')}}));
+        escrever(linha({{1, "9"}, {395, QuantidadeRegistros(linhas + 2)}}));
     };
     // The fields the layout reads: type, our-number, occurrence, date and
     // the amounts.

@@ -9,9 +9,9 @@
 // The floor is the least a correct posting does, written by hand: the file
 // read line by line and the fields the layout reads cut and converted, and
 // per line, through two statements prepared once and inside one transaction,
-// the INSERT of the receipt (the open receivable of the cash account found by
-// its our-number, its next receipt sequence) and the UPDATE of that
-// receivable's status.
+// the INSERT of the receipt (every column the posting writes; the open
+// receivable of the cash account found by its our-number, its next receipt
+// sequence) and the UPDATE of that receivable's status.
 //
 // Flags (before the benchmark library's own):
 //   (none)         sizes 10,000 and 100,000 lines (short enough for a CI run)
@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -84,6 +85,12 @@ inline QDate DataDDMMAA(const QByteArray& linha, int inicio)
     const QByteArray d = linha.mid(inicio - 1, 6);
     return QDate(2000 + d.mid(4, 2).toInt(), d.mid(2, 2).toInt(), d.left(2).toInt());
 }
+
+// The record sequence of a line (six digits: past 999,999 it starts
+// again), and the record count of the trailer (left blank when six digits
+// cannot hold it).
+inline QString Sequencia(int n) { return QString::number(n % 1000000).rightJustified(6, u'0'); }
+inline QString QuantidadeRegistros(int n) { return n <= 999999 ? QString::number(n).rightJustified(6, u'0') : QString(); }
 
 inline long PicoMemoriaKiB()
 {
@@ -145,9 +152,9 @@ public:
         }
         benchmark::Shutdown();
         std::printf("Floor: the file read line by line with the fields the layout reads cut and converted, and per line "
-                    "one INSERT of the receipt (the open receivable found by cash account and our-number, its next "
-                    "sequence) and one UPDATE of the receivable's status, by statements prepared once, in one "
-                    "transaction.\n");
+                    "one INSERT of the receipt (every column the posting writes; the open receivable found by cash "
+                    "account and our-number, its next sequence) and one UPDATE of the receivable's status, by "
+                    "statements prepared once, in one transaction.\n");
         for (int n : m_tamanhos) {
             const Medidas& m = m_medidas[n];
             const QByteArray titulo = QStringLiteral("%1 return of %2 lines").arg(QString::fromLatin1(m_leiaute.Nome)).arg(n).toUtf8();
@@ -266,13 +273,16 @@ private:
         con.StartTransaction();
         QSqlQuery ins(con.Database());
         ins.setForwardOnly(true);
+        // Every column the posting writes, each value bound as it does.
         ins.prepare(QStringLiteral(
-            "insert into CONTARECEBIDA (CODIGOESCRIT, NUMERODCTOCR, SEQCR, DATARCTOCR, VALORRCTOCR, MULTARCTOCR, "
-            "JURORCTOCR, DESCONTORCTOCR, VALORTARIFA, CODIGOCAIXACONTA, VALORDEVOLVER, CODIGOUSUARIO, DATAHORALCTO, "
+            "insert into CONTARECEBIDA (CODIGOESCRIT, NUMERODCTOCR, SEQCR, CODIGOCAIXACONTA, DATARCTOCR, VALORRCTOCR, "
+            "MULTARCTOCR, JURORCTOCR, DESCONTORCTOCR, VALORTARIFA, OBSERVRCTO, CODIGOCAIXAPLANOCR, "
+            "CODIGOCAIXAPLANOCRMULTA, CODIGOCAIXAPLANOCRJURO, CODIGOCAIXAPLANOCRDCTO, CODIGOCAIXAPLANOTARIFA, "
+            "VALORDEVOLVER, CODIGOSERVICOESCRITDEV, DATADEVVALOR, CHAVERELACCAIXA, CODIGOUSUARIO, DATAHORALCTO, "
             "ORIGEMDADO) select cr.CODIGOESCRIT, cr.NUMERODCTOCR, coalesce((select max(r.SEQCR) from CONTARECEBIDA r "
-            "where r.CODIGOESCRIT = cr.CODIGOESCRIT and r.NUMERODCTOCR = cr.NUMERODCTOCR), 0) + 1, ?, ?, ?, ?, ?, ?, "
-            "cr.CODIGOCAIXACONTA, 0, 1, ?, 3 from CONTARECEBER cr where cr.CODIGOCAIXACONTA = ? and "
-            "cr.NOSSONUMERO = ? and cr.STATUSCR = 1"));
+            "where r.CODIGOESCRIT = cr.CODIGOESCRIT and r.NUMERODCTOCR = cr.NUMERODCTOCR), 0) + 1, cr.CODIGOCAIXACONTA, "
+            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? from CONTARECEBER cr where cr.CODIGOCAIXACONTA = ? "
+            "and cr.NOSSONUMERO = ? and cr.STATUSCR = 1"));
         QSqlQuery upd(con.Database());
         upd.setForwardOnly(true);
         upd.prepare(QStringLiteral("update CONTARECEBER set STATUSCR = 3 where CODIGOCAIXACONTA = ? and "
@@ -285,15 +295,11 @@ private:
         while (!f.atEnd()) {
             const QByteArray linha = f.readLine();
             if (!m_leiaute.Cortar(linha, l)) continue;
-            ins.bindValue(0, l.Data);
-            ins.bindValue(1, l.Valor);
-            ins.bindValue(2, l.Multa);
-            ins.bindValue(3, l.Juro);
-            ins.bindValue(4, l.Desconto);
-            ins.bindValue(5, l.Tarifa);
-            ins.bindValue(6, agora);
-            ins.bindValue(7, m_leiaute.CaixaConta);
-            ins.bindValue(8, l.NossoNumero);
+            const QVariant nulo;
+            const QVariant valores[] = {l.Data, l.Valor, l.Multa, l.Juro, l.Desconto, l.Tarifa, nulo, nulo, nulo, nulo,
+                                        nulo, nulo, QStringLiteral("0.00"), nulo, nulo, nulo, 1, agora, 3,
+                                        m_leiaute.CaixaConta, l.NossoNumero};
+            for (int i = 0; i < int(std::size(valores)); ++i) ins.bindValue(i, valores[i]);
             upd.bindValue(0, m_leiaute.CaixaConta);
             upd.bindValue(1, l.NossoNumero);
             ok = ins.exec() && upd.exec() && ok;
