@@ -53,8 +53,13 @@ void TTarvoSMenu::actShowForm(TnAction* sender)
 
 QStringList TTarvoSMenu::Pacotes() const
 {
-    return {QStringLiteral("TarvoPkPb"), QStringLiteral("TarvoPk"), QStringLiteral("nDovraPkPb"),
-            QStringLiteral("nDovraPk"), QStringLiteral("TarvoPkDevExpress")};
+    // Each plug-in's non-visual library, then its visual one (its forms'
+    // parts, registered as hooks); a plug-in without forms of its own has
+    // only the first.
+    return {QStringLiteral("TarvoPkPb"), QStringLiteral("TarvoPk"), QStringLiteral("TarvoPk_ui"),
+            QStringLiteral("nDovraPkPb"), QStringLiteral("nDovraPkPb_ui"),
+            QStringLiteral("nDovraPk"), QStringLiteral("nDovraPk_ui"),
+            QStringLiteral("TarvoPkDevExpress")};
 }
 
 void TTarvoSMenu::MostrarPeriodoMovimento(TnAction* action)

@@ -122,7 +122,7 @@ int main(int argc, char** argv)
         nDMConexao().Conectar(QStringLiteral("sqlite:") + pasta.filePath(QStringLiteral("bench.db")));
         nDMConexao().AtualizarSchema();
         criarDados();
-        TnrwBoletoGrafico relatorio;
+        TnrwBoletoGrafico relatorio(QStringLiteral("TTarvoDPGerarBoletoGrafico"));
         g_relatorio = &relatorio;
         relatorio.SetParam(QStringLiteral("pCodigoEscrit"), QStringLiteral("1"));
         relatorio.SetParam(QStringLiteral("pCodigoCaixaConta"), QStringLiteral("5"));

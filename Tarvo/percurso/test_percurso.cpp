@@ -19,7 +19,10 @@
 #include "ui/nFrmGrid.h"
 #include "ui/nFrmPowerParam.h"
 #include "ui/nDataSetModel.h"
+#include "ui/nPainelDocadoForm.h"
 #include "ui/nStatusBar.h"
+#include "transacoes/SaldoConta.h"
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -33,14 +36,17 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <functional>
 #include <memory>
 
@@ -300,6 +306,67 @@ protected:
     {
         f->close();
         QApplication::processEvents();
+    }
+
+    // The open window of a process (a menu entry opens it after its menu has
+    // closed).
+    static TnFrmPowerParam* Processo(const QString& classe)
+    {
+        TnFrmPowerParam* achado = nullptr;
+        const auto aberto = [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<TnFrmPowerParam*>(w); p && p->isVisible() && p->DM()
+                    && p->DM()->ClassName().compare(classe, Qt::CaseInsensitive) == 0)
+                    achado = p;
+            return achado != nullptr;
+        };
+        for (int i = 0; i < 5 && !aberto(); ++i) Esperar(aberto);
+        EXPECT_NE(achado, nullptr) << classe.toStdString();
+        if (achado) {
+            achado->activateWindow();
+            QApplication::setActiveWindow(achado);
+        }
+        return achado;
+    }
+    // Clicks a process's toolbar button.
+    static void Clicar(TnFrmPowerParam* p, QAction* a)
+    {
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(a->isEnabled()) << a->text().toStdString();
+        QWidget* botao = p->ToolBar()->widgetForAction(a);
+        ASSERT_NE(botao, nullptr) << a->text().toStdString();
+        QTest::mouseClick(botao, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // Closes a window by its "Fechar" button (a process's) or as the
+    // window's own close button does; the window is gone after.
+    static void FecharJanela(QDialog* janela, bool peloBotao)
+    {
+        QPointer<QDialog> aberta(janela);
+        if (peloBotao) {
+            auto* p = qobject_cast<TnFrmPowerParam*>(janela);
+            ASSERT_NE(p, nullptr);
+            Clicar(p, p->AcaoFechar());
+        } else {
+            ASSERT_NE(janela->windowHandle(), nullptr);
+            janela->windowHandle()->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_TRUE(aberta.isNull()) << "a janela não fechou";
+    }
+    // Office 1 registered and chosen, with the period of November 2026.
+    static void EscritorioSelecionado()
+    {
+        InserirLinha(QStringLiteral("PESSOAFINANCEIRO"), {{"CODIGOPESSOAFIN", 1}, {"NOME", QStringLiteral("ESCRITORIO MODELO")}});
+        InserirLinha(QStringLiteral("ESCRITORIO"), {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", QStringLiteral("Escritório Modelo")}});
+        TnSelecao& selecao = nDMConexao().Selecao();
+        selecao.SetParam(QStringLiteral("CodigoEscrit"), 1);
+        nDMDBXDataModel().SetExternalVar(QStringLiteral("gCodigoEscritAtiva"), QStringLiteral("1"));
+        selecao.SetParam(QStringLiteral("DataMovFin_MAIORIGUAL"), QDate(2026, 11, 1));
+        selecao.SetParam(QStringLiteral("DataMovFin_MENORIGUAL"), QDate(2026, 11, 30));
+        selecao.SetParam(QStringLiteral("DataVctoCR_MAIORIGUAL"), QDate(2026, 11, 1));
+        selecao.SetParam(QStringLiteral("DataVctoCR_MENORIGUAL"), QDate(2026, 11, 30));
     }
 
     QTemporaryDir m_pasta;
@@ -842,4 +909,197 @@ TEST_F(PercursoPrimeiroDia, ProcessoSemPassosNaoEOferecido)
     auto* contas = m->findChild<QToolButton*>(QStringLiteral("ToolBtnTTarvoDMCaixaConta"));
     ASSERT_NE(contas, nullptr);
     EXPECT_TRUE(contas->isVisibleTo(m));
+}
+
+
+// The work area, opened from the menu, closed by its "Fechar" button and by
+// the window's close, empty and with a process in a tab; after it the next
+// screen opens and closes as usual.
+TEST_F(PercursoPrimeiroDia, AreaDeTrabalhoFechadaPeloBotaoEPelaJanela)
+{
+    EscritorioSelecionado();
+    AbrirPrograma();
+    const struct { const char* caso; bool peloBotao; bool comAba; } casos[] = {
+        {"Fechar", true, false}, {"janela", false, false}, {"Fechar com aba", true, true}, {"janela com aba", false, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Área de Trabalho")});
+        TnFrmPowerParam* area = Processo(QStringLiteral("TnDovraDPAreaTrabalho"));
+        ASSERT_NE(area, nullptr);
+        if (c.comAba) {
+            // the bank reconciliation, which asks for no financial
+            // configuration, in a tab
+            auto* barra = area->findChild<QToolBar*>(QStringLiteral("jvxprsMenuBarAtalhos"));
+            ASSERT_NE(barra, nullptr);
+            QAction* conciliacao = area->findChild<QAction*>(QStringLiteral("btnExConcBanc"));
+            ASSERT_NE(conciliacao, nullptr);
+            QTest::mouseClick(barra->widgetForAction(conciliacao), Qt::LeftButton);
+            QApplication::processEvents();
+            auto* paginas = area->findChild<QTabWidget*>(QStringLiteral("pgAreaTrabalho"));
+            ASSERT_NE(paginas, nullptr);
+            ASSERT_EQ(paginas->count(), 1) << Dlg().Erros.join(u'\n').toStdString() << Dlg().Mensagens.join(u'\n').toStdString();
+            EXPECT_NE(PegarDM(QStringLiteral("TnDovraDPConciliacaoBancaria"), QStringLiteral("DPAreaTrabalho")), nullptr);
+        }
+        Foto(QStringLiteral("area_de_trabalho"));
+        FecharJanela(area, c.peloBotao);
+        EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPAreaTrabalho")), nullptr);
+        EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPConciliacaoBancaria"), QStringLiteral("DPAreaTrabalho")), nullptr);
+
+        // the next screen
+        Menu({QStringLiteral("Cadastros"), QStringLiteral("Escritórios")});
+        TnFrmCadastro* f = FormCadastro(QStringLiteral("TKestuDMEscritorio"));
+        ASSERT_NE(f, nullptr);
+        Foto(QStringLiteral("depois_da_area"));
+        FecharJanela(f, false);
+    }
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+}
+
+// The ledger ("Executar", then closed) followed by the forecast cash flow,
+// each closed by its "Fechar" button, then again by the window's close.
+TEST_F(PercursoPrimeiroDia, RazaoDeContasEDepoisFluxoDeCaixaPrevisto)
+{
+    EscritorioSelecionado();
+    // the chart: a bank account and the revenue, with entries in November
+    {
+        QVariantMap cfg{{"CODIGOCFGCONTA", 1}};
+        for (int g = 1; g <= 9; ++g) {
+            cfg.insert(QStringLiteral("MASCGRUPO%1").arg(g), QStringLiteral("9.9"));
+            cfg.insert(QStringLiteral("NATURGRUPO%1").arg(g), g == 3 ? -1 : 1);
+            cfg.insert(QStringLiteral("TIPOGRUPO%1").arg(g), g <= 2 ? g : 3);
+        }
+        InserirLinha(QStringLiteral("DOVRACFGCONTA"), cfg);
+    }
+    InserirLinha(QStringLiteral("DOVRACONTA"), {{"CODIGOCONTA", 11}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "1.1"},
+                                                 {"DESCRCONTA", "BANCO"}, {"NATURSALDO", 1}, {"MODALIDADECONTA", 4}});
+    InserirLinha(QStringLiteral("DOVRACONTA"), {{"CODIGOCONTA", 31}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "3.1"},
+                                                 {"DESCRCONTA", "HONORARIOS"}, {"NATURSALDO", -1}, {"MODALIDADECONTA", 0}});
+    const struct { int codigo, conta; QDate data; int mov; const char* valor; } lancamentos[] = {
+        {1, 11, QDate(2026, 10, 20), 1, "50.00"},
+        {2, 11, QDate(2026, 11, 10), 1, "100.00"},
+        {3, 31, QDate(2026, 11, 10), -1, "100.00"},
+    };
+    for (const auto& l : lancamentos) {
+        InserirLinha(QStringLiteral("DOVRACAIXA"), {{"CODIGOESCRIT", 1}, {"CODIGOCAIXA", l.codigo}, {"DATACAIXA", l.data},
+                                                     {"TIPOMOVCAIXA", l.mov}, {"CODIGOCONTA", l.conta}, {"ORIGEMLCTOCAIXA", 0},
+                                                     {"CODIGOHISTCTB", 0}, {"VALORCAIXA", QString::fromLatin1(l.valor)},
+                                                     {"HISTORICOCAIXA", QStringLiteral("HONORARIOS")}, {"CODIGOUSUARIO", 1},
+                                                     {"DATAHORALCTO", QDateTime(l.data, QTime(8, 0))}});
+        AtualizarSaldoConta(1, l.conta, l.data);
+    }
+    AbrirPrograma();
+    for (const bool peloBotao : {true, false}) {
+        SCOPED_TRACE(peloBotao ? "Fechar" : "janela");
+        Menu({QStringLiteral("Consultas"), QStringLiteral("Razão de Contas Contábeis")});
+        TnFrmPowerParam* razao = Processo(QStringLiteral("TnDovraDPConsultaConta"));
+        ASSERT_NE(razao, nullptr);
+        DigitarParametro(razao, "pDataInicial", QStringLiteral("01112026"));
+        DigitarParametro(razao, "pDataFinal", QStringLiteral("30112026"));
+        Clicar(razao, razao->AcaoExecutar());
+        ASSERT_TRUE(razao->Sucesso()) << Dlg().Erros.join(u'\n').toStdString();
+        ASSERT_NE(razao->Grade(), nullptr);
+        // each account: its heading, its balance before November and its
+        // entry with the running balance
+        {
+            auto* proxy = qobject_cast<QAbstractProxyModel*>(razao->Grade()->model());
+            auto* linhas = proxy ? qobject_cast<TnDataSetModel*>(proxy->sourceModel()) : nullptr;
+            ASSERT_NE(linhas, nullptr);
+            QStringList saldos;
+            for (int r = 0; r < linhas->rowCount(); ++r)
+                saldos << linhas->Texto(r, linhas->ColunaDoCampo(QStringLiteral("HISTORICO"))) + u'|'
+                              + linhas->Texto(r, linhas->ColunaDoCampo(QStringLiteral("SALDO")));
+            EXPECT_EQ(saldos, (QStringList{QStringLiteral("Conta: 11 - BANCO|"), QStringLiteral("Saldo Anterior...|50,00D"),
+                                           QStringLiteral("HONORARIOS|150,00D"), QStringLiteral("Conta: 31 - HONORARIOS|"),
+                                           QStringLiteral("Saldo Anterior...|0,00C"), QStringLiteral("HONORARIOS|100,00C")}));
+        }
+        Foto(QStringLiteral("razao"));
+        FecharJanela(razao, peloBotao);
+        EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPConsultaConta")), nullptr);
+
+        Menu({QStringLiteral("Consultas"), QStringLiteral("Fluxo de Caixa Previsto")});
+        TnFrmPowerParam* fluxo = Processo(QStringLiteral("TnDovraDPConsultaFluxoCaixa"));
+        ASSERT_NE(fluxo, nullptr);
+        DigitarParametro(fluxo, "pDataInicial", QStringLiteral("01112026"));
+        DigitarParametro(fluxo, "pDataFinal", QStringLiteral("30112026"));
+        DigitarParametro(fluxo, "pOrigemLctoCaixaCh", QStringLiteral("0-9"));
+        Clicar(fluxo, fluxo->AcaoExecutar());
+        ASSERT_TRUE(fluxo->Sucesso()) << Dlg().Erros.join(u'\n').toStdString();
+        ASSERT_NE(fluxo->Grade(), nullptr);
+        EXPECT_GT(fluxo->Grade()->model()->rowCount(), 0);
+        Foto(QStringLiteral("fluxo_de_caixa"));
+        FecharJanela(fluxo, peloBotao);
+        EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPConsultaFluxoCaixa")), nullptr);
+    }
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+}
+
+// The docked panels of the receivables: the accounting preview's totals
+// below its postings (a typed receivable's "Integração Contábil"), closed with
+// its window; the instalment split below a receivable of an invoice (F6),
+// closed by its "Fechar", then left open while the window closes.
+TEST_F(PercursoPrimeiroDia, PaineisDocadosAbertosEFechados)
+{
+    EscritorioSelecionado();
+    InserirLinha(QStringLiteral("CLIENTE"), {{"CODIGOCLIENTE", 2}, {"RAZAOSOCIALCLIENTE", QStringLiteral("CLIENTE EXEMPLO LTDA")}});
+    InserirLinha(QStringLiteral("DOVRACONTA"), {{"CODIGOCONTA", 31}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "3.1"},
+                                                 {"DESCRCONTA", "HONORARIOS"}, {"NATURSALDO", -1}});
+    // a receivable of invoice A/5 and a typed one
+    const struct { const char* documento; QVariant serie, numero; } contas[] = {
+        {"101", QStringLiteral("A"), 5}, {"102", QVariant(), QVariant()}};
+    for (const auto& c : contas)
+        InserirLinha(QStringLiteral("CONTARECEBER"),
+                     {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", QString::fromLatin1(c.documento)}, {"CODIGOCLIENTE", 2},
+                      {"SERIENS", c.serie}, {"NUMERONS", c.numero}, {"CODIGOCAIXAPLANO", 31},
+                      {"DATAEMISSAOCR", QDate(2026, 11, 1)}, {"DATAVCTOCR", QDate(2026, 11, 10)}, {"VALORCR", "100.00"},
+                      {"STATUSCR", 1}, {"CODIGOUSUARIO", 1}, {"DATAHORALCTO", QDateTime(QDate(2026, 11, 1), QTime(8, 0))},
+                      {"ORIGEMDADO", 2}});
+    AbrirPrograma();
+    for (const bool fechaPainel : {true, false}) {
+        SCOPED_TRACE(fechaPainel ? "painel fechado" : "janela com o painel aberto");
+        Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Contas a Receber")});
+        TnFrmCadastro* f = FormCadastro(QStringLiteral("TTarvoDMContaReceber"));
+        ASSERT_NE(f, nullptr);
+        TnClientDataSet* contas = f->DM()->nClientDataSet;
+
+        // the typed receivable's accounting preview, with its totals panel
+        ASSERT_TRUE(contas->Locate(QStringLiteral("NUMERODCTOCR"), {QStringLiteral("102")}));
+        bool previu = false;
+        QuandoModal([&](QWidget* w) {
+            auto* previa = qobject_cast<TnFrmRegistroBase*>(w);
+            ASSERT_NE(previa, nullptr);
+            TnPainelDocadoForm* totais = nullptr;
+            for (int i = 0; previa->GradeDetalhe(i) && !totais; ++i)
+                totais = previa->GradeDetalhe(i)->PainelDocado(QStringLiteral("pnlTotalizador"));
+            ASSERT_NE(totais, nullptr);
+            EXPECT_TRUE(totais->isVisible());
+            Foto(QStringLiteral("previa_contabil"));
+            previu = true;
+            ASSERT_NE(previa->windowHandle(), nullptr);
+            previa->windowHandle()->close();
+        });
+        QAction* integracao = f->AcaoPorNome(QStringLiteral("tbIntegraçãoContábil"));
+        ASSERT_NE(integracao, nullptr);
+        QTest::mouseClick(f->ToolBar()->widgetForAction(integracao), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(previu) << Dlg().Erros.join(u'\n').toStdString() << Dlg().Mensagens.join(u'\n').toStdString();
+
+        // the invoice's receivable: its instalment split
+        ASSERT_TRUE(contas->Locate(QStringLiteral("NUMERODCTOCR"), {QStringLiteral("101")}));
+        TnPainelDocadoForm* painel = f->PainelDocado(QStringLiteral("pnlParcelas"));
+        ASSERT_NE(painel, nullptr);
+        EXPECT_FALSE(painel->isVisible());
+        PressionarTecla(f, QKeySequence(Qt::Key_F6));
+        ASSERT_TRUE(painel->isVisible()) << Dlg().Mensagens.join(u'\n').toStdString();
+        Foto(QStringLiteral("painel_parcelas"));
+        if (fechaPainel) {
+            QAction* fechar = painel->Acao(QStringLiteral("actFecharParcelas"));
+            ASSERT_NE(fechar, nullptr);
+            QTest::mouseClick(painel->findChild<QToolBar*>()->widgetForAction(fechar), Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_FALSE(painel->isVisible());
+        }
+        FecharJanela(f, false);
+        EXPECT_EQ(PegarDM(QStringLiteral("TTarvoDMContaReceber")), nullptr);
+    }
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
 }

@@ -151,7 +151,7 @@ void TTarvoDPGerarNotaFiscal::DepoisConfigurar(TnFormProcesso* form)
 {
     TnDMPowerParam::DepoisConfigurar(form);
     LigarBotaoObserv();
-    ConfigurarFormGerarNotaFiscal(form);
+    nExecutarGancho(GanchoFormGerarNotaFiscal, form);
     const int escrit = VarToIntDef(nDMDBXDataModel().ExternalVar(QStringLiteral("gCodigoEscrit")), 0);
     if (escrit != 0) Param(QStringLiteral("pCodigoEscrit")).SetAsString(QString::number(escrit));
     else Param(QStringLiteral("pCodigoEscrit")).SetValue(QVariant());
@@ -528,7 +528,8 @@ void TTarvoDPGerarNotaFiscal::OferecerRelatorios(int primeiroNumero)
     if (!rel) return;
     const bool primeiro = i == 0;
     auto preencher = [this, rel, primeiro, primeiroNumero] { PreencherRelatorio(*rel, primeiro, primeiroNumero); };
-    if (!OnMostrarRelatorio && MostrarFormRelatorioNotaFiscal(*rel, preencher)) return;
+    const auto mostrar = OnMostrarRelatorio ? nullptr : nGancho(GanchoMostrarRelatorioNotaFiscal);
+    if (mostrar && mostrar(*rel, preencher)) return;
     preencher();
     try {
         rel->ExecutarProcesso();

@@ -7,6 +7,7 @@
 // The working sets are kept as rows of plain structures (one vector per
 // set, named as the sets of the run); a caller that ran the process (a
 // report, a test) reads them after the run.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include "billing/TarvoCalculoImpostosNota_U.h"
 #include "core/Decimal.h"
@@ -393,9 +394,11 @@ private:
 // Shows the chosen report's form modally (TarvoDPGerarNotaFiscal_ui.cpp): the
 // form is built, `preencher` fills the report's parameters, the report runs
 // (an error stays in its message tree and does not keep the form from
-// showing) and the form is shown until the user closes it. False, with
-// nothing done, where no form can be shown.
-bool MostrarFormRelatorioNotaFiscal(TnDMPowerParam& relatorio, const std::function<void()>& preencher);
+// showing) and the form is shown until the user closes it; true once shown.
+// Headless there is no such hook: the run fills and runs the report itself.
+inline const TnGancho<bool(TnDMPowerParam& relatorio, const std::function<void()>& preencher)>
+    GanchoMostrarRelatorioNotaFiscal{"TTarvoDPGerarNotaFiscal", "MostrarRelatorio"};
 // The panel's editors: the invoice remark takes at most 300 characters, the
 // series letters only (the run checks both again).
-void ConfigurarFormGerarNotaFiscal(TnFormProcesso* form);
+inline const TnGancho<void(TnFormProcesso* form)>
+    GanchoFormGerarNotaFiscal{"TTarvoDPGerarNotaFiscal", "ConfigurarForm"};

@@ -17,10 +17,6 @@
 #include "registration/nAction.h"
 #include "core/nTexto.h"
 #include "data/nConexao.h"
-#include "ui/nFrmPowerParam.h"
-#include <QGroupBox>
-#include <QLabel>
-#include <QApplication>
 #include <QTimer>
 #include <QDir>
 #include <QFile>
@@ -242,6 +238,19 @@ protected:
 
     std::unique_ptr<TTarvoRemDestSICREDI400> m_destino;
     QList<TnMensagemRemessa> m_mensagens;
+};
+
+// The return process created by name, released with the test.
+class ProcessoRetornoSicrediTeste : public RetornoSicrediTeste {
+protected:
+    TTarvoDPGerarRetorno* Processo()
+    {
+        auto* dp = CriarDMNovoComo<TTarvoDPGerarRetorno>("TTarvoDPGerarRetorno");
+        EXPECT_NE(dp, nullptr);
+        m_guardaProcesso = std::make_unique<TnDMGuard>(dp);
+        return dp;
+    }
+    std::unique_ptr<TnDMGuard> m_guardaProcesso;
 };
 
 } // namespace apoio_sicredi

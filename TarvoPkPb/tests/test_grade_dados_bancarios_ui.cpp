@@ -8,6 +8,7 @@
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
 #include "data/nField.h"
+#include "transacoes/TarvoMigracaoDovra.h"
 #include "ui/nFormularios.h"
 #include "ui/nFrmPowerParam.h"
 #include <QAbstractItemModel>

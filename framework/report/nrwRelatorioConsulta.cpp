@@ -13,6 +13,7 @@
 #include "data/nSQLDataSet.h"
 #include "registration/nDMClientDataSet.h"
 #include "registration/nFormInterface.h"
+#include "registration/nImpressora.h"
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -22,8 +23,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QStandardPaths>
 #include <algorithm>
 
@@ -241,11 +240,8 @@ int TnrwRelatorioConsulta::GerarPdf(const QString& arquivo)
 
 bool TnrwRelatorioConsulta::Imprimir(QWidget* pai)
 {
-    QPrinter impressora(QPrinter::HighResolution);
-    impressora.setDocName(Titulo);
-    QPrintDialog dlg(&impressora, pai);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    return Desenhar(impressora) > 0;
+    const auto imprimir = nGancho(GanchoImprimirPaginas);
+    return imprimir && imprimir(pai, Titulo, [this](QPagedPaintDevice& dispositivo) { return Desenhar(dispositivo); });
 }
 
 // ------------------------------------------------------------ print handler

@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 
-class QWidget;
 
 class TnTesteBanco : public ::testing::Test {
 protected:
@@ -69,11 +68,5 @@ QString MensagemDe(const std::function<void()>& f);
 // A decimal from stored text ("1234.56"); a malformed text fails the test.
 Decimal D(const char* texto);
 
-// Runs `f` on the modal window once the next modal loop starts (fails the
-// test when none is open).
-void QuandoModal(std::function<void(QWidget*)> f);
-
-class QKeySequence;
-// Presses a key on the window as a user would: its short cuts first (the
-// window shown and made active, the key going to its focused widget).
-void PressionarTecla(QWidget* janela, const QKeySequence& tecla);
+// The visual test support (windows, keys) is declared in nTestes_ui.h.
+#include "nTestes_ui.h"

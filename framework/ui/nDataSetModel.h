@@ -13,7 +13,7 @@
 class TnClientDataSet;
 class TnField;
 
-class NFW_EXPORT TnDataSetModel : public QAbstractTableModel {
+class NFW_UI_EXPORT TnDataSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     TnDataSetModel(TnClientDataSet* ds, bool editavel, QObject* parent = nullptr);

@@ -31,7 +31,7 @@ class TnEditorCampo;
 // column headings, blocks side by side. The fields scroll when the window is too
 // small for them, unless the form has detail grids: then the record is shown
 // whole and the grids take the rest of the window.
-class NFW_EXPORT TnFrmCadastro : public TnFrmRegistroBase {
+class NFW_UI_EXPORT TnFrmCadastro : public TnFrmRegistroBase {
     Q_OBJECT
 public:
     explicit TnFrmCadastro(TnDMClientDataSet* dm, QWidget* parent = nullptr);

@@ -463,6 +463,14 @@ TnFrmPowerParam::~TnFrmPowerParam()
     qDeleteAll(m_editores);
     m_editores.clear();
     if (m_dm->Form() == this) m_dm->nSetForm(nullptr);
+    // The widgets go while the module lives: grids observe its datasets and
+    // what the module's form part built refers to it (QWidget would free
+    // them only after the module is freed below). The size grip goes through
+    // its own switch, which forgets it.
+    setSizeGripEnabled(false);
+    QList<QPointer<QWidget>> filhos;
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) filhos << w;
+    for (const QPointer<QWidget>& w : filhos) delete w.data();
     if (m_donoDM) {
         try { DestruirDMDefinitivo(m_dm); } catch (...) {}
     }

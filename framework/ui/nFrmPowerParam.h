@@ -18,7 +18,7 @@ class QVBoxLayout;
 class TnDMPowerParam;
 class TnParamItem;
 
-class NFW_EXPORT TnFrmPowerParam : public QDialog, public TnFormProcesso {
+class NFW_UI_EXPORT TnFrmPowerParam : public QDialog, public TnFormProcesso {
     Q_OBJECT
 public:
     explicit TnFrmPowerParam(TnDMPowerParam* dm, QWidget* parent = nullptr);

@@ -25,7 +25,7 @@ class TnPainelDocadoForm;
 
 // Common part of the registration forms: the standard actions, the toolbar,
 // the status bar, display controls and embedded detail grids.
-class NFW_EXPORT TnFrmRegistroBase : public QDialog, public TnFormRegistro, public TnFormComMotivos {
+class NFW_UI_EXPORT TnFrmRegistroBase : public QDialog, public TnFormRegistro, public TnFormComMotivos {
     Q_OBJECT
 public:
     explicit TnFrmRegistroBase(TnDMClientDataSet* dm, QWidget* parent = nullptr);

@@ -180,8 +180,6 @@ QPushButton* botao(QWidget* pai, const char* nome, const QString& caption, const
     return b;
 }
 
-} // namespace
-
 void ConfigurarFormAgendaFinanceira(TnDovraDPAgendaFinanceira& dp, TnFormProcesso* form)
 {
     auto* frm = dynamic_cast<TnFrmPowerParam*>(form);
@@ -407,3 +405,7 @@ void ConfigurarFormAgendaFinanceira(TnDovraDPAgendaFinanceira& dp, TnFormProcess
         dp.OnMostrarTransacao = nullptr;
     });
 }
+
+const TnRegistroGancho g_ganchoFormAgendaFinanceira(GanchoFormAgendaFinanceira, &ConfigurarFormAgendaFinanceira);
+
+} // namespace

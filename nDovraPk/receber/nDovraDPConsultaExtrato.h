@@ -7,6 +7,7 @@
 // balance is put in parentheses when negative (clients) or when positive
 // (suppliers). Ctrl+Enter on a movement opens its transaction in the work
 // area, or the title's header when it has no transaction. Reads only.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include <functional>
 #include <memory>
@@ -98,4 +99,5 @@ private:
 // "Extrato", header rows in bold on money green with their text drawn across
 // the date, history, document and debit columns, Ctrl+Enter, and the report
 // button.
-void ConfigurarFormExtrato(TnDovraDPConsultaExtrato& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPConsultaExtrato& dp, TnFormProcesso* form)>
+    GanchoFormExtrato{"TnDovraDPConsultaExtrato", "ConfigurarForm"};

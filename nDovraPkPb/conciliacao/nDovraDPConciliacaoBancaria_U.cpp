@@ -124,7 +124,7 @@ void TnDovraDPConciliacaoBancaria::DepoisConfigurar(TnFormProcesso* form)
     Param(QStringLiteral("pCodigoEscrit")).Visible = true;
     ent();
     m_pendente = false;
-    if (form) ConfigurarFormConciliacao(*this, form);
+    if (form) nExecutarGancho(GanchoFormConciliacao, *this, form);
 }
 
 void TnDovraDPConciliacaoBancaria::ValidarDado()

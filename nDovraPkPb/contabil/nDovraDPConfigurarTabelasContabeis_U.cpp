@@ -112,7 +112,7 @@ void TnDovraDPConfigurarTabelasContabeis::DepoisConfigurar(TnFormProcesso* form)
     opcoes.SomenteAlterar = true;
     opcoes.TituloPagina = QStringLiteral("Configuração");
     form->CriarGrade(nCdsContas, Caption, {}, opcoes);
-    ConfigurarFormTabelasContabeis(*this, form);
+    nExecutarGancho(GanchoFormTabelasContabeis, *this, form);
 }
 
 void TnDovraDPConfigurarTabelasContabeis::Executar()

@@ -3,6 +3,7 @@
 // account with its table of the type in an editable grid; a table chosen on
 // a synthetic account goes to the analytic accounts below it; saving
 // replaces all links of the type in one transaction.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include <memory>
 
@@ -49,4 +50,5 @@ private:
 };
 
 // The form's part: the grid's keys and colours.
-void ConfigurarFormTabelasContabeis(TnDovraDPConfigurarTabelasContabeis& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPConfigurarTabelasContabeis& dp, TnFormProcesso* form)>
+    GanchoFormTabelasContabeis{"TnDovraDPConfigurarTabelasContabeis", "ConfigurarForm"};

@@ -328,7 +328,7 @@ TEST_F(TesteChequeTransacao, AbrirChequesMostraODialogoSemGuardarNada)
     nInstalarServicoForms(&servico);
     QStringList visto;
     TnMostrarDialogoTransacao anterior =
-        SetMostrarDialogoTransacao([&](TnDMPowerParam& d, int largura, int altura, const std::function<void()>& depois) {
+        nRegistrarGancho(GanchoMostrarDialogoTransacao, [&](TnDMPowerParam& d, int largura, int altura, const std::function<void()>& depois) {
             d.AntesConfigurar(nullptr);
             d.DepoisConfigurar(nullptr);
             if (depois) depois();
@@ -345,7 +345,7 @@ TEST_F(TesteChequeTransacao, AbrirChequesMostraODialogoSemGuardarNada)
         ~TRestaurar()
         {
             nInstalarServicoForms(servico);
-            SetMostrarDialogoTransacao(std::move(mostrar));
+            nRegistrarGancho(GanchoMostrarDialogoTransacao, std::move(mostrar));
         }
     } restaurar{servicoAnterior, anterior};
 

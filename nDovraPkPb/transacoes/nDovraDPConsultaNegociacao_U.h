@@ -7,6 +7,7 @@
 // negotiation in the work area ("TnDovraDPNegociacao", created by name;
 // while it is not registered a message says the routine is not available).
 // Every value of the query is bound; writes nothing.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include <memory>
 
@@ -42,4 +43,5 @@ private:
     QVariantList m_valores;
 };
 
-void ConfigurarFormConsultaNegociacao(TnDovraDPConsultaNegociacao& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPConsultaNegociacao& dp, TnFormProcesso* form)>
+    GanchoFormConsultaNegociacao{"TnDovraDPConsultaNegociacao", "ConfigurarForm"};

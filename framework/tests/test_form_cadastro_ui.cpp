@@ -6,7 +6,7 @@ using namespace apoio_ui_cadastro;
 
 namespace {
 
-// The registrations of the test's own, for every test_ui_cadastro*.cpp.
+// The registrations of the test's own, for every test_form_cadastro*_ui.cpp.
 N_REGISTRAR_CLASSE(TTesteUiCadastro);
 N_REGISTRAR_CLASSE(TTesteUiConsulta);
 N_REGISTRAR_CLASSE(TTesteUiItem);
