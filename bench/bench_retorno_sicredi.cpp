@@ -1,14 +1,14 @@
 // A Sicredi CNAB 400 return read and posted by its layout
 // (TTarvoRemDestSICREDI400), beside the floor of nBenchRetorno.h, at two
-// sizes a factor of ten apart (10,000 and 100,000 lines; --grande: 100,000
-// and 1,000,000; --linhas=N: N alone).
+// sizes a factor of ten apart (10,000 and 100,000 lines; --grande: 80,000
+// and 800,000; --linhas=N: N alone, at most 800,000).
 //
-// The file pays one open receivable per line. Sicredi's our-number as the
-// layout matches it is the byte (position 50, 2 to 9) and the sequence
-// (51-55): 800,000 numbers. Line i pays number i - 1 up to there; beyond,
-// the bank gives a number again, and the number's earlier holder (a
-// receivable of the year before) is settled, so every line still has
-// exactly one open receivable to pay.
+// The file pays one open receivable per line, each line its own our-number.
+// Sicredi's our-number as the layout matches it is the byte (position 50, 2
+// to 9) and the sequence (51-55): 800,000 numbers, so no file of more lines
+// gives every line a number of its own (a number twice in one file with both
+// titles open pays neither: the posting is right to refuse it). The large
+// run is therefore 800,000 lines, ten times its small one.
 #include "nBenchRetorno.h"
 
 #include "remittance/TarvoRemDestSICREDI400_U.h"
@@ -32,17 +32,13 @@ TnLeiaute Sicredi()
     l.CriarCadastros = [] { CriarCadastrosComuns(kCaixaConta, 748, 123, 98765, "Sicredi"); };
     l.CriarContas = [](int linhas) {
         TnInserirContas contas(kCaixaConta);
-        for (int i = 1; i <= linhas; ++i) {
-            const qint64 numero = (i - 1) % kNumeros;
-            contas.Inserir(QString::number(i), numero, true);
-            // The number's earlier holder, settled.
-            if (i > kNumeros) contas.Inserir(QStringLiteral("A%1").arg(i), numero, false);
-        }
+        if (linhas > kNumeros) throw std::runtime_error("a Sicredi file of more than 800,000 lines repeats our-numbers");
+        for (int i = 1; i <= linhas; ++i) contas.Inserir(QString::number(i), i - 1, true);
     };
     l.Linhas = [](int linhas, const std::function<void(const QString&)>& escrever) {
         escrever(linha({{1, "02RETORNO01COBRANCA"}, {27, "12345"}, {77, "748"}, {80, "SICREDI"}, {395, "000001"}}));
         for (int i = 1; i <= linhas; ++i) {
-            const int numero = (i - 1) % kNumeros;
+            const int numero = i - 1;
             escrever(linha({{1, "1"}, {14, "A"}, {48, "24"}, {50, QString::number(2 + numero / 100000)},
                             {51, QString::number(numero % 100000).rightJustified(5, u'0')}, {109, "06"}, {111, "150324"},
                             {153, "0000000000000"}, {176, "0000000000000"}, {228, "0000000000000"},
@@ -67,6 +63,7 @@ TnLeiaute Sicredi()
         return true;
     };
     l.Destino = [] { return std::make_unique<TTarvoRemDestSICREDI400>(); };
+    l.TamanhosGrandes = {kNumeros / 10, kNumeros};
     return l;
 }
 

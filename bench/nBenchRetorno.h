@@ -16,6 +16,7 @@
 // Flags (before the benchmark library's own):
 //   (none)         sizes 10,000 and 100,000 lines (short enough for a CI run)
 //   --grande       sizes 100,000 and 1,000,000 lines
+//                  (a layout may take smaller ones: TnLeiaute::Tamanhos)
 //   --linhas=N     N lines only (e.g. under GNU time -v, one size per process)
 #include "registration/nProjeto.h"
 #include "nBenchBanco.h"
@@ -69,6 +70,10 @@ struct TnLeiaute {
     std::function<bool(const QByteArray& linha, TnLinhaPiso& l)> Cortar;
     // The layout itself.
     std::function<std::unique_ptr<TnDestinoRem>()> Destino;
+    // The sizes of the CI run and of --grande: a layout whose our-numbers
+    // cannot give every line a number of its own takes smaller ones.
+    std::vector<int> Tamanhos{10000, 100000};
+    std::vector<int> TamanhosGrandes{100000, 1000000};
 };
 
 // An amount of `n` digits with two implied decimals as "123.45".
@@ -121,7 +126,7 @@ public:
         }
         argc = saida;
         if (const int n = qEnvironmentVariableIntValue("TARVO_BENCH_LINHAS"); n > 0 && linhas.empty()) linhas.push_back(n);
-        if (linhas.empty()) linhas = grande ? std::vector<int>{100000, 1000000} : std::vector<int>{10000, 100000};
+        if (linhas.empty()) linhas = grande ? m_leiaute.TamanhosGrandes : m_leiaute.Tamanhos;
         m_tamanhos = linhas;
     }
 
