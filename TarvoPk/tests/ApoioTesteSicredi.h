@@ -200,6 +200,12 @@ protected:
         g.SetDestino(m_destino.get());
         g.Executar();
         m_mensagens = g.GetMensagens();
+        // The rows the return left in its listing, back in the data set.
+        if (auto* dm = dynamic_cast<TTarvoDMRemessa*>(m_destino->DMRemessa()))
+            dm->Listagem().Percorrer([this](const TnRegistroRemessa& r) {
+                m_destino->Registro = r;
+                m_destino->Adicionar(false);
+            });
     }
     // Status of each row, in order.
     QList<int> Status()
