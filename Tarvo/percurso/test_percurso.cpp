@@ -32,6 +32,7 @@
 #include <QSqlQuery>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -713,14 +714,12 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     Digitar(f, "VALORRCTOCR", QStringLiteral("100,00"));
     Digitar(f, "CODIGOCAIXACONTA", QString::number(caixa));
     // An office that integrates its receipts asks for the receipt's plan
-    // account; the form says that what is typed here is not posted to the
-    // cash.
+    // account; what is typed here goes to the cash, so the form shows no
+    // notice that it does not.
     Digitar(f, "CODIGOCAIXAPLANOCR", QString::number(contaReceita));
-    auto* aviso = f->findChild<QLineEdit*>(QStringLiteral("LabelDataAdm"));
+    auto* aviso = f->findChild<QLabel*>(QStringLiteral("LabelDataAdm"));
     ASSERT_NE(aviso, nullptr);
-    EXPECT_TRUE(aviso->isVisible());
-    EXPECT_EQ(aviso->text().trimmed(),
-              QStringLiteral("Atenção: os recebimentos efetuados a partir desta tela não serão integrados com o caixa."));
+    EXPECT_FALSE(aviso->isVisible()) << aviso->text().toStdString();
     Gravar(f, "recebimento");
     Foto(QStringLiteral("recebimento"));
     Fechar(f);
@@ -728,10 +727,26 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     const QVariantList doc{documento};
     EXPECT_EQ(Valor(QStringLiteral("select CODIGOCAIXACONTA from CONTARECEBIDA where NUMERODCTOCR = ?"), doc).toInt(), caixa);
     EXPECT_EQ(Valor(QStringLiteral("select CODIGOCAIXAPLANOCR from CONTARECEBIDA where NUMERODCTOCR = ?"), doc).toInt(), contaReceita);
-    // typed, not posted: origin 4, no transaction, no new cash line
-    EXPECT_EQ(Valor(QStringLiteral("select ORIGEMDADO from CONTARECEBIDA where NUMERODCTOCR = ?"), doc).toInt(), 4);
-    EXPECT_EQ(Contar(QStringLiteral("DOVRAACERTOCXFINCR")), 1);
-    EXPECT_EQ(Contar(QStringLiteral("DOVRACAIXA")), 2);
+    // typed and posted: origin 2 (typed), its transaction, and its cash
+    // entry on 10/11/2026: 100,00 debited to the chart's cash account,
+    // 100,00 credited to the revenue
+    EXPECT_EQ(Valor(QStringLiteral("select ORIGEMDADO from CONTARECEBIDA where NUMERODCTOCR = ?"), doc).toInt(), 2);
+    EXPECT_EQ(Contar(QStringLiteral("DOVRAACERTOCXFINCR")), 2);
+    {
+        QStringList lancamentos;
+        QSqlQuery q = nDMConexao().Executar(
+            QStringLiteral("select C.CODIGOCONTA, C.TIPOMOVCAIXA, C.VALORCAIXA, C.DATACAIXA from DOVRACAIXA C "
+                           "join DOVRAACERTOCX X on X.CODIGOESCRIT = C.CODIGOESCRIT and X.CODIGOCAIXA = C.CODIGOCAIXA "
+                           "join DOVRAACERTOCXFINCR R on R.CODIGOESCRIT = X.CODIGOESCRIT and R.CODIGOACERTO = X.CODIGOACERTO "
+                           "where R.NUMERODCTOCR = ? order by C.TIPOMOVCAIXA desc"),
+            doc);
+        while (q.next())
+            lancamentos << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toInt()).arg(q.value(1).toInt())
+                               .arg(Decimal::fromVariant(q.value(2), 2).toString(2), q.value(3).toDate().toString(Qt::ISODate));
+        EXPECT_EQ(lancamentos, (QStringList{QStringLiteral("%1 1 100.00 2026-11-10").arg(contaCaixa),
+                                            QStringLiteral("%1 -1 100.00 2026-11-10").arg(contaReceita)}));
+    }
+    EXPECT_EQ(Contar(QStringLiteral("DOVRACAIXA")), 4);
 
     // 10. The receivable reads settled in its consult grid.
     Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Contas a Receber")});
@@ -758,6 +773,7 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     EXPECT_TRUE(consultou);
     EXPECT_EQ(Contar(QStringLiteral("CONTARECEBER"), QStringLiteral("STATUSCR = 3")), 2);
     Fechar(f);
+
     EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
 }
 
