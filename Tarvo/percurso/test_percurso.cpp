@@ -33,6 +33,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -272,6 +273,23 @@ protected:
                 w->grab().save(QStringLiteral("%1_janela%2.png").arg(base).arg(++i));
     }
 
+    // A picture of one window of a step (NN_name.png), which must lie
+    // whole on the screen's available area.
+    void FotoDaJanela(QWidget* janela, const QString& nome)
+    {
+        ASSERT_NE(janela, nullptr);
+        QApplication::processEvents();
+        ++m_passo;
+        const QString arquivo = QDir(m_fotos).filePath(QStringLiteral("%1_%2.png").arg(m_passo, 2, 10, QChar(u'0')).arg(nome));
+        EXPECT_TRUE(janela->grab().save(arquivo)) << arquivo.toStdString();
+        QWidget* topo = janela->window();
+        ASSERT_NE(topo->screen(), nullptr);
+        const QRect tela = topo->screen()->availableGeometry();
+        EXPECT_TRUE(tela.contains(topo->frameGeometry()))
+            << nome.toStdString() << ": janela em " << topo->frameGeometry().x() << ',' << topo->frameGeometry().y() << ' '
+            << topo->frameGeometry().width() << 'x' << topo->frameGeometry().height() << ", tela " << tela.width() << 'x'
+            << tela.height();
+    }
     // Types into a process parameter's editor: click, select, type, Tab.
     static void DigitarParametro(TnFrmPowerParam* p, const char* nome, const QString& texto)
     {
@@ -722,6 +740,7 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     EXPECT_FALSE(aviso->isVisible()) << aviso->text().toStdString();
     Gravar(f, "recebimento");
     Foto(QStringLiteral("recebimento"));
+    FotoDaJanela(f, QStringLiteral("recebimento_no_caixa"));
     Fechar(f);
     ASSERT_EQ(Contar(QStringLiteral("CONTARECEBIDA")), 2);
     const QVariantList doc{documento};
