@@ -290,6 +290,45 @@ protected:
             << topo->frameGeometry().width() << 'x' << topo->frameGeometry().height() << ", tela " << tela.width() << 'x'
             << tela.height();
     }
+    // Brings a process's grid in front (its page, when it has one) with the
+    // first row holding a cell that starts with `linha` at its top, for the
+    // picture.
+    static void MostrarGrade(TnFrmPowerParam* p, const QString& linha)
+    {
+        QTableView* grade = p->Grade();
+        ASSERT_NE(grade, nullptr);
+        for (QWidget* w = grade; w && w != p; w = w->parentWidget())
+            if (auto* paginas = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+                paginas->setCurrentWidget(w);
+        QAbstractItemModel* m = grade->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->index(r, c).data().toString().startsWith(linha)) {
+                    grade->scrollTo(m->index(r, c), QAbstractItemView::PositionAtTop);
+                    QApplication::processEvents();
+                    return;
+                }
+    }
+    // The rows of a process's grid as the grid shows them: the given
+    // columns joined by '|'.
+    static QStringList LinhasDaGrade(TnFrmPowerParam* p, std::initializer_list<const char*> colunas)
+    {
+        QStringList linhas;
+        QTableView* grade = p->Grade();
+        EXPECT_NE(grade, nullptr);
+        if (!grade) return linhas;
+        auto* proxy = qobject_cast<QAbstractProxyModel*>(grade->model());
+        auto* modelo = proxy ? qobject_cast<TnDataSetModel*>(proxy->sourceModel()) : qobject_cast<TnDataSetModel*>(grade->model());
+        EXPECT_NE(modelo, nullptr);
+        if (!modelo) return linhas;
+        for (int r = 0; r < modelo->rowCount(); ++r) {
+            QStringList l;
+            for (const char* c : colunas) l << modelo->Texto(r, modelo->ColunaDoCampo(QString::fromLatin1(c)));
+            linhas << l.join(u'|');
+        }
+        return linhas;
+    }
+
     // Types into a process parameter's editor: click, select, type, Tab.
     static void DigitarParametro(TnFrmPowerParam* p, const char* nome, const QString& texto)
     {
@@ -792,6 +831,30 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     EXPECT_TRUE(consultou);
     EXPECT_EQ(Contar(QStringLiteral("CONTARECEBER"), QStringLiteral("STATUSCR = 3")), 2);
     Fechar(f);
+
+    // 11. The ledger of November: the chart's cash account holds both
+    // receipts, the bank's and the counter's, 100,00 each on 10/11/2026.
+    Menu({QStringLiteral("Consultas"), QStringLiteral("Razão de Contas Contábeis")});
+    TnFrmPowerParam* razao = Processo(QStringLiteral("TnDovraDPConsultaConta"));
+    ASSERT_NE(razao, nullptr);
+    DigitarParametro(razao, "pDataInicial", QStringLiteral("01112026"));
+    DigitarParametro(razao, "pDataFinal", QStringLiteral("30112026"));
+    Clicar(razao, razao->AcaoExecutar());
+    ASSERT_TRUE(razao->Sucesso()) << Dlg().Erros.join(u'\n').toStdString();
+    {
+        // the rows under the cash account's heading, up to the next heading
+        const QStringList linhas = LinhasDaGrade(razao, {"HISTORICO", "DATA", "VALOR", "SALDO"});
+        const QString cabecalho = QStringLiteral("Conta: %1 - CAIXA GERAL|||").arg(contaCaixa);
+        QStringList doCaixa;
+        for (qsizetype i = linhas.indexOf(cabecalho) + 1; i > 0 && i < linhas.size() && !linhas[i].startsWith(QStringLiteral("Conta: ")); ++i)
+            doCaixa << linhas[i].mid(linhas[i].indexOf(u'|') + 1);
+        EXPECT_EQ(doCaixa, (QStringList{QStringLiteral("31/10/2026||0,00D"), QStringLiteral("10/11/2026|100,00D|100,00D"),
+                                        QStringLiteral("10/11/2026|100,00D|200,00D")}))
+            << linhas.join(u'\n').toStdString();
+    }
+    MostrarGrade(razao, QStringLiteral("100,00D"));
+    FotoDaJanela(razao, QStringLiteral("razao_com_os_recebimentos"));
+    FecharJanela(razao, true);
 
     EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
 }
