@@ -856,6 +856,27 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     FotoDaJanela(razao, QStringLiteral("razao_com_os_recebimentos"));
     FecharJanela(razao, true);
 
+    // 12. The balance of the cash account: the forecast cash flow of
+    // November on the chart's cash account ends the 10th with 200,00.
+    Menu({QStringLiteral("Consultas"), QStringLiteral("Fluxo de Caixa Previsto")});
+    TnFrmPowerParam* fluxo = Processo(QStringLiteral("TnDovraDPConsultaFluxoCaixa"));
+    ASSERT_NE(fluxo, nullptr);
+    DigitarParametro(fluxo, "pDataInicial", QStringLiteral("01112026"));
+    DigitarParametro(fluxo, "pDataFinal", QStringLiteral("30112026"));
+    DigitarParametro(fluxo, "pOrigemLctoCaixaCh", QStringLiteral("0-9"));
+    DigitarParametro(fluxo, "pCodigoEscrit", QStringLiteral("1"));
+    DigitarParametro(fluxo, "pCodigoConta", QString::number(contaCaixa));
+    Clicar(fluxo, fluxo->AcaoExecutar());
+    ASSERT_TRUE(fluxo->Sucesso()) << Dlg().Erros.join(u'\n').toStdString();
+    {
+        const QStringList linhas = LinhasDaGrade(fluxo, {"Descricao", "Vencimento", "ValorRecebido", "SaldoSemLimite"});
+        EXPECT_EQ(linhas, (QStringList{QStringLiteral("C/C%1 CAIXA GERAL|||0,00").arg(contaCaixa, 4, 10, QChar(u'0')),
+                                       QStringLiteral("Saldo Anterior|||0,00"),
+                                       QStringLiteral("|10/11/2026|200,00|200,00")}));
+    }
+    MostrarGrade(fluxo, QStringLiteral("Saldo Anterior"));
+    FotoDaJanela(fluxo, QStringLiteral("saldo_do_caixa"));
+    FecharJanela(fluxo, true);
     EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
 }
 
