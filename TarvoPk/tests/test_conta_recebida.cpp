@@ -752,3 +752,26 @@ TEST_F(PostagemRecebimentoTeste, RecebimentoDigitadoNaTelaVaiAoCaixaSeOEscritori
     }
     nDMConexao().Selecao().Remover(QStringLiteral("CodigoEscrit"));
 }
+
+// The receivable of an invoice asks for no plan account of the value on the
+// form: its receipt, typed for an office that integrates receipts, is stored
+// without a transaction instead of being refused.
+TEST_F(PostagemRecebimentoTeste, RecebimentoDigitadoDeNotaSemPlanoGravaSemTransacao)
+{
+    Inserir("CONTARECEBER", {{"CODIGOESCRIT", 2}, {"NUMERODCTOCR", "A7"}, {"CODIGOCLIENTE", 77}, {"SERIENS", "A"},
+                             {"NUMERONS", 7}, {"DATAEMISSAOCR", QDate(2024, 3, 1)}, {"DATAVCTOCR", QDate(2024, 3, 10)},
+                             {"VALORCR", "100.00"}, {"STATUSCR", 1}, {"CODIGOUSUARIO", 1},
+                             {"DATAHORALCTO", QDateTime(QDate(2024, 3, 1), QTime(8, 0))}, {"ORIGEMDADO", 1}});
+    TnFormRegistroTeste form(QStringLiteral("FormTarvoDMContaRecebida"));
+    auto* dm = Abrir();
+    dm->nSetForm(&form);
+    dm->DepoisConfigurar(&form);
+    Novo(dm, "A7", 1, 2);
+    dm->Campo("CODIGOCAIXACONTA")->SetValue(4);
+    EXPECT_NO_THROW(dm->Gravar());
+    EXPECT_EQ(Status("A7", 2), 3);
+    EXPECT_EQ(Valor("select ORIGEMDADO from CONTARECEBIDA where NUMERODCTOCR = 'A7'").toInt(), 4);
+    EXPECT_EQ(Contar("DOVRAACERTOCXFINCR"), 0);
+    EXPECT_EQ(Contar("DOVRACAIXA"), 0);
+    dm->nSetForm(nullptr);
+}

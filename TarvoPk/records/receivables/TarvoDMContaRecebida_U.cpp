@@ -521,6 +521,7 @@ void TTarvoDMContaRecebida::ConfigurarAutoValor(TnField* sender)
     TnDMClientDataSet::ConfigurarAutoValor(sender);
     // A receipt typed on the form and posted to the cash is typed (2).
     const bool digitadoLancado = !FIntegrarTransacao && !Campo(Recebida::CODIGOESCRIT)->IsNull()
+                                 && !Campo(Recebida::CODIGOCAIXAPLANOCR)->IsNull()
                                  && LancaDigitado(Campo(Recebida::CODIGOESCRIT)->AsInteger());
     const int origem = FOrigemDadoFixa != 0 ? FOrigemDadoFixa
                        : FIntegrarTransacao ? (GetImportacao() ? 3 : 2)
@@ -918,7 +919,13 @@ void TTarvoDMContaRecebida::nDataSetProviderAfterUpdateRecord(TnDataSetProvider&
     const QString numero = delta.Value(Recebida::NUMERODCTOCR).toString();
     const int seq = VarToIntDef(delta.Value(Recebida::SEQCR), 0);
     FUsaIntegracao = IntegraRecebimento(escrit);
-    const bool lanca = LancaTransacao(escrit);
+    // A typed receipt without the plan account of its value (the receivable
+    // of an invoice, whose form does not ask for it) is stored unposted, as
+    // the transaction needs that account.
+    const bool lanca = FIntegrarTransacao
+                       || (LancaDigitado(escrit) && kind != TnUpdateKind::Delete
+                           && !ehNulo(delta.Value(Recebida::CODIGOCAIXAPLANOCR)))
+                       || (kind == TnUpdateKind::Delete && LancaDigitado(escrit));
     const QString referencia = ReferenciaRecebimento(escrit, numero, seq);
 
     if (kind == TnUpdateKind::Modify || kind == TnUpdateKind::Delete) {
