@@ -5,6 +5,8 @@
 // (percurso/<test>/NN_step_*.png) for review.
 #include "nTestes.h"
 #include "TarvoSMenu_U.h"
+#include "nFormTeste.h"
+#include "records/receivables/TarvoDMContaRecebida_U.h"
 #include "core/nDialogos.h"
 #include "core/nRegistro.h"
 #include "data/nConexao.h"
@@ -1220,5 +1222,121 @@ TEST_F(PercursoPrimeiroDia, PaineisDocadosAbertosEFechados)
         FecharJanela(f, false);
         EXPECT_EQ(PegarDM(QStringLiteral("TTarvoDMContaReceber")), nullptr);
     }
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+}
+
+// An invoice run of November: a cash-sale invoice of 1.000,00 (received at
+// once into cash account 1) and an invoice of 1.000,00 on credit, whose
+// receivable is then received on the receipts form. The ledger of the
+// chart's cash account holds the cash sale's entry.
+TEST_F(PercursoPrimeiroDia, RazaoComAVendaAVistaEORecebimentoDaNotaAPrazo)
+{
+    EscritorioSelecionado();
+    InserirLinha(QStringLiteral("CFGESCRITORIO"), {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
+                                                   {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"VALORMINIMOINSS", "0"},
+                                                   {"DETALHASERVICOSNF", 1}, {"INTEGRARRCTOCAIXA", "1"}});
+    ExecutarOutroDesktop(QStringLiteral("update ESCRITORIO set DATAINICIALFATUSU = ?, DATAFINALFATUSU = ?"),
+                         {QDate(2026, 1, 1), QDate(2026, 12, 31)});
+    {
+        QVariantMap cfg{{"CODIGOCFGCONTA", 1}};
+        for (int g = 1; g <= 9; ++g) {
+            cfg.insert(QStringLiteral("MASCGRUPO%1").arg(g), QStringLiteral("9.9"));
+            cfg.insert(QStringLiteral("NATURGRUPO%1").arg(g), g == 3 ? -1 : 1);
+            cfg.insert(QStringLiteral("TIPOGRUPO%1").arg(g), g <= 2 ? g : 3);
+        }
+        InserirLinha(QStringLiteral("DOVRACFGCONTA"), cfg);
+    }
+    InserirLinha(QStringLiteral("DOVRACONTA"), {{"CODIGOCONTA", 11}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "1.1"},
+                                                 {"DESCRCONTA", "CAIXA GERAL"}, {"NATURSALDO", 1}, {"MODALIDADECONTA", 1}});
+    InserirLinha(QStringLiteral("DOVRACONTA"), {{"CODIGOCONTA", 31}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "3.1"},
+                                                 {"DESCRCONTA", "HONORARIOS"}, {"NATURSALDO", -1}, {"MODALIDADECONTA", 0}});
+    InserirLinha(QStringLiteral("CAIXACONTA"), {{"CODIGOCAIXACONTA", 1}, {"DESCRCAIXACONTA", "CAIXA"}, {"CODIGOCAIXAPLANO", 11},
+                                                {"TAXAMULTACONTA", "0"}, {"TAXAJUROCONTA", "0"}, {"TARIFABANCARIA", "0"}});
+    InserirLinha(QStringLiteral("SERVICOESCRIT"), {{"CODIGOSERVICOESCRIT", 1}, {"DESCRSERVICOESCRIT", "HONORARIOS"},
+                                                   {"VALORSERVICOESCRIT", "0"}, {"PIS", "0"}, {"COFINS", "0"}, {"CSLL", "0"},
+                                                   {"HONORARIOSALARIO", "0"}, {"FORMAQTDADE", 1}, {"CODIGOCAIXAPLANO", 31}});
+    for (int cliente : {10, 11}) {
+        InserirLinha(QStringLiteral("CLIENTE"), {{"CODIGOCLIENTE", cliente}, {"RAZAOSOCIALCLIENTE", QStringLiteral("CLIENTE %1").arg(cliente)}});
+        InserirLinha(QStringLiteral("SERVICOCONTRATO"), {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", cliente}, {"IRRF", "0"}, {"PIS", "0"},
+                                                         {"COFINS", "0"}, {"CSLL", "0"}, {"INSS", "0"}, {"HONORARIOBALANCO", "0"},
+                                                         {"CODIGOCAIXACONTA", 1}, {"DIAVCTO", 20}, {"VENCIMENTOFIXOVAR", 0},
+                                                         {"VCTOSABDOMFER", 0}});
+        InserirLinha(QStringLiteral("SERVICOFIXO"), {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", cliente}, {"CODIGOSERVICOESCRIT", 1},
+                                                     {"COMPETINICIALVALID", QDate(2026, 1, 1)}, {"VALORSERVICOFIXO", "1000.00"},
+                                                     {"TEMPOREAJUSTE", 12}, {"PERIODOSERVICOFIXO", "1;2;3;4;5;6;7;8;9;10;11;12"},
+                                                     {"ORIGEMDADO", 1}});
+    }
+    // the run of each client: client 10 pays at once, client 11 on credit
+    const struct { int cliente; bool aVista; const char* numero; } notas[] = {{10, true, "1"}, {11, false, "2"}};
+    for (const auto& n : notas) {
+        SCOPED_TRACE(n.cliente);
+        TnDMGuard guarda(CriarDMNovo(QStringLiteral("TTarvoDPGerarNotaFiscal")));
+        auto* dp = dynamic_cast<TnDMPowerParam*>(guarda.get());
+        ASSERT_NE(dp, nullptr);
+        const auto p = [dp](const char* nome, const QVariant& v) { dp->Param(QString::fromLatin1(nome)).SetValue(v); };
+        p("pGerarValorServicoFixo", "1");
+        p("pGerarValoresServicoVariavel", "0");
+        p("pHonorarioBalanco", "0");
+        p("pDataBase", QDate(2026, 11, 5));
+        p("pDataEmissao", QDate(2026, 11, 5));
+        p("pCodigoEscrit", "1");
+        p("pCliente", QString::number(n.cliente));
+        p("pSerie", "A");
+        p("pNumeroInicialNota", QString::fromLatin1(n.numero));
+        p("pDesconsidDataVcto", "0");
+        p("pFormaPgto", n.aVista ? "1" : "2");
+        if (n.aVista) {
+            p("pCodigoCaixaConta", "1");
+            p("pCodigoCaixaPlano", "11");
+        }
+        Dlg().Responder(1);   // no report of the run
+        ASSERT_TRUE(dp->ExecutarProcesso()) << Dlg().Erros.join(u'\n').toStdString();
+    }
+    ASSERT_EQ(Contar(QStringLiteral("SERVICONOTA")), 2);
+    ASSERT_EQ(Contar(QStringLiteral("CONTARECEBER")), 1);
+    const QString documento = Valor(QStringLiteral("select NUMERODCTOCR from CONTARECEBER")).toString();
+
+    // the credit invoice's receivable received on the receipts form
+    {
+        auto* dm = dynamic_cast<TTarvoDMContaRecebida*>(CriarDMNovo(QStringLiteral("TTarvoDMContaRecebida")));
+        ASSERT_NE(dm, nullptr);
+        TnDMGuard guarda(dm);
+        TnFormRegistroTeste form(QStringLiteral("FormTarvoDMContaRecebida"));
+        dm->Abrir();
+        dm->nSetForm(&form);
+        dm->DepoisConfigurar(&form);
+        dm->nClientDataSet->Append();
+        dm->Campo(QStringLiteral("CODIGOESCRIT"))->SetValue(1);
+        dm->Campo(QStringLiteral("NUMERODCTOCR"))->SetValue(documento);
+        dm->Campo(QStringLiteral("SEQCR"))->SetValue(1);
+        dm->SairCampo(*dm->Campo(QStringLiteral("NUMERODCTOCR")));
+        dm->Campo(QStringLiteral("DATARCTOCR"))->SetValue(QDate(2026, 11, 20));
+        dm->Campo(QStringLiteral("CODIGOCAIXACONTA"))->SetValue(1);
+        dm->Gravar();
+        dm->nSetForm(nullptr);
+    }
+
+    EXPECT_EQ(Valor(QStringLiteral("select STATUSCR from CONTARECEBER")).toInt(), 3);
+
+    // the ledger of November on the cash account: the cash sale's 1.000,00
+    // on the day of issue
+    TnDMGuard guarda(CriarDMNovo(QStringLiteral("TnDovraDPConsultaConta")));
+    auto* razao = dynamic_cast<TnDMPowerParam*>(guarda.get());
+    ASSERT_NE(razao, nullptr);
+    razao->Param(QStringLiteral("pDataInicial")).SetValue(QDate(2026, 11, 1));
+    razao->Param(QStringLiteral("pDataFinal")).SetValue(QDate(2026, 11, 30));
+    razao->Param(QStringLiteral("pContaContabil")).SetValue(QStringLiteral("11"));
+    razao->ValidarDado();
+    razao->Executar();
+    TnClientDataSet* linhas = razao->FindDataSet(QStringLiteral("nClientDataSet"));
+    ASSERT_NE(linhas, nullptr);
+    QStringList caixa;
+    for (linhas->First(); !linhas->Eof(); linhas->Next())
+        caixa << linhas->FieldByName(QStringLiteral("DATA"))->AsDate().toString(QStringLiteral("dd/MM/yyyy")) + u'|'
+                     + linhas->FieldByName(QStringLiteral("VALOR"))->AsString() + u'|' + linhas->FieldByName(QStringLiteral("SALDO"))->AsString();
+    ASSERT_GE(caixa.size(), 3) << caixa.join(u'\n').toStdString();
+    EXPECT_EQ(caixa.mid(0, 3), (QStringList{QStringLiteral("||"), QStringLiteral("31/10/2026||0,00D"),
+                                            QStringLiteral("05/11/2026|1.000,00D|1.000,00D")}))
+        << caixa.join(u'\n').toStdString();
     EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
 }
