@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QKeySequence>
 #include <QLabel>
 #include <QScreen>
@@ -509,20 +510,27 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     Fechar(f);
     ASSERT_EQ(Contar(QStringLiteral("PESSOAFINANCEIRO")), 2);
 
-    // 2. The office, under the code of its person.
+    // 2. The office, under the code of its person: a code that is no person
+    // is refused, saying to register the person first.
     Menu({QStringLiteral("Cadastros"), QStringLiteral("Escritórios")});
     f = FormCadastro(QStringLiteral("TKestuDMEscritorio"));
     ASSERT_NE(f, nullptr);
     Clicar(f, "nActFInserir");
-    Digitar(f, "CODIGOESCRIT", QStringLiteral("1"));
+    Digitar(f, "CODIGOESCRIT", QStringLiteral("9"));
     Digitar(f, "NOMEESCRIT", QStringLiteral("Escritório Modelo"));
+    Clicar(f, "nActFGravar");
+    ASSERT_FALSE(Dlg().Erros.isEmpty());
+    EXPECT_TRUE(Dlg().Erros.last().contains(QStringLiteral("cadastre primeiro a pessoa do escritório"))) << Dlg().Erros.last().toStdString();
+    Dlg().Erros.clear();
+    EXPECT_EQ(Contar(QStringLiteral("ESCRITORIO")), 0);
+    Digitar(f, "CODIGOESCRIT", QStringLiteral("1"));
     Gravar(f, "escritório");
     Foto(QStringLiteral("escritorio"));
     Fechar(f);
     ASSERT_EQ(Contar(QStringLiteral("ESCRITORIO")), 1);
 
     // 3. The chart's configuration: the first group's mask fills the others.
-    Menu({QStringLiteral("Cadastros"), QStringLiteral("-Contas / Centro de Custos"), QStringLiteral("Configuração do Plano de Contas")});
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Configuração do Plano de Contas")});
     f = FormCadastro(QStringLiteral("TnDovraDMDOVRACFGCONTA"));
     ASSERT_NE(f, nullptr);
     if (f->AcaoPorNome(QStringLiteral("nActFInserir"))->isEnabled()) Clicar(f, "nActFInserir");
@@ -537,7 +545,7 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     ASSERT_EQ(Contar(QStringLiteral("DOVRACFGCONTA")), 1);
 
     // 4. The chart: the cash and the revenue, each under its group.
-    Menu({QStringLiteral("Cadastros"), QStringLiteral("-Contas / Centro de Custos"), QStringLiteral("Plano de Contas")});
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Plano de Contas")});
     f = FormCadastro(QStringLiteral("TnDovraDMDOVRACONTA"));
     ASSERT_NE(f, nullptr);
     const struct { const char* classif; const char* tipo; const char* descr; const char* natureza; const char* modalidade; } contas[] = {
@@ -564,16 +572,45 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     const int contaReceita = Valor(QStringLiteral("select CODIGOCONTA from DOVRACONTA where CLASSIFCONTA = '3.1'")).toInt();
 
     // 5. The cash account, on the chart's cash: the office's account at the
-    // bank that collects its slips. The banks and their agencies come with
-    // the program's tables (no form registers them).
-    InserirLinha(QStringLiteral("BANCO"), {{"CODIGOBANCO", 748}, {"NOMEBANCO", QStringLiteral("SICREDI")}, {"POSTOBENEFICIARIO", "0"}});
-    InserirLinha(QStringLiteral("AGENCIA"), {{"CODIGOAGENCIABANC", 1}, {"CODIGOBANCO", 748}, {"NUMEROAGENCIA", 123}, {"DIGITOAGENCIA", "45"}});
+    // bank that collects its slips. The banks come with the program; the
+    // branch is registered first.
+    EXPECT_EQ(Valor(QStringLiteral("select NOMEBANCO from BANCO where CODIGOBANCO = 748")).toString(),
+              QStringLiteral("BANCO COOPERATIVO SICREDI S.A."));
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Bancos"), QStringLiteral("Agências")});
+    f = FormCadastro(QStringLiteral("TKestuDMAgencia"));
+    ASSERT_NE(f, nullptr);
+    Clicar(f, "nActFInserir");
+    Digitar(f, "CODIGOBANCO", QStringLiteral("748"));
+    Digitar(f, "NUMEROAGENCIA", QStringLiteral("123"));
+    Digitar(f, "DIGITOAGENCIA", QStringLiteral("45"));
+    Gravar(f, "agência");
+    Foto(QStringLiteral("agencia"));
+    Fechar(f);
+    ASSERT_EQ(Contar(QStringLiteral("AGENCIA"), QStringLiteral("CODIGOBANCO = 748 and NUMEROAGENCIA = 123")), 1);
     Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas Caixa"), QStringLiteral("Contas Caixa")});
     f = FormCadastro(QStringLiteral("TTarvoDMCaixaConta"));
     ASSERT_NE(f, nullptr);
     Clicar(f, "nActFInserir");
     Digitar(f, "DESCRCAIXACONTA", QStringLiteral("CAIXA DO ESCRITORIO"));
     Digitar(f, "CODIGOCAIXAPLANO", QString::number(contaCaixa));
+    // the bank is searched in the bank registration
+    auto* pesquisaBanco = f->findChild<QToolButton*>(QStringLiteral("btnCODIGOBANCO"));
+    ASSERT_NE(pesquisaBanco, nullptr);
+    EXPECT_TRUE(pesquisaBanco->isVisibleTo(f));
+    bool pesquisou = false;
+    QuandoModal([&](QWidget* w) {
+        auto* grade = qobject_cast<TnFrmGrid*>(w);
+        ASSERT_NE(grade, nullptr);
+        EXPECT_EQ(grade->DM()->ClassName(), QStringLiteral("TKestuDMBanco"));
+        EXPECT_GT(grade->Modelo()->rowCount(), 400);
+        pesquisou = true;
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    QTest::mouseClick(pesquisaBanco, Qt::LeftButton);
+    EXPECT_TRUE(pesquisou);
+    // back on the form, as when the search window closes
+    f->activateWindow();
+    QApplication::setActiveWindow(f);
     Digitar(f, "CODIGOBANCO", QStringLiteral("748"));
     Digitar(f, "NUMEROAGENCIA", QStringLiteral("123"));
     Digitar(f, "NUMEROCONTA", QStringLiteral("98765"));
@@ -973,14 +1010,18 @@ TEST_F(PercursoPrimeiroDia, EscritorioEPeriodoLembradosNoReinicio)
     QuandoModal([&](QWidget* w) {
         DialogoSelecaoAberto d(w);
         ASSERT_TRUE(d.escritorio && d.inicio && d.fim);
-        // an office not registered: refused, the dialog stays
+        // an office not registered: said beside it, refused, the dialog stays
+        auto* nome = w->findChild<QLabel*>(QStringLiteral("lblNomeCodigoEscrit"));
+        ASSERT_NE(nome, nullptr);
         DigitarNoEditor(d.escritorio, QStringLiteral("99"));
+        EXPECT_EQ(nome->text(), QStringLiteral("(escritório não cadastrado)"));
         DigitarNoEditor(d.inicio, QStringLiteral("01112026"));
         DigitarNoEditor(d.fim, QStringLiteral("30112026"));
         QTest::mouseClick(d.botao(QStringLiteral("OK")), Qt::LeftButton);
         EXPECT_EQ(Dlg().Erros, QStringList{QStringLiteral("Escritório 99 não cadastrado.")});
         EXPECT_TRUE(w->isVisible());
         DigitarNoEditor(d.escritorio, QStringLiteral("1"));
+        EXPECT_EQ(nome->text(), QStringLiteral("ESCRITORIO MODELO"));
         QTest::mouseClick(d.botao(QStringLiteral("OK")), Qt::LeftButton);
         viu = true;
     });

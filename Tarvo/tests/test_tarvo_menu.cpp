@@ -437,6 +437,11 @@ TEST_F(TarvoMenu, BancoNovoDizOQueCadastrarPrimeiro)
     EXPECT_TRUE(passos.startsWith(QStringLiteral("Este banco de dados ainda não tem escritório."))) << passos.toStdString();
     EXPECT_TRUE(passos.contains(QStringLiteral("Cadastros > Escritórios"))) << passos.toStdString();
     EXPECT_TRUE(passos.contains(QStringLiteral("Configurações > Configuração Escritório"))) << passos.toStdString();
+    // the office's person first; the branch of the bank account (the banks come with the program)
+    const qsizetype pessoa = passos.indexOf(QStringLiteral("Cadastros > Clientes > Pessoas"));
+    EXPECT_GE(pessoa, 0) << passos.toStdString();
+    EXPECT_LT(pessoa, passos.indexOf(QStringLiteral("Cadastros > Escritórios")));
+    EXPECT_TRUE(passos.contains(QStringLiteral("Cadastros > Bancos > Agências"))) << passos.toStdString();
     Inserir(QStringLiteral("ESCRITORIO"), {{QStringLiteral("CODIGOESCRIT"), 1}, {QStringLiteral("NOMEESCRIT"), QStringLiteral("MATRIZ")}});
     EXPECT_EQ(m->PrimeirosPassos(), QString());
 }

@@ -154,6 +154,10 @@ public:
     void DepoisConfigurar(TnFormProcesso* form) override;
     // The series takes letters only, the remark at most 300 characters.
     void ValidarDado() override;
+    // Why a run made no invoice, in the user's words (the clients or services
+    // the run found none of, the office's NFS-e system when it has none);
+    // empty when no reason is known.
+    QString MotivoSemNotas() const;
     void Executar() override;
     bool UsaTransacao() const override { return !FNaoCriarTrans; }
 
@@ -210,6 +214,23 @@ public:
     static QString TarvoSSituacaoRPSInvalidaSaoPauloSP()
     {
         return QStringLiteral("Situação tributária do RPS inválida: para data de emissão %1 a %2 use situação do tipo %3.");
+    }
+    // Why a run made no invoice (shown in the log instead of "Nenhum registro
+    // alterado.").
+    static QString SMsgNadaAGerar()
+    {
+        return QStringLiteral("Nenhuma nota gerada: \"Gerar Valores Serviço Fixo\", \"Gerar Valores Serviço Variável\" e "
+                              "\"Gerar Honorário Balanço\" estão em Não.");
+    }
+    static QString SMsgSemClientes() { return QStringLiteral("Nenhuma nota gerada: nenhum cliente cadastrado%1."); }
+    static QString SMsgSemServicos()
+    {
+        return QStringLiteral("Nenhuma nota gerada: nenhum serviço fixo ou variável a faturar do escritório %1 na data base %2%3.");
+    }
+    static QString SMsgSemSistemaNFSe()
+    {
+        return QStringLiteral("O escritório %1 não tem sistema NFS-e configurado: informe-o em Cadastros > Escritórios, "
+                              "campo \"Sistema NFSe\".");
     }
     static QString SMsgModoDetalheZero()
     {

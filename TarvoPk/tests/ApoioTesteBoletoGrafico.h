@@ -44,8 +44,8 @@ protected:
         // joined on state and code.
         InserirLinha("MUNICIPIO", {{"SIGLAESTADO", "PR"}, {"CODIGOMUNIC", 20}, {"NOMEMUNIC", "Curitiba"}, {"CODIGOMUNICIPIO", 4106902}});
         InserirLinha("MUNICIPIO", {{"SIGLAESTADO", "SP"}, {"CODIGOMUNIC", 20}, {"NOMEMUNIC", "Campinas"}, {"CODIGOMUNICIPIO", 20}});
-        InserirLinha("BANCO", {{"CODIGOBANCO", 341}, {"NOMEBANCO", "Itaú"}});
-        InserirLinha("BANCO", {{"CODIGOBANCO", 999}, {"NOMEBANCO", "Outro"}});
+        SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", 341}, {"NOMEBANCO", "Itaú"}});
+        SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", 999}, {"NOMEBANCO", "Outro"}});
         InserirLinha("AGENCIA", {{"CODIGOAGENCIABANC", 1}, {"CODIGOBANCO", 341}, {"NUMEROAGENCIA", 57}, {"DIGITOAGENCIA", "3"}});
         Conta(5, 341);
         Conta(6, 341);

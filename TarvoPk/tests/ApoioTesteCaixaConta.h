@@ -16,9 +16,9 @@ protected:
     void SetUp() override
     {
         TnTesteBanco::SetUp();
-        Inserir("BANCO", {{"CODIGOBANCO", 1}, {"NOMEBANCO", "Banco 1"}, {"POSTOBENEFICIARIO", "0"}});
-        Inserir("BANCO", {{"CODIGOBANCO", 748}, {"NOMEBANCO", "Banco 748"}, {"POSTOBENEFICIARIO", "1"}});
-        Inserir("BANCO", {{"CODIGOBANCO", 341}, {"NOMEBANCO", "Banco 341"}, {"POSTOBENEFICIARIO", "0"}});
+        SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", 1}, {"NOMEBANCO", "Banco 1"}, {"POSTOBENEFICIARIO", "0"}});
+        SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", 748}, {"NOMEBANCO", "Banco 748"}, {"POSTOBENEFICIARIO", "1"}});
+        SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", 341}, {"NOMEBANCO", "Banco 341"}, {"POSTOBENEFICIARIO", "0"}});
         // Chart: groups 1 asset, 2 liability, 3 statement; no group "0".
         ConfigurarGrupos({1, 2, 3, 0});
         ContaPlano(100, "1.01.001", 2);

@@ -18,6 +18,12 @@ TEST_F(ContaRecebidaTeste, NoFormularioSairDoDocumentoPropoeOValor)
     auto* form = dynamic_cast<TnFormRegistro*>(janela.get());
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->TextoControle("LabelDataAdm"), TarvoSAvisoRecebimentoSemCaixa);
+    // the five controls of the panel say what they show
+    for (const char* nome : {"edtValorTotalConta", "edtValorRecebido", "edtDataEmissao", "edtDataVencimento", "edtSituacao"}) {
+        auto* e = janela->findChild<QLineEdit*>(QString::fromLatin1(nome));
+        ASSERT_NE(e, nullptr) << nome;
+        EXPECT_EQ(e->toolTip(), QStringLiteral("Informações sobre a conta que está sendo baixada")) << nome;
+    }
 
     dm->nClientDataSet->Append();
     dm->Campo("CODIGOESCRIT")->SetValue(1);

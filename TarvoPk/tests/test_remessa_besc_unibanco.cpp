@@ -50,7 +50,7 @@ protected:
         Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 1}, {"NOME", "Escritório Um"}});
         Inserir("CFGESCRITORIO", {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
                                   {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"INTEGRARRCTOCAIXA", "0"}});
-        for (int banco : {27, 409, 748}) Inserir("BANCO", {{"CODIGOBANCO", banco}, {"NOMEBANCO", QString::number(banco)}});
+        for (int banco : {27, 409, 748}) SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", banco}, {"NOMEBANCO", QString::number(banco)}});
         Conta(20, 27, 123, 98765, 40);
         Conta(21, 409, 1234, 12345, 8);
         Conta(22, 748, 1, 1, 0);

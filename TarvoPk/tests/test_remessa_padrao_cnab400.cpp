@@ -61,7 +61,7 @@ protected:
         Inserir("CFGESCRITORIO", {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
                                   {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"INTEGRARRCTOCAIXA", "0"}});
         for (int banco : {4, 41, 84, 91, 136, 237, 389, 422, 756})
-            Inserir("BANCO", {{"CODIGOBANCO", banco}, {"NOMEBANCO", QString::number(banco)}});
+            SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", banco}, {"NOMEBANCO", QString::number(banco)}});
         Conta(30, 4, 9999, 999, 7);
         Conta(31, 389, 1234, 5678901, 7);
         Conta(32, 237, 1234, 7654321, 7);

@@ -22,18 +22,20 @@ TEST_F(ServicoNotaTeste, NoFormularioAVisaoDeParcelasAbreModalJaExecutada)
     TTarvoDMServicoNota* dm = Abrir();
     std::unique_ptr<QDialog> form(CriarForm(dm));
     int linhas = -1;
-    QSize tamanho;
+    QSize tamanho, limite;
     QTimer::singleShot(0, [&] {
         auto* visao = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(visao, nullptr);
         tamanho = visao->size();
+        limite = nAreaUtilJanela(visao);
         if (auto* grade = visao->findChild<QTableView*>(QStringLiteral("nDBGrid"))) linhas = grade->model()->rowCount();
         visao->close();
     });
     const int vivas = nInstanciasVivas().size();
     dm->VisualizarRetidosParcelas();
     EXPECT_EQ(linhas, 2);
-    EXPECT_EQ(tamanho, QSize(1000, 500));
+    // the size the view asks for, within the screen
+    EXPECT_EQ(tamanho, QSize(1000, 500).boundedTo(limite));
     EXPECT_EQ(nInstanciasVivas().size(), vivas) << "a visão é liberada ao fechar";
 }
 

@@ -52,6 +52,9 @@ public:
     // empty text hides it. A form without notices shows it as a display
     // control.
     virtual int CriarAviso(const QString& nome) { return CriarControleExibicao(QString(), nome); }
+    // The hint of a display control created before; a form without such a
+    // control ignores it.
+    virtual void SetDicaControle(const QString& nome, const QString& dica) { (void)nome; (void)dica; }
     // Embeds a detail grid of the named registration linked by `camposLink`.
     virtual TnDMClientDataSet* CriarDetalhe(const QString& className, const QString& camposLink,
                                             const QString& sufixo) = 0;

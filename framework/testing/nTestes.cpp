@@ -91,11 +91,25 @@ void esvaziarTabelasPg()
             c.Executar(QStringLiteral("truncate table %1 restart identity cascade").arg(t.join(u',')));
         }
     }
-    for (const LinhaSemente& l : g_sementes) {
-        QStringList marcas;
-        for (int i = 0; i < l.valores.size(); ++i) marcas << QStringLiteral("?");
-        c.Executar(QStringLiteral("insert into \"%1\" (%2) values (%3)")
-                       .arg(l.tabela, l.colunas.join(u','), marcas.join(u',')), l.valores);
+    // Consecutive rows of one table go in one statement (a few hundred banks
+    // would otherwise cost a round trip each, before every test).
+    constexpr size_t kLinhasPorComando = 200;
+    for (size_t i = 0; i < g_sementes.size();) {
+        const LinhaSemente& primeira = g_sementes[i];
+        QStringList linhas;
+        QVariantList valores;
+        size_t j = i;
+        for (; j < g_sementes.size() && j - i < kLinhasPorComando && g_sementes[j].tabela == primeira.tabela
+               && g_sementes[j].colunas == primeira.colunas;
+             ++j) {
+            QStringList marcas;
+            for (int k = 0; k < g_sementes[j].valores.size(); ++k) marcas << QStringLiteral("?");
+            linhas << QStringLiteral("(%1)").arg(marcas.join(u','));
+            valores.append(g_sementes[j].valores);
+        }
+        c.Executar(QStringLiteral("insert into \"%1\" (%2) values %3")
+                       .arg(primeira.tabela, primeira.colunas.join(u','), linhas.join(u',')), valores);
+        i = j;
     }
 }
 }
@@ -166,6 +180,18 @@ void InserirLinha(const QString& tabela, const QVariantMap& valores)
     QVariantList vals;
     const QString sql = textoInsert(tabela, valores, vals);
     nDMConexao().Executar(sql, vals);
+}
+
+void SubstituirLinha(const QString& tabela, const QStringList& chave, const QVariantMap& valores)
+{
+    QStringList condicoes;
+    QVariantList vals;
+    for (const QString& c : chave) {
+        condicoes << c + QStringLiteral(" = ?");
+        vals << valores.value(c);
+    }
+    nDMConexao().Executar(QStringLiteral("delete from %1 where %2").arg(tabela, condicoes.join(QStringLiteral(" and "))), vals);
+    InserirLinha(tabela, valores);
 }
 
 void InserirOutroDesktop(const QString& tabela, const QVariantMap& valores)

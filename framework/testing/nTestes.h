@@ -61,6 +61,10 @@ void ExecutarOutroDesktop(const QString& sql, const QVariantList& valores = {});
 void InserirLinha(const QString& tabela, const QVariantMap& valores);
 // The same row stored by another desktop (see ExecutarOutroDesktop).
 void InserirOutroDesktop(const QString& tabela, const QVariantMap& valores);
+// Inserts a fixture row in place of the row of the same key that the schema
+// may have brought (the banks of the payment system): the row whose `chave`
+// columns hold the values of `valores` is deleted first.
+void SubstituirLinha(const QString& tabela, const QStringList& chave, const QVariantMap& valores);
 
 // The message of the EnException `f` raises, or "<nada foi lançado>".
 QString MensagemDe(const std::function<void()>& f);

@@ -48,6 +48,12 @@ NFW_UI_EXPORT bool nValoresIguais(const TnField* f, const QVariant& a, const QVa
 // field is no link with a table and description, or the code has no row).
 NFW_UI_EXPORT QString nDescricaoLink(const TnConfigCampo& cfg, const QString& campo, const QVariant& codigo);
 
+// After a refusal (a number, date or choice not taken): the editor takes the
+// focus back with its whole text selected, so that what the user types next
+// replaces it. Done at once and again when the events under way are over (a
+// message box closed, the focus moving on from the editor left).
+NFW_UI_EXPORT void nFocarRecusado(QWidget* editor);
+
 // Date editor: the date is typed as text ("01/11/2026", "1/11/2026" or
 // "01112026") or chosen in a calendar (the button at its right, Alt+Down or
 // F4). The text is read by the one parser of typed dates (StrToDateBR): a

@@ -5,6 +5,7 @@
 #include "core/nGlobal.h"
 #include "core/nDialogos.h"
 #include "data/nSQLDataSet.h"
+#include <QScrollArea>
 #include <QString>
 #include <functional>
 
@@ -52,6 +53,33 @@ NFW_UI_EXPORT bool EscolherRegistro(const QString& className,
 // Places a form over the main form (centred on it; on the screen when there
 // is no main form).
 NFW_UI_EXPORT void ConfigurarPosicaoMainForm(QWidget* form);
+// Keeps a window inside the available area of its screen (the primary
+// screen's when it has none yet): no larger than the area, its frame
+// included, and moved into it. A window whose content needs more room
+// scrolls inside (the forms' own business).
+NFW_UI_EXPORT void nCaberNaTela(QWidget* janela);
+// The room a window's contents have on its screen: the available area less
+// the window's frame.
+NFW_UI_EXPORT QSize nAreaUtilJanela(const QWidget* janela);
+
+// A scroll area as tall as its content while the window has room for it,
+// a few rows tall at least: the parameters of a process, the record above
+// detail grids on a small screen.
+class NFW_UI_EXPORT TnRolagemAjustada : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit TnRolagemAjustada(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+};
+
+// The size and maximised state a user left a window at, kept per user and
+// window (the window's object name) in the user's configuration folder
+// (formularios.ini): Guardar when the window hides, Restaurar before it shows
+// (false when nothing was kept). Nothing is kept without a connection (no
+// user to key it by).
+NFW_UI_EXPORT void nGuardarTamanhoJanela(QWidget* janela);
+NFW_UI_EXPORT bool nRestaurarTamanhoJanela(QWidget* janela);
 NFW_UI_EXPORT QWidget* nMainForm();
 NFW_UI_EXPORT void nSetMainForm(QWidget* form);
 

@@ -23,6 +23,8 @@ inline const QString DATA = QStringLiteral("DATA");
 
 class TnDovraDPConsultaExtrato : public TnDMPowerParam {
 public:
+    // A consult: its runs only read.
+    bool SomenteConsulta() const override { return true; }
     // What differs between the client and the supplier statements.
     struct TnDefinicaoExtrato {
         QString ParamPessoa;          // "pCodigoCliente"

@@ -22,7 +22,7 @@ namespace testeNegociacaoTela {
 TEST_F(TesteNegociacaoTela, ImprimirBoletosDaNegociacaoGravada)
 {
     Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 1}, {"NOME", "Escritorio Modelo"}, {"INSCFEDERAL", "11222333000181"}});
-    Inserir("BANCO", {{"CODIGOBANCO", 237}, {"NOMEBANCO", "Banco 237"}});
+    SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", 237}, {"NOMEBANCO", "Banco 237"}});
     Inserir("AGENCIA", {{"CODIGOAGENCIABANC", 1}, {"CODIGOBANCO", 237}, {"NUMEROAGENCIA", 1234}, {"DIGITOAGENCIA", "5"}});
     Inserir("CAIXACONTA", {{"CODIGOCAIXACONTA", 1}, {"DESCRCAIXACONTA", "Conta 1"}, {"CODIGOBANCO", 237}, {"NUMEROAGENCIA", 1234},
                            {"NUMEROCONTA", 56789}, {"DIGITOCONTA", "0"}, {"TAXAMULTACONTA", "0"}, {"TAXAJUROCONTA", "0"},

@@ -102,6 +102,9 @@ public:
     static QString MsgPendentes();
     static QString MsgRemoverLigacao();
     static QString MsgSucesso();
+    // Progress caption while the statement and the cash are matched
+    // automatically.
+    static QString MsgConciliacaoAutomatica();
 
 private:
     TnConciliacaoBancaria& ent() const;

@@ -38,6 +38,9 @@ public:
 
     static QString MsgTabelaInvalida();
     static QString MsgAplicar();
+    // Progress captions of loading the accounts and of saving their tables.
+    static QString MsgCarregandoPlano();
+    static QString MsgAtualizandoPlano();
 
 private:
     void espalhar();

@@ -21,6 +21,8 @@ inline const QString nDovraClasseSaldoConta = QStringLiteral("TnDovraDPGerarSald
 
 class TnDovraDPConsultaConta : public TnDMPowerParam {
 public:
+    // A consult: its runs only read.
+    bool SomenteConsulta() const override { return true; }
     TnDovraDPConsultaConta();
     ~TnDovraDPConsultaConta() override;
 

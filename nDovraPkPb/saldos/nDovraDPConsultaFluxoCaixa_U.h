@@ -24,6 +24,8 @@ inline const QString Chave = QStringLiteral("Chave");
 
 class TnDovraDPConsultaFluxoCaixa : public TnDMPowerParam {
 public:
+    // A consult: its runs only read.
+    bool SomenteConsulta() const override { return true; }
     TnDovraDPConsultaFluxoCaixa();
     ~TnDovraDPConsultaFluxoCaixa() override;
     QString GetFormClass() const { return QStringLiteral("TnFrmConsultaFluxoCaixa"); }

@@ -57,7 +57,7 @@ protected:
                                {"NATURSALDO", 1}});
         Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 1}, {"NOME", "Escritorio Modelo"}, {"INSCFEDERAL", "11222333000181"}});
         Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 7}, {"NOME", "Cliente Sete"}, {"INSCFEDERAL", "12345678909"}});
-        Inserir("BANCO", {{"CODIGOBANCO", 237}, {"NOMEBANCO", "Banco 237"}});
+        SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", 237}, {"NOMEBANCO", "Banco 237"}});
         Inserir("AGENCIA", {{"CODIGOAGENCIABANC", 1}, {"CODIGOBANCO", 237}, {"NUMEROAGENCIA", 1234}, {"DIGITOAGENCIA", "5"}});
         // Two accounts of bank 237, agency 1234: 56789-0 and 99999-1.
         for (const auto& [caixa, conta, digito] : {std::tuple{1, 56789, "0"}, std::tuple{2, 99999, "1"}})

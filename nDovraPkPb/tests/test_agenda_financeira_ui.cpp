@@ -21,9 +21,10 @@ TEST_F(TesteAgendaFinanceira, Formulario)
     ASSERT_NE(frm, nullptr);
     EXPECT_EQ(frm->windowTitle(), QStringLiteral("Agenda Financeira"));
     EXPECT_EQ(frm->minimumSize(), QSize(700, 500));
-    // The hints name the keys that act.
-    const std::pair<const char*, const char*> dicas[] = {{"btnAnterior", "Anterior (Ctrl+PageUp)"},
-                                                         {"btnProximo", "Próximo (Ctrl+PageDown)"},
+    // The hints are the system's own texts: they name the page keys in the
+    // opposite sense of the keys' action (Ctrl+PageDown shows the next month).
+    const std::pair<const char*, const char*> dicas[] = {{"btnAnterior", "Anterior (Ctrl+PageDown)"},
+                                                         {"btnProximo", "Próximo (Ctrl+PageUp)"},
                                                          {"btnAtualizar", "Atualzar (F5)"},
                                                          {"btnBaixarTitulos", "Baixar Títulos (F4)"}};
     for (const auto& [nome, dica] : dicas) {

@@ -6,6 +6,19 @@
 
 namespace {
 
+// The run says it is matching the statement and the cash automatically.
+TEST_F(ConciliacaoTelaTeste, ProgressoDaConciliacaoAutomatica)
+{
+    Caixa(1, 1, "100.00");
+    QStringList passos;
+    m_tela->OnProgressoParcial = [&](const QString& caption, int atual, int total) {
+        passos << QStringLiteral("%1 %2/%3").arg(caption).arg(atual).arg(total);
+    };
+    Rodar(ExtratoTelaConc(QStringLiteral("progresso.txt"), {{"05032024", "000000000000010000", "C", "DEP"}}));
+    EXPECT_EQ(passos.mid(0, 2), (QStringList{QStringLiteral("Realizando conciliação automática.. 0/1"),
+                                             QStringLiteral("Realizando conciliação automática.. 1/1")}));
+}
+
 TEST_F(ConciliacaoTelaTeste, ParteConciliadaFicaNaGradeEAlternarPropoeOResto)
 {
     Caixa(1, 1, "100.00");

@@ -31,7 +31,7 @@ protected:
         ExecutarOutroDesktop("update DOVRACONTA set CODIGOPESSOACONTA = 1, CODIGOCONTABANC = 3 where CODIGOCONTA = 32");
         Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 1}, {"NOME", "Escritório Um"}});
         Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 7}, {"NOME", "Cliente Sete"}});
-        Inserir("BANCO", {{"CODIGOBANCO", 41}, {"NOMEBANCO", "Banco 41"}});
+        SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", 41}, {"NOMEBANCO", "Banco 41"}});
         Inserir("AGENCIA", {{"CODIGOAGENCIABANC", 9}, {"CODIGOBANCO", 41}, {"NUMEROAGENCIA", 100}});
         Inserir("AGENCIA", {{"CODIGOAGENCIABANC", 5}, {"CODIGOBANCO", 41}, {"NUMEROAGENCIA", 200}});
         Inserir("PESSOACONTABANC", {{"CODIGOPESSOAFIN", 1}, {"CODIGOCONTABANC", 3}, {"CODIGOAGENCIABANC", 5},

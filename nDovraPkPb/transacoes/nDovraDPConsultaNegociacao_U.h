@@ -20,6 +20,8 @@ inline const QString nDovraSValorMaximoMenor = QStringLiteral("Valor máximo nã
 
 class TnDovraDPConsultaNegociacao : public TnDMPowerParam {
 public:
+    // A consult: its runs only read.
+    bool SomenteConsulta() const override { return true; }
     TnDovraDPConsultaNegociacao();
     ~TnDovraDPConsultaNegociacao() override;
 

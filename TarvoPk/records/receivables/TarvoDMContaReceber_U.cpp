@@ -304,7 +304,7 @@ void TTarvoDMContaReceber::DepoisConfigurar(TnFormRegistro* form)
     if (!form) return;
     m_painelCadastro = form->AdicionarPainelStatus(300);
     MostrarCadastro();
-    form->CriarToolButton(QStringLiteral("DividirContaReceber"), QStringLiteral("Dividir Contas a Receber"), 224,
+    form->CriarToolButton(QStringLiteral("Dividir Contas a Receber"), QStringLiteral("Dividir Contas a Receber"), 224,
                           QStringLiteral("F6"), [this] { ProcessarContasReceber(); });
 }
 

@@ -146,7 +146,7 @@ public:
     bool Gravando() const { return m_gravando; }
 
     // ---- instalment split of the current receivable of an invoice
-    // Opens the split ("DividirContaReceber"); a refused opening tells the
+    // Opens the split (F6, "Dividir Contas a Receber"); a refused opening tells the
     // user why and changes nothing.
     void ProcessarContasReceber();
     bool ParcelamentoAberto() const { return m_dmParc != nullptr; }

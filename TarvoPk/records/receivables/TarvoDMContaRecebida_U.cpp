@@ -983,6 +983,8 @@ void TTarvoDMContaRecebida::DepoisConfigurar(TnFormRegistro* form)
     form->CriarControleExibicao(QStringLiteral("Data Emissão"), kCtlDataEmissao);
     form->CriarControleExibicao(QStringLiteral("Data Vencimento"), kCtlDataVencimento);
     form->CriarControleExibicao(QStringLiteral("Situação"), kCtlSituacao);
+    for (const QString& c : {kCtlValorTotal, kCtlValorRecebido, kCtlDataEmissao, kCtlDataVencimento, kCtlSituacao})
+        form->SetDicaControle(c, QStringLiteral("Informações sobre a conta que está sendo baixada"));
     FPainelCriado = true;
     form->AdicionarPainelStatus(0);
 
