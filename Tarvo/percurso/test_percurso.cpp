@@ -35,7 +35,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QKeySequence>
-#include <QLabel>
 #include <QScreen>
 #include <QLineEdit>
 #include <QMenu>
@@ -810,12 +809,16 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     Digitar(f, "VALORRCTOCR", QStringLiteral("100,00"));
     Digitar(f, "CODIGOCAIXACONTA", QString::number(caixa));
     // An office that integrates its receipts asks for the receipt's plan
-    // account; what is typed here goes to the cash, so the form shows no
-    // notice that it does not.
+    // account; the form says that what is typed here is not posted to the
+    // cash, and where receipts that are posted are made.
     Digitar(f, "CODIGOCAIXAPLANOCR", QString::number(contaReceita));
     auto* aviso = f->findChild<QLabel*>(QStringLiteral("LabelDataAdm"));
     ASSERT_NE(aviso, nullptr);
-    EXPECT_FALSE(aviso->isVisible()) << aviso->text().toStdString();
+    EXPECT_TRUE(aviso->isVisible());
+    EXPECT_EQ(aviso->text(),
+              QStringLiteral("Atenção: os recebimentos efetuados a partir desta tela não serão integrados com o caixa. "
+                             "Para recebimentos integrados ao caixa, utilize a área de trabalho "
+                             "(Movimentos > Financeiro > Área de Trabalho)."));
     Gravar(f, "recebimento");
     Foto(QStringLiteral("recebimento"));
     FotoDaJanela(f, QStringLiteral("recebimento_no_caixa"));
@@ -824,26 +827,10 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     const QVariantList doc{documento};
     EXPECT_EQ(Valor(QStringLiteral("select CODIGOCAIXACONTA from CONTARECEBIDA where NUMERODCTOCR = ?"), doc).toInt(), caixa);
     EXPECT_EQ(Valor(QStringLiteral("select CODIGOCAIXAPLANOCR from CONTARECEBIDA where NUMERODCTOCR = ?"), doc).toInt(), contaReceita);
-    // typed and posted: origin 2 (typed), its transaction, and its cash
-    // entry on 10/11/2026: 100,00 debited to the chart's cash account,
-    // 100,00 credited to the revenue
-    EXPECT_EQ(Valor(QStringLiteral("select ORIGEMDADO from CONTARECEBIDA where NUMERODCTOCR = ?"), doc).toInt(), 2);
-    EXPECT_EQ(Contar(QStringLiteral("DOVRAACERTOCXFINCR")), 2);
-    {
-        QStringList lancamentos;
-        QSqlQuery q = nDMConexao().Executar(
-            QStringLiteral("select C.CODIGOCONTA, C.TIPOMOVCAIXA, C.VALORCAIXA, C.DATACAIXA from DOVRACAIXA C "
-                           "join DOVRAACERTOCX X on X.CODIGOESCRIT = C.CODIGOESCRIT and X.CODIGOCAIXA = C.CODIGOCAIXA "
-                           "join DOVRAACERTOCXFINCR R on R.CODIGOESCRIT = X.CODIGOESCRIT and R.CODIGOACERTO = X.CODIGOACERTO "
-                           "where R.NUMERODCTOCR = ? order by C.TIPOMOVCAIXA desc"),
-            doc);
-        while (q.next())
-            lancamentos << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toInt()).arg(q.value(1).toInt())
-                               .arg(Decimal::fromVariant(q.value(2), 2).toString(2), q.value(3).toDate().toString(Qt::ISODate));
-        EXPECT_EQ(lancamentos, (QStringList{QStringLiteral("%1 1 100.00 2026-11-10").arg(contaCaixa),
-                                            QStringLiteral("%1 -1 100.00 2026-11-10").arg(contaReceita)}));
-    }
-    EXPECT_EQ(Contar(QStringLiteral("DOVRACAIXA")), 4);
+    // typed, not posted: origin 4, no transaction, no new cash line
+    EXPECT_EQ(Valor(QStringLiteral("select ORIGEMDADO from CONTARECEBIDA where NUMERODCTOCR = ?"), doc).toInt(), 4);
+    EXPECT_EQ(Contar(QStringLiteral("DOVRAACERTOCXFINCR")), 1);
+    EXPECT_EQ(Contar(QStringLiteral("DOVRACAIXA")), 2);
 
     // 10. The receivable reads settled in its consult grid.
     Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Contas a Receber")});
@@ -871,8 +858,9 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     EXPECT_EQ(Contar(QStringLiteral("CONTARECEBER"), QStringLiteral("STATUSCR = 3")), 2);
     Fechar(f);
 
-    // 11. The ledger of November: the chart's cash account holds both
-    // receipts, the bank's and the counter's, 100,00 each on 10/11/2026.
+    // 11. The ledger of November: the chart's cash account holds the bank's
+    // receipt of 100,00 on 10/11/2026; the one typed at the counter was not
+    // posted.
     Menu({QStringLiteral("Consultas"), QStringLiteral("Razão de Contas Contábeis")});
     TnFrmPowerParam* razao = Processo(QStringLiteral("TnDovraDPConsultaConta"));
     ASSERT_NE(razao, nullptr);
@@ -887,16 +875,16 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
         QStringList doCaixa;
         for (qsizetype i = linhas.indexOf(cabecalho) + 1; i > 0 && i < linhas.size() && !linhas[i].startsWith(QStringLiteral("Conta: ")); ++i)
             doCaixa << linhas[i].mid(linhas[i].indexOf(u'|') + 1);
-        EXPECT_EQ(doCaixa, (QStringList{QStringLiteral("31/10/2026||0,00D"), QStringLiteral("10/11/2026|100,00D|100,00D"),
-                                        QStringLiteral("10/11/2026|100,00D|200,00D")}))
+        EXPECT_EQ(doCaixa, (QStringList{QStringLiteral("31/10/2026||0,00D"), QStringLiteral("10/11/2026|100,00D|100,00D")}))
             << linhas.join(u'\n').toStdString();
     }
     MostrarGrade(razao, QStringLiteral("100,00D"));
-    FotoDaJanela(razao, QStringLiteral("razao_com_os_recebimentos"));
+    FotoDaJanela(razao, QStringLiteral("razao_com_o_recebimento_do_banco"));
     FecharJanela(razao, true);
 
     // 12. The balance of the cash account: the forecast cash flow of
-    // November on the chart's cash account ends the 10th with 200,00.
+    // November on the chart's cash account ends the 10th with the bank's
+    // 100,00.
     Menu({QStringLiteral("Consultas"), QStringLiteral("Fluxo de Caixa Previsto")});
     TnFrmPowerParam* fluxo = Processo(QStringLiteral("TnDovraDPConsultaFluxoCaixa"));
     ASSERT_NE(fluxo, nullptr);
@@ -911,7 +899,7 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
         const QStringList linhas = LinhasDaGrade(fluxo, {"Descricao", "Vencimento", "ValorRecebido", "SaldoSemLimite"});
         EXPECT_EQ(linhas, (QStringList{QStringLiteral("C/C%1 CAIXA GERAL|||0,00").arg(contaCaixa, 4, 10, QChar(u'0')),
                                        QStringLiteral("Saldo Anterior|||0,00"),
-                                       QStringLiteral("|10/11/2026|200,00|200,00")}));
+                                       QStringLiteral("|10/11/2026|100,00|100,00")}));
     }
     MostrarGrade(fluxo, QStringLiteral("Saldo Anterior"));
     FotoDaJanela(fluxo, QStringLiteral("saldo_do_caixa"));

@@ -425,7 +425,12 @@ TEST_F(ContaRecebidaTeste, RecebimentoIntegradoRecusadoNaTelaComTarvoPkPer)
     dm->nSetForm(&form);
     dm->DepoisConfigurar(&form);
     EXPECT_FALSE(dm->FIntegrarTransacao);
-    EXPECT_EQ(form.Controles.value("LabelDataAdm"), TarvoSAvisoRecebimentoSemCaixa);
+    // the notice: nothing typed here reaches the cash, and where receipts
+    // that do are made
+    EXPECT_EQ(form.Controles.value("LabelDataAdm"),
+              QStringLiteral("Atenção: os recebimentos efetuados a partir desta tela não serão integrados com o caixa. "
+                             "Para recebimentos integrados ao caixa, utilize a área de trabalho "
+                             "(Movimentos > Financeiro > Área de Trabalho)."));
 
     // Without the library beside the program the linked receipt is edited.
     ASSERT_TRUE(Localizar(dm, "42", 1));
@@ -702,76 +707,4 @@ TEST_F(PostagemRecebimentoTeste, FalhaNaPostagemNaoDeixaRecebimentoNemTransacaoP
     EXPECT_EQ(Contar("DOVRAACERTOCX"), 1);
     EXPECT_EQ(Contar("DOVRAACERTOCXFINCR"), 0);
     EXPECT_EQ(Status("50", 2), 1);
-}
-
-// A receipt typed on the registration form: posted to the cash when its
-// office integrates receipts (office 2), not posted and the form's notice
-// naming the setting to change when it does not (office 1).
-TEST_F(PostagemRecebimentoTeste, RecebimentoDigitadoNaTelaVaiAoCaixaSeOEscritorioIntegra)
-{
-    const QString aviso = QStringLiteral(
-        "Atenção: os recebimentos efetuados a partir desta tela não serão integrados com o caixa. "
-        "Para integrá-los, escolha \"Sim\" em \"Integrar Recebimentos\" na tela Configurações > Configuração Escritório.");
-    const struct { int escrit; bool integra; } casos[] = {{2, true}, {1, false}};
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.escrit);
-        nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), c.escrit);
-        TnFormRegistroTeste form(QStringLiteral("FormTarvoDMContaRecebida"));
-        auto* dm = Abrir();
-        dm->nSetForm(&form);
-        dm->DepoisConfigurar(&form);
-        // before a receipt names its office, the selected one decides
-        EXPECT_EQ(form.Controles.value("LabelDataAdm"), c.integra ? QString() : aviso);
-
-        Novo(dm, "50", 1, c.escrit);
-        dm->Campo("DATARCTOCR")->SetValue(QDate(2024, 3, 15));
-        DigitarValor(dm, "100.00");
-        dm->Campo("CODIGOCAIXACONTA")->SetValue(4);
-        if (c.integra) dm->Campo("CODIGOCAIXAPLANOCR")->SetValue(310);
-        dm->Gravar();
-        EXPECT_EQ(Status("50", c.escrit), 3);
-        EXPECT_EQ(form.Controles.value("LabelDataAdm"), c.integra ? QString() : aviso);
-
-        // the cash entries of the receipt: the cash account's plan account
-        // (110) debited, the revenue (310) credited, on the receipt's date
-        QStringList caixa;
-        QSqlQuery q = nDMConexao().Executar(
-            QStringLiteral("select C.CODIGOCONTA, C.TIPOMOVCAIXA, C.VALORCAIXA, C.DATACAIXA from DOVRACAIXA C "
-                           "where C.CODIGOESCRIT = ? order by C.TIPOMOVCAIXA desc"),
-            {c.escrit});
-        while (q.next())
-            caixa << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toInt()).arg(q.value(1).toInt())
-                         .arg(Decimal::fromVariant(q.value(2), 2).toString(2), q.value(3).toDate().toString(Qt::ISODate));
-        q.finish();
-        const QStringList esperado = c.integra ? QStringList{QStringLiteral("110 1 100.00 2024-03-15"),
-                                                             QStringLiteral("310 -1 100.00 2024-03-15")}
-                                               : QStringList{};
-        EXPECT_EQ(caixa, esperado);
-        EXPECT_EQ(Contar("DOVRAACERTOCXFINCR", "CODIGOESCRIT = ?", {c.escrit}), c.integra ? 1 : 0);
-        dm->nSetForm(nullptr);
-    }
-    nDMConexao().Selecao().Remover(QStringLiteral("CodigoEscrit"));
-}
-
-// The receivable of an invoice asks for no plan account of the value on the
-// form: its receipt, typed for an office that integrates receipts, is stored
-// without a transaction instead of being refused.
-TEST_F(PostagemRecebimentoTeste, RecebimentoDigitadoDeNotaSemPlanoGravaSemTransacao)
-{
-    Inserir("CONTARECEBER", {{"CODIGOESCRIT", 2}, {"NUMERODCTOCR", "A7"}, {"CODIGOCLIENTE", 77}, {"SERIENS", "A"},
-                             {"NUMERONS", 7}, {"DATAEMISSAOCR", QDate(2024, 3, 1)}, {"DATAVCTOCR", QDate(2024, 3, 10)},
-                             {"VALORCR", "100.00"}, {"STATUSCR", 1}, {"CODIGOUSUARIO", 1},
-                             {"DATAHORALCTO", QDateTime(QDate(2024, 3, 1), QTime(8, 0))}, {"ORIGEMDADO", 1}});
-    TnFormRegistroTeste form(QStringLiteral("FormTarvoDMContaRecebida"));
-    auto* dm = Abrir();
-    dm->nSetForm(&form);
-    dm->DepoisConfigurar(&form);
-    Novo(dm, "A7", 1, 2);
-    dm->Campo("CODIGOCAIXACONTA")->SetValue(4);
-    EXPECT_NO_THROW(dm->Gravar());
-    EXPECT_EQ(Status("A7", 2), 3);
-    EXPECT_EQ(Valor("select ORIGEMDADO from CONTARECEBIDA where NUMERODCTOCR = 'A7'").toInt(), 4);
-    EXPECT_EQ(Contar("DOVRAACERTOCXFINCR"), 0);
-    EXPECT_EQ(Contar("DOVRACAIXA"), 0);
-    dm->nSetForm(nullptr);
 }

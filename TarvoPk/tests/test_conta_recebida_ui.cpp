@@ -48,9 +48,9 @@ TEST_F(ContaRecebidaTeste, NoFormularioSairDoDocumentoPropoeOValor)
     EXPECT_EQ(dm->Form(), nullptr);
 }
 
-// The notice of an office that does not integrate its receipts: a label as
-// wide as the form, its whole text wrapped over the lines it needs.
-TEST_F(ContaRecebidaTeste, AvisoSemCaixaInteiroNaLarguraDoFormulario)
+// The notice of the form: a label as wide as the form, its whole text
+// wrapped over the lines it needs, shown whatever the office.
+TEST_F(ContaRecebidaTeste, AvisoInteiroNaLarguraDoFormulario)
 {
     ContaReceber("42", "100.00");
     RecebimentoGravado("42", 1, "30.00");
@@ -65,8 +65,7 @@ TEST_F(ContaRecebidaTeste, AvisoSemCaixaInteiroNaLarguraDoFormulario)
     EXPECT_TRUE(aviso->wordWrap());
     EXPECT_TRUE(aviso->text().startsWith(
         QStringLiteral("Atenção: os recebimentos efetuados a partir desta tela não serão integrados com o caixa. ")));
-    EXPECT_TRUE(aviso->text().contains(QStringLiteral("\"Integrar Recebimentos\"")));
-    EXPECT_TRUE(aviso->text().contains(QStringLiteral("Configurações > Configuração Escritório")));
+    EXPECT_TRUE(aviso->text().contains(QStringLiteral("Movimentos > Financeiro > Área de Trabalho")));
     // as wide as the window less its margins, and tall enough for every line
     EXPECT_GE(aviso->width(), janela->width() - 40) << aviso->width() << " of " << janela->width();
     EXPECT_GE(aviso->height(), aviso->heightForWidth(aviso->width()));

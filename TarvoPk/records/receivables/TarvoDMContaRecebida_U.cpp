@@ -494,7 +494,6 @@ void TTarvoDMContaRecebida::ConfigurarCampo(TnField* sender)
         EdRequiredField(vp.plano, exige);
     }
     if (!sender) ConfigurarAutoRequerido(nullptr);
-    if (ler) AtualizarAviso();
     InserirValores();
 }
 
@@ -519,14 +518,7 @@ void TTarvoDMContaRecebida::ConfigurarAutoRequerido(TnField* sender)
 void TTarvoDMContaRecebida::ConfigurarAutoValor(TnField* sender)
 {
     TnDMClientDataSet::ConfigurarAutoValor(sender);
-    // A receipt typed on the form and posted to the cash is typed (2).
-    const bool digitadoLancado = !FIntegrarTransacao && !Campo(Recebida::CODIGOESCRIT)->IsNull()
-                                 && !Campo(Recebida::CODIGOCAIXAPLANOCR)->IsNull()
-                                 && LancaDigitado(Campo(Recebida::CODIGOESCRIT)->AsInteger());
-    const int origem = FOrigemDadoFixa != 0 ? FOrigemDadoFixa
-                       : FIntegrarTransacao ? (GetImportacao() ? 3 : 2)
-                       : digitadoLancado    ? 2
-                                            : 4;
+    const int origem = FOrigemDadoFixa != 0 ? FOrigemDadoFixa : !FIntegrarTransacao ? 4 : (GetImportacao() ? 3 : 2);
     Campo(Recebida::ORIGEMDADO)->SetValue(origem);
 }
 
@@ -728,17 +720,7 @@ void TTarvoDMContaRecebida::nDataSetProviderBeforeUpdateRecord(TnDataSetProvider
         if (desconto.sign() > 0) VerificarDescontoAberto(escrit, numero, seq, gravado(Recebida::VALORRCTOCR), desconto);
     }
 
-    if (kind != TnUpdateKind::Insert && LancaTransacao(escrit)) DeletarTransacao(escrit, numero, seq);
-}
-
-bool TTarvoDMContaRecebida::LancaDigitado(int codigoEscrit)
-{
-    return FIntegrarDigitados && Form() && !GetImportacao() && PodeConfigurarVisual() && IntegraRecebimento(codigoEscrit);
-}
-
-bool TTarvoDMContaRecebida::LancaTransacao(int codigoEscrit)
-{
-    return FIntegrarTransacao || LancaDigitado(codigoEscrit);
+    if (FIntegrarTransacao && kind != TnUpdateKind::Insert) DeletarTransacao(escrit, numero, seq);
 }
 
 // ------------------------------------------------------------------ storing (H)
@@ -919,28 +901,21 @@ void TTarvoDMContaRecebida::nDataSetProviderAfterUpdateRecord(TnDataSetProvider&
     const QString numero = delta.Value(Recebida::NUMERODCTOCR).toString();
     const int seq = VarToIntDef(delta.Value(Recebida::SEQCR), 0);
     FUsaIntegracao = IntegraRecebimento(escrit);
-    // A typed receipt without the plan account of its value (the receivable
-    // of an invoice, whose form does not ask for it) is stored unposted, as
-    // the transaction needs that account.
-    const bool lanca = FIntegrarTransacao
-                       || (LancaDigitado(escrit) && kind != TnUpdateKind::Delete
-                           && !ehNulo(delta.Value(Recebida::CODIGOCAIXAPLANOCR)))
-                       || (kind == TnUpdateKind::Delete && LancaDigitado(escrit));
     const QString referencia = ReferenciaRecebimento(escrit, numero, seq);
 
     if (kind == TnUpdateKind::Modify || kind == TnUpdateKind::Delete) {
-        if (lanca) DeletarTransacao(escrit, numero, seq);
+        if (FIntegrarTransacao) DeletarTransacao(escrit, numero, seq);
         ExcluirServicoCredito(FRecebimentoAnterior, escrit, numero, referencia);
     }
     // A new receipt with neither transaction nor credit has nothing to build.
-    const bool semNada = kind == TnUpdateKind::Insert && !(FUsaIntegracao && lanca)
+    const bool semNada = kind == TnUpdateKind::Insert && !(FUsaIntegracao && FIntegrarTransacao)
                          && ehNulo(delta.Value(Recebida::CODIGOSERVICOESCRITDEV));
     if ((kind == TnUpdateKind::Insert || kind == TnUpdateKind::Modify) && !semNada) {
         // The receipt as the table holds it after this write (columns this
         // change left alone keep what is stored, not what the form loaded):
         // its posting and its credit are built from it.
         const QVariantMap gravado = LerRecebimento(escrit, numero, seq);
-        if (FUsaIntegracao && lanca) {
+        if (FUsaIntegracao && FIntegrarTransacao) {
             CriarTransacao(gravado);
             FIntegracaoDovraRecebCR->SalvarTransacao();
         }
@@ -991,27 +966,12 @@ void TTarvoDMContaRecebida::DepoisConfigurar(TnFormRegistro* form)
     const QVariant tipoControle = PegarValorCampo(campos::OPCAOSISTEMA::Tabela, campos::OPCAOSISTEMA::TIPOCONTROLECAIXA);
     EdVisibleField(Recebida::CHAVERELACCAIXA, VarToIntDef(tipoControle, 0) == 2);
 
-    // Receipts typed on the form are posted to the cash when their office
-    // integrates receipts; the notice says so otherwise.
-    if (form->Visible()) FIntegrarTransacao = false;
-    if (!GetImportacao() && PodeConfigurarVisual()) FIntegrarDigitados = true;
+    // Receipts typed on the form are never posted to the cash, whatever the
+    // office: the notice, across the form, says so and where they are.
     form->CriarAviso(kCtlAviso);
-    FAvisoCriado = true;
-    AtualizarAviso();
-}
+    form->SetTextoControle(kCtlAviso, TarvoSAvisoRecebimentoSemCaixa);
 
-void TTarvoDMContaRecebida::AtualizarAviso()
-{
-    TnFormRegistro* form = Form();
-    if (!form || !FAvisoCriado) return;
-    QVariant escrit;
-    if (nClientDataSet->Active() && !nClientDataSet->IsEmpty()) escrit = Campo(Recebida::CODIGOESCRIT)->Value();
-    if (ehNulo(escrit)) {
-        if (const TnParamSelecao* sel = nDMConexao().Selecao().FindParam(QStringLiteral("CodigoEscrit")); sel && !sel->IsNull())
-            escrit = sel->Valor;
-    }
-    const bool integra = !ehNulo(escrit) && IntegraRecebimento(VarToIntDef(escrit, 0));
-    form->SetTextoControle(kCtlAviso, integra ? QString() : TarvoSAvisoRecebimentoSemCaixa);
+    if (form->Visible()) FIntegrarTransacao = false;
 }
 
 void TTarvoDMContaRecebida::SairCampo(TnField& campo)

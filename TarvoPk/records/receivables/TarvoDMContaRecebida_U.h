@@ -20,11 +20,11 @@ inline const QString TarvoSContasPlanoNaoInformadas = QStringLiteral(
     "Contas do Plano de Despesas e Receitas não informados. Acesse Configurações \\ Configuração Escritório informe e após realize a importação novamente.");
 inline const QString TarvoSRecebimentoIntegrado = QStringLiteral(
     "Não é possível editar ou excluir um recebimento integrado ao caixa a partir desta tela. Para isso, você deve utilizar a área de trabalho");
-// Shown on the receipts form while the receipt's office does not integrate
-// its receipts into the cash: what happens, and which setting changes it.
+// Shown on the receipts form: what is typed there never reaches the cash,
+// and where the receipts that do are made.
 inline const QString TarvoSAvisoRecebimentoSemCaixa = QStringLiteral(
     "Atenção: os recebimentos efetuados a partir desta tela não serão integrados com o caixa. "
-    "Para integrá-los, escolha \"Sim\" em \"Integrar Recebimentos\" na tela Configurações > Configuração Escritório.");
+    "Para recebimentos integrados ao caixa, utilize a área de trabalho (Movimentos > Financeiro > Área de Trabalho).");
 inline const QString TarvoSDocumentoVazio = QStringLiteral("O número do documento deve ser informado.");
 inline const QString TarvoSContaJaPaga = QStringLiteral("Esta conta já está quitada.");
 inline const QString TarvoSRecebimentoAntesEmissao =
@@ -133,10 +133,6 @@ public:
 
     // Applied receipts are posted as transactions.
     bool FIntegrarTransacao = false;
-    // Receipts typed on the registration form are posted as transactions
-    // when their office integrates receipts into the cash (CFGESCRITORIO.
-    // INTEGRARRCTOCAIXA); set when the form is built.
-    bool FIntegrarDigitados = false;
     // The origin stored on every receipt when not 0 (a caller that writes
     // receipts of its own kind); 0 leaves the module's rule.
     int FOrigemDadoFixa = 0;
@@ -164,10 +160,6 @@ protected:
     // Builds the transaction of a receipt from its stored row.
     void CriarTransacao(const QVariantMap& gravado);
     void DeletarTransacao(int codigoEscrit, const QString& numeroDcto, int seq);
-    // The receipts of the office are posted as transactions by this module:
-    // by a program that posts, or typed on the form (LancaDigitado).
-    bool LancaTransacao(int codigoEscrit);
-    bool LancaDigitado(int codigoEscrit);
     void RecalcularStatus(int codigoEscrit, const QString& numeroDcto);
     // The statuses left for the end of the apply (bulk posting).
     void RecalcularStatusPendentes();
@@ -187,9 +179,6 @@ protected:
     void VerificarLimiteFaturamento();
     // Information panel about the receivable being received.
     void InserirValores();
-    // The form's notice: shown while the office of the receipt (the
-    // selected one before a receipt names one) does not integrate receipts.
-    void AtualizarAviso();
 
     Decimal FSomaValor;
     QVariant FValorConta;
@@ -206,7 +195,6 @@ protected:
     // The applied row as stored before it was written (changes and deletions).
     QVariantMap FRecebimentoAnterior;
     bool FPainelCriado = false;
-    bool FAvisoCriado = false;
     int FPainelStatusUsuario = -1;
     struct TLote;
     std::unique_ptr<TLote> FLote;
