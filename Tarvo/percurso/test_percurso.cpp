@@ -5,6 +5,8 @@
 // (percurso/<test>/NN_step_*.png) for review.
 #include "nTestes.h"
 #include "TarvoSMenu_U.h"
+#include "nFormTeste.h"
+#include "records/receivables/TarvoDMContaRecebida_U.h"
 #include "core/nDialogos.h"
 #include "core/nRegistro.h"
 #include "data/nConexao.h"
@@ -33,6 +35,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QKeySequence>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -270,6 +273,62 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != m_menu.get() && w->isVisible() && !qobject_cast<QMenu*>(w))
                 w->grab().save(QStringLiteral("%1_janela%2.png").arg(base).arg(++i));
+    }
+
+    // A picture of one window of a step (NN_name.png), which must lie
+    // whole on the screen's available area.
+    void FotoDaJanela(QWidget* janela, const QString& nome)
+    {
+        ASSERT_NE(janela, nullptr);
+        QApplication::processEvents();
+        ++m_passo;
+        const QString arquivo = QDir(m_fotos).filePath(QStringLiteral("%1_%2.png").arg(m_passo, 2, 10, QChar(u'0')).arg(nome));
+        EXPECT_TRUE(janela->grab().save(arquivo)) << arquivo.toStdString();
+        QWidget* topo = janela->window();
+        ASSERT_NE(topo->screen(), nullptr);
+        const QRect tela = topo->screen()->availableGeometry();
+        EXPECT_TRUE(tela.contains(topo->frameGeometry()))
+            << nome.toStdString() << ": janela em " << topo->frameGeometry().x() << ',' << topo->frameGeometry().y() << ' '
+            << topo->frameGeometry().width() << 'x' << topo->frameGeometry().height() << ", tela " << tela.width() << 'x'
+            << tela.height();
+    }
+    // Brings a process's grid in front (its page, when it has one) with the
+    // first row holding a cell that starts with `linha` at its top, for the
+    // picture.
+    static void MostrarGrade(TnFrmPowerParam* p, const QString& linha)
+    {
+        QTableView* grade = p->Grade();
+        ASSERT_NE(grade, nullptr);
+        for (QWidget* w = grade; w && w != p; w = w->parentWidget())
+            if (auto* paginas = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+                paginas->setCurrentWidget(w);
+        QAbstractItemModel* m = grade->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->index(r, c).data().toString().startsWith(linha)) {
+                    grade->scrollTo(m->index(r, c), QAbstractItemView::PositionAtTop);
+                    QApplication::processEvents();
+                    return;
+                }
+    }
+    // The rows of a process's grid as the grid shows them: the given
+    // columns joined by '|'.
+    static QStringList LinhasDaGrade(TnFrmPowerParam* p, std::initializer_list<const char*> colunas)
+    {
+        QStringList linhas;
+        QTableView* grade = p->Grade();
+        EXPECT_NE(grade, nullptr);
+        if (!grade) return linhas;
+        auto* proxy = qobject_cast<QAbstractProxyModel*>(grade->model());
+        auto* modelo = proxy ? qobject_cast<TnDataSetModel*>(proxy->sourceModel()) : qobject_cast<TnDataSetModel*>(grade->model());
+        EXPECT_NE(modelo, nullptr);
+        if (!modelo) return linhas;
+        for (int r = 0; r < modelo->rowCount(); ++r) {
+            QStringList l;
+            for (const char* c : colunas) l << modelo->Texto(r, modelo->ColunaDoCampo(QString::fromLatin1(c)));
+            linhas << l.join(u'|');
+        }
+        return linhas;
     }
 
     // Types into a process parameter's editor: click, select, type, Tab.
@@ -751,15 +810,18 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     Digitar(f, "CODIGOCAIXACONTA", QString::number(caixa));
     // An office that integrates its receipts asks for the receipt's plan
     // account; the form says that what is typed here is not posted to the
-    // cash.
+    // cash, and where receipts that are posted are made.
     Digitar(f, "CODIGOCAIXAPLANOCR", QString::number(contaReceita));
-    auto* aviso = f->findChild<QLineEdit*>(QStringLiteral("LabelDataAdm"));
+    auto* aviso = f->findChild<QLabel*>(QStringLiteral("LabelDataAdm"));
     ASSERT_NE(aviso, nullptr);
     EXPECT_TRUE(aviso->isVisible());
-    EXPECT_EQ(aviso->text().trimmed(),
-              QStringLiteral("Atenção: os recebimentos efetuados a partir desta tela não serão integrados com o caixa."));
+    EXPECT_EQ(aviso->text(),
+              QStringLiteral("Atenção: os recebimentos efetuados a partir desta tela não serão integrados com o caixa. "
+                             "Para recebimentos integrados ao caixa, utilize a área de trabalho "
+                             "(Movimentos > Financeiro > Área de Trabalho)."));
     Gravar(f, "recebimento");
     Foto(QStringLiteral("recebimento"));
+    FotoDaJanela(f, QStringLiteral("recebimento_no_caixa"));
     Fechar(f);
     ASSERT_EQ(Contar(QStringLiteral("CONTARECEBIDA")), 2);
     const QVariantList doc{documento};
@@ -795,6 +857,53 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     EXPECT_TRUE(consultou);
     EXPECT_EQ(Contar(QStringLiteral("CONTARECEBER"), QStringLiteral("STATUSCR = 3")), 2);
     Fechar(f);
+
+    // 11. The ledger of November: the chart's cash account holds the bank's
+    // receipt of 100,00 on 10/11/2026; the one typed at the counter was not
+    // posted.
+    Menu({QStringLiteral("Consultas"), QStringLiteral("Razão de Contas Contábeis")});
+    TnFrmPowerParam* razao = Processo(QStringLiteral("TnDovraDPConsultaConta"));
+    ASSERT_NE(razao, nullptr);
+    DigitarParametro(razao, "pDataInicial", QStringLiteral("01112026"));
+    DigitarParametro(razao, "pDataFinal", QStringLiteral("30112026"));
+    Clicar(razao, razao->AcaoExecutar());
+    ASSERT_TRUE(razao->Sucesso()) << Dlg().Erros.join(u'\n').toStdString();
+    {
+        // the rows under the cash account's heading, up to the next heading
+        const QStringList linhas = LinhasDaGrade(razao, {"HISTORICO", "DATA", "VALOR", "SALDO"});
+        const QString cabecalho = QStringLiteral("Conta: %1 - CAIXA GERAL|||").arg(contaCaixa);
+        QStringList doCaixa;
+        for (qsizetype i = linhas.indexOf(cabecalho) + 1; i > 0 && i < linhas.size() && !linhas[i].startsWith(QStringLiteral("Conta: ")); ++i)
+            doCaixa << linhas[i].mid(linhas[i].indexOf(u'|') + 1);
+        EXPECT_EQ(doCaixa, (QStringList{QStringLiteral("31/10/2026||0,00D"), QStringLiteral("10/11/2026|100,00D|100,00D")}))
+            << linhas.join(u'\n').toStdString();
+    }
+    MostrarGrade(razao, QStringLiteral("100,00D"));
+    FotoDaJanela(razao, QStringLiteral("razao_com_o_recebimento_do_banco"));
+    FecharJanela(razao, true);
+
+    // 12. The balance of the cash account: the forecast cash flow of
+    // November on the chart's cash account ends the 10th with the bank's
+    // 100,00.
+    Menu({QStringLiteral("Consultas"), QStringLiteral("Fluxo de Caixa Previsto")});
+    TnFrmPowerParam* fluxo = Processo(QStringLiteral("TnDovraDPConsultaFluxoCaixa"));
+    ASSERT_NE(fluxo, nullptr);
+    DigitarParametro(fluxo, "pDataInicial", QStringLiteral("01112026"));
+    DigitarParametro(fluxo, "pDataFinal", QStringLiteral("30112026"));
+    DigitarParametro(fluxo, "pOrigemLctoCaixaCh", QStringLiteral("0-9"));
+    DigitarParametro(fluxo, "pCodigoEscrit", QStringLiteral("1"));
+    DigitarParametro(fluxo, "pCodigoConta", QString::number(contaCaixa));
+    Clicar(fluxo, fluxo->AcaoExecutar());
+    ASSERT_TRUE(fluxo->Sucesso()) << Dlg().Erros.join(u'\n').toStdString();
+    {
+        const QStringList linhas = LinhasDaGrade(fluxo, {"Descricao", "Vencimento", "ValorRecebido", "SaldoSemLimite"});
+        EXPECT_EQ(linhas, (QStringList{QStringLiteral("C/C%1 CAIXA GERAL|||0,00").arg(contaCaixa, 4, 10, QChar(u'0')),
+                                       QStringLiteral("Saldo Anterior|||0,00"),
+                                       QStringLiteral("|10/11/2026|100,00|100,00")}));
+    }
+    MostrarGrade(fluxo, QStringLiteral("Saldo Anterior"));
+    FotoDaJanela(fluxo, QStringLiteral("saldo_do_caixa"));
+    FecharJanela(fluxo, true);
     EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
 }
 
@@ -1142,5 +1251,121 @@ TEST_F(PercursoPrimeiroDia, PaineisDocadosAbertosEFechados)
         FecharJanela(f, false);
         EXPECT_EQ(PegarDM(QStringLiteral("TTarvoDMContaReceber")), nullptr);
     }
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+}
+
+// An invoice run of November: a cash-sale invoice of 1.000,00 (received at
+// once into cash account 1) and an invoice of 1.000,00 on credit, whose
+// receivable is then received on the receipts form. The ledger of the
+// chart's cash account holds the cash sale's entry.
+TEST_F(PercursoPrimeiroDia, RazaoComAVendaAVistaEORecebimentoDaNotaAPrazo)
+{
+    EscritorioSelecionado();
+    InserirLinha(QStringLiteral("CFGESCRITORIO"), {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
+                                                   {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"VALORMINIMOINSS", "0"},
+                                                   {"DETALHASERVICOSNF", 1}, {"INTEGRARRCTOCAIXA", "1"}});
+    ExecutarOutroDesktop(QStringLiteral("update ESCRITORIO set DATAINICIALFATUSU = ?, DATAFINALFATUSU = ?"),
+                         {QDate(2026, 1, 1), QDate(2026, 12, 31)});
+    {
+        QVariantMap cfg{{"CODIGOCFGCONTA", 1}};
+        for (int g = 1; g <= 9; ++g) {
+            cfg.insert(QStringLiteral("MASCGRUPO%1").arg(g), QStringLiteral("9.9"));
+            cfg.insert(QStringLiteral("NATURGRUPO%1").arg(g), g == 3 ? -1 : 1);
+            cfg.insert(QStringLiteral("TIPOGRUPO%1").arg(g), g <= 2 ? g : 3);
+        }
+        InserirLinha(QStringLiteral("DOVRACFGCONTA"), cfg);
+    }
+    InserirLinha(QStringLiteral("DOVRACONTA"), {{"CODIGOCONTA", 11}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "1.1"},
+                                                 {"DESCRCONTA", "CAIXA GERAL"}, {"NATURSALDO", 1}, {"MODALIDADECONTA", 1}});
+    InserirLinha(QStringLiteral("DOVRACONTA"), {{"CODIGOCONTA", 31}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "3.1"},
+                                                 {"DESCRCONTA", "HONORARIOS"}, {"NATURSALDO", -1}, {"MODALIDADECONTA", 0}});
+    InserirLinha(QStringLiteral("CAIXACONTA"), {{"CODIGOCAIXACONTA", 1}, {"DESCRCAIXACONTA", "CAIXA"}, {"CODIGOCAIXAPLANO", 11},
+                                                {"TAXAMULTACONTA", "0"}, {"TAXAJUROCONTA", "0"}, {"TARIFABANCARIA", "0"}});
+    InserirLinha(QStringLiteral("SERVICOESCRIT"), {{"CODIGOSERVICOESCRIT", 1}, {"DESCRSERVICOESCRIT", "HONORARIOS"},
+                                                   {"VALORSERVICOESCRIT", "0"}, {"PIS", "0"}, {"COFINS", "0"}, {"CSLL", "0"},
+                                                   {"HONORARIOSALARIO", "0"}, {"FORMAQTDADE", 1}, {"CODIGOCAIXAPLANO", 31}});
+    for (int cliente : {10, 11}) {
+        InserirLinha(QStringLiteral("CLIENTE"), {{"CODIGOCLIENTE", cliente}, {"RAZAOSOCIALCLIENTE", QStringLiteral("CLIENTE %1").arg(cliente)}});
+        InserirLinha(QStringLiteral("SERVICOCONTRATO"), {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", cliente}, {"IRRF", "0"}, {"PIS", "0"},
+                                                         {"COFINS", "0"}, {"CSLL", "0"}, {"INSS", "0"}, {"HONORARIOBALANCO", "0"},
+                                                         {"CODIGOCAIXACONTA", 1}, {"DIAVCTO", 20}, {"VENCIMENTOFIXOVAR", 0},
+                                                         {"VCTOSABDOMFER", 0}});
+        InserirLinha(QStringLiteral("SERVICOFIXO"), {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", cliente}, {"CODIGOSERVICOESCRIT", 1},
+                                                     {"COMPETINICIALVALID", QDate(2026, 1, 1)}, {"VALORSERVICOFIXO", "1000.00"},
+                                                     {"TEMPOREAJUSTE", 12}, {"PERIODOSERVICOFIXO", "1;2;3;4;5;6;7;8;9;10;11;12"},
+                                                     {"ORIGEMDADO", 1}});
+    }
+    // the run of each client: client 10 pays at once, client 11 on credit
+    const struct { int cliente; bool aVista; const char* numero; } notas[] = {{10, true, "1"}, {11, false, "2"}};
+    for (const auto& n : notas) {
+        SCOPED_TRACE(n.cliente);
+        TnDMGuard guarda(CriarDMNovo(QStringLiteral("TTarvoDPGerarNotaFiscal")));
+        auto* dp = dynamic_cast<TnDMPowerParam*>(guarda.get());
+        ASSERT_NE(dp, nullptr);
+        const auto p = [dp](const char* nome, const QVariant& v) { dp->Param(QString::fromLatin1(nome)).SetValue(v); };
+        p("pGerarValorServicoFixo", "1");
+        p("pGerarValoresServicoVariavel", "0");
+        p("pHonorarioBalanco", "0");
+        p("pDataBase", QDate(2026, 11, 5));
+        p("pDataEmissao", QDate(2026, 11, 5));
+        p("pCodigoEscrit", "1");
+        p("pCliente", QString::number(n.cliente));
+        p("pSerie", "A");
+        p("pNumeroInicialNota", QString::fromLatin1(n.numero));
+        p("pDesconsidDataVcto", "0");
+        p("pFormaPgto", n.aVista ? "1" : "2");
+        if (n.aVista) {
+            p("pCodigoCaixaConta", "1");
+            p("pCodigoCaixaPlano", "11");
+        }
+        Dlg().Responder(1);   // no report of the run
+        ASSERT_TRUE(dp->ExecutarProcesso()) << Dlg().Erros.join(u'\n').toStdString();
+    }
+    ASSERT_EQ(Contar(QStringLiteral("SERVICONOTA")), 2);
+    ASSERT_EQ(Contar(QStringLiteral("CONTARECEBER")), 1);
+    const QString documento = Valor(QStringLiteral("select NUMERODCTOCR from CONTARECEBER")).toString();
+
+    // the credit invoice's receivable received on the receipts form
+    {
+        auto* dm = dynamic_cast<TTarvoDMContaRecebida*>(CriarDMNovo(QStringLiteral("TTarvoDMContaRecebida")));
+        ASSERT_NE(dm, nullptr);
+        TnDMGuard guarda(dm);
+        TnFormRegistroTeste form(QStringLiteral("FormTarvoDMContaRecebida"));
+        dm->Abrir();
+        dm->nSetForm(&form);
+        dm->DepoisConfigurar(&form);
+        dm->nClientDataSet->Append();
+        dm->Campo(QStringLiteral("CODIGOESCRIT"))->SetValue(1);
+        dm->Campo(QStringLiteral("NUMERODCTOCR"))->SetValue(documento);
+        dm->Campo(QStringLiteral("SEQCR"))->SetValue(1);
+        dm->SairCampo(*dm->Campo(QStringLiteral("NUMERODCTOCR")));
+        dm->Campo(QStringLiteral("DATARCTOCR"))->SetValue(QDate(2026, 11, 20));
+        dm->Campo(QStringLiteral("CODIGOCAIXACONTA"))->SetValue(1);
+        dm->Gravar();
+        dm->nSetForm(nullptr);
+    }
+
+    EXPECT_EQ(Valor(QStringLiteral("select STATUSCR from CONTARECEBER")).toInt(), 3);
+
+    // the ledger of November on the cash account: the cash sale's 1.000,00
+    // on the day of issue
+    TnDMGuard guarda(CriarDMNovo(QStringLiteral("TnDovraDPConsultaConta")));
+    auto* razao = dynamic_cast<TnDMPowerParam*>(guarda.get());
+    ASSERT_NE(razao, nullptr);
+    razao->Param(QStringLiteral("pDataInicial")).SetValue(QDate(2026, 11, 1));
+    razao->Param(QStringLiteral("pDataFinal")).SetValue(QDate(2026, 11, 30));
+    razao->Param(QStringLiteral("pContaContabil")).SetValue(QStringLiteral("11"));
+    razao->ValidarDado();
+    razao->Executar();
+    TnClientDataSet* linhas = razao->FindDataSet(QStringLiteral("nClientDataSet"));
+    ASSERT_NE(linhas, nullptr);
+    QStringList caixa;
+    for (linhas->First(); !linhas->Eof(); linhas->Next())
+        caixa << linhas->FieldByName(QStringLiteral("DATA"))->AsDate().toString(QStringLiteral("dd/MM/yyyy")) + u'|'
+                     + linhas->FieldByName(QStringLiteral("VALOR"))->AsString() + u'|' + linhas->FieldByName(QStringLiteral("SALDO"))->AsString();
+    ASSERT_GE(caixa.size(), 3) << caixa.join(u'\n').toStdString();
+    EXPECT_EQ(caixa.mid(0, 3), (QStringList{QStringLiteral("||"), QStringLiteral("31/10/2026||0,00D"),
+                                            QStringLiteral("05/11/2026|1.000,00D|1.000,00D")}))
+        << caixa.join(u'\n').toStdString();
     EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
 }

@@ -425,7 +425,12 @@ TEST_F(ContaRecebidaTeste, RecebimentoIntegradoRecusadoNaTelaComTarvoPkPer)
     dm->nSetForm(&form);
     dm->DepoisConfigurar(&form);
     EXPECT_FALSE(dm->FIntegrarTransacao);
-    EXPECT_EQ(form.Controles.value("LabelDataAdm"), TarvoSAvisoRecebimentoSemCaixa);
+    // the notice: nothing typed here reaches the cash, and where receipts
+    // that do are made
+    EXPECT_EQ(form.Controles.value("LabelDataAdm"),
+              QStringLiteral("Atenção: os recebimentos efetuados a partir desta tela não serão integrados com o caixa. "
+                             "Para recebimentos integrados ao caixa, utilize a área de trabalho "
+                             "(Movimentos > Financeiro > Área de Trabalho)."));
 
     // Without the library beside the program the linked receipt is edited.
     ASSERT_TRUE(Localizar(dm, "42", 1));

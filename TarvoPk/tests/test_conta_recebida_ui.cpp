@@ -3,8 +3,10 @@
 // These need widgets or a QApplication (forms, fonts).
 #include "ApoioTesteContaRecebida.h"
 #include "ui/nFormularios.h"
+#include <QApplication>
 #include <QDialog>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 
 TEST_F(ContaRecebidaTeste, NoFormularioSairDoDocumentoPropoeOValor)
@@ -44,4 +46,29 @@ TEST_F(ContaRecebidaTeste, NoFormularioSairDoDocumentoPropoeOValor)
     dm->nClientDataSet->Cancel();
     janela.reset();
     EXPECT_EQ(dm->Form(), nullptr);
+}
+
+// The notice of the form: a label as wide as the form, its whole text
+// wrapped over the lines it needs, shown whatever the office.
+TEST_F(ContaRecebidaTeste, AvisoInteiroNaLarguraDoFormulario)
+{
+    ContaReceber("42", "100.00");
+    RecebimentoGravado("42", 1, "30.00");
+    auto* dm = Abrir();
+    std::unique_ptr<QDialog> janela(CriarForm(dm));
+    ASSERT_NE(janela, nullptr);
+    janela->show();
+    QApplication::processEvents();
+    auto* aviso = janela->findChild<QLabel*>(QStringLiteral("LabelDataAdm"));
+    ASSERT_NE(aviso, nullptr);
+    EXPECT_TRUE(aviso->isVisible());
+    EXPECT_TRUE(aviso->wordWrap());
+    EXPECT_TRUE(aviso->text().startsWith(
+        QStringLiteral("Atenção: os recebimentos efetuados a partir desta tela não serão integrados com o caixa. ")));
+    EXPECT_TRUE(aviso->text().contains(QStringLiteral("Movimentos > Financeiro > Área de Trabalho")));
+    // as wide as the window less its margins, and tall enough for every line
+    EXPECT_GE(aviso->width(), janela->width() - 40) << aviso->width() << " of " << janela->width();
+    EXPECT_GE(aviso->height(), aviso->heightForWidth(aviso->width()));
+    EXPECT_GT(aviso->heightForWidth(aviso->width()), aviso->fontMetrics().height()) << "one line only: not wrapped";
+    janela.reset();
 }

@@ -204,6 +204,41 @@ bool EscolherRegistro(const QString& className, const std::function<void(TnDMCli
     }
 }
 
+namespace {
+
+// Brings a window whole onto the screen's available area (a window larger
+// than that area keeps its size, its top left corner on the screen).
+void manterNaTela(QWidget* form)
+{
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return;
+    const QRect tela = s->availableGeometry();
+    QRect r = form->frameGeometry();
+    if (r.right() > tela.right()) r.moveRight(tela.right());
+    if (r.bottom() > tela.bottom()) r.moveBottom(tela.bottom());
+    if (r.left() < tela.left()) r.moveLeft(tela.left());
+    if (r.top() < tela.top()) r.moveTop(tela.top());
+    if (r.topLeft() != form->frameGeometry().topLeft()) form->move(r.topLeft());
+}
+
+// A window's layout may still grow it when it is shown: kept on the screen
+// then too, once.
+class TnNaTelaAoMostrar : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* alvo, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && alvo->isWidgetType()) {
+            alvo->removeEventFilter(this);
+            manterNaTela(static_cast<QWidget*>(alvo));
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void ConfigurarPosicaoMainForm(QWidget* form)
 {
     if (!form) return;
@@ -213,12 +248,11 @@ void ConfigurarPosicaoMainForm(QWidget* form)
     if (area.isEmpty()) return;
     QRect r = form->frameGeometry();
     r.moveCenter(area.center());
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect tela = s->availableGeometry();
-        if (r.left() < tela.left()) r.moveLeft(tela.left());
-        if (r.top() < tela.top()) r.moveTop(tela.top());
-    }
     form->move(r.topLeft());
+    // Centred on a main window larger than the screen it would pass the
+    // screen's edges: the whole window stays on the screen.
+    manterNaTela(form);
+    if (!form->isVisible()) form->installEventFilter(new TnNaTelaAoMostrar(form));
 }
 
 namespace {

@@ -641,10 +641,28 @@ int TnFrmRegistroBase::CriarControleExibicao(const QString& caption, const QStri
     return m_qtdExibicao++;
 }
 
+int TnFrmRegistroBase::CriarAviso(const QString& nome)
+{
+    auto* aviso = new QLabel(m_corpo);
+    aviso->setObjectName(nome);
+    aviso->setTextFormat(Qt::PlainText);
+    aviso->setWordWrap(true);
+    aviso->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    aviso->setStyleSheet(QStringLiteral("QLabel { color: #c00000; font-weight: bold; }"));
+    aviso->hide();
+    m_layoutCorpo->addWidget(aviso);
+    return m_qtdExibicao++;
+}
+
 void TnFrmRegistroBase::SetTextoControle(const QString& nome, const QString& texto)
 {
     if (!m_corpo) return;
-    if (auto* e = m_corpo->findChild<QLineEdit*>(nome)) e->setText(texto);
+    if (auto* e = m_corpo->findChild<QLineEdit*>(nome)) {
+        e->setText(texto);
+    } else if (auto* aviso = m_corpo->findChild<QLabel*>(nome)) {
+        aviso->setText(texto);
+        aviso->setVisible(!texto.isEmpty());
+    }
 }
 
 void TnFrmRegistroBase::SetDicaControle(const QString& nome, const QString& dica)
@@ -656,8 +674,9 @@ void TnFrmRegistroBase::SetDicaControle(const QString& nome, const QString& dica
 QString TnFrmRegistroBase::TextoControle(const QString& nome) const
 {
     if (!m_corpo) return QString();
-    auto* e = m_corpo->findChild<QLineEdit*>(nome);
-    return e ? e->text() : QString();
+    if (auto* e = m_corpo->findChild<QLineEdit*>(nome)) return e->text();
+    auto* aviso = m_corpo->findChild<QLabel*>(nome);
+    return aviso ? aviso->text() : QString();
 }
 
 TnDMClientDataSet* TnFrmRegistroBase::CriarDetalhe(const QString& className, const QString& camposLink,

@@ -111,6 +111,7 @@ public:
     int CriarControleExibicao(const QString& caption, const QString& nome) override;
     void SetTextoControle(const QString& nome, const QString& texto) override;
     QString TextoControle(const QString& nome) const override;
+    int CriarAviso(const QString& nome) override;
     void SetDicaControle(const QString& nome, const QString& dica) override;
     TnDMClientDataSet* CriarDetalhe(const QString& className, const QString& camposLink,
                                     const QString& sufixo) override;

@@ -960,10 +960,11 @@ void TTarvoDMContaRecebida::DepoisConfigurar(TnFormRegistro* form)
     const QVariant tipoControle = PegarValorCampo(campos::OPCAOSISTEMA::Tabela, campos::OPCAOSISTEMA::TIPOCONTROLECAIXA);
     EdVisibleField(Recebida::CHAVERELACCAIXA, VarToIntDef(tipoControle, 0) == 2);
 
-    form->CriarControleExibicao(QString(), kCtlAviso);
+    // Receipts typed on the form are never posted to the cash, whatever the
+    // office: the notice, across the form, says so and where they are.
+    form->CriarAviso(kCtlAviso);
     form->SetTextoControle(kCtlAviso, TarvoSAvisoRecebimentoSemCaixa);
 
-    // Receipts typed on the form are never posted to the cash.
     if (form->Visible()) FIntegrarTransacao = false;
 }
 
