@@ -48,7 +48,9 @@ TEST_F(TBoletoPdfTeste, EntradaDoMenuAbreOFormularioDoBoleto)
         EXPECT_TRUE(form->ControleDoParametro(QString::fromLatin1(nome))) << nome;
     for (const char* nome : {"pRelatorioProcesso", "pBoletoPreImpresso", "pBancoValidar"})
         EXPECT_FALSE(form->ControleDoParametro(QString::fromLatin1(nome))) << nome;
+    // Gone with the test's database: the form frees the report it owns.
     form->close();
+    delete aberto.data();
 }
 
 // The receivable's row as a registration or consult holds it.
