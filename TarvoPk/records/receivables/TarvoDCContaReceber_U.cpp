@@ -3,6 +3,7 @@
 #include "data/nConexao.h"
 #include "registration/nFormInterface.h"
 #include "registration/nProjeto.h"
+#include "billing/TarvoRRBoletoGrafico_U.h"
 
 N_REGISTRAR_CLASSE(TTarvoDCContaReceber);
 
@@ -33,6 +34,8 @@ void TTarvoDCContaReceber::DepoisConfigurar(TnFormRegistro* form)
     form->SetTextoControle(kCtlPeriodo, TextoPeriodo());
     form->CriarToolButton(kBotaoAmpliar, QStringLiteral("Mostra as contas de todos os vencimentos (limpa o período da seleção)"),
                           0, QString(), [this] { AmpliarPeriodo(); });
+    form->CriarToolButton(kBotaoBoleto, QStringLiteral("Boleto bancário da conta a receber selecionada, em PDF"), 192, QString(),
+                          [this] { TTarvoRRBoletoGrafico::AbrirDoReceber(*nClientDataSet); });
 }
 
 void TTarvoDCContaReceber::Refresh()

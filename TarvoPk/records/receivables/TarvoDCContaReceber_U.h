@@ -17,4 +17,6 @@ public:
 
     static inline const QString kCtlPeriodo = QStringLiteral("edtPeriodoVencimento");
     static inline const QString kBotaoAmpliar = QStringLiteral("Todos os Vencimentos");
+    // Opens the boleto report for the current receivable.
+    static inline const QString kBotaoBoleto = QStringLiteral("Boleto");
 };

@@ -13,6 +13,7 @@
 #include "campos/DOVRACONTA.h"
 #include "campos/OPCAOSISTEMA.h"
 #include "campos/SERVICONOTA.h"
+#include "billing/TarvoRRBoletoGrafico_U.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMContaReceber);
 N_REGISTRAR_CLASSE(TTarvoDMContaReceberDiv);
@@ -306,6 +307,8 @@ void TTarvoDMContaReceber::DepoisConfigurar(TnFormRegistro* form)
     MostrarCadastro();
     form->CriarToolButton(QStringLiteral("Dividir Contas a Receber"), QStringLiteral("Dividir Contas a Receber"), 224,
                           QStringLiteral("F6"), [this] { ProcessarContasReceber(); });
+    form->CriarToolButton(kBotaoBoleto, QStringLiteral("Boleto bancário desta conta a receber, em PDF"), 192, QString(),
+                          [this] { TTarvoRRBoletoGrafico::AbrirDoReceber(*nClientDataSet); });
 }
 
 void TTarvoDMContaReceber::GerenciarCampoCodigoConta()

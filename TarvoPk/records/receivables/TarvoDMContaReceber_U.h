@@ -93,6 +93,8 @@ public:
     static QString ClasseDMIntegracaoCtb() { return QStringLiteral("TnDovraDMDOVRALCTOCTB"); }
     static QString SufixoDMIntegracaoCtb() { return QStringLiteral("TribContaReceber"); }
     static QString CaracteresDocumento() { return QStringLiteral("0123456789"); }
+    // Opens the boleto report for the current receivable.
+    static inline const QString kBotaoBoleto = QStringLiteral("Boleto");
 
     // ---- hooks
     void Refresh() override;
