@@ -163,7 +163,7 @@ protected:
     void SetUp() override
     {
         TnTesteRemessa400::SetUp();
-        Inserir("BANCO", {{"CODIGOBANCO", 748}, {"NOMEBANCO", "Sicredi"}});
+        SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", 748}, {"NOMEBANCO", "Sicredi"}});
         Inserir("AGENCIA", {{"CODIGOAGENCIABANC", 1}, {"CODIGOBANCO", 748}, {"NUMEROAGENCIA", 1234}, {"DIGITOAGENCIA", "5"}});
         Conta(kContaSicredi, 748, 1234, 98765, {{"CODIGOCEDENTE", "12345"}});
     }
