@@ -49,8 +49,8 @@ endfunction()
 # - the tests' own code is built for compile speed (the code under test is
 #   optimised in its libraries);
 # - a faster linker when the machine has one.
-set(TARVO_UNITY_NEGOCIO 48)
-set(TARVO_UNITY_TESTES 32)
+set(TARVO_UNITY_NEGOCIO 24)
+set(TARVO_UNITY_TESTES 16)
 set(TARVO_OPCOES_TESTES -O0)
 if(NOT MSVC)
   include(CheckLinkerFlag)
