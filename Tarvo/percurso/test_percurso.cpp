@@ -67,6 +67,19 @@ QChar letraDe(const QString& texto)
 }
 
 // Types a text key by key (accented letters too) into a widget.
+// The chart's configuration: nine groups of mask "9.9", group 1 assets,
+// 2 liabilities, the rest statement groups; group 3 of credit nature.
+void ConfiguracaoDoPlano()
+{
+    QVariantMap cfg{{"CODIGOCFGCONTA", 1}};
+    for (int g = 1; g <= 9; ++g) {
+        cfg.insert(QStringLiteral("MASCGRUPO%1").arg(g), QStringLiteral("9.9"));
+        cfg.insert(QStringLiteral("NATURGRUPO%1").arg(g), g == 3 ? -1 : 1);
+        cfg.insert(QStringLiteral("TIPOGRUPO%1").arg(g), g <= 2 ? g : 3);
+    }
+    InserirLinha(QStringLiteral("DOVRACFGCONTA"), cfg);
+}
+
 void Teclar(QWidget* w, const QString& texto)
 {
     for (const QChar c : texto) {
@@ -1111,15 +1124,7 @@ TEST_F(PercursoPrimeiroDia, RazaoDeContasEDepoisFluxoDeCaixaPrevisto)
 {
     EscritorioSelecionado();
     // the chart: a bank account and the revenue, with entries in November
-    {
-        QVariantMap cfg{{"CODIGOCFGCONTA", 1}};
-        for (int g = 1; g <= 9; ++g) {
-            cfg.insert(QStringLiteral("MASCGRUPO%1").arg(g), QStringLiteral("9.9"));
-            cfg.insert(QStringLiteral("NATURGRUPO%1").arg(g), g == 3 ? -1 : 1);
-            cfg.insert(QStringLiteral("TIPOGRUPO%1").arg(g), g <= 2 ? g : 3);
-        }
-        InserirLinha(QStringLiteral("DOVRACFGCONTA"), cfg);
-    }
+    ConfiguracaoDoPlano();
     InserirLinha(QStringLiteral("DOVRACONTA"), {{"CODIGOCONTA", 11}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "1.1"},
                                                  {"DESCRCONTA", "BANCO"}, {"NATURSALDO", 1}, {"MODALIDADECONTA", 4}});
     InserirLinha(QStringLiteral("DOVRACONTA"), {{"CODIGOCONTA", 31}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "3.1"},
@@ -1266,15 +1271,7 @@ TEST_F(PercursoPrimeiroDia, RazaoComAVendaAVistaEORecebimentoDaNotaAPrazo)
                                                    {"DETALHASERVICOSNF", 1}, {"INTEGRARRCTOCAIXA", "1"}});
     ExecutarOutroDesktop(QStringLiteral("update ESCRITORIO set DATAINICIALFATUSU = ?, DATAFINALFATUSU = ?"),
                          {QDate(2026, 1, 1), QDate(2026, 12, 31)});
-    {
-        QVariantMap cfg{{"CODIGOCFGCONTA", 1}};
-        for (int g = 1; g <= 9; ++g) {
-            cfg.insert(QStringLiteral("MASCGRUPO%1").arg(g), QStringLiteral("9.9"));
-            cfg.insert(QStringLiteral("NATURGRUPO%1").arg(g), g == 3 ? -1 : 1);
-            cfg.insert(QStringLiteral("TIPOGRUPO%1").arg(g), g <= 2 ? g : 3);
-        }
-        InserirLinha(QStringLiteral("DOVRACFGCONTA"), cfg);
-    }
+    ConfiguracaoDoPlano();
     InserirLinha(QStringLiteral("DOVRACONTA"), {{"CODIGOCONTA", 11}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "1.1"},
                                                  {"DESCRCONTA", "CAIXA GERAL"}, {"NATURSALDO", 1}, {"MODALIDADECONTA", 1}});
     InserirLinha(QStringLiteral("DOVRACONTA"), {{"CODIGOCONTA", 31}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "3.1"},
