@@ -318,7 +318,9 @@ QVariant TnField::converter(const QVariant& v, TnArredondamento modo, bool armaz
             s.truncate(n);
         }
         if (s.isEmpty()) return QVariant();
-        if (!Definicao.CharCase.isEmpty()) {
+        // The letter case applies to what is typed: a value read from the
+        // database stays as stored, so the row is found by it again.
+        if (!armazenado && !Definicao.CharCase.isEmpty()) {
             if (Definicao.CharCase.compare(QLatin1String("upper"), Qt::CaseInsensitive) == 0) s = s.toUpper();
             else if (Definicao.CharCase.compare(QLatin1String("lower"), Qt::CaseInsensitive) == 0) s = s.toLower();
         }
