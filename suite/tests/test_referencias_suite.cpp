@@ -63,8 +63,9 @@ TEST_F(ReferenciasSuite, ListaConfereComOSchema)
     for (const TnTabelaReferida& t : lista->Tabelas()) {
         // A key of the table, whole.
         EXPECT_EQ(ChavePrimariaTabela(t.Tabela), t.Chave) << t.Tabela.toStdString();
-        if (!t.ColunaDescricao.isEmpty())
+        if (!t.ColunaDescricao.isEmpty()) {
             EXPECT_TRUE(ColunasTabela(t.Tabela).contains(t.ColunaDescricao)) << t.Tabela.toStdString();
+        }
         for (const TnReferencia& u : t.Usos) {
             const QStringList colunas = ColunasTabela(u.Tabela);
             for (const QString& c : u.Colunas) {
