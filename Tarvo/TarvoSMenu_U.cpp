@@ -174,10 +174,12 @@ QString TTarvoSMenu::PrimeirosPassos() const
         "Este banco de dados ainda não tem escritório. Para começar, pelo menu:\n"
         "1. Cadastros > Escritórios: o escritório (uma pessoa do cadastro de pessoas);\n"
         "2. Cadastros > Contas / Centro de Custos: a Configuração do Plano de Contas e o Plano de Contas;\n"
-        "3. Configurações > Configuração Escritório;\n"
-        "4. Cadastros > Contas Caixa: ao menos uma conta caixa;\n"
-        "5. Cadastros > Clientes: as Pessoas dos clientes, os Clientes e os Contratos Clientes;\n"
-        "6. o botão Escritório da barra de ferramentas: selecione o escritório e o período de trabalho.");
+        "3. Cadastros > Contas / Centro de Custos > Históricos Padrão: os históricos dos lançamentos, que as "
+        "configurações pedem;\n"
+        "4. Configurações > Configuração Escritório;\n"
+        "5. Cadastros > Contas Caixa: ao menos uma conta caixa;\n"
+        "6. Cadastros > Clientes: as Pessoas dos clientes, os Clientes e os Contratos Clientes;\n"
+        "7. o botão Escritório da barra de ferramentas: selecione o escritório e o período de trabalho.");
 }
 
 void TTarvoSMenu::showEvent(QShowEvent* e)

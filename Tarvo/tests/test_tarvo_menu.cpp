@@ -430,6 +430,10 @@ TEST_F(TarvoMenu, BancoNovoDizOQueCadastrarPrimeiro)
     EXPECT_TRUE(passos.startsWith(QStringLiteral("Este banco de dados ainda não tem escritório."))) << passos.toStdString();
     EXPECT_TRUE(passos.contains(QStringLiteral("Cadastros > Escritórios"))) << passos.toStdString();
     EXPECT_TRUE(passos.contains(QStringLiteral("Configurações > Configuração Escritório"))) << passos.toStdString();
+    // The histories come before the configurations that ask for them.
+    const qsizetype historicos = passos.indexOf(QStringLiteral("Cadastros > Contas / Centro de Custos > Históricos Padrão"));
+    EXPECT_GE(historicos, 0) << passos.toStdString();
+    EXPECT_LT(historicos, passos.indexOf(QStringLiteral("Configurações > Configuração Escritório"))) << passos.toStdString();
     Inserir(QStringLiteral("ESCRITORIO"), {{QStringLiteral("CODIGOESCRIT"), 1}, {QStringLiteral("NOMEESCRIT"), QStringLiteral("MATRIZ")}});
     EXPECT_EQ(m->PrimeirosPassos(), QString());
 }
