@@ -49,7 +49,7 @@ protected:
                                           {"SITUACAOREC", 1}});
         TnNegociacao::GetInstance().Clear();
         // The instalment dialog: a plan of two instalments.
-        m_anterior = SetMostrarDialogoTransacao([](TnDMPowerParam& d, int, int, const std::function<void()>&) {
+        m_anterior = nRegistrarGancho(GanchoMostrarDialogoTransacao, [](TnDMPowerParam& d, int, int, const std::function<void()>&) {
             d.AntesConfigurar(nullptr);
             d.DepoisConfigurar(nullptr);
             if (dynamic_cast<TnDovraDPNegociacaoDetalhamento*>(&d)) {
@@ -65,7 +65,7 @@ protected:
     void TearDown() override
     {
         if (m_area) DestruirDMDefinitivo(m_area);
-        SetMostrarDialogoTransacao(std::move(m_anterior));
+        nRegistrarGancho(GanchoMostrarDialogoTransacao, std::move(m_anterior));
         TnNegociacao::GetInstance().Clear();
         SetProduto(-1);
         TnTesteBanco::TearDown();

@@ -26,7 +26,7 @@ void TTarvoDPCaixaItemPgtoAntecip::DataModuleCreate()
 void TTarvoDPCaixaItemPgtoAntecip::DepoisConfigurar(TnFormProcesso* form)
 {
     TnDMPowerParam::DepoisConfigurar(form);
-    if (form) ConfigurarFormPgtoAntecip(*this, form);
+    if (form) nExecutarGancho(GanchoFormPgtoAntecip, *this, form);
 }
 
 TnClientDataSet* TTarvoDPCaixaItemPgtoAntecip::FindDataSet(const QString& nome)

@@ -14,6 +14,7 @@
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
 #include "data/nDataModel.h"
+#include "data/nDicionario.h"
 #include "data/nField.h"
 #include "contabil/nMotorContabil.h"
 #include "data/nSQLDataSet.h"
@@ -151,7 +152,7 @@ void TTarvoDPGerarNotaFiscal::DepoisConfigurar(TnFormProcesso* form)
 {
     TnDMPowerParam::DepoisConfigurar(form);
     LigarBotaoObserv();
-    ConfigurarFormGerarNotaFiscal(form);
+    nExecutarGancho(GanchoFormGerarNotaFiscal, form);
     const int escrit = VarToIntDef(nDMDBXDataModel().ExternalVar(QStringLiteral("gCodigoEscrit")), 0);
     if (escrit != 0) Param(QStringLiteral("pCodigoEscrit")).SetAsString(QString::number(escrit));
     else Param(QStringLiteral("pCodigoEscrit")).SetValue(QVariant());
@@ -162,6 +163,17 @@ void TTarvoDPGerarNotaFiscal::DepoisConfigurar(TnFormProcesso* form)
 void TTarvoDPGerarNotaFiscal::ValidarDado()
 {
     TnDMPowerParam::ValidarDado();
+    // A yes/no flag holds "1" or "0" (empty: its default), also when set by
+    // code or hidden: a value not understood is refused, never read as "Não".
+    for (const char* nome : {"pGerarValorServicoFixo", "pGerarValoresServicoVariavel", "pHonorarioBalanco", "pDesconsidDataVcto"}) {
+        const TnParamItem* p = npqPowerParam.FindParam(QString::fromLatin1(nome));
+        if (!p || p->IsNull()) continue;
+        const QString v = p->GetAsString().trimmed();
+        if (v != u"1" && v != u"0")
+            throw EnParam(p->Nome, MensagemForaDaLista(v, p->Caption.isEmpty() ? p->Nome : p->Caption,
+                                                       p->Itens.isEmpty() ? QStringList{QStringLiteral("Sim=1"), QStringLiteral("Não=0")}
+                                                                          : p->Itens));
+    }
     const QString serie = Param(QStringLiteral("pSerie")).GetAsString().trimmed();
     for (const QChar c : serie)
         if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
@@ -430,7 +442,12 @@ void TTarvoDPGerarNotaFiscal::Executar()
         CarregarClientes();
         if (FPresumido) {
             AbrirFontesFaturamento();
-        } else if (!(FGerarValorServicoFixo || FGerarValoresServicoVariavel || FGerarHonorarioBalanco) || !AbrirFontesFaturamento()) {
+        } else if (!(FGerarValorServicoFixo || FGerarValoresServicoVariavel || FGerarHonorarioBalanco)) {
+            MotivoSemAlteracao(SMsgNadaAGerar());
+            LiberarCursores();
+            return;
+        } else if (!AbrirFontesFaturamento()) {
+            MotivoSemAlteracao(MotivoSemNotas());
             LiberarCursores();
             return;
         }
@@ -475,6 +492,7 @@ void TTarvoDPGerarNotaFiscal::Executar()
             // The panel moves on only past numbers that were written.
             Param(QStringLiteral("pNumeroInicialNota")).SetAsString(QString::number(gravou ? FNumeroNota : primeiroNumero));
             Msg(ntMsgInformacao, QStringLiteral("Foram geradas %1 nota(s)").arg(FQtdNotasInseridas));
+            if (FQtdNotasInseridas == 0 && !FPresumido) MotivoSemAlteracao(MotivoSemNotas());
             if (FQtdNotasInseridas > 0) Msg(ntMsgConfirmacao, QStringLiteral("Concluído!"));
             if (!NotasGeradas().empty()) {
                 if (!ModoTeste) OferecerRelatorios(primeiroNumero);
@@ -491,6 +509,23 @@ void TTarvoDPGerarNotaFiscal::Executar()
     }
     LiberarCursores();
     SetProgressoVisivel(false);
+}
+
+QString TTarvoDPGerarNotaFiscal::MotivoSemNotas() const
+{
+    QStringList motivos;
+    const QString faixa = FCliente.trimmed().isEmpty() ? QString() : QStringLiteral(" na faixa de clientes \"%1\"").arg(FCliente.trimmed());
+    if (curCliente.isEmpty()) {
+        motivos << SMsgSemClientes().arg(faixa);
+    } else if (curServicoFixo.empty() && curServicoVariavel.empty()) {
+        QString filtros = faixa;
+        if (!FServico.trimmed().isEmpty()) filtros += QStringLiteral(" e serviços \"%1\"").arg(FServico.trimmed());
+        if (FGerarValoresServicoVariavel)
+            filtros += QStringLiteral(" (serviços variáveis de %1 a %2)").arg(FormatarData(FDataInicial), FormatarData(FDataFinal));
+        motivos << SMsgSemServicos().arg(FCodigoEscrit).arg(FormatarData(FDataBase), filtros);
+    }
+    if (!TnSistemasNfse::TemSistema(FSistemaNFSe)) motivos << SMsgSemSistemaNFSe().arg(FCodigoEscrit);
+    return motivos.join(u' ');
 }
 
 void TTarvoDPGerarNotaFiscal::LiberarCursores()
@@ -528,7 +563,8 @@ void TTarvoDPGerarNotaFiscal::OferecerRelatorios(int primeiroNumero)
     if (!rel) return;
     const bool primeiro = i == 0;
     auto preencher = [this, rel, primeiro, primeiroNumero] { PreencherRelatorio(*rel, primeiro, primeiroNumero); };
-    if (!OnMostrarRelatorio && MostrarFormRelatorioNotaFiscal(*rel, preencher)) return;
+    const auto mostrar = OnMostrarRelatorio ? nullptr : nGancho(GanchoMostrarRelatorioNotaFiscal);
+    if (mostrar && mostrar(*rel, preencher)) return;
     preencher();
     try {
         rel->ExecutarProcesso();

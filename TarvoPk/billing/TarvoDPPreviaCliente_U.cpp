@@ -443,5 +443,5 @@ void TTarvoDPPreviaCliente::DepoisConfigurar(TnFormProcesso* form)
 {
     TnDMPowerParam::DepoisConfigurar(form);
     if (!form) return;
-    ConfigurarFormPreviaCliente(form, this);
+    nExecutarGancho(GanchoFormPreviaCliente, form, this);
 }

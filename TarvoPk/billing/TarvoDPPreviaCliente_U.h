@@ -6,6 +6,7 @@
 // client's collector and due day, and the grand total. The user opens the
 // service behind a row in its registration; the row and the total follow the
 // edit or the deletion. It writes nothing itself.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include "data/nClientDataSet.h"
 #include <QHash>
@@ -95,4 +96,5 @@ private:
 
 // The form of the preview: the header block above the grid, headings drawn
 // across their row, and the grid's keys (visual part).
-void ConfigurarFormPreviaCliente(TnFormProcesso* form, TTarvoDPPreviaCliente* processo);
+inline const TnGancho<void(TnFormProcesso* form, TTarvoDPPreviaCliente* processo)>
+    GanchoFormPreviaCliente{"TTarvoDPPreviaCliente", "ConfigurarForm"};

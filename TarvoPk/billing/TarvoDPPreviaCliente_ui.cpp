@@ -87,8 +87,6 @@ private:
     TTarvoDPPreviaCliente* m_p;
 };
 
-} // namespace
-
 void ConfigurarFormPreviaCliente(TnFormProcesso* form, TTarvoDPPreviaCliente* p)
 {
     TnClientDataSet* ds = p->cdsImpressao();
@@ -147,3 +145,7 @@ void ConfigurarFormPreviaCliente(TnFormProcesso* form, TTarvoDPPreviaCliente* p)
     };
     p->OnCabecalhoMudou();
 }
+
+const TnRegistroGancho g_ganchoFormPreviaCliente(GanchoFormPreviaCliente, &ConfigurarFormPreviaCliente);
+
+} // namespace

@@ -71,7 +71,7 @@ void TTarvoDPRecebimentoColet::DepoisConfigurar(TnFormProcesso* form)
                {QStringLiteral("Marcar todas para Não"), [this] { actMarcarTodasNaoExecuteClick(); }}};
     g.Tecla = [this](QChar c) { return TeclaGrade(c); };
     g.Cancelar = [this] { actCancelarExecute(); };
-    ConfigurarGradeMarcacao(form, g);
+    nExecutarGancho(GanchoGradeMarcacao, form, g);
 }
 
 TnClientDataSet* TTarvoDPRecebimentoColet::FindDataSet(const QString& nome)

@@ -323,9 +323,13 @@ void TnOrigemRemessa::Gerar()
     FConvenio = c.size() > 1 ? c.at(1) : QVariant();
     if (nulo(FConvenio) || FConvenio.toString().trimmed().isEmpty()) throw EnException(TarvoSRemessaConvenio());
 
-    // The our-numbers open receivables of the account hold, read under the
-    // numbering lock of the office (the boleto run takes the same one).
+    // The our-numbers open receivables of the account hold, of every office,
+    // read under the numbering lock of the office (the boleto run takes the
+    // same one) and then under that of the cash account (the remittances of
+    // the other offices through the same account take it): no two desktops
+    // give one number of the account at once. Always in this order.
     nDMSQLDataSet().BloquearNumeracao(QStringLiteral("CONTARECEBER"), QStringLiteral("NOSSONUMERO"), FCodigoEscrit);
+    nDMSQLDataSet().BloquearNumeracao(QStringLiteral("CAIXACONTA"), QStringLiteral("NOSSONUMERO"), conta);
     m_numerosUsados.clear();
     {
         QSqlQuery q = nDMConexao().Executar(

@@ -12,8 +12,6 @@
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
 #include "report/nrwReport.h"
-#include "ui/nFrmPowerParam.h"
-#include <QApplication>
 #include <QDate>
 #include <QDateTime>
 

@@ -37,6 +37,10 @@
 
 namespace apoio_provedores_soap {
 
+// The password of the ADM provider's configuration (stored encrypted by the
+// tests that use it).
+inline const QString kSenhaADM = QStringLiteral("s3nh@-ADM-71");
+
 inline QString CertificadoProvedores()
 {
     static const QString id = [] {

@@ -17,10 +17,6 @@
 #include "registration/nAction.h"
 #include "core/nTexto.h"
 #include "data/nConexao.h"
-#include "ui/nFrmPowerParam.h"
-#include <QGroupBox>
-#include <QLabel>
-#include <QApplication>
 #include <QTimer>
 #include <QDir>
 #include <QFile>
@@ -51,7 +47,7 @@ protected:
         Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 1}, {"NOME", "Escritório Um"}});
         Inserir("CFGESCRITORIO", {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
                                   {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"INTEGRARRCTOCAIXA", "0"}});
-        Inserir("BANCO", {{"CODIGOBANCO", 748}, {"NOMEBANCO", "SICREDI"}, {"POSTOBENEFICIARIO", "0"}});
+        SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", 748}, {"NOMEBANCO", "SICREDI"}, {"POSTOBENEFICIARIO", "0"}});
         Inserir("AGENCIA", {{"CODIGOAGENCIABANC", 1}, {"CODIGOBANCO", 748}, {"NUMEROAGENCIA", 123}, {"DIGITOAGENCIA", "45"}});
         // The municipality of the client, and one whose other code equals
         // it: a join on that code would name the wrong city.
@@ -204,6 +200,12 @@ protected:
         g.SetDestino(m_destino.get());
         g.Executar();
         m_mensagens = g.GetMensagens();
+        // The rows the return left in its listing, back in the data set.
+        if (auto* dm = dynamic_cast<TTarvoDMRemessa*>(m_destino->DMRemessa()))
+            dm->Listagem().Percorrer([this](const TnRegistroRemessa& r) {
+                m_destino->Registro = r;
+                m_destino->Adicionar(false);
+            });
     }
     // Status of each row, in order.
     QList<int> Status()
@@ -236,6 +238,19 @@ protected:
 
     std::unique_ptr<TTarvoRemDestSICREDI400> m_destino;
     QList<TnMensagemRemessa> m_mensagens;
+};
+
+// The return process created by name, released with the test.
+class ProcessoRetornoSicrediTeste : public RetornoSicrediTeste {
+protected:
+    TTarvoDPGerarRetorno* Processo()
+    {
+        auto* dp = CriarDMNovoComo<TTarvoDPGerarRetorno>("TTarvoDPGerarRetorno");
+        EXPECT_NE(dp, nullptr);
+        m_guardaProcesso = std::make_unique<TnDMGuard>(dp);
+        return dp;
+    }
+    std::unique_ptr<TnDMGuard> m_guardaProcesso;
 };
 
 } // namespace apoio_sicredi

@@ -233,7 +233,7 @@ TEST_F(TelaDivisaoTeste, SemJanelaOBotaoF6EOPainelSaoEstadoDoCadastro)
     dm->DepoisConfigurar(&form);
     const TnFormRegistroTeste::Botao* f6 = form.BotaoPorAtalho(QStringLiteral("F6"));
     ASSERT_NE(f6, nullptr);
-    EXPECT_EQ(f6->caption, QStringLiteral("DividirContaReceber"));
+    EXPECT_EQ(f6->caption, QStringLiteral("Dividir Contas a Receber"));
     EXPECT_EQ(f6->hint, QStringLiteral("Dividir Contas a Receber"));
     EXPECT_EQ(f6->imagem, 224);
     TnPainelDocado& painel = dm->Painel(TTarvoDMContaReceber::PainelParcelas());

@@ -156,6 +156,9 @@ TEST_F(ImpostoControle, PainelDoImpostoBaixado)
     // Wholly paid entries are not offered by the key's lookup.
     EXPECT_EQ(form.FiltroLookup("CHAVECONTROLEIMPOSTO").Sql, QStringLiteral("STATUSIMPOSTO <> 3"));
     EXPECT_EQ(form.CaptionsControles.value("edtEmpresa"), QStringLiteral("Empresa"));
+    // every control of the panel says what it shows
+    EXPECT_EQ(form.DicasControles.size(), 9);
+    for (const QString& d : form.DicasControles) EXPECT_EQ(d, QStringLiteral("Informações sobre o imposto que está sendo baixado"));
 
     dm->nClientDataSet->Append();
     dm->Campo("CHAVECONTROLEIMPOSTO")->SetValue(1);

@@ -6,8 +6,6 @@ using namespace apoio_provedores_soap;
 
 namespace {
 
-const QString kSenhaADM = QStringLiteral("s3nh@-ADM-71");
-
 // The answer carrying the result document as the text of outputXML.
 TnRespostaTeste ResultadoADM(const QString& documento)
 {

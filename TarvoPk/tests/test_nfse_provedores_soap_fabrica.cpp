@@ -6,6 +6,10 @@ using namespace apoio_provedores_soap;
 
 namespace {
 
+// The password of the office's NFS-e configuration, as the ADM provider sends
+// it (this file's own: it is built apart from the provider's tests).
+const QString kSenhaFabrica = QStringLiteral("s3nh@-ADM-71");
+
 // The office, its client, one invoice (5) of one item with its complement.
 void NotaCompletaProvedores()
 {
@@ -153,7 +157,7 @@ TEST_F(ProvedoresSoapTeste, CadaProvedorDaFabricaAoComplemento)
          0, "<LoteRps versao=\"2.01\" Id=\"lote1\">", true},
     };
     ExecutarOutroDesktop("update SERVICONOTACOMPLEM set REGIMEESPECIALTRIBUTACAO = ?", {QStringLiteral("1")});
-    ExecutarOutroDesktop("update CFGNFSE set SENHA = ?", {nSegredo::Cifrar(kSenhaADM)});
+    ExecutarOutroDesktop("update CFGNFSE set SENHA = ?", {nSegredo::Cifrar(kSenhaFabrica)});
     int lote = 20;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.sistema);
@@ -189,7 +193,7 @@ TEST_F(ProvedoresSoapTeste, CadaProvedorDaFabricaAoComplemento)
         EXPECT_TRUE(enviado.contains(QString::fromUtf8(c.trecho))) << enviado.toStdString();
         EXPECT_EQ(ContarAssinaturasXml(enviado), c.assinaturas);
         if (c.sistema == 36) {
-            EXPECT_TRUE(rs[0].Texto().contains(kSenhaADM));
+            EXPECT_TRUE(rs[0].Texto().contains(kSenhaFabrica));
         }
         EXPECT_EQ(Valor("select PROTOCOLORECEB from LOTERPSPROTOCOLO where CODIGOESCRIT = 1 and NUMEROLOTERPS = ?", {lote}).toString(),
                   c.sincrono ? QString() : QStringLiteral("P-%1").arg(c.sistema));
@@ -197,5 +201,5 @@ TEST_F(ProvedoresSoapTeste, CadaProvedorDaFabricaAoComplemento)
                   QStringLiteral("7%1").arg(c.sistema, 3, 10, QLatin1Char('0')));
     }
     // The web-service password of the run's configuration reached no file of the run.
-    EXPECT_EQ(ArquivosComSegredo(Pasta(), kSenhaADM), QStringList());
+    EXPECT_EQ(ArquivosComSegredo(Pasta(), kSenhaFabrica), QStringList());
 }

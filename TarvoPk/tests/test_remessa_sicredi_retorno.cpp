@@ -110,7 +110,7 @@ TEST_F(RetornoSicrediTeste, FimDeLinhaELinhasAparadas)
     EXPECT_EQ(Contar("CONTARECEBIDA"), 2);
     ExecutarOutroDesktop("delete from CONTARECEBIDA");
     ExecutarOutroDesktop("update CONTARECEBER set STATUSCR = 1");
-    Ler(Gravar("cr.ret", {Header(), d1, d2}, "\r", true));
+    Ler(Gravar("cr.ret", {Header(), d1, d2, Trailer()}, "\r", true));
     EXPECT_EQ(Contar("CONTARECEBIDA"), 2);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Support of the tests of the forms generated from the field definitions
-// (test_ui_cadastro*.cpp): small registrations and a process of the test's
-// own (registered by test_ui_cadastro.cpp), typing helpers and the fixture
+// (test_form_cadastro*_ui.cpp): small registrations and a process of the test's
+// own (registered by test_form_cadastro_ui.cpp), typing helpers and the fixture
 // with its tables.
 #include "nTestes.h"
 #include "data/nConexao.h"

@@ -52,6 +52,7 @@ QString TnDovraDPConciliacaoBancaria::MsgPendentes()
 }
 QString TnDovraDPConciliacaoBancaria::MsgRemoverLigacao() { return QStringLiteral("Deseja remover a ligação de Caixa/Extrato?"); }
 QString TnDovraDPConciliacaoBancaria::MsgSucesso() { return QStringLiteral("Conciliação realizada com sucesso!"); }
+QString TnDovraDPConciliacaoBancaria::MsgConciliacaoAutomatica() { return QStringLiteral("Realizando conciliação automática.."); }
 
 TnConciliacaoBancaria& TnDovraDPConciliacaoBancaria::ent() const { return TnConciliacaoBancaria::GetInstance(); }
 
@@ -124,7 +125,7 @@ void TnDovraDPConciliacaoBancaria::DepoisConfigurar(TnFormProcesso* form)
     Param(QStringLiteral("pCodigoEscrit")).Visible = true;
     ent();
     m_pendente = false;
-    if (form) ConfigurarFormConciliacao(*this, form);
+    if (form) nExecutarGancho(GanchoFormConciliacao, *this, form);
 }
 
 void TnDovraDPConciliacaoBancaria::ValidarDado()
@@ -209,7 +210,9 @@ void TnDovraDPConciliacaoBancaria::Executar()
     e.LerArquivo();
     e.CarregarExtrato();
     e.CarregarCaixa();
+    ConfigurarProgressoParcial(1, MsgConciliacaoAutomatica());
     e.ConciliarAutomaticamente();
+    IncProgressoParcial();
 
     CdsExtrato.DisableControls();
     CdsCaixa.DisableControls();

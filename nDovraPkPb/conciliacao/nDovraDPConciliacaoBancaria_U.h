@@ -5,6 +5,7 @@
 // (CdsExtrato) and the links made (CdsCaixaExtrato). Every rule works on the
 // datasets, without widgets: selection, partial amounts, linking several to
 // several with equal sums, link editing, undoing, saving and cancelling.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include "data/nClientDataSet.h"
 
@@ -101,6 +102,9 @@ public:
     static QString MsgPendentes();
     static QString MsgRemoverLigacao();
     static QString MsgSucesso();
+    // Progress caption while the statement and the cash are matched
+    // automatically.
+    static QString MsgConciliacaoAutomatica();
 
 private:
     TnConciliacaoBancaria& ent() const;
@@ -118,4 +122,5 @@ private:
 };
 
 // The page "Conciliação" and the toolbar buttons on a visual form (_ui.cpp).
-void ConfigurarFormConciliacao(TnDovraDPConciliacaoBancaria& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPConciliacaoBancaria& dp, TnFormProcesso* form)>
+    GanchoFormConciliacao{"TnDovraDPConciliacaoBancaria", "ConfigurarForm"};

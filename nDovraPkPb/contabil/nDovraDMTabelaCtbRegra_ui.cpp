@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <memory>
 
+namespace {
+
 void ConfigurarComplementoRegra(TnDovraDMTabelaCtbRegra& dm, TnFormRegistro* form)
 {
     QWidget* w = form->ControleDoCampo(campos::TABELACTBREGRA::COMPLEMENTOHIST);
@@ -37,3 +39,7 @@ void ConfigurarComplementoRegra(TnDovraDMTabelaCtbRegra& dm, TnFormRegistro* for
         menu->exec(alvo->mapToGlobal(pos));
     });
 }
+
+const TnRegistroGancho g_ganchoComplementoRegra(GanchoComplementoRegra, &ConfigurarComplementoRegra);
+
+} // namespace

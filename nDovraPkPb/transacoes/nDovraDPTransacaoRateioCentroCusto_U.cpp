@@ -91,7 +91,7 @@ void TnDovraDPTransacaoRateioCentroCusto::DepoisConfigurar(TnFormProcesso* form)
     m_permitidos = CentrosPermitidos(m_conta->CodigoConta);
     carregarLinhas();
     CalcularTotal();
-    if (form) ConfigurarFormRateioCentroCusto(*this, form);
+    if (form) nExecutarGancho(GanchoFormRateioCentroCusto, *this, form);
 }
 
 void TnDovraDPTransacaoRateioCentroCusto::carregarLinhas()

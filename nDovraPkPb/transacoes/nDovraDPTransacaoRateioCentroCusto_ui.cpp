@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QToolBar>
 
+namespace {
+
 void ConfigurarFormRateioCentroCusto(TnDovraDPTransacaoRateioCentroCusto& dp, TnFormProcesso* form)
 {
     TnClientDataSet* ds = dp.Rateios();
@@ -67,3 +69,7 @@ void ConfigurarFormRateioCentroCusto(TnDovraDPTransacaoRateioCentroCusto& dp, Tn
         ds->OnFieldChange = nullptr;
     });
 }
+
+const TnRegistroGancho g_ganchoFormRateioCentroCusto(GanchoFormRateioCentroCusto, &ConfigurarFormRateioCentroCusto);
+
+} // namespace

@@ -354,8 +354,6 @@ bool construirLancamentos(TnDovraDPTransacao& dp, TnFrmPowerParam* frm, QLabel* 
     return true;
 }
 
-} // namespace
-
 void ConfigurarFormTransacao(TnDovraDPTransacao& dp, TnFormProcesso* form)
 {
     auto* frm = dynamic_cast<TnFrmPowerParam*>(form);
@@ -421,3 +419,7 @@ void ConfigurarFormTransacao(TnDovraDPTransacao& dp, TnFormProcesso* form)
         dp.OnFocar = nullptr;
     });
 }
+
+const TnRegistroGancho g_ganchoFormTransacao(GanchoFormTransacao, &ConfigurarFormTransacao);
+
+} // namespace

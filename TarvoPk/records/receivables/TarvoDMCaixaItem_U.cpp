@@ -354,7 +354,8 @@ bool TTarvoDMCaixaItem::InformarComplementos(int indice, TComplementosTitulo& c)
 {
     if (!Form() || !Form()->Widget()) return false;
     const QVariantList caixa = LerCaixa(FCodigoEscritorio, FSeqLcto);
-    return InformarComplementosDialogo(*this, *FDados[size_t(indice)], caixa.value(0), caixa.value(1), c);
+    const auto dialogo = nGancho(GanchoComplementosDialogo);
+    return dialogo && dialogo(*this, *FDados[size_t(indice)], caixa.value(0), caixa.value(1), c);
 }
 
 bool TTarvoDMCaixaItem::AtualizarValores(const Decimal& valorParc, const Decimal& valorTot, const Decimal&,

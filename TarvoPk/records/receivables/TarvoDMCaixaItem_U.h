@@ -5,6 +5,7 @@
 // open receivables (receipt entry) or the office's open payables (payment
 // entry) are listed and settled from the cash. The cash-entry registration
 // that hosts it drives it through the public methods below.
+#include "core/nGanchos.h"
 #include "caixa/TarvoItensCaixa.h"
 #include "core/Decimal.h"
 #include "registration/nDMClientDataSet.h"
@@ -60,8 +61,8 @@ class TTarvoDMCaixaItem;
 // The complements dialog ("Informações complementares") of the form: the
 // amounts of settling `dados` (its open balance proposed), with the entry's
 // cash account and plan shown; false when cancelled.
-bool InformarComplementosDialogo(TTarvoDMCaixaItem& dm, const TDados& dados, const QVariant& caixaConta,
-                                 const QVariant& caixaPlano, TComplementosTitulo& c);
+inline const TnGancho<bool(TTarvoDMCaixaItem& dm, const TDados& dados, const QVariant& caixaConta, const QVariant& caixaPlano, TComplementosTitulo& c)>
+    GanchoComplementosDialogo{"TTarvoDMCaixaItem", "InformarComplementos"};
 
 class TTarvoDMCaixaItem : public TnDMClientDataSet, public ITarvoItensCaixa {
 public:

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
 bool InformarComplementosDialogo(TTarvoDMCaixaItem& dm, const TDados& dados, const QVariant& caixaConta,
                                  const QVariant& caixaPlano, TComplementosTitulo& c)
 {
@@ -87,3 +89,7 @@ bool InformarComplementosDialogo(TTarvoDMCaixaItem& dm, const TDados& dados, con
     c = lido;
     return true;
 }
+
+const TnRegistroGancho g_ganchoComplementosDialogo(GanchoComplementosDialogo, &InformarComplementosDialogo);
+
+} // namespace

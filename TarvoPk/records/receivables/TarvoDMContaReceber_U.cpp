@@ -13,6 +13,7 @@
 #include "campos/DOVRACONTA.h"
 #include "campos/OPCAOSISTEMA.h"
 #include "campos/SERVICONOTA.h"
+#include "billing/TarvoRRBoletoGrafico_U.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMContaReceber);
 N_REGISTRAR_CLASSE(TTarvoDMContaReceberDiv);
@@ -304,8 +305,10 @@ void TTarvoDMContaReceber::DepoisConfigurar(TnFormRegistro* form)
     if (!form) return;
     m_painelCadastro = form->AdicionarPainelStatus(300);
     MostrarCadastro();
-    form->CriarToolButton(QStringLiteral("DividirContaReceber"), QStringLiteral("Dividir Contas a Receber"), 224,
+    form->CriarToolButton(QStringLiteral("Dividir Contas a Receber"), QStringLiteral("Dividir Contas a Receber"), 224,
                           QStringLiteral("F6"), [this] { ProcessarContasReceber(); });
+    form->CriarToolButton(kBotaoBoleto, QStringLiteral("Boleto bancário desta conta a receber, em PDF"), 192, QString(),
+                          [this] { TTarvoRRBoletoGrafico::AbrirDoReceber(*nClientDataSet); });
 }
 
 void TTarvoDMContaReceber::GerenciarCampoCodigoConta()

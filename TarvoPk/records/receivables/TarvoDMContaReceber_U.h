@@ -93,6 +93,8 @@ public:
     static QString ClasseDMIntegracaoCtb() { return QStringLiteral("TnDovraDMDOVRALCTOCTB"); }
     static QString SufixoDMIntegracaoCtb() { return QStringLiteral("TribContaReceber"); }
     static QString CaracteresDocumento() { return QStringLiteral("0123456789"); }
+    // Opens the boleto report for the current receivable.
+    static inline const QString kBotaoBoleto = QStringLiteral("Boleto");
 
     // ---- hooks
     void Refresh() override;
@@ -146,7 +148,7 @@ public:
     bool Gravando() const { return m_gravando; }
 
     // ---- instalment split of the current receivable of an invoice
-    // Opens the split ("DividirContaReceber"); a refused opening tells the
+    // Opens the split (F6, "Dividir Contas a Receber"); a refused opening tells the
     // user why and changes nothing.
     void ProcessarContasReceber();
     bool ParcelamentoAberto() const { return m_dmParc != nullptr; }

@@ -815,47 +815,41 @@ void TTarvoDMContaRecebida::RecalcularStatusPendentes()
     if (!FLote || FLote->Status.isEmpty()) return;
     const QMap<int, QSet<QString>> pendentes = std::exchange(FLote->Status, {});
     TnDMConexao& con = nDMConexao();
-    // Short lists of bound values: the driver looks each value up among
-    // those before it.
-    constexpr qsizetype kLoteChaves = 100;
-    auto marcas = [](qsizetype n) { return QStringList(n, QStringLiteral("?")).join(u','); };
+    // The documents of each statement bound as one list.
+    constexpr qsizetype kLoteChaves = 1000;
     for (auto it = pendentes.cbegin(); it != pendentes.cend(); ++it) {
         const int escrit = it.key();
         QStringList docs(it->cbegin(), it->cend());
         std::sort(docs.begin(), docs.end());
         for (qsizetype ini = 0; ini < docs.size(); ini += kLoteChaves) {
-            const qsizetype n = std::min(kLoteChaves, docs.size() - ini);
-            QVariantList valores{escrit};
-            for (qsizetype k = 0; k < n; ++k) valores << docs.at(ini + k);
-            const QString lista = marcas(n);
-            const TnCondicao cond(QStringLiteral("CODIGOESCRIT = ? and NUMERODCTOCR in (%1)").arg(lista), valores);
+            const QStringList parte = docs.mid(ini, kLoteChaves);
+            const TnCondicao cond =
+                TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {escrit}).E(CondicaoEmLista(QStringLiteral("NUMERODCTOCR"), parte));
+            const TnCondicao lista = CondicaoEmLista(QStringLiteral("cr.NUMERODCTOCR"), parte);
             // The receivables are locked before their receipts are summed,
             // as one by one.
             nDMSQLDataSet().BloquearRegistro(Receber::Tabela, cond);
             // Each receivable with the sums of its receipts, and the
             // documents by the status they take (those whose status stays
             // are not written).
-            QMap<int, QVariantList> porStatus;
+            QMap<int, QStringList> porStatus;
             QSqlQuery q = con.Executar(
                 QStringLiteral("select cr.NUMERODCTOCR, cr.VALORCR, cr.STATUSCR, sum(r.VALORRCTOCR), sum(r.DESCONTORCTOCR) "
                                "from CONTARECEBER cr left join CONTARECEBIDA r on r.CODIGOESCRIT = cr.CODIGOESCRIT "
-                               "and r.NUMERODCTOCR = cr.NUMERODCTOCR where cr.CODIGOESCRIT = ? and cr.NUMERODCTOCR in (%1) "
-                               "group by cr.NUMERODCTOCR, cr.VALORCR, cr.STATUSCR")
-                    .arg(lista),
-                valores);
+                               "and r.NUMERODCTOCR = cr.NUMERODCTOCR where cr.CODIGOESCRIT = ? and ") +
+                    lista.Sql + QStringLiteral(" group by cr.NUMERODCTOCR, cr.VALORCR, cr.STATUSCR"),
+                QVariantList{escrit} + lista.Valores);
             while (q.next()) {
                 const Decimal total = Decimal::fromVariant(q.value(3), 2).round(2) + Decimal::fromVariant(q.value(4), 2).round(2);
                 const int status = StatusPelaSoma(total, Decimal::fromVariant(q.value(1), 2).round(2));
                 if (!q.value(2).isNull() && VarToIntDef(q.value(2), 0) == status) continue;
-                porStatus[status] << q.value(0);
+                porStatus[status] << q.value(0).toString();
             }
             q.finish();
             for (auto st = porStatus.cbegin(); st != porStatus.cend(); ++st) {
-                QVariantList v{st.key(), escrit};
-                v += st.value();
-                con.Executar(QStringLiteral("update CONTARECEBER set STATUSCR = ? where CODIGOESCRIT = ? and NUMERODCTOCR in (%1)")
-                                 .arg(marcas(st.value().size())),
-                             v);
+                const TnCondicao docsStatus = CondicaoEmLista(QStringLiteral("NUMERODCTOCR"), st.value());
+                con.Executar(QStringLiteral("update CONTARECEBER set STATUSCR = ? where CODIGOESCRIT = ? and ") + docsStatus.Sql,
+                             QVariantList{st.key(), escrit} + docsStatus.Valores);
             }
         }
     }
@@ -958,16 +952,19 @@ void TTarvoDMContaRecebida::DepoisConfigurar(TnFormRegistro* form)
     form->CriarControleExibicao(QStringLiteral("Data Emissão"), kCtlDataEmissao);
     form->CriarControleExibicao(QStringLiteral("Data Vencimento"), kCtlDataVencimento);
     form->CriarControleExibicao(QStringLiteral("Situação"), kCtlSituacao);
+    for (const QString& c : {kCtlValorTotal, kCtlValorRecebido, kCtlDataEmissao, kCtlDataVencimento, kCtlSituacao})
+        form->SetDicaControle(c, QStringLiteral("Informações sobre a conta que está sendo baixada"));
     FPainelCriado = true;
     form->AdicionarPainelStatus(0);
 
     const QVariant tipoControle = PegarValorCampo(campos::OPCAOSISTEMA::Tabela, campos::OPCAOSISTEMA::TIPOCONTROLECAIXA);
     EdVisibleField(Recebida::CHAVERELACCAIXA, VarToIntDef(tipoControle, 0) == 2);
 
-    form->CriarControleExibicao(QString(), kCtlAviso);
+    // Receipts typed on the form are never posted to the cash, whatever the
+    // office: the notice, across the form, says so and where they are.
+    form->CriarAviso(kCtlAviso);
     form->SetTextoControle(kCtlAviso, TarvoSAvisoRecebimentoSemCaixa);
 
-    // Receipts typed on the form are never posted to the cash.
     if (form->Visible()) FIntegrarTransacao = false;
 }
 

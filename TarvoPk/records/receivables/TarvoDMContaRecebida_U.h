@@ -20,8 +20,11 @@ inline const QString TarvoSContasPlanoNaoInformadas = QStringLiteral(
     "Contas do Plano de Despesas e Receitas não informados. Acesse Configurações \\ Configuração Escritório informe e após realize a importação novamente.");
 inline const QString TarvoSRecebimentoIntegrado = QStringLiteral(
     "Não é possível editar ou excluir um recebimento integrado ao caixa a partir desta tela. Para isso, você deve utilizar a área de trabalho");
+// Shown on the receipts form: what is typed there never reaches the cash,
+// and where the receipts that do are made.
 inline const QString TarvoSAvisoRecebimentoSemCaixa = QStringLiteral(
-    "     Atenção: os recebimentos efetuados a partir desta tela não serão integrados com o caixa.");
+    "Atenção: os recebimentos efetuados a partir desta tela não serão integrados com o caixa. "
+    "Para recebimentos integrados ao caixa, utilize a área de trabalho (Movimentos > Financeiro > Área de Trabalho).");
 inline const QString TarvoSDocumentoVazio = QStringLiteral("O número do documento deve ser informado.");
 inline const QString TarvoSContaJaPaga = QStringLiteral("Esta conta já está quitada.");
 inline const QString TarvoSRecebimentoAntesEmissao =

@@ -5,6 +5,7 @@
 #include "core/nTexto.h"
 #include "data/nSQLDataSet.h"
 #include "campos/ESCRITORIO.h"
+#include "campos/PESSOAFINANCEIRO.h"
 
 N_REGISTRAR_CLASSE(TTarvoDMSelecao);
 
@@ -102,6 +103,12 @@ void TTarvoDMSelecao::FormCloseQuery(TnDialogoSelecao& dialogo, bool& podeFechar
                                                          TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {codigo})))) {
             if (dialogo.PodeFocar(0)) dialogo.ControleFocado = 0;
             throw EnException(FormatarTexto(TarvoSEscritorioNaoCadastrado(), {escritorio.AsString().trimmed()}));
+        }
+        // The office is its person: without it nothing would show the office.
+        if (codigo != 0 && !PegarTemRegistro(campos::PESSOAFINANCEIRO::Tabela,
+                                             TnCondicao(QStringLiteral("CODIGOPESSOAFIN = ?"), {codigo}))) {
+            if (dialogo.PodeFocar(0)) dialogo.ControleFocado = 0;
+            throw EnException(FormatarTexto(TarvoSEscritorioSemPessoa(), {escritorio.AsString().trimmed()}));
         }
     }
     TnParamSelecao& inicio = dialogo.Controles[1];

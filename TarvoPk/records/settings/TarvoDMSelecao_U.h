@@ -11,6 +11,12 @@ inline const QString SorviSPeriodoSelecaoInvalido =
 
 // An office typed in the selection that is not registered.
 inline QString TarvoSEscritorioNaoCadastrado() { return QStringLiteral("Escritório %s não cadastrado."); }
+// An office registered without its person.
+inline QString TarvoSEscritorioSemPessoa()
+{
+    return QStringLiteral("O escritório %s não tem pessoa cadastrada com o mesmo código. Cadastre a pessoa do "
+                          "escritório em Cadastros > Clientes > Pessoas.");
+}
 
 class TTarvoDMSelecao : public TnDMSelecao {
 public:

@@ -51,7 +51,10 @@ void TTarvoDMImpostoBaixa::DepoisConfigurar(TnFormRegistro* form)
     FPainelStatusUsuario = form->AdicionarPainelStatus(300);
     if (!GetImportacao() && PodeConfigurarVisual())
         form->SetTextoPainelStatus(FPainelStatusUsuario, FormatarNomeDataCadastro(QStringLiteral("CODIGOUSUARIO"), QStringLiteral("DATAHORALCTO")));
-    for (const auto& c : kPainel) form->CriarControleExibicao(c.first, c.second);
+    for (const auto& c : kPainel) {
+        form->CriarControleExibicao(c.first, c.second);
+        form->SetDicaControle(c.second, QStringLiteral("Informações sobre o imposto que está sendo baixado"));
+    }
     FPainelCriado = true;
     InserirValores();
     form->AdicionarPainelStatus(0);

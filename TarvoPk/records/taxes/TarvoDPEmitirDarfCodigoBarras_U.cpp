@@ -31,7 +31,7 @@ void TTarvoDPEmitirDarfCodigoBarras::DataModuleCreate()
 void TTarvoDPEmitirDarfCodigoBarras::DepoisConfigurar(TnFormProcesso* form)
 {
     TnDMPowerParam::DepoisConfigurar(form);
-    if (form) ConfigurarFormEmitirDarf(*this, form);
+    if (form) nExecutarGancho(GanchoFormEmitirDarf, *this, form);
 }
 
 const TnDadosSicalc* TTarvoDPEmitirDarfCodigoBarras::DadosSicalc(int objDarf) const

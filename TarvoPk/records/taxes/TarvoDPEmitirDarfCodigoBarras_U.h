@@ -3,6 +3,7 @@
 // period (the DARF origins), lets the user mark them and writes the marked
 // ones as DARF slips to a PDF file. The system's default printer is never
 // touched.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include "data/nClientDataSet.h"
 #include "TarvoDocumentoDarf.h"
@@ -67,4 +68,5 @@ private:
 };
 
 // The form's grid, marking menu and PDF action (visual part).
-void ConfigurarFormEmitirDarf(TTarvoDPEmitirDarfCodigoBarras& dp, TnFormProcesso* form);
+inline const TnGancho<void(TTarvoDPEmitirDarfCodigoBarras& dp, TnFormProcesso* form)>
+    GanchoFormEmitirDarf{"TTarvoDPEmitirDarfCodigoBarras", "ConfigurarForm"};

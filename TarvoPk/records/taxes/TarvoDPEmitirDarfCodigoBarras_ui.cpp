@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+namespace {
+
 void ConfigurarFormEmitirDarf(TTarvoDPEmitirDarfCodigoBarras& dp, TnFormProcesso* form)
 {
     TnClientDataSet* lista = dp.nClientDataSet;
@@ -116,3 +118,7 @@ void ConfigurarFormEmitirDarf(TTarvoDPEmitirDarfCodigoBarras& dp, TnFormProcesso
         QObject::connect(grade->model(), &QAbstractItemModel::rowsInserted, barra, ajustar);
     }
 }
+
+const TnRegistroGancho g_ganchoFormEmitirDarf(GanchoFormEmitirDarf, &ConfigurarFormEmitirDarf);
+
+} // namespace

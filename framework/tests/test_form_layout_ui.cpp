@@ -204,7 +204,8 @@ TEST_F(FormLayoutColunas, TamanhoDeixadoPeloUsuarioVoltaNaProximaAbertura)
     TnFrmCadastro* f = abrir();
     ASSERT_NE(f, nullptr);
     const QSize padrao = f->size();
-    const QSize escolhido(padrao.width() + 230, padrao.height() + 110);
+    // a size the test screen has room for
+    const QSize escolhido(padrao.width() + 60, padrao.height() + 110);
     f->resize(escolhido);
     fechar();
 

@@ -6,7 +6,7 @@ using namespace apoio_ui_cadastro;
 
 namespace {
 
-// The registrations of the test's own, for every test_ui_cadastro*.cpp.
+// The registrations of the test's own, for every test_form_cadastro*_ui.cpp.
 N_REGISTRAR_CLASSE(TTesteUiCadastro);
 N_REGISTRAR_CLASSE(TTesteUiConsulta);
 N_REGISTRAR_CLASSE(TTesteUiItem);
@@ -142,8 +142,9 @@ TEST_F(FormCadastro, GravarPeloFormularioCarimbaComoOCaminhoSemTela)
 }
 
 // A value its list does not hold (a default outside the list) shows a
-// blank choice and is stored as it was when another field is typed and the
-// record saved; never emptied into "must be given".
+// blank choice that says what it holds, is never emptied into "must be
+// given", and is never saved unseen: saving the record asks for one of the
+// options, naming the field, and stores nothing until one is chosen.
 TEST_F(FormCadastro, EscolhaForaDaListaFicaComoEstava)
 {
     pessoa(1, QStringLiteral("ANA"), 9);
@@ -152,18 +153,23 @@ TEST_F(FormCadastro, EscolhaForaDaListaFicaComoEstava)
     auto* tipo = qobject_cast<QComboBox*>(f->ControleDoCampo(QStringLiteral("TIPO")));
     ASSERT_NE(tipo, nullptr);
     EXPECT_EQ(tipo->currentIndex(), -1);
+    EXPECT_EQ(tipo->placeholderText(), QStringLiteral("9 (fora das opções)"));
     EXPECT_FALSE(f->Editor(QStringLiteral("TIPO"))->Modificado());
     digitar(f->ControleDoCampo(QStringLiteral("NOME")), QStringLiteral("ana maria"));
-    ASSERT_TRUE(f->Gravar()) << Dlg().Erros.join(u'\n').toStdString();
-    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+    const qsizetype mensagens = Dlg().Mensagens.size();
+    EXPECT_FALSE(f->Gravar());
+    ASSERT_EQ(Dlg().Mensagens.size(), mensagens + 1);
+    EXPECT_EQ(Dlg().Mensagens.last(), QStringLiteral("'9' não é uma das opções do campo 'Tipo' (Física, Jurídica)."));
     EXPECT_EQ(Valor(QStringLiteral("select TIPO from TESTEUI where CODIGO = 1")).toInt(), 9);
-    EXPECT_EQ(Valor(QStringLiteral("select NOME from TESTEUI where CODIGO = 1")).toString(), QStringLiteral("ANA MARIA"));
-    // chosen from the list, the choice is stored
+    EXPECT_EQ(Valor(QStringLiteral("select NOME from TESTEUI where CODIGO = 1")).toString(), QStringLiteral("ANA"));
+    EXPECT_EQ(m_dm->Campo(QStringLiteral("TIPO"))->AsInteger(), 9);
+    // chosen from the list, the choice is stored with the rest
     tipo->setFocus(Qt::TabFocusReason);
     QTest::keyClick(tipo, Qt::Key_Down);
     QTest::keyClick(tipo, Qt::Key_Tab);
     ASSERT_TRUE(f->Gravar()) << Dlg().Erros.join(u'\n').toStdString();
     EXPECT_NE(Valor(QStringLiteral("select TIPO from TESTEUI where CODIGO = 1")).toInt(), 9);
+    EXPECT_EQ(Valor(QStringLiteral("select NOME from TESTEUI where CODIGO = 1")).toString(), QStringLiteral("ANA MARIA"));
 }
 
 TEST_F(FormCadastro, ErroDeCampoMostraMensagemEFocaOCampo)

@@ -1,12 +1,82 @@
 // Forms generated from the field definitions: the process form and the modal
 // helpers.
 #include "ApoioTesteUiCadastro.h"
+#include "data/nClientDataSet.h"
+#include <QPointer>
+#include <QToolBar>
+#include <QWindow>
 
 using namespace apoio_ui_cadastro;
 
 namespace {
 
 class FormProcesso : public FormCadastro {};
+
+// A process that shows rows of its own in the form's grid and notes, when it
+// is freed, whether the grid was still there.
+class TTesteUiProcessoGrade : public TnDMPowerParam {
+public:
+    static inline int liberados = 0;
+    static inline int comGradeViva = 0;
+    void DataModuleCreate() override
+    {
+        TnDMPowerParam::DataModuleCreate();
+        m_cds = std::make_unique<TnClientDataSet>();
+        m_cds->AddField(QStringLiteral("NOME"), TnFieldType::String, 20, 0);
+        m_cds->LogChanges = false;
+        m_cds->CreateDataSet();
+        for (const char* nome : {"ANA", "BETO"}) {
+            m_cds->Append();
+            m_cds->FieldByName(QStringLiteral("NOME"))->SetValue(QString::fromLatin1(nome));
+            m_cds->Post();
+        }
+    }
+    void DepoisConfigurar(TnFormProcesso* form) override
+    {
+        TnDMPowerParam::DepoisConfigurar(form);
+        if (!form) return;
+        form->CriarGrade(m_cds.get(), QStringLiteral("Nomes"), {});
+        if (auto* f = dynamic_cast<TnFrmPowerParam*>(form)) m_grade = f->Grade();
+    }
+    void DataModuleDestroy() override
+    {
+        ++liberados;
+        if (m_grade) ++comGradeViva;
+        TnDMPowerParam::DataModuleDestroy();
+    }
+private:
+    std::unique_ptr<TnClientDataSet> m_cds;
+    QPointer<QTableView> m_grade;
+};
+N_REGISTRAR_CLASSE(TTesteUiProcessoGrade);
+
+// A process opened as the main menu opens it (the form owns it and is freed
+// on closing) goes with its form, after the form's grid over its rows:
+// closed by "Fechar", by the window's own close and by Esc.
+TEST_F(FormProcesso, ProcessoDoMenuLiberadoDepoisDaSuaGrade)
+{
+    const std::pair<const char*, std::function<void(TnFrmPowerParam*)>> modos[] = {
+        {"Fechar", [](TnFrmPowerParam* f) { QTest::mouseClick(f->ToolBar()->widgetForAction(f->AcaoFechar()), Qt::LeftButton); }},
+        {"janela", [](TnFrmPowerParam* f) { f->windowHandle()->close(); }},
+        {"Esc", [](TnFrmPowerParam* f) { QTest::keyClick(f, Qt::Key_Escape); }},
+    };
+    for (const auto& [modo, fechar] : modos) {
+        SCOPED_TRACE(modo);
+        TTesteUiProcessoGrade::liberados = TTesteUiProcessoGrade::comGradeViva = 0;
+        QPointer<QDialog> janela = AbrirForm(QStringLiteral("TTesteUiProcessoGrade"));
+        auto* f = qobject_cast<TnFrmPowerParam*>(janela.data());
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+        ASSERT_NE(f->Grade(), nullptr);
+        EXPECT_EQ(f->Grade()->model()->rowCount(), 2);
+        fechar(f);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(janela.isNull());
+        EXPECT_EQ(PegarDM(QStringLiteral("TTesteUiProcessoGrade")), nullptr);
+        EXPECT_EQ(TTesteUiProcessoGrade::liberados, 1);
+        EXPECT_EQ(TTesteUiProcessoGrade::comGradeViva, 0);
+    }
+}
 
 TEST_F(FormProcesso, PainelDeParametrosMensagensEProgresso)
 {

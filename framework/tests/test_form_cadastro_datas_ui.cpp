@@ -25,7 +25,8 @@ void teclarDatas(QWidget* w, const QString& texto)
 }
 
 // The date editor takes what is typed as that date, or refuses it naming the
-// field; it never moves a date to another day nor puts today in its place.
+// field, keeping the text typed for the user to correct; it never moves a
+// date to another day nor puts today in its place.
 TEST_F(FormCadastro, EditorDeDataNuncaInventaUmaData)
 {
     const QDate novembro(2026, 11, 1), antes(2024, 3, 1);
@@ -71,11 +72,13 @@ TEST_F(FormCadastro, EditorDeDataNuncaInventaUmaData)
         TnField* campo = m_dm->Campo(QStringLiteral("DATAREF"));
         if (c.esperada.isValid()) {
             EXPECT_EQ(campo->AsDate(), c.esperada);
-            EXPECT_EQ(data->text(), FormatarData(c.esperada));
         } else {
             EXPECT_TRUE(campo->IsNull());
-            EXPECT_EQ(data->text(), QString());
         }
+        // a refused text stays as typed; one taken shows as the date
+        const QString mostrado = !c.mensagem.isEmpty() ? QString::fromUtf8(c.texto)
+                                 : c.esperada.isValid() ? FormatarData(c.esperada) : QString();
+        EXPECT_EQ(data->text(), mostrado);
     }
     // what the editor took is what is stored
     nDMConexao().Executar(QStringLiteral("delete from TESTEUI"));
