@@ -476,3 +476,35 @@ TEST_F(Recusas, ExecucaoSemAlteracaoDizPorque)
 }
 
 } // namespace
+
+// A refusal of the module when an editor is left is told and the focus goes
+// back to the editor once; leaving it again with the same value goes on
+// without a second message, and a new value is asked about again.
+TEST_F(FormCadastro, RecusaDoModuloAoSairNaoPrendeOFoco)
+{
+    pessoa(1, QStringLiteral("ANA"), 1);
+    TnFrmCadastro* f = abrir();
+    mostrar(f);
+    auto* nome = qobject_cast<QLineEdit*>(f->ControleDoCampo(QStringLiteral("NOME")));
+    ASSERT_NE(nome, nullptr);
+    const qsizetype antes = Dlg().Mensagens.size();
+    teclarESair(nome, QStringLiteral("RECUSADO"));
+    ASSERT_EQ(Dlg().Mensagens.size(), antes + 1);
+    EXPECT_EQ(Dlg().Mensagens.last(), QStringLiteral("Nome recusado."));
+    EXPECT_TRUE(nome->hasFocus());
+
+    g_ganchos.clear();
+    QTest::keyClick(nome, Qt::Key_Tab);
+    assentar();
+    EXPECT_EQ(Dlg().Mensagens.size(), antes + 1);
+    EXPECT_FALSE(nome->hasFocus());
+    EXPECT_FALSE(g_ganchos.contains(QStringLiteral("SairCampo:NOME=RECUSADO"))) << g_ganchos.join(u',').toStdString();
+
+    // Back with another refused text... then the same one again: told anew.
+    teclarESair(nome, QStringLiteral("ANA"));
+    EXPECT_EQ(Dlg().Mensagens.size(), antes + 1);
+    teclarESair(nome, QStringLiteral("RECUSADO"));
+    EXPECT_EQ(Dlg().Mensagens.size(), antes + 2);
+    EXPECT_TRUE(nome->hasFocus());
+}
+
