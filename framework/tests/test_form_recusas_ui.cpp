@@ -508,3 +508,25 @@ TEST_F(FormCadastro, RecusaDoModuloAoSairNaoPrendeOFoco)
     EXPECT_TRUE(nome->hasFocus());
 }
 
+// The code a new record proposes is selected whenever its editor is entered
+// (by mouse too): the code typed replaces it, never joins it.
+TEST_F(Recusas, CodigoPropostoSubstituidoPeloDigitado)
+{
+    TnFrmCadastro* f = abrirCadastro();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->Inserir());
+    assentar();
+    auto* codigo = qobject_cast<QLineEdit*>(f->ControleDoCampo(QStringLiteral("CODIGO")));
+    auto* valor = qobject_cast<QLineEdit*>(f->ControleDoCampo(QStringLiteral("VALOR")));
+    ASSERT_TRUE(codigo && valor);
+    EXPECT_EQ(codigo->text(), QStringLiteral("2"));
+    valor->setFocus(Qt::MouseFocusReason);
+    assentar();
+    codigo->setFocus(Qt::MouseFocusReason);
+    assentar();
+    QTest::keyClicks(codigo, QStringLiteral("7"));
+    EXPECT_EQ(codigo->text(), QStringLiteral("7"));
+    QTest::keyClick(codigo, Qt::Key_Tab);
+    assentar();
+    EXPECT_EQ(f->DM()->Campo(QStringLiteral("CODIGO"))->AsInteger(), 7);
+}

@@ -620,6 +620,13 @@ bool TnFrmCadastro::eventFilter(QObject* objeto, QEvent* evento)
 void TnFrmCadastro::entrarEditor(TnEditorCampo* e)
 {
     executar([&] { DM()->EntrarCampo(*e->Campo()); });
+    // The code a new record proposes is selected on entering its editor:
+    // what the user types replaces it.
+    if (Desligado() || !e->Campo()->Definicao.AutoIncrementar || m_digitados.contains(e)
+        || DM()->nClientDataSet->State() != TnDataSetState::Insert)
+        return;
+    if (QPointer<QLineEdit> texto = qobject_cast<QLineEdit*>(e->Foco()))
+        QTimer::singleShot(0, texto, [texto] { if (texto && texto->hasFocus()) texto->selectAll(); });
 }
 
 void TnFrmCadastro::sairEditor(TnEditorCampo* e)
