@@ -103,7 +103,8 @@ void TnDovraDPAreaTrabalho::aplicarEdicao()
         b->Enabled = ligado;
         b->Acao = ligado ? std::move(acao) : std::function<void()>();
     };
-    ligar("btnExNegociacao", !edicao0, [this] { abrirParametros(QStringLiteral("TnDovraDPNegociacao"), QString(), false); });
+    // Negotiation of open titles is offered in every edition.
+    ligar("btnExNegociacao", true, [this] { abrirParametros(QStringLiteral("TnDovraDPNegociacao"), QString(), false); });
     ligar("btnExTransacao", !edicao0, [this] { abrirParametros(kTransacao, QString(), false); });
     ligar("btnExManutencao", edicao0, [this] {
         ValidarConfiguracaoEscritorio();

@@ -14,7 +14,7 @@ TEST_F(TesteAreaTrabalho, BotoesConformeEdicao)
         return r;
     };
     EXPECT_EQ(visiveis(), (QStringList{"btnExRecebimento", "btnExPagamento", "btnExMovimentacao", "btnExManutencao",
-                                       "BtnExExcluir", "BtnExCheque", "btnExConcBanc"}));
+                                       "BtnExExcluir", "BtnExCheque", "btnExConcBanc", "btnExNegociacao"}));
     DestruirDMDefinitivo(m_area);
     m_area = nullptr;
     SetProduto(2);
