@@ -137,6 +137,11 @@ function(tarvo_pch name)
   # The carrier has no moc step (nothing of Qt's to generate). Its empty
   # unit keeps the header: CMake makes the header only for a unit using it.
   set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+  # Compiled without the compiler cache: a header compiled in one checkout
+  # names that checkout's files, and the cache, told to ignore the folder
+  # (scripts/build), would hand it to another checkout, whose own copies of
+  # the same headers then clash with it.
+  set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "")
   target_link_libraries(${name} PRIVATE ${P_LIBS})
   if(P_OPTIONS)
     target_compile_options(${name} PRIVATE ${P_OPTIONS})
