@@ -1120,6 +1120,43 @@ TEST_F(ProvedoresSoapTeste, AracajuRespostaEscapadaOuNao)
     }
 }
 
+// The answer escaped whole, quotes and ampersands too (as the provider
+// sends it when the NFS-e was issued): read as the document it carries.
+TEST_F(ProvedoresSoapTeste, AracajuRespostaEscapadaComAspasEEComercial)
+{
+    const TCfgNfse cfg = Cfg("1", QStringLiteral("URLEnvio=") + m_servidor.Url(QStringLiteral("/aju")));
+    const QString recusa = QStringLiteral("<GerarNfseResposta xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><ListaMensagemRetorno>"
+                                          "<MensagemRetorno><Codigo>E160</Codigo><Mensagem>Alíquota &amp; base &lt;inválidas&gt;</Mensagem>"
+                                          "</MensagemRetorno></ListaMensagemRetorno></GerarNfseResposta>");
+    const struct {
+        QString documento;
+        QStringList erros;
+        int nfse;
+    } casos[] = {{kRespostaAracaju, {}, 1}, {recusa, {QStringLiteral("E160 - Alíquota & base <inválidas>")}, 0}};
+    for (const auto& c : casos) {
+        // Written by hand as the provider escapes: & < > and the quotes.
+        QString escapado = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n") + c.documento;
+        escapado.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"))
+            .replace(u'"', QStringLiteral("&quot;"));
+        m_servidor.Responder(QStringLiteral("/aju"), QString(),
+                             TnRespostaTeste::Texto(QStringLiteral("<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
+                                                                   "<soap:Body><GerarNfseResponse xmlns=\"http://nfse.abrasf.org.br\">"
+                                                                   "<outputXML>")
+                                                    + escapado + QStringLiteral("</outputXML></GerarNfseResponse></soap:Body></soap:Envelope>")));
+        const TnTransmitidorLoteResponse r = TnTransmitidorLoteAracajuSE2().Exec(EnvioProvedores(
+            QStringLiteral("<GerarNfseEnvio><Rps><InfDeclaracaoPrestacaoServico Id=\"r\"/></Rps></GerarNfseEnvio>"), cfg, Pasta(),
+            CertificadoProvedores()));
+        EXPECT_EQ(r.Conteudo, c.documento);
+        EXPECT_EQ(r.Erros, c.erros);
+        ASSERT_EQ(r.NfseGeradas.size(), c.nfse);
+        if (c.nfse) {
+            EXPECT_EQ(r.NfseGeradas[0].NfseNumero, QStringLiteral("812"));
+            EXPECT_EQ(r.NfseGeradas[0].NumeroNS, 5);
+            EXPECT_EQ(r.NfseGeradas[0].CodigoVerif, QStringLiteral("AB12"));
+        }
+    }
+}
+
 // ==== SimplISS v2
 
 namespace {
@@ -1904,6 +1941,48 @@ TEST_F(ProvedoresSoapTeste, ADMCancelamento)
     EXPECT_FALSE(fault.Sucesso);
     ASSERT_EQ(fault.Erros.size(), 1);
     EXPECT_TRUE(fault.Erros[0].startsWith(QStringLiteral("Autenticação inválida.")));
+}
+
+// The result document sent as the text of the answer's element, escaped
+// once (its own "&amp;" reaching the parser as "&amp;amp;") or twice: read
+// whole either way, its ampersand a character of the value.
+TEST_F(ProvedoresSoapTeste, ADMEPublicSoftLeemODocumentoEscapadoUmaOuDuasVezes)
+{
+    ExecutarOutroDesktop("update CFGNFSE set SENHA = ?", {nSegredo::Cifrar(kSenhaADM)});
+    const TCfgNfse adm = Cfg("1", QStringLiteral("Url=%1\r\nCPF=52998224725").arg(m_servidor.Url(QStringLiteral("/adm"))));
+    RpsProvedores rps;
+    rps.Linha(5, {{"ServicoItemListaServico", "17.01"}, {"ServicoCodigoMunicipio", 3106200}});
+    const QString loteAdm = TnGeradorLoteADM().Exec(rps.Requisicao(&adm)).LoteGerado;
+    const QString nfse = QStringLiteral("<EnviarLoteRpsSincronoResposta><ListaNfse><CompNfse><Nfse><InfNfse><Numero>71</Numero>"
+                                        "<CodigoVerificacao>W&amp;71</CodigoVerificacao><DataEmissao>2025-03-10T09:00:00</DataEmissao>"
+                                        "<DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>5"
+                                        "</Numero><Serie>A</Serie></IdentificacaoRps></Rps></InfDeclaracaoPrestacaoServico>"
+                                        "</DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse></ListaNfse>"
+                                        "</EnviarLoteRpsSincronoResposta>");
+    const TCfgNfse ps = Cfg("1", QStringLiteral("Url=%1\r\nCodigoPrefeitura=429").arg(m_servidor.Url(QStringLiteral("/ps"))));
+    const QString recusa = QStringLiteral("<GerarNfseResposta><ListaMensagemRetorno><MensagemRetorno><Codigo>E2</Codigo>"
+                                          "<Mensagem>CNPJ &amp; inscrição &lt;divergentes&gt;</Mensagem></MensagemRetorno>"
+                                          "</ListaMensagemRetorno></GerarNfseResposta>");
+    for (const bool duasVezes : {false, true}) {
+        SCOPED_TRACE(duasVezes ? "duas vezes" : "uma vez");
+        m_servidor.Responder(QStringLiteral("/adm"), QStringLiteral("http://nfse.abrasf.org.br/Infse/RecepcionarLoteRpsSincrono"),
+                             ResultadoADM(duasVezes ? nfse.toHtmlEscaped() : nfse));
+        const TnTransmitidorLoteResponse r = TnTransmitidorLoteADM().Exec(EnvioProvedores(loteAdm, adm, Pasta(), QStringLiteral("c")));
+        EXPECT_EQ(r.Erros, QStringList());
+        ASSERT_EQ(r.NfseGeradas.size(), 1);
+        EXPECT_EQ(r.NfseGeradas[0].CodigoVerif, QStringLiteral("W&71"));
+
+        m_servidor.Responder(QStringLiteral("/ps"), QStringLiteral("urn:index.GerarNfseEnvio#GerarNfseEnvio"),
+                             RetornoPublicSoft(duasVezes ? recusa.toHtmlEscaped() : recusa));
+        TnTransmitidorLoteRequest req = EnvioProvedores(
+            QStringLiteral("<GerarNfseEnvio><Rps><InfDeclaracaoPrestacaoServico Id=\"r\"/></Rps></GerarNfseEnvio>"), ps, Pasta(),
+            CertificadoProvedores());
+        req.NumeroNsInicial = 1234;
+        req.Serie = QStringLiteral("A");
+        const TnTransmitidorLoteResponse p = TnTransmitidorLotePublicSoft().Exec(req);
+        EXPECT_EQ(p.Erros, QStringList{QStringLiteral("E2 - CNPJ & inscrição <divergentes>")});
+        EXPECT_EQ(p.Conteudo, recusa);
+    }
 }
 
 // ==== a whole run per provider
