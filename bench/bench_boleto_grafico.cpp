@@ -34,6 +34,8 @@ void criarDados()
     nbench::Executar(QStringLiteral("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, INSCRFEDERAL) values (1, 1, 'E', '1')"));
     nbench::Executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT, CODIGOEMPRESA, CODIGOESTAB) values (1, 'E', 1, 1)"));
     nbench::Executar(QStringLiteral("insert into PESSOAFINANCEIRO (CODIGOPESSOAFIN, NOME) values (1, 'Escritório')"));
+    // The bank comes with the schema; the run names it as before.
+    nbench::Executar(QStringLiteral("delete from BANCO where CODIGOBANCO = 341"));
     nbench::Executar(QStringLiteral("insert into BANCO (CODIGOBANCO, NOMEBANCO) values (341, 'Itaú')"));
     nbench::Executar(QStringLiteral("insert into AGENCIA (CODIGOAGENCIABANC, CODIGOBANCO, NUMEROAGENCIA, DIGITOAGENCIA) values (1, 341, 57, '3')"));
     nbench::Executar(QStringLiteral(
@@ -122,7 +124,7 @@ int main(int argc, char** argv)
         nDMConexao().Conectar(QStringLiteral("sqlite:") + pasta.filePath(QStringLiteral("bench.db")));
         nDMConexao().AtualizarSchema();
         criarDados();
-        TnrwBoletoGrafico relatorio;
+        TnrwBoletoGrafico relatorio(QStringLiteral("TTarvoDPGerarBoletoGrafico"));
         g_relatorio = &relatorio;
         relatorio.SetParam(QStringLiteral("pCodigoEscrit"), QStringLiteral("1"));
         relatorio.SetParam(QStringLiteral("pCodigoCaixaConta"), QStringLiteral("5"));
