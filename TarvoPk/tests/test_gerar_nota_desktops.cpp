@@ -172,7 +172,7 @@ TEST_F(GerarNotaDesktops, DuasGeracoesDoMesmoEscritorioEPeriodoAoMesmoTempo)
         EXPECT_GE(escreveram, 1) << r.join(QStringLiteral(" | ")).toStdString();
         for (const QString& m : r)
             if (!m.isEmpty()) {
-                EXPECT_EQ(m, outroDesktop);
+                EXPECT_EQ(m.toStdString(), outroDesktop.toStdString());
                 ++recusas;
             }
         gravadas += 2 * escreveram;
