@@ -485,6 +485,23 @@ void nLancarErroBanco(const QSqlError& e, const QString& sql)
     const QString t = texto.toLower();
     const QString detalhe = QStringLiteral("%1\nSQL: %2").arg(texto, sql);
     auto tem = [&t](const char* trecho) { return t.contains(QLatin1String(trecho)); };
+    // The server ended the session or the network dropped it: the server
+    // undoes the open transaction. A commit cut off this way may have been
+    // applied or not, so the user is told to look before repeating it.
+    const QString tudo = (e.databaseText() + u' ' + e.driverText()).toLower();
+    const auto caiu = [&tudo](const char* trecho) { return tudo.contains(QLatin1String(trecho)); };
+    if (codigo.startsWith(u"08") || codigo == u"57P01" || codigo == u"57P02" || codigo == u"57P03"
+        || caiu("terminating connection") || caiu("server closed the connection") || caiu("no connection to the server")
+        || caiu("connection to server") || caiu("could not receive data from server") || caiu("could not send data to server")
+        || caiu("connection not open") || caiu("connection is bad")) {
+        if (sql.trimmed().compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0)
+            throw EnDatabaseError(QStringLiteral("A conexão com o servidor do banco de dados foi perdida na confirmação da "
+                                                 "gravação: confira se os dados foram gravados antes de repetir a operação."),
+                                  detalhe);
+        throw EnDatabaseError(QStringLiteral("A conexão com o servidor do banco de dados foi perdida: nada foi gravado. "
+                                             "Verifique a rede e o servidor e repita a operação."),
+                              detalhe);
+    }
     if (codigo == u"23505" || codigo == u"2067" || codigo == u"1555" || tem("unique constraint failed")
         || tem("duplicate key value"))
         throw EnChaveDuplicada(QStringLiteral("Já existe um registro com este código."), detalhe);
