@@ -6,6 +6,7 @@
 #include "ApoioTesteAgendaFinanceira.h"
 #include "ui/nFormularios.h"
 #include "ui/nFrmPowerParam.h"
+#include "transacoes/DovraMensagens.h"
 #include <QApplication>
 #include <QTimer>
 #include <QDialog>
@@ -74,15 +75,10 @@ TEST_F(TesteAgendaFinanceira, Formulario)
 
 // "Baixar Títulos" pressed on the form: the payment of the titles marked
 // opens on screen, in the edition whose work area has no transaction button
-// too.
+// too; without the office's financial configuration nothing opens.
 TEST_F(TesteAgendaFinanceira, BaixarTitulosAbreOPagamentoDosTitulosMarcados)
 {
     SetProduto(0);
-    Inserir("DOVRACFGFINANCEIRO",
-            {{"CODIGOESCRIT", 1}, {"DATAINICIOUTILDOVRA", QDate(2024, 1, 1)}, {"CONTABILIZA", "0"}, {"CONTAMULTADEB", 20},
-             {"CODIGOHISTMULTADEB", 1}, {"CONTAJUROSDEB", 20}, {"CODIGOHISTJURODEB", 1}, {"CONTADESCONTODEB", 20},
-             {"CODIGOHISTDESCONTODEB", 1}, {"CONTATARIFADEB", 20}, {"CODIGOHISTTARIFADEB", 1}, {"CODIGOHISTDEB", 1},
-             {"CODIGOHISTCONTDEB", 1}, {"UTILCENTROCUSTO", "0"}});
     Inserir("DOVRACONTAPAGARCAB", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 30}, {"CODIGOPESSOAFIN", 8},
                                    {"DATALANCAMENTOPAGCAB", QDate(2024, 7, 1)}, {"CODIGOCONTA", 40}, {"TIPOVENCTOCAB", 0},
                                    {"PARCELASCAB", 1}, {"DATAVENCTOPAGCAB", QDate(2024, 8, 5)}, {"VALORPAGCAB", "900.00"}});
@@ -109,9 +105,21 @@ TEST_F(TesteAgendaFinanceira, BaixarTitulosAbreOPagamentoDosTitulosMarcados)
         }
     });
     guarda.start(10000);
-    Dlg().ResponderTexto(QStringLiteral("20/08/2024"));
     auto* baixar = frm->findChild<QPushButton*>(QStringLiteral("btnBaixarTitulos"));
     ASSERT_NE(baixar, nullptr);
+
+    // Without the office's financial configuration: said once, and where to
+    // give it; nothing opens.
+    Dlg().ResponderTexto(QStringLiteral("20/08/2024"));
+    baixar->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Dlg().Erros, QStringList{TDovraMensagens::ConfiguracaoNaoLocalizada()});
+    EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPTransacao"), QStringLiteral("DPAreaTrabalho")), nullptr);
+    EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPAreaTrabalho")), nullptr);
+    Dlg().Erros.clear();
+
+    Configuracao();
+    Dlg().ResponderTexto(QStringLiteral("20/08/2024"));
     baixar->click();
     QApplication::processEvents();
     EXPECT_EQ(Dlg().Pendentes(), 0);
