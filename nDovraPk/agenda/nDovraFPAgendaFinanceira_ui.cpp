@@ -392,8 +392,9 @@ void ConfigurarFormAgendaFinanceira(TnDovraDPAgendaFinanceira& dp, TnFormProcess
     };
     dp.OnMostrarTransacao = [](TnDMPowerParam& transacao) {
         if (transacao.Form()) return;
+        // The named instance outlives its window (as it would its tab): the
+        // next hand-over takes it again.
         QDialog* f = CriarForm(&transacao);
-        if (auto* p = qobject_cast<TnFrmPowerParam*>(f)) p->SetDonoDM(true);
         f->setAttribute(Qt::WA_DeleteOnClose);
         f->setModal(false);
         f->showMaximized();

@@ -137,9 +137,11 @@ TEST_F(TesteAgendaFinanceira, BaixarTitulosAbreOPagamentoDosTitulosMarcados)
     EXPECT_EQ(t.FinalidadeAcerto, 2);
     EXPECT_EQ(t.DataTransacao, QDate(2024, 8, 20));
 
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible()) w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The windows opened go before the test's modules are freed.
+    for (const QString& classe : {QStringLiteral("TnDovraDPTransacao"), QStringLiteral("TnDovraDPAreaTrabalho")}) {
+        TnDataModule* m = PegarDM(classe, classe == QStringLiteral("TnDovraDPTransacao") ? QStringLiteral("DPAreaTrabalho") : QString());
+        if (auto* p = dynamic_cast<TnDMPowerParam*>(m); p && p->Form()) delete p->Form()->Widget();
+    }
     delete frm.data();
     SetProduto(-1);
 }
