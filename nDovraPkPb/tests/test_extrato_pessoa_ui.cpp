@@ -8,6 +8,8 @@
 #include "ui/nFormularios.h"
 #include "ui/nFrmPowerParam.h"
 #include "data/nConexao.h"
+#include "transacoes/FuncoesTransacao.h"
+#include <QApplication>
 #include <QBrush>
 #include <QDialog>
 #include <QDir>
@@ -84,6 +86,45 @@ TEST_F(TesteExtratoPessoa, RelatorioRecebeOsParametrosEImprimeOExtrato)
     for (const char* esperadoNoPdf : {"Extrato Fornecedor", "Escritório Um - 11.222.333/0001-81", "Período: 01/02/2024 a 29/02/2024",
                                       "Fornecedor: 3 - Bruno", "Fornecedor: 5 - Ana", "10/02/2024 Pagamento da parcela 1 DOC100 80,00 190,00"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperadoNoPdf))) << esperadoNoPdf << "\n" << texto.toStdString();
+}
+
+// Ctrl+Enter on a movement with the real work area and transaction, in the
+// edition whose work area has no transaction button: the transaction comes
+// up in a window of its own, loaded.
+TEST_F(TesteExtratoPessoa, CtrlEnterMostraATransacaoNumaJanelaPropria)
+{
+    SetProduto(0);
+    for (const QString& c : {kArea, kTransacao}) nUnRegisterClass(c);
+    nRegisterClass(kArea, [] { return static_cast<TnDataModule*>(new TnDovraDPAreaTrabalho()); });
+    nRegisterClass(kTransacao, [] { return static_cast<TnDataModule*>(new TnDovraDPTransacao()); });
+    Movimentos("PAG");
+    TnDovraDPConsultaExtrato* dp = Processo(false);
+    QPointer<QDialog> d(CriarForm(dp));
+    auto* f = qobject_cast<TnFrmPowerParam*>(d.data());
+    ASSERT_NE(f, nullptr);
+    f->show();
+    Rodar(*dp);
+    QTableView* g = f->Grade();
+    ASSERT_NE(g, nullptr);
+    for (QTabWidget* abas : f->findChildren<QTabWidget*>())
+        for (int i = 0; i < abas->count(); ++i)
+            if (abas->widget(i)->isAncestorOf(g)) abas->setCurrentIndex(i);
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(1, 1));   // Bruno's payment, transaction 34
+    PressionarTecla(g, QKeySequence(Qt::CTRL | Qt::Key_Return));
+    auto* transacao = dynamic_cast<TnDovraDPTransacao*>(PegarDM(kTransacao, nDovraSufixoAreaTrabalho));
+    ASSERT_NE(transacao, nullptr);
+    ASSERT_NE(transacao->Form(), nullptr);
+    EXPECT_TRUE(transacao->Form()->Widget()->isVisible());
+    EXPECT_EQ(transacao->Transacao().CodigoTransacao, 34);
+
+    // The windows opened go before the test's modules are freed.
+    for (const QString& classe : {QStringLiteral("TnDovraDPTransacao"), QStringLiteral("TnDovraDPAreaTrabalho")}) {
+        TnDataModule* m = PegarDM(classe, classe == QStringLiteral("TnDovraDPTransacao") ? QStringLiteral("DPAreaTrabalho") : QString());
+        if (auto* p = dynamic_cast<TnDMPowerParam*>(m); p && p->Form()) delete p->Form()->Widget();
+    }
+    delete d.data();
+    SetProduto(-1);
 }
 
 // The file chooser answered with a file of the test's folder; what it was
