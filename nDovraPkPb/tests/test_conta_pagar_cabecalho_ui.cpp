@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -170,6 +171,35 @@ TEST_F(TesteCabecalhoContaPagar, InserirNosPagamentosAbreOPagamentoDaParcela)
     EXPECT_EQ(titulos, QStringList{"1/2|50.00"});
     EXPECT_EQ(dp->Transacao().FinalidadeAcerto, 2);
     EXPECT_EQ(dp->Transacao().DataTransacao, QDate(2025, 3, 1));
+
+    // Paid from account 21 as the destination grid takes it: the account,
+    // then Enter on the suggested value saves at balance 0.
+    dp->CtrlBaixoOrigem();
+    TnClientDataSet* destino = dp->DataSetDaGrade(gtDestino);
+    if (destino->State() == TnDataSetState::Browse) destino->Edit();
+    destino->FieldByName("CODIGOCONTA")->SetValue(21);
+    dp->CdsDestinoCODIGOCONTADefIntExit();
+    EXPECT_EQ(destino->FieldByName("VALOR")->AsDecimal().toString(2), "50.00");
+    // The dialogs that come up are closed as the user closes them: the
+    // line's detail (closing applies it) and, once saved, the titles of the
+    // next payment.
+    QStringList dialogos;
+    QTimer fechar;
+    QObject::connect(&fechar, &QTimer::timeout, [&dialogos] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            dialogos << m->windowTitle();
+            m->close();
+        }
+    });
+    fechar.start(100);
+    dp->CdsDestinoVALORDefIntExit(true);
+    fechar.stop();
+    EXPECT_EQ(dialogos, (QStringList{"Transação - Detalhamento", "Contas a Pagar"}));
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'|').toStdString();
+    EXPECT_EQ(Contar("DOVRAACERTO", "FINALIDADEACERTO = 2"), 1);
+    EXPECT_EQ(Contar("DOVRACONTAPAGARBAIXA", "CODIGOPAGARCAB = 1 and CODIGOPAGAR = 2 and VALORBAIXA = 50"), 1);
+    EXPECT_EQ(Contar("DOVRACONTAPAGAR", "CODIGOPAGAR = 2 and SALDOPAG = 0 and SITUACAOPAG = 3"), 1);
+    EXPECT_EQ(Contar("DOVRACONTAPAGAR", "CODIGOPAGAR = 1 and SALDOPAG = 50 and SITUACAOPAG = 1"), 1);
 
     // The windows opened go before the test's modules are freed.
     if (auto* area = dynamic_cast<TnDMPowerParam*>(PegarDM(QStringLiteral("TnDovraDPAreaTrabalho"))); area && area->Form())
