@@ -6,6 +6,7 @@
 #include "ui/nFormularios.h"
 #include "ui/nFrmPowerParam.h"
 #include "transacoes/Transacao.h"
+#include "transacoes/nDovraDPExcluirTransacao_U.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
 #include <QAbstractItemView>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolBar>
 
 namespace {
@@ -86,8 +88,8 @@ TEST_F(TesteAreaTrabalho, ConciliacaoBancariaAbreNumaAba)
 // "Pagamentos" on the work area's bar: the titles dialog comes up, the
 // payable's instalment is marked with a double click and the dialog closed;
 // the account typed on the destination row and Enter on the suggested value
-// save the payment.
-TEST_F(TesteAreaTrabalho, PagamentoPelaBarraBaixaAParcelaMarcada)
+// save the payment; "Excluir Transações" deletes it again.
+TEST_F(TesteAreaTrabalho, PagamentoPelaBarraBaixaAParcelaEAExclusaoADevolve)
 {
     Configuracao(1);
     ExecutarOutroDesktop("update DOVRACFGFINANCEIRO set UTILCENTROCUSTO = '0'");
@@ -142,6 +144,31 @@ TEST_F(TesteAreaTrabalho, PagamentoPelaBarraBaixaAParcelaMarcada)
     EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'|').toStdString();
     EXPECT_EQ(Contar("DOVRACONTAPAGARBAIXA", "CODIGOPAGARCAB = 4 and CODIGOPAGAR = 1 and VALORBAIXA = 80"), 1);
     EXPECT_EQ(Contar("DOVRACONTAPAGAR", "CODIGOPAGARCAB = 4 and SALDOPAG = 0 and SITUACAOPAG = 3"), 1);
+
+    // "Excluir Transações" on the bar: the payments listed, the payment
+    // marked with a double click and deleted by "Gravar"; the instalment is
+    // open again.
+    QAction* excluir = d->findChild<QAction*>(QStringLiteral("BtnExExcluir"));
+    ASSERT_NE(excluir, nullptr);
+    excluir->trigger();
+    auto* ex = dynamic_cast<TnDovraDPExcluirTransacao*>(PegarDM(QStringLiteral("TnDovraDPExcluirTransacao"), nDovraSufixoAreaTrabalho));
+    ASSERT_NE(ex, nullptr);
+    ASSERT_NE(ex->Form(), nullptr);
+    auto* fex = qobject_cast<TnFrmPowerParam*>(ex->Form()->Widget());
+    ASSERT_NE(fex, nullptr);
+    ex->Param("pOperacao").SetValue("2");
+    fex->AtualizarParametros();
+    fex->AcaoExecutar()->trigger();
+    QTableView* grade = fex->Grade();
+    ASSERT_NE(grade, nullptr);
+    ASSERT_EQ(grade->model()->rowCount(), 1);
+    emit grade->doubleClicked(grade->model()->index(0, 0));
+    ASSERT_TRUE(fex->AcaoGravar()->isEnabled());
+    fex->AcaoGravar()->trigger();
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'|').toStdString();
+    EXPECT_EQ(Contar("DOVRAACERTO"), 0);
+    EXPECT_EQ(Contar("DOVRACONTAPAGARBAIXA"), 0);
+    EXPECT_EQ(Contar("DOVRACONTAPAGAR", "CODIGOPAGARCAB = 4 and SALDOPAG = 80 and SITUACAOPAG = 1"), 1);
     delete d.data();
 }
 
