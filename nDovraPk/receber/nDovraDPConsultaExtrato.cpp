@@ -37,11 +37,12 @@ TnDMPowerParam* criarPorNome(const QString& classe, const QString& sufixo = QStr
     return dm;
 }
 
-// A value of the current selection (null when it has none).
-QVariant valorSelecao(const QString& nome)
+// A parameter of the current selection (null when it has none or it is
+// empty).
+const TnParamSelecao* paramSelecao(const QString& nome)
 {
     const TnParamSelecao* p = nDMConexao().Selecao().FindParam(nome);
-    return p && !p->IsNull() ? p->Valor : QVariant();
+    return p && !p->IsNull() ? p : nullptr;
 }
 
 // Where the last statement was saved (kept across runs).
@@ -74,8 +75,8 @@ void TnDovraDPConsultaExtrato::DepoisConfigurar(TnFormProcesso* form)
     // The period starts as the working period of the office selection.
     const auto proporData = [this](const QString& param, const QString& selecao) {
         TnParamItem& p = Param(param);
-        const QVariant v = valorSelecao(selecao);
-        if (p.IsNull() && v.isValid() && v.toDate().isValid()) p.SetAsDate(v.toDate());
+        const TnParamSelecao* s = paramSelecao(selecao);
+        if (p.IsNull() && s && s->AsDate().isValid()) p.SetAsDate(s->AsDate());
     };
     proporData(QStringLiteral("pDataInicial"), QStringLiteral("DataMovFin_MAIORIGUAL"));
     proporData(QStringLiteral("pDataFinal"), QStringLiteral("DataMovFin_MENORIGUAL"));
@@ -89,7 +90,8 @@ void TnDovraDPConsultaExtrato::ValidarDado()
     FDataFinal = Param(QStringLiteral("pDataFinal")).GetAsDate();
     FCodigoEscrit = Param(QStringLiteral("pCODIGOESCRIT")).GetAsInteger();
     // The office is the selection's unless the caller gave one.
-    if (FCodigoEscrit == 0) FCodigoEscrit = valorSelecao(QStringLiteral("CodigoEscrit")).toInt();
+    if (const TnParamSelecao* s = paramSelecao(QStringLiteral("CodigoEscrit")); FCodigoEscrit == 0 && s)
+        FCodigoEscrit = s->AsInteger();
     FCodigoPessoa = Param(Definicao().ParamPessoa).GetAsString().trimmed();
     if (FDataFinal.isValid() && FDataFinal < FDataInicial) throw EnException(MsgPeriodoInvertido());
 }

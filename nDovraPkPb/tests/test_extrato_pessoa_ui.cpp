@@ -151,11 +151,12 @@ TEST_F(TesteExtratoPessoa, AbertosPeloMenuTomamASelecaoEGravamOPdfDosTitulos)
 {
     Movimentos("REC");
     Movimentos("PAG");
-    // The office and the working period chosen in the office selection.
+    // The office and the working period chosen in the office selection (a
+    // date kept as a date or as the text typed).
     TnSelecao& selecao = nDMConexao().Selecao();
     selecao.SetParam("CodigoEscrit", 1);
     selecao.SetParam("DataMovFin_MAIORIGUAL", QDate(2024, 2, 1));
-    selecao.SetParam("DataMovFin_MENORIGUAL", QDate(2024, 2, 29));
+    selecao.SetParam("DataMovFin_MENORIGUAL", "29/02/2024");
     QSettings().remove("extrato");
     QTemporaryDir pasta;
     const struct {
