@@ -252,6 +252,30 @@ void TnDovraDPAreaTrabalho::AbrirOperacao(int tipoOper)
     }
 }
 
+void TnDovraDPAreaTrabalho::AbrirBaixaTitulos(int codigoEscrit, int tipoOper, const QDate& data, int codigoPessoaFin,
+                                              const QString& lista)
+{
+    ValidarConfiguracao(codigoEscrit);
+    auto* dp = dynamic_cast<TnDovraDPTransacao*>(
+        AbrirClasse(kTransacao, TDovraListDescricao::DescricaoFinalidadeAcertoExtenso(tipoOper)));
+    if (!dp) throw EAbort();
+    dp->AbrirTransacao(codigoEscrit, 0, tipoOper, data, codigoPessoaFin, lista);
+}
+
+void TnDovraDPAreaTrabalho::ValidarConfiguracao(int codigoEscrit)
+{
+    if (!PegarTemRegistro(QStringLiteral("DOVRACFGFINANCEIRO"), TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {codigoEscrit})))
+        throw EnException(TDovraMensagens::ConfiguracaoNaoLocalizada());
+}
+
+TnDovraDPAreaTrabalho& TnDovraDPAreaTrabalho::Mostrar()
+{
+    auto* area = dynamic_cast<TnDovraDPAreaTrabalho*>(CriarDM(QStringLiteral("TnDovraDPAreaTrabalho")));
+    if (!area) throw EnClasseNaoRegistrada(QStringLiteral("TnDovraDPAreaTrabalho"));
+    nExecutarGancho(GanchoMostrarAreaTrabalho, *area);
+    return *area;
+}
+
 void TnDovraDPAreaTrabalho::CriarDetalheTransacaoAutoEditar(TnDMPowerParam& origem)
 {
     const auto valor = [&origem](const char* nome) {

@@ -1,7 +1,9 @@
 // The work area's form: the bar of buttons at the left and the tab area in
 // which the processes open as embedded forms.
 #include "nDovraDPAreaTrabalho_U.h"
+#include "ui/nFormularios.h"
 #include "ui/nFrmPowerParam.h"
+#include <QDialog>
 #include <QAction>
 #include <QBoxLayout>
 #include <QHash>
@@ -85,5 +87,13 @@ void ConfigurarFormAreaTrabalho(TnDovraDPAreaTrabalho& dp, TnFormProcesso* form)
 }
 
 const TnRegistroGancho g_ganchoFormAreaTrabalho(GanchoFormAreaTrabalho, &ConfigurarFormAreaTrabalho);
+
+// The work area's form opened (or brought forward) and maximised.
+void MostrarAreaTrabalho(TnDovraDPAreaTrabalho& area)
+{
+    if (QDialog* f = AbrirForm(area.ClassName())) f->showMaximized();
+}
+
+const TnRegistroGancho g_ganchoMostrarAreaTrabalho(GanchoMostrarAreaTrabalho, &MostrarAreaTrabalho);
 
 } // namespace

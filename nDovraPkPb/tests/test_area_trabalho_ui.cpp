@@ -5,9 +5,18 @@
 #include "ApoioTesteAreaTrabalho.h"
 #include "ui/nFormularios.h"
 #include "ui/nFrmPowerParam.h"
+#include "transacoes/Transacao.h"
+#include "transacoes/nDovraDPExcluirTransacao_U.h"
+#include "data/nClientDataSet.h"
+#include "data/nField.h"
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
+#include <QPointer>
+#include <QTimer>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolBar>
 
 namespace {
@@ -74,6 +83,93 @@ TEST_F(TesteAreaTrabalho, ConciliacaoBancariaAbreNumaAba)
     EXPECT_TRUE(Dlg().Mensagens.isEmpty()) << Dlg().Mensagens.join(u'|').toStdString();
     m_area->Executar();
     EXPECT_EQ(paginas->count(), 0);
+}
+
+// "Pagamentos" on the work area's bar: the titles dialog comes up, the
+// payable's instalment is marked with a double click and the dialog closed;
+// the account typed on the destination row and Enter on the suggested value
+// save the payment; "Excluir Transações" deletes it again.
+TEST_F(TesteAreaTrabalho, PagamentoPelaBarraBaixaAParcelaEAExclusaoADevolve)
+{
+    Configuracao(1);
+    ExecutarOutroDesktop("update DOVRACFGFINANCEIRO set UTILCENTROCUSTO = '0'");
+    Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 7}, {"NOME", "Fornecedor Sete"}});
+    Inserir("DOVRACONTAPAGARCAB", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 4}, {"CODIGOPESSOAFIN", 7},
+                                   {"DATALANCAMENTOPAGCAB", QDate(2025, 1, 10)}, {"CODIGOCONTA", 20}, {"TIPOVENCTOCAB", 0},
+                                   {"PARCELASCAB", 1}, {"DATAVENCTOPAGCAB", QDate(2025, 2, 10)}, {"VALORPAGCAB", "80.00"},
+                                   {"SITUACAOPAG", 1}});
+    Inserir("DOVRACONTAPAGAR", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 4}, {"CODIGOPAGAR", 1}, {"PARCELAPAG", 1},
+                                {"DATALANCAMENTOPAG", QDate(2025, 1, 10)}, {"DATAVENCIMENTOPAG", QDate(2025, 2, 10)},
+                                {"VALORPAG", "80.00"}, {"SALDOPAG", "80.00"}, {"SITUACAOPAG", 1}, {"CODIGOCONTA", 20},
+                                {"CODIGOPESSOAFIN", 7}});
+    m_area = CriarDMNovoComo<TnDovraDPAreaTrabalho>(QStringLiteral("TnDovraDPAreaTrabalho"));
+    QPointer<QDialog> d(CriarForm(m_area));
+    ASSERT_NE(d, nullptr);
+    d->show();
+
+    // Each dialog as the user answers it: the titles marked on the first
+    // showing, the line's detail closed (closing applies it). Once saved the
+    // supplier has no open title: no titles dialog for the next payment.
+    QStringList dialogos;
+    QTimer responder;
+    QObject::connect(&responder, &QTimer::timeout, [&dialogos] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m) return;
+        dialogos << m->windowTitle();
+        if (dialogos.size() == 1) {
+            if (auto* grade = m->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid")); grade && grade->model()->rowCount() > 0)
+                emit grade->doubleClicked(grade->model()->index(0, 0));
+        }
+        m->close();
+    });
+    responder.start(100);
+    QAction* pagamentos = d->findChild<QAction*>(QStringLiteral("btnExPagamento"));
+    ASSERT_NE(pagamentos, nullptr);
+    pagamentos->trigger();
+    auto* dp = dynamic_cast<TnDovraDPTransacao*>(PegarDM(QStringLiteral("TnDovraDPTransacao"), nDovraSufixoAreaTrabalho));
+    ASSERT_NE(dp, nullptr);
+    QStringList titulos;
+    for (const auto& c : dp->Transacao().Origem())
+        if (c->Viva()) titulos << c->Titulo.CodigoCabecalho + u'/' + c->Titulo.CodigoTitulo + u'|' + c->ValorConta.toString(2);
+    EXPECT_EQ(titulos, QStringList{"4/1|80.00"});
+
+    dp->CtrlBaixoOrigem();
+    TnClientDataSet* destino = dp->DataSetDaGrade(gtDestino);
+    if (destino->State() == TnDataSetState::Browse) destino->Edit();
+    destino->FieldByName("CODIGOCONTA")->SetValue(10);
+    dp->CdsDestinoCODIGOCONTADefIntExit();
+    dp->CdsDestinoVALORDefIntExit(true);
+    responder.stop();
+    EXPECT_EQ(dialogos, (QStringList{"Contas a Pagar", "Transação - Detalhamento"}));
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'|').toStdString();
+    EXPECT_EQ(Contar("DOVRACONTAPAGARBAIXA", "CODIGOPAGARCAB = 4 and CODIGOPAGAR = 1 and VALORBAIXA = 80"), 1);
+    EXPECT_EQ(Contar("DOVRACONTAPAGAR", "CODIGOPAGARCAB = 4 and SALDOPAG = 0 and SITUACAOPAG = 3"), 1);
+
+    // "Excluir Transações" on the bar: the payments listed, the payment
+    // marked with a double click and deleted by "Gravar"; the instalment is
+    // open again.
+    QAction* excluir = d->findChild<QAction*>(QStringLiteral("BtnExExcluir"));
+    ASSERT_NE(excluir, nullptr);
+    excluir->trigger();
+    auto* ex = dynamic_cast<TnDovraDPExcluirTransacao*>(PegarDM(QStringLiteral("TnDovraDPExcluirTransacao"), nDovraSufixoAreaTrabalho));
+    ASSERT_NE(ex, nullptr);
+    ASSERT_NE(ex->Form(), nullptr);
+    auto* fex = qobject_cast<TnFrmPowerParam*>(ex->Form()->Widget());
+    ASSERT_NE(fex, nullptr);
+    ex->Param("pOperacao").SetValue("2");
+    fex->AtualizarParametros();
+    fex->AcaoExecutar()->trigger();
+    QTableView* grade = fex->Grade();
+    ASSERT_NE(grade, nullptr);
+    ASSERT_EQ(grade->model()->rowCount(), 1);
+    emit grade->doubleClicked(grade->model()->index(0, 0));
+    ASSERT_TRUE(fex->AcaoGravar()->isEnabled());
+    fex->AcaoGravar()->trigger();
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'|').toStdString();
+    EXPECT_EQ(Contar("DOVRAACERTO"), 0);
+    EXPECT_EQ(Contar("DOVRACONTAPAGARBAIXA"), 0);
+    EXPECT_EQ(Contar("DOVRACONTAPAGAR", "CODIGOPAGARCAB = 4 and SALDOPAG = 80 and SITUACAOPAG = 1"), 1);
+    delete d.data();
 }
 
 } // namespace
