@@ -327,6 +327,8 @@ TEST_F(PercursoDoDia, DoPrimeiroInicioAoSaldoDoCaixa)
     {
         const QString texto = TextoPdf(boleto);
         EXPECT_TRUE(texto.contains(QStringLiteral("500,00"))) << texto.toStdString();
+        // the beneficiary: the office's person, with its CNPJ
+        EXPECT_TRUE(texto.contains(QStringLiteral("ESCRITÓRIO MODELO - 11.222.333/0001-81"))) << texto.toStdString();
         EXPECT_TRUE(texto.contains(QStringLiteral("001"))) << texto.toStdString();
         // the typed line: bank 001, currency 9, then the due factor of
         // 20/11/2026 (1636: 636 days after 22/02/2025) and 500,00
