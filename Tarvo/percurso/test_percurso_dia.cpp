@@ -338,6 +338,10 @@ TEST_F(PercursoDoDia, DoPrimeiroInicioAoSaldoDoCaixa)
             << texto.toStdString();
     }
 
+    // The work area's receipts ask first for the financial configuration of
+    // its transactions, saying where it is registered: the start of the
+    // cash control, the accounts of fines, interest, discounts and fees, and
+    // the histories.
     Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Área de Trabalho")});
     {
         TnFrmPowerParam* area = Processo(QStringLiteral("TnDovraDPAreaTrabalho"));
@@ -354,10 +358,6 @@ TEST_F(PercursoDoDia, DoPrimeiroInicioAoSaldoDoCaixa)
         Foto(QStringLiteral("area_sem_configuracao"));
         FecharJanela(area, true);
     }
-    // The work area's receipts ask first for the financial configuration of
-    // its transactions, saying where it is registered: the start of the
-    // cash control, the accounts of fines, interest, discounts and fees, and
-    // the histories.
     // No screen registers the histories: the one used here is in place as
     // the seeded rows are.
     SubstituirLinha(QStringLiteral("DOVRAHISTORICO"), {QStringLiteral("CODIGOHISTCTB")},
