@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QHash>
+#include <QLayout>
 #include <QPointer>
 #include <QTabWidget>
 #include <QToolBar>
@@ -64,6 +65,10 @@ void ConfigurarFormAreaTrabalho(TnDovraDPAreaTrabalho& dp, TnFormProcesso* form)
         const int i = pg->addTab(f, aba.Caption);
         pg->widget(i)->setProperty("nomeAba", aba.Nome);
         f->show();
+        // The tab's form grows the window: it stays whole on the screen.
+        QWidget* janela = pg->window();
+        if (QLayout* l = janela->layout()) l->activate();
+        nCaberNaTela(janela);
     };
     dp.OnAbaAtivada = [&dp, pg](int i) {
         if (!pg || i < 0 || i >= pg->count()) return;
