@@ -352,7 +352,7 @@ TEST_F(PercursoDoDia, DoPrimeiroInicioAoSaldoDoCaixa)
         ASSERT_NE(recebimentos, nullptr);
         QTest::mouseClick(barra->widgetForAction(recebimentos), Qt::LeftButton);
         QApplication::processEvents();
-        EXPECT_EQ(Dlg().Erros, QStringList{QStringLiteral("Configuração financeira do escritório não localizada. Informe-a em "
+        EXPECT_EQ(Dlg().Erros, QStringList{QStringLiteral("Configuração financeira do escritório não localizada. Informe-a no menu "
                                                           "Configurações > Configuração Escritório - Novo.")});
         Dlg().Erros.clear();
         Foto(QStringLiteral("area_sem_configuracao"));
