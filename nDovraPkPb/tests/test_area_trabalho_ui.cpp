@@ -172,4 +172,52 @@ TEST_F(TesteAreaTrabalho, PagamentoPelaBarraBaixaAParcelaEAExclusaoADevolve)
     delete d.data();
 }
 
+// "Movimentação" on the work area's bar with the form shown: two origin
+// lines (60,00 and 40,00) and one destination balancing them are saved as one
+// transaction of three lines.
+TEST_F(TesteAreaTrabalho, MovimentacaoComDuasOrigensPelaBarra)
+{
+    Configuracao(1);
+    ExecutarOutroDesktop("update DOVRACFGFINANCEIRO set UTILCENTROCUSTO = '0'");
+    Inserir("DOVRACONTA", {{"CODIGOCONTA", 30}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "30"}, {"DESCRCONTA", "Conta 30"},
+                           {"NATURSALDO", 1}});
+    m_area = CriarDMNovoComo<TnDovraDPAreaTrabalho>(QStringLiteral("TnDovraDPAreaTrabalho"));
+    QPointer<QDialog> d(CriarForm(m_area));
+    ASSERT_NE(d, nullptr);
+    d->show();
+    QTimer responder;   // each line's detail closed as the user closes it
+    QObject::connect(&responder, &QTimer::timeout, [] {
+        if (QWidget* m = QApplication::activeModalWidget()) m->close();
+    });
+    responder.start(100);
+    QAction* movimentacao = d->findChild<QAction*>(QStringLiteral("btnExMovimentacao"));
+    ASSERT_NE(movimentacao, nullptr);
+    movimentacao->trigger();
+    auto* dp = dynamic_cast<TnDovraDPTransacao*>(PegarDM(QStringLiteral("TnDovraDPTransacao"), nDovraSufixoAreaTrabalho));
+    ASSERT_NE(dp, nullptr);
+    auto digitar = [dp](int grade, int conta, const char* valor, bool avancar) {
+        TnClientDataSet* c = dp->DataSetDaGrade(grade);
+        if (c->State() == TnDataSetState::Browse) c->Edit();
+        c->FieldByName("CODIGOCONTA")->SetValue(conta);
+        if (grade == gtOrigem) dp->CdsOrigemCODIGOCONTADefIntExit();
+        else dp->CdsDestinoCODIGOCONTADefIntExit();
+        if (valor) c->FieldByName("VALOR")->SetValue(QVariant::fromValue(D(valor)));
+        if (grade == gtOrigem) dp->CdsOrigemVALORDefIntExit(avancar);
+        else dp->CdsDestinoVALORDefIntExit(avancar);
+    };
+    digitar(gtOrigem, 10, "60.00", true);
+    digitar(gtOrigem, 20, "40.00", true);
+    dp->CtrlBaixoOrigem();
+    digitar(gtDestino, 30, nullptr, true);
+    responder.stop();
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'|').toStdString();
+    EXPECT_TRUE(Dlg().Mensagens.isEmpty()) << Dlg().Mensagens.join(u'|').toStdString();
+    EXPECT_EQ(Contar("DOVRAACERTO"), 1);
+    EXPECT_EQ(Contar("DOVRACAIXA"), 3);
+    EXPECT_EQ(Contar("DOVRACAIXA", "CODIGOCONTA = 10 and VALORCAIXA = 60"), 1);
+    EXPECT_EQ(Contar("DOVRACAIXA", "CODIGOCONTA = 20 and VALORCAIXA = 40"), 1);
+    EXPECT_EQ(Contar("DOVRACAIXA", "CODIGOCONTA = 30 and VALORCAIXA = 100"), 1);
+    delete d.data();
+}
+
 } // namespace
