@@ -9,7 +9,12 @@
 #include "transacoes/nDovraDPExcluirTransacao_U.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
+#include "ui/nDataSetModel.h"
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
+#include <QLineEdit>
+#include <QTest>
+#include <tuple>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -217,6 +222,106 @@ TEST_F(TesteAreaTrabalho, MovimentacaoComDuasOrigensPelaBarra)
     EXPECT_EQ(Contar("DOVRACAIXA", "CODIGOCONTA = 10 and VALORCAIXA = 60"), 1);
     EXPECT_EQ(Contar("DOVRACAIXA", "CODIGOCONTA = 20 and VALORCAIXA = 40"), 1);
     EXPECT_EQ(Contar("DOVRACAIXA", "CODIGOCONTA = 30 and VALORCAIXA = 100"), 1);
+    delete d.data();
+}
+
+// A movement whose origin account has no apportionment rules: confirming
+// its line opens the apportionment, where 60,00 and 40,00 are typed into the
+// grid's editors for two centres; the saved cash entry of the line holds
+// both shares.
+TEST_F(TesteAreaTrabalho, MovimentacaoComRateioDeCentrosDeCusto)
+{
+    Configuracao(1);
+    for (const auto& [codigo, classif, tipo] : {std::tuple{100, "1", 1}, std::tuple{101, "1.1", 2}, std::tuple{102, "1.2", 2}})
+        Inserir("DOVRACENTROCUSTO", {{"CODIGOCENTROCUSTO", codigo}, {"CLASSIFCENTROCUSTO", classif}, {"TIPOCENTROCUSTO", tipo},
+                                     {"DESCRCENTROCUSTO", QStringLiteral("Centro %1").arg(codigo)}});
+    // The destination's account sends all to centre 101: no apportionment asked for it.
+    Inserir("DOVRACONTACUSTO", {{"CODIGOCONTA", 20}, {"CODIGOCENTROCUSTO", 101}, {"PERCENTUALCC", "100.00"}});
+    m_area = CriarDMNovoComo<TnDovraDPAreaTrabalho>(QStringLiteral("TnDovraDPAreaTrabalho"));
+    QPointer<QDialog> d(CriarForm(m_area));
+    ASSERT_NE(d, nullptr);
+    d->show();
+
+    // Types `texto` into the editor of `campo` on the grid's last row and
+    // presses Enter in it.
+    auto digitar = [](QAbstractItemView* grade, const char* campo, const QString& texto) {
+        auto* proxy = qobject_cast<QAbstractProxyModel*>(grade->model());
+        auto* fonte = proxy ? dynamic_cast<TnDataSetModel*>(proxy->sourceModel()) : nullptr;
+        if (!fonte) return false;
+        const QModelIndex celula =
+            grade->model()->index(grade->model()->rowCount() - 1, fonte->ColunaDoCampo(QString::fromLatin1(campo)));
+        grade->setFocus();
+        grade->setCurrentIndex(celula);
+        grade->edit(celula);
+        QWidget* w = grade->indexWidget(celula);
+        auto* editor = qobject_cast<QLineEdit*>(w);
+        if (!editor && w) editor = w->findChild<QLineEdit*>();
+        if (!editor) return false;
+        editor->setText(texto);
+        QTest::keyClick(editor, Qt::Key_Return);
+        return true;
+    };
+    QStringList dialogos;
+    bool digitado = false;
+    QTimer responder;
+    QObject::connect(&responder, &QTimer::timeout, [&] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m) return;
+        dialogos << m->windowTitle();
+        if (m->windowTitle().contains(QStringLiteral("Rateio"))) {
+            auto* grade = m->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid"));
+            auto* novo = m->findChild<QAction*>(QStringLiteral("actNovoRateio"));
+            if (grade && novo) {
+                novo->trigger();
+                digitado = digitar(grade, "CODIGOCENTROCUSTO", QStringLiteral("101")) &&
+                           digitar(grade, "VALORRATEIO", QStringLiteral("60,00")) &&
+                           digitar(grade, "CODIGOCENTROCUSTO", QStringLiteral("102")) &&
+                           digitar(grade, "VALORRATEIO", QStringLiteral("40,00"));
+            }
+        }
+        m->close();
+    });
+    responder.start(100);
+    QAction* movimentacao = d->findChild<QAction*>(QStringLiteral("btnExMovimentacao"));
+    ASSERT_NE(movimentacao, nullptr);
+    movimentacao->trigger();
+    auto* dp = dynamic_cast<TnDovraDPTransacao*>(PegarDM(QStringLiteral("TnDovraDPTransacao"), nDovraSufixoAreaTrabalho));
+    ASSERT_NE(dp, nullptr);
+    ASSERT_TRUE(dp->Transacao().TemRateioCentroCusto);
+    auto digitarLinha = [dp](int grade, int conta, const char* valor) {
+        TnClientDataSet* c = dp->DataSetDaGrade(grade);
+        if (c->State() == TnDataSetState::Browse) c->Edit();
+        c->FieldByName("CODIGOCONTA")->SetValue(conta);
+        if (grade == gtOrigem) dp->CdsOrigemCODIGOCONTADefIntExit();
+        else dp->CdsDestinoCODIGOCONTADefIntExit();
+        if (valor) c->FieldByName("VALOR")->SetValue(QVariant::fromValue(D(valor)));
+        if (grade == gtOrigem) dp->CdsOrigemVALORDefIntExit(true);
+        else dp->CdsDestinoVALORDefIntExit(true);
+    };
+    digitarLinha(gtOrigem, 10, "100.00");
+    EXPECT_TRUE(digitado) << dialogos.join(u'|').toStdString();
+    dp->CtrlBaixoOrigem();
+    digitarLinha(gtDestino, 20, nullptr);
+    responder.stop();
+    EXPECT_EQ(dialogos, (QStringList{"Transação - Detalhamento", "Transação - Rateio de Centros de Custo",
+                                     "Transação - Detalhamento"}));
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'|').toStdString();
+    ASSERT_EQ(Contar("DOVRAACERTO"), 1);
+    const QVariant caixa = Valor("select CODIGOCAIXA from DOVRACAIXA where CODIGOCONTA = 10");
+    ASSERT_FALSE(caixa.isNull());
+    EXPECT_EQ(Contar("DOVRACAIXACUSTO", "CODIGOCAIXA = ?", {caixa}), 2);
+    EXPECT_EQ(Contar("DOVRACAIXACUSTO", "CODIGOCAIXA = ? and CODIGOCENTROCUSTO = 101 and VALORCUSTO = 60", {caixa}), 1);
+    EXPECT_EQ(Contar("DOVRACAIXACUSTO", "CODIGOCAIXA = ? and CODIGOCENTROCUSTO = 102 and VALORCUSTO = 40", {caixa}), 1);
+
+    // Opened again, the origin line holds its two shares.
+    ASSERT_TRUE(dp->AbrirTransacao(1, Valor("select CODIGOACERTO from DOVRAACERTO").toInt(), 3, QDate::currentDate(), 0, QString()));
+    QStringList partes;
+    for (const auto& c : dp->Transacao().Origem())
+        if (c->Viva())
+            for (const TRateioCentroCusto& r : c->Rateios)
+                partes << QStringLiteral("%1|%2|%3").arg(c->CodigoConta).arg(r.CodigoCentroCusto).arg(r.Valor.toString(2));
+    partes.sort();
+    EXPECT_EQ(partes, (QStringList{"10|101|60.00", "10|102|40.00"}));
     delete d.data();
 }
 
