@@ -7,6 +7,7 @@
 #include "ui/nFrmPowerParam.h"
 #include "transacoes/Transacao.h"
 #include "transacoes/nDovraDPExcluirTransacao_U.h"
+#include "transacoes/nDovraDPTransacaoCheque_U.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
 #include "ui/nDataSetModel.h"
@@ -322,6 +323,102 @@ TEST_F(TesteAreaTrabalho, MovimentacaoComRateioDeCentrosDeCusto)
                 partes << QStringLiteral("%1|%2|%3").arg(c->CodigoConta).arg(r.CodigoCentroCusto).arg(r.Valor.toString(2));
     partes.sort();
     EXPECT_EQ(partes, (QStringList{"10|101|60.00", "10|102|40.00"}));
+    delete d.data();
+}
+
+// A payment from a bank account issues an own cheque: the cheque dialog
+// comes up before the save and its number and value are typed into its
+// editors. The work area's "Cheques" compensates it, and the cheque is read
+// back compensated with its history row.
+TEST_F(TesteAreaTrabalho, ChequeEmitidoNoPagamentoECompensado)
+{
+    Configuracao(1);
+    ExecutarOutroDesktop("update DOVRACFGFINANCEIRO set UTILCENTROCUSTO = '0'");
+    Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 1}, {"NOME", "Escritório Um"}});
+    Inserir("AGENCIA", {{"CODIGOAGENCIABANC", 5}, {"CODIGOBANCO", 41}, {"NUMEROAGENCIA", 200}});
+    Inserir("PESSOACONTABANC", {{"CODIGOPESSOAFIN", 1}, {"CODIGOCONTABANC", 3}, {"CODIGOAGENCIABANC", 5},
+                                {"NRCONTABANC", "5500"}, {"DGCONTABANC", "4"}});
+    Inserir("DOVRACONTA", {{"CODIGOCONTA", 90}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "90"}, {"DESCRCONTA", "Banco Conta Corrente"},
+                           {"NATURSALDO", 1}, {"MODALIDADECONTA", 4}, {"CODIGOPESSOACONTA", 1}, {"CODIGOCONTABANC", 3}});
+    m_area = CriarDMNovoComo<TnDovraDPAreaTrabalho>(QStringLiteral("TnDovraDPAreaTrabalho"));
+    QPointer<QDialog> d(CriarForm(m_area));
+    ASSERT_NE(d, nullptr);
+    d->show();
+
+    QStringList dialogos;
+    QTimer responder;
+    QObject::connect(&responder, &QTimer::timeout, [&dialogos] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m) return;
+        dialogos << m->windowTitle();
+        auto* f = qobject_cast<TnFrmPowerParam*>(m);
+        if (f && f->ControleDoParametro(QStringLiteral("pNumeroChequeDovra"))) {
+            // Each box typed and left with Tab, as the user goes from one to the next.
+            const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+            for (const auto& [nome, texto] : {std::pair{"pNumeroChequeDovra", QStringLiteral("501")},
+                                              std::pair{"pValor", QStringLiteral("70,00")}, std::pair{"pDataEmissao", hoje},
+                                              std::pair{"pDataPrevisao", hoje}}) {
+                auto* e = qobject_cast<QLineEdit*>(f->ControleDoParametro(QString::fromLatin1(nome)));
+                if (!e) continue;
+                e->setFocus();
+                e->selectAll();
+                QTest::keyClicks(e, texto);
+                QTest::keyClick(e, Qt::Key_Tab);
+            }
+            f->AcaoExecutar()->trigger();
+        }
+        m->close();
+    });
+    responder.start(100);
+    d->findChild<QAction*>(QStringLiteral("btnExPagamento"))->trigger();
+    auto* dp = dynamic_cast<TnDovraDPTransacao*>(PegarDM(QStringLiteral("TnDovraDPTransacao"), nDovraSufixoAreaTrabalho));
+    ASSERT_NE(dp, nullptr);
+    auto digitarLinha = [dp](int grade, int conta, const char* valor) {
+        TnClientDataSet* c = dp->DataSetDaGrade(grade);
+        if (c->State() == TnDataSetState::Browse) c->Edit();
+        c->FieldByName("CODIGOCONTA")->SetValue(conta);
+        if (grade == gtOrigem) dp->CdsOrigemCODIGOCONTADefIntExit();
+        else dp->CdsDestinoCODIGOCONTADefIntExit();
+        if (valor) c->FieldByName("VALOR")->SetValue(QVariant::fromValue(D(valor)));
+        if (grade == gtOrigem) dp->CdsOrigemVALORDefIntExit(true);
+        else dp->CdsDestinoVALORDefIntExit(true);
+    };
+    digitarLinha(gtOrigem, 10, "70.00");
+    dp->CtrlBaixoOrigem();
+    digitarLinha(gtDestino, 90, nullptr);
+    responder.stop();
+    EXPECT_TRUE(dialogos.contains(QStringLiteral("Transação - Cheques"))) << dialogos.join(u'|').toStdString();
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'|').toStdString();
+    ASSERT_EQ(Contar("DOVRAACERTO"), 1);
+    ASSERT_EQ(Contar("DOVRACHEQUE", "STATUSCHEQUE = 6 and TIPOCHEQUE = 1 and CODIGOCONTABANC = 3 and NRCONTABANC = '5500' "
+                                    "and NUMEROCHEQUE = 501 and VALOR = 70"),
+              1);
+    EXPECT_EQ(Contar("DOVRAACERTOCH"), 1);
+
+    // "Cheques" on the bar: own cheques issued, to be compensated; the row
+    // marked with a double click and saved.
+    QAction* cheques = d->findChild<QAction*>(QStringLiteral("BtnExCheque"));
+    ASSERT_NE(cheques, nullptr);
+    cheques->trigger();
+    auto* cp = dynamic_cast<TnDMPowerParam*>(PegarDM(QStringLiteral("TnDovraDPCompensacaoCheque"), nDovraSufixoAreaTrabalho));
+    ASSERT_NE(cp, nullptr);
+    ASSERT_NE(cp->Form(), nullptr);
+    auto* fc = qobject_cast<TnFrmPowerParam*>(cp->Form()->Widget());
+    ASSERT_NE(fc, nullptr);
+    cp->Param("pTipoCheque").SetValue(1);
+    cp->Param("pStatusSelecao").SetValue("6");
+    cp->Param("pStatusTroca").SetValue(2);
+    fc->AtualizarParametros();
+    fc->AcaoExecutar()->trigger();
+    QTableView* grade = fc->Grade();
+    ASSERT_NE(grade, nullptr);
+    ASSERT_EQ(grade->model()->rowCount(), 1);
+    emit grade->doubleClicked(grade->model()->index(0, 0));
+    ASSERT_TRUE(fc->AcaoGravar()->isEnabled());
+    fc->AcaoGravar()->trigger();
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'|').toStdString();
+    EXPECT_EQ(Contar("DOVRACHEQUE", "NUMEROCHEQUE = 501 and STATUSCHEQUE = 2"), 1);
+    EXPECT_EQ(Contar("CHEQUEDETALHE", "STATUSCHEQUE = 2 and CODIGOACERTO is null"), 1);
     delete d.data();
 }
 
