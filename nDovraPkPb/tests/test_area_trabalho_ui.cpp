@@ -422,4 +422,70 @@ TEST_F(TesteAreaTrabalho, ChequeEmitidoNoPagamentoECompensado)
     delete d.data();
 }
 
+// "Recebimentos" on the work area's bar: of a receivable of two instalments,
+// the first is marked in the titles dialog and received into account 10; it
+// is settled, the second stays open.
+TEST_F(TesteAreaTrabalho, RecebimentoPelaBarraBaixaUmaDasDuasParcelas)
+{
+    Configuracao(1);
+    ExecutarOutroDesktop("update DOVRACFGFINANCEIRO set UTILCENTROCUSTO = '0'");
+    Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 7}, {"NOME", "Cliente Sete"}});
+    Inserir("DOVRACONTARECEBERCAB", {{"CODIGOESCRIT", 1}, {"CODIGORECEBERCAB", 4}, {"CODIGOPESSOAFIN", 7},
+                                     {"DATALANCAMENTORECCAB", QDate(2025, 1, 10)}, {"CODIGOCONTA", 20}, {"TIPOVENCTOCAB", 0},
+                                     {"PARCELASCAB", 2}, {"DATAVENCTORECCAB", QDate(2025, 2, 10)}, {"VALORRECCAB", "150.00"}});
+    for (const auto& [parcela, vencimento, valor] :
+         {std::tuple{1, QDate(2025, 2, 10), "50.00"}, std::tuple{2, QDate(2025, 3, 10), "100.00"}})
+        Inserir("DOVRACONTARECEBER", {{"CODIGOESCRIT", 1}, {"CODIGORECEBERCAB", 4}, {"CODIGORECEBER", parcela},
+                                      {"PARCELAREC", parcela}, {"CODIGOPESSOAFIN", 7}, {"DATALANCAMENTOREC", QDate(2025, 1, 10)},
+                                      {"DATAVENCIMENTOREC", vencimento}, {"VALORREC", valor}, {"SALDOREC", valor},
+                                      {"CODIGOCONTA", 20}, {"SITUACAOREC", 1}});
+    m_area = CriarDMNovoComo<TnDovraDPAreaTrabalho>(QStringLiteral("TnDovraDPAreaTrabalho"));
+    QPointer<QDialog> d(CriarForm(m_area));
+    ASSERT_NE(d, nullptr);
+    d->show();
+
+    // The first instalment marked on the titles dialog's first showing;
+    // every dialog closed as the user closes it.
+    QStringList dialogos;
+    QTimer responder;
+    QObject::connect(&responder, &QTimer::timeout, [&dialogos] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m) return;
+        dialogos << m->windowTitle();
+        if (dialogos.size() == 1) {
+            if (auto* grade = m->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid")); grade && grade->model()->rowCount() > 0)
+                emit grade->doubleClicked(grade->model()->index(0, 0));
+        }
+        m->close();
+    });
+    responder.start(100);
+    QAction* recebimentos = d->findChild<QAction*>(QStringLiteral("btnExRecebimento"));
+    ASSERT_NE(recebimentos, nullptr);
+    recebimentos->trigger();
+    auto* dp = dynamic_cast<TnDovraDPTransacao*>(PegarDM(QStringLiteral("TnDovraDPTransacao"), nDovraSufixoAreaTrabalho));
+    ASSERT_NE(dp, nullptr);
+    QStringList titulos;
+    for (const auto& c : dp->Transacao().Origem())
+        if (c->Viva()) titulos << c->Titulo.CodigoCabecalho + u'/' + c->Titulo.CodigoTitulo + u'|' + c->ValorConta.toString(2);
+    EXPECT_EQ(titulos, QStringList{"4/1|50.00"});
+
+    dp->CtrlBaixoOrigem();
+    TnClientDataSet* destino = dp->DataSetDaGrade(gtDestino);
+    if (destino->State() == TnDataSetState::Browse) destino->Edit();
+    destino->FieldByName("CODIGOCONTA")->SetValue(10);
+    dp->CdsDestinoCODIGOCONTADefIntExit();
+    EXPECT_EQ(destino->FieldByName("VALOR")->AsDecimal(), D("50.00")) << "the suggested value";
+    dp->CdsDestinoVALORDefIntExit(true);
+    responder.stop();
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'|').toStdString();
+    EXPECT_EQ(dialogos.value(0), "Contas a Receber") << dialogos.join(u'|').toStdString();
+    EXPECT_EQ(Contar("DOVRAACERTO"), 1);
+    EXPECT_EQ(Contar("DOVRACONTARECEBERBAIXA"), 1);
+    EXPECT_EQ(Contar("DOVRACONTARECEBERBAIXA", "CODIGORECEBERCAB = 4 and CODIGORECEBER = 1 and VALORBAIXA = 50"), 1);
+    EXPECT_EQ(Contar("DOVRACONTARECEBER", "CODIGORECEBERCAB = 4 and CODIGORECEBER = 1 and SALDOREC = 0 and SITUACAOREC = 3"), 1);
+    EXPECT_EQ(Contar("DOVRACONTARECEBER", "CODIGORECEBERCAB = 4 and CODIGORECEBER = 2 and SALDOREC = 100 and SITUACAOREC = 1"), 1);
+    EXPECT_EQ(Contar("DOVRACAIXA", "CODIGOCONTA = 10 and VALORCAIXA = 50"), 1);
+    delete d.data();
+}
+
 } // namespace
