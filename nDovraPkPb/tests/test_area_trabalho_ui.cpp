@@ -8,6 +8,7 @@
 #include "transacoes/Transacao.h"
 #include "transacoes/nDovraDPExcluirTransacao_U.h"
 #include "transacoes/nDovraDPTransacaoCheque_U.h"
+#include "receber/nDovraDMDovraContaReceberCab_U.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
 #include "ui/nDataSetModel.h"
@@ -24,6 +25,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
+
+extern "C" const char* nPacote_nDovraPk();
 
 namespace {
 
@@ -422,23 +425,49 @@ TEST_F(TesteAreaTrabalho, ChequeEmitidoNoPagamentoECompensado)
     delete d.data();
 }
 
-// "Recebimentos" on the work area's bar: of a receivable of two instalments,
-// the first is marked in the titles dialog and received into account 10; it
-// is settled, the second stays open.
+// A receivable of two instalments made on its own screen; "Recebimentos" on
+// the work area's bar: the first instalment is marked in the titles dialog
+// and received into account 10; it is settled, the second stays open.
 TEST_F(TesteAreaTrabalho, RecebimentoPelaBarraBaixaUmaDasDuasParcelas)
 {
     Configuracao(1);
     ExecutarOutroDesktop("update DOVRACFGFINANCEIRO set UTILCENTROCUSTO = '0'");
     Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 7}, {"NOME", "Cliente Sete"}});
-    Inserir("DOVRACONTARECEBERCAB", {{"CODIGOESCRIT", 1}, {"CODIGORECEBERCAB", 4}, {"CODIGOPESSOAFIN", 7},
-                                     {"DATALANCAMENTORECCAB", QDate(2025, 1, 10)}, {"CODIGOCONTA", 20}, {"TIPOVENCTOCAB", 0},
-                                     {"PARCELASCAB", 2}, {"DATAVENCTORECCAB", QDate(2025, 2, 10)}, {"VALORRECCAB", "150.00"}});
-    for (const auto& [parcela, vencimento, valor] :
-         {std::tuple{1, QDate(2025, 2, 10), "50.00"}, std::tuple{2, QDate(2025, 3, 10), "100.00"}})
-        Inserir("DOVRACONTARECEBER", {{"CODIGOESCRIT", 1}, {"CODIGORECEBERCAB", 4}, {"CODIGORECEBER", parcela},
-                                      {"PARCELAREC", parcela}, {"CODIGOPESSOAFIN", 7}, {"DATALANCAMENTOREC", QDate(2025, 1, 10)},
-                                      {"DATAVENCIMENTOREC", vencimento}, {"VALORREC", valor}, {"SALDOREC", valor},
-                                      {"CODIGOCONTA", 20}, {"SITUACAOREC", 1}});
+    nPacote_nDovraPk();
+
+    // The receivable made on its own screen: 150,00 in two monthly
+    // instalments from 10/02/2025, the plan closed as generated.
+    QTimer plano;
+    QObject::connect(&plano, &QTimer::timeout, [] {
+        if (QWidget* m = QApplication::activeModalWidget()) m->close();
+    });
+    plano.start(100);
+    {
+        auto* cab = CriarDMNovoComo<TnDovraDMDovraContaReceberCab>(QStringLiteral("TnDovraDMDovraContaReceberCab"));
+        ASSERT_NE(cab, nullptr);
+        TnDMGuard guarda(cab);
+        cab->Abrir();
+        std::unique_ptr<QDialog> f(CriarForm(cab));
+        ASSERT_NE(f, nullptr);
+        f->show();
+        QAction* inserir = f->findChild<QAction*>(QStringLiteral("nActFInserir"));
+        QAction* gravar = f->findChild<QAction*>(QStringLiteral("nActFGravar"));
+        ASSERT_NE(inserir, nullptr);
+        ASSERT_NE(gravar, nullptr);
+        inserir->trigger();
+        const QVariantMap valores{{"CODIGOESCRIT", 1}, {"CODIGOPESSOAFIN", 7}, {"DATALANCAMENTORECCAB", QDate(2025, 1, 10)}, {"CODIGOCONTA", 20},
+                                  {"TIPOVENCTOCAB", 0}, {"PARCELASCAB", 2}, {"DATAVENCTORECCAB", QDate(2025, 2, 10)},
+                                  {"VALORRECCAB", QVariant::fromValue(D("150.00"))}};
+        for (auto it = valores.begin(); it != valores.end(); ++it) cab->Campo(it.key())->SetValue(it.value());
+        gravar->trigger();
+        EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'|').toStdString();
+    }
+    plano.stop();
+    ASSERT_EQ(Contar("DOVRACONTARECEBERCAB"), 1);
+    const int codigoCab = Valor("select CODIGORECEBERCAB from DOVRACONTARECEBERCAB").toInt();
+    ASSERT_EQ(Contar("DOVRACONTARECEBER", "SITUACAOREC = 1"), 2);
+    ASSERT_EQ(Contar("DOVRACONTARECEBER", "PARCELAREC = 1 and VALORREC = 75 and SALDOREC = 75"), 1);
+    ASSERT_EQ(Contar("DOVRACONTARECEBER", "PARCELAREC = 2 and VALORREC = 75 and SALDOREC = 75"), 1);
     m_area = CriarDMNovoComo<TnDovraDPAreaTrabalho>(QStringLiteral("TnDovraDPAreaTrabalho"));
     QPointer<QDialog> d(CriarForm(m_area));
     ASSERT_NE(d, nullptr);
@@ -467,24 +496,24 @@ TEST_F(TesteAreaTrabalho, RecebimentoPelaBarraBaixaUmaDasDuasParcelas)
     QStringList titulos;
     for (const auto& c : dp->Transacao().Origem())
         if (c->Viva()) titulos << c->Titulo.CodigoCabecalho + u'/' + c->Titulo.CodigoTitulo + u'|' + c->ValorConta.toString(2);
-    EXPECT_EQ(titulos, QStringList{"4/1|50.00"});
+    EXPECT_EQ(titulos, QStringList{QStringLiteral("%1/1|75.00").arg(codigoCab)});
 
     dp->CtrlBaixoOrigem();
     TnClientDataSet* destino = dp->DataSetDaGrade(gtDestino);
     if (destino->State() == TnDataSetState::Browse) destino->Edit();
     destino->FieldByName("CODIGOCONTA")->SetValue(10);
     dp->CdsDestinoCODIGOCONTADefIntExit();
-    EXPECT_EQ(destino->FieldByName("VALOR")->AsDecimal(), D("50.00")) << "the suggested value";
+    EXPECT_EQ(destino->FieldByName("VALOR")->AsDecimal(), D("75.00")) << "the suggested value";
     dp->CdsDestinoVALORDefIntExit(true);
     responder.stop();
     EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'|').toStdString();
     EXPECT_EQ(dialogos.value(0), "Contas a Receber") << dialogos.join(u'|').toStdString();
     EXPECT_EQ(Contar("DOVRAACERTO"), 1);
     EXPECT_EQ(Contar("DOVRACONTARECEBERBAIXA"), 1);
-    EXPECT_EQ(Contar("DOVRACONTARECEBERBAIXA", "CODIGORECEBERCAB = 4 and CODIGORECEBER = 1 and VALORBAIXA = 50"), 1);
-    EXPECT_EQ(Contar("DOVRACONTARECEBER", "CODIGORECEBERCAB = 4 and CODIGORECEBER = 1 and SALDOREC = 0 and SITUACAOREC = 3"), 1);
-    EXPECT_EQ(Contar("DOVRACONTARECEBER", "CODIGORECEBERCAB = 4 and CODIGORECEBER = 2 and SALDOREC = 100 and SITUACAOREC = 1"), 1);
-    EXPECT_EQ(Contar("DOVRACAIXA", "CODIGOCONTA = 10 and VALORCAIXA = 50"), 1);
+    EXPECT_EQ(Contar("DOVRACONTARECEBERBAIXA", "CODIGORECEBER = 1 and VALORBAIXA = 75"), 1);
+    EXPECT_EQ(Contar("DOVRACONTARECEBER", "PARCELAREC = 1 and SALDOREC = 0 and SITUACAOREC = 3"), 1);
+    EXPECT_EQ(Contar("DOVRACONTARECEBER", "PARCELAREC = 2 and SALDOREC = 75 and SITUACAOREC = 1"), 1);
+    EXPECT_EQ(Contar("DOVRACAIXA", "CODIGOCONTA = 10 and VALORCAIXA = 75"), 1);
     delete d.data();
 }
 
