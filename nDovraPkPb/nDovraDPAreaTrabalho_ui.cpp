@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QToolBar>
+#include <algorithm>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -30,7 +31,6 @@ void ConfigurarFormAreaTrabalho(TnDovraDPAreaTrabalho& dp, TnFormProcesso* form)
     barra->setObjectName(QStringLiteral("jvxprsMenuBarAtalhos"));
     barra->setOrientation(Qt::Vertical);
     barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    barra->setFixedWidth(112);
     auto* paginas = new QTabWidget(corpo);
     paginas->setObjectName(QStringLiteral("pgAreaTrabalho"));
     h->addWidget(barra);
@@ -46,6 +46,9 @@ void ConfigurarFormAreaTrabalho(TnDovraDPAreaTrabalho& dp, TnFormProcesso* form)
         barra->addAction(a);
         acoes->insert(nome, a);
     }
+    // As wide as its longest caption ("Manutenção de Transações"), with
+    // every button shown, whatever the edition hides later.
+    barra->setFixedWidth(std::max(112, barra->sizeHint().width()));
     dp.OnBotoesAlterados = [&dp, acoes] {
         for (const TnDovraDPAreaTrabalho::TBotao& b : dp.Botoes())
             if (QAction* a = acoes->value(b.Nome)) {

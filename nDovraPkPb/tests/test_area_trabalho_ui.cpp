@@ -47,6 +47,12 @@ TEST_F(TesteAreaTrabalho, FormComBarraEAbas)
         ASSERT_NE(paginas, nullptr);
         auto* barra = d->findChild<QToolBar*>(QStringLiteral("jvxprsMenuBarAtalhos"));
         ASSERT_NE(barra, nullptr);
+        // every caption whole on its button
+        for (QAction* a : barra->actions()) {
+            if (QWidget* b = barra->widgetForAction(a)) {
+                EXPECT_LE(b->sizeHint().width(), barra->maximumWidth() - 4) << a->text().toStdString();
+            }
+        }
         QAction* transacao = d->findChild<QAction*>(QStringLiteral("btnExTransacao"));
         ASSERT_NE(transacao, nullptr);
         EXPECT_FALSE(transacao->isVisible()) << "edition 0";
