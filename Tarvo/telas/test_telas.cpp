@@ -20,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QAction>
+#include <QRegularExpression>
+#include <QToolBar>
 #include <memory>
 
 namespace {
@@ -89,7 +92,7 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
     ASSERT_GT(classes.size(), 50);
 
     int janelas = 0;
-    QStringList fora, semLog, falhas;
+    QStringList fora, semLog, falhas, nomesInternos;
     for (const QString& classe : classes) {
         SCOPED_TRACE(classe.toStdString());
         std::unique_ptr<QDialog> form;
@@ -118,6 +121,13 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
                         .arg(quadro.y())
                         .arg(quadro.width())
                         .arg(quadro.height());
+        // Toolbar captions read as the user's words, never a name from the
+        // code (two capitalised words glued: "RelatorioLctoCtb").
+        static const QRegularExpression nomeDoCodigo(QStringLiteral("[a-z][A-Z].*[a-z][A-Z]"));
+        for (QToolBar* barra : form->findChildren<QToolBar*>())
+            for (QAction* a : barra->actions())
+                if (a->isVisible() && nomeDoCodigo.match(a->text().remove(u'&')).hasMatch())
+                    nomesInternos << QStringLiteral("%1: %2").arg(classe, a->text());
         if (auto* p = qobject_cast<TnFrmPowerParam*>(form.get())) {
             QTreeWidget* log = p->ArvoreMensagens();
             if (log->isVisible() && log->height() < 3 * log->fontMetrics().height())
@@ -133,6 +143,7 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
     EXPECT_GT(janelas, 50);
     EXPECT_TRUE(fora.isEmpty()) << "fora da tela:\n" << fora.join(u'\n').toStdString();
     EXPECT_TRUE(semLog.isEmpty()) << "log sem altura:\n" << semLog.join(u'\n').toStdString();
+    EXPECT_TRUE(nomesInternos.isEmpty()) << "botões com nome interno:\n" << nomesInternos.join(u'\n').toStdString();
     // Classes that could not build their form on an empty database are
     // listed, not counted as windows.
     if (!falhas.isEmpty()) std::printf("sem formulário no banco vazio:\n%s\n", qPrintable(falhas.join(u'\n')));

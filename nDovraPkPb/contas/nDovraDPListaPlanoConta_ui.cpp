@@ -50,8 +50,9 @@ void ConfigurarFormListaPlanoConta(TnDovraDPListaPlanoConta& dp, TnFormProcesso*
     form->CriarGrade(cds, dp.Caption, {});
     auto* frm = dynamic_cast<TnFrmPowerParam*>(form);
     if (!frm) return;
-    const auto acao = [frm](const char* nome, const QString& dica, const QKeySequence& atalho, std::function<void()> f) {
-        auto* a = new QAction(QString::fromLatin1(nome), frm);
+    const auto acao = [frm](const char* nome, const QString& caption, const QString& dica, const QKeySequence& atalho,
+                            std::function<void()> f) {
+        auto* a = new QAction(caption, frm);
         a->setObjectName(QString::fromLatin1(nome));
         a->setToolTip(dica);
         a->setShortcut(atalho);
@@ -59,22 +60,22 @@ void ConfigurarFormListaPlanoConta(TnDovraDPListaPlanoConta& dp, TnFormProcesso*
         QObject::connect(a, &QAction::triggered, frm, [f] { executarLista(f); });
         frm->ToolBar()->addAction(a);
     };
-    acao("Filtro", QStringLiteral("Limpar o filtro e exibir todas as contas"), QKeySequence(QStringLiteral("Ctrl+L")),
+    acao("Filtro", QStringLiteral("Filtro"), QStringLiteral("Limpar o filtro e exibir todas as contas"), QKeySequence(QStringLiteral("Ctrl+L")),
          [&dp] { dp.AlternarFiltro(); });
-    acao("Pesquisar", QStringLiteral("Pesquisa conta contábil por palavra chave"), QKeySequence(Qt::Key_Return),
+    acao("Pesquisar", QStringLiteral("Pesquisar"), QStringLiteral("Pesquisa conta contábil por palavra chave"), QKeySequence(Qt::Key_Return),
          [&dp] { dp.Pesquisar(); });
-    acao("PesquisarNext", QStringLiteral("Pesquisa próxima conta contábil por palavra chave"), QKeySequence(Qt::Key_F3),
+    acao("PesquisarNext", QStringLiteral("Próxima"), QStringLiteral("Pesquisa próxima conta contábil por palavra chave"), QKeySequence(Qt::Key_F3),
          [&dp] { dp.PesquisarProximo(); });
-    acao("RelatorioLctoCtb", QStringLiteral("Imprimir Dados da Consulta"), QKeySequence(Qt::Key_F6), [&dp, frm] {
+    acao("RelatorioLctoCtb", QStringLiteral("Imprimir"), QStringLiteral("Imprimir Dados da Consulta"), QKeySequence(Qt::Key_F6), [&dp, frm] {
         const QString arquivo = QFileDialog::getSaveFileName(frm, QStringLiteral("Imprimir Dados da Consulta"),
                                                              QStringLiteral("PlanoContas.pdf"), QStringLiteral("PDF (*.pdf)"));
         if (!arquivo.isEmpty()) dp.GerarRelatorio(arquivo);
     });
     if (!dp.Param(QStringLiteral("pTipoFiltro")).GetAsString().trimmed().isEmpty())
-        acao("Confirmar", QStringLiteral("Confirmar seleção da conta contábil selecionada"), QKeySequence(QStringLiteral("Ctrl+Return")),
+        acao("Confirmar", QStringLiteral("Confirmar"), QStringLiteral("Confirmar seleção da conta contábil selecionada"), QKeySequence(QStringLiteral("Ctrl+Return")),
              [&dp] { dp.Confirmar(); });
     else
-        acao("DovraConta", QStringLiteral("Cadastro de Plano de Contas"), QKeySequence(QStringLiteral("Ctrl+Return")),
+        acao("DovraConta", QStringLiteral("Plano de Contas"), QStringLiteral("Cadastro de Plano de Contas"), QKeySequence(QStringLiteral("Ctrl+Return")),
              [&dp] { dp.DuploClique(); });
     QTableView* grade = frm->Grade();
     if (!grade) return;

@@ -46,7 +46,7 @@ void ConfigurarFormConferenciaTransacoes(TnDovraDPConferenciaTransacoes& dp, TnF
         QObject::connect(a, &QAction::triggered, frm, [executar, f] { executar(f); });
         frm->ToolBar()->addAction(a);
     };
-    acao("RelatorioLctoCtb", QStringLiteral("RelatorioLctoCtb"), QStringLiteral("Imprimir Dados da Consulta"), "F6", [&dp, frm] {
+    acao("RelatorioLctoCtb", QStringLiteral("Imprimir"), QStringLiteral("Imprimir Dados da Consulta"), "F6", [&dp, frm] {
         if (dp.Grade()->IsEmpty()) return;
         const QString arquivo = QFileDialog::getSaveFileName(frm, QStringLiteral("Imprimir Dados da Consulta"),
                                                              QStringLiteral("ConferenciaTransacoes.pdf"),

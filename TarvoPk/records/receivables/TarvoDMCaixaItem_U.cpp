@@ -136,7 +136,7 @@ void TTarvoDMCaixaItem::DepoisConfigurar(TnFormRegistro* form)
     if (auto* sv = ServicoVariavel()) sv->Abrir();
     FChamarAcaoALT_I = true;
     if (form)
-        form->CriarToolButton(QStringLiteral("ServicoVarPgtoAntecip"), QStringLiteral("Pagamento de Antecipação de Clientes"),
+        form->CriarToolButton(QStringLiteral("Antecipação"), QStringLiteral("Pagamento de Antecipação de Clientes"),
                               196, QStringLiteral("Alt+I"), [this] { ChamarPagamentoAntecipacao(); });
     AtualizarPainelConta();
 }
