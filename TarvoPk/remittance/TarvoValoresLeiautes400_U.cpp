@@ -2,6 +2,7 @@
 #include "remittance/TarvoRemDestBANCOOB400_U.h"
 #include "remittance/TarvoRemDestBANRISUL400_U.h"
 #include "remittance/TarvoRemDestBB240_U.h"
+#include "remittance/TarvoRemDestCEF240_U.h"
 #include "remittance/TarvoRemDestBRADESCO_U.h"
 #include "remittance/TarvoRemDestITAU400_U.h"
 
@@ -42,6 +43,8 @@ void EntregarRetorno(TnDestinoRem& destino, const TnParametroTexto& parametro)
     } else if (auto* bb = dynamic_cast<TTarvoRemDestBB240*>(&destino)) {
         bb->ContCharConvenio = inteiro(parametro("pConvenioSeisDigitos")) != 0 ? 6 : 7;
         bb->ImportarTarifa = tarifa;
+    } else if (auto* cef = dynamic_cast<TTarvoRemDestCEF240*>(&destino)) {
+        cef->ImportarTarifa = tarifa;
     }
 }
 
