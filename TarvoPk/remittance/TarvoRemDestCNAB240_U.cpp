@@ -158,7 +158,10 @@ void TTarvoRemDestCNAB240::Gravar(const TnArgsRemessa& a)
     AbrirArquivo(a.CaminhoArquivo);
     const int tamanho = TamanhoRegistro();
     GravarRegistro(MontarHeaderArquivo(a), QStringLiteral("header do arquivo"), tamanho);
-    GravarRegistro(MontarHeaderLote(a), QStringLiteral("header do lote"), tamanho);
+    // A layout without lots (an empty lot header) writes its titles right
+    // after the file header.
+    const QString headerLote = MontarHeaderLote(a);
+    if (!headerLote.isEmpty()) GravarRegistro(headerLote, QStringLiteral("header do lote"), tamanho);
 
     for (ds->First(); !ds->Eof(); ds->Next()) {
         LerRegistroAtual();
@@ -177,7 +180,8 @@ void TTarvoRemDestCNAB240::Gravar(const TnArgsRemessa& a)
     }
     ds->Last();
     LerRegistroAtual();
-    GravarRegistro(MontarTrailerLote(a), QStringLiteral("trailer do lote"), tamanho);
+    const QString trailerLote = MontarTrailerLote(a);
+    if (!trailerLote.isEmpty()) GravarRegistro(trailerLote, QStringLiteral("trailer do lote"), tamanho);
     GravarRegistro(MontarTrailerArquivo(a), QStringLiteral("trailer do arquivo"), tamanho, !UltimoSemFimDeLinha());
 }
 

@@ -82,6 +82,8 @@ protected:
     // Refusals and values worked out once, from the first row, before the
     // file is opened.
     virtual void PrepararRemessa(const TnArgsRemessa& a) { Q_UNUSED(a); }
+    // The headers; a layout without lots gives an empty lot header and lot
+    // trailer, which are not written.
     virtual QString MontarHeaderArquivo(const TnArgsRemessa& a) = 0;
     virtual QString MontarHeaderLote(const TnArgsRemessa& a) = 0;
     // Whether the current row can be sent; by default not when its
