@@ -126,3 +126,40 @@ TEST_F(Cnab250BBTeste, ContaCaixaInexistenteERetornoRecusados)
                                "posições, utilize o 240 para leitura do retorno.");
     }
 }
+
+TEST_F(Cnab250BBTeste, ServicosDaNotaDoTituloNoArquivo)
+{
+    const std::pair<int, const char*> servicos[] = {{1, "Consultoria contábil"}, {2, "Folha de pagamento"}, {3, "Escrita fiscal"}};
+    for (const auto& [codigo, descricao] : servicos)
+        Inserir("SERVICOESCRIT", {{"CODIGOSERVICOESCRIT", codigo}, {"DESCRSERVICOESCRIT", descricao},
+                                  {"VALORSERVICOESCRIT", "10.00"}, {"TIPOSERVICO", 1}, {"PIS", "1"}, {"COFINS", "1"},
+                                  {"CSLL", "1"}, {"HONORARIOSALARIO", "0"}, {"FORMAQTDADE", 1}});
+    QVariantMap nota{{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", 55}, {"CODIGOCLIENTE", 10},
+                     {"DATAEMISSAONS", QDate(2024, 3, 5)}, {"DATABASENS", QDate(2024, 3, 1)}, {"VISTAPRAZO", 1},
+                     {"VALORBRUTO", "1384.50"}, {"VALORSERVICO", "1384.50"}, {"VALORBONIF", "0"},
+                     {"VALORLIQUIDO", "1372.00"}, {"CANCELADANS", "0"}, {"IMPRESSANS", "0"}, {"CODIGOUSUARIO", 1},
+                     {"DATAHORALCTO", QDateTime(QDate(2024, 3, 5), QTime(8, 0))}, {"ORIGEMDADO", 1}};
+    for (const char* c : {"IRRF", "CSLL", "PIS", "COFINS", "ISS", "INSS", "ISSRETIDO"}) {
+        nota.insert(QStringLiteral("BASE") + c, "1384.50");
+        nota.insert(QStringLiteral("VALOR") + c, "0");
+        nota.insert(QStringLiteral("ALIQ") + c, "0");
+    }
+    nota.insert("VALORIRRF", "7.50");
+    nota.insert("VALORPIS", "5.00");
+    nota.insert("VALORISS", "20.00");  // not retained
+    Inserir("SERVICONOTA", nota);
+    const char* valores[] = {"100.00", "50.50", "1234.00"};
+    for (int i = 0; i < 3; ++i)
+        Inserir("SERVICONOTAITEM", {{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", 55}, {"SEQSERVNOTAITEM", i + 1},
+                                    {"CODIGOSERVICOESCRIT", 3 - i}, {"QTDADESERVNOTAITEM", 1},
+                                    {"VALORUNITSERVNOTAITEM", valores[i]}, {"VALORTOTALSERVNOTAITEM", valores[i]}});
+    TTarvoRemDestBB250 destino;
+    const QStringList r = RemeterPor(destino, {Linha("A55", "12345670000000019")}, Parametros("nota.rem"), nullptr, true);
+    ASSERT_EQ(r.size(), 5);
+    // In the order of the services' codes; accents out; "##0,00".
+    EXPECT_EQ(r[1], "051111" + L60("CONSULTORIA CONTABIL R$ 1234,00") + L60("FOLHA DE PAGAMENTO R$ 50,50") +
+                        L60("ESCRITA FISCAL R$ 100,00") + L60("PAGAR NO VENCIMENTO") + B(4));
+    EXPECT_EQ(r[2], "051111" + L60("IMPOSTOS RETIDOS(-) R$ 12,50") + L60("") + L60("") + L60("") + B(4));
+    EXPECT_EQ(r[3].left(2), "11");
+    EXPECT_EQ(r[4].left(17), "99000000000000004");
+}
