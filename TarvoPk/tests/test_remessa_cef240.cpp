@@ -257,3 +257,43 @@ TEST_F(Cnab240CefTeste, RetornoSigcbPagoZeroEContaDesconhecida)
     EXPECT_EQ(m_mensagens.filter("nenhuma conta caixa do banco 104").size(), 1) << m_mensagens.join("\n").toStdString();
     EXPECT_EQ(m_linhas.size(), 1);
 }
+
+TEST_F(Cnab240CefTeste, RetornoDoLeiaute3PeloCodigoDoBeneficiario)
+{
+    Receber("801", "100.00", 123, 51);
+    // The header's account (59-70) is not zero: the older form. T 24-35
+    // carries the beneficiary's digits; the key is T 49-56.
+    const QStringList linhas{
+        Registro240({{1, "10400000"}, {53, "01234"}, {58, "0"}, {59, "000000000488"}, {71, "45"}}),
+        Registro240({{1, "10400011T01"}}),
+        Registro240({{1, "10400013"}, {9, "00001"}, {14, "T"}, {16, "06"}, {18, "01234"}, {23, "0"},
+                     {24, "870000004880"}, {36, "0"}, {47, "8200000123"}, {57, "4"}, {82, "000000000010000"},
+                     {199, "000000000000150"}}),
+        Registro240({{1, "10400013"}, {9, "00002"}, {14, "U"}, {16, "06"}, {18, Z(15)}, {33, "000000000002000"},
+                     {48, Z(30)}, {78, "000000000008000"}, {93, "000000000008000"}, {108, Z(30)}, {138, "04032024"}}),
+        Registro240({{1, "10400015"}}), Registro240({{1, "10499999"}})};
+    QFile f(Caminho("cef3.ret"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write((linhas.join("\r\n") + "\r\n").toLatin1());
+    f.close();
+    LerRetornoPor(TarvoLeiautesRemessa::CriarDestinoRetorno(3), Caminho("cef3.ret"));
+    // Paid below the title: the paid value with its discount; no fee.
+    EXPECT_EQ(Recebidos("801"), QStringList{"80.00 0.00 20.00 0.00 04/03/2024 51"}) << m_mensagens.join("\n").toStdString();
+    ASSERT_EQ(m_linhas.size(), 1);
+    EXPECT_EQ(m_linhas[0].NossoNumero, "8200000123-4");
+}
+
+TEST_F(Cnab240CefTeste, BeneficiarioPelosDigitos)
+{
+    struct TCaso {
+        const char *cedente, *chave;
+        bool mesmo;
+    };
+    const TCaso casos[] = {
+        {"043210", "043210", true},          {"43210", "043210", true},   {"043210", "043211", false},
+        {"870.00000488.0", "870000004880", true}, {"870.00000488.0", "000000000488", true},
+        {"870.00000488.0", "000000000489", false}, {"", "000000", false},
+    };
+    for (const TCaso& c : casos)
+        EXPECT_EQ(TTarvoRemDestCEF240::MesmoBeneficiario(c.cedente, c.chave), c.mesmo) << c.cedente << " " << c.chave;
+}
