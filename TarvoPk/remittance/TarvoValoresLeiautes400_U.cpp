@@ -1,6 +1,8 @@
 #include "remittance/TarvoValoresLeiautes400_U.h"
 #include "remittance/TarvoRemDestBANCOOB400_U.h"
 #include "remittance/TarvoRemDestBANRISUL400_U.h"
+#include "remittance/TarvoRemDestBB240_U.h"
+#include "remittance/TarvoRemDestCEF240_U.h"
 #include "remittance/TarvoRemDestBRADESCO_U.h"
 #include "remittance/TarvoRemDestITAU400_U.h"
 
@@ -27,13 +29,23 @@ void EntregarRemessa(TnDestinoRem& destino, int leiaute, const TnParametroTexto&
         itau->SetDiaCobrancaMulta(inteiro(parametro("pDiaCobrancaMulta")));
     } else if (auto* banrisul = dynamic_cast<TTarvoRemDestBANRISUL400*>(&destino)) {
         banrisul->SetAceite(static_cast<quint8>(inteiro(parametro("pAceite"))));
+    } else if (auto* bb = dynamic_cast<TTarvoRemDestBB240*>(&destino)) {
+        bb->Carteira = inteiro(parametro("pCarteira"));
+        bb->VariacaoCarteira = inteiro(parametro("pVariacao"));
     }
 }
 
 void EntregarRetorno(TnDestinoRem& destino, const TnParametroTexto& parametro)
 {
-    if (auto* itau = dynamic_cast<TTarvoRemDestITAU400*>(&destino))
-        itau->SetImportarTarifa(parametro("pImportarTarifa").trimmed() == QStringLiteral("1"));
+    const bool tarifa = parametro("pImportarTarifa").trimmed() == QStringLiteral("1");
+    if (auto* itau = dynamic_cast<TTarvoRemDestITAU400*>(&destino)) {
+        itau->SetImportarTarifa(tarifa);
+    } else if (auto* bb = dynamic_cast<TTarvoRemDestBB240*>(&destino)) {
+        bb->ContCharConvenio = inteiro(parametro("pConvenioSeisDigitos")) != 0 ? 6 : 7;
+        bb->ImportarTarifa = tarifa;
+    } else if (auto* cef = dynamic_cast<TTarvoRemDestCEF240*>(&destino)) {
+        cef->ImportarTarifa = tarifa;
+    }
 }
 
 } // namespace TarvoValoresLeiautes400

@@ -13,7 +13,9 @@ using TnParametroTexto = std::function<QString(const char* nome)>;
 // occurrence code (layout 16 the parameter's, 15 and 35 "01"); Itaú the
 // fine's days; Banrisul the acceptance. Any other destination: nothing.
 void EntregarRemessa(TnDestinoRem& destino, int leiaute, const TnParametroTexto& parametro);
-// Return: Itaú takes the bank fee when pImportarTarifa is 1.
+// Return: Itaú, Banco do Brasil 240 and Caixa 240 take the bank fee when
+// pImportarTarifa is 1; Banco do Brasil reads an agreement of 6 digits in
+// the our-number when pConvenioSeisDigitos is not 0, else of 7.
 void EntregarRetorno(TnDestinoRem& destino, const TnParametroTexto& parametro);
 
 } // namespace TarvoValoresLeiautes400

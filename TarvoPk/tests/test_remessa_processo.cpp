@@ -481,6 +481,47 @@ TEST_F(ProcessoRemessaTeste, LeiautesQueEscrevemOArquivoPeloProcesso)
     }
 }
 
+TEST_F(ProcessoRemessaTeste, BancoDoBrasil240PeloProcessoESantanderAindaRecusado)
+{
+    SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", 1}, {"NOMEBANCO", "BANCO DO BRASIL"}, {"POSTOBENEFICIARIO", "0"}});
+    ContaRemessa(60, 1, "77");
+    ExecutarOutroDesktop(QStringLiteral("update CAIXACONTA set NUMEROCONVENIOREMESSA = '3294860' where CODIGOCAIXACONTA = 60"));
+    ReceberRemessa("DBB", "300.00", {{"CODIGOCAIXACONTA", 60}});
+    EsquecerParametrosGuardados();
+    auto* dp = ProcessoSicredi();
+    dp->Param("pLayout").SetValue("1");
+    for (const auto& [nome, valor] :
+         {std::pair{"pContaCaixa", QStringLiteral("60")}, std::pair{"pCarteira", QStringLiteral("17")},
+          std::pair{"pVariacao", QStringLiteral("19")}, std::pair{"pEmissaoBoleto", QStringLiteral("1")},
+          std::pair{"pEspecieTitulo", QStringLiteral("02")}})
+        dp->Param(nome).SetValue(valor);
+    dp->Param("pNumeroDctoInicial").SetValue("DBB");
+    dp->Param("pNumeroDctoFinal").SetValue("DBB");
+    dp->Param("pCaminhoArquivo").SetValue(m_pasta + QStringLiteral("/bb240.rem"));
+    Dlg().Responder(1); // no listing
+    EXPECT_TRUE(dp->ExecutarProcesso()) << Dlg().Perguntas.join("\n").toStdString();
+    QFile f(dp->Param("pCaminhoArquivo").GetAsString());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> linhas = f.readAll().split('\n');
+    ASSERT_EQ(linhas.size(), 8); // seven records and the end
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(linhas[i].size(), 241) << i;
+    // The wallet and its variation from the process, in both headers.
+    EXPECT_EQ(linhas[0].mid(45, 5), "17019");
+    EXPECT_EQ(linhas[1].mid(46, 5), "17019");
+    EXPECT_EQ(linhas[2].mid(13, 1), "P");
+    EXPECT_EQ(Valor("select NUMEROARQREM from CAIXACONTA where CODIGOCAIXACONTA = 60").toInt(), 41);
+
+    // Santander's CNAB 240 is not written yet.
+    SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", 33}, {"NOMEBANCO", "SANTANDER"}, {"POSTOBENEFICIARIO", "0"}});
+    ContaRemessa(61, 33, "77");
+    auto* santander = ProcessoSicredi();
+    santander->Param("pLayout").SetValue("17");
+    santander->Param("pContaCaixa").SetValue("61");
+    santander->Param("pNumeroDctoInicial").SetValue("DBB");
+    santander->Param("pNumeroDctoFinal").SetValue("DBB");
+    EXPECT_TRUE(MensagemDe([&] { santander->ExecutarProcesso(); }).contains("ainda não disponível"));
+}
+
 TEST_F(ProcessoRemessaTeste, SilenciosoGuardaOsDadosParaQuemChamou)
 {
     ReceberRemessa("101", "300.00");

@@ -1,0 +1,484 @@
+#include "remittance/TarvoRemDestCEF240_U.h"
+#include "remittance/TarvoLeiautesRemessa_U.h"
+#include "boleto/nBoleto.h"
+#include "core/nExceptions.h"
+#include "core/nTexto.h"
+#include "data/nConexao.h"
+#include <QSqlQuery>
+
+using namespace larguraFixa;
+
+static const TnRegistroDestinoRemessa<TTarvoRemDestCEF240> registroCef240("TTarvoRemDestCEF240");
+
+namespace {
+
+const QString kCef240 = QStringLiteral("CEF 240");
+
+QList<TnCampoFixo> controle(const char* lote, const char* tipo)
+{
+    return {Numero("código do banco", 1, 3), Constante("lote", 4, QString::fromLatin1(lote)),
+            Constante("tipo de registro", 8, QString::fromLatin1(tipo))};
+}
+
+QList<TnCampoFixo> controleSegmento(const char* letra)
+{
+    return controle("0001", "3") + QList<TnCampoFixo>{Numero("sequência", 9, 5),
+                                                      Constante("segmento", 14, QString::fromLatin1(letra)),
+                                                      Brancos(15, 1), Constante("código de movimento", 16, "01")};
+}
+
+const TnRegistroFixo& headerArquivo()
+{
+    static const TnRegistroFixo r(kCef240, "header do arquivo", 240,
+                                  controle("0000", "0") + QList<TnCampoFixo>{
+                                                              Brancos(9, 9),
+                                                              Texto("tipo de inscrição da empresa", 18, 1),
+                                                              Numero("CNPJ/CPF da empresa", 19, 14),
+                                                              Texto("identificação da conta", 33, 20),
+                                                              Numero("agência", 53, 5),
+                                                              Numero("dígito da agência", 58, 1),
+                                                              Texto("conta ou beneficiário", 59, 14),
+                                                              Nome("nome da empresa", 73, 30),
+                                                              Nome("nome do banco", 103, 30),
+                                                              Brancos(133, 10),
+                                                              Constante("código remessa", 143, "1"),
+                                                              Data("data de geração", 144, TnFormatoData::DDMMAAAA),
+                                                              Numero("hora de geração", 152, 6),
+                                                              Numero("número do arquivo", 158, 6),
+                                                              Texto("versão do leiaute", 164, 3),
+                                                              Constante("densidade", 167, "00000"),
+                                                              Brancos(172, 20),
+                                                              Texto("situação do arquivo", 192, 20),
+                                                              Brancos(212, 29),
+                                                          });
+    return r;
+}
+
+const TnRegistroFixo& headerLote()
+{
+    static const TnRegistroFixo r(kCef240, "header do lote", 240,
+                                  controle("0001", "1") + QList<TnCampoFixo>{
+                                                              Constante("operação", 9, "R"),
+                                                              Constante("serviço", 10, "01"),
+                                                              Constante("forma de lançamento", 12, "00"),
+                                                              Texto("versão do leiaute do lote", 14, 3),
+                                                              Brancos(17, 1),
+                                                              Texto("tipo de inscrição da empresa", 18, 1),
+                                                              Numero("CNPJ/CPF da empresa", 19, 15),
+                                                              Texto("identificação da conta", 34, 20),
+                                                              Numero("agência", 54, 5),
+                                                              Texto("dígito da agência", 59, 1).Direita(),
+                                                              Texto("conta ou beneficiário", 60, 14),
+                                                              Nome("nome da empresa", 74, 30),
+                                                              Nome("mensagem 1", 104, 40).Cortado(),
+                                                              Nome("mensagem 2", 144, 40),
+                                                              Numero("número da remessa", 184, 8),
+                                                              Data("data de gravação", 192, TnFormatoData::DDMMAAAA),
+                                                              Zeros(200, 8),
+                                                              Brancos(208, 33),
+                                                          });
+    return r;
+}
+
+QList<TnCampoFixo> segmentoPFim(bool sigcb)
+{
+    return {
+        Texto("código da carteira", 58, 1),
+        Texto("forma de cadastramento", 59, 1),
+        Constante("tipo de documento", 60, "2"),
+        Texto("emissão do boleto", 61, 1),
+        Texto("distribuição do boleto", 62, 1),
+        Texto("número do documento", 63, 11),
+        Brancos(74, 4),
+        Data("vencimento", 78, TnFormatoData::DDMMAAAA),
+        Valor("valor do título", 86, 15),
+        Zeros(101, 5),
+        Constante("dígito da agência cobradora", 106, "0"),
+        Numero("espécie do título", 107, 2),
+        Constante("aceite", 109, "N"),
+        Data("emissão", 110, TnFormatoData::DDMMAAAA),
+        Texto("código do juro", 118, 1),
+        Data("data do juro", 119, TnFormatoData::DDMMAAAA),
+        Valor("juro", 127, 15),
+        Constante("código do desconto", 142, "0"),
+        Zeros(143, 53),
+        Texto("uso da empresa", 196, 25),
+        Texto("código de protesto", 221, 1),
+        Numero("prazo de protesto", 222, 2),
+        Texto("código de baixa", 224, 1),
+        Numero("prazo de devolução", 225, 3),
+        Constante("moeda", 228, "09"),
+        sigcb ? Zeros(230, 10) : Brancos(230, 10),
+        Brancos(240, 1),
+    };
+}
+
+const TnRegistroFixo& segmentoP(bool sigcb)
+{
+    static const TnRegistroFixo p3(kCef240, "segmento P", 240,
+                                   controleSegmento("P") +
+                                       QList<TnCampoFixo>{
+                                           Numero("agência", 18, 5),
+                                           Numero("dígito da agência", 23, 1),
+                                           Numero("conta", 24, 12),
+                                           Texto("dígito da conta", 36, 1),
+                                           Texto("dígito da agência e conta", 37, 1),
+                                           Brancos(38, 9),
+                                           Numero("nosso número", 47, 11),
+                                       } +
+                                       segmentoPFim(false));
+    static const TnRegistroFixo p27(kCef240, "segmento P", 240,
+                                    controleSegmento("P") +
+                                        QList<TnCampoFixo>{
+                                            Numero("agência", 18, 5),
+                                            Numero("dígito da agência", 23, 1),
+                                            Numero("código do beneficiário", 24, 16).Direita(),
+                                            Constante("uso da CAIXA", 40, "0"),
+                                            Texto("modalidade da carteira", 41, 2),
+                                            Numero("nosso número", 43, 15).Cortado(),
+                                        } +
+                                        segmentoPFim(true));
+    return sigcb ? p27 : p3;
+}
+
+const TnRegistroFixo& segmentoQ()
+{
+    static const TnRegistroFixo r(kCef240, "segmento Q", 240,
+                                  controleSegmento("Q") + QList<TnCampoFixo>{
+                                                              Texto("tipo de inscrição do pagador", 18, 1),
+                                                              Numero("CNPJ/CPF do pagador", 19, 15),
+                                                              Nome("nome do pagador", 34, 40),
+                                                              Nome("endereço do pagador", 74, 40).Cortado(),
+                                                              Nome("bairro do pagador", 114, 15),
+                                                              Numero("CEP do pagador", 129, 8),
+                                                              Nome("cidade do pagador", 137, 15),
+                                                              Texto("UF do pagador", 152, 2),
+                                                              Texto("tipo de inscrição do avalista", 154, 1),
+                                                              Zeros(155, 15),
+                                                              Brancos(170, 71),
+                                                          });
+    return r;
+}
+
+const TnRegistroFixo& segmentoR(bool sigcb)
+{
+    auto campos = [](bool s) {
+        return controleSegmento("R") + QList<TnCampoFixo>{
+                                           s ? Zeros(18, 48) : Brancos(18, 48),
+                                           Texto("código da multa", 66, 1),
+                                           Data("data da multa", 67, TnFormatoData::DDMMAAAA),
+                                           Valor("multa", 75, 15),
+                                           Brancos(90, 151),
+                                       };
+    };
+    static const TnRegistroFixo r3(kCef240, "segmento R", 240, campos(false));
+    static const TnRegistroFixo r27(kCef240, "segmento R", 240, campos(true));
+    return sigcb ? r27 : r3;
+}
+
+const TnRegistroFixo& trailerLote(bool sigcb)
+{
+    auto campos = [](bool s) {
+        return controle("0001", "5") + QList<TnCampoFixo>{
+                                           Brancos(9, 9),
+                                           Numero("quantidade de registros", 18, 6),
+                                           Numero("quantidade de títulos", 24, 6),
+                                           Valor("valor total", 30, 17),
+                                           Zeros(47, 46),
+                                           s ? Brancos(93, 23) : Zeros(93, 23),
+                                           Brancos(116, 125),
+                                       };
+    };
+    static const TnRegistroFixo t3(kCef240, "trailer do lote", 240, campos(false));
+    static const TnRegistroFixo t27(kCef240, "trailer do lote", 240, campos(true));
+    return sigcb ? t27 : t3;
+}
+
+const TnRegistroFixo& trailerArquivo()
+{
+    static const TnRegistroFixo r(kCef240, "trailer do arquivo", 240,
+                                  controle("9999", "9") + QList<TnCampoFixo>{
+                                                              Brancos(9, 9),
+                                                              Constante("quantidade de lotes", 18, "000001"),
+                                                              Numero("quantidade de registros", 24, 6),
+                                                              Brancos(30, 211),
+                                                          });
+    return r;
+}
+
+int inteiro(const QString& t, int padrao = 0)
+{
+    bool ok = false;
+    const int n = t.trimmed().toInt(&ok);
+    return ok ? n : padrao;
+}
+
+QString semZerosAEsquerda(const QString& digitos)
+{
+    qsizetype i = 0;
+    while (i < digitos.size() && digitos.at(i) == u'0') ++i;
+    return digitos.mid(i);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ remittance
+
+QString TTarvoRemDestCEF240::NossoNumeroLeiaute3(const QString& nossoNumero, const QString& documento)
+{
+    const QString d = LimparStrToInteger(nossoNumero, QStringLiteral("0"));
+    if (d.size() > 11)
+        throw EnException(
+            QStringLiteral("Documento %1: o Nosso Número %2 tem mais de 11 dígitos e não cabe nas posições 47-57 do "
+                           "segmento P.")
+                .arg(documento, nossoNumero));
+    return d.rightJustified(11, u'0');
+}
+
+void TTarvoRemDestCEF240::PrepararRemessa(const TnArgsRemessa& a)
+{
+    const TnRegistroRemessa& r = Registro;
+    bool ok = false;
+    const int carteira = a.Carteira.trimmed().toInt(&ok);
+    if (!ok) throw EnException(QStringLiteral("Carteira \"%1\" inválida: informe o número da carteira.").arg(a.Carteira));
+    m_carteira = carteira == 11 || carteira == 12 || carteira == 14 ? QStringLiteral("1") : QStringLiteral("3");
+    m_inscricao = LimparStrToInteger(r.InscrFederal, QStringLiteral("0"));
+    m_registrada = inteiro(a.TipoCobranca) == 1;
+    m_diasProtesto = a.Protesto == QStringLiteral("1") ? a.ProtestoDias.trimmed() : QStringLiteral("0");
+    m_diasDevolucao = a.BxaDevolucao == QStringLiteral("1") ? inteiro(a.BxaDevolucaoDias) : 0;
+    m_titulos = 0;
+    const QString agencia = QString::number(r.NumeroAgencia).rightJustified(4, u'0');
+    if (SIGCB) {
+        m_codigo = r.CodigoCedente.trimmed();
+        m_sete = EhCodigoBeneficiario7DigitosCEF(m_codigo);
+    } else {
+        const QString cedente = LimparStrToInteger(r.CodigoCedente, QStringLiteral("0"));
+        m_chaveConta = agencia + cedente.rightJustified(12, u'0');
+        const QString conta8 = cedente.mid(3, 8).rightJustified(8, u'0');
+        m_conta12 = conta8.rightJustified(12, u'0');
+        m_dvConta = M11NossoNumeroCEF(conta8);
+        m_dvHeader = M11NossoNumeroCEF(agencia + conta8);
+        m_dvSegmento = M11NossoNumeroCEF(agencia + m_conta12);
+    }
+}
+
+QString TTarvoRemDestCEF240::MontarHeaderArquivo(const TnArgsRemessa& a)
+{
+    const TnRegistroRemessa& r = Registro;
+    TnValoresFixos v;
+    v.Set("código do banco", r.CodigoBanco)
+        .Set("tipo de inscrição da empresa", QString::number(r.TipoInscr))
+        .Set("CNPJ/CPF da empresa", m_inscricao)
+        .Set("identificação da conta", SIGCB ? QString(20, u'0') : m_chaveConta)
+        .Set("agência", r.NumeroAgencia)
+        .Set("dígito da agência", LimparStrToInteger(r.DigitoAgencia, QStringLiteral("0")))
+        .Set("conta ou beneficiário", SIGCB ? m_codigo.leftJustified(14, u'0') : m_conta12 + m_dvConta + m_dvHeader)
+        .Set("nome da empresa", r.NomeEscrit)
+        .Set("nome do banco", r.NomeBanco)
+        .Set("data de geração", FDataArquivo)
+        .Set("hora de geração", ::Now().time().toString(QStringLiteral("hhmmss")))
+        .Set("número do arquivo", FNumeroArquivo)
+        .Set("versão do leiaute", !SIGCB ? QStringLiteral("030") : m_sete ? QStringLiteral("107") : QStringLiteral("101"))
+        .Set("situação do arquivo", !SIGCB ? QString()
+                                    : a.ProducaoTeste == QStringLiteral("1") ? QStringLiteral("REMESSA-PRODUCAO")
+                                                                             : QStringLiteral("REMESSA-TESTE"));
+    return headerArquivo().Escrever(v);
+}
+
+QString TTarvoRemDestCEF240::MontarHeaderLote(const TnArgsRemessa& a)
+{
+    const TnRegistroRemessa& r = Registro;
+    QString conta;
+    if (!SIGCB) conta = m_conta12 + m_dvConta + m_dvHeader;
+    else conta = (m_sete ? QStringLiteral("000000") : m_codigo) + QStringLiteral("00000000");
+    TnValoresFixos v;
+    v.Set("código do banco", r.CodigoBanco)
+        .Set("versão do leiaute do lote",
+             !SIGCB ? QStringLiteral("020") : m_sete ? QStringLiteral("067") : QStringLiteral("060"))
+        .Set("tipo de inscrição da empresa", QString::number(r.TipoInscr))
+        .Set("CNPJ/CPF da empresa", m_inscricao)
+        .Set("identificação da conta", SIGCB ? m_codigo.leftJustified(20, u'0') : m_chaveConta)
+        .Set("agência", r.NumeroAgencia)
+        .Set("dígito da agência", r.DigitoAgencia.trimmed())
+        .Set("conta ou beneficiário", conta)
+        .Set("nome da empresa", r.NomeEscrit)
+        .Set("mensagem 1", a.Mensagem.left(40))
+        .Set("mensagem 2", a.Mensagem.mid(40))
+        .Set("número da remessa", FNumeroArquivo)
+        .Set("data de gravação", FDataArquivo);
+    return headerLote().Escrever(v);
+}
+
+QStringList TTarvoRemDestCEF240::MontarSegmentos(const TnArgsRemessa& a)
+{
+    const TnRegistroRemessa& r = Registro;
+    const QString digitoAgencia = LimparStrToInteger(r.DigitoAgencia, QStringLiteral("0"));
+    const int juro = inteiro(a.Juro, 3);
+    QStringList s;
+
+    TnValoresFixos p;
+    p.Set("código do banco", r.CodigoBanco)
+        .Set("sequência", Sequencia())
+        .Set("agência", r.NumeroAgencia)
+        .Set("dígito da agência", digitoAgencia);
+    if (SIGCB) {
+        p.Set("código do beneficiário", m_codigo)
+            .Set("modalidade da carteira", a.TipoCobranca == QStringLiteral("1") ? QStringLiteral("14") : QStringLiteral("24"))
+            .Set("nosso número", LimparStrToInteger(r.NossoNumero, QStringLiteral("0")).rightJustified(15, u'0'));
+    } else {
+        p.Set("conta", m_conta12)
+            .Set("dígito da conta", m_dvConta)
+            .Set("dígito da agência e conta", m_dvSegmento)
+            .Set("nosso número", NossoNumeroLeiaute3(r.NossoNumero, r.NumeroDctoCR));
+    }
+    p.Set("código da carteira", m_carteira)
+        .Set("forma de cadastramento", m_registrada ? QStringLiteral("1") : QStringLiteral("2"))
+        .Set("emissão do boleto", a.EmissaoBoleto)
+        .Set("distribuição do boleto",
+             SIGCB ? a.PostagemTitulo
+                   : a.PostagemTitulo.trimmed().toUpper() == QStringLiteral("S") ? QStringLiteral("1") : QStringLiteral("2"))
+        .Set("número do documento", r.NumeroDctoCR)
+        .Set("vencimento", r.DataVctoCR)
+        .Set("valor do título", r.ValorCR)
+        .Set("espécie do título", a.EspecieTitulo.trimmed())
+        .Set("emissão", r.DataEmissaoCR)
+        .Set("código do juro", a.Juro)
+        .Set("data do juro", juro == 1 ? r.DataVctoCR.addDays(1) : juro == 2 ? r.DataVctoCR : QDate())
+        .Set("juro", juro == 1 || juro == 2 ? r.TaxaJuroConta : Decimal(0))
+        .Set("uso da empresa", r.NumeroDctoCR)
+        .Set("código de protesto", a.Protesto)
+        .Set("prazo de protesto", m_diasProtesto)
+        .Set("código de baixa", a.BxaDevolucao)
+        .Set("prazo de devolução", m_diasDevolucao);
+    s << segmentoP(SIGCB).Escrever(p);
+
+    const QString endereco =
+        r.LogradCliente + u' ' + r.EnderecoCliente.trimmed() + u' ' +
+        (r.NumEnderCliente != 0 ? QString::number(r.NumEnderCliente) + u' ' : QStringLiteral("SN ")) + r.ComplEnderCliente;
+    TnValoresFixos q;
+    q.Set("código do banco", r.CodigoBanco)
+        .Set("sequência", Sequencia())
+        .Set("tipo de inscrição do pagador", QString::number(r.TipoInscrCli))
+        .Set("CNPJ/CPF do pagador", LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")))
+        .Set("nome do pagador", r.RazaoSocialCliente)
+        .Set("endereço do pagador", endereco)
+        .Set("bairro do pagador", r.BairroEnderCliente)
+        .Set("CEP do pagador", TirarMascaraCEP(r.CEPEnderCliente))
+        .Set("cidade do pagador", r.NomeMunic)
+        .Set("UF do pagador", r.SiglaEstado)
+        .Set("tipo de inscrição do avalista", SIGCB ? QStringLiteral("0") : QStringLiteral("1"));
+    s << segmentoQ().Escrever(q);
+
+    Decimal multa(0);
+    if (a.Multa == QStringLiteral("1")) multa = r.TaxaMultaConta / Decimal(100);
+    else if (a.Multa != QStringLiteral("0")) multa = r.TaxaMultaConta;
+    TnValoresFixos rr;
+    rr.Set("código do banco", r.CodigoBanco)
+        .Set("sequência", Sequencia())
+        .Set("código da multa", a.Multa)
+        .Set("data da multa", SIGCB && a.Multa != QStringLiteral("0") ? r.DataVctoCR : QDate())
+        .Set("multa", multa);
+    s << segmentoR(SIGCB).Escrever(rr);
+
+    ++m_titulos;
+    FTotalLote = FTotalLote + r.ValorCR;
+    return s;
+}
+
+QString TTarvoRemDestCEF240::MontarTrailerLote(const TnArgsRemessa&)
+{
+    const bool totais = SIGCB && !m_registrada;
+    TnValoresFixos v;
+    v.Set("código do banco", Registro.CodigoBanco)
+        .Set("quantidade de registros", RegistrosLote())
+        .Set("quantidade de títulos", totais ? m_titulos : 0)
+        .Set("valor total", totais ? FTotalLote : Decimal(0));
+    return trailerLote(SIGCB).Escrever(v);
+}
+
+QString TTarvoRemDestCEF240::MontarTrailerArquivo(const TnArgsRemessa&)
+{
+    TnValoresFixos v;
+    v.Set("código do banco", Registro.CodigoBanco).Set("quantidade de registros", RegistrosArquivo());
+    return trailerArquivo().Escrever(v);
+}
+
+// ------------------------------------------------------------------ return
+
+bool TTarvoRemDestCEF240::MesmoBeneficiario(const QString& codigoCedente, const QString& chave)
+{
+    const QString k = semZerosAEsquerda(LimparStrToInteger(chave, QStringLiteral("0")));
+    if (k.isEmpty()) return false;
+    const QString d = LimparStrToInteger(codigoCedente, QStringLiteral("0"));
+    if (semZerosAEsquerda(d) == k) return true;
+    // "000.00000000.0": the eight account digits.
+    return d.size() == 12 && semZerosAEsquerda(d.mid(3, 8)) == k;
+}
+
+bool TTarvoRemDestCEF240::VerificarCfgBancaria(QVariant& codigo, int banco, int agencia, qint64 conta,
+                                               const QString& codigoCedente)
+{
+    if (TnDestinoRem::VerificarCfgBancaria(codigo, banco, agencia, conta, QString())) return true;
+    codigo.clear();
+    if (codigoCedente.trimmed().isEmpty()) return false;
+    // The cash accounts of the bank whose beneficiary code has the key's
+    // digits; one of the line's agency first.
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral("select CODIGOCAIXACONTA, NUMEROAGENCIA, CODIGOCEDENTE from CAIXACONTA where CODIGOBANCO = ? "
+                       "order by CODIGOCAIXACONTA"),
+        {banco});
+    while (q.next()) {
+        if (!MesmoBeneficiario(q.value(2).toString(), codigoCedente)) continue;
+        if (codigo.isNull() || q.value(1).toInt() == agencia) codigo = q.value(0).toInt();
+        if (q.value(1).toInt() == agencia) break;
+    }
+    return !codigo.isNull();
+}
+
+void TTarvoRemDestCEF240::LerCabecalho240(const TnLinhaFixa& cabecalho)
+{
+    // SIGCB when positions 65-72 hold no number but zero.
+    bool ok = false;
+    const qint64 n = cabecalho.Pos(65, 72).trimmed().toLongLong(&ok);
+    SIGCB = !ok || n == 0;
+}
+
+bool TTarvoRemDestCEF240::LerTitulo(TnTituloRetorno240& t)
+{
+    t.Pago = ValorExigido(t.U, QStringLiteral("valor pago"));
+    if (SIGCB && t.Pago.isZero()) return false;
+    t.Banco = int(InteiroExigido(t.T, QStringLiteral("código do banco")));
+    if (SIGCB) {
+        t.NossoNumero = t.T.Pos(42, 56);
+        t.CodigoCedente = t.T.Pos(24, 29);
+    } else {
+        t.NossoNumero = t.T.Pos(47, 56) + u'-' + t.T.Pos(57, 57);
+        t.CodigoCedente = t.T.Pos(24, 35);
+        t.Agencia = int(InteiroExigido(t.T, QStringLiteral("agência")));
+        t.DigitoAgencia = t.T.Texto(QStringLiteral("dígito da agência")).trimmed();
+    }
+    const QString chave = SIGCB ? t.T.Pos(42, 56) : t.T.Pos(49, 56);
+    bool digitos = !chave.trimmed().isEmpty();
+    for (const QChar c : chave.trimmed())
+        if (c < u'0' || c > u'9') digitos = false;
+    if (!digitos) t.T.Invalido(t.T.Registro()->Campo(QStringLiteral("nosso número")));
+    t.Chave = chave.trimmed().toLongLong();
+    t.Conta = InteiroExigido(t.T, QStringLiteral("conta"));
+    t.DigitoConta = t.T.Texto(QStringLiteral("dígito da conta")).trimmed();
+    t.Tarifa = ValorExigido(t.T, QStringLiteral("tarifa"));
+    t.Desconto = ValorExigido(t.U, QStringLiteral("desconto"));
+    t.Abatimento = ValorExigido(t.U, QStringLiteral("abatimento"));
+    t.Data = DataExigida(t.U, QStringLiteral("data da ocorrência"));
+    // The interest is not read: a payment above the title makes it.
+    t.Juro = Decimal(0);
+    return true;
+}
+
+bool TTarvoRemDestCEF240::ContaDoTitulo(const TnTituloRetorno240& t, QVariant& caixa)
+{
+    // The receipt goes to the receivable's own cash account.
+    QVariant encontrada;
+    const bool ok = VerificarCfgBancaria(encontrada, t.Banco, t.Agencia, t.Conta, t.CodigoCedente);
+    caixa.clear();
+    return ok;
+}

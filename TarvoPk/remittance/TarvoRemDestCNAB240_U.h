@@ -1,0 +1,153 @@
+#pragma once
+// What every CNAB 240 layout shares.
+//
+// The remittance: one file header, one lot ("0001") with its header, the
+// segments of each title, the lot trailer and the file trailer. Every record
+// is written by the layout's fixed-width table and goes through
+// GravarRegistro with the layout's record length. The frame keeps the
+// sequence of the segments in the lot (from 1, one per segment written), the
+// count of segments and the lot total (ValorCR of every title written); a
+// title the layout cannot send is told by message and counts nowhere. The
+// cash account's file number is taken with its lock and advanced inside the
+// run's transaction, before the first record.
+//
+// The return: read line by line (CR LF or LF, a last line without end); the
+// header's bank code is checked by the layout; each detail record ("3" at
+// position 8) is told by its segment letter (position 14): a segment T is
+// kept, the segment U that follows it closes the title. Lines are cut by the
+// layout's tables, so a field that does not convert stops the reading
+// naming file, line, field and positions, and nothing of the file is
+// posted. Titles are matched and posted in chunks, inside one transaction;
+// only the movement codes the layout lists as liquidations post, any other
+// gives a row left unposted.
+#include "remessa/nRemessaDados.h"
+#include "larguraFixa/nLarguraFixa.h"
+#include "core/Decimal.h"
+#include <QDate>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+class TTarvoDMRemessa;
+struct TnCondicao;
+struct TnMapperContaReceberRetorno;
+
+// One title of a CNAB 240 return: its segments T and U and what the layout
+// read from them.
+struct TnTituloRetorno240 {
+    larguraFixa::TnLinhaFixa T, U;
+    qint64 Chave = 0;               // the NOSSONUMERO the title names
+    QString NossoNumero;            // as the row shows it (empty: the key)
+    QString Movimento;              // the movement code (T 16-17)
+    QDate Data;                     // the date of occurrence
+    Decimal Pago, Juro, Multa, Desconto, Abatimento, Tarifa;
+    int Banco = 0, Agencia = 0;
+    qint64 Conta = 0;
+    QString DigitoAgencia, DigitoConta;
+    QString CodigoCedente;          // the beneficiary code, for layouts that find the account by it
+};
+
+class TTarvoRemDestCNAB240 : public TnDestinoRem {
+public:
+    // ---- the remittance
+    void Gravar(const TnArgsRemessa& a) override;
+    // The run's state, for the layouts' records.
+    QDate FDataArquivo;             // AData
+    qint64 FNumeroArquivo = 0;      // the file number read (before it was advanced)
+    int FSeqLote = 1;               // the sequence of the next segment in the lot
+    int FQtdDetalhes = 0;           // segments written
+    Decimal FTotalLote;             // ValorCR of the titles written
+
+    // An amount in cents, zero-filled to `largura`, rounded to the cent;
+    // negative or too long: refused naming the field.
+    static QString Valor(const Decimal& valor, int largura, const QString& campo);
+    // Interest per day: for "1" the monthly rate turned into a value per day
+    // (ValorCR × rate ÷ 100 ÷ 30), for any other code the rate itself.
+    static Decimal JuroDia(const QString& juro, const Decimal& valor, const Decimal& taxa);
+
+    // ---- the return
+    void Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString& ATipoCobranca,
+             const QDate& ADataBaixa) override;
+    // Titles matched and posted at a time.
+    int LinhasPorLote = 5000;
+
+protected:
+    // ---- remittance hooks
+    // Record length (BB 250: 250) and whether the last record goes without
+    // line end.
+    virtual int TamanhoRegistro() const { return 240; }
+    virtual bool UltimoSemFimDeLinha() const { return false; }
+    // Refusals and values worked out once, from the first row, before the
+    // file is opened.
+    virtual void PrepararRemessa(const TnArgsRemessa& a) { Q_UNUSED(a); }
+    // The headers; a layout without lots gives an empty lot header and lot
+    // trailer, which are not written.
+    virtual QString MontarHeaderArquivo(const TnArgsRemessa& a) = 0;
+    virtual QString MontarHeaderLote(const TnArgsRemessa& a) = 0;
+    // Whether the current row can be sent; by default not when its
+    // our-number is blank or "0" (told by a message naming the document).
+    virtual bool TituloEnviavel();
+    // The segments of the current row, each numbered by Sequencia(); the
+    // layout adds the title to FTotalLote.
+    virtual QStringList MontarSegmentos(const TnArgsRemessa& a) = 0;
+    virtual QString MontarTrailerLote(const TnArgsRemessa& a) = 0;
+    virtual QString MontarTrailerArquivo(const TnArgsRemessa& a) = 0;
+    // The next sequence number of a segment in the lot.
+    int Sequencia() { return FSeqLote++; }
+    // The file's records counted by the trailers: lot = segments + 2,
+    // file = segments + 4.
+    int RegistrosLote() const { return FQtdDetalhes + 2; }
+    int RegistrosArquivo() const { return FQtdDetalhes + 4; }
+    TTarvoDMRemessa* DMRem();
+
+    // ---- return hooks
+    // The tables of segments T and U.
+    virtual const larguraFixa::TnRegistroFixo& SegmentoTRetorno() const = 0;
+    virtual const larguraFixa::TnRegistroFixo& SegmentoURetorno() const = 0;
+    // Whether the file of bank `banco` (header 1-3) is the layout's.
+    virtual bool AceitarBancoRetorno(int banco) const
+    {
+        Q_UNUSED(banco);
+        return true;
+    }
+    // The file header (its bank accepted), before the first title.
+    virtual void LerCabecalho240(const larguraFixa::TnLinhaFixa& cabecalho) { Q_UNUSED(cabecalho); }
+    // Fills the title from its cut segments; false passes it over without a
+    // row (e.g. nothing in it to post).
+    virtual bool LerTitulo(TnTituloRetorno240& t) = 0;
+    // The movement codes that liquidate a title (the bank's return manual).
+    virtual QStringList MovimentosLiquidacao() const = 0;
+    // Whether a matched title is posted: by default when its movement code
+    // is one of MovimentosLiquidacao() (else its row is left unposted and
+    // the code told).
+    virtual bool LiquidaTitulo(const TnTituloRetorno240& t) const { return MovimentosLiquidacao().contains(t.Movimento); }
+    // The cash account of a matched title; false: no account configured
+    // (the title gives no row; told once per account).
+    virtual bool ContaDoTitulo(const TnTituloRetorno240& t, QVariant& caixa);
+    // The receivables a return may name (a condition over "cr"): by default
+    // those of the cash accounts of the header's bank.
+    virtual TnCondicao RestricaoRetorno();
+    // The bank fee of a matched title as the row takes it.
+    virtual Decimal TarifaDoTitulo(const TnTituloRetorno240& t) const { return t.Tarifa; }
+    // The file's name and the header's bank code.
+    QString FArquivoRetorno;
+    int FBancoRetorno = 0;
+
+    // Field readers that refuse a blank or a text that is no number / date,
+    // naming file, line, field and positions.
+    static qint64 InteiroExigido(const larguraFixa::TnLinhaFixa& l, const QString& campo);
+    static Decimal ValorExigido(const larguraFixa::TnLinhaFixa& l, const QString& campo);
+    static QDate DataExigida(const larguraFixa::TnLinhaFixa& l, const QString& campo);
+
+private:
+    void ProcessarLote(std::vector<TnTituloRetorno240>& lote, const QString& codigoEscrit, const QDate& dataBaixa);
+    void InserirRecebimentos(std::vector<TnRegistroRemessa>& linhas);
+    QSet<QString> m_contasAvisadas;
+};
+
+// The tables of a CNAB 240 return's segments T and U as FEBRABAN publishes
+// them.
+const larguraFixa::TnRegistroFixo& SegmentoTRetornoCnab240();
+const larguraFixa::TnRegistroFixo& SegmentoURetornoCnab240();
