@@ -377,7 +377,7 @@ QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantList& valores)
         for (const QVariant& v : valores) q.addBindValue(ParaBind(v));
         if (!q.exec()) FalhaComando(q, sql);
     }
-    EscritaExecutada(q, sql);
+    EscritaExecutada(q, sql, &valores, nullptr);
     return q;
 }
 
@@ -386,7 +386,7 @@ QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantMap& valores)
     QSqlQuery q = novaQuery(Database());
     if (valores.isEmpty()) {
         if (!q.exec(sql)) FalhaComando(q, sql);
-        EscritaExecutada(q, sql);
+        EscritaExecutada(q, sql, nullptr, &valores);
         return q;
     }
     if (!q.prepare(sql)) FalhaComando(q, sql);
@@ -395,7 +395,7 @@ QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantMap& valores)
         q.bindValue(nome, ParaBind(it.value()));
     }
     if (!q.exec()) FalhaComando(q, sql);
-    EscritaExecutada(q, sql);
+    EscritaExecutada(q, sql, nullptr, &valores);
     return q;
 }
 
