@@ -53,8 +53,13 @@ void TTarvoSMenu::actShowForm(TnAction* sender)
 
 QStringList TTarvoSMenu::Pacotes() const
 {
-    return {QStringLiteral("TarvoPkPb"), QStringLiteral("TarvoPk"), QStringLiteral("nDovraPkPb"),
-            QStringLiteral("nDovraPk"), QStringLiteral("TarvoPkDevExpress")};
+    // Each plug-in's non-visual library, then its visual one (its forms'
+    // parts, registered as hooks); a plug-in without forms of its own has
+    // only the first.
+    return {QStringLiteral("TarvoPkPb"), QStringLiteral("TarvoPk"), QStringLiteral("TarvoPk_ui"),
+            QStringLiteral("nDovraPkPb"), QStringLiteral("nDovraPkPb_ui"),
+            QStringLiteral("nDovraPk"), QStringLiteral("nDovraPk_ui"),
+            QStringLiteral("TarvoPkDevExpress")};
 }
 
 void TTarvoSMenu::MostrarPeriodoMovimento(TnAction* action)
@@ -172,10 +177,12 @@ QString TTarvoSMenu::PrimeirosPassos() const
     if (temEscritorio) return QString();
     return QStringLiteral(
         "Este banco de dados ainda não tem escritório. Para começar, pelo menu:\n"
-        "1. Cadastros > Escritórios: o escritório (uma pessoa do cadastro de pessoas);\n"
+        "1. Cadastros > Clientes > Pessoas: a pessoa do escritório; depois Cadastros > Escritórios: o escritório, com o "
+        "código dessa pessoa;\n"
         "2. Cadastros > Contas / Centro de Custos: a Configuração do Plano de Contas e o Plano de Contas;\n"
         "3. Configurações > Configuração Escritório;\n"
-        "4. Cadastros > Contas Caixa: ao menos uma conta caixa;\n"
+        "4. Cadastros > Bancos > Agências: a agência da conta bancária (os bancos já vêm cadastrados); "
+        "Cadastros > Contas Caixa: ao menos uma conta caixa;\n"
         "5. Cadastros > Clientes: as Pessoas dos clientes, os Clientes e os Contratos Clientes;\n"
         "6. o botão Escritório da barra de ferramentas: selecione o escritório e o período de trabalho.");
 }

@@ -1,4 +1,6 @@
 #include "TarvoDCCliente_U.h"
+#include "cadastros/KestuDMCliente_U.h"
+#include "campos/CLIENTE.h"
 
 N_REGISTRAR_CLASSE(TTarvoDCCliente);
 N_REGISTRAR_CLASSE(TTarvoDCClienteBrelo);
@@ -21,4 +23,11 @@ void TTarvoDCCliente::GerarPrincAction(TnActionList& lista, const TnHandlerActio
 {
     for (const TnMenuDef& m : Recurso().Menus)
         nCriarActionMenu(lista, m, ClassName(), handler, modulos, PegarVerificaSelecao());
+}
+
+void TTarvoDCCliente::ValidarDado()
+{
+    TnDMClientDataSet::ValidarDado();
+    if (const TnField* codigo = Campo(campos::CLIENTE::CODIGOCLIENTE))
+        TKestuDMCliente::VerificarCodigoCliente(*codigo);
 }

@@ -35,6 +35,8 @@ void criarDados()
     nbench::Executar(QStringLiteral("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, INSCRFEDERAL) values (1, 1, 'E', '1')"));
     nbench::Executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT, CODIGOEMPRESA, CODIGOESTAB) values (1, 'E', 1, 1)"));
     nbench::Executar(QStringLiteral("insert into PESSOAFINANCEIRO (CODIGOPESSOAFIN, NOME) values (1, 'Escritório')"));
+    // The bank comes with the schema; the run names it as before.
+    nbench::Executar(QStringLiteral("delete from BANCO where CODIGOBANCO = 341"));
     nbench::Executar(QStringLiteral("insert into BANCO (CODIGOBANCO, NOMEBANCO) values (341, 'Itaú')"));
     nbench::Executar(QStringLiteral("insert into AGENCIA (CODIGOAGENCIABANC, CODIGOBANCO, NUMEROAGENCIA, DIGITOAGENCIA) values (1, 341, 57, '3')"));
     nbench::Executar(QStringLiteral(
@@ -116,7 +118,7 @@ int main(int argc, char** argv)
         argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=3"}, tamanhos,
         [&](const QString&, int) {
             criarDados();
-            g_relatorio = std::make_unique<TnrwBoletoGrafico>();
+            g_relatorio = std::make_unique<TnrwBoletoGrafico>(QStringLiteral("TTarvoDPGerarBoletoGrafico"));
             g_relatorio->SetParam(QStringLiteral("pCodigoEscrit"), QStringLiteral("1"));
             g_relatorio->SetParam(QStringLiteral("pCodigoCaixaConta"), QStringLiteral("5"));
             g_relatorio->SetParam(QStringLiteral("pFiltroCliente"), QStringLiteral("0"));

@@ -1,155 +1,77 @@
-// A Sicredi CNAB 400 return of 100,000 detail lines read and posted against
-// 100,000 open receivables of one office and cash account (SQLite file
-// database): the return layout (TTarvoRemDestSICREDI400) run by the return
-// manager reads the file, loads the receivables, builds one row per line and
-// posts every line as a receipt in one transaction. Beside it, the floor:
-// the same file read line by line with its fields cut and converted. Before
-// each timed posting the receipts of the previous one are removed and the
-// receivables opened again (not timed). Prints the medians and their ratio.
-#include "registration/nProjeto.h"
-#include "nBenchBanco.h"
-#include "nBenchMedida.h"
+// A Sicredi CNAB 400 return read and posted by its layout
+// (TTarvoRemDestSICREDI400), beside the floor of nBenchRetorno.h, at two
+// sizes a factor of ten apart (10,000 and 100,000 lines; --grande: 80,000
+// and 800,000; --linhas=N: N alone, at most 800,000).
+//
+// The file pays one open receivable per line, each line its own our-number.
+// Sicredi's our-number as the layout matches it is the byte (position 50, 2
+// to 9) and the sequence (51-55): 800,000 numbers, so no file of more lines
+// gives every line a number of its own (a number twice in one file with both
+// titles open pays neither: the posting is right to refuse it). The large
+// run is therefore 800,000 lines, ten times its small one.
+#include "nBenchRetorno.h"
 
 #include "remittance/TarvoRemDestSICREDI400_U.h"
-#include "core/nRegistro.h"
-#include "data/nConexao.h"
 
 #include <QCoreApplication>
-#include <QDate>
-#include <QDateTime>
-#include <QFile>
-#include <QSqlQuery>
-#include <QTemporaryDir>
-
-#include <cstdio>
-#include <stdexcept>
 
 namespace {
 
-// Lines of the return (TARVO_BENCH_LINHAS changes it for a shorter run).
-int kLinhas = 100000;
+using namespace nbench::retorno;
 
-QString g_arquivo;
-nbench::TnTempos g_tempoPostar, g_tempoPiso;
-long long g_somaPiso = 0;
+constexpr int kCaixaConta = 7;
+constexpr int kNumeros = 800000;
 
 QString linha(std::initializer_list<std::pair<int, QString>> campos) { return nbench::RegistroFixo(400, campos); }
 
-void criarDados(const QString& pasta)
+TnLeiaute Sicredi()
 {
-    auto& con = nDMConexao();
-    con.StartTransaction();
-    nbench::Executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT, DATAINICIALFATUSU, DATAFINALFATUSU) "
-                            "values (1, 'Escritório', ?, ?)"),
-             {QDate(2024, 1, 1), QDate(2024, 12, 31)});
-    nbench::Executar(QStringLiteral("insert into CFGESCRITORIO (CODIGOESCRIT, USALEITRANSPARENCIA, USAALIQUOTAPADRAOTRANSP, "
-                            "CODIGOHISTCRED, CODIGOHISTCONTCRED, INTEGRARRCTOCAIXA) values (1, '0', '0', 1, 1, '0')"));
-    nbench::Executar(QStringLiteral("insert into PESSOAFINANCEIRO (CODIGOPESSOAFIN, NOME) values (1, 'Escritório')"));
-    nbench::Executar(QStringLiteral("insert into CLIENTE (CODIGOCLIENTE, RAZAOSOCIALCLIENTE) values (10, 'Cliente')"));
-    nbench::Executar(QStringLiteral("insert into CAIXACONTA (CODIGOCAIXACONTA, DESCRCAIXACONTA, CODIGOBANCO, NUMEROAGENCIA, "
-                            "NUMEROCONTA, TAXAMULTACONTA, TAXAJUROCONTA, TARIFABANCARIA, NUMEROCONVENIO, CODIGOCEDENTE) "
-                            "values (7, 'Sicredi', 748, 123, 98765, 0, 0, 0, '1', '12345')"));
-    QSqlQuery q(con.Database());
-    q.prepare(QStringLiteral(
-        "insert into CONTARECEBER (CODIGOESCRIT, NUMERODCTOCR, CODIGOCLIENTE, DATAEMISSAOCR, DATAVCTOCR, VALORCR, "
-        "STATUSCR, CODIGOCAIXACONTA, NOSSONUMERO, CODIGOUSUARIO, DATAHORALCTO, ORIGEMDADO) "
-        "values (1, ?, 10, ?, ?, '100.00', 1, 7, ?, 1, ?, 2)"));
-    const QDateTime lancamento(QDate(2024, 1, 1), QTime(8, 0));
-    for (int i = 1; i <= kLinhas; ++i) {
-        q.bindValue(0, QString::number(i));
-        q.bindValue(1, QDate(2024, 2, 1));
-        q.bindValue(2, QDate(2024, 3, 1));
-        q.bindValue(3, i);
-        q.bindValue(4, lancamento);
-        if (!q.exec()) throw std::runtime_error("insert of a receivable failed");
-    }
-    con.Commit();
-    nbench::Executar(QStringLiteral("analyze"));
-
-    // The return: our-number i is byte 2 and sequence i below 100,000, byte
-    // 3 and sequence 00000 for 100,000.
-    g_arquivo = pasta + QStringLiteral("/retorno.ret");
-    QFile f(g_arquivo);
-    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("return file not created");
-    QByteArray b;
-    b.reserve((kLinhas + 2) * 402);
-    b += linha({{1, "02RETORNO01COBRANCA"}, {27, "12345"}, {77, "748"}, {80, "SICREDI"}, {395, "000001"}}).toLatin1() + "\r\n";
-    for (int i = 1; i <= kLinhas; ++i) {
-        const QString byte = i < 100000 ? QStringLiteral("2") : QStringLiteral("3");
-        b += linha({{1, "1"}, {14, "A"}, {48, "24"}, {50, byte}, {51, QString::number(i % 100000).rightJustified(5, u'0')},
-                    {109, "06"}, {111, "150324"}, {153, "0000000000000"}, {176, "0000000000000"},
-                    {228, "0000000000000"}, {241, "0000000000000"}, {254, "0000000010000"}, {267, "0000000000000"},
-                    {280, "0000000000000"}, {395, QString::number(i + 1).rightJustified(6, u'0')}})
-                 .toLatin1() +
-             "\r\n";
-    }
-    b += linha({{1, "9"}, {395, QString::number(kLinhas + 2).rightJustified(6, u'0')}}).toLatin1() + "\r\n";
-    f.write(b);
-}
-
-void reabrir()
-{
-    auto& con = nDMConexao();
-    con.StartTransaction();
-    nbench::Executar(QStringLiteral("delete from CONTARECEBIDA"));
-    nbench::Executar(QStringLiteral("update CONTARECEBER set STATUSCR = 1"));
-    con.Commit();
-}
-
-void BM_LerEPostarRetorno(benchmark::State& state)
-{
-    for (auto _ : state) {
-        reabrir();
-        const auto t0 = nbench::Relogio::now();
-        TTarvoRemDestSICREDI400 destino;
-        TnGerenteRetorno g;
-        g.SetParametros({{QStringLiteral("pCodigoEscrit"), QStringLiteral("1")},
-                         {QStringLiteral("pCaminhoArquivo"), g_arquivo}});
-        g.SetDestino(&destino);
-        g.Executar();
-        g_tempoPostar.Marcar(state, nbench::SegundosDesde(t0));
-        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select count(*) from CONTARECEBIDA"));
-        if (!q.next() || q.value(0).toInt() != kLinhas) state.SkipWithError("not every line was posted");
-    }
-}
-
-// The floor: the bytes read, split into lines, and the fields the reader
-// uses cut and converted.
-void BM_PisoLerArquivo(benchmark::State& state)
-{
-    for (auto _ : state) {
-        const auto t0 = nbench::Relogio::now();
-        QFile f(g_arquivo);
-        if (!f.open(QIODevice::ReadOnly)) state.SkipWithError("file not opened");
-        long long soma = 0;
-        while (!f.atEnd()) {
-            const QByteArray l = f.readLine();
-            if (l.isEmpty() || l.at(0) != '1') continue;
-            const QString t = QString::fromLatin1(l);
-            soma += t.at(13).unicode() + t.at(49).unicode() + t.mid(50, 5).toLongLong() + t.mid(108, 2).toInt() +
-                    t.mid(110, 6).toInt();
-            for (int a : {153, 176, 228, 241, 254, 267, 280}) soma += t.mid(a - 1, 13).toLongLong();
+    TnLeiaute l;
+    l.Nome = "Sicredi";
+    l.CaixaConta = kCaixaConta;
+    l.CriarCadastros = [] { CriarCadastrosComuns(kCaixaConta, 748, 123, 98765, "Sicredi"); };
+    l.CriarContas = [](int linhas) {
+        TnInserirContas contas(kCaixaConta);
+        if (linhas > kNumeros) throw std::runtime_error("a Sicredi file of more than 800,000 lines repeats our-numbers");
+        for (int i = 1; i <= linhas; ++i) contas.Inserir(QString::number(i), i - 1, true);
+    };
+    l.Linhas = [](int linhas, const std::function<void(const QString&)>& escrever) {
+        escrever(linha({{1, "02RETORNO01COBRANCA"}, {27, "12345"}, {77, "748"}, {80, "SICREDI"}, {395, "000001"}}));
+        for (int i = 1; i <= linhas; ++i) {
+            const int numero = i - 1;
+            escrever(linha({{1, "1"}, {14, "A"}, {48, "24"}, {50, QString::number(2 + numero / 100000)},
+                            {51, QString::number(numero % 100000).rightJustified(5, u'0')}, {109, "06"}, {111, "150324"},
+                            {153, "0000000000000"}, {176, "0000000000000"}, {228, "0000000000000"},
+                            {241, "0000000000000"}, {254, "0000000010000"}, {267, "0000000000000"},
+                            {280, "0000000000000"}, {395, Sequencia(i + 1)}}));
         }
-        g_somaPiso += soma;
-        g_tempoPiso.Marcar(state, nbench::SegundosDesde(t0));
-    }
+        escrever(linha({{1, "9"}, {395, QuantidadeRegistros(linhas + 2)}}));
+    };
+    // The fields the layout reads: type, our-number, occurrence, date and
+    // the amounts.
+    l.Cortar = [](const QByteArray& t, TnLinhaPiso& p) {
+        if (t.isEmpty() || t.at(0) != '1' || t.at(13) != 'A' || t.mid(108, 2) == "02") return false;
+        const int byte = t.at(49) - '0';
+        p.NossoNumero = qint64(byte - 2) * 100000 + t.mid(50, 5).toLongLong();
+        p.Data = DataDDMMAA(t, 111);
+        p.Tarifa = ValorTexto(t, 176, 13);
+        p.Desconto = ValorTexto(t, 241, 13);
+        p.Valor = ValorTexto(t, 254, 13);
+        p.Juro = ValorTexto(t, 267, 13);
+        p.Multa = ValorTexto(t, 280, 13);
+        ValorTexto(t, 228, 13);  // abatement
+        return true;
+    };
+    l.Destino = [] { return std::make_unique<TTarvoRemDestSICREDI400>(); };
+    l.TamanhosGrandes = {kNumeros / 10, kNumeros};
+    return l;
 }
-
-BENCHMARK(BM_LerEPostarRetorno)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PisoLerArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int rc = nbench::ExecutarEmBancoSqlite(argc, argv, {"--benchmark_repetitions=3"}, [&](const QString& pasta) {
-        if (const int n = qEnvironmentVariableIntValue("TARVO_BENCH_LINHAS"); n > 0) kLinhas = n;
-        SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), false);
-        criarDados(pasta);
-    });
-    if (rc != 0) return rc;
-    const QByteArray titulo = QStringLiteral("Sicredi return of %1 lines").arg(kLinhas).toUtf8();
-    nbench::ImprimirRazao(titulo.constData(), "read and posted", g_tempoPostar, "file read and cut", g_tempoPiso);
-    return 0;
+    TnBenchRetorno b(Sicredi());
+    return b.Executar(argc, argv);
 }

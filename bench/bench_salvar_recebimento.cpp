@@ -15,8 +15,8 @@
 #include "nBenchBanco.h"
 #include "nBenchMedida.h"
 
-#include "records/TarvoDMContaReceber_U.h"
-#include "records/TarvoDMContaRecebida_U.h"
+#include "records/receivables/TarvoDMContaReceber_U.h"
+#include "records/receivables/TarvoDMContaRecebida_U.h"
 #include "core/Decimal.h"
 #include "core/nRegistro.h"
 #include "data/nConexao.h"

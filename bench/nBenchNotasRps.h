@@ -141,7 +141,7 @@ inline void BM_CursoresEArquivo(benchmark::State& state)
             base->AbrirCursorServicoNotaComplem();
             TnClientDataSet* notas = base->curCFGESCRITORIO;
             for (notas->First(); !notas->Eof(); notas->Next())
-                base->AbrirCursorItensNota(1, QStringLiteral("A"), notas->Field(base->ixNUMERONS)->AsInteger());
+                base->AbrirCursorItensNota(1, QStringLiteral("A"), base->Nota().Numero.Valor);
             base->DestruirCursores();
             QFile f(QDir(g_pasta).filePath(QStringLiteral("piso.xml")));
             if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(g_bytesLote);

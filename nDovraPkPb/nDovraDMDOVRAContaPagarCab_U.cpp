@@ -337,7 +337,7 @@ void TnDovraDMDOVRAContaPagarCab::DepoisConfigurar(TnFormRegistro* form)
                            QStringLiteral("Pag")),
         form->CriarDetalhe(QStringLiteral("TnDovraDMDOVRACONTAPAGARBAIXA"), QStringLiteral("CODIGOESCRIT;CODIGOPAGARCAB"),
                            QStringLiteral("Bax"))};
-    AoAtivarForm(form, [this, detalhes] { AtualizarDetalhes(this, detalhes); });
+    nExecutarGancho(GanchoAoAtivarFormPagar, form, [this, detalhes] { AtualizarDetalhes(this, detalhes); });
 }
 
 void TnDovraDMDOVRAContaPagarCab::AtualizarDetalhes(TnDMClientDataSet* cabecalho, const QList<TnDMClientDataSet*>& detalhes)

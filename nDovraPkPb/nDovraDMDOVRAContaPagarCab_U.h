@@ -4,6 +4,7 @@
 // question, the account of the instalments following the header's, and the
 // deletion of the instalments through the title list (refused while one is
 // settled).
+#include "core/nGanchos.h"
 #include "registration/nDMClientDataSet.h"
 #include "registration/nDMPowerParam.h"
 #include "core/nMensagens.h"
@@ -99,5 +100,6 @@ private:
 
 // Lets the form call `atualizar` whenever its window is activated
 // (the visual part of the header).
-void AoAtivarForm(TnFormRegistro* form, std::function<void()> atualizar);
+inline const TnGancho<void(TnFormRegistro* form, std::function<void()> atualizar)>
+    GanchoAoAtivarFormPagar{"TnDovraDMDOVRAContaPagarCab", "AoAtivarForm"};
 

@@ -4,7 +4,13 @@
 #include "registration/nFormInterface.h"
 #include "ui/nAtivacaoJanela.h"
 
+namespace {
+
 void AoAtivarForm(TnFormRegistro* form, std::function<void()> atualizar)
 {
     if (form) nAoAtivarJanela(form->Widget(), std::move(atualizar));
 }
+
+const TnRegistroGancho g_ganchoAoAtivarFormPagar(GanchoAoAtivarFormPagar, &AoAtivarForm);
+
+} // namespace

@@ -91,7 +91,7 @@ void TnDovraDPAreaTrabalho::DepoisConfigurar(TnFormProcesso* form)
 {
     TnDMPowerParam::DepoisConfigurar(form);
     aplicarEdicao();
-    if (form) ConfigurarFormAreaTrabalho(*this, form);
+    if (form) nExecutarGancho(GanchoFormAreaTrabalho, *this, form);
 }
 
 void TnDovraDPAreaTrabalho::aplicarEdicao()

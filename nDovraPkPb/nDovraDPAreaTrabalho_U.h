@@ -3,6 +3,7 @@
 // in which other processes open, one tab per class, created by name with the
 // owner suffix "DPAreaTrabalho" (so a caller asking for that instance gets
 // the one living in the tab). It stores nothing.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include <functional>
 #include <vector>
@@ -86,4 +87,5 @@ private:
 };
 
 // The form's part: the bar and the tab area (nDovraDPAreaTrabalho_ui.cpp).
-void ConfigurarFormAreaTrabalho(TnDovraDPAreaTrabalho& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPAreaTrabalho& dp, TnFormProcesso* form)>
+    GanchoFormAreaTrabalho{"TnDovraDPAreaTrabalho", "ConfigurarForm"};

@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+namespace {
+
 void ConfigurarFormAreaTrabalho(TnDovraDPAreaTrabalho& dp, TnFormProcesso* form)
 {
     auto* frm = dynamic_cast<TnFrmPowerParam*>(form);
@@ -72,10 +74,16 @@ void ConfigurarFormAreaTrabalho(TnDovraDPAreaTrabalho& dp, TnFormProcesso* form)
         pg->removeTab(i);
         delete w;
     };
-    QObject::connect(frm, &QObject::destroyed, [&dp] {
+    // The hooks go with the bar and the tabs, while the module lives: the
+    // form frees its widgets before a module it owns, and itself after it.
+    QObject::connect(corpo, &QObject::destroyed, [&dp] {
         dp.OnBotoesAlterados = nullptr;
         dp.OnAbaCriada = nullptr;
         dp.OnAbaAtivada = nullptr;
         dp.OnAbaFechada = nullptr;
     });
 }
+
+const TnRegistroGancho g_ganchoFormAreaTrabalho(GanchoFormAreaTrabalho, &ConfigurarFormAreaTrabalho);
+
+} // namespace

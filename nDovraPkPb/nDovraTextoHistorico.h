@@ -4,10 +4,11 @@
 // history the complement goes with, and whose menu inserts the placeholders
 // the posting replaces ("Nome da Conta [NOMCON]" inserts "[NOMCON]") at the
 // cursor.
+#include "core/nGanchos.h"
 #include <QStringList>
 #include <functional>
 
 class TnFormRegistro;
 
-void ConfigurarTextoHistorico(TnFormRegistro* form, const QString& campo, std::function<QString()> historico,
-                              const QStringList& marcadores);
+inline const TnGancho<void(TnFormRegistro* form, const QString& campo, std::function<QString()> historico, const QStringList& marcadores)>
+    GanchoTextoHistorico{"TnDovraTextoHistorico", "Configurar"};

@@ -1,4 +1,5 @@
 #include "nDovraTextoHistorico.h"
+#include "nDovraTextoHistorico_ui.h"
 #include "registration/nFormInterface.h"
 #include <QAction>
 #include <QLineEdit>
@@ -36,3 +37,9 @@ void ConfigurarTextoHistorico(TnFormRegistro* form, const QString& campo, std::f
         menu->exec(alvo->mapToGlobal(pos));
     });
 }
+
+namespace {
+
+const TnRegistroGancho g_ganchoTextoHistorico(GanchoTextoHistorico, &ConfigurarTextoHistorico);
+
+} // namespace

@@ -5,6 +5,8 @@
 // (percurso/<test>/NN_step_*.png) for review.
 #include "nTestes.h"
 #include "TarvoSMenu_U.h"
+#include "nFormTeste.h"
+#include "records/receivables/TarvoDMContaRecebida_U.h"
 #include "core/nDialogos.h"
 #include "core/nRegistro.h"
 #include "data/nConexao.h"
@@ -19,7 +21,10 @@
 #include "ui/nFrmGrid.h"
 #include "ui/nFrmPowerParam.h"
 #include "ui/nDataSetModel.h"
+#include "ui/nPainelDocadoForm.h"
 #include "ui/nStatusBar.h"
+#include "transacoes/SaldoConta.h"
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -28,19 +33,24 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QKeySequence>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <functional>
 #include <memory>
 
@@ -57,6 +67,19 @@ QChar letraDe(const QString& texto)
 }
 
 // Types a text key by key (accented letters too) into a widget.
+// The chart's configuration: nine groups of mask "9.9", group 1 assets,
+// 2 liabilities, the rest statement groups; group 3 of credit nature.
+void ConfiguracaoDoPlano()
+{
+    QVariantMap cfg{{"CODIGOCFGCONTA", 1}};
+    for (int g = 1; g <= 9; ++g) {
+        cfg.insert(QStringLiteral("MASCGRUPO%1").arg(g), QStringLiteral("9.9"));
+        cfg.insert(QStringLiteral("NATURGRUPO%1").arg(g), g == 3 ? -1 : 1);
+        cfg.insert(QStringLiteral("TIPOGRUPO%1").arg(g), g <= 2 ? g : 3);
+    }
+    InserirLinha(QStringLiteral("DOVRACFGCONTA"), cfg);
+}
+
 void Teclar(QWidget* w, const QString& texto)
 {
     for (const QChar c : texto) {
@@ -265,6 +288,62 @@ protected:
                 w->grab().save(QStringLiteral("%1_janela%2.png").arg(base).arg(++i));
     }
 
+    // A picture of one window of a step (NN_name.png), which must lie
+    // whole on the screen's available area.
+    void FotoDaJanela(QWidget* janela, const QString& nome)
+    {
+        ASSERT_NE(janela, nullptr);
+        QApplication::processEvents();
+        ++m_passo;
+        const QString arquivo = QDir(m_fotos).filePath(QStringLiteral("%1_%2.png").arg(m_passo, 2, 10, QChar(u'0')).arg(nome));
+        EXPECT_TRUE(janela->grab().save(arquivo)) << arquivo.toStdString();
+        QWidget* topo = janela->window();
+        ASSERT_NE(topo->screen(), nullptr);
+        const QRect tela = topo->screen()->availableGeometry();
+        EXPECT_TRUE(tela.contains(topo->frameGeometry()))
+            << nome.toStdString() << ": janela em " << topo->frameGeometry().x() << ',' << topo->frameGeometry().y() << ' '
+            << topo->frameGeometry().width() << 'x' << topo->frameGeometry().height() << ", tela " << tela.width() << 'x'
+            << tela.height();
+    }
+    // Brings a process's grid in front (its page, when it has one) with the
+    // first row holding a cell that starts with `linha` at its top, for the
+    // picture.
+    static void MostrarGrade(TnFrmPowerParam* p, const QString& linha)
+    {
+        QTableView* grade = p->Grade();
+        ASSERT_NE(grade, nullptr);
+        for (QWidget* w = grade; w && w != p; w = w->parentWidget())
+            if (auto* paginas = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+                paginas->setCurrentWidget(w);
+        QAbstractItemModel* m = grade->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->index(r, c).data().toString().startsWith(linha)) {
+                    grade->scrollTo(m->index(r, c), QAbstractItemView::PositionAtTop);
+                    QApplication::processEvents();
+                    return;
+                }
+    }
+    // The rows of a process's grid as the grid shows them: the given
+    // columns joined by '|'.
+    static QStringList LinhasDaGrade(TnFrmPowerParam* p, std::initializer_list<const char*> colunas)
+    {
+        QStringList linhas;
+        QTableView* grade = p->Grade();
+        EXPECT_NE(grade, nullptr);
+        if (!grade) return linhas;
+        auto* proxy = qobject_cast<QAbstractProxyModel*>(grade->model());
+        auto* modelo = proxy ? qobject_cast<TnDataSetModel*>(proxy->sourceModel()) : qobject_cast<TnDataSetModel*>(grade->model());
+        EXPECT_NE(modelo, nullptr);
+        if (!modelo) return linhas;
+        for (int r = 0; r < modelo->rowCount(); ++r) {
+            QStringList l;
+            for (const char* c : colunas) l << modelo->Texto(r, modelo->ColunaDoCampo(QString::fromLatin1(c)));
+            linhas << l.join(u'|');
+        }
+        return linhas;
+    }
+
     // Types into a process parameter's editor: click, select, type, Tab.
     static void DigitarParametro(TnFrmPowerParam* p, const char* nome, const QString& texto)
     {
@@ -300,6 +379,67 @@ protected:
     {
         f->close();
         QApplication::processEvents();
+    }
+
+    // The open window of a process (a menu entry opens it after its menu has
+    // closed).
+    static TnFrmPowerParam* Processo(const QString& classe)
+    {
+        TnFrmPowerParam* achado = nullptr;
+        const auto aberto = [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<TnFrmPowerParam*>(w); p && p->isVisible() && p->DM()
+                    && p->DM()->ClassName().compare(classe, Qt::CaseInsensitive) == 0)
+                    achado = p;
+            return achado != nullptr;
+        };
+        for (int i = 0; i < 5 && !aberto(); ++i) Esperar(aberto);
+        EXPECT_NE(achado, nullptr) << classe.toStdString();
+        if (achado) {
+            achado->activateWindow();
+            QApplication::setActiveWindow(achado);
+        }
+        return achado;
+    }
+    // Clicks a process's toolbar button.
+    static void Clicar(TnFrmPowerParam* p, QAction* a)
+    {
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(a->isEnabled()) << a->text().toStdString();
+        QWidget* botao = p->ToolBar()->widgetForAction(a);
+        ASSERT_NE(botao, nullptr) << a->text().toStdString();
+        QTest::mouseClick(botao, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // Closes a window by its "Fechar" button (a process's) or as the
+    // window's own close button does; the window is gone after.
+    static void FecharJanela(QDialog* janela, bool peloBotao)
+    {
+        QPointer<QDialog> aberta(janela);
+        if (peloBotao) {
+            auto* p = qobject_cast<TnFrmPowerParam*>(janela);
+            ASSERT_NE(p, nullptr);
+            Clicar(p, p->AcaoFechar());
+        } else {
+            ASSERT_NE(janela->windowHandle(), nullptr);
+            janela->windowHandle()->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_TRUE(aberta.isNull()) << "a janela não fechou";
+    }
+    // Office 1 registered and chosen, with the period of November 2026.
+    static void EscritorioSelecionado()
+    {
+        InserirLinha(QStringLiteral("PESSOAFINANCEIRO"), {{"CODIGOPESSOAFIN", 1}, {"NOME", QStringLiteral("ESCRITORIO MODELO")}});
+        InserirLinha(QStringLiteral("ESCRITORIO"), {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", QStringLiteral("Escritório Modelo")}});
+        TnSelecao& selecao = nDMConexao().Selecao();
+        selecao.SetParam(QStringLiteral("CodigoEscrit"), 1);
+        nDMDBXDataModel().SetExternalVar(QStringLiteral("gCodigoEscritAtiva"), QStringLiteral("1"));
+        selecao.SetParam(QStringLiteral("DataMovFin_MAIORIGUAL"), QDate(2026, 11, 1));
+        selecao.SetParam(QStringLiteral("DataMovFin_MENORIGUAL"), QDate(2026, 11, 30));
+        selecao.SetParam(QStringLiteral("DataVctoCR_MAIORIGUAL"), QDate(2026, 11, 1));
+        selecao.SetParam(QStringLiteral("DataVctoCR_MENORIGUAL"), QDate(2026, 11, 30));
     }
 
     QTemporaryDir m_pasta;
@@ -382,20 +522,27 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     Fechar(f);
     ASSERT_EQ(Contar(QStringLiteral("PESSOAFINANCEIRO")), 2);
 
-    // 2. The office, under the code of its person.
+    // 2. The office, under the code of its person: a code that is no person
+    // is refused, saying to register the person first.
     Menu({QStringLiteral("Cadastros"), QStringLiteral("Escritórios")});
     f = FormCadastro(QStringLiteral("TKestuDMEscritorio"));
     ASSERT_NE(f, nullptr);
     Clicar(f, "nActFInserir");
-    Digitar(f, "CODIGOESCRIT", QStringLiteral("1"));
+    Digitar(f, "CODIGOESCRIT", QStringLiteral("9"));
     Digitar(f, "NOMEESCRIT", QStringLiteral("Escritório Modelo"));
+    Clicar(f, "nActFGravar");
+    ASSERT_FALSE(Dlg().Erros.isEmpty());
+    EXPECT_TRUE(Dlg().Erros.last().contains(QStringLiteral("cadastre primeiro a pessoa do escritório"))) << Dlg().Erros.last().toStdString();
+    Dlg().Erros.clear();
+    EXPECT_EQ(Contar(QStringLiteral("ESCRITORIO")), 0);
+    Digitar(f, "CODIGOESCRIT", QStringLiteral("1"));
     Gravar(f, "escritório");
     Foto(QStringLiteral("escritorio"));
     Fechar(f);
     ASSERT_EQ(Contar(QStringLiteral("ESCRITORIO")), 1);
 
     // 3. The chart's configuration: the first group's mask fills the others.
-    Menu({QStringLiteral("Cadastros"), QStringLiteral("-Contas / Centro de Custos"), QStringLiteral("Configuração do Plano de Contas")});
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Configuração do Plano de Contas")});
     f = FormCadastro(QStringLiteral("TnDovraDMDOVRACFGCONTA"));
     ASSERT_NE(f, nullptr);
     if (f->AcaoPorNome(QStringLiteral("nActFInserir"))->isEnabled()) Clicar(f, "nActFInserir");
@@ -410,7 +557,7 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     ASSERT_EQ(Contar(QStringLiteral("DOVRACFGCONTA")), 1);
 
     // 4. The chart: the cash and the revenue, each under its group.
-    Menu({QStringLiteral("Cadastros"), QStringLiteral("-Contas / Centro de Custos"), QStringLiteral("Plano de Contas")});
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Plano de Contas")});
     f = FormCadastro(QStringLiteral("TnDovraDMDOVRACONTA"));
     ASSERT_NE(f, nullptr);
     const struct { const char* classif; const char* tipo; const char* descr; const char* natureza; const char* modalidade; } contas[] = {
@@ -437,16 +584,45 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     const int contaReceita = Valor(QStringLiteral("select CODIGOCONTA from DOVRACONTA where CLASSIFCONTA = '3.1'")).toInt();
 
     // 5. The cash account, on the chart's cash: the office's account at the
-    // bank that collects its slips. The banks and their agencies come with
-    // the program's tables (no form registers them).
-    InserirLinha(QStringLiteral("BANCO"), {{"CODIGOBANCO", 748}, {"NOMEBANCO", QStringLiteral("SICREDI")}, {"POSTOBENEFICIARIO", "0"}});
-    InserirLinha(QStringLiteral("AGENCIA"), {{"CODIGOAGENCIABANC", 1}, {"CODIGOBANCO", 748}, {"NUMEROAGENCIA", 123}, {"DIGITOAGENCIA", "45"}});
+    // bank that collects its slips. The banks come with the program; the
+    // branch is registered first.
+    EXPECT_EQ(Valor(QStringLiteral("select NOMEBANCO from BANCO where CODIGOBANCO = 748")).toString(),
+              QStringLiteral("BANCO COOPERATIVO SICREDI S.A."));
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Bancos"), QStringLiteral("Agências")});
+    f = FormCadastro(QStringLiteral("TKestuDMAgencia"));
+    ASSERT_NE(f, nullptr);
+    Clicar(f, "nActFInserir");
+    Digitar(f, "CODIGOBANCO", QStringLiteral("748"));
+    Digitar(f, "NUMEROAGENCIA", QStringLiteral("123"));
+    Digitar(f, "DIGITOAGENCIA", QStringLiteral("45"));
+    Gravar(f, "agência");
+    Foto(QStringLiteral("agencia"));
+    Fechar(f);
+    ASSERT_EQ(Contar(QStringLiteral("AGENCIA"), QStringLiteral("CODIGOBANCO = 748 and NUMEROAGENCIA = 123")), 1);
     Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas Caixa"), QStringLiteral("Contas Caixa")});
     f = FormCadastro(QStringLiteral("TTarvoDMCaixaConta"));
     ASSERT_NE(f, nullptr);
     Clicar(f, "nActFInserir");
     Digitar(f, "DESCRCAIXACONTA", QStringLiteral("CAIXA DO ESCRITORIO"));
     Digitar(f, "CODIGOCAIXAPLANO", QString::number(contaCaixa));
+    // the bank is searched in the bank registration
+    auto* pesquisaBanco = f->findChild<QToolButton*>(QStringLiteral("btnCODIGOBANCO"));
+    ASSERT_NE(pesquisaBanco, nullptr);
+    EXPECT_TRUE(pesquisaBanco->isVisibleTo(f));
+    bool pesquisou = false;
+    QuandoModal([&](QWidget* w) {
+        auto* grade = qobject_cast<TnFrmGrid*>(w);
+        ASSERT_NE(grade, nullptr);
+        EXPECT_EQ(grade->DM()->ClassName(), QStringLiteral("TKestuDMBanco"));
+        EXPECT_GT(grade->Modelo()->rowCount(), 400);
+        pesquisou = true;
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    QTest::mouseClick(pesquisaBanco, Qt::LeftButton);
+    EXPECT_TRUE(pesquisou);
+    // back on the form, as when the search window closes
+    f->activateWindow();
+    QApplication::setActiveWindow(f);
     Digitar(f, "CODIGOBANCO", QStringLiteral("748"));
     Digitar(f, "NUMEROAGENCIA", QStringLiteral("123"));
     Digitar(f, "NUMEROCONTA", QStringLiteral("98765"));
@@ -647,15 +823,18 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     Digitar(f, "CODIGOCAIXACONTA", QString::number(caixa));
     // An office that integrates its receipts asks for the receipt's plan
     // account; the form says that what is typed here is not posted to the
-    // cash.
+    // cash, and where receipts that are posted are made.
     Digitar(f, "CODIGOCAIXAPLANOCR", QString::number(contaReceita));
-    auto* aviso = f->findChild<QLineEdit*>(QStringLiteral("LabelDataAdm"));
+    auto* aviso = f->findChild<QLabel*>(QStringLiteral("LabelDataAdm"));
     ASSERT_NE(aviso, nullptr);
     EXPECT_TRUE(aviso->isVisible());
-    EXPECT_EQ(aviso->text().trimmed(),
-              QStringLiteral("Atenção: os recebimentos efetuados a partir desta tela não serão integrados com o caixa."));
+    EXPECT_EQ(aviso->text(),
+              QStringLiteral("Atenção: os recebimentos efetuados a partir desta tela não serão integrados com o caixa. "
+                             "Para recebimentos integrados ao caixa, utilize a área de trabalho "
+                             "(Movimentos > Financeiro > Área de Trabalho)."));
     Gravar(f, "recebimento");
     Foto(QStringLiteral("recebimento"));
+    FotoDaJanela(f, QStringLiteral("recebimento_no_caixa"));
     Fechar(f);
     ASSERT_EQ(Contar(QStringLiteral("CONTARECEBIDA")), 2);
     const QVariantList doc{documento};
@@ -691,6 +870,53 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     EXPECT_TRUE(consultou);
     EXPECT_EQ(Contar(QStringLiteral("CONTARECEBER"), QStringLiteral("STATUSCR = 3")), 2);
     Fechar(f);
+
+    // 11. The ledger of November: the chart's cash account holds the bank's
+    // receipt of 100,00 on 10/11/2026; the one typed at the counter was not
+    // posted.
+    Menu({QStringLiteral("Consultas"), QStringLiteral("Razão de Contas Contábeis")});
+    TnFrmPowerParam* razao = Processo(QStringLiteral("TnDovraDPConsultaConta"));
+    ASSERT_NE(razao, nullptr);
+    DigitarParametro(razao, "pDataInicial", QStringLiteral("01112026"));
+    DigitarParametro(razao, "pDataFinal", QStringLiteral("30112026"));
+    Clicar(razao, razao->AcaoExecutar());
+    ASSERT_TRUE(razao->Sucesso()) << Dlg().Erros.join(u'\n').toStdString();
+    {
+        // the rows under the cash account's heading, up to the next heading
+        const QStringList linhas = LinhasDaGrade(razao, {"HISTORICO", "DATA", "VALOR", "SALDO"});
+        const QString cabecalho = QStringLiteral("Conta: %1 - CAIXA GERAL|||").arg(contaCaixa);
+        QStringList doCaixa;
+        for (qsizetype i = linhas.indexOf(cabecalho) + 1; i > 0 && i < linhas.size() && !linhas[i].startsWith(QStringLiteral("Conta: ")); ++i)
+            doCaixa << linhas[i].mid(linhas[i].indexOf(u'|') + 1);
+        EXPECT_EQ(doCaixa, (QStringList{QStringLiteral("31/10/2026||0,00D"), QStringLiteral("10/11/2026|100,00D|100,00D")}))
+            << linhas.join(u'\n').toStdString();
+    }
+    MostrarGrade(razao, QStringLiteral("100,00D"));
+    FotoDaJanela(razao, QStringLiteral("razao_com_o_recebimento_do_banco"));
+    FecharJanela(razao, true);
+
+    // 12. The balance of the cash account: the forecast cash flow of
+    // November on the chart's cash account ends the 10th with the bank's
+    // 100,00.
+    Menu({QStringLiteral("Consultas"), QStringLiteral("Fluxo de Caixa Previsto")});
+    TnFrmPowerParam* fluxo = Processo(QStringLiteral("TnDovraDPConsultaFluxoCaixa"));
+    ASSERT_NE(fluxo, nullptr);
+    DigitarParametro(fluxo, "pDataInicial", QStringLiteral("01112026"));
+    DigitarParametro(fluxo, "pDataFinal", QStringLiteral("30112026"));
+    DigitarParametro(fluxo, "pOrigemLctoCaixaCh", QStringLiteral("0-9"));
+    DigitarParametro(fluxo, "pCodigoEscrit", QStringLiteral("1"));
+    DigitarParametro(fluxo, "pCodigoConta", QString::number(contaCaixa));
+    Clicar(fluxo, fluxo->AcaoExecutar());
+    ASSERT_TRUE(fluxo->Sucesso()) << Dlg().Erros.join(u'\n').toStdString();
+    {
+        const QStringList linhas = LinhasDaGrade(fluxo, {"Descricao", "Vencimento", "ValorRecebido", "SaldoSemLimite"});
+        EXPECT_EQ(linhas, (QStringList{QStringLiteral("C/C%1 CAIXA GERAL|||0,00").arg(contaCaixa, 4, 10, QChar(u'0')),
+                                       QStringLiteral("Saldo Anterior|||0,00"),
+                                       QStringLiteral("|10/11/2026|100,00|100,00")}));
+    }
+    MostrarGrade(fluxo, QStringLiteral("Saldo Anterior"));
+    FotoDaJanela(fluxo, QStringLiteral("saldo_do_caixa"));
+    FecharJanela(fluxo, true);
     EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
 }
 
@@ -785,14 +1011,18 @@ TEST_F(PercursoPrimeiroDia, EscritorioEPeriodoLembradosNoReinicio)
     QuandoModal([&](QWidget* w) {
         DialogoSelecaoAberto d(w);
         ASSERT_TRUE(d.escritorio && d.inicio && d.fim);
-        // an office not registered: refused, the dialog stays
+        // an office not registered: said beside it, refused, the dialog stays
+        auto* nome = w->findChild<QLabel*>(QStringLiteral("lblNomeCodigoEscrit"));
+        ASSERT_NE(nome, nullptr);
         DigitarNoEditor(d.escritorio, QStringLiteral("99"));
+        EXPECT_EQ(nome->text(), QStringLiteral("(escritório não cadastrado)"));
         DigitarNoEditor(d.inicio, QStringLiteral("01112026"));
         DigitarNoEditor(d.fim, QStringLiteral("30112026"));
         QTest::mouseClick(d.botao(QStringLiteral("OK")), Qt::LeftButton);
         EXPECT_EQ(Dlg().Erros, QStringList{QStringLiteral("Escritório 99 não cadastrado.")});
         EXPECT_TRUE(w->isVisible());
         DigitarNoEditor(d.escritorio, QStringLiteral("1"));
+        EXPECT_EQ(nome->text(), QStringLiteral("ESCRITORIO MODELO"));
         QTest::mouseClick(d.botao(QStringLiteral("OK")), Qt::LeftButton);
         viu = true;
     });
@@ -842,4 +1072,297 @@ TEST_F(PercursoPrimeiroDia, ProcessoSemPassosNaoEOferecido)
     auto* contas = m->findChild<QToolButton*>(QStringLiteral("ToolBtnTTarvoDMCaixaConta"));
     ASSERT_NE(contas, nullptr);
     EXPECT_TRUE(contas->isVisibleTo(m));
+}
+
+
+// The work area, opened from the menu, closed by its "Fechar" button and by
+// the window's close, empty and with a process in a tab; after it the next
+// screen opens and closes as usual.
+TEST_F(PercursoPrimeiroDia, AreaDeTrabalhoFechadaPeloBotaoEPelaJanela)
+{
+    EscritorioSelecionado();
+    AbrirPrograma();
+    const struct { const char* caso; bool peloBotao; bool comAba; } casos[] = {
+        {"Fechar", true, false}, {"janela", false, false}, {"Fechar com aba", true, true}, {"janela com aba", false, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Área de Trabalho")});
+        TnFrmPowerParam* area = Processo(QStringLiteral("TnDovraDPAreaTrabalho"));
+        ASSERT_NE(area, nullptr);
+        if (c.comAba) {
+            // the bank reconciliation, which asks for no financial
+            // configuration, in a tab
+            auto* barra = area->findChild<QToolBar*>(QStringLiteral("jvxprsMenuBarAtalhos"));
+            ASSERT_NE(barra, nullptr);
+            QAction* conciliacao = area->findChild<QAction*>(QStringLiteral("btnExConcBanc"));
+            ASSERT_NE(conciliacao, nullptr);
+            QTest::mouseClick(barra->widgetForAction(conciliacao), Qt::LeftButton);
+            QApplication::processEvents();
+            auto* paginas = area->findChild<QTabWidget*>(QStringLiteral("pgAreaTrabalho"));
+            ASSERT_NE(paginas, nullptr);
+            ASSERT_EQ(paginas->count(), 1) << Dlg().Erros.join(u'\n').toStdString() << Dlg().Mensagens.join(u'\n').toStdString();
+            EXPECT_NE(PegarDM(QStringLiteral("TnDovraDPConciliacaoBancaria"), QStringLiteral("DPAreaTrabalho")), nullptr);
+        }
+        Foto(QStringLiteral("area_de_trabalho"));
+        FecharJanela(area, c.peloBotao);
+        EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPAreaTrabalho")), nullptr);
+        EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPConciliacaoBancaria"), QStringLiteral("DPAreaTrabalho")), nullptr);
+
+        // the next screen
+        Menu({QStringLiteral("Cadastros"), QStringLiteral("Escritórios")});
+        TnFrmCadastro* f = FormCadastro(QStringLiteral("TKestuDMEscritorio"));
+        ASSERT_NE(f, nullptr);
+        Foto(QStringLiteral("depois_da_area"));
+        FecharJanela(f, false);
+    }
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+}
+
+// The ledger ("Executar", then closed) followed by the forecast cash flow,
+// each closed by its "Fechar" button, then again by the window's close.
+TEST_F(PercursoPrimeiroDia, RazaoDeContasEDepoisFluxoDeCaixaPrevisto)
+{
+    EscritorioSelecionado();
+    // the chart: a bank account and the revenue, with entries in November
+    ConfiguracaoDoPlano();
+    InserirLinha(QStringLiteral("DOVRACONTA"), {{"CODIGOCONTA", 11}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "1.1"},
+                                                 {"DESCRCONTA", "BANCO"}, {"NATURSALDO", 1}, {"MODALIDADECONTA", 4}});
+    InserirLinha(QStringLiteral("DOVRACONTA"), {{"CODIGOCONTA", 31}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "3.1"},
+                                                 {"DESCRCONTA", "HONORARIOS"}, {"NATURSALDO", -1}, {"MODALIDADECONTA", 0}});
+    const struct { int codigo, conta; QDate data; int mov; const char* valor; } lancamentos[] = {
+        {1, 11, QDate(2026, 10, 20), 1, "50.00"},
+        {2, 11, QDate(2026, 11, 10), 1, "100.00"},
+        {3, 31, QDate(2026, 11, 10), -1, "100.00"},
+    };
+    for (const auto& l : lancamentos) {
+        InserirLinha(QStringLiteral("DOVRACAIXA"), {{"CODIGOESCRIT", 1}, {"CODIGOCAIXA", l.codigo}, {"DATACAIXA", l.data},
+                                                     {"TIPOMOVCAIXA", l.mov}, {"CODIGOCONTA", l.conta}, {"ORIGEMLCTOCAIXA", 0},
+                                                     {"CODIGOHISTCTB", 0}, {"VALORCAIXA", QString::fromLatin1(l.valor)},
+                                                     {"HISTORICOCAIXA", QStringLiteral("HONORARIOS")}, {"CODIGOUSUARIO", 1},
+                                                     {"DATAHORALCTO", QDateTime(l.data, QTime(8, 0))}});
+        AtualizarSaldoConta(1, l.conta, l.data);
+    }
+    AbrirPrograma();
+    for (const bool peloBotao : {true, false}) {
+        SCOPED_TRACE(peloBotao ? "Fechar" : "janela");
+        Menu({QStringLiteral("Consultas"), QStringLiteral("Razão de Contas Contábeis")});
+        TnFrmPowerParam* razao = Processo(QStringLiteral("TnDovraDPConsultaConta"));
+        ASSERT_NE(razao, nullptr);
+        DigitarParametro(razao, "pDataInicial", QStringLiteral("01112026"));
+        DigitarParametro(razao, "pDataFinal", QStringLiteral("30112026"));
+        Clicar(razao, razao->AcaoExecutar());
+        ASSERT_TRUE(razao->Sucesso()) << Dlg().Erros.join(u'\n').toStdString();
+        ASSERT_NE(razao->Grade(), nullptr);
+        // each account: its heading, its balance before November and its
+        // entry with the running balance
+        {
+            auto* proxy = qobject_cast<QAbstractProxyModel*>(razao->Grade()->model());
+            auto* linhas = proxy ? qobject_cast<TnDataSetModel*>(proxy->sourceModel()) : nullptr;
+            ASSERT_NE(linhas, nullptr);
+            QStringList saldos;
+            for (int r = 0; r < linhas->rowCount(); ++r)
+                saldos << linhas->Texto(r, linhas->ColunaDoCampo(QStringLiteral("HISTORICO"))) + u'|'
+                              + linhas->Texto(r, linhas->ColunaDoCampo(QStringLiteral("SALDO")));
+            EXPECT_EQ(saldos, (QStringList{QStringLiteral("Conta: 11 - BANCO|"), QStringLiteral("Saldo Anterior...|50,00D"),
+                                           QStringLiteral("HONORARIOS|150,00D"), QStringLiteral("Conta: 31 - HONORARIOS|"),
+                                           QStringLiteral("Saldo Anterior...|0,00C"), QStringLiteral("HONORARIOS|100,00C")}));
+        }
+        Foto(QStringLiteral("razao"));
+        FecharJanela(razao, peloBotao);
+        EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPConsultaConta")), nullptr);
+
+        Menu({QStringLiteral("Consultas"), QStringLiteral("Fluxo de Caixa Previsto")});
+        TnFrmPowerParam* fluxo = Processo(QStringLiteral("TnDovraDPConsultaFluxoCaixa"));
+        ASSERT_NE(fluxo, nullptr);
+        DigitarParametro(fluxo, "pDataInicial", QStringLiteral("01112026"));
+        DigitarParametro(fluxo, "pDataFinal", QStringLiteral("30112026"));
+        DigitarParametro(fluxo, "pOrigemLctoCaixaCh", QStringLiteral("0-9"));
+        Clicar(fluxo, fluxo->AcaoExecutar());
+        ASSERT_TRUE(fluxo->Sucesso()) << Dlg().Erros.join(u'\n').toStdString();
+        ASSERT_NE(fluxo->Grade(), nullptr);
+        EXPECT_GT(fluxo->Grade()->model()->rowCount(), 0);
+        Foto(QStringLiteral("fluxo_de_caixa"));
+        FecharJanela(fluxo, peloBotao);
+        EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPConsultaFluxoCaixa")), nullptr);
+    }
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+}
+
+// The docked panels of the receivables: the accounting preview's totals
+// below its postings (a typed receivable's "Integração Contábil"), closed with
+// its window; the instalment split below a receivable of an invoice (F6),
+// closed by its "Fechar", then left open while the window closes.
+TEST_F(PercursoPrimeiroDia, PaineisDocadosAbertosEFechados)
+{
+    EscritorioSelecionado();
+    InserirLinha(QStringLiteral("CLIENTE"), {{"CODIGOCLIENTE", 2}, {"RAZAOSOCIALCLIENTE", QStringLiteral("CLIENTE EXEMPLO LTDA")}});
+    InserirLinha(QStringLiteral("DOVRACONTA"), {{"CODIGOCONTA", 31}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "3.1"},
+                                                 {"DESCRCONTA", "HONORARIOS"}, {"NATURSALDO", -1}});
+    // a receivable of invoice A/5 and a typed one
+    const struct { const char* documento; QVariant serie, numero; } contas[] = {
+        {"101", QStringLiteral("A"), 5}, {"102", QVariant(), QVariant()}};
+    for (const auto& c : contas)
+        InserirLinha(QStringLiteral("CONTARECEBER"),
+                     {{"CODIGOESCRIT", 1}, {"NUMERODCTOCR", QString::fromLatin1(c.documento)}, {"CODIGOCLIENTE", 2},
+                      {"SERIENS", c.serie}, {"NUMERONS", c.numero}, {"CODIGOCAIXAPLANO", 31},
+                      {"DATAEMISSAOCR", QDate(2026, 11, 1)}, {"DATAVCTOCR", QDate(2026, 11, 10)}, {"VALORCR", "100.00"},
+                      {"STATUSCR", 1}, {"CODIGOUSUARIO", 1}, {"DATAHORALCTO", QDateTime(QDate(2026, 11, 1), QTime(8, 0))},
+                      {"ORIGEMDADO", 2}});
+    AbrirPrograma();
+    for (const bool fechaPainel : {true, false}) {
+        SCOPED_TRACE(fechaPainel ? "painel fechado" : "janela com o painel aberto");
+        Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Contas a Receber")});
+        TnFrmCadastro* f = FormCadastro(QStringLiteral("TTarvoDMContaReceber"));
+        ASSERT_NE(f, nullptr);
+        TnClientDataSet* contas = f->DM()->nClientDataSet;
+
+        // the typed receivable's accounting preview, with its totals panel
+        ASSERT_TRUE(contas->Locate(QStringLiteral("NUMERODCTOCR"), {QStringLiteral("102")}));
+        bool previu = false;
+        QuandoModal([&](QWidget* w) {
+            auto* previa = qobject_cast<TnFrmRegistroBase*>(w);
+            ASSERT_NE(previa, nullptr);
+            TnPainelDocadoForm* totais = nullptr;
+            for (int i = 0; previa->GradeDetalhe(i) && !totais; ++i)
+                totais = previa->GradeDetalhe(i)->PainelDocado(QStringLiteral("pnlTotalizador"));
+            ASSERT_NE(totais, nullptr);
+            EXPECT_TRUE(totais->isVisible());
+            Foto(QStringLiteral("previa_contabil"));
+            previu = true;
+            ASSERT_NE(previa->windowHandle(), nullptr);
+            previa->windowHandle()->close();
+        });
+        QAction* integracao = f->AcaoPorNome(QStringLiteral("tbIntegraçãoContábil"));
+        ASSERT_NE(integracao, nullptr);
+        QTest::mouseClick(f->ToolBar()->widgetForAction(integracao), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(previu) << Dlg().Erros.join(u'\n').toStdString() << Dlg().Mensagens.join(u'\n').toStdString();
+
+        // the invoice's receivable: its instalment split
+        ASSERT_TRUE(contas->Locate(QStringLiteral("NUMERODCTOCR"), {QStringLiteral("101")}));
+        TnPainelDocadoForm* painel = f->PainelDocado(QStringLiteral("pnlParcelas"));
+        ASSERT_NE(painel, nullptr);
+        EXPECT_FALSE(painel->isVisible());
+        PressionarTecla(f, QKeySequence(Qt::Key_F6));
+        ASSERT_TRUE(painel->isVisible()) << Dlg().Mensagens.join(u'\n').toStdString();
+        Foto(QStringLiteral("painel_parcelas"));
+        if (fechaPainel) {
+            QAction* fechar = painel->Acao(QStringLiteral("actFecharParcelas"));
+            ASSERT_NE(fechar, nullptr);
+            QTest::mouseClick(painel->findChild<QToolBar*>()->widgetForAction(fechar), Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_FALSE(painel->isVisible());
+        }
+        FecharJanela(f, false);
+        EXPECT_EQ(PegarDM(QStringLiteral("TTarvoDMContaReceber")), nullptr);
+    }
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+}
+
+// An invoice run of November: a cash-sale invoice of 1.000,00 (received at
+// once into cash account 1) and an invoice of 1.000,00 on credit, whose
+// receivable is then received on the receipts form. The ledger of the
+// chart's cash account holds the cash sale's entry.
+TEST_F(PercursoPrimeiroDia, RazaoComAVendaAVistaEORecebimentoDaNotaAPrazo)
+{
+    EscritorioSelecionado();
+    InserirLinha(QStringLiteral("CFGESCRITORIO"), {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
+                                                   {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"VALORMINIMOINSS", "0"},
+                                                   {"DETALHASERVICOSNF", 1}, {"INTEGRARRCTOCAIXA", "1"}});
+    ExecutarOutroDesktop(QStringLiteral("update ESCRITORIO set DATAINICIALFATUSU = ?, DATAFINALFATUSU = ?"),
+                         {QDate(2026, 1, 1), QDate(2026, 12, 31)});
+    ConfiguracaoDoPlano();
+    InserirLinha(QStringLiteral("DOVRACONTA"), {{"CODIGOCONTA", 11}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "1.1"},
+                                                 {"DESCRCONTA", "CAIXA GERAL"}, {"NATURSALDO", 1}, {"MODALIDADECONTA", 1}});
+    InserirLinha(QStringLiteral("DOVRACONTA"), {{"CODIGOCONTA", 31}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "3.1"},
+                                                 {"DESCRCONTA", "HONORARIOS"}, {"NATURSALDO", -1}, {"MODALIDADECONTA", 0}});
+    InserirLinha(QStringLiteral("CAIXACONTA"), {{"CODIGOCAIXACONTA", 1}, {"DESCRCAIXACONTA", "CAIXA"}, {"CODIGOCAIXAPLANO", 11},
+                                                {"TAXAMULTACONTA", "0"}, {"TAXAJUROCONTA", "0"}, {"TARIFABANCARIA", "0"}});
+    InserirLinha(QStringLiteral("SERVICOESCRIT"), {{"CODIGOSERVICOESCRIT", 1}, {"DESCRSERVICOESCRIT", "HONORARIOS"},
+                                                   {"VALORSERVICOESCRIT", "0"}, {"PIS", "0"}, {"COFINS", "0"}, {"CSLL", "0"},
+                                                   {"HONORARIOSALARIO", "0"}, {"FORMAQTDADE", 1}, {"CODIGOCAIXAPLANO", 31}});
+    for (int cliente : {10, 11}) {
+        InserirLinha(QStringLiteral("CLIENTE"), {{"CODIGOCLIENTE", cliente}, {"RAZAOSOCIALCLIENTE", QStringLiteral("CLIENTE %1").arg(cliente)}});
+        InserirLinha(QStringLiteral("SERVICOCONTRATO"), {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", cliente}, {"IRRF", "0"}, {"PIS", "0"},
+                                                         {"COFINS", "0"}, {"CSLL", "0"}, {"INSS", "0"}, {"HONORARIOBALANCO", "0"},
+                                                         {"CODIGOCAIXACONTA", 1}, {"DIAVCTO", 20}, {"VENCIMENTOFIXOVAR", 0},
+                                                         {"VCTOSABDOMFER", 0}});
+        InserirLinha(QStringLiteral("SERVICOFIXO"), {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", cliente}, {"CODIGOSERVICOESCRIT", 1},
+                                                     {"COMPETINICIALVALID", QDate(2026, 1, 1)}, {"VALORSERVICOFIXO", "1000.00"},
+                                                     {"TEMPOREAJUSTE", 12}, {"PERIODOSERVICOFIXO", "1;2;3;4;5;6;7;8;9;10;11;12"},
+                                                     {"ORIGEMDADO", 1}});
+    }
+    // the run of each client: client 10 pays at once, client 11 on credit
+    const struct { int cliente; bool aVista; const char* numero; } notas[] = {{10, true, "1"}, {11, false, "2"}};
+    for (const auto& n : notas) {
+        SCOPED_TRACE(n.cliente);
+        TnDMGuard guarda(CriarDMNovo(QStringLiteral("TTarvoDPGerarNotaFiscal")));
+        auto* dp = dynamic_cast<TnDMPowerParam*>(guarda.get());
+        ASSERT_NE(dp, nullptr);
+        const auto p = [dp](const char* nome, const QVariant& v) { dp->Param(QString::fromLatin1(nome)).SetValue(v); };
+        p("pGerarValorServicoFixo", "1");
+        p("pGerarValoresServicoVariavel", "0");
+        p("pHonorarioBalanco", "0");
+        p("pDataBase", QDate(2026, 11, 5));
+        p("pDataEmissao", QDate(2026, 11, 5));
+        p("pCodigoEscrit", "1");
+        p("pCliente", QString::number(n.cliente));
+        p("pSerie", "A");
+        p("pNumeroInicialNota", QString::fromLatin1(n.numero));
+        p("pDesconsidDataVcto", "0");
+        p("pFormaPgto", n.aVista ? "1" : "2");
+        if (n.aVista) {
+            p("pCodigoCaixaConta", "1");
+            p("pCodigoCaixaPlano", "11");
+        }
+        Dlg().Responder(1);   // no report of the run
+        ASSERT_TRUE(dp->ExecutarProcesso()) << Dlg().Erros.join(u'\n').toStdString();
+    }
+    ASSERT_EQ(Contar(QStringLiteral("SERVICONOTA")), 2);
+    ASSERT_EQ(Contar(QStringLiteral("CONTARECEBER")), 1);
+    const QString documento = Valor(QStringLiteral("select NUMERODCTOCR from CONTARECEBER")).toString();
+
+    // the credit invoice's receivable received on the receipts form
+    {
+        auto* dm = dynamic_cast<TTarvoDMContaRecebida*>(CriarDMNovo(QStringLiteral("TTarvoDMContaRecebida")));
+        ASSERT_NE(dm, nullptr);
+        TnDMGuard guarda(dm);
+        TnFormRegistroTeste form(QStringLiteral("FormTarvoDMContaRecebida"));
+        dm->Abrir();
+        dm->nSetForm(&form);
+        dm->DepoisConfigurar(&form);
+        dm->nClientDataSet->Append();
+        dm->Campo(QStringLiteral("CODIGOESCRIT"))->SetValue(1);
+        dm->Campo(QStringLiteral("NUMERODCTOCR"))->SetValue(documento);
+        dm->Campo(QStringLiteral("SEQCR"))->SetValue(1);
+        dm->SairCampo(*dm->Campo(QStringLiteral("NUMERODCTOCR")));
+        dm->Campo(QStringLiteral("DATARCTOCR"))->SetValue(QDate(2026, 11, 20));
+        dm->Campo(QStringLiteral("CODIGOCAIXACONTA"))->SetValue(1);
+        dm->Gravar();
+        dm->nSetForm(nullptr);
+    }
+
+    EXPECT_EQ(Valor(QStringLiteral("select STATUSCR from CONTARECEBER")).toInt(), 3);
+
+    // the ledger of November on the cash account: the cash sale's 1.000,00
+    // on the day of issue
+    TnDMGuard guarda(CriarDMNovo(QStringLiteral("TnDovraDPConsultaConta")));
+    auto* razao = dynamic_cast<TnDMPowerParam*>(guarda.get());
+    ASSERT_NE(razao, nullptr);
+    razao->Param(QStringLiteral("pDataInicial")).SetValue(QDate(2026, 11, 1));
+    razao->Param(QStringLiteral("pDataFinal")).SetValue(QDate(2026, 11, 30));
+    razao->Param(QStringLiteral("pContaContabil")).SetValue(QStringLiteral("11"));
+    razao->ValidarDado();
+    razao->Executar();
+    TnClientDataSet* linhas = razao->FindDataSet(QStringLiteral("nClientDataSet"));
+    ASSERT_NE(linhas, nullptr);
+    QStringList caixa;
+    for (linhas->First(); !linhas->Eof(); linhas->Next())
+        caixa << linhas->FieldByName(QStringLiteral("DATA"))->AsDate().toString(QStringLiteral("dd/MM/yyyy")) + u'|'
+                     + linhas->FieldByName(QStringLiteral("VALOR"))->AsString() + u'|' + linhas->FieldByName(QStringLiteral("SALDO"))->AsString();
+    ASSERT_GE(caixa.size(), 3) << caixa.join(u'\n').toStdString();
+    EXPECT_EQ(caixa.mid(0, 3), (QStringList{QStringLiteral("||"), QStringLiteral("31/10/2026||0,00D"),
+                                            QStringLiteral("05/11/2026|1.000,00D|1.000,00D")}))
+        << caixa.join(u'\n').toStdString();
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
 }

@@ -13,6 +13,7 @@
 #include "ui/nFrmPowerParam.h"
 #include "registration/nProjeto.h"
 #include "ui/nStatusBar.h"
+#include "transacoes/DialogoTransacao.h"
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -336,13 +337,15 @@ TEST_F(TarvoMenu, ClasseNaoRegistradaDaMensagemClara)
 
 }
 
-// The program names the plug-in libraries it loads, in their order; the
-// framework's main form names none.
+// The program names the plug-in libraries it loads, in their order (each
+// plug-in's non-visual library before its visual one); the framework's main
+// form names none.
 TEST(TarvoPrograma, OProgramaNomeiaSuasBibliotecas)
 {
-    EXPECT_EQ(TTarvoSMenu().Pacotes(), (QStringList{QStringLiteral("TarvoPkPb"), QStringLiteral("TarvoPk"),
-                                                    QStringLiteral("nDovraPkPb"), QStringLiteral("nDovraPk"),
-                                                    QStringLiteral("TarvoPkDevExpress")}));
+    EXPECT_EQ(TTarvoSMenu().Pacotes(),
+              (QStringList{QStringLiteral("TarvoPkPb"), QStringLiteral("TarvoPk"), QStringLiteral("TarvoPk_ui"),
+                           QStringLiteral("nDovraPkPb"), QStringLiteral("nDovraPkPb_ui"), QStringLiteral("nDovraPk"),
+                           QStringLiteral("nDovraPk_ui"), QStringLiteral("TarvoPkDevExpress")}));
     EXPECT_TRUE(TnFrmMenuZelbor().Pacotes().isEmpty());
 }
 
@@ -381,7 +384,9 @@ TEST(TarvoPrograma, SemAmbienteGraficoSaiComMensagem)
 
 namespace {
 // The whole start of the program, in a child process: database, libraries
-// of the program's folder, splash, main menu and event loop.
+// of the program's folder (both halves of each plug-in: the visual one
+// registers, among others, the hook that shows a transaction's dialogs),
+// splash, main menu and event loop.
 TEST(TarvoPrograma, ExecutarProjetoAbreOMenuPrincipal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -405,7 +410,9 @@ TEST(TarvoPrograma, ExecutarProjetoAbreOMenuPrincipal)
                 else estado << QStringLiteral("titulo=%1").arg(principal->windowTitle())
                             << QStringLiteral("menus=%1").arg(principal->menuBar()->actions().size())
                             << QStringLiteral("erros=%1").arg(principal->ErrosClasses().join(u';'))
-                            << QStringLiteral("pacotes=%1").arg(principal->MensagemPacotes());
+                            << QStringLiteral("pacotes=%1").arg(principal->MensagemPacotes())
+                            << QStringLiteral("dialogoTransacao=%1")
+                                   .arg(nGancho(GanchoMostrarDialogoTransacao) ? QStringLiteral("sim") : QStringLiteral("nao"));
                 std::fprintf(stderr, "%s\n", qPrintable(estado.join(u'|')));
                 std::fflush(stderr);
                 std::_Exit(principal && principal->isVisible() && !QApplication::activeModalWidget() ? 0 : 3);
@@ -415,7 +422,7 @@ TEST(TarvoPrograma, ExecutarProjetoAbreOMenuPrincipal)
                             QStringLiteral("TTarvoSMenu"), &principal);
             std::_Exit(4);
         },
-        ::testing::ExitedWithCode(0), "titulo=Financeiro - Zelbor");
+        ::testing::ExitedWithCode(0), "titulo=Financeiro - Zelbor\\|.*\\|dialogoTransacao=sim");
 }
 } // namespace
 
@@ -430,6 +437,11 @@ TEST_F(TarvoMenu, BancoNovoDizOQueCadastrarPrimeiro)
     EXPECT_TRUE(passos.startsWith(QStringLiteral("Este banco de dados ainda não tem escritório."))) << passos.toStdString();
     EXPECT_TRUE(passos.contains(QStringLiteral("Cadastros > Escritórios"))) << passos.toStdString();
     EXPECT_TRUE(passos.contains(QStringLiteral("Configurações > Configuração Escritório"))) << passos.toStdString();
+    // the office's person first; the branch of the bank account (the banks come with the program)
+    const qsizetype pessoa = passos.indexOf(QStringLiteral("Cadastros > Clientes > Pessoas"));
+    EXPECT_GE(pessoa, 0) << passos.toStdString();
+    EXPECT_LT(pessoa, passos.indexOf(QStringLiteral("Cadastros > Escritórios")));
+    EXPECT_TRUE(passos.contains(QStringLiteral("Cadastros > Bancos > Agências"))) << passos.toStdString();
     Inserir(QStringLiteral("ESCRITORIO"), {{QStringLiteral("CODIGOESCRIT"), 1}, {QStringLiteral("NOMEESCRIT"), QStringLiteral("MATRIZ")}});
     EXPECT_EQ(m->PrimeirosPassos(), QString());
 }

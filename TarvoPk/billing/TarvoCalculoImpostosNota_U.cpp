@@ -1,5 +1,6 @@
 #include "TarvoCalculoImpostosNota_U.h"
 #include "impostos/TarvoCalculoPisCofinsCsll.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 
 namespace CalculoImpostosNota {
 
@@ -143,7 +144,7 @@ void CalcularISSExcecoes(const TTarvoEntradaImpostosNota& e, const TTarvoCfgImpo
     bool temNormal = false, temRet = false;
     for (TTarvoExcecaoImposto& x : r.ExcecoesISS) {
         Decimal naoArred = x.BaseImposto * x.AliqImposto / kCem;
-        Decimal valor = cfg.SistemaNFSe == 41 ? naoArred : RoundValor(naoArred, 2);
+        Decimal valor = TnSistemasNfse::Sistema(cfg.SistemaNFSe).IssArredondadoDesde051 ? naoArred : RoundValor(naoArred, 2);
         if (x.ValMinISSRetido > valor) {
             if (x.CfgValMinISSRetido == 1) {
                 valor = RoundValor(x.BaseImposto * cfg.AliqISS / kCem, 2);
@@ -187,7 +188,7 @@ void CalcularISS(const TTarvoEntradaImpostosNota& e, const TTarvoCfgImpostosNota
         if (r.BaseISS.sign() > 0) aliq = cfg.AliqISS;
     } else {
         iss = r.BaseISS * cfg.AliqISS / kCem;
-        if (cfg.SistemaNFSe != 41) iss = RoundValor(iss, 2);
+        if (!TnSistemasNfse::Sistema(cfg.SistemaNFSe).IssArredondadoDesde051) iss = RoundValor(iss, 2);
         if (r.BaseISS.sign() > 0) aliq = cfg.AliqISS;
     }
 }
@@ -308,8 +309,8 @@ TTarvoImpostosNota TTarvoCalculoImpostosNota::Calcular(const TTarvoEntradaImpost
     r.ValorLiquido = RoundValor(liquido.valor, 2);
     r.ValorINSS = RoundValor(inss, 2);
     r.ValorIRRF = RoundValor(irrf, 2);
-    r.ValorISS = cfg.SistemaNFSe == 41 ? ArredondarISS(iss, 2) : RoundValor(iss, 2);
-    r.ValorISSRetido = cfg.SistemaNFSe == 41 ? ArredondarISS(issRet, 2) : RoundValor(issRet, 2);
+    r.ValorISS = TnSistemasNfse::Sistema(cfg.SistemaNFSe).IssArredondadoDesde051 ? ArredondarISS(iss, 2) : RoundValor(iss, 2);
+    r.ValorISSRetido = TnSistemasNfse::Sistema(cfg.SistemaNFSe).IssArredondadoDesde051 ? ArredondarISS(issRet, 2) : RoundValor(issRet, 2);
     r.AliqISSRetido = RoundValor(aIssRet, 4);
     r.AliqISS = RoundValor(aIss, 4);
     r.AliqIRRF = RoundValor(aIrrf, 2);

@@ -30,10 +30,10 @@ struct TTarvoCfgImpostosNota {
     // The municipal retention of ISS: a retained ISS below this minimum
     // (strictly) is normal ISS instead.
     Decimal ValorMinimoISSRetidoMunicipal;
-    // The office's NFS-e system (0: none). With system 41 the ISS is kept
-    // unrounded through its sums and brought to the cent only at the end, by
-    // ArredondarISS; otherwise every ISS amount is rounded to the cent as it
-    // is computed.
+    // The office's NFS-e system (0: none). A system whose row has
+    // IssArredondadoDesde051 keeps the ISS unrounded through its sums and
+    // brings it to the cent only at the end, by ArredondarISS; otherwise every
+    // ISS amount is rounded to the cent as it is computed.
     int SistemaNFSe = 0;
 };
 

@@ -1,6 +1,6 @@
 #include "TarvoDPCaixaItemPgtoAntecip_U.h"
-#include "records/TarvoDMCaixaItem_U.h"
-#include "records/TarvoDMServicoVariavel_U.h"
+#include "records/receivables/TarvoDMCaixaItem_U.h"
+#include "records/contracts/TarvoDMServicoVariavel_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "data/nConexao.h"
@@ -26,7 +26,7 @@ void TTarvoDPCaixaItemPgtoAntecip::DataModuleCreate()
 void TTarvoDPCaixaItemPgtoAntecip::DepoisConfigurar(TnFormProcesso* form)
 {
     TnDMPowerParam::DepoisConfigurar(form);
-    if (form) ConfigurarFormPgtoAntecip(*this, form);
+    if (form) nExecutarGancho(GanchoFormPgtoAntecip, *this, form);
 }
 
 TnClientDataSet* TTarvoDPCaixaItemPgtoAntecip::FindDataSet(const QString& nome)

@@ -4,6 +4,7 @@
 // and, for the one picked, appends a cash item of situation 4 to the cash
 // entry through the open cash-item registration and marks the advance as
 // paid back (its key CHAVEPGTOANTECIP).
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include "data/nClientDataSet.h"
 #include <memory>
@@ -29,4 +30,5 @@ private:
 };
 
 // The form's grid: a double click or Ctrl+Enter picks the row.
-void ConfigurarFormPgtoAntecip(TTarvoDPCaixaItemPgtoAntecip& dp, TnFormProcesso* form);
+inline const TnGancho<void(TTarvoDPCaixaItemPgtoAntecip& dp, TnFormProcesso* form)>
+    GanchoFormPgtoAntecip{"TTarvoDPCaixaItemPgtoAntecip", "ConfigurarForm"};

@@ -7,6 +7,8 @@
 #include <QTableView>
 #include <QWidget>
 
+namespace {
+
 void ConfigurarFormPgtoAntecip(TTarvoDPCaixaItemPgtoAntecip& dp, TnFormProcesso* form)
 {
     form->CriarGrade(dp.cdsImpressao, QStringLiteral("Antecipações"), [](const TnField& f) { return f.Caption(); });
@@ -31,3 +33,7 @@ void ConfigurarFormPgtoAntecip(TTarvoDPCaixaItemPgtoAntecip& dp, TnFormProcesso*
     grade->addAction(acao);
     QObject::connect(grade, &QTableView::doubleClicked, grade, [pagar](const QModelIndex&) { pagar(); });
 }
+
+const TnRegistroGancho g_ganchoFormPgtoAntecip(GanchoFormPgtoAntecip, &ConfigurarFormPgtoAntecip);
+
+} // namespace

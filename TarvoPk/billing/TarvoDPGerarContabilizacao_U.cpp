@@ -126,6 +126,7 @@ std::unique_ptr<TTarvoOrigemContab> TTarvoDPGerarContabilizacao::CriarOrigem()
     origem->GerarInscricaoFederal = Param(QStringLiteral("pGerarInscFederal")).GetAsString().trimmed() == u"1";
     origem->Mensagem = &MsgTree();
     origem->CdsErroRateio = m_erroRateio.get();
+    origem->Processo = this;
     return origem;
 }
 

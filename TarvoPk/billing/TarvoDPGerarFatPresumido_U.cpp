@@ -65,7 +65,7 @@ void TTarvoDPGerarFatPresumido::DepoisConfigurar(TnFormProcesso* form)
     if (!FDMGerarNota) throw EnClasseNaoRegistrada(kGerarNota);
     // The invoice panel is built first: its own set-up fills its parameters,
     // which are then set for this use.
-    if (form) ConfigurarFormFatPresumido(*this, form);
+    if (form) nExecutarGancho(GanchoFormFatPresumido, *this, form);
     TnpqPowerParam& nota = FDMGerarNota->npqPowerParam;
     for (const char* n : {"pDataInicial", "pDataFinal", "pGerarValorServicoFixo", "pGerarValoresServicoVariavel",
                           "pHonorarioBalanco", "pHBCodigoServicoEscrit", "pPorcentagem"}) {

@@ -4,6 +4,7 @@
 // the second, where the invoice generation's own panel is filled; running
 // there bills exactly the ticked services through the invoice generation
 // (handed over in cdsServicosSelecionados), with its messages in this list.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include "data/nClientDataSet.h"
 #include <QDate>
@@ -16,7 +17,8 @@ class TTarvoDPGerarFatPresumido;
 
 // The two sheets of the form: "Seleção" (the check list and its total) and
 // "Geração Nota Fiscal" (the invoice generation's own panel); visual part.
-void ConfigurarFormFatPresumido(TTarvoDPGerarFatPresumido& dp, TnFormProcesso* form);
+inline const TnGancho<void(TTarvoDPGerarFatPresumido& dp, TnFormProcesso* form)>
+    GanchoFormFatPresumido{"TTarvoDPGerarFatPresumido", "ConfigurarForm"};
 
 class TTarvoDPGerarFatPresumido : public TnDMPowerParam {
 public:

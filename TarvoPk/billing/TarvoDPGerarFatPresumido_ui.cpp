@@ -34,8 +34,6 @@ protected:
     }
 };
 
-} // namespace
-
 void ConfigurarFormFatPresumido(TTarvoDPGerarFatPresumido& dp, TnFormProcesso* form)
 {
     QWidget* w = form->Widget();
@@ -110,3 +108,7 @@ void ConfigurarFormFatPresumido(TTarvoDPGerarFatPresumido& dp, TnFormProcesso* f
     });
     mostrarTotal();
 }
+
+const TnRegistroGancho g_ganchoFormFatPresumido(GanchoFormFatPresumido, &ConfigurarFormFatPresumido);
+
+} // namespace

@@ -1,5 +1,5 @@
 #include "TarvoDPGerarFixoVariavel_U.h"
-#include "records/TarvoDMServicoVariavel_U.h"
+#include "records/contracts/TarvoDMServicoVariavel_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"

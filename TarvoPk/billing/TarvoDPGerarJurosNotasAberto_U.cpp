@@ -96,7 +96,7 @@ void TTarvoDPGerarJurosNotasAberto::DepoisConfigurar(TnFormProcesso* form)
     g.CampoEdicao = kJuros;
     g.CaptionGerar = QStringLiteral("Gerar Serviços Variáveis");
     g.Gerar = [this] { GerarServicosVariaveis(); };
-    ConfigurarGradeMarcacao(form, g);
+    nExecutarGancho(GanchoGradeMarcacao, form, g);
 }
 
 TnClientDataSet* TTarvoDPGerarJurosNotasAberto::FindDataSet(const QString& nome)

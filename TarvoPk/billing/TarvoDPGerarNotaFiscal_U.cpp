@@ -1,4 +1,12 @@
 #include "TarvoDPGerarNotaFiscal_U.h"
+#include "TarvoOrigemContab_U.h"
+#include "campos/CAIXACONTA.h"
+#include "campos/DOVRACFGFINANCEIRO.h"
+#include "campos/ESCRITORIO.h"
+#include "campos/MUNICIPIO.h"
+#include "campos/OPCAOSISTEMA.h"
+#include "campos/SERVICOESCRIT.h"
+#include "campos/SERVICONOTA.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -6,6 +14,7 @@
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
 #include "data/nDataModel.h"
+#include "data/nDicionario.h"
 #include "data/nField.h"
 #include "contabil/nMotorContabil.h"
 #include "data/nSQLDataSet.h"
@@ -15,6 +24,7 @@
 #include "faturamento/nServicosFaturamento.h"
 #include "impostos/TarvoCalculoPisCofinsCsll.h"
 #include "nfse/nUtilNFSE.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -56,7 +66,6 @@ std::function<void(TnDMPowerParam&)> TTarvoDPGerarNotaFiscal::OnMostrarRelatorio
 
 // ---------------------------------------------------------------- helpers
 namespace {
-const QString kSistemasSemQuebra = QStringLiteral("0;7;18");
 
 Decimal dec(const QVariant& v, int casas = 2)
 {
@@ -143,7 +152,7 @@ void TTarvoDPGerarNotaFiscal::DepoisConfigurar(TnFormProcesso* form)
 {
     TnDMPowerParam::DepoisConfigurar(form);
     LigarBotaoObserv();
-    ConfigurarFormGerarNotaFiscal(form);
+    nExecutarGancho(GanchoFormGerarNotaFiscal, form);
     const int escrit = VarToIntDef(nDMDBXDataModel().ExternalVar(QStringLiteral("gCodigoEscrit")), 0);
     if (escrit != 0) Param(QStringLiteral("pCodigoEscrit")).SetAsString(QString::number(escrit));
     else Param(QStringLiteral("pCodigoEscrit")).SetValue(QVariant());
@@ -154,6 +163,17 @@ void TTarvoDPGerarNotaFiscal::DepoisConfigurar(TnFormProcesso* form)
 void TTarvoDPGerarNotaFiscal::ValidarDado()
 {
     TnDMPowerParam::ValidarDado();
+    // A yes/no flag holds "1" or "0" (empty: its default), also when set by
+    // code or hidden: a value not understood is refused, never read as "Não".
+    for (const char* nome : {"pGerarValorServicoFixo", "pGerarValoresServicoVariavel", "pHonorarioBalanco", "pDesconsidDataVcto"}) {
+        const TnParamItem* p = npqPowerParam.FindParam(QString::fromLatin1(nome));
+        if (!p || p->IsNull()) continue;
+        const QString v = p->GetAsString().trimmed();
+        if (v != u"1" && v != u"0")
+            throw EnParam(p->Nome, MensagemForaDaLista(v, p->Caption.isEmpty() ? p->Nome : p->Caption,
+                                                       p->Itens.isEmpty() ? QStringList{QStringLiteral("Sim=1"), QStringLiteral("Não=0")}
+                                                                          : p->Itens));
+    }
     const QString serie = Param(QStringLiteral("pSerie")).GetAsString().trimmed();
     for (const QChar c : serie)
         if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
@@ -402,13 +422,13 @@ void TTarvoDPGerarNotaFiscal::Executar()
             RegistrarMensagem(ntMsgErro, SMsgDataInicialMaior(), true);
 
         if (Param(QStringLiteral("pHonorarioBalanco")).GetAsString().trimmed() == u"1") {
-            const QVariant hs = PegarValorCampo(QStringLiteral("SERVICOESCRIT"), QStringLiteral("HONORARIOSALARIO"),
+            const QVariant hs = PegarValorCampo(campos::SERVICOESCRIT::Tabela, campos::SERVICOESCRIT::HONORARIOSALARIO,
                                                 TnCondicao(QStringLiteral("CODIGOSERVICOESCRIT = ?"),
                                                            {Param(QStringLiteral("pHBCodigoServicoEscrit")).GetAsInteger()}));
             if (!hs.isNull() && inteiro(hs) == 1) RegistrarMensagem(ntMsgErro, SMsgServicoHonorarioSalario(), true);
         }
         FCodigoEscrit = Param(QStringLiteral("pCodigoEscrit")).GetAsInteger();
-        const QDate ultima = data(PegarValorCampo(QStringLiteral("SERVICONOTA"), QStringLiteral("max(DATAEMISSAONS)"),
+        const QDate ultima = data(PegarValorCampo(campos::SERVICONOTA::Tabela, QStringLiteral("max(%1)").arg(campos::SERVICONOTA::DATAEMISSAONS),
                                                   TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CANCELADANS = '0'"), {FCodigoEscrit})));
         if (ultima.isValid() && ultima > FDataEmissao && FEhProcesso) RegistrarMensagem(ntMsgErro, SMsgNotaPosterior(), true);
 
@@ -422,7 +442,12 @@ void TTarvoDPGerarNotaFiscal::Executar()
         CarregarClientes();
         if (FPresumido) {
             AbrirFontesFaturamento();
-        } else if (!(FGerarValorServicoFixo || FGerarValoresServicoVariavel || FGerarHonorarioBalanco) || !AbrirFontesFaturamento()) {
+        } else if (!(FGerarValorServicoFixo || FGerarValoresServicoVariavel || FGerarHonorarioBalanco)) {
+            MotivoSemAlteracao(SMsgNadaAGerar());
+            LiberarCursores();
+            return;
+        } else if (!AbrirFontesFaturamento()) {
+            MotivoSemAlteracao(MotivoSemNotas());
             LiberarCursores();
             return;
         }
@@ -438,7 +463,7 @@ void TTarvoDPGerarNotaFiscal::Executar()
         {
             std::vector<TItem>& v = cdsServicoNotaItem;
             const bool porNome = FOrdenacao == 2;
-            const bool porCodMun = !kSistemasSemQuebra.split(u';').contains(QString::number(FSistemaNFSe));
+            const bool porCodMun = TnSistemasNfse::TemSistema(FSistemaNFSe) && !TnSistemasNfse::Sistema(FSistemaNFSe).NotaSemQuebraPorCodigoMunicipal;
             const bool porServico = !FEhProcesso;
             const int ordServ = FOrdenaServicoEscrit;
             std::stable_sort(v.begin(), v.end(), [&](const TItem& a, const TItem& b) {
@@ -467,6 +492,7 @@ void TTarvoDPGerarNotaFiscal::Executar()
             // The panel moves on only past numbers that were written.
             Param(QStringLiteral("pNumeroInicialNota")).SetAsString(QString::number(gravou ? FNumeroNota : primeiroNumero));
             Msg(ntMsgInformacao, QStringLiteral("Foram geradas %1 nota(s)").arg(FQtdNotasInseridas));
+            if (FQtdNotasInseridas == 0 && !FPresumido) MotivoSemAlteracao(MotivoSemNotas());
             if (FQtdNotasInseridas > 0) Msg(ntMsgConfirmacao, QStringLiteral("Concluído!"));
             if (!NotasGeradas().empty()) {
                 if (!ModoTeste) OferecerRelatorios(primeiroNumero);
@@ -483,6 +509,23 @@ void TTarvoDPGerarNotaFiscal::Executar()
     }
     LiberarCursores();
     SetProgressoVisivel(false);
+}
+
+QString TTarvoDPGerarNotaFiscal::MotivoSemNotas() const
+{
+    QStringList motivos;
+    const QString faixa = FCliente.trimmed().isEmpty() ? QString() : QStringLiteral(" na faixa de clientes \"%1\"").arg(FCliente.trimmed());
+    if (curCliente.isEmpty()) {
+        motivos << SMsgSemClientes().arg(faixa);
+    } else if (curServicoFixo.empty() && curServicoVariavel.empty()) {
+        QString filtros = faixa;
+        if (!FServico.trimmed().isEmpty()) filtros += QStringLiteral(" e serviços \"%1\"").arg(FServico.trimmed());
+        if (FGerarValoresServicoVariavel)
+            filtros += QStringLiteral(" (serviços variáveis de %1 a %2)").arg(FormatarData(FDataInicial), FormatarData(FDataFinal));
+        motivos << SMsgSemServicos().arg(FCodigoEscrit).arg(FormatarData(FDataBase), filtros);
+    }
+    if (!TnSistemasNfse::TemSistema(FSistemaNFSe)) motivos << SMsgSemSistemaNFSe().arg(FCodigoEscrit);
+    return motivos.join(u' ');
 }
 
 void TTarvoDPGerarNotaFiscal::LiberarCursores()
@@ -520,7 +563,8 @@ void TTarvoDPGerarNotaFiscal::OferecerRelatorios(int primeiroNumero)
     if (!rel) return;
     const bool primeiro = i == 0;
     auto preencher = [this, rel, primeiro, primeiroNumero] { PreencherRelatorio(*rel, primeiro, primeiroNumero); };
-    if (!OnMostrarRelatorio && MostrarFormRelatorioNotaFiscal(*rel, preencher)) return;
+    const auto mostrar = OnMostrarRelatorio ? nullptr : nGancho(GanchoMostrarRelatorioNotaFiscal);
+    if (mostrar && mostrar(*rel, preencher)) return;
     preencher();
     try {
         rel->ExecutarProcesso();
@@ -589,7 +633,7 @@ void TTarvoDPGerarNotaFiscal::LerParametrosNota()
 void TTarvoDPGerarNotaFiscal::ValidarPeriodoFaturamentoUsuario()
 {
     if (PegarDireito(QStringLiteral("dirLctoFatur")) == nDireitoConcedido) return;
-    const QVariantList v = PegarValorCampo(QStringLiteral("ESCRITORIO"), QStringLiteral("DATAINICIALFATUSU, DATAFINALFATUSU"),
+    const QVariantList v = PegarValorCampo(campos::ESCRITORIO::Tabela, campos::ESCRITORIO::DATAINICIALFATUSU + QStringLiteral(", ") + campos::ESCRITORIO::DATAFINALFATUSU,
                                            TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {FCodigoEscrit}))
                                .toList();
     const QDate ini = data(v.value(0));
@@ -624,7 +668,7 @@ void TTarvoDPGerarNotaFiscal::CarregarClientes()
         ordem.append(c.Codigo);
     }
     FJuntarMatrizFilial = false;
-    const QVariant r = PegarValorCampo(QStringLiteral("OPCAOSISTEMA"), QStringLiteral("RETENCOESFIN"));
+    const QVariant r = PegarValorCampo(campos::OPCAOSISTEMA::Tabela, campos::OPCAOSISTEMA::RETENCOESFIN);
     if (!r.isNull() && inteiro(r) == 2) FJuntarMatrizFilial = true;
     if (!FJuntarMatrizFilial) return;
     QMultiHash<QString, int> raizes;
@@ -698,7 +742,7 @@ void TTarvoDPGerarNotaFiscal::LerConfiguracaoEscritorio()
     }
     FDetalhaItens = CfgInt(QStringLiteral("DETALHASERVICOSNF"));
     FSistemaNFSe = TnUtilNFSE::PegarSistemaNFSeEscritorio(Param(QStringLiteral("pCodigoEscrit")).GetAsInteger());
-    m_minISSJoinvile = PegarValorCampo(QStringLiteral("MUNICIPIO"), QStringLiteral("VALORMINISSRETIDO"),
+    m_minISSJoinvile = PegarValorCampo(campos::MUNICIPIO::Tabela, campos::MUNICIPIO::VALORMINISSRETIDO,
                                        TnCondicao(QStringLiteral("SIGLAESTADO = 'SC' and CODIGOMUNIC = 137")));
 }
 
@@ -940,9 +984,8 @@ int TTarvoDPGerarNotaFiscal::ModoDetalhe()
 
 bool TTarvoDPGerarNotaFiscal::CortarCodigoMunicipal() const
 {
-    if (FSistemaNFSe == 74 || FSistemaNFSe == 153) return true;
-    return FSistemaNFSe == 3 && Cfg(QStringLiteral("SIGLAESTADO")).toString().trimmed().toUpper() == u"PR"
-           && CfgInt(QStringLiteral("CODIGOMUNIC")) == 69;
+    return TnSistemasNfse::Sistema(FSistemaNFSe).CodigoMunicipalComTributacao.Inclui(Cfg(QStringLiteral("SIGLAESTADO")).toString(),
+                                                                    CfgInt(QStringLiteral("CODIGOMUNIC")));
 }
 
 QString TTarvoDPGerarNotaFiscal::PegarCodigoMunicipalServico(int servico) const
@@ -981,7 +1024,7 @@ int TTarvoDPGerarNotaFiscal::IncluirItemNota(int centralizado, int servico, int 
     i.SitAntecipacao = sitAntecipacao;
     i.Centralizado = centralizado;
     i.CodigoMunicipal = PegarCodigoMunicipalServico(servico);
-    i.CodigoAtivFederal = FSistemaNFSe == 82 ? PegarCodigoAtivFederalServico(servico) : QString();
+    i.CodigoAtivFederal = TnSistemasNfse::Sistema(FSistemaNFSe).CnaeDoServico ? PegarCodigoAtivFederalServico(servico) : QString();
     i.ObsServNotaItem = obs;
     i.Natural = ++m_natural;
     cdsServicoNotaItem.push_back(i);
@@ -1268,9 +1311,8 @@ bool TTarvoDPGerarNotaFiscal::EhRelatorioConferenciaMovimento() const
 
 bool TTarvoDPGerarNotaFiscal::UsaCodigoAtivFederalEscritorio() const
 {
-    if (FSistemaNFSe == 11 || FSistemaNFSe == 17 || FSistemaNFSe == 126 || FSistemaNFSe == 153) return true;
-    return FSistemaNFSe == 6 && Cfg(QStringLiteral("SIGLAESTADO")).toString().trimmed().toUpper() == u"AL"
-           && CfgInt(QStringLiteral("CODIGOMUNIC")) == 47;
+    return TnSistemasNfse::Sistema(FSistemaNFSe).TributacaoPelaAtividadeFederal.Inclui(Cfg(QStringLiteral("SIGLAESTADO")).toString(),
+                                                                      CfgInt(QStringLiteral("CODIGOMUNIC")));
 }
 
 QString TTarvoDPGerarNotaFiscal::PegarCodigoTribMunicServico(int servico) const
@@ -1306,7 +1348,7 @@ void TTarvoDPGerarNotaFiscal::CalcularBasesImpostos()
     ExcluirItensValorZero();
     TMontagemNota m;
     m.ordem = OrdemItensNota();
-    m.quebraCodMun = !kSistemasSemQuebra.split(u';').contains(QString::number(FSistemaNFSe));
+    m.quebraCodMun = TnSistemasNfse::TemSistema(FSistemaNFSe) && !TnSistemasNfse::Sistema(FSistemaNFSe).NotaSemQuebraPorCodigoMunicipal;
     auto clientesCom = [](const std::vector<TExcCursor>& v) {
         QSet<int> s;
         for (const TExcCursor& e : v) s.insert(e.Cliente);
@@ -1503,7 +1545,7 @@ void TTarvoDPGerarNotaFiscal::AdicionarItemExcecao(std::vector<TExcecao>& destin
 
 void TTarvoDPGerarNotaFiscal::ConferirCodigoMunicipalItem(const TItem& it)
 {
-    if (FSistemaNFSe == 18 && !it.CodigoMunicipal.contains(u'|'))
+    if (TnSistemasNfse::Sistema(FSistemaNFSe).ExigeCodigoMunicipalAtividadeCnae && !it.CodigoMunicipal.contains(u'|'))
         RegistrarMensagem(ntMsgErro, QStringLiteral("Serviço %1: deve possuir um código municipal com o seguinte formato: Código Atividade | Identificador CNAE")
                                          .arg(z4(it.CodigoServicoEscrit)),
                           true);
@@ -1539,7 +1581,7 @@ void TTarvoDPGerarNotaFiscal::DescartarExcecoesNota(const QString& serie, int nu
 void TTarvoDPGerarNotaFiscal::DescartarNota(TMontagemNota& m, int cli, int servico, bool faltaCodigo)
 {
     DescartarExcecoesNota(FSerie, FNumeroNota);
-    if (FSistemaNFSe != 0 && FSistemaNFSe != 7) {
+    if (TnSistemasNfse::TemSistema(FSistemaNFSe) && !TnSistemasNfse::Sistema(FSistemaNFSe).NotasDoClienteIndependentes) {
         DescartarNotasCliente(cli);
         while (m.p < m.ordem.size() && ItemNaOrdem(m, m.p).CodigoCliente == cli) ++m.p;
     } else {
@@ -1611,7 +1653,7 @@ void TTarvoDPGerarNotaFiscal::CriarNota(const TMontagemNota& m, int cli, int ser
     n.OrigemDado = 1;
     if (FFormaPgto == 1 && CfgInt(QStringLiteral("CONTABILIZA")) == 1) n.CodigoCaixaConta = FCodigoCaixaConta;
     cdsServicoNota.push_back(n);
-    if (FSistemaNFSe != 0) cdsServicoNotaComplem.push_back(ComplementoNota(cli, servico, m.achouContrato));
+    if (TnSistemasNfse::TemSistema(FSistemaNFSe)) cdsServicoNotaComplem.push_back(ComplementoNota(cli, servico, m.achouContrato));
     FSeqServNotaItem = 1;
     ++FNumeroNota;
 }
@@ -1635,17 +1677,17 @@ TTarvoDPGerarNotaFiscal::TComplem TTarvoDPGerarNotaFiscal::ComplementoNota(int c
         const bool noCliente = curServicoContrato.value(cli).LocalPrestacao.toUpper() == u"C";
         cp.SiglaEstadoLocalPrest = noCliente ? c.SiglaEstado : ufEstab;
         cp.CodigoMunicLocalPrest = noCliente ? c.CodigoMunic : munEstab;
-        if (FSistemaNFSe == 69 || FSistemaNFSe == 98) {
+        if (TnSistemasNfse::Sistema(FSistemaNFSe).TributacaoNoEstabelecimento) {
             cp.SiglaEstadoLocalTrib = ufEstab;
             cp.CodigoMunicLocalTrib = munEstab;
         }
     }
-    if (FSistemaNFSe != 82) {
+    if (!TnSistemasNfse::Sistema(FSistemaNFSe).CnaeDoServico) {
         QString cnae = LimparStrToInteger(Cfg(QStringLiteral("CODIGOATIVFEDERAL")).toString(), QStringLiteral("0"));
-        if (FSistemaNFSe == 7 && ufEstab.toUpper() == u"PA" && munEstab == 19) cnae += QStringLiteral("00");
+        if (TnSistemasNfse::Sistema(FSistemaNFSe).CnaeComZerosAoFim.Inclui(ufEstab, munEstab)) cnae += QStringLiteral("00");
         cp.CodigoCnaeServico = cnae;
     }
-    if (FSistemaNFSe == 51) {
+    if (TnSistemasNfse::Sistema(FSistemaNFSe).NaturezaOperacaoPeloLocal) {
         const int nat = inteiro(cp.NaturezaOperacao);
         const bool proprio = cp.SiglaEstadoLocalPrest.toString() == ufEstab && inteiro(cp.CodigoMunicLocalPrest) == munEstab;
         const QHash<int, int> de6para5{{61, 51}, {62, 52}, {68, 58}, {69, 59}};
@@ -1658,7 +1700,7 @@ TTarvoDPGerarNotaFiscal::TComplem TTarvoDPGerarNotaFiscal::ComplementoNota(int c
 
 void TTarvoDPGerarNotaFiscal::ConferirSituacaoTributariaIPM(const TComplem& cp)
 {
-    if (FSistemaNFSe == 21 && !cp.SituacaoTributariaIPM.isNull()) {
+    if (TnSistemasNfse::Sistema(FSistemaNFSe).VersaoCamposPelaEmissao && !cp.SituacaoTributariaIPM.isNull()) {
         const bool posterior = FDataEmissao >= QDate(2015, 2, 23);
         bool numerico = false;
         cp.SituacaoTributariaIPM.toString().trimmed().toInt(&numerico);
@@ -1816,7 +1858,7 @@ void TTarvoDPGerarNotaFiscal::BuscarBasesIRRFAcumuladas(int opcao, const QDate& 
     CopiarBasesIRRF(opcao, d, nota.CodigoCliente, nota);
     for (const TMatrizFilial& m : cdsMatrizFilial)
         if (m.ClienteOrigem == nota.CodigoCliente) SomarBasesIRRFCliente(m.ClienteOldFil, true, nota, opcao, d);
-    if (FSistemaNFSe != 0 && FSistemaNFSe != 7) SomarBasesIRRFCliente(nota.CodigoCliente, false, nota, opcao, d);
+    if (TnSistemasNfse::TemSistema(FSistemaNFSe) && !TnSistemasNfse::Sistema(FSistemaNFSe).NotasDoClienteIndependentes) SomarBasesIRRFCliente(nota.CodigoCliente, false, nota, opcao, d);
     std::stable_sort(cdsBaseIRRF.begin(), cdsBaseIRRF.end(), [](const TBaseIRRF& a, const TBaseIRRF& b) { return a.AliqImposto < b.AliqImposto; });
 }
 
@@ -1870,13 +1912,13 @@ void TTarvoDPGerarNotaFiscal::BuscarBasesPCCAcumuladas(int opcao, const QDate& d
     CopiarBasesPCC(opcao, ref, nota.CodigoCliente, nota);
     for (const TMatrizFilial& m : cdsMatrizFilial)
         if (m.ClienteOrigem == nota.CodigoCliente) SomarBasesPCCCliente(m.ClienteOldFil, true, nota, opcao, ref);
-    if (FSistemaNFSe != 0 && FSistemaNFSe != 7) SomarBasesPCCCliente(nota.CodigoCliente, false, nota, opcao, ref);
+    if (TnSistemasNfse::TemSistema(FSistemaNFSe) && !TnSistemasNfse::Sistema(FSistemaNFSe).NotasDoClienteIndependentes) SomarBasesPCCCliente(nota.CodigoCliente, false, nota, opcao, ref);
 }
 
 void TTarvoDPGerarNotaFiscal::CalcularValorImpostos()
 {
     IncProgressoTotal();
-    const QVariantList opcoes = PegarValorCampo(QStringLiteral("OPCAOSISTEMA"), QStringLiteral("VENCIMENTOIRRF, VENCIMENTOPISCOFINSCSLL")).toList();
+    const QVariantList opcoes = PegarValorCampo(campos::OPCAOSISTEMA::Tabela, campos::OPCAOSISTEMA::VENCIMENTOIRRF + QStringLiteral(", ") + campos::OPCAOSISTEMA::VENCIMENTOPISCOFINSCSLL).toList();
     const int opIRRF = opcoes.value(0).isNull() ? 1 : inteiro(opcoes.value(0));
     const int opPCC = opcoes.value(1).isNull() ? 1 : inteiro(opcoes.value(1));
     ConfigurarProgressoParcial(int(NotasGeradas().size()), QStringLiteral("Calculando valor dos impostos"));
@@ -2175,7 +2217,7 @@ void TTarvoDPGerarNotaFiscal::GravarNotasFiscais()
                               false);
             return;
         }
-        if (FSistemaNFSe != 0) GravarComplementos(*g);
+        if (TnSistemasNfse::TemSistema(FSistemaNFSe)) GravarComplementos(*g);
         GravarItens(*g);
         AtualizarServicosVariaveis(*g);
         GravarBasesAcumuladas(*g);
@@ -2448,14 +2490,14 @@ void TTarvoDPGerarNotaFiscal::IntegrarRecebimentosEContabilidade(const std::vect
 // ---------------------------------------------------------------- accounting
 int TTarvoDPGerarNotaFiscal::PegarCaixaPlanoConta(int codigoCaixaConta)
 {
-    return VarToIntDef(PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("CODIGOCAIXAPLANO"),
+    return VarToIntDef(PegarValorCampo(campos::CAIXACONTA::Tabela, campos::CAIXACONTA::CODIGOCAIXAPLANO,
                                        TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {codigoCaixaConta})),
                        0);
 }
 
 void TTarvoDPGerarNotaFiscal::GerarIntegracaoContabil()
 {
-    const QVariant contabiliza = PegarValorCampo(QStringLiteral("DOVRACFGFINANCEIRO"), QStringLiteral("CONTABILIZA"),
+    const QVariant contabiliza = PegarValorCampo(campos::DOVRACFGFINANCEIRO::Tabela, campos::DOVRACFGFINANCEIRO::CONTABILIZA,
                                                  TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {FCodigoEscrit}));
     if (contabiliza.toString().trimmed() != u"1") return;
     const std::vector<const TNota*> notas = NotasGeradas();
@@ -2509,16 +2551,16 @@ void TTarvoDPGerarNotaFiscal::GerarIntegracaoContabil()
         TnMensagem* cliente = nullptr;
         int ultimoCliente = 0;
         for (erros->First(); !erros->Eof(); erros->Next()) {
-            const int codigoCliente = erros->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
+            const int codigoCliente = erros->FieldByName(campos::TarvoOrigemContab::CodigoCliente)->AsInteger();
             if (!cliente || codigoCliente != ultimoCliente)
                 cliente = &TnMsgTree::AddFilho(cab, ntMsgAviso,
                                                QStringLiteral("Cliente %1 - %2").arg(codigoCliente).arg(
-                                                   erros->FieldByName(QStringLiteral("NomeCliente"))->AsString()));
+                                                   erros->FieldByName(campos::TarvoOrigemContab::NomeCliente)->AsString()));
             TnMsgTree::AddFilho(*cliente, ntMsgAviso,
                                 QStringLiteral("Serviço %1 - %2. ")
-                                        .arg(erros->FieldByName(QStringLiteral("CodigoServico"))->AsInteger())
-                                        .arg(erros->FieldByName(QStringLiteral("NomeServico"))->AsString()) +
-                                    MsgErroRateio(erros->FieldByName(QStringLiteral("CodigoErroRateio"))->AsInteger()));
+                                        .arg(erros->FieldByName(campos::TarvoOrigemContab::CodigoServico)->AsInteger())
+                                        .arg(erros->FieldByName(campos::TarvoOrigemContab::NomeServico)->AsString()) +
+                                    MsgErroRateio(erros->FieldByName(campos::TarvoOrigemContab::CodigoErroRateio)->AsInteger()));
             ultimoCliente = codigoCliente;
         }
     }

@@ -7,6 +7,7 @@
 // The working sets are kept as rows of plain structures (one vector per
 // set, named as the sets of the run); a caller that ran the process (a
 // report, a test) reads them after the run.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include "billing/TarvoCalculoImpostosNota_U.h"
 #include "core/Decimal.h"
@@ -153,6 +154,10 @@ public:
     void DepoisConfigurar(TnFormProcesso* form) override;
     // The series takes letters only, the remark at most 300 characters.
     void ValidarDado() override;
+    // Why a run made no invoice, in the user's words (the clients or services
+    // the run found none of, the office's NFS-e system when it has none);
+    // empty when no reason is known.
+    QString MotivoSemNotas() const;
     void Executar() override;
     bool UsaTransacao() const override { return !FNaoCriarTrans; }
 
@@ -209,6 +214,23 @@ public:
     static QString TarvoSSituacaoRPSInvalidaSaoPauloSP()
     {
         return QStringLiteral("Situação tributária do RPS inválida: para data de emissão %1 a %2 use situação do tipo %3.");
+    }
+    // Why a run made no invoice (shown in the log instead of "Nenhum registro
+    // alterado.").
+    static QString SMsgNadaAGerar()
+    {
+        return QStringLiteral("Nenhuma nota gerada: \"Gerar Valores Serviço Fixo\", \"Gerar Valores Serviço Variável\" e "
+                              "\"Gerar Honorário Balanço\" estão em Não.");
+    }
+    static QString SMsgSemClientes() { return QStringLiteral("Nenhuma nota gerada: nenhum cliente cadastrado%1."); }
+    static QString SMsgSemServicos()
+    {
+        return QStringLiteral("Nenhuma nota gerada: nenhum serviço fixo ou variável a faturar do escritório %1 na data base %2%3.");
+    }
+    static QString SMsgSemSistemaNFSe()
+    {
+        return QStringLiteral("O escritório %1 não tem sistema NFS-e configurado: informe-o em Cadastros > Escritórios, "
+                              "campo \"Sistema NFSe\".");
     }
     static QString SMsgModoDetalheZero()
     {
@@ -393,9 +415,11 @@ private:
 // Shows the chosen report's form modally (TarvoDPGerarNotaFiscal_ui.cpp): the
 // form is built, `preencher` fills the report's parameters, the report runs
 // (an error stays in its message tree and does not keep the form from
-// showing) and the form is shown until the user closes it. False, with
-// nothing done, where no form can be shown.
-bool MostrarFormRelatorioNotaFiscal(TnDMPowerParam& relatorio, const std::function<void()>& preencher);
+// showing) and the form is shown until the user closes it; true once shown.
+// Headless there is no such hook: the run fills and runs the report itself.
+inline const TnGancho<bool(TnDMPowerParam& relatorio, const std::function<void()>& preencher)>
+    GanchoMostrarRelatorioNotaFiscal{"TTarvoDPGerarNotaFiscal", "MostrarRelatorio"};
 // The panel's editors: the invoice remark takes at most 300 characters, the
 // series letters only (the run checks both again).
-void ConfigurarFormGerarNotaFiscal(TnFormProcesso* form);
+inline const TnGancho<void(TnFormProcesso* form)>
+    GanchoFormGerarNotaFiscal{"TTarvoDPGerarNotaFiscal", "ConfigurarForm"};

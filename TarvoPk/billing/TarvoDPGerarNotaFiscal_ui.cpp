@@ -2,15 +2,15 @@
 // the report chosen after a run, shown on its own form.
 #include "TarvoDPGerarNotaFiscal_U.h"
 #include "ui/nFormularios.h"
-#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <memory>
 
+namespace {
+
 bool MostrarFormRelatorioNotaFiscal(TnDMPowerParam& relatorio, const std::function<void()>& preencher)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
     std::unique_ptr<QDialog> form(CriarForm(&relatorio));
     preencher();
     try {
@@ -22,6 +22,8 @@ bool MostrarFormRelatorioNotaFiscal(TnDMPowerParam& relatorio, const std::functi
     return true;
 }
 
+const TnRegistroGancho g_ganchoMostrarRelatorioNotaFiscal(GanchoMostrarRelatorioNotaFiscal, &MostrarFormRelatorioNotaFiscal);
+
 void ConfigurarFormGerarNotaFiscal(TnFormProcesso* form)
 {
     QWidget* w = form ? form->Widget() : nullptr;
@@ -30,3 +32,7 @@ void ConfigurarFormGerarNotaFiscal(TnFormProcesso* form)
     if (auto* serie = w->findChild<QLineEdit*>(QStringLiteral("pSerie")))
         serie->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]*")), serie));
 }
+
+const TnRegistroGancho g_ganchoFormGerarNotaFiscal(GanchoFormGerarNotaFiscal, &ConfigurarFormGerarNotaFiscal);
+
+} // namespace

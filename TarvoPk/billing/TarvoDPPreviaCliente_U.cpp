@@ -17,23 +17,6 @@
 #include <QScopeGuard>
 #include <QSet>
 
-// Fields of the preview (cdsImpressao, made in DataModuleCreate); the query of
-// the services (cdsServicos) gives its rows the same names.
-namespace campos::TarvoDPPreviaCliente {
-const QString Controle = QStringLiteral("Controle");
-const QString OrigemDescr = QStringLiteral("OrigemDescr");
-const QString CodigoEscrit = QStringLiteral("CodigoEscrit");
-const QString CodigoMoeda = QStringLiteral("CodigoMoeda");
-const QString Origem = QStringLiteral("Origem");
-const QString CodigoServicoEscrit = QStringLiteral("CodigoServicoEscrit");
-const QString DescrServicoEscrit = QStringLiteral("DescrServicoEscrit");
-const QString Qtd = QStringLiteral("Qtd");
-const QString ValorUnit = QStringLiteral("ValorUnit");
-const QString ValorTotal = QStringLiteral("ValorTotal");
-const QString DataServ = QStringLiteral("DataServ");
-const QString SeqServ = QStringLiteral("SeqServ");
-const QString Fator = QStringLiteral("Fator");
-} // namespace campos::TarvoDPPreviaCliente
 
 N_REGISTRAR_CLASSE(TTarvoDPPreviaCliente);
 
@@ -460,5 +443,5 @@ void TTarvoDPPreviaCliente::DepoisConfigurar(TnFormProcesso* form)
 {
     TnDMPowerParam::DepoisConfigurar(form);
     if (!form) return;
-    ConfigurarFormPreviaCliente(form, this);
+    nExecutarGancho(GanchoFormPreviaCliente, form, this);
 }

@@ -6,10 +6,29 @@
 // client's collector and due day, and the grand total. The user opens the
 // service behind a row in its registration; the row and the total follow the
 // edit or the deletion. It writes nothing itself.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include "data/nClientDataSet.h"
 #include <QHash>
 #include <memory>
+
+// Fields of the preview (cdsImpressao, made in DataModuleCreate); the query of
+// the services (cdsServicos) gives its rows the same names.
+namespace campos::TarvoDPPreviaCliente {
+inline const QString Controle = QStringLiteral("Controle");
+inline const QString OrigemDescr = QStringLiteral("OrigemDescr");
+inline const QString CodigoEscrit = QStringLiteral("CodigoEscrit");
+inline const QString CodigoMoeda = QStringLiteral("CodigoMoeda");
+inline const QString Origem = QStringLiteral("Origem");
+inline const QString CodigoServicoEscrit = QStringLiteral("CodigoServicoEscrit");
+inline const QString DescrServicoEscrit = QStringLiteral("DescrServicoEscrit");
+inline const QString Qtd = QStringLiteral("Qtd");
+inline const QString ValorUnit = QStringLiteral("ValorUnit");
+inline const QString ValorTotal = QStringLiteral("ValorTotal");
+inline const QString DataServ = QStringLiteral("DataServ");
+inline const QString SeqServ = QStringLiteral("SeqServ");
+inline const QString Fator = QStringLiteral("Fator");
+} // namespace campos::TarvoDPPreviaCliente
 
 class TnDMClientDataSet;
 
@@ -77,4 +96,5 @@ private:
 
 // The form of the preview: the header block above the grid, headings drawn
 // across their row, and the grid's keys (visual part).
-void ConfigurarFormPreviaCliente(TnFormProcesso* form, TTarvoDPPreviaCliente* processo);
+inline const TnGancho<void(TnFormProcesso* form, TTarvoDPPreviaCliente* processo)>
+    GanchoFormPreviaCliente{"TTarvoDPPreviaCliente", "ConfigurarForm"};

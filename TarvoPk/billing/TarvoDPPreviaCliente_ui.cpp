@@ -78,7 +78,7 @@ protected:
         QStyledItemDelegate::initStyleOption(opcao, indice);
         TnClientDataSet* ds = m_p->cdsImpressao();
         if (!m_p->Separando() || indice.row() >= ds->RecordCount()) return;
-        const int controle = ds->FieldByName(QStringLiteral("Controle"))->Index();
+        const int controle = ds->FieldByName(campos::TarvoDPPreviaCliente::Controle)->Index();
         if (ds->ValorNaLinha(indice.row(), controle).toString().isEmpty())
             opcao->palette.setColor(QPalette::Text, QColor(Qt::gray));
     }
@@ -87,14 +87,12 @@ private:
     TTarvoDPPreviaCliente* m_p;
 };
 
-} // namespace
-
 void ConfigurarFormPreviaCliente(TnFormProcesso* form, TTarvoDPPreviaCliente* p)
 {
     TnClientDataSet* ds = p->cdsImpressao();
     TnOpcoesGrade opcoes;
-    const int controle = ds->FieldByName(QStringLiteral("Controle"))->Index();
-    const int descricao = ds->FieldByName(QStringLiteral("DescrServicoEscrit"))->Index();
+    const int controle = ds->FieldByName(campos::TarvoDPPreviaCliente::Controle)->Index();
+    const int descricao = ds->FieldByName(campos::TarvoDPPreviaCliente::DescrServicoEscrit)->Index();
     // Headings in bold across their row; "+" closed, "-" open.
     opcoes.Cabecalho = [ds, controle, descricao](int linha) {
         const QString c = ds->ValorNaLinha(linha, controle).toString();
@@ -147,3 +145,7 @@ void ConfigurarFormPreviaCliente(TnFormProcesso* form, TTarvoDPPreviaCliente* p)
     };
     p->OnCabecalhoMudou();
 }
+
+const TnRegistroGancho g_ganchoFormPreviaCliente(GanchoFormPreviaCliente, &ConfigurarFormPreviaCliente);
+
+} // namespace

@@ -1,6 +1,6 @@
 #include "TarvoDPRecebimentoColet_U.h"
 #include "TarvoGradeMarcacao_U.h"
-#include "records/TarvoDMContaRecebida_U.h"
+#include "records/receivables/TarvoDMContaRecebida_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
@@ -71,7 +71,7 @@ void TTarvoDPRecebimentoColet::DepoisConfigurar(TnFormProcesso* form)
                {QStringLiteral("Marcar todas para Não"), [this] { actMarcarTodasNaoExecuteClick(); }}};
     g.Tecla = [this](QChar c) { return TeclaGrade(c); };
     g.Cancelar = [this] { actCancelarExecute(); };
-    ConfigurarGradeMarcacao(form, g);
+    nExecutarGancho(GanchoGradeMarcacao, form, g);
 }
 
 TnClientDataSet* TTarvoDPRecebimentoColet::FindDataSet(const QString& nome)

@@ -3,6 +3,7 @@
 // button opening a popup of marking actions, optionally a generation button,
 // and the keys S, N and Enter (double click as Enter) on the grid. The
 // visual part sits in TarvoGradeMarcacao_ui.cpp.
+#include "core/nGanchos.h"
 #include <QChar>
 #include <QList>
 #include <QPair>
@@ -29,4 +30,5 @@ struct TnGradeMarcacao {
 };
 
 // Adds the above to the form's grid (made by CriarGrade before).
-void ConfigurarGradeMarcacao(TnFormProcesso* form, const TnGradeMarcacao& g);
+inline const TnGancho<void(TnFormProcesso* form, const TnGradeMarcacao& g)>
+    GanchoGradeMarcacao{"TnGradeMarcacao", "Configurar"};

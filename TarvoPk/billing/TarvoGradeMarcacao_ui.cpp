@@ -77,8 +77,6 @@ private:
     TnGradeMarcacao m_g;
 };
 
-} // namespace
-
 void ConfigurarGradeMarcacao(TnFormProcesso* form, const TnGradeMarcacao& g)
 {
     QWidget* w = form ? form->Widget() : nullptr;
@@ -135,3 +133,7 @@ void ConfigurarGradeMarcacao(TnFormProcesso* form, const TnGradeMarcacao& g)
         grade->viewport()->installEventFilter(filtro);
     }
 }
+
+const TnRegistroGancho g_ganchoGradeMarcacao(GanchoGradeMarcacao, &ConfigurarGradeMarcacao);
+
+} // namespace

@@ -77,9 +77,9 @@ void TnGradeServicosCliente::DepoisConfigurar(TnFormProcesso* form)
         return Decimal::fromVariant(g->ValorNaLinha(linha, valor)) != Decimal::fromVariant(g->ValorNaLinha(linha, carregado));
     };
     form->CriarGrade(g, QString(), nullptr, opcoes);
-    if (!CaptionZerar().isEmpty()) ConfigurarAtalhoZerar(form, CaptionZerar(), [this] { ZerarLinha(); });
+    if (!CaptionZerar().isEmpty()) nExecutarGancho(GanchoAtalhoZerar, form, CaptionZerar(), [this] { ZerarLinha(); });
     // The blocking grid gets its own with the marking buttons.
-    if (c.Editavel) ConfigurarBotaoCancelar(form, [this] { Cancelar(); });
+    if (c.Editavel) nExecutarGancho(GanchoBotaoCancelar, form, [this] { Cancelar(); });
 }
 
 Decimal TnGradeServicosCliente::Valor() const { return m_grade->FieldByName(Config().CampoValor)->AsDecimal(); }
@@ -329,7 +329,7 @@ void TTarvoDPClienteServicoEscrit::DepoisConfigurar(TnFormProcesso* form)
                {QStringLiteral("Marcar todas para Não"), [this] { actMarcarTodasNaoExecuteClick(); }}};
     g.Tecla = [this](QChar c) { return TeclaGrade(c); };
     g.Cancelar = [this] { Cancelar(); };
-    ConfigurarGradeMarcacao(form, g);
+    nExecutarGancho(GanchoGradeMarcacao, form, g);
 }
 
 bool TTarvoDPClienteServicoEscrit::TeclaGrade(QChar tecla)

@@ -5,6 +5,7 @@
 // whose value changed into inserts, deletes and updates of the client's rows,
 // all in one transaction. The differentiated prices, the quantities to
 // disregard and the blocked services are made of it.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include "data/nClientDataSet.h"
 #include <memory>
@@ -110,6 +111,8 @@ private:
 
 // The grid's hidden zeroing entry (Ctrl+Del) of the two editable grids
 // (visual part).
-void ConfigurarAtalhoZerar(TnFormProcesso* form, const QString& caption, std::function<void()> zerar);
+inline const TnGancho<void(TnFormProcesso* form, const QString& caption, std::function<void()> zerar)>
+    GanchoAtalhoZerar{"TnGradeServicosCliente", "AtalhoZerar"};
 // A "Cancelar" button on the form's toolbar running `cancelar` (visual part).
-void ConfigurarBotaoCancelar(TnFormProcesso* form, std::function<void()> cancelar);
+inline const TnGancho<void(TnFormProcesso* form, std::function<void()> cancelar)>
+    GanchoBotaoCancelar{"TnGradeServicosCliente", "BotaoCancelar"};

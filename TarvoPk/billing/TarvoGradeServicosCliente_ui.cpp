@@ -7,6 +7,8 @@
 #include <QToolBar>
 #include <QWidget>
 
+namespace {
+
 void ConfigurarAtalhoZerar(TnFormProcesso* form, const QString& caption, std::function<void()> zerar)
 {
     QWidget* w = form ? form->Widget() : nullptr;
@@ -28,6 +30,8 @@ void ConfigurarAtalhoZerar(TnFormProcesso* form, const QString& caption, std::fu
     grade->addAction(acao);
 }
 
+const TnRegistroGancho g_ganchoAtalhoZerar(GanchoAtalhoZerar, &ConfigurarAtalhoZerar);
+
 void ConfigurarBotaoCancelar(TnFormProcesso* form, std::function<void()> cancelar)
 {
     QWidget* w = form ? form->Widget() : nullptr;
@@ -46,3 +50,7 @@ void ConfigurarBotaoCancelar(TnFormProcesso* form, std::function<void()> cancela
     if (auto* barra = w->findChild<QToolBar*>()) barra->addAction(acao);
     else w->addAction(acao);
 }
+
+const TnRegistroGancho g_ganchoBotaoCancelar(GanchoBotaoCancelar, &ConfigurarBotaoCancelar);
+
+} // namespace

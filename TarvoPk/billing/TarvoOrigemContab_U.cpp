@@ -163,6 +163,16 @@ void TTarvoOrigemContab::Gerar()
     FCfgRateioCentroCusto.clear();
 }
 
+void TTarvoOrigemContab::iniciarEtapa(int total, const QString& caption)
+{
+    if (Processo) Processo->ConfigurarProgressoParcial(total, caption);
+}
+
+void TTarvoOrigemContab::avancarEtapa()
+{
+    if (Processo) Processo->IncProgressoParcial();
+}
+
 void TTarvoOrigemContab::lerParametros()
 {
     auto texto = [this](const char* nome) -> QString {
@@ -499,7 +509,9 @@ void TTarvoOrigemContab::contabilizarFaturamento(int formaPgto)
     m.Mapear(q.record());
     const std::vector<TLinha> notas = lerLinhas(q);
     const QDate hoje = Date();
+    iniciarEtapa(int(notas.size()), QStringLiteral("Contabilizando Faturamento"));
     for (const TLinha& q : notas) {
+        avancarEtapa();
         FInscrFederal = q.value(m.INSCFEDERAL).toString();
         FNumeroNS = q.value(m.NUMERONS).toInt();
         FSerieNS = q.value(m.SERIENS).toString();
@@ -660,7 +672,9 @@ void TTarvoOrigemContab::contabilizarRecebimentos()
     m.Mapear(q.record());
     const std::vector<TLinha> recebimentos = lerLinhas(q);
     const QDate hoje = Date();
+    iniciarEtapa(int(recebimentos.size()), QStringLiteral("Contabilizando Contas Recebidas"));
     for (const TLinha& q : recebimentos) {
+        avancarEtapa();
         FCodigoCabecalho = q.value(m.CodigoAcerto).toInt();
         const Decimal valor = dinheiro(q.value(m.VALORRCTOCR));
         const Decimal multa = dinheiro(q.value(m.MULTARCTOCR));

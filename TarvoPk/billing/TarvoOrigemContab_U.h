@@ -75,6 +75,9 @@ public:
     TnClientDataSet* CdsErroRateio = nullptr;
     // Receives the run's messages.
     TnMsgTree* Mensagem = nullptr;
+    // Shows the progress of the billing and receipt passes (one step per
+    // invoice or receipt); none: not shown.
+    TnDMPowerParam* Processo = nullptr;
     bool ContabilizaFaturamento = false;
     bool ContabilizaContasReceber = false;
     bool ContabilizaRecebimentos = false;
@@ -104,6 +107,8 @@ private:
     };
 
     void lerParametros();
+    void iniciarEtapa(int total, const QString& caption);
+    void avancarEtapa();
     void carregarEscritorio();
     void validarEscritorio();
     void carregarTabelas();

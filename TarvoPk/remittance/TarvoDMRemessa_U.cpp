@@ -1,5 +1,5 @@
 #include "remittance/TarvoDMRemessa_U.h"
-#include "records/TarvoDMContaRecebida_U.h"
+#include "records/receivables/TarvoDMContaRecebida_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
@@ -119,19 +119,17 @@ struct TLeituraPostagem {
     QHash<TChaveDoc, qint64> UltimaSeq;      // greatest sequence stored
 };
 
-// Values bound per statement: the driver looks each one up among those
-// before it, so long lists cost more per value than short ones.
-constexpr qsizetype kChavesPorConsulta = 100;
+// Documents per statement, bound as one list.
+constexpr qsizetype kChavesPorConsulta = 1000;
 
 void lerPostagem(int escrit, const QStringList& docs, TTarvoDMContaRecebida* rec, TLeituraPostagem& l)
 {
     TnDMConexao& con = nDMConexao();
     for (qsizetype ini = 0; ini < docs.size(); ini += kChavesPorConsulta) {
-        const qsizetype n = std::min(kChavesPorConsulta, docs.size() - ini);
+        const TnCondicao lista = CondicaoEmLista(QStringLiteral("NUMERODCTOCR"), docs.mid(ini, kChavesPorConsulta));
         QVariantList valores{escrit};
-        for (qsizetype k = 0; k < n; ++k) valores << docs.at(ini + k);
-        const QString onde = QStringLiteral(" where CODIGOESCRIT = ? and NUMERODCTOCR in (%1)")
-                                 .arg(QStringList(n, QStringLiteral("?")).join(u','));
+        valores += lista.Valores;
+        const QString onde = QStringLiteral(" where CODIGOESCRIT = ? and ") + lista.Sql;
         QSqlQuery qc = con.Executar(
             QStringLiteral("select NUMERODCTOCR, STATUSCR, SERIENS, NUMERONS, CODIGOCAIXAPLANO from CONTARECEBER") + onde,
             valores);
@@ -164,6 +162,47 @@ void lerPostagem(int escrit, const QStringList& docs, TTarvoDMContaRecebida* rec
 
 void TTarvoDMRemessa::InserirCtRecebida()
 {
+    TnClientDataSet* ds = nClientDataSet;
+    TnField* fStatus = ds->FieldByName(campos::Remessa::TipoInscr);
+    TnField* fEscrit = ds->FieldByName(campos::Remessa::CodigoEscrit);
+    TnField* fDcto = ds->FieldByName(campos::Remessa::NumeroDctoCR);
+    TnField* fData = ds->FieldByName(campos::Remessa::DataEmissaoCR);
+    TnField* fValor = ds->FieldByName(campos::Remessa::ValorCR);
+    TnField* fMulta = ds->FieldByName(campos::Remessa::TaxaMultaConta);
+    TnField* fJuro = ds->FieldByName(campos::Remessa::TaxaJuroConta);
+    TnField* fDesconto = ds->FieldByName(campos::Remessa::DescontoConta);
+    TnField* fTarifa = ds->FieldByName(campos::Remessa::TarifaBancaria);
+    TnField* fConta = ds->FieldByName(campos::Remessa::CodigoCaixaConta);
+    std::vector<TnRegistroRemessa> linhas;
+    linhas.reserve(size_t(ds->RecordCount()));
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        TnRegistroRemessa r;
+        r.TipoInscr = fStatus->AsInteger();
+        r.CodigoEscrit = fEscrit->AsInteger();
+        r.NumeroDctoCR = fDcto->AsString();
+        r.DataEmissaoCR = fData->AsDate();
+        r.ValorCR = fValor->AsDecimal();
+        r.TaxaMultaConta = fMulta->AsDecimal();
+        r.TaxaJuroConta = fJuro->AsDecimal();
+        r.DescontoConta = fDesconto->AsDecimal();
+        r.TarifaBancaria = fTarifa->AsDecimal();
+        r.CodigoCaixaConta = fConta->IsNull() ? 0 : fConta->AsInteger();
+        linhas.push_back(std::move(r));
+    }
+    InserirCtRecebida(linhas);
+    // The statuses the posting gave, back in the rows.
+    int i = 0;
+    for (ds->First(); !ds->Eof(); ds->Next(), ++i) {
+        const int status = linhas[size_t(i)].TipoInscr;
+        if (!fStatus->IsNull() && fStatus->AsInteger() == status) continue;
+        ds->Edit();
+        fStatus->SetValue(status);
+        ds->Post();
+    }
+}
+
+void TTarvoDMRemessa::InserirCtRecebida(std::vector<TnRegistroRemessa>& linhas)
+{
     ErrosInserirRecebimento.clear();
     auto* rec = CriarDMNovoComo<TTarvoDMContaRecebidaTransacao>(QStringLiteral("TTarvoDMContaRecebidaTransacao"));
     if (!rec) throw EnException(QStringLiteral("O módulo de recebimentos não está disponível."));
@@ -174,49 +213,39 @@ void TTarvoDMRemessa::InserirCtRecebida()
     rec->SetPodeConfigurarVisual(false);
     if (rec->nClientDataSet->Active()) rec->Refresh();
     else rec->Abrir();
-
-    TnClientDataSet* ds = nClientDataSet;
-    TnField* fStatus = ds->FieldByName(QStringLiteral("TipoInscr"));
-    TnField* fEscrit = ds->FieldByName(QStringLiteral("CodigoEscrit"));
-    TnField* fDcto = ds->FieldByName(QStringLiteral("NumeroDctoCR"));
-    TnField* fData = ds->FieldByName(QStringLiteral("DataEmissaoCR"));
-    TnField* fValor = ds->FieldByName(QStringLiteral("ValorCR"));
-    TnField* fMulta = ds->FieldByName(QStringLiteral("TaxaMultaConta"));
-    TnField* fJuro = ds->FieldByName(QStringLiteral("TaxaJuroConta"));
-    TnField* fDesconto = ds->FieldByName(QStringLiteral("DescontoConta"));
-    TnField* fTarifa = ds->FieldByName(QStringLiteral("TarifaBancaria"));
-    TnField* fConta = ds->FieldByName(QStringLiteral("CodigoCaixaConta"));
-    auto status = [&](int s) {
-        if (!fStatus->IsNull() && fStatus->AsInteger() == s) return;
-        ds->Edit();
-        fStatus->SetValue(s);
-        ds->Post();
-    };
+    // The table the receipts are written to, told once rather than read
+    // from the module's query at every row.
+    if (rec->nDataSetProvider->TableName.trimmed().isEmpty())
+        rec->nDataSetProvider->TableName = rec->nDataSetProvider->NomeTabela();
 
     TnClientDataSet* r = rec->nClientDataSet;
     auto campo = [r](const char* n) { return r->FieldByName(QString::fromLatin1(n)); };
     TnField *rEscrit = campo("CODIGOESCRIT"), *rDcto = campo("NUMERODCTOCR"), *rSeq = campo("SEQCR"),
             *rData = campo("DATARCTOCR"), *rValor = campo("VALORRCTOCR"), *rMulta = campo("MULTARCTOCR"),
             *rJuro = campo("JURORCTOCR"), *rDesconto = campo("DESCONTORCTOCR"), *rTarifa = campo("VALORTARIFA"),
-            *rConta = campo("CODIGOCAIXACONTA"), *rUsuario = campo("CODIGOUSUARIO"), *rHora = campo("DATAHORALCTO"),
-            *rOrigem = campo("ORIGEMDADO"), *rDevolver = campo("VALORDEVOLVER"), *rObserv = campo("OBSERVRCTO"),
+            *rConta = campo("CODIGOCAIXACONTA"), *rDevolver = campo("VALORDEVOLVER"), *rObserv = campo("OBSERVRCTO"),
             *rDataDev = campo("DATADEVVALOR"), *rPlano = campo("CODIGOCAIXAPLANOCR"),
             *rServDev = campo("CODIGOSERVICOESCRITDEV"), *rPlanoMulta = campo("CODIGOCAIXAPLANOCRMULTA"),
             *rPlanoJuro = campo("CODIGOCAIXAPLANOCRJURO"), *rPlanoDcto = campo("CODIGOCAIXAPLANOCRDCTO"),
             *rPlanoTarifa = campo("CODIGOCAIXAPLANOTARIFA");
+    // A value into a field of the new receipt; a null where the new row
+    // already holds one is left as it is.
+    auto valor = [](TnField* f, const QVariant& v) {
+        if (!v.isNull() || !f->IsNull()) f->SetValue(v);
+    };
 
     // Receipts added in this run: their keys (with the row that added them),
     // the last sequence given per receivable, and what the existence check
     // compares.
-    QHash<TChaveRecebimento, int> linhaDoRecebimento;
+    QHash<TChaveRecebimento, size_t> linhaDoRecebimento;
     QSet<TChaveRecebimento> falhas;
     QHash<int, TCfgRecebimento> cfgs;
     QStringList erros;
     auto anotarErro = [&erros](const QString& t) {
         if (!erros.contains(t)) erros << t;
     };
-    r->OnReconcileError = [rec, &falhas](TnClientDataSet& d, const TnReconcileError& e, TnDeltaRecord& delta,
-                                         TnReconcileAction& acao) {
+    auto tratarFalha = [rec, &falhas](TnClientDataSet& d, const TnReconcileError& e, TnDeltaRecord& delta,
+                                      TnReconcileAction& acao) {
         rec->DoReconcileErrorContaRecebida(d, e, delta, acao);
         falhas.insert(TChaveRecebimento{{VarToIntDef(delta.Value(QStringLiteral("CODIGOESCRIT")), 0),
                                          delta.Value(QStringLiteral("NUMERODCTOCR")).toString()},
@@ -234,30 +263,31 @@ void TTarvoDMRemessa::InserirCtRecebida()
         QMap<int, QStringList> documentos;
         {
             QSet<TChaveDoc> vistos;
-            for (ds->First(); !ds->Eof(); ds->Next()) {
-                if (fStatus->AsInteger() == stNaoPostar) continue;
-                const int escrit = fEscrit->AsInteger();
-                const QString dcto = fDcto->AsString();
+            for (const TnRegistroRemessa& l : linhas) {
+                if (StatusNaoPosta(l.TipoInscr)) continue;
+                const int escrit = l.CodigoEscrit;
+                const QString& dcto = l.NumeroDctoCR;
                 if (vistos.contains(TChaveDoc{escrit, dcto})) continue;
                 vistos.insert(TChaveDoc{escrit, dcto});
                 documentos[escrit] << dcto;
             }
         }
         TLeituraPostagem lido;
-        const QDateTime agora = Now();
         for (auto it = documentos.cbegin(); it != documentos.cend(); ++it) {
             cfgs.insert(it.key(), lerCfg(it.key()));
             nDMSQLDataSet().BloquearNumeracao(QStringLiteral("CONTARECEBIDA"), QStringLiteral("SEQCR"), it.key());
             lerPostagem(it.key(), it.value(), rec, lido);
         }
 
-        for (ds->First(); !ds->Eof(); ds->Next()) {
-            if (fStatus->AsInteger() == stNaoPostar) continue;
-            const int escrit = fEscrit->AsInteger();
-            const QString dcto = fDcto->AsString();
-            const QDate dataRcto = fData->AsDate();
-            const Decimal valor = fValor->AsDecimal();
-            const Decimal tarifa = fTarifa->AsDecimal();
+        for (size_t i = 0; i < linhas.size(); ++i) {
+            TnRegistroRemessa& l = linhas[i];
+            if (StatusNaoPosta(l.TipoInscr)) continue;
+            auto status = [&l](int s) { l.TipoInscr = s; };
+            const int escrit = l.CodigoEscrit;
+            const QString& dcto = l.NumeroDctoCR;
+            const QDate& dataRcto = l.DataEmissaoCR;
+            const Decimal& valorRcto = l.ValorCR;
+            const Decimal& tarifa = l.TarifaBancaria;
             const TCfgRecebimento& cfg = *cfgs.constFind(escrit);
             const TChaveDoc chaveDoc{escrit, dcto};
             const TContaPostagem conta = lido.Contas.value(chaveDoc);
@@ -273,13 +303,13 @@ void TTarvoDMRemessa::InserirCtRecebida()
 
             // A receipt of the same document, date and value, stored or
             // added earlier in this run: the line was posted before.
-            const TChaveExistencia chaveExiste = chaveExistencia(chaveDoc, dataRcto, valor);
+            const TChaveExistencia chaveExiste = chaveExistencia(chaveDoc, dataRcto, valorRcto);
             if (lido.Existentes.contains(chaveExiste)) {
                 status(stRecebimentoExiste);
                 continue;
             }
 
-            const bool soTarifa = valor.isZero() && tarifa.sign() > 0;
+            const bool soTarifa = valorRcto.isZero() && tarifa.sign() > 0;
             if (statusCR != 1 && !soTarifa) {
                 status(stNaoAberta);
                 continue;
@@ -295,37 +325,29 @@ void TTarvoDMRemessa::InserirCtRecebida()
             }
             status(stPostar);
 
+            // The office, the user, the time and the origin of the receipt
+            // are the receipt module's to set when the row is posted.
             r->Append();
             rEscrit->SetValue(escrit);
             rDcto->SetValue(dcto);
             rSeq->SetValue(seq);
             rData->SetValue(dataRcto);
-            rValor->SetAsDecimal(valor);
-            rMulta->SetAsDecimal(fMulta->AsDecimal());
-            rJuro->SetAsDecimal(fJuro->AsDecimal());
-            rDesconto->SetAsDecimal(fDesconto->AsDecimal());
+            rValor->SetAsDecimal(valorRcto);
+            rMulta->SetAsDecimal(l.TaxaMultaConta);
+            rJuro->SetAsDecimal(l.TaxaJuroConta);
+            rDesconto->SetAsDecimal(l.DescontoConta);
             rTarifa->SetAsDecimal(tarifa);
-            rConta->SetValue(fConta->IsNull() ? QVariant() : QVariant(fConta->AsInteger()));
-            rUsuario->SetValue(con.CodigoUsuario());
-            rHora->SetValue(agora);
-            rOrigem->SetValue(3);
-            rDevolver->SetAsDecimal(Decimal(0));
-            rObserv->SetValue(QVariant());
-            rDataDev->SetValue(QVariant());
-            rPlano->SetValue(QVariant());
-            rServDev->SetValue(cfg.Troco);
-            if (cfg.Integrar) {
-                rPlano->SetValue(planoOuNulo(planoConta));
-                rPlanoMulta->SetValue(cfg.Multa);
-                rPlanoJuro->SetValue(cfg.Juro);
-                rPlanoDcto->SetValue(cfg.Desconto);
-                rPlanoTarifa->SetValue(cfg.Tarifa);
-            } else {
-                rPlanoMulta->SetValue(QVariant());
-                rPlanoJuro->SetValue(QVariant());
-                rPlanoDcto->SetValue(QVariant());
-                rPlanoTarifa->SetValue(QVariant());
-            }
+            valor(rConta, l.CodigoCaixaConta > 0 ? QVariant(l.CodigoCaixaConta) : QVariant());
+            // No credit: the new row's default, unless a default says other.
+            if (!rDevolver->AsDecimal().isZero()) rDevolver->SetAsDecimal(Decimal(0));
+            valor(rObserv, QVariant());
+            valor(rDataDev, QVariant());
+            valor(rServDev, cfg.Troco);
+            valor(rPlano, cfg.Integrar ? planoOuNulo(planoConta) : QVariant());
+            valor(rPlanoMulta, cfg.Integrar ? cfg.Multa : QVariant());
+            valor(rPlanoJuro, cfg.Integrar ? cfg.Juro : QVariant());
+            valor(rPlanoDcto, cfg.Integrar ? cfg.Desconto : QVariant());
+            valor(rPlanoTarifa, cfg.Integrar ? cfg.Tarifa : QVariant());
             try {
                 r->Post();
             } catch (const EnDatabaseError&) {
@@ -338,19 +360,32 @@ void TTarvoDMRemessa::InserirCtRecebida()
                 status(stErroGravar);
                 continue;
             }
-            linhaDoRecebimento.insert(chave, ds->RecNo());
+            linhaDoRecebimento.insert(chave, i);
             lido.UltimaSeq.insert(chaveDoc, seq);
             lido.Existentes.insert(chaveExiste);
         }
 
-        // The receipts of the file, applied once; a failed row is skipped
-        // by the reconcile handler and its line marked.
-        if (r->ChangeCount() > 0) r->ApplyUpdates(-1);
+        // The receipts applied at once, all or none; should a row fail, they
+        // are applied again one by one, each in a savepoint of its own, and
+        // a failed row is skipped by the reconcile handler and its line
+        // marked. Either way the same rows are written with the same
+        // messages; a savepoint per row costs more than the rows.
+        if (r->ChangeCount() > 0) {
+            bool linhaFalhou = false;
+            r->OnReconcileError = [&linhaFalhou](TnClientDataSet&, const TnReconcileError&, TnDeltaRecord&,
+                                                 TnReconcileAction& acao) {
+                linhaFalhou = true;
+                acao = TnReconcileAction::Abort;
+            };
+            r->ApplyUpdates(0);
+            if (linhaFalhou) {
+                r->OnReconcileError = tratarFalha;
+                r->ApplyUpdates(-1);
+            }
+        }
         for (const TChaveRecebimento& f : std::as_const(falhas)) {
-            const int linha = linhaDoRecebimento.value(f, 0);
-            if (linha <= 0) continue;
-            ds->SetRecNo(linha);
-            status(stErroGravar);
+            const auto it = linhaDoRecebimento.constFind(f);
+            if (it != linhaDoRecebimento.constEnd()) linhas[*it].TipoInscr = stErroGravar;
         }
         con.Commit();
     } catch (...) {

@@ -4,13 +4,41 @@
 // of a return's rows as receipts, and a message queue the layouts empty
 // into the remittance engine.
 #include "registration/nDMClientDataSet.h"
+#include "remessa/nRemessaDados.h"
 #include <QString>
 #include <QStringList>
+#include <vector>
+
+// Fields of the remittance data set (the form resource's "Fields") that the
+// return posting and its report read by name.
+namespace campos::Remessa {
+inline const QString TipoInscr        = QStringLiteral("TipoInscr");
+inline const QString CodigoEscrit     = QStringLiteral("CodigoEscrit");
+inline const QString NumeroDctoCR     = QStringLiteral("NumeroDctoCR");
+inline const QString DataEmissaoCR    = QStringLiteral("DataEmissaoCR");
+inline const QString ValorCR          = QStringLiteral("ValorCR");
+inline const QString TaxaMultaConta   = QStringLiteral("TaxaMultaConta");
+inline const QString TaxaJuroConta    = QStringLiteral("TaxaJuroConta");
+inline const QString DescontoConta    = QStringLiteral("DescontoConta");
+inline const QString TarifaBancaria   = QStringLiteral("TarifaBancaria");
+inline const QString CodigoCaixaConta = QStringLiteral("CodigoCaixaConta");
+} // namespace campos::Remessa
 
 class TTarvoDMRemessa : public TnDMClientDataSet {
 public:
-    // Return-row statuses (TipoInscr).
-    enum { stPostar = 0, stNaoAberta = 1, stRecebimentoExiste = 2, stNaoPostar = 3, stChaveExiste = 4, stErroGravar = 5 };
+    // Return-row statuses (TipoInscr); 6: the line's our-number is held by
+    // several open receivables, none of which is paid.
+    enum {
+        stPostar = 0,
+        stNaoAberta = 1,
+        stRecebimentoExiste = 2,
+        stNaoPostar = 3,
+        stChaveExiste = 4,
+        stErroGravar = 5,
+        stVariasAbertas = 6
+    };
+    // Rows of these statuses are never posted.
+    static bool StatusNaoPosta(int status) { return status == stNaoPostar || status == stVariasAbertas; }
 
     int PegarTipoObjeto() override { return 1; }
     void DataModuleCreate() override;
@@ -18,12 +46,19 @@ public:
     void Refresh() override {}
     QSet<QString> TabelasObservadas() override { return {}; }
 
-    // Posts every row of the data set as a receipt, in one transaction:
-    // rows of status 3 are passed over; the others are checked (existing
-    // receipt, open receivable, cash plan) and appended to the receipt
-    // module, whose updates are applied once. Statuses, the queue and
-    // ErrosInserirRecebimento are its output. An unexpected error rolls
-    // back every receipt of the run and is raised.
+    // The rows of the last return read, as they were posted: a return is
+    // posted a chunk at a time and leaves its rows here, not in the data set.
+    TnListagemRemessa& Listagem() { return m_listagem; }
+
+    // Posts rows as receipts, in one transaction: rows of status 3 and 6 are
+    // passed over; the others are checked (existing receipt, open receivable,
+    // cash plan) and appended to the receipt module, whose updates are
+    // applied once. The rows' statuses (TipoInscr), the queue and
+    // ErrosInserirRecebimento are its output. An unexpected error rolls back
+    // every receipt of the call and is raised. A row's CodigoCaixaConta of 0
+    // leaves the receipt without cash account.
+    void InserirCtRecebida(std::vector<TnRegistroRemessa>& linhas);
+    // The same for the rows of the data set.
     void InserirCtRecebida();
 
     // ---- message queue
@@ -43,6 +78,7 @@ public:
     }
 
 private:
+    TnListagemRemessa m_listagem;
     QStringList FMensagem;
     int FPosArrayMsg = 0;
 };

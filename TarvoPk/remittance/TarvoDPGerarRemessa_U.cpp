@@ -6,6 +6,7 @@
 #include "remittance/TarvoRemessaOrigem_U.h"
 #include "registration/nDMClientDataSet.h"
 #include "registration/nFormInterface.h"
+#include "core/nCampoEscritorio.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
@@ -425,6 +426,19 @@ void TTarvoDPGerarRemessa::AntesExecutareAbrirTransacao()
 void TTarvoDPGerarRemessa::DepoisConfigurar(TnFormProcesso* form)
 {
     TnDMPowerParam::DepoisConfigurar(form);
+    // The office of the user's selection is proposed; one already given stays.
+    TnParamItem& escrit = Param(QStringLiteral("pCodigoEscrit"));
+    if (escrit.GetAsString().trimmed().isEmpty())
+        if (const TnParamSelecao* s = nDMConexao().Selecao().FindParam(nCampoEscritorio); s && !s->IsNull())
+            escrit.SetValue(QString::number(s->AsInteger()));
+    // The file is chosen in a save dialog.
+    Param(QStringLiteral("pCaminhoArquivo")).OnBotao = [this] {
+        TnParamItem& p = Param(QStringLiteral("pCaminhoArquivo"));
+        QString arquivo = p.GetAsString();
+        if (EscolherArquivoGravar(QStringLiteral("Arquivo de remessa"),
+                                  QStringLiteral("Arquivo de remessa (*.rem *.crm *.txt);;Todos os arquivos (*)"), arquivo))
+            p.SetValue(arquivo);
+    };
     Param(QStringLiteral("pIdentificacaoOcorrencia")).SetValue(QStringLiteral("01"));
     ConfigurarComboPostagemTitulos();
     ConfigurarCampoDestinoArquivo();

@@ -99,7 +99,8 @@ void TTarvoDPGerarRetorno::Executar()
     bool silencioso = false;
     const int relatorio = Param(QStringLiteral("pRelatorioProcesso")).GetAsString().trimmed().toInt(&silencioso);
     silencioso = silencioso && relatorio != 0;
-    const bool temLinhas = destino->DMRemessa()->nClientDataSet->RecordCount() > 0;
+    // The rows read: the listing a return leaves, or the data set's.
+    const bool temLinhas = (dm && dm->Listagem().Quantidade() > 0) || destino->DMRemessa()->nClientDataSet->RecordCount() > 0;
     if (!temLinhas || silencioso) return;
     Msg(ntMsgConfirmacao, QStringLiteral("Concluído!"));
     if (nMessageDlg(MsgRelatorio(), mtWarning, {QStringLiteral("Sim"), QStringLiteral("Não")}) != 0) return;

@@ -1,4 +1,5 @@
 #include "remittance/TarvoRRRemessa_U.h"
+#include "remittance/TarvoDMRemessa_U.h"
 #include "registration/nDMClientDataSet.h"
 #include "report/nrwRelatorioConsulta.h"
 #include "data/nClientDataSet.h"
@@ -10,6 +11,9 @@ N_REGISTRAR_CLASSE(TTarvoRRRetorno);
 
 namespace {
 
+// The listing's own column with the reason of a return row's status.
+const QString kMotivo = QStringLiteral("Motivo");
+
 struct TnColunaListagem {
     const char* campo;
     const char* titulo;
@@ -17,9 +21,8 @@ struct TnColunaListagem {
     int tamanho;
 };
 
-// Copies the columns of the remittance rows into a listing of their own.
-void CopiarColunas(TnDMClientDataSet* dados, const QList<TnColunaListagem>& colunas, TnClientDataSet& lista,
-                   const std::function<void(TnClientDataSet&)>& extra = {})
+// The columns of a listing, its data set created empty.
+void DefinirColunas(const QList<TnColunaListagem>& colunas, TnClientDataSet& lista)
 {
     for (const TnColunaListagem& c : colunas) {
         TnField* f = lista.AddField(QString::fromLatin1(c.campo), c.tipo, c.tamanho, c.tipo == TnFieldType::Decimal ? 15 : 0);
@@ -28,6 +31,13 @@ void CopiarColunas(TnDMClientDataSet* dados, const QList<TnColunaListagem>& colu
         if (c.tipo == TnFieldType::Date) f->DisplayFormat = QStringLiteral("dd/mm/yyyy");
     }
     lista.CreateDataSet();
+}
+
+// Copies the columns of the remittance rows into a listing of their own.
+void CopiarColunas(TnDMClientDataSet* dados, const QList<TnColunaListagem>& colunas, TnClientDataSet& lista,
+                   const std::function<void(TnClientDataSet&)>& extra = {})
+{
+    DefinirColunas(colunas, lista);
     TnClientDataSet& origem = *dados->nClientDataSet;
     for (origem.First(); !origem.Eof(); origem.Next()) {
         lista.Append();
@@ -84,6 +94,7 @@ QString TTarvoRRRetorno::Motivo(int status)
     case 3: return QStringLiteral("Ocorrência não baixada.");
     case 4: return QStringLiteral("Recebimento com a mesma chave já lançado.");
     case 5: return QStringLiteral("Recebimento recusado ao gravar.");
+    case 6: return QStringLiteral("Nosso número em mais de um título em aberto.");
     default: return QString();
     }
 }
@@ -92,24 +103,47 @@ void TTarvoRRRetorno::MontarListagem(TnClientDataSet& lista)
 {
     TnDMClientDataSet* dados = DadosRemessa();
     if (!dados) throw EnException(MsgSemDados());
+    const QList<TnColunaListagem> colunas{{"NumeroDctoCR", "Documento", TnFieldType::String, 30},
+                                          {"RazaoSocialCliente", "Cliente", TnFieldType::String, 100},
+                                          {"NossoNumero", "Nosso Número", TnFieldType::String, 30},
+                                          {"DataVctoCR", "Vencimento", TnFieldType::Date, 0},
+                                          {"DataEmissaoCR", "Pagamento", TnFieldType::Date, 0},
+                                          {"ValorCR", "Valor", TnFieldType::Decimal, 2},
+                                          {"TaxaJuroConta", "Juros", TnFieldType::Decimal, 2},
+                                          {"TaxaMultaConta", "Multa", TnFieldType::Decimal, 2},
+                                          {"DescontoConta", "Desconto", TnFieldType::Decimal, 2},
+                                          {"TarifaBancaria", "Tarifa", TnFieldType::Decimal, 2},
+                                          {"TipoInscr", "Situação", TnFieldType::Integer, 0},
+                                          {"Motivo", "Motivo", TnFieldType::String, 60}};
+    // A return read leaves its rows in the listing of the data module.
+    auto* remessa = dynamic_cast<TTarvoDMRemessa*>(dados);
+    if (remessa && remessa->Listagem().Quantidade() > 0) {
+        DefinirColunas(colunas, lista);
+        auto texto = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+        auto data = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); };
+        remessa->Listagem().Percorrer([&](const TnRegistroRemessa& r) {
+            lista.Append();
+            lista.FieldByName(campos::Remessa::NumeroDctoCR)->SetValue(texto(r.NumeroDctoCR));
+            lista.FieldByName(QStringLiteral("RazaoSocialCliente"))->SetValue(texto(r.RazaoSocialCliente));
+            lista.FieldByName(QStringLiteral("NossoNumero"))->SetValue(texto(r.NossoNumero));
+            lista.FieldByName(QStringLiteral("DataVctoCR"))->SetValue(data(r.DataVctoCR));
+            lista.FieldByName(campos::Remessa::DataEmissaoCR)->SetValue(data(r.DataEmissaoCR));
+            lista.FieldByName(campos::Remessa::ValorCR)->SetAsDecimal(r.ValorCR);
+            lista.FieldByName(campos::Remessa::TaxaJuroConta)->SetAsDecimal(r.TaxaJuroConta);
+            lista.FieldByName(campos::Remessa::TaxaMultaConta)->SetAsDecimal(r.TaxaMultaConta);
+            lista.FieldByName(campos::Remessa::DescontoConta)->SetAsDecimal(r.DescontoConta);
+            lista.FieldByName(campos::Remessa::TarifaBancaria)->SetAsDecimal(r.TarifaBancaria);
+            lista.FieldByName(campos::Remessa::TipoInscr)->SetValue(r.TipoInscr);
+            lista.FieldByName(kMotivo)->SetValue(Motivo(r.TipoInscr));
+            lista.Post();
+        });
+        return;
+    }
     TnClientDataSet& origem = *dados->nClientDataSet;
-    CopiarColunas(dados,
-                  {{"NumeroDctoCR", "Documento", TnFieldType::String, 30},
-                   {"RazaoSocialCliente", "Cliente", TnFieldType::String, 100},
-                   {"NossoNumero", "Nosso Número", TnFieldType::String, 30},
-                   {"DataVctoCR", "Vencimento", TnFieldType::Date, 0},
-                   {"DataEmissaoCR", "Pagamento", TnFieldType::Date, 0},
-                   {"ValorCR", "Valor", TnFieldType::Decimal, 2},
-                   {"TaxaJuroConta", "Juros", TnFieldType::Decimal, 2},
-                   {"TaxaMultaConta", "Multa", TnFieldType::Decimal, 2},
-                   {"DescontoConta", "Desconto", TnFieldType::Decimal, 2},
-                   {"TarifaBancaria", "Tarifa", TnFieldType::Decimal, 2},
-                   {"TipoInscr", "Situação", TnFieldType::Integer, 0},
-                   {"Motivo", "Motivo", TnFieldType::String, 60}},
-                  lista, [&origem](TnClientDataSet& l) {
-                      const TnField* s = origem.FindField(QStringLiteral("TipoInscr"));
-                      l.FieldByName(QStringLiteral("Motivo"))->SetValue(Motivo(s ? s->AsInteger() : 0));
-                  });
+    CopiarColunas(dados, colunas, lista, [&origem](TnClientDataSet& l) {
+        const TnField* s = origem.FindField(campos::Remessa::TipoInscr);
+        l.FieldByName(kMotivo)->SetValue(Motivo(s ? s->AsInteger() : 0));
+    });
 }
 
 void TTarvoRRRetorno::Executar() { TTarvoRRRemessa::Executar(); }

@@ -1,4 +1,5 @@
 #include "remittance/TarvoRemDestBANRISUL400_U.h"
+#include "campos/CAIXACONTA.h"
 #include "remittance/TarvoDMRemessa_U.h"
 #include "remittance/TarvoLeiautesRemessa_U.h"
 #include "core/nExceptions.h"
@@ -135,9 +136,9 @@ void TTarvoRemDestBANRISUL400::PrepararArgumentos(TnArgsRemessa& a)
     m_total = Decimal(0);
     // The fine rate is the cash account's.
     const Decimal taxaMulta = Decimal::fromVariant(
-        nDMSQLDataSet().PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("TAXAMULTACONTA"),
+        nDMSQLDataSet().PegarValorCampo(campos::CAIXACONTA::Tabela, campos::CAIXACONTA::TAXAMULTACONTA,
                                         TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {Registro.CodigoCaixaConta})),
-        2, QStringLiteral("TAXAMULTACONTA"));
+        2, campos::CAIXACONTA::TAXAMULTACONTA);
     const QString multa = a.Multa.trimmed();
     if (taxaMulta.sign() > 0 && multa != QStringLiteral("0")) {
         // The rate times ten in three digits: 2 % gives "020".

@@ -1,4 +1,6 @@
 #include "remittance/TarvoRemDestBRADESCO_U.h"
+#include "campos/CAIXACONTA.h"
+#include "campos/PESSOAFINANCEIRO.h"
 #include "remittance/TarvoDMRemessa_U.h"
 #include "remittance/TarvoLeiautesRemessa_U.h"
 #include "boleto/nBoleto.h"
@@ -174,7 +176,7 @@ void TTarvoRemDestBRADESCO::PrepararArgumentos(TnArgsRemessa& a)
         const qint64 escrit = a.CodigoEscrit.trimmed().toLongLong(&okEscrit);
         if (okEscrit)
             m_inscricaoEscritorio = nDMSQLDataSet()
-                                        .PegarValorCampo(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("INSCFEDERAL"),
+                                        .PegarValorCampo(campos::PESSOAFINANCEIRO::Tabela, campos::PESSOAFINANCEIRO::INSCFEDERAL,
                                                          TnCondicao(QStringLiteral("CODIGOPESSOAFIN = ?"), {escrit}))
                                         .toString();
     }
@@ -186,7 +188,7 @@ QString TTarvoRemDestBRADESCO::MontarHeader(const TnArgsRemessa&, qint64 numeroA
     QString nome = r.NomeEscrit;
     if (FLeiaute == 35)
         nome = nDMSQLDataSet()
-                   .PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("DESCRCAIXACONTA"),
+                   .PegarValorCampo(campos::CAIXACONTA::Tabela, campos::CAIXACONTA::DESCRCAIXACONTA,
                                     TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {r.CodigoCaixaConta}))
                    .toString();
     TnValoresFixos v;

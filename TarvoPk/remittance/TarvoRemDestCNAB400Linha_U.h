@@ -15,6 +15,8 @@ protected:
     void AplicarValoresRetorno(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c,
                                TnRegistroRemessa& r) override;
     bool LiquidaTitulo(const TnDetalheRetorno& d) const override { return d.Pago > Decimal(0); }
+    // No occurrence is a liquidation of its own: the paid amount tells.
+    QStringList OcorrenciasLiquidacaoRetorno() const override { return {}; }
     void RecusarLinha(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c) override;
     // CodigoBanco of the rows.
     virtual int CodigoBancoLinha() const { return 0; }

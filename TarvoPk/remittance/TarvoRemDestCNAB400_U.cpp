@@ -1,4 +1,5 @@
 #include "remittance/TarvoRemDestCNAB400_U.h"
+#include "campos/CAIXACONTA.h"
 #include "remittance/TarvoDMRemessa_U.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
@@ -69,25 +70,21 @@ void TTarvoRemDestCNAB400::Gravar(const TnArgsRemessa& argumentos)
         GravarBytes(arquivo.Codificar(registro, ultimo));
     };
 
-    // The file number of the cash account of the rows, raised as soon as
-    // the header is written (inside the run's transaction).
+    // The file number of the cash account of the rows, taken under the
+    // account's lock and raised at once (inside the run's transaction).
     const int conta = ContaNumeroArquivo(a);
-    const QVariant lido = nDMSQLDataSet().PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("NUMEROARQREM"),
-                                                          TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {conta}));
-    const qint64 numeroArquivo = lido.isNull() ? 0 : lido.toLongLong();
+    const qint64 numeroArquivo = TomarNumeroArquivo(conta);
 
     // The agreement of the same cash account, for the layouts that need it.
     PrepararRemessa(a, numeroArquivo,
                     nDMSQLDataSet()
-                        .PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("NUMEROCONVENIOREMESSA"),
+                        .PegarValorCampo(campos::CAIXACONTA::Tabela, campos::CAIXACONTA::NUMEROCONVENIOREMESSA,
                                          TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {conta}))
                         .toString()
                         .trimmed());
     PrepararArgumentos(a);
     gravar(MontarHeader(a, numeroArquivo), QStringLiteral("header"), false);
     ++FQtdadeLote;
-    nDMConexao().Executar(QStringLiteral("update CAIXACONTA set NUMEROARQREM = ? where CODIGOCAIXACONTA = ?"),
-                          {numeroArquivo + 1, conta});
 
     for (ds->First(); !ds->Eof(); ds->Next()) {
         LerRegistroAtual();
@@ -155,91 +152,276 @@ QString TTarvoRemDestCNAB400::PegarCepSacado() const
 
 // ------------------------------------------------------------------ return
 
+namespace {
+
+const TnRegistroFixo& trailerRetornoCnab400()
+{
+    // What a bank puts between the record type and the record count is not
+    // read; a trailer trimmed of its blanks (some banks leave the count out)
+    // is taken as it is, and a count that was cut no longer matches.
+    static const TnRegistroFixo r(QStringLiteral("CNAB 400"), QStringLiteral("trailer do retorno"), 400,
+                                  {
+                                      Texto(QStringLiteral("identificação do registro"), 1, 1),
+                                      Texto(QStringLiteral("dados do banco"), 2, 393).Opcional(),
+                                      Numero(TTarvoRemDestCNAB400::CampoQuantidadeRegistros(), 395, 6).Opcional(),
+                                  });
+    return r;
+}
+
+const TnRegistroFixo& outroRegistroRetornoCnab400()
+{
+    static const TnRegistroFixo r(QStringLiteral("CNAB 400"), QStringLiteral("registro do retorno"), 400,
+                                  {Texto(QStringLiteral("registro"), 1, 400)});
+    return r;
+}
+
+// A refusal of the file's structure at line `numero`, naming the field of
+// `registro` it concerns.
+[[noreturn]] void recusarRetorno(const QString& mensagem, const TnRegistroFixo& registro, const QString& campo)
+{
+    throw EnLarguraFixa(mensagem, registro.Leiaute(), registro.Nome(), campo);
+}
+
+QString posicoesCampo(const TnCampoFixo& c) { return QStringLiteral("%1-%2").arg(c.Inicio).arg(c.Fim()); }
+
+} // namespace
+
+struct TTarvoRemDestCNAB400::TnLeituraRetorno {
+    QString CodigoEscrit;
+    QDate DataBaixa;
+};
+
 const TnRegistroFixo& TTarvoRemDestCNAB400::CabecalhoRetorno() const { return CabecalhoRetornoCnab400(); }
+const TnRegistroFixo& TTarvoRemDestCNAB400::TrailerRetorno() const { return trailerRetornoCnab400(); }
+const TnRegistroFixo& TTarvoRemDestCNAB400::OutroRegistroRetorno() const { return outroRegistroRetornoCnab400(); }
+
+const TnArquivoFixo& TTarvoRemDestCNAB400::ArquivoRetorno() const
+{
+    static const TnArquivoFixo a(QStringLiteral("CNAB 400"), 400);
+    return a;
+}
+
+TnTipoRegistroRetorno TTarvoRemDestCNAB400::TipoRegistroRetorno(const QString& linha) const
+{
+    switch (linha.isEmpty() ? u' ' : linha.at(0).unicode()) {
+    case u'0': return TnTipoRegistroRetorno::Cabecalho;
+    case u'1': return TnTipoRegistroRetorno::Detalhe;
+    case u'9': return TnTipoRegistroRetorno::Trailer;
+    default: return TnTipoRegistroRetorno::Outro;
+    }
+}
 
 TnCondicao TTarvoRemDestCNAB400::RestricaoRetorno() { return CaixasContaBanco(PegarCodigoBanco()); }
 
 void TTarvoRemDestCNAB400::Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo,
                                const QString& ATipoCobranca, const QDate& ADataBaixa)
 {
-    if (!DetalheRetorno()) {
+    const TnRegistroFixo* tabelaDetalhe = DetalheRetorno();
+    if (!tabelaDetalhe) {
         TnDestinoRem::Ler(ACodigoEscrit, ACaminhoArquivo, ATipoCobranca, ADataBaixa);
         return;
     }
     PrepararRetorno(ATipoCobranca);
     FArquivoRetorno = QFileInfo(ACaminhoArquivo).fileName();
-    QByteArray bytes;
-    {
-        QFile f(ACaminhoArquivo);
-        if (!f.open(QIODevice::ReadOnly))
-            throw EnException(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(ACaminhoArquivo, f.errorString()));
-        bytes = f.readAll();
-    }
+    TTarvoDMRemessa* dm = DMRem();
+    dm->Listagem().Limpar();
+    // Two-digit years fall in the century of the day the file is read.
+    const int seculo = ::Date().year() / 100 * 100;
+    TnLeitorArquivoFixo leitor(ArquivoRetorno(), ACaminhoArquivo, FArquivoRetorno);
+    int numero = 0;
+    QString texto;
 
-    // 1. The whole file, each detail line cut and checked by the layout's
-    // table: a line that does not hold stops here, before anything is
-    // matched or posted.
-    static const TnArquivoFixo semRegistros(QStringLiteral("CNAB 400"), 400);
-    const QList<TnLinhaFixa> brutas = semRegistros.Ler(bytes, FArquivoRetorno);
-    const QString banco = QString::number(PegarCodigoBanco()).rightJustified(3, u'0');
-    if (brutas.isEmpty() || brutas.first().Texto().leftJustified(400, u' ').mid(76, 3) != banco)
+    // 1. The header, the file's first line, of the layout's bank.
+    const TnRegistroFixo& tabelaCabecalho = CabecalhoRetorno();
+    if (!leitor.Proxima(numero, texto)) throw EnException(QStringLiteral("Arquivo Inválido!"));
+    const TnCampoFixo& campoBanco = tabelaCabecalho.Campo(QStringLiteral("código do banco"));
+    const QString banco = QString::number(PegarCodigoBanco()).rightJustified(campoBanco.Tamanho, u'0');
+    if (TipoRegistroRetorno(texto) != TnTipoRegistroRetorno::Cabecalho)
+        recusarRetorno(QStringLiteral("%1, linha %2: o arquivo não começa pelo header: o campo %3 da primeira linha não "
+                                      "é o de um header.")
+                           .arg(FArquivoRetorno)
+                           .arg(numero)
+                           .arg(tabelaCabecalho.Campos().first().Nome),
+                       tabelaCabecalho, tabelaCabecalho.Campos().first().Nome);
+    if (texto.leftJustified(campoBanco.Fim(), u' ').mid(campoBanco.Inicio - 1, campoBanco.Tamanho) != banco)
         throw EnException(QStringLiteral("Arquivo Inválido!"));
-    QList<TnLinhaFixa> linhas;
-    linhas << CabecalhoRetorno().Ler(brutas.first().Texto(), FArquivoRetorno, brutas.first().Numero());
-    LerCabecalhoRetorno(linhas.first());
+    const TnLinhaFixa cabecalho = tabelaCabecalho.Ler(texto, FArquivoRetorno, numero, seculo);
+    LerCabecalhoRetorno(cabecalho);
     // The detail's table, which the arguments or the header may choose.
-    const TnRegistroFixo* tabelaDetalhe = DetalheRetorno();
-    std::vector<TnDetalheRetorno> detalhes;
-    for (qsizetype i = 1; i < brutas.size(); ++i) {
-        const TnLinhaFixa& bruta = brutas.at(i);
-        if (!bruta.Texto().startsWith(u'1')) {
-            linhas << bruta;
-            continue;
+    tabelaDetalhe = DetalheRetorno();
+    const TnRegistroFixo& tabelaTrailer = TrailerRetorno();
+    const TnLeituraRetorno leitura{ACodigoEscrit, ADataBaixa};
+    m_ocorrenciasLiquidacao = OcorrenciasLiquidacaoRetorno();
+
+    // 2. Line by line, the details in chunks, all in one transaction: a
+    // refusal anywhere, the trailer's included, undoes what the chunks
+    // before it posted.
+    TnDMConexao& con = nDMConexao();
+    con.StartTransaction();
+    const int nivel = con.TransactionDepth();
+    try {
+        std::vector<TnDetalheRetorno> lote;
+        const size_t porLote = size_t(std::max(1, LinhasPorLote));
+        lote.reserve(std::min<size_t>(porLote, 1024));
+        int registros = 1;
+        TnLinhaFixa trailer;
+        bool temTrailer = false;
+        while (leitor.Proxima(numero, texto)) {
+            if (temTrailer)
+                recusarRetorno(QStringLiteral("%1, linha %2: um registro depois do trailer da linha %3.")
+                                   .arg(FArquivoRetorno)
+                                   .arg(numero)
+                                   .arg(trailer.Numero()),
+                               tabelaTrailer, tabelaTrailer.Campos().first().Nome);
+            ++registros;
+            switch (TipoRegistroRetorno(texto)) {
+            case TnTipoRegistroRetorno::Detalhe: {
+                TnDetalheRetorno d;
+                d.Linha = tabelaDetalhe->Ler(texto, FArquivoRetorno, numero, seculo);
+                if (!LerDetalheRetorno(d)) break;
+                VerificarDetalhe(d);
+                lote.push_back(std::move(d));
+                if (lote.size() >= porLote) {
+                    ProcessarLote(lote, leitura);
+                    lote.clear();
+                }
+                break;
+            }
+            case TnTipoRegistroRetorno::Trailer:
+                trailer = tabelaTrailer.Ler(texto, FArquivoRetorno, numero, seculo);
+                temTrailer = true;
+                break;
+            case TnTipoRegistroRetorno::Cabecalho:
+                recusarRetorno(QStringLiteral("%1, linha %2: um segundo header no arquivo.").arg(FArquivoRetorno).arg(numero),
+                               tabelaCabecalho, tabelaCabecalho.Campos().first().Nome);
+            case TnTipoRegistroRetorno::Outro:
+                OutroRegistroRetorno().Ler(texto, FArquivoRetorno, numero, seculo);
+                break;
+            }
         }
-        TnDetalheRetorno d;
-        d.Linha = tabelaDetalhe->Ler(bruta.Texto(), FArquivoRetorno, bruta.Numero());
-        linhas << d.Linha;
-        if (LerDetalheRetorno(d)) detalhes.push_back(std::move(d));
+
+        // 3. The file ends with its trailer, whose record count, when it
+        // carries one, is the file's.
+        if (!temTrailer)
+            recusarRetorno(QStringLiteral("%1, linha %2: o arquivo termina sem o trailer: o campo %3 da última linha não é "
+                                          "o de um trailer.")
+                               .arg(FArquivoRetorno)
+                               .arg(numero)
+                               .arg(tabelaTrailer.Campos().first().Nome),
+                           tabelaTrailer, tabelaTrailer.Campos().first().Nome);
+        if (tabelaTrailer.TemCampo(CampoQuantidadeRegistros())) {
+            const TnCampoFixo& c = tabelaTrailer.Campo(CampoQuantidadeRegistros());
+            if (!trailer.Texto(c.Nome).trimmed().isEmpty() && trailer.Inteiro(c.Nome) != registros)
+                recusarRetorno(QStringLiteral("%1, linha %2: campo %3 (posições %4) diz %5 e o arquivo tem %6 registros.")
+                                   .arg(FArquivoRetorno)
+                                   .arg(trailer.Numero())
+                                   .arg(c.Nome, posicoesCampo(c))
+                                   .arg(trailer.Inteiro(c.Nome))
+                                   .arg(registros),
+                               tabelaTrailer, c.Nome);
+        }
+        VerificarArquivoRetorno(cabecalho, trailer, registros);
+        if (!lote.empty()) ProcessarLote(lote, leitura);
+        con.Commit();
+    } catch (...) {
+        while (con.TransactionDepth() >= nivel) con.RollBack();
+        // Nothing of the file stays, not even its rows.
+        dm->Listagem().Limpar();
+        dm->nClientDataSet->CreateDataSet();
+        throw;
     }
-    VerificarArquivoRetorno(linhas, detalhes);
-    if (detalhes.empty()) return;
+}
 
-    // 2. The receivables of the lines' our-numbers, in chunks.
+void TTarvoRemDestCNAB400::VerificarDetalhe(const TnDetalheRetorno& d) const
+{
+    // A liquidation says what was paid: nothing paid is a damaged line.
+    if (d.LinhaTarifa || d.Pago.sign() > 0 || !m_ocorrenciasLiquidacao.contains(d.Ocorrencia)) return;
+    const QString nome = QStringLiteral("valor pago");
+    const TnRegistroFixo* t = d.Linha.Registro();
+    const bool temCampo = t && t->TemCampo(nome);
+    throw EnLarguraFixa(QStringLiteral("%1, linha %2: campo %3%4 sem valor na liquidação (ocorrência %5): '%6'")
+                            .arg(FArquivoRetorno)
+                            .arg(d.Linha.Numero())
+                            .arg(nome,
+                                 temCampo ? QStringLiteral(" (posições %1)").arg(posicoesCampo(t->Campo(nome))) : QString(),
+                                 d.Ocorrencia, temCampo ? d.Linha.Texto(nome) : d.Pago.toString(2)),
+                        t ? t->Leiaute() : QString(), t ? t->Nome() : QString(), nome);
+}
+
+void TTarvoRemDestCNAB400::ProcessarLote(std::vector<TnDetalheRetorno>& lote, const TnLeituraRetorno& leitura)
+{
+    // The receivables of the chunk's our-numbers.
     QList<qint64> chaves;
-    for (const TnDetalheRetorno& d : detalhes)
+    chaves.reserve(qsizetype(lote.size()));
+    for (const TnDetalheRetorno& d : lote)
         if (d.ComChave) chaves << d.Chave;
-    const QHash<qint64, TnMapperContaReceberRetorno> contas =
-        CarregarContasReceber(chaves, RestricaoRetorno(), ACodigoEscrit);
+    const QHash<qint64, QList<TnMapperContaReceberRetorno>> contas =
+        CarregarContasReceber(chaves, RestricaoRetorno(), leitura.CodigoEscrit);
 
-    // 3. One row per line; only the liquidations of matched lines post.
-    for (const TnDetalheRetorno& d : detalhes) {
+    // One row per line; only the liquidations of matched lines post.
+    std::vector<TnRegistroRemessa> linhas;
+    linhas.reserve(lote.size());
+    auto adicionar = [&] {
+        CortarTextos(Registro);
+        linhas.push_back(Registro);
+    };
+    for (const TnDetalheRetorno& d : lote) {
         TnRegistroRemessa& r = Registro;
         r.Limpar();
         PrepararLinhaRetorno(d, r);
         const auto it = d.ComChave ? contas.constFind(d.Chave) : contas.constEnd();
-        if (it == contas.constEnd() || !LinhaBaixavel(d, ADataBaixa)) {
+        if (it == contas.constEnd() || !LinhaBaixavel(d, leitura.DataBaixa)) {
             r.ValorCR = ValorNaoLocalizado(d);
             r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
-            Adicionar(d.Marca);
+            adicionar();
             continue;
         }
         QVariant caixa;
         if (!ContaDaLinha(d, r, caixa)) continue;
-        const TnMapperContaReceberRetorno& c = *it;
+        const TnEscolhaContaRetorno escolha = EscolherContaReceber(*it);
+        if (escolha.Resultado == TnEscolhaContaRetorno::VariasAbertas) {
+            // Which title was paid cannot be told: none is.
+            r.ValorCR = ValorNaoLocalizado(d);
+            r.NumeroDctoCR = escolha.Documentos.join(u'/');
+            r.TipoInscr = TTarvoDMRemessa::stVariasAbertas;
+            SetMensagem(QStringLiteral("%1, linha %2: o nosso número %3 está em mais de um título em aberto (documentos "
+                                       "%4); nada foi baixado por esta linha.")
+                            .arg(FArquivoRetorno)
+                            .arg(d.Linha.Numero())
+                            .arg(d.NossoNumero.trimmed(), escolha.Documentos.join(QStringLiteral(", "))),
+                        ntMsgAviso);
+            adicionar();
+            continue;
+        }
+        const TnMapperContaReceberRetorno& c = escolha.Conta;
         r.TipoInscr = TTarvoDMRemessa::stPostar;
         AtribuirContaReceber(r, c);
         if (!caixa.isNull()) r.CodigoCaixaConta = caixa.toInt();
-        r.DataEmissaoCR = ADataBaixa.isValid() ? ADataBaixa : d.Data;
+        r.DataEmissaoCR = leitura.DataBaixa.isValid() ? leitura.DataBaixa : d.Data;
         AplicarValoresRetorno(d, c, r);
-        if (!LiquidaTitulo(d)) RecusarLinha(d, c);
-        Adicionar(d.Marca);
+        if (!LiquidaTitulo(d)) {
+            RecusarLinha(d, c);
+        } else if (d.Pago - c.ValorCR > c.ValorCR) {
+            // Booked as the layout books any excess, and shown: more than
+            // twice the title is rather a damaged amount than interest.
+            SetMensagem(QStringLiteral("%1, linha %2: o valor pago %3 passa o valor %4 do documento %5 em mais que o "
+                                       "próprio valor do título; verifique.")
+                            .arg(FArquivoRetorno)
+                            .arg(d.Linha.Numero())
+                            .arg(d.Pago.toStringBR(2), c.ValorCR.toStringBR(2), c.NumeroDctoCR),
+                        ntMsgAviso);
+        }
+        adicionar();
     }
-    InserirRecebimentos();
+    InserirRecebimentos(linhas);
+
+    // The chunk's rows, as posted, go to the run's listing.
+    TnListagemRemessa& listagem = DMRem()->Listagem();
+    for (const TnRegistroRemessa& r : linhas) listagem.Acrescentar(r);
 }
 
-QHash<qint64, TnMapperContaReceberRetorno> TTarvoRemDestCNAB400::CarregarContasReceber(const QList<qint64>& nossosNumeros,
-                                                                                       const TnCondicao& restricao,
-                                                                                       const QString& codigoEscrit)
+QHash<qint64, QList<TnMapperContaReceberRetorno>> TTarvoRemDestCNAB400::CarregarContasReceber(
+    const QList<qint64>& nossosNumeros, const TnCondicao& restricao, const QString& codigoEscrit)
 {
     const TnCondicao filtroEscrit = codigoEscrit.trimmed().isEmpty()
                                         ? TnCondicao()
@@ -252,32 +434,26 @@ QHash<qint64, TnMapperContaReceberRetorno> TTarvoRemDestCNAB400::CarregarContasR
             vistas.insert(n);
             chaves << n;
         }
-    QHash<qint64, TnMapperContaReceberRetorno> contas;
+    QHash<qint64, QList<TnMapperContaReceberRetorno>> contas;
     for (qsizetype ini = 0; ini < chaves.size(); ini += TamanhoLoteNossoNumero) {
-        const qsizetype n = std::min<qsizetype>(TamanhoLoteNossoNumero, chaves.size() - ini);
-        QStringList marcas;
-        QVariantList valores;
-        for (qsizetype k = 0; k < n; ++k) {
-            marcas << QStringLiteral("?");
-            valores << chaves.at(ini + k);
-        }
+        const TnCondicao numeros = CondicaoEmLista(QStringLiteral("cr.NOSSONUMERO"), chaves.mid(ini, TamanhoLoteNossoNumero));
+        QVariantList valores = numeros.Valores;
         QString sql = QStringLiteral(
                           "select cr.CODIGOESCRIT, cr.CODIGOCLIENTE, cr.VALORCR, cr.NUMERODCTOCR, cr.CODIGOCAIXACONTA, "
-                          "c.RAZAOSOCIALCLIENTE, pf.NOME, cr.NOSSONUMERO from CONTARECEBER cr "
+                          "c.RAZAOSOCIALCLIENTE, pf.NOME, cr.NOSSONUMERO, cr.STATUSCR from CONTARECEBER cr "
                           "join CLIENTE c on c.CODIGOCLIENTE = cr.CODIGOCLIENTE "
                           "left join PESSOAFINANCEIRO pf on pf.CODIGOPESSOAFIN = cr.CODIGOESCRIT "
-                          "where cr.NOSSONUMERO in (") +
-                      marcas.join(u',') + QStringLiteral(") ");
+                          "where ") +
+                      numeros.Sql + u' ';
         for (const TnCondicao* c : {&restricao, &filtroEscrit}) {
             if (c->IsEmpty()) continue;
             sql += QStringLiteral("and ") + c->Sql + u' ';
             valores += c->Valores;
         }
-        sql += QStringLiteral("order by cr.NOSSONUMERO, cr.CODIGOESCRIT, cr.NUMERODCTOCR");
+        sql += QStringLiteral("order by cr.NOSSONUMERO, cr.DATAEMISSAOCR desc, cr.DATAHORALCTO desc, "
+                              "cr.NUMERODCTOCR desc, cr.CODIGOESCRIT desc");
         QSqlQuery q = nDMConexao().Executar(sql, valores);
         while (q.next()) {
-            const qint64 nn = q.value(7).toLongLong();
-            if (contas.contains(nn)) continue;
             TnMapperContaReceberRetorno c;
             c.CodigoEscrit = q.value(0).toInt();
             c.CodigoCliente = q.value(1).toInt();
@@ -286,10 +462,31 @@ QHash<qint64, TnMapperContaReceberRetorno> TTarvoRemDestCNAB400::CarregarContasR
             c.CodigoCaixaConta = q.value(4).toInt();
             c.RazaoSocialCliente = q.value(5).toString();
             c.NomeEscrit = q.value(6).toString();
-            contas.insert(nn, c);
+            c.StatusCR = q.value(8).isNull() ? -1 : q.value(8).toInt();
+            contas[q.value(7).toLongLong()].append(c);
         }
     }
     return contas;
+}
+
+TnEscolhaContaRetorno TTarvoRemDestCNAB400::EscolherContaReceber(const QList<TnMapperContaReceberRetorno>& candidatas)
+{
+    TnEscolhaContaRetorno e;
+    if (candidatas.isEmpty()) return e;
+    const TnMapperContaReceberRetorno* aberta = nullptr;
+    for (const TnMapperContaReceberRetorno& c : candidatas) {
+        if (!c.Aberta()) continue;
+        if (!aberta) aberta = &c;
+        e.Documentos << c.NumeroDctoCR;
+    }
+    if (e.Documentos.size() > 1) {
+        e.Resultado = TnEscolhaContaRetorno::VariasAbertas;
+        return e;
+    }
+    e.Documentos.clear();
+    e.Resultado = aberta ? TnEscolhaContaRetorno::Aberta : TnEscolhaContaRetorno::NaoAberta;
+    e.Conta = aberta ? *aberta : candidatas.first();
+    return e;
 }
 
 void TTarvoRemDestCNAB400::AplicarPagamento(TnRegistroRemessa& r, const Decimal& valorTitulo, const Decimal& pago,
@@ -345,12 +542,13 @@ void TTarvoRemDestCNAB400::RecusarOcorrencia(const QString& arquivo, int linha, 
                 ntMsgInformacao);
 }
 
-void TTarvoRemDestCNAB400::InserirRecebimentos()
+void TTarvoRemDestCNAB400::InserirRecebimentos(std::vector<TnRegistroRemessa>& linhas)
 {
     TTarvoDMRemessa* dm = DMRem();
-    dm->InserirCtRecebida();
+    dm->InserirCtRecebida(linhas);
     while (dm->ProximaMsg()) SetMensagem(dm->GetMensagem(), ntMsgAviso);
-    ErrosRecebimento += dm->ErrosInserirRecebimento;
+    for (const QString& e : std::as_const(dm->ErrosInserirRecebimento))
+        if (!ErrosRecebimento.contains(e)) ErrosRecebimento << e;
     dm->LimparMensagens();
 }
 

@@ -2,11 +2,14 @@
 // What every CNAB 400 layout shares: the frame of a remittance file (file
 // number, header, details, trailer, record counter), whose records are
 // written by the layouts' fixed-width tables, and the frame of a return
-// file: the whole file is read and every detail line cut by the layout's
-// table first (a malformed line stops the reading before anything is
-// posted), the receivables of the lines' our-numbers are loaded in chunks
-// of bound values, each line becomes a row, and only liquidations post.
-// The layouts give their tables and the few hooks in which banks differ.
+// file. The return is read line by line and every line cut by its table
+// (header, detail, trailer or any other record); the details go in chunks
+// of LinhasPorLote: the receivables of their our-numbers are loaded, each
+// line becomes a row, the liquidations post, and the chunk's rows go to the
+// run's listing on disk, all inside one transaction that a refusal anywhere
+// in the file (a line that does not hold, a missing header or trailer, a
+// record count that does not match) rolls back whole. The layouts give
+// their tables and the few hooks in which banks differ.
 #include "remessa/nRemessaDados.h"
 #include "larguraFixa/nLarguraFixa.h"
 #include "core/Decimal.h"
@@ -24,9 +27,22 @@ struct TnCondicao;
 // A receivable a return line is matched to (loaded by our-number).
 struct TnMapperContaReceberRetorno {
     int CodigoEscrit = 0, CodigoCliente = 0, CodigoCaixaConta = 0;
+    int StatusCR = -1;  // 1 open; -1 none stored
     Decimal ValorCR;
     QString NumeroDctoCR, RazaoSocialCliente, NomeEscrit;
+    bool Aberta() const { return StatusCR == 1; }
 };
+
+// Which of the receivables holding a line's our-number the line pays.
+struct TnEscolhaContaRetorno {
+    enum Tipo { Nenhuma, Aberta, NaoAberta, VariasAbertas };
+    Tipo Resultado = Nenhuma;
+    TnMapperContaReceberRetorno Conta;  // Aberta: the open one; NaoAberta: the most recent
+    QStringList Documentos;             // VariasAbertas: the open ones' documents
+};
+
+// The kind of a line of a return, told by its record type.
+enum class TnTipoRegistroRetorno { Cabecalho, Detalhe, Trailer, Outro };
 
 // The values of a remittance run the layouts read while writing.
 struct TnRemessa {
@@ -85,17 +101,25 @@ public:
     // ---- the return
     void Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString& ATipoCobranca,
              const QDate& ADataBaixa) override;
+    // Detail lines matched and posted at a time: what the reading holds,
+    // whatever the file's length.
+    int LinhasPorLote = 5000;
 
     // The receivables whose NOSSONUMERO is one of `nossosNumeros`, loaded in
-    // chunks of bound values, among those `restricao` keeps (a condition
+    // chunks, each bound as one list, among those `restricao` keeps (a condition
     // over "cr", e.g. the cash accounts of the bank) and of the offices of
-    // `codigoEscrit` (blank: all); an our-number held by several
-    // receivables answers with the first by office and document.
-    static QHash<qint64, TnMapperContaReceberRetorno> CarregarContasReceber(const QList<qint64>& nossosNumeros,
-                                                                            const TnCondicao& restricao,
-                                                                            const QString& codigoEscrit);
+    // `codigoEscrit` (blank: all): every holder of each our-number, the most
+    // recent first (by issue date, then entry time, then document).
+    static QHash<qint64, QList<TnMapperContaReceberRetorno>> CarregarContasReceber(const QList<qint64>& nossosNumeros,
+                                                                                   const TnCondicao& restricao,
+                                                                                   const QString& codigoEscrit);
+    // The receivable a line pays among the holders of its our-number (most
+    // recent first): the one open; none open, the most recent (its posting
+    // then tells it is not open); several open, none (the line is left
+    // unposted naming them).
+    static TnEscolhaContaRetorno EscolherContaReceber(const QList<TnMapperContaReceberRetorno>& candidatas);
     // How many our-numbers one query loads.
-    static constexpr int TamanhoLoteNossoNumero = 100;
+    static constexpr int TamanhoLoteNossoNumero = 1000;
     // The receivables of the cash accounts of bank `banco`, a condition over
     // "cr" for CarregarContasReceber.
     static TnCondicao CaixasContaBanco(int banco);
@@ -112,6 +136,9 @@ public:
     // stays open); paid exactly is received as paid.
     static void AplicarValorPago(TnRegistroRemessa& r, const Decimal& valorTitulo, const Decimal& pago,
                                  const Decimal& abaixo);
+    // The name of the field of a trailer table that carries the file's
+    // record count (checked when the line fills it).
+    static QString CampoQuantidadeRegistros() { return QStringLiteral("quantidade de registros"); }
 
 protected:
     // ---- remittance hooks
@@ -138,12 +165,23 @@ protected:
     TTarvoDMRemessa* DMRem();
 
     // ---- return hooks, in the order the frame calls them
-    // The bank code the header carries at 77-79.
+    // The bank code the header carries in its field "código do banco".
     virtual int PegarCodigoBanco() { return 0; }
-    // The tables of the return's header and detail records; a layout
-    // without detail table reads no return.
+    // The file: records of 400 positions in Windows-1252.
+    virtual const larguraFixa::TnArquivoFixo& ArquivoRetorno() const;
+    // The kind of a line: by default its first position ("0" header, "1"
+    // detail, "9" trailer, anything else another record).
+    virtual TnTipoRegistroRetorno TipoRegistroRetorno(const QString& linha) const;
+    // The tables of the return's records. Every line is cut by its record's
+    // table (which refuses a line longer than the record unless what passes
+    // is blank, and a shorter one unless what it lacks is blank or may be
+    // left out); a layout without detail table reads no return. The header's
+    // table has the field "código do banco"; a trailer table with the field
+    // CampoQuantidadeRegistros() has the file's record count checked.
     virtual const larguraFixa::TnRegistroFixo& CabecalhoRetorno() const;
     virtual const larguraFixa::TnRegistroFixo* DetalheRetorno() const { return nullptr; }
+    virtual const larguraFixa::TnRegistroFixo& TrailerRetorno() const;
+    virtual const larguraFixa::TnRegistroFixo& OutroRegistroRetorno() const;
     // Refusals of the arguments and settings from the run's parameters,
     // before the file is opened.
     virtual void PrepararRetorno(const QString& ATipoCobranca) { Q_UNUSED(ATipoCobranca); }
@@ -156,13 +194,15 @@ protected:
         Q_UNUSED(d);
         return false;
     }
-    // Checks of the whole file before anything is matched or posted (its
-    // lines in order, the header first).
-    virtual void VerificarArquivoRetorno(const QList<larguraFixa::TnLinhaFixa>& linhas,
-                                         const std::vector<TnDetalheRetorno>& detalhes)
+    // Checks of the whole file once its trailer was read (header, trailer
+    // and the count of records), before the run is kept; a refusal undoes
+    // everything the file posted.
+    virtual void VerificarArquivoRetorno(const larguraFixa::TnLinhaFixa& cabecalho, const larguraFixa::TnLinhaFixa& trailer,
+                                         int registros)
     {
-        Q_UNUSED(linhas);
-        Q_UNUSED(detalhes);
+        Q_UNUSED(cabecalho);
+        Q_UNUSED(trailer);
+        Q_UNUSED(registros);
     }
     // The receivables the lines may name (a condition over "cr"): by
     // default those of the bank's cash accounts.
@@ -197,7 +237,10 @@ protected:
         Q_UNUSED(r);
     }
     // Whether a matched line pays its title: its occurrence is one of the
-    // bank's liquidations (else the row is listed, not posted).
+    // bank's liquidations (else the row is listed, not posted). A line of a
+    // liquidation occurrence (not a fee line) without paid amount refuses
+    // the file; a layout whose lines pay by their amount alone lists no
+    // occurrence.
     virtual bool LiquidaTitulo(const TnDetalheRetorno& d) const { return OcorrenciasLiquidacaoRetorno().contains(d.Ocorrencia); }
     virtual QStringList OcorrenciasLiquidacaoRetorno() const { return {QStringLiteral("06")}; }
     // A matched line that does not pay its title: by default the row is
@@ -217,7 +260,14 @@ protected:
     QString FArquivoRetorno;
 
 private:
-    void InserirRecebimentos();
+    struct TnLeituraRetorno;
+    // One chunk of details: matched, rows built, posted, listed.
+    void ProcessarLote(std::vector<TnDetalheRetorno>& lote, const TnLeituraRetorno& leitura);
+    // The refusals of a detail the frame makes for every layout.
+    void VerificarDetalhe(const TnDetalheRetorno& d) const;
+    void InserirRecebimentos(std::vector<TnRegistroRemessa>& linhas);
+    // The layout's liquidation occurrences, taken once per file.
+    QStringList m_ocorrenciasLiquidacao;
 };
 
 // The header of a CNAB 400 return as the frame reads it: the bank's code at

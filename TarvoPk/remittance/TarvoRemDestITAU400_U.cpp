@@ -239,6 +239,9 @@ bool TTarvoRemDestITAU400::LerDetalheRetorno(TnDetalheRetorno& d)
     d.Desconto = ln.Valor("desconto");
     d.Pago = ln.Valor("valor pago");
     d.Juro = ln.Valor("juros");
+    // Nothing paid but a fee or interest: the line only charges a fee (the
+    // interest is taken as the fee).
+    d.LinhaTarifa = d.Pago.isZero() && (d.Tarifa.sign() > 0 || d.Juro.sign() > 0);
     return true;
 }
 

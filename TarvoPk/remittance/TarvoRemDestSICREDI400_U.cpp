@@ -354,5 +354,5 @@ void TTarvoRemDestSICREDI400::AplicarValoresRetorno(const TnDetalheRetorno& d, c
 bool TTarvoRemDestSICREDI400::LiquidaTitulo(const TnDetalheRetorno& d) const
 {
     // Fee lines stay as they are.
-    return d.LinhaTarifa || OcorrenciasLiquidacao().contains(d.Ocorrencia);
+    return d.LinhaTarifa || OcorrenciasLiquidacaoRetorno().contains(d.Ocorrencia);
 }

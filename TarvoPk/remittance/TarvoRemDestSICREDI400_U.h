@@ -40,6 +40,7 @@ protected:
     void AplicarValoresRetorno(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c,
                                TnRegistroRemessa& r) override;
     bool LiquidaTitulo(const TnDetalheRetorno& d) const override;
+    QStringList OcorrenciasLiquidacaoRetorno() const override { return OcorrenciasLiquidacao(); }
 
 private:
     TnFormaNegativacao FFormaNegativacao = TnFormaNegativacao::Nenhuma;

@@ -1,4 +1,5 @@
 #include "remittance/TarvoRemessaOrigem_U.h"
+#include "campos/CAIXACONTA.h"
 #include "billing/TarvoDPGerarBoletoGrafico_U.h"
 #include "boleto/nBoleto.h"
 #include "core/nDialogos.h"
@@ -315,16 +316,20 @@ void TnOrigemRemessa::Gerar()
     VerificarInformacoes(conta);
 
     // 3. The cash account's bank and agreement; the selection.
-    const QVariant cfg = nDMSQLDataSet().PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("CODIGOBANCO, NUMEROCONVENIO"),
+    const QVariant cfg = nDMSQLDataSet().PegarValorCampo(campos::CAIXACONTA::Tabela, campos::CAIXACONTA::CODIGOBANCO + QStringLiteral(", ") + campos::CAIXACONTA::NUMEROCONVENIO,
                                                          TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {conta}));
     const QVariantList c = cfg.toList();
     FCodigoBanco = c.size() > 0 ? VarToIntDef(c.at(0), 0) : 0;
     FConvenio = c.size() > 1 ? c.at(1) : QVariant();
     if (nulo(FConvenio) || FConvenio.toString().trimmed().isEmpty()) throw EnException(TarvoSRemessaConvenio());
 
-    // The our-numbers open receivables of the account hold, read under the
-    // numbering lock of the office (the boleto run takes the same one).
+    // The our-numbers open receivables of the account hold, of every office,
+    // read under the numbering lock of the office (the boleto run takes the
+    // same one) and then under that of the cash account (the remittances of
+    // the other offices through the same account take it): no two desktops
+    // give one number of the account at once. Always in this order.
     nDMSQLDataSet().BloquearNumeracao(QStringLiteral("CONTARECEBER"), QStringLiteral("NOSSONUMERO"), FCodigoEscrit);
+    nDMSQLDataSet().BloquearNumeracao(QStringLiteral("CAIXACONTA"), QStringLiteral("NOSSONUMERO"), conta);
     m_numerosUsados.clear();
     {
         QSqlQuery q = nDMConexao().Executar(

@@ -213,7 +213,19 @@ protected:
         g.Executar();
         m_mensagens.clear();
         for (const auto& m : g.GetMensagens()) m_mensagens << m.Texto;
+        LinhasDaListagem(d);
         return d;
+    }
+    // The rows a return left in its listing, put back into the layout's data
+    // set, where the helpers below read them.
+    static void LinhasDaListagem(TnDestinoRem& d)
+    {
+        auto* dm = dynamic_cast<TTarvoDMRemessa*>(d.DMRemessa());
+        if (!dm) return;
+        dm->Listagem().Percorrer([&d](const TnRegistroRemessa& r) {
+            d.Registro = r;
+            d.Adicionar(false);
+        });
     }
     // Status and our-number of each row, in order.
     static QList<int> Status(TnDestinoRem& d)

@@ -4,7 +4,7 @@
 #include "nTestes.h"
 #include "nFormTeste.h"
 #include "dados_plano_contas.h"
-#include "records/TarvoDMCfgEscritorio_U.h"
+#include "records/settings/TarvoDMCfgEscritorio_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "registration/nFormResource.h"

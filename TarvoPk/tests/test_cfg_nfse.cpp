@@ -1,95 +1,7 @@
 // NFS-e configuration: the settings template of the office's system, the
 // fields each system uses, the certificate identifier cleared with the save,
 // and the secrets kept enciphered and shown masked. The lot protocol view.
-#include "nTestes.h"
-#include "records/TarvoDMCFGNFSE_U.h"
-#include "records/TarvoDCLoteRPSProtocolo_U.h"
-#include "nfse/nUtilNFSE.h"
-#include "seguranca/nSegredo.h"
-#include "core/nExceptions.h"
-#include "core/nRegistro.h"
-#include "data/nConexao.h"
-#include "data/nDataModel.h"
-#include "data/nField.h"
-#include "registration/nDMSelecao.h"
-#include <QDir>
-#include <QScopeGuard>
-#include <QFile>
-#include <QSqlQuery>
-#include <QSqlRecord>
-
-namespace {
-
-const QString kSenha = QStringLiteral("S3nh@WebServ");
-const QString kSenhaCert = QStringLiteral("C3rt!ficado-pwd");
-const QString kToken = QStringLiteral("tok-Z9y8X7");
-const QString kCpf = QStringLiteral("98765432100");
-const QString kHash = QStringLiteral("hashH4sh");
-
-class CfgNfseTeste : public TnTesteBanco {
-protected:
-    void SetUp() override
-    {
-        TnTesteBanco::SetUp();
-        m_chaveAntes = qgetenv("TARVO_CHAVE_SEGREDOS");
-        qputenv("TARVO_CHAVE_SEGREDOS", QDir(PastaTemporariaTestes()).filePath("chave_cfgnfse").toUtf8());
-        // Offices on systems 2, 7, 82, 97, 159 and 3, 6.
-        for (int s : {2, 3, 6, 7, 82, 97, 159})
-            Inserir("ESCRITORIO", {{"CODIGOESCRIT", s}, {"NOMEESCRIT", QStringLiteral("Escritório %1").arg(s)},
-                                   {"SISTEMANFSE", s}});
-    }
-    void TearDown() override
-    {
-        m_guarda.reset();
-        qputenv("TARVO_CHAVE_SEGREDOS", m_chaveAntes);
-        TnTesteBanco::TearDown();
-    }
-    TTarvoDMCFGNFSE* Abrir(const QString& classe = QStringLiteral("TTarvoDMCFGNFSE"))
-    {
-        m_guarda.reset();
-        m_dm = CriarDMNovoComo<TTarvoDMCFGNFSE>(classe);
-        EXPECT_NE(m_dm, nullptr);
-        m_guarda = std::make_unique<TnDMGuard>(m_dm);
-        m_dm->Abrir();
-        return m_dm;
-    }
-    static void Selecionar(int escrit) { nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), escrit); }
-    static void EscritorioRelatorio(const QVariant& escrit)
-    {
-        nDMDBXDataModel().SetExternalVar(QStringLiteral("pCodigoEscrit"), escrit);
-    }
-    // A new configuration with its description; the template already applied.
-    void Nova(const QString& descricao = QStringLiteral("Configuração"))
-    {
-        m_dm->nClientDataSet->Append();
-        m_dm->Campo("DESCRICAO")->SetValue(descricao);
-    }
-    void CertificadoRegistrado(int escrit, const QString& id)
-    {
-        Inserir("ESCRITORIOAPITERCEIROS", {{"CODIGOESCRIT", escrit}, {"ID", escrit * 10}, {"IDCERTIFICADO", id}});
-    }
-    static QVariant IdCertificado(int escrit)
-    {
-        return Valor(QStringLiteral("select IDCERTIFICADO from ESCRITORIOAPITERCEIROS where CODIGOESCRIT = ?"), {escrit});
-    }
-
-    TTarvoDMCFGNFSE* m_dm = nullptr;
-    std::unique_ptr<TnDMGuard> m_guarda;
-    QByteArray m_chaveAntes;
-};
-
-// The configuration whose statement clearing the certificate identifier
-// fails on the database.
-class TCfgNfseFalhaIdCertificado : public TTarvoDMCFGNFSE {
-protected:
-    QString CaminhoRecurso() const override { return QStringLiteral(":/forms/TarvoPk/TarvoDMCFGNFSE_U.json"); }
-    QString SqlLimparIdCertificado() const override
-    {
-        return QStringLiteral("UPDATE ESCRITORIOAPITERCEIROS SET COLUNAQUENAOEXISTE = NULL WHERE CODIGOESCRIT = ?");
-    }
-};
-
-} // namespace
+#include "ApoioTesteCfgNfse.h"
 
 TEST_F(CfgNfseTeste, ModeloDasConfiguracoesPeloSistemaDoEscritorio)
 {
@@ -300,14 +212,6 @@ TEST_F(CfgNfseTeste, ProtocoloDeLoteMostraStatusEDataDeEmissao)
     EXPECT_EQ(dc->Campo("DATAEMISSAO")->DisplayText(), QStringLiteral("05/03/2024 14:07"));
 }
 
-namespace {
-// The same configuration on a database file (SQLite), to read its bytes.
-class CfgNfseArquivoTeste : public CfgNfseTeste {
-protected:
-    bool BancoCompartilhado() const override { return true; }
-};
-} // namespace
-
 TEST_F(CfgNfseArquivoTeste, NenhumSegredoEmClaroNoArquivoDoBanco)
 {
     Selecionar(159);
@@ -327,41 +231,4 @@ TEST_F(CfgNfseArquivoTeste, NenhumSegredoEmClaroNoArquivoDoBanco)
     }
     ASSERT_TRUE(bytes.contains("https://arquivo.exemplo")) << "the row is in the files read";
     for (const QString& s : {kSenha, kSenhaCert, kToken, kCpf}) EXPECT_FALSE(bytes.contains(s.toUtf8())) << s.toStdString();
-}
-
-#include "ui/nEditores.h"
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QWidget>
-
-TEST_F(CfgNfseTeste, EditoresDoFormularioNaoMostramOsSegredos)
-{
-    Selecionar(159);
-    Abrir();
-    Nova(QStringLiteral("Editores"));
-    m_dm->Campo("SENHA")->SetValue(kSenha);
-    m_dm->Campo("CONFIGURACOES")->SetValue(QStringLiteral("Url=https://e.exemplo\r\nToken=%1").arg(kToken));
-    QWidget pai;
-
-    // The password is typed masked, starts empty, and left empty keeps the value.
-    std::unique_ptr<TnEditorCampo> senha(nCriarEditorCampo(m_dm->Campo("SENHA"), &pai));
-    auto* linha = qobject_cast<QLineEdit*>(senha->Controle());
-    ASSERT_NE(linha, nullptr);
-    senha->Ler();
-    EXPECT_EQ(linha->echoMode(), QLineEdit::Password);
-    EXPECT_TRUE(linha->text().isEmpty());
-    EXPECT_EQ(linha->maxLength(), 20);
-    EXPECT_FALSE(senha->Modificado());
-    linha->setText(QStringLiteral("outra"));
-    EXPECT_TRUE(senha->Modificado());
-    EXPECT_EQ(senha->Valor().toString(), QStringLiteral("outra"));
-
-    // The settings memo shows the masks; left as shown it keeps the value.
-    std::unique_ptr<TnEditorCampo> memo(nCriarEditorCampo(m_dm->Campo("CONFIGURACOES"), &pai));
-    auto* texto = qobject_cast<QPlainTextEdit*>(memo->Controle());
-    ASSERT_NE(texto, nullptr);
-    memo->Ler();
-    EXPECT_EQ(texto->toPlainText(), QStringLiteral("Url=https://e.exemplo\nToken=########"));
-    EXPECT_FALSE(texto->toPlainText().contains(kToken));
-    EXPECT_FALSE(memo->Modificado());
 }

@@ -1,9 +1,9 @@
 // Blocked services and receipt numbering: the two registrations and the view
 // keep their pairs and sequences under their whole keys.
 #include "nTestes.h"
-#include "records/TarvoDMClienteServicoEscrit_U.h"
-#include "records/TarvoDCClienteServicoEscrit_U.h"
-#include "records/TarvoDMNumeroRecibo_U.h"
+#include "records/contracts/TarvoDMClienteServicoEscrit_U.h"
+#include "records/contracts/TarvoDCClienteServicoEscrit_U.h"
+#include "records/receivables/TarvoDMNumeroRecibo_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 

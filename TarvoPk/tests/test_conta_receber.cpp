@@ -1,8 +1,8 @@
 // Receivables registration and its consultation view.
 #include "ApoioTesteFaturamento.h"
 #include "nFormTeste.h"
-#include "records/TarvoDCContaReceber_U.h"
-#include "records/TarvoDMContaReceber_U.h"
+#include "records/receivables/TarvoDCContaReceber_U.h"
+#include "records/receivables/TarvoDMContaReceber_U.h"
 #include "registration/nAction.h"
 #include "data/nConexao.h"
 #include "data/nDataModel.h"

@@ -1,7 +1,7 @@
 // Instalment split of a receivable: the ordinary split, the split with
 // PIS, COFINS and CSLL withheld per due date, and what stops either.
 #include "ApoioTesteFaturamento.h"
-#include "records/TarvoDMContaReceber_U.h"
+#include "records/receivables/TarvoDMContaReceber_U.h"
 #include "data/nConexao.h"
 #include "core/nExceptions.h"
 

@@ -2,7 +2,7 @@
 // below the receivable, its grids and totals follow the rows, F9 writes the
 // instalments and F10 closes the panel.
 #include "ApoioTesteFaturamento.h"
-#include "records/TarvoDMContaReceber_U.h"
+#include "records/receivables/TarvoDMContaReceber_U.h"
 #include "nFormTeste.h"
 #include "ui/nDataSetModel.h"
 #include "ui/nFormularios.h"
@@ -233,7 +233,7 @@ TEST_F(TelaDivisaoTeste, SemJanelaOBotaoF6EOPainelSaoEstadoDoCadastro)
     dm->DepoisConfigurar(&form);
     const TnFormRegistroTeste::Botao* f6 = form.BotaoPorAtalho(QStringLiteral("F6"));
     ASSERT_NE(f6, nullptr);
-    EXPECT_EQ(f6->caption, QStringLiteral("DividirContaReceber"));
+    EXPECT_EQ(f6->caption, QStringLiteral("Dividir Contas a Receber"));
     EXPECT_EQ(f6->hint, QStringLiteral("Dividir Contas a Receber"));
     EXPECT_EQ(f6->imagem, 224);
     TnPainelDocado& painel = dm->Painel(TTarvoDMContaReceber::PainelParcelas());

@@ -426,26 +426,26 @@ TEST_F(GerarArqRpsTeste, CursorDeNotasJuncoesFiltroEOrdem)
     TnClientDataSet* c = g->curCFGESCRITORIO;
     ASSERT_EQ(c->RecordCount(), 2);
     QList<int> numeros;
-    for (c->First(); !c->Eof(); c->Next()) numeros << c->Field(g->ixNUMERONS)->AsInteger();
+    for (c->First(); !c->Eof(); c->Next()) numeros << g->Nota().Numero.Valor;
     EXPECT_EQ(numeros, (QList<int>{5, 7}));
     EXPECT_EQ(TextosRps(*g, ntMsgAviso),
               QStringList{QStringLiteral("Nota fiscal A 6 não entra no lote RPS: o cliente 14 não tem contrato com o escritório 1.")});
     EXPECT_FALSE(g->FOcorreramErros);
-    // The positions resolved by name; the base of taxes from the first invoice.
-    EXPECT_EQ(g->ixNUMERONS, c->FieldIndex("NUMERONS"));
-    EXPECT_EQ(g->ixItemBASEImpostos, c->FieldIndex("BASEIRRF"));
+    // The rows read by column name; the base of taxes from the first invoice.
     c->First();
-    EXPECT_EQ(c->Field(g->ixOPERACAO)->AsString(), QStringLiteral("0"));
-    EXPECT_EQ(c->Field(g->ixCODIGOPAIS)->AsInteger(), 1058);   // Brazilian state: the country named BRASIL
-    EXPECT_EQ(c->Field(g->ixINSCRMUNIC)->AsString(), QStringLiteral("0"));
-    EXPECT_EQ(c->Field(g->ixEMAILCLIENTE)->AsString(), QString());
-    EXPECT_EQ(c->Field(g->ixServicoNotaCODIGOIBGEESTADO)->AsInteger(), 42);
-    EXPECT_EQ(c->Field(g->ixDESCRTIPOLOGRAD)->AsString(), QStringLiteral("Rua"));
+    EXPECT_EQ(g->Nota().Numero.Valor, 5);
+    EXPECT_EQ(g->FBaseImpostos, &TnNotaRps::BaseIrrf);
+    EXPECT_EQ(g->Nota().Operacao.Valor, QStringLiteral("0"));
+    EXPECT_EQ(g->Nota().TomadorCodigoPais.Valor, 1058);   // Brazilian state: the country named BRASIL
+    EXPECT_EQ(g->Nota().TomadorInscrMunic.Valor, QStringLiteral("0"));
+    EXPECT_EQ(g->Nota().TomadorEmail.Texto(), QString());
+    EXPECT_EQ(g->Nota().CodigoIbgeEstadoEstab.Valor, 42);
+    EXPECT_EQ(g->Nota().TipoLogradouroEstab.Valor, QStringLiteral("Rua"));
     c->Last();
-    EXPECT_EQ(c->Field(g->ixOPERACAO)->AsString(), QStringLiteral("1"));
-    EXPECT_EQ(c->Field(g->ixINSCRMUNIC)->AsString(), QStringLiteral("9988"));
-    EXPECT_EQ(c->Field(g->ixEMAILCLIENTE)->AsString(), QStringLiteral("a@x.com;b@y.com"));
-    EXPECT_EQ(c->Field(g->ixCODIGOCLIENTE)->AsInteger(), 13);
+    EXPECT_EQ(g->Nota().Operacao.Valor, QStringLiteral("1"));
+    EXPECT_EQ(g->Nota().TomadorInscrMunic.Valor, QStringLiteral("9988"));
+    EXPECT_EQ(g->Nota().TomadorEmail.Valor, QStringLiteral("a@x.com;b@y.com"));
+    EXPECT_EQ(g->Nota().CodigoCliente.Valor, 13);
 
     // A non-numeric first number is taken as 0; one number selects one invoice.
     GeradorRps g2 = Gerador("A", 0, 5);
@@ -459,12 +459,12 @@ TEST_F(GerarArqRpsTeste, SerieComAspasEBasesMaisTarde)
     Nota("A'1", 3, {{"BASEISS", "0"}, {"BASEIRRF", "0"}, {"BASEINSS", "0"}, {"BASEPIS", "0"}, {"BASECOFINS", "0"},
                     {"BASECSLL", "0"}, {"BASEISSRETIDO", "0"}});
     GeradorRps g = Gerador("A'1", 3, 3);
-    g->ixItemBASEImpostos = 99;
+    g->FBaseImpostos = &TnNotaRps::BaseCsll;
     g->AbrirCursorNotas();
     ASSERT_EQ(g->curCFGESCRITORIO->RecordCount(), 1);
-    EXPECT_EQ(g->curCFGESCRITORIO->Field(g->ixSERIENS)->AsString(), QStringLiteral("A'1"));
+    EXPECT_EQ(g->Nota().Serie.Valor, QStringLiteral("A'1"));
     // No positive base: the field keeps what it had.
-    EXPECT_EQ(g->ixItemBASEImpostos, 99);
+    EXPECT_EQ(g->FBaseImpostos, &TnNotaRps::BaseCsll);
 }
 
 TEST_F(GerarArqRpsTeste, CursoresDeComplementoParcelasEItens)
@@ -482,18 +482,17 @@ TEST_F(GerarArqRpsTeste, CursoresDeComplementoParcelasEItens)
     g->AbrirCursorServicoNotaComplem();
     TnClientDataSet* k = g->curSERVICONOTACOMPLEM;
     ASSERT_EQ(k->RecordCount(), 1);   // invoice 5 has no complement
-    EXPECT_EQ(g->ixComplemNATUREZAOPERACAO, k->FieldIndex("NATUREZAOPERACAO"));
-    EXPECT_EQ(k->Field(g->ixComplemCODIGOMUNICRAISLOCALTRIB)->AsInteger(), 8105);
+    EXPECT_EQ(g->Complemento().NaturezaOperacao.Valor, 3);
+    EXPECT_EQ(g->Complemento().CodigoRaisLocalTrib.Valor, 8105);
     EXPECT_EQ(g->PegarCodigoMunicRaisLocalTrib(true), QStringLiteral("8105"));
     EXPECT_EQ(g->PegarCodigoTributacaoMunicipio(true), QStringLiteral("0107"));
     EXPECT_EQ(g->PegarUFPrestacaoServico(), QStringLiteral("SC"));
     EXPECT_EQ(g->PegarCodigoPaisPrestacaoServico(), 77);
     EXPECT_EQ(g->PegarCodigoMunicipioPrestacaoServico(), 8105);
-    EXPECT_EQ(g->ixComplemTIPOINSCRINTERMEDIARIO, 0);
     // The office's own nature of operation wins.
     ExecutarOutroDesktop("update CFGESCRITORIO set NATUREZAOPERACAOMUNICIPIO = 9");
     g->AbrirCursorServicoNotaComplem();
-    EXPECT_EQ(g->ixComplemNATUREZAOPERACAO, g->curSERVICONOTACOMPLEM->FieldIndex("NATUREZAOPERACAOMUNICIPIO"));
+    EXPECT_EQ(g->Complemento().NaturezaOperacao.Valor, 9);
 
     InserirContaReceber(1, "51", {{"SERIENS", "A"}, {"NUMERONS", 5}, {"DATAVCTOCR", QDate(2025, 5, 10)}});
     InserirContaReceber(1, "52", {{"SERIENS", "A"}, {"NUMERONS", 5}, {"DATAVCTOCR", QDate(2025, 4, 10)}});
@@ -502,7 +501,7 @@ TEST_F(GerarArqRpsTeste, CursoresDeComplementoParcelasEItens)
     TnClientDataSet* p = g->CurCONDICAOPAGAMENTO;
     ASSERT_EQ(p->RecordCount(), 2);
     p->First();
-    EXPECT_EQ(p->Field(g->ixCRNUMERODCTOCR)->AsString(), QStringLiteral("52"));
+    EXPECT_EQ(g->Parcelas().value(0).NumeroDcto.Valor, QStringLiteral("52"));
     g->AbrirCursorParcelas(1, "A", 5, 6);
     EXPECT_EQ(g->CurCONDICAOPAGAMENTO, p);   // the same dataset, refreshed
     EXPECT_EQ(p->RecordCount(), 3);
@@ -512,11 +511,11 @@ TEST_F(GerarArqRpsTeste, CursoresDeComplementoParcelasEItens)
     // Transparency text before the observation, or taken out of it.
     Item("A", 5, 1, 10, "100.00", {{"OBSERVLEITRANSP", "T"}, {"OBSSERVNOTAITEM", "O T"}});
     g->AbrirCursorItensNota(1, "A", 5);
-    EXPECT_EQ(g->curSERVICONOTAITEM->Field(g->ixOBSSERVNOTAITEM)->AsString(), QStringLiteral("O "));
+    EXPECT_EQ(g->Item().Observacao.Valor, QStringLiteral("O "));
     ExecutarOutroDesktop("update CFGESCRITORIO set LEITRANSPITEMNS = '1'");
     ExecutarOutroDesktop("update SERVICONOTAITEM set OBSSERVNOTAITEM = 'O'");
     g->AbrirCursorItensNota(1, "A", 5);
-    EXPECT_EQ(g->curSERVICONOTAITEM->Field(g->ixOBSSERVNOTAITEM)->AsString(), QStringLiteral("T O"));
+    EXPECT_EQ(g->Item().Observacao.Valor, QStringLiteral("T O"));
     g->DestruirCursores();
     EXPECT_EQ(g->curCFGESCRITORIO, nullptr);
     EXPECT_EQ(g->CurCONDICAOPAGAMENTO, nullptr);
@@ -675,9 +674,11 @@ TEST_F(GerarArqRpsTeste, TextosDeValores)
     Item("A", 5, 1, 10, "10.00");
     GeradorRps g = Aberto("A", 5);
     TnClientDataSet* i = g->curSERVICONOTAITEM;
-    EXPECT_EQ(g->VerificaGeraValor("IR: ", i->Field(g->ixVALORIRRF), "|"), QStringLiteral("IR: 1.234,50|"));
-    EXPECT_EQ(g->VerificaGeraValor("CSLL: ", i->Field(g->ixVALORCSLL), "|"), QString());
-    EXPECT_EQ(g->VerificaGeraValor("INSS: ", i->Field(g->ixVALORINSS), "|"), QString());
+    EXPECT_EQ(g->VerificaGeraValor("IR: ", i->FieldByName("VALORIRRF"), "|"), QStringLiteral("IR: 1.234,50|"));
+    EXPECT_EQ(g->VerificaGeraValor("CSLL: ", i->FieldByName("VALORCSLL"), "|"), QString());
+    EXPECT_EQ(g->VerificaGeraValor("INSS: ", i->FieldByName("VALORINSS"), "|"), QString());
+    EXPECT_EQ(g->VerificaGeraValor("IR: ", g->Item().ValorIrrf, "|"), QStringLiteral("IR: 1.234,50|"));
+    EXPECT_EQ(g->VerificaGeraValor("INSS: ", g->Item().ValorInss, "|"), QString());
     EXPECT_EQ(g->VerificarGerarValor("IRRF", D("1234.5")), QStringLiteral("IRRF: R$ 1234.50\r\n"));
     EXPECT_EQ(g->VerificarGerarValor("IRRF", D("0")), QString());
     EXPECT_EQ(TTarvoGerarArqRPS::IntFormatFloat(D("1234.5"), 2), QStringLiteral("1234.50"));

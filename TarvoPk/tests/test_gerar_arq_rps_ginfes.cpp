@@ -556,7 +556,7 @@ TEST_F(GerarRpsGinfesTeste, MenuDoGerador)
     const TnAction* a = lista.Actions().front().get();
     EXPECT_EQ(a->Name, QStringLiteral("actTTarvoDPGerarArqRPSGinfesGissOnline"));
     EXPECT_EQ(a->Category, QStringLiteral("00 Arquivos"));
-    EXPECT_EQ(a->Caption, QStringLiteral("Gerar Arquivo RPS (GinfesGissOnline)"));
+    EXPECT_EQ(a->Caption, QStringLiteral("Gerar Arquivo RPS (Ginfes / GISS Online)"));
     EXPECT_EQ(a->ImageIndex, -1);
     EXPECT_FALSE(a->ControlaDireito());
     TnActionList outra;

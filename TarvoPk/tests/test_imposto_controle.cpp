@@ -3,8 +3,8 @@
 // stored, changed or deleted payment.
 #include "nTestes.h"
 #include "nFormTeste.h"
-#include "records/TarvoDMImpostoControle_U.h"
-#include "records/TarvoDMImpostoBaixa_U.h"
+#include "records/taxes/TarvoDMImpostoControle_U.h"
+#include "records/taxes/TarvoDMImpostoBaixa_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "registration/nAction.h"
@@ -156,6 +156,9 @@ TEST_F(ImpostoControle, PainelDoImpostoBaixado)
     // Wholly paid entries are not offered by the key's lookup.
     EXPECT_EQ(form.FiltroLookup("CHAVECONTROLEIMPOSTO").Sql, QStringLiteral("STATUSIMPOSTO <> 3"));
     EXPECT_EQ(form.CaptionsControles.value("edtEmpresa"), QStringLiteral("Empresa"));
+    // every control of the panel says what it shows
+    EXPECT_EQ(form.DicasControles.size(), 9);
+    for (const QString& d : form.DicasControles) EXPECT_EQ(d, QStringLiteral("Informações sobre o imposto que está sendo baixado"));
 
     dm->nClientDataSet->Append();
     dm->Campo("CHAVECONTROLEIMPOSTO")->SetValue(1);

@@ -3,8 +3,8 @@
 // the kind of a text, and the check of a rate's period.
 #include "nTestes.h"
 #include "nFormTeste.h"
-#include "records/TarvoDMLeiTransparencia_U.h"
-#include "records/TarvoDMLEITRANSPSERVICOALIQUOTA_U.h"
+#include "records/transparency/TarvoDMLeiTransparencia_U.h"
+#include "records/transparency/TarvoDMLEITRANSPSERVICOALIQUOTA_U.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"

@@ -1,7 +1,7 @@
 // Billing posting limits per office and the quantities of services to
 // disregard per client.
 #include "nTestes.h"
-#include "records/TarvoDCRelacaoLimiteUsuario_U.h"
+#include "records/settings/TarvoDCRelacaoLimiteUsuario_U.h"
 #include "registration/nAction.h"
 #include "core/nRegistro.h"
 

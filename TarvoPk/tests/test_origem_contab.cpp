@@ -6,6 +6,7 @@
 #include "nTestes.h"
 #include "ApoioTesteFaturamento.h"
 #include "billing/TarvoOrigemContab_U.h"
+#include "core/nRegistro.h"
 #include "core/nTexto.h"
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
@@ -150,11 +151,13 @@ protected:
         InserirLinha("DOVRAACERTOCXFINCR", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", acerto}, {"NUMERODCTOCR", doc}, {"SEQCR", 1}});
     }
 
-    TTarvoOrigemContab& Rodar(std::initializer_list<int> gerar = {0, 1, 2}, TnDestinoContab* destino = nullptr)
+    TTarvoOrigemContab& Rodar(std::initializer_list<int> gerar = {0, 1, 2}, TnDestinoContab* destino = nullptr,
+                              TnDMPowerParam* processo = nullptr)
     {
         origem = std::make_unique<TTarvoOrigemContab>();
         origem->CdsErroRateio = &erros;
         origem->Mensagem = &msgs;
+        origem->Processo = processo;
         for (int g : gerar) {
             if (g == 0) origem->ContabilizaFaturamento = true;
             if (g == 1) origem->ContabilizaContasReceber = true;
@@ -404,6 +407,28 @@ TEST_F(OrigemContabTeste, RecebimentosEmPartidas)
               QStringList({"Registro de recebimento código 24 foi ignorado. Não possui vinculo da conta caixa com a tabela contábil."}));
     EXPECT_TRUE(o.Lancamentos.Divergencias().isEmpty());
     EXPECT_EQ(o.Lancamentos.Itens().first().Desconto, D("15.00"));
+}
+
+// The process shows the passes over invoices and receipts, one step each.
+TEST_F(OrigemContabTeste, ProgressoDoFaturamentoEDosRecebimentos)
+{
+    NotaA15();
+    Recebimento(QStringLiteral("R1"), 21, {{"VALORRCTOCR", "100.00"}});
+    Recebimento(QStringLiteral("R2"), 22, {{"VALORRCTOCR", "5.00"}, {"CODIGOCAIXACONTA", 2}});
+    TnDMGuard guarda(CriarDMNovo(QStringLiteral("TTarvoDPGerarContabilizacao")));
+    auto* processo = dynamic_cast<TnDMPowerParam*>(guarda.get());
+    ASSERT_NE(processo, nullptr);
+    QStringList passos;
+    processo->OnProgressoParcial = [&](const QString& caption, int atual, int total) {
+        passos << QStringLiteral("%1 %2/%3").arg(caption).arg(atual).arg(total);
+    };
+    Rodar({0, 1, 2}, nullptr, processo);
+    // the invoice is a term one: the cash pass has none
+    EXPECT_EQ(passos, (QStringList{QStringLiteral("Contabilizando Faturamento 0/0"), QStringLiteral("Contabilizando Faturamento 0/1"),
+                                   QStringLiteral("Contabilizando Faturamento 1/1"),
+                                   QStringLiteral("Contabilizando Contas Recebidas 0/2"),
+                                   QStringLiteral("Contabilizando Contas Recebidas 1/2"),
+                                   QStringLiteral("Contabilizando Contas Recebidas 2/2")}));
 }
 
 TEST_F(OrigemContabTeste, RecebimentoSemLancamentoDoClienteNaoLevaInscricao)

@@ -4,8 +4,8 @@
 // row into its contracts; the accounting links.
 #include "nTestes.h"
 #include "nFormTeste.h"
-#include "records/TarvoDMSERVICOCONTRATOCUSTO_U.h"
-#include "records/TarvoDMPESSOAFINCLIENTECUSTO_U.h"
+#include "records/contracts/TarvoDMSERVICOCONTRATOCUSTO_U.h"
+#include "records/clients/TarvoDMPESSOAFINCLIENTECUSTO_U.h"
 #include "transacoes/DovraMensagens.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"

@@ -2,7 +2,7 @@
 // sum is checked inside each saving transaction, so together they never pass
 // 100 percent.
 #include "nTestes.h"
-#include "records/TarvoDMSERVICOCONTRATOCUSTO_U.h"
+#include "records/contracts/TarvoDMSERVICOCONTRATOCUSTO_U.h"
 #include "transacoes/DovraMensagens.h"
 #include "data/nConexao.h"
 #include "core/nExceptions.h"

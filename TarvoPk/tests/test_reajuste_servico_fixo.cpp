@@ -3,8 +3,8 @@
 // restore, which adjustment a cancellation reverts, one transaction per run
 // (also against another desktop's change), questions, messages and menus.
 #include "nTestes.h"
-#include "records/TarvoDPReajusteServicoFixo_U.h"
-#include "records/TarvoDPCancelaReajusteServFixo_U.h"
+#include "records/contracts/TarvoDPReajusteServicoFixo_U.h"
+#include "records/contracts/TarvoDPCancelaReajusteServFixo_U.h"
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"

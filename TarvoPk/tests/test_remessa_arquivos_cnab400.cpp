@@ -39,7 +39,7 @@ protected:
     {
         TnTesteRemessa400::SetUp();
         for (int banco : {4, 27, 41, 84, 104, 136, 237, 341, 389, 409, 422, 748, 756}) {
-            Inserir("BANCO", {{"CODIGOBANCO", banco}, {"NOMEBANCO", QString::number(banco)}});
+            SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", banco}, {"NOMEBANCO", QString::number(banco)}});
             Conta(1000 + banco, banco, 1234, 98765, {{"NUMEROCONVENIOREMESSA", "123456"}});
         }
     }

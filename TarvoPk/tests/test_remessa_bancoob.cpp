@@ -16,7 +16,7 @@ protected:
     {
         TnTesteRemessa400::SetUp();
         Conta(7, 756, 1234, 98765);
-        Inserir("BANCO", {{"CODIGOBANCO", 756}, {"NOMEBANCO", "BANCOOB"}});
+        SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", 756}, {"NOMEBANCO", "BANCOOB"}});
         Inserir("AGENCIA", {{"CODIGOAGENCIABANC", 1}, {"CODIGOBANCO", 756}, {"NUMEROAGENCIA", 1234}, {"DIGITOAGENCIA", "5"}});
     }
     TArgsRemessa400 Args() const

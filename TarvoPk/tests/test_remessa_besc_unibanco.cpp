@@ -50,7 +50,7 @@ protected:
         Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 1}, {"NOME", "Escritório Um"}});
         Inserir("CFGESCRITORIO", {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
                                   {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"INTEGRARRCTOCAIXA", "0"}});
-        for (int banco : {27, 409, 748}) Inserir("BANCO", {{"CODIGOBANCO", banco}, {"NOMEBANCO", QString::number(banco)}});
+        for (int banco : {27, 409, 748}) SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", banco}, {"NOMEBANCO", QString::number(banco)}});
         Conta(20, 27, 123, 98765, 40);
         Conta(21, 409, 1234, 12345, 8);
         Conta(22, 748, 1, 1, 0);
@@ -189,6 +189,12 @@ protected:
         g.Executar();
         m_mensagens.clear();
         for (const auto& m : g.GetMensagens()) m_mensagens << m.Texto;
+        // The rows the return left in its listing, back in the data set.
+        if (auto* dm = dynamic_cast<TTarvoDMRemessa*>(m_destino->DMRemessa()))
+            dm->Listagem().Percorrer([this](const TnRegistroRemessa& r) {
+                m_destino->Registro = r;
+                m_destino->Adicionar(false);
+            });
     }
     // Each row of the return: status, our-number, amount, interest, discount.
     QStringList Linhas()
@@ -458,7 +464,8 @@ TEST_F(RemessaBescUnibancoTeste, RetornoUnibancoPorTipoDeCobranca)
                      LinhaRetorno({{1, "1"}, {63, "00000000075"}, {109, "06"}, {111, "150324"},
                                    {153, "0000000010000"}, {254, "0000000010400"}, {267, "0000000000400"}}),
                      LinhaRetorno({{1, "1"}, {63, "00000000993"}, {109, "06"}, {111, "150324"},
-                                   {153, "0000000002000"}, {254, "0000000002500"}})});
+                                   {153, "0000000002000"}, {254, "0000000002500"}}),
+                     LinhaRetorno({{1, "9"}})});
     LerRetorno(std::make_unique<TTarvoRemDestUNIBANCO400>(), c1, "1", QDate(2024, 3, 20));
     // A title not found shows its title value.
     EXPECT_EQ(Linhas(), (QStringList{"0 75 100.00 4.00 0.00", "3 993 20.00 0.00 0.00"}));
@@ -467,7 +474,8 @@ TEST_F(RemessaBescUnibancoTeste, RetornoUnibancoPorTipoDeCobranca)
     // Unregistered: 15 positions, 63-76 the sequence.
     const QString c2 = GravarRetorno(
         "uni2.ret", {header, LinhaRetorno({{1, "1"}, {63, "000000000000081"}, {109, "06"}, {111, "160324"},
-                                           {153, "0000000010000"}, {254, "0000000010000"}})});
+                                           {153, "0000000010000"}, {254, "0000000010000"}}),
+                                   LinhaRetorno({{1, "9"}})});
     LerRetorno(std::make_unique<TTarvoRemDestUNIBANCO400>(), c2, "2");
     EXPECT_EQ(Recebidos("102"), QStringList{"100.00 0.00 0.00 16/03/2024"});
 

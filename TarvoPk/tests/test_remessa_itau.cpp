@@ -183,14 +183,15 @@ TEST_F(RetornoItau400Teste, PagoAbaixoDoTituloSomaAbatimentoSoComValorPago)
     Receber("101", "100.00", {{"NOSSONUMERO", 1}, {"CODIGOCAIXACONTA", 7}});
     Receber("102", "100.00", {{"NOSSONUMERO", 2}, {"CODIGOCAIXACONTA", 7}});
     // Discount 3.00 and abatement 2.00 on both lines: 90.00 paid on the
-    // first, nothing on the second.
+    // first, nothing on the second (whose interest makes it a fee line: a
+    // liquidation with nothing paid and nothing charged refuses the file).
     auto& d = Ler(std::make_unique<TTarvoRemDestITAU400>(),
                   Arquivo("itau_abat.ret",
                           {Header(),
                            Detalhe("00000001", "06", "0000000009000",
                                    {{228, "0000000000200"}, {241, "0000000000300"}}),
                            Detalhe("00000002", "06", "0000000000000",
-                                   {{228, "0000000000200"}, {241, "0000000000300"}}),
+                                   {{228, "0000000000200"}, {241, "0000000000300"}, {267, "0000000000250"}}),
                            Trailer()}));
     const QVariantMap r = Recebido("101", 1);
     EXPECT_EQ(r.value("VALOR").toString(), "90.00");

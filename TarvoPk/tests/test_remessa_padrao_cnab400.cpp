@@ -61,7 +61,7 @@ protected:
         Inserir("CFGESCRITORIO", {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
                                   {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"INTEGRARRCTOCAIXA", "0"}});
         for (int banco : {4, 41, 84, 91, 136, 237, 389, 422, 756})
-            Inserir("BANCO", {{"CODIGOBANCO", banco}, {"NOMEBANCO", QString::number(banco)}});
+            SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", banco}, {"NOMEBANCO", QString::number(banco)}});
         Conta(30, 4, 9999, 999, 7);
         Conta(31, 389, 1234, 5678901, 7);
         Conta(32, 237, 1234, 7654321, 7);
@@ -216,6 +216,12 @@ protected:
         g.Executar();
         m_mensagens.clear();
         for (const auto& m : g.GetMensagens()) m_mensagens << m.Texto;
+        // The rows the return left in its listing, back in the data set.
+        if (auto* dm = dynamic_cast<TTarvoDMRemessa*>(m_destino->DMRemessa()))
+            dm->Listagem().Percorrer([this](const TnRegistroRemessa& r) {
+                m_destino->Registro = r;
+                m_destino->Adicionar(false);
+            });
     }
     // Each row: status, our-number, amount, interest, discount, fee.
     QStringList Linhas()
@@ -527,12 +533,11 @@ TEST_F(PadraoCnab400Teste, NordestePagoComJuros)
         for (const auto& [p, t] : outros) l.replace(p - 1, t.size(), t);
         return l;
     };
-    // The last line is a detail: no trailer, every line is read.
     const QString caminho = GravarRetorno(
         "juros.ret", {LinhaRetorno({{1, "02RETORNO"}, {77, "004"}}),
                       detalhe("0000007", "0000000010200", {{267, "0000000000200"}}),
                       detalhe("0000008", "0000000009500", {{241, "0000000000300"}}),
-                      detalhe("0000009", "0000000010000", {{176, "0000000000150"}})});
+                      detalhe("0000009", "0000000010000", {{176, "0000000000150"}}), LinhaRetorno({{1, "9"}})});
     LerRetorno(std::make_unique<TTarvoRemDestNORDESTE400>(), caminho, {{"pDataBaixa", QDate(2024, 3, 20)}});
     EXPECT_EQ(Recebidos("101"), QStringList{"100.00 2.00 0.00 0.00 20/03/2024 30"});
     EXPECT_EQ(Recebidos("102"), QStringList{"95.00 0.00 3.00 0.00 20/03/2024 30"});
@@ -555,11 +560,13 @@ TEST_F(PadraoCnab400Teste, RetornoMercantilEUnicredPeloBradesco)
         {37, "101",
          {LinhaRetorno({{1, "02RETORNO"}, {77, "389"}}),
           LinhaRetorno({{1, "1"}, {18, "1234"}, {22, "5678901"}, {67, "0000000007"}, {109, "06"}, {111, "150324"},
-                        {202, "0000000000200"}, {254, "0000000010200"}})}},
+                        {202, "0000000000200"}, {254, "0000000010200"}}),
+          LinhaRetorno({{1, "9"}})}},
         {16, "102",
          {LinhaRetorno({{1, "02RETORNO"}, {77, "091"}}),
           LinhaRetorno({{1, "1"}, {25, "01234"}, {30, "0000000012345"}, {109, "06"}, {127, "00000000000000000007"},
-                        {147, "150324"}, {254, "0000000010200"}, {267, "0000000000200"}})}},
+                        {147, "150324"}, {254, "0000000010200"}, {267, "0000000000200"}}),
+          LinhaRetorno({{1, "9"}})}},
     };
     for (const TCaso& c : casos) {
         LerRetorno(TarvoLeiautesRemessa::CriarDestinoRetorno(c.leiaute), GravarRetorno("outros.ret", c.linhas));
@@ -624,7 +631,8 @@ TEST_F(PadraoCnab400Teste, RetornoSicoobPelaContaDoCorrespondente)
         "sicoob.ret", {header,
                        detalhe("123456", "06", "0000000010500", {{202, "0000000000100"}, {267, "0000000000200"},
                                                                  {189, "0000000000080"}}),
-                       detalhe("123457", "02", "0000000009500", {{228, "0000000000200"}, {241, "0000000000300"}})});
+                       detalhe("123457", "02", "0000000009500", {{228, "0000000000200"}, {241, "0000000000300"}}),
+                       LinhaRetorno({{1, "9"}})});
     LerRetorno(std::make_unique<TTarvoRemDestSICOOBBradesco400>(), caminho);
     EXPECT_EQ(Linhas(), (QStringList{"0 123456 100.00 5.00 0.00 0.80", "3 123457 95.00 0.00 5.00 0.00"}));
     EXPECT_EQ(Recebidos("101"), QStringList{"100.00 5.00 0.00 0.80 15/03/2024 32"});
@@ -642,7 +650,7 @@ TEST_F(PadraoCnab400Teste, RetornoUnicredSoLiquidacaoETarifaQuandoImportada)
     };
     const QString caminho = GravarRetorno(
         "unicred.ret", {header, detalhe("0000000012345678", "06", "0000000010400", "0000000000400"),
-                        detalhe("0000000012345679", "02", "0000000000000", "0000000000000")});
+                        detalhe("0000000012345679", "02", "0000000000000", "0000000000000"), LinhaRetorno({{1, "9"}})});
     for (const char* importar : {"0", "1"}) {
         ExecutarOutroDesktop("delete from CONTARECEBIDA");
         ExecutarOutroDesktop("update CONTARECEBER set STATUSCR = 1");

@@ -35,7 +35,7 @@ protected:
         Inserir("CFGESCRITORIO", {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
                                   {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"INTEGRARRCTOCAIXA", "0"}});
         for (const auto& [banco, nome] : {std::pair{748, "SICREDI"}, std::pair{104, "CAIXA"}, std::pair{237, "BRADESCO"}})
-            Inserir("BANCO", {{"CODIGOBANCO", banco}, {"NOMEBANCO", nome}, {"POSTOBENEFICIARIO", "0"}});
+            SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", banco}, {"NOMEBANCO", nome}, {"POSTOBENEFICIARIO", "0"}});
         Inserir("AGENCIA", {{"CODIGOAGENCIABANC", 1}, {"CODIGOBANCO", 748}, {"NUMEROAGENCIA", 123}, {"DIGITOAGENCIA", "45"}});
         Inserir("MUNICIPIO", {{"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 4205}, {"NOMEMUNIC", "Florianópolis"},
                               {"CODIGOMUNICIPIO", 100}});
@@ -179,6 +179,30 @@ TEST_F(ProcessoRemessaTeste, PainelMenuEConfiguracaoInicial)
     EXPECT_TRUE(dp->Param("pCaminhoArquivo").Required);
     EXPECT_FALSE(dp->Param("pCaminhoPastaDestino").Required);
     EXPECT_TRUE(dp->FDeveCarregarParamsLayout);
+}
+
+// The dialog proposes the office of the selection, and its "Arquivo" is
+// chosen in a save dialog (a cancelled choice keeps the name).
+TEST_F(ProcessoRemessaTeste, PropoeOEscritorioDaSelecaoEEscolheOArquivo)
+{
+    nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), 3);
+    auto* dp = Processo();
+    dp->DepoisConfigurar(nullptr);
+    EXPECT_EQ(dp->Param("pCodigoEscrit").GetAsString(), QStringLiteral("3"));
+    dp->Param("pCodigoEscrit").SetValue(QStringLiteral("1"));
+    dp->DepoisConfigurar(nullptr);
+    EXPECT_EQ(dp->Param("pCodigoEscrit").GetAsString(), QStringLiteral("1"));
+
+    TnParamItem& arquivo = dp->Param("pCaminhoArquivo");
+    ASSERT_TRUE(arquivo.TemBotao());
+    const QString escolhido = m_pasta + QStringLiteral("/escolhido.rem");
+    Dlg().ResponderTexto(escolhido);
+    arquivo.ClicarBotao();
+    EXPECT_EQ(arquivo.GetAsString(), escolhido);
+    Dlg().ResponderTexto(QString(), false);
+    arquivo.ClicarBotao();
+    EXPECT_EQ(arquivo.GetAsString(), escolhido);
+    EXPECT_EQ(Dlg().Perguntas, (QStringList{QStringLiteral("Arquivo de remessa"), QStringLiteral("Arquivo de remessa")}));
 }
 
 TEST_F(ProcessoRemessaTeste, ConfiguracaoPorLeiaute)
@@ -424,7 +448,7 @@ TEST_F(ProcessoRemessaTeste, LeiautesQueEscrevemOArquivoPeloProcesso)
     for (const TCaso& c : {TCaso{"9", 27, "027", 63, 70, "        "}, TCaso{"11", 409, "409", 63, 72, "0000000007"},
                           TCaso{"38", 4, "004", 63, 69, "0000007"}}) {
         ++conta;
-        Inserir("BANCO", {{"CODIGOBANCO", c.banco}, {"NOMEBANCO", c.codigoBanco}, {"POSTOBENEFICIARIO", "0"}});
+        SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", c.banco}, {"NOMEBANCO", c.codigoBanco}, {"POSTOBENEFICIARIO", "0"}});
         ContaRemessa(conta, c.banco, "77");
         ExecutarOutroDesktop(QStringLiteral("update CAIXACONTA set NUMEROCONVENIOREMESSA = '9' where CODIGOCAIXACONTA = %1")
                                  .arg(conta));

@@ -1,6 +1,7 @@
 // The loader every CNAB 400 return shares: the receivables of a file's
 // our-numbers, bound in chunks, among the cash accounts of the file's bank
-// and of the offices asked for.
+// and of the offices asked for; every holder of an our-number, the most
+// recent first.
 #include "ApoioTesteRemessa400.h"
 #include "remittance/TarvoRemDestBANCOOB400_U.h"
 #include "remittance/TarvoRemDestBANRISUL400_U.h"
@@ -26,7 +27,8 @@ protected:
         // chunks of bound values.
         for (int n = 1; n <= 250; ++n)
             Receber(QStringLiteral("D%1").arg(n), "100.00", {{"NOSSONUMERO", n}, {"CODIGOCAIXACONTA", 7}});
-        // Our-number 5 held twice in the bank: document C5 comes first.
+        // Our-number 5 held twice in the bank: issued the same day, entered
+        // at the same time, document D5 comes first.
         Receber("C5", "55.00", {{"NOSSONUMERO", 5}, {"CODIGOCAIXACONTA", 7}});
         // Our-number 7 also in another bank's cash account (A7 would come
         // first if the bank did not restrict), and 251 only there.
@@ -37,7 +39,7 @@ protected:
 
 } // namespace
 
-TEST_F(CarregarContasRetorno400Teste, LotesBancoEscritorioEPrimeiroPorDocumento)
+TEST_F(CarregarContasRetorno400Teste, LotesBancoEscritorioETodosOsDonosDoNumero)
 {
     // The file's our-numbers: 1 to 251, two repeated and one nobody holds.
     QList<qint64> nossos;
@@ -50,22 +52,26 @@ TEST_F(CarregarContasRetorno400Teste, LotesBancoEscritorioEPrimeiroPorDocumento)
     };
     for (const Caso& c : {Caso{"", 250}, Caso{"1", 250}, Caso{"2", 0}}) {
         SCOPED_TRACE(c.escrit);
-        const QHash<qint64, TnMapperContaReceberRetorno> contas = TTarvoRemDestCNAB400::CarregarContasReceber(
+        const QHash<qint64, QList<TnMapperContaReceberRetorno>> contas = TTarvoRemDestCNAB400::CarregarContasReceber(
             nossos, TTarvoRemDestCNAB400::CaixasContaBanco(341), QString::fromLatin1(c.escrit));
         EXPECT_EQ(contas.size(), c.encontrados);
         if (c.encontrados == 0) continue;
         for (qint64 n : {qint64(1), qint64(100), qint64(101), qint64(200), qint64(201), qint64(250)}) {
-            ASSERT_TRUE(contas.contains(n)) << n;
-            EXPECT_EQ(contas.value(n).NumeroDctoCR, QStringLiteral("D%1").arg(n));
-            EXPECT_EQ(contas.value(n).CodigoCaixaConta, 7);
-            EXPECT_EQ(contas.value(n).ValorCR, Decimal::fromString("100.00"));
+            ASSERT_EQ(contas.value(n).size(), 1) << n;
+            EXPECT_EQ(contas.value(n).first().NumeroDctoCR, QStringLiteral("D%1").arg(n));
+            EXPECT_EQ(contas.value(n).first().CodigoCaixaConta, 7);
+            EXPECT_EQ(contas.value(n).first().ValorCR, Decimal::fromString("100.00"));
+            EXPECT_EQ(contas.value(n).first().StatusCR, 1);
         }
-        EXPECT_EQ(contas.value(5).NumeroDctoCR, "C5");
-        EXPECT_EQ(contas.value(5).ValorCR, Decimal::fromString("55.00"));
-        EXPECT_EQ(contas.value(7).NumeroDctoCR, "D7");
+        ASSERT_EQ(contas.value(5).size(), 2);
+        EXPECT_EQ(contas.value(5).at(0).NumeroDctoCR, "D5");
+        EXPECT_EQ(contas.value(5).at(1).NumeroDctoCR, "C5");
+        EXPECT_EQ(contas.value(5).at(1).ValorCR, Decimal::fromString("55.00"));
+        ASSERT_EQ(contas.value(7).size(), 1);
+        EXPECT_EQ(contas.value(7).first().NumeroDctoCR, "D7");
         EXPECT_FALSE(contas.contains(251));
         EXPECT_FALSE(contas.contains(999));
-        const TnMapperContaReceberRetorno& um = contas.value(1);
+        const TnMapperContaReceberRetorno um = contas.value(1).first();
         EXPECT_EQ(um.CodigoEscrit, 1);
         EXPECT_EQ(um.CodigoCliente, 10);
         EXPECT_EQ(um.NomeEscrit, "Escritório Ação");

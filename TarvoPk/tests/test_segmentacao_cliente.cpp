@@ -1,8 +1,8 @@
 // Client segmentation over time, the documents of a contract and the view of
 // the commercial contacts.
 #include "nTestes.h"
-#include "records/TarvoDMPessoaFinClienteSegmento_U.h"
-#include "records/TarvoDMServicoContratoDoc_U.h"
+#include "records/clients/TarvoDMPessoaFinClienteSegmento_U.h"
+#include "records/contracts/TarvoDMServicoContratoDoc_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 

@@ -1,7 +1,7 @@
 // Office selection of the financial module and its user rights.
 #include "nTestes.h"
-#include "records/TarvoDMSelecao_U.h"
-#include "records/TarvoDireitoUsuario_U.h"
+#include "records/settings/TarvoDMSelecao_U.h"
+#include "records/settings/TarvoDireitoUsuario_U.h"
 #include "data/nConexao.h"
 #include "data/nDataModel.h"
 #include "registration/nDireitoUsuario.h"
@@ -23,8 +23,9 @@ protected:
     void SetUp() override
     {
         TnTesteBanco::SetUp();
-        // The office the tests choose is registered.
+        // The office the tests choose is registered, with its person.
         Inserir(QStringLiteral("ESCRITORIO"), {{"CODIGOESCRIT", 3}, {"NOMEESCRIT", QStringLiteral("Escritório 3")}});
+        Inserir(QStringLiteral("PESSOAFINANCEIRO"), {{"CODIGOPESSOAFIN", 3}, {"NOME", QStringLiteral("ESCRITORIO 3")}});
         TnDMSelecao::OnConfigurarVisualMenu = [this] { ++m_menusAtualizados; };
         m_guarda = std::make_unique<TnDMGuard>(CriarDMNovo(nDMSelecaoClass(7)));
         m_dm = dynamic_cast<TTarvoDMSelecao*>(m_guarda->get());
@@ -138,6 +139,14 @@ TEST_F(SelecaoTeste, EscritorioNaoCadastradoERecusado)
         EXPECT_EQ(m_dm->UltimoDialogo().ControleFocado, 0) << "o foco vai para o escritório";
         EXPECT_EQ(Valores(nDMConexao().Selecao()), antesConexao);
     }
+    // An office registered without its person would show nowhere: refused,
+    // saying what to register.
+    Inserir(QStringLiteral("ESCRITORIO"), {{"CODIGOESCRIT", 4}, {"NOMEESCRIT", QStringLiteral("Sem pessoa")}});
+    EXPECT_EQ(MensagemDe([&] { m_dm->Confirmar(4, QDate(2024, 3, 1), QDate(2024, 3, 31)); }),
+              FormatarTexto(TarvoSEscritorioSemPessoa(), {QStringLiteral("4")}));
+    EXPECT_TRUE(TarvoSEscritorioSemPessoa().contains(QStringLiteral("Cadastros > Clientes > Pessoas")));
+    EXPECT_EQ(m_dm->UltimoDialogo().ControleFocado, 0);
+    EXPECT_EQ(Valores(nDMConexao().Selecao()), antesConexao);
     // no office at all is no office to check
     EXPECT_TRUE(m_dm->Confirmar(QVariant(), QDate(2024, 3, 1), QDate(2024, 3, 31)));
 }

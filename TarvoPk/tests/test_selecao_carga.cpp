@@ -3,8 +3,10 @@
 // its own selection.
 #include "ApoioTesteFaturamento.h"
 #include "registration/nProjeto.h"
-#include "records/TarvoDMContaRecebida_U.h"
-#include "records/TarvoDMContaReceber_U.h"
+#include "records/receivables/TarvoDMContaRecebida_U.h"
+#include "records/receivables/TarvoDMContaReceber_U.h"
+#include "records/receivables/TarvoDCContaReceber_U.h"
+#include "nFormTeste.h"
 #include "core/nTexto.h"
 #include <QDir>
 #include <algorithm>
@@ -112,6 +114,45 @@ TEST_F(SelecaoCargaFaturamento, ReceivablesAndReceiptsLoadTheSelectedOfficeAndPe
         EXPECT_EQ(Linhas(Abrir("TTarvoDMContaRecebida")), c.recebidas) << c.nome;
         DestruirDM(QStringLiteral("TTarvoDMContaRecebida"));
     }
+}
+
+// The receivables consult names the due-date period that filters it, and its
+// button widens the list to every due date of the selected office.
+TEST_F(SelecaoCargaFaturamento, ReceivablesConsultShowsItsPeriodAndWidensIt)
+{
+    const struct {
+        QDate inicio, fim;
+        const char* texto;
+    } textos[] = {
+        {QDate(2024, 3, 1), QDate(2024, 3, 31), "Vencimento de 01/03/2024 a 31/03/2024"},
+        {QDate(2024, 3, 1), QDate(), "Vencimento a partir de 01/03/2024"},
+        {QDate(), QDate(2024, 3, 31), "Vencimento até 31/03/2024"},
+        {QDate(), QDate(), "Todos os vencimentos"},
+    };
+    for (const auto& t : textos) {
+        Selecionar(1, t.inicio, t.fim);
+        EXPECT_EQ(TTarvoDCContaReceber::TextoPeriodo(), QString::fromUtf8(t.texto));
+    }
+
+    Selecionar(1, QDate(2024, 3, 1), QDate(2024, 3, 31));
+    auto* dm = dynamic_cast<TTarvoDCContaReceber*>(Abrir("TTarvoDCContaReceber"));
+    ASSERT_NE(dm, nullptr);
+    TnFormRegistroTeste form;
+    dm->nSetForm(&form);
+    dm->DepoisConfigurar(&form);
+    const QString ctl = TTarvoDCContaReceber::kCtlPeriodo;
+    EXPECT_EQ(form.CaptionsControles.value(ctl), QStringLiteral("Período de vencimento"));
+    EXPECT_EQ(form.TextoControle(ctl), QStringLiteral("Vencimento de 01/03/2024 a 31/03/2024"));
+    EXPECT_EQ(Linhas(dm), (QStringList{"1/11", "1/12"}));
+    const auto botao = std::find_if(form.Botoes.begin(), form.Botoes.end(), [](const TnFormRegistroTeste::Botao& b) {
+        return b.caption == QStringLiteral("Todos os Vencimentos");
+    });
+    ASSERT_NE(botao, form.Botoes.end());
+    botao->handler();
+    EXPECT_EQ(Linhas(dm), (QStringList{"1/10", "1/11", "1/12", "1/13"}));
+    EXPECT_EQ(form.TextoControle(ctl), QStringLiteral("Todos os vencimentos"));
+    dm->nSetForm(nullptr);
+    DestruirDM(QStringLiteral("TTarvoDCContaReceber"));
 }
 
 TEST_F(SelecaoCargaFaturamento, ReceiptSaveReReadsOnlyTheRegistrationsOfTheTablesItWroteUnderTheirSelection)

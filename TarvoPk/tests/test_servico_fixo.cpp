@@ -4,7 +4,7 @@
 // differentiated-price registrations.
 #include "nTestes.h"
 #include "nFormTeste.h"
-#include "records/TarvoDMServicoFixo_U.h"
+#include "records/contracts/TarvoDMServicoFixo_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 

@@ -2,7 +2,7 @@
 // on, the CNAE of system 82 and the versions of the NFS-e field lists.
 #include "nTestes.h"
 #include "ApoioTesteFaturamento.h"
-#include "records/TarvoDMSERVICONOTACOMPLEM_U.h"
+#include "records/invoices/TarvoDMSERVICONOTACOMPLEM_U.h"
 #include "core/nRegistro.h"
 #include "data/nField.h"
 
@@ -115,7 +115,7 @@ TEST_F(ComplementoTeste, VersaoDasListasPelaDataDaNota)
     }
 }
 
-#include "records/TarvoDCSERVICONOTACOMPLEM_U.h"
+#include "records/invoices/TarvoDCSERVICONOTACOMPLEM_U.h"
 #include "registration/nAction.h"
 
 TEST_F(ComplementoTeste, ConsultaEMenusDoComplemento)

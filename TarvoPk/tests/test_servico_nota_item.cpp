@@ -2,7 +2,7 @@
 // edited, and the registrations and consult views of both tables.
 #include "ApoioTesteFaturamento.h"
 #include "nFormTeste.h"
-#include "records/TarvoDMServicoNotaItem_U.h"
+#include "records/invoices/TarvoDMServicoNotaItem_U.h"
 #include "registration/nAction.h"
 #include "data/nConexao.h"
 #include "core/nExceptions.h"

@@ -2,7 +2,7 @@
 // refusals that protect billed rows and rows of the cash.
 #include "nFormTeste.h"
 #include "nTestes.h"
-#include "records/TarvoDMServicoVariavel_U.h"
+#include "records/contracts/TarvoDMServicoVariavel_U.h"
 #include "registration/nAction.h"
 #include "registration/nDireitoUsuario.h"
 #include "data/nConexao.h"

@@ -3,9 +3,9 @@
 // code ranges, the office of a new table, the complement's macros.
 #include "nTestes.h"
 #include "nFormTeste.h"
-#include "records/TarvoDMTabelaCtbFin_U.h"
-#include "records/TarvoDMServicoEscritCtb_U.h"
-#include "records/TarvoDMTabelaCtbFinCaixaPlano_U.h"
+#include "records/accounting/TarvoDMTabelaCtbFin_U.h"
+#include "records/accounting/TarvoDMServicoEscritCtb_U.h"
+#include "records/accounting/TarvoDMTabelaCtbFinCaixaPlano_U.h"
 #include "data/nDataModel.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"

@@ -115,7 +115,7 @@ protected:
                           "DATASALDO DATE, DESPESARECEITA SMALLINT, SALDOINICIAL NUMERIC(18,2), "
                           "PRIMARY KEY (CODIGOESCRIT, CODIGOCAIXAPLANO))");
 
-        Inserir("BANCO", {{"CODIGOBANCO", 1}, {"NOMEBANCO", "Banco"}});
+        SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", 1}, {"NOMEBANCO", "Banco"}});
         Inserir("AGENCIA", {{"CODIGOAGENCIABANC", 10}, {"CODIGOBANCO", 1}, {"NUMEROAGENCIA", 100}});
         Inserir("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório Um"}});
         Inserir("ESCRITORIO", {{"CODIGOESCRIT", 2}, {"NOMEESCRIT", "Escritório Dois"}});

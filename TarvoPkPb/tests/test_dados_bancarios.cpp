@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         TnTesteBanco::SetUp();
-        Inserir("BANCO", {{"CODIGOBANCO", 1}, {"NOMEBANCO", "Banco Um"}});
+        SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", 1}, {"NOMEBANCO", "Banco Um"}});
         Inserir("AGENCIA", {{"CODIGOAGENCIABANC", 10}, {"CODIGOBANCO", 1}, {"NUMEROAGENCIA", 100}, {"NOMEAGENCIA", "Centro"}});
         Inserir("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório Um"}});
         Inserir("ESCRITORIO", {{"CODIGOESCRIT", 2}, {"NOMEESCRIT", "Escritório Dois"}});

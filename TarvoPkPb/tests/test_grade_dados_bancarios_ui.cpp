@@ -8,6 +8,7 @@
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
 #include "data/nField.h"
+#include "transacoes/TarvoMigracaoDovra.h"
 #include "ui/nFormularios.h"
 #include "ui/nFrmPowerParam.h"
 #include <QAbstractItemModel>
@@ -32,7 +33,7 @@ protected:
     void SetUp() override
     {
         TnTesteBanco::SetUp();
-        Inserir("BANCO", {{"CODIGOBANCO", 1}, {"NOMEBANCO", "Banco Um"}});
+        SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", 1}, {"NOMEBANCO", "Banco Um"}});
         Inserir("ESCRITORIO", {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", "Escritório Um"}});
         Inserir("ESCRITORIO", {{"CODIGOESCRIT", 2}, {"NOMEESCRIT", "Escritório Dois"}});
     }

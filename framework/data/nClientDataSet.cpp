@@ -24,10 +24,18 @@ QStringList dividirNomes(const QString& campos)
 
 // ============================================================ TnClientDataSet
 
+struct TnClientDataSet::TnCopiaDesfazer {
+    std::shared_ptr<const TnPendentes> Pendentes;
+};
+
 TnClientDataSet::TnClientDataSet() = default;
 
 TnClientDataSet::~TnClientDataSet()
 {
+    // Nothing will be restored into this dataset: its copies go now, not
+    // when the caller's transaction ends (a long one applies many times).
+    for (const auto& c : m_copiasDesfazer)
+        if (const auto copia = c.lock()) copia->Pendentes.reset();
     if (m_master) {
         auto& d = m_master->m_detalhes;
         d.erase(std::remove(d.begin(), d.end(), this), d.end());
@@ -798,8 +806,11 @@ int TnClientDataSet::ApplyUpdates(int maxErrors)
     // Inside a caller's transaction the rows written may still be undone:
     // should it roll back, they are pending again.
     if (nDMConexao().InTransaction() && m_alterados > 0) {
-        nDMConexao().AoDesfazer([vivo = std::weak_ptr<int>(m_vivo), this, copia = CopiarPendentes()] {
-            if (vivo.lock()) RestaurarPendentes(*copia);
+        auto copia = std::make_shared<TnCopiaDesfazer>(TnCopiaDesfazer{CopiarPendentes()});
+        std::erase_if(m_copiasDesfazer, [](const std::weak_ptr<TnCopiaDesfazer>& c) { return c.expired(); });
+        m_copiasDesfazer.push_back(copia);
+        nDMConexao().AoDesfazer([vivo = std::weak_ptr<int>(m_vivo), this, copia] {
+            if (vivo.lock() && copia->Pendentes) RestaurarPendentes(*copia->Pendentes);
         });
     }
 

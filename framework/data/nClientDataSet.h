@@ -325,6 +325,10 @@ private:
     int m_nextObs = 1;
     QList<std::pair<int, std::function<void(TnEventoDataSet, TnField*)>>> m_obs;
     std::shared_ptr<int> m_vivo = std::make_shared<int>(0);  // lets a pending undo know the dataset is gone
+    // The copies the pending undos hold (CopiarPendentes): freed when the
+    // dataset goes, even while the transaction that may undo is still open.
+    struct TnCopiaDesfazer;
+    std::vector<std::weak_ptr<TnCopiaDesfazer>> m_copiasDesfazer;
     QHash<QString, std::shared_ptr<void>> m_anexos;     // see Anexo
     QMultiHash<size_t, Linha*> m_indiceChave;           // live rows by hashChave (see linhaDaChave)
     std::vector<int> m_camposIndiceChave;               // the key fields it was built with

@@ -134,6 +134,41 @@ const TnEntradaDicionario* DicionarioDoCampo(const TnField& campo)
     return campo.Definicao.Dicionario.isEmpty() ? nullptr : Dicionario(campo.Definicao.Dicionario);
 }
 
+QList<TnOpcaoLista> OpcoesLista(const QStringList& nomesValores)
+{
+    QList<TnOpcaoLista> r;
+    for (const QString& nv : nomesValores) {
+        const qsizetype p = nv.indexOf(u'=');
+        r.append(p < 0 ? TnOpcaoLista{nv, nv} : TnOpcaoLista{nv.left(p), nv.mid(p + 1)});
+    }
+    return r;
+}
+
+QStringList ListaDoCampo(const TnField& campo)
+{
+    if (!campo.Definicao.NomesValores.isEmpty()) return campo.Definicao.NomesValores;
+    const TnEntradaDicionario* entrada = DicionarioDoCampo(campo);
+    return entrada ? entrada->NomesValores : QStringList();
+}
+
+bool ValorNaLista(const TnField& campo, const QVariant& valor)
+{
+    const QStringList lista = ListaDoCampo(campo);
+    if (lista.isEmpty() || ehNulo(valor)) return true;
+    if (valor.typeId() == QMetaType::QString && valor.toString().trimmed().isEmpty()) return true;
+    for (const TnOpcaoLista& o : OpcoesLista(lista))
+        if (mesmoValor(campo, o.Valor, valor)) return true;
+    return false;
+}
+
+QString MensagemForaDaLista(const QString& valor, const QString& campo, const QStringList& nomesValores)
+{
+    QStringList captions;
+    for (const TnOpcaoLista& o : OpcoesLista(nomesValores)) captions << o.Caption;
+    return QStringLiteral("'%1' não é uma das opções do campo '%2' (%3).")
+        .arg(valor.trimmed(), campo, captions.join(QStringLiteral(", ")));
+}
+
 QString TextoExibicao(const TnField& campo, const QVariant& valor)
 {
     if (ehNulo(valor)) return QString();

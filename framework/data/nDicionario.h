@@ -7,6 +7,7 @@
 // are registered by the libraries that know them when they load.
 #include "core/nGlobal.h"
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <QVariant>
 
@@ -48,6 +49,25 @@ NFW_EXPORT const TnEntradaDicionario* DicionarioDoCampo(const TnField& campo);
 //   ("dd/mm/yyyy hh:nn" style);
 // - booleans "Sim" / "Não"; text as it is. Null shows nothing.
 NFW_EXPORT QString TextoExibicao(const TnField& campo, const QVariant& valor);
+
+// One option of a value list ("Caption=value"; an item without '=' is its
+// own caption and value).
+struct NFW_EXPORT TnOpcaoLista {
+    QString Caption;
+    QString Valor;
+};
+NFW_EXPORT QList<TnOpcaoLista> OpcoesLista(const QStringList& nomesValores);
+// The field's value list: its own (Definicao.NomesValores), else its
+// dictionary entry's; empty when it has none.
+NFW_EXPORT QStringList ListaDoCampo(const TnField& campo);
+// True when `valor` is one of the values of the field's list, as the same
+// value of the field ("1" and 1.00 in a decimal field). Null counts as
+// listed (whether a value must be given is the required check's business),
+// and so does any value of a field without a list.
+NFW_EXPORT bool ValorNaLista(const TnField& campo, const QVariant& valor);
+// The refusal of a value outside a list, naming the field and its options:
+// "'S' não é uma das opções do campo 'Gerar Valores' (Sim, Não)."
+NFW_EXPORT QString MensagemForaDaLista(const QString& valor, const QString& campo, const QStringList& nomesValores);
 
 // Applies the field's own entry (Definicao.Dicionario) to the field again:
 // each setting the entry holds (caption, value list, mask, link class, key,

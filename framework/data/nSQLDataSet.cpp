@@ -515,6 +515,46 @@ TnCondicao condicaoComArrays(const QString& coluna, std::vector<std::pair<qint64
 
 } // namespace
 
+TnCondicao CondicaoEmLista(const QString& coluna, const QList<qint64>& valores)
+{
+    validarIdentificador(coluna, QStringLiteral("coluna"));
+    if (valores.isEmpty()) throw EnException(QStringLiteral("Lista vazia de valores para a coluna %1.").arg(coluna));
+    const bool pg = nDMConexao().TipoBanco() == TnTipoBanco::PostgreSQL;
+    return TnCondicao(pg ? QStringLiteral("%1 = any(cast(? as bigint[]))").arg(coluna)
+                         : QStringLiteral("%1 in (select value from json_each(?))").arg(coluna),
+                      {listaParaBind(valores, pg)});
+}
+
+TnCondicao CondicaoEmLista(const QString& coluna, const QStringList& valores)
+{
+    validarIdentificador(coluna, QStringLiteral("coluna"));
+    if (valores.isEmpty()) throw EnException(QStringLiteral("Lista vazia de valores para a coluna %1.").arg(coluna));
+    const bool pg = nDMConexao().TipoBanco() == TnTipoBanco::PostgreSQL;
+    // Every element in quotes: backslashes and quotes escaped (and, in JSON,
+    // the control characters).
+    QString t;
+    t += pg ? u'{' : u'[';
+    for (qsizetype i = 0; i < valores.size(); ++i) {
+        if (i) t += u',';
+        t += u'"';
+        for (const QChar ch : valores.at(i)) {
+            if (ch == u'"' || ch == u'\\') {
+                t += u'\\';
+                t += ch;
+            } else if (!pg && ch.unicode() < 0x20) {
+                t += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+            } else {
+                t += ch;
+            }
+        }
+        t += u'"';
+    }
+    t += pg ? u'}' : u']';
+    return TnCondicao(pg ? QStringLiteral("%1 = any(cast(? as varchar[]))").arg(coluna)
+                         : QStringLiteral("%1 in (select value from json_each(?))").arg(coluna),
+                      {t});
+}
+
 TnCondicao FilterInterval(const QString& coluna, const QString& lista, bool conjuncao)
 {
     validarIdentificador(coluna, QStringLiteral("coluna"));

@@ -119,3 +119,9 @@ NFW_EXPORT QString ValorParaSQL(const QVariant& valor);
 // when there are more than 100 of them. No "or" chain deeper than SQLite
 // accepts, a few bound values however long the list.
 NFW_EXPORT TnCondicao FilterInterval(const QString& coluna, const QString& lista, bool conjuncao = false);
+
+// "`coluna` is one of `valores`" with the whole list bound as one value (a
+// JSON array read by json_each on SQLite, an array on PostgreSQL): a short
+// statement whatever the list's length. An empty list is refused.
+NFW_EXPORT TnCondicao CondicaoEmLista(const QString& coluna, const QList<qint64>& valores);
+NFW_EXPORT TnCondicao CondicaoEmLista(const QString& coluna, const QStringList& valores);

@@ -1,4 +1,5 @@
 #include "registration/nDMClientDataSet.h"
+#include "campos/USUARIO.h"
 #include "core/nCampoEscritorio.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
@@ -627,7 +628,7 @@ QString TnDMClientDataSet::FormatarNomeDataCadastro(const QString& campoUsuario,
 
 QString NomeUsuario(int codigo)
 {
-    const QVariant v = PegarValorCampo(QStringLiteral("USUARIO"), QStringLiteral("NOMEUSUARIO"),
+    const QVariant v = PegarValorCampo(campos::USUARIO::Tabela, campos::USUARIO::NOMEUSUARIO,
                                        TnCondicao(QStringLiteral("CODIGOUSUARIO = ?"), {codigo}));
     if (!v.isNull() && !v.toString().isEmpty()) return v.toString();
     if (codigo == nDMConexao().CodigoUsuario()) return nDMConexao().NomeUsuario();

@@ -192,6 +192,7 @@ bool TnDMPowerParam::ExecutarProcesso()
         if (!t.IsEmpty()) alterou = true;
     });
     const auto semObservador = qScopeGuard([&] { con.CancelarAssinatura(observador); });
+    m_motivoSemAlteracao.clear();
     try {
         ValidarDado();
         AntesExecutareAbrirTransacao();
@@ -214,10 +215,11 @@ bool TnDMPowerParam::ExecutarProcesso()
         registrar(QStringLiteral("Erro desconhecido ao executar o processo."));
         throw;
     }
-    if (!alterou) {
-        static const QString kNada = QStringLiteral("Nenhum registro alterado.");
-        if (TnMensagem* ultima = m_msgs.Ultima()) TnMsgTree::AddFilho(*ultima, ntMsgInformacao, kNada);
-        else m_msgs.Add(ntMsgInformacao, kNada);
+    if (!alterou && !SomenteConsulta()) {
+        // The run's own reason, or the plain fact.
+        const QString nada = m_motivoSemAlteracao.isEmpty() ? QStringLiteral("Nenhum registro alterado.") : m_motivoSemAlteracao;
+        if (TnMensagem* ultima = m_msgs.Ultima()) TnMsgTree::AddFilho(*ultima, ntMsgInformacao, nada);
+        else m_msgs.Add(ntMsgInformacao, nada);
     }
     if (m_form) m_form->AtualizarMensagens();
     return true;

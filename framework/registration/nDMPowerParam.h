@@ -34,6 +34,10 @@ public:
     QString Dicionario;      // dictionary entry of the value
     QString LinkClasse;      // lookup view of the editor (class name less T)
     QString TipoControle;    // editor kind from the resource (empty: the type's default)
+    // Why the list (Itens) is empty, when it can be: what to register or
+    // choose first. The panel shows it in the empty list, and a run from the
+    // panel refuses a required empty list with it.
+    QString MotivoSemItens;
 
     QVariant Value() const { return m_valor; }
     void SetValue(const QVariant& v);
@@ -122,16 +126,26 @@ public:
     // False for a process whose work is not built yet: it is not offered
     // (no menu entry, no toolbar button).
     virtual bool TemPassos() const { return true; }
+    // True for a process that only reads (a consult, a preview): its runs
+    // are never told that they changed nothing.
+    virtual bool SomenteConsulta() const { return false; }
 
     // Runs the process: ValidarDado, then Executar inside a transaction
     // (unless the process opts out). A run that wrote no row adds the line
     // "Nenhum registro alterado." beneath its closing message (the last one
-    // it sent; on its own when it sent none). Any failure (also one that is not the
+    // it sent; on its own when it sent none), or instead the reason the run
+    // gave (MotivoSemAlteracao); a consult (SomenteConsulta) adds nothing. Any failure (also one that is not the
     // framework's, and a run that leaves a transaction of its own open) rolls
     // back every level the run opened, goes to the message tree as an error,
     // and is raised again; EAbort rolls back and returns false. Returns true
     // on success.
     bool ExecutarProcesso();
+
+    // ---- why a run changed nothing: set during Executar (each run starts
+    // without one); shown instead of "Nenhum registro alterado." when the run
+    // wrote no row, and ignored when it wrote.
+    void MotivoSemAlteracao(const QString& motivo) { m_motivoSemAlteracao = motivo; }
+    const QString& MotivoSemAlteracao() const { return m_motivoSemAlteracao; }
 
     // ---- messages
     void Msg(TnTipoMensagem tipo, const QString& texto);
@@ -171,6 +185,7 @@ protected:
     virtual QString CaminhoRecurso() const;
 private:
     bool m_actionGravar = false;
+    QString m_motivoSemAlteracao;
     TnFormResource m_recurso;
     TnMsgTree m_msgs;
     TnFormProcesso* m_form = nullptr;

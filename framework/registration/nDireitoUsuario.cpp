@@ -1,4 +1,5 @@
 #include "registration/nDireitoUsuario.h"
+#include "campos/DIREITOUSUARIO.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
 #include <QHash>
@@ -20,7 +21,7 @@ int TnDMDireitoUsuario::PegarDireito(const QString& nomeDireito) const
 {
     const int usuario = nDMConexao().CodigoUsuario();
     if (usuario == UsuarioPadrao) return nDireitoConcedido;
-    const QVariant v = PegarValorCampo(QStringLiteral("DIREITOUSUARIO"), QStringLiteral("PERMITIDO"),
+    const QVariant v = PegarValorCampo(campos::DIREITOUSUARIO::Tabela, campos::DIREITOUSUARIO::PERMITIDO,
         TnCondicao(QStringLiteral("CODIGOUSUARIO = ? and UPPER(NOMEDIREITO) = ?"), {usuario, nomeDireito.toUpper()}));
     return v.toString() == u"1" ? nDireitoConcedido : 0;
 }

@@ -47,6 +47,14 @@ public:
     virtual int CriarControleExibicao(const QString& caption, const QString& nome) = 0;
     virtual void SetTextoControle(const QString& nome, const QString& texto) = 0;
     virtual QString TextoControle(const QString& nome) const = 0;
+    // Adds a notice across the whole width of the form, its text wrapped
+    // over as many lines as it needs; SetTextoControle sets its text and an
+    // empty text hides it. A form without notices shows it as a display
+    // control.
+    virtual int CriarAviso(const QString& nome) { return CriarControleExibicao(QString(), nome); }
+    // The hint of a display control created before; a form without such a
+    // control ignores it.
+    virtual void SetDicaControle(const QString& nome, const QString& dica) { (void)nome; (void)dica; }
     // Embeds a detail grid of the named registration linked by `camposLink`.
     virtual TnDMClientDataSet* CriarDetalhe(const QString& className, const QString& camposLink,
                                             const QString& sufixo) = 0;

@@ -22,7 +22,7 @@ QString data(TnClientDataSet& ds, const char* campo)
 }
 }
 
-TnrwBoletoGrafico::TnrwBoletoGrafico() { ProcessoClasse = NomeProcesso(); }
+TnrwBoletoGrafico::TnrwBoletoGrafico(const QString& processoClasse) { ProcessoClasse = processoClasse; }
 
 int TnrwBoletoGrafico::Desenhar(QPagedPaintDevice& dispositivo)
 {

@@ -10,7 +10,9 @@ class QPagedPaintDevice;
 
 class NRW_EXPORT TnrwBoletoGrafico : public TnrwReport {
 public:
-    TnrwBoletoGrafico();
+    // `processoClasse`: the process that fills the boleto dataset, a class
+    // of the caller's library (ProcessoClasse).
+    explicit TnrwBoletoGrafico(const QString& processoClasse);
     // Runs the process (ExecutarProcesso) and writes its boletos to `arquivo`
     // as PDF; returns the pages written (none when the run gave no boleto:
     // then no file is written).
@@ -21,6 +23,5 @@ public:
     // Draws the boletos of the last run on `dispositivo`, one per page;
     // returns the pages.
     int Desenhar(QPagedPaintDevice& dispositivo);
-    static QString NomeProcesso() { return QStringLiteral("TTarvoDPGerarBoletoGrafico"); }
     static QString NomeDataSet() { return QStringLiteral("cdsInformBoleto"); }
 };

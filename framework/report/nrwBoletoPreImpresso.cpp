@@ -18,9 +18,9 @@ QString textoCampo(TnClientDataSet& ds, const QString& campo)
 }
 } // namespace
 
-TnrwBoletoPreImpresso::TnrwBoletoPreImpresso() : Posicoes(PosicoesPadrao())
+TnrwBoletoPreImpresso::TnrwBoletoPreImpresso(const QString& processoClasse) : Posicoes(PosicoesPadrao())
 {
-    ProcessoClasse = NomeProcesso();
+    ProcessoClasse = processoClasse;
     QSettings config;
     LerPosicoes(config);
 }

@@ -23,8 +23,9 @@ public:
     };
 
     // Reads the places from the program's settings (defaults for what they
-    // do not hold).
-    TnrwBoletoPreImpresso();
+    // do not hold). `processoClasse`: the process that fills the boleto
+    // dataset, a class of the caller's library (ProcessoClasse).
+    explicit TnrwBoletoPreImpresso(const QString& processoClasse);
 
     // Field of the boleto dataset -> place of its text (mm). A field absent
     // here is not printed.
@@ -47,6 +48,5 @@ public:
     bool Imprimir(QWidget* pai);
     int Desenhar(QPagedPaintDevice& dispositivo);
 
-    static QString NomeProcesso() { return QStringLiteral("TTarvoDPGerarBoleto"); }
     static QString NomeDataSet() { return QStringLiteral("cdsInformBoleto"); }
 };

@@ -1,12 +1,11 @@
 #include "report/nrwPaginas.h"
 #include "data/nClientDataSet.h"
+#include "registration/nImpressora.h"
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 
 namespace {
 bool temRegistros(TnrwReport& relatorio, const QString& nomeDataSet)
@@ -45,10 +44,8 @@ int nrwGerarPdf(const QString& arquivo, const QString& titulo, const TnrwDesenha
 
 bool nrwImprimir(QWidget* pai, const TnrwDesenharPaginas& desenhar)
 {
-    QPrinter impressora(QPrinter::HighResolution);
-    QPrintDialog dlg(&impressora, pai);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    return desenhar(impressora) > 0;
+    const auto imprimir = nGancho(GanchoImprimirPaginas);
+    return imprimir && imprimir(pai, QString(), desenhar);
 }
 
 int nrwGerarPdfDoProcesso(TnrwReport& relatorio, const QString& nomeDataSet, const QString& arquivo, const QString& titulo,

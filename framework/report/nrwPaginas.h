@@ -1,8 +1,9 @@
 #pragma once
 // Output of a report whose process gives one page per record: the process is
 // run, and when its dataset holds records they are drawn (one call of
-// `desenhar`, which returns the pages it drew) to a PDF file or through Qt's
-// print dialog. A process that gives no record draws nothing.
+// `desenhar`, which returns the pages it drew) to a PDF file or to the
+// printer the user chooses (the ui layer's print dialog, GanchoImprimirPaginas;
+// headless nothing is printed). A process that gives no record draws nothing.
 #include "report/nrwReport.h"
 #include <QFont>
 #include <QString>
@@ -26,7 +27,8 @@ using TnrwDesenharPaginas = std::function<int(QPagedPaintDevice&)>;
 
 // Pages drawn by `desenhar` into a new PDF file `arquivo` (300 dpi, titled).
 NRW_EXPORT int nrwGerarPdf(const QString& arquivo, const QString& titulo, const TnrwDesenharPaginas& desenhar);
-// Pages drawn through Qt's print dialog; false when cancelled or none drawn.
+// Pages drawn on the printer the user chooses; false when cancelled, none
+// drawn or headless.
 NRW_EXPORT bool nrwImprimir(QWidget* pai, const TnrwDesenharPaginas& desenhar);
 
 // Pages written to `arquivo` (0: no record, no file).

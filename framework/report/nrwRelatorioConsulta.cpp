@@ -1,4 +1,5 @@
 #include "report/nrwRelatorioConsulta.h"
+#include "campos/PESSOAFINANCEIRO.h"
 #include "core/Decimal.h"
 #include "core/nCampoEscritorio.h"
 #include "core/nDialogos.h"
@@ -12,6 +13,7 @@
 #include "data/nSQLDataSet.h"
 #include "registration/nDMClientDataSet.h"
 #include "registration/nFormInterface.h"
+#include "registration/nImpressora.h"
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -21,8 +23,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QStandardPaths>
 #include <algorithm>
 
@@ -106,64 +106,107 @@ int TnrwRelatorioConsulta::Desenhar(QPagedPaintDevice& dispositivo)
     QStringList linhaTotal;
     for (int c = 0; c < colunas.size(); ++c)
         linhaTotal << (ColunaMonetaria(*colunas[c]) ? TextoExibicao(*colunas[c], QVariant::fromValue(totais[c])) : QString());
+    // "Total" in the first column that holds no total.
+    for (int c = 0; c < linhaTotal.size(); ++c)
+        if (linhaTotal[c].isEmpty()) {
+            linhaTotal[c] = QStringLiteral("Total");
+            break;
+        }
 
-    QFont fonteTitulo(QStringLiteral("DejaVu Sans"));
-    fonteTitulo.setPointSizeF(13);
-    fonteTitulo.setBold(true);
-    QFont fonteTexto(QStringLiteral("DejaVu Sans"));
-    fonteTexto.setPointSizeF(7.5);
-    QFont fonteNegrito = fonteTexto;
-    fonteNegrito.setBold(true);
-
-    // Natural widths in millimetres, measured on the device.
+    // Everything is measured and drawn in device units with the fonts at
+    // their real sizes, so a text measured to fit is the text drawn; the
+    // page's measures are in millimetres (`mm` turns them into units).
     const double ppm = dispositivo.logicalDpiX() / 25.4;
+    const double ppmY = dispositivo.logicalDpiY() / 25.4;
+    auto fonteDe = [](double pontos, bool negrito) {
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPointSizeF(pontos);
+        f.setBold(negrito);
+        return f;
+    };
+    const QFont fTitulo = fonteDe(13, true);
     auto larguraMm = [&](const QFont& f, const QString& t) {
         return QFontMetricsF(f, &dispositivo).horizontalAdvance(t) / ppm;
     };
+    // the widest word of a text: a text wraps at its blanks, never inside one
+    auto palavraMaisLarga = [&](const QFont& f, const QString& t) {
+        double w = 0;
+        for (const QString& palavra : t.split(u' ', Qt::SkipEmptyParts)) w = std::max(w, larguraMm(f, palavra));
+        return w;
+    };
+
+    // Natural widths at a font size: a column is as wide as its widest value
+    // or total, and its title's widest word; a text column wider than
+    // kLarguraTexto wraps its values (never narrower than their widest word).
+    constexpr double kLarguraTexto = 70.0;
+    constexpr double kFolga = 0.4; // rounding of the glyphs' positions
+    double pontos = 7.5;
+    QFont fTexto, fNegrito;
     QList<double> larguras;
     double total = 0;
-    for (int c = 0; c < colunas.size(); ++c) {
-        // a title wraps at its blanks: its longest word sets its least width
-        double w = 0;
-        for (const QString& palavra : titulos[c].split(u' ', Qt::SkipEmptyParts))
-            w = std::max(w, larguraMm(fonteNegrito, palavra));
-        for (const QStringList& l : linhas) w = std::max(w, larguraMm(fonteTexto, l[c]));
-        if (temTotal) w = std::max(w, larguraMm(fonteNegrito, linhaTotal[c]));
-        w = std::min(w, 70.0) + kEspacoColuna;
-        larguras << w;
-        total += w;
-    }
+    auto medir = [&] {
+        fTexto = fonteDe(pontos, false);
+        fNegrito = fonteDe(pontos, true);
+        larguras.clear();
+        total = 0;
+        for (int c = 0; c < colunas.size(); ++c) {
+            double w = palavraMaisLarga(fNegrito, titulos[c]);
+            double valores = 0, palavras = 0;
+            for (const QStringList& l : linhas) {
+                valores = std::max(valores, larguraMm(fTexto, l[c]));
+                if (!numerico(*colunas[c])) palavras = std::max(palavras, palavraMaisLarga(fTexto, l[c]));
+            }
+            if (temTotal) valores = std::max(valores, larguraMm(fNegrito, linhaTotal[c]));
+            if (!numerico(*colunas[c])) valores = std::max(std::min(valores, kLarguraTexto), palavras);
+            w = std::max(w, valores) + kFolga + kEspacoColuna;
+            larguras << w;
+            total += w;
+        }
+    };
+    medir();
     const bool paisagem = total > 210.0 - 2 * kMargem;
     dispositivo.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), paisagem ? QPageLayout::Landscape : QPageLayout::Portrait,
                                           QMarginsF(kMargem, kMargem, kMargem, kMargem), QPageLayout::Millimeter));
     const double largura = (paisagem ? 297.0 : 210.0) - 2 * kMargem;
     const double altura = (paisagem ? 210.0 : 297.0) - 2 * kMargem;
-    if (total > largura)
-        for (double& w : larguras) w *= largura / total;
+    // Too wide for the page: the font shrinks until every column fits whole.
+    for (int i = 0; i < 40 && total > largura; ++i) {
+        pontos *= std::max(0.5, std::min(0.98, largura / total));
+        medir();
+    }
+    const double escala = pontos / 7.5;
+    const double alturaLinha = kAlturaLinha * escala;
 
     QPainter p;
     if (!p.begin(&dispositivo)) throw EnException(QStringLiteral("Não foi possível iniciar a impressão do relatório."));
-    // Millimetres from the top-left of the printable area; the painter's
-    // scale applies to fonts too, so their sizes are divided by it.
-    p.scale(ppm, dispositivo.logicalDpiY() / 25.4);
-    auto fonte = [&](QFont f) { f.setPointSizeF(f.pointSizeF() / ppm); return f; };
-    const QFont fTitulo = fonte(fonteTitulo), fTexto = fonte(fonteTexto), fNegrito = fonte(fonteNegrito);
-    p.setPen(QPen(Qt::black, 0.2));
+    auto mm = [&](double x, double y, double w, double h) { return QRectF(x * ppm, y * ppmY, w * ppm, h * ppmY); };
+    p.setPen(QPen(Qt::black, 0.2 * ppm));
+    auto traco = [&](double y) { p.drawLine(QPointF(0, y * ppmY), QPointF(largura * ppm, y * ppmY)); };
 
-    // `medida` is the font at its real size (widths measured in millimetres),
-    // `f` the one drawn under the painter's scale.
-    auto linha = [&](double y, const QStringList& textos, const QFont& f, const QFont& medida) {
+    auto alinhamento = [&](int c) { return numerico(*colunas[c]) ? Qt::AlignRight : Qt::AlignLeft; };
+    // The height of a line of cells: one text line, or as many as its
+    // widest wrapped text takes.
+    auto alturaCelulas = [&](const QStringList& textos, const QFont& f, double minima) {
+        const QFontMetricsF m(f, &dispositivo);
+        double h = minima;
+        for (int c = 0; c < colunas.size(); ++c) {
+            if (textos[c].isEmpty()) continue;
+            const QRectF r = m.boundingRect(QRectF(0, 0, (larguras[c] - kEspacoColuna) * ppm, 1e6),
+                                            alinhamento(c) | Qt::AlignTop | Qt::TextWordWrap, textos[c]);
+            h = std::max(h, r.height() / ppmY + (alturaLinha - m.lineSpacing() / ppmY));
+        }
+        return h;
+    };
+    auto linha = [&](double y, double h, const QStringList& textos, const QFont& f) {
         p.setFont(f);
-        const QFontMetricsF m(medida, &dispositivo);
         double x = 0;
         for (int c = 0; c < colunas.size(); ++c) {
             const double w = larguras[c];
-            const QRectF r(x, y, w - kEspacoColuna, kAlturaLinha);
-            const QString t = m.elidedText(textos[c], Qt::ElideRight, r.width() * ppm);
-            p.drawText(r, (numerico(*colunas[c]) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, t);
+            p.drawText(mm(x, y, w - kEspacoColuna, h), alinhamento(c) | Qt::AlignVCenter | Qt::TextWordWrap, textos[c]);
             x += w;
         }
     };
+    const double alturaTitulos = alturaCelulas(titulos, fNegrito, 2 * alturaLinha);
     int pagina = 0;
     double y = 0;
     auto cabecalho = [&] {
@@ -171,53 +214,46 @@ int TnrwRelatorioConsulta::Desenhar(QPagedPaintDevice& dispositivo)
         ++pagina;
         y = 0;
         p.setFont(fTitulo);
-        p.drawText(QRectF(0, y, largura, 8), Qt::AlignLeft | Qt::AlignVCenter, Titulo);
-        p.setFont(fTexto);
-        p.drawText(QRectF(0, y, largura, 8), Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("Página %1").arg(pagina));
+        p.drawText(mm(0, y, largura, 8), Qt::AlignLeft | Qt::AlignVCenter, Titulo);
+        p.setFont(fonteDe(7.5, false));
+        p.drawText(mm(0, y, largura, 8), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Página %1").arg(pagina));
         y += 9;
         if (pagina == 1) {
             for (const QString& s : Selecao) {
-                p.drawText(QRectF(0, y, largura, kAlturaLinha), Qt::AlignLeft | Qt::AlignVCenter, s);
+                p.drawText(mm(0, y, largura, kAlturaLinha), Qt::AlignLeft | Qt::AlignVCenter, s);
                 y += kAlturaLinha;
             }
             y += 2;
         }
-        // the column titles, each wrapped within its column (two lines)
+        // the column titles, each wrapped within its column
         p.setFont(fNegrito);
         double x = 0;
         for (int c = 0; c < colunas.size(); ++c) {
-            p.drawText(QRectF(x, y, larguras[c] - kEspacoColuna, 2 * kAlturaLinha),
-                       (numerico(*colunas[c]) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignBottom | Qt::TextWordWrap,
+            p.drawText(mm(x, y, larguras[c] - kEspacoColuna, alturaTitulos), alinhamento(c) | Qt::AlignBottom | Qt::TextWordWrap,
                        titulos[c]);
             x += larguras[c];
         }
-        y += 2 * kAlturaLinha;
-        p.drawLine(QPointF(0, y), QPointF(largura, y));
+        y += alturaTitulos;
+        traco(y);
         y += 1;
     };
     cabecalho();
     for (const QStringList& l : linhas) {
-        if (y + kAlturaLinha > altura) cabecalho();
-        linha(y, l, fTexto, fonteTexto);
-        y += kAlturaLinha;
+        const double h = alturaCelulas(l, fTexto, alturaLinha);
+        if (y + h > altura) cabecalho();
+        linha(y, h, l, fTexto);
+        y += h;
     }
     if (temTotal) {
-        if (y + kAlturaLinha + 1 > altura) cabecalho();
-        p.drawLine(QPointF(0, y), QPointF(largura, y));
+        if (y + alturaLinha + 1 > altura) cabecalho();
+        traco(y);
         y += 1;
-        QStringList t = linhaTotal;
-        // "Total" in the first column that holds no total.
-        for (int c = 0; c < t.size(); ++c)
-            if (t[c].isEmpty()) {
-                t[c] = QStringLiteral("Total");
-                break;
-            }
-        linha(y, t, fNegrito, fonteNegrito);
-        y += kAlturaLinha;
+        const double h = alturaCelulas(linhaTotal, fNegrito, alturaLinha);
+        linha(y, h, linhaTotal, fNegrito);
+        y += h;
     }
-    p.setFont(fTexto);
-    p.drawText(QRectF(0, y + 2, largura, kAlturaLinha), Qt::AlignLeft | Qt::AlignVCenter,
+    p.setFont(fonteDe(7.5, false));
+    p.drawText(mm(0, y + 2, largura, kAlturaLinha), Qt::AlignLeft | Qt::AlignVCenter,
                linhas.size() == 1 ? QStringLiteral("1 registro") : QStringLiteral("%1 registros").arg(linhas.size()));
     p.end();
     return pagina;
@@ -240,11 +276,8 @@ int TnrwRelatorioConsulta::GerarPdf(const QString& arquivo)
 
 bool TnrwRelatorioConsulta::Imprimir(QWidget* pai)
 {
-    QPrinter impressora(QPrinter::HighResolution);
-    impressora.setDocName(Titulo);
-    QPrintDialog dlg(&impressora, pai);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    return Desenhar(impressora) > 0;
+    const auto imprimir = nGancho(GanchoImprimirPaginas);
+    return imprimir && imprimir(pai, Titulo, [this](QPagedPaintDevice& dispositivo) { return Desenhar(dispositivo); });
 }
 
 // ------------------------------------------------------------ print handler
@@ -257,7 +290,7 @@ QStringList nrwTextoSelecao(TnDMClientDataSet* vista)
     if (const TnParamSelecao* e = selecao.FindParam(nCampoEscritorio); e && !e->IsNull() && e->AsInteger() != 0) {
         QString nome;
         try {
-            const QVariant v = PegarValorCampo(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("NOME"),
+            const QVariant v = PegarValorCampo(campos::PESSOAFINANCEIRO::Tabela, campos::PESSOAFINANCEIRO::NOME,
                                                TnCondicao(QStringLiteral("CODIGOPESSOAFIN = ?"), {e->AsInteger()}));
             if (v.isValid() && !v.isNull()) nome = v.toString().trimmed();
         } catch (const EnException&) {

@@ -38,7 +38,7 @@ public:
     // EnException naming the file when it cannot be written.
     int GerarPdf(const QString& arquivo);
     // Prints on the printer the user chooses; false when the dialog is
-    // cancelled.
+    // cancelled (and headless, where there is no print dialog).
     bool Imprimir(QWidget* pai);
 
 private:

@@ -59,6 +59,10 @@ public:
         if (Controles.contains(nome)) Controles[nome] = t;
     }
     QString TextoControle(const QString& nome) const override { return Controles.value(nome); }
+    void SetDicaControle(const QString& nome, const QString& dica) override
+    {
+        if (Controles.contains(nome)) DicasControles[nome] = dica;
+    }
     // Records "<class>|<link fields>"; embeds nothing.
     TnDMClientDataSet* CriarDetalhe(const QString& classe, const QString& link, const QString&) override
     {
@@ -99,6 +103,7 @@ public:
     QStringList Textos;
     QMap<QString, QString> Controles;
     QMap<QString, QString> CaptionsControles;
+    QMap<QString, QString> DicasControles;
     QStringList Detalhes;
     QMap<QString, QWidget*> Editores;
     int AtualizacoesEstados = 0;

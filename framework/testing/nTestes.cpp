@@ -12,12 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QApplication>
-#include <QTimer>
 #include <QFile>
-#include <QKeyEvent>
-#include <QKeySequence>
-#include <QWidget>
 
 namespace {
 bool g_pgPronto = false;
@@ -96,11 +91,25 @@ void esvaziarTabelasPg()
             c.Executar(QStringLiteral("truncate table %1 restart identity cascade").arg(t.join(u',')));
         }
     }
-    for (const LinhaSemente& l : g_sementes) {
-        QStringList marcas;
-        for (int i = 0; i < l.valores.size(); ++i) marcas << QStringLiteral("?");
-        c.Executar(QStringLiteral("insert into \"%1\" (%2) values (%3)")
-                       .arg(l.tabela, l.colunas.join(u','), marcas.join(u',')), l.valores);
+    // Consecutive rows of one table go in one statement (a few hundred banks
+    // would otherwise cost a round trip each, before every test).
+    constexpr size_t kLinhasPorComando = 200;
+    for (size_t i = 0; i < g_sementes.size();) {
+        const LinhaSemente& primeira = g_sementes[i];
+        QStringList linhas;
+        QVariantList valores;
+        size_t j = i;
+        for (; j < g_sementes.size() && j - i < kLinhasPorComando && g_sementes[j].tabela == primeira.tabela
+               && g_sementes[j].colunas == primeira.colunas;
+             ++j) {
+            QStringList marcas;
+            for (int k = 0; k < g_sementes[j].valores.size(); ++k) marcas << QStringLiteral("?");
+            linhas << QStringLiteral("(%1)").arg(marcas.join(u','));
+            valores.append(g_sementes[j].valores);
+        }
+        c.Executar(QStringLiteral("insert into \"%1\" (%2) values %3")
+                       .arg(primeira.tabela, primeira.colunas.join(u','), linhas.join(u',')), valores);
+        i = j;
     }
 }
 }
@@ -173,6 +182,18 @@ void InserirLinha(const QString& tabela, const QVariantMap& valores)
     nDMConexao().Executar(sql, vals);
 }
 
+void SubstituirLinha(const QString& tabela, const QStringList& chave, const QVariantMap& valores)
+{
+    QStringList condicoes;
+    QVariantList vals;
+    for (const QString& c : chave) {
+        condicoes << c + QStringLiteral(" = ?");
+        vals << valores.value(c);
+    }
+    nDMConexao().Executar(QStringLiteral("delete from %1 where %2").arg(tabela, condicoes.join(QStringLiteral(" and "))), vals);
+    InserirLinha(tabela, valores);
+}
+
 void InserirOutroDesktop(const QString& tabela, const QVariantMap& valores)
 {
     QVariantList vals;
@@ -239,40 +260,4 @@ Decimal D(const char* texto)
     const Decimal d = Decimal::fromString(QString::fromLatin1(texto), &ok);
     EXPECT_TRUE(ok) << texto;
     return d;
-}
-
-void QuandoModal(std::function<void(QWidget*)> f)
-{
-    QTimer::singleShot(0, [f] {
-        QWidget* w = QApplication::activeModalWidget();
-        ASSERT_NE(w, nullptr) << "nenhuma janela modal aberta";
-        f(w);
-    });
-}
-
-// Qt's own entry for a key that may be a short cut (what its test library
-// calls before delivering a key press).
-Q_DECL_IMPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                                const QString& text, bool autorep, ushort count);
-
-void PressionarTecla(QWidget* janela, const QKeySequence& tecla)
-{
-    ASSERT_NE(janela, nullptr);
-    if (!janela->isVisible()) janela->show();
-    QApplication::setActiveWindow(janela->window());
-    janela->window()->activateWindow();
-    QWidget* alvo = QApplication::focusWidget();
-    if (!alvo || alvo->window() != janela->window()) {
-        janela->setFocus();
-        alvo = QApplication::focusWidget() ? QApplication::focusWidget() : janela;
-    }
-    ASSERT_FALSE(tecla.isEmpty());
-    const QKeyCombination c = tecla[0];
-    const int k = int(c.key());
-    const Qt::KeyboardModifiers mods = c.keyboardModifiers();
-    if (qt_sendShortcutOverrideEvent(alvo, 0, k, mods, QString(), false, 1)) return;
-    QKeyEvent press(QEvent::KeyPress, k, mods);
-    QApplication::sendEvent(alvo, &press);
-    QKeyEvent release(QEvent::KeyRelease, k, mods);
-    QApplication::sendEvent(alvo, &release);
 }

@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 
-class QWidget;
 
 class TnTesteBanco : public ::testing::Test {
 protected:
@@ -62,6 +61,10 @@ void ExecutarOutroDesktop(const QString& sql, const QVariantList& valores = {});
 void InserirLinha(const QString& tabela, const QVariantMap& valores);
 // The same row stored by another desktop (see ExecutarOutroDesktop).
 void InserirOutroDesktop(const QString& tabela, const QVariantMap& valores);
+// Inserts a fixture row in place of the row of the same key that the schema
+// may have brought (the banks of the payment system): the row whose `chave`
+// columns hold the values of `valores` is deleted first.
+void SubstituirLinha(const QString& tabela, const QStringList& chave, const QVariantMap& valores);
 
 // The message of the EnException `f` raises, or "<nada foi lançado>".
 QString MensagemDe(const std::function<void()>& f);
@@ -69,11 +72,5 @@ QString MensagemDe(const std::function<void()>& f);
 // A decimal from stored text ("1234.56"); a malformed text fails the test.
 Decimal D(const char* texto);
 
-// Runs `f` on the modal window once the next modal loop starts (fails the
-// test when none is open).
-void QuandoModal(std::function<void(QWidget*)> f);
-
-class QKeySequence;
-// Presses a key on the window as a user would: its short cuts first (the
-// window shown and made active, the key going to its focused widget).
-void PressionarTecla(QWidget* janela, const QKeySequence& tecla);
+// The visual test support (windows, keys) is declared in nTestes_ui.h.
+#include "nTestes_ui.h"

@@ -282,3 +282,44 @@ TEST_F(TesteSql, PegarCodigoVagoMenorLivre)
     // Within group 1 code 3 is free.
     EXPECT_EQ(s.PegarCodigoVago(t, QStringLiteral("CODIGO"), {QStringLiteral("GRUPO = ?"), {1}}, 1), 3);
 }
+
+// A list bound as one value picks exactly its rows, whatever its texts hold
+// (quotes, backslashes, the separators and brackets of the bound form,
+// control characters, accents), and numbers of any size; an empty list is
+// refused rather than selecting nothing or everything.
+TEST_F(TesteSql, CondicaoEmListaSelecionaExatamenteSeusValores)
+{
+    const QStringList nomes{QStringLiteral("O'Brien"), QStringLiteral("a\"b"), QStringLiteral("c\\d"),
+                            QStringLiteral("e,f"), QStringLiteral("{g}"), QStringLiteral("[h]"),
+                            QStringLiteral("tab\there"), QStringLiteral("Conceição"), QStringLiteral("NULL"),
+                            QStringLiteral(" espaço ")};
+    for (int i = 0; i < nomes.size(); ++i)
+        Inserir(QStringLiteral("TST_SQL"), {{QStringLiteral("CODIGO"), i + 1}, {QStringLiteral("NOME"), nomes[i]}});
+    // Look-alikes that must not be picked.
+    const QStringList parecidos{QStringLiteral("O''Brien"), QStringLiteral("a\\\"b"), QStringLiteral("c\\\\d"),
+                                QStringLiteral("e"), QStringLiteral("f"), QStringLiteral("g"), QStringLiteral("espaço")};
+    for (int i = 0; i < parecidos.size(); ++i)
+        Inserir(QStringLiteral("TST_SQL"), {{QStringLiteral("CODIGO"), 100 + i}, {QStringLiteral("NOME"), parecidos[i]}});
+
+    for (const QString& nome : nomes) {
+        const TnCondicao c = CondicaoEmLista(QStringLiteral("NOME"), QStringList{nome});
+        EXPECT_EQ(c.Valores.size(), 1);
+        EXPECT_EQ(PegarValorCampo(QStringLiteral("TST_SQL"), QStringLiteral("CODIGO"), c).toInt(), nomes.indexOf(nome) + 1)
+            << nome.toStdString();
+        EXPECT_EQ(PegarQtdRegistro(QStringLiteral("TST_SQL"), c), 1) << nome.toStdString();
+    }
+    EXPECT_EQ(PegarQtdRegistro(QStringLiteral("TST_SQL"), CondicaoEmLista(QStringLiteral("NOME"), nomes)), nomes.size());
+    // Qualified, beside another condition.
+    const TnCondicao junta =
+        TnCondicao(QStringLiteral("t.CODIGO > ?"), {5}).E(CondicaoEmLista(QStringLiteral("t.NOME"), nomes));
+    EXPECT_EQ(PegarQtdRegistro(QStringLiteral("TST_SQL t"), junta), nomes.size() - 5);
+
+    QList<qint64> codigos{2, 4, 100, 9007199254740993};
+    EXPECT_EQ(PegarQtdRegistro(QStringLiteral("TST_SQL"), CondicaoEmLista(QStringLiteral("CODIGO"), codigos)), 3);
+    for (int i = 0; i < 3000; ++i) codigos << 10000 + i;
+    EXPECT_EQ(PegarQtdRegistro(QStringLiteral("TST_SQL"), CondicaoEmLista(QStringLiteral("CODIGO"), codigos)), 3);
+
+    EXPECT_THROW(CondicaoEmLista(QStringLiteral("NOME"), QStringList{}), EnException);
+    EXPECT_THROW(CondicaoEmLista(QStringLiteral("CODIGO"), QList<qint64>{}), EnException);
+    EXPECT_THROW(CondicaoEmLista(QStringLiteral("NOME = 'x' or NOME"), QStringList{QStringLiteral("a")}), EnException);
+}

@@ -6,4 +6,4 @@
 #include <QWidget>
 #include <functional>
 
-NFW_EXPORT void nAoAtivarJanela(QWidget* janela, std::function<void()> acao);
+NFW_UI_EXPORT void nAoAtivarJanela(QWidget* janela, std::function<void()> acao);

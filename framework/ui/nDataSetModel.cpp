@@ -3,6 +3,12 @@
 #include "core/nExceptions.h"
 #include "data/nClientDataSet.h"
 #include "data/nDicionario.h"
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <optional>
 
 namespace {
 bool ehNumero(TnFieldType t)
@@ -213,7 +219,23 @@ bool TnDataSetModel::setData(const QModelIndex& index, const QVariant& value, in
             if (!alvo.isValid()) return false;
             if (alvo.row() < m_ds->RecordCount()) m_ds->SetRecNo(alvo.row() + 1);
         }
-        const QVariant v = value.typeId() == QMetaType::QString ? nTextoParaValor(f, value.toString()) : f->Converter(value);
+        QVariant v;
+        const QStringList lista = ListaDoCampo(*f);
+        if (!lista.isEmpty() && value.typeId() == QMetaType::QString && !value.toString().trimmed().isEmpty()) {
+            // A column with a list takes one of its options: the value, or
+            // its caption typed; anything else is refused naming the field.
+            const QString t = value.toString().trimmed();
+            std::optional<QString> escolhido;
+            for (const TnOpcaoLista& o : OpcoesLista(lista))
+                if (o.Valor.trimmed() == t || o.Caption.compare(t, Qt::CaseInsensitive) == 0) {
+                    escolhido = o.Valor;
+                    break;
+                }
+            if (!escolhido) throw EnField(f->FieldName(), MensagemForaDaLista(t, nConfigCampo(f).Caption, lista));
+            v = f->ConverterArmazenado(*escolhido);
+        } else {
+            v = value.typeId() == QMetaType::QString ? nTextoParaValor(f, value.toString()) : f->Converter(value);
+        }
         if (nValoresIguais(f, v, f->Value())) return true;
         if (m_ds->State() == TnDataSetState::Browse) {
             if (m_ds->IsEmpty()) m_ds->Append(); else m_ds->Edit();
@@ -224,4 +246,82 @@ bool TnDataSetModel::setData(const QModelIndex& index, const QVariant& value, in
         return false;
     }
     return true;
+}
+
+// ------------------------------------------------------------ cell editors
+
+TnDelegadoCampos::TnDelegadoCampos(TnDataSetModel* modelo, bool editoresDeData, QObject* parent)
+    : QStyledItemDelegate(parent), m_modelo(modelo), m_datas(editoresDeData)
+{
+}
+
+QWidget* TnDelegadoCampos::createEditor(QWidget* parent, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const
+{
+    if (TnField* f = m_modelo->CampoDaColuna(indice.column())) {
+        const QStringList lista = ListaDoCampo(*f);
+        if (!lista.isEmpty()) {
+            auto* c = new QComboBox(parent);
+            for (const TnOpcaoLista& o : OpcoesLista(lista)) c->addItem(o.Caption, o.Valor);
+            return c;
+        }
+        // Dates are typed in the one date editor of the forms.
+        if (m_datas && f->DataType() == TnFieldType::Date) return new TnDateEdit(parent);
+        if (m_datas && f->DataType() == TnFieldType::DateTime) return new TnDateTimeEdit(parent);
+    }
+    return QStyledItemDelegate::createEditor(parent, opcao, indice);
+}
+
+void TnDelegadoCampos::setEditorData(QWidget* editor, const QModelIndex& indice) const
+{
+    auto* linha = qobject_cast<QLineEdit*>(editor);
+    if (linha && m_celulaRecusada.isValid() && m_celulaRecusada == indice) {
+        // The refused text again, selected.
+        linha->setText(m_textoRecusado);
+        linha->selectAll();
+        m_celulaRecusada = QPersistentModelIndex();
+        m_textoRecusado.clear();
+        return;
+    }
+    if (auto* c = qobject_cast<QComboBox*>(editor)) {
+        const QString v = indice.data(Qt::EditRole).toString();
+        int i = v.isEmpty() ? -1 : c->findData(v);
+        for (int k = 0; i < 0 && !v.isEmpty() && k < c->count(); ++k)
+            if (c->itemData(k).toString().trimmed() == v.trimmed()) i = k;
+        c->setCurrentIndex(i);
+        if (i < 0 && !v.isEmpty()) c->setPlaceholderText(QStringLiteral("%1 (fora das opções)").arg(v));
+        return;
+    }
+    if (qobject_cast<TnDateEdit*>(editor) || qobject_cast<TnDateTimeEdit*>(editor)) {
+        linha->setText(indice.data(Qt::EditRole).toString());
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, indice);
+}
+
+void TnDelegadoCampos::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& indice) const
+{
+    if (auto* c = qobject_cast<QComboBox*>(editor)) {
+        // Nothing chosen (a value the list does not hold): the value stays.
+        if (c->currentIndex() >= 0) model->setData(indice, c->currentData().toString());
+        return;
+    }
+    auto* linha = qobject_cast<QLineEdit*>(editor);
+    if (!linha) {
+        QStyledItemDelegate::setModelData(editor, model, indice);
+        return;
+    }
+    // The text as typed: the field's parser takes it or refuses it.
+    const QString texto = linha->text();
+    if (model->setData(indice, texto)) return;
+    m_celulaRecusada = QPersistentModelIndex(indice);
+    m_textoRecusado = texto;
+    auto* vista = editor->parentWidget() ? qobject_cast<QAbstractItemView*>(editor->parentWidget()->parentWidget()) : nullptr;
+    if (!vista) return;
+    QPointer<QAbstractItemView> v(vista);
+    const QPersistentModelIndex celula(indice);
+    QTimer::singleShot(0, vista, [v, celula] {
+        if (!v || !celula.isValid()) return;
+        v->setCurrentIndex(celula);
+        v->edit(celula);
+    });
 }

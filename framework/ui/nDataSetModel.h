@@ -7,13 +7,15 @@
 // inserted or removed, a reset when the rows change as a whole).
 #include "core/nGlobal.h"
 #include <QAbstractTableModel>
+#include <QPersistentModelIndex>
+#include <QStyledItemDelegate>
 #include <QStringList>
 #include <QVector>
 
 class TnClientDataSet;
 class TnField;
 
-class NFW_EXPORT TnDataSetModel : public QAbstractTableModel {
+class NFW_UI_EXPORT TnDataSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     TnDataSetModel(TnClientDataSet* ds, bool editavel, QObject* parent = nullptr);
@@ -59,4 +61,30 @@ private:
     bool m_ativo = false;
     int m_linhas = 0;                 // visible records shown
     bool m_inserindo = false;         // the row after them is the record being inserted
+};
+
+// The cell editors of the grids over a dataset (the model's own indexes, or
+// those of a proxy that keeps its columns): the options of a column with a
+// value list in a drop-down list, the date editors for dates (when asked),
+// the default line editor otherwise. A text the model refuses (its message
+// said why) opens the cell again holding that text, selected, so that what
+// the user types next replaces it.
+class NFW_UI_EXPORT TnDelegadoCampos : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    TnDelegadoCampos(TnDataSetModel* modelo, bool editoresDeData, QObject* parent);
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& indice) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& indice) const override;
+
+protected:
+    TnDataSetModel* Modelo() const { return m_modelo; }
+
+private:
+    TnDataSetModel* m_modelo;
+    bool m_datas;
+    // The cell whose text was refused and that text, until the cell opens
+    // again.
+    mutable QPersistentModelIndex m_celulaRecusada;
+    mutable QString m_textoRecusado;
 };

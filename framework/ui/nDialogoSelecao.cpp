@@ -1,4 +1,5 @@
 #include "ui/nDialogoSelecao.h"
+#include "campos/PESSOAFINANCEIRO.h"
 #include "ui/nEditores.h"
 #include "ui/nFormularios.h"
 #include "core/nCampoEscritorio.h"
@@ -32,15 +33,20 @@ QString caption(const TnParamSelecao& p)
     return p.Nome;
 }
 
+// The name of the office typed (its person's), or why there is none; empty
+// while nothing is typed.
 QString nomeEscritorio(const QString& codigo)
 {
     bool ok = false;
     const int c = codigo.trimmed().toInt(&ok);
-    if (!ok) return QString();
+    if (!ok || c == 0) return QString();
     try {
-        const QVariant v = PegarValorCampo(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("NOME"),
+        const TnCondicao escritorio(QStringLiteral("CODIGOESCRIT = ?"), {c});
+        if (!PegarTemRegistro(QStringLiteral("ESCRITORIO"), escritorio)) return QStringLiteral("(escritório não cadastrado)");
+        const QVariant v = PegarValorCampo(campos::PESSOAFINANCEIRO::Tabela, campos::PESSOAFINANCEIRO::NOME,
                                            TnCondicao(QStringLiteral("CODIGOPESSOAFIN = ?"), {c}));
-        return v.isNull() ? QString() : v.toString();
+        if (v.isNull() || v.toString().trimmed().isEmpty()) return QStringLiteral("(escritório sem pessoa cadastrada)");
+        return v.toString();
     } catch (const EnException&) {
         return QString();
     }
@@ -87,6 +93,7 @@ bool nExecutarDialogoSelecao(const QString& titulo, QList<TnParamSelecao>& contr
             e->setObjectName(QStringLiteral("edt") + p.Nome);
             e->setMaximumWidth(90);
             auto* descr = new QLabel(caixa);
+            descr->setObjectName(QStringLiteral("lblNome") + p.Nome);
             h->addWidget(e);
             h->addWidget(descr, 1);
             if (p.Nome.compare(QLatin1String("CodigoEscrit"), Qt::CaseInsensitive) == 0) {

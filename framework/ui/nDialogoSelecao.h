@@ -18,11 +18,11 @@ struct TnDialogoSelecao;
 // and keeps the dialog open, with the focus on the control `focar` (its
 // index; -1 none). Cancel runs `fechar(false, focar)`. Returns true when the
 // dialog closed with OK.
-NFW_EXPORT bool nExecutarDialogoSelecao(const QString& titulo, QList<TnParamSelecao>& controles,
+NFW_UI_EXPORT bool nExecutarDialogoSelecao(const QString& titulo, QList<TnParamSelecao>& controles,
                                         const std::function<bool(bool confirmar, int& focar)>& fechar);
 
 // "Selecionar Escritório": the dialog over the controls of `dialogo`, closed
 // through the selection module (TnDMSelecao::FecharDialogo); the control it
 // names in ControleFocado takes the focus after a refusal. True when the
 // dialog closed with OK.
-NFW_EXPORT bool nExecutarDialogoSelecao(TnDMSelecao& selecao, TnDialogoSelecao& dialogo);
+NFW_UI_EXPORT bool nExecutarDialogoSelecao(TnDMSelecao& selecao, TnDialogoSelecao& dialogo);

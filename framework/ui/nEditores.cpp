@@ -7,7 +7,10 @@
 #include "data/nDicionario.h"
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
+#include <QAbstractSpinBox>
 #include <QCalendarWidget>
+#include <QPointer>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -73,12 +76,12 @@ public:
             // A secret is typed masked and never shown: the editor starts
             // empty, and leaving it empty keeps the value.
             if (!campo->Definicao.PasswordChar.isEmpty()) m_edit->setEchoMode(QLineEdit::Password);
-        } else if (ehInteiro(t)) {
-            m_edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,18}")), m_edit));
-            m_edit->setAlignment(Qt::AlignRight);
-        } else if (t == TnFieldType::Decimal || t == TnFieldType::Float) {
-            m_edit->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("-?[0-9.]{0,24}(,[0-9]{0,10})?")), m_edit));
+        } else if (ehInteiro(t) || t == TnFieldType::Decimal || t == TnFieldType::Float) {
+            // Every character typed stays: a text that is no number is
+            // refused naming the field when the editor is left, never
+            // read without the characters a filter dropped ("5oo,00"
+            // is not 5,00).
+            m_edit->setMaxLength(40);
             m_edit->setAlignment(Qt::AlignRight);
         }
         QObject::connect(m_edit, &QLineEdit::editingFinished, this, [this] { if (Modificado()) avisar(); });
@@ -113,10 +116,7 @@ class TnEditorCombo : public TnEditorCampo {
 public:
     TnEditorCombo(TnField* campo, QWidget* pai) : TnEditorCampo(campo, pai), m_combo(new QComboBox(pai))
     {
-        for (const QString& nv : m_cfg.NomesValores) {
-            const qsizetype p = nv.indexOf(u'=');
-            m_combo->addItem(p < 0 ? nv : nv.left(p), p < 0 ? nv : nv.mid(p + 1));
-        }
+        for (const TnOpcaoLista& o : OpcoesLista(m_cfg.NomesValores)) m_combo->addItem(o.Caption, o.Valor);
         QObject::connect(m_combo, &QComboBox::activated, this, [this](int) { if (Modificado()) avisar(); });
     }
     QWidget* Controle() const override { return m_combo; }
@@ -131,6 +131,11 @@ public:
                 if (nValoresIguais(m_campo, m_combo->itemData(i), m_campo->Value())) { idx = i; break; }
         }
         m_combo->setCurrentIndex(idx);
+        // A stored value the list does not hold is shown as it is, so that
+        // the user sees what saving the record would keep.
+        m_combo->setPlaceholderText(idx < 0 && !bruto.isEmpty()
+                                        ? QStringLiteral("%1 (fora das opções)").arg(nTextoExibicao(m_campo, m_campo->Value()))
+                                        : QString());
     }
     QVariant Valor() const override
     {
@@ -390,11 +395,41 @@ QString nDescricaoLink(const TnConfigCampo& cfg, const QString& campo, const QVa
     }
 }
 
+// ------------------------------------------------------------------ refusal
+
+namespace {
+void selecionarTudo(QWidget* w)
+{
+    if (auto* le = qobject_cast<QLineEdit*>(w)) le->selectAll();
+    else if (auto* cb = qobject_cast<QComboBox*>(w); cb && cb->lineEdit()) cb->lineEdit()->selectAll();
+    else if (auto* pt = qobject_cast<QPlainTextEdit*>(w)) pt->selectAll();
+    else if (auto* sb = qobject_cast<QAbstractSpinBox*>(w)) sb->selectAll();
+}
+void focarSelecionando(QWidget* w)
+{
+    if (!w->isVisible() || !w->isEnabled()) return;
+    w->setFocus(Qt::OtherFocusReason);
+    selecionarTudo(w);
+}
+} // namespace
+
+void nFocarRecusado(QWidget* editor)
+{
+    if (!editor) return;
+    focarSelecionando(editor);
+    QPointer<QWidget> w(editor);
+    QTimer::singleShot(0, editor, [w] {
+        if (w) focarSelecionando(w);
+    });
+}
+
 // ------------------------------------------------------------- date editors
 
 TnDateEdit::TnDateEdit(QWidget* parent) : QLineEdit(parent)
 {
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/]{0,10}")), this));
+    // What is typed stays as typed: a letter is never dropped on the way
+    // (a text that is no date is refused by its reader).
+    setMaxLength(10);
     setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
     setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 48);
     m_calendario = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
@@ -447,7 +482,7 @@ void TnDateEdit::keyPressEvent(QKeyEvent* e)
 
 TnDateTimeEdit::TnDateTimeEdit(QWidget* parent) : QLineEdit(parent)
 {
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/ :]{0,19}")), this));
+    setMaxLength(19);
     setPlaceholderText(QStringLiteral("dd/mm/aaaa hh:mm"));
     setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:000")) + 48);
     m_calendario = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
@@ -535,10 +570,12 @@ TnEditorLink::TnEditorLink(TnField* campo, QWidget* pai)
     m_codigo = new QLineEdit(m_caixa);
     m_codigo->setObjectName(QStringLiteral("edt") + campo->FieldName());
     m_codigo->setMaximumWidth(110);
+    // A code that is no number is refused naming the field when the editor
+    // is left, with every character typed.
     if (campo->OnSetText) {
         if (campo->TamanhoTextoDigitado > 0) m_codigo->setMaxLength(campo->TamanhoTextoDigitado);
     } else if (ehInteiro(campo->DataType()))
-        m_codigo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,18}")), m_codigo));
+        m_codigo->setMaxLength(20);
     else if (campo->DataType() == TnFieldType::String && campo->Size() > 0)
         m_codigo->setMaxLength(campo->Size());
     m_botao = new QToolButton(m_caixa);

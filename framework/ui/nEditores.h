@@ -21,7 +21,7 @@ class TnField;
 
 // The editor settings of a field: its own definition, completed by its
 // data-dictionary entry where the field leaves a setting empty.
-struct NFW_EXPORT TnConfigCampo {
+struct NFW_UI_EXPORT TnConfigCampo {
     QString Caption;
     QStringList NomesValores;
     QString Mascara;         // display format of numbers and dates
@@ -32,28 +32,34 @@ struct NFW_EXPORT TnConfigCampo {
     QString LinkFiltro;      // condition the lookup's rows must meet
     bool EhLink() const { return !LinkClasse.isEmpty() || (!LinkTabela.isEmpty() && !LinkDescricao.isEmpty()); }
 };
-NFW_EXPORT TnConfigCampo nConfigCampo(const TnField* f);
+NFW_UI_EXPORT TnConfigCampo nConfigCampo(const TnField* f);
 
 // Text shown for a value in an editor: the one display of data/nDicionario.h
 // (TextoExibicao), as on the field's DisplayText and the grids.
-NFW_EXPORT QString nTextoExibicao(const TnField* f, const QVariant& v);
+NFW_UI_EXPORT QString nTextoExibicao(const TnField* f, const QVariant& v);
 // A typed text as a value of the field's type (empty text: null). Numbers go
 // through the field's converter (decimals in the user's notation, see
 // Decimal::fromTyped; blank text in a required decimal field refused).
 // Raises EnField naming the field when the text is not a value of that type.
-NFW_EXPORT QVariant nTextoParaValor(const TnField* f, const QString& texto);
+NFW_UI_EXPORT QVariant nTextoParaValor(const TnField* f, const QString& texto);
 // True when two values are the same value of the field.
-NFW_EXPORT bool nValoresIguais(const TnField* f, const QVariant& a, const QVariant& b);
+NFW_UI_EXPORT bool nValoresIguais(const TnField* f, const QVariant& a, const QVariant& b);
 // Description of a linked code read from the linked table (empty when the
 // field is no link with a table and description, or the code has no row).
-NFW_EXPORT QString nDescricaoLink(const TnConfigCampo& cfg, const QString& campo, const QVariant& codigo);
+NFW_UI_EXPORT QString nDescricaoLink(const TnConfigCampo& cfg, const QString& campo, const QVariant& codigo);
+
+// After a refusal (a number, date or choice not taken): the editor takes the
+// focus back with its whole text selected, so that what the user types next
+// replaces it. Done at once and again when the events under way are over (a
+// message box closed, the focus moving on from the editor left).
+NFW_UI_EXPORT void nFocarRecusado(QWidget* editor);
 
 // Date editor: the date is typed as text ("01/11/2026", "1/11/2026" or
 // "01112026") or chosen in a calendar (the button at its right, Alt+Down or
 // F4). The text is read by the one parser of typed dates (StrToDateBR): a
 // text that is no date stays as typed and is refused by whoever reads it,
 // never moved to a nearby day. Empty text is no date.
-class NFW_EXPORT TnDateEdit : public QLineEdit {
+class NFW_UI_EXPORT TnDateEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TnDateEdit(QWidget* parent = nullptr);
@@ -87,7 +93,7 @@ private:
 // stays as typed and is refused by whoever reads it; nothing is ever put in
 // by the editor itself. Empty text is no value. The calendar (the button at
 // its right, Alt+Down or F4) sets the date and keeps the time typed.
-class NFW_EXPORT TnDateTimeEdit : public QLineEdit {
+class NFW_UI_EXPORT TnDateTimeEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TnDateTimeEdit(QWidget* parent = nullptr);
@@ -113,7 +119,7 @@ private:
 };
 
 // Editor of one field.
-class NFW_EXPORT TnEditorCampo : public QObject {
+class NFW_UI_EXPORT TnEditorCampo : public QObject {
     Q_OBJECT
 public:
     TnEditorCampo(TnField* campo, QObject* parent);
@@ -158,11 +164,11 @@ protected:
 // Creates the editor of a field by its kind: combo box for value lists, link
 // editor for links, date editors, memo, check box, line edits for text and
 // numbers. Null for fields no editor shows (blobs).
-NFW_EXPORT TnEditorCampo* nCriarEditorCampo(TnField* campo, QWidget* pai);
+NFW_UI_EXPORT TnEditorCampo* nCriarEditorCampo(TnField* campo, QWidget* pai);
 
 // Link editor: the code, a button that opens the lookup view named by the
 // field's LinkClasse, and the linked description.
-class NFW_EXPORT TnEditorLink : public TnEditorCampo {
+class NFW_UI_EXPORT TnEditorLink : public TnEditorCampo {
     Q_OBJECT
 public:
     TnEditorLink(TnField* campo, QWidget* pai);
@@ -206,6 +212,6 @@ private:
 // (nFormularios); replaceable in tests.
 using TnEscolhaConsulta = std::function<bool(const QString& className, const QString& campo,
                                              const TnCondicao& filtro, QVariant& valor)>;
-NFW_EXPORT void SetEscolhaConsulta(TnEscolhaConsulta f);
-NFW_EXPORT bool EscolherNaConsulta(const QString& className, const QString& campo, const TnCondicao& filtro,
+NFW_UI_EXPORT void SetEscolhaConsulta(TnEscolhaConsulta f);
+NFW_UI_EXPORT bool EscolherNaConsulta(const QString& className, const QString& campo, const TnCondicao& filtro,
                                    QVariant& valor);

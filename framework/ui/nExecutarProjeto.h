@@ -10,5 +10,5 @@ class TnFrmMenuZelbor;
 // (*mainForm receives it), loads the plug-in libraries, builds the menu and
 // runs the event loop. A QApplication must exist. `loginClass` empty: no
 // login. Returns the program's exit code.
-NFW_EXPORT int ExecutarProjeto(const QString& titulo, const QString& splashClass, const QString& menuClass,
+NFW_UI_EXPORT int ExecutarProjeto(const QString& titulo, const QString& splashClass, const QString& menuClass,
                                TnFrmMenuZelbor** mainForm, const QString& loginClass = QString());

@@ -22,6 +22,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QDir>
+#include <QMargins>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QWindow>
+#include <QScrollBar>
+#include "data/nConexao.h"
+#include <optional>
 #include <memory>
 
 namespace {
@@ -196,6 +204,41 @@ bool EscolherRegistro(const QString& className, const std::function<void(TnDMCli
     }
 }
 
+namespace {
+
+// Brings a window whole onto the screen's available area (a window larger
+// than that area keeps its size, its top left corner on the screen).
+void manterNaTela(QWidget* form)
+{
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return;
+    const QRect tela = s->availableGeometry();
+    QRect r = form->frameGeometry();
+    if (r.right() > tela.right()) r.moveRight(tela.right());
+    if (r.bottom() > tela.bottom()) r.moveBottom(tela.bottom());
+    if (r.left() < tela.left()) r.moveLeft(tela.left());
+    if (r.top() < tela.top()) r.moveTop(tela.top());
+    if (r.topLeft() != form->frameGeometry().topLeft()) form->move(r.topLeft());
+}
+
+// A window's layout may still grow it when it is shown: kept on the screen
+// then too, once.
+class TnNaTelaAoMostrar : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* alvo, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && alvo->isWidgetType()) {
+            alvo->removeEventFilter(this);
+            manterNaTela(static_cast<QWidget*>(alvo));
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void ConfigurarPosicaoMainForm(QWidget* form)
 {
     if (!form) return;
@@ -205,12 +248,128 @@ void ConfigurarPosicaoMainForm(QWidget* form)
     if (area.isEmpty()) return;
     QRect r = form->frameGeometry();
     r.moveCenter(area.center());
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect tela = s->availableGeometry();
-        if (r.left() < tela.left()) r.moveLeft(tela.left());
-        if (r.top() < tela.top()) r.moveTop(tela.top());
-    }
     form->move(r.topLeft());
+    // Centred on a main window larger than the screen it would pass the
+    // screen's edges: the whole window stays on the screen.
+    manterNaTela(form);
+    if (!form->isVisible()) form->installEventFilter(new TnNaTelaAoMostrar(form));
+}
+
+namespace {
+// The sizes users left the windows at, in the user's configuration folder.
+std::unique_ptr<QSettings> preferenciasJanelas()
+{
+    const QString pasta = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    return std::make_unique<QSettings>(QDir(pasta).filePath(QStringLiteral("formularios.ini")), QSettings::IniFormat);
+}
+
+// The group of a window's settings: the user's code, then the window.
+std::optional<QString> grupoJanela(const QWidget* janela)
+{
+    if (janela->objectName().isEmpty()) return std::nullopt;
+    try {
+        return QStringLiteral("%1/%2").arg(nDMConexao().CodigoUsuario()).arg(janela->objectName());
+    } catch (const std::exception&) {
+        return std::nullopt; // no connection: nothing to key the size by
+    }
+}
+
+// The frame's thickness around the window's contents: the platform's once
+// the window exists, a title bar and thin borders before.
+QMargins moldura(const QWidget* janela)
+{
+    if (const QWindow* w = janela->windowHandle()) {
+        const QMargins m = w->frameMargins();
+        if (!m.isNull()) return m;
+        if (w->handle()) return m; // a frameless platform window
+    }
+    return QMargins(4, 30, 4, 4);
+}
+} // namespace
+
+QSize nAreaUtilJanela(const QWidget* janela)
+{
+    QScreen* tela = janela ? janela->screen() : nullptr;
+    if (!tela) tela = QGuiApplication::primaryScreen();
+    if (!tela) return QSize();
+    const QRect area = tela->availableGeometry();
+    const QMargins m = janela ? moldura(janela) : QMargins();
+    return QSize(area.width() - m.left() - m.right(), area.height() - m.top() - m.bottom());
+}
+
+TnRolagemAjustada::TnRolagemAjustada(QWidget* parent) : QScrollArea(parent)
+{
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+}
+
+QSize TnRolagemAjustada::sizeHint() const
+{
+    const QWidget* w = widget();
+    if (!w) return QScrollArea::sizeHint();
+    const int barra = verticalScrollBar()->sizeHint().width();
+    const int largura = viewport()->width() > 0 ? viewport()->width() : w->sizeHint().width();
+    const int altura = w->hasHeightForWidth() ? w->heightForWidth(largura) : w->sizeHint().height();
+    return QSize(w->sizeHint().width() + 2 * frameWidth() + barra, std::max(altura, 0) + 2 * frameWidth());
+}
+
+QSize TnRolagemAjustada::minimumSizeHint() const
+{
+    const QWidget* w = widget();
+    const int largura = w ? w->minimumSizeHint().width() : 0;
+    const int linhas = 3 * (fontMetrics().height() + 10);
+    const int barra = verticalScrollBar()->sizeHint().width();
+    return QSize(largura + 2 * frameWidth() + barra, std::min(sizeHint().height(), linhas));
+}
+
+void nCaberNaTela(QWidget* janela)
+{
+    if (!janela || !janela->isWindow() || janela->isMaximized() || janela->isFullScreen()) return;
+    QScreen* tela = janela->screen();
+    if (!tela) tela = QGuiApplication::primaryScreen();
+    if (!tela) return;
+    const QRect area = tela->availableGeometry();
+    const QMargins m = moldura(janela);
+    const QSize maximo = nAreaUtilJanela(janela);
+    if (maximo.width() <= 0 || maximo.height() <= 0) return;
+    const QSize tamanho = janela->size().boundedTo(maximo);
+    if (tamanho != janela->size()) janela->resize(tamanho);
+    // The frame inside the area: moved back from the right and bottom edges
+    // first, so a window as large as the area sits at its top left.
+    QRect quadro(janela->pos(), QSize(janela->width() + m.left() + m.right(), janela->height() + m.top() + m.bottom()));
+    if (quadro.right() > area.right()) quadro.moveRight(area.right());
+    if (quadro.bottom() > area.bottom()) quadro.moveBottom(area.bottom());
+    if (quadro.left() < area.left()) quadro.moveLeft(area.left());
+    if (quadro.top() < area.top()) quadro.moveTop(area.top());
+    if (quadro.topLeft() != janela->pos()) janela->move(quadro.topLeft());
+}
+
+void nGuardarTamanhoJanela(QWidget* janela)
+{
+    if (!janela || !janela->isWindow() || janela->isMinimized()) return;
+    const std::optional<QString> grupo = grupoJanela(janela);
+    if (!grupo) return;
+    auto config = preferenciasJanelas();
+    const bool maximizada = janela->isMaximized();
+    // Maximised, the size kept is the one it comes back to.
+    const QSize normal = maximizada ? janela->normalGeometry().size() : janela->size();
+    if (normal.isValid() && normal.width() > 0 && normal.height() > 0)
+        config->setValue(*grupo + QStringLiteral("/tamanho"), normal);
+    config->setValue(*grupo + QStringLiteral("/maximizada"), maximizada);
+}
+
+bool nRestaurarTamanhoJanela(QWidget* janela)
+{
+    if (!janela || !janela->isWindow()) return false;
+    const std::optional<QString> grupo = grupoJanela(janela);
+    if (!grupo) return false;
+    const auto config = preferenciasJanelas();
+    const QSize tamanho = config->value(*grupo + QStringLiteral("/tamanho")).toSize();
+    const bool maximizada = config->value(*grupo + QStringLiteral("/maximizada"), false).toBool();
+    const bool temTamanho = tamanho.isValid() && tamanho.width() > 0 && tamanho.height() > 0;
+    if (temTamanho) janela->resize(tamanho);
+    if (maximizada) janela->setWindowState(janela->windowState() | Qt::WindowMaximized);
+    return temTamanho || maximizada;
 }
 
 QWidget* nMainForm() { return g_mainForm.data(); }

@@ -8,6 +8,7 @@
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "registration/nDMClientDataSet.h"
+#include "data/nDicionario.h"
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -37,6 +38,16 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+namespace {
+// The text an editor holds as typed (empty for editors without one).
+QString textoDoEditor(const TnEditorCampo* e)
+{
+    if (auto* le = qobject_cast<QLineEdit*>(e->Foco())) return le->text();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(e->Foco())) return memo->toPlainText();
+    return QString();
+}
+} // namespace
 
 TnFrmCadastro::TnFrmCadastro(TnDMClientDataSet* dm, QWidget* parent) : TnFrmRegistroBase(dm, parent)
 {
@@ -306,6 +317,28 @@ void TnFrmCadastro::AcomodarDetalhes()
     m_scroll = nullptr;
 }
 
+void TnFrmCadastro::AcomodarNaTela(const QSize& maximo)
+{
+    if (m_scroll || !m_painel || Detalhes().isEmpty() || !maximo.isValid()) return;
+    QBoxLayout* raiz = qobject_cast<QBoxLayout*>(layout());
+    if (!raiz || raiz->totalMinimumSize().height() <= maximo.height()) return;
+    QWidget* corpo = m_painel->parentWidget();
+    auto* pilha = corpo ? qobject_cast<QVBoxLayout*>(corpo->layout()) : nullptr;
+    if (!pilha) return;
+    const int indice = pilha->indexOf(m_painel);
+    auto* rolagem = new TnRolagemAjustada(corpo);
+    rolagem->setObjectName(QStringLiteral("nScrollBox"));
+    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pilha->insertWidget(indice, rolagem, 1);
+    rolagem->setWidget(m_painel);
+    m_scroll = rolagem;
+    // The window's least size follows at once (the form opens now).
+    pilha->invalidate();
+    raiz->invalidate();
+    raiz->activate();
+    setMinimumSize(raiz->totalMinimumSize());
+}
+
 void TnFrmCadastro::AdicionarControleExibicao(QLabel* rotulo, QWidget* controle)
 {
     if (m_secoes.isEmpty()) {
@@ -368,7 +401,12 @@ void TnFrmCadastro::LerRegistro()
     const bool antes = m_lendo;
     m_lendo = true;
     m_digitados.clear();
-    for (TnEditorCampo* e : m_editores) e->Ler();
+    // An editor whose text was just refused keeps it (see GravarEditores).
+    TnEditorCampo* manter = m_recusa.manter && m_recusa.editor && m_recusa.texto == textoDoEditor(m_recusa.editor) ? m_recusa.editor : nullptr;
+    m_recusa.manter = false;
+    for (TnEditorCampo* e : m_editores)
+        if (e != manter) e->Ler();
+    if (manter) m_digitados.insert(manter);
     m_lendo = antes;
 }
 
@@ -408,14 +446,20 @@ void TnFrmCadastro::AtualizarEstadosCampos()
 bool TnFrmCadastro::aoAlterar(TnEditorCampo* e)
 {
     if (Desligado() || m_lendo) return false;
+    // Leaving an editor whose text was just refused asks once: the focus
+    // moving on and the editor's own end of editing are one leaving.
+    if (m_recusa.editor == e && m_recusa.pendente && m_recusa.texto == textoDoEditor(e)) return false;
     TnField* f = e->Campo();
+    bool lido = false;
     const bool ok = executar([&] {
         if (auto* livre = qobject_cast<TnEditorLink*>(e); livre && livre->TextoLivre()) {
+            lido = true;
             GarantirEdicao();
             f->OnSetText(*f, livre->TextoDigitado());
             return;
         }
         const QVariant v = e->Valor();
+        lido = true;
         if (nValoresIguais(f, v, f->Value())) return;
         // A typed link code must exist in its lookup (never in import mode).
         if (auto* link = qobject_cast<TnEditorLink*>(e); link && !DM()->GetImportacao()) link->VerificarCodigo(v);
@@ -423,6 +467,13 @@ bool TnFrmCadastro::aoAlterar(TnEditorCampo* e)
         f->SetValue(v);
     });
     if (Desligado()) return false;
+    if (!ok && !lido) {
+        // A text that is no value of the field stays as typed, selected,
+        // with the focus: what the user types next replaces it.
+        recusar(e);
+        AtualizarAcoes();
+        return false;
+    }
     const bool antes = m_lendo;
     m_lendo = true;
     e->Ler();
@@ -430,6 +481,54 @@ bool TnFrmCadastro::aoAlterar(TnEditorCampo* e)
     AtualizarEstadosCampos();
     AtualizarAcoes();
     return ok;
+}
+
+void TnFrmCadastro::recusar(TnEditorCampo* e)
+{
+    m_recusa.editor = e;
+    m_recusa.texto = textoDoEditor(e);
+    m_recusa.pendente = true;
+    QPointer<TnFrmCadastro> form(this);
+    QTimer::singleShot(0, this, [form] {
+        if (form) form->m_recusa.pendente = false;
+    });
+    FocarCampo(e->Campo()->FieldName());
+}
+
+void TnFrmCadastro::DescartarDigitado()
+{
+    m_recusa = {};
+}
+
+namespace {
+// True when the field holds the value the program proposes for it (its
+// default), which the list may leave out ("0": none of the options).
+bool valorPadrao(const TnField* f)
+{
+    QString padrao = f->DefaultExpression.trimmed();
+    if (padrao.size() >= 2 && padrao.startsWith(u'\'') && padrao.endsWith(u'\'')) padrao = padrao.mid(1, padrao.size() - 2);
+    if (padrao.isEmpty()) return false;
+    try {
+        return nValoresIguais(f, f->ConverterArmazenado(padrao), f->Value());
+    } catch (const EnException&) {
+        return false;
+    }
+}
+} // namespace
+
+void TnFrmCadastro::ConferirListas()
+{
+    if (Desligado()) return;
+    TnClientDataSet* ds = DM()->nClientDataSet;
+    if (!ds->Active() || (ds->State() == TnDataSetState::Browse && !DM()->HouveAlteracoes())) return;
+    // A choice the user sees blank (a stored value its list does not hold)
+    // is never saved unseen: the user chooses one of the options.
+    for (TnEditorCampo* e : m_editores) {
+        if (!qobject_cast<QComboBox*>(e->Controle()) || !e->Controle()->isEnabled() || !e->Campo()->Visible) continue;
+        const TnField* f = e->Campo();
+        if (ValorNaLista(*f, f->Value()) || valorPadrao(f)) continue;
+        throw EnField(f->FieldName(), MensagemForaDaLista(f->Value().toString(), e->Config().Caption, ListaDoCampo(*f)));
+    }
 }
 
 void TnFrmCadastro::GravarEditores()
@@ -443,7 +542,16 @@ void TnFrmCadastro::GravarEditores()
             f->OnSetText(*f, livre->TextoDigitado());
             continue;
         }
-        const QVariant v = e->Valor();
+        QVariant v;
+        try {
+            v = e->Valor();
+        } catch (const EnException&) {
+            // The text stays as typed when the form shows the record again.
+            m_recusa.editor = e;
+            m_recusa.texto = textoDoEditor(e);
+            m_recusa.manter = true;
+            throw;
+        }
         if (nValoresIguais(f, v, f->Value())) continue;
         if (auto* link = qobject_cast<TnEditorLink*>(e); link && !DM()->GetImportacao()) link->VerificarCodigo(v);
         GarantirEdicao();
@@ -469,7 +577,8 @@ void TnFrmCadastro::FocarCampo(const QString& campo)
     if (!e->Controle()->isVisible()) return;
     QWidget* w = e->Foco();
     if (m_scroll) m_scroll->ensureWidgetVisible(w);
-    w->setFocus(Qt::OtherFocusReason);
+    // Its text selected: what the user types next replaces it.
+    nFocarRecusado(w);
 }
 
 void TnFrmCadastro::AoNotificar(TnEventoDataSet ev, TnField* campo)

@@ -31,7 +31,7 @@ class TnEditorCampo;
 // column headings, blocks side by side. The fields scroll when the window is too
 // small for them, unless the form has detail grids: then the record is shown
 // whole and the grids take the rest of the window.
-class NFW_EXPORT TnFrmCadastro : public TnFrmRegistroBase {
+class NFW_UI_EXPORT TnFrmCadastro : public TnFrmRegistroBase {
     Q_OBJECT
 public:
     explicit TnFrmCadastro(TnDMClientDataSet* dm, QWidget* parent = nullptr);
@@ -58,13 +58,30 @@ protected:
     void AdicionarControleExibicao(QLabel* rotulo, QWidget* controle) override;
     void AoNotificar(TnEventoDataSet e, TnField* campo) override;
     void AcomodarDetalhes() override;
+    // The record shown whole above its detail grids scrolls when the screen
+    // has no room for it and some rows of the grids.
+    void AcomodarNaTela(const QSize& maximo) override;
     // Entering and leaving an editor reach the module (EntrarCampo,
     // SairCampo); a change of window or a popup does not count.
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void ConferirListas() override;
+    void DescartarDigitado() override;
 
 private:
     // Writes the editor's value to its field; false when the field refused it.
     bool aoAlterar(TnEditorCampo* editor);
+    // The editor's text was refused: it stays, selected, with the focus.
+    void recusar(TnEditorCampo* editor);
+    // The editor whose typed text was last refused, and that text: leaving
+    // it again at once asks no more (`pendente`), and showing the record
+    // right after a refused save keeps it (`manter`).
+    struct Recusa {
+        TnEditorCampo* editor = nullptr;
+        QString texto;
+        bool pendente = false;
+        bool manter = false;
+    };
+    Recusa m_recusa;
     void entrarEditor(TnEditorCampo* editor);
     void sairEditor(TnEditorCampo* editor);
     QHash<QObject*, TnEditorCampo*> m_porFoco;

@@ -26,69 +26,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
-
-// Combo-box editor of value-list columns in the editing grid.
-class TnDelegateGrade : public QStyledItemDelegate {
-public:
-    explicit TnDelegateGrade(TnDataSetModel* modelo, QObject* parent) : QStyledItemDelegate(parent), m_modelo(modelo) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& opt, const QModelIndex& idx) const override
-    {
-        TnField* f = m_modelo->CampoDaColuna(idx.column());
-        if (f) {
-            const TnConfigCampo cfg = nConfigCampo(f);
-            if (!cfg.NomesValores.isEmpty()) {
-                auto* c = new QComboBox(parent);
-                for (const QString& nv : cfg.NomesValores) {
-                    const qsizetype p = nv.indexOf(u'=');
-                    c->addItem(p < 0 ? nv : nv.left(p), p < 0 ? nv : nv.mid(p + 1));
-                }
-                return c;
-            }
-            // Dates are typed in the one date editor of the forms.
-            if (f->DataType() == TnFieldType::Date) return new TnDateEdit(parent);
-            if (f->DataType() == TnFieldType::DateTime) return new TnDateTimeEdit(parent);
-        }
-        return QStyledItemDelegate::createEditor(parent, opt, idx);
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& idx) const override
-    {
-        if (auto* c = qobject_cast<QComboBox*>(editor)) {
-            c->setCurrentIndex(c->findData(idx.data(Qt::EditRole).toString()));
-            return;
-        }
-        if (auto* d = qobject_cast<TnDateEdit*>(editor)) {
-            d->setText(idx.data(Qt::EditRole).toString());
-            return;
-        }
-        if (auto* d = qobject_cast<TnDateTimeEdit*>(editor)) {
-            d->setText(idx.data(Qt::EditRole).toString());
-            return;
-        }
-        QStyledItemDelegate::setEditorData(editor, idx);
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& idx) const override
-    {
-        if (auto* c = qobject_cast<QComboBox*>(editor)) {
-            model->setData(idx, c->currentIndex() < 0 ? QString() : c->currentData().toString());
-            return;
-        }
-        // The text as typed: the field's parser takes it or refuses it.
-        if (auto* d = qobject_cast<TnDateEdit*>(editor)) {
-            model->setData(idx, d->text());
-            return;
-        }
-        if (auto* d = qobject_cast<TnDateTimeEdit*>(editor)) {
-            model->setData(idx, d->text());
-            return;
-        }
-        QStyledItemDelegate::setModelData(editor, model, idx);
-    }
-private:
-    TnDataSetModel* m_modelo;
-};
-
-} // namespace
 
 TnFrmGrid::TnFrmGrid(TnDMClientDataSet* dm, Modo modo, QWidget* parent)
     : TnFrmRegistroBase(dm, parent), m_modo(modo)
@@ -163,7 +100,7 @@ void TnFrmGrid::Construir(QWidget* corpo, QVBoxLayout* layout)
     m_grade->setObjectName(QStringLiteral("nDBGrid"));
     m_modelo = new TnDataSetModel(DM()->nClientDataSet, m_modo == Edicao, corpo);
     m_grade->setModel(m_modelo);
-    m_grade->setItemDelegate(new TnDelegateGrade(m_modelo, m_grade));
+    m_grade->setItemDelegate(new TnDelegadoCampos(m_modelo, true, m_grade));
     m_grade->setSelectionBehavior(m_modo == Consulta ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     m_grade->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grade->setAlternatingRowColors(true);

@@ -12,7 +12,7 @@ class TnDataSetModel;
 
 // Consult grid (read-only) or editing grid over the registration's dataset,
 // with the named orders of its resource in a combo box.
-class NFW_EXPORT TnFrmGrid : public TnFrmRegistroBase {
+class NFW_UI_EXPORT TnFrmGrid : public TnFrmRegistroBase {
     Q_OBJECT
 public:
     enum Modo { Consulta, Edicao };

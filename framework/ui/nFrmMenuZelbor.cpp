@@ -40,7 +40,9 @@ namespace {
 QString semT(const QString& n) { return n.size() > 1 && n[0] == u'T' ? n.mid(1) : n; }
 QString semEComercial(QString s) { return s.remove(u'&'); }
 
-// A menu level: "02 Movimentos" -> number 2, caption "Movimentos".
+// A menu level: "02 Movimentos" -> number 2, caption "Movimentos". A level
+// written with a leading '-' ("03 -Zeramento", as some modules place their
+// entries apart) is the menu of the same caption without it.
 struct Nivel {
     QString titulo;
     int numero = -1;
@@ -50,8 +52,9 @@ Nivel lerNivel(const QString& texto)
     static const QRegularExpression re(QStringLiteral("^(\\d{1,3})\\s+(.+)$"));
     const QString t = texto.trimmed();
     const auto m = re.match(t);
-    if (m.hasMatch()) return {m.captured(2).trimmed(), m.captured(1).toInt()};
-    return {t, -1};
+    Nivel n = m.hasMatch() ? Nivel{m.captured(2).trimmed(), m.captured(1).toInt()} : Nivel{t, -1};
+    while (n.titulo.startsWith(u'-')) n.titulo = n.titulo.mid(1).trimmed();
+    return n;
 }
 
 struct NoMenu {
@@ -59,6 +62,8 @@ struct NoMenu {
     int numero = -1;
     std::vector<std::unique_ptr<NoMenu>> filhos;
     QList<TnAction*> acoes;
+    // Entries of the menu above captioned as this menu: they open it.
+    QList<TnAction*> abertura;
     NoMenu* filho(const Nivel& n)
     {
         for (auto& f : filhos)
@@ -298,12 +303,34 @@ void TnFrmMenuZelbor::CriarMenuPrincipal()
         if (!a->CriarMenu || !a->Visible || a->Category.trimmed().isEmpty()) continue;
         NoMenu* no = &raiz;
         for (const QString& nivel : a->Category.split(u'\\', Qt::SkipEmptyParts)) {
-            if (nivel.trimmed().isEmpty()) continue;
+            if (nivel.trimmed().isEmpty() || lerNivel(nivel).titulo.isEmpty()) continue;
             no = no->filho(lerNivel(nivel));
         }
-        if (no != &raiz) no->acoes << a;
+        if (no == &raiz) continue;
+        // A class offered for several of the program's modules in one menu
+        // is listed there once.
+        const bool repetida = std::any_of(no->acoes.cbegin(), no->acoes.cend(), [a](const TnAction* b) {
+            return b->Caption == a->Caption && b->Name.compare(a->Name, Qt::CaseInsensitive) == 0;
+        });
+        if (!repetida) no->acoes << a;
     }
+    // An entry and a sub-menu of one caption in the same menu would read
+    // twice: the entry becomes the first one of the sub-menu.
+    std::function<void(NoMenu&)> juntarHomonimos = [&](NoMenu& no) {
+        for (auto& f : no.filhos) {
+            for (qsizetype i = 0; i < no.acoes.size();) {
+                if (no.acoes[i]->Caption.trimmed().compare(f->titulo, Qt::CaseInsensitive) == 0) f->abertura << no.acoes.takeAt(i);
+                else ++i;
+            }
+            juntarHomonimos(*f);
+        }
+    };
+    juntarHomonimos(raiz);
     std::function<void(NoMenu&, QMenu*)> montar = [&](NoMenu& no, QMenu* menu) {
+        if (menu && !no.abertura.isEmpty()) {
+            for (TnAction* a : no.abertura) menu->addAction(m_qacoes.value(a));
+            menu->addSeparator();
+        }
         std::sort(no.filhos.begin(), no.filhos.end(), antesNo);
         for (auto& f : no.filhos) {
             QMenu* sub = menu ? menu->addMenu(f->titulo) : menuBar()->addMenu(f->titulo);

@@ -23,7 +23,7 @@ class TnStatusBar;
 
 // The main menu of the program: menu tree of the registered classes'
 // actions, toolbar, status bar with panels, and the package loader.
-class NFW_EXPORT TnFrmMenuZelbor : public QMainWindow {
+class NFW_UI_EXPORT TnFrmMenuZelbor : public QMainWindow {
     Q_OBJECT
 public:
     // `className`: the form's class name; its form resource
@@ -140,4 +140,4 @@ private:
 
 // Refreshes the main menu's status (the office and period panels) when the
 // program has a main menu.
-NFW_EXPORT void nAtualizarVisualMenuPrincipal();
+NFW_UI_EXPORT void nAtualizarVisualMenuPrincipal();

@@ -1,6 +1,7 @@
 #include "ui/nFrmPowerParam.h"
 #include "ui/nGanchosGrade.h"
 #include "data/nDicionario.h"
+#include "ui/nFormularios.h"
 #include "ui/nDataSetModel.h"
 #include "ui/nEditores.h"
 #include "core/nDialogos.h"
@@ -43,6 +44,10 @@
 #include <QProgressBar>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -69,6 +74,15 @@ QString captionDe(const TnParamItem& p)
     return c;
 }
 
+// The options of a parameter: its own items, else the value list of the
+// dictionary entry it names ("DICSIMNAO": Sim, Não).
+QStringList opcoesDe(const TnParamItem& p)
+{
+    if (!p.Itens.isEmpty()) return p.Itens;
+    const TnEntradaDicionario* e = p.Dicionario.isEmpty() ? nullptr : Dicionario(p.Dicionario);
+    return e ? e->NomesValores : QStringList();
+}
+
 QPair<QString, QString> separar(const QString& item)
 {
     const qsizetype p = item.indexOf(u'=');
@@ -76,6 +90,24 @@ QPair<QString, QString> separar(const QString& item)
 }
 
 bool vazio(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty(); }
+
+// The same option: the same text, or the same whole number ("01" and "1").
+bool mesmaOpcao(const QString& a, const QString& b)
+{
+    if (a.trimmed() == b.trimmed()) return true;
+    bool okA = false, okB = false;
+    const qlonglong na = a.trimmed().toLongLong(&okA), nb = b.trimmed().toLongLong(&okB);
+    return okA && okB && na == nb;
+}
+
+// The index of the option holding `valor` (-1 when none does).
+int indiceDaOpcao(const QComboBox* combo, const QString& valor)
+{
+    if (valor.trimmed().isEmpty()) return -1;
+    for (int k = 0; k < combo->count(); ++k)
+        if (mesmaOpcao(combo->itemData(k).toString(), valor)) return k;
+    return -1;
+}
 
 // Column titles of a process grid, named by the process.
 // The process grid: a cell being edited can be committed before the process
@@ -166,10 +198,10 @@ public:
 };
 
 // Editor of the process grid: the columns with a picker get a search button.
-class TnDelegadoGrade : public QStyledItemDelegate {
+class TnDelegadoGrade : public TnDelegadoCampos {
 public:
     TnDelegadoGrade(TnDataSetModel* fonte, QMap<QString, std::function<void()>> pesquisas, QObject* pai)
-        : QStyledItemDelegate(pai), m_fonte(fonte)
+        : TnDelegadoCampos(fonte, false, pai), m_fonte(fonte)
     {
         for (auto it = pesquisas.cbegin(); it != pesquisas.cend(); ++it) m_pesquisas.insert(it.key().toUpper(), it.value());
     }
@@ -184,7 +216,7 @@ public:
                 return true;
             }
         }
-        return QStyledItemDelegate::eventFilter(objeto, evento);
+        return TnDelegadoCampos::eventFilter(objeto, evento);
     }
     // The picker of a column (empty when none).
     std::function<void()> Pesquisa(int coluna) const
@@ -194,7 +226,7 @@ public:
     }
     QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override
     {
-        QWidget* editor = QStyledItemDelegate::createEditor(pai, opcao, indice);
+        QWidget* editor = TnDelegadoCampos::createEditor(pai, opcao, indice);
         auto* linha = qobject_cast<QLineEdit*>(editor);
         const auto pesquisa = Pesquisa(indice.column());
         if (linha && pesquisa) {
@@ -223,7 +255,7 @@ protected:
     // gives for it, over the highlight colours.
     void initStyleOption(QStyleOptionViewItem* opcao, const QModelIndex& indice) const override
     {
-        QStyledItemDelegate::initStyleOption(opcao, indice);
+        TnDelegadoCampos::initStyleOption(opcao, indice);
         if (!(opcao->state & QStyle::State_Selected) || !(opcao->state & QStyle::State_HasFocus)) return;
         const QVariant cor = indice.data(kPapelFonteCelulaAtual);
         if (cor.canConvert<QBrush>()) opcao->palette.setBrush(QPalette::HighlightedText, cor.value<QBrush>());
@@ -310,9 +342,21 @@ struct TnFrmPowerParam::EditorParam {
     QComboBox* combo = nullptr;
     QListWidget* lista = nullptr;
     QAction* botao = nullptr;
+    // The options the combo box shows (the parameter's list may change).
+    QStringList itensMostrados;
 
     std::function<void(TnParamItem&)> avisoAnterior;
 
+    void lerOpcoes()
+    {
+        if (!combo) return;
+        const QStringList itens = opcoesDe(*p);
+        if (itensMostrados == itens) return;
+        const QSignalBlocker bloqueio(combo);
+        combo->clear();
+        for (const TnOpcaoLista& o : OpcoesLista(itens)) combo->addItem(o.Caption, o.Valor);
+        itensMostrados = itens;
+    }
     void ler()
     {
         if (data) {
@@ -324,7 +368,20 @@ struct TnFrmPowerParam::EditorParam {
         } else if (check) {
             check->setChecked(p->GetAsBoolean());
         } else if (combo) {
-            combo->setCurrentIndex(combo->findData(p->GetAsString()));
+            lerOpcoes();
+            const QString v = p->IsNull() ? QString() : p->GetAsString().trimmed();
+            const int i = indiceDaOpcao(combo, v);
+            combo->setCurrentIndex(i);
+            // An empty list says why; a value the list does not hold shows
+            // as it is (the run refuses it, naming the parameter).
+            QString aviso;
+            if (combo->count() == 0)
+                aviso = p->MotivoSemItens.isEmpty() ? QStringLiteral("Nenhuma opção disponível")
+                                                    : QStringLiteral("Nenhuma opção disponível: %1").arg(p->MotivoSemItens);
+            else if (i < 0 && !v.isEmpty())
+                aviso = QStringLiteral("%1 (fora das opções)").arg(v);
+            combo->setPlaceholderText(aviso);
+            combo->setToolTip(combo->count() == 0 ? aviso : p->Hint);
         } else if (lista) {
             const QStringList marcados = p->GetAsLista();
             for (int i = 0; i < lista->count(); ++i) {
@@ -346,10 +403,25 @@ struct TnFrmPowerParam::EditorParam {
         if (texto) {
             const QString t = texto->text();
             if (t.trimmed().isEmpty()) return QVariant();
+            // A number is read with every character typed: one that cannot
+            // belong in it refuses the text, naming the parameter.
             if (p->Tipo == TnTipoParam::Integer) {
                 bool ok = false;
                 const int n = t.trimmed().toInt(&ok);
-                return ok ? QVariant(n) : QVariant(t);
+                if (!ok)
+                    throw EnParam(p->Nome, QStringLiteral("'%1' não é um número válido para o campo '%2'.")
+                                               .arg(t.trimmed(), captionDe(*p)));
+                return n;
+            }
+            if (p->Tipo == TnTipoParam::Float) {
+                TnCampoDecimal c;
+                c.Nome = p->Nome;
+                c.Caption = captionDe(*p);
+                try {
+                    Decimal::fromTyped(t, c);
+                } catch (const EnField& e) {
+                    throw EnParam(p->Nome, e.Message());
+                }
             }
             return t;
         }
@@ -366,7 +438,12 @@ struct TnFrmPowerParam::EditorParam {
     bool modificado() const
     {
         if (data && !data->Valido()) return true;
-        const QVariant v = valor();
+        QVariant v;
+        try {
+            v = valor();
+        } catch (const EnException&) {
+            return true; // a text that is no value differs from any value
+        }
         if (data) {
             const QDate atual = p->GetAsDate();
             if (vazio(v)) return !p->IsNull();
@@ -375,9 +452,19 @@ struct TnFrmPowerParam::EditorParam {
         if (vazio(v) && p->IsNull()) return false;
         if (lista) return v.toStringList() != p->GetAsLista();
         if (check) return v.toBool() != p->GetAsBoolean() || p->IsNull();
+        if (combo && combo->currentIndex() < 0) return false; // nothing chosen: the value stays
+        if (combo) return !mesmaOpcao(v.toString(), p->GetAsString());
         return v.toString() != p->GetAsString();
     }
+    // The text as typed (empty for editors without one).
+    QString textoDigitado() const
+    {
+        if (data) return data->text();
+        if (texto) return texto->text();
+        return QString();
+    }
 };
+
 
 TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam* dm, QWidget* parent) : QDialog(parent), m_dm(dm)
 {
@@ -407,14 +494,19 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam* dm, QWidget* parent) : QDialog(
 
     m_corpo = new QVBoxLayout;
     m_corpo->setContentsMargins(6, 6, 6, 6);
-    m_painel = new QWidget(this);
+    m_rolagem = new TnRolagemAjustada(this);
+    m_rolagem->setObjectName(QStringLiteral("nRolagemParametros"));
+    m_painel = new QWidget(m_rolagem);
     m_painel->setObjectName(QStringLiteral("npqPowerParam"));
     m_form = new QFormLayout(m_painel);
-    m_corpo->addWidget(m_painel);
+    m_rolagem->setWidget(m_painel);
+    m_corpo->addWidget(m_rolagem);
     m_arvore = new QTreeWidget(this);
     m_arvore->setObjectName(QStringLiteral("nMsgTree"));
     m_arvore->setHeaderHidden(true);
     m_arvore->setColumnCount(1);
+    // The log keeps a few lines in sight whatever the panel's size.
+    m_arvore->setMinimumHeight(5 * m_arvore->fontMetrics().height() + 12);
     m_corpo->addWidget(m_arvore, 1);
     m_progresso = new QProgressBar(this);
     m_progresso->setObjectName(QStringLiteral("nProgresso"));
@@ -463,6 +555,14 @@ TnFrmPowerParam::~TnFrmPowerParam()
     qDeleteAll(m_editores);
     m_editores.clear();
     if (m_dm->Form() == this) m_dm->nSetForm(nullptr);
+    // The widgets go while the module lives: grids observe its datasets and
+    // what the module's form part built refers to it (QWidget would free
+    // them only after the module is freed below). The size grip goes through
+    // its own switch, which forgets it.
+    setSizeGripEnabled(false);
+    QList<QPointer<QWidget>> filhos;
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) filhos << w;
+    for (const QPointer<QWidget>& w : filhos) delete w.data();
     if (m_donoDM) {
         try { DestruirDMDefinitivo(m_dm); } catch (...) {}
     }
@@ -492,6 +592,14 @@ void TnFrmPowerParam::Configurar()
     AtualizarParametros();
     AtualizarMensagens();
     AtualizarProgresso();
+    // The panel whole when the screen has room for it (it scrolls
+    // otherwise), unless the process chose a size; then the size and state
+    // the user left this window at.
+    if (!m_tamanhoDefinido) {
+        layout()->activate();
+        resize(size().expandedTo(sizeHint()));
+    }
+    nRestaurarTamanhoJanela(this);
 }
 
 namespace {
@@ -526,7 +634,15 @@ void TnFrmPowerParam::construirPainel()
         e->p = p;
         e->rotulo = new QLabel(captionDe(*p), m_painel);
         e->rotulo->setObjectName(QStringLiteral("lbl") + p->Nome);
-        switch (p->Tipo) {
+        // A closed list is a choice, whatever the parameter's type says: the
+        // resource's items, its dictionary entry's list, or a combo box asked
+        // for never take free text.
+        const bool escolha = p->Tipo == TnTipoParam::List
+                             || (p->Tipo != TnTipoParam::Multi && p->Tipo != TnTipoParam::Boolean
+                                 && p->Tipo != TnTipoParam::Date
+                                 && (!opcoesDe(*p).isEmpty()
+                                     || p->TipoControle.compare(QLatin1String("ntcComboBox"), Qt::CaseInsensitive) == 0));
+        switch (escolha ? TnTipoParam::List : p->Tipo) {
         case TnTipoParam::Date:
             e->data = new TnDateEdit(m_painel);
             e->w = e->data;
@@ -539,10 +655,7 @@ void TnFrmPowerParam::construirPainel()
             break;
         case TnTipoParam::List:
             e->combo = new QComboBox(m_painel);
-            for (const QString& i : p->Itens) {
-                const auto cv = separar(i);
-                e->combo->addItem(cv.first, cv.second);
-            }
+            e->lerOpcoes();
             e->w = e->combo;
             connect(e->combo, &QComboBox::activated, this, [this, e] { aoAlterar(e); });
             break;
@@ -564,8 +677,9 @@ void TnFrmPowerParam::construirPainel()
             [[fallthrough]];
         default:
             e->texto = new QLineEdit(m_painel);
-            if (p->Tipo == TnTipoParam::Integer)
-                e->texto->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,9}")), e->texto));
+            // Numbers keep every character typed; one that is no number is
+            // refused naming the parameter when the editor is left.
+            if (p->Tipo == TnTipoParam::Integer || p->Tipo == TnTipoParam::Float) e->texto->setAlignment(Qt::AlignRight);
             if (p->Tipo == TnTipoParam::Multi) e->texto->setPlaceholderText(QStringLiteral("1;3;5-9"));
             e->w = e->texto;
             connect(e->texto, &QLineEdit::editingFinished, this, [this, e] { aoAlterar(e); });
@@ -594,8 +708,12 @@ void TnFrmPowerParam::construirPainel()
         e->avisoAnterior = p->OnChange;
         p->OnChange = [this, anterior = e->avisoAnterior](TnParamItem& item) {
             if (anterior) anterior(item);
+            if (m_recusa.editor && m_recusa.editor->p == &item) m_recusa = {};
             if (!m_lendo && !m_desligado) AtualizarParametros();
         };
+        // Typing counts as filling the panel before the editor is left.
+        if (e->texto) connect(e->texto, &QLineEdit::textEdited, this, [this] { m_preenchido = true; });
+        if (e->data) connect(e->data, &QLineEdit::textEdited, this, [this] { m_preenchido = true; });
     }
 }
 
@@ -626,14 +744,34 @@ QLabel* TnFrmPowerParam::RotuloDoParametro(const QString& nome) const
 
 void TnFrmPowerParam::aoAlterar(EditorParam* e)
 {
-    if (m_lendo || m_desligado || !e->modificado()) return;
+    if (m_lendo || m_desligado) return;
+    // Leaving an editor whose text was just refused asks once.
+    if (m_recusa.editor == e && m_recusa.pendente && m_recusa.texto == e->textoDigitado()) return;
+    if (!e->modificado()) return;
+    m_preenchido = true;
     try {
         e->p->SetValue(e->valor());
+        if (m_recusa.editor == e) m_recusa = {};
     } catch (const EnException& ex) {
         nMostrarErro(ex);
-        if (!m_desligado) e->w->setFocus(Qt::OtherFocusReason);
+        if (!m_desligado) recusar(e);
     }
     AtualizarParametros();
+}
+
+void TnFrmPowerParam::recusar(EditorParam* e)
+{
+    nFocarRecusado(e->w);
+    // A typed text stays as typed, selected, with the focus: what the user
+    // types next replaces it. A choice shows what it holds.
+    if (!e->texto && !e->data) return;
+    m_recusa.editor = e;
+    m_recusa.texto = e->textoDigitado();
+    m_recusa.pendente = true;
+    QPointer<TnFrmPowerParam> form(this);
+    QTimer::singleShot(0, this, [form] {
+        if (form) form->m_recusa.pendente = false;
+    });
 }
 
 void TnFrmPowerParam::GravarEditores()
@@ -641,8 +779,32 @@ void TnFrmPowerParam::GravarEditores()
     // Editors other than text boxes write their value as soon as it changes;
     // a text box may still hold what the user typed.
     for (EditorParam* e : m_editores)
-        if (((e->texto && e->texto->isModified()) || e->data) && e->w->isEnabled() && e->modificado())
-            e->p->SetValue(e->valor());
+        if (((e->texto && e->texto->isModified()) || e->data) && e->w->isEnabled() && e->modificado()) {
+            try {
+                e->p->SetValue(e->valor());
+            } catch (const EnException&) {
+                m_recusa.editor = e;
+                m_recusa.texto = e->textoDigitado();
+                throw;
+            }
+        }
+}
+
+void TnFrmPowerParam::conferirListas()
+{
+    for (EditorParam* e : m_editores) {
+        if (!e->combo || !e->p->Visible || !e->p->Enabled) continue;
+        const TnParamItem& p = *e->p;
+        const QString caption = captionDe(p);
+        // A required choice without options says why.
+        if (e->combo->count() == 0 && p.Required && p.IsNull())
+            throw EnParam(p.Nome, QStringLiteral("Não há opções para o campo '%1'.%2")
+                                      .arg(caption, p.MotivoSemItens.isEmpty() ? QString() : u' ' + p.MotivoSemItens));
+        // A value the list does not hold (shown blank, set by code) is never
+        // run unseen.
+        if (!p.IsNull() && e->combo->count() > 0 && indiceDaOpcao(e->combo, p.GetAsString()) < 0)
+            throw EnParam(p.Nome, MensagemForaDaLista(p.GetAsString(), caption, opcoesDe(p)));
+    }
 }
 
 void TnFrmPowerParam::AtualizarParametros()
@@ -651,7 +813,10 @@ void TnFrmPowerParam::AtualizarParametros()
     const bool antes = m_lendo;
     m_lendo = true;
     for (EditorParam* e : m_editores) {
-        e->ler();
+        // A refused text stays until the user changes it or the process
+        // sets the parameter.
+        if (e != m_recusa.editor) e->ler();
+        else e->lerOpcoes();
         e->w->setVisible(e->p->Visible);
         e->rotulo->setVisible(e->p->Visible);
         e->w->setEnabled(e->p->Enabled);
@@ -714,6 +879,7 @@ void TnFrmPowerParam::AdicionarAtalhoFechar(const QString& atalho)
 
 void TnFrmPowerParam::DefinirTamanho(int largura, int altura)
 {
+    m_tamanhoDefinido = true;
     resize(largura, altura);
     if (QScreen* tela = QGuiApplication::primaryScreen()) {
         QRect r = frameGeometry();
@@ -788,14 +954,14 @@ void TnFrmPowerParam::CriarGrade(TnClientDataSet* ds, const QString& dica,
     m_rodape->setObjectName(QStringLiteral("nRodape"));
     if (!opcoes.TituloPagina.isEmpty()) {
         // Parameters and grid on pages of their own.
-        const int pos = m_corpo->indexOf(m_painel);
+        const int pos = m_corpo->indexOf(m_rolagem);
         m_paginas = new QTabWidget(this);
         m_paginas->setObjectName(QStringLiteral("nPageControl"));
         m_corpo->insertWidget(pos, m_paginas, 3);
-        m_corpo->removeWidget(m_painel);
+        m_corpo->removeWidget(m_rolagem);
         auto* pagParam = new QWidget(m_paginas);
         auto* lp = new QVBoxLayout(pagParam);
-        lp->addWidget(m_painel);
+        lp->addWidget(m_rolagem);
         lp->addStretch(1);
         m_paginas->addTab(pagParam, QStringLiteral("Parâmetros"));
         auto* pagGrade = new QWidget(m_paginas);
@@ -806,7 +972,7 @@ void TnFrmPowerParam::CriarGrade(TnClientDataSet* ds, const QString& dica,
         m_corpo->setStretchFactor(m_arvore, 1);
         return;
     }
-    const int pos = m_corpo->indexOf(m_painel) + 1;
+    const int pos = m_corpo->indexOf(m_rolagem) + 1;
     m_corpo->insertWidget(pos, m_grade, 3);
     m_corpo->insertWidget(pos + 1, m_rodape);
 }
@@ -921,8 +1087,33 @@ void TnFrmPowerParam::closeEvent(QCloseEvent* evento)
 
 void TnFrmPowerParam::reject()
 {
-    if (m_fechando) QDialog::reject();
-    else close();
+    if (m_fechando) {
+        QDialog::reject();
+        return;
+    }
+    // Esc on parameters the user filled asks before they are discarded.
+    if (m_preenchido && !m_desligado) {
+        bool descartar = false;
+        try {
+            descartar = nConfirmar(QStringLiteral("Descartar os parâmetros informados?"));
+        } catch (const EnException& e) {
+            nMostrarErro(e);
+        }
+        if (!descartar) return;
+    }
+    close();
+}
+
+void TnFrmPowerParam::showEvent(QShowEvent* evento)
+{
+    QDialog::showEvent(evento);
+    nCaberNaTela(this);
+}
+
+void TnFrmPowerParam::hideEvent(QHideEvent* evento)
+{
+    if (!m_desligado && isWindow()) nGuardarTamanhoJanela(this);
+    QDialog::hideEvent(evento);
 }
 
 bool TnFrmPowerParam::Executar()
@@ -931,6 +1122,7 @@ bool TnFrmPowerParam::Executar()
     try {
         encerrarEdicaoGrade();
         GravarEditores();
+        conferirListas();
         m_dm->LimparMsgLista();
         AtualizarMensagens();
         ok = m_dm->ExecutarProcesso();
@@ -943,9 +1135,12 @@ bool TnFrmPowerParam::Executar()
             m_dm->Msg(ntMsgErro, nTextoErro(e));
         nMostrarErro(e);
         if (param)
-            if (EditorParam* ed = editor(param->ParamName()); ed && !m_desligado) ed->w->setFocus(Qt::OtherFocusReason);
+            if (EditorParam* ed = editor(param->ParamName()); ed && !m_desligado) recusar(ed);
     }
-    if (ok) m_sucesso = true;
+    if (ok) {
+        m_sucesso = true;
+        m_preenchido = false; // the parameters were used, not discarded
+    }
     if (!m_desligado) {
         AtualizarParametros();
         AtualizarMensagens();

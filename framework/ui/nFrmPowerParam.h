@@ -10,6 +10,7 @@ class QAction;
 class QFormLayout;
 class QLabel;
 class QProgressBar;
+class QScrollArea;
 class QTabWidget;
 class QTableView;
 class QToolBar;
@@ -18,7 +19,7 @@ class QVBoxLayout;
 class TnDMPowerParam;
 class TnParamItem;
 
-class NFW_EXPORT TnFrmPowerParam : public QDialog, public TnFormProcesso {
+class NFW_UI_EXPORT TnFrmPowerParam : public QDialog, public TnFormProcesso {
     Q_OBJECT
 public:
     explicit TnFrmPowerParam(TnDMPowerParam* dm, QWidget* parent = nullptr);
@@ -78,13 +79,24 @@ protected:
     // Asks the process whether it may close; a refusal shows its message and
     // keeps the form open.
     void closeEvent(QCloseEvent* evento) override;
-    // Esc and the window's close go through closeEvent, so the process is asked.
+    // Esc and the window's close go through closeEvent, so the process is
+    // asked; Esc on parameters the user filled first asks whether to
+    // discard them.
     void reject() override;
+    // The window opens inside the screen's available area; its size and
+    // maximised state are kept per user and window.
+    void showEvent(QShowEvent* evento) override;
+    void hideEvent(QHideEvent* evento) override;
 
 private:
     struct EditorParam;
     void construirPainel();
     void aoAlterar(EditorParam* e);
+    // Before a run: a list's value must be one of its options, and a
+    // required list without options says why (EnParam naming it).
+    void conferirListas();
+    // The editor's text was refused: it stays, selected, with the focus.
+    void recusar(EditorParam* e);
     void encerrarEdicaoGrade();
     EditorParam* editor(const QString& nome) const;
     TnDMPowerParam* m_dm;
@@ -108,4 +120,17 @@ private:
     bool m_fechando = false;
     QProgressBar* m_progressoParcial = nullptr;
     EditorParam* m_editorAtual = nullptr;
+    QScrollArea* m_rolagem = nullptr;
+    // The editor whose typed text was last refused and that text: the panel
+    // keeps it (never shows the value back over it) and leaving it again at
+    // once asks no more (`pendente`).
+    struct Recusa {
+        EditorParam* editor = nullptr;
+        QString texto;
+        bool pendente = false;
+    };
+    Recusa m_recusa;
+    // The user changed a parameter since the form opened or last ran.
+    bool m_preenchido = false;
+    bool m_tamanhoDefinido = false;
 };

@@ -36,13 +36,6 @@
 
 namespace {
 
-// The sizes users left the forms at, in the user's configuration folder.
-std::unique_ptr<QSettings> preferenciasForms()
-{
-    const QString pasta = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    return std::make_unique<QSettings>(QDir(pasta).filePath(QStringLiteral("formularios.ini")), QSettings::IniFormat);
-}
-
 TnFrmRegistroBase::TnImpressao& impressao()
 {
     static TnFrmRegistroBase::TnImpressao f;
@@ -171,22 +164,11 @@ void TnFrmRegistroBase::AcomodarDetalhes()
     }
 }
 
-QSize TnFrmRegistroBase::tamanhoLembrado() const
-{
-    const auto config = preferenciasForms();
-    const QString chave = QStringLiteral("%1/%2/tamanho").arg(nDMConexao().CodigoUsuario()).arg(objectName());
-    const QSize s = config->value(chave).toSize();
-    return s.isValid() && s.width() > 0 && s.height() > 0 ? s : QSize();
-}
-
 void TnFrmRegistroBase::aplicarTamanho()
 {
     if (!isWindow()) return;   // a grid inside another form
-    const QSize lembrado = tamanhoLembrado();
-    if (lembrado.isValid()) {
-        resize(lembrado);
-        return;
-    }
+    // The size and state this user left the form at.
+    if (nRestaurarTamanhoJanela(this)) return;
     if (m_listaDetalhes.isEmpty()) return;
     // The record whole and some rows of its grids.
     QRect tela(0, 0, 1280, 1024);
@@ -197,16 +179,16 @@ void TnFrmRegistroBase::aplicarTamanho()
     resize(largura, std::max(height(), altura));
 }
 
+void TnFrmRegistroBase::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (isWindow()) AcomodarNaTela(nAreaUtilJanela(this));
+    nCaberNaTela(this);
+}
+
 void TnFrmRegistroBase::hideEvent(QHideEvent* e)
 {
-    if (m_configurado && !m_desligado && isWindow() && !isMaximized() && !isMinimized()) {
-        try {
-            auto config = preferenciasForms();
-            config->setValue(QStringLiteral("%1/%2/tamanho").arg(nDMConexao().CodigoUsuario()).arg(objectName()), size());
-        } catch (const std::exception&) {
-            // no connection: nothing to key the size by
-        }
-    }
+    if (m_configurado && !m_desligado && isWindow()) nGuardarTamanhoJanela(this);
     QDialog::hideEvent(e);
 }
 
@@ -226,6 +208,41 @@ QString TnFrmRegistroBase::MotivoDesligada(TnActionForm acao) const
     if (acao == nActFExcluir && m_permitido.value(acao, true) && ds->Active() && !ds->ReadOnly
         && ds->UpdateStatus() == TnUpdateStatus::Inserted)
         return QStringLiteral("Registro ainda não gravado: use Cancelar para descartá-lo.");
+    return QString();
+}
+
+QString TnFrmRegistroBase::DicaDesligada(TnActionForm acao) const
+{
+    QAction* a = m_acoes.value(acao);
+    if (!a || a->isEnabled()) return QString();
+    const QString motivo = MotivoDesligada(acao);
+    if (!motivo.isEmpty()) return motivo;
+    // A button the module switched off without saying why: nothing known.
+    if (!m_permitido.value(acao, true)) return QString();
+    // What switches the framework's own buttons on.
+    TnClientDataSet* ds = m_dm->nClientDataSet;
+    const bool ativo = ds->Active();
+    switch (acao) {
+    case nActFInserir:
+        if (ativo && ds->ReadOnly) return QStringLiteral("Cadastro somente para consulta.");
+        break;
+    case nActFExcluir:
+        if (!ativo) break;
+        if (ds->ReadOnly) return QStringLiteral("Cadastro somente para consulta.");
+        if (ds->IsEmpty()) return QStringLiteral("Nenhum registro para excluir.");
+        break;
+    case nActFGravar:
+    case nActFCancelar:
+        if (ativo && ds->ReadOnly) return QStringLiteral("Cadastro somente para consulta.");
+        if (ativo) return QStringLiteral("Nenhuma alteração no registro: altere um campo para habilitar.");
+        break;
+    case nActFConsultar:
+        return QStringLiteral("Este cadastro não tem consulta.");
+    case nActFImprimir:
+        return QStringLiteral("Este cadastro não tem relatórios.");
+    default:
+        break;
+    }
     return QString();
 }
 
@@ -364,7 +381,7 @@ void TnFrmRegistroBase::AtualizarAcoes()
     const int n = ativo ? ds->RecordCount() : 0;
     // The reason a button is off goes with its tip.
     for (auto it = m_acoes.cbegin(); it != m_acoes.cend(); ++it) {
-        const QString motivo = MotivoDesligada(TnActionForm(it.key()));
+        const QString motivo = DicaDesligada(TnActionForm(it.key()));
         QString dica = it.value()->text();
         if (!it.value()->shortcut().isEmpty())
             dica += QStringLiteral(" (%1)").arg(it.value()->shortcut().toString(QKeySequence::NativeText));
@@ -376,6 +393,17 @@ void TnFrmRegistroBase::AtualizarAcoes()
     m_navegacao[1]->setEnabled(rec > 1);
     m_navegacao[2]->setEnabled(rec > 0 && rec < n);
     m_navegacao[3]->setEnabled(rec > 0 && rec < n);
+    for (int i = 0; i < m_navegacao.size(); ++i) {
+        QAction* a = m_navegacao[i];
+        const QString motivo = a->isEnabled() ? QString()
+                               : n == 0    ? QStringLiteral("Nenhum registro.")
+                               : i < 2     ? QStringLiteral("Já está no primeiro registro.")
+                                           : QStringLiteral("Já está no último registro.");
+        QString dica = a->text() + QStringLiteral(" (%1)").arg(a->shortcut().toString(QKeySequence::NativeText));
+        if (!motivo.isEmpty()) dica += QStringLiteral(": ") + motivo;
+        a->setToolTip(dica);
+        a->setStatusTip(motivo);
+    }
 }
 
 void TnFrmRegistroBase::AtualizarPainelCadastro()
@@ -438,6 +466,7 @@ bool TnFrmRegistroBase::Gravar()
 {
     const bool ok = executar([this] {
         GravarEditores();
+        ConferirListas();
         for (const Detalhe& d : m_listaDetalhes)
             if (d.grade) d.grade->GravarEditores();
         m_dm->Gravar(); // the record and its details in one transaction
@@ -452,6 +481,7 @@ bool TnFrmRegistroBase::Gravar()
 
 bool TnFrmRegistroBase::Cancelar()
 {
+    DescartarDigitado();
     const bool ok = executar([this] {
         for (const Detalhe& d : m_listaDetalhes)
             if (d.dm->nClientDataSet->Active()) d.dm->Cancelar();
@@ -611,17 +641,42 @@ int TnFrmRegistroBase::CriarControleExibicao(const QString& caption, const QStri
     return m_qtdExibicao++;
 }
 
+int TnFrmRegistroBase::CriarAviso(const QString& nome)
+{
+    auto* aviso = new QLabel(m_corpo);
+    aviso->setObjectName(nome);
+    aviso->setTextFormat(Qt::PlainText);
+    aviso->setWordWrap(true);
+    aviso->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    aviso->setStyleSheet(QStringLiteral("QLabel { color: #c00000; font-weight: bold; }"));
+    aviso->hide();
+    m_layoutCorpo->addWidget(aviso);
+    return m_qtdExibicao++;
+}
+
 void TnFrmRegistroBase::SetTextoControle(const QString& nome, const QString& texto)
 {
     if (!m_corpo) return;
-    if (auto* e = m_corpo->findChild<QLineEdit*>(nome)) e->setText(texto);
+    if (auto* e = m_corpo->findChild<QLineEdit*>(nome)) {
+        e->setText(texto);
+    } else if (auto* aviso = m_corpo->findChild<QLabel*>(nome)) {
+        aviso->setText(texto);
+        aviso->setVisible(!texto.isEmpty());
+    }
+}
+
+void TnFrmRegistroBase::SetDicaControle(const QString& nome, const QString& dica)
+{
+    if (!m_corpo) return;
+    if (auto* e = m_corpo->findChild<QLineEdit*>(nome)) e->setToolTip(dica);
 }
 
 QString TnFrmRegistroBase::TextoControle(const QString& nome) const
 {
     if (!m_corpo) return QString();
-    auto* e = m_corpo->findChild<QLineEdit*>(nome);
-    return e ? e->text() : QString();
+    if (auto* e = m_corpo->findChild<QLineEdit*>(nome)) return e->text();
+    auto* aviso = m_corpo->findChild<QLabel*>(nome);
+    return aviso ? aviso->text() : QString();
 }
 
 TnDMClientDataSet* TnFrmRegistroBase::CriarDetalhe(const QString& className, const QString& camposLink,

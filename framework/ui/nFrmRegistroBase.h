@@ -25,7 +25,7 @@ class TnPainelDocadoForm;
 
 // Common part of the registration forms: the standard actions, the toolbar,
 // the status bar, display controls and embedded detail grids.
-class NFW_EXPORT TnFrmRegistroBase : public QDialog, public TnFormRegistro, public TnFormComMotivos {
+class NFW_UI_EXPORT TnFrmRegistroBase : public QDialog, public TnFormRegistro, public TnFormComMotivos {
     Q_OBJECT
 public:
     explicit TnFrmRegistroBase(TnDMClientDataSet* dm, QWidget* parent = nullptr);
@@ -73,6 +73,11 @@ public:
     virtual void GravarEditores() {}
     // True while an editor holds text typed and not written to its field.
     virtual bool EditoresPendentes() const { return false; }
+    // Before a save: raises EnField naming a field whose stored value is
+    // none of its list's options (shown blank, it would be saved unseen).
+    virtual void ConferirListas() {}
+    // Cancelar drops what the editors hold, refused text included.
+    virtual void DescartarDigitado() {}
     // Focuses the editor of a field (when the form shows one).
     virtual void FocarCampo(const QString& campo);
     // Asked before the form closes: with changes not saved, the user saves
@@ -90,6 +95,10 @@ public:
     // Why a standard button is off (empty while it is on, or when no reason
     // is known).
     QString MotivoDesligada(TnActionForm acao) const;
+    // What a button's tip says while it is off: its reason, else what
+    // switches the framework's button on (no changes to save, no consult
+    // or report, a record to delete); empty while it is on.
+    QString DicaDesligada(TnActionForm acao) const;
     // Shows in the status bar why the action is off; false when it is on
     // or no reason is known.
     bool MostrarMotivo(TnActionForm acao);
@@ -102,6 +111,8 @@ public:
     int CriarControleExibicao(const QString& caption, const QString& nome) override;
     void SetTextoControle(const QString& nome, const QString& texto) override;
     QString TextoControle(const QString& nome) const override;
+    int CriarAviso(const QString& nome) override;
+    void SetDicaControle(const QString& nome, const QString& dica) override;
     TnDMClientDataSet* CriarDetalhe(const QString& className, const QString& camposLink,
                                     const QString& sufixo) override;
     void AtualizarEstadosCampos() override {}
@@ -147,7 +158,12 @@ protected:
     // With detail grids, the record keeps its height and the grids take the
     // rest of the window.
     virtual void AcomodarDetalhes();
-    // The size the user left the form at is kept per user and form.
+    // Before the window opens, the room its contents have on the screen: a
+    // form whose content needs more makes it scroll inside.
+    virtual void AcomodarNaTela(const QSize& maximo) { (void)maximo; }
+    // The form opens inside the screen's available area; the size and
+    // maximised state the user left it at are kept per user and form.
+    void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     // A key of a standard button that is off says why in the status bar.
     void keyPressEvent(QKeyEvent* e) override;
@@ -161,8 +177,6 @@ protected:
     bool m_lendo = false;
 
 private:
-    // The size kept for this form and user; invalid when none.
-    QSize tamanhoLembrado() const;
     void aplicarTamanho();
     bool mover(const std::function<void(TnClientDataSet*)>& passo);
     QAction* criarAcao(const QString& nome, const QString& texto, const QString& atalho,

@@ -8,7 +8,7 @@ class QLabel;
 class QPaintEvent;
 
 // Splash form shown while the program starts.
-class NFW_EXPORT TnFrmSplashZelbor : public QWidget {
+class NFW_UI_EXPORT TnFrmSplashZelbor : public QWidget {
     Q_OBJECT
 public:
     explicit TnFrmSplashZelbor(QWidget* parent = nullptr);

@@ -17,12 +17,12 @@ using TnCorCelula = std::function<QColor(int linha, int coluna, int papel)>;
 // while the grid has the focus; an invalid colour keeps the highlight
 // colours.
 inline constexpr int kPapelFonteCelulaAtual = Qt::UserRole + 0x4701;
-NFW_EXPORT bool DefinirCoresCelula(QAbstractItemView* grade, TnCorCelula cor);
+NFW_UI_EXPORT bool DefinirCoresCelula(QAbstractItemView* grade, TnCorCelula cor);
 
 // Enter or Tab (no Shift, Ctrl or Alt) on the grid's last column runs
 // `avancar` instead of moving the cursor; an open cell editor is committed
 // first. Returns false when `grade` is no process grid.
-NFW_EXPORT bool DefinirAvancoUltimaColuna(QAbstractItemView* grade, std::function<void()> avancar);
+NFW_UI_EXPORT bool DefinirAvancoUltimaColuna(QAbstractItemView* grade, std::function<void()> avancar);
 
 // A key typed on the grid while no cell editor is open: `tecla` is the
 // character typed (Backspace as u'\b'), `linha` the current row and `campo`
@@ -30,11 +30,11 @@ NFW_EXPORT bool DefinirAvancoUltimaColuna(QAbstractItemView* grade, std::functio
 // grid then neither moves nor opens an editor). Returns false when `grade`
 // is no process grid.
 using TnTeclaGrade = std::function<bool(QChar tecla, int linha, const QString& campo)>;
-NFW_EXPORT bool DefinirTeclaGrade(QAbstractItemView* grade, TnTeclaGrade tecla);
+NFW_UI_EXPORT bool DefinirTeclaGrade(QAbstractItemView* grade, TnTeclaGrade tecla);
 
 // Rows whose cells are drawn in bold. Returns false when `grade` is no
 // process grid.
-NFW_EXPORT bool DefinirNegritoLinha(QAbstractItemView* grade, std::function<bool(int linha)> negrito);
+NFW_UI_EXPORT bool DefinirNegritoLinha(QAbstractItemView* grade, std::function<bool(int linha)> negrito);
 
 // A row detail panel: a read-only grid over `detalhe` (object name
 // "nDBGridEhDet") placed under the process grid. Whenever the current row
@@ -42,5 +42,5 @@ NFW_EXPORT bool DefinirNegritoLinha(QAbstractItemView* grade, std::function<bool
 // that row (filters it) and returns the fields the panel shows; its other
 // columns are hidden. Returns the panel's grid, null when `grade` is no
 // process grid.
-NFW_EXPORT QAbstractItemView* DefinirPainelDetalhe(QAbstractItemView* grade, TnClientDataSet* detalhe,
+NFW_UI_EXPORT QAbstractItemView* DefinirPainelDetalhe(QAbstractItemView* grade, TnClientDataSet* detalhe,
                                                   std::function<QStringList(int linha)> abrir);

@@ -8,7 +8,7 @@
 #include <QLayout>
 #include <QList>
 
-class NFW_EXPORT TnLayoutColunas : public QLayout {
+class NFW_UI_EXPORT TnLayoutColunas : public QLayout {
     Q_OBJECT
 public:
     explicit TnLayoutColunas(QWidget* pai = nullptr);

@@ -313,7 +313,8 @@ QList<TnPainelDocadoForm*> nDocarPaineis(TnDMClientDataSet* dm, QWidget* form, Q
                 s = new QSplitter(o, form);
                 s->setObjectName(QStringLiteral("nSplitter") + posicao);
                 s->setChildrenCollapsible(false);
-                raiz->replaceWidget(topo, s);
+                // The item that held the record is the caller's to free.
+                delete raiz->replaceWidget(topo, s);
                 s->addWidget(topo);
             }
             auto* w = new TnPainelDocadoForm(dm, *p, form);

@@ -19,7 +19,7 @@ class TnDataSetModel;
 class TnDMClientDataSet;
 class TnPainelDocado;
 
-class NFW_EXPORT TnPainelDocadoForm : public QWidget {
+class NFW_UI_EXPORT TnPainelDocadoForm : public QWidget {
     Q_OBJECT
 public:
     // `form` receives the panel's actions (their short cuts work anywhere on
@@ -61,5 +61,5 @@ private:
 // Docks the panels the module's resource declares into a registration form:
 // `corpo` (the record) sits in `raiz`; panels "Direita" go beside it and
 // "Inferior" below, in splitters. Returns the panels built.
-NFW_EXPORT QList<TnPainelDocadoForm*> nDocarPaineis(TnDMClientDataSet* dm, QWidget* form, QBoxLayout* raiz,
+NFW_UI_EXPORT QList<TnPainelDocadoForm*> nDocarPaineis(TnDMClientDataSet* dm, QWidget* form, QBoxLayout* raiz,
                                                     QWidget* corpo);

@@ -7,13 +7,13 @@
 #include <functional>
 
 using TnFabricaForm = std::function<QWidget*()>;
-NFW_EXPORT void nRegistrarForm(const QString& className, TnFabricaForm fabrica);
-NFW_EXPORT bool nFormRegistrado(const QString& className);
+NFW_UI_EXPORT void nRegistrarForm(const QString& className, TnFabricaForm fabrica);
+NFW_UI_EXPORT bool nFormRegistrado(const QString& className);
 // The key a class is registered under: upper case, without the leading T
 // ("TTarvoSMenu" and "TARVOSMENU" name the same class).
-NFW_EXPORT QString nChaveForm(const QString& className);
+NFW_UI_EXPORT QString nChaveForm(const QString& className);
 // A new form of the class; null when it is not registered.
-NFW_EXPORT QWidget* nCriarFormRegistrado(const QString& className);
+NFW_UI_EXPORT QWidget* nCriarFormRegistrado(const QString& className);
 
 template <class T>
 struct TnRegistroForm {

@@ -8,7 +8,7 @@
 class QLabel;
 class QTimer;
 
-class NFW_EXPORT TnStatusBar : public QStatusBar {
+class NFW_UI_EXPORT TnStatusBar : public QStatusBar {
     Q_OBJECT
 public:
     explicit TnStatusBar(QWidget* parent = nullptr);

@@ -133,10 +133,26 @@ void CarregarProvedoresOpenSsl()
         return;
     // Loading a provider by hand stops the default one from loading on its
     // own: both are loaded, the default first, so it answers what both have.
-    if (!OSSL_PROVIDER_load(nullptr, "default") || !OSSL_PROVIDER_load(nullptr, "legacy")) {
+    OSSL_PROVIDER* padrao = OSSL_PROVIDER_load(nullptr, "default");
+    OSSL_PROVIDER* legado = padrao ? OSSL_PROVIDER_load(nullptr, "legacy") : nullptr;
+    if (!legado) {
+        if (padrao) OSSL_PROVIDER_unload(padrao);
         ERR_clear_error();
         throw EnException(SnProvedorLegado);
     }
+    // They stay for the life of the program and are let go at its end,
+    // before OpenSSL's own cleanup (registered when OpenSSL started, before
+    // this object).
+    struct TProvedores {
+        OSSL_PROVIDER* padrao;
+        OSSL_PROVIDER* legado;
+        ~TProvedores()
+        {
+            OSSL_PROVIDER_unload(legado);
+            OSSL_PROVIDER_unload(padrao);
+        }
+    };
+    static const TProvedores provedores{padrao, legado};
     carregados = true;
 }
 

@@ -11,8 +11,17 @@ using namespace nxml;
 
 namespace {
 
-struct TEsquema {
-    xmlSchemaPtr esquema = nullptr;
+// The compiled schemas, by file: kept for the life of the program and freed
+// at its end.
+struct TCacheEsquemas {
+    QHash<QString, xmlSchemaPtr> esquemas;
+    TCacheEsquemas() = default;
+    TCacheEsquemas(const TCacheEsquemas&) = delete;
+    TCacheEsquemas& operator=(const TCacheEsquemas&) = delete;
+    ~TCacheEsquemas()
+    {
+        for (xmlSchemaPtr e : std::as_const(esquemas)) xmlSchemaFree(e);
+    }
 };
 
 void coletar(void* destino, xmlErrorPtr e)
@@ -24,10 +33,9 @@ void coletar(void* destino, xmlErrorPtr e)
 
 xmlSchemaPtr esquemaDe(const QString& arquivoXsd)
 {
-    static QHash<QString, TEsquema> cache;  // kept for the life of the program
+    static TCacheEsquemas cache;
     const QString chave = QFileInfo(arquivoXsd).absoluteFilePath();
-    auto it = cache.constFind(chave);
-    if (it != cache.constEnd()) return it->esquema;
+    if (xmlSchemaPtr e = cache.esquemas.value(chave)) return e;
     if (!QFileInfo::exists(chave))
         throw EnException(QStringLiteral("O esquema XML \"%1\" não existe.").arg(arquivoXsd));
     // No schema is fetched from the network while compiling.
@@ -41,7 +49,7 @@ xmlSchemaPtr esquemaDe(const QString& arquivoXsd)
     xmlSetExternalEntityLoader(anterior);
     if (!esquema)
         throw EnException(QStringLiteral("O esquema XML \"%1\" não pôde ser lido: %2").arg(arquivoXsd, erros.join(QStringLiteral("; "))));
-    cache.insert(chave, TEsquema{esquema});
+    cache.esquemas.insert(chave, esquema);
     return esquema;
 }
 

@@ -139,7 +139,7 @@ void TnDovraDPAgendaFinanceira::DepoisConfigurar(TnFormProcesso* form)
     FDataMesAtual = primeiroDia(Date());
     TnDMPowerParam::DepoisConfigurar(form);
     for (TCelula& c : FCelulas) c.Visivel = false;
-    if (form) ConfigurarFormAgendaFinanceira(*this, form);
+    if (form) nExecutarGancho(GanchoFormAgendaFinanceira, *this, form);
 }
 
 TnClientDataSet* TnDovraDPAgendaFinanceira::FindDataSet(const QString& nome)

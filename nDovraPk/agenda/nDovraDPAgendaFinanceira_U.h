@@ -9,6 +9,7 @@
 // All the logic lives here; the form (nDovraFPAgendaFinanceira_ui.cpp)
 // draws the cells, the caption and the grid from the state below and sends
 // the user's acts to the public operations.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include <QDate>
 #include <QStringList>
@@ -165,4 +166,5 @@ private:
 };
 
 // The form's part (nDovraFPAgendaFinanceira_ui.cpp).
-void ConfigurarFormAgendaFinanceira(TnDovraDPAgendaFinanceira& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPAgendaFinanceira& dp, TnFormProcesso* form)>
+    GanchoFormAgendaFinanceira{"TnDovraDPAgendaFinanceira", "ConfigurarForm"};

@@ -180,8 +180,6 @@ QPushButton* botao(QWidget* pai, const char* nome, const QString& caption, const
     return b;
 }
 
-} // namespace
-
 void ConfigurarFormAgendaFinanceira(TnDovraDPAgendaFinanceira& dp, TnFormProcesso* form)
 {
     auto* frm = dynamic_cast<TnFrmPowerParam*>(form);
@@ -216,9 +214,9 @@ void ConfigurarFormAgendaFinanceira(TnDovraDPAgendaFinanceira& dp, TnFormProcess
     nav->setObjectName(QStringLiteral("pnlBtnNavegacao"));
     auto* hNav = new QHBoxLayout(nav);
     hNav->setContentsMargins(0, 0, 0, 0);
-    QPushButton* btnAnterior = botao(nav, "btnAnterior", QStringLiteral("<"), QStringLiteral("Anterior (Ctrl+PageUp)"));
+    QPushButton* btnAnterior = botao(nav, "btnAnterior", QStringLiteral("<"), QStringLiteral("Anterior (Ctrl+PageDown)"));
     QPushButton* btnAtual = botao(nav, "btnAtual", QStringLiteral("Mês"), QString());
-    QPushButton* btnProximo = botao(nav, "btnProximo", QStringLiteral(">"), QStringLiteral("Próximo (Ctrl+PageDown)"));
+    QPushButton* btnProximo = botao(nav, "btnProximo", QStringLiteral(">"), QStringLiteral("Próximo (Ctrl+PageUp)"));
     hNav->addWidget(btnAnterior);
     hNav->addWidget(btnAtual);
     hNav->addWidget(btnProximo);
@@ -407,3 +405,7 @@ void ConfigurarFormAgendaFinanceira(TnDovraDPAgendaFinanceira& dp, TnFormProcess
         dp.OnMostrarTransacao = nullptr;
     });
 }
+
+const TnRegistroGancho g_ganchoFormAgendaFinanceira(GanchoFormAgendaFinanceira, &ConfigurarFormAgendaFinanceira);
+
+} // namespace

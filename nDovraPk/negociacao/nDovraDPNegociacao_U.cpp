@@ -280,7 +280,7 @@ void TnDovraDPNegociacao::DataModuleCreate()
 void TnDovraDPNegociacao::DepoisConfigurar(TnFormProcesso* form)
 {
     TnDMPowerParam::DepoisConfigurar(form);
-    if (form) ConfigurarFormNegociacao(*this, form);
+    if (form) nExecutarGancho(GanchoFormNegociacao, *this, form);
     m_temAlteracao = false;
     npqPowerParam.OnParamChange = [this](TnParamItem& p) { DoParamChange(p); };
     npqPowerParam.OnParamExit = [this](TnParamItem& p) { ProcurarDadosNegociacao(p); };

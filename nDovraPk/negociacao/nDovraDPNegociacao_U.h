@@ -7,6 +7,7 @@
 // the negotiation entity (TnNegociacao) writes everything. A stored
 // negotiation is shown read-only; it can be deleted and its boletos
 // printed. The screen itself writes nothing to the database.
+#include "core/nGanchos.h"
 #include "core/Decimal.h"
 #include "registration/nDMPowerParam.h"
 #include <QDate>
@@ -143,4 +144,5 @@ private:
 
 // The form's part: tool buttons, Cancel action, the page "Lançamentos"
 // with its grids, labels and totals (nDovraDPNegociacao_ui.cpp).
-void ConfigurarFormNegociacao(TnDovraDPNegociacao& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPNegociacao& dp, TnFormProcesso* form)>
+    GanchoFormNegociacao{"TnDovraDPNegociacao", "ConfigurarForm"};

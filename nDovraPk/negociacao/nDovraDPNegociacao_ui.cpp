@@ -151,8 +151,6 @@ QGroupBox* grupo(const QString& titulo, const char* nomePainel, const char* nome
     return g;
 }
 
-} // namespace
-
 void ConfigurarFormNegociacao(TnDovraDPNegociacao& dp, TnFormProcesso* form)
 {
     auto* frm = dynamic_cast<TnFrmPowerParam*>(form);
@@ -256,3 +254,7 @@ void ConfigurarFormNegociacao(TnDovraDPNegociacao& dp, TnFormProcesso* form)
     });
     dp.OnTelaAlterada();
 }
+
+const TnRegistroGancho g_ganchoFormNegociacao(GanchoFormNegociacao, &ConfigurarFormNegociacao);
+
+} // namespace

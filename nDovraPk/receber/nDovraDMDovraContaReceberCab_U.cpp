@@ -516,7 +516,7 @@ void TnDovraDMDovraContaReceberCab::DepoisConfigurar(TnFormRegistro* form)
                        QStringLiteral("Fia"));
     // Activating the window reads the instalments and receipts again, unless
     // one of them (or the header) holds unsaved changes.
-    AoAtivarFormReceber(form, [this, parcelas, baixas] {
+    nExecutarGancho(GanchoAoAtivarFormReceber, form, [this, parcelas, baixas] {
         auto pendente = [](TnDMClientDataSet* dm) {
             return dm && dm->nClientDataSet->Active() &&
                    (dm->nClientDataSet->State() != TnDataSetState::Browse || dm->nClientDataSet->ChangeCount() > 0);

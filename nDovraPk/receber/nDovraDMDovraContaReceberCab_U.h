@@ -8,6 +8,7 @@
 // postings, and the deletion of the instalments with the header (refused
 // while one has a receipt). Details: instalments "Rec", receipts "Bax",
 // guarantors "Fia".
+#include "core/nGanchos.h"
 #include "registration/nDMClientDataSet.h"
 #include "core/Decimal.h"
 #include <QDate>
@@ -126,7 +127,8 @@ private:
 
 // Lets the form call `atualizar` whenever its window is activated (the
 // visual part of the header).
-void AoAtivarFormReceber(TnFormRegistro* form, std::function<void()> atualizar);
+inline const TnGancho<void(TnFormRegistro* form, std::function<void()> atualizar)>
+    GanchoAoAtivarFormReceber{"TnDovraDMDovraContaReceberCab", "AoAtivarForm"};
 
 // Consult view of the receivable headers, newest first.
 class TnDovraDCDovraContaReceberCab : public TnDMClientDataSet {

@@ -56,7 +56,7 @@ TnClientDataSet* TnDovraDPConsultaExtrato::FindDataSet(const QString& nome)
 void TnDovraDPConsultaExtrato::DepoisConfigurar(TnFormProcesso* form)
 {
     TnDMPowerParam::DepoisConfigurar(form);
-    if (form) ConfigurarFormExtrato(*this, form);
+    if (form) nExecutarGancho(GanchoFormExtrato, *this, form);
 }
 
 void TnDovraDPConsultaExtrato::ValidarDado()

@@ -7,6 +7,7 @@
 // balance is put in parentheses when negative (clients) or when positive
 // (suppliers). Ctrl+Enter on a movement opens its transaction in the work
 // area, or the title's header when it has no transaction. Reads only.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include <functional>
 #include <memory>
@@ -22,6 +23,8 @@ inline const QString DATA = QStringLiteral("DATA");
 
 class TnDovraDPConsultaExtrato : public TnDMPowerParam {
 public:
+    // A consult: its runs only read.
+    bool SomenteConsulta() const override { return true; }
     // What differs between the client and the supplier statements.
     struct TnDefinicaoExtrato {
         QString ParamPessoa;          // "pCodigoCliente"
@@ -98,4 +101,5 @@ private:
 // "Extrato", header rows in bold on money green with their text drawn across
 // the date, history, document and debit columns, Ctrl+Enter, and the report
 // button.
-void ConfigurarFormExtrato(TnDovraDPConsultaExtrato& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPConsultaExtrato& dp, TnFormProcesso* form)>
+    GanchoFormExtrato{"TnDovraDPConsultaExtrato", "ConfigurarForm"};

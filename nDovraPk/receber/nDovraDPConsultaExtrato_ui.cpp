@@ -96,8 +96,6 @@ QWidget* formDoModulo(TnDataModule& dm)
     return nullptr;
 }
 
-} // namespace
-
 void ConfigurarFormExtrato(TnDovraDPConsultaExtrato& dp, TnFormProcesso* form)
 {
     TnOpcoesGrade opcoes;
@@ -161,3 +159,7 @@ void ConfigurarFormExtrato(TnDovraDPConsultaExtrato& dp, TnFormProcesso* form)
     ajustar();
     grade->installEventFilter(new TnTeclasExtrato(dp, grade));
 }
+
+const TnRegistroGancho g_ganchoFormExtrato(GanchoFormExtrato, &ConfigurarFormExtrato);
+
+} // namespace

@@ -149,9 +149,8 @@ void TnDovraDPBoletoGraficoReceber::Executar()
     }
 }
 
-TFimraRRBoletoGrafico::TFimraRRBoletoGrafico()
+TFimraRRBoletoGrafico::TFimraRRBoletoGrafico() : TnrwBoletoGrafico(QStringLiteral("TnDovraDPBoletoGraficoReceber"))
 {
-    ProcessoClasse = QStringLiteral("TnDovraDPBoletoGraficoReceber");
     NomeRelatorio = Nome();
 }
 

@@ -18,7 +18,7 @@ void TnDovraDMDOVRACBCOMPLEMENTO::DepoisConfigurar(TnFormRegistro* form)
     if (!form) return;
     form->CriarDetalhe(QStringLiteral("TnDovraDMDovraCbComplementoCx"), QStringLiteral("CODIGOCOMPLEMENTO"), QStringLiteral("Cx"));
     form->CriarDetalhe(QStringLiteral("TnDovraDMDovraCbComplementoEx"), QStringLiteral("CODIGOCOMPLEMENTO"), QStringLiteral("Ex"));
-    ConfigurarTextoHistorico(form, QStringLiteral("COMPLHISTCTB"), [this] { return HistoricoDoComplemento(); }, Marcadores());
+    nExecutarGancho(GanchoTextoHistorico, form, QStringLiteral("COMPLHISTCTB"), [this] { return HistoricoDoComplemento(); }, Marcadores());
     aplicarRegras();
 }
 

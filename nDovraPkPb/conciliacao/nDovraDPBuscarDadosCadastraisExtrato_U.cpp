@@ -66,7 +66,7 @@ void TnDovraDPBuscarDadosCadastraisExtrato::DepoisConfigurar(TnFormProcesso* for
         const int iSel = CdsImportacao.FieldIndex(QStringLiteral("Selecionar"));
         opcoes.Destacar = [this, iSel](int linha) { return CdsImportacao.ValorNaLinha(linha, iSel).toInt() == 1; };
         form->CriarGrade(&CdsImportacao, QString(), {}, opcoes);
-        ConfigurarFormBuscarDescricoes(*this, form);
+        nExecutarGancho(GanchoFormBuscarDescricoes, *this, form);
     }
 }
 

@@ -2,6 +2,7 @@
 // "Buscar Dados Cadastrais no Extrato Bancário": the bank descriptions of a
 // statement file that DOVRACBEXTRATO does not hold yet, listed once each and
 // all chosen; the chosen ones are saved together (all or none).
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include "data/nClientDataSet.h"
 #include <QStringList>
@@ -35,4 +36,5 @@ private:
 };
 
 // The toolbar buttons and the grid's toggle on a visual form (_ui.cpp).
-void ConfigurarFormBuscarDescricoes(TnDovraDPBuscarDadosCadastraisExtrato& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPBuscarDadosCadastraisExtrato& dp, TnFormProcesso* form)>
+    GanchoFormBuscarDescricoes{"TnDovraDPBuscarDadosCadastraisExtrato", "ConfigurarForm"};

@@ -90,7 +90,7 @@ void TnDovraDPConciliacaoBancariaAgrupamento::DepoisConfigurar(TnFormProcesso* f
     }
     CdsCaixa.First();
     CdsExtrato.First();
-    if (form) ConfigurarFormAgrupamento(*this, form);
+    if (form) nExecutarGancho(GanchoFormAgrupamento, *this, form);
 }
 
 void TnDovraDPConciliacaoBancariaAgrupamento::Executar()

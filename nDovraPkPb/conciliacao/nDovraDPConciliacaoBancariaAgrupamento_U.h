@@ -1,6 +1,7 @@
 #pragma once
 // "Agrupamento Extrato/Caixa": the cash entries and statement lines one link
 // of the bank reconciliation groups, shown read-only.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include "data/nClientDataSet.h"
 
@@ -19,4 +20,5 @@ public:
 };
 
 // Both grids on a visual form (nDovraDPConciliacaoBancaria_ui.cpp).
-void ConfigurarFormAgrupamento(TnDovraDPConciliacaoBancariaAgrupamento& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPConciliacaoBancariaAgrupamento& dp, TnFormProcesso* form)>
+    GanchoFormAgrupamento{"TnDovraDPConciliacaoBancariaAgrupamento", "ConfigurarForm"};

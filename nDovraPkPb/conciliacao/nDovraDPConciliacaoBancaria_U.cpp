@@ -13,32 +13,6 @@
 #include "transacoes/nDovraPkPbFuncoes_U.h"
 #include <QSqlQuery>
 
-// Fields of the reconciliation's lists (CdsCaixa, CdsExtrato, CdsCaixaExtrato;
-// made in criarDatasets).
-namespace campos::nDovraDPConciliacaoBancaria {
-const QString TipoMovCaixa = QStringLiteral("TipoMovCaixa");
-const QString CodigoEscrit = QStringLiteral("CodigoEscrit");
-const QString TemGrupoCaixa = QStringLiteral("TemGrupoCaixa");
-const QString TemGrupoExtrato = QStringLiteral("TemGrupoExtrato");
-const QString HashCode = QStringLiteral("HashCode");
-const QString CodigoExtrato = QStringLiteral("CodigoExtrato");
-const QString CodigoConta = QStringLiteral("CodigoConta");
-const QString DataExtrato = QStringLiteral("DataExtrato");
-const QString ValorExtrato = QStringLiteral("ValorExtrato");
-const QString HistoricoExtrato = QStringLiteral("HistoricoExtrato");
-const QString NumeroCheque = QStringLiteral("NumeroCheque");
-const QString Selecionado = QStringLiteral("Selecionado");
-const QString CodigoCaixa = QStringLiteral("CodigoCaixa");
-const QString DataCaixa = QStringLiteral("DataCaixa");
-const QString ValorCaixa = QStringLiteral("ValorCaixa");
-const QString ValorConciliado = QStringLiteral("ValorConciliado");
-const QString HistoricoCaixa = QStringLiteral("HistoricoCaixa");
-const QString ValorConciliar = QStringLiteral("ValorConciliar");
-const QString DescricaoCaixa = QStringLiteral("DescricaoCaixa");
-const QString DescricaoExtrato = QStringLiteral("DescricaoExtrato");
-const QString DescrConta = QStringLiteral("DescrConta");
-const QString Data = QStringLiteral("Data");
-} // namespace campos::nDovraDPConciliacaoBancaria
 
 N_REGISTRAR_CLASSE(TnDovraDPConciliacaoBancaria);
 
@@ -78,6 +52,7 @@ QString TnDovraDPConciliacaoBancaria::MsgPendentes()
 }
 QString TnDovraDPConciliacaoBancaria::MsgRemoverLigacao() { return QStringLiteral("Deseja remover a ligação de Caixa/Extrato?"); }
 QString TnDovraDPConciliacaoBancaria::MsgSucesso() { return QStringLiteral("Conciliação realizada com sucesso!"); }
+QString TnDovraDPConciliacaoBancaria::MsgConciliacaoAutomatica() { return QStringLiteral("Realizando conciliação automática.."); }
 
 TnConciliacaoBancaria& TnDovraDPConciliacaoBancaria::ent() const { return TnConciliacaoBancaria::GetInstance(); }
 
@@ -150,7 +125,7 @@ void TnDovraDPConciliacaoBancaria::DepoisConfigurar(TnFormProcesso* form)
     Param(QStringLiteral("pCodigoEscrit")).Visible = true;
     ent();
     m_pendente = false;
-    if (form) ConfigurarFormConciliacao(*this, form);
+    if (form) nExecutarGancho(GanchoFormConciliacao, *this, form);
 }
 
 void TnDovraDPConciliacaoBancaria::ValidarDado()
@@ -235,7 +210,9 @@ void TnDovraDPConciliacaoBancaria::Executar()
     e.LerArquivo();
     e.CarregarExtrato();
     e.CarregarCaixa();
+    ConfigurarProgressoParcial(1, MsgConciliacaoAutomatica());
     e.ConciliarAutomaticamente();
+    IncProgressoParcial();
 
     CdsExtrato.DisableControls();
     CdsCaixa.DisableControls();

@@ -5,8 +5,36 @@
 // (CdsExtrato) and the links made (CdsCaixaExtrato). Every rule works on the
 // datasets, without widgets: selection, partial amounts, linking several to
 // several with equal sums, link editing, undoing, saving and cancelling.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include "data/nClientDataSet.h"
+
+// Fields of the reconciliation's lists (CdsCaixa, CdsExtrato, CdsCaixaExtrato;
+// made in criarDatasets).
+namespace campos::nDovraDPConciliacaoBancaria {
+inline const QString TipoMovCaixa = QStringLiteral("TipoMovCaixa");
+inline const QString CodigoEscrit = QStringLiteral("CodigoEscrit");
+inline const QString TemGrupoCaixa = QStringLiteral("TemGrupoCaixa");
+inline const QString TemGrupoExtrato = QStringLiteral("TemGrupoExtrato");
+inline const QString HashCode = QStringLiteral("HashCode");
+inline const QString CodigoExtrato = QStringLiteral("CodigoExtrato");
+inline const QString CodigoConta = QStringLiteral("CodigoConta");
+inline const QString DataExtrato = QStringLiteral("DataExtrato");
+inline const QString ValorExtrato = QStringLiteral("ValorExtrato");
+inline const QString HistoricoExtrato = QStringLiteral("HistoricoExtrato");
+inline const QString NumeroCheque = QStringLiteral("NumeroCheque");
+inline const QString Selecionado = QStringLiteral("Selecionado");
+inline const QString CodigoCaixa = QStringLiteral("CodigoCaixa");
+inline const QString DataCaixa = QStringLiteral("DataCaixa");
+inline const QString ValorCaixa = QStringLiteral("ValorCaixa");
+inline const QString ValorConciliado = QStringLiteral("ValorConciliado");
+inline const QString HistoricoCaixa = QStringLiteral("HistoricoCaixa");
+inline const QString ValorConciliar = QStringLiteral("ValorConciliar");
+inline const QString DescricaoCaixa = QStringLiteral("DescricaoCaixa");
+inline const QString DescricaoExtrato = QStringLiteral("DescricaoExtrato");
+inline const QString DescrConta = QStringLiteral("DescrConta");
+inline const QString Data = QStringLiteral("Data");
+} // namespace campos::nDovraDPConciliacaoBancaria
 
 class TnConciliacaoBancaria;
 class TnCaixaExtrato;
@@ -74,6 +102,9 @@ public:
     static QString MsgPendentes();
     static QString MsgRemoverLigacao();
     static QString MsgSucesso();
+    // Progress caption while the statement and the cash are matched
+    // automatically.
+    static QString MsgConciliacaoAutomatica();
 
 private:
     TnConciliacaoBancaria& ent() const;
@@ -91,4 +122,5 @@ private:
 };
 
 // The page "Conciliação" and the toolbar buttons on a visual form (_ui.cpp).
-void ConfigurarFormConciliacao(TnDovraDPConciliacaoBancaria& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPConciliacaoBancaria& dp, TnFormProcesso* form)>
+    GanchoFormConciliacao{"TnDovraDPConciliacaoBancaria", "ConfigurarForm"};

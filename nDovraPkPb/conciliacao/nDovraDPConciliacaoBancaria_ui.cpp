@@ -68,7 +68,7 @@ struct TnTelaConciliacao {
         if (adicionar) {
             if (focada == gcLigacao)
                 adicionar->setEnabled(!dp->CdsCaixaExtrato.IsEmpty() &&
-                                      dp->CdsCaixaExtrato.FieldByName(QStringLiteral("CodigoConta"))->AsInteger() > 0);
+                                      dp->CdsCaixaExtrato.FieldByName(campos::nDovraDPConciliacaoBancaria::CodigoConta)->AsInteger() > 0);
             else
                 adicionar->setEnabled(dp->BtnAdicionarHabilitado() || (dp->FQtdeItensCaixa == 0 && dp->FQtdeItensExtrato == 1));
         }
@@ -195,8 +195,6 @@ QWidget* grupoComTotal(const QString& titulo, const char* nome, QTableView* grad
     return g;
 }
 
-} // namespace
-
 void ConfigurarFormConciliacao(TnDovraDPConciliacaoBancaria& dp, TnFormProcesso* form)
 {
     auto* frm = dynamic_cast<TnFrmPowerParam*>(form);
@@ -264,6 +262,8 @@ void ConfigurarFormConciliacao(TnDovraDPConciliacaoBancaria& dp, TnFormProcesso*
     QObject::connect(frm, &QObject::destroyed, [&dp] { dp.OnAtualizarTela = nullptr; });
 }
 
+const TnRegistroGancho g_ganchoFormConciliacao(GanchoFormConciliacao, &ConfigurarFormConciliacao);
+
 void ConfigurarFormAgrupamento(TnDovraDPConciliacaoBancariaAgrupamento& dp, TnFormProcesso* form)
 {
     auto* frm = dynamic_cast<TnFrmPowerParam*>(form);
@@ -299,3 +299,7 @@ void ConfigurarFormAgrupamento(TnDovraDPConciliacaoBancariaAgrupamento& dp, TnFo
     layout->addWidget(extrato);
     paginas->setCurrentIndex(1);
 }
+
+const TnRegistroGancho g_ganchoFormAgrupamento(GanchoFormAgrupamento, &ConfigurarFormAgrupamento);
+
+} // namespace

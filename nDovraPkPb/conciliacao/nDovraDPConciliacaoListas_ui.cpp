@@ -64,8 +64,6 @@ void alternarNaGrade(TnFrmPowerParam* frm, std::function<void()> alternar)
     }
 }
 
-} // namespace
-
 void ConfigurarFormBuscarDescricoes(TnDovraDPBuscarDadosCadastraisExtrato& dp, TnFormProcesso* form)
 {
     auto* frm = dynamic_cast<TnFrmPowerParam*>(form);
@@ -85,6 +83,8 @@ void ConfigurarFormBuscarDescricoes(TnDovraDPBuscarDadosCadastraisExtrato& dp, T
     QObject::connect(frm, &QObject::destroyed, [&dp] { dp.OnAtualizarTela = nullptr; });
 }
 
+const TnRegistroGancho g_ganchoFormBuscarDescricoes(GanchoFormBuscarDescricoes, &ConfigurarFormBuscarDescricoes);
+
 void ConfigurarFormLctoAnterior(TnDovraDPConciliarLctoCtbAnterior& dp, TnFormProcesso* form)
 {
     auto* frm = dynamic_cast<TnFrmPowerParam*>(form);
@@ -93,3 +93,7 @@ void ConfigurarFormLctoAnterior(TnDovraDPConciliarLctoCtbAnterior& dp, TnFormPro
     botao(frm, QStringLiteral("Selecionar Todos"), "Ctrl+Ins", [&dp] { dp.SelecionarTodos(); }, {});
     alternarNaGrade(frm, [&dp] { dp.Alternar(); });
 }
+
+const TnRegistroGancho g_ganchoFormLctoAnterior(GanchoFormLctoAnterior, &ConfigurarFormLctoAnterior);
+
+} // namespace

@@ -61,7 +61,7 @@ void TnDovraDPConciliarLctoCtbAnterior::DepoisConfigurar(TnFormProcesso* form)
         const int iConc = nCdsLcto.FieldIndex(QStringLiteral("Conciliar"));
         opcoes.Destacar = [this, iConc](int linha) { return nCdsLcto.ValorNaLinha(linha, iConc).toInt() == 1; };
         form->CriarGrade(&nCdsLcto, QString(), {}, opcoes);
-        ConfigurarFormLctoAnterior(*this, form);
+        nExecutarGancho(GanchoFormLctoAnterior, *this, form);
     }
 }
 

@@ -2,6 +2,7 @@
 // "Conciliar Lançamentos Contábeis Anteriores": the cash entries not marked
 // reconciled up to a date (of one account, or of all), marked by the user and
 // saved as reconciled (DOVRACAIXA.LCTOCONCICAIXA = 1) in one transaction.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include "data/nClientDataSet.h"
 
@@ -28,4 +29,5 @@ public:
 };
 
 // The toolbar buttons and the grid's toggle on a visual form (_ui.cpp).
-void ConfigurarFormLctoAnterior(TnDovraDPConciliarLctoCtbAnterior& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPConciliarLctoCtbAnterior& dp, TnFormProcesso* form)>
+    GanchoFormLctoAnterior{"TnDovraDPConciliarLctoCtbAnterior", "ConfigurarForm"};

@@ -52,7 +52,7 @@ void TnDovraDMTabelaCtbRegra::AntesConfigurar(TnFormRegistro* form)
 void TnDovraDMTabelaCtbRegra::DepoisConfigurar(TnFormRegistro* form)
 {
     TnDMClientDataSet::DepoisConfigurar(form);
-    if (form && (FUsaContabilidade || PegarProduto() == 2)) ConfigurarComplementoRegra(*this, form);
+    if (form && (FUsaContabilidade || PegarProduto() == 2)) nExecutarGancho(GanchoComplementoRegra, *this, form);
 }
 
 void TnDovraDMTabelaCtbRegra::ConfigurarCampo(TnField* sender)

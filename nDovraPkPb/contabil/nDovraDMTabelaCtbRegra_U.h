@@ -3,6 +3,7 @@
 // the account comes from, debit or credit, history and complement, and the
 // value formula. In edition 0 the rule names an account of the accounting
 // module's chart of a company, which must be analytic.
+#include "core/nGanchos.h"
 #include "registration/nDMClientDataSet.h"
 #include <QStringList>
 
@@ -31,4 +32,5 @@ private:
 
 // The visual part: the complement editor's context menu (history shown,
 // macros inserted at the cursor).
-void ConfigurarComplementoRegra(TnDovraDMTabelaCtbRegra& dm, TnFormRegistro* form);
+inline const TnGancho<void(TnDovraDMTabelaCtbRegra& dm, TnFormRegistro* form)>
+    GanchoComplementoRegra{"TnDovraDMTabelaCtbRegra", "ConfigurarComplemento"};

@@ -2,6 +2,7 @@
 // its context menu show the rule's history; the menu's items insert the
 // macros at the cursor.
 #include "nDovraDMTabelaCtbRegra_U.h"
+#include "campos/TABELACTBREGRA.h"
 #include "registration/nFormInterface.h"
 #include <QAction>
 #include <QLineEdit>
@@ -9,9 +10,11 @@
 #include <QPointer>
 #include <memory>
 
+namespace {
+
 void ConfigurarComplementoRegra(TnDovraDMTabelaCtbRegra& dm, TnFormRegistro* form)
 {
-    QWidget* w = form->ControleDoCampo(QStringLiteral("COMPLEMENTOHIST"));
+    QWidget* w = form->ControleDoCampo(campos::TABELACTBREGRA::COMPLEMENTOHIST);
     auto* edit = qobject_cast<QLineEdit*>(w);
     if (!edit && w) edit = w->findChild<QLineEdit*>();
     if (!edit) return;
@@ -36,3 +39,7 @@ void ConfigurarComplementoRegra(TnDovraDMTabelaCtbRegra& dm, TnFormRegistro* for
         menu->exec(alvo->mapToGlobal(pos));
     });
 }
+
+const TnRegistroGancho g_ganchoComplementoRegra(GanchoComplementoRegra, &ConfigurarComplementoRegra);
+
+} // namespace

@@ -9,6 +9,7 @@
 #include "data/nSQLDataSet.h"
 #include "campos/TABELACTB.h"
 #include <QSqlQuery>
+#include <vector>
 
 N_REGISTRAR_CLASSE(TnDovraDPConfigurarTabelasContabeis);
 
@@ -29,6 +30,9 @@ QString TnDovraDPConfigurarTabelasContabeis::MsgAplicar()
 {
     return QStringLiteral("Deseja aplicar as alterações?");
 }
+
+QString TnDovraDPConfigurarTabelasContabeis::MsgCarregandoPlano() { return QStringLiteral("Carregando Plano de Contas..."); }
+QString TnDovraDPConfigurarTabelasContabeis::MsgAtualizandoPlano() { return QStringLiteral("Atualizando Plano de Contas..."); }
 
 void TnDovraDPConfigurarTabelasContabeis::DataModuleCreate()
 {
@@ -112,7 +116,7 @@ void TnDovraDPConfigurarTabelasContabeis::DepoisConfigurar(TnFormProcesso* form)
     opcoes.SomenteAlterar = true;
     opcoes.TituloPagina = QStringLiteral("Configuração");
     form->CriarGrade(nCdsContas, Caption, {}, opcoes);
-    ConfigurarFormTabelasContabeis(*this, form);
+    nExecutarGancho(GanchoFormTabelasContabeis, *this, form);
 }
 
 void TnDovraDPConfigurarTabelasContabeis::Executar()
@@ -140,14 +144,24 @@ void TnDovraDPConfigurarTabelasContabeis::Executar()
                        "left join DOVRACONTATABELACTB CT on CT.CODIGOCONTA = C.CODIGOCONTA and CT.TIPOCONTACTB = ? "
                        "order by C.CLASSIFCONTA, C.DESCRCONTA"),
         {FParTipo});
-    while (q.next()) {
+    // The rows are read first: the progress counts the accounts.
+    std::vector<QVector<QVariant>> contas;
+    while (q.next()) contas.push_back({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)});
+    q.finish();
+    if (contas.empty()) {
+        m_temAlteracao = false;
+        return;
+    }
+    ConfigurarProgressoParcial(int(contas.size()), MsgCarregandoPlano());
+    for (const QVector<QVariant>& conta : contas) {
+        IncProgressoParcial();
         ds.Append();
-        ds.FieldByName(fConta)->SetValue(q.value(0).toInt());
-        ds.FieldByName(fSA)->SetValue(q.value(2).toInt() == 1 ? QStringLiteral("S") : QString());
-        ds.FieldByName(fClassif)->SetValue(q.value(1).toString().trimmed() + QStringLiteral("   ") + q.value(3).toString().trimmed());
-        if (!q.value(4).isNull()) {
-            ds.FieldByName(fTabela)->SetValue(q.value(4).toInt());
-            ds.FieldByName(fOriginal)->SetValue(q.value(4).toInt());
+        ds.FieldByName(fConta)->SetValue(conta.at(0).toInt());
+        ds.FieldByName(fSA)->SetValue(conta.at(2).toInt() == 1 ? QStringLiteral("S") : QString());
+        ds.FieldByName(fClassif)->SetValue(conta.at(1).toString().trimmed() + QStringLiteral("   ") + conta.at(3).toString().trimmed());
+        if (!conta.at(4).isNull()) {
+            ds.FieldByName(fTabela)->SetValue(conta.at(4).toInt());
+            ds.FieldByName(fOriginal)->SetValue(conta.at(4).toInt());
         }
         ds.Post();
     }
@@ -181,7 +195,11 @@ void TnDovraDPConfigurarTabelasContabeis::actGravarExecute()
         con.Executar(QStringLiteral("delete from DOVRACONTATABELACTB where TIPOCONTACTB = ?"), {FParTipo});
         const QString ins =
             QStringLiteral("insert into DOVRACONTATABELACTB (CODIGOCONTA, TIPOCONTACTB, CODIGOTABELACTB) values (?, ?, ?)");
-        for (const auto& [conta, tabela] : vinculos) con.Executar(ins, {conta, FParTipo, tabela});
+        ConfigurarProgressoParcial(int(vinculos.size()), MsgAtualizandoPlano());
+        for (const auto& [conta, tabela] : vinculos) {
+            con.Executar(ins, {conta, FParTipo, tabela});
+            IncProgressoParcial();
+        }
         t.Commit();
     }
     for (ds.First(); !ds.Eof(); ds.Next()) {

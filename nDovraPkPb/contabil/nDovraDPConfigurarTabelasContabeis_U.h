@@ -3,6 +3,7 @@
 // account with its table of the type in an editable grid; a table chosen on
 // a synthetic account goes to the analytic accounts below it; saving
 // replaces all links of the type in one transaction.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include <memory>
 
@@ -37,6 +38,9 @@ public:
 
     static QString MsgTabelaInvalida();
     static QString MsgAplicar();
+    // Progress captions of loading the accounts and of saving their tables.
+    static QString MsgCarregandoPlano();
+    static QString MsgAtualizandoPlano();
 
 private:
     void espalhar();
@@ -49,4 +53,5 @@ private:
 };
 
 // The form's part: the grid's keys and colours.
-void ConfigurarFormTabelasContabeis(TnDovraDPConfigurarTabelasContabeis& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPConfigurarTabelasContabeis& dp, TnFormProcesso* form)>
+    GanchoFormTabelasContabeis{"TnDovraDPConfigurarTabelasContabeis", "ConfigurarForm"};

@@ -10,6 +10,8 @@
 #include <QShortcut>
 #include <QTableView>
 
+namespace {
+
 void ConfigurarFormTabelasContabeis(TnDovraDPConfigurarTabelasContabeis& dp, TnFormProcesso* form)
 {
     auto* frm = dynamic_cast<TnFrmPowerParam*>(form);
@@ -41,3 +43,7 @@ void ConfigurarFormTabelasContabeis(TnDovraDPConfigurarTabelasContabeis& dp, TnF
     ligar(QKeySequence(QStringLiteral("Ctrl+C")), &TnDovraDPConfigurarTabelasContabeis::Copiar);
     ligar(QKeySequence(QStringLiteral("Ctrl+V")), &TnDovraDPConfigurarTabelasContabeis::Colar);
 }
+
+const TnRegistroGancho g_ganchoFormTabelasContabeis(GanchoFormTabelasContabeis, &ConfigurarFormTabelasContabeis);
+
+} // namespace

@@ -93,7 +93,7 @@ void TnDovraDMDovraCfgFinanceiro::DepoisConfigurar(TnFormRegistro* form)
             << TnControleHistorico{QStringLiteral("COMPLHISTCONTCRED"), QStringLiteral("CODIGOHISTCONTCRED"), tagsCred, {}};
     for (TnControleHistorico& c : m_controlesHistorico)
         if (nClientDataSet->Active() && preenchido(Campo(c.CampoComplemento))) c.Historio = DescricaoHistorico(c.CampoHistorico);
-    if (form) ConfigurarControlesHistorico(*this, form);
+    if (form) nExecutarGancho(GanchoControlesHistorico, *this, form);
     if (form && PegarProduto() != 0) {
         // One configuration row per office.
         form->ConfigurarActionForm(nActFInserir, false);

@@ -6,6 +6,7 @@
 // receipts, payments and movements. Moving the start date of a stored row
 // later moves the office's opening balances (cash entries of origin 9) to
 // the day before the new date, inside the row's own save.
+#include "core/nGanchos.h"
 #include "registration/nDMClientDataSet.h"
 #include <memory>
 #include <optional>
@@ -18,7 +19,8 @@ inline const QString nDovraSConfirmaImplantacao = QStringLiteral(
     "Existem contas com implantação de saldos, a data da implantação será modificada. Confirma alteração?");
 class TnDovraDMDovraCfgFinanceiro;
 // The visual part: tag menus and history hints on the complement editors.
-void ConfigurarControlesHistorico(TnDovraDMDovraCfgFinanceiro& dm, TnFormRegistro* form);
+inline const TnGancho<void(TnDovraDMDovraCfgFinanceiro& dm, TnFormRegistro* form)>
+    GanchoControlesHistorico{"TnDovraDMDovraCfgFinanceiro", "ConfigurarControlesHistorico"};
 
 inline const QString nDovraSImplantacaoAtualizada = QStringLiteral("Data da implantação de saldo atualizada com sucesso.");
 

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <memory>
 
+namespace {
+
 void ConfigurarControlesHistorico(TnDovraDMDovraCfgFinanceiro& dm, TnFormRegistro* form)
 {
     if (!form) return;
@@ -41,3 +43,7 @@ void ConfigurarControlesHistorico(TnDovraDMDovraCfgFinanceiro& dm, TnFormRegistr
         });
     }
 }
+
+const TnRegistroGancho g_ganchoControlesHistorico(GanchoControlesHistorico, &ConfigurarControlesHistorico);
+
+} // namespace

@@ -76,7 +76,7 @@ void TnDovraDPConsultaConta::AntesConfigurar(TnFormProcesso* form)
 void TnDovraDPConsultaConta::DepoisConfigurar(TnFormProcesso* form)
 {
     TnDMPowerParam::DepoisConfigurar(form);
-    if (form) ConfigurarFormConsultaConta(*this, form);
+    if (form) nExecutarGancho(GanchoFormConsultaConta, *this, form);
 }
 
 TnClientDataSet* TnDovraDPConsultaConta::FindDataSet(const QString& nome)
@@ -127,6 +127,8 @@ void TnDovraDPConsultaConta::Executar()
     definir("pCodigoEscrit", FCodigoEscrit);
     definir("pCodigoConta", FCodigoConta);
     definir("pQuebra", FCodigoEscrit.isEmpty() ? QStringLiteral("1") : QStringLiteral("2"));
+    // The balance process reads its parameters in its validation.
+    FDMSaldoConta->ValidarDado();
     FDMSaldoConta->Executar();
     TnClientDataSet* contas = FDMSaldoConta->FindDataSet(QStringLiteral("nClientDataSet"));
     if (!contas || contas->IsEmpty()) return;

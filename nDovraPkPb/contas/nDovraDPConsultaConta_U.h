@@ -9,6 +9,7 @@
 // bound; entries without a standard history listed too). A line of a
 // transaction opens it in the work area (Ctrl+Enter, a double click; Enter
 // alone opens nothing). Writes nothing.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include <QDate>
 #include <memory>
@@ -20,6 +21,8 @@ inline const QString nDovraClasseSaldoConta = QStringLiteral("TnDovraDPGerarSald
 
 class TnDovraDPConsultaConta : public TnDMPowerParam {
 public:
+    // A consult: its runs only read.
+    bool SomenteConsulta() const override { return true; }
     TnDovraDPConsultaConta();
     ~TnDovraDPConsultaConta() override;
 
@@ -54,4 +57,5 @@ private:
     QString FOrigemDados, FCodigoEscrit, FCodigoConta;
 };
 
-void ConfigurarFormConsultaConta(TnDovraDPConsultaConta& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPConsultaConta& dp, TnFormProcesso* form)>
+    GanchoFormConsultaConta{"TnDovraDPConsultaConta", "ConfigurarForm"};

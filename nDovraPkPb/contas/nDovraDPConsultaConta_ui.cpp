@@ -39,8 +39,6 @@ private:
     TnDovraDPConsultaConta& m_dp;
 };
 
-} // namespace
-
 void ConfigurarFormConsultaConta(TnDovraDPConsultaConta& dp, TnFormProcesso* form)
 {
     TnClientDataSet* cds = dp.Grade();
@@ -86,3 +84,7 @@ void ConfigurarFormConsultaConta(TnDovraDPConsultaConta& dp, TnFormProcesso* for
         if (atual.isValid() && atual.row() < cds->RecordCount()) cds->SetRecNo(atual.row() + 1);
     });
 }
+
+const TnRegistroGancho g_ganchoFormConsultaConta(GanchoFormConsultaConta, &ConfigurarFormConsultaConta);
+
+} // namespace

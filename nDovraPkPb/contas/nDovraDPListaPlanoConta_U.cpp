@@ -87,7 +87,7 @@ void TnDovraDPListaPlanoConta::DepoisConfigurar(TnFormProcesso* form)
     TnDMPowerParam::DepoisConfigurar(form);
     const TnParamSelecao* s = nDMConexao().Selecao().FindParam(QStringLiteral("CodigoEscrit"));
     Param(QStringLiteral("pCodigoEscrit")).SetAsInteger(s && !s->IsNull() ? s->AsInteger() : 0);
-    if (form) ConfigurarFormListaPlanoConta(*this, form);
+    if (form) nExecutarGancho(GanchoFormListaPlanoConta, *this, form);
     Executar();
 }
 

@@ -7,6 +7,7 @@
 // confirmed as `pResult` when another module opens it as a picker, an
 // account's registration opened ("Individual"), the chart printed. Filters
 // of the rows in memory compare values; nothing typed becomes an expression.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include <memory>
 #include <vector>
@@ -76,4 +77,5 @@ private:
     int m_ultimaAnalitica = 0;
 };
 
-void ConfigurarFormListaPlanoConta(TnDovraDPListaPlanoConta& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPListaPlanoConta& dp, TnFormProcesso* form)>
+    GanchoFormListaPlanoConta{"TnDovraDPListaPlanoConta", "ConfigurarForm"};

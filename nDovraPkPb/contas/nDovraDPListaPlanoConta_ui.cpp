@@ -44,8 +44,6 @@ private:
     TnDovraDPListaPlanoConta& m_dp;
 };
 
-} // namespace
-
 void ConfigurarFormListaPlanoConta(TnDovraDPListaPlanoConta& dp, TnFormProcesso* form)
 {
     TnClientDataSet* cds = dp.Grade();
@@ -97,3 +95,7 @@ void ConfigurarFormListaPlanoConta(TnDovraDPListaPlanoConta& dp, TnFormProcesso*
         if (atual.isValid() && atual.row() < cds->RecordCount()) cds->SetRecNo(atual.row() + 1);
     });
 }
+
+const TnRegistroGancho g_ganchoFormListaPlanoConta(GanchoFormListaPlanoConta, &ConfigurarFormListaPlanoConta);
+
+} // namespace

@@ -9,6 +9,8 @@ class TnClientDataSet;
 
 class TnDovraDPConsultaContaPagar : public TnDMPowerParam {
 public:
+    // A consult: its runs only read.
+    bool SomenteConsulta() const override { return true; }
     TnDovraDPConsultaContaPagar();
     ~TnDovraDPConsultaContaPagar() override;
     void DataModuleCreate() override;

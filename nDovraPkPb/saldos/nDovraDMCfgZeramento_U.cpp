@@ -80,5 +80,5 @@ QString TnDovraDMCfgZeramento::HistoricoDoComplemento(const QString& campoComple
 void TnDovraDMCfgZeramento::DepoisConfigurar(TnFormRegistro* form)
 {
     TnDMClientDataSet::DepoisConfigurar(form);
-    if (form) ConfigurarComplementosZeramento(*this, form);
+    if (form) nExecutarGancho(GanchoComplementosZeramento, *this, form);
 }

@@ -2,13 +2,15 @@
 // Configuration of the balance zeroing (DOVRACFGZERAMENTO): the counterpart
 // account and histories, the groups to zero (only statement groups) and the
 // automatic posting of the result to a profit or a loss account.
+#include "core/nGanchos.h"
 #include "registration/nDMClientDataSet.h"
 #include <QStringList>
 
 class TnDovraDMCfgZeramento;
 // The visual part: the complement editors' context menus (history shown,
 // placeholders inserted).
-void ConfigurarComplementosZeramento(TnDovraDMCfgZeramento& dm, TnFormRegistro* form);
+inline const TnGancho<void(TnDovraDMCfgZeramento& dm, TnFormRegistro* form)>
+    GanchoComplementosZeramento{"TnDovraDMCfgZeramento", "ConfigurarComplementos"};
 
 class TnDovraDMCfgZeramento : public TnDMClientDataSet {
 public:

@@ -1,6 +1,8 @@
 // The complement editors of the zeroing configuration.
 #include "nDovraDMCfgZeramento_U.h"
-#include "nDovraTextoHistorico.h"
+#include "nDovraTextoHistorico_ui.h"
+
+namespace {
 
 void ConfigurarComplementosZeramento(TnDovraDMCfgZeramento& dm, TnFormRegistro* form)
 {
@@ -11,3 +13,7 @@ void ConfigurarComplementosZeramento(TnDovraDMCfgZeramento& dm, TnFormRegistro* 
                                  TnDovraDMCfgZeramento::Marcadores());
     }
 }
+
+const TnRegistroGancho g_ganchoComplementosZeramento(GanchoComplementosZeramento, &ConfigurarComplementosZeramento);
+
+} // namespace

@@ -76,7 +76,7 @@ void TnDovraDPConsultaFluxoCaixa::DepoisConfigurar(TnFormProcesso* form)
 {
     TnDMPowerParam::DepoisConfigurar(form);
     if (PegarProduto() == 0) Param(QStringLiteral("pCodigoEscrit")).Visible = true;
-    if (form) ConfigurarFormFluxoCaixa(*this, form);
+    if (form) nExecutarGancho(GanchoFormFluxoCaixa, *this, form);
 }
 
 int TnDovraDPConsultaFluxoCaixa::TipoLinha(int linha) const

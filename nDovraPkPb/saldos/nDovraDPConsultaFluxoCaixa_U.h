@@ -4,6 +4,7 @@
 // receive, received, to pay and paid with the running balance with and
 // without the credit limits. Each master row has its detail rows (the
 // account's limit, the two previous balances, or the day's items).
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include <memory>
 
@@ -23,6 +24,8 @@ inline const QString Chave = QStringLiteral("Chave");
 
 class TnDovraDPConsultaFluxoCaixa : public TnDMPowerParam {
 public:
+    // A consult: its runs only read.
+    bool SomenteConsulta() const override { return true; }
     TnDovraDPConsultaFluxoCaixa();
     ~TnDovraDPConsultaFluxoCaixa() override;
     QString GetFormClass() const { return QStringLiteral("TnFrmConsultaFluxoCaixa"); }
@@ -63,4 +66,5 @@ private:
 // The form's part: the master grid on the page "Fluxo" with its row detail
 // panel, account and previous-balance rows in bold on money green, the tool
 // button "Imprimir Dados da Consulta" (F6).
-void ConfigurarFormFluxoCaixa(TnDovraDPConsultaFluxoCaixa& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPConsultaFluxoCaixa& dp, TnFormProcesso* form)>
+    GanchoFormFluxoCaixa{"TnDovraDPConsultaFluxoCaixa", "ConfigurarForm"};

@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <QToolBar>
 
+namespace {
+
 void ConfigurarFormFluxoCaixa(TnDovraDPConsultaFluxoCaixa& dp, TnFormProcesso* form)
 {
     TnOpcoesGrade opcoes;
@@ -62,3 +64,7 @@ void ConfigurarFormFluxoCaixa(TnDovraDPConsultaFluxoCaixa& dp, TnFormProcesso* f
         return QStringList{QStringLiteral("Descricao")} + dp.nDBGridEhRowDetailPanelShow();
     });
 }
+
+const TnRegistroGancho g_ganchoFormFluxoCaixa(GanchoFormFluxoCaixa, &ConfigurarFormFluxoCaixa);
+
+} // namespace

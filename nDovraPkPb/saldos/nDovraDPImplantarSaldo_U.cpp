@@ -115,7 +115,7 @@ void TnDovraDPImplantarSaldo::DepoisConfigurar(TnFormProcesso* form)
             return nCdsConta->ValorNaLinha(linha, nCdsConta->FieldByName(fAlter)->Index()).toInt() > 0;
         };
         form->CriarGrade(nCdsConta, Caption, {}, opcoes);
-        ConfigurarFormImplantarSaldo(*this, form);
+        nExecutarGancho(GanchoFormImplantarSaldo, *this, form);
     }
     Executar();
 }

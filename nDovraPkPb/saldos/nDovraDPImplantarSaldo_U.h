@@ -3,6 +3,7 @@
 // and its nature per analytic account; saving writes, changes or deletes the
 // accounts' cash entries of origin 9 dated the day before the office starts
 // using the module.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include <memory>
 
@@ -51,4 +52,5 @@ private:
 };
 
 // The form's part: the grid keys and the grey synthetic rows.
-void ConfigurarFormImplantarSaldo(TnDovraDPImplantarSaldo& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPImplantarSaldo& dp, TnFormProcesso* form)>
+    GanchoFormImplantarSaldo{"TnDovraDPImplantarSaldo", "ConfigurarForm"};

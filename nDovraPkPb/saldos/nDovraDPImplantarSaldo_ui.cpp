@@ -6,6 +6,8 @@
 #include "ui/nGanchosGrade.h"
 #include <QTableView>
 
+namespace {
+
 void ConfigurarFormImplantarSaldo(TnDovraDPImplantarSaldo& dp, TnFormProcesso* form)
 {
     auto* frm = dynamic_cast<TnFrmPowerParam*>(form);
@@ -22,3 +24,7 @@ void ConfigurarFormImplantarSaldo(TnDovraDPImplantarSaldo& dp, TnFormProcesso* f
         return dp.nDBGridKeyPress(tecla, campo);
     });
 }
+
+const TnRegistroGancho g_ganchoFormImplantarSaldo(GanchoFormImplantarSaldo, &ConfigurarFormImplantarSaldo);
+
+} // namespace

@@ -1,31 +1,9 @@
 // The settlement-record and cash registrations of the transactions module:
 // keys, selection checks, captions, menu paths, module 51 only, and the
 // receipts grid that only shows rows.
-#include "nTestes.h"
-#include "nFormTeste.h"
-#include "ApoioTesteSaldos.h"
-#include "core/nRegistro.h"
-#include "data/nClientDataSet.h"
-#include "registration/nAction.h"
-#include "registration/nDMClientDataSet.h"
-#include "ui/nFormularios.h"
-#include "ui/nFrmRegistroBase.h"
-#include <QAction>
-#include <QDialog>
-#include <functional>
-
-extern "C" const char* nPacote_nDovraPk();
+#include "ApoioTesteAcertosRegistros.h"
 
 namespace {
-
-class RegistrosAcertoTeste : public TnTesteBanco {
-protected:
-    void SetUp() override
-    {
-        TnTesteBanco::SetUp();
-        nPacote_nDovraPk();
-    }
-};
 
 TEST_F(RegistrosAcertoTeste, ChavesSelecaoCaptionsEMenusDoModulo51)
 {
@@ -83,26 +61,6 @@ TEST_F(RegistrosAcertoTeste, ChavesSelecaoCaptionsEMenusDoModulo51)
             EXPECT_EQ(outra.Count(), 0) << c.classe << " " << modulo;
         }
     }
-}
-
-TEST_F(RegistrosAcertoTeste, GradeDeRecebimentosSoMostraLinhas)
-{
-    Inserir("DOVRACONTARECEBERBAIXA", {{"CODIGOESCRIT", 1}, {"CODIGORECEBERCAB", 4}, {"CODIGORECEBER", 1}, {"CODIGORECBAIXA", 1},
-                                       {"DATALANCAMENTOBAIXA", QDate(2024, 3, 5)}, {"VALORBAIXA", 100}});
-    TnDMGuard g(CriarDMNovo(QStringLiteral("TnDovraDMDOVRAContaReceberBaixa")));
-    auto* dm = dynamic_cast<TnDMClientDataSet*>(g.get());
-    ASSERT_NE(dm, nullptr);
-    std::unique_ptr<QDialog> dialogo(CriarForm(dm));
-    auto* form = dynamic_cast<TnFrmRegistroBase*>(dialogo.get());
-    ASSERT_NE(form, nullptr);
-    for (TnActionForm a : {nActFInserir, nActFExcluir, nActFConsultar}) {
-        ASSERT_NE(form->Acao(a), nullptr) << a;
-        EXPECT_FALSE(form->Acao(a)->isEnabled()) << a;
-    }
-    dm->nClientDataSet->Open();
-    ASSERT_EQ(dm->nClientDataSet->RecordCount(), 1);
-    for (const char* campo : {"VALORBAIXA", "DATALANCAMENTOBAIXA", "HISTORICOBAIXA"})
-        EXPECT_TRUE(dm->Campo(QString::fromLatin1(campo))->ReadOnly) << campo;
 }
 
 // Every save of the cash registration leaves the day sums of the cash in the

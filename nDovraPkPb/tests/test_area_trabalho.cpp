@@ -1,72 +1,9 @@
 // The work area, headless: buttons per edition, the office's financial
 // configuration before a transaction screen, one tab per class, and the
 // transaction's tab reused only after its changes are saved or kept.
-#include "nTestes.h"
-#include "nDovraDPAreaTrabalho_U.h"
-#include "conciliacao/nDovraDPConciliacaoBancaria_U.h"
-#include "transacoes/nDovraDPTransacao_U.h"
-#include "conciliacao/nDovraDPConciliacaoBancaria_U.h"
-#include "transacoes/DovraMensagens.h"
-#include "transacoes/FuncoesTransacao.h"
-#include "core/nRegistro.h"
-#include "data/nConexao.h"
-#include "registration/nDMSelecao.h"
-#include "transacoes/nDovraPkPbFuncoes_U.h"
-#include "ui/nFormularios.h"
-#include "ui/nFrmPowerParam.h"
-#include <QAction>
-#include <QDialog>
-#include <QTabWidget>
-#include <QToolBar>
-#include <memory>
-
-extern "C" const char* nPacote_nDovraPkPb();
+#include "ApoioTesteAreaTrabalho.h"
 
 namespace {
-
-class TesteAreaTrabalho : public TnTesteBanco {
-protected:
-    void SetUp() override
-    {
-        TnTesteBanco::SetUp();
-        nPacote_nDovraPkPb();
-        SetProduto(0);
-        for (int c : {10, 20})
-            Inserir("DOVRACONTA", {{"CODIGOCONTA", c}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", QString::number(c)},
-                                   {"DESCRCONTA", QStringLiteral("Conta %1").arg(c)}, {"NATURSALDO", 1}});
-        nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), 1);
-    }
-    void TearDown() override
-    {
-        if (m_area) DestruirDMDefinitivo(m_area);
-        SetProduto(-1);
-        TnTesteBanco::TearDown();
-    }
-    static void Configuracao(int escrit)
-    {
-        Inserir("DOVRACFGFINANCEIRO",
-                {{"CODIGOESCRIT", escrit}, {"DATAINICIOUTILDOVRA", QDate(2000, 1, 1)}, {"CONTABILIZA", "0"}, {"CONTAMULTADEB", 20},
-                 {"CODIGOHISTMULTADEB", 1}, {"CONTAJUROSDEB", 20}, {"CODIGOHISTJURODEB", 1}, {"CONTADESCONTODEB", 20},
-                 {"CODIGOHISTDESCONTODEB", 1}, {"CONTATARIFADEB", 20}, {"CODIGOHISTTARIFADEB", 1}, {"CODIGOHISTDEB", 1},
-                 {"CODIGOHISTCONTDEB", 1}});
-    }
-    TnDovraDPAreaTrabalho& Area()
-    {
-        if (!m_area) {
-            m_area = CriarDMNovoComo<TnDovraDPAreaTrabalho>(QStringLiteral("TnDovraDPAreaTrabalho"));
-            m_area->AntesConfigurar(nullptr);
-            m_area->DepoisConfigurar(nullptr);
-        }
-        return *m_area;
-    }
-    QStringList Abas()
-    {
-        QStringList r;
-        for (const auto& a : Area().Abas()) r << a.Nome + u'|' + a.Caption;
-        return r;
-    }
-    TnDovraDPAreaTrabalho* m_area = nullptr;
-};
 
 TEST_F(TesteAreaTrabalho, BotoesConformeEdicao)
 {
@@ -168,70 +105,6 @@ TEST_F(TesteAreaTrabalho, SegundoCliqueSoAtivaAAba)
     Area().Executar();
     EXPECT_TRUE(Area().Abas().empty());
     EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPExcluirTransacao"), nDovraSufixoAreaTrabalho), nullptr);
-}
-
-TEST_F(TesteAreaTrabalho, FormComBarraEAbas)
-{
-    Configuracao(1);
-    const TnMostrarDialogoTransacao anterior = SetMostrarDialogoTransacao(
-        [](TnDMPowerParam& d, int, int, const std::function<void()>& depois) {
-            d.AntesConfigurar(nullptr);
-            d.DepoisConfigurar(nullptr);
-            if (depois) depois();
-        });
-    m_area = CriarDMNovoComo<TnDovraDPAreaTrabalho>(QStringLiteral("TnDovraDPAreaTrabalho"));
-    {
-        std::unique_ptr<QDialog> d(CriarForm(m_area));
-        ASSERT_NE(d, nullptr);
-        auto* paginas = d->findChild<QTabWidget*>(QStringLiteral("pgAreaTrabalho"));
-        ASSERT_NE(paginas, nullptr);
-        auto* barra = d->findChild<QToolBar*>(QStringLiteral("jvxprsMenuBarAtalhos"));
-        ASSERT_NE(barra, nullptr);
-        QAction* transacao = d->findChild<QAction*>(QStringLiteral("btnExTransacao"));
-        ASSERT_NE(transacao, nullptr);
-        EXPECT_FALSE(transacao->isVisible()) << "edition 0";
-        QAction* recebimentos = d->findChild<QAction*>(QStringLiteral("btnExRecebimento"));
-        ASSERT_NE(recebimentos, nullptr);
-        EXPECT_EQ(recebimentos->text(), "&Recebimentos");
-        recebimentos->trigger();
-        ASSERT_EQ(paginas->count(), 1);
-        EXPECT_EQ(paginas->tabText(0), "Recebimento");
-        EXPECT_NE(qobject_cast<TnFrmPowerParam*>(paginas->widget(0)), nullptr) << "the process's form lives in the tab";
-        d->findChild<QAction*>(QStringLiteral("btnExPagamento"))->trigger();
-        EXPECT_EQ(paginas->count(), 1);
-        EXPECT_EQ(paginas->tabText(0), "Pagamento");
-        m_area->Executar();
-        EXPECT_EQ(paginas->count(), 0) << "a run from the menu closes the tabs";
-    }
-    SetMostrarDialogoTransacao(anterior);
-}
-
-TEST_F(TesteAreaTrabalho, ConciliacaoBancariaAbreNumaAba)
-{
-    // No financial configuration of the office is asked for.
-    Area().Clicar("btnExConcBanc");
-    EXPECT_TRUE(Dlg().Mensagens.isEmpty()) << Dlg().Mensagens.join(u'|').toStdString();
-    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'|').toStdString();
-    ASSERT_EQ(Abas(), QStringList{"tabnDovraDPConciliacaoBancaria|Conciliação Bancária"});
-    EXPECT_NE(dynamic_cast<TnDovraDPConciliacaoBancaria*>(Area().Abas()[0].Processo), nullptr);
-    EXPECT_EQ(Area().Abas()[0].Processo, PegarDM(QStringLiteral("TnDovraDPConciliacaoBancaria"), nDovraSufixoAreaTrabalho));
-
-    // On the form: the button puts the reconciliation's form into a tab.
-    DestruirDMDefinitivo(m_area);
-    m_area = CriarDMNovoComo<TnDovraDPAreaTrabalho>(QStringLiteral("TnDovraDPAreaTrabalho"));
-    std::unique_ptr<QDialog> d(CriarForm(m_area));
-    ASSERT_NE(d, nullptr);
-    auto* paginas = d->findChild<QTabWidget*>(QStringLiteral("pgAreaTrabalho"));
-    ASSERT_NE(paginas, nullptr);
-    QAction* conciliacao = d->findChild<QAction*>(QStringLiteral("btnExConcBanc"));
-    ASSERT_NE(conciliacao, nullptr);
-    conciliacao->trigger();
-    ASSERT_EQ(paginas->count(), 1);
-    EXPECT_EQ(paginas->tabText(0), "Conciliação Bancária");
-    EXPECT_NE(qobject_cast<TnFrmPowerParam*>(paginas->widget(0)), nullptr);
-    EXPECT_TRUE(Dlg().Mensagens.isEmpty()) << Dlg().Mensagens.join(u'|').toStdString();
-    m_area->Executar();
-    EXPECT_EQ(paginas->count(), 0);
 }
 
 TEST_F(TesteAreaTrabalho, ManutencaoAbreATransacaoDaPesquisa)

@@ -32,7 +32,7 @@ protected:
         Cheque(12, 2, 2, QDate(2024, 3, 25));
         Cheque(13, 2, 3, QDate(2024, 4, 5));
         Cheque(20, 1, 6, QDate(2024, 3, 15));
-        m_anterior = SetMostrarDialogoTransacao([this](TnDMPowerParam& d, int, int, const std::function<void()>&) {
+        m_anterior = nRegistrarGancho(GanchoMostrarDialogoTransacao, [this](TnDMPowerParam& d, int, int, const std::function<void()>&) {
             d.AntesConfigurar(nullptr);
             d.DepoisConfigurar(nullptr);
             if (m_noDialogo) m_noDialogo(d);
@@ -48,7 +48,7 @@ protected:
     void TearDown() override
     {
         m_guarda.reset();
-        SetMostrarDialogoTransacao(std::move(m_anterior));
+        nRegistrarGancho(GanchoMostrarDialogoTransacao, std::move(m_anterior));
         TCompensacaoCheque::Destruir();
         SetProduto(-1);
         TnTesteBanco::TearDown();

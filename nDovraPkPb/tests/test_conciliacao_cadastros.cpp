@@ -2,53 +2,9 @@
 // the type-2 refusal from both sides, the cash link's history check; the
 // fetch of unregistered statement descriptions (listing, choosing, saving all
 // or nothing); earlier cash entries marked reconciled.
-#include "nTestes.h"
-#include "conciliacao/nDovraDMDOVRACBCOMPLEMENTOCX_U.h"
-#include "conciliacao/nDovraDPBuscarDadosCadastraisExtrato_U.h"
-#include "conciliacao/nDovraDPConciliarLctoCtbAnterior_U.h"
-#include "core/nExceptions.h"
-#include "core/nRegistro.h"
-#include "data/nField.h"
-#include "registration/nAction.h"
-#include "registration/nDMClientDataSet.h"
-#include "registration/nFormInterface.h"
-#include "transacoes/ConciliacaoBancaria.h"
-#include "transacoes/DovraMensagens.h"
-#include "transacoes/nDovraPkPbFuncoes_U.h"
-#include "ui/nFormularios.h"
-#include "ui/nFrmPowerParam.h"
-#include <QAction>
-#include <QApplication>
-#include <QDialog>
-#include <QDir>
-#include <QFile>
-#include <QLineEdit>
-#include <QMenu>
-#include <QTimer>
-#include <QToolBar>
-
-extern "C" const char* nPacote_nDovraPkPb();
+#include "ApoioTesteConciliacaoCadastros.h"
 
 namespace {
-
-class ConciliacaoCadastroTeste : public TnTesteBanco {
-protected:
-    void SetUp() override
-    {
-        TnTesteBanco::SetUp();
-        nPacote_nDovraPkPb();
-        Inserir("DOVRACONTA", {{"CODIGOCONTA", 30}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "30"}, {"DESCRCONTA", "Tarifas"}, {"NATURSALDO", 1}});
-        Inserir("DOVRACONTA", {{"CODIGOCONTA", 3}, {"TIPOCONTA", 1}, {"CLASSIFCONTA", "3"}, {"DESCRCONTA", "Despesas"}, {"NATURSALDO", 1}});
-        Inserir("DOVRAHISTORICO", {{"CODIGOHISTCTB", 5}, {"DESCRHISTCTB", "Tarifa"}});
-        Inserir("DOVRAHISTORICO", {{"CODIGOHISTCTB", 6}, {"DESCRHISTCTB", "Depósito"}});
-    }
-    void TearDown() override
-    {
-        TnConciliacaoBancaria::Destruir();
-        TnTesteBanco::TearDown();
-    }
-    static TnDMClientDataSet* Dm(TnDMGuard& g) { return dynamic_cast<TnDMClientDataSet*>(g.get()); }
-};
 
 TEST_F(ConciliacaoCadastroTeste, RegrasDosCamposDoComplemento)
 {
@@ -164,114 +120,6 @@ TEST_F(ConciliacaoCadastroTeste, MenusDasDescricoesComplementosEHistoricos)
     }
 }
 
-TEST_F(ConciliacaoCadastroTeste, DescricoesAbremABuscaNoExtratoPeloBotao)
-{
-    TnDMGuard g(CriarDMNovo(QStringLiteral("TnDovraDMDOVRACBEXTRATO")));
-    auto* dm = Dm(g);
-    ASSERT_NE(dm, nullptr);
-    std::unique_ptr<QDialog> d(CriarForm(dm));
-    ASSERT_NE(d, nullptr);
-    auto* botao = d->findChild<QAction*>(QStringLiteral("tbBuscarDadosCadastraisnoExtratoBancário"));
-    ASSERT_NE(botao, nullptr);
-    EXPECT_EQ(botao->shortcut(), QKeySequence(QStringLiteral("F6")));
-    QStringList abertos;
-    const auto anterior = SetMostrarDialogoTransacao([&](TnDMPowerParam& p, int largura, int altura, const std::function<void()>&) {
-        abertos << QStringLiteral("%1 %2x%3").arg(p.ClassName()).arg(largura).arg(altura);
-    });
-    botao->trigger();
-    SetMostrarDialogoTransacao(anterior);
-    EXPECT_EQ(abertos, QStringList{"TnDovraDPBuscarDadosCadastraisExtrato 800x500"});
-    d.reset();
-}
-
-TEST_F(ConciliacaoCadastroTeste, ComplementoMostraOHistoricoEOfereceAsMarcas)
-{
-    Inserir("DOVRACBCOMPLEMENTO", {{"CODIGOCOMPLEMENTO", 2}, {"TIPOCONCILIACAO", 2}, {"CODIGOHISTCTB", 5},
-                                   {"CODIGOCONTACPART", 30}, {"TIPOCHEQUE", "0"}});
-    TnDMGuard g(CriarDMNovo(QStringLiteral("TnDovraDMDOVRACBCOMPLEMENTO")));
-    auto* dm = Dm(g);
-    ASSERT_NE(dm, nullptr);
-    dm->nClientDataSet->Open();
-    ASSERT_TRUE(dm->nClientDataSet->Locate("CODIGOCOMPLEMENTO", {2}));
-    std::unique_ptr<QDialog> d(CriarForm(dm));
-    ASSERT_NE(d, nullptr);
-    QWidget* w = dynamic_cast<TnFormRegistro*>(d.get())->ControleDoCampo(QStringLiteral("COMPLHISTCTB"));
-    ASSERT_NE(w, nullptr);
-    auto* edit = qobject_cast<QLineEdit*>(w);
-    if (!edit) edit = w->findChild<QLineEdit*>();
-    ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->toolTip(), QStringLiteral("Tarifa"));
-    dm->nClientDataSet->Edit();
-    edit->setText(QStringLiteral("Doc "));
-    edit->setCursorPosition(4);
-    // The context menu: the history first (disabled), then the two marks;
-    // choosing one inserts its tag at the cursor.
-    QStringList itens;
-    QTimer::singleShot(0, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return;
-        for (QAction* a : menu->actions())
-            if (!a->isSeparator() && a->text().contains(u'[')) itens << a->text();
-        for (QAction* a : menu->actions())
-            if (a->text() == QStringLiteral("Número do Documento [NUMDOC]")) a->trigger();
-        menu->close();
-    });
-    emit edit->customContextMenuRequested(QPoint(1, 1));
-    EXPECT_EQ(itens, (QStringList{"Número do Documento [NUMDOC]", "Descrição Bancária [DESBAN]"}));
-    EXPECT_EQ(edit->text(), QStringLiteral("Doc [NUMDOC]"));
-    dm->nClientDataSet->Cancel();
-    d.reset();
-}
-
-// ------------------------------------------------------------ fetch of descriptions
-
-QString ExtratoOfxCadastro(const QString& nome, const QStringList& memos)
-{
-    QByteArray t = "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nCHARSET:1252\r\n\r\n<OFX>\r\n<BANKACCTFROM>\r\n<BANKID>341\r\n"
-                   "<ACCTID>1\r\n</BANKACCTFROM>\r\n<BANKTRANLIST>\r\n";
-    int n = 0;
-    for (const QString& m : memos)
-        t += QStringLiteral("<STMTTRN>\r\n<DTPOSTED>20240305\r\n<TRNAMT>-1.00\r\n<FITID>%1\r\n<MEMO>%2\r\n</STMTTRN>\r\n")
-                 .arg(++n)
-                 .arg(m)
-                 .toLatin1();
-    t += "</BANKTRANLIST>\r\n</OFX>\r\n";
-    const QString caminho = QDir(PastaTemporariaTestes()).filePath(nome);
-    QFile f(caminho);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(t);
-    return caminho;
-}
-
-class BuscarDescricoesTeste : public ConciliacaoCadastroTeste {
-protected:
-    void SetUp() override
-    {
-        ConciliacaoCadastroTeste::SetUp();
-        m_g = std::make_unique<TnDMGuard>(CriarDMNovo(QStringLiteral("TnDovraDPBuscarDadosCadastraisExtrato")));
-        m_p = dynamic_cast<TnDovraDPBuscarDadosCadastraisExtrato*>(m_g->get());
-        ASSERT_NE(m_p, nullptr);
-        m_p->DepoisConfigurar(nullptr);
-        m_p->Param("pCodigoEscrit").SetValue(1);
-        m_p->Param("pTipoArquivo").SetValue(2);
-    }
-    void TearDown() override
-    {
-        m_g.reset();
-        ConciliacaoCadastroTeste::TearDown();
-    }
-    QStringList Listadas()
-    {
-        QStringList l;
-        for (m_p->CdsImportacao.First(); !m_p->CdsImportacao.Eof(); m_p->CdsImportacao.Next())
-            l << QStringLiteral("%1 %2").arg(m_p->CdsImportacao.FieldByName("Selecionar")->AsInteger())
-                     .arg(m_p->CdsImportacao.FieldByName("Descricao")->AsString());
-        return l;
-    }
-    std::unique_ptr<TnDMGuard> m_g;
-    TnDovraDPBuscarDadosCadastraisExtrato* m_p = nullptr;
-};
-
 TEST_F(BuscarDescricoesTeste, TresNovasUmaEmCincoLinhasSalvasEDepoisNadaListado)
 {
     Inserir("DOVRACBEXTRATO", {{"CODIGOEXTRATO", 1}, {"DESCREXTRATO", "PIX RECEBIDO"}});
@@ -324,43 +172,6 @@ TEST_F(BuscarDescricoesTeste, DescricaoAcimaDe70RecusadaAntesDeSalvarNadaGravado
     m_p->Salvar();
     EXPECT_EQ(Contar("DOVRACBEXTRATO"), 1);
 }
-
-TEST_F(BuscarDescricoesTeste, BotoesDoFormularioSeguemOsMarcados)
-{
-    m_p->Param("pCaminhoArq").SetValue(ExtratoOfxCadastro("botoes.ofx", {"TARIFA", "TED"}));
-    std::unique_ptr<QDialog> d(CriarForm(m_p));
-    auto* f = qobject_cast<TnFrmPowerParam*>(d.get());
-    ASSERT_NE(f, nullptr);
-    QAction *inverter = nullptr, *salvar = nullptr;
-    for (QAction* a : f->ToolBar()->actions()) {
-        if (a->text() == QStringLiteral("Inverter Seleção")) inverter = a;
-        if (a->text() == QStringLiteral("Salvar")) salvar = a;
-    }
-    ASSERT_TRUE(inverter && salvar);
-    EXPECT_EQ(inverter->shortcut(), QKeySequence(QStringLiteral("F6")));
-    EXPECT_EQ(salvar->shortcut(), QKeySequence(QStringLiteral("F4")));
-    EXPECT_FALSE(salvar->isEnabled());
-    ASSERT_TRUE(m_p->ExecutarProcesso());
-    EXPECT_TRUE(salvar->isEnabled());
-    inverter->trigger();
-    EXPECT_FALSE(salvar->isEnabled());
-    EXPECT_EQ(Listadas(), (QStringList{"0 TARIFA", "0 TED"}));
-    d.reset();
-}
-
-// ------------------------------------------------------------ earlier entries
-
-class LctoAnteriorTeste : public ConciliacaoCadastroTeste {
-protected:
-    void Caixa(int codigo, QDate data, int conta, int mov, int conciliado = 0)
-    {
-        Inserir("DOVRACAIXA", {{"CODIGOESCRIT", 1}, {"CODIGOCAIXA", codigo}, {"DATACAIXA", data}, {"TIPOMOVCAIXA", mov},
-                               {"CODIGOCONTA", conta}, {"ORIGEMLCTOCAIXA", 0}, {"CODIGOHISTCTB", 5},
-                               {"HISTORICOCAIXA", QStringLiteral("doc %1").arg(codigo)}, {"VALORCAIXA", 10 * codigo},
-                               {"LCTOCONCICAIXA", conciliado}, {"CODIGOUSUARIO", 1},
-                               {"DATAHORALCTO", QDateTime(data, QTime(8, 0))}});
-    }
-};
 
 TEST_F(LctoAnteriorTeste, ListaMarcaESalvaSoOsMarcados)
 {

@@ -2,130 +2,22 @@
 // rules, partial amounts, linking with groups and equal sums, the statement
 // line reconciled by hand through "Incluir Item do Extrato", undoing, saving
 // (also a failed save) and cancelling; the partial dialog's remainder.
-#include "nTestes.h"
-#include "conciliacao/nDovraDPConciliacaoBancariaDetalhe_U.h"
-#include "conciliacao/nDovraDPConciliacaoBancariaParcial_U.h"
-#include "conciliacao/nDovraDPConciliacaoBancaria_U.h"
-#include "core/nExceptions.h"
-#include "core/nRegistro.h"
-#include "data/nField.h"
-#include "transacoes/ConciliacaoBancaria.h"
-#include "transacoes/DovraMensagens.h"
-#include "transacoes/FuncoesTransacao.h"
-#include "transacoes/nDovraPkPbFuncoes_U.h"
-#include "conciliacao/nDovraDPConciliacaoBancariaAgrupamento_U.h"
-#include "registration/nAction.h"
-#include "ui/nFormularios.h"
-#include "ui/nFrmPowerParam.h"
-#include <QAction>
-#include <QApplication>
-#include <QColor>
-#include <QGroupBox>
-#include <QMap>
-#include <QDialog>
-#include <QKeyEvent>
-#include <QDir>
-#include <QFile>
-#include <QKeySequence>
-#include <QLineEdit>
-#include <QTabWidget>
-#include <QTableView>
-#include <QToolBar>
-
-extern "C" const char* nPacote_nDovraPkPb();
+#include "ApoioTesteConciliacaoTela.h"
 
 namespace {
 
-QString RegistroTelaConc(std::initializer_list<std::pair<int, QString>> campos)
+// The run says it is matching the statement and the cash automatically.
+TEST_F(ConciliacaoTelaTeste, ProgressoDaConciliacaoAutomatica)
 {
-    QString r(240, QLatin1Char(' '));
-    for (const auto& [de, valor] : campos) r.replace(de - 1, valor.size(), valor);
-    return r;
+    Caixa(1, 1, "100.00");
+    QStringList passos;
+    m_tela->OnProgressoParcial = [&](const QString& caption, int atual, int total) {
+        passos << QStringLiteral("%1 %2/%3").arg(caption).arg(atual).arg(total);
+    };
+    Rodar(ExtratoTelaConc(QStringLiteral("progresso.txt"), {{"05032024", "000000000000010000", "C", "DEP"}}));
+    EXPECT_EQ(passos.mid(0, 2), (QStringList{QStringLiteral("Realizando conciliação automática.. 0/1"),
+                                             QStringLiteral("Realizando conciliação automática.. 1/1")}));
 }
-
-// (date DDMMYYYY, value in cents as 18 digits, D/C, bank history)
-QString ExtratoTelaConc(const QString& nome, const std::vector<std::tuple<const char*, const char*, const char*, const char*>>& linhas)
-{
-    QStringList r{RegistroTelaConc({{1, "341"}, {8, "0"}})};
-    for (const auto& [data, valor, dc, hist] : linhas)
-        r << RegistroTelaConc({{1, "341"}, {8, "3"}, {14, "E"}, {143, data}, {151, valor}, {169, dc}, {177, hist}});
-    const QString caminho = QDir(PastaTemporariaTestes()).filePath(nome);
-    QFile f(caminho);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(r.join(QStringLiteral("\r\n")).toLatin1());
-    return caminho;
-}
-
-class ConciliacaoTelaTeste : public TnTesteBanco {
-protected:
-    void SetUp() override
-    {
-        TnTesteBanco::SetUp();
-        nPacote_nDovraPkPb();
-        SetProduto(0);
-        Inserir("DOVRACONTA", {{"CODIGOCONTA", 10}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "10"}, {"DESCRCONTA", "Banco"},
-                               {"NATURSALDO", 1}, {"MODALIDADECONTA", 4}, {"CODIGOPESSOACONTA", 500}, {"CODIGOCONTABANC", 7}});
-        Inserir("DOVRACONTA", {{"CODIGOCONTA", 30}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "30"}, {"DESCRCONTA", "Tarifas"},
-                               {"NATURSALDO", 1}, {"MODALIDADECONTA", 0}});
-        Inserir("DOVRACONTA", {{"CODIGOCONTA", 3}, {"TIPOCONTA", 1}, {"CLASSIFCONTA", "3"}, {"DESCRCONTA", "Despesas"},
-                               {"NATURSALDO", 1}, {"MODALIDADECONTA", 0}});
-        Inserir("DOVRAHISTORICO", {{"CODIGOHISTCTB", 5}, {"DESCRHISTCTB", "Tarifa"}});
-        TnConciliacaoBancaria::GetInstance().Clear();
-        m_anterior = SetMostrarDialogoTransacao([this](TnDMPowerParam& d, int largura, int altura, const std::function<void()>& depois) {
-            d.AntesConfigurar(nullptr);
-            d.DepoisConfigurar(nullptr);
-            if (depois) depois();
-            m_dialogos << QStringLiteral("%1 %2x%3").arg(d.ClassName()).arg(largura).arg(altura);
-            if (m_roteiro) m_roteiro(d);
-        });
-        m_dp.reset(CriarDMNovo(QStringLiteral("TnDovraDPConciliacaoBancaria")));
-        m_tela = dynamic_cast<TnDovraDPConciliacaoBancaria*>(m_dp.get());
-        ASSERT_NE(m_tela, nullptr);
-        m_tela->DepoisConfigurar(nullptr);
-    }
-    void TearDown() override
-    {
-        m_dp.reset();
-        SetMostrarDialogoTransacao(std::move(m_anterior));
-        TnConciliacaoBancaria::Destruir();
-        SetProduto(-1);
-        TnTesteBanco::TearDown();
-    }
-
-    void Caixa(int codigo, int mov, const char* valor, const char* conciliado = nullptr)
-    {
-        Inserir("DOVRACAIXA", {{"CODIGOESCRIT", 1}, {"CODIGOCAIXA", codigo}, {"DATACAIXA", QDate(2024, 3, 5)}, {"TIPOMOVCAIXA", mov},
-                               {"CODIGOCONTA", 10}, {"ORIGEMLCTOCAIXA", 0}, {"CODIGOHISTCTB", 5},
-                               {"HISTORICOCAIXA", QStringLiteral("lcto %1").arg(codigo)}, {"VALORCAIXA", QVariant::fromValue(D(valor))},
-                               {"LCTOCONCICAIXA", 0}, {"CODIGOUSUARIO", 1}, {"DATAHORALCTO", QDateTime(QDate(2024, 3, 5), QTime(8, 0))}});
-        if (conciliado) {
-            Inserir("DOVRACONCILIACAO", {{"CODIGOCONCILIACAO", codigo}, {"CODIGOCONTA", 10},
-                                         {"DATAHORALCTO", QDateTime(QDate(2024, 3, 1), QTime(8, 0))}});
-            Inserir("DOVRACONCILIACAOCX", {{"CODIGOCONCILIACAO", codigo}, {"CODIGOESCRIT", 1}, {"CODIGOCAIXA", codigo},
-                                           {"VALORCONCILIADO", QVariant::fromValue(D(conciliado))}});
-        }
-    }
-
-    void Rodar(const QString& arquivo)
-    {
-        m_tela->Param("pCodigoEscrit").SetValue("1");
-        m_tela->Param("pCodigoPessoaFin").SetValue(500);
-        m_tela->Param("pContaBco").SetValue(7);
-        m_tela->Param("pTipoArquivo").SetValue(9);
-        m_tela->Param("pCaminhoArq").SetValue(arquivo);
-        ASSERT_TRUE(m_tela->ExecutarProcesso()) << m_tela->MsgTree().TodosTextos().join("\n").toStdString();
-    }
-
-    // Puts the cursor on the row whose field has that value.
-    static void Ir(TnClientDataSet& ds, const char* campo, const QVariant& v) { ASSERT_TRUE(ds.Locate(campo, {v})); }
-    static Decimal Dec(TnClientDataSet& ds, const char* campo) { return ds.FieldByName(campo)->AsDecimal(); }
-
-    std::unique_ptr<TnDataModule, void (*)(TnDataModule*)> m_dp{nullptr, [](TnDataModule* d) { DestruirDMDefinitivo(d); }};
-    TnDovraDPConciliacaoBancaria* m_tela = nullptr;
-    TnMostrarDialogoTransacao m_anterior;
-    std::function<void(TnDMPowerParam&)> m_roteiro;
-    QStringList m_dialogos;
-};
 
 TEST_F(ConciliacaoTelaTeste, ParteConciliadaFicaNaGradeEAlternarPropoeOResto)
 {
@@ -398,51 +290,6 @@ TEST_F(ConciliacaoTelaTeste, PropostaParcialEContaBancariaSemPlano)
     EXPECT_EQ(MensagemDe([&] { m_tela->ValidarDado(); }), TDovraMensagens::ContaPlanoNaoPossuiContaBancaria());
 }
 
-TEST_F(ConciliacaoTelaTeste, PaginaConciliacaoComTresGradesTotaisEBotoes)
-{
-    // Outside the window of days: nothing matches by itself.
-    Caixa(1, 1, "100.00");
-    std::unique_ptr<QDialog> d(CriarForm(m_tela));
-    auto* f = qobject_cast<TnFrmPowerParam*>(d.get());
-    ASSERT_NE(f, nullptr);
-    ASSERT_NE(f->Paginas(), nullptr);
-    EXPECT_EQ(f->Paginas()->tabText(1), QStringLiteral("Conciliação"));
-    QMap<QString, QAction*> botoes;
-    for (QAction* a : f->ToolBar()->actions()) botoes.insert(a->text(), a);
-    const std::pair<const char*, const char*> esperados[] = {
-        {"Conciliação Parcial", "Shift+Alt+P"}, {"Adicionar Caixa/Extrato", "F6"}, {"Agrupamento Caixa/Extrato", "Ctrl+Shift+A"}};
-    for (const auto& [texto, atalho] : esperados) {
-        QAction* a = botoes.value(QString::fromUtf8(texto));
-        ASSERT_NE(a, nullptr) << texto;
-        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(atalho))) << texto;
-        EXPECT_FALSE(a->isEnabled()) << texto;
-    }
-    Rodar(ExtratoTelaConc("ui.ret", {{"10032024", "000000000000010000", "C", "DEPOSITO"}}));
-    d->show();
-    f->Paginas()->setCurrentIndex(1);
-    auto* caixa = f->findChild<QTableView*>(QStringLiteral("GridCaixa"));
-    auto* extrato = f->findChild<QTableView*>(QStringLiteral("GridExtrato"));
-    auto* ligacoes = f->findChild<QTableView*>(QStringLiteral("GridCaixaExtrato"));
-    ASSERT_TRUE(caixa && extrato && ligacoes);
-    ASSERT_EQ(caixa->model()->rowCount(), 1);
-    ASSERT_EQ(extrato->model()->rowCount(), 1);
-    // Enter on a grid row (sent to the grid: the form's own Enter runs the process).
-    const auto enter = [](QWidget* w) {
-        QKeyEvent ev(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(w, &ev);
-    };
-    enter(caixa);
-    EXPECT_EQ(f->findChild<QGroupBox*>(QStringLiteral("GrpCaixa"))->findChild<QLineEdit*>()->text(), QStringLiteral("100,00"));
-    EXPECT_EQ(caixa->model()->data(caixa->model()->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::darkGreen));
-    enter(extrato);
-    EXPECT_TRUE(botoes.value(QStringLiteral("Adicionar Caixa/Extrato"))->isEnabled());
-    botoes.value(QStringLiteral("Adicionar Caixa/Extrato"))->trigger();
-    EXPECT_EQ(ligacoes->model()->rowCount(), 1);
-    EXPECT_EQ(caixa->model()->rowCount(), 0);
-    EXPECT_EQ(extrato->model()->rowCount(), 0);
-    d.reset();
-}
-
 TEST_F(ConciliacaoTelaTeste, RodarComLigacoesPendentesPerguntaSeGrava)
 {
     Caixa(1, 1, "123.45");
@@ -464,50 +311,6 @@ TEST_F(ConciliacaoTelaTeste, RodarComLigacoesPendentesPerguntaSeGrava)
     EXPECT_EQ(m_tela->CdsCaixa.RecordCount(), 0);
     EXPECT_EQ(m_tela->CdsExtrato.RecordCount(), 0);
     EXPECT_FALSE(m_tela->Pendente());
-}
-
-TEST_F(ConciliacaoTelaTeste, AgrupamentoMostraOsItensDaLigacao)
-{
-    Caixa(1, 1, "30.00");
-    Caixa(2, 1, "70.00");
-    Rodar(ExtratoTelaConc("agr.ret", {{"05032024", "000000000000010000", "C", "DEPOSITO"}}));
-    for (int c : {1, 2}) {
-        Ir(m_tela->CdsCaixa, "CodigoCaixa", c);
-        m_tela->AlternarCaixa();
-    }
-    m_tela->AlternarExtrato();
-    m_tela->AdicionarCaixaExtrato();
-    ASSERT_TRUE(m_tela->BtnAgrupamentoHabilitado());
-    QStringList caixas, extratos;
-    m_roteiro = [&](TnDMPowerParam& d) {
-        auto& a = dynamic_cast<TnDovraDPConciliacaoBancariaAgrupamento&>(d);
-        for (a.CdsCaixa.First(); !a.CdsCaixa.Eof(); a.CdsCaixa.Next())
-            caixas << QStringLiteral("%1 %2 %3").arg(a.CdsCaixa.FieldByName("CodigoCaixa")->AsInteger())
-                          .arg(a.CdsCaixa.FieldByName("ValorCaixa")->AsDecimal().toStringBR(), a.CdsCaixa.FieldByName("HistoricoCaixa")->AsString());
-        for (a.CdsExtrato.First(); !a.CdsExtrato.Eof(); a.CdsExtrato.Next())
-            extratos << a.CdsExtrato.FieldByName("HistoricoExtrato")->AsString();
-        a.CdsCaixa.First();
-        EXPECT_EQ(MensagemDe([&] { a.CdsCaixa.Delete(); }), QStringLiteral("Operação cancelada"));
-        EXPECT_EQ(a.CdsCaixa.RecordCount(), 2);
-    };
-    m_tela->AgruparCaixaExtrato();
-    EXPECT_EQ(m_dialogos, QStringList{"TnDovraDPConciliacaoBancariaAgrupamento 800x500"});
-    EXPECT_EQ(caixas, (QStringList{"1 30,00 Tarifa lcto 1", "2 70,00 Tarifa lcto 2"}));
-    EXPECT_EQ(extratos, QStringList{"DEPOSITO"});
-
-    // On a form: both grids.
-    TnDMGuard g(CriarDMNovo(QStringLiteral("TnDovraDPConciliacaoBancariaAgrupamento")));
-    auto* a = dynamic_cast<TnDovraDPConciliacaoBancariaAgrupamento*>(g.get());
-    ASSERT_NE(a, nullptr);
-    a->DeterminarExtrato(TnConciliacaoBancaria::GetInstance().CaixasExtratos().first());
-    std::unique_ptr<QDialog> d(CriarForm(a));
-    ASSERT_NE(d, nullptr);
-    auto* gc = d->findChild<QTableView*>(QStringLiteral("GridCaixa"));
-    auto* ge = d->findChild<QTableView*>(QStringLiteral("GridExtrato"));
-    ASSERT_TRUE(gc && ge);
-    EXPECT_EQ(gc->model()->rowCount(), 2);
-    EXPECT_EQ(ge->model()->rowCount(), 1);
-    d.reset();
 }
 
 TEST_F(ConciliacaoTelaTeste, AcoesDeMenuDaConciliacaoEDialogos)

@@ -141,6 +141,25 @@ TEST_F(TesteConfigurarTabelasCtb, GravarSubstituiOsVinculosDoTipo)
     EXPECT_EQ(Grade(), QStringList({"1:-", "101:-", "102:-", "2:-", "201:-"}));
 }
 
+// Loading shows one step per account of the chart; saving one per link
+// written.
+TEST_F(TesteConfigurarTabelasCtb, ProgressoAoCarregarEGravar)
+{
+    QStringList passos;
+    m_dp->OnProgressoParcial = [&](const QString& caption, int atual, int total) {
+        passos << QStringLiteral("%1 %2/%3").arg(caption).arg(atual).arg(total);
+    };
+    m_dp->Executar();
+    ASSERT_EQ(passos.size(), 6);
+    EXPECT_EQ(passos.first(), QStringLiteral("Carregando Plano de Contas... 0/5"));
+    EXPECT_EQ(passos.last(), QStringLiteral("Carregando Plano de Contas... 5/5"));
+    passos.clear();
+    Dlg().Responder(0);   // "Sim"
+    m_dp->actGravarExecute();
+    EXPECT_EQ(passos, (QStringList{QStringLiteral("Atualizando Plano de Contas... 0/1"),
+                                   QStringLiteral("Atualizando Plano de Contas... 1/1")}));
+}
+
 TEST_F(TesteConfigurarTabelasCtb, VinculosDaContaSoNaAnalitica)
 {
     TnClientDataSet contas;

@@ -1,84 +1,9 @@
 // The payables header: its checks in order, the duplicate-document question,
 // the defaults of an "A Vista" payable, the account of the instalments
 // following the header's, and deletion with the instalments.
-#include "nTestes.h"
-#include "nFormTeste.h"
-#include "transacoes/FuncoesTransacao.h"
-#include "nDovraDMDOVRAContaPagarCab_U.h"
-#include "pagar/nDovraDPDetalhamentoTitulo_U.h"
-#include "data/nSQLDataSet.h"
-#include <QSqlQuery>
-#include "transacoes/DovraMensagens.h"
-#include "transacoes/ListaTitulos.h"
-#include "transacoes/nDMContabilizacaoDovra.h"
-#include "core/nDialogos.h"
-#include "core/nExceptions.h"
-#include "core/nRegistro.h"
-#include "data/nClientDataSet.h"
-#include "data/nField.h"
-#include "ui/nFormularios.h"
-#include "ui/nFrmCadastro.h"
-#include <QApplication>
-#include <QDialog>
-#include <QGroupBox>
-#include <QLineEdit>
-
-extern "C" const char* nPacote_nDovraPkPb();
+#include "ApoioTesteContaPagarCabecalho.h"
 
 namespace {
-
-class TesteCabecalhoContaPagar : public TnTesteBanco {
-protected:
-    void SetUp() override
-    {
-        TnTesteBanco::SetUp();
-        nPacote_nDovraPkPb();
-        for (const auto& [codigo, tipo] : {std::pair{1, 1}, std::pair{20, 2}, std::pair{21, 2}})
-            Inserir("DOVRACONTA", {{"CODIGOCONTA", codigo}, {"TIPOCONTA", tipo}, {"CLASSIFCONTA", QString::number(codigo)},
-                                   {"DESCRCONTA", QStringLiteral("Conta %1").arg(codigo)}, {"NATURSALDO", 1}});
-        // Payable 1 of supplier 7: NF 10, series "1", two open instalments.
-        Inserir("DOVRACONTAPAGARCAB", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 1}, {"CODIGOPESSOAFIN", 7},
-                                       {"DATALANCAMENTOPAGCAB", QDate(2025, 1, 10)}, {"NUMERONF", 10}, {"SERIENF", "1"},
-                                       {"CODIGOCONTA", 20}, {"TIPOVENCTOCAB", 0}, {"PARCELASCAB", 2},
-                                       {"DATAVENCTOPAGCAB", QDate(2025, 2, 10)}, {"VALORPAGCAB", "100.00"}, {"SITUACAOPAG", 1}});
-        for (int p : {1, 2})
-            Inserir("DOVRACONTAPAGAR", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 1}, {"CODIGOPAGAR", p}, {"PARCELAPAG", p},
-                                        {"DATALANCAMENTOPAG", QDate(2025, 1, 10)}, {"DATAVENCIMENTOPAG", QDate(2025, 1 + p, 10)},
-                                        {"VALORPAG", "50.00"}, {"SALDOPAG", "50.00"}, {"SITUACAOPAG", 1}, {"CODIGOCONTA", 20},
-                                        {"CODIGOPESSOAFIN", 7}});
-        m_dm = CriarDMNovoComo<TnDovraDMDOVRAContaPagarCab>(QStringLiteral("TnDovraDMDOVRAContaPagarCab"));
-        ASSERT_NE(m_dm, nullptr);
-        m_guarda = std::make_unique<TnDMGuard>(m_dm);
-        m_dm->Abrir();
-        // The instalment dialog closes at once, confirming what it generated.
-        TnDovraDMDOVRAContaPagarCab::DialogoSemTela = [](TnDovraDPDetalhamentoTitulo& dp) { dp.Fechar(); };
-    }
-    void TearDown() override
-    {
-        TnDovraDMDOVRAContaPagarCab::DialogoSemTela = nullptr;
-        m_guarda.reset();
-        TnListaTitulos::Destruir();
-        TnTesteBanco::TearDown();
-    }
-    // A new header of supplier `fornecedor`, valid unless changed.
-    void Novo(int fornecedor = 8)
-    {
-        m_dm->nClientDataSet->Append();
-        const QVariantMap v{{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 2}, {"CODIGOPESSOAFIN", fornecedor},
-                            {"DATALANCAMENTOPAGCAB", QDate(2025, 3, 1)}, {"CODIGOCONTA", 20}, {"TIPOVENCTOCAB", 0},
-                            {"PARCELASCAB", 1}, {"DATAVENCTOPAGCAB", QDate(2025, 4, 1)},
-                            {"VALORPAGCAB", QVariant::fromValue(D("30.00"))}};
-        for (auto it = v.begin(); it != v.end(); ++it) m_dm->Campo(it.key())->SetValue(it.value());
-    }
-    bool Ir(int cab)
-    {
-        for (m_dm->nClientDataSet->First(); !m_dm->nClientDataSet->Eof(); m_dm->nClientDataSet->Next())
-            if (m_dm->Campo("CODIGOPAGARCAB")->AsInteger() == cab) return true;
-        return false;
-    }
-    TnDovraDMDOVRAContaPagarCab* m_dm = nullptr;
-    std::unique_ptr<TnDMGuard> m_guarda;
-};
 
 TEST_F(TesteCabecalhoContaPagar, ChecagensNaOrdem)
 {
@@ -211,33 +136,6 @@ TEST_F(TesteCabecalhoContaPagar, ContaDigitadaComoTextoOuInscricao)
     EXPECT_THROW(m_dm->nClientDataSetCODIGOCONTASetText(QStringLiteral("conta 2")), EnField);
 }
 
-TEST_F(TesteCabecalhoContaPagar, FormularioAceitaContaPorTextoOuInscricao)
-{
-    Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 600}, {"NOME", "Gama"}, {"INSCFEDERAL", "111.222.333-44"}});
-    Inserir("DOVRACONTA", {{"CODIGOCONTA", 30}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "2.1.07"},
-                           {"DESCRCONTA", "Fornecedor Gama"}, {"NATURSALDO", 1}, {"CODIGOPESSOACONTA", 600}});
-    Novo();
-    std::unique_ptr<QDialog> dialogo(CriarForm(m_dm));
-    auto* form = qobject_cast<TnFrmCadastro*>(dialogo.get());
-    ASSERT_NE(form, nullptr);
-    QWidget* caixa = form->ControleDoCampo(QStringLiteral("CODIGOCONTA"));
-    ASSERT_NE(caixa, nullptr);
-    auto* edit = caixa->findChild<QLineEdit*>(QStringLiteral("edtCODIGOCONTA"));
-    ASSERT_NE(edit, nullptr);
-    // Letters and punctuation get through; the text is limited to 100.
-    EXPECT_EQ(edit->validator(), nullptr);
-    EXPECT_EQ(edit->maxLength(), 100);
-    for (const char* texto : {"111.222.333-44", "gama", "21"}) {
-        m_dm->Campo("CODIGOCONTA")->SetAsInteger(20);
-        edit->setText(QString::fromUtf8(texto));
-        emit edit->editingFinished();
-        EXPECT_EQ(m_dm->Campo("CODIGOCONTA")->AsInteger(), QByteArray(texto) == "21" ? 21 : 30) << texto;
-        // the editor shows the code found
-        EXPECT_EQ(edit->text(), m_dm->Campo("CODIGOCONTA")->AsString()) << texto;
-    }
-    form->close();
-}
-
 TEST_F(TesteCabecalhoContaPagar, ConsultaMaisNovaPrimeiroEMenus)
 {
     for (const auto& [escrit, cab] : {std::pair{1, 3}, std::pair{2, 1}})
@@ -312,74 +210,6 @@ TEST_F(TesteCabecalhoContaPagar, ListaDeSelecaoPorEdicaoEModulo)
     SetProduto(-1);
 }
 
-TEST_F(TesteCabecalhoContaPagar, FormularioNotaSerieEspecieNumaLinha)
-{
-    std::unique_ptr<QDialog> dialogo(CriarForm(m_dm));
-    auto* form = qobject_cast<TnFrmCadastro*>(dialogo.get());
-    ASSERT_NE(form, nullptr);
-    form->resize(1100, 700);
-    form->show();
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-    auto retangulo = [&](const char* campo) {
-        QWidget* w = form->ControleDoCampo(QString::fromLatin1(campo));
-        return w ? QRect(w->mapTo(form, QPoint(0, 0)), w->size()) : QRect();
-    };
-    const QRect nf = retangulo("NUMERONF"), serie = retangulo("SERIENF"), especie = retangulo("ESPECIENF");
-    const QRect entrada = retangulo("DATAENTRADAPAGCAB"), chave = retangulo("CHAVENFECAB");
-    ASSERT_TRUE(nf.isValid() && serie.isValid() && especie.isValid() && entrada.isValid() && chave.isValid());
-    EXPECT_EQ(serie.center().y(), nf.center().y());
-    EXPECT_EQ(especie.center().y(), nf.center().y());
-    EXPECT_LT(nf.right(), serie.left());
-    EXPECT_LT(serie.right(), especie.left());
-    EXPECT_LT(entrada.bottom(), nf.top());
-    EXPECT_LT(nf.bottom(), chave.top());
-    // the other fields keep their groups, one under another
-    for (const auto& [campo, grupo] : {std::pair{"CODIGOPESSOAFIN", "Cabeçalho"}, std::pair{"ESPECIENF", "Cabeçalho"},
-                                       std::pair{"HISTORICOCAIXACAB", "Cabeçalho"}, std::pair{"TIPOVENCTOCAB", "Parcelamento"},
-                                       std::pair{"VALORPAGCAB", "Parcelamento"}}) {
-        QWidget* w = form->ControleDoCampo(QString::fromLatin1(campo));
-        ASSERT_NE(w, nullptr) << campo;
-        auto* caixa = qobject_cast<QGroupBox*>(w->parentWidget());
-        ASSERT_NE(caixa, nullptr) << campo;
-        EXPECT_EQ(caixa->title(), QString::fromUtf8(grupo)) << campo;
-    }
-    EXPECT_LT(retangulo("CODIGOPAGARCAB").bottom(), retangulo("CODIGOPESSOAFIN").top());
-    EXPECT_LT(retangulo("HISTORICOCAIXACAB").bottom(), retangulo("TIPOVENCTOCAB").top());
-    form->close();
-}
-
-TEST_F(TesteCabecalhoContaPagar, FormAtivadoReleAsGradesDeDetalhe)
-{
-    ASSERT_TRUE(Ir(1));
-    std::unique_ptr<QDialog> dialogo(CriarForm(m_dm));
-    auto* form = qobject_cast<TnFrmCadastro*>(dialogo.get());
-    ASSERT_NE(form, nullptr);
-    const QList<TnDMClientDataSet*> detalhes = form->Detalhes();
-    ASSERT_EQ(detalhes.size(), 2);
-    auto linhas = [&] { return QList<int>{detalhes[0]->nClientDataSet->RecordCount(), detalhes[1]->nClientDataSet->RecordCount()}; };
-    auto ativar = [&] {
-        QEvent ativacao(QEvent::WindowActivate);
-        QApplication::sendEvent(form, &ativacao);
-    };
-    ASSERT_EQ(linhas(), (QList<int>{2, 0}));
-    // Another desktop adds an instalment and settles the first one.
-    InserirOutroDesktop("DOVRACONTAPAGAR", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 1}, {"CODIGOPAGAR", 3}, {"PARCELAPAG", 3},
-                                {"DATALANCAMENTOPAG", QDate(2025, 1, 10)}, {"DATAVENCIMENTOPAG", QDate(2025, 4, 10)},
-                                {"VALORPAG", "10.00"}, {"SALDOPAG", "10.00"}, {"SITUACAOPAG", 1}, {"CODIGOCONTA", 20},
-                                {"CODIGOPESSOAFIN", 7}});
-    InserirOutroDesktop("DOVRACONTAPAGARBAIXA", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 1}, {"CODIGOPAGAR", 1},
-                                                 {"CODIGOPAGBAIXA", 1}, {"DATALANCAMENTOBAIXA", QDate(2025, 2, 10)},
-                                                 {"VALORBAIXA", "50.00"}});
-    // While the header is being edited nothing is read again.
-    m_dm->nClientDataSet->Edit();
-    ativar();
-    EXPECT_EQ(linhas(), (QList<int>{2, 0}));
-    m_dm->nClientDataSet->Cancel();
-    ativar();
-    EXPECT_EQ(linhas(), (QList<int>{3, 1}));
-    form->close();
-}
-
 TEST_F(TesteCabecalhoContaPagar, PreviaContabilMostraOsLancamentosDaConta)
 {
     // Posting 1 belongs to payable 1, posting 2 to payable 3 of the office.
@@ -415,23 +245,6 @@ TEST_F(TesteCabecalhoContaPagar, ExcluirLevaAsParcelasSalvoComBaixa)
     EXPECT_EQ(Contar("DOVRACONTAPAGARCAB"), 0);
     EXPECT_EQ(Contar("DOVRACONTAPAGAR"), 0);
 }
-
-// A new payable with its instalments, and the immediate payment.
-class TesteNovaContaPagar : public TesteCabecalhoContaPagar {
-protected:
-    static QStringList Parcelas(int cab)
-    {
-        QStringList r;
-        QSqlQuery q = nDMConexao().Executar("select DATAVENCIMENTOPAG, VALORPAG, SALDOPAG, SITUACAOPAG from DOVRACONTAPAGAR "
-                                            "where CODIGOPAGARCAB = ? order by CODIGOPAGAR",
-                                            {cab});
-        while (q.next())
-            r << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toDate().toString("dd/MM"),
-                                                  Decimal::fromVariant(q.value(1), 2).toString(2),
-                                                  Decimal::fromVariant(q.value(2), 2).toString(2), q.value(3).toString());
-        return r;
-    }
-};
 
 TEST_F(TesteNovaContaPagar, CabecalhoEParcelasNumaGravacao)
 {

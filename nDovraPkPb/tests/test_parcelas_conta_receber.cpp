@@ -50,6 +50,9 @@ protected:
     }
     TnDovraDMDovraContaReceber* AbrirParcelas(bool comCabecalho = false)
     {
+        // An earlier opening goes first, then the header its rows followed.
+        m_guarda.reset();
+        if (m_cabRec) nDMSQLDataSet().DestruirSQL(m_cabRec);
         m_dm = CriarDMNovoComo<TnDovraDMDovraContaReceber>(QStringLiteral("TnDovraDMDovraContaReceber"));
         m_guarda = std::make_unique<TnDMGuard>(m_dm);
         m_dm->Abrir();

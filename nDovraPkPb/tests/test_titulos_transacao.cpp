@@ -3,136 +3,9 @@
 // plain title (less its earlier settlements), the stored lines given back,
 // the unattended marking of the titles a caller names, and a billing title
 // the line builder refuses.
-#include "nTestes.h"
-#include "ui/nGanchosGrade.h"
-#include "transacoes/nDovraDPTransacaoTitulo_U.h"
-#include "transacoes/nDovraDPTransacaoDetalhamento_U.h"
-#include "transacoes/nDovraPkPbFuncoes_U.h"
-#include "transacoes/ListaCds.h"
-#include "transacoes/Transacao.h"
-#include "transacoes/FuncoesTransacao.h"
-#include "core/nExceptions.h"
-#include "core/nRegistro.h"
-#include "data/nClientDataSet.h"
-#include "data/nField.h"
-#include "ui/nFormularios.h"
-#include "ui/nFrmPowerParam.h"
-#include <QAbstractItemView>
-#include <QAction>
-#include <QBrush>
-#include <QLabel>
-#include <set>
-
-extern "C" const char* nPacote_nDovraPkPb();
+#include "ApoioTesteTitulosTransacao.h"
 
 namespace {
-
-class TesteTitulosTransacao : public TnTesteBanco {
-protected:
-    void SetUp() override
-    {
-        TnTesteBanco::SetUp();
-        nPacote_nDovraPkPb();
-        SetProduto(0);
-        for (int c : {10, 20, 30})
-            Inserir("DOVRACONTA", {{"CODIGOCONTA", c}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", QString::number(c)},
-                                   {"DESCRCONTA", QStringLiteral("Conta %1").arg(c)}, {"NATURSALDO", 1}, {"MODALIDADECONTA", 0}});
-        Inserir("DOVRACFGFINANCEIRO",
-                {{"CODIGOESCRIT", 1}, {"DATAINICIOUTILDOVRA", QDate(2024, 1, 1)}, {"CONTABILIZA", "0"}, {"CONTAMULTADEB", 20},
-                 {"CODIGOHISTMULTADEB", 1}, {"CONTAJUROSDEB", 20}, {"CODIGOHISTJURODEB", 1}, {"CONTADESCONTODEB", 20},
-                 {"CODIGOHISTDESCONTODEB", 1}, {"CONTATARIFADEB", 20}, {"CODIGOHISTTARIFADEB", 1}, {"CODIGOHISTDEB", 1},
-                 {"CODIGOHISTCONTDEB", 1}});
-        // header, instalment, person, due date, value, balance, document
-        Pagar(10, 1, 7, QDate(2024, 3, 5), "100.00", "100.00", "NF1");
-        Pagar(10, 2, 7, QDate(2024, 4, 5), "100.00", "50.00", "NF1");
-        Pagar(11, 1, 9, QDate(2024, 3, 20), "50.00", "50.00", "NF2");
-        Pagar(12, 1, 12, QDate(2024, 5, 1), "80.00", "80.00", "NF3");
-        Inserir("DOVRACONTAPAGARBAIXA", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 10}, {"CODIGOPAGAR", 2}, {"CODIGOPAGBAIXA", 1},
-                                         {"DATALANCAMENTOBAIXA", QDate(2024, 3, 1)}, {"VALORBAIXA", "50.00"}});
-    }
-    void TearDown() override
-    {
-        m_guarda.reset();
-        TTransacao::Destruir();
-        TListaCds::Destruir();
-        SetProduto(-1);
-        TnTesteBanco::TearDown();
-    }
-    static void Pagar(int cab, int parcela, int pessoa, const QDate& vencto, const char* valor, const char* saldo,
-                      const char* documento)
-    {
-        if (!Contar("DOVRACONTAPAGARCAB", "CODIGOPAGARCAB = ?", {cab}))
-            Inserir("DOVRACONTAPAGARCAB", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", cab}, {"CODIGOPESSOAFIN", pessoa},
-                                           {"DATALANCAMENTOPAGCAB", QDate(2024, 2, 1)}, {"CODIGOCONTA", 20},
-                                           {"TIPOVENCTOCAB", 0}, {"PARCELASCAB", 2}, {"DATAVENCTOPAGCAB", vencto},
-                                           {"VALORPAGCAB", "200.00"}, {"SITUACAOPAG", 1}});
-        const bool parcial = QString::fromLatin1(valor) != QString::fromLatin1(saldo);
-        Inserir("DOVRACONTAPAGAR", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", cab}, {"CODIGOPAGAR", parcela}, {"PARCELAPAG", parcela},
-                                    {"DATALANCAMENTOPAG", QDate(2024, 2, 1)}, {"DATAVENCIMENTOPAG", vencto}, {"VALORPAG", valor},
-                                    {"NOMINALPAG", valor}, {"SALDOPAG", saldo}, {"SITUACAOPAG", parcial ? 2 : 1},
-                                    {"CODIGOCONTA", 20}, {"CODIGOPESSOAFIN", pessoa}, {"DOCUMENTOPAG", documento}});
-    }
-    // The shared transaction as the screen leaves it before the dialog.
-    TTransacao& Transacao(int finalidade, int tipo = 1)
-    {
-        TTransacao& t = TTransacao::GetInstance();
-        t.Clear();
-        t.CodigoEscrit = 1;
-        t.DataTransacao = QDate(2024, 3, 12);
-        t.FinalidadeAcerto = finalidade;
-        t.TipoAcerto = tipo;
-        t.TipoMovCaixaOrg = finalidade == 2 ? 1 : -1;
-        t.TipoMovCaixaDst = -t.TipoMovCaixaOrg;
-        TListaCds::GetInstance().CarregarDovraContaRecPag(finalidade, 1, 0);
-        return t;
-    }
-    void Abrir()
-    {
-        m_guarda.reset();
-        m_dp = CriarDMNovoComo<TnDovraDPTransacaoTitulo>(QStringLiteral("TnDovraDPTransacaoTitulo"));
-        ASSERT_NE(m_dp, nullptr);
-        m_guarda = std::make_unique<TnDMGuard>(m_dp);
-        m_dp->Param("pDataOperacao").SetAsDate(QDate(2024, 3, 12));
-        m_dp->AntesConfigurar(nullptr);
-        m_dp->DepoisConfigurar(nullptr);
-    }
-    static TnClientDataSet* Titulos() { return TListaCds::GetInstance().CdsTitulos; }
-    // "header/title" of the visible rows.
-    static std::set<QString> Visiveis()
-    {
-        const TListaCds& l = TListaCds::GetInstance();
-        std::set<QString> r;
-        for (int i = 0; i < Titulos()->RecordCount(); ++i)
-            r.insert(Titulos()->ValorNaLinha(i, l.TitCodigoCabecalho).toString().trimmed() + u'/' +
-                     Titulos()->ValorNaLinha(i, l.TitCodigoTitulo).toString().trimmed());
-        return r;
-    }
-    static std::set<QString> Marcados()
-    {
-        const TListaCds& l = TListaCds::GetInstance();
-        std::set<QString> r;
-        for (int i = 0; i < Titulos()->RecordCount(); ++i)
-            if (Titulos()->ValorNaLinha(i, l.TitSelecionar).toInt() == 1)
-                r.insert(Titulos()->ValorNaLinha(i, l.TitCodigoCabecalho).toString().trimmed() + u'/' +
-                         Titulos()->ValorNaLinha(i, l.TitCodigoTitulo).toString().trimmed());
-        return r;
-    }
-    static void Posicionar(const char* cab, const char* titulo)
-    {
-        ASSERT_TRUE(Titulos()->Locate("CODIGOCABECALHO;CODIGOTITULO", {QString::fromLatin1(cab), QString::fromLatin1(titulo)}));
-    }
-    // Live origin lines: "header/title value".
-    static std::set<QString> Linhas()
-    {
-        std::set<QString> r;
-        for (const auto& c : TTransacao::GetInstance().Origem())
-            if (c->Viva()) r.insert(c->Titulo.CodigoCabecalho + u'/' + c->Titulo.CodigoTitulo + u' ' + c->ValorConta.toString(2));
-        return r;
-    }
-
-    TnDovraDPTransacaoTitulo* m_dp = nullptr;
-    std::unique_ptr<TnDMGuard> m_guarda;
-};
 
 TEST_F(TesteTitulosTransacao, FiltrosDosParametros)
 {
@@ -293,7 +166,7 @@ TEST_F(TesteTitulosTransacao, DetalheDoTituloDoFaturamentoRefazSuasLinhas)
     m_dp->SelecionarTitulo();
     ASSERT_EQ(Linhas(), std::set<QString>{"/A15 100.00"});
     QStringList dialogos;
-    TnMostrarDialogoTransacao anterior = SetMostrarDialogoTransacao(
+    TnMostrarDialogoTransacao anterior = nRegistrarGancho(GanchoMostrarDialogoTransacao,
         [&](TnDMPowerParam& d, int largura, int altura, const std::function<void()>& depois) {
             d.AntesConfigurar(nullptr);
             d.DepoisConfigurar(nullptr);
@@ -305,93 +178,12 @@ TEST_F(TesteTitulosTransacao, DetalheDoTituloDoFaturamentoRefazSuasLinhas)
             d.AoFecharForm();
         });
     const QString erro = MensagemDe([&] { m_dp->Detalhamento(); });
-    SetMostrarDialogoTransacao(std::move(anterior));
+    nRegistrarGancho(GanchoMostrarDialogoTransacao, std::move(anterior));
     DestruirDM(QStringLiteral("TnDovraDPTransacaoDetalhamento"));
     EXPECT_EQ(erro == QStringLiteral("<nada foi lançado>") ? QString() : erro, QString()) << erro.toStdString();
     EXPECT_EQ(dialogos, QStringList{"TnDovraDPTransacaoDetalhamento 950x715"});
     EXPECT_EQ(Linhas(), std::set<QString>{"/A15 80.00"});
     EXPECT_EQ(m_dp->ValorTotalTitulos(), D("80.00"));
-}
-
-TEST_F(TesteTitulosTransacao, FormularioComBotoesETotais)
-{
-    Transacao(2);
-    m_dp = CriarDMNovoComo<TnDovraDPTransacaoTitulo>(QStringLiteral("TnDovraDPTransacaoTitulo"));
-    ASSERT_NE(m_dp, nullptr);
-    m_guarda = std::make_unique<TnDMGuard>(m_dp);
-    m_dp->Param("pDataOperacao").SetAsDate(QDate(2024, 3, 12));
-    std::unique_ptr<QDialog> d(CriarForm(m_dp));
-    auto* f = qobject_cast<TnFrmPowerParam*>(d.get());
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(d->windowTitle(), "Contas a Pagar");
-    auto* detalhe = f->findChild<QAction*>(QStringLiteral("btnDetalhamento"));
-    ASSERT_NE(detalhe, nullptr);
-    EXPECT_EQ(detalhe->shortcut(), QKeySequence(QStringLiteral("F6")));
-    EXPECT_FALSE(detalhe->isEnabled());
-    ASSERT_NE(f->RodapeGrade(), nullptr);
-    Posicionar("12", "1");
-    m_dp->SelecionarTitulo();
-    EXPECT_TRUE(detalhe->isEnabled());
-    EXPECT_EQ(f->RodapeGrade()->text(), "Valor Total Títulos R$ 80,00    Quantidade Títulos 1");
-    d.reset();
-}
-
-// A cell's brush of one role as a colour; invalid when the grid keeps its own.
-QColor CorDaCelulaTitulo(const QModelIndex& i, int papel)
-{
-    const QVariant v = i.data(papel);
-    if (!v.isValid() || v.value<QBrush>().style() == Qt::NoBrush) return QColor();
-    return v.value<QBrush>().color();
-}
-
-TEST_F(TesteTitulosTransacao, GradeColoreCadaCelulaPelaSuaLinha)
-{
-    Transacao(2);
-    m_dp = CriarDMNovoComo<TnDovraDPTransacaoTitulo>(QStringLiteral("TnDovraDPTransacaoTitulo"));
-    ASSERT_NE(m_dp, nullptr);
-    m_guarda = std::make_unique<TnDMGuard>(m_dp);
-    m_dp->Param("pDataOperacao").SetAsDate(QDate(2024, 3, 12));
-    std::unique_ptr<QDialog> d(CriarForm(m_dp));
-    auto* grade = d->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid"));
-    ASSERT_NE(grade, nullptr);
-    const TListaCds& l = TListaCds::GetInstance();
-    Posicionar("11", "1");
-    m_dp->SelecionarTitulo();
-    // An open title with extras (fine, interest...) to add.
-    Posicionar("12", "1");
-    Titulos()->Edit();
-    Titulos()->Field(l.TitContaCalc)->SetValue(1);
-    Titulos()->Post();
-
-    const QColor padrao, cinza(226, 226, 226), amarelo(255, 244, 185), verde(0, 128, 0);
-    const struct { const char* titulo; QColor fundo, fonte; } casos[] = {
-        {"10/1", padrao, padrao},   // open, unmarked
-        {"10/2", cinza, padrao},    // partly settled: not open
-        {"11/1", padrao, verde},    // marked
-        {"12/1", amarelo, padrao},  // open with extras
-    };
-    QAbstractItemModel* m = grade->model();
-    ASSERT_EQ(m->rowCount(), Titulos()->RecordCount());
-    ASSERT_GT(m->columnCount(), 1);
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.titulo);
-        int linha = -1;
-        for (int i = 0; i < Titulos()->RecordCount(); ++i)
-            if (Titulos()->ValorNaLinha(i, l.TitCodigoCabecalho).toString().trimmed() + u'/'
-                    + Titulos()->ValorNaLinha(i, l.TitCodigoTitulo).toString().trimmed()
-                == QLatin1String(c.titulo))
-                linha = i;
-        ASSERT_GE(linha, 0);
-        for (int coluna = 0; coluna < m->columnCount(); ++coluna) {
-            EXPECT_EQ(CorDaCelulaTitulo(m->index(linha, coluna), Qt::BackgroundRole), c.fundo) << "coluna " << coluna;
-            EXPECT_EQ(CorDaCelulaTitulo(m->index(linha, coluna), Qt::ForegroundRole), c.fonte) << "coluna " << coluna;
-            // the current cell: blue only where there are values to add
-            EXPECT_EQ(CorDaCelulaTitulo(m->index(linha, coluna), kPapelFonteCelulaAtual),
-                      QLatin1String(c.titulo) == QLatin1String("12/1") ? QColor(0, 0, 255) : padrao)
-                << "coluna " << coluna;
-        }
-    }
-    d.reset();
 }
 
 } // namespace

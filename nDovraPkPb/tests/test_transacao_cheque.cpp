@@ -31,7 +31,7 @@ protected:
         ExecutarOutroDesktop("update DOVRACONTA set CODIGOPESSOACONTA = 1, CODIGOCONTABANC = 3 where CODIGOCONTA = 32");
         Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 1}, {"NOME", "Escritório Um"}});
         Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 7}, {"NOME", "Cliente Sete"}});
-        Inserir("BANCO", {{"CODIGOBANCO", 41}, {"NOMEBANCO", "Banco 41"}});
+        SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", 41}, {"NOMEBANCO", "Banco 41"}});
         Inserir("AGENCIA", {{"CODIGOAGENCIABANC", 9}, {"CODIGOBANCO", 41}, {"NUMEROAGENCIA", 100}});
         Inserir("AGENCIA", {{"CODIGOAGENCIABANC", 5}, {"CODIGOBANCO", 41}, {"NUMEROAGENCIA", 200}});
         Inserir("PESSOACONTABANC", {{"CODIGOPESSOAFIN", 1}, {"CODIGOCONTABANC", 3}, {"CODIGOAGENCIABANC", 5},
@@ -328,7 +328,7 @@ TEST_F(TesteChequeTransacao, AbrirChequesMostraODialogoSemGuardarNada)
     nInstalarServicoForms(&servico);
     QStringList visto;
     TnMostrarDialogoTransacao anterior =
-        SetMostrarDialogoTransacao([&](TnDMPowerParam& d, int largura, int altura, const std::function<void()>& depois) {
+        nRegistrarGancho(GanchoMostrarDialogoTransacao, [&](TnDMPowerParam& d, int largura, int altura, const std::function<void()>& depois) {
             d.AntesConfigurar(nullptr);
             d.DepoisConfigurar(nullptr);
             if (depois) depois();
@@ -345,7 +345,7 @@ TEST_F(TesteChequeTransacao, AbrirChequesMostraODialogoSemGuardarNada)
         ~TRestaurar()
         {
             nInstalarServicoForms(servico);
-            SetMostrarDialogoTransacao(std::move(mostrar));
+            nRegistrarGancho(GanchoMostrarDialogoTransacao, std::move(mostrar));
         }
     } restaurar{servicoAnterior, anterior};
 

@@ -55,7 +55,7 @@ protected:
         t.CodigoEscrit = 1;
         t.DataTransacao = kDiaDetalhe;
         TListaCds::GetInstance().Clear();
-        m_anterior = SetMostrarDialogoTransacao(
+        m_anterior = nRegistrarGancho(GanchoMostrarDialogoTransacao,
             [this](TnDMPowerParam& d, int largura, int altura, const std::function<void()>& depois) {
                 d.AntesConfigurar(nullptr);
                 d.DepoisConfigurar(nullptr);
@@ -66,7 +66,7 @@ protected:
     }
     void TearDown() override
     {
-        SetMostrarDialogoTransacao(std::move(m_anterior));
+        nRegistrarGancho(GanchoMostrarDialogoTransacao, std::move(m_anterior));
         DestruirDM(QStringLiteral("TnDovraDPTransacaoDetalhamento"));
         DestruirDM(QStringLiteral("TTesteDialogoTransacao"));
         TTransacao::Destruir();
@@ -440,7 +440,7 @@ TEST_F(TesteDetalhamentoLinha, FuncoesDeAbertura)
     EXPECT_EQ(Dlg().Mensagens, QStringList{MsgRotinaIndisponivel()});
     EXPECT_EQ(m_dialogos.size(), 1);
     // Without forms a dialog is configured, never shown.
-    SetMostrarDialogoTransacao({});
+    nRegistrarGancho(GanchoMostrarDialogoTransacao, {});
     auto* d = dynamic_cast<TTesteDialogoTransacao*>(CriarDM(QStringLiteral("TTesteDialogoTransacao")));
     ASSERT_NE(d, nullptr);
     const int antes = d->Configuracoes;

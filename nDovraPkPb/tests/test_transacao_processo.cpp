@@ -1,81 +1,9 @@
 // The transaction posting process, headless: its parameters, the list of
 // titles a caller hands over, the checks before a run, and save, cancel and
 // delete through the entity layer.
-#include "nTestes.h"
-#include "transacoes/nDovraDPTransacao_U.h"
-#include "transacoes/DovraMensagens.h"
-#include "transacoes/FuncoesTransacao.h"
-#include "transacoes/nDovraPkPbFuncoes_U.h"
-#include "core/nExceptions.h"
-#include "core/nRegistro.h"
-#include "data/nConexao.h"
-#include "ui/nFormularios.h"
-#include "ui/nFrmPowerParam.h"
-#include <QAction>
-#include <QLabel>
-#include <memory>
-
-extern "C" const char* nPacote_nDovraPkPb();
+#include "ApoioTesteTransacaoProcesso.h"
 
 namespace {
-
-class TesteTransacaoProcesso : public TnTesteBanco {
-protected:
-    void SetUp() override
-    {
-        TnTesteBanco::SetUp();
-        nPacote_nDovraPkPb();
-        SetProduto(0);
-        for (int c : {10, 20, 30})
-            Inserir("DOVRACONTA", {{"CODIGOCONTA", c}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", QString::number(c)},
-                                   {"DESCRCONTA", QStringLiteral("Conta %1").arg(c)}, {"NATURSALDO", 1}});
-        Inserir("DOVRACFGFINANCEIRO",
-                {{"CODIGOESCRIT", 1}, {"DATAINICIOUTILDOVRA", QDate(2024, 1, 1)}, {"CONTABILIZA", "0"}, {"CONTAMULTADEB", 20},
-                 {"CODIGOHISTMULTADEB", 1}, {"CONTAJUROSDEB", 20}, {"CODIGOHISTJURODEB", 1}, {"CONTADESCONTODEB", 20},
-                 {"CODIGOHISTDESCONTODEB", 1}, {"CONTATARIFADEB", 20}, {"CODIGOHISTTARIFADEB", 1}, {"CODIGOHISTDEB", 1},
-                 {"CODIGOHISTCONTDEB", 1}});
-        // The transaction's dialogs (titles, split, detail) run configured,
-        // never shown: this process is driven headless.
-        m_dialogoAnterior = SetMostrarDialogoTransacao(
-            [](TnDMPowerParam& d, int, int, const std::function<void()>& depois) {
-                d.AntesConfigurar(nullptr);
-                d.DepoisConfigurar(nullptr);
-                if (depois) depois();
-            });
-        m_dp = CriarDMNovoComo<TnDovraDPTransacao>(QStringLiteral("TnDovraDPTransacao"));
-        ASSERT_NE(m_dp, nullptr);
-        m_guarda = std::make_unique<TnDMGuard>(m_dp);
-    }
-    void TearDown() override
-    {
-        m_guarda.reset();
-        SetMostrarDialogoTransacao(std::move(m_dialogoAnterior));
-        SetProduto(-1);
-        TnTesteBanco::TearDown();
-    }
-    static void Receber(int cab, int titulo, const char* valor)
-    {
-        if (!Contar("DOVRACONTARECEBERCAB", "CODIGORECEBERCAB = ?", {cab}))
-            Inserir("DOVRACONTARECEBERCAB", {{"CODIGOESCRIT", 1}, {"CODIGORECEBERCAB", cab}, {"CODIGOPESSOAFIN", 7},
-                                             {"DATALANCAMENTORECCAB", QDate(2024, 2, 1)}, {"CODIGOCONTA", 30},
-                                             {"TIPOVENCTOCAB", 0}, {"PARCELASCAB", 2}, {"DATAVENCTORECCAB", QDate(2024, 3, 1)},
-                                             {"VALORRECCAB", "200.00"}});
-        Inserir("DOVRACONTARECEBER", {{"CODIGOESCRIT", 1}, {"CODIGORECEBERCAB", cab}, {"CODIGORECEBER", titulo},
-                                      {"CODIGOPESSOAFIN", 7}, {"DATALANCAMENTOREC", QDate(2024, 2, 1)},
-                                      {"DATAVENCIMENTOREC", QDate(2024, 3, titulo)}, {"VALORREC", valor}, {"SALDOREC", valor},
-                                      {"CODIGOCONTA", 30}, {"SITUACAOREC", 1}});
-    }
-    static void Acerto(int codigo, int tipo, int finalidade, const QDate& data)
-    {
-        Inserir("DOVRAACERTO", {{"CODIGOESCRIT", 1}, {"CODIGOACERTO", codigo}, {"DATAACERTO", data}, {"TIPOACERTO", tipo},
-                                {"FINALIDADEACERTO", finalidade}, {"ORIGEMDADO", 2},
-                                {"DATAHORAALTERACAO", QDateTime(data, QTime(9, 30))}, {"CODIGOUSUARIO", 1}});
-    }
-
-    TnDovraDPTransacao* m_dp = nullptr;
-    std::unique_ptr<TnDMGuard> m_guarda;
-    TnMostrarDialogoTransacao m_dialogoAnterior;
-};
 
 TEST(TesteListaTitulosBaixar, ItensSeparadosPorPontoEVirgula)
 {
@@ -227,26 +155,6 @@ TEST_F(TesteTransacaoProcesso, MenuEBotaoDocumentos)
     m_dp->Botao("btnDocumentos")->Acao();
     EXPECT_EQ(aberto, "TnDovraDMDOVRAACERTODOC");
     EXPECT_TRUE(Dlg().Mensagens.isEmpty());
-}
-
-TEST_F(TesteTransacaoProcesso, FormComBotoesCabecalhoEStatus)
-{
-    std::unique_ptr<QDialog> d(CriarForm(m_dp));
-    auto* f = qobject_cast<TnFrmPowerParam*>(d.get());
-    ASSERT_NE(f, nullptr);
-    EXPECT_NE(f->AcaoGravar(), nullptr);
-    auto* excluir = f->findChild<QAction*>(QStringLiteral("btnExcluirTransacao"));
-    ASSERT_NE(excluir, nullptr);
-    EXPECT_EQ(excluir->text(), "Excluir Transação");
-    EXPECT_EQ(excluir->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+E")));
-    EXPECT_FALSE(excluir->isEnabled());
-    ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 2, QDate(2024, 3, 10), 0, QString()));
-    EXPECT_EQ(f->findChild<QAction*>(QStringLiteral("btnTitulos"))->text(), "Contas a Pagar");
-    EXPECT_FALSE(f->findChild<QAction*>(QStringLiteral("btnImprimirRecibo"))->isVisible());
-    auto* cabecalho = f->findChild<QLabel*>(QStringLiteral("lblCabecalho"));
-    ASSERT_NE(cabecalho, nullptr);
-    EXPECT_EQ(cabecalho->text(), "Escritório: 1 | Operação: Pagamento | Data: 10/03/2024 | Origem Dado: Digitado");
-    d.reset();
 }
 
 } // namespace

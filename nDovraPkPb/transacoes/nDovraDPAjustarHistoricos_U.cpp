@@ -135,7 +135,7 @@ void TnDovraDPAjustarHistoricos::DepoisConfigurar(TnFormProcesso* form)
         const TnParamSelecao* s = nDMConexao().Selecao().FindParam(QStringLiteral("CodigoEscrit"));
         if (s && !s->IsNull()) escrit.SetAsInteger(s->AsInteger());
     }
-    if (form) ConfigurarFormAjustarHistoricos(*this, form);
+    if (form) nExecutarGancho(GanchoFormAjustarHistoricos, *this, form);
 }
 
 TnClientDataSet* TnDovraDPAjustarHistoricos::FindDataSet(const QString& nome)

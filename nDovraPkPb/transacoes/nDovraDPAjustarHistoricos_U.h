@@ -8,6 +8,7 @@
 // leave the list, and the message tree lists what failed and what succeeded.
 // Offered only with "habilitar_ajuste_historicos.txt" in the program's
 // folder (not the working directory).
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include <QDate>
 #include <functional>
@@ -70,4 +71,5 @@ private:
     QStringList FListaSucessoRefazerContab, FListaErrosRefazerContab, FListaSucessoAjustarHist, FListaErrosAjustarHist;
 };
 
-void ConfigurarFormAjustarHistoricos(TnDovraDPAjustarHistoricos& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPAjustarHistoricos& dp, TnFormProcesso* form)>
+    GanchoFormAjustarHistoricos{"TnDovraDPAjustarHistoricos", "ConfigurarForm"};

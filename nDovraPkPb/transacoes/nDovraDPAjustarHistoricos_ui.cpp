@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <QToolBar>
 
+namespace {
+
 void ConfigurarFormAjustarHistoricos(TnDovraDPAjustarHistoricos& dp, TnFormProcesso* form)
 {
     form->CriarGrade(dp.Grade(), dp.Caption, {});
@@ -51,3 +53,7 @@ void ConfigurarFormAjustarHistoricos(TnDovraDPAjustarHistoricos& dp, TnFormProce
     });
     acao(QStringLiteral("Descartar Transações"), "Ctrl+Del", [&dp, selecionadas] { dp.Descartar(selecionadas()); });
 }
+
+const TnRegistroGancho g_ganchoFormAjustarHistoricos(GanchoFormAjustarHistoricos, &ConfigurarFormAjustarHistoricos);
+
+} // namespace

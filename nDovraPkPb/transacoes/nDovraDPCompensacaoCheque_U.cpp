@@ -134,7 +134,7 @@ void TnDovraDPCompensacaoCheque::DepoisConfigurar(TnFormProcesso* form)
     FItensMarcados = 0;
     m_temAlteracao = false;
     m_botoes = false;
-    if (form) ConfigurarFormCompensacaoCheque(*this, form);
+    if (form) nExecutarGancho(GanchoFormCompensacaoCheque, *this, form);
 }
 
 void TnDovraDPCompensacaoCheque::estadoAlterado()

@@ -4,6 +4,7 @@
 // target status (Enter, a double click, "Selecionar todos."), may adjust each
 // change in the detail dialog, and saves through TCompensacaoCheque (new
 // status and one history row per cheque, all in one transaction).
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include "transacoes/Transacao.h"
 #include <functional>
@@ -89,4 +90,5 @@ public:
 };
 
 // The form's part (nDovraDPCompensacaoCheque_ui.cpp).
-void ConfigurarFormCompensacaoCheque(TnDovraDPCompensacaoCheque& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPCompensacaoCheque& dp, TnFormProcesso* form)>
+    GanchoFormCompensacaoCheque{"TnDovraDPCompensacaoCheque", "ConfigurarForm"};

@@ -19,6 +19,8 @@
 #include <QTableView>
 #include <QToolBar>
 
+namespace {
+
 void ConfigurarFormCompensacaoCheque(TnDovraDPCompensacaoCheque& dp, TnFormProcesso* form)
 {
     TnClientDataSet* cds = dp.CdsCheque();
@@ -97,3 +99,7 @@ void ConfigurarFormCompensacaoCheque(TnDovraDPCompensacaoCheque& dp, TnFormProce
     dp.OnEstadoAlterado();
     QObject::connect(frm, &QObject::destroyed, [&dp] { dp.OnEstadoAlterado = nullptr; });
 }
+
+const TnRegistroGancho g_ganchoFormCompensacaoCheque(GanchoFormCompensacaoCheque, &ConfigurarFormCompensacaoCheque);
+
+} // namespace

@@ -87,7 +87,7 @@ void TnDovraDPConferenciaTransacoes::DepoisConfigurar(TnFormProcesso* form)
     TnDMPowerParam::DepoisConfigurar(form);
     m_transacoes.clear();
     Param(QStringLiteral("pCodigoEscrit")).Visible = PegarProduto() == 0;
-    if (form) ConfigurarFormConferenciaTransacoes(*this, form);
+    if (form) nExecutarGancho(GanchoFormConferenciaTransacoes, *this, form);
 }
 
 TnClientDataSet* TnDovraDPConferenciaTransacoes::FindDataSet(const QString& nome)

@@ -5,6 +5,7 @@
 // computed, destinations) with its debit or credit, and a total line. The
 // selection is the entity layer's (TnConferenciaTransacoes); a header line
 // opens its transaction in the work area. Writes nothing.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include <functional>
 #include <memory>
@@ -58,7 +59,8 @@ private:
     std::vector<std::unique_ptr<TTransacao>> m_transacoes;
 };
 
-void ConfigurarFormConferenciaTransacoes(TnDovraDPConferenciaTransacoes& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPConferenciaTransacoes& dp, TnFormProcesso* form)>
+    GanchoFormConferenciaTransacoes{"TnDovraDPConferenciaTransacoes", "ConfigurarForm"};
 
 // The report of the conference: the blocks of the list handed in (the
 // process's live result), titled, with the parameters' lines, as PDF.

@@ -13,6 +13,8 @@
 #include <QTableView>
 #include <QToolBar>
 
+namespace {
+
 void ConfigurarFormConferenciaTransacoes(TnDovraDPConferenciaTransacoes& dp, TnFormProcesso* form)
 {
     TnClientDataSet* cds = dp.Grade();
@@ -66,3 +68,7 @@ void ConfigurarFormConferenciaTransacoes(TnDovraDPConferenciaTransacoes& dp, TnF
         if (atual.isValid() && atual.row() < cds->RecordCount()) cds->SetRecNo(atual.row() + 1);
     });
 }
+
+const TnRegistroGancho g_ganchoFormConferenciaTransacoes(GanchoFormConferenciaTransacoes, &ConfigurarFormConferenciaTransacoes);
+
+} // namespace

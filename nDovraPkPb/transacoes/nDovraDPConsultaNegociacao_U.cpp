@@ -70,7 +70,7 @@ void TnDovraDPConsultaNegociacao::DepoisConfigurar(TnFormProcesso* form)
         const TnParamSelecao* s = nDMConexao().Selecao().FindParam(QStringLiteral("CodigoEscrit"));
         if (s && !s->IsNull()) escrit.SetAsInteger(s->AsInteger());
     }
-    if (form) ConfigurarFormConsultaNegociacao(*this, form);
+    if (form) nExecutarGancho(GanchoFormConsultaNegociacao, *this, form);
 }
 
 TnClientDataSet* TnDovraDPConsultaNegociacao::FindDataSet(const QString& nome)

@@ -7,6 +7,7 @@
 // negotiation in the work area ("TnDovraDPNegociacao", created by name;
 // while it is not registered a message says the routine is not available).
 // Every value of the query is bound; writes nothing.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include <memory>
 
@@ -19,6 +20,8 @@ inline const QString nDovraSValorMaximoMenor = QStringLiteral("Valor máximo nã
 
 class TnDovraDPConsultaNegociacao : public TnDMPowerParam {
 public:
+    // A consult: its runs only read.
+    bool SomenteConsulta() const override { return true; }
     TnDovraDPConsultaNegociacao();
     ~TnDovraDPConsultaNegociacao() override;
 
@@ -42,4 +45,5 @@ private:
     QVariantList m_valores;
 };
 
-void ConfigurarFormConsultaNegociacao(TnDovraDPConsultaNegociacao& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPConsultaNegociacao& dp, TnFormProcesso* form)>
+    GanchoFormConsultaNegociacao{"TnDovraDPConsultaNegociacao", "ConfigurarForm"};

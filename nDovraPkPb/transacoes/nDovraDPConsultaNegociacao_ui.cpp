@@ -7,6 +7,8 @@
 #include "ui/nFrmPowerParam.h"
 #include <QTableView>
 
+namespace {
+
 void ConfigurarFormConsultaNegociacao(TnDovraDPConsultaNegociacao& dp, TnFormProcesso* form)
 {
     TnClientDataSet* cds = dp.Grade();
@@ -27,3 +29,7 @@ void ConfigurarFormConsultaNegociacao(TnDovraDPConsultaNegociacao& dp, TnFormPro
         if (atual.isValid() && atual.row() < cds->RecordCount()) cds->SetRecNo(atual.row() + 1);
     });
 }
+
+const TnRegistroGancho g_ganchoFormConsultaNegociacao(GanchoFormConsultaNegociacao, &ConfigurarFormConsultaNegociacao);
+
+} // namespace

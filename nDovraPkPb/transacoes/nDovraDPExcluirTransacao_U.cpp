@@ -107,7 +107,7 @@ void TnDovraDPExcluirTransacao::DepoisConfigurar(TnFormProcesso* form)
     }
     Param(QStringLiteral("pOrigemDadoCL")).Enabled = true;
     aoMudarParametro(Param(QStringLiteral("pOperacao")));
-    if (form) ConfigurarFormExcluirTransacao(*this, form);
+    if (form) nExecutarGancho(GanchoFormExcluirTransacao, *this, form);
     m_temAlteracao = false;
     setTemAlteracao();
 }

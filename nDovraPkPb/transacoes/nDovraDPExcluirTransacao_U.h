@@ -5,6 +5,7 @@
 // its cheques cancelled with it. Transactions integrated from the rental,
 // sales and development modules (kinds 5, 6, 8) are listed grey and are never
 // marked. Every value of the query is bound.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include <QDate>
 #include <functional>
@@ -77,4 +78,5 @@ private:
     QVariantList m_valores;
 };
 
-void ConfigurarFormExcluirTransacao(TnDovraDPExcluirTransacao& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPExcluirTransacao& dp, TnFormProcesso* form)>
+    GanchoFormExcluirTransacao{"TnDovraDPExcluirTransacao", "ConfigurarForm"};

@@ -13,6 +13,8 @@
 #include <QTableView>
 #include <QToolBar>
 
+namespace {
+
 void ConfigurarFormExcluirTransacao(TnDovraDPExcluirTransacao& dp, TnFormProcesso* form)
 {
     TnOpcoesGrade opcoes;
@@ -71,3 +73,7 @@ void ConfigurarFormExcluirTransacao(TnDovraDPExcluirTransacao& dp, TnFormProcess
     dp.OnEstadoAlterado();
     QObject::connect(frm, &QObject::destroyed, [&dp] { dp.OnEstadoAlterado = nullptr; });
 }
+
+const TnRegistroGancho g_ganchoFormExcluirTransacao(GanchoFormExcluirTransacao, &ConfigurarFormExcluirTransacao);
+
+} // namespace

@@ -136,7 +136,7 @@ void TnDovraDPPesquisaTransacaoTitulo::DepoisConfigurar(TnFormProcesso* form)
         const TnParamSelecao* s = nDMConexao().Selecao().FindParam(QStringLiteral("CodigoEscrit"));
         if (s && !s->IsNull()) escrit.SetAsInteger(s->AsInteger());
     }
-    if (form) ConfigurarFormPesquisaTransacaoTitulo(*this, form);
+    if (form) nExecutarGancho(GanchoFormPesquisaTransacaoTitulo, *this, form);
 }
 
 QString TnDovraDPPesquisaTransacaoTitulo::SituacaoReceber(int status)

@@ -6,6 +6,7 @@
 // in a lower grid linked by kind and document. A transaction code given
 // directly opens that transaction in the work area at once and leaves the
 // grids alone. Reads only; every value of the queries is bound.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include <QDate>
 #include <functional>
@@ -75,4 +76,5 @@ private:
 };
 
 // The form's part: the two grids and the "Selecionar" button.
-void ConfigurarFormPesquisaTransacaoTitulo(TnDovraDPPesquisaTransacaoTitulo& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPPesquisaTransacaoTitulo& dp, TnFormProcesso* form)>
+    GanchoFormPesquisaTransacaoTitulo{"TnDovraDPPesquisaTransacaoTitulo", "ConfigurarForm"};

@@ -15,6 +15,8 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+namespace {
+
 void ConfigurarFormPesquisaTransacaoTitulo(TnDovraDPPesquisaTransacaoTitulo& dp, TnFormProcesso* form)
 {
     TnOpcoesGrade opcoes;
@@ -69,3 +71,7 @@ void ConfigurarFormPesquisaTransacaoTitulo(TnDovraDPPesquisaTransacaoTitulo& dp,
     layout->insertWidget(layout->indexOf(grade) + 1, det, 1);
     QObject::connect(frm, &QObject::destroyed, modelo, [modelo] { modelo->Desligar(); });
 }
+
+const TnRegistroGancho g_ganchoFormPesquisaTransacaoTitulo(GanchoFormPesquisaTransacaoTitulo, &ConfigurarFormPesquisaTransacaoTitulo);
+
+} // namespace

@@ -276,7 +276,7 @@ void TnDovraDPTransacaoCheque::DepoisConfigurar(TnFormProcesso* form)
     sugerirContaBancaria();
     sugerirValores();
     FStatusCad = stInserindo;
-    if (form) ConfigurarFormTransacaoCheque(*this, form);
+    if (form) nExecutarGancho(GanchoFormTransacaoCheque, *this, form);
     atualizar();
 }
 

@@ -5,6 +5,7 @@
 // or stored received cheques of a cheque account picked to be passed on
 // (status 5). It works on the transaction's line only; the cheques are stored
 // when the transaction is saved.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include "transacoes/Transacao.h"
 #include <functional>
@@ -90,4 +91,5 @@ private:
     QDate m_dataInicial, m_dataFinal;
 };
 
-void ConfigurarFormTransacaoCheque(TnDovraDPTransacaoCheque& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPTransacaoCheque& dp, TnFormProcesso* form)>
+    GanchoFormTransacaoCheque{"TnDovraDPTransacaoCheque", "ConfigurarForm"};

@@ -14,6 +14,8 @@
 #include <QTableView>
 #include <QToolBar>
 
+namespace {
+
 void ConfigurarFormTransacaoCheque(TnDovraDPTransacaoCheque& dp, TnFormProcesso* form)
 {
     TnClientDataSet* cds = dp.CdsCheque();
@@ -72,3 +74,7 @@ void ConfigurarFormTransacaoCheque(TnDovraDPTransacaoCheque& dp, TnFormProcesso*
     dp.OnAtualizar();
     QObject::connect(frm, &QObject::destroyed, [&dp] { dp.OnAtualizar = nullptr; });
 }
+
+const TnRegistroGancho g_ganchoFormTransacaoCheque(GanchoFormTransacaoCheque, &ConfigurarFormTransacaoCheque);
+
+} // namespace

@@ -16,7 +16,7 @@ N_REGISTRAR_CLASSE(TnDovraDPTransacaoRateioCentroCusto);
 
 namespace {
 
-const QString kCentro = QStringLiteral("CODIGOCENTROCUSTO");
+const QString& kCentro = campos::nDovraDPTransacaoRateioCentroCusto::CODIGOCENTROCUSTO;
 const QString kDescr = QStringLiteral("DESCRCENTROCUSTO");
 const QString kPercentual = QStringLiteral("PERCENTUALRATEIO");
 const QString kValor = QStringLiteral("VALORRATEIO");
@@ -91,7 +91,7 @@ void TnDovraDPTransacaoRateioCentroCusto::DepoisConfigurar(TnFormProcesso* form)
     m_permitidos = CentrosPermitidos(m_conta->CodigoConta);
     carregarLinhas();
     CalcularTotal();
-    if (form) ConfigurarFormRateioCentroCusto(*this, form);
+    if (form) nExecutarGancho(GanchoFormRateioCentroCusto, *this, form);
 }
 
 void TnDovraDPTransacaoRateioCentroCusto::carregarLinhas()

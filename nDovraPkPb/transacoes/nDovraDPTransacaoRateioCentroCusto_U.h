@@ -6,9 +6,15 @@
 // shares (TRateioCentroCusto, keyed by their hash code): posting a row
 // changes its share (also its centre), deleting it removes the share. It
 // writes nothing to the database.
+#include "core/nGanchos.h"
 #include "registration/nDMPowerParam.h"
 #include "transacoes/Transacao.h"
 #include <memory>
+
+// Fields of the apportionment grid's data set (made in DataModuleCreate).
+namespace campos::nDovraDPTransacaoRateioCentroCusto {
+inline const QString CODIGOCENTROCUSTO = QStringLiteral("CODIGOCENTROCUSTO");
+} // namespace campos::nDovraDPTransacaoRateioCentroCusto
 
 class TListaCds;
 class TnClientDataSet;
@@ -79,4 +85,5 @@ private:
 };
 
 // The form's part: the grid's keys and buttons (nDovraDPTransacaoRateioCentroCusto_ui.cpp).
-void ConfigurarFormRateioCentroCusto(TnDovraDPTransacaoRateioCentroCusto& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPTransacaoRateioCentroCusto& dp, TnFormProcesso* form)>
+    GanchoFormRateioCentroCusto{"TnDovraDPTransacaoRateioCentroCusto", "ConfigurarForm"};

@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QToolBar>
 
+namespace {
+
 void ConfigurarFormRateioCentroCusto(TnDovraDPTransacaoRateioCentroCusto& dp, TnFormProcesso* form)
 {
     TnClientDataSet* ds = dp.Rateios();
@@ -51,7 +53,7 @@ void ConfigurarFormRateioCentroCusto(TnDovraDPTransacaoRateioCentroCusto& dp, Tn
             dp.Avancar();
             auto* proxy = g ? qobject_cast<QAbstractProxyModel*>(g->model()) : nullptr;
             auto* fonte = proxy ? dynamic_cast<TnDataSetModel*>(proxy->sourceModel()) : nullptr;
-            const int coluna = fonte ? fonte->ColunaDoCampo(QStringLiteral("CODIGOCENTROCUSTO")) : -1;
+            const int coluna = fonte ? fonte->ColunaDoCampo(campos::nDovraDPTransacaoRateioCentroCusto::CODIGOCENTROCUSTO) : -1;
             if (coluna >= 0) {
                 // the row being appended is drawn after the others
                 const int linha = ds->State() == TnDataSetState::Insert ? g->model()->rowCount() - 1 : ds->RecNo() - 1;
@@ -67,3 +69,7 @@ void ConfigurarFormRateioCentroCusto(TnDovraDPTransacaoRateioCentroCusto& dp, Tn
         ds->OnFieldChange = nullptr;
     });
 }
+
+const TnRegistroGancho g_ganchoFormRateioCentroCusto(GanchoFormRateioCentroCusto, &ConfigurarFormRateioCentroCusto);
+
+} // namespace

@@ -419,7 +419,7 @@ void TnDovraDPTransacaoTitulo::DepoisConfigurar(TnFormProcesso* form)
     }
     if (form) {
         form->SetCaption(Caption);
-        ConfigurarFormTitulos(*this, form);
+        nExecutarGancho(GanchoFormTitulos, *this, form);
     }
     if (FTransacao->ListaTitulosBaixar.isEmpty()) {
         Executar();

@@ -11,6 +11,7 @@
 // only a fee is posted. Each part of the invoice is RoundValor(X x B / net),
 // B being the amount the receipt splits; what the rounding leaves over goes
 // to the first item that stays above 0. It writes nothing to the database.
+#include "core/nGanchos.h"
 #include "transacoes/DovraDAO.h"
 #include "transacoes/Transacao.h"
 #include "core/Decimal.h"
@@ -186,4 +187,5 @@ private:
 
 // The form's part (nDovraDPTransacaoTitulo_ui.cpp): toolbar, grid keys,
 // totals.
-void ConfigurarFormTitulos(TnDovraDPTransacaoTitulo& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPTransacaoTitulo& dp, TnFormProcesso* form)>
+    GanchoFormTitulos{"TnDovraDPTransacaoTitulo", "ConfigurarForm"};

@@ -17,6 +17,8 @@
 #include <QShortcut>
 #include <QToolBar>
 
+namespace {
+
 void ConfigurarFormTitulos(TnDovraDPTransacaoTitulo& dp, TnFormProcesso* form)
 {
     TListaCds& l = TListaCds::GetInstance();
@@ -90,3 +92,7 @@ void ConfigurarFormTitulos(TnDovraDPTransacaoTitulo& dp, TnFormProcesso* form)
     };
     QObject::connect(frm, &QObject::destroyed, [&dp] { dp.OnAtualizar = nullptr; });
 }
+
+const TnRegistroGancho g_ganchoFormTitulos(GanchoFormTitulos, &ConfigurarFormTitulos);
+
+} // namespace

@@ -178,7 +178,7 @@ void TnDovraDPTransacao::DataModuleDestroy()
 void TnDovraDPTransacao::DepoisConfigurar(TnFormProcesso* form)
 {
     TnDMPowerParam::DepoisConfigurar(form);
-    if (form) ConfigurarFormTransacao(*this, form);
+    if (form) nExecutarGancho(GanchoFormTransacao, *this, form);
     regraTransacaoPorTitulo();
 }
 

@@ -4,6 +4,7 @@
 // transactions entity layer (TTransacao, TListaCds) to open, check, save,
 // cancel and delete one receipt, payment or movement. It writes nothing by
 // SQL of its own.
+#include "core/nGanchos.h"
 #include "nDovraAjusteHistoricos.h"
 #include "registration/nDMPowerParam.h"
 #include "transacoes/Transacao.h"
@@ -265,4 +266,5 @@ private:
 };
 
 // The form's part: toolbar buttons and status panel (nDovraDPTransacao_ui.cpp).
-void ConfigurarFormTransacao(TnDovraDPTransacao& dp, TnFormProcesso* form);
+inline const TnGancho<void(TnDovraDPTransacao& dp, TnFormProcesso* form)>
+    GanchoFormTransacao{"TnDovraDPTransacao", "ConfigurarForm"};

@@ -3,6 +3,7 @@
 // "Lançamentos" with the grids of origins, unified origins, computed origins
 // and destinations and their totals. The grids only show the process's
 // datasets and hand their keys and edits to it.
+#include "campos/DOVRACONTA.h"
 #include "nDovraDPTransacao_U.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
@@ -121,7 +122,7 @@ public:
             executar([this] {
                 int codigo = 0;
                 EscolherRegistro(QStringLiteral("TnDovraDCDovraConta"), [&codigo](TnDMClientDataSet* v) {
-                    if (v && v->nClientDataSet) codigo = v->nClientDataSet->FieldByName(QStringLiteral("CODIGOCONTA"))->AsInteger();
+                    if (v && v->nClientDataSet) codigo = v->nClientDataSet->FieldByName(campos::DOVRACONTA::CODIGOCONTA)->AsInteger();
                 });
                 m_dp.ContaPesquisada(m_grade, codigo);
             });
@@ -353,8 +354,6 @@ bool construirLancamentos(TnDovraDPTransacao& dp, TnFrmPowerParam* frm, QLabel* 
     return true;
 }
 
-} // namespace
-
 void ConfigurarFormTransacao(TnDovraDPTransacao& dp, TnFormProcesso* form)
 {
     auto* frm = dynamic_cast<TnFrmPowerParam*>(form);
@@ -420,3 +419,7 @@ void ConfigurarFormTransacao(TnDovraDPTransacao& dp, TnFormProcesso* form)
         dp.OnFocar = nullptr;
     });
 }
+
+const TnRegistroGancho g_ganchoFormTransacao(GanchoFormTransacao, &ConfigurarFormTransacao);
+
+} // namespace

@@ -9,8 +9,8 @@
 #include <QString>
 #include <functional>
 
-// The way they are shown (SetMostrarDialogoTransacao) is the suite's, which
-// its own AbrirCheques uses too.
+// The way they are shown (GanchoMostrarDialogoTransacao) is the suite's,
+// which its own AbrirCheques uses too.
 #include "transacoes/DialogoTransacao.h"
 
 // Sizes of the dialogs.

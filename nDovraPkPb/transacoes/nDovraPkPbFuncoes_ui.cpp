@@ -3,7 +3,6 @@
 #include "nDovraPkPbFuncoes_U.h"
 #include "registration/nDMPowerParam.h"
 #include "ui/nFormularios.h"
-#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -13,12 +12,6 @@ namespace {
 
 void mostrarDialogo(TnDMPowerParam& dialogo, int largura, int altura, const std::function<void()>& depoisConstruir)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        dialogo.AntesConfigurar(nullptr);
-        dialogo.DepoisConfigurar(nullptr);
-        if (depoisConstruir) depoisConstruir();
-        return;
-    }
     std::unique_ptr<QDialog> form(CriarForm(&dialogo));
     if (!form) return;
     if (depoisConstruir) depoisConstruir();
@@ -33,9 +26,6 @@ void mostrarDialogo(TnDMPowerParam& dialogo, int largura, int altura, const std:
     dialogo.nSetForm(nullptr);
 }
 
-const bool g_instalado = [] {
-    SetMostrarDialogoTransacao(&mostrarDialogo);
-    return true;
-}();
+const TnRegistroGancho g_ganchoMostrarDialogo(GanchoMostrarDialogoTransacao, &mostrarDialogo);
 
 } // namespace

@@ -33,11 +33,19 @@ void TKestuDMCliente::SairCampo(TnField& campo)
     }
 }
 
+void TKestuDMCliente::VerificarCodigoCliente(const TnField& campo)
+{
+    if (campo.IsNull()) return;
+    const qint64 codigo = campo.AsLargeInt();
+    if (codigo < 1 || codigo > 999999999) throw EnField(campo.FieldName(), KestuSCodigoClienteInvalido());
+}
+
 void TKestuDMCliente::ValidarDado()
 {
     TnDMClientDataSet::ValidarDado();
     TnField* codigo = Campo(kCodigo);
     if (!codigo || codigo->IsNull()) return;
+    VerificarCodigoCliente(*codigo);
     if (!PegarTemRegistro(campos::PESSOAFINANCEIRO::Tabela,
                           TnCondicao(QStringLiteral("CODIGOPESSOAFIN = ?"), {codigo->AsInteger()})))
         throw EnField(kCodigo, FormatarTexto(KestuSPessoaNaoCadastrada(), {codigo->AsString()}));

@@ -9,8 +9,11 @@
 class NSUITE_EXPORT TKestuDMCliente : public TnDMClientDataSet {
 public:
     void SairCampo(TnField& campo) override;
-    // The code must be a registered person.
+    // The code must be 1 to 999999999 and a registered person.
     void ValidarDado() override;
 
     static QString KestuSPessoaNaoCadastrada() { return QStringLiteral("Pessoa %s não cadastrada."); }
+    static QString KestuSCodigoClienteInvalido() { return QStringLiteral("Código do cliente inválido!"); }
+    // Refuses a client code outside 1..999999999 on the field `campo`.
+    static void VerificarCodigoCliente(const TnField& campo);
 };

@@ -1,5 +1,8 @@
 #include "larguraFixa/nLarguraFixa.h"
 #include "core/nTexto.h"
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 
 namespace larguraFixa {
 
@@ -19,12 +22,36 @@ TnCampoFixo campo(const QString& nome, int inicio, int tamanho, TnTipoCampo tipo
 
 QString posicoes(const TnCampoFixo& c) { return QStringLiteral("%1-%2").arg(c.Inicio).arg(c.Fim()); }
 
-bool soDigitos(const QString& t)
+bool soDigitos(QStringView t)
 {
     for (const QChar ch : t)
         if (ch < u'0' || ch > u'9') return false;
     return true;
 }
+
+// The digits of a number field, blanks around them ignored (none: 0); false
+// when anything else is there or the number has more than 18 digits.
+bool lerNumero(QStringView t, qint64& valor)
+{
+    t = t.trimmed();
+    while (t.size() > 1 && t.front() == u'0') t = t.sliced(1);
+    if (t.size() > 18 || !soDigitos(t)) return false;
+    qint64 v = 0;
+    for (const QChar ch : t) v = v * 10 + (ch.unicode() - u'0');
+    valor = v;
+    return true;
+}
+
+// 10^n, n from 0 to 18.
+qint64 potenciaDez(int n)
+{
+    qint64 p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+
+// The number at two positions of a date's digits.
+int doisDigitos(QStringView t, int i) { return (t[i].unicode() - u'0') * 10 + (t[i + 1].unicode() - u'0'); }
 
 } // namespace
 
@@ -220,7 +247,7 @@ QString TnRegistroFixo::Escrever(const TnValoresFixos& valores) const
     return r;
 }
 
-TnLinhaFixa TnRegistroFixo::Ler(const QString& texto, const QString& arquivo, int numero) const
+TnLinhaFixa TnRegistroFixo::Ler(const QString& texto, const QString& arquivo, int numero, int seculo) const
 {
     TnLinhaFixa l;
     l.m_registro = this;
@@ -252,12 +279,18 @@ TnLinhaFixa TnRegistroFixo::Ler(const QString& texto, const QString& arquivo, in
     } else {
         l.m_texto = texto;
     }
-    // Every checked field, in position order.
+    // Every checked field, in position order; two-digit years in the
+    // century given, else in that of the current date, taken once.
+    l.m_seculo = seculo;
     for (const TnCampoFixo& c : m_campos) {
         switch (c.Tipo) {
         case TnTipoCampo::Numero:
-        case TnTipoCampo::Valor: l.Inteiro(c.Nome); break;
-        case TnTipoCampo::Data: l.Data(c.Nome); break;
+        case TnTipoCampo::Valor: l.inteiro(c); break;
+        case TnTipoCampo::Data:
+            if (l.m_seculo < 0 && c.Formato == TnFormatoData::DDMMAA && c.Seculo < 0)
+                l.m_seculo = ::Date().year() / 100 * 100;
+            l.data(c);
+            break;
         default: break;
         }
     }
@@ -292,46 +325,58 @@ QString TnLinhaFixa::Texto(const QString& nome) const
     return Pos(c.Inicio, c.Fim());
 }
 
-qint64 TnLinhaFixa::Inteiro(const QString& nome) const
+qint64 TnLinhaFixa::Inteiro(const QString& nome) const { return inteiro(campo(nome)); }
+
+qint64 TnLinhaFixa::inteiro(const TnCampoFixo& c) const
 {
-    const TnCampoFixo& c = campo(nome);
-    QString t = Pos(c.Inicio, c.Fim()).trimmed();
-    if (!soDigitos(t)) Invalido(c);
-    while (t.size() > 1 && t.startsWith(u'0')) t.remove(0, 1);
-    if (t.size() > 18) Invalido(c);
-    return t.isEmpty() ? 0 : t.toLongLong();
+    qint64 v = 0;
+    if (!lerNumero(QStringView(m_texto).sliced(c.Inicio - 1, c.Tamanho), v)) Invalido(c);
+    return v;
 }
 
 Decimal TnLinhaFixa::Valor(const QString& nome) const
 {
     const TnCampoFixo& c = campo(nome);
+    const qint64 v = inteiro(c);
+    if (c.Decimais <= 0) return Decimal(v);
+    if (c.Decimais <= Decimal::Scale) {
+        // The mantissa itself: v scaled to the Decimal's places, exact.
+        const __int128 m = static_cast<__int128>(v) * potenciaDez(Decimal::Scale - c.Decimais);
+        return Decimal::fromMantissa(static_cast<std::int64_t>(m >> 64), static_cast<std::uint64_t>(m));
+    }
     Decimal escala(1);
     for (int i = 0; i < c.Decimais; ++i) escala = escala * Decimal(10);
-    return Decimal(Inteiro(nome)) / escala;
+    return Decimal(v) / escala;
 }
 
-QDate TnLinhaFixa::Data(const QString& nome) const
+QDate TnLinhaFixa::Data(const QString& nome) const { return data(campo(nome)); }
+
+QDate TnLinhaFixa::data(const TnCampoFixo& c) const
 {
-    const TnCampoFixo& c = campo(nome);
-    const QString t = Pos(c.Inicio, c.Fim());
-    if (t.trimmed().isEmpty() || t == QString(t.size(), u'0')) return QDate();
+    const QStringView t = QStringView(m_texto).sliced(c.Inicio - 1, c.Tamanho);
+    bool branco = true, zeros = true;
+    for (const QChar ch : t) {
+        if (!ch.isSpace()) branco = false;
+        if (ch != u'0') zeros = false;
+    }
+    if (branco || zeros) return QDate();
     if (!soDigitos(t)) Invalido(c);
     int ano = 0, mes = 0, dia = 0;
     switch (c.Formato) {
     case TnFormatoData::DDMMAA:
-        dia = t.left(2).toInt();
-        mes = t.mid(2, 2).toInt();
-        ano = (c.Seculo >= 0 ? c.Seculo : ::Date().year() / 100 * 100) + t.mid(4, 2).toInt();
+        dia = doisDigitos(t, 0);
+        mes = doisDigitos(t, 2);
+        ano = (c.Seculo >= 0 ? c.Seculo : m_seculo >= 0 ? m_seculo : ::Date().year() / 100 * 100) + doisDigitos(t, 4);
         break;
     case TnFormatoData::DDMMAAAA:
-        dia = t.left(2).toInt();
-        mes = t.mid(2, 2).toInt();
-        ano = t.mid(4, 4).toInt();
+        dia = doisDigitos(t, 0);
+        mes = doisDigitos(t, 2);
+        ano = doisDigitos(t, 4) * 100 + doisDigitos(t, 6);
         break;
     case TnFormatoData::AAAAMMDD:
-        ano = t.left(4).toInt();
-        mes = t.mid(4, 2).toInt();
-        dia = t.mid(6, 2).toInt();
+        ano = doisDigitos(t, 0) * 100 + doisDigitos(t, 2);
+        mes = doisDigitos(t, 4);
+        dia = doisDigitos(t, 6);
         break;
     }
     const QDate d(ano, mes, dia);
@@ -411,6 +456,111 @@ QList<TnLinhaFixa> TnArquivoFixo::Ler(const QByteArray& bytes, const QString& ar
         inicio = i + 1;
     }
     return linhas;
+}
+
+// ------------------------------------------------------------------ file read a block at a time
+
+struct TnLeitorArquivoFixo::Dados {
+    const TnArquivoFixo* arquivo = nullptr;
+    QString nome;
+    qsizetype bloco = 0, maximo = 0;
+    QFile f;
+    QByteArray buf;
+    qsizetype ini = 0;     // first byte not yet handed out
+    qsizetype busca = 0;   // first byte not yet searched for a line end
+    bool fim = false;      // the file has no more bytes
+    bool pularLF = false;  // the last line ended with CR: an LF right after it belongs to it
+    int numero = 0;        // lines ended so far
+};
+
+TnLeitorArquivoFixo::TnLeitorArquivoFixo(const TnArquivoFixo& arquivo, const QString& caminho, const QString& nome,
+                                         qsizetype bloco, qsizetype maximoLinha)
+    : d(std::make_unique<Dados>())
+{
+    d->arquivo = &arquivo;
+    d->nome = nome.isEmpty() ? QFileInfo(caminho).fileName() : nome;
+    d->bloco = std::max<qsizetype>(bloco, 1);
+    d->maximo = maximoLinha;
+    d->f.setFileName(caminho);
+    if (!d->f.open(QIODevice::ReadOnly))
+        throw EnException(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(caminho, d->f.errorString()));
+}
+
+TnLeitorArquivoFixo::~TnLeitorArquivoFixo() = default;
+
+const QString& TnLeitorArquivoFixo::Nome() const { return d->nome; }
+
+bool TnLeitorArquivoFixo::encher()
+{
+    if (d->fim) return false;
+    if (d->ini > 0) {
+        d->buf.remove(0, d->ini);
+        d->busca -= d->ini;
+        d->ini = 0;
+    }
+    const qsizetype antes = d->buf.size();
+    d->buf.resize(antes + d->bloco);
+    const qint64 lidos = d->f.read(d->buf.data() + antes, d->bloco);
+    if (lidos < 0)
+        throw EnException(QStringLiteral("Falha ao ler o arquivo %1: %2").arg(d->nome, d->f.errorString()));
+    d->buf.resize(antes + qsizetype(lidos));
+    if (lidos == 0) d->fim = true;
+    return lidos > 0;
+}
+
+bool TnLeitorArquivoFixo::Proxima(int& numero, QString& texto)
+{
+    for (;;) {
+        if (d->pularLF) {
+            if (d->ini >= d->buf.size()) encher();
+            if (d->ini < d->buf.size()) {
+                if (d->buf.at(d->ini) == '\n') {
+                    ++d->ini;
+                    d->busca = std::max(d->busca, d->ini);
+                }
+                d->pularLF = false;
+            } else if (d->fim) {
+                d->pularLF = false;
+            }
+        }
+        const char* p = d->buf.constData();
+        const qsizetype n = d->buf.size();
+        qsizetype i = std::max(d->busca, d->ini);
+        while (i < n && p[i] != '\r' && p[i] != '\n') ++i;
+        qsizetype fimLinha = -1;
+        if (i < n) {
+            fimLinha = i;
+            d->pularLF = p[i] == '\r';
+        } else {
+            d->busca = n;
+            if (n - d->ini > d->maximo)
+                throw EnLarguraFixa(QStringLiteral("%1, linha %2: a linha passa de %3 posições.")
+                                        .arg(d->nome)
+                                        .arg(d->numero + 1)
+                                        .arg(d->maximo),
+                                    d->arquivo->Nome(), QString(), QString());
+            if (!d->fim) {
+                encher();
+                continue;
+            }
+            if (d->ini >= n) return false;
+            fimLinha = n;  // the last line, without line end
+        }
+        ++d->numero;
+        const qsizetype inicio = d->ini;
+        d->ini = fimLinha < n ? fimLinha + 1 : n;
+        d->busca = d->ini;
+        if (fimLinha == inicio) continue;  // an empty line
+        if (fimLinha - inicio > d->maximo)
+            throw EnLarguraFixa(QStringLiteral("%1, linha %2: a linha passa de %3 posições.")
+                                    .arg(d->nome)
+                                    .arg(d->numero)
+                                    .arg(d->maximo),
+                                d->arquivo->Nome(), QString(), QString());
+        numero = d->numero;
+        texto = d->arquivo->Decodificar(QByteArray::fromRawData(p + inicio, fimLinha - inicio));
+        return true;
+    }
 }
 
 // ------------------------------------------------------------------ Windows-1252

@@ -28,6 +28,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <variant>
 
 namespace larguraFixa {
@@ -142,7 +143,8 @@ public:
     // An amount field with its implied decimals (blank: 0).
     Decimal Valor(const QString& campo) const;
     // A date field (zeros or blanks: an invalid QDate); a two-digit year
-    // falls in the current century unless the field names one.
+    // falls in the current century (or the one the line was read with)
+    // unless the field names one.
     QDate Data(const QString& campo) const;
     // Positions a-b of the line, as they stand.
     QString Pos(int a, int b) const { return m_texto.mid(a - 1, b - a + 1); }
@@ -152,9 +154,12 @@ private:
     friend class TnRegistroFixo;
     friend class TnArquivoFixo;
     const TnCampoFixo& campo(const QString& nome) const;
+    qint64 inteiro(const TnCampoFixo& c) const;
+    QDate data(const TnCampoFixo& c) const;
     const TnRegistroFixo* m_registro = nullptr;
     QString m_arquivo;
     int m_numero = 0;
+    int m_seculo = -1;  // of two-digit years (-1: the current date's)
     QString m_texto;
 };
 
@@ -181,8 +186,10 @@ public:
     // record is refused unless everything beyond it is blank; a shorter one
     // is padded with blanks only when the positions it lacks are blank
     // fields (or fields the table lets a line leave out, Opcional()), else
-    // refused naming the first field it cuts.
-    TnLinhaFixa Ler(const QString& texto, const QString& arquivo, int numero) const;
+    // refused naming the first field it cuts. Two-digit years of the line
+    // fall in `seculo` (e.g. 2000) where the field names none; -1: in the
+    // century of the current date.
+    TnLinhaFixa Ler(const QString& texto, const QString& arquivo, int numero, int seculo = -1) const;
 
     // One field's text for a value (the writer's rule, for a layout that
     // builds a part of a record by hand).
@@ -239,6 +246,30 @@ private:
     TnCodificacao m_codificacao;
     QByteArray m_fimDeLinha;
     QList<std::pair<const TnRegistroFixo*, QList<TnMarca>>> m_registros;
+};
+
+// The lines of a file read a block at a time, told as TnArquivoFixo::Ler
+// tells them (CR LF, LF or CR end a line; empty lines are passed over, their
+// number still counts) and decoded in the file's encoding: what is held is
+// one block and one line, whatever the file's length. A line longer than
+// `maximoLinha` bytes is refused naming the file and the line.
+class NSUITE_EXPORT TnLeitorArquivoFixo {
+public:
+    // Opens `caminho` (refused naming it when it cannot be read); messages
+    // name the file by `nome` (its name without folder when empty).
+    TnLeitorArquivoFixo(const TnArquivoFixo& arquivo, const QString& caminho, const QString& nome = QString(),
+                        qsizetype bloco = qsizetype(1) << 20, qsizetype maximoLinha = 65536);
+    ~TnLeitorArquivoFixo();
+    TnLeitorArquivoFixo(const TnLeitorArquivoFixo&) = delete;
+    TnLeitorArquivoFixo& operator=(const TnLeitorArquivoFixo&) = delete;
+    const QString& Nome() const;
+    // The next line that is not empty, with its number; false at the end.
+    bool Proxima(int& numero, QString& texto);
+
+private:
+    struct Dados;
+    bool encher();
+    std::unique_ptr<Dados> d;
 };
 
 // Windows-1252 text: characters outside it become '?'.

@@ -4,8 +4,8 @@
 //   CriarDPGerarLote         the process that generates (and sends) a lot;
 //   CriarDPConsulta          the process that queries a sent lot;
 //   PegarClasseCancelarNfse  the object that cancels an issued NFS-e.
-// The system-code table (TnNfseFactory::Entrada) is the factory's whole
-// knowledge. Older providers are processes created by class name through
+// The system-code table (TarvoSistemaNfse_U.h, one row per code) is the
+// factory's whole knowledge. Older providers are processes created by class name through
 // the class registry (case ignored); object-model providers
 // (TarvoNfseClasses_U.h) are plain classes created through the creator map
 // below, which each provider unit fills when its library loads, and wrapped
@@ -16,6 +16,7 @@
 #include "nSuiteGlobal.h"
 #include "nfse/TarvoNfseClasses_U.h"
 #include "nfse/TarvoCancelarNfseAbrasfGenerico_U.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include <QString>
 #include <functional>
 #include <memory>
@@ -54,6 +55,9 @@ using TnCriadorCancelador = std::function<std::unique_ptr<TnCanceladorNfse>()>;
 using TnCriadorCanceladorAbrasf =
     std::function<std::unique_ptr<TTarvoCancelarNfseAbrasfGenerico>(int, const QString&, TnXMLDocument*)>;
 
+// The kinds of class of the creator map.
+enum class TnClasseNfse { Gerador, Transmissor, Consultor, Cancelador, CanceladorAbrasf };
+
 class NSUITE_EXPORT TnClassesNfse {
 public:
     static void RegistrarGerador(const QString& nome, TnCriadorGerador criador);
@@ -63,6 +67,8 @@ public:
     static void RegistrarCanceladorAbrasf(const QString& nome, TnCriadorCanceladorAbrasf criador);
     // Takes a name out of every map.
     static void Remover(const QString& nome);
+    // Some unit registered the name as a class of that kind.
+    static bool Registrado(TnClasseNfse tipo, const QString& nome);
     // A new object of the named class; EnClasseNaoRegistrada naming it when
     // no unit registered the name.
     static std::unique_ptr<TnGeradorLote> CriarGerador(const QString& nome);
@@ -98,36 +104,10 @@ using TnRegistroConsultadorNfse = TnRegistroClasseNfse<T, TnConsultadorNfse, &Tn
 template <class T>
 using TnRegistroCanceladorNfse = TnRegistroClasseNfse<T, TnCanceladorNfse, &TnClassesNfse::RegistrarCancelador>;
 
-// ---- the system-code table
-enum class TnTipoGeracaoNfse {
-    Nenhuma,
-    Processo,   // a process created by name
-    Par,        // generator + transmitter run by the generation adapter
-    SoGerador,  // a generator that sends by itself (no transmitter)
-};
-enum class TnTipoConsultaNfse { Nenhuma, Processo, Consultor };
-enum class TnTipoCanceladorNfse {
-    Nenhum,
-    Abrasf,     // a canceller built directly (TTarvoCancelarNfseAbrasfGenerico or a subclass)
-    Objeto,     // an object-model canceller wrapped in the canceller adapter
-};
-
-struct TnEntradaSistemaNfse {
-    int Codigo;
-    TnTipoGeracaoNfse Geracao;
-    const char* ClasseGeracao;       // process, or generator
-    const char* ClasseTransmissor;   // for a pair
-    const char* ProcessoSemEnvio;    // the process when sending is ignored (code 11)
-    TnTipoConsultaNfse Consulta;
-    const char* ClasseConsulta;      // process or consultant
-    TnTipoCanceladorNfse Cancelador;
-    const char* ClasseCancelador;
-};
-
 class NSUITE_EXPORT TnNfseFactory {
 public:
     // The table's entry of a code; null for a code it does not list.
-    static const TnEntradaSistemaNfse* Entrada(int sistemaNFSe);
+    static const TnEntradaSistemaNfse* Entrada(int sistemaNFSe) { return TnSistemasNfse::Entrada(sistemaNFSe); }
 
     // The generation process of the code, owned by the caller (free it with
     // DestruirDMDefinitivo); null for a code without generation.

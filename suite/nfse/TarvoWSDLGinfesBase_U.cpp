@@ -1,6 +1,7 @@
 #include "nfse/TarvoWSDLGinfesBase_U.h"
 #include "nfse/TarvoWSDLFortalezaCE_U.h"
 #include "nfse/TarvoWSDLGinfesGissOnline_U.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 
 TnWsdlGinfes::TnWsdlGinfes(const TCfgNfse* cfgNfse) : FCfgNfse(cfgNfse) {}
 TnWsdlGinfes::~TnWsdlGinfes() = default;
@@ -75,6 +76,7 @@ QString TnWsdlGinfesFortalezaCE::RecepcionarLoteRpsV3(const QString& c, const QS
 std::unique_ptr<TnWsdlGinfes> TnWsdlGinfesFactory::Build(const TCfgNfse* cfgNfse, int sistema, const QString& certificado)
 {
     Q_UNUSED(certificado);
-    if (sistema == 58) return std::make_unique<TnWsdlGinfesFortalezaCE>(cfgNfse);
+    if (TnSistemasNfse::Sistema(sistema).ServicoGinfes == TnServicoGinfes::FortalezaCE)
+        return std::make_unique<TnWsdlGinfesFortalezaCE>(cfgNfse);
     return std::make_unique<TnWsdlGinfesPadrao>(cfgNfse);
 }

@@ -60,8 +60,8 @@ public:
 
 class NSUITE_EXPORT TnWsdlGinfesFactory {
 public:
-    // A new Fortaleza variant for system code 58, the standard one for any
-    // other code. `certificado` is not used: the caller sets Certificado on
+    // A new Fortaleza variant for a system whose row names that service, the
+    // standard one for any other code. `certificado` is not used: the caller sets Certificado on
     // the standard variant. The caller owns the object.
     static std::unique_ptr<TnWsdlGinfes> Build(const TCfgNfse* cfgNfse, int sistema, const QString& certificado);
 };

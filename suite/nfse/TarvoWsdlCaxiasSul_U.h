@@ -29,19 +29,3 @@ public:
 };
 
 inline const QString SnChaveCaxiasNamespace = QStringLiteral("CaxiasSul/namespace");
-
-// The provider's interface "Servicos" (rpc with SOAP encoding, no SOAP
-// action), each operation with one text parameter ("xml"; "bd" for ping)
-// and a text result. Declared as the provider describes it; the clients
-// above do not use it.
-class NSUITE_EXPORT Servicos {
-public:
-    explicit Servicos(TnTransporteSoap transporte);
-    static TnPortaSoap Porta();
-    QString enviarLoteNotas(const QString& xml);
-    QString cancelarNotaFiscal(const QString& xml);
-    QString obterNotaFiscal(const QString& xml);
-    QString ping(const QString& bd);
-private:
-    TnClienteSoap m_cliente;
-};

@@ -51,38 +51,3 @@ QString TWsdlServicoCancelarPB0096::Chamar(const QString& xml)
 {
     return ChamarOperacao(xml, QStringLiteral("CancelarNfseRequest"), QStringLiteral("CancelarNfse"));
 }
-
-NfseWSService::NfseWSService(TnTransporteSoap transporte) : m_transporte(std::move(transporte)) {}
-
-output NfseWSService::Chamar(const QString& operacao, const input& parameters)
-{
-    TnDescricaoServico d;
-    d.Endereco = m_transporte.Url;
-    return nfseDigifred(d, m_transporte).Chamar(operacao, parameters);
-}
-
-QString NfseWSService::chamarTexto(const QString& operacao, const QString& filhos)
-{
-    TnChamadaSoap c;
-    c.Url = m_transporte.Url;
-    c.SoapAction = SnNsAbrasfServico + u'/' + operacao;
-    c.Certificado = m_transporte.Certificado;
-    c.PathLog = m_transporte.PathLog;
-    c.NomeLog = m_transporte.NomeLog.isEmpty() ? operacao : m_transporte.NomeLog;
-    TnXMLDocument doc;
-    const TnXmlNode no =
-        ElementoDaResposta(doc, ExecutarChamadaSoap(c, ElementoOperacao(operacao, SnNsAbrasfServico, filhos, QStringLiteral("ns1"))),
-                           QString(), c.Url);
-    return no.IsNull() ? QString() : no.Text();
-}
-
-QString NfseWSService::recepcionarLoteRpsDocumento(const QString& xml, qint64 numeroDocumento)
-{
-    return chamarTexto(QStringLiteral("recepcionarLoteRpsDocumento"),
-                       ElementoSoap(QStringLiteral("xml"), xml) + ElementoSoap(QStringLiteral("numeroDocumento"), QString::number(numeroDocumento)));
-}
-
-QString NfseWSService::recepcionarLoteRpsLimitado(const QString& xml)
-{
-    return chamarTexto(QStringLiteral("recepcionarLoteRpsLimitado"), ElementoSoap(QStringLiteral("xml"), xml));
-}

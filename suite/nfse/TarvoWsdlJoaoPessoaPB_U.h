@@ -35,21 +35,3 @@ public:
     using TWsdlServicoJoaoPessoaPB::TWsdlServicoJoaoPessoaPB;
     QString Chamar(const QString& xml) override;
 };
-
-
-// The provider's interface "NfseWSService" (ABRASF service namespace,
-// "UTF-8", action namespace + "/" + operation, document with literal
-// parameters): the ABRASF 2 wrapper types as Digifred's, plus two
-// operations of its own. Declared as the provider describes it; the clients
-// above do not use it.
-class NSUITE_EXPORT NfseWSService {
-public:
-    explicit NfseWSService(TnTransporteSoap transporte);
-    // One of the ten wrapper operations ("RecepcionarLoteRps", "GerarNfse"...).
-    output Chamar(const QString& operacao, const input& parameters);
-    QString recepcionarLoteRpsDocumento(const QString& xml, qint64 numeroDocumento);
-    QString recepcionarLoteRpsLimitado(const QString& xml);
-private:
-    QString chamarTexto(const QString& operacao, const QString& filhos);
-    TnTransporteSoap m_transporte;
-};

@@ -36,15 +36,3 @@ QString TWsdlServicoRS0148::ChamarOperacao(const QString& xml, const QString& op
 
 QString TWsdlServicoEnviarRS0148::Chamar(const QString& xml) { return ChamarOperacao(xml, QStringLiteral("EnviarLoteRpsSincrono")); }
 QString TWsdlServicoCancelarRS0148::Chamar(const QString& xml) { return ChamarOperacao(xml, QStringLiteral("CancelarNfse")); }
-
-NfseService::NfseService(TnTransporteSoap transporte) : m_transporte(std::move(transporte)) {}
-
-output NfseService::Chamar(const QString& operacao, const input& parameters)
-{
-    TnChamadaSoap c;
-    c.Url = m_transporte.Url;
-    c.Certificado = m_transporte.Certificado;
-    c.PathLog = m_transporte.PathLog;
-    c.NomeLog = m_transporte.NomeLog.isEmpty() ? operacao : m_transporte.NomeLog;
-    return output::Ler(ExecutarChamadaSoap(c, parameters.Xml(operacao + QStringLiteral("Request"), SnNsAbrasfServico)), c.Url);
-}

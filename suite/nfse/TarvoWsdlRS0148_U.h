@@ -30,22 +30,3 @@ public:
     using TWsdlServicoRS0148::TWsdlServicoRS0148;
     QString Chamar(const QString& xml) override;
 };
-
-
-// The provider's interface "NfseService" (RS0148 namespace, "UTF-8", empty
-// actions, document with literal parameters): "input"/"output" in the
-// provider's namespace, the request types "<operation>Request" in the ABRASF
-// service namespace. Declared as the provider describes it; the clients
-// above do not use it.
-class NSUITE_EXPORT NfseService {
-public:
-    explicit NfseService(TnTransporteSoap transporte);
-    output CancelarNfse(const input& p) { return Chamar(QStringLiteral("CancelarNfse"), p); }
-    output GerarNfse(const input& p) { return Chamar(QStringLiteral("GerarNfse"), p); }
-    output SubstituirNfse(const input& p) { return Chamar(QStringLiteral("SubstituirNfse"), p); }
-    output ConsultarNfseFaixa(const input& p) { return Chamar(QStringLiteral("ConsultarNfseFaixa"), p); }
-    output EnviarLoteRpsSincrono(const input& p) { return Chamar(QStringLiteral("EnviarLoteRpsSincrono"), p); }
-    output Chamar(const QString& operacao, const input& parameters);
-private:
-    TnTransporteSoap m_transporte;
-};

@@ -1,5 +1,6 @@
 #include "nfse/nCertificadoNFSe.h"
 #include "nfse/nUtilNFSE.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include "seguranca/nSegredo.h"
 #include "campos/CERTIFICADOESCRIT.h"
 #include "campos/CFGNFSE.h"
@@ -123,7 +124,7 @@ QString escolhaDoAssinadorCom()
 
 bool nCertificadoNFSe::SistemaComCertificadoNaCfg(int sistemaNFSe)
 {
-    return sistemaNFSe == 40 || sistemaNFSe == 156 || sistemaNFSe == 159 || sistemaNFSe == 160;
+    return TnSistemasNfse::Sistema(sistemaNFSe).CertificadoDaPropriaCfg;
 }
 
 QString nCertificadoNFSe::CertificadoDoEscritorio(int codigoEscrit)

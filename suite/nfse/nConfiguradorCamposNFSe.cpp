@@ -1,8 +1,8 @@
 #include "nfse/nConfiguradorCamposNFSe.h"
 #include "nfse/nUtilNFSE.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
-#include <initializer_list>
 
 namespace {
 
@@ -37,41 +37,37 @@ const char* const kSituacaoIpm =
 const char* const kSituacaoConam =
     "Tributada no prestador=1|Tributada no tomador=2|Isenta=3|Imune=4|Não tributada=5";
 
-// One row of the table: the list of a field for the systems named (none: every
-// system) from a version on. The first row that matches wins, so the rows of
-// particular systems and versions come before the standard ones.
+// One row of the table: the list of a field for the systems whose row in
+// the table of NFS-e systems matches (none: every system) from a version on.
+// The first row that matches wins, so the rows of particular systems and
+// versions come before the standard ones.
+using TnCondicaoLista = bool (*)(const TnEntradaSistemaNfse&);
 struct TLinhaLista {
     const char* campo;
-    std::initializer_list<int> sistemas;
+    TnCondicaoLista condicao;
     int versaoMinima;
     const char* itens;   // "Caption=value" items separated by '|'
 };
 
-// Systems whose own layout is ABRASF 2.
-#define ABRASF2 44, 59, 82, 95, 96, 126, 148
+bool regimePortoVelho(const TnEntradaSistemaNfse& s) { return s.ListaRegimeEspecial == TnListaRegimeEspecial::PortoVelho; }
+bool regimeAbrasf2(const TnEntradaSistemaNfse& s) { return s.ListaRegimeEspecial == TnListaRegimeEspecial::Abrasf2; }
+bool situacaoIpm(const TnEntradaSistemaNfse& s) { return s.ListaSituacaoTributaria == TnListaSituacaoTributaria::Ipm; }
+bool situacaoConam(const TnEntradaSistemaNfse& s) { return s.ListaSituacaoTributaria == TnListaSituacaoTributaria::Conam; }
 
 const TLinhaLista kListas[] = {
-    {kRegime, {37}, 0, kRegimePortoVelho},
-    {kRegime, {ABRASF2}, 0, kRegimeAbrasf2},
-    {kRegime, {}, 2, kRegimeAbrasf2},
-    {kRegime, {}, 0, kRegimeAbrasf1},
-    {kNatureza, {}, 0, kNaturezaAbrasf},
-    {kTributacaoRetido, {}, 0, kNaturezaAbrasf},
-    {kResponsavelRetencao, {}, 0, kResponsavelAbrasf},
-    {kValorServico, {}, 0, kValorServicoPadrao},
-    {kSituacao, {4, 5}, 0, kSituacaoIpm},
-    {kSituacao, {47}, 0, kSituacaoConam},
+    {kRegime, regimePortoVelho, 0, kRegimePortoVelho},
+    {kRegime, regimeAbrasf2, 0, kRegimeAbrasf2},
+    {kRegime, nullptr, 2, kRegimeAbrasf2},
+    {kRegime, nullptr, 0, kRegimeAbrasf1},
+    {kNatureza, nullptr, 0, kNaturezaAbrasf},
+    {kTributacaoRetido, nullptr, 0, kNaturezaAbrasf},
+    {kResponsavelRetencao, nullptr, 0, kResponsavelAbrasf},
+    {kValorServico, nullptr, 0, kValorServicoPadrao},
+    {kSituacao, situacaoIpm, 0, kSituacaoIpm},
+    {kSituacao, situacaoConam, 0, kSituacaoConam},
 };
 
-#undef ABRASF2
-
-bool contem(std::initializer_list<int> l, int v)
-{
-    if (l.size() == 0) return true;
-    for (int x : l)
-        if (x == v) return true;
-    return false;
-}
+QStringList itensDe(const char* itens) { return QString::fromUtf8(itens).split(u'|'); }
 
 QString linhasCrLf(const QStringList& itens) { return itens.join(QStringLiteral("\r\n")); }
 
@@ -88,22 +84,23 @@ QStringList TnConfiguradorCamposNFSe::Campos()
 
 QStringList TnConfiguradorCamposNFSe::Lista(const QString& campo, int sistemaNFSe, int versao)
 {
+    const TnEntradaSistemaNfse& sistema = TnSistemasNfse::Sistema(sistemaNFSe);
     for (const TLinhaLista& l : kListas) {
         if (campo.compare(QLatin1String(l.campo), Qt::CaseInsensitive) != 0) continue;
-        if (!contem(l.sistemas, sistemaNFSe) || versao < l.versaoMinima) continue;
-        return QString::fromUtf8(l.itens).split(u'|');
+        if ((l.condicao && !l.condicao(sistema)) || versao < l.versaoMinima) continue;
+        return itensDe(l.itens);
     }
     return {};
 }
 
 QString TnConfiguradorCamposNFSe::GetListaRegimeEspecialTributacaoPortoVelhoRO()
 {
-    return linhasCrLf(Lista(QString::fromLatin1(kRegime), 37));
+    return linhasCrLf(itensDe(kRegimePortoVelho));
 }
 
 QString TnConfiguradorCamposNFSe::GetListaSituacaoTributariaConam()
 {
-    return linhasCrLf(Lista(QString::fromLatin1(kSituacao), 47));
+    return linhasCrLf(itensDe(kSituacaoConam));
 }
 
 void TnConfiguradorCamposNFSe::Configurar()

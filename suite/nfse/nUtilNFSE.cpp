@@ -1,4 +1,5 @@
 #include "nfse/nUtilNFSE.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include "seguranca/nSegredo.h"
 #include "campos/CFGNFSE.h"
 #include "campos/ESCRITORIO.h"
@@ -233,26 +234,11 @@ QString TnUtilNFSE::MontarMensagemRetornoPadraoAbrasf(const TnXmlNode& mensagem)
 
 const QList<TnSistemaNFSeInfo>& SistemasNFSe()
 {
-    static const QList<TnSistemaNFSeInfo> lista{
-        {1, "RS0080"},         {2, "Betha"},          {3, "NotaControl"},      {4, "IPM"},
-        {5, "IPM"},            {6, "Ginfes"},         {7, "DSF"},              {8, "Dueto"},
-        {10, "SC0037"},        {11, "Joinville SC"},  {12, "SC0126"},          {13, "PR0094"},
-        {14, "PE0132"},        {15, "RN0089"},        {16, "PR0119"},          {17, "GovDigital"},
-        {18, "SC0088"},        {19, "PR0209"},        {20, "SP0529"},          {21, "SP0563"},
-        {25, "Digifred"},      {28, "GeisWeb"},       {29, "Pronim"},          {30, "SP0032"},
-        {31, "PE0111"},        {32, "RS0080 Especial"}, {34, "Pronim"},        {35, "Publica"},
-        {36, "ADM"},           {37, "RO0017"},        {38, "SimplISS"},        {40, "SIGISS"},
-        {41, "PB0096"},        {42, "MG0420"},        {44, "IssWeb"},          {46, "Bauhaus"},
-        {47, "Conam"},         {49, "RS0148"},        {51, "RS0399"},          {56, "GO0095"},
-        {58, "GISS Online"},   {59, "DBSeller"},      {62, "MG0066"},          {66, "RS0326"},
-        {67, "FissLex"},       {69, "RS0096"},        {74, "PR0350"},          {76, "Abase"},
-        {79, "Equiplano"},     {80, "SimplISS"},      {82, "Betha Versão 2"},  {83, "Smarapd"},
-        {85, "MG0501"},        {95, "Pronim Versão 2"}, {96, "Pronim Versão 2"}, {97, "MGM"},
-        {98, "RS0096"},        {102, "Memory"},       {106, "Aracaju SE"},     {108, "Softplan"},
-        {122, "Aracaju SE 2"}, {126, "Coplan"},       {134, "RLZ"},            {136, "Intersol"},
-        {137, "Manaus AM"},    {148, "SimplISS 2"},   {152, "PublicSoft"},     {153, "Tinus"},
-        {154, "EddyData"},     {156, "VHSys"},        {159, "TecnoSpeed"},     {160, "SIGISS Nacional"},
-    };
+    static const QList<TnSistemaNFSeInfo> lista = [] {
+        QList<TnSistemaNFSeInfo> l;
+        for (const TnEntradaSistemaNfse& e : TnSistemasNfse::Tabela()) l.append({e.Codigo, e.Nome});
+        return l;
+    }();
     return lista;
 }
 

@@ -8,7 +8,10 @@
 #include "registration/nDMClientDataSet.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QSaveFile>
+#include <QTemporaryFile>
+#include <cstring>
 
 QString TarvoSRemessaConvenio()
 {
@@ -180,6 +183,44 @@ void TnRemessaDados::Adicionar(bool flag)
     ds->Post();
 }
 
+void TnRemessaDados::CortarTextos(TnRegistroRemessa& r)
+{
+    ligarCampos();
+    const Campos& c = *m_campos;
+    const std::pair<QString TnRegistroRemessa::*, TnField*> textos[] = {
+        {&TnRegistroRemessa::InscrFederal, c.InscrFederal},
+        {&TnRegistroRemessa::DigitoConta, c.DigitoConta},
+        {&TnRegistroRemessa::NumeroConvenio, c.NumeroConvenio},
+        {&TnRegistroRemessa::DigitoAgencia, c.DigitoAgencia},
+        {&TnRegistroRemessa::NomeEscrit, c.NomeEscrit},
+        {&TnRegistroRemessa::NomeBanco, c.NomeBanco},
+        {&TnRegistroRemessa::NossoNumero, c.NossoNumero},
+        {&TnRegistroRemessa::NumeroDctoCR, c.NumeroDctoCR},
+        {&TnRegistroRemessa::InscrFederalCli, c.InscrFederalCli},
+        {&TnRegistroRemessa::RazaoSocialCliente, c.RazaoSocialCliente},
+        {&TnRegistroRemessa::LogradCliente, c.LogradCliente},
+        {&TnRegistroRemessa::EnderecoCliente, c.EnderecoCliente},
+        {&TnRegistroRemessa::ComplEnderCliente, c.ComplEnderCliente},
+        {&TnRegistroRemessa::BairroEnderCliente, c.BairroEnderCliente},
+        {&TnRegistroRemessa::CEPEnderCliente, c.CEPEnderCliente},
+        {&TnRegistroRemessa::NomeMunic, c.NomeMunic},
+        {&TnRegistroRemessa::SiglaEstado, c.SiglaEstado},
+        {&TnRegistroRemessa::NumeroConvenioRem, c.NumeroConvenioRem},
+        {&TnRegistroRemessa::CodigoCedente, c.CodigoCedente},
+        {&TnRegistroRemessa::LogradEscrit, c.LogradEscrit},
+        {&TnRegistroRemessa::EnderecoEscrit, c.EnderecoEscrit},
+        {&TnRegistroRemessa::ComplEnderEscrit, c.ComplEnderEscrit},
+        {&TnRegistroRemessa::BairroEnderEscrit, c.BairroEnderEscrit},
+        {&TnRegistroRemessa::CepEnderEscrit, c.CepEnderEscrit},
+        {&TnRegistroRemessa::SiglaEstadoEscrit, c.SiglaEstadoEscrit},
+        {&TnRegistroRemessa::MunicEscrit, c.MunicEscrit},
+    };
+    for (const auto& [membro, campo] : textos) {
+        QString& t = r.*membro;
+        if (campo->Size() > 0 && t.size() > campo->Size()) t.truncate(campo->Size());
+    }
+}
+
 void TnRemessaDados::LerRegistroAtual()
 {
     ligarCampos();
@@ -248,6 +289,245 @@ QString TnRemessaDados::GetMensagem()
     return m_mensagens.at(m_proxima++).Texto.trimmed();
 }
 
+// ------------------------------------------------------------------ rows on disk
+
+namespace {
+
+// A record as the listing stores it, field after field in the order of
+// TnRegistroRemessa: whole numbers in 8 bytes, amounts as their two
+// mantissa words, dates as day numbers (0: none), texts as their length and
+// UTF-16 units.
+// Counts the bytes of a record (first pass), then writes them (second).
+class TnTamanhoListagem {
+public:
+    void Inteiro(qint64) { m_n += qsizetype(sizeof(qint64)); }
+    void Valor(const Decimal&) { m_n += 2 * qsizetype(sizeof(qint64)); }
+    void Data(const QDate&) { m_n += qsizetype(sizeof(qint64)); }
+    void Texto(const QString& t) { m_n += qsizetype(sizeof(qint64)) + t.size() * qsizetype(sizeof(char16_t)); }
+    qsizetype Tamanho() const { return m_n; }
+private:
+    qsizetype m_n = 0;
+};
+
+class TnGravadorListagem {
+public:
+    explicit TnGravadorListagem(char* p) : m_p(p) {}
+    void Inteiro(qint64 v)
+    {
+        std::memcpy(m_p, &v, sizeof v);
+        m_p += sizeof v;
+    }
+    void Valor(const Decimal& v)
+    {
+        Inteiro(v.mantissaHi());
+        Inteiro(qint64(v.mantissaLo()));
+    }
+    void Data(const QDate& d) { Inteiro(d.isValid() ? d.toJulianDay() : 0); }
+    void Texto(const QString& t)
+    {
+        Inteiro(t.size());
+        const size_t n = size_t(t.size()) * sizeof(char16_t);
+        if (n > 0) std::memcpy(m_p, t.utf16(), n);
+        m_p += n;
+    }
+private:
+    char* m_p;
+};
+
+class TnLeitorListagem {
+public:
+    // `dados`: the bytes of whole records; false when they end mid-record.
+    TnLeitorListagem(const char* dados, qsizetype tamanho) : m_p(dados), m_fim(dados + tamanho) {}
+    bool Ok() const { return m_ok; }
+    qint64 Inteiro()
+    {
+        qint64 v = 0;
+        if (!pegar(&v, sizeof v)) return 0;
+        return v;
+    }
+    Decimal Valor()
+    {
+        const qint64 hi = Inteiro();
+        const qint64 lo = Inteiro();
+        return Decimal::fromMantissa(std::int64_t(hi), std::uint64_t(lo));
+    }
+    QDate Data()
+    {
+        const qint64 j = Inteiro();
+        return j == 0 ? QDate() : QDate::fromJulianDay(j);
+    }
+    QString Texto()
+    {
+        const qint64 n = Inteiro();
+        if (n < 0 || n > (m_fim - m_p) / qint64(sizeof(char16_t))) {
+            m_ok = false;
+            return QString();
+        }
+        QString t(reinterpret_cast<const QChar*>(m_p), qsizetype(n));
+        m_p += n * qint64(sizeof(char16_t));
+        return t;
+    }
+private:
+    bool pegar(void* v, size_t n)
+    {
+        if (!m_ok || m_fim - m_p < qint64(n)) {
+            m_ok = false;
+            return false;
+        }
+        std::memcpy(v, m_p, n);
+        m_p += n;
+        return true;
+    }
+    const char* m_p;
+    const char* m_fim;
+    bool m_ok = true;
+};
+
+template <class T>
+void listagemCampos(T& s, const TnRegistroRemessa& r)
+{
+    s.Inteiro(r.CodigoBanco);
+    s.Inteiro(r.TipoInscr);
+    s.Texto(r.InscrFederal);
+    s.Inteiro(r.NumeroAgencia);
+    s.Inteiro(r.NumeroConta);
+    for (const QString* t : {&r.DigitoConta, &r.NumeroConvenio, &r.DigitoAgencia, &r.NomeEscrit}) s.Texto(*t);
+    s.Inteiro(r.CodigoEscrit);
+    s.Valor(r.ValorCR);
+    s.Texto(r.NomeBanco);
+    s.Inteiro(r.SeqRegLote);
+    s.Texto(r.NossoNumero);
+    s.Texto(r.NumeroDctoCR);
+    s.Data(r.DataVctoCR);
+    s.Data(r.DataEmissaoCR);
+    s.Valor(r.TaxaJuroConta);
+    s.Valor(r.TaxaMultaConta);
+    s.Inteiro(r.TipoInscrCli);
+    for (const QString* t : {&r.InscrFederalCli, &r.RazaoSocialCliente, &r.LogradCliente, &r.EnderecoCliente}) s.Texto(*t);
+    s.Inteiro(r.NumEnderCliente);
+    for (const QString* t : {&r.ComplEnderCliente, &r.BairroEnderCliente, &r.CEPEnderCliente, &r.NomeMunic, &r.SiglaEstado})
+        s.Texto(*t);
+    s.Valor(r.TarifaBancaria);
+    s.Valor(r.DescontoConta);
+    s.Inteiro(r.CodigoCliente);
+    s.Inteiro(r.CodigoCaixaConta);
+    for (const QString* t : {&r.NumeroConvenioRem, &r.CodigoCedente, &r.LogradEscrit, &r.EnderecoEscrit}) s.Texto(*t);
+    s.Inteiro(r.NumEnderEscrit);
+    for (const QString* t : {&r.ComplEnderEscrit, &r.BairroEnderEscrit, &r.CepEnderEscrit, &r.SiglaEstadoEscrit,
+                             &r.MunicEscrit})
+        s.Texto(*t);
+}
+
+void listagemLer(TnLeitorListagem& s, TnRegistroRemessa& r)
+{
+    r.CodigoBanco = int(s.Inteiro());
+    r.TipoInscr = int(s.Inteiro());
+    r.InscrFederal = s.Texto();
+    r.NumeroAgencia = int(s.Inteiro());
+    r.NumeroConta = s.Inteiro();
+    for (QString* t : {&r.DigitoConta, &r.NumeroConvenio, &r.DigitoAgencia, &r.NomeEscrit}) *t = s.Texto();
+    r.CodigoEscrit = int(s.Inteiro());
+    r.ValorCR = s.Valor();
+    r.NomeBanco = s.Texto();
+    r.SeqRegLote = int(s.Inteiro());
+    r.NossoNumero = s.Texto();
+    r.NumeroDctoCR = s.Texto();
+    r.DataVctoCR = s.Data();
+    r.DataEmissaoCR = s.Data();
+    r.TaxaJuroConta = s.Valor();
+    r.TaxaMultaConta = s.Valor();
+    r.TipoInscrCli = int(s.Inteiro());
+    for (QString* t : {&r.InscrFederalCli, &r.RazaoSocialCliente, &r.LogradCliente, &r.EnderecoCliente}) *t = s.Texto();
+    r.NumEnderCliente = int(s.Inteiro());
+    for (QString* t : {&r.ComplEnderCliente, &r.BairroEnderCliente, &r.CEPEnderCliente, &r.NomeMunic, &r.SiglaEstado})
+        *t = s.Texto();
+    r.TarifaBancaria = s.Valor();
+    r.DescontoConta = s.Valor();
+    r.CodigoCliente = int(s.Inteiro());
+    r.CodigoCaixaConta = int(s.Inteiro());
+    for (QString* t : {&r.NumeroConvenioRem, &r.CodigoCedente, &r.LogradEscrit, &r.EnderecoEscrit}) *t = s.Texto();
+    r.NumEnderEscrit = int(s.Inteiro());
+    for (QString* t : {&r.ComplEnderEscrit, &r.BairroEnderEscrit, &r.CepEnderEscrit, &r.SiglaEstadoEscrit, &r.MunicEscrit})
+        *t = s.Texto();
+}
+
+// Bytes held before they go to the file.
+constexpr qsizetype kBlocoListagem = qsizetype(1) << 16;
+
+} // namespace
+
+struct TnListagemRemessa::Arquivo {
+    QTemporaryFile arquivo;
+    QByteArray pendente;          // records not yet written
+    void Gravar()
+    {
+        if (pendente.isEmpty()) return;
+        if (arquivo.write(pendente) != pendente.size())
+            throw EnException(QStringLiteral("Falha ao gravar o arquivo temporário da listagem: %1").arg(arquivo.errorString()));
+        pendente.clear();
+    }
+};
+
+TnListagemRemessa::TnListagemRemessa() = default;
+TnListagemRemessa::~TnListagemRemessa() = default;
+
+void TnListagemRemessa::Limpar()
+{
+    m_arquivo.reset();
+    m_quantidade = 0;
+}
+
+void TnListagemRemessa::Acrescentar(const TnRegistroRemessa& r)
+{
+    if (!m_arquivo) {
+        auto a = std::make_unique<Arquivo>();
+        a->arquivo.setFileTemplate(QDir(QDir::tempPath()).filePath(QStringLiteral("tarvo_listagem_XXXXXX")));
+        if (!a->arquivo.open())
+            throw EnException(QStringLiteral("Não foi possível criar o arquivo temporário da listagem: %1")
+                                  .arg(a->arquivo.errorString()));
+        a->pendente.reserve(kBlocoListagem + 4096);
+        m_arquivo = std::move(a);
+    }
+    // Each record preceded by its length.
+    TnTamanhoListagem t;
+    listagemCampos(t, r);
+    QByteArray& b = m_arquivo->pendente;
+    const qsizetype inicio = b.size();
+    b.resize(inicio + qsizetype(sizeof(qint64)) + t.Tamanho());
+    const qint64 tamanho = t.Tamanho();
+    std::memcpy(b.data() + inicio, &tamanho, sizeof tamanho);
+    TnGravadorListagem g(b.data() + inicio + sizeof(qint64));
+    listagemCampos(g, r);
+    if (b.size() >= kBlocoListagem) m_arquivo->Gravar();
+    ++m_quantidade;
+}
+
+void TnListagemRemessa::Percorrer(const std::function<void(const TnRegistroRemessa&)>& linha) const
+{
+    if (!m_arquivo || m_quantidade == 0) return;
+    m_arquivo->Gravar();
+    QTemporaryFile& f = m_arquivo->arquivo;
+    f.flush();
+    // A reader of its own over the same file; the writer goes on at the end.
+    QFile leitura(f.fileName());
+    if (!leitura.open(QIODevice::ReadOnly))
+        throw EnException(QStringLiteral("Não foi possível ler o arquivo temporário da listagem: %1").arg(leitura.errorString()));
+    auto incompleto = [] { return EnException(QStringLiteral("O arquivo temporário da listagem está incompleto.")); };
+    TnRegistroRemessa r;
+    QByteArray registro;
+    for (qint64 i = 0; i < m_quantidade; ++i) {
+        qint64 tamanho = 0;
+        if (leitura.read(reinterpret_cast<char*>(&tamanho), sizeof tamanho) != qint64(sizeof tamanho) || tamanho < 0)
+            throw incompleto();
+        registro.resize(qsizetype(tamanho));
+        if (leitura.read(registro.data(), tamanho) != tamanho) throw incompleto();
+        TnLeitorListagem s(registro.constData(), registro.size());
+        listagemLer(s, r);
+        if (!s.Ok()) throw incompleto();
+        linha(r);
+    }
+}
+
 // ------------------------------------------------------------------ destination
 
 TnDestinoRem::TnDestinoRem() = default;
@@ -282,6 +562,19 @@ bool TnDestinoRem::VerificarCfgBancaria(QVariant& codigo, int banco, int agencia
 void TnDestinoRem::Gravar(const TnArgsRemessa&)
 {
     throw EnException(QStringLiteral("Este leiaute não gera arquivo de remessa."));
+}
+
+qint64 TnDestinoRem::TomarNumeroArquivo(int caixaConta)
+{
+    TnDMConexao& con = nDMConexao();
+    if (!con.InTransaction())
+        throw EnException(QStringLiteral("O número do arquivo de remessa só é tomado dentro da transação da remessa."));
+    nDMSQLDataSet().BloquearNumeracao(QStringLiteral("CAIXACONTA"), QStringLiteral("NUMEROARQREM"), caixaConta);
+    const QVariant lido = nDMSQLDataSet().PegarValorCampo(QStringLiteral("CAIXACONTA"), QStringLiteral("NUMEROARQREM"),
+                                                          TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {caixaConta}));
+    const qint64 numero = lido.isNull() || !lido.isValid() ? 0 : lido.toLongLong();
+    con.Executar(QStringLiteral("update CAIXACONTA set NUMEROARQREM = ? where CODIGOCAIXACONTA = ?"), {numero + 1, caixaConta});
+    return numero;
 }
 
 void TnDestinoRem::Ler(const QString&, const QString&, const QString&, const QDate&)

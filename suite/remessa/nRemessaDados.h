@@ -32,7 +32,8 @@ NSUITE_EXPORT QString TarvoSRemessaSemRegistros();
 
 // The current remittance record: one row of the remittance data set. In a
 // return row TipoInscr is the row's status (0 to post or posted, 1 not
-// open, 2 receipt exists, 3 not posted, 4 key taken, 5 saving failed),
+// open, 2 receipt exists, 3 not posted, 4 key taken, 5 saving failed, 6 the
+// our-number held by several open receivables: not posted),
 // DataEmissaoCR the payment date, ValorCR the amount to post, TaxaJuroConta
 // and TaxaMultaConta the interest and fine, DescontoConta the discount and
 // TarifaBancaria the bank fee.
@@ -85,6 +86,27 @@ struct NSUITE_EXPORT TnRegistroRemessa {
     void Limpar() { *this = TnRegistroRemessa(); }
 };
 
+// The rows of a run kept on disk as they are decided (a temporary file of
+// the system), so that the rows of a long return never sit in memory:
+// appended one by one, read back in order, as many times as asked.
+class NSUITE_EXPORT TnListagemRemessa {
+public:
+    TnListagemRemessa();
+    ~TnListagemRemessa();
+    TnListagemRemessa(const TnListagemRemessa&) = delete;
+    TnListagemRemessa& operator=(const TnListagemRemessa&) = delete;
+    void Limpar();
+    void Acrescentar(const TnRegistroRemessa& r);
+    qint64 Quantidade() const { return m_quantidade; }
+    // Each row, in the order appended.
+    void Percorrer(const std::function<void(const TnRegistroRemessa&)>& linha) const;
+
+private:
+    struct Arquivo;
+    std::unique_ptr<Arquivo> m_arquivo;
+    qint64 m_quantidade = 0;
+};
+
 // A message of a run with its level (ntMsgAviso for data problems).
 struct NSUITE_EXPORT TnMensagemRemessa {
     TnTipoMensagem Nivel = ntMsgAviso;
@@ -121,6 +143,9 @@ public:
     void Adicionar(bool flag);
     // Reads the data set's current row into the record.
     void LerRegistroAtual();
+    // The texts of `r` cut to what the data set keeps of them (what a row
+    // appended and read back would hold).
+    void CortarTextos(TnRegistroRemessa& r);
     // Writes TipoInscr of the data set's current row (edit and post).
     void SetStatusLinha(int status);
 
@@ -178,6 +203,13 @@ public:
     // Writes the remittance file of the rows. The file is written under a
     // temporary name and takes its name in ConcluirArquivo.
     virtual void Gravar(const TnArgsRemessa& a);
+    // The file number of cash account `caixaConta` for the file being
+    // written: read under the numbering lock of the account's file numbers
+    // and stored raised by one at once, inside the current transaction
+    // (refused outside one), so that no two files of the account, from any
+    // desktop, carry the same number. Returns the number read (0 when none
+    // is stored).
+    static qint64 TomarNumeroArquivo(int caixaConta);
     // Reads a return file and posts its rows (ADataBaixa invalid: none).
     virtual void Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString& ATipoCobranca,
                      const QDate& ADataBaixa);

@@ -6,6 +6,7 @@
 #include "nTestes.h"
 #include "nVerificadorXmlSec.h"
 #include "nfse/TarvoCancelarNfseDBSeller_U.h"
+#include "nfse/TarvoWebServiceNFSePR0094_U.h"
 #include "xml/nCertificadoA1.h"
 #include "xml/nSoapUtils.h"
 #include "xml/nXMLDocument.h"

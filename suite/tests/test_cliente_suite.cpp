@@ -83,3 +83,22 @@ TEST_F(CadastroClienteTeste, ClienteEUmaPessoaDaSuite)
     dm->Cancelar();
     EXPECT_EQ(Contar("CLIENTE"), 2);
 }
+
+// A client code outside 1..999999999 is refused before the person is looked
+// for.
+TEST_F(CadastroClienteTeste, CodigoForaDaFaixaERecusado)
+{
+    Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 0}, {"NOME", "PESSOA ZERO"}});
+    TnDMGuard g(CriarDMNovo(QStringLiteral("TKestuDMCliente")));
+    auto* dm = dynamic_cast<TnDMClientDataSet*>(g.get());
+    ASSERT_NE(dm, nullptr);
+    dm->Abrir();
+    for (int codigo : {0, -1}) {
+        dm->nClientDataSet->Append();
+        dm->Campo(QStringLiteral("CODIGOCLIENTE"))->SetValue(codigo);
+        dm->Campo(QStringLiteral("RAZAOSOCIALCLIENTE"))->SetAsString(QStringLiteral("FORA DA FAIXA"));
+        EXPECT_EQ(MensagemDe([&] { dm->Gravar(); }), QStringLiteral("Código do cliente inválido!")) << codigo;
+        dm->Cancelar();
+    }
+    EXPECT_EQ(Contar("CLIENTE"), 0);
+}

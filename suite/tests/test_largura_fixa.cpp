@@ -3,7 +3,9 @@
 // lines shorter or longer than their record.
 #include "larguraFixa/nLarguraFixa.h"
 #include "core/nTexto.h"
+#include "nTestes.h"
 #include <gtest/gtest.h>
+#include <QFile>
 #include <functional>
 
 using namespace larguraFixa;
@@ -263,4 +265,94 @@ TEST(LarguraFixa, ArquivoSeparaLinhasECodifica)
     // A record of another length is refused.
     const TnRegistroFixo longo(QStringLiteral("Teste"), QStringLiteral("longo"), 5, {Brancos(1, 5)});
     EXPECT_EQ(Excecao([&] { arq.Registro(&longo, {}); }), "Leiaute Teste: o registro longo tem 5 posições e o arquivo 4.");
+}
+
+// A two-digit year falls in the century the line is read with, else in the
+// current date's; a field naming its century keeps it either way.
+TEST(LarguraFixa, SeculoDosAnosDeDoisDigitos)
+{
+    const TnRegistroFixo r(QStringLiteral("Teste"), QStringLiteral("r"), 12,
+                           {Data(QStringLiteral("d"), 1, TnFormatoData::DDMMAA),
+                            Data(QStringLiteral("s"), 7, TnFormatoData::DDMMAA).NoSeculo(1900)});
+    const int atual = QDate::currentDate().year() / 100 * 100;
+    struct TCaso {
+        int seculo;
+        QDate d, s;
+    };
+    const TCaso casos[] = {
+        {-1, QDate(atual + 24, 3, 15), QDate(1999, 12, 31)},
+        {1900, QDate(1924, 3, 15), QDate(1999, 12, 31)},
+        {2100, QDate(2124, 3, 15), QDate(1999, 12, 31)},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.seculo);
+        const TnLinhaFixa l = r.Ler(QStringLiteral("150324311299"), QStringLiteral("a.txt"), 1, c.seculo);
+        EXPECT_EQ(l.Data(QStringLiteral("d")), c.d);
+        EXPECT_EQ(l.Data(QStringLiteral("s")), c.s);
+    }
+    // An impossible date is refused whatever the century.
+    EXPECT_EQ(Excecao([&] { r.Ler(QStringLiteral("290223311299"), QStringLiteral("a.txt"), 3, 2100); }),
+              "a.txt, linha 3: campo d (posições 1-6) inválido: '290223'");
+    EXPECT_EQ(r.Ler(QStringLiteral("290224311299"), QStringLiteral("a.txt"), 3, 2100).Data(QStringLiteral("d")),
+              QDate(2124, 2, 29));
+}
+
+// A file read a block at a time tells its lines as the whole-file reading
+// does, whatever the block's size: a CR LF cut between two blocks is one line
+// end, LF CR two, an empty line counts, the last line needs no line end.
+TEST(LarguraFixa, LeitorPorBlocosSeparaLinhasComoOArquivoInteiro)
+{
+    const TnArquivoFixo arq(QStringLiteral("Teste"), 4);
+    const QString caminho = PastaTemporariaTestes() + QStringLiteral("/blocos.ret");
+    {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("0\xE7\x80 \r\n1012\n\r9xyz\r\n\r\n1003"));
+    }
+    struct TLinha {
+        int numero;
+        QString texto;
+    };
+    const QList<TLinha> esperadas{{1, QStringLiteral("0ç€ ")}, {2, QStringLiteral("1012")}, {4, QStringLiteral("9xyz")},
+                                  {6, QStringLiteral("1003")}};
+    for (qsizetype bloco : {1, 2, 3, 5, 6, 7, 1024}) {
+        SCOPED_TRACE(bloco);
+        TnLeitorArquivoFixo leitor(arq, caminho, QString(), bloco);
+        EXPECT_EQ(leitor.Nome(), QStringLiteral("blocos.ret"));
+        int numero = 0;
+        QString texto;
+        QList<TLinha> lidas;
+        while (leitor.Proxima(numero, texto)) lidas.append({numero, texto});
+        ASSERT_EQ(lidas.size(), esperadas.size());
+        for (qsizetype i = 0; i < lidas.size(); ++i) {
+            EXPECT_EQ(lidas[i].numero, esperadas[i].numero) << i;
+            EXPECT_EQ(lidas[i].texto, esperadas[i].texto) << i;
+        }
+        EXPECT_FALSE(leitor.Proxima(numero, texto));
+    }
+}
+
+TEST(LarguraFixa, LeitorPorBlocosRecusaLinhaSemFimEArquivoAusente)
+{
+    const TnArquivoFixo arq(QStringLiteral("Teste"), 4);
+    const QString caminho = PastaTemporariaTestes() + QStringLiteral("/sem_fim.ret");
+    {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("0abc\r\n") + QByteArray(40, ' ') + QByteArray("\r\n9xyz"));
+    }
+    // Lines are held up to the limit only: a longer one is refused where it
+    // starts, a block at a time or in one block.
+    for (qsizetype bloco : {3, 1024}) {
+        TnLeitorArquivoFixo leitor(arq, caminho, QStringLiteral("retorno.ret"), bloco, 32);
+        int numero = 0;
+        QString texto;
+        ASSERT_TRUE(leitor.Proxima(numero, texto));
+        EXPECT_EQ(texto, QStringLiteral("0abc"));
+        EXPECT_EQ(Excecao([&] { leitor.Proxima(numero, texto); }), "retorno.ret, linha 2: a linha passa de 32 posições.")
+            << bloco;
+    }
+    const QString ausente = PastaTemporariaTestes() + QStringLiteral("/nao_existe.ret");
+    EXPECT_TRUE(MensagemDe([&] { TnLeitorArquivoFixo(arq, ausente); })
+                    .startsWith(QStringLiteral("Não foi possível abrir o arquivo ") + ausente));
 }

@@ -705,7 +705,6 @@ TEST(ClientesMunicipaisNfse, PR0209ApresentaOCertificadoSoQuandoNomeado)
 TEST(ClientesMunicipaisNfse, InterfacesDeclaradasDosProvedores)
 {
     const CmConfig ns = cmNamespacesTeste();
-    const CmConfig caxias({{SnChaveCaxiasNamespace, QStringLiteral("urn:caxias")}});
     struct Caso {
         const char* nome;
         std::function<QString(const QString& url)> chamar;
@@ -730,30 +729,6 @@ TEST(ClientesMunicipaisNfse, InterfacesDeclaradasDosProvedores)
              + QStringLiteral("</nfseCabecMsg><nfseDadosMsg>") + cmReqEsc + QStringLiteral("</nfseDadosMsg></ns1:GerarNfseRequest>"),
          QStringLiteral("urn:bhiss/GerarNfse"), cmResposta(QStringLiteral("GerarNfseResponse"), {QStringLiteral("outputXML")}, cmAnsEsc),
          true, QStringLiteral("UTF-8")},
-        {"Erechim NfseService",
-         [](const QString& u) {
-             TnTransporteSoap t;
-             t.Url = u;
-             input i;
-             i.nfseCabecMsg = QStringLiteral("<c/>");
-             i.nfseDadosMsg = cmReq;
-             return NfseService(t).EnviarLoteRpsSincrono(i).outputXML;
-         },
-         QStringLiteral("<ns1:EnviarLoteRpsSincronoRequest xmlns:ns1=\"http://nfse.abrasf.org.br\"><nfseCabecMsg>") + cabEsc
-             + QStringLiteral("</nfseCabecMsg><nfseDadosMsg>") + cmReqEsc
-             + QStringLiteral("</nfseDadosMsg></ns1:EnviarLoteRpsSincronoRequest>"),
-         QString(), cmResposta(QStringLiteral("X"), {QStringLiteral("outputXML")}, cmAnsEsc), true, QStringLiteral("UTF-8")},
-        {"João Pessoa NfseWSService",
-         [](const QString& u) {
-             TnTransporteSoap t;
-             t.Url = u;
-             return NfseWSService(t).recepcionarLoteRpsDocumento(cmReq, 1234567890123LL);
-         },
-         QStringLiteral("<ns1:recepcionarLoteRpsDocumento xmlns:ns1=\"http://nfse.abrasf.org.br\"><xml>") + cmReqEsc
-             + QStringLiteral("</xml><numeroDocumento>1234567890123</numeroDocumento></ns1:recepcionarLoteRpsDocumento>"),
-         QStringLiteral("http://nfse.abrasf.org.br/recepcionarLoteRpsDocumento"),
-         cmResposta(QStringLiteral("recepcionarLoteRpsDocumentoResponse"), {QStringLiteral("return")}, cmAnsEsc), true,
-         QStringLiteral("UTF-8")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -763,14 +738,4 @@ TEST(ClientesMunicipaisNfse, InterfacesDeclaradasDosProvedores)
         EXPECT_EQ(servidor.Ultima().Texto(), c.tipado ? cmTipado(c.corpo, c.encoding) : cmPorta(c.corpo, c.encoding));
         EXPECT_EQ(servidor.Ultima().SoapAction, c.acao);
     }
-    // Caxias: rpc with SOAP encoding, no action.
-    TnServidorTesteSoap servidor;
-    servidor.Responder(QString(), QString(),
-                       TnRespostaTeste::Texto(cmResposta(QStringLiteral("pingResponse"), {QStringLiteral("return")}, QStringLiteral("ok"))));
-    TnTransporteSoap t;
-    t.Url = servidor.Url(QStringLiteral("/caxias"));
-    EXPECT_EQ(Servicos(t).ping(QStringLiteral("base")), QStringLiteral("ok"));
-    EXPECT_EQ(servidor.Ultima().SoapAction, QString());
-    EXPECT_TRUE(servidor.Ultima().Texto().contains(
-        QStringLiteral("<NS1:ping xmlns:NS1=\"urn:caxias\"><bd xsi:type=\"xsd:string\">base</bd></NS1:ping>")));
 }

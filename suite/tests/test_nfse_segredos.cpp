@@ -149,6 +149,9 @@ TEST_F(CfgNfseEscritorio, EscritorioLeSistemaEConfiguracao)
                         {"SENHA", nSegredo::Cifrar("senha-ws")}, {"CERTSENHA", nSegredo::Cifrar("senha-cert")},
                         {"CONFIGURACOES", cfgTexto}});
 
+    // An office is a person registered first.
+    Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 1}, {"NOME", "ESCRITORIO UM"}});
+    Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 2}, {"NOME", "ESCRITORIO DOIS"}});
     auto* dm = CriarDMNovoComo<TKestuDMEscritorio>(QStringLiteral("TKestuDMEscritorio"));
     ASSERT_NE(dm, nullptr);
     TnDMGuard guarda(dm);

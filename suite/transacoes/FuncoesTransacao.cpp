@@ -216,27 +216,9 @@ int ContaCaixaContratoCliente(int codigoEscrit, int codigoCliente)
 
 QString MsgRotinaIndisponivel() { return QStringLiteral("Rotina ainda não disponível."); }
 
-namespace {
-TnMostrarDialogoTransacao& mostradorDialogo()
-{
-    static TnMostrarDialogoTransacao f;
-    return f;
-}
-} // namespace
-
-TnMostrarDialogoTransacao SetMostrarDialogoTransacao(TnMostrarDialogoTransacao f)
-{
-    TnMostrarDialogoTransacao anterior = std::move(mostradorDialogo());
-    mostradorDialogo() = std::move(f);
-    return anterior;
-}
-
 void MostrarDialogoTransacao(TnDMPowerParam& dialogo, int largura, int altura, const std::function<void()>& depoisConstruir)
 {
-    if (const TnMostrarDialogoTransacao& f = mostradorDialogo()) {
-        f(dialogo, largura, altura, depoisConstruir);
-        return;
-    }
+    if (nExecutarGancho(GanchoMostrarDialogoTransacao, dialogo, largura, altura, depoisConstruir)) return;
     // No forms: the dialog is configured, not shown.
     dialogo.AntesConfigurar(nullptr);
     dialogo.DepoisConfigurar(nullptr);

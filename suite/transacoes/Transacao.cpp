@@ -452,11 +452,14 @@ void TTransacao::gerarContasCalculadas()
             }
         }
     }
-    const TConta* atual = OrigemCalcCurrent;
+    // The lines the cursors are on, known before the lines not kept are freed.
+    const std::optional<int> atual =
+        OrigemCalcCurrent ? std::optional<int>(OrigemCalcCurrent->HashCode) : std::nullopt;
+    const std::optional<int> conta = ContaCurrent && ContaCurrent->OrigemCaixa == 3
+                                         ? std::optional<int>(ContaCurrent->HashCode) : std::nullopt;
     m_origemCalc = std::move(novas);
-    if (atual && !acharConta(m_origemCalc, atual->HashCode)) OrigemCalcCurrent = nullptr;
-    if (ContaCurrent && ContaCurrent->OrigemCaixa == 3 && !acharConta(m_origemCalc, ContaCurrent->HashCode))
-        ContaCurrent = nullptr;
+    if (atual && !acharConta(m_origemCalc, *atual)) OrigemCalcCurrent = nullptr;
+    if (conta && !acharConta(m_origemCalc, *conta)) ContaCurrent = nullptr;
 }
 
 namespace {

@@ -83,13 +83,18 @@ void TTarvoDPCancelarExcluirNotaFiscal::CancelarNFSeArrayIPM(const TnNFSeArray& 
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw EnException(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(pedido));
         QStringEncoder latin1(QStringConverter::Latin1);
-        f.write(latin1(QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><nfse><nf><numero>") + nota.NfseNumero
-                       + QStringLiteral("</numero><situacao>C</situacao></nf><prestador><cpfcnpj>") + nota.Cnpj
-                       + QStringLiteral("</cpfcnpj></prestador></nfse>")));
-        f.close();
+        const QByteArray texto = latin1(QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><nfse><nf><numero>")
+                                        + nota.NfseNumero + QStringLiteral("</numero><situacao>C</situacao></nf><prestador><cpfcnpj>")
+                                        + nota.Cnpj + QStringLiteral("</cpfcnpj></prestador></nfse>"));
+        // The copy is written from the text, before the request is complete:
+        // the desktop program may take the request away as soon as it sees it.
         const QString copia = copias.filePath(QStringLiteral("IPM_") + nome(nota.NfseNumero));
         QFile::remove(copia);
-        QFile::copy(pedido, copia);
+        QFile c(copia);
+        if (c.open(QIODevice::WriteOnly)) c.write(texto);
+        c.close();
+        f.write(texto);
+        f.close();
         escreveu = true;
     }
     if (escreveu && espera > 0) QThread::msleep(static_cast<unsigned long>(espera) * 1000UL);

@@ -4,6 +4,7 @@
 // cancelled notes written into their complements.
 #include "TarvoDPCancelarExcluirNotaFiscal_U.h"
 #include "nfse/TarvoCancelarNfseAbrasfGenerico_U.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include "nfse/TarvoWebServiceNFSePR0094_U.h"
 #include "nfse/TarvoRESTSoftplan_U.h"
 #include "nfse/TarvoWSDLBethaVersao2_U.h"
@@ -44,53 +45,52 @@ std::unique_ptr<TWsdlServico> comDocumento(std::unique_ptr<T> c, TnXMLDocument* 
     return c;
 }
 
-// The service client of each system's cancellation.
+// The service client the system's row names.
 std::unique_ptr<TWsdlServico> clienteCancelamentoPadrao(int sistema, const QString& url, const QString& pathLog,
                                                         TnXMLDocument* doc, const TCfgNfse& cfg, int escrit)
 {
     const QString v;
-    switch (sistema) {
-    case 12: return std::make_unique<TWsdlServicoCancelarNFSeSC0126>(url, v, pathLog);
-    case 15: return comDocumento(std::make_unique<TWsdlServicoCancelarNFSeRN0089>(url, v, pathLog, false), doc);
-    case 16: return std::make_unique<TWsdlServicoFozIguacuPRCancelarNfse>(url, v, pathLog);
-    case 19: return std::make_unique<TWsdlServicoCancelarNFSePR0209>(url, v, pathLog);
-    case 25: return std::make_unique<TWsdlServicoCancelarDigifred>(url, v, pathLog, false);
-    case 29:
-    case 34: return comDocumento(std::make_unique<TWsdlServicoCancelarNFSePronim>(url, v, pathLog, false), doc);
-    case 30:
+    const TnEntradaSistemaNfse& s = TnSistemasNfse::Sistema(sistema);
+    using K = TnClienteCancelamentoNfse;
+    switch (s.ClienteCancelamento) {
+    case K::SC0126: return std::make_unique<TWsdlServicoCancelarNFSeSC0126>(url, v, pathLog);
+    case K::RN0089: return comDocumento(std::make_unique<TWsdlServicoCancelarNFSeRN0089>(url, v, pathLog, false), doc);
+    case K::FozIguacuPR: return std::make_unique<TWsdlServicoFozIguacuPRCancelarNfse>(url, v, pathLog);
+    case K::PR0209: return std::make_unique<TWsdlServicoCancelarNFSePR0209>(url, v, pathLog);
+    case K::Digifred: return std::make_unique<TWsdlServicoCancelarDigifred>(url, v, pathLog, false);
+    case K::Pronim: return comDocumento(std::make_unique<TWsdlServicoCancelarNFSePronim>(url, v, pathLog, false), doc);
+    case K::SP0032:
         return std::make_unique<TWsdlServicoSP0032Cancelar>(url, v, pathLog, cfg.ExtrairURLDaCfgNfse(QStringLiteral("Login"), false),
                                                             cfg.SenhaWebService());
-    case 31: return std::make_unique<TWsdlServicoCancelarNfseOlindaPE>(url, v, pathLog, false);
-    case 41: return comDocumento(std::make_unique<TWsdlServicoCancelarPB0096>(url, v, pathLog, QString()), doc);
-    case 42: return comDocumento(std::make_unique<TWsdlServicoCancelarNFSeMG0420>(url, v, pathLog, false), doc);
-    case 49: return comDocumento(std::make_unique<TWsdlServicoCancelarRS0148>(url, v, pathLog, QString()), doc);
-    case 51: return std::make_unique<TWsdlServicoCancelarNFSeRS0399>(url, v, pathLog);
-    case 62:
-    case 66: return comDocumento(std::make_unique<TWsdlServicoCancelarMG0066>(url, v, pathLog, false), doc);
-    case 67: return std::make_unique<TWsdlServicoCancelarNfseFissLex>(url, v, pathLog, false);
-    case 69:
-    case 98: return std::make_unique<TWsdlServicoCancelarNFSeCaxiasSulRS>(url, v, pathLog, false);
-    case 80:
+    case K::OlindaPE: return std::make_unique<TWsdlServicoCancelarNfseOlindaPE>(url, v, pathLog, false);
+    case K::PB0096: return comDocumento(std::make_unique<TWsdlServicoCancelarPB0096>(url, v, pathLog, QString()), doc);
+    case K::MG0420: return comDocumento(std::make_unique<TWsdlServicoCancelarNFSeMG0420>(url, v, pathLog, false), doc);
+    case K::RS0148: return comDocumento(std::make_unique<TWsdlServicoCancelarRS0148>(url, v, pathLog, QString()), doc);
+    case K::RS0399: return std::make_unique<TWsdlServicoCancelarNFSeRS0399>(url, v, pathLog);
+    case K::MG0066: return comDocumento(std::make_unique<TWsdlServicoCancelarMG0066>(url, v, pathLog, false), doc);
+    case K::FissLex: return std::make_unique<TWsdlServicoCancelarNfseFissLex>(url, v, pathLog, false);
+    case K::CaxiasSulRS: return std::make_unique<TWsdlServicoCancelarNFSeCaxiasSulRS>(url, v, pathLog, false);
+    case K::SimplIss:
         return std::make_unique<TWsdlServicoSimplISSCancelar>(url, v, pathLog, cfg.ExtrairURLDaCfgNfse(QStringLiteral("Login"), false),
                                                              cfg.SenhaWebService());
-    case 82: {
+    case K::BethaVersao2: {
         auto c = std::make_unique<TWsdlServicoBethaVersao2Cancelar>(url, QStringLiteral("CancelarNfse"), pathLog, false);
         c->Certificado = nCertificadoNFSe::PegarCertificado(escrit);
         return c;
     }
-    case 95:
-    case 96: {
-        auto c = std::make_unique<TWsdlServicoCancelarPronimVersao2>(url, v, pathLog, false, sistema == 96 ? 3 : 2);
+    case K::PronimVersao2: {
+        auto c = std::make_unique<TWsdlServicoCancelarPronimVersao2>(url, v, pathLog, false, s.PedidoCancelamento.Versao);
         c->XmlDoc = doc;
         return c;
     }
-    case 106: return comDocumento(std::make_unique<TWsdlServicoCancelarAracajuSE>(url, v, pathLog, QString()), doc);
-    case 108:
+    case K::AracajuSE: return comDocumento(std::make_unique<TWsdlServicoCancelarAracajuSE>(url, v, pathLog, QString()), doc);
+    case K::Softplan:
         return std::make_unique<TRestServicoSoftplan>(url, QStringLiteral("CancelarNfse"), pathLog,
                                                       cfg.ExtrairURLDaCfgNfse(QStringLiteral("Login"), false), cfg.SenhaWebService(),
                                                       cfg.ExtrairURLDaCfgNfse(QStringLiteral("URLToken"), false));
-    default: return nullptr;
+    case K::Nenhum: break;
     }
+    return nullptr;
 }
 
 // The client's certificate field, for the systems that present it.
@@ -120,7 +120,9 @@ TnXmlNode abaixoCanc(const TnXmlNode& no, const char* nome)
     return no.IsNull() ? TnXmlNode() : TnXmlUtils::PegarNodePorNome(no, QLatin1String(nome));
 }
 
-bool semCertificado(int sistema) { return sistema == 29 || sistema == 34 || sistema == 95 || sistema == 96; }
+const TnPedidoCancelamentoNfse& pedidoDe(int sistema) { return TnSistemasNfse::Sistema(sistema).PedidoCancelamento; }
+
+bool semCertificado(int sistema) { return pedidoDe(sistema).SemCertificado; }
 
 } // namespace
 
@@ -142,31 +144,29 @@ TWsdlServico* TTarvoDPCancelarExcluirNotaFiscal::PegarWsdlServicoCancelarNfse()
 
 QString TTarvoDPCancelarExcluirNotaFiscal::MontarXMLCancelamentoSistema(const TNFSeGerada& g, const QString& cert)
 {
-    switch (FSistemaNFSe) {
-    case 19: return MontarXMLCancelamentoMaringaPR(g, cert);
-    case 12: return MontarXMLCancelamentoItajaiSC(g, cert);
-    case 29:
-    case 34: return MontarXMLCancelamentoPronim(g, cert);
-    case 95:
-    case 96: return MontarXMLCancelamentoPronimVersao2(g, cert);
-    case 106: return MontarXMLCancelamentoAbrasfAracajuSE(g, cert);
-    case 31: return MontarXMLCancelamentoOlindaPE(g, cert);
-    case 15:
+    using M = TnModeloPedidoCancelamentoNfse;
+    switch (pedidoDe(FSistemaNFSe).Modelo) {
+    case M::MaringaPR: return MontarXMLCancelamentoMaringaPR(g, cert);
+    case M::ItajaiSC: return MontarXMLCancelamentoItajaiSC(g, cert);
+    case M::Pronim: return MontarXMLCancelamentoPronim(g, cert);
+    case M::PronimVersao2: return MontarXMLCancelamentoPronimVersao2(g, cert);
+    case M::AracajuSE: return MontarXMLCancelamentoAbrasfAracajuSE(g, cert);
+    case M::OlindaPE: return MontarXMLCancelamentoOlindaPE(g, cert);
+    case M::NatalRN:
         if (g.NumeroNfse.trimmed().isEmpty()) throw ENumeroNFSe(QStringLiteral("Não foi localizado o Número NFSe para cancelamento."));
         return MontarXMLCancelamentoNatalRN(g, cert);
-    case 42: return MontarXMLCancelamentoJuizDeForaMG(g, cert);
-    case 41: return MontarXMLCancelamentoJoaoPessoaPB(g, cert);
-    case 49: return MontarXMLCancelamentoErechimRS(g, cert);
-    case 62:
-    case 66: return MontarXMLCancelamentoBeloHorizonteMG(g, cert);
-    case 67: return MontarXMLCancelamentoSinopMT(g, cert);
-    case 25: return MontarXMLCancelamentoDigifred(g, cert);
-    case 69:
-    case 98:
+    case M::JuizDeForaMG: return MontarXMLCancelamentoJuizDeForaMG(g, cert);
+    case M::JoaoPessoaPB: return MontarXMLCancelamentoJoaoPessoaPB(g, cert);
+    case M::ErechimRS: return MontarXMLCancelamentoErechimRS(g, cert);
+    case M::BeloHorizonteMG: return MontarXMLCancelamentoBeloHorizonteMG(g, cert);
+    case M::SinopMT: return MontarXMLCancelamentoSinopMT(g, cert);
+    case M::Digifred: return MontarXMLCancelamentoDigifred(g, cert);
+    case M::CaxiasSulRS:
         if (g.NumeroNfse.trimmed().isEmpty()) throw ENumeroNFSe(QStringLiteral("No Value."));
         return MontarXMLCancelamentoCaxiasSulRS(g, cert);
-    default: return MontarXMLCancelamentoAbrasf(g, cert);
+    case M::Abrasf: break;
     }
+    return MontarXMLCancelamentoAbrasf(g, cert);
 }
 
 TRetornoWS TTarvoDPCancelarExcluirNotaFiscal::CancelarPeloCliente(const TNFSeGerada& g, const TnNFSe& nota, QString& cert,
@@ -174,14 +174,16 @@ TRetornoWS TTarvoDPCancelarExcluirNotaFiscal::CancelarPeloCliente(const TNFSeGer
 {
     if (!m_cliente) throw EnException(SnOperacaoNaoDisponivelNFSe);
     if (cert.isEmpty() && !semCertificado(FSistemaNFSe)) cert = nCertificadoNFSe::PegarCertificado(FCodigoEscrit);
-    if (FSistemaNFSe == 19 || FSistemaNFSe == 41 || FSistemaNFSe == 49 || FSistemaNFSe == 62 || FSistemaNFSe == 66)
-        entregarCertificado(m_cliente.get(), cert);
+    if (pedidoDe(FSistemaNFSe).CertificadoNoCliente) entregarCertificado(m_cliente.get(), cert);
     const QString xml = MontarXMLCancelamentoSistema(g, semCertificado(FSistemaNFSe) ? QString() : cert);
     m_cliente->Descr = QStringLiteral("Cancelar_NFSe_") + nota.NumeroNS;
     const QString resposta = m_cliente->ChamarAndLog(xml);
     log = m_cliente->PegarNomeArqLogResponse();
-    if (FSistemaNFSe == 15) return MontarRetornoWSCancelarNFSeNatalRN(resposta);
-    if (FSistemaNFSe == 69 || FSistemaNFSe == 98) return MontarRetornoWSCancelarNFSeCaxiasSulRS(resposta);
+    switch (pedidoDe(FSistemaNFSe).Resposta) {
+    case TnRespostaCancelamentoNfse::NatalRN: return MontarRetornoWSCancelarNFSeNatalRN(resposta);
+    case TnRespostaCancelamentoNfse::CaxiasSulRS: return MontarRetornoWSCancelarNFSeCaxiasSulRS(resposta);
+    case TnRespostaCancelamentoNfse::Abrasf: break;
+    }
     return MontarRetornoWSCancelarNFSeAbrasf(resposta);
 }
 

@@ -3,6 +3,7 @@
 // PR0094 (system 13) with its canceller, Assessor Público (30), SimplISS
 // (80) and Florianópolis (108) with their clients.
 #include "TarvoDPCancelarExcluirNotaFiscal_U.h"
+#include "campos/CFGESCRITORIO.h"
 #include "nfse/TarvoWebServiceNFSePR0094_U.h"
 #include "nfse/nWsdlServico.h"
 #include "nfse/TarvoWsdlSimplISS_U.h"
@@ -190,7 +191,7 @@ void TTarvoDPCancelarExcluirNotaFiscal::CancelarNfseSoftplan(const TnNFSeArray& 
     try {
         if (!m_cliente) PegarWsdlServicoCancelarNfse();
         if (!m_cliente) throw EnException(SnOperacaoNaoDisponivelNFSe);
-        const QVariant aedfEscrit = PegarValorCampo(QStringLiteral("CFGESCRITORIO"), QStringLiteral("AEDFESCRIT"),
+        const QVariant aedfEscrit = PegarValorCampo(campos::CFGESCRITORIO::Tabela, campos::CFGESCRITORIO::AEDFESCRIT,
                                                     TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {FCodigoEscrit}));
         const QString aedf = aedfEscrit.isNull() ? QString() : aedfEscrit.toString();
         QString cert;

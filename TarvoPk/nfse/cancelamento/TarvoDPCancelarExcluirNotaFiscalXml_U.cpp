@@ -2,6 +2,7 @@
 // fixed pieces and the note's values (XML-escaped), signed where the
 // municipality asks for it.
 #include "TarvoDPCancelarExcluirNotaFiscal_U.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include "nfse/TarvoWsdlCaxiasSul_U.h"
 #include "nfse/TarvoWsdlSC0126_U.h"
 #include "nfse/nClienteSoap.h"
@@ -119,10 +120,10 @@ QString TTarvoDPCancelarExcluirNotaFiscal::MontarXMLCancelamentoAbrasf(const TNF
     TnFormatoPedido f;
     f.Atributos = QStringLiteral("xmlns=\"") + kNsAbrasf1 + u'"';
     f.AtributoInf = QStringLiteral("id=\"canc1\"");
-    f.Codigo = FSistemaNFSe == 51 ? QStringLiteral("E506") : QStringLiteral("0");
+    const TnPedidoCancelamentoNfse& pedido = TnSistemasNfse::Sistema(FSistemaNFSe).PedidoCancelamento;
+    f.Codigo = QString::fromLatin1(pedido.Codigo);
     f.UsaInscricaoForcada = true;
-    if (!ANotaCancelada.InscricaoMunicipal.trimmed().isEmpty()
-        && (FSistemaNFSe == 16 || FSistemaNFSe == 49 || FSistemaNFSe == 67))
+    if (!ANotaCancelada.InscricaoMunicipal.trimmed().isEmpty() && pedido.InscricaoNoPedido)
         f.InscricaoForcada = inscricao(ANotaCancelada);
     return montarFamilia(ANotaCancelada, ACert, f);
 }

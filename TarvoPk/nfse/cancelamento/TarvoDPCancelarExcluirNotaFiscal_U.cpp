@@ -1,6 +1,7 @@
 #include "TarvoDPCancelarExcluirNotaFiscal_U.h"
 #include "nfse/TarvoCancelarNfseAbrasfGenerico_U.h"
 #include "nfse/TarvoNFSeFactory_U.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include "nfse/nWsdlServico.h"
 #include "transacoes/Transacao.h"
 #include "core/nDialogos.h"
@@ -41,12 +42,15 @@ TTarvoDPCancelarExcluirNotaFiscal::TnRemovedorTransacao& removedorTransacao()
     return f;
 }
 
-// The systems of the own routines (a bit per code, 0 to 111).
+// The routine of the system's notes.
+TnRotinaCancelamentoNfse rotinaDe(int sistema) { return TnSistemasNfse::Sistema(sistema).RotinaCancelamento; }
+
+// A routine of the process's own (neither the factory's canceller nor the
+// lot generation).
 bool temRotinaPropria(int sistema)
 {
-    static const std::set<int> codigos{2,  3,  4,  5,  7,  12, 13, 15, 16, 19, 25, 29, 30, 31, 34,
-                                       41, 42, 49, 51, 62, 66, 67, 69, 80, 82, 95, 96, 98, 106, 108};
-    return sistema >= 0 && sistema <= 111 && codigos.count(sistema) > 0;
+    const TnRotinaCancelamentoNfse r = rotinaDe(sistema);
+    return r != TnRotinaCancelamentoNfse::Cancelador && r != TnRotinaCancelamentoNfse::PelaGeracao;
 }
 
 
@@ -73,8 +77,7 @@ struct TnNotaSelecionada {
 
 bool TTarvoDPCancelarExcluirNotaFiscal::EhSistemaCancelamentoAbrasf(int sistema)
 {
-    static const std::set<int> codigos{12, 15, 16, 19, 25, 29, 31, 34, 41, 42, 49, 51, 62, 66, 67, 69, 95, 96, 98, 106};
-    return codigos.count(sistema) > 0;
+    return rotinaDe(sistema) == TnRotinaCancelamentoNfse::Abrasf;
 }
 
 TTarvoDPCancelarExcluirNotaFiscal::TTarvoDPCancelarExcluirNotaFiscal() : nXMLDocAux(std::make_unique<TnXMLDocument>()) {}
@@ -162,9 +165,9 @@ bool TTarvoDPCancelarExcluirNotaFiscal::NotaPossuiComplemento()
 bool TTarvoDPCancelarExcluirNotaFiscal::EhSistemaNFSeHabilitadoParaCancelamento(int ASistemaNFSe)
 {
     if (temRotinaPropria(ASistemaNFSe)) return true;
-    if (ASistemaNFSe == 160) {
+    if (rotinaDe(ASistemaNFSe) == TnRotinaCancelamentoNfse::PelaGeracao) {
         if (FCancelarNotaNacional) DestruirDMDefinitivo(FCancelarNotaNacional);
-        FCancelarNotaNacional = TnNfseFactory::CriarDPGerarLote(160, false);
+        FCancelarNotaNacional = TnNfseFactory::CriarDPGerarLote(ASistemaNFSe, false);
         return FCancelarNotaNacional != nullptr;
     }
     FCancelarGenerico = TnNfseFactory::PegarClasseCancelarNfse(ASistemaNFSe, FCodigoEscrit,
@@ -180,7 +183,7 @@ void TTarvoDPCancelarExcluirNotaFiscal::ValidarOperacao()
         Msg(ntMsgErro, SnOperacaoNaoDisponivelNFSe);
         Abort();
     }
-    if (FSistemaNFSe == 40 || FSistemaNFSe == 156 || FSistemaNFSe == 159 || FSistemaNFSe == 160) {
+    if (TnSistemasNfse::Sistema(FSistemaNFSe).CancelaNotaComComplemento) {
         if (FNumeroNS.trimmed().isEmpty())
             throw EnParam(QStringLiteral("pNumeroNS"), QStringLiteral("Informe o número da nota fiscal!"));
         if (!NotaPossuiComplemento()) {
@@ -311,7 +314,8 @@ void TTarvoDPCancelarExcluirNotaFiscal::Executar()
             ultimoRecebido = ok ? n : 0;
         }
     }
-    const bool nacional = TnUtilNFSE::PegarSistemaNFSeEscritorio(FCodigoEscrit) == 160;
+    const bool nacional =
+        rotinaDe(TnUtilNFSE::PegarSistemaNFSeEscritorio(FCodigoEscrit)) == TnRotinaCancelamentoNfse::PelaGeracao;
     SetProgressoVisivel(true);
 
     const QString cancelada = FCancelarNota ? QStringLiteral("cancelada") : QStringLiteral("excluída");
@@ -695,40 +699,22 @@ void TTarvoDPCancelarExcluirNotaFiscal::PassoNFSe()
         if (erro) std::rethrow_exception(erro);
         return;
     }
-    if (FSistemaNFSe == 2) {
-        WSCancelarNfseEnvioArrayBETHA(m_processadas);
-        return;
-    }
-    if (FSistemaNFSe == 3) {
-        CancelarNFSeArrayNotaControl(m_processadas);
-        return;
-    }
-    if (FSistemaNFSe == 13) {
-        WSCancelarNfseEnvioArrayPR0094(m_processadas);
-        return;
-    }
-    if (FSistemaNFSe == 30) {
-        CancelarNfseArrayAssessorPublico(m_processadas);
-        return;
-    }
-    if (FSistemaNFSe == 80) {
-        CancelarNfseSimplIss(m_processadas);
-        return;
-    }
-    if (FSistemaNFSe == 108) {
-        CancelarNfseSoftplan(m_processadas);
-        return;
-    }
-    if (FSistemaNFSe == 4 || FSistemaNFSe == 5) {
-        CancelarNFSeArrayIPM(m_processadas);
-        return;
-    }
-    if (FSistemaNFSe == 7) {
-        CancelarNFSeArrayDFS(m_processadas);
-        return;
-    }
-    if (FSistemaNFSe == 82) {
-        WSCancelarNfseEnvioArrayBethaVersao2(m_processadas);
+    // The routines of the process's own exchanges, by the system's row.
+    using Rotina = void (TTarvoDPCancelarExcluirNotaFiscal::*)(const TnNFSeArray&);
+    static const std::map<TnRotinaCancelamentoNfse, Rotina> rotinas{
+        {TnRotinaCancelamentoNfse::Betha, &TTarvoDPCancelarExcluirNotaFiscal::WSCancelarNfseEnvioArrayBETHA},
+        {TnRotinaCancelamentoNfse::BethaVersao2, &TTarvoDPCancelarExcluirNotaFiscal::WSCancelarNfseEnvioArrayBethaVersao2},
+        {TnRotinaCancelamentoNfse::NotaControl, &TTarvoDPCancelarExcluirNotaFiscal::CancelarNFSeArrayNotaControl},
+        {TnRotinaCancelamentoNfse::PR0094, &TTarvoDPCancelarExcluirNotaFiscal::WSCancelarNfseEnvioArrayPR0094},
+        {TnRotinaCancelamentoNfse::AssessorPublico, &TTarvoDPCancelarExcluirNotaFiscal::CancelarNfseArrayAssessorPublico},
+        {TnRotinaCancelamentoNfse::SimplIss, &TTarvoDPCancelarExcluirNotaFiscal::CancelarNfseSimplIss},
+        {TnRotinaCancelamentoNfse::Softplan, &TTarvoDPCancelarExcluirNotaFiscal::CancelarNfseSoftplan},
+        {TnRotinaCancelamentoNfse::Ipm, &TTarvoDPCancelarExcluirNotaFiscal::CancelarNFSeArrayIPM},
+        {TnRotinaCancelamentoNfse::Dsf, &TTarvoDPCancelarExcluirNotaFiscal::CancelarNFSeArrayDFS},
+    };
+    const auto rotina = rotinas.find(rotinaDe(FSistemaNFSe));
+    if (rotina != rotinas.end()) {
+        (this->*(rotina->second))(m_processadas);
         return;
     }
     // Systems whose routines are not part of this unit.

@@ -1,4 +1,5 @@
 #include "nfse/consulta/TarvoDPConsultarLoteRPSBase_U.h"
+#include "campos/LOTERPSPROTOCOLO.h"
 #include "nfse/consulta/TarvoDPConsultarLoteRPS_U.h"
 #include "nfse/TarvoNFSeFactory_U.h"
 #include "nfse/nUtilNFSE.h"
@@ -60,7 +61,7 @@ void TTarvoDPConsultarLoteRPSBase::ConfigurarCamposArquivo()
 {
     const TnParamSelecao* selecao = nDMConexao().Selecao().FindParam(QStringLiteral("CodigoEscrit"));
     const int escrit = selecao ? selecao->AsInteger() : 0;
-    const bool arquivoRetorno = TnUtilNFSE::PegarSistemaNFSeEscritorio(escrit) == 21;
+    const bool arquivoRetorno = TnSistemasNfse::Sistema(TnUtilNFSE::PegarSistemaNFSeEscritorio(escrit)).ConsultaPorArquivoRetorno;
     npqPowerParam.EdEnabledField(QStringLiteral("pNomeArquivoOrigem"), arquivoRetorno);
     npqPowerParam.EdRequiredField(QStringLiteral("pNomeArquivoOrigem"), arquivoRetorno);
     npqPowerParam.EdEnabledField(QStringLiteral("pPastaDestino"), !arquivoRetorno);
@@ -94,7 +95,7 @@ QList<int> TTarvoDPConsultarLoteRPSBase::PegarLotesSelecionados(bool /*AUsarCont
         QVariantList{escrit} + lotes.Valores);
     QList<int> r;
     try {
-        for (ds->First(); !ds->Eof(); ds->Next()) r << ds->FieldByName(QStringLiteral("NUMEROLOTERPS"))->AsInteger();
+        for (ds->First(); !ds->Eof(); ds->Next()) r << ds->FieldByName(campos::LOTERPSPROTOCOLO::NUMEROLOTERPS)->AsInteger();
     } catch (...) {
         nDMSQLDataSet().DestruirSQL(ds);
         throw;

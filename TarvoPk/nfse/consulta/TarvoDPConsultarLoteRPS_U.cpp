@@ -1,4 +1,8 @@
 #include "nfse/consulta/TarvoDPConsultarLoteRPS_U.h"
+#include "campos/ESTAB.h"
+#include "campos/LOTERPSAPITERCEIROS.h"
+#include "campos/LOTERPSPROTOCOLO.h"
+#include "campos/MUNICIPIO.h"
 #include "nfse/TarvoWebServiceNFSePR0094_U.h"
 #include "nfse/TarvoWSDLBethaVersao2_U.h"
 #include "nfse/consulta/TarvoDPConsultarLoteRPSBetha2_U.h"
@@ -7,6 +11,7 @@
 #include "net/nEnviarSoap.h"
 #include "nfse/TarvoWSDLNotaControl_U.h"
 #include "nfse/TarvoWSDLGinfesBase_U.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
@@ -24,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <array>
+#include <map>
 
 N_REGISTRAR_CLASSE(TTarvoDPConsultarLoteRPS);
 
@@ -83,7 +89,7 @@ void TTarvoDPConsultarLoteRPS::CarregarParametros()
     FParPastaDestino = Param(QStringLiteral("pPastaDestino")).GetAsString();
     const TnParamItem* origem = npqPowerParam.FindParam(QStringLiteral("pNomeArquivoOrigem"));
     FParNomeArquivoOrigem = origem ? origem->GetAsString() : QString();
-    if (TnUtilNFSE::PegarSistemaNFSeEscritorio(FParCodigoEscrit) == 21) {
+    if (TnSistemasNfse::Sistema(TnUtilNFSE::PegarSistemaNFSeEscritorio(FParCodigoEscrit)).ConsultaPorArquivoRetorno) {
         // The municipality answers with a return file: a text file, the folder as given.
         if (QFileInfo(FParNomeArquivoOrigem).suffix().toLower() != QLatin1String("txt"))
             throw EnException(SnExtensaoArquivoInvalida);
@@ -96,15 +102,19 @@ void TTarvoDPConsultarLoteRPS::CarregarParametros()
 void TTarvoDPConsultarLoteRPS::Consultar()
 {
     FSistemaNF = TnUtilNFSE::PegarSistemaNFSeEscritorio(FParCodigoEscrit);
-    switch (FSistemaNF) {
-    case 2: ConsultarLoteRPSBetha(); break;
-    case 3: case 6: case 58: ExecutarNotaControl(); break;
-    case 4: case 5: ConsultarLoteRPSIPM(); break;
-    case 7: ConsultarLoteRPSDSF(); break;
-    case 13: ConsultarLoteRPSAbrasf(); break;
-    case 82: ConsultarLoteRPSBethaVersao2(); break;
-    default: break;
-    }
+    // The routine the system's row names (none: nothing is queried).
+    using Rotina = void (TTarvoDPConsultarLoteRPS::*)();
+    static const std::map<TnRotinaConsultaLote, Rotina> rotinas{
+        {TnRotinaConsultaLote::Betha, &TTarvoDPConsultarLoteRPS::ConsultarLoteRPSBetha},
+        {TnRotinaConsultaLote::BethaVersao2, &TTarvoDPConsultarLoteRPS::ConsultarLoteRPSBethaVersao2},
+        {TnRotinaConsultaLote::NotaControl, &TTarvoDPConsultarLoteRPS::ExecutarNotaControl},
+        {TnRotinaConsultaLote::GissOnline, &TTarvoDPConsultarLoteRPS::ExecutarNotaControl},
+        {TnRotinaConsultaLote::Ipm, &TTarvoDPConsultarLoteRPS::ConsultarLoteRPSIPM},
+        {TnRotinaConsultaLote::Dsf, &TTarvoDPConsultarLoteRPS::ConsultarLoteRPSDSF},
+        {TnRotinaConsultaLote::Abrasf, &TTarvoDPConsultarLoteRPS::ConsultarLoteRPSAbrasf},
+    };
+    const auto r = rotinas.find(TnSistemasNfse::Sistema(FSistemaNF).RotinaConsultaLote);
+    if (r != rotinas.end()) (this->*(r->second))();
 }
 
 // ---- system 13: the PR0094 query class runs validation, situation and lot
@@ -303,8 +313,9 @@ QString TTarvoDPConsultarLoteRPS::ExtrairXmlRelevanteDeRetornoIPM(const QString&
 void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSIPM()
 {
     const int lote = Param(QStringLiteral("pNumeroLoteRPS")).GetAsInteger();
-    const QVariant faixa = PegarValorCampo(QStringLiteral("LOTERPSPROTOCOLO"),
-                                           QStringLiteral("NUMERONSINICIO;NUMERONSFIM;SERIERPSORIGINAL"),
+    const QVariant faixa = PegarValorCampo(campos::LOTERPSPROTOCOLO::Tabela,
+                                           campos::LOTERPSPROTOCOLO::NUMERONSINICIO + u';' + campos::LOTERPSPROTOCOLO::NUMERONSFIM
+                                               + u';' + campos::LOTERPSPROTOCOLO::SERIERPSORIGINAL,
                                            TnCondicao(QStringLiteral("CODIGOESCRIT = ? AND NUMEROLOTERPS = ?"),
                                                       {Param(QStringLiteral("pCodigoEscrit")).GetAsInteger(), lote}));
     if (faixa.isNull()) return;
@@ -563,14 +574,14 @@ void TTarvoDPConsultarLoteRPS::ExecutarNotaControl()
     const QString cnpj = LimparStrToAlphaNumeric(dados.toList().value(0).toString(), QStringLiteral("0"), false, QString());
     const QString inscricao = LimparStrToInteger(dados.toList().value(1).toString(), QString());
     const QVariant protocolo =
-        PegarValorCampo(QStringLiteral("LOTERPSPROTOCOLO"), QStringLiteral("PROTOCOLORECEB"),
+        PegarValorCampo(campos::LOTERPSPROTOCOLO::Tabela, campos::LOTERPSPROTOCOLO::PROTOCOLORECEB,
                         TnCondicao(QStringLiteral("CODIGOESCRIT = ? AND NUMEROLOTERPS = ?"),
                                    {escrit, Param(QStringLiteral("pNumeroLoteRPS")).GetAsInteger()}));
     if (protocolo.isNull()) throw EConsultarLote(SnNotaControlSemProtocolo);
     FProtocolo = protocolo.toString().trimmed();
 
     try {
-        if (FSistemaNF != 3) {
+        if (TnSistemasNfse::Sistema(FSistemaNF).RotinaConsultaLote != TnRotinaConsultaLote::NotaControl) {
             const TRetornoWS l = ConsultarLoteRPSGiss(cnpj, inscricao, FProtocolo);
             if (l.Sucesso) GravarNFSeNotaControl(l.ArquivoRetorno);
             else RelatarErrosNotaControl(l);
@@ -722,7 +733,7 @@ TRetornoWS TTarvoDPConsultarLoteRPS::ConsultarLoteRPSGiss(const QString& ACnpj, 
 void TTarvoDPConsultarLoteRPS::GravarNFSeNotaControl(const QString& AArquivo)
 {
     nXMLDocument1.LoadFromFile(AArquivo);
-    const QString serie = PegarValorCampo(QStringLiteral("LOTERPSPROTOCOLO"), QStringLiteral("SERIERPSORIGINAL"),
+    const QString serie = PegarValorCampo(campos::LOTERPSPROTOCOLO::Tabela, campos::LOTERPSPROTOCOLO::SERIERPSORIGINAL,
                                           TnCondicao(QStringLiteral("PROTOCOLORECEB = ?"), {FProtocolo}))
                               .toString()
                               .trimmed();
@@ -775,21 +786,21 @@ void TTarvoDPConsultarLoteRPS::PegarDadosConsulta()
         escrit = PegarDadosEscritorio(FParCodigoEscrit);
         if (escrit->IsEmpty()) throw EConsultarLote(SnConsultaEscritorioSemDados);
         escrit->First();
-        FCnpjEscrit = LimparStrToInteger(escrit->FieldByName(QStringLiteral("INSCRFEDERAL"))->AsString(), QStringLiteral("0"));
-        FInscrMunicEscrit = escrit->FieldByName(QStringLiteral("INSCRMUNIC"))->AsString();
-        FCodigoRAIS = escrit->FieldByName(QStringLiteral("CODIGORAIS"))->AsString();
-        FCodigoFederal = escrit->FieldByName(QStringLiteral("CODIGOFEDERAL"))->AsInteger();
+        FCnpjEscrit = LimparStrToInteger(escrit->FieldByName(campos::ESTAB::INSCRFEDERAL)->AsString(), QStringLiteral("0"));
+        FInscrMunicEscrit = escrit->FieldByName(campos::ESTAB::INSCRMUNIC)->AsString();
+        FCodigoRAIS = escrit->FieldByName(campos::MUNICIPIO::CODIGORAIS)->AsString();
+        FCodigoFederal = escrit->FieldByName(campos::MUNICIPIO::CODIGOFEDERAL)->AsInteger();
 
         lote = PegarDadosLoteRpsProtocolo(FParCodigoEscrit, FParNumeroLoteRPS);
         if (lote->IsEmpty()) throw EConsultarLote(SnConsultaSemProtocolo);
         lote->First();
-        FProtocolo = lote->FieldByName(QStringLiteral("PROTOCOLORECEB"))->AsString().trimmed();
-        FSerieRPSOriginal = lote->FieldByName(QStringLiteral("SERIERPSORIGINAL"))->AsString().trimmed();
-        FNumeroNSInicio = lote->FieldByName(QStringLiteral("NUMERONSINICIO"))->AsInteger();
-        FNumeroNSFim = lote->FieldByName(QStringLiteral("NUMERONSFIM"))->AsInteger();
-        FDataEmissao = lote->FieldByName(QStringLiteral("DATAEMISSAO"))->AsDateTime();
+        FProtocolo = lote->FieldByName(campos::LOTERPSPROTOCOLO::PROTOCOLORECEB)->AsString().trimmed();
+        FSerieRPSOriginal = lote->FieldByName(campos::LOTERPSPROTOCOLO::SERIERPSORIGINAL)->AsString().trimmed();
+        FNumeroNSInicio = lote->FieldByName(campos::LOTERPSPROTOCOLO::NUMERONSINICIO)->AsInteger();
+        FNumeroNSFim = lote->FieldByName(campos::LOTERPSPROTOCOLO::NUMERONSFIM)->AsInteger();
+        FDataEmissao = lote->FieldByName(campos::LOTERPSPROTOCOLO::DATAEMISSAO)->AsDateTime();
 
-        FIDNotaTerceiros = PegarValorCampo(QStringLiteral("LOTERPSAPITERCEIROS"), QStringLiteral("IDNOTATERCEIROS"),
+        FIDNotaTerceiros = PegarValorCampo(campos::LOTERPSAPITERCEIROS::Tabela, campos::LOTERPSAPITERCEIROS::IDNOTATERCEIROS,
                                            TnCondicao(QStringLiteral("CODIGOESCRIT = ? and NUMERONS = ? and SERIENS = ?"),
                                                       {FParCodigoEscrit, FNumeroNSInicio, FSerieRPSOriginal}))
                                .toString();
@@ -814,7 +825,8 @@ void TTarvoDPConsultarLoteRPS::AtualizarDadosServicoNotaComplem(const TNFSeGerad
     const auto inteiro = [](const QString& texto, bool& ok) { return texto.trimmed().toInt(&ok); };
     bool ok = false;
     const int escrit0 = inteiro(ANFSeGeradas.first().CodigoEscrit, ok);
-    const bool sistema160 = ok && TnUtilNFSE::PegarSistemaNFSeEscritorio(escrit0) == 160;
+    const bool preservarCancelado =
+        ok && TnSistemasNfse::Sistema(TnUtilNFSE::PegarSistemaNFSeEscritorio(escrit0)).PreservaComplementoCancelado;
 
     // Reported once the lot is written (a lot rolled back reports its error only).
     QList<QPair<TnTipoMensagem, QString>> relatos;
@@ -854,7 +866,7 @@ void TTarvoDPConsultarLoteRPS::AtualizarDadosServicoNotaComplem(const TNFSeGerad
         QString sql = QStringLiteral("UPDATE SERVICONOTACOMPLEM SET ") + sets.join(QStringLiteral(", "))
                       + QStringLiteral(" WHERE CODIGOESCRIT = ? AND SERIENS = ? AND NUMERONS = ?");
         // A complement already marked cancelled keeps its cancellation.
-        if (sistema160) sql += QStringLiteral(" AND COALESCE(NFSESTATUS, '0') <> '2'");
+        if (preservarCancelado) sql += QStringLiteral(" AND COALESCE(NFSESTATUS, '0') <> '2'");
         const QVariantList chave{escrit, serie, numero};
         if (nDMSQLDataSet().ExecutarSQLDireto(sql, valores + chave) > 0) continue;
 

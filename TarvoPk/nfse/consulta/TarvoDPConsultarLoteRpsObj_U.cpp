@@ -1,5 +1,6 @@
 #include "nfse/consulta/TarvoDPConsultarLoteRpsObj_U.h"
 #include "nfse/TarvoWebServiceNFSePR0094_U.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 
@@ -74,7 +75,7 @@ void TTarvoDPConsultarLoteRpsObj::Consultar()
     }
     if (!resp.Erros.isEmpty()) MostrarMensagemNaTree(SnLoteDetectouProblemas, ntMsgErro, resp.Erros);
     if (!resp.Status.isEmpty()) usuario.MsgTree().Add(ntMsgInformacao, QStringLiteral("Situação do Lote: ") + resp.Status);
-    if (FSistemaNF != 160 && !resp.Avisos.isEmpty())
+    if (!TnSistemasNfse::Sistema(FSistemaNF).ConsultaSemLinksNfse && !resp.Avisos.isEmpty())
         MostrarMensagemNaTree(QStringLiteral("Link de acesso para NFS-e:"), ntMsgInformacao, resp.Avisos);
     if (!resp.XML.isEmpty())
         usuario.MsgTree().Add(ntMsgInformacao, SnParaMaisInformacoes + SalvarXmlResposta(resp));
@@ -84,7 +85,7 @@ void TTarvoDPConsultarLoteRpsObj::Consultar()
 QString TTarvoDPConsultarLoteRpsObj::SalvarXmlResposta(const TnConsultadorNfseResponse& AResponse)
 {
     QString nome;
-    if (FSistemaNF == 40 || FSistemaNF == 156) {
+    if (TnSistemasNfse::Sistema(FSistemaNF).RespostaConsultaEmTexto) {
         nome = QStringLiteral("consulta_lote_%1").arg(FParNumeroLoteRPS);
         if (!AResponse.NfseGeradas.isEmpty()) {
             const TnNfseResumo& primeira = AResponse.NfseGeradas.first();

@@ -16,8 +16,13 @@ const TnRegistroCanceladorNfse<TnCanceladorNfsePublicSoft> kRegistroCanceladorPu
 
 using nProvedorSoap::Escapar;
 
-const QString kMenuComplementoPublicSoft =
-    QStringLiteral("Por favor acesse o menu Movimentos \\ Faturamento \\ Complemento Nota Fiscal - RPS");
+// The three messages that send the user to the invoice complement.
+const QString kExigibilidadeInvalidaPublicSoft = QStringLiteral(
+    "Exigibilidade ISS inválida ou não informado. Por favor acesse o menu Movimentos \\ Faturamento \\ Complemento Nota Fiscal - RPS");
+const QString kRegimeInvalidoPublicSoft = QStringLiteral(
+    "Regime Especial Tributação inválido ou não informado. Por favor acesse o menu Movimentos \\ Faturamento \\ Complemento Nota Fiscal - RPS");
+const QString kCnaeForaDoCadastroPublicSoft = QStringLiteral(
+    "Código CNAE informado no complemento não consta no cadastro do contribuinte da prefeitura.  Por favor acesse o menu Movimentos \\ Faturamento \\ Complemento Nota Fiscal - RPS");
 
 bool ZeroOuNuloPublicSoft(const TnField* f) { return !f || f->IsNull() || f->AsInteger() == 0; }
 
@@ -90,9 +95,9 @@ TnGeradorLoteResponse TnGeradorLotePublicSoft::Exec(const TnGeradorLoteRequest& 
     const QString prefixo = QStringLiteral("RPS nº ") + nProvedorSoap::Texto(m.IdentificacaoRpsNumero) + QStringLiteral(", Série ")
                             + nProvedorSoap::Texto(m.IdentificacaoRpsSerie) + QStringLiteral(": ");
     if (ZeroOuNuloPublicSoft(m.NaturezaOperacao))
-        r.AddErro(prefixo + QStringLiteral("Exigibilidade ISS inválida ou não informado. ") + kMenuComplementoPublicSoft);
+        r.AddErro(prefixo + kExigibilidadeInvalidaPublicSoft);
     if (ZeroOuNuloPublicSoft(m.RegimeEspecialTributacao))
-        r.AddErro(prefixo + QStringLiteral("Regime Especial Tributação inválido ou não informado. ") + kMenuComplementoPublicSoft);
+        r.AddErro(prefixo + kRegimeInvalidoPublicSoft);
     return r;
 }
 
@@ -129,8 +134,7 @@ QStringList TnTransmitidorLotePublicSoft::AjustarMensagensRetorno(const QStringL
     QStringList r;
     for (const QString& m : mensagens)
         r << (m.contains(QStringLiteral("Item de serviço informado não consta no cadastro do contribuinte"))
-                  ? QStringLiteral("Código CNAE informado no complemento não consta no cadastro do contribuinte da prefeitura.  ")
-                        + kMenuComplementoPublicSoft
+                  ? kCnaeForaDoCadastroPublicSoft
                   : m);
     return r;
 }

@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoDPGerarArqRPSAbrasfWSLimiteRps_U.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
 #include "data/nSQLDataSet.h"
@@ -43,7 +44,7 @@ void TTarvoDPGerarArqRPSAbrasfWSLimiteRps::Executar()
     const int inicio = FParNumNotaInicio, final = FParNumNotaFinal;
     int limite = PegarNroRPSLoteLimite();
     if (limite <= 0) limite = final;
-    const bool umaPorVez = PegarSistemaNFSe() == 159;
+    const bool umaPorVez = TnSistemasNfse::Sistema(PegarSistemaNFSe()).UmRpsPorLote;
     int de = inicio;
     do {
         const int ate = std::min(de + limite - 1, final);

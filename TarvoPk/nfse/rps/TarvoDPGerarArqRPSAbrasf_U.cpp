@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoDPGerarArqRPSAbrasf_U.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
@@ -15,26 +16,6 @@ N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSAbrasf);
 
 TTarvoDPGerarArqRPSAbrasf::TTarvoDPGerarArqRPSAbrasf() = default;
 TTarvoDPGerarArqRPSAbrasf::~TTarvoDPGerarArqRPSAbrasf() = default;
-
-// ==== column access
-
-QString TTarvoDPGerarArqRPSAbrasf::TextoDe(const TnClientDataSet* ds, int ix)
-{
-    if (!ds || ix < 0 || ix >= ds->FieldCount()) return QString();
-    const TnField* f = ds->Field(ix);
-    return f->IsNull() ? QString() : f->AsString();
-}
-
-Decimal TTarvoDPGerarArqRPSAbrasf::DecimalDe(const TnClientDataSet* ds, int ix)
-{
-    if (!ds || ix < 0 || ix >= ds->FieldCount()) return Decimal(0);
-    return Decimal::fromVariant(ds->Field(ix)->Value());
-}
-
-bool TTarvoDPGerarArqRPSAbrasf::NuloEm(const TnClientDataSet* ds, int ix)
-{
-    return !ds || ix < 0 || ix >= ds->FieldCount() || ds->Field(ix)->IsNull();
-}
 
 namespace {
 
@@ -80,13 +61,13 @@ void TTarvoDPGerarArqRPSAbrasf::Executar()
         Msg(ntMsgAviso, QStringLiteral("Lote RPS não gerado."));
         return;
     }
-    const int sistema = PegarSistemaNFSe();
-    if (sistema != 159) {
+    const TnEntradaSistemaNfse& sistema = TnSistemasNfse::Sistema(PegarSistemaNFSe());
+    if (!sistema.SemArquivoDeLote) {
         FNomeArquivoLoteRPS = QDir(FParPath).filePath(QStringLiteral("Lote_RPS_") + QString::number(FParLote) +
                                                       QStringLiteral(".") + PegarExtensaoArquivoLote());
         GravarLoteEmArquivo();
     }
-    if (sistema == 156 || sistema == 159) {
+    if (sistema.AvisoFimLote == TnAvisoFimLote::EnviadoPelaApi) {
         auto campo = [this](const char* nome) { return FCdsRps->FieldByName(QString::fromLatin1(nome))->AsString(); };
         Msg(ntMsgConfirmacao,
             QStringLiteral("RPS número ") + campo("IdentificacaoRpsNumero") + QStringLiteral(" série ") +
@@ -94,7 +75,7 @@ void TTarvoDPGerarArqRPSAbrasf::Executar()
                 QStringLiteral(" enviado para prefeitura por meio da API de integração. Para acompanhar o status da "
                                "NFS-e, consulte o lote ") +
                 campo("NumeroLote") + QStringLiteral(" através do menu: Arquivos/Consultar Lote de RPS"));
-    } else if (sistema != 40 && sistema != 160) {
+    } else if (sistema.AvisoFimLote == TnAvisoFimLote::ArquivoGerado) {
         Msg(ntMsgInformacao, QStringLiteral("Arquivo gerado com sucesso em ") + FNomeArquivoLoteRPS);
     }
     if (FPodeIncrementarLote) IncrementarNumeroLote();
@@ -129,9 +110,9 @@ void TTarvoDPGerarArqRPSAbrasf::PercorrerNotasGerarRps()
 {
     TnClientDataSet* notas = curCFGESCRITORIO;
     for (notas->First(); !notas->Eof(); notas->Next()) {
-        const QString serie = TextoDe(notas, ixSERIENS);
-        const int numero = TextoDe(notas, ixNUMERONS).trimmed().toInt();
-        AbrirCursorItensNota(TextoDe(notas, ixCODIGOESCRIT).toInt(), serie, numero);
+        const QString serie = Nota().Serie.Texto();
+        const int numero = Nota().Numero.Valor;
+        AbrirCursorItensNota(Nota().CodigoEscrit.Valor, serie, numero);
         if (!curSERVICONOTAITEM || curSERVICONOTAITEM->IsEmpty()) {
             RelatarProblemaGeracaoRPS(QStringLiteral("Não foi possível incluir o RPS no lote pois já está cancelado."), false);
             continue;
@@ -192,29 +173,27 @@ void TTarvoDPGerarArqRPSAbrasf::CriarTagsLoteRps()
     FNodeInfRps = rps.AddChild(QStringLiteral("Inf") + FPref);
     FNodeInfRps.SetAttribute(FNomeElementoId, QStringLiteral("Inf") + FPref + QString::number(FQtdeRPSGerados + 1));
     const QString ident = QStringLiteral("Identificacao") + FPref;
-    Definir(FNodeInfRps, {ident, QStringLiteral("Numero")}, TextoDe(curCFGESCRITORIO, ixNUMERONS).trimmed());
+    Definir(FNodeInfRps, {ident, QStringLiteral("Numero")}, Nota().Numero.Texto().trimmed());
     Definir(FNodeInfRps, {ident, QStringLiteral("Serie")}, FParSerieNF);
     Definir(FNodeInfRps, {ident, QStringLiteral("Tipo")}, QStringLiteral("1"));
     Definir(FNodeInfRps, {QStringLiteral("DataEmissao")}, PegarDataEmissao());
-    Definir(FNodeInfRps, {QStringLiteral("NaturezaOperacao")}, TextoDe(curSERVICONOTACOMPLEM, ixComplemNATUREZAOPERACAO));
-    Definir(FNodeInfRps, {QStringLiteral("RegimeEspecialTributacao")},
-            TextoDe(curSERVICONOTACOMPLEM, ixComplemREGIMEESPECIALTRIBUTACAO));
+    const TnComplementoRps& complemento = Complemento();
+    Definir(FNodeInfRps, {QStringLiteral("NaturezaOperacao")}, complemento.NaturezaOperacao.Texto());
+    Definir(FNodeInfRps, {QStringLiteral("RegimeEspecialTributacao")}, complemento.RegimeEspecialTributacao.Texto());
     const auto simNao = [](const QString& v) { return v == QStringLiteral("1") ? QStringLiteral("1") : QStringLiteral("2"); };
-    Definir(FNodeInfRps, {QStringLiteral("OptanteSimplesNacional")},
-            simNao(TextoDe(curSERVICONOTACOMPLEM, ixComplemOPTANTESIMPLESNACIONAL)));
-    Definir(FNodeInfRps, {QStringLiteral("IncentivadorCultural")},
-            simNao(TextoDe(curSERVICONOTACOMPLEM, ixComplemINCENTIVADORCULTURAL)));
+    Definir(FNodeInfRps, {QStringLiteral("OptanteSimplesNacional")}, simNao(complemento.OptanteSimplesNacional.Texto()));
+    Definir(FNodeInfRps, {QStringLiteral("IncentivadorCultural")}, simNao(complemento.IncentivadorCultural.Texto()));
     Definir(FNodeInfRps, {QStringLiteral("Status")},
-            TextoDe(curCFGESCRITORIO, ixOPERACAO) == QStringLiteral("0") ? QStringLiteral("1") : QStringLiteral("2"));
+            Nota().Operacao.Texto() == QStringLiteral("0") ? QStringLiteral("1") : QStringLiteral("2"));
 }
 
 void TTarvoDPGerarArqRPSAbrasf::CriarTagsServico()
 {
-    const TnClientDataSet* itens = curSERVICONOTAITEM;
     const Decimal total = CalcularValorTotalNota();
-    const Decimal pis = DecimalDe(itens, ixVALORPIS), cofins = DecimalDe(itens, ixVALORCOFINS),
-                  inss = DecimalDe(itens, ixVALORINSS), ir = DecimalDe(itens, ixVALORIRRF),
-                  csll = DecimalDe(itens, ixVALORCSLL), issRetido = DecimalDe(itens, ixVALORISSRETIDO);
+    // The invoice's values come with every item.
+    const TnItemRps& item = Item();
+    const Decimal pis = item.ValorPis.Valor, cofins = item.ValorCofins.Valor, inss = item.ValorInss.Valor,
+                  ir = item.ValorIrrf.Valor, csll = item.ValorCsll.Valor, issRetido = item.ValorIssRetido.Valor;
     const bool retido = ItemTemIssRetido();
     const TnXmlNode servico = FNodeInfRps.ChildNodes(QStringLiteral("Servico"));
     const TnXmlNode valores = servico.ChildNodes(QStringLiteral("Valores"));
@@ -233,9 +212,8 @@ void TTarvoDPGerarArqRPSAbrasf::CriarTagsServico()
     if (retido) liquido = liquido - issRetido;
     Definir(valores, {QStringLiteral("ValorLiquidoNfse")}, DoisDecimais(liquido));
     Definir(servico, {QStringLiteral("ItemListaServico")}, PegarCodigoMunicipalValidar());
-    Definir(servico, {QStringLiteral("CodigoCnae")}, TextoDe(curSERVICONOTACOMPLEM, ixComplemCODIGOCNAESERVICO));
-    Definir(servico, {QStringLiteral("CodigoTributacaoMunicipio")},
-            TextoDe(curSERVICONOTACOMPLEM, ixComplemCODIGOTRIBMUNICSERVICO));
+    Definir(servico, {QStringLiteral("CodigoCnae")}, Complemento().CodigoCnaeServico.Texto());
+    Definir(servico, {QStringLiteral("CodigoTributacaoMunicipio")}, Complemento().CodigoTribMunicServico.Texto());
     Definir(servico, {QStringLiteral("Discriminacao")}, PegarDiscriminacao());
     Definir(servico, {QStringLiteral("CodigoMunicipio")}, QString::number(PegarCodigoMunicipioPrestacaoServico()));
 }
@@ -249,10 +227,10 @@ void TTarvoDPGerarArqRPSAbrasf::CriarTagsPrestador()
 void TTarvoDPGerarArqRPSAbrasf::CriarTagsTomador()
 {
     const TnXmlNode tomador = FNodeInfRps.ChildNodes(QStringLiteral("Tomador"));
-    const QString tipo = TextoDe(curCFGESCRITORIO, ixTIPOINSCR).trimmed() == QStringLiteral("2") ? QStringLiteral("Cnpj")
-                                                                                                : QStringLiteral("Cpf");
+    const QString tipo =
+        Nota().TomadorTipoInscr.Texto().trimmed() == QStringLiteral("2") ? QStringLiteral("Cnpj") : QStringLiteral("Cpf");
     Definir(tomador, {QStringLiteral("IdentificacaoTomador"), QStringLiteral("CpfCnpj"), tipo}, PegarInscrFederalTomador());
-    if (NuloEm(curCFGESCRITORIO, ixTOMADOR_RAZAO)) {
+    if (Nota().TomadorRazao.Nulo) {
         Msg(ntMsgAviso, QStringLiteral("Cliente não possui RAZAO SOCIAL."));
         FOcorreramErros = true;
     }
@@ -261,9 +239,8 @@ void TTarvoDPGerarArqRPSAbrasf::CriarTagsTomador()
     Definir(tomador, {QStringLiteral("Endereco"), QStringLiteral("Numero")}, ForcarTag(ValidarNumeroEnderecoTomador()));
     CriarTagsTomadorComplemEnder();
     Definir(tomador, {QStringLiteral("Endereco"), QStringLiteral("Bairro")}, PegarBairroTomador(60));
-    Definir(tomador, {QStringLiteral("Endereco"), QStringLiteral("CodigoMunicipio")},
-            TextoDe(curCFGESCRITORIO, ixCODIGOMUNICRAIS));
-    Definir(tomador, {QStringLiteral("Endereco"), QStringLiteral("Uf")}, TextoDe(curCFGESCRITORIO, ixSIGLAESTADO));
+    Definir(tomador, {QStringLiteral("Endereco"), QStringLiteral("CodigoMunicipio")}, Nota().TomadorCodigoRais.Texto());
+    Definir(tomador, {QStringLiteral("Endereco"), QStringLiteral("Uf")}, Nota().TomadorUf.Texto());
     Definir(tomador, {QStringLiteral("Endereco"), QStringLiteral("Cep")}, PegarCEPTomador());
     Definir(tomador, {QStringLiteral("Contato"), QStringLiteral("Telefone")}, PegarTelefoneCliente());
     CriarTagsTomadorEmail();
@@ -272,7 +249,7 @@ void TTarvoDPGerarArqRPSAbrasf::CriarTagsTomador()
 void TTarvoDPGerarArqRPSAbrasf::CriarTagsTomadorComplemEnder()
 {
     Definir(FNodeInfRps, {QStringLiteral("Tomador"), QStringLiteral("Endereco"), QStringLiteral("Complemento")},
-            TextoDe(curCFGESCRITORIO, ixCOMPLENDERCLIENTE).left(60));
+            Nota().TomadorComplemento.Texto().left(60));
 }
 
 void TTarvoDPGerarArqRPSAbrasf::CriarTagsTomadorEmail()
@@ -299,9 +276,9 @@ QString TTarvoDPGerarArqRPSAbrasf::PegarExtensaoArquivoLote() { return QStringLi
 
 QString TTarvoDPGerarArqRPSAbrasf::PegarInscrMunicEscrit()
 {
-    const QString im = LimparStrToAlphaNumeric(TextoDe(curCFGESCRITORIO, ixINSCRMUNICESTAB));
-    const int sistema = TnUtilNFSE::PegarSistemaNFSeEscritorio(FParCodigoEscrit);
-    if (sistema != 159 && sistema != 160 && im.trimmed().isEmpty())
+    const QString im = LimparStrToAlphaNumeric(Nota().InscrMunicEstab.Texto());
+    const bool opcional = TnSistemasNfse::Sistema(TnUtilNFSE::PegarSistemaNFSeEscritorio(FParCodigoEscrit)).InscricaoMunicipalOpcional;
+    if (!opcional && im.trimmed().isEmpty())
         RelatarProblemaGeracaoRPS(QStringLiteral("Prestador dos serviços não possui INSCRIÇÃO MUNICIPAL."), true);
     if (im.size() > 15)
         RelatarProblemaGeracaoRPS(QStringLiteral("Prestador dos serviços possui INSCRIÇÃO MUNICIPAL inválida. A mesma "
@@ -310,24 +287,24 @@ QString TTarvoDPGerarArqRPSAbrasf::PegarInscrMunicEscrit()
     return im;
 }
 
-QString TTarvoDPGerarArqRPSAbrasf::PegarCodigoMunicEstab() { return TextoDe(curCFGESCRITORIO, ixCODIGOMUNICESTAB); }
+QString TTarvoDPGerarArqRPSAbrasf::PegarCodigoMunicEstab() { return Nota().CodigoMunicEstab.Texto(); }
 
-QString TTarvoDPGerarArqRPSAbrasf::PegarEmailTomador() { return TextoDe(curCFGESCRITORIO, ixEMAILCLIENTE).left(80); }
+QString TTarvoDPGerarArqRPSAbrasf::PegarEmailTomador() { return Nota().TomadorEmail.Texto().left(80); }
 
 QString TTarvoDPGerarArqRPSAbrasf::PegarTelefoneCliente()
 {
-    if (NuloEm(curCFGESCRITORIO, ixNUMEROFONECLIENTE)) return QString();
-    return LimparTelefone(TextoDe(curCFGESCRITORIO, ixNUMEROFONECLIENTE));
+    if (Nota().TomadorNumeroFone.Nulo) return QString();
+    return LimparTelefone(Nota().TomadorNumeroFone.Texto());
 }
 
 QString TTarvoDPGerarArqRPSAbrasf::PegarDataEmissao()
 {
-    return DateTimeToDateTimeXML(curCFGESCRITORIO->Field(ixDATAEMISSAONS)->AsDateTime());
+    return DateTimeToDateTimeXML(Nota().DataEmissao.Valor);
 }
 
 QString TTarvoDPGerarArqRPSAbrasf::PegarDataBaseNS()
 {
-    const QDate d = curCFGESCRITORIO->Field(ixDATABASENS)->AsDate();
+    const QDate d = Nota().DataBase.Valor;
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
@@ -337,14 +314,14 @@ QString TTarvoDPGerarArqRPSAbrasf::PegarDiscriminacao() { return MontarDiscrimin
 
 QString TTarvoDPGerarArqRPSAbrasf::PegarRazaoSocialTomador()
 {
-    return LimparAcentuacao(TextoDe(curCFGESCRITORIO, ixTOMADOR_RAZAO)).left(115);
+    return LimparAcentuacao(Nota().TomadorRazao.Texto()).left(115);
 }
 
 QString TTarvoDPGerarArqRPSAbrasf::PegarCodigoMunicipalValidar()
 {
     const QString codigo = PegarCodigoMunicipal(false);
     if (codigo.trimmed().isEmpty()) {
-        Msg(ntMsgAviso, QStringLiteral("Serviço ") + TextoDe(curSERVICONOTAITEM, ixCODIGOSERVICOESCRIT) +
+        Msg(ntMsgAviso, QStringLiteral("Serviço ") + Item().CodigoServico.Texto() +
                             QStringLiteral(" não possui código municipal"));
         FOcorreramErros = true;
     }
@@ -366,22 +343,22 @@ QString TTarvoDPGerarArqRPSAbrasf::PegarAliquotaStr()
     return negativo ? QStringLiteral("-") + t : t;
 }
 
-bool TTarvoDPGerarArqRPSAbrasf::ItemTemIssRetido() { return DecimalDe(curSERVICONOTAITEM, ixVALORISSRETIDO) > Decimal(0); }
+bool TTarvoDPGerarArqRPSAbrasf::ItemTemIssRetido() { return Item().ValorIssRetido.Valor > Decimal(0); }
 
 QString TTarvoDPGerarArqRPSAbrasf::ValidarNumeroEnderecoTomador()
 {
     // The invoice cursor keeps no difference between an empty text and a
     // null one; an empty number is sent as an empty element, so the client
     // row itself says whether the number is missing.
-    if (NuloEm(curCFGESCRITORIO, ixNUMENDERCLIENTE) &&
+    if (Nota().TomadorNumero.Nulo &&
         !PegarTemRegistro(QStringLiteral("CLIENTE"),
                           TnCondicao(QStringLiteral("CODIGOCLIENTE = ? and NUMENDERCLIENTE is not null"),
-                                     {TextoDe(curCFGESCRITORIO, ixCODIGOCLIENTE).trimmed().toLongLong()}))) {
+                                     {qlonglong(Nota().CodigoCliente.Valor)}))) {
         Msg(ntMsgAviso, QStringLiteral("Cliente não possui NUMERO de Endereço:"));
         FOcorreramErros = true;
         return QString();
     }
-    return TextoDe(curCFGESCRITORIO, ixNUMENDERCLIENTE);
+    return Nota().TomadorNumero.Texto();
 }
 
 bool TTarvoDPGerarArqRPSAbrasf::ContemValorNaLista(const QString& AValor, const QString& ALista)

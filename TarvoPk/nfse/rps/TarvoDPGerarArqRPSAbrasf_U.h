@@ -25,8 +25,8 @@ public:
     virtual std::unique_ptr<TWsdlServico> CriarWsdlServicoEnviar();
     virtual void InicializarVariaveis();
     // The establishment's municipal registration, letters and digits only;
-    // reports it missing (except for the systems 159 and 160) or longer than
-    // 15 characters.
+    // reports it missing (unless the system makes it optional) or longer
+    // than 15 characters.
     virtual QString PegarInscrMunicEscrit();
     virtual QString PegarCodigoMunicEstab();
     using TTarvoGerarArqRPS::PegarEmailTomador;
@@ -83,10 +83,4 @@ public:
     TnXmlNode FNodeInfRps;
     TnXmlNode FNodeLoteRps;
     bool FNaoLimparNoVazio = false;
-
-protected:
-    // The current value of column `ix` of `ds` as text; empty when null.
-    static QString TextoDe(const TnClientDataSet* ds, int ix);
-    static Decimal DecimalDe(const TnClientDataSet* ds, int ix);
-    static bool NuloEm(const TnClientDataSet* ds, int ix);
 };

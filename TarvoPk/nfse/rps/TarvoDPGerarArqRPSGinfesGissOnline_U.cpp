@@ -13,34 +13,6 @@ N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSGinfesGissOnline);
 
 namespace {
 
-// ---- the current row of a cursor by position
-TnField* campoGinfes(const TnClientDataSet* ds, int ix)
-{
-    if (!ds || !ds->Active() || ix < 0 || ix >= ds->FieldCount() || ds->IsEmpty()) return nullptr;
-    return ds->Field(ix);
-}
-
-QString textoGinfes(const TnClientDataSet* ds, int ix)
-{
-    const TnField* f = campoGinfes(ds, ix);
-    return f && !f->IsNull() ? f->AsString() : QString();
-}
-
-bool nuloGinfes(const TnClientDataSet* ds, int ix)
-{
-    const TnField* f = campoGinfes(ds, ix);
-    return !f || f->IsNull();
-}
-
-Decimal numeroGinfes(const TnClientDataSet* ds, int ix)
-{
-    const TnField* f = campoGinfes(ds, ix);
-    if (!f || f->IsNull()) return Decimal();
-    const QVariant v = f->Value();
-    if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) return Decimal();
-    return Decimal::fromVariant(v, 6);
-}
-
 // The element at the path below `pai` (each name created when first named)
 // with the text `valor`.
 void DefinirGinfes(const TnXmlNode& pai, std::initializer_list<const char*> caminho, const QString& valor)
@@ -125,14 +97,14 @@ bool TTarvoDPGerarArqRPSGinfesGissOnline::GerarLote()
 
     ProgressoGinfes progresso(*this, curCFGESCRITORIO->RecordCount());
     curCFGESCRITORIO->First();
-    FCnpjPrestador = LimparStrToAlphaNumeric(textoGinfes(curCFGESCRITORIO, ixINSCRFEDERAL), QStringLiteral("0"), false, QString())
+    FCnpjPrestador = LimparStrToAlphaNumeric(Nota().InscrFederalEstab.Texto(), QStringLiteral("0"), false, QString())
                          .rightJustified(14, QLatin1Char('0'));
-    if (nuloGinfes(curCFGESCRITORIO, ixINSCRMUNICESTAB)) {
+    if (Nota().InscrMunicEstab.Nulo) {
         Msg(ntMsgAviso, QStringLiteral("Prestador dos servicos sem INSCRIÇÃO MUNICIPAL."));
         Msg(ntMsgAviso, SnGinfesLoteNaoGerado);
         return false;
     }
-    FInscrMunicPrestador = LimparStrToInteger(textoGinfes(curCFGESCRITORIO, ixINSCRMUNICESTAB));
+    FInscrMunicPrestador = LimparStrToInteger(Nota().InscrMunicEstab.Texto());
 
     DefinirGinfes(lote, {"NumeroLote"}, QString::number(FParLote));
     DefinirGinfes(lote, {"Cnpj"}, FCnpjPrestador);
@@ -144,9 +116,9 @@ bool TTarvoDPGerarArqRPSGinfesGissOnline::GerarLote()
     int quantidade = 0;
     for (curCFGESCRITORIO->First(); !curCFGESCRITORIO->Eof(); curCFGESCRITORIO->Next()) {
         progresso.Passo();
-        const QString serie = textoGinfes(curCFGESCRITORIO, ixSERIENS);
-        const int numero = textoGinfes(curCFGESCRITORIO, ixNUMERONS).trimmed().toInt();
-        AbrirCursorItensNota(textoGinfes(curCFGESCRITORIO, ixCODIGOESCRIT).toInt(), serie, numero);
+        const QString serie = Nota().Serie.Texto();
+        const int numero = Nota().Numero.Valor;
+        AbrirCursorItensNota(Nota().CodigoEscrit.Valor, serie, numero);
         // An invoice without items makes no RPS.
         if (!curSERVICONOTAITEM || curSERVICONOTAITEM->IsEmpty()) continue;
         TnValoresRps v;
@@ -178,62 +150,63 @@ bool TTarvoDPGerarArqRPSGinfesGissOnline::GerarLote()
 
 void TTarvoDPGerarArqRPSGinfesGissOnline::ColetarValores(TnValoresRps& v)
 {
-    const TnClientDataSet* nota = curCFGESCRITORIO;
-    const QString cliente = textoGinfes(nota, ixCODIGOCLIENTE);
+    const TnNotaRps& nota = Nota();
+    const QString cliente = nota.CodigoCliente.Texto();
     const auto relatar = [this](const QString& texto) {
         Msg(ntMsgAviso, texto);
         FOcorreramErros = true;
     };
-    v.Numero = textoGinfes(nota, ixNUMERONS).trimmed();
-    v.Serie = textoGinfes(nota, ixSERIENS).trimmed();
-    v.Tipo = textoGinfes(nota, ixTIPO);
-    v.Operacao = textoGinfes(nota, ixOPERACAO).trimmed();
-    if (!nuloGinfes(nota, ixDATAEMISSAONS)) v.Emissao = nota->Field(ixDATAEMISSAONS)->AsDateTime();
+    v.Numero = nota.Numero.Texto().trimmed();
+    v.Serie = nota.Serie.Texto().trimmed();
+    v.Tipo = nota.TipoRps.Texto();
+    v.Operacao = nota.Operacao.Texto().trimmed();
+    if (!nota.DataEmissao.Nulo) v.Emissao = nota.DataEmissao.Valor;
 
-    const QString doc = textoGinfes(nota, ixTOMADOR_DOC);
+    const QString doc = nota.TomadorDoc.Texto();
     v.TomadorDoc = LimparStrToAlphaNumeric(doc, QStringLiteral("0"), false, QString());
     if (!ValidarInscrFederal(v.TomadorDoc))
         relatar(QStringLiteral("Cliente ") + cliente + QStringLiteral(" com CPF/CNPJ invalidos :") + doc);
-    if (nuloGinfes(nota, ixTOMADOR_RAZAO))
+    if (nota.TomadorRazao.Nulo)
         relatar(QStringLiteral("Cliente ") + cliente + QStringLiteral(" com RAZAO SOCIAL incorreto :"));
-    v.TomadorRazao = textoGinfes(nota, ixTOMADOR_RAZAO).left(60);
-    v.TomadorInscrMunic = textoGinfes(nota, ixINSCRMUNIC);
-    v.TomadorEmail = textoGinfes(nota, ixEMAILCLIENTE);
+    v.TomadorRazao = nota.TomadorRazao.Texto().left(60);
+    v.TomadorInscrMunic = nota.TomadorInscrMunic.Texto();
+    v.TomadorEmail = nota.TomadorEmail.Texto();
     v.TomadorCep = PegarCEPTomador();  // reports a postal code without 8 characters
-    const QString logradouro = textoGinfes(nota, ixLOGRADCLIENTE);
+    const QString logradouro = nota.TomadorLogradouro.Texto();
     if (logradouro.isEmpty())
         relatar(QStringLiteral("Cliente ") + cliente + QStringLiteral(" com LOGRADOURO incorreto :") + logradouro);
-    v.TomadorEndereco = logradouro + QStringLiteral(" ") + textoGinfes(nota, ixENDERECOCLIENTE);
-    v.TomadorNumero = textoGinfes(nota, ixNUMENDERCLIENTE);
-    v.TomadorComplemento = textoGinfes(nota, ixCOMPLENDERCLIENTE);
+    v.TomadorEndereco = logradouro + QStringLiteral(" ") + nota.TomadorEndereco.Texto();
+    v.TomadorNumero = nota.TomadorNumero.Texto();
+    v.TomadorComplemento = nota.TomadorComplemento.Texto();
     v.TomadorBairro = PegarBairroTomador(0);  // reports an empty district
-    v.TomadorUf = textoGinfes(nota, ixSIGLAESTADO);
-    const Decimal bruto = numeroGinfes(nota, ixVALORBRUTO);
+    v.TomadorUf = nota.TomadorUf.Texto();
+    const Decimal bruto = nota.ValorBruto.Valor;
     if (bruto <= Decimal(0))
-        relatar(QStringLiteral("Nota Fiscal") + textoGinfes(nota, ixNUMERONS) + QStringLiteral(" com Valor Total = 0,00"));
+        relatar(QStringLiteral("Nota Fiscal") + nota.Numero.Texto() + QStringLiteral(" com Valor Total = 0,00"));
 
     v.Descricao = MontarDiscriminacao();
     Decimal aliquotaExcecao;
     v.CodigoServico = PegarCodigoServico(aliquotaExcecao);
     if (v.CodigoServico.trimmed().isEmpty())
-        relatar(QStringLiteral("Serviço ") + textoGinfes(curSERVICONOTAITEM, ixCODIGOSERVICOESCRIT)
+        relatar(QStringLiteral("Serviço ") + Item().CodigoServico.Texto()
                 + QStringLiteral(" sem código municipal"));
 
-    Decimal aliquota = numeroGinfes(nota, ixALIQISSNOTA);
-    if (aliquota <= Decimal(0)) aliquota = numeroGinfes(nota, ixALIQISSRETIDONOTA);
+    Decimal aliquota = nota.AliqIss.Valor;
+    if (aliquota <= Decimal(0)) aliquota = nota.AliqIssRetido.Valor;
     if (aliquota <= Decimal(0)) aliquota = aliquotaExcecao;
     if (aliquota <= Decimal(0)) aliquota = FCfgEscritorio.AliquotaIssPadrao;
     v.Aliquota = aliquota / Decimal(100);
 
-    const TnClientDataSet* itens = curSERVICONOTAITEM;
     v.ValorServicos = CalcularValorTotalNota();
-    v.IssRetido = numeroGinfes(itens, ixVALORISSRETIDO);
-    v.ValorIss = numeroGinfes(itens, ixVALORISS) + v.IssRetido;
-    v.Ir = numeroGinfes(itens, ixVALORIRRF);
-    v.Inss = numeroGinfes(itens, ixVALORINSS);
-    v.Pis = numeroGinfes(itens, ixVALORPIS);
-    v.Cofins = numeroGinfes(itens, ixVALORCOFINS);
-    v.Csll = numeroGinfes(itens, ixVALORCSLL);
+    // The invoice's values come with every item.
+    const TnItemRps& item = Item();
+    v.IssRetido = item.ValorIssRetido.Valor;
+    v.ValorIss = item.ValorIss.Valor + v.IssRetido;
+    v.Ir = item.ValorIrrf.Valor;
+    v.Inss = item.ValorInss.Valor;
+    v.Pis = item.ValorPis.Valor;
+    v.Cofins = item.ValorCofins.Valor;
+    v.Csll = item.ValorCsll.Valor;
     v.Liquido = v.ValorServicos - v.Pis - v.Cofins - v.Inss - v.Ir - v.Csll - v.IssRetido;
 }
 
@@ -243,18 +216,18 @@ QString TTarvoDPGerarArqRPSGinfesGissOnline::PegarCodigoServico(Decimal& AAliquo
     TnClientDataSet* itens = curSERVICONOTAITEM;
     QString codigo;
     for (itens->First(); !itens->Eof() && codigo.isEmpty(); itens->Next())
-        if (!nuloGinfes(itens, ixCODIGOMUNICIPAL)) codigo = textoGinfes(itens, ixCODIGOMUNICIPAL);
+        if (!Item().CodigoMunicipal.Nulo) codigo = Item().CodigoMunicipal.Valor;
     if (codigo.isEmpty()) {
         itens->First();
         // The client's ISS exception of this office, then the first item
         // whose service has a municipal code (the cursor stays on it).
-        PegarCamposExcecaoIss(FParCodigoEscrit, textoGinfes(curCFGESCRITORIO, ixCODIGOCLIENTE).toInt(), codigo,
+        PegarCamposExcecaoIss(FParCodigoEscrit, Nota().CodigoCliente.Valor, codigo,
                               AAliquotaExcecao);
         if (codigo.isEmpty()) {
             for (itens->First(); !itens->Eof(); itens->Next()) {
                 const QVariant c = PegarValorCampo(
                     QStringLiteral("SERVICOESCRIT"), QStringLiteral("CODIGOMUNICIPAL"),
-                    TnCondicao(QStringLiteral("CODIGOSERVICOESCRIT = ?"), {textoGinfes(itens, ixCODIGOSERVICOESCRIT).toInt()}));
+                    TnCondicao(QStringLiteral("CODIGOSERVICOESCRIT = ?"), {Item().CodigoServico.Valor}));
                 if (!c.isNull() && !c.toString().isEmpty()) {
                     codigo = c.toString();
                     break;
@@ -268,25 +241,27 @@ QString TTarvoDPGerarArqRPSGinfesGissOnline::PegarCodigoServico(Decimal& AAliquo
 
 void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(const TnXmlNode& AInfRps, const TnValoresRps& v)
 {
-    const TnClientDataSet* nota = curCFGESCRITORIO;
-    const TnClientDataSet* complem = v.TemComplemento ? curSERVICONOTACOMPLEM : nullptr;
-    const auto c = [complem](int ix) { return textoGinfes(complem, ix); };
+    const TnNotaRps& nota = Nota();
+    // Without a complement every column of it reads as empty.
+    static const TnComplementoRps semComplemento{};
+    const TnComplementoRps& c = v.TemComplemento ? Complemento() : semComplemento;
+    const bool complem = v.TemComplemento;
     DefinirGinfes(AInfRps, {"IdentificacaoRps", "Numero"}, v.Numero);
     DefinirGinfes(AInfRps, {"IdentificacaoRps", "Serie"}, v.Serie);
     DefinirGinfes(AInfRps, {"IdentificacaoRps", "Tipo"}, v.Tipo);
     DefinirGinfes(AInfRps, {"DataEmissao"},
                   v.Emissao.isValid() ? v.Emissao.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) : QString());
     if (complem) {
-        DefinirGinfes(AInfRps, {"NaturezaOperacao"}, c(ixComplemNATUREZAOPERACAO));
-        DefinirGinfes(AInfRps, {"RegimeEspecialTributacao"}, c(ixComplemREGIMEESPECIALTRIBUTACAO));
-        DefinirGinfes(AInfRps, {"OptanteSimplesNacional"}, umOuDois(c(ixComplemOPTANTESIMPLESNACIONAL)));
-        DefinirGinfes(AInfRps, {"IncentivadorCultural"}, umOuDois(c(ixComplemINCENTIVADORCULTURAL)));
+        DefinirGinfes(AInfRps, {"NaturezaOperacao"}, c.NaturezaOperacao.Texto());
+        DefinirGinfes(AInfRps, {"RegimeEspecialTributacao"}, c.RegimeEspecialTributacao.Texto());
+        DefinirGinfes(AInfRps, {"OptanteSimplesNacional"}, umOuDois(c.OptanteSimplesNacional.Texto()));
+        DefinirGinfes(AInfRps, {"IncentivadorCultural"}, umOuDois(c.IncentivadorCultural.Texto()));
     }
     DefinirGinfes(AInfRps, {"Status"}, v.Operacao == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("2"));
-    if (complem && c(ixComplemRPSSUBSTITUIDO).trimmed() == QLatin1String("1")) {
-        DefinirGinfes(AInfRps, {"RpsSubstituido", "Numero"}, c(ixComplemNUMERORPSSUBSTITUIDO));
-        DefinirGinfes(AInfRps, {"RpsSubstituido", "Serie"}, c(ixComplemSERIERPSSUBSTITUIDO).trimmed());
-        DefinirGinfes(AInfRps, {"RpsSubstituido", "Tipo"}, c(ixComplemTIPORPSSUBSTITUIDO));
+    if (complem && c.RpsSubstituido.Texto().trimmed() == QLatin1String("1")) {
+        DefinirGinfes(AInfRps, {"RpsSubstituido", "Numero"}, c.NumeroRpsSubstituido.Texto());
+        DefinirGinfes(AInfRps, {"RpsSubstituido", "Serie"}, c.SerieRpsSubstituido.Texto().trimmed());
+        DefinirGinfes(AInfRps, {"RpsSubstituido", "Tipo"}, c.TipoRpsSubstituido.Texto());
     }
     const TnXmlNode servico = AInfRps.ChildNodes(QStringLiteral("p1:Servico"));
     const TnXmlNode valores = servico.ChildNodes(QStringLiteral("p1:Valores"));
@@ -308,16 +283,16 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(const TnXmlNode& AInfRps, 
     item = item.trimmed();
     if (item.size() < 4) item.prepend(QLatin1Char('0'));
     DefinirGinfes(servico, {"ItemListaServico"}, item);
-    if (complem) DefinirGinfes(servico, {"CodigoTributacaoMunicipio"}, c(ixComplemCODIGOTRIBMUNICSERVICO));
+    if (complem) DefinirGinfes(servico, {"CodigoTributacaoMunicipio"}, c.CodigoTribMunicServico.Texto());
     DefinirGinfes(servico, {"Discriminacao"}, v.Descricao);
-    QString municipio = c(ixComplemCODIGORAIS).trimmed();
-    if (municipio.isEmpty()) municipio = textoGinfes(nota, ixCODIGORAISESCRIT);
+    QString municipio = c.CodigoRaisLocalPrest.Texto().trimmed();
+    if (municipio.isEmpty()) municipio = nota.CodigoRaisEscrit.Texto();
     DefinirGinfes(servico, {"CodigoMunicipio"}, municipio);
     DefinirGinfes(AInfRps, {"Prestador", "Cnpj"}, FCnpjPrestador);
     DefinirGinfes(AInfRps, {"Prestador", "InscricaoMunicipal"}, FInscrMunicPrestador);
 
     const TnXmlNode tomador = AInfRps.ChildNodes(QStringLiteral("p1:Tomador"));
-    const char* tipoDoc = textoGinfes(nota, ixTIPOINSCR).trimmed() == QLatin1String("2") ? "Cnpj" : "Cpf";
+    const char* tipoDoc = nota.TomadorTipoInscr.Texto().trimmed() == QLatin1String("2") ? "Cnpj" : "Cpf";
     DefinirGinfes(tomador, {"IdentificacaoTomador", "CpfCnpj", tipoDoc}, v.TomadorDoc);
     DefinirGinfes(tomador, {"IdentificacaoTomador", "InscricaoMunicipal"}, v.TomadorInscrMunic);
     DefinirGinfes(tomador, {"RazaoSocial"}, LimparTextoDocumento(v.TomadorRazao));
@@ -326,23 +301,22 @@ void TTarvoDPGerarArqRPSGinfesGissOnline::GerarInfRps(const TnXmlNode& AInfRps, 
                   v.TomadorNumero.trimmed().isEmpty() || EhZeros(v.TomadorNumero) ? QStringLiteral("SN") : v.TomadorNumero);
     DefinirGinfes(tomador, {"Endereco", "Complemento"}, LimparTextoDocumento(v.TomadorComplemento));
     DefinirGinfes(tomador, {"Endereco", "Bairro"}, LimparTextoDocumento(v.TomadorBairro));
-    DefinirGinfes(tomador, {"Endereco", "CodigoMunicipio"}, textoGinfes(nota, ixCODIGOMUNICRAIS));
+    DefinirGinfes(tomador, {"Endereco", "CodigoMunicipio"}, nota.TomadorCodigoRais.Texto());
     DefinirGinfes(tomador, {"Endereco", "Uf"}, v.TomadorUf);
     DefinirGinfes(tomador, {"Endereco", "Cep"}, v.TomadorCep);
     // The number cleaned the same way on every engine.
-    QString fone = (textoGinfes(nota, ixDDDFONECLIENTE) + LimparTelefone(textoGinfes(nota, ixNUMEROFONECLIENTE))).trimmed();
+    QString fone = (nota.TomadorDddFone.Texto() + LimparTelefone(nota.TomadorNumeroFone.Texto())).trimmed();
     if (!fone.isEmpty()) fone = fone.rightJustified(8, QLatin1Char('0'));
     DefinirGinfes(tomador, {"Contato", "Telefone"}, fone);
     DefinirGinfes(tomador, {"Contato", "Email"}, v.TomadorEmail);
-    if (complem && c(ixComplemINTERMSERVICO).trimmed() == QLatin1String("1")) {
-        DefinirGinfes(AInfRps, {"IntermediarioServico", "RazaoSocial"},
-                      LimparTextoDocumento(c(ixComplemRAZAOSOCIALINTERMSERVICO)));
-        DefinirGinfes(AInfRps, {"IntermediarioServico", "CpfCnpj", "Cnpj"}, c(ixComplemDOCUMENTOINTERMSERVICO));
-        DefinirGinfes(AInfRps, {"IntermediarioServico", "InscricaoMunicipal"}, c(ixComplemINSCRICAOMUNICINTERMSERVICO));
+    if (complem && c.Intermediario.Texto().trimmed() == QLatin1String("1")) {
+        DefinirGinfes(AInfRps, {"IntermediarioServico", "RazaoSocial"}, LimparTextoDocumento(c.RazaoSocialIntermediario.Texto()));
+        DefinirGinfes(AInfRps, {"IntermediarioServico", "CpfCnpj", "Cnpj"}, c.DocumentoIntermediario.Texto());
+        DefinirGinfes(AInfRps, {"IntermediarioServico", "InscricaoMunicipal"}, c.InscrMunicIntermediario.Texto());
     }
-    if (complem && c(ixComplemCONSTRUCAOCIVIL).trimmed() == QLatin1String("1")) {
-        DefinirGinfes(AInfRps, {"ConstrucaoCivil", "CodigoObra"}, c(ixComplemCODIGOOBRACONTRUCAOCIVIL));
-        DefinirGinfes(AInfRps, {"ConstrucaoCivil", "Art"}, c(ixComplemARTCONTRUCAOCIVIL));
+    if (complem && c.ConstrucaoCivil.Texto().trimmed() == QLatin1String("1")) {
+        DefinirGinfes(AInfRps, {"ConstrucaoCivil", "CodigoObra"}, c.CodigoObraConstrucaoCivil.Texto());
+        DefinirGinfes(AInfRps, {"ConstrucaoCivil", "Art"}, c.ArtConstrucaoCivil.Texto());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoDPGerarArqRpsObj_U.h"
+#include "campos/SERVICOESCRIT.h"
 #include "nfse/consulta/TarvoDPConsultarLoteRPS_U.h"
 #include "nfse/nUtilNFSE.h"
 #include "faturamento/nServicosFaturamento.h"
@@ -140,7 +141,7 @@ void TTarvoDPGerarArqRpsObj::GerarLote()
             sistema = sistemaAntes;
         }
     } liberar{FCfgNfse, FSistemaNFSe, FSistemaNFSe};
-    if (FSistemaNFSe <= 0) FSistemaNFSe = PegarSistemaNFSe();
+    if (!TnSistemasNfse::TemSistema(FSistemaNFSe)) FSistemaNFSe = PegarSistemaNFSe();
     FCfgNfse = PegarCfgNfse();
     FCdsRps->CreateDataSet();
     FCdsItensNota->CreateDataSet();
@@ -165,83 +166,119 @@ void TTarvoDPGerarArqRpsObj::GerarLote()
 
 // ==== one RPS
 
+namespace {
+
+QVariant dec(const Decimal& d) { return QVariant::fromValue(d); }
+
+QVariant inteiroOuNulo(const QString& t)
+{
+    bool ok = false;
+    const int v = t.trimmed().toInt(&ok);
+    return ok ? QVariant(v) : QVariant();
+}
+
+} // namespace
+
+void TTarvoDPGerarArqRpsObj::primeiroItem()
+{
+    if (curSERVICONOTAITEM && !curSERVICONOTAITEM->IsEmpty()) curSERVICONOTAITEM->First();
+}
+
+bool TTarvoDPGerarArqRpsObj::tomadorNoMunicipio4204202() const
+{
+    return Nota().TomadorCodigoRais.Texto().trimmed() == QLatin1String("4204202");
+}
+
 void TTarvoDPGerarArqRpsObj::GerarRPS()
 {
-    TnClientDataSet* nota = curCFGESCRITORIO;
-    TnClientDataSet* complem = curSERVICONOTACOMPLEM;
-    TnClientDataSet* itens = curSERVICONOTAITEM;
-    TnMapperRps& m = *FMapperRps;
-    const int sistema = PegarSistemaNFSe();
-    auto primeiraLinha = [itens] {
-        if (itens && !itens->IsEmpty()) itens->First();
-    };
-    auto valor = [](const TnClientDataSet* ds, int ix) {
-        return NuloEm(ds, ix) ? QVariant() : ds->Field(ix)->Value();
-    };
-    auto texto = [](const TnClientDataSet* ds, int ix) { return TextoDe(ds, ix); };
-    auto decimal = [](const TnClientDataSet* ds, int ix) { return DecimalDe(ds, ix); };
-    auto dec = [](const Decimal& d) { return QVariant::fromValue(d); };
-    auto inteiroOuNulo = [](const QString& t) {
-        bool ok = false;
-        const int v = t.trimmed().toInt(&ok);
-        return ok ? QVariant(v) : QVariant();
-    };
-
+    const TnEntradaSistemaNfse& sistema = TnSistemasNfse::Sistema(PegarSistemaNFSe());
     // The total walks the lines when the office deducts reimbursements or
     // adds change; the lines' own columns are read from the first line.
     const Decimal total = CalcularValorTotalNota();
-    primeiraLinha();
+    primeiroItem();
 
     FCdsRps->Append();
+    preencherIdentificacaoRps(sistema);
+    preencherValoresRps(total);
+    preencherServicoRps(total);
+    preencherPrestadorRps(sistema);
+    preencherTomadorRps(sistema);
+    TnMapperRps& m = *FMapperRps;
+    if (sistema.ValoresDeTesteNaHomologacao && FCfgNfse && FCfgNfse->EhAmbienteHomologacao()) {
+        m.PrestadorInscricaoMunicipal->SetValue(QStringLiteral("555"));
+        m.ServicoCodigoTributacaoMunicipio->SetValue(QStringLiteral("801110101"));
+        m.ServicoCodigoCnae->SetValue(QStringLiteral("8011101"));
+        m.ServicoItemListaServico->SetValue(QStringLiteral("1102"));
+    }
+
+    primeiroItem();
+    preencherTransparencia(total);
+    FCdsRps->Post();
+    GerarItensNota();
+}
+
+// The lot, the cursors' rows, the RPS's identification, nature, regime and status.
+void TTarvoDPGerarArqRpsObj::preencherIdentificacaoRps(const TnEntradaSistemaNfse& sistema)
+{
+    TnMapperRps& m = *FMapperRps;
+    const TnNotaRps& n = Nota();
+    const TnComplementoRps& c = Complemento();
     m.NumeroLote->SetValue(FParLote);
-    m.IxCurEscritorio->SetValue(nota->RecNo());
-    m.IxCurComplemento->SetValue(complem ? complem->RecNo() : 0);
-    m.CodigoCliente->SetValue(inteiroOuNulo(texto(nota, ixCODIGOCLIENTE)));
-    m.IdentificacaoRpsNumero->SetValue(inteiroOuNulo(texto(nota, ixNUMERONS)));
+    m.IxCurEscritorio->SetValue(curCFGESCRITORIO->RecNo());
+    m.IxCurComplemento->SetValue(curSERVICONOTACOMPLEM ? curSERVICONOTACOMPLEM->RecNo() : 0);
+    m.CodigoCliente->SetValue(n.CodigoCliente.Variante());
+    m.IdentificacaoRpsNumero->SetValue(n.Numero.Variante());
     m.IdentificacaoRpsSerie->SetValue(FParSerieNF);
     m.IdentificacaoRpsTipo->SetValue(QStringLiteral("1"));
-    m.DataEmissao->SetValue(NuloEm(nota, ixDATAEMISSAONS) ? QVariant() : QVariant(nota->Field(ixDATAEMISSAONS)->AsDateTime()));
-    m.NaturezaOperacao->SetValue(valor(complem, ixComplemNATUREZAOPERACAO));
-    m.NaturezaTributacao->SetValue(valor(nota, ixNATUREZATRIBUTACAO));
-    m.SituacaoTributaria->SetValue(valor(complem, ixComplemSITUACAOTRIBUTARIAIPM));
+    m.DataEmissao->SetValue(n.DataEmissao.Variante());
+    m.NaturezaOperacao->SetValue(c.NaturezaOperacao.Variante());
+    m.NaturezaTributacao->SetValue(n.NaturezaTributacao.Variante());
+    m.SituacaoTributaria->SetValue(c.SituacaoTributariaIpm.Variante());
 
-    const bool municipio4204202 = texto(nota, ixCODIGOMUNICRAIS).trimmed() == QLatin1String("4204202");
-    const QString regime = texto(complem, ixComplemREGIMEESPECIALTRIBUTACAO).trimmed();
-    if (NuloEm(complem, ixComplemREGIMEESPECIALTRIBUTACAO) || (municipio4204202 && regime != QLatin1String("0")))
+    const QString regime = c.RegimeEspecialTributacao.Texto().trimmed();
+    if (c.RegimeEspecialTributacao.Nulo || (tomadorNoMunicipio4204202() && regime != QLatin1String("0")))
         m.RegimeEspecialTributacao->Clear();
     else
         m.RegimeEspecialTributacao->SetValue(regime);
 
-    const QString optante = texto(complem, ixComplemOPTANTESIMPLESNACIONAL).trimmed();
+    const QString optante = c.OptanteSimplesNacional.Texto().trimmed();
     m.SituacaoPeranteSimplesNacional->SetValue(inteiroOuNulo(optante));
-    m.OptanteSimplesNacional->SetValue(sistema == 160 ? (optante == QLatin1String("2") || optante == QLatin1String("3"))
-                                                      : optante == QLatin1String("1"));
-    m.IncentivadorCultural->SetValue(texto(complem, ixComplemINCENTIVADORCULTURAL).trimmed() == QLatin1String("1"));
-    m.Status->SetValue(texto(nota, ixOPERACAO).trimmed() == QLatin1String("0"));
-    m.ServicoValorServicosUnitarios->SetValue(valor(itens, ixItemVALORUNITSERVNOTAITEM));
+    m.OptanteSimplesNacional->SetValue(sistema.OptanteSimplesPelaSituacao
+                                           ? (optante == QLatin1String("2") || optante == QLatin1String("3"))
+                                           : optante == QLatin1String("1"));
+    m.IncentivadorCultural->SetValue(c.IncentivadorCultural.Texto().trimmed() == QLatin1String("1"));
+    m.Status->SetValue(n.Operacao.Texto().trimmed() == QLatin1String("0"));
+}
+
+// The values: services, gross, retentions and rates, ISS, the bases and the net value.
+void TTarvoDPGerarArqRpsObj::preencherValoresRps(const Decimal& total)
+{
+    TnMapperRps& m = *FMapperRps;
+    const TnNotaRps& n = Nota();
+    const TnComplementoRps& c = Complemento();
+    m.ServicoValorServicosUnitarios->SetValue(Item().ValorUnitario.Variante());
     m.ServicoValorServicos->SetValue(dec(total));
 
     const Decimal bruto = CalcularValorBruto();
-    primeiraLinha();
-    m.ServicoValorBruto->SetValue(VarToIntDef(valor(nota, ixTIPOVALORSERVICO), 0) == 1
-                                      ? dec(decimal(nota, ixServicoNotaVALORSERVICO))
-                                      : dec(bruto));
+    primeiroItem();
+    m.ServicoValorBruto->SetValue(n.TipoValorServico.Valor == 1 ? dec(n.ValorServico.Valor) : dec(bruto));
 
-    const Decimal pis = decimal(itens, ixVALORPIS), cofins = decimal(itens, ixVALORCOFINS),
-                  inss = decimal(itens, ixVALORINSS), ir = decimal(itens, ixVALORIRRF), csll = decimal(itens, ixVALORCSLL),
-                  issRetido = decimal(itens, ixVALORISSRETIDO);
+    // The invoice's values come with every item.
+    const TnItemRps& i = Item();
+    const Decimal pis = i.ValorPis.Valor, cofins = i.ValorCofins.Valor, inss = i.ValorInss.Valor, ir = i.ValorIrrf.Valor,
+                  csll = i.ValorCsll.Valor, issRetido = i.ValorIssRetido.Valor;
     m.ServicoValorPis->SetValue(dec(pis));
     m.ServicoValorCofins->SetValue(dec(cofins));
     m.ServicoValorInss->SetValue(dec(inss));
     m.ServicoValorIr->SetValue(dec(ir));
     m.ServicoValorCsll->SetValue(dec(csll));
-    m.ServicoAliqPis->SetValue(valor(nota, ixServicoNotaALIQPIS));
-    m.ServicoAliqCofins->SetValue(valor(nota, ixServicoNotaALIQCOFINS));
-    m.ServicoAliqInss->SetValue(valor(nota, ixServicoNotaALIQINSS));
-    m.ServicoAliqIr->SetValue(valor(nota, ixServicoNotaALIQIRRF));
-    m.ServicoAliqCsll->SetValue(valor(nota, ixServicoNotaALIQCSLL));
-    m.CodigoMunicRaisLocalTrib->SetValue(valor(complem, ixComplemCODIGOMUNICRAISLOCALTRIB));
-    m.NumeroProcesso->SetValue(valor(complem, ixComplemNUMEROPROCESSO));
+    m.ServicoAliqPis->SetValue(n.AliqPis.Variante());
+    m.ServicoAliqCofins->SetValue(n.AliqCofins.Variante());
+    m.ServicoAliqInss->SetValue(n.AliqInss.Variante());
+    m.ServicoAliqIr->SetValue(n.AliqIrrf.Variante());
+    m.ServicoAliqCsll->SetValue(n.AliqCsll.Variante());
+    m.CodigoMunicRaisLocalTrib->SetValue(c.CodigoRaisLocalTrib.Variante());
+    m.NumeroProcesso->SetValue(c.NumeroProcesso.Variante());
 
     const bool retido = ItemTemIssRetido();
     m.ServicoIssRetido->SetValue(retido);
@@ -251,84 +288,104 @@ void TTarvoDPGerarArqRpsObj::GerarRPS()
     else
         m.ServicoValorIssRetido->Clear();
     m.ServicoBaseCalculo->SetValue(dec(total));
-    const bool baseEscolhida = ixItemBASEImpostos == ixBASEISS || ixItemBASEImpostos == ixBASEISSRETIDO ||
-                               ixItemBASEImpostos == ixBASEIRRF || ixItemBASEImpostos == ixBASEINSS ||
-                               ixItemBASEImpostos == ixBASEPIS || ixItemBASEImpostos == ixBASECOFINS ||
-                               ixItemBASEImpostos == ixBASECSLL;
-    if (VarToIntDef(valor(nota, ixOPCAOENVIOBASECALCULO), 0) == 0)
+    if (n.OpcaoEnvioBaseCalculo.Valor == 0)
         m.ServicoBaseCalculoImpostos->SetValue(dec(total));
-    else if (baseEscolhida)
-        m.ServicoBaseCalculoImpostos->SetValue(dec(decimal(nota, ixItemBASEImpostos)));
+    else if (FBaseImpostos)
+        m.ServicoBaseCalculoImpostos->SetValue(dec((n.*FBaseImpostos).Valor));
     else
         m.ServicoBaseCalculoImpostos->Clear();
     m.ServicoAliquota->SetValue(dec(PegarAliquota()));
-    m.UnidadeCodigo->SetValue(valor(itens, ixUNIDSERVICOESCRIT));
+    m.UnidadeCodigo->SetValue(Item().Unidade.Variante());
     Decimal liquido = total - pis - cofins - inss - ir - csll;
     if (retido) liquido = liquido - issRetido;
     m.ServicoValorLiquidoNfse->SetValue(dec(liquido));
-    m.TipoValorServico->SetValue(valor(nota, ixTIPOVALORSERVICO));
+    m.TipoValorServico->SetValue(n.TipoValorServico.Variante());
     m.ServicoValorIncondicional->SetValue(dec(CalcularTotalServicosPorTipo(-1) + CalcularTotalServicosPorTipo(-2)));
-    primeiraLinha();
+}
+
+// The service: list item, CNAE and taxation codes, civil construction, the
+// discrimination, the places of the service and of its taxation, the bases
+// by tax, the due date and the form of payment.
+void TTarvoDPGerarArqRpsObj::preencherServicoRps(const Decimal& total)
+{
+    TnMapperRps& m = *FMapperRps;
+    const TnNotaRps& n = Nota();
+    const TnComplementoRps& c = Complemento();
+    primeiroItem();
     m.ServicoItemListaServico->SetValue(PegarCodigoMunicipalValidar());
-    primeiraLinha();
-    m.ServicoCodigoCnae->SetValue(valor(complem, ixComplemCODIGOCNAESERVICO));
-    m.ServicoCodigoTributacaoMunicipio->SetValue(valor(complem, ixComplemCODIGOTRIBMUNICSERVICO));
-    m.ServicoCodigoTributacaoNacional->SetValue(valor(complem, ixComplemCODIGOTRIBMUNICSERVICO));
+    primeiroItem();
+    m.ServicoCodigoCnae->SetValue(c.CodigoCnaeServico.Variante());
+    m.ServicoCodigoTributacaoMunicipio->SetValue(c.CodigoTribMunicServico.Variante());
+    m.ServicoCodigoTributacaoNacional->SetValue(c.CodigoTribMunicServico.Variante());
     m.ServicoARTContrucaoCivil->Clear();
     m.ServicoCodigoObraContrucaoCivil->Clear();
-    if (VarToIntDef(valor(complem, ixComplemCONSTRUCAOCIVIL), 0) == 1) {
-        m.ServicoARTContrucaoCivil->SetValue(valor(complem, ixComplemARTCONTRUCAOCIVIL));
-        m.ServicoCodigoObraContrucaoCivil->SetValue(valor(complem, ixComplemCODIGOOBRACONTRUCAOCIVIL));
+    if (VarToIntDef(c.ConstrucaoCivil.Variante(), 0) == 1) {
+        m.ServicoARTContrucaoCivil->SetValue(c.ArtConstrucaoCivil.Variante());
+        m.ServicoCodigoObraContrucaoCivil->SetValue(c.CodigoObraConstrucaoCivil.Variante());
     }
     m.ServicoDiscriminacao->SetValue(PegarDiscriminacao());
-    primeiraLinha();
+    primeiroItem();
     m.ServicoCodigoMunicipio->SetValue(PegarCodigoMunicipioPrestacaoServico());
-    m.PrestadorCodigoRAIS->SetValue(valor(nota, ixCODIGORAISESCRIT));
+    m.PrestadorCodigoRAIS->SetValue(n.CodigoRaisEscrit.Variante());
     m.ServicoUF->SetValue(PegarUFPrestacaoServico());
     m.ServicoCodigoPais->SetValue(PegarCodigoPaisPrestacaoServico());
-    m.ServicoBasePIS->SetValue(dec(decimal(nota, ixBASEPIS) > Decimal(0) ? total : Decimal(0)));
-    m.ServicoBaseCOFINS->SetValue(dec(decimal(nota, ixBASECOFINS) > Decimal(0) ? total : Decimal(0)));
-    m.ServicoBaseISS->SetValue(valor(nota, ixBASEISS));
-    m.ServicoBaseIRRF->SetValue(NuloEm(nota, ixBASEIRRF) ? QVariant() : QVariant(decimal(nota, ixBASEIRRF).toString()));
-    m.ServicoBaseINSS->SetValue(valor(nota, ixBASEINSS));
-    m.ServicoBaseCSLL->SetValue(valor(nota, ixBASECSLL));
-    m.ServicoBaseISSRetido->SetValue(valor(nota, ixBASEISSRETIDO));
-    const QDate vencimento =
-        PegarDataVencimentoNF(FParCodigoEscrit, texto(nota, ixNUMERONS).trimmed().toInt(), FParSerieNF);
+    m.ServicoBasePIS->SetValue(dec(n.BasePis.Valor > Decimal(0) ? total : Decimal(0)));
+    m.ServicoBaseCOFINS->SetValue(dec(n.BaseCofins.Valor > Decimal(0) ? total : Decimal(0)));
+    m.ServicoBaseISS->SetValue(n.BaseIss.Variante());
+    m.ServicoBaseIRRF->SetValue(n.BaseIrrf.Nulo ? QVariant() : QVariant(n.BaseIrrf.Valor.toString()));
+    m.ServicoBaseINSS->SetValue(n.BaseInss.Variante());
+    m.ServicoBaseCSLL->SetValue(n.BaseCsll.Variante());
+    m.ServicoBaseISSRetido->SetValue(n.BaseIssRetido.Variante());
+    const QDate vencimento = PegarDataVencimentoNF(FParCodigoEscrit, n.Numero.Valor, FParSerieNF);
     m.DataVencimento->SetValue(vencimento.isValid() ? QVariant(QDateTime(vencimento, QTime(0, 0))) : QVariant());
-    m.ServicoVistaPrazo->SetValue(VarToIntDef(valor(nota, ixServicoNotaVISTAPRAZO), 0) == 1 ? 1 : 3);
-    m.PrestadorCnpj->SetValue(PegarInscrFederalEscrit());
+    m.ServicoVistaPrazo->SetValue(n.VistaPrazo.Valor == 1 ? 1 : 3);
+}
 
+// The provider: the establishment's documents, municipality, address and contacts.
+void TTarvoDPGerarArqRpsObj::preencherPrestadorRps(const TnEntradaSistemaNfse& sistema)
+{
+    TnMapperRps& m = *FMapperRps;
+    const TnNotaRps& n = Nota();
+    m.PrestadorCnpj->SetValue(PegarInscrFederalEscrit());
     QString imPrestador = PegarInscrMunicEscrit();
-    if (municipio4204202 && !imPrestador.trimmed().isEmpty()) imPrestador = semZerosEsquerda(imPrestador);
-    // System 159: a registration that reads as 0 (or as no integer) is left out.
-    if (sistema == 159 && VarToIntDef(imPrestador, 0) == 0)
+    if (tomadorNoMunicipio4204202() && !imPrestador.trimmed().isEmpty()) imPrestador = semZerosEsquerda(imPrestador);
+    // A registration that reads as 0 (or as no integer) may have to be left out.
+    if (sistema.OmiteInscricaoMunicipalZerada && VarToIntDef(imPrestador, 0) == 0)
         m.PrestadorInscricaoMunicipal->Clear();
     else
         m.PrestadorInscricaoMunicipal->SetValue(imPrestador);
-    m.PrestadorInscricaoEstadual->SetValue(LimparStrToAlphaNumeric(texto(nota, ixInscrEstadPrestador)));
+    m.PrestadorInscricaoEstadual->SetValue(LimparStrToAlphaNumeric(n.InscrEstadEstab.Texto()));
     m.PrestadorCodigoMunicipio->SetValue(inteiroOuNulo(PegarCodigoMunicEstab()));
-    m.PrestadorEnderecoNomeMunic->SetValue(valor(nota, ixNOMEMUNICESCRIT));
-    m.PrestadorEnderecoBairro->SetValue(valor(nota, ixBAIRROENDERESTAB));
-    const QString complEstab = texto(nota, ixCOMPLENDERESTAB);
+    m.PrestadorEnderecoNomeMunic->SetValue(n.NomeMunicEscrit.Variante());
+    m.PrestadorEnderecoBairro->SetValue(n.BairroEstab.Variante());
+    const QString complEstab = n.ComplementoEstab.Texto();
     m.PrestadorEnderecoComplemento->SetValue(temLetraOuDigito(complEstab) ? complEstab : QStringLiteral("SN"));
-    m.PrestadorEnderecoLogradouro->SetValue(valor(nota, ixENDERECOESTAB));
-    m.PrestadorEnderecoNumero->SetValue(valor(nota, ixNUMENDERESTAB));
-    m.PrestadorEnderecoTipoLogradouro->SetValue(valor(nota, ixDESCRTIPOLOGRAD));
-    m.PrestadorNumeroFone->SetValue(valor(nota, ixServicoNotaNUMEROFONEESTAB));
-    m.PrestadorDDDFone->SetValue(valor(nota, ixServicoNotaDDDFONEESTAB));
-    m.PrestadorEmail->SetValue(valor(nota, ixEMAILESTAB));
-    m.TipoTributacaoISSRetido->SetValue(valor(nota, ixTIPOTRIBUTACAOISSRETIDO));
-    m.ResponsavelRetencaoISS->SetValue(valor(nota, ixRESPONSAVELRETENCAOISS));
-    m.TomadorInscrFederalTipo->SetValue(inteiroOuNulo(texto(nota, ixTIPOINSCR)));
+    m.PrestadorEnderecoLogradouro->SetValue(n.EnderecoEstab.Variante());
+    m.PrestadorEnderecoNumero->SetValue(n.NumeroEnderecoEstab.Variante());
+    m.PrestadorEnderecoTipoLogradouro->SetValue(n.TipoLogradouroEstab.Variante());
+    m.PrestadorNumeroFone->SetValue(n.NumeroFoneEstab.Variante());
+    m.PrestadorDDDFone->SetValue(n.DddFoneEstab.Variante());
+    m.PrestadorEmail->SetValue(n.EmailEstab.Variante());
+    m.TipoTributacaoISSRetido->SetValue(n.TipoTributacaoIssRetido.Variante());
+    m.ResponsavelRetencaoISS->SetValue(n.ResponsavelRetencaoIss.Variante());
+}
+
+// The taker (with the replaced RPS and the office's tax regime among its
+// fields): documents, name, address, contacts and the number of items.
+void TTarvoDPGerarArqRpsObj::preencherTomadorRps(const TnEntradaSistemaNfse& sistema)
+{
+    TnMapperRps& m = *FMapperRps;
+    const TnNotaRps& n = Nota();
+    const TnComplementoRps& c = Complemento();
+    m.TomadorInscrFederalTipo->SetValue(n.TomadorTipoInscr.Variante());
     m.TomadorInscrFederal->SetValue(PegarInscrFederalTomador());
-    m.TemRPSSubstituido->SetValue(VarToIntDef(valor(complem, ixComplemRPSSUBSTITUIDO), 0) == 1);
-    m.NumeroRPSSubstituido->SetValue(valor(complem, ixComplemNUMERORPSSUBSTITUIDO));
-    m.SerieRPSSubstituido->SetValue(valor(complem, ixComplemSERIERPSSUBSTITUIDO));
-    m.TipoRPSSubstituido->SetValue(valor(complem, ixComplemTIPORPSSUBSTITUIDO));
-    m.RegimeApuracaoTributaria->SetValue(valor(nota, ixCfgEscritRegimeApuracaoTributaria));
+    m.TemRPSSubstituido->SetValue(VarToIntDef(c.RpsSubstituido.Variante(), 0) == 1);
+    m.NumeroRPSSubstituido->SetValue(c.NumeroRpsSubstituido.Variante());
+    m.SerieRPSSubstituido->SetValue(c.SerieRpsSubstituido.Variante());
+    m.TipoRPSSubstituido->SetValue(c.TipoRpsSubstituido.Variante());
+    m.RegimeApuracaoTributaria->SetValue(n.RegimeApuracaoTributaria.Variante());
     // A name of blanks is no name either.
-    if (texto(nota, ixTOMADOR_RAZAO).trimmed().isEmpty()) {
+    if (n.TomadorRazao.Texto().trimmed().isEmpty()) {
         Msg(ntMsgAviso, QStringLiteral("Cliente não possui RAZAO SOCIAL."));
         FOcorreramErros = true;
     }
@@ -336,43 +393,31 @@ void TTarvoDPGerarArqRpsObj::GerarRPS()
     m.TomadorRazaoSocial->SetValue(razao);
     m.TomadorEndereco->SetValue(PegarEnderTomador(500));
     m.TomadorEnderecoNumero->SetValue(ValidarNumeroEnderecoTomador());
-    m.TomadorEnderecoLogradouro->SetValue(valor(nota, ixENDERECOCLIENTE));
-    m.TomadorEnderecoTipoLogradouro->SetValue(valor(nota, ixLOGRADCLIENTE));
-    const QString complCliente = texto(nota, ixCOMPLENDERCLIENTE);
+    m.TomadorEnderecoLogradouro->SetValue(n.TomadorEndereco.Variante());
+    m.TomadorEnderecoTipoLogradouro->SetValue(n.TomadorLogradouro.Variante());
+    const QString complCliente = n.TomadorComplemento.Texto();
     m.TomadorEnderecoComplemento->SetValue(temLetraOuDigito(complCliente) ? complCliente : QStringLiteral("SN"));
-    m.PrestadorUF->SetValue(valor(nota, ixSIGLAESTADOESTAB));
+    m.PrestadorUF->SetValue(n.UfEstab.Variante());
     m.TomadorEnderecoBairro->SetValue(PegarBairroTomador(0));
-    m.TomadorEnderecoCodigoMunicipio->SetValue(valor(nota, ixCODIGOMUNICRAIS));
-    m.TomadorEnderecoUf->SetValue(valor(nota, ixSIGLAESTADO));
-    m.TomadorEnderecoPais->SetValue(inteiroOuNulo(texto(nota, ixCODIGOPAIS)));
-    m.TomadorEnderecoNomePais->SetValue(valor(nota, ixServicoNotaNOMEPAISCLIENTE));
+    m.TomadorEnderecoCodigoMunicipio->SetValue(n.TomadorCodigoRais.Variante());
+    m.TomadorEnderecoUf->SetValue(n.TomadorUf.Variante());
+    m.TomadorEnderecoPais->SetValue(n.TomadorCodigoPais.Variante());
+    m.TomadorEnderecoNomePais->SetValue(n.TomadorNomePais.Variante());
     m.TomadorEnderecoCep->SetValue(PegarCEPTomador());
     m.TomadorContatoTelefone->SetValue(PegarTelefoneCliente());
     m.TomadorEmail->SetValue(PegarEmailTomador());
     m.PrestadorCEP->SetValue(PegarCEPPrestador());
-    m.TomadorEnderecoNomeMunic->SetValue(valor(nota, ixNOMEMUNIC));
-    const QString fantasia = texto(nota, ixTOMADOR_FANTASIA);
+    m.TomadorEnderecoNomeMunic->SetValue(n.TomadorNomeMunic.Variante());
+    const QString fantasia = n.TomadorFantasia.Texto();
     m.TomadorNomeFantasia->SetValue(temLetraOuDigito(fantasia) ? fantasia : razao);
-    const QString imTomador = texto(nota, ixINSCRMUNIC);
-    if (sistema == 159 && VarToIntDef(imTomador, 0) == 0)
+    const QString imTomador = n.TomadorInscrMunic.Texto();
+    if (sistema.OmiteInscricaoMunicipalZerada && VarToIntDef(imTomador, 0) == 0)
         m.TomadorInscricaoMunicipal->Clear();
     else
         m.TomadorInscricaoMunicipal->SetValue(imTomador);
-    m.TomadorInscricaoEstadual->SetValue(valor(nota, ixINSCRESTADTOMADOR));
-    m.TomadorContatoDDD->SetValue(valor(nota, ixDDDFONECLIENTE));
-    m.QuantidadeItemNF->SetValue(itens ? itens->RecordCount() : 0);
-
-    if (sistema == 136 && FCfgNfse && FCfgNfse->EhAmbienteHomologacao()) {
-        m.PrestadorInscricaoMunicipal->SetValue(QStringLiteral("555"));
-        m.ServicoCodigoTributacaoMunicipio->SetValue(QStringLiteral("801110101"));
-        m.ServicoCodigoCnae->SetValue(QStringLiteral("8011101"));
-        m.ServicoItemListaServico->SetValue(QStringLiteral("1102"));
-    }
-
-    primeiraLinha();
-    preencherTransparencia(total);
-    FCdsRps->Post();
-    GerarItensNota();
+    m.TomadorInscricaoEstadual->SetValue(n.TomadorInscrEstad.Variante());
+    m.TomadorContatoDDD->SetValue(n.TomadorDddFone.Variante());
+    m.QuantidadeItemNF->SetValue(int(Itens().size()));
 }
 
 void TTarvoDPGerarArqRpsObj::liberarAliquotasIbpt()
@@ -396,7 +441,7 @@ void TTarvoDPGerarArqRpsObj::CarregarAliquotasIbpt()
                        "WHERE CFG.CODIGOESCRIT = ? AND CFG.CODIGOSERVICOIBPT IS NOT NULL) "
                        "AND A.SIGLAESTADO = ? AND A.DATAINICIALALIQUOTA <= ? AND A.DATAFINALALIQUOTA >= ? "
                        "ORDER BY S.CODIGOSERVICOIBPT, A.SEQALIQUOTA"),
-        {FParCodigoEscrit, TextoDe(curCFGESCRITORIO, ixSIGLAESTADO).trimmed(), emissao, emissao});
+        {FParCodigoEscrit, Nota().TomadorUf.Texto().trimmed(), emissao, emissao});
     FCdsALiquotaIbpt->Name = QStringLiteral("FCdsALiquotaIbpt");
     FCdsALiquotaIbpt->SetIndexFieldNames(QStringLiteral("CODIGOSERVICOIBPT"));
     FMapAliquotaIbpt = PegarMapper<TnMapperAliquotaIbpt>(*FCdsALiquotaIbpt);
@@ -405,7 +450,8 @@ void TTarvoDPGerarArqRpsObj::CarregarAliquotasIbpt()
 void TTarvoDPGerarArqRpsObj::preencherTransparencia(const Decimal& valorServicos)
 {
     TnMapperRps& m = *FMapperRps;
-    const int modo = VarToIntDef(TextoDe(curCFGESCRITORIO, ixUSALEITRANSPARENCIA), 0);
+    const TnNotaRps& n = Nota();
+    const int modo = VarToIntDef(n.UsaLeiTransparencia.Texto(), 0);
     auto totais = [&m](const Decimal& estadual, const Decimal& federal, const Decimal& municipal) {
         m.ValorTotalTributacaoEstadual->SetValue(QVariant::fromValue(estadual));
         m.ValorTotalTributacaoFederal->SetValue(QVariant::fromValue(federal));
@@ -421,10 +467,11 @@ void TTarvoDPGerarArqRpsObj::preencherTransparencia(const Decimal& valorServicos
     } liberar{this};
     if (modo == 1) {
         Decimal taxa;
-        if (!NuloEm(curSERVICONOTAITEM, ixALIQUOTALEITRANSP) && VarToIntDef(TextoDe(curSERVICONOTAITEM, ixUSALEITRANSP), 0) == 1)
-            taxa = DecimalDe(curSERVICONOTAITEM, ixALIQUOTALEITRANSP);
-        else if (VarToIntDef(TextoDe(curCFGESCRITORIO, ixUSAALIQUOTAPADRAOTRANSP), 0) == 1)
-            taxa = DecimalDe(curCFGESCRITORIO, ixALIQUOTAPADRAOTRANSP);
+        const TnItemRps& i = Item();
+        if (!i.AliquotaLeiTransp.Nulo && VarToIntDef(i.UsaLeiTransparencia.Texto(), 0) == 1)
+            taxa = i.AliquotaLeiTransp.Valor;
+        else if (VarToIntDef(n.UsaAliquotaPadraoTransp.Texto(), 0) == 1)
+            taxa = n.AliquotaPadraoTransp.Valor;
         const Decimal v = RoundValor(valorServicos * taxa / Decimal(100), 2);
         totais(v, v, v);
         return;
@@ -432,12 +479,10 @@ void TTarvoDPGerarArqRpsObj::preencherTransparencia(const Decimal& valorServicos
     // The IBPT table: the rates of the IBPT service of the invoice's first
     // line, or of the office's when that service has none.
     CarregarAliquotasIbpt();
-    QVariant codigo = PegarValorCampo(QStringLiteral("SERVICOESCRIT"), QStringLiteral("CODIGOSERVICOIBPT"),
+    QVariant codigo = PegarValorCampo(campos::SERVICOESCRIT::Tabela, campos::SERVICOESCRIT::CODIGOSERVICOIBPT,
                                       TnCondicao(QStringLiteral("CODIGOSERVICOESCRIT = ?"),
-                                                 {VarToIntDef(TextoDe(curSERVICONOTAITEM, ixCODIGOSERVICOESCRIT), 0)}));
-    if (codigo.isNull() || !codigo.isValid()) codigo = NuloEm(curCFGESCRITORIO, ixCODIGOSERVICOIBPT)
-                                                           ? QVariant()
-                                                           : curCFGESCRITORIO->Field(ixCODIGOSERVICOIBPT)->Value();
+                                                 {Item().CodigoServico.Valor}));
+    if (codigo.isNull() || !codigo.isValid()) codigo = n.CodigoServicoIbpt.Variante();
     const int codigoIbpt = VarToIntDef(codigo, -1);
     if (codigoIbpt < 0 || !FCdsALiquotaIbpt->Locate(QStringLiteral("CODIGOSERVICOIBPT"), {codigoIbpt})) {
         totais(Decimal(0), Decimal(0), Decimal(0));
@@ -447,12 +492,12 @@ void TTarvoDPGerarArqRpsObj::preencherTransparencia(const Decimal& valorServicos
                            : QStringLiteral("Não foi encontrado registro de alíquotas IBPT para o serviço IBPT %1 no "
                                             "estado %2 na data de emissão; os valores aproximados de tributos ficam zerados.")
                                  .arg(codigoIbpt)
-                                 .arg(TextoDe(curCFGESCRITORIO, ixSIGLAESTADO).trimmed()),
+                                 .arg(n.TomadorUf.Texto().trimmed()),
             false);
         return;
     }
     const TnMapperAliquotaIbpt& a = *FMapAliquotaIbpt;
-    TnValorIBPT calc(TextoDe(curCFGESCRITORIO, ixSIGLAESTADO), TextoDe(curCFGESCRITORIO, ixDESCRLEITRANSP));
+    TnValorIBPT calc(n.TomadorUf.Texto(), n.DescrLeiTransp.Texto());
     calc.Valor = valorServicos;
     calc.Mascara = QStringLiteral("#,##0.00");
     calc.AliqFederal = a.PercentFederalAliquota->AsDecimal();
@@ -467,9 +512,8 @@ void TTarvoDPGerarArqRpsObj::preencherTransparencia(const Decimal& valorServicos
 
 void TTarvoDPGerarArqRpsObj::GerarItensNota()
 {
-    const int numero = TextoDe(curCFGESCRITORIO, ixNUMERONS).trimmed().toInt();
+    const int numero = Nota().Numero.Valor;
     TnMapperItensNota& m = *FMapperItensNota;
-    auto dec = [](const Decimal& d) { return QVariant::fromValue(d); };
     for (const TnItemDiscriminacao& item : GerarItensDiscriminacao()) {
         FCdsItensNota->Append();
         m.NumeroNS->SetValue(numero);

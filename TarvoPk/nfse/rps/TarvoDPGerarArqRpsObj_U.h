@@ -84,6 +84,17 @@ public:
     TnMapperAliquotaIbpt* FMapAliquotaIbpt = nullptr;
 
 private:
+    // The steps of one RPS row, in the order they fill it.
+    void preencherIdentificacaoRps(const TnEntradaSistemaNfse& sistema);
+    void preencherValoresRps(const Decimal& total);
+    void preencherServicoRps(const Decimal& total);
+    void preencherPrestadorRps(const TnEntradaSistemaNfse& sistema);
+    void preencherTomadorRps(const TnEntradaSistemaNfse& sistema);
+    // The item cursor back on its first row (the lines' own columns are read there).
+    void primeiroItem();
+    // The taker's municipality is the one of RAIS code 4204202: no special
+    // regime but "0", the provider's registration without leading zeros.
+    bool tomadorNoMunicipio4204202() const;
     void preencherTransparencia(const Decimal& valorServicos);
     void liberarAliquotasIbpt();
 

@@ -1,4 +1,7 @@
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
+#include "campos/CFGESCRITORIO.h"
+#include "campos/EXCECAOISS.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -23,240 +26,6 @@ namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
 
-// A column of a cursor and the field of the process that takes its position.
-struct ResolucaoIx {
-    const char* Coluna;
-    int TTarvoGerarArqRPS::*Campo;
-};
-
-const ResolucaoIx kIxNotas[] = {
-    {"CODIGOESCRIT", &TTarvoGerarArqRPS::ixCODIGOESCRIT},
-    {"SITUACAOTRIBUTARIAIPM", &TTarvoGerarArqRPS::ixSITUACAOTRIBUTARIAIPM},
-    {"DESCRPADRAOSERVICOS", &TTarvoGerarArqRPS::ixDescrPadraoServicos},
-    {"SERIERPS", &TTarvoGerarArqRPS::ixServicoNotaSERIERPS},
-    {"DEDUZIRRESSARCIMENTOS", &TTarvoGerarArqRPS::ixServicoNotaDEDUZIRRESSARCIMENTOS},
-    {"SOMARDESCONTOS", &TTarvoGerarArqRPS::ixServicoNotaSOMARDESCONTOS},
-    {"ALIQUOTAISSPADRAO", &TTarvoGerarArqRPS::ixServicoNotaALIQUOTAISSPADRAO},
-    {"NUMEROCADMOBCONTRIB", &TTarvoGerarArqRPS::ixServicoNotaNUMEROCADMOBCONTRIB},
-    {"AEDFESCRIT", &TTarvoGerarArqRPS::ixAEDFEscrit},
-    {"CODIGOTRIBMUNICSIMPLESNACIONAL", &TTarvoGerarArqRPS::ixCfgEscritCODIGOTRIBMUNICSIMPLESNACIONAL},
-    {"OPCAOENVIOBASECALCULO", &TTarvoGerarArqRPS::ixOPCAOENVIOBASECALCULO},
-    {"NATUREZATRIBUTACAO", &TTarvoGerarArqRPS::ixNATUREZATRIBUTACAO},
-    {"USALEITRANSPARENCIA", &TTarvoGerarArqRPS::ixUSALEITRANSPARENCIA},
-    {"CODIGOSERVICOIBPT", &TTarvoGerarArqRPS::ixCODIGOSERVICOIBPT},
-    {"CODIGOLEITRANSP", &TTarvoGerarArqRPS::ixCODIGOLEITRANSP},
-    {"RESPONSAVELRETENCAOISS", &TTarvoGerarArqRPS::ixRESPONSAVELRETENCAOISS},
-    {"TIPOTRIBUTACAOISSRETIDO", &TTarvoGerarArqRPS::ixTIPOTRIBUTACAOISSRETIDO},
-    {"DESCRLEITRANSP", &TTarvoGerarArqRPS::ixDESCRLEITRANSP},
-    {"USAALIQUOTAPADRAOTRANSP", &TTarvoGerarArqRPS::ixUSAALIQUOTAPADRAOTRANSP},
-    {"ALIQUOTAPADRAOTRANSP", &TTarvoGerarArqRPS::ixALIQUOTAPADRAOTRANSP},
-    {"NOMEESCRIT", &TTarvoGerarArqRPS::ixServicoNotaNOMEESCRIT},
-    {"TIPO", &TTarvoGerarArqRPS::ixTIPO},
-    {"CODIGOEMPRESA", &TTarvoGerarArqRPS::ixCODIGOEMPRESA},
-    {"CODIGOESTAB", &TTarvoGerarArqRPS::ixCODIGOESTAB},
-    {"INSCRFEDERAL", &TTarvoGerarArqRPS::ixINSCRFEDERAL},
-    {"NOMEESTAB", &TTarvoGerarArqRPS::ixNOMEESTAB},
-    {"INSCRMUNICESTAB", &TTarvoGerarArqRPS::ixINSCRMUNICESTAB},
-    {"DDDFONEESTAB", &TTarvoGerarArqRPS::ixServicoNotaDDDFONEESTAB},
-    {"NUMEROFONEESTAB", &TTarvoGerarArqRPS::ixServicoNotaNUMEROFONEESTAB},
-    {"TIPOINSCRESCRIT", &TTarvoGerarArqRPS::ixTipoInscrEscrit},
-    {"INSCRESTADUALESTAB", &TTarvoGerarArqRPS::ixInscrEstadPrestador},
-    {"NOMEFANTASIAESCRIT", &TTarvoGerarArqRPS::ixServicoNotaNOMEFANTASIAESCRIT},
-    {"DESCRTIPOLOGRAD", &TTarvoGerarArqRPS::ixDESCRTIPOLOGRAD},
-    {"ENDERECOESTAB", &TTarvoGerarArqRPS::ixENDERECOESTAB},
-    {"NUMENDERESTAB", &TTarvoGerarArqRPS::ixNUMENDERESTAB},
-    {"COMPLENDERESTAB", &TTarvoGerarArqRPS::ixCOMPLENDERESTAB},
-    {"BAIRROENDERESTAB", &TTarvoGerarArqRPS::ixBAIRROENDERESTAB},
-    {"CEPENDERESTAB", &TTarvoGerarArqRPS::ixCEPENDERESTAB},
-    {"EMAILESTAB", &TTarvoGerarArqRPS::ixEMAILESTAB},
-    {"CODIGOCNAEESTAB", &TTarvoGerarArqRPS::ixServicoNotaCodigoCnaeEstab},
-    {"CODIGOMUNICESTAB", &TTarvoGerarArqRPS::ixCODIGOMUNICESTAB},
-    {"SIGLAESTADOESTAB", &TTarvoGerarArqRPS::ixSIGLAESTADOESTAB},
-    {"INSCRMUNICESTABCLIENTE", &TTarvoGerarArqRPS::ixServicoNotaINSCRMUNICESTABCLIENTE},
-    {"SERIENS", &TTarvoGerarArqRPS::ixSERIENS},
-    {"DATAEMISSAONS", &TTarvoGerarArqRPS::ixDATAEMISSAONS},
-    {"NUMERONS", &TTarvoGerarArqRPS::ixNUMERONS},
-    {"OPERACAO", &TTarvoGerarArqRPS::ixOPERACAO},
-    {"VALORBRUTO", &TTarvoGerarArqRPS::ixVALORBRUTO},
-    {"DATABASENS", &TTarvoGerarArqRPS::ixDATABASENS},
-    {"OBSERVNOTA", &TTarvoGerarArqRPS::ixOBSERVNOTA},
-    {"ALIQISSNOTA", &TTarvoGerarArqRPS::ixALIQISSNOTA},
-    {"ALIQISSRETIDONOTA", &TTarvoGerarArqRPS::ixALIQISSRETIDONOTA},
-    {"ALIQIRRF", &TTarvoGerarArqRPS::ixServicoNotaALIQIRRF},
-    {"ALIQCSLL", &TTarvoGerarArqRPS::ixServicoNotaALIQCSLL},
-    {"ALIQPIS", &TTarvoGerarArqRPS::ixServicoNotaALIQPIS},
-    {"ALIQCOFINS", &TTarvoGerarArqRPS::ixServicoNotaALIQCOFINS},
-    {"ALIQINSS", &TTarvoGerarArqRPS::ixServicoNotaALIQINSS},
-    {"VALORBONIF", &TTarvoGerarArqRPS::ixServicoNotaVALORBONIF},
-    {"VALORISS", &TTarvoGerarArqRPS::ixServicoNotaVALORISS},
-    {"VALORISSRETIDO", &TTarvoGerarArqRPS::ixServicoNotaVALORISSRETIDO},
-    {"VALORIRRF", &TTarvoGerarArqRPS::ixServicoNotaVALORIRRF},
-    {"VALORINSS", &TTarvoGerarArqRPS::ixServicoNotaVALORINSS},
-    {"VALORPIS", &TTarvoGerarArqRPS::ixServicoNotaVALORPIS},
-    {"VALORCOFINS", &TTarvoGerarArqRPS::ixServicoNotaVALORCOFINS},
-    {"VALORCSLL", &TTarvoGerarArqRPS::ixServicoNotaVALORCSLL},
-    {"VISTAPRAZO", &TTarvoGerarArqRPS::ixServicoNotaVISTAPRAZO},
-    {"VALORLIQUIDO", &TTarvoGerarArqRPS::ixServicoNotaVALORLIQUIDO},
-    {"VALORSERVICO", &TTarvoGerarArqRPS::ixServicoNotaVALORSERVICO},
-    {"BASEISS", &TTarvoGerarArqRPS::ixBASEISS},
-    {"BASEIRRF", &TTarvoGerarArqRPS::ixBASEIRRF},
-    {"BASEINSS", &TTarvoGerarArqRPS::ixBASEINSS},
-    {"BASEPIS", &TTarvoGerarArqRPS::ixBASEPIS},
-    {"BASECOFINS", &TTarvoGerarArqRPS::ixBASECOFINS},
-    {"BASECSLL", &TTarvoGerarArqRPS::ixBASECSLL},
-    {"BASEISSRETIDO", &TTarvoGerarArqRPS::ixBASEISSRETIDO},
-    {"CodigoEmpresaCliente", &TTarvoGerarArqRPS::ixCodigoEmpresaCliente},
-    {"TOMADOR_DOC", &TTarvoGerarArqRPS::ixTOMADOR_DOC},
-    {"TIPOINSCR", &TTarvoGerarArqRPS::ixTIPOINSCR},
-    {"TOMADOR_RAZAO", &TTarvoGerarArqRPS::ixTOMADOR_RAZAO},
-    {"TOMADOR_FANTASIA", &TTarvoGerarArqRPS::ixTOMADOR_FANTASIA},
-    {"EMAILCLIENTE", &TTarvoGerarArqRPS::ixEMAILCLIENTE},
-    {"INSCRESTADTOMADOR", &TTarvoGerarArqRPS::ixINSCRESTADTOMADOR},
-    {"DDDFONECLIENTE", &TTarvoGerarArqRPS::ixDDDFONECLIENTE},
-    {"NUMEROFONECLIENTE", &TTarvoGerarArqRPS::ixNUMEROFONECLIENTE},
-    {"SITUACAOCLIENTE", &TTarvoGerarArqRPS::ixSITUACAOCLIENTE},
-    {"CODIGOCLIENTE", &TTarvoGerarArqRPS::ixCODIGOCLIENTE},
-    {"CEPENDERCLIENTE", &TTarvoGerarArqRPS::ixCEPENDERCLIENTE},
-    {"ENDERECOCLIENTE", &TTarvoGerarArqRPS::ixENDERECOCLIENTE},
-    {"LOGRADCLIENTE", &TTarvoGerarArqRPS::ixLOGRADCLIENTE},
-    {"NUMENDERCLIENTE", &TTarvoGerarArqRPS::ixNUMENDERCLIENTE},
-    {"COMPLENDERCLIENTE", &TTarvoGerarArqRPS::ixCOMPLENDERCLIENTE},
-    {"BAIRROENDERCLIENTE", &TTarvoGerarArqRPS::ixBAIRROENDERCLIENTE},
-    {"CODIGOMUNICCLIENTE", &TTarvoGerarArqRPS::ixServicoNotaCODIGOMUNICCLIENTE},
-    {"NOMEMUNIC", &TTarvoGerarArqRPS::ixNOMEMUNIC},
-    {"CODIGOMUNICRAIS", &TTarvoGerarArqRPS::ixCODIGOMUNICRAIS},
-    {"CODIGOESTADCLIENTE", &TTarvoGerarArqRPS::ixCODIGOESTADCLIENTE},
-    {"CODIGOFEDERALCLIENTE", &TTarvoGerarArqRPS::ixServicoNotaCODIGOFEDERALCLIENTE},
-    {"SIGLAESTADO", &TTarvoGerarArqRPS::ixSIGLAESTADO},
-    {"CODIGOPAIS", &TTarvoGerarArqRPS::ixCODIGOPAIS},
-    {"NOMEPAISCLIENTE", &TTarvoGerarArqRPS::ixServicoNotaNOMEPAISCLIENTE},
-    {"INSCRMUNIC", &TTarvoGerarArqRPS::ixINSCRMUNIC},
-    {"DDDFAXCLIENTE", &TTarvoGerarArqRPS::ixDDDFAXCLIENTE},
-    {"NUMEROFAXCLIENTE", &TTarvoGerarArqRPS::ixNUMEROFAXCLIENTE},
-    {"ESTADOBRASIL", &TTarvoGerarArqRPS::ixServicoNotaESTADOBRASIL},
-    {"CODIGOIBGEESTADO", &TTarvoGerarArqRPS::ixServicoNotaCODIGOIBGEESTADO},
-    {"DDDFONEPESSOA", &TTarvoGerarArqRPS::ixDDDFONEPESSOA},
-    {"NUMEROFONEPESSOA", &TTarvoGerarArqRPS::ixNUMEROFONEPESSOA},
-    {"SIGLAESTADOPESSOA", &TTarvoGerarArqRPS::ixServicoNotaSIGLAESTADOPESSOA},
-    {"CODIGOMUNICPESSOA", &TTarvoGerarArqRPS::ixServicoNotaCODIGOMUNICPESSOA},
-    {"INSCRMUNICPESSOACLIENTE", &TTarvoGerarArqRPS::ixServicoNotaINSCRMUNICPESSOACLIENTE},
-    {"SIGLAESTADOESCRIT", &TTarvoGerarArqRPS::ixSIGLAESTADOESCRIT},
-    {"CODIGOMUNICESCRIT", &TTarvoGerarArqRPS::ixServicoNotaCODIGOMUNICESCRIT},
-    {"CODIGORAISESCRIT", &TTarvoGerarArqRPS::ixCODIGORAISESCRIT},
-    {"CODIGOFEDERALESCRIT", &TTarvoGerarArqRPS::ixServicoNotaCODIGOFEDERALESCRIT},
-    {"NOMEMUNICESCRIT", &TTarvoGerarArqRPS::ixNOMEMUNICESCRIT},
-    {"CODIGOESTADESCRIT", &TTarvoGerarArqRPS::ixCODIGOESTADESCRIT},
-    {"CODIGOPAISESCRIT", &TTarvoGerarArqRPS::ixCODIGOPAISESCRIT},
-    {"CFPS", &TTarvoGerarArqRPS::ixServicoNotaCFPS},
-    {"REGIMEAPURACAOTRIBUTARIA", &TTarvoGerarArqRPS::ixCfgEscritRegimeApuracaoTributaria},
-    {"TIPOVALORSERVICO", &TTarvoGerarArqRPS::ixTIPOVALORSERVICO},
-};
-
-const ResolucaoIx kIxComplemento[] = {
-    {"SIGLAESTADOLOCALPREST", &TTarvoGerarArqRPS::ixComplemSIGLAESTADOLOCALPREST},
-    {"SITUACAOTRIBUTARIAIPM", &TTarvoGerarArqRPS::ixComplemSITUACAOTRIBUTARIAIPM},
-    {"SIGLAESTADOLOCALTRIB", &TTarvoGerarArqRPS::ixComplemSIGLAESTADOLOCALTRIB},
-    {"CODIGOMUNICLOCALTRIB", &TTarvoGerarArqRPS::ixComplemCODIGOMUNICLOCALTRIB},
-    {"CODIGOMUNICRAISLOCALTRIB", &TTarvoGerarArqRPS::ixComplemCODIGOMUNICRAISLOCALTRIB},
-    {"ESTADOTRIBBRASIL", &TTarvoGerarArqRPS::ixComplemESTADOTRIBBRASIL},
-    {"REGIMEESPECIALTRIBUTACAO", &TTarvoGerarArqRPS::ixComplemREGIMEESPECIALTRIBUTACAO},
-    {"OPTANTESIMPLESNACIONAL", &TTarvoGerarArqRPS::ixComplemOPTANTESIMPLESNACIONAL},
-    {"INCENTIVADORCULTURAL", &TTarvoGerarArqRPS::ixComplemINCENTIVADORCULTURAL},
-    {"NUMERORPSSUBSTITUIDO", &TTarvoGerarArqRPS::ixComplemNUMERORPSSUBSTITUIDO},
-    {"SERIERPSSUBSTITUIDO", &TTarvoGerarArqRPS::ixComplemSERIERPSSUBSTITUIDO},
-    {"TIPORPSSUBSTITUIDO", &TTarvoGerarArqRPS::ixComplemTIPORPSSUBSTITUIDO},
-    {"CODIGOCNAESERVICO", &TTarvoGerarArqRPS::ixComplemCODIGOCNAESERVICO},
-    {"CODIGOTRIBMUNICSERVICO", &TTarvoGerarArqRPS::ixComplemCODIGOTRIBMUNICSERVICO},
-    {"RAZAOSOCIALINTERMSERVICO", &TTarvoGerarArqRPS::ixComplemRAZAOSOCIALINTERMSERVICO},
-    {"DOCUMENTOINTERMSERVICO", &TTarvoGerarArqRPS::ixComplemDOCUMENTOINTERMSERVICO},
-    {"INSCRICAOMUNICINTERMSERVICO", &TTarvoGerarArqRPS::ixComplemINSCRICAOMUNICINTERMSERVICO},
-    {"CODIGOOBRACONTRUCAOCIVIL", &TTarvoGerarArqRPS::ixComplemCODIGOOBRACONTRUCAOCIVIL},
-    {"ARTCONTRUCAOCIVIL", &TTarvoGerarArqRPS::ixComplemARTCONTRUCAOCIVIL},
-    {"NOMEMUNIC", &TTarvoGerarArqRPS::ixComplemNOMEMUNIC},
-    {"CODIGOESTAD", &TTarvoGerarArqRPS::ixComplemCODIGOESTAD},
-    {"CODIGORAIS", &TTarvoGerarArqRPS::ixComplemCODIGORAIS},
-    {"RPSSUBSTITUIDO", &TTarvoGerarArqRPS::ixComplemRPSSUBSTITUIDO},
-    {"INTERMSERVICO", &TTarvoGerarArqRPS::ixComplemINTERMSERVICO},
-    {"CONSTRUCAOCIVIL", &TTarvoGerarArqRPS::ixComplemCONSTRUCAOCIVIL},
-    {"NUMEROPROCESSO", &TTarvoGerarArqRPS::ixComplemNUMEROPROCESSO},
-    {"DATAPRESTACAOSERVICO", &TTarvoGerarArqRPS::ixComplemDATAPRESTACAOSERVICO},
-    {"CODIGOFEDERAL", &TTarvoGerarArqRPS::ixComplemCODIGOFEDERAL},
-};
-
-const ResolucaoIx kIxParcelas[] = {
-    {"NUMERONS", &TTarvoGerarArqRPS::ixCRNUMERONS},
-    {"NUMERODCTOCR", &TTarvoGerarArqRPS::ixCRNUMERODCTOCR},
-    {"DATAVENCIMENTO", &TTarvoGerarArqRPS::ixCRDATAVCTOCR},
-    {"VALOR", &TTarvoGerarArqRPS::ixCRVALORCR},
-};
-
-const ResolucaoIx kIxItens[] = {
-    {"CODIGOSERVICOESCRIT", &TTarvoGerarArqRPS::ixCODIGOSERVICOESCRIT},
-    {"DESCRSERVICOESCRIT", &TTarvoGerarArqRPS::ixDESCRSERVICOESCRIT},
-    {"VALORTOTALSERVNOTAITEM", &TTarvoGerarArqRPS::ixVALORTOTALSERVNOTAITEM},
-    {"VALORBONIF", &TTarvoGerarArqRPS::ixVALORBONIF},
-    {"CODIGOMUNICIPAL", &TTarvoGerarArqRPS::ixCODIGOMUNICIPAL},
-    {"CODIGOATIVFEDERAL", &TTarvoGerarArqRPS::ixCODIGOCODIGOCNAEITEMNOTA},
-    {"OBSSERVNOTAITEM", &TTarvoGerarArqRPS::ixOBSSERVNOTAITEM},
-    {"ALIQISS", &TTarvoGerarArqRPS::ixALIQISS},
-    {"ALIQISSRETIDO", &TTarvoGerarArqRPS::ixALIQISSRETIDO},
-    {"VALORISS", &TTarvoGerarArqRPS::ixVALORISS},
-    {"VALORISSRETIDO", &TTarvoGerarArqRPS::ixVALORISSRETIDO},
-    {"VALORIRRF", &TTarvoGerarArqRPS::ixVALORIRRF},
-    {"VALORINSS", &TTarvoGerarArqRPS::ixVALORINSS},
-    {"VALORPIS", &TTarvoGerarArqRPS::ixVALORPIS},
-    {"VALORCOFINS", &TTarvoGerarArqRPS::ixVALORCOFINS},
-    {"VALORCSLL", &TTarvoGerarArqRPS::ixVALORCSLL},
-    {"VISTAPRAZO", &TTarvoGerarArqRPS::ixVISTAPRAZO},
-    {"TIPOSERVICO", &TTarvoGerarArqRPS::ixTIPOSERVICO},
-    {"VALORLIQUIDO", &TTarvoGerarArqRPS::ixVALORLIQUIDO},
-    {"QTDADESERVNOTAITEM", &TTarvoGerarArqRPS::ixItemQTDADESERVNOTAITEM},
-    {"VALORUNITSERVNOTAITEM", &TTarvoGerarArqRPS::ixItemVALORUNITSERVNOTAITEM},
-    {"BASEISS", &TTarvoGerarArqRPS::ixItemBASEISS},
-    {"BASEISSRETIDO", &TTarvoGerarArqRPS::ixItemBASEISSRETIDO},
-    {"ALIQCOFINS", &TTarvoGerarArqRPS::ixItemAliqCofins},
-    {"ALIQCSLL", &TTarvoGerarArqRPS::ixItemAliqCsll},
-    {"ALIQINSS", &TTarvoGerarArqRPS::ixItemAliqInss},
-    {"ALIQIRRF", &TTarvoGerarArqRPS::ixItemAliqIrrf},
-    {"ALIQPIS", &TTarvoGerarArqRPS::ixItemAliqPis},
-    {"UNIDSERVICOESCRIT", &TTarvoGerarArqRPS::ixUNIDSERVICOESCRIT},
-    {"ALIQUOTALEITRANSP", &TTarvoGerarArqRPS::ixALIQUOTALEITRANSP},
-    {"USALEITRANSPARENCIA", &TTarvoGerarArqRPS::ixUSALEITRANSP},
-};
-
-template <size_t N>
-void resolver(TTarvoGerarArqRPS& p, const TnClientDataSet& ds, const ResolucaoIx (&tabela)[N])
-{
-    for (const ResolucaoIx& r : tabela) p.*(r.Campo) = ds.FieldIndex(QString::fromLatin1(r.Coluna));
-}
-
-// ---- reading the current row of a cursor by position
-TnField* campo(const TnClientDataSet* ds, int ix)
-{
-    if (!ds || !ds->Active() || ix < 0 || ix >= ds->FieldCount() || ds->IsEmpty()) return nullptr;
-    return ds->Field(ix);
-}
-
-QVariant valor(const TnClientDataSet* ds, int ix)
-{
-    TnField* f = campo(ds, ix);
-    return f ? f->Value() : QVariant();
-}
-
-bool nulo(const TnClientDataSet* ds, int ix)
-{
-    TnField* f = campo(ds, ix);
-    return !f || f->IsNull();
-}
-
-QString texto(const TnClientDataSet* ds, int ix)
-{
-    TnField* f = campo(ds, ix);
-    return f && !f->IsNull() ? f->AsString() : QString();
-}
-
-int inteiro(const TnClientDataSet* ds, int ix) { return VarToIntDef(valor(ds, ix), 0); }
-
 // Amounts and rates as they are stored (a binary floating-point value of
 // SQLite through its shortest text); null counts as 0.
 Decimal numero(const QVariant& v)
@@ -264,14 +33,6 @@ Decimal numero(const QVariant& v)
     if (v.isNull() || !v.isValid()) return Decimal();
     if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) return Decimal();
     return Decimal::fromVariant(v, 6);
-}
-
-Decimal numero(const TnClientDataSet* ds, int ix) { return numero(valor(ds, ix)); }
-
-// By column name (columns without a position field).
-QVariant valorPorNome(const TnClientDataSet* ds, const char* coluna)
-{
-    return ds ? valor(ds, ds->FieldIndex(QString::fromLatin1(coluna))) : QVariant();
 }
 
 QString dinheiroBR(const Decimal& v) { return FormatarValor(v, QStringLiteral("###,##0.00")); }
@@ -536,7 +297,7 @@ void TTarvoGerarArqRPS::Executar() { TnDMPowerParam::Executar(); }
 
 int TTarvoGerarArqRPS::PegarSistemaNFSe() const
 {
-    return FSistemaNFSe > 0 ? FSistemaNFSe : TnUtilNFSE::PegarSistemaNFSeEscritorio(FParCodigoEscrit);
+    return TnSistemasNfse::TemSistema(FSistemaNFSe) ? FSistemaNFSe : TnUtilNFSE::PegarSistemaNFSeEscritorio(FParCodigoEscrit);
 }
 
 void TTarvoGerarArqRPS::ValidarCarregarParametros()
@@ -569,11 +330,11 @@ bool TTarvoGerarArqRPS::EhAmbienteHomologacao()
 
 void TTarvoGerarArqRPS::CarregarCfgEscritorio()
 {
-    const TnClientDataSet* c = curCFGESCRITORIO;
-    FCfgEscritorio.DeduzirRessarcimentos = VarToIntDef(texto(c, ixServicoNotaDEDUZIRRESSARCIMENTOS), 0) == 1;
-    FCfgEscritorio.SomarTroco = VarToIntDef(texto(c, ixServicoNotaSOMARDESCONTOS), 0) == 1;
-    FCfgEscritorio.AliquotaIssPadrao = numero(c, ixServicoNotaALIQUOTAISSPADRAO);
-    FCfgEscritorio.DescrPadraoServicos = texto(c, ixDescrPadraoServicos).trimmed();
+    const TnNotaRps& n = Nota();
+    FCfgEscritorio.DeduzirRessarcimentos = VarToIntDef(n.DeduzirRessarcimentos.Texto(), 0) == 1;
+    FCfgEscritorio.SomarTroco = VarToIntDef(n.SomarDescontos.Texto(), 0) == 1;
+    FCfgEscritorio.AliquotaIssPadrao = n.AliquotaIssPadrao.Valor;
+    FCfgEscritorio.DescrPadraoServicos = n.DescrPadraoServicos.Texto().trimmed();
 }
 
 // ---- answers, lot query and messages
@@ -631,8 +392,8 @@ void TTarvoGerarArqRPS::MostrarNomeArquivoRetornoNaTree(const QString& ANomeArqu
 
 void TTarvoGerarArqRPS::RelatarProblemaGeracaoRPS(const QString& AMensagem, bool AMarcarComoErro)
 {
-    Msg(ntMsgAviso, QStringLiteral("RPS \"%1 %2\": ").arg(texto(curCFGESCRITORIO, ixSERIENS).trimmed())
-                        .arg(inteiro(curCFGESCRITORIO, ixNUMERONS))
+    Msg(ntMsgAviso, QStringLiteral("RPS \"%1 %2\": ").arg(Nota().Serie.Texto().trimmed())
+                        .arg(Nota().Numero.Valor)
                         + AMensagem);
     if (AMarcarComoErro) FOcorreramErros = true;
 }
@@ -646,133 +407,6 @@ void TTarvoGerarArqRPS::relatarCliente(const QString& t)
 // ==== the cursors
 
 namespace {
-
-QString sqlColunasNotas()
-{
-    return QStringLiteral(
-        "CAST('1.0' AS VARCHAR(3)) AS VERSAO, "
-        "CFGESCRITORIO.CODIGOESCRIT AS CODIGOESCRIT, "
-        "CFGESCRITORIO.SITUACAOTRIBUTARIAIPM AS SITUACAOTRIBUTARIAIPM, "
-        "CFGESCRITORIO.DESCRPADRAOSERVICOS AS DESCRPADRAOSERVICOS, "
-        "CFGESCRITORIO.SERIERPS AS SERIERPS, "
-        "CFGESCRITORIO.DEDUZIRRESSARCIMENTOS AS DEDUZIRRESSARCIMENTOS, "
-        "CFGESCRITORIO.SOMARDESCONTOS AS SOMARDESCONTOS, "
-        "CFGESCRITORIO.ALIQUOTAISSPADRAO AS ALIQUOTAISSPADRAO, "
-        "CFGESCRITORIO.NUMEROCADMOBCONTRIB AS NUMEROCADMOBCONTRIB, "
-        "CFGESCRITORIO.AEDFESCRIT AS AEDFESCRIT, "
-        "CFGESCRITORIO.CODIGOTRIBMUNICSIMPLESNACIONAL AS CODIGOTRIBMUNICSIMPLESNACIONAL, "
-        "CFGESCRITORIO.OPCAOENVIOBASECALCULO AS OPCAOENVIOBASECALCULO, "
-        "CFGESCRITORIO.NATUREZATRIBUTACAO AS NATUREZATRIBUTACAO, "
-        "CFGESCRITORIO.USALEITRANSPARENCIA AS USALEITRANSPARENCIA, "
-        "CFGESCRITORIO.CODIGOSERVICOIBPT AS CODIGOSERVICOIBPT, "
-        "CFGESCRITORIO.CODIGOLEITRANSP AS CODIGOLEITRANSP, "
-        "CFGESCRITORIO.RESPONSAVELRETENCAOISS AS RESPONSAVELRETENCAOISS, "
-        "CFGESCRITORIO.TIPOTRIBUTACAOISSRETIDO AS TIPOTRIBUTACAOISSRETIDO, "
-        "TR.DESCRLEITRANSP AS DESCRLEITRANSP, "
-        "CFGESCRITORIO.USAALIQUOTAPADRAOTRANSP AS USAALIQUOTAPADRAOTRANSP, "
-        "CFGESCRITORIO.ALIQUOTAPADRAOTRANSP AS ALIQUOTAPADRAOTRANSP, "
-        "ESCRITORIO.NOMEESCRIT AS NOMEESCRIT, "
-        "CAST('1' AS VARCHAR(1)) AS TIPO, "
-        "ESTAB.CODIGOEMPRESA AS CODIGOEMPRESA, "
-        "ESTAB.CODIGOESTAB AS CODIGOESTAB, "
-        "ESTAB.INSCRFEDERAL AS INSCRFEDERAL, "
-        "ESTAB.NOMEESTAB AS NOMEESTAB, "
-        "ESTAB.INSCRMUNIC AS INSCRMUNICESTAB, "
-        "ESTAB.DDDFONE AS DDDFONEESTAB, "
-        "ESTAB.NUMEROFONE AS NUMEROFONEESTAB, "
-        "ESTAB.TIPOINSCR AS TIPOINSCRESCRIT, "
-        "ESTAB.INSCRESTAD AS INSCRESTADUALESTAB, "
-        "ESTAB.NOMEFANTASIA AS NOMEFANTASIAESCRIT, "
-        "TIPOLOGRADOURO.DESCRTIPOLOGRAD AS DESCRTIPOLOGRAD, "
-        "ESTAB.ENDERECOESTAB AS ENDERECOESTAB, "
-        "ESTAB.NUMENDERESTAB AS NUMENDERESTAB, "
-        "ESTAB.COMPLENDERESTAB AS COMPLENDERESTAB, "
-        "ESTAB.BAIRROENDERESTAB AS BAIRROENDERESTAB, "
-        "ESTAB.CEPENDERESTAB AS CEPENDERESTAB, "
-        "ESTAB.EMAIL AS EMAILESTAB, "
-        "ESTAB.CODIGOATIVFEDERAL AS CODIGOCNAEESTAB, "
-        "ESTAB.CODIGOMUNIC AS CODIGOMUNICESTAB, "
-        "ESTAB.SIGLAESTADO AS SIGLAESTADOESTAB, "
-        "ESTABCLIENTE.INSCRMUNIC AS INSCRMUNICESTABCLIENTE, "
-        "SERVICONOTA.SERIENS AS SERIENS, "
-        "SERVICONOTA.DATAEMISSAONS AS DATAEMISSAONS, "
-        "SERVICONOTA.NUMERONS AS NUMERONS, "
-        "SERVICONOTA.CANCELADANS AS OPERACAO, "
-        "SERVICONOTA.VALORBRUTO AS VALORBRUTO, "
-        "SERVICONOTA.DATABASENS AS DATABASENS, "
-        "SERVICONOTA.OBSERVNOTA AS OBSERVNOTA, "
-        "SERVICONOTA.ALIQISS AS ALIQISSNOTA, "
-        "SERVICONOTA.ALIQISSRETIDO AS ALIQISSRETIDONOTA, "
-        "SERVICONOTA.ALIQIRRF AS ALIQIRRF, "
-        "SERVICONOTA.ALIQCSLL AS ALIQCSLL, "
-        "SERVICONOTA.ALIQPIS AS ALIQPIS, "
-        "SERVICONOTA.ALIQCOFINS AS ALIQCOFINS, "
-        "SERVICONOTA.ALIQINSS AS ALIQINSS, "
-        "SERVICONOTA.VALORBONIF AS VALORBONIF, "
-        "SERVICONOTA.VALORISS AS VALORISS, "
-        "SERVICONOTA.VALORISSRETIDO AS VALORISSRETIDO, "
-        "SERVICONOTA.VALORIRRF AS VALORIRRF, "
-        "SERVICONOTA.VALORINSS AS VALORINSS, "
-        "SERVICONOTA.VALORPIS AS VALORPIS, "
-        "SERVICONOTA.VALORCOFINS AS VALORCOFINS, "
-        "SERVICONOTA.VALORCSLL AS VALORCSLL, "
-        "SERVICONOTA.VISTAPRAZO AS VISTAPRAZO, "
-        "SERVICONOTA.VALORLIQUIDO AS VALORLIQUIDO, "
-        "SERVICONOTA.VALORSERVICO AS VALORSERVICO, "
-        "SERVICONOTA.BASEISS AS BASEISS, "
-        "SERVICONOTA.BASEIRRF AS BASEIRRF, "
-        "SERVICONOTA.BASEINSS AS BASEINSS, "
-        "SERVICONOTA.BASEPIS AS BASEPIS, "
-        "SERVICONOTA.BASECOFINS AS BASECOFINS, "
-        "SERVICONOTA.BASECSLL AS BASECSLL, "
-        "SERVICONOTA.BASEISSRETIDO AS BASEISSRETIDO, "
-        "CLIENTE.CODIGOEMPRESA AS CodigoEmpresaCliente, "
-        "CLIENTE.INSCRFEDERAL AS TOMADOR_DOC, "
-        "CLIENTE.TIPOINSCR AS TIPOINSCR, "
-        "CLIENTE.RAZAOSOCIALCLIENTE AS TOMADOR_RAZAO, "
-        "CLIENTE.NOMEFANTASIACLIENTE AS TOMADOR_FANTASIA, ")
-        + QStringLiteral("CAST(COALESCE((") + TTarvoGerarArqRPS::MontarSQLEmailsPessoaFinanceiro(QStringLiteral("CLIENTE.CODIGOCLIENTE")) + QStringLiteral("), '') AS VARCHAR(1000)) AS EMAILCLIENTE, ")
-        + QStringLiteral(
-        "CLIENTE.INSCRESTAD AS INSCRESTADTOMADOR, "
-        "DDDFONECLIENTE AS DDDFONECLIENTE, "
-        "NUMEROFONECLIENTE AS NUMEROFONECLIENTE, "
-        "COALESCE(CLIENTE.SITUACAOCLIENTE, '0') AS SITUACAOCLIENTE, "
-        "CLIENTE.CODIGOCLIENTE AS CODIGOCLIENTE, "
-        "CLIENTE.CEPENDERCLIENTE AS CEPENDERCLIENTE, "
-        "CLIENTE.ENDERECOCLIENTE AS ENDERECOCLIENTE, "
-        "CLIENTE.LOGRADCLIENTE AS LOGRADCLIENTE, "
-        "CLIENTE.NUMENDERCLIENTE AS NUMENDERCLIENTE, "
-        "CLIENTE.COMPLENDERCLIENTE AS COMPLENDERCLIENTE, "
-        "CLIENTE.BAIRROENDERCLIENTE AS BAIRROENDERCLIENTE, "
-        "CLIENTE.CODIGOMUNIC AS CODIGOMUNICCLIENTE, "
-        "MUNICIPIO.NOMEMUNIC AS NOMEMUNIC, "
-        "MUNICIPIO.CODIGORAIS AS CODIGOMUNICRAIS, "
-        "MUNICIPIO.CODIGOESTAD AS CODIGOESTADCLIENTE, "
-        "MUNICIPIO.CODIGOFEDERAL AS CODIGOFEDERALCLIENTE, "
-        "CLIENTE.SIGLAESTADO AS SIGLAESTADO, "
-        "CASE WHEN ESTADO.ESTADOBRASIL = '1' THEN (SELECT PAIS.CODIGOPAIS FROM PAIS WHERE UPPER(PAIS.NOMEPAIS) = 'BRASIL' ORDER BY PAIS.CODIGOPAIS LIMIT 1) ELSE PAISCLIENTE.CODIGOPAIS END AS CODIGOPAIS, "
-        "PAISCLIENTE.NOMEPAIS AS NOMEPAISCLIENTE, "
-        "CAST(COALESCE(PESSOA.INSCRMUNIC, '0') AS VARCHAR(25)) AS INSCRMUNIC, "
-        "CLIENTE.DDDFAXCLIENTE AS DDDFAXCLIENTE, "
-        "CLIENTE.NUMEROFAXCLIENTE AS NUMEROFAXCLIENTE, "
-        "ESTADO.ESTADOBRASIL AS ESTADOBRASIL, "
-        "ESTADOESCRIT.CODIGOIBGE AS CODIGOIBGEESTADO, "
-        "PESSOA.DDDFONE AS DDDFONEPESSOA, "
-        "PESSOA.NUMEROFONE AS NUMEROFONEPESSOA, "
-        "PESSOA.SIGLAESTADO AS SIGLAESTADOPESSOA, "
-        "PESSOA.CODIGOMUNIC AS CODIGOMUNICPESSOA, "
-        "PESSOACLIENTE.INSCRMUNIC AS INSCRMUNICPESSOACLIENTE, "
-        "MUNICIPIOESCRIT.SIGLAESTADO AS SIGLAESTADOESCRIT, "
-        "MUNICIPIOESCRIT.CODIGOMUNIC AS CODIGOMUNICESCRIT, "
-        "MUNICIPIOESCRIT.CODIGORAIS AS CODIGORAISESCRIT, "
-        "MUNICIPIOESCRIT.CODIGOFEDERAL AS CODIGOFEDERALESCRIT, "
-        "MUNICIPIOESCRIT.NOMEMUNIC AS NOMEMUNICESCRIT, "
-        "MUNICIPIOESCRIT.CODIGOESTAD AS CODIGOESTADESCRIT, "
-        "CASE WHEN ESTADOESCRIT.ESTADOBRASIL = '1' THEN (SELECT PAIS.CODIGOPAIS FROM PAIS WHERE UPPER(PAIS.NOMEPAIS) = 'BRASIL' ORDER BY PAIS.CODIGOPAIS LIMIT 1) ELSE PAISESCRIT.CODIGOPAIS END AS CODIGOPAISESCRIT, "
-        "SERVICOCONTRATO.CFPS AS CFPS, "
-        "CFGESCRITORIO.REGIMEAPURACAOTRIBUTARIA AS REGIMEAPURACAOTRIBUTARIA, "
-        "CFGESCRITORIO.VALORSERVICO AS TIPOVALORSERVICO ");
-}
 
 // The tables of the invoice cursor: every join as the statement has always
 // had them (an invoice whose rows one of the inner joins lacks is not
@@ -841,7 +475,7 @@ void TTarvoGerarArqRPS::AbrirCursorNotas()
     const int fim = paramInteiro(*this, "pNumNotaFinal");
     const QString serie = Param(QStringLiteral("pSerieNF")).GetAsString();
     const int escrit = paramInteiro(*this, "pCodigoEscrit");
-    const QString sql = QStringLiteral("SELECT ") + sqlColunasNotas() + QString::fromLatin1(kFromNotas)
+    const QString sql = QStringLiteral("SELECT ") + SqlColunasNotaRps() + QStringLiteral(" ") + QString::fromLatin1(kFromNotas)
                         + QStringLiteral("WHERE CFGESCRITORIO.CODIGOESCRIT > 0 "
                                          "AND SERVICONOTA.NUMERONS BETWEEN ? AND ? "
                                          "AND SERVICONOTA.SERIENS = ? "
@@ -850,21 +484,36 @@ void TTarvoGerarArqRPS::AbrirCursorNotas()
     if (curCFGESCRITORIO) nDMSQLDataSet().DestruirSQL(curCFGESCRITORIO);
     curCFGESCRITORIO = nDMSQLDataSet().ExecutarSQL(sql, {inicio, fim, serie, escrit});
     curCFGESCRITORIO->Name = QStringLiteral("curCFGESCRITORIO");
-    resolver(*this, *curCFGESCRITORIO, kIxNotas);
-
-    // The base of the federal and retained taxes: the last positive base of
-    // the first invoice, in this order.
+    FNotas = LerNotasRps(*curCFGESCRITORIO);
+    escolherBaseImpostos();
     QSet<int> selecionadas;
-    if (!curCFGESCRITORIO->IsEmpty()) {
-        curCFGESCRITORIO->First();
-        for (int ix : {ixBASEISS, ixBASEISSRETIDO, ixBASEIRRF, ixBASEINSS, ixBASEPIS, ixBASECOFINS, ixBASECSLL})
-            if (numero(curCFGESCRITORIO, ix) > Decimal(0)) ixItemBASEImpostos = ix;
-        for (curCFGESCRITORIO->First(); !curCFGESCRITORIO->Eof(); curCFGESCRITORIO->Next())
-            selecionadas.insert(inteiro(curCFGESCRITORIO, ixNUMERONS));
-        curCFGESCRITORIO->First();
-    }
+    for (const TnNotaRps& n : FNotas) selecionadas.insert(n.Numero.Valor);
     reportarNotasForaDoCursor(selecionadas);
 }
+
+void TTarvoGerarArqRPS::escolherBaseImpostos()
+{
+    if (FNotas.isEmpty()) return;
+    const TnNotaRps& primeira = FNotas.first();
+    for (auto base : {&TnNotaRps::BaseIss, &TnNotaRps::BaseIssRetido, &TnNotaRps::BaseIrrf, &TnNotaRps::BaseInss,
+                      &TnNotaRps::BasePis, &TnNotaRps::BaseCofins, &TnNotaRps::BaseCsll})
+        if ((primeira.*base).Valor > Decimal(0)) FBaseImpostos = base;
+}
+
+namespace {
+template <class Linha>
+const Linha& linhaAtual(const TnClientDataSet* ds, const QList<Linha>& linhas)
+{
+    static const Linha vazia{};
+    if (!ds || !ds->Active()) return vazia;
+    const int i = ds->RecNo() - 1;
+    return i >= 0 && i < linhas.size() ? linhas.at(i) : vazia;
+}
+} // namespace
+
+const TnNotaRps& TTarvoGerarArqRPS::Nota() const { return linhaAtual(curCFGESCRITORIO, FNotas); }
+const TnComplementoRps& TTarvoGerarArqRPS::Complemento() const { return linhaAtual(curSERVICONOTACOMPLEM, FComplementos); }
+const TnItemRps& TTarvoGerarArqRPS::Item() const { return linhaAtual(curSERVICONOTAITEM, FItens); }
 
 void TTarvoGerarArqRPS::reportarNotasForaDoCursor(const QSet<int>& selecionadas)
 {
@@ -913,23 +562,7 @@ void TTarvoGerarArqRPS::AbrirCursorServicoNotaComplem()
     const int fim = paramInteiro(*this, "pNumNotaFinal");
     const QString serie = Param(QStringLiteral("pSerieNF")).GetAsString();
     const int escrit = paramInteiro(*this, "pCodigoEscrit");
-    const QString sql = QStringLiteral(
-        "SELECT SERVICONOTACOMPLEM.CODIGOESCRIT, SERVICONOTACOMPLEM.SERIENS, SERVICONOTACOMPLEM.NUMERONS, "
-        "SERVICONOTACOMPLEM.SIGLAESTADOLOCALPREST, SERVICONOTACOMPLEM.CODIGOMUNICLOCALPREST, "
-        "SERVICONOTACOMPLEM.SIGLAESTADOLOCALTRIB, SERVICONOTACOMPLEM.CODIGOMUNICLOCALTRIB, "
-        "SERVICONOTACOMPLEM.SITUACAOTRIBUTARIAIPM, SERVICONOTACOMPLEM.NATUREZAOPERACAO, "
-        "SERVICONOTACOMPLEM.REGIMEESPECIALTRIBUTACAO, SERVICONOTACOMPLEM.OPTANTESIMPLESNACIONAL, "
-        "SERVICONOTACOMPLEM.INCENTIVADORCULTURAL, SERVICONOTACOMPLEM.NUMERORPSSUBSTITUIDO, "
-        "SERVICONOTACOMPLEM.SERIERPSSUBSTITUIDO, SERVICONOTACOMPLEM.TIPORPSSUBSTITUIDO, "
-        "SERVICONOTACOMPLEM.CODIGOCNAESERVICO, SERVICONOTACOMPLEM.CODIGOTRIBMUNICSERVICO, "
-        "SERVICONOTACOMPLEM.RAZAOSOCIALINTERMSERVICO, SERVICONOTACOMPLEM.DOCUMENTOINTERMSERVICO, "
-        "SERVICONOTACOMPLEM.INSCRICAOMUNICINTERMSERVICO, SERVICONOTACOMPLEM.CODIGOOBRACONTRUCAOCIVIL, "
-        "SERVICONOTACOMPLEM.ARTCONTRUCAOCIVIL, SERVICONOTACOMPLEM.RPSSUBSTITUIDO, SERVICONOTACOMPLEM.INTERMSERVICO, "
-        "SERVICONOTACOMPLEM.CONSTRUCAOCIVIL, SERVICONOTACOMPLEM.NUMEROPROCESSO, "
-        "SERVICONOTACOMPLEM.DATAPRESTACAOSERVICO, "
-        "MUNICIPIO.CODIGOFEDERAL, MUNICIPIO.NOMEMUNIC, MUNICIPIO.CODIGOESTAD, MUNICIPIO.CODIGORAIS, "
-        "MUNICIPIOTRIB.CODIGORAIS CODIGOMUNICRAISLOCALTRIB, ESTADOTRIB.ESTADOBRASIL ESTADOTRIBBRASIL, "
-        "ESTADOTRIB.CODIGOPAIS, ESTADOTRIB.SIGLAESTADO, ES.NATUREZAOPERACAOMUNICIPIO "
+    const QString sql = QStringLiteral("SELECT ") + SqlColunasComplementoRps() + QStringLiteral(" ") + QStringLiteral(
         "FROM SERVICONOTACOMPLEM "
         "LEFT JOIN MUNICIPIO ON SERVICONOTACOMPLEM.SIGLAESTADOLOCALPREST = MUNICIPIO.SIGLAESTADO "
         "and SERVICONOTACOMPLEM.CODIGOMUNICLOCALPREST = MUNICIPIO.CODIGOMUNIC "
@@ -943,13 +576,7 @@ void TTarvoGerarArqRPS::AbrirCursorServicoNotaComplem()
     if (curSERVICONOTACOMPLEM) nDMSQLDataSet().DestruirSQL(curSERVICONOTACOMPLEM);
     curSERVICONOTACOMPLEM = nDMSQLDataSet().ExecutarSQL(sql, {inicio, fim, serie, escrit});
     curSERVICONOTACOMPLEM->Name = QStringLiteral("curSERVICONOTACOMPLEM");
-    resolver(*this, *curSERVICONOTACOMPLEM, kIxComplemento);
-    // The office's own nature of operation wins when it has one.
-    const int ixMunicipio = curSERVICONOTACOMPLEM->FieldIndex(QStringLiteral("NATUREZAOPERACAOMUNICIPIO"));
-    if (!curSERVICONOTACOMPLEM->IsEmpty()) curSERVICONOTACOMPLEM->First();
-    ixComplemNATUREZAOPERACAO = nulo(curSERVICONOTACOMPLEM, ixMunicipio)
-                                    ? curSERVICONOTACOMPLEM->FieldIndex(QStringLiteral("NATUREZAOPERACAO"))
-                                    : ixMunicipio;
+    FComplementos = LerComplementosRps(*curSERVICONOTACOMPLEM);
 }
 
 void TTarvoGerarArqRPS::AbrirCursorParcelas(int ACodigoEscrit, const QString& ASerie, int AInicio, int AFim)
@@ -959,14 +586,14 @@ void TTarvoGerarArqRPS::AbrirCursorParcelas(int ACodigoEscrit, const QString& AS
         nDMSQLDataSet().RefreshSQL(CurCONDICAOPAGAMENTO, valores);
     } else {
         CurCONDICAOPAGAMENTO = nDMSQLDataSet().ExecutarSQL(
-            QStringLiteral("SELECT CR.NUMERONS, CR.NUMERODCTOCR, CR.DATAVCTOCR DATAVENCIMENTO, CR.VALORCR VALOR "
-                           "FROM CONTARECEBER CR WHERE CR.CODIGOESCRIT = ? AND CR.SERIENS = ? "
-                           "AND CR.NUMERONS BETWEEN ? AND ? "),
+            QStringLiteral("SELECT ") + SqlColunasParcelaRps()
+                + QStringLiteral(" FROM CONTARECEBER CR WHERE CR.CODIGOESCRIT = ? AND CR.SERIENS = ? "
+                                 "AND CR.NUMERONS BETWEEN ? AND ? "),
             valores);
         CurCONDICAOPAGAMENTO->Name = QStringLiteral("CurCONDICAOPAGAMENTO");
-        resolver(*this, *CurCONDICAOPAGAMENTO, kIxParcelas);
     }
     CurCONDICAOPAGAMENTO->SetIndexFieldNames(QStringLiteral("NUMERONS;DATAVENCIMENTO"));
+    FParcelas = LerParcelasRps(*CurCONDICAOPAGAMENTO);
 }
 
 void TTarvoGerarArqRPS::AbrirCursorItensNota(int ACodigoEscrit, const QString& ASerie, int ANumero)
@@ -976,25 +603,7 @@ void TTarvoGerarArqRPS::AbrirCursorItensNota(int ACodigoEscrit, const QString& A
     // every engine: the last line of the itemised discrimination takes the
     // rounding of the deductions.
     curSERVICONOTAITEM = nDMSQLDataSet().ExecutarSQL(
-        QStringLiteral(
-            "SELECT SERVICOESCRIT.CODIGOSERVICOESCRIT, SERVICOESCRIT.DESCRSERVICOESCRIT, SERVICOESCRIT.TIPOSERVICO, "
-            "SERVICONOTAITEM.CODIGOMUNICIPAL, "
-            "CASE WHEN CFGESCRITORIO.LEITRANSPITEMNS='1' THEN "
-            "cast(coalesce(SERVICONOTAITEM.OBSERVLEITRANSP, '') || ' ' || SERVICONOTAITEM.OBSSERVNOTAITEM as varchar(1200)) "
-            "ELSE "
-            "cast(replace(SERVICONOTAITEM.OBSSERVNOTAITEM, coalesce(SERVICONOTAITEM.OBSERVLEITRANSP, ''), '') as varchar(1200)) "
-            "END OBSSERVNOTAITEM, "
-            "SERVICONOTAITEM.QTDADESERVNOTAITEM, SERVICONOTAITEM.VALORUNITSERVNOTAITEM, "
-            "SERVICONOTAITEM.VALORTOTALSERVNOTAITEM, "
-            "COALESCE(SERVICONOTA.ALIQISS, 0) ALIQISS, COALESCE(SERVICONOTA.ALIQISSRETIDO, 0) ALIQISSRETIDO, "
-            "SERVICONOTA.VALORBONIF, SERVICONOTA.VALORISS, SERVICONOTA.VALORISSRETIDO, SERVICONOTA.VALORIRRF, "
-            "SERVICONOTA.VALORINSS, SERVICONOTA.VALORPIS, SERVICONOTA.VALORCOFINS, SERVICONOTA.VALORCSLL, "
-            "SERVICONOTA.VISTAPRAZO, SERVICONOTA.VALORLIQUIDO, SERVICONOTA.BASEISS, SERVICONOTA.BASEISSRETIDO, "
-            "SERVICONOTA.BASEIRRF, SERVICONOTA.BASEINSS, SERVICONOTA.BASEPIS, SERVICONOTA.BASECOFINS, "
-            "SERVICONOTA.BASECSLL, SERVICONOTA.ALIQCOFINS, SERVICONOTA.ALIQCSLL, SERVICONOTA.ALIQINSS, "
-            "SERVICONOTA.ALIQIRRF, SERVICONOTA.ALIQPIS, "
-            "SERVICONOTAITEM.CODIGOATIVFEDERAL, SERVICOESCRIT.UNIDSERVICOESCRIT, SERVICOESCRIT.ALIQUOTALEITRANSP, "
-            "SERVICOESCRIT.USALEITRANSPARENCIA "
+        QStringLiteral("SELECT ") + SqlColunasItemRps() + QStringLiteral(" ") + QStringLiteral(
             "FROM SERVICONOTA "
             "JOIN CFGESCRITORIO ON CFGESCRITORIO.CODIGOESCRIT=SERVICONOTA.CODIGOESCRIT "
             "INNER JOIN SERVICONOTAITEM ON (SERVICONOTA.CODIGOESCRIT = SERVICONOTAITEM.CODIGOESCRIT) "
@@ -1005,7 +614,7 @@ void TTarvoGerarArqRPS::AbrirCursorItensNota(int ACodigoEscrit, const QString& A
             "ORDER BY SERVICONOTAITEM.SEQSERVNOTAITEM"),
         {ACodigoEscrit, ASerie, ANumero});
     curSERVICONOTAITEM->Name = QStringLiteral("curSERVICONOTAITEM");
-    resolver(*this, *curSERVICONOTAITEM, kIxItens);
+    FItens = LerItensRps(*curSERVICONOTAITEM);
 }
 
 void TTarvoGerarArqRPS::DestruirCursores()
@@ -1013,6 +622,10 @@ void TTarvoGerarArqRPS::DestruirCursores()
     for (TnClientDataSet** c : {&curCFGESCRITORIO, &CurCONDICAOPAGAMENTO, &curSERVICONOTAITEM, &curSERVICONOTACOMPLEM,
                                 &FCdsExcecaoIss})
         if (*c) nDMSQLDataSet().DestruirSQL(*c);
+    FNotas.clear();
+    FComplementos.clear();
+    FItens.clear();
+    FParcelas.clear();
 }
 
 // ==== values, taxes and discrimination texts
@@ -1021,10 +634,10 @@ Decimal TTarvoGerarArqRPS::PegarAliquota()
 {
     QString codigoMunicipal;
     Decimal aliquotaExcecao;
-    PegarCamposExcecaoIss(FParCodigoEscrit, inteiro(curCFGESCRITORIO, ixCODIGOCLIENTE), codigoMunicipal, aliquotaExcecao);
-    const Decimal aliqNota = numero(curCFGESCRITORIO, ixALIQISSNOTA);
+    PegarCamposExcecaoIss(FParCodigoEscrit, Nota().CodigoCliente.Valor, codigoMunicipal, aliquotaExcecao);
+    const Decimal aliqNota = Nota().AliqIss.Valor;
     if (aliqNota > Decimal(0)) return aliqNota;
-    const Decimal aliqRetido = numero(curCFGESCRITORIO, ixALIQISSRETIDONOTA);
+    const Decimal aliqRetido = Nota().AliqIssRetido.Valor;
     if (aliqRetido > Decimal(0)) return aliqRetido;
     if (aliquotaExcecao > Decimal(0)) return aliquotaExcecao;
     return FCfgEscritorio.AliquotaIssPadrao;
@@ -1051,10 +664,10 @@ void TTarvoGerarArqRPS::PegarCamposExcecaoIss(int ACodigoEscrit, int ACodigoClie
     }
     if (FCdsExcecaoIss->IsEmpty()) return;
     FCdsExcecaoIss->First();
-    ACodigoMunicipal = FCdsExcecaoIss->FieldByName(QStringLiteral("CODIGOMUNICIPAL"))->AsString();
-    AAliquotaExcecaoIss = VarToIntDef(FCdsExcecaoIss->FieldByName(QStringLiteral("CFGVALORMINIMOISSRETIDO"))->Value(), 0) == 1
+    ACodigoMunicipal = FCdsExcecaoIss->FieldByName(campos::EXCECAOISS::CODIGOMUNICIPAL)->AsString();
+    AAliquotaExcecaoIss = VarToIntDef(FCdsExcecaoIss->FieldByName(campos::EXCECAOISS::CFGVALORMINIMOISSRETIDO)->Value(), 0) == 1
                               ? FCfgEscritorio.AliquotaIssPadrao
-                              : numero(FCdsExcecaoIss->FieldByName(QStringLiteral("ALIQISS"))->Value());
+                              : numero(FCdsExcecaoIss->FieldByName(campos::EXCECAOISS::ALIQISS)->Value());
 }
 
 Decimal TTarvoGerarArqRPS::PegarAliquotaIssPadraoEscrit(int ACodigoEscrit)
@@ -1073,7 +686,7 @@ void TTarvoGerarArqRPS::CarregarAliquotaISSPadrao()
 
 bool TTarvoGerarArqRPS::PegarDeduzirRessarcimentosEscrit(int ACodigoEscrit)
 {
-    return VarToIntDef(PegarValorCampo(QStringLiteral("CFGESCRITORIO"), QStringLiteral("DEDUZIRRESSARCIMENTOS"),
+    return VarToIntDef(PegarValorCampo(campos::CFGESCRITORIO::Tabela, campos::CFGESCRITORIO::DEDUZIRRESSARCIMENTOS,
                                        TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {ACodigoEscrit})),
                        0)
            == 1;
@@ -1081,7 +694,7 @@ bool TTarvoGerarArqRPS::PegarDeduzirRessarcimentosEscrit(int ACodigoEscrit)
 
 bool TTarvoGerarArqRPS::PegarSomarDescontosEscrit(int ACodigoEscrit)
 {
-    return VarToIntDef(PegarValorCampo(QStringLiteral("CFGESCRITORIO"), QStringLiteral("SOMARDESCONTOS"),
+    return VarToIntDef(PegarValorCampo(campos::CFGESCRITORIO::Tabela, campos::CFGESCRITORIO::SOMARDESCONTOS,
                                        TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {ACodigoEscrit})),
                        0)
            == 1;
@@ -1089,12 +702,12 @@ bool TTarvoGerarArqRPS::PegarSomarDescontosEscrit(int ACodigoEscrit)
 
 QString TTarvoGerarArqRPS::PegarTemIssRetido(const QString& AValorSim, const QString& AValorNao)
 {
-    return numero(curSERVICONOTAITEM, ixVALORISSRETIDO) > Decimal(0) ? AValorSim : AValorNao;
+    return Item().ValorIssRetido.Valor > Decimal(0) ? AValorSim : AValorNao;
 }
 
 Decimal TTarvoGerarArqRPS::PegarValorIss()
 {
-    return numero(curSERVICONOTAITEM, ixVALORISS) + numero(curSERVICONOTAITEM, ixVALORISSRETIDO);
+    return Item().ValorIss.Valor + Item().ValorIssRetido.Valor;
 }
 
 Decimal TTarvoGerarArqRPS::CalcularTotalServicosPorTipo(int ATipoServico)
@@ -1102,8 +715,7 @@ Decimal TTarvoGerarArqRPS::CalcularTotalServicosPorTipo(int ATipoServico)
     Decimal total;
     if (!curSERVICONOTAITEM) return total;
     for (curSERVICONOTAITEM->First(); !curSERVICONOTAITEM->Eof(); curSERVICONOTAITEM->Next())
-        if (inteiro(curSERVICONOTAITEM, ixTIPOSERVICO) == ATipoServico)
-            total += numero(curSERVICONOTAITEM, ixVALORTOTALSERVNOTAITEM);
+        if (Item().TipoServico.Valor == ATipoServico) total += Item().ValorTotal.Valor;
     return total;
 }
 
@@ -1112,15 +724,15 @@ Decimal TTarvoGerarArqRPS::CalcularTotalDeducoesNota()
     Decimal total;
     if (!curSERVICONOTAITEM) return total;
     for (curSERVICONOTAITEM->First(); !curSERVICONOTAITEM->Eof(); curSERVICONOTAITEM->Next()) {
-        const int tipo = inteiro(curSERVICONOTAITEM, ixTIPOSERVICO);
-        if (tipo == -1 || (tipo == -2 && !FSomarDescontos)) total += numero(curSERVICONOTAITEM, ixVALORTOTALSERVNOTAITEM);
+        const int tipo = Item().TipoServico.Valor;
+        if (tipo == -1 || (tipo == -2 && !FSomarDescontos)) total += Item().ValorTotal.Valor;
     }
     return total;
 }
 
 Decimal TTarvoGerarArqRPS::CalcularValorTotalNota()
 {
-    Decimal total = numero(curCFGESCRITORIO, ixVALORBRUTO);
+    Decimal total = Nota().ValorBruto.Valor;
     if (FCfgEscritorio.DeduzirRessarcimentos) total -= CalcularTotalServicosPorTipo(2);
     if (FCfgEscritorio.SomarTroco) total += CalcularTotalServicosPorTipo(-2);
     return total;
@@ -1128,8 +740,8 @@ Decimal TTarvoGerarArqRPS::CalcularValorTotalNota()
 
 Decimal TTarvoGerarArqRPS::CalcularValorBruto()
 {
-    Decimal valor = numero(curCFGESCRITORIO, ixServicoNotaVALORSERVICO);
-    if (PegarSistemaNFSe() != 159) return valor;
+    Decimal valor = Nota().ValorServico.Valor;
+    if (!TnSistemasNfse::Sistema(PegarSistemaNFSe()).ValorBrutoLiquidoDeDeducoes) return valor;
     if (FCfgEscritorio.DeduzirRessarcimentos) valor -= CalcularTotalServicosPorTipo(2);
     if (FCfgEscritorio.SomarTroco) valor += CalcularTotalServicosPorTipo(-2);
     return valor - CalcularTotalServicosPorTipo(-1);
@@ -1153,7 +765,7 @@ void TTarvoGerarArqRPS::PegarDatasInicialFinalNF(QDate& ADataInicial, QDate& ADa
     if (!curCFGESCRITORIO || curCFGESCRITORIO->IsEmpty()) return;
     bool primeira = true;
     for (curCFGESCRITORIO->First(); !curCFGESCRITORIO->Eof(); curCFGESCRITORIO->Next()) {
-        const QDate d = curCFGESCRITORIO->Field(ixDATAEMISSAONS)->AsDate();
+        const QDate d = Nota().DataEmissao.Valor.date();
         if (primeira || d < ADataInicial) ADataInicial = d;
         if (primeira || d > ADataFinal) ADataFinal = d;
         primeira = false;
@@ -1162,136 +774,157 @@ void TTarvoGerarArqRPS::PegarDatasInicialFinalNF(QDate& ADataInicial, QDate& ADa
 
 QString TTarvoGerarArqRPS::MontarDiscriminacao()
 {
-    QString discriminacao;
-    if (!FCfgEscritorio.DescrPadraoServicos.isEmpty()) {
-        discriminacao = FCfgEscritorio.DescrPadraoServicos;
-    } else {
-        if (curSERVICONOTAITEM) {
-            for (curSERVICONOTAITEM->First(); !curSERVICONOTAITEM->Eof(); curSERVICONOTAITEM->Next()) {
-                const int tipo = inteiro(curSERVICONOTAITEM, ixTIPOSERVICO);
-                const bool entra = tipo == 1 || tipo == -1 || (tipo == -2 && !FCfgEscritorio.SomarTroco)
-                                   || (tipo == 2 && !FCfgEscritorio.DeduzirRessarcimentos);
-                if (!entra) continue;
-                discriminacao += texto(curSERVICONOTAITEM, ixCODIGOSERVICOESCRIT) + QStringLiteral(" - ")
-                                 + texto(curSERVICONOTAITEM, ixDESCRSERVICOESCRIT) + QStringLiteral(" ")
-                                 + texto(curSERVICONOTAITEM, ixOBSSERVNOTAITEM) + QStringLiteral(" - R$ ")
-                                 + dinheiroBR(numero(curSERVICONOTAITEM, ixVALORTOTALSERVNOTAITEM)) + kCRLF;
-            }
-        }
-        // The item cursor, past its last row, still shows the invoice's values.
-        discriminacao += VerificaGeraValor(QStringLiteral("Retenção IRRF: R$ "), campo(curSERVICONOTAITEM, ixVALORIRRF), kCRLF);
-        discriminacao += VerificaGeraValor(QStringLiteral("Retenção CSLL: R$ "), campo(curSERVICONOTAITEM, ixVALORCSLL), kCRLF);
-        discriminacao += VerificaGeraValor(QStringLiteral("Retenção PIS: R$ "), campo(curSERVICONOTAITEM, ixVALORPIS), kCRLF);
-        discriminacao += VerificaGeraValor(QStringLiteral("Retenção COFINS: R$ "), campo(curSERVICONOTAITEM, ixVALORCOFINS), kCRLF);
-        discriminacao += VerificaGeraValor(QStringLiteral("Retenção INSS: R$ "), campo(curSERVICONOTAITEM, ixVALORINSS), kCRLF);
-        discriminacao += VerificaGeraValor(QStringLiteral("Retenção ISS: R$ "), campo(curSERVICONOTAITEM, ixVALORISSRETIDO), kCRLF);
-        discriminacao += kCRLF;
-        if (inteiro(curSERVICONOTAITEM, ixVISTAPRAZO) == 2) {
-            const QDate vcto = PegarDataVencimentoNF(FParCodigoEscrit, inteiro(curCFGESCRITORIO, ixNUMERONS), FParSerieNF);
-            if (vcto.isValid()) discriminacao += QStringLiteral("Vencimento: ") + FormatarData(vcto) + kCRLF;
-        }
-    }
-    QString r = IntercalarStringsComSeparador({discriminacao, valor(curCFGESCRITORIO, ixOBSERVNOTA), FParObservacao}, kCRLF);
+    const QString discriminacao = FCfgEscritorio.DescrPadraoServicos.isEmpty() ? linhasDosServicos() + retencoesEVencimento()
+                                                                                : FCfgEscritorio.DescrPadraoServicos;
+    QString r = IntercalarStringsComSeparador({discriminacao, Nota().Observacao.Variante(), FParObservacao}, kCRLF);
     r.replace(kCRLF, QStringLiteral("\r"));
     return LimparString(r);
+}
+
+// One line per service the total shows: billing and bonuses always, change
+// unless the office adds it, reimbursements unless the office deducts them.
+QString TTarvoGerarArqRPS::linhasDosServicos()
+{
+    QString linhas;
+    if (!curSERVICONOTAITEM) return linhas;
+    for (curSERVICONOTAITEM->First(); !curSERVICONOTAITEM->Eof(); curSERVICONOTAITEM->Next()) {
+        const TnItemRps& i = Item();
+        const int tipo = i.TipoServico.Valor;
+        const bool entra = tipo == 1 || tipo == -1 || (tipo == -2 && !FCfgEscritorio.SomarTroco)
+                           || (tipo == 2 && !FCfgEscritorio.DeduzirRessarcimentos);
+        if (!entra) continue;
+        linhas += i.CodigoServico.Texto() + QStringLiteral(" - ") + i.DescrServico.Texto() + QStringLiteral(" ")
+                  + i.Observacao.Texto() + QStringLiteral(" - R$ ") + dinheiroBR(i.ValorTotal.Valor) + kCRLF;
+    }
+    return linhas;
+}
+
+// The invoice's retentions, a blank line and, for an invoice in
+// instalments, its first due date.
+QString TTarvoGerarArqRPS::retencoesEVencimento()
+{
+    const TnItemRps& i = Item();
+    QString r;
+    r += VerificaGeraValor(QStringLiteral("Retenção IRRF: R$ "), i.ValorIrrf, kCRLF);
+    r += VerificaGeraValor(QStringLiteral("Retenção CSLL: R$ "), i.ValorCsll, kCRLF);
+    r += VerificaGeraValor(QStringLiteral("Retenção PIS: R$ "), i.ValorPis, kCRLF);
+    r += VerificaGeraValor(QStringLiteral("Retenção COFINS: R$ "), i.ValorCofins, kCRLF);
+    r += VerificaGeraValor(QStringLiteral("Retenção INSS: R$ "), i.ValorInss, kCRLF);
+    r += VerificaGeraValor(QStringLiteral("Retenção ISS: R$ "), i.ValorIssRetido, kCRLF);
+    r += kCRLF;
+    if (i.VistaPrazo.Valor == 2) {
+        const QDate vcto = PegarDataVencimentoNF(FParCodigoEscrit, Nota().Numero.Valor, FParSerieNF);
+        if (vcto.isValid()) r += QStringLiteral("Vencimento: ") + FormatarData(vcto) + kCRLF;
+    }
+    return r;
 }
 
 QString TTarvoGerarArqRPS::MontarDescrVencimentoObs()
 {
     QString r;
     if (curSERVICONOTAITEM && !curSERVICONOTAITEM->IsEmpty()) curSERVICONOTAITEM->Last();
-    if (inteiro(curSERVICONOTAITEM, ixVISTAPRAZO) == 2) {
-        const QDate vcto = PegarDataVencimentoNF(FParCodigoEscrit, inteiro(curCFGESCRITORIO, ixNUMERONS), FParSerieNF);
+    if (Item().VistaPrazo.Valor == 2) {
+        const QDate vcto = PegarDataVencimentoNF(FParCodigoEscrit, Nota().Numero.Valor, FParSerieNF);
         if (vcto.isValid()) r += QStringLiteral("Vencimento:") + FormatarData(vcto) + kCRLF;
     }
-    const bool temObservacao = !nulo(curCFGESCRITORIO, ixOBSERVNOTA);
-    if (temObservacao) r += texto(curCFGESCRITORIO, ixOBSERVNOTA);
+    const bool temObservacao = !Nota().Observacao.Nulo;
+    if (temObservacao) r += Nota().Observacao.Valor;
     if (!FParObservacao.trimmed().isEmpty()) r += (temObservacao ? QStringLiteral(" ") : QString()) + FParObservacao;
     return r;
 }
 
 bool TTarvoGerarArqRPS::ServicoEntraNaDiscriminacao()
 {
-    const int tipo = inteiro(curSERVICONOTAITEM, ixTIPOSERVICO);
+    const int tipo = Item().TipoServico.Valor;
     if (tipo == 1) return true;
-    if (VarToIntDef(texto(curCFGESCRITORIO, ixServicoNotaDEDUZIRRESSARCIMENTOS), 0) != 0) return false;
+    if (VarToIntDef(Nota().DeduzirRessarcimentos.Texto(), 0) != 0) return false;
     return tipo == 2;
 }
 
 TnItemDiscriminacaoArray TTarvoGerarArqRPS::GerarItensDiscriminacao()
 {
-    TnItemDiscriminacaoArray itens;
-    const QString codigoMunicipal = PegarCodigoMunicipal(false);
+    FCodigoMunicipalLinhas = PegarCodigoMunicipal(false);
     const Decimal deducoes = CalcularTotalDeducoesNota();
-    const int sistema = PegarSistemaNFSe();
+    FAtividadeCnaeLinhas = TnSistemasNfse::Sistema(PegarSistemaNFSe()).CodigoMunicipalAtividadeCnae;
+    if (!curSERVICONOTAITEM) return {};
+    const QString descrPadrao = Nota().DescrPadraoServicos.Texto();
+    if (!descrPadrao.isEmpty()) return {linhaDescricaoPadrao(descrPadrao, deducoes)};
+    return linhasPorServico(deducoes);
+}
 
-    // The codes of a line, from the current item row.
-    auto completarCodigos = [&](TnItemDiscriminacao& linha) {
-        if (sistema == 18 || sistema == 108) {
-            const QString codigo = texto(curSERVICONOTAITEM, ixCODIGOMUNICIPAL);
-            if (codigo.contains(u'|')) {
-                const QStringList partes = codigo.split(u'|');
-                linha.CodigoAtividade = LimparStrToInteger(partes.at(0), QStringLiteral("0")).toInt();
-                linha.IdCNAE = LimparStrToInteger(partes.at(1), QStringLiteral("0")).toInt();
-            } else {
-                Msg(ntMsgAviso, QStringLiteral("O Código Municipal do serviço ") + texto(curSERVICONOTAITEM, ixCODIGOSERVICOESCRIT)
-                                    + QStringLiteral(" (") + texto(curSERVICONOTAITEM, ixDESCRSERVICOESCRIT)
-                                    + QStringLiteral(") ")
-                                    + QStringLiteral("precisa ter o seguinte formato: Código da Atividade Federal|Identificador CNAE"));
-                FOcorreramErros = true;
-            }
-        } else {
-            linha.ItemListaServico = codigoMunicipal;
-        }
-    };
-
-    if (!curSERVICONOTAITEM) return itens;
-    const QString descrPadrao = texto(curCFGESCRITORIO, ixDescrPadraoServicos);
-    if (!descrPadrao.isEmpty()) {
-        TnItemDiscriminacao linha;
-        linha.DescricaoServico = descrPadrao;
-        linha.Descricao = descrPadrao;
-        linha.Quantidade = Decimal(1);
-        linha.ValorUnitario = Decimal();
-        const bool sistema159 = TnUtilNFSE::PegarSistemaNFSeEscritorio(FParCodigoEscrit) == 159;
-        for (curSERVICONOTAITEM->First(); !curSERVICONOTAITEM->Eof(); curSERVICONOTAITEM->Next()) {
-            if (ServicoEntraNaDiscriminacao()) {
-                linha.ValorUnitario += numero(curSERVICONOTAITEM, ixVALORTOTALSERVNOTAITEM);
-                if (sistema159) linha.Quantidade = numero(curSERVICONOTAITEM, ixItemQTDADESERVNOTAITEM);
-            }
-            linha.BaseIss = numero(curSERVICONOTAITEM, ixItemBASEISS);
-        }
-        linha.DescontoIncondicionado = deducoes;
-        linha.ValorUnitarioDescontado = linha.ValorUnitario - linha.DescontoIncondicionado;
-        curSERVICONOTAITEM->First();
-        completarCodigos(linha);
-        itens.append(linha);
-        return itens;
+// The codes of a line, from its item: the municipal code of the invoice,
+// or the activity and CNAE of the item's "activity|CNAE" code.
+void TTarvoGerarArqRPS::completarCodigosLinha(TnItemDiscriminacao& linha, const TnItemRps& item)
+{
+    if (!FAtividadeCnaeLinhas) {
+        linha.ItemListaServico = FCodigoMunicipalLinhas;
+        return;
     }
+    const QString codigo = item.CodigoMunicipal.Texto();
+    if (codigo.contains(u'|')) {
+        const QStringList partes = codigo.split(u'|');
+        linha.CodigoAtividade = LimparStrToInteger(partes.at(0), QStringLiteral("0")).toInt();
+        linha.IdCNAE = LimparStrToInteger(partes.at(1), QStringLiteral("0")).toInt();
+        return;
+    }
+    Msg(ntMsgAviso, QStringLiteral("O Código Municipal do serviço ") + item.CodigoServico.Texto() + QStringLiteral(" (")
+                        + item.DescrServico.Texto() + QStringLiteral(") ")
+                        + QStringLiteral("precisa ter o seguinte formato: Código da Atividade Federal|Identificador CNAE"));
+    FOcorreramErros = true;
+}
 
+// The office's standard description as the one line: the value of the
+// services the discrimination shows, the deductions as its discount, the
+// codes of the first item.
+TnItemDiscriminacao TTarvoGerarArqRPS::linhaDescricaoPadrao(const QString& descricao, const Decimal& deducoes)
+{
+    TnItemDiscriminacao linha;
+    linha.DescricaoServico = descricao;
+    linha.Descricao = descricao;
+    linha.Quantidade = Decimal(1);
+    linha.ValorUnitario = Decimal();
+    const bool quantidadeDoItem =
+        TnSistemasNfse::Sistema(TnUtilNFSE::PegarSistemaNFSeEscritorio(FParCodigoEscrit)).QuantidadeNaDescricaoPadrao;
+    for (curSERVICONOTAITEM->First(); !curSERVICONOTAITEM->Eof(); curSERVICONOTAITEM->Next()) {
+        if (ServicoEntraNaDiscriminacao()) {
+            linha.ValorUnitario += Item().ValorTotal.Valor;
+            if (quantidadeDoItem) linha.Quantidade = Item().Quantidade.Valor;
+        }
+        linha.BaseIss = Item().BaseIss.Valor;
+    }
+    linha.DescontoIncondicionado = deducoes;
+    linha.ValorUnitarioDescontado = linha.ValorUnitario - linha.DescontoIncondicionado;
+    curSERVICONOTAITEM->First();
+    completarCodigosLinha(linha, Item());
+    return linha;
+}
+
+// One line per service the discrimination shows, the deductions shared out
+// by value (the last line takes what the rounding left).
+TnItemDiscriminacaoArray TTarvoGerarArqRPS::linhasPorServico(const Decimal& deducoes)
+{
+    TnItemDiscriminacaoArray itens;
     Decimal total;
     for (curSERVICONOTAITEM->First(); !curSERVICONOTAITEM->Eof(); curSERVICONOTAITEM->Next())
-        if (ServicoEntraNaDiscriminacao()) total += numero(curSERVICONOTAITEM, ixVALORTOTALSERVNOTAITEM);
+        if (ServicoEntraNaDiscriminacao()) total += Item().ValorTotal.Valor;
     Decimal somaDescontos;
     for (curSERVICONOTAITEM->First(); !curSERVICONOTAITEM->Eof(); curSERVICONOTAITEM->Next()) {
         if (!ServicoEntraNaDiscriminacao()) continue;
+        const TnItemRps& i = Item();
         TnItemDiscriminacao linha;
-        linha.DescricaoServico = texto(curSERVICONOTAITEM, ixDESCRSERVICOESCRIT);
-        linha.Descricao = texto(curSERVICONOTAITEM, ixCODIGOSERVICOESCRIT) + QStringLiteral(" - ")
-                          + texto(curSERVICONOTAITEM, ixDESCRSERVICOESCRIT) + QStringLiteral(" ")
-                          + texto(curSERVICONOTAITEM, ixOBSSERVNOTAITEM);
-        linha.Quantidade = numero(curSERVICONOTAITEM, ixItemQTDADESERVNOTAITEM);
-        linha.ValorUnitario = numero(curSERVICONOTAITEM, ixItemVALORUNITSERVNOTAITEM);
+        linha.DescricaoServico = i.DescrServico.Texto();
+        linha.Descricao = i.CodigoServico.Texto() + QStringLiteral(" - ") + i.DescrServico.Texto() + QStringLiteral(" ")
+                          + i.Observacao.Texto();
+        linha.Quantidade = i.Quantidade.Valor;
+        linha.ValorUnitario = i.ValorUnitario.Valor;
         // A total of 0 shares nothing out here: the whole deduction goes to
         // the last line below, so the discounts still add up to it.
-        linha.DescontoIncondicionado =
-            total.isZero() ? Decimal()
-                           : RoundValor(deducoes * (numero(curSERVICONOTAITEM, ixVALORTOTALSERVNOTAITEM) / total), 2);
+        linha.DescontoIncondicionado = total.isZero() ? Decimal() : RoundValor(deducoes * (i.ValorTotal.Valor / total), 2);
         // A quantity of 0 is taken as one unit.
         const Decimal quantidade = linha.Quantidade.isZero() ? Decimal(1) : linha.Quantidade;
         linha.ValorUnitarioDescontado = (linha.ValorUnitario * quantidade - linha.DescontoIncondicionado) / quantidade;
         somaDescontos += linha.DescontoIncondicionado;
-        completarCodigos(linha);
+        completarCodigosLinha(linha, i);
         itens.append(linha);
     }
     if (!itens.isEmpty()) itens.last().DescontoIncondicionado += RoundValor(deducoes - somaDescontos, 2);
@@ -1304,6 +937,13 @@ QString TTarvoGerarArqRPS::VerificaGeraValor(const QString& ADescrisao, TnField*
     const Decimal v = numero(AField->Value());
     if (v <= Decimal(0)) return QString();
     return ADescrisao + dinheiroBR(v) + ACaractereQuebra;
+}
+
+QString TTarvoGerarArqRPS::VerificaGeraValor(const QString& ADescrisao, const TnValorRps<Decimal>& AValor,
+                                             const QString& ACaractereQuebra)
+{
+    if (AValor.Nulo || AValor.Valor <= Decimal(0)) return QString();
+    return ADescrisao + dinheiroBR(AValor.Valor) + ACaractereQuebra;
 }
 
 QString TTarvoGerarArqRPS::VerificarGerarValor(const QString& ADescr, const Decimal& AValor)
@@ -1335,7 +975,7 @@ void TTarvoGerarArqRPS::TomarNumeroLote()
     int lote = Param(QStringLiteral("pLote")).GetAsInteger();
     TnTransacaoScope transacao;
     nDMSQLDataSet().BloquearNumeracao(QStringLiteral("CFGESCRITORIO"), QStringLiteral("NUMEROLOTE"), escrit);
-    const int usado = VarToIntDef(PegarValorCampo(QStringLiteral("CFGESCRITORIO"), QStringLiteral("NUMEROLOTE"),
+    const int usado = VarToIntDef(PegarValorCampo(campos::CFGESCRITORIO::Tabela, campos::CFGESCRITORIO::NUMEROLOTE,
                                                   TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {escrit})),
                                   0);
     if (lote <= usado) {
@@ -1359,7 +999,7 @@ void TTarvoGerarArqRPS::IncrementarNumeroLote()
     bool ok = false;
     qint64 numero = FNumeroLote.trimmed().toLongLong(&ok);
     if (!ok) throw EnException(QStringLiteral("\"%1\" não é um número de lote válido.").arg(FNumeroLote));
-    if ((FSistemaNFSe == 40 || FSistemaNFSe == 160) && FParNumNotaFinal - FParNumNotaInicio > 0)
+    if (TnSistemasNfse::Sistema(FSistemaNFSe).NumeroLotePorRps && FParNumNotaFinal - FParNumNotaInicio > 0)
         numero += FParNumNotaFinal - FParNumNotaInicio;
     FNumeroLote = QString::number(numero);
     GravaLoteBanco();
@@ -1484,23 +1124,21 @@ QString limpo(const QString& s) { return LimparStrToAlphaNumeric(s, QStringLiter
 
 } // namespace
 
-QString TTarvoGerarArqRPS::PegarInscrFederalEscrit() { return limpo(texto(curCFGESCRITORIO, ixINSCRFEDERAL)); }
+QString TTarvoGerarArqRPS::PegarInscrFederalEscrit() { return limpo(Nota().InscrFederalEstab.Texto()); }
 
 QString TTarvoGerarArqRPS::PegarRazaoSocialEscrit()
 {
-    return nulo(curCFGESCRITORIO, ixNOMEESTAB) ? texto(curCFGESCRITORIO, ixServicoNotaNOMEESCRIT)
-                                               : texto(curCFGESCRITORIO, ixNOMEESTAB);
+    return Nota().NomeEstab.Nulo ? Nota().NomeEscrit.Texto() : Nota().NomeEstab.Texto();
 }
 
 QString TTarvoGerarArqRPS::PegarNomeFantasiaEscrit()
 {
-    return nulo(curCFGESCRITORIO, ixServicoNotaNOMEFANTASIAESCRIT) ? PegarRazaoSocialEscrit()
-                                                                   : texto(curCFGESCRITORIO, ixServicoNotaNOMEFANTASIAESCRIT);
+    return Nota().NomeFantasiaEstab.Nulo ? PegarRazaoSocialEscrit() : Nota().NomeFantasiaEstab.Texto();
 }
 
-QString TTarvoGerarArqRPS::PegarCEPPrestador() { return limpo(texto(curCFGESCRITORIO, ixCEPENDERESTAB)); }
+QString TTarvoGerarArqRPS::PegarCEPPrestador() { return limpo(Nota().CepEstab.Texto()); }
 
-QString TTarvoGerarArqRPS::PegarEmailPrestadorUnico() { return primeiroEmail(texto(curCFGESCRITORIO, ixEMAILESTAB)); }
+QString TTarvoGerarArqRPS::PegarEmailPrestadorUnico() { return primeiroEmail(Nota().EmailEstab.Texto()); }
 
 bool TTarvoGerarArqRPS::ValidarInscrFederal(const QString& AInscricao)
 {
@@ -1509,60 +1147,60 @@ bool TTarvoGerarArqRPS::ValidarInscrFederal(const QString& AInscricao)
 
 QString TTarvoGerarArqRPS::PegarInscrFederalTomador()
 {
-    const QString guardado = texto(curCFGESCRITORIO, ixTOMADOR_DOC);
+    const QString guardado = Nota().TomadorDoc.Texto();
     const QString r = limpo(guardado);
     if (!ValidarInscrFederal(r))
-        relatarCliente(QStringLiteral("Cliente ") + texto(curCFGESCRITORIO, ixCODIGOCLIENTE)
+        relatarCliente(QStringLiteral("Cliente ") + Nota().CodigoCliente.Texto()
                        + QStringLiteral(" com CPF/CNPJ inválido:") + guardado);
     return r;
 }
 
 QString TTarvoGerarArqRPS::PegarCEPTomador()
 {
-    const QString guardado = texto(curCFGESCRITORIO, ixCEPENDERCLIENTE);
+    const QString guardado = Nota().TomadorCep.Texto();
     const QString r = limpo(guardado);
     if (r.size() != 8)
-        relatarCliente(QStringLiteral("Cliente ") + texto(curCFGESCRITORIO, ixCODIGOCLIENTE)
+        relatarCliente(QStringLiteral("Cliente ") + Nota().CodigoCliente.Texto()
                        + QStringLiteral(" com CEP incorreto :") + guardado);
     return r;
 }
 
 QString TTarvoGerarArqRPS::PegarEnderTomador(int ATam)
 {
-    if (nulo(curCFGESCRITORIO, ixLOGRADCLIENTE))
-        relatarCliente(QStringLiteral("Cliente ") + texto(curCFGESCRITORIO, ixCODIGOCLIENTE)
+    if (Nota().TomadorLogradouro.Nulo)
+        relatarCliente(QStringLiteral("Cliente ") + Nota().CodigoCliente.Texto()
                        + QStringLiteral(" não possui LOGRADOURO"));
-    return cortar(texto(curCFGESCRITORIO, ixLOGRADCLIENTE) + QStringLiteral(" ") + texto(curCFGESCRITORIO, ixENDERECOCLIENTE),
-                  ATam);
+    return cortar(Nota().TomadorLogradouro.Texto() + QStringLiteral(" ") + Nota().TomadorEndereco.Texto(), ATam);
 }
 
 QString TTarvoGerarArqRPS::PegarBairroTomador(int ATam)
 {
-    const QString bairro = texto(curCFGESCRITORIO, ixBAIRROENDERCLIENTE);
+    const QString bairro = Nota().TomadorBairro.Texto();
     if (bairro.isEmpty())
-        relatarCliente(QStringLiteral("Cliente ") + texto(curCFGESCRITORIO, ixCODIGOCLIENTE)
+        relatarCliente(QStringLiteral("Cliente ") + Nota().CodigoCliente.Texto()
                        + QStringLiteral(" com BAIRRO incorreto :") + bairro);
     return cortar(bairro, ATam);
 }
 
 QString TTarvoGerarArqRPS::PegarEmailTomador(int ATam)
 {
-    const QString email = texto(curCFGESCRITORIO, ixEMAILCLIENTE).trimmed();
+    const QString email = Nota().TomadorEmail.Texto().trimmed();
     if (email.isEmpty())
-        relatarCliente(QStringLiteral("Cliente ") + texto(curCFGESCRITORIO, ixCODIGOCLIENTE)
+        relatarCliente(QStringLiteral("Cliente ") + Nota().CodigoCliente.Texto()
                        + QStringLiteral(" não possui E-MAIL"));
     return cortar(email, ATam);
 }
 
-QString TTarvoGerarArqRPS::PegarEmailTomadorUnico() { return primeiroEmail(texto(curCFGESCRITORIO, ixEMAILCLIENTE)); }
+QString TTarvoGerarArqRPS::PegarEmailTomadorUnico() { return primeiroEmail(Nota().TomadorEmail.Texto()); }
 
 int TTarvoGerarArqRPS::PegarCodigoRaisMunicipioTomador()
 {
-    const int rais = inteiro(curCFGESCRITORIO, ixCODIGOMUNICRAIS);
+    const TnNotaRps& n = Nota();
+    const int rais = n.TomadorCodigoRais.Valor;
     if (rais == 0)
-        relatarCliente(QStringLiteral("Município do cliente ") + texto(curCFGESCRITORIO, ixCODIGOCLIENTE)
-                       + QStringLiteral(" (") + texto(curCFGESCRITORIO, ixNOMEMUNIC) + QStringLiteral(" - ")
-                       + texto(curCFGESCRITORIO, ixSIGLAESTADO) + QStringLiteral(") não possui código RAIS"));
+        relatarCliente(QStringLiteral("Município do cliente ") + n.CodigoCliente.Texto() + QStringLiteral(" (")
+                       + n.TomadorNomeMunic.Texto() + QStringLiteral(" - ") + n.TomadorUf.Texto()
+                       + QStringLiteral(") não possui código RAIS"));
     return rais;
 }
 
@@ -1571,15 +1209,15 @@ QString TTarvoGerarArqRPS::PegarCodigoMunicipal(bool AFormatar)
     QString codigo;
     if (curSERVICONOTAITEM) {
         for (curSERVICONOTAITEM->First(); !curSERVICONOTAITEM->Eof(); curSERVICONOTAITEM->Next()) {
-            if (!nulo(curSERVICONOTAITEM, ixCODIGOMUNICIPAL)) {
-                codigo = texto(curSERVICONOTAITEM, ixCODIGOMUNICIPAL);
+            if (!Item().CodigoMunicipal.Nulo) {
+                codigo = Item().CodigoMunicipal.Valor;
                 break;
             }
         }
     }
     if (codigo.trimmed().isEmpty()) {
         Decimal aliquota;
-        PegarCamposExcecaoIss(FParCodigoEscrit, inteiro(curCFGESCRITORIO, ixCODIGOCLIENTE), codigo, aliquota);
+        PegarCamposExcecaoIss(FParCodigoEscrit, Nota().CodigoCliente.Valor, codigo, aliquota);
     }
     return AFormatar ? FormatarCodigoMunicipal(codigo) : codigo;
 }
@@ -1611,13 +1249,12 @@ QString TTarvoGerarArqRPS::PegarCodigoMunicipalNumeric()
 
 int TTarvoGerarArqRPS::PegarCodigoMunicipioPrestacaoServico()
 {
-    return nulo(curSERVICONOTACOMPLEM, ixComplemCODIGORAIS) ? inteiro(curCFGESCRITORIO, ixCODIGORAISESCRIT)
-                                                            : inteiro(curSERVICONOTACOMPLEM, ixComplemCODIGORAIS);
+    return Complemento().CodigoRaisLocalPrest.Nulo ? Nota().CodigoRaisEscrit.Valor : Complemento().CodigoRaisLocalPrest.Valor;
 }
 
 QString TTarvoGerarArqRPS::PegarCodigoTributacaoMunicipio(bool EhRequerido)
 {
-    const QString r = texto(curSERVICONOTACOMPLEM, ixComplemCODIGOTRIBMUNICSERVICO);
+    const QString r = Complemento().CodigoTribMunicServico.Texto();
     if (EhRequerido && r.trimmed().isEmpty())
         RelatarProblemaGeracaoRPS(QStringLiteral("Código Tributação Município/Código Municipal do Serviço não informado. "
                                                  "Por favor informe o mesmo no complemento da nota ou acesse o menu "
@@ -1628,7 +1265,7 @@ QString TTarvoGerarArqRPS::PegarCodigoTributacaoMunicipio(bool EhRequerido)
 
 QString TTarvoGerarArqRPS::PegarCodigoMunicRaisLocalTrib(bool AEhRequerido)
 {
-    const QString r = texto(curSERVICONOTACOMPLEM, ixComplemCODIGOMUNICRAISLOCALTRIB);
+    const QString r = Complemento().CodigoRaisLocalTrib.Texto();
     if (AEhRequerido && r.trimmed().isEmpty())
         RelatarProblemaGeracaoRPS(QStringLiteral("Local de tributação não informado. Por favor verifique o complemento do RPS"),
                                   true);
@@ -1637,12 +1274,12 @@ QString TTarvoGerarArqRPS::PegarCodigoMunicRaisLocalTrib(bool AEhRequerido)
 
 QString TTarvoGerarArqRPS::PegarUFPrestacaoServico()
 {
-    return valorPorNome(curSERVICONOTACOMPLEM, "SIGLAESTADO").toString().trimmed();
+    return Complemento().UfTrib.Texto().trimmed();
 }
 
 int TTarvoGerarArqRPS::PegarCodigoPaisPrestacaoServico()
 {
-    return VarToIntDef(valorPorNome(curSERVICONOTACOMPLEM, "CODIGOPAIS"), 0);
+    return Complemento().CodigoPaisLocalTrib.Valor;
 }
 
 QString TTarvoGerarArqRPS::ExtraiCodigoTOM(const QString& ACodigoFederal)

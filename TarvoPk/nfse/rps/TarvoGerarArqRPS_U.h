@@ -3,11 +3,13 @@
 // service invoices of one office into a lot of provisional receipts (RPS),
 // writes it as a file or sends it to the municipal or provider service,
 // records the lot's protocol and starts the lot query. The class itself
-// generates nothing: it holds the parameters, the cursors over the invoices,
-// the in-memory RPS datasets, the office settings of the run, the error flag
-// and the helpers every generator shares. Generators derive from it (and
-// find its form resource when they have none of their own), override
-// Executar and the virtual operations, and follow this order:
+// generates nothing: it holds the parameters, the cursors over the invoices
+// and the typed rows read from them (Nota, Complemento, Item: the row the
+// cursor stands on, TarvoLinhasRps_U.h), the in-memory RPS datasets, the
+// office settings of the run, the error flag and the helpers every
+// generator shares. Generators derive from it (and find its form resource
+// when they have none of their own), override Executar and the virtual
+// operations, and follow this order:
 //   ValidarCarregarParametros; TomarNumeroLote; AbrirCursorNotas (empty:
 //   report and stop); CarregarCfgEscritorio; AbrirCursorServicoNotaComplem;
 //   per invoice AbrirCursorItensNota and the helpers of values, taxes and
@@ -24,6 +26,7 @@
 #include "core/Decimal.h"
 #include "nfse/nRetornoWS.h"
 #include "xml/nXMLDocument.h"
+#include "nfse/rps/TarvoLinhasRps_U.h"
 #include <QDate>
 #include <QHash>
 #include <QSet>
@@ -156,6 +159,16 @@ public:
     // The waits of the run (milliseconds); tests replace it.
     std::function<void(int)> Esperar;
 
+    // ---- the typed rows the generators read: the current row of each
+    // cursor (an empty row, every column null, when it stands on none),
+    // each filled once when its cursor opens
+    const TnNotaRps& Nota() const;
+    const TnComplementoRps& Complemento() const;
+    const TnItemRps& Item() const;
+    // The items of the current invoice and the instalments of the range, in the cursors' order.
+    const QList<TnItemRps>& Itens() const { return FItens; }
+    const QList<TnParcelaRps>& Parcelas() const { return FParcelas; }
+
     // ---- the cursors over the invoices (the generator owns them until DestruirCursores)
     void AbrirCursorNotas();
     void AbrirCursorServicoNotaComplem();
@@ -191,6 +204,7 @@ public:
     // ADescrisao + the value ("###,##0.00", Brazilian notation whatever the
     // machine's) + ACaractereQuebra; empty unless the value is above 0.
     QString VerificaGeraValor(const QString& ADescrisao, TnField* AField, const QString& ACaractereQuebra);
+    QString VerificaGeraValor(const QString& ADescrisao, const TnValorRps<Decimal>& AValor, const QString& ACaractereQuebra);
     QString VerificarGerarValor(const QString& ADescr, const Decimal& AValor);
     static QString IntFormatFloat(const Decimal& Value, int ANroCasas);
     static QString IntFormatFloatForcarZerado(const Decimal& AValor);
@@ -278,45 +292,11 @@ public:
     int FParNumNotaInicio = 0, FParNumNotaFinal = 0;
     int FParLote = 0;
     int FParCancelamento = 0;
-    // Positions of the cursors' columns, resolved when each cursor opens.
-    int ixCODIGOESCRIT = 0, ixSITUACAOTRIBUTARIAIPM = 0, ixDescrPadraoServicos = 0, ixServicoNotaSERIERPS = 0, ixServicoNotaDEDUZIRRESSARCIMENTOS = 0;
-    int ixServicoNotaSOMARDESCONTOS = 0, ixServicoNotaALIQUOTAISSPADRAO = 0, ixServicoNotaNUMEROCADMOBCONTRIB = 0, ixAEDFEscrit = 0, ixCfgEscritCODIGOTRIBMUNICSIMPLESNACIONAL = 0;
-    int ixOPCAOENVIOBASECALCULO = 0, ixNATUREZATRIBUTACAO = 0, ixUSALEITRANSPARENCIA = 0, ixCODIGOSERVICOIBPT = 0, ixCODIGOLEITRANSP = 0;
-    int ixRESPONSAVELRETENCAOISS = 0, ixTIPOTRIBUTACAOISSRETIDO = 0, ixDESCRLEITRANSP = 0, ixUSAALIQUOTAPADRAOTRANSP = 0, ixALIQUOTAPADRAOTRANSP = 0;
-    int ixServicoNotaNOMEESCRIT = 0, ixTIPO = 0, ixCODIGOEMPRESA = 0, ixCODIGOESTAB = 0, ixINSCRFEDERAL = 0;
-    int ixNOMEESTAB = 0, ixINSCRMUNICESTAB = 0, ixServicoNotaDDDFONEESTAB = 0, ixServicoNotaNUMEROFONEESTAB = 0, ixTipoInscrEscrit = 0;
-    int ixInscrEstadPrestador = 0, ixServicoNotaNOMEFANTASIAESCRIT = 0, ixDESCRTIPOLOGRAD = 0, ixENDERECOESTAB = 0, ixNUMENDERESTAB = 0;
-    int ixCOMPLENDERESTAB = 0, ixBAIRROENDERESTAB = 0, ixCEPENDERESTAB = 0, ixEMAILESTAB = 0, ixServicoNotaCodigoCnaeEstab = 0;
-    int ixCODIGOMUNICESTAB = 0, ixSIGLAESTADOESTAB = 0, ixServicoNotaINSCRMUNICESTABCLIENTE = 0, ixSERIENS = 0, ixDATAEMISSAONS = 0;
-    int ixNUMERONS = 0, ixOPERACAO = 0, ixVALORBRUTO = 0, ixDATABASENS = 0, ixOBSERVNOTA = 0;
-    int ixALIQISSNOTA = 0, ixALIQISSRETIDONOTA = 0, ixServicoNotaALIQIRRF = 0, ixServicoNotaALIQCSLL = 0, ixServicoNotaALIQPIS = 0;
-    int ixServicoNotaALIQCOFINS = 0, ixServicoNotaALIQINSS = 0, ixServicoNotaVALORBONIF = 0, ixServicoNotaVALORISS = 0, ixServicoNotaVALORISSRETIDO = 0;
-    int ixServicoNotaVALORIRRF = 0, ixServicoNotaVALORINSS = 0, ixServicoNotaVALORPIS = 0, ixServicoNotaVALORCOFINS = 0, ixServicoNotaVALORCSLL = 0;
-    int ixServicoNotaVISTAPRAZO = 0, ixServicoNotaVALORLIQUIDO = 0, ixServicoNotaVALORSERVICO = 0, ixBASEISS = 0, ixBASEIRRF = 0;
-    int ixBASEINSS = 0, ixBASEPIS = 0, ixBASECOFINS = 0, ixBASECSLL = 0, ixBASEISSRETIDO = 0;
-    int ixCodigoEmpresaCliente = 0, ixTOMADOR_DOC = 0, ixTIPOINSCR = 0, ixTOMADOR_RAZAO = 0, ixTOMADOR_FANTASIA = 0;
-    int ixEMAILCLIENTE = 0, ixINSCRESTADTOMADOR = 0, ixDDDFONECLIENTE = 0, ixNUMEROFONECLIENTE = 0, ixSITUACAOCLIENTE = 0;
-    int ixCODIGOCLIENTE = 0, ixCEPENDERCLIENTE = 0, ixENDERECOCLIENTE = 0, ixLOGRADCLIENTE = 0, ixNUMENDERCLIENTE = 0;
-    int ixCOMPLENDERCLIENTE = 0, ixBAIRROENDERCLIENTE = 0, ixServicoNotaCODIGOMUNICCLIENTE = 0, ixNOMEMUNIC = 0, ixCODIGOMUNICRAIS = 0;
-    int ixCODIGOESTADCLIENTE = 0, ixServicoNotaCODIGOFEDERALCLIENTE = 0, ixSIGLAESTADO = 0, ixCODIGOPAIS = 0, ixServicoNotaNOMEPAISCLIENTE = 0;
-    int ixINSCRMUNIC = 0, ixDDDFAXCLIENTE = 0, ixNUMEROFAXCLIENTE = 0, ixServicoNotaESTADOBRASIL = 0, ixServicoNotaCODIGOIBGEESTADO = 0;
-    int ixDDDFONEPESSOA = 0, ixNUMEROFONEPESSOA = 0, ixServicoNotaSIGLAESTADOPESSOA = 0, ixServicoNotaCODIGOMUNICPESSOA = 0, ixServicoNotaINSCRMUNICPESSOACLIENTE = 0;
-    int ixSIGLAESTADOESCRIT = 0, ixServicoNotaCODIGOMUNICESCRIT = 0, ixCODIGORAISESCRIT = 0, ixServicoNotaCODIGOFEDERALESCRIT = 0, ixNOMEMUNICESCRIT = 0;
-    int ixCODIGOESTADESCRIT = 0, ixCODIGOPAISESCRIT = 0, ixServicoNotaCFPS = 0, ixCfgEscritRegimeApuracaoTributaria = 0, ixTIPOVALORSERVICO = 0;
-    int ixComplemSIGLAESTADOLOCALPREST = 0, ixComplemNATUREZAOPERACAO = 0, ixComplemSITUACAOTRIBUTARIAIPM = 0, ixComplemSIGLAESTADOLOCALTRIB = 0, ixComplemCODIGOMUNICLOCALTRIB = 0;
-    int ixComplemCODIGOMUNICRAISLOCALTRIB = 0, ixComplemESTADOTRIBBRASIL = 0, ixComplemREGIMEESPECIALTRIBUTACAO = 0, ixComplemOPTANTESIMPLESNACIONAL = 0, ixComplemINCENTIVADORCULTURAL = 0;
-    int ixComplemNUMERORPSSUBSTITUIDO = 0, ixComplemSERIERPSSUBSTITUIDO = 0, ixComplemTIPORPSSUBSTITUIDO = 0, ixComplemCODIGOCNAESERVICO = 0, ixComplemCODIGOTRIBMUNICSERVICO = 0;
-    int ixComplemRAZAOSOCIALINTERMSERVICO = 0, ixComplemDOCUMENTOINTERMSERVICO = 0, ixComplemINSCRICAOMUNICINTERMSERVICO = 0, ixComplemCODIGOOBRACONTRUCAOCIVIL = 0, ixComplemARTCONTRUCAOCIVIL = 0;
-    int ixComplemNOMEMUNIC = 0, ixComplemCODIGOESTAD = 0, ixComplemCODIGORAIS = 0, ixComplemRPSSUBSTITUIDO = 0, ixComplemINTERMSERVICO = 0;
-    int ixComplemCONSTRUCAOCIVIL = 0, ixComplemNUMEROPROCESSO = 0, ixComplemDATAPRESTACAOSERVICO = 0, ixComplemCODIGOFEDERAL = 0, ixComplemTIPOINSCRINTERMEDIARIO = 0;
-    int ixCRNUMERONS = 0, ixCRNUMERODCTOCR = 0, ixCRDATAVCTOCR = 0, ixCRVALORCR = 0, ixCODIGOSERVICOESCRIT = 0;
-    int ixDESCRSERVICOESCRIT = 0, ixVALORTOTALSERVNOTAITEM = 0, ixVALORBONIF = 0, ixCODIGOMUNICIPAL = 0, ixCODIGOCODIGOCNAEITEMNOTA = 0;
-    int ixOBSSERVNOTAITEM = 0, ixALIQISS = 0, ixALIQISSRETIDO = 0, ixVALORISS = 0, ixVALORISSRETIDO = 0;
-    int ixVALORIRRF = 0, ixVALORINSS = 0, ixVALORPIS = 0, ixVALORCOFINS = 0, ixVALORCSLL = 0;
-    int ixVISTAPRAZO = 0, ixTIPOSERVICO = 0, ixVALORLIQUIDO = 0, ixItemQTDADESERVNOTAITEM = 0, ixItemVALORUNITSERVNOTAITEM = 0;
-    int ixItemBASEISS = 0, ixItemBASEISSRETIDO = 0, ixItemAliqCofins = 0, ixItemAliqCsll = 0, ixItemAliqInss = 0;
-    int ixItemAliqIrrf = 0, ixItemAliqPis = 0, ixUNIDSERVICOESCRIT = 0, ixALIQUOTALEITRANSP = 0, ixUSALEITRANSP = 0;
-    int ixItemBASEImpostos = 0;
+    // The base of the federal and retained taxes the RPS names: of the first
+    // invoice of the cursor, its last positive base in the order ISS,
+    // retained ISS, IRRF, INSS, PIS, COFINS, CSLL; a cursor whose first
+    // invoice has none keeps the one chosen before (none at first).
+    TnValorRps<Decimal> TnNotaRps::*FBaseImpostos = nullptr;
     TnFormProcesso* FForm = nullptr;
     QString FNumeroLote;
     std::shared_ptr<IDSAssinador> FDSAssinador;
@@ -334,10 +314,23 @@ protected:
     int PegarSistemaNFSe() const;
 
 private:
+    void escolherBaseImpostos();
     void reportarNotasForaDoCursor(const QSet<int>& selecionadas);
+    TnItemDiscriminacao linhaDescricaoPadrao(const QString& descricao, const Decimal& deducoes);
+    TnItemDiscriminacaoArray linhasPorServico(const Decimal& deducoes);
+    void completarCodigosLinha(TnItemDiscriminacao& linha, const TnItemRps& item);
+    QString linhasDosServicos();
+    QString retencoesEVencimento();
     // Writes `conteudo` to `nome`, or to the next free name, and returns it.
     QString gravarSemSobrescrever(const QString& conteudo, const QString& nome);
     void relatarCliente(const QString& texto);
 
     bool FIgnorarEnvio = false;
+    // The codes of the discrimination lines being made.
+    QString FCodigoMunicipalLinhas;
+    bool FAtividadeCnaeLinhas = false;
+    QList<TnNotaRps> FNotas;
+    QList<TnComplementoRps> FComplementos;
+    QList<TnItemRps> FItens;
+    QList<TnParcelaRps> FParcelas;
 };

@@ -1,87 +1,7 @@
 // The printout of a consult view: every row once, the column titles on each
 // page, the money columns summed, and a report too wide for a portrait page
 // turned to landscape.
-#include <gtest/gtest.h>
-#include "report/nrwRelatorioConsulta.h"
-#include "data/nClientDataSet.h"
-#include "nTestes.h"
-#include <QDir>
-#include <QProcess>
-#include <QRegularExpression>
-
-namespace {
-
-QString TextoDoPdf(const QString& arquivo)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
-    return p.waitForFinished(30000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
-}
-
-// `linhas` rows: a code, a name and a value of 1,50 each; `largas` adds wide
-// text columns.
-void Preencher(TnClientDataSet& ds, int linhas, bool largas = false)
-{
-    ds.AddField(QStringLiteral("CODIGO"), TnFieldType::Integer)->DisplayLabel = QStringLiteral("Código");
-    ds.AddField(QStringLiteral("NOME"), TnFieldType::String, 60)->DisplayLabel = QStringLiteral("Nome");
-    TnField* valor = ds.AddField(QStringLiteral("VALOR"), TnFieldType::Decimal, 2);
-    valor->DisplayLabel = QStringLiteral("Valor");
-    valor->DisplayFormat = QStringLiteral("#,##0.00");
-    TnField* taxa = ds.AddField(QStringLiteral("TAXA"), TnFieldType::Decimal, 2);
-    taxa->DisplayLabel = QStringLiteral("Taxa (%)");
-    taxa->DisplayFormat = QStringLiteral("##0.00");
-    if (largas)
-        for (int i = 1; i <= 3; ++i)
-            ds.AddField(QStringLiteral("OBS%1").arg(i), TnFieldType::String, 60)->DisplayLabel = QStringLiteral("Observação %1").arg(i);
-    ds.AddField(QStringLiteral("OCULTO"), TnFieldType::String, 10)->Visible = false;
-    ds.CreateDataSet();
-    for (int i = 1; i <= linhas; ++i) {
-        ds.Append();
-        ds.FieldByName(QStringLiteral("CODIGO"))->SetValue(i);
-        ds.FieldByName(QStringLiteral("NOME"))->SetValue(QStringLiteral("PESSOA %1").arg(i));
-        ds.FieldByName(QStringLiteral("VALOR"))->SetAsDecimal(D("1.50"));
-        ds.FieldByName(QStringLiteral("TAXA"))->SetAsDecimal(D("2.00"));
-        ds.FieldByName(QStringLiteral("OCULTO"))->SetValue(QStringLiteral("SEGREDO"));
-        if (largas)
-            for (int c = 1; c <= 3; ++c)
-                ds.FieldByName(QStringLiteral("OBS%1").arg(c))->SetValue(QStringLiteral("texto longo da observação número %1 da linha").arg(c));
-        ds.Post();
-    }
-}
-
-} // namespace
-
-TEST(RelatorioConsulta, LinhasEmVariasPaginasComTitulosETotal)
-{
-    TnClientDataSet ds;
-    Preencher(ds, 120);
-    TnrwRelatorioConsulta r(&ds);
-    r.Titulo = QStringLiteral("Pessoas");
-    r.Selecao = {QStringLiteral("Escritório: 0001 - MODELO")};
-    const QString arquivo = QDir(PastaTemporariaTestes()).filePath(QStringLiteral("consulta_paginas.pdf"));
-    const int paginas = r.GerarPdf(arquivo);
-    EXPECT_GE(paginas, 2);
-    const QString texto = TextoDoPdf(arquivo);
-    ASSERT_FALSE(texto.isEmpty()) << "pdftotext";
-    // form feeds part the pages: each starts with the title and the columns
-    const QStringList porPagina = texto.split(u'\f', Qt::SkipEmptyParts);
-    int comConteudo = 0;
-    for (const QString& pg : porPagina) {
-        if (pg.trimmed().isEmpty()) continue;
-        ++comConteudo;
-        EXPECT_TRUE(pg.contains(QStringLiteral("Pessoas")));
-        EXPECT_TRUE(pg.contains(QStringLiteral("Código")) && pg.contains(QStringLiteral("Valor")));
-    }
-    EXPECT_EQ(comConteudo, paginas);
-    EXPECT_EQ(texto.count(QStringLiteral("Escritório: 0001 - MODELO")), 1);
-    for (int i : {1, 60, 120})
-        EXPECT_EQ(texto.count(QRegularExpression(QStringLiteral("PESSOA %1\\b").arg(i))), 1) << i;
-    // the money column is summed; the rate is not; a hidden column is not printed
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("Total\\s+180,00")).match(texto).hasMatch()) << texto.right(600).toStdString();
-    EXPECT_FALSE(texto.contains(QStringLiteral("240,00")));
-    EXPECT_FALSE(texto.contains(QStringLiteral("SEGREDO")));
-    EXPECT_TRUE(texto.contains(QStringLiteral("120 registros")));
-}
+#include "ApoioTesteRelatorioConsulta.h"
 
 TEST(RelatorioConsulta, ColunaDeDinheiroEADecimalComMilhares)
 {
@@ -90,24 +10,4 @@ TEST(RelatorioConsulta, ColunaDeDinheiroEADecimalComMilhares)
     EXPECT_TRUE(TnrwRelatorioConsulta::ColunaMonetaria(*ds.FieldByName(QStringLiteral("VALOR"))));
     EXPECT_FALSE(TnrwRelatorioConsulta::ColunaMonetaria(*ds.FieldByName(QStringLiteral("TAXA"))));
     EXPECT_FALSE(TnrwRelatorioConsulta::ColunaMonetaria(*ds.FieldByName(QStringLiteral("CODIGO"))));
-}
-
-TEST(RelatorioConsulta, ColunasLargasViramAPaginaDeLado)
-{
-    for (bool largas : {false, true}) {
-        SCOPED_TRACE(largas ? "largas" : "estreitas");
-        TnClientDataSet ds;
-        Preencher(ds, 3, largas);
-        TnrwRelatorioConsulta r(&ds);
-        r.Titulo = QStringLiteral("Pessoas");
-        const QString arquivo = QDir(PastaTemporariaTestes()).filePath(QStringLiteral("consulta_lado.pdf"));
-        ASSERT_EQ(r.GerarPdf(arquivo), 1);
-        QProcess p;
-        p.start(QStringLiteral("pdfinfo"), {arquivo});
-        ASSERT_TRUE(p.waitForFinished(30000));
-        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)"))
-                                              .match(QString::fromUtf8(p.readAllStandardOutput()));
-        ASSERT_TRUE(m.hasMatch());
-        EXPECT_EQ(m.captured(1).toDouble() > m.captured(2).toDouble(), largas);
-    }
 }

@@ -1,0 +1,142 @@
+// Every form and process window the program's menu opens, with every
+// plug-in library linked, on a laptop's 1366x768 screen: each opens inside
+// the screen's available area (scrolling inside when its content is larger)
+// and a process window keeps a few lines of its log in sight.
+#include "nTestes.h"
+#include "TarvoSMenu_U.h"
+#include "core/nDialogos.h"
+#include "core/nRegistro.h"
+#include "data/nConexao.h"
+#include "registration/nDMClientDataSet.h"
+#include "registration/nDMPowerParam.h"
+#include "registration/nDMSelecao.h"
+#include "registration/nProjeto.h"
+#include "ui/nFormularios.h"
+#include "ui/nFrmPowerParam.h"
+#include "ui/nFrmRegistroBase.h"
+#include <QApplication>
+#include <QDialog>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <memory>
+
+namespace {
+
+// Answers every question with its last button (a refusal or "Cancelar")
+// and takes every message: the windows open on an empty database, where
+// modules may ask or warn while they set their forms up.
+class TDialogosQuaisquer : public TnDialogos {
+public:
+    int MessageDlg(const QString&, TnMsgDlgType, const QStringList& botoes) override { return int(botoes.size()) - 1; }
+    void ShowMessage(const QString&) override {}
+    bool SolicitarDado(const QString&, const QString&, QString&) override { return false; }
+    int EscolherItem(const QString&, const QStringList&) override { return -1; }
+};
+
+class TelasNoNotebook : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        ASSERT_TRUE(m_pasta.isValid());
+        SetPastaPrograma(m_pasta.path());
+        m_anteriores = &Dialogos();
+        SetDialogos(&m_dialogos);
+        // A window a module opens as a modal of its own is closed at once.
+        m_fechaModais = new QTimer(qApp);
+        QObject::connect(m_fechaModais, &QTimer::timeout, [] {
+            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+        });
+        m_fechaModais->start(50);
+    }
+    void TearDown() override
+    {
+        delete m_fechaModais;
+        m_menu.reset();
+        SetDialogos(m_anteriores);
+        TnDMSelecao::EsquecerSelecao();
+        SetPastaPrograma(QString());
+        TnTesteBanco::TearDown();
+    }
+    QTemporaryDir m_pasta;
+    TDialogosQuaisquer m_dialogos;
+    TnDialogos* m_anteriores = nullptr;
+    QTimer* m_fechaModais = nullptr;
+    std::unique_ptr<TTarvoSMenu> m_menu;
+};
+
+TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
+{
+    QScreen* tela = QGuiApplication::primaryScreen();
+    ASSERT_NE(tela, nullptr);
+    const QRect area = tela->availableGeometry();
+    ASSERT_EQ(area.size(), QSize(1366, 768))
+        << "run with QT_QPA_PLATFORM=offscreen:configfile=<build>/Tarvo/tela_1366x768.json (ctest sets it)";
+
+    m_menu = std::make_unique<TTarvoSMenu>();
+    nSetMainForm(m_menu.get());
+    m_menu->FormCreate();
+    m_menu->show();
+
+    QStringList classes;
+    for (const auto& a : m_menu->ActionList().Actions()) {
+        QString classe = a->ClasseNome;
+        if (classe.isEmpty() && a->Name.startsWith(QLatin1String("act"))) classe = a->Name.mid(3);
+        if (!classe.isEmpty() && nClasseRegistrada(classe) && !classes.contains(classe)) classes << classe;
+    }
+    ASSERT_GT(classes.size(), 50);
+
+    int janelas = 0;
+    QStringList fora, semLog, falhas;
+    for (const QString& classe : classes) {
+        SCOPED_TRACE(classe.toStdString());
+        std::unique_ptr<QDialog> form;
+        TnDataModule* dm = nullptr;
+        try {
+            dm = CriarDMNovo(classe);
+            if (!dynamic_cast<TnDMClientDataSet*>(dm) && !dynamic_cast<TnDMPowerParam*>(dm)) {
+                DestruirDMDefinitivo(dm);
+                continue;
+            }
+            form.reset(CriarForm(dm));
+        } catch (const std::exception& e) {
+            falhas << classe + QStringLiteral(": ") + nTextoErro(e);
+            if (dm) DestruirDMDefinitivo(dm);
+            continue;
+        }
+        ConfigurarPosicaoMainForm(form.get());
+        form->show();
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        ++janelas;
+        const QRect quadro = form->frameGeometry();
+        if (!area.contains(quadro))
+            fora << QStringLiteral("%1 (%2,%3 %4x%5)")
+                        .arg(classe)
+                        .arg(quadro.x())
+                        .arg(quadro.y())
+                        .arg(quadro.width())
+                        .arg(quadro.height());
+        if (auto* p = qobject_cast<TnFrmPowerParam*>(form.get())) {
+            QTreeWidget* log = p->ArvoreMensagens();
+            if (log->isVisible() && log->height() < 3 * log->fontMetrics().height())
+                semLog << QStringLiteral("%1 (%2 px)").arg(classe).arg(log->height());
+        }
+        form->close();
+        form.reset();
+        try {
+            DestruirDMDefinitivo(dm);
+        } catch (const std::exception&) {
+        }
+    }
+    EXPECT_GT(janelas, 50);
+    EXPECT_TRUE(fora.isEmpty()) << "fora da tela:\n" << fora.join(u'\n').toStdString();
+    EXPECT_TRUE(semLog.isEmpty()) << "log sem altura:\n" << semLog.join(u'\n').toStdString();
+    // Classes that could not build their form on an empty database are
+    // listed, not counted as windows.
+    if (!falhas.isEmpty()) std::printf("sem formulário no banco vazio:\n%s\n", qPrintable(falhas.join(u'\n')));
+    nSetMainForm(nullptr);
+}
+
+} // namespace

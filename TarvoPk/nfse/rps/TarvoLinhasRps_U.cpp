@@ -1,0 +1,347 @@
+// The one description of the columns of each cursor of the RPS generation:
+// SQL expression, name in the cursor and the member of the typed row that
+// takes it (the member's type is the column's). The select lists and the
+// reading of the rows both come from it.
+#include "nfse/rps/TarvoLinhasRps_U.h"
+#include "nfse/rps/TarvoGerarArqRPS_U.h"
+#include "core/nTexto.h"
+#include "data/nClientDataSet.h"
+#include "data/nField.h"
+#include <variant>
+#include <vector>
+
+namespace linhas_rps {
+
+template <class Linha>
+using Membro = std::variant<TnValorRps<QString> Linha::*, TnValorRps<int> Linha::*, TnValorRps<qint64> Linha::*,
+                            TnValorRps<Decimal> Linha::*, TnValorRps<QDate> Linha::*, TnValorRps<QDateTime> Linha::*>;
+
+template <class Linha>
+struct Coluna {
+    QString Expressao;   // SQL
+    const char* Nome;    // the column's name in the cursor
+    Membro<Linha> Destino;
+};
+
+// ---- a column's value, read from its field as the cursor gives it
+void ler(const TnField& f, TnValorRps<QString>& v) { v.Valor = v.Nulo ? QString() : f.AsString(); }
+void ler(const TnField& f, TnValorRps<int>& v) { v.Valor = VarToIntDef(f.Value(), 0); }
+void ler(const TnField& f, TnValorRps<qint64>& v) { v.Valor = f.AsLargeInt(); }
+void ler(const TnField& f, TnValorRps<QDate>& v) { v.Valor = f.AsDate(); }
+void ler(const TnField& f, TnValorRps<QDateTime>& v) { v.Valor = f.AsDateTime(); }
+// Amounts and rates as they are stored (a binary floating-point value of
+// SQLite through its shortest text); null and blank text count as 0.
+void ler(const TnField& f, TnValorRps<Decimal>& v)
+{
+    const QVariant valor = f.Value();
+    if (v.Nulo || (valor.typeId() == QMetaType::QString && valor.toString().trimmed().isEmpty())) {
+        v.Valor = Decimal();
+        return;
+    }
+    v.Valor = Decimal::fromVariant(valor, 6);
+}
+
+template <class Linha>
+QString sql(const std::vector<Coluna<Linha>>& colunas)
+{
+    QStringList partes;
+    for (const Coluna<Linha>& c : colunas) partes << c.Expressao + QStringLiteral(" AS ") + QLatin1String(c.Nome);
+    return partes.join(QStringLiteral(", "));
+}
+
+template <class Linha>
+QList<Linha> ler(TnClientDataSet& ds, const std::vector<Coluna<Linha>>& colunas)
+{
+    // The positions of the columns, resolved once.
+    std::vector<std::pair<int, const Membro<Linha>*>> posicoes;
+    for (const Coluna<Linha>& c : colunas) posicoes.emplace_back(ds.FieldIndex(QString::fromLatin1(c.Nome)), &c.Destino);
+    QList<Linha> linhas;
+    if (!ds.Active() || ds.IsEmpty()) return linhas;
+    linhas.reserve(ds.RecordCount());
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        Linha& l = linhas.emplaceBack();
+        for (const auto& [ix, membro] : posicoes) {
+            if (ix < 0) continue;
+            const TnField& f = *ds.Field(ix);
+            std::visit(
+                [&](auto m) {
+                    auto& v = l.*m;
+                    v.Nulo = f.IsNull();
+                    ler(f, v);
+                },
+                *membro);
+        }
+    }
+    ds.First();
+    return linhas;
+}
+
+// ---- the invoice cursor: the invoice, the office's settings, establishment
+// and municipality, the client, its person and places
+const std::vector<Coluna<TnNotaRps>>& colunasNota()
+{
+    using N = TnNotaRps;
+    static const std::vector<Coluna<N>> c{
+        {QStringLiteral("CAST('1.0' AS VARCHAR(3))"), "VERSAO", &N::Versao},
+        {QStringLiteral("CFGESCRITORIO.CODIGOESCRIT"), "CODIGOESCRIT", &N::CodigoEscrit},
+        {QStringLiteral("CFGESCRITORIO.SITUACAOTRIBUTARIAIPM"), "SITUACAOTRIBUTARIAIPM", &N::SituacaoTributariaIpm},
+        {QStringLiteral("CFGESCRITORIO.DESCRPADRAOSERVICOS"), "DESCRPADRAOSERVICOS", &N::DescrPadraoServicos},
+        {QStringLiteral("CFGESCRITORIO.SERIERPS"), "SERIERPS", &N::SerieRps},
+        {QStringLiteral("CFGESCRITORIO.DEDUZIRRESSARCIMENTOS"), "DEDUZIRRESSARCIMENTOS", &N::DeduzirRessarcimentos},
+        {QStringLiteral("CFGESCRITORIO.SOMARDESCONTOS"), "SOMARDESCONTOS", &N::SomarDescontos},
+        {QStringLiteral("CFGESCRITORIO.ALIQUOTAISSPADRAO"), "ALIQUOTAISSPADRAO", &N::AliquotaIssPadrao},
+        {QStringLiteral("CFGESCRITORIO.NUMEROCADMOBCONTRIB"), "NUMEROCADMOBCONTRIB", &N::NumeroCadMobContrib},
+        {QStringLiteral("CFGESCRITORIO.AEDFESCRIT"), "AEDFESCRIT", &N::AedfEscrit},
+        {QStringLiteral("CFGESCRITORIO.CODIGOTRIBMUNICSIMPLESNACIONAL"), "CODIGOTRIBMUNICSIMPLESNACIONAL",
+         &N::CodigoTribMunicSimplesNacional},
+        {QStringLiteral("CFGESCRITORIO.OPCAOENVIOBASECALCULO"), "OPCAOENVIOBASECALCULO", &N::OpcaoEnvioBaseCalculo},
+        {QStringLiteral("CFGESCRITORIO.NATUREZATRIBUTACAO"), "NATUREZATRIBUTACAO", &N::NaturezaTributacao},
+        {QStringLiteral("CFGESCRITORIO.USALEITRANSPARENCIA"), "USALEITRANSPARENCIA", &N::UsaLeiTransparencia},
+        {QStringLiteral("CFGESCRITORIO.CODIGOSERVICOIBPT"), "CODIGOSERVICOIBPT", &N::CodigoServicoIbpt},
+        {QStringLiteral("CFGESCRITORIO.CODIGOLEITRANSP"), "CODIGOLEITRANSP", &N::CodigoLeiTransp},
+        {QStringLiteral("CFGESCRITORIO.RESPONSAVELRETENCAOISS"), "RESPONSAVELRETENCAOISS", &N::ResponsavelRetencaoIss},
+        {QStringLiteral("CFGESCRITORIO.TIPOTRIBUTACAOISSRETIDO"), "TIPOTRIBUTACAOISSRETIDO", &N::TipoTributacaoIssRetido},
+        {QStringLiteral("TR.DESCRLEITRANSP"), "DESCRLEITRANSP", &N::DescrLeiTransp},
+        {QStringLiteral("CFGESCRITORIO.USAALIQUOTAPADRAOTRANSP"), "USAALIQUOTAPADRAOTRANSP", &N::UsaAliquotaPadraoTransp},
+        {QStringLiteral("CFGESCRITORIO.ALIQUOTAPADRAOTRANSP"), "ALIQUOTAPADRAOTRANSP", &N::AliquotaPadraoTransp},
+        {QStringLiteral("ESCRITORIO.NOMEESCRIT"), "NOMEESCRIT", &N::NomeEscrit},
+        {QStringLiteral("CAST('1' AS VARCHAR(1))"), "TIPO", &N::TipoRps},
+        {QStringLiteral("ESTAB.CODIGOEMPRESA"), "CODIGOEMPRESA", &N::CodigoEmpresa},
+        {QStringLiteral("ESTAB.CODIGOESTAB"), "CODIGOESTAB", &N::CodigoEstab},
+        {QStringLiteral("ESTAB.INSCRFEDERAL"), "INSCRFEDERAL", &N::InscrFederalEstab},
+        {QStringLiteral("ESTAB.NOMEESTAB"), "NOMEESTAB", &N::NomeEstab},
+        {QStringLiteral("ESTAB.INSCRMUNIC"), "INSCRMUNICESTAB", &N::InscrMunicEstab},
+        {QStringLiteral("ESTAB.DDDFONE"), "DDDFONEESTAB", &N::DddFoneEstab},
+        {QStringLiteral("ESTAB.NUMEROFONE"), "NUMEROFONEESTAB", &N::NumeroFoneEstab},
+        {QStringLiteral("ESTAB.TIPOINSCR"), "TIPOINSCRESCRIT", &N::TipoInscrEstab},
+        {QStringLiteral("ESTAB.INSCRESTAD"), "INSCRESTADUALESTAB", &N::InscrEstadEstab},
+        {QStringLiteral("ESTAB.NOMEFANTASIA"), "NOMEFANTASIAESCRIT", &N::NomeFantasiaEstab},
+        {QStringLiteral("TIPOLOGRADOURO.DESCRTIPOLOGRAD"), "DESCRTIPOLOGRAD", &N::TipoLogradouroEstab},
+        {QStringLiteral("ESTAB.ENDERECOESTAB"), "ENDERECOESTAB", &N::EnderecoEstab},
+        {QStringLiteral("ESTAB.NUMENDERESTAB"), "NUMENDERESTAB", &N::NumeroEnderecoEstab},
+        {QStringLiteral("ESTAB.COMPLENDERESTAB"), "COMPLENDERESTAB", &N::ComplementoEstab},
+        {QStringLiteral("ESTAB.BAIRROENDERESTAB"), "BAIRROENDERESTAB", &N::BairroEstab},
+        {QStringLiteral("ESTAB.CEPENDERESTAB"), "CEPENDERESTAB", &N::CepEstab},
+        {QStringLiteral("ESTAB.EMAIL"), "EMAILESTAB", &N::EmailEstab},
+        {QStringLiteral("ESTAB.CODIGOATIVFEDERAL"), "CODIGOCNAEESTAB", &N::CnaeEstab},
+        {QStringLiteral("ESTAB.CODIGOMUNIC"), "CODIGOMUNICESTAB", &N::CodigoMunicEstab},
+        {QStringLiteral("ESTAB.SIGLAESTADO"), "SIGLAESTADOESTAB", &N::UfEstab},
+        {QStringLiteral("ESTABCLIENTE.INSCRMUNIC"), "INSCRMUNICESTABCLIENTE", &N::InscrMunicEstabCliente},
+        {QStringLiteral("SERVICONOTA.SERIENS"), "SERIENS", &N::Serie},
+        {QStringLiteral("SERVICONOTA.DATAEMISSAONS"), "DATAEMISSAONS", &N::DataEmissao},
+        {QStringLiteral("SERVICONOTA.NUMERONS"), "NUMERONS", &N::Numero},
+        {QStringLiteral("SERVICONOTA.CANCELADANS"), "OPERACAO", &N::Operacao},
+        {QStringLiteral("SERVICONOTA.VALORBRUTO"), "VALORBRUTO", &N::ValorBruto},
+        {QStringLiteral("SERVICONOTA.DATABASENS"), "DATABASENS", &N::DataBase},
+        {QStringLiteral("SERVICONOTA.OBSERVNOTA"), "OBSERVNOTA", &N::Observacao},
+        {QStringLiteral("SERVICONOTA.ALIQISS"), "ALIQISSNOTA", &N::AliqIss},
+        {QStringLiteral("SERVICONOTA.ALIQISSRETIDO"), "ALIQISSRETIDONOTA", &N::AliqIssRetido},
+        {QStringLiteral("SERVICONOTA.ALIQIRRF"), "ALIQIRRF", &N::AliqIrrf},
+        {QStringLiteral("SERVICONOTA.ALIQCSLL"), "ALIQCSLL", &N::AliqCsll},
+        {QStringLiteral("SERVICONOTA.ALIQPIS"), "ALIQPIS", &N::AliqPis},
+        {QStringLiteral("SERVICONOTA.ALIQCOFINS"), "ALIQCOFINS", &N::AliqCofins},
+        {QStringLiteral("SERVICONOTA.ALIQINSS"), "ALIQINSS", &N::AliqInss},
+        {QStringLiteral("SERVICONOTA.VALORBONIF"), "VALORBONIF", &N::ValorBonif},
+        {QStringLiteral("SERVICONOTA.VALORISS"), "VALORISS", &N::ValorIss},
+        {QStringLiteral("SERVICONOTA.VALORISSRETIDO"), "VALORISSRETIDO", &N::ValorIssRetido},
+        {QStringLiteral("SERVICONOTA.VALORIRRF"), "VALORIRRF", &N::ValorIrrf},
+        {QStringLiteral("SERVICONOTA.VALORINSS"), "VALORINSS", &N::ValorInss},
+        {QStringLiteral("SERVICONOTA.VALORPIS"), "VALORPIS", &N::ValorPis},
+        {QStringLiteral("SERVICONOTA.VALORCOFINS"), "VALORCOFINS", &N::ValorCofins},
+        {QStringLiteral("SERVICONOTA.VALORCSLL"), "VALORCSLL", &N::ValorCsll},
+        {QStringLiteral("SERVICONOTA.VISTAPRAZO"), "VISTAPRAZO", &N::VistaPrazo},
+        {QStringLiteral("SERVICONOTA.VALORLIQUIDO"), "VALORLIQUIDO", &N::ValorLiquido},
+        {QStringLiteral("SERVICONOTA.VALORSERVICO"), "VALORSERVICO", &N::ValorServico},
+        {QStringLiteral("SERVICONOTA.BASEISS"), "BASEISS", &N::BaseIss},
+        {QStringLiteral("SERVICONOTA.BASEIRRF"), "BASEIRRF", &N::BaseIrrf},
+        {QStringLiteral("SERVICONOTA.BASEINSS"), "BASEINSS", &N::BaseInss},
+        {QStringLiteral("SERVICONOTA.BASEPIS"), "BASEPIS", &N::BasePis},
+        {QStringLiteral("SERVICONOTA.BASECOFINS"), "BASECOFINS", &N::BaseCofins},
+        {QStringLiteral("SERVICONOTA.BASECSLL"), "BASECSLL", &N::BaseCsll},
+        {QStringLiteral("SERVICONOTA.BASEISSRETIDO"), "BASEISSRETIDO", &N::BaseIssRetido},
+        {QStringLiteral("CLIENTE.CODIGOEMPRESA"), "CodigoEmpresaCliente", &N::CodigoEmpresaCliente},
+        {QStringLiteral("CLIENTE.INSCRFEDERAL"), "TOMADOR_DOC", &N::TomadorDoc},
+        {QStringLiteral("CLIENTE.TIPOINSCR"), "TIPOINSCR", &N::TomadorTipoInscr},
+        {QStringLiteral("CLIENTE.RAZAOSOCIALCLIENTE"), "TOMADOR_RAZAO", &N::TomadorRazao},
+        {QStringLiteral("CLIENTE.NOMEFANTASIACLIENTE"), "TOMADOR_FANTASIA", &N::TomadorFantasia},
+        {QStringLiteral("CAST(COALESCE((")
+             + TTarvoGerarArqRPS::MontarSQLEmailsPessoaFinanceiro(QStringLiteral("CLIENTE.CODIGOCLIENTE"))
+             + QStringLiteral("), '') AS VARCHAR(1000))"),
+         "EMAILCLIENTE", &N::TomadorEmail},
+        {QStringLiteral("CLIENTE.INSCRESTAD"), "INSCRESTADTOMADOR", &N::TomadorInscrEstad},
+        {QStringLiteral("DDDFONECLIENTE"), "DDDFONECLIENTE", &N::TomadorDddFone},
+        {QStringLiteral("NUMEROFONECLIENTE"), "NUMEROFONECLIENTE", &N::TomadorNumeroFone},
+        {QStringLiteral("COALESCE(CLIENTE.SITUACAOCLIENTE, '0')"), "SITUACAOCLIENTE", &N::TomadorSituacao},
+        {QStringLiteral("CLIENTE.CODIGOCLIENTE"), "CODIGOCLIENTE", &N::CodigoCliente},
+        {QStringLiteral("CLIENTE.CEPENDERCLIENTE"), "CEPENDERCLIENTE", &N::TomadorCep},
+        {QStringLiteral("CLIENTE.ENDERECOCLIENTE"), "ENDERECOCLIENTE", &N::TomadorEndereco},
+        {QStringLiteral("CLIENTE.LOGRADCLIENTE"), "LOGRADCLIENTE", &N::TomadorLogradouro},
+        {QStringLiteral("CLIENTE.NUMENDERCLIENTE"), "NUMENDERCLIENTE", &N::TomadorNumero},
+        {QStringLiteral("CLIENTE.COMPLENDERCLIENTE"), "COMPLENDERCLIENTE", &N::TomadorComplemento},
+        {QStringLiteral("CLIENTE.BAIRROENDERCLIENTE"), "BAIRROENDERCLIENTE", &N::TomadorBairro},
+        {QStringLiteral("CLIENTE.CODIGOMUNIC"), "CODIGOMUNICCLIENTE", &N::TomadorCodigoMunic},
+        {QStringLiteral("MUNICIPIO.NOMEMUNIC"), "NOMEMUNIC", &N::TomadorNomeMunic},
+        {QStringLiteral("MUNICIPIO.CODIGORAIS"), "CODIGOMUNICRAIS", &N::TomadorCodigoRais},
+        {QStringLiteral("MUNICIPIO.CODIGOESTAD"), "CODIGOESTADCLIENTE", &N::TomadorCodigoEstad},
+        {QStringLiteral("MUNICIPIO.CODIGOFEDERAL"), "CODIGOFEDERALCLIENTE", &N::TomadorCodigoFederal},
+        {QStringLiteral("CLIENTE.SIGLAESTADO"), "SIGLAESTADO", &N::TomadorUf},
+        {QStringLiteral("CASE WHEN ESTADO.ESTADOBRASIL = '1' THEN (SELECT PAIS.CODIGOPAIS FROM PAIS WHERE "
+                        "UPPER(PAIS.NOMEPAIS) = 'BRASIL' ORDER BY PAIS.CODIGOPAIS LIMIT 1) ELSE PAISCLIENTE.CODIGOPAIS END"),
+         "CODIGOPAIS", &N::TomadorCodigoPais},
+        {QStringLiteral("PAISCLIENTE.NOMEPAIS"), "NOMEPAISCLIENTE", &N::TomadorNomePais},
+        {QStringLiteral("CAST(COALESCE(PESSOA.INSCRMUNIC, '0') AS VARCHAR(25))"), "INSCRMUNIC", &N::TomadorInscrMunic},
+        {QStringLiteral("CLIENTE.DDDFAXCLIENTE"), "DDDFAXCLIENTE", &N::TomadorDddFax},
+        {QStringLiteral("CLIENTE.NUMEROFAXCLIENTE"), "NUMEROFAXCLIENTE", &N::TomadorNumeroFax},
+        {QStringLiteral("ESTADO.ESTADOBRASIL"), "ESTADOBRASIL", &N::TomadorEstadoBrasil},
+        {QStringLiteral("ESTADOESCRIT.CODIGOIBGE"), "CODIGOIBGEESTADO", &N::CodigoIbgeEstadoEstab},
+        {QStringLiteral("PESSOA.DDDFONE"), "DDDFONEPESSOA", &N::PessoaDddFone},
+        {QStringLiteral("PESSOA.NUMEROFONE"), "NUMEROFONEPESSOA", &N::PessoaNumeroFone},
+        {QStringLiteral("PESSOA.SIGLAESTADO"), "SIGLAESTADOPESSOA", &N::PessoaUf},
+        {QStringLiteral("PESSOA.CODIGOMUNIC"), "CODIGOMUNICPESSOA", &N::PessoaCodigoMunic},
+        {QStringLiteral("PESSOACLIENTE.INSCRMUNIC"), "INSCRMUNICPESSOACLIENTE", &N::PessoaInscrMunic},
+        {QStringLiteral("MUNICIPIOESCRIT.SIGLAESTADO"), "SIGLAESTADOESCRIT", &N::UfEscrit},
+        {QStringLiteral("MUNICIPIOESCRIT.CODIGOMUNIC"), "CODIGOMUNICESCRIT", &N::CodigoMunicEscrit},
+        {QStringLiteral("MUNICIPIOESCRIT.CODIGORAIS"), "CODIGORAISESCRIT", &N::CodigoRaisEscrit},
+        {QStringLiteral("MUNICIPIOESCRIT.CODIGOFEDERAL"), "CODIGOFEDERALESCRIT", &N::CodigoFederalEscrit},
+        {QStringLiteral("MUNICIPIOESCRIT.NOMEMUNIC"), "NOMEMUNICESCRIT", &N::NomeMunicEscrit},
+        {QStringLiteral("MUNICIPIOESCRIT.CODIGOESTAD"), "CODIGOESTADESCRIT", &N::CodigoEstadEscrit},
+        {QStringLiteral("CASE WHEN ESTADOESCRIT.ESTADOBRASIL = '1' THEN (SELECT PAIS.CODIGOPAIS FROM PAIS WHERE "
+                        "UPPER(PAIS.NOMEPAIS) = 'BRASIL' ORDER BY PAIS.CODIGOPAIS LIMIT 1) ELSE PAISESCRIT.CODIGOPAIS END"),
+         "CODIGOPAISESCRIT", &N::CodigoPaisEscrit},
+        {QStringLiteral("SERVICOCONTRATO.CFPS"), "CFPS", &N::Cfps},
+        {QStringLiteral("CFGESCRITORIO.REGIMEAPURACAOTRIBUTARIA"), "REGIMEAPURACAOTRIBUTARIA", &N::RegimeApuracaoTributaria},
+        {QStringLiteral("CFGESCRITORIO.VALORSERVICO"), "TIPOVALORSERVICO", &N::TipoValorServico},
+    };
+    return c;
+}
+
+// ---- the complement cursor
+const std::vector<Coluna<TnComplementoRps>>& colunasComplemento()
+{
+    using C = TnComplementoRps;
+    static const std::vector<Coluna<C>> c{
+        {QStringLiteral("SERVICONOTACOMPLEM.CODIGOESCRIT"), "CODIGOESCRIT", &C::CodigoEscrit},
+        {QStringLiteral("SERVICONOTACOMPLEM.SERIENS"), "SERIENS", &C::Serie},
+        {QStringLiteral("SERVICONOTACOMPLEM.NUMERONS"), "NUMERONS", &C::Numero},
+        {QStringLiteral("SERVICONOTACOMPLEM.SIGLAESTADOLOCALPREST"), "SIGLAESTADOLOCALPREST", &C::UfLocalPrest},
+        {QStringLiteral("SERVICONOTACOMPLEM.CODIGOMUNICLOCALPREST"), "CODIGOMUNICLOCALPREST", &C::CodigoMunicLocalPrest},
+        {QStringLiteral("SERVICONOTACOMPLEM.SIGLAESTADOLOCALTRIB"), "SIGLAESTADOLOCALTRIB", &C::UfLocalTrib},
+        {QStringLiteral("SERVICONOTACOMPLEM.CODIGOMUNICLOCALTRIB"), "CODIGOMUNICLOCALTRIB", &C::CodigoMunicLocalTrib},
+        {QStringLiteral("SERVICONOTACOMPLEM.SITUACAOTRIBUTARIAIPM"), "SITUACAOTRIBUTARIAIPM", &C::SituacaoTributariaIpm},
+        {QStringLiteral("SERVICONOTACOMPLEM.NATUREZAOPERACAO"), "NATUREZAOPERACAO", &C::NaturezaOperacaoNota},
+        {QStringLiteral("SERVICONOTACOMPLEM.REGIMEESPECIALTRIBUTACAO"), "REGIMEESPECIALTRIBUTACAO", &C::RegimeEspecialTributacao},
+        {QStringLiteral("SERVICONOTACOMPLEM.OPTANTESIMPLESNACIONAL"), "OPTANTESIMPLESNACIONAL", &C::OptanteSimplesNacional},
+        {QStringLiteral("SERVICONOTACOMPLEM.INCENTIVADORCULTURAL"), "INCENTIVADORCULTURAL", &C::IncentivadorCultural},
+        {QStringLiteral("SERVICONOTACOMPLEM.NUMERORPSSUBSTITUIDO"), "NUMERORPSSUBSTITUIDO", &C::NumeroRpsSubstituido},
+        {QStringLiteral("SERVICONOTACOMPLEM.SERIERPSSUBSTITUIDO"), "SERIERPSSUBSTITUIDO", &C::SerieRpsSubstituido},
+        {QStringLiteral("SERVICONOTACOMPLEM.TIPORPSSUBSTITUIDO"), "TIPORPSSUBSTITUIDO", &C::TipoRpsSubstituido},
+        {QStringLiteral("SERVICONOTACOMPLEM.CODIGOCNAESERVICO"), "CODIGOCNAESERVICO", &C::CodigoCnaeServico},
+        {QStringLiteral("SERVICONOTACOMPLEM.CODIGOTRIBMUNICSERVICO"), "CODIGOTRIBMUNICSERVICO", &C::CodigoTribMunicServico},
+        {QStringLiteral("SERVICONOTACOMPLEM.RAZAOSOCIALINTERMSERVICO"), "RAZAOSOCIALINTERMSERVICO", &C::RazaoSocialIntermediario},
+        {QStringLiteral("SERVICONOTACOMPLEM.DOCUMENTOINTERMSERVICO"), "DOCUMENTOINTERMSERVICO", &C::DocumentoIntermediario},
+        {QStringLiteral("SERVICONOTACOMPLEM.INSCRICAOMUNICINTERMSERVICO"), "INSCRICAOMUNICINTERMSERVICO",
+         &C::InscrMunicIntermediario},
+        {QStringLiteral("SERVICONOTACOMPLEM.CODIGOOBRACONTRUCAOCIVIL"), "CODIGOOBRACONTRUCAOCIVIL", &C::CodigoObraConstrucaoCivil},
+        {QStringLiteral("SERVICONOTACOMPLEM.ARTCONTRUCAOCIVIL"), "ARTCONTRUCAOCIVIL", &C::ArtConstrucaoCivil},
+        {QStringLiteral("SERVICONOTACOMPLEM.RPSSUBSTITUIDO"), "RPSSUBSTITUIDO", &C::RpsSubstituido},
+        {QStringLiteral("SERVICONOTACOMPLEM.INTERMSERVICO"), "INTERMSERVICO", &C::Intermediario},
+        {QStringLiteral("SERVICONOTACOMPLEM.CONSTRUCAOCIVIL"), "CONSTRUCAOCIVIL", &C::ConstrucaoCivil},
+        {QStringLiteral("SERVICONOTACOMPLEM.NUMEROPROCESSO"), "NUMEROPROCESSO", &C::NumeroProcesso},
+        {QStringLiteral("SERVICONOTACOMPLEM.DATAPRESTACAOSERVICO"), "DATAPRESTACAOSERVICO", &C::DataPrestacaoServico},
+        {QStringLiteral("MUNICIPIO.CODIGOFEDERAL"), "CODIGOFEDERAL", &C::CodigoFederalLocalPrest},
+        {QStringLiteral("MUNICIPIO.NOMEMUNIC"), "NOMEMUNIC", &C::NomeMunicLocalPrest},
+        {QStringLiteral("MUNICIPIO.CODIGOESTAD"), "CODIGOESTAD", &C::CodigoEstadLocalPrest},
+        {QStringLiteral("MUNICIPIO.CODIGORAIS"), "CODIGORAIS", &C::CodigoRaisLocalPrest},
+        {QStringLiteral("MUNICIPIOTRIB.CODIGORAIS"), "CODIGOMUNICRAISLOCALTRIB", &C::CodigoRaisLocalTrib},
+        {QStringLiteral("ESTADOTRIB.ESTADOBRASIL"), "ESTADOTRIBBRASIL", &C::EstadoBrasilLocalTrib},
+        {QStringLiteral("ESTADOTRIB.CODIGOPAIS"), "CODIGOPAIS", &C::CodigoPaisLocalTrib},
+        {QStringLiteral("ESTADOTRIB.SIGLAESTADO"), "SIGLAESTADO", &C::UfTrib},
+        {QStringLiteral("ES.NATUREZAOPERACAOMUNICIPIO"), "NATUREZAOPERACAOMUNICIPIO", &C::NaturezaOperacaoMunicipio},
+    };
+    return c;
+}
+
+// ---- the item cursor
+const std::vector<Coluna<TnItemRps>>& colunasItem()
+{
+    using I = TnItemRps;
+    static const std::vector<Coluna<I>> c{
+        {QStringLiteral("SERVICOESCRIT.CODIGOSERVICOESCRIT"), "CODIGOSERVICOESCRIT", &I::CodigoServico},
+        {QStringLiteral("SERVICOESCRIT.DESCRSERVICOESCRIT"), "DESCRSERVICOESCRIT", &I::DescrServico},
+        {QStringLiteral("SERVICOESCRIT.TIPOSERVICO"), "TIPOSERVICO", &I::TipoServico},
+        {QStringLiteral("SERVICONOTAITEM.CODIGOMUNICIPAL"), "CODIGOMUNICIPAL", &I::CodigoMunicipal},
+        // The transparency text before the observation, or taken out of it.
+        {QStringLiteral("CASE WHEN CFGESCRITORIO.LEITRANSPITEMNS='1' THEN "
+                        "cast(coalesce(SERVICONOTAITEM.OBSERVLEITRANSP, '') || ' ' || SERVICONOTAITEM.OBSSERVNOTAITEM as varchar(1200)) "
+                        "ELSE "
+                        "cast(replace(SERVICONOTAITEM.OBSSERVNOTAITEM, coalesce(SERVICONOTAITEM.OBSERVLEITRANSP, ''), '') as varchar(1200)) "
+                        "END"),
+         "OBSSERVNOTAITEM", &I::Observacao},
+        {QStringLiteral("SERVICONOTAITEM.QTDADESERVNOTAITEM"), "QTDADESERVNOTAITEM", &I::Quantidade},
+        {QStringLiteral("SERVICONOTAITEM.VALORUNITSERVNOTAITEM"), "VALORUNITSERVNOTAITEM", &I::ValorUnitario},
+        {QStringLiteral("SERVICONOTAITEM.VALORTOTALSERVNOTAITEM"), "VALORTOTALSERVNOTAITEM", &I::ValorTotal},
+        {QStringLiteral("COALESCE(SERVICONOTA.ALIQISS, 0)"), "ALIQISS", &I::AliqIss},
+        {QStringLiteral("COALESCE(SERVICONOTA.ALIQISSRETIDO, 0)"), "ALIQISSRETIDO", &I::AliqIssRetido},
+        {QStringLiteral("SERVICONOTA.VALORBONIF"), "VALORBONIF", &I::ValorBonif},
+        {QStringLiteral("SERVICONOTA.VALORISS"), "VALORISS", &I::ValorIss},
+        {QStringLiteral("SERVICONOTA.VALORISSRETIDO"), "VALORISSRETIDO", &I::ValorIssRetido},
+        {QStringLiteral("SERVICONOTA.VALORIRRF"), "VALORIRRF", &I::ValorIrrf},
+        {QStringLiteral("SERVICONOTA.VALORINSS"), "VALORINSS", &I::ValorInss},
+        {QStringLiteral("SERVICONOTA.VALORPIS"), "VALORPIS", &I::ValorPis},
+        {QStringLiteral("SERVICONOTA.VALORCOFINS"), "VALORCOFINS", &I::ValorCofins},
+        {QStringLiteral("SERVICONOTA.VALORCSLL"), "VALORCSLL", &I::ValorCsll},
+        {QStringLiteral("SERVICONOTA.VISTAPRAZO"), "VISTAPRAZO", &I::VistaPrazo},
+        {QStringLiteral("SERVICONOTA.VALORLIQUIDO"), "VALORLIQUIDO", &I::ValorLiquido},
+        {QStringLiteral("SERVICONOTA.BASEISS"), "BASEISS", &I::BaseIss},
+        {QStringLiteral("SERVICONOTA.BASEISSRETIDO"), "BASEISSRETIDO", &I::BaseIssRetido},
+        {QStringLiteral("SERVICONOTA.BASEIRRF"), "BASEIRRF", &I::BaseIrrf},
+        {QStringLiteral("SERVICONOTA.BASEINSS"), "BASEINSS", &I::BaseInss},
+        {QStringLiteral("SERVICONOTA.BASEPIS"), "BASEPIS", &I::BasePis},
+        {QStringLiteral("SERVICONOTA.BASECOFINS"), "BASECOFINS", &I::BaseCofins},
+        {QStringLiteral("SERVICONOTA.BASECSLL"), "BASECSLL", &I::BaseCsll},
+        {QStringLiteral("SERVICONOTA.ALIQCOFINS"), "ALIQCOFINS", &I::AliqCofins},
+        {QStringLiteral("SERVICONOTA.ALIQCSLL"), "ALIQCSLL", &I::AliqCsll},
+        {QStringLiteral("SERVICONOTA.ALIQINSS"), "ALIQINSS", &I::AliqInss},
+        {QStringLiteral("SERVICONOTA.ALIQIRRF"), "ALIQIRRF", &I::AliqIrrf},
+        {QStringLiteral("SERVICONOTA.ALIQPIS"), "ALIQPIS", &I::AliqPis},
+        {QStringLiteral("SERVICONOTAITEM.CODIGOATIVFEDERAL"), "CODIGOATIVFEDERAL", &I::CodigoAtivFederal},
+        {QStringLiteral("SERVICOESCRIT.UNIDSERVICOESCRIT"), "UNIDSERVICOESCRIT", &I::Unidade},
+        {QStringLiteral("SERVICOESCRIT.ALIQUOTALEITRANSP"), "ALIQUOTALEITRANSP", &I::AliquotaLeiTransp},
+        {QStringLiteral("SERVICOESCRIT.USALEITRANSPARENCIA"), "USALEITRANSPARENCIA", &I::UsaLeiTransparencia},
+    };
+    return c;
+}
+
+// ---- the instalment cursor
+const std::vector<Coluna<TnParcelaRps>>& colunasParcela()
+{
+    using P = TnParcelaRps;
+    static const std::vector<Coluna<P>> c{
+        {QStringLiteral("CR.NUMERONS"), "NUMERONS", &P::NumeroNota},
+        {QStringLiteral("CR.NUMERODCTOCR"), "NUMERODCTOCR", &P::NumeroDcto},
+        {QStringLiteral("CR.DATAVCTOCR"), "DATAVENCIMENTO", &P::DataVencimento},
+        {QStringLiteral("CR.VALORCR"), "VALOR", &P::Valor},
+    };
+    return c;
+}
+
+} // namespace linhas_rps
+
+QString SqlColunasNotaRps() { return linhas_rps::sql(linhas_rps::colunasNota()); }
+QString SqlColunasComplementoRps() { return linhas_rps::sql(linhas_rps::colunasComplemento()); }
+QString SqlColunasItemRps() { return linhas_rps::sql(linhas_rps::colunasItem()); }
+QString SqlColunasParcelaRps() { return linhas_rps::sql(linhas_rps::colunasParcela()); }
+
+QList<TnNotaRps> LerNotasRps(TnClientDataSet& ds) { return linhas_rps::ler(ds, linhas_rps::colunasNota()); }
+
+QList<TnComplementoRps> LerComplementosRps(TnClientDataSet& ds)
+{
+    QList<TnComplementoRps> linhas = linhas_rps::ler(ds, linhas_rps::colunasComplemento());
+    // The office's own nature of operation wins when it has one.
+    for (TnComplementoRps& c : linhas)
+        c.NaturezaOperacao = c.NaturezaOperacaoMunicipio.Nulo ? c.NaturezaOperacaoNota : c.NaturezaOperacaoMunicipio;
+    return linhas;
+}
+
+QList<TnItemRps> LerItensRps(TnClientDataSet& ds) { return linhas_rps::ler(ds, linhas_rps::colunasItem()); }
+QList<TnParcelaRps> LerParcelasRps(TnClientDataSet& ds) { return linhas_rps::ler(ds, linhas_rps::colunasParcela()); }

@@ -1,0 +1,215 @@
+// The table of NFS-e systems, the one place where systems differ: one row
+// per code, every class a row names registered once the libraries are
+// loaded (or knowingly still to come), and capabilities that fit together.
+#include "nTestes.h"
+#include "core/nRegistro.h"
+#include "nfse/TarvoNFSeFactory_U.h"
+#include <QSet>
+#include <QStringList>
+#include <functional>
+
+namespace {
+
+using TnLinha = TnEntradaSistemaNfse;
+
+// The classes rows name that no library registers yet: the processes of the
+// systems whose generators and lot queries are still to be written, and the
+// providers of the integration APIs not yet written. A name leaves the list
+// when its class lands (the test below fails while it stays).
+const QStringList kAindaAusentes{
+    // generation processes
+    "TTarvoDPGerarArqRPSRS0080", "TTarvoDPGerarArqRPSBetha", "TTarvoDPGerarArqRPSNotaControl", "TTarvoDPGerarArqRPSIpm",
+    "TTarvoDPGerarArqRPSDSF", "TTarvoDPGerarArqRPSDueto", "TTarvoDPGerarArqRPSSC0037", "TTarvoDPGerarArqRPSSC0137",
+    "TTarvoDPGerarArqRPSSC0126", "TTarvoDPGerarArqRPSPR0094", "TTarvoDPGerarArqRPSPE0132", "TTarvoDPGerarArqRPSRN0089",
+    "TTarvoDPGerarArqRPSPR0119", "TTarvoDPGerarArqRPSGovDigitalWS", "TTarvoDPGerarArqRPSSC0088", "TTarvoDPGerarArqRPSPR0209",
+    "TTarvoDPGerarArqRPSSP0529", "TTarvoDPGerarArqRPSSP0563", "TTarvoDPGerarArqRPSDigifred", "TTarvoDPGerarArqRPSGeisWeb",
+    "TTarvoDPGerarArqRPSPronim", "TTarvoDPGerarArqRPSSP0032", "TTarvoDPGerarArqRPSPE0111", "TTarvoDPGerarArqRPSRS0080Espec",
+    "TTarvoDPGerarArqRPSRO0017", "TTarvoDPGerarArqRPSSimplISS", "TTarvoDPGerarArqRPSPB0096", "TTarvoDPGerarArqRPSMG0420",
+    "TTarvoDPGerarArqRPSIssWeb", "TTarvoDPGerarArqRPSBauhaus", "TTarvoDPGerarArqRPSConam", "TTarvoDPGerarArqRPSRS0148",
+    "TTarvoDPGerarArqRPSRS0399", "TTarvoDPGerarArqRPSGO0095", "TTarvoDPGerarArqRpsDBSeller", "TTarvoDPGerarArqRPSMG0066",
+    "TTarvoDPGerarArqRPSRS0326", "TTarvoDPGerarArqRPSFissLex", "TTarvoDPGerarArqRPSRS0096", "TTarvoDPGerarArqRPSPR0350",
+    "TTarvoDPGerarArqRPSEquiplano", "TTarvoDPGerarArqRPSBethaVersao2", "TTarvoDPGerarArqRPSSmarapd",
+    "TTarvoDPGerarArqRPSMG0501", "TTarvoDPGerarArqRPSPronimVersao2", "TTarvoDPGerarArqRPSMGM", "TTarvoDPGerarArqAracajuSE",
+    "TTarvoDPGerarArqRPSSoftplan", "TTarvoDPGerarArqRPSCoplan",
+    // lot-query processes
+    "TTarvoConsultarLoteRPSSC0126", "TTarvoDPConsultarLoteRpsRN0089", "TTarvoConsultarLoteRPSPR0119",
+    "TTarvoDPConsultarLoteRpsGovDigitalWS", "TTarvoDPConsultarLoteRPSPR0209", "TTarvoDPConsultarLoteRpsSP0563",
+    "TTarvoDPConsultarLoteRPSDigifred", "TTarvoConsultarLoteRPSPronim", "TTarvoDPConsultarLoteRPSSP0032",
+    "TTarvoConsultarLoteRPSPE0111", "TTarvoDPConsultarLoteRPSRO0017", "TTarvoDPConsultarLoteRPSRSSimplISS",
+    "TTarvoDPConsultarLoteRPSPB0096", "TTarvoDPConsultarLoteRPSMG0420", "TTarvoDPConsultarLoteRpsIssWeb",
+    "TTarvoDPConsultarLoteRPSGO0095", "TTarvoDPConsultarLoteRpsDBSeller", "TTarvoDPConsultarLoteRPSMG0066",
+    "TTarvoDPConsultarLoteRPSFissLex", "TTarvoDPConsultarLoteRpsRS0096", "TTarvoDPConsultarLoteRPSPR0350",
+    "TTarvoConsultarLoteRPSPronimVersao2", "TTarvoDPConsultarLoteRPSMGM", "TTarvoConsultarLoteRPSAracajuSE",
+    "TTarvoDPConsultarLoteRPSCoplan",
+    // providers of the integration APIs
+    "TnGeradorLoteSIGISS", "TnConsultadorNfseSIGISS", "TnCanceladorNfseSIGISS", "TnGeradorLoteEddyData",
+    "TnTransmitidorLoteEddyData", "TnCanceladorNfseEddyData", "TnGeradorLoteVHSys", "TnConsultadorNfseVHSys",
+    "TnCanceladorNfseVHSys", "TnGeradorLoteTecnoSpeed", "TnConsultadorNfseTecnoSpeed", "TnCanceladorNfseTecnoSpeed",
+};
+
+QString nome(const char* c) { return QString::fromLatin1(c); }
+
+// Each class a row names, with whether it is registered.
+QList<std::pair<QString, bool>> classesDa(const TnLinha& s)
+{
+    QList<std::pair<QString, bool>> r;
+    auto processo = [&r](const char* c) {
+        if (c) r.append({nome(c), nClasseRegistrada(nome(c))});
+    };
+    auto objeto = [&r](TnClasseNfse tipo, const char* c) {
+        if (c) r.append({nome(c), TnClassesNfse::Registrado(tipo, nome(c))});
+    };
+    if (s.Geracao == TnTipoGeracaoNfse::Processo) processo(s.ClasseGeracao);
+    else objeto(TnClasseNfse::Gerador, s.ClasseGeracao);
+    objeto(TnClasseNfse::Transmissor, s.ClasseTransmissor);
+    processo(s.ProcessoSemEnvio);
+    if (s.Consulta == TnTipoConsultaNfse::Processo) processo(s.ClasseConsulta);
+    else objeto(TnClasseNfse::Consultor, s.ClasseConsulta);
+    objeto(s.Cancelador == TnTipoCanceladorNfse::Abrasf ? TnClasseNfse::CanceladorAbrasf : TnClasseNfse::Cancelador,
+           s.ClasseCancelador);
+    return r;
+}
+
+bool rotinaPropria(TnRotinaCancelamentoNfse r)
+{
+    return r != TnRotinaCancelamentoNfse::Cancelador && r != TnRotinaCancelamentoNfse::PelaGeracao;
+}
+
+} // namespace
+
+TEST(TabelaSistemasNfse, UmaLinhaPorCodigoEmOrdemComNome)
+{
+    int anterior = 0;
+    for (const TnLinha& s : TnSistemasNfse::Tabela()) {
+        EXPECT_GT(s.Codigo, anterior) << "in code order, once each";
+        EXPECT_LE(s.Codigo, 255);
+        EXPECT_FALSE(QString::fromUtf8(s.Nome).trimmed().isEmpty()) << s.Codigo;
+        EXPECT_EQ(TnSistemasNfse::Entrada(s.Codigo), &s);
+        anterior = s.Codigo;
+    }
+    EXPECT_EQ(TnSistemasNfse::Tabela().size(), 72u);
+    // A code without a row (none, or unknown) has nothing and every capability off.
+    for (int codigo : {0, 9, 200}) {
+        const TnLinha& s = TnSistemasNfse::Sistema(codigo);
+        EXPECT_EQ(TnSistemasNfse::Entrada(codigo), nullptr);
+        EXPECT_EQ(s.Geracao, TnTipoGeracaoNfse::Nenhuma);
+        EXPECT_EQ(s.RotinaCancelamento, TnRotinaCancelamentoNfse::Cancelador);
+        EXPECT_EQ(s.Cancelador, TnTipoCanceladorNfse::Nenhum);
+        EXPECT_FALSE(s.CertificadoDaPropriaCfg || s.SenhaWebService || s.CnaeDoServico || s.CancelaNotaComComplemento);
+    }
+    EXPECT_FALSE(TnSistemasNfse::TemSistema(0));
+    EXPECT_TRUE(TnSistemasNfse::TemSistema(9));
+}
+
+TEST(TabelaSistemasNfse, ClassesRegistradasOuSabidamenteAusentes)
+{
+    QStringList ausentes;
+    for (const TnLinha& s : TnSistemasNfse::Tabela())
+        for (const auto& [classe, registrada] : classesDa(s))
+            if (!registrada && !ausentes.contains(classe)) ausentes << classe;
+    QStringList naoPrevistas, jaRegistradas;
+    for (const QString& c : ausentes)
+        if (!kAindaAusentes.contains(c)) naoPrevistas << c;
+    for (const QString& c : kAindaAusentes)
+        if (!ausentes.contains(c)) jaRegistradas << c;
+    EXPECT_TRUE(naoPrevistas.isEmpty()) << "not registered: " << naoPrevistas.join(u' ').toStdString();
+    EXPECT_TRUE(jaRegistradas.isEmpty()) << "registered now, leave the list: " << jaRegistradas.join(u' ').toStdString();
+    // The adapters that run the object-model classes.
+    EXPECT_TRUE(nClasseRegistrada(QStringLiteral("TTarvoDPGerarArqRPSObj")));
+    EXPECT_TRUE(nClasseRegistrada(QStringLiteral("TTarvoDPConsultarLoteRpsObj")));
+    EXPECT_TRUE(TnClassesNfse::Registrado(TnClasseNfse::CanceladorAbrasf, QStringLiteral("TTarvoDPCancelarNfseObj")));
+}
+
+TEST(TabelaSistemasNfse, CapacidadesQueCombinam)
+{
+    using R = TnRotinaCancelamentoNfse;
+    using K = TnClienteCancelamentoNfse;
+    const TnPedidoCancelamentoNfse padrao{};
+    struct Regra {
+        const char* nome;
+        std::function<bool(const TnLinha&)> vale;
+    };
+    const Regra regras[] = {
+        {"the generation names the classes of its kind",
+         [](const TnLinha& s) {
+             switch (s.Geracao) {
+             case TnTipoGeracaoNfse::Nenhuma: return !s.ClasseGeracao && !s.ClasseTransmissor && !s.ProcessoSemEnvio;
+             case TnTipoGeracaoNfse::Par: return s.ClasseGeracao && s.ClasseTransmissor;
+             case TnTipoGeracaoNfse::Processo:
+             case TnTipoGeracaoNfse::SoGerador: return s.ClasseGeracao && !s.ClasseTransmissor && !s.ProcessoSemEnvio;
+             }
+             return false;
+         }},
+        {"a lot query and a canceller name their class",
+         [](const TnLinha& s) {
+             return (s.Consulta == TnTipoConsultaNfse::Nenhuma) == !s.ClasseConsulta
+                    && (s.Cancelador == TnTipoCanceladorNfse::Nenhum) == !s.ClasseCancelador;
+         }},
+        {"the base lot-query process serves exactly the rows with a routine of it",
+         [](const TnLinha& s) {
+             const bool base = s.ClasseConsulta && QLatin1String(s.ClasseConsulta) == QLatin1String("TTarvoDPConsultarLoteRPS");
+             return base == (s.RotinaConsultaLote != TnRotinaConsultaLote::Nenhuma);
+         }},
+        {"the consultant's answer options go with a consultant",
+         [](const TnLinha& s) {
+             return !(s.ConsultaSemLinksNfse || s.RespostaConsultaEmTexto) || s.Consulta == TnTipoConsultaNfse::Consultor;
+         }},
+        {"a lot query by return file is a process",
+         [](const TnLinha& s) { return !s.ConsultaPorArquivoRetorno || s.Consulta == TnTipoConsultaNfse::Processo; }},
+        {"a routine of the process's own leaves no factory canceller unused",
+         [](const TnLinha& s) { return !rotinaPropria(s.RotinaCancelamento) || s.Cancelador == TnTipoCanceladorNfse::Nenhum; }},
+        {"cancelling through the generation needs a generation",
+         [](const TnLinha& s) { return s.RotinaCancelamento != R::PelaGeracao || s.Geracao != TnTipoGeracaoNfse::Nenhuma; }},
+        {"a service client exactly for the routines that post through it",
+         [](const TnLinha& s) {
+             const R r = s.RotinaCancelamento;
+             const bool posta = r == R::Abrasf || r == R::BethaVersao2 || r == R::AssessorPublico || r == R::SimplIss
+                                || r == R::Softplan;
+             return posta == (s.ClienteCancelamento != K::Nenhum);
+         }},
+        {"the request of the ABRASF exchange only for that routine",
+         [padrao](const TnLinha& s) {
+             const TnPedidoCancelamentoNfse& p = s.PedidoCancelamento;
+             const bool proprio = p.Modelo != padrao.Modelo || p.Resposta != padrao.Resposta || p.SemCertificado
+                                  || p.CertificadoNoCliente || p.InscricaoNoPedido
+                                  || QLatin1String(p.Codigo) != QLatin1String(padrao.Codigo);
+             return !proprio || s.RotinaCancelamento == R::Abrasf;
+         }},
+        {"a request version exactly for the client that takes one",
+         [](const TnLinha& s) { return (s.PedidoCancelamento.Versao != 0) == (s.ClienteCancelamento == K::PronimVersao2); }},
+        {"one note with its complement is cancelled by a canceller or the generation",
+         [](const TnLinha& s) {
+             return !s.CancelaNotaComComplemento || s.RotinaCancelamento == R::PelaGeracao
+                    || (s.RotinaCancelamento == R::Cancelador && s.Cancelador != TnTipoCanceladorNfse::Nenhum);
+         }},
+        {"a run without lot file does not announce one",
+         [](const TnLinha& s) { return !s.SemArquivoDeLote || s.AvisoFimLote != TnAvisoFimLote::ArquivoGerado; }},
+        {"the RPS row options go with the object-model generation",
+         [](const TnLinha& s) {
+             const bool objeto = s.Geracao == TnTipoGeracaoNfse::Par || s.Geracao == TnTipoGeracaoNfse::SoGerador;
+             return objeto || !(s.OptanteSimplesPelaSituacao || s.OmiteInscricaoMunicipalZerada || s.ValoresDeTesteNaHomologacao);
+         }},
+        {"the invoice run asks for the \"activity|CNAE\" code only where the RPS reads it",
+         [](const TnLinha& s) { return !s.ExigeCodigoMunicipalAtividadeCnae || s.CodigoMunicipalAtividadeCnae; }},
+        {"a municipal code's \"|\" means one thing",
+         [](const TnLinha& s) {
+             const TnMunicipioNfse& t = s.CodigoMunicipalComTributacao;
+             return !s.CodigoMunicipalAtividadeCnae || !(t.Todos || t.Uf);
+         }},
+        {"another Ginfes service only for the Ginfes systems",
+         [](const TnLinha& s) {
+             return s.ServicoGinfes == TnServicoGinfes::Padrao || s.RotinaConsultaLote == TnRotinaConsultaLote::GissOnline;
+         }},
+        {"a new configuration starts with lines \"name=<value>\"",
+         [](const TnLinha& s) {
+             if (!s.ModeloConfiguracoes) return true;
+             for (const QString& l : QString::fromUtf8(s.ModeloConfiguracoes).split(QStringLiteral("\r\n"))) {
+                 const qsizetype i = l.indexOf(u'=');
+                 if (i <= 0 || !l.mid(i + 1).startsWith(u'<') || !l.endsWith(u'>')) return false;
+             }
+             return true;
+         }},
+    };
+    for (const Regra& r : regras)
+        for (const TnLinha& s : TnSistemasNfse::Tabela()) EXPECT_TRUE(r.vale(s)) << r.nome << ": code " << s.Codigo;
+}

@@ -1,0 +1,37 @@
+# Run by ctest (cmake -P): fails when a non-visual library needs Qt Widgets
+# or Qt Print Support (or, for those in SEM_GUI, Qt Gui), directly or
+# through the libraries it loads. ldd lists every library the dynamic loader maps for the file, the
+# ones its own dependencies need included.
+#   -DSEM_WIDGETS=file|file|...  -DSEM_GUI=file|file|...
+find_program(LDD ldd REQUIRED)
+set(falhas "")
+function(verificar arquivos proibida)
+  string(REPLACE "|" ";" arquivos "${arquivos}")
+  foreach(arquivo ${arquivos})
+    if(NOT EXISTS "${arquivo}")
+      message(FATAL_ERROR "Biblioteca não construída: ${arquivo}")
+    endif()
+    execute_process(COMMAND ${LDD} "${arquivo}" OUTPUT_VARIABLE saida ERROR_VARIABLE erro RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "ldd ${arquivo}: ${erro}")
+    endif()
+    # A dependency the loader cannot find would hide what it needs in turn.
+    if(saida MATCHES "=> not found")
+      message(FATAL_ERROR "ldd ${arquivo}: dependência não encontrada\n${saida}")
+    endif()
+    get_filename_component(nome "${arquivo}" NAME)
+    if(saida MATCHES "${proibida}")
+      list(APPEND falhas "${nome} precisa de ${proibida}")
+    else()
+      message(STATUS "${nome}: sem ${proibida}")
+    endif()
+  endforeach()
+  set(falhas "${falhas}" PARENT_SCOPE)
+endfunction()
+verificar("${SEM_WIDGETS}" "libQt6Widgets")
+verificar("${SEM_WIDGETS}" "libQt6PrintSupport")
+verificar("${SEM_GUI}" "libQt6Gui")
+if(falhas)
+  string(REPLACE ";" "\n" falhas "${falhas}")
+  message(FATAL_ERROR "Bibliotecas não visuais com dependência visual:\n${falhas}")
+endif()

@@ -1,0 +1,192 @@
+// Forms generated from the field definitions: the process form and the modal
+// helpers.
+#include "ApoioTesteUiCadastro.h"
+#include "data/nClientDataSet.h"
+#include <QPointer>
+#include <QToolBar>
+#include <QWindow>
+
+using namespace apoio_ui_cadastro;
+
+namespace {
+
+class FormProcesso : public FormCadastro {};
+
+// A process that shows rows of its own in the form's grid and notes, when it
+// is freed, whether the grid was still there.
+class TTesteUiProcessoGrade : public TnDMPowerParam {
+public:
+    static inline int liberados = 0;
+    static inline int comGradeViva = 0;
+    void DataModuleCreate() override
+    {
+        TnDMPowerParam::DataModuleCreate();
+        m_cds = std::make_unique<TnClientDataSet>();
+        m_cds->AddField(QStringLiteral("NOME"), TnFieldType::String, 20, 0);
+        m_cds->LogChanges = false;
+        m_cds->CreateDataSet();
+        for (const char* nome : {"ANA", "BETO"}) {
+            m_cds->Append();
+            m_cds->FieldByName(QStringLiteral("NOME"))->SetValue(QString::fromLatin1(nome));
+            m_cds->Post();
+        }
+    }
+    void DepoisConfigurar(TnFormProcesso* form) override
+    {
+        TnDMPowerParam::DepoisConfigurar(form);
+        if (!form) return;
+        form->CriarGrade(m_cds.get(), QStringLiteral("Nomes"), {});
+        if (auto* f = dynamic_cast<TnFrmPowerParam*>(form)) m_grade = f->Grade();
+    }
+    void DataModuleDestroy() override
+    {
+        ++liberados;
+        if (m_grade) ++comGradeViva;
+        TnDMPowerParam::DataModuleDestroy();
+    }
+private:
+    std::unique_ptr<TnClientDataSet> m_cds;
+    QPointer<QTableView> m_grade;
+};
+N_REGISTRAR_CLASSE(TTesteUiProcessoGrade);
+
+// A process opened as the main menu opens it (the form owns it and is freed
+// on closing) goes with its form, after the form's grid over its rows:
+// closed by "Fechar", by the window's own close and by Esc.
+TEST_F(FormProcesso, ProcessoDoMenuLiberadoDepoisDaSuaGrade)
+{
+    const std::pair<const char*, std::function<void(TnFrmPowerParam*)>> modos[] = {
+        {"Fechar", [](TnFrmPowerParam* f) { QTest::mouseClick(f->ToolBar()->widgetForAction(f->AcaoFechar()), Qt::LeftButton); }},
+        {"janela", [](TnFrmPowerParam* f) { f->windowHandle()->close(); }},
+        {"Esc", [](TnFrmPowerParam* f) { QTest::keyClick(f, Qt::Key_Escape); }},
+    };
+    for (const auto& [modo, fechar] : modos) {
+        SCOPED_TRACE(modo);
+        TTesteUiProcessoGrade::liberados = TTesteUiProcessoGrade::comGradeViva = 0;
+        QPointer<QDialog> janela = AbrirForm(QStringLiteral("TTesteUiProcessoGrade"));
+        auto* f = qobject_cast<TnFrmPowerParam*>(janela.data());
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+        ASSERT_NE(f->Grade(), nullptr);
+        EXPECT_EQ(f->Grade()->model()->rowCount(), 2);
+        fechar(f);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(janela.isNull());
+        EXPECT_EQ(PegarDM(QStringLiteral("TTesteUiProcessoGrade")), nullptr);
+        EXPECT_EQ(TTesteUiProcessoGrade::liberados, 1);
+        EXPECT_EQ(TTesteUiProcessoGrade::comGradeViva, 0);
+    }
+}
+
+TEST_F(FormProcesso, PainelDeParametrosMensagensEProgresso)
+{
+    TnDMGuard p(CriarDMNovo(QStringLiteral("TTesteUiProcesso")));
+    auto* proc = dynamic_cast<TnDMPowerParam*>(p.get());
+    std::unique_ptr<QDialog> dlg(CriarForm(proc));
+    auto* f = qobject_cast<TnFrmPowerParam*>(dlg.get());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Processo de Teste"));
+    EXPECT_NE(qobject_cast<TnDateEdit*>(f->ControleDoParametro(QStringLiteral("pData"))), nullptr);
+    EXPECT_NE(qobject_cast<QLineEdit*>(f->ControleDoParametro(QStringLiteral("pNumero"))), nullptr);
+    EXPECT_NE(qobject_cast<QCheckBox*>(f->ControleDoParametro(QStringLiteral("pSimNao"))), nullptr);
+    auto* lista = qobject_cast<QComboBox*>(f->ControleDoParametro(QStringLiteral("pLista")));
+    ASSERT_NE(lista, nullptr);
+    EXPECT_EQ(lista->currentText(), QStringLiteral("Simples"));
+    auto* multi = qobject_cast<QListWidget*>(f->ControleDoParametro(QStringLiteral("pMulti")));
+    ASSERT_NE(multi, nullptr);
+    ASSERT_EQ(multi->count(), 3);
+    EXPECT_EQ(f->RotuloDoParametro(QStringLiteral("pData"))->text(), QStringLiteral("Data *"));
+
+    // a parameter hook keeps the panel in step
+    QWidget* texto = f->ControleDoParametro(QStringLiteral("pTexto"));
+    EXPECT_FALSE(texto->isEnabled());
+    escolher(lista, 1);
+    EXPECT_EQ(proc->Param(QStringLiteral("pLista")).GetAsString(), QStringLiteral("2"));
+    EXPECT_TRUE(texto->isEnabled());
+    EXPECT_EQ(f->RotuloDoParametro(QStringLiteral("pTexto"))->text(), QStringLiteral("Texto *"));
+
+    // a missing required parameter is refused at its editor
+    f->show();
+    f->activateWindow();
+    EXPECT_FALSE(f->Executar());
+    EXPECT_FALSE(f->Sucesso());
+    EXPECT_EQ(g_execucoes, 0);
+    ASSERT_FALSE(Dlg().Mensagens.isEmpty());
+    EXPECT_TRUE(Dlg().Mensagens.last().contains(QStringLiteral("Data")));
+    EXPECT_EQ(f->focusWidget(), f->ControleDoParametro(QStringLiteral("pData")));
+
+    qobject_cast<TnDateEdit*>(f->ControleDoParametro(QStringLiteral("pData")))->SetValor(QDate(2024, 3, 1));
+    digitar(texto, QStringLiteral("observação"));
+    multi->item(0)->setCheckState(Qt::Checked);
+    multi->item(2)->setCheckState(Qt::Checked);
+    EXPECT_EQ(proc->Param(QStringLiteral("pMulti")).GetAsLista(), (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
+    ASSERT_TRUE(f->Executar()) << Dlg().Mensagens.join(u'\n').toStdString();
+    EXPECT_TRUE(f->Sucesso());
+    EXPECT_EQ(g_execucoes, 1);
+    EXPECT_EQ(proc->Param(QStringLiteral("pTexto")).GetAsString(), QStringLiteral("observação"));
+    QTreeWidget* arvore = f->ArvoreMensagens();
+    ASSERT_EQ(arvore->topLevelItemCount(), 1);
+    ASSERT_EQ(arvore->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(arvore->topLevelItem(0)->child(0)->text(0), QStringLiteral("Processo concluído para 01/03/2024"));
+
+    proc->SetProgressoVisivel(true);
+    proc->ConfigurarProgressoTotal(10);
+    proc->IncProgressoTotal(3);
+    EXPECT_FALSE(f->Progresso()->isHidden());
+    EXPECT_EQ(f->Progresso()->maximum(), 10);
+    EXPECT_EQ(f->Progresso()->value(), 3);
+    dlg.reset();
+}
+
+TEST_F(FormProcesso, ShowFormModalSoConfirmaQuandoOUsuarioConfirmou)
+{
+    EXPECT_FALSE(ShowFormModal(nullptr, QStringLiteral("TClasseInexistente")));
+    ASSERT_FALSE(Dlg().Mensagens.isEmpty());
+    EXPECT_EQ(Dlg().Mensagens.last(), QStringLiteral("Classe 'TClasseInexistente' não registrada"));
+
+    // closed without running
+    QuandoModal([](QWidget* w) { w->close(); });
+    EXPECT_FALSE(ShowFormModal(nullptr, QStringLiteral("TTesteUiProcesso")));
+    EXPECT_EQ(g_execucoes, 0);
+
+    // run, then closed
+    QuandoModal([](QWidget* w) {
+        auto* f = qobject_cast<TnFrmPowerParam*>(w);
+        ASSERT_NE(f, nullptr);
+        f->DM()->Param(QStringLiteral("pData")).SetAsDate(QDate(2024, 3, 1));
+        f->AcaoExecutar()->trigger();
+        f->close();
+    });
+    EXPECT_TRUE(ShowFormModal(nullptr, QStringLiteral("TTesteUiProcesso")));
+    EXPECT_EQ(g_execucoes, 1);
+
+    // a registration confirms only when it was saved
+    pessoa(1, QStringLiteral("ANA"), 1);
+    QuandoModal([](QWidget* w) { w->close(); });
+    EXPECT_FALSE(ShowFormModal(nullptr, QStringLiteral("TTesteUiCadastro")));
+    QuandoModal([](QWidget* w) {
+        auto* f = qobject_cast<TnFrmCadastro*>(w);
+        ASSERT_NE(f, nullptr);
+        digitar(f->ControleDoCampo(QStringLiteral("NOME")), QStringLiteral("ana maria"));
+        f->Acao(nActFGravar)->trigger();
+        f->close();
+    });
+    EXPECT_TRUE(ShowFormModal(nullptr, QStringLiteral("TTesteUiCadastro")));
+    EXPECT_EQ(Valor(QStringLiteral("select NOME from TESTEUI where CODIGO = 1")).toString(), QStringLiteral("ANA MARIA"));
+}
+
+TEST(DialogosQt, ConfirmacaoComSimENao)
+{
+    TnDialogosQt d;
+    for (auto [botao, esperado] : {std::pair{"Sim", 0}, std::pair{"Não", 1}}) {
+        QTimer::singleShot(0, [botao = QString::fromUtf8(botao)] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == botao) b->click();
+        });
+        EXPECT_EQ(d.MessageDlg(QStringLiteral("Confirma?"), mtConfirmation, {QStringLiteral("Sim"), QStringLiteral("Não")}), esperado);
+    }
+}
+
+} // namespace

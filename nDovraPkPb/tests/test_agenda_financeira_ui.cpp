@@ -1,0 +1,72 @@
+// Financial agenda, headless: the month's cells, the sums of open balances
+// per day, the titles of a day's sum, marking, the write-off dialogs and the
+// hand-over to the transaction process of the work area (stand-ins
+// registered under the real names), navigation and keys, the menu entry.
+// These need widgets or a QApplication (forms, fonts).
+#include "ApoioTesteAgendaFinanceira.h"
+#include "ui/nFormularios.h"
+#include <QApplication>
+#include <QDialog>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTreeWidget>
+
+namespace agenda_financeira_teste {
+
+TEST_F(TesteAgendaFinanceira, Formulario)
+{
+    std::unique_ptr<QDialog> frm(CriarForm(m_dp));
+    ASSERT_NE(frm, nullptr);
+    EXPECT_EQ(frm->windowTitle(), QStringLiteral("Agenda Financeira"));
+    EXPECT_EQ(frm->minimumSize(), QSize(700, 500));
+    // The hints are the system's own texts: they name the page keys in the
+    // opposite sense of the keys' action (Ctrl+PageDown shows the next month).
+    const std::pair<const char*, const char*> dicas[] = {{"btnAnterior", "Anterior (Ctrl+PageDown)"},
+                                                         {"btnProximo", "Próximo (Ctrl+PageUp)"},
+                                                         {"btnAtualizar", "Atualzar (F5)"},
+                                                         {"btnBaixarTitulos", "Baixar Títulos (F4)"}};
+    for (const auto& [nome, dica] : dicas) {
+        auto* b = frm->findChild<QPushButton*>(QString::fromLatin1(nome));
+        ASSERT_NE(b, nullptr) << nome;
+        EXPECT_EQ(b->toolTip(), QString::fromUtf8(dica)) << nome;
+    }
+    for (int i = 1; i <= 7; ++i) EXPECT_NE(frm->findChild<QLabel*>(QStringLiteral("nPnlSem%1").arg(i)), nullptr) << i;
+    frm->show();
+    QApplication::processEvents();
+    const auto celula = [&frm](int i) { return frm->findChild<QTreeWidget*>(QStringLiteral("nListView%1").arg(i + 1)); };
+    int visiveis = 0;
+    for (int i = 0; i < TnDovraDPAgendaFinanceira::kMaxCelulas; ++i) {
+        ASSERT_NE(celula(i), nullptr) << i;
+        visiveis += celula(i)->isVisible() ? 1 : 0;
+    }
+    EXPECT_EQ(visiveis, 42);
+    EXPECT_EQ(frm->findChild<QLabel*>(QStringLiteral("lblInfoMes"))->text(),
+              QStringLiteral("28 de julho de 2024 - 08 de setembro de 2024"));
+    QTreeWidget* dia5 = celula(8);
+    EXPECT_EQ(dia5->headerItem()->text(0), QStringLiteral("05"));
+    ASSERT_EQ(dia5->topLevelItemCount(), 2);
+    EXPECT_EQ(dia5->topLevelItem(0)->text(0), QStringLiteral("A Receber 1.234,50"));
+    EXPECT_EQ(celula(17)->headerItem()->text(0), QStringLiteral("Hoje 10:05"));
+
+    // Selecting the payable item lists its title in the grid.
+    dia5->setFocus();
+    dia5->setCurrentItem(dia5->topLevelItem(1));
+    QApplication::processEvents();
+    auto* grade = frm->findChild<QTableView*>(QStringLiteral("nDBGridEhBaixar"));
+    ASSERT_NE(grade, nullptr);
+    EXPECT_EQ(grade->model()->rowCount(), 1);
+    EXPECT_EQ(m_dp->TipoOperacao(), 2);
+
+    // Ctrl+PageDown shows the next month.
+    PressionarTecla(frm.get(), QKeySequence(Qt::ControlModifier | Qt::Key_PageDown));
+    EXPECT_EQ(frm->findChild<QLabel*>(QStringLiteral("lblInfoMes"))->text(),
+              QStringLiteral("01 de setembro de 2024 - 06 de outubro de 2024"));
+    visiveis = 0;
+    for (int i = 0; i < TnDovraDPAgendaFinanceira::kMaxCelulas; ++i) visiveis += celula(i)->isVisible() ? 1 : 0;
+    EXPECT_EQ(visiveis, 35);
+    frm->close();
+}
+
+} // namespace agenda_financeira_teste

@@ -1,0 +1,132 @@
+// Cost-centre apportionment of a transaction line: the centres the line's
+// account allows (its restrictions or its nearest ancestor's, a synthetic
+// centre allowing those below it), the proposal of a new row, the checks of
+// a row with their texts, the sum up to the line's value, a changed centre
+// changing its share, and the total of a billing title's lines.
+// These need widgets or a QApplication (forms, fonts).
+#include "ApoioTesteRateioTransacao.h"
+#include "ui/nFormularios.h"
+#include "ui/nFrmPowerParam.h"
+#include "ui/nDataSetModel.h"
+#include <QAbstractItemView>
+#include <QAction>
+#include <QLineEdit>
+#include <QTableView>
+#include <QLabel>
+
+namespace {
+
+TEST_F(TesteRateioTransacao, FormularioComTotalEBotoes)
+{
+    TConta& linha = Linha(4, "100.00");
+    linha.AddRateioCC(101, D("10.00"));
+    TTransacao::GetInstance().ContaCurrent = &linha;
+    m_dp = CriarDMNovoComo<TnDovraDPTransacaoRateioCentroCusto>(QStringLiteral("TnDovraDPTransacaoRateioCentroCusto"));
+    ASSERT_NE(m_dp, nullptr);
+    m_guarda = std::make_unique<TnDMGuard>(m_dp);
+    std::unique_ptr<QDialog> d(CriarForm(m_dp));
+    auto* f = qobject_cast<TnFrmPowerParam*>(d.get());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(d->windowTitle(), "Transação - Rateio de Centros de Custo");
+    EXPECT_EQ(f->RodapeGrade()->text(), "Total   10,00");
+    auto* novo = f->findChild<QAction*>(QStringLiteral("actNovoRateio"));
+    ASSERT_NE(novo, nullptr);
+    ASSERT_NE(f->findChild<QAction*>(QStringLiteral("actRemoverRateio")), nullptr);
+    novo->trigger();   // on the only row, browsing: a new row proposes the rest
+    EXPECT_EQ(Cds()->State(), TnDataSetState::Insert);
+    EXPECT_EQ(F("VALORRATEIO")->AsDecimal(), D("90.00"));
+    F("CODIGOCENTROCUSTO")->SetValue(104);
+    EXPECT_EQ(F("DESCRCENTROCUSTO")->AsString(), "Centro 104");   // checked as the cell is left
+    Cds()->Post();
+    EXPECT_EQ(f->RodapeGrade()->text(), "Total   100,00");
+    d.reset();
+}
+
+TEST_F(TesteRateioTransacao, EnterOuTabNaUltimaColunaAvancaComoNovoRateio)
+{
+    const struct {
+        const char* nome;
+        bool ultimaColuna;
+        Qt::Key tecla;
+        Qt::KeyboardModifiers mod;
+        bool novaLinha;
+    } casos[] = {
+        {"Enter na última coluna", true, Qt::Key_Return, Qt::NoModifier, true},
+        {"Enter do teclado numérico", true, Qt::Key_Enter, Qt::KeypadModifier, true},
+        {"Tab na última coluna", true, Qt::Key_Tab, Qt::NoModifier, true},
+        {"Enter no centro", false, Qt::Key_Return, Qt::NoModifier, false},
+        {"Shift+Tab na última coluna", true, Qt::Key_Tab, Qt::ShiftModifier, false},
+        {"Ctrl+Enter na última coluna", true, Qt::Key_Return, Qt::ControlModifier, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        m_guarda.reset();
+        NovaTransacao();
+        TConta& linha = Linha(4, "100.00");
+        linha.AddRateioCC(101, D("10.00"));
+        TTransacao::GetInstance().ContaCurrent = &linha;
+        m_dp = CriarDMNovoComo<TnDovraDPTransacaoRateioCentroCusto>(QStringLiteral("TnDovraDPTransacaoRateioCentroCusto"));
+        ASSERT_NE(m_dp, nullptr);
+        m_guarda = std::make_unique<TnDMGuard>(m_dp);
+        std::unique_ptr<QDialog> d(CriarForm(m_dp));
+        d->show();
+        auto* grade = d->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid"));
+        ASSERT_NE(grade, nullptr);
+        auto* proxy = qobject_cast<QAbstractProxyModel*>(grade->model());
+        auto* fonte = proxy ? dynamic_cast<TnDataSetModel*>(proxy->sourceModel()) : nullptr;
+        ASSERT_NE(fonte, nullptr);
+        const int centro = fonte->ColunaDoCampo(QStringLiteral("CODIGOCENTROCUSTO"));
+        const int valor = fonte->ColunaDoCampo(QStringLiteral("VALORRATEIO"));
+        ASSERT_GE(centro, 0);
+        ASSERT_GE(valor, 0);
+        // The value closes the row: no column after it is shown.
+        for (int col = valor + 1; col < grade->model()->columnCount(); ++col)
+            ASSERT_TRUE(static_cast<QTableView*>(grade)->isColumnHidden(col)) << col;
+        grade->setFocus();
+        grade->setCurrentIndex(grade->model()->index(0, c.ultimaColuna ? valor : centro));
+        QTest::keyClick(grade, c.tecla, c.mod);
+        if (c.novaLinha) {
+            // As "Novo Rateio": a new row proposing the rest, the cursor on its centre.
+            EXPECT_EQ(Cds()->State(), TnDataSetState::Insert);
+            EXPECT_EQ(F("VALORRATEIO")->AsDecimal(), D("90.00"));
+            EXPECT_EQ(grade->currentIndex().row(), 1);
+            EXPECT_EQ(grade->currentIndex().column(), centro);
+        } else {
+            EXPECT_NE(Cds()->State(), TnDataSetState::Insert);
+            EXPECT_EQ(Cds()->RecordCount(), 1);
+        }
+        d.reset();
+    }
+}
+
+TEST_F(TesteRateioTransacao, EnterNoEditorDoValorGravaAntesDeAvancar)
+{
+    TConta& linha = Linha(4, "100.00");
+    linha.AddRateioCC(101, D("10.00"));
+    TTransacao::GetInstance().ContaCurrent = &linha;
+    m_dp = CriarDMNovoComo<TnDovraDPTransacaoRateioCentroCusto>(QStringLiteral("TnDovraDPTransacaoRateioCentroCusto"));
+    ASSERT_NE(m_dp, nullptr);
+    m_guarda = std::make_unique<TnDMGuard>(m_dp);
+    std::unique_ptr<QDialog> d(CriarForm(m_dp));
+    d->show();
+    auto* grade = d->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid"));
+    ASSERT_NE(grade, nullptr);
+    auto* proxy = qobject_cast<QAbstractProxyModel*>(grade->model());
+    auto* fonte = proxy ? dynamic_cast<TnDataSetModel*>(proxy->sourceModel()) : nullptr;
+    ASSERT_NE(fonte, nullptr);
+    const QModelIndex celula = grade->model()->index(0, fonte->ColunaDoCampo(QStringLiteral("VALORRATEIO")));
+    grade->setFocus();
+    grade->setCurrentIndex(celula);
+    grade->edit(celula);
+    auto* editor = qobject_cast<QLineEdit*>(grade->indexWidget(celula));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("25,00"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The edited share is kept and the new row proposes what is left of it.
+    EXPECT_EQ(Partes(linha), (std::map<qint64, QString>{{101, "25.00"}}));
+    EXPECT_EQ(Cds()->State(), TnDataSetState::Insert);
+    EXPECT_EQ(F("VALORRATEIO")->AsDecimal(), D("75.00"));
+    d.reset();
+}
+
+} // namespace

@@ -1,0 +1,222 @@
+#pragma once
+// The NFS-e systems an office can be linked to (TnUtilNFSE::
+// PegarSistemaNFSeEscritorio; 0: none), one row per system code in the
+// factory's table (TarvoNFSeFactory_U.cpp): its name, the classes the
+// factory creates for it and what the processes ask of it. This is the one
+// place where systems differ: a process reads the row of the office's code
+// (TnSistemasNfse::Sistema) and never compares a code with a number. A new
+// system is one row plus its classes.
+//
+// Every capability is off (or the standard behaviour) unless its row says
+// otherwise, and so for a code without a row.
+#include "nSuiteGlobal.h"
+#include <QString>
+#include <span>
+
+// ---- the factory's classes
+enum class TnTipoGeracaoNfse {
+    Nenhuma,
+    Processo,   // a process created by name
+    Par,        // generator + transmitter run by the generation adapter
+    SoGerador,  // a generator that sends by itself (no transmitter)
+};
+enum class TnTipoConsultaNfse { Nenhuma, Processo, Consultor };
+enum class TnTipoCanceladorNfse {
+    Nenhum,
+    Abrasf,     // a canceller built directly (TTarvoCancelarNfseAbrasfGenerico or a subclass)
+    Objeto,     // an object-model canceller wrapped in the canceller adapter
+};
+
+// ---- the cancellation of issued NFS-e (the cancellation process)
+// The routine the process runs for the system's notes.
+enum class TnRotinaCancelamentoNfse {
+    Cancelador,       // the factory's canceller of the system (none: not available)
+    Abrasf,           // the ABRASF exchange: the system's client (ClienteCancelamento)
+                      // posts the request of PedidoCancelamento for each note
+    PelaGeracao,      // the system's lot generation run with its cancellation switch on
+    Betha,            // the routines of the process's own exchanges
+    BethaVersao2,
+    NotaControl,
+    PR0094,
+    AssessorPublico,
+    SimplIss,
+    Softplan,
+    Ipm,
+    Dsf,
+};
+// The service client the cancellation posts to.
+enum class TnClienteCancelamentoNfse {
+    Nenhum,
+    SC0126, RN0089, FozIguacuPR, PR0209, Digifred, Pronim, SP0032, OlindaPE, PB0096, MG0420, RS0148, RS0399,
+    MG0066, FissLex, CaxiasSulRS, SimplIss, BethaVersao2, PronimVersao2, AracajuSE, Softplan,
+};
+// The request document of the ABRASF exchange.
+enum class TnModeloPedidoCancelamentoNfse {
+    Abrasf,           // the ABRASF 1 request (Codigo, InscricaoNoPedido)
+    MaringaPR, ItajaiSC, Pronim, PronimVersao2, AracajuSE, OlindaPE, NatalRN, JuizDeForaMG, JoaoPessoaPB,
+    ErechimRS, BeloHorizonteMG, SinopMT, Digifred, CaxiasSulRS,
+};
+// How the answer of the ABRASF exchange is read.
+enum class TnRespostaCancelamentoNfse { Abrasf, NatalRN, CaxiasSulRS };
+
+struct TnPedidoCancelamentoNfse {
+    TnModeloPedidoCancelamentoNfse Modelo = TnModeloPedidoCancelamentoNfse::Abrasf;
+    TnRespostaCancelamentoNfse Resposta = TnRespostaCancelamentoNfse::Abrasf;
+    bool SemCertificado = false;        // the request goes unsigned: no certificate is chosen
+    bool CertificadoNoCliente = false;  // the client presents the certificate itself
+    int Versao = 0;                     // the request version of the Pronim 2 client
+    const char* Codigo = "0";           // the cancellation code of the ABRASF 1 request
+    bool InscricaoNoPedido = false;     // the ABRASF 1 request names the municipal registration
+};
+
+// ---- the lot query
+// The routine of the base lot-query process ("TTarvoDPConsultarLoteRPS").
+enum class TnRotinaConsultaLote { Nenhuma, Betha, BethaVersao2, NotaControl, GissOnline, Ipm, Dsf, Abrasf };
+// The Ginfes service the Ginfes classes talk to.
+enum class TnServicoGinfes { Padrao, FortalezaCE };
+
+// ---- the office's and the invoice complement's registrations
+// The lists of the complement's regime of special taxation and tax situation.
+enum class TnListaRegimeEspecial { Padrao, Abrasf2, PortoVelho };
+enum class TnListaSituacaoTributaria { Nenhuma, Ipm, Conam };
+// The office's municipal taxation code of the Simples Nacional.
+enum class TnCodigoTribSimplesNacional { Nenhum, Opcional, Obrigatorio };
+
+// ---- the end of a lot generation
+enum class TnAvisoFimLote {
+    ArquivoGerado,    // "Arquivo gerado com sucesso em <file>"
+    EnviadoPelaApi,   // the RPS went to the municipality through the integration API
+    Nenhum,
+};
+
+// The municipalities of the office's establishment where a capability holds:
+// every one, or the one of a state and municipal code (CODIGOMUNIC).
+struct TnMunicipioNfse {
+    bool Todos = false;
+    const char* Uf = nullptr;
+    int CodigoMunic = 0;
+    bool Inclui(const QString& uf, int codigoMunic) const
+    {
+        if (Todos) return true;
+        return Uf && uf.trimmed().toUpper() == QLatin1String(Uf) && codigoMunic == CodigoMunic;
+    }
+};
+
+struct TnEntradaSistemaNfse {
+    int Codigo = 0;
+    const char* Nome = "";              // the provider or municipality the code stands for
+
+    // ---- the factory's classes
+    TnTipoGeracaoNfse Geracao = TnTipoGeracaoNfse::Nenhuma;
+    const char* ClasseGeracao = nullptr;       // process, or generator
+    const char* ClasseTransmissor = nullptr;   // for a pair
+    const char* ProcessoSemEnvio = nullptr;    // the process when sending is ignored
+    TnTipoConsultaNfse Consulta = TnTipoConsultaNfse::Nenhuma;
+    const char* ClasseConsulta = nullptr;      // process or consultant
+    TnTipoCanceladorNfse Cancelador = TnTipoCanceladorNfse::Nenhum;
+    const char* ClasseCancelador = nullptr;
+
+    // ---- the NFS-e configuration and the certificate
+    // The configuration carries the certificate (file and password) the
+    // system signs and sends with; the others take the office's own.
+    bool CertificadoDaPropriaCfg = false;
+    // The configuration's web-service password is used.
+    bool SenhaWebService = false;
+    // The lines a new configuration starts with ("name=<value>" separated by
+    // CR LF); none: empty.
+    const char* ModeloConfiguracoes = nullptr;
+
+    // ---- the office's and the complement's registrations
+    // The CNAE goes by service (the service's federal activity code), not by
+    // the invoice complement.
+    bool CnaeDoServico = false;
+    // The complement's NFS-e fields change version with the invoice's
+    // emission date.
+    bool VersaoCamposPelaEmissao = false;
+    TnCodigoTribSimplesNacional CodigoTribSimplesNacional = TnCodigoTribSimplesNacional::Nenhum;
+    TnListaRegimeEspecial ListaRegimeEspecial = TnListaRegimeEspecial::Padrao;
+    TnListaSituacaoTributaria ListaSituacaoTributaria = TnListaSituacaoTributaria::Nenhuma;
+
+    // ---- the lot generation
+    // Each RPS of the range goes in a lot of its own.
+    bool UmRpsPorLote = false;
+    // The lot number advances by the invoices of the range (one number per RPS).
+    bool NumeroLotePorRps = false;
+    // No lot file is written (the API receives the RPS).
+    bool SemArquivoDeLote = false;
+    TnAvisoFimLote AvisoFimLote = TnAvisoFimLote::ArquivoGerado;
+    // The provider's municipal registration may be missing.
+    bool InscricaoMunicipalOpcional = false;
+    // A municipal registration that reads as 0 is left out of the RPS.
+    bool OmiteInscricaoMunicipalZerada = false;
+    // In the test environment the RPS carries the provider's test
+    // registration and service codes.
+    bool ValoresDeTesteNaHomologacao = false;
+    // The RPS's gross value is the services' value less the deductions.
+    bool ValorBrutoLiquidoDeDeducoes = false;
+    // The service's municipal code is "activity|CNAE".
+    bool CodigoMunicipalAtividadeCnae = false;
+    // The office's standard description line takes the quantity of the items.
+    bool QuantidadeNaDescricaoPadrao = false;
+    // The RPS's Simples Nacional option comes from the situation codes 2 and 3.
+    bool OptanteSimplesPelaSituacao = false;
+    TnServicoGinfes ServicoGinfes = TnServicoGinfes::Padrao;
+
+    // ---- the lot query
+    TnRotinaConsultaLote RotinaConsultaLote = TnRotinaConsultaLote::Nenhuma;
+    // The municipality answers the query with a return file (a text file).
+    bool ConsultaPorArquivoRetorno = false;
+    // The warnings of the consultant are not NFS-e access links.
+    bool ConsultaSemLinksNfse = false;
+    // The consultant's answer is saved as a text file named after the lot and its first RPS.
+    bool RespostaConsultaEmTexto = false;
+    // A complement already marked cancelled keeps its cancellation.
+    bool PreservaComplementoCancelado = false;
+
+    // ---- the cancellation
+    TnRotinaCancelamentoNfse RotinaCancelamento = TnRotinaCancelamentoNfse::Cancelador;
+    TnClienteCancelamentoNfse ClienteCancelamento = TnClienteCancelamentoNfse::Nenhum;
+    TnPedidoCancelamentoNfse PedidoCancelamento = {};
+    // Notes are cancelled one at a time, by number, and only with their complement.
+    bool CancelaNotaComComplemento = false;
+
+    // ---- the invoice run
+    // A client's invoice is not split by the services' municipal codes.
+    bool NotaSemQuebraPorCodigoMunicipal = false;
+    // The service's municipal code is "item|taxation code": the item takes
+    // the part before "|", the complement's municipal taxation code the part
+    // after.
+    TnMunicipioNfse CodigoMunicipalComTributacao = {};
+    // The complement's municipal taxation code is the office's federal activity code.
+    TnMunicipioNfse TributacaoPelaAtividadeFederal = {};
+    // A service whose municipal code is not "activity|CNAE" is reported.
+    bool ExigeCodigoMunicipalAtividadeCnae = false;
+    // The place of taxation is the office's establishment's.
+    bool TributacaoNoEstabelecimento = false;
+    // The complement's CNAE (the office's) takes "00" at its end.
+    TnMunicipioNfse CnaeComZerosAoFim = {};
+    // The nature of the operation follows the place of the service: 5x in
+    // the office's municipality, 6x elsewhere.
+    bool NaturezaOperacaoPeloLocal = false;
+    // The ISS goes up to the next cent only from 0.51 of a cent, and the ISS
+    // exceptions' values are not rounded one by one.
+    bool IssArredondadoDesde051 = false;
+    // Each invoice of a client stands alone: a refused one takes none of the
+    // client's other invoices of the run with it, and those invoices do not
+    // join the client's retention bases.
+    bool NotasDoClienteIndependentes = false;
+};
+
+class NSUITE_EXPORT TnSistemasNfse {
+public:
+    // Every row, in code order.
+    static std::span<const TnEntradaSistemaNfse> Tabela();
+    // The row of a code; null for a code the table does not list.
+    static const TnEntradaSistemaNfse* Entrada(int sistemaNFSe);
+    // The row of a code; for a code the table does not list (0 included) a
+    // row with nothing and every capability off.
+    static const TnEntradaSistemaNfse& Sistema(int sistemaNFSe);
+    // The office is linked to an NFS-e system (any code but 0).
+    static bool TemSistema(int sistemaNFSe) { return sistemaNFSe != SemSistema; }
+    static constexpr int SemSistema = 0;
+};
