@@ -12,7 +12,7 @@
 #include "nBenchBanco.h"
 #include "nBenchMedida.h"
 
-#include "records/TarvoDMContaReceber_U.h"
+#include "records/receivables/TarvoDMContaReceber_U.h"
 #include "core/nRegistro.h"
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"

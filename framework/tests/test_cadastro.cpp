@@ -419,7 +419,7 @@ TEST_F(Cadastro, OutraGravacaoRelêSoAsLinhasQueEscreveu)
     a->Excluir();
     EXPECT_EQ(descricoes(b), (QStringList{"D1", "DOIS"}));
     nDMConexao().Executar(QStringLiteral("update TESTEDOC set VALORDOC = ? where CODIGOESCRIT = ? and NUMERODOC = ?"),
-                          {D("5.00"), 1, 2});
+                          QVariantList{QVariant::fromValue(D("5.00")), 1, 2});
     EXPECT_EQ(descricoes(b), (QStringList{"D1", "DOIS"}));
     ASSERT_TRUE(b->nClientDataSet->Locate(QStringLiteral("NUMERODOC"), {2}));
     EXPECT_EQ(b->Campo(QStringLiteral("VALORDOC"))->AsDecimal(), D("5.00"));

@@ -744,8 +744,8 @@ TEST_F(ClientDataSet, GravacaoAvisaAsLinhasPelaChave)
 namespace {
 // The notifications of a dataset, as "Linha:2", "LinhaInserida:4",
 // "LinhaExcluida:1", "Dados", "Rolagem".
-struct Avisos {
-    explicit Avisos(TnClientDataSet& ds) : m_ds(ds)
+struct AvisosDataset {
+    explicit AvisosDataset(TnClientDataSet& ds) : m_ds(ds)
     {
         m_id = ds.AddObserver([this](TnEventoDataSet e, TnField*) {
             switch (e) {
@@ -758,7 +758,7 @@ struct Avisos {
             }
         });
     }
-    ~Avisos() { m_ds.RemoveObserver(m_id); }
+    ~AvisosDataset() { m_ds.RemoveObserver(m_id); }
     TnClientDataSet& m_ds;
     int m_id = 0;
     QStringList lista;
@@ -789,7 +789,7 @@ TEST_F(ClientDataSet, RelerLinhasSoAsDasChaves)
     ExecutarOutroDesktop(QStringLiteral("delete from TESTE_CDS where SEQ = 3"));
     ExecutarOutroDesktop(QStringLiteral("insert into TESTE_CDS (CODIGOESCRIT, SEQ, NOME, VALOR) values (1, 6, 'A6', 6)"));
     ExecutarOutroDesktop(QStringLiteral("update TESTE_CDS set NOME = 'N4 NOVO' where SEQ = 4"));
-    Avisos avisos(*ds);
+    AvisosDataset avisos(*ds);
     auto chave = [&](int seq) {
         return TnChaveLinhas{{ds->FieldIndex(QStringLiteral("CODIGOESCRIT")), ds->FieldIndex(QStringLiteral("SEQ"))}, {1, seq}};
     };
