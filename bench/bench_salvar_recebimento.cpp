@@ -76,7 +76,7 @@ void criarDados(int contas)
             q.bindValue(0, e);
             q.bindValue(1, dcto);
             q.bindValue(2, 1000 + i % 500);
-            q.bindValue(3, vcto.addDays(-30));
+            q.bindValue(3, QDate(2023, 12, 1)); // issued before any receipt's date
             q.bindValue(4, vcto);
             q.bindValue(5, QStringLiteral("100000.00"));
             q.bindValue(6, lancamento);

@@ -92,7 +92,10 @@ inline int ExecutarEmBancoSqlite(int argc, char** argv, std::initializer_list<co
             nDMConexao().Conectar(QStringLiteral("sqlite:") + sub + QStringLiteral("/bench.db"));
             nDMConexao().AtualizarSchema();
             preparar(sub, t);
-            benchmark::RunSpecifiedBenchmarks();
+            // A reporter of its own each time: the library's default one
+            // does not survive a second run in the same program.
+            benchmark::ConsoleReporter relator;
+            benchmark::RunSpecifiedBenchmarks(&relator);
             if (encerrar) encerrar();
             DestruirTodosDM();
             nDMConexao().Desconectar();
