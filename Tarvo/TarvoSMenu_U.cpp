@@ -180,11 +180,13 @@ QString TTarvoSMenu::PrimeirosPassos() const
         "1. Cadastros > Clientes > Pessoas: a pessoa do escritório; depois Cadastros > Escritórios: o escritório, com o "
         "código dessa pessoa;\n"
         "2. Cadastros > Contas / Centro de Custos: a Configuração do Plano de Contas e o Plano de Contas;\n"
-        "3. Configurações > Configuração Escritório;\n"
-        "4. Cadastros > Bancos > Agências: a agência da conta bancária (os bancos já vêm cadastrados); "
+        "3. Cadastros > Contas / Centro de Custos > Históricos Padrão: os históricos dos lançamentos, que as "
+        "configurações pedem;\n"
+        "4. Configurações > Configuração Escritório;\n"
+        "5. Cadastros > Bancos > Agências: a agência da conta bancária (os bancos já vêm cadastrados); "
         "Cadastros > Contas Caixa: ao menos uma conta caixa;\n"
-        "5. Cadastros > Clientes: as Pessoas dos clientes, os Clientes e os Contratos Clientes;\n"
-        "6. o botão Escritório da barra de ferramentas: selecione o escritório e o período de trabalho.");
+        "6. Cadastros > Clientes: as Pessoas dos clientes, os Clientes e os Contratos Clientes;\n"
+        "7. o botão Escritório da barra de ferramentas: selecione o escritório e o período de trabalho.");
 }
 
 void TTarvoSMenu::showEvent(QShowEvent* e)

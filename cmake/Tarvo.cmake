@@ -22,12 +22,16 @@ set(TARVO_SCHEMA_BIBLIOTECAS suite TarvoPkPb TarvoPk nDovraPkPb nDovraPk TarvoPk
 # The schema files of `library` (schema/<library>/NNN_name.sql) compiled into
 # `target` as the Qt resources ":/schema/<library>/NNN_name.sql", with the
 # resource ":/schema/<library>/ORDEM" holding the library's place in
-# TARVO_SCHEMA_BIBLIOTECAS. A library without schema files gets nothing.
+# TARVO_SCHEMA_BIBLIOTECAS, and the library's list of references between its
+# tables (schema/<library>/referencias.txt) when it has one. A library
+# without schema files gets nothing.
 function(tarvo_schema_resources target library)
   file(GLOB files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/schema/${library}/*.sql)
   if(NOT files)
     return()
   endif()
+  file(GLOB referencias CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/schema/${library}/referencias.txt)
+  list(APPEND files ${referencias})
   list(FIND TARVO_SCHEMA_BIBLIOTECAS ${library} ordem)
   if(ordem LESS 0)
     message(FATAL_ERROR "schema/${library}: the library has no place in TARVO_SCHEMA_BIBLIOTECAS (cmake/Tarvo.cmake)")
@@ -133,6 +137,11 @@ function(tarvo_pch name)
   # The carrier has no moc step (nothing of Qt's to generate). Its empty
   # unit keeps the header: CMake makes the header only for a unit using it.
   set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+  # Compiled without the compiler cache: a header compiled in one checkout
+  # names that checkout's files, and the cache, told to ignore the folder
+  # (scripts/build), would hand it to another checkout, whose own copies of
+  # the same headers then clash with it.
+  set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "")
   target_link_libraries(${name} PRIVATE ${P_LIBS})
   if(P_OPTIONS)
     target_compile_options(${name} PRIVATE ${P_OPTIONS})

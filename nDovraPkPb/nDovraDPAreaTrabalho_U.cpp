@@ -103,7 +103,8 @@ void TnDovraDPAreaTrabalho::aplicarEdicao()
         b->Enabled = ligado;
         b->Acao = ligado ? std::move(acao) : std::function<void()>();
     };
-    ligar("btnExNegociacao", !edicao0, [this] { abrirParametros(QStringLiteral("TnDovraDPNegociacao"), QString(), false); });
+    // Negotiation of open titles is offered in every edition.
+    ligar("btnExNegociacao", true, [this] { abrirParametros(QStringLiteral("TnDovraDPNegociacao"), QString(), false); });
     ligar("btnExTransacao", !edicao0, [this] { abrirParametros(kTransacao, QString(), false); });
     ligar("btnExManutencao", edicao0, [this] {
         ValidarConfiguracaoEscritorio();
@@ -249,6 +250,30 @@ void TnDovraDPAreaTrabalho::AbrirOperacao(int tipoOper)
         }
         throw;
     }
+}
+
+void TnDovraDPAreaTrabalho::AbrirBaixaTitulos(int codigoEscrit, int tipoOper, const QDate& data, int codigoPessoaFin,
+                                              const QString& lista)
+{
+    ValidarConfiguracao(codigoEscrit);
+    auto* dp = dynamic_cast<TnDovraDPTransacao*>(
+        AbrirClasse(kTransacao, TDovraListDescricao::DescricaoFinalidadeAcertoExtenso(tipoOper)));
+    if (!dp) throw EAbort();
+    dp->AbrirTransacao(codigoEscrit, 0, tipoOper, data, codigoPessoaFin, lista);
+}
+
+void TnDovraDPAreaTrabalho::ValidarConfiguracao(int codigoEscrit)
+{
+    if (!PegarTemRegistro(QStringLiteral("DOVRACFGFINANCEIRO"), TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {codigoEscrit})))
+        throw EnException(TDovraMensagens::ConfiguracaoNaoLocalizada());
+}
+
+TnDovraDPAreaTrabalho& TnDovraDPAreaTrabalho::Mostrar()
+{
+    auto* area = dynamic_cast<TnDovraDPAreaTrabalho*>(CriarDM(QStringLiteral("TnDovraDPAreaTrabalho")));
+    if (!area) throw EnClasseNaoRegistrada(QStringLiteral("TnDovraDPAreaTrabalho"));
+    nExecutarGancho(GanchoMostrarAreaTrabalho, *area);
+    return *area;
 }
 
 void TnDovraDPAreaTrabalho::CriarDetalheTransacaoAutoEditar(TnDMPowerParam& origem)

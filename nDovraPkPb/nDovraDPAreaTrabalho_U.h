@@ -60,6 +60,17 @@ public:
     // The operation buttons: a transaction of that type (1 receipt,
     // 2 payment, 3 movement) for the selection's office.
     void AbrirOperacao(int tipoOper);
+    // A payment (tipoOper 2) or receipt (1) of the office's titles named in
+    // `lista` ("office|header|title|" items, ';'-separated) for `data`, in the
+    // transaction's tab: the office must have a financial configuration
+    // (ConfiguracaoNaoLocalizada otherwise).
+    void AbrirBaixaTitulos(int codigoEscrit, int tipoOper, const QDate& data, int codigoPessoaFin, const QString& lista);
+    // Raises ConfiguracaoNaoLocalizada when the office has no financial
+    // configuration.
+    static void ValidarConfiguracao(int codigoEscrit);
+    // The work area as the user sees it: the named instance, its form shown
+    // (GanchoMostrarAreaTrabalho; headless none).
+    static TnDovraDPAreaTrabalho& Mostrar();
     // actManutencaoTransacao: the transaction found by `origem` (the search
     // of transactions; its pCodigoEscrit, pCodigoAcerto, pFinalidadeAcerto
     // and pDataOper) opened for editing in the transaction's tab.
@@ -85,6 +96,10 @@ private:
     int m_abaAtiva = -1;
     int FTipoAcerto = 0;
 };
+
+// The form's part: the work area's form opened and shown
+// (nDovraDPAreaTrabalho_ui.cpp).
+inline const TnGancho<void(TnDovraDPAreaTrabalho& dp)> GanchoMostrarAreaTrabalho{"TnDovraDPAreaTrabalho", "Mostrar"};
 
 // The form's part: the bar and the tab area (nDovraDPAreaTrabalho_ui.cpp).
 inline const TnGancho<void(TnDovraDPAreaTrabalho& dp, TnFormProcesso* form)>

@@ -1,10 +1,13 @@
 // The work area's form: the bar of buttons at the left and the tab area in
 // which the processes open as embedded forms.
 #include "nDovraDPAreaTrabalho_U.h"
+#include "ui/nFormularios.h"
 #include "ui/nFrmPowerParam.h"
+#include <QDialog>
 #include <QAction>
 #include <QBoxLayout>
 #include <QHash>
+#include <QLayout>
 #include <QPointer>
 #include <QTabWidget>
 #include <QToolBar>
@@ -62,6 +65,10 @@ void ConfigurarFormAreaTrabalho(TnDovraDPAreaTrabalho& dp, TnFormProcesso* form)
         const int i = pg->addTab(f, aba.Caption);
         pg->widget(i)->setProperty("nomeAba", aba.Nome);
         f->show();
+        // The tab's form grows the window: it stays whole on the screen.
+        QWidget* janela = pg->window();
+        if (QLayout* l = janela->layout()) l->activate();
+        nCaberNaTela(janela);
     };
     dp.OnAbaAtivada = [&dp, pg](int i) {
         if (!pg || i < 0 || i >= pg->count()) return;
@@ -85,5 +92,13 @@ void ConfigurarFormAreaTrabalho(TnDovraDPAreaTrabalho& dp, TnFormProcesso* form)
 }
 
 const TnRegistroGancho g_ganchoFormAreaTrabalho(GanchoFormAreaTrabalho, &ConfigurarFormAreaTrabalho);
+
+// The work area's form opened (or brought forward) and maximised.
+void MostrarAreaTrabalho(TnDovraDPAreaTrabalho& area)
+{
+    if (QDialog* f = AbrirForm(area.ClassName())) f->showMaximized();
+}
+
+const TnRegistroGancho g_ganchoMostrarAreaTrabalho(GanchoMostrarAreaTrabalho, &MostrarAreaTrabalho);
 
 } // namespace

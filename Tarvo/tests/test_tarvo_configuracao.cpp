@@ -206,8 +206,11 @@ TEST_F(TarvoConfiguracao, BancoPadraoNaPastaDoReadmeEArquivoAntigoMovido)
         criarBanco(antigo, QStringLiteral("MARCA_ANTIGA"), c.soNoDiario);
         if (c.alvoExiste) criarBanco(alvo, QStringLiteral("MARCA_ATUAL"));
 
-        const QString erro = executarAteOSchema(
-            pasta.path(), alvo, {QDir(pasta.path()).filePath(QStringLiteral(".local/share/Tarvo/Tarvo/tarvo.db"))});
+        // The folder of the earlier version is watched too, unless the file
+        // moving from it is there: opening it while it moves would leave a
+        // log behind.
+        const QString anterior = QDir(pasta.path()).filePath(QStringLiteral(".local/share/Tarvo/Tarvo/tarvo.db"));
+        const QString erro = executarAteOSchema(pasta.path(), alvo, anterior == antigo ? QStringList() : QStringList{anterior});
         EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
         EXPECT_EQ(versoes(alvo), arquivosSchema());
         if (c.alvoExiste) {

@@ -442,6 +442,10 @@ TEST_F(TarvoMenu, BancoNovoDizOQueCadastrarPrimeiro)
     EXPECT_GE(pessoa, 0) << passos.toStdString();
     EXPECT_LT(pessoa, passos.indexOf(QStringLiteral("Cadastros > Escritórios")));
     EXPECT_TRUE(passos.contains(QStringLiteral("Cadastros > Bancos > Agências"))) << passos.toStdString();
+    // The histories come before the configurations that ask for them.
+    const qsizetype historicos = passos.indexOf(QStringLiteral("Cadastros > Contas / Centro de Custos > Históricos Padrão"));
+    EXPECT_GE(historicos, 0) << passos.toStdString();
+    EXPECT_LT(historicos, passos.indexOf(QStringLiteral("Configurações > Configuração Escritório"))) << passos.toStdString();
     Inserir(QStringLiteral("ESCRITORIO"), {{QStringLiteral("CODIGOESCRIT"), 1}, {QStringLiteral("NOMEESCRIT"), QStringLiteral("MATRIZ")}});
     EXPECT_EQ(m->PrimeirosPassos(), QString());
 }

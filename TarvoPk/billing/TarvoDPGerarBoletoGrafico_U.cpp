@@ -112,12 +112,13 @@ TnDadosEscrit TTarvoDPGerarBoletoGrafico::PegarDadosEscritorio(int codigoEscrit)
     d.Codigo = codigoEscrit;
     // The person's default address: the condition sits on PESSOAENDERECO, so
     // a non-default address of the person is never taken. Street type,
-    // street, complement and district are columns of ENDERECO.
+    // street, complement and district are columns of ENDERECO. An office
+    // without an establishment has its person's tax id.
     QSqlQuery q = nDMConexao().Executar(QStringLiteral(
-        "SELECT P.NOME, ES.INSCRFEDERAL, EN.CODIGOENDERECO, EN.DSTIPOLOGRADORO, EN.NOMELOGRADORO, PE.NRENDERECO, "
-        "EN.COMPLEMENTO, EN.NOMEBAIRRO, M.NOMEMUNIC, COALESCE(M.SIGLAESTADO, EN.SIGLAESTADO) "
+        "SELECT P.NOME, COALESCE(ES.INSCRFEDERAL, P.INSCFEDERAL), EN.CODIGOENDERECO, EN.DSTIPOLOGRADORO, EN.NOMELOGRADORO, "
+        "PE.NRENDERECO, EN.COMPLEMENTO, EN.NOMEBAIRRO, M.NOMEMUNIC, COALESCE(M.SIGLAESTADO, EN.SIGLAESTADO) "
         "FROM ESCRITORIO E "
-        "JOIN ESTAB ES ON ES.CODIGOEMPRESA = E.CODIGOEMPRESA AND ES.CODIGOESTAB = E.CODIGOESTAB "
+        "LEFT JOIN ESTAB ES ON ES.CODIGOEMPRESA = E.CODIGOEMPRESA AND ES.CODIGOESTAB = E.CODIGOESTAB "
         "JOIN PESSOAFINANCEIRO P ON P.CODIGOPESSOAFIN = E.CODIGOESCRIT "
         "LEFT JOIN PESSOAENDERECO PE ON PE.CODIGOPESSOAFIN = P.CODIGOPESSOAFIN AND PE.PADRAO = '1' "
         "LEFT JOIN ENDERECO EN ON EN.CODIGOENDERECO = PE.CODIGOENDERECO "

@@ -15,6 +15,7 @@
 #include "data/nConexao.h"
 #include "data/nDataModel.h"
 #include "data/nDicionario.h"
+#include "data/nErroBanco.h"
 #include "data/nField.h"
 #include "contabil/nMotorContabil.h"
 #include "data/nSQLDataSet.h"
@@ -375,6 +376,7 @@ void TTarvoDPGerarNotaFiscal::Executar()
     cdsTmpExcecaoISS.clear();
     m_avisoModo = false;
     FQtdNotasInseridas = 0;
+    m_deslocamentoNumeros = 0;
 
     FReport = TnrwReport::PegarRelatorio(Param(QStringLiteral("pRelatorioProcesso")).GetAsString());
     FEhProcesso = FReport == nullptr;
@@ -390,7 +392,7 @@ void TTarvoDPGerarNotaFiscal::Executar()
         bool ok = false;
         FNumeroNota = numero.toInt(&ok);
         if (!ok) throw EnParam(QStringLiteral("pNumeroInicialNota"), QStringLiteral("'%1' não é um valor inteiro válido.").arg(numero));
-        const int primeiroNumero = FNumeroNota;
+        int primeiroNumero = FNumeroNota;
 
         // working period of the selection
         QDate inicioPeriodo, fimPeriodo;
@@ -439,6 +441,8 @@ void TTarvoDPGerarNotaFiscal::Executar()
         FSeqServNotaItem = 1;
         if (FEhProcesso) SetProgressoVisivel(true);
         ConfigurarProgressoTotal(10);
+        // What the sources are read against: the write checks it again.
+        if (FEhProcesso) m_marcaNotas = MarcaNotasEscritorio();
         CarregarClientes();
         if (FPresumido) {
             AbrirFontesFaturamento();
@@ -486,6 +490,7 @@ void TTarvoDPGerarNotaFiscal::Executar()
             if (!NotasGeradas().empty()) {
                 GravarNotasFiscais();
                 gravou = FQtdNotasInseridas > 0;
+                if (gravou) primeiroNumero += m_deslocamentoNumeros;
             } else {
                 IncProgressoTotal();
             }
@@ -1780,7 +1785,8 @@ bool TTarvoDPGerarNotaFiscal::ClienteTemNotasAnteriores(int opcao, const QDate& 
     return it->contains(cliente);
 }
 
-void TTarvoDPGerarNotaFiscal::IncluirBaseInf(std::vector<TBaseInf>& destino, const TNota& nota, const QString& serie, int numero, int tipo)
+void TTarvoDPGerarNotaFiscal::IncluirBaseInf(std::vector<TBaseInf>& destino, const TNota& nota, const QString& serie, int numero, int tipo,
+                                             bool daExecucao)
 {
     TBaseInf b;
     b.id = FID++;
@@ -1790,6 +1796,7 @@ void TTarvoDPGerarNotaFiscal::IncluirBaseInf(std::vector<TBaseInf>& destino, con
     b.SerieNSDet = serie;
     b.NumeroNSDet = numero;
     b.TipoImposto = tipo;
+    b.DetDaExecucao = daExecucao;
     destino.push_back(b);
 }
 
@@ -1846,10 +1853,10 @@ void TTarvoDPGerarNotaFiscal::SomarBasesIRRFCliente(int cliente, bool outroEstab
         b.BaseIRRF = n.BaseIRRF;
         b.ValorIRRF = n.ValorIRRF;
         cdsBaseIRRF.push_back(b);
-        IncluirBaseInf(cdsBaseIRRFInf, nota, n.SerieNS, n.NumeroNS, 3);
+        IncluirBaseInf(cdsBaseIRRFInf, nota, n.SerieNS, n.NumeroNS, 3, true);
     }
     if (outroEstab) CopiarBasesIRRF(opcao, d, cliente, nota);
-    else IncluirBaseInf(cdsBaseIRRFInf, nota, nota.SerieNS, nota.NumeroNS, 3);
+    else IncluirBaseInf(cdsBaseIRRFInf, nota, nota.SerieNS, nota.NumeroNS, 3, true);
 }
 
 void TTarvoDPGerarNotaFiscal::BuscarBasesIRRFAcumuladas(int opcao, const QDate& d, const TNota& nota)
@@ -1899,10 +1906,10 @@ void TTarvoDPGerarNotaFiscal::SomarBasesPCCCliente(int cliente, bool outroEstab,
     for (const TNota& n : cdsServicoNota) {
         if (n.Excluida || n.CodigoCliente != cliente || n.CalculouImp != 1) continue;
         cdsBasePCC.push_back({n.BaseCSLL, n.BasePIS, n.BaseCOFINS, n.ValorCSLL, n.ValorPIS, n.ValorCOFINS});
-        IncluirBaseInf(cdsBasePCCInf, nota, n.SerieNS, n.NumeroNS, 7);
+        IncluirBaseInf(cdsBasePCCInf, nota, n.SerieNS, n.NumeroNS, 7, true);
     }
     if (outroEstab) CopiarBasesPCC(opcao, d, cliente, nota);
-    else IncluirBaseInf(cdsBasePCCInf, nota, nota.SerieNS, nota.NumeroNS, 7);
+    else IncluirBaseInf(cdsBasePCCInf, nota, nota.SerieNS, nota.NumeroNS, 7, true);
 }
 
 void TTarvoDPGerarNotaFiscal::BuscarBasesPCCAcumuladas(int opcao, const QDate& d, const TNota& nota)
@@ -2179,12 +2186,12 @@ struct TTarvoDPGerarNotaFiscal::TGravacao {
         QString sql;
         TComando(const QSqlDatabase& db, const QString& texto) : q(db), sql(texto)
         {
-            if (!q.prepare(texto)) throw EnDatabaseError(q.lastError().text() + QStringLiteral("\n") + texto);
+            if (!q.prepare(texto)) nLancarErroBanco(q.lastError(), texto);
         }
         int exec(const QVariantList& valores)
         {
             for (int i = 0; i < valores.size(); ++i) q.bindValue(i, TnDMConexao::ParaBind(valores[i]));
-            if (!q.exec()) throw EnDatabaseError(q.lastError().text() + QStringLiteral("\n") + sql);
+            if (!q.exec()) nLancarErroBanco(q.lastError(), sql);
             return q.numRowsAffected();
         }
     };
@@ -2207,6 +2214,7 @@ void TTarvoDPGerarNotaFiscal::GravarNotasFiscais()
     g->db = con.Database();
     con.StartTransaction();
     try {
+        TomarNumerosNotas(notas);
         PrepararComandosGravacao(*g);
         if (const TNota* repetida = GravarNotas(*g, notas)) {
             con.RollBack();
@@ -2242,6 +2250,60 @@ void TTarvoDPGerarNotaFiscal::GravarNotasFiscais()
         g.reset();
         throw;
     }
+}
+
+std::pair<qint64, qint64> TTarvoDPGerarNotaFiscal::MarcaNotasEscritorio() const
+{
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select count(*), coalesce(sum(NUMERONS), 0) from SERVICONOTA where CODIGOESCRIT = ?"),
+                                        {FCodigoEscrit});
+    return q.next() ? std::pair{q.value(0).toLongLong(), q.value(1).toLongLong()} : std::pair<qint64, qint64>{};
+}
+
+// Inside the write, under the lock of the office's invoice numbers (every
+// taker of them waits here until this write ends): when another desktop
+// wrote invoices of the office since the sources were read, what the run
+// computed may bill again what that one billed, with bases that miss its
+// invoices, and nothing is written; numbers taken before the run began (a
+// number proposed on the panel earlier) move the run's invoices past the
+// greatest one.
+void TTarvoDPGerarNotaFiscal::TomarNumerosNotas(const std::vector<TNota*>& notas)
+{
+    const TnCondicao serie(QStringLiteral("CODIGOESCRIT = ? and SERIENS = ?"), {FCodigoEscrit, FSerie});
+    const qint64 proximo = nDMSQLDataSet().PegarProximoCodigo(QStringLiteral("SERVICONOTA"), QStringLiteral("NUMERONS"), serie).toLongLong();
+    if (MarcaNotasEscritorio() != m_marcaNotas) throw EnException(SMsgOutroDesktopGerando().arg(FCodigoEscrit));
+    int primeiro = INT_MAX, ultimo = INT_MIN;
+    for (const TNota* n : notas) {
+        primeiro = std::min(primeiro, n->NumeroNS);
+        ultimo = std::max(ultimo, n->NumeroNS);
+    }
+    if (!PegarTemRegistro(QStringLiteral("SERVICONOTA"),
+                          serie.E(TnCondicao(QStringLiteral("NUMERONS between ? and ?"), {primeiro, ultimo}))))
+        return;
+    RenumerarNotas(int(proximo - primeiro));
+    RegistrarMensagem(ntMsgAviso, SMsgNumerosTomados().arg(primeiro).arg(proximo), false);
+}
+
+// Every row of the run moves its invoice number by `deslocamento`, and the
+// links of the cumulative bases to the run's own invoices with it.
+void TTarvoDPGerarNotaFiscal::RenumerarNotas(int deslocamento)
+{
+    // Every invoice of the run is of its series; a row without one (0) stays.
+    const auto mover = [deslocamento](int& numero) {
+        if (numero != 0) numero += deslocamento;
+    };
+    for (TNota& n : cdsServicoNota) mover(n.NumeroNS);
+    for (TItem& i : cdsServicoNotaItem) mover(i.NumeroNS);
+    for (TServVar& v : cdsServicoVariavel) mover(v.NumeroNS);
+    for (auto* v : {&cdsTmpExcecaoIRRF, &cdsTmpExcecaoINSS, &cdsTmpExcecaoISS})
+        for (TExcecao& x : *v) mover(x.NumeroNS);
+    for (TComplem& c : cdsServicoNotaComplem) mover(c.NumeroNS);
+    for (auto* v : {&cdsBasePCCInf, &cdsBaseIRRFInf})
+        for (TBaseInf& b : *v) {
+            mover(b.NumeroNS);
+            if (b.DetDaExecucao) mover(b.NumeroNSDet);
+        }
+    FNumeroNota += deslocamento;
+    m_deslocamentoNumeros += deslocamento;
 }
 
 void TTarvoDPGerarNotaFiscal::PrepararComandosGravacao(TGravacao& g)

@@ -116,6 +116,7 @@ public:
         QString SerieNSDet;
         int NumeroNSDet = 0;
         int TipoImposto = 0;
+        bool DetDaExecucao = false;      // NumeroNSDet is an invoice of this run
     };
     struct TComplem {                    // cdsServicoNotaComplem
         int CodigoEscrit = 0;
@@ -236,6 +237,16 @@ public:
     {
         return QStringLiteral("Detalhamento dos itens da nota não configurado no escritório: usado \"Agrupar fixos com variáveis\".");
     }
+    static QString SMsgOutroDesktopGerando()
+    {
+        return QStringLiteral("Outro desktop gravou notas fiscais do escritório %1 enquanto esta geração era calculada "
+                              "(duas gerações ao mesmo tempo): nenhuma nota foi gravada por esta. Execute a geração novamente.");
+    }
+    static QString SMsgNumerosTomados()
+    {
+        return QStringLiteral("Os números a partir de %1 foram usados por outra gravação antes desta: as notas fiscais foram "
+                              "gravadas a partir do número %2.");
+    }
 
     // Called at the end of the write, after the cash receipts and the
     // accounting, inside the write transaction, before the commit, with the
@@ -328,6 +339,11 @@ private:
     static void PreencherImpostosNota(TNota& n, const TTarvoImpostosNota& impostos, const QDate& vcto);
 
     // steps of GravarNotasFiscais
+    // (count, sum of the numbers) of the office's invoices: read before the
+    // sources, read again under the lock of the write.
+    std::pair<qint64, qint64> MarcaNotasEscritorio() const;
+    void TomarNumerosNotas(const std::vector<TNota*>& notas);
+    void RenumerarNotas(int deslocamento);
     void PrepararComandosGravacao(TGravacao& g);
     const TNota* GravarNotas(TGravacao& g, const std::vector<TNota*>& notas);
     void GravarLinhasImpostoNota(TGravacao& g, const TNota& n);
@@ -375,7 +391,8 @@ private:
     void CopiarBasesIRRF(int opcao, const QDate& data, int cliente, const TNota& nota);
     void CopiarBasesPCC(int opcao, const QDate& data, int cliente, const TNota& nota);
     bool ClienteTemNotasAnteriores(int opcao, const QDate& data, int cliente, bool pcc);
-    void IncluirBaseInf(std::vector<TBaseInf>& destino, const TNota& nota, const QString& serie, int numero, int tipo);
+    void IncluirBaseInf(std::vector<TBaseInf>& destino, const TNota& nota, const QString& serie, int numero, int tipo,
+                        bool daExecucao = false);
     static QDate AjustarDataValida(int ano, int mes, int dia);
 
     // parameters and run fields
@@ -389,6 +406,8 @@ private:
     QString FCliente, FServico;             // the lists typed in pCliente / pServico
     qint64 FID = 0;
     qint64 m_natural = 0;
+    std::pair<qint64, qint64> m_marcaNotas;  // MarcaNotasEscritorio when the sources were read
+    int m_deslocamentoNumeros = 0;           // how far the write moved the run's numbers
     bool m_avisoModo = false;
     TnDMPowerParam* FDPContabiliza = nullptr;
     std::unique_ptr<TTarvoIntegracaoDovraRecebNF> FIntegracaoReceb;

@@ -438,7 +438,7 @@ TEST_F(CancExcNotaTeste, NumeroObrigatorioDosSistemasNacionais)
     const QStringList antes = Estado();
     EXPECT_FALSE(Rodar(3, 1, 31, QStringLiteral("10;11")));
     EXPECT_EQ(Linhas(), QStringList{QStringLiteral("1|A nota 10;11 série 1 não possui complemento, favor acessar o menu Arquivos \\ "
-                                                   "Consulta lote RPS e realize a consulta da NFS-e para carregamento dos dados.")});
+                                                   "Consultar Lote de RPS e realize a consulta da NFS-e para carregamento dos dados.")});
     EXPECT_EQ(Estado(), antes);
 }
 

@@ -92,6 +92,44 @@ TEST_F(ContaRecebidaTeste, ContaQuitadaNaoAceitaNovoRecebimento)
     EXPECT_EQ(MensagemDe([&] { dm->SairCampo(*dm->Campo("NUMERODCTOCR")); }), TarvoSContaJaPaga);
 }
 
+// A number that is no billing receivable of the office is refused saying
+// why: a title of the financial module names where it is received; the
+// receipt is not saved even when the user goes on past the message.
+TEST_F(ContaRecebidaTeste, NumeroSemContaDoFaturamentoDizPorque)
+{
+    ContaReceber("42", "100.00");
+    for (int escrit : {1, 2})
+        Inserir("DOVRACONTARECEBER", {{"CODIGOESCRIT", escrit}, {"CODIGORECEBERCAB", 10 + escrit}, {"CODIGORECEBER", 1},
+                                      {"DOCUMENTOREC", escrit == 1 ? "F-7" : "F-8"}, {"CODIGOPESSOAFIN", 77},
+                                      {"PARCELAREC", 1}, {"DATALANCAMENTOREC", QDate(2024, 3, 1)},
+                                      {"DATAVENCIMENTOREC", QDate(2024, 4, 10)}, {"VALORREC", "30.00"},
+                                      {"SALDOREC", "30.00"}, {"NOMINALREC", "30.00"}, {"CODIGOCONTA", 20},
+                                      {"SITUACAOREC", 1}});
+    const struct {
+        const char* numero;
+        const char* mensagem;
+    } casos[] = {
+        {"F-7", "O título F-7 é do Financeiro: receba-o em Movimentos > Financeiro > Área de Trabalho, botão Recebimento."},
+        // another office's title
+        {"F-8", "Não há conta a receber do faturamento com o número F-8 neste escritório."},
+        {"99", "Não há conta a receber do faturamento com o número 99 neste escritório."},
+    };
+    auto* dm = Abrir();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.numero);
+        dm->nClientDataSet->Append();
+        dm->Campo("CODIGOESCRIT")->SetValue(1);
+        dm->Campo("SEQCR")->SetValue(1);
+        dm->Campo("NUMERODCTOCR")->SetValue(c.numero);
+        EXPECT_EQ(MensagemDe([&] { dm->SairCampo(*dm->Campo("NUMERODCTOCR")); }), QString::fromUtf8(c.mensagem));
+        dm->Campo("VALORRCTOCR")->SetAsDecimal(D("30.00"));
+        dm->Campo("DATARCTOCR")->SetValue(QDate(2024, 3, 15));
+        EXPECT_EQ(MensagemDe([&] { dm->nClientDataSet->Post(); }), QString::fromUtf8(c.mensagem));
+        dm->nClientDataSet->Cancel();
+    }
+    EXPECT_EQ(Contar("CONTARECEBIDA"), 0);
+}
+
 TEST_F(ContaRecebidaTeste, ValorMaiorGeraCreditoComoServicoVariavel)
 {
     ContaReceber("42", "100.00");

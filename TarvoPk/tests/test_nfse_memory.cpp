@@ -395,6 +395,14 @@ TEST_F(NfseMemoryServidorTeste, ConsultaDoLote)
     n6.NfseNumero = QStringLiteral("9006");
     n6.NumeroNS = 6;
     n6.CodigoVerif = QStringLiteral("CV-9006");
+    // Escaped once as text, the NFS-e's own entities and quotes read whole.
+    TnNfseResumo n7 = n5;
+    n7.NfseNumero = QStringLiteral("9007");
+    n7.NumeroNS = 7;
+    n7.CodigoVerif = QStringLiteral("CV&\"9007\"");
+    const QString nfse7 = MemoryNfse("9007", "7", "06/03/2024 10:15:00")
+                              .replace(QStringLiteral("<Nfse>"), QStringLiteral("<Nfse versao=\"1.00\">"))
+                              .replace(QStringLiteral("CV-9007<"), QStringLiteral("CV&amp;&quot;9007&quot;<"));
     const struct {
         const char* nome;
         QString resposta;
@@ -410,6 +418,8 @@ TEST_F(NfseMemoryServidorTeste, ConsultaDoLote)
              QStringLiteral("</xml></nota><nota><xml><![CDATA[") + MemoryNfse("9006", "6", "2024-03-06 10:15:00") +
              QStringLiteral("]]></xml></nota><nota><numero>1</numero></nota></retorno>"),
          {}, {n5, n6}},
+        {"escapada com entidades e aspas",
+         QStringLiteral("<retorno><nota><xml>") + MemoryEscapar(nfse7) + QStringLiteral("</xml></nota></retorno>"), {}, {n7}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);

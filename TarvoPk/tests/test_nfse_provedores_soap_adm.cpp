@@ -161,3 +161,30 @@ TEST_F(ProvedoresSoapTeste, ADMCancelamento)
     ASSERT_EQ(fault.Erros.size(), 1);
     EXPECT_TRUE(fault.Erros[0].startsWith(QStringLiteral("Autenticação inválida.")));
 }
+
+// The result document sent as the text of the answer's element, escaped
+// once (its own "&amp;" reaching the parser as "&amp;amp;") or twice: read
+// whole either way, its ampersand a character of the value.
+TEST_F(ProvedoresSoapTeste, ADMLeODocumentoEscapadoUmaOuDuasVezes)
+{
+    ExecutarOutroDesktop("update CFGNFSE set SENHA = ?", {nSegredo::Cifrar(kSenhaADM)});
+    const TCfgNfse adm = Cfg("1", QStringLiteral("Url=%1\r\nCPF=52998224725").arg(m_servidor.Url(QStringLiteral("/adm"))));
+    RpsProvedores rps;
+    rps.Linha(5, {{"ServicoItemListaServico", "17.01"}, {"ServicoCodigoMunicipio", 3106200}});
+    const QString loteAdm = TnGeradorLoteADM().Exec(rps.Requisicao(&adm)).LoteGerado;
+    const QString nfse = QStringLiteral("<EnviarLoteRpsSincronoResposta><ListaNfse><CompNfse><Nfse><InfNfse><Numero>71</Numero>"
+                                        "<CodigoVerificacao>W&amp;71</CodigoVerificacao><DataEmissao>2025-03-10T09:00:00</DataEmissao>"
+                                        "<DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>5"
+                                        "</Numero><Serie>A</Serie></IdentificacaoRps></Rps></InfDeclaracaoPrestacaoServico>"
+                                        "</DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse></ListaNfse>"
+                                        "</EnviarLoteRpsSincronoResposta>");
+    for (const bool duasVezes : {false, true}) {
+        SCOPED_TRACE(duasVezes ? "duas vezes" : "uma vez");
+        m_servidor.Responder(QStringLiteral("/adm"), QStringLiteral("http://nfse.abrasf.org.br/Infse/RecepcionarLoteRpsSincrono"),
+                             ResultadoADM(duasVezes ? nfse.toHtmlEscaped() : nfse));
+        const TnTransmitidorLoteResponse r = TnTransmitidorLoteADM().Exec(EnvioProvedores(loteAdm, adm, Pasta(), QStringLiteral("c")));
+        EXPECT_EQ(r.Erros, QStringList());
+        ASSERT_EQ(r.NfseGeradas.size(), 1);
+        EXPECT_EQ(r.NfseGeradas[0].CodigoVerif, QStringLiteral("W&71"));
+    }
+}

@@ -148,3 +148,40 @@ TEST_F(ProvedoresSoapTeste, AracajuRespostaEscapadaOuNao)
         }
     }
 }
+
+// The answer escaped whole, quotes and ampersands too (as the provider
+// sends it when the NFS-e was issued): read as the document it carries.
+TEST_F(ProvedoresSoapTeste, AracajuRespostaEscapadaComAspasEEComercial)
+{
+    const TCfgNfse cfg = Cfg("1", QStringLiteral("URLEnvio=") + m_servidor.Url(QStringLiteral("/aju")));
+    const QString recusa = QStringLiteral("<GerarNfseResposta xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><ListaMensagemRetorno>"
+                                          "<MensagemRetorno><Codigo>E160</Codigo><Mensagem>Alíquota &amp; base &lt;inválidas&gt;</Mensagem>"
+                                          "</MensagemRetorno></ListaMensagemRetorno></GerarNfseResposta>");
+    const struct {
+        QString documento;
+        QStringList erros;
+        int nfse;
+    } casos[] = {{kRespostaAracaju, {}, 1}, {recusa, {QStringLiteral("E160 - Alíquota & base <inválidas>")}, 0}};
+    for (const auto& c : casos) {
+        // Written by hand as the provider escapes: & < > and the quotes.
+        QString escapado = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n") + c.documento;
+        escapado.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"))
+            .replace(u'"', QStringLiteral("&quot;"));
+        m_servidor.Responder(QStringLiteral("/aju"), QString(),
+                             TnRespostaTeste::Texto(QStringLiteral("<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
+                                                                   "<soap:Body><GerarNfseResponse xmlns=\"http://nfse.abrasf.org.br\">"
+                                                                   "<outputXML>")
+                                                    + escapado + QStringLiteral("</outputXML></GerarNfseResponse></soap:Body></soap:Envelope>")));
+        const TnTransmitidorLoteResponse r = TnTransmitidorLoteAracajuSE2().Exec(EnvioProvedores(
+            QStringLiteral("<GerarNfseEnvio><Rps><InfDeclaracaoPrestacaoServico Id=\"r\"/></Rps></GerarNfseEnvio>"), cfg, Pasta(),
+            CertificadoProvedores()));
+        EXPECT_EQ(r.Conteudo, c.documento);
+        EXPECT_EQ(r.Erros, c.erros);
+        ASSERT_EQ(r.NfseGeradas.size(), c.nfse);
+        if (c.nfse) {
+            EXPECT_EQ(r.NfseGeradas[0].NfseNumero, QStringLiteral("812"));
+            EXPECT_EQ(r.NfseGeradas[0].NumeroNS, 5);
+            EXPECT_EQ(r.NfseGeradas[0].CodigoVerif, QStringLiteral("AB12"));
+        }
+    }
+}

@@ -164,3 +164,27 @@ TEST_F(ProvedoresSoapTeste, PublicSoftCancelamento)
     EXPECT_TRUE(envelope.contains(QStringLiteral("<id xsi:type=\"xsd:string\">429</id>")));
     EXPECT_FALSE(TnCanceladorNfsePublicSoft().Exec(c).Sucesso);
 }
+
+// The result document sent as the text of "return", escaped once (its own
+// "&amp;" reaching the parser as "&amp;amp;") or twice: read whole either
+// way, its ampersand a character of the message.
+TEST_F(ProvedoresSoapTeste, PublicSoftLeODocumentoEscapadoUmaOuDuasVezes)
+{
+    const TCfgNfse ps = Cfg("1", QStringLiteral("Url=%1\r\nCodigoPrefeitura=429").arg(m_servidor.Url(QStringLiteral("/ps"))));
+    const QString recusa = QStringLiteral("<GerarNfseResposta><ListaMensagemRetorno><MensagemRetorno><Codigo>E2</Codigo>"
+                                          "<Mensagem>CNPJ &amp; inscrição &lt;divergentes&gt;</Mensagem></MensagemRetorno>"
+                                          "</ListaMensagemRetorno></GerarNfseResposta>");
+    for (const bool duasVezes : {false, true}) {
+        SCOPED_TRACE(duasVezes ? "duas vezes" : "uma vez");
+        m_servidor.Responder(QStringLiteral("/ps"), QStringLiteral("urn:index.GerarNfseEnvio#GerarNfseEnvio"),
+                             RetornoPublicSoft(duasVezes ? recusa.toHtmlEscaped() : recusa));
+        TnTransmitidorLoteRequest req = EnvioProvedores(
+            QStringLiteral("<GerarNfseEnvio><Rps><InfDeclaracaoPrestacaoServico Id=\"r\"/></Rps></GerarNfseEnvio>"), ps, Pasta(),
+            CertificadoProvedores());
+        req.NumeroNsInicial = 1234;
+        req.Serie = QStringLiteral("A");
+        const TnTransmitidorLoteResponse p = TnTransmitidorLotePublicSoft().Exec(req);
+        EXPECT_EQ(p.Erros, QStringList{QStringLiteral("E2 - CNPJ & inscrição <divergentes>")});
+        EXPECT_EQ(p.Conteudo, recusa);
+    }
+}

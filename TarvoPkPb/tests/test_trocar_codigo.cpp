@@ -201,9 +201,11 @@ TEST_F(TrocaCodigo, LinhasOferecidasQuandoFaltamCodigos)
     // 40 offices; 9970 persons up to 9999 leave 29 codes: 11 clients asked.
     for (int e = 1; e <= 40; ++e) Inserir("ESCRITORIO", {{"CODIGOESCRIT", e}, {"NOMEESCRIT", QStringLiteral("E%1").arg(e)}});
     auto pessoas = [](int ate) {
-        nDMConexao().ExecuteDirect(QStringLiteral("delete from PESSOAFINANCEIRO"));
+        // the persons 1 to `ate` (the offices' among them, kept)
+        nDMConexao().ExecuteDirect(QStringLiteral("delete from PESSOAFINANCEIRO where CODIGOPESSOAFIN > ?"), {ate});
         nDMConexao().ExecuteDirect(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
-                                                  "insert into PESSOAFINANCEIRO (CODIGOPESSOAFIN, NOME) select i, 'P' from n"),
+                                                  "insert into PESSOAFINANCEIRO (CODIGOPESSOAFIN, NOME) select i, 'P' from n "
+                                                  "where i not in (select CODIGOPESSOAFIN from PESSOAFINANCEIRO)"),
                                    {ate});
     };
     std::unique_ptr<TnDataModule, Liberar> dm(CriarDMNovo(QStringLiteral("TTarvoDPEscritorioCliente")));

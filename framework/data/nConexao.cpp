@@ -7,6 +7,8 @@
 #include "data/nConexao.h"
 #include "data/nErroBanco.h"
 #include "data/nSchema.h"
+#include "data/nReferencias.h"
+#include "data/nSQLTexto.h"
 #include "core/nExceptions.h"
 #include "core/Decimal.h"
 #include <QCoreApplication>
@@ -298,6 +300,7 @@ void TnDMConexao::Desconectar()
     m_url.clear();
     m_depth = 0;
     m_desfazerNivel.clear();
+    if (m_exclusoes) m_exclusoes->Limpar();
 }
 
 bool TnDMConexao::Conectado() const
@@ -365,7 +368,7 @@ QSqlQuery novaQuery(const QSqlDatabase& db)
 }
 } // namespace
 
-QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantList& valores)
+QSqlQuery TnDMConexao::executarTexto(const QString& sql, const QVariantList& valores)
 {
     QSqlQuery q = novaQuery(Database());
     if (valores.isEmpty()) {
@@ -381,7 +384,7 @@ QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantList& valores)
     return q;
 }
 
-QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantMap& valores)
+QSqlQuery TnDMConexao::executarTexto(const QString& sql, const QVariantMap& valores)
 {
     QSqlQuery q = novaQuery(Database());
     if (valores.isEmpty()) {
@@ -399,12 +402,76 @@ QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantMap& valores)
     return q;
 }
 
+QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantList& valores)
+{
+    return executarSeguindoExclusao(sql, [&](const QString& s) { return executarTexto(s, valores); });
+}
+
+QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantMap& valores)
+{
+    return executarSeguindoExclusao(sql, [&](const QString& s) { return executarTexto(s, valores); });
+}
+
 int TnDMConexao::ExecuteDirect(const QString& sql, const QVariantList& valores)
 {
+    m_linhasExclusao = -1;
     QSqlQuery q = Executar(sql, valores);
-    const int n = q.numRowsAffected();
+    const int n = m_linhasExclusao >= 0 ? std::exchange(m_linhasExclusao, -1) : q.numRowsAffected();
     q.finish();
     return n < 0 ? 0 : n;
+}
+
+// ------------------------------------------------------ records kept on delete
+
+TnExclusoesPendentes& TnDMConexao::exclusoes()
+{
+    if (!m_exclusoes) m_exclusoes = std::make_unique<TnExclusoesPendentes>();
+    return *m_exclusoes;
+}
+
+void TnDMConexao::AntesDeExcluir(const QString& tabela, const QString& de, const QVariantList& valores)
+{
+    if (m_depth == 0) return;
+    const std::shared_ptr<const TnReferencias> lista = TnReferencias::Atual();
+    const TnTabelaReferida* t = lista->Referida(tabela);
+    if (!t) return;
+    QSqlQuery q = executarTexto(TnReferencias::SelecaoExcluidos(*t, tabela, de), valores);
+    exclusoes().Registrar(*this, *t, q);
+}
+
+QSqlQuery TnDMConexao::executarSeguindoExclusao(const QString& sql,
+                                                const std::function<QSqlQuery(const QString&)>& executar)
+{
+    {
+        TnSQLTexto l(sql);
+        if (l.ProximaSignificativa() != TnSQLTexto::Peca::Palavra || !l.EhPalavra(QLatin1String("DELETE")))
+            return executar(sql);
+    }
+    const std::shared_ptr<const TnReferencias> lista = TnReferencias::Atual();
+    const TnReferencias::TnExclusao exclusao = lista->AnalisarExclusao(sql);
+    if (!exclusao.Tabela) return executar(sql);
+    if (m_depth > 0) {
+        QSqlQuery linhas = executar(exclusao.Selecao);
+        exclusoes().Registrar(*this, *exclusao.Tabela, linhas);
+        return executar(sql);
+    }
+    // Outside a transaction: one of its own, whose commit checks it.
+    StartTransaction();
+    try {
+        QSqlQuery linhas = executar(exclusao.Selecao);
+        exclusoes().Registrar(*this, *exclusao.Tabela, linhas);
+        QSqlQuery q = executar(sql);
+        const int n = q.numRowsAffected();
+        Commit();
+        m_linhasExclusao = n;
+        return q;
+    } catch (...) {
+        try {
+            while (m_depth > 0) RollBack();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 // The user reads what went wrong in Portuguese; the database's own text
@@ -418,6 +485,23 @@ void nLancarErroBanco(const QSqlError& e, const QString& sql)
     const QString t = texto.toLower();
     const QString detalhe = QStringLiteral("%1\nSQL: %2").arg(texto, sql);
     auto tem = [&t](const char* trecho) { return t.contains(QLatin1String(trecho)); };
+    // The server ended the session or the network dropped it: the server
+    // undoes the open transaction. A commit cut off this way may have been
+    // applied or not, so the user is told to look before repeating it.
+    const QString tudo = (e.databaseText() + u' ' + e.driverText()).toLower();
+    const auto caiu = [&tudo](const char* trecho) { return tudo.contains(QLatin1String(trecho)); };
+    if (codigo.startsWith(u"08") || codigo == u"57P01" || codigo == u"57P02" || codigo == u"57P03"
+        || caiu("terminating connection") || caiu("server closed the connection") || caiu("no connection to the server")
+        || caiu("connection to server") || caiu("could not receive data from server") || caiu("could not send data to server")
+        || caiu("connection not open") || caiu("connection is bad")) {
+        if (sql.trimmed().compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0)
+            throw EnDatabaseError(QStringLiteral("A conexão com o servidor do banco de dados foi perdida na confirmação da "
+                                                 "gravação: confira se os dados foram gravados antes de repetir a operação."),
+                                  detalhe);
+        throw EnDatabaseError(QStringLiteral("A conexão com o servidor do banco de dados foi perdida: nada foi gravado. "
+                                             "Verifique a rede e o servidor e repita a operação."),
+                              detalhe);
+    }
     if (codigo == u"23505" || codigo == u"2067" || codigo == u"1555" || tem("unique constraint failed")
         || tem("duplicate key value"))
         throw EnChaveDuplicada(QStringLiteral("Já existe um registro com este código."), detalhe);

@@ -18,6 +18,7 @@
 
 class Decimal;
 struct TnEscritaSQL;
+class TnExclusoesPendentes;
 #include <memory>
 #include <utility>
 #include <vector>
@@ -173,10 +174,24 @@ public:
     // EnDatabaseError with the driver's text and the SQL on failure. Queries
     // are forward-only; NUMERIC values arrive exact (text on PostgreSQL).
     // Map keys are given with or without the leading ':'.
+    // A DELETE on a table that references point at (nReferencias.h) is
+    // followed: see AntesDeExcluir; outside a transaction it runs in one of
+    // its own, whose commit checks it.
     QSqlQuery Executar(const QString& sql, const QVariantList& valores = {});
     QSqlQuery Executar(const QString& sql, const QVariantMap& valores);
     // Statement; rows changed.
     int ExecuteDirect(const QString& sql, const QVariantList& valores = {});
+
+    // ---- records kept on delete (nReferencias.h)
+    // Rows of `tabela` are about to be deleted: `de` names them as the text
+    // of the DELETE from the table's name on ("TABLE where ..."), with its
+    // values. When the list of references names the table, their keys are
+    // read now; the outermost Commit then deletes the rows that go with them
+    // and refuses (EnException with the user's message, the level left open
+    // for the caller's RollBack) while other rows still point at them. A
+    // rollback of the level forgets them; outside a transaction nothing is
+    // kept. The dataset's provider calls it; Executar does it itself.
+    void AntesDeExcluir(const QString& tabela, const QString& de, const QVariantList& valores);
 
     TnSelecao& Selecao() { return m_selecao; }
     int CodigoUsuario() const { return m_usuario; }
@@ -209,6 +224,12 @@ private:
     // What a write statement names of its rows, read once per text.
     std::shared_ptr<const TnEscritaSQL> lerEscrita(const QString& sql);
     QHash<QString, std::shared_ptr<const TnEscritaSQL>> m_escritasLidas;
+    // Executar's statement (`executar` runs a text with the caller's
+    // values), a DELETE on a table of the references followed.
+    QSqlQuery executarSeguindoExclusao(const QString& sql, const std::function<QSqlQuery(const QString&)>& executar);
+    QSqlQuery executarTexto(const QString& sql, const QVariantList& valores);
+    QSqlQuery executarTexto(const QString& sql, const QVariantMap& valores);
+    TnExclusoesPendentes& exclusoes();
 
     bool m_principal = false;
     QString m_connName;
@@ -229,6 +250,11 @@ private:
     // them while the transaction is spoilt, so they are kept until the
     // rollback and freed then.
     std::vector<std::pair<int, QSqlQuery>> m_comandosFalhos;
+    // What the open transaction deleted from tables of the references.
+    std::unique_ptr<TnExclusoesPendentes> m_exclusoes;
+    // Rows deleted by the last DELETE Executar ran in a transaction of its
+    // own (-1: none), read before the commit changed the count.
+    int m_linhasExclusao = -1;
     TnSelecao m_selecao;
     int m_usuario = 1;
     QString m_nomeUsuario = QStringLiteral("ADMIN");

@@ -175,6 +175,7 @@ struct TnDataSetProvider::Cache {
         QSqlQuery q;
         std::vector<int> novos;   // fields bound from the new values, in order
         std::vector<int> antigos; // then fields bound from the old values
+        QString de;               // a delete: "TABLE where ...", the rows it removes
     };
     QString tabela;
     // The key fields (InKey) and their columns, as the writes name the rows.
@@ -612,11 +613,18 @@ void TnDataSetProvider::Gravar(TnDeltaRecord& delta)
                                     ? QStringLiteral("update %1 set %2 where %3").arg(cache.tabela, sets, where)
                                     : QStringLiteral("delete from %1 where %2").arg(cache.tabela, where);
             c->q = preparar(sql);
+            if (kind == TnUpdateKind::Delete) c->de = QStringLiteral("%1 where %2").arg(cache.tabela, where);
             it = cache.comandos.insert(chave, c);
         }
         cmd = it.value().get();
     }
 
+    if (kind == TnUpdateKind::Delete) {
+        // What still points at the row is checked when the transaction commits.
+        QVariantList chave;
+        for (int i : cmd->antigos) chave << valorEm(antigo, i);
+        nDMConexao().AntesDeExcluir(cache.tabela, cmd->de, chave);
+    }
     QSqlQuery& q = cmd->q;
     int pos = 0;
     for (int i : cmd->novos) q.bindValue(pos++, TnDMConexao::ParaBind(valorEm(novo, i)));

@@ -116,12 +116,23 @@ bool dataHoraIso(const QString& t, QDateTime& saida)
     return true;
 }
 
+bool textoParaDataHora(const QString& texto, QDateTime& saida);
+
+// A date alone, or a date and a time that textoParaDataHora reads (a
+// timestamp names its day); any other text after the date is refused, never
+// cut off ("2024-01-01T25:00" and "01/01/2024 x" are no dates).
 bool textoParaData(const QString& texto, QDate& saida)
 {
     const QString t = texto.trimmed();
-    if (t.size() >= 10 && t[4] == u'-') return dataIso(t, saida);
+    if (t.size() == 10 && t[4] == u'-') return dataIso(t, saida);
+    if ((t.size() > 10 && t[4] == u'-') || (t.contains(u'/') && t.contains(u' '))) {
+        QDateTime dh;
+        if (!textoParaDataHora(t, dh)) return false;
+        saida = dh.date();
+        return true;
+    }
     if (t.contains(u'/') || (t.size() == 8 && !t.contains(u' '))) {
-        saida = StrToDateBR(t.section(u' ', 0, 0));
+        saida = StrToDateBR(t);
         return saida.isValid();
     }
     return false;
@@ -318,7 +329,9 @@ QVariant TnField::converter(const QVariant& v, TnArredondamento modo, bool armaz
             s.truncate(n);
         }
         if (s.isEmpty()) return QVariant();
-        if (!Definicao.CharCase.isEmpty()) {
+        // The letter case applies to what is typed: a value read from the
+        // database stays as stored, so the row is found by it again.
+        if (!armazenado && !Definicao.CharCase.isEmpty()) {
             if (Definicao.CharCase.compare(QLatin1String("upper"), Qt::CaseInsensitive) == 0) s = s.toUpper();
             else if (Definicao.CharCase.compare(QLatin1String("lower"), Qt::CaseInsensitive) == 0) s = s.toLower();
         }

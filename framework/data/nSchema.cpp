@@ -1,5 +1,6 @@
 #include "data/nSchema.h"
 #include "data/nSQLTexto.h"
+#include "data/nReferencias.h"
 #include "core/nExceptions.h"
 #include <QDateTime>
 #include <QDir>
@@ -103,6 +104,44 @@ void migrarVersao(TnDMConexao& con, const QDir& raiz, const QStringList& bibliot
     }
 }
 
+// The list of references of the libraries applied, installed for the
+// connections; the rows that already point at nothing are looked for when
+// the schema or the list changed on a database that had data, logged and
+// kept for the program to show. SCHEMA_REFERENCIAS holds the lists already
+// looked for. Nothing is changed; a failure to look is only logged.
+void verificarReferencias(TnDMConexao& con, const QString& raiz, bool bancoNovo, bool aplicou)
+{
+    const TnReferencias lista = TnReferencias::DasBibliotecas(raiz);
+    TnReferencias::Instalar(lista);
+    if (lista.IsEmpty()) return;
+    con.Executar(QStringLiteral("CREATE TABLE IF NOT EXISTS SCHEMA_REFERENCIAS (ASSINATURA VARCHAR(64) NOT NULL, "
+                                "VERIFICADO TIMESTAMP, PRIMARY KEY (ASSINATURA))"));
+    bool conhecida = false;
+    {
+        QSqlQuery q = con.Executar(QStringLiteral("select count(*) from SCHEMA_REFERENCIAS where ASSINATURA = ?"),
+                                   {lista.Assinatura()});
+        conhecida = q.next() && q.value(0).toInt() > 0;
+    }
+    if (!bancoNovo && (aplicou || !conhecida)) {
+        try {
+            const QList<TnReferenciaOrfa> orfas = lista.Orfas(con);
+            for (const TnReferenciaOrfa& o : orfas) {
+                qWarning("Tarvo: %d registro(s) de %s (%s) se referem a registros inexistentes de %s", o.Quantidade,
+                         qPrintable(o.Tabela), qPrintable(o.Colunas.join(QStringLiteral(", "))),
+                         qPrintable(o.TabelaReferida));
+                for (const QString& l : o.Linhas) qWarning("Tarvo:   %s", qPrintable(l));
+            }
+            TnReferencias::GuardarOrfasEncontradas(orfas);
+        } catch (const EnException& e) {
+            qWarning("Tarvo: a verificação das referências falhou: %s", qPrintable(e.Message()));
+            return;
+        }
+    }
+    if (!conhecida)
+        con.Executar(QStringLiteral("insert into SCHEMA_REFERENCIAS (ASSINATURA, VERIFICADO) values (?, ?)"),
+                     {lista.Assinatura(), QDateTime::currentDateTime()});
+}
+
 } // namespace
 
 QStringList TnSchema::Bibliotecas(const QString& raiz)
@@ -142,6 +181,7 @@ QStringList TnSchema::Aplicar(TnDMConexao& con, const QString& raiz, bool exigir
         while (q.next()) aplicados.insert({q.value(0).toString(), q.value(1).toString()});
     }
 
+    const bool bancoNovo = aplicados.isEmpty();
     QStringList feitos;
     for (const QString& biblioteca : bibliotecas) {
         for (const QString& nome : arquivosDe(dir, biblioteca)) {
@@ -171,5 +211,6 @@ QStringList TnSchema::Aplicar(TnDMConexao& con, const QString& raiz, bool exigir
             feitos << rotulo;
         }
     }
+    if (dir.exists()) verificarReferencias(con, raiz, bancoNovo, !feitos.isEmpty());
     return feitos;
 }

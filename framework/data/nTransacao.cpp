@@ -4,6 +4,7 @@
 // and what the level wrote handed on to the notifications of its commit.
 #include "data/nConexao.h"
 #include "data/nErroBanco.h"
+#include "data/nReferencias.h"
 #include "core/nExceptions.h"
 #include <QScopeGuard>
 #include <QSqlError>
@@ -68,6 +69,9 @@ void TnDMConexao::Commit()
         throw EnDatabaseError(QStringLiteral("A transação não pode ser confirmada: um comando falhou dentro dela "
                                              "e não foi desfeito. Desfaça a transação (RollBack)."));
     if (m_depth == 1) {
+        // What the transaction deleted, against what still points at it: a
+        // refusal leaves the level open, as a failed commit does.
+        if (m_exclusoes && !m_exclusoes->IsEmpty()) m_exclusoes->Verificar(*this);
         QSqlDatabase db = Database();
         // On failure the level stays open so that the caller's RollBack ends it.
         if (!db.commit()) nLancarErroBanco(db.lastError(), QStringLiteral("COMMIT"));

@@ -4,6 +4,7 @@
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "data/nConexao.h"
+#include "data/nDataModel.h"
 #include "data/nSQLDataSet.h"
 #include "core/nDialogos.h"
 #include <QLocale>
@@ -244,12 +245,24 @@ TnCondicao TnDMClientDataSet::CondicaoSelecao()
     const QString alias = nDataSetProvider->AliasTabela();
     const QString prefixo = (alias.isEmpty() ? tabela : alias) + u'.';
     TnSelecao& selecao = nDMConexao().Selecao();
+    // A value the connection's selection does not hold (a registration
+    // opened by code on a connection whose selection was never set) comes
+    // from the report data model, where the program's selection publishes
+    // each of its values as "g" + name: the office and period the user works
+    // in, never the whole table.
+    auto parametro = [&selecao](const QString& nome) {
+        const TnParamSelecao* p = selecao.FindParam(nome);
+        if (p && !p->IsNull()) return *p;
+        TnParamSelecao r{nome, nDMDBXDataModel().ExternalVar(QStringLiteral("g") + nome)};
+        if (r.IsNull()) r.Valor = QVariant();
+        return r;
+    };
     QStringList partes;
     QVariantList valores;
-    const TnParamSelecao* escrit = selecao.FindParam(nCampoEscritorio);
-    if (escrit && !escrit->IsNull() && colunaDaTabela(tabela, nCampoEscritorio)) {
+    const TnParamSelecao escrit = parametro(nCampoEscritorio);
+    if (!escrit.IsNull() && colunaDaTabela(tabela, nCampoEscritorio)) {
         partes << prefixo + nCampoEscritorio + QStringLiteral(" = ?");
-        valores << escrit->AsInteger();
+        valores << escrit.AsInteger();
     }
     static const QLatin1String kMaior("_MAIORIGUAL"), kMenor("_MENORIGUAL");
     for (const QString& n : nomes) {
@@ -257,16 +270,16 @@ TnCondicao TnDMClientDataSet::CondicaoSelecao()
         const bool inicio = nome.endsWith(kMaior, Qt::CaseInsensitive);
         if (!inicio && !nome.endsWith(kMenor, Qt::CaseInsensitive)) continue;
         const QString coluna = nome.left(nome.size() - kMaior.size()).toUpper();
-        const TnParamSelecao* p = selecao.FindParam(nome);
-        if (!p || p->IsNull() || coluna.isEmpty()) continue;
+        const TnParamSelecao p = parametro(nome);
+        if (p.IsNull() || coluna.isEmpty()) continue;
         // Periods are dates, whether the selection holds them as dates or as
         // text; an empty date leaves its end of the range open.
-        const QDate data = p->AsDate();
-        const int tipo = p->Valor.typeId();
+        const QDate data = p.AsDate();
+        const int tipo = p.Valor.typeId();
         if (!data.isValid() && (tipo == QMetaType::QDate || tipo == QMetaType::QDateTime)) continue;
         if (!colunaDaTabela(tabela, coluna)) continue;
         partes << prefixo + coluna + (inicio ? QStringLiteral(" >= ?") : QStringLiteral(" <= ?"));
-        valores << (data.isValid() ? QVariant(data) : p->Valor);
+        valores << (data.isValid() ? QVariant(data) : p.Valor);
     }
     return TnCondicao(partes.join(QStringLiteral(" and ")), valores);
 }

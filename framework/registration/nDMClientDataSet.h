@@ -97,7 +97,10 @@ public:
     // loads: for each parameter of PegarVerificaSelecao named after a column
     // of the table with the ending "_MAIORIGUAL" or "_MENORIGUAL" and holding
     // a value, "COLUMN >= ?" or "COLUMN <= ?"; and "CODIGOESCRIT = ?" when
-    // the selection holds an office and the table has that column. Columns
+    // the selection holds an office and the table has that column. A value
+    // the connection's selection lacks is the report data model's "g" + name
+    // (the office and period the program's selection published), so a
+    // registration opened by code loads the current office's rows too. Columns
     // are qualified with the query's alias of the table. Empty when the class
     // names no selection parameter, and for a detail (its rows follow its
     // master). Open and Refresh add it to the dataset's own CondicaoExtra.

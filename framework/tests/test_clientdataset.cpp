@@ -935,3 +935,36 @@ TEST_F(ClientDataSet, AlteracaoDeOutroDesktopRecusadaCarimboNaPrecisaoDoBanco)
     EXPECT_EQ(Contar(QStringLiteral("TST_CARIMBO")), 0);
     c.Executar(QStringLiteral("drop table TST_CARIMBO"));
 }
+
+// A field that upper-cases what is typed shows a row written in lower case
+// by another program as it is stored, so the row is found by it: it can be
+// deleted, and edited in another column, without a false "changed by
+// another user".
+TEST_F(ClientDataSet, MaiusculasSoNoQueEDigitado)
+{
+    auto& c = nDMConexao();
+    c.Executar(QStringLiteral("drop table if exists TST_CAIXA"));
+    c.Executar(QStringLiteral("create table TST_CAIXA (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20), NOTA VARCHAR(20))"));
+    ExecutarOutroDesktop(QStringLiteral("insert into TST_CAIXA values (1, 'Imobiliária Sul', 'a'), (2, 'Outra', 'b')"));
+    TnClientDataSet ds;
+    ds.CommandText = QStringLiteral("select ID, NOME, NOTA from TST_CAIXA order by ID");
+    ds.AddField(QStringLiteral("ID"), TnFieldType::Integer)->InKey = true;
+    ds.AddField(QStringLiteral("NOME"), TnFieldType::String, 20)->Definicao.CharCase = QStringLiteral("upper");
+    ds.AddField(QStringLiteral("NOTA"), TnFieldType::String, 20);
+    ds.Open();
+    QString erro;
+    ds.OnReconcileError = [&erro](TnClientDataSet&, const TnReconcileError& e, TnDeltaRecord&, TnReconcileAction& a) {
+        erro = e.Message;
+        a = TnReconcileAction::Skip;
+    };
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("Imobiliária Sul"));
+    ds.Delete();
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("NOME"))->SetValue(QStringLiteral("nova"));
+    ds.Post();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("NOVA"));
+    EXPECT_EQ(ds.ApplyUpdates(0), 0) << erro.toStdString();
+    EXPECT_EQ(Contar(QStringLiteral("TST_CAIXA")), 1);
+    EXPECT_EQ(Valor(QStringLiteral("select NOME from TST_CAIXA")).toString(), QStringLiteral("NOVA"));
+    c.Executar(QStringLiteral("drop table TST_CAIXA"));
+}

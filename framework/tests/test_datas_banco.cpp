@@ -44,6 +44,35 @@ TEST(TesteDatasTexto, TextoIsoViraDataEDataHora)
     }
 }
 
+// Text after the date is refused, never cut off: only a valid time may follow
+// (a timestamp names its day). The refusal names the field and its caption.
+TEST(TesteDatasTexto, TextoDepoisDaDataRecusadoNomeandoOCampo)
+{
+    TnField data(nullptr, QStringLiteral("DATAEMISSAO"), TnFieldType::Date);
+    data.DisplayLabel = QStringLiteral("Data de Emissão");
+    const char* const recusadas[] = {
+        "2024-01-01T25:00", "2024-01-01 10:61", "2024-01-01x", "2024-01-01 lixo", "2024-01-01T",
+        "2024-01-01 10:00 lixo", "01/01/2024 lixo", "01/01/2024 25:00", "01/01/2024x",
+    };
+    for (const char* texto : recusadas) {
+        SCOPED_TRACE(texto);
+        try {
+            data.Converter(QString::fromUtf8(texto));
+            ADD_FAILURE() << "aceita";
+        } catch (const EnField& e) {
+            EXPECT_EQ(e.FieldName(), QStringLiteral("DATAEMISSAO"));
+            EXPECT_EQ(e.Message(), QStringLiteral("'%1' não é um valor válido para o campo 'Data de Emissão'.")
+                                       .arg(QString::fromUtf8(texto)));
+        }
+        EXPECT_FALSE(data.nData(QString::fromUtf8(texto)).isValid());
+    }
+    const QDate d(2024, 1, 1);
+    const struct { const char* texto; QDate data; } aceitas[] = {
+        {"2024-01-01", d}, {"2024-01-01T23:59", d}, {"2024-01-01 10:00:00.000", d}, {"01/01/2024 10:30", d}, {"01012024", d},
+    };
+    for (const auto& c : aceitas) EXPECT_EQ(data.Converter(QString::fromUtf8(c.texto)).toDate(), c.data) << c.texto;
+}
+
 class TesteDatasBanco : public TnTesteBanco {};
 
 // What is written comes back the same, to the millisecond.

@@ -78,6 +78,29 @@ TEST_F(FormProcesso, ProcessoDoMenuLiberadoDepoisDaSuaGrade)
     }
 }
 
+// The menu's entry chosen again right after its window closed, before the
+// closed one was freed: a new window opens, with a module of its own, and
+// the closed one goes.
+TEST_F(FormProcesso, ProcessoReabertoLogoDepoisDeFechado)
+{
+    TTesteUiProcessoGrade::liberados = TTesteUiProcessoGrade::comGradeViva = 0;
+    QPointer<QDialog> primeira = AbrirForm(QStringLiteral("TTesteUiProcessoGrade"));
+    ASSERT_NE(primeira, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(primeira));
+    primeira->close();
+    QPointer<QDialog> segunda = AbrirForm(QStringLiteral("TTesteUiProcessoGrade"));
+    ASSERT_NE(segunda, nullptr);
+    EXPECT_TRUE(primeira.isNull());
+    EXPECT_NE(segunda.data(), primeira.data());
+    EXPECT_TRUE(segunda->isVisible());
+    EXPECT_EQ(TTesteUiProcessoGrade::liberados, 1);
+    segunda->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(segunda.isNull());
+    EXPECT_EQ(TTesteUiProcessoGrade::liberados, 2);
+    EXPECT_EQ(TTesteUiProcessoGrade::comGradeViva, 0);
+}
+
 TEST_F(FormProcesso, PainelDeParametrosMensagensEProgresso)
 {
     TnDMGuard p(CriarDMNovo(QStringLiteral("TTesteUiProcesso")));

@@ -476,3 +476,57 @@ TEST_F(Recusas, ExecucaoSemAlteracaoDizPorque)
 }
 
 } // namespace
+
+// A refusal of the module when an editor is left is told and the focus goes
+// back to the editor once; leaving it again with the same value goes on
+// without a second message, and a new value is asked about again.
+TEST_F(FormCadastro, RecusaDoModuloAoSairNaoPrendeOFoco)
+{
+    pessoa(1, QStringLiteral("ANA"), 1);
+    TnFrmCadastro* f = abrir();
+    mostrar(f);
+    auto* nome = qobject_cast<QLineEdit*>(f->ControleDoCampo(QStringLiteral("NOME")));
+    ASSERT_NE(nome, nullptr);
+    const qsizetype antes = Dlg().Mensagens.size();
+    teclarESair(nome, QStringLiteral("RECUSADO"));
+    ASSERT_EQ(Dlg().Mensagens.size(), antes + 1);
+    EXPECT_EQ(Dlg().Mensagens.last(), QStringLiteral("Nome recusado."));
+    EXPECT_TRUE(nome->hasFocus());
+
+    g_ganchos.clear();
+    QTest::keyClick(nome, Qt::Key_Tab);
+    assentar();
+    EXPECT_EQ(Dlg().Mensagens.size(), antes + 1);
+    EXPECT_FALSE(nome->hasFocus());
+    EXPECT_FALSE(g_ganchos.contains(QStringLiteral("SairCampo:NOME=RECUSADO"))) << g_ganchos.join(u',').toStdString();
+
+    // Back with another refused text... then the same one again: told anew.
+    teclarESair(nome, QStringLiteral("ANA"));
+    EXPECT_EQ(Dlg().Mensagens.size(), antes + 1);
+    teclarESair(nome, QStringLiteral("RECUSADO"));
+    EXPECT_EQ(Dlg().Mensagens.size(), antes + 2);
+    EXPECT_TRUE(nome->hasFocus());
+}
+
+// The code a new record proposes is selected whenever its editor is entered
+// (by mouse too): the code typed replaces it, never joins it.
+TEST_F(Recusas, CodigoPropostoSubstituidoPeloDigitado)
+{
+    TnFrmCadastro* f = abrirCadastro();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->Inserir());
+    assentar();
+    auto* codigo = qobject_cast<QLineEdit*>(f->ControleDoCampo(QStringLiteral("CODIGO")));
+    auto* valor = qobject_cast<QLineEdit*>(f->ControleDoCampo(QStringLiteral("VALOR")));
+    ASSERT_TRUE(codigo && valor);
+    EXPECT_EQ(codigo->text(), QStringLiteral("2"));
+    valor->setFocus(Qt::MouseFocusReason);
+    assentar();
+    codigo->setFocus(Qt::MouseFocusReason);
+    assentar();
+    QTest::keyClicks(codigo, QStringLiteral("7"));
+    EXPECT_EQ(codigo->text(), QStringLiteral("7"));
+    QTest::keyClick(codigo, Qt::Key_Tab);
+    assentar();
+    EXPECT_EQ(f->DM()->Campo(QStringLiteral("CODIGO"))->AsInteger(), 7);
+}

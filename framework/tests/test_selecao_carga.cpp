@@ -3,6 +3,7 @@
 #include "nTestes.h"
 #include "registration/nDMClientDataSet.h"
 #include "data/nConexao.h"
+#include "data/nDataModel.h"
 #include "core/nRegistro.h"
 #include <QDate>
 #include <algorithm>
@@ -134,6 +135,35 @@ TEST_F(SelecaoCarga, RegistrationsLoadTheOfficeAndPeriodOfTheSelection)
         // A registration naming no selection parameter loads every row.
         EXPECT_EQ(Numeros(Abrir("TTesteDMMovimentoSemSelecao")), (QList<int>{1, 2, 3, 4, 5, 6, 7})) << c.nome;
         DestruirDM(QStringLiteral("TTesteDMMovimentoSemSelecao"));
+    }
+}
+
+// Opened by code on a connection whose selection was never set, a
+// registration still loads by the selection rule: the office and period the
+// program's selection published to the report data model (as text, "g" +
+// name), never the whole table; what the connection's selection holds wins.
+TEST_F(SelecaoCarga, RegistrationOpenedByCodeWithoutSelectionLoadsTheCurrentOffice)
+{
+    const QVariant nenhum;
+    const struct {
+        const char* nome;
+        QVariant escritSelecao;
+        const char *escritModelo, *inicioModelo, *fimModelo;
+        QList<int> esperados;
+    } casos[] = {
+        {"office of the model", nenhum, "1", "", "", {1, 2, 3, 4, 5}},
+        {"office 2 of the model", nenhum, "2", "", "", {6, 7}},
+        {"office and period of the model", nenhum, "1", "01/03/2024", "31/03/2024", {2, 3, 4}},
+        {"the selection's office wins", 2, "1", "01/03/2024", "31/03/2024", {6}},
+    };
+    for (const auto& c : casos) {
+        Selecionar(c.escritSelecao, nenhum, nenhum);
+        TnDMDBXDataModel& modelo = nDMDBXDataModel();
+        modelo.SetExternalVar(QStringLiteral("gCodigoEscrit"), QString::fromLatin1(c.escritModelo));
+        modelo.SetExternalVar(QStringLiteral("gDATAMOV_MAIORIGUAL"), QString::fromLatin1(c.inicioModelo));
+        modelo.SetExternalVar(QStringLiteral("gDATAMOV_MENORIGUAL"), QString::fromLatin1(c.fimModelo));
+        EXPECT_EQ(Numeros(Abrir("TTesteDMMovimento")), c.esperados) << c.nome;
+        DestruirDM(QStringLiteral("TTesteDMMovimento"));
     }
 }
 

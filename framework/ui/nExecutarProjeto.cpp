@@ -6,6 +6,7 @@
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "data/nConexao.h"
+#include "data/nReferencias.h"
 #include "registration/nDMClientDataSet.h"
 #include <QApplication>
 #include <QDialog>
@@ -80,6 +81,9 @@ int ExecutarProjeto(const QString& titulo, const QString& splashClass, const QSt
     menu->show();
     splashW.reset();
     if (!menu->MensagemPacotes().isEmpty()) nShowMessage(menu->MensagemPacotes());
+    // Rows the schema update found pointing at records that do not exist.
+    const QString orfas = TnReferencias::TextoAviso(TnReferencias::TomarOrfasEncontradas());
+    if (!orfas.isEmpty()) nShowMessage(orfas);
     const int rc = QApplication::exec();
     // The forms still open go with the main form and free their modules;
     // then the remaining named modules.

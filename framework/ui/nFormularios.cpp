@@ -131,6 +131,11 @@ bool ShowFormModal(TnAction* action, const QString& className, const std::functi
     return ok;
 }
 
+namespace {
+// Marks the windows AbrirForm opens to be freed when closed.
+constexpr const char* kLiberarAoFechar = "tarvoLiberarAoFechar";
+}
+
 QDialog* AbrirForm(const QString& className, TnAction* action, const std::function<void(TnDataModule*)>& depois)
 {
     if (!nClasseRegistrada(className)) {
@@ -138,13 +143,23 @@ QDialog* AbrirForm(const QString& className, TnAction* action, const std::functi
         return nullptr;
     }
     try {
+        const auto formDe = [](TnDataModule* dm) -> QDialog* {
+            if (auto* c = dynamic_cast<TnDMClientDataSet*>(dm); c && c->Form()) return qobject_cast<QDialog*>(c->Form()->Widget());
+            if (auto* p = dynamic_cast<TnDMPowerParam*>(dm); p && p->Form()) return qobject_cast<QDialog*>(p->Form()->Widget());
+            return nullptr;
+        };
         TnDataModule* existente = PegarDM(className);
+        // A window closed a moment ago waits to be freed, with the module it
+        // owns (on closing, Qt trades its "delete on close" for a later
+        // delete): freed now, so the entry opens a window of its own rather
+        // than showing the one going away.
+        if (QDialog* fechado = formDe(existente); fechado && fechado->property(kLiberarAoFechar).toBool()
+                                                   && !fechado->isVisible() && !fechado->testAttribute(Qt::WA_DeleteOnClose)) {
+            delete fechado;
+            existente = PegarDM(className);
+        }
         TnDataModule* dm = existente ? existente : CriarDM(className, action);
-        QDialog* aberto = nullptr;
-        if (auto* c = dynamic_cast<TnDMClientDataSet*>(dm); c && c->Form())
-            aberto = qobject_cast<QDialog*>(c->Form()->Widget());
-        else if (auto* p = dynamic_cast<TnDMPowerParam*>(dm); p && p->Form())
-            aberto = qobject_cast<QDialog*>(p->Form()->Widget());
+        QDialog* aberto = formDe(dm);
         if (aberto) {
             if (depois) depois(dm);
             aberto->show();
@@ -164,6 +179,7 @@ QDialog* AbrirForm(const QString& className, TnAction* action, const std::functi
             else if (auto* p = qobject_cast<TnFrmPowerParam*>(form)) p->SetDonoDM(true);
         }
         form->setAttribute(Qt::WA_DeleteOnClose);
+        form->setProperty(kLiberarAoFechar, true);
         form->setModal(false);
         if (depois) depois(dm);
         ConfigurarPosicaoMainForm(form);

@@ -401,6 +401,7 @@ void TnFrmCadastro::LerRegistro()
     const bool antes = m_lendo;
     m_lendo = true;
     m_digitados.clear();
+    m_saidaRecusada = {};
     // An editor whose text was just refused keeps it (see GravarEditores).
     TnEditorCampo* manter = m_recusa.manter && m_recusa.editor && m_recusa.texto == textoDoEditor(m_recusa.editor) ? m_recusa.editor : nullptr;
     m_recusa.manter = false;
@@ -498,6 +499,7 @@ void TnFrmCadastro::recusar(TnEditorCampo* e)
 void TnFrmCadastro::DescartarDigitado()
 {
     m_recusa = {};
+    m_saidaRecusada = {};
 }
 
 namespace {
@@ -618,6 +620,13 @@ bool TnFrmCadastro::eventFilter(QObject* objeto, QEvent* evento)
 void TnFrmCadastro::entrarEditor(TnEditorCampo* e)
 {
     executar([&] { DM()->EntrarCampo(*e->Campo()); });
+    // The code a new record proposes is selected on entering its editor:
+    // what the user types replaces it.
+    if (Desligado() || !e->Campo()->Definicao.AutoIncrementar || m_digitados.contains(e)
+        || DM()->nClientDataSet->State() != TnDataSetState::Insert)
+        return;
+    if (QPointer<QLineEdit> texto = qobject_cast<QLineEdit*>(e->Foco()))
+        QTimer::singleShot(0, texto, [texto] { if (texto && texto->hasFocus()) texto->selectAll(); });
 }
 
 void TnFrmCadastro::sairEditor(TnEditorCampo* e)
@@ -626,10 +635,19 @@ void TnFrmCadastro::sairEditor(TnEditorCampo* e)
     // it (the refusal is shown) the module is not told.
     if (e->Modificado() && e->Controle()->isEnabled() && !aoAlterar(e)) return;
     if (Desligado()) return;
+    TnField* campo = e->Campo();
+    // Told once: the same value refused before lets the user go on.
+    if (m_saidaRecusada.editor == e && nValoresIguais(campo, campo->Value(), m_saidaRecusada.valor)) return;
     QPointer<QWidget> foco(e->Foco());
-    // A refusal of the module is shown and the user goes back to the editor.
-    if (!executar([&] { DM()->SairCampo(*e->Campo()); }) && foco)
-        QTimer::singleShot(0, foco, [foco] { if (foco) foco->setFocus(Qt::OtherFocusReason); });
+    // A refusal of the module is shown and the user goes back to the editor
+    // once.
+    if (executar([&] { DM()->SairCampo(*campo); })) {
+        m_saidaRecusada = {};
+        return;
+    }
+    if (Desligado()) return;
+    m_saidaRecusada = {e, campo->Value()};
+    if (foco) QTimer::singleShot(0, foco, [foco] { if (foco) foco->setFocus(Qt::OtherFocusReason); });
 }
 
 void TnFrmCadastro::LimitarCaracteres(const QString& campo, const QString& aceitos)

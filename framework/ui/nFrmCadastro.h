@@ -82,6 +82,15 @@ private:
         bool manter = false;
     };
     Recusa m_recusa;
+    // The editor the module last refused to let go of, and the field's value
+    // then: the user was told, and leaving it again with that value goes on
+    // without asking the module again (the record's checks still hold when
+    // it is saved). Forgotten when another record is shown.
+    struct SaidaRecusada {
+        TnEditorCampo* editor = nullptr;
+        QVariant valor;
+    };
+    SaidaRecusada m_saidaRecusada;
     void entrarEditor(TnEditorCampo* editor);
     void sairEditor(TnEditorCampo* editor);
     QHash<QObject*, TnEditorCampo*> m_porFoco;

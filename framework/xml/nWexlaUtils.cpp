@@ -38,6 +38,15 @@ QString TWexlaUtils::ConverterXMLParaTexto(const QString& xml)
     return r;
 }
 
+QString TWexlaUtils::DocumentoDoTexto(const QString& texto)
+{
+    for (const QChar c : texto) {
+        if (c.isSpace()) continue;
+        return c == u'<' ? texto : ConverterTextoParaXML(texto);
+    }
+    return texto;
+}
+
 QString TWexlaUtils::ConverterTextoParaXML(const QString& texto)
 {
     QString r;

@@ -22,6 +22,12 @@ public:
     // document: &lt; &gt; &amp; &quot; &apos; and character references
     // (&#60; &#x3C;) replaced by their characters; other text as it is.
     static QString ConverterTextoParaXML(const QString& texto);
+    // The document the text of an answer's element carries, the parser
+    // having unescaped it once: markup already (its first character, blanks
+    // aside, is '<') as it is; text still escaped (a document escaped twice)
+    // through ConverterTextoParaXML. A document escaped once keeps its own
+    // entities ("&amp;" of a name stays the document's).
+    static QString DocumentoDoTexto(const QString& texto);
     // Writes `conteudo` to `pasta`/`nome`.`extensao` ("xml" when the
     // extension is empty) in the encoding its XML declaration names (UTF-8
     // without one) and returns the file's full name.

@@ -8,6 +8,7 @@
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
 #include "registration/nDMSelecao.h"
+#include "transacoes/DovraMensagens.h"
 #include <QSqlQuery>
 
 // Fields of the list of titles to write off (made in DataModuleCreate).
@@ -398,6 +399,10 @@ void TnDovraDPAgendaFinanceira::BaixarTitulos()
 
 void TnDovraDPAgendaFinanceira::chamaTransacao()
 {
+    // The payment or receipt needs the office's financial configuration:
+    // without it nothing opens.
+    if (!PegarTemRegistro(QStringLiteral("DOVRACFGFINANCEIRO"), TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {escritorio()})))
+        throw EnException(TDovraMensagens::ConfiguracaoNaoLocalizada());
     auto* area = dynamic_cast<TnDMPowerParam*>(CriarDM(kAreaTrabalho));
     if (!area) throw EnClasseNaoRegistrada(kAreaTrabalho);
     if (OnMostrarAreaTrabalho) OnMostrarAreaTrabalho(*area);

@@ -381,13 +381,23 @@ void ConfigurarFormAgendaFinanceira(TnDovraDPAgendaFinanceira& dp, TnFormProcess
     timer->start();
 
     // The hand-over: the work area's form is shown and its transaction
-    // button clicked, which opens the transaction in its tab.
+    // button clicked, which opens the transaction in its tab. Where the work
+    // area has no such button (or it is off) the transaction gets a window
+    // of its own.
     dp.OnMostrarAreaTrabalho = [](TnDMPowerParam& area) {
         QDialog* f = AbrirForm(area.ClassName());
         if (!f) throw EAbort();
         f->showMaximized();
-        if (auto* acao = f->findChild<QAction*>(QStringLiteral("btnExTransacao"))) acao->trigger();
-        if (!PegarDM(QStringLiteral("TnDovraDPTransacao"), QStringLiteral("DPAreaTrabalho"))) throw EAbort();
+        if (auto* acao = f->findChild<QAction*>(QStringLiteral("btnExTransacao")); acao && acao->isEnabled()) acao->trigger();
+    };
+    dp.OnMostrarTransacao = [](TnDMPowerParam& transacao) {
+        if (transacao.Form()) return;
+        // The named instance outlives its window (as it would its tab): the
+        // next hand-over takes it again.
+        QDialog* f = CriarForm(&transacao);
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        f->setModal(false);
+        f->showMaximized();
     };
     dp.OnCalendario = [tela] { tela->desenhar(); };
     dp.OnFocarCelula = [tela](int i) {

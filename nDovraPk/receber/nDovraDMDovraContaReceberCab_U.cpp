@@ -97,6 +97,9 @@ void TnDovraDMDovraContaReceberCab::nClientDataSetAfterInsert(TnClientDataSet& d
 {
     TnDMClientDataSet::nClientDataSetAfterInsert(ds);
     Campo(campos::DOVRACONTARECEBERCAB::ORIGEMREC)->SetAsInteger(1);
+    // The due-date type starts as a fixed date: its list always shows a
+    // choice, so what is typed there never goes to another field.
+    Campo(kTIPOVENCTO)->SetAsInteger(0);
 }
 
 void TnDovraDMDovraContaReceberCab::nClientDataSetFieldChange(TnClientDataSet& ds, TnField& f)

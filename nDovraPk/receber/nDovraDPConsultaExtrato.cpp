@@ -10,7 +10,12 @@
 #include "data/nSQLDataSet.h"
 #include "registration/nDMClientDataSet.h"
 #include "registration/nFormResource.h"
+#include "data/nConexao.h"
 #include "campos/DOVRAACERTO.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
 
 namespace {
 
@@ -31,6 +36,17 @@ TnDMPowerParam* criarPorNome(const QString& classe, const QString& sufixo = QStr
     if (!dm) throw EnException(QStringLiteral("Classe '%1' não registrada").arg(classe));
     return dm;
 }
+
+// A parameter of the current selection (null when it has none or it is
+// empty).
+const TnParamSelecao* paramSelecao(const QString& nome)
+{
+    const TnParamSelecao* p = nDMConexao().Selecao().FindParam(nome);
+    return p && !p->IsNull() ? p : nullptr;
+}
+
+// Where the last statement was saved (kept across runs).
+const QString kPastaExtrato = QStringLiteral("extrato/pasta");
 
 } // namespace
 
@@ -56,6 +72,14 @@ TnClientDataSet* TnDovraDPConsultaExtrato::FindDataSet(const QString& nome)
 void TnDovraDPConsultaExtrato::DepoisConfigurar(TnFormProcesso* form)
 {
     TnDMPowerParam::DepoisConfigurar(form);
+    // The period starts as the working period of the office selection.
+    const auto proporData = [this](const QString& param, const QString& selecao) {
+        TnParamItem& p = Param(param);
+        const TnParamSelecao* s = paramSelecao(selecao);
+        if (p.IsNull() && s && s->AsDate().isValid()) p.SetAsDate(s->AsDate());
+    };
+    proporData(QStringLiteral("pDataInicial"), QStringLiteral("DataMovFin_MAIORIGUAL"));
+    proporData(QStringLiteral("pDataFinal"), QStringLiteral("DataMovFin_MENORIGUAL"));
     if (form) nExecutarGancho(GanchoFormExtrato, *this, form);
 }
 
@@ -65,9 +89,11 @@ void TnDovraDPConsultaExtrato::ValidarDado()
     FDataInicial = Param(QStringLiteral("pDataInicial")).GetAsDate();
     FDataFinal = Param(QStringLiteral("pDataFinal")).GetAsDate();
     FCodigoEscrit = Param(QStringLiteral("pCODIGOESCRIT")).GetAsInteger();
+    // The office is the selection's unless the caller gave one.
+    if (const TnParamSelecao* s = paramSelecao(QStringLiteral("CodigoEscrit")); FCodigoEscrit == 0 && s)
+        FCodigoEscrit = s->AsInteger();
     FCodigoPessoa = Param(Definicao().ParamPessoa).GetAsString().trimmed();
-    if (FDataFinal.isValid() && FDataFinal < FDataInicial)
-        throw EnException(QStringLiteral("Data inicial das vendas não pode ser maior que a data final. Verifique!"));
+    if (FDataFinal.isValid() && FDataFinal < FDataInicial) throw EnException(MsgPeriodoInvertido());
 }
 
 void TnDovraDPConsultaExtrato::Executar()
@@ -230,13 +256,30 @@ QList<std::pair<QString, QString>> TnDovraDPConsultaExtrato::ParametrosRelatorio
             {Definicao().ParamPessoa, FCodigoPessoa}};
 }
 
+QString TnDovraDPConsultaExtrato::PastaProposta()
+{
+    const QString lembrada = QSettings().value(kPastaExtrato).toString();
+    if (!lembrada.isEmpty() && QDir(lembrada).exists()) return lembrada;
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documentos.isEmpty() ? QDir::homePath() : documentos;
+}
+
 QString TnDovraDPConsultaExtrato::actExibirRelatorio()
 {
     const TnDefinicaoExtrato def = Definicao();
     std::unique_ptr<TnDovraRRExtrato> relatorio = TnDovraRRExtrato::Criar(def.Relatorio);
     for (const auto& [nome, valor] : ParametrosRelatorio()) relatorio->SetParam(nome, valor);
-    QString arquivo = def.Relatorio.mid(8) + QStringLiteral(".pdf");
+    QString arquivo = QDir(PastaProposta()).filePath(def.Relatorio.mid(8) + QStringLiteral(".pdf"));
     if (!EscolherArquivoGravar(Caption, QStringLiteral("PDF (*.pdf)"), arquivo)) return {};
-    relatorio->GerarPdf(arquivo);
+    arquivo = arquivo.trimmed();
+    if (arquivo.isEmpty()) return {};
+    if (!arquivo.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) arquivo += QStringLiteral(".pdf");
+    arquivo = QFileInfo(arquivo).absoluteFilePath();
+    QSettings().setValue(kPastaExtrato, QFileInfo(arquivo).absolutePath());
+    if (relatorio->GerarPdf(arquivo) == 0) {
+        nShowMessage(MsgExtratoVazio());
+        return {};
+    }
+    nShowMessage(MsgExtratoGravado().arg(QDir::toNativeSeparators(arquivo)));
     return arquivo;
 }

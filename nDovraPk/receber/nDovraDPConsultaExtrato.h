@@ -72,8 +72,21 @@ public:
     // The named values the report receives.
     QList<std::pair<QString, QString>> ParametrosRelatorio() const;
     // Tool button "Imprimir Dados da Consulta" (F6): the report written as a
-    // PDF to the file the user picks; the file, empty when cancelled.
+    // PDF to the file the user picks (proposed in the folder of the last
+    // statement saved, else in the user's documents), and a message saying
+    // where; the file, empty when cancelled or when nothing was written.
     QString actExibirRelatorio();
+    static QString PastaProposta();
+
+    static QString MsgPeriodoInvertido()
+    {
+        return QStringLiteral("Data inicial do extrato não pode ser maior que a data final. Verifique!");
+    }
+    static QString MsgExtratoGravado() { return QStringLiteral("Extrato gravado em %1."); }
+    static QString MsgExtratoVazio()
+    {
+        return QStringLiteral("O extrato não tem movimentos no período informado: nenhum arquivo foi gravado.");
+    }
 
     // The form's part: shows the form of a module opened by Ctrl+Enter, and
     // presses a button of a shown module's form by its name. Headless no form

@@ -103,7 +103,9 @@ void ConfigurarFormExtrato(TnDovraDPConsultaExtrato& dp, TnFormProcesso* form)
     form->CriarGrade(dp.FClientDataSet, dp.Caption, {}, opcoes);
 
     // Forms opened by Ctrl+Enter: a module already shown comes forward; the
-    // plain named instance of a class gets its form, maximised.
+    // plain named instance of a class gets its form, maximised; a process
+    // that the work area did not take into its tab (the work area's
+    // transaction button is off in some editions) gets a window of its own.
     dp.OnMostrarModulo = [](TnDataModule& dm) {
         if (QWidget* w = formDoModulo(dm)) {
             QWidget* janela = w->window();
@@ -112,8 +114,17 @@ void ConfigurarFormExtrato(TnDovraDPConsultaExtrato& dp, TnFormProcesso* form)
             janela->activateWindow();
             return;
         }
-        if (dm.Name().compare(nNomeInstancia(dm.ClassName(), QString()), Qt::CaseInsensitive) != 0) return;
-        if (QDialog* f = AbrirForm(dm.ClassName())) f->showMaximized();
+        if (dm.Name().compare(nNomeInstancia(dm.ClassName(), QString()), Qt::CaseInsensitive) == 0) {
+            if (QDialog* f = AbrirForm(dm.ClassName())) f->showMaximized();
+            return;
+        }
+        auto* processo = dynamic_cast<TnDMPowerParam*>(&dm);
+        if (!processo) return;
+        // The named instance outlives its window, as it would its tab.
+        QDialog* f = CriarForm(processo);
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        f->setModal(false);
+        f->showMaximized();
     };
     dp.OnClicarBotao = [](TnDataModule& dm, const QString& nome) {
         QWidget* w = formDoModulo(dm);

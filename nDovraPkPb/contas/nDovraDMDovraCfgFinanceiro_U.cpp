@@ -51,9 +51,13 @@ void TnDovraDMDovraCfgFinanceiro::GerarPrincAction(TnActionList& lista, const Tn
 {
     const int antes = lista.Count();
     TnDMClientDataSet::GerarPrincAction(lista, handler, modulos);
-    const QString caption = PegarProduto() == 2 ? QStringLiteral("Gerais da Empresa")
-                                                : QStringLiteral("Configuração Escritório - Novo");
+    const QString caption = CaptionMenu();
     for (int i = antes; i < lista.Count(); ++i) lista.Actions()[size_t(i)]->Caption = caption;
+}
+
+QString TnDovraDMDovraCfgFinanceiro::CaptionMenu()
+{
+    return PegarProduto() == 2 ? QStringLiteral("Gerais da Empresa") : QStringLiteral("Configuração Escritório - Novo");
 }
 
 QString TnDovraDMDovraCfgFinanceiro::PegarVerificaSelecao()

@@ -40,6 +40,9 @@ public:
 
     void GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler, const QSet<int>& modulos) override;
     QString PegarVerificaSelecao() override;
+    // The caption of its menu entry in the program's edition ("Gerais da
+    // Empresa" in edition 2).
+    static QString CaptionMenu();
     int PegarTipoObjeto() override { return 1; }
     void DataModuleCreate() override;
     void DepoisConfigurar(TnFormRegistro* form) override;

@@ -1,4 +1,5 @@
 #include "nDovraDPImplantarSaldo_U.h"
+#include "contas/nDovraDMDovraCfgFinanceiro_U.h"
 #include "transacoes/ContasCaixa.h"
 #include "transacoes/FuncoesTransacao.h"
 #include "core/nDialogos.h"
@@ -34,7 +35,9 @@ TnDovraDPImplantarSaldo::~TnDovraDPImplantarSaldo() = default;
 
 QString TnDovraDPImplantarSaldo::MsgSemConfiguracao()
 {
-    return QStringLiteral("É necessário fazer a configuração da empresa.\r\nAcesse: Configurações / Gerais da Empresa");
+    // The entry's caption follows the program's edition.
+    return QStringLiteral("É necessário fazer a configuração da empresa.\r\nAcesse: Configurações / %1")
+        .arg(TnDovraDMDovraCfgFinanceiro::CaptionMenu());
 }
 
 QString TnDovraDPImplantarSaldo::MsgNaturezaZero()

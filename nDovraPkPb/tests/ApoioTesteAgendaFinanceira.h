@@ -132,6 +132,15 @@ protected:
                                     {"DATAVENCIMENTOPAG", venc}, {"VALORPAG", "900.00"}, {"SALDOPAG", saldo},
                                     {"SITUACAOPAG", situacao}, {"CODIGOCONTA", 40}, {"CODIGOPESSOAFIN", pessoa}});
     }
+    // The financial configuration of office 1 (no cost-centre apportionment).
+    static void Configuracao()
+    {
+        Inserir("DOVRACFGFINANCEIRO",
+                {{"CODIGOESCRIT", 1}, {"DATAINICIOUTILDOVRA", QDate(2024, 1, 1)}, {"CONTABILIZA", "0"}, {"CONTAMULTADEB", 20},
+                 {"CODIGOHISTMULTADEB", 1}, {"CONTAJUROSDEB", 20}, {"CODIGOHISTJURODEB", 1}, {"CONTADESCONTODEB", 20},
+                 {"CODIGOHISTDESCONTODEB", 1}, {"CONTATARIFADEB", 20}, {"CODIGOHISTTARIFADEB", 1}, {"CODIGOHISTDEB", 1},
+                 {"CODIGOHISTCONTDEB", 1}, {"UTILCENTROCUSTO", "0"}});
+    }
     // The agenda on August 2024 with 05/08's item `item` selected.
     void SelecionarDia5(int item)
     {

@@ -114,6 +114,7 @@ TEST_F(TesteAgendaFinanceira, TitulosDoDiaEMarcacao)
 TEST_F(TesteAgendaFinanceira, BaixaEntregaTitulosMarcadosATransacao)
 {
     UsarFalsos();
+    Configuracao();
     const struct {
         int item;
         int desmarcar;   // row unmarked before F4 (0: none)

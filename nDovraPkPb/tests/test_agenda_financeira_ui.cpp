@@ -5,11 +5,15 @@
 // These need widgets or a QApplication (forms, fonts).
 #include "ApoioTesteAgendaFinanceira.h"
 #include "ui/nFormularios.h"
+#include "ui/nFrmPowerParam.h"
+#include "transacoes/DovraMensagens.h"
 #include <QApplication>
+#include <QTimer>
 #include <QDialog>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QPointer>
 #include <QTableView>
 #include <QTreeWidget>
 
@@ -67,6 +71,79 @@ TEST_F(TesteAgendaFinanceira, Formulario)
     for (int i = 0; i < TnDovraDPAgendaFinanceira::kMaxCelulas; ++i) visiveis += celula(i)->isVisible() ? 1 : 0;
     EXPECT_EQ(visiveis, 35);
     frm->close();
+}
+
+// "Baixar Títulos" pressed on the form: the payment of the titles marked
+// opens on screen, in the edition whose work area has no transaction button
+// too; without the office's financial configuration nothing opens.
+TEST_F(TesteAgendaFinanceira, BaixarTitulosAbreOPagamentoDosTitulosMarcados)
+{
+    SetProduto(0);
+    Inserir("DOVRACONTAPAGARCAB", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 30}, {"CODIGOPESSOAFIN", 8},
+                                   {"DATALANCAMENTOPAGCAB", QDate(2024, 7, 1)}, {"CODIGOCONTA", 40}, {"TIPOVENCTOCAB", 0},
+                                   {"PARCELASCAB", 1}, {"DATAVENCTOPAGCAB", QDate(2024, 8, 5)}, {"VALORPAGCAB", "900.00"}});
+    QPointer<QDialog> frm(CriarForm(m_dp));
+    ASSERT_NE(frm, nullptr);
+    frm->show();
+    QApplication::processEvents();
+    // 05/08's payable item selected: its title fills the grid, marked.
+    QTreeWidget* dia5 = frm->findChild<QTreeWidget*>(QStringLiteral("nListView9"));
+    ASSERT_NE(dia5, nullptr);
+    dia5->setFocus();
+    dia5->setCurrentItem(dia5->topLevelItem(1));
+    QApplication::processEvents();
+    ASSERT_EQ(m_dp->TipoOperacao(), 2);
+    ASSERT_EQ(m_dp->Baixar()->RecordCount(), 1);
+
+    // A window left modal would hang the test: closed, and the test fails.
+    QTimer guarda;
+    guarda.setSingleShot(true);
+    QObject::connect(&guarda, &QTimer::timeout, [] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "janela modal inesperada: " << m->windowTitle().toStdString();
+            m->close();
+        }
+    });
+    guarda.start(10000);
+    auto* baixar = frm->findChild<QPushButton*>(QStringLiteral("btnBaixarTitulos"));
+    ASSERT_NE(baixar, nullptr);
+
+    // Without the office's financial configuration: said once, and where to
+    // give it; nothing opens.
+    Dlg().ResponderTexto(QStringLiteral("20/08/2024"));
+    baixar->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Dlg().Erros, QStringList{TDovraMensagens::ConfiguracaoNaoLocalizada()});
+    EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPTransacao"), QStringLiteral("DPAreaTrabalho")), nullptr);
+    EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPAreaTrabalho")), nullptr);
+    Dlg().Erros.clear();
+
+    Configuracao();
+    Dlg().ResponderTexto(QStringLiteral("20/08/2024"));
+    baixar->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Dlg().Pendentes(), 0);
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+
+    auto* dp = dynamic_cast<TnDovraDPTransacao*>(PegarDM(QStringLiteral("TnDovraDPTransacao"), QStringLiteral("DPAreaTrabalho")));
+    ASSERT_NE(dp, nullptr);
+    ASSERT_NE(dp->Form(), nullptr);
+    EXPECT_TRUE(dp->Form()->Widget()->isVisible());
+    const TTransacao& t = dp->Transacao();
+    QStringList titulos;
+    for (const auto& c : t.Origem()) titulos << c->Titulo.CodigoCabecalho + u'/' + c->Titulo.CodigoTitulo + u'|' + c->ValorConta.toString(2);
+    // The instalment's value less what was paid of it (nothing yet).
+    EXPECT_EQ(titulos, QStringList{"30/300|900.00"});
+    EXPECT_EQ(t.FinalidadeAcerto, 2);
+    EXPECT_EQ(t.DataTransacao, QDate(2024, 8, 20));
+
+    // The windows opened go before the test's modules are freed.
+    for (const QString& classe : {QStringLiteral("TnDovraDPTransacao"), QStringLiteral("TnDovraDPAreaTrabalho")}) {
+        TnDataModule* m = PegarDM(classe, classe == QStringLiteral("TnDovraDPTransacao") ? QStringLiteral("DPAreaTrabalho") : QString());
+        if (auto* p = dynamic_cast<TnDMPowerParam*>(m); p && p->Form()) delete p->Form()->Widget();
+    }
+    delete frm.data();
+    SetProduto(-1);
 }
 
 } // namespace agenda_financeira_teste

@@ -2,6 +2,9 @@
 // configuration before a transaction screen, one tab per class, and the
 // transaction's tab reused only after its changes are saved or kept.
 #include "ApoioTesteAreaTrabalho.h"
+#include "registration/nAction.h"
+#include "registration/nDMClientDataSet.h"
+#include <QRegularExpression>
 
 namespace {
 
@@ -14,7 +17,7 @@ TEST_F(TesteAreaTrabalho, BotoesConformeEdicao)
         return r;
     };
     EXPECT_EQ(visiveis(), (QStringList{"btnExRecebimento", "btnExPagamento", "btnExMovimentacao", "btnExManutencao",
-                                       "BtnExExcluir", "BtnExCheque", "btnExConcBanc"}));
+                                       "BtnExExcluir", "BtnExCheque", "btnExConcBanc", "btnExNegociacao"}));
     DestruirDMDefinitivo(m_area);
     m_area = nullptr;
     SetProduto(2);
@@ -35,6 +38,29 @@ TEST_F(TesteAreaTrabalho, SemConfiguracaoDoEscritorioSoAbremChequesEConciliacao)
     Area().Clicar("BtnExCheque");
     EXPECT_EQ(Abas(), QStringList{"tabnDovraDPCompensacaoCheque|Compensação de Cheques"});
     EXPECT_EQ(Dlg().Erros.size(), 2) << "no configuration asked for";
+}
+
+// The message names the menu entry of the financial configuration as the
+// menu shows it (the category's ordering number left out).
+TEST_F(TesteAreaTrabalho, ConfiguracaoAusenteNomeiaAEntradaDoMenu)
+{
+    const QString classe = QStringLiteral("TnDovraDMDovraCfgFinanceiro");
+    TnActionList acoes;
+    {
+        TnDMGuard guarda(CriarDMNovo(classe));
+        auto* cfg = dynamic_cast<TnDMClientDataSet*>(guarda.get());
+        ASSERT_NE(cfg, nullptr);
+        cfg->GerarPrincAction(acoes, {}, {51});
+    }
+    TnAction* acao = acoes.FindAction("act" + classe);
+    ASSERT_NE(acao, nullptr);
+    QStringList caminho;
+    for (const QString& nivel : acao->Category.split(u'\\', Qt::SkipEmptyParts))
+        caminho << nivel.trimmed().remove(QRegularExpression(QStringLiteral("^\\d+\\s+")));
+    caminho << acao->Caption;
+    EXPECT_EQ(caminho.join(" > "), "Configurações > Configuração Escritório - Novo");
+    EXPECT_TRUE(TDovraMensagens::ConfiguracaoNaoLocalizada().contains(caminho.join(" > ")))
+        << TDovraMensagens::ConfiguracaoNaoLocalizada().toStdString();
 }
 
 TEST_F(TesteAreaTrabalho, ClasseNaoRegistradaAvisaENadaAbre)

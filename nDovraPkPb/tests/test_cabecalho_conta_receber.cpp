@@ -30,6 +30,15 @@ TEST_F(TesteCabecalhoContaReceber, NovoCabecalhoGravaAsParcelasDoPlano)
     EXPECT_EQ(Contar("DOVRACONTARECEBER"), 3);
 }
 
+TEST_F(TesteCabecalhoContaReceber, NovoCabecalhoComecaEmDataFixa)
+{
+    m_cabRec->nClientDataSet->Append();
+    EXPECT_FALSE(m_cabRec->Campo("TIPOVENCTOCAB")->IsNull());
+    EXPECT_EQ(m_cabRec->Campo("TIPOVENCTOCAB")->AsInteger(), 0);
+    EXPECT_EQ(m_cabRec->Campo("ORIGEMREC")->AsInteger(), 1);
+    m_cabRec->Cancelar();
+}
+
 TEST_F(TesteCabecalhoContaReceber, PlanoNaoConfirmadoNaoGravaNada)
 {
     TnDovraDMDovraContaReceberCab::ParcelamentoSemTela = [](TnListaTitulos& l) { l.Confirmado = false; };

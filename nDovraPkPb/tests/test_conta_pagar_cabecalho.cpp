@@ -2,6 +2,7 @@
 // the defaults of an "A Vista" payable, the account of the instalments
 // following the header's, and deletion with the instalments.
 #include "ApoioTesteContaPagarCabecalho.h"
+#include "pagar/nDovraDMDOVRACONTAPAGARBAIXA_U.h"
 
 namespace {
 
@@ -388,6 +389,23 @@ TEST_F(TesteCabecalhoContaPagar, FormularioBotoesDetalhesEReplicacao)
     EXPECT_EQ(dp->Param("pDataEmissaoContaPagar").GetAsDate(), QDate(2025, 1, 10));
     EXPECT_EQ(dp->Param("pDataVencimentoContaPagar").GetAsDate(), QDate(2025, 2, 10));
     EXPECT_EQ(dp->Param("pPeriodoInicial").GetAsDate(), QDate(2025, 1, 10));
+}
+
+// The instalment the payments tab pays: the one wanted while it is open,
+// else the open one due first; none when every instalment is settled.
+TEST_F(TesteCabecalhoContaPagar, ParcelaAPagarDaAbaDePagamentos)
+{
+    ExecutarSQLDireto("update DOVRACONTAPAGAR set SALDOPAG = 20.00, SITUACAOPAG = 2 where CODIGOPAGAR = 2");
+    const struct {
+        int preferida;
+        const char* esperada;
+    } casos[] = {{0, "1|1|1|"}, {2, "1|1|2|"}, {9, "1|1|1|"}};
+    for (const auto& c : casos)
+        EXPECT_EQ(TnDovraDMDOVRACONTAPAGARBAIXA::ParcelaAPagar(1, 1, c.preferida), c.esperada) << c.preferida;
+    ExecutarSQLDireto("update DOVRACONTAPAGAR set SALDOPAG = 0, SITUACAOPAG = 3 where CODIGOPAGAR = 1");
+    EXPECT_EQ(TnDovraDMDOVRACONTAPAGARBAIXA::ParcelaAPagar(1, 1, 1), "1|1|2|");
+    ExecutarSQLDireto("update DOVRACONTAPAGAR set SALDOPAG = 0, SITUACAOPAG = 3");
+    EXPECT_EQ(TnDovraDMDOVRACONTAPAGARBAIXA::ParcelaAPagar(1, 1, 2), "");
 }
 
 } // namespace

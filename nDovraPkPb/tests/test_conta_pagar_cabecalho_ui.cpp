@@ -5,7 +5,16 @@
 #include "ApoioTesteContaPagarCabecalho.h"
 #include "ui/nFormularios.h"
 #include "ui/nFrmCadastro.h"
+#include "nDovraDPAreaTrabalho_U.h"
+#include "pagar/nDovraDMDOVRACONTAPAGARBAIXA_U.h"
+#include "transacoes/nDovraDPTransacao_U.h"
+#include "transacoes/Transacao.h"
+#include "core/nTexto.h"
+#include "data/nConexao.h"
+#include <QAction>
 #include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -105,6 +114,99 @@ TEST_F(TesteCabecalhoContaPagar, FormAtivadoReleAsGradesDeDetalhe)
     ativar();
     EXPECT_EQ(linhas(), (QList<int>{3, 1}));
     form->close();
+}
+
+// "Inserir" on the payments tab pays an instalment of the payable: the one
+// the instalments tab stands on, in the work area's payment; nothing is
+// inserted in the grid. Without the office's financial configuration that
+// is said once and nothing opens.
+TEST_F(TesteCabecalhoContaPagar, InserirNosPagamentosAbreOPagamentoDaParcela)
+{
+    SetProduto(0);
+    SetRelogio([] { return QDateTime(QDate(2025, 3, 1), QTime(9, 0)); });
+    nDMConexao().Selecao().SetParam("CodigoEscrit", 1);
+    Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 7}, {"NOME", "Fornecedor Sete"}});
+    ASSERT_TRUE(Ir(1));
+    QPointer<QDialog> dialogo(CriarForm(m_dm));
+    auto* form = qobject_cast<TnFrmCadastro*>(dialogo.data());
+    ASSERT_NE(form, nullptr);
+    form->show();
+    const QList<TnDMClientDataSet*> detalhes = form->Detalhes();
+    ASSERT_EQ(detalhes.size(), 2);
+    TnClientDataSet* parcelas = detalhes[0]->nClientDataSet;
+    TnClientDataSet* pagamentos = detalhes[1]->nClientDataSet;
+    ASSERT_EQ(parcelas->RecordCount(), 2);
+    parcelas->Last();   // the second instalment
+    ASSERT_NE(detalhes[1]->Form(), nullptr);
+    QAction* inserir = detalhes[1]->Form()->Widget()->findChild<QAction*>(QStringLiteral("nActFInserir"));
+    ASSERT_NE(inserir, nullptr);
+    EXPECT_TRUE(inserir->isEnabled());
+    const auto transacao = [] {
+        return dynamic_cast<TnDovraDPTransacao*>(PegarDM(QStringLiteral("TnDovraDPTransacao"), nDovraSufixoAreaTrabalho));
+    };
+
+    inserir->trigger();
+    EXPECT_EQ(Dlg().Erros, QStringList{TDovraMensagens::ConfiguracaoNaoLocalizada()});
+    EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPAreaTrabalho")), nullptr);
+    EXPECT_EQ(pagamentos->State(), TnDataSetState::Browse);
+    Dlg().Erros.clear();
+
+    Inserir("DOVRACFGFINANCEIRO",
+            {{"CODIGOESCRIT", 1}, {"DATAINICIOUTILDOVRA", QDate(2024, 1, 1)}, {"CONTABILIZA", "0"}, {"CONTAMULTADEB", 20},
+             {"CODIGOHISTMULTADEB", 1}, {"CONTAJUROSDEB", 20}, {"CODIGOHISTJURODEB", 1}, {"CONTADESCONTODEB", 20},
+             {"CODIGOHISTDESCONTODEB", 1}, {"CONTATARIFADEB", 20}, {"CODIGOHISTTARIFADEB", 1}, {"CODIGOHISTDEB", 1},
+             {"CODIGOHISTCONTDEB", 1}, {"UTILCENTROCUSTO", "0"}});
+    inserir->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'|').toStdString();
+    EXPECT_EQ(pagamentos->State(), TnDataSetState::Browse);
+    EXPECT_EQ(pagamentos->RecordCount(), 0);
+    TnDovraDPTransacao* dp = transacao();
+    ASSERT_NE(dp, nullptr);
+    ASSERT_NE(dp->Form(), nullptr);
+    EXPECT_TRUE(dp->Form()->Widget()->isVisible());
+    QStringList titulos;
+    for (const auto& c : dp->Transacao().Origem())
+        titulos << c->Titulo.CodigoCabecalho + u'/' + c->Titulo.CodigoTitulo + u'|' + c->ValorConta.toString(2);
+    EXPECT_EQ(titulos, QStringList{"1/2|50.00"});
+    EXPECT_EQ(dp->Transacao().FinalidadeAcerto, 2);
+    EXPECT_EQ(dp->Transacao().DataTransacao, QDate(2025, 3, 1));
+
+    // Paid from account 21 as the destination grid takes it: the account,
+    // then Enter on the suggested value saves at balance 0.
+    dp->CtrlBaixoOrigem();
+    TnClientDataSet* destino = dp->DataSetDaGrade(gtDestino);
+    if (destino->State() == TnDataSetState::Browse) destino->Edit();
+    destino->FieldByName("CODIGOCONTA")->SetValue(21);
+    dp->CdsDestinoCODIGOCONTADefIntExit();
+    EXPECT_EQ(destino->FieldByName("VALOR")->AsDecimal().toString(2), "50.00");
+    // The dialogs that come up are closed as the user closes them: the
+    // line's detail (closing applies it) and, once saved, the titles of the
+    // next payment.
+    QStringList dialogos;
+    QTimer fechar;
+    QObject::connect(&fechar, &QTimer::timeout, [&dialogos] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            dialogos << m->windowTitle();
+            m->close();
+        }
+    });
+    fechar.start(100);
+    dp->CdsDestinoVALORDefIntExit(true);
+    fechar.stop();
+    EXPECT_EQ(dialogos, (QStringList{"Transação - Detalhamento", "Contas a Pagar"}));
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'|').toStdString();
+    EXPECT_EQ(Contar("DOVRAACERTO", "FINALIDADEACERTO = 2"), 1);
+    EXPECT_EQ(Contar("DOVRACONTAPAGARBAIXA", "CODIGOPAGARCAB = 1 and CODIGOPAGAR = 2 and VALORBAIXA = 50"), 1);
+    EXPECT_EQ(Contar("DOVRACONTAPAGAR", "CODIGOPAGAR = 2 and SALDOPAG = 0 and SITUACAOPAG = 3"), 1);
+    EXPECT_EQ(Contar("DOVRACONTAPAGAR", "CODIGOPAGAR = 1 and SALDOPAG = 50 and SITUACAOPAG = 1"), 1);
+
+    // The windows opened go before the test's modules are freed.
+    if (auto* area = dynamic_cast<TnDMPowerParam*>(PegarDM(QStringLiteral("TnDovraDPAreaTrabalho"))); area && area->Form())
+        delete area->Form()->Widget();
+    delete dialogo.data();
+    SetRelogio(nullptr);
+    SetProduto(-1);
 }
 
 } // namespace

@@ -128,7 +128,7 @@ TEST_F(TesteExtratoPessoa, ConsultasRodamSobreOsTitulosERecusamPeriodoInvertido)
 
         dp->Param("pDataFinal").SetAsDate(QDate(2024, 1, 31));
         EXPECT_EQ(MensagemDe([dp] { dp->ValidarDado(); }),
-                  "Data inicial das vendas não pode ser maior que a data final. Verifique!");
+                  "Data inicial do extrato não pode ser maior que a data final. Verifique!");
         dp->Param("pDataFinal").SetAsDate(QDate(2024, 2, 1));
         EXPECT_NO_THROW(dp->ValidarDado());
     }

@@ -83,6 +83,21 @@ TEST_F(TesteImplantarSaldo, SemConfiguracaoFinanceiraRecusa)
 {
     m_dp->Param("pCodigoEscrit").SetAsInteger(7);
     EXPECT_EQ(MensagemDe([&] { m_dp->Executar(); }), TnDovraDPImplantarSaldo::MsgSemConfiguracao());
+    // The message names the configuration's menu entry as the edition
+    // captions it.
+    const struct {
+        int edicao;
+        const char* mensagem;
+    } casos[] = {
+        {0, "É necessário fazer a configuração da empresa.\r\nAcesse: Configurações / Configuração Escritório - Novo"},
+        {2, "É necessário fazer a configuração da empresa.\r\nAcesse: Configurações / Gerais da Empresa"},
+    };
+    const int antes = PegarProduto();
+    for (const auto& c : casos) {
+        SetProduto(c.edicao);
+        EXPECT_EQ(MensagemDe([&] { m_dp->Executar(); }), QString::fromUtf8(c.mensagem)) << c.edicao;
+    }
+    SetProduto(antes);
 }
 
 } // namespace

@@ -35,7 +35,7 @@ TEST_F(TesteMenusConsultasTransacao, EntradasPorModulo)
         {"TnDovraDPListaPlanoConta", {7}, 1, "04 Consultas", "Plano de Contas", 10, true, true, true, "CodigoEscrit"},
         {"TnDovraDPListaPlanoConta", {52}, 1, "", "Plano de Contas", 0, false, false, false, "CodigoEscrit"},
         {"TnDovraDPConsultaNegociacao", {51}, 1, "01 Consultas", "Consulta Negociações", 205, false, true, true, ""},
-        {"TnDovraDPConsultaNegociacao", {7}, 0, "", "", 0, false, false, false, ""},
+        {"TnDovraDPConsultaNegociacao", {7}, 1, "01 Consultas", "Consulta Negociações", 205, false, true, true, ""},
     };
     for (const auto& c : casos) {
         TnDMGuard g(CriarDMNovo(QString::fromLatin1(c.classe)));

@@ -49,7 +49,8 @@ TEST_F(TesteMenusSaldos, EntradasPorModulo)
 {
     const EntradaMenu entradas[] = {
         {"TnDovraDPGerarSaldoContaIndividual", 51, "", "Gera saldo individual de contas", 3, false},
-        {"TnDovraDMCfgZeramento", 7, "05 Utilitários\\03 -Zeramento", "Configuração dos Zeramentos Contábeis", 5, false},
+        // where the zeroing's message sends the user: Configurações \ Zeramento / Configuração
+        {"TnDovraDMCfgZeramento", 7, "10 Configurações\\80 Zeramento", "Configuração", 5, false},
         {"TnDovraDPZeramentoSaldo", 51, "05 Utilitários\\03 Zeramento", "Zeramento dos Saldos Contábeis", 10, false},
         {"TnDovraDPCancelarZeramentoSaldo", 7, "05 Utilitários\\03 Zeramento", "Cancelar Zeramento dos Saldos Contábeis", 15,
          false},

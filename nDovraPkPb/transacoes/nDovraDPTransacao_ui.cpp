@@ -32,6 +32,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
+#include <memory>
 
 namespace {
 
@@ -192,6 +193,20 @@ QTableView* criarGrade(TnDovraDPTransacao& dp, int grade, const char* nome, bool
     if (grade == gtOrigem) sairConta = [&dp] { dp.CdsOrigemCODIGOCONTADefIntExit(); };
     else if (grade == gtDestino) sairConta = [&dp] { dp.CdsDestinoCODIGOCONTADefIntExit(); };
     auto* modelo = new TModeloLancamentos(dp.DataSetDaGrade(grade), editavel, sairConta, view);
+    // While the model adds or removes rows (a row posted, appended or
+    // deleted) the view's current row moves by itself: the dataset, which
+    // is in the middle of that change, must not follow it (posting a new
+    // row would leave the cursor on another row before the row's values
+    // are read). Connected before the view takes the model, these run first.
+    auto mudando = std::make_shared<int>(0);
+    auto inicio = [mudando] { ++*mudando; };
+    auto fim = [mudando] { --*mudando; };
+    QObject::connect(modelo, &QAbstractItemModel::rowsAboutToBeInserted, view, inicio);
+    QObject::connect(modelo, &QAbstractItemModel::rowsInserted, view, fim);
+    QObject::connect(modelo, &QAbstractItemModel::rowsAboutToBeRemoved, view, inicio);
+    QObject::connect(modelo, &QAbstractItemModel::rowsRemoved, view, fim);
+    QObject::connect(modelo, &QAbstractItemModel::modelAboutToBeReset, view, inicio);
+    QObject::connect(modelo, &QAbstractItemModel::modelReset, view, fim);
     view->setModel(modelo);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -208,8 +223,9 @@ QTableView* criarGrade(TnDovraDPTransacao& dp, int grade, const char* nome, bool
         if (atual.row() != linha) view->setCurrentIndex(modelo->index(linha, qMax(0, atual.column())));
     });
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
-                     [view, modelo](const QModelIndex& atual) {
+                     [view, modelo, mudando](const QModelIndex& atual) {
                          TnClientDataSet* ds = modelo->DataSet();
+                         if (*mudando > 0) return;
                          if (!atual.isValid() || atual.row() + 1 == ds->RecNo()) return;
                          // The row being inserted is the one after the others.
                          if (ds->State() == TnDataSetState::Insert && atual.row() >= ds->RecordCount()) return;

@@ -2,6 +2,7 @@
 #include "nfse/nUtilNFSE.h"
 #include "nfse/nWsdlMunicipal.h"
 #include "core/nExceptions.h"
+#include "xml/nWexlaUtils.h"
 #include "xml/nXMLDocument.h"
 
 namespace {
@@ -57,5 +58,5 @@ QString TWsdlServicoCancelarNfseFissLex::Chamar(const QString& xml)
     t.NomeLog = Descr;
     WS_CancelarNfse_Execute req;
     req.Cancelarnfseenvio = xml;
-    return TnUtilNFSE::ConverterTextoParaXML(GetWS_CancelarNfseSoapPort(false, Url, &t)->Execute(req).Cancelarnfseresposta);
+    return TWexlaUtils::DocumentoDoTexto(GetWS_CancelarNfseSoapPort(false, Url, &t)->Execute(req).Cancelarnfseresposta);
 }

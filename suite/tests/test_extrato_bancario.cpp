@@ -139,6 +139,51 @@ TEST(ExtratoBancarioOfx, ValorOuDataInvalidosRecusamNomeandoArquivoLinhaECampo)
     EXPECT_TRUE(m.contains(QStringLiteral("TRNAMT"))) << m.toStdString();
 }
 
+// The SGML entities of OFX 1.x are read as their characters; a value of 16
+// integer digits (what the reconciliation keeps) is read whole.
+TEST(ExtratoBancarioOfx, EntidadesSgmlEValorDe16Digitos)
+{
+    QByteArray arquivo(kOfx102);
+    arquivo.replace("TED RECEBIDA CLIENTE", "A &amp; B &lt;C&gt;");
+    arquivo.replace("<TRNAMT>-12.90", "<TRNAMT>-1234567890123456.78");
+    ConferirLinhas(Leitor(2)->Ler(GravarExtratoTeste("entidades.ofx", arquivo)),
+                   {{QDate(2024, 3, 5), "1500.00", -1, "A & B <C>", "000123"},
+                    {QDate(2024, 3, 6), "1234567890123456.78", 1, QStringLiteral("TARIFA BANCÁRIA"), ""}});
+}
+
+// A file cut short, one without any transaction and a value beyond the
+// column are refused naming the file (and the line and field where there is
+// one); nothing is read.
+TEST(ExtratoBancarioOfx, ArquivoIncompletoSemLancamentoOuValorGrandeDemaisRecusado)
+{
+    const QByteArray sgml(kOfx102), xml(kOfx211);
+    const auto ate = [](const QByteArray& a, const char* marca) { return a.left(a.indexOf(marca)); };
+    QByteArray semLancamento = sgml;
+    semLancamento.remove(sgml.indexOf("<STMTTRN>"), sgml.indexOf("</BANKTRANLIST>") - sgml.indexOf("<STMTTRN>"));
+    QByteArray grande = sgml;
+    grande.replace("<TRNAMT>-12.90", "<TRNAMT>-12345678901234567.00");
+    const struct {
+        const char* nome;
+        QByteArray arquivo;
+        QStringList trechos;
+    } casos[] = {
+        // The second transaction begins on line 47 and loses its end.
+        {"cortado num lançamento", ate(sgml, "<FITID>202403060002"), {"linha 47", "campo STMTTRN", "incompleto"}},
+        {"cortado depois da lista", ate(sgml, "<LEDGERBAL>"), {"</OFX>", "incompleto"}},
+        {"sem lançamento", semLancamento, {"não tem lançamentos"}},
+        {"2.x cortado", ate(xml, "<FITID>A2"), {}},
+        {"2.x sem lançamento", QByteArray(xml).remove(xml.indexOf("<STMTTRN>"), xml.indexOf("</BANKTRANLIST>") - xml.indexOf("<STMTTRN>")),
+         {"não tem lançamentos"}},
+        {"valor de 17 dígitos", grande, {"linha 50", "campo TRNAMT", "16 dígitos"}},
+    };
+    for (const auto& c : casos) {
+        const QString caminho = GravarExtratoTeste("recusado.ofx", c.arquivo);
+        const QString m = MensagemDe([&] { Leitor(2)->Ler(caminho); });
+        EXPECT_TRUE(m.contains(caminho)) << c.nome << ": " << m.toStdString();
+        for (const QString& t : c.trechos) EXPECT_TRUE(m.contains(t)) << c.nome << ": " << m.toStdString();
+    }
+}
+
 TEST(ExtratoBancarioCnab240, SegmentoEDoBanco341)
 {
     const QString caminho = GravarExtratoTeste(

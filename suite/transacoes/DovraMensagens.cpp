@@ -12,7 +12,8 @@ QString TDovraMensagens::CodigoCentroCustoInvalido() { return QStringLiteral("C�
 QString TDovraMensagens::CodigoCentroCustoNaoLocalizado() { return QStringLiteral("Código do centro de custo não localizado."); }
 QString TDovraMensagens::ConfiguracaoNaoLocalizada()
 {
-    return QStringLiteral("Configuração financeira do escritório não localizada. Acesse Configurações e informe a configuração do escritório.");
+    return QStringLiteral("Configuração financeira do escritório não localizada. Informe-a no menu Configurações > "
+                          "Configuração Escritório - Novo.");
 }
 QString TDovraMensagens::ContaAnalitica() { return QStringLiteral("A conta deve ser analítica."); }
 QString TDovraMensagens::ContaBancNaoLocalizada() { return QStringLiteral("Conta bancária não localizada."); }

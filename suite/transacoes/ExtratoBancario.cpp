@@ -1,6 +1,7 @@
 #include "transacoes/ExtratoBancario.h"
 #include "core/nExceptions.h"
 #include "remessa/nRemessaDados.h"
+#include "xml/nWexlaUtils.h"
 #include "xml/nXMLDocument.h"
 #include <QCryptographicHash>
 #include <QFile>
@@ -109,6 +110,10 @@ QDate dataOfx(const QString& caminho, int linha, const QString& campo, const QSt
     return d;
 }
 
+// The integer digits the value of a reconciled line keeps
+// (DOVRACONCILIACAOEX.VALOREXTRATO, NUMERIC(18,2)).
+constexpr int kDigitosInteirosValor = 16;
+
 Decimal valorOfx(const QString& caminho, int linha, const QString& texto)
 {
     QString t = texto.trimmed();
@@ -118,6 +123,9 @@ Decimal valorOfx(const QString& caminho, int linha, const QString& texto)
     if (!ok || t.isEmpty()) erroCampo(caminho, linha, QStringLiteral("TRNAMT"), QStringLiteral("valor inválido \"%1\".").arg(t));
     if (RoundValor(v) != v)
         erroCampo(caminho, linha, QStringLiteral("TRNAMT"), QStringLiteral("valor com mais de 2 casas decimais \"%1\".").arg(t));
+    if (v.integerDigits() > kDigitosInteirosValor)
+        erroCampo(caminho, linha, QStringLiteral("TRNAMT"),
+                  QStringLiteral("valor com mais de %1 dígitos inteiros \"%2\".").arg(kDigitosInteirosValor).arg(t));
     return v;
 }
 
@@ -151,12 +159,18 @@ QList<TnLinhaExtratoLida> linhasOfx(const QString& caminho, const QList<TnTransa
         if (!fitid.isEmpty()) l.Chave = QStringLiteral("OFX|%1|%2|%3").arg(banco, conta, fitid);
         linhas << l;
     }
+    if (linhas.isEmpty())
+        throw EnException(QStringLiteral("Arquivo %1: o extrato não tem lançamentos (STMTTRN).").arg(caminho));
     chavesPorOcorrencia(linhas, QStringLiteral("OFX|%1|%2").arg(banco, conta));
     return linhas;
 }
 
 // OFX 1.x and OFC: a header of "NAME:value" lines, then tags whose values
-// run to the next tag; closing tags are optional for values.
+// run to the next tag; closing tags are optional for values, and values
+// carry the SGML entities (&amp; &lt; &gt;). A transaction ends at its
+// closing tag (or at the next transaction or the end of the list); the file
+// ends at the closing tag of its first one (</OFX>, </OFC>). A file without
+// them was cut short and is refused.
 QList<TnLinhaExtratoLida> lerSgml(const QString& caminho, const QString& texto)
 {
     QList<TnTransacaoOfx> transacoes;
@@ -172,14 +186,19 @@ QList<TnLinhaExtratoLida> lerSgml(const QString& caminho, const QString& texto)
     qsizetype i = texto.indexOf(QLatin1Char('<'));
     if (i < 0) erroCampo(caminho, 1, QStringLiteral("OFX"), QStringLiteral("o arquivo não tem marcas de extrato."));
     linha += int(texto.left(i).count(QLatin1Char('\n')));
+    QString raiz;
+    bool raizFechada = false;
     while (i >= 0 && i < texto.size()) {
         const qsizetype fim = texto.indexOf(QLatin1Char('>'), i);
         if (fim < 0) erroCampo(caminho, linha, QStringLiteral("OFX"), QStringLiteral("marca sem \">\"."));
         const QString tag = texto.mid(i + 1, fim - i - 1).trimmed().toUpper();
         const int linhaTag = linha;
         qsizetype prox = texto.indexOf(QLatin1Char('<'), fim + 1);
-        const QString valor = texto.mid(fim + 1, (prox < 0 ? texto.size() : prox) - fim - 1);
+        const QString valor =
+            TWexlaUtils::ConverterTextoParaXML(texto.mid(fim + 1, (prox < 0 ? texto.size() : prox) - fim - 1));
         linha += int(texto.mid(i, (prox < 0 ? texto.size() : prox) - i).count(QLatin1Char('\n')));
+        if (raiz.isEmpty()) raiz = tag;
+        else if (tag == QLatin1Char('/') + raiz) raizFechada = true;
         if (tag == QLatin1String("STMTTRN")) {
             fechar();
             dentro = true;
@@ -193,7 +212,11 @@ QList<TnLinhaExtratoLida> lerSgml(const QString& caminho, const QString& texto)
         }
         i = prox;
     }
-    fechar();
+    if (dentro)
+        erroCampo(caminho, atual.Linha, QStringLiteral("STMTTRN"),
+                  QStringLiteral("o arquivo termina no meio deste lançamento: está incompleto."));
+    if (!raizFechada)
+        erroCampo(caminho, linha, raiz, QStringLiteral("o arquivo termina antes de </%1>: está incompleto.").arg(raiz));
     return linhasOfx(caminho, transacoes, banco, conta);
 }
 

@@ -11,7 +11,10 @@
 // Every reader gives the lines of the file in file order. The movement of a
 // line is the bank's: a credit of the account -1, a debit 1; the value is
 // never negative. A malformed file raises EnException naming the file, the
-// line and the field, and gives nothing.
+// line and the field, and gives nothing; so does an OFX file cut short (a
+// transaction or the file left unclosed) and one without any transaction.
+// A value with more integer digits than the reconciliation keeps (16) is
+// malformed.
 //
 // CNAB 240 segment E fields (positions from 1, both ends included):
 //   1-3 bank, 8 record type (0 file header, 3 detail), 14 segment,

@@ -188,7 +188,7 @@ void TTarvoDPCancelarExcluirNotaFiscal::ValidarOperacao()
             throw EnParam(QStringLiteral("pNumeroNS"), QStringLiteral("Informe o número da nota fiscal!"));
         if (!NotaPossuiComplemento()) {
             Msg(ntMsgAviso, QStringLiteral("A nota ") + FNumeroNS + QStringLiteral(" série ") + FSerieNS
-                                + QStringLiteral(" não possui complemento, favor acessar o menu Arquivos \\ Consulta lote RPS e "
+                                + QStringLiteral(" não possui complemento, favor acessar o menu Arquivos \\ Consultar Lote de RPS e "
                                                  "realize a consulta da NFS-e para carregamento dos dados."));
             Abort();
         }

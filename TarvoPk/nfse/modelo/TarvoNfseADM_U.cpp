@@ -59,7 +59,7 @@ void CarregarResultadoADM(TnXMLDocument& doc, const QString& resposta, const QSt
 {
     nProvedorSoap::Carregar(
         doc,
-        TWexlaUtils::ConverterTextoParaXML(TnXmlUtils::GetTextTag(resposta, TnXmlUtils::X(QStringLiteral("outputXML")), QString(), nome)),
+        TWexlaUtils::DocumentoDoTexto(TnXmlUtils::GetTextTag(resposta, TnXmlUtils::X(QStringLiteral("outputXML")), QString(), nome)),
         nome);
 }
 

@@ -1,6 +1,7 @@
 #include "nfse/modelo/TarvoNfseAracajuSEv2_U.h"
 #include "nfse/modelo/TarvoNfsePadraoAbrasf_U.h"
 #include "nfse/TarvoNFSeFactory_U.h"
+#include "xml/nWexlaUtils.h"
 #include "xml/nXMLDocument.h"
 
 namespace {
@@ -88,12 +89,14 @@ TnTrocaSoap TnTransmitidorLoteAracajuSE2::Troca(const TnTransmitidorLoteRequest&
     return t;
 }
 
-// The answer unescaped, without line breaks, cut to its GerarNfseResposta.
+// The answer without line breaks, cut to its GerarNfseResposta; a document
+// sent as escaped text is unescaped whole first (every entity and character
+// reference), one sent as markup is kept as it is.
 QString TnTransmitidorLoteAracajuSE2::DocumentoResposta(const QString& resposta) const
 {
-    const QString limpa = nProvedorSoap::AplicarTrocas(resposta, {{QStringLiteral("&lt;"), QStringLiteral("<"), true},
-                                                                  {QStringLiteral("&gt;"), QStringLiteral(">"), true},
-                                                                  {QStringLiteral("\r\n"), QString(), true}});
+    const QString documento =
+        resposta.contains(QLatin1String("<GerarNfseResposta")) ? resposta : TWexlaUtils::ConverterTextoParaXML(resposta);
+    const QString limpa = nProvedorSoap::AplicarTrocas(documento, {{QStringLiteral("\r\n"), QString(), true}});
     return nProvedorSoap::Recortar(limpa, QStringLiteral("<GerarNfseResposta"), QStringLiteral("GerarNfseResposta>"));
 }
 

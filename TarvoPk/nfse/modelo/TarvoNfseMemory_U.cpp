@@ -6,6 +6,7 @@
 #include "core/nTexto.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
+#include "xml/nWexlaUtils.h"
 #include "xml/nXMLDocument.h"
 #include "xml/nXmlUtils.h"
 #include <functional>
@@ -292,12 +293,12 @@ TnConsultadorNfseResponse TnConsultadorNfseMemory::Exec(const TnConsultadorNfseR
     for (const TnXmlNode& nota : TnXmlUtils::SelectNodes(raiz, TnXmlUtils::X(QStringLiteral("nota")))) {
         const TnXmlNode xml = TnXmlUtils::PegarNodePorNome(nota, QStringLiteral("xml"));
         if (xml.IsNull() || xml == nota) continue;
-        // The NFS-e comes escaped as text or inside a CDATA section.
+        // The NFS-e comes escaped as text (unescaped whole) or inside a CDATA
+        // section (as it is).
         QString t = xml.XML();
+        const bool escapada = !t.contains(QLatin1String("<![CDATA["));
         for (const char* marca : {"<xml>", "</xml>", "<![CDATA[", "]]>"}) t.remove(QString::fromLatin1(marca));
-        t.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-        t.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-        t.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+        if (escapada) t = TWexlaUtils::ConverterTextoParaXML(t);
         TnXMLDocument nfse;
         carregarResposta(nfse, t, operacao);
         const TnXmlNode n = nfse.DocumentElement();

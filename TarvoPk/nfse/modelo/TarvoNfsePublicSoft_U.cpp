@@ -50,7 +50,7 @@ TnTrocaSoap TrocaPublicSoft(const QString& operacao, const QString& pasta, const
 // The result document: the text of "return" as XML.
 QString RetornoPublicSoft(const QString& resposta, const QString& nome)
 {
-    return TWexlaUtils::ConverterTextoParaXML(TnXmlUtils::GetTextTag(resposta, TnXmlUtils::X(QStringLiteral("return")), QString(), nome));
+    return TWexlaUtils::DocumentoDoTexto(TnXmlUtils::GetTextTag(resposta, TnXmlUtils::X(QStringLiteral("return")), QString(), nome));
 }
 
 } // namespace

@@ -52,7 +52,7 @@ bool InformarComplementosDialogo(TTarvoDMCaixaItem& dm, const TDados& dados, con
     nota->setFixedHeight(70);
     nota->setPlainText(QStringLiteral("\n\nAtenção!\n") +
                        (receber ? QStringLiteral("O Recebimento gerado por este procedimento apenas poderá ser excluído "
-                                                 "através do cadastro de Recebimentos, em Movimentos\\Financeiro\\Recebimento "
+                                                 "através do cadastro de Recebimentos, em Movimentos\\Financeiro\\Recebimentos "
                                                  "Shift+Ctrl+R.")
                                 : QStringLiteral("O Pagamento gerado por este procedimento apenas poderá ser excluído "
                                                  "através do cadastro de Pagamentos, em Movimentos\\Financeiro\\Pagamento "

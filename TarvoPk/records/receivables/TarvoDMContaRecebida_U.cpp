@@ -14,6 +14,7 @@
 #include "campos/DOVRAACERTOCXFINCR.h"
 #include "campos/DOVRACFGCONTA.h"
 #include "campos/DOVRACONTA.h"
+#include "campos/DOVRACONTARECEBER.h"
 #include "campos/ESCRITORIO.h"
 #include "campos/OPCAOSISTEMA.h"
 #include "campos/SERVICOCONTRATO.h"
@@ -92,6 +93,17 @@ bool ehNulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
 TnCondicao condContaReceber(int escrit, const QString& dcto)
 {
     return TnCondicao(QStringLiteral("%1 = ? and %2 = ?").arg(Receber::CODIGOESCRIT, Receber::NUMERODCTOCR), {escrit, dcto});
+}
+
+// Why a typed number names no billing receivable of the office.
+QString RecusaDocumentoSemConta(int escrit, const QString& numero)
+{
+    const bool doFinanceiro = PegarTemRegistro(campos::DOVRACONTARECEBER::Tabela,
+                                               TnCondicao(QStringLiteral("%1 = ? and %2 = ?")
+                                                              .arg(campos::DOVRACONTARECEBER::CODIGOESCRIT,
+                                                                   campos::DOVRACONTARECEBER::DOCUMENTOREC),
+                                                          {escrit, numero}));
+    return (doFinanceiro ? TarvoSTituloDoFinanceiro : TarvoSContaNaoEncontrada).arg(numero.trimmed());
 }
 
 TnCondicao condRecebimento(int escrit, const QString& dcto, int seq)
@@ -348,9 +360,13 @@ void TTarvoDMContaRecebida::nClientDataSetNUMERODCTOCRExit()
     const int escrit = Campo(Recebida::CODIGOESCRIT)->AsInteger();
     const QString numero = dcto->AsString();
 
+    const bool existe = PosicionarContaReceber(escrit, numero, true);
+    // A new receipt names a receivable of this registration; a number of
+    // the financial module's titles says where those are received.
+    if (!existe && nClientDataSet->State() == TnDataSetState::Insert)
+        throw EnField(dcto->FieldName(), RecusaDocumentoSemConta(escrit, numero));
     FSomaValor = SomaValorRecebido(escrit, numero);
-    FValorConta = PosicionarContaReceber(escrit, numero, true)
-        ? curContaReceber->FieldByName(Receber::VALORCR)->Value() : QVariant();
+    FValorConta = existe ? curContaReceber->FieldByName(Receber::VALORCR)->Value() : QVariant();
     const Decimal valorConta = Decimal::fromVariant(FValorConta, 2);
     Decimal aReceber = valorConta - FSomaValor;
     if (aReceber.sign() < 0) aReceber = Decimal();
@@ -538,6 +554,10 @@ void TTarvoDMContaRecebida::ValidarDado()
     const bool importando = GetImportacao();
     // The receivable is read for the checks of typed receipts only.
     const bool temConta = !importando && PosicionarContaReceber(escrit, numero, true);
+    // A new typed receipt needs its receivable (the document's exit said so
+    // already; the user may have gone on).
+    if (!importando && !temConta && nClientDataSet->State() == TnDataSetState::Insert && !numero.trimmed().isEmpty())
+        throw EnField(Recebida::NUMERODCTOCR, RecusaDocumentoSemConta(escrit, numero));
 
     TnField* valor = Campo(Recebida::VALORRCTOCR);
     TnField* desconto = Campo(Recebida::DESCONTORCTOCR);

@@ -27,6 +27,12 @@ inline const QString TarvoSAvisoRecebimentoSemCaixa = QStringLiteral(
     "Para recebimentos integrados ao caixa, utilize a área de trabalho (Movimentos > Financeiro > Área de Trabalho).");
 inline const QString TarvoSDocumentoVazio = QStringLiteral("O número do documento deve ser informado.");
 inline const QString TarvoSContaJaPaga = QStringLiteral("Esta conta já está quitada.");
+// A typed number that is no billing receivable of the office: a title of
+// the financial module (received in its work area), or none at all.
+inline const QString TarvoSTituloDoFinanceiro = QStringLiteral(
+    "O título %1 é do Financeiro: receba-o em Movimentos > Financeiro > Área de Trabalho, botão Recebimento.");
+inline const QString TarvoSContaNaoEncontrada =
+    QStringLiteral("Não há conta a receber do faturamento com o número %1 neste escritório.");
 inline const QString TarvoSRecebimentoAntesEmissao =
     QStringLiteral("A data do recebimento não pode ser anterior à data de emissão da conta.");
 inline const QString TarvoSServicoDevolucaoInvalido =

@@ -93,3 +93,20 @@ TEST(WexlaUtils, TextosEListas)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xe7</r>"));
 }
+
+// A document carried as escaped text comes back whole: every predefined
+// entity and character reference, once (an escaped ampersand stays the
+// ampersand of the document's own entity); anything else as it is.
+TEST(WexlaUtils, TextoEscapadoVoltaAoDocumento)
+{
+    const struct { const char* texto; QString documento; } casos[] = {
+        {"&lt;a x=&quot;1&quot; y=&apos;2&apos;&gt;", QStringLiteral("<a x=\"1\" y='2'>")},
+        {"Doze &amp;amp; Cia", QStringLiteral("Doze &amp; Cia")},
+        {"&amp;lt;b&amp;gt;", QStringLiteral("&lt;b&gt;")},
+        {"&#60;&#x3E;&#X3c;&#231;&#xE7;", QStringLiteral("<><çç")},
+        {"&#13;&#xA;", QStringLiteral("\r\n")},
+        {"&nbsp; &lt &; &#; &#x; &#0; &#x110000; &#12a;", QStringLiteral("&nbsp; &lt &; &#; &#x; &#0; &#x110000; &#12a;")},
+        {"sem marcas", QStringLiteral("sem marcas")},
+    };
+    for (const auto& c : casos) EXPECT_EQ(TWexlaUtils::ConverterTextoParaXML(QString::fromUtf8(c.texto)), c.documento) << c.texto;
+}

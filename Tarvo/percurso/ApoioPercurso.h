@@ -1,0 +1,539 @@
+#pragma once
+// The walkthrough's fixture: the program's real main window, a fresh home
+// and database, its menus opened by the keyboard, fields typed key by key,
+// buttons clicked, and a picture of every step (each checks that every
+// window shown lies on the screen's available area).
+#include "nTestes.h"
+#include "TarvoSMenu_U.h"
+#include "nFormTeste.h"
+#include "records/receivables/TarvoDMContaRecebida_U.h"
+#include "core/nDialogos.h"
+#include "core/nRegistro.h"
+#include "data/nConexao.h"
+#include "data/nDataModel.h"
+#include "registration/nDMClientDataSet.h"
+#include "registration/nDMPowerParam.h"
+#include "registration/nDMSelecao.h"
+#include "registration/nProjeto.h"
+#include "ui/nEditores.h"
+#include "ui/nFormularios.h"
+#include "ui/nFrmCadastro.h"
+#include "ui/nFrmGrid.h"
+#include "ui/nFrmPowerParam.h"
+#include "ui/nDataSetModel.h"
+#include "ui/nPainelDocadoForm.h"
+#include "ui/nStatusBar.h"
+#include "transacoes/SaldoConta.h"
+#include <QAbstractProxyModel>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QKeySequence>
+#include <QScreen>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWindow>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The text of a menu entry without its Alt+letter mark.
+QString semMarca(QString t) { return t.remove(u'&'); }
+
+// The letter that opens a menu entry ("&Cadastros" -> 'c').
+QChar letraDe(const QString& texto)
+{
+    const qsizetype i = texto.indexOf(u'&');
+    return i >= 0 && i + 1 < texto.size() ? texto.at(i + 1).toLower() : QChar();
+}
+
+// Types a text key by key (accented letters too) into a widget.
+// The chart's configuration: nine groups of mask "9.9", group 1 assets,
+// 2 liabilities, the rest statement groups; group 3 of credit nature.
+void ConfiguracaoDoPlano()
+{
+    QVariantMap cfg{{"CODIGOCFGCONTA", 1}};
+    for (int g = 1; g <= 9; ++g) {
+        cfg.insert(QStringLiteral("MASCGRUPO%1").arg(g), QStringLiteral("9.9"));
+        cfg.insert(QStringLiteral("NATURGRUPO%1").arg(g), g == 3 ? -1 : 1);
+        cfg.insert(QStringLiteral("TIPOGRUPO%1").arg(g), g <= 2 ? g : 3);
+    }
+    InserirLinha(QStringLiteral("DOVRACFGCONTA"), cfg);
+}
+
+void Teclar(QWidget* w, const QString& texto)
+{
+    for (const QChar c : texto) {
+        const int tecla = c.unicode() < 128 && c.isLetterOrNumber() ? int(c.toUpper().unicode()) : 0;
+        QKeyEvent aperto(QEvent::KeyPress, tecla, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &aperto);
+        QKeyEvent solto(QEvent::KeyRelease, tecla, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &solto);
+    }
+}
+
+// Processes events until `pronto` holds (at most two seconds).
+bool Esperar(const std::function<bool()>& pronto)
+{
+    for (int i = 0; i < 100; ++i) {
+        if (pronto()) return true;
+        QTest::qWait(20);
+    }
+    return pronto();
+}
+
+class PercursoPrimeiroDia : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        ASSERT_TRUE(m_pasta.isValid());
+        SetPastaPrograma(m_pasta.path());
+        // one folder per test: percurso/<test>/NN_step_*.png
+        m_fotos = QDir(QCoreApplication::applicationDirPath())
+                      .filePath(QStringLiteral("percurso/") + QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        QDir(m_fotos).removeRecursively();
+        QDir().mkpath(m_fotos);
+    }
+    void TearDown() override
+    {
+        FecharJanelas();
+        TnDMSelecao::EsquecerSelecao();
+        SetPastaPrograma(QString());
+        TnTesteBanco::TearDown();
+    }
+
+    // The main window as the program builds it (the libraries are linked).
+    TTarvoSMenu* AbrirPrograma()
+    {
+        m_menu = std::make_unique<TTarvoSMenu>();
+        nSetMainForm(m_menu.get());
+        m_menu->FormCreate();
+        m_menu->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_menu.get()));
+        QApplication::processEvents();
+        return m_menu.get();
+    }
+    void FecharJanelas()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TnFrmRegistroBase*>(w); f && f->isVisible()) {
+                f->Cancelar();
+                f->close();
+            }
+        QApplication::processEvents();
+        if (m_menu) {
+            nSetMainForm(nullptr);
+            m_menu.reset();
+        }
+        QApplication::processEvents();
+    }
+
+    // Opens a menu path by the keyboard: Alt and the title's letter, then
+    // the letter of each entry. Every entry on the way must have its own
+    // letter.
+    void Menu(const QStringList& caminho)
+    {
+        ASSERT_FALSE(caminho.isEmpty());
+        QMenuBar* barra = m_menu->menuBar();
+        QAction* topo = nullptr;
+        for (QAction* a : barra->actions())
+            if (semMarca(a->text()).compare(caminho[0], Qt::CaseInsensitive) == 0) topo = a;
+        ASSERT_NE(topo, nullptr) << caminho[0].toStdString();
+        const QChar letra = letraDe(topo->text());
+        ASSERT_FALSE(letra.isNull()) << "menu sem letra: " << topo->text().toStdString();
+        m_menu->activateWindow();
+        QApplication::setActiveWindow(m_menu.get());
+        PressionarTecla(m_menu.get(), QKeySequence::mnemonic(topo->text()));
+        QMenu* atual = topo->menu();
+        ASSERT_TRUE(Esperar([&] { return atual->isVisible(); })) << "menu não abriu: " << caminho[0].toStdString();
+        for (int i = 1; i < caminho.size(); ++i) {
+            QAction* item = nullptr;
+            for (QAction* a : atual->actions())
+                if (!a->isSeparator() && semMarca(a->text()).compare(caminho[i], Qt::CaseInsensitive) == 0) item = a;
+            ASSERT_NE(item, nullptr) << caminho.join(u'>').toStdString();
+            ASSERT_TRUE(item->isVisible() && item->isEnabled()) << caminho.join(u'>').toStdString();
+            const QChar l = letraDe(item->text());
+            ASSERT_FALSE(l.isNull()) << "item sem letra: " << item->text().toStdString();
+            // Another entry of the same menu with the same letter would make
+            // the key ambiguous.
+            for (QAction* a : atual->actions()) {
+                if (a != item && !a->isSeparator()) {
+                    ASSERT_NE(letraDe(a->text()), l) << a->text().toStdString();
+                }
+            }
+            // the letter alone, as typed inside an open menu
+            const QKeyCombination tecla = QKeySequence::mnemonic(item->text())[0];
+            QKeyEvent aperto(QEvent::KeyPress, int(tecla.key()), Qt::NoModifier, QString(l));
+            QApplication::sendEvent(atual, &aperto);
+            QKeyEvent solto(QEvent::KeyRelease, int(tecla.key()), Qt::NoModifier, QString(l));
+            QApplication::sendEvent(atual, &solto);
+            if (item->menu()) {
+                atual = item->menu();
+                ASSERT_TRUE(Esperar([&] { return atual->isVisible(); })) << "menu não abriu: " << caminho[i].toStdString();
+            }
+        }
+        QApplication::processEvents();
+    }
+
+    // The open form of a registration class (its window).
+    static TnFrmRegistroBase* Form(const QString& classe)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TnFrmRegistroBase*>(w); f && f->isVisible() && f->DM()
+                && f->DM()->ClassName().compare(classe, Qt::CaseInsensitive) == 0)
+                return f;
+        return nullptr;
+    }
+    TnFrmCadastro* FormCadastro(const QString& classe)
+    {
+        TnFrmRegistroBase* f = nullptr;
+        for (int i = 0; i < 50 && !f; ++i) {
+            f = Form(classe);
+            if (!f) QTest::qWait(20);
+        }
+        EXPECT_NE(f, nullptr) << classe.toStdString();
+        auto* c = qobject_cast<TnFrmCadastro*>(f);
+        EXPECT_NE(c, nullptr) << classe.toStdString();
+        if (c) {
+            c->activateWindow();
+            QApplication::setActiveWindow(c);
+        }
+        return c;
+    }
+
+    // Clicks a toolbar button of a form.
+    static void Clicar(TnFrmRegistroBase* f, const char* acao)
+    {
+        QAction* a = f->AcaoPorNome(QString::fromLatin1(acao));
+        ASSERT_NE(a, nullptr) << acao;
+        ASSERT_TRUE(a->isEnabled()) << acao;
+        QWidget* botao = f->ToolBar()->widgetForAction(a);
+        ASSERT_NE(botao, nullptr) << acao;
+        QTest::mouseClick(botao, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+    // Types into a field's editor as a user does: click, select what is
+    // there, type, Tab.
+    static void Digitar(TnFrmCadastro* f, const char* campo, const QString& texto)
+    {
+        QWidget* w = f->ControleDoCampo(QString::fromLatin1(campo));
+        ASSERT_NE(w, nullptr) << campo;
+        QWidget* foco = w->focusProxy() ? w->focusProxy() : w;
+        if (auto* le = w->findChild<QLineEdit*>(); le && !qobject_cast<QLineEdit*>(w)) foco = le;
+        ASSERT_TRUE(foco->isEnabled()) << campo;
+        QTest::mouseClick(foco, Qt::LeftButton);
+        foco->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(foco, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(foco, Qt::Key_Delete);
+        Teclar(foco, texto);
+        QTest::keyClick(foco, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+
+    // Chooses an item of a field's list by the keyboard.
+    static void Escolher(TnFrmCadastro* f, const char* campo, const QString& item)
+    {
+        auto* c = qobject_cast<QComboBox*>(f->ControleDoCampo(QString::fromLatin1(campo)));
+        ASSERT_NE(c, nullptr) << campo;
+        const int alvo = c->findText(item);
+        ASSERT_GE(alvo, 0) << campo << " " << item.toStdString();
+        c->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(c, Qt::Key_Home);
+        for (int i = c->currentIndex(); i < alvo; ++i) QTest::keyClick(c, Qt::Key_Down);
+        EXPECT_EQ(c->currentIndex(), alvo) << campo;
+        QTest::keyClick(c, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+
+    // Saves the form and checks that nothing went wrong.
+    void Gravar(TnFrmRegistroBase* f, const char* passo)
+    {
+        const int erros = int(Dlg().Erros.size());
+        Clicar(f, "nActFGravar");
+        EXPECT_EQ(int(Dlg().Erros.size()), erros) << passo << ": " << Dlg().Erros.join(u'\n').toStdString();
+        EXPECT_FALSE(f->DM()->HouveAlteracoes()) << passo;
+    }
+
+    // Every window shown now lies whole on its screen's available area.
+    static void JanelasNaTela(const QString& passo)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || w->windowType() == Qt::ToolTip) continue;
+            ASSERT_NE(w->screen(), nullptr) << passo.toStdString();
+            const QRect tela = w->screen()->availableGeometry();
+            const QRect janela = w->frameGeometry();
+            EXPECT_TRUE(tela.contains(janela))
+                << passo.toStdString() << ": " << w->metaObject()->className() << " \"" << w->windowTitle().toStdString()
+                << "\" em " << janela.x() << ',' << janela.y() << ' ' << janela.width() << 'x' << janela.height() << ", tela "
+                << tela.x() << ',' << tela.y() << ' ' << tela.width() << 'x' << tela.height();
+        }
+    }
+
+    // A picture of the step: the main window and the open windows, each of
+    // which must lie whole on the screen.
+    void Foto(const QString& nome)
+    {
+        QApplication::processEvents();
+        ++m_passo;
+        const QString base = QDir(m_fotos).filePath(QStringLiteral("%1_%2").arg(m_passo, 2, 10, QChar(u'0')).arg(nome));
+        m_menu->grab().save(base + QStringLiteral("_principal.png"));
+        int i = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != m_menu.get() && w->isVisible() && !qobject_cast<QMenu*>(w))
+                w->grab().save(QStringLiteral("%1_janela%2.png").arg(base).arg(++i));
+        JanelasNaTela(nome);
+    }
+
+    // A picture of one window of a step (NN_name.png), which must lie
+    // whole on the screen's available area.
+    void FotoDaJanela(QWidget* janela, const QString& nome)
+    {
+        ASSERT_NE(janela, nullptr);
+        QApplication::processEvents();
+        ++m_passo;
+        const QString arquivo = QDir(m_fotos).filePath(QStringLiteral("%1_%2.png").arg(m_passo, 2, 10, QChar(u'0')).arg(nome));
+        EXPECT_TRUE(janela->grab().save(arquivo)) << arquivo.toStdString();
+        QWidget* topo = janela->window();
+        ASSERT_NE(topo->screen(), nullptr);
+        const QRect tela = topo->screen()->availableGeometry();
+        EXPECT_TRUE(tela.contains(topo->frameGeometry()))
+            << nome.toStdString() << ": janela em " << topo->frameGeometry().x() << ',' << topo->frameGeometry().y() << ' '
+            << topo->frameGeometry().width() << 'x' << topo->frameGeometry().height() << ", tela " << tela.width() << 'x'
+            << tela.height();
+        JanelasNaTela(nome);
+    }
+    // Brings a process's grid in front (its page, when it has one) with the
+    // first row holding a cell that starts with `linha` at its top, for the
+    // picture.
+    static void MostrarGrade(TnFrmPowerParam* p, const QString& linha)
+    {
+        QTableView* grade = p->Grade();
+        ASSERT_NE(grade, nullptr);
+        for (QWidget* w = grade; w && w != p; w = w->parentWidget())
+            if (auto* paginas = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+                paginas->setCurrentWidget(w);
+        QAbstractItemModel* m = grade->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->index(r, c).data().toString().startsWith(linha)) {
+                    grade->scrollTo(m->index(r, c), QAbstractItemView::PositionAtTop);
+                    QApplication::processEvents();
+                    return;
+                }
+    }
+    // The rows of a process's grid as the grid shows them: the given
+    // columns joined by '|'.
+    static QStringList LinhasDaGrade(TnFrmPowerParam* p, std::initializer_list<const char*> colunas)
+    {
+        QStringList linhas;
+        QTableView* grade = p->Grade();
+        EXPECT_NE(grade, nullptr);
+        if (!grade) return linhas;
+        auto* proxy = qobject_cast<QAbstractProxyModel*>(grade->model());
+        auto* modelo = proxy ? qobject_cast<TnDataSetModel*>(proxy->sourceModel()) : qobject_cast<TnDataSetModel*>(grade->model());
+        EXPECT_NE(modelo, nullptr);
+        if (!modelo) return linhas;
+        for (int r = 0; r < modelo->rowCount(); ++r) {
+            QStringList l;
+            for (const char* c : colunas) l << modelo->Texto(r, modelo->ColunaDoCampo(QString::fromLatin1(c)));
+            linhas << l.join(u'|');
+        }
+        return linhas;
+    }
+
+    // Types into a process parameter's editor: click, select, type, Tab.
+    static void DigitarParametro(TnFrmPowerParam* p, const char* nome, const QString& texto)
+    {
+        QWidget* w = p->ControleDoParametro(QString::fromLatin1(nome));
+        ASSERT_NE(w, nullptr) << nome;
+        QWidget* foco = w->focusProxy() ? w->focusProxy() : w;
+        if (auto* le = w->findChild<QLineEdit*>(); le && !qobject_cast<QLineEdit*>(w)) foco = le;
+        ASSERT_TRUE(foco->isEnabled()) << nome;
+        QTest::mouseClick(foco, Qt::LeftButton);
+        foco->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(foco, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(foco, Qt::Key_Delete);
+        Teclar(foco, texto);
+        QTest::keyClick(foco, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    // Chooses an item of a process parameter's list by the keyboard.
+    static void EscolherParametro(TnFrmPowerParam* p, const char* nome, const QString& item)
+    {
+        auto* c = qobject_cast<QComboBox*>(p->ControleDoParametro(QString::fromLatin1(nome)));
+        ASSERT_NE(c, nullptr) << nome;
+        const int alvo = c->findText(item);
+        ASSERT_GE(alvo, 0) << nome << " " << item.toStdString();
+        c->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(c, Qt::Key_Home);
+        for (int i = c->currentIndex(); i < alvo; ++i) QTest::keyClick(c, Qt::Key_Down);
+        EXPECT_EQ(c->currentIndex(), alvo) << nome;
+        QTest::keyClick(c, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+
+    static void Fechar(TnFrmRegistroBase* f)
+    {
+        f->close();
+        QApplication::processEvents();
+    }
+
+    // The open window of a process (a menu entry opens it after its menu has
+    // closed).
+    static TnFrmPowerParam* Processo(const QString& classe)
+    {
+        TnFrmPowerParam* achado = nullptr;
+        const auto aberto = [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<TnFrmPowerParam*>(w); p && p->isVisible() && p->DM()
+                    && p->DM()->ClassName().compare(classe, Qt::CaseInsensitive) == 0)
+                    achado = p;
+            return achado != nullptr;
+        };
+        for (int i = 0; i < 5 && !aberto(); ++i) Esperar(aberto);
+        EXPECT_NE(achado, nullptr) << classe.toStdString();
+        if (achado) {
+            achado->activateWindow();
+            QApplication::setActiveWindow(achado);
+        }
+        return achado;
+    }
+    // Clicks a process's toolbar button.
+    static void Clicar(TnFrmPowerParam* p, QAction* a)
+    {
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(a->isEnabled()) << a->text().toStdString();
+        QWidget* botao = p->ToolBar()->widgetForAction(a);
+        ASSERT_NE(botao, nullptr) << a->text().toStdString();
+        QTest::mouseClick(botao, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // Closes a window by its "Fechar" button (a process's) or as the
+    // window's own close button does; the window is gone after.
+    static void FecharJanela(QDialog* janela, bool peloBotao)
+    {
+        QPointer<QDialog> aberta(janela);
+        if (peloBotao) {
+            auto* p = qobject_cast<TnFrmPowerParam*>(janela);
+            ASSERT_NE(p, nullptr);
+            Clicar(p, p->AcaoFechar());
+        } else {
+            ASSERT_NE(janela->windowHandle(), nullptr);
+            janela->windowHandle()->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_TRUE(aberta.isNull()) << "a janela não fechou";
+    }
+    // Office 1 registered and chosen, with the period of November 2026.
+    static void EscritorioSelecionado()
+    {
+        InserirLinha(QStringLiteral("PESSOAFINANCEIRO"), {{"CODIGOPESSOAFIN", 1}, {"NOME", QStringLiteral("ESCRITORIO MODELO")}});
+        InserirLinha(QStringLiteral("ESCRITORIO"), {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", QStringLiteral("Escritório Modelo")}});
+        TnSelecao& selecao = nDMConexao().Selecao();
+        selecao.SetParam(QStringLiteral("CodigoEscrit"), 1);
+        nDMDBXDataModel().SetExternalVar(QStringLiteral("gCodigoEscritAtiva"), QStringLiteral("1"));
+        selecao.SetParam(QStringLiteral("DataMovFin_MAIORIGUAL"), QDate(2026, 11, 1));
+        selecao.SetParam(QStringLiteral("DataMovFin_MENORIGUAL"), QDate(2026, 11, 30));
+        selecao.SetParam(QStringLiteral("DataVctoCR_MAIORIGUAL"), QDate(2026, 11, 1));
+        selecao.SetParam(QStringLiteral("DataVctoCR_MENORIGUAL"), QDate(2026, 11, 30));
+    }
+
+    QTemporaryDir m_pasta;
+    QString m_fotos;
+    int m_passo = 0;
+    std::unique_ptr<TTarvoSMenu> m_menu;
+};
+
+// The selection dialog open now: its office editor and period editors.
+struct DialogoSelecaoAberto {
+    QWidget* janela = nullptr;
+    QLineEdit* escritorio = nullptr;
+    TnDateEdit* inicio = nullptr;
+    TnDateEdit* fim = nullptr;
+    QPushButton* botao(const QString& texto) const
+    {
+        for (QPushButton* b : janela->findChildren<QPushButton*>())
+            if (b->text().remove(u'&') == texto) return b;
+        return nullptr;
+    }
+    explicit DialogoSelecaoAberto(QWidget* w) : janela(w)
+    {
+        escritorio = w->findChild<QLineEdit*>(QStringLiteral("edtCodigoEscrit"));
+        inicio = w->findChild<TnDateEdit*>(QStringLiteral("DataMovFin_MAIORIGUAL"));
+        fim = w->findChild<TnDateEdit*>(QStringLiteral("DataMovFin_MENORIGUAL"));
+    }
+};
+// Runs `f` on the process form once it opens (a menu entry opens it after
+// its menu has closed).
+void QuandoProcessoAbrir(std::function<void(TnFrmPowerParam*)> f)
+{
+    auto* relogio = new QTimer(qApp);
+    auto vezes = std::make_shared<int>(0);
+    QObject::connect(relogio, &QTimer::timeout, relogio, [relogio, vezes, f] {
+        TnFrmPowerParam* p = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* x = qobject_cast<TnFrmPowerParam*>(w); x && x->isVisible()) p = x;
+        if (!p && ++*vezes < 250) return;
+        relogio->stop();
+        relogio->deleteLater();
+        ASSERT_NE(p, nullptr) << "o processo não abriu";
+        // the keys go to the process's window, as when it opens in front
+        p->activateWindow();
+        QApplication::setActiveWindow(p);
+        Esperar([p] { return QApplication::activeWindow() == p; });
+        f(p);
+    });
+    relogio->start(20);
+}
+void DigitarNoEditor(QLineEdit* e, const QString& texto)
+{
+    e->setFocus(Qt::TabFocusReason);
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    Teclar(e, texto);
+}
+
+} // namespace
+
+
+namespace {
+// The text of a PDF (pdftotext keeps the layout) and its pages (pdfinfo).
+QString TextoPdf(const QString& arquivo)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+    if (!p.waitForFinished(30000)) return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+int PaginasPdf(const QString& arquivo)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {arquivo});
+    if (!p.waitForFinished(30000)) return -1;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+}

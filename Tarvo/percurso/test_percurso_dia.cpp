@@ -1,0 +1,488 @@
+// A new user's whole first day, from the first start to the cash balance,
+// only through the menus, the forms and the process windows: the people, the
+// office, the chart, the financial configuration, a bank account at Banco do
+// Brasil, the office's service, two clients with a contract and a monthly
+// fixed service each, the invoice run (one client pays at once, the other on
+// term), the term invoice's boleto as a PDF, its receipt posted to the cash
+// in the work area, then the ledger and the cash flow of the cash account.
+#include "ApoioPercurso.h"
+#include <QMessageBox>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+class PercursoDoDia : public PercursoPrimeiroDia {
+protected:
+    // Fills a field as the user does: a list is chosen by its item, any other
+    // editor typed into.
+    static void Preencher(TnFrmCadastro* f, const char* campo, const QString& valor)
+    {
+        if (qobject_cast<QComboBox*>(f->ControleDoCampo(QString::fromLatin1(campo))))
+            Escolher(f, campo, valor);
+        else
+            Digitar(f, campo, valor);
+    }
+    static void PreencherParametro(TnFrmPowerParam* p, const char* nome, const QString& valor)
+    {
+        if (qobject_cast<QComboBox*>(p->ControleDoParametro(QString::fromLatin1(nome))))
+            EscolherParametro(p, nome, valor);
+        else
+            DigitarParametro(p, nome, valor);
+    }
+    // Runs a process opened by a menu entry: `preencher` fills it, then
+    // "Executar"; true when it ran.
+    bool RodarProcesso(const QStringList& menu, const std::function<void(TnFrmPowerParam*)>& preencher, const QString& foto)
+    {
+        bool rodou = false, feito = false;
+        QuandoProcessoAbrir([&](TnFrmPowerParam* p) {
+            preencher(p);
+            Foto(foto);
+            p->AcaoExecutar()->trigger();
+            rodou = p->Sucesso();
+            m_mensagens.clear();
+            for (QTreeWidgetItemIterator i(p->ArvoreMensagens()); *i; ++i) m_mensagens << (*i)->text(0);
+            feito = true;
+            p->close();
+        });
+        Menu(menu);
+        for (int i = 0; i < 10 && !feito; ++i) Esperar([&] { return feito; });
+        return rodou;
+    }
+    // What went wrong: the errors shown, the messages, and the last
+    // process's message tree.
+    QString Erros() { return (Dlg().Erros + Dlg().Mensagens + m_mensagens).join(u'\n'); }
+    QStringList m_mensagens;
+};
+
+} // namespace
+
+TEST_F(PercursoDoDia, DoPrimeiroInicioAoSaldoDoCaixa)
+{
+    AbrirPrograma();
+    // the first start says where to begin, beside the main window
+    QMessageBox* passos = nullptr;
+    ASSERT_TRUE(Esperar([&] { return (passos = m_menu->findChild<QMessageBox*>(QStringLiteral("msgPrimeirosPassos"))) != nullptr; }));
+    Foto(QStringLiteral("inicio"));
+    QTest::mouseClick(passos->buttons().constFirst(), Qt::LeftButton);
+    QApplication::processEvents();
+
+    // The people: the office's and the two clients'.
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Clientes"), QStringLiteral("Pessoas")});
+    TnFrmCadastro* f = FormCadastro(QStringLiteral("TKestuDMPESSOA"));
+    ASSERT_NE(f, nullptr);
+    const struct { const char* nome; const char* tipo; const char* inscricao; } pessoas[] = {
+        {"Escritório Modelo", "CNPJ", "11222333000181"},
+        {"Cliente Vista", "CPF", "52998224725"},
+        {"Cliente Prazo", "CPF", "11144477735"},
+    };
+    for (const auto& p : pessoas) {
+        SCOPED_TRACE(p.nome);
+        Clicar(f, "nActFInserir");
+        Digitar(f, "NOME", QString::fromUtf8(p.nome));
+        Escolher(f, "TIPOINSCFEDERAL", QString::fromLatin1(p.tipo));
+        Digitar(f, "INSCFEDERAL", QString::fromLatin1(p.inscricao));
+        Gravar(f, p.nome);
+    }
+    Foto(QStringLiteral("pessoas"));
+    Fechar(f);
+    ASSERT_EQ(Contar(QStringLiteral("PESSOAFINANCEIRO")), 3);
+    const int clienteVista = Valor(QStringLiteral("select CODIGOPESSOAFIN from PESSOAFINANCEIRO where NOME = 'CLIENTE VISTA'")).toInt();
+    const int clientePrazo = Valor(QStringLiteral("select CODIGOPESSOAFIN from PESSOAFINANCEIRO where NOME = 'CLIENTE PRAZO'")).toInt();
+    ASSERT_GT(clienteVista, 1);
+    ASSERT_GT(clientePrazo, clienteVista);
+
+    // The office, under its person's code.
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Escritórios")});
+    f = FormCadastro(QStringLiteral("TKestuDMEscritorio"));
+    ASSERT_NE(f, nullptr);
+    Clicar(f, "nActFInserir");
+    Digitar(f, "CODIGOESCRIT", QStringLiteral("1"));
+    Digitar(f, "NOMEESCRIT", QStringLiteral("Escritório Modelo"));
+    Gravar(f, "escritório");
+    Foto(QStringLiteral("escritorio"));
+    Fechar(f);
+    ASSERT_EQ(Contar(QStringLiteral("ESCRITORIO")), 1);
+
+    // The chart's configuration and the chart: the cash and the revenue.
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Configuração do Plano de Contas")});
+    f = FormCadastro(QStringLiteral("TnDovraDMDOVRACFGCONTA"));
+    ASSERT_NE(f, nullptr);
+    if (f->AcaoPorNome(QStringLiteral("nActFInserir"))->isEnabled()) Clicar(f, "nActFInserir");
+    Digitar(f, "MASCGRUPO1", QStringLiteral("9.9"));
+    Escolher(f, "TIPOGRUPO1", QStringLiteral("Ativo"));
+    Escolher(f, "NATURGRUPO1", QStringLiteral("Devedor"));
+    Escolher(f, "TIPOGRUPO3", QStringLiteral("Demonstrativo"));
+    Escolher(f, "NATURGRUPO3", QStringLiteral("Credor"));
+    Gravar(f, "configuração do plano de contas");
+    Foto(QStringLiteral("configuracao_plano"));
+    Fechar(f);
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Plano de Contas")});
+    f = FormCadastro(QStringLiteral("TnDovraDMDOVRACONTA"));
+    ASSERT_NE(f, nullptr);
+    const struct { const char* classif; const char* tipo; const char* descr; const char* natureza; const char* modalidade; } contas[] = {
+        {"1", "Sintética", "ATIVO", "Débito", "Não se aplica"},
+        {"1.1", "Analítica", "CAIXA GERAL", "Débito", "Conta Caixa"},
+        {"3", "Sintética", "RECEITAS", "Crédito", "Não se aplica"},
+        {"3.1", "Analítica", "HONORARIOS", "Crédito", "Não se aplica"},
+    };
+    for (const auto& c : contas) {
+        SCOPED_TRACE(c.classif);
+        Clicar(f, "nActFInserir");
+        Digitar(f, "CLASSIFCONTA", QString::fromLatin1(c.classif));
+        Escolher(f, "TIPOCONTA", QString::fromUtf8(c.tipo));
+        Digitar(f, "DESCRCONTA", QString::fromUtf8(c.descr));
+        Escolher(f, "NATURSALDO", QString::fromUtf8(c.natureza));
+        Escolher(f, "MODALIDADECONTA", QString::fromUtf8(c.modalidade));
+        Escolher(f, "BALANCOFINANCEIRO", QStringLiteral("Não"));
+        Gravar(f, c.classif);
+    }
+    Foto(QStringLiteral("plano_de_contas"));
+    Fechar(f);
+    ASSERT_EQ(Contar(QStringLiteral("DOVRACONTA")), 4);
+    const int contaCaixa = Valor(QStringLiteral("select CODIGOCONTA from DOVRACONTA where CLASSIFCONTA = '1.1'")).toInt();
+    const int contaReceita = Valor(QStringLiteral("select CODIGOCONTA from DOVRACONTA where CLASSIFCONTA = '3.1'")).toInt();
+
+    // The office's financial configuration: receipts integrated into the
+    // cash.
+    Menu({QStringLiteral("Configurações"), QStringLiteral("Configuração Escritório")});
+    f = FormCadastro(QStringLiteral("TTarvoDMCfgEscritorio"));
+    ASSERT_NE(f, nullptr);
+    Clicar(f, "nActFInserir");
+    Digitar(f, "CODIGOESCRIT", QStringLiteral("1"));
+    Escolher(f, "INTEGRARRCTOCAIXA", QStringLiteral("Sim"));
+    Digitar(f, "CODIGOHISTCRED", QStringLiteral("1"));
+    Digitar(f, "CODIGOHISTCONTCRED", QStringLiteral("2"));
+    Gravar(f, "configuração do escritório");
+    Foto(QStringLiteral("configuracao_escritorio"));
+    Fechar(f);
+    ASSERT_EQ(Valor(QStringLiteral("select INTEGRARRCTOCAIXA from CFGESCRITORIO where CODIGOESCRIT = 1")).toString().trimmed(),
+              QStringLiteral("1"));
+
+    // The branch and the cash account at Banco do Brasil, with its
+    // agreement of seven digits.
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Bancos"), QStringLiteral("Agências")});
+    f = FormCadastro(QStringLiteral("TKestuDMAgencia"));
+    ASSERT_NE(f, nullptr);
+    Clicar(f, "nActFInserir");
+    Digitar(f, "CODIGOBANCO", QStringLiteral("1"));
+    Digitar(f, "NUMEROAGENCIA", QStringLiteral("1234"));
+    Digitar(f, "DIGITOAGENCIA", QStringLiteral("3"));
+    Gravar(f, "agência");
+    Foto(QStringLiteral("agencia"));
+    Fechar(f);
+    ASSERT_EQ(Contar(QStringLiteral("AGENCIA"), QStringLiteral("CODIGOBANCO = 1 and NUMEROAGENCIA = 1234")), 1);
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas Caixa"), QStringLiteral("Contas Caixa")});
+    f = FormCadastro(QStringLiteral("TTarvoDMCaixaConta"));
+    ASSERT_NE(f, nullptr);
+    Clicar(f, "nActFInserir");
+    Digitar(f, "DESCRCAIXACONTA", QStringLiteral("BANCO DO BRASIL"));
+    Digitar(f, "CODIGOCAIXAPLANO", QString::number(contaCaixa));
+    Digitar(f, "CODIGOBANCO", QStringLiteral("1"));
+    Digitar(f, "NUMEROAGENCIA", QStringLiteral("1234"));
+    Digitar(f, "NUMEROCONTA", QStringLiteral("98765"));
+    Digitar(f, "DIGITOCONTA", QStringLiteral("1"));
+    Digitar(f, "NUMEROCONVENIO", QStringLiteral("1234567"));
+    Digitar(f, "CODIGOCEDENTE", QStringLiteral("98765432-1"));
+    Digitar(f, "TAXAMULTACONTA", QStringLiteral("0"));
+    Digitar(f, "TAXAJUROCONTA", QStringLiteral("0"));
+    Digitar(f, "TARIFABANCARIA", QStringLiteral("0"));
+    Gravar(f, "conta caixa");
+    Foto(QStringLiteral("conta_caixa"));
+    Fechar(f);
+    ASSERT_EQ(Contar(QStringLiteral("CAIXACONTA")), 1);
+    const int caixa = Valor(QStringLiteral("select CODIGOCAIXACONTA from CAIXACONTA")).toInt();
+
+    // The office's service, on the revenue account (the first entry of its
+    // menu).
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Serviços"), QStringLiteral("Serviços")});
+    f = FormCadastro(QStringLiteral("TTarvoDMServicoEscrit"));
+    ASSERT_NE(f, nullptr);
+    Clicar(f, "nActFInserir");
+    Digitar(f, "DESCRSERVICOESCRIT", QStringLiteral("HONORARIOS CONTABEIS"));
+    Digitar(f, "VALORSERVICOESCRIT", QStringLiteral("500,00"));
+    Digitar(f, "CODIGOCAIXAPLANO", QString::number(contaReceita));
+    Gravar(f, "serviço");
+    Foto(QStringLiteral("servico"));
+    Fechar(f);
+    ASSERT_EQ(Contar(QStringLiteral("SERVICOESCRIT")), 1);
+    const int servico = Valor(QStringLiteral("select CODIGOSERVICOESCRIT from SERVICOESCRIT")).toInt();
+
+    // The clients, each with a contract on the bank's cash account and a
+    // fixed service of 500,00 a month.
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Clientes"), QStringLiteral("Clientes")});
+    f = FormCadastro(QStringLiteral("TKestuDMCliente"));
+    ASSERT_NE(f, nullptr);
+    for (int cliente : {clienteVista, clientePrazo}) {
+        Clicar(f, "nActFInserir");
+        Digitar(f, "CODIGOCLIENTE", QString::number(cliente));
+        Gravar(f, "cliente");
+    }
+    Foto(QStringLiteral("clientes"));
+    Fechar(f);
+    ASSERT_EQ(Contar(QStringLiteral("CLIENTE")), 2);
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Clientes"), QStringLiteral("Contratos Clientes")});
+    f = FormCadastro(QStringLiteral("TTarvoDMServicoContrato"));
+    ASSERT_NE(f, nullptr);
+    for (int cliente : {clienteVista, clientePrazo}) {
+        Clicar(f, "nActFInserir");
+        Digitar(f, "CODIGOESCRIT", QStringLiteral("1"));
+        Digitar(f, "CODIGOCLIENTE", QString::number(cliente));
+        for (const char* retencao : {"IRRF", "PIS", "COFINS", "CSLL", "INSS", "HONORARIOBALANCO"})
+            Escolher(f, retencao, QStringLiteral("Não"));
+        Digitar(f, "CODIGOCAIXACONTA", QString::number(caixa));
+        // due on the 20th of the invoice's month
+        Digitar(f, "DIAVCTO", QStringLiteral("20"));
+        Escolher(f, "VENCIMENTOFIXOVAR", QStringLiteral("Dia fixo no mês da data base"));
+        Escolher(f, "VCTOSABDOMFER", QStringLiteral("Manter a data"));
+        Gravar(f, "contrato");
+    }
+    Foto(QStringLiteral("contratos"));
+    Fechar(f);
+    ASSERT_EQ(Contar(QStringLiteral("SERVICOCONTRATO")), 2);
+    Menu({QStringLiteral("Movimentos"), QStringLiteral("Faturamento"), QStringLiteral("Serviços Fixos")});
+    f = FormCadastro(QStringLiteral("TTarvoDMServicoFixo"));
+    ASSERT_NE(f, nullptr);
+    for (int cliente : {clienteVista, clientePrazo}) {
+        Clicar(f, "nActFInserir");
+        Digitar(f, "CODIGOESCRIT", QStringLiteral("1"));
+        Digitar(f, "CODIGOCLIENTE", QString::number(cliente));
+        Digitar(f, "CODIGOSERVICOESCRIT", QString::number(servico));
+        Digitar(f, "COMPETINICIALVALID", QStringLiteral("01012026"));
+        Digitar(f, "VALORSERVICOFIXO", QStringLiteral("500,00"));
+        Digitar(f, "TEMPOREAJUSTE", QStringLiteral("12"));
+        Gravar(f, "serviço fixo");
+    }
+    Foto(QStringLiteral("servicos_fixos"));
+    Fechar(f);
+    ASSERT_EQ(Contar(QStringLiteral("SERVICOFIXO")), 2);
+
+    // The office and November, by the toolbar's button.
+    bool selecionou = false;
+    QuandoModal([&](QWidget* w) {
+        DialogoSelecaoAberto d(w);
+        ASSERT_TRUE(d.escritorio && d.inicio && d.fim);
+        DigitarNoEditor(d.escritorio, QStringLiteral("1"));
+        DigitarNoEditor(d.inicio, QStringLiteral("01112026"));
+        DigitarNoEditor(d.fim, QStringLiteral("30112026"));
+        QTest::mouseClick(d.botao(QStringLiteral("OK")), Qt::LeftButton);
+        selecionou = !w->isVisible();
+    });
+    QTest::mouseClick(m_menu->ToolBtnnDMSelecao, Qt::LeftButton);
+    ASSERT_TRUE(selecionou) << Erros().toStdString();
+    Foto(QStringLiteral("selecao"));
+
+    // The invoice run of November: the first client pays at once into the
+    // bank's cash account, the second on term.
+    const struct { int cliente; bool aVista; } notas[] = {{clienteVista, true}, {clientePrazo, false}};
+    for (const auto& n : notas) {
+        SCOPED_TRACE(n.aVista ? "à vista" : "a prazo");
+        const bool rodou = RodarProcesso(
+            {QStringLiteral("Movimentos"), QStringLiteral("Faturamento"), QStringLiteral("Gerar Nota Fiscal")},
+            [&](TnFrmPowerParam* p) {
+                PreencherParametro(p, "pGerarValorServicoFixo", QStringLiteral("Sim"));
+                PreencherParametro(p, "pGerarValoresServicoVariavel", QStringLiteral("Não"));
+                PreencherParametro(p, "pHonorarioBalanco", QStringLiteral("Não"));
+                PreencherParametro(p, "pDataBase", QStringLiteral("05112026"));
+                PreencherParametro(p, "pCodigoEscrit", QStringLiteral("1"));
+                PreencherParametro(p, "pCliente", QString::number(n.cliente));
+                PreencherParametro(p, "pSerie", QStringLiteral("A"));
+                PreencherParametro(p, "pFormaPgto", n.aVista ? QStringLiteral("A Vista") : QStringLiteral("A Prazo"));
+                if (n.aVista) {
+                    PreencherParametro(p, "pCodigoCaixaConta", QString::number(caixa));
+                    PreencherParametro(p, "pCodigoCaixaPlano", QString::number(contaCaixa));
+                } else {
+                    PreencherParametro(p, "pDesconsidDataVcto", QStringLiteral("Não"));
+                }
+            },
+            n.aVista ? QStringLiteral("nota_a_vista") : QStringLiteral("nota_a_prazo"));
+        ASSERT_TRUE(rodou) << Erros().toStdString();
+        EXPECT_EQ(Dlg().Pendentes(), 0) << Dlg().Perguntas.join(u'\n').toStdString();
+    }
+    ASSERT_EQ(Contar(QStringLiteral("SERVICONOTA")), 2);
+    ASSERT_EQ(Contar(QStringLiteral("CONTARECEBER")), 1);
+    EXPECT_EQ(Valor(QStringLiteral("select CODIGOCLIENTE from CONTARECEBER")).toInt(), clientePrazo);
+    EXPECT_EQ(Decimal::fromVariant(Valor(QStringLiteral("select VALORCR from CONTARECEBER"))), D("500.00"));
+    EXPECT_EQ(Valor(QStringLiteral("select SERIENS || '/' || NUMERONS from CONTARECEBER")).toString(), QStringLiteral("A/2"));
+    // due on the contract's day of the invoice's month
+    EXPECT_EQ(Valor(QStringLiteral("select DATAVCTOCR from CONTARECEBER")).toDate(), QDate(2026, 11, 20));
+
+    // The boleto of the term invoice's receivable, as a PDF file.
+    const QString boleto = QDir(m_pasta.path()).filePath(QStringLiteral("boleto.pdf"));
+    Dlg().ResponderTexto(boleto);   // the file's name
+    const bool gerou = RodarProcesso(
+        {QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Boleto Bancário em PDF")},
+        [&](TnFrmPowerParam* p) {
+            PreencherParametro(p, "pCodigoEscrit", QStringLiteral("1"));
+            PreencherParametro(p, "pCodigoCaixaConta", QString::number(caixa));
+            // the receivable of invoice A/2
+            PreencherParametro(p, "pSerieNS", QStringLiteral("A"));
+            PreencherParametro(p, "pNotaInicial", QStringLiteral("2"));
+            PreencherParametro(p, "pNotaFinal", QStringLiteral("2"));
+            PreencherParametro(p, "pNossoNumero", QStringLiteral("1"));
+        },
+        QStringLiteral("boleto"));
+    ASSERT_TRUE(gerou) << Erros().toStdString();
+    ASSERT_TRUE(QFile::exists(boleto)) << Erros().toStdString();
+    {
+        const QString texto = TextoPdf(boleto);
+        EXPECT_TRUE(texto.contains(QStringLiteral("500,00"))) << texto.toStdString();
+        // the beneficiary: the office's person, with its CNPJ
+        EXPECT_TRUE(texto.contains(QStringLiteral("ESCRITÓRIO MODELO - 11.222.333/0001-81"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("001"))) << texto.toStdString();
+        // the typed line: bank 001, currency 9, then the due factor of
+        // 20/11/2026 (1636: 636 days after 22/02/2025) and 500,00
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("00190\\.\\d{5} \\d{5}\\.\\d{6} \\d{5}\\.\\d{6} \\d 16360000050000"))
+                        .match(texto)
+                        .hasMatch())
+            << texto.toStdString();
+    }
+
+    // The work area's receipts ask first for the financial configuration of
+    // its transactions, saying where it is registered: the start of the
+    // cash control, the accounts of fines, interest, discounts and fees, and
+    // the histories.
+    Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Área de Trabalho")});
+    {
+        TnFrmPowerParam* area = Processo(QStringLiteral("TnDovraDPAreaTrabalho"));
+        ASSERT_NE(area, nullptr);
+        auto* barra = area->findChild<QToolBar*>(QStringLiteral("jvxprsMenuBarAtalhos"));
+        ASSERT_NE(barra, nullptr);
+        QAction* recebimentos = area->findChild<QAction*>(QStringLiteral("btnExRecebimento"));
+        ASSERT_NE(recebimentos, nullptr);
+        QTest::mouseClick(barra->widgetForAction(recebimentos), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(Dlg().Erros, QStringList{QStringLiteral("Configuração financeira do escritório não localizada. Informe-a no menu "
+                                                          "Configurações > Configuração Escritório - Novo.")});
+        Dlg().Erros.clear();
+        Foto(QStringLiteral("area_sem_configuracao"));
+        FecharJanela(area, true);
+    }
+    // No screen registers the histories: the one used here is in place as
+    // the seeded rows are.
+    SubstituirLinha(QStringLiteral("DOVRAHISTORICO"), {QStringLiteral("CODIGOHISTCTB")},
+                    {{"CODIGOHISTCTB", 1}, {"DESCRHISTCTB", QStringLiteral("RECEBIMENTO DE [NOMECLIFOR]")}});
+    Menu({QStringLiteral("Configurações"), QStringLiteral("Configuração Escritório - Novo")});
+    f = FormCadastro(QStringLiteral("TnDovraDMDovraCfgFinanceiro"));
+    ASSERT_NE(f, nullptr);
+    Clicar(f, "nActFInserir");
+    Digitar(f, "CODIGOESCRIT", QStringLiteral("1"));
+    Digitar(f, "DATAINICIOUTILDOVRA", QStringLiteral("01012026"));
+    Preencher(f, "CONTABILIZA", QStringLiteral("Não"));
+    Preencher(f, "UTILCENTROCUSTO", QStringLiteral("Não"));
+    for (const char* conta : {"CONTAMULTACRED", "CONTAJUROSCRED", "CONTADESCONTOCRED", "CONTATARIFACRED", "CONTAMULTADEB",
+                              "CONTAJUROSDEB", "CONTADESCONTODEB", "CONTATARIFADEB"})
+        Digitar(f, conta, QString::number(contaReceita));
+    for (const char* historico : {"CODIGOHISTMULTACRED", "CODIGOHISTJUROCRED", "CODIGOHISTDESCONTOCRED", "CODIGOHISTTARIFACRED",
+                                  "CODIGOHISTCRED", "CODIGOHISTCONTCRED", "CODIGOHISTMULTADEB", "CODIGOHISTJURODEB",
+                                  "CODIGOHISTDESCONTODEB", "CODIGOHISTTARIFADEB", "CODIGOHISTDEB", "CODIGOHISTCONTDEB",
+                                  "CODIGOHISTMOVIMENTACAO", "CODIGOHISTMVTOCONTRP"})
+        Digitar(f, historico, QStringLiteral("1"));
+    Gravar(f, "configuração financeira");
+    Foto(QStringLiteral("configuracao_financeira"));
+    Fechar(f);
+    ASSERT_EQ(Contar(QStringLiteral("DOVRACFGFINANCEIRO")), 1);
+
+    // The receipt of the receivable on the 20th, in the work area: the
+    // receivable picked, the contract's cash account proposed, saved.
+    Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Área de Trabalho")});
+    TnFrmPowerParam* area = Processo(QStringLiteral("TnDovraDPAreaTrabalho"));
+    ASSERT_NE(area, nullptr);
+    // "Recebimentos" opens the receipt with its titles to pick: the date of
+    // the receipt, then the receivable.
+    bool escolheu = false;
+    QuandoModal([&](QWidget* w) {
+        auto* titulos = qobject_cast<TnFrmPowerParam*>(w);
+        ASSERT_NE(titulos, nullptr);
+        titulos->activateWindow();
+        QApplication::setActiveWindow(titulos);
+        DigitarParametro(titulos, "pDataOperacao", QStringLiteral("20112026"));
+        Clicar(titulos, titulos->AcaoExecutar());
+        QTableView* grade = titulos->Grade();
+        ASSERT_NE(grade, nullptr);
+        ASSERT_EQ(grade->model()->rowCount(), 1) << Erros().toStdString();
+        grade->setFocus();
+        grade->setCurrentIndex(grade->model()->index(0, 0));
+        QTest::keyClick(grade, Qt::Key_Return);
+        Foto(QStringLiteral("titulo_escolhido"));
+        escolheu = true;
+        Clicar(titulos, titulos->AcaoFechar());
+    });
+    {
+        auto* barra = area->findChild<QToolBar*>(QStringLiteral("jvxprsMenuBarAtalhos"));
+        ASSERT_NE(barra, nullptr);
+        QAction* recebimentos = area->findChild<QAction*>(QStringLiteral("btnExRecebimento"));
+        ASSERT_NE(recebimentos, nullptr);
+        QTest::mouseClick(barra->widgetForAction(recebimentos), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(Dlg().Erros.isEmpty()) << Erros().toStdString();
+    TnFrmPowerParam* transacao = nullptr;
+    for (auto* p : area->findChildren<TnFrmPowerParam*>())
+        if (p->DM() && p->DM()->ClassName() == QStringLiteral("TnDovraDPTransacao")) transacao = p;
+    ASSERT_NE(transacao, nullptr);
+    ASSERT_TRUE(escolheu) << Erros().toStdString();
+    Foto(QStringLiteral("recebimento_com_o_titulo"));
+    ASSERT_NE(transacao->AcaoGravar(), nullptr);
+    Clicar(transacao, transacao->AcaoGravar());
+    ASSERT_TRUE(Dlg().Erros.isEmpty()) << Erros().toStdString();
+    Foto(QStringLiteral("recebimento_gravado"));
+    FecharJanela(area, true);
+    EXPECT_EQ(Valor(QStringLiteral("select STATUSCR from CONTARECEBER")).toInt(), 3);
+    ASSERT_EQ(Contar(QStringLiteral("CONTARECEBIDA")), 1);
+    EXPECT_EQ(Valor(QStringLiteral("select DATARCTOCR from CONTARECEBIDA")).toDate(), QDate(2026, 11, 20));
+    EXPECT_EQ(Contar(QStringLiteral("DOVRAACERTOCXFINCR")), 1);
+    {
+        // the cash: the sale's 500,00 on the 5th, the receipt's on the 20th
+        QStringList lancamentos;
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select DATACAIXA, VALORCAIXA from DOVRACAIXA "
+                                                           "where CODIGOCONTA = ? and TIPOMOVCAIXA = 1 order by DATACAIXA"),
+                                            {contaCaixa});
+        while (q.next())
+            lancamentos << q.value(0).toDate().toString(Qt::ISODate) + u' ' + Decimal::fromVariant(q.value(1), 2).toString(2);
+        EXPECT_EQ(lancamentos, (QStringList{QStringLiteral("2026-11-05 500.00"), QStringLiteral("2026-11-20 500.00")}));
+    }
+
+    // The ledger of November on the cash account: both entries, 1.000,00.
+    Menu({QStringLiteral("Consultas"), QStringLiteral("Razão de Contas Contábeis")});
+    TnFrmPowerParam* razao = Processo(QStringLiteral("TnDovraDPConsultaConta"));
+    ASSERT_NE(razao, nullptr);
+    DigitarParametro(razao, "pDataInicial", QStringLiteral("01112026"));
+    DigitarParametro(razao, "pDataFinal", QStringLiteral("30112026"));
+    Clicar(razao, razao->AcaoExecutar());
+    ASSERT_TRUE(razao->Sucesso()) << Erros().toStdString();
+    {
+        const QStringList linhas = LinhasDaGrade(razao, {"HISTORICO", "DATA", "VALOR", "SALDO"});
+        const QString cabecalho = QStringLiteral("Conta: %1 - CAIXA GERAL|||").arg(contaCaixa);
+        QStringList doCaixa;
+        for (qsizetype i = linhas.indexOf(cabecalho) + 1; i > 0 && i < linhas.size() && !linhas[i].startsWith(QStringLiteral("Conta: ")); ++i)
+            doCaixa << linhas[i].mid(linhas[i].indexOf(u'|') + 1);
+        EXPECT_EQ(doCaixa, (QStringList{QStringLiteral("31/10/2026||0,00D"), QStringLiteral("05/11/2026|500,00D|500,00D"),
+                                        QStringLiteral("20/11/2026|500,00D|1.000,00D")}))
+            << linhas.join(u'\n').toStdString();
+    }
+    MostrarGrade(razao, QStringLiteral("Conta: %1").arg(contaCaixa));
+    FotoDaJanela(razao, QStringLiteral("razao_do_caixa"));
+    FecharJanela(razao, true);
+
+    // The cash flow of November on the cash account ends at 1.000,00.
+    Menu({QStringLiteral("Consultas"), QStringLiteral("Fluxo de Caixa Previsto")});
+    TnFrmPowerParam* fluxo = Processo(QStringLiteral("TnDovraDPConsultaFluxoCaixa"));
+    ASSERT_NE(fluxo, nullptr);
+    DigitarParametro(fluxo, "pDataInicial", QStringLiteral("01112026"));
+    DigitarParametro(fluxo, "pDataFinal", QStringLiteral("30112026"));
+    DigitarParametro(fluxo, "pOrigemLctoCaixaCh", QStringLiteral("0-9"));
+    DigitarParametro(fluxo, "pCodigoEscrit", QStringLiteral("1"));
+    DigitarParametro(fluxo, "pCodigoConta", QString::number(contaCaixa));
+    Clicar(fluxo, fluxo->AcaoExecutar());
+    ASSERT_TRUE(fluxo->Sucesso()) << Erros().toStdString();
+    {
+        const QStringList linhas = LinhasDaGrade(fluxo, {"Descricao", "Vencimento", "ValorRecebido", "SaldoSemLimite"});
+        ASSERT_FALSE(linhas.isEmpty());
+        EXPECT_TRUE(linhas.last().endsWith(QStringLiteral("|1.000,00"))) << linhas.join(u'\n').toStdString();
+    }
+    MostrarGrade(fluxo, QStringLiteral("Saldo Anterior"));
+    FotoDaJanela(fluxo, QStringLiteral("saldo_do_caixa"));
+    FecharJanela(fluxo, true);
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Erros().toStdString();
+}
