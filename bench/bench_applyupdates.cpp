@@ -1,9 +1,11 @@
-// Cached updates against their floor: 10,000 rows of a 20-column table
-// appended to a client dataset and written by ApplyUpdates(0), beside the
-// same rows written by one prepared INSERT bound per row, in one transaction,
-// on an SQLite file database. Prints the ratio of the medians over the
-// repetitions (six unless --benchmark_repetitions says otherwise).
+// Cached updates against their floor: 1,000 and 10,000 rows of a 20-column
+// table appended to a client dataset and written by ApplyUpdates(0), beside
+// the floor: the same rows written by one prepared INSERT bound per row, in
+// one transaction, on an SQLite file database. Prints, at each size, the
+// medians over the repetitions (six unless --benchmark_repetitions says
+// otherwise) and their ratio.
 #include "nBenchComum.h"
+#include "nBenchMedida.h"
 #include "nBenchTabela.h"
 
 #include "data/nClientDataSet.h"
@@ -24,7 +26,8 @@
 
 namespace {
 
-constexpr int kLinhas = 10000;
+int kLinhas = 0; // the size running
+nbench::TnTemposPorTamanho g_tempoApply, g_tempoPlano;
 
 using nbench::Coluna;
 using nbench::kColunas;
@@ -36,7 +39,8 @@ std::vector<QVector<QVariant>> g_linhas;
 
 void criarLinhas()
 {
-    g_linhas.reserve(kLinhas);
+    g_linhas.clear();
+    g_linhas.reserve(size_t(kLinhas));
     const QDate base(2024, 1, 1);
     for (int r = 0; r < kLinhas; ++r) {
         QVector<QVariant> v;
@@ -107,7 +111,7 @@ void BM_ApplyUpdates(benchmark::State& state)
         const int erros = ds.ApplyUpdates(0);
         const double s = std::chrono::duration<double>(Relogio::now() - t0).count();
         if (erros != 0) state.SkipWithError("ApplyUpdates failed");
-        state.SetIterationTime(s);
+        g_tempoApply.Marcar(state, s);
     }
     state.SetItemsProcessed(state.iterations() * kLinhas);
 }
@@ -136,7 +140,7 @@ void BM_InsertPreparado(benchmark::State& state)
             con.Commit();
         }
         const double s = std::chrono::duration<double>(Relogio::now() - t0).count();
-        state.SetIterationTime(s);
+        g_tempoPlano.Marcar(state, s);
     }
     state.SetItemsProcessed(state.iterations() * kLinhas);
 }
@@ -151,6 +155,7 @@ BENCHMARK(BM_InsertPreparado)->UseManualTime()->Unit(benchmark::kMillisecond)->M
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const std::vector<int> tamanhos = nbench::Tamanhos({1000, 10000});
     // Six repetitions of the two benchmarks, interleaved, unless the command
     // line says otherwise.
     nbench::TnArgumentos args(argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=6"});
@@ -162,15 +167,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
-    nbench::TnColetorMedianas coletor;
     try {
-        nDMConexao().Conectar(QStringLiteral("sqlite:") + pasta.filePath(QStringLiteral("bench.db")));
-        QStringList ddl;
-        for (const Coluna& col : kColunas) ddl << QStringLiteral("%1 %2").arg(QLatin1String(col.nome), QLatin1String(col.ddl));
-        nDMConexao().Executar(QStringLiteral("create table BENCH_CDS (%1)").arg(ddl.join(QStringLiteral(", "))));
-        criarLinhas();
-        benchmark::RunSpecifiedBenchmarks(&coletor);
-        nDMConexao().Desconectar();
+        for (int n : tamanhos) {
+            kLinhas = n;
+            nbench::TamanhoAtual() = n;
+            std::printf("== size %s\n", nbench::Milhares(n).c_str());
+            nDMConexao().Conectar(QStringLiteral("sqlite:") + pasta.filePath(QStringLiteral("bench%1.db").arg(n)));
+            QStringList ddl;
+            for (const Coluna& col : kColunas) ddl << QStringLiteral("%1 %2").arg(QLatin1String(col.nome), QLatin1String(col.ddl));
+            nDMConexao().Executar(QStringLiteral("create table BENCH_CDS (%1)").arg(ddl.join(QStringLiteral(", "))));
+            criarLinhas();
+            benchmark::RunSpecifiedBenchmarks();
+            nDMConexao().Desconectar();
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
@@ -178,12 +187,8 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     // The median of each side over its repetitions: a repetition disturbed by
     // other work on the machine moves it little.
-    const double apply = coletor.Mediana("BM_ApplyUpdates");
-    const double plano = coletor.Mediana("BM_InsertPreparado");
-    if (apply > 0 && plano > 0) {
-        std::printf("medians over %d repetitions: ApplyUpdates %.1f ms, plain %.1f ms\n",
-                    coletor.Repeticoes("BM_ApplyUpdates"), apply * 1e3, plano * 1e3);
-        std::printf("ratio ApplyUpdates/plain (medians): %.2f\n", apply / plano);
-    }
+    nbench::ImprimirRazoes("rows appended and applied", "rows", "ApplyUpdates", g_tempoApply,
+                           "the same rows written by one prepared INSERT bound per row in one transaction", g_tempoPlano,
+                           tamanhos);
     return 0;
 }

@@ -1,10 +1,13 @@
-// Signing an NFS-e lot as the transmitters do, against its floor: a lot of 50
-// declarations (ABRASF 2) signed by 51 AssinarXml2 calls on text, each call
-// taking the text the previous one returned (every declaration into its Rps,
-// then the lot into the root), beside xmlsec signing the same 51 elements in
-// one parsed document, from the same text to a text, with the same key.
-// Prints the medians over the repetitions and their ratio.
+// Signing an NFS-e lot as the transmitters do, against its floor: a lot of 5
+// and of 50 declarations (ABRASF 2) signed by one AssinarXml2 call per
+// declaration plus one for the lot, on text, each call taking the text the
+// previous one returned (every declaration into its Rps, then the lot into
+// the root). The floor: xmlsec signing the same elements in one parsed
+// document, from the same text to a text, with the same key (nothing is
+// written to the database). Prints, at each size, the medians over the
+// repetitions and their ratio.
 #include "nBenchComum.h"
+#include "nBenchMedida.h"
 #include "nTesteCertificados.h"
 
 #include "xml/nAssinador.h"
@@ -28,7 +31,8 @@
 
 namespace {
 
-constexpr int kDeclaracoes = 50;
+int kDeclaracoes = 0; // the size running
+nbench::TnTemposPorTamanho g_tempoTexto, g_tempoDocumento;
 
 using Relogio = std::chrono::steady_clock;
 
@@ -69,8 +73,8 @@ QString montarLote()
     QString t = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><EnviarLoteRpsEnvio "
                                "xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><LoteRps Id=\"lote1\" versao=\"2.02\">"
                                "<NumeroLote>1</NumeroLote><CpfCnpj><Cnpj>12345678000195</Cnpj></CpfCnpj>"
-                               "<InscricaoMunicipal>123456</InscricaoMunicipal><QuantidadeRps>50</QuantidadeRps>"
-                               "<ListaRps>");
+                               "<InscricaoMunicipal>123456</InscricaoMunicipal><QuantidadeRps>%1</QuantidadeRps>"
+                               "<ListaRps>").arg(kDeclaracoes);
     for (int i = 1; i <= kDeclaracoes; ++i)
         t += declaracao(i);
     t += QStringLiteral("</ListaRps></LoteRps></EnviarLoteRpsEnvio>");
@@ -139,7 +143,7 @@ void BM_AssinarXml2Texto(benchmark::State& state)
     for (auto _ : state) {
         const auto t0 = Relogio::now();
         const QString r = assinarComoTransmissor();
-        state.SetIterationTime(std::chrono::duration<double>(Relogio::now() - t0).count());
+        g_tempoTexto.Marcar(state, std::chrono::duration<double>(Relogio::now() - t0).count());
         g_tamanhoAssinado = int(r.size());
     }
 }
@@ -149,7 +153,7 @@ void BM_XmlSecUmDocumento(benchmark::State& state)
     for (auto _ : state) {
         const auto t0 = Relogio::now();
         const QString r = assinarNumDocumento();
-        state.SetIterationTime(std::chrono::duration<double>(Relogio::now() - t0).count());
+        g_tempoDocumento.Marcar(state, std::chrono::duration<double>(Relogio::now() - t0).count());
         benchmark::DoNotOptimize(r);
     }
 }
@@ -164,11 +168,11 @@ BENCHMARK(BM_XmlSecUmDocumento)->UseManualTime()->Unit(benchmark::kMillisecond)-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const std::vector<int> tamanhos = nbench::Tamanhos({5, 50});
     nbench::TnArgumentos args(argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=6"});
     benchmark::Initialize(args.Argc(), args.Argv());
     if (benchmark::ReportUnrecognizedArguments(*args.Argc(), args.Argv()))
         return 1;
-    nbench::TnColetorMedianas coletor;
     try {
         nAssinador::IniciarXmlSec();
         auto& certs = TnTesteCertificados::Padrao();
@@ -182,21 +186,23 @@ int main(int argc, char** argv)
                                                nullptr, nullptr);
         xmlSecCryptoAppKeyCertLoadMemory(g_chave, reinterpret_cast<const xmlSecByte*>(der.constData()),
                                          static_cast<xmlSecSize>(der.size()), xmlSecKeyDataFormatDer);
-        g_lote = montarLote();
-        benchmark::RunSpecifiedBenchmarks(&coletor);
+        for (int n : tamanhos) {
+            kDeclaracoes = n;
+            nbench::TamanhoAtual() = n;
+            std::printf("== size %d\n", n);
+            g_lote = montarLote();
+            benchmark::RunSpecifiedBenchmarks();
+            std::printf("lot of %d declarations: %d characters, %d signed\n", kDeclaracoes, int(g_lote.size()),
+                        g_tamanhoAssinado);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
     benchmark::Shutdown();
-    const double texto = coletor.Mediana("BM_AssinarXml2Texto");
-    const double doc = coletor.Mediana("BM_XmlSecUmDocumento");
-    if (texto > 0 && doc > 0) {
-        std::printf("lot of %d declarations: %d characters, %d signed\n", kDeclaracoes, int(g_lote.size()),
-                    g_tamanhoAssinado);
-        std::printf("medians over %d repetitions: 51 AssinarXml2 on text %.1f ms, xmlsec in one document %.1f ms\n",
-                    coletor.Repeticoes("BM_AssinarXml2Texto"), texto * 1e3, doc * 1e3);
-        std::printf("ratio AssinarXml2/xmlsec (medians): %.2f\n", texto / doc);
-    }
+    nbench::ImprimirRazoes("lot signed", "declarations", "AssinarXml2 on text", g_tempoTexto,
+                           "xmlsec signing the same elements in one parsed document, from the same text to a text, "
+                           "with the same key (nothing is written to the database)",
+                           g_tempoDocumento, tamanhos);
     return 0;
 }

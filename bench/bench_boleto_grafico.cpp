@@ -1,9 +1,9 @@
-// The graphic boleto run over 5,000 receivables of one office in an SQLite
-// file database (bank 341): selection, our-numbers, free field, barcode and
-// digitable line, write-back and the boleto records, run through the boleto
-// report. Beside it, the floor: the same 5,000 updates of our-number,
-// account and barcode by one prepared statement in one transaction. Prints
-// the medians and their ratio.
+// The graphic boleto run over 500 and 5,000 receivables of one office in an
+// SQLite file database (bank 341): selection, our-numbers, free field,
+// barcode and digitable line, write-back and the boleto records, run through
+// the boleto report. Beside it, the floor: the same rows written (the
+// updates of our-number, account and barcode) by one prepared statement in
+// one transaction. Prints, at each size, the medians and their ratio.
 #include "nBenchBanco.h"
 #include "nBenchMedida.h"
 
@@ -19,13 +19,14 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int kRecebiveis = 5000;
-nbench::TnTempos g_tempoRun, g_tempoPlano;
-TnrwBoletoGrafico* g_relatorio = nullptr;
+nbench::TnTemposPorTamanho g_tempoRun, g_tempoPlano;
+std::unique_ptr<TnrwBoletoGrafico> g_relatorio;
+int recebiveis() { return nbench::TamanhoAtual(); }
 
 void criarDados()
 {
@@ -51,7 +52,7 @@ void criarDados()
         "insert into CONTARECEBER (CODIGOESCRIT, NUMERODCTOCR, CODIGOCLIENTE, DATAEMISSAOCR, DATAVCTOCR, VALORCR, "
         "STATUSCR, CODIGOUSUARIO, DATAHORALCTO, ORIGEMDADO) values (1, ?, ?, ?, ?, ?, 1, 1, ?, 2)"));
     const QDateTime lancamento(QDate(2025, 1, 1), QTime(8, 0));
-    for (int i = 0; i < kRecebiveis; ++i) {
+    for (int i = 0; i < recebiveis(); ++i) {
         q.bindValue(0, QString::number(i + 1));
         q.bindValue(1, 100 + i % 50);
         q.bindValue(2, QDate(2025, 1, 1));
@@ -70,7 +71,7 @@ void BM_BoletoGrafico(benchmark::State& state)
         g_relatorio->SetParam(QStringLiteral("pNossoNumero"), QStringLiteral("1"));
         const double s = nbench::Cronometrar([] { g_relatorio->ExecutarProcesso(); });
         TnClientDataSet* ds = g_relatorio->DataSetProcesso(QStringLiteral("cdsInformBoleto"));
-        if (!ds || ds->RecordCount() != kRecebiveis) state.SkipWithError("boletos missing");
+        if (!ds || ds->RecordCount() != recebiveis()) state.SkipWithError("boletos missing");
         g_tempoRun.Marcar(state, s);
     }
 }
@@ -83,13 +84,13 @@ void BM_UpdatePreparado(benchmark::State& state)
     upd.prepare(QStringLiteral("update CONTARECEBER set NOSSONUMERO = ?, CODIGOCAIXACONTA = ?, CODIGOBARRA = ? "
                                "where CODIGOESCRIT = ? and NUMERODCTOCR = ?"));
     std::vector<QString> docs;
-    for (int i = 0; i < kRecebiveis; ++i) docs.push_back(QString::number(i + 1));
+    for (int i = 0; i < recebiveis(); ++i) docs.push_back(QString::number(i + 1));
     const QString barra = QStringLiteral("34191101600001234561091234567800057123457000");
     for (auto _ : state) {
         const auto t0 = nbench::Relogio::now();
         con.StartTransaction();
         bool ok = true;
-        for (int i = 0; i < kRecebiveis; ++i) {
+        for (int i = 0; i < recebiveis(); ++i) {
             upd.bindValue(0, qint64(i + 1));
             upd.bindValue(1, 5);
             upd.bindValue(2, barra);
@@ -112,36 +113,24 @@ BENCHMARK(BM_UpdatePreparado)->UseManualTime()->Unit(benchmark::kMillisecond)->M
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    nbench::TnArgumentos args(argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=3"});
-    benchmark::Initialize(args.Argc(), args.Argv());
-    if (benchmark::ReportUnrecognizedArguments(*args.Argc(), args.Argv())) return 1;
-    QTemporaryDir pasta;
-    if (!pasta.isValid()) {
-        std::fprintf(stderr, "no temporary folder\n");
-        return 1;
-    }
-    try {
-        nDMConexao().Conectar(QStringLiteral("sqlite:") + pasta.filePath(QStringLiteral("bench.db")));
-        nDMConexao().AtualizarSchema();
-        criarDados();
-        TnrwBoletoGrafico relatorio(QStringLiteral("TTarvoDPGerarBoletoGrafico"));
-        g_relatorio = &relatorio;
-        relatorio.SetParam(QStringLiteral("pCodigoEscrit"), QStringLiteral("1"));
-        relatorio.SetParam(QStringLiteral("pCodigoCaixaConta"), QStringLiteral("5"));
-        relatorio.SetParam(QStringLiteral("pFiltroCliente"), QStringLiteral("0"));
-        relatorio.SetParam(QStringLiteral("pBancoValidar"), QStringLiteral("341"));
-        relatorio.SetParam(QStringLiteral("pBoletoPreImpresso"), QStringLiteral("1"));
-        relatorio.SetParam(QStringLiteral("pCarteira"), QStringLiteral("109"));
-        benchmark::RunSpecifiedBenchmarks();
-        g_relatorio = nullptr;
-        DestruirTodosDM();
-        nDMConexao().Desconectar();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
-    const QByteArray titulo = QStringLiteral("%1 receivables").arg(kRecebiveis).toUtf8();
-    nbench::ImprimirRazao(titulo.constData(), "boleto run", g_tempoRun, "prepared UPDATEs", g_tempoPlano);
+    const std::vector<int> tamanhos = nbench::Tamanhos({500, 5000});
+    const int rc = nbench::ExecutarEmBancoSqlite(
+        argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=3"}, tamanhos,
+        [&](const QString&, int) {
+            criarDados();
+            g_relatorio = std::make_unique<TnrwBoletoGrafico>(QStringLiteral("TTarvoDPGerarBoletoGrafico"));
+            g_relatorio->SetParam(QStringLiteral("pCodigoEscrit"), QStringLiteral("1"));
+            g_relatorio->SetParam(QStringLiteral("pCodigoCaixaConta"), QStringLiteral("5"));
+            g_relatorio->SetParam(QStringLiteral("pFiltroCliente"), QStringLiteral("0"));
+            g_relatorio->SetParam(QStringLiteral("pBancoValidar"), QStringLiteral("341"));
+            g_relatorio->SetParam(QStringLiteral("pBoletoPreImpresso"), QStringLiteral("1"));
+            g_relatorio->SetParam(QStringLiteral("pCarteira"), QStringLiteral("109"));
+        },
+        [] { g_relatorio.reset(); });
+    if (rc != 0) return rc;
+    nbench::ImprimirRazoes("graphic boleto run", "receivables", "boleto run", g_tempoRun,
+                           "the same rows written (our-number, account and barcode of each receivable) by one "
+                           "prepared UPDATE in one transaction",
+                           g_tempoPlano, tamanhos);
     return 0;
 }

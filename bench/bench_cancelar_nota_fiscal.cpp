@@ -1,12 +1,13 @@
-// Cancelling a month of invoices: 2,000 invoices of one office and series
-// in an SQLite file database, each with an item, a tax line, a receivable,
-// its NFS-e complement, a tax-base detail, an accounting posting (with its
-// managerial split) and a billed fixed service. Each iteration cancels them
-// all through the cancellation process (TTarvoDPCancelarExcluirNotaFiscal,
-// created by name, operation "Cancelar", no number filter). Beside it, the
-// floor: the same statements per invoice by prepared statements in one
-// transaction. The rows are written again before each iteration, untimed.
-// Prints the medians and their ratio.
+// Cancelling a month of invoices: 200 and 2,000 invoices of one office and
+// series in an SQLite file database, each with an item, a tax line, a
+// receivable, its NFS-e complement, a tax-base detail, an accounting posting
+// (with its managerial split) and a billed fixed service. Each iteration
+// cancels them all through the cancellation process
+// (TTarvoDPCancelarExcluirNotaFiscal, created by name, operation "Cancelar",
+// no number filter). Beside it, the floor: the same rows written (the same
+// statements per invoice) by prepared statements in one transaction. The
+// rows are written again before each iteration, untimed. Prints, at each
+// size, the medians and their ratio.
 #include "registration/nProjeto.h"
 #include "nBenchBanco.h"
 #include "nBenchMedida.h"
@@ -26,8 +27,8 @@
 
 namespace {
 
-constexpr int kNotas = 2000;
-nbench::TnTempos g_tempoProcesso, g_tempoPlano;
+nbench::TnTemposPorTamanho g_tempoProcesso, g_tempoPlano;
+int notas() { return nbench::TamanhoAtual(); }
 
 // The office's invoices and their dependants, written again.
 void criarNotas()
@@ -71,7 +72,7 @@ void criarNotas()
         if (!q.exec()) throw std::runtime_error("insert failed");
     };
     const QDate emissao(2024, 3, 10);
-    for (int n = 1; n <= kNotas; ++n) {
+    for (int n = 1; n <= notas(); ++n) {
         const int cliente = 1000 + n;
         rodar(nota, {n, cliente, emissao, QDate(2024, 3, 1), lcto});
         rodar(item, {n});
@@ -107,7 +108,7 @@ void BM_ProcessoCancelamento(benchmark::State& state)
         p->ExecutarProcesso();
         const double s = nbench::SegundosDesde(t0);
         QSqlQuery q = nDMConexao().Executar(QStringLiteral("select count(*) from SERVICONOTA where CANCELADANS = '1'"));
-        if (!q.next() || q.value(0).toInt() != kNotas) state.SkipWithError("not every invoice was cancelled");
+        if (!q.next() || q.value(0).toInt() != notas()) state.SkipWithError("not every invoice was cancelled");
         g_tempoProcesso.Marcar(state, s);
     }
 }
@@ -138,7 +139,7 @@ void BM_StatementsPreparados(benchmark::State& state)
             qs.back().prepare(t);
         }
         bool ok = true;
-        for (int n = 1; n <= kNotas; ++n) {
+        for (int n = 1; n <= notas(); ++n) {
             for (size_t i = 0; i < qs.size(); ++i) {
                 if (i >= 5 && i <= 7) qs[i].bindValue(0, 100000 + n);
                 else if (i == 9) {
@@ -163,10 +164,17 @@ BENCHMARK(BM_StatementsPreparados)->UseManualTime()->Unit(benchmark::kMillisecon
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int rc = nbench::ExecutarEmBancoSqlite(argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=3"}, [&](const QString&) {
-        nbench::Executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT) values (1, 'Escritório 1')"));
-    });
+    const std::vector<int> tamanhos = nbench::Tamanhos({200, 2000});
+    const int rc = nbench::ExecutarEmBancoSqlite(
+        argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=3"}, tamanhos,
+        [&](const QString&, int) {
+            nbench::Executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT) values (1, 'Escritório 1')"));
+        });
     if (rc != 0) return rc;
-    nbench::ImprimirRazao("2,000 invoices cancelled", "cancellation run", g_tempoProcesso, "prepared statements", g_tempoPlano);
+    nbench::ImprimirRazoes("invoices cancelled", "invoices", "cancellation run", g_tempoProcesso,
+                           "the same rows written (per invoice: the deletes of its item, tax line, receivable, tax-base "
+                           "detail, posting and split, billed fixed service, the variable services released, the "
+                           "invoice zeroed) by prepared statements in one transaction",
+                           g_tempoPlano, tamanhos);
     return 0;
 }

@@ -1,11 +1,11 @@
-// A bank reconciliation of 20,000 statement lines against 20,000 open cash
-// entries of one bank account (SQLite file database): the reconciliation
-// entity reads the CNAB 240 statement (segment E), drops the lines reconciled
-// before, loads the cash entries with what was reconciled of them, and
-// matches them one to one (each line has exactly one candidate). Beside it,
-// the floor: the same file read line by line with its fields cut and
-// converted, and the cash rows of the account read by one plain query.
-// Prints the medians and their ratio.
+// A bank reconciliation of 2,000 and 20,000 statement lines against as many
+// open cash entries of one bank account (SQLite file database): the
+// reconciliation entity reads the CNAB 240 statement (segment E), drops the
+// lines reconciled before, loads the cash entries with what was reconciled of
+// them, and matches them one to one (each line has exactly one candidate).
+// It writes nothing. Beside it, the floor: the same file read line by line
+// with its fields cut and converted, and the cash rows of the account read
+// by one plain query. Prints, at each size, the medians and their ratio.
 #include "nBenchBanco.h"
 #include "nBenchMedida.h"
 
@@ -25,11 +25,11 @@
 
 namespace {
 
-// Lines and entries (TARVO_BENCH_LINHAS changes it for a shorter run).
-int kLinhas = 20000;
+// Lines and entries: the size running.
+int kLinhas = 0;
 
 QString g_arquivo;
-nbench::TnTempos g_tempoConciliar, g_tempoPiso;
+nbench::TnTemposPorTamanho g_tempoConciliar, g_tempoPiso;
 long long g_somaPiso = 0;
 
 QString registro(std::initializer_list<std::pair<int, QString>> campos) { return nbench::RegistroFixo(240, campos); }
@@ -132,12 +132,16 @@ BENCHMARK(BM_PisoLerArquivoECaixa)->UseManualTime()->Unit(benchmark::kMillisecon
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int rc = nbench::ExecutarEmBancoSqlite(argc, argv, {"--benchmark_repetitions=3"}, [&](const QString& pasta) {
-        if (const int n = qEnvironmentVariableIntValue("TARVO_BENCH_LINHAS"); n > 0) kLinhas = n;
-        criarDados(pasta);
-    });
+    const std::vector<int> tamanhos = nbench::Tamanhos({2000, 20000});
+    const int rc = nbench::ExecutarEmBancoSqlite(argc, argv, {"--benchmark_repetitions=3"}, tamanhos,
+                                                 [&](const QString& pasta, int linhas) {
+                                                     kLinhas = linhas;
+                                                     criarDados(pasta);
+                                                 });
     if (rc != 0) return rc;
-    const QByteArray titulo = QStringLiteral("Bank reconciliation of %1 lines and entries").arg(kLinhas).toUtf8();
-    nbench::ImprimirRazao(titulo.constData(), "read and matched", g_tempoConciliar, "file read and rows loaded", g_tempoPiso);
+    nbench::ImprimirRazoes("bank reconciliation", "lines and entries", "read and matched", g_tempoConciliar,
+                           "the same statement file read line by line with its fields cut and converted, and the "
+                           "account's open cash rows read by one plain query (the reconciliation writes nothing)",
+                           g_tempoPiso, tamanhos);
     return 0;
 }

@@ -1,11 +1,15 @@
 // One edit of a registration shown in its grid, as the rows grow: a client
-// dataset of N rows of a 20-column table (ordered by its key, money with a
-// display format), bound to the grid model of a table view (offscreen), takes
-// Edit + SetValue + Post on a row in the middle, and the view lays out and
-// paints what the model told it changed. Measured at 1,000, 20,000 and 50,000 rows; the time must not
-// grow with the row count. Prints the ratio of the medians over the
-// repetitions, 50,000 rows against 1,000.
+// dataset of 5,000 and 50,000 rows of a 20-column table (ordered by its key,
+// money with a display format), bound to the grid model of a table view
+// (offscreen), takes Edit + SetValue + Post on a row in the middle, and the
+// view lays out and paints what the model told it changed. It writes nothing
+// to the database. Beside it, the floor: the same rows read by a plain query
+// into a minimal table model of the values as read, shown by the same view,
+// its cell set and the view painting the change. The time must not grow with
+// the row count. Prints, at each size, the medians over the repetitions and
+// their ratio.
 #include "nBenchComum.h"
+#include "nBenchMedida.h"
 #include "nBenchTabela.h"
 
 #include "data/nClientDataSet.h"
@@ -13,6 +17,7 @@
 #include "core/Decimal.h"
 #include "ui/nDataSetModel.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QDate>
 #include <QSqlQuery>
@@ -28,6 +33,8 @@
 namespace {
 
 constexpr int kMaxLinhas = 50000;
+constexpr int kMenosLinhas = 5000;
+nbench::TnTemposPorTamanho g_tempoGrade, g_tempoPlano;
 
 using nbench::Coluna;
 using nbench::kColunas;
@@ -125,14 +132,83 @@ void BM_EditarEGravarNaGrade(benchmark::State& state)
         obs->SetValue(ultimo);
         c.ds.Post();
         QApplication::processEvents(); // the view lays out and paints what the model changed
-        state.SetIterationTime(std::chrono::duration<double>(Relogio::now() - t0).count());
+        nbench::TamanhoAtual() = int(state.range(0));
+        g_tempoGrade.Marcar(state, std::chrono::duration<double>(Relogio::now() - t0).count());
     }
     // The grid shows the value posted last.
     if (c.modelo->data(c.modelo->index(c.linha, kObservacao)).toString() != ultimo)
         state.SkipWithError("the grid does not show the posted value");
 }
 
-BENCHMARK(BM_EditarEGravarNaGrade)->Arg(1000)->Arg(20000)->Arg(kMaxLinhas)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
+// The floor's model: the rows as the driver gave them, shown as text.
+class TnModeloPlano : public QAbstractTableModel {
+public:
+    std::vector<QVector<QVariant>> linhas;
+    int colunas = 0;
+    int rowCount(const QModelIndex& p = QModelIndex()) const override { return p.isValid() ? 0 : int(linhas.size()); }
+    int columnCount(const QModelIndex& p = QModelIndex()) const override { return p.isValid() ? 0 : colunas; }
+    QVariant data(const QModelIndex& i, int role = Qt::DisplayRole) const override
+    {
+        if (role != Qt::DisplayRole || !i.isValid()) return QVariant();
+        return linhas[size_t(i.row())][i.column()].toString();
+    }
+    bool setData(const QModelIndex& i, const QVariant& v, int role = Qt::EditRole) override
+    {
+        if (role != Qt::EditRole || !i.isValid()) return false;
+        linhas[size_t(i.row())][i.column()] = v;
+        emit dataChanged(i, i);
+        return true;
+    }
+};
+
+struct CenarioPlano {
+    TnModeloPlano modelo;
+    std::unique_ptr<QTableView> grade;
+    int linha = 0;
+
+    explicit CenarioPlano(int n)
+    {
+        QSqlQuery q(nDMConexao().Database());
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("select %1 from BENCH_CAD where ID <= ? order by ID").arg(colunasSql()));
+        q.addBindValue(n);
+        q.exec();
+        modelo.colunas = kNumColunas;
+        while (q.next()) {
+            QVector<QVariant> v(kNumColunas);
+            for (int c = 0; c < kNumColunas; ++c) v[c] = q.value(c);
+            modelo.linhas.push_back(std::move(v));
+        }
+        grade = std::make_unique<QTableView>();
+        grade->setModel(&modelo);
+        grade->resize(1400, 700);
+        grade->show();
+        linha = n / 2;
+        grade->scrollTo(modelo.index(linha, kObservacao), QAbstractItemView::PositionAtCenter);
+        QApplication::processEvents();
+    }
+};
+
+std::map<int, std::unique_ptr<CenarioPlano>> g_planos;
+
+void BM_EditarModeloPlano(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    auto& c = g_planos[n];
+    if (!c) c = std::make_unique<CenarioPlano>(n);
+    static int seq = 0;
+    for (auto _ : state) {
+        const QString valor = QStringLiteral("Edição %1").arg(++seq);
+        const auto t0 = Relogio::now();
+        c->modelo.setData(c->modelo.index(c->linha, kObservacao), valor);
+        QApplication::processEvents();
+        nbench::TamanhoAtual() = n;
+        g_tempoPlano.Marcar(state, std::chrono::duration<double>(Relogio::now() - t0).count());
+    }
+}
+
+BENCHMARK(BM_EditarEGravarNaGrade)->Arg(kMenosLinhas)->Arg(kMaxLinhas)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(BM_EditarModeloPlano)->Arg(kMenosLinhas)->Arg(kMaxLinhas)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 } // namespace
 
@@ -151,28 +227,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
-    nbench::TnColetorMedianas coletor;
     try {
         nDMConexao().Conectar(QStringLiteral("sqlite:") + pasta.filePath(QStringLiteral("bench.db")));
         criarTabela();
-        benchmark::RunSpecifiedBenchmarks(&coletor);
+        benchmark::RunSpecifiedBenchmarks();
         g_cenarios.clear();
+        g_planos.clear();
         nDMConexao().Desconectar();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
     benchmark::Shutdown();
-    const std::string nome = "BM_EditarEGravarNaGrade";
-    const double pequeno = coletor.Mediana(nbench::TnColetorMedianas::Nome(nome, "1000"));
-    const double grande = coletor.Mediana(nbench::TnColetorMedianas::Nome(nome, std::to_string(kMaxLinhas)));
-    const double medio = coletor.Mediana(nbench::TnColetorMedianas::Nome(nome, "20000"));
-    if (pequeno > 0 && grande > 0) {
-        std::printf("medians over %d repetitions of one edit and post: 1,000 rows %.3f ms, 20,000 rows %.3f ms, "
-                    "50,000 rows %.3f ms\n",
-                    coletor.Repeticoes(nbench::TnColetorMedianas::Nome(nome, "1000")), pequeno * 1e3, medio * 1e3,
-                    grande * 1e3);
-        std::printf("ratio 50,000/1,000 rows (medians): %.2f\n", grande / pequeno);
-    }
+    const std::vector<int> tamanhos{kMenosLinhas, kMaxLinhas};
+    nbench::ImprimirRazoes("one edit and post shown by the grid", "rows", "edit", g_tempoGrade,
+                           "the same cell set in a minimal table model of the same rows as read by a plain query, "
+                           "shown by the same view (the edit writes nothing to the database)",
+                           g_tempoPlano, tamanhos);
+    const double pequeno = g_tempoGrade.Em(kMenosLinhas).Mediana(), grande = g_tempoGrade.Em(kMaxLinhas).Mediana();
+    if (pequeno > 0 && grande > 0) std::printf("edit at 50,000 rows over 5,000 rows (medians): %.2f\n", grande / pequeno);
     return 0;
 }

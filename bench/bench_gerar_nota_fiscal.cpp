@@ -1,9 +1,10 @@
-// The invoice generation run over an office of 2,000 clients, each with 3
-// fixed and 2 variable services of the month, on an SQLite file database,
-// beside its floor: the same rows (invoices, items, tax lines, receivables,
-// fixed services billed, and the update of the variable services billed)
-// written by plain prepared statements in one transaction. Each repetition
-// starts from the same database state. Prints the medians and their ratio.
+// The invoice generation run over an office of 200 and 2,000 clients, each
+// with 3 fixed and 2 variable services of the month, on an SQLite file
+// database, beside its floor: the same rows (invoices, items, tax lines,
+// receivables, fixed services billed, and the update of the variable
+// services billed) written by plain prepared statements in one transaction.
+// Each repetition starts from the same database state. Prints, at each size,
+// the medians and their ratio.
 #include "nBenchBanco.h"
 #include "nBenchMedida.h"
 
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr int kClientes = 2000;
+int kClientes = 0; // the size running
 constexpr int kRepeticoes = 5;
 const QDate kBase(2024, 3, 15);
 
@@ -183,23 +184,33 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
-    nDMConexao().Conectar(QStringLiteral("sqlite:") + pasta.filePath(QStringLiteral("bench.db")));
-    nDMConexao().AtualizarSchema();
-    criarDados();
-    nbench::TnTempos tGerar, tPiso;
-    int notas = 0;
-    size_t linhas = 0;
-    for (int r = 0; r < kRepeticoes; ++r) {
-        desfazerGeracao();
-        tGerar.Somar(gerar(&notas));
-        std::vector<QVariantList> variaveis;
-        const auto dados = lerGerado(variaveis);
-        linhas = variaveis.size();
-        for (const auto& d : dados) linhas += d.linhas.size();
-        desfazerGeracao();
-        tPiso.Somar(piso(dados, variaveis));
+    const std::vector<int> tamanhos = nbench::Tamanhos({200, 2000});
+    nbench::TnTemposPorTamanho tGerar, tPiso;
+    for (int clientes : tamanhos) {
+        kClientes = clientes;
+        nbench::TamanhoAtual() = clientes;
+        nDMConexao().Conectar(QStringLiteral("sqlite:") + pasta.filePath(QStringLiteral("bench%1.db").arg(clientes)));
+        nDMConexao().AtualizarSchema();
+        criarDados();
+        int notas = 0;
+        size_t linhas = 0;
+        for (int r = 0; r < kRepeticoes; ++r) {
+            desfazerGeracao();
+            tGerar.Somar(gerar(&notas));
+            std::vector<QVariantList> variaveis;
+            const auto dados = lerGerado(variaveis);
+            linhas = variaveis.size();
+            for (const auto& d : dados) linhas += d.linhas.size();
+            desfazerGeracao();
+            tPiso.Somar(piso(dados, variaveis));
+        }
+        std::printf("invoice run: %d clients, %d invoices, %zu rows written or updated\n", kClientes, notas, linhas);
+        DestruirTodosDM();
+        nDMConexao().Desconectar();
     }
-    std::printf("invoice run: %d clients, %d invoices, %zu rows written or updated\n", kClientes, notas, linhas);
-    nbench::ImprimirRazao("invoice run", "run", tGerar, "the same rows by prepared statements", tPiso);
+    nbench::ImprimirRazoes("invoice run", "clients", "run", tGerar,
+                           "the same rows (invoices, items, tax lines, receivables, fixed services billed, the "
+                           "variable services billed updated) written by plain prepared statements in one transaction",
+                           tPiso, tamanhos);
     return 0;
 }

@@ -1,9 +1,9 @@
-// A generate-only Ginfes / GISS Online RPS lot of 1,000 invoices of two
-// items each (NFS-e system 6), in an SQLite file database: the cursors over
-// the invoices, complements and items, the checks, texts and values of each
-// RPS, the lot document and the ISO-8859-1 lot file. Beside it, the floor:
-// the same rows read through the same bound cursors and a file of the same
-// bytes written. Prints the medians and their ratio.
+// A generate-only Ginfes / GISS Online RPS lot of 100 and 1,000 invoices of
+// two items each (NFS-e system 6), in an SQLite file database: the cursors
+// over the invoices, complements and items, the checks, texts and values of
+// each RPS, the lot document and the ISO-8859-1 lot file. Beside it, the
+// floor: the same rows read through the same bound cursors and a file of the
+// same bytes written. Prints, at each size, the medians and their ratio.
 #include "nBenchNotasRps.h"
 
 #include "nfse/rps/TarvoDPGerarArqRPSGinfesGissOnline_U.h"
@@ -12,7 +12,6 @@ namespace {
 
 using namespace nbench_rps;
 
-constexpr int kNotas = 1000;
 
 void BM_GerarLoteGinfes(benchmark::State& state)
 {
@@ -34,7 +33,7 @@ void BM_GerarLoteGinfes(benchmark::State& state)
         QFile f(p->FPathArquivoGerado);
         if (f.open(QIODevice::ReadOnly)) g_bytesLote = f.readAll();
         f.close();
-        if (g_bytesLote.count("<p1:InfRps>") != kNotas) state.SkipWithError("RPS missing");
+        if (g_bytesLote.count("<p1:InfRps>") != g_notas) state.SkipWithError("RPS missing");
         QFile::remove(p->FPathArquivoGerado);
         g_tempoRun.Marcar(state, s);
     }
@@ -48,9 +47,9 @@ BENCHMARK(BM_CursoresEArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->
 int main(int argc, char** argv)
 {
     return Principal(
-        argc, argv,
-        [] {
-            CriarNotas(kNotas, 2, [] {
+        argc, argv, {100, 1000},
+        [](int notas) {
+            CriarNotas(notas, 2, [] {
                 Executar(QStringLiteral("insert into CFGNFSE (CODIGOCFGNFSE, DESCRICAO, TIPOAMBIENTE, CONFIGURACOES) "
                                         "values (1, 'Ginfes', '1', ?)"),
                          {QStringLiteral("NsEnviarLoteRpsEnvio=http://www.ginfes.com.br/servico_enviar_lote_rps_envio_v03.xsd\r\n"
@@ -59,5 +58,5 @@ int main(int argc, char** argv)
                                         "SISTEMANFSE, CODIGOCFGNFSE) values (1, 'Escritório', 1, 1, 6, 1)"));
             });
         },
-        QStringLiteral("%1 invoices of two items, generate-only Ginfes lot").arg(kNotas));
+        "generate-only Ginfes lot, invoices of two items");
 }

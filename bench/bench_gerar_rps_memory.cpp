@@ -1,8 +1,9 @@
-// A generate-only RPS lot of 500 invoices of an office on NFS-e system 102
-// (the Memory generator), in an SQLite file database: the cursors over the
-// invoices, complements and items, the RPS and item rows, the lot document
-// and the lot file. Beside it, the floor: the same cursors opened and read
-// and a file of the same bytes written. Prints the medians and their ratio.
+// A generate-only RPS lot of 50 and 500 invoices of an office on NFS-e
+// system 102 (the Memory generator), in an SQLite file database: the cursors
+// over the invoices, complements and items, the RPS and item rows, the lot
+// document and the lot file. Beside it, the floor: the same cursors opened
+// and read and a file of the same bytes written. Prints, at each size, the
+// medians and their ratio.
 #include "nBenchNotasRps.h"
 
 #include "nfse/TarvoNFSeFactory_U.h"
@@ -12,7 +13,6 @@ namespace {
 
 using namespace nbench_rps;
 
-constexpr int kNotas = 500;
 
 void BM_GerarLoteMemory(benchmark::State& state)
 {
@@ -27,7 +27,7 @@ void BM_GerarLoteMemory(benchmark::State& state)
         p->SetIgnorarEnvio(true);
         Parametros(*p);
         const double s = nbench::Cronometrar([p] { p->Executar(); });
-        if (p->FCdsRps->RecordCount() != kNotas) state.SkipWithError("RPS missing");
+        if (p->FCdsRps->RecordCount() != g_notas) state.SkipWithError("RPS missing");
         g_tempoRun.Marcar(state, s);
     }
     QFile f(QDir(g_pasta).filePath(QStringLiteral("Lote_RPS_1.xml")));
@@ -42,12 +42,12 @@ BENCHMARK(BM_CursoresEArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->
 int main(int argc, char** argv)
 {
     return Principal(
-        argc, argv,
-        [] {
-            CriarNotas(kNotas, 1, [] {
+        argc, argv, {50, 500},
+        [](int notas) {
+            CriarNotas(notas, 1, [] {
                 Executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT, CODIGOEMPRESA, CODIGOESTAB, "
                                         "SISTEMANFSE) values (1, 'Escritório', 1, 1, 102)"));
             });
         },
-        QStringLiteral("%1 invoices, generate-only Memory lot").arg(kNotas));
+        "generate-only Memory lot");
 }

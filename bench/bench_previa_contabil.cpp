@@ -1,11 +1,12 @@
-// The accounting preview of a month of billing: 2,000 invoices on credit of
-// 500 clients with three items each (two revenues and a discount), IRRF on
-// every invoice (five postings each), in an SQLite file database. Each iteration runs the
-// accounting origin of billing through the engine's manager into the preview
-// destination (postings, their links to the invoices) inside a transaction
-// that is rolled back after the timing. Beside it, the floor: the same
-// postings and links inserted by two prepared statements in one transaction.
-// Prints the medians and their ratio.
+// The accounting preview of a month of billing: 200 and 2,000 invoices on
+// credit (of a quarter as many clients) with three items each (two revenues
+// and a discount), IRRF on every invoice (five postings each), in an SQLite
+// file database. Each iteration runs the accounting origin of billing
+// through the engine's manager into the preview destination (postings, their
+// links to the invoices) inside a transaction that is rolled back after the
+// timing. Beside it, the floor: the same rows written (as many postings and
+// links) by two prepared statements in one transaction. Prints, at each
+// size, the medians and their ratio.
 #include "nBenchBanco.h"
 #include "nBenchMedida.h"
 
@@ -19,15 +20,16 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-constexpr int kNotas = 2000;
-constexpr int kClientes = 500;
+int kNotas = 0;    // the size running
+int kClientes = 0; // a quarter of the invoices
 const QDate kEmissao(2024, 3, 10);
 
-nbench::TnTempos g_tempoPrevia, g_tempoPlano;
+nbench::TnTemposPorTamanho g_tempoPrevia, g_tempoPlano;
 int g_lancamentos = 0;
 
 void criarDados()
@@ -187,12 +189,19 @@ BENCHMARK(BM_InsertPreparado)->UseManualTime()->Unit(benchmark::kMillisecond)->M
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int rc = nbench::ExecutarEmBancoSqlite(argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=3"}, [&](const QString&) {
-        criarDados();
-    });
+    const std::vector<int> tamanhos = nbench::Tamanhos({200, 2000});
+    const int rc = nbench::ExecutarEmBancoSqlite(
+        argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=3"}, tamanhos,
+        [&](const QString&, int notas) {
+            kNotas = notas;
+            kClientes = std::max(1, notas / 4);
+            criarDados();
+        },
+        [] { std::printf("preview of %d invoices: %d postings\n", kNotas, g_lancamentos); });
     if (rc != 0) return rc;
-    std::printf("preview of %d invoices: %d postings\n", kNotas, g_lancamentos);
-    nbench::ImprimirRazao("accounting preview", "preview", g_tempoPrevia, "prepared inserts of as many postings and links",
-                          g_tempoPlano);
+    nbench::ImprimirRazoes("accounting preview", "invoices", "preview", g_tempoPrevia,
+                           "the same rows written (as many postings and their links to the invoices) by two prepared "
+                           "INSERTs in one transaction",
+                           g_tempoPlano, tamanhos);
     return 0;
 }

@@ -1,11 +1,12 @@
-// The accounting preview of a month of payments: 5,000 payments with two
-// cash entries each, on two accounts whose payment table debits an expense
-// and credits the bank by "VALOR" (four single-sided postings a payment), in an SQLite
-// file database. Each iteration runs the transactions module's accounting
-// engine into the preview (postings and their links to the payments) inside
-// a transaction rolled back after the timing. Beside it, the floor: the same
-// postings and links inserted by two prepared statements in one transaction.
-// Prints the medians and their ratio.
+// The accounting preview of a month of payments: 500 and 5,000 payments
+// with two cash entries each, on two accounts whose payment table debits an
+// expense and credits the bank by "VALOR" (four single-sided postings a
+// payment), in an SQLite file database. Each iteration runs the transactions
+// module's accounting engine into the preview (postings and their links to
+// the payments) inside a transaction rolled back after the timing. Beside
+// it, the floor: the same rows written (as many postings and links) by two
+// prepared statements in one transaction. Prints, at each size, the medians
+// and their ratio.
 #include "nBenchBanco.h"
 #include "nBenchMedida.h"
 
@@ -22,10 +23,10 @@
 
 namespace {
 
-constexpr int kPagamentos = 5000;
+int kPagamentos = 0; // the size running
 const QDate kData(2024, 3, 10);
 
-nbench::TnTempos g_tempoPrevia, g_tempoPlano;
+nbench::TnTemposPorTamanho g_tempoPrevia, g_tempoPlano;
 int g_lancamentos = 0;
 
 void criarDados()
@@ -129,12 +130,18 @@ BENCHMARK(BM_InsertPreparado)->UseManualTime()->Unit(benchmark::kMillisecond)->M
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int rc = nbench::ExecutarEmBancoSqlite(argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=3"}, [&](const QString&) {
-        criarDados();
-    });
+    const std::vector<int> tamanhos = nbench::Tamanhos({500, 5000});
+    const int rc = nbench::ExecutarEmBancoSqlite(
+        argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=3"}, tamanhos,
+        [&](const QString&, int pagamentos) {
+            kPagamentos = pagamentos;
+            criarDados();
+        },
+        [] { std::printf("preview of %d payments: %d postings\n", kPagamentos, g_lancamentos); });
     if (rc != 0) return rc;
-    std::printf("preview of %d payments: %d postings\n", kPagamentos, g_lancamentos);
-    nbench::ImprimirRazao("transactions accounting preview", "preview", g_tempoPrevia,
-                          "prepared inserts of as many postings and links", g_tempoPlano);
+    nbench::ImprimirRazoes("transactions accounting preview", "payments", "preview", g_tempoPrevia,
+                           "the same rows written (as many postings and their links to the payments) by two prepared "
+                           "INSERTs in one transaction",
+                           g_tempoPlano, tamanhos);
     return 0;
 }

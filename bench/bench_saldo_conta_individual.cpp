@@ -1,10 +1,11 @@
-// Account balances of a month over a chart of 500 accounts (20 synthetic, 480
-// analytic), three offices and three years of daily balances (every analytic
-// account on every third day in each office), in an SQLite file database:
-// one set of rows per office, with the balances before the month. Beside it,
-// the floor: the two grouped queries the run needs (the month's sums and the
-// sums before it, per office and account), read to the end.
-// Prints the medians and their ratio.
+// Account balances of a month over a chart of 20 synthetic accounts and 48
+// or 480 analytic ones, three offices and three years of daily balances
+// (every analytic account on every third day in each office), in an SQLite
+// file database: one set of rows per office, with the balances before the
+// month. It writes nothing. Beside it, the floor: the two grouped queries
+// the run needs (the month's sums and the sums before it, per office and
+// account), read to the end. Prints, at each size, the medians and their
+// ratio.
 #include "nBenchBanco.h"
 #include "nBenchMedida.h"
 
@@ -24,14 +25,14 @@
 namespace {
 
 constexpr int kSinteticas = 20;
-constexpr int kAnaliticas = 480;
+int kAnaliticas = 0; // the size running (a multiple of 8)
 constexpr int kEscritorios = 3;
 const QDate kInicioDados(2023, 1, 1);
 const QDate kFimDados(2025, 12, 31);
 const QDate kInicio(2025, 11, 1);
 const QDate kFim(2025, 11, 30);
 
-nbench::TnTempos g_tempoSaldo, g_tempoPiso;
+nbench::TnTemposPorTamanho g_tempoSaldo, g_tempoPiso;
 int g_linhas = 0, g_diarios = 0;
 
 void criarDados()
@@ -142,12 +143,19 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     nPacote_nDovraPkPb();
-    const int rc = nbench::ExecutarEmBancoSqlite(argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=3"}, [&](const QString&) {
-        criarDados();
-    });
+    const std::vector<int> tamanhos = nbench::Tamanhos({48, 480});
+    const int rc = nbench::ExecutarEmBancoSqlite(
+        argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=3"}, tamanhos,
+        [&](const QString&, int analiticas) {
+            kAnaliticas = analiticas;
+            g_diarios = 0;
+            criarDados();
+        },
+        [] { std::printf("%d daily balances; %d result rows\n", g_diarios, g_linhas); });
     if (rc != 0) return rc;
-    std::printf("%d daily balances; %d result rows\n", g_diarios, g_linhas);
-    nbench::ImprimirRazao("account balances of a month, three offices", "balances", g_tempoSaldo,
-                          "the two grouped queries alone", g_tempoPiso);
+    nbench::ImprimirRazoes("account balances of a month, three offices", "analytic accounts", "balances", g_tempoSaldo,
+                           "the two grouped queries the run needs (the month's sums and the sums before it, per "
+                           "office and account) read to the end (the run writes nothing)",
+                           g_tempoPiso, tamanhos);
     return 0;
 }

@@ -1,12 +1,16 @@
-// A receipt saved while the receivables registration is open over a large
-// table: 100,000 receivables of 10 offices over the 12 months of a year in an
-// SQLite file database; the receivables registration (TTarvoDMContaReceber)
-// and the receipts registration (TTarvoDMContaRecebida), both created by
-// name, open under a selection of one office and one month. Each iteration
-// inserts one receipt through the receipts registration (the user's steps:
-// office, document, sequence, date, value) and saves it. Beside it, the floor:
-// the same INSERT of the receipt and UPDATE of the receivable's status by
-// prepared statements in one transaction. Prints the medians and their ratio.
+// A receipt saved while the receivables registration is open over all the
+// receivables of an office: 1,000, 10,000 and 100,000 receivables (one
+// office, due dates over the 12 months of a year) in an SQLite file database;
+// the receivables registration (TTarvoDMContaReceber) open over every one of
+// them (a selection of the office and the year), the receipts registration
+// (TTarvoDMContaRecebida) under a selection of one month, both created by
+// name. Each iteration inserts one receipt through the receipts registration
+// (the user's steps: office, document, sequence, date, value) and saves it;
+// the open receivables registration reads the receivable the save changed.
+// Beside it, the floor: the same INSERT of the receipt and UPDATE of the
+// receivable's status by prepared statements in one transaction. Prints, at
+// each size, the medians and their ratio: a save costs the rows it writes,
+// so the time stays flat as the open registration grows.
 #include "registration/nProjeto.h"
 #include "nBenchBanco.h"
 #include "nBenchMedida.h"
@@ -29,22 +33,25 @@
 
 namespace {
 
-constexpr int kEscritorios = 10;
-constexpr int kContasPorEscritorio = 10000;
+constexpr int kEscritorios = 2;
 constexpr int kEscritorioSelecao = 1;
+const QDate kInicioAno(2024, 1, 1);
+const QDate kFimAno(2024, 12, 31);
 const QDate kInicioMes(2024, 3, 1);
 const QDate kFimMes(2024, 3, 31);
 const QDate kDataRecebimento(2024, 3, 15);
 
-nbench::TnTempos g_tempoSalvar, g_tempoPlano;
-QStringList g_documentos; // receivables of the selected office and month
+nbench::TnTemposPorTamanho g_tempoSalvar, g_tempoPlano;
+QStringList g_documentos; // receivables of the selected office
 int g_proximo = 0;        // receipts saved through the registration
 int g_proximoPlano = 0;   // receipts written by the floor
 TTarvoDMContaReceber* g_contas = nullptr;
 TTarvoDMContaRecebida* g_recebimentos = nullptr;
 
-void criarDados()
+void criarDados(int contas)
 {
+    g_documentos.clear();
+    g_proximo = g_proximoPlano = 0;
     auto& con = nDMConexao();
     con.StartTransaction();
     for (int e = 1; e <= kEscritorios; ++e) {
@@ -60,20 +67,21 @@ void criarDados()
         "insert into CONTARECEBER (CODIGOESCRIT, NUMERODCTOCR, CODIGOCLIENTE, DATAEMISSAOCR, DATAVCTOCR, VALORCR, "
         "STATUSCR, CODIGOUSUARIO, DATAHORALCTO, ORIGEMDADO) values (?, ?, ?, ?, ?, ?, 1, 1, ?, 2)"));
     const QDateTime lancamento(QDate(2024, 1, 1), QTime(8, 0));
+    // The selected office holds them all; the other one a few.
     for (int e = 1; e <= kEscritorios; ++e) {
-        for (int i = 0; i < kContasPorEscritorio; ++i) {
-            // Due dates spread over the year's 366 days, about 830 a month per office.
+        for (int i = 0; i < (e == kEscritorioSelecao ? contas : 100); ++i) {
+            // Due dates spread over the year's 366 days.
             const QDate vcto = QDate(2024, 1, 1).addDays(i % 366);
             const QString dcto = QString::number(i + 1);
             q.bindValue(0, e);
             q.bindValue(1, dcto);
             q.bindValue(2, 1000 + i % 500);
-            q.bindValue(3, vcto.addDays(-30));
+            q.bindValue(3, QDate(2023, 12, 1)); // issued before any receipt's date
             q.bindValue(4, vcto);
             q.bindValue(5, QStringLiteral("100000.00"));
             q.bindValue(6, lancamento);
             if (!q.exec()) throw std::runtime_error("insert of a receivable failed");
-            if (e == kEscritorioSelecao && vcto >= kInicioMes && vcto <= kFimMes) g_documentos << dcto;
+            if (e == kEscritorioSelecao) g_documentos << dcto;
         }
     }
     con.Commit();
@@ -84,10 +92,10 @@ void selecionar()
 {
     TnSelecao& s = nDMConexao().Selecao();
     s.SetParam(QStringLiteral("CodigoEscrit"), kEscritorioSelecao);
-    for (const char* nome : {"DataVctoCR", "DataRctoCR"}) {
-        s.SetParam(QLatin1String(nome) + QStringLiteral("_MAIORIGUAL"), kInicioMes);
-        s.SetParam(QLatin1String(nome) + QStringLiteral("_MENORIGUAL"), kFimMes);
-    }
+    s.SetParam(QStringLiteral("DataVctoCR_MAIORIGUAL"), kInicioAno);
+    s.SetParam(QStringLiteral("DataVctoCR_MENORIGUAL"), kFimAno);
+    s.SetParam(QStringLiteral("DataRctoCR_MAIORIGUAL"), kInicioMes);
+    s.SetParam(QStringLiteral("DataRctoCR_MENORIGUAL"), kFimMes);
 }
 
 void BM_SalvarRecebimento(benchmark::State& state)
@@ -163,22 +171,33 @@ BENCHMARK(BM_InsertUpdatePreparado)->UseManualTime()->Unit(benchmark::kMilliseco
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const std::vector<int> tamanhos = nbench::Tamanhos({1000, 10000, 100000});
     // Three repetitions of the two benchmarks, interleaved, unless the
     // command line says otherwise.
-    const int rc = nbench::ExecutarEmBancoSqlite(argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=3"}, [&](const QString&) {
-        // The receipts library switched off: receipts are not posted to the cash.
-        SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), false);
-        criarDados();
-        selecionar();
-        g_contas = CriarDMComo<TTarvoDMContaReceber>(QStringLiteral("TTarvoDMContaReceber"));
-        g_recebimentos = CriarDMComo<TTarvoDMContaRecebida>(QStringLiteral("TTarvoDMContaRecebida"));
-        if (!g_contas || !g_recebimentos) throw std::runtime_error("registrations not registered");
-        g_contas->Abrir();
-        g_recebimentos->Abrir();
-        std::printf("receivables: %d in the table, %d in the open registration\n", kEscritorios * kContasPorEscritorio,
-                    g_contas->nClientDataSet->RecordCount());
-    });
+    const int rc = nbench::ExecutarEmBancoSqlite(
+        argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=3"}, tamanhos,
+        [&](const QString&, int contas) {
+            // The receipts library switched off: receipts are not posted to the cash.
+            SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), false);
+            criarDados(contas);
+            selecionar();
+            g_contas = CriarDMComo<TTarvoDMContaReceber>(QStringLiteral("TTarvoDMContaReceber"));
+            g_recebimentos = CriarDMComo<TTarvoDMContaRecebida>(QStringLiteral("TTarvoDMContaRecebida"));
+            if (!g_contas || !g_recebimentos) throw std::runtime_error("registrations not registered");
+            g_contas->Abrir();
+            g_recebimentos->Abrir();
+            std::printf("receivables: %d in the table, %d in the open registration\n",
+                        int(g_documentos.size()) + 100 * (kEscritorios - 1), g_contas->nClientDataSet->RecordCount());
+        });
     if (rc != 0) return rc;
-    nbench::ImprimirRazao("one receipt saved", "receipt saved", g_tempoSalvar, "prepared INSERT + UPDATE", g_tempoPlano);
+    nbench::ImprimirRazoes("one receipt saved", "receivables open", "receipt saved", g_tempoSalvar,
+                           "the same INSERT of the receipt and UPDATE of the receivable's status by prepared "
+                           "statements in one transaction",
+                           g_tempoPlano, tamanhos);
+    const double pequeno = g_tempoSalvar.Em(tamanhos.front()).Mediana(), grande = g_tempoSalvar.Em(tamanhos.back()).Mediana();
+    if (pequeno > 0 && grande > 0)
+        std::printf("one receipt saved: %.2f ms with %s receivables open, %.2f ms with %s: %.2f times\n", pequeno * 1e3,
+                    nbench::Milhares(tamanhos.front()).c_str(), grande * 1e3, nbench::Milhares(tamanhos.back()).c_str(),
+                    grande / pequeno);
     return 0;
 }

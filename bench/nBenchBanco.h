@@ -1,11 +1,13 @@
 #pragma once
 // The frame of a benchmark program on a fresh SQLite file database.
 #include "nBenchComum.h"
+#include "nBenchMedida.h"
 
 #include "core/nRegistro.h"
 #include "data/nConexao.h"
 
 #include <QString>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QVariantList>
 
@@ -51,6 +53,53 @@ inline int ExecutarEmBancoSqlite(int argc, char** argv, std::initializer_list<co
         benchmark::RunSpecifiedBenchmarks();
         DestruirTodosDM();
         nDMConexao().Desconectar();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace nbench
+
+namespace nbench {
+
+// As above, once per size of `tamanhos` (see Tamanhos): each size on a new
+// database of its own, made by `preparar(pasta, tamanho)`; TamanhoAtual()
+// tells the benchmarks the size they run at. `encerrar` frees what
+// `preparar` made, while the size's database is still open.
+inline int ExecutarEmBancoSqlite(int argc, char** argv, std::initializer_list<const char*> padroes,
+                                 const std::vector<int>& tamanhos,
+                                 const std::function<void(const QString& pasta, int tamanho)>& preparar,
+                                 const std::function<void()>& encerrar = {})
+{
+    TnArgumentos args(argc, argv, padroes);
+    benchmark::Initialize(args.Argc(), args.Argv());
+    if (benchmark::ReportUnrecognizedArguments(*args.Argc(), args.Argv())) return 1;
+    QTemporaryDir pasta;
+    if (!pasta.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    try {
+        for (int t : tamanhos) {
+            TamanhoAtual() = t;
+            std::printf("== size %s\n", Milhares(t).c_str());
+            std::fflush(stdout);
+            const QString sub = pasta.filePath(QStringLiteral("t%1").arg(t));
+            QDir().mkpath(sub);
+            nDMConexao().Conectar(QStringLiteral("sqlite:") + sub + QStringLiteral("/bench.db"));
+            nDMConexao().AtualizarSchema();
+            preparar(sub, t);
+            // A reporter of its own each time: the library's default one
+            // does not survive a second run in the same program.
+            benchmark::ConsoleReporter relator;
+            benchmark::RunSpecifiedBenchmarks(&relator);
+            if (encerrar) encerrar();
+            DestruirTodosDM();
+            nDMConexao().Desconectar();
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

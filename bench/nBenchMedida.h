@@ -19,6 +19,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -87,6 +90,90 @@ inline double ImprimirRazao(const char* titulo, const char* nome, const TnTempos
     if (tempos.Vazio() || piso.Vazio()) return 0;
     return ImprimirRazao(titulo, nome, tempos.Mediana(), tempos.Quantidade(), nomePiso, piso.Mediana(),
                          piso.Quantidade());
+}
+
+} // namespace nbench
+
+// ---- two sizes a factor of ten apart
+//
+// Each program times its work and its floor at two sizes (the rows it
+// works on), so that a cost growing faster than the work shows in the
+// ratio: ExecutarEmBancoSqlite with sizes runs the benchmarks once per size,
+// TnTemposPorTamanho keeps each size's times, ImprimirRazoes prints the
+// floor's definition and both ratios.
+namespace nbench {
+
+// The size the benchmarks run at now.
+inline int& TamanhoAtual()
+{
+    static int t = 0;
+    return t;
+}
+
+// The sizes to run: `padrao`, or the comma-separated list of the
+// environment variable TARVO_BENCH_TAMANHOS (a shorter run).
+inline std::vector<int> Tamanhos(std::vector<int> padrao)
+{
+    const char* env = std::getenv("TARVO_BENCH_TAMANHOS");
+    if (!env || !*env) return padrao;
+    std::vector<int> r;
+    std::string s(env);
+    size_t ini = 0;
+    while (ini <= s.size()) {
+        const size_t fim = s.find(',', ini);
+        const std::string parte = s.substr(ini, fim == std::string::npos ? std::string::npos : fim - ini);
+        if (!parte.empty()) r.push_back(std::atoi(parte.c_str()));
+        if (fim == std::string::npos) break;
+        ini = fim + 1;
+    }
+    return r.empty() ? padrao : r;
+}
+
+// "1,000" for 1000.
+inline std::string Milhares(long long n)
+{
+    std::string d = std::to_string(n < 0 ? -n : n);
+    for (int i = int(d.size()) - 3; i > 0; i -= 3) d.insert(size_t(i), ",");
+    return n < 0 ? "-" + d : d;
+}
+
+// The times of one side, at each size.
+class TnTemposPorTamanho {
+public:
+    void Marcar(benchmark::State& state, double segundos) { m_tempos[TamanhoAtual()].Marcar(state, segundos); }
+    void Somar(double segundos) { m_tempos[TamanhoAtual()].Somar(segundos); }
+    const TnTempos& Em(int tamanho) const
+    {
+        static const TnTempos vazio;
+        const auto it = m_tempos.find(tamanho);
+        return it == m_tempos.end() ? vazio : it->second;
+    }
+    // The times at the size running now.
+    TnTempos& Atual() { return m_tempos[TamanhoAtual()]; }
+
+private:
+    std::map<int, TnTempos> m_tempos;
+};
+
+// Prints
+//   floor: <piso>
+//   <titulo>, 200 <unidade>: <nome> 12.34 ms, floor 5.67 ms (medians over 3 and 3 runs): ratio 2.18
+//   <titulo>, 2,000 <unidade>: <nome> ...: ratio 2.30
+//   <titulo>: ratio at 2,000 <unidade> over ratio at 200: 1.06
+// and returns the ratio at the largest size.
+inline double ImprimirRazoes(const char* titulo, const char* unidade, const char* nome, const TnTemposPorTamanho& tempos,
+                             const char* piso, const TnTemposPorTamanho& tempoPiso, const std::vector<int>& tamanhos)
+{
+    std::printf("floor: %s\n", piso);
+    std::vector<double> razoes;
+    for (int t : tamanhos) {
+        const std::string rotulo = std::string(titulo) + ", " + Milhares(t) + " " + unidade;
+        razoes.push_back(ImprimirRazao(rotulo.c_str(), nome, tempos.Em(t), "floor", tempoPiso.Em(t)));
+    }
+    if (tamanhos.size() >= 2 && razoes.front() > 0 && razoes.back() > 0)
+        std::printf("%s: ratio at %s %s over ratio at %s: %.2f\n", titulo, Milhares(tamanhos.back()).c_str(), unidade,
+                    Milhares(tamanhos.front()).c_str(), razoes.back() / razoes.front());
+    return razoes.empty() ? 0 : razoes.back();
 }
 
 } // namespace nbench

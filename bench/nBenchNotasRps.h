@@ -2,7 +2,8 @@
 // Shared by the benchmarks of an RPS lot run: the invoices of one office in
 // an SQLite file database, the run's parameters, the floor (the same rows
 // read through the generation base's bound cursors and a file of the lot's
-// bytes written) and the program around them.
+// bytes written: the run writes nothing to the database) and the program
+// around them, at two sizes.
 #include "nBenchComum.h"
 #include "nBenchMedida.h"
 
@@ -23,11 +24,12 @@
 
 #include <cstdio>
 #include <functional>
+#include <vector>
 #include <stdexcept>
 
 namespace nbench_rps {
 
-inline nbench::TnTempos g_tempoRun, g_tempoPiso;
+inline nbench::TnTemposPorTamanho g_tempoRun, g_tempoPiso;
 inline QString g_pasta;
 inline QByteArray g_bytesLote;
 inline int g_notas = 0;
@@ -148,12 +150,15 @@ inline void BM_CursoresEArquivo(benchmark::State& state)
     }
 }
 
-// The program: the database in a temporary folder, the data, the
-// benchmarks (three repetitions unless the command line says otherwise),
-// then the two medians and their ratio under `titulo`.
-inline int Principal(int argc, char** argv, const std::function<void()>& dados, const QString& titulo)
+// The program: at each size of `tamanhos` (invoices) a database in a
+// folder of its own, the data (`dados(invoices)`), the benchmarks (three
+// repetitions unless the command line says otherwise); then the floor and
+// the ratios under `titulo`.
+inline int Principal(int argc, char** argv, std::vector<int> tamanhos, const std::function<void(int)>& dados,
+                     const char* titulo)
 {
     QApplication app(argc, argv);
+    tamanhos = nbench::Tamanhos(tamanhos);
     nbench::TnArgumentos args(argc, argv, {"--benchmark_repetitions=3"});
     benchmark::Initialize(args.Argc(), args.Argv());
     if (benchmark::ReportUnrecognizedArguments(*args.Argc(), args.Argv())) return 1;
@@ -162,21 +167,28 @@ inline int Principal(int argc, char** argv, const std::function<void()>& dados, 
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
-    g_pasta = pasta.path();
     try {
-        nDMConexao().Conectar(QStringLiteral("sqlite:") + pasta.filePath(QStringLiteral("bench.db")));
-        nDMConexao().AtualizarSchema();
-        dados();
-        benchmark::RunSpecifiedBenchmarks();
-        DestruirTodosDM();
-        nDMConexao().Desconectar();
+        for (int n : tamanhos) {
+            nbench::TamanhoAtual() = n;
+            std::printf("== size %s\n", nbench::Milhares(n).c_str());
+            g_pasta = pasta.filePath(QStringLiteral("t%1").arg(n));
+            QDir().mkpath(g_pasta);
+            nDMConexao().Conectar(QStringLiteral("sqlite:") + g_pasta + QStringLiteral("/bench.db"));
+            nDMConexao().AtualizarSchema();
+            dados(n);
+            benchmark::RunSpecifiedBenchmarks();
+            DestruirTodosDM();
+            nDMConexao().Desconectar();
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
     benchmark::Shutdown();
-    const QByteArray t = titulo.toUtf8();
-    nbench::ImprimirRazao(t.constData(), "RPS lot run", g_tempoRun, "cursors + file", g_tempoPiso);
+    nbench::ImprimirRazoes(titulo, "invoices", "RPS lot run", g_tempoRun,
+                           "the same rows read through the generation base's bound cursors (invoices, complements, "
+                           "the items of each invoice) and a file of the lot's bytes written",
+                           g_tempoPiso, tamanhos);
     return 0;
 }
 

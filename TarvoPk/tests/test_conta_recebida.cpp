@@ -572,6 +572,66 @@ TEST_F(ContaRecebidaTeste, VarianteAbreSemRegistros)
     EXPECT_EQ(a->VerificaSelecao, QString());
 }
 
+namespace {
+
+// Two desktops on one database (on SQLite a file of the scratch folder).
+class RecebimentoDoisDesktops : public ContaRecebidaTeste {
+protected:
+    bool BancoCompartilhado() const override { return true; }
+};
+
+} // namespace
+
+// Desktop A holds the receipts and the receivables open, with an edit of one
+// receipt pending; desktop B saves a receipt of another document. A hears
+// nothing of another program's save; its refresh shows B's receipt and the
+// receivable B settled, and keeps A's edit, which A then saves.
+TEST_F(RecebimentoDoisDesktops, RefreshMostraORecebimentoDoOutroDesktopEGuardaAEdicaoPendente)
+{
+    ContaReceber("42", "100.00");
+    ContaReceber("43", "100.00");
+    RecebimentoGravado("43", 1, "10.00");
+    auto* a = Abrir();
+    auto* contasA = Abrir<TnDMClientDataSet>("TTarvoDMContaReceber");
+    ASSERT_EQ(a->nClientDataSet->RecordCount(), 1);
+    ASSERT_TRUE(Localizar(a, "43", 1));
+    a->nClientDataSet->Edit();
+    a->Campo("OBSERVRCTO")->SetAsString(QStringLiteral("EDITADO EM A"));
+    a->nClientDataSet->Post();
+
+    TnDMConexao b;
+    ConectarOutroDesktop(b, UrlBanco());
+    {
+        TnConexaoAtual atual(b);
+        TnDMGuard guarda(CriarDMNovo(QStringLiteral("TTarvoDMContaRecebida")));
+        auto* dmB = dynamic_cast<TTarvoDMContaRecebida*>(guarda.get());
+        ASSERT_NE(dmB, nullptr);
+        dmB->Abrir();
+        Novo(dmB, "42", 1);
+        dmB->Gravar();
+    }
+    EXPECT_EQ(Status("42"), 3);
+    EXPECT_EQ(a->nClientDataSet->RecordCount(), 1);
+
+    a->Refresh();
+    contasA->Refresh();
+    EXPECT_EQ(a->nClientDataSet->RecordCount(), 2);
+    ASSERT_TRUE(Localizar(a, "42", 1));
+    EXPECT_EQ(a->Campo("VALORRCTOCR")->AsDecimal(), D("100.00"));
+    ASSERT_TRUE(Localizar(a, "43", 1));
+    EXPECT_EQ(a->Campo("OBSERVRCTO")->AsString(), QStringLiteral("EDITADO EM A"));
+    EXPECT_EQ(a->nClientDataSet->UpdateStatus(), TnUpdateStatus::Modified);
+    EXPECT_EQ(a->nClientDataSet->ChangeCount(), 1);
+    EXPECT_FALSE(a->Desatualizado());
+    ASSERT_TRUE(contasA->nClientDataSet->Locate(QStringLiteral("NUMERODCTOCR"), {QStringLiteral("42")}));
+    EXPECT_EQ(contasA->Campo(QStringLiteral("STATUSCR"))->AsInteger(), 3);
+
+    a->Gravar();
+    EXPECT_EQ(Valor("select OBSERVRCTO from CONTARECEBIDA where NUMERODCTOCR = '43'").toString(), QStringLiteral("EDITADO EM A"));
+    EXPECT_EQ(Contar(QStringLiteral("CONTARECEBIDA")), 2);
+    b.Desconectar();
+}
+
 TEST_F(PostagemRecebimentoTeste, BaixaBancariaIntegraOsRecebimentos)
 {
     auto* dm = Variante();

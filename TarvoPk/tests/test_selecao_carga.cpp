@@ -185,11 +185,14 @@ TEST_F(SelecaoCargaFaturamento, ReceiptSaveReReadsOnlyTheRegistrationsOfTheTable
     recebimentos->nClientDataSetNUMERODCTOCRExit(); // proposes the whole value at the due date
     recebimentos->Gravar();
 
-    // The receivables (their status written by the save) are read again,
-    // under their own selection.
-    EXPECT_EQ(Linhas(contas), (QStringList{"1/11", "1/12", "1/14"}));
+    // The receivable whose status the save wrote is read again, under the
+    // registration's own selection; the one another desktop moved into the
+    // period waits for its refresh.
+    EXPECT_EQ(Linhas(contas), (QStringList{"1/11", "1/12"}));
     ASSERT_TRUE(contas->nClientDataSet->Locate(QStringLiteral("CODIGOESCRIT;NUMERODCTOCR"), {1, QStringLiteral("12")}));
     EXPECT_EQ(contas->Campo(QStringLiteral("STATUSCR"))->AsInteger(), 3);
+    contas->Refresh();
+    EXPECT_EQ(Linhas(contas), (QStringList{"1/11", "1/12", "1/14"}));
     // The invoices were not written: not read again. The receipts hold what
     // they wrote.
     EXPECT_EQ(notas->nClientDataSet->RecordCount(), 1);

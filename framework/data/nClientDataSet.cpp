@@ -119,6 +119,7 @@ TnField* TnClientDataSet::FieldByName(const QString& name) const
 
 void TnClientDataSet::limparDados()
 {
+    mudouLinhas();
     m_linhas.clear();
     m_excluidas.clear();
     m_visao.clear();
@@ -182,6 +183,7 @@ void TnClientDataSet::Close()
 
 void TnClientDataSet::nCarregar(std::vector<QVector<QVariant>>&& linhas)
 {
+    mudouLinhas();
     const TnDataSetState estado = m_state;
     m_linhas.clear();
     m_excluidas.clear();
@@ -212,23 +214,28 @@ void TnClientDataSet::nCarregar(std::vector<QVector<QVariant>>&& linhas)
     }
 }
 
-void TnClientDataSet::Refresh()
+bool TnClientDataSet::Refresh()
 {
     verificarAtivo();
     CheckBrowseMode();
-    if (CommandText.trimmed().isEmpty()) return;
-    if (ChangeCount() > 0)
+    if (CommandText.trimmed().isEmpty()) return true;
+    // Key of the current row.
+    const std::vector<int> chave = camposChave();
+    if (ChangeCount() > 0 && chave.empty())
         throw EnException(QStringLiteral("O dataset '%1' tem alterações pendentes: grave-as ou cancele-as antes de atualizar")
                               .arg(Name));
-    // Key of the current row.
-    std::vector<int> chave;
-    for (const auto& f : m_fields)
-        if (f->InKey) chave.push_back(f->Index());
     QVector<QVariant> valores;
     const int recNo = m_cursor;
     if (const Linha* l = linhaAtual())
         for (int i : chave) valores << valorEm(l->atual, i);
-    m_provider.Ler();
+    bool emDia = true;
+    if (ChangeCount() > 0) {
+        emDia = mesclarPendentes(m_provider.LerTodas(), chave);
+        reconstruirVisao();
+        nNotificar(TnEventoDataSet::Dados);
+    } else {
+        m_provider.Ler();
+    }
     int alvo = -1;
     if (!chave.empty() && !valores.isEmpty()) {
         for (size_t r = 0; r < m_visao.size() && alvo < 0; ++r) {
@@ -242,6 +249,7 @@ void TnClientDataSet::Refresh()
     m_cursor = m_visao.empty() ? -1 : std::max(alvo, 0);
     m_bof = m_eof = m_visao.empty();
     depoisRolar();
+    return emDia;
 }
 
 // -------------------------------------------------------------------- cursor
@@ -537,6 +545,7 @@ void TnClientDataSet::inserirNaVisao(Linha* l)
 
 void TnClientDataSet::Post()
 {
+    mudouLinhas();
     if (m_state != TnDataSetState::Edit && m_state != TnDataSetState::Insert) return;
     if (BeforePost) BeforePost(*this);
     if (m_state != TnDataSetState::Edit && m_state != TnDataSetState::Insert) return; // the handler cancelled
@@ -606,6 +615,7 @@ void TnClientDataSet::Post()
 
 void TnClientDataSet::Cancel()
 {
+    mudouLinhas();
     if (m_state != TnDataSetState::Edit && m_state != TnDataSetState::Insert) return;
     if (BeforeCancel) BeforeCancel(*this);
     const bool eraInsert = m_state == TnDataSetState::Insert;
@@ -628,6 +638,7 @@ void TnClientDataSet::Cancel()
 
 std::unique_ptr<TnClientDataSet::Linha> TnClientDataSet::tirarLinha(std::vector<std::unique_ptr<Linha>>& v, Linha* l)
 {
+    mudouLinhas();
     for (size_t i = v.size(); i-- > 0;) {
         if (v[i].get() == l) {
             std::unique_ptr<Linha> r = std::move(v[i]);
@@ -640,6 +651,7 @@ std::unique_ptr<TnClientDataSet::Linha> TnClientDataSet::tirarLinha(std::vector<
 
 void TnClientDataSet::Delete()
 {
+    mudouLinhas();
     verificarAtivo();
     verificarEditavel();
     if (m_state == TnDataSetState::Insert) {
@@ -700,6 +712,7 @@ int TnClientDataSet::ChangeCount() const { return m_alterados; }
 
 void TnClientDataSet::restaurarExcluida(std::unique_ptr<Linha> l)
 {
+    mudouLinhas();
     l->atual = l->original;
     l->status = TnUpdateStatus::Unmodified;
     desmarcarAlterada(*l);
@@ -711,6 +724,7 @@ void TnClientDataSet::restaurarExcluida(std::unique_ptr<Linha> l)
 
 void TnClientDataSet::reverterLinha(Linha* l)
 {
+    mudouLinhas();
     switch (l->status) {
     case TnUpdateStatus::Inserted: {
         m_visao.erase(std::remove(m_visao.begin(), m_visao.end(), l), m_visao.end());
@@ -784,6 +798,7 @@ void TnClientDataSet::MergeChangeLog()
 
 int TnClientDataSet::ApplyUpdates(int maxErrors)
 {
+    mudouLinhas();
     const TnAdiarNotificacoes avisosDepoisDasMarcas; // observers see the rows as written
     verificarAtivo();
     CheckBrowseMode();
@@ -905,6 +920,7 @@ int TnClientDataSet::ApplyUpdates(int maxErrors)
             if (l == atual && l->status == TnUpdateStatus::Inserted) atual = nullptr;
             reverterLinha(l);
         }
+        mudouLinhas();
         reconstruirVisao();
         reposicionar(atual, cursor);
         nNotificar(TnEventoDataSet::Dados);

@@ -96,9 +96,27 @@ public:
     void CreateDataSet();
     void Close();
     // Re-reads keeping the cursor on the same key (the InKey fields) when it
-    // can; raises while the change log holds changes (apply or cancel them
-    // first). A dataset without CommandText keeps its rows.
-    void Refresh();
+    // can. A dataset without CommandText keeps its rows. Rows with pending
+    // changes (edited, inserted or deleted and not yet applied) stay as they
+    // are, found among the rows read by their key (the InKey fields; without
+    // key fields a dataset holding changes raises: apply or cancel them
+    // first). Returns false when the database changed what such a row was
+    // read from (changed or removed it, or holds a row of the key inserted
+    // here): its pending change is stale.
+    bool Refresh();
+    // Reads again, with the dataset's own query (its CommandText,
+    // CondicaoExtra and Params, as it was read), just the rows whose fields
+    // hold the values of one of `chaves`, and puts them in place of the rows
+    // it holds under those values: a row changed takes its new values where
+    // it stands (moving where the order says), a row no longer read leaves,
+    // a row new to it joins; grids hear of each row (or of the whole when
+    // many changed). Rows read are told from the rows held by the key
+    // fields (InKey). Returns false, with nothing done, when it cannot: not
+    // open or not browsing, pending changes held, no key fields, a query
+    // whose rows are not the table's own (grouped, distinct, a union) or
+    // whose fields do not name the table's columns; the caller then reads
+    // the whole again (Refresh).
+    bool RelerLinhas(const std::vector<TnChaveLinhas>& chaves);
     bool Active() const { return m_state != TnDataSetState::Inactive; }
     TnDataSetState State() const { return m_state; }
 
@@ -260,6 +278,17 @@ private:
     void restaurarExcluida(std::unique_ptr<Linha> l);
     void reverterLinha(Linha* l);
     std::unique_ptr<Linha> tirarLinha(std::vector<std::unique_ptr<Linha>>& v, Linha* l);
+    // The key fields (InKey), in field order.
+    std::vector<int> camposChave() const;
+    // Hash of a row's key values (hashChave), and the live rows by it; built
+    // when first needed, dropped by every change of the rows (mudouLinhas).
+    size_t hashChave(const QVector<QVariant>& valores, const std::vector<int>& chave) const;
+    bool mesmaChave(const QVector<QVariant>& a, const QVector<QVariant>& b, const std::vector<int>& chave) const;
+    Linha* linhaDaChave(const QVector<QVariant>& valores, const std::vector<int>& chave);
+    void mudouLinhas() { m_indiceChave.clear(); m_indiceValido = false; }
+    // Puts the rows read in place of the rows held, keeping those with
+    // pending changes (see Refresh); false when one of those is stale.
+    bool mesclarPendentes(std::vector<QVector<QVariant>>&& lidas, const std::vector<int>& chave);
     void limparDados();
     QVector<QVariant> valoresMaster() const;
     int indiceCampo(const QString& nome) const;
@@ -301,6 +330,9 @@ private:
     struct TnCopiaDesfazer;
     std::vector<std::weak_ptr<TnCopiaDesfazer>> m_copiasDesfazer;
     QHash<QString, std::shared_ptr<void>> m_anexos;     // see Anexo
+    QMultiHash<size_t, Linha*> m_indiceChave;           // live rows by hashChave (see linhaDaChave)
+    std::vector<int> m_camposIndiceChave;               // the key fields it was built with
+    bool m_indiceValido = false;
     TnDataSetProvider m_provider{this};
     friend class TnDataSetProvider;
 };

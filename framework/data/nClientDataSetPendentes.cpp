@@ -27,6 +27,7 @@ std::shared_ptr<const TnClientDataSet::TnPendentes> TnClientDataSet::CopiarPende
 
 void TnClientDataSet::RestaurarPendentes(const TnPendentes& copia)
 {
+    mudouLinhas();
     if (!Active() || (copia.vivas.empty() && copia.excluidas.empty())) return;
     const Linha* atual = linhaAtual();
     const int cursor = m_cursor;

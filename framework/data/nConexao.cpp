@@ -380,7 +380,7 @@ QSqlQuery TnDMConexao::executarTexto(const QString& sql, const QVariantList& val
         for (const QVariant& v : valores) q.addBindValue(ParaBind(v));
         if (!q.exec()) FalhaComando(q, sql);
     }
-    EscritaExecutada(q, sql);
+    EscritaExecutada(q, sql, &valores, nullptr);
     return q;
 }
 
@@ -389,7 +389,7 @@ QSqlQuery TnDMConexao::executarTexto(const QString& sql, const QVariantMap& valo
     QSqlQuery q = novaQuery(Database());
     if (valores.isEmpty()) {
         if (!q.exec(sql)) FalhaComando(q, sql);
-        EscritaExecutada(q, sql);
+        EscritaExecutada(q, sql, nullptr, &valores);
         return q;
     }
     if (!q.prepare(sql)) FalhaComando(q, sql);
@@ -398,7 +398,7 @@ QSqlQuery TnDMConexao::executarTexto(const QString& sql, const QVariantMap& valo
         q.bindValue(nome, ParaBind(it.value()));
     }
     if (!q.exec()) FalhaComando(q, sql);
-    EscritaExecutada(q, sql);
+    EscritaExecutada(q, sql, nullptr, &valores);
     return q;
 }
 

@@ -17,6 +17,7 @@
 #include <functional>
 
 class Decimal;
+struct TnEscritaSQL;
 class TnExclusoesPendentes;
 #include <memory>
 #include <utility>
@@ -134,13 +135,20 @@ public:
     // dataset's provider writes, is recorded against the open transaction
     // level; the outermost Commit passes the tables to the observers, a
     // RollBack forgets what its level recorded. A write outside any
-    // transaction reaches the observers at once.
+    // transaction reaches the observers at once. With the table goes what
+    // the write named of its rows (TnLinhaEscrita): a provider's row by its
+    // key, a statement by the values of its INSERT or the "column = value"
+    // terms of its WHERE; a statement that changes rows it cannot name (a
+    // set-based UPDATE or DELETE, an INSERT ... SELECT) leaves the table's
+    // rows unknown.
     using TnObservadorTabelas = std::function<void(const TnTabelasAlteradas&)>;
     // Returns an id for CancelarAssinatura.
     int AssinarTabelasAlteradas(TnObservadorTabelas observador);
     void CancelarAssinatura(int id);
     // Records a write to `tabela` made by `origem` (null: a plain statement).
     void RegistrarTabelaAlterada(const QString& tabela, const void* origem = nullptr);
+    // Records a write to the rows of `tabela` that `linha` names.
+    void RegistrarLinhaAlterada(const QString& tabela, TnLinhaEscrita linha);
     // What the open transaction has written so far: all levels, or the
     // levels above `acimaDoNivel` (what a level opened at that depth wrote).
     TnTabelasAlteradas TabelasAlteradasPendentes(int acimaDoNivel = 0) const;
@@ -209,8 +217,13 @@ private:
     // level is rolled back, raises EnDatabaseError.
     [[noreturn]] void FalhaComando(QSqlQuery& q, const QString& sql);
     void NivelDesfeito(int nivel);
-    // Records the table a statement run by Executar wrote.
-    void EscritaExecutada(const QSqlQuery& q, const QString& sql);
+    // Records the table a statement run by Executar wrote, with the rows it
+    // named (its values: positional or named).
+    void EscritaExecutada(const QSqlQuery& q, const QString& sql, const QVariantList* posicionais,
+                          const QVariantMap* nomeados);
+    // What a write statement names of its rows, read once per text.
+    std::shared_ptr<const TnEscritaSQL> lerEscrita(const QString& sql);
+    QHash<QString, std::shared_ptr<const TnEscritaSQL>> m_escritasLidas;
     // Executar's statement (`executar` runs a text with the caller's
     // values), a DELETE on a table of the references followed.
     QSqlQuery executarSeguindoExclusao(const QString& sql, const std::function<QSqlQuery(const QString&)>& executar);

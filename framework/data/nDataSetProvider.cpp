@@ -178,6 +178,10 @@ struct TnDataSetProvider::Cache {
         QString de;               // a delete: "TABLE where ...", the rows it removes
     };
     QString tabela;
+    // The key fields (InKey) and their columns, as the writes name the rows.
+    bool chaveLida = false;
+    std::vector<int> camposChave;
+    QStringList colunasChave;
     std::unique_ptr<Comando> insert;
     QHash<QByteArray, std::shared_ptr<Comando>> comandos;
     QByteArray chave;
@@ -195,8 +199,21 @@ void TnDataSetProvider::LimparCache() { m_cache.reset(); }
 
 void TnDataSetProvider::MontarSelect(QString& sql, QVariantList& valores) const
 {
+    montarSelect(sql, valores, QString(), {});
+}
+
+void TnDataSetProvider::montarSelect(QString& sql, QVariantList& valores, const QString& condicao,
+                                     const QVariantList& valoresCondicao) const
+{
     const TnClientDataSet& ds = *m_ds;
-    const QString texto = TnSQLTexto::ComCondicao(ds.CommandText, ds.CondicaoExtra);
+    QString extra = ds.CondicaoExtra;
+    QVariantList valoresExtra = ds.ValoresCondicaoExtra;
+    if (!condicao.isEmpty()) {
+        const QString propria = TnSQLTexto::SemConectivoInicial(extra.trimmed()).trimmed();
+        extra = propria.isEmpty() ? condicao : QStringLiteral("(%1) and (%2)").arg(propria, condicao);
+        valoresExtra += valoresCondicao;
+    }
+    const QString texto = TnSQLTexto::ComCondicao(ds.CommandText, extra);
     QHash<QString, QVariant> params;
     for (auto it = ds.Params.cbegin(); it != ds.Params.cend(); ++it) {
         QString k = it.key().trimmed();
@@ -207,10 +224,10 @@ void TnDataSetProvider::MontarSelect(QString& sql, QVariantList& valores) const
     int usados = 0;
     sql = TnSQLTexto::TrocarParametros(texto, [&](QStringView nome) {
         if (nome.isEmpty()) {
-            if (usados >= ds.ValoresCondicaoExtra.size())
+            if (usados >= valoresExtra.size())
                 throw EnException(QStringLiteral("A consulta do dataset '%1' tem mais marcadores '?' que valores")
                                       .arg(ds.Name));
-            valores << TnDMConexao::ParaBind(ds.ValoresCondicaoExtra[usados++]);
+            valores << TnDMConexao::ParaBind(valoresExtra[usados++]);
         } else {
             const auto it = params.constFind(nome.toString().toUpper());
             if (it == params.cend())
@@ -220,49 +237,143 @@ void TnDataSetProvider::MontarSelect(QString& sql, QVariantList& valores) const
         }
         return QStringLiteral("?");
     });
-    if (usados != ds.ValoresCondicaoExtra.size())
+    if (usados != valoresExtra.size())
         throw EnException(QStringLiteral("A consulta do dataset '%1' recebeu %2 valor(es) para %3 marcador(es) '?'")
                               .arg(ds.Name)
-                              .arg(ds.ValoresCondicaoExtra.size())
+                              .arg(valoresExtra.size())
                               .arg(usados));
 }
 
 void TnDataSetProvider::Ler()
 {
-    TnClientDataSet& ds = *m_ds;
     QString sql;
     QVariantList valores;
     MontarSelect(sql, valores);
+    m_ds->nCarregar(lerConsulta(sql, valores, true));
+}
+
+std::vector<QVector<QVariant>> TnDataSetProvider::LerTodas()
+{
+    QString sql;
+    QVariantList valores;
+    MontarSelect(sql, valores);
+    return lerConsulta(sql, valores, false);
+}
+
+bool TnDataSetProvider::LeLinhasDaTabela() const
+{
+    const QString& cmd = m_ds->CommandText;
+    const QString doFrom = TnSQLTexto::TabelaDoFrom(cmd);
+    if (doFrom.isEmpty() || TnSQLTexto::NomeTabela(doFrom) != TnSQLTexto::NomeTabela(NomeTabela())) return false;
+    // Whatever makes a row of the result other than a row of the table.
+    static const QLatin1String kRecusadas[] = {
+        QLatin1String("GROUP"), QLatin1String("HAVING"), QLatin1String("DISTINCT"), QLatin1String("UNION"),
+        QLatin1String("EXCEPT"), QLatin1String("INTERSECT"), QLatin1String("LIMIT"), QLatin1String("OFFSET"),
+        QLatin1String("FETCH"), QLatin1String("WINDOW"), QLatin1String("OVER"), QLatin1String("COUNT"),
+        QLatin1String("SUM"), QLatin1String("MIN"), QLatin1String("MAX"), QLatin1String("AVG"),
+        QLatin1String("TOTAL"), QLatin1String("STRING_AGG"), QLatin1String("GROUP_CONCAT"), QLatin1String("ARRAY_AGG")};
+    TnSQLTexto l(cmd);
+    while (l.Proxima() != TnSQLTexto::Peca::Fim) {
+        if (l.Atual() != TnSQLTexto::Peca::Palavra || l.Profundidade() != 0) continue;
+        for (const auto& k : kRecusadas)
+            if (l.EhPalavra(k)) return false;
+    }
+    return true;
+}
+
+std::vector<QVector<QVariant>> TnDataSetProvider::LerLinhas(const std::vector<TnChaveLinhas>& chaves)
+{
+    std::vector<QVector<QVariant>> linhas;
+    if (chaves.empty()) return linhas;
+    const TnClientDataSet& ds = *m_ds;
+    const QString alias = AliasTabela();
+    const QString prefixo = (alias.isEmpty() ? TnSQLTexto::TabelaDoFrom(ds.CommandText) : alias) + u'.';
+    // Up to 100 keys a statement: "(P.A = ? and P.B = ?) or (...)".
+    constexpr size_t kPorComando = 100;
+    for (size_t ini = 0; ini < chaves.size(); ini += kPorComando) {
+        QString condicao;
+        QVariantList valores;
+        for (size_t k = ini; k < std::min(chaves.size(), ini + kPorComando); ++k) {
+            const TnChaveLinhas& c = chaves[k];
+            if (c.Campos.empty() || qsizetype(c.Campos.size()) != c.Valores.size())
+                throw EnException(QStringLiteral("Chave de releitura inválida no dataset '%1'").arg(ds.Name));
+            if (!condicao.isEmpty()) condicao += QStringLiteral(" or ");
+            condicao += u'(';
+            for (size_t j = 0; j < c.Campos.size(); ++j) {
+                const TnField* f = ds.Field(c.Campos[j]);
+                if (j > 0) condicao += QStringLiteral(" and ");
+                condicao += prefixo + f->FieldName();
+                const QVariant& v = c.Valores[qsizetype(j)];
+                if (ehNulo(v)) {
+                    condicao += QStringLiteral(" is null");
+                } else {
+                    condicao += QStringLiteral(" = ?");
+                    valores << v;
+                }
+            }
+            condicao += u')';
+        }
+        QString sql;
+        QVariantList todos;
+        montarSelect(sql, todos, condicao, valores);
+        std::vector<QVector<QVariant>> parte = lerConsulta(sql, todos, false);
+        if (linhas.empty()) linhas = std::move(parte);
+        else std::move(parte.begin(), parte.end(), std::back_inserter(linhas));
+    }
+    return linhas;
+}
+
+std::vector<QVector<QVariant>> TnDataSetProvider::lerConsulta(const QString& sql, const QVariantList& valores,
+                                                              bool criarCampos)
+{
+    TnClientDataSet& ds = *m_ds;
     auto& con = nDMConexao();
     const bool postgres = con.TipoBanco() == TnTipoBanco::PostgreSQL;
     QSqlQuery q = con.Executar(sql, valores);
     const QSqlRecord rec = q.record();
     const int nCols = rec.count();
     const QString tabela = NomeTabela();
-    // The rows are read to the end before any other statement runs on the
-    // connection (PostgreSQL streams a forward-only result row by row).
-    std::vector<QVector<QVariant>> brutas;
-    while (q.next()) {
-        QVector<QVariant> v(nCols);
-        for (int c = 0; c < nCols; ++c) v[c] = q.value(c);
-        brutas.push_back(std::move(v));
-    }
-    q.finish();
 
-    // Result columns to fields; columns without a definition become fields.
+    // Result columns to fields (a repeated column name: the first one
+    // counts); columns without a definition become fields on the first read.
     std::vector<int> mapa(size_t(nCols), -1);
-    std::vector<bool> usado(size_t(ds.FieldCount()) + size_t(nCols), false);
-    QHash<QString, QString> declarados; // SQLite: declared types of the table's columns
-    bool declaradosLidos = false;
-    QSqlRecord colunasTabela;           // columns of the table written back
-    bool colunasLidas = false;
-    bool temOrigem = false;
-    for (int c = 0; c < nCols; ++c)
-        if (!rec.field(c).tableName().isEmpty()) temOrigem = true;
-    for (int c = 0; c < nCols; ++c) {
-        const QSqlField f = rec.field(c);
-        int i = ds.FieldIndex(f.name());
-        if (i < 0) {
+    std::vector<int> semCampo;
+    {
+        std::vector<bool> usado(size_t(ds.FieldCount()), false);
+        for (int c = 0; c < nCols; ++c) {
+            const int i = ds.FieldIndex(rec.fieldName(c));
+            if (i < 0) {
+                if (criarCampos) semCampo.push_back(c);
+                continue;
+            }
+            if (usado[size_t(i)]) continue;
+            usado[size_t(i)] = true;
+            mapa[size_t(c)] = i;
+        }
+    }
+    // The fields to create need the catalog, which PostgreSQL answers only
+    // once the rows of a result it streams are read: those rows are read
+    // first and converted after. Otherwise each row is converted as read.
+    std::vector<QVector<QVariant>> brutas;
+    if (!semCampo.empty() && postgres) {
+        while (q.next()) {
+            QVector<QVariant> v(nCols);
+            for (int c = 0; c < nCols; ++c) v[c] = q.value(c);
+            brutas.push_back(std::move(v));
+        }
+        q.finish();
+    }
+    if (!semCampo.empty()) {
+        QHash<QString, QString> declarados; // SQLite: declared types of the table's columns
+        bool declaradosLidos = false;
+        QSqlRecord colunasTabela;           // columns of the table written back
+        bool colunasLidas = false;
+        bool temOrigem = false;
+        for (int c = 0; c < nCols; ++c)
+            if (!rec.field(c).tableName().isEmpty()) temOrigem = true;
+        for (int c : semCampo) {
+            const QSqlField f = rec.field(c);
+            if (ds.FieldIndex(f.name()) >= 0) continue; // a repeated column name: the first one counts
             TipoColuna t = tipoDoDriver(f, postgres);
             const QString origem = f.tableName();
             if (!postgres && !origem.isEmpty()) {
@@ -299,12 +410,8 @@ void TnDataSetProvider::Ler()
                 nf->InUpdate = false;
             else if (!colunasTabela.isEmpty() && !temColuna(colunasTabela, f.name()))
                 nf->InUpdate = false;
-            i = nf->Index();
-            if (size_t(i) >= usado.size()) usado.resize(size_t(i) + 1, false);
+            mapa[size_t(c)] = nf->Index();
         }
-        if (usado[size_t(i)]) continue; // a repeated column name: the first one counts
-        usado[size_t(i)] = true;
-        mapa[size_t(c)] = i;
     }
 
     const int nCampos = ds.FieldCount();
@@ -312,17 +419,71 @@ void TnDataSetProvider::Ler()
     for (int c = 0; c < nCols; ++c)
         if (mapa[size_t(c)] >= 0) campos[size_t(c)] = ds.Field(mapa[size_t(c)]);
     std::vector<QVector<QVariant>> linhas;
-    linhas.reserve(brutas.size());
-    for (QVector<QVariant>& bruta : brutas) {
+    auto converter = [&](auto&& valor) {
         QVector<QVariant> v(nCampos);
         for (int c = 0; c < nCols; ++c) {
             if (!campos[size_t(c)]) continue;
-            v[mapa[size_t(c)]] = campos[size_t(c)]->ConverterArmazenado(bruta[c]);
+            v[mapa[size_t(c)]] = campos[size_t(c)]->ConverterArmazenado(valor(c));
         }
-        bruta = QVector<QVariant>();
         linhas.push_back(std::move(v));
+    };
+    if (!brutas.empty() || !q.isActive()) {
+        linhas.reserve(brutas.size());
+        for (QVector<QVariant>& bruta : brutas) {
+            converter([&bruta](int c) -> const QVariant& { return bruta[c]; });
+            bruta = QVector<QVariant>();
+        }
+        return linhas;
     }
-    ds.nCarregar(std::move(linhas));
+    // Read to the end before any other statement runs on the connection
+    // (PostgreSQL streams a forward-only result row by row).
+    while (q.next()) converter([&q](int c) { return q.value(c); });
+    q.finish();
+    return linhas;
+}
+
+// Tells the notifier the row written, by its key: the key it had (update,
+// delete) and the key it has (insert, update that changed it). A dataset
+// without key fields tells only the table.
+void TnDataSetProvider::registrarLinha(Cache& cache, TnUpdateKind kind, const QVector<QVariant>& novo,
+                                       const QVector<QVariant>& antigo)
+{
+    const TnClientDataSet& ds = *m_ds;
+    if (!cache.chaveLida) {
+        cache.chaveLida = true;
+        for (int i = 0; i < ds.FieldCount(); ++i) {
+            const TnField* f = ds.Field(i);
+            if (!f->InKey || !f->InUpdate || f->Calculated) continue;
+            cache.camposChave.push_back(i);
+            cache.colunasChave << f->FieldName().toUpper();
+        }
+    }
+    auto& con = nDMConexao();
+    if (cache.camposChave.empty()) {
+        con.RegistrarTabelaAlterada(cache.tabela, m_ds);
+        return;
+    }
+    auto linha = [&](const QVector<QVariant>& valores) {
+        TnLinhaEscrita l;
+        l.Colunas = cache.colunasChave;
+        l.Origem = m_ds;
+        l.Valores.reserve(qsizetype(cache.camposChave.size()));
+        for (int i : cache.camposChave) l.Valores << valorEm(valores, i);
+        return l;
+    };
+    // A key the database fills (left null) does not tell the row.
+    if (kind == TnUpdateKind::Insert)
+        for (int i : cache.camposChave)
+            if (ehNulo(valorEm(novo, i))) {
+                con.RegistrarTabelaAlterada(cache.tabela, m_ds);
+                return;
+            }
+    if (kind != TnUpdateKind::Insert) con.RegistrarLinhaAlterada(cache.tabela, linha(antigo));
+    bool mudou = kind == TnUpdateKind::Insert;
+    if (kind == TnUpdateKind::Modify)
+        for (int i : cache.camposChave)
+            if (!iguais(ds.Field(i)->DataType(), valorEm(novo, i), valorEm(antigo, i))) mudou = true;
+    if (mudou) con.RegistrarLinhaAlterada(cache.tabela, linha(novo));
 }
 
 void TnDataSetProvider::Gravar(TnDeltaRecord& delta)
@@ -469,7 +630,7 @@ void TnDataSetProvider::Gravar(TnDeltaRecord& delta)
     for (int i : cmd->novos) q.bindValue(pos++, TnDMConexao::ParaBind(valorEm(novo, i)));
     for (int i : cmd->antigos) q.bindValue(pos++, TnDMConexao::ParaBind(valorEm(antigo, i)));
     if (!q.exec()) nLancarErroBanco(q.lastError(), q.lastQuery());
-    nDMConexao().RegistrarTabelaAlterada(cache.tabela, m_ds);
+    registrarLinha(cache, kind, novo, antigo);
     if (kind != TnUpdateKind::Insert) {
         const int linhas = q.numRowsAffected();
         if (linhas == 0)

@@ -9,6 +9,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TnClientDataSet;
 class TnDataSetProvider;
@@ -43,6 +44,13 @@ private:
     const QVector<QVariant>* m_antigo;
 };
 
+// Rows of a dataset named by fields and the values they hold (values in the
+// fields' types: see TnField::ConverterArmazenado; null: the field is null).
+struct NFW_EXPORT TnChaveLinhas {
+    std::vector<int> Campos; // field indexes
+    QVector<QVariant> Valores;
+};
+
 // The error of a row that failed to apply.
 struct NFW_EXPORT TnReconcileError {
     QString Message;
@@ -68,6 +76,19 @@ public:
 
     // Reads the rows of the dataset's query.
     void Ler();
+    // The rows of the dataset's query, converted to its fields, without
+    // loading them (columns without a field are left out).
+    std::vector<QVector<QVariant>> LerTodas();
+    // True when the dataset's query reads rows of its table one for one (no
+    // grouping, DISTINCT, aggregate, union or limit; the table written is
+    // the one its FROM names), so that a condition on the table's columns
+    // picks rows of it: LerLinhas can read some of them.
+    bool LeLinhasDaTabela() const;
+    // The rows of the dataset's query (as LerTodas) meeting one of `chaves`:
+    // each field of a key compared with its column of the table (qualified
+    // with the query's alias of it). Raises when a field of a key is not a
+    // column of the table (see LeLinhasDaTabela).
+    std::vector<QVector<QVariant>> LerLinhas(const std::vector<TnChaveLinhas>& chaves);
     // Writes one row (default write); raises on failure or when no row was
     // changed by an update/delete (changed by another user).
     void Gravar(TnDeltaRecord& delta);
@@ -77,7 +98,14 @@ public:
     // parameter turned into '?', with the values in order.
     void MontarSelect(QString& sql, QVariantList& valores) const;
 private:
-    TnClientDataSet* m_ds;
+    // MontarSelect with a further condition (its '?' values after the
+    // dataset's own).
+    void montarSelect(QString& sql, QVariantList& valores, const QString& condicao, const QVariantList& valoresCondicao) const;
+    // Runs the SELECT and converts its rows to the fields; `criarCampos`
+    // adds a field for every column without one (the first read).
+    std::vector<QVector<QVariant>> lerConsulta(const QString& sql, const QVariantList& valores, bool criarCampos);
     struct Cache;
+    void registrarLinha(Cache& cache, TnUpdateKind kind, const QVector<QVariant>& novo, const QVector<QVariant>& antigo);
+    TnClientDataSet* m_ds;
     std::shared_ptr<Cache> m_cache;
 };

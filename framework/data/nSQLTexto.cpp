@@ -1,6 +1,8 @@
 #include "data/nSQLTexto.h"
 
+#include <QSet>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -328,4 +330,277 @@ QString TnSQLTexto::NomeTabela(const QString& nome)
     QString parte = t.mid(inicio);
     parte.remove(u'"');
     return parte.trimmed().toUpper();
+}
+
+// ------------------------------------------------------- rows a write names
+
+namespace {
+
+// The significant pieces of a statement (no blanks, no comments), a run of
+// digits taken as one number, each '?' with its position among them.
+struct PecaSQL {
+    TnSQLTexto::Peca tipo;
+    QStringView trecho;
+    QString nome;     // of a word or quoted name
+    int profundidade;
+    int marcador = -1;
+    bool numero = false;
+};
+
+std::vector<PecaSQL> pecasSignificativas(const QString& sql)
+{
+    std::vector<PecaSQL> r;
+    TnSQLTexto l(sql);
+    int marcadores = 0;
+    for (auto p = l.ProximaSignificativa(); p != TnSQLTexto::Peca::Fim; p = l.ProximaSignificativa()) {
+        PecaSQL x{p, l.Trecho(), l.EhNome() ? l.Nome() : QString(), l.Profundidade()};
+        if (p == TnSQLTexto::Peca::Marcador) x.marcador = marcadores++;
+        if (p == TnSQLTexto::Peca::Outro && x.trecho.size() == 1 && x.trecho[0].isDigit()) {
+            // digits right after one another make one number
+            if (!r.empty() && r.back().numero && r.back().trecho.data() + r.back().trecho.size() == x.trecho.data()) {
+                r.back().trecho = QStringView(r.back().trecho.data(), r.back().trecho.size() + 1);
+                continue;
+            }
+            x.numero = true;
+        }
+        r.push_back(std::move(x));
+    }
+    return r;
+}
+
+class LeitorEscrita {
+public:
+    explicit LeitorEscrita(const QString& sql) : m_p(pecasSignificativas(sql)) {}
+
+    bool Fim() const { return m_i >= m_p.size(); }
+    const PecaSQL* Atual() const { return Fim() ? nullptr : &m_p[m_i]; }
+    void Avancar() { ++m_i; }
+    bool Palavra(QLatin1String w) const
+    {
+        const PecaSQL* p = Atual();
+        return p && p->tipo == TnSQLTexto::Peca::Palavra && p->trecho.compare(w, Qt::CaseInsensitive) == 0;
+    }
+    bool Simbolo(QStringView s) const
+    {
+        const PecaSQL* p = Atual();
+        return p && p->tipo == TnSQLTexto::Peca::Outro && p->trecho == s;
+    }
+    bool Nome() const
+    {
+        const PecaSQL* p = Atual();
+        return p && (p->tipo == TnSQLTexto::Peca::Palavra || p->tipo == TnSQLTexto::Peca::NomeAspas);
+    }
+    // Reads `w` when it comes next.
+    bool Ler(QLatin1String w)
+    {
+        if (!Palavra(w)) return false;
+        Avancar();
+        return true;
+    }
+    bool LerSimbolo(QStringView s)
+    {
+        if (!Simbolo(s)) return false;
+        Avancar();
+        return true;
+    }
+    // A name with its dotted parts; gives the last part in upper case.
+    bool LerNome(QString& ultimo)
+    {
+        if (!Nome()) return false;
+        ultimo = Atual()->nome;
+        Avancar();
+        while (Simbolo(u".")) {
+            Avancar();
+            if (!Nome()) return false;
+            ultimo = Atual()->nome;
+            Avancar();
+        }
+        ultimo = ultimo.toUpper();
+        return true;
+    }
+    // A single value: '?', ':name', a string literal, a whole number (with
+    // its sign) or NULL (`nulo`).
+    bool LerValor(TnEscritaSQL::Valor& v, bool& nulo)
+    {
+        nulo = false;
+        const PecaSQL* p = Atual();
+        if (!p) return false;
+        v = TnEscritaSQL::Valor();
+        switch (p->tipo) {
+        case TnSQLTexto::Peca::Marcador:
+            v.Marcador = p->marcador;
+            Avancar();
+            return true;
+        case TnSQLTexto::Peca::Parametro:
+            v.Parametro = p->trecho.mid(1).toString();
+            Avancar();
+            return true;
+        case TnSQLTexto::Peca::Literal: {
+            QStringView t = p->trecho.mid(1);
+            if (!t.endsWith(u'\'')) return false;
+            t.chop(1);
+            v.Literal = t.toString().replace(QStringLiteral("''"), QStringLiteral("'"));
+            Avancar();
+            return true;
+        }
+        case TnSQLTexto::Peca::Palavra:
+            if (!Palavra(QLatin1String("NULL"))) return false;
+            nulo = true;
+            Avancar();
+            return true;
+        default:
+            break;
+        }
+        bool negativo = false;
+        if (Simbolo(u"-") || Simbolo(u"+")) {
+            negativo = Simbolo(u"-");
+            Avancar();
+        }
+        p = Atual();
+        if (!p || !p->numero) return false;
+        bool ok = false;
+        const qlonglong n = p->trecho.toLongLong(&ok);
+        if (!ok) return false;
+        Avancar();
+        if (Simbolo(u".")) return false; // a fraction: not a key
+        v.Literal = negativo ? -n : n;
+        return true;
+    }
+    // Skips to the end of an expression: up to a ',' or ')', or the word
+    // WHERE, FROM or RETURNING, at `prof`.
+    void PularExpressao(int prof)
+    {
+        while (const PecaSQL* p = Atual()) {
+            if (p->profundidade < prof) return;
+            if (p->profundidade == prof) {
+                if (p->tipo == TnSQLTexto::Peca::Outro && (p->trecho == u"," || p->trecho == u")")) return;
+                if (Palavra(QLatin1String("WHERE")) || Palavra(QLatin1String("FROM")) || Palavra(QLatin1String("RETURNING")))
+                    return;
+            }
+            Avancar();
+        }
+    }
+    // The rest is nothing, a ';' or a RETURNING clause.
+    bool FimDoComando()
+    {
+        while (LerSimbolo(u";")) {}
+        return Fim() || Palavra(QLatin1String("RETURNING"));
+    }
+    // "column = value" terms joined by AND (a term may be written the other
+    // way round), up to the end of the statement.
+    bool LerCondicao(TnEscritaSQL& e)
+    {
+        for (;;) {
+            QString coluna;
+            TnEscritaSQL::Valor v;
+            bool nulo = false;
+            if (Nome() && !Palavra(QLatin1String("NULL"))) {
+                if (!LerNome(coluna) || !LerSimbolo(u"=") || !LerValor(v, nulo)) return false;
+            } else {
+                if (!LerValor(v, nulo) || !LerSimbolo(u"=") || !LerNome(coluna)) return false;
+            }
+            if (nulo) return false; // "= NULL" names no row
+            e.Colunas << coluna;
+            e.Valores << v;
+            if (Ler(QLatin1String("AND"))) continue;
+            return FimDoComando();
+        }
+    }
+
+private:
+    std::vector<PecaSQL> m_p;
+    size_t m_i = 0;
+};
+
+bool lerInsercao(LeitorEscrita& l, TnEscritaSQL& e)
+{
+    // INSERT INTO name (columns) VALUES (values) of one row.
+    if (!l.Ler(QLatin1String("INSERT")) || !l.Ler(QLatin1String("INTO"))) return false;
+    QString tabela;
+    if (!l.LerNome(tabela) || !l.LerSimbolo(u"(")) return false;
+    QStringList colunas;
+    for (;;) {
+        QString c;
+        if (!l.LerNome(c)) return false;
+        colunas << c;
+        if (l.LerSimbolo(u",")) continue;
+        if (l.LerSimbolo(u")")) break;
+        return false;
+    }
+    if (!l.Ler(QLatin1String("VALUES")) || !l.LerSimbolo(u"(")) return false;
+    for (qsizetype k = 0;; ++k) {
+        if (k >= colunas.size()) return false;
+        TnEscritaSQL::Valor v;
+        bool nulo = false;
+        const bool simples = l.LerValor(v, nulo) && (l.Simbolo(u",") || l.Simbolo(u")"));
+        if (!simples) l.PularExpressao(1); // an expression: the column is not told
+        else if (nulo) v.Literal = QVariant();
+        if (simples) {
+            e.Colunas << colunas[k];
+            e.Valores << v;
+        }
+        if (l.LerSimbolo(u",")) continue;
+        if (!l.LerSimbolo(u")") || k + 1 != colunas.size()) return false;
+        break;
+    }
+    return l.FimDoComando();
+}
+
+bool lerAlteracao(LeitorEscrita& l, TnEscritaSQL& e)
+{
+    // UPDATE [ONLY] name [[AS] alias] SET col = expr, ... WHERE terms
+    if (!l.Ler(QLatin1String("UPDATE"))) return false;
+    l.Ler(QLatin1String("ONLY"));
+    QString tabela;
+    if (!l.LerNome(tabela)) return false;
+    l.Ler(QLatin1String("AS"));
+    if (l.Nome() && !l.Palavra(QLatin1String("SET"))) l.Avancar();
+    if (!l.Ler(QLatin1String("SET"))) return false;
+    QSet<QString> definidas;
+    for (;;) {
+        QString c;
+        if (!l.LerNome(c) || !l.LerSimbolo(u"=")) return false;
+        definidas.insert(c);
+        l.PularExpressao(0);
+        if (l.LerSimbolo(u",")) continue;
+        break;
+    }
+    // Whatever else ends the list (FROM, no WHERE ...) makes it set-based.
+    if (!l.Ler(QLatin1String("WHERE")) || !l.LerCondicao(e)) return false;
+    for (const QString& c : e.Colunas)
+        if (definidas.contains(c)) return false;
+    return true;
+}
+
+bool lerExclusao(LeitorEscrita& l, TnEscritaSQL& e)
+{
+    // DELETE FROM [ONLY] name [[AS] alias] WHERE terms
+    if (!l.Ler(QLatin1String("DELETE")) || !l.Ler(QLatin1String("FROM"))) return false;
+    l.Ler(QLatin1String("ONLY"));
+    QString tabela;
+    if (!l.LerNome(tabela)) return false;
+    l.Ler(QLatin1String("AS"));
+    if (l.Nome() && !l.Palavra(QLatin1String("WHERE"))) l.Avancar();
+    return l.Ler(QLatin1String("WHERE")) && l.LerCondicao(e);
+}
+
+} // namespace
+
+TnEscritaSQL TnSQLTexto::LerEscrita(const QString& sql)
+{
+    TnEscritaSQL e;
+    e.Tabela = TabelaEscrita(sql);
+    if (e.Tabela.isEmpty()) return e;
+    LeitorEscrita l(sql);
+    e.Insercao = l.Palavra(QLatin1String("INSERT"));
+    bool ok = false;
+    if (e.Insercao) ok = lerInsercao(l, e);
+    else if (l.Palavra(QLatin1String("UPDATE"))) ok = lerAlteracao(l, e);
+    else if (l.Palavra(QLatin1String("DELETE"))) ok = lerExclusao(l, e);
+    e.Nomeia = ok && !e.Colunas.isEmpty();
+    if (!e.Nomeia) {
+        e.Colunas.clear();
+        e.Valores.clear();
+    }
+    return e;
 }

@@ -9,7 +9,32 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVariant>
+#include <QList>
 #include <functional>
+
+// What an INSERT, UPDATE or DELETE statement tells of the rows it writes
+// (TnSQLTexto::LerEscrita).
+struct NFW_EXPORT TnEscritaSQL {
+    // Where a column's value comes from: the statement's '?' at that
+    // position (0-based, in the order of the text), its ':name' parameter,
+    // or a literal written in the text.
+    struct Valor {
+        int Marcador = -1;
+        QString Parametro;
+        QVariant Literal;
+    };
+    QString Tabela;        // as TabelaEscrita gives it; empty: not a write
+    bool Insercao = false; // an INSERT
+    // True when the rows written are named: an INSERT ... VALUES of one row
+    // (Colunas: those given a '?', a parameter or a literal), or an UPDATE or
+    // DELETE whose WHERE is nothing but "column = value" terms joined by AND,
+    // none of them a column the UPDATE sets (Colunas: those of the terms).
+    // False for every other write (a set-based one: the rows cannot be told).
+    bool Nomeia = false;
+    QStringList Colunas;   // upper case, without qualifier
+    QList<Valor> Valores;  // one per column
+};
 
 class NFW_EXPORT TnSQLTexto {
 public:
@@ -85,6 +110,9 @@ public:
     // after the common table expressions of a WITH), as NomeTabela gives it;
     // empty for any other statement.
     static QString TabelaEscrita(const QString& sql);
+    // The table a write statement writes and the rows it names (see
+    // TnEscritaSQL).
+    static TnEscritaSQL LerEscrita(const QString& sql);
     // A table name reduced to its last dotted part, without quotes, in upper
     // case (public."ContaReceber" gives CONTARECEBER).
     static QString NomeTabela(const QString& nome);

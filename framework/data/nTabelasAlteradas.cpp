@@ -22,28 +22,89 @@ bool TnTabelasAlteradas::Contem(const QString& tabela) const
 bool TnTabelasAlteradas::SoPor(const QString& tabela, const void* origem) const
 {
     const auto it = m_tabelas.constFind(TnDMConexao::NormalizarTabela(tabela));
-    return origem && it != m_tabelas.cend() && it.value() == origem;
+    return origem && it != m_tabelas.cend() && it->origem == origem;
+}
+
+bool TnTabelasAlteradas::LinhasDesconhecidas(const QString& tabela) const
+{
+    const auto it = m_tabelas.constFind(TnDMConexao::NormalizarTabela(tabela));
+    return it != m_tabelas.cend() && it->desconhecidas;
+}
+
+QList<TnLinhaEscrita> TnTabelasAlteradas::Linhas(const QString& tabela) const
+{
+    const auto it = m_tabelas.constFind(TnDMConexao::NormalizarTabela(tabela));
+    if (it == m_tabelas.cend() || it->desconhecidas) return {};
+    return it->linhas;
+}
+
+TnTabelasAlteradas::Escritas& TnTabelasAlteradas::entrada(const QString& tabela, const void* origem, bool& nova)
+{
+    // A provider tells every row it writes: the name is read once a run.
+    if (tabela != m_ultima || m_ultima.isEmpty()) {
+        m_ultima = tabela;
+        m_ultimaNormal = TnDMConexao::NormalizarTabela(tabela);
+    }
+    auto it = m_tabelas.find(m_ultimaNormal);
+    nova = it == m_tabelas.end();
+    if (nova) {
+        it = m_tabelas.insert(m_ultimaNormal, Escritas());
+        it->origem = origem;
+    } else if (it->origem != origem) {
+        it->origem = nullptr;
+    }
+    return *it;
 }
 
 void TnTabelasAlteradas::Registrar(const QString& tabela, const void* origem)
 {
-    // A provider records every row it writes: the same table again changes nothing.
-    if (origem == m_ultimaOrigem && tabela == m_ultima && !m_ultima.isEmpty()) return;
-    m_ultima = tabela;
-    m_ultimaOrigem = origem;
-    const QString nome = TnDMConexao::NormalizarTabela(tabela);
-    if (nome.isEmpty()) return;
-    auto it = m_tabelas.find(nome);
-    if (it == m_tabelas.end()) m_tabelas.insert(nome, origem);
-    else if (it.value() != origem) it.value() = nullptr;
+    if (tabela.trimmed().isEmpty()) return;
+    bool nova = false;
+    Escritas& e = entrada(tabela, origem, nova);
+    e.desconhecidas = true;
+    e.linhas.clear();
+}
+
+void TnTabelasAlteradas::RegistrarLinha(const QString& tabela, TnLinhaEscrita linha)
+{
+    if (tabela.trimmed().isEmpty()) return;
+    bool nova = false;
+    Escritas& e = entrada(tabela, linha.Origem, nova);
+    if (e.desconhecidas) return;
+    if (e.linhas.size() >= MaxLinhas) {
+        e.desconhecidas = true;
+        e.linhas.clear();
+        return;
+    }
+    e.linhas.append(std::move(linha));
+}
+
+void TnTabelasAlteradas::juntarLinhas(Escritas& e, const QList<TnLinhaEscrita>& linhas)
+{
+    if (e.desconhecidas) return;
+    if (e.linhas.size() + linhas.size() > MaxLinhas) {
+        e.desconhecidas = true;
+        e.linhas.clear();
+        return;
+    }
+    e.linhas += linhas;
 }
 
 void TnTabelasAlteradas::Juntar(const TnTabelasAlteradas& outras)
 {
     for (auto it = outras.m_tabelas.cbegin(); it != outras.m_tabelas.cend(); ++it) {
         auto meu = m_tabelas.find(it.key());
-        if (meu == m_tabelas.end()) m_tabelas.insert(it.key(), it.value());
-        else if (meu.value() != it.value()) meu.value() = nullptr;
+        if (meu == m_tabelas.end()) {
+            m_tabelas.insert(it.key(), it.value());
+            continue;
+        }
+        if (meu->origem != it->origem) meu->origem = nullptr;
+        if (it->desconhecidas) {
+            meu->desconhecidas = true;
+            meu->linhas.clear();
+        } else {
+            juntarLinhas(*meu, it->linhas);
+        }
     }
 }
 
@@ -123,9 +184,61 @@ QString TnDMConexao::TabelaEscrita(const QString& sql)
     return TnSQLTexto::TabelaEscrita(sql);
 }
 
-void TnDMConexao::EscritaExecutada(const QSqlQuery& q, const QString& sql)
+void TnDMConexao::RegistrarLinhaAlterada(const QString& tabela, TnLinhaEscrita linha)
 {
+    if (m_depth > 0) {
+        niveisTabelas().last().RegistrarLinha(tabela, std::move(linha));
+        return;
+    }
+    TnTabelasAlteradas t;
+    t.RegistrarLinha(tabela, std::move(linha));
+    notificar(t);
+}
+
+std::shared_ptr<const TnEscritaSQL> TnDMConexao::lerEscrita(const QString& sql)
+{
+    // The texts a program runs are few and run again and again (a loop's
+    // statement): each is read once.
+    auto it = m_escritasLidas.constFind(sql);
+    if (it != m_escritasLidas.cend()) return it.value();
+    if (m_escritasLidas.size() >= 512) m_escritasLidas.clear();
+    auto e = std::make_shared<const TnEscritaSQL>(TnSQLTexto::LerEscrita(sql));
+    m_escritasLidas.insert(sql, e);
+    return e;
+}
+
+void TnDMConexao::EscritaExecutada(const QSqlQuery& q, const QString& sql, const QVariantList* posicionais,
+                                   const QVariantMap* nomeados)
+{
+    const std::shared_ptr<const TnEscritaSQL> escrita = lerEscrita(sql);
     // A statement that changed no row changed nothing.
-    const QString tabela = TabelaEscrita(sql);
-    if (!tabela.isEmpty() && q.numRowsAffected() != 0) RegistrarTabelaAlterada(tabela);
+    if (escrita->Tabela.isEmpty() || q.numRowsAffected() == 0) return;
+    if (!escrita->Nomeia) {
+        RegistrarTabelaAlterada(escrita->Tabela);
+        return;
+    }
+    TnLinhaEscrita linha;
+    linha.Colunas = escrita->Colunas;
+    linha.Insercao = escrita->Insercao;
+    linha.Valores.reserve(escrita->Valores.size());
+    for (const TnEscritaSQL::Valor& v : escrita->Valores) {
+        if (v.Marcador >= 0) {
+            if (!posicionais || v.Marcador >= posicionais->size()) {
+                RegistrarTabelaAlterada(escrita->Tabela);
+                return;
+            }
+            linha.Valores << posicionais->at(v.Marcador);
+        } else if (!v.Parametro.isEmpty()) {
+            auto it = nomeados ? nomeados->constFind(v.Parametro) : QVariantMap::const_iterator();
+            if (nomeados && it == nomeados->cend()) it = nomeados->constFind(QLatin1Char(':') + v.Parametro);
+            if (!nomeados || it == nomeados->cend()) {
+                RegistrarTabelaAlterada(escrita->Tabela);
+                return;
+            }
+            linha.Valores << it.value();
+        } else {
+            linha.Valores << v.Literal;
+        }
+    }
+    RegistrarLinhaAlterada(escrita->Tabela, std::move(linha));
 }

@@ -119,11 +119,12 @@ void TnDMClientDataSet::ligarEventos()
 
 void TnDMClientDataSet::Refresh()
 {
+    bool emDia = true;
     if (nClientDataSet && nClientDataSet->Active()) {
         aplicarCondicaoSelecao();
-        nClientDataSet->Refresh();
+        emDia = nClientDataSet->Refresh();
     }
-    m_desatualizado = false;
+    m_desatualizado = !emDia; // a pending edit of a row changed meanwhile stays stale
 }
 
 QSet<QString> TnDMClientDataSet::TabelasObservadas()
@@ -135,19 +136,83 @@ QSet<QString> TnDMClientDataSet::TabelasObservadas()
 void TnDMClientDataSet::TabelasAlteradas(const TnTabelasAlteradas& tabelas)
 {
     if (!nClientDataSet || !nClientDataSet->Active()) return;
+    // What concerns it: the rows of its own table that others wrote (it
+    // holds what its own dataset wrote); any other table it observes, or
+    // rows a write could not name, make it read the whole again.
+    const QString propria = nDataSetProvider ? TnDMConexao::NormalizarTabela(nDataSetProvider->NomeTabela()) : QString();
     bool afeta = false;
-    bool soMinhas = true;
+    bool porLinha = true;
+    QList<TnLinhaEscrita> linhas;
     for (const QString& t : TabelasObservadas()) {
-        if (!tabelas.Contem(t)) continue;
-        afeta = true;
-        if (!tabelas.SoPor(t, nClientDataSet)) soMinhas = false;
+        if (!tabelas.Contem(t) || tabelas.SoPor(t, nClientDataSet)) continue;
+        if (TnDMConexao::NormalizarTabela(t) != propria || tabelas.LinhasDesconhecidas(t)) {
+            afeta = true;
+            porLinha = false;
+            continue;
+        }
+        for (const TnLinhaEscrita& l : tabelas.Linhas(t)) {
+            if (l.Origem == nClientDataSet) continue;
+            linhas << l;
+            afeta = true;
+        }
     }
-    if (!afeta || soMinhas) return;
+    if (!afeta) return;
     if (HouveAlteracoes()) {
         m_desatualizado = true; // its edits are neither re-read over nor posted here
         return;
     }
+    if (porLinha && relerLinhas(linhas)) return;
     releer();
+}
+
+bool TnDMClientDataSet::relerLinhas(const QList<TnLinhaEscrita>& linhas)
+{
+    TnClientDataSet& ds = *nClientDataSet;
+    std::vector<int> chave;
+    for (int i = 0; i < ds.FieldCount(); ++i)
+        if (ds.Field(i)->InKey) chave.push_back(i);
+    // So many rows that reading the whole costs less.
+    if (chave.empty() || linhas.size() > std::max(64, ds.RecordCount() / 8)) return false;
+    std::vector<TnChaveLinhas> chaves;
+    chaves.reserve(size_t(linhas.size()));
+    for (const TnLinhaEscrita& l : linhas) {
+        // The rows by its key fields when the write names them all; else by
+        // every column of the write's condition.
+        std::vector<int> campos, colunas;
+        for (int i : chave) {
+            const qsizetype k = l.Colunas.indexOf(ds.Field(i)->FieldName().toUpper());
+            if (k < 0) break;
+            campos.push_back(i);
+            colunas.push_back(int(k));
+        }
+        if (campos.size() != chave.size()) {
+            if (l.Insercao) return false;
+            campos.clear();
+            colunas.clear();
+            for (qsizetype k = 0; k < l.Colunas.size(); ++k) {
+                const int i = ds.FieldIndex(l.Colunas[k]);
+                if (i < 0) return false;
+                campos.push_back(i);
+                colunas.push_back(int(k));
+            }
+        }
+        TnChaveLinhas c;
+        c.Campos = std::move(campos);
+        try {
+            for (size_t j = 0; j < c.Campos.size(); ++j)
+                c.Valores << ds.Field(c.Campos[j])->ConverterArmazenado(l.Valores.value(colunas[j]));
+        } catch (const EnException&) {
+            return false; // a value its field cannot hold
+        }
+        chaves.push_back(std::move(c));
+    }
+    m_desatualizado = true; // until the rows are read again
+    if (!ds.RelerLinhas(chaves)) {
+        m_desatualizado = false;
+        return false;
+    }
+    m_desatualizado = false;
+    return true;
 }
 
 void TnDMClientDataSet::releer()

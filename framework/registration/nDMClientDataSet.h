@@ -33,6 +33,10 @@ public:
     void SetPodeAlterarChave(bool v) { m_recurso.PodeAlterarChave = v; }
 
     // ---- hooks, in the framework's slot order
+    // Reads the rows again under the current selection; rows with pending
+    // edits stay as they are (TnClientDataSet::Refresh), and the
+    // registration is stale (Desatualizado) when one of them was changed by
+    // another save meanwhile.
     void Refresh() override;
     // Creates the class's main-menu actions (default: one per "Menus" entry of
     // the form resource whose host modules meet `modulos`; views get no menu
@@ -127,8 +131,13 @@ public:
     // Told after the outermost commit that wrote `tabelas` (every open
     // registration is): when one of its tables changed, re-reads its rows
     // with its own query, condition and parameters, keeping the cursor on its
-    // key. It is not re-read when its own dataset made every write to those
-    // tables (it holds what it wrote); and never over pending edits: it is
+    // key. Where the writes to its own table named their rows (see
+    // TnLinhaEscrita), it reads just those again (TnClientDataSet::
+    // RelerLinhas): a save costs the rows it wrote, not the rows shown. The
+    // whole is read again (once) where a write could not name its rows,
+    // for another table it observes, or when so many rows were written that
+    // reading the whole costs less. Nothing is re-read of what its own
+    // dataset wrote (it holds it); and never over pending edits: it is
     // marked stale instead, and keeps them.
     virtual void TabelasAlteradas(const TnTabelasAlteradas& tabelas);
     // True while the registration holds pending edits made on data that a
@@ -208,6 +217,9 @@ private:
     bool colunaDaTabela(const QString& tabela, const QString& coluna);
     // Re-reads the dataset (no pending edits) and clears the stale mark.
     void releer();
+    // Re-reads just the rows the writes name; false when it cannot (then
+    // the whole is read).
+    bool relerLinhas(const QList<TnLinhaEscrita>& linhas);
     void proporAutoIncremento(bool aoGravar);
     void conferirAutoIncremento(TnDeltaRecord& delta);
     void mostrarAvisosNumeracao();

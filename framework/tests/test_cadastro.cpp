@@ -358,10 +358,11 @@ TEST_F(Cadastro, GravacaoAtualizaOutroCadastroDepoisDoCommit)
     };
     QList<int> profundidadesAoReler;
     b->nClientDataSet->AddObserver([&](TnEventoDataSet e, TnField*) {
-        if (e == TnEventoDataSet::Dados) profundidadesAoReler << nDMConexao().TransactionDepth();
+        if (e == TnEventoDataSet::Dados || e == TnEventoDataSet::LinhaInserida)
+            profundidadesAoReler << nDMConexao().TransactionDepth();
     });
     // A row put in the table behind every registration's back: only a
-    // registration that re-reads shows it.
+    // registration that reads the whole again shows it.
     {
         QSqlQuery q(nDMConexao().Database());
         ASSERT_TRUE(q.exec(QStringLiteral("insert into TESTEDOC (CODIGOESCRIT, NUMERODOC, VALORDOC) values (9, 9, 0)")));
@@ -374,13 +375,59 @@ TEST_F(Cadastro, GravacaoAtualizaOutroCadastroDepoisDoCommit)
 
     EXPECT_EQ(linhasDeBDuranteAGravacao, QList<int>{1}); // not before the commit
     EXPECT_EQ(profundidadesAoReler, QList<int>{0});      // after it
-    EXPECT_EQ(b->nClientDataSet->RecordCount(), 3);
+    // B reads just the row A saved; the row behind its back waits for its refresh.
+    EXPECT_EQ(b->nClientDataSet->RecordCount(), 2);
     EXPECT_TRUE(b->nClientDataSet->Locate(QStringLiteral("CODIGOESCRIT;NUMERODOC"), {1, 2}));
     EXPECT_EQ(b->Campo(QStringLiteral("DESCRDOC"))->AsString(), QStringLiteral("B"));
     EXPECT_FALSE(b->Desatualizado());
+    b->Refresh();
+    EXPECT_EQ(b->nClientDataSet->RecordCount(), 3);
     // A holds what it wrote and is not read again.
     EXPECT_EQ(a->nClientDataSet->RecordCount(), 2);
     EXPECT_FALSE(a->Desatualizado());
+}
+
+// A save makes the other open registrations read the rows it wrote, and
+// only those: a row changed behind their backs stays as they read it. A
+// statement that changes rows it cannot name makes them read the whole.
+TEST_F(Cadastro, OutraGravacaoRelêSoAsLinhasQueEscreveu)
+{
+    for (int n = 1; n <= 3; ++n)
+        Inserir("TESTEDOC", {{"CODIGOESCRIT", 1}, {"NUMERODOC", n}, {"DESCRDOC", QStringLiteral("D%1").arg(n)}, {"VALORDOC", n}});
+    TnDMGuard gA(CriarDMNovo(QStringLiteral("TTesteDMCadastro")));
+    TnDMGuard gB(CriarDMNovo(QStringLiteral("TTesteDMCadastro")));
+    auto* a = static_cast<TnDMClientDataSet*>(gA.get());
+    auto* b = static_cast<TnDMClientDataSet*>(gB.get());
+    a->Abrir();
+    b->Abrir();
+    auto descricoes = [](TnDMClientDataSet* dm) {
+        QStringList r;
+        TnClientDataSet& ds = *dm->nClientDataSet;
+        for (int i = 0; i < ds.RecordCount(); ++i) r << ds.ValorNaLinha(i, ds.FieldIndex(QStringLiteral("DESCRDOC"))).toString();
+        return r;
+    };
+    ExecutarOutroDesktop(QStringLiteral("update TESTEDOC set DESCRDOC = 'FORA' where NUMERODOC = 1"));
+
+    // A changes document 2 and deletes 3 (its provider), a statement
+    // changes document 1 by its key: B reads those rows.
+    ASSERT_TRUE(a->nClientDataSet->Locate(QStringLiteral("NUMERODOC"), {2}));
+    a->nClientDataSet->Edit();
+    a->Campo(QStringLiteral("DESCRDOC"))->SetAsString(QStringLiteral("DOIS"));
+    a->Gravar();
+    EXPECT_EQ(descricoes(b), (QStringList{"D1", "DOIS", "D3"}));
+    ASSERT_TRUE(a->nClientDataSet->Locate(QStringLiteral("NUMERODOC"), {3}));
+    a->Excluir();
+    EXPECT_EQ(descricoes(b), (QStringList{"D1", "DOIS"}));
+    nDMConexao().Executar(QStringLiteral("update TESTEDOC set VALORDOC = ? where CODIGOESCRIT = ? and NUMERODOC = ?"),
+                          QVariantList{QVariant::fromValue(D("5.00")), 1, 2});
+    EXPECT_EQ(descricoes(b), (QStringList{"D1", "DOIS"}));
+    ASSERT_TRUE(b->nClientDataSet->Locate(QStringLiteral("NUMERODOC"), {2}));
+    EXPECT_EQ(b->Campo(QStringLiteral("VALORDOC"))->AsDecimal(), D("5.00"));
+
+    // A set-based statement: B reads the whole again (and sees document 1).
+    nDMConexao().Executar(QStringLiteral("update TESTEDOC set SITDOC = ? where VALORDOC > ?"), {2, 0});
+    EXPECT_EQ(descricoes(b), (QStringList{"FORA", "DOIS"}));
+    EXPECT_FALSE(b->Desatualizado());
 }
 
 TEST_F(Cadastro, EdicaoPendenteNaoEPerdidaNemGravadaPorOutraGravacao)

@@ -703,6 +703,157 @@ TEST_F(ClientDataSet, GravacaoAvisadaComAsLinhasJaMarcadas)
     EXPECT_TRUE(avisos[1].log);
 }
 
+// The provider tells each row it writes by its key: the key it had (update,
+// delete) and the key it takes (insert, an update of the key).
+TEST_F(ClientDataSet, GravacaoAvisaAsLinhasPelaChave)
+{
+    Linha(1, 1, QStringLiteral("ANA"), "1.00");
+    Linha(1, 2, QStringLiteral("BIA"), "2.00");
+    Linha(1, 3, QStringLiteral("CAIO"), "3.00");
+    auto ds = Dataset();
+    QStringList linhas;
+    bool soDoDataset = true;
+    const int id = nDMConexao().AssinarTabelasAlteradas([&](const TnTabelasAlteradas& t) {
+        for (const TnLinhaEscrita& l : t.Linhas(QStringLiteral("TESTE_CDS"))) {
+            QStringList partes;
+            for (qsizetype i = 0; i < l.Colunas.size(); ++i)
+                partes << l.Colunas[i] + QLatin1Char('=') + l.Valores.value(i).toString();
+            linhas << partes.join(u',');
+            if (l.Origem != ds.get()) soDoDataset = false;
+        }
+    });
+    Adicionar(*ds, 1, 9, QStringLiteral("NOVE"), "9.00");
+    ASSERT_TRUE(ds->Locate(QStringLiteral("SEQ"), {1}));
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("NOME"))->SetValue(QStringLiteral("ANITA"));
+    ds->Post();
+    ASSERT_TRUE(ds->Locate(QStringLiteral("SEQ"), {3}));
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("SEQ"))->SetValue(30);
+    ds->Post();
+    ASSERT_TRUE(ds->Locate(QStringLiteral("SEQ"), {2}));
+    ds->Delete();
+    ASSERT_EQ(ds->ApplyUpdates(0), 0);
+    nDMConexao().CancelarAssinatura(id);
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("CODIGOESCRIT=1,SEQ=9"), QStringLiteral("CODIGOESCRIT=1,SEQ=1"),
+                                   QStringLiteral("CODIGOESCRIT=1,SEQ=3"), QStringLiteral("CODIGOESCRIT=1,SEQ=30"),
+                                   QStringLiteral("CODIGOESCRIT=1,SEQ=2")}));
+    EXPECT_TRUE(soDoDataset);
+}
+
+namespace {
+// The notifications of a dataset, as "Linha:2", "LinhaInserida:4",
+// "LinhaExcluida:1", "Dados", "Rolagem".
+struct AvisosDataset {
+    explicit AvisosDataset(TnClientDataSet& ds) : m_ds(ds)
+    {
+        m_id = ds.AddObserver([this](TnEventoDataSet e, TnField*) {
+            switch (e) {
+            case TnEventoDataSet::Linha: lista << QStringLiteral("Linha:%1").arg(m_ds.LinhaNotificada()); break;
+            case TnEventoDataSet::LinhaInserida: lista << QStringLiteral("LinhaInserida:%1").arg(m_ds.LinhaNotificada()); break;
+            case TnEventoDataSet::LinhaExcluida: lista << QStringLiteral("LinhaExcluida:%1").arg(m_ds.LinhaNotificada()); break;
+            case TnEventoDataSet::Dados: lista << QStringLiteral("Dados"); break;
+            case TnEventoDataSet::Rolagem: lista << QStringLiteral("Rolagem"); break;
+            default: break;
+            }
+        });
+    }
+    ~AvisosDataset() { m_ds.RemoveObserver(m_id); }
+    TnClientDataSet& m_ds;
+    int m_id = 0;
+    QStringList lista;
+};
+
+// The visible rows as "seq/nome".
+QStringList visiveis(TnClientDataSet& ds)
+{
+    QStringList r;
+    for (int i = 0; i < ds.RecordCount(); ++i)
+        r << QStringLiteral("%1/%2").arg(ds.ValorNaLinha(i, ds.FieldIndex(QStringLiteral("SEQ"))).toInt())
+                 .arg(ds.ValorNaLinha(i, ds.FieldIndex(QStringLiteral("NOME"))).toString());
+    return r;
+}
+} // namespace
+
+// Reading some rows again: those of the keys take their new values, move
+// where the order puts them, leave or join; every other row stays as it was
+// read, even one the database changed meanwhile; the grid hears of each row.
+TEST_F(ClientDataSet, RelerLinhasSoAsDasChaves)
+{
+    for (int seq = 1; seq <= 5; ++seq) Linha(1, seq, QStringLiteral("N%1").arg(seq), "1.00");
+    auto ds = Dataset();
+    ds->SetIndexFieldNames(QStringLiteral("NOME"));
+    ASSERT_TRUE(ds->Locate(QStringLiteral("SEQ"), {5}));
+    // Behind its back: 2 renamed to sort last, 3 removed, 6 added, 4 renamed.
+    ExecutarOutroDesktop(QStringLiteral("update TESTE_CDS set NOME = 'Z2' where SEQ = 2"));
+    ExecutarOutroDesktop(QStringLiteral("delete from TESTE_CDS where SEQ = 3"));
+    ExecutarOutroDesktop(QStringLiteral("insert into TESTE_CDS (CODIGOESCRIT, SEQ, NOME, VALOR) values (1, 6, 'A6', 6)"));
+    ExecutarOutroDesktop(QStringLiteral("update TESTE_CDS set NOME = 'N4 NOVO' where SEQ = 4"));
+    AvisosDataset avisos(*ds);
+    auto chave = [&](int seq) {
+        return TnChaveLinhas{{ds->FieldIndex(QStringLiteral("CODIGOESCRIT")), ds->FieldIndex(QStringLiteral("SEQ"))}, {1, seq}};
+    };
+    ASSERT_TRUE(ds->RelerLinhas({chave(2), chave(3), chave(6)}));
+    EXPECT_EQ(visiveis(*ds), (QStringList{"6/A6", "1/N1", "4/N4", "5/N5", "2/Z2"}));
+    EXPECT_EQ(avisos.lista, (QStringList{"LinhaExcluida:2", "LinhaExcluida:1", "LinhaInserida:3", "LinhaInserida:0"}));
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("SEQ"))->AsInteger(), 5); // the cursor stays on its row
+    EXPECT_EQ(ds->RecNo(), 4);
+    EXPECT_EQ(ds->ChangeCount(), 0);
+
+    // By a column that is not the key: every row holding the value.
+    ExecutarOutroDesktop(QStringLiteral("update TESTE_CDS set VALOR = 7 where NOME = 'N1'"));
+    avisos.lista.clear();
+    ASSERT_TRUE(ds->RelerLinhas({TnChaveLinhas{{ds->FieldIndex(QStringLiteral("NOME"))}, {QStringLiteral("N1")}}}));
+    ASSERT_TRUE(ds->Locate(QStringLiteral("SEQ"), {1}));
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("VALOR"))->AsDecimal(), D("7.00"));
+    EXPECT_EQ(avisos.lista.first(), QStringLiteral("Linha:1"));
+
+    // Not over pending changes, nor without key fields: nothing is done.
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("NOME"))->SetValue(QStringLiteral("EDITADA"));
+    ds->Post();
+    EXPECT_FALSE(ds->RelerLinhas({chave(4)}));
+    ds->CancelUpdates();
+    ds->FieldByName(QStringLiteral("SEQ"))->InKey = false;
+    ds->FieldByName(QStringLiteral("CODIGOESCRIT"))->InKey = false;
+    EXPECT_FALSE(ds->RelerLinhas({chave(4)}));
+    EXPECT_EQ(visiveis(*ds), (QStringList{"6/A6", "1/N1", "4/N4", "5/N5", "2/Z2"}));
+}
+
+// A refresh keeps the rows with pending changes as they are and reads every
+// other row; it tells when the database changed a row a change was made on.
+TEST_F(ClientDataSet, RefreshGuardaAsAlteracoesPendentes)
+{
+    for (int seq = 1; seq <= 4; ++seq) Linha(1, seq, QStringLiteral("N%1").arg(seq), "1.00");
+    auto ds = Dataset();
+    ASSERT_TRUE(ds->Locate(QStringLiteral("SEQ"), {1}));
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("NOME"))->SetValue(QStringLiteral("EDITADA"));
+    ds->Post();
+    ASSERT_TRUE(ds->Locate(QStringLiteral("SEQ"), {4}));
+    ds->Delete();
+    Adicionar(*ds, 1, 7, QStringLiteral("NOVA"), "7.00");
+    ExecutarOutroDesktop(QStringLiteral("update TESTE_CDS set NOME = 'OUTRO' where SEQ = 2"));
+    ExecutarOutroDesktop(QStringLiteral("insert into TESTE_CDS (CODIGOESCRIT, SEQ, NOME, VALOR) values (1, 5, 'N5', 5)"));
+
+    EXPECT_TRUE(ds->Refresh());
+    EXPECT_EQ(visiveis(*ds), (QStringList{"1/EDITADA", "2/OUTRO", "3/N3", "5/N5", "7/NOVA"}));
+    EXPECT_EQ(ds->ChangeCount(), 3);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("SEQ"))->AsInteger(), 7); // the cursor stays on its key
+
+    // The edited row changed in the database meanwhile: stale, the edit kept.
+    ExecutarOutroDesktop(QStringLiteral("update TESTE_CDS set VALOR = 2 where SEQ = 1"));
+    EXPECT_FALSE(ds->Refresh());
+    ASSERT_TRUE(ds->Locate(QStringLiteral("SEQ"), {1}));
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("EDITADA"));
+    EXPECT_EQ(ds->UpdateStatus(), TnUpdateStatus::Modified);
+    EXPECT_EQ(ds->ChangeCount(), 3);
+
+    ds->CancelUpdates();
+    EXPECT_TRUE(ds->Refresh());
+    EXPECT_EQ(visiveis(*ds), (QStringList{"1/N1", "2/OUTRO", "3/N3", "4/N4", "5/N5"}));
+}
+
 TEST_F(ClientDataSet, ReconcileCancelESemHandler)
 {
     Linha(1, 1, QStringLiteral("ANA"), "10.00");

@@ -221,6 +221,64 @@ TEST_F(TesteTransacao, TabelasGravadasAvisadasDepoisDoCommitExterno)
     EXPECT_EQ(avisos.recebidos.last(), QStringLiteral("TST_TRANS"));
 }
 
+namespace {
+// The rows of a notice for `tabela`: "+" for an insert, then COLUMN=value.
+QStringList linhasDoAviso(const TnTabelasAlteradas& t, const QString& tabela)
+{
+    QStringList r;
+    for (const TnLinhaEscrita& l : t.Linhas(tabela)) {
+        QStringList partes;
+        for (qsizetype i = 0; i < l.Colunas.size(); ++i)
+            partes << l.Colunas[i] + QLatin1Char('=') + l.Valores.value(i).toString();
+        r << (l.Insercao ? QStringLiteral("+") : QString()) + partes.join(u',');
+    }
+    return r;
+}
+}
+
+// The rows each statement names reach the observers with the table, through
+// the levels that commit; a statement that cannot name its rows leaves the
+// table's rows unknown, and so do more rows than a notice keeps.
+TEST_F(TesteTransacao, LinhasNomeadasChegamComATabela)
+{
+    auto& c = nDMConexao();
+    QStringList linhas;
+    bool desconhecidas = false;
+    const int id = c.AssinarTabelasAlteradas([&](const TnTabelasAlteradas& t) {
+        linhas = linhasDoAviso(t, QStringLiteral("tst_trans"));
+        desconhecidas = t.LinhasDesconhecidas(QStringLiteral("TST_TRANS"));
+    });
+    c.StartTransaction();
+    c.Executar(QStringLiteral("insert into TST_TRANS (ID, NOME) values (?, ?)"), {1, QStringLiteral("A")});
+    c.StartTransaction();
+    c.Executar(QStringLiteral("update TST_TRANS set NOME = :n where ID = :id"),
+               QVariantMap{{QStringLiteral("n"), QStringLiteral("B")}, {QStringLiteral(":id"), 1}});
+    c.Commit();
+    c.StartTransaction();
+    c.Executar(QStringLiteral("delete from TST_TRANS where ID = 1"));
+    c.RollBack(); // forgotten with its level
+    c.Commit();
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("+ID=1,NOME=A"), QStringLiteral("ID=1")}));
+    EXPECT_FALSE(desconhecidas);
+
+    c.StartTransaction();
+    c.Executar(QStringLiteral("update TST_TRANS set NOME = ? where ID = ?"), {QStringLiteral("C"), 1});
+    c.Executar(QStringLiteral("update TST_TRANS set NOME = ? where ID > ?"), {QStringLiteral("D"), 0});
+    c.Commit();
+    EXPECT_TRUE(desconhecidas);
+    EXPECT_EQ(linhas, QStringList());
+    c.CancelarAssinatura(id);
+
+    TnTabelasAlteradas t;
+    for (int i = 0; i < TnTabelasAlteradas::MaxLinhas; ++i)
+        t.RegistrarLinha(QStringLiteral("T"), TnLinhaEscrita{{QStringLiteral("ID")}, {i}});
+    EXPECT_FALSE(t.LinhasDesconhecidas(QStringLiteral("T")));
+    EXPECT_EQ(t.Linhas(QStringLiteral("T")).size(), TnTabelasAlteradas::MaxLinhas);
+    t.RegistrarLinha(QStringLiteral("T"), TnLinhaEscrita{{QStringLiteral("ID")}, {-1}});
+    EXPECT_TRUE(t.LinhasDesconhecidas(QStringLiteral("T")));
+    EXPECT_TRUE(t.Linhas(QStringLiteral("T")).isEmpty());
+}
+
 TEST(TesteTabelasAlteradas, TabelaEscritaPeloComando)
 {
     const std::pair<const char*, const char*> casos[] = {

@@ -135,6 +135,61 @@ TEST(TesteSQLTexto, EscritorioDaCondicaoForaDeLiteraisEComentarios)
     }
 }
 
+// The rows a write names: "A=?0" a column compared with (or given) the
+// first '?', "A=:p" a parameter, "A='x'" or "A=12" a literal, "A=null";
+// "-" when the write does not name its rows.
+TEST(TesteSQLTexto, LinhasQueAEscritaNomeia)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"update CONTARECEBER set STATUSCR = :pStatus where CODIGOESCRIT = :pEscrit and NUMERODCTOCR = :pDcto",
+         "CONTARECEBER CODIGOESCRIT=:pEscrit NUMERODCTOCR=:pDcto"},
+        {"update T set A = ?, B = coalesce(?, 0) where C = ? AND t.D = ?", "T C=?2 D=?3"},
+        {"update T x set A = ? where x.B = ?", "T B=?1"},
+        {"delete from T where A = 'it''s' and -5 = B", "T A='it's' B=-5"},
+        {"delete from only T where \"Nome\" = ?;", "T NOME=?0"},
+        {"insert into T (A, B, C, D) values (?, 'x', current_timestamp, NULL)", "T+ A=?0 B='x' D=null"},
+        {"insert into public.T (A, B) values (:a, 12) returning A", "T+ A=:a B=12"},
+        {"insert into T (A) values (?) -- ?\n", "T+ A=?0"},
+        // set-based, or not a plain "column = value" condition
+        {"update T set A = 1", "T -"},
+        {"update T set A = ? where A = ?", "T -"},
+        {"update T set A = ? where B = ? or C = ?", "T -"},
+        {"update T set A = ? where B > ?", "T -"},
+        {"update T set A = ? where B = ? + 1", "T -"},
+        {"update T set A = ? where B = C", "T -"},
+        {"update T set A = ? where B = 1.5", "T -"},
+        {"update T set A = U.A from U where T.B = ?", "T -"},
+        {"update T set A = ? where (B = ?)", "T -"},
+        {"delete from T where A in (?, ?)", "T -"},
+        {"delete from T where A = NULL", "T -"},
+        {"delete from T", "T -"},
+        {"insert into T (A) select 1", "T -"},
+        {"insert into T (A) values (1), (2)", "T -"},
+        {"insert into T (A, B) values (1)", "T -"},
+        {"insert or replace into T (A) values (1)", "T -"},
+        {"insert into T (A) values (1) on conflict do nothing", "T -"},
+        {"insert into T values (1)", "T -"},
+        {"with x as (select 1) delete from T where A = 1", "T -"},
+        {"select * from T where A = ?", " -"},
+    };
+    for (const auto& [sql, esperado] : casos) {
+        const TnEscritaSQL e = TnSQLTexto::LerEscrita(QString::fromUtf8(sql));
+        QString r = e.Tabela + (e.Insercao && e.Nomeia ? QStringLiteral("+") : QString());
+        if (!e.Nomeia) r += QStringLiteral(" -");
+        for (qsizetype i = 0; i < e.Colunas.size(); ++i) {
+            const TnEscritaSQL::Valor& v = e.Valores[i];
+            QString valor;
+            if (v.Marcador >= 0) valor = QStringLiteral("?%1").arg(v.Marcador);
+            else if (!v.Parametro.isEmpty()) valor = QLatin1Char(':') + v.Parametro;
+            else if (v.Literal.isNull()) valor = QStringLiteral("null");
+            else if (v.Literal.typeId() == QMetaType::QString) valor = QLatin1Char('\'') + v.Literal.toString() + QLatin1Char('\'');
+            else valor = v.Literal.toString();
+            r += QLatin1Char(' ') + e.Colunas[i] + QLatin1Char('=') + valor;
+        }
+        EXPECT_EQ(r, QString::fromUtf8(esperado)) << sql;
+    }
+}
+
 TEST(TesteSQLTexto, ConectivoInicialDaCondicao)
 {
     const QList<std::pair<QString, QString>> casos{
