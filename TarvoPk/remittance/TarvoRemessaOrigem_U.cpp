@@ -66,7 +66,12 @@ void TnOrigemRemessa::VerificarInformacoes(int conta)
 QString TnOrigemRemessa::SqlSelecao(QVariantList& valores, int conta) const
 {
     QString sql = QStringLiteral(
-        "select conta.CODIGOBANCO, estab.TIPOINSCR, estab.INSCRFEDERAL, TL.DESCRTIPOLOGRAD, estab.NUMENDERESTAB, "
+        "select conta.CODIGOBANCO, "
+        // An office without an establishment is known by its person's tax
+        // id; the person's kinds are CNPJ 1 and CPF 2, the file's CPF 1 and
+        // CNPJ 2.
+        "coalesce(estab.TIPOINSCR, case pf.TIPOINSCFEDERAL when 1 then 2 when 2 then 1 else pf.TIPOINSCFEDERAL end) TIPOINSCR, "
+        "coalesce(estab.INSCRFEDERAL, pf.INSCFEDERAL) INSCRFEDERAL, TL.DESCRTIPOLOGRAD, estab.NUMENDERESTAB, "
         "estab.ENDERECOESTAB, estab.CEPENDERESTAB, estab.COMPLENDERESTAB, estab.BAIRROENDERESTAB, "
         "estab.SIGLAESTADO SIGLAESTADOESCRIT, municesc.NOMEMUNIC MUNICESCRIT, conta.CODIGOCAIXACONTA, "
         "conta.NUMEROAGENCIA, conta.NUMEROCONTA, conta.DIGITOCONTA, conta.NUMEROCONVENIOREMESSA, conta.NUMEROCONVENIO, "
