@@ -6,6 +6,7 @@
 // term), the term invoice's boleto as a PDF, its receipt posted to the cash
 // in the work area, then the ledger and the cash flow of the cash account.
 #include "ApoioPercurso.h"
+#include <string_view>
 #include <QMessageBox>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -336,6 +337,71 @@ TEST_F(PercursoDoDia, DoPrimeiroInicioAoSaldoDoCaixa)
                         .match(texto)
                         .hasMatch())
             << texto.toStdString();
+    }
+
+    // The remittance of the term receivable to bank 001, in its CNAB 240
+    // layout: the office printed the slip, the bank registers it.
+    const QString pastaRemessa = QDir(m_pasta.path()).filePath(QStringLiteral("remessa"));
+    QDir().mkpath(pastaRemessa);
+    const QString documento = Valor(QStringLiteral("select NUMERODCTOCR from CONTARECEBER")).toString();
+    Dlg().Responder(0);   // the office's missing data: "Ok", go on
+    Dlg().Responder(1);   // no report of the remittance
+    const bool remeteu = RodarProcesso(
+        {QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Gerar Arquivo Remessa Bancária")},
+        [&](TnFrmPowerParam* p) {
+            PreencherParametro(p, "pCodigoEscrit", QStringLiteral("1"));
+            PreencherParametro(p, "pContaCaixa", QString::number(caixa));
+            PreencherParametro(p, "pLayout", QStringLiteral("BB - Padrão CNAB 240"));
+            PreencherParametro(p, "pData", QStringLiteral("06112026"));
+            PreencherParametro(p, "pNumeroDctoInicial", documento);
+            PreencherParametro(p, "pNumeroDctoFinal", documento);
+            for (const char* caminho : {"pCaminhoArquivo", "pCaminhoPastaDestino"})
+                if (QWidget* w = p->ControleDoParametro(QString::fromLatin1(caminho)); w && w->isEnabled())
+                    PreencherParametro(p, caminho, std::string_view(caminho) == "pCaminhoArquivo"
+                                                       ? QDir(pastaRemessa).filePath(QStringLiteral("bb240.rem"))
+                                                       : pastaRemessa);
+            PreencherParametro(p, "pCarteira", QStringLiteral("17"));
+            PreencherParametro(p, "pVariacao", QStringLiteral("19"));
+            PreencherParametro(p, "pEmissaoBoleto", QStringLiteral("Cliente Emite"));
+            PreencherParametro(p, "pTipoCobranca", QStringLiteral("Cobrança com registro"));
+        },
+        QStringLiteral("remessa"));
+    ASSERT_TRUE(remeteu) << Erros().toStdString();
+    {
+        const QStringList arquivos = QDir(pastaRemessa).entryList(QDir::Files);
+        ASSERT_EQ(arquivos.size(), 1) << arquivos.join(u' ').toStdString();
+        QFile arq(QDir(pastaRemessa).filePath(arquivos[0]));
+        ASSERT_TRUE(arq.open(QIODevice::ReadOnly));
+        QStringList linhas = QString::fromLatin1(arq.readAll()).split(QStringLiteral("\r\n"));
+        if (!linhas.isEmpty() && linhas.last().isEmpty()) linhas.removeLast();
+        // file header, lot header, segments P, Q and R of the title, lot
+        // trailer, file trailer; each record 240 characters, bank 001 at 1-3
+        ASSERT_EQ(linhas.size(), 7) << linhas.join(u'\n').toStdString();
+        const auto pos = [&](int linha, int de, int ate) { return linhas[linha].mid(de - 1, ate - de + 1); };
+        for (int i = 0; i < linhas.size(); ++i) {
+            EXPECT_EQ(linhas[i].size(), 240) << i;
+            EXPECT_EQ(pos(i, 1, 3), QStringLiteral("001")) << i;
+        }
+        // record types at 8, the segments at 14 (FEBRABAN CNAB 240)
+        QString tipos, segmentos;
+        for (int i = 0; i < linhas.size(); ++i) {
+            tipos += pos(i, 8, 8);
+            segmentos += pos(i, 14, 14);
+        }
+        EXPECT_EQ(tipos, QStringLiteral("0133359"));
+        EXPECT_EQ(segmentos.mid(2, 3), QStringLiteral("PQR"));
+        // the office: CNPJ (type 2) at 18-32 of the file header; a remittance
+        // (code 1) at 143
+        EXPECT_EQ(pos(0, 18, 32), QStringLiteral("211222333000181"));
+        EXPECT_EQ(pos(0, 143, 143), QStringLiteral("1"));
+        // segment P: due date at 78-85, the amount at 86-100
+        EXPECT_EQ(pos(2, 78, 85), QStringLiteral("20112026"));
+        EXPECT_EQ(pos(2, 86, 100), QStringLiteral("000000000050000"));
+        // segment Q: the payer's CPF (type 1) at 18-33
+        EXPECT_EQ(pos(3, 18, 33), QStringLiteral("1000011144477735"));
+        // file trailer: one lot, seven records
+        EXPECT_EQ(pos(6, 18, 23), QStringLiteral("000001"));
+        EXPECT_EQ(pos(6, 24, 29), QStringLiteral("000007"));
     }
 
     // The work area's receipts ask first for the financial configuration of
