@@ -101,6 +101,26 @@ TEST_F(FormProcesso, ProcessoReabertoLogoDepoisDeFechado)
     EXPECT_EQ(TTesteUiProcessoGrade::comGradeViva, 0);
 }
 
+// Two boxes typed and none left before "Executar": writing the first
+// refreshes the panel, and the second keeps what was typed in it.
+TEST_F(FormProcesso, DuasCaixasDigitadasSemSairGravamAsDuas)
+{
+    TnDMGuard p(CriarDMNovo(QStringLiteral("TTesteUiProcesso")));
+    auto* proc = dynamic_cast<TnDMPowerParam*>(p.get());
+    std::unique_ptr<QDialog> dlg(CriarForm(proc));
+    auto* f = qobject_cast<TnFrmPowerParam*>(dlg.get());
+    ASSERT_NE(f, nullptr);
+    auto* numero = qobject_cast<QLineEdit*>(f->ControleDoParametro(QStringLiteral("pNumero")));
+    auto* data = qobject_cast<QLineEdit*>(f->ControleDoParametro(QStringLiteral("pData")));
+    ASSERT_TRUE(numero && data);
+    QTest::keyClicks(numero, QStringLiteral("42"));
+    data->selectAll();
+    QTest::keyClicks(data, QStringLiteral("05112026"));
+    f->Executar();
+    EXPECT_EQ(proc->Param(QStringLiteral("pNumero")).GetAsInteger(), 42);
+    EXPECT_EQ(proc->Param(QStringLiteral("pData")).GetAsDate(), QDate(2026, 11, 5));
+}
+
 TEST_F(FormProcesso, PainelDeParametrosMensagensEProgresso)
 {
     TnDMGuard p(CriarDMNovo(QStringLiteral("TTesteUiProcesso")));

@@ -777,17 +777,30 @@ void TnFrmPowerParam::recusar(EditorParam* e)
 void TnFrmPowerParam::GravarEditores()
 {
     // Editors other than text boxes write their value as soon as it changes;
-    // a text box may still hold what the user typed.
+    // a text box may still hold what the user typed. Every such text is read
+    // before any is written: writing one may have the process refresh the
+    // panel, which would put the parameters' values back in the others.
+    struct Pendente {
+        EditorParam* e;
+        QString texto;
+    };
+    std::vector<Pendente> pendentes;
     for (EditorParam* e : m_editores)
-        if (((e->texto && e->texto->isModified()) || e->data) && e->w->isEnabled() && e->modificado()) {
-            try {
-                e->p->SetValue(e->valor());
-            } catch (const EnException&) {
-                m_recusa.editor = e;
-                m_recusa.texto = e->textoDigitado();
-                throw;
-            }
+        if (((e->texto && e->texto->isModified()) || e->data) && e->w->isEnabled() && e->modificado())
+            pendentes.push_back({e, e->textoDigitado()});
+    for (std::size_t i = 0; i < pendentes.size(); ++i) {
+        EditorParam* e = pendentes[i].e;
+        try {
+            // the text as it was typed, even if a refresh replaced it since
+            if (e->texto && e->texto->text() != pendentes[i].texto) e->texto->setText(pendentes[i].texto);
+            if (e->data && e->data->text() != pendentes[i].texto) e->data->setText(pendentes[i].texto);
+            e->p->SetValue(e->valor());
+        } catch (const EnException&) {
+            m_recusa.editor = e;
+            m_recusa.texto = pendentes[i].texto;
+            throw;
         }
+    }
 }
 
 void TnFrmPowerParam::conferirListas()
