@@ -1,0 +1,324 @@
+#include "TarvoDPExcluirBoletos_U.h"
+#include "billing/TarvoGradeMarcacao_U.h"
+#include "core/Decimal.h"
+#include "core/nDialogos.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "core/nTexto.h"
+#include "data/nClientDataSet.h"
+#include "data/nConexao.h"
+#include "data/nField.h"
+#include <QSqlQuery>
+#include <vector>
+
+N_REGISTRAR_CLASSE(TTarvoDPExcluirBoletos);
+
+namespace {
+const QString kEbExcluir = QStringLiteral("EXCLUIR");
+const QString kEbProtocolo = QStringLiteral("CODIGOPROTOCOLO");
+const QString kEbSeqItem = QStringLiteral("SEQITEMPRO");
+const QString kEbDocumento = QStringLiteral("NUMERODCTOCR");
+const QString kEbEscrit = QStringLiteral("CODIGOESCRIT");
+
+int inteiroOuBoleto(const TnParamItem& p, int padrao)
+{
+    const QString t = p.GetAsString().trimmed();
+    return t.isEmpty() ? padrao : VarToIntDef(t, padrao);
+}
+} // namespace
+
+TTarvoDPExcluirBoletos::TTarvoDPExcluirBoletos() = default;
+TTarvoDPExcluirBoletos::~TTarvoDPExcluirBoletos() = default;
+
+void TTarvoDPExcluirBoletos::DataModuleCreate()
+{
+    TnDMPowerParam::DataModuleCreate();
+    SetActionGravar(true);
+    m_grade = std::make_unique<TnClientDataSet>();
+    m_grade->Name = QStringLiteral("nClientDataSet");
+    nCriarCampos(*m_grade, Recurso().Fields, Recurso().Arquivo);
+    m_grade->CreateDataSet();
+    npqPowerParam.OnParamChange = [this](TnParamItem& p) {
+        if (p.Nome.compare(QStringLiteral("pFiltrar"), Qt::CaseInsensitive) == 0) AplicarFiltrar();
+    };
+    AplicarFiltrar();
+}
+
+void TTarvoDPExcluirBoletos::AplicarFiltrar()
+{
+    const bool documento = Param(QStringLiteral("pFiltrar")).GetAsString().trimmed() == QStringLiteral("1");
+    auto ligar = [this](const char* nome, bool v) {
+        TnParamItem& p = Param(QString::fromLatin1(nome));
+        p.Enabled = v;
+        p.Required = v;
+        if (!v) p.SetValue(QVariant());
+    };
+    ligar("pNumeroDcto", documento);
+    ligar("pSerieNS", !documento);
+    ligar("pNumeroNSInicial", !documento);
+    ligar("pNumeroNSFinal", !documento);
+    if (Form()) Form()->AtualizarParametros();
+}
+
+void TTarvoDPExcluirBoletos::DepoisConfigurar(TnFormProcesso* form)
+{
+    TnDMPowerParam::DepoisConfigurar(form);
+    if (form) {
+        TnOpcoesGrade opcoes;
+        opcoes.TituloPagina = QStringLiteral("Boletos");
+        opcoes.Destacar = [this](int linha) { return Marcada(linha); };
+        form->CriarGrade(m_grade.get(), QString(), nullptr, opcoes);
+        TnGradeMarcacao g;
+        g.DataSet = m_grade.get();
+        g.NomeBotao = QStringLiteral("MarcarTodas");
+        g.CaptionBotao = QStringLiteral("Marcar Todas");
+        g.DicaBotao = QStringLiteral("Marcar todos os boletos para exclusão");
+        g.Popup = {{QStringLiteral("Inverter Seleção"), [this] { MudarFlagExclusaoRegistroGridTodas(); }},
+                   {QStringLiteral("Marcar todas para Sim"), [this] { SetarFlagExcluir(1); }},
+                   {QStringLiteral("Marcar todas para Não"), [this] { SetarFlagExcluir(0); }}};
+        // Enter (and a double click) toggles; no other key does anything here.
+        g.Tecla = [this](QChar c) {
+            if (c != u'\r') return true;
+            MudarFlagExclusaoRegistroGrid();
+            return true;
+        };
+        g.Cancelar = [this] { actCancelarExecute(); };
+        nExecutarGancho(GanchoGradeMarcacao, form, g);
+    }
+    m_temAlteracao = false;
+    if (OnEstadoAlterado) OnEstadoAlterado();
+}
+
+TnClientDataSet* TTarvoDPExcluirBoletos::FindDataSet(const QString& nome)
+{
+    return nome.compare(QStringLiteral("nClientDataSet"), Qt::CaseInsensitive) == 0 ? m_grade.get() : nullptr;
+}
+
+void TTarvoDPExcluirBoletos::carregarParametros()
+{
+    FCodigoCaixaConta = -1;
+    FNumeroNSInicial = -1;
+    FNumeroNSFinal = -1;
+    FNumeroDcto.clear();
+    FSerieNS.clear();
+    FCodigoEscrit = inteiroOuBoleto(Param(QStringLiteral("pCodigoEscrit")), 0);
+    FFiltrar = inteiroOuBoleto(Param(QStringLiteral("pFiltrar")), 1);
+    FCodigoCaixaConta = inteiroOuBoleto(Param(QStringLiteral("pCodigoCaixaConta")), -1);
+    FNumeroDcto = Param(QStringLiteral("pNumeroDcto")).GetAsString();
+    FSerieNS = Param(QStringLiteral("pSerieNS")).GetAsString();
+    FNumeroNSInicial = inteiroOuBoleto(Param(QStringLiteral("pNumeroNSInicial")), -1);
+    FNumeroNSFinal = inteiroOuBoleto(Param(QStringLiteral("pNumeroNSFinal")), -1);
+}
+
+void TTarvoDPExcluirBoletos::Executar()
+{
+    TnDMPowerParam::Executar();
+    carregarParametros();
+    carregarDadosGrid();
+    m_temAlteracao = false;
+    if (OnEstadoAlterado) OnEstadoAlterado();
+}
+
+void TTarvoDPExcluirBoletos::carregarDadosGrid()
+{
+    // Open receivables that carry a boleto; every value bound.
+    QString sql = QStringLiteral(
+        "select CR.CODIGOESCRIT, CR.NUMERODCTOCR, CR.CODIGOCLIENTE, CR.SERIENS, CR.NUMERONS, CR.DATAEMISSAOCR, "
+        "CR.DATAVCTOCR, CR.VALORCR, CR.STATUSCR, CR.NOSSONUMERO, CR.CODIGOPROTOCOLO, CR.SEQITEMPRO "
+        "from CONTARECEBER CR where CR.CODIGOESCRIT = ? and CR.STATUSCR = 1 and CR.NUMERODCTOCR is not null "
+        "and CR.NOSSONUMERO is not null");
+    QVariantList valores{FCodigoEscrit};
+    if (FCodigoCaixaConta != -1) {
+        sql += QStringLiteral(" and CR.CODIGOCAIXACONTA = ?");
+        valores << FCodigoCaixaConta;
+    }
+    if (FFiltrar == 1) {
+        sql += QStringLiteral(" and CR.NUMERODCTOCR = ?");
+        valores << FNumeroDcto;
+    } else {
+        sql += QStringLiteral(" and CR.SERIENS = ? and CR.NUMERONS >= ? and CR.NUMERONS <= ?");
+        valores << FSerieNS << FNumeroNSInicial << FNumeroNSFinal;
+    }
+    sql += QStringLiteral(" order by CR.CODIGOESCRIT, CR.NUMERODCTOCR");
+
+    TnClientDataSet& g = *m_grade;
+    g.DisableControls();
+    try {
+        g.Close();
+        g.CreateDataSet();
+        QSqlQuery q = nDMConexao().Executar(sql, valores);
+        SetProgressoVisivel(true);
+        ConfigurarProgressoParcial(0, QStringLiteral("Carregando Boletos..."));
+        static const char* const colunas[] = {"CODIGOESCRIT", "NUMERODCTOCR", "CODIGOCLIENTE", "SERIENS",
+                                              "NUMERONS",     "DATAEMISSAOCR", "DATAVCTOCR"};
+        while (q.next()) {
+            IncProgressoParcial();
+            g.Append();
+            for (int i = 0; i < 7; ++i) g.FieldByName(QString::fromLatin1(colunas[i]))->SetValue(q.value(i));
+            // Amounts arrive exact (text on PostgreSQL).
+            g.FieldByName(QStringLiteral("VALORCR"))->SetAsDecimal(Decimal::fromVariant(q.value(7), 2, QStringLiteral("VALORCR")));
+            g.FieldByName(QStringLiteral("NOSSONUMERO"))->SetValue(q.value(9).isNull() ? QVariant() : QVariant(q.value(9).toString()));
+            g.FieldByName(kEbProtocolo)->SetValue(q.value(10));
+            g.FieldByName(kEbSeqItem)->SetValue(q.value(11));
+            g.FieldByName(kEbExcluir)->SetValue(0);
+            g.Post();
+        }
+        g.First();
+    } catch (...) {
+        g.EnableControls();
+        SetProgressoVisivel(false);
+        throw;
+    }
+    g.EnableControls();
+    SetProgressoVisivel(false);
+}
+
+bool TTarvoDPExcluirBoletos::validarTemProtocoloPodeExcluir()
+{
+    TnClientDataSet& g = *m_grade;
+    if (g.FieldByName(kEbProtocolo)->AsLargeInt() <= 0) return true;
+    return nMessageDlg(QStringLiteral("Atenção, o débito do conta a receber referente o boleto %1 já foi protocolado! "
+                                      "Com a exclusão o respectivo protocolo será cancelado, deseja continuar?")
+                           .arg(g.FieldByName(kEbDocumento)->AsString()),
+                       mtInformation, {QStringLiteral("Sim"), QStringLiteral("Não")})
+           == 0;
+}
+
+void TTarvoDPExcluirBoletos::alternar()
+{
+    TnClientDataSet& g = *m_grade;
+    const bool marcada = g.FieldByName(kEbExcluir)->AsInteger() == 1;
+    if (!marcada && !validarTemProtocoloPodeExcluir()) return;
+    g.Edit();
+    g.FieldByName(kEbExcluir)->SetValue(marcada ? 0 : 1);
+    g.Post();
+}
+
+void TTarvoDPExcluirBoletos::MudarFlagExclusaoRegistroGrid()
+{
+    TnClientDataSet& g = *m_grade;
+    if (!g.Active() || g.IsEmpty()) return;
+    alternar();
+    atualizarGravar();
+}
+
+void TTarvoDPExcluirBoletos::MudarFlagExclusaoRegistroGridTodas()
+{
+    TnClientDataSet& g = *m_grade;
+    m_temAlteracao = false;
+    if (!g.Active() || g.IsEmpty()) {
+        if (OnEstadoAlterado) OnEstadoAlterado();
+        return;
+    }
+    const int linha = g.RecNo();
+    g.DisableControls();
+    try {
+        for (g.First(); !g.Eof(); g.Next()) alternar();
+        g.SetRecNo(linha);
+    } catch (...) {
+        g.EnableControls();
+        atualizarGravar();
+        throw;
+    }
+    g.EnableControls();
+    atualizarGravar();
+}
+
+void TTarvoDPExcluirBoletos::SetarFlagExcluir(int flag)
+{
+    TnClientDataSet& g = *m_grade;
+    m_temAlteracao = false;
+    if (!g.Active() || g.IsEmpty()) {
+        if (OnEstadoAlterado) OnEstadoAlterado();
+        return;
+    }
+    const int linha = g.RecNo();
+    g.DisableControls();
+    try {
+        for (g.First(); !g.Eof(); g.Next()) {
+            if (g.FieldByName(kEbExcluir)->AsInteger() == flag) continue; // asks only for a change
+            if (flag == 0 || validarTemProtocoloPodeExcluir()) {
+                g.Edit();
+                g.FieldByName(kEbExcluir)->SetValue(flag);
+                g.Post();
+            }
+        }
+        g.SetRecNo(linha);
+    } catch (...) {
+        g.EnableControls();
+        atualizarGravar();
+        throw;
+    }
+    g.EnableControls();
+    atualizarGravar();
+}
+
+bool TTarvoDPExcluirBoletos::Marcada(int linha) const
+{
+    const QVariant v = m_grade->ValorNaLinha(linha, m_grade->FieldByName(kEbExcluir)->Index());
+    return v.isValid() && v.toInt() == 1;
+}
+
+void TTarvoDPExcluirBoletos::atualizarGravar()
+{
+    m_temAlteracao = false;
+    for (int i = 0; i < m_grade->RecordCount() && !m_temAlteracao; ++i) m_temAlteracao = Marcada(i);
+    if (OnEstadoAlterado) OnEstadoAlterado();
+}
+
+void TTarvoDPExcluirBoletos::actCancelarExecute()
+{
+    TnClientDataSet& g = *m_grade;
+    if (g.State() == TnDataSetState::Edit || g.State() == TnDataSetState::Insert) g.Cancel();
+    SetarFlagExcluir(0);
+    m_temAlteracao = false;
+    if (OnEstadoAlterado) OnEstadoAlterado();
+}
+
+void TTarvoDPExcluirBoletos::actGravarExecute()
+{
+    TnDMPowerParam::actGravarExecute();
+    TnClientDataSet& g = *m_grade;
+    if (g.State() == TnDataSetState::Edit || g.State() == TnDataSetState::Insert) g.Post();
+    struct TnMarcada {
+        int escrit;
+        QString documento;
+        qint64 protocolo;
+        int seq;
+    };
+    std::vector<TnMarcada> marcadas;
+    for (int i = 0; i < g.RecordCount(); ++i) {
+        if (!Marcada(i)) continue;
+        auto valor = [&](const QString& campo) { return g.ValorNaLinha(i, g.FieldByName(campo)->Index()); };
+        marcadas.push_back({valor(kEbEscrit).toInt(), valor(kEbDocumento).toString(), valor(kEbProtocolo).toLongLong(),
+                            valor(kEbSeqItem).toInt()});
+    }
+    auto& con = nDMConexao();
+    {
+        TnTransacaoScope transacao;
+        for (const TnMarcada& m : marcadas) {
+            con.Executar(QStringLiteral("update CONTARECEBER set NOSSONUMERO = null, CODIGOBARRA = null "
+                                        "where CODIGOESCRIT = ? and NUMERODCTOCR = ?"),
+                         {m.escrit, m.documento});
+            if (m.protocolo > 0) {
+                con.Executar(QStringLiteral("update CONTARECEBER set CODIGOPROTOCOLO = null, SEQITEMPRO = null "
+                                            "where CODIGOESCRIT = ? and NUMERODCTOCR = ?"),
+                             {m.escrit, m.documento});
+                con.Executar(QStringLiteral("update PROTOCOLOITEM set CANCELADO = 1 where CODIGOPROTOCOLO = ? and SEQITEMPRO = ?"),
+                             {m.protocolo, m.seq});
+            }
+        }
+        transacao.Commit();
+    }
+    // Only a committed save takes its rows out of the grid: after a failure
+    // the grid still shows every receivable whose boleto was kept.
+    g.DisableControls();
+    g.First();
+    while (!g.Eof()) {
+        if (g.FieldByName(kEbExcluir)->AsInteger() == 1) g.Delete();
+        else g.Next();
+    }
+    g.First();
+    g.EnableControls();
+    atualizarGravar();
+}
