@@ -6,6 +6,7 @@
 #include "remittance/TarvoRemDestBRADESCO_U.h"
 #include "remittance/TarvoRemDestITAU400_U.h"
 // CNAB 240 layouts handed values by the processes.
+#include "remittance/TarvoRemDestCECRED240_U.h"
 #include "remittance/TarvoRemDestSANTANDER240_U.h"
 
 namespace TarvoValoresLeiautes400 {
@@ -49,6 +50,8 @@ void EntregarRetorno(TnDestinoRem& destino, const TnParametroTexto& parametro)
         bb->ImportarTarifa = tarifa;
     } else if (auto* cef = dynamic_cast<TTarvoRemDestCEF240*>(&destino)) {
         cef->ImportarTarifa = tarifa;
+    } else if (auto* ailos = dynamic_cast<TTarvoRemDestCECRED240*>(&destino)) {
+        ailos->ContCharConvenio = 8;
     }
 }
 

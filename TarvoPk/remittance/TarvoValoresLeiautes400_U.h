@@ -16,7 +16,8 @@ using TnParametroTexto = std::function<QString(const char* nome)>;
 void EntregarRemessa(TnDestinoRem& destino, int leiaute, const TnParametroTexto& parametro);
 // Return: Itaú, Banco do Brasil 240 and Caixa 240 take the bank fee when
 // pImportarTarifa is 1; Banco do Brasil reads an agreement of 6 digits in
-// the our-number when pConvenioSeisDigitos is not 0, else of 7.
+// the our-number when pConvenioSeisDigitos is not 0, else of 7; AILOS 240
+// skips the 8 characters of the agreement before the our-number.
 void EntregarRetorno(TnDestinoRem& destino, const TnParametroTexto& parametro);
 
 } // namespace TarvoValoresLeiautes400
