@@ -105,6 +105,26 @@ const TnRegistroFixo& SegmentoURetornoCnab240()
     return r;
 }
 
+QList<TnCampoFixo> ControleSegmentoCnab240(const char* letra)
+{
+    return {
+        Numero(QStringLiteral("código do banco"), 1, 3),
+        Constante(QStringLiteral("lote"), 4, QStringLiteral("0001")),
+        Constante(QStringLiteral("tipo de registro"), 8, QStringLiteral("3")),
+        Numero(QStringLiteral("sequência"), 9, 5),
+        Constante(QStringLiteral("segmento"), 14, QString::fromLatin1(letra)),
+        Brancos(15, 1),
+        Constante(QStringLiteral("código de movimento"), 16, QStringLiteral("01")),
+    };
+}
+
+QString EnderecoPagadorCnab240(const TnRegistroRemessa& r)
+{
+    return r.LogradCliente + u' ' + r.EnderecoCliente.trimmed() + u' ' +
+           (r.NumEnderCliente != 0 ? QString::number(r.NumEnderCliente) + u' ' : QStringLiteral("SN ")) +
+           r.ComplEnderCliente;
+}
+
 // ------------------------------------------------------------------ remittance
 
 TTarvoDMRemessa* TTarvoRemDestCNAB240::DMRem()
@@ -210,6 +230,21 @@ QDate TTarvoRemDestCNAB240::DataExigida(const TnLinhaFixa& l, const QString& cam
     const QDate d = soDigitos(t) ? QDate::fromString(t, QStringLiteral("ddMMyyyy")) : QDate();
     if (!d.isValid()) l.Invalido(c);
     return d;
+}
+
+qint64 TTarvoRemDestCNAB240::ChaveExigida(const TnLinhaFixa& l, const QString& texto, const QString& campo)
+{
+    if (!soDigitos(texto) || texto.size() > 18) l.Invalido(l.Registro()->Campo(campo));
+    return texto.toLongLong();
+}
+
+void TTarvoRemDestCNAB240::LerContaSegmentoT(TnTituloRetorno240& t)
+{
+    t.Banco = int(InteiroExigido(t.T, QStringLiteral("código do banco")));
+    t.Agencia = int(InteiroExigido(t.T, QStringLiteral("agência")));
+    t.DigitoAgencia = t.T.Texto(QStringLiteral("dígito da agência")).trimmed();
+    t.Conta = InteiroExigido(t.T, QStringLiteral("conta"));
+    t.DigitoConta = t.T.Texto(QStringLiteral("dígito da conta")).trimmed();
 }
 
 TnCondicao TTarvoRemDestCNAB240::RestricaoRetorno() { return TTarvoRemDestCNAB400::CaixasContaBanco(FBancoRetorno); }

@@ -83,23 +83,10 @@ const TnRegistroFixo& headerLote()
     return r;
 }
 
-QList<TnCampoFixo> controleSegmento(const char* letra)
-{
-    return {
-        Numero("código do banco", 1, 3),
-        Constante("lote", 4, "0001"),
-        Constante("tipo de registro", 8, "3"),
-        Numero("sequência", 9, 5),
-        Constante("segmento", 14, QString::fromLatin1(letra)),
-        Brancos(15, 1),
-        Constante("código de movimento", 16, "01"),
-    };
-}
-
 const TnRegistroFixo& segmentoP()
 {
     static const TnRegistroFixo r(kHSBC240, "segmento P", 240,
-                                  controleSegmento("P") + QList<TnCampoFixo>{
+                                  ControleSegmentoCnab240("P") + QList<TnCampoFixo>{
                                                               Numero("agência", 18, 5),
                                                               Texto("dígito da agência", 23, 1),
                                                               Numero("conta", 24, 12),
@@ -141,7 +128,7 @@ const TnRegistroFixo& segmentoP()
 const TnRegistroFixo& segmentoQ()
 {
     static const TnRegistroFixo r(kHSBC240, "segmento Q", 240,
-                                  controleSegmento("Q") + QList<TnCampoFixo>{
+                                  ControleSegmentoCnab240("Q") + QList<TnCampoFixo>{
                                                               Texto("tipo de inscrição do pagador", 18, 1),
                                                               Numero("CNPJ/CPF do pagador", 19, 15),
                                                               Nome("nome do pagador", 34, 40),
@@ -160,7 +147,7 @@ const TnRegistroFixo& segmentoQ()
 const TnRegistroFixo& segmentoR()
 {
     static const TnRegistroFixo r(kHSBC240, "segmento R", 240,
-                                  controleSegmento("R") + QList<TnCampoFixo>{
+                                  ControleSegmentoCnab240("R") + QList<TnCampoFixo>{
                                                               Zeros(18, 48),
                                                               Texto("código da multa", 66, 1),
                                                               Data("data da multa", 67, TnFormatoData::DDMMAAAA),
@@ -305,17 +292,13 @@ QStringList TTarvoRemDestHSBC240::MontarSegmentos(const TnArgsRemessa& a)
     s << segmentoP().Escrever(p);
     FTotalLote = FTotalLote + r.ValorCR;
 
-    const QString endereco =
-        r.LogradCliente + u' ' + r.EnderecoCliente.trimmed() + u' ' +
-        (r.NumEnderCliente != 0 ? QString::number(r.NumEnderCliente) + u' ' + r.ComplEnderCliente
-                                : QStringLiteral("SN ") + r.ComplEnderCliente);
     TnValoresFixos q;
     q.Set("código do banco", r.CodigoBanco)
         .Set("sequência", Sequencia())
         .Set("tipo de inscrição do pagador", QString::number(r.TipoInscrCli))
         .Set("CNPJ/CPF do pagador", LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")))
         .Set("nome do pagador", r.RazaoSocialCliente)
-        .Set("endereço do pagador", endereco)
+        .Set("endereço do pagador", EnderecoPagadorCnab240(r))
         .Set("bairro do pagador", r.BairroEnderCliente)
         .Set("CEP do pagador", TirarMascaraCEP(r.CEPEnderCliente))
         .Set("cidade do pagador", r.NomeMunic)
@@ -350,18 +333,9 @@ QString TTarvoRemDestHSBC240::MontarTrailerArquivo(const TnArgsRemessa&)
 
 bool TTarvoRemDestHSBC240::LerTitulo(TnTituloRetorno240& t)
 {
-    t.Banco = int(InteiroExigido(t.T, QStringLiteral("código do banco")));
-    t.Agencia = int(InteiroExigido(t.T, QStringLiteral("agência")));
-    t.DigitoAgencia = t.T.Texto(QStringLiteral("dígito da agência")).trimmed();
-    t.Conta = InteiroExigido(t.T, QStringLiteral("conta"));
-    t.DigitoConta = t.T.Texto(QStringLiteral("dígito da conta")).trimmed();
+    LerContaSegmentoT(t);
     // The key: the five digits at 43-47; the row shows 47-56, "-" and 57.
-    const QString chave = t.T.Pos(43, 47).trimmed();
-    bool ok = !chave.isEmpty();
-    for (const QChar c : chave)
-        if (c < u'0' || c > u'9') ok = false;
-    if (!ok) t.T.Invalido(t.T.Registro()->Campo(QStringLiteral("nosso número")));
-    t.Chave = chave.toLongLong();
+    t.Chave = ChaveExigida(t.T, t.T.Pos(43, 47).trimmed(), QStringLiteral("nosso número"));
     t.NossoNumero = t.T.Pos(47, 56) + u'-' + t.T.Pos(57, 57);
     t.Tarifa = ValorExigido(t.T, QStringLiteral("tarifa"));
     // Interest is only what is paid above the title.

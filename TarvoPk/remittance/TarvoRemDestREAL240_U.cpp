@@ -274,16 +274,12 @@ QStringList TTarvoRemDestREAL240::MontarSegmentos(const TnArgsRemessa& a)
     s << segmentoP().Escrever(p);
     FTotalLote = FTotalLote + r.ValorCR;
 
-    const QString endereco =
-        r.LogradCliente + u' ' + r.EnderecoCliente.trimmed() + u' ' +
-        (r.NumEnderCliente != 0 ? QString::number(r.NumEnderCliente) + u' ' + r.ComplEnderCliente
-                                : QStringLiteral("SN ") + r.ComplEnderCliente);
     TnValoresFixos q;
     q.Set("sequência", Sequencia())
         .Set("tipo de inscrição do pagador", QString::number(r.TipoInscrCli))
         .Set("CNPJ/CPF do pagador", Inscricao15(r.TipoInscrCli, r.InscrFederalCli, QStringLiteral("CNPJ/CPF do pagador")))
         .Set("nome do pagador", r.RazaoSocialCliente)
-        .Set("endereço do pagador", endereco)
+        .Set("endereço do pagador", EnderecoPagadorCnab240(r))
         .Set("bairro do pagador", r.BairroEnderCliente)
         .Set("CEP do pagador", TirarMascaraCEP(r.CEPEnderCliente))
         .Set("cidade do pagador", r.NomeMunic)
@@ -331,17 +327,8 @@ bool TTarvoRemDestREAL240::LerTitulo(TnTituloRetorno240& t)
     auto valor = [&t](const QString& campo) {
         return t.U.Texto(campo).trimmed().isEmpty() ? Decimal(0) : ValorExigido(t.U, campo);
     };
-    t.Banco = int(InteiroExigido(t.T, QStringLiteral("código do banco")));
-    t.Agencia = int(InteiroExigido(t.T, QStringLiteral("agência")));
-    t.DigitoAgencia = t.T.Texto(QStringLiteral("dígito da agência")).trimmed();
-    t.Conta = InteiroExigido(t.T, QStringLiteral("conta"));
-    t.DigitoConta = t.T.Texto(QStringLiteral("dígito da conta")).trimmed();
-    const QString chave = t.T.Pos(45, 57).trimmed();
-    bool ok = !chave.isEmpty();
-    for (const QChar c : chave)
-        if (c < u'0' || c > u'9') ok = false;
-    if (!ok) t.T.Invalido(t.T.Registro()->Campo(QStringLiteral("nosso número")));
-    t.Chave = chave.toLongLong();
+    LerContaSegmentoT(t);
+    t.Chave = ChaveExigida(t.T, t.T.Pos(45, 57).trimmed(), QStringLiteral("nosso número"));
     t.NossoNumero = t.T.Pos(45, 57);
     // Interest is only what is paid above the title.
     t.Juro = Decimal(0);

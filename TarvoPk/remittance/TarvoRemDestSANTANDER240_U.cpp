@@ -84,23 +84,10 @@ const TnRegistroFixo& headerLote()
     return r;
 }
 
-QList<TnCampoFixo> controleSegmento(const char* letra)
-{
-    return {
-        Numero("código do banco", 1, 3),
-        Constante("lote", 4, "0001"),
-        Constante("tipo de registro", 8, "3"),
-        Numero("sequência", 9, 5),
-        Constante("segmento", 14, QString::fromLatin1(letra)),
-        Brancos(15, 1),
-        Constante("código de movimento", 16, "01"),
-    };
-}
-
 const TnRegistroFixo& segmentoP()
 {
     static const TnRegistroFixo r(kSantander240, "segmento P", 240,
-                                  controleSegmento("P") + QList<TnCampoFixo>{
+                                  ControleSegmentoCnab240("P") + QList<TnCampoFixo>{
                                                               Numero("agência", 18, 4),
                                                               Numero("dígito da agência", 22, 1),
                                                               Numero("conta", 23, 9),
@@ -142,7 +129,7 @@ const TnRegistroFixo& segmentoP()
 const TnRegistroFixo& segmentoQ()
 {
     static const TnRegistroFixo r(kSantander240, "segmento Q", 240,
-                                  controleSegmento("Q") + QList<TnCampoFixo>{
+                                  ControleSegmentoCnab240("Q") + QList<TnCampoFixo>{
                                                               Numero("tipo de inscrição do pagador", 18, 1),
                                                               Numero("CNPJ/CPF do pagador", 19, 15),
                                                               Texto("nome do pagador", 34, 40),
@@ -163,7 +150,7 @@ const TnRegistroFixo& segmentoQ()
 const TnRegistroFixo& segmentoR()
 {
     static const TnRegistroFixo r(kSantander240, "segmento R", 240,
-                                  controleSegmento("R") + QList<TnCampoFixo>{
+                                  ControleSegmentoCnab240("R") + QList<TnCampoFixo>{
                                                               Zeros(18, 24),
                                                               Brancos(42, 24),
                                                               Texto("código da multa", 66, 1),
