@@ -302,16 +302,8 @@ QStringList TTarvoRemDestBB240::MontarSegmentos(const TnArgsRemessa& a)
     FTotalLote = FTotalLote + r.ValorCR;
 
     TnValoresFixos q;
-    q.Set("código do banco", r.CodigoBanco)
-        .Set("sequência", Sequencia())
-        .Set("tipo de inscrição do pagador", QString::number(r.TipoInscrCli))
-        .Set("CNPJ/CPF do pagador", LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")))
-        .Set("nome do pagador", r.RazaoSocialCliente)
-        .Set("endereço do pagador", EnderecoPagadorCnab240(r))
-        .Set("bairro do pagador", r.BairroEnderCliente)
-        .Set("CEP do pagador", TirarMascaraCEP(r.CEPEnderCliente))
-        .Set("cidade do pagador", r.NomeMunic)
-        .Set("UF do pagador", r.SiglaEstado);
+    q.Set("código do banco", r.CodigoBanco).Set("sequência", Sequencia());
+    ValoresPagadorCnab240(q, r);
     s << segmentoQ().Escrever(q);
 
     const bool multa = a.Multa != QStringLiteral("0");

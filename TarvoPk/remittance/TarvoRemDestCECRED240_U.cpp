@@ -296,16 +296,8 @@ QStringList TTarvoRemDestCECRED240::MontarSegmentos(const TnArgsRemessa& a)
     FTotalLote = FTotalLote + r.ValorCR;
 
     TnValoresFixos q;
-    q.Set("código do banco", r.CodigoBanco)
-        .Set("sequência", Sequencia())
-        .Set("tipo de inscrição do pagador", r.TipoInscrCli)
-        .Set("CNPJ/CPF do pagador", LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")))
-        .Set("nome do pagador", r.RazaoSocialCliente)
-        .Set("endereço do pagador", EnderecoPagadorCnab240(r))
-        .Set("bairro do pagador", r.BairroEnderCliente)
-        .Set("CEP do pagador", TirarMascaraCEP(r.CEPEnderCliente))
-        .Set("cidade do pagador", r.NomeMunic)
-        .Set("UF do pagador", r.SiglaEstado);
+    q.Set("código do banco", r.CodigoBanco).Set("sequência", Sequencia());
+    ValoresPagadorCnab240(q, r);
     s << segmentoQ().Escrever(q);
 
     // A fine is told in segment R, the column itself whatever its code.

@@ -346,17 +346,8 @@ QStringList TTarvoRemDestCEF240::MontarSegmentos(const TnArgsRemessa& a)
     s << segmentoP(SIGCB).Escrever(p);
 
     TnValoresFixos q;
-    q.Set("código do banco", r.CodigoBanco)
-        .Set("sequência", Sequencia())
-        .Set("tipo de inscrição do pagador", QString::number(r.TipoInscrCli))
-        .Set("CNPJ/CPF do pagador", LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")))
-        .Set("nome do pagador", r.RazaoSocialCliente)
-        .Set("endereço do pagador", EnderecoPagadorCnab240(r))
-        .Set("bairro do pagador", r.BairroEnderCliente)
-        .Set("CEP do pagador", TirarMascaraCEP(r.CEPEnderCliente))
-        .Set("cidade do pagador", r.NomeMunic)
-        .Set("UF do pagador", r.SiglaEstado)
-        .Set("tipo de inscrição do avalista", SIGCB ? QStringLiteral("0") : QStringLiteral("1"));
+    q.Set("código do banco", r.CodigoBanco).Set("sequência", Sequencia());
+    ValoresPagadorCnab240(q, r).Set("tipo de inscrição do avalista", SIGCB ? QStringLiteral("0") : QStringLiteral("1"));
     s << segmentoQ().Escrever(q);
 
     Decimal multa(0);

@@ -125,6 +125,18 @@ QString EnderecoPagadorCnab240(const TnRegistroRemessa& r)
            r.ComplEnderCliente;
 }
 
+TnValoresFixos& ValoresPagadorCnab240(TnValoresFixos& v, const TnRegistroRemessa& r)
+{
+    return v.Set(QStringLiteral("tipo de inscrição do pagador"), QString::number(r.TipoInscrCli))
+        .Set(QStringLiteral("CNPJ/CPF do pagador"), LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")))
+        .Set(QStringLiteral("nome do pagador"), r.RazaoSocialCliente)
+        .Set(QStringLiteral("endereço do pagador"), EnderecoPagadorCnab240(r))
+        .Set(QStringLiteral("bairro do pagador"), r.BairroEnderCliente)
+        .Set(QStringLiteral("CEP do pagador"), TirarMascaraCEP(r.CEPEnderCliente))
+        .Set(QStringLiteral("cidade do pagador"), r.NomeMunic)
+        .Set(QStringLiteral("UF do pagador"), r.SiglaEstado);
+}
+
 // ------------------------------------------------------------------ remittance
 
 TTarvoDMRemessa* TTarvoRemDestCNAB240::DMRem()

@@ -160,6 +160,10 @@ QList<larguraFixa::TnCampoFixo> ControleSegmentoCnab240(const char* letra);
 // The payer's address of a remittance row: street type, street, then the
 // house number and a blank (or "SN ") and the complement.
 QString EnderecoPagadorCnab240(const TnRegistroRemessa& r);
+// The payer's values of a segment Q, by the field names the layouts share:
+// registration type and digits, name, address, district, postal code
+// without its mask, city and state.
+larguraFixa::TnValoresFixos& ValoresPagadorCnab240(larguraFixa::TnValoresFixos& v, const TnRegistroRemessa& r);
 
 // The tables of a CNAB 240 return's segments T and U as FEBRABAN publishes
 // them.
