@@ -355,6 +355,7 @@ void TTarvoRemDestCNAB240::ProcessarLote(std::vector<TnTituloRetorno240>& lote, 
         r.NossoNumero = t.NossoNumero.isEmpty() ? QString::number(t.Chave) : t.NossoNumero;
         const auto it = contas.constFind(t.Chave);
         if (it == contas.constEnd()) {
+            if (!t.NossoNumeroSemTitulo.isEmpty()) r.NossoNumero = t.NossoNumeroSemTitulo;
             r.ValorCR = t.Pago;
             r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
             adicionar();

@@ -40,6 +40,7 @@ struct TnTituloRetorno240 {
     larguraFixa::TnLinhaFixa T, U;
     qint64 Chave = 0;               // the NOSSONUMERO the title names
     QString NossoNumero;            // as the row shows it (empty: the key)
+    QString NossoNumeroSemTitulo;   // as a row without receivable shows it (empty: as above)
     QString Movimento;              // the movement code (T 16-17)
     QDate Data;                     // the date of occurrence
     Decimal Pago, Juro, Multa, Desconto, Abatimento, Tarifa;

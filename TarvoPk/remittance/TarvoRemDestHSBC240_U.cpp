@@ -326,9 +326,11 @@ QString TTarvoRemDestHSBC240::MontarTrailerArquivo(const TnArgsRemessa&)
 bool TTarvoRemDestHSBC240::LerTitulo(TnTituloRetorno240& t)
 {
     LerContaSegmentoT(t);
-    // The key: the five digits at 43-47; the row shows 47-56, "-" and 57.
+    // The key: the five digits at 43-47; the row shows 47-56, "-" and 57,
+    // or, when no receivable has the key, the our-number sent (38-48).
     t.Chave = ChaveExigida(t.T, t.T.Pos(43, 47).trimmed(), QStringLiteral("nosso número"));
     t.NossoNumero = t.T.Pos(47, 56) + u'-' + t.T.Pos(57, 57);
+    t.NossoNumeroSemTitulo = t.T.Pos(38, 48);
     t.Tarifa = ValorExigido(t.T, QStringLiteral("tarifa"));
     // Interest is only what is paid above the title.
     t.Juro = Decimal(0);

@@ -192,9 +192,10 @@ TEST_F(Cnab240HSBCTeste, RetornoPostaSoLiquidacoesDasContasDoBanco)
     ASSERT_EQ(m_linhas.size(), 5);
     EXPECT_EQ(m_linhas[3].TipoInscr, TTarvoDMRemessa::stNaoPostar);
     EXPECT_EQ(m_linhas[3].NumeroDctoCR, "204");
-    // The not-found row starts from cleared values: nothing of the title
-    // before it.
+    // The not-found row shows the our-number sent and starts from cleared
+    // values: nothing of the title before it.
     EXPECT_EQ(m_linhas[4].TipoInscr, TTarvoDMRemessa::stNaoPostar);
+    EXPECT_EQ(m_linhas[4].NossoNumero, "12345002054");
     EXPECT_EQ(m_linhas[4].ValorCR, Decimal::fromString("100.00"));
     EXPECT_TRUE(m_linhas[4].NumeroDctoCR.isEmpty());
     EXPECT_EQ(m_linhas[4].CodigoCliente, 0);
