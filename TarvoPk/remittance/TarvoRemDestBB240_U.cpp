@@ -84,23 +84,10 @@ const TnRegistroFixo& headerLote()
     return r;
 }
 
-QList<TnCampoFixo> controleSegmento(const char* letra)
-{
-    return {
-        Numero("código do banco", 1, 3),
-        Constante("lote", 4, "0001"),
-        Constante("tipo de registro", 8, "3"),
-        Numero("sequência", 9, 5),
-        Constante("segmento", 14, QString::fromLatin1(letra)),
-        Brancos(15, 1),
-        Constante("código de movimento", 16, "01"),
-    };
-}
-
 const TnRegistroFixo& segmentoP()
 {
     static const TnRegistroFixo r(kBB240, "segmento P", 240,
-                                  controleSegmento("P") +
+                                  ControleSegmentoCnab240("P") +
                                       QList<TnCampoFixo>{
                                           Numero("agência", 18, 5),
                                           Texto("dígito da agência", 23, 1),
@@ -141,7 +128,7 @@ const TnRegistroFixo& segmentoP()
 const TnRegistroFixo& segmentoQ()
 {
     static const TnRegistroFixo r(kBB240, "segmento Q", 240,
-                                  controleSegmento("Q") + QList<TnCampoFixo>{
+                                  ControleSegmentoCnab240("Q") + QList<TnCampoFixo>{
                                                               Texto("tipo de inscrição do pagador", 18, 1),
                                                               Numero("CNPJ/CPF do pagador", 19, 15),
                                                               Nome("nome do pagador", 34, 40).Cortado(),
@@ -163,7 +150,7 @@ const TnRegistroFixo& segmentoQ()
 const TnRegistroFixo& segmentoR()
 {
     static const TnRegistroFixo r(kBB240, "segmento R", 240,
-                                  controleSegmento("R") + QList<TnCampoFixo>{
+                                  ControleSegmentoCnab240("R") + QList<TnCampoFixo>{
                                                               Zeros(18, 48),
                                                               Texto("código da multa", 66, 1),
                                                               Data("data da multa", 67, TnFormatoData::DDMMAAAA),
@@ -314,21 +301,9 @@ QStringList TTarvoRemDestBB240::MontarSegmentos(const TnArgsRemessa& a)
     s << segmentoP().Escrever(p);
     FTotalLote = FTotalLote + r.ValorCR;
 
-    const QString endereco =
-        r.LogradCliente + u' ' + r.EnderecoCliente.trimmed() + u' ' +
-        (r.NumEnderCliente != 0 ? QString::number(r.NumEnderCliente) + u' ' + r.ComplEnderCliente
-                                : QStringLiteral("SN ") + r.ComplEnderCliente);
     TnValoresFixos q;
-    q.Set("código do banco", r.CodigoBanco)
-        .Set("sequência", Sequencia())
-        .Set("tipo de inscrição do pagador", QString::number(r.TipoInscrCli))
-        .Set("CNPJ/CPF do pagador", LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")))
-        .Set("nome do pagador", r.RazaoSocialCliente)
-        .Set("endereço do pagador", endereco)
-        .Set("bairro do pagador", r.BairroEnderCliente)
-        .Set("CEP do pagador", TirarMascaraCEP(r.CEPEnderCliente))
-        .Set("cidade do pagador", r.NomeMunic)
-        .Set("UF do pagador", r.SiglaEstado);
+    q.Set("código do banco", r.CodigoBanco).Set("sequência", Sequencia());
+    ValoresPagadorCnab240(q, r);
     s << segmentoQ().Escrever(q);
 
     const bool multa = a.Multa != QStringLiteral("0");
@@ -361,23 +336,14 @@ QString TTarvoRemDestBB240::MontarTrailerArquivo(const TnArgsRemessa&)
 qint64 TTarvoRemDestBB240::ChaveNossoNumero(const TnLinhaFixa& t, int digitosConvenio)
 {
     const int n = std::clamp(digitosConvenio, 0, 19);
-    const QString nosso = t.Texto(QStringLiteral("nosso número"));
-    QString chave = nosso.mid(n).trimmed();
+    QString chave = t.Texto(QStringLiteral("nosso número")).mid(n).trimmed();
     if (n <= 6) chave.chop(1);
-    bool ok = !chave.isEmpty();
-    for (const QChar c : chave)
-        if (c < u'0' || c > u'9') ok = false;
-    if (!ok || chave.size() > 18) t.Invalido(t.Registro()->Campo(QStringLiteral("nosso número")));
-    return chave.toLongLong();
+    return ChaveExigida(t, chave, QStringLiteral("nosso número"));
 }
 
 bool TTarvoRemDestBB240::LerTitulo(TnTituloRetorno240& t)
 {
-    t.Banco = int(InteiroExigido(t.T, QStringLiteral("código do banco")));
-    t.Agencia = int(InteiroExigido(t.T, QStringLiteral("agência")));
-    t.DigitoAgencia = t.T.Texto(QStringLiteral("dígito da agência")).trimmed();
-    t.Conta = InteiroExigido(t.T, QStringLiteral("conta"));
-    t.DigitoConta = t.T.Texto(QStringLiteral("dígito da conta")).trimmed();
+    LerContaSegmentoT(t);
     t.Chave = ChaveNossoNumero(t.T, ContCharConvenio);
     t.Tarifa = ValorExigido(t.T, QStringLiteral("tarifa"));
     t.Juro = ValorExigido(t.U, QStringLiteral("juros, multa e encargos"));

@@ -20,13 +20,6 @@ QList<TnCampoFixo> controle(const char* lote, const char* tipo)
             Constante("tipo de registro", 8, QString::fromLatin1(tipo))};
 }
 
-QList<TnCampoFixo> controleSegmento(const char* letra)
-{
-    return controle("0001", "3") + QList<TnCampoFixo>{Numero("sequência", 9, 5),
-                                                      Constante("segmento", 14, QString::fromLatin1(letra)),
-                                                      Brancos(15, 1), Constante("código de movimento", 16, "01")};
-}
-
 const TnRegistroFixo& headerArquivo()
 {
     static const TnRegistroFixo r(kCef240, "header do arquivo", 240,
@@ -116,7 +109,7 @@ QList<TnCampoFixo> segmentoPFim(bool sigcb)
 const TnRegistroFixo& segmentoP(bool sigcb)
 {
     static const TnRegistroFixo p3(kCef240, "segmento P", 240,
-                                   controleSegmento("P") +
+                                   ControleSegmentoCnab240("P") +
                                        QList<TnCampoFixo>{
                                            Numero("agência", 18, 5),
                                            Numero("dígito da agência", 23, 1),
@@ -128,7 +121,7 @@ const TnRegistroFixo& segmentoP(bool sigcb)
                                        } +
                                        segmentoPFim(false));
     static const TnRegistroFixo p27(kCef240, "segmento P", 240,
-                                    controleSegmento("P") +
+                                    ControleSegmentoCnab240("P") +
                                         QList<TnCampoFixo>{
                                             Numero("agência", 18, 5),
                                             Numero("dígito da agência", 23, 1),
@@ -144,7 +137,7 @@ const TnRegistroFixo& segmentoP(bool sigcb)
 const TnRegistroFixo& segmentoQ()
 {
     static const TnRegistroFixo r(kCef240, "segmento Q", 240,
-                                  controleSegmento("Q") + QList<TnCampoFixo>{
+                                  ControleSegmentoCnab240("Q") + QList<TnCampoFixo>{
                                                               Texto("tipo de inscrição do pagador", 18, 1),
                                                               Numero("CNPJ/CPF do pagador", 19, 15),
                                                               Nome("nome do pagador", 34, 40),
@@ -163,7 +156,7 @@ const TnRegistroFixo& segmentoQ()
 const TnRegistroFixo& segmentoR(bool sigcb)
 {
     auto campos = [](bool s) {
-        return controleSegmento("R") + QList<TnCampoFixo>{
+        return ControleSegmentoCnab240("R") + QList<TnCampoFixo>{
                                            s ? Zeros(18, 48) : Brancos(18, 48),
                                            Texto("código da multa", 66, 1),
                                            Data("data da multa", 67, TnFormatoData::DDMMAAAA),
@@ -352,21 +345,9 @@ QStringList TTarvoRemDestCEF240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("prazo de devolução", m_diasDevolucao);
     s << segmentoP(SIGCB).Escrever(p);
 
-    const QString endereco =
-        r.LogradCliente + u' ' + r.EnderecoCliente.trimmed() + u' ' +
-        (r.NumEnderCliente != 0 ? QString::number(r.NumEnderCliente) + u' ' : QStringLiteral("SN ")) + r.ComplEnderCliente;
     TnValoresFixos q;
-    q.Set("código do banco", r.CodigoBanco)
-        .Set("sequência", Sequencia())
-        .Set("tipo de inscrição do pagador", QString::number(r.TipoInscrCli))
-        .Set("CNPJ/CPF do pagador", LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")))
-        .Set("nome do pagador", r.RazaoSocialCliente)
-        .Set("endereço do pagador", endereco)
-        .Set("bairro do pagador", r.BairroEnderCliente)
-        .Set("CEP do pagador", TirarMascaraCEP(r.CEPEnderCliente))
-        .Set("cidade do pagador", r.NomeMunic)
-        .Set("UF do pagador", r.SiglaEstado)
-        .Set("tipo de inscrição do avalista", SIGCB ? QStringLiteral("0") : QStringLiteral("1"));
+    q.Set("código do banco", r.CodigoBanco).Set("sequência", Sequencia());
+    ValoresPagadorCnab240(q, r).Set("tipo de inscrição do avalista", SIGCB ? QStringLiteral("0") : QStringLiteral("1"));
     s << segmentoQ().Escrever(q);
 
     Decimal multa(0);
@@ -457,12 +438,7 @@ bool TTarvoRemDestCEF240::LerTitulo(TnTituloRetorno240& t)
         t.Agencia = int(InteiroExigido(t.T, QStringLiteral("agência")));
         t.DigitoAgencia = t.T.Texto(QStringLiteral("dígito da agência")).trimmed();
     }
-    const QString chave = SIGCB ? t.T.Pos(42, 56) : t.T.Pos(49, 56);
-    bool digitos = !chave.trimmed().isEmpty();
-    for (const QChar c : chave.trimmed())
-        if (c < u'0' || c > u'9') digitos = false;
-    if (!digitos) t.T.Invalido(t.T.Registro()->Campo(QStringLiteral("nosso número")));
-    t.Chave = chave.trimmed().toLongLong();
+    t.Chave = ChaveExigida(t.T, (SIGCB ? t.T.Pos(42, 56) : t.T.Pos(49, 56)).trimmed(), QStringLiteral("nosso número"));
     t.Conta = InteiroExigido(t.T, QStringLiteral("conta"));
     t.DigitoConta = t.T.Texto(QStringLiteral("dígito da conta")).trimmed();
     t.Tarifa = ValorExigido(t.T, QStringLiteral("tarifa"));

@@ -105,6 +105,38 @@ const TnRegistroFixo& SegmentoURetornoCnab240()
     return r;
 }
 
+QList<TnCampoFixo> ControleSegmentoCnab240(const char* letra)
+{
+    return {
+        Numero(QStringLiteral("código do banco"), 1, 3),
+        Constante(QStringLiteral("lote"), 4, QStringLiteral("0001")),
+        Constante(QStringLiteral("tipo de registro"), 8, QStringLiteral("3")),
+        Numero(QStringLiteral("sequência"), 9, 5),
+        Constante(QStringLiteral("segmento"), 14, QString::fromLatin1(letra)),
+        Brancos(15, 1),
+        Constante(QStringLiteral("código de movimento"), 16, QStringLiteral("01")),
+    };
+}
+
+QString EnderecoPagadorCnab240(const TnRegistroRemessa& r)
+{
+    return r.LogradCliente + u' ' + r.EnderecoCliente.trimmed() + u' ' +
+           (r.NumEnderCliente != 0 ? QString::number(r.NumEnderCliente) + u' ' : QStringLiteral("SN ")) +
+           r.ComplEnderCliente;
+}
+
+TnValoresFixos& ValoresPagadorCnab240(TnValoresFixos& v, const TnRegistroRemessa& r)
+{
+    return v.Set(QStringLiteral("tipo de inscrição do pagador"), QString::number(r.TipoInscrCli))
+        .Set(QStringLiteral("CNPJ/CPF do pagador"), LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")))
+        .Set(QStringLiteral("nome do pagador"), r.RazaoSocialCliente)
+        .Set(QStringLiteral("endereço do pagador"), EnderecoPagadorCnab240(r))
+        .Set(QStringLiteral("bairro do pagador"), r.BairroEnderCliente)
+        .Set(QStringLiteral("CEP do pagador"), TirarMascaraCEP(r.CEPEnderCliente))
+        .Set(QStringLiteral("cidade do pagador"), r.NomeMunic)
+        .Set(QStringLiteral("UF do pagador"), r.SiglaEstado);
+}
+
 // ------------------------------------------------------------------ remittance
 
 TTarvoDMRemessa* TTarvoRemDestCNAB240::DMRem()
@@ -212,6 +244,21 @@ QDate TTarvoRemDestCNAB240::DataExigida(const TnLinhaFixa& l, const QString& cam
     return d;
 }
 
+qint64 TTarvoRemDestCNAB240::ChaveExigida(const TnLinhaFixa& l, const QString& texto, const QString& campo)
+{
+    if (!soDigitos(texto) || texto.size() > 18) l.Invalido(l.Registro()->Campo(campo));
+    return texto.toLongLong();
+}
+
+void TTarvoRemDestCNAB240::LerContaSegmentoT(TnTituloRetorno240& t)
+{
+    t.Banco = int(InteiroExigido(t.T, QStringLiteral("código do banco")));
+    t.Agencia = int(InteiroExigido(t.T, QStringLiteral("agência")));
+    t.DigitoAgencia = t.T.Texto(QStringLiteral("dígito da agência")).trimmed();
+    t.Conta = InteiroExigido(t.T, QStringLiteral("conta"));
+    t.DigitoConta = t.T.Texto(QStringLiteral("dígito da conta")).trimmed();
+}
+
 TnCondicao TTarvoRemDestCNAB240::RestricaoRetorno() { return TTarvoRemDestCNAB400::CaixasContaBanco(FBancoRetorno); }
 
 bool TTarvoRemDestCNAB240::ContaDoTitulo(const TnTituloRetorno240& t, QVariant& caixa)
@@ -308,6 +355,7 @@ void TTarvoRemDestCNAB240::ProcessarLote(std::vector<TnTituloRetorno240>& lote, 
         r.NossoNumero = t.NossoNumero.isEmpty() ? QString::number(t.Chave) : t.NossoNumero;
         const auto it = contas.constFind(t.Chave);
         if (it == contas.constEnd()) {
+            if (!t.NossoNumeroSemTitulo.isEmpty()) r.NossoNumero = t.NossoNumeroSemTitulo;
             r.ValorCR = t.Pago;
             r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
             adicionar();

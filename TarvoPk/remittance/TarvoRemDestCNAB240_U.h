@@ -40,6 +40,7 @@ struct TnTituloRetorno240 {
     larguraFixa::TnLinhaFixa T, U;
     qint64 Chave = 0;               // the NOSSONUMERO the title names
     QString NossoNumero;            // as the row shows it (empty: the key)
+    QString NossoNumeroSemTitulo;   // as a row without receivable shows it (empty: as above)
     QString Movimento;              // the movement code (T 16-17)
     QDate Data;                     // the date of occurrence
     Decimal Pago, Juro, Multa, Desconto, Abatimento, Tarifa;
@@ -140,12 +141,30 @@ protected:
     static qint64 InteiroExigido(const larguraFixa::TnLinhaFixa& l, const QString& campo);
     static Decimal ValorExigido(const larguraFixa::TnLinhaFixa& l, const QString& campo);
     static QDate DataExigida(const larguraFixa::TnLinhaFixa& l, const QString& campo);
+    // `texto` (positions of field `campo` of line `l`) as a title's key:
+    // 1 to 18 digits, else the line is refused naming the field.
+    static qint64 ChaveExigida(const larguraFixa::TnLinhaFixa& l, const QString& texto, const QString& campo);
+    // The bank, agency and account of a title with their digits, from a
+    // segment T as FEBRABAN lays it out (SegmentoTRetornoCnab240).
+    static void LerContaSegmentoT(TnTituloRetorno240& t);
 
 private:
     void ProcessarLote(std::vector<TnTituloRetorno240>& lote, const QString& codigoEscrit, const QDate& dataBaixa);
     void InserirRecebimentos(std::vector<TnRegistroRemessa>& linhas);
     QSet<QString> m_contasAvisadas;
 };
+
+// Positions 1-17 of a segment of the remittance's lot: the bank, lot
+// "0001", record type "3", the sequence, the segment's letter, a blank and
+// movement "01".
+QList<larguraFixa::TnCampoFixo> ControleSegmentoCnab240(const char* letra);
+// The payer's address of a remittance row: street type, street, then the
+// house number and a blank (or "SN ") and the complement.
+QString EnderecoPagadorCnab240(const TnRegistroRemessa& r);
+// The payer's values of a segment Q, by the field names the layouts share:
+// registration type and digits, name, address, district, postal code
+// without its mask, city and state.
+larguraFixa::TnValoresFixos& ValoresPagadorCnab240(larguraFixa::TnValoresFixos& v, const TnRegistroRemessa& r);
 
 // The tables of a CNAB 240 return's segments T and U as FEBRABAN publishes
 // them.

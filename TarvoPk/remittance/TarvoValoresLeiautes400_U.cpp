@@ -5,6 +5,9 @@
 #include "remittance/TarvoRemDestCEF240_U.h"
 #include "remittance/TarvoRemDestBRADESCO_U.h"
 #include "remittance/TarvoRemDestITAU400_U.h"
+// CNAB 240 layouts handed values by the processes.
+#include "remittance/TarvoRemDestCECRED240_U.h"
+#include "remittance/TarvoRemDestSANTANDER240_U.h"
 
 namespace TarvoValoresLeiautes400 {
 
@@ -32,6 +35,8 @@ void EntregarRemessa(TnDestinoRem& destino, int leiaute, const TnParametroTexto&
     } else if (auto* bb = dynamic_cast<TTarvoRemDestBB240*>(&destino)) {
         bb->Carteira = inteiro(parametro("pCarteira"));
         bb->VariacaoCarteira = inteiro(parametro("pVariacao"));
+    } else if (auto* santander = dynamic_cast<TTarvoRemDestSANTANDER240*>(&destino)) {
+        santander->FDiaCobrancaMulta = inteiro(parametro("pDiaCobrancaMulta"));
     }
 }
 
@@ -45,6 +50,8 @@ void EntregarRetorno(TnDestinoRem& destino, const TnParametroTexto& parametro)
         bb->ImportarTarifa = tarifa;
     } else if (auto* cef = dynamic_cast<TTarvoRemDestCEF240*>(&destino)) {
         cef->ImportarTarifa = tarifa;
+    } else if (auto* ailos = dynamic_cast<TTarvoRemDestCECRED240*>(&destino)) {
+        ailos->ContCharConvenio = 8;
     }
 }
 

@@ -62,15 +62,6 @@ TEST_F(Cnab240CefTeste, LeiautesCriadosPelaTabela)
                   nullptr)
             << leiaute;
     EXPECT_NE(dynamic_cast<TTarvoRemDestCEF240*>(TarvoLeiautesRemessa::CriarDestinoRetorno(3).get()), nullptr);
-    // The layouts of the other banks' CNAB 240 are still refused by name.
-    for (const auto& [leiaute, banco] : {std::pair{17, 33}, std::pair{21, 399}}) {
-        try {
-            TarvoLeiautesRemessa::CriarDestinoRemessa(leiaute, banco);
-            ADD_FAILURE() << leiaute;
-        } catch (const EnException& e) {
-            EXPECT_TRUE(e.Message().contains("ainda não disponível")) << e.Message().toStdString();
-        }
-    }
     auto d = TarvoLeiautesRemessa::CriarDestinoRetorno(3);
     const QVariantMap ret{{"pImportarTarifa", "1"}};
     TarvoValoresLeiautes400::EntregarRetorno(*d, [&](const char* n) { return ret.value(n).toString(); });

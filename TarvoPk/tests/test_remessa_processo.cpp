@@ -481,7 +481,7 @@ TEST_F(ProcessoRemessaTeste, LeiautesQueEscrevemOArquivoPeloProcesso)
     }
 }
 
-TEST_F(ProcessoRemessaTeste, BancoDoBrasil240PeloProcessoESantanderAindaRecusado)
+TEST_F(ProcessoRemessaTeste, BancoDoBrasil240ESantander240PeloProcesso)
 {
     SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", 1}, {"NOMEBANCO", "BANCO DO BRASIL"}, {"POSTOBENEFICIARIO", "0"}});
     ContaRemessa(60, 1, "77");
@@ -511,15 +511,33 @@ TEST_F(ProcessoRemessaTeste, BancoDoBrasil240PeloProcessoESantanderAindaRecusado
     EXPECT_EQ(linhas[2].mid(13, 1), "P");
     EXPECT_EQ(Valor("select NUMEROARQREM from CAIXACONTA where CODIGOCAIXACONTA = 60").toInt(), 41);
 
-    // Santander's CNAB 240 is not written yet.
+    // Santander's CNAB 240, layout 17 on a bank-33 account: the lot header
+    // carries the number stored for the next file; no line end after the
+    // file trailer.
     SubstituirLinha("BANCO", {"CODIGOBANCO"}, {{"CODIGOBANCO", 33}, {"NOMEBANCO", "SANTANDER"}, {"POSTOBENEFICIARIO", "0"}});
     ContaRemessa(61, 33, "77");
+    ReceberRemessa("DSA", "300.00", {{"CODIGOCAIXACONTA", 61}, {"NOSSONUMERO", 15}});
     auto* santander = ProcessoSicredi();
     santander->Param("pLayout").SetValue("17");
     santander->Param("pContaCaixa").SetValue("61");
-    santander->Param("pNumeroDctoInicial").SetValue("DBB");
-    santander->Param("pNumeroDctoFinal").SetValue("DBB");
-    EXPECT_TRUE(MensagemDe([&] { santander->ExecutarProcesso(); }).contains("ainda não disponível"));
+    santander->Param("pEmissaoBoleto").SetValue("2");
+    santander->Param("pNumeroDctoInicial").SetValue("DSA");
+    santander->Param("pNumeroDctoFinal").SetValue("DSA");
+    santander->Param("pCaminhoArquivo").SetValue(m_pasta + QStringLiteral("/santander240.rem"));
+    Dlg().Responder(1); // no listing
+    EXPECT_TRUE(santander->ExecutarProcesso()) << Dlg().Perguntas.join("\n").toStdString();
+    QFile s(santander->Param("pCaminhoArquivo").GetAsString());
+    ASSERT_TRUE(s.open(QIODevice::ReadOnly));
+    const QList<QByteArray> registros = s.readAll().split('\n');
+    ASSERT_EQ(registros.size(), 7);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(registros[i].size(), 241) << i;
+    EXPECT_EQ(registros[6].size(), 240);
+    EXPECT_EQ(registros[0].left(3), "033");
+    EXPECT_EQ(registros[0].mid(157, 6), "000040");
+    EXPECT_EQ(registros[1].mid(183, 8), "00000041");
+    // Our-number 15 with its digit (modulo 11: 5×2 + 1×3 = 13, 11 − 2 = 9).
+    EXPECT_EQ(registros[2].mid(44, 13), "0000000000159");
+    EXPECT_EQ(Valor("select NUMEROARQREM from CAIXACONTA where CODIGOCAIXACONTA = 61").toInt(), 41);
 }
 
 TEST_F(ProcessoRemessaTeste, SilenciosoGuardaOsDadosParaQuemChamou)
