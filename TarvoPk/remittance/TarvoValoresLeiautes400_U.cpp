@@ -5,6 +5,8 @@
 #include "remittance/TarvoRemDestCEF240_U.h"
 #include "remittance/TarvoRemDestBRADESCO_U.h"
 #include "remittance/TarvoRemDestITAU400_U.h"
+// CNAB 240: Bancoob.
+#include "remittance/TarvoRemDestBANCOOB240_U.h"
 
 namespace TarvoValoresLeiautes400 {
 
@@ -32,6 +34,13 @@ void EntregarRemessa(TnDestinoRem& destino, int leiaute, const TnParametroTexto&
     } else if (auto* bb = dynamic_cast<TTarvoRemDestBB240*>(&destino)) {
         bb->Carteira = inteiro(parametro("pCarteira"));
         bb->VariacaoCarteira = inteiro(parametro("pVariacao"));
+    } else if (auto* bancoob240 = dynamic_cast<TTarvoRemDestBANCOOB240*>(&destino)) {
+        bancoob240->Leiaute = leiaute;
+        bancoob240->DiaCobrancaMulta = inteiro(parametro("pDiaCobrancaMulta"));
+        if (leiaute == 29) {
+            bancoob240->FormaNegativacao = static_cast<TnFormaNegativacao>(inteiro(parametro("pFormaNegativacao")));
+            bancoob240->NumeroDiasNegativacaoAutomatica = inteiro(parametro("pNegativacaoDias"));
+        }
     }
 }
 
