@@ -5,8 +5,9 @@
 #include "remittance/TarvoRemDestCEF240_U.h"
 #include "remittance/TarvoRemDestBRADESCO_U.h"
 #include "remittance/TarvoRemDestITAU400_U.h"
-// CNAB 240: Bancoob.
+// CNAB 240: Bancoob, Sicoob and Unicred.
 #include "remittance/TarvoRemDestBANCOOB240_U.h"
+#include "remittance/TarvoRemDestUnicred240_U.h"
 
 namespace TarvoValoresLeiautes400 {
 
@@ -41,6 +42,9 @@ void EntregarRemessa(TnDestinoRem& destino, int leiaute, const TnParametroTexto&
             bancoob240->FormaNegativacao = static_cast<TnFormaNegativacao>(inteiro(parametro("pFormaNegativacao")));
             bancoob240->NumeroDiasNegativacaoAutomatica = inteiro(parametro("pNegativacaoDias"));
         }
+    } else if (auto* unicred240 = dynamic_cast<TTarvoRemDestUnicred240*>(&destino)) {
+        const QString ocorrencia = parametro("pIdentificacaoOcorrencia").trimmed();
+        unicred240->IdentificacaoOcorrencia = ocorrencia.isEmpty() ? QStringLiteral("01") : ocorrencia;
     }
 }
 
@@ -54,6 +58,8 @@ void EntregarRetorno(TnDestinoRem& destino, const TnParametroTexto& parametro)
         bb->ImportarTarifa = tarifa;
     } else if (auto* cef = dynamic_cast<TTarvoRemDestCEF240*>(&destino)) {
         cef->ImportarTarifa = tarifa;
+    } else if (auto* unicred240 = dynamic_cast<TTarvoRemDestUnicred240*>(&destino)) {
+        unicred240->ImportarTarifa = tarifa;
     }
 }
 
