@@ -3,6 +3,8 @@
 // returns, layout 33 and layout 40 (Banco do Brasil as correspondent).
 #include "ApoioTesteRemessa240.h"
 #include "remittance/TarvoRemDestSICOOB240_U.h"
+#include "remittance/TarvoDPGerarRetorno_U.h"
+#include "core/nRegistro.h"
 
 namespace {
 
@@ -230,4 +232,19 @@ TEST_F(Cnab240SicoobTeste, ContaDoHeaderSemContaCaixaNadaCasa)
     EXPECT_EQ(Contar("CONTARECEBIDA"), 0);
     ASSERT_EQ(m_linhas.size(), 1);
     EXPECT_EQ(m_linhas[0].TipoInscr, TTarvoDMRemessa::stNaoPostar);
+}
+
+TEST_F(Cnab240SicoobTeste, LeituraPeloProcessoDeRetorno)
+{
+    Receber("501", "100.00", 501, 40);
+    const QString arquivo = GravarRetorno("processo.ret", Titulo(1, "501", "000000000010000"));
+    auto* dp = CriarDMNovoComo<TTarvoDPGerarRetorno>("TTarvoDPGerarRetorno");
+    ASSERT_NE(dp, nullptr);
+    TnDMGuard guarda(dp);
+    dp->Param("pCaminhoArquivo").SetValue(arquivo);
+    dp->Param("pLayout").SetValue("33");
+    Dlg().Responder(1); // no listing
+    EXPECT_TRUE(dp->ExecutarProcesso());
+    EXPECT_TRUE(dp->MsgTree().Textos(ntMsgConfirmacao).contains("Concluído!"));
+    EXPECT_EQ(Recebidos("501"), QStringList{"100.00 0.00 0.00 0.00 21/03/2024 40"});
 }
