@@ -457,6 +457,18 @@ bool TTarvoRemDestBANCOOB240::LerTitulo(TnTituloRetorno240& t)
     return true;
 }
 
+void TTarvoRemDestBANCOOB240::AplicarPagamentoTitulo(TnRegistroRemessa& r, const Decimal& valorTitulo,
+                                                     const TnTituloRetorno240& t)
+{
+    if (t.Pago > valorTitulo) {
+        r.TaxaJuroConta = t.Juro;
+        r.DescontoConta = t.Desconto;
+        r.ValorCR = t.Pago - t.Juro;
+        return;
+    }
+    TTarvoRemDestCNAB400::AplicarPagamento(r, valorTitulo, t.Pago, t.Juro, t.Desconto, t.Abatimento);
+}
+
 QHash<qint64, QList<TnMapperContaReceberRetorno>> TTarvoRemDestBANCOOB240::CarregarContasTitulos(const QList<qint64>& chaves,
                                                                                               const QString& codigoEscrit)
 {

@@ -54,6 +54,9 @@ protected:
     QHash<qint64, QList<TnMapperContaReceberRetorno>> CarregarContasTitulos(const QList<qint64>& chaves,
                                                                             const QString& codigoEscrit) override;
     QString NomeChave() const override { return QStringLiteral("o documento"); }
+    // Paid above the title: what was paid less the line's interest, with
+    // the line's interest and discount; otherwise the common rule.
+    void AplicarPagamentoTitulo(TnRegistroRemessa& r, const Decimal& valorTitulo, const TnTituloRetorno240& t) override;
 
 private:
     // Values of the run, worked out once.

@@ -257,8 +257,10 @@ TEST_F(Cnab240BancoobTeste, RetornoPeloNumeroDoDocumento)
         {"202", "000000000000202", "000000000009500", Z(15), Z(15), Z(15), Z(15), "95.00 0.00 0.00 0.00 20/03/2024 40", "2"},
         {"203", "000000000000203", "000000000009000", Z(15), "000000000000700", "000000000000300", Z(15),
          "90.00 0.00 10.00 0.00 20/03/2024 40", "3"},
-        // Above the title: the title, and the difference as interest.
-        {"204", "000000000000204", "000000000010500", Z(15), Z(15), Z(15), Z(15), "100.00 5.00 0.00 0.00 20/03/2024 40", "3"},
+        // Above the title: what was paid less the line's interest.
+        {"204", "000000000000204", "000000000010500", "000000000000500", Z(15), Z(15), Z(15),
+         "100.00 5.00 0.00 0.00 20/03/2024 40", "3"},
+        {"206", "000000000000206", "000000000010500", Z(15), Z(15), Z(15), Z(15), "105.00 0.00 0.00 0.00 20/03/2024 40", "3"},
         // Compared as numbers, leading zeros aside.
         {"0205", "205            ", "000000000010000", Z(15), Z(15), Z(15), Z(15), "100.00 0.00 0.00 0.00 20/03/2024 40", "3"},
     };
@@ -274,7 +276,7 @@ TEST_F(Cnab240BancoobTeste, RetornoPeloNumeroDoDocumento)
         EXPECT_EQ(Recebidos(c.dcto), QStringList{c.recebido}) << c.dcto << m_mensagens.join("\n").toStdString();
         EXPECT_EQ(StatusCR(c.dcto), c.status) << c.dcto;
     }
-    ASSERT_EQ(m_linhas.size(), 5);
+    ASSERT_EQ(m_linhas.size(), 6);
     EXPECT_EQ(m_linhas[0].NossoNumero, "12345");
     EXPECT_EQ(m_linhas[0].NumeroAgencia, 3069);
     EXPECT_EQ(m_linhas[0].NumeroConta, 123456);
