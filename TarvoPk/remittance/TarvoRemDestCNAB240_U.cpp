@@ -259,6 +259,18 @@ void TTarvoRemDestCNAB240::LerContaSegmentoT(TnTituloRetorno240& t)
     t.DigitoConta = t.T.Texto(QStringLiteral("dígito da conta")).trimmed();
 }
 
+QHash<qint64, QList<TnMapperContaReceberRetorno>> TTarvoRemDestCNAB240::CarregarContasTitulos(const QList<qint64>& chaves,
+                                                                                              const QString& codigoEscrit)
+{
+    return TTarvoRemDestCNAB400::CarregarContasReceber(chaves, RestricaoRetorno(), codigoEscrit);
+}
+
+void TTarvoRemDestCNAB240::AplicarPagamentoTitulo(TnRegistroRemessa& r, const Decimal& valorTitulo,
+                                                  const TnTituloRetorno240& t)
+{
+    TTarvoRemDestCNAB400::AplicarPagamento(r, valorTitulo, t.Pago, t.Juro, t.Desconto, t.Abatimento);
+}
+
 TnCondicao TTarvoRemDestCNAB240::RestricaoRetorno() { return TTarvoRemDestCNAB400::CaixasContaBanco(FBancoRetorno); }
 
 bool TTarvoRemDestCNAB240::ContaDoTitulo(const TnTituloRetorno240& t, QVariant& caixa)
@@ -341,7 +353,7 @@ void TTarvoRemDestCNAB240::ProcessarLote(std::vector<TnTituloRetorno240>& lote, 
     QList<qint64> chaves;
     chaves.reserve(qsizetype(lote.size()));
     for (const TnTituloRetorno240& t : lote) chaves << t.Chave;
-    const auto contas = TTarvoRemDestCNAB400::CarregarContasReceber(chaves, RestricaoRetorno(), codigoEscrit);
+    const auto contas = CarregarContasTitulos(chaves, codigoEscrit);
 
     std::vector<TnRegistroRemessa> linhas;
     linhas.reserve(lote.size());
@@ -387,10 +399,11 @@ void TTarvoRemDestCNAB240::ProcessarLote(std::vector<TnTituloRetorno240>& lote, 
             r.ValorCR = t.Pago;
             r.NumeroDctoCR = escolha.Documentos.join(u'/');
             r.TipoInscr = TTarvoDMRemessa::stVariasAbertas;
-            SetMensagem(QStringLiteral("%1, linha %2: o nosso número %3 está em mais de um título em aberto (documentos "
-                                       "%4); nada foi baixado por esta linha.")
+            SetMensagem(QStringLiteral("%1, linha %2: %3 %4 está em mais de um título em aberto (documentos "
+                                       "%5); nada foi baixado por esta linha.")
                             .arg(FArquivoRetorno)
                             .arg(t.T.Numero())
+                            .arg(NomeChave())
                             .arg(t.Chave)
                             .arg(escolha.Documentos.join(QStringLiteral(", "))),
                         ntMsgAviso);
@@ -408,7 +421,7 @@ void TTarvoRemDestCNAB240::ProcessarLote(std::vector<TnTituloRetorno240>& lote, 
         r.DataEmissaoCR = dataBaixa.isValid() ? dataBaixa : t.Data;
         r.TarifaBancaria = TarifaDoTitulo(t);
         r.TaxaMultaConta = t.Multa;
-        TTarvoRemDestCNAB400::AplicarPagamento(r, c.ValorCR, t.Pago, t.Juro, t.Desconto, t.Abatimento);
+        AplicarPagamentoTitulo(r, c.ValorCR, t);
         if (!LiquidaTitulo(t)) {
             r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
             SetMensagem(QStringLiteral("%1, linha %2: ocorrência %3 do documento %4 não é liquidação; não baixado.")

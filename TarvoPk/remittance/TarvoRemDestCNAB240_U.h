@@ -21,9 +21,11 @@
 // only the movement codes the layout lists as liquidations post, any other
 // gives a row left unposted.
 #include "remessa/nRemessaDados.h"
+#include "remittance/TarvoRemDestCNAB400_U.h"
 #include "larguraFixa/nLarguraFixa.h"
 #include "core/Decimal.h"
 #include <QDate>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -32,7 +34,6 @@
 
 class TTarvoDMRemessa;
 struct TnCondicao;
-struct TnMapperContaReceberRetorno;
 
 // One title of a CNAB 240 return: its segments T and U and what the layout
 // read from them.
@@ -132,6 +133,17 @@ protected:
     virtual TnCondicao RestricaoRetorno();
     // The bank fee of a matched title as the row takes it.
     virtual Decimal TarifaDoTitulo(const TnTituloRetorno240& t) const { return t.Tarifa; }
+    // The receivables the keys of a chunk name (every holder of each key,
+    // the most recent first): by default those whose NOSSONUMERO is the key,
+    // among RestricaoRetorno() and the offices of `codigoEscrit`.
+    virtual QHash<qint64, QList<TnMapperContaReceberRetorno>> CarregarContasTitulos(const QList<qint64>& chaves,
+                                                                                    const QString& codigoEscrit);
+    // What the key is, in the message of a key held by several open
+    // receivables.
+    virtual QString NomeChave() const { return QStringLiteral("o nosso número"); }
+    // The amounts of a paid title matched to a receivable of `valorTitulo`:
+    // by default the common rule (AplicarPagamento).
+    virtual void AplicarPagamentoTitulo(TnRegistroRemessa& r, const Decimal& valorTitulo, const TnTituloRetorno240& t);
     // The file's name and the header's bank code.
     QString FArquivoRetorno;
     int FBancoRetorno = 0;

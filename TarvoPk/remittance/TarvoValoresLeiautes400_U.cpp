@@ -6,8 +6,10 @@
 #include "remittance/TarvoRemDestBRADESCO_U.h"
 #include "remittance/TarvoRemDestITAU400_U.h"
 // CNAB 240 layouts handed values by the processes.
+#include "remittance/TarvoRemDestBANCOOB240_U.h"
 #include "remittance/TarvoRemDestCECRED240_U.h"
 #include "remittance/TarvoRemDestSANTANDER240_U.h"
+#include "remittance/TarvoRemDestUnicred240_U.h"
 
 namespace TarvoValoresLeiautes400 {
 
@@ -37,6 +39,16 @@ void EntregarRemessa(TnDestinoRem& destino, int leiaute, const TnParametroTexto&
         bb->VariacaoCarteira = inteiro(parametro("pVariacao"));
     } else if (auto* santander = dynamic_cast<TTarvoRemDestSANTANDER240*>(&destino)) {
         santander->FDiaCobrancaMulta = inteiro(parametro("pDiaCobrancaMulta"));
+    } else if (auto* bancoob240 = dynamic_cast<TTarvoRemDestBANCOOB240*>(&destino)) {
+        bancoob240->Leiaute = leiaute;
+        bancoob240->DiaCobrancaMulta = inteiro(parametro("pDiaCobrancaMulta"));
+        if (leiaute == 29) {
+            bancoob240->FormaNegativacao = static_cast<TnFormaNegativacao>(inteiro(parametro("pFormaNegativacao")));
+            bancoob240->NumeroDiasNegativacaoAutomatica = inteiro(parametro("pNegativacaoDias"));
+        }
+    } else if (auto* unicred240 = dynamic_cast<TTarvoRemDestUnicred240*>(&destino)) {
+        const QString ocorrencia = parametro("pIdentificacaoOcorrencia").trimmed();
+        unicred240->IdentificacaoOcorrencia = ocorrencia.isEmpty() ? QStringLiteral("01") : ocorrencia;
     }
 }
 
@@ -52,6 +64,8 @@ void EntregarRetorno(TnDestinoRem& destino, const TnParametroTexto& parametro)
         cef->ImportarTarifa = tarifa;
     } else if (auto* ailos = dynamic_cast<TTarvoRemDestCECRED240*>(&destino)) {
         ailos->ContCharConvenio = 8;
+    } else if (auto* unicred240 = dynamic_cast<TTarvoRemDestUnicred240*>(&destino)) {
+        unicred240->ImportarTarifa = tarifa;
     }
 }
 

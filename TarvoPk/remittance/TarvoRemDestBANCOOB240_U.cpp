@@ -1,0 +1,528 @@
+#include "remittance/TarvoRemDestBANCOOB240_U.h"
+#include "remittance/TarvoLeiautesRemessa_U.h"
+#include "campos/CAIXACONTA.h"
+#include "core/nExceptions.h"
+#include "core/nTexto.h"
+#include "data/nConexao.h"
+#include "data/nSQLDataSet.h"
+#include <QSet>
+#include <QSqlQuery>
+
+using namespace larguraFixa;
+
+static const TnRegistroDestinoRemessa<TTarvoRemDestBANCOOB240> registroBancoob240("TTarvoRemDestBANCOOB240");
+
+namespace {
+
+const QString kBancoob240 = QStringLiteral("BANCOOB 240");
+
+QList<TnCampoFixo> controle(const char* lote, const char* tipo)
+{
+    return {Numero("código do banco", 1, 3), Constante("lote", 4, QString::fromLatin1(lote)),
+            Constante("tipo de registro", 8, QString::fromLatin1(tipo))};
+}
+
+QList<TnCampoFixo> controleSegmento(const char* letra)
+{
+    return controle("0001", "3") + QList<TnCampoFixo>{Numero("sequência", 9, 5),
+                                                      Constante("segmento", 14, QString::fromLatin1(letra)),
+                                                      Brancos(15, 1), Constante("código de movimento", 16, "01")};
+}
+
+const TnRegistroFixo& headerArquivo()
+{
+    static const TnRegistroFixo r(kBancoob240, "header do arquivo", 240,
+                                  controle("0000", "0") + QList<TnCampoFixo>{
+                                                              Brancos(9, 9),
+                                                              Texto("tipo de inscrição da empresa", 18, 1),
+                                                              Numero("CNPJ/CPF da empresa", 19, 14),
+                                                              Brancos(33, 20),
+                                                              Numero("agência", 53, 5),
+                                                              Texto("dígito da agência", 58, 1),
+                                                              Numero("conta", 59, 12),
+                                                              Texto("dígito da conta", 71, 1),
+                                                              Constante("dígito da agência e conta", 72, "0"),
+                                                              Nome("nome da empresa", 73, 30).Cortado(),
+                                                              Constante("nome do banco", 103,
+                                                                        QStringLiteral("SICOOB").leftJustified(30)),
+                                                              Brancos(133, 10),
+                                                              Constante("código remessa", 143, "1"),
+                                                              Data("data de geração", 144, TnFormatoData::DDMMAAAA),
+                                                              Numero("hora de geração", 152, 6),
+                                                              Constante("número do arquivo", 158, "000001"),
+                                                              Constante("versão do leiaute", 164, "081"),
+                                                              Constante("densidade", 167, "00000"),
+                                                              Brancos(172, 69),
+                                                          });
+    return r;
+}
+
+const TnRegistroFixo& headerLote()
+{
+    static const TnRegistroFixo r(kBancoob240, "header do lote", 240,
+                                  controle("0001", "1") + QList<TnCampoFixo>{
+                                                              Constante("operação", 9, "R"),
+                                                              Constante("serviço", 10, "01"),
+                                                              Brancos(12, 2),
+                                                              Constante("versão do leiaute do lote", 14, "040"),
+                                                              Brancos(17, 1),
+                                                              Texto("tipo de inscrição da empresa", 18, 1),
+                                                              Numero("CNPJ/CPF da empresa", 19, 15),
+                                                              Brancos(34, 20),
+                                                              Numero("agência", 54, 5),
+                                                              Texto("dígito da agência", 59, 1),
+                                                              Numero("conta", 60, 12),
+                                                              Texto("dígito da conta", 72, 1),
+                                                              Brancos(73, 1),
+                                                              Nome("nome da empresa", 74, 30).Cortado(),
+                                                              Brancos(104, 80),
+                                                              Numero("número da remessa", 184, 8),
+                                                              Data("data de gravação", 192, TnFormatoData::DDMMAAAA),
+                                                              Constante("data do crédito", 200, "00000000"),
+                                                              Brancos(208, 33),
+                                                          });
+    return r;
+}
+
+const TnRegistroFixo& segmentoP()
+{
+    static const TnRegistroFixo r(kBancoob240, "segmento P", 240,
+                                  controleSegmento("P") + QList<TnCampoFixo>{
+                                                              Numero("agência", 18, 5),
+                                                              Texto("dígito da agência", 23, 1),
+                                                              Numero("conta", 24, 12),
+                                                              Texto("dígito da conta", 36, 1),
+                                                              Brancos(37, 1),
+                                                              Texto("nosso número", 38, 20),
+                                                              Texto("carteira", 58, 1),
+                                                              Constante("forma de cadastramento", 59, "0"),
+                                                              Brancos(60, 1),
+                                                              Texto("emissão do boleto", 61, 1),
+                                                              Texto("distribuição do boleto", 62, 1),
+                                                              Texto("número do documento", 63, 15),
+                                                              Data("vencimento", 78, TnFormatoData::DDMMAAAA),
+                                                              Valor("valor do título", 86, 15),
+                                                              Zeros(101, 5),
+                                                              Brancos(106, 1),
+                                                              Texto("espécie do título", 107, 2),
+                                                              Constante("aceite", 109, "N"),
+                                                              Data("emissão", 110, TnFormatoData::DDMMAAAA),
+                                                              Texto("código do juro", 118, 1),
+                                                              Data("data do juro", 119, TnFormatoData::DDMMAAAA),
+                                                              Valor("juro", 127, 15),
+                                                              Constante("código do desconto", 142, "0"),
+                                                              Zeros(143, 53),
+                                                              Texto("uso da empresa", 196, 25),
+                                                              Texto("código de protesto", 221, 1),
+                                                              Numero("prazo de protesto", 222, 2),
+                                                              Constante("código de baixa", 224, "0"),
+                                                              Brancos(225, 3),
+                                                              Constante("moeda", 228, "09"),
+                                                              Zeros(230, 10),
+                                                              Brancos(240, 1),
+                                                          });
+    return r;
+}
+
+const TnRegistroFixo& segmentoQ()
+{
+    static const TnRegistroFixo r(kBancoob240, "segmento Q", 240,
+                                  controleSegmento("Q") + QList<TnCampoFixo>{
+                                                              Texto("tipo de inscrição do pagador", 18, 1),
+                                                              Numero("CNPJ/CPF do pagador", 19, 15),
+                                                              Texto("nome do pagador", 34, 40),
+                                                              Texto("endereço do pagador", 74, 40),
+                                                              Texto("bairro do pagador", 114, 15),
+                                                              Texto("CEP do pagador", 129, 5),
+                                                              Texto("sufixo do CEP", 134, 3),
+                                                              Texto("cidade do pagador", 137, 15),
+                                                              Texto("UF do pagador", 152, 2),
+                                                              Constante("tipo de inscrição do avalista", 154, "0"),
+                                                              Zeros(155, 15),
+                                                              Brancos(170, 40),
+                                                              Constante("banco correspondente", 210, "000"),
+                                                              Brancos(213, 28),
+                                                          });
+    return r;
+}
+
+const TnRegistroFixo& segmentoR()
+{
+    static const TnRegistroFixo r(kBancoob240, "segmento R", 240,
+                                  controleSegmento("R") + QList<TnCampoFixo>{
+                                                              Zeros(18, 48),
+                                                              Texto("código da multa", 66, 1),
+                                                              Data("data da multa", 67, TnFormatoData::DDMMAAAA),
+                                                              Valor("multa", 75, 15),
+                                                              Brancos(90, 110),
+                                                              Zeros(200, 16),
+                                                              Brancos(216, 1),
+                                                              Zeros(217, 12),
+                                                              Brancos(229, 2),
+                                                              Constante("aviso de débito", 231, "0"),
+                                                              Brancos(232, 9),
+                                                          });
+    return r;
+}
+
+const TnRegistroFixo& segmentoS()
+{
+    static const TnRegistroFixo r(kBancoob240, "segmento S", 240,
+                                  controleSegmento("S") + QList<TnCampoFixo>{
+                                                              Constante("tipo de impressão", 18, "3"),
+                                                              Brancos(19, 222),
+                                                          });
+    return r;
+}
+
+const TnRegistroFixo& trailerLote()
+{
+    static const TnRegistroFixo r(kBancoob240, "trailer do lote", 240,
+                                  controle("0001", "5") + QList<TnCampoFixo>{
+                                                              Brancos(9, 9),
+                                                              Numero("quantidade de registros", 18, 6),
+                                                              Numero("quantidade de títulos", 24, 6),
+                                                              Valor("valor total", 30, 17),
+                                                              Zeros(47, 69),
+                                                              Brancos(116, 125),
+                                                          });
+    return r;
+}
+
+const TnRegistroFixo& trailerArquivo()
+{
+    static const TnRegistroFixo r(kBancoob240, "trailer do arquivo", 240,
+                                  controle("9999", "9") + QList<TnCampoFixo>{
+                                                              Brancos(9, 9),
+                                                              Constante("quantidade de lotes", 18, "000001"),
+                                                              Numero("quantidade de registros", 24, 6),
+                                                              Constante("quantidade de contas", 30, "000000"),
+                                                              Brancos(36, 205),
+                                                          });
+    return r;
+}
+
+int inteiro(const QString& t)
+{
+    bool ok = false;
+    const int n = t.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+// A check digit as the records take it: its first character, "0" when
+// there is none.
+QString digito(const QString& d)
+{
+    const QString t = d.trimmed();
+    return t.isEmpty() ? QStringLiteral("0") : t.left(1);
+}
+
+bool soDigitos(const QString& t)
+{
+    if (t.isEmpty()) return false;
+    for (const QChar c : t)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+} // namespace
+
+const QStringList& TTarvoRemDestBANCOOB240::MovimentosLiquidacaoSicoob()
+{
+    static const QStringList l{QStringLiteral("06"), QStringLiteral("17")};
+    return l;
+}
+
+QString TTarvoRemDestBANCOOB240::AjustarTexto(const QString& texto, int largura)
+{
+    QString r;
+    for (const QString& parte : LimparAcentuacao(texto).split(u' ')) r += LimparStrToAlphaNumeric(parte) + u' ';
+    return r.toUpper().left(largura).leftJustified(largura, u' ');
+}
+
+QString TTarvoRemDestBANCOOB240::CampoNossoNumero(const QString& nossoNumero, const QString& tipoCobranca)
+{
+    bool ok = false;
+    const qint64 n = QString(nossoNumero).remove(u'-').trimmed().toLongLong(&ok);
+    const QString tipo = LimparStrToInteger(tipoCobranca, QStringLiteral("0")).right(2).rightJustified(2, u'0');
+    return QString::number(ok ? n : 0).rightJustified(10, u'0') + QStringLiteral("01") + tipo + u'4';
+}
+
+// ------------------------------------------------------------------ remittance
+
+void TTarvoRemDestBANCOOB240::PrepararRemessa(const TnArgsRemessa& a)
+{
+    const TnRegistroRemessa& r = Registro;
+    const QVariant convenio = nDMSQLDataSet().PegarValorCampo(
+        campos::CAIXACONTA::Tabela, campos::CAIXACONTA::NUMEROCONVENIO,
+        TnCondicao(QStringLiteral("CODIGOCAIXACONTA = ?"), {r.CodigoCaixaConta}));
+    if (convenio.isNull() || convenio.toString().trimmed().isEmpty()) throw EnException(TarvoSRemessaConvenio());
+    m_inscricao = LimparStrToInteger(r.InscrFederal, QStringLiteral("0"));
+    m_carteira = a.Carteira.trimmed().isEmpty() ? QStringLiteral("0") : a.Carteira.trimmed();
+    const bool negativa = Leiaute == 29 && FormaNegativacao == TnFormaNegativacao::NegativacaoAutomatica;
+    const int protesto = inteiro(a.Protesto);
+    if (negativa) m_diasProtesto = QString::number(NumeroDiasNegativacaoAutomatica);
+    else m_diasProtesto = protesto == 1 || protesto == 2 ? a.ProtestoDias.trimmed() : QStringLiteral("0");
+    m_codigoProtesto = Leiaute != 29 ? QStringLiteral("1") : negativa ? QStringLiteral("8") : a.Protesto.trimmed();
+    m_titulos = 0;
+}
+
+QString TTarvoRemDestBANCOOB240::MontarHeaderArquivo(const TnArgsRemessa&)
+{
+    const TnRegistroRemessa& r = Registro;
+    TnValoresFixos v;
+    v.Set("código do banco", r.CodigoBanco)
+        .Set("tipo de inscrição da empresa", QString::number(r.TipoInscr))
+        .Set("CNPJ/CPF da empresa", m_inscricao)
+        .Set("agência", r.NumeroAgencia)
+        .Set("dígito da agência", digito(r.DigitoAgencia))
+        .Set("conta", r.NumeroConta)
+        .Set("dígito da conta", digito(r.DigitoConta))
+        .Set("nome da empresa", r.NomeEscrit)
+        .Set("data de geração", ::Date())
+        .Set("hora de geração", ::Now().time().toString(QStringLiteral("hhmmss")));
+    return headerArquivo().Escrever(v);
+}
+
+QString TTarvoRemDestBANCOOB240::MontarHeaderLote(const TnArgsRemessa&)
+{
+    const TnRegistroRemessa& r = Registro;
+    TnValoresFixos v;
+    v.Set("código do banco", r.CodigoBanco)
+        .Set("tipo de inscrição da empresa", QString::number(r.TipoInscr))
+        .Set("CNPJ/CPF da empresa", m_inscricao)
+        .Set("agência", r.NumeroAgencia)
+        .Set("dígito da agência", digito(r.DigitoAgencia))
+        .Set("conta", r.NumeroConta)
+        .Set("dígito da conta", digito(r.DigitoConta))
+        .Set("nome da empresa", r.NomeEscrit)
+        .Set("número da remessa", FNumeroArquivo)
+        .Set("data de gravação", ::Date());
+    return headerLote().Escrever(v);
+}
+
+QStringList TTarvoRemDestBANCOOB240::MontarSegmentos(const TnArgsRemessa& a)
+{
+    const TnRegistroRemessa& r = Registro;
+    const QString emissao = a.EmissaoBoleto.trimmed() == QStringLiteral("3") ? QStringLiteral("1") : QStringLiteral("2");
+    const int juro = inteiro(a.Juro);
+    const QDate cobranca = r.DataVctoCR.addDays(DiaCobrancaMulta);
+    QStringList s;
+
+    TnValoresFixos p;
+    p.Set("código do banco", r.CodigoBanco)
+        .Set("sequência", Sequencia())
+        .Set("agência", r.NumeroAgencia)
+        .Set("dígito da agência", digito(r.DigitoAgencia))
+        .Set("conta", r.NumeroConta)
+        .Set("dígito da conta", digito(r.DigitoConta))
+        .Set("nosso número", a.EmissaoBoleto.trimmed() == QStringLiteral("2") ? CampoNossoNumero(r.NossoNumero, a.TipoCobranca)
+                                                                             : QString())
+        .Set("carteira", m_carteira)
+        .Set("emissão do boleto", emissao)
+        .Set("distribuição do boleto", emissao)
+        .Set("número do documento", r.NumeroDctoCR)
+        .Set("vencimento", r.DataVctoCR)
+        .Set("valor do título", r.ValorCR)
+        .Set("espécie do título", a.EspecieTitulo.trimmed())
+        .Set("emissão", r.DataEmissaoCR)
+        .Set("código do juro", juro == 1 || juro == 2 ? QString::number(juro) : QStringLiteral("0"))
+        .Set("data do juro", juro == 1 || juro == 2 ? cobranca : QDate())
+        .Set("juro", juro == 1   ? r.ValorCR * (r.TaxaJuroConta / Decimal(100)) / Decimal(30)
+                     : juro == 2 ? r.TaxaJuroConta
+                                 : Decimal(0))
+        .Set("uso da empresa", r.NumeroDctoCR)
+        .Set("código de protesto", m_codigoProtesto)
+        .Set("prazo de protesto", m_diasProtesto);
+    s << segmentoP().Escrever(p);
+    FTotalLote = FTotalLote + r.ValorCR;
+    ++m_titulos;
+
+    const QString endereco =
+        (r.LogradCliente + u' ' + r.EnderecoCliente.trimmed() + u' ' +
+         (r.NumEnderCliente != 0 ? QString::number(r.NumEnderCliente) + u' ' + r.ComplEnderCliente
+                                 : QStringLiteral("SN ") + r.ComplEnderCliente))
+            .left(40);
+    // The postal code's first five and last three digits, with or without
+    // its hyphen.
+    const QString cep = TirarMascaraCEP(r.CEPEnderCliente);
+    TnValoresFixos q;
+    q.Set("código do banco", r.CodigoBanco)
+        .Set("sequência", Sequencia())
+        .Set("tipo de inscrição do pagador", QString::number(r.TipoInscrCli))
+        .Set("CNPJ/CPF do pagador", LimparStrToInteger(r.InscrFederalCli, QStringLiteral("0")))
+        .Set("nome do pagador", AjustarTexto(r.RazaoSocialCliente, 40))
+        .Set("endereço do pagador", AjustarTexto(endereco, 40))
+        .Set("bairro do pagador", AjustarTexto(r.BairroEnderCliente, 15))
+        .Set("CEP do pagador", cep.left(5))
+        .Set("sufixo do CEP", cep.mid(5, 3))
+        .Set("cidade do pagador", AjustarTexto(r.NomeMunic, 15))
+        .Set("UF do pagador", r.SiglaEstado.trimmed());
+    s << segmentoQ().Escrever(q);
+
+    const bool multa = a.Multa.trimmed() != QStringLiteral("0");
+    Decimal valorMulta(0);
+    if (a.Multa.trimmed() == QStringLiteral("1")) valorMulta = r.TaxaMultaConta / Decimal(100);
+    else if (a.Multa.trimmed() == QStringLiteral("2")) valorMulta = r.TaxaMultaConta;
+    TnValoresFixos rr;
+    rr.Set("código do banco", r.CodigoBanco)
+        .Set("sequência", Sequencia())
+        .Set("código da multa", a.Multa.trimmed())
+        .Set("data da multa", multa ? cobranca : QDate())
+        .Set("multa", multa ? valorMulta : Decimal(0));
+    s << segmentoR().Escrever(rr);
+
+    TnValoresFixos ss;
+    ss.Set("código do banco", r.CodigoBanco).Set("sequência", Sequencia());
+    s << segmentoS().Escrever(ss);
+    return s;
+}
+
+QString TTarvoRemDestBANCOOB240::MontarTrailerLote(const TnArgsRemessa&)
+{
+    TnValoresFixos v;
+    v.Set("código do banco", Registro.CodigoBanco)
+        .Set("quantidade de registros", RegistrosLote())
+        .Set("quantidade de títulos", m_titulos)
+        .Set("valor total", FTotalLote);
+    return trailerLote().Escrever(v);
+}
+
+QString TTarvoRemDestBANCOOB240::MontarTrailerArquivo(const TnArgsRemessa&)
+{
+    TnValoresFixos v;
+    v.Set("código do banco", Registro.CodigoBanco).Set("quantidade de registros", RegistrosArquivo());
+    return trailerArquivo().Escrever(v);
+}
+
+// ------------------------------------------------------------------ return
+
+void TTarvoRemDestBANCOOB240::LerCabecalho240(const TnLinhaFixa& cabecalho)
+{
+    // The file header's agency (53-57) and account (59-70), as Sicoob's
+    // return writes them.
+    const QString agencia = cabecalho.Pos(53, 57).trimmed();
+    const QString conta = LimparStrToInteger(cabecalho.Pos(59, 70));
+    if (!soDigitos(agencia) || conta.isEmpty())
+        throw EnException(QStringLiteral("%1, linha %2: agência (posições 53-57) ou conta (posições 59-70) do header "
+                                         "inválida: '%3'")
+                              .arg(FArquivoRetorno)
+                              .arg(cabecalho.Numero())
+                              .arg(cabecalho.Pos(53, 70)));
+    m_agenciaRetorno = agencia.toInt();
+    m_contaRetorno = conta.toLongLong();
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral("select NUMEROCONVENIO from CAIXACONTA where CODIGOBANCO = ? and NUMEROAGENCIA = ? and "
+                       "NUMEROCONTA = ? order by CODIGOCAIXACONTA"),
+        {FBancoRetorno, m_agenciaRetorno, m_contaRetorno});
+    m_convenioRetorno.clear();
+    if (q.next()) {
+        bool ok = false;
+        const qint64 n = q.value(0).toString().trimmed().toLongLong(&ok);
+        m_convenioRetorno = QString::number(ok ? n : 0);
+    }
+}
+
+bool TTarvoRemDestBANCOOB240::LerTitulo(TnTituloRetorno240& t)
+{
+    // The our-number shown: the field after the agreement when it leads it
+    // (without its check digit for an agreement of 6 digits or fewer).
+    const QString campo = t.T.Texto(QStringLiteral("nosso número"));
+    const int n = m_convenioRetorno.size();
+    QString nosso = campo;
+    if (n > 0 && n < 20 && campo.left(n).trimmed() == m_convenioRetorno) {
+        nosso = campo.mid(n).trimmed();
+        if (n <= 6) nosso.chop(1);
+    }
+    bool ok = false;
+    const qint64 numero = nosso.trimmed().toLongLong(&ok);
+    t.NossoNumero = QString::number(ok ? numero : 0);
+    // The key: the document number as a number; one that is no number
+    // matches no receivable.
+    const QString documento = t.T.Texto(QStringLiteral("número do documento")).trimmed();
+    t.Chave = soDigitos(documento) ? documento.toLongLong() : -1;
+
+    t.Banco = FBancoRetorno;
+    t.Agencia = m_agenciaRetorno;
+    t.Conta = m_contaRetorno;
+    t.DigitoAgencia = QStringLiteral("0");
+    t.DigitoConta = t.T.Texto(QStringLiteral("dígito da conta")).trimmed();
+    t.Tarifa = ValorExigido(t.T, QStringLiteral("tarifa"));
+    t.Juro = ValorExigido(t.U, QStringLiteral("juros, multa e encargos"));
+    t.Desconto = ValorExigido(t.U, QStringLiteral("desconto"));
+    t.Abatimento = ValorExigido(t.U, QStringLiteral("abatimento"));
+    t.Pago = ValorExigido(t.U, QStringLiteral("valor pago"));
+    t.Data = DataExigida(t.U, QStringLiteral("data da ocorrência"));
+    // Every title gives a row, whatever its amounts.
+    return true;
+}
+
+void TTarvoRemDestBANCOOB240::AplicarPagamentoTitulo(TnRegistroRemessa& r, const Decimal& valorTitulo,
+                                                     const TnTituloRetorno240& t)
+{
+    if (t.Pago > valorTitulo) {
+        r.TaxaJuroConta = t.Juro;
+        r.DescontoConta = t.Desconto;
+        r.ValorCR = t.Pago - t.Juro;
+        return;
+    }
+    TTarvoRemDestCNAB400::AplicarPagamento(r, valorTitulo, t.Pago, t.Juro, t.Desconto, t.Abatimento);
+}
+
+QHash<qint64, QList<TnMapperContaReceberRetorno>> TTarvoRemDestBANCOOB240::CarregarContasTitulos(const QList<qint64>& chaves,
+                                                                                              const QString& codigoEscrit)
+{
+    return CarregarContasPorDocumento(chaves, RestricaoRetorno(), codigoEscrit);
+}
+
+QHash<qint64, QList<TnMapperContaReceberRetorno>> TTarvoRemDestBANCOOB240::CarregarContasPorDocumento(
+    const QList<qint64>& documentos, const TnCondicao& restricao, const QString& codigoEscrit)
+{
+    const TnCondicao filtroEscrit = codigoEscrit.trimmed().isEmpty()
+                                        ? TnCondicao()
+                                        : FilterInterval(QStringLiteral("cr.CODIGOESCRIT"), codigoEscrit.trimmed());
+    // Each document once, as its digits without leading zeros (the
+    // receivable's number is compared the same way).
+    QStringList chaves;
+    QSet<qint64> vistas;
+    for (qint64 n : documentos)
+        if (n >= 0 && !vistas.contains(n)) {
+            vistas.insert(n);
+            chaves << (n == 0 ? QString() : QString::number(n));
+        }
+    QHash<qint64, QList<TnMapperContaReceberRetorno>> contas;
+    for (qsizetype ini = 0; ini < chaves.size(); ini += TTarvoRemDestCNAB400::TamanhoLoteNossoNumero) {
+        TnCondicao numeros = CondicaoEmLista(QStringLiteral("DOCUMENTO"), chaves.mid(ini, TTarvoRemDestCNAB400::TamanhoLoteNossoNumero));
+        numeros.Sql.replace(0, 9, QStringLiteral("ltrim(cr.NUMERODCTOCR, '0')"));
+        QVariantList valores = numeros.Valores;
+        QString sql = QStringLiteral(
+                          "select cr.CODIGOESCRIT, cr.CODIGOCLIENTE, cr.VALORCR, cr.NUMERODCTOCR, cr.CODIGOCAIXACONTA, "
+                          "c.RAZAOSOCIALCLIENTE, pf.NOME, cr.STATUSCR from CONTARECEBER cr "
+                          "join CLIENTE c on c.CODIGOCLIENTE = cr.CODIGOCLIENTE "
+                          "left join PESSOAFINANCEIRO pf on pf.CODIGOPESSOAFIN = cr.CODIGOESCRIT "
+                          "where ") +
+                      numeros.Sql + u' ';
+        for (const TnCondicao* c : {&restricao, &filtroEscrit}) {
+            if (c->IsEmpty()) continue;
+            sql += QStringLiteral("and ") + c->Sql + u' ';
+            valores += c->Valores;
+        }
+        sql += QStringLiteral("order by cr.DATAEMISSAOCR desc, cr.DATAHORALCTO desc, cr.CODIGOESCRIT desc");
+        QSqlQuery q = nDMConexao().Executar(sql, valores);
+        while (q.next()) {
+            const QString documento = q.value(3).toString().trimmed();
+            if (!soDigitos(documento) || documento.size() > 18) continue;
+            TnMapperContaReceberRetorno c;
+            c.CodigoEscrit = q.value(0).toInt();
+            c.CodigoCliente = q.value(1).toInt();
+            c.ValorCR = Decimal::fromVariant(q.value(2), 2);
+            c.NumeroDctoCR = q.value(3).toString();
+            c.CodigoCaixaConta = q.value(4).toInt();
+            c.RazaoSocialCliente = q.value(5).toString();
+            c.NomeEscrit = q.value(6).toString();
+            c.StatusCR = q.value(7).isNull() ? -1 : q.value(7).toInt();
+            contas[documento.toLongLong()].append(c);
+        }
+    }
+    return contas;
+}
