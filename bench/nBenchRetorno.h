@@ -168,9 +168,8 @@ public:
             std::printf("%s: peak resident memory after it %ld KiB\n", titulo.constData(), m.picoKiB);
         }
         if (razoes.size() >= 2 && razoes.front() > 0 && razoes.back() > 0)
-            std::printf("%s return: ratio at %s lines over ratio at %s: %.2f\n", m_leiaute.Nome,
-                        Milhares(m_tamanhos.back()).c_str(), Milhares(m_tamanhos.front()).c_str(),
-                        razoes.back() / razoes.front());
+            std::printf("%s return: ratio at %d lines over ratio at %d: %.2f\n", m_leiaute.Nome, m_tamanhos.back(),
+                        m_tamanhos.front(), razoes.back() / razoes.front());
         return m_falhou ? 1 : 0;
     }
 
