@@ -177,7 +177,10 @@ int main(int argc, char** argv)
             for (const Coluna& col : kColunas) ddl << QStringLiteral("%1 %2").arg(QLatin1String(col.nome), QLatin1String(col.ddl));
             nDMConexao().Executar(QStringLiteral("create table BENCH_CDS (%1)").arg(ddl.join(QStringLiteral(", "))));
             criarLinhas();
-            benchmark::RunSpecifiedBenchmarks();
+            // A reporter of its own each time: the library's default one does not
+            // survive a second run in the same program.
+            benchmark::ConsoleReporter relator;
+            benchmark::RunSpecifiedBenchmarks(&relator);
             nDMConexao().Desconectar();
         }
     } catch (const std::exception& e) {

@@ -191,7 +191,10 @@ int main(int argc, char** argv)
             nbench::TamanhoAtual() = n;
             std::printf("== size %d\n", n);
             g_lote = montarLote();
-            benchmark::RunSpecifiedBenchmarks();
+            // A reporter of its own each time: the library's default one does not
+            // survive a second run in the same program.
+            benchmark::ConsoleReporter relator;
+            benchmark::RunSpecifiedBenchmarks(&relator);
             std::printf("lot of %d declarations: %d characters, %d signed\n", kDeclaracoes, int(g_lote.size()),
                         g_tamanhoAssinado);
         }

@@ -176,7 +176,10 @@ inline int Principal(int argc, char** argv, std::vector<int> tamanhos, const std
             nDMConexao().Conectar(QStringLiteral("sqlite:") + g_pasta + QStringLiteral("/bench.db"));
             nDMConexao().AtualizarSchema();
             dados(n);
-            benchmark::RunSpecifiedBenchmarks();
+            // A reporter of its own each time: the library's default one does not
+            // survive a second run in the same program.
+            benchmark::ConsoleReporter relator;
+            benchmark::RunSpecifiedBenchmarks(&relator);
             DestruirTodosDM();
             nDMConexao().Desconectar();
         }

@@ -160,12 +160,16 @@ public:
                     "one INSERT of the receipt (every column the posting writes; the open receivable found by cash "
                     "account and our-number, its next sequence) and one UPDATE of the receivable's status, by "
                     "statements prepared once, in one transaction.\n");
+        std::vector<double> razoes;
         for (int n : m_tamanhos) {
             const Medidas& m = m_medidas[n];
             const QByteArray titulo = QStringLiteral("%1 return of %2 lines").arg(QString::fromLatin1(m_leiaute.Nome)).arg(n).toUtf8();
-            ImprimirRazao(titulo.constData(), "read and posted", m.postar, "floor", m.piso);
+            razoes.push_back(ImprimirRazao(titulo.constData(), "read and posted", m.postar, "floor", m.piso));
             std::printf("%s: peak resident memory after it %ld KiB\n", titulo.constData(), m.picoKiB);
         }
+        if (razoes.size() >= 2 && razoes.front() > 0 && razoes.back() > 0)
+            std::printf("%s return: ratio at %d lines over ratio at %d: %.2f\n", m_leiaute.Nome, m_tamanhos.back(),
+                        m_tamanhos.front(), razoes.back() / razoes.front());
         return m_falhou ? 1 : 0;
     }
 

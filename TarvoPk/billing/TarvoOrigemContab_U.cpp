@@ -509,6 +509,13 @@ void TTarvoOrigemContab::contabilizarFaturamento(int formaPgto)
     m.Mapear(q.record());
     const std::vector<TLinha> notas = lerLinhas(q);
     const QDate hoje = Date();
+    // At most an entry per item and seven more per invoice (six taxes and
+    // the receivable or cash side).
+    {
+        qsizetype maximo = qsizetype(notas.size()) * 7;
+        for (const QList<TItem>& l : std::as_const(itens)) maximo += l.size();
+        Lancamentos.Reservar(maximo);
+    }
     iniciarEtapa(int(notas.size()), QStringLiteral("Contabilizando Faturamento"));
     for (const TLinha& q : notas) {
         avancarEtapa();

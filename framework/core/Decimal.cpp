@@ -297,6 +297,44 @@ QString digitos(Mag v)
 QString formatar(const Decimal& valor, int places, QChar decimal, QChar milhar)
 {
     const Mag mag = magnitude(valor);
+    // A magnitude of 64 bits (every amount a row holds) is cut by machine
+    // division into one buffer: the texts below, the same, cost several
+    // allocations and a long division per value written.
+    if (mag.d[2] == 0 && mag.d[3] == 0 && places <= 2 * Decimal::Scale && decimal.unicode() < 0x80 &&
+        milhar.unicode() < 0x80) {
+        constexpr std::uint64_t kEscala64 = 10000000000ull;
+        static_assert(Decimal::Scale == 10);
+        const std::uint64_t m = std::uint64_t(mag.d[0]) | (std::uint64_t(mag.d[1]) << 32);
+        std::uint64_t inteiro = m / kEscala64, fracao = m % kEscala64;
+        char digitosInteiro[20];
+        int nInteiro = 0;
+        do {
+            digitosInteiro[nInteiro++] = char('0' + int(inteiro % 10));
+            inteiro /= 10;
+        } while (inteiro != 0);
+        char digitosFracao[Decimal::Scale];
+        for (int k = Decimal::Scale - 1; k >= 0; --k) {
+            digitosFracao[k] = char('0' + int(fracao % 10));
+            fracao /= 10;
+        }
+        int nFracao = places < 0 ? Decimal::Scale : qMin(places, Decimal::Scale);
+        if (places < 0)
+            while (nFracao > 0 && digitosFracao[nFracao - 1] == '0') --nFracao;
+        const int zeros = places > Decimal::Scale ? places - Decimal::Scale : 0;
+        char buf[1 + 20 + 6 + 1 + 2 * Decimal::Scale];
+        int n = 0;
+        if (valor.sign() < 0) buf[n++] = '-';
+        for (int k = nInteiro - 1; k >= 0; --k) {
+            buf[n++] = digitosInteiro[k];
+            if (!milhar.isNull() && k > 0 && k % 3 == 0) buf[n++] = char(milhar.unicode());
+        }
+        if (nFracao + zeros > 0) {
+            buf[n++] = char(decimal.unicode());
+            for (int k = 0; k < nFracao; ++k) buf[n++] = digitosFracao[k];
+            for (int k = 0; k < zeros; ++k) buf[n++] = '0';
+        }
+        return QString::fromLatin1(buf, n);
+    }
     Limb q[kLimbs];
     Limb r[kLimbs];
     dividir(mag.d, kLimbs, kEscala.d, kLimbs, q, r);

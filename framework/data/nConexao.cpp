@@ -12,6 +12,7 @@
 #include "core/nExceptions.h"
 #include "core/Decimal.h"
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -355,6 +356,20 @@ QVariant TnDMConexao::ParaBind(const QVariant& v)
         return d.toString();
     }
     if (v.typeId() == QMetaType::Bool) return QVariant(v.toBool() ? 1 : 0); // flags are SMALLINT/CHAR columns
+    // SQLite keeps a date as its ISO text, which the driver would make by a
+    // formatted conversion per value: the same text, digit by digit.
+    if (v.typeId() == QMetaType::QDate && Instance().m_tipo == TnTipoBanco::SQLite) {
+        const QDate d = *static_cast<const QDate*>(v.constData());
+        if (d.isValid() && d.year() >= 1 && d.year() <= 9999) {
+            const int a = d.year(), m = d.month(), dia = d.day();
+            const char16_t t[10] = {char16_t(u'0' + a / 1000), char16_t(u'0' + a / 100 % 10), char16_t(u'0' + a / 10 % 10),
+                                    char16_t(u'0' + a % 10),   u'-',
+                                    char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),
+                                    u'-',                      char16_t(u'0' + dia / 10),
+                                    char16_t(u'0' + dia % 10)};
+            return QString(reinterpret_cast<const QChar*>(t), 10);
+        }
+    }
     return v;
 }
 

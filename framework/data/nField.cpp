@@ -6,8 +6,31 @@
 #include "core/nTexto.h"
 
 #include <QTime>
+#include <QtGlobal>
 #include <cmath>
 #include <limits>
+
+// ------------------------------------------------------------- local time
+
+namespace {
+
+// A timestamp read from the database is a local date and time: building it
+// asks the C library for the zone's offset. With TZ unset, the GNU C
+// library looks at /etc/localtime again on every such question (a stat
+// call per timestamp, many times the cost of the conversion itself, on
+// every row opened or refreshed). Naming that same file in TZ, before any
+// conversion, keeps the zone the library read for the life of the process:
+// the zone in force does not change, a TZ the process sets later is still
+// noticed (the library compares the variable's text), and a TZ given from
+// outside is left as it is.
+[[maybe_unused]] const bool g_zonaLidaUmaVez = [] {
+#if defined(__GLIBC__)
+    if (!qEnvironmentVariableIsSet("TZ")) qputenv("TZ", ":/etc/localtime");
+#endif
+    return true;
+}();
+
+} // namespace
 
 // ------------------------------------------------------------------ type names
 

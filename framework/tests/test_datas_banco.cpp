@@ -73,6 +73,30 @@ TEST(TesteDatasTexto, TextoDepoisDaDataRecusadoNomeandoOCampo)
     for (const auto& c : aceitas) EXPECT_EQ(data.Converter(QString::fromUtf8(c.texto)).toDate(), c.data) << c.texto;
 }
 
+// A timestamp read as text is a local one, of the zone in force when it is
+// read: a zone the process sets after an earlier conversion is the one the
+// next conversion uses, and the one it had before comes back with it.
+TEST(TesteDatasTexto, DataHoraLocalSegueAZonaDoProcesso)
+{
+    const TnField hora(nullptr, QStringLiteral("DATAHORA"), TnFieldType::DateTime);
+    const QString texto = QStringLiteral("2024-01-15 12:00:00");
+    const QDateTime antes = hora.Converter(texto).toDateTime();
+    const QByteArray tzAnterior = qgetenv("TZ");
+    const bool tinhaTz = qEnvironmentVariableIsSet("TZ");
+    struct Caso { const char* tz; int horaUtc; };
+    // POSIX zone texts: no zone file needed.
+    for (const Caso& c : {Caso{"<-03>3", 15}, Caso{"<+05>-5", 7}, Caso{"UTC0", 12}}) {
+        SCOPED_TRACE(c.tz);
+        qputenv("TZ", c.tz);
+        const QDateTime d = hora.Converter(texto).toDateTime();
+        EXPECT_EQ(d.timeSpec(), Qt::LocalTime);
+        EXPECT_EQ(d.toUTC().time(), QTime(c.horaUtc, 0));
+    }
+    if (tinhaTz) qputenv("TZ", tzAnterior);
+    else qunsetenv("TZ");
+    EXPECT_EQ(hora.Converter(texto).toDateTime().toUTC(), antes.toUTC());
+}
+
 class TesteDatasBanco : public TnTesteBanco {};
 
 // What is written comes back the same, to the millisecond.

@@ -133,6 +133,9 @@ public:
             QSqlQuery t = con.Executar(QStringLiteral("select CODIGOCONTA, TIPOCONTACTB, CODIGOTABELACTB from DOVRACONTATABELACTB"));
             while (t.next()) tabelas.insert(qint64(t.value(0).toInt()) * 10 + t.value(1).toInt(), t.value(2));
         }
+        // Commonly two entries (a debit and a credit) per cash line: room
+        // for them at once spares the list its growing copies.
+        Lancamentos.Reservar(linhas.size() * 2);
         for (int i = 0; i < linhas.size();) {
             int fim = i;
             while (fim < linhas.size() && linhas[fim].Acerto == linhas[i].Acerto) ++fim;
@@ -306,10 +309,10 @@ private:
                 l.Valor = valor;
                 (regra.Natureza == 1 ? l.ContaDebito : l.ContaCredito) = contaCtb;
                 l.Rateio = rateio.value(regra.Natureza);
-                doAcerto << l;
+                doAcerto << std::move(l);
             }
         }
-        for (const TnLancamentoContab& l : doAcerto) Lancamentos.Adicionar(l);
+        for (TnLancamentoContab& l : doAcerto) Lancamentos.Adicionar(std::move(l));
     }
 };
 

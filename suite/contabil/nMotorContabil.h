@@ -87,6 +87,10 @@ struct TnPartidaDobrada {
 class NSUITE_EXPORT TGrupoLancamento {
 public:
     void Adicionar(const TnLancamentoContab& l) { m_itens.append(l); }
+    void Adicionar(TnLancamentoContab&& l) { m_itens.append(std::move(l)); }
+    // Room for `n` more entries, taken at once: a run that knows how many
+    // entries it will add spares the list its growing copies.
+    void Reservar(qsizetype n) { m_itens.reserve(m_itens.size() + n); }
     // A posting already paired (stored before): kept as it is, with the
     // accounts it carries. Call after GerarPartidasDobradas, which drops it.
     void AdicionarPartida(const TnLancamentoContab& l);

@@ -1,5 +1,6 @@
 #include "transacoes/ExtratoBancario.h"
 #include "core/nExceptions.h"
+#include "larguraFixa/nLarguraFixa.h"
 #include "remessa/nRemessaDados.h"
 #include "xml/nWexlaUtils.h"
 #include "xml/nXMLDocument.h"
@@ -281,18 +282,31 @@ public:
 
     QList<TnLinhaExtratoLida> Ler(const QString& caminho) const override
     {
-        const QString texto = decodificar(lerBytes(caminho), false);
+        // A Windows-1252 file is decoded a line at a time (a byte is a
+        // character, so its lines end where the bytes' lines do): the whole
+        // file is not held a second time as text. A file with the UTF-8
+        // mark is decoded whole.
+        const QByteArray bytes = lerBytes(caminho);
+        const bool utf8 = bytes.startsWith("\xEF\xBB\xBF");
+        const QString textoUtf8 = utf8 ? decodificar(bytes, false) : QString();
+        QString linhaLida;  // the line being read, decoded
+        const qsizetype tamanho = utf8 ? textoUtf8.size() : bytes.size();
         QList<TnLinhaExtratoLida> linhas;
         const QString bancoEsperado = QString::fromLatin1(m_tipo.Banco);
         bool cabecalho = false;
-        const QStringView todo(texto);
         QString completa;   // a line shorter than the record, padded
-        linhas.reserve(todo.count(QLatin1Char('\n')) + 1);
+        linhas.reserve((utf8 ? textoUtf8.count(QLatin1Char('\n')) : bytes.count('\n')) + 1);
         int numero = 0;
-        for (qsizetype inicio = 0; inicio <= todo.size();) {
-            qsizetype fim = todo.indexOf(QLatin1Char('\n'), inicio);
-            if (fim < 0) fim = todo.size();
-            QStringView v = todo.mid(inicio, fim - inicio);
+        for (qsizetype inicio = 0; inicio <= tamanho;) {
+            qsizetype fim = utf8 ? textoUtf8.indexOf(QLatin1Char('\n'), inicio) : bytes.indexOf('\n', inicio);
+            if (fim < 0) fim = tamanho;
+            QStringView v;
+            if (utf8) {
+                v = QStringView(textoUtf8).mid(inicio, fim - inicio);
+            } else {
+                linhaLida = larguraFixa::DeWindows1252(bytes.constData() + inicio, fim - inicio);
+                v = linhaLida;
+            }
             inicio = fim + 1;
             ++numero;
             if (v.endsWith(QLatin1Char('\r'))) v.chop(1);

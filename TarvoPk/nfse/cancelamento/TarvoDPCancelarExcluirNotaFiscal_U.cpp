@@ -503,13 +503,16 @@ QString TTarvoDPCancelarExcluirNotaFiscal::SelectServicoFixoDeletar(const QStrin
 {
     // The competence (first day of the issue month) is compared in the
     // caller, the same way on every database: the items come with their
-    // invoice's client, issue date and number.
+    // invoice's client, issue date and number. The items are found by their
+    // invoice's number as a value (the unary plus): SQLite would otherwise
+    // carry the range of numbers over to the items and read, for every
+    // invoice, the items of the whole range.
     Q_UNUSED(ANumeroNotaInicial);
     Q_UNUSED(ANumeroNotaFinal);
     return QStringLiteral(
         "select distinct sn.NUMERONS, sn.CODIGOCLIENTE, sn.DATAEMISSAONS, i.CODIGOSERVICOESCRIT, f.COMPETENCIA "
         "from SERVICONOTA sn join SERVICONOTAITEM i on i.CODIGOESCRIT = sn.CODIGOESCRIT and i.SERIENS = sn.SERIENS "
-        "and i.NUMERONS = sn.NUMERONS "
+        "and i.NUMERONS = +sn.NUMERONS "
         "join SERVICOFIXOFATURADO f on f.CODIGOESCRIT = sn.CODIGOESCRIT and f.CODIGOPESSOAFIN = sn.CODIGOCLIENTE "
         "and f.CODIGOSERVICOESCRIT = i.CODIGOSERVICOESCRIT "
         "where sn.CODIGOESCRIT = :pCodigoEscrit and sn.SERIENS = :pSerieNS "
