@@ -198,7 +198,12 @@ protected:
             QAction* item = nullptr;
             for (QAction* a : atual->actions())
                 if (!a->isSeparator() && semMarca(a->text()).compare(caminho[i], Qt::CaseInsensitive) == 0) item = a;
-            ASSERT_NE(item, nullptr) << caminho.join(u'>').toStdString();
+            if (!item) {
+                QStringList entradas;
+                for (QAction* a : atual->actions())
+                    if (!a->isSeparator()) entradas << semMarca(a->text());
+                FAIL() << caminho.join(u'>').toStdString() << " (entradas: " << entradas.join(u'|').toStdString() << ")";
+            }
             ASSERT_TRUE(item->isVisible() && item->isEnabled()) << caminho.join(u'>').toStdString();
             const QChar l = letraDe(item->text());
             ASSERT_FALSE(l.isNull()) << "item sem letra: " << item->text().toStdString();
