@@ -1,9 +1,10 @@
 // The financial module's first week, after the first day's set-up, only
 // through the menus, the forms and the windows they open, on a laptop's
 // screen: the standard histories and the office's financial configuration,
-// a payable of three instalments paid from the work area, the supplier's
-// statement saved as a PDF, and the work area closed by its button and by
-// the window's own close button. A picture of every step is written to the build folder
+// a payable of three instalments paid from the work area, a receivable of
+// two instalments, the supplier's and the client's statements saved as PDF
+// files, and the work area closed by its button and by the window's own
+// close button. A picture of every step is written to the build folder
 // (percurso/<test>/NN_step_*.png).
 #include "ApoioPercurso.h"
 #include "nDovraDPAreaTrabalho_U.h"
@@ -94,7 +95,7 @@ protected:
 
 } // namespace
 
-TEST_F(PercursoDaSemana, HistoricosConfiguracaoPagarReceberEAreaDeTrabalho)
+TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
 {
     // The week starts on Thursday, 5 November 2026.
     SetRelogio([] { return QDateTime(QDate(2026, 11, 5), QTime(9, 0)); });
@@ -190,6 +191,24 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoPagarReceberEAreaDeTrabalho)
                                          QStringLiteral("3 2027-01-10 100.00")}));
     }
 
+    // A receivable of 200,00 from the client in two instalments: the office
+    // from the selection, the plan dialog names the client.
+    Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Contas a Receber (Transações)")});
+    f = FormCadastro(QStringLiteral("TnDovraDMDovraContaReceberCab"));
+    ASSERT_NE(f, nullptr);
+    Clicar(f, "nActFInserir");
+    EXPECT_EQ(f->DM()->Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger(), 1);
+    Digitar(f, "CODIGOPESSOAFIN", QString::number(cliente));
+    Digitar(f, "DATALANCAMENTORECCAB", QStringLiteral("03112026"));
+    Digitar(f, "CODIGOCONTA", QString::number(contaReceita));
+    Digitar(f, "PARCELASCAB", QStringLiteral("2"));
+    Digitar(f, "DATAVENCTORECCAB", QStringLiteral("15112026"));
+    Digitar(f, "VALORRECCAB", QStringLiteral("200,00"));
+    ASSERT_NO_FATAL_FAILURE(GravarComParcelas(f, QStringLiteral("Cliente"), QStringLiteral("parcelas_a_receber")));
+    Foto(QStringLiteral("conta_a_receber"));
+    Fechar(f);
+    EXPECT_EQ(Contar(QStringLiteral("DOVRACONTARECEBER"), QStringLiteral("CODIGOESCRIT = 1 and ROUND(SALDOREC, 2) = 100")), 2);
+
     // 4. The three instalments paid from the work area's "Pagamentos": the
     // supplier's titles marked, paid from the bank's cash account.
     const int contaBanco = CodigoDaConta("1.2");
@@ -218,8 +237,8 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoPagarReceberEAreaDeTrabalho)
         EXPECT_EQ(SaldosAPagar(), (QStringList{QStringLiteral("1 0.00"), QStringLiteral("2 0.00"), QStringLiteral("3 0.00")}));
     }
 
-    // 5. The supplier's statement, saved as a PDF file that holds its
-    // titles.
+    // 5. The supplier's and the client's statements, saved as PDF files
+    // that hold their titles.
     const struct {
         const char* menu;
         const char* classe;
@@ -230,6 +249,9 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoPagarReceberEAreaDeTrabalho)
         {"Extrato Fornecedor", "TnDovraDPConsultaExtratoFornecedor", "RelatorioExtratoFornecedor", "fornecedor.pdf",
          {QStringLiteral("Extrato Fornecedor"), QStringLiteral("PAPELARIA CENTRAL"), QStringLiteral("Emissão da parcela 1"),
           QStringLiteral("Emissão da parcela 3"), QStringLiteral("Título 3 - PAPELARIA CENTRAL")}},
+        {"Extrato Cliente", "TnDovraDPConsultaExtratoCliente", "RelatorioExtratoCliente", "cliente.pdf",
+         {QStringLiteral("Extrato Cliente"), QStringLiteral("CLIENTE SEMANA"), QStringLiteral("Emissão da parcela 1"),
+          QStringLiteral("Emissão da parcela 2")}},
     };
     for (const auto& e : extratos) {
         SCOPED_TRACE(e.menu);
@@ -261,6 +283,5 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoPagarReceberEAreaDeTrabalho)
         EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPAreaTrabalho")), nullptr);
     }
     (void)contaCaixa;
-    (void)cliente;
     EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
 }
