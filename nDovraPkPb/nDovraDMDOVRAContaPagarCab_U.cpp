@@ -76,6 +76,11 @@ void TnDovraDMDOVRAContaPagarCab::ConfigurarAutoValor(TnField* sender)
 
 void TnDovraDMDOVRAContaPagarCab::nClientDataSetAfterInsert(TnClientDataSet& ds)
 {
+    // The office the user works in, before the code is proposed within it.
+    TnField* escrit = Campo(campos::DOVRACONTAPAGARCAB::CODIGOESCRIT);
+    if (escrit->IsNull())
+        if (const TnParamSelecao* p = nDMConexao().Selecao().FindParam(QStringLiteral("CodigoEscrit")); p && !p->IsNull())
+            escrit->SetAsInteger(p->AsInteger());
     TnDMClientDataSet::nClientDataSetAfterInsert(ds);
     Campo(campos::DOVRACONTAPAGARCAB::ORIGEMPAG)->SetAsInteger(1);
 }

@@ -5,6 +5,7 @@
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
+#include "core/nTexto.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
 #include "registration/nDMSelecao.h"
@@ -233,7 +234,7 @@ void TnDovraDPAreaTrabalho::AbrirOperacao(int tipoOper)
         AbrirClasse(kTransacao, TDovraListDescricao::DescricaoFinalidadeAcertoExtenso(tipoOper)));
     if (!dp) throw EAbort();
     try {
-        dp->AbrirTransacao(escritorioSelecao(), 0, tipoOper, QDate::currentDate(), 0, QString());
+        dp->AbrirTransacao(escritorioSelecao(), 0, tipoOper, Date(), 0, QString());
     } catch (const EAbort&) {
         throw;
     } catch (...) {

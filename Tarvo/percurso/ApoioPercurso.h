@@ -101,6 +101,34 @@ bool Esperar(const std::function<bool()>& pronto)
     return pronto();
 }
 
+// The selection dialog open now: its office editor and period editors.
+struct DialogoSelecaoAberto {
+    QWidget* janela = nullptr;
+    QLineEdit* escritorio = nullptr;
+    TnDateEdit* inicio = nullptr;
+    TnDateEdit* fim = nullptr;
+    QPushButton* botao(const QString& texto) const
+    {
+        for (QPushButton* b : janela->findChildren<QPushButton*>())
+            if (b->text().remove(u'&') == texto) return b;
+        return nullptr;
+    }
+    explicit DialogoSelecaoAberto(QWidget* w) : janela(w)
+    {
+        escritorio = w->findChild<QLineEdit*>(QStringLiteral("edtCodigoEscrit"));
+        inicio = w->findChild<TnDateEdit*>(QStringLiteral("DataMovFin_MAIORIGUAL"));
+        fim = w->findChild<TnDateEdit*>(QStringLiteral("DataMovFin_MENORIGUAL"));
+    }
+};
+
+void DigitarNoEditor(QLineEdit* e, const QString& texto)
+{
+    e->setFocus(Qt::TabFocusReason);
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    Teclar(e, texto);
+}
+
 class PercursoPrimeiroDia : public TnTesteBanco {
 protected:
     void SetUp() override
@@ -170,7 +198,12 @@ protected:
             QAction* item = nullptr;
             for (QAction* a : atual->actions())
                 if (!a->isSeparator() && semMarca(a->text()).compare(caminho[i], Qt::CaseInsensitive) == 0) item = a;
-            ASSERT_NE(item, nullptr) << caminho.join(u'>').toStdString();
+            if (!item) {
+                QStringList entradas;
+                for (QAction* a : atual->actions())
+                    if (!a->isSeparator()) entradas << semMarca(a->text());
+                FAIL() << caminho.join(u'>').toStdString() << " (entradas: " << entradas.join(u'|').toStdString() << ")";
+            }
             ASSERT_TRUE(item->isVisible() && item->isEnabled()) << caminho.join(u'>').toStdString();
             const QChar l = letraDe(item->text());
             ASSERT_FALSE(l.isNull()) << "item sem letra: " << item->text().toStdString();
@@ -393,6 +426,22 @@ protected:
         QApplication::processEvents();
     }
 
+    // Fills a field as the user does: a list is chosen by its item, any other
+    // editor typed into.
+    static void Preencher(TnFrmCadastro* f, const char* campo, const QString& valor)
+    {
+        if (qobject_cast<QComboBox*>(f->ControleDoCampo(QString::fromLatin1(campo))))
+            Escolher(f, campo, valor);
+        else
+            Digitar(f, campo, valor);
+    }
+    static void PreencherParametro(TnFrmPowerParam* p, const char* nome, const QString& valor)
+    {
+        if (qobject_cast<QComboBox*>(p->ControleDoParametro(QString::fromLatin1(nome))))
+            EscolherParametro(p, nome, valor);
+        else
+            DigitarParametro(p, nome, valor);
+    }
     static void Fechar(TnFrmRegistroBase* f)
     {
         f->close();
@@ -460,31 +509,206 @@ protected:
         selecao.SetParam(QStringLiteral("DataVctoCR_MENORIGUAL"), QDate(2026, 11, 30));
     }
 
+    // ---- The first day's set-up, step by step through the menus (each
+    // step with its picture and its check; call through
+    // ASSERT_NO_FATAL_FAILURE).
+
+    struct PessoaNova {
+        const char* nome;
+        const char* tipo;   // "CNPJ" or "CPF"
+        const char* inscricao;
+    };
+    // The people, on their registration.
+    void CadastrarPessoas(std::initializer_list<PessoaNova> pessoas)
+    {
+        Menu({QStringLiteral("Cadastros"), QStringLiteral("Clientes"), QStringLiteral("Pessoas")});
+        TnFrmCadastro* f = FormCadastro(QStringLiteral("TKestuDMPESSOA"));
+        ASSERT_NE(f, nullptr);
+        for (const auto& p : pessoas) {
+            SCOPED_TRACE(p.nome);
+            Clicar(f, "nActFInserir");
+            Digitar(f, "NOME", QString::fromUtf8(p.nome));
+            Escolher(f, "TIPOINSCFEDERAL", QString::fromLatin1(p.tipo));
+            Digitar(f, "INSCFEDERAL", QString::fromLatin1(p.inscricao));
+            Gravar(f, p.nome);
+        }
+        Foto(QStringLiteral("pessoas"));
+        Fechar(f);
+        ASSERT_EQ(Contar(QStringLiteral("PESSOAFINANCEIRO")), int(pessoas.size()));
+    }
+    // Office 1, under the code of its person.
+    void CadastrarEscritorio()
+    {
+        Menu({QStringLiteral("Cadastros"), QStringLiteral("Escritórios")});
+        TnFrmCadastro* f = FormCadastro(QStringLiteral("TKestuDMEscritorio"));
+        ASSERT_NE(f, nullptr);
+        Clicar(f, "nActFInserir");
+        Digitar(f, "CODIGOESCRIT", QStringLiteral("1"));
+        Digitar(f, "NOMEESCRIT", QStringLiteral("Escritório Modelo"));
+        Gravar(f, "escritório");
+        Foto(QStringLiteral("escritorio"));
+        Fechar(f);
+        ASSERT_EQ(Contar(QStringLiteral("ESCRITORIO")), 1);
+    }
+    // The chart's configuration: the first group's mask fills the others;
+    // group 1 assets of debit nature, group 3 statement of credit nature.
+    void ConfigurarPlanoDeContas()
+    {
+        Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"),
+              QStringLiteral("Configuração do Plano de Contas")});
+        TnFrmCadastro* f = FormCadastro(QStringLiteral("TnDovraDMDOVRACFGCONTA"));
+        ASSERT_NE(f, nullptr);
+        if (f->AcaoPorNome(QStringLiteral("nActFInserir"))->isEnabled()) Clicar(f, "nActFInserir");
+        Digitar(f, "MASCGRUPO1", QStringLiteral("9.9"));
+        Escolher(f, "TIPOGRUPO1", QStringLiteral("Ativo"));
+        Escolher(f, "NATURGRUPO1", QStringLiteral("Devedor"));
+        Escolher(f, "TIPOGRUPO3", QStringLiteral("Demonstrativo"));
+        Escolher(f, "NATURGRUPO3", QStringLiteral("Credor"));
+        Gravar(f, "configuração do plano de contas");
+        Foto(QStringLiteral("configuracao_plano"));
+        Fechar(f);
+        ASSERT_EQ(Contar(QStringLiteral("DOVRACFGCONTA")), 1);
+    }
+    struct ContaNova {
+        const char* classif;
+        const char* tipo;
+        const char* descr;
+        const char* natureza;
+        const char* modalidade;
+    };
+    // The first day's chart: the cash and the revenue, each under its group.
+    static std::vector<ContaNova> ContasDoPrimeiroDia()
+    {
+        return {{"1", "Sintética", "ATIVO", "Débito", "Não se aplica"},
+                {"1.1", "Analítica", "CAIXA GERAL", "Débito", "Conta Caixa"},
+                {"3", "Sintética", "RECEITAS", "Crédito", "Não se aplica"},
+                {"3.1", "Analítica", "HONORARIOS", "Crédito", "Não se aplica"}};
+    }
+    // The accounts of the chart, typed in order.
+    void CadastrarPlanoDeContas(const std::vector<ContaNova>& contas)
+    {
+        Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Plano de Contas")});
+        TnFrmCadastro* f = FormCadastro(QStringLiteral("TnDovraDMDOVRACONTA"));
+        ASSERT_NE(f, nullptr);
+        for (const auto& c : contas) {
+            SCOPED_TRACE(c.classif);
+            Clicar(f, "nActFInserir");
+            Digitar(f, "CLASSIFCONTA", QString::fromLatin1(c.classif));
+            Escolher(f, "TIPOCONTA", QString::fromUtf8(c.tipo));
+            Digitar(f, "DESCRCONTA", QString::fromUtf8(c.descr));
+            Escolher(f, "NATURSALDO", QString::fromUtf8(c.natureza));
+            Escolher(f, "MODALIDADECONTA", QString::fromUtf8(c.modalidade));
+            Escolher(f, "BALANCOFINANCEIRO", QStringLiteral("Não"));
+            Gravar(f, c.classif);
+        }
+        Foto(QStringLiteral("plano_de_contas"));
+        Fechar(f);
+        ASSERT_EQ(Contar(QStringLiteral("DOVRACONTA")), int(contas.size()));
+    }
+    // The code of the chart's account of a classification.
+    static int CodigoDaConta(const char* classif)
+    {
+        return Valor(QStringLiteral("select CODIGOCONTA from DOVRACONTA where CLASSIFCONTA = ?"), {QString::fromLatin1(classif)})
+            .toInt();
+    }
+    // A branch of a bank that comes with the program.
+    void CadastrarAgencia(int banco, int numero, const char* digito)
+    {
+        Menu({QStringLiteral("Cadastros"), QStringLiteral("Bancos"), QStringLiteral("Agências")});
+        TnFrmCadastro* f = FormCadastro(QStringLiteral("TKestuDMAgencia"));
+        ASSERT_NE(f, nullptr);
+        Clicar(f, "nActFInserir");
+        Digitar(f, "CODIGOBANCO", QString::number(banco));
+        Digitar(f, "NUMEROAGENCIA", QString::number(numero));
+        Digitar(f, "DIGITOAGENCIA", QString::fromLatin1(digito));
+        Gravar(f, "agência");
+        Foto(QStringLiteral("agencia"));
+        Fechar(f);
+        ASSERT_EQ(Contar(QStringLiteral("AGENCIA"), QStringLiteral("CODIGOBANCO = ? and NUMEROAGENCIA = ?"), {banco, numero}), 1);
+    }
+    struct ContaCaixaNova {
+        const char* descricao;
+        int contaDoPlano;
+        int banco;
+        int agencia;
+        const char* conta;
+        const char* digito;
+        const char* convenio;
+        const char* cedente;
+    };
+    // The office's cash account at a bank, on the chart's cash account;
+    // `antesDoBanco` runs on the form before the bank is typed. Gives the
+    // account's code.
+    int CadastrarContaCaixa(const ContaCaixaNova& c, const std::function<void(TnFrmCadastro*)>& antesDoBanco = {})
+    {
+        int codigo = 0;
+        [&] {
+            Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas Caixa"), QStringLiteral("Contas Caixa")});
+            TnFrmCadastro* f = FormCadastro(QStringLiteral("TTarvoDMCaixaConta"));
+            ASSERT_NE(f, nullptr);
+            Clicar(f, "nActFInserir");
+            Digitar(f, "DESCRCAIXACONTA", QString::fromLatin1(c.descricao));
+            Digitar(f, "CODIGOCAIXAPLANO", QString::number(c.contaDoPlano));
+            if (antesDoBanco) antesDoBanco(f);
+            Digitar(f, "CODIGOBANCO", QString::number(c.banco));
+            Digitar(f, "NUMEROAGENCIA", QString::number(c.agencia));
+            Digitar(f, "NUMEROCONTA", QString::fromLatin1(c.conta));
+            Digitar(f, "DIGITOCONTA", QString::fromLatin1(c.digito));
+            Digitar(f, "NUMEROCONVENIO", QString::fromLatin1(c.convenio));
+            Digitar(f, "CODIGOCEDENTE", QString::fromLatin1(c.cedente));
+            Digitar(f, "TAXAMULTACONTA", QStringLiteral("0"));
+            Digitar(f, "TAXAJUROCONTA", QStringLiteral("0"));
+            Digitar(f, "TARIFABANCARIA", QStringLiteral("0"));
+            Gravar(f, "conta caixa");
+            Foto(QStringLiteral("conta_caixa"));
+            Fechar(f);
+            ASSERT_EQ(Contar(QStringLiteral("CAIXACONTA")), 1);
+            codigo = Valor(QStringLiteral("select CODIGOCAIXACONTA from CAIXACONTA")).toInt();
+        }();
+        return codigo;
+    }
+    // The office's billing configuration: receipts integrated into the cash,
+    // with the histories the integration writes.
+    void ConfigurarEscritorio()
+    {
+        Menu({QStringLiteral("Configurações"), QStringLiteral("Configuração Escritório")});
+        TnFrmCadastro* f = FormCadastro(QStringLiteral("TTarvoDMCfgEscritorio"));
+        ASSERT_NE(f, nullptr);
+        Clicar(f, "nActFInserir");
+        Digitar(f, "CODIGOESCRIT", QStringLiteral("1"));
+        Escolher(f, "INTEGRARRCTOCAIXA", QStringLiteral("Sim"));
+        Digitar(f, "CODIGOHISTCRED", QStringLiteral("1"));
+        Digitar(f, "CODIGOHISTCONTCRED", QStringLiteral("2"));
+        Gravar(f, "configuração do escritório");
+        Foto(QStringLiteral("configuracao_escritorio"));
+        Fechar(f);
+        ASSERT_EQ(Valor(QStringLiteral("select INTEGRARRCTOCAIXA from CFGESCRITORIO where CODIGOESCRIT = 1")).toString().trimmed(),
+                  QStringLiteral("1"));
+    }
+    // The office and November, by the toolbar's button.
+    void SelecionarEscritorioENovembro()
+    {
+        bool selecionou = false;
+        QuandoModal([&](QWidget* w) {
+            DialogoSelecaoAberto d(w);
+            ASSERT_TRUE(d.escritorio && d.inicio && d.fim);
+            DigitarNoEditor(d.escritorio, QStringLiteral("1"));
+            DigitarNoEditor(d.inicio, QStringLiteral("01112026"));
+            DigitarNoEditor(d.fim, QStringLiteral("30112026"));
+            QTest::mouseClick(d.botao(QStringLiteral("OK")), Qt::LeftButton);
+            selecionou = !w->isVisible();
+        });
+        QTest::mouseClick(m_menu->ToolBtnnDMSelecao, Qt::LeftButton);
+        ASSERT_TRUE(selecionou) << Dlg().Erros.join(u'\n').toStdString();
+        Foto(QStringLiteral("selecao"));
+    }
+
     QTemporaryDir m_pasta;
     QString m_fotos;
     int m_passo = 0;
     std::unique_ptr<TTarvoSMenu> m_menu;
 };
 
-// The selection dialog open now: its office editor and period editors.
-struct DialogoSelecaoAberto {
-    QWidget* janela = nullptr;
-    QLineEdit* escritorio = nullptr;
-    TnDateEdit* inicio = nullptr;
-    TnDateEdit* fim = nullptr;
-    QPushButton* botao(const QString& texto) const
-    {
-        for (QPushButton* b : janela->findChildren<QPushButton*>())
-            if (b->text().remove(u'&') == texto) return b;
-        return nullptr;
-    }
-    explicit DialogoSelecaoAberto(QWidget* w) : janela(w)
-    {
-        escritorio = w->findChild<QLineEdit*>(QStringLiteral("edtCodigoEscrit"));
-        inicio = w->findChild<TnDateEdit*>(QStringLiteral("DataMovFin_MAIORIGUAL"));
-        fim = w->findChild<TnDateEdit*>(QStringLiteral("DataMovFin_MENORIGUAL"));
-    }
-};
 // Runs `f` on the process form once it opens (a menu entry opens it after
 // its menu has closed).
 void QuandoProcessoAbrir(std::function<void(TnFrmPowerParam*)> f)
@@ -506,13 +730,6 @@ void QuandoProcessoAbrir(std::function<void(TnFrmPowerParam*)> f)
         f(p);
     });
     relogio->start(20);
-}
-void DigitarNoEditor(QLineEdit* e, const QString& texto)
-{
-    e->setFocus(Qt::TabFocusReason);
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    Teclar(e, texto);
 }
 
 } // namespace

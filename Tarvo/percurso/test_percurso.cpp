@@ -11,27 +11,13 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     Foto(QStringLiteral("inicio"));
 
     // 1. The people: the office's and the client's.
-    Menu({QStringLiteral("Cadastros"), QStringLiteral("Clientes"), QStringLiteral("Pessoas")});
-    TnFrmCadastro* f = FormCadastro(QStringLiteral("TKestuDMPESSOA"));
-    ASSERT_NE(f, nullptr);
-    Clicar(f, "nActFInserir");
-    Digitar(f, "NOME", QStringLiteral("Escritório Modelo"));
-    Escolher(f, "TIPOINSCFEDERAL", QStringLiteral("CNPJ"));
-    Digitar(f, "INSCFEDERAL", QStringLiteral("11222333000181"));
-    Gravar(f, "pessoa do escritório");
-    Clicar(f, "nActFInserir");
-    Digitar(f, "NOME", QStringLiteral("Cliente Exemplo"));
-    Escolher(f, "TIPOINSCFEDERAL", QStringLiteral("CPF"));
-    Digitar(f, "INSCFEDERAL", QStringLiteral("52998224725"));
-    Gravar(f, "pessoa do cliente");
-    Foto(QStringLiteral("pessoas"));
-    Fechar(f);
-    ASSERT_EQ(Contar(QStringLiteral("PESSOAFINANCEIRO")), 2);
+    ASSERT_NO_FATAL_FAILURE((CadastrarPessoas({{"Escritório Modelo", "CNPJ", "11222333000181"},
+                                               {"Cliente Exemplo", "CPF", "52998224725"}})));
 
     // 2. The office, under the code of its person: a code that is no person
     // is refused, saying to register the person first.
     Menu({QStringLiteral("Cadastros"), QStringLiteral("Escritórios")});
-    f = FormCadastro(QStringLiteral("TKestuDMEscritorio"));
+    TnFrmCadastro* f = FormCadastro(QStringLiteral("TKestuDMEscritorio"));
     ASSERT_NE(f, nullptr);
     Clicar(f, "nActFInserir");
     Digitar(f, "CODIGOESCRIT", QStringLiteral("9"));
@@ -48,44 +34,10 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     ASSERT_EQ(Contar(QStringLiteral("ESCRITORIO")), 1);
 
     // 3. The chart's configuration: the first group's mask fills the others.
-    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Configuração do Plano de Contas")});
-    f = FormCadastro(QStringLiteral("TnDovraDMDOVRACFGCONTA"));
-    ASSERT_NE(f, nullptr);
-    if (f->AcaoPorNome(QStringLiteral("nActFInserir"))->isEnabled()) Clicar(f, "nActFInserir");
-    Digitar(f, "MASCGRUPO1", QStringLiteral("9.9"));
-    Escolher(f, "TIPOGRUPO1", QStringLiteral("Ativo"));
-    Escolher(f, "NATURGRUPO1", QStringLiteral("Devedor"));
-    Escolher(f, "TIPOGRUPO3", QStringLiteral("Demonstrativo"));
-    Escolher(f, "NATURGRUPO3", QStringLiteral("Credor"));
-    Gravar(f, "configuração do plano de contas");
-    Foto(QStringLiteral("configuracao_plano"));
-    Fechar(f);
-    ASSERT_EQ(Contar(QStringLiteral("DOVRACFGCONTA")), 1);
+    ASSERT_NO_FATAL_FAILURE(ConfigurarPlanoDeContas());
 
     // 4. The chart: the cash and the revenue, each under its group.
-    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Plano de Contas")});
-    f = FormCadastro(QStringLiteral("TnDovraDMDOVRACONTA"));
-    ASSERT_NE(f, nullptr);
-    const struct { const char* classif; const char* tipo; const char* descr; const char* natureza; const char* modalidade; } contas[] = {
-        {"1", "Sintética", "ATIVO", "Débito", "Não se aplica"},
-        {"1.1", "Analítica", "CAIXA GERAL", "Débito", "Conta Caixa"},
-        {"3", "Sintética", "RECEITAS", "Crédito", "Não se aplica"},
-        {"3.1", "Analítica", "HONORARIOS", "Crédito", "Não se aplica"},
-    };
-    for (const auto& c : contas) {
-        SCOPED_TRACE(c.classif);
-        Clicar(f, "nActFInserir");
-        Digitar(f, "CLASSIFCONTA", QString::fromLatin1(c.classif));
-        Escolher(f, "TIPOCONTA", QString::fromUtf8(c.tipo));
-        Digitar(f, "DESCRCONTA", QString::fromUtf8(c.descr));
-        Escolher(f, "NATURSALDO", QString::fromUtf8(c.natureza));
-        Escolher(f, "MODALIDADECONTA", QString::fromUtf8(c.modalidade));
-        Escolher(f, "BALANCOFINANCEIRO", QStringLiteral("Não"));
-        Gravar(f, c.classif);
-    }
-    Foto(QStringLiteral("plano_de_contas"));
-    Fechar(f);
-    ASSERT_EQ(Contar(QStringLiteral("DOVRACONTA")), 4);
+    ASSERT_NO_FATAL_FAILURE(CadastrarPlanoDeContas(ContasDoPrimeiroDia()));
     const int contaCaixa = Valor(QStringLiteral("select CODIGOCONTA from DOVRACONTA where CLASSIFCONTA = '1.1'")).toInt();
     const int contaReceita = Valor(QStringLiteral("select CODIGOCONTA from DOVRACONTA where CLASSIFCONTA = '3.1'")).toInt();
 
@@ -94,71 +46,33 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
     // branch is registered first.
     EXPECT_EQ(Valor(QStringLiteral("select NOMEBANCO from BANCO where CODIGOBANCO = 748")).toString(),
               QStringLiteral("BANCO COOPERATIVO SICREDI S.A."));
-    Menu({QStringLiteral("Cadastros"), QStringLiteral("Bancos"), QStringLiteral("Agências")});
-    f = FormCadastro(QStringLiteral("TKestuDMAgencia"));
-    ASSERT_NE(f, nullptr);
-    Clicar(f, "nActFInserir");
-    Digitar(f, "CODIGOBANCO", QStringLiteral("748"));
-    Digitar(f, "NUMEROAGENCIA", QStringLiteral("123"));
-    Digitar(f, "DIGITOAGENCIA", QStringLiteral("45"));
-    Gravar(f, "agência");
-    Foto(QStringLiteral("agencia"));
-    Fechar(f);
-    ASSERT_EQ(Contar(QStringLiteral("AGENCIA"), QStringLiteral("CODIGOBANCO = 748 and NUMEROAGENCIA = 123")), 1);
-    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas Caixa"), QStringLiteral("Contas Caixa")});
-    f = FormCadastro(QStringLiteral("TTarvoDMCaixaConta"));
-    ASSERT_NE(f, nullptr);
-    Clicar(f, "nActFInserir");
-    Digitar(f, "DESCRCAIXACONTA", QStringLiteral("CAIXA DO ESCRITORIO"));
-    Digitar(f, "CODIGOCAIXAPLANO", QString::number(contaCaixa));
-    // the bank is searched in the bank registration
-    auto* pesquisaBanco = f->findChild<QToolButton*>(QStringLiteral("btnCODIGOBANCO"));
-    ASSERT_NE(pesquisaBanco, nullptr);
-    EXPECT_TRUE(pesquisaBanco->isVisibleTo(f));
-    bool pesquisou = false;
-    QuandoModal([&](QWidget* w) {
-        auto* grade = qobject_cast<TnFrmGrid*>(w);
-        ASSERT_NE(grade, nullptr);
-        EXPECT_EQ(grade->DM()->ClassName(), QStringLiteral("TKestuDMBanco"));
-        EXPECT_GT(grade->Modelo()->rowCount(), 400);
-        pesquisou = true;
-        qobject_cast<QDialog*>(w)->reject();
-    });
-    QTest::mouseClick(pesquisaBanco, Qt::LeftButton);
-    EXPECT_TRUE(pesquisou);
-    // back on the form, as when the search window closes
-    f->activateWindow();
-    QApplication::setActiveWindow(f);
-    Digitar(f, "CODIGOBANCO", QStringLiteral("748"));
-    Digitar(f, "NUMEROAGENCIA", QStringLiteral("123"));
-    Digitar(f, "NUMEROCONTA", QStringLiteral("98765"));
-    Digitar(f, "DIGITOCONTA", QStringLiteral("1"));
-    Digitar(f, "NUMEROCONVENIO", QStringLiteral("1"));
-    Digitar(f, "CODIGOCEDENTE", QStringLiteral("12345"));
-    Digitar(f, "TAXAMULTACONTA", QStringLiteral("0"));
-    Digitar(f, "TAXAJUROCONTA", QStringLiteral("0"));
-    Digitar(f, "TARIFABANCARIA", QStringLiteral("0"));
-    Gravar(f, "conta caixa");
-    Foto(QStringLiteral("conta_caixa"));
-    Fechar(f);
-    ASSERT_EQ(Contar(QStringLiteral("CAIXACONTA")), 1);
-    const int caixa = Valor(QStringLiteral("select CODIGOCAIXACONTA from CAIXACONTA")).toInt();
+    ASSERT_NO_FATAL_FAILURE(CadastrarAgencia(748, 123, "45"));
+    const int caixa = CadastrarContaCaixa(
+        {"CAIXA DO ESCRITORIO", contaCaixa, 748, 123, "98765", "1", "1", "12345"}, [&](TnFrmCadastro* f) {
+            // the bank is searched in the bank registration
+            auto* pesquisaBanco = f->findChild<QToolButton*>(QStringLiteral("btnCODIGOBANCO"));
+            ASSERT_NE(pesquisaBanco, nullptr);
+            EXPECT_TRUE(pesquisaBanco->isVisibleTo(f));
+            bool pesquisou = false;
+            QuandoModal([&](QWidget* w) {
+                auto* grade = qobject_cast<TnFrmGrid*>(w);
+                ASSERT_NE(grade, nullptr);
+                EXPECT_EQ(grade->DM()->ClassName(), QStringLiteral("TKestuDMBanco"));
+                EXPECT_GT(grade->Modelo()->rowCount(), 400);
+                pesquisou = true;
+                qobject_cast<QDialog*>(w)->reject();
+            });
+            QTest::mouseClick(pesquisaBanco, Qt::LeftButton);
+            EXPECT_TRUE(pesquisou);
+            // back on the form, as when the search window closes
+            f->activateWindow();
+            QApplication::setActiveWindow(f);
+        });
+    ASSERT_FALSE(HasFatalFailure());
 
     // 5b. The office's financial configuration: receipts are integrated
     // into the cash, with the histories the integration writes.
-    Menu({QStringLiteral("Configurações"), QStringLiteral("Configuração Escritório")});
-    f = FormCadastro(QStringLiteral("TTarvoDMCfgEscritorio"));
-    ASSERT_NE(f, nullptr);
-    Clicar(f, "nActFInserir");
-    Digitar(f, "CODIGOESCRIT", QStringLiteral("1"));
-    Escolher(f, "INTEGRARRCTOCAIXA", QStringLiteral("Sim"));
-    Digitar(f, "CODIGOHISTCRED", QStringLiteral("1"));
-    Digitar(f, "CODIGOHISTCONTCRED", QStringLiteral("2"));
-    Gravar(f, "configuração do escritório");
-    Foto(QStringLiteral("configuracao_escritorio"));
-    Fechar(f);
-    EXPECT_EQ(Valor(QStringLiteral("select INTEGRARRCTOCAIXA from CFGESCRITORIO where CODIGOESCRIT = 1")).toString().trimmed(),
-              QStringLiteral("1"));
+    ASSERT_NO_FATAL_FAILURE(ConfigurarEscritorio());
 
     // 6. The client: the person of the client, named by its person.
     Menu({QStringLiteral("Cadastros"), QStringLiteral("Clientes"), QStringLiteral("Clientes")});
@@ -173,19 +87,7 @@ TEST_F(PercursoPrimeiroDia, DoBancoNovoAoRecebimentoNoCaixa)
               QStringLiteral("CLIENTE EXEMPLO"));
 
     // 7. The office and the period of work, by the toolbar's button.
-    bool selecionou = false;
-    QuandoModal([&](QWidget* w) {
-        DialogoSelecaoAberto d(w);
-        ASSERT_TRUE(d.escritorio && d.inicio && d.fim);
-        DigitarNoEditor(d.escritorio, QStringLiteral("1"));
-        DigitarNoEditor(d.inicio, QStringLiteral("01112026"));
-        DigitarNoEditor(d.fim, QStringLiteral("30112026"));
-        QTest::mouseClick(d.botao(QStringLiteral("OK")), Qt::LeftButton);
-        selecionou = !w->isVisible();
-    });
-    QTest::mouseClick(m_menu->ToolBtnnDMSelecao, Qt::LeftButton);
-    ASSERT_TRUE(selecionou) << Dlg().Erros.join(u'\n').toStdString();
-    Foto(QStringLiteral("selecao"));
+    ASSERT_NO_FATAL_FAILURE(SelecionarEscritorioENovembro());
 
     // 8. Two receivables of 100,00: the first is paid at the bank, the
     // second at the counter.

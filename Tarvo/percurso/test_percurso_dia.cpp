@@ -15,22 +15,6 @@ namespace {
 
 class PercursoDoDia : public PercursoPrimeiroDia {
 protected:
-    // Fills a field as the user does: a list is chosen by its item, any other
-    // editor typed into.
-    static void Preencher(TnFrmCadastro* f, const char* campo, const QString& valor)
-    {
-        if (qobject_cast<QComboBox*>(f->ControleDoCampo(QString::fromLatin1(campo))))
-            Escolher(f, campo, valor);
-        else
-            Digitar(f, campo, valor);
-    }
-    static void PreencherParametro(TnFrmPowerParam* p, const char* nome, const QString& valor)
-    {
-        if (qobject_cast<QComboBox*>(p->ControleDoParametro(QString::fromLatin1(nome))))
-            EscolherParametro(p, nome, valor);
-        else
-            DigitarParametro(p, nome, valor);
-    }
     // Runs a process opened by a menu entry: `preencher` fills it, then
     // "Executar"; true when it ran.
     bool RodarProcesso(const QStringList& menu, const std::function<void(TnFrmPowerParam*)>& preencher, const QString& foto)
@@ -69,135 +53,37 @@ TEST_F(PercursoDoDia, DoPrimeiroInicioAoSaldoDoCaixa)
     QApplication::processEvents();
 
     // The people: the office's and the two clients'.
-    Menu({QStringLiteral("Cadastros"), QStringLiteral("Clientes"), QStringLiteral("Pessoas")});
-    TnFrmCadastro* f = FormCadastro(QStringLiteral("TKestuDMPESSOA"));
-    ASSERT_NE(f, nullptr);
-    const struct { const char* nome; const char* tipo; const char* inscricao; } pessoas[] = {
-        {"Escritório Modelo", "CNPJ", "11222333000181"},
-        {"Cliente Vista", "CPF", "52998224725"},
-        {"Cliente Prazo", "CPF", "11144477735"},
-    };
-    for (const auto& p : pessoas) {
-        SCOPED_TRACE(p.nome);
-        Clicar(f, "nActFInserir");
-        Digitar(f, "NOME", QString::fromUtf8(p.nome));
-        Escolher(f, "TIPOINSCFEDERAL", QString::fromLatin1(p.tipo));
-        Digitar(f, "INSCFEDERAL", QString::fromLatin1(p.inscricao));
-        Gravar(f, p.nome);
-    }
-    Foto(QStringLiteral("pessoas"));
-    Fechar(f);
-    ASSERT_EQ(Contar(QStringLiteral("PESSOAFINANCEIRO")), 3);
+    ASSERT_NO_FATAL_FAILURE((CadastrarPessoas({{"Escritório Modelo", "CNPJ", "11222333000181"},
+                                               {"Cliente Vista", "CPF", "52998224725"},
+                                               {"Cliente Prazo", "CPF", "11144477735"}})));
     const int clienteVista = Valor(QStringLiteral("select CODIGOPESSOAFIN from PESSOAFINANCEIRO where NOME = 'CLIENTE VISTA'")).toInt();
     const int clientePrazo = Valor(QStringLiteral("select CODIGOPESSOAFIN from PESSOAFINANCEIRO where NOME = 'CLIENTE PRAZO'")).toInt();
     ASSERT_GT(clienteVista, 1);
     ASSERT_GT(clientePrazo, clienteVista);
 
     // The office, under its person's code.
-    Menu({QStringLiteral("Cadastros"), QStringLiteral("Escritórios")});
-    f = FormCadastro(QStringLiteral("TKestuDMEscritorio"));
-    ASSERT_NE(f, nullptr);
-    Clicar(f, "nActFInserir");
-    Digitar(f, "CODIGOESCRIT", QStringLiteral("1"));
-    Digitar(f, "NOMEESCRIT", QStringLiteral("Escritório Modelo"));
-    Gravar(f, "escritório");
-    Foto(QStringLiteral("escritorio"));
-    Fechar(f);
-    ASSERT_EQ(Contar(QStringLiteral("ESCRITORIO")), 1);
+    ASSERT_NO_FATAL_FAILURE(CadastrarEscritorio());
 
     // The chart's configuration and the chart: the cash and the revenue.
-    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Configuração do Plano de Contas")});
-    f = FormCadastro(QStringLiteral("TnDovraDMDOVRACFGCONTA"));
-    ASSERT_NE(f, nullptr);
-    if (f->AcaoPorNome(QStringLiteral("nActFInserir"))->isEnabled()) Clicar(f, "nActFInserir");
-    Digitar(f, "MASCGRUPO1", QStringLiteral("9.9"));
-    Escolher(f, "TIPOGRUPO1", QStringLiteral("Ativo"));
-    Escolher(f, "NATURGRUPO1", QStringLiteral("Devedor"));
-    Escolher(f, "TIPOGRUPO3", QStringLiteral("Demonstrativo"));
-    Escolher(f, "NATURGRUPO3", QStringLiteral("Credor"));
-    Gravar(f, "configuração do plano de contas");
-    Foto(QStringLiteral("configuracao_plano"));
-    Fechar(f);
-    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Plano de Contas")});
-    f = FormCadastro(QStringLiteral("TnDovraDMDOVRACONTA"));
-    ASSERT_NE(f, nullptr);
-    const struct { const char* classif; const char* tipo; const char* descr; const char* natureza; const char* modalidade; } contas[] = {
-        {"1", "Sintética", "ATIVO", "Débito", "Não se aplica"},
-        {"1.1", "Analítica", "CAIXA GERAL", "Débito", "Conta Caixa"},
-        {"3", "Sintética", "RECEITAS", "Crédito", "Não se aplica"},
-        {"3.1", "Analítica", "HONORARIOS", "Crédito", "Não se aplica"},
-    };
-    for (const auto& c : contas) {
-        SCOPED_TRACE(c.classif);
-        Clicar(f, "nActFInserir");
-        Digitar(f, "CLASSIFCONTA", QString::fromLatin1(c.classif));
-        Escolher(f, "TIPOCONTA", QString::fromUtf8(c.tipo));
-        Digitar(f, "DESCRCONTA", QString::fromUtf8(c.descr));
-        Escolher(f, "NATURSALDO", QString::fromUtf8(c.natureza));
-        Escolher(f, "MODALIDADECONTA", QString::fromUtf8(c.modalidade));
-        Escolher(f, "BALANCOFINANCEIRO", QStringLiteral("Não"));
-        Gravar(f, c.classif);
-    }
-    Foto(QStringLiteral("plano_de_contas"));
-    Fechar(f);
-    ASSERT_EQ(Contar(QStringLiteral("DOVRACONTA")), 4);
+    ASSERT_NO_FATAL_FAILURE(ConfigurarPlanoDeContas());
+    ASSERT_NO_FATAL_FAILURE(CadastrarPlanoDeContas(ContasDoPrimeiroDia()));
     const int contaCaixa = Valor(QStringLiteral("select CODIGOCONTA from DOVRACONTA where CLASSIFCONTA = '1.1'")).toInt();
     const int contaReceita = Valor(QStringLiteral("select CODIGOCONTA from DOVRACONTA where CLASSIFCONTA = '3.1'")).toInt();
 
     // The office's financial configuration: receipts integrated into the
     // cash.
-    Menu({QStringLiteral("Configurações"), QStringLiteral("Configuração Escritório")});
-    f = FormCadastro(QStringLiteral("TTarvoDMCfgEscritorio"));
-    ASSERT_NE(f, nullptr);
-    Clicar(f, "nActFInserir");
-    Digitar(f, "CODIGOESCRIT", QStringLiteral("1"));
-    Escolher(f, "INTEGRARRCTOCAIXA", QStringLiteral("Sim"));
-    Digitar(f, "CODIGOHISTCRED", QStringLiteral("1"));
-    Digitar(f, "CODIGOHISTCONTCRED", QStringLiteral("2"));
-    Gravar(f, "configuração do escritório");
-    Foto(QStringLiteral("configuracao_escritorio"));
-    Fechar(f);
-    ASSERT_EQ(Valor(QStringLiteral("select INTEGRARRCTOCAIXA from CFGESCRITORIO where CODIGOESCRIT = 1")).toString().trimmed(),
-              QStringLiteral("1"));
+    ASSERT_NO_FATAL_FAILURE(ConfigurarEscritorio());
 
     // The branch and the cash account at Banco do Brasil, with its
     // agreement of seven digits.
-    Menu({QStringLiteral("Cadastros"), QStringLiteral("Bancos"), QStringLiteral("Agências")});
-    f = FormCadastro(QStringLiteral("TKestuDMAgencia"));
-    ASSERT_NE(f, nullptr);
-    Clicar(f, "nActFInserir");
-    Digitar(f, "CODIGOBANCO", QStringLiteral("1"));
-    Digitar(f, "NUMEROAGENCIA", QStringLiteral("1234"));
-    Digitar(f, "DIGITOAGENCIA", QStringLiteral("3"));
-    Gravar(f, "agência");
-    Foto(QStringLiteral("agencia"));
-    Fechar(f);
-    ASSERT_EQ(Contar(QStringLiteral("AGENCIA"), QStringLiteral("CODIGOBANCO = 1 and NUMEROAGENCIA = 1234")), 1);
-    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas Caixa"), QStringLiteral("Contas Caixa")});
-    f = FormCadastro(QStringLiteral("TTarvoDMCaixaConta"));
-    ASSERT_NE(f, nullptr);
-    Clicar(f, "nActFInserir");
-    Digitar(f, "DESCRCAIXACONTA", QStringLiteral("BANCO DO BRASIL"));
-    Digitar(f, "CODIGOCAIXAPLANO", QString::number(contaCaixa));
-    Digitar(f, "CODIGOBANCO", QStringLiteral("1"));
-    Digitar(f, "NUMEROAGENCIA", QStringLiteral("1234"));
-    Digitar(f, "NUMEROCONTA", QStringLiteral("98765"));
-    Digitar(f, "DIGITOCONTA", QStringLiteral("1"));
-    Digitar(f, "NUMEROCONVENIO", QStringLiteral("1234567"));
-    Digitar(f, "CODIGOCEDENTE", QStringLiteral("98765432-1"));
-    Digitar(f, "TAXAMULTACONTA", QStringLiteral("0"));
-    Digitar(f, "TAXAJUROCONTA", QStringLiteral("0"));
-    Digitar(f, "TARIFABANCARIA", QStringLiteral("0"));
-    Gravar(f, "conta caixa");
-    Foto(QStringLiteral("conta_caixa"));
-    Fechar(f);
-    ASSERT_EQ(Contar(QStringLiteral("CAIXACONTA")), 1);
-    const int caixa = Valor(QStringLiteral("select CODIGOCAIXACONTA from CAIXACONTA")).toInt();
+    ASSERT_NO_FATAL_FAILURE(CadastrarAgencia(1, 1234, "3"));
+    const int caixa = CadastrarContaCaixa({"BANCO DO BRASIL", contaCaixa, 1, 1234, "98765", "1", "1234567", "98765432-1"});
+    ASSERT_FALSE(HasFatalFailure());
 
     // The office's service, on the revenue account (the first entry of its
     // menu).
     Menu({QStringLiteral("Cadastros"), QStringLiteral("Serviços"), QStringLiteral("Serviços")});
-    f = FormCadastro(QStringLiteral("TTarvoDMServicoEscrit"));
+    TnFrmCadastro* f = FormCadastro(QStringLiteral("TTarvoDMServicoEscrit"));
     ASSERT_NE(f, nullptr);
     Clicar(f, "nActFInserir");
     Digitar(f, "DESCRSERVICOESCRIT", QStringLiteral("HONORARIOS CONTABEIS"));
@@ -259,19 +145,7 @@ TEST_F(PercursoDoDia, DoPrimeiroInicioAoSaldoDoCaixa)
     ASSERT_EQ(Contar(QStringLiteral("SERVICOFIXO")), 2);
 
     // The office and November, by the toolbar's button.
-    bool selecionou = false;
-    QuandoModal([&](QWidget* w) {
-        DialogoSelecaoAberto d(w);
-        ASSERT_TRUE(d.escritorio && d.inicio && d.fim);
-        DigitarNoEditor(d.escritorio, QStringLiteral("1"));
-        DigitarNoEditor(d.inicio, QStringLiteral("01112026"));
-        DigitarNoEditor(d.fim, QStringLiteral("30112026"));
-        QTest::mouseClick(d.botao(QStringLiteral("OK")), Qt::LeftButton);
-        selecionou = !w->isVisible();
-    });
-    QTest::mouseClick(m_menu->ToolBtnnDMSelecao, Qt::LeftButton);
-    ASSERT_TRUE(selecionou) << Erros().toStdString();
-    Foto(QStringLiteral("selecao"));
+    ASSERT_NO_FATAL_FAILURE(SelecionarEscritorioENovembro());
 
     // The invoice run of November: the first client pays at once into the
     // bank's cash account, the second on term.

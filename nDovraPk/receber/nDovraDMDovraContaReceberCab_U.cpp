@@ -95,6 +95,10 @@ void TnDovraDMDovraContaReceberCab::ConfigurarCampo(TnField* sender)
 
 void TnDovraDMDovraContaReceberCab::nClientDataSetAfterInsert(TnClientDataSet& ds)
 {
+    // The office the user works in, before the code is proposed within it.
+    if (Campo(kESCRIT)->IsNull())
+        if (const TnParamSelecao* p = nDMConexao().Selecao().FindParam(QStringLiteral("CodigoEscrit")); p && !p->IsNull())
+            Campo(kESCRIT)->SetAsInteger(p->AsInteger());
     TnDMClientDataSet::nClientDataSetAfterInsert(ds);
     Campo(campos::DOVRACONTARECEBERCAB::ORIGEMREC)->SetAsInteger(1);
     // The due-date type starts as a fixed date: its list always shows a

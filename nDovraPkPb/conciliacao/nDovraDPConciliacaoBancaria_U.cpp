@@ -51,6 +51,15 @@ QString TnDovraDPConciliacaoBancaria::MsgPendentes()
     return QStringLiteral("Existem alterações pendentes. Deseja gravar as mesmas?");
 }
 QString TnDovraDPConciliacaoBancaria::MsgRemoverLigacao() { return QStringLiteral("Deseja remover a ligação de Caixa/Extrato?"); }
+QString TnDovraDPConciliacaoBancaria::MsgContaCaixaNaoCadastrada(int conta)
+{
+    return QStringLiteral("A conta %1 não está cadastrada no plano de contas.").arg(conta);
+}
+QString TnDovraDPConciliacaoBancaria::MsgContaNaoEhCaixa(int conta)
+{
+    return QStringLiteral("A conta %1 não é uma conta caixa: informe uma conta analítica de modalidade caixa ou bancária.")
+        .arg(conta);
+}
 QString TnDovraDPConciliacaoBancaria::MsgSucesso() { return QStringLiteral("Conciliação realizada com sucesso!"); }
 QString TnDovraDPConciliacaoBancaria::MsgConciliacaoAutomatica() { return QStringLiteral("Realizando conciliação automática.."); }
 
@@ -117,6 +126,21 @@ void TnDovraDPConciliacaoBancaria::DataModuleCreate()
     TnDMPowerParam::DataModuleCreate();
     SetActionGravar(true);
     criarDatasets();
+    // The cash account typed shows its bank account (holder and number).
+    Param(QStringLiteral("pCodigoConta")).OnChange = [this](TnParamItem& conta) {
+        QVariant pessoa, banco;
+        if (conta.GetAsInteger() > 0) {
+            QSqlQuery q = nDMConexao().Executar(
+                QStringLiteral("select CODIGOPESSOACONTA, CODIGOCONTABANC from DOVRACONTA where CODIGOCONTA = ?"),
+                {conta.GetAsInteger()});
+            if (q.next()) {
+                pessoa = q.value(0);
+                banco = q.value(1);
+            }
+        }
+        Param(QStringLiteral("pCodigoPessoaFin")).SetValue(pessoa);
+        Param(QStringLiteral("pContaBco")).SetValue(banco);
+    };
 }
 
 void TnDovraDPConciliacaoBancaria::DepoisConfigurar(TnFormProcesso* form)
@@ -140,12 +164,31 @@ void TnDovraDPConciliacaoBancaria::ValidarDado()
     FDataFinal = Param(QStringLiteral("pDataFinal")).GetAsDate();
     if (FDataFinal.isValid() && FDataInicial.isValid() && FDataFinal < FDataInicial)
         throw EnException(QStringLiteral("Data inicial não pode ser maior que a data final. Verifique!"));
-    QSqlQuery q = nDMConexao().Executar(
-        QStringLiteral("select CTA.CODIGOCONTA from DOVRACONTA CTA where CTA.CODIGOPESSOACONTA = ? and CTA.CODIGOCONTABANC = ? "
-                       "order by CTA.CODIGOCONTA"),
-        {FCodigoPessoaFin, FContaBco});
-    if (!q.next()) throw EnException(TDovraMensagens::ContaPlanoNaoPossuiContaBancaria());
-    FCodigoConta = q.value(0).toInt();
+    const int conta = Param(QStringLiteral("pCodigoConta")).GetAsInteger();
+    if (conta > 0) {
+        // The cash account the user names: an analytic account of the chart
+        // kept as cash or bank; its bank account comes from it.
+        QSqlQuery q = nDMConexao().Executar(
+            QStringLiteral("select TIPOCONTA, MODALIDADECONTA, CODIGOPESSOACONTA, CODIGOCONTABANC from DOVRACONTA "
+                           "where CODIGOCONTA = ?"),
+            {conta});
+        if (!q.next()) throw EnParam(QStringLiteral("pCodigoConta"), MsgContaCaixaNaoCadastrada(conta));
+        if (q.value(0).toInt() != 2 || q.value(1).toInt() == 0)
+            throw EnParam(QStringLiteral("pCodigoConta"), MsgContaNaoEhCaixa(conta));
+        FCodigoPessoaFin = q.value(2).toInt();
+        FContaBco = q.value(3).toInt();
+        FCodigoConta = conta;
+    } else {
+        if (FCodigoPessoaFin <= 0 || FContaBco <= 0)
+            throw EnParam(QStringLiteral("pCodigoConta"), QStringLiteral("Informe a conta caixa."));
+        // Named by its bank account (holder and number), as a caller may.
+        QSqlQuery q = nDMConexao().Executar(
+            QStringLiteral("select CTA.CODIGOCONTA from DOVRACONTA CTA where CTA.CODIGOPESSOACONTA = ? and CTA.CODIGOCONTABANC = ? "
+                           "order by CTA.CODIGOCONTA"),
+            {FCodigoPessoaFin, FContaBco});
+        if (!q.next()) throw EnException(TDovraMensagens::ContaPlanoNaoPossuiContaBancaria());
+        FCodigoConta = q.value(0).toInt();
+    }
     ent().CodigoConta = FCodigoConta;
 }
 

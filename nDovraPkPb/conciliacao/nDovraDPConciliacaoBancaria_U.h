@@ -102,6 +102,9 @@ public:
     static QString MsgPendentes();
     static QString MsgRemoverLigacao();
     static QString MsgSucesso();
+    // The cash account typed is not in the chart / is no cash or bank account.
+    static QString MsgContaCaixaNaoCadastrada(int conta);
+    static QString MsgContaNaoEhCaixa(int conta);
     // Progress caption while the statement and the cash are matched
     // automatically.
     static QString MsgConciliacaoAutomatica();

@@ -13,6 +13,7 @@
 #include <QBoxLayout>
 #include <QColor>
 #include <QEvent>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -29,6 +31,11 @@
 namespace {
 
 enum TnGradeConc { gcCaixa, gcExtrato, gcLigacao };
+
+QString FiltroArquivoExtrato()
+{
+    return QStringLiteral("Arquivo OFX (*.ofx *.OFX);;Arquivo OFC (*.ofc *.OFC);;Todos os arquivos (*)");
+}
 
 // Rows picked for the next link are drawn green.
 class TModeloConciliacao : public TnDataSetModel {
@@ -212,6 +219,13 @@ void ConfigurarFormConciliacao(TnDovraDPConciliacaoBancaria& dp, TnFormProcesso*
     auto* layout = qobject_cast<QVBoxLayout*>(pagina->layout());
     if (!layout) return;
     const QRect area = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1280, 1024);
+    // The statement file is chosen in an open dialog whose first type is OFX.
+    dp.Param(QStringLiteral("pCaminhoArq")).OnBotao = [&dp, frm] {
+        TnParamItem& p = dp.Param(QStringLiteral("pCaminhoArq"));
+        const QString nome = QFileDialog::getOpenFileName(frm, QStringLiteral("Extrato bancário"), p.GetAsString(),
+                                                          FiltroArquivoExtrato());
+        if (!nome.isEmpty()) p.SetValue(nome);
+    };
 
     auto* vertical = new QSplitter(Qt::Vertical, pagina);
     auto* superior = new QSplitter(Qt::Horizontal, vertical);
@@ -226,7 +240,19 @@ void ConfigurarFormConciliacao(TnDovraDPConciliacaoBancaria& dp, TnFormProcesso*
     vertical->addWidget(superior);
     vertical->addWidget(grupoComTotal(QStringLiteral("Lançamentos Caixa/Extrato"), "GrpCaixaExtrato", tela->grades[gcLigacao],
                                       nullptr, vertical));
-    vertical->setSizes({area.height() * 350 / 1024, area.height() * 674 / 1024});
+    // Each grid keeps room for several rows (five above, four for the
+    // links), so the window grows to show them; what the page has beyond
+    // that goes three fifths to the upper grids.
+    const auto alturaDeLinhas = [](QTableView* g, int linhas) {
+        return g->horizontalHeader()->sizeHint().height() + linhas * g->verticalHeader()->defaultSectionSize() +
+               g->horizontalScrollBar()->sizeHint().height() + 2 * g->frameWidth();
+    };
+    for (int g : {int(gcCaixa), int(gcExtrato)}) tela->grades[g]->setMinimumHeight(alturaDeLinhas(tela->grades[g], 5));
+    tela->grades[gcLigacao]->setMinimumHeight(alturaDeLinhas(tela->grades[gcLigacao], 4));
+    superior->setMinimumWidth(2 * 360);
+    vertical->setStretchFactor(0, 3);
+    vertical->setStretchFactor(1, 2);
+    vertical->setSizes({area.height() * 3, area.height() * 2});
     tela->totalCaixa = tc;
     tela->totalExtrato = te;
     layout->addWidget(vertical);

@@ -63,7 +63,11 @@ void TnDovraDPDetalhamentoTitulo::DepoisConfigurar(TnFormProcesso* form)
     FListaTitulos = &TnListaTitulos::GetInstance();
     m_regras = std::make_unique<TnParcelasTitulo>(*FListaTitulos);
     Param(QStringLiteral("pCodigoEscrit")).SetAsInteger(FListaTitulos->CodigoEscrit);
-    Param(QStringLiteral("pCodigoPessoaFin")).SetAsInteger(FListaTitulos->CodigoPessoaFin);
+    // The dialog serves payables and receivables: the person is named as
+    // the titles' kind has it.
+    TnParamItem& pessoa = Param(QStringLiteral("pCodigoPessoaFin"));
+    pessoa.Caption = FListaTitulos->TipoTitulo == 1 ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor");
+    pessoa.SetAsInteger(FListaTitulos->CodigoPessoaFin);
     Param(QStringLiteral("pCodigoConta")).SetAsInteger(FListaTitulos->CodigoConta);
     Param(QStringLiteral("pParcela")).SetAsInteger(FListaTitulos->QuantidadeParcelas);
     Param(QStringLiteral("pValorTitulo")).SetValue(QVariant::fromValue(FListaTitulos->ValorTotal));

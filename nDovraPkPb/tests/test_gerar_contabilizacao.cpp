@@ -167,6 +167,35 @@ TEST_F(TesteMotorTransacoesDovra, ContaPagarVinculaSeusLancamentos)
     EXPECT_TRUE(c->Mensagens().isEmpty());
 }
 
+// An account without the accounting table a document needs: the notice says
+// which table, as its registration lists it, and where it is registered.
+TEST_F(TesteMotorTransacoesDovra, ContaSemTabelaDizQualTabelaEOndeCadastrar)
+{
+    const struct {
+        int tipo;
+        QDate inicio;
+        const char* aviso;
+    } casos[] = {
+        {1, QDate(2024, 3, 1),
+         "Conta a pagar 9: a conta 7 não tem a tabela contábil de títulos a pagar e a receber (tipo \"Contas a Pagar\"). "
+         "Informe-a no menu Cadastros > Contas / Centro de Custos > Configurar Tabelas Contábeis."},
+        {3, QDate(2024, 4, 1),
+         "Transação 30: a conta 7 não tem a tabela contábil de pagamentos e recebimentos (tipo \"Pagamentos\"). "
+         "Informe-a no menu Cadastros > Contas / Centro de Custos > Configurar Tabelas Contábeis."},
+    };
+    nDMConexao().Executar(QStringLiteral("delete from DOVRACONTATABELACTB"));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        auto g = TnFactoryContabilizacaoDovra::NovaContabilizacao(c.inicio, c.inicio.addMonths(1).addDays(-1), 1, 3, {c.tipo},
+                                                                  QString(), 0);
+        g->Gerar();
+        QStringList avisos;
+        for (const auto& m : g->Mensagens()) avisos << QStringLiteral("%1 %2").arg(int(m.Tipo)).arg(m.Texto);
+        EXPECT_EQ(avisos, QStringList{QStringLiteral("%1 %2").arg(int(ntMsgAviso)).arg(QString::fromUtf8(c.aviso))});
+    }
+    EXPECT_EQ(Contar("DOVRALCTOCTB"), 0);
+}
+
 TEST_F(TesteMotorTransacoesDovra, ModulosAusentesSoAvisam)
 {
     auto c = TnFactoryContabilizacaoDovra::NovaContabilizacao(QDate(2024, 4, 1), QDate(2024, 4, 30), 1, 3, {6, 7, 8}, QString(), 0);

@@ -235,6 +235,19 @@ private:
         return Tipo == 0 ? QStringLiteral("Conta a receber") : Tipo == 1 ? QStringLiteral("Conta a pagar") : QStringLiteral("Transação");
     }
 
+    // The account's missing accounting table named as the user picks it in
+    // its registration, and where that registration is.
+    QString semTabela(int acerto, int conta, int vinculo) const
+    {
+        static const char* const usos[] = {"títulos a pagar e a receber", "pagamentos e recebimentos", "movimentos a débito",
+                                           "movimentos a crédito"};
+        static const char* const tipos[] = {"Contas a Pagar", "Pagamentos", "Movimentos a Débito", "Movimentos a Crédito"};
+        return QStringLiteral("%1 %2: a conta %3 não tem a tabela contábil de %4 (tipo \"%5\"). Informe-a no menu "
+                              "Cadastros > Contas / Centro de Custos > Configurar Tabelas Contábeis.")
+            .arg(documento(), QString::number(acerto), QString::number(conta), QString::fromUtf8(usos[vinculo]),
+                 QString::fromUtf8(tipos[vinculo]));
+    }
+
     void msg(TnTipoMensagem tipo, const QString& texto, bool detalhe = false)
     {
         if (Mensagens) Mensagens->append({tipo, texto, detalhe});
@@ -258,9 +271,7 @@ private:
             const int vinculo = Tipo <= 1 ? 0 : Tipo == 3 || Tipo == 2 ? 1 : (x.Movimento == 1 ? 2 : 3);
             const QVariant tabela = tabelas.value(qint64(x.Conta) * 10 + vinculo);
             if (tabela.isNull()) {
-                msg(ntMsgAviso,
-                    QStringLiteral("%1 %2: a conta %3 não tem tabela contábil do tipo %4.")
-                        .arg(documento(), QString::number(acerto)).arg(x.Conta).arg(vinculo));
+                msg(ntMsgAviso, semTabela(acerto, x.Conta, vinculo));
                 return;
             }
             // The line's cost-centre shares by nature: they go with the

@@ -1,0 +1,287 @@
+// The financial module's first week, after the first day's set-up, only
+// through the menus, the forms and the windows they open, on a laptop's
+// screen: the standard histories and the office's financial configuration,
+// a payable of three instalments paid from the work area, a receivable of
+// two instalments, the supplier's and the client's statements saved as PDF
+// files, and the work area closed by its button and by the window's own
+// close button. A picture of every step is written to the build folder
+// (percurso/<test>/NN_step_*.png).
+#include "ApoioPercurso.h"
+#include "nDovraDPAreaTrabalho_U.h"
+#include "transacoes/nDovraDPTransacao_U.h"
+#include "core/nTexto.h"
+#include "data/nClientDataSet.h"
+#include <QAbstractItemView>
+#include <QFileInfo>
+#include <QTreeWidget>
+
+namespace {
+
+class PercursoDaSemana : public PercursoPrimeiroDia {
+protected:
+    void TearDown() override
+    {
+        PercursoPrimeiroDia::TearDown();
+        SetRelogio(nullptr);
+    }
+    // A header typed on its form whose instalments the plan dialog shows:
+    // the dialog names the person as `pessoa` says, and closing it confirms
+    // the plan.
+    void GravarComParcelas(TnFrmCadastro* f, const QString& pessoa, const QString& foto)
+    {
+        bool viu = false;
+        QuandoModal([&](QWidget* w) {
+            auto* plano = qobject_cast<TnFrmPowerParam*>(w);
+            ASSERT_NE(plano, nullptr) << w->metaObject()->className();
+            QLabel* rotulo = plano->RotuloDoParametro(QStringLiteral("pCodigoPessoaFin"));
+            ASSERT_NE(rotulo, nullptr);
+            EXPECT_EQ(rotulo->text().remove(QStringLiteral(" *")), pessoa);
+            FotoDaJanela(plano, foto);
+            viu = true;
+            ASSERT_NE(plano->windowHandle(), nullptr);
+            plano->windowHandle()->close();
+        });
+        Gravar(f, qPrintable(foto));
+        EXPECT_TRUE(viu) << foto.toStdString();
+    }
+    // The payment on screen in the work area paid from `conta`: the
+    // destination line takes the account and the whole value, and leaving
+    // the value saves the transaction (its detail dialog closed as shown).
+    static void PagarDaConta(int conta)
+    {
+        auto* dp = dynamic_cast<TnDovraDPTransacao*>(PegarDM(QStringLiteral("TnDovraDPTransacao"), nDovraSufixoAreaTrabalho));
+        ASSERT_NE(dp, nullptr);
+        ASSERT_NE(dp->Form(), nullptr);
+        EXPECT_TRUE(dp->Form()->Widget()->isVisible());
+        QTimer responder;
+        QObject::connect(&responder, &QTimer::timeout, [] {
+            if (QWidget* m = QApplication::activeModalWidget()) m->close();
+        });
+        responder.start(100);
+        dp->CtrlBaixoOrigem();
+        TnClientDataSet* destino = dp->DataSetDaGrade(gtDestino);
+        if (destino->State() == TnDataSetState::Browse) destino->Edit();
+        destino->FieldByName(QStringLiteral("CODIGOCONTA"))->SetValue(conta);
+        dp->CdsDestinoCODIGOCONTADefIntExit();
+        dp->CdsDestinoVALORDefIntExit(true);
+        responder.stop();
+    }
+    // The instalments of the payable paid so far, as "instalment balance".
+    static QStringList SaldosAPagar()
+    {
+        QStringList r;
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select PARCELAPAG, SALDOPAG from DOVRACONTAPAGAR where CODIGOESCRIT = 1 "
+                                                           "order by PARCELAPAG"));
+        while (q.next()) r << QStringLiteral("%1 %2").arg(q.value(0).toInt()).arg(Decimal::fromVariant(q.value(1), 2).toString(2));
+        return r;
+    }
+    // The work area opened from the menu.
+    TnFrmPowerParam* AbrirAreaDeTrabalho()
+    {
+        Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Área de Trabalho")});
+        return Processo(QStringLiteral("TnDovraDPAreaTrabalho"));
+    }
+    // Clicks a button of the work area's bar.
+    static void ClicarNaBarra(TnFrmPowerParam* area, const char* nome)
+    {
+        auto* barra = area->findChild<QToolBar*>(QStringLiteral("jvxprsMenuBarAtalhos"));
+        ASSERT_NE(barra, nullptr);
+        QAction* botao = area->findChild<QAction*>(QString::fromLatin1(nome));
+        ASSERT_NE(botao, nullptr) << nome;
+        QTest::mouseClick(barra->widgetForAction(botao), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
+{
+    // The week starts on Thursday, 5 November 2026.
+    SetRelogio([] { return QDateTime(QDate(2026, 11, 5), QTime(9, 0)); });
+    AbrirPrograma();
+    Foto(QStringLiteral("inicio"));
+
+    // The first day's set-up: the people (the office's, a supplier's and a
+    // client's), the office, the chart with a bank and an expense, the
+    // office and November chosen.
+    ASSERT_NO_FATAL_FAILURE((CadastrarPessoas({{"Escritório Modelo", "CNPJ", "11222333000181"},
+                                               {"Papelaria Central", "CNPJ", "11444777000161"},
+                                               {"Cliente Semana", "CPF", "52998224725"}})));
+    const int fornecedor = Valor(QStringLiteral("select CODIGOPESSOAFIN from PESSOAFINANCEIRO where NOME = 'PAPELARIA CENTRAL'")).toInt();
+    const int cliente = Valor(QStringLiteral("select CODIGOPESSOAFIN from PESSOAFINANCEIRO where NOME = 'CLIENTE SEMANA'")).toInt();
+    ASSERT_GT(fornecedor, 0);
+    ASSERT_GT(cliente, 0);
+    ASSERT_NO_FATAL_FAILURE(CadastrarEscritorio());
+    ASSERT_NO_FATAL_FAILURE(ConfigurarPlanoDeContas());
+    std::vector<ContaNova> contas = ContasDoPrimeiroDia();
+    contas.insert(contas.begin() + 2, ContaNova{"1.2", "Analítica", "BANCO CONTA MOVIMENTO", "Débito", "Conta Caixa"});
+    contas.push_back({"3.2", "Analítica", "MATERIAL DE ESCRITORIO", "Débito", "Não se aplica"});
+    ASSERT_NO_FATAL_FAILURE(CadastrarPlanoDeContas(contas));
+    const int contaCaixa = CodigoDaConta("1.1");
+    const int contaReceita = CodigoDaConta("3.1");
+    const int contaDespesa = CodigoDaConta("3.2");
+    ASSERT_NO_FATAL_FAILURE(SelecionarEscritorioENovembro());
+
+    // 1. The standard histories the financial configuration asks for.
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Históricos Padrão")});
+    TnFrmCadastro* f = FormCadastro(QStringLiteral("TnDovraDMDovraHistorico"));
+    ASSERT_NE(f, nullptr);
+    for (const char* historico : {"RECEBIMENTO DE [NOMECLIFOR]", "PAGAMENTO A [NOMECLIFOR]"}) {
+        Clicar(f, "nActFInserir");
+        Digitar(f, "DESCRHISTCTB", QString::fromLatin1(historico));
+        Gravar(f, historico);
+    }
+    Foto(QStringLiteral("historicos"));
+    Fechar(f);
+    ASSERT_EQ(Contar(QStringLiteral("DOVRAHISTORICO")), 2);
+    const int histRecebimento = Valor(QStringLiteral("select CODIGOHISTCTB from DOVRAHISTORICO where DESCRHISTCTB like 'RECEB%'")).toInt();
+    const int histPagamento = Valor(QStringLiteral("select CODIGOHISTCTB from DOVRAHISTORICO where DESCRHISTCTB like 'PAGAM%'")).toInt();
+
+    // 2. The office's financial configuration, with those histories.
+    Menu({QStringLiteral("Configurações"), QStringLiteral("Configuração Escritório - Novo")});
+    f = FormCadastro(QStringLiteral("TnDovraDMDovraCfgFinanceiro"));
+    ASSERT_NE(f, nullptr);
+    Clicar(f, "nActFInserir");
+    Digitar(f, "CODIGOESCRIT", QStringLiteral("1"));
+    Digitar(f, "DATAINICIOUTILDOVRA", QStringLiteral("01012026"));
+    Preencher(f, "CONTABILIZA", QStringLiteral("Não"));
+    Preencher(f, "UTILCENTROCUSTO", QStringLiteral("Não"));
+    for (const char* conta : {"CONTAMULTACRED", "CONTAJUROSCRED", "CONTADESCONTOCRED", "CONTATARIFACRED"})
+        Digitar(f, conta, QString::number(contaReceita));
+    for (const char* conta : {"CONTAMULTADEB", "CONTAJUROSDEB", "CONTADESCONTODEB", "CONTATARIFADEB"})
+        Digitar(f, conta, QString::number(contaDespesa));
+    for (const char* historico : {"CODIGOHISTMULTACRED", "CODIGOHISTJUROCRED", "CODIGOHISTDESCONTOCRED", "CODIGOHISTTARIFACRED",
+                                  "CODIGOHISTCRED", "CODIGOHISTCONTCRED", "CODIGOHISTMOVIMENTACAO", "CODIGOHISTMVTOCONTRP"})
+        Digitar(f, historico, QString::number(histRecebimento));
+    for (const char* historico : {"CODIGOHISTMULTADEB", "CODIGOHISTJURODEB", "CODIGOHISTDESCONTODEB", "CODIGOHISTTARIFADEB",
+                                  "CODIGOHISTDEB", "CODIGOHISTCONTDEB"})
+        Digitar(f, historico, QString::number(histPagamento));
+    Gravar(f, "configuração financeira");
+    Foto(QStringLiteral("configuracao_financeira"));
+    Fechar(f);
+    ASSERT_EQ(Contar(QStringLiteral("DOVRACFGFINANCEIRO")), 1);
+
+    // 3. A payable of 300,00 to the supplier in three instalments from the
+    // 10th: the office comes from the selection, the plan dialog names the
+    // supplier.
+    Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Contas a Pagar")});
+    f = FormCadastro(QStringLiteral("TnDovraDMDOVRAContaPagarCab"));
+    ASSERT_NE(f, nullptr);
+    Clicar(f, "nActFInserir");
+    EXPECT_EQ(f->DM()->Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger(), 1);
+    Digitar(f, "CODIGOPESSOAFIN", QString::number(fornecedor));
+    Digitar(f, "DATALANCAMENTOPAGCAB", QStringLiteral("02112026"));
+    Digitar(f, "CODIGOCONTA", QString::number(contaDespesa));
+    Escolher(f, "TIPOVENCTOCAB", QStringLiteral("Data Fixa"));
+    Digitar(f, "PARCELASCAB", QStringLiteral("3"));
+    Digitar(f, "DATAVENCTOPAGCAB", QStringLiteral("10112026"));
+    Digitar(f, "VALORPAGCAB", QStringLiteral("300,00"));
+    ASSERT_NO_FATAL_FAILURE(GravarComParcelas(f, QStringLiteral("Fornecedor"), QStringLiteral("parcelas_a_pagar")));
+    Foto(QStringLiteral("conta_a_pagar"));
+    Fechar(f);
+    {
+        QStringList parcelas;
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select PARCELAPAG, DATAVENCIMENTOPAG, SALDOPAG from DOVRACONTAPAGAR "
+                                                           "where CODIGOESCRIT = 1 order by PARCELAPAG"));
+        while (q.next())
+            parcelas << QStringLiteral("%1 %2 %3").arg(q.value(0).toInt()).arg(q.value(1).toDate().toString(Qt::ISODate),
+                                                     Decimal::fromVariant(q.value(2), 2).toString(2));
+        EXPECT_EQ(parcelas, (QStringList{QStringLiteral("1 2026-11-10 100.00"), QStringLiteral("2 2026-12-10 100.00"),
+                                         QStringLiteral("3 2027-01-10 100.00")}));
+    }
+
+    // A receivable of 200,00 from the client in two instalments: the office
+    // from the selection, the plan dialog names the client.
+    Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Contas a Receber (Transações)")});
+    f = FormCadastro(QStringLiteral("TnDovraDMDovraContaReceberCab"));
+    ASSERT_NE(f, nullptr);
+    Clicar(f, "nActFInserir");
+    EXPECT_EQ(f->DM()->Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger(), 1);
+    Digitar(f, "CODIGOPESSOAFIN", QString::number(cliente));
+    Digitar(f, "DATALANCAMENTORECCAB", QStringLiteral("03112026"));
+    Digitar(f, "CODIGOCONTA", QString::number(contaReceita));
+    Digitar(f, "PARCELASCAB", QStringLiteral("2"));
+    Digitar(f, "DATAVENCTORECCAB", QStringLiteral("15112026"));
+    Digitar(f, "VALORRECCAB", QStringLiteral("200,00"));
+    ASSERT_NO_FATAL_FAILURE(GravarComParcelas(f, QStringLiteral("Cliente"), QStringLiteral("parcelas_a_receber")));
+    Foto(QStringLiteral("conta_a_receber"));
+    Fechar(f);
+    EXPECT_EQ(Contar(QStringLiteral("DOVRACONTARECEBER"), QStringLiteral("CODIGOESCRIT = 1 and ROUND(SALDOREC, 2) = 100")), 2);
+
+    // 4. The three instalments paid from the work area's "Pagamentos": the
+    // supplier's titles marked, paid from the bank's cash account.
+    const int contaBanco = CodigoDaConta("1.2");
+    {
+        TnFrmPowerParam* area = AbrirAreaDeTrabalho();
+        ASSERT_NE(area, nullptr);
+        QStringList dialogos;
+        QTimer marcar;
+        QObject::connect(&marcar, &QTimer::timeout, [&dialogos] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m) return;
+            dialogos << m->windowTitle();
+            if (auto* grade = m->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid")))
+                for (int r = 0; r < grade->model()->rowCount(); ++r) emit grade->doubleClicked(grade->model()->index(r, 0));
+            m->close();
+        });
+        marcar.start(100);
+        ClicarNaBarra(area, "btnExPagamento");
+        marcar.stop();
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        EXPECT_EQ(dialogos.value(0), QStringLiteral("Contas a Pagar"));
+        ASSERT_NO_FATAL_FAILURE(PagarDaConta(contaBanco));
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        Foto(QStringLiteral("pagamentos_da_area"));
+        FecharJanela(area, true);
+        EXPECT_EQ(SaldosAPagar(), (QStringList{QStringLiteral("1 0.00"), QStringLiteral("2 0.00"), QStringLiteral("3 0.00")}));
+    }
+
+    // 5. The supplier's and the client's statements, saved as PDF files
+    // that hold their titles.
+    const struct {
+        const char* menu;
+        const char* classe;
+        const char* botao;
+        const char* arquivo;
+        QStringList noPdf;
+    } extratos[] = {
+        {"Extrato Fornecedor", "TnDovraDPConsultaExtratoFornecedor", "RelatorioExtratoFornecedor", "fornecedor.pdf",
+         {QStringLiteral("Extrato Fornecedor"), QStringLiteral("PAPELARIA CENTRAL"), QStringLiteral("Emissão da parcela 1"),
+          QStringLiteral("Emissão da parcela 3"), QStringLiteral("Título 3 - PAPELARIA CENTRAL")}},
+        {"Extrato Cliente", "TnDovraDPConsultaExtratoCliente", "RelatorioExtratoCliente", "cliente.pdf",
+         {QStringLiteral("Extrato Cliente"), QStringLiteral("CLIENTE SEMANA"), QStringLiteral("Emissão da parcela 1"),
+          QStringLiteral("Emissão da parcela 2")}},
+    };
+    for (const auto& e : extratos) {
+        SCOPED_TRACE(e.menu);
+        Menu({QStringLiteral("Consultas"), QString::fromUtf8(e.menu)});
+        TnFrmPowerParam* consulta = Processo(QString::fromLatin1(e.classe));
+        ASSERT_NE(consulta, nullptr);
+        Clicar(consulta, consulta->AcaoExecutar());
+        ASSERT_TRUE(consulta->Sucesso()) << Dlg().Erros.join(u'\n').toStdString();
+        const QString pdf = QDir(m_pasta.path()).filePath(QString::fromLatin1(e.arquivo));
+        QAction* imprimir = consulta->findChild<QAction*>(QString::fromLatin1(e.botao));
+        ASSERT_NE(imprimir, nullptr);
+        Dlg().ResponderTexto(pdf);   // the file chosen
+        Clicar(consulta, imprimir);
+        ASSERT_TRUE(QFileInfo::exists(pdf)) << (Dlg().Erros + Dlg().Mensagens).join(u'\n').toStdString();
+        const QString texto = TextoPdf(pdf);
+        for (const QString& linha : e.noPdf) EXPECT_TRUE(texto.contains(linha)) << linha.toStdString() << "\n" << texto.toStdString();
+        FotoDaJanela(consulta, QString::fromLatin1(e.classe).mid(17).toLower());
+        FecharJanela(consulta, true);
+    }
+
+    // 6. The work area, closed by its "Fechar" and by the window's own
+    // close button.
+    for (const bool peloBotao : {true, false}) {
+        SCOPED_TRACE(peloBotao ? "Fechar" : "janela");
+        TnFrmPowerParam* area = AbrirAreaDeTrabalho();
+        ASSERT_NE(area, nullptr);
+        Foto(peloBotao ? QStringLiteral("area_de_trabalho") : QStringLiteral("area_de_trabalho_de_novo"));
+        FecharJanela(area, peloBotao);
+        EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPAreaTrabalho")), nullptr);
+    }
+    (void)contaCaixa;
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+}
