@@ -48,18 +48,20 @@ void ConfigurarFormAuditoriaDados(TTarvoDPAuditoriaDados& dp, TnFormProcesso* fo
     auto* tabela = w->findChild<QTableView*>(QStringLiteral("nDBGrid"));
     if (!tabela) return;
     tabela->setSelectionBehavior(QAbstractItemView::SelectRows);
-    auto abrir = [&dp, form] {
+    // The row under the grid's cursor (or the one clicked) is the finding's.
+    auto abrir = [&dp, form, grade](int linha) {
         try {
+            if (linha < 0 || linha >= grade->RecordCount()) return;
+            grade->SetRecNo(linha + 1);
             dp.AbrirAuditoriaSelecionada();
         } catch (const std::exception& e) {
             nMostrarErro(e);
         }
         form->AtualizarMensagens();
     };
-    QObject::connect(tabela, &QTableView::doubleClicked, tabela, [abrir](const QModelIndex&) { abrir(); });
-    tabela->installEventFilter(new TAudTeclaAbrir(tabela, abrir));
+    QObject::connect(tabela, &QTableView::doubleClicked, tabela, [abrir](const QModelIndex& i) { abrir(i.row()); });
+    tabela->installEventFilter(new TAudTeclaAbrir(tabela, [abrir, tabela] { abrir(tabela->currentIndex().row()); }));
 }
 
 const TnRegistroGancho g_ganchoFormAuditoriaDados(GanchoFormAuditoriaDados, &ConfigurarFormAuditoriaDados);
-
 } // namespace
