@@ -168,6 +168,9 @@ QVariantList TTarvoDPAuditoriaDados::ValoresChave(const TnAuditoriaFin& a) const
         const qsizetype barra = a.Chave.indexOf(QLatin1Char('|'));
         return {m_codigoEscrit, a.Chave.mid(barra + 1), a.Chave.left(barra < 0 ? 0 : barra)};
     }
+    // The account or cash account lacks its row in the accounting-table
+    // registration: there is no row to search, it opens as it stands.
+    case ttaContaCRSemTab:
     case ttaContaCaixaRecebSemTab:
     case ttaTransDifDebCred:
     case ttaTransDifRateioCC: return {};

@@ -32,19 +32,24 @@ protected:
         m_dp = dynamic_cast<TTarvoDPAuditoriaDados*>(m_guarda->get());
         ASSERT_NE(m_dp, nullptr);
         m_dp->MostrarCadastro = [this](TnDataModule& dm) {
-            auto* reg = dynamic_cast<TnDMClientDataSet*>(&dm);
-            QStringList chave;
-            for (const QString& c : reg->ChavePrimaria().split(QLatin1Char(';'), Qt::SkipEmptyParts))
-                chave << reg->Campo(c.trimmed())->AsString();
-            m_eventos << QStringLiteral("form ") + dm.ClassName() + QStringLiteral(" ") + chave.join(QLatin1Char('/'));
+            m_eventos << QStringLiteral("form ") + dm.ClassName() + QStringLiteral(" ") + ChaveAtual(dm);
         };
         m_dp->MostrarIntegracao = [this](IDMComIntegracaoContabil& i) {
-            auto* reg = dynamic_cast<TnDMClientDataSet*>(&i);
-            m_eventos << QStringLiteral("lancamentos ") + reg->Campo(QStringLiteral("NUMERONS"))->AsString();
+            m_eventos << QStringLiteral("lancamentos ") + ChaveAtual(*dynamic_cast<TnDataModule*>(&i));
         };
         m_dp->AbrirTransacao = [this](int escrit, const QString& acerto) {
             m_eventos << QStringLiteral("transacao %1 %2").arg(escrit).arg(acerto);
         };
+    }
+
+    // The key of a registration's current row, its fields joined by "/".
+    static QString ChaveAtual(TnDataModule& dm)
+    {
+        auto* reg = dynamic_cast<TnDMClientDataSet*>(&dm);
+        QStringList chave;
+        for (const QString& c : reg->ChavePrimaria().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            chave << reg->Campo(c.trimmed())->AsString().trimmed();
+        return chave.join(QLatin1Char('/'));
     }
 
     void Rodar(const QString& grupos, QDate ini = QDate(2024, 3, 1), QDate fim = QDate(2024, 3, 31))
@@ -390,7 +395,7 @@ TEST_F(AuditoriaDadosTeste, AbrirNotaMostraLancamentosAntesDoCadastroNaChaveDaNo
 
     ASSERT_TRUE(IrPara(QStringLiteral("A-345")));
     m_dp->AbrirAuditoriaSelecionada();
-    EXPECT_EQ(m_eventos, (QStringList{QStringLiteral("lancamentos 345"), QStringLiteral("form TTarvoDMServicoNota 1/A/345")}));
+    EXPECT_EQ(m_eventos, (QStringList{QStringLiteral("lancamentos 1/A/345"), QStringLiteral("form TTarvoDMServicoNota 1/A/345")}));
     EXPECT_EQ(Grade().size(), 2); // the audit ran again
 
     // The invoice went meanwhile: said so, and nothing else is opened.
@@ -467,6 +472,41 @@ TEST_F(AuditoriaDadosTeste, TodosOsGruposUmaConstatacaoDeCadaTipo)
     EXPECT_EQ(grade, esperado);
     for (qsizetype i = 0; i < std::min(grade.size(), esperado.size()); ++i)
         EXPECT_EQ(grade[i], esperado[i]) << i;
+}
+
+TEST_F(AuditoriaDadosTeste, CadaTipoAbreSeuCadastroNaChaveDaConstatacao)
+{
+    DadosTodosOsTipos();
+    Rodar(QStringLiteral("0;1;2;3;4;5;6;7;8;9"));
+    QStringList abertos;
+    for (int linha = 1; linha <= m_dp->nClientDataSet->RecordCount(); ++linha) {
+        m_dp->nClientDataSet->SetRecNo(linha);
+        if (m_dp->nClientDataSet->FieldByName(QStringLiteral("Cabecalho"))->AsInteger() == 1) continue;
+        m_eventos.clear();
+        m_dp->AbrirAuditoriaSelecionada();
+        abertos << m_eventos.join(QStringLiteral(", "));
+    }
+    EXPECT_EQ(abertos, (QStringList{
+                           "form TKestuDMPESSOA 12",                     // 0
+                           "form TKestuDMPESSOA 20",                     // 1
+                           "form TKestuDMPESSOA 22",                     // 2
+                           "form TKestuDMPESSOA 23",                     // 3
+                           "form TTarvoDMServicoEscrit 5",               // 4
+                           "form TTarvoDMServicoEscrit 5",               // 5
+                           "form TTarvoDMServicoContrato 1/13",          // 6
+                           "form TnDovraDMDOVRACONTA 16",                // 7
+                           "form TTarvoDMTabelaCtbFinCaixaPlano 1/1/42", // 8: opened as it stands
+                           "lancamentos 1/R1, form TTarvoDMContaReceber 1/R1",
+                           "lancamentos 1/A/20, form TTarvoDMServicoNota 1/A/20",
+                           "form TnDovraDMDOVRACONTA 30",                // 11
+                           "lancamentos 1/7, form TnDovraDMDOVRAContaPagarCab 1/7",
+                           "form TTarvoDMTabelaCtbFinCaixaConta 1/4",    // 13: opened as it stands
+                           "form TnDovraDMDOVRACONTA 32",                // 14
+                           "transacao 1 82",                             // 15
+                           "form TnDovraDMDOVRACONTA 33",                // 16
+                           "form TnDovraDMDOVRACONTA 34",                // 17
+                           "transacao 1 42",                             // 18
+                       }));
 }
 
 } // namespace
