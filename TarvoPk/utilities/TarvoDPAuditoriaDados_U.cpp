@@ -11,8 +11,8 @@
 N_REGISTRAR_CLASSE(TTarvoDPAuditoriaDados);
 
 namespace {
-namespace ga = campos::GradeAuditoria;
-namespace cat = TnAuditoriaCatalogo;
+namespace audGa = campos::GradeAuditoria;
+namespace audCat = TnAuditoriaCatalogo;
 
 // A key value in the type of the key field it is compared with.
 QVariant AudValorDoCampo(const TnField& f, const QVariant& v)
@@ -83,7 +83,7 @@ void TTarvoDPAuditoriaDados::CarregarAuditorias()
     m_grupos.clear();
     m_indice.clear();
     AudEsvaziar(*nClientDataSet);
-    const TnCondicao sql = cat::MontarSQLAuditorias([this](int g) { return GrupoSelecionado(g); }, m_codigoEscrit,
+    const TnCondicao sql = audCat::MontarSQLAuditorias([this](int g) { return GrupoSelecionado(g); }, m_codigoEscrit,
                                                     m_dataIni, m_dataFim);
     if (sql.IsEmpty()) return;
     TnClientDataSet* ds = nDMSQLDataSet().ExecutarSQL(sql.Sql, sql.Valores);
@@ -106,7 +106,7 @@ void TTarvoDPAuditoriaDados::CarregarAuditorias()
             a.TipoAuditoria = TnTipoAuditoria(ds->FieldByName(QStringLiteral("AUD"))->AsInteger());
             a.Chave = ds->FieldByName(QStringLiteral("CHAVE"))->AsString();
             a.Descricao = ds->FieldByName(QStringLiteral("DESCR"))->AsString();
-            a.Doc = cat::DocDaAuditoria(a.TipoAuditoria, ds->FieldByName(QStringLiteral("DOC"))->AsString());
+            a.Doc = audCat::DocDaAuditoria(a.TipoAuditoria, ds->FieldByName(QStringLiteral("DOC"))->AsString());
             grupo.Auditorias.push_back(a);
         }
         m_grupos.push_back(std::move(grupo));
@@ -129,17 +129,17 @@ void TTarvoDPAuditoriaDados::CarregarDadosGrid()
     for (size_t gi = 0; gi < m_grupos.size(); ++gi) {
         const TnGrupoAuditorias& g = m_grupos[gi];
         ds->Append();
-        ds->FieldByName(ga::Cadastro)->SetAsString(cat::DescricaoGrupo(g.Grupo));
-        ds->FieldByName(ga::Cabecalho)->SetAsInteger(1);
+        ds->FieldByName(audGa::Cadastro)->SetAsString(audCat::DescricaoGrupo(g.Grupo));
+        ds->FieldByName(audGa::Cabecalho)->SetAsInteger(1);
         ds->Post();
         for (size_t ai = 0; ai < g.Auditorias.size(); ++ai) {
             IncProgressoTotal();
             const TnAuditoriaFin& a = g.Auditorias[ai];
             ds->Append();
-            ds->FieldByName(ga::Cadastro)->SetAsString(cat::DescricaoCadastro(a.TipoAuditoria));
-            ds->FieldByName(ga::Cabecalho)->SetAsInteger(0);
-            ds->FieldByName(ga::Auditoria)->SetAsString(cat::TextoAuditoria(a).left(400));
-            ds->FieldByName(ga::Obj)->SetAsInteger(int(m_indice.size()));
+            ds->FieldByName(audGa::Cadastro)->SetAsString(audCat::DescricaoCadastro(a.TipoAuditoria));
+            ds->FieldByName(audGa::Cabecalho)->SetAsInteger(0);
+            ds->FieldByName(audGa::Auditoria)->SetAsString(audCat::TextoAuditoria(a).left(400));
+            ds->FieldByName(audGa::Obj)->SetAsInteger(int(m_indice.size()));
             m_indice.emplace_back(gi, ai);
             ds->Post();
         }
@@ -150,8 +150,8 @@ const TnAuditoriaFin* TTarvoDPAuditoriaDados::AuditoriaSelecionada() const
 {
     TnClientDataSet* ds = nClientDataSet;
     if (!ds->Active() || ds->IsEmpty() || ds->Eof()) return nullptr;
-    if (ds->FieldByName(ga::Cabecalho)->AsInteger() == 1 || ds->FieldByName(ga::Obj)->IsNull()) return nullptr;
-    const int obj = ds->FieldByName(ga::Obj)->AsInteger();
+    if (ds->FieldByName(audGa::Cabecalho)->AsInteger() == 1 || ds->FieldByName(audGa::Obj)->IsNull()) return nullptr;
+    const int obj = ds->FieldByName(audGa::Obj)->AsInteger();
     if (obj < 0 || size_t(obj) >= m_indice.size()) return nullptr;
     const auto [gi, ai] = m_indice[size_t(obj)];
     return &m_grupos[gi].Auditorias[ai];
@@ -192,10 +192,10 @@ void TTarvoDPAuditoriaDados::AbrirAuditoriaSelecionada()
 
 void TTarvoDPAuditoriaDados::AbrirCadastro(const TnAuditoriaFin& a)
 {
-    const QString classe = cat::ClasseCadastro(a.TipoAuditoria);
+    const QString classe = audCat::ClasseCadastro(a.TipoAuditoria);
     TnDataModule* dm = CriarDMNovo(classe);
     if (!dm) throw EnException(QStringLiteral("O cadastro %1 não está disponível: a classe %2 não está registrada.")
-                                   .arg(cat::DescricaoCadastro(a.TipoAuditoria), classe));
+                                   .arg(audCat::DescricaoCadastro(a.TipoAuditoria), classe));
     TnDMGuard guarda(dm);
     auto* reg = dynamic_cast<TnDMClientDataSet*>(dm);
     if (!reg) throw EnException(QStringLiteral("A classe %1 não é um cadastro.").arg(classe));
@@ -214,7 +214,7 @@ void TTarvoDPAuditoriaDados::AbrirCadastro(const TnAuditoriaFin& a)
             QStringList textos;
             for (const QVariant& v : valores) textos << v.toString();
             throw EnException(QStringLiteral("Registro não encontrado no cadastro %1 (chave %2).")
-                                  .arg(cat::DescricaoCadastro(a.TipoAuditoria), textos.join(QStringLiteral(", "))));
+                                  .arg(audCat::DescricaoCadastro(a.TipoAuditoria), textos.join(QStringLiteral(", "))));
         }
     }
     if (a.TipoAuditoria == ttaContaRecebDifDebCred || a.TipoAuditoria == ttaNotaFiscalDifDebCred
