@@ -5,6 +5,7 @@
 #include "core/nTexto.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
+#include <QCoreApplication>
 #include <QSet>
 #include <QSettings>
 #include <QUrl>
@@ -156,6 +157,8 @@ void TTarvoDPExportNF::carregarExportacao()
     destino.StartTransaction();
     try {
         for (const Passo& p : passos) {
+            // The form's cancel request is heard between tables.
+            QCoreApplication::processEvents();
             IncProgressoTotal();
             IncProgressoParcial(p.tabela);
             if (FAbortar || transf.Abortado()) {

@@ -28,6 +28,7 @@ public:
     // The user asks to stop: the steps not yet copied report it and the
     // copy is undone.
     void Abortar();
+    bool AbortoPedido() const { return FAbortar; }
 
     // The 42 column settings: columns written as NULL in the destination.
     static QStringList CamposNulos();

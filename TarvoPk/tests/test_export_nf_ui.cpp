@@ -2,6 +2,7 @@
 #include "nTestes.h"
 #include "fiscal/TarvoDPExportNF_U.h"
 #include "ui/nFrmPowerParam.h"
+#include <QAction>
 #include <QLineEdit>
 
 namespace {
@@ -25,6 +26,20 @@ TEST_F(ExportNFFormTeste, SenhaMascarada)
     if (!usuario && u) usuario = u->findChild<QLineEdit*>();
     ASSERT_NE(usuario, nullptr);
     EXPECT_EQ(usuario->echoMode(), QLineEdit::Normal);
+}
+
+TEST_F(ExportNFFormTeste, CancelarPedeParadaDaCopia)
+{
+    TnDMGuard guarda(CriarDMNovo(QStringLiteral("TTarvoDPExportNF")));
+    auto* dp = dynamic_cast<TTarvoDPExportNF*>(guarda.get());
+    ASSERT_NE(dp, nullptr);
+    TnFrmPowerParam form(dp);
+    form.Configurar();
+    auto* cancelar = form.findChild<QAction*>(QStringLiteral("actCancelarExportacao"));
+    ASSERT_NE(cancelar, nullptr);
+    EXPECT_FALSE(dp->AbortoPedido());
+    cancelar->trigger();
+    EXPECT_TRUE(dp->AbortoPedido());
 }
 
 } // namespace
