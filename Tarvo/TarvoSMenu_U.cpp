@@ -59,7 +59,7 @@ QStringList TTarvoSMenu::Pacotes() const
     return {QStringLiteral("TarvoPkPb"), QStringLiteral("TarvoPk"), QStringLiteral("TarvoPk_ui"),
             QStringLiteral("nDovraPkPb"), QStringLiteral("nDovraPkPb_ui"),
             QStringLiteral("nDovraPk"), QStringLiteral("nDovraPk_ui"),
-            QStringLiteral("TarvoPkDevExpress")};
+            QStringLiteral("TarvoPkDevExpress"), QStringLiteral("TarvoPkDevExpress_ui")};
 }
 
 void TTarvoSMenu::MostrarPeriodoMovimento(TnAction* action)

@@ -345,7 +345,8 @@ TEST(TarvoPrograma, OProgramaNomeiaSuasBibliotecas)
     EXPECT_EQ(TTarvoSMenu().Pacotes(),
               (QStringList{QStringLiteral("TarvoPkPb"), QStringLiteral("TarvoPk"), QStringLiteral("TarvoPk_ui"),
                            QStringLiteral("nDovraPkPb"), QStringLiteral("nDovraPkPb_ui"), QStringLiteral("nDovraPk"),
-                           QStringLiteral("nDovraPk_ui"), QStringLiteral("TarvoPkDevExpress")}));
+                           QStringLiteral("nDovraPk_ui"), QStringLiteral("TarvoPkDevExpress"),
+                           QStringLiteral("TarvoPkDevExpress_ui")}));
     EXPECT_TRUE(TnFrmMenuZelbor().Pacotes().isEmpty());
 }
 

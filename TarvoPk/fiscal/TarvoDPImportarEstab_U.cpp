@@ -1,0 +1,233 @@
+#include "TarvoDPImportarEstab_U.h"
+#include "core/nDialogos.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "core/nTexto.h"
+#include "data/nClientDataSet.h"
+#include "data/nConexao.h"
+#include "data/nField.h"
+#include "data/nSQLDataSet.h"
+#include "pessoas/nPessoaEndereco.h"
+#include "registration/nDMClientDataSet.h"
+#include <QSqlQuery>
+#include <memory>
+#include <vector>
+
+N_REGISTRAR_CLASSE(TTarvoDPImportarEstab);
+
+namespace {
+
+// A head establishment, as the establishments' query gives it.
+struct TnMapperEstabImport {
+    QVariant CODIGOEMPRESA, CODIGOESTAB, NOMEFANTASIA, NOMEEMPRESA, DESCRTIPOLOGRAD, ENDERECOESTAB, NUMENDERESTAB,
+        COMPLENDERESTAB, BAIRROENDERESTAB, SIGLAESTADO, CODIGOMUNIC, CEPENDERESTAB, DDDFONE, NUMEROFONE, EMAIL,
+        PAGINAINTERNET, DATAINICIOATIV, TIPOINSCR, INSCRFEDERAL, INSCRESTAD;
+};
+
+QString importarEstabTexto(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+QString importarEstabDigitos(const QString& t)
+{
+    QString d;
+    for (QChar c : t)
+        if (c.isDigit()) d += c;
+    return d;
+}
+
+// A registration of the people registry or of the client data, opened and
+// in import mode, freed with the run.
+std::unique_ptr<TnDMClientDataSet, void (*)(TnDMClientDataSet*)> importarEstabDM(const QString& classe)
+{
+    auto* dm = dynamic_cast<TnDMClientDataSet*>(CriarDMNovo(classe));
+    if (!dm) throw EnException(QStringLiteral("Cadastro %1 não encontrado.").arg(classe));
+    std::unique_ptr<TnDMClientDataSet, void (*)(TnDMClientDataSet*)> p(dm, [](TnDMClientDataSet* d) { DestruirDMDefinitivo(d); });
+    p->Abrir();
+    const auto estado = p->nClientDataSet->State();
+    if (estado == TnDataSetState::Edit || estado == TnDataSetState::Insert) p->nClientDataSet->Cancel();
+    p->SetImportacao(true);
+    return p;
+}
+
+} // namespace
+
+QString TTarvoDPImportarEstab::TelefoneContato(const QVariant& ddd, const QVariant& numero)
+{
+    QString valor;
+    if (!ddd.isNull()) {
+        QString d = importarEstabDigitos(ddd.toString());
+        if (d.size() == 3 && d.startsWith(u'0')) d.remove(0, 1);
+        if (!d.isEmpty()) valor = QStringLiteral("(%1)").arg(d);
+    }
+    if (!numero.isNull()) {
+        QString n = importarEstabDigitos(numero.toString());
+        if (!n.isEmpty()) {
+            if (n.size() < 8) n = n.rightJustified(8, u'3');
+            if (n.size() == 8 || n.size() == 9) n = n.left(n.size() - 4) + u'-' + n.right(4);
+            valor = valor.isEmpty() ? n : valor + u' ' + n;
+        }
+    }
+    return valor;
+}
+
+void TTarvoDPImportarEstab::Executar()
+{
+    TnDMPowerParam::Executar();
+    auto& con = nDMConexao();
+    if (nDMSQLDataSet().PegarQtdRegistro(QStringLiteral("PESSOAFINCLIENTE")) > 0) {
+        Msg(ntMsgAviso, TarvoSImpClienteExiste);
+        return;
+    }
+    if (nDMSQLDataSet().PegarQtdRegistro(QStringLiteral("ESCRITORIO")) == 0) {
+        Msg(ntMsgAviso, QStringLiteral("Não existe escritórios cadastrados!"));
+        return;
+    }
+    LimparMsgLista();
+    bool primeiraVez = true;
+
+    std::vector<TnMapperEstabImport> estabs;
+    {
+        const QString escrit = Param(QStringLiteral("pCodigoEscrit")).GetAsString().trimmed();
+        QString sql = QStringLiteral(
+            "select es.CODIGOEMPRESA, es.CODIGOESTAB, es.NOMEFANTASIA, e.NOMEEMPRESA, TL.DESCRTIPOLOGRAD, es.ENDERECOESTAB, "
+            "es.NUMENDERESTAB, es.COMPLENDERESTAB, es.BAIRROENDERESTAB, es.SIGLAESTADO, es.CODIGOMUNIC, es.CEPENDERESTAB, "
+            "es.DDDFONE, es.NUMEROFONE, es.EMAIL, es.PAGINAINTERNET, es.DATAINICIOATIV, es.TIPOINSCR, es.INSCRFEDERAL, "
+            "es.INSCRESTAD from ESTAB es join TIPOLOGRADOURO TL on TL.CODIGOTIPOLOGRAD = es.CODIGOTIPOLOGRAD "
+            "left join EMPRESA e on es.CODIGOEMPRESA = e.CODIGOEMPRESA ");
+        QVariantList valores;
+        if (!escrit.isEmpty()) sql += QStringLiteral("left join ESCRITORIO eo on e.CODIGOEMPRESA = eo.CODIGOEMPRESA ");
+        sql += QStringLiteral("where es.CODIGOESTAB = 1");
+        if (!escrit.isEmpty()) {
+            sql += QStringLiteral(" and eo.CODIGOESCRIT = ?");
+            valores << VarToIntDef(escrit, -1);
+        }
+        sql += QStringLiteral(" order by es.CODIGOEMPRESA");
+        QSqlQuery q = con.Executar(sql, valores);
+        while (q.next()) {
+            TnMapperEstabImport e;
+            QVariant* campos[] = {&e.CODIGOEMPRESA,   &e.CODIGOESTAB,   &e.NOMEFANTASIA,  &e.NOMEEMPRESA,     &e.DESCRTIPOLOGRAD,
+                                  &e.ENDERECOESTAB,   &e.NUMENDERESTAB, &e.COMPLENDERESTAB, &e.BAIRROENDERESTAB, &e.SIGLAESTADO,
+                                  &e.CODIGOMUNIC,     &e.CEPENDERESTAB, &e.DDDFONE,       &e.NUMEROFONE,      &e.EMAIL,
+                                  &e.PAGINAINTERNET,  &e.DATAINICIOATIV, &e.TIPOINSCR,    &e.INSCRFEDERAL,    &e.INSCRESTAD};
+            for (int i = 0; i < 20; ++i) *campos[i] = q.value(i);
+            estabs.push_back(std::move(e));
+        }
+    }
+
+    ConfigurarProgressoTotal(int(estabs.size()) + 2);
+    IncProgressoTotal();
+    auto dmPessoa = importarEstabDM(QStringLiteral("TKestuDMPESSOA"));
+    auto dmContato = importarEstabDM(QStringLiteral("TKestuDMPESSOAContato"));
+    IncProgressoTotal();
+
+    bool okCaixa = false;
+    int caixaConta = Param(QStringLiteral("pCodigoCaixaConta")).GetAsString().trimmed().toInt(&okCaixa);
+    if (!okCaixa) caixaConta = 0;
+    bool okDia = false;
+    int diaVcto = Param(QStringLiteral("pDiaVcto")).GetAsString().trimmed().toInt(&okDia);
+    if (!okDia) diaVcto = 0;
+
+    QStringList contatosFalhos;
+    const QString insertCliente = QStringLiteral(
+        "insert into PESSOAFINCLIENTE (CODIGOPESSOAFIN, PAGINAINTERNETCLIENTE, DATAINICIOATIVCLIENTE, INSCRESTAD, PRODUTRURAL, "
+        "IRRF, PIS, COFINS, CSLL, INSS, HONORARIOBALANCO, CODIGOCAIXACONTA, DIAVCTO, VCTOSABDOMFER, VENCIMENTOFIXOVAR, "
+        "LOCALPRESTACAOSERVICO, SITUACAOCLIENTE) values (?, ?, ?, ?, '0', '1', '1', '1', '1', '1', '1', ?, ?, 0, 0, 'E', '0')");
+    auto cancelar = [](TnDMClientDataSet& dm) {
+        try {
+            dm.Cancelar();
+        } catch (...) {
+        }
+    };
+    for (const TnMapperEstabImport& e : estabs) {
+        const QString empresa = QStringLiteral("%1").arg(e.CODIGOEMPRESA.toInt(), 4, 10, QLatin1Char('0'));
+        try {
+            TnTransacaoScope transacao;
+            const int codigo =
+                nDMSQLDataSet().PegarProximoCodigo(QStringLiteral("PESSOAFINANCEIRO"), QStringLiteral("CODIGOPESSOAFIN")).toInt();
+            // The financial person.
+            TnClientDataSet& p = *dmPessoa->nClientDataSet;
+            p.Append();
+            p.FieldByName(QStringLiteral("CODIGOPESSOAFIN"))->SetValue(codigo);
+            p.FieldByName(QStringLiteral("CODIGOEMPRESA"))->SetValue(e.CODIGOEMPRESA.toInt());
+            p.FieldByName(QStringLiteral("CODIGOESTAB"))->SetValue(e.CODIGOESTAB.toInt());
+            p.FieldByName(QStringLiteral("NOME"))->SetValue(e.NOMEEMPRESA);
+            p.FieldByName(QStringLiteral("APELIDO"))->SetValue(e.NOMEFANTASIA);
+            p.FieldByName(QStringLiteral("TIPOINSCFEDERAL"))->SetValue(e.TIPOINSCR.isNull() ? QVariant() : QVariant(e.TIPOINSCR.toInt()));
+            p.FieldByName(QStringLiteral("INSCFEDERAL"))->SetValue(e.INSCRFEDERAL);
+            p.Post();
+            dmPessoa->Gravar();
+            // The address.
+            TnPessoaEndereco end(codigo, 0, 1);
+            end.SetDescrTipoLograd(importarEstabTexto(e.DESCRTIPOLOGRAD));
+            end.Logradouro = importarEstabTexto(e.ENDERECOESTAB);
+            bool okNumero = false;
+            const int numero = importarEstabTexto(e.NUMENDERESTAB).trimmed().toInt(&okNumero);
+            end.Numero = okNumero ? QVariant(numero) : QVariant();
+            end.Complemento = importarEstabTexto(e.COMPLENDERESTAB);
+            end.Bairro = importarEstabTexto(e.BAIRROENDERESTAB);
+            end.SiglaEstado = importarEstabTexto(e.SIGLAESTADO);
+            end.CodigoMunicipio = e.CODIGOMUNIC.isNull() ? QVariant() : QVariant(e.CODIGOMUNIC.toInt());
+            end.Cep = importarEstabTexto(e.CEPENDERESTAB);
+            end.AtualizarOuInserirEndereco();
+            // Contacts: one that cannot be written is left out and listed.
+            int seqContato = 0;
+            auto contato = [&](int tipo, const QString& valor) {
+                TnClientDataSet& c = *dmContato->nClientDataSet;
+                try {
+                    c.Append();
+                    c.FieldByName(QStringLiteral("CODIGOPESSOAFIN"))->SetValue(codigo);
+                    c.FieldByName(QStringLiteral("CODIGOPESSOACONTATO"))->SetValue(++seqContato);
+                    c.FieldByName(QStringLiteral("TIPOCONTATO"))->SetValue(tipo);
+                    c.FieldByName(QStringLiteral("VALOR"))->SetValue(valor);
+                    c.FieldByName(QStringLiteral("MSN"))->SetValue(QStringLiteral("0"));
+                    c.FieldByName(QStringLiteral("EDOC"))->SetValue(QStringLiteral("0"));
+                    c.Post();
+                    dmContato->Gravar();
+                } catch (const std::exception& erro) {
+                    if (c.State() == TnDataSetState::Insert) c.Cancel();
+                    cancelar(*dmContato);
+                    contatosFalhos << QStringLiteral("%1 - %2: contato \"%3\" não importado (%4)")
+                                          .arg(empresa, importarEstabTexto(e.NOMEEMPRESA), valor, nTextoErro(erro));
+                }
+            };
+            const QString fone = TelefoneContato(e.DDDFONE, e.NUMEROFONE);
+            if (!fone.trimmed().isEmpty()) contato(3, fone);
+            for (const QString& email : importarEstabTexto(e.EMAIL).split(u';'))
+                if (!email.trimmed().isEmpty()) contato(8, email.trimmed());
+            // A tax number shared by several persons is reported.
+            {
+                QSqlQuery q = con.Executar(QStringLiteral("select CODIGOPESSOA, NOMEPESSOA from PESSOA where INSCRFEDERAL = ?"),
+                                           {importarEstabTexto(e.INSCRFEDERAL)});
+                QString pessoas;
+                int qtd = 0;
+                while (q.next()) {
+                    ++qtd;
+                    pessoas += QStringLiteral("%1 - %2").arg(q.value(0).toLongLong(), 8, 10, QLatin1Char('0')).arg(q.value(1).toString());
+                }
+                if (qtd > 1) {
+                    if (primeiraVez) {
+                        Msg(ntMsgAviso, TarvoSImpClientePessoa);
+                        primeiraVez = false;
+                    }
+                    Msg(ntMsgInformacao,
+                        QStringLiteral("%1 - %2  (%3)").arg(empresa, importarEstabTexto(e.NOMEEMPRESA), pessoas));
+                }
+            }
+            // The client data.
+            con.Executar(insertCliente, {codigo, e.PAGINAINTERNET, e.DATAINICIOATIV.isNull() ? QVariant() : QVariant(e.DATAINICIOATIV.toDate()),
+                                         e.INSCRESTAD, caixaConta, diaVcto});
+            transacao.Commit();
+        } catch (...) {
+            const auto estado = dmPessoa->nClientDataSet->State();
+            if (estado == TnDataSetState::Insert || estado == TnDataSetState::Edit) dmPessoa->nClientDataSet->Cancel();
+            cancelar(*dmPessoa);
+            cancelar(*dmContato);
+            throw;
+        }
+        IncProgressoTotal();
+    }
+    if (!contatosFalhos.isEmpty()) {
+        Msg(ntMsgAviso, QStringLiteral("Contatos não importados:"));
+        for (const QString& f : contatosFalhos) Msg(ntMsgInformacao, f);
+    }
+    Msg(ntMsgConfirmacao, QStringLiteral("Concluído!"));
+}
