@@ -99,7 +99,12 @@ const TnRegistroGancho g_ganchoFormAreaTrabalho(GanchoFormAreaTrabalho, &Configu
 // The work area's form opened (or brought forward) and maximised.
 void MostrarAreaTrabalho(TnDovraDPAreaTrabalho& area)
 {
-    if (QDialog* f = AbrirForm(area.ClassName())) f->showMaximized();
+    if (QDialog* f = AbrirForm(area.ClassName())) {
+        // The module made for the hand-over goes with its window, as when
+        // the menu opens it.
+        if (auto* p = qobject_cast<TnFrmPowerParam*>(f); p && p->DM() == &area) p->SetDonoDM(true);
+        f->showMaximized();
+    }
 }
 
 const TnRegistroGancho g_ganchoMostrarAreaTrabalho(GanchoMostrarAreaTrabalho, &MostrarAreaTrabalho);
