@@ -61,6 +61,11 @@ void ConfigurarFormAreaTrabalho(TnDovraDPAreaTrabalho& dp, TnFormProcesso* form)
     QPointer<QTabWidget> pg(paginas);
     dp.OnAbaCriada = [pg](TnDovraDPAreaTrabalho::TAba& aba) {
         if (!pg) return;
+        // A process shown in a window of its own (the agenda's hand-over,
+        // where the bar has no transaction button) moves into the tab: that
+        // window goes now, since closing the tab frees the process.
+        if (TnFormProcesso* proprio = aba.Processo->Form())
+            if (QWidget* janela = proprio->Widget(); janela && janela->isWindow()) delete janela;
         auto* f = new TnFrmPowerParam(aba.Processo, pg);
         f->setWindowFlags(Qt::Widget);
         f->setObjectName(QStringLiteral("frm") + aba.Classe.mid(1));

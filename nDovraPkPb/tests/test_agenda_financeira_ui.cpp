@@ -200,12 +200,42 @@ TEST_F(TesteAgendaFinanceira, JanelasDaBaixaFechamComSeusProcessos)
         EXPECT_TRUE(janelaArea.isNull());
         EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPAreaTrabalho")), nullptr);
 
+        // The payment kept its window. The work area opened again takes it
+        // into its tab on "Pagamentos" (the titles' chooser closed as
+        // shown): that window goes, and the payment goes with the work area.
+        auto* pagamento = dynamic_cast<TnDMPowerParam*>(PegarDM(QStringLiteral("TnDovraDPTransacao"), QStringLiteral("DPAreaTrabalho")));
+        ASSERT_NE(pagamento, nullptr);
+        ASSERT_NE(pagamento->Form(), nullptr);
+        QPointer<QWidget> janelaPagamento(pagamento->Form()->Widget());
+        ASSERT_NE(janelaPagamento, nullptr);
+        EXPECT_TRUE(janelaPagamento->isWindow() && janelaPagamento->isVisible());
+        TnDovraDPAreaTrabalho& area2 = TnDovraDPAreaTrabalho::Mostrar();
+        ASSERT_NE(area2.Form(), nullptr);
+        janelaArea = qobject_cast<QDialog*>(area2.Form()->Widget());
+        ASSERT_NE(janelaArea, nullptr);
+        QTimer escolha;
+        QObject::connect(&escolha, &QTimer::timeout, [] {
+            if (QWidget* m = QApplication::activeModalWidget()) m->close();
+        });
+        escolha.start(100);
+        Dlg().Responder(1);   // the payment left unsaved: not saved
+        area2.Clicar(QStringLiteral("btnExPagamento"));
+        escolha.stop();
+        QApplication::processEvents();
+        EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        EXPECT_EQ(Dlg().Pendentes(), 0);
+        ASSERT_EQ(area2.Abas().size(), size_t(1));
+        EXPECT_EQ(area2.Abas()[0].Processo, pagamento);
+        EXPECT_TRUE(janelaPagamento.isNull());
+        fechar(janelaArea, peloBotao);
+        EXPECT_TRUE(janelaArea.isNull());
+        EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPTransacao"), QStringLiteral("DPAreaTrabalho")), nullptr);
+
         fechar(agenda, peloBotao);
         EXPECT_TRUE(agenda.isNull());
         EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPAgendaFinanceira")), nullptr);
 
-        // The payment's own window (this edition's work area has no
-        // transaction button) stays with its instance: both go here.
+        // Whatever is left of the payment goes before the next round.
         if (auto* t = dynamic_cast<TnDMPowerParam*>(PegarDM(QStringLiteral("TnDovraDPTransacao"), QStringLiteral("DPAreaTrabalho")))) {
             if (t->Form()) delete t->Form()->Widget();
             DestruirDM(QStringLiteral("TnDovraDPTransacao"), QStringLiteral("DPAreaTrabalho"));
