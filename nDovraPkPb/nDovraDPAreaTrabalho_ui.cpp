@@ -61,6 +61,11 @@ void ConfigurarFormAreaTrabalho(TnDovraDPAreaTrabalho& dp, TnFormProcesso* form)
     QPointer<QTabWidget> pg(paginas);
     dp.OnAbaCriada = [pg](TnDovraDPAreaTrabalho::TAba& aba) {
         if (!pg) return;
+        // A process shown in a window of its own (the agenda's hand-over,
+        // where the bar has no transaction button) moves into the tab: that
+        // window goes now, since closing the tab frees the process.
+        if (TnFormProcesso* proprio = aba.Processo->Form())
+            if (QWidget* janela = proprio->Widget(); janela && janela->isWindow()) delete janela;
         auto* f = new TnFrmPowerParam(aba.Processo, pg);
         f->setWindowFlags(Qt::Widget);
         f->setObjectName(QStringLiteral("frm") + aba.Classe.mid(1));
@@ -99,7 +104,12 @@ const TnRegistroGancho g_ganchoFormAreaTrabalho(GanchoFormAreaTrabalho, &Configu
 // The work area's form opened (or brought forward) and maximised.
 void MostrarAreaTrabalho(TnDovraDPAreaTrabalho& area)
 {
-    if (QDialog* f = AbrirForm(area.ClassName())) f->showMaximized();
+    if (QDialog* f = AbrirForm(area.ClassName())) {
+        // The module made for the hand-over goes with its window, as when
+        // the menu opens it.
+        if (auto* p = qobject_cast<TnFrmPowerParam*>(f); p && p->DM() == &area) p->SetDonoDM(true);
+        f->showMaximized();
+    }
 }
 
 const TnRegistroGancho g_ganchoMostrarAreaTrabalho(GanchoMostrarAreaTrabalho, &MostrarAreaTrabalho);

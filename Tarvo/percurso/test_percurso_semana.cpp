@@ -1,7 +1,8 @@
 // The financial module's first week, after the first day's set-up, only
 // through the menus, the forms and the windows they open, on a laptop's
 // screen: the standard histories and the office's financial configuration,
-// a payable of three instalments paid from the work area, a receivable of
+// a payable of three instalments (one paid from the agenda's "Baixar
+// Títulos", the others from the work area), a receivable of
 // two instalments, the supplier's and the client's statements saved as PDF
 // files, and the work area closed by its button and by the window's own
 // close button. A picture of every step is written to the build folder
@@ -209,9 +210,51 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
     Fechar(f);
     EXPECT_EQ(Contar(QStringLiteral("DOVRACONTARECEBER"), QStringLiteral("CODIGOESCRIT = 1 and ROUND(SALDOREC, 2) = 100")), 2);
 
-    // 4. The three instalments paid from the work area's "Pagamentos": the
-    // supplier's titles marked, paid from the bank's cash account.
+    // 4. The first instalment paid from the agenda: its due day's payable
+    // item picked, "Baixar Títulos" on the 10th; the work area is shown and
+    // the payment opens (in a window of its own: this edition's bar has no
+    // transaction button), paid from the bank's cash account. The work area
+    // and the agenda are closed; the payment's window stays.
     const int contaBanco = CodigoDaConta("1.2");
+    Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Agenda Financeira")});
+    TnFrmPowerParam* agenda = Processo(QStringLiteral("TnDovraDPAgendaFinanceira"));
+    ASSERT_NE(agenda, nullptr);
+    {
+        QTreeWidget* dia10 = nullptr;
+        for (int i = 1; i <= 42 && !dia10; ++i)
+            if (auto* c = agenda->findChild<QTreeWidget*>(QStringLiteral("nListView%1").arg(i));
+                c && c->isVisible() && c->headerItem()->text(0) == QStringLiteral("10"))
+                dia10 = c;
+        ASSERT_NE(dia10, nullptr);
+        QTreeWidgetItem* aPagar = nullptr;
+        for (int i = 0; i < dia10->topLevelItemCount(); ++i)
+            if (dia10->topLevelItem(i)->text(0).startsWith(QStringLiteral("A Pagar"))) aPagar = dia10->topLevelItem(i);
+        ASSERT_NE(aPagar, nullptr);
+        EXPECT_EQ(aPagar->text(0), QStringLiteral("A Pagar 100,00"));
+        dia10->setFocus();
+        dia10->setCurrentItem(aPagar);
+        QApplication::processEvents();
+        auto* grade = agenda->findChild<QTableView*>(QStringLiteral("nDBGridEhBaixar"));
+        ASSERT_NE(grade, nullptr);
+        EXPECT_EQ(grade->model()->rowCount(), 1);
+        Foto(QStringLiteral("agenda"));
+        auto* baixar = agenda->findChild<QPushButton*>(QStringLiteral("btnBaixarTitulos"));
+        ASSERT_NE(baixar, nullptr);
+        Dlg().ResponderTexto(QStringLiteral("10/11/2026"));   // the day of the payment
+        QTest::mouseClick(baixar, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        ASSERT_NO_FATAL_FAILURE(PagarDaConta(contaBanco));
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        Foto(QStringLiteral("pagamento_pela_agenda"));
+        EXPECT_EQ(SaldosAPagar(), (QStringList{QStringLiteral("1 0.00"), QStringLiteral("2 100.00"), QStringLiteral("3 100.00")}));
+        if (TnFrmPowerParam* area = Processo(QStringLiteral("TnDovraDPAreaTrabalho"))) FecharJanela(area, true);
+        FecharJanela(agenda, true);
+    }
+
+    // The other two from the work area's "Pagamentos", which takes the
+    // payment left open into its tab: the supplier's open titles marked,
+    // paid from the bank's cash account.
     {
         TnFrmPowerParam* area = AbrirAreaDeTrabalho();
         ASSERT_NE(area, nullptr);

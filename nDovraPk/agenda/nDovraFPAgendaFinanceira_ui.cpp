@@ -387,6 +387,9 @@ void ConfigurarFormAgendaFinanceira(TnDovraDPAgendaFinanceira& dp, TnFormProcess
     dp.OnMostrarAreaTrabalho = [](TnDMPowerParam& area) {
         QDialog* f = AbrirForm(area.ClassName());
         if (!f) throw EAbort();
+        // The module made for the hand-over goes with its window, as when
+        // the menu opens it.
+        if (auto* p = qobject_cast<TnFrmPowerParam*>(f); p && p->DM() == &area) p->SetDonoDM(true);
         f->showMaximized();
         if (auto* acao = f->findChild<QAction*>(QStringLiteral("btnExTransacao")); acao && acao->isEnabled()) acao->trigger();
     };
@@ -407,7 +410,10 @@ void ConfigurarFormAgendaFinanceira(TnDovraDPAgendaFinanceira& dp, TnFormProcess
         tela->focando = false;
     };
     frm->installEventFilter(tela);
-    QObject::connect(frm, &QObject::destroyed, [&dp, ds, observador] {
+    // The ties go with the calendar and the grid, while the process lives:
+    // a form that owns its process frees it before the form itself goes.
+    QObject::connect(splitter, &QObject::destroyed, [&dp, ds, observador, frm, tela] {
+        frm->removeEventFilter(tela);
         ds->RemoveObserver(observador);
         dp.OnCalendario = nullptr;
         dp.OnFocarCelula = nullptr;

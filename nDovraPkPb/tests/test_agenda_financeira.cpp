@@ -274,18 +274,26 @@ TEST_F(TesteAgendaFinanceira, NavegacaoETeclas)
 
 TEST_F(TesteAgendaFinanceira, EntradaDoMenu)
 {
-    for (const auto& [modulo, quantas] : {std::pair{51, 1}, std::pair{7, 0}}) {
+    // One entry in each program: under "Movimentos" in module 51's, beside
+    // the work area under "Movimentos > Financeiro" in this one's.
+    const struct {
+        int modulo;
+        const char* categoria;
+        int indice;
+        const char* atalho;
+    } casos[] = {{51, "20 Movimentos", 55, "Shift+Ctrl+F"}, {7, "02 Movimentos\\03 Financeiro", 54, ""}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modulo);
         TnActionList lista;
-        m_dp->GerarPrincAction(lista, {}, {modulo});
-        ASSERT_EQ(int(lista.Actions().size()), quantas) << modulo;
-        if (!quantas) continue;
+        m_dp->GerarPrincAction(lista, {}, {c.modulo});
+        ASSERT_EQ(int(lista.Actions().size()), 1);
         const TnAction* a = lista.Actions()[0].get();
         EXPECT_EQ(a->Name, QStringLiteral("actTnDovraDPAgendaFinanceira"));
-        EXPECT_EQ(a->Category, QStringLiteral("20 Movimentos"));
+        EXPECT_EQ(a->Category, QString::fromLatin1(c.categoria));
         EXPECT_EQ(a->Caption, QStringLiteral("Agenda Financeira"));
-        EXPECT_EQ(a->Index, 55);
+        EXPECT_EQ(a->Index, c.indice);
         EXPECT_EQ(a->ImageIndex, 91);
-        EXPECT_EQ(a->ShortCut, QStringLiteral("Shift+Ctrl+F"));
+        EXPECT_EQ(a->ShortCut, QString::fromLatin1(c.atalho));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "ApoioTesteAgendaFinanceira.h"
 #include "ui/nFormularios.h"
 #include "ui/nFrmPowerParam.h"
+#include "data/nConexao.h"
 #include "transacoes/DovraMensagens.h"
 #include <QApplication>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QWindow>
 
 namespace agenda_financeira_teste {
 
@@ -143,6 +145,103 @@ TEST_F(TesteAgendaFinanceira, BaixarTitulosAbreOPagamentoDosTitulosMarcados)
         if (auto* p = dynamic_cast<TnDMPowerParam*>(m); p && p->Form()) delete p->Form()->Widget();
     }
     delete frm.data();
+    SetProduto(-1);
+}
+
+// The agenda opened as the menu opens it, "Baixar Títulos" pressed on it,
+// then the work area it showed and the agenda itself closed, by their
+// "Fechar" and by the window's own close button: each window goes with
+// its process, and nothing of a freed process is touched on the way.
+TEST_F(TesteAgendaFinanceira, JanelasDaBaixaFechamComSeusProcessos)
+{
+    SetProduto(0);
+    Configuracao();
+    Inserir("DOVRACONTAPAGARCAB", {{"CODIGOESCRIT", 1}, {"CODIGOPAGARCAB", 30}, {"CODIGOPESSOAFIN", 8},
+                                   {"DATALANCAMENTOPAGCAB", QDate(2024, 7, 1)}, {"CODIGOCONTA", 40}, {"TIPOVENCTOCAB", 0},
+                                   {"PARCELASCAB", 1}, {"DATAVENCTOPAGCAB", QDate(2024, 8, 5)}, {"VALORPAGCAB", "900.00"}});
+    // The office comes from the selection, as in the program.
+    nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), 1);
+    const auto fechar = [](QDialog* janela, bool peloBotao) {
+        if (peloBotao) {
+            auto* p = qobject_cast<TnFrmPowerParam*>(janela);
+            ASSERT_NE(p, nullptr);
+            p->AcaoFechar()->trigger();
+        } else {
+            ASSERT_NE(janela->windowHandle(), nullptr);
+            janela->windowHandle()->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    };
+    for (const bool peloBotao : {true, false}) {
+        SCOPED_TRACE(peloBotao ? "Fechar" : "janela");
+        QPointer<QDialog> agenda(AbrirForm(QStringLiteral("TnDovraDPAgendaFinanceira")));
+        ASSERT_NE(agenda, nullptr);
+        QApplication::processEvents();
+        QTreeWidget* dia5 = agenda->findChild<QTreeWidget*>(QStringLiteral("nListView9"));
+        ASSERT_NE(dia5, nullptr);
+        dia5->setFocus();
+        dia5->setCurrentItem(dia5->topLevelItem(1));
+        QApplication::processEvents();
+        auto* baixar = agenda->findChild<QPushButton*>(QStringLiteral("btnBaixarTitulos"));
+        ASSERT_NE(baixar, nullptr);
+        Dlg().ResponderTexto(QStringLiteral("20/08/2024"));
+        baixar->click();
+        QApplication::processEvents();
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+
+        auto* area = dynamic_cast<TnDMPowerParam*>(PegarDM(QStringLiteral("TnDovraDPAreaTrabalho")));
+        ASSERT_NE(area, nullptr);
+        ASSERT_NE(area->Form(), nullptr);
+        QPointer<QDialog> janelaArea(qobject_cast<QDialog*>(area->Form()->Widget()));
+        ASSERT_NE(janelaArea, nullptr);
+        EXPECT_TRUE(janelaArea->isVisible());
+        fechar(janelaArea, peloBotao);
+        EXPECT_TRUE(janelaArea.isNull());
+        EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPAreaTrabalho")), nullptr);
+
+        // The payment kept its window. The work area opened again takes it
+        // into its tab on "Pagamentos" (the titles' chooser closed as
+        // shown): that window goes, and the payment goes with the work area.
+        auto* pagamento = dynamic_cast<TnDMPowerParam*>(PegarDM(QStringLiteral("TnDovraDPTransacao"), QStringLiteral("DPAreaTrabalho")));
+        ASSERT_NE(pagamento, nullptr);
+        ASSERT_NE(pagamento->Form(), nullptr);
+        QPointer<QWidget> janelaPagamento(pagamento->Form()->Widget());
+        ASSERT_NE(janelaPagamento, nullptr);
+        EXPECT_TRUE(janelaPagamento->isWindow() && janelaPagamento->isVisible());
+        TnDovraDPAreaTrabalho& area2 = TnDovraDPAreaTrabalho::Mostrar();
+        ASSERT_NE(area2.Form(), nullptr);
+        janelaArea = qobject_cast<QDialog*>(area2.Form()->Widget());
+        ASSERT_NE(janelaArea, nullptr);
+        QTimer escolha;
+        QObject::connect(&escolha, &QTimer::timeout, [] {
+            if (QWidget* m = QApplication::activeModalWidget()) m->close();
+        });
+        escolha.start(100);
+        Dlg().Responder(1);   // the payment left unsaved: not saved
+        area2.Clicar(QStringLiteral("btnExPagamento"));
+        escolha.stop();
+        QApplication::processEvents();
+        EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        EXPECT_EQ(Dlg().Pendentes(), 0);
+        ASSERT_EQ(area2.Abas().size(), size_t(1));
+        EXPECT_EQ(area2.Abas()[0].Processo, pagamento);
+        EXPECT_TRUE(janelaPagamento.isNull());
+        fechar(janelaArea, peloBotao);
+        EXPECT_TRUE(janelaArea.isNull());
+        EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPTransacao"), QStringLiteral("DPAreaTrabalho")), nullptr);
+
+        fechar(agenda, peloBotao);
+        EXPECT_TRUE(agenda.isNull());
+        EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPAgendaFinanceira")), nullptr);
+
+        // Whatever is left of the payment goes before the next round.
+        if (auto* t = dynamic_cast<TnDMPowerParam*>(PegarDM(QStringLiteral("TnDovraDPTransacao"), QStringLiteral("DPAreaTrabalho")))) {
+            if (t->Form()) delete t->Form()->Widget();
+            DestruirDM(QStringLiteral("TnDovraDPTransacao"), QStringLiteral("DPAreaTrabalho"));
+        }
+    }
+    nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), QVariant());
     SetProduto(-1);
 }
 

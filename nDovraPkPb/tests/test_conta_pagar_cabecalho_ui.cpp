@@ -201,9 +201,12 @@ TEST_F(TesteCabecalhoContaPagar, InserirNosPagamentosAbreOPagamentoDaParcela)
     EXPECT_EQ(Contar("DOVRACONTAPAGAR", "CODIGOPAGAR = 2 and SALDOPAG = 0 and SITUACAOPAG = 3"), 1);
     EXPECT_EQ(Contar("DOVRACONTAPAGAR", "CODIGOPAGAR = 1 and SALDOPAG = 50 and SITUACAOPAG = 1"), 1);
 
-    // The windows opened go before the test's modules are freed.
+    // The windows opened go before the test's modules are freed: the work
+    // area's takes its process and the payment of its tab with it.
     if (auto* area = dynamic_cast<TnDMPowerParam*>(PegarDM(QStringLiteral("TnDovraDPAreaTrabalho"))); area && area->Form())
         delete area->Form()->Widget();
+    EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPAreaTrabalho")), nullptr);
+    EXPECT_EQ(transacao(), nullptr);
     delete dialogo.data();
     SetRelogio(nullptr);
     SetProduto(-1);
