@@ -77,7 +77,7 @@ void ConfigurarFormDuplicarServicoVariavel(TTarvoDPDuplicarServicoVariavel& dp, 
         if (QTableView* g = frm->Grade()) g->viewport()->update();
     };
     dp.OnEstadoAlterado();
-    QObject::connect(frm, &QObject::destroyed, [&dp] { dp.OnEstadoAlterado = nullptr; });
+    frm->AoFechar([&dp] { dp.OnEstadoAlterado = nullptr; });
 }
 
 const TnRegistroGancho g_ganchoFormDuplicarServicoVariavel(GanchoFormDuplicarServicoVariavel,

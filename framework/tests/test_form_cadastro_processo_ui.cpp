@@ -51,8 +51,10 @@ private:
 N_REGISTRAR_CLASSE(TTesteUiProcessoGrade);
 
 // A process opened as the main menu opens it (the form owns it and is freed
-// on closing) goes with its form, after the form's grid over its rows:
-// closed by "Fechar", by the window's own close and by Esc.
+// on closing) goes with its form, after the form's grid over its rows and
+// after what the form's part does on closing (untying itself from the
+// module, which must still be there): closed by "Fechar", by the window's
+// own close and by Esc.
 TEST_F(FormProcesso, ProcessoDoMenuLiberadoDepoisDaSuaGrade)
 {
     const std::pair<const char*, std::function<void(TnFrmPowerParam*)>> modos[] = {
@@ -69,12 +71,19 @@ TEST_F(FormProcesso, ProcessoDoMenuLiberadoDepoisDaSuaGrade)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
         ASSERT_NE(f->Grade(), nullptr);
         EXPECT_EQ(f->Grade()->model()->rowCount(), 2);
+        int aoFechar = 0, liberadosAoFechar = -1;
+        f->AoFechar([&] {
+            ++aoFechar;
+            liberadosAoFechar = TTesteUiProcessoGrade::liberados;
+        });
         fechar(f);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(janela.isNull());
         EXPECT_EQ(PegarDM(QStringLiteral("TTesteUiProcessoGrade")), nullptr);
         EXPECT_EQ(TTesteUiProcessoGrade::liberados, 1);
         EXPECT_EQ(TTesteUiProcessoGrade::comGradeViva, 0);
+        EXPECT_EQ(aoFechar, 1);
+        EXPECT_EQ(liberadosAoFechar, 0);
     }
 }
 

@@ -563,6 +563,9 @@ TnFrmPowerParam::~TnFrmPowerParam()
     QList<QPointer<QWidget>> filhos;
     for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) filhos << w;
     for (const QPointer<QWidget>& w : filhos) delete w.data();
+    for (const auto& f : m_aoFechar) {
+        try { f(); } catch (...) {}
+    }
     if (m_donoDM) {
         try { DestruirDMDefinitivo(m_dm); } catch (...) {}
     }

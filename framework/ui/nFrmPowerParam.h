@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <vector>
 // Process form: the parameter panel built from the process's parameters,
 // the message tree, a progress bar, and the run and close actions.
 #include "core/nGlobal.h"
@@ -30,6 +32,11 @@ public:
     // parameter panel and runs DepoisConfigurar.
     void Configurar();
     void SetDonoDM(bool v) { m_donoDM = v; }
+    // Runs `f` when the form goes, after its widgets and before a module it
+    // owns is freed: where a form's part unties itself from the module (the
+    // form's destroyed signal comes too late for that, the module already
+    // freed).
+    void AoFechar(std::function<void()> f) { m_aoFechar.push_back(std::move(f)); }
     // Runs the process with the values of the panel. Errors are shown (a
     // parameter error focuses its editor) and go to the message tree.
     bool Executar();
@@ -114,6 +121,7 @@ private:
     QProgressBar* m_progresso;
     QList<EditorParam*> m_editores;
     bool m_donoDM = false;
+    std::vector<std::function<void()>> m_aoFechar;
     bool m_sucesso = false;
     bool m_lendo = false;
     bool m_desligado = false;

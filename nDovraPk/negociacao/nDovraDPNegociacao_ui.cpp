@@ -247,7 +247,7 @@ void ConfigurarFormNegociacao(TnDovraDPNegociacao& dp, TnFormProcesso* form)
         if (pp) pp->setCurrentIndex(0);
         if (QWidget* w = frm->ControleDoParametro(nome)) w->setFocus();
     };
-    QObject::connect(frm, &QObject::destroyed, [&dp] {
+    frm->AoFechar([&dp] {
         dp.OnTelaAlterada = nullptr;
         dp.OnFocarGrade = nullptr;
         dp.OnFocarParametro = nullptr;

@@ -285,7 +285,7 @@ void ConfigurarFormConciliacao(TnDovraDPConciliacaoBancaria& dp, TnFormProcesso*
             if (a) a->setEnabled(false);
     });
     dp.OnAtualizarTela = [tela] { tela->atualizar(); };
-    QObject::connect(frm, &QObject::destroyed, [&dp] { dp.OnAtualizarTela = nullptr; });
+    frm->AoFechar([&dp] { dp.OnAtualizarTela = nullptr; });
 }
 
 const TnRegistroGancho g_ganchoFormConciliacao(GanchoFormConciliacao, &ConfigurarFormConciliacao);

@@ -80,7 +80,7 @@ void ConfigurarFormBuscarDescricoes(TnDovraDPBuscarDadosCadastraisExtrato& dp, T
         estado();
     });
     dp.OnAtualizarTela = estado;
-    QObject::connect(frm, &QObject::destroyed, [&dp] { dp.OnAtualizarTela = nullptr; });
+    frm->AoFechar([&dp] { dp.OnAtualizarTela = nullptr; });
 }
 
 const TnRegistroGancho g_ganchoFormBuscarDescricoes(GanchoFormBuscarDescricoes, &ConfigurarFormBuscarDescricoes);

@@ -97,7 +97,7 @@ void ConfigurarFormCompensacaoCheque(TnDovraDPCompensacaoCheque& dp, TnFormProce
         if (QTableView* g = frm->Grade()) g->viewport()->update();
     };
     dp.OnEstadoAlterado();
-    QObject::connect(frm, &QObject::destroyed, [&dp] { dp.OnEstadoAlterado = nullptr; });
+    frm->AoFechar([&dp] { dp.OnEstadoAlterado = nullptr; });
 }
 
 const TnRegistroGancho g_ganchoFormCompensacaoCheque(GanchoFormCompensacaoCheque, &ConfigurarFormCompensacaoCheque);

@@ -71,7 +71,7 @@ void ConfigurarFormExcluirTransacao(TnDovraDPExcluirTransacao& dp, TnFormProcess
         if (QTableView* g = frm->Grade()) g->viewport()->update();
     };
     dp.OnEstadoAlterado();
-    QObject::connect(frm, &QObject::destroyed, [&dp] { dp.OnEstadoAlterado = nullptr; });
+    frm->AoFechar([&dp] { dp.OnEstadoAlterado = nullptr; });
 }
 
 const TnRegistroGancho g_ganchoFormExcluirTransacao(GanchoFormExcluirTransacao, &ConfigurarFormExcluirTransacao);

@@ -43,7 +43,7 @@ void ConfigurarFormPesquisaTransacaoTitulo(TnDovraDPPesquisaTransacaoTitulo& dp,
     dp.OnPaginaAtiva = [paginas](int pagina) {
         if (paginas && pagina < paginas->count()) paginas->setCurrentIndex(pagina);
     };
-    QObject::connect(frm, &QObject::destroyed, [&dp] { dp.OnPaginaAtiva = nullptr; });
+    frm->AoFechar([&dp] { dp.OnPaginaAtiva = nullptr; });
     QTableView* grade = frm->Grade();
     if (!grade) return;
     TnClientDataSet* titulos = dp.Titulos();

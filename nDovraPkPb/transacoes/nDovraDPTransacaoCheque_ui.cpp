@@ -72,7 +72,7 @@ void ConfigurarFormTransacaoCheque(TnDovraDPTransacaoCheque& dp, TnFormProcesso*
                                       .arg(dp.CountCheque()));
     };
     dp.OnAtualizar();
-    QObject::connect(frm, &QObject::destroyed, [&dp] { dp.OnAtualizar = nullptr; });
+    frm->AoFechar([&dp] { dp.OnAtualizar = nullptr; });
 }
 
 const TnRegistroGancho g_ganchoFormTransacaoCheque(GanchoFormTransacaoCheque, &ConfigurarFormTransacaoCheque);

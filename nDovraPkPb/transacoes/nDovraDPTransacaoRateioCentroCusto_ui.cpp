@@ -64,7 +64,7 @@ void ConfigurarFormRateioCentroCusto(TnDovraDPTransacaoRateioCentroCusto& dp, Tn
     }
     frm->ToolBar()->addAction(novo);
     frm->ToolBar()->addAction(remover);
-    QObject::connect(frm, &QObject::destroyed, [&dp, ds] {
+    frm->AoFechar([&dp, ds] {
         dp.OnTotal = nullptr;
         ds->OnFieldChange = nullptr;
     });

@@ -90,7 +90,7 @@ void ConfigurarFormTitulos(TnDovraDPTransacaoTitulo& dp, TnFormProcesso* form)
                                       .arg(FormatarValor(dp.ValorTotalTitulos()))
                                       .arg(dp.QuantidadeTitulos()));
     };
-    QObject::connect(frm, &QObject::destroyed, [&dp] { dp.OnAtualizar = nullptr; });
+    frm->AoFechar([&dp] { dp.OnAtualizar = nullptr; });
 }
 
 const TnRegistroGancho g_ganchoFormTitulos(GanchoFormTitulos, &ConfigurarFormTitulos);

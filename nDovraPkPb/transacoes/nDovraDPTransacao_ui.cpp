@@ -429,7 +429,7 @@ void ConfigurarFormTransacao(TnDovraDPTransacao& dp, TnFormProcesso* form)
         if (ps) ps->setText(dp.TextoStatus());
     };
     dp.OnBotoesAlterados();
-    QObject::connect(frm, &QObject::destroyed, [&dp] {
+    frm->AoFechar([&dp] {
         dp.OnBotoesAlterados = nullptr;
         dp.OnTotaisAlterados = nullptr;
         dp.OnFocar = nullptr;
