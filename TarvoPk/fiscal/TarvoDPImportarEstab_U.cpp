@@ -26,13 +26,6 @@ struct TnMapperEstabImport {
 
 QString importarEstabTexto(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
-QString importarEstabDigitos(const QString& t)
-{
-    QString d;
-    for (QChar c : t)
-        if (c.isDigit()) d += c;
-    return d;
-}
 
 // A registration of the people registry or of the client data, opened and
 // in import mode, freed with the run.
@@ -52,21 +45,12 @@ std::unique_ptr<TnDMClientDataSet, void (*)(TnDMClientDataSet*)> importarEstabDM
 
 QString TTarvoDPImportarEstab::TelefoneContato(const QVariant& ddd, const QVariant& numero)
 {
-    QString valor;
-    if (!ddd.isNull()) {
-        QString d = importarEstabDigitos(ddd.toString());
-        if (d.size() == 3 && d.startsWith(u'0')) d.remove(0, 1);
-        if (!d.isEmpty()) valor = QStringLiteral("(%1)").arg(d);
-    }
-    if (!numero.isNull()) {
-        QString n = importarEstabDigitos(numero.toString());
-        if (!n.isEmpty()) {
-            if (n.size() < 8) n = n.rightJustified(8, u'3');
-            if (n.size() == 8 || n.size() == 9) n = n.left(n.size() - 4) + u'-' + n.right(4);
-            valor = valor.isEmpty() ? n : valor + u' ' + n;
-        }
-    }
-    return valor;
+    QString d = ddd.isNull() ? QString() : LimparStrToInteger(ddd.toString());
+    if (d.size() == 3 && d.startsWith(u'0')) d.remove(0, 1);
+    QString n = numero.isNull() ? QString() : LimparStrToInteger(numero.toString());
+    // A number shorter than eight digits is filled on the left with "3".
+    if (!n.isEmpty() && n.size() < 8) n = n.rightJustified(8, u'3');
+    return FormatarTelefone(d, n);
 }
 
 void TTarvoDPImportarEstab::Executar()

@@ -34,13 +34,10 @@ QString TTarvoDPImportarFornecedorCliente::Arrumar(const QString& texto)
 
 QString TTarvoDPImportarFornecedorCliente::MascaraTelefone(const QString& numero)
 {
-    QString d;
-    for (QChar c : numero)
-        if (c.isDigit()) d += c;
+    QString d = LimparStrToInteger(numero);
     // An area code written with its leading zero ("011").
     if ((d.size() == 11 || d.size() == 12) && d.startsWith(u'0')) d.remove(0, 1);
-    if (d.size() == 10) return QStringLiteral("(%1) %2-%3").arg(d.left(2), d.mid(2, 4), d.mid(6));
-    if (d.size() == 11) return QStringLiteral("(%1) %2-%3").arg(d.left(2), d.mid(2, 5), d.mid(7));
+    if (d.size() == 10 || d.size() == 11) return FormatarTelefone(d.left(2), d.mid(2));
     return d;
 }
 

@@ -65,6 +65,15 @@ QString TirarMascaraCEP(const QString& cep)
     return LimparStrToInteger(cep);
 }
 
+QString FormatarTelefone(const QString& ddd, const QString& numero)
+{
+    QString n = numero;
+    if (n.size() == 8 || n.size() == 9) n.insert(n.size() - 4, u'-');
+    if (ddd.isEmpty()) return n;
+    const QString area = QStringLiteral("(%1)").arg(ddd);
+    return n.isEmpty() ? area : area + u' ' + n;
+}
+
 int VarToIntDef(const QVariant& valor, int padrao)
 {
     if (!valor.isValid() || valor.isNull()) return padrao;

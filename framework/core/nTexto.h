@@ -33,6 +33,11 @@ NFW_EXPORT QString LimparStrToAlphaNumeric(const QString& texto, const QString& 
                                            bool apenasLetras = false, const QString& permitidos = QString());
 // A postal code without its mask: "01.310-100" -> "01310100".
 NFW_EXPORT QString TirarMascaraCEP(const QString& cep);
+// A telephone as the registrations show it: "(DD)" for the area code, a blank,
+// then a number of eight or nine digits split before its last four
+// ("(48) 3234-5678", "(11) 93333-4444"). Either part may be empty; a number of
+// another length is written as it stands. Both parts hold digits only.
+NFW_EXPORT QString FormatarTelefone(const QString& ddd, const QString& numero);
 
 // The variant as an integer: integers as they are, whole decimals and whole
 // numbers in text ("  12 ") as their value; `padrao` for null, fractions,

@@ -63,6 +63,20 @@ TEST(Texto, Limpeza)
     EXPECT_EQ(TirarMascaraCEP(U(" 89010-025 ")), U("89010025"));
 }
 
+TEST(Texto, FormatarTelefone)
+{
+    struct Caso { const char *ddd, *numero, *esperado; };
+    const Caso casos[] = {
+        {"48", "32345678", "(48) 3234-5678"},
+        {"11", "933334444", "(11) 93333-4444"},
+        {"", "32345678", "3234-5678"},
+        {"11", "", "(11)"},
+        {"11", "1234567", "(11) 1234567"},
+        {"", "", ""},
+    };
+    for (const auto& c : casos) EXPECT_EQ(FormatarTelefone(U(c.ddd), U(c.numero)), U(c.esperado)) << c.numero;
+}
+
 TEST(Texto, VarToIntDef)
 {
     struct Caso { QVariant valor; int padrao; int esperado; };
