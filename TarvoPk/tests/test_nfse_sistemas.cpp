@@ -25,7 +25,7 @@ const QStringList kAindaAusentes{
     "TTarvoDPGerarArqRPSSP0529", "TTarvoDPGerarArqRPSSP0563", "TTarvoDPGerarArqRPSDigifred", "TTarvoDPGerarArqRPSGeisWeb",
     "TTarvoDPGerarArqRPSPronim", "TTarvoDPGerarArqRPSSP0032", "TTarvoDPGerarArqRPSPE0111", "TTarvoDPGerarArqRPSRS0080Espec",
     "TTarvoDPGerarArqRPSSimplISS", "TTarvoDPGerarArqRPSPB0096", "TTarvoDPGerarArqRPSMG0420",
-    "TTarvoDPGerarArqRPSIssWeb", "TTarvoDPGerarArqRPSBauhaus", "TTarvoDPGerarArqRPSConam", "TTarvoDPGerarArqRPSRS0148",
+    "TTarvoDPGerarArqRPSIssWeb", "TTarvoDPGerarArqRPSBauhaus", "TTarvoDPGerarArqRPSConam",
     "TTarvoDPGerarArqRPSRS0399", "TTarvoDPGerarArqRPSGO0095", "TTarvoDPGerarArqRpsDBSeller", "TTarvoDPGerarArqRPSMG0066",
     "TTarvoDPGerarArqRPSRS0326", "TTarvoDPGerarArqRPSFissLex", "TTarvoDPGerarArqRPSRS0096", "TTarvoDPGerarArqRPSPR0350",
     "TTarvoDPGerarArqRPSEquiplano", "TTarvoDPGerarArqRPSBethaVersao2", "TTarvoDPGerarArqRPSSmarapd",
