@@ -22,7 +22,7 @@ const QStringList kAindaAusentes{
     "TTarvoDPGerarArqRPSDSF", "TTarvoDPGerarArqRPSDueto", "TTarvoDPGerarArqRPSSC0037", "TTarvoDPGerarArqRPSSC0137",
     "TTarvoDPGerarArqRPSSC0126", "TTarvoDPGerarArqRPSPR0094", "TTarvoDPGerarArqRPSPE0132", "TTarvoDPGerarArqRPSRN0089",
     "TTarvoDPGerarArqRPSPR0119", "TTarvoDPGerarArqRPSGovDigitalWS", "TTarvoDPGerarArqRPSSC0088", "TTarvoDPGerarArqRPSPR0209",
-    "TTarvoDPGerarArqRPSSP0529", "TTarvoDPGerarArqRPSSP0563", "TTarvoDPGerarArqRPSDigifred", "TTarvoDPGerarArqRPSGeisWeb",
+    "TTarvoDPGerarArqRPSSP0529", "TTarvoDPGerarArqRPSSP0563", "TTarvoDPGerarArqRPSGeisWeb",
     "TTarvoDPGerarArqRPSPronim", "TTarvoDPGerarArqRPSSP0032", "TTarvoDPGerarArqRPSPE0111", "TTarvoDPGerarArqRPSRS0080Espec",
     "TTarvoDPGerarArqRPSSimplISS", "TTarvoDPGerarArqRPSPB0096", "TTarvoDPGerarArqRPSMG0420",
     "TTarvoDPGerarArqRPSIssWeb", "TTarvoDPGerarArqRPSBauhaus", "TTarvoDPGerarArqRPSConam",
@@ -34,7 +34,7 @@ const QStringList kAindaAusentes{
     // lot-query processes
     "TTarvoConsultarLoteRPSSC0126", "TTarvoDPConsultarLoteRpsRN0089", "TTarvoConsultarLoteRPSPR0119",
     "TTarvoDPConsultarLoteRpsGovDigitalWS", "TTarvoDPConsultarLoteRPSPR0209", "TTarvoDPConsultarLoteRpsSP0563",
-    "TTarvoDPConsultarLoteRPSDigifred", "TTarvoConsultarLoteRPSPronim", "TTarvoDPConsultarLoteRPSSP0032",
+    "TTarvoConsultarLoteRPSPronim", "TTarvoDPConsultarLoteRPSSP0032",
     "TTarvoConsultarLoteRPSPE0111", "TTarvoDPConsultarLoteRPSRSSimplISS",
     "TTarvoDPConsultarLoteRPSPB0096", "TTarvoDPConsultarLoteRPSMG0420", "TTarvoDPConsultarLoteRpsIssWeb",
     "TTarvoDPConsultarLoteRPSGO0095", "TTarvoDPConsultarLoteRpsDBSeller", "TTarvoDPConsultarLoteRPSMG0066",
