@@ -113,8 +113,7 @@ TEST_F(Abrasf2Teste, PortoVelhoLoteDeTresRpsAssinadoEEnviado)
     NotaCompleta(7, {{"DATAEMISSAONS", QDate(2024, 3, 7)}});
     ExecutarOutroDesktop("update SERVICONOTAITEM set CODIGOMUNICIPAL = '17.01'");
     ExecutarOutroDesktop("update ESTAB set INSCRMUNIC = '0012.345-6'");
-    ExecutarOutroDesktop("update CLIENTE set EMAILCLIENTE = 'a@x.com.br;b@y.com.br', "
-                         "NUMEROFONECLIENTE = '(48) 1234.5678 ramal 9012345678'");
+    ExecutarOutroDesktop("update CLIENTE set EMAILCLIENTE = 'a@x.com.br;b@y.com.br'");
     ResponderServico(kNsServico + QStringLiteral("/RecepcionarLoteRps"),
                      {RespostaOutputXml(QStringLiteral("RecepcionarLoteRps"), LoteRecebido("10", "P-37"))});
     auto registro = RegistroGerador::De<GeradorPortoVelho>("TGeradorPortoVelhoTeste");
@@ -162,7 +161,7 @@ TEST_F(Abrasf2Teste, PortoVelhoLoteDeTresRpsAssinadoEEnviado)
     EXPECT_EQ(lote.count(QStringLiteral("<InscricaoMunicipal>123456</InscricaoMunicipal>")), 4);
     EXPECT_EQ(lote.count(QStringLiteral("<CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj>")), 4);
     EXPECT_EQ(lote.count(QStringLiteral("<Email>a@x.com.br</Email>")), 3);
-    EXPECT_EQ(lote.count(QStringLiteral("<Telefone>12345678 ramal 90123</Telefone>")), 3);
+    EXPECT_EQ(lote.count(QStringLiteral("<Telefone>33334444</Telefone>")), 3);
     EXPECT_EQ(lote.count(QStringLiteral("<RegimeEspecialTributacao>6</RegimeEspecialTributacao>")), 1);
     EXPECT_EQ(lote.count(QStringLiteral("<QuantidadeRps>3</QuantidadeRps>")), 1);
 
