@@ -79,10 +79,12 @@ QString TipoInscricaoPrestador(const TTarvoDPGerarArqRPSAbrasf& g, const TnPerfi
 
 QString TnDeclaracaoAbrasf2::InscricaoPrestador()
 {
+    if (l.InscricaoLida) return l.Inscricao;
     // The registration's own checks (missing, too long) run in every form.
     const QString im = g.PegarInscrMunicEscrit();
-    if (p.InscricaoPrestador == TnInscricaoPrestadorRps::Texto) return im;
-    return InscricaoMunicipalSemZeros(im);
+    l.Inscricao = p.InscricaoPrestador == TnInscricaoPrestadorRps::Texto ? im : InscricaoMunicipalSemZeros(im);
+    l.InscricaoLida = true;
+    return l.Inscricao;
 }
 
 QString InscricaoMunicipalSemZeros(const QString& inscricao)

@@ -104,10 +104,16 @@ QString FormatarAliquotaRps(const Decimal& aliquota, TnFormaAliquotaRps forma);
 
 // The one builder of the ABRASF 2.0x lot: each operation writes one block of
 // the current lot document of `gerador` as its row says.
+// What the builder reads once per lot.
+struct TnLoteAbrasf2 {
+    bool InscricaoLida = false;
+    QString Inscricao;  // the provider's registration as the row writes it
+};
+
 class TnDeclaracaoAbrasf2 {
 public:
-    TnDeclaracaoAbrasf2(TTarvoDPGerarArqRPSAbrasf& gerador, const TnPerfilGeradorRps& perfil)
-        : g(gerador), p(perfil)
+    TnDeclaracaoAbrasf2(TTarvoDPGerarArqRPSAbrasf& gerador, const TnPerfilGeradorRps& perfil, TnLoteAbrasf2& lote)
+        : g(gerador), p(perfil), l(lote)
     {
     }
     void Raiz();
@@ -121,11 +127,14 @@ public:
     void Fim();
     QString Telefone();
     QString Email();
+    // The establishment's registration, checked and read once per lot (the
+    // same for every RPS of it).
     QString InscricaoPrestador();
 
 private:
     TTarvoDPGerarArqRPSAbrasf& g;
     const TnPerfilGeradorRps& p;
+    TnLoteAbrasf2& l;
 };
 
 // The lot text (its root element, no declaration) signed as `padrao` says.
@@ -148,7 +157,11 @@ public:
         Nivel::InicializarVariaveis();
         this->FNomeElementoId = QString::fromLatin1(FPerfil.NomeId);
     }
-    void CriarTagRaiz() override { Construtor().Raiz(); }
+    void CriarTagRaiz() override
+    {
+        FLote = TnLoteAbrasf2();
+        Construtor().Raiz();
+    }
     void CriarTagsInicio() override { Construtor().Inicio(); }
     void CriarTagsLoteRps() override { Construtor().Identificacao(IdDeclaracao()); }
     void CriarTagsServico() override { Construtor().Servico(); }
@@ -219,7 +232,8 @@ public:
     int FIdRpsUnico = 1;
 
 protected:
-    TnDeclaracaoAbrasf2 Construtor() { return TnDeclaracaoAbrasf2(*this, FPerfil); }
+    TnDeclaracaoAbrasf2 Construtor() { return TnDeclaracaoAbrasf2(*this, FPerfil, FLote); }
+    TnLoteAbrasf2 FLote;
 };
 
 // A municipal registration as its digits without leading zeros (as text,
