@@ -144,6 +144,19 @@ TEST_F(DigifredTeste, ConsultaDoLote)
         EXPECT_EQ(Arvore(q->MsgTree()).join(u'\n'), esperado.join(u'\n'));
         EXPECT_EQ(NFSeDoComplemento(5)[1], QString());
     }
+    // An answer that is not XML stops the query naming its file; nothing is recorded.
+    ResponderServico(acao, {RespostaOutputXml(QStringLiteral("ConsultarLoteRps"), QStringLiteral("<ConsultarLoteRpsResposta><a>"))});
+    {
+        auto q = ConsultaDoLote("TTarvoDPConsultarLoteRPSDigifred", 7, m_pasta.path());
+        try {
+            q->Executar();
+            ADD_FAILURE() << "no error";
+        } catch (const EnException& e) {
+            EXPECT_TRUE(e.Message().contains(m_pasta.filePath(QStringLiteral("Consulta_Situacao_Lote_7_response.xml"))))
+                << e.Message().toStdString();
+        }
+        EXPECT_EQ(NFSeDoComplemento(5)[1], QString());
+    }
     const QString pedido = ParteDaRequisicao(ChamadasSoap(m_servidor).last(), "nfseDadosMsg");
     EXPECT_TRUE(pedido.contains(QStringLiteral("<InscricaoMunicipal>0012345</InscricaoMunicipal>")));
     EXPECT_TRUE(pedido.contains(QStringLiteral("<Protocolo>D&amp;7</Protocolo>")));

@@ -165,3 +165,20 @@ TEST_F(ErechimTeste, LoteSincronoAceitoGravaAsNfse)
     EXPECT_EQ(id, QStringLiteral("7"));
     EXPECT_EQ(NumeroLoteGravado(), 11);
 }
+
+TEST_F(ErechimTeste, RespostaQueNaoEXmlParaOEnvioSemGravarNada)
+{
+    QStringList arvore;
+    QString id;
+    try {
+        Enviar(10, QStringLiteral("41"),
+               RespostaOutputXml(QStringLiteral("EnviarLoteRpsSincrono"), QStringLiteral("<EnviarLoteRpsSincronoResposta><a>")),
+               &arvore, &id);
+        ADD_FAILURE() << "no error";
+    } catch (const EnException& e) {
+        EXPECT_TRUE(e.Message().contains(m_pasta.filePath(QStringLiteral("Envio_Lote_10_response.xml")))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("linha"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(NumeroLoteGravado(), 9);
+    EXPECT_EQ(NFSeDoComplemento(5)[1], QString());
+}
