@@ -106,6 +106,24 @@ TEST_F(DigifredTeste, MunicipioDeLotesDeTresEDataSemHora)
     EXPECT_EQ(ConsultaLoteAbrasfDupla::Lotes(), (QList<int>{10, 11, 12}));
 }
 
+TEST_F(DigifredTeste, ClienteSemNumeroNaoGeraOLoteEGastaONumero)
+{
+    ExecutarOutroDesktop("update CLIENTE set NUMENDERCLIENTE = null");
+    for (int n = 1; n <= 2; ++n) NotaCompleta(n);
+    auto registro = RegistroGerador::De<GeradorDigifred>("TGeradorDigifredTeste");
+    auto g = NovoNivelAbrasf<GeradorDigifred>("TGeradorDigifredTeste");
+    Preparar(*g, 1, 2);
+    g->Executar();
+    EXPECT_EQ(AvisosAbrasf(*g).join(u'\n'),
+              QStringList({QStringLiteral("RPS \"A 1\": Cliente não possui NUMERO de Endereço:"),
+                           QStringLiteral("RPS \"A 2\": Cliente não possui NUMERO de Endereço:"),
+                           QStringLiteral("Lote RPS não gerado.")})
+                  .join(u'\n'));
+    EXPECT_FALSE(QFile::exists(Arquivo(10)));
+    EXPECT_EQ(ChamadasSoap(m_servidor).size(), 0);
+    EXPECT_EQ(NumeroLoteGravado(), 10);
+}
+
 TEST_F(DigifredTeste, ConsultaDoLote)
 {
     for (int n = 5; n <= 7; ++n) NotaCompleta(n);

@@ -15,7 +15,8 @@ using F = TnFormaAliquotaRps;
 const TnPerfilGeradorRps kPerfis[] = {
     {.Sistema = 25, .Classe = "TTarvoDPGerarArqRPSDigifred", .VersaoLote = "2.00",
      .Aliquota = F::Percentual5Inteiros, .Datas = TnFormaDataRps::DataHora, .MunicipioIncidencia = true,
-     .InscricaoTomador = "000000", .Telefone = TnTelefoneTomadorRps::Nenhum, .ConstrucaoCivil = true,
+     .InscricaoTomador = "000000", .ProblemaTomadorDoRps = true, .Telefone = TnTelefoneTomadorRps::Nenhum,
+     .ConstrucaoCivil = true,
      .Assinatura = A::RpsSemNamespaceELote},
     {.Sistema = 37, .Classe = "TTarvoDPGerarArqRPSRO0017", .VersaoLote = "2.00",
      .Aliquota = F::Percentual4Decimais, .DataEmissao = TnDataEmissaoRps::DiaDaGeracao,
@@ -188,13 +189,18 @@ void TnDeclaracaoAbrasf2::Tomador()
     if (p.InscricaoTomador)
         Definir(tomador, {identificacao, QStringLiteral("InscricaoMunicipal")}, QString::fromLatin1(p.InscricaoTomador));
     if (nota.TomadorRazao.Nulo) {
-        g.Msg(ntMsgAviso, QStringLiteral("Cliente não possui RAZAO SOCIAL."));
-        g.FOcorreramErros = true;
+        const QString problema = QStringLiteral("Cliente não possui RAZAO SOCIAL.");
+        if (p.ProblemaTomadorDoRps) {
+            g.RelatarProblemaGeracaoRPS(problema, true);
+        } else {
+            g.Msg(ntMsgAviso, problema);
+            g.FOcorreramErros = true;
+        }
     }
     Definir(tomador, {QStringLiteral("RazaoSocial")}, g.PegarRazaoSocialTomador());
     const TnXmlNode endereco = tomador.ChildNodes(QStringLiteral("Endereco"));
     Definir(endereco, {QStringLiteral("Endereco")}, g.PegarEnderTomador(125));
-    Definir(endereco, {QStringLiteral("Numero")}, TTarvoGerarArqRPS::ForcarTag(g.ValidarNumeroEnderecoTomador()));
+    Definir(endereco, {QStringLiteral("Numero")}, TTarvoGerarArqRPS::ForcarTag(g.ValidarNumeroEnderecoTomador(p.ProblemaTomadorDoRps)));
     Definir(endereco, {QStringLiteral("Complemento")}, nota.TomadorComplemento.Texto().left(60));
     Definir(endereco, {QStringLiteral("Bairro")}, g.PegarBairroTomador(60));
     Definir(endereco, {QStringLiteral("CodigoMunicipio")}, nota.TomadorCodigoRais.Texto());

@@ -84,6 +84,9 @@ struct TnPerfilGeradorRps {
     // Tomador/IdentificacaoTomador/InscricaoMunicipal (null: none).
     const char* InscricaoTomador = nullptr;
     bool CodigoPaisTomador = false;
+    // The taker's missing legal name or address number is a problem of the
+    // RPS (reported with its series and number).
+    bool ProblemaTomadorDoRps = false;
     TnTelefoneTomadorRps Telefone = TnTelefoneTomadorRps::Padrao;
     TnEmailTomadorRps Email = TnEmailTomadorRps::Padrao;
     bool ConstrucaoCivil = false;
