@@ -5,6 +5,8 @@
 #include "nfse/rps/TarvoDPGerarArqRPSRO0017_U.h"
 #include "nfse/consulta/TarvoDPConsultarLoteRPSRO0017_U.h"
 #include "nfse/TarvoWsdlPortoVelhoRO_U.h"
+#include <QScopeGuard>
+#include <QSettings>
 
 using namespace apoio_abrasf2;
 
@@ -336,4 +338,24 @@ TEST_F(Abrasf2Teste, PortoVelhoConsultaDoLote)
     EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><ArrayOfTcCompNfse ")) << bytes.left(80).toStdString();
     EXPECT_EQ(bytes.count("<tcCompNfse><Nfse><InfNfse"), 3);
     EXPECT_TRUE(bytes.contains("<Numero>903</Numero>"));
+}
+
+TEST_F(Abrasf2Teste, PortoVelhoEnderecoENamespaceSaoConfiguracoes)
+{
+    QSettings cfg;
+    cfg.setValue(QStringLiteral("nfse/servicos/") + SnChavePortoVelhoWsdl, UrlDescricao());
+    cfg.setValue(QStringLiteral("nfse/servicos/") + SnChavePortoVelhoNamespace, QStringLiteral("urn:pv"));
+    const auto limpar = qScopeGuard([] {
+        QSettings s;
+        s.remove(QStringLiteral("nfse/servicos/PortoVelho"));
+    });
+    ResponderServico(QStringLiteral("urn:pv/RecepcionarLoteRps"),
+                     {RespostaOutputXml(QStringLiteral("RecepcionarLoteRps"), QStringLiteral("<ok/>"))});
+    // No address: the description of the setting.
+    TWsdlServicoEnviarRO0017 s(QString(), QStringLiteral("Envio_Lote_3"), m_pasta.path(), false);
+    EXPECT_EQ(s.ChamarAndLog(QStringLiteral("<lote/>")), QStringLiteral("<ok/>"));
+    const TnRequisicaoTeste r = ChamadasSoap(m_servidor).last();
+    EXPECT_EQ(r.SoapAction, QStringLiteral("urn:pv/RecepcionarLoteRps"));
+    EXPECT_TRUE(r.Texto().contains(QStringLiteral(":RecepcionarLoteRpsRequest xmlns:NS1=\"urn:pv\""))) << r.Texto().toStdString();
+    EXPECT_EQ(NamespacePortoVelho(), QStringLiteral("urn:pv"));
 }
