@@ -181,4 +181,20 @@ TEST_F(ErechimTeste, RespostaQueNaoEXmlParaOEnvioSemGravarNada)
     }
     EXPECT_EQ(NumeroLoteGravado(), 9);
     EXPECT_EQ(NFSeDoComplemento(5)[1], QString());
+
+    // A SOAP fault is a failure of the service: it reaches the caller with
+    // its text, nothing recorded, nothing advanced.
+    try {
+        Enviar(10, QStringLiteral("41"),
+               TnRespostaTeste::Texto(QStringLiteral("<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body>"
+                                                     "<S:Fault><faultcode>S:Server</faultcode><faultstring>Lote fora do ar"
+                                                     "</faultstring></S:Fault></S:Body></S:Envelope>"),
+                                      500),
+               &arvore, &id);
+        ADD_FAILURE() << "no error";
+    } catch (const EnException& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Lote fora do ar"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(NumeroLoteGravado(), 9);
+    EXPECT_EQ(NFSeDoComplemento(5)[1], QString());
 }
