@@ -819,7 +819,7 @@ void TTarvoDPConsultarLoteRPS::AtualizarDadosServicoNotaComplem(const TNFSeGerad
 }
 
 void TTarvoDPConsultarLoteRPS::AtualizarDadosServicoNotaComplem(const TNFSeGeradaArray& ANFSeGeradas,
-                                                                TnDMPowerParam& relatar)
+                                                                TnDMPowerParam& relatar, bool limparCancelamento)
 {
     if (ANFSeGeradas.isEmpty()) return;
     const auto inteiro = [](const QString& texto, bool& ok) { return texto.trimmed().toInt(&ok); };
@@ -859,6 +859,9 @@ void TTarvoDPConsultarLoteRPS::AtualizarDadosServicoNotaComplem(const TNFSeGerad
         if (dataLida(cancelamento)) {
             colunas << QStringLiteral("NFSECANCELAMENTODATA");
             valores << cancelamento;
+        } else if (limparCancelamento) {
+            colunas << QStringLiteral("NFSECANCELAMENTODATA");
+            valores << QVariant(QMetaType::fromType<QDateTime>());
         }
 
         QStringList sets;

@@ -54,8 +54,10 @@ public:
     // reports to the reporting process what it could not write.
     void AtualizarDadosServicoNotaComplem(const TNFSeGeradaArray& ANFSeGeradas);
     // The same write for a caller that is not a lot query: problems are
-    // reported in `relatar`'s message tree.
-    static void AtualizarDadosServicoNotaComplem(const TNFSeGeradaArray& ANFSeGeradas, TnDMPowerParam& relatar);
+    // reported in `relatar`'s message tree. With `limparCancelamento` an NFS-e
+    // without cancellation date also clears the complement's cancellation date.
+    static void AtualizarDadosServicoNotaComplem(const TNFSeGeradaArray& ANFSeGeradas, TnDMPowerParam& relatar,
+                                                 bool limparCancelamento = false);
 
     void TratarRetornoWSAtualizarRPS(const TRetornoWS& ARetornoWS);
     // Reads an ABRASF 1.00 lot answer (the start node is not used).

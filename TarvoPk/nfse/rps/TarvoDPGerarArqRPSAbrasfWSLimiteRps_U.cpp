@@ -15,7 +15,7 @@ void TTarvoDPGerarArqRPSAbrasfWSLimiteRps::InicializarVariaveis()
 
 QString TTarvoDPGerarArqRPSAbrasfWSLimiteRps::PegarCertificadoAbrasf()
 {
-    if (FCertificadoLimiteRps.isEmpty()) FCertificadoLimiteRps = TTarvoDPGerarArqRPSAbrasfWS::PegarCertificadoAbrasf();
+    if (FCertificadoLimiteRps.isEmpty()) FCertificadoLimiteRps = EscolherCertificadoAbrasf();
     return FCertificadoLimiteRps;
 }
 

@@ -46,7 +46,9 @@ QString TTarvoDPGerarArqRPSAbrasfWS::ChamarAssinar(const QString& ALote, const Q
 
 QString TTarvoDPGerarArqRPSAbrasfWS::AdicionarCabecalho(const QString& ALote) { return ALote; }
 
-QString TTarvoDPGerarArqRPSAbrasfWS::PegarCertificadoAbrasf() { return TnUtilNFSE::PegarCertificado(); }
+QString TTarvoDPGerarArqRPSAbrasfWS::PegarCertificadoAbrasf() { return EscolherCertificadoAbrasf(); }
+
+QString TTarvoDPGerarArqRPSAbrasfWS::EscolherCertificadoAbrasf() { return TnUtilNFSE::PegarCertificado(); }
 
 QString TTarvoDPGerarArqRPSAbrasfWS::AssinarLote(const QString& ALote, const QString& ACertificado, bool ASomenteLote,
                                                   const QString& ANamespace)

@@ -26,6 +26,8 @@ public:
     // and DataRecebimento.
     virtual TRetornoWS MontarRetorno(const QString& AResposta);
     virtual QString PegarCertificadoAbrasf();
+    // The user's choice of the certificate (TnUtilNFSE::PegarCertificado).
+    virtual QString EscolherCertificadoAbrasf();
 
     // Signs each Inf<prefix> of the RPS list (unless ASomenteLote), then the
     // Lote<prefix>; the signed text. The list is found by its name.

@@ -345,7 +345,7 @@ QString TTarvoDPGerarArqRPSAbrasf::PegarAliquotaStr()
 
 bool TTarvoDPGerarArqRPSAbrasf::ItemTemIssRetido() { return Item().ValorIssRetido.Valor > Decimal(0); }
 
-QString TTarvoDPGerarArqRPSAbrasf::ValidarNumeroEnderecoTomador()
+QString TTarvoDPGerarArqRPSAbrasf::ValidarNumeroEnderecoTomador(bool AProblemaDoRps)
 {
     // The invoice cursor keeps no difference between an empty text and a
     // null one; an empty number is sent as an empty element, so the client
@@ -354,8 +354,12 @@ QString TTarvoDPGerarArqRPSAbrasf::ValidarNumeroEnderecoTomador()
         !PegarTemRegistro(QStringLiteral("CLIENTE"),
                           TnCondicao(QStringLiteral("CODIGOCLIENTE = ? and NUMENDERCLIENTE is not null"),
                                      {qlonglong(Nota().CodigoCliente.Valor)}))) {
-        Msg(ntMsgAviso, QStringLiteral("Cliente não possui NUMERO de Endereço:"));
-        FOcorreramErros = true;
+        if (AProblemaDoRps) {
+            RelatarProblemaGeracaoRPS(QStringLiteral("Cliente não possui NUMERO de Endereço:"), true);
+        } else {
+            Msg(ntMsgAviso, QStringLiteral("Cliente não possui NUMERO de Endereço:"));
+            FOcorreramErros = true;
+        }
         return QString();
     }
     return Nota().TomadorNumero.Texto();

@@ -65,8 +65,9 @@ public:
     void PercorrerNotasGerarRps();
     QString PegarDataBaseNS();
     bool ItemTemIssRetido();
-    // NUMENDERCLIENTE as text; a null one is reported.
-    QString ValidarNumeroEnderecoTomador();
+    // NUMENDERCLIENTE as text; a null one is reported (as a problem of the
+    // RPS, with its series and number, when `AProblemaDoRps`).
+    QString ValidarNumeroEnderecoTomador(bool AProblemaDoRps = false);
     // True when the line "<name>=" + AValor occurs in ALista (lines name=value).
     static bool ContemValorNaLista(const QString& AValor, const QString& ALista);
 
