@@ -446,10 +446,6 @@ void CpAbrir(TnClientDataSet& ds, const TnCondicao& sql, TnConstrutorConsultaPer
     QString texto;
     int n = 0;
     ds.Close();
-    // The columns are those of this query (the configurator's change).
-    QStringList antigos;
-    for (const auto& f : ds.Fields()) antigos << f->FieldName();
-    for (const QString& f : antigos) ds.RemoveField(f);
     ds.Params.clear();
     for (const QChar ch : sql.Sql) {
         if (ch == QLatin1Char('?')) {
@@ -461,11 +457,24 @@ void CpAbrir(TnClientDataSet& ds, const TnCondicao& sql, TnConstrutorConsultaPer
         }
     }
     ds.CommandText = texto;
-    // Each column as its registration's field (see TnCampoConsulta).
+    // Each column as its registration's field (see TnCampoConsulta); the
+    // fields are made anew when the columns changed (the configurator's
+    // query).
     const TnDefConsulta& def = construtor.Def();
-    for (int i = 0; i < def.Campos.size(); ++i) {
-        const TnCampoConsulta* c = construtor.Origens().at(def.Campos[i].Tabela).Campo(def.Campos[i].Coluna);
-        if (c) ds.AddField(QStringLiteral("C%1").arg(i + 1), c->TipoCampo, c->Tamanho, c->Precisao);
+    QList<const TnCampoConsulta*> campos;
+    for (const TnCampoEscolhido& e : def.Campos) campos << construtor.Origens().at(e.Tabela).Campo(e.Coluna);
+    bool iguais = ds.FieldCount() == campos.size();
+    for (int i = 0; iguais && i < campos.size(); ++i) {
+        const TnField* f = ds.Field(i);
+        iguais = campos[i] && f->FieldName() == QStringLiteral("C%1").arg(i + 1) && f->DataType() == campos[i]->TipoCampo
+                 && f->Size() == campos[i]->Tamanho && f->Precision() == campos[i]->Precisao;
+    }
+    if (!iguais) {
+        QStringList antigos;
+        for (const auto& f : ds.Fields()) antigos << f->FieldName();
+        for (const QString& f : antigos) ds.RemoveField(f);
+        for (int i = 0; i < campos.size(); ++i)
+            if (campos[i]) ds.AddField(QStringLiteral("C%1").arg(i + 1), campos[i]->TipoCampo, campos[i]->Tamanho, campos[i]->Precisao);
     }
     ds.Open();
     for (int i = 0; i < def.Campos.size(); ++i)
@@ -603,7 +612,28 @@ int TnDPConfiguradorConsultaPersonalizada::Gravar(const QString& nome)
     // A query that cannot be built is not saved.
     CriarConstrutor()->MontarSQL();
     m_codigo = nGravarConsultaPersonalizada(m_tipoAction, nome, CategoriaConsultas, m_def, m_codigo);
+    m_nome = nome.trimmed();
     return m_codigo;
+}
+
+int TnDPConfiguradorConsultaPersonalizada::GravarPerguntando()
+{
+    // A query that cannot be built is refused before its name is asked.
+    CriarConstrutor()->MontarSQL();
+    QString nome = m_nome;
+    if (!SolicitarDado(QStringLiteral("Gravar Consulta"), QStringLiteral("Nome da consulta"), nome)) return 0;
+    return Gravar(nome);
+}
+
+QString TnDPConfiguradorConsultaPersonalizada::CaptionOferta(int oferta) const
+{
+    const TnTabelaConsulta& o = m_ofertas.at(oferta);
+    if (!o.Caption.isEmpty()) return o.Caption;
+    try {
+        return nLerOrigemConsulta(o).Caption;
+    } catch (const EnException&) {
+        return o.Classe;
+    }
 }
 
 void TnDPConfiguradorConsultaPersonalizada::Abrir(int codigo)
@@ -611,6 +641,7 @@ void TnDPConfiguradorConsultaPersonalizada::Abrir(int codigo)
     const TnConsultaSalva c = nLerConsultaPersonalizada(codigo);
     m_def = c.Def;
     m_codigo = c.Codigo;
+    m_nome = c.Nome;
 }
 
 // ---- query process

@@ -222,7 +222,12 @@ public:
 
     // ---- the query being configured
     TnDefConsulta& Def() { return m_def; }
-    void NovaConsulta() { m_def = {}; m_codigo = 0; }
+    void NovaConsulta()
+    {
+        m_def = {};
+        m_codigo = 0;
+        m_nome.clear();
+    }
     // Adds the offered registration `oferta` (its position in Tabelas);
     // returns its position in the query. Once per query.
     int IncluirTabela(int oferta);
@@ -232,6 +237,14 @@ public:
     std::unique_ptr<TnConstrutorConsultaPersonalizada> CriarConstrutor() const;
     // Saves the query (again, under its code, once saved) and returns its code.
     int Gravar(const QString& nome);
+    // Asks the query's name (proposing the one it was saved under) and saves
+    // it; 0 when the user cancels.
+    int GravarPerguntando();
+    // The name the query was saved under (empty before).
+    const QString& NomeConsulta() const { return m_nome; }
+    // The caption of an offered registration (its own, or its
+    // registration's); the class name when the registration cannot be read.
+    QString CaptionOferta(int oferta) const;
     // Loads a saved query to change it.
     void Abrir(int codigo);
 
@@ -239,6 +252,7 @@ private:
     QList<TnTabelaConsulta> m_ofertas;
     TnDefConsulta m_def;
     int m_codigo = 0;
+    QString m_nome;
     int m_tipoAction = 13;
     TnFabricaConstrutor m_fabrica;
     std::unique_ptr<TnClientDataSet> m_grade;
