@@ -497,12 +497,21 @@ TnConsultaSalva nLerConsultaPersonalizada(int codigo)
 
 QList<TnConsultaSalva> nConsultasPersonalizadas(int tipoAcao)
 {
-    return CpLer(QStringLiteral("TIPOACAO = ?"), {tipoAcao});
-}
-
-void nExcluirConsultaPersonalizada(int codigo)
-{
-    ExecutarSQLDireto(QStringLiteral("delete from CONSULTAPERSONALIZADA where CODIGOCONSULTA = ?"), {codigo});
+    TnClientDataSet* ds = nDMSQLDataSet().ExecutarSQL(
+        QStringLiteral("select CODIGOCONSULTA, NOME, CATEGORIA from CONSULTAPERSONALIZADA where TIPOACAO = ? "
+                       "order by NOME, CODIGOCONSULTA"),
+        {tipoAcao});
+    QList<TnConsultaSalva> r;
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        TnConsultaSalva c;
+        c.Codigo = ds->FieldByName(QStringLiteral("CODIGOCONSULTA"))->AsInteger();
+        c.TipoAcao = tipoAcao;
+        c.Nome = ds->FieldByName(QStringLiteral("NOME"))->AsString();
+        c.Categoria = ds->FieldByName(QStringLiteral("CATEGORIA"))->AsString();
+        r << c;
+    }
+    nDMSQLDataSet().DestruirSQL(ds);
+    return r;
 }
 
 void nSetActionPowerInfo(int tipoAcao, const QString& classe) { CpClassesAcao().insert(tipoAcao, classe); }

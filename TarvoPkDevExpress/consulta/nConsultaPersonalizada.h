@@ -171,9 +171,9 @@ int nGravarConsultaPersonalizada(int tipoAcao, const QString& nome, const QStrin
                                  const TnDefConsulta& def, int codigo = 0);
 // The saved query; raises EnException when there is none of that code.
 TnConsultaSalva nLerConsultaPersonalizada(int codigo);
-// The saved queries of an action type, by name.
+// The saved queries of an action type, by name: code, name and category
+// (their definitions are read when a query is opened).
 QList<TnConsultaSalva> nConsultasPersonalizadas(int tipoAcao);
-void nExcluirConsultaPersonalizada(int codigo);
 
 // The process class that runs the saved queries of an action type.
 void nSetActionPowerInfo(int tipoAcao, const QString& classe);

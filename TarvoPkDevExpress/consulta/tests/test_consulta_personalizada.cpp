@@ -344,6 +344,15 @@ TEST_F(ConsultaPersonalizadaTeste, SavedQueryNamingWhatNoLongerExistsIsRefused)
         EXPECT_EQ(Erro([&] { AbrirConsulta(codigo); }), c.erro);
         EXPECT_EQ(Contar(QStringLiteral("CONTARECEBER")), 3);
     }
+
+    // A definition that cannot be read keeps its menu entry (and the
+    // configurator's); opening it says so.
+    ExecutarSQLDireto(QStringLiteral("update CONSULTAPERSONALIZADA set DEFINICAO = ? where CODIGOCONSULTA = ?"),
+                      {QStringLiteral("{\"tabelas\": ["), codigo});
+    TnActionList menu;
+    m_cfg->GerarPrincAction(menu, [](TnAction*) {}, {nmTarvo});
+    EXPECT_EQ(menu.Count(), 2);
+    EXPECT_EQ(Erro([&] { AbrirConsulta(codigo); }), QStringLiteral("A definição da consulta \"Recebíveis\" não pôde ser lida."));
 }
 
 TEST_F(ConsultaPersonalizadaTeste, RegistrationJoiningNoneOfTheOthersIsRefusedAndNotSaved)
