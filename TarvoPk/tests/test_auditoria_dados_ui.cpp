@@ -6,6 +6,8 @@
 #include "core/nRegistro.h"
 #include "registration/nDMClientDataSet.h"
 #include "ui/nFormularios.h"
+#include <QBrush>
+#include <QColor>
 #include <QDialog>
 #include <QFont>
 #include <QKeySequence>
@@ -51,6 +53,11 @@ TEST_F(AuditoriaDadosFormTeste, CabecalhoAtravessaALinhaESoCtrlEnterAbre)
     EXPECT_TRUE(m->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
     EXPECT_EQ(grade->columnSpan(0, 0), m->columnCount());
     EXPECT_EQ(grade->columnSpan(1, 0), 1);
+    // The heading on money green; the finding in the grid's own colours, not bold.
+    EXPECT_EQ(m->index(0, 0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(192, 220, 192));
+    EXPECT_EQ(m->index(0, 1).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(192, 220, 192));
+    EXPECT_FALSE(m->index(1, 0).data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(m->index(1, 0).data(Qt::FontRole).value<QFont>().bold());
 
     paginas->setCurrentIndex(1);
     grade->setFocus();

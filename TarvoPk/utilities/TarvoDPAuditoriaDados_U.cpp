@@ -6,6 +6,7 @@
 #include "registration/nDMClientDataSet.h"
 #include "registration/nFormInterface.h"
 #include "registration/nIntegracaoContabil.h"
+#include "transacoes/AbrirTransacaoAreaTrabalho.h"
 #include <QScopeGuard>
 
 N_REGISTRAR_CLASSE(TTarvoDPAuditoriaDados);
@@ -226,6 +227,10 @@ void TTarvoDPAuditoriaDados::AbrirCadastro(const TnAuditoriaFin& a)
 
 void TTarvoDPAuditoriaDados::AbrirTransacaoNaArea(int codigoEscrit, const QString& acerto)
 {
+    // The work area, where its library is loaded: its form shown and the
+    // transaction in its tab.
+    if (nExecutarGancho(GanchoAbrirTransacaoAreaTrabalho, codigoEscrit, acerto.trimmed().toInt(), QDate::currentDate()))
+        return;
     TnDataModule* area = CriarDM(QStringLiteral("TnDovraDPAreaTrabalho"));
     if (!area) throw EnException(QStringLiteral("A área de trabalho não está disponível."));
     auto* dp = dynamic_cast<TnDMPowerParam*>(CriarDM(QStringLiteral("TnDovraDPTransacao"), nullptr,

@@ -1,0 +1,31 @@
+#include "TarvoConstrutorConsultaPersonalizada_U.h"
+
+namespace {
+const QString kCcpCadastro = QStringLiteral("Cadastro");
+const QString kCcpContaReceber = QStringLiteral("TTarvoDMContaReceber");
+const QString kCcpEmpresa = QStringLiteral("TKestuDMEMPRESA");
+const QString kCcpPessoa = QStringLiteral("TKestuDMPessoa");
+const QString kCcpNotaItem = QStringLiteral("TTarvoDMServicoNotaItem");
+const QString kCcpServicoEscrit = QStringLiteral("TTarvoDMServicoEscrit");
+constexpr int kCcpValorJoin = 99;
+} // namespace
+
+void TTarvoConstrutorConsultaPersonalizada::OnIncluirJoinLigacao(QList<TnJoinTable>& joins, const QString& tipo)
+{
+    TnConstrutorConsultaPersonalizada::OnIncluirJoinLigacao(joins, tipo);
+    // The second registration's class as the query holds it (its own
+    // spelling), or as named when it is not in the query.
+    const auto segunda = [this](const QString& classe, const QString& tipoSegunda) {
+        const TnTabelaEscolhida* t = FindDM(classe, tipoSegunda);
+        return t ? t->Classe : classe;
+    };
+    if (const TnTabelaEscolhida* cr = FindDM(kCcpContaReceber, tipo))
+        joins.append({cr->Classe, segunda(kCcpEmpresa, kCcpCadastro), {QStringLiteral("CODIGOESCRIT")},
+                      {QStringLiteral("CODIGOESCRIT")}, kCcpValorJoin});
+    if (const TnTabelaEscolhida* item = FindDM(kCcpNotaItem, tipo))
+        joins.append({item->Classe, segunda(kCcpServicoEscrit, tipo), {QStringLiteral("CODIGOSERVICOESCRIT")},
+                      {QStringLiteral("CODIGOSERVICOESCRIT")}, kCcpValorJoin});
+    if (const TnTabelaEscolhida* cr = FindDM(kCcpContaReceber, tipo))
+        joins.append({cr->Classe, segunda(kCcpPessoa, kCcpCadastro), {QStringLiteral("CODIGOCLIENTE")},
+                      {QStringLiteral("CODIGOPESSOAFIN")}, kCcpValorJoin});
+}
