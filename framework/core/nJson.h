@@ -53,6 +53,7 @@ public:
     TnJsonValor& Append(TnJsonValor valor);
     int QtdeItens() const { return m_tipo == Tipo::Lista ? int(m_filhos.size()) : 0; }
     const TnJsonValor& Item(int i) const { return m_filhos.at(size_t(i)); }
+    TnJsonValor& Item(int i) { return m_filhos.at(size_t(i)); }
 
     // The compact JSON text: no blanks, members in order, strings with ",
     // \ and control characters escaped (other characters as they are).
