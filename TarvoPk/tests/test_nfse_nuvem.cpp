@@ -632,3 +632,61 @@ TEST_F(NfseNuvemTeste, CancelamentoDoSistema40)
     EXPECT_EQ(r2.Erros, QStringList{QStringLiteral("\"Prazo expirado\"")});
     EXPECT_EQ(r2.Conteudo, recusada);
 }
+
+TEST_F(NfseNuvemRun, ChecagensObrigatoriasNaOrdem)
+{
+    Escritorio(40);
+    const QString cliente = QStringLiteral("Construções Ávila Ltda");
+    struct Caso {
+        const char* nome;
+        QList<const char*> vazios;  // columns emptied
+        bool semEmailEmpresa;
+        QString erro;
+    };
+    const QList<Caso> casos{
+        {"sem DDD", {"TomadorContatoDDD", "TomadorEnderecoCodigoMunicipio"}, true, SnSigissDddTelefone.arg(cliente)},
+        {"sem telefone", {"TomadorContatoTelefone"}, false, SnSigissDddTelefone.arg(cliente)},
+        {"sem município", {"TomadorEnderecoCodigoMunicipio", "TomadorEmail"}, true, SnSigissMunicipioCliente.arg(cliente)},
+        {"sem e-mail da empresa", {"TomadorEmail", "ServicoCodigoTributacaoMunicipio"}, true, SnSigissEmailEmpresa.arg(5)},
+        {"sem e-mail do cliente", {"TomadorEmail", "ServicoCodigoTributacaoMunicipio"}, false, SnSigissEmailCliente.arg(cliente)},
+        {"sem código de tributação", {"ServicoCodigoTributacaoMunicipio"}, false, SnSigissCodigoTributacao},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ExecutarOutroDesktop(QStringLiteral("update ESTAB set EMAIL = ?"),
+                             {c.semEmailEmpresa ? QVariant() : QVariant(QStringLiteral("fiscal@escritorio.com.br"))});
+        while (!m_rps.IsEmpty()) {
+            m_rps.First();
+            m_rps.Delete();
+        }
+        Linhas({7}, [&c](int, TnClientDataSet& ds) {
+            for (const char* v : c.vazios) ds.FieldByName(QString::fromLatin1(v))->SetValue(QString());
+        });
+        const TnGeradorLoteResponse r = TnGeradorLoteSIGISS().Exec(Requisicao());
+        EXPECT_EQ(r.Erros, QStringList{c.erro});
+    }
+    EXPECT_TRUE(Envios(QStringLiteral("/api/v1/nfse/emitir")).isEmpty());
+    EXPECT_EQ(m_progresso.passos, 0);
+}
+
+TEST_F(NfseNuvemRun, CredenciaisDoPedidoDeTokenSaoConfiguracaoCifrada)
+{
+    Escritorio(40);
+    m_cfg.Definir(QStringLiteral("sistema/usoInterno"), true);
+    m_cfg.Definir(QStringLiteral("nfse/servicos/") + SnChaveSigissUsuario, QStringLiteral("tarvo-fin"));
+    m_cfg.Definir(QStringLiteral("nfse/servicos/") + SnChaveSigissChave, nSegredo::Cifrar(QStringLiteral("Chave-Acesso-5521")));
+    Linhas({7});
+    Inserir("SERVICONOTACOMPLEM", {{"CODIGOESCRIT", 5}, {"SERIENS", "A"}, {"NUMERONS", 7}});
+    m_servidor.Responder(QStringLiteral("/api/v1/nfse/emitir"), QString(), NuvemJson(aceito("1007", "[\"778\"]")));
+    const TnGeradorLoteResponse r = TnGeradorLoteSIGISS().Exec(Requisicao());
+    EXPECT_TRUE(r.Erros.isEmpty()) << r.Erros.join(u'\n').toStdString();
+    const QList<TnRequisicaoTeste> tokens = Envios(QStringLiteral("/api/v1/conta/acesso"));
+    ASSERT_EQ(tokens.size(), 1);
+    EXPECT_EQ(tokens.first().Cabecalho("authorization"), "Basic " + QByteArray("tarvo-fin:Chave-Acesso-5521").toBase64());
+    for (QDirIterator it(m_temp, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile f(it.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains("Chave-Acesso-5521")) << f.fileName().toStdString();
+    }
+    SemSegredosNosArquivos();
+}
