@@ -3,6 +3,8 @@
 // the loopback TLS server (checks, token before each request, answers of both
 // systems, protocol rows, files); the lot query and the cancellation.
 #include "ApoioTesteNfseNuvem.h"
+#include "ApoioTesteFaturamento.h"
+#include "nfse/rps/TarvoDPGerarArqRPSBase_U.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include <tuple>
@@ -689,4 +691,82 @@ TEST_F(NfseNuvemRun, CredenciaisDoPedidoDeTokenSaoConfiguracaoCifrada)
         EXPECT_FALSE(f.readAll().contains("Chave-Acesso-5521")) << f.fileName().toStdString();
     }
     SemSegredosNosArquivos();
+}
+
+// The dialog runs a lot of system 40 from the factory to the service: the
+// generation adapter fills the RPS from the invoices, the cloud generator
+// sends each one, the dialog shows what happened and suggests the next lot.
+TEST_F(NfseNuvemTeste, DialogoGeraLoteDoSistema40PelaFabrica)
+{
+    using apoio_faturamento::InserirNota;
+    InserirLinha("PAIS", {{"CODIGOPAIS", 1058}, {"NOMEPAIS", "Brasil"}});
+    InserirLinha("ESTADO", {{"SIGLAESTADO", "SC"}, {"NOMEESTADO", "Santa Catarina"}, {"CODIGOPAIS", 1058},
+                            {"ESTADOBRASIL", "1"}, {"CODIGOIBGE", 42}});
+    InserirLinha("MUNICIPIO", {{"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 10}, {"NOMEMUNIC", "Florianópolis"},
+                               {"CODIGORAIS", 8105}, {"CODIGOFEDERAL", 4205407}});
+    InserirLinha("TIPOLOGRADOURO", {{"CODIGOTIPOLOGRAD", 1}, {"DESCRTIPOLOGRAD", "Rua"}});
+    ExecutarOutroDesktop(QStringLiteral("update ESTAB set CODIGOTIPOLOGRAD = 1, SIGLAESTADO = 'SC', CODIGOMUNIC = 10, "
+                                        "INSCRFEDERAL = '11.222.333/0001-81', INSCRMUNIC = '12345'"));
+    Escritorio(40);
+    InserirLinha("CFGESCRITORIO", {{"CODIGOESCRIT", 5}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
+                                   {"CODIGOHISTCRED", 1}, {"CODIGOHISTCONTCRED", 1}, {"VALORMINIMOINSS", "0"},
+                                   {"DETALHASERVICOSNF", 1}, {"NUMEROLOTE", 11}});
+    InserirLinha("CLIENTE", {{"CODIGOCLIENTE", 12}, {"RAZAOSOCIALCLIENTE", "Cliente Doze Ltda"},
+                             {"INSCRFEDERAL", "11.444.777/0001-61"}, {"TIPOINSCR", 2}, {"SIGLAESTADO", "SC"},
+                             {"CODIGOMUNIC", 10}, {"LOGRADCLIENTE", "AV"}, {"ENDERECOCLIENTE", "Beira-Mar"},
+                             {"NUMENDERCLIENTE", "100"}, {"BAIRROENDERCLIENTE", "Centro"}, {"CEPENDERCLIENTE", "88015-200"},
+                             {"EMAILCLIENTE", "cobranca@cliente.com.br"}, {"DDDFONECLIENTE", "48"},
+                             {"NUMEROFONECLIENTE", "33334444"}});
+    InserirLinha("SERVICOCONTRATO", {{"CODIGOESCRIT", 5}, {"CODIGOCLIENTE", 12}, {"IRRF", "1"}, {"PIS", "1"},
+                                     {"COFINS", "1"}, {"CSLL", "1"}, {"INSS", "1"}, {"HONORARIOBALANCO", "0"},
+                                     {"CODIGOCAIXACONTA", 1}, {"VENCIMENTOFIXOVAR", 0}, {"VCTOSABDOMFER", 0}});
+    InserirLinha("SERVICOESCRIT", {{"CODIGOSERVICOESCRIT", 10}, {"DESCRSERVICOESCRIT", "CONSULTORIA"},
+                                   {"VALORSERVICOESCRIT", "0"}, {"TIPOSERVICO", 1}, {"PIS", "1"}, {"COFINS", "1"},
+                                   {"CSLL", "1"}, {"HONORARIOSALARIO", "0"}, {"FORMAQTDADE", 1}});
+    for (int numero : {5, 6}) {
+        InserirNota(5, "A", numero, {{"CODIGOCLIENTE", 12}, {"VALORISS", "50.00"}, {"ALIQISS", "5"}});
+        InserirLinha("SERVICONOTAITEM", {{"CODIGOESCRIT", 5}, {"SERIENS", "A"}, {"NUMERONS", numero}, {"SEQSERVNOTAITEM", 1},
+                                         {"CODIGOSERVICOESCRIT", 10}, {"QTDADESERVNOTAITEM", "1"},
+                                         {"VALORUNITSERVNOTAITEM", "1000.00"}, {"VALORTOTALSERVNOTAITEM", "1000.00"},
+                                         {"CODIGOMUNICIPAL", "1701"}});
+        InserirLinha("SERVICONOTACOMPLEM", {{"CODIGOESCRIT", 5}, {"SERIENS", "A"}, {"NUMERONS", numero}, {"RPSSUBSTITUIDO", "0"},
+                                            {"INTERMSERVICO", "0"}, {"TIPOINSCRINTERMEDIARIO", 1}, {"CONSTRUCAOCIVIL", "0"},
+                                            {"NATUREZAOPERACAO", 1}, {"SIGLAESTADOLOCALTRIB", "SC"}, {"CODIGOMUNICLOCALTRIB", 10},
+                                            {"SIGLAESTADOLOCALPREST", "SC"}, {"CODIGOMUNICLOCALPREST", 10},
+                                            {"OPTANTESIMPLESNACIONAL", "1"}, {"INCENTIVADORCULTURAL", "0"},
+                                            {"CODIGOCNAESERVICO", "6920601"}, {"CODIGOTRIBMUNICSERVICO", "0107"}});
+    }
+    m_servidor.Responder(QStringLiteral("/api/v1/nfse/emitir"), QString(),
+                         QList<TnRespostaTeste>{NuvemJson(aceito("9005", "[\"P5\"]")), NuvemJson(aceito("9006", "[\"P6\"]"))});
+
+    TnDMGuard guarda(CriarDMNovo(QStringLiteral("TTarvoDPGerarArqRPSBase")));
+    auto* d = dynamic_cast<TTarvoDPGerarArqRPSBase*>(guarda.get());
+    ASSERT_NE(d, nullptr);
+    d->Param(QStringLiteral("pCodigoEscrit")).SetValue(QStringLiteral("5"));
+    d->npqPowerParam.SairParam(QStringLiteral("pCodigoEscrit"));
+    EXPECT_EQ(d->Param(QStringLiteral("pLote")).GetAsString(), QStringLiteral("12"));
+    d->Param(QStringLiteral("pSerieNF")).SetValue(QStringLiteral("A"));
+    d->Param(QStringLiteral("pNumNotaInicio")).SetValue(QStringLiteral("5"));
+    d->Param(QStringLiteral("pNumNotaFinal")).SetValue(QStringLiteral("6"));
+    d->Param(QStringLiteral("pPath")).SetValue(m_destino);
+    d->Executar();
+    const QStringList avisos = d->MsgTree().Textos(ntMsgAviso);
+    EXPECT_TRUE(avisos.contains(SnSigissRpsEnviado.arg(QStringLiteral("5")).arg(12))) << d->MsgTree().TodosTextos().join(u'\n').toStdString();
+    EXPECT_TRUE(avisos.contains(SnSigissRpsEnviado.arg(QStringLiteral("6")).arg(13))) << d->MsgTree().TodosTextos().join(u'\n').toStdString();
+    EXPECT_EQ(d->MsgTree().Count(ntMsgErro), 0) << d->MsgTree().TodosTextos().join(u'\n').toStdString();
+    const QList<TnRequisicaoTeste> rs = m_servidor.Requisicoes();
+    ASSERT_EQ(rs.size(), 4);
+    const TnJsonValor doc = TnUtilJson::Parse(rs.at(1).Texto());
+    EXPECT_EQ(TnUtilJson::GetValorJson(doc, QStringLiteral("numeroLote")), QStringLiteral("12"));
+    EXPECT_EQ(TnUtilJson::GetValorJson(doc, QStringLiteral("usuario")), QStringLiteral("11222333000181"));
+    EXPECT_EQ(TnUtilJson::GetValorJson(doc.Membro(QStringLiteral("notas"))->Item(0), QStringLiteral("tomador/contato/email")),
+              QStringLiteral("cobranca@cliente.com.br"));
+    EXPECT_EQ(Valor(QStringLiteral("select PROTOCOLORECEB from LOTERPSPROTOCOLO where CODIGOESCRIT = 5 and NUMEROLOTERPS = 13"))
+                  .toString(), QStringLiteral("P6"));
+    EXPECT_EQ(Valor(QStringLiteral("select NFSENUMERO from SERVICONOTACOMPLEM where CODIGOESCRIT = 5 and NUMERONS = 6")).toString(),
+              QStringLiteral("9006"));
+    // The next lot the dialog suggests follows the last one used.
+    const int ultimo = Valor(QStringLiteral("select NUMEROLOTE from CFGESCRITORIO where CODIGOESCRIT = 5")).toInt();
+    EXPECT_GE(ultimo, 13);
+    EXPECT_EQ(d->Param(QStringLiteral("pLote")).GetAsString(), QString::number(ultimo + 1));
 }
