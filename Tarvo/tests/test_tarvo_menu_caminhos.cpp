@@ -173,6 +173,10 @@ const Excecao kExcecoes[] = {
     {"nDovraPkPb/saldos/nDovraDPImplantarSaldo_U.cpp", "Cadastros \\ Tabelas / Corações da Moedas"},
     // the payments' registration has no entry in this program's menu
     {"TarvoPk/records/receivables/TarvoDMCaixaItem_ui.cpp", "Movimentos\\Financeiro\\Pagamento "},
+    // the countries and the establishments are registered in the neighbouring
+    // module that manages the companies, not in this program
+    {"TarvoPk/nfse/rps/TarvoDPGerarArqRPSBase_U.h", "Cadastros \\ Federais, Estaduais e Municipais"},
+    {"TarvoPk/nfse/rps/TarvoDPGerarArqRPSBase_U.h", "Cadastros / Empresas"},
 };
 
 bool Excetuada(const Citacao& c)

@@ -179,17 +179,11 @@ TEST_F(GerarArqRpsTeste, PainelMenuEDataSets)
     EXPECT_EQ(g->Param("pPath").Hint, QStringLiteral("Caminho da pasta onde será gerado o arquivo"));
     EXPECT_EQ(g->Param("pObservacao").TipoControle, QStringLiteral("ntcMemo"));
 
+    // The root offers no entry of its own: lots start from the "Gerar RPS
+    // NFSe" dialog (TTarvoDPGerarArqRPSBase), which holds that entry.
     TnActionList lista;
     g->GerarPrincAction(lista, {}, {int(nmTarvo)});
-    ASSERT_EQ(lista.Count(), 1);
-    const TnAction* a = lista.Actions().front().get();
-    EXPECT_EQ(a->Name, QStringLiteral("actTTarvoGerarArqRPS"));
-    EXPECT_EQ(a->Category, QStringLiteral("110 Arquivos"));
-    EXPECT_EQ(a->Caption, QStringLiteral("Gerar RPS NFSe"));
-    EXPECT_EQ(a->ImageIndex, 15);
-    TnActionList outra;
-    g->GerarPrincAction(outra, {}, {int(nmDovra), int(nmKestu)});
-    EXPECT_EQ(outra.Count(), 0);
+    EXPECT_EQ(lista.Count(), 0);
 
     // The datasets: widths of the text layout, the RPS columns the mapper
     // binds one by one, the items as detail of the RPS.

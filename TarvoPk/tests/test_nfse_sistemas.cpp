@@ -42,7 +42,7 @@ const QStringList kAindaAusentes{
     "TTarvoConsultarLoteRPSPronimVersao2", "TTarvoDPConsultarLoteRPSMGM", "TTarvoConsultarLoteRPSAracajuSE",
     "TTarvoDPConsultarLoteRPSCoplan",
     // providers of the integration APIs
-    "TnGeradorLoteSIGISS", "TnConsultadorNfseSIGISS", "TnCanceladorNfseSIGISS", "TnGeradorLoteEddyData",
+    "TnGeradorLoteEddyData",
     "TnTransmitidorLoteEddyData", "TnCanceladorNfseEddyData", "TnGeradorLoteVHSys", "TnConsultadorNfseVHSys",
     "TnCanceladorNfseVHSys", "TnGeradorLoteTecnoSpeed", "TnConsultadorNfseTecnoSpeed", "TnCanceladorNfseTecnoSpeed",
 };

@@ -17,6 +17,9 @@ struct NNET_EXPORT TnRequisicaoHttp {
     QString PathLog;  // empty: nothing is logged
     QString NomeLog;  // <NomeLog>_request.<ExtensaoLog> and _response.<ExtensaoLog>
     QString ExtensaoLog = QStringLiteral("xml");
+    // An HTTP error status comes back as the answer (Status and body)
+    // instead of raising: for services that explain a refusal in the body.
+    bool RetornarErroHttp = false;
 };
 
 struct NNET_EXPORT TnRespostaHttp {
@@ -30,5 +33,5 @@ struct NNET_EXPORT TnRespostaHttp {
 // Sends the request and returns the answer. Raises EnException naming the
 // address when the server cannot be reached, its certificate is not trusted,
 // the time runs out or the answer has an HTTP error status
-// (SnSoapStatusHttp).
+// (SnSoapStatusHttp; unless RetornarErroHttp).
 NNET_EXPORT TnRespostaHttp EnviarHttp(const TnRequisicaoHttp& requisicao);

@@ -280,7 +280,7 @@ TnRespostaHttp EnviarHttp(const TnRequisicaoHttp& req)
     resp.Status = t.Status;
     resp.ContentType = t.ContentType;
     gravarLog(req.PathLog, req.NomeLog + QStringLiteral("_response.") + ext, resp.Texto());
-    if (resp.Status >= 400)
+    if (resp.Status >= 400 && !req.RetornarErroHttp)
         throw EnException(FormatarTexto(SnSoapStatusHttp,
                                         {url.toString(QUrl::RemoveUserInfo), QString::number(resp.Status), t.TextoErro}));
     return resp;

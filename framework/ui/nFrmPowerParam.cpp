@@ -866,6 +866,9 @@ void TnFrmPowerParam::AtualizarMensagens()
         }
         if (grupo) grupo->setText(0, QStringLiteral("%1 (%2)").arg(DescricaoTipoMensagem(TnTipoMensagem(tipo))).arg(grupo->childCount()));
     }
+    // A line posted without a kind stands on its own, after the groups.
+    for (const TnMensagem& m : t.Itens())
+        if (int(m.Tipo) < ntMsgErro || int(m.Tipo) > ntMsgConfirmacao) filhos(m_arvore->invisibleRootItem(), m);
     m_arvore->expandAll();
 }
 

@@ -347,6 +347,7 @@ template <class Criador>
 struct MapaCriadores {
     QHash<QString, Criador> itens;   // key: the name in upper case
     QHash<QString, QString> nomes;   // the name as registered
+    QHash<QString, QList<Criador>> anteriores;  // creators a later registration of the name hides
 };
 
 struct Mapas {
@@ -366,6 +367,8 @@ Mapas& mapas()
 template <class Criador>
 void registrar(MapaCriadores<Criador>& mapa, const QString& nome, Criador criador)
 {
+    auto anterior = mapa.itens.find(nome.toUpper());
+    if (anterior != mapa.itens.end()) mapa.anteriores[nome.toUpper()].append(anterior.value());
     mapa.itens.insert(nome.toUpper(), std::move(criador));
     mapa.nomes.insert(nome.toUpper(), nome);
 }
@@ -427,15 +430,30 @@ void TnClassesNfse::RegistrarCanceladorAbrasf(const QString& nome, TnCriadorCanc
     registrar(mapas().canceladoresAbrasf, nome, std::move(criador));
 }
 
+namespace {
+// Takes the name's creator out; the one it hid, if any, is back.
+template <class Criador>
+void removerCriador(MapaCriadores<Criador>& mapa, const QString& k)
+{
+    auto anteriores = mapa.anteriores.find(k);
+    if (anteriores != mapa.anteriores.end() && !anteriores.value().isEmpty()) {
+        mapa.itens.insert(k, anteriores.value().takeLast());
+        if (anteriores.value().isEmpty()) mapa.anteriores.erase(anteriores);
+        return;
+    }
+    mapa.itens.remove(k);
+}
+} // namespace
+
 void TnClassesNfse::Remover(const QString& nome)
 {
     const QString k = nome.toUpper();
     Mapas& m = mapas();
-    m.geradores.itens.remove(k);
-    m.transmissores.itens.remove(k);
-    m.consultores.itens.remove(k);
-    m.canceladores.itens.remove(k);
-    m.canceladoresAbrasf.itens.remove(k);
+    removerCriador(m.geradores, k);
+    removerCriador(m.transmissores, k);
+    removerCriador(m.consultores, k);
+    removerCriador(m.canceladores, k);
+    removerCriador(m.canceladoresAbrasf, k);
 }
 
 bool TnClassesNfse::Registrado(TnClasseNfse tipo, const QString& nome)

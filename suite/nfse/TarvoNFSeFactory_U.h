@@ -65,7 +65,8 @@ public:
     static void RegistrarConsultor(const QString& nome, TnCriadorConsultor criador);
     static void RegistrarCancelador(const QString& nome, TnCriadorCancelador criador);
     static void RegistrarCanceladorAbrasf(const QString& nome, TnCriadorCanceladorAbrasf criador);
-    // Takes a name out of every map.
+    // Takes a name out of every map; where the name hid a creator registered
+    // before it (a test standing in for a provider), that one is back.
     static void Remover(const QString& nome);
     // Some unit registered the name as a class of that kind.
     static bool Registrado(TnClasseNfse tipo, const QString& nome);

@@ -304,3 +304,29 @@ TEST(NfseFabricaCanceladorObjRestaurado, ClasseDaBibliotecaDepoisDoDuplo)
     auto c = TnClassesNfse::CriarCanceladorAbrasf(QStringLiteral("TTarvoDPCancelarNfseObj"), 1, QString(), &doc);
     EXPECT_NE(dynamic_cast<TTarvoDPCancelarNfseObj*>(c.get()), nullptr);
 }
+
+namespace {
+class FabricaGeradorOriginal : public TnGeradorLote {
+public:
+    TnGeradorLoteResponse Exec(const TnGeradorLoteRequest&) override { return {}; }
+};
+class FabricaGeradorDuplo : public FabricaGeradorOriginal {};
+} // namespace
+
+// A test standing in for a provider's class hides it only while its
+// registration lives: the class registered before is given again after.
+TEST(NfseFabricaCriadores, DuploEsconderOriginalSoEnquantoVive)
+{
+    const QString nome = QStringLiteral("TnGeradorLoteFabricaRestauro");
+    {
+        const TnRegistroGeradorLote<FabricaGeradorOriginal> original("TnGeradorLoteFabricaRestauro");
+        {
+            const TnRegistroGeradorLote<FabricaGeradorDuplo> duplo("TnGeradorLoteFabricaRestauro");
+            EXPECT_NE(dynamic_cast<FabricaGeradorDuplo*>(TnClassesNfse::CriarGerador(nome).get()), nullptr);
+        }
+        auto g = TnClassesNfse::CriarGerador(nome);
+        EXPECT_NE(g, nullptr);
+        EXPECT_EQ(dynamic_cast<FabricaGeradorDuplo*>(g.get()), nullptr);
+    }
+    EXPECT_FALSE(TnClassesNfse::Registrado(TnClasseNfse::Gerador, nome));
+}

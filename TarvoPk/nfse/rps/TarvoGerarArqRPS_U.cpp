@@ -358,6 +358,12 @@ bool TTarvoGerarArqRPS::TratarRetornoEnvio(const TRetornoWS& ARetornoWS)
     return false;
 }
 
+void TTarvoGerarArqRPS::GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler, const QSet<int>& modulos)
+{
+    if (ClassName().compare(QLatin1String("TTarvoGerarArqRPS"), Qt::CaseInsensitive) == 0) return;
+    TnDMPowerParam::GerarPrincAction(lista, handler, modulos);
+}
+
 void TTarvoGerarArqRPS::ChamarConsultaLote(const QString& ACert) { ChamarConsultaLote(ACert, FParLote); }
 
 void TTarvoGerarArqRPS::ChamarConsultaLote(const QString& ACert, int ALote)

@@ -131,6 +131,9 @@ public:
 
     // Runs the base's Executar only: every generator replaces it.
     void Executar() override;
+    // The menu entry of each generator; none for this root class itself: the
+    // user starts every lot through the "Gerar RPS NFSe" dialog.
+    void GerarPrincAction(TnActionList& lista, const TnHandlerAction& handler, const QSet<int>& modulos) override;
     bool UsaTransacao() const override { return false; }
     TnClientDataSet* FindDataSet(const QString& nome) override;
 
