@@ -6,6 +6,7 @@
 #include "fiscal/TarvoDPExportFinFiscal_U.h"
 #include "core/nExceptions.h"
 #include "data/nConexao.h"
+#include "registration/nAction.h"
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -394,6 +395,41 @@ TEST_F(ExportFinFiscalTeste, EscritorioSemEmpresaENadaNoPeriodo)
     Executar();
     EXPECT_EQ(p->MsgTree().Textos(ntMsgErro).value(0), QStringLiteral("Não foram encontradas notas fiscais neste escritório/período!"));
     EXPECT_TRUE(QDir(m_pasta.path()).entryList(QDir::Files).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProcessosFiscaisMenus, CategoriaLegendaEPosicao)
+{
+    struct Caso { const char* classe; const char* categoria; const char* caption; int ordem; };
+    const Caso casos[] = {
+        {"TTarvoDPExportFinFiscal", "110 Arquivos", "Exportação/Integração Financeiro para Fiscal", 1},
+        {"TTarvoDPGerarImpostoNFImportadas", "15 Utilitários", "Gerar Impostos NF Importadas", 130},
+        {"TTarvoDPConfigurarExcecaoISS", "10 Configurações", "Configurar Exceções ISS", 25},
+        {"TTarvoDPConfigurarExcecaoIRRF", "10 Configurações", "Configurar Exceções IRRF", 30},
+        {"TTarvoDPConfigurarExcecaoINSS", "10 Configurações", "Configurar Exceções INSS", 35},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.classe);
+        TnDMGuard guarda(CriarDMNovo(QString::fromLatin1(c.classe)));
+        auto* dm = dynamic_cast<TnDMPowerParam*>(guarda.get());
+        ASSERT_NE(dm, nullptr);
+        EXPECT_EQ(dm->Caption, QString::fromUtf8(c.caption));
+        TnActionList fora;
+        dm->GerarPrincAction(fora, {}, {nmRavla, nmDovra});
+        EXPECT_EQ(fora.Count(), 0);
+        TnActionList lista;
+        dm->GerarPrincAction(lista, {}, {nmTarvo});
+        ASSERT_EQ(lista.Count(), 1);
+        const TnAction* a = lista.Actions().front().get();
+        EXPECT_EQ(a->Category, QString::fromUtf8(c.categoria));
+        EXPECT_EQ(a->Caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(a->Index, c.ordem);
+        EXPECT_TRUE(a->CriarMenu);
+    }
+    DestruirTodosDM();
 }
 
 } // namespace
