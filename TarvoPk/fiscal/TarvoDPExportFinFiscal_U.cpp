@@ -4,6 +4,7 @@
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
 #include "data/nConexao.h"
+#include "data/nSQLDataSet.h"
 #include "fiscal/nServicosFiscais.h"
 #include "larguraFixa/nLarguraFixa.h"
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <algorithm>
 #include <memory>
 
 N_REGISTRAR_CLASSE(TTarvoDPExportFinFiscal);
@@ -232,6 +234,15 @@ void TTarvoDPExportFinFiscal::DataModuleCreate()
     Param(QStringLiteral("pArqDestinoNota"))
         .SetAsString(QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
     npqPowerParam.OnParamChange = [this](TnParamItem& p) { ParamChange(p); };
+    Param(QStringLiteral("pCSTISS")).OnBotao = [this] { DoCstIssButtonClick(); };
+}
+
+void TTarvoDPExportFinFiscal::DoCstIssButtonClick()
+{
+    const QString cst = nServicosFiscais::SelecionarCstImposto(2, QString(), QDate());
+    if (cst.isEmpty()) return;
+    Param(QStringLiteral("pCSTISS")).SetAsString(cst);
+    if (Form()) Form()->AtualizarParametros();
 }
 
 void TTarvoDPExportFinFiscal::DepoisConfigurar(TnFormProcesso* form)
@@ -310,6 +321,8 @@ void TTarvoDPExportFinFiscal::Executar()
     FListaErro.clear();
     FGerarItensNota = Param(QStringLiteral("GerarItensNota")).GetAsString().trimmed() == QStringLiteral("1");
     m_tabCtb.clear();
+    m_destinos.clear();
+    m_municipios.clear();
     m_notas.clear();
     m_totais.clear();
     const int tipo = Param(QStringLiteral("pTipo")).GetAsString().trimmed().toInt();
@@ -327,6 +340,7 @@ void TTarvoDPExportFinFiscal::Executar()
         Msg(ntMsgErro, QStringLiteral("Não foram encontradas notas fiscais neste escritório/período!"));
         return;
     }
+    if (tipo == 2 && movimento.contains(u'1')) validarNaturezasEmpresas();
     if (tipo == 1) {
         exportarArquivo();
     } else {
@@ -367,9 +381,11 @@ QList<int> TTarvoDPExportFinFiscal::listaNaturezas(int tipo)
 
 void TTarvoDPExportFinFiscal::validarNaturezasEscrit()
 {
-    const QList<int> naturezas = listaNaturezas(2);
-    const int empresa = efInteiro(m_escritorio, "CODIGOEMPRESA");
-    const int estab = efInteiro(m_escritorio, "CODIGOESTAB");
+    carregarNaturezas(efInteiro(m_escritorio, "CODIGOEMPRESA"), efInteiro(m_escritorio, "CODIGOESTAB"), listaNaturezas(2));
+}
+
+void TTarvoDPExportFinFiscal::carregarNaturezas(int empresa, int estab, const QList<int>& naturezas)
+{
     QString marcas;
     QVariantList valores{empresa, estab};
     for (int n : naturezas) {
@@ -384,6 +400,41 @@ void TTarvoDPExportFinFiscal::validarNaturezasEscrit()
     while (q.next())
         m_tabCtb.insert(QStringLiteral("%1|%2|%3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt()),
                         q.value(3).toInt());
+}
+
+void TTarvoDPExportFinFiscal::validarNaturezasEmpresas()
+{
+    m_destinos.clear();
+    m_municipios.clear();
+    auto& sql = TnDMSQLDataSet::Instance();
+    for (const QSqlRecord& r : m_notas) {
+        const int empresa = efInteiro(r, "CODIGOEMPRESA");
+        const int estab = efInteiro(r, "CODIGOESTAB");
+        if (empresa != 0 && estab != 0) {
+            auto it = std::lower_bound(m_destinos.begin(), m_destinos.end(), std::pair{empresa, estab},
+                                       [](const TnEmpresaDestino& d, const std::pair<int, int>& k) {
+                                           return std::pair{d.CodigoEmpresa, d.CodigoEstab} < k;
+                                       });
+            if (it == m_destinos.end() || it->CodigoEmpresa != empresa || it->CodigoEstab != estab) {
+                TnEmpresaDestino d;
+                d.CodigoEmpresa = empresa;
+                d.CodigoEstab = estab;
+                if (nServicosFiscais::ChecarConfiguracaoEstabFis(empresa, estab)) {
+                    d.CfgFiscal = true;
+                    carregarNaturezas(empresa, estab, listaNaturezas(1));
+                }
+                const TnCondicao daEmpresa(QStringLiteral("CODIGOEMPRESA = ?"), {empresa});
+                d.ChaveLcto = sql.PegarProximoCodigo(QStringLiteral("LCTOFISENT"), QStringLiteral("CHAVELCTOFISENT"), daEmpresa)
+                                  .toLongLong();
+                d.ChaveLctoRetido = sql.PegarProximoCodigo(QStringLiteral("LCTOFISENTRETIDO"),
+                                                           QStringLiteral("CHAVELCTOFISENTRETIDO"), daEmpresa)
+                                        .toLongLong();
+                m_destinos.insert(it, d);
+            }
+        }
+        const QString municipio = efTexto(r, "SIGLAESTADOCLIENTE") + u'|' + efTexto(r, "CODIGOMUNICCLIENTE");
+        if (!m_municipios.contains(municipio)) m_municipios << municipio;
+    }
 }
 
 void TTarvoDPExportFinFiscal::gerarNotasFiscais()

@@ -41,9 +41,25 @@ public:
     // municipality were removed).
     const std::vector<QSqlRecord>& NotasSelecionadas() const { return m_notas; }
 
+    // A destination company of the incoming postings: its fiscal
+    // configuration and its next posting keys.
+    struct TnEmpresaDestino {
+        int CodigoEmpresa = 0, CodigoEstab = 0;
+        qint64 ChaveLcto = 0, ChaveLctoRetido = 0;
+        bool CfgFiscal = false, Msg = false;
+    };
+    // In company and establishment order.
+    const std::vector<TnEmpresaDestino>& EmpresasDestino() const { return m_destinos; }
+    // The clients' municipalities ("state|code"), in the order met.
+    const QStringList& MunicipiosClientes() const { return m_municipios; }
+    // The CST ISS button: the code chosen becomes the text of pCSTISS.
+    void DoCstIssButtonClick();
+
 private:
     void gerarEscritorio();
     void validarNaturezasEscrit();
+    void validarNaturezasEmpresas();
+    void carregarNaturezas(int empresa, int estab, const QList<int>& naturezas);
     void gerarNotasFiscais();
     void gerarValoresRessarcDescNotas();
     QList<int> listaNaturezas(int tipo);
@@ -70,4 +86,6 @@ private:
     QHash<QString, Decimal> m_totais;
     // (company, establishment, nature) -> fiscal accounting table.
     QHash<QString, int> m_tabCtb;
+    std::vector<TnEmpresaDestino> m_destinos;
+    QStringList m_municipios;
 };

@@ -433,3 +433,57 @@ TEST(ProcessosFiscaisMenus, CategoriaLegendaEPosicao)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ExportFinFiscalTeste, BotaoCstIss)
+{
+    Inserir(QStringLiteral("CSTIMPOSTO"), {{"TIPOIMPOSTO", 2}, {"CODIGOCST", "01"}, {"DESCRCST", "Tributada"}});
+    Inserir(QStringLiteral("CSTIMPOSTO"), {{"TIPOIMPOSTO", 2}, {"CODIGOCST", "08"}, {"DESCRCST", "Isenta"}});
+    Inserir(QStringLiteral("CSTIMPOSTO"), {{"TIPOIMPOSTO", 1}, {"CODIGOCST", "50"}, {"DESCRCST", "Outro imposto"}});
+    TnParamItem& cst = p->Param(QStringLiteral("pCSTISS"));
+    ASSERT_TRUE(cst.TemBotao());
+    cst.SetAsString(QStringLiteral("1"));
+    Dlg().Responder(-1);   // cancelled: the text stays
+    cst.ClicarBotao();
+    EXPECT_EQ(cst.GetAsString(), QStringLiteral("1"));
+    Dlg().Responder(1);
+    cst.ClicarBotao();
+    EXPECT_EQ(cst.GetAsString(), QStringLiteral("08"));
+    ASSERT_EQ(Dlg().Listas.size(), 2);
+    EXPECT_EQ(Dlg().Listas[1], (QStringList{"01 - Tributada", "08 - Isenta"}));
+}
+
+TEST_F(ExportFinFiscalTeste, EmpresasDestinoComSuasProximasChaves)
+{
+    nDMConexao().Executar(QStringLiteral("update CLIENTE set CODIGOEMPRESA = 5, CODIGOESTAB = 2 where CODIGOCLIENTE = 10"));
+    Cliente(12, "SP", 100);
+    nDMConexao().Executar(QStringLiteral("update CLIENTE set CODIGOEMPRESA = 6, CODIGOESTAB = 1 where CODIGOCLIENTE = 12"));
+    Nota(4, {{"CODIGOCLIENTE", 12}});
+    Inserir(QStringLiteral("CFGEMPRESAFIS"), {{"CODIGOEMPRESA", 5}, {"CODIGOESTAB", 2}});
+    Inserir(QStringLiteral("LCTOFISENT"), {{"CODIGOEMPRESA", 5}, {"CHAVELCTOFISENT", 41}});
+    Inserir(QStringLiteral("LCTOFISENT"), {{"CODIGOEMPRESA", 7}, {"CHAVELCTOFISENT", 90}});
+    Inserir(QStringLiteral("LCTOFISENTRETIDO"), {{"CODIGOEMPRESA", 5}, {"CHAVELCTOFISENTRETIDO", qint64(9000000000)}});
+    for (int cfop : {5933, 5934})
+        Inserir(QStringLiteral("CFOP"), {{"CODIGOEMPRESA", 5}, {"CODIGOESTAB", 2}, {"CODIGOCFOP", cfop},
+                                         {"CODIGOTABCTBFISVLRCONTABIL", cfop - 5900}});
+    Inserir(QStringLiteral("CFOP"), {{"CODIGOEMPRESA", 6}, {"CODIGOESTAB", 1}, {"CODIGOCFOP", 5933},
+                                     {"CODIGOTABCTBFISVLRCONTABIL", 1}});
+    p->Param(QStringLiteral("pTipo")).SetAsString(QStringLiteral("2"));
+    p->Param(QStringLiteral("pMovimento")).SetAsString(QStringLiteral("1"));
+    p->Param(QStringLiteral("pNaturezaAVista")).SetAsString(QStringLiteral("5933"));
+    p->Param(QStringLiteral("pNaturezaAPrazo")).SetAsString(QStringLiteral("5935"));
+    Executar();
+    QStringList destinos;
+    for (const auto& d : p->EmpresasDestino())
+        destinos << QStringLiteral("%1/%2 %3 %4 %5").arg(d.CodigoEmpresa).arg(d.CodigoEstab).arg(d.ChaveLcto)
+                        .arg(d.ChaveLctoRetido).arg(d.CfgFiscal ? QStringLiteral("cfg") : QStringLiteral("sem"));
+    EXPECT_EQ(destinos, (QStringList{"5/2 42 9000000001 cfg", "6/1 1 1 sem"}));
+    // The configured destination's natures; none of the other.
+    EXPECT_EQ(p->PegarTabCtbFis(5, 2, 5933), 33);
+    EXPECT_THROW(p->PegarTabCtbFis(5, 2, 5934), EnException);
+    EXPECT_THROW(p->PegarTabCtbFis(6, 1, 5933), EnException);
+    EXPECT_EQ(p->MunicipiosClientes(), (QStringList{"SC|137", "SP|100"}));
+}
+
+} // namespace

@@ -3,9 +3,16 @@
 // establishment is configured for the fiscal books, and the invoice number an
 // NFS-e number carries.
 #include "nSuiteGlobal.h"
+#include <QDate>
 #include <QString>
 
 namespace nServicosFiscais {
+
+// The CST picker of a tax kind (2: ISS): the codes of CSTIMPOSTO of that
+// kind valid on `data` (any date when it is not valid) and beginning with
+// `texto`, offered as "code - description"; the chosen code, empty when the
+// user cancels or there is none to choose.
+NSUITE_EXPORT QString SelecionarCstImposto(int tipo, const QString& texto, const QDate& data);
 
 // True when the establishment (company, establishment) has its fiscal
 // configuration (a row of CFGEMPRESAFIS).
