@@ -45,3 +45,41 @@ int FormatarNumeroNFSE(const QString& numero)
 }
 
 } // namespace nServicosFiscais
+
+QList<TBontuServicosISS::TnCampoISS> TBontuServicosISS::CriarCamposISS(int codigoEmpresa, int codigoEstab)
+{
+    QList<TnCampoISS> campos;
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select CODIGOCAMPO, DESCRCAMPO from CAMPOISSESTAB "
+                                                       "where CODIGOEMPRESA = ? and CODIGOESTAB = ? order by CODIGOCAMPO"),
+                                        {codigoEmpresa, codigoEstab});
+    while (q.next()) campos.append({q.value(0).toInt(), q.value(1).toString().trimmed()});
+    return campos;
+}
+
+QList<TBontuServicosISS::TnValorISS> TBontuServicosISS::PedirValoresISS(const QList<TnCampoISS>& campos,
+                                                                         const QString& titulo)
+{
+    QList<TnValorISS> valores;
+    for (const TnCampoISS& c : campos) {
+        QString valor;
+        if (!SolicitarDado(titulo, c.Descricao, valor)) continue;
+        valor = valor.trimmed();
+        if (!valor.isEmpty()) valores.append({c.CodigoCampo, valor});
+    }
+    return valores;
+}
+
+bool TnControleApuracao::ProcurarDataOpcao()
+{
+    m_dataOpcao = QDate();
+    m_tipo = 0;
+    m_regime = 0;
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select DATAOPCAO, TIPOAPURACAO, REGIMEAPURACAO from OPCAOAPURACAOEMPRESA "
+                                                       "where CODIGOEMPRESA = ? and DATAOPCAO <= ? order by DATAOPCAO desc"),
+                                        {m_empresa, m_inicial});
+    if (!q.next()) return false;
+    m_dataOpcao = q.value(0).toDate();
+    m_tipo = q.value(1).toInt();
+    m_regime = q.value(2).toInt();
+    return true;
+}

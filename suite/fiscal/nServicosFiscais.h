@@ -4,6 +4,7 @@
 // NFS-e number carries.
 #include "nSuiteGlobal.h"
 #include <QDate>
+#include <QList>
 #include <QString>
 
 namespace nServicosFiscais {
@@ -24,3 +25,51 @@ NSUITE_EXPORT bool ChecarConfiguracaoEstabFis(int codigoEmpresa, int codigoEstab
 NSUITE_EXPORT int FormatarNumeroNFSE(const QString& numero);
 
 } // namespace nServicosFiscais
+
+// The ISS declaration fields of an establishment and the values the user
+// gives them.
+class NSUITE_EXPORT TBontuServicosISS {
+public:
+    struct TnCampoISS {
+        int CodigoCampo = 0;
+        QString Descricao;
+    };
+    struct TnValorISS {
+        int CodigoCampo = 0;
+        QString Valor;
+    };
+    // The fields of (company, establishment), in field code order.
+    static QList<TnCampoISS> CriarCamposISS(int codigoEmpresa, int codigoEstab);
+    // Asks each field's value (TnDialogos::SolicitarDado, titled `titulo`);
+    // a field cancelled or left blank gets no value.
+    static QList<TnValorISS> PedirValoresISS(const QList<TnCampoISS>& campos, const QString& titulo);
+};
+
+// A company's tax regime at a date: the option in force is the latest
+// option date up to the period's start.
+class NSUITE_EXPORT TnControleApuracao {
+public:
+    void SetCodigoEmpresa(int v) { m_empresa = v; }
+    void SetDataInicial(const QDate& v) { m_inicial = v; }
+    void SetDataFinal(const QDate& v) { m_final = v; }
+    // Finds the option in force; false when the company has none.
+    bool ProcurarDataOpcao();
+    QDate DataOpcao() const { return m_dataOpcao; }
+protected:
+    int m_empresa = 0;
+    QDate m_inicial, m_final, m_dataOpcao;
+    int m_tipo = 0;
+    int m_regime = 0;
+};
+
+class NSUITE_EXPORT ControleLucroReal : public TnControleApuracao {
+public:
+    bool ApuraLucroReal() const { return m_dataOpcao.isValid() && m_tipo == 1; }
+    // 1, 2 or 3 under real profit; 0 otherwise.
+    int RegimeApuracao() const { return ApuraLucroReal() ? m_regime : 0; }
+};
+
+class NSUITE_EXPORT ControleLucroPresumido : public TnControleApuracao {
+public:
+    bool ApuraLucroPresumido() const { return m_dataOpcao.isValid() && m_tipo == 2; }
+};
