@@ -173,6 +173,9 @@ const Excecao kExcecoes[] = {
     {"nDovraPkPb/saldos/nDovraDPImplantarSaldo_U.cpp", "Cadastros \\ Tabelas / Corações da Moedas"},
     // the payments' registration has no entry in this program's menu
     {"TarvoPk/records/receivables/TarvoDMCaixaItem_ui.cpp", "Movimentos\\Financeiro\\Pagamento "},
+    // the people's registry (the client's default address) belongs to a
+    // neighbouring module of the suite
+    {"TarvoPk/fiscal/TarvoDPExportFinFiscal_U.cpp", "Cadastros / Pessoas"},
 };
 
 bool Excetuada(const Citacao& c)
