@@ -243,3 +243,23 @@ TEST_F(ConfigurarExcecaoTeste, CadastroAbertoReleAposGravar)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ConfigurarExcecaoTeste, CancelarDescartaEExclusaoDeLinhaRecusada)
+{
+    Configurado(QStringLiteral("ISS"), 7, 1, 1);
+    ASSERT_TRUE(Abrir(QStringLiteral("ISS")));
+    TnClientDataSet& g = *p->nClientDataSet();
+    IrPara(2);
+    EXPECT_ANY_THROW(g.Delete());
+    EXPECT_EQ(g.RecordCount(), 4);
+    p->ConfigurarMarcarTodas(-1);
+    p->actCancelarExecute();
+    EXPECT_EQ(Grade(), (QStringList{"1:1", "2:-", "3:-", "5:-"}));
+    EXPECT_FALSE(p->TemAlteracao());
+    p->actGravarExecute();
+    EXPECT_EQ(Tabela(QStringLiteral("ISS")), QStringList{"7/1:1"});
+}
+
+} // namespace

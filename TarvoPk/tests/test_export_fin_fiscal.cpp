@@ -487,3 +487,26 @@ TEST_F(ExportFinFiscalTeste, EmpresasDestinoComSuasProximasChaves)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ExportFinFiscalTeste, NaturezaDeQuatroESerieTrocada)
+{
+    p->Param(QStringLiteral("pNaturezaAVista")).SetAsString(QStringLiteral("5933"));
+    p->Param(QStringLiteral("pNaturezaAPrazo")).SetAsString(QStringLiteral("5934"));
+    p->Param(QStringLiteral("pTrocarSerie")).SetAsString(QStringLiteral("1"));
+    p->Param(QStringLiteral("pNovaSerie")).SetAsString(QStringLiteral("B"));
+    ASSERT_TRUE(Executar());
+    // Every position after the nature two to the left: 497 characters.
+    QString a1 = LinhaNotaA1(EfR("Serviços de março", 50));
+    a1.replace(20, 6, QStringLiteral("5933")).replace(46, 3, QStringLiteral("B  "));
+    QString a2 = LinhaNotaA2(EfB(50));
+    a2.replace(20, 6, QStringLiteral("5934")).replace(46, 3, QStringLiteral("B  "));
+    EXPECT_EQ(a1.size(), 497);
+    EXPECT_EQ(Arquivo(QStringLiteral("Nota.txt")), Linhas({a1, a2}));
+    const QList<QByteArray> itens = Arquivo(QStringLiteral("NotaItem.txt")).split('\n');
+    ASSERT_GE(itens.size(), 1);
+    EXPECT_TRUE(itens[0].startsWith("\"12.345.678/0001-90\",\"000001\",\"NF  \",\"B  \",")) << itens[0].toStdString();
+}
+
+} // namespace
