@@ -3,7 +3,9 @@
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
+#include "data/nClientDataSet.h"
 #include "data/nConexao.h"
+#include "data/nDataSetProvider.h"
 #include "data/nSQLDataSet.h"
 #include "fiscal/nServicosFiscais.h"
 #include "larguraFixa/nLarguraFixa.h"
@@ -293,6 +295,28 @@ void TTarvoDPExportFinFiscal::RegistrarErro(const QString& mensagem)
 {
     FListaErro << mensagem;
     FPossuiErro = true;
+}
+
+TnClientDataSet* TTarvoDPExportFinFiscal::AbrirConsulta(const QString& sql, const QVariantList& valores, bool editavel)
+{
+    TnClientDataSet* ds = TnDMSQLDataSet::Instance().ExecutarSQL(sql, valores, editavel);
+    ds->OnReconcileError = [this](TnClientDataSet& d, const TnReconcileError& e, TnDeltaRecord& linha,
+                                  TnReconcileAction& acao) {
+        QString empresa;
+        if (d.FindField(QStringLiteral("CodigoEmpresa")))
+            empresa = QStringLiteral("CodigoEmpresa:") + linha.Value(QStringLiteral("CodigoEmpresa")).toString();
+        RegistrarErro(empresa + QStringLiteral("  ") + e.Message);
+        acao = TnReconcileAction::Skip;
+    };
+    return ds;
+}
+
+void TTarvoDPExportFinFiscal::RelatorioErros()
+{
+    if (!FPossuiErro) return;
+    Msg(ntMsgErro, QStringLiteral("Escritório %1").arg(FCodigoEscrit));
+    for (const QString& l : FListaErro) Msg(ntMsgErro, l);
+    if (!FListaErro.isEmpty()) Msg(ntMsgAviso, QStringLiteral("Alguns registros não foram gravados devido a erros, verificar!"));
 }
 
 QString TTarvoDPExportFinFiscal::PegarSerieExportacao(const QSqlRecord& linha) const

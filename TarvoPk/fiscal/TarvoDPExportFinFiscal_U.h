@@ -15,6 +15,8 @@
 #include <tuple>
 #include <vector>
 
+class TnClientDataSet;
+
 class TTarvoDPExportFinFiscal : public TnDMPowerParam {
 public:
     void DataModuleCreate() override;
@@ -34,6 +36,13 @@ public:
     QString PegarSerieExportacao(const QSqlRecord& linha) const;
     static bool NotaAtiva(const QSqlRecord& linha);
     void RegistrarErro(const QString& mensagem);
+    // A query into a client dataset owned by the caller (free it with
+    // DestruirSQL); a row the database refuses when its changes are written
+    // is registered as an error and skipped.
+    TnClientDataSet* AbrirConsulta(const QString& sql, const QVariantList& valores = {}, bool editavel = false);
+    // The errors registered during the run, under the office.
+    void RelatorioErros();
+    const QStringList& ListaErro() const { return FListaErro; }
     bool PossuiErro() const { return FPossuiErro; }
     bool EhEscritFloripa() const { return FEhEscritFloripa; }
     bool EhEscritSaoBento() const { return FEhEscritSaoBento; }

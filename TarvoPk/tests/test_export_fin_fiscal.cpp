@@ -7,6 +7,9 @@
 #include "core/nExceptions.h"
 #include "data/nConexao.h"
 #include "registration/nAction.h"
+#include "data/nClientDataSet.h"
+#include "data/nField.h"
+#include "data/nSQLDataSet.h"
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -507,6 +510,43 @@ TEST_F(ExportFinFiscalTeste, NaturezaDeQuatroESerieTrocada)
     const QList<QByteArray> itens = Arquivo(QStringLiteral("NotaItem.txt")).split('\n');
     ASSERT_GE(itens.size(), 1);
     EXPECT_TRUE(itens[0].startsWith("\"12.345.678/0001-90\",\"000001\",\"NF  \",\"B  \",")) << itens[0].toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExportFinFiscalTeste, LinhaRecusadaRegistradaERelatada)
+{
+    p->Param(QStringLiteral("pCodigoEscrit")).SetAsString(QStringLiteral("1"));
+    p->ValidarDado();
+    Inserir(QStringLiteral("LCTOFISENT"), {{"CODIGOEMPRESA", 5}, {"CHAVELCTOFISENT", 1}});
+    TnClientDataSet* ds = p->AbrirConsulta(QStringLiteral("select * from LCTOFISENT where CODIGOEMPRESA = -195"), {}, true);
+    ASSERT_NE(ds, nullptr);
+    ds->LogChanges = true;
+    for (int chave : {1, 2}) {
+        ds->Append();
+        ds->FieldByName(QStringLiteral("CODIGOEMPRESA"))->SetValue(5);
+        ds->FieldByName(QStringLiteral("CHAVELCTOFISENT"))->SetValue(chave);
+        ds->Post();
+    }
+    {
+        TnTransacaoScope t;
+        ds->ApplyUpdates(-1);   // every row tried, the refused one skipped
+        t.Commit();
+    }
+    TnDMSQLDataSet::Instance().DestruirSQL(ds);
+    EXPECT_EQ(Contar(QStringLiteral("LCTOFISENT")), 2);
+    EXPECT_TRUE(p->PossuiErro());
+    ASSERT_EQ(p->ListaErro().size(), 1);
+    EXPECT_TRUE(p->ListaErro()[0].startsWith(QStringLiteral("CodigoEmpresa:5  "))) << p->ListaErro()[0].toStdString();
+    p->RelatorioErros();
+    const QStringList erros = p->MsgTree().Textos(ntMsgErro);
+    ASSERT_EQ(erros.size(), 2);
+    EXPECT_EQ(erros[0], QStringLiteral("Escritório 1"));
+    EXPECT_EQ(erros[1], p->ListaErro()[0]);
+    EXPECT_EQ(p->MsgTree().Textos(ntMsgAviso).value(0),
+              QStringLiteral("Alguns registros não foram gravados devido a erros, verificar!"));
 }
 
 } // namespace
