@@ -177,6 +177,9 @@ const Excecao kExcecoes[] = {
     // module that manages the companies, not in this program
     {"TarvoPk/nfse/rps/TarvoDPGerarArqRPSBase_U.h", "Cadastros \\ Federais, Estaduais e Municipais"},
     {"TarvoPk/nfse/rps/TarvoDPGerarArqRPSBase_U.h", "Cadastros / Empresas"},
+    // the people's registry (the client's default address) belongs to a
+    // neighbouring module of the suite
+    {"TarvoPk/fiscal/TarvoDPExportFinFiscal_U.cpp", "Cadastros / Pessoas"},
 };
 
 bool Excetuada(const Citacao& c)

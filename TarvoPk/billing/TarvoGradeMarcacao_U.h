@@ -20,11 +20,16 @@ struct TnGradeMarcacao {
     QList<QPair<QString, std::function<void()>>> Popup;
     // A key on the current row (S, N, Enter); false when not handled.
     std::function<bool(QChar)> Tecla;
+    // Further letter keys (upper case) that reach Tecla too.
+    QString OutrasLetras;
     // Enter in this column moves to the neighbouring column instead (empty: none).
     QString CampoEdicao;
     // A second button (F4) with its caption; none when empty.
     QString CaptionGerar;
     std::function<void()> Gerar;
+    // A button (Ctrl+Del) that clears the current row; none when empty.
+    QString CaptionLimpar, DicaLimpar;
+    std::function<void()> Limpar;
     // A "Cancelar" button that drops the user's marks; none when empty.
     std::function<void()> Cancelar;
 };

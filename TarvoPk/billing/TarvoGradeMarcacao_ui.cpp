@@ -66,6 +66,9 @@ private:
         if (enter) c = u'\r';
         else if (k->key() == Qt::Key_S) c = u'S';
         else if (k->key() == Qt::Key_N) c = u'N';
+        else if (k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z
+                 && m_g.OutrasLetras.contains(QChar(u'A' + (k->key() - Qt::Key_A))))
+            c = QChar(u'A' + (k->key() - Qt::Key_A));
         else return false;
         sincronizar();
         bool tratado = false;
@@ -115,6 +118,19 @@ void ConfigurarGradeMarcacao(TnFormProcesso* form, const TnGradeMarcacao& g)
         });
         if (barra) barra->addAction(gerar);
         else w->addAction(gerar);
+    }
+    if (g.Limpar) {
+        auto* limpar = new QAction(g.CaptionLimpar, w);
+        limpar->setObjectName(QStringLiteral("actLimpar"));
+        limpar->setToolTip(g.DicaLimpar);
+        limpar->setShortcut(QKeySequence(QStringLiteral("Ctrl+Del")));
+        const auto f = g.Limpar;
+        QObject::connect(limpar, &QAction::triggered, w, [f, grade] {
+            executar(f);
+            if (grade) grade->viewport()->update();
+        });
+        if (barra) barra->addAction(limpar);
+        else w->addAction(limpar);
     }
     if (g.Cancelar) {
         auto* cancelar = new QAction(QStringLiteral("Cancelar"), w);

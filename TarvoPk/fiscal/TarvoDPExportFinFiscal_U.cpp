@@ -1,0 +1,759 @@
+#include "TarvoDPExportFinFiscal_U.h"
+#include "core/nDialogos.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "core/nTexto.h"
+#include "data/nClientDataSet.h"
+#include "data/nConexao.h"
+#include "data/nDataSetProvider.h"
+#include "data/nSQLDataSet.h"
+#include "fiscal/nServicosFiscais.h"
+#include "larguraFixa/nLarguraFixa.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <algorithm>
+#include <memory>
+
+N_REGISTRAR_CLASSE(TTarvoDPExportFinFiscal);
+
+using namespace larguraFixa;
+
+namespace {
+
+const QString kEfArquivoCliente = QStringLiteral("Cliente.txt");
+const QString kEfArquivoNota = QStringLiteral("Nota.txt");
+const QString kEfArquivoNotaItem = QStringLiteral("NotaItem.txt");
+const QString kEfArquivoServico = QStringLiteral("Servico.txt");
+const QString kEfLeiaute = QStringLiteral("Exportação Fiscal");
+
+// The office natures of Florianópolis and São Bento, in this order.
+const QList<int> kEfNaturezasSC{9203001, 9202001, 9201001, 9203002, 9202002, 9201002};
+
+QString efTexto(const QSqlRecord& r, const char* coluna)
+{
+    const QVariant v = r.value(QString::fromLatin1(coluna));
+    return v.isNull() ? QString() : v.toString();
+}
+
+int efInteiro(const QSqlRecord& r, const char* coluna)
+{
+    return r.value(QString::fromLatin1(coluna)).toInt();
+}
+
+Decimal efDecimal(const QSqlRecord& r, const char* coluna)
+{
+    const QString c = QString::fromLatin1(coluna);
+    return Decimal::fromVariant(r.value(c), Decimal::Scale, c);
+}
+
+// An amount by a pattern of zeros ("00000000000.00"): the digits filled
+// with zeros, '.' before the decimals whatever the locale, a minus sign in
+// front of a negative value (which then no longer fits its field).
+QString efMontante(const Decimal& v, const char* padrao)
+{
+    const QString p = QString::fromLatin1(padrao);
+    const int ponto = p.indexOf(u'.');
+    const int decimais = ponto < 0 ? 0 : int(p.size()) - ponto - 1;
+    const int inteiros = ponto < 0 ? int(p.size()) : ponto;
+    const Decimal r = v.round(decimais);
+    QString t = r.abs().toString(decimais);
+    const int pt = t.indexOf(u'.');
+    const QString parteInteira = (pt < 0 ? t : t.left(pt)).rightJustified(inteiros, u'0');
+    t = pt < 0 ? parteInteira : parteInteira + t.mid(pt);
+    return r.sign() < 0 ? QStringLiteral("-") + t : t;
+}
+
+QString efPlano(const QString& s)
+{
+    return LimparAcentuacao(s);
+}
+
+// The table of a record built field after field: each field starts where
+// the one before ends.
+class TnEfMontador {
+public:
+    TnEfMontador& operator<<(TnCampoFixo c)
+    {
+        c.Inicio = m_pos;
+        m_pos += c.Tamanho;
+        m_campos << c;
+        return *this;
+    }
+    TnEfMontador& Fixo(const QString& texto)
+    {
+        return *this << Constante(QStringLiteral("#%1").arg(m_pos), m_pos, texto);
+    }
+    int Tamanho() const { return m_pos - 1; }
+    const QList<TnCampoFixo>& Campos() const { return m_campos; }
+private:
+    int m_pos = 1;
+    QList<TnCampoFixo> m_campos;
+};
+
+TnCampoFixo efTexto(const QString& nome, int tamanho) { return Texto(nome, 1, tamanho).Cortado(); }
+TnCampoFixo efValor(const QString& nome, int tamanho) { return Texto(nome, 1, tamanho); }
+TnCampoFixo efNumero(const QString& nome, int tamanho) { return Numero(nome, 1, tamanho); }
+
+const QString kEfZ14 = QStringLiteral("00000000000.00");
+
+// "Nota.txt": 499 characters for a nature of 6, 497 for one of 4.
+std::unique_ptr<TnRegistroFixo> efRegistroNota(int tamanhoNatureza)
+{
+    TnEfMontador m;
+    m << efTexto(QStringLiteral("inscrição federal"), 18) << efTexto(QStringLiteral("estado"), 2)
+      << efValor(QStringLiteral("natureza"), tamanhoNatureza) << efNumero(QStringLiteral("município"), 6)
+      << efNumero(QStringLiteral("número"), 6) << efNumero(QStringLiteral("número final"), 6);
+    m.Fixo(QStringLiteral("NF  "));
+    m << efTexto(QStringLiteral("série"), 3) << efValor(QStringLiteral("emissão"), 10);
+    m.Fixo(QStringLiteral("N"));
+    m << efValor(QStringLiteral("valor contábil"), 14);
+    m.Fixo(QStringLiteral("000.00"));
+    for (int i = 0; i < 4; ++i) m.Fixo(kEfZ14);
+    m << efValor(QStringLiteral("alíquota ISS"), 5) << efValor(QStringLiteral("base ISS"), 14)
+      << efValor(QStringLiteral("valor ISS"), 14);
+    m << Brancos(1, 8);
+    m.Fixo(kEfZ14).Fixo(kEfZ14);
+    for (const char* imp : {"INSS", "IRRF", "PIS", "COFINS", "CSLL"}) {
+        const QString i = QString::fromLatin1(imp);
+        m << efValor(QStringLiteral("base ") + i, 13) << efValor(QStringLiteral("alíquota ") + i, 7)
+          << efValor(QStringLiteral("valor ") + i, 13);
+    }
+    m.Fixo(QStringLiteral("0000000000.00")).Fixo(QStringLiteral("00.0000")).Fixo(QStringLiteral("0000000000.00"));
+    m << efValor(QStringLiteral("base ISS retido"), 13) << efValor(QStringLiteral("alíquota ISS retido"), 7)
+      << efValor(QStringLiteral("valor ISS retido"), 13) << efValor(QStringLiteral("vencimento"), 10)
+      << efValor(QStringLiteral("cancelada"), 1) << efTexto(QStringLiteral("observação"), 50);
+    return std::make_unique<TnRegistroFixo>(kEfLeiaute, kEfArquivoNota, m.Tamanho(), m.Campos());
+}
+
+std::unique_ptr<TnRegistroFixo> efRegistroCliente()
+{
+    TnEfMontador m;
+    m << efNumero(QStringLiteral("cliente"), 6) << efTexto(QStringLiteral("nome fantasia"), 20)
+      << efValor(QStringLiteral("tipo"), 1) << efTexto(QStringLiteral("inscrição federal"), 18)
+      << efTexto(QStringLiteral("razão social"), 50) << efTexto(QStringLiteral("endereço"), 50)
+      << efTexto(QStringLiteral("bairro"), 30) << efTexto(QStringLiteral("estado"), 2)
+      << efNumero(QStringLiteral("código estadual do município"), 6) << efTexto(QStringLiteral("município"), 30)
+      << efTexto(QStringLiteral("CEP"), 8) << efTexto(QStringLiteral("telefone"), 15)
+      << efValor(QStringLiteral("produtor rural"), 1) << efTexto(QStringLiteral("inscrição"), 25) << Brancos(1, 20);
+    return std::make_unique<TnRegistroFixo>(kEfLeiaute, kEfArquivoCliente, m.Tamanho(), m.Campos());
+}
+
+std::unique_ptr<TnRegistroFixo> efRegistroServico()
+{
+    TnEfMontador m;
+    m << efValor(QStringLiteral("serviço"), 10) << efTexto(QStringLiteral("descrição"), 40) << Brancos(1, 18)
+      << efTexto(QStringLiteral("unidade"), 5);
+    m.Fixo(QStringLiteral("000.00")).Fixo(QStringLiteral("000.00")).Fixo(QStringLiteral("000000000.00"))
+        .Fixo(QStringLiteral("000000000.00")).Fixo(QStringLiteral("01")).Fixo(QStringLiteral("00000"))
+        .Fixo(QStringLiteral("00000")).Fixo(QStringLiteral("000")).Fixo(QStringLiteral("000000000.00"));
+    return std::make_unique<TnRegistroFixo>(kEfLeiaute, kEfArquivoServico, m.Tamanho(), m.Campos());
+}
+
+// "NotaItem.txt": comma-separated with quoted texts, of fixed length.
+std::unique_ptr<TnRegistroFixo> efRegistroNotaItem()
+{
+    TnEfMontador m;
+    m.Fixo(QStringLiteral("\""));
+    m << efTexto(QStringLiteral("inscrição federal"), 18);
+    m.Fixo(QStringLiteral("\",\""));
+    m << efNumero(QStringLiteral("número"), 6);
+    m.Fixo(QStringLiteral("\",\"NF  \",\""));
+    m << efTexto(QStringLiteral("série"), 3);
+    m.Fixo(QStringLiteral("\",\""));
+    m << efValor(QStringLiteral("serviço"), 10);
+    m.Fixo(QStringLiteral("\",0000.00,0000.00,"));
+    for (int i = 0; i < 4; ++i) m.Fixo(kEfZ14 + QStringLiteral(","));
+    m << efValor(QStringLiteral("quantidade"), 12);
+    m.Fixo(QStringLiteral(","));
+    m << efValor(QStringLiteral("sequência"), 3);
+    m.Fixo(QStringLiteral(","));
+    m << efValor(QStringLiteral("total"), 14);
+    m.Fixo(QStringLiteral(",") + kEfZ14 + QStringLiteral(",000000000.00,"));
+    m << efValor(QStringLiteral("alíquota ISS"), 5);
+    m.Fixo(QStringLiteral(","));
+    m << efValor(QStringLiteral("total final"), 14);
+    m.Fixo(QStringLiteral(",000"));
+    return std::make_unique<TnRegistroFixo>(kEfLeiaute, kEfArquivoNotaItem, m.Tamanho(), m.Campos());
+}
+
+// One file written under a temporary name beside the final one.
+class TnEfArquivoTemporario {
+public:
+    TnEfArquivoTemporario(const QString& pasta, const QString& nome) : m_final(pasta + nome), m_temp(pasta + nome + QStringLiteral(".novo"))
+    {
+        QFile::remove(m_temp);
+        m_arquivo.setFileName(m_temp);
+        if (!m_arquivo.open(QIODevice::WriteOnly))
+            throw EnException(QStringLiteral("O arquivo %1 não pôde ser criado: %2").arg(m_temp, m_arquivo.errorString()));
+    }
+    ~TnEfArquivoTemporario()
+    {
+        if (m_arquivo.isOpen()) m_arquivo.close();
+        if (!m_pronto) QFile::remove(m_temp);
+    }
+    void Escrever(const QByteArray& bytes)
+    {
+        if (m_arquivo.write(bytes) != bytes.size())
+            throw EnException(QStringLiteral("O arquivo %1 não pôde ser gravado: %2").arg(m_temp, m_arquivo.errorString()));
+    }
+    void Fechar()
+    {
+        if (!m_arquivo.flush())
+            throw EnException(QStringLiteral("O arquivo %1 não pôde ser gravado: %2").arg(m_temp, m_arquivo.errorString()));
+        m_arquivo.close();
+    }
+    // Takes the final name (the previous file goes).
+    void Substituir()
+    {
+        if (QFile::exists(m_final) && !QFile::remove(m_final))
+            throw EnException(QStringLiteral("O arquivo %1 não pôde ser substituído.").arg(m_final));
+        if (!QFile::rename(m_temp, m_final))
+            throw EnException(QStringLiteral("O arquivo %1 não pôde ser gravado.").arg(m_final));
+        m_pronto = true;
+    }
+private:
+    QString m_final, m_temp;
+    QFile m_arquivo;
+    bool m_pronto = false;
+};
+
+QString efChaveTotal(const QString& serie, int numero, int tipo)
+{
+    return QStringLiteral("%1|%2|%3").arg(serie).arg(numero).arg(tipo);
+}
+
+} // namespace
+
+void TTarvoDPExportFinFiscal::DataModuleCreate()
+{
+    TnDMPowerParam::DataModuleCreate();
+    FEhEscritFloripa = false;
+    FEhEscritSaoBento = false;
+    // The files go to the user's documents unless another folder is chosen.
+    Param(QStringLiteral("pArqDestinoNota"))
+        .SetAsString(QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+    npqPowerParam.OnParamChange = [this](TnParamItem& p) { ParamChange(p); };
+    Param(QStringLiteral("pCSTISS")).OnBotao = [this] { DoCstIssButtonClick(); };
+}
+
+void TTarvoDPExportFinFiscal::DoCstIssButtonClick()
+{
+    const QString cst = nServicosFiscais::SelecionarCstImposto(2, QString(), QDate());
+    if (cst.isEmpty()) return;
+    Param(QStringLiteral("pCSTISS")).SetAsString(cst);
+    if (Form()) Form()->AtualizarParametros();
+}
+
+void TTarvoDPExportFinFiscal::DepoisConfigurar(TnFormProcesso* form)
+{
+    TnDMPowerParam::DepoisConfigurar(form);
+    for (const char* nome : {"pTipo", "pTrocarSerie", "GerarItensNota"}) ParamChange(Param(QString::fromLatin1(nome)));
+    if (form) form->AtualizarParametros();
+}
+
+void TTarvoDPExportFinFiscal::ParamChange(TnParamItem& p)
+{
+    const int v = p.GetAsString().trimmed().toInt();
+    auto ligar = [this, v](const char* nome, bool ligado) {
+        npqPowerParam.EdEnabledField(QString::fromLatin1(nome), ligado);
+        npqPowerParam.EdRequiredField(QString::fromLatin1(nome), ligado);
+    };
+    if (p.Nome.compare(QStringLiteral("pTipo"), Qt::CaseInsensitive) == 0) {
+        ligar("pArqDestinoNota", v == 1);
+    } else if (p.Nome.compare(QStringLiteral("pTrocarSerie"), Qt::CaseInsensitive) == 0) {
+        ligar("pNovaSerie", v == 1);
+    } else if (p.Nome.compare(QStringLiteral("GerarItensNota"), Qt::CaseInsensitive) == 0) {
+        ligar("pDetalharPisCofins", v == 1);
+        ligar("pCSTISS", v == 1);
+    }
+    if (Form()) Form()->AtualizarParametros();
+}
+
+void TTarvoDPExportFinFiscal::ValidarDado()
+{
+    TnDMPowerParam::ValidarDado();
+    const int tipo = Param(QStringLiteral("pTipo")).GetAsString().trimmed().toInt();
+    for (const char* nome : {"pNaturezaAVista", "pNaturezaAPrazo"}) {
+        const int n = int(Param(QString::fromLatin1(nome)).GetAsString().size());
+        const bool ok = n == 4 || (tipo == 1 && n == 6) || (tipo == 2 && n == 7);
+        if (!ok) throw EnParam(QString::fromLatin1(nome), QStringLiteral("Natureza inválida para este tipo de operação!"));
+    }
+    FDataInicial = Param(QStringLiteral("pDataInicial")).GetAsDate();
+    FDataFinal = Param(QStringLiteral("pDataFinal")).GetAsDate();
+    FSerieNS = Param(QStringLiteral("pSerieNS")).GetAsString().trimmed();
+    FCodigoEscrit = Param(QStringLiteral("pCodigoEscrit")).GetAsString().trimmed().toInt();
+    FNaturezaAVista = Param(QStringLiteral("pNaturezaAVista")).GetAsString();
+    FNaturezaAPrazo = Param(QStringLiteral("pNaturezaAPrazo")).GetAsString();
+    FTrocarSerie = Param(QStringLiteral("pTrocarSerie")).GetAsString().trimmed().toInt() == 1;
+    FNovaSerie = Param(QStringLiteral("pNovaSerie")).GetAsString();
+}
+
+void TTarvoDPExportFinFiscal::RegistrarErro(const QString& mensagem)
+{
+    FListaErro << mensagem;
+    FPossuiErro = true;
+}
+
+TnClientDataSet* TTarvoDPExportFinFiscal::AbrirConsulta(const QString& sql, const QVariantList& valores, bool editavel)
+{
+    TnClientDataSet* ds = TnDMSQLDataSet::Instance().ExecutarSQL(sql, valores, editavel);
+    ds->OnReconcileError = [this](TnClientDataSet& d, const TnReconcileError& e, TnDeltaRecord& linha,
+                                  TnReconcileAction& acao) {
+        QString empresa;
+        if (d.FindField(QStringLiteral("CodigoEmpresa")))
+            empresa = QStringLiteral("CodigoEmpresa:") + linha.Value(QStringLiteral("CodigoEmpresa")).toString();
+        RegistrarErro(empresa + QStringLiteral("  ") + e.Message);
+        acao = TnReconcileAction::Skip;
+    };
+    return ds;
+}
+
+void TTarvoDPExportFinFiscal::RelatorioErros()
+{
+    if (!FPossuiErro) return;
+    Msg(ntMsgErro, QStringLiteral("Escritório %1").arg(FCodigoEscrit));
+    for (const QString& l : FListaErro) Msg(ntMsgErro, l);
+    if (!FListaErro.isEmpty()) Msg(ntMsgAviso, QStringLiteral("Alguns registros não foram gravados devido a erros, verificar!"));
+}
+
+QString TTarvoDPExportFinFiscal::PegarSerieExportacao(const QSqlRecord& linha) const
+{
+    return FTrocarSerie ? FNovaSerie : efTexto(linha, "SERIENS");
+}
+
+bool TTarvoDPExportFinFiscal::NotaAtiva(const QSqlRecord& linha)
+{
+    return efTexto(linha, "CANCELADANS").trimmed() != QStringLiteral("1");
+}
+
+int TTarvoDPExportFinFiscal::PegarTabCtbFis(int empresa, int estab, int cfop) const
+{
+    const auto it = m_tabCtb.constFind(QStringLiteral("%1|%2|%3").arg(empresa).arg(estab).arg(cfop));
+    if (it == m_tabCtb.constEnd())
+        throw EnException(QStringLiteral("Natureza não existente no destino! \r\nEmpresa: %1\r\nFilial: %2\r\nCFOP: %3")
+                              .arg(empresa).arg(estab).arg(cfop));
+    return *it;
+}
+
+void TTarvoDPExportFinFiscal::Executar()
+{
+    TnDMPowerParam::Executar();
+    FPossuiErro = false;
+    FListaErro.clear();
+    FGerarItensNota = Param(QStringLiteral("GerarItensNota")).GetAsString().trimmed() == QStringLiteral("1");
+    m_tabCtb.clear();
+    m_destinos.clear();
+    m_municipios.clear();
+    m_notas.clear();
+    m_totais.clear();
+    const int tipo = Param(QStringLiteral("pTipo")).GetAsString().trimmed().toInt();
+    const QString movimento = Param(QStringLiteral("pMovimento")).GetAsString();
+
+    gerarEscritorio();
+    if (!m_temEscritorio) {
+        Msg(ntMsgErro, QStringLiteral("É necessário configurar Empresa/Filial para o Escritório!"));
+        return;
+    }
+    if (tipo == 2 && movimento.contains(u'2')) validarNaturezasEscrit();
+    gerarNotasFiscais();
+    gerarValoresRessarcDescNotas();
+    if (m_notas.empty()) {
+        Msg(ntMsgErro, QStringLiteral("Não foram encontradas notas fiscais neste escritório/período!"));
+        return;
+    }
+    if (tipo == 2 && movimento.contains(u'1')) validarNaturezasEmpresas();
+    if (tipo == 1) {
+        exportarArquivo();
+    } else {
+        // The postings written straight into the fiscal module's tables
+        // come with the integration run, not built yet: nothing is written.
+        Msg(ntMsgErro, QStringLiteral("A integração fiscal não está disponível nesta versão; nenhum lançamento foi gerado."));
+    }
+}
+
+void TTarvoDPExportFinFiscal::gerarEscritorio()
+{
+    m_temEscritorio = false;
+    m_escritorio = QSqlRecord();
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral("select es.CODIGOMUNIC, es.SIGLAESTADO, e.CODIGOESCRIT, es.CODIGOEMPRESA, es.CODIGOESTAB, "
+                       "pf.CODIGOPESSOA, es.INSCRFEDERAL, es.NOMEESTAB, es.TIPOINSCR from ESCRITORIO e "
+                       "join ESTAB es on e.CODIGOEMPRESA = es.CODIGOEMPRESA and e.CODIGOESTAB = es.CODIGOESTAB "
+                       "left join PESSOAFINANCEIRO pf on pf.CODIGOPESSOAFIN = e.CODIGOESCRIT where e.CODIGOESCRIT = ?"),
+        {FCodigoEscrit});
+    if (q.next()) {
+        m_escritorio = q.record();
+        m_temEscritorio = true;
+    }
+}
+
+QList<int> TTarvoDPExportFinFiscal::listaNaturezas(int tipo)
+{
+    const QList<int> parametros{FNaturezaAVista.toInt(), FNaturezaAPrazo.toInt()};
+    if (tipo != 2) return parametros;
+    FEhEscritFloripa = false;
+    FEhEscritSaoBento = false;
+    const bool sc = efTexto(m_escritorio, "SIGLAESTADO").trimmed() == QStringLiteral("SC");
+    const int munic = efInteiro(m_escritorio, "CODIGOMUNIC");
+    if (sc && munic == 88) FEhEscritFloripa = true;
+    if (sc && munic == 237) FEhEscritSaoBento = true;
+    return FEhEscritFloripa || FEhEscritSaoBento ? kEfNaturezasSC : parametros;
+}
+
+void TTarvoDPExportFinFiscal::validarNaturezasEscrit()
+{
+    carregarNaturezas(efInteiro(m_escritorio, "CODIGOEMPRESA"), efInteiro(m_escritorio, "CODIGOESTAB"), listaNaturezas(2));
+}
+
+void TTarvoDPExportFinFiscal::carregarNaturezas(int empresa, int estab, const QList<int>& naturezas)
+{
+    QString marcas;
+    QVariantList valores{empresa, estab};
+    for (int n : naturezas) {
+        marcas += marcas.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        valores << n;
+    }
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral("select CODIGOEMPRESA, CODIGOESTAB, CODIGOCFOP, CODIGOTABCTBFISVLRCONTABIL from CFOP "
+                       "where CODIGOEMPRESA = ? and CODIGOESTAB = ? and CODIGOCFOP in (")
+            + marcas + QStringLiteral(")"),
+        valores);
+    while (q.next())
+        m_tabCtb.insert(QStringLiteral("%1|%2|%3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt()),
+                        q.value(3).toInt());
+}
+
+void TTarvoDPExportFinFiscal::validarNaturezasEmpresas()
+{
+    m_destinos.clear();
+    m_municipios.clear();
+    auto& sql = TnDMSQLDataSet::Instance();
+    for (const QSqlRecord& r : m_notas) {
+        const int empresa = efInteiro(r, "CODIGOEMPRESA");
+        const int estab = efInteiro(r, "CODIGOESTAB");
+        if (empresa != 0 && estab != 0) {
+            auto it = std::lower_bound(m_destinos.begin(), m_destinos.end(), std::pair{empresa, estab},
+                                       [](const TnEmpresaDestino& d, const std::pair<int, int>& k) {
+                                           return std::pair{d.CodigoEmpresa, d.CodigoEstab} < k;
+                                       });
+            if (it == m_destinos.end() || it->CodigoEmpresa != empresa || it->CodigoEstab != estab) {
+                TnEmpresaDestino d;
+                d.CodigoEmpresa = empresa;
+                d.CodigoEstab = estab;
+                if (nServicosFiscais::ChecarConfiguracaoEstabFis(empresa, estab)) {
+                    d.CfgFiscal = true;
+                    carregarNaturezas(empresa, estab, listaNaturezas(1));
+                }
+                const TnCondicao daEmpresa(QStringLiteral("CODIGOEMPRESA = ?"), {empresa});
+                d.ChaveLcto = sql.PegarProximoCodigo(QStringLiteral("LCTOFISENT"), QStringLiteral("CHAVELCTOFISENT"), daEmpresa)
+                                  .toLongLong();
+                d.ChaveLctoRetido = sql.PegarProximoCodigo(QStringLiteral("LCTOFISENTRETIDO"),
+                                                           QStringLiteral("CHAVELCTOFISENTRETIDO"), daEmpresa)
+                                        .toLongLong();
+                m_destinos.insert(it, d);
+            }
+        }
+        const QString municipio = efTexto(r, "SIGLAESTADOCLIENTE") + u'|' + efTexto(r, "CODIGOMUNICCLIENTE");
+        if (!m_municipios.contains(municipio)) m_municipios << municipio;
+    }
+}
+
+void TTarvoDPExportFinFiscal::gerarNotasFiscais()
+{
+    QString sql = QStringLiteral(
+        "select sn.CODIGOESCRIT, sn.SERIENS, sn.NUMERONS, sn.DATAEMISSAONS, sn.VISTAPRAZO, sn.VALORBRUTO, sn.VALORSERVICO, "
+        "sn.VALORLIQUIDO, sn.BASEIRRF, sn.BASECSLL, sn.BASEPIS, sn.BASECOFINS, sn.BASEISS, sn.BASEINSS, sn.BASEISSRETIDO, "
+        "sn.VALORIRRF, sn.VALORCSLL, sn.VALORPIS, sn.VALORCOFINS, sn.VALORISS, sn.VALORINSS, sn.VALORISSRETIDO, "
+        "sn.ALIQISSRETIDO, sn.OBSERVNOTA, sn.ALIQISS as ALIQISSNOTA, cl.CODIGOEMPRESA, cl.CODIGOESTAB, cl.CODIGOCLIENTE, "
+        "cl.CODIGOPESSOA, cl.RAZAOSOCIALCLIENTE, cl.NOMEFANTASIACLIENTE, cl.LOGRADCLIENTE, cl.ENDERECOCLIENTE, "
+        "cl.BAIRROENDERCLIENTE, cl.NUMENDERCLIENTE, cl.SIGLAESTADO as SIGLAESTADOCLIENTE, cl.CODIGOMUNIC as CODIGOMUNICCLIENTE, "
+        "cl.DDDFONECLIENTE, cl.NUMEROFONECLIENTE, cl.CEPENDERCLIENTE, cl.TIPOINSCR, cl.INSCRFEDERAL, cl.PRODUTRURAL, "
+        "cl.INSCRPROD, cl.INSCRESTAD, cfg.ALIQISS, cfg.ALIQIRRF, cfg.ALIQINSS, cfg.ALIQCSLL, cfg.ALIQPIS, cfg.ALIQCOFINS, "
+        "coalesce(cfg.DEDUZIRRESSARCIMENTOS, '0') as DEDUZIRRESSARCIMENTOS, cfg.SOMARDESCONTOS, cfg.DESCRPADRAOSERVICOS, "
+        "mu.NOMEMUNIC, mu.CODIGOESTAD, mu.VALORMINISSRETIDO, se.DESCRSERVICOESCRIT, se.CODIGOSERVICOESCRIT, "
+        "se.UNIDSERVICOESCRIT, se2.TIPOSERVICO, coalesce(se.INTEGRACAOFISCAL, 'O') as INTEGRACAOFISCAL, "
+        "sni.VALORTOTALSERVNOTAITEM, sni.VALORUNITSERVNOTAITEM, sni.QTDADESERVNOTAITEM, sn.CANCELADANS, se.ISS, "
+        "snc.NFSENUMERO "
+        "from SERVICONOTA sn left outer join SERVICONOTAITEM sni on sn.CODIGOESCRIT = sni.CODIGOESCRIT "
+        "and sn.SERIENS = sni.SERIENS and sn.NUMERONS = sni.NUMERONS "
+        "left outer join SERVICOESCRIT se on sni.CODIGOSERVICOESCRIT = se.CODIGOSERVICOESCRIT and se.TIPOSERVICO in (1, 2) "
+        "left outer join SERVICOESCRIT se2 on sni.CODIGOSERVICOESCRIT = se2.CODIGOSERVICOESCRIT "
+        "left join SERVICONOTACOMPLEM snc on snc.CODIGOESCRIT = sn.CODIGOESCRIT and snc.SERIENS = sn.SERIENS "
+        "and snc.NUMERONS = sn.NUMERONS "
+        "join CLIENTE cl on sn.CODIGOCLIENTE = cl.CODIGOCLIENTE "
+        "join CFGESCRITORIO cfg on sn.CODIGOESCRIT = cfg.CODIGOESCRIT "
+        "left join MUNICIPIO mu on cl.SIGLAESTADO = mu.SIGLAESTADO and cl.CODIGOMUNIC = mu.CODIGOMUNIC "
+        "where sn.CODIGOESCRIT = ?");
+    QVariantList valores{FCodigoEscrit};
+    if (!FSerieNS.isEmpty()) {
+        sql += QStringLiteral(" and sn.SERIENS = ?");
+        valores << FSerieNS;
+    }
+    if (FDataInicial.isValid() || FDataFinal.isValid()) {
+        sql += QStringLiteral(" and sn.DATAEMISSAONS between ? and ?");
+        valores << FDataInicial << FDataFinal;
+    }
+    // The items of an invoice in their own order.
+    sql += QStringLiteral(" order by sn.SERIENS, sn.NUMERONS, sni.SEQSERVNOTAITEM");
+    QSqlQuery q = nDMConexao().Executar(sql, valores);
+    QStringList semEndereco;
+    while (q.next()) {
+        const QSqlRecord r = q.record();
+        if (r.value(QStringLiteral("CODIGOMUNICCLIENTE")).isNull()) {
+            const QString cliente = QStringLiteral("%1 - %2").arg(efInteiro(r, "CODIGOCLIENTE")).arg(efTexto(r, "RAZAOSOCIALCLIENTE"));
+            if (!semEndereco.contains(cliente)) semEndereco << cliente;
+            continue;
+        }
+        m_notas.push_back(r);
+    }
+    if (!semEndereco.isEmpty()) {
+        Msg(ntMsgAviso, QStringLiteral("Foram encontrados clientes sem endereço padrão cadastrado, suas notas fiscais não "
+                                       "foram integradas. Efetue a correção em: Cadastros / Pessoas "));
+        for (const QString& c : semEndereco) Msg(ntMsgAviso, c);
+    }
+}
+
+void TTarvoDPExportFinFiscal::gerarValoresRessarcDescNotas()
+{
+    QString sql = QStringLiteral(
+        "select SN.SERIENS, SN.NUMERONS, SE.TIPOSERVICO, sum(SNI.VALORTOTALSERVNOTAITEM) as TOTAL from SERVICONOTA SN "
+        "join SERVICONOTAITEM SNI on SNI.CODIGOESCRIT = SN.CODIGOESCRIT and SNI.SERIENS = SN.SERIENS "
+        "and SNI.NUMERONS = SN.NUMERONS join SERVICOESCRIT SE on SE.CODIGOSERVICOESCRIT = SNI.CODIGOSERVICOESCRIT "
+        "where SN.CODIGOESCRIT = ? and SE.TIPOSERVICO in (2, -1, -2)");
+    QVariantList valores{FCodigoEscrit};
+    if (!FSerieNS.isEmpty()) {
+        sql += QStringLiteral(" and SN.SERIENS = ?");
+        valores << FSerieNS;
+    }
+    if (FDataInicial.isValid() || FDataFinal.isValid()) {
+        sql += QStringLiteral(" and SN.DATAEMISSAONS between ? and ?");
+        valores << FDataInicial << FDataFinal;
+    }
+    sql += QStringLiteral(" group by SN.SERIENS, SN.NUMERONS, SE.TIPOSERVICO");
+    QSqlQuery q = nDMConexao().Executar(sql, valores);
+    while (q.next())
+        m_totais.insert(efChaveTotal(q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt()),
+                        Decimal::fromVariant(q.value(3), Decimal::Scale, QStringLiteral("TOTAL")));
+}
+
+Decimal TTarvoDPExportFinFiscal::valorContabil(const QSqlRecord& r) const
+{
+    const QString serie = efTexto(r, "SERIENS");
+    const int numero = efInteiro(r, "NUMERONS");
+    Decimal v = efDecimal(r, "VALORBRUTO");
+    if (efTexto(r, "DEDUZIRRESSARCIMENTOS").trimmed() == QStringLiteral("1"))
+        v = v - m_totais.value(efChaveTotal(serie, numero, 2));
+    if (efTexto(r, "SOMARDESCONTOS").trimmed() == QStringLiteral("1"))
+        v = v + m_totais.value(efChaveTotal(serie, numero, -2));
+    return v;
+}
+
+QDate TTarvoDPExportFinFiscal::dataVencimento(const QSqlRecord& r) const
+{
+    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select DATAVCTOCR from CONTARECEBER where CODIGOESCRIT = ? "
+                                                       "and SERIENS = ? and NUMERONS = ? order by 1"),
+                                        {FCodigoEscrit, efTexto(r, "SERIENS"), efInteiro(r, "NUMERONS")});
+    if (q.next() && !q.value(0).isNull()) return q.value(0).toDate();
+    return r.value(QStringLiteral("DATAEMISSAONS")).toDate();
+}
+
+QString TTarvoDPExportFinFiscal::FPastaDestino() const
+{
+    QString pasta = QDir::fromNativeSeparators(
+        const_cast<TTarvoDPExportFinFiscal*>(this)->Param(QStringLiteral("pArqDestinoNota")).GetAsString().trimmed());
+    if (!pasta.endsWith(u'/')) pasta += u'/';
+    return pasta;
+}
+
+void TTarvoDPExportFinFiscal::exportarArquivo()
+{
+    const QString pasta = FPastaDestino();
+    if (!QDir(pasta).exists()) {
+        const int r = nMessageDlg(QStringLiteral("A Pasta da Nota informada não existe, deseja criar?"), mtWarning,
+                                  {QStringLiteral("Sim"), QStringLiteral("Não")});
+        if (r == 0 && !QDir().mkpath(pasta))
+            throw EnException(QStringLiteral("A pasta %1 não pôde ser criada.").arg(QDir::toNativeSeparators(pasta)));
+        if (r != 0)
+            throw EnException(QStringLiteral("Os arquivos não podem ser gerados: a pasta %1 não existe.")
+                                  .arg(QDir::toNativeSeparators(pasta)));
+    }
+    SetProgressoVisivel(true);
+    ConfigurarProgressoParcial(int(m_notas.size()), QStringLiteral("Processando Arquivos..."));
+
+    const TnArquivoFixo formato(kEfLeiaute, 0);
+    const bool naturezaCurta = FNaturezaAVista.size() == 4;
+    const auto regNota = efRegistroNota(naturezaCurta ? 4 : 6);
+    const auto regCliente = efRegistroCliente();
+    const auto regServico = efRegistroServico();
+    const auto regItem = efRegistroNotaItem();
+    const bool escritSC137 = efTexto(m_escritorio, "SIGLAESTADO").trimmed() == QStringLiteral("SC")
+                             && efInteiro(m_escritorio, "CODIGOMUNIC") == 137;
+
+    try {
+        TnEfArquivoTemporario cliente(pasta, kEfArquivoCliente);
+        TnEfArquivoTemporario nota(pasta, kEfArquivoNota);
+        TnEfArquivoTemporario servico(pasta, kEfArquivoServico);
+        std::unique_ptr<TnEfArquivoTemporario> item;
+        if (FGerarItensNota) item = std::make_unique<TnEfArquivoTemporario>(pasta, kEfArquivoNotaItem);
+
+        QString ultimaSerie;
+        int ultimoNumero = 0;
+        bool temUltima = false;
+        bool pularNota = false;
+        int contador = 0;
+        QStringList negativas;
+        for (const QSqlRecord& r : m_notas) {
+            IncProgressoParcial();
+            const QString serie = efTexto(r, "SERIENS");
+            const int numero = efInteiro(r, "NUMERONS");
+            const bool mesmaNota = temUltima && serie == ultimaSerie && numero == ultimoNumero;
+            if (mesmaNota && pularNota) continue;
+            const Decimal contabil = valorContabil(r);
+            if (contabil.sign() < 0) {
+                const QString n = QStringLiteral("Série %1 Nota %2").arg(serie).arg(numero);
+                if (!negativas.contains(n)) negativas << n;
+                continue;
+            }
+            const QString nfse = efTexto(r, "NFSENUMERO").trimmed();
+            const int numeroExportado = nfse.isEmpty() ? numero : nServicosFiscais::FormatarNumeroNFSE(nfse);
+            const QString serieExportada = PegarSerieExportacao(r);
+            const QString padrao = efTexto(r, "DESCRPADRAOSERVICOS").trimmed();
+            const QString inscr = efTexto(r, "INSCRFEDERAL");
+            try {
+                if (!mesmaNota) {
+                    pularNota = false;
+                    const QDate emissao = r.value(QStringLiteral("DATAEMISSAONS")).toDate();
+                    const bool aVista = efInteiro(r, "VISTAPRAZO") == 1;
+                    const bool cancelada = efTexto(r, "CANCELADANS").trimmed() != QStringLiteral("0")
+                                           && !efTexto(r, "CANCELADANS").trimmed().isEmpty();
+                    TnValoresFixos v;
+                    v.Set(QStringLiteral("inscrição federal"), inscr)
+                        .Set(QStringLiteral("estado"), efTexto(r, "SIGLAESTADOCLIENTE"))
+                        .Set(QStringLiteral("natureza"), aVista ? FNaturezaAVista : FNaturezaAPrazo)
+                        .Set(QStringLiteral("município"), efTexto(r, "CODIGOMUNICCLIENTE"))
+                        .Set(QStringLiteral("número"), QString::number(numeroExportado))
+                        .Set(QStringLiteral("número final"), QString::number(numeroExportado))
+                        .Set(QStringLiteral("série"), serieExportada)
+                        .Set(QStringLiteral("emissão"), emissao.toString(QStringLiteral("dd/MM/yyyy")))
+                        .Set(QStringLiteral("valor contábil"), efMontante(contabil, "00000000000.00"));
+                    const bool temIss = !efDecimal(r, "VALORISS").isZero();
+                    v.Set(QStringLiteral("alíquota ISS"), efMontante(temIss ? efDecimal(r, "ALIQISS") : Decimal(), "00.00"))
+                        .Set(QStringLiteral("base ISS"), efMontante(temIss ? efDecimal(r, "BASEISS") : Decimal(), "00000000000.00"))
+                        .Set(QStringLiteral("valor ISS"), efMontante(efDecimal(r, "VALORISS"), "00000000000.00"));
+                    struct Imp { const char* nome; const char* base; const char* aliq; const char* valor; };
+                    const Imp imps[] = {{"INSS", "BASEINSS", "ALIQINSS", "VALORINSS"},
+                                        {"IRRF", "BASEIRRF", "ALIQIRRF", "VALORIRRF"},
+                                        {"PIS", "BASEPIS", "ALIQPIS", "VALORPIS"},
+                                        {"COFINS", "BASECOFINS", "ALIQCOFINS", "VALORCOFINS"},
+                                        {"CSLL", "BASECSLL", "ALIQCSLL", "VALORCSLL"},
+                                        {"ISS retido", "BASEISSRETIDO", "ALIQISSRETIDO", "VALORISSRETIDO"}};
+                    for (const Imp& i : imps) {
+                        const QString n = QString::fromLatin1(i.nome);
+                        const Decimal valor = efDecimal(r, i.valor);
+                        v.Set(QStringLiteral("base ") + n, efMontante(valor.isZero() ? Decimal() : efDecimal(r, i.base), "0000000000.00"))
+                            .Set(QStringLiteral("alíquota ") + n, efMontante(valor.isZero() ? Decimal() : efDecimal(r, i.aliq), "00.0000"))
+                            .Set(QStringLiteral("valor ") + n, efMontante(valor, "0000000000.00"));
+                    }
+                    v.Set(QStringLiteral("vencimento"), dataVencimento(r).toString(QStringLiteral("dd/MM/yyyy")))
+                        .Set(QStringLiteral("cancelada"), cancelada ? QStringLiteral("S") : QStringLiteral("N"));
+                    const QString observ = efTexto(r, "OBSERVNOTA");
+                    QString observacao = observ;
+                    if (escritSC137) {
+                        QString marca;
+                        if (cancelada)
+                            marca = QStringLiteral("@C");
+                        else if (efTexto(r, "SIGLAESTADOCLIENTE").trimmed() == QStringLiteral("SC")
+                                 && efInteiro(r, "CODIGOMUNICCLIENTE") == 137)
+                            marca = efDecimal(r, "BASEISSRETIDO").sign() > 0 ? QStringLiteral("@S") : QStringLiteral("@P");
+                        else
+                            marca = QStringLiteral("@F");
+                        observacao = marca + observ.left(48);
+                    }
+                    v.Set(QStringLiteral("observação"), observacao);
+                    nota.Escrever(formato.Codificar(regNota->Escrever(v)));
+
+                    const bool fisica = efInteiro(r, "TIPOINSCR") == 1;
+                    const bool rural = efTexto(r, "PRODUTRURAL").trimmed() == QStringLiteral("1");
+                    TnValoresFixos c;
+                    c.Set(QStringLiteral("cliente"), efTexto(r, "CODIGOCLIENTE"))
+                        .Set(QStringLiteral("nome fantasia"), efPlano(efTexto(r, "NOMEFANTASIACLIENTE")))
+                        .Set(QStringLiteral("tipo"), fisica ? QStringLiteral("F") : QStringLiteral("J"))
+                        .Set(QStringLiteral("inscrição federal"), inscr)
+                        .Set(QStringLiteral("razão social"), efPlano(efTexto(r, "RAZAOSOCIALCLIENTE")))
+                        .Set(QStringLiteral("endereço"), efPlano(efTexto(r, "ENDERECOCLIENTE")))
+                        .Set(QStringLiteral("bairro"), efPlano(efTexto(r, "BAIRROENDERCLIENTE")))
+                        .Set(QStringLiteral("estado"), efTexto(r, "SIGLAESTADOCLIENTE"))
+                        .Set(QStringLiteral("código estadual do município"), efTexto(r, "CODIGOESTAD").trimmed())
+                        .Set(QStringLiteral("município"), efPlano(efTexto(r, "NOMEMUNIC")))
+                        .Set(QStringLiteral("CEP"), TirarMascaraCEP(efTexto(r, "CEPENDERCLIENTE")))
+                        .Set(QStringLiteral("telefone"), efTexto(r, "DDDFONECLIENTE") + efTexto(r, "NUMEROFONECLIENTE"))
+                        .Set(QStringLiteral("produtor rural"), rural ? QStringLiteral("S") : QStringLiteral("N"))
+                        .Set(QStringLiteral("inscrição"), rural ? efTexto(r, "INSCRPROD") : efTexto(r, "INSCRESTAD"));
+                    cliente.Escrever(formato.Codificar(regCliente->Escrever(c)));
+
+                    if (FGerarItensNota && NotaAtiva(r)) {
+                        TnValoresFixos s;
+                        if (!padrao.isEmpty())
+                            s.Set(QStringLiteral("serviço"), QStringLiteral("0").rightJustified(10, u' '))
+                                .Set(QStringLiteral("descrição"), efPlano(padrao))
+                                .Set(QStringLiteral("unidade"), QStringLiteral("UN8"));
+                        else
+                            s.Set(QStringLiteral("serviço"), efTexto(r, "CODIGOSERVICOESCRIT").rightJustified(10, u' '))
+                                .Set(QStringLiteral("descrição"), efPlano(efTexto(r, "DESCRSERVICOESCRIT")))
+                                .Set(QStringLiteral("unidade"), efTexto(r, "UNIDSERVICOESCRIT"));
+                        servico.Escrever(formato.Codificar(regServico->Escrever(s)));
+                    }
+                    temUltima = true;
+                    ultimaSerie = serie;
+                    ultimoNumero = numero;
+                    contador = 0;
+                }
+                if (FGerarItensNota) {
+                    ++contador;
+                    const bool porNota = !padrao.isEmpty();
+                    const bool temIss = efTexto(r, "ISS").trimmed() == QStringLiteral("1");
+                    const Decimal total = porNota ? contabil : efDecimal(r, "VALORTOTALSERVNOTAITEM");
+                    TnValoresFixos i;
+                    i.Set(QStringLiteral("inscrição federal"), inscr)
+                        .Set(QStringLiteral("número"), QString::number(numeroExportado))
+                        .Set(QStringLiteral("série"), serieExportada)
+                        .Set(QStringLiteral("serviço"), (porNota ? QStringLiteral("0") : efTexto(r, "CODIGOSERVICOESCRIT"))
+                                                            .rightJustified(10, u' '))
+                        .Set(QStringLiteral("quantidade"),
+                             efMontante(porNota ? Decimal(1) : efDecimal(r, "QTDADESERVNOTAITEM"), "000000.00000"))
+                        .Set(QStringLiteral("sequência"), efMontante(Decimal(porNota ? 1 : contador), "000"))
+                        .Set(QStringLiteral("total"), efMontante(total, "00000000000.00"))
+                        .Set(QStringLiteral("alíquota ISS"), efMontante(temIss ? efDecimal(r, "ALIQISS") : Decimal(), "00.00"))
+                        .Set(QStringLiteral("total final"), efMontante(total, "00000000000.00"));
+                    item->Escrever(formato.Codificar(regItem->Escrever(i)));
+                    if (porNota) pularNota = true;
+                }
+            } catch (const EnLarguraFixa& e) {
+                throw EnException(QStringLiteral("Nota %1 série %2, arquivo %3, campo \"%4\": %5")
+                                      .arg(numero).arg(serie, e.Registro(), e.Campo(), e.Message()));
+            }
+        }
+        cliente.Fechar();
+        nota.Fechar();
+        servico.Fechar();
+        if (item) item->Fechar();
+        // All complete: they take the place of the previous files.
+        cliente.Substituir();
+        nota.Substituir();
+        servico.Substituir();
+        if (item) item->Substituir();
+        else if (QFile::exists(pasta + kEfArquivoNotaItem)) QFile::remove(pasta + kEfArquivoNotaItem);
+        for (const QString& n : negativas)
+            Msg(ntMsgAviso, QStringLiteral("%1 não exportada: valor contábil negativo.").arg(n));
+    } catch (const EnException& e) {
+        SetProgressoVisivel(false);
+        Msg(ntMsgErro, QStringLiteral("Os arquivos não puderam ser gerados!"));
+        Msg(ntMsgErro, QStringLiteral("Mensagem original: ") + e.Message());
+        return;
+    }
+    SetProgressoVisivel(false);
+    Msg(ntMsgConfirmacao, QStringLiteral("Arquivos gerados com sucesso!"));
+}

@@ -1,0 +1,100 @@
+#pragma once
+// Hands the service invoices of one office and period to the fiscal module:
+// as four text files for its import (Cliente.txt, Nota.txt, Servico.txt and
+// NotaItem.txt), or as fiscal postings written into its tables. This unit
+// holds what both modes share (parameters, the office's company, the
+// selection of the invoices with their clients, the refund, bonus and
+// carried-credit totals, the natures' fiscal accounting tables) and the
+// files.
+#include "registration/nDMPowerParam.h"
+#include "core/Decimal.h"
+#include <QDate>
+#include <QHash>
+#include <QSqlRecord>
+#include <QStringList>
+#include <tuple>
+#include <vector>
+
+class TnClientDataSet;
+
+class TTarvoDPExportFinFiscal : public TnDMPowerParam {
+public:
+    void DataModuleCreate() override;
+    void DepoisConfigurar(TnFormProcesso* form) override;
+    void ValidarDado() override;
+    void Executar() override;
+    // The files are written outside the database.
+    bool SomenteConsulta() const override { return true; }
+
+    // Enabling and requiring of the parameters that hang on a switch.
+    void ParamChange(TnParamItem& p);
+
+    // The fiscal accounting table of a nature of (company, establishment);
+    // raises "Natureza não existente no destino! ..." when there is none.
+    int PegarTabCtbFis(int empresa, int estab, int cfop) const;
+    // The series written for the current invoice.
+    QString PegarSerieExportacao(const QSqlRecord& linha) const;
+    static bool NotaAtiva(const QSqlRecord& linha);
+    void RegistrarErro(const QString& mensagem);
+    // A query into a client dataset owned by the caller (free it with
+    // DestruirSQL); a row the database refuses when its changes are written
+    // is registered as an error and skipped.
+    TnClientDataSet* AbrirConsulta(const QString& sql, const QVariantList& valores = {}, bool editavel = false);
+    // The errors registered during the run, under the office.
+    void RelatorioErros();
+    const QStringList& ListaErro() const { return FListaErro; }
+    bool PossuiErro() const { return FPossuiErro; }
+    bool EhEscritFloripa() const { return FEhEscritFloripa; }
+    bool EhEscritSaoBento() const { return FEhEscritSaoBento; }
+    // The selected invoices, one row per item (after the clients without a
+    // municipality were removed).
+    const std::vector<QSqlRecord>& NotasSelecionadas() const { return m_notas; }
+
+    // A destination company of the incoming postings: its fiscal
+    // configuration and its next posting keys.
+    struct TnEmpresaDestino {
+        int CodigoEmpresa = 0, CodigoEstab = 0;
+        qint64 ChaveLcto = 0, ChaveLctoRetido = 0;
+        bool CfgFiscal = false, Msg = false;
+    };
+    // In company and establishment order.
+    const std::vector<TnEmpresaDestino>& EmpresasDestino() const { return m_destinos; }
+    // The clients' municipalities ("state|code"), in the order met.
+    const QStringList& MunicipiosClientes() const { return m_municipios; }
+    // The CST ISS button: the code chosen becomes the text of pCSTISS.
+    void DoCstIssButtonClick();
+
+private:
+    void gerarEscritorio();
+    void validarNaturezasEscrit();
+    void validarNaturezasEmpresas();
+    void carregarNaturezas(int empresa, int estab, const QList<int>& naturezas);
+    void gerarNotasFiscais();
+    void gerarValoresRessarcDescNotas();
+    QList<int> listaNaturezas(int tipo);
+    Decimal valorContabil(const QSqlRecord& r) const;
+    QDate dataVencimento(const QSqlRecord& r) const;
+    void exportarArquivo();
+    QString FPastaDestino() const;
+
+    QStringList FListaErro;
+    bool FPossuiErro = false;
+    bool FGerarItensNota = false;
+    bool FEhEscritSaoBento = false;
+    bool FEhEscritFloripa = false;
+    bool FTrocarSerie = false;
+    QString FNovaSerie;
+    QString FSerieNS;
+    int FCodigoEscrit = 0;
+    QDate FDataInicial, FDataFinal;
+    QString FNaturezaAVista, FNaturezaAPrazo;
+    bool m_temEscritorio = false;
+    QSqlRecord m_escritorio;
+    std::vector<QSqlRecord> m_notas;
+    // (series, number, service type) -> total of the items.
+    QHash<QString, Decimal> m_totais;
+    // (company, establishment, nature) -> fiscal accounting table.
+    QHash<QString, int> m_tabCtb;
+    std::vector<TnEmpresaDestino> m_destinos;
+    QStringList m_municipios;
+};

@@ -1,0 +1,75 @@
+#pragma once
+// What the financial module asks of the fiscal module beside it: whether an
+// establishment is configured for the fiscal books, and the invoice number an
+// NFS-e number carries.
+#include "nSuiteGlobal.h"
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace nServicosFiscais {
+
+// The CST picker of a tax kind (2: ISS): the codes of CSTIMPOSTO of that
+// kind valid on `data` (any date when it is not valid) and beginning with
+// `texto`, offered as "code - description"; the chosen code, empty when the
+// user cancels or there is none to choose.
+NSUITE_EXPORT QString SelecionarCstImposto(int tipo, const QString& texto, const QDate& data);
+
+// True when the establishment (company, establishment) has its fiscal
+// configuration (a row of CFGEMPRESAFIS).
+NSUITE_EXPORT bool ChecarConfiguracaoEstabFis(int codigoEmpresa, int codigoEstab);
+
+// The invoice number an NFS-e number text carries: the integer of its last
+// nine digits, so "202400000000123" is 123 and "77" is 77; blank is 0. Text
+// that is not a whole number raises EnException naming it.
+NSUITE_EXPORT int FormatarNumeroNFSE(const QString& numero);
+
+} // namespace nServicosFiscais
+
+// The ISS declaration fields of an establishment and the values the user
+// gives them.
+class NSUITE_EXPORT TBontuServicosISS {
+public:
+    struct TnCampoISS {
+        int CodigoCampo = 0;
+        QString Descricao;
+    };
+    struct TnValorISS {
+        int CodigoCampo = 0;
+        QString Valor;
+    };
+    // The fields of (company, establishment), in field code order.
+    static QList<TnCampoISS> CriarCamposISS(int codigoEmpresa, int codigoEstab);
+    // Asks each field's value (TnDialogos::SolicitarDado, titled `titulo`);
+    // a field cancelled or left blank gets no value.
+    static QList<TnValorISS> PedirValoresISS(const QList<TnCampoISS>& campos, const QString& titulo);
+};
+
+// A company's tax regime at a date: the option in force is the latest
+// option date up to the period's start.
+class NSUITE_EXPORT TnControleApuracao {
+public:
+    void SetCodigoEmpresa(int v) { m_empresa = v; }
+    void SetDataInicial(const QDate& v) { m_inicial = v; }
+    void SetDataFinal(const QDate& v) { m_final = v; }
+    // Finds the option in force; false when the company has none.
+    bool ProcurarDataOpcao();
+    QDate DataOpcao() const { return m_dataOpcao; }
+protected:
+    int m_empresa = 0;
+    QDate m_inicial, m_final, m_dataOpcao;
+    int m_tipo = 0;
+    int m_regime = 0;
+};
+
+class NSUITE_EXPORT ControleLucroReal : public TnControleApuracao {
+public:
+    bool ApuraLucroReal() const { return m_dataOpcao.isValid() && m_tipo == 1; }
+    // 1, 2 or 3 under real profit; 0 otherwise.
+    int RegimeApuracao() const { return ApuraLucroReal() ? m_regime : 0; }
+};
+
+class NSUITE_EXPORT ControleLucroPresumido : public TnControleApuracao {
+public:
+    bool ApuraLucroPresumido() const { return m_dataOpcao.isValid() && m_tipo == 2; }
+};
