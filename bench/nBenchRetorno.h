@@ -6,12 +6,13 @@
 // ten apart. Per size the benchmark prints the medians, their ratio and the
 // process's peak resident memory so far.
 //
-// The floor is the least a correct posting does, written by hand: the file
-// read line by line and the fields the layout reads cut and converted, and
-// per line, through two statements prepared once and inside one transaction,
-// the INSERT of the receipt (every column the posting writes; the open
-// receivable of the cash account found by its our-number, its next receipt
-// sequence) and the UPDATE of that receivable's status.
+// The floor is the least a correct posting does, written by hand: the open
+// receivables of the cash account read once into a hash by our-number (with
+// each one's last receipt sequence), the file read line by line and the
+// fields the layout reads cut and converted, and per line, through two
+// statements prepared once and inside one transaction, the INSERT of the
+// receipt (every column the posting writes, its next sequence) and the
+// UPDATE of that receivable's status by its key.
 //
 // Flags (before the benchmark library's own):
 //   (none)         sizes 10,000 and 100,000 lines (short enough for a CI run)
@@ -29,6 +30,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QSqlQuery>
 #include <QString>
 #include <QTemporaryDir>
@@ -156,10 +158,11 @@ public:
             return 1;
         }
         benchmark::Shutdown();
-        std::printf("Floor: the file read line by line with the fields the layout reads cut and converted, and per line "
-                    "one INSERT of the receipt (every column the posting writes; the open receivable found by cash "
-                    "account and our-number, its next sequence) and one UPDATE of the receivable's status, by "
-                    "statements prepared once, in one transaction.\n");
+        std::printf("Floor: the open receivables of the cash account read once into a hash by our-number (with their "
+                    "last receipt sequence), the file read line by line with the fields the layout reads cut and "
+                    "converted, and per line one INSERT of the receipt (every column the posting writes, its next "
+                    "sequence) and one UPDATE of the receivable's status by its key, by statements prepared once, in "
+                    "one transaction.\n");
         std::vector<double> razoes;
         for (int n : m_tamanhos) {
             const Medidas& m = m_medidas[n];
@@ -275,11 +278,32 @@ private:
         g.Executar();
     }
 
-    // The floor; false when a statement failed.
+    // The floor; false when a statement failed or a line found no open
+    // receivable.
     bool PisoUmaVez()
     {
         auto& con = nDMConexao();
         con.StartTransaction();
+        // The open receivables of the cash account, read once: by our-number,
+        // the key and the last receipt sequence.
+        struct Conta {
+            int escrit = 0;
+            QString documento;
+            int seq = 0;
+        };
+        QHash<qint64, Conta> abertas;
+        {
+            QSqlQuery q(con.Database());
+            q.setForwardOnly(true);
+            q.prepare(QStringLiteral(
+                "select cr.NOSSONUMERO, cr.CODIGOESCRIT, cr.NUMERODCTOCR, coalesce((select max(r.SEQCR) from "
+                "CONTARECEBIDA r where r.CODIGOESCRIT = cr.CODIGOESCRIT and r.NUMERODCTOCR = cr.NUMERODCTOCR), 0) "
+                "from CONTARECEBER cr where cr.CODIGOCAIXACONTA = ? and cr.STATUSCR = 1"));
+            q.addBindValue(m_leiaute.CaixaConta);
+            if (!q.exec()) throw std::runtime_error("the floor's read of the receivables failed");
+            while (q.next())
+                abertas.insert(q.value(0).toLongLong(), Conta{q.value(1).toInt(), q.value(2).toString(), q.value(3).toInt()});
+        }
         QSqlQuery ins(con.Database());
         ins.setForwardOnly(true);
         // Every column the posting writes, each value bound as it does.
@@ -288,14 +312,10 @@ private:
             "MULTARCTOCR, JURORCTOCR, DESCONTORCTOCR, VALORTARIFA, OBSERVRCTO, CODIGOCAIXAPLANOCR, "
             "CODIGOCAIXAPLANOCRMULTA, CODIGOCAIXAPLANOCRJURO, CODIGOCAIXAPLANOCRDCTO, CODIGOCAIXAPLANOTARIFA, "
             "VALORDEVOLVER, CODIGOSERVICOESCRITDEV, DATADEVVALOR, CHAVERELACCAIXA, CODIGOUSUARIO, DATAHORALCTO, "
-            "ORIGEMDADO) select cr.CODIGOESCRIT, cr.NUMERODCTOCR, coalesce((select max(r.SEQCR) from CONTARECEBIDA r "
-            "where r.CODIGOESCRIT = cr.CODIGOESCRIT and r.NUMERODCTOCR = cr.NUMERODCTOCR), 0) + 1, cr.CODIGOCAIXACONTA, "
-            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? from CONTARECEBER cr where cr.CODIGOCAIXACONTA = ? "
-            "and cr.NOSSONUMERO = ? and cr.STATUSCR = 1"));
+            "ORIGEMDADO) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         QSqlQuery upd(con.Database());
         upd.setForwardOnly(true);
-        upd.prepare(QStringLiteral("update CONTARECEBER set STATUSCR = 3 where CODIGOCAIXACONTA = ? and "
-                                   "NOSSONUMERO = ? and STATUSCR = 1"));
+        upd.prepare(QStringLiteral("update CONTARECEBER set STATUSCR = 3 where CODIGOESCRIT = ? and NUMERODCTOCR = ?"));
         const QDateTime agora = QDateTime::currentDateTime();
         QFile f(m_arquivo);
         if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("return file not opened");
@@ -304,14 +324,22 @@ private:
         while (!f.atEnd()) {
             const QByteArray linha = f.readLine();
             if (!m_leiaute.Cortar(linha, l)) continue;
+            const auto it = abertas.find(l.NossoNumero);
+            if (it == abertas.end()) {
+                ok = false;
+                continue;
+            }
+            Conta& c = *it;
             const QVariant nulo;
-            const QVariant valores[] = {l.Data, l.Valor, l.Multa, l.Juro, l.Desconto, l.Tarifa, nulo, nulo, nulo, nulo,
-                                        nulo, nulo, QStringLiteral("0.00"), nulo, nulo, nulo, 1, agora, 3,
-                                        m_leiaute.CaixaConta, l.NossoNumero};
+            const QVariant valores[] = {c.escrit, c.documento, ++c.seq, m_leiaute.CaixaConta, l.Data, l.Valor,
+                                        l.Multa, l.Juro, l.Desconto, l.Tarifa, nulo, nulo, nulo, nulo, nulo, nulo,
+                                        QStringLiteral("0.00"), nulo, nulo, nulo, 1, agora, 3};
             for (int i = 0; i < int(std::size(valores)); ++i) ins.bindValue(i, valores[i]);
-            upd.bindValue(0, m_leiaute.CaixaConta);
-            upd.bindValue(1, l.NossoNumero);
+            upd.bindValue(0, c.escrit);
+            upd.bindValue(1, c.documento);
             ok = ins.exec() && upd.exec() && ok;
+            // Settled: a second line of the number finds it no more.
+            abertas.erase(it);
         }
         con.Commit();
         return ok;

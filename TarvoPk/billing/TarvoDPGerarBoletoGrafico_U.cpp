@@ -254,21 +254,23 @@ void TTarvoDPGerarBoletoGrafico::Executar()
     }
     QSqlQuery sel = nDMConexao().Executar(sql, valores);
     // Read ahead (the write-back below runs on the same connection), the
-    // values of all rows in one array, row after row.
-    // The array is kept between runs (emptied, its room kept), so a run
-    // does not take fresh memory for it again.
+    // values of each row side by side, in blocks of rows: the rows read are
+    // never moved as more arrive.
     const QSqlRecord r0 = sel.record();
     const size_t nColunas = size_t(r0.count());
-    std::vector<QVariant>& celulas = m_celulas;
-    celulas.clear();
-    while (sel.next())
-        for (size_t i = 0; i < nColunas; ++i) celulas.push_back(sel.value(int(i)));
+    constexpr size_t kLinhasPorBloco = 256;
+    std::vector<std::unique_ptr<QVariant[]>> blocos;
+    size_t nLinhas = 0;
+    while (nColunas && sel.next()) {
+        if (nLinhas % kLinhasPorBloco == 0) blocos.push_back(std::make_unique<QVariant[]>(kLinhasPorBloco * nColunas));
+        QVariant* linha = blocos.back().get() + (nLinhas % kLinhasPorBloco) * nColunas;
+        for (size_t i = 0; i < nColunas; ++i) linha[i] = sel.value(int(i));
+        ++nLinhas;
+    }
     sel.finish();
-    const size_t nLinhas = nColunas ? celulas.size() / nColunas : 0;
-    struct TnEsvaziar {
-        std::vector<QVariant>& v;
-        ~TnEsvaziar() { v.clear(); }
-    } esvaziar{celulas};
+    auto linhaSelecao = [&](size_t k) -> const QVariant* {
+        return blocos[k / kLinhasPorBloco].get() + (k % kLinhasPorBloco) * nColunas;
+    };
 
     try {
         if (nLinhas == 0) {
@@ -464,7 +466,7 @@ void TTarvoDPGerarBoletoGrafico::Executar()
         // The account's values stay; each row sets its own.
         TnEntradaBoleto e = base;
         for (size_t k = 0; k < nLinhas; ++k) {
-            const QVariant* r = celulas.data() + k * nColunas;
+            const QVariant* r = linhaSelecao(k);
             // 8.1 run values
             const QString dcto = r[ixDcto].toString();
             const Decimal valor = Decimal::fromVariant(r[ixValor], 2, QStringLiteral("VALORCR"));

@@ -75,6 +75,4 @@ private:
     // Our-numbers of the office and account held by receivables.
     TnNossoNumerosUsados m_usados;
     bool m_avisouColisao = false;
-    // The selection's values of a run, row after row.
-    std::vector<QVariant> m_celulas;
 };

@@ -778,7 +778,7 @@ void TTarvoDPGerarNotaFiscal::AbrirServicosFixos()
         f.ValorAnterior = dec(q.value(7), 6);
         f.PodeDuplicar = q.value(8).toString().trimmed();
         f.Moeda = inteiro(q.value(9));
-        curServicoFixo.push_back(f);
+        curServicoFixo.push_back(std::move(f));
     }
 }
 
@@ -821,7 +821,7 @@ void TTarvoDPGerarNotaFiscal::AbrirServicosVariaveis()
         r.ValorTotal = dec(q.value(6));
         r.SitAntecipacao = inteiro(q.value(7));
         r.Observ = q.value(8).toString();
-        curServicoVariavel.push_back(r);
+        curServicoVariavel.push_back(std::move(r));
     }
 }
 
@@ -966,6 +966,8 @@ void TTarvoDPGerarNotaFiscal::CriarDataSetsTrabalho()
 {
     IncProgressoTotal();
     cdsServicoNotaItem.clear();
+    // About an item per fixed and per variable service read.
+    cdsServicoNotaItem.reserve(curServicoFixo.size() + curServicoVariavel.size());
     cdsServicoNota.clear();
     cdsServicoVariavel.clear();
     cdsTmpExcecaoIRRF.clear();
@@ -1032,7 +1034,7 @@ int TTarvoDPGerarNotaFiscal::IncluirItemNota(int centralizado, int servico, int 
     i.CodigoAtivFederal = TnSistemasNfse::Sistema(FSistemaNFSe).CnaeDoServico ? PegarCodigoAtivFederalServico(servico) : QString();
     i.ObsServNotaItem = obs;
     i.Natural = ++m_natural;
-    cdsServicoNotaItem.push_back(i);
+    cdsServicoNotaItem.push_back(std::move(i));
     const int idx = int(cdsServicoNotaItem.size()) - 1;
     if (centralizado == 0) m_itensPorClienteServico[cliente * 65536 + servico].push_back(idx);
     return idx;

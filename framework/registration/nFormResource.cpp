@@ -4,9 +4,11 @@
 #include "data/nDicionario.h"
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
+#include <QMutex>
 #include <QSet>
 #include <functional>
 
@@ -278,7 +280,8 @@ QString nCaminhoFormResource(const QString& className)
                           : QStringLiteral("%1/%2/%3").arg(raizForms(), libs.first(), arquivo);
 }
 
-TnFormResource nLerFormResource(const QString& caminho)
+namespace {
+TnFormResource lerFormResource(const QString& caminho)
 {
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
@@ -343,6 +346,25 @@ TnFormResource nLerFormResource(const QString& caminho)
     }
     for (const auto& x : r.Raw.value(u"Paineis").toArray()) r.Paineis.append(lerPainel(x.toObject()));
     conferirChave(r);
+    return r;
+}
+} // namespace
+
+TnFormResource nLerFormResource(const QString& caminho)
+{
+    // A resource compiled into a library does not change while the program
+    // runs: it is parsed once, and served again while it is there.
+    if (!caminho.startsWith(QLatin1String(":/"))) return lerFormResource(caminho);
+    static QMutex trava;
+    static QHash<QString, TnFormResource> lidos;
+    if (QFile::exists(caminho)) {
+        QMutexLocker l(&trava);
+        const auto it = lidos.constFind(caminho);
+        if (it != lidos.constEnd()) return *it;
+    }
+    TnFormResource r = lerFormResource(caminho);
+    QMutexLocker l(&trava);
+    lidos.insert(caminho, r);
     return r;
 }
 

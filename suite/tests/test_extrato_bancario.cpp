@@ -127,6 +127,24 @@ TEST(ExtratoBancarioOfx, IdentidadeEstavelCurtaEDistintaPorLinhaEConta)
     EXPECT_NE(id0, IdentidadeLinhaExtrato(11, a[0].Chave));
 }
 
+// The identity kept for a reconciled line: the first 30 hexadecimal digits
+// of the SHA-1 of "<account>|<key>" (the key in UTF-8). Lines reconciled by
+// an earlier version are found by it, so it never changes.
+TEST(ExtratoBancarioOfx, IdentidadeEOComecoDoSha1DeContaEChave)
+{
+    const struct {
+        int conta;
+        QString chave;
+        const char* esperada;
+    } casos[] = {
+        {10, QStringLiteral("CNAB240|0001|45000|1:000|C|123|1"), "a95becbdc85d70f7f3c63282af4739"},
+        {7, QStringLiteral("OFX|ação|1"), "496c7dce6e01d015fe8584be72b06a"},
+        {-3, QString(), "4bce9c1f4ec2e08821698b59bb6480"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(IdentidadeLinhaExtrato(c.conta, c.chave), QString::fromLatin1(c.esperada)) << c.conta;
+}
+
 TEST(ExtratoBancarioOfx, ValorOuDataInvalidosRecusamNomeandoArquivoLinhaECampo)
 {
     QByteArray ruim(kOfx102);

@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QMap>
 
+#include <cstdio>
+
 namespace {
 
 struct TnTipoExtrato {
@@ -414,7 +416,21 @@ QStringList TnLeitorExtrato::NomesValoresTipos()
 
 QString IdentidadeLinhaExtrato(int codigoConta, const QString& chave)
 {
-    const QByteArray d = QCryptographicHash::hash(QStringLiteral("%1|%2").arg(codigoConta).arg(chave).toUtf8(),
-                                                  QCryptographicHash::Sha1);
-    return QString::fromLatin1(d.toHex().left(30));
+    // "<account>|<key>" in UTF-8, hashed without a text built for it; the
+    // first 15 bytes of the digest give the 30 hexadecimal digits.
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    char conta[16];
+    const int n = std::snprintf(conta, sizeof conta, "%d|", codigoConta);
+    h.addData(QByteArrayView(conta, n));
+    h.addData(chave.toUtf8());
+    const QByteArrayView d = h.resultView();
+    static constexpr char kHex[] = "0123456789abcdef";
+    QString id(30, Qt::Uninitialized);
+    QChar* s = id.data();
+    for (int i = 0; i < 15; ++i) {
+        const auto b = static_cast<unsigned char>(d[i]);
+        s[2 * i] = QLatin1Char(kHex[b >> 4]);
+        s[2 * i + 1] = QLatin1Char(kHex[b & 15]);
+    }
+    return id;
 }
