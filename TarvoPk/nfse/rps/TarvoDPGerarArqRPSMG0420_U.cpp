@@ -9,15 +9,6 @@
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSMG0420);
 
-namespace {
-void DefinirMG0420(const TnXmlNode& pai, std::initializer_list<QString> nomes, const QString& valor)
-{
-    TnXmlNode no = pai;
-    for (const QString& n : nomes) no = no.ChildNodes(n);
-    no.SetText(valor);
-}
-} // namespace
-
 std::unique_ptr<TWsdlServico> TTarvoDPGerarArqRPSMG0420::CriarWsdlServicoEnviar()
 {
     auto s = std::make_unique<TWsdlServicoEnviarMG0420>(TnUtilNFSE::VarNfse(QStringLiteral("URLEnvio"), FParCodigoEscrit, false),
@@ -48,33 +39,15 @@ void TTarvoDPGerarArqRPSMG0420::CriarTagsLoteRps()
 
 void TTarvoDPGerarArqRPSMG0420::CriarTagsTomador()
 {
-    const TnNotaRps& nota = Nota();
-    const TnXmlNode tomador = FNodeInfRps.ChildNodes(QStringLiteral("Tomador"));
-    const QString identificacao = QStringLiteral("IdentificacaoTomador");
-    const QString tipo = nota.TomadorTipoInscr.Texto().trimmed() == QStringLiteral("2") ? QStringLiteral("Cnpj")
-                                                                                        : QStringLiteral("Cpf");
-    DefinirMG0420(tomador, {identificacao, QStringLiteral("CpfCnpj"), tipo}, PegarInscrFederalTomador());
+    TTarvoDPGerarArqRPSAbrasfWS::CriarTagsTomador();
     // Asked on every RPS, so that a client's municipality without code is reported.
-    const int municipioTomador = PegarCodigoRaisMunicipioTomador();
-    if (municipioTomador == PegarCodigoMunicipioPrestacaoServico()) {
-        const QString inscricao = LimparStrToAlphaNumeric(nota.PessoaInscrMunic.Texto());
-        if (!inscricao.isEmpty()) DefinirMG0420(tomador, {identificacao, QStringLiteral("InscricaoMunicipal")}, inscricao);
-    }
-    if (nota.TomadorRazao.Nulo) {
-        Msg(ntMsgAviso, QStringLiteral("Cliente não possui RAZAO SOCIAL."));
-        FOcorreramErros = true;
-    }
-    DefinirMG0420(tomador, {QStringLiteral("RazaoSocial")}, PegarRazaoSocialTomador());
-    const QString endereco = QStringLiteral("Endereco");
-    DefinirMG0420(tomador, {endereco, endereco}, PegarEnderTomador(125));
-    DefinirMG0420(tomador, {endereco, QStringLiteral("Numero")}, ForcarTag(ValidarNumeroEnderecoTomador()));
-    DefinirMG0420(tomador, {endereco, QStringLiteral("Complemento")}, nota.TomadorComplemento.Texto().left(60));
-    DefinirMG0420(tomador, {endereco, QStringLiteral("Bairro")}, PegarBairroTomador(60));
-    DefinirMG0420(tomador, {endereco, QStringLiteral("CodigoMunicipio")}, nota.TomadorCodigoRais.Texto());
-    DefinirMG0420(tomador, {endereco, QStringLiteral("Uf")}, nota.TomadorUf.Texto());
-    DefinirMG0420(tomador, {endereco, QStringLiteral("Cep")}, PegarCEPTomador());
-    DefinirMG0420(tomador, {QStringLiteral("Contato"), QStringLiteral("Telefone")}, PegarTelefoneCliente());
-    DefinirMG0420(tomador, {QStringLiteral("Contato"), QStringLiteral("Email")}, PegarEmailTomador());
+    if (PegarCodigoRaisMunicipioTomador() != PegarCodigoMunicipioPrestacaoServico()) return;
+    const QString inscricao = LimparStrToAlphaNumeric(Nota().PessoaInscrMunic.Texto());
+    if (!inscricao.isEmpty())
+        FNodeInfRps.ChildNodes(QStringLiteral("Tomador"))
+            .ChildNodes(QStringLiteral("IdentificacaoTomador"))
+            .ChildNodes(QStringLiteral("InscricaoMunicipal"))
+            .SetText(inscricao);
 }
 
 QString TTarvoDPGerarArqRPSMG0420::PegarTelefoneCliente()

@@ -16,8 +16,8 @@ public:
     void CriarTagRaiz() override;
     // The base's RPS identification, the InfRps Id its bare place in the lot.
     void CriarTagsLoteRps() override;
-    // The taker; its municipal registration (letters and digits of the
-    // person's) only when it is of the municipality of the service.
+    // The base's taker block, plus its municipal registration (letters and
+    // digits of the person's) when the taker is of the service's municipality.
     void CriarTagsTomador() override;
     // The area code followed by the number.
     QString PegarTelefoneCliente() override;
