@@ -27,7 +27,7 @@ const QStringList kAindaAusentes{
     "TTarvoDPGerarArqRPSSimplISS", "TTarvoDPGerarArqRPSPB0096",
     "TTarvoDPGerarArqRPSIssWeb", "TTarvoDPGerarArqRPSBauhaus", "TTarvoDPGerarArqRPSConam",
     "TTarvoDPGerarArqRPSRS0399", "TTarvoDPGerarArqRPSGO0095", "TTarvoDPGerarArqRpsDBSeller", "TTarvoDPGerarArqRPSMG0066",
-    "TTarvoDPGerarArqRPSRS0326", "TTarvoDPGerarArqRPSFissLex", "TTarvoDPGerarArqRPSRS0096", "TTarvoDPGerarArqRPSPR0350",
+    "TTarvoDPGerarArqRPSRS0326", "TTarvoDPGerarArqRPSRS0096", "TTarvoDPGerarArqRPSPR0350",
     "TTarvoDPGerarArqRPSEquiplano", "TTarvoDPGerarArqRPSBethaVersao2", "TTarvoDPGerarArqRPSSmarapd",
     "TTarvoDPGerarArqRPSMG0501", "TTarvoDPGerarArqRPSPronimVersao2", "TTarvoDPGerarArqRPSMGM", "TTarvoDPGerarArqAracajuSE",
     "TTarvoDPGerarArqRPSSoftplan", "TTarvoDPGerarArqRPSCoplan",
@@ -38,7 +38,7 @@ const QStringList kAindaAusentes{
     "TTarvoConsultarLoteRPSPE0111", "TTarvoDPConsultarLoteRPSRSSimplISS",
     "TTarvoDPConsultarLoteRPSPB0096", "TTarvoDPConsultarLoteRpsIssWeb",
     "TTarvoDPConsultarLoteRPSGO0095", "TTarvoDPConsultarLoteRpsDBSeller", "TTarvoDPConsultarLoteRPSMG0066",
-    "TTarvoDPConsultarLoteRPSFissLex", "TTarvoDPConsultarLoteRpsRS0096", "TTarvoDPConsultarLoteRPSPR0350",
+    "TTarvoDPConsultarLoteRpsRS0096", "TTarvoDPConsultarLoteRPSPR0350",
     "TTarvoConsultarLoteRPSPronimVersao2", "TTarvoDPConsultarLoteRPSMGM", "TTarvoConsultarLoteRPSAracajuSE",
     "TTarvoDPConsultarLoteRPSCoplan",
     // providers of the integration APIs
