@@ -1,5 +1,6 @@
 #include "nfse/rps/TarvoDPGerarArqRPSFissLex_U.h"
 #include "core/nRegistro.h"
+#include "nfse/rps/TarvoGeradorAbrasf2_U.h"
 #include "core/nTexto.h"
 #include "nfse/TarvoWsdlFissLex_U.h"
 #include "nfse/nUtilNFSE.h"
@@ -54,7 +55,10 @@ QString TTarvoDPGerarArqRPSFissLex::PegarCodigoMunicipalValidar()
     return TTarvoDPGerarArqRPSAbrasfWS::PegarCodigoMunicipalValidar().remove(u'.');
 }
 
-QString TTarvoDPGerarArqRPSFissLex::PegarAliquotaStr() { return (PegarAliquota() / Decimal(100)).round(4).toString(4); }
+QString TTarvoDPGerarArqRPSFissLex::PegarAliquotaStr()
+{
+    return FormatarAliquotaRps(PegarAliquota() / Decimal(100), TnFormaAliquotaRps::Percentual4Decimais);
+}
 
 QString TTarvoDPGerarArqRPSFissLex::ChamarAssinar(const QString& ALote, const QString& ACertificado)
 {
