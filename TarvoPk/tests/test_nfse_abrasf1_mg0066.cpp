@@ -46,29 +46,12 @@ TnRespostaTeste Aceito(int lote)
                                      .arg(lote));
 }
 
-// The lot text of a GerarNfseRequest.
-QString Dados(const TnRequisicaoTeste& r)
-{
-    const QString t = r.Texto();
-    const qsizetype ini = t.indexOf(QStringLiteral("<nfseDadosMsg><![CDATA[")) + 23;
-    return t.mid(ini, t.indexOf(QStringLiteral("]]></nfseDadosMsg>")) - ini);
-}
-
 class MG0066Teste : public Abrasf2Teste {
 protected:
     void SetUp() override
     {
         Abrasf2Teste::SetUp();
-        ExecutarOutroDesktop("update CFGNFSE set CONFIGURACOES = ? where CODIGOCFGNFSE = 1",
-                             {QStringLiteral("URLEnvio=%1\r\nURLConsulta=%2")
-                                  .arg(m_servidor.Url(QStringLiteral("/bh/envio")), m_servidor.Url(QStringLiteral("/bh/consulta")))});
-    }
-    QList<TnRequisicaoTeste> Chamadas(const char* caminho) const
-    {
-        QList<TnRequisicaoTeste> r;
-        for (const TnRequisicaoTeste& q : m_servidor.Requisicoes())
-            if (q.Caminho == QByteArray(caminho)) r << q;
-        return r;
+        Enderecos("/bh/envio", "/bh/consulta");
     }
 };
 
@@ -96,7 +79,7 @@ TEST_F(MG0066Teste, LotesDeCinquentaAssinadosEEnviados)
         SCOPED_TRACE(i);
         // The signed Rps keep their own declaration of the namespace.
         EXPECT_TRUE(chamadas[i].Texto().contains(QStringLiteral(":GerarNfseRequest ")));
-        const QString enviado = Dados(chamadas[i]);
+        const QString enviado = DadosCdata(chamadas[i]);
         EXPECT_TRUE(enviado.startsWith(QStringLiteral("<GerarNfseEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><LoteRps "
                                                       "Id=\"lote1\" versao=\"1.00\"><NumeroLote>%1</NumeroLote><Cnpj>"
                                                       "11222333000181</Cnpj><InscricaoMunicipal>123456</InscricaoMunicipal>"
@@ -111,7 +94,7 @@ TEST_F(MG0066Teste, LotesDeCinquentaAssinadosEEnviados)
     EXPECT_EQ(ConsultaLoteAbrasfDupla::Lotes(), (QList<int>{10, 11, 12}));
     EXPECT_EQ(GeradorMG0066::Escolhas(), 1);
 
-    const QString ultimo = Dados(chamadas[2]);
+    const QString ultimo = DadosCdata(chamadas[2]);
     const QByteArray ac = TnTesteCertificados::Padrao().AC().CertificadoDer;
     ASSERT_EQ(ContarAssinaturasXml(ultimo), 21);
     for (int i : {0, 19, 20}) {
@@ -172,7 +155,7 @@ TEST_F(MG0066Teste, RespostasDoEnvio)
         arvore.removeIf([](const QString& l) { return !l.startsWith(u'0') && !l.startsWith(QStringLiteral("  4")) &&
                                                       !l.startsWith(QStringLiteral("4 Para")); });
         EXPECT_EQ(arvore.join(u'\n').toStdString(), c.arvore.join(u'\n').toStdString());
-        EXPECT_FALSE(Dados(Chamadas("/bh/envio").last()).contains(QStringLiteral("InscricaoMunicipal>77889")));
+        EXPECT_FALSE(DadosCdata(Chamadas("/bh/envio").last()).contains(QStringLiteral("InscricaoMunicipal>77889")));
     }
     EXPECT_EQ(Valor("select count(*) from LOTERPSPROTOCOLO").toInt(), 0);
 }
@@ -197,7 +180,7 @@ TEST_F(MG0066Teste, RS0326SubstituicaoEInscricaoDeQualquerMunicipio)
     g->Executar();
 
     EXPECT_EQ(g->MsgTree().Textos(ntMsgErro).join(u'\n'), QString());
-    const QString enviado = Dados(Chamadas("/bh/envio").last());
+    const QString enviado = DadosCdata(Chamadas("/bh/envio").last());
     EXPECT_EQ(ErrosLoteEsquema100(enviado).join(u'\n').toStdString(), "");
     TnXMLDocument doc;
     doc.LoadFromXML(enviado, QStringLiteral("lote"));
@@ -267,7 +250,7 @@ TEST_F(MG0066Teste, ConsultaDoLote)
               QStringLiteral("0 A consulta do lote detectou problemas durante o processamento do lote RPS.\n"
                              "  4 E5 - Não encontrado\n  4 E6 - NÃ£o geral\n  4 E7 - ") +
                   rodape);
-    const QString pedido = Dados(Chamadas("/bh/consulta").last());
+    const QString pedido = DadosCdata(Chamadas("/bh/consulta").last());
     EXPECT_TRUE(Chamadas("/bh/consulta").last().Texto().contains(QStringLiteral(":ConsultarLoteRpsRequest ")));
     EXPECT_EQ(pedido, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ConsultarLoteRpsEnvio xmlns=\"%1\"><Prestador>"
                                      "<Cnpj>11222333000181</Cnpj><InscricaoMunicipal>123456</InscricaoMunicipal></Prestador>"

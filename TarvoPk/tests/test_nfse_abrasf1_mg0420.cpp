@@ -42,16 +42,7 @@ protected:
     {
         Abrasf2Teste::SetUp();
         Sistema(42);
-        ExecutarOutroDesktop("update CFGNFSE set CONFIGURACOES = ? where CODIGOCFGNFSE = 1",
-                             {QStringLiteral("URLEnvio=%1\r\nURLConsulta=%2")
-                                  .arg(m_servidor.Url(QStringLiteral("/jf/envio")), m_servidor.Url(QStringLiteral("/jf/consulta")))});
-    }
-    QList<TnRequisicaoTeste> Chamadas(const char* caminho) const
-    {
-        QList<TnRequisicaoTeste> r;
-        for (const TnRequisicaoTeste& q : m_servidor.Requisicoes())
-            if (q.Caminho == QByteArray(caminho)) r << q;
-        return r;
+        Enderecos("/jf/envio", "/jf/consulta");
     }
 };
 
@@ -108,9 +99,7 @@ TEST_F(MG0420Teste, LoteDeTresRpsLatin1AssinadoEEnviado)
 
     const QList<TnRequisicaoTeste> chamadas = Chamadas("/jf/envio");
     ASSERT_EQ(chamadas.size(), 1);
-    const QString envelope = chamadas[0].Texto();
-    const qsizetype ini = envelope.indexOf(QStringLiteral("<nfseDadosMsg><![CDATA[")) + 23;
-    const QString enviado = envelope.mid(ini, envelope.indexOf(QStringLiteral("]]></nfseDadosMsg>")) - ini);
+    const QString enviado = DadosCdata(chamadas[0]);
     ASSERT_TRUE(enviado.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><EnviarLoteRpsEnvio xmlns=\"") +
                                    kNsCurto + QStringLiteral("\"><LoteRps Id=\"lote\" versao=\"1.00\"><NumeroLote>10</NumeroLote>")))
         << enviado.left(300).toStdString();
@@ -186,9 +175,7 @@ TEST_F(MG0420Teste, ConsultaSituacaoEntaoLote)
         const QList<TnRequisicaoTeste> chamadas = Chamadas("/jf/consulta");
         ASSERT_EQ(chamadas.size(), 1);
         EXPECT_TRUE(chamadas[0].Texto().contains(QStringLiteral(":ConsultarSituacaoLoteRpsRequest ")));
-        const QString t = chamadas[0].Texto();
-        const qsizetype ini = t.indexOf(QStringLiteral("<nfseDadosMsg><![CDATA[")) + 23;
-        const QString pedido = t.mid(ini, t.indexOf(QStringLiteral("]]></nfseDadosMsg>")) - ini);
+        const QString pedido = DadosCdata(chamadas[0]);
         EXPECT_EQ(pedido.toStdString(), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ConsultarSituacaoLoteRpsEnvio "
                                          "xmlns=\"http://www.abrasf.org.br/nfse.xsd\">  <Prestador>    <Cnpj>11222333000181"
                                          "</Cnpj>    <InscricaoMunicipal>12.345-6</InscricaoMunicipal>  </Prestador>  "

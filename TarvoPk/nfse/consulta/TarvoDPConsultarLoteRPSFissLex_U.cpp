@@ -25,10 +25,7 @@ TRetornoWS TTarvoDPConsultarLoteRPSFissLex::MontarRetornoWSConsultaLote(const QS
     TRetornoWS r;
     const QString elemento = QStringLiteral("WS_ConsultaLoteRps.ExecuteResponse");
     const TnXmlNode resposta = TnXmlUtils::PegarNodePorNome(CarregarResposta(AXml), elemento);
-    if (resposta.IsNull()) {
-        r.Mensagem = QStringLiteral("A resposta da consulta do lote não traz o elemento \"%1\": %2").arg(elemento, FArquivoResposta);
-        return r;
-    }
+    if (resposta.IsNull()) return RespostaSemElemento(elemento);
     const auto texto = [](const TnXmlNode& no, const char* nome) {
         const TnXmlNode n = TnXmlUtils::PegarNodePorNome(no, QString::fromLatin1(nome));
         return n.IsNull() ? QString() : n.Text();
@@ -41,21 +38,8 @@ TRetornoWS TTarvoDPConsultarLoteRPSFissLex::MontarRetornoWSConsultaLote(const QS
                 r.Mensagens << QStringList{texto(m, "Codigo"), texto(m, "Mensagem"), texto(m, "Correcao")}.join(QStringLiteral(" - "));
         return r;
     }
-    const TnXmlNode lista = TnXmlUtils::PegarNodePorNome(resposta, QStringLiteral("ListaNfse"));
-    if (lista.IsNull()) {
-        r.Mensagem = SnLoteDetectouProblemas;
-        r.Mensagens << SnLoteSemInformacoes;
-        return r;
-    }
-    r.Sucesso = true;
-    for (const TnXmlNode& comp : lista.ChildNodes()) {
-        const TnXmlNode inf = TnXmlUtils::PegarNodePorNome(comp, QStringLiteral("InfNfse"));
-        if (inf.IsNull() || TnXmlUtils::PegarNodePorNome(inf, QStringLiteral("IdentificacaoRps")).IsNull()) continue;
-        TNFSeGerada n;
-        LerCompNfse(comp, n);
-        n.SerieRps = FSerieRPSOriginal;
-        r.NFSeGeradas << n;
-    }
-    r.Mensagem = SnLoteConfirmouNFSe.arg(r.NFSeGeradas.size());
+    r = LerListaNfse(resposta);
+    // The invoices are found by their own series, whatever series the lot carried.
+    for (TNFSeGerada& n : r.NFSeGeradas) n.SerieRps = FSerieRPSOriginal;
     return r;
 }

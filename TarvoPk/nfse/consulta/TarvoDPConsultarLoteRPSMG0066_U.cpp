@@ -41,10 +41,7 @@ TRetornoWS TTarvoDPConsultarLoteRPSMG0066::MontarRetornoWSConsultaLote(const QSt
     TRetornoWS r;
     const QString elemento = QStringLiteral("ConsultarLoteRpsResposta");
     const TnXmlNode resposta = TnXmlUtils::PegarNodePorNome(CarregarResposta(AXml), elemento);
-    if (resposta.IsNull()) {
-        r.Mensagem = QStringLiteral("A resposta da consulta do lote não traz o elemento \"%1\": %2").arg(elemento, FArquivoResposta);
-        return r;
-    }
+    if (resposta.IsNull()) return RespostaSemElemento(elemento);
     const auto texto = [](const TnXmlNode& no, const char* nome) {
         const TnXmlNode n = TnXmlUtils::PegarNodePorNome(no, QString::fromLatin1(nome));
         return n.IsNull() ? QString() : n.Text();
@@ -63,20 +60,6 @@ TRetornoWS TTarvoDPConsultarLoteRPSMG0066::MontarRetornoWSConsultaLote(const QSt
         }
         return r;
     }
-    const TnXmlNode nfses = TnXmlUtils::PegarNodePorNome(resposta, QStringLiteral("ListaNfse"));
-    if (nfses.IsNull()) {
-        r.Mensagem = SnLoteDetectouProblemas;
-        r.Mensagens << SnLoteSemInformacoes;
-        return r;
-    }
-    r.Sucesso = true;
-    for (const TnXmlNode& comp : nfses.ChildNodes()) {
-        const TnXmlNode inf = TnXmlUtils::PegarNodePorNome(comp, QStringLiteral("InfNfse"));
-        if (inf.IsNull() || TnXmlUtils::PegarNodePorNome(inf, QStringLiteral("IdentificacaoRps")).IsNull()) continue;
-        TNFSeGerada n;
-        LerCompNfse(comp, n);
-        r.NFSeGeradas << n;
-    }
-    r.Mensagem = SnLoteConfirmouNFSe.arg(r.NFSeGeradas.size());
+    r = LerListaNfse(resposta);
     return r;
 }
