@@ -104,6 +104,15 @@ inline QString ParteDaRequisicao(const TnRequisicaoTeste& r, const char* nome)
     return TnSoapUtils::Desenvelopar(r.Texto(), QString::fromLatin1(nome), QStringLiteral("requisição"));
 }
 
+// The request a municipal envelope carries in the CDATA of its nfseDadosMsg.
+inline QString DadosCdata(const TnRequisicaoTeste& r)
+{
+    const QString t = r.Texto();
+    const QString de = QStringLiteral("<nfseDadosMsg><![CDATA[");
+    const qsizetype ini = t.indexOf(de) + de.size();
+    return t.mid(ini, t.indexOf(QStringLiteral("]]></nfseDadosMsg>")) - ini);
+}
+
 // `xml` without its XML declaration.
 inline QString SemDeclaracao(QString xml)
 {
@@ -194,6 +203,21 @@ protected:
         InserirLinha("LOTERPSPROTOCOLO", {{"CODIGOESCRIT", 1}, {"NUMEROLOTERPS", lote}, {"PROTOCOLORECEB", protocolo},
                                           {"DATAEMISSAO", QDateTime(QDate(2026, 1, 20), QTime(10, 0))}, {"STATUS", "2"},
                                           {"SERIERPSORIGINAL", "A"}, {"NUMERONSINICIO", 5}, {"NUMERONSFIM", 7}});
+    }
+    // The configuration's addresses: the server's paths `envio` and `consulta`.
+    void Enderecos(const char* envio, const char* consulta)
+    {
+        ExecutarOutroDesktop("update CFGNFSE set CONFIGURACOES = ? where CODIGOCFGNFSE = 1",
+                             {QStringLiteral("URLEnvio=%1\r\nURLConsulta=%2")
+                                  .arg(m_servidor.Url(QString::fromLatin1(envio)), m_servidor.Url(QString::fromLatin1(consulta)))});
+    }
+    // The requests the server received at `caminho`.
+    QList<TnRequisicaoTeste> Chamadas(const char* caminho) const
+    {
+        QList<TnRequisicaoTeste> r;
+        for (const TnRequisicaoTeste& q : m_servidor.Requisicoes())
+            if (q.Caminho == QByteArray(caminho)) r << q;
+        return r;
     }
     void ResponderServico(const QString& acao, const QList<TnRespostaTeste>& respostas)
     {

@@ -2,6 +2,8 @@
 #include "nfse/nUtilNFSE.h"
 #include "nfse/nWsdlMunicipal.h"
 #include "core/nExceptions.h"
+#include "net/nEnviarSoap.h"
+#include "xml/nSoapUtils.h"
 #include "xml/nWexlaUtils.h"
 #include "xml/nXMLDocument.h"
 
@@ -59,4 +61,36 @@ QString TWsdlServicoCancelarNfseFissLex::Chamar(const QString& xml)
     WS_CancelarNfse_Execute req;
     req.Cancelarnfseenvio = xml;
     return TWexlaUtils::DocumentoDoTexto(GetWS_CancelarNfseSoapPort(false, Url, &t)->Execute(req).Cancelarnfseresposta);
+}
+
+TnPortaSoap PortaRecepcionarLoteRpsFissLex()
+{
+    TnPortaSoap p;
+    p.Namespace = SnNsFissLex;
+    p.Encoding = QStringLiteral("utf-8");
+    p.AcaoPadrao = QStringLiteral("FISS-LEXaction/AWS_RECEPCIONARLOTERPS.Execute");
+    p.Documento = true;
+    p.ParametrosQualificados = true;
+    return p;
+}
+
+QString TWsdlServicoEnviarLoteFissLex::Chamar(const QString& xml)
+{
+    if (Url.trimmed().isEmpty())
+        throw EnException(QStringLiteral("O endereço de envio do lote RPS (URLEnvio) não foi informado na configuração da NFS-e."));
+    TnTransporteSoap t;
+    t.Url = Url;
+    t.PathLog = PathLog;
+    t.NomeLog = Descr;
+    TnClienteSoap cliente(PortaRecepcionarLoteRpsFissLex(), t);
+    return cliente.Chamar(QStringLiteral("WS_RecepcionarLoteRps.Execute"), {{QStringLiteral("Enviarloterpsenvio"), xml}},
+                          QStringLiteral("Enviarloterpsresposta"));
+}
+
+QString TWsdlServicoConsultarLoteFissLex::Chamar(const QString& xml)
+{
+    const QString resposta = EnviarMensagemSoap2(EnveloparParaSoapPadrao(xml), Url,
+                                                 QStringLiteral("FISS-LEXaction/AWS_CONSULTALOTERPS.Execute"), PathLog,
+                                                 QStringLiteral("AWS_CONSULTALOTERPS"), false);
+    return TnUtilNFSE::ConverterTextoParaXML(resposta);
 }

@@ -63,3 +63,31 @@ bool TTarvoDPConsultarLoteRPSAbrasf2::LerCompNfse(const TnXmlNode& compNfse, TNF
     nfse.NumeroNfse = texto(inf, "Numero");
     return true;
 }
+
+TRetornoWS TTarvoDPConsultarLoteRPSAbrasf2::LerListaNfse(const TnXmlNode& resposta) const
+{
+    TRetornoWS r;
+    const TnXmlNode lista = TnXmlUtils::PegarNodePorNome(resposta, QStringLiteral("ListaNfse"));
+    if (lista.IsNull()) {
+        r.Mensagem = SnLoteDetectouProblemas;
+        r.Mensagens << SnLoteSemInformacoes;
+        return r;
+    }
+    r.Sucesso = true;
+    for (const TnXmlNode& comp : lista.ChildNodes()) {
+        const TnXmlNode inf = TnXmlUtils::PegarNodePorNome(comp, QStringLiteral("InfNfse"));
+        if (inf.IsNull() || TnXmlUtils::PegarNodePorNome(inf, QStringLiteral("IdentificacaoRps")).IsNull()) continue;
+        TNFSeGerada n;
+        LerCompNfse(comp, n);
+        r.NFSeGeradas << n;
+    }
+    r.Mensagem = SnLoteConfirmouNFSe.arg(r.NFSeGeradas.size());
+    return r;
+}
+
+TRetornoWS TTarvoDPConsultarLoteRPSAbrasf2::RespostaSemElemento(const QString& elemento) const
+{
+    TRetornoWS r;
+    r.Mensagem = QStringLiteral("A resposta da consulta do lote não traz o elemento \"%1\": %2").arg(elemento, FArquivoResposta);
+    return r;
+}

@@ -22,6 +22,12 @@ public:
     // One issued NFS-e of a CompNfse (its first InfNfse and IdentificacaoRps);
     // the date as "dd.MM.yyyy HH.mm.ss". False when the CompNfse has no InfNfse.
     bool LerCompNfse(const TnXmlNode& compNfse, TNFSeGerada& nfse) const;
+    // The ListaNfse under `resposta`: a success with one NFS-e per entry
+    // whose InfNfse has an IdentificacaoRps; without the list, the lot is
+    // not ready (a failure asking to try later).
+    TRetornoWS LerListaNfse(const TnXmlNode& resposta) const;
+    // The failure of an answer without its response element `elemento`, naming the answer file.
+    TRetornoWS RespostaSemElemento(const QString& elemento) const;
     // The answer loaded (named by its answer file) with its empty elements removed.
     TnXmlNode CarregarResposta(const QString& AXml);
 };

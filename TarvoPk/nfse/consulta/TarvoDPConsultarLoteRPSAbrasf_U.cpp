@@ -42,26 +42,25 @@ void TTarvoDPConsultarLoteRPSAbrasf::Consultar()
     GetProcessoUser()->MsgTree().Add(ntMsgInformacao, SnParaMaisInformacoes + arquivo);
 }
 
-namespace {
-QString requisicaoAbrasf(const QString& elemento, const QString& cnpj, const QString& im, const QString& protocolo)
+QString RequisicaoConsultaAbrasf100(const QString& elemento, const QString& ns, const QString& cnpj, const QString& im,
+                                   const QString& protocolo)
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
-           + QStringLiteral("<%1 xmlns=\"%2\">").arg(elemento, SnNamespaceAbrasf100) + QStringLiteral("  <Prestador>")
+           + QStringLiteral("<%1 xmlns=\"%2\">").arg(elemento, ns) + QStringLiteral("  <Prestador>")
            + QStringLiteral("    <Cnpj>") + cnpj.toHtmlEscaped() + QStringLiteral("</Cnpj>")
            + QStringLiteral("    <InscricaoMunicipal>") + im.toHtmlEscaped() + QStringLiteral("</InscricaoMunicipal>")
            + QStringLiteral("  </Prestador>") + QStringLiteral("  <Protocolo>") + protocolo.toHtmlEscaped()
            + QStringLiteral("</Protocolo>") + QStringLiteral("</%1>").arg(elemento);
 }
-} // namespace
 
 QString TTarvoDPConsultarLoteRPSAbrasf::MontarXMLConsultaSituacao()
 {
-    return requisicaoAbrasf(QStringLiteral("ConsultarSituacaoLoteRpsEnvio"), FCnpjEscrit, FInscrMunicEscrit, FProtocolo);
+    return RequisicaoConsultaAbrasf100(QStringLiteral("ConsultarSituacaoLoteRpsEnvio"), SnNamespaceAbrasf100, FCnpjEscrit, FInscrMunicEscrit, FProtocolo);
 }
 
 QString TTarvoDPConsultarLoteRPSAbrasf::MontarXMLConsultaLote()
 {
-    return requisicaoAbrasf(QStringLiteral("ConsultarLoteRpsEnvio"), FCnpjEscrit, FInscrMunicEscrit, FProtocolo);
+    return RequisicaoConsultaAbrasf100(QStringLiteral("ConsultarLoteRpsEnvio"), SnNamespaceAbrasf100, FCnpjEscrit, FInscrMunicEscrit, FProtocolo);
 }
 
 std::unique_ptr<TWsdlServico> TTarvoDPConsultarLoteRPSAbrasf::PegarWsdlServicoConsultarSituacaoLote()

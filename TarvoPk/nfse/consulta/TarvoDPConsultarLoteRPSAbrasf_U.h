@@ -34,3 +34,9 @@ protected:
 
 // The ABRASF 1.00 schema namespace of the default requests.
 inline const QString SnNamespaceAbrasf100 = QStringLiteral("http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd");
+
+// The ABRASF 1.00 query request `elemento` in namespace `ns` with the
+// office's CNPJ, registration and the lot's protocol, each escaped; the
+// blanks between the tags are part of the text.
+QString RequisicaoConsultaAbrasf100(const QString& elemento, const QString& ns, const QString& cnpj, const QString& im,
+                                   const QString& protocolo);
