@@ -52,14 +52,14 @@ TEST_F(VHSysTeste, CacheDeMunicipiosGuardaFalhasTambem)
                           RestJson(QStringLiteral("{\"success\":true,\"data\":[]}"))});
     auto cache = TnWSConsultadorMunicipioCache::New();
     for (int i = 0; i < 2; ++i) {
-        const TnMunicipioResponse r = cache->GetId(QStringLiteral("3550308"), QStringLiteral("Bearer t"));
+        const TnMunicipioResponse r = cache->GetId(QStringLiteral("3550308"), QStringLiteral("Bearer tk-emit-4410"));
         EXPECT_FALSE(r.Sucesso);
         EXPECT_EQ(r.Erro, QStringLiteral("sem cidade"));
         EXPECT_EQ(r.CodigoErro, QStringLiteral("404"));
     }
     EXPECT_EQ(m_servidor.Requisicoes().size(), 1);
     EXPECT_EQ(m_servidor.Ultima().Caminho, QByteArray("/vh/v1/cidade?codigo_ibge=3550308"));
-    EXPECT_EQ(m_servidor.Ultima().Cabecalho("authorization"), QByteArray("Bearer t"));
+    EXPECT_EQ(m_servidor.Ultima().Cabecalho("authorization"), QByteArray("Bearer tk-emit-4410"));
     EXPECT_EQ(cache->GetId(QStringLiteral("4205407"), QString()).ID, QStringLiteral("12"));
     EXPECT_EQ(cache->GetId(QStringLiteral("4205407"), QString()).ID, QStringLiteral("12"));
     EXPECT_EQ(m_servidor.Requisicoes().size(), 2);
@@ -167,13 +167,13 @@ TEST_F(VHSysTeste, EmitirSalvaOuAtualizaGravaAsLinhasEEmite)
                          {RestJson(QStringLiteral("{\"success\":true}")),
                           RestJson(QStringLiteral("{\"success\":false,\"data\":{\"message\":\"fila cheia\"}}"), 400)});
 
-    const auto a = TnEmissaoNotas::New()->Emitir(req, QStringLiteral("{\"n\":1}"), QStringLiteral("Bearer t"), QStringLiteral("cons"), 0);
+    const auto a = TnEmissaoNotas::New()->Emitir(req, QStringLiteral("{\"n\":1}"), QStringLiteral("Bearer tk-emit-4410"), QStringLiteral("cons-id-8812"), 0);
     EXPECT_TRUE(a.Sucesso);
     EXPECT_EQ(a.Id, 77);
     rps.Edit();
     rps.FieldByName(QStringLiteral("NumeroLote"))->SetValue(QStringLiteral("42"));
     rps.Post();
-    const auto b = TnEmissaoNotas::New()->Emitir(req, QStringLiteral("{\"n\":2}"), QStringLiteral("Bearer t"), QStringLiteral("cons"), 12);
+    const auto b = TnEmissaoNotas::New()->Emitir(req, QStringLiteral("{\"n\":2}"), QStringLiteral("Bearer tk-emit-4410"), QStringLiteral("cons-id-8812"), 12);
     EXPECT_FALSE(b.Sucesso);
     EXPECT_EQ(b.Erro, QStringLiteral("fila cheia"));
 
@@ -183,8 +183,8 @@ TEST_F(VHSysTeste, EmitirSalvaOuAtualizaGravaAsLinhasEEmite)
                                       "PUT /vh/v1/nfse/atualizar/12 {\"n\":2}", "POST /vh/v1/nfse/emitir {\"ids\":[\"77\"]}"};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(reqs.at(i).Metodo + ' ' + reqs.at(i).Caminho + ' ' + reqs.at(i).Corpo, esperadas.at(i));
-        EXPECT_EQ(reqs.at(i).Cabecalho("authorization"), QByteArray("Bearer t"));
-        EXPECT_EQ(reqs.at(i).Cabecalho("consumer-id"), QByteArray("cons"));
+        EXPECT_EQ(reqs.at(i).Cabecalho("authorization"), QByteArray("Bearer tk-emit-4410"));
+        EXPECT_EQ(reqs.at(i).Cabecalho("consumer-id"), QByteArray("cons-id-8812"));
     }
     // The rows stay after the failed emission: the RPS's row replaced, one protocol row per lot.
     EXPECT_EQ(Contar("LOTERPSAPITERCEIROS"), 1);
@@ -202,8 +202,8 @@ TEST_F(VHSysTeste, CancelamentoEConsulta)
     m_servidor.Responder(QStringLiteral("/vh/v1/nfse/cancelar"), QString(), RestJson(QStringLiteral("{\"success\":true}")));
     TnWSCanceladorNotaRequest c;
     c.Id = 77;
-    c.ConsumerId = QStringLiteral("cons");
-    c.Token = QStringLiteral("Bearer t");
+    c.ConsumerId = QStringLiteral("cons-id-8812");
+    c.Token = QStringLiteral("Bearer tk-emit-4410");
     const TnWSCanceladorNotaResponse rc = TnWSCanceladorNota::New()->Exec(c);
     EXPECT_TRUE(rc.Sucesso);
     EXPECT_EQ(m_servidor.Ultima().Corpo, QByteArray(R"({"ids":["77"],"motivo_cancelamento": "Cancelamento"})"));
