@@ -43,8 +43,8 @@ const QStringList kAindaAusentes{
     "TTarvoDPConsultarLoteRPSCoplan",
     // providers of the integration APIs
     "TnGeradorLoteEddyData",
-    "TnTransmitidorLoteEddyData", "TnCanceladorNfseEddyData", "TnGeradorLoteVHSys", "TnConsultadorNfseVHSys",
-    "TnCanceladorNfseVHSys", "TnGeradorLoteTecnoSpeed", "TnConsultadorNfseTecnoSpeed", "TnCanceladorNfseTecnoSpeed",
+    "TnTransmitidorLoteEddyData", "TnCanceladorNfseEddyData",
+    "TnGeradorLoteTecnoSpeed", "TnConsultadorNfseTecnoSpeed", "TnCanceladorNfseTecnoSpeed",
 };
 
 QString nome(const char* c) { return QString::fromLatin1(c); }
