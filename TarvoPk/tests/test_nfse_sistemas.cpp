@@ -20,7 +20,7 @@ const QStringList kAindaAusentes{
     // generation processes
     "TTarvoDPGerarArqRPSRS0080", "TTarvoDPGerarArqRPSBetha", "TTarvoDPGerarArqRPSNotaControl", "TTarvoDPGerarArqRPSIpm",
     "TTarvoDPGerarArqRPSDSF", "TTarvoDPGerarArqRPSDueto", "TTarvoDPGerarArqRPSSC0037", "TTarvoDPGerarArqRPSSC0137",
-    "TTarvoDPGerarArqRPSSC0126", "TTarvoDPGerarArqRPSPR0094", "TTarvoDPGerarArqRPSPE0132", "TTarvoDPGerarArqRPSRN0089",
+    "TTarvoDPGerarArqRPSSC0126", "TTarvoDPGerarArqRPSPE0132", "TTarvoDPGerarArqRPSRN0089",
     "TTarvoDPGerarArqRPSPR0119", "TTarvoDPGerarArqRPSGovDigitalWS", "TTarvoDPGerarArqRPSSC0088", "TTarvoDPGerarArqRPSPR0209",
     "TTarvoDPGerarArqRPSSP0529", "TTarvoDPGerarArqRPSSP0563", "TTarvoDPGerarArqRPSGeisWeb",
     "TTarvoDPGerarArqRPSPronim", "TTarvoDPGerarArqRPSSP0032", "TTarvoDPGerarArqRPSPE0111", "TTarvoDPGerarArqRPSRS0080Espec",

@@ -128,7 +128,9 @@ TRetornoWS TEnviadorLoteRPSPR0094::Enviar()
 {
     CriarPathLog();
     const QString nomeLog = QStringLiteral("EnviarLoteRPS_%1").arg(Lote);
-    const QString resposta = Postar(XMLLoteRPS, SoapAction, nomeLog);
+    // The signed lot declares none of the prefixes it was signed under: the envelope does.
+    const QString resposta =
+        EnviarMensagemSoap(MontarEnvelope(XMLLoteRPS), Url, SoapAction, PathLog, nomeLog, CertSelecionado, false, true);
     NomeResposta = NomeLogResposta(nomeLog);
     return MontarRetornoWS(resposta, QString());
 }
@@ -410,7 +412,9 @@ QString TCanceladorNFSePR0094::MontarXMLCancelamento()
            + pedido + QStringLiteral("</CancelarNfseEnvio></CancelarNfse>");
 }
 
-QString TCanceladorNFSePR0094::MontarEnvelopeCancelamento(const QString& corpo)
+QString TCanceladorNFSePR0094::MontarEnvelopeCancelamento(const QString& corpo) { return MontarEnvelope(corpo); }
+
+QString TWebServicePR0094::MontarEnvelope(const QString& corpo)
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
            + QStringLiteral("<soap:Envelope xmlns:soap=\"%1\" xmlns:e=\"%2\" xmlns:xd=\"%3\"><soap:Body>")

@@ -7,7 +7,8 @@
 // Every exchange posts a bare body element through the sender
 // (net/nEnviarSoap.h), wrapped in a SOAP 1.2 envelope, with the certificate
 // presented to the server, and is logged under an operation name in PathLog.
-// The canceller sends an envelope of its own (see MontarEnvelopeCancelamento).
+// The lot sender and the canceller send an envelope of their own (see
+// MontarEnvelope), declaring the prefixes their signed bodies were signed under.
 //
 // The provider's two namespaces hold host names: the service namespace
 // (operations) and the schema namespace (documents) are the settings
@@ -55,6 +56,9 @@ public:
     void CriarPathLog() const;
     // The texts of the node's child elements joined by " - "; empty without children.
     static QString PegarTextoMensagem(const TnXmlNode& no);
+    // The SOAP 1.2 envelope of `corpo`, declaring the prefixes soap, e (the
+    // service namespace) and xd (XML-DSig) that signed requests are signed under.
+    static QString MontarEnvelope(const QString& corpo);
 
 protected:
     // Posts `corpo` (wrapped in SOAP 1.2, certificate presented) and returns the answer.

@@ -1,0 +1,242 @@
+#include "nfse/rps/TarvoDPGerarArqRPSPR0094_U.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "core/nTexto.h"
+#include "data/nClientDataSet.h"
+#include "nfse/TarvoWebServiceNFSePR0094_U.h"
+#include "nfse/nCertificadoNFSe.h"
+#include "nfse/nUtilNFSE.h"
+#include "xml/nXmlUtils.h"
+#include <QDir>
+
+N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSPR0094);
+
+namespace {
+
+const QString kNsXsiPR0094 = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
+
+QString DoisDecimaisPR0094(const Decimal& v) { return TTarvoGerarArqRPS::IntFormatFloat(v, 2); }
+
+QString LetrasEDigitosPR0094(const QString& s) { return LimparStrToAlphaNumeric(s, QStringLiteral("0"), false, QString()); }
+
+void DefinirPR0094(const TnXmlNode& pai, const QString& nome, const QString& valor) { pai.ChildNodes(nome).SetText(valor); }
+
+// `texto` with its first `de` replaced by `para` (unchanged when absent).
+QString TrocarPrimeiroPR0094(QString texto, const QString& de, const QString& para)
+{
+    const qsizetype i = texto.indexOf(de);
+    if (i >= 0) texto.replace(i, de.size(), para);
+    return texto;
+}
+
+// `texto` with the span from the first `<nome` to the end of the first `</nome>` replaced by `por`.
+QString TrocarElementoPR0094(const QString& texto, const QString& nome, const QString& por)
+{
+    const QString fim = QStringLiteral("</") + nome + QStringLiteral(">");
+    const qsizetype i = texto.indexOf(QStringLiteral("<") + nome);
+    const qsizetype f = texto.indexOf(fim);
+    if (i < 0 || f < i) throw EnException(QStringLiteral("O lote RPS não contém o elemento %1.").arg(nome));
+    QString r = texto;
+    r.replace(i, f + fim.size() - i, por);
+    return r;
+}
+
+} // namespace
+
+TTarvoDPGerarArqRPSPR0094::TTarvoDPGerarArqRPSPR0094() = default;
+TTarvoDPGerarArqRPSPR0094::~TTarvoDPGerarArqRPSPR0094() = default;
+
+void TTarvoDPGerarArqRPSPR0094::VerificarPrestador()
+{
+    FCnpjPrestador = LetrasEDigitosPR0094(Nota().InscrFederalEstab.Texto());
+    FInscricaoPrestador = LimparStrToInteger(Nota().InscrMunicEstab.Texto());
+    if (FInscricaoPrestador.trimmed().isEmpty())
+        RelatarProblema(QStringLiteral("Prestador dos serviços não possui INSCRIÇÃO MUNICIPAL."));
+    else if (FInscricaoPrestador.size() > 15)
+        RelatarProblema(QStringLiteral(
+            "Prestador dos serviços possui INSCRIÇÃO MUNICIPAL inválida. A mesma deve ter no máximo 15 dígitos."));
+}
+
+void TTarvoDPGerarArqRPSPR0094::CriarDocumento()
+{
+    const QString ns = TWebServicePR0094::NamespaceSchema();
+    FDocumento = std::make_unique<TnXMLDocument>();
+    FDocumento->SetNome(QStringLiteral("Lote RPS"));
+    FDocumento->SetVersion(QStringLiteral("1.0"));
+    FDocumento->SetEncoding(QStringLiteral("UTF-16"));
+    TnXmlNode raiz = FDocumento->AddChild(QStringLiteral("EnviarLoteRpsEnvio"), ns);
+    raiz.DeclareNamespace(QStringLiteral("xsi"), kNsXsiPR0094);
+    raiz.SetAttribute(QStringLiteral("xsi:schemaLocation"), ns);
+    FLoteRps = raiz.AddChild(QStringLiteral("LoteRps"));
+    FLoteRps.SetAttribute(QStringLiteral("id"), QStringLiteral("lote1"));
+    DefinirPR0094(FLoteRps, QStringLiteral("NumeroLote"), QString::number(FParLote));
+    DefinirPR0094(FLoteRps, QStringLiteral("Cnpj"), FCnpjPrestador);
+    DefinirPR0094(FLoteRps, QStringLiteral("InscricaoMunicipal"), FInscricaoPrestador);
+    DefinirPR0094(FLoteRps, QStringLiteral("QuantidadeRps"), QStringLiteral("0"));
+}
+
+void TTarvoDPGerarArqRPSPR0094::GerarRps()
+{
+    ++FQtdeRps;
+    const TnNotaRps& nota = Nota();
+    const TnComplementoRps& complemento = Complemento();
+    // The invoice's values come with every item row.
+    const TnItemRps valores = Item();
+    const QString codigoCliente = nota.CodigoCliente.Texto();
+
+    TnXmlNode inf = FLoteRps.ChildNodes(QStringLiteral("ListaRps")).AddChild(QStringLiteral("Rps")).AddChild(QStringLiteral("InfRps"));
+    inf.SetAttribute(QStringLiteral("id"), QStringLiteral("rps") + QString::number(FQtdeRps));
+    const TnXmlNode ident = inf.ChildNodes(QStringLiteral("IdentificacaoRps"));
+    DefinirPR0094(ident, QStringLiteral("Numero"), nota.Numero.Texto().trimmed());
+    DefinirPR0094(ident, QStringLiteral("Serie"), FParSerieNF);
+    DefinirPR0094(ident, QStringLiteral("Tipo"), QStringLiteral("1"));
+    DefinirPR0094(inf, QStringLiteral("DataEmissao"), nota.DataEmissao.Valor.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")));
+    DefinirPR0094(inf, QStringLiteral("NaturezaOperacao"), complemento.NaturezaOperacao.Texto());
+    DefinirPR0094(inf, QStringLiteral("RegimeEspecialTributacao"), complemento.RegimeEspecialTributacao.Texto());
+    const auto umOuDois = [](const QString& v) { return v == QStringLiteral("1") ? QStringLiteral("1") : QStringLiteral("2"); };
+    DefinirPR0094(inf, QStringLiteral("OptanteSimplesNacional"), umOuDois(complemento.OptanteSimplesNacional.Texto()));
+    DefinirPR0094(inf, QStringLiteral("IncentivadorCultural"), umOuDois(complemento.IncentivadorCultural.Texto()));
+    DefinirPR0094(inf, QStringLiteral("Status"), nota.Operacao.Texto() == QStringLiteral("0") ? QStringLiteral("1") : QStringLiteral("2"));
+
+    Decimal servicos = nota.ValorBruto.Valor;
+    if (FCfgEscritorio.DeduzirRessarcimentos) servicos -= CalcularTotalServicosPorTipo(2);
+    if (FCfgEscritorio.SomarTroco) servicos += CalcularTotalServicosPorTipo(-2);
+    const Decimal iss = valores.ValorIss.Valor, retido = valores.ValorIssRetido.Valor;
+    const bool issRetido = retido.sign() > 0;
+    const TnXmlNode servico = inf.ChildNodes(QStringLiteral("Servico"));
+    const TnXmlNode v = servico.ChildNodes(QStringLiteral("Valores"));
+    DefinirPR0094(v, QStringLiteral("ValorServicos"), DoisDecimaisPR0094(servicos));
+    DefinirPR0094(v, QStringLiteral("ValorPis"), DoisDecimaisPR0094(valores.ValorPis.Valor));
+    DefinirPR0094(v, QStringLiteral("ValorCofins"), DoisDecimaisPR0094(valores.ValorCofins.Valor));
+    DefinirPR0094(v, QStringLiteral("ValorInss"), DoisDecimaisPR0094(valores.ValorInss.Valor));
+    DefinirPR0094(v, QStringLiteral("ValorIr"), DoisDecimaisPR0094(valores.ValorIrrf.Valor));
+    DefinirPR0094(v, QStringLiteral("ValorCsll"), DoisDecimaisPR0094(valores.ValorCsll.Valor));
+    DefinirPR0094(v, QStringLiteral("IssRetido"), issRetido ? QStringLiteral("1") : QStringLiteral("2"));
+    DefinirPR0094(v, QStringLiteral("ValorIss"), DoisDecimaisPR0094(iss + retido));
+    if (issRetido) DefinirPR0094(v, QStringLiteral("ValorIssRetido"), DoisDecimaisPR0094(retido));
+    DefinirPR0094(v, QStringLiteral("BaseCalculo"), DoisDecimaisPR0094(servicos));
+    DefinirPR0094(v, QStringLiteral("Aliquota"), IntFormatFloat(PegarAliquota() / Decimal(100), 4));
+    Decimal liquido = servicos - valores.ValorPis.Valor - valores.ValorCofins.Valor - valores.ValorInss.Valor -
+                      valores.ValorIrrf.Valor - valores.ValorCsll.Valor;
+    if (issRetido) liquido -= retido;
+    DefinirPR0094(v, QStringLiteral("ValorLiquidoNfse"), DoisDecimaisPR0094(liquido));
+
+    const QString codigo = PegarCodigoMunicipal(false);
+    if (codigo.trimmed().isEmpty()) {
+        // The item at which the search stopped, the last one when none carries a code.
+        if (curSERVICONOTAITEM->Eof()) curSERVICONOTAITEM->Last();
+        RelatarProblema(QStringLiteral("Serviço ") + Item().CodigoServico.Texto() + QStringLiteral(" não possui código municipal"));
+    }
+    DefinirPR0094(servico, QStringLiteral("ItemListaServico"), CodigoSemPrimeiroPonto(codigo));
+    DefinirPR0094(servico, QStringLiteral("CodigoCnae"), complemento.CodigoCnaeServico.Texto());
+    DefinirPR0094(servico, QStringLiteral("CodigoTributacaoMunicipio"), complemento.CodigoTribMunicServico.Texto());
+    DefinirPR0094(servico, QStringLiteral("Discriminacao"), MontarDiscriminacao());
+    DefinirPR0094(servico, QStringLiteral("CodigoMunicipio"), QString::number(PegarCodigoMunicipioPrestacaoServico()));
+
+    const TnXmlNode prestador = inf.ChildNodes(QStringLiteral("Prestador"));
+    DefinirPR0094(prestador, QStringLiteral("Cnpj"), FCnpjPrestador);
+    DefinirPR0094(prestador, QStringLiteral("InscricaoMunicipal"), FInscricaoPrestador);
+
+    const TnXmlNode tomador = inf.ChildNodes(QStringLiteral("Tomador"));
+    const QString doc = LetrasEDigitosPR0094(nota.TomadorDoc.Texto());
+    if (!ValidarInscrFederal(doc))
+        RelatarProblema(QStringLiteral("Cliente ") + codigoCliente + QStringLiteral(" com CPF/CNPJ inválido:") + nota.TomadorDoc.Texto());
+    DefinirPR0094(tomador.ChildNodes(QStringLiteral("IdentificacaoTomador")).ChildNodes(QStringLiteral("CpfCnpj")),
+                  nota.TomadorTipoInscr.Valor == 2 ? QStringLiteral("Cnpj") : QStringLiteral("Cpf"), doc);
+    if (nota.TomadorRazao.Nulo) RelatarProblema(QStringLiteral("Cliente não possui RAZAO SOCIAL."));
+    DefinirPR0094(tomador, QStringLiteral("RazaoSocial"), Cortar(nota.TomadorRazao.Texto(), 115));
+    const TnXmlNode endereco = tomador.ChildNodes(QStringLiteral("Endereco"));
+    if (nota.TomadorLogradouro.Nulo) RelatarProblema(QStringLiteral("Cliente não possui LOGRADOURO"));
+    DefinirPR0094(endereco, QStringLiteral("Endereco"),
+                  Cortar(nota.TomadorLogradouro.Texto() + QStringLiteral(" ") + nota.TomadorEndereco.Texto(), 125));
+    if (nota.TomadorNumero.Nulo) RelatarProblema(QStringLiteral("Cliente não possui NUMERO de Endereço:"));
+    DefinirPR0094(endereco, QStringLiteral("Numero"), ForcarTag(nota.TomadorNumero.Texto()));
+    DefinirPR0094(endereco, QStringLiteral("Complemento"), Cortar(nota.TomadorComplemento.Texto(), 60));
+    if (nota.TomadorBairro.Texto().isEmpty())
+        RelatarProblema(QStringLiteral("Cliente ") + codigoCliente + QStringLiteral(" com BAIRRO incorreto :"));
+    DefinirPR0094(endereco, QStringLiteral("Bairro"), Cortar(nota.TomadorBairro.Texto(), 60));
+    DefinirPR0094(endereco, QStringLiteral("CodigoMunicipio"), nota.TomadorCodigoRais.Texto());
+    DefinirPR0094(endereco, QStringLiteral("Uf"), nota.TomadorUf.Texto());
+    const QString cep = LetrasEDigitosPR0094(nota.TomadorCep.Texto());
+    if (cep.size() != 8) RelatarProblema(QStringLiteral("Cliente ") + codigoCliente + QStringLiteral(" com CEP incorreto :") + cep);
+    DefinirPR0094(endereco, QStringLiteral("Cep"), cep);
+    const TnXmlNode contato = tomador.ChildNodes(QStringLiteral("Contato"));
+    DefinirPR0094(contato, QStringLiteral("Telefone"), nota.TomadorNumeroFone.Texto());
+    DefinirPR0094(contato, QStringLiteral("Email"), Cortar(nota.TomadorEmail.Texto(), 80));
+}
+
+void TTarvoDPGerarArqRPSPR0094::ConcluirDocumento()
+{
+    TTarvoGeradorMonolitico::ConcluirDocumento();
+    DefinirPR0094(FLoteRps, QStringLiteral("QuantidadeRps"), QString::number(FQtdeRps));
+}
+
+void TTarvoDPGerarArqRPSPR0094::GravarLote()
+{
+    TnXmlUtils::LimparNoVazio(FDocumento->DocumentElement());
+    FArquivoLote = QDir(FParPath).filePath(QStringLiteral("Lote_RPS_") + FNumeroLote + QStringLiteral(".xml"));
+    TnUtilNFSE::SalvarArquivoComoUTF8(DeclararUtf8(FDocumento->XML()), FArquivoLote);
+}
+
+void TTarvoDPGerarArqRPSPR0094::Transmitir() { GerarNFSe(FArquivoLote); }
+
+QString TTarvoDPGerarArqRPSPR0094::DeclaracoesEnvelope()
+{
+    return QStringLiteral("xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\" xmlns:e=\"%1\" "
+                          "xmlns:xd=\"http://www.w3.org/2000/09/xmldsig#\" ")
+        .arg(TWebServicePR0094::NamespaceServico().toHtmlEscaped());
+}
+
+void TTarvoDPGerarArqRPSPR0094::GerarNFSe(const QString& AXMLLote)
+{
+    nXMLDocAux.LoadFromFile(AXMLLote);
+    const QString lote = nXMLDocAux.DocumentElement().XML();
+    // The certificate of the run's office, whatever office the user has selected.
+    const QString certificado = nCertificadoNFSe::PegarCertificado(FParCodigoEscrit);
+    const QString svc = TWebServicePR0094::NamespaceServico();
+    QString xml = QStringLiteral("<e:RecepcionarLoteRps xmlns:e=\"") + svc.toHtmlEscaped() + QStringLiteral("\">") + lote +
+                  QStringLiteral("</e:RecepcionarLoteRps>");
+    xml = AssinarLoteRps(xml, certificado);
+    xml = TrocarPrimeiroPR0094(xml, QStringLiteral("RecepcionarLoteRps xmlns:e=\""), QStringLiteral("RecepcionarLoteRps xmlns=\""));
+
+    TEnviadorLoteRPSPR0094 enviador;
+    enviador.XMLLoteRPS = xml;
+    enviador.XmlDoc = &nXMLDocument1;
+    enviador.PathLog = QDir(FParPath).filePath(QStringLiteral("Log")) + QDir::separator();
+    enviador.Lote = FParLote;
+    enviador.Url = TnUtilNFSE::VarNfse(QStringLiteral("Url"), FParCodigoEscrit, false);
+    enviador.SoapAction = svc + QStringLiteral("RecepcionarLoteRps");
+    enviador.CertSelecionado = certificado;
+    const TRetornoWS retorno = enviador.Enviar();
+    if (TratarRetornoEnvio(retorno)) ChamarConsultaLote(certificado);
+}
+
+QString TTarvoDPGerarArqRPSPR0094::AssinarLoteRps(const QString& AXML, const QString& ACertificado)
+{
+    const QString ns = TWebServicePR0094::NamespaceSchema().toHtmlEscaped();
+    const QString d1 = DeclaracoesEnvelope();
+    const QString d2 = d1 + QStringLiteral("xmlns=\"%1\" xmlns:xsi=\"%2\" xsi:schemaLocation=\"%1\"").arg(ns, kNsXsiPR0094);
+
+    nXMLDocAux.LoadFromXML(AXML, QStringLiteral("lote RPS"));
+    const TnXmlNode lista = nXMLDocAux.DocumentElement().ChildNodes(0).ChildNodes(0).ChildNodes(4);
+    if (lista.IsNull() || lista.LocalName() != QStringLiteral("ListaRps"))
+        throw EnException(QStringLiteral("O lote RPS não contém a lista de RPS."));
+    QString assinados;
+    for (const TnXmlNode& rps : lista.ChildNodes()) {
+        QString t = rps.XML();
+        // The element's own declaration of the lot namespace, when it has one, gives way to D2.
+        const QString comNs = QStringLiteral("<Rps xmlns=\"") + ns + QStringLiteral("\"");
+        t = t.startsWith(comNs) ? t.mid(comNs.size()) : t.mid(4);
+        t = QStringLiteral("<Rps ") + d2 + t;
+        TnUtilNFSE::AssinarTagXML(t, QStringLiteral("InfRps"), ACertificado, QString());
+        assinados += TrocarPrimeiroPR0094(t, QStringLiteral("<Rps ") + d2, QStringLiteral("<Rps"));
+    }
+    const QString comLista = TrocarElementoPR0094(AXML, QStringLiteral("ListaRps"),
+                                                  QStringLiteral("<ListaRps>") + assinados + QStringLiteral("</ListaRps>"));
+    nXMLDocAux.LoadFromXML(comLista, QStringLiteral("lote RPS"));
+    QString envio = nXMLDocAux.DocumentElement().ChildNodes(0).XML();
+    envio = TrocarPrimeiroPR0094(envio, QStringLiteral("<EnviarLoteRpsEnvio "), QStringLiteral("<EnviarLoteRpsEnvio ") + d1);
+    TnUtilNFSE::AssinarTagXML(envio, QStringLiteral("LoteRps"), ACertificado, QString());
+    envio = TrocarPrimeiroPR0094(envio, QStringLiteral("<EnviarLoteRpsEnvio ") + d1, QStringLiteral("<EnviarLoteRpsEnvio "));
+    return TrocarElementoPR0094(comLista, QStringLiteral("EnviarLoteRpsEnvio"), envio);
+}

@@ -1,0 +1,91 @@
+#include "nfse/rps/TarvoGeradorMonolitico_U.h"
+#include "data/nClientDataSet.h"
+#include <QRegularExpression>
+#include <QScopeGuard>
+
+void TTarvoGeradorMonolitico::Executar()
+{
+    CarregarParametros();
+    FQtdeRps = 0;
+    FArquivoGravado = false;
+    FArquivoLote.clear();
+    FOcorreramErros = false;
+    FNumeroLote = QString::number(FParLote);
+
+    auto liberar = qScopeGuard([this] {
+        ConfigurarProgressoParcial(0, QString());
+        DestruirCursores();
+    });
+    AbrirCursorNotas();
+    if (!curCFGESCRITORIO || curCFGESCRITORIO->IsEmpty()) {
+        Msg(ntMsgAviso, QStringLiteral("Não existem notas fiscais com o número dentro da faixa informada."));
+        return;
+    }
+    curCFGESCRITORIO->First();
+    CarregarCfgEscritorio();
+    VerificarPrestador();
+    AbrirCursorServicoNotaComplem();
+    CriarDocumento();
+
+    ConfigurarProgressoParcial(curCFGESCRITORIO->RecordCount(), QStringLiteral("Gerando XML"));
+    for (curCFGESCRITORIO->First(); !curCFGESCRITORIO->Eof(); curCFGESCRITORIO->Next()) {
+        IncProgressoParcial();
+        AbrirCursorItensNota(Nota().CodigoEscrit.Valor, Nota().Serie.Texto(), Nota().Numero.Valor);
+        if (!NotaEntraNoLote()) continue;
+        GerarRps();
+    }
+    ConcluirDocumento();
+    if (FOcorreramErros)
+        Msg(ntMsgAviso, QStringLiteral("Lote RPS não gerado"));
+    else {
+        GravarLote();
+        FArquivoGravado = true;
+    }
+    GravaLoteBanco();
+    liberar.dismiss();
+    ConfigurarProgressoParcial(0, QString());
+    DestruirCursores();
+
+    if (!FArquivoGravado) return;
+    Msg(ntMsgInformacao, QStringLiteral("Arquivo gerado com sucesso em ") + FArquivoLote);
+    IncrementarNumeroLote();
+    Transmitir();
+}
+
+bool TTarvoGeradorMonolitico::NotaEntraNoLote()
+{
+    if (!curSERVICONOTAITEM || curSERVICONOTAITEM->IsEmpty()) return false;
+    if (!curSERVICONOTACOMPLEM ||
+        !curSERVICONOTACOMPLEM->Locate(QStringLiteral("SERIENS;NUMERONS"), {Nota().Serie.Texto(), Nota().Numero.Valor}))
+        return false;
+    curSERVICONOTAITEM->First();
+    return true;
+}
+
+void TTarvoGeradorMonolitico::ConcluirDocumento()
+{
+    if (FQtdeRps == 0) RelatarProblema(QStringLiteral("Todos os RPS informados já foram cancelados."));
+}
+
+void TTarvoGeradorMonolitico::RelatarProblema(const QString& AMensagem)
+{
+    Msg(ntMsgAviso, AMensagem);
+    FOcorreramErros = true;
+}
+
+QString TTarvoGeradorMonolitico::CodigoSemPrimeiroPonto(const QString& ACodigo)
+{
+    QString c = ACodigo;
+    const qsizetype i = c.indexOf(u'.');
+    if (i >= 0) c.remove(i, 1);
+    return c.trimmed();
+}
+
+QString TTarvoGeradorMonolitico::DeclararUtf8(const QString& AXml)
+{
+    static const QRegularExpression utf16(QStringLiteral("=\\s*([\"'])UTF-16"), QRegularExpression::CaseInsensitiveOption);
+    QString xml = AXml;
+    const QRegularExpressionMatch m = utf16.match(xml);
+    if (m.hasMatch()) xml.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("=") + m.captured(1) + QStringLiteral("UTF-8"));
+    return xml;
+}

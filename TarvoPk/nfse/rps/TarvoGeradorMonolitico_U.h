@@ -1,0 +1,56 @@
+#pragma once
+// The generators that build, write and (most) send their lot themselves,
+// using the root generator only for its cursors, its value functions and
+// its answer handling. The run is the same for every one of them:
+//   1. CarregarParametros (the root's ValidarCarregarParametros);
+//   2. the run's error flag cleared, the lot parameter taken as the run's lot;
+//   3. the invoices of the range (none: "Não existem notas fiscais com o
+//      número dentro da faixa informada." and the run ends, nothing stored);
+//   4. the office settings, then VerificarPrestador;
+//   5. the complements of the range;
+//   6. CriarDocumento;
+//   7. the walk over the invoices under a progress "Gerando XML": the
+//      invoice's items, NotaEntraNoLote (silently left out when false),
+//      GerarRps;
+//   8. ConcluirDocumento; with the error flag set "Lote RPS não gerado" and
+//      no file, else GravarLote;
+//   9. the run's lot number stored, whether or not the file was written;
+//  10. the cursors and the progress released (also when an exception ends
+//      the run);
+//  11. after a written file: "Arquivo gerado com sucesso em <file>", the lot
+//      number advanced and Transmitir.
+// A member supplies the document, its checks, its file and its transmission.
+#include "nfse/rps/TarvoGerarArqRPS_U.h"
+
+class TTarvoGeradorMonolitico : public TTarvoGerarArqRPS {
+public:
+    void Executar() override;
+
+    // Data problems: level 1, the run's error flag set.
+    void RelatarProblema(const QString& AMensagem);
+    // A municipal service code without its first ".", trimmed ("1.01" -> "101").
+    static QString CodigoSemPrimeiroPonto(const QString& ACodigo);
+    // `ATexto` cut to its first `ATam` characters.
+    static QString Cortar(const QString& ATexto, int ATam) { return ATexto.left(ATam); }
+    // The XML text of `ADoc` with the encoding of its declaration turned
+    // from UTF-16 into UTF-8 (the first `="UTF-16`, whatever the case).
+    static QString DeclararUtf8(const QString& AXml);
+
+    // ---- state of the run
+    int FQtdeRps = 0;
+    bool FArquivoGravado = false;
+    QString FArquivoLote;
+
+protected:
+    virtual void CarregarParametros() { ValidarCarregarParametros(); }
+    virtual void VerificarPrestador() {}
+    virtual void CriarDocumento() = 0;
+    // The invoice has items and a complement (the cursors stand on them).
+    virtual bool NotaEntraNoLote();
+    virtual void GerarRps() = 0;
+    // After the walk; by default reports a lot left without RPS.
+    virtual void ConcluirDocumento();
+    // Writes the lot and sets FArquivoLote.
+    virtual void GravarLote() = 0;
+    virtual void Transmitir() {}
+};
