@@ -15,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QFileInfo>
 #include <QTreeWidget>
+#include <tuple>
 
 namespace {
 
@@ -66,6 +67,39 @@ protected:
         dp->CdsDestinoCODIGOCONTADefIntExit();
         dp->CdsDestinoVALORDefIntExit(true);
         responder.stop();
+    }
+    // Types an account (and a value, when given) on a new line of a
+    // transaction's grid and leaves the value as Enter does.
+    static void DigitarLinha(TnDovraDPTransacao* dp, int grade, int conta, const char* valor)
+    {
+        TnClientDataSet* c = dp->DataSetDaGrade(grade);
+        if (c->State() == TnDataSetState::Browse) c->Edit();
+        c->FieldByName(QStringLiteral("CODIGOCONTA"))->SetValue(conta);
+        if (grade == gtOrigem) dp->CdsOrigemCODIGOCONTADefIntExit();
+        else dp->CdsDestinoCODIGOCONTADefIntExit();
+        if (valor) c->FieldByName(QStringLiteral("VALOR"))->SetValue(QVariant::fromValue(Decimal::fromString(QString::fromLatin1(valor))));
+        if (grade == gtOrigem) dp->CdsOrigemVALORDefIntExit(true);
+        else dp->CdsDestinoVALORDefIntExit(true);
+    }
+    // Types `texto` into the editor of `campo` on a grid's last row and
+    // presses Enter in it.
+    static bool DigitarNaGrade(QAbstractItemView* grade, const char* campo, const QString& texto)
+    {
+        auto* proxy = qobject_cast<QAbstractProxyModel*>(grade->model());
+        auto* fonte = proxy ? qobject_cast<TnDataSetModel*>(proxy->sourceModel()) : qobject_cast<TnDataSetModel*>(grade->model());
+        if (!fonte) return false;
+        const QModelIndex celula =
+            grade->model()->index(grade->model()->rowCount() - 1, fonte->ColunaDoCampo(QString::fromLatin1(campo)));
+        grade->setFocus();
+        grade->setCurrentIndex(celula);
+        grade->edit(celula);
+        QWidget* w = grade->indexWidget(celula);
+        auto* editor = qobject_cast<QLineEdit*>(w);
+        if (!editor && w) editor = w->findChild<QLineEdit*>();
+        if (!editor) return false;
+        editor->setText(texto);
+        QTest::keyClick(editor, Qt::Key_Return);
+        return true;
     }
     // The instalments of the payable paid so far, as "instalment balance".
     static QStringList SaldosAPagar()
@@ -325,6 +359,111 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         FecharJanela(area, peloBotao);
         EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPAreaTrabalho")), nullptr);
     }
+    // 7. Cost centres: their configuration, a group of two centres, and the
+    // office's financial configuration now apportioning by cost centre.
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"),
+          QStringLiteral("Configuração do Centro de Custos")});
+    f = FormCadastro(QStringLiteral("TnDovraDMDovraCfgCentroCusto"));
+    ASSERT_NE(f, nullptr);
+    if (f->AcaoPorNome(QStringLiteral("nActFInserir"))->isEnabled()) Clicar(f, "nActFInserir");
+    Digitar(f, "MASCGRUPO1", QStringLiteral("9.9"));
+    Gravar(f, "configuração do centro de custos");
+    Foto(QStringLiteral("configuracao_centro_de_custos"));
+    Fechar(f);
+    ASSERT_EQ(Contar(QStringLiteral("DOVRACFGCENTROCUSTO")), 1);
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Centro de Custos")});
+    f = FormCadastro(QStringLiteral("TnDovraDMDOVRACENTROCUSTO"));
+    ASSERT_NE(f, nullptr);
+    for (const auto& [classif, tipo, descr] : {std::tuple{"1", "Sintética", "ADMINISTRACAO"}, std::tuple{"1.1", "Analítica", "ESCRITORIO"},
+                                               std::tuple{"1.2", "Analítica", "ARQUIVO"}}) {
+        SCOPED_TRACE(classif);
+        Clicar(f, "nActFInserir");
+        Digitar(f, "CLASSIFCENTROCUSTO", QString::fromLatin1(classif));
+        Escolher(f, "TIPOCENTROCUSTO", QString::fromUtf8(tipo));
+        Digitar(f, "DESCRCENTROCUSTO", QString::fromLatin1(descr));
+        Gravar(f, classif);
+    }
+    Foto(QStringLiteral("centros_de_custo"));
+    Fechar(f);
+    ASSERT_EQ(Contar(QStringLiteral("DOVRACENTROCUSTO")), 3);
+    const int centroEscritorio = Valor(QStringLiteral("select CODIGOCENTROCUSTO from DOVRACENTROCUSTO where CLASSIFCENTROCUSTO = '1.1'")).toInt();
+    const int centroArquivo = Valor(QStringLiteral("select CODIGOCENTROCUSTO from DOVRACENTROCUSTO where CLASSIFCENTROCUSTO = '1.2'")).toInt();
+    Menu({QStringLiteral("Configurações"), QStringLiteral("Configuração Escritório - Novo")});
+    f = FormCadastro(QStringLiteral("TnDovraDMDovraCfgFinanceiro"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->DM()->Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger(), 1);
+    Preencher(f, "UTILCENTROCUSTO", QStringLiteral("Sim"));
+    Digitar(f, "INICIOUTILCENTROCUSTO", QStringLiteral("01112026"));
+    Gravar(f, "centro de custo na configuração financeira");
+    Fechar(f);
+    ASSERT_EQ(Valor(QStringLiteral("select UTILCENTROCUSTO from DOVRACFGFINANCEIRO where CODIGOESCRIT = 1")).toString().trimmed(),
+              QStringLiteral("1"));
+
+    // 8. A movement of two lines from the work area: 100,00 from the bank's
+    // account to the office material; the material's line is apportioned
+    // 60/40 between the two centres in the dialog its confirmation opens
+    // (the bank's own apportionment dialog is closed empty).
+    {
+        TnFrmPowerParam* area = AbrirAreaDeTrabalho();
+        ASSERT_NE(area, nullptr);
+        QStringList dialogos;
+        bool dividido = false;
+        QTimer responder;
+        QObject::connect(&responder, &QTimer::timeout, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m) return;
+            dialogos << m->windowTitle();
+            auto* rateio = qobject_cast<TnFrmPowerParam*>(m);
+            auto* conta = rateio ? qobject_cast<QLineEdit*>(rateio->ControleDoParametro(QStringLiteral("pCodigoConta"))) : nullptr;
+            if (conta && conta->text() == QString::number(contaDespesa) && !dividido) {
+                auto* grade = m->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid"));
+                auto* novo = m->findChild<QAction*>(QStringLiteral("actNovoRateio"));
+                if (grade && novo) {
+                    novo->trigger();
+                    dividido = DigitarNaGrade(grade, "CODIGOCENTROCUSTO", QString::number(centroEscritorio)) &&
+                               DigitarNaGrade(grade, "VALORRATEIO", QStringLiteral("60,00")) &&
+                               DigitarNaGrade(grade, "CODIGOCENTROCUSTO", QString::number(centroArquivo)) &&
+                               DigitarNaGrade(grade, "VALORRATEIO", QStringLiteral("40,00"));
+                    [&] { FotoDaJanela(m, QStringLiteral("rateio_60_40")); }();
+                }
+            }
+            m->close();
+        });
+        responder.start(100);
+        ClicarNaBarra(area, "btnExMovimentacao");
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        auto* dp = dynamic_cast<TnDovraDPTransacao*>(PegarDM(QStringLiteral("TnDovraDPTransacao"), nDovraSufixoAreaTrabalho));
+        ASSERT_NE(dp, nullptr);
+        ASSERT_TRUE(dp->Transacao().TemRateioCentroCusto);
+        DigitarLinha(dp, gtOrigem, contaBanco, "100.00");
+        dp->CtrlBaixoOrigem();
+        DigitarLinha(dp, gtDestino, contaDespesa, nullptr);
+        responder.stop();
+        EXPECT_TRUE(dividido) << dialogos.join(u'|').toStdString();
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        Foto(QStringLiteral("movimentacao_com_rateio"));
+        FecharJanela(area, true);
+    }
+    {
+        const int movimento = Valor(QStringLiteral("select max(CODIGOACERTO) from DOVRAACERTO where CODIGOESCRIT = 1 and "
+                                                   "FINALIDADEACERTO = 3")).toInt();
+        ASSERT_GT(movimento, 0);
+        QStringList linhas;
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select C.CODIGOCONTA, C.VALORCAIXA from DOVRACAIXA C join DOVRAACERTOCX A on "
+                                                           "A.CODIGOESCRIT = C.CODIGOESCRIT and A.CODIGOCAIXA = C.CODIGOCAIXA "
+                                                           "where A.CODIGOESCRIT = 1 and A.CODIGOACERTO = ? order by C.CODIGOCONTA"),
+                                            {movimento});
+        while (q.next()) linhas << QStringLiteral("%1 %2").arg(q.value(0).toInt()).arg(Decimal::fromVariant(q.value(1), 2).toString(2));
+        EXPECT_EQ(linhas, (QStringList{QStringLiteral("%1 100.00").arg(contaBanco), QStringLiteral("%1 100.00").arg(contaDespesa)}));
+        QStringList partes;
+        q = nDMConexao().Executar(QStringLiteral("select K.CODIGOCENTROCUSTO, K.VALORCUSTO from DOVRACAIXACUSTO K join DOVRAACERTOCX A "
+                                                 "on A.CODIGOESCRIT = K.CODIGOESCRIT and A.CODIGOCAIXA = K.CODIGOCAIXA "
+                                                 "where A.CODIGOESCRIT = 1 and A.CODIGOACERTO = ? and A.CODIGOCONTA = ? "
+                                                 "order by K.CODIGOCENTROCUSTO"), {movimento, contaDespesa});
+        while (q.next()) partes << QStringLiteral("%1 %2").arg(q.value(0).toInt()).arg(Decimal::fromVariant(q.value(1), 2).toString(2));
+        EXPECT_EQ(partes, (QStringList{QStringLiteral("%1 60.00").arg(centroEscritorio), QStringLiteral("%1 40.00").arg(centroArquivo)}));
+    }
+
     (void)contaCaixa;
     EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
 }
