@@ -14,6 +14,7 @@
 #include "data/nClientDataSet.h"
 #include <QAbstractItemView>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QTreeWidget>
 #include <tuple>
 
@@ -100,6 +101,18 @@ protected:
         editor->setText(texto);
         QTest::keyClick(editor, Qt::Key_Return);
         return true;
+    }
+    // Ticks an item of a process parameter's list of choices.
+    static void MarcarItem(TnFrmPowerParam* p, const char* nome, const QString& item)
+    {
+        auto* lista = qobject_cast<QListWidget*>(p->ControleDoParametro(QString::fromLatin1(nome)));
+        ASSERT_NE(lista, nullptr) << nome;
+        const QList<QListWidgetItem*> achados = lista->findItems(item, Qt::MatchExactly);
+        ASSERT_EQ(achados.size(), 1) << nome << " " << item.toStdString();
+        lista->setFocus(Qt::TabFocusReason);
+        lista->setCurrentItem(achados[0]);
+        achados[0]->setCheckState(Qt::Checked);
+        QApplication::processEvents();
     }
     // The instalments of the payable paid so far, as "instalment balance".
     static QStringList SaldosAPagar()
@@ -463,6 +476,106 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         while (q.next()) partes << QStringLiteral("%1 %2").arg(q.value(0).toInt()).arg(Decimal::fromVariant(q.value(1), 2).toString(2));
         EXPECT_EQ(partes, (QStringList{QStringLiteral("%1 60.00").arg(centroEscritorio), QStringLiteral("%1 40.00").arg(centroArquivo)}));
     }
+
+    // 9. The client's cheque for 80,00 of fees, taken into the cheques
+    // account by a movement from the work area (the cheque's own dialog
+    // typed box by box), then compensated from "Compensação de Cheques".
+    ASSERT_NO_FATAL_FAILURE(CadastrarAgencia(1, 1234, "5"));
+    const int agencia = Valor(QStringLiteral("select CODIGOAGENCIABANC from AGENCIA where CODIGOBANCO = 1 and NUMEROAGENCIA = 1234")).toInt();
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Plano de Contas")});
+    f = FormCadastro(QStringLiteral("TnDovraDMDOVRACONTA"));
+    ASSERT_NE(f, nullptr);
+    Clicar(f, "nActFInserir");
+    Digitar(f, "CLASSIFCONTA", QStringLiteral("1.3"));
+    Escolher(f, "TIPOCONTA", QStringLiteral("Analítica"));
+    Digitar(f, "DESCRCONTA", QStringLiteral("CHEQUES A DEPOSITAR"));
+    Escolher(f, "NATURSALDO", QStringLiteral("Débito"));
+    Escolher(f, "MODALIDADECONTA", QStringLiteral("Conta Cheque"));
+    Escolher(f, "BALANCOFINANCEIRO", QStringLiteral("Não"));
+    Gravar(f, "conta de cheques");
+    Fechar(f);
+    const int contaCheques = CodigoDaConta("1.3");
+    ASSERT_GT(contaCheques, 0);
+    {
+        TnFrmPowerParam* area = AbrirAreaDeTrabalho();
+        ASSERT_NE(area, nullptr);
+        QStringList dialogos;
+        bool chequeDigitado = false;
+        QTimer responder;
+        QObject::connect(&responder, &QTimer::timeout, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m) return;
+            dialogos << m->windowTitle();
+            auto* cheque = qobject_cast<TnFrmPowerParam*>(m);
+            if (cheque && cheque->ControleDoParametro(QStringLiteral("pNumeroChequeDovra")) && !chequeDigitado) {
+                for (const auto& [nome, texto] :
+                     {std::pair{"pCodigoCliente", QString::number(cliente)}, std::pair{"pCodigoAgenciaBanc", QString::number(agencia)},
+                      std::pair{"pNumeroConta", QStringLiteral("4455")}, std::pair{"pDigConta", QStringLiteral("6")},
+                      std::pair{"pNumeroChequeDovra", QStringLiteral("850")}, std::pair{"pValor", QStringLiteral("80,00")},
+                      std::pair{"pDataEmissao", QStringLiteral("05112026")}, std::pair{"pDataPrevisao", QStringLiteral("12112026")}})
+                    DigitarParametro(cheque, nome, texto);
+                [&] { FotoDaJanela(cheque, QStringLiteral("cheque_do_cliente")); }();
+                Clicar(cheque, cheque->AcaoExecutar());
+                chequeDigitado = true;
+            }
+            m->close();
+        });
+        responder.start(100);
+        ClicarNaBarra(area, "btnExMovimentacao");
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        auto* dp = dynamic_cast<TnDovraDPTransacao*>(PegarDM(QStringLiteral("TnDovraDPTransacao"), nDovraSufixoAreaTrabalho));
+        ASSERT_NE(dp, nullptr);
+        DigitarLinha(dp, gtOrigem, contaReceita, "80.00");
+        dp->CtrlBaixoOrigem();
+        // The cheque's dialog opens as the account is left and its total
+        // becomes the line's value; the transaction is saved by "Gravar".
+        {
+            TnClientDataSet* c = dp->DataSetDaGrade(gtDestino);
+            if (c->State() == TnDataSetState::Browse) c->Edit();
+            c->FieldByName(QStringLiteral("CODIGOCONTA"))->SetValue(contaCheques);
+            dp->CdsDestinoCODIGOCONTADefIntExit();
+            EXPECT_EQ(Decimal::fromVariant(c->FieldByName(QStringLiteral("VALOR"))->Value(), 2).toString(2), QStringLiteral("80.00"));
+            auto* form = qobject_cast<TnFrmPowerParam*>(dp->Form()->Widget());
+            ASSERT_NE(form, nullptr);
+            Clicar(form, form->AcaoGravar());
+        }
+        responder.stop();
+        EXPECT_TRUE(chequeDigitado) << dialogos.join(u'|').toStdString();
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        Foto(QStringLiteral("cheque_recebido"));
+        FecharJanela(area, true);
+    }
+    const auto situacaoDoCheque = [] {
+        return Valor(QStringLiteral("select STATUSCHEQUE from DOVRACHEQUE where CODIGOESCRIT = 1 and NUMEROCHEQUE = 850 "
+                                    "and TIPOCHEQUE = 2 and ROUND(VALOR, 2) = 80"));
+    };
+    ASSERT_EQ(situacaoDoCheque().toInt(), 1);   // received
+    Menu({QStringLiteral("Movimentos"), QStringLiteral("Área de Trabalho"), QStringLiteral("Compensação de Cheques")});
+    {
+        TnFrmPowerParam* comp = Processo(QStringLiteral("TnDovraDPCompensacaoCheque"));
+        ASSERT_NE(comp, nullptr);
+        EscolherParametro(comp, "pTipoCheque", QStringLiteral("Terceiros"));
+        ASSERT_NO_FATAL_FAILURE(MarcarItem(comp, "pStatusSelecao", QStringLiteral("Recebido")));
+        EscolherParametro(comp, "pStatusTroca", QStringLiteral("Compensado"));
+        Clicar(comp, comp->AcaoExecutar());
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        QTableView* grade = comp->Grade();
+        ASSERT_NE(grade, nullptr);
+        ASSERT_EQ(grade->model()->rowCount(), 1);
+        emit grade->doubleClicked(grade->model()->index(0, 0));
+        ASSERT_TRUE(comp->AcaoGravar()->isEnabled());
+        QTimer responder;
+        QObject::connect(&responder, &QTimer::timeout, [] {
+            if (QWidget* m = QApplication::activeModalWidget()) m->close();
+        });
+        responder.start(100);
+        Clicar(comp, comp->AcaoGravar());
+        responder.stop();
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        Foto(QStringLiteral("cheque_compensado"));
+        FecharJanela(comp, true);
+    }
+    EXPECT_EQ(situacaoDoCheque().toInt(), 2);   // compensated
 
     (void)contaCaixa;
     EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
