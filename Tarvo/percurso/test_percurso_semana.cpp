@@ -577,6 +577,47 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
     }
     EXPECT_EQ(situacaoDoCheque().toInt(), 2);   // compensated
 
+    // 10. The first instalment's payment deleted from the work area's
+    // "Excluir Transações": payments listed by the transaction's code, the
+    // row marked with a double click and "Gravar". The transaction and its
+    // cash lines are gone and the instalment is open again.
+    {
+        const QVariant pagamento =
+            Valor(QStringLiteral("select B.CODIGOACERTO from DOVRACONTAPAGARBAIXA B join DOVRACONTAPAGAR P on "
+                                 "P.CODIGOESCRIT = B.CODIGOESCRIT and P.CODIGOPAGARCAB = B.CODIGOPAGARCAB and "
+                                 "P.CODIGOPAGAR = B.CODIGOPAGAR where P.CODIGOESCRIT = 1 and P.PARCELAPAG = 1"));
+        ASSERT_GT(pagamento.toInt(), 0);
+        ASSERT_GT(Contar(QStringLiteral("DOVRAACERTOCX"), QStringLiteral("CODIGOESCRIT = 1 and CODIGOACERTO = ?"), {pagamento}), 0);
+        const int acertos = Contar(QStringLiteral("DOVRAACERTO"));
+        TnFrmPowerParam* area = AbrirAreaDeTrabalho();
+        ASSERT_NE(area, nullptr);
+        ClicarNaBarra(area, "BtnExExcluir");
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        auto* ex = dynamic_cast<TnDMPowerParam*>(PegarDM(QStringLiteral("TnDovraDPExcluirTransacao"), nDovraSufixoAreaTrabalho));
+        ASSERT_NE(ex, nullptr);
+        ASSERT_NE(ex->Form(), nullptr);
+        auto* exclusao = qobject_cast<TnFrmPowerParam*>(ex->Form()->Widget());
+        ASSERT_NE(exclusao, nullptr);
+        ASSERT_NO_FATAL_FAILURE(MarcarItem(exclusao, "pOperacao", QStringLiteral("Pagamento")));
+        DigitarParametro(exclusao, "pCodigoAcerto", pagamento.toString());
+        Clicar(exclusao, exclusao->AcaoExecutar());
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        QTableView* grade = exclusao->Grade();
+        ASSERT_NE(grade, nullptr);
+        ASSERT_EQ(grade->model()->rowCount(), 1);
+        emit grade->doubleClicked(grade->model()->index(0, 0));
+        Foto(QStringLiteral("exclusao_do_pagamento"));
+        Clicar(exclusao, exclusao->AcaoGravar());
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        FecharJanela(area, true);
+        EXPECT_EQ(Contar(QStringLiteral("DOVRAACERTO")), acertos - 1);
+        EXPECT_EQ(Contar(QStringLiteral("DOVRAACERTO"), QStringLiteral("CODIGOESCRIT = 1 and CODIGOACERTO = ?"), {pagamento}), 0);
+        EXPECT_EQ(Contar(QStringLiteral("DOVRAACERTOCX"), QStringLiteral("CODIGOESCRIT = 1 and CODIGOACERTO = ?"), {pagamento}), 0);
+        EXPECT_EQ(Contar(QStringLiteral("DOVRACONTAPAGARBAIXA"), QStringLiteral("CODIGOESCRIT = 1 and CODIGOACERTO = ?"), {pagamento}), 0);
+        EXPECT_EQ(SaldosAPagar(), (QStringList{QStringLiteral("1 100.00"), QStringLiteral("2 0.00"), QStringLiteral("3 0.00")}));
+        EXPECT_EQ(Valor(QStringLiteral("select SITUACAOPAG from DOVRACONTAPAGAR where CODIGOESCRIT = 1 and PARCELAPAG = 1")).toInt(), 1);
+    }
+
     (void)contaCaixa;
     EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
 }
