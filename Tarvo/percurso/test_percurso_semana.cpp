@@ -618,6 +618,80 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         EXPECT_EQ(Valor(QStringLiteral("select SITUACAOPAG from DOVRACONTAPAGAR where CODIGOESCRIT = 1 and PARCELAPAG = 1")).toInt(), 1);
     }
 
+    // 11. The bank's OFX statement of November in the work area's
+    // reconciliation, for the bank's cash account: the 100,00 that left
+    // for the office material is matched to its statement line, and the
+    // match saved.
+    {
+        const QString ofx = QDir(m_pasta.path()).filePath(QStringLiteral("novembro.ofx"));
+        {
+            QFile arquivo(ofx);
+            ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+            arquivo.write("OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nCHARSET:1252\r\n\r\n<OFX>\r\n<BANKACCTFROM>\r\n"
+                          "<BANKID>001\r\n<ACCTID>98765\r\n</BANKACCTFROM>\r\n<BANKTRANLIST>\r\n"
+                          "<STMTTRN>\r\n<DTPOSTED>20261105\r\n<TRNAMT>-100.00\r\n<FITID>1\r\n<MEMO>COMPRA MATERIAL\r\n</STMTTRN>\r\n"
+                          "<STMTTRN>\r\n<DTPOSTED>20261106\r\n<TRNAMT>-12.50\r\n<FITID>2\r\n<MEMO>TARIFA\r\n</STMTTRN>\r\n"
+                          "</BANKTRANLIST>\r\n</OFX>\r\n");
+        }
+        const QVariant material =
+            Valor(QStringLiteral("select C.CODIGOCAIXA from DOVRACAIXA C where C.CODIGOESCRIT = 1 and C.CODIGOCONTA = ? "
+                                 "and ROUND(C.VALORCAIXA, 2) = 100"), {contaBanco});
+        ASSERT_FALSE(material.isNull());
+        TnFrmPowerParam* area = AbrirAreaDeTrabalho();
+        ASSERT_NE(area, nullptr);
+        ClicarNaBarra(area, "btnExConcBanc");
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        TnFrmPowerParam* conc = nullptr;
+        for (auto* p : area->findChildren<TnFrmPowerParam*>())
+            if (p->DM() && p->DM()->ClassName() == QStringLiteral("TnDovraDPConciliacaoBancaria")) conc = p;
+        ASSERT_NE(conc, nullptr);
+        DigitarParametro(conc, "pCodigoConta", QString::number(contaBanco));
+        EscolherParametro(conc, "pTipoArquivo", QStringLiteral("OFX"));
+        DigitarParametro(conc, "pDataInicial", QStringLiteral("01112026"));
+        DigitarParametro(conc, "pDataFinal", QStringLiteral("30112026"));
+        DigitarParametro(conc, "pCaminhoArq", ofx);
+        Clicar(conc, conc->AcaoExecutar());
+        ASSERT_TRUE(conc->Sucesso()) << Dlg().Erros.join(u'\n').toStdString();
+        conc->Paginas()->setCurrentIndex(1);
+        QApplication::processEvents();
+        auto* caixa = conc->findChild<QTableView*>(QStringLiteral("GridCaixa"));
+        auto* extrato = conc->findChild<QTableView*>(QStringLiteral("GridExtrato"));
+        auto* ligacoes = conc->findChild<QTableView*>(QStringLiteral("GridCaixaExtrato"));
+        ASSERT_TRUE(caixa && extrato && ligacoes);
+        // The reconciliation's own matching linked the line of the same day
+        // and amount; the payment of 200,00 and the bank's fee stay open.
+        const auto linhas = [](QTableView* g, std::initializer_list<const char*> colunas) {
+            QAbstractItemModel* m = g->model();
+            QStringList r;
+            for (int l = 0; l < m->rowCount(); ++l) {
+                QStringList celulas;
+                for (const char* coluna : colunas)
+                    for (int c = 0; c < m->columnCount(); ++c)
+                        if (m->headerData(c, Qt::Horizontal).toString() == QString::fromUtf8(coluna))
+                            celulas << m->index(l, c).data().toString().trimmed();
+                r << celulas.join(u'|');
+            }
+            return r;
+        };
+        EXPECT_EQ(linhas(ligacoes, {"Caixa", "Valor Conta", "Histórico Extrato", "Valor Extrato"}),
+                  QStringList{QStringLiteral("%1|100,00|COMPRA MATERIAL|100,00").arg(material.toInt())});
+        EXPECT_EQ(linhas(caixa, {"Data", "Valor Caixa"}), QStringList{QStringLiteral("05/11/2026|200,00")});
+        EXPECT_EQ(linhas(extrato, {"Data", "Valor", "Histórico"}), QStringList{QStringLiteral("06/11/2026|12,50|TARIFA")});
+        Foto(QStringLiteral("conciliacao_de_uma_linha"));
+        Clicar(conc, conc->AcaoGravar());
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        FecharJanela(area, true);
+        EXPECT_EQ(Contar(QStringLiteral("DOVRACONCILIACAO"), QStringLiteral("CODIGOCONTA = ?"), {contaBanco}), 1);
+        EXPECT_EQ(Contar(QStringLiteral("DOVRACONCILIACAOCX"), QStringLiteral("CODIGOESCRIT = 1 and CODIGOCAIXA = ? and "
+                                                                             "ROUND(VALORCONCILIADO, 2) = 100"), {material}),
+                  1);
+        EXPECT_EQ(Valor(QStringLiteral("select LCTOCONCICAIXA from DOVRACAIXA where CODIGOESCRIT = 1 and CODIGOCAIXA = ?"), {material})
+                      .toInt(),
+                  1);
+        EXPECT_EQ(Contar(QStringLiteral("DOVRACONCILIACAOEX"), QStringLiteral("ROUND(VALOREXTRATO, 2) = 100")), 1);
+        EXPECT_EQ(Contar(QStringLiteral("DOVRACONCILIACAOEX")), 1);
+    }
+
     (void)contaCaixa;
     EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
 }
