@@ -692,6 +692,49 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         EXPECT_EQ(Contar(QStringLiteral("DOVRACONCILIACAOEX")), 1);
     }
 
+    // 12. The receivable's first instalment received from the work area's
+    // "Recebimentos": only it is marked in the titles dialog, received into
+    // the bank's cash account. It is settled; the second stays open.
+    {
+        TnFrmPowerParam* area = AbrirAreaDeTrabalho();
+        ASSERT_NE(area, nullptr);
+        QStringList dialogos;
+        QTimer marcar;
+        QObject::connect(&marcar, &QTimer::timeout, [&dialogos] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m) return;
+            dialogos << m->windowTitle();
+            if (dialogos.size() == 1)
+                if (auto* grade = m->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid")); grade && grade->model()->rowCount() == 2)
+                    emit grade->doubleClicked(grade->model()->index(0, 0));
+            m->close();
+        });
+        marcar.start(100);
+        ClicarNaBarra(area, "btnExRecebimento");
+        marcar.stop();
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        EXPECT_EQ(dialogos.value(0), QStringLiteral("Contas a Receber"));
+        auto* dp = dynamic_cast<TnDovraDPTransacao*>(PegarDM(QStringLiteral("TnDovraDPTransacao"), nDovraSufixoAreaTrabalho));
+        ASSERT_NE(dp, nullptr);
+        QStringList titulos;
+        for (const auto& c : dp->Transacao().Origem())
+            if (c->Viva()) titulos << c->Titulo.CodigoTitulo + u' ' + c->ValorConta.toString(2);
+        EXPECT_EQ(titulos, QStringList{QStringLiteral("1 100.00")});
+        ASSERT_NO_FATAL_FAILURE(PagarDaConta(contaBanco));
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        Foto(QStringLiteral("recebimento_da_parcela"));
+        FecharJanela(area, true);
+        QStringList parcelas;
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select PARCELAREC, SALDOREC, SITUACAOREC from DOVRACONTARECEBER where "
+                                                           "CODIGOESCRIT = 1 order by PARCELAREC"));
+        while (q.next())
+            parcelas << QStringLiteral("%1 %2 %3").arg(q.value(0).toInt()).arg(Decimal::fromVariant(q.value(1), 2).toString(2))
+                            .arg(q.value(2).toInt());
+        // settled (3) and open (1)
+        EXPECT_EQ(parcelas, (QStringList{QStringLiteral("1 0.00 3"), QStringLiteral("2 100.00 1")}));
+        EXPECT_EQ(Contar(QStringLiteral("DOVRACONTARECEBERBAIXA"), QStringLiteral("CODIGOESCRIT = 1 and ROUND(VALORBAIXA, 2) = 100")), 1);
+    }
+
     (void)contaCaixa;
     EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
 }
