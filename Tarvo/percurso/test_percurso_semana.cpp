@@ -735,6 +735,113 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         EXPECT_EQ(Contar(QStringLiteral("DOVRACONTARECEBERBAIXA"), QStringLiteral("CODIGOESCRIT = 1 and ROUND(VALORBAIXA, 2) = 100")), 1);
     }
 
+    // 13. Another receivable of the client, 50,00 due on the 20th; then the
+    // client's two open titles (it and the second instalment) negotiated
+    // from the work area's "Negociação" into two instalments of 75,00 from
+    // 5 December.
+    Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Contas a Receber (Transações)")});
+    f = FormCadastro(QStringLiteral("TnDovraDMDovraContaReceberCab"));
+    ASSERT_NE(f, nullptr);
+    Clicar(f, "nActFInserir");
+    Digitar(f, "CODIGOPESSOAFIN", QString::number(cliente));
+    Digitar(f, "DATALANCAMENTORECCAB", QStringLiteral("05112026"));
+    Digitar(f, "CODIGOCONTA", QString::number(contaReceita));
+    Digitar(f, "PARCELASCAB", QStringLiteral("1"));
+    Digitar(f, "DATAVENCTORECCAB", QStringLiteral("20112026"));
+    Digitar(f, "VALORRECCAB", QStringLiteral("50,00"));
+    ASSERT_NO_FATAL_FAILURE(GravarComParcelas(f, QStringLiteral("Cliente"), QStringLiteral("parcela_avulsa_a_receber")));
+    Fechar(f);
+    const QStringList abertos = [] {
+        QStringList r;
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select CODIGORECEBERCAB, CODIGORECEBER from DOVRACONTARECEBER where "
+                                                           "CODIGOESCRIT = 1 and SITUACAOREC = 1 order by CODIGORECEBERCAB, CODIGORECEBER"));
+        while (q.next()) r << QStringLiteral("%1/%2").arg(q.value(0).toInt()).arg(q.value(1).toInt());
+        return r;
+    }();
+    ASSERT_EQ(abertos.size(), 2);
+    {
+        TnFrmPowerParam* area = AbrirAreaDeTrabalho();
+        ASSERT_NE(area, nullptr);
+        ClicarNaBarra(area, "btnExNegociacao");
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        TnFrmPowerParam* neg = nullptr;
+        for (auto* p : area->findChildren<TnFrmPowerParam*>())
+            if (p->DM() && p->DM()->ClassName() == QStringLiteral("TnDovraDPNegociacao")) neg = p;
+        ASSERT_NE(neg, nullptr);
+        DigitarParametro(neg, "pDataOper", QStringLiteral("05112026"));
+        DigitarParametro(neg, "pCodigoPessoaFin", QString::number(cliente));
+        Clicar(neg, neg->AcaoExecutar());
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        auto* origens = neg->findChild<QTableView*>(QStringLiteral("DbgOrigem"));
+        ASSERT_NE(origens, nullptr);
+        ASSERT_EQ(origens->model()->rowCount(), 2);
+        // Each title's dialog closed as shown; the plan's dialog typed,
+        // run and closed.
+        QStringList dialogos;
+        bool planejado = false;
+        QTimer responder;
+        QObject::connect(&responder, &QTimer::timeout, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m) return;
+            dialogos << m->windowTitle();
+            auto* plano = qobject_cast<TnFrmPowerParam*>(m);
+            if (plano && plano->ControleDoParametro(QStringLiteral("pParcela")) && !planejado) {
+                DigitarParametro(plano, "pCodigoConta", QString::number(contaReceita));
+                DigitarParametro(plano, "pDataVencto", QStringLiteral("05122026"));
+                DigitarParametro(plano, "pParcela", QStringLiteral("2"));
+                EscolherParametro(plano, "pTipoVencimento", QStringLiteral("Data Fixa"));
+                [&] { FotoDaJanela(plano, QStringLiteral("plano_da_negociacao")); }();
+                Clicar(plano, plano->AcaoExecutar());
+                planejado = Dlg().Erros.isEmpty();
+            }
+            if (m->isVisible()) m->close();
+        });
+        responder.start(100);
+        for (int r = 0; r < 2; ++r) {
+            origens->setCurrentIndex(origens->model()->index(r, 0));
+            emit origens->doubleClicked(origens->model()->index(r, 0));
+        }
+        QAction* negociar = neg->findChild<QAction*>(QStringLiteral("btnNegociar"));
+        ASSERT_NE(negociar, nullptr);
+        ASSERT_TRUE(negociar->isEnabled());
+        Clicar(neg, negociar);
+        responder.stop();
+        ASSERT_TRUE(planejado) << dialogos.join(u'|').toStdString() << "\n" << Dlg().Erros.join(u'\n').toStdString();
+        Foto(QStringLiteral("negociacao"));
+        Clicar(neg, neg->AcaoGravar());
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        FecharJanela(area, true);
+    }
+    {
+        const int acerto = Valor(QStringLiteral("select max(CODIGOACERTO) from DOVRAACERTO where CODIGOESCRIT = 1 and TIPOACERTO = 2")).toInt();
+        ASSERT_GT(acerto, 0);
+        // The old titles are settled by the negotiation (4)...
+        for (const QString& t : abertos) {
+            SCOPED_TRACE(t.toStdString());
+            const QStringList chave = t.split(u'/');
+            EXPECT_EQ(Contar(QStringLiteral("DOVRACONTARECEBER"), QStringLiteral("CODIGOESCRIT = 1 and CODIGORECEBERCAB = ? and "
+                                                                                "CODIGORECEBER = ? and SALDOREC = 0 and SITUACAOREC = 4"),
+                             {chave[0].toInt(), chave[1].toInt()}),
+                      1);
+            EXPECT_EQ(Contar(QStringLiteral("DOVRACONTARECEBERBAIXA"), QStringLiteral("CODIGOESCRIT = 1 and CODIGORECEBERCAB = ? and "
+                                                                                     "CODIGORECEBER = ? and CODIGOACERTO = ?"),
+                             {chave[0].toInt(), chave[1].toInt(), acerto}),
+                      1);
+        }
+        // ...and the new title's two instalments are open for the client.
+        QStringList novas;
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select R.PARCELAREC, R.DATAVENCIMENTOREC, R.SALDOREC from DOVRACONTARECEBER R "
+                                                           "join DOVRAACERTOCR A on A.CODIGOESCRIT = R.CODIGOESCRIT and "
+                                                           "A.CODIGORECEBERCAB = R.CODIGORECEBERCAB and A.CODIGORECEBER = R.CODIGORECEBER "
+                                                           "where A.CODIGOACERTO = ? and A.OPERACAOACERTO = 2 and R.SITUACAOREC = 1 and "
+                                                           "R.CODIGOPESSOAFIN = ? order by R.PARCELAREC"),
+                                            {acerto, cliente});
+        while (q.next())
+            novas << QStringLiteral("%1 %2 %3").arg(q.value(0).toInt()).arg(q.value(1).toDate().toString(Qt::ISODate),
+                                                 Decimal::fromVariant(q.value(2), 2).toString(2));
+        EXPECT_EQ(novas, (QStringList{QStringLiteral("1 2026-12-05 75.00"), QStringLiteral("2 2027-01-05 75.00")}));
+    }
+
     (void)contaCaixa;
     EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
 }
