@@ -842,6 +842,113 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         EXPECT_EQ(novas, (QStringList{QStringLiteral("1 2026-12-05 75.00"), QStringLiteral("2 2027-01-05 75.00")}));
     }
 
-    (void)contaCaixa;
+    // 14. Opening balances and the zeroing of the result accounts: a
+    // liabilities account for the accumulated result, the zeroing's
+    // configuration, the cash's opening balance of 500,00 typed on
+    // "Implantar Saldos", and the result accounts zeroed on 30 November.
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Plano de Contas")});
+    f = FormCadastro(QStringLiteral("TnDovraDMDOVRACONTA"));
+    ASSERT_NE(f, nullptr);
+    for (const auto& c : {ContaNova{"2", "Sintética", "PASSIVO", "Crédito", "Não se aplica"},
+                          ContaNova{"2.1", "Analítica", "LUCROS ACUMULADOS", "Crédito", "Não se aplica"}}) {
+        SCOPED_TRACE(c.classif);
+        Clicar(f, "nActFInserir");
+        Digitar(f, "CLASSIFCONTA", QString::fromLatin1(c.classif));
+        Escolher(f, "TIPOCONTA", QString::fromUtf8(c.tipo));
+        Digitar(f, "DESCRCONTA", QString::fromUtf8(c.descr));
+        Escolher(f, "NATURSALDO", QString::fromUtf8(c.natureza));
+        Escolher(f, "MODALIDADECONTA", QString::fromUtf8(c.modalidade));
+        Escolher(f, "BALANCOFINANCEIRO", QStringLiteral("Não"));
+        Gravar(f, c.classif);
+    }
+    Fechar(f);
+    const int contaLucros = CodigoDaConta("2.1");
+    ASSERT_GT(contaLucros, 0);
+    Menu({QStringLiteral("Configurações"), QStringLiteral("Zeramento"), QStringLiteral("Configuração")});
+    f = FormCadastro(QStringLiteral("TnDovraDMCfgZeramento"));
+    ASSERT_NE(f, nullptr);
+    if (f->AcaoPorNome(QStringLiteral("nActFInserir"))->isEnabled()) Clicar(f, "nActFInserir");
+    Digitar(f, "CODIGOCONTACONPART", QString::number(contaLucros));
+    Digitar(f, "CODIGOHISTCONPART", QString::number(histRecebimento));
+    Digitar(f, "CODIGOHISTCONREST", QString::number(histPagamento));
+    Escolher(f, "ZERAGRUPO3", QStringLiteral("Sim"));
+    Gravar(f, "configuração do zeramento");
+    Foto(QStringLiteral("configuracao_do_zeramento"));
+    Fechar(f);
+    {
+        Menu({QStringLiteral("Utilitários"), QStringLiteral("Implantar Saldos")});
+        TnFrmPowerParam* implantar = Processo(QStringLiteral("TnDovraDPImplantarSaldo"));
+        ASSERT_NE(implantar, nullptr) << (Dlg().Erros + Dlg().Mensagens).join(u'\n').toStdString();
+        // the selected office
+        auto* escritorio = qobject_cast<QLineEdit*>(implantar->ControleDoParametro(QStringLiteral("pCodigoEscrit")));
+        ASSERT_NE(escritorio, nullptr);
+        EXPECT_EQ(escritorio->text(), QStringLiteral("1"));
+        Clicar(implantar, implantar->AcaoExecutar());
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        QTableView* grade = implantar->Grade();
+        ASSERT_NE(grade, nullptr);
+        auto* proxy = qobject_cast<QAbstractProxyModel*>(grade->model());
+        auto* modelo = proxy ? qobject_cast<TnDataSetModel*>(proxy->sourceModel()) : qobject_cast<TnDataSetModel*>(grade->model());
+        ASSERT_NE(modelo, nullptr);
+        int linha = -1;
+        for (int r = 0; r < modelo->rowCount() && linha < 0; ++r)
+            if (modelo->Texto(r, modelo->ColunaDoCampo(QStringLiteral("Codigo"))).trimmed() == QString::number(contaCaixa)) linha = r;
+        ASSERT_GE(linha, 0);
+        const QModelIndex celula = grade->model()->index(linha, modelo->ColunaDoCampo(QStringLiteral("SaldoIncial")));
+        grade->setFocus();
+        grade->setCurrentIndex(celula);
+        grade->edit(celula);
+        auto* editor = qobject_cast<QLineEdit*>(grade->indexWidget(celula));
+        if (!editor && grade->indexWidget(celula)) editor = grade->indexWidget(celula)->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QStringLiteral("500,00"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        Foto(QStringLiteral("saldo_inicial"));
+        Clicar(implantar, implantar->AcaoGravar());
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        FecharJanela(implantar, true);
+        QStringList implantados;
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select CODIGOCONTA, DATACAIXA, TIPOMOVCAIXA, VALORCAIXA from DOVRACAIXA "
+                                                           "where CODIGOESCRIT = 1 and ORIGEMLCTOCAIXA = 9"));
+        while (q.next())
+            implantados << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toInt()).arg(q.value(1).toDate().toString(Qt::ISODate))
+                               .arg(q.value(2).toInt()).arg(Decimal::fromVariant(q.value(3), 2).toString(2));
+        // the day before the module's first day, a debit
+        EXPECT_EQ(implantados, QStringList{QStringLiteral("%1 2025-12-31 1 500.00").arg(contaCaixa)});
+    }
+    // Each account's balance on the 30th, debits less credits.
+    const auto saldo = [](int conta) {
+        return Decimal::fromVariant(Valor(QStringLiteral("select sum(TIPOMOVCAIXA * VALORCAIXA) from DOVRACAIXA where "
+                                                         "CODIGOESCRIT = 1 and CODIGOCONTA = ? and DATACAIXA <= ?"),
+                                          {conta, QDate(2026, 11, 30)}),
+                                    2)
+            .toString(2);
+    };
+    // Fees of 100,00 received and 80,00 by cheque; two instalments of
+    // 100,00 paid and 100,00 of material.
+    ASSERT_EQ(saldo(contaReceita), QStringLiteral("-180.00"));
+    ASSERT_EQ(saldo(contaDespesa), QStringLiteral("300.00"));
+    {
+        Menu({QStringLiteral("Utilitários"), QStringLiteral("Zeramento"), QStringLiteral("Zeramento dos Saldos Contábeis")});
+        TnFrmPowerParam* zerar = Processo(QStringLiteral("TnDovraDPZeramentoSaldo"));
+        ASSERT_NE(zerar, nullptr);
+        DigitarParametro(zerar, "pCodigoEscrit", QStringLiteral("1"));
+        DigitarParametro(zerar, "pDataBase", QStringLiteral("30112026"));
+        Dlg().Responder(0);   // "Sim": zeroing on that base date
+        Clicar(zerar, zerar->AcaoExecutar());
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        Foto(QStringLiteral("zeramento"));
+        FecharJanela(zerar, true);
+    }
+    // Each result account against the counterpart, and the counterpart
+    // closed with the net result (no profit or loss account configured).
+    EXPECT_EQ(Contar(QStringLiteral("DOVRACAIXA"), QStringLiteral("CODIGOESCRIT = 1 and ORIGEMLCTOCAIXA = 8 and DATACAIXA = ?"),
+                     {QDate(2026, 11, 30)}),
+              5);
+    EXPECT_EQ(saldo(contaReceita), QStringLiteral("0.00"));
+    EXPECT_EQ(saldo(contaDespesa), QStringLiteral("0.00"));
+    EXPECT_EQ(saldo(contaLucros), QStringLiteral("0.00"));
+    EXPECT_EQ(saldo(contaCaixa), QStringLiteral("500.00"));
+
     EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
 }
