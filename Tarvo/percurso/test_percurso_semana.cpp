@@ -273,6 +273,10 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
                 c && c->isVisible() && c->headerItem()->text(0) == QStringLiteral("10"))
                 dia10 = c;
         ASSERT_NE(dia10, nullptr);
+        // Readable as it opens: a day shows two of its lines whole under
+        // its header, and its day of the week above it.
+        EXPECT_GE(dia10->viewport()->height(), 2 * dia10->sizeHintForRow(0))
+            << "dia de " << dia10->width() << "x" << dia10->height() << " na agenda de " << agenda->width() << "x" << agenda->height();
         QTreeWidgetItem* aPagar = nullptr;
         for (int i = 0; i < dia10->topLevelItemCount(); ++i)
             if (dia10->topLevelItem(i)->text(0).startsWith(QStringLiteral("A Pagar"))) aPagar = dia10->topLevelItem(i);
