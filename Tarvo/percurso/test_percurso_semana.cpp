@@ -472,12 +472,13 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
                                             {movimento});
         while (q.next()) linhas << QStringLiteral("%1 %2").arg(q.value(0).toInt()).arg(Decimal::fromVariant(q.value(1), 2).toString(2));
         EXPECT_EQ(linhas, (QStringList{QStringLiteral("%1 100.00").arg(contaBanco), QStringLiteral("%1 100.00").arg(contaDespesa)}));
+        q.finish();
         QStringList partes;
-        q = nDMConexao().Executar(QStringLiteral("select K.CODIGOCENTROCUSTO, K.VALORCUSTO from DOVRACAIXACUSTO K join DOVRAACERTOCX A "
+        QSqlQuery r = nDMConexao().Executar(QStringLiteral("select K.CODIGOCENTROCUSTO, K.VALORCUSTO from DOVRACAIXACUSTO K join DOVRAACERTOCX A "
                                                  "on A.CODIGOESCRIT = K.CODIGOESCRIT and A.CODIGOCAIXA = K.CODIGOCAIXA "
                                                  "where A.CODIGOESCRIT = 1 and A.CODIGOACERTO = ? and A.CODIGOCONTA = ? "
                                                  "order by K.CODIGOCENTROCUSTO"), {movimento, contaDespesa});
-        while (q.next()) partes << QStringLiteral("%1 %2").arg(q.value(0).toInt()).arg(Decimal::fromVariant(q.value(1), 2).toString(2));
+        while (r.next()) partes << QStringLiteral("%1 %2").arg(r.value(0).toInt()).arg(Decimal::fromVariant(r.value(1), 2).toString(2));
         EXPECT_EQ(partes, (QStringList{QStringLiteral("%1 60.00").arg(centroEscritorio), QStringLiteral("%1 40.00").arg(centroArquivo)}));
     }
 
