@@ -5,7 +5,11 @@
 // Títulos", the others from the work area), a receivable of
 // two instalments, the supplier's and the client's statements saved as PDF
 // files, and the work area closed by its button and by the window's own
-// close button. A picture of every step is written to the build folder
+// close button; then cost centres and a movement split 60/40 between two of
+// them, a client's cheque taken in and compensated, a payment deleted, the
+// bank's OFX statement reconciled, an instalment received, two titles
+// negotiated, an opening balance loaded and the result accounts zeroed. A
+// picture of every step is written to the build folder
 // (percurso/<test>/NN_step_*.png).
 #include "ApoioPercurso.h"
 #include "nDovraDPAreaTrabalho_U.h"
