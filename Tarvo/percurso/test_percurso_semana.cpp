@@ -19,6 +19,7 @@
 #include <QAbstractItemView>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QScopedValueRollback>
 #include <QTreeWidget>
 #include <tuple>
 
@@ -105,6 +106,14 @@ protected:
         editor->setText(texto);
         QTest::keyClick(editor, Qt::Key_Return);
         return true;
+    }
+    // A dialog that has just come up, made the active window as when it
+    // opens in front, so that the keys typed and Tab reach its editors.
+    static void Ativar(QWidget* janela)
+    {
+        janela->activateWindow();
+        QApplication::setActiveWindow(janela);
+        Esperar([janela] { return QApplication::activeWindow() == janela; });
     }
     // Ticks an item of a process parameter's list of choices.
     static void MarcarItem(TnFrmPowerParam* p, const char* nome, const QString& item)
@@ -429,10 +438,12 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         ASSERT_NE(area, nullptr);
         QStringList dialogos;
         bool dividido = false;
+        bool ocupado = false;   // the typing below lets the timer fire again
         QTimer responder;
         QObject::connect(&responder, &QTimer::timeout, [&] {
             QWidget* m = QApplication::activeModalWidget();
-            if (!m) return;
+            if (!m || ocupado) return;
+            QScopedValueRollback<bool> guarda(ocupado, true);
             dialogos << m->windowTitle();
             auto* rateio = qobject_cast<TnFrmPowerParam*>(m);
             auto* conta = rateio ? qobject_cast<QLineEdit*>(rateio->ControleDoParametro(QStringLiteral("pCodigoConta"))) : nullptr;
@@ -440,6 +451,7 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
                 auto* grade = m->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid"));
                 auto* novo = m->findChild<QAction*>(QStringLiteral("actNovoRateio"));
                 if (grade && novo) {
+                    Ativar(m);
                     novo->trigger();
                     dividido = DigitarNaGrade(grade, "CODIGOCENTROCUSTO", QString::number(centroEscritorio)) &&
                                DigitarNaGrade(grade, "VALORRATEIO", QStringLiteral("60,00")) &&
@@ -510,13 +522,16 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         ASSERT_NE(area, nullptr);
         QStringList dialogos;
         bool chequeDigitado = false;
+        bool ocupado = false;   // the typing below lets the timer fire again
         QTimer responder;
         QObject::connect(&responder, &QTimer::timeout, [&] {
             QWidget* m = QApplication::activeModalWidget();
-            if (!m) return;
+            if (!m || ocupado) return;
+            QScopedValueRollback<bool> guarda(ocupado, true);
             dialogos << m->windowTitle();
             auto* cheque = qobject_cast<TnFrmPowerParam*>(m);
             if (cheque && cheque->ControleDoParametro(QStringLiteral("pNumeroChequeDovra")) && !chequeDigitado) {
+                Ativar(cheque);
                 for (const auto& [nome, texto] :
                      {std::pair{"pCodigoCliente", QString::number(cliente)}, std::pair{"pCodigoAgenciaBanc", QString::number(agencia)},
                       std::pair{"pNumeroConta", QStringLiteral("4455")}, std::pair{"pDigConta", QStringLiteral("6")},
@@ -788,13 +803,16 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         // run and closed.
         QStringList dialogos;
         bool planejado = false;
+        bool ocupado = false;   // the typing below lets the timer fire again
         QTimer responder;
         QObject::connect(&responder, &QTimer::timeout, [&] {
             QWidget* m = QApplication::activeModalWidget();
-            if (!m) return;
+            if (!m || ocupado) return;
+            QScopedValueRollback<bool> guarda(ocupado, true);
             dialogos << m->windowTitle();
             auto* plano = qobject_cast<TnFrmPowerParam*>(m);
             if (plano && plano->ControleDoParametro(QStringLiteral("pParcela")) && !planejado) {
+                Ativar(plano);
                 DigitarParametro(plano, "pCodigoConta", QString::number(contaReceita));
                 DigitarParametro(plano, "pDataVencto", QStringLiteral("05122026"));
                 DigitarParametro(plano, "pParcela", QStringLiteral("2"));
