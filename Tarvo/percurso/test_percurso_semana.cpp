@@ -834,6 +834,12 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         Clicar(neg, negociar);
         responder.stop();
         ASSERT_TRUE(planejado) << dialogos.join(u'|').toStdString() << "\n" << Dlg().Erros.join(u'\n').toStdString();
+        // Each total with its whole caption.
+        for (const char* nome : {"LblTotalOrigem", "LblTotalDestino"}) {
+            auto* rotulo = neg->findChild<QLabel*>(QString::fromLatin1(nome));
+            ASSERT_NE(rotulo, nullptr) << nome;
+            EXPECT_GE(rotulo->width(), rotulo->fontMetrics().horizontalAdvance(rotulo->text())) << nome;
+        }
         Foto(QStringLiteral("negociacao"));
         Clicar(neg, neg->AcaoGravar());
         ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
