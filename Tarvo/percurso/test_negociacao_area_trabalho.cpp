@@ -90,6 +90,8 @@ TEST_F(NegociacaoAreaTrabalho, BotaoNegociacaoNegociaDoisTitulosAbertos)
     auto* neg = dynamic_cast<TnDovraDPNegociacao*>(m_area->Abas()[0].Processo);
     ASSERT_NE(neg, nullptr);
 
+    // The office comes from the selection.
+    EXPECT_EQ(neg->Param(QStringLiteral("pCODIGOESCRIT")).GetAsInteger(), 1);
     neg->Param(QStringLiteral("pCODIGOESCRIT")).SetValue(1);
     neg->Param(QStringLiteral("pDataOper")).SetValue(QDate(2024, 3, 15));
     neg->Param(QStringLiteral("pCODIGOPESSOAFIN")).SetValue(QStringLiteral("7"));

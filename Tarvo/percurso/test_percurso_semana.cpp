@@ -5,7 +5,11 @@
 // Títulos", the others from the work area), a receivable of
 // two instalments, the supplier's and the client's statements saved as PDF
 // files, and the work area closed by its button and by the window's own
-// close button. A picture of every step is written to the build folder
+// close button; then cost centres and a movement split 60/40 between two of
+// them, a client's cheque taken in and compensated, a payment deleted, the
+// bank's OFX statement reconciled, an instalment received, two titles
+// negotiated, an opening balance loaded and the result accounts zeroed. A
+// picture of every step is written to the build folder
 // (percurso/<test>/NN_step_*.png).
 #include "ApoioPercurso.h"
 #include "nDovraDPAreaTrabalho_U.h"
@@ -14,7 +18,10 @@
 #include "data/nClientDataSet.h"
 #include <QAbstractItemView>
 #include <QFileInfo>
+#include <QListWidget>
+#include <QScopedValueRollback>
 #include <QTreeWidget>
+#include <tuple>
 
 namespace {
 
@@ -66,6 +73,59 @@ protected:
         dp->CdsDestinoCODIGOCONTADefIntExit();
         dp->CdsDestinoVALORDefIntExit(true);
         responder.stop();
+    }
+    // Types an account (and a value, when given) on a new line of a
+    // transaction's grid and leaves the value as Enter does.
+    static void DigitarLinha(TnDovraDPTransacao* dp, int grade, int conta, const char* valor)
+    {
+        TnClientDataSet* c = dp->DataSetDaGrade(grade);
+        if (c->State() == TnDataSetState::Browse) c->Edit();
+        c->FieldByName(QStringLiteral("CODIGOCONTA"))->SetValue(conta);
+        if (grade == gtOrigem) dp->CdsOrigemCODIGOCONTADefIntExit();
+        else dp->CdsDestinoCODIGOCONTADefIntExit();
+        if (valor) c->FieldByName(QStringLiteral("VALOR"))->SetValue(QVariant::fromValue(Decimal::fromString(QString::fromLatin1(valor))));
+        if (grade == gtOrigem) dp->CdsOrigemVALORDefIntExit(true);
+        else dp->CdsDestinoVALORDefIntExit(true);
+    }
+    // Types `texto` into the editor of `campo` on a grid's last row and
+    // presses Enter in it.
+    static bool DigitarNaGrade(QAbstractItemView* grade, const char* campo, const QString& texto)
+    {
+        auto* proxy = qobject_cast<QAbstractProxyModel*>(grade->model());
+        auto* fonte = proxy ? qobject_cast<TnDataSetModel*>(proxy->sourceModel()) : qobject_cast<TnDataSetModel*>(grade->model());
+        if (!fonte) return false;
+        const QModelIndex celula =
+            grade->model()->index(grade->model()->rowCount() - 1, fonte->ColunaDoCampo(QString::fromLatin1(campo)));
+        grade->setFocus();
+        grade->setCurrentIndex(celula);
+        grade->edit(celula);
+        QWidget* w = grade->indexWidget(celula);
+        auto* editor = qobject_cast<QLineEdit*>(w);
+        if (!editor && w) editor = w->findChild<QLineEdit*>();
+        if (!editor) return false;
+        editor->setText(texto);
+        QTest::keyClick(editor, Qt::Key_Return);
+        return true;
+    }
+    // A dialog that has just come up, made the active window as when it
+    // opens in front, so that the keys typed and Tab reach its editors.
+    static void Ativar(QWidget* janela)
+    {
+        janela->activateWindow();
+        QApplication::setActiveWindow(janela);
+        Esperar([janela] { return QApplication::activeWindow() == janela; });
+    }
+    // Ticks an item of a process parameter's list of choices.
+    static void MarcarItem(TnFrmPowerParam* p, const char* nome, const QString& item)
+    {
+        auto* lista = qobject_cast<QListWidget*>(p->ControleDoParametro(QString::fromLatin1(nome)));
+        ASSERT_NE(lista, nullptr) << nome;
+        const QList<QListWidgetItem*> achados = lista->findItems(item, Qt::MatchExactly);
+        ASSERT_EQ(achados.size(), 1) << nome << " " << item.toStdString();
+        lista->setFocus(Qt::TabFocusReason);
+        lista->setCurrentItem(achados[0]);
+        achados[0]->setCheckState(Qt::Checked);
+        QApplication::processEvents();
     }
     // The instalments of the payable paid so far, as "instalment balance".
     static QStringList SaldosAPagar()
@@ -226,6 +286,10 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
                 c && c->isVisible() && c->headerItem()->text(0) == QStringLiteral("10"))
                 dia10 = c;
         ASSERT_NE(dia10, nullptr);
+        // Readable as it opens: a day shows two of its lines whole under
+        // its header, and its day of the week above it.
+        EXPECT_GE(dia10->viewport()->height(), 2 * dia10->sizeHintForRow(0))
+            << "dia de " << dia10->width() << "x" << dia10->height() << " na agenda de " << agenda->width() << "x" << agenda->height();
         QTreeWidgetItem* aPagar = nullptr;
         for (int i = 0; i < dia10->topLevelItemCount(); ++i)
             if (dia10->topLevelItem(i)->text(0).startsWith(QStringLiteral("A Pagar"))) aPagar = dia10->topLevelItem(i);
@@ -325,6 +389,599 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         FecharJanela(area, peloBotao);
         EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPAreaTrabalho")), nullptr);
     }
-    (void)contaCaixa;
+    // 7. Cost centres: their configuration, a group of two centres, and the
+    // office's financial configuration now apportioning by cost centre.
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"),
+          QStringLiteral("Configuração do Centro de Custos")});
+    f = FormCadastro(QStringLiteral("TnDovraDMDovraCfgCentroCusto"));
+    ASSERT_NE(f, nullptr);
+    if (f->AcaoPorNome(QStringLiteral("nActFInserir"))->isEnabled()) Clicar(f, "nActFInserir");
+    Digitar(f, "MASCGRUPO1", QStringLiteral("9.9"));
+    Gravar(f, "configuração do centro de custos");
+    Foto(QStringLiteral("configuracao_centro_de_custos"));
+    Fechar(f);
+    ASSERT_EQ(Contar(QStringLiteral("DOVRACFGCENTROCUSTO")), 1);
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Centro de Custos")});
+    f = FormCadastro(QStringLiteral("TnDovraDMDOVRACENTROCUSTO"));
+    ASSERT_NE(f, nullptr);
+    for (const auto& [classif, tipo, descr] : {std::tuple{"1", "Sintética", "ADMINISTRACAO"}, std::tuple{"1.1", "Analítica", "ESCRITORIO"},
+                                               std::tuple{"1.2", "Analítica", "ARQUIVO"}}) {
+        SCOPED_TRACE(classif);
+        Clicar(f, "nActFInserir");
+        Digitar(f, "CLASSIFCENTROCUSTO", QString::fromLatin1(classif));
+        Escolher(f, "TIPOCENTROCUSTO", QString::fromUtf8(tipo));
+        Digitar(f, "DESCRCENTROCUSTO", QString::fromLatin1(descr));
+        Gravar(f, classif);
+    }
+    Foto(QStringLiteral("centros_de_custo"));
+    Fechar(f);
+    ASSERT_EQ(Contar(QStringLiteral("DOVRACENTROCUSTO")), 3);
+    const int centroEscritorio = Valor(QStringLiteral("select CODIGOCENTROCUSTO from DOVRACENTROCUSTO where CLASSIFCENTROCUSTO = '1.1'")).toInt();
+    const int centroArquivo = Valor(QStringLiteral("select CODIGOCENTROCUSTO from DOVRACENTROCUSTO where CLASSIFCENTROCUSTO = '1.2'")).toInt();
+    Menu({QStringLiteral("Configurações"), QStringLiteral("Configuração Escritório - Novo")});
+    f = FormCadastro(QStringLiteral("TnDovraDMDovraCfgFinanceiro"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->DM()->Campo(QStringLiteral("CODIGOESCRIT"))->AsInteger(), 1);
+    Preencher(f, "UTILCENTROCUSTO", QStringLiteral("Sim"));
+    Digitar(f, "INICIOUTILCENTROCUSTO", QStringLiteral("01112026"));
+    Gravar(f, "centro de custo na configuração financeira");
+    Fechar(f);
+    ASSERT_EQ(Valor(QStringLiteral("select UTILCENTROCUSTO from DOVRACFGFINANCEIRO where CODIGOESCRIT = 1")).toString().trimmed(),
+              QStringLiteral("1"));
+
+    // 8. A movement of two lines from the work area: 100,00 from the bank's
+    // account to the office material; the material's line is apportioned
+    // 60/40 between the two centres in the dialog its confirmation opens
+    // (the bank's own apportionment dialog is closed empty).
+    {
+        TnFrmPowerParam* area = AbrirAreaDeTrabalho();
+        ASSERT_NE(area, nullptr);
+        QStringList dialogos;
+        bool dividido = false;
+        bool ocupado = false;   // the typing below lets the timer fire again
+        QTimer responder;
+        QObject::connect(&responder, &QTimer::timeout, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m || ocupado) return;
+            QScopedValueRollback<bool> guarda(ocupado, true);
+            dialogos << m->windowTitle();
+            auto* rateio = qobject_cast<TnFrmPowerParam*>(m);
+            auto* conta = rateio ? qobject_cast<QLineEdit*>(rateio->ControleDoParametro(QStringLiteral("pCodigoConta"))) : nullptr;
+            if (conta && conta->text() == QString::number(contaDespesa) && !dividido) {
+                auto* grade = m->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid"));
+                auto* novo = m->findChild<QAction*>(QStringLiteral("actNovoRateio"));
+                if (grade && novo) {
+                    Ativar(m);
+                    novo->trigger();
+                    dividido = DigitarNaGrade(grade, "CODIGOCENTROCUSTO", QString::number(centroEscritorio)) &&
+                               DigitarNaGrade(grade, "VALORRATEIO", QStringLiteral("60,00")) &&
+                               DigitarNaGrade(grade, "CODIGOCENTROCUSTO", QString::number(centroArquivo)) &&
+                               DigitarNaGrade(grade, "VALORRATEIO", QStringLiteral("40,00"));
+                    [&] { FotoDaJanela(m, QStringLiteral("rateio_60_40")); }();
+                }
+            }
+            m->close();
+        });
+        responder.start(100);
+        ClicarNaBarra(area, "btnExMovimentacao");
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        auto* dp = dynamic_cast<TnDovraDPTransacao*>(PegarDM(QStringLiteral("TnDovraDPTransacao"), nDovraSufixoAreaTrabalho));
+        ASSERT_NE(dp, nullptr);
+        ASSERT_TRUE(dp->Transacao().TemRateioCentroCusto);
+        DigitarLinha(dp, gtOrigem, contaBanco, "100.00");
+        dp->CtrlBaixoOrigem();
+        DigitarLinha(dp, gtDestino, contaDespesa, nullptr);
+        responder.stop();
+        EXPECT_TRUE(dividido) << dialogos.join(u'|').toStdString();
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        Foto(QStringLiteral("movimentacao_com_rateio"));
+        FecharJanela(area, true);
+    }
+    {
+        const int movimento = Valor(QStringLiteral("select max(CODIGOACERTO) from DOVRAACERTO where CODIGOESCRIT = 1 and "
+                                                   "FINALIDADEACERTO = 3")).toInt();
+        ASSERT_GT(movimento, 0);
+        QStringList linhas;
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select C.CODIGOCONTA, C.VALORCAIXA from DOVRACAIXA C join DOVRAACERTOCX A on "
+                                                           "A.CODIGOESCRIT = C.CODIGOESCRIT and A.CODIGOCAIXA = C.CODIGOCAIXA "
+                                                           "where A.CODIGOESCRIT = 1 and A.CODIGOACERTO = ? order by C.CODIGOCONTA"),
+                                            {movimento});
+        while (q.next()) linhas << QStringLiteral("%1 %2").arg(q.value(0).toInt()).arg(Decimal::fromVariant(q.value(1), 2).toString(2));
+        EXPECT_EQ(linhas, (QStringList{QStringLiteral("%1 100.00").arg(contaBanco), QStringLiteral("%1 100.00").arg(contaDespesa)}));
+        q.finish();
+        QStringList partes;
+        QSqlQuery r = nDMConexao().Executar(QStringLiteral("select K.CODIGOCENTROCUSTO, K.VALORCUSTO from DOVRACAIXACUSTO K join DOVRAACERTOCX A "
+                                                 "on A.CODIGOESCRIT = K.CODIGOESCRIT and A.CODIGOCAIXA = K.CODIGOCAIXA "
+                                                 "where A.CODIGOESCRIT = 1 and A.CODIGOACERTO = ? and A.CODIGOCONTA = ? "
+                                                 "order by K.CODIGOCENTROCUSTO"), {movimento, contaDespesa});
+        while (r.next()) partes << QStringLiteral("%1 %2").arg(r.value(0).toInt()).arg(Decimal::fromVariant(r.value(1), 2).toString(2));
+        EXPECT_EQ(partes, (QStringList{QStringLiteral("%1 60.00").arg(centroEscritorio), QStringLiteral("%1 40.00").arg(centroArquivo)}));
+    }
+
+    // 9. The client's cheque for 80,00 of fees, taken into the cheques
+    // account by a movement from the work area (the cheque's own dialog
+    // typed box by box), then compensated from "Compensação de Cheques".
+    ASSERT_NO_FATAL_FAILURE(CadastrarAgencia(1, 1234, "5"));
+    const int agencia = Valor(QStringLiteral("select CODIGOAGENCIABANC from AGENCIA where CODIGOBANCO = 1 and NUMEROAGENCIA = 1234")).toInt();
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Plano de Contas")});
+    f = FormCadastro(QStringLiteral("TnDovraDMDOVRACONTA"));
+    ASSERT_NE(f, nullptr);
+    Clicar(f, "nActFInserir");
+    Digitar(f, "CLASSIFCONTA", QStringLiteral("1.3"));
+    Escolher(f, "TIPOCONTA", QStringLiteral("Analítica"));
+    Digitar(f, "DESCRCONTA", QStringLiteral("CHEQUES A DEPOSITAR"));
+    Escolher(f, "NATURSALDO", QStringLiteral("Débito"));
+    Escolher(f, "MODALIDADECONTA", QStringLiteral("Conta Cheque"));
+    Escolher(f, "BALANCOFINANCEIRO", QStringLiteral("Não"));
+    Gravar(f, "conta de cheques");
+    Fechar(f);
+    const int contaCheques = CodigoDaConta("1.3");
+    ASSERT_GT(contaCheques, 0);
+    {
+        TnFrmPowerParam* area = AbrirAreaDeTrabalho();
+        ASSERT_NE(area, nullptr);
+        QStringList dialogos;
+        bool chequeDigitado = false;
+        bool ocupado = false;   // the typing below lets the timer fire again
+        QTimer responder;
+        QObject::connect(&responder, &QTimer::timeout, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m || ocupado) return;
+            QScopedValueRollback<bool> guarda(ocupado, true);
+            dialogos << m->windowTitle();
+            auto* cheque = qobject_cast<TnFrmPowerParam*>(m);
+            if (cheque && cheque->ControleDoParametro(QStringLiteral("pNumeroChequeDovra")) && !chequeDigitado) {
+                Ativar(cheque);
+                for (const auto& [nome, texto] :
+                     {std::pair{"pCodigoCliente", QString::number(cliente)}, std::pair{"pCodigoAgenciaBanc", QString::number(agencia)},
+                      std::pair{"pNumeroConta", QStringLiteral("4455")}, std::pair{"pDigConta", QStringLiteral("6")},
+                      std::pair{"pNumeroChequeDovra", QStringLiteral("850")}, std::pair{"pValor", QStringLiteral("80,00")},
+                      std::pair{"pDataEmissao", QStringLiteral("05112026")}, std::pair{"pDataPrevisao", QStringLiteral("12112026")}})
+                    DigitarParametro(cheque, nome, texto);
+                [&] { FotoDaJanela(cheque, QStringLiteral("cheque_do_cliente")); }();
+                Clicar(cheque, cheque->AcaoExecutar());
+                chequeDigitado = true;
+            }
+            m->close();
+        });
+        responder.start(100);
+        ClicarNaBarra(area, "btnExMovimentacao");
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        auto* dp = dynamic_cast<TnDovraDPTransacao*>(PegarDM(QStringLiteral("TnDovraDPTransacao"), nDovraSufixoAreaTrabalho));
+        ASSERT_NE(dp, nullptr);
+        DigitarLinha(dp, gtOrigem, contaReceita, "80.00");
+        dp->CtrlBaixoOrigem();
+        // The cheque's dialog opens as the account is left and its total
+        // becomes the line's value; the transaction is saved by "Gravar".
+        {
+            TnClientDataSet* c = dp->DataSetDaGrade(gtDestino);
+            if (c->State() == TnDataSetState::Browse) c->Edit();
+            c->FieldByName(QStringLiteral("CODIGOCONTA"))->SetValue(contaCheques);
+            dp->CdsDestinoCODIGOCONTADefIntExit();
+            EXPECT_EQ(Decimal::fromVariant(c->FieldByName(QStringLiteral("VALOR"))->Value(), 2).toString(2), QStringLiteral("80.00"));
+            auto* form = qobject_cast<TnFrmPowerParam*>(dp->Form()->Widget());
+            ASSERT_NE(form, nullptr);
+            Clicar(form, form->AcaoGravar());
+        }
+        responder.stop();
+        EXPECT_TRUE(chequeDigitado) << dialogos.join(u'|').toStdString();
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        Foto(QStringLiteral("cheque_recebido"));
+        FecharJanela(area, true);
+    }
+    const auto situacaoDoCheque = [] {
+        return Valor(QStringLiteral("select STATUSCHEQUE from DOVRACHEQUE where CODIGOESCRIT = 1 and NUMEROCHEQUE = 850 "
+                                    "and TIPOCHEQUE = 2 and ROUND(VALOR, 2) = 80"));
+    };
+    ASSERT_EQ(situacaoDoCheque().toInt(), 1);   // received
+    Menu({QStringLiteral("Movimentos"), QStringLiteral("Área de Trabalho"), QStringLiteral("Compensação de Cheques")});
+    {
+        TnFrmPowerParam* comp = Processo(QStringLiteral("TnDovraDPCompensacaoCheque"));
+        ASSERT_NE(comp, nullptr);
+        EscolherParametro(comp, "pTipoCheque", QStringLiteral("Terceiros"));
+        ASSERT_NO_FATAL_FAILURE(MarcarItem(comp, "pStatusSelecao", QStringLiteral("Recebido")));
+        EscolherParametro(comp, "pStatusTroca", QStringLiteral("Compensado"));
+        Clicar(comp, comp->AcaoExecutar());
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        QTableView* grade = comp->Grade();
+        ASSERT_NE(grade, nullptr);
+        ASSERT_EQ(grade->model()->rowCount(), 1);
+        emit grade->doubleClicked(grade->model()->index(0, 0));
+        ASSERT_TRUE(comp->AcaoGravar()->isEnabled());
+        QTimer responder;
+        QObject::connect(&responder, &QTimer::timeout, [] {
+            if (QWidget* m = QApplication::activeModalWidget()) m->close();
+        });
+        responder.start(100);
+        Clicar(comp, comp->AcaoGravar());
+        responder.stop();
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        Foto(QStringLiteral("cheque_compensado"));
+        FecharJanela(comp, true);
+    }
+    EXPECT_EQ(situacaoDoCheque().toInt(), 2);   // compensated
+
+    // 10. The first instalment's payment deleted from the work area's
+    // "Excluir Transações": payments listed by the transaction's code, the
+    // row marked with a double click and "Gravar". The transaction and its
+    // cash lines are gone and the instalment is open again.
+    {
+        const QVariant pagamento =
+            Valor(QStringLiteral("select B.CODIGOACERTO from DOVRACONTAPAGARBAIXA B join DOVRACONTAPAGAR P on "
+                                 "P.CODIGOESCRIT = B.CODIGOESCRIT and P.CODIGOPAGARCAB = B.CODIGOPAGARCAB and "
+                                 "P.CODIGOPAGAR = B.CODIGOPAGAR where P.CODIGOESCRIT = 1 and P.PARCELAPAG = 1"));
+        ASSERT_GT(pagamento.toInt(), 0);
+        ASSERT_GT(Contar(QStringLiteral("DOVRAACERTOCX"), QStringLiteral("CODIGOESCRIT = 1 and CODIGOACERTO = ?"), {pagamento}), 0);
+        const int acertos = Contar(QStringLiteral("DOVRAACERTO"));
+        TnFrmPowerParam* area = AbrirAreaDeTrabalho();
+        ASSERT_NE(area, nullptr);
+        ClicarNaBarra(area, "BtnExExcluir");
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        auto* ex = dynamic_cast<TnDMPowerParam*>(PegarDM(QStringLiteral("TnDovraDPExcluirTransacao"), nDovraSufixoAreaTrabalho));
+        ASSERT_NE(ex, nullptr);
+        ASSERT_NE(ex->Form(), nullptr);
+        auto* exclusao = qobject_cast<TnFrmPowerParam*>(ex->Form()->Widget());
+        ASSERT_NE(exclusao, nullptr);
+        ASSERT_NO_FATAL_FAILURE(MarcarItem(exclusao, "pOperacao", QStringLiteral("Pagamento")));
+        DigitarParametro(exclusao, "pCodigoAcerto", pagamento.toString());
+        Clicar(exclusao, exclusao->AcaoExecutar());
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        QTableView* grade = exclusao->Grade();
+        ASSERT_NE(grade, nullptr);
+        ASSERT_EQ(grade->model()->rowCount(), 1);
+        emit grade->doubleClicked(grade->model()->index(0, 0));
+        Foto(QStringLiteral("exclusao_do_pagamento"));
+        Clicar(exclusao, exclusao->AcaoGravar());
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        FecharJanela(area, true);
+        EXPECT_EQ(Contar(QStringLiteral("DOVRAACERTO")), acertos - 1);
+        EXPECT_EQ(Contar(QStringLiteral("DOVRAACERTO"), QStringLiteral("CODIGOESCRIT = 1 and CODIGOACERTO = ?"), {pagamento}), 0);
+        EXPECT_EQ(Contar(QStringLiteral("DOVRAACERTOCX"), QStringLiteral("CODIGOESCRIT = 1 and CODIGOACERTO = ?"), {pagamento}), 0);
+        EXPECT_EQ(Contar(QStringLiteral("DOVRACONTAPAGARBAIXA"), QStringLiteral("CODIGOESCRIT = 1 and CODIGOACERTO = ?"), {pagamento}), 0);
+        EXPECT_EQ(SaldosAPagar(), (QStringList{QStringLiteral("1 100.00"), QStringLiteral("2 0.00"), QStringLiteral("3 0.00")}));
+        EXPECT_EQ(Valor(QStringLiteral("select SITUACAOPAG from DOVRACONTAPAGAR where CODIGOESCRIT = 1 and PARCELAPAG = 1")).toInt(), 1);
+    }
+
+    // 11. The bank's OFX statement of November in the work area's
+    // reconciliation, for the bank's cash account: the 100,00 that left
+    // for the office material is matched to its statement line, and the
+    // match saved.
+    {
+        const QString ofx = QDir(m_pasta.path()).filePath(QStringLiteral("novembro.ofx"));
+        {
+            QFile arquivo(ofx);
+            ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+            arquivo.write("OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nCHARSET:1252\r\n\r\n<OFX>\r\n<BANKACCTFROM>\r\n"
+                          "<BANKID>001\r\n<ACCTID>98765\r\n</BANKACCTFROM>\r\n<BANKTRANLIST>\r\n"
+                          "<STMTTRN>\r\n<DTPOSTED>20261105\r\n<TRNAMT>-100.00\r\n<FITID>1\r\n<MEMO>COMPRA MATERIAL\r\n</STMTTRN>\r\n"
+                          "<STMTTRN>\r\n<DTPOSTED>20261106\r\n<TRNAMT>-12.50\r\n<FITID>2\r\n<MEMO>TARIFA\r\n</STMTTRN>\r\n"
+                          "</BANKTRANLIST>\r\n</OFX>\r\n");
+        }
+        const QVariant material =
+            Valor(QStringLiteral("select C.CODIGOCAIXA from DOVRACAIXA C where C.CODIGOESCRIT = 1 and C.CODIGOCONTA = ? "
+                                 "and ROUND(C.VALORCAIXA, 2) = 100"), {contaBanco});
+        ASSERT_FALSE(material.isNull());
+        TnFrmPowerParam* area = AbrirAreaDeTrabalho();
+        ASSERT_NE(area, nullptr);
+        ClicarNaBarra(area, "btnExConcBanc");
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        TnFrmPowerParam* conc = nullptr;
+        for (auto* p : area->findChildren<TnFrmPowerParam*>())
+            if (p->DM() && p->DM()->ClassName() == QStringLiteral("TnDovraDPConciliacaoBancaria")) conc = p;
+        ASSERT_NE(conc, nullptr);
+        DigitarParametro(conc, "pCodigoConta", QString::number(contaBanco));
+        EscolherParametro(conc, "pTipoArquivo", QStringLiteral("OFX"));
+        DigitarParametro(conc, "pDataInicial", QStringLiteral("01112026"));
+        DigitarParametro(conc, "pDataFinal", QStringLiteral("30112026"));
+        DigitarParametro(conc, "pCaminhoArq", ofx);
+        Clicar(conc, conc->AcaoExecutar());
+        ASSERT_TRUE(conc->Sucesso()) << Dlg().Erros.join(u'\n').toStdString();
+        conc->Paginas()->setCurrentIndex(1);
+        QApplication::processEvents();
+        auto* caixa = conc->findChild<QTableView*>(QStringLiteral("GridCaixa"));
+        auto* extrato = conc->findChild<QTableView*>(QStringLiteral("GridExtrato"));
+        auto* ligacoes = conc->findChild<QTableView*>(QStringLiteral("GridCaixaExtrato"));
+        ASSERT_TRUE(caixa && extrato && ligacoes);
+        // The reconciliation's own matching linked the line of the same day
+        // and amount; the payment of 200,00 and the bank's fee stay open.
+        const auto linhas = [](QTableView* g, std::initializer_list<const char*> colunas) {
+            QAbstractItemModel* m = g->model();
+            QStringList r;
+            for (int l = 0; l < m->rowCount(); ++l) {
+                QStringList celulas;
+                for (const char* coluna : colunas)
+                    for (int c = 0; c < m->columnCount(); ++c)
+                        if (m->headerData(c, Qt::Horizontal).toString() == QString::fromUtf8(coluna))
+                            celulas << m->index(l, c).data().toString().trimmed();
+                r << celulas.join(u'|');
+            }
+            return r;
+        };
+        EXPECT_EQ(linhas(ligacoes, {"Caixa", "Valor Conta", "Histórico Extrato", "Valor Extrato"}),
+                  QStringList{QStringLiteral("%1|100,00|COMPRA MATERIAL|100,00").arg(material.toInt())});
+        EXPECT_EQ(linhas(caixa, {"Data", "Valor Caixa"}), QStringList{QStringLiteral("05/11/2026|200,00")});
+        EXPECT_EQ(linhas(extrato, {"Data", "Valor", "Histórico"}), QStringList{QStringLiteral("06/11/2026|12,50|TARIFA")});
+        Foto(QStringLiteral("conciliacao_de_uma_linha"));
+        Clicar(conc, conc->AcaoGravar());
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        FecharJanela(area, true);
+        EXPECT_EQ(Contar(QStringLiteral("DOVRACONCILIACAO"), QStringLiteral("CODIGOCONTA = ?"), {contaBanco}), 1);
+        EXPECT_EQ(Contar(QStringLiteral("DOVRACONCILIACAOCX"), QStringLiteral("CODIGOESCRIT = 1 and CODIGOCAIXA = ? and "
+                                                                             "ROUND(VALORCONCILIADO, 2) = 100"), {material}),
+                  1);
+        EXPECT_EQ(Valor(QStringLiteral("select LCTOCONCICAIXA from DOVRACAIXA where CODIGOESCRIT = 1 and CODIGOCAIXA = ?"), {material})
+                      .toInt(),
+                  1);
+        EXPECT_EQ(Contar(QStringLiteral("DOVRACONCILIACAOEX"), QStringLiteral("ROUND(VALOREXTRATO, 2) = 100")), 1);
+        EXPECT_EQ(Contar(QStringLiteral("DOVRACONCILIACAOEX")), 1);
+    }
+
+    // 12. The receivable's first instalment received from the work area's
+    // "Recebimentos": only it is marked in the titles dialog, received into
+    // the bank's cash account. It is settled; the second stays open.
+    {
+        TnFrmPowerParam* area = AbrirAreaDeTrabalho();
+        ASSERT_NE(area, nullptr);
+        QStringList dialogos;
+        QTimer marcar;
+        QObject::connect(&marcar, &QTimer::timeout, [&dialogos] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m) return;
+            dialogos << m->windowTitle();
+            if (dialogos.size() == 1)
+                if (auto* grade = m->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid")); grade && grade->model()->rowCount() == 2)
+                    emit grade->doubleClicked(grade->model()->index(0, 0));
+            m->close();
+        });
+        marcar.start(100);
+        ClicarNaBarra(area, "btnExRecebimento");
+        marcar.stop();
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        EXPECT_EQ(dialogos.value(0), QStringLiteral("Contas a Receber"));
+        auto* dp = dynamic_cast<TnDovraDPTransacao*>(PegarDM(QStringLiteral("TnDovraDPTransacao"), nDovraSufixoAreaTrabalho));
+        ASSERT_NE(dp, nullptr);
+        QStringList titulos;
+        for (const auto& c : dp->Transacao().Origem())
+            if (c->Viva()) titulos << c->Titulo.CodigoTitulo + u' ' + c->ValorConta.toString(2);
+        EXPECT_EQ(titulos, QStringList{QStringLiteral("1 100.00")});
+        ASSERT_NO_FATAL_FAILURE(PagarDaConta(contaBanco));
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        Foto(QStringLiteral("recebimento_da_parcela"));
+        FecharJanela(area, true);
+        QStringList parcelas;
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select PARCELAREC, SALDOREC, SITUACAOREC from DOVRACONTARECEBER where "
+                                                           "CODIGOESCRIT = 1 order by PARCELAREC"));
+        while (q.next())
+            parcelas << QStringLiteral("%1 %2 %3").arg(q.value(0).toInt()).arg(Decimal::fromVariant(q.value(1), 2).toString(2))
+                            .arg(q.value(2).toInt());
+        // settled (3) and open (1)
+        EXPECT_EQ(parcelas, (QStringList{QStringLiteral("1 0.00 3"), QStringLiteral("2 100.00 1")}));
+        EXPECT_EQ(Contar(QStringLiteral("DOVRACONTARECEBERBAIXA"), QStringLiteral("CODIGOESCRIT = 1 and ROUND(VALORBAIXA, 2) = 100")), 1);
+    }
+
+    // 13. Another receivable of the client, 50,00 due on the 20th; then the
+    // client's two open titles (it and the second instalment) negotiated
+    // from the work area's "Negociação" into two instalments of 75,00 from
+    // 5 December.
+    Menu({QStringLiteral("Movimentos"), QStringLiteral("Financeiro"), QStringLiteral("Contas a Receber (Transações)")});
+    f = FormCadastro(QStringLiteral("TnDovraDMDovraContaReceberCab"));
+    ASSERT_NE(f, nullptr);
+    Clicar(f, "nActFInserir");
+    Digitar(f, "CODIGOPESSOAFIN", QString::number(cliente));
+    Digitar(f, "DATALANCAMENTORECCAB", QStringLiteral("05112026"));
+    Digitar(f, "CODIGOCONTA", QString::number(contaReceita));
+    Digitar(f, "PARCELASCAB", QStringLiteral("1"));
+    Digitar(f, "DATAVENCTORECCAB", QStringLiteral("20112026"));
+    Digitar(f, "VALORRECCAB", QStringLiteral("50,00"));
+    ASSERT_NO_FATAL_FAILURE(GravarComParcelas(f, QStringLiteral("Cliente"), QStringLiteral("parcela_avulsa_a_receber")));
+    Fechar(f);
+    const QStringList abertos = [] {
+        QStringList r;
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select CODIGORECEBERCAB, CODIGORECEBER from DOVRACONTARECEBER where "
+                                                           "CODIGOESCRIT = 1 and SITUACAOREC = 1 order by CODIGORECEBERCAB, CODIGORECEBER"));
+        while (q.next()) r << QStringLiteral("%1/%2").arg(q.value(0).toInt()).arg(q.value(1).toInt());
+        return r;
+    }();
+    ASSERT_EQ(abertos.size(), 2);
+    {
+        TnFrmPowerParam* area = AbrirAreaDeTrabalho();
+        ASSERT_NE(area, nullptr);
+        ClicarNaBarra(area, "btnExNegociacao");
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        TnFrmPowerParam* neg = nullptr;
+        for (auto* p : area->findChildren<TnFrmPowerParam*>())
+            if (p->DM() && p->DM()->ClassName() == QStringLiteral("TnDovraDPNegociacao")) neg = p;
+        ASSERT_NE(neg, nullptr);
+        DigitarParametro(neg, "pDataOper", QStringLiteral("05112026"));
+        DigitarParametro(neg, "pCodigoPessoaFin", QString::number(cliente));
+        Clicar(neg, neg->AcaoExecutar());
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        auto* origens = neg->findChild<QTableView*>(QStringLiteral("DbgOrigem"));
+        ASSERT_NE(origens, nullptr);
+        ASSERT_EQ(origens->model()->rowCount(), 2);
+        // Each title's dialog closed as shown; the plan's dialog typed,
+        // run and closed.
+        QStringList dialogos;
+        bool planejado = false;
+        bool ocupado = false;   // the typing below lets the timer fire again
+        QTimer responder;
+        QObject::connect(&responder, &QTimer::timeout, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m || ocupado) return;
+            QScopedValueRollback<bool> guarda(ocupado, true);
+            dialogos << m->windowTitle();
+            auto* plano = qobject_cast<TnFrmPowerParam*>(m);
+            if (plano && plano->ControleDoParametro(QStringLiteral("pParcela")) && !planejado) {
+                Ativar(plano);
+                DigitarParametro(plano, "pCodigoConta", QString::number(contaReceita));
+                DigitarParametro(plano, "pDataVencto", QStringLiteral("05122026"));
+                DigitarParametro(plano, "pParcela", QStringLiteral("2"));
+                EscolherParametro(plano, "pTipoVencimento", QStringLiteral("Data Fixa"));
+                [&] { FotoDaJanela(plano, QStringLiteral("plano_da_negociacao")); }();
+                Clicar(plano, plano->AcaoExecutar());
+                planejado = Dlg().Erros.isEmpty();
+            }
+            if (m->isVisible()) m->close();
+        });
+        responder.start(100);
+        for (int r = 0; r < 2; ++r) {
+            origens->setCurrentIndex(origens->model()->index(r, 0));
+            emit origens->doubleClicked(origens->model()->index(r, 0));
+        }
+        QAction* negociar = neg->findChild<QAction*>(QStringLiteral("btnNegociar"));
+        ASSERT_NE(negociar, nullptr);
+        ASSERT_TRUE(negociar->isEnabled());
+        Clicar(neg, negociar);
+        responder.stop();
+        ASSERT_TRUE(planejado) << dialogos.join(u'|').toStdString() << "\n" << Dlg().Erros.join(u'\n').toStdString();
+        // Each total with its whole caption.
+        for (const char* nome : {"LblTotalOrigem", "LblTotalDestino"}) {
+            auto* rotulo = neg->findChild<QLabel*>(QString::fromLatin1(nome));
+            ASSERT_NE(rotulo, nullptr) << nome;
+            EXPECT_GE(rotulo->width(), rotulo->fontMetrics().horizontalAdvance(rotulo->text())) << nome;
+        }
+        Foto(QStringLiteral("negociacao"));
+        Clicar(neg, neg->AcaoGravar());
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        FecharJanela(area, true);
+    }
+    {
+        const int acerto = Valor(QStringLiteral("select max(CODIGOACERTO) from DOVRAACERTO where CODIGOESCRIT = 1 and TIPOACERTO = 2")).toInt();
+        ASSERT_GT(acerto, 0);
+        // The old titles are settled by the negotiation (4)...
+        for (const QString& t : abertos) {
+            SCOPED_TRACE(t.toStdString());
+            const QStringList chave = t.split(u'/');
+            EXPECT_EQ(Contar(QStringLiteral("DOVRACONTARECEBER"), QStringLiteral("CODIGOESCRIT = 1 and CODIGORECEBERCAB = ? and "
+                                                                                "CODIGORECEBER = ? and SALDOREC = 0 and SITUACAOREC = 4"),
+                             {chave[0].toInt(), chave[1].toInt()}),
+                      1);
+            EXPECT_EQ(Contar(QStringLiteral("DOVRACONTARECEBERBAIXA"), QStringLiteral("CODIGOESCRIT = 1 and CODIGORECEBERCAB = ? and "
+                                                                                     "CODIGORECEBER = ? and CODIGOACERTO = ?"),
+                             {chave[0].toInt(), chave[1].toInt(), acerto}),
+                      1);
+        }
+        // ...and the new title's two instalments are open for the client.
+        QStringList novas;
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select R.PARCELAREC, R.DATAVENCIMENTOREC, R.SALDOREC from DOVRACONTARECEBER R "
+                                                           "join DOVRAACERTOCR A on A.CODIGOESCRIT = R.CODIGOESCRIT and "
+                                                           "A.CODIGORECEBERCAB = R.CODIGORECEBERCAB and A.CODIGORECEBER = R.CODIGORECEBER "
+                                                           "where A.CODIGOACERTO = ? and A.OPERACAOACERTO = 2 and R.SITUACAOREC = 1 and "
+                                                           "R.CODIGOPESSOAFIN = ? order by R.PARCELAREC"),
+                                            {acerto, cliente});
+        while (q.next())
+            novas << QStringLiteral("%1 %2 %3").arg(q.value(0).toInt()).arg(q.value(1).toDate().toString(Qt::ISODate),
+                                                 Decimal::fromVariant(q.value(2), 2).toString(2));
+        EXPECT_EQ(novas, (QStringList{QStringLiteral("1 2026-12-05 75.00"), QStringLiteral("2 2027-01-05 75.00")}));
+    }
+
+    // 14. Opening balances and the zeroing of the result accounts: a
+    // liabilities account for the accumulated result, the zeroing's
+    // configuration, the cash's opening balance of 500,00 typed on
+    // "Implantar Saldos", and the result accounts zeroed on 30 November.
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Plano de Contas")});
+    f = FormCadastro(QStringLiteral("TnDovraDMDOVRACONTA"));
+    ASSERT_NE(f, nullptr);
+    for (const auto& c : {ContaNova{"2", "Sintética", "PASSIVO", "Crédito", "Não se aplica"},
+                          ContaNova{"2.1", "Analítica", "LUCROS ACUMULADOS", "Crédito", "Não se aplica"}}) {
+        SCOPED_TRACE(c.classif);
+        Clicar(f, "nActFInserir");
+        Digitar(f, "CLASSIFCONTA", QString::fromLatin1(c.classif));
+        Escolher(f, "TIPOCONTA", QString::fromUtf8(c.tipo));
+        Digitar(f, "DESCRCONTA", QString::fromUtf8(c.descr));
+        Escolher(f, "NATURSALDO", QString::fromUtf8(c.natureza));
+        Escolher(f, "MODALIDADECONTA", QString::fromUtf8(c.modalidade));
+        Escolher(f, "BALANCOFINANCEIRO", QStringLiteral("Não"));
+        Gravar(f, c.classif);
+    }
+    Fechar(f);
+    const int contaLucros = CodigoDaConta("2.1");
+    ASSERT_GT(contaLucros, 0);
+    Menu({QStringLiteral("Configurações"), QStringLiteral("Zeramento"), QStringLiteral("Configuração")});
+    f = FormCadastro(QStringLiteral("TnDovraDMCfgZeramento"));
+    ASSERT_NE(f, nullptr);
+    if (f->AcaoPorNome(QStringLiteral("nActFInserir"))->isEnabled()) Clicar(f, "nActFInserir");
+    Digitar(f, "CODIGOCONTACONPART", QString::number(contaLucros));
+    Digitar(f, "CODIGOHISTCONPART", QString::number(histRecebimento));
+    Digitar(f, "CODIGOHISTCONREST", QString::number(histPagamento));
+    Escolher(f, "ZERAGRUPO3", QStringLiteral("Sim"));
+    Gravar(f, "configuração do zeramento");
+    Foto(QStringLiteral("configuracao_do_zeramento"));
+    Fechar(f);
+    {
+        Menu({QStringLiteral("Utilitários"), QStringLiteral("Implantar Saldos")});
+        TnFrmPowerParam* implantar = Processo(QStringLiteral("TnDovraDPImplantarSaldo"));
+        ASSERT_NE(implantar, nullptr) << (Dlg().Erros + Dlg().Mensagens).join(u'\n').toStdString();
+        // the selected office
+        auto* escritorio = qobject_cast<QLineEdit*>(implantar->ControleDoParametro(QStringLiteral("pCodigoEscrit")));
+        ASSERT_NE(escritorio, nullptr);
+        EXPECT_EQ(escritorio->text(), QStringLiteral("1"));
+        Clicar(implantar, implantar->AcaoExecutar());
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        QTableView* grade = implantar->Grade();
+        ASSERT_NE(grade, nullptr);
+        auto* proxy = qobject_cast<QAbstractProxyModel*>(grade->model());
+        auto* modelo = proxy ? qobject_cast<TnDataSetModel*>(proxy->sourceModel()) : qobject_cast<TnDataSetModel*>(grade->model());
+        ASSERT_NE(modelo, nullptr);
+        int linha = -1;
+        for (int r = 0; r < modelo->rowCount() && linha < 0; ++r)
+            if (modelo->Texto(r, modelo->ColunaDoCampo(QStringLiteral("Codigo"))).trimmed() == QString::number(contaCaixa)) linha = r;
+        ASSERT_GE(linha, 0);
+        const QModelIndex celula = grade->model()->index(linha, modelo->ColunaDoCampo(QStringLiteral("SaldoIncial")));
+        grade->setFocus();
+        grade->setCurrentIndex(celula);
+        grade->edit(celula);
+        auto* editor = qobject_cast<QLineEdit*>(grade->indexWidget(celula));
+        if (!editor && grade->indexWidget(celula)) editor = grade->indexWidget(celula)->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QStringLiteral("500,00"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        Foto(QStringLiteral("saldo_inicial"));
+        Clicar(implantar, implantar->AcaoGravar());
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        FecharJanela(implantar, true);
+        QStringList implantados;
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select CODIGOCONTA, DATACAIXA, TIPOMOVCAIXA, VALORCAIXA from DOVRACAIXA "
+                                                           "where CODIGOESCRIT = 1 and ORIGEMLCTOCAIXA = 9"));
+        while (q.next())
+            implantados << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toInt()).arg(q.value(1).toDate().toString(Qt::ISODate))
+                               .arg(q.value(2).toInt()).arg(Decimal::fromVariant(q.value(3), 2).toString(2));
+        // the day before the module's first day, a debit
+        EXPECT_EQ(implantados, QStringList{QStringLiteral("%1 2025-12-31 1 500.00").arg(contaCaixa)});
+    }
+    // Each account's balance on the 30th, debits less credits.
+    const auto saldo = [](int conta) {
+        return Decimal::fromVariant(Valor(QStringLiteral("select sum(TIPOMOVCAIXA * VALORCAIXA) from DOVRACAIXA where "
+                                                         "CODIGOESCRIT = 1 and CODIGOCONTA = ? and DATACAIXA <= ?"),
+                                          {conta, QDate(2026, 11, 30)}),
+                                    2)
+            .toString(2);
+    };
+    // Fees of 100,00 received and 80,00 by cheque; two instalments of
+    // 100,00 paid and 100,00 of material.
+    ASSERT_EQ(saldo(contaReceita), QStringLiteral("-180.00"));
+    ASSERT_EQ(saldo(contaDespesa), QStringLiteral("300.00"));
+    {
+        Menu({QStringLiteral("Utilitários"), QStringLiteral("Zeramento"), QStringLiteral("Zeramento dos Saldos Contábeis")});
+        TnFrmPowerParam* zerar = Processo(QStringLiteral("TnDovraDPZeramentoSaldo"));
+        ASSERT_NE(zerar, nullptr);
+        DigitarParametro(zerar, "pCodigoEscrit", QStringLiteral("1"));
+        DigitarParametro(zerar, "pDataBase", QStringLiteral("30112026"));
+        Dlg().Responder(0);   // "Sim": zeroing on that base date
+        Clicar(zerar, zerar->AcaoExecutar());
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        Foto(QStringLiteral("zeramento"));
+        FecharJanela(zerar, true);
+    }
+    // Each result account against the counterpart, and the counterpart
+    // closed with the net result (no profit or loss account configured).
+    EXPECT_EQ(Contar(QStringLiteral("DOVRACAIXA"), QStringLiteral("CODIGOESCRIT = 1 and ORIGEMLCTOCAIXA = 8 and DATACAIXA = ?"),
+                     {QDate(2026, 11, 30)}),
+              5);
+    EXPECT_EQ(saldo(contaReceita), QStringLiteral("0.00"));
+    EXPECT_EQ(saldo(contaDespesa), QStringLiteral("0.00"));
+    EXPECT_EQ(saldo(contaLucros), QStringLiteral("0.00"));
+    EXPECT_EQ(saldo(contaCaixa), QStringLiteral("500.00"));
+
     EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
 }

@@ -192,6 +192,8 @@ void ConfigurarFormAgendaFinanceira(TnDovraDPAgendaFinanceira& dp, TnFormProcess
     frm->AcaoExecutar()->setEnabled(false);
     frm->ArvoreMensagens()->hide();
     if (QWidget* painel = frm->findChild<QWidget*>(QStringLiteral("npqPowerParam"))) painel->hide();
+    // Its empty scroll area would take half the window from the calendar.
+    if (QWidget* rolagem = frm->findChild<QWidget*>(QStringLiteral("nRolagemParametros"))) rolagem->hide();
 
     auto* tela = new TnTelaAgenda;
     tela->setParent(frm);
@@ -312,6 +314,10 @@ void ConfigurarFormAgendaFinanceira(TnDovraDPAgendaFinanceira& dp, TnFormProcess
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
     if (auto* raiz = qobject_cast<QBoxLayout*>(frm->layout())) raiz->insertWidget(1, splitter, 1);
+    // Six weeks of days, each with a few lines, and the grid under them,
+    // as far as the screen allows.
+    frm->resize(QSize(1000, 680).boundedTo(nAreaUtilJanela(frm)).expandedTo(frm->minimumSize()));
+    splitter->setSizes({3 * frm->height() / 4, frm->height() / 4});
 
     const auto rodape = [frm, &dp] {
         if (frm->RodapeGrade()) frm->RodapeGrade()->setText(FormatarValor(dp.TotalGrade(), QStringLiteral("#,0.00")));

@@ -10,6 +10,7 @@
 #include "data/nDicionario.h"
 #include "data/nFieldMapper.h"
 #include "data/nSQLDataSet.h"
+#include "registration/nDMSelecao.h"
 #include "transacoes/DialogoTransacao.h"
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/Negociacao.h"
@@ -280,6 +281,11 @@ void TnDovraDPNegociacao::DataModuleCreate()
 void TnDovraDPNegociacao::DepoisConfigurar(TnFormProcesso* form)
 {
     TnDMPowerParam::DepoisConfigurar(form);
+    // The office is the selected one unless the caller named it.
+    if (TnParamItem& escrit = Param(pCodigoEscrit); escrit.IsNull()) {
+        const TnParamSelecao* s = nDMConexao().Selecao().FindParam(QStringLiteral("CodigoEscrit"));
+        if (s && !s->IsNull()) escrit.SetAsInteger(s->AsInteger());
+    }
     if (form) nExecutarGancho(GanchoFormNegociacao, *this, form);
     m_temAlteracao = false;
     npqPowerParam.OnParamChange = [this](TnParamItem& p) { DoParamChange(p); };

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHash>
@@ -139,7 +140,9 @@ QGroupBox* grupo(const QString& titulo, const char* nomePainel, const char* nome
     QFont fr = r->font();
     fr.setBold(true);
     r->setFont(fr);
-    r->setGeometry(qMax(0, x820 - recuo), 5, recuo - 4, 18);
+    // The caption whole, right-aligned before the total.
+    const int largura = qMax(recuo - 4, QFontMetrics(fr).horizontalAdvance(rotulo) + 2);
+    r->setGeometry(qMax(0, x820 - 4 - largura), 5, largura, 18);
     auto* e = new QLineEdit(QStringLiteral("0,00"), rodape);
     e->setObjectName(QString::fromLatin1(nomeTotal));
     e->setReadOnly(true);

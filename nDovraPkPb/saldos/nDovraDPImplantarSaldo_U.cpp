@@ -10,6 +10,7 @@
 #include "data/nConexao.h"
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
+#include "registration/nDMSelecao.h"
 #include "campos/DOVRACFGFINANCEIRO.h"
 #include <QHash>
 #include <QSet>
@@ -111,6 +112,11 @@ void TnDovraDPImplantarSaldo::DepoisConfigurar(TnFormProcesso* form)
         Param(QStringLiteral("pCodigoEscrit")).Required = true;
     }
     Param(QStringLiteral("pDataInicioUtilDovra")).Enabled = false;
+    // The office is the selected one unless the caller named it.
+    if (TnParamItem& escrit = Param(QStringLiteral("pCodigoEscrit")); escrit.IsNull()) {
+        const TnParamSelecao* s = nDMConexao().Selecao().FindParam(QStringLiteral("CodigoEscrit"));
+        if (s && !s->IsNull()) escrit.SetAsInteger(s->AsInteger());
+    }
     if (form) {
         TnOpcoesGrade opcoes;
         opcoes.SomenteAlterar = true;

@@ -1,6 +1,7 @@
 // Opening balances: the grid of the chart, the posting rule of each row, and
 // the cash entries of origin 9 a save inserts, changes or deletes.
 #include "ApoioTesteImplantarSaldo.h"
+#include "registration/nDMSelecao.h"
 
 namespace {
 
@@ -98,6 +99,24 @@ TEST_F(TesteImplantarSaldo, SemConfiguracaoFinanceiraRecusa)
         EXPECT_EQ(MensagemDe([&] { m_dp->Executar(); }), QString::fromUtf8(c.mensagem)) << c.edicao;
     }
     SetProduto(antes);
+}
+
+} // namespace
+
+namespace {
+
+// Opened with no office named (as from the menu), the screen lists the
+// selected office's accounts at the day before its first day.
+TEST_F(TesteImplantarSaldo, SemEscritorioUsaODaSelecao)
+{
+    nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), 1);
+    auto* dp = CriarDMNovoComo<TnDovraDPImplantarSaldo>("TnDovraDPImplantarSaldo");
+    TnDMGuard guarda(dp);
+    ASSERT_TRUE(dp->Param("pCodigoEscrit").IsNull());
+    EXPECT_NO_THROW(dp->DepoisConfigurar(nullptr));
+    EXPECT_EQ(dp->Param("pCodigoEscrit").GetAsInteger(), 1);
+    EXPECT_EQ(dp->Param("pDataInicioUtilDovra").GetAsDate(), QDate(2024, 2, 29));
+    EXPECT_TRUE(dp->nCdsConta->Locate("Codigo", QVariantList{101}));
 }
 
 } // namespace
