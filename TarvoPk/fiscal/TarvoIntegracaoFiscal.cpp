@@ -1,0 +1,73 @@
+#include "fiscal/TarvoIntegracaoFiscal.h"
+#include "fiscal/nServicosFiscais.h"
+
+namespace nIntegracaoFiscal {
+
+int PegarNatureza(int vistaPrazo, TnMovimento movimento, TnMunicipioEscrit escrit,
+                  const QString& siglaEstadoCliente, int codigoMunicCliente,
+                  int naturezaAVista, int naturezaAPrazo)
+{
+    const bool aVista = vistaPrazo == 1;
+    if (movimento == Saida && escrit != TnMunicipioEscrit::Outro) {
+        const int municipio = escrit == TnMunicipioEscrit::Florianopolis ? 88 : 237;
+        int base = 9203000;
+        if (siglaEstadoCliente == QLatin1String("SC"))
+            base = codigoMunicCliente == municipio ? 9201000 : 9202000;
+        return base + (aVista ? 1 : 2);
+    }
+    return aVista ? naturezaAVista : naturezaAPrazo;
+}
+
+TnAliquotasPisCofins PegarAliquotasPisCofins(int codigoEmpresa, const QDate& data)
+{
+    TnAliquotasPisCofins r{Decimal(), Decimal()};
+    ControleLucroReal real;
+    real.SetCodigoEmpresa(codigoEmpresa);
+    real.SetDataInicial(data);
+    real.SetDataFinal(data);
+    real.ProcurarDataOpcao();
+    if (real.ApuraLucroReal()) {
+        switch (real.RegimeApuracao()) {
+        case 1:
+            r = {Decimal::fromString(QStringLiteral("1.65")), Decimal::fromString(QStringLiteral("7.6"))};
+            break;
+        case 3:
+            r = {Decimal::fromString(QStringLiteral("0.65")), Decimal::fromString(QStringLiteral("3.0"))};
+            break;
+        default:
+            break;
+        }
+    }
+    ControleLucroPresumido presumido;
+    presumido.SetCodigoEmpresa(codigoEmpresa);
+    presumido.SetDataInicial(data);
+    presumido.SetDataFinal(data);
+    presumido.ProcurarDataOpcao();
+    if (presumido.ApuraLucroPresumido())
+        r = {Decimal::fromString(QStringLiteral("0.65")), Decimal::fromString(QStringLiteral("3.0"))};
+    return r;
+}
+
+std::optional<TnIsentasOutras> AjustarIsentasOutras(const Decimal& valorContabil, const Decimal& base,
+                                                    Decimal isentas, Decimal outras)
+{
+    const Decimal diferenca = valorContabil.round(2) - base.round(2);
+    const Decimal soma = isentas + outras;
+    if (diferenca != soma.round(2) && !soma.round(2).isZero()) {
+        if (isentas.isZero()) {
+            outras = diferenca;
+        } else if (outras.isZero()) {
+            isentas = diferenca;
+        } else {
+            outras = (diferenca / soma * outras).round(2);
+            isentas = diferenca - outras;
+        }
+    }
+    if (isentas.sign() < 0) isentas = Decimal();
+    if (outras.sign() < 0) outras = Decimal();
+    if (diferenca.isZero() || (isentas.sign() <= 0 && outras.sign() <= 0))
+        return std::nullopt;
+    return TnIsentasOutras{isentas, outras};
+}
+
+} // namespace nIntegracaoFiscal

@@ -1,0 +1,90 @@
+// Steps shared by the outgoing and incoming postings of the fiscal
+// integration of the invoices.
+#include "nTestes.h"
+#include "fiscal/TarvoIntegracaoFiscal.h"
+
+namespace {
+
+using namespace nIntegracaoFiscal;
+
+Decimal D(const char* t) { return Decimal::fromString(QString::fromLatin1(t)); }
+
+TEST(IntegracaoFiscalIsentasOutras, DiferencaDaBaseRepartidaNaProporcaoReunida)
+{
+    // Accounting value, base, gathered exempt and other -> written exempt and
+    // other ("" when the line is left as it is).
+    struct Caso { const char *vc, *base, *isentas, *outras, *novaIsentas, *novaOutras; };
+    const Caso casos[] = {
+        {"100.00", "60.00", "10.00", "30.00", "10.00", "30.00"},
+        {"100.00", "60.00", "0", "25.00", "0", "40.00"},
+        {"100.00", "60.00", "25.00", "0", "40.00", "0"},
+        {"100.00", "60.00", "10.00", "10.00", "20.00", "20.00"},
+        {"100.00", "60.00", "10.00", "20.00", "13.33", "26.67"},
+        {"100.00", "60.00", "-5.00", "20.00", "0", "53.33"},
+        {"100.00", "60.00", "0", "0", "", ""},
+        {"100.00", "100.00", "10.00", "30.00", "", ""},
+        {"50.00", "60.00", "0", "25.00", "", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.vc << " " << c.base << " " << c.isentas << " " << c.outras);
+        const auto r = AjustarIsentasOutras(D(c.vc), D(c.base), D(c.isentas), D(c.outras));
+        if (*c.novaIsentas == '\0') {
+            EXPECT_FALSE(r.has_value());
+            continue;
+        }
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->Isentas.toString(2), D(c.novaIsentas).toString(2));
+        EXPECT_EQ(r->Outras.toString(2), D(c.novaOutras).toString(2));
+    }
+}
+
+TEST(IntegracaoFiscalNatureza, PorMunicipioDoEscritorioEDoCliente)
+{
+    using M = TnMunicipioEscrit;
+    struct Caso { int vistaPrazo; TnMovimento mov; M escrit; const char* uf; int munic; int natureza; };
+    const Caso casos[] = {
+        {1, Saida, M::Florianopolis, "SC", 88, 9201001},
+        {2, Saida, M::Florianopolis, "SC", 88, 9201002},
+        {1, Saida, M::Florianopolis, "SC", 237, 9202001},
+        {2, Saida, M::Florianopolis, "PR", 88, 9203002},
+        {1, Saida, M::SaoBento, "SC", 237, 9201001},
+        {2, Saida, M::SaoBento, "SC", 88, 9202002},
+        {1, Saida, M::Outro, "SC", 88, 5933},
+        {2, Saida, M::Outro, "SC", 88, 6933},
+        {1, Entrada, M::Florianopolis, "SC", 88, 5933},
+        {0, Entrada, M::SaoBento, "SC", 237, 6933},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(PegarNatureza(c.vistaPrazo, c.mov, c.escrit, QString::fromLatin1(c.uf), c.munic, 5933, 6933),
+                  c.natureza)
+            << c.vistaPrazo << " " << c.mov << " " << c.uf << " " << c.munic;
+}
+
+class IntegracaoFiscalAliquotasTeste : public TnTesteBanco {};
+
+TEST_F(IntegracaoFiscalAliquotasTeste, PisECofinsPeloRegimeDaEmpresa)
+{
+    // Company: TIPOAPURACAO (1 real, 2 presumed, 3 other), REGIMEAPURACAO.
+    struct Caso { int empresa, tipo, regime; const char *pis, *cofins; };
+    const Caso casos[] = {
+        {21, 1, 1, "1.65", "7.60"},
+        {22, 1, 2, "0.00", "0.00"},
+        {23, 1, 3, "0.65", "3.00"},
+        {24, 2, 0, "0.65", "3.00"},
+        {25, 3, 0, "0.00", "0.00"},
+    };
+    for (const Caso& c : casos)
+        Inserir(QStringLiteral("OPCAOAPURACAOEMPRESA"),
+                {{"CODIGOEMPRESA", c.empresa}, {"DATAOPCAO", QDate(2024, 1, 1)},
+                 {"TIPOAPURACAO", c.tipo}, {"REGIMEAPURACAO", c.regime}});
+    for (const Caso& c : casos) {
+        const auto r = PegarAliquotasPisCofins(c.empresa, QDate(2024, 3, 15));
+        EXPECT_EQ(r.Pis.toString(2), QString::fromLatin1(c.pis)) << c.empresa;
+        EXPECT_EQ(r.Cofins.toString(2), QString::fromLatin1(c.cofins)) << c.empresa;
+    }
+    // Before its option date, and a company without one: no rates.
+    EXPECT_EQ(PegarAliquotasPisCofins(21, QDate(2023, 12, 31)).Pis.toString(2), QStringLiteral("0.00"));
+    EXPECT_EQ(PegarAliquotasPisCofins(99, QDate(2024, 3, 15)).Cofins.toString(2), QStringLiteral("0.00"));
+}
+
+} // namespace
