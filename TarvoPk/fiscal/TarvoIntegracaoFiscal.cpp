@@ -70,4 +70,33 @@ std::optional<TnIsentasOutras> AjustarIsentasOutras(const Decimal& valorContabil
     return TnIsentasOutras{isentas, outras};
 }
 
+QString ChaveOrigem(int codigoEscrit, const QString& serie, const QString& numero)
+{
+    return QStringLiteral("FN|%1|%2|%3|").arg(codigoEscrit).arg(serie, numero);
+}
+
+TnNumeroNota NumeroNotaFiscal(int numeroNS, const QString& nfseNumero, int codigoCfop)
+{
+    TnNumeroNota r;
+    const QString nfse = nfseNumero.trimmed();
+    if (!nfse.isEmpty()) {
+        r.NumeroNF = nServicosFiscais::FormatarNumeroNFSE(nfse);
+        if (nfse.size() > 9) r.ComplHist = nfse;
+        r.Modelo = 55;
+        return r;
+    }
+    r.NumeroNF = numeroNS;
+    const QString cfop = QString::number(codigoCfop);
+    r.Modelo = cfop.startsWith(QLatin1Char('8')) || cfop.startsWith(QLatin1Char('9')) ? 99 : 1;
+    return r;
+}
+
+QString LetraSituacaoISS(bool cancelada, const QString& siglaEstadoCliente, int codigoMunicCliente,
+                         const Decimal& baseIssRetido)
+{
+    if (cancelada) return QStringLiteral("C");
+    if (codigoMunicCliente != 137 || siglaEstadoCliente != QLatin1String("SC")) return QStringLiteral("F");
+    return baseIssRetido.sign() > 0 ? QStringLiteral("S") : QStringLiteral("P");
+}
+
 } // namespace nIntegracaoFiscal

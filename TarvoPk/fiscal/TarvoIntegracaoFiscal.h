@@ -43,4 +43,25 @@ struct TnIsentasOutras {
 std::optional<TnIsentasOutras> AjustarIsentasOutras(const Decimal& valorContabil, const Decimal& base,
                                                     Decimal isentas, Decimal outras);
 
+// The origin key of a posting: "FN|office|series|number|", by which a later
+// run finds and replaces it.
+QString ChaveOrigem(int codigoEscrit, const QString& serie, const QString& numero);
+
+// The number and model of a posting: the NFS-e number (empty when the
+// invoice has none) gives the number and model 55, and is kept as text when
+// it is longer than 9 characters; without it, the invoice number and model
+// 99 for a nature whose first digit is 8 or 9, else model 1.
+struct TnNumeroNota {
+    int NumeroNF = 0;
+    QString ComplHist;  // empty: not set
+    int Modelo = 1;
+};
+TnNumeroNota NumeroNotaFiscal(int numeroNS, const QString& nfseNumero, int codigoCfop);
+
+// The ISS situation letter of an outgoing posting of an office of
+// municipality 137 of SC: "C" cancelled, "F" a client elsewhere, "S" ISS
+// withheld by the client, else "P".
+QString LetraSituacaoISS(bool cancelada, const QString& siglaEstadoCliente, int codigoMunicCliente,
+                         const Decimal& baseIssRetido);
+
 } // namespace nIntegracaoFiscal

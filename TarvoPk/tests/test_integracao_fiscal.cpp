@@ -60,6 +60,44 @@ TEST(IntegracaoFiscalNatureza, PorMunicipioDoEscritorioEDoCliente)
             << c.vistaPrazo << " " << c.mov << " " << c.uf << " " << c.munic;
 }
 
+TEST(IntegracaoFiscalLancamento, ChaveDeOrigemNumeroEModelo)
+{
+    EXPECT_EQ(ChaveOrigem(12, QStringLiteral("A"), QStringLiteral("345")), QStringLiteral("FN|12|A|345|"));
+    EXPECT_EQ(ChaveOrigem(12, QStringLiteral("B"), QStringLiteral("345")), QStringLiteral("FN|12|B|345|"));
+
+    struct Caso { int numeroNS; const char* nfse; int cfop; int numeroNF; const char* complHist; int modelo; };
+    const Caso casos[] = {
+        {345, "202400000000123", 5933, 123, "202400000000123", 55},
+        {345, "000000077", 9201001, 77, "", 55},
+        {345, "", 5933, 345, "", 1},
+        {345, "", 9201001, 345, "", 99},
+        {345, "", 8933, 345, "", 99},
+        {345, "", 1933, 345, "", 1},
+    };
+    for (const Caso& c : casos) {
+        const TnNumeroNota n = NumeroNotaFiscal(c.numeroNS, QString::fromLatin1(c.nfse), c.cfop);
+        EXPECT_EQ(n.NumeroNF, c.numeroNF) << c.nfse << " " << c.cfop;
+        EXPECT_EQ(n.ComplHist, QString::fromLatin1(c.complHist)) << c.nfse << " " << c.cfop;
+        EXPECT_EQ(n.Modelo, c.modelo) << c.nfse << " " << c.cfop;
+    }
+}
+
+TEST(IntegracaoFiscalLancamento, LetraDaSituacaoDoISS)
+{
+    struct Caso { bool cancelada; const char* uf; int munic; const char* baseRetido; const char* letra; };
+    const Caso casos[] = {
+        {false, "SC", 137, "500.00", "S"},
+        {false, "SC", 137, "0", "P"},
+        {false, "SC", 88, "500.00", "F"},
+        {false, "PR", 137, "0", "F"},
+        {true, "SC", 137, "500.00", "C"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(LetraSituacaoISS(c.cancelada, QString::fromLatin1(c.uf), c.munic, D(c.baseRetido)),
+                  QString::fromLatin1(c.letra))
+            << c.cancelada << " " << c.uf << " " << c.munic << " " << c.baseRetido;
+}
+
 class IntegracaoFiscalAliquotasTeste : public TnTesteBanco {};
 
 TEST_F(IntegracaoFiscalAliquotasTeste, PisECofinsPeloRegimeDaEmpresa)
