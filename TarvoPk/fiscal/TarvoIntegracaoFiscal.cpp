@@ -1,5 +1,7 @@
 #include "fiscal/TarvoIntegracaoFiscal.h"
 #include "fiscal/nServicosFiscais.h"
+#include "data/nConexao.h"
+#include <QSqlQuery>
 
 namespace nIntegracaoFiscal {
 
@@ -97,6 +99,42 @@ QString LetraSituacaoISS(bool cancelada, const QString& siglaEstadoCliente, int 
     if (cancelada) return QStringLiteral("C");
     if (codigoMunicCliente != 137 || siglaEstadoCliente != QLatin1String("SC")) return QStringLiteral("F");
     return baseIssRetido.sign() > 0 ? QStringLiteral("S") : QStringLiteral("P");
+}
+
+namespace {
+
+// Deletes the rows of `detalhe` whose `chave` belongs to a row of `cabecalho`
+// of the company with that origin key, then those rows of `cabecalho`.
+void removerPorOrigem(const QString& cabecalho, const QString& chave, const QStringList& detalhes,
+                      const TnOrigemLancamento& o)
+{
+    for (const QString& detalhe : detalhes)
+        nDMConexao().Executar(QStringLiteral("delete from %1 where CODIGOEMPRESA = ? and %2 in "
+                                             "(select %2 from %3 where CODIGOEMPRESA = ? and CHAVEORIGEM = ?)")
+                                  .arg(detalhe, chave, cabecalho),
+                              {o.CodigoEmpresa, o.CodigoEmpresa, o.ChaveOrigem});
+    nDMConexao().Executar(QStringLiteral("delete from %1 where CODIGOEMPRESA = ? and CHAVEORIGEM = ?").arg(cabecalho),
+                          {o.CodigoEmpresa, o.ChaveOrigem});
+}
+
+} // namespace
+
+void RemoverLancamentosAnteriores(const QList<TnOrigemLancamento>& entradas,
+                                  const QList<TnOrigemLancamento>& retidosEntrada,
+                                  const QList<TnOrigemLancamento>& saidas)
+{
+    for (const TnOrigemLancamento& o : entradas)
+        removerPorOrigem(QStringLiteral("LCTOFISENT"), QStringLiteral("CHAVELCTOFISENT"),
+                         {QStringLiteral("LCTOFISENTVALORISS"), QStringLiteral("LCTOFISENTCFOP"),
+                          QStringLiteral("LCTOFISENTPRODUTO")}, o);
+    for (const TnOrigemLancamento& o : retidosEntrada)
+        removerPorOrigem(QStringLiteral("LCTOFISENTRETIDO"), QStringLiteral("CHAVELCTOFISENTRETIDO"),
+                         {QStringLiteral("LCTOFISENTRETIDOVALORISS")}, o);
+    for (const TnOrigemLancamento& o : saidas)
+        removerPorOrigem(QStringLiteral("LCTOFISSAI"), QStringLiteral("CHAVELCTOFISSAI"),
+                         {QStringLiteral("LCTOFISSAIRETIDOPAGAMENTO"), QStringLiteral("LCTOFISSAIVALORISS"),
+                          QStringLiteral("LCTOFISSAICFOP"), QStringLiteral("LCTOFISSAIRETIDO"),
+                          QStringLiteral("LCTOFISSAIPRODUTO"), QStringLiteral("LCTOFISSAIPISCOFINS")}, o);
 }
 
 } // namespace nIntegracaoFiscal

@@ -5,6 +5,7 @@
 // into exempt and other amounts.
 #include "core/Decimal.h"
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -63,5 +64,18 @@ TnNumeroNota NumeroNotaFiscal(int numeroNS, const QString& nfseNumero, int codig
 // withheld by the client, else "P".
 QString LetraSituacaoISS(bool cancelada, const QString& siglaEstadoCliente, int codigoMunicCliente,
                          const Decimal& baseIssRetido);
+
+// A posting written earlier for an invoice: its company and origin key.
+struct TnOrigemLancamento {
+    int CodigoEmpresa = 0;
+    QString ChaveOrigem;
+};
+// Removes, on the caller's transaction, the earlier postings of these
+// origins with all their detail rows: incoming postings, incoming
+// withheld-tax rows and outgoing postings (with the payments of their
+// withheld taxes). Postings of other companies or keys stay.
+void RemoverLancamentosAnteriores(const QList<TnOrigemLancamento>& entradas,
+                                  const QList<TnOrigemLancamento>& retidosEntrada,
+                                  const QList<TnOrigemLancamento>& saidas);
 
 } // namespace nIntegracaoFiscal

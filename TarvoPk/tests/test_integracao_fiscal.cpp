@@ -99,6 +99,62 @@ TEST(IntegracaoFiscalLancamento, LetraDaSituacaoDoISS)
 }
 
 class IntegracaoFiscalAliquotasTeste : public TnTesteBanco {};
+class IntegracaoFiscalRemocaoTeste : public TnTesteBanco {};
+
+TEST_F(IntegracaoFiscalRemocaoTeste, LancamentosDaMesmaOrigemSaemComSeusDetalhes)
+{
+    // Outgoing postings of company 7: key 1 from invoice A/345 of office 12,
+    // key 2 from A/346; company 9 has key 1 from A/345 too.
+    const QString a345 = QStringLiteral("FN|12|A|345|"), a346 = QStringLiteral("FN|12|A|346|");
+    struct Lcto { int empresa, chave; QString origem; };
+    const Lcto saidas[] = {{7, 1, a345}, {7, 2, a346}, {9, 1, a345}};
+    for (const Lcto& l : saidas) {
+        const QVariantMap k{{"CODIGOEMPRESA", l.empresa}, {"CHAVELCTOFISSAI", l.chave}};
+        QVariantMap cab = k;
+        cab.insert(QStringLiteral("CHAVEORIGEM"), l.origem);
+        Inserir(QStringLiteral("LCTOFISSAI"), cab);
+        for (const char* t : {"LCTOFISSAIRETIDO"})
+            Inserir(QString::fromLatin1(t), k);
+        for (const char* t : {"LCTOFISSAIRETIDOPAGAMENTO", "LCTOFISSAIPRODUTO", "LCTOFISSAIPISCOFINS"}) {
+            QVariantMap d = k;
+            d.insert(QStringLiteral("SEQ"), 1);
+            Inserir(QString::fromLatin1(t), d);
+        }
+        QVariantMap iss = k;
+        iss.insert(QStringLiteral("CODIGOCAMPO"), 145);
+        Inserir(QStringLiteral("LCTOFISSAIVALORISS"), iss);
+        QVariantMap cfop = k;
+        cfop.insert(QStringLiteral("CODIGOCFOP"), 5933);
+        cfop.insert(QStringLiteral("TIPOIMPOSTO"), 2);
+        Inserir(QStringLiteral("LCTOFISSAICFOP"), cfop);
+    }
+    // Incoming postings of company 8 from A/345 and A/346, with a withheld row each.
+    for (int chave : {1, 2}) {
+        const QString origem = chave == 1 ? a345 : a346;
+        Inserir(QStringLiteral("LCTOFISENT"), {{"CODIGOEMPRESA", 8}, {"CHAVELCTOFISENT", chave}, {"CHAVEORIGEM", origem}});
+        Inserir(QStringLiteral("LCTOFISENTPRODUTO"), {{"CODIGOEMPRESA", 8}, {"CHAVELCTOFISENT", chave}, {"SEQ", 1}});
+        Inserir(QStringLiteral("LCTOFISENTRETIDO"),
+                {{"CODIGOEMPRESA", 8}, {"CHAVELCTOFISENTRETIDO", 5000000000LL + chave}, {"CHAVEORIGEM", origem}});
+        Inserir(QStringLiteral("LCTOFISENTRETIDOVALORISS"),
+                {{"CODIGOEMPRESA", 8}, {"CHAVELCTOFISENTRETIDO", 5000000000LL + chave}, {"CODIGOCAMPO", 147}});
+    }
+
+    RemoverLancamentosAnteriores({{8, a345}}, {{8, a345}}, {{7, a345}});
+
+    for (const char* t : {"LCTOFISSAI", "LCTOFISSAIRETIDO", "LCTOFISSAIRETIDOPAGAMENTO", "LCTOFISSAIPRODUTO",
+                          "LCTOFISSAIPISCOFINS", "LCTOFISSAIVALORISS", "LCTOFISSAICFOP"}) {
+        const QString tab = QString::fromLatin1(t);
+        EXPECT_EQ(Contar(tab, QStringLiteral("CODIGOEMPRESA = 7 and CHAVELCTOFISSAI = 1")), 0) << t;
+        EXPECT_EQ(Contar(tab, QStringLiteral("CODIGOEMPRESA = 7 and CHAVELCTOFISSAI = 2")), 1) << t;
+        EXPECT_EQ(Contar(tab, QStringLiteral("CODIGOEMPRESA = 9 and CHAVELCTOFISSAI = 1")), 1) << t;
+    }
+    EXPECT_EQ(Contar(QStringLiteral("LCTOFISENT")), 1);
+    EXPECT_EQ(Contar(QStringLiteral("LCTOFISENTPRODUTO"), QStringLiteral("CHAVELCTOFISENT = 2")), 1);
+    EXPECT_EQ(Contar(QStringLiteral("LCTOFISENTPRODUTO")), 1);
+    EXPECT_EQ(Contar(QStringLiteral("LCTOFISENTRETIDO")), 1);
+    EXPECT_EQ(Contar(QStringLiteral("LCTOFISENTRETIDOVALORISS"), QStringLiteral("CHAVELCTOFISENTRETIDO = 5000000002")), 1);
+    EXPECT_EQ(Contar(QStringLiteral("LCTOFISENTRETIDOVALORISS")), 1);
+}
 
 TEST_F(IntegracaoFiscalAliquotasTeste, PisECofinsPeloRegimeDaEmpresa)
 {
