@@ -1,0 +1,140 @@
+#include "fiscal/TarvoIntegracaoFiscal.h"
+#include "fiscal/nServicosFiscais.h"
+#include "data/nConexao.h"
+#include <QSqlQuery>
+
+namespace nIntegracaoFiscal {
+
+int PegarNatureza(int vistaPrazo, TnMovimento movimento, TnMunicipioEscrit escrit,
+                  const QString& siglaEstadoCliente, int codigoMunicCliente,
+                  int naturezaAVista, int naturezaAPrazo)
+{
+    const bool aVista = vistaPrazo == 1;
+    if (movimento == Saida && escrit != TnMunicipioEscrit::Outro) {
+        const int municipio = escrit == TnMunicipioEscrit::Florianopolis ? 88 : 237;
+        int base = 9203000;
+        if (siglaEstadoCliente == QLatin1String("SC"))
+            base = codigoMunicCliente == municipio ? 9201000 : 9202000;
+        return base + (aVista ? 1 : 2);
+    }
+    return aVista ? naturezaAVista : naturezaAPrazo;
+}
+
+TnAliquotasPisCofins PegarAliquotasPisCofins(int codigoEmpresa, const QDate& data)
+{
+    TnAliquotasPisCofins r{Decimal(), Decimal()};
+    ControleLucroReal real;
+    real.SetCodigoEmpresa(codigoEmpresa);
+    real.SetDataInicial(data);
+    real.SetDataFinal(data);
+    real.ProcurarDataOpcao();
+    if (real.ApuraLucroReal()) {
+        switch (real.RegimeApuracao()) {
+        case 1:
+            r = {Decimal::fromString(QStringLiteral("1.65")), Decimal::fromString(QStringLiteral("7.6"))};
+            break;
+        case 3:
+            r = {Decimal::fromString(QStringLiteral("0.65")), Decimal::fromString(QStringLiteral("3.0"))};
+            break;
+        default:
+            break;
+        }
+    }
+    ControleLucroPresumido presumido;
+    presumido.SetCodigoEmpresa(codigoEmpresa);
+    presumido.SetDataInicial(data);
+    presumido.SetDataFinal(data);
+    presumido.ProcurarDataOpcao();
+    if (presumido.ApuraLucroPresumido())
+        r = {Decimal::fromString(QStringLiteral("0.65")), Decimal::fromString(QStringLiteral("3.0"))};
+    return r;
+}
+
+std::optional<TnIsentasOutras> AjustarIsentasOutras(const Decimal& valorContabil, const Decimal& base,
+                                                    Decimal isentas, Decimal outras)
+{
+    const Decimal diferenca = valorContabil.round(2) - base.round(2);
+    const Decimal soma = isentas + outras;
+    if (diferenca != soma.round(2) && !soma.round(2).isZero()) {
+        if (isentas.isZero()) {
+            outras = diferenca;
+        } else if (outras.isZero()) {
+            isentas = diferenca;
+        } else {
+            outras = (diferenca / soma * outras).round(2);
+            isentas = diferenca - outras;
+        }
+    }
+    if (isentas.sign() < 0) isentas = Decimal();
+    if (outras.sign() < 0) outras = Decimal();
+    if (diferenca.isZero() || (isentas.sign() <= 0 && outras.sign() <= 0))
+        return std::nullopt;
+    return TnIsentasOutras{isentas, outras};
+}
+
+QString ChaveOrigem(int codigoEscrit, const QString& serie, const QString& numero)
+{
+    return QStringLiteral("FN|%1|%2|%3|").arg(codigoEscrit).arg(serie, numero);
+}
+
+TnNumeroNota NumeroNotaFiscal(int numeroNS, const QString& nfseNumero, int codigoCfop)
+{
+    TnNumeroNota r;
+    const QString nfse = nfseNumero.trimmed();
+    if (!nfse.isEmpty()) {
+        r.NumeroNF = nServicosFiscais::FormatarNumeroNFSE(nfse);
+        if (nfse.size() > 9) r.ComplHist = nfse;
+        r.Modelo = 55;
+        return r;
+    }
+    r.NumeroNF = numeroNS;
+    const QString cfop = QString::number(codigoCfop);
+    r.Modelo = cfop.startsWith(QLatin1Char('8')) || cfop.startsWith(QLatin1Char('9')) ? 99 : 1;
+    return r;
+}
+
+QString LetraSituacaoISS(bool cancelada, const QString& siglaEstadoCliente, int codigoMunicCliente,
+                         const Decimal& baseIssRetido)
+{
+    if (cancelada) return QStringLiteral("C");
+    if (codigoMunicCliente != 137 || siglaEstadoCliente != QLatin1String("SC")) return QStringLiteral("F");
+    return baseIssRetido.sign() > 0 ? QStringLiteral("S") : QStringLiteral("P");
+}
+
+namespace {
+
+// Deletes the rows of `detalhe` whose `chave` belongs to a row of `cabecalho`
+// of the company with that origin key, then those rows of `cabecalho`.
+void removerPorOrigem(const QString& cabecalho, const QString& chave, const QStringList& detalhes,
+                      const TnOrigemLancamento& o)
+{
+    for (const QString& detalhe : detalhes)
+        nDMConexao().Executar(QStringLiteral("delete from %1 where CODIGOEMPRESA = ? and %2 in "
+                                             "(select %2 from %3 where CODIGOEMPRESA = ? and CHAVEORIGEM = ?)")
+                                  .arg(detalhe, chave, cabecalho),
+                              {o.CodigoEmpresa, o.CodigoEmpresa, o.ChaveOrigem});
+    nDMConexao().Executar(QStringLiteral("delete from %1 where CODIGOEMPRESA = ? and CHAVEORIGEM = ?").arg(cabecalho),
+                          {o.CodigoEmpresa, o.ChaveOrigem});
+}
+
+} // namespace
+
+void RemoverLancamentosAnteriores(const QList<TnOrigemLancamento>& entradas,
+                                  const QList<TnOrigemLancamento>& retidosEntrada,
+                                  const QList<TnOrigemLancamento>& saidas)
+{
+    for (const TnOrigemLancamento& o : entradas)
+        removerPorOrigem(QStringLiteral("LCTOFISENT"), QStringLiteral("CHAVELCTOFISENT"),
+                         {QStringLiteral("LCTOFISENTVALORISS"), QStringLiteral("LCTOFISENTCFOP"),
+                          QStringLiteral("LCTOFISENTPRODUTO")}, o);
+    for (const TnOrigemLancamento& o : retidosEntrada)
+        removerPorOrigem(QStringLiteral("LCTOFISENTRETIDO"), QStringLiteral("CHAVELCTOFISENTRETIDO"),
+                         {QStringLiteral("LCTOFISENTRETIDOVALORISS")}, o);
+    for (const TnOrigemLancamento& o : saidas)
+        removerPorOrigem(QStringLiteral("LCTOFISSAI"), QStringLiteral("CHAVELCTOFISSAI"),
+                         {QStringLiteral("LCTOFISSAIRETIDOPAGAMENTO"), QStringLiteral("LCTOFISSAIVALORISS"),
+                          QStringLiteral("LCTOFISSAICFOP"), QStringLiteral("LCTOFISSAIRETIDO"),
+                          QStringLiteral("LCTOFISSAIPRODUTO"), QStringLiteral("LCTOFISSAIPISCOFINS")}, o);
+}
+
+} // namespace nIntegracaoFiscal
