@@ -37,6 +37,7 @@ QString DescricaoTipoMensagem(TnTipoMensagem tipo)
     case ntMsgSQL: return QStringLiteral("SQL");
     case ntMsgInformacao: return QStringLiteral("Informação");
     case ntMsgConfirmacao: return QStringLiteral("Confirmação");
+    case ntMsgSemTipo: break;
     }
     return {};
 }

@@ -7,6 +7,8 @@
 #include <memory>
 
 enum TnTipoMensagem {
+    // A line posted without a kind: shown on its own, after the groups.
+    ntMsgSemTipo = -1,
     ntMsgErro = 0,
     ntMsgAviso = 1,
     ntMsgIncosistencia = 2,

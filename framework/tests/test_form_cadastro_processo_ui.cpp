@@ -181,7 +181,7 @@ TEST_F(FormProcesso, PainelDeParametrosMensagensEProgresso)
     ASSERT_EQ(arvore->topLevelItem(0)->childCount(), 1);
     EXPECT_EQ(arvore->topLevelItem(0)->child(0)->text(0), QStringLiteral("Processo concluído para 01/03/2024"));
     // A line without a kind is shown on its own, after the groups.
-    proc->MsgTree().Add(static_cast<TnTipoMensagem>(-1), QStringLiteral("Linha sem tipo"));
+    proc->MsgTree().Add(ntMsgSemTipo, QStringLiteral("Linha sem tipo"));
     f->AtualizarMensagens();
     ASSERT_EQ(arvore->topLevelItemCount(), 2);
     EXPECT_EQ(arvore->topLevelItem(1)->text(0), QStringLiteral("Linha sem tipo"));

@@ -195,7 +195,7 @@ void TTarvoDPGerarArqRPSBase::Executar()
     const int sistema = TnUtilNFSE::PegarSistemaNFSeEscritorio(escrit);
     if (sistema == 0) {
         Msg(ntMsgErro, SnGerarRpsSemSistema);
-        MsgTree().Add(static_cast<TnTipoMensagem>(-1), SnGerarRpsConfigurarSistema);
+        MsgTree().Add(ntMsgSemTipo, SnGerarRpsConfigurarSistema);
         return;
     }
     const bool ignorar = IgnorarEnvio();
