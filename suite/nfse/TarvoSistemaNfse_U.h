@@ -89,6 +89,14 @@ enum class TnAvisoFimLote {
     Nenhum,
 };
 
+// The RPS generation dialog's option to send the lot: not offered, or
+// offered checked or unchecked.
+enum class TnEnvioLoteOpcional {
+    NaoOferecido,
+    Marcado,
+    Desmarcado,
+};
+
 // The municipalities of the office's establishment where a capability holds:
 // every one, or the one of a state and municipal code (CODIGOMUNIC).
 struct TnMunicipioNfse {
@@ -145,6 +153,14 @@ struct TnEntradaSistemaNfse {
     // No lot file is written (the API receives the RPS).
     bool SemArquivoDeLote = false;
     TnAvisoFimLote AvisoFimLote = TnAvisoFimLote::ArquivoGerado;
+    // Whether the user may generate the lot without sending it.
+    TnEnvioLoteOpcional EnvioLoteOpcional = TnEnvioLoteOpcional::NaoOferecido;
+    // The RPS carry a running identifier the generation dialog asks for and
+    // keeps for the next lot ("pIdUnicoNfse").
+    bool IdRpsUnico = false;
+    // The taker's municipal registration goes only for a taker in the
+    // office's municipality.
+    bool InscricaoTomadorSoNoMunicipio = false;
     // The provider's municipal registration may be missing.
     bool InscricaoMunicipalOpcional = false;
     // A municipal registration that reads as 0 is left out of the RPS.

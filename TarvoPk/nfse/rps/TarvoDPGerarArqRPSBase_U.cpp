@@ -1,6 +1,7 @@
 #include "nfse/rps/TarvoDPGerarArqRPSBase_U.h"
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
 #include "nfse/TarvoNFSeFactory_U.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include "nfse/nUtilNFSE.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
@@ -77,11 +78,11 @@ void TTarvoDPGerarArqRPSBase::npqPowerParamParamExit(TnParamItem& param)
 void TTarvoDPGerarArqRPSBase::ConfigurarEnvioOpcional()
 {
     TnParamItem& p = Param(kEnviarLote);
-    const int sistema = sistemaDoEscritorio();
-    const bool opcional = sistema == 11 || sistema == 153;
+    const TnEnvioLoteOpcional envio = TnSistemasNfse::Sistema(sistemaDoEscritorio()).EnvioLoteOpcional;
+    const bool opcional = envio != TnEnvioLoteOpcional::NaoOferecido;
     p.Visible = opcional;
     p.Required = opcional;
-    p.SetValue(sistema == 11 ? QStringLiteral("1") : QStringLiteral("0"));
+    p.SetValue(envio == TnEnvioLoteOpcional::Marcado ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TTarvoDPGerarArqRPSBase::SetarSeqLote()
@@ -143,8 +144,7 @@ bool TTarvoDPGerarArqRPSBase::ValidarDataInicioAtividade()
 
 bool TTarvoDPGerarArqRPSBase::SistemaPermiteEnvioOpcional()
 {
-    const int sistema = sistemaDoEscritorio();
-    return sistema == 11 || sistema == 153;
+    return TnSistemasNfse::Sistema(sistemaDoEscritorio()).EnvioLoteOpcional != TnEnvioLoteOpcional::NaoOferecido;
 }
 
 bool TTarvoDPGerarArqRPSBase::IgnorarEnvio()
@@ -155,9 +155,9 @@ bool TTarvoDPGerarArqRPSBase::IgnorarEnvio()
 
 void TTarvoDPGerarArqRPSBase::HabilitarIdUnicoNfse()
 {
-    const bool sistema49 = sistemaDoEscritorio() == 49;
-    npqPowerParam.EdEnabledField(QStringLiteral("pIdUnicoNfse"), sistema49);
-    npqPowerParam.EdRequiredField(QStringLiteral("pIdUnicoNfse"), sistema49);
+    const bool idUnico = TnSistemasNfse::Sistema(sistemaDoEscritorio()).IdRpsUnico;
+    npqPowerParam.EdEnabledField(QStringLiteral("pIdUnicoNfse"), idUnico);
+    npqPowerParam.EdRequiredField(QStringLiteral("pIdUnicoNfse"), idUnico);
 }
 
 void TTarvoDPGerarArqRPSBase::AtualizarIdUnicoNfse(int valor)
@@ -193,7 +193,7 @@ void TTarvoDPGerarArqRPSBase::Executar()
         return;
     }
     const int sistema = TnUtilNFSE::PegarSistemaNFSeEscritorio(escrit);
-    if (sistema == 0) {
+    if (!TnSistemasNfse::TemSistema(sistema)) {
         Msg(ntMsgErro, SnGerarRpsSemSistema);
         MsgTree().Add(ntMsgSemTipo, SnGerarRpsConfigurarSistema);
         return;
@@ -239,5 +239,5 @@ void TTarvoDPGerarArqRPSBase::Executar()
     }
     if (falhou) Msg(ntMsgErro, falha);
     SetarSeqLote();
-    if (sistema == 49) AtualizarIdUnicoNfse(processo->Param(QStringLiteral("pIdUnicoNfse")).GetAsInteger());
+    if (TnSistemasNfse::Sistema(sistema).IdRpsUnico) AtualizarIdUnicoNfse(processo->Param(QStringLiteral("pIdUnicoNfse")).GetAsInteger());
 }

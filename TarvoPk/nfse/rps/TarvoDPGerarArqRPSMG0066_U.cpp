@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoDPGerarArqRPSMG0066_U.h"
+#include "nfse/TarvoSistemaNfse_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "nfse/rps/TarvoGeradorAbrasf2_U.h"
@@ -40,7 +41,7 @@ void TTarvoDPGerarArqRPSMG0066::CriarTagsTomador()
 {
     TTarvoDPGerarArqRPSAbrasfWSLimiteRps::CriarTagsTomador();
     const TnNotaRps& nota = Nota();
-    if (PegarSistemaNFSe() == 62 && nota.TomadorCodigoMunic.Valor != nota.CodigoMunicEscrit.Valor) return;
+    if (TnSistemasNfse::Sistema(PegarSistemaNFSe()).InscricaoTomadorSoNoMunicipio && nota.TomadorCodigoMunic.Valor != nota.CodigoMunicEscrit.Valor) return;
     QString inscricao = LimparStrToAlphaNumeric(nota.InscrMunicEstabCliente.Texto());
     if (inscricao.isEmpty()) inscricao = LimparStrToAlphaNumeric(nota.PessoaInscrMunic.Texto());
     FNodeInfRps.ChildNodes(QStringLiteral("Tomador"))
