@@ -25,15 +25,7 @@ void BM_GerarLoteDigifred(benchmark::State& state)
         Parametros(*p);
         // The lot document and its file, all the range in one lot: nothing is sent.
         const double s = nbench::Cronometrar([p] { p->TTarvoDPGerarArqRPSAbrasf::Executar(); });
-        if (p->FNomeArquivoLoteRPS.isEmpty()) {
-            state.SkipWithError("no lot file");
-            return;
-        }
-        QFile f(p->FNomeArquivoLoteRPS);
-        if (f.open(QIODevice::ReadOnly)) g_bytesLote = f.readAll();
-        f.close();
-        if (g_bytesLote.count("<InfDeclaracaoPrestacaoServico Id=") != g_notas) state.SkipWithError("RPS missing");
-        QFile::remove(p->FNomeArquivoLoteRPS);
+        if (!RecolherLote(state, p->FNomeArquivoLoteRPS, "<InfDeclaracaoPrestacaoServico Id=")) return;
         g_tempoRun.Marcar(state, s);
     }
 }

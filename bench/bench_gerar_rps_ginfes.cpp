@@ -26,15 +26,7 @@ void BM_GerarLoteGinfes(benchmark::State& state)
         p->SetIgnorarEnvio(true);
         Parametros(*p);
         const double s = nbench::Cronometrar([p] { p->Executar(); });
-        if (p->FPathArquivoGerado.isEmpty()) {
-            state.SkipWithError("no lot file");
-            return;
-        }
-        QFile f(p->FPathArquivoGerado);
-        if (f.open(QIODevice::ReadOnly)) g_bytesLote = f.readAll();
-        f.close();
-        if (g_bytesLote.count("<p1:InfRps>") != g_notas) state.SkipWithError("RPS missing");
-        QFile::remove(p->FPathArquivoGerado);
+        if (!RecolherLote(state, p->FPathArquivoGerado, "<p1:InfRps>")) return;
         g_tempoRun.Marcar(state, s);
     }
 }

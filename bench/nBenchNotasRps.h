@@ -124,6 +124,23 @@ inline void Parametros(TnDMPowerParam& p)
     p.Param(QStringLiteral("pPath")).SetValue(g_pasta);
 }
 
+// After a timed run: keeps the lot file the run wrote at `caminho` as the
+// floor's bytes, checks it holds one `marcador` per invoice and removes it.
+// False, with the state told, when the run wrote no file.
+inline bool RecolherLote(benchmark::State& state, const QString& caminho, const char* marcador)
+{
+    if (caminho.isEmpty()) {
+        state.SkipWithError("no lot file");
+        return false;
+    }
+    QFile f(caminho);
+    if (f.open(QIODevice::ReadOnly)) g_bytesLote = f.readAll();
+    f.close();
+    if (g_bytesLote.count(marcador) != g_notas) state.SkipWithError("RPS missing");
+    QFile::remove(caminho);
+    return true;
+}
+
 // The floor: the same cursors opened and read (invoices, complements, the
 // items of each invoice) and a file of the lot's bytes written.
 inline void BM_CursoresEArquivo(benchmark::State& state)

@@ -166,16 +166,21 @@ QString TnWSCadastroEmpresa::CorpoEmpresa(const TnWSAtualizacaoEmpresaRequest& q
 TnDadosEmpresaResponse TnWSCadastroEmpresa::Exec(const TnWSAtualizacaoEmpresaRequest& req)
 {
     FReq = req;
-    TnDadosEmpresaResponse r;
     const QString resposta = TnWebServiceVHSys::New()->Post(QStringLiteral("v1/empresa/salvar"), CorpoEmpresa(req),
                                                             TnJsonVHSysUtils::MontarHeaders({kAuthorization, req.Authorization}));
+    return LerDadosEmpresa(resposta, QStringLiteral("data/code"));
+}
+
+TnDadosEmpresaResponse TnWSCadastroEmpresa::LerDadosEmpresa(const QString& resposta, const QString& caminhoCodigoErro)
+{
+    TnDadosEmpresaResponse r;
     if (LerResposta(resposta)) {
         r.Sucesso = true;
         r.Id = Valor(QStringLiteral("data/id"));
         r.ConsumerId = Valor(QStringLiteral("data/consumer_id"));
     } else {
         r.Erro = Valor(QStringLiteral("data/message"));
-        r.CodigoErro = Valor(QStringLiteral("data/code"));
+        r.CodigoErro = Valor(caminhoCodigoErro);
     }
     return r;
 }
@@ -183,18 +188,9 @@ TnDadosEmpresaResponse TnWSCadastroEmpresa::Exec(const TnWSAtualizacaoEmpresaReq
 TnDadosEmpresaResponse TnWSAtualizacaoEmpresa::Exec(const TnWSAtualizacaoEmpresaRequest& req)
 {
     FReq = req;
-    TnDadosEmpresaResponse r;
     const QString resposta = TnWebServiceVHSys::New()->Put(QStringLiteral("v1/empresa/atualizar/") + req.Id, CorpoEmpresa(req),
                                                            TnJsonVHSysUtils::MontarHeaders({kAuthorization, req.Authorization}));
-    if (LerResposta(resposta)) {
-        r.Sucesso = true;
-        r.Id = Valor(QStringLiteral("data/id"));
-        r.ConsumerId = Valor(QStringLiteral("data/consumer_id"));
-    } else {
-        r.CodigoErro = Valor(QStringLiteral("code"));
-        r.Erro = Valor(QStringLiteral("data/message"));
-    }
-    return r;
+    return LerDadosEmpresa(resposta, QStringLiteral("code"));
 }
 
 // ---------------------------------------------------------------- municipality

@@ -153,6 +153,10 @@ public:
     // The company body, keys in order.
     static QString CorpoEmpresa(const TnWSAtualizacaoEmpresaRequest& req);
     TnWSAtualizacaoEmpresaRequest FReq;
+protected:
+    // The company's id and consumer id of an accepted answer; the message and
+    // the error code (read at `caminhoCodigoErro`) of a refused one.
+    TnDadosEmpresaResponse LerDadosEmpresa(const QString& resposta, const QString& caminhoCodigoErro);
 };
 
 class TnWSAtualizacaoEmpresa : public TnWSCadastroEmpresa {
