@@ -13,9 +13,49 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QSqlDriver>
+#include <sqlite3.h>
+#include <cstring>
 
 namespace {
 bool g_pgPronto = false;
+
+// The schema applied to a fresh SQLite database, once per test program: each
+// test's database starts as a copy of this image (the file format, as
+// sqlite3_serialize gives it) instead of running every schema file again.
+QByteArray g_imagemSqlite;
+
+sqlite3* handleSqlite(TnDMConexao& c)
+{
+    const QVariant v = c.Database().driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+QByteArray imagemSqlite(TnDMConexao& c)
+{
+    sqlite3* h = handleSqlite(c);
+    if (!h) return {};
+    sqlite3_int64 tamanho = 0;
+    unsigned char* p = sqlite3_serialize(h, "main", &tamanho, 0);
+    if (!p) return {};
+    QByteArray r(reinterpret_cast<const char*>(p), qsizetype(tamanho));
+    sqlite3_free(p);
+    return r;
+}
+
+// Replaces the connection's (empty, in-memory) database by the image.
+bool carregarImagemSqlite(TnDMConexao& c, const QByteArray& imagem)
+{
+    sqlite3* h = handleSqlite(c);
+    if (!h || imagem.isEmpty()) return false;
+    auto* p = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(imagem.size())));
+    if (!p) return false;
+    std::memcpy(p, imagem.constData(), size_t(imagem.size()));
+    return sqlite3_deserialize(h, "main", p, imagem.size(), imagem.size(),
+                               SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE)
+        == SQLITE_OK;
+}
 
 QString urlTeste()
 {
@@ -135,13 +175,23 @@ void TnTesteBanco::SetUp()
         const QString arquivo = QDir(PastaTemporariaTestes())
                                     .filePath(QStringLiteral("compartilhado_%1.db").arg(++s_arquivo));
         for (const char* sufixo : {"", "-wal", "-shm"}) QFile::remove(arquivo + QString::fromLatin1(sufixo));
+        if (!g_imagemSqlite.isEmpty()) {
+            QFile f(arquivo);
+            if (!f.open(QIODevice::WriteOnly) || f.write(g_imagemSqlite) != g_imagemSqlite.size())
+                throw EnException(QStringLiteral("Não foi possível gravar o banco de testes %1").arg(arquivo));
+        }
         m_url = QStringLiteral("sqlite:") + arquivo;
         c.Conectar(m_url);
-        c.AtualizarSchema();
+        c.AtualizarSchema(); // with the image: nothing left to apply
     } else {
         m_url = QStringLiteral("sqlite::memory:");
         c.Conectar(m_url);
-        c.AtualizarSchema();
+        if (carregarImagemSqlite(c, g_imagemSqlite)) {
+            c.AtualizarSchema(); // nothing left to apply; installs the references of the libraries
+        } else {
+            c.AtualizarSchema();
+            g_imagemSqlite = imagemSqlite(c);
+        }
     }
     c.Selecao().Limpar();
     c.SetUsuario(1, QStringLiteral("ADMIN"));
