@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -27,7 +28,31 @@
 
 namespace nbench {
 
-using Relogio = std::chrono::steady_clock;
+// The clock of the timings: the wall clock, or, with TARVO_BENCH_CPU=1 in
+// the environment, the CPU time of the whole process (user and system), which
+// other programs sharing the machine disturb far less. The CPU time leaves
+// out the waits for the disk, which the floor pays as well.
+struct Relogio {
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<Relogio>;
+    static constexpr bool is_steady = true;
+    static bool TempoCpu()
+    {
+        static const bool cpu = [] {
+            const char* v = std::getenv("TARVO_BENCH_CPU");
+            return v && *v && *v != '0';
+        }();
+        return cpu;
+    }
+    static time_point now() noexcept
+    {
+        timespec t{};
+        clock_gettime(TempoCpu() ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_MONOTONIC, &t);
+        return time_point(duration(rep(t.tv_sec) * 1000000000 + t.tv_nsec));
+    }
+};
 
 // Seconds from `inicio` to now.
 inline double SegundosDesde(Relogio::time_point inicio)
@@ -79,8 +104,9 @@ inline double ImprimirRazao(const char* titulo, const char* nome, double mediana
                             double medianaPiso, size_t vezesPiso)
 {
     const double razao = mediana > 0 && medianaPiso > 0 ? mediana / medianaPiso : 0;
-    std::printf("%s: %s %.2f ms, %s %.2f ms (medians over %zu and %zu runs): ratio %.2f\n", titulo, nome, mediana * 1e3,
-                nomePiso, medianaPiso * 1e3, vezes, vezesPiso, razao);
+    std::printf("%s: %s %.2f ms, %s %.2f ms (medians over %zu and %zu runs%s): ratio %.2f\n", titulo, nome,
+                mediana * 1e3, nomePiso, medianaPiso * 1e3, vezes, vezesPiso, Relogio::TempoCpu() ? ", CPU time" : "",
+                razao);
     return razao;
 }
 

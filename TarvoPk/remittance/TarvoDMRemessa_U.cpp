@@ -328,26 +328,28 @@ void TTarvoDMRemessa::InserirCtRecebida(std::vector<TnRegistroRemessa>& linhas)
             // The office, the user, the time and the origin of the receipt
             // are the receipt module's to set when the row is posted.
             r->Append();
-            rEscrit->SetValue(escrit);
-            rDcto->SetValue(dcto);
-            rSeq->SetValue(seq);
-            rData->SetValue(dataRcto);
-            rValor->SetAsDecimal(valorRcto);
-            rMulta->SetAsDecimal(l.TaxaMultaConta);
-            rJuro->SetAsDecimal(l.TaxaJuroConta);
-            rDesconto->SetAsDecimal(l.DescontoConta);
-            rTarifa->SetAsDecimal(tarifa);
-            valor(rConta, l.CodigoCaixaConta > 0 ? QVariant(l.CodigoCaixaConta) : QVariant());
-            // No credit: the new row's default, unless a default says other.
-            if (!rDevolver->AsDecimal().isZero()) rDevolver->SetAsDecimal(Decimal(0));
-            valor(rObserv, QVariant());
-            valor(rDataDev, QVariant());
-            valor(rServDev, cfg.Troco);
-            valor(rPlano, cfg.Integrar ? planoOuNulo(planoConta) : QVariant());
-            valor(rPlanoMulta, cfg.Integrar ? cfg.Multa : QVariant());
-            valor(rPlanoJuro, cfg.Integrar ? cfg.Juro : QVariant());
-            valor(rPlanoDcto, cfg.Integrar ? cfg.Desconto : QVariant());
-            valor(rPlanoTarifa, cfg.Integrar ? cfg.Tarifa : QVariant());
+            rec->PreencherLote([&] {
+                rEscrit->SetValue(escrit);
+                rDcto->SetValue(dcto);
+                rSeq->SetValue(seq);
+                rData->SetValue(dataRcto);
+                rValor->SetAsDecimal(valorRcto);
+                rMulta->SetAsDecimal(l.TaxaMultaConta);
+                rJuro->SetAsDecimal(l.TaxaJuroConta);
+                rDesconto->SetAsDecimal(l.DescontoConta);
+                rTarifa->SetAsDecimal(tarifa);
+                valor(rConta, l.CodigoCaixaConta > 0 ? QVariant(l.CodigoCaixaConta) : QVariant());
+                // No credit: the new row's default, unless a default says other.
+                if (!rDevolver->AsDecimal().isZero()) rDevolver->SetAsDecimal(Decimal(0));
+                valor(rObserv, QVariant());
+                valor(rDataDev, QVariant());
+                valor(rServDev, cfg.Troco);
+                valor(rPlano, cfg.Integrar ? planoOuNulo(planoConta) : QVariant());
+                valor(rPlanoMulta, cfg.Integrar ? cfg.Multa : QVariant());
+                valor(rPlanoJuro, cfg.Integrar ? cfg.Juro : QVariant());
+                valor(rPlanoDcto, cfg.Integrar ? cfg.Desconto : QVariant());
+                valor(rPlanoTarifa, cfg.Integrar ? cfg.Tarifa : QVariant());
+            });
             try {
                 r->Post();
             } catch (const EnDatabaseError&) {

@@ -8,6 +8,7 @@
 #include "campos/DOVRACONCILIACAOCX.h"
 #include "campos/DOVRACONTA.h"
 #include <QDateTime>
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QSettings>
@@ -219,22 +220,46 @@ void TnConciliacaoBancaria::CarregarCaixa()
     onde = onde.E(FilterInterval(QStringLiteral("CX.CODIGOESCRIT"), CodigoEscrit));
     if (DataInicial.isValid()) onde = onde.E(TnCondicao(QStringLiteral("CX.DATACAIXA >= ?"), {DataInicial}));
     if (DataFinal.isValid()) onde = onde.E(TnCondicao(QStringLiteral("CX.DATACAIXA <= ?"), {DataFinal}));
-    const QString sql = QStringLiteral(
-        "select CX.CODIGOESCRIT, CX.CODIGOCAIXA, CX.DATACAIXA, CX.TIPOMOVCAIXA, CX.CODIGOCONTA, CX.ORIGEMLCTOCAIXA, "
-        "CX.CODIGOHISTCTB, CX.HISTORICOCAIXA, CX.VALORCAIXA, H.DESCRHISTCTB, R.VALOR, D.NUMERO "
-        "from DOVRACAIXA CX "
-        "left join DOVRAHISTORICO H on H.CODIGOHISTCTB = CX.CODIGOHISTCTB "
-        "left join (select CODIGOESCRIT, CODIGOCAIXA, ROUND(sum(VALORCONCILIADO), 2) VALOR from DOVRACONCILIACAOCX "
-        "group by CODIGOESCRIT, CODIGOCAIXA) R on R.CODIGOESCRIT = CX.CODIGOESCRIT and R.CODIGOCAIXA = CX.CODIGOCAIXA "
-        "left join (select AC.CODIGOESCRIT, AC.CODIGOCAIXA, min(CH.NUMEROCHEQUE) NUMERO from DOVRAACERTOCH AC "
-        "join DOVRACHEQUE CH on CH.CODIGOESCRIT = AC.CODIGOESCRIT and CH.CODIGOCHEQUE = AC.CODIGOCHEQUE "
-        "group by AC.CODIGOESCRIT, AC.CODIGOCAIXA) D on D.CODIGOESCRIT = CX.CODIGOESCRIT and D.CODIGOCAIXA = CX.CODIGOCAIXA "
-        "where %1").arg(onde.Sql);
+    // The entries alone, and beside them, read once for the same entries,
+    // what was reconciled of each, the first cheque settled by each and the
+    // descriptions of their histories: no join repeated on every row.
+    const QString sql =
+        QStringLiteral("select CX.CODIGOESCRIT, CX.CODIGOCAIXA, CX.DATACAIXA, CX.TIPOMOVCAIXA, CX.ORIGEMLCTOCAIXA, "
+                       "CX.CODIGOHISTCTB, CX.HISTORICOCAIXA, CX.VALORCAIXA from DOVRACAIXA CX where %1")
+            .arg(onde.Sql);
+    using TnChaveCaixa = std::pair<int, int>;
+    QHash<TnChaveCaixa, QVariant> conciliado;
+    QHash<TnChaveCaixa, QString> documento;
+    QHash<int, QString> historicos;
+    auto& con = nDMConexao();
+    {
+        QSqlQuery q = con.Executar(
+            QStringLiteral("select R.CODIGOESCRIT, R.CODIGOCAIXA, ROUND(sum(R.VALORCONCILIADO), 2) from DOVRACONCILIACAOCX R "
+                           "join DOVRACAIXA CX on CX.CODIGOESCRIT = R.CODIGOESCRIT and CX.CODIGOCAIXA = R.CODIGOCAIXA "
+                           "where %1 group by R.CODIGOESCRIT, R.CODIGOCAIXA")
+                .arg(onde.Sql),
+            onde.Valores);
+        while (q.next()) conciliado.insert({q.value(0).toInt(), q.value(1).toInt()}, q.value(2));
+        q = con.Executar(
+            QStringLiteral("select AC.CODIGOESCRIT, AC.CODIGOCAIXA, min(CH.NUMEROCHEQUE) from DOVRAACERTOCH AC "
+                           "join DOVRACHEQUE CH on CH.CODIGOESCRIT = AC.CODIGOESCRIT and CH.CODIGOCHEQUE = AC.CODIGOCHEQUE "
+                           "join DOVRACAIXA CX on CX.CODIGOESCRIT = AC.CODIGOESCRIT and CX.CODIGOCAIXA = AC.CODIGOCAIXA "
+                           "where %1 group by AC.CODIGOESCRIT, AC.CODIGOCAIXA")
+                .arg(onde.Sql),
+            onde.Valores);
+        while (q.next())
+            if (!q.value(2).isNull()) documento.insert({q.value(0).toInt(), q.value(1).toInt()}, q.value(2).toString());
+        q = con.Executar(QStringLiteral("select H.CODIGOHISTCTB, H.DESCRHISTCTB from DOVRAHISTORICO H where H.CODIGOHISTCTB in "
+                                        "(select CX.CODIGOHISTCTB from DOVRACAIXA CX where %1)")
+                             .arg(onde.Sql),
+                         onde.Valores);
+        while (q.next()) historicos.insert(q.value(0).toInt(), q.value(1).toString());
+    }
     // Every entry is of the bank account.
     const QString descrConta = PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::DESCRCONTA,
                                                TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {CodigoConta}))
                                    .toString();
-    QSqlQuery q = nDMConexao().Executar(sql, onde.Valores);
+    QSqlQuery q = con.Executar(sql, onde.Valores);
     while (q.next()) {
         auto c = std::make_unique<TnCaixa>();
         c->HashCode = m_proximoHash++;
@@ -242,15 +267,17 @@ void TnConciliacaoBancaria::CarregarCaixa()
         c->CodigoCaixa = q.value(1).toInt();
         c->DataCaixa = q.value(2).toDate();
         c->TipoMovCaixa = q.value(3).toInt();
-        c->CodigoConta = q.value(4).toInt();
-        c->CodigoOrigem = q.value(5).toInt();
-        c->CodigoHistCtb = q.value(6).toInt();
-        c->Complemento = q.value(7).toString();
-        c->ValorCaixa = decimalDe(q.value(8));
-        c->DescrHistorico = q.value(9).toString();
+        c->CodigoConta = CodigoConta;
+        c->CodigoOrigem = q.value(4).toInt();
+        c->CodigoHistCtb = q.value(5).toInt();
+        c->Complemento = q.value(6).toString();
+        c->ValorCaixa = decimalDe(q.value(7));
+        const QVariant historico = q.value(5);
+        if (!historico.isNull()) c->DescrHistorico = historicos.value(historico.toInt());
         c->DescrConta = descrConta;
-        c->ValorConciliado = decimalDe(q.value(10));
-        c->Documento = q.value(11).isNull() ? QString() : q.value(11).toString();
+        const TnChaveCaixa chave{c->CodigoEscrit, c->CodigoCaixa};
+        c->ValorConciliado = decimalDe(conciliado.value(chave));
+        c->Documento = documento.value(chave);
         if (c->Restante().sign() <= 0) continue;
         m_caixas.push_back(std::move(c));
     }

@@ -70,22 +70,28 @@ void chavesPorOcorrencia(QList<TnLinhaExtratoLida>& linhas, const QString& prefi
     vistas.reserve(linhas.size());
     for (auto& l : linhas) {
         if (!l.Chave.isEmpty()) continue;
+        // Day and value (by its exact mantissa: no arithmetic per line)
+        // written in place, without a text of their own.
+        char numeros[80];
+        const int tamanho = std::snprintf(numeros, sizeof numeros, "|%lld|%lld:%llu",
+                                          static_cast<long long>(l.Data.toJulianDay()),
+                                          static_cast<long long>(l.Valor.mantissaHi()),
+                                          static_cast<unsigned long long>(l.Valor.mantissaLo()));
         QString base;
-        base.reserve(prefixo.size() + 40 + l.Documento.size());
+        base.reserve(prefixo.size() + tamanho + 3 + l.Documento.size());
         base += prefixo;
-        base += QLatin1Char('|');
-        base += QString::number(l.Data.toJulianDay());
-        base += QLatin1Char('|');
-        // The value by its exact mantissa (no arithmetic per line).
-        base += QString::number(l.Valor.mantissaHi());
-        base += QLatin1Char(':');
-        base += QString::number(l.Valor.mantissaLo());
+        base += QLatin1String(numeros, tamanho);
         base += l.TipoMov < 0 ? QLatin1String("|C|") : QLatin1String("|D|");
         base += l.Documento;
         const int n = ++vistas[base];
-        base += QLatin1Char('|');
-        base += QString::number(n);
-        l.Chave = std::move(base);
+        const int tamanhoN = std::snprintf(numeros, sizeof numeros, "|%d", n);
+        // The key kept by the hash stays as it is: the line's key is a text
+        // of its own.
+        QString chave;
+        chave.reserve(base.size() + tamanhoN);
+        chave += base;
+        chave += QLatin1String(numeros, tamanhoN);
+        l.Chave = std::move(chave);
     }
 }
 

@@ -890,6 +890,27 @@ void TTarvoDMContaRecebida::ConhecerContaLote(int codigoEscrit, const QString& n
     if (FLote) FLote->Nota.insert(QString::number(codigoEscrit) + u'|' + numeroDcto, EhDeNotaFiscal(serieNS, numeroNS));
 }
 
+void TTarvoDMContaRecebida::PreencherLote(const std::function<void()>& preencher)
+{
+    TnClientDataSet* ds = nClientDataSet;
+    const TnField* valor = Campo(Recebida::VALORRCTOCR);
+    bool valorMudou = false;
+    // Only what the rules after a value keep besides the fields: a value
+    // typed marks the credit's rule to follow it.
+    auto evento = std::exchange(ds->OnFieldChange, [&valorMudou, valor](TnClientDataSet&, TnField& f) {
+        if (&f == valor) valorMudou = true;
+    });
+    try {
+        preencher();
+    } catch (...) {
+        ds->OnFieldChange = std::move(evento);
+        throw;
+    }
+    ds->OnFieldChange = std::move(evento);
+    if (valorMudou) FRecalcularSomaValorRcdo = true;
+    ConfigurarCampo(nullptr);
+}
+
 bool TTarvoDMContaRecebida::IntegraRecebimento(int codigoEscrit)
 {
     if (!FLote) return EscritorioIntegraRecebimento(codigoEscrit);
@@ -915,11 +936,12 @@ void TTarvoDMContaRecebida::nDataSetProviderAfterUpdateRecord(TnDataSetProvider&
     const QString numero = delta.Value(Recebida::NUMERODCTOCR).toString();
     const int seq = VarToIntDef(delta.Value(Recebida::SEQCR), 0);
     FUsaIntegracao = IntegraRecebimento(escrit);
-    const QString referencia = ReferenciaRecebimento(escrit, numero, seq);
+    // Built when a credit is removed or made (most receipts have none).
+    auto referencia = [&] { return ReferenciaRecebimento(escrit, numero, seq); };
 
     if (kind == TnUpdateKind::Modify || kind == TnUpdateKind::Delete) {
         if (FIntegrarTransacao) DeletarTransacao(escrit, numero, seq);
-        ExcluirServicoCredito(FRecebimentoAnterior, escrit, numero, referencia);
+        ExcluirServicoCredito(FRecebimentoAnterior, escrit, numero, referencia());
     }
     // A new receipt with neither transaction nor credit has nothing to build.
     const bool semNada = kind == TnUpdateKind::Insert && !(FUsaIntegracao && FIntegrarTransacao)
@@ -933,7 +955,7 @@ void TTarvoDMContaRecebida::nDataSetProviderAfterUpdateRecord(TnDataSetProvider&
             CriarTransacao(gravado);
             FIntegracaoDovraRecebCR->SalvarTransacao();
         }
-        InserirServicoCredito(gravado, escrit, numero, referencia);
+        InserirServicoCredito(gravado, escrit, numero, referencia());
     }
     FRecebimentoAnterior.clear();
     RecalcularStatus(escrit, numero);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 class TTarvoIntegracaoDovraRecebCR;
@@ -129,6 +130,11 @@ public:
     // number), so the bulk posting does not read it again.
     void ConhecerContaLote(int codigoEscrit, const QString& numeroDcto, const QVariant& serieNS,
                            const QVariant& numeroNS);
+    // Fills the new receipt of a bulk posting (`preencher` sets its values,
+    // in Insert state): the field rules run once, over the row as filled,
+    // rather than after every value; they leave the row's fields as the
+    // rules after each value would.
+    void PreencherLote(const std::function<void()>& preencher);
     // A receivable of an invoice: series and number both given.
     static bool EhDeNotaFiscal(const QVariant& serieNS, const QVariant& numeroNS);
 
