@@ -73,16 +73,7 @@ TEST(XmlRpsBetha, NosTipados)
 
 using GeradorBetha = std::unique_ptr<TTarvoDPGerarArqRPSBetha, void (*)(TTarvoDPGerarArqRPSBetha*)>;
 
-// The generator with its transmission counted, not performed.
-class BethaSemEnvio : public TTarvoDPGerarArqRPSBetha {
-public:
-    void Transmitir() override { ++Transmissoes(); }
-    static int& Transmissoes()
-    {
-        static int n = 0;
-        return n;
-    }
-};
+using BethaSemEnvio = GeradorSemTransmissao<TTarvoDPGerarArqRPSBetha>;
 
 class GerarBethaTeste : public GerarArqRpsAbrasfTeste {
 protected:
