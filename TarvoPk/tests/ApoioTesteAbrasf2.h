@@ -34,6 +34,18 @@ public:
     }
 };
 
+// A monolithic generator with its transmission counted, not performed.
+template <class Gerador>
+class GeradorSemTransmissao : public Gerador {
+public:
+    void Transmitir() override { ++Transmissoes(); }
+    static int& Transmissoes()
+    {
+        static int n = 0;
+        return n;
+    }
+};
+
 // Registers `Classe` under `nome` and the lot query stand-in for the test's life.
 class RegistroGerador {
 public:

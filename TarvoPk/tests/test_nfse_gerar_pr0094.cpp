@@ -18,16 +18,7 @@ using GeradorPR0094 = std::unique_ptr<TTarvoDPGerarArqRPSPR0094, void (*)(TTarvo
 const QString kNsLotePR0094 = QStringLiteral("http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd");
 const QString kNsServicoPR0094 = QStringLiteral("http://nfse.teste.invalid/ws/");
 
-// The generator with its transmission counted, not performed.
-class PR0094SemEnvio : public TTarvoDPGerarArqRPSPR0094 {
-public:
-    void Transmitir() override { ++Transmissoes(); }
-    static int& Transmissoes()
-    {
-        static int n = 0;
-        return n;
-    }
-};
+using PR0094SemEnvio = GeradorSemTransmissao<TTarvoDPGerarArqRPSPR0094>;
 
 class GerarPR0094Teste : public GerarArqRpsAbrasfTeste {
 protected:

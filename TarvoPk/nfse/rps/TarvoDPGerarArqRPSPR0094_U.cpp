@@ -21,14 +21,6 @@ QString LetrasEDigitosPR0094(const QString& s) { return LimparStrToAlphaNumeric(
 
 void DefinirPR0094(const TnXmlNode& pai, const QString& nome, const QString& valor) { pai.ChildNodes(nome).SetText(valor); }
 
-// `texto` with its first `de` replaced by `para` (unchanged when absent).
-QString TrocarPrimeiroPR0094(QString texto, const QString& de, const QString& para)
-{
-    const qsizetype i = texto.indexOf(de);
-    if (i >= 0) texto.replace(i, de.size(), para);
-    return texto;
-}
-
 // `texto` with the span from the first `<nome` to the end of the first `</nome>` replaced by `por`.
 QString TrocarElementoPR0094(const QString& texto, const QString& nome, const QString& por)
 {
@@ -98,28 +90,18 @@ void TTarvoDPGerarArqRPSPR0094::GerarRps()
     DefinirPR0094(inf, QStringLiteral("IncentivadorCultural"), umOuDois(complemento.IncentivadorCultural.Texto()));
     DefinirPR0094(inf, QStringLiteral("Status"), nota.Operacao.Texto() == QStringLiteral("0") ? QStringLiteral("1") : QStringLiteral("2"));
 
-    Decimal servicos = nota.ValorBruto.Valor;
-    if (FCfgEscritorio.DeduzirRessarcimentos) servicos -= CalcularTotalServicosPorTipo(2);
-    if (FCfgEscritorio.SomarTroco) servicos += CalcularTotalServicosPorTipo(-2);
-    const Decimal iss = valores.ValorIss.Valor, retido = valores.ValorIssRetido.Valor;
-    const bool issRetido = retido.sign() > 0;
+    const TValoresRps valor = CalcularValoresRps(valores, FCfgEscritorio.DeduzirRessarcimentos, FCfgEscritorio.SomarTroco);
     const TnXmlNode servico = inf.ChildNodes(QStringLiteral("Servico"));
     const TnXmlNode v = servico.ChildNodes(QStringLiteral("Valores"));
-    DefinirPR0094(v, QStringLiteral("ValorServicos"), DoisDecimaisPR0094(servicos));
-    DefinirPR0094(v, QStringLiteral("ValorPis"), DoisDecimaisPR0094(valores.ValorPis.Valor));
-    DefinirPR0094(v, QStringLiteral("ValorCofins"), DoisDecimaisPR0094(valores.ValorCofins.Valor));
-    DefinirPR0094(v, QStringLiteral("ValorInss"), DoisDecimaisPR0094(valores.ValorInss.Valor));
-    DefinirPR0094(v, QStringLiteral("ValorIr"), DoisDecimaisPR0094(valores.ValorIrrf.Valor));
-    DefinirPR0094(v, QStringLiteral("ValorCsll"), DoisDecimaisPR0094(valores.ValorCsll.Valor));
-    DefinirPR0094(v, QStringLiteral("IssRetido"), issRetido ? QStringLiteral("1") : QStringLiteral("2"));
-    DefinirPR0094(v, QStringLiteral("ValorIss"), DoisDecimaisPR0094(iss + retido));
-    if (issRetido) DefinirPR0094(v, QStringLiteral("ValorIssRetido"), DoisDecimaisPR0094(retido));
-    DefinirPR0094(v, QStringLiteral("BaseCalculo"), DoisDecimaisPR0094(servicos));
+    DefinirPR0094(v, QStringLiteral("ValorServicos"), DoisDecimaisPR0094(valor.Servicos));
+    for (const TRetencaoRps& t : kRetencoesRps)
+        DefinirPR0094(v, QString::fromLatin1(t.Elemento), DoisDecimaisPR0094((valores.*t.Valor).Valor));
+    DefinirPR0094(v, QStringLiteral("IssRetido"), valor.IssRetido ? QStringLiteral("1") : QStringLiteral("2"));
+    DefinirPR0094(v, QStringLiteral("ValorIss"), DoisDecimaisPR0094(valor.Iss));
+    if (valor.IssRetido) DefinirPR0094(v, QStringLiteral("ValorIssRetido"), DoisDecimaisPR0094(valor.Retido));
+    DefinirPR0094(v, QStringLiteral("BaseCalculo"), DoisDecimaisPR0094(valor.Servicos));
     DefinirPR0094(v, QStringLiteral("Aliquota"), IntFormatFloat(PegarAliquota() / Decimal(100), 4));
-    Decimal liquido = servicos - valores.ValorPis.Valor - valores.ValorCofins.Valor - valores.ValorInss.Valor -
-                      valores.ValorIrrf.Valor - valores.ValorCsll.Valor;
-    if (issRetido) liquido -= retido;
-    DefinirPR0094(v, QStringLiteral("ValorLiquidoNfse"), DoisDecimaisPR0094(liquido));
+    DefinirPR0094(v, QStringLiteral("ValorLiquidoNfse"), DoisDecimaisPR0094(valor.Liquido));
 
     const QString codigo = PegarCodigoMunicipal(false);
     if (codigo.trimmed().isEmpty()) {
@@ -197,7 +179,7 @@ void TTarvoDPGerarArqRPSPR0094::GerarNFSe(const QString& AXMLLote)
     QString xml = QStringLiteral("<e:RecepcionarLoteRps xmlns:e=\"") + svc.toHtmlEscaped() + QStringLiteral("\">") + lote +
                   QStringLiteral("</e:RecepcionarLoteRps>");
     xml = AssinarLoteRps(xml, certificado);
-    xml = TrocarPrimeiroPR0094(xml, QStringLiteral("RecepcionarLoteRps xmlns:e=\""), QStringLiteral("RecepcionarLoteRps xmlns=\""));
+    xml = TrocarPrimeiro(xml, QStringLiteral("RecepcionarLoteRps xmlns:e=\""), QStringLiteral("RecepcionarLoteRps xmlns=\""));
 
     TEnviadorLoteRPSPR0094 enviador;
     enviador.XMLLoteRPS = xml;
@@ -229,14 +211,14 @@ QString TTarvoDPGerarArqRPSPR0094::AssinarLoteRps(const QString& AXML, const QSt
         t = t.startsWith(comNs) ? t.mid(comNs.size()) : t.mid(4);
         t = QStringLiteral("<Rps ") + d2 + t;
         TnUtilNFSE::AssinarTagXML(t, QStringLiteral("InfRps"), ACertificado, QString());
-        assinados += TrocarPrimeiroPR0094(t, QStringLiteral("<Rps ") + d2, QStringLiteral("<Rps"));
+        assinados += TrocarPrimeiro(t, QStringLiteral("<Rps ") + d2, QStringLiteral("<Rps"));
     }
     const QString comLista = TrocarElementoPR0094(AXML, QStringLiteral("ListaRps"),
                                                   QStringLiteral("<ListaRps>") + assinados + QStringLiteral("</ListaRps>"));
     nXMLDocAux.LoadFromXML(comLista, QStringLiteral("lote RPS"));
     QString envio = nXMLDocAux.DocumentElement().ChildNodes(0).XML();
-    envio = TrocarPrimeiroPR0094(envio, QStringLiteral("<EnviarLoteRpsEnvio "), QStringLiteral("<EnviarLoteRpsEnvio ") + d1);
+    envio = TrocarPrimeiro(envio, QStringLiteral("<EnviarLoteRpsEnvio "), QStringLiteral("<EnviarLoteRpsEnvio ") + d1);
     TnUtilNFSE::AssinarTagXML(envio, QStringLiteral("LoteRps"), ACertificado, QString());
-    envio = TrocarPrimeiroPR0094(envio, QStringLiteral("<EnviarLoteRpsEnvio ") + d1, QStringLiteral("<EnviarLoteRpsEnvio "));
+    envio = TrocarPrimeiro(envio, QStringLiteral("<EnviarLoteRpsEnvio ") + d1, QStringLiteral("<EnviarLoteRpsEnvio "));
     return TrocarElementoPR0094(comLista, QStringLiteral("EnviarLoteRpsEnvio"), envio);
 }

@@ -48,7 +48,7 @@ void TTarvoGeradorMonolitico::Executar()
 
     if (!FArquivoGravado) return;
     Msg(ntMsgInformacao, QStringLiteral("Arquivo gerado com sucesso em ") + FArquivoLote);
-    IncrementarNumeroLote();
+    if (AvancaLoteAposArquivo()) IncrementarNumeroLote();
     Transmitir();
 }
 
@@ -88,4 +88,33 @@ QString TTarvoGeradorMonolitico::DeclararUtf8(const QString& AXml)
     const QRegularExpressionMatch m = utf16.match(xml);
     if (m.hasMatch()) xml.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("=") + m.captured(1) + QStringLiteral("UTF-8"));
     return xml;
+}
+
+QString TTarvoGeradorMonolitico::TrocarPrimeiro(QString ATexto, const QString& ADe, const QString& APara)
+{
+    const qsizetype i = ATexto.indexOf(ADe);
+    if (i >= 0) ATexto.replace(i, ADe.size(), APara);
+    return ATexto;
+}
+
+const TTarvoGeradorMonolitico::TRetencaoRps TTarvoGeradorMonolitico::kRetencoesRps[5] = {
+    {"ValorPis", &TnItemRps::ValorPis},   {"ValorCofins", &TnItemRps::ValorCofins}, {"ValorInss", &TnItemRps::ValorInss},
+    {"ValorIr", &TnItemRps::ValorIrrf},   {"ValorCsll", &TnItemRps::ValorCsll},
+};
+
+TTarvoGeradorMonolitico::TValoresRps TTarvoGeradorMonolitico::CalcularValoresRps(const TnItemRps& AValores,
+                                                                                 bool ADeduzirRessarcimentos,
+                                                                                 bool ASomarDescontos)
+{
+    TValoresRps r;
+    r.Servicos = Nota().ValorBruto.Valor;
+    if (ADeduzirRessarcimentos) r.Servicos -= CalcularTotalServicosPorTipo(2);
+    if (ASomarDescontos) r.Servicos += CalcularTotalServicosPorTipo(-2);
+    r.Retido = AValores.ValorIssRetido.Valor;
+    r.IssRetido = r.Retido.sign() > 0;
+    r.Iss = AValores.ValorIss.Valor + r.Retido;
+    r.Liquido = r.Servicos;
+    for (const TRetencaoRps& t : kRetencoesRps) r.Liquido -= (AValores.*t.Valor).Valor;
+    if (r.IssRetido) r.Liquido -= r.Retido;
+    return r;
 }

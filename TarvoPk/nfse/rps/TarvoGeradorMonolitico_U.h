@@ -18,13 +18,30 @@
 //  10. the cursors and the progress released (also when an exception ends
 //      the run);
 //  11. after a written file: "Arquivo gerado com sucesso em <file>", the lot
-//      number advanced and Transmitir.
+//      number advanced (unless AvancaLoteAposArquivo says no) and Transmitir.
 // A member supplies the document, its checks, its file and its transmission.
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
 
 class TTarvoGeradorMonolitico : public TTarvoGerarArqRPS {
 public:
     void Executar() override;
+
+    // The amounts of the current invoice's RPS; `AValores` an item row (each
+    // repeats the invoice's taxes).
+    struct TValoresRps {
+        Decimal Servicos;     // the gross value, reimbursements and discounts as the office says
+        Decimal Iss;          // ISS plus retained ISS
+        Decimal Retido;
+        bool IssRetido = false;
+        Decimal Liquido;      // services less the withheld taxes (and the retained ISS)
+    };
+    TValoresRps CalcularValoresRps(const TnItemRps& AValores, bool ADeduzirRessarcimentos, bool ASomarDescontos);
+    // The withheld federal taxes in the order of the ABRASF Valores: element and item column.
+    struct TRetencaoRps {
+        const char* Elemento;
+        TnValorRps<Decimal> TnItemRps::*Valor;
+    };
+    static const TRetencaoRps kRetencoesRps[5];
 
     // Data problems: level 1, the run's error flag set.
     void RelatarProblema(const QString& AMensagem);
@@ -35,6 +52,8 @@ public:
     // The XML text of `ADoc` with the encoding of its declaration turned
     // from UTF-16 into UTF-8 (the first `="UTF-16`, whatever the case).
     static QString DeclararUtf8(const QString& AXml);
+    // `ATexto` with its first `ADe` replaced by `APara` (unchanged when absent).
+    static QString TrocarPrimeiro(QString ATexto, const QString& ADe, const QString& APara);
 
     // ---- state of the run
     int FQtdeRps = 0;
@@ -53,4 +72,7 @@ protected:
     // Writes the lot and sets FArquivoLote.
     virtual void GravarLote() = 0;
     virtual void Transmitir() {}
+    // Whether the lot number advances between the file and Transmitir (a
+    // transmission that numbers its own lots advances it itself).
+    virtual bool AvancaLoteAposArquivo() const { return true; }
 };

@@ -14,6 +14,7 @@
 #include "nfse/nCertificadoNFSe.h"
 #include "nfse/nUtilNFSE.h"
 #include "registration/nFormResource.h"
+#include "xml/nAssinador.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,6 +80,28 @@ void nZelborNFSE_Interface::Executar()
     throw EnException(QStringLiteral("O componente NFS-e externo não existe nesta instalação: a operação \"%1\" "
                                      "não pode ser executada por ele.")
                           .arg(Propriedade(QStringLiteral("Operacao"))));
+}
+
+QString nZelborNFSE_Interface::AssinarXmlRps(const QString& AXml, const QString& APrefixoId, const QString& ACertificado,
+                                             const QString& AUri, const QString& ATagPai, const QString& ATag,
+                                             const QString& AAtributoId, int AOpcao)
+{
+    (void)APrefixoId, (void)AUri, (void)AOpcao;
+    const QString alvo = QStringLiteral("XPath:(//*[local-name()='%1'][not(*[local-name()='Signature'])]"
+                                        "/*[local-name()='%2'][@%3])[1]")
+                             .arg(ATagPai, ATag, AAtributoId);
+    return nAssinador::AssinarXml2(AXml, alvo, ACertificado);
+}
+
+QString nZelborNFSE_Interface::AssinarXmlLote(const QString& AXml, const QString& ATag, const QString& ACertificado,
+                                              const QString& AUri, int AOpcao)
+{
+    (void)AUri, (void)AOpcao;
+    const QString minusculas = ATag.toLower();
+    const QString alvo = QStringLiteral("XPath:(//*[translate(local-name(),'ABCDEFGHIJKLMNOPQRSTUVWXYZ',"
+                                        "'abcdefghijklmnopqrstuvwxyz')='%1'])[1]")
+                             .arg(minusculas);
+    return nAssinador::AssinarXml2(AXml, alvo, ACertificado);
 }
 
 std::shared_ptr<nZelborNFSE_Interface> CriarComponenteNFSeCOM() { return std::make_shared<nZelborNFSE_Interface>(); }
@@ -1037,13 +1060,19 @@ QString TTarvoGerarArqRPS::InserirLoteRPSProtocolo()
 
 void TTarvoGerarArqRPS::GravarLoteRPSProtocolo(const QString& AProtocolo, int ANumeroLote)
 {
+    GravarLoteRPSProtocoloSituacao(AProtocolo, ANumeroLote, QStringLiteral("2"), FParNumNotaInicio, FParNumNotaFinal);
+}
+
+void TTarvoGerarArqRPS::GravarLoteRPSProtocoloSituacao(const QString& AProtocolo, int ANumeroLote, const QString& AStatus,
+                                               int ANumeroInicio, int ANumeroFim)
+{
     const QVariantMap valores{{QStringLiteral("pCODIGOESCRIT"), FParCodigoEscrit},
                               {QStringLiteral("pNUMEROLOTERPS"), ANumeroLote},
                               {QStringLiteral("pPROTOCOLORECEB"), AProtocolo},
                               {QStringLiteral("pSERIERPS"), FParSerieNF},
-                              {QStringLiteral("pSTATUS"), QStringLiteral("2")},
-                              {QStringLiteral("pNUMERONSINICIO"), FParNumNotaInicio},
-                              {QStringLiteral("pNUMERONSFIM"), FParNumNotaFinal}};
+                              {QStringLiteral("pSTATUS"), AStatus},
+                              {QStringLiteral("pNUMERONSINICIO"), ANumeroInicio},
+                              {QStringLiteral("pNUMERONSFIM"), ANumeroFim}};
     TnTransacaoScope transacao;
     nDMSQLDataSet().BloquearNumeracao(QStringLiteral("LOTERPSPROTOCOLO"), QStringLiteral("NUMEROLOTERPS"), FParCodigoEscrit);
     const QVariant anterior = PegarValorCampo(
@@ -1226,6 +1255,28 @@ QString TTarvoGerarArqRPS::PegarCodigoMunicipal(bool AFormatar)
         PegarCamposExcecaoIss(FParCodigoEscrit, Nota().CodigoCliente.Valor, codigo, aliquota);
     }
     return AFormatar ? FormatarCodigoMunicipal(codigo) : codigo;
+}
+
+QString TTarvoGerarArqRPS::BuscarCodigoMunicipal(Decimal& AAliquotaExcecao)
+{
+    AAliquotaExcecao = Decimal();
+    QString codigo;
+    if (!curSERVICONOTAITEM) return codigo;
+    for (curSERVICONOTAITEM->First(); !curSERVICONOTAITEM->Eof(); curSERVICONOTAITEM->Next())
+        if (!Item().CodigoMunicipal.Texto().trimmed().isEmpty()) {
+            codigo = Item().CodigoMunicipal.Valor;
+            break;
+        }
+    curSERVICONOTAITEM->First();
+    if (!codigo.isEmpty()) return codigo;
+    PegarCamposExcecaoIss(FParCodigoEscrit, Nota().CodigoCliente.Valor, codigo, AAliquotaExcecao);
+    if (!codigo.isEmpty()) return codigo;
+    for (const TnItemRps& item : Itens()) {
+        const QVariant c = PegarValorCampo(QStringLiteral("SERVICOESCRIT"), QStringLiteral("CODIGOMUNICIPAL"),
+                                           TnCondicao(QStringLiteral("CODIGOSERVICOESCRIT = ?"), {item.CodigoServico.Valor}));
+        if (!c.isNull()) return c.toString();
+    }
+    return codigo;
 }
 
 QString TTarvoGerarArqRPS::FormatarCodigoMunicipal(const QString& ACodigo)

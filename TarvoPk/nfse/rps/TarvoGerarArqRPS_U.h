@@ -93,6 +93,17 @@ public:
     virtual void Executar();
     // The answer text of the last operation.
     virtual QString Retorno() const { return m_retorno; }
+    // `AXml` with the first `ATag` element (attribute `AAtributoId` its id)
+    // that has no signature yet in its `ATagPai` signed with `ACertificado`;
+    // the signature put last in that parent. `APrefixoId`, `AUri` and
+    // `AOpcao` are the component's options and change nothing here.
+    virtual QString AssinarXmlRps(const QString& AXml, const QString& APrefixoId, const QString& ACertificado,
+                                  const QString& AUri, const QString& ATagPai, const QString& ATag,
+                                  const QString& AAtributoId, int AOpcao);
+    // `AXml` with its element `ATag` (the name whatever its case) signed, the
+    // signature put last in the element's parent.
+    virtual QString AssinarXmlLote(const QString& AXml, const QString& ATag, const QString& ACertificado,
+                                   const QString& AUri, int AOpcao);
 protected:
     QHash<QString, QString> m_propriedades;
     QString m_retorno;
@@ -123,6 +134,9 @@ public:
     // municipality accepted the lot, and the replaced protocol is reported at
     // level 1.
     virtual void GravarLoteRPSProtocolo(const QString& AProtocolo, int ANumeroLote);
+    // The same with the lot's situation and its first and last invoice.
+    void GravarLoteRPSProtocoloSituacao(const QString& AProtocolo, int ANumeroLote, const QString& AStatus, int ANumeroInicio,
+                                int ANumeroFim);
     // "<street type> <street>" of the invoice's client, cut to ATam (> 0).
     virtual QString PegarEnderTomador(int ATam);
     virtual QString PegarBairroTomador(int ATam);
@@ -248,6 +262,11 @@ public:
     QString PegarEmailTomadorUnico();
     int PegarCodigoRaisMunicipioTomador();
     QString PegarCodigoMunicipal(bool AFormatar);
+    // The municipal service code of the current invoice, as it stands: the
+    // first item's that has one (the items cursor left on its first item);
+    // else the client's ISS exception's, whose rate goes to AAliquotaExcecao
+    // (0 otherwise); else the first office service of the items that has one.
+    QString BuscarCodigoMunicipal(Decimal& AAliquotaExcecao);
     QString PegarCodigoMunicipalNumeric();
     // A municipal service code without "." in the list's "a.bc" form by its
     // length: "ab" -> "a.0b", "abc" -> "a.bc", "abcd" -> "ab.cd"; others as given.

@@ -1,0 +1,54 @@
+// A PR0094 (NFS-e system 13) RPS lot of 100 and 1,000 invoices of two items
+// each, generated and not sent, in an SQLite file database: the cursors over
+// the invoices, complements and items, the provider checks, values and
+// texts of each RPS, the lot document and its UTF-8 file. Beside it, the
+// floor: the same rows read through the same bound cursors and a file of the
+// same bytes written. Prints, at each size, the medians and their ratio.
+#include "nBenchNotasRps.h"
+
+#include "nfse/rps/TarvoDPGerarArqRPSPR0094_U.h"
+
+namespace {
+
+using namespace nbench_rps;
+
+// The generator with its transmission left out: the run ends at the file.
+class PR0094SoArquivo : public TTarvoDPGerarArqRPSPR0094 {
+protected:
+    void Transmitir() override {}
+};
+
+void BM_GerarLotePR0094(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto* p = dynamic_cast<TTarvoDPGerarArqRPSPR0094*>(CriarDMNovo(QStringLiteral("TBenchPR0094SoArquivo")));
+        if (!p) {
+            state.SkipWithError("no PR0094 generator");
+            return;
+        }
+        TnDMGuard guarda(p);
+        Parametros(*p);
+        const double s = nbench::Cronometrar([p] { p->Executar(); });
+        if (!RecolherLote(state, p->FArquivoLote, "<InfRps id=")) return;
+        g_tempoRun.Marcar(state, s);
+    }
+}
+
+BENCHMARK(BM_GerarLotePR0094)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_CursoresEArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    nRegisterClass(QStringLiteral("TBenchPR0094SoArquivo"), [] { return static_cast<TnDataModule*>(new PR0094SoArquivo()); });
+    return Principal(
+        argc, argv, {100, 1000},
+        [](int notas) {
+            CriarNotas(notas, 2, [] {
+                Executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT, CODIGOEMPRESA, CODIGOESTAB, "
+                                        "SISTEMANFSE) values (1, 'Escritório', 1, 1, 13)"));
+            });
+        },
+        "generate-only PR0094 lot, invoices of two items");
+}
