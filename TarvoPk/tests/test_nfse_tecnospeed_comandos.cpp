@@ -1,11 +1,14 @@
-// The commands of the TecnoSpeed API against the TLS loopback server: the
-// certificate (query, multipart upload, the office's recorded id), the
-// company body written by hand and the two synchronisations, the emission's
-// rows, the invoice query and download, the cancellation, and the token and
-// municipality password kept out of every log and file.
+// The TecnoSpeed API against the TLS loopback server: the certificate
+// (query, multipart upload, the office's recorded id), the company body
+// written by hand and the two synchronisations, the emission's rows, the
+// invoice query and download, the cancellation, the token and municipality
+// password kept out of every log and file; then the provider of system 159:
+// the RPS document written by hand, the request file, the lot query and the
+// canceller.
 #include "ApoioTesteRestApi.h"
 #include "ApoioTesteNfseNuvem.h"
 #include "nfse/modelo/TarvoNfseTecnoSpeedComandos_U.h"
+#include "nfse/modelo/TarvoNfseTecnoSpeed_U.h"
 #include "nfse/nUtilNFSE.h"
 #include "seguranca/nSegredo.h"
 #include "data/nClientDataSet.h"
@@ -370,6 +373,206 @@ TEST_F(TecnoSpeedTeste, SegredosForaDosArquivos)
             EXPECT_FALSE(b.contains(s.toUtf8())) << f.fileName().toStdString() << " " << s.toStdString();
     }
     EXPECT_GE(arquivos, 3);
+}
+
+// ---------------------------------------------------------------- provider
+
+const QList<QPair<const char*, QVariant>> kLinhaTs{
+    {"NumeroLote", "12"}, {"CodigoCliente", "12"}, {"IdentificacaoRpsNumero", "57"}, {"IdentificacaoRpsSerie", "A"},
+    {"DataEmissao", QDateTime(QDate(2025, 3, 10), QTime(9, 5, 7))}, {"DataVencimento", QDateTime(QDate(2025, 4, 10), QTime(0, 0))},
+    {"PrestadorCnpj", "11222333000181"}, {"TomadorInscrFederal", "11444777000161"}, {"TomadorRazaoSocial", QStringLiteral("Padaria Ação")},
+    {"TomadorEnderecoBairro", "Centro"}, {"TomadorEnderecoCep", "88015200"}, {"TomadorEnderecoCodigoMunicipio", "4205407"},
+    {"TomadorEnderecoUf", "SC"}, {"TomadorEnderecoLogradouro", "Beira-Mar"}, {"TomadorEnderecoNumero", "100"},
+    {"TomadorEnderecoTipoLogradouro", "Avenida"}, {"TomadorEnderecoPais", "1058"}, {"TomadorEnderecoComplemento", ""},
+    {"TomadorEnderecoNomeMunic", QStringLiteral("Florianópolis")}, {"TomadorEmail", ""}, {"TomadorNomeFantasia", "Padaria"},
+    {"TomadorContatoTelefone", "33334444"}, {"TomadorContatoDDD", "48"}, {"QuantidadeItemNF", "1"},
+    {"ServicoValorServicosUnitarios", "500"}, {"ServicoValorServicos", "1000.00"}, {"ServicoDiscriminacao", "A\r\nB"},
+    {"ServicoCodigoCnae", "6920601"}, {"PrestadorCodigoRAIS", "4205407"}, {"PrestadorEnderecoNomeMunic", QStringLiteral("Florianópolis")},
+    {"TipoTributacaoISSRetido", "2"}, {"ResponsavelRetencaoISS", "2"}, {"SituacaoTributaria", "6"}, {"NaturezaOperacao", "1"},
+    {"ServicoIssRetido", false}, {"ServicoAliquota", "2.50"}, {"ServicoValorIss", "25.00"}, {"ServicoValorIssRetido", "0"},
+    {"TipoValorServico", "0"}, {"ServicoValorBruto", "1100"}, {"ServicoBaseCalculoImpostos", "1000"}, {"ServicoValorIncondicional", ""},
+    {"ServicoValorLiquidoNfse", "985.50"}, {"ServicoBasePIS", "1000"}, {"ServicoAliqPis", "0.65"}, {"ServicoValorPis", "6.50"},
+    {"OptanteSimplesNacional", true}, {"ServicoBaseCOFINS", "1000"}, {"ServicoAliqCofins", "3"}, {"ServicoValorCofins", "30"},
+    {"ServicoAliqCsll", "1"}, {"ServicoValorCsll", "10"}, {"ServicoAliqInss", ""}, {"ServicoValorInss", "0"}, {"ServicoAliqIr", "1.5"},
+    {"ServicoValorIr", "15"}, {"PrestadorEnderecoBairro", "Centro"}, {"PrestadorCEP", "88010000"},
+    {"PrestadorEnderecoComplemento", "Sala 2"}, {"PrestadorUF", "SC"}, {"PrestadorEnderecoLogradouro", "Rua X"},
+    {"PrestadorEnderecoNumero", "10"}, {"PrestadorEnderecoTipoLogradouro", "Rua"}, {"NaturezaTributacao", "1"},
+    {"RegimeApuracaoTributaria", "1"}, {"ServicoVistaPrazo", "1"},
+};
+
+class TecnoSpeedProvedor : public TecnoSpeedTeste {
+protected:
+    void SetUp() override
+    {
+        TecnoSpeedTeste::SetUp();
+        m_base = dynamic_cast<TTarvoGerarArqRPS*>(CriarDMNovo(QStringLiteral("TTarvoGerarArqRPS")));
+        ASSERT_NE(m_base, nullptr);
+        apoio_nfse_nuvem::CriarCamposTexto(m_rps, *m_base->FCdsRps);
+        apoio_nfse_nuvem::CriarCamposTexto(m_itens, *m_base->FCdsItensNota);
+        m_itens.Append();
+        m_itens.FieldByName(QStringLiteral("Quantidade"))->SetValue("2");
+        m_itens.FieldByName(QStringLiteral("ItemListaServico"))->SetValue("17.01");
+        m_itens.Post();
+        InserirLinha("SERVICOCONTRATO", {{"CODIGOESCRIT", 3}, {"CODIGOCLIENTE", 12}, {"IRRF", "1"}, {"PIS", "1"}, {"COFINS", "1"},
+                                         {"CSLL", "1"}, {"INSS", "1"}, {"HONORARIOBALANCO", "0"}, {"CODIGOCAIXACONTA", 1},
+                                         {"VENCIMENTOFIXOVAR", 0}, {"VCTOSABDOMFER", 0}, {"CFPS", "1701-C"}});
+    }
+    void TearDown() override
+    {
+        DestruirDMDefinitivo(m_base);
+        TecnoSpeedTeste::TearDown();
+    }
+    void Linha(const QMap<QString, QVariant>& mudar = {})
+    {
+        while (!m_rps.IsEmpty()) {
+            m_rps.First();
+            m_rps.Delete();
+        }
+        m_rps.Append();
+        for (const auto& [nome, valor] : kLinhaTs) m_rps.FieldByName(QString::fromLatin1(nome))->SetValue(valor);
+        for (auto it = mudar.begin(); it != mudar.end(); ++it) m_rps.FieldByName(it.key())->SetValue(it.value());
+        m_rps.Post();
+        m_rps.First();
+        m_itens.First();
+    }
+    TnGeradorLoteRequest Requisicao()
+    {
+        TnGeradorLoteRequest r;
+        r.CodigoEscrit = 3;
+        r.CdsRps = &m_rps;
+        r.CdsItensNota = &m_itens;
+        r.MapperRps = PegarMapperRps(m_rps);
+        r.MapperItensNota = PegarMapperItensNota(m_itens);
+        r.PathArquivo = m_temp + u'/';
+        return r;
+    }
+    QString Documento(const QMap<QString, QVariant>& mudar = {})
+    {
+        Linha(mudar);
+        TnGeradorLoteTecnoSpeed g;
+        g.DefinirRequisicao(Requisicao());
+        return g.MontarJsonNota();
+    }
+    TTarvoGerarArqRPS* m_base = nullptr;
+    TnClientDataSet m_rps;
+    TnClientDataSet m_itens;
+};
+
+TEST_F(TecnoSpeedProvedor, DocumentoDaRps)
+{
+    const QString esperado = QStringLiteral(
+        R"([{"idIntegracao":"57","prestador":{"cpfCnpj":"11222333000181"},"tomador":{"cpfCnpj":"11444777000161",)"
+        R"("razaoSocial":"Padaria Ação","endereco":{"bairro":"Centro","cep":"88015200","codigoCidade":"4205407","estado":"SC",)"
+        R"("logradouro":"Beira-Mar","numero":"100","tipoLogradouro":"Avenida","codigoPais":"1058","complemento":null,)"
+        R"("descricaoCidade":"Florianópolis","descricaoPais":"Brasil","tipoBairro":"Bairro"},"email":null,)"
+        R"("inscricaoEstadual":"Isento","inscricaoMunicipal":null,"inscricaoSuframa":null,"nomeFantasia":"Padaria",)"
+        R"("orgaoPublico":false,"telefone":{"numero":"33334444","ddd":"48"},"indicadorInscricaoEstadual":2,"codigoEstrangeiro":null},)"
+        R"("servico":[{"codigo":"17.01","discriminacao":"A|)" "\n" R"(B","codigoTributacao":"1701-C","cnae":"6920601",)"
+        R"("codigoCidadeIncidencia":"4205407","descricaoCidadeIncidencia":"Florianópolis","quantidade":2,)"
+        R"("iss":{"tipoTributacao":6,"exigibilidade":1,"retido":false,"aliquota":2.5,"valor":25,"valorRetido":0,"processoSuspensao":null},)"
+        R"("valor":{"servico":1000,"baseCalculo":1000,"deducoes":0,"descontoCondicionado":0,"descontoIncondicionado":0,)"
+        R"("liquido":985.5,"unitario":500,"valorAproximadoTributos":0},)"
+        R"("retencao":{"pis":{"baseCalculo":1000,"aliquota":0.65,"valor":6.5,"cst":"00"},)"
+        R"("cofins":{"baseCalculo":1000,"aliquota":3,"valor":30,"cst":"00"},"csll":{"aliquota":1,"valor":10},)"
+        R"("inss":{"aliquota":0,"valor":0},"irrf":{"aliquota":1.5,"valor":15},"outrasRetencoes":0,"cpp":{"aliquota":0,"valor":0}}}],)"
+        R"("cidadePrestacao":{"codigo":"4205407","descricao":"Florianópolis","bairro":"Centro","cep":"88010000",)"
+        R"("complemento":"Sala 2","estado":"SC","logradouro":"Rua X","numero":"10","tipoBairro":"Bairro","tipoLogradouro":"Rua"},)"
+        R"("informacoesComplementares":null,"naturezaTributacao":1,"regimeApuracaoTributaria":1,)"
+        R"("rps":{"competencia":"2025-03-10","dataEmissao":"2025-03-10 09:05:07","dataVencimento":null,"serie":"A","numero":57},)"
+        R"("parcelas":[{"dataVencimento":"2025-04-10","numero":1,"tipoPagamento":1,"valor":985.5}]}])");
+    EXPECT_EQ(Documento(), esperado);
+
+    // Several items: one of the whole value; the ISS retained by both codes.
+    const QString varios = Documento({{QStringLiteral("QuantidadeItemNF"), "3"}, {QStringLiteral("ServicoValorIssRetido"), "20"},
+                                      {QStringLiteral("ResponsavelRetencaoISS"), "1"}, {QStringLiteral("ServicoIssRetido"), true}});
+    for (const char* trecho : {R"("quantidade":1,)", R"("unitario":1000,)", R"("tipoTributacao":2,)", R"("retido":true,)",
+                               R"("cpp":{"aliquota":0,"valor":0},"responsavelRetencao":"1"}])"})
+        EXPECT_TRUE(varios.contains(QString::fromUtf8(trecho))) << trecho << "\n" << varios.toStdString();
+    // No contract code: the office's.
+    ExecutarOutroDesktop("update SERVICOCONTRATO set CFPS = null");
+    ExecutarOutroDesktop("update ESCRITORIO set CODIGOTRIBMUNICSERVICO = '0107'");
+    EXPECT_TRUE(Documento().contains(QStringLiteral(R"("codigoTributacao":"0107",)")));
+}
+
+TEST_F(TecnoSpeedProvedor, EnvioArquivoDeRequisicaoERecusa)
+{
+    InserirLinha("ESCRITORIOAPITERCEIROS", {{"CODIGOESCRIT", 3}, {"ID", 0}, {"IDCERTIFICADO", "c-1"}});
+    m_servidor.Responder(QStringLiteral("/ts/certificado/11222333000181"), QString(), Vencimento(QDate::currentDate().addDays(9), "c-1"));
+    m_servidor.Responder(QStringLiteral("/ts/empresa/11222333000181"), QString(), RestJson(QStringLiteral("{}")));
+    m_servidor.Responder(QStringLiteral("/ts/nfse"), QString(),
+                         {RestJson(QStringLiteral(R"({"protocol":"p-1","documents":[{"id":"d-1"}]})")),
+                          RestJson(QStringLiteral(R"({"error":{"message":"RPS inválido"}})"), 400)});
+    ExecutarOutroDesktop("update ESCRITORIO set CODIGOTRIBMUNICSERVICO = '0107'");
+    TnGeradorLoteTecnoSpeed g;
+    Linha();
+    const TnGeradorLoteResponse r = g.Exec(Requisicao());
+    ASSERT_EQ(r.Erros, QStringList());
+    EXPECT_EQ(r.ExtensaoArquivo, QStringLiteral("txt"));
+    const QString enviado = Para("POST", "/ts/nfse")[0].Texto();
+    EXPECT_EQ(r.LoteGerado, enviado);
+    QFile f1(m_temp + QStringLiteral("/JsonEnvido_Lote_12_rps_57_serie_A.json"));
+    ASSERT_TRUE(f1.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f1.readAll()), enviado);
+
+    Linha({{QStringLiteral("NumeroLote"), "13"}, {QStringLiteral("IdentificacaoRpsNumero"), "58"}});
+    const TnGeradorLoteResponse recusa = g.Exec(Requisicao());
+    const QString arquivo = QFileInfo(m_temp + QStringLiteral("/JsonEnvido_Lote_13_rps_58_serie_A.json")).absoluteFilePath();
+    EXPECT_EQ(recusa.Erros, (QStringList{QStringLiteral("RPS inválido"), QStringLiteral("JSON Requisição: ") + arquivo}));
+    EXPECT_TRUE(QFile::exists(arquivo));
+    EXPECT_TRUE(recusa.LoteGerado.isEmpty());
+    // One synchronisation for both.
+    EXPECT_EQ(Para("GET", "/ts/empresa/11222333000181").size(), 1);
+    EXPECT_EQ(Para("GET", "/ts/nfse/cidades/4205407").size(), 1);
+}
+
+TEST_F(TecnoSpeedProvedor, ConsultaECancelamento)
+{
+    InserirLinha("ESCRITORIOAPITERCEIROS", {{"CODIGOESCRIT", 3}, {"ID", 0}, {"IDCERTIFICADO", "c-1"}});
+    InserirLinha("LOTERPSAPITERCEIROS", {{"CODIGOESCRIT", 3}, {"NUMEROLOTERPS", 12}, {"SERIENS", "A"}, {"NUMERONS", 57}, {"ID", 0},
+                                         {"IDTOTAL", 0}, {"IDNOTATERCEIROS", "d-57"}});
+    InserirLinha("LOTERPSPROTOCOLO", {{"CODIGOESCRIT", 3}, {"NUMEROLOTERPS", 12}, {"PROTOCOLORECEB", "p-57"},
+                                      {"SERIERPSORIGINAL", "A"}, {"STATUS", "2"}, {"NUMERONSINICIO", 57}, {"NUMERONSFIM", 57}});
+    m_servidor.Responder(QStringLiteral("/ts/certificado/11222333000181"), QString(), Vencimento(QDate::currentDate().addDays(9), "c-1"));
+    m_servidor.Responder(QStringLiteral("/ts/empresa/11222333000181"), QString(), RestJson(QStringLiteral("{}")));
+    const QString resposta = QStringLiteral(R"({"status":"PROCESSANDO","resolve":{"success":true},"numeroNfse":"",)"
+                                            R"("retorno":{"situacao":"EM_PROCESSAMENTO","mensagemRetorno":"aguarde"},"rps":{"numero":"57","serie":"A"}})");
+    m_servidor.Responder(QStringLiteral("/ts/nfse/d-57"), QString(), RestJson(resposta));
+    m_servidor.Responder(QStringLiteral("/ts/nfse/xml/d-57"), QString(), RestJson(QStringLiteral(R"({"message":"XML em geração"})"), 202));
+    TnConsultadorNfseRequest q;
+    q.CodigoEscrit = 3;
+    q.NumeroLoteRPS = 12;
+    q.NumeroNSInicio = 57;
+    q.SerieRPSOriginal = QStringLiteral("A");
+    q.IDNotaTerceiros = QStringLiteral("d-57");
+    q.PastaLogs = m_temp + u'/';
+    TnConsultadorNfseTecnoSpeed c;
+    const TnConsultadorNfseResponse r = c.Exec(q);
+    EXPECT_EQ(r.Erros, QStringList());
+    EXPECT_EQ(r.Status, QStringLiteral("EM_PROCESSAMENTO aguarde"));
+    EXPECT_EQ(r.ComplementoStatus, QStringLiteral("XML em geração"));
+    EXPECT_TRUE(r.XML.isEmpty());
+    ASSERT_EQ(r.NfseGeradas.size(), 1);
+    EXPECT_EQ(r.NfseGeradas[0].NumeroNS, 57);
+    QFile resp(m_temp + QStringLiteral("/JsonResponse_Lote_12_rps_57_serie_A.json"));
+    ASSERT_TRUE(resp.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(resp.readAll()), resposta);
+    EXPECT_TRUE(Para("PATCH", "/ts/empresa/11222333000181").isEmpty());
+
+    // The cancellation: accepted without a message.
+    m_servidor.Responder(QStringLiteral("/ts/nfse/cancelar/status/p-57"), QString(), RestJson(QStringLiteral("{}"), 404));
+    m_servidor.Responder(QStringLiteral("/ts/nfse/cancelar/d-57"), QString(), RestJson(QStringLiteral(R"({"data":{}})")));
+    m_servidor.Responder(QStringLiteral("/ts/nfse/xml/d-57"), QString(), RestJson(QStringLiteral("<Nfse>cancelada</Nfse>")));
+    TnCanceladorNfseRequest k;
+    k.CodigoEscrit = 3;
+    k.NfseResumo.NumeroNS = 57;
+    k.NfseResumo.SerieNS = QStringLiteral("A ");
+    TnCanceladorNfseTecnoSpeed cancelador;
+    const TnCanceladorNfseResponse kr = cancelador.Exec(k);
+    EXPECT_TRUE(kr.Sucesso);
+    EXPECT_TRUE(kr.SomenteSolicitacao);
+    EXPECT_EQ(kr.ComplementoStatus, QStringLiteral("Solicitação Enviada"));
+    EXPECT_EQ(kr.Conteudo, QStringLiteral("<Nfse>cancelada</Nfse>"));
+    EXPECT_EQ(Para("POST", "/ts/nfse/cancelar/d-57").size(), 1);
 }
 
 } // namespace tecnospeed_comandos_teste
