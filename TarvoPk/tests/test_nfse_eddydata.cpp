@@ -299,12 +299,13 @@ TEST_F(EddyDataTeste, DaGeracaoAoComplementoDaNota)
     UsoInterno(true);
     m_cfg.Definir(SnChaveEsperaConsultaLote, 0);
     ExecutarOutroDesktop("update CFGESCRITORIO set NUMEROLOTE = 40 where CODIGOESCRIT = 7");
+    ExecutarOutroDesktop("update ESTAB set INSCRMUNIC = '998877', INSCRFEDERAL = '12.345.678/0001-99'");
     InserirLinha("PAIS", {{"CODIGOPAIS", 1058}, {"NOMEPAIS", "Brasil"}});
     InserirLinha("ESTADO", {{"SIGLAESTADO", "SP"}, {"NOMEESTADO", QStringLiteral("São Paulo")}, {"CODIGOPAIS", 1058},
                             {"ESTADOBRASIL", "1"}, {"CODIGOIBGE", 35}});
     InserirLinha("CLIENTE", {{"CODIGOCLIENTE", 12}, {"RAZAOSOCIALCLIENTE", QStringLiteral("Padaria Doze Ltda")},
                              {"INSCRFEDERAL", "11.444.777/0001-61"}, {"TIPOINSCR", 2}, {"SIGLAESTADO", "SP"}, {"CODIGOMUNIC", 71},
-                             {"ENDERECOCLIENTE", "Rua Augusta"}, {"NUMENDERCLIENTE", "100"}, {"BAIRROENDERCLIENTE", "Centro"},
+                             {"LOGRADCLIENTE", "R"}, {"ENDERECOCLIENTE", "Rua Augusta"}, {"NUMENDERCLIENTE", "100"}, {"BAIRROENDERCLIENTE", "Centro"},
                              {"CEPENDERCLIENTE", "01305-000"}});
     InserirLinha("SERVICOCONTRATO", {{"CODIGOESCRIT", 7}, {"CODIGOCLIENTE", 12}, {"IRRF", "1"}, {"PIS", "1"}, {"COFINS", "1"},
                                      {"CSLL", "1"}, {"INSS", "1"}, {"HONORARIOBALANCO", "0"}, {"CODIGOCAIXACONTA", 1},
@@ -334,6 +335,7 @@ TEST_F(EddyDataTeste, DaGeracaoAoComplementoDaNota)
     dm->Param("pNumNotaInicio").SetValue("120");
     dm->Param("pNumNotaFinal").SetValue("120");
     dm->Param("pLote").SetValue("41");
+    QDir().mkpath(m_temp);
     dm->Param("pPath").SetValue(m_temp);
     dm->Executar();
     const QString mensagens = dm->MsgTree().TodosTextos().join(u'\n');

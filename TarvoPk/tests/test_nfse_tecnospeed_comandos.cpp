@@ -239,7 +239,8 @@ TEST_F(TecnoSpeedEmissao, EmissaoLinhasDaRps)
     InserirLinha("LOTERPSAPITERCEIROS", {{"CODIGOESCRIT", 3}, {"NUMEROLOTERPS", 11}, {"SERIENS", "B"}, {"NUMERONS", 57}, {"ID", 0},
                                          {"IDTOTAL", 0}, {"IDNOTATERCEIROS", "outra"}});
     InserirLinha("LOTERPSPROTOCOLO", {{"CODIGOESCRIT", 3}, {"NUMEROLOTERPS", 11}, {"PROTOCOLORECEB", "p-velho"},
-                                      {"SERIERPSORIGINAL", "A"}, {"STATUS", "2"}, {"NUMERONSINICIO", 57}, {"NUMERONSFIM", 57}});
+                                      {"SERIERPSORIGINAL", "A"}, {"STATUS", "2"}, {"NUMERONSINICIO", 57}, {"NUMERONSFIM", 57},
+                                      {"DATAEMISSAO", QDateTime(QDate(2025, 3, 10), QTime(9, 0))}});
     m_servidor.Responder(QStringLiteral("/ts/nfse"), QString(),
                          {RestJson(QStringLiteral(R"({"protocol":"p-novo","documents":[{"id":"nota-88"}]})")),
                           RestJson(QStringLiteral(R"({"error":{"message":"RPS já enviado","data":{"current":{"situacao":"CONCLUIDO",)"
@@ -314,7 +315,8 @@ TEST_F(TecnoSpeedTeste, ConsultaDownloadECancelamento)
 
     // The cancellation: a known status sends no new request.
     InserirLinha("LOTERPSPROTOCOLO", {{"CODIGOESCRIT", 3}, {"NUMEROLOTERPS", 12}, {"PROTOCOLORECEB", "p-1"},
-                                      {"SERIERPSORIGINAL", "A"}, {"STATUS", "2"}, {"NUMERONSINICIO", 57}, {"NUMERONSFIM", 57}});
+                                      {"SERIERPSORIGINAL", "A"}, {"STATUS", "2"}, {"NUMERONSINICIO", 57}, {"NUMERONSFIM", 57},
+                                      {"DATAEMISSAO", QDateTime(QDate(2025, 3, 10), QTime(9, 0))}});
     TnWSCanceladorNotaRequest q;
     q.Id = QStringLiteral("n-1");
     q.Token = kTsToken;
@@ -467,7 +469,7 @@ TEST_F(TecnoSpeedProvedor, DocumentoDaRps)
         R"("descricaoCidade":"Florianópolis","descricaoPais":"Brasil","tipoBairro":"Bairro"},"email":null,)"
         R"("inscricaoEstadual":"Isento","inscricaoMunicipal":null,"inscricaoSuframa":null,"nomeFantasia":"Padaria",)"
         R"("orgaoPublico":false,"telefone":{"numero":"33334444","ddd":"48"},"indicadorInscricaoEstadual":2,"codigoEstrangeiro":null},)"
-        R"("servico":[{"codigo":"17.01","discriminacao":"A|)" "\n" R"(B","codigoTributacao":"1701-C","cnae":"6920601",)"
+        R"("servico":[{"codigo":"17.01","discriminacao":"A|\nB","codigoTributacao":"1701-C","cnae":"6920601",)"
         R"("codigoCidadeIncidencia":"4205407","descricaoCidadeIncidencia":"Florianópolis","quantidade":2,)"
         R"("iss":{"tipoTributacao":6,"exigibilidade":1,"retido":false,"aliquota":2.5,"valor":25,"valorRetido":0,"processoSuspensao":null},)"
         R"("valor":{"servico":1000,"baseCalculo":1000,"deducoes":0,"descontoCondicionado":0,"descontoIncondicionado":0,)"
@@ -480,13 +482,13 @@ TEST_F(TecnoSpeedProvedor, DocumentoDaRps)
         R"("informacoesComplementares":null,"naturezaTributacao":1,"regimeApuracaoTributaria":1,)"
         R"("rps":{"competencia":"2025-03-10","dataEmissao":"2025-03-10 09:05:07","dataVencimento":null,"serie":"A","numero":57},)"
         R"("parcelas":[{"dataVencimento":"2025-04-10","numero":1,"tipoPagamento":1,"valor":985.5}]}])");
-    EXPECT_EQ(Documento(), esperado);
+    EXPECT_EQ(Documento().toStdString(), esperado.toStdString());
 
     // Several items: one of the whole value; the ISS retained by both codes.
     const QString varios = Documento({{QStringLiteral("QuantidadeItemNF"), "3"}, {QStringLiteral("ServicoValorIssRetido"), "20"},
                                       {QStringLiteral("ResponsavelRetencaoISS"), "1"}, {QStringLiteral("ServicoIssRetido"), true}});
     for (const char* trecho : {R"("quantidade":1,)", R"("unitario":1000,)", R"("tipoTributacao":2,)", R"("retido":true,)",
-                               R"("cpp":{"aliquota":0,"valor":0},"responsavelRetencao":"1"}])"})
+                               R"("cpp":{"aliquota":0,"valor":0}},"responsavelRetencao":"1"}])"})
         EXPECT_TRUE(varios.contains(QString::fromUtf8(trecho))) << trecho << "\n" << varios.toStdString();
     // No contract code: the office's.
     ExecutarOutroDesktop("update SERVICOCONTRATO set CFPS = null");
@@ -531,7 +533,8 @@ TEST_F(TecnoSpeedProvedor, ConsultaECancelamento)
     InserirLinha("LOTERPSAPITERCEIROS", {{"CODIGOESCRIT", 3}, {"NUMEROLOTERPS", 12}, {"SERIENS", "A"}, {"NUMERONS", 57}, {"ID", 0},
                                          {"IDTOTAL", 0}, {"IDNOTATERCEIROS", "d-57"}});
     InserirLinha("LOTERPSPROTOCOLO", {{"CODIGOESCRIT", 3}, {"NUMEROLOTERPS", 12}, {"PROTOCOLORECEB", "p-57"},
-                                      {"SERIERPSORIGINAL", "A"}, {"STATUS", "2"}, {"NUMERONSINICIO", 57}, {"NUMERONSFIM", 57}});
+                                      {"SERIERPSORIGINAL", "A"}, {"STATUS", "2"}, {"NUMERONSINICIO", 57}, {"NUMERONSFIM", 57},
+                                      {"DATAEMISSAO", QDateTime(QDate(2025, 3, 10), QTime(9, 0))}});
     m_servidor.Responder(QStringLiteral("/ts/certificado/11222333000181"), QString(), Vencimento(QDate::currentDate().addDays(9), "c-1"));
     m_servidor.Responder(QStringLiteral("/ts/empresa/11222333000181"), QString(), RestJson(QStringLiteral("{}")));
     const QString resposta = QStringLiteral(R"({"status":"PROCESSANDO","resolve":{"success":true},"numeroNfse":"",)"

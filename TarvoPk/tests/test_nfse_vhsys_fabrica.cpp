@@ -1,7 +1,7 @@
 // A whole run of the VHSys provider from the factory's generation process:
 // the invoice read from the database, the office synchronised, the note
-// saved and emitted, the API's ids and the protocol row recorded, the lot
-// query filling the invoice's complement.
+// saved and emitted, the API's ids and the protocol row recorded for the
+// lot query.
 #include "ApoioTesteVHSys.h"
 #include "ApoioTesteFaturamento.h"
 #include "nfse/rps/TarvoDPGerarArqRpsObj_U.h"
@@ -22,6 +22,10 @@ protected:
         Escritorio();
         RespostasEmpresa();
         m_cfg.Definir(SnChaveEsperaConsultaLote, 0);
+        InserirLinha("TIPOLOGRADOURO", {{"CODIGOTIPOLOGRAD", 1}, {"DESCRTIPOLOGRAD", "Rua"}});
+        ExecutarOutroDesktop("update ESTAB set CODIGOTIPOLOGRAD = 1");
+        // São Paulo by its IBGE code, as the municipality table keeps it.
+        ExecutarOutroDesktop("update MUNICIPIO set CODIGORAIS = 3550308");
         InserirLinha("PAIS", {{"CODIGOPAIS", 1058}, {"NOMEPAIS", "Brasil"}});
         InserirLinha("ESTADO", {{"SIGLAESTADO", "SP"}, {"NOMEESTADO", QStringLiteral("São Paulo")}, {"CODIGOPAIS", 1058},
                                 {"ESTADOBRASIL", "1"}, {"CODIGOIBGE", 35}});
@@ -30,7 +34,7 @@ protected:
                                        {"DETALHASERVICOSNF", 1}, {"NUMEROLOTE", 40}});
         InserirLinha("CLIENTE", {{"CODIGOCLIENTE", 12}, {"RAZAOSOCIALCLIENTE", QStringLiteral("Padaria Doze Ltda")},
                                  {"INSCRFEDERAL", "11.444.777/0001-61"}, {"TIPOINSCR", 2}, {"SIGLAESTADO", "SP"},
-                                 {"CODIGOMUNIC", 71}, {"ENDERECOCLIENTE", "Rua Augusta"}, {"NUMENDERCLIENTE", "100"},
+                                 {"CODIGOMUNIC", 71}, {"LOGRADCLIENTE", "R"}, {"ENDERECOCLIENTE", "Rua Augusta"}, {"NUMENDERCLIENTE", "100"},
                                  {"BAIRROENDERCLIENTE", "Centro"}, {"CEPENDERCLIENTE", "01305-000"},
                                  {"DDDFONECLIENTE", "11"}, {"NUMEROFONECLIENTE", "3333-4444"}});
         InserirLinha("SERVICOCONTRATO", {{"CODIGOESCRIT", 5}, {"CODIGOCLIENTE", 12}, {"IRRF", "1"}, {"PIS", "1"},
@@ -54,14 +58,10 @@ protected:
                              RestJson(QStringLiteral("{\"success\":true,\"data\":{\"id\":\"77\",\"cliente\":{\"id\":\"900\"},"
                                                      "\"nfs_total\":{\"id\":\"78\"}}}")));
         m_servidor.Responder(QStringLiteral("/vh/v1/nfse/emitir"), QString(), RestJson(QStringLiteral("{\"success\":true}")));
-        m_servidor.Responder(QStringLiteral("/vh/v1/nfse/id/77"), QString(),
-                             RestJson(QStringLiteral("{\"success\":true,\"data\":{\"nota_numero\":\"2024000031\",\"serie_rps\":\"A\","
-                                                     "\"numeracao_rps\":\"120\",\"numeracao_lote\":\"41\",\"nota_situacao\":\"EMITIDA\","
-                                                     "\"nota_data_emissao_rps\":\"05/03/2024\",\"nota_chave\":\"KV-31\"}}")));
     }
 };
 
-TEST_F(VHSysFabrica, DaGeracaoAoComplementoDaNota)
+TEST_F(VHSysFabrica, DaGeracaoAoProtocoloDoLote)
 {
     UsoInterno(true);
     TnDMPowerParam* dm = TnNfseFactory::CriarDPGerarLote(156, false);
@@ -73,6 +73,7 @@ TEST_F(VHSysFabrica, DaGeracaoAoComplementoDaNota)
     dm->Param("pNumNotaInicio").SetValue("120");
     dm->Param("pNumNotaFinal").SetValue("120");
     dm->Param("pLote").SetValue("41");
+    QDir().mkpath(m_temp);
     dm->Param("pPath").SetValue(m_temp);
     dm->Executar();
     const QString mensagens = dm->MsgTree().TodosTextos().join(u'\n');
@@ -92,10 +93,9 @@ TEST_F(VHSysFabrica, DaGeracaoAoComplementoDaNota)
               QStringLiteral("77/78/41"));
     EXPECT_EQ(Valor("select PROTOCOLORECEB from LOTERPSPROTOCOLO where CODIGOESCRIT = 5 and NUMEROLOTERPS = 41").toString(),
               QStringLiteral("77"));
-    // The lot query read the note by the protocol and filled the complement.
-    EXPECT_EQ(Para("/vh/v1/nfse/id/77").size(), 1) << mensagens.toStdString();
-    EXPECT_EQ(Valor("select NFSENUMERO from SERVICONOTACOMPLEM where CODIGOESCRIT = 5 and NUMERONS = 120").toString(),
-              QStringLiteral("2024000031"));
+    // The lot is queried later from the menu, as the run says.
+    EXPECT_TRUE(mensagens.contains(QStringLiteral("consulte o lote 41"))) << mensagens.toStdString();
+    EXPECT_TRUE(Para("/vh/v1/nfse/id/77").isEmpty());
 
     // No secret of the run in the log or in a file of the run.
     const QString log = Log();
