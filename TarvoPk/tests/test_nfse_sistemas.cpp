@@ -41,10 +41,6 @@ const QStringList kAindaAusentes{
     "TTarvoDPConsultarLoteRpsRS0096", "TTarvoDPConsultarLoteRPSPR0350",
     "TTarvoConsultarLoteRPSPronimVersao2", "TTarvoDPConsultarLoteRPSMGM", "TTarvoConsultarLoteRPSAracajuSE",
     "TTarvoDPConsultarLoteRPSCoplan",
-    // providers of the integration APIs
-    "TnGeradorLoteEddyData",
-    "TnTransmitidorLoteEddyData", "TnCanceladorNfseEddyData",
-    "TnGeradorLoteTecnoSpeed", "TnConsultadorNfseTecnoSpeed", "TnCanceladorNfseTecnoSpeed",
 };
 
 QString nome(const char* c) { return QString::fromLatin1(c); }

@@ -224,6 +224,15 @@ TEST_F(VHSysTeste, CancelamentoEConsulta)
     QFile f(m_temp + QStringLiteral("/consulta_lote_41_rps_0_serie_A_request.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()), m_servidor.Url(QStringLiteral("/vh/v1/nfse/id/77")));
+
+    // A request file that cannot be written (its folder is a file) fails the
+    // query instead of passing unnoticed.
+    const QString bloqueio = m_temp + QStringLiteral("/bloqueio");
+    QFile b(bloqueio);
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.close();
+    q.PastaLog = bloqueio + QStringLiteral("/");
+    EXPECT_THROW(TnWSConsultadorNota::New()->Exec(q), EnException);
 }
 
 } // namespace vhsys_comandos_teste

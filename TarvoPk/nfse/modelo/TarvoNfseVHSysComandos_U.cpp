@@ -1,6 +1,7 @@
 #include "nfse/modelo/TarvoNfseVHSysComandos_U.h"
 #include "nfse/nClienteSoap.h"
 #include "nfse/nUtilNFSE.h"
+#include "pessoas/nTrocarCodigoPessoa.h"
 #include "seguranca/nSegredo.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
@@ -405,8 +406,7 @@ TnWSConsultadorNotaResponse TnWSConsultadorNota::Exec(const TnWSConsultadorNotaR
     const QString arquivo = req.PastaLog + QStringLiteral("consulta_lote_") + QString::number(r.NumeroLote) + QStringLiteral("_rps_") +
                             QString::number(r.NumeroRps) + QStringLiteral("_serie_") + r.SerieNfse + QStringLiteral("_request.txt");
     QDir().mkpath(QFileInfo(arquivo).absolutePath());
-    QFile f(arquivo);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write((TnWebServiceVHSys::UrlBase() + caminho).toUtf8());
+    GravarArquivo(TnWebServiceVHSys::UrlBase() + caminho, arquivo);
     return r;
 }
 

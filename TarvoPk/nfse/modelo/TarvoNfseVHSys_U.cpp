@@ -50,34 +50,36 @@ TnGeradorLoteResponse TnGeradorLoteVHSys::Exec(const TnGeradorLoteRequest& reque
     return FResp;
 }
 
-bool TnGeradorLoteVHSys::ValidarDados()
+bool ValidarDadosRpsApi(const TnGeradorLoteRequest& req, TnGeradorLoteResponse& resp)
 {
-    const TnMapperRps& m = *FReq.MapperRps;
+    const TnMapperRps& m = *req.MapperRps;
     const QString cliente = vhTexto(m.TomadorRazaoSocial);
     if (vhTexto(m.TomadorContatoDDD).isEmpty() || vhTexto(m.TomadorContatoTelefone).isEmpty()) {
-        FResp.AddErro(FormatarTexto(SnVHSysTelefoneCliente, {cliente}));
+        resp.AddErro(FormatarTexto(SnVHSysTelefoneCliente, {cliente}));
         return false;
     }
     if (vhTexto(m.TomadorEnderecoCodigoMunicipio).isEmpty()) {
-        FResp.AddErro(FormatarTexto(SnVHSysMunicipioCliente, {cliente}));
+        resp.AddErro(FormatarTexto(SnVHSysMunicipioCliente, {cliente}));
         return false;
     }
     const QVariant maior = nDMSQLDataSet().PegarValorCampo(QStringLiteral("LOTERPSAPITERCEIROS"), QStringLiteral("MAX(NUMEROLOTERPS)"),
-                                                           TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {FReq.CodigoEscrit}));
+                                                           TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {req.CodigoEscrit}));
     const qint64 ultimo = maior.isNull() ? 0 : maior.toLongLong();
     if (!(ultimo < qint64(m.NumeroLote ? m.NumeroLote->AsInteger() : 0))) {
-        FResp.AddErro(FormatarTexto(SnVHSysLoteUtilizado, {vhTexto(m.NumeroLote)}));
+        resp.AddErro(FormatarTexto(SnVHSysLoteUtilizado, {vhTexto(m.NumeroLote)}));
         return false;
     }
     const QVariant email = nDMSQLDataSet().PegarValorCampo(
         QStringLiteral("ESCRITORIO e JOIN ESTAB es ON es.CODIGOEMPRESA = e.CODIGOEMPRESA AND es.CODIGOESTAB = e.CODIGOESTAB"),
-        QStringLiteral("es.EMAIL"), TnCondicao(QStringLiteral("e.CODIGOESCRIT = ?"), {FReq.CodigoEscrit}));
+        QStringLiteral("es.EMAIL"), TnCondicao(QStringLiteral("e.CODIGOESCRIT = ?"), {req.CodigoEscrit}));
     if (email.isNull() || email.toString().isEmpty()) {
-        FResp.AddErro(FormatarTexto(SnVHSysEmailEmpresa, {QString::number(FReq.CodigoEscrit)}));
+        resp.AddErro(FormatarTexto(SnVHSysEmailEmpresa, {QString::number(req.CodigoEscrit)}));
         return false;
     }
     return true;
 }
+
+bool TnGeradorLoteVHSys::ValidarDados() { return ValidarDadosRpsApi(FReq, FResp); }
 
 void TnGeradorLoteVHSys::EmitirNota()
 {

@@ -12,6 +12,12 @@
 #include "nfse/TarvoNfseClasses_U.h"
 #include <memory>
 
+// The checks of an RPS before an integration API receives it, in order: the
+// client's phone (DDD and number), the client's municipality, a lot number
+// above the highest sent for the office, the office's e-mail. The first
+// failing one adds its message to `resp`; false then.
+bool ValidarDadosRpsApi(const TnGeradorLoteRequest& req, TnGeradorLoteResponse& resp);
+
 class TnGeradorLoteVHSys : public TnGeradorLote {
 public:
     TnGeradorLoteVHSys();
