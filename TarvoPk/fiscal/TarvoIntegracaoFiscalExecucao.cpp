@@ -176,6 +176,9 @@ private:
     };
     void gravarIssLinha(TnIfTabela& t, int linha, const TnIfIss& iss) const;
     void codigosImposto(const TnIfNota& n, TnIfTabela& t, int linha);
+    // The earliest due date of the invoice's receivables, or its emission.
+    QDate vencimento(const TnIfNota& n);
+    void lerVencimentosEImpostos();
     void ajustarIsentasOutras(TnIfTabela& cfop, int linha);
     void acumularIsentasOutras(const TnIfNota& n, const Decimal& valor);
     int proximoCodigoProduto(int empresa);
@@ -271,6 +274,14 @@ private:
     // before the NFS-e number came: their company and that key.
     QList<TnOrigemLancamento> m_origensAntigas;
     Decimal m_isentas, m_outras;
+    // The selection's due dates and tax lines, read once, by "series|number".
+    bool m_lidos = false;
+    QHash<QString, QDate> m_vencimentos;
+    struct TnIfImposto {
+        int Tipo;
+        QVariant Codigo, Variacao;
+    };
+    QHash<QString, QList<TnIfImposto>> m_impostos;
     bool m_vencIrrfEmissao = false, m_vencPisEmissao = false;
 };
 
@@ -546,23 +557,55 @@ void TnIntegracaoFiscalExecucao::linhasIss(TnIfTabela& t, const char* chave, con
     for (const auto& v : *valores) linha(v.CodigoCampo, v.Valor);
 }
 
+void TnIntegracaoFiscalExecucao::lerVencimentosEImpostos()
+{
+    m_lidos = true;
+    QString filtro = QStringLiteral(" from SERVICONOTA SN where SN.CODIGOESCRIT = X.CODIGOESCRIT and SN.SERIENS = X.SERIENS "
+                                    "and SN.NUMERONS = X.NUMERONS");
+    QVariantList valores{p.FCodigoEscrit};
+    QString onde = QStringLiteral("X.CODIGOESCRIT = ?");
+    if (!p.FSerieNS.isEmpty()) {
+        onde += QStringLiteral(" and X.SERIENS = ?");
+        valores << p.FSerieNS;
+    }
+    if (p.FDataInicial.isValid() || p.FDataFinal.isValid()) {
+        filtro += QStringLiteral(" and SN.DATAEMISSAONS between ? and ?");
+        valores << p.FDataInicial << p.FDataFinal;
+    }
+    onde += QStringLiteral(" and exists (select 1") + filtro + QStringLiteral(")");
+    QSqlQuery v = nDMConexao().Executar(QStringLiteral("select X.SERIENS, X.NUMERONS, min(X.DATAVCTOCR) from CONTARECEBER X where ")
+                                            + onde + QStringLiteral(" group by X.SERIENS, X.NUMERONS"),
+                                        valores);
+    while (v.next())
+        if (!v.value(2).isNull()) m_vencimentos.insert(v.value(0).toString() + u'|' + v.value(1).toString(), v.value(2).toDate());
+    QSqlQuery i = nDMConexao().Executar(QStringLiteral("select X.SERIENS, X.NUMERONS, X.TIPOIMPOSTO, X.CODIGOIMPOSTO, "
+                                                       "X.VARIACAOIMPOSTO from SERVICONOTAIMPOSTO X where ")
+                                            + onde + QStringLiteral(" order by X.SERIENS, X.NUMERONS, X.SEQNOTAIMPOSTO"),
+                                        valores);
+    while (i.next())
+        m_impostos[i.value(0).toString() + u'|' + i.value(1).toString()].append({i.value(2).toInt(), i.value(3), i.value(4)});
+}
+
+QDate TnIntegracaoFiscalExecucao::vencimento(const TnIfNota& n)
+{
+    if (!m_lidos) lerVencimentosEImpostos();
+    const auto it = m_vencimentos.constFind(n.T(icSERIENS) + u'|' + QString::number(n.I(icNUMERONS)));
+    return it == m_vencimentos.constEnd() ? n.V(icDATAEMISSAONS).toDate() : *it;
+}
+
 // The tax code pairs of a withheld-tax row from the invoice's tax lines.
 void TnIntegracaoFiscalExecucao::codigosImposto(const TnIfNota& n, TnIfTabela& t, int linha)
 {
-    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select TIPOIMPOSTO, CODIGOIMPOSTO, VARIACAOIMPOSTO from SERVICONOTAIMPOSTO "
-                                                       "where CODIGOESCRIT = ? and SERIENS = ? and NUMERONS = ? "
-                                                       "order by SEQNOTAIMPOSTO"),
-                                        {n.V(icCODIGOESCRIT), n.V(icSERIENS), n.V(icNUMERONS)});
-    while (q.next()) {
-        const int tipo = q.value(0).toInt();
+    if (!m_lidos) lerVencimentosEImpostos();
+    for (const TnIfImposto& imp : m_impostos.value(n.T(icSERIENS) + u'|' + QString::number(n.I(icNUMERONS)))) {
         auto par = [&](const char* codigo, const char* variacao) {
-            t.Set(linha, codigo, q.value(1));
-            t.Set(linha, variacao, q.value(2));
+            t.Set(linha, codigo, imp.Codigo);
+            t.Set(linha, variacao, imp.Variacao);
         };
-        if (tipo == 3) par("CODIGOIMPOSTOIRRF", "VARIACAOIMPOSTOIRRF");
-        if (tipo == 4 || tipo == 7) par("CODIGOIMPOSTOPIS", "VARIACAOIMPOSTOPIS");
-        if (tipo == 5 || tipo == 7) par("CODIGOIMPOSTOCOFINS", "VARIACAOIMPOSTOCOFINS");
-        if (tipo == 6 || tipo == 7) par("CODIGOIMPOSTOCSLL", "VARIACAOIMPOSTOCSLL");
+        if (imp.Tipo == 3) par("CODIGOIMPOSTOIRRF", "VARIACAOIMPOSTOIRRF");
+        if (imp.Tipo == 4 || imp.Tipo == 7) par("CODIGOIMPOSTOPIS", "VARIACAOIMPOSTOPIS");
+        if (imp.Tipo == 5 || imp.Tipo == 7) par("CODIGOIMPOSTOCOFINS", "VARIACAOIMPOSTOCOFINS");
+        if (imp.Tipo == 6 || imp.Tipo == 7) par("CODIGOIMPOSTOCSLL", "VARIACAOIMPOSTOCSLL");
     }
 }
 
@@ -750,7 +793,7 @@ void TnIntegracaoFiscalExecucao::gerarSaidas()
         if (!somaRetencao.isZero()) {
             const int t = m_saiRetido.Nova();
             auto T = [&](const char* col, const QVariant& v) { m_saiRetido.Set(t, col, v); };
-            const QDate vencimento = p.dataVencimento(r);
+            const QDate venc = vencimento(n);
             T("CODIGOEMPRESA", empresa);
             T("CHAVELCTOFISSAI", chave);
             T("CODIGOESTAB", estab);
@@ -781,8 +824,8 @@ void TnIntegracaoFiscalExecucao::gerarSaidas()
                                     "SITUACAOISSQN"})
                 T(col, QStringLiteral("1"));
             codigosImposto(n, m_saiRetido, t);
-            T("DATAPREVIRRFIRPJ", vencimento);
-            T("DATAPREVPISCOFINSCSLL", vencimento);
+            T("DATAPREVIRRFIRPJ", venc);
+            T("DATAPREVPISCOFINSCSLL", venc);
             T("CODIGOUSUARIO", m_usuario);
             T("DATAHORALCTOFIS", m_agora);
         }
@@ -1054,9 +1097,9 @@ void TnIntegracaoFiscalExecucao::gerarEntradas()
             T("VALORCSLL", ifDec(n.D(icVALORCSLL)));
             T("APURADOPISCOFINSCSLL", QStringLiteral("0"));
             codigosImposto(n, m_entRetido, t);
-            const QDate vencimento = p.dataVencimento(r);
-            T("DATAPGTOPISCOFINSCSLL", m_vencPisEmissao ? emissao : vencimento);
-            T("DATAIRRF", m_vencIrrfEmissao ? emissao : vencimento);
+            const QDate venc = vencimento(n);
+            T("DATAPGTOPISCOFINSCSLL", m_vencPisEmissao ? emissao : venc);
+            T("DATAIRRF", m_vencIrrfEmissao ? emissao : venc);
             T("CONCILIADA", QStringLiteral("1"));
             T("CODIGOUSUARIO", m_usuario);
             T("DATAHORALCTOFIS", m_agora);
