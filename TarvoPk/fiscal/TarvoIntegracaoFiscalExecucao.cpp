@@ -179,6 +179,9 @@ private:
     // The earliest due date of the invoice's receivables, or its emission.
     QDate vencimento(const TnIfNota& n);
     void lerVencimentosEImpostos();
+    // The withheld amounts (INSS, IRPJ, ISS, IRRF, PIS, COFINS, CSLL) of a
+    // withheld-tax row and its tax code pairs.
+    void valoresRetidos(TnIfTabela& t, int linha, const TnIfNota& n);
     void ajustarIsentasOutras(TnIfTabela& cfop, int linha);
     void acumularIsentasOutras(const TnIfNota& n, const Decimal& valor);
     int proximoCodigoProduto(int empresa);
@@ -593,6 +596,28 @@ QDate TnIntegracaoFiscalExecucao::vencimento(const TnIfNota& n)
     return it == m_vencimentos.constEnd() ? n.V(icDATAEMISSAONS).toDate() : *it;
 }
 
+void TnIntegracaoFiscalExecucao::valoresRetidos(TnIfTabela& t, int linha, const TnIfNota& n)
+{
+    struct Imposto { const char *base, *aliq, *valor; TnIfColuna b, a, v; };
+    const Imposto impostos[] = {
+        {"BASECALCULOINSS", "ALIQINSS", "VALORINSS", icBASEINSS, icALIQINSS, icVALORINSS},
+        {"BASECALCULOISSQN", "ALIQISSQN", "VALORISSQN", icBASEISSRETIDO, icALIQISSRETIDO, icVALORISSRETIDO},
+        {"BASECALCULOIRRF", "ALIQIRRF", "VALORIRRF", icBASEIRRF, icALIQIRRF, icVALORIRRF},
+        {"BASECALCULOPIS", "ALIQPIS", "VALORPIS", icBASEPIS, icALIQPIS, icVALORPIS},
+        {"BASECALCULOCOFINS", "ALIQCOFINS", "VALORCOFINS", icBASECOFINS, icALIQCOFINS, icVALORCOFINS},
+        {"BASECALCULOCSLL", "ALIQCSLL", "VALORCSLL", icBASECSLL, icALIQCSLL, icVALORCSLL},
+    };
+    for (const Imposto& i : impostos) {
+        t.Set(linha, i.base, ifDec(n.D(i.b)));
+        t.Set(linha, i.aliq, ifDec(n.D(i.a), 4));
+        t.Set(linha, i.valor, ifDec(n.D(i.v)));
+    }
+    for (const char* col : {"BASECALCULOIRPJ", "VALORIRPJ"}) t.Set(linha, col, ifDec(Decimal()));
+    t.Set(linha, "ALIQIRPJ", ifDec(Decimal(), 4));
+    t.Set(linha, "TOTALPISCOFINSCSLL", ifDec(n.D(icVALORPIS) + n.D(icVALORCOFINS) + n.D(icVALORCSLL)));
+    codigosImposto(n, t, linha);
+}
+
 // The tax code pairs of a withheld-tax row from the invoice's tax lines.
 void TnIntegracaoFiscalExecucao::codigosImposto(const TnIfNota& n, TnIfTabela& t, int linha)
 {
@@ -799,31 +824,10 @@ void TnIntegracaoFiscalExecucao::gerarSaidas()
             T("CODIGOESTAB", estab);
             T("DATALCTOFIS", emissao);
             T("TIPORETENCAO", 3);
-            T("BASECALCULOINSS", ifDec(n.D(icBASEINSS)));
-            T("ALIQINSS", ifDec(n.D(icALIQINSS), 4));
-            T("VALORINSS", ifDec(n.D(icVALORINSS)));
-            for (const char* col : {"BASECALCULOIRPJ", "VALORIRPJ"}) T(col, ifDec(Decimal()));
-            T("ALIQIRPJ", ifDec(Decimal(), 4));
-            T("BASECALCULOISSQN", ifDec(n.D(icBASEISSRETIDO)));
-            T("ALIQISSQN", ifDec(n.D(icALIQISSRETIDO), 4));
-            T("VALORISSQN", ifDec(n.D(icVALORISSRETIDO)));
-            T("BASECALCULOIRRF", ifDec(n.D(icBASEIRRF)));
-            T("ALIQIRRF", ifDec(n.D(icALIQIRRF), 4));
-            T("VALORIRRF", ifDec(n.D(icVALORIRRF)));
-            T("TOTALPISCOFINSCSLL", ifDec(n.D(icVALORPIS) + n.D(icVALORCOFINS) + n.D(icVALORCSLL)));
-            T("BASECALCULOPIS", ifDec(n.D(icBASEPIS)));
-            T("ALIQPIS", ifDec(n.D(icALIQPIS), 4));
-            T("VALORPIS", ifDec(n.D(icVALORPIS)));
-            T("BASECALCULOCOFINS", ifDec(n.D(icBASECOFINS)));
-            T("ALIQCOFINS", ifDec(n.D(icALIQCOFINS), 4));
-            T("VALORCOFINS", ifDec(n.D(icVALORCOFINS)));
-            T("BASECALCULOCSLL", ifDec(n.D(icBASECSLL)));
-            T("ALIQCSLL", ifDec(n.D(icALIQCSLL), 4));
-            T("VALORCSLL", ifDec(n.D(icVALORCSLL)));
+            valoresRetidos(m_saiRetido, t, n);
             for (const char* col : {"CONCILIADA", "SITUACAOPIS", "SITUACAOCOFINS", "SITUACAOCSLL", "SITUACAOIRPJ", "SITUACAOIRRF",
                                     "SITUACAOISSQN"})
                 T(col, QStringLiteral("1"));
-            codigosImposto(n, m_saiRetido, t);
             T("DATAPREVIRRFIRPJ", venc);
             T("DATAPREVPISCOFINSCSLL", venc);
             T("CODIGOUSUARIO", m_usuario);
@@ -1074,29 +1078,10 @@ void TnIntegracaoFiscalExecucao::gerarEntradas()
             T("CODIGOCFOP", cfop);
             if (tabCtb != 0) T("CODIGOTABCTBFIS", tabCtb);
             linhasIss(m_entRetidoValorIss, "CHAVELCTOFISENTRETIDO", chaveRetido, empresa, n, true, estab);
-            T("BASECALCULOINSS", ifDec(n.D(icBASEINSS)));
-            T("ALIQINSS", ifDec(n.D(icALIQINSS), 4));
-            T("VALORINSS", ifDec(n.D(icVALORINSS)));
-            T("BASECALCULOISSQN", ifDec(n.D(icBASEISSRETIDO)));
-            T("ALIQISSQN", ifDec(n.D(icALIQISSRETIDO), 4));
-            T("VALORISSQN", ifDec(n.D(icVALORISSRETIDO)));
-            T("BASECALCULOIRRF", ifDec(n.D(icBASEIRRF)));
-            T("ALIQIRRF", ifDec(n.D(icALIQIRRF), 4));
-            T("VALORIRRF", ifDec(n.D(icVALORIRRF)));
+            valoresRetidos(m_entRetido, t, n);
             T("APURADOIRRF", QStringLiteral("0"));
-            T("TOTALPISCOFINSCSLL", ifDec(n.D(icVALORPIS) + n.D(icVALORCOFINS) + n.D(icVALORCSLL)));
             T("TIPORETPISCOFINSCSLL", 1);
-            T("BASECALCULOPIS", ifDec(n.D(icBASEPIS)));
-            T("ALIQPIS", ifDec(n.D(icALIQPIS), 4));
-            T("VALORPIS", ifDec(n.D(icVALORPIS)));
-            T("BASECALCULOCOFINS", ifDec(n.D(icBASECOFINS)));
-            T("ALIQCOFINS", ifDec(n.D(icALIQCOFINS), 4));
-            T("VALORCOFINS", ifDec(n.D(icVALORCOFINS)));
-            T("BASECALCULOCSLL", ifDec(n.D(icBASECSLL)));
-            T("ALIQCSLL", ifDec(n.D(icALIQCSLL), 4));
-            T("VALORCSLL", ifDec(n.D(icVALORCSLL)));
             T("APURADOPISCOFINSCSLL", QStringLiteral("0"));
-            codigosImposto(n, m_entRetido, t);
             const QDate venc = vencimento(n);
             T("DATAPGTOPISCOFINSCSLL", m_vencPisEmissao ? emissao : venc);
             T("DATAIRRF", m_vencIrrfEmissao ? emissao : venc);
@@ -1105,8 +1090,6 @@ void TnIntegracaoFiscalExecucao::gerarEntradas()
             T("DATAHORALCTOFIS", m_agora);
             T("ORIGEMDADO", 1);
             T("CHAVEORIGEM", chaveOrigem);
-            for (const char* col : {"BASECALCULOIRPJ", "VALORIRPJ"}) T(col, ifDec(Decimal()));
-            T("ALIQIRPJ", ifDec(Decimal(), 4));
             T("APURADOIRPJ", QStringLiteral("0"));
         }
 
