@@ -175,6 +175,11 @@ private:
         Decimal Base, Aliq, Valor, Isentas, Outras;
     };
     void gravarIssLinha(TnIfTabela& t, int linha, const TnIfIss& iss) const;
+    // A product line of a posting (`chave`: the key column of its side;
+    // `padrao`: the one line of an invoice by its standard description).
+    void linhaProduto(TnIfTabela& t, const char* chave, const QVariant& valorChave, int empresa, int estab, int cfop, int seq,
+                      const QDate& emissao, int produto, const QString& unidade, const Decimal& quantidade,
+                      const Decimal& valor, const TnIfNota& item, bool padrao, bool entrada);
     void codigosImposto(const TnIfNota& n, TnIfTabela& t, int linha);
     // The earliest due date of the invoice's receivables, or its emission.
     QDate vencimento(const TnIfNota& n);
@@ -702,6 +707,35 @@ void ifIssLinha(const TnIfNota& n, const Decimal& valor, bool padrao, bool entra
 
 } // namespace
 
+void TnIntegracaoFiscalExecucao::linhaProduto(TnIfTabela& t, const char* chave, const QVariant& valorChave, int empresa,
+                                              int estab, int cfop, int seq, const QDate& emissao, int produto,
+                                              const QString& unidade, const Decimal& quantidade, const Decimal& valor,
+                                              const TnIfNota& item, bool padrao, bool entrada)
+{
+    const int l = t.Nova();
+    auto L = [&](const char* col, const QVariant& v) { t.Set(l, col, v); };
+    L("CODIGOEMPRESA", empresa);
+    L(chave, valorChave);
+    L("CODIGOCFOP", cfop);
+    L("SEQ", seq);
+    L("CODIGOESTAB", estab);
+    L("DATALCTOFIS", emissao);
+    L("CODIGOPRODUTO", produto);
+    L("CODIGOSITUACAOTRIBUT", 0);
+    L("UNIDADEMEDIDA", unidade);
+    L("QUANTIDADE", ifDec(quantidade, 4));
+    L("VALORUNITARIO", ifDec(valor / quantidade, 6));
+    L("VALORTOTAL", ifDec(valor));
+    for (const char* col : {"BASECALCULOICMS", "VALORICMS", "ISENTASICMS", "OUTRASICMS", "BASECALCULOIPI", "VALORIPI",
+                            "ISENTASIPI", "OUTRASIPI", "BASECALCULOSUBTRIBUT", "VALORSUBTRIBUT", "VALORDESCONTO", "VALORDESPESA"})
+        L(col, ifDec(Decimal()));
+    for (const char* col : {"ALIQICMS", "ALIQIPI", "ALIQSUBTRIBUT"}) L(col, ifDec(Decimal(), 4));
+    TnIfIss iss;
+    ifIssLinha(item, valor, padrao, entrada, m_cstIss, iss.Base, iss.Aliq, iss.Valor, iss.Isentas, iss.Outras);
+    gravarIssLinha(t, l, iss);
+    L("CSTISS", m_cstIss);
+}
+
 // ---------------------------------------------------------------- outgoing
 
 void TnIntegracaoFiscalExecucao::gerarSaidas()
@@ -866,30 +900,8 @@ void TnIntegracaoFiscalExecucao::gerarSaidas()
                     if (quantidade.isZero()) quantidade = Decimal(1);
                     valorLinha = valorItem;
                 }
-                const int l = m_saiProduto.Nova();
-                auto L = [&](const char* col, const QVariant& v) { m_saiProduto.Set(l, col, v); };
-                L("CODIGOEMPRESA", empresa);
-                L("CHAVELCTOFISSAI", chave);
-                L("CODIGOCFOP", cfop);
-                L("SEQ", seq++);
-                L("CODIGOESTAB", estab);
-                L("DATALCTOFIS", emissao);
-                L("CODIGOPRODUTO", prod.Codigo);
-                L("CODIGOSITUACAOTRIBUT", 0);
-                L("UNIDADEMEDIDA", unidade);
-                L("QUANTIDADE", ifDec(quantidade, 4));
-                L("VALORUNITARIO", ifDec(valorLinha / quantidade, 6));
-                L("VALORTOTAL", ifDec(valorLinha));
-                for (const char* col : {"BASECALCULOICMS", "VALORICMS", "ISENTASICMS", "OUTRASICMS", "BASECALCULOIPI", "VALORIPI",
-                                        "ISENTASIPI", "OUTRASIPI", "BASECALCULOSUBTRIBUT", "VALORSUBTRIBUT", "VALORDESCONTO",
-                                        "VALORDESPESA"})
-                    L(col, ifDec(Decimal()));
-                for (const char* col : {"ALIQICMS", "ALIQIPI", "ALIQSUBTRIBUT"}) L(col, ifDec(Decimal(), 4));
-                TnIfIss iss;
-                ifIssLinha(item, valorLinha, !padrao.isEmpty(), false, m_cstIss, iss.Base, iss.Aliq, iss.Valor, iss.Isentas,
-                           iss.Outras);
-                gravarIssLinha(m_saiProduto, l, iss);
-                L("CSTISS", m_cstIss);
+                linhaProduto(m_saiProduto, "CHAVELCTOFISSAI", chave, empresa, estab, cfop, seq++, emissao, prod.Codigo, unidade,
+                             quantidade, valorLinha, item, !padrao.isEmpty(), false);
                 if (m_detalharPisCofins) {
                     const Decimal aliqPis = prod.AliqPisSai.isNull() ? regime.Pis : Decimal::fromVariant(prod.AliqPisSai);
                     const Decimal aliqCofins =
@@ -1100,39 +1112,14 @@ void TnIntegracaoFiscalExecucao::gerarEntradas()
         int seq = 1;
         Decimal carregado;
         m_isentas = m_outras = Decimal();
-        auto linhaProduto = [&](const TnIfProduto& prod, const QString& unidade, const Decimal& quantidade, const Decimal& v,
-                                const TnIfNota& item, bool linhaPadrao) {
-            const int l = m_entProduto.Nova();
-            auto L = [&](const char* col, const QVariant& x) { m_entProduto.Set(l, col, x); };
-            L("CODIGOEMPRESA", empresa);
-            L("CHAVELCTOFISENT", chave);
-            L("CODIGOCFOP", cfop);
-            L("SEQ", seq++);
-            L("CODIGOESTAB", estab);
-            L("DATALCTOFIS", emissao);
-            L("CODIGOPRODUTO", prod.Codigo);
-            L("CODIGOSITUACAOTRIBUT", 0);
-            L("UNIDADEMEDIDA", unidade);
-            L("QUANTIDADE", ifDec(quantidade, 4));
-            L("VALORUNITARIO", ifDec(v / quantidade, 6));
-            L("VALORTOTAL", ifDec(v));
-            for (const char* col : {"BASECALCULOICMS", "VALORICMS", "ISENTASICMS", "OUTRASICMS", "BASECALCULOIPI", "VALORIPI",
-                                    "ISENTASIPI", "OUTRASIPI", "BASECALCULOSUBTRIBUT", "VALORSUBTRIBUT", "VALORDESCONTO",
-                                    "VALORDESPESA"})
-                L(col, ifDec(Decimal()));
-            for (const char* col : {"ALIQICMS", "ALIQIPI", "ALIQSUBTRIBUT"}) L(col, ifDec(Decimal(), 4));
-            TnIfIss iss;
-            ifIssLinha(item, v, linhaPadrao, true, m_cstIss, iss.Base, iss.Aliq, iss.Valor, iss.Isentas, iss.Outras);
-            gravarIssLinha(m_entProduto, l, iss);
-            L("CSTISS", m_cstIss);
-        };
         for (size_t k = inicio; k < fim; ++k) {
             const TnIfNota item(notas[k], m_pos);
             if (p.FGerarItensNota) {
                 Decimal valorItem = item.D(icVALORTOTALSERVNOTAITEM);
                 if (!padrao.isEmpty()) {
                     const TnIfProduto prod = produto(empresa, n.T(icDESCRPADRAOSERVICOS), QStringLiteral("UN"), aliquotas(emissao));
-                    linhaProduto(prod, QStringLiteral("UN"), Decimal(1), contabil, n, true);
+                    linhaProduto(m_entProduto, "CHAVELCTOFISENT", chave, empresa, estab, cfop, seq++, emissao, prod.Codigo,
+                                 QStringLiteral("UN"), Decimal(1), contabil, n, true, true);
                     if (n.D(icALIQISS).isZero()) m_isentas = contabil;
                     break;
                 }
@@ -1148,7 +1135,8 @@ void TnIntegracaoFiscalExecucao::gerarEntradas()
                     const TnIfProduto prod = produto(empresa, item.T(icDESCRSERVICOESCRIT), unidade, aliquotas(emissao));
                     Decimal quantidade = item.D(icQTDADESERVNOTAITEM);
                     if (quantidade.isZero()) quantidade = Decimal(1);
-                    linhaProduto(prod, unidade, quantidade, valorItem, item, false);
+                    linhaProduto(m_entProduto, "CHAVELCTOFISENT", chave, empresa, estab, cfop, seq++, emissao, prod.Codigo, unidade,
+                                 quantidade, valorItem, item, false, true);
                 }
             } else if (!padrao.isEmpty()) {
                 if (n.D(icALIQISS).isZero()) m_isentas = contabil;
