@@ -175,6 +175,11 @@ private:
         Decimal Base, Aliq, Valor, Isentas, Outras;
     };
     void gravarIssLinha(TnIfTabela& t, int linha, const TnIfIss& iss) const;
+    // The nature and ISS line of a posting (`tabCtb` 0: no accounting
+    // table); `canceladaComItens`: a cancelled invoice whose item lines were
+    // asked for. Its position.
+    int linhaNatureza(TnIfTabela& t, const char* chave, const QVariant& valorChave, int empresa, int estab, int cfop,
+                      int tabCtb, const QDate& emissao, const Decimal& contabil, const TnIfNota& n, bool canceladaComItens);
     // A product line of a posting (`chave`: the key column of its side;
     // `padrao`: the one line of an invoice by its standard description).
     void linhaProduto(TnIfTabela& t, const char* chave, const QVariant& valorChave, int empresa, int estab, int cfop, int seq,
@@ -736,6 +741,55 @@ void TnIntegracaoFiscalExecucao::linhaProduto(TnIfTabela& t, const char* chave, 
     L("CSTISS", m_cstIss);
 }
 
+int TnIntegracaoFiscalExecucao::linhaNatureza(TnIfTabela& t, const char* chave, const QVariant& valorChave, int empresa,
+                                              int estab, int cfop, int tabCtb, const QDate& emissao, const Decimal& contabil,
+                                              const TnIfNota& n, bool canceladaComItens)
+{
+    const int c = t.Nova();
+    auto C = [&](const char* col, const QVariant& v) { t.Set(c, col, v); };
+    C("CODIGOEMPRESA", empresa);
+    C(chave, valorChave);
+    C("CODIGOCFOP", cfop);
+    if (tabCtb != 0) C("CODIGOTABCTBFIS", tabCtb);
+    C("TIPOIMPOSTO", 2);
+    Decimal aliq, base, valor, isentas, outras;
+    const bool integracaoI = n.T(icINTEGRACAOFISCAL).trimmed() == QLatin1String("I");
+    const bool integracaoO = n.T(icINTEGRACAOFISCAL).trimmed() == QLatin1String("O");
+    if (!canceladaComItens) {
+        if (n.D(icBASEISS).sign() > 0) {
+            aliq = n.D(icALIQISSNOTA);
+            base = n.D(icBASEISS);
+            valor = n.D(icVALORISS);
+        } else if (n.D(icBASEISSRETIDO).sign() > 0) {
+            aliq = n.D(icALIQISSRETIDO);
+            base = n.D(icBASEISSRETIDO);
+            valor = n.D(icVALORISSRETIDO);
+            if (integracaoI) isentas = contabil;
+        } else {
+            if (integracaoO) outras = contabil;
+            if (integracaoI) isentas = contabil;
+        }
+    } else if (!ifCstIssSemImposto(m_cstIss)) {
+        aliq = n.D(icBASEISSRETIDO).sign() > 0 ? n.D(icALIQISSRETIDO) : n.D(icALIQISS);
+        base = contabil;
+        valor = n.D(icVALORISSRETIDO) + n.D(icVALORISS);
+    } else if (m_cstIss == QLatin1String("8")) {
+        isentas = contabil;
+    } else {
+        outras = contabil;
+    }
+    C("ALIQIMPOSTO", ifDec(aliq, 4));
+    C("BASECALCULOIMPOSTO", ifDec(base));
+    C("VALORIMPOSTO", ifDec(valor));
+    C("ISENTASIMPOSTO", ifDec(isentas));
+    C("OUTRASIMPOSTO", ifDec(outras));
+    C("DATALCTOFIS", emissao);
+    C("CODIGOESTAB", estab);
+    C("VALORCONTABILIMPOSTO", ifDec(contabil));
+    C("VALOREXVALORADICIONAL", ifDec(Decimal()));
+    return c;
+}
+
 // ---------------------------------------------------------------- outgoing
 
 void TnIntegracaoFiscalExecucao::gerarSaidas()
@@ -801,48 +855,8 @@ void TnIntegracaoFiscalExecucao::gerarSaidas()
         linhasIss(m_saiValorIss, "CHAVELCTOFISSAI", chave, empresa, n, false, estab);
 
         // The nature and ISS line.
-        const int c = m_saiCfop.Nova();
-        auto C = [&](const char* col, const QVariant& v) { m_saiCfop.Set(c, col, v); };
-        C("CODIGOEMPRESA", empresa);
-        C("CHAVELCTOFISSAI", chave);
-        C("CODIGOCFOP", cfop);
-        if (tabCtb != 0) C("CODIGOTABCTBFIS", tabCtb);
-        C("TIPOIMPOSTO", 2);
-        Decimal aliq, base, valor, isentas, outras;
-        const bool integracaoI = n.T(icINTEGRACAOFISCAL).trimmed() == QLatin1String("I");
-        const bool integracaoO = n.T(icINTEGRACAOFISCAL).trimmed() == QLatin1String("O");
-        if (!p.FGerarItensNota || ativa) {
-            if (n.D(icBASEISS).sign() > 0) {
-                aliq = n.D(icALIQISSNOTA);
-                base = n.D(icBASEISS);
-                valor = n.D(icVALORISS);
-            } else if (n.D(icBASEISSRETIDO).sign() > 0) {
-                aliq = n.D(icALIQISSRETIDO);
-                base = n.D(icBASEISSRETIDO);
-                valor = n.D(icVALORISSRETIDO);
-                if (integracaoI) isentas = contabil;
-            } else {
-                if (integracaoO) outras = contabil;
-                if (integracaoI) isentas = contabil;
-            }
-        } else if (!ifCstIssSemImposto(m_cstIss)) {
-            aliq = n.D(icBASEISSRETIDO).sign() > 0 ? n.D(icALIQISSRETIDO) : n.D(icALIQISS);
-            base = contabil;
-            valor = n.D(icVALORISSRETIDO) + n.D(icVALORISS);
-        } else if (m_cstIss == QLatin1String("8")) {
-            isentas = contabil;
-        } else {
-            outras = contabil;
-        }
-        C("ALIQIMPOSTO", ifDec(aliq, 4));
-        C("BASECALCULOIMPOSTO", ifDec(base));
-        C("VALORIMPOSTO", ifDec(valor));
-        C("ISENTASIMPOSTO", ifDec(isentas));
-        C("OUTRASIMPOSTO", ifDec(outras));
-        C("DATALCTOFIS", emissao);
-        C("CODIGOESTAB", estab);
-        C("VALORCONTABILIMPOSTO", ifDec(contabil));
-        C("VALOREXVALORADICIONAL", ifDec(Decimal()));
+        const int c = linhaNatureza(m_saiCfop, "CHAVELCTOFISSAI", chave, empresa, estab, cfop, tabCtb, emissao, contabil, n,
+                                    p.FGerarItensNota && !ativa);
 
         // The withheld taxes.
         Decimal somaRetencao;
@@ -1039,38 +1053,8 @@ void TnIntegracaoFiscalExecucao::gerarEntradas()
         H("CHAVEORIGEM", chaveOrigem);
         linhasIss(m_entValorIss, "CHAVELCTOFISENT", chave, empresa, n, true, estab);
 
-        const int c = m_entCfop.Nova();
-        auto C = [&](const char* col, const QVariant& v) { m_entCfop.Set(c, col, v); };
-        C("CODIGOEMPRESA", empresa);
-        C("CHAVELCTOFISENT", chave);
-        C("CODIGOCFOP", cfop);
-        if (tabCtb != 0 && !temRetencao) C("CODIGOTABCTBFIS", tabCtb);
-        C("TIPOIMPOSTO", 2);
-        Decimal aliq, base, valor, isentas, outras;
-        const bool integracaoI = n.T(icINTEGRACAOFISCAL).trimmed() == QLatin1String("I");
-        const bool integracaoO = n.T(icINTEGRACAOFISCAL).trimmed() == QLatin1String("O");
-        if (n.D(icBASEISS).sign() > 0) {
-            aliq = n.D(icALIQISSNOTA);
-            base = n.D(icBASEISS);
-            valor = n.D(icVALORISS);
-        } else if (n.D(icBASEISSRETIDO).sign() > 0) {
-            aliq = n.D(icALIQISSRETIDO);
-            base = n.D(icBASEISSRETIDO);
-            valor = n.D(icVALORISSRETIDO);
-            if (integracaoI) isentas = contabil;
-        } else {
-            if (integracaoI) isentas = contabil;
-            if (integracaoO) outras = contabil;
-        }
-        C("ALIQIMPOSTO", ifDec(aliq, 4));
-        C("BASECALCULOIMPOSTO", ifDec(base));
-        C("VALORIMPOSTO", ifDec(valor));
-        C("ISENTASIMPOSTO", ifDec(isentas));
-        C("OUTRASIMPOSTO", ifDec(outras));
-        C("DATALCTOFIS", emissao);
-        C("CODIGOESTAB", estab);
-        C("VALORCONTABILIMPOSTO", ifDec(contabil));
-        C("VALOREXVALORADICIONAL", ifDec(Decimal()));
+        const int c = linhaNatureza(m_entCfop, "CHAVELCTOFISENT", chave, empresa, estab, cfop, temRetencao ? 0 : tabCtb, emissao,
+                                    contabil, n, false);
 
         if (temRetencao) {
             const qint64 chaveRetido = destino->ChaveLctoRetido++;
