@@ -368,9 +368,7 @@ void TTarvoDPExportFinFiscal::Executar()
     if (tipo == 1) {
         exportarArquivo();
     } else {
-        // The postings written straight into the fiscal module's tables
-        // come with the integration run, not built yet: nothing is written.
-        Msg(ntMsgErro, QStringLiteral("A integração fiscal não está disponível nesta versão; nenhum lançamento foi gerado."));
+        IntegracaoFiscal();
     }
 }
 
@@ -380,7 +378,7 @@ void TTarvoDPExportFinFiscal::gerarEscritorio()
     m_escritorio = QSqlRecord();
     QSqlQuery q = nDMConexao().Executar(
         QStringLiteral("select es.CODIGOMUNIC, es.SIGLAESTADO, e.CODIGOESCRIT, es.CODIGOEMPRESA, es.CODIGOESTAB, "
-                       "pf.CODIGOPESSOA, es.INSCRFEDERAL, es.NOMEESTAB, es.TIPOINSCR from ESCRITORIO e "
+                       "pf.CODIGOPESSOA, es.INSCRFEDERAL, es.NOMEESTAB, es.TIPOINSCR, es.CODIGOATIVMUNIC from ESCRITORIO e "
                        "join ESTAB es on e.CODIGOEMPRESA = es.CODIGOEMPRESA and e.CODIGOESTAB = es.CODIGOESTAB "
                        "left join PESSOAFINANCEIRO pf on pf.CODIGOPESSOAFIN = e.CODIGOESCRIT where e.CODIGOESCRIT = ?"),
         {FCodigoEscrit});
@@ -541,14 +539,17 @@ void TTarvoDPExportFinFiscal::gerarValoresRessarcDescNotas()
 
 Decimal TTarvoDPExportFinFiscal::valorContabil(const QSqlRecord& r) const
 {
-    const QString serie = efTexto(r, "SERIENS");
-    const int numero = efInteiro(r, "NUMERONS");
     Decimal v = efDecimal(r, "VALORBRUTO");
     if (efTexto(r, "DEDUZIRRESSARCIMENTOS").trimmed() == QStringLiteral("1"))
-        v = v - m_totais.value(efChaveTotal(serie, numero, 2));
+        v = v - totalTipo(r, 2);
     if (efTexto(r, "SOMARDESCONTOS").trimmed() == QStringLiteral("1"))
-        v = v + m_totais.value(efChaveTotal(serie, numero, -2));
+        v = v + totalTipo(r, -2);
     return v;
+}
+
+Decimal TTarvoDPExportFinFiscal::totalTipo(const QSqlRecord& r, int tipo) const
+{
+    return m_totais.value(efChaveTotal(efTexto(r, "SERIENS"), efInteiro(r, "NUMERONS"), tipo));
 }
 
 QDate TTarvoDPExportFinFiscal::dataVencimento(const QSqlRecord& r) const

@@ -65,6 +65,11 @@ public:
     void DoCstIssButtonClick();
 
 private:
+    friend class TnIntegracaoFiscalExecucao;
+    // The postings written into the fiscal module's tables.
+    void IntegracaoFiscal();
+    // The total of an invoice's items of a service type (2, -1 or -2).
+    Decimal totalTipo(const QSqlRecord& r, int tipo) const;
     void gerarEscritorio();
     void validarNaturezasEscrit();
     void validarNaturezasEmpresas();

@@ -366,6 +366,7 @@ TEST_F(ExportFinFiscalTeste, NaturezasDoEscritorioDeFlorianopolis)
     p->Param(QStringLiteral("pNaturezaAVista")).SetAsString(QStringLiteral("5933"));
     p->Param(QStringLiteral("pNaturezaAPrazo")).SetAsString(QStringLiteral("5933"));
     p->Param(QStringLiteral("pMovimento")).SetAsString(QStringLiteral("2"));
+    ItensNota(false);
     Executar();
     EXPECT_TRUE(p->EhEscritFloripa());
     EXPECT_FALSE(p->EhEscritSaoBento());

@@ -1,4 +1,5 @@
 #include "core/nTexto.h"
+#include "core/nTelefone.h"
 
 #include <algorithm>
 #include <limits>
@@ -72,6 +73,14 @@ QString FormatarTelefone(const QString& ddd, const QString& numero)
     if (ddd.isEmpty()) return n;
     const QString area = QStringLiteral("(%1)").arg(ddd);
     return n.isEmpty() ? area : area + u' ' + n;
+}
+
+QString SetMascaraTelefone(const QString& fone, int tipo)
+{
+    const QString digitos = LimparStrToInteger(fone);
+    const bool comArea = digitos.size() == 10 || digitos.size() == 11;
+    if (tipo == 0) return comArea ? FormatarTelefone(digitos.left(2), QString()) : QString();
+    return FormatarTelefone(QString(), comArea ? digitos.mid(2) : digitos);
 }
 
 int VarToIntDef(const QVariant& valor, int padrao)

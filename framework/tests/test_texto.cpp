@@ -1,6 +1,7 @@
 #include "nTestes.h"
 
 #include "core/nTexto.h"
+#include "core/nTelefone.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -75,6 +76,21 @@ TEST(Texto, FormatarTelefone)
         {"", "", ""},
     };
     for (const auto& c : casos) EXPECT_EQ(FormatarTelefone(U(c.ddd), U(c.numero)), U(c.esperado)) << c.numero;
+}
+
+TEST(Texto, SetMascaraTelefone)
+{
+    struct Caso { const char* fone; const char *area, *numero; };
+    const Caso casos[] = {
+        {"(48) 3234-5678", "(48)", "3234-5678"},
+        {"11933334444", "(11)", "93333-4444"},
+        {"3234-5678", "", "3234-5678"},
+        {"", "", ""},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(SetMascaraTelefone(U(c.fone), 0), U(c.area)) << c.fone;
+        EXPECT_EQ(SetMascaraTelefone(U(c.fone), 1), U(c.numero)) << c.fone;
+    }
 }
 
 TEST(Texto, VarToIntDef)
