@@ -35,8 +35,6 @@ std::unique_ptr<NFSEremessaPortType> GetNFSEremessaPortType(const QString& ender
 
 QString TWsdlServicoEnviarRS0399::Chamar(const QString& xml)
 {
-    TnTransporteSoap t;
-    t.PathLog = PathLog;
-    t.NomeLog = Descr;
+    const TnTransporteSoap t = TransporteServicoRS0399(*this);
     return GetNFSEremessaPortType(Url, &t)->recepcionarLoteRps(xml);
 }

@@ -14,37 +14,18 @@ namespace {
 
 using Q = TnRequisicaoConsultaMembro;
 
-template <class Servico>
-std::unique_ptr<TWsdlServico> ConsultaMembro(const QString& url, const QString& descricao, const QString& pasta, TnXMLDocument*)
-{
-    return std::make_unique<Servico>(url, descricao, pasta);
-}
-template <class Servico>
-std::unique_ptr<TWsdlServico> ConsultaMembroSemAviso(const QString& url, const QString& descricao, const QString& pasta,
-                                                     TnXMLDocument*)
-{
-    return std::make_unique<Servico>(url, descricao, pasta, false);
-}
-template <class Servico>
-std::unique_ptr<TWsdlServico> ConsultaNatal(const QString& url, const QString& descricao, const QString& pasta, TnXMLDocument* doc)
-{
-    auto s = std::make_unique<Servico>(url, descricao, pasta);
-    s->FXmlDoc = doc;
-    return s;
-}
-
 const TnPerfilConsultaMembro kConsultas[] = {
-    {.Classe = "TTarvoDPConsultarLoteRpsRN0089", .Situacao = ConsultaNatal<TWsdlServicoConsultaSituacaoRN0089>,
-     .Lote = ConsultaNatal<TWsdlServicoConsultaLoteRN0089>},
-    {.Classe = "TTarvoConsultarLoteRPSPR0119", .Situacao = ConsultaMembro<TWsdlServicoFozIguacuPRConsultaSituacao>,
-     .Lote = ConsultaMembro<TWsdlServicoFozIguacuPRConsultaLote>, .SomenteQuandoProcessado = false},
-    {.Classe = "TTarvoConsultarLoteRPSPronim", .Situacao = ConsultaMembroSemAviso<TWsdlServicoConsultaSituacaoPronim>,
-     .Lote = ConsultaMembroSemAviso<TWsdlServicoConsultaLotePronim>, .Requisicao = Q::SemNamespace},
-    {.Classe = "TTarvoConsultarLoteRPSPE0111", .Situacao = ConsultaMembroSemAviso<TWsdlServicoEnviarConsultarSituacaoLoteOlindaPE>,
-     .Lote = ConsultaMembroSemAviso<TWsdlServicoConsultarLoteOlindaPE>, .ChaveSituacao = "URLConsultaSituacao",
+    {.Classe = "TTarvoDPConsultarLoteRpsRN0089", .Situacao = CriarWsdlServico<TWsdlServicoConsultaSituacaoRN0089>,
+     .Lote = CriarWsdlServico<TWsdlServicoConsultaLoteRN0089>},
+    {.Classe = "TTarvoConsultarLoteRPSPR0119", .Situacao = CriarWsdlServico<TWsdlServicoFozIguacuPRConsultaSituacao>,
+     .Lote = CriarWsdlServico<TWsdlServicoFozIguacuPRConsultaLote>, .SomenteQuandoProcessado = false},
+    {.Classe = "TTarvoConsultarLoteRPSPronim", .Situacao = CriarWsdlServico<TWsdlServicoConsultaSituacaoPronim, false>,
+     .Lote = CriarWsdlServico<TWsdlServicoConsultaLotePronim, false>, .Requisicao = Q::SemNamespace},
+    {.Classe = "TTarvoConsultarLoteRPSPE0111", .Situacao = CriarWsdlServico<TWsdlServicoEnviarConsultarSituacaoLoteOlindaPE, false>,
+     .Lote = CriarWsdlServico<TWsdlServicoConsultarLoteOlindaPE, false>, .ChaveSituacao = "URLConsultaSituacao",
      .ChaveLote = "URLConsultaLote", .Requisicao = Q::EnvelopeArg},
-    {.Classe = "TTarvoConsultarLoteRPSSC0126", .Situacao = ConsultaMembro<TWsdlServicoConsultaSituacaoSC0126>,
-     .Lote = ConsultaMembro<TWsdlServicoConsultaLoteSC0126>, .Requisicao = Q::PrestadorAssinado,
+    {.Classe = "TTarvoConsultarLoteRPSSC0126", .Situacao = CriarWsdlServico<TWsdlServicoConsultaSituacaoSC0126>,
+     .Lote = CriarWsdlServico<TWsdlServicoConsultaLoteSC0126>, .Requisicao = Q::PrestadorAssinado,
      .Leitor = TnLeitorLoteMembro::InfNfseComPosicaoExtra, .SerieDoProtocolo = true},
 };
 

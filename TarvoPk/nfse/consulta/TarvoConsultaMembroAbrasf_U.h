@@ -8,10 +8,8 @@
 // is asked for only once processed, the form of its requests and where the
 // series of its NFS-e comes from. A member class adds only the readers whose
 // code truly differs.
+#include "nfse/nCriarWsdlServico.h"
 #include "nfse/consulta/TarvoDPConsultarLoteRPSAbrasf_U.h"
-
-using TnCriarServicoConsultaMembro = std::unique_ptr<TWsdlServico> (*)(const QString& url, const QString& descricao,
-                                                                       const QString& pastaLog, TnXMLDocument* doc);
 
 // The requests of the situation and of the lot.
 enum class TnRequisicaoConsultaMembro {
@@ -25,8 +23,8 @@ enum class TnLeitorLoteMembro { Base, InfNfseComPosicaoExtra };
 
 struct TnPerfilConsultaMembro {
     const char* Classe = "";
-    TnCriarServicoConsultaMembro Situacao = nullptr;
-    TnCriarServicoConsultaMembro Lote = nullptr;
+    TnCriarWsdlServico Situacao = nullptr;
+    TnCriarWsdlServico Lote = nullptr;
     const char* ChaveSituacao = "URLConsulta";
     const char* ChaveLote = "URLConsulta";
     bool SomenteQuandoProcessado = true;

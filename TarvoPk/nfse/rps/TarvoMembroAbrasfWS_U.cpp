@@ -19,35 +19,17 @@ using A = TnAliquotaMembroRps;
 using E = TnEmailMembroRps;
 using S = TnAssinaturaMembroRps;
 
-template <class Servico>
-std::unique_ptr<TWsdlServico> ServicoMembro(const QString& url, const QString& descricao, const QString& pasta, TnXMLDocument*)
-{
-    return std::make_unique<Servico>(url, descricao, pasta);
-}
-template <class Servico>
-std::unique_ptr<TWsdlServico> ServicoMembroSemAviso(const QString& url, const QString& descricao, const QString& pasta,
-                                                    TnXMLDocument*)
-{
-    return std::make_unique<Servico>(url, descricao, pasta, false);
-}
-std::unique_ptr<TWsdlServico> ServicoNatal(const QString& url, const QString& descricao, const QString& pasta, TnXMLDocument* doc)
-{
-    auto s = std::make_unique<TWsdlServicoEnviarRN0089>(url, descricao, pasta);
-    s->FXmlDoc = doc;
-    return s;
-}
-
 const TnPerfilMembroAbrasfWS kMembros[] = {
-    {.Classe = "TTarvoDPGerarArqRPSRN0089", .Servico = ServicoNatal, .NomeId = "Id", .Raiz = R::PadraoComXsiXsd,
+    {.Classe = "TTarvoDPGerarArqRPSRN0089", .Servico = CriarWsdlServico<TWsdlServicoEnviarRN0089>, .NomeId = "Id", .Raiz = R::PadraoComXsiXsd,
      .Aliquota = A::Fracao2a4Decimais, .ZerosMarcados = true, .Email = E::PrimeiroAte80, .SemAcentos = true,
      .Assinatura = S::RpsComDeclaracoesDaRaizELote, .Transformacoes = "TransformEnvelopedSignature;TransformC14N"},
-    {.Classe = "TTarvoDPGerarArqRPSPR0119", .Servico = ServicoMembro<TWsdlServicoFozIguacuPREnvio>,
+    {.Classe = "TTarvoDPGerarArqRPSPR0119", .Servico = CriarWsdlServico<TWsdlServicoFozIguacuPREnvio>,
      .Aliquota = A::Fracao4Decimais, .CodificacaoArquivo = "ISO-8859-1"},
-    {.Classe = "TTarvoDPGerarArqRPSRS0399", .Servico = ServicoMembro<TWsdlServicoEnviarRS0399>,
+    {.Classe = "TTarvoDPGerarArqRPSRS0399", .Servico = CriarWsdlServico<TWsdlServicoEnviarRS0399>,
      .Aliquota = A::Fracao4Decimais, .CodificacaoArquivo = "ISO-8859-1", .DeclaracaoEnvio = "ISO-8859-1"},
-    {.Classe = "TTarvoDPGerarArqRPSPronim", .Servico = ServicoMembroSemAviso<TWsdlServicoEnviarPronim>,
+    {.Classe = "TTarvoDPGerarArqRPSPronim", .Servico = CriarWsdlServico<TWsdlServicoEnviarPronim, false>,
      .Raiz = R::SemNamespace, .Aliquota = A::Fracao4Decimais, .Email = E::Unico, .MunicipioIssRetidoNoFim = "4321709"},
-    {.Classe = "TTarvoDPGerarArqRPSPE0111", .Servico = ServicoMembroSemAviso<TWsdlServicoEnviarOlindaPE>,
+    {.Classe = "TTarvoDPGerarArqRPSPE0111", .Servico = CriarWsdlServico<TWsdlServicoEnviarOlindaPE, false>,
      .Assinatura = S::SoLote},
 };
 

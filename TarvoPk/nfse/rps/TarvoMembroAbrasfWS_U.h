@@ -10,6 +10,7 @@
 // the municipality whose Valores carry ValorIssRetido last. A member class
 // adds only the hooks whose code truly differs (an envelope, an answer of
 // its own).
+#include "nfse/nCriarWsdlServico.h"
 #include "nfse/rps/TarvoDPGerarArqRPSAbrasfWS_U.h"
 #include <memory>
 
@@ -42,12 +43,9 @@ enum class TnAssinaturaMembroRps {
     SoLote,
 };
 
-using TnCriarServicoMembroRps = std::unique_ptr<TWsdlServico> (*)(const QString& url, const QString& descricao,
-                                                                  const QString& pastaLog, TnXMLDocument* doc);
-
 struct TnPerfilMembroAbrasfWS {
     const char* Classe = "";
-    TnCriarServicoMembroRps Servico = nullptr;
+    TnCriarWsdlServico Servico = nullptr;
     const char* NomeId = "id";
     TnRaizMembroRps Raiz = TnRaizMembroRps::Padrao;
     TnAliquotaMembroRps Aliquota = TnAliquotaMembroRps::Base;
