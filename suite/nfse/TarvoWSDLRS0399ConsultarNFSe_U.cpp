@@ -37,24 +37,22 @@ std::unique_ptr<NFSEconsultaPortType> GetNFSEconsultaPortType(const QString& end
     return std::make_unique<NFSEconsultaPortType>(t);
 }
 
-namespace {
-TnTransporteSoap transporteDe(const TWsdlServico& s)
+TnTransporteSoap TransporteServicoRS0399(const TWsdlServico& s)
 {
     TnTransporteSoap t;
     t.PathLog = s.PathLog;
     t.NomeLog = s.Descr;
     return t;
 }
-} // namespace
 
 QString TWsdlServicoConsultarSituacaoLoteRS0399::Chamar(const QString& xml)
 {
-    const TnTransporteSoap t = transporteDe(*this);
+    const TnTransporteSoap t = TransporteServicoRS0399(*this);
     return GetNFSEconsultaPortType(Url, &t)->consultarSituacaoLoteRps(xml);
 }
 
 QString TWsdlServicoConsultarLoteRS0399::Chamar(const QString& xml)
 {
-    const TnTransporteSoap t = transporteDe(*this);
+    const TnTransporteSoap t = TransporteServicoRS0399(*this);
     return GetNFSEconsultaPortType(Url, &t)->consultarLoteRps(xml);
 }

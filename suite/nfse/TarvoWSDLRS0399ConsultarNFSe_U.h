@@ -21,6 +21,9 @@ private:
     TnClienteSoap m_cliente;
 };
 
+// The exchange of a service object: its log folder and log name.
+NSUITE_EXPORT TnTransporteSoap TransporteServicoRS0399(const TWsdlServico& s);
+
 NSUITE_EXPORT std::unique_ptr<NFSEconsultaPortType> GetNFSEconsultaPortType(const QString& endereco,
                                                                             const TnTransporteSoap* transporte = nullptr);
 

@@ -4,6 +4,7 @@
 #include "core/nExceptions.h"
 #include "net/nEnviarSoap.h"
 #include "xml/nSoapUtils.h"
+#include "xml/nWexlaUtils.h"
 
 namespace {
 void removerPrimeira(QString& texto, const QString& alvo)
@@ -12,15 +13,19 @@ void removerPrimeira(QString& texto, const QString& alvo)
     if (i >= 0) texto.remove(i, alvo.size());
 }
 const QString kDeclaracaoVersao = QStringLiteral("<?xml version=\"1.0\"?>");
-} // namespace
 
-QString TWsdlServicoNatalRN::LimparXml(const QString& xml)
+QString semDeclaracoes(const QString& xml)
 {
     QString t = xml;
     removerPrimeira(t, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     removerPrimeira(t, QStringLiteral("<?xml version='1.0' encoding='utf-8'?>"));
-    return TnUtilNFSE::ConverterTextoParaXML(t);
+    return t;
 }
+} // namespace
+
+QString TWsdlServicoNatalRN::LimparXml(const QString& xml) { return TnUtilNFSE::ConverterTextoParaXML(semDeclaracoes(xml)); }
+
+QString TWsdlServicoNatalRN::LimparRequisicao(const QString& xml) { return TWexlaUtils::DocumentoDoTexto(semDeclaracoes(xml)); }
 
 QString TWsdlServicoNatalRN::MontarEnvelope(const QString& xml, const QString& operacao) const
 {
@@ -31,7 +36,7 @@ QString TWsdlServicoNatalRN::MontarEnvelope(const QString& xml, const QString& o
            + QStringLiteral("><nfseCabecMsg><![CDATA[") + kDeclaracaoVersao + QStringLiteral("<cabecalho versao=\"1\" xmlns=\"")
            + SnNsAbrasfArquivos + QStringLiteral("\" xmlns:xsi=\"") + SnNsXsi + QStringLiteral("\" xmlns:xsd=\"") + SnNsXsd
            + QStringLiteral("\"><versaoDados>1</versaoDados></cabecalho>]]></nfseCabecMsg><nfseDadosMsg><![CDATA[")
-           + kDeclaracaoVersao + LimparXml(xml) + QStringLiteral("]]></nfseDadosMsg></wsn:") + operacao
+           + kDeclaracaoVersao + LimparRequisicao(xml) + QStringLiteral("]]></nfseDadosMsg></wsn:") + operacao
            + QStringLiteral("></soapenv:Body></soapenv:Envelope>");
 }
 

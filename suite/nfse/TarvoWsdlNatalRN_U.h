@@ -17,6 +17,10 @@ public:
     // The request without its first UTF-8 declarations (double-quoted, then
     // single-quoted in lower case; letter case ignored), unescaped.
     static QString LimparXml(const QString& xml);
+    // The request the envelope carries: without those declarations; a
+    // request given as markup keeps its character references (a signed
+    // lot's "&#13;" must stay one for its digest), an escaped one is unescaped.
+    static QString LimparRequisicao(const QString& xml);
     // The carried answer document: four first children below the envelope
     // (the Body found by name).
     virtual QString TratarResposta(const QString& resposta);

@@ -1,5 +1,8 @@
 #include "nfse/TarvoWsdlOlindaPE_U.h"
 #include "net/nEnviarSoap.h"
+#include "nfse/nClienteSoap.h"
+
+QString NamespaceOlindaPE() { return ConfiguracaoServicoNfse(SnChaveOlindaNamespace, QStringLiteral("http://olinda.nfse.invalid/")); }
 
 QString TWsdlServicoEnviarOlindaPE::Chamar(const QString& xml)
 {

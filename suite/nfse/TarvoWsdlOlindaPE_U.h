@@ -3,6 +3,10 @@
 // whole message, sent without SOAP action; the answer as received.
 #include "nfse/nWsdlServico.h"
 
+// The municipality's service namespace: the setting "nfse/servicos/Olinda/namespace".
+inline const QString SnChaveOlindaNamespace = QStringLiteral("Olinda/namespace");
+NSUITE_EXPORT QString NamespaceOlindaPE();
+
 class NSUITE_EXPORT TWsdlServicoEnviarOlindaPE : public TWsdlServico {
 public:
     using TWsdlServico::TWsdlServico;

@@ -4,6 +4,7 @@
 #include "TarvoDPCancelarExcluirNotaFiscal_U.h"
 #include "nfse/TarvoSistemaNfse_U.h"
 #include "nfse/TarvoWsdlCaxiasSul_U.h"
+#include "nfse/TarvoWsdlOlindaPE_U.h"
 #include "nfse/TarvoWsdlSC0126_U.h"
 #include "nfse/nClienteSoap.h"
 #include "nfse/nWsdlMunicipal.h"
@@ -21,7 +22,7 @@ const QString kTransformacoes = QStringLiteral("TransformEnvelopedSignature;Tran
 
 // The namespaces of the services that receive the requests.
 QString nsPublica() { return ConfiguracaoServicoNfse(SnChaveSC0126Namespace, QStringLiteral("http://nfse.sc0126.invalid/")); }
-QString nsOlinda() { return ConfiguracaoServicoNfse(QStringLiteral("Olinda/namespace"), QStringLiteral("http://olinda.nfse.invalid/")); }
+QString nsOlinda() { return NamespaceOlindaPE(); }
 QString nsCaxias() { return ConfiguracaoServicoNfse(SnChaveCaxiasNamespace, QStringLiteral("http://ws.nfse.caxiassul.invalid")); }
 QString nsPronim() { return NamespaceAspNet(true); }
 

@@ -45,8 +45,14 @@ void TTarvoDPConsultarLoteRPSAbrasf::Consultar()
 QString RequisicaoConsultaAbrasf100(const QString& elemento, const QString& ns, const QString& cnpj, const QString& im,
                                    const QString& protocolo)
 {
+    return RequisicaoConsultaAbrasf(elemento, QStringLiteral("xmlns=\"%1\"").arg(ns), QString(), cnpj, im, protocolo);
+}
+
+QString RequisicaoConsultaAbrasf(const QString& elemento, const QString& declaracoes, const QString& atributosPrestador,
+                                 const QString& cnpj, const QString& im, const QString& protocolo)
+{
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
-           + QStringLiteral("<%1 xmlns=\"%2\">").arg(elemento, ns) + QStringLiteral("  <Prestador>")
+           + QStringLiteral("<%1 %2>").arg(elemento, declaracoes) + QStringLiteral("  <Prestador") + atributosPrestador + u'>'
            + QStringLiteral("    <Cnpj>") + cnpj.toHtmlEscaped() + QStringLiteral("</Cnpj>")
            + QStringLiteral("    <InscricaoMunicipal>") + im.toHtmlEscaped() + QStringLiteral("</InscricaoMunicipal>")
            + QStringLiteral("  </Prestador>") + QStringLiteral("  <Protocolo>") + protocolo.toHtmlEscaped()
@@ -80,24 +86,25 @@ void TTarvoDPConsultarLoteRPSAbrasf::ChamarAtualizarDadosServicoNotaComplem(cons
     AtualizarDadosServicoNotaComplem(ANFSeGeradas);
 }
 
+void TTarvoDPConsultarLoteRPSAbrasf::PrepararLeitor(TConsultadorLoteRPSPR0094& ALeitor)
+{
+    ALeitor.XmlDoc = &nXMLDocument1;
+    ALeitor.CodigoEscrit = FParCodigoEscrit;
+    ALeitor.NomeResposta = FArquivoResposta;
+    ALeitor.Lote = FParNumeroLoteRPS;
+    ALeitor.Path = FParPastaDestino;
+}
+
 TRetornoWS TTarvoDPConsultarLoteRPSAbrasf::MontarRetornoWSSituacao(const QString& AXml)
 {
     TConsultadorLoteRPSPR0094 leitor;
-    leitor.XmlDoc = &nXMLDocument1;
-    leitor.CodigoEscrit = FParCodigoEscrit;
-    leitor.NomeResposta = FArquivoResposta;
-    leitor.Lote = FParNumeroLoteRPS;
-    leitor.Path = FParPastaDestino;
+    PrepararLeitor(leitor);
     return leitor.MontarRetornoWSSituacao(AXml);
 }
 
 TRetornoWS TTarvoDPConsultarLoteRPSAbrasf::MontarRetornoWSConsultaLote(const QString& AXml)
 {
     TConsultadorLoteRPSPR0094 leitor;
-    leitor.XmlDoc = &nXMLDocument1;
-    leitor.CodigoEscrit = FParCodigoEscrit;
-    leitor.NomeResposta = FArquivoResposta;
-    leitor.Lote = FParNumeroLoteRPS;
-    leitor.Path = FParPastaDestino;
+    PrepararLeitor(leitor);
     return leitor.MontarRetornoWSConsultaLote(AXml, QString());
 }

@@ -7,6 +7,8 @@
 #include "nfse/nWsdlServico.h"
 #include <memory>
 
+class TConsultadorLoteRPSPR0094;
+
 class TTarvoDPConsultarLoteRPSAbrasf : public TTarvoDPConsultarLoteRPS {
 public:
     void Consultar() override;
@@ -28,6 +30,8 @@ public:
     bool FConsultarLoteSomenteQuandoProcessado = false;
 
 protected:
+    // `ALeitor` reading into nXMLDocument1 for this office, lot, folder and answer file.
+    void PrepararLeitor(TConsultadorLoteRPSPR0094& ALeitor);
     // The answer file the reader names when the answer cannot be read.
     QString FArquivoResposta;
 };
@@ -40,3 +44,7 @@ inline const QString SnNamespaceAbrasf100 = QStringLiteral("http://www.abrasf.or
 // blanks between the tags are part of the text.
 QString RequisicaoConsultaAbrasf100(const QString& elemento, const QString& ns, const QString& cnpj, const QString& im,
                                    const QString& protocolo);
+// The same request with `declaracoes` on its root in place of the default
+// namespace, and `atributosPrestador` (" id=..." or empty) on Prestador.
+QString RequisicaoConsultaAbrasf(const QString& elemento, const QString& declaracoes, const QString& atributosPrestador,
+                                 const QString& cnpj, const QString& im, const QString& protocolo);

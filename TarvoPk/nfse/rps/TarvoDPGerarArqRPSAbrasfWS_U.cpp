@@ -51,9 +51,12 @@ QString TTarvoDPGerarArqRPSAbrasfWS::PegarCertificadoAbrasf() { return EscolherC
 QString TTarvoDPGerarArqRPSAbrasfWS::EscolherCertificadoAbrasf() { return TnUtilNFSE::PegarCertificado(); }
 
 QString TTarvoDPGerarArqRPSAbrasfWS::AssinarLote(const QString& ALote, const QString& ACertificado, bool ASomenteLote,
-                                                  const QString& ANamespace)
+                                                  const QString& ANamespace, const QString& ATransformacoes,
+                                                  const QString& ADeclaracoesRps)
 {
-    const QString ns = ANamespace.trimmed().isEmpty() ? NamespaceAbrasf() : ANamespace;
+    const QString ns = !ADeclaracoesRps.isEmpty()            ? ADeclaracoesRps
+                       : ANamespace.trimmed().isEmpty() ? NamespaceAbrasf()
+                                                        : ANamespace;
     QString xml = ALote;
     nXMLDocAux.LoadFromXML(xml, QStringLiteral("lote RPS"));
     if (!ASomenteLote) {
@@ -67,10 +70,14 @@ QString TTarvoDPGerarArqRPSAbrasfWS::AssinarLote(const QString& ALote, const QSt
                 // digest is the one a verifier computes in place.
                 QString t = rps.XML();
                 const QString abertura = QStringLiteral("<") + rps.NodeName();
-                if (!nsRaiz.isEmpty() && rps.NamespaceURI() == nsRaiz && t.startsWith(abertura) &&
+                if (!ADeclaracoesRps.isEmpty() && t.startsWith(abertura)) {
+                    const QString propria = abertura + QStringLiteral(" xmlns=\"") + nsRaiz + QStringLiteral("\"");
+                    if (t.startsWith(propria)) t.remove(abertura.size(), propria.size() - abertura.size());
+                    t.insert(abertura.size(), u' ' + ADeclaracoesRps);
+                } else if (!nsRaiz.isEmpty() && rps.NamespaceURI() == nsRaiz && t.startsWith(abertura) &&
                     !t.startsWith(abertura + QStringLiteral(" xmlns=")))
                     t.insert(abertura.size(), QStringLiteral(" xmlns=\"") + nsRaiz + QStringLiteral("\""));
-                TnUtilNFSE::AssinarTagXML(t, QStringLiteral("Inf") + FPref, ACertificado, QString());
+                TnUtilNFSE::AssinarTagXML(t, QStringLiteral("Inf") + FPref, ACertificado, ATransformacoes);
                 const QString de = QStringLiteral("<") + FPref + QStringLiteral(" ") + ns;
                 const qsizetype i = t.indexOf(de);
                 if (i >= 0) t.replace(i, de.size(), QStringLiteral("<") + FPref);
@@ -88,7 +95,7 @@ QString TTarvoDPGerarArqRPSAbrasfWS::AssinarLote(const QString& ALote, const QSt
         }
     }
     QString r = nXMLDocAux.DocumentElement().XML();
-    TnUtilNFSE::AssinarTagXML(r, QStringLiteral("Lote") + FPref, ACertificado, QString());
+    TnUtilNFSE::AssinarTagXML(r, QStringLiteral("Lote") + FPref, ACertificado, ATransformacoes);
     return r;
 }
 

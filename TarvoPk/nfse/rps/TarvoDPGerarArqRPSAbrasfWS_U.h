@@ -30,9 +30,15 @@ public:
     virtual QString EscolherCertificadoAbrasf();
 
     // Signs each Inf<prefix> of the RPS list (unless ASomenteLote), then the
-    // Lote<prefix>; the signed text. The list is found by its name.
+    // Lote<prefix>; the signed text. The list is found by its name. Every
+    // signature takes `ATransformacoes` (empty: the signer's default). With
+    // `ADeclaracoesRps`, each Rps start tag carries those declarations (in
+    // place of its own) while its InfRps is signed, and none once spliced
+    // back; without, it is signed with the namespace it has in the lot and
+    // `ANamespace` is taken out of its start tag afterwards.
     QString AssinarLote(const QString& ALote, const QString& ACertificado, bool ASomenteLote,
-                        const QString& ANamespace);
+                        const QString& ANamespace, const QString& ATransformacoes = QString(),
+                        const QString& ADeclaracoesRps = QString());
 
     QString FCertificado;
 };

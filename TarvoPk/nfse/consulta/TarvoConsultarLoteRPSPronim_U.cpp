@@ -1,0 +1,4 @@
+#include "nfse/consulta/TarvoConsultarLoteRPSPronim_U.h"
+#include "core/nRegistro.h"
+
+N_REGISTRAR_CLASSE(TTarvoConsultarLoteRPSPronim);
