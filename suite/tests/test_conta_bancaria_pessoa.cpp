@@ -101,17 +101,17 @@ TEST_F(ContaBancariaPessoa, ContaEmUsoNaoEExcluida)
     }
 }
 
-// Deleted on screen before another desktop tied the account to the chart:
-// the save checks again and keeps it.
+// Deleted on screen before another desktop issued a cheque from it: the
+// save checks again and keeps the account.
 TEST_F(ContaBancariaPessoa, ExclusaoConfereDeNovoAoGravar)
 {
     Conta(1, 1);
     TKestuDMPessoaContaBanc* dm = Abrir();
     ASSERT_TRUE(dm->nClientDataSet->Locate(QStringLiteral("CODIGOPESSOAFIN;CODIGOCONTABANC"), {1, 1}));
     dm->nClientDataSet->Delete();
-    InserirOutroDesktop(QStringLiteral("DOVRACONTA"), {{"CODIGOCONTA", 12}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "1.2"},
-                                                       {"DESCRCONTA", "BANCO"}, {"NATURSALDO", 1}, {"MODALIDADECONTA", 4},
-                                                       {"CODIGOPESSOACONTA", 1}, {"CODIGOCONTABANC", 1}});
+    InserirOutroDesktop(QStringLiteral("DOVRACHEQUE"), {{"CODIGOESCRIT", 1}, {"CODIGOCHEQUE", 1}, {"CODIGOBANCO", 1},
+                                                        {"CODIGOAGENCIABANC", 10}, {"CODIGOCONTABANC", 1}, {"NUMEROCHEQUE", 15},
+                                                        {"VALOR", "50.00"}, {"TIPOCHEQUE", 1}, {"STATUSCHEQUE", 6}});
     EXPECT_THROW(dm->Gravar(), EnException);
     EXPECT_EQ(Contar(QStringLiteral("PESSOACONTABANC")), 1);
 }
