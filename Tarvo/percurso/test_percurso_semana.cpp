@@ -145,6 +145,25 @@ protected:
         while (q.next()) r << QStringLiteral("%1 %2").arg(q.value(0).toInt()).arg(Decimal::fromVariant(q.value(1), 2).toString(2));
         return r;
     }
+    // One account more on the chart, typed on its registration (`antes`
+    // fills what the account's modality asks for before it is saved).
+    void IncluirConta(const ContaNova& c, const std::function<void(TnFrmCadastro*)>& antes = {})
+    {
+        Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Plano de Contas")});
+        TnFrmCadastro* f = FormCadastro(QStringLiteral("TnDovraDMDOVRACONTA"));
+        ASSERT_NE(f, nullptr);
+        Clicar(f, "nActFInserir");
+        Digitar(f, "CLASSIFCONTA", QString::fromLatin1(c.classif));
+        Escolher(f, "TIPOCONTA", QString::fromUtf8(c.tipo));
+        Digitar(f, "DESCRCONTA", QString::fromUtf8(c.descr));
+        Escolher(f, "NATURSALDO", QString::fromUtf8(c.natureza));
+        Escolher(f, "MODALIDADECONTA", QString::fromUtf8(c.modalidade));
+        Escolher(f, "BALANCOFINANCEIRO", QStringLiteral("Não"));
+        if (antes) antes(f);
+        Gravar(f, c.classif);
+        Fechar(f);
+        ASSERT_GT(CodigoDaConta(c.classif), 0) << c.classif;
+    }
     // The one cheque of `tipo` in status `status` compensated from
     // "Compensação de Cheques": listed, marked with a double click and saved.
     void CompensarCheque(const QString& tipo, const QString& status, const QString& foto)
@@ -544,18 +563,7 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
     // typed box by box), then compensated from "Compensação de Cheques".
     ASSERT_NO_FATAL_FAILURE(CadastrarAgencia(1, 1234, "5"));
     const int agencia = Valor(QStringLiteral("select CODIGOAGENCIABANC from AGENCIA where CODIGOBANCO = 1 and NUMEROAGENCIA = 1234")).toInt();
-    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Plano de Contas")});
-    f = FormCadastro(QStringLiteral("TnDovraDMDOVRACONTA"));
-    ASSERT_NE(f, nullptr);
-    Clicar(f, "nActFInserir");
-    Digitar(f, "CLASSIFCONTA", QStringLiteral("1.3"));
-    Escolher(f, "TIPOCONTA", QStringLiteral("Analítica"));
-    Digitar(f, "DESCRCONTA", QStringLiteral("CHEQUES A DEPOSITAR"));
-    Escolher(f, "NATURSALDO", QStringLiteral("Débito"));
-    Escolher(f, "MODALIDADECONTA", QStringLiteral("Conta Cheque"));
-    Escolher(f, "BALANCOFINANCEIRO", QStringLiteral("Não"));
-    Gravar(f, "conta de cheques");
-    Fechar(f);
+    ASSERT_NO_FATAL_FAILURE(IncluirConta({"1.3", "Analítica", "CHEQUES A DEPOSITAR", "Débito", "Conta Cheque"}));
     const int contaCheques = CodigoDaConta("1.3");
     ASSERT_GT(contaCheques, 0);
     {
@@ -759,20 +767,12 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
                                                                       "CODIGOAGENCIABANC = ? and NRCONTABANC = '98765'"),
                      {agencia}),
               1);
-    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Plano de Contas")});
-    f = FormCadastro(QStringLiteral("TnDovraDMDOVRACONTA"));
-    ASSERT_NE(f, nullptr);
-    Clicar(f, "nActFInserir");
-    Digitar(f, "CLASSIFCONTA", QStringLiteral("1.4"));
-    Escolher(f, "TIPOCONTA", QStringLiteral("Analítica"));
-    Digitar(f, "DESCRCONTA", QStringLiteral("BANCO CONTA CHEQUES EMITIDOS"));
-    Escolher(f, "NATURSALDO", QStringLiteral("Débito"));
-    Escolher(f, "MODALIDADECONTA", QStringLiteral("Conta Bancária"));
-    Escolher(f, "BALANCOFINANCEIRO", QStringLiteral("Não"));
-    Digitar(f, "CODIGOPESSOACONTA", QStringLiteral("1"));
-    Digitar(f, "CODIGOCONTABANC", QStringLiteral("1"));
-    Gravar(f, "conta bancária do plano");
-    Fechar(f);
+    // the holder and the bank account typed once the modality asks for them
+    ASSERT_NO_FATAL_FAILURE(IncluirConta({"1.4", "Analítica", "BANCO CONTA CHEQUES EMITIDOS", "Débito", "Conta Bancária"},
+                                         [](TnFrmCadastro* conta) {
+                                             Digitar(conta, "CODIGOPESSOACONTA", QStringLiteral("1"));
+                                             Digitar(conta, "CODIGOCONTABANC", QStringLiteral("1"));
+                                         }));
     const int contaEmitente = CodigoDaConta("1.4");
     ASSERT_GT(contaEmitente, 0);
     {
