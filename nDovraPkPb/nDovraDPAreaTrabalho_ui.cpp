@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QLayout>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolBar>
 #include <algorithm>
@@ -35,7 +36,15 @@ void ConfigurarFormAreaTrabalho(TnDovraDPAreaTrabalho& dp, TnFormProcesso* form)
     paginas->setObjectName(QStringLiteral("pgAreaTrabalho"));
     h->addWidget(barra);
     h->addWidget(paginas, 1);
-    if (auto* layout = qobject_cast<QBoxLayout*>(frm->layout())) layout->insertWidget(1, corpo, 1);
+    if (auto* layout = qobject_cast<QBoxLayout*>(frm->layout())) {
+        layout->insertWidget(1, corpo, 1);
+        // The bar and the tabs take the window's whole height: the panel of
+        // the work area's one parameter (hidden) and its log take none.
+        for (int i = 0; i < layout->count(); ++i)
+            if (i != layout->indexOf(corpo)) layout->setStretch(i, 0);
+        if (auto* parametros = frm->findChild<QScrollArea*>(QStringLiteral("nRolagemParametros"), Qt::FindDirectChildrenOnly))
+            parametros->hide();
+    }
 
     auto acoes = std::make_shared<QHash<QString, QPointer<QAction>>>();
     for (const TnDovraDPAreaTrabalho::TBotao& b : dp.Botoes()) {

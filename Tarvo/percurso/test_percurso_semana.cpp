@@ -7,7 +7,8 @@
 // files, and the work area closed by its button and by the window's own
 // close button; then cost centres and a movement split 60/40 between two of
 // them, a client's cheque taken in and compensated, a payment deleted, the
-// bank's OFX statement reconciled, an instalment received, two titles
+// bank's OFX statement reconciled, the office's own cheque issued from its
+// bank account and compensated, an instalment received, two titles
 // negotiated, an opening balance loaded and the result accounts zeroed. A
 // picture of every step is written to the build folder
 // (percurso/<test>/NN_step_*.png).
@@ -18,6 +19,7 @@
 #include "data/nClientDataSet.h"
 #include <QAbstractItemView>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QScopedValueRollback>
 #include <QTreeWidget>
@@ -54,16 +56,23 @@ protected:
     }
     // The payment on screen in the work area paid from `conta`: the
     // destination line takes the account and the whole value, and leaving
-    // the value saves the transaction (its detail dialog closed as shown).
-    static void PagarDaConta(int conta)
+    // the value saves the transaction (each dialog that comes up handed to
+    // `dialogo`, when given, then closed as shown).
+    static void PagarDaConta(int conta, const std::function<void(QWidget*)>& dialogo = {})
     {
         auto* dp = dynamic_cast<TnDovraDPTransacao*>(PegarDM(QStringLiteral("TnDovraDPTransacao"), nDovraSufixoAreaTrabalho));
         ASSERT_NE(dp, nullptr);
         ASSERT_NE(dp->Form(), nullptr);
         EXPECT_TRUE(dp->Form()->Widget()->isVisible());
+        bool ocupado = false;   // typing in a dialog lets the timer fire again
         QTimer responder;
-        QObject::connect(&responder, &QTimer::timeout, [] {
-            if (QWidget* m = QApplication::activeModalWidget()) m->close();
+        QObject::connect(&responder, &QTimer::timeout, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m || ocupado) return;
+            QScopedValueRollback<bool> guarda(ocupado, true);
+            const QPointer<QWidget> aberto(m);
+            if (dialogo) dialogo(m);
+            if (aberto && aberto->isVisible()) aberto->close();
         });
         responder.start(100);
         dp->CtrlBaixoOrigem();
@@ -135,6 +144,53 @@ protected:
                                                            "order by PARCELAPAG"));
         while (q.next()) r << QStringLiteral("%1 %2").arg(q.value(0).toInt()).arg(Decimal::fromVariant(q.value(1), 2).toString(2));
         return r;
+    }
+    // One account more on the chart, typed on its registration (`antes`
+    // fills what the account's modality asks for before it is saved).
+    void IncluirConta(const ContaNova& c, const std::function<void(TnFrmCadastro*)>& antes = {})
+    {
+        Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Plano de Contas")});
+        TnFrmCadastro* f = FormCadastro(QStringLiteral("TnDovraDMDOVRACONTA"));
+        ASSERT_NE(f, nullptr);
+        Clicar(f, "nActFInserir");
+        Digitar(f, "CLASSIFCONTA", QString::fromLatin1(c.classif));
+        Escolher(f, "TIPOCONTA", QString::fromUtf8(c.tipo));
+        Digitar(f, "DESCRCONTA", QString::fromUtf8(c.descr));
+        Escolher(f, "NATURSALDO", QString::fromUtf8(c.natureza));
+        Escolher(f, "MODALIDADECONTA", QString::fromUtf8(c.modalidade));
+        Escolher(f, "BALANCOFINANCEIRO", QStringLiteral("Não"));
+        if (antes) antes(f);
+        Gravar(f, c.classif);
+        Fechar(f);
+        ASSERT_GT(CodigoDaConta(c.classif), 0) << c.classif;
+    }
+    // The one cheque of `tipo` in status `status` compensated from
+    // "Compensação de Cheques": listed, marked with a double click and saved.
+    void CompensarCheque(const QString& tipo, const QString& status, const QString& foto)
+    {
+        Menu({QStringLiteral("Movimentos"), QStringLiteral("Área de Trabalho"), QStringLiteral("Compensação de Cheques")});
+        TnFrmPowerParam* comp = Processo(QStringLiteral("TnDovraDPCompensacaoCheque"));
+        ASSERT_NE(comp, nullptr);
+        EscolherParametro(comp, "pTipoCheque", tipo);
+        ASSERT_NO_FATAL_FAILURE(MarcarItem(comp, "pStatusSelecao", status));
+        EscolherParametro(comp, "pStatusTroca", QStringLiteral("Compensado"));
+        Clicar(comp, comp->AcaoExecutar());
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        QTableView* grade = comp->Grade();
+        ASSERT_NE(grade, nullptr);
+        ASSERT_EQ(grade->model()->rowCount(), 1);
+        emit grade->doubleClicked(grade->model()->index(0, 0));
+        ASSERT_TRUE(comp->AcaoGravar()->isEnabled());
+        QTimer responder;
+        QObject::connect(&responder, &QTimer::timeout, [] {
+            if (QWidget* m = QApplication::activeModalWidget()) m->close();
+        });
+        responder.start(100);
+        Clicar(comp, comp->AcaoGravar());
+        responder.stop();
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        Foto(foto);
+        FecharJanela(comp, true);
     }
     // The work area opened from the menu.
     TnFrmPowerParam* AbrirAreaDeTrabalho()
@@ -438,6 +494,7 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         ASSERT_NE(area, nullptr);
         QStringList dialogos;
         bool dividido = false;
+        QStringList avisos;   // what the split said while its shares were typed
         bool ocupado = false;   // the typing below lets the timer fire again
         QTimer responder;
         QObject::connect(&responder, &QTimer::timeout, [&] {
@@ -452,11 +509,13 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
                 auto* novo = m->findChild<QAction*>(QStringLiteral("actNovoRateio"));
                 if (grade && novo) {
                     Ativar(m);
+                    const qsizetype antes = Dlg().Mensagens.size();
                     novo->trigger();
                     dividido = DigitarNaGrade(grade, "CODIGOCENTROCUSTO", QString::number(centroEscritorio)) &&
                                DigitarNaGrade(grade, "VALORRATEIO", QStringLiteral("60,00")) &&
                                DigitarNaGrade(grade, "CODIGOCENTROCUSTO", QString::number(centroArquivo)) &&
                                DigitarNaGrade(grade, "VALORRATEIO", QStringLiteral("40,00"));
+                    avisos = Dlg().Mensagens.mid(antes);
                     [&] { FotoDaJanela(m, QStringLiteral("rateio_60_40")); }();
                 }
             }
@@ -473,6 +532,7 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         DigitarLinha(dp, gtDestino, contaDespesa, nullptr);
         responder.stop();
         EXPECT_TRUE(dividido) << dialogos.join(u'|').toStdString();
+        EXPECT_TRUE(avisos.isEmpty()) << avisos.join(u'|').toStdString();
         ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
         Foto(QStringLiteral("movimentacao_com_rateio"));
         FecharJanela(area, true);
@@ -503,18 +563,7 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
     // typed box by box), then compensated from "Compensação de Cheques".
     ASSERT_NO_FATAL_FAILURE(CadastrarAgencia(1, 1234, "5"));
     const int agencia = Valor(QStringLiteral("select CODIGOAGENCIABANC from AGENCIA where CODIGOBANCO = 1 and NUMEROAGENCIA = 1234")).toInt();
-    Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Plano de Contas")});
-    f = FormCadastro(QStringLiteral("TnDovraDMDOVRACONTA"));
-    ASSERT_NE(f, nullptr);
-    Clicar(f, "nActFInserir");
-    Digitar(f, "CLASSIFCONTA", QStringLiteral("1.3"));
-    Escolher(f, "TIPOCONTA", QStringLiteral("Analítica"));
-    Digitar(f, "DESCRCONTA", QStringLiteral("CHEQUES A DEPOSITAR"));
-    Escolher(f, "NATURSALDO", QStringLiteral("Débito"));
-    Escolher(f, "MODALIDADECONTA", QStringLiteral("Conta Cheque"));
-    Escolher(f, "BALANCOFINANCEIRO", QStringLiteral("Não"));
-    Gravar(f, "conta de cheques");
-    Fechar(f);
+    ASSERT_NO_FATAL_FAILURE(IncluirConta({"1.3", "Analítica", "CHEQUES A DEPOSITAR", "Débito", "Conta Cheque"}));
     const int contaCheques = CodigoDaConta("1.3");
     ASSERT_GT(contaCheques, 0);
     {
@@ -552,16 +601,17 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         DigitarLinha(dp, gtOrigem, contaReceita, "80.00");
         dp->CtrlBaixoOrigem();
         // The cheque's dialog opens as the account is left and its total
-        // becomes the line's value; the transaction is saved by "Gravar".
+        // becomes the line's value; Enter on the value saves the balanced
+        // transaction (the cheques shown once more before), adding no line.
         {
             TnClientDataSet* c = dp->DataSetDaGrade(gtDestino);
             if (c->State() == TnDataSetState::Browse) c->Edit();
             c->FieldByName(QStringLiteral("CODIGOCONTA"))->SetValue(contaCheques);
             dp->CdsDestinoCODIGOCONTADefIntExit();
             EXPECT_EQ(Decimal::fromVariant(c->FieldByName(QStringLiteral("VALOR"))->Value(), 2).toString(2), QStringLiteral("80.00"));
-            auto* form = qobject_cast<TnFrmPowerParam*>(dp->Form()->Widget());
-            ASSERT_NE(form, nullptr);
-            Clicar(form, form->AcaoGravar());
+            const int acertos = Contar(QStringLiteral("DOVRAACERTO"));
+            dp->CdsDestinoVALORDefIntExit(true);
+            EXPECT_EQ(Contar(QStringLiteral("DOVRAACERTO")), acertos + 1) << "Enter did not save";
         }
         responder.stop();
         EXPECT_TRUE(chequeDigitado) << dialogos.join(u'|').toStdString();
@@ -574,31 +624,8 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
                                     "and TIPOCHEQUE = 2 and ROUND(VALOR, 2) = 80"));
     };
     ASSERT_EQ(situacaoDoCheque().toInt(), 1);   // received
-    Menu({QStringLiteral("Movimentos"), QStringLiteral("Área de Trabalho"), QStringLiteral("Compensação de Cheques")});
-    {
-        TnFrmPowerParam* comp = Processo(QStringLiteral("TnDovraDPCompensacaoCheque"));
-        ASSERT_NE(comp, nullptr);
-        EscolherParametro(comp, "pTipoCheque", QStringLiteral("Terceiros"));
-        ASSERT_NO_FATAL_FAILURE(MarcarItem(comp, "pStatusSelecao", QStringLiteral("Recebido")));
-        EscolherParametro(comp, "pStatusTroca", QStringLiteral("Compensado"));
-        Clicar(comp, comp->AcaoExecutar());
-        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
-        QTableView* grade = comp->Grade();
-        ASSERT_NE(grade, nullptr);
-        ASSERT_EQ(grade->model()->rowCount(), 1);
-        emit grade->doubleClicked(grade->model()->index(0, 0));
-        ASSERT_TRUE(comp->AcaoGravar()->isEnabled());
-        QTimer responder;
-        QObject::connect(&responder, &QTimer::timeout, [] {
-            if (QWidget* m = QApplication::activeModalWidget()) m->close();
-        });
-        responder.start(100);
-        Clicar(comp, comp->AcaoGravar());
-        responder.stop();
-        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
-        Foto(QStringLiteral("cheque_compensado"));
-        FecharJanela(comp, true);
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        CompensarCheque(QStringLiteral("Terceiros"), QStringLiteral("Recebido"), QStringLiteral("cheque_compensado")));
     EXPECT_EQ(situacaoDoCheque().toInt(), 2);   // compensated
 
     // 10. The first instalment's payment deleted from the work area's
@@ -715,6 +742,87 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         EXPECT_EQ(Contar(QStringLiteral("DOVRACONCILIACAOEX"), QStringLiteral("ROUND(VALOREXTRATO, 2) = 100")), 1);
         EXPECT_EQ(Contar(QStringLiteral("DOVRACONCILIACAOEX")), 1);
     }
+
+    // 11b. The office's own cheque: its bank account registered under the
+    // office's person, a bank account of the chart tied to it, and the
+    // payable's first instalment (open again since its payment was deleted)
+    // paid from the work area's "Pagamentos" from that account, which
+    // issues cheque 501 in the cheque dialog before the save; then the
+    // cheque compensated from "Compensação de Cheques".
+    ASSERT_EQ(Valor(QStringLiteral("select NOME from PESSOAFINANCEIRO where CODIGOPESSOAFIN = 1")).toString(),
+              Valor(QStringLiteral("select NOME from PESSOAFINANCEIRO where NOME like 'ESCRIT%'")).toString());
+    Menu({QStringLiteral("Cadastros"), QStringLiteral("Bancos"), QStringLiteral("Contas Bancárias")});
+    f = FormCadastro(QStringLiteral("TKestuDMPessoaContaBanc"));
+    ASSERT_NE(f, nullptr);
+    Clicar(f, "nActFInserir");
+    Digitar(f, "CODIGOPESSOAFIN", QStringLiteral("1"));
+    Digitar(f, "CODIGOAGENCIABANC", QString::number(agencia));
+    Digitar(f, "NRCONTABANC", QStringLiteral("98765"));
+    Digitar(f, "DGCONTABANC", QStringLiteral("0"));
+    Digitar(f, "DSCONTABANC", QStringLiteral("Conta movimento"));
+    Gravar(f, "conta bancária do escritório");
+    Foto(QStringLiteral("conta_bancaria_do_escritorio"));
+    Fechar(f);
+    ASSERT_EQ(Contar(QStringLiteral("PESSOACONTABANC"), QStringLiteral("CODIGOPESSOAFIN = 1 and CODIGOCONTABANC = 1 and "
+                                                                      "CODIGOAGENCIABANC = ? and NRCONTABANC = '98765'"),
+                     {agencia}),
+              1);
+    // the holder and the bank account typed once the modality asks for them
+    ASSERT_NO_FATAL_FAILURE(IncluirConta({"1.4", "Analítica", "BANCO CONTA CHEQUES EMITIDOS", "Débito", "Conta Bancária"},
+                                         [](TnFrmCadastro* conta) {
+                                             Digitar(conta, "CODIGOPESSOACONTA", QStringLiteral("1"));
+                                             Digitar(conta, "CODIGOCONTABANC", QStringLiteral("1"));
+                                         }));
+    const int contaEmitente = CodigoDaConta("1.4");
+    ASSERT_GT(contaEmitente, 0);
+    {
+        TnFrmPowerParam* area = AbrirAreaDeTrabalho();
+        ASSERT_NE(area, nullptr);
+        QTimer marcar;
+        QObject::connect(&marcar, &QTimer::timeout, [] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m) return;
+            if (auto* grade = m->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid")))
+                for (int r = 0; r < grade->model()->rowCount(); ++r) emit grade->doubleClicked(grade->model()->index(r, 0));
+            m->close();
+        });
+        marcar.start(100);
+        ClicarNaBarra(area, "btnExPagamento");
+        marcar.stop();
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        QStringList dialogos;
+        bool emitido = false;
+        ASSERT_NO_FATAL_FAILURE(PagarDaConta(contaEmitente, [&](QWidget* m) {
+            dialogos << m->windowTitle();
+            auto* cheque = qobject_cast<TnFrmPowerParam*>(m);
+            if (!cheque || !cheque->ControleDoParametro(QStringLiteral("pNumeroChequeDovra")) || emitido) return;
+            Ativar(cheque);
+            // the holder and the bank account come from the chart's account
+            auto* contaBancaria = qobject_cast<QLineEdit*>(cheque->ControleDoParametro(QStringLiteral("pCodigoConta")));
+            EXPECT_TRUE(contaBancaria && contaBancaria->text() == QStringLiteral("1"));
+            for (const auto& [nome, texto] : {std::pair{"pNumeroChequeDovra", QStringLiteral("501")},
+                                              std::pair{"pValor", QStringLiteral("100,00")},
+                                              std::pair{"pDataEmissao", QStringLiteral("05112026")},
+                                              std::pair{"pDataPrevisao", QStringLiteral("09112026")}})
+                DigitarParametro(cheque, nome, texto);
+            [&] { FotoDaJanela(cheque, QStringLiteral("cheque_emitido")); }();
+            Clicar(cheque, cheque->AcaoExecutar());
+            emitido = Dlg().Erros.isEmpty();
+        }));
+        EXPECT_TRUE(emitido) << dialogos.join(u'|').toStdString();
+        ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        Foto(QStringLiteral("pagamento_com_cheque"));
+        FecharJanela(area, true);
+    }
+    EXPECT_EQ(SaldosAPagar(), (QStringList{QStringLiteral("1 0.00"), QStringLiteral("2 0.00"), QStringLiteral("3 0.00")}));
+    const auto chequeEmitido = [] {
+        return Valor(QStringLiteral("select STATUSCHEQUE from DOVRACHEQUE where CODIGOESCRIT = 1 and NUMEROCHEQUE = 501 and "
+                                    "TIPOCHEQUE = 1 and CODIGOCONTABANC = 1 and NRCONTABANC = '98765' and ROUND(VALOR, 2) = 100"));
+    };
+    ASSERT_EQ(chequeEmitido().toInt(), 6);   // issued
+    ASSERT_NO_FATAL_FAILURE(
+        CompensarCheque(QStringLiteral("Próprio"), QStringLiteral("Emitido"), QStringLiteral("cheque_emitido_compensado")));
+    EXPECT_EQ(chequeEmitido().toInt(), 2);   // compensated
 
     // 12. The receivable's first instalment received from the work area's
     // "Recebimentos": only it is marked in the titles dialog, received into
@@ -840,6 +948,13 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
             ASSERT_NE(rotulo, nullptr) << nome;
             EXPECT_GE(rotulo->width(), rotulo->fontMetrics().horizontalAdvance(rotulo->text())) << nome;
         }
+        // The new instalments' grid has room for several rows on this
+        // screen, under the origins.
+        auto* destinos = neg->findChild<QTableView*>(QStringLiteral("DbgDestino"));
+        ASSERT_NE(destinos, nullptr);
+        ASSERT_EQ(destinos->model()->rowCount(), 2);
+        EXPECT_GE(destinos->viewport()->height(), 4 * destinos->verticalHeader()->defaultSectionSize())
+            << "grade de " << destinos->viewport()->height() << " na área de " << area->width() << "x" << area->height();
         Foto(QStringLiteral("negociacao"));
         Clicar(neg, neg->AcaoGravar());
         ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
@@ -957,10 +1072,11 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
                                     2)
             .toString(2);
     };
-    // Fees of 100,00 received and 80,00 by cheque; two instalments of
-    // 100,00 paid and 100,00 of material.
+    // Fees of 100,00 received and 80,00 by cheque; three instalments of
+    // 100,00 paid (the first again, by the office's cheque) and 100,00 of
+    // material.
     ASSERT_EQ(saldo(contaReceita), QStringLiteral("-180.00"));
-    ASSERT_EQ(saldo(contaDespesa), QStringLiteral("300.00"));
+    ASSERT_EQ(saldo(contaDespesa), QStringLiteral("400.00"));
     {
         Menu({QStringLiteral("Utilitários"), QStringLiteral("Zeramento"), QStringLiteral("Zeramento dos Saldos Contábeis")});
         TnFrmPowerParam* zerar = Processo(QStringLiteral("TnDovraDPZeramentoSaldo"));

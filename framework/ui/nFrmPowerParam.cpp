@@ -953,6 +953,9 @@ void TnFrmPowerParam::CriarGrade(TnClientDataSet* ds, const QString& dica,
         connect(m_grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [ds](const QModelIndex& atual) {
                     if (!atual.isValid() || atual.row() + 1 == ds->RecNo()) return;
+                    // The cursor on the row being inserted (drawn after the
+                    // others) is still on it: that row posts when left.
+                    if (ds->State() == TnDataSetState::Insert && atual.row() == ds->RecordCount()) return;
                     try {
                         ds->CheckBrowseMode();
                         if (atual.row() < ds->RecordCount()) ds->SetRecNo(atual.row() + 1);

@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
+#include <QTreeWidget>
 
 namespace {
 
@@ -218,6 +219,9 @@ void ConfigurarFormNegociacao(TnDovraDPNegociacao& dp, TnFormProcesso* form)
     layout->insertWidget(0, origens);
     layout->insertWidget(1, destinos, 1);
     layout->insertWidget(2, rodape);
+    // The log under the pages keeps its few lines; the height left goes to
+    // the new titles' grid.
+    if (QTreeWidget* log = frm->ArvoreMensagens()) log->setMaximumHeight(log->minimumHeight());
 
     auto* teclas = new TTeclasGrade(dp, dbgOrigem, dbgDestino, frm);
     dbgOrigem->installEventFilter(teclas);

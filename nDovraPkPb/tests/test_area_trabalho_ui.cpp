@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QTabWidget>
 #include <QTableView>
@@ -29,6 +30,21 @@
 extern "C" const char* nPacote_nDovraPk();
 
 namespace {
+
+// Types each box of the cheque dialog and leaves it with Tab, as the user
+// goes from one to the next, then runs the dialog (the cheque stored).
+void DigitarCheque(TnFrmPowerParam* f, std::initializer_list<std::pair<const char*, QString>> caixas)
+{
+    for (const auto& [nome, texto] : caixas) {
+        auto* e = qobject_cast<QLineEdit*>(f->ControleDoParametro(QString::fromLatin1(nome)));
+        if (!e) continue;
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, texto);
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+    f->AcaoExecutar()->trigger();
+}
 
 TEST_F(TesteAreaTrabalho, FormComBarraEAbas)
 {
@@ -273,10 +289,12 @@ TEST_F(TesteAreaTrabalho, MovimentacaoComRateioDeCentrosDeCusto)
     };
     QStringList dialogos;
     bool digitado = false;
+    bool ocupado = false;   // the typing below lets the timer fire again
     QTimer responder;
     QObject::connect(&responder, &QTimer::timeout, [&] {
         QWidget* m = QApplication::activeModalWidget();
-        if (!m) return;
+        if (!m || ocupado) return;
+        QScopedValueRollback<bool> guarda(ocupado, true);
         dialogos << m->windowTitle();
         if (m->windowTitle().contains(QStringLiteral("Rateio"))) {
             auto* grade = m->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid"));
@@ -316,6 +334,9 @@ TEST_F(TesteAreaTrabalho, MovimentacaoComRateioDeCentrosDeCusto)
     EXPECT_EQ(dialogos, (QStringList{"Transação - Detalhamento", "Transação - Rateio de Centros de Custo",
                                      "Transação - Detalhamento"}));
     EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'|').toStdString();
+    // Nothing refused while the shares were typed: a new row is checked
+    // when it is left, not as the cursor comes onto it.
+    EXPECT_TRUE(Dlg().Mensagens.isEmpty()) << Dlg().Mensagens.join(u'|').toStdString();
     ASSERT_EQ(Contar("DOVRAACERTO"), 1);
     const QVariant caixa = Valor("select CODIGOCAIXA from DOVRACAIXA where CODIGOCONTA = 10");
     ASSERT_FALSE(caixa.isNull());
@@ -362,19 +383,9 @@ TEST_F(TesteAreaTrabalho, ChequeEmitidoNoPagamentoECompensado)
         dialogos << m->windowTitle();
         auto* f = qobject_cast<TnFrmPowerParam*>(m);
         if (f && f->ControleDoParametro(QStringLiteral("pNumeroChequeDovra"))) {
-            // Each box typed and left with Tab, as the user goes from one to the next.
             const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-            for (const auto& [nome, texto] : {std::pair{"pNumeroChequeDovra", QStringLiteral("501")},
-                                              std::pair{"pValor", QStringLiteral("70,00")}, std::pair{"pDataEmissao", hoje},
-                                              std::pair{"pDataPrevisao", hoje}}) {
-                auto* e = qobject_cast<QLineEdit*>(f->ControleDoParametro(QString::fromLatin1(nome)));
-                if (!e) continue;
-                e->setFocus();
-                e->selectAll();
-                QTest::keyClicks(e, texto);
-                QTest::keyClick(e, Qt::Key_Tab);
-            }
-            f->AcaoExecutar()->trigger();
+            DigitarCheque(f, {{"pNumeroChequeDovra", QStringLiteral("501")}, {"pValor", QStringLiteral("70,00")},
+                              {"pDataEmissao", hoje}, {"pDataPrevisao", hoje}});
         }
         m->close();
     });
@@ -520,6 +531,67 @@ TEST_F(TesteAreaTrabalho, RecebimentoPelaBarraBaixaUmaDasDuasParcelas)
     EXPECT_EQ(Contar("DOVRACONTARECEBER", "PARCELAREC = 1 and SALDOREC = 0 and SITUACAOREC = 3"), 1);
     EXPECT_EQ(Contar("DOVRACONTARECEBER", "PARCELAREC = 2 and SALDOREC = 75 and SITUACAOREC = 1"), 1);
     EXPECT_EQ(Contar("DOVRACAIXA", "CODIGOCONTA = 10 and VALORCAIXA = 75"), 1);
+    delete d.data();
+}
+
+// A client's cheque taken into a cheques account by a movement: the cheque
+// typed in the dialog that opens as the account is left makes the line's
+// value, and Enter on that value saves the balanced transaction instead of
+// adding a line (the dialog shown once more, closed as it is).
+TEST_F(TesteAreaTrabalho, ChequeRecebidoNaMovimentacaoEnterNoValorGrava)
+{
+    Configuracao(1);
+    ExecutarOutroDesktop("update DOVRACFGFINANCEIRO set UTILCENTROCUSTO = '0'");
+    Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 7}, {"NOME", "Cliente Sete"}});
+    Inserir("AGENCIA", {{"CODIGOAGENCIABANC", 5}, {"CODIGOBANCO", 41}, {"NUMEROAGENCIA", 200}});
+    Inserir("DOVRACONTA", {{"CODIGOCONTA", 30}, {"TIPOCONTA", 2}, {"CLASSIFCONTA", "30"}, {"DESCRCONTA", "Cheques a Depositar"},
+                           {"NATURSALDO", 1}, {"MODALIDADECONTA", 3}});
+    m_area = CriarDMNovoComo<TnDovraDPAreaTrabalho>(QStringLiteral("TnDovraDPAreaTrabalho"));
+    QPointer<QDialog> d(CriarForm(m_area));
+    ASSERT_NE(d, nullptr);
+    d->show();
+
+    QStringList dialogos;
+    bool digitado = false;
+    QTimer responder;
+    QObject::connect(&responder, &QTimer::timeout, [&] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m) return;
+        dialogos << m->windowTitle();
+        auto* f = qobject_cast<TnFrmPowerParam*>(m);
+        if (f && f->ControleDoParametro(QStringLiteral("pNumeroChequeDovra")) && !digitado) {
+            const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+            DigitarCheque(f, {{"pCodigoCliente", QStringLiteral("7")}, {"pCodigoAgenciaBanc", QStringLiteral("5")},
+                              {"pNumeroConta", QStringLiteral("4455")}, {"pDigConta", QStringLiteral("6")},
+                              {"pNumeroChequeDovra", QStringLiteral("850")}, {"pValor", QStringLiteral("80,00")},
+                              {"pDataEmissao", hoje}, {"pDataPrevisao", hoje}});
+            digitado = true;
+        }
+        m->close();
+    });
+    responder.start(100);
+    d->findChild<QAction*>(QStringLiteral("btnExMovimentacao"))->trigger();
+    auto* dp = dynamic_cast<TnDovraDPTransacao*>(PegarDM(QStringLiteral("TnDovraDPTransacao"), nDovraSufixoAreaTrabalho));
+    ASSERT_NE(dp, nullptr);
+    TnClientDataSet* origem = dp->DataSetDaGrade(gtOrigem);
+    if (origem->State() == TnDataSetState::Browse) origem->Edit();
+    origem->FieldByName("CODIGOCONTA")->SetValue(10);
+    dp->CdsOrigemCODIGOCONTADefIntExit();
+    origem->FieldByName("VALOR")->SetValue(QVariant::fromValue(D("80.00")));
+    dp->CdsOrigemVALORDefIntExit(true);
+    dp->CtrlBaixoOrigem();
+    TnClientDataSet* destino = dp->DataSetDaGrade(gtDestino);
+    if (destino->State() == TnDataSetState::Browse) destino->Edit();
+    destino->FieldByName("CODIGOCONTA")->SetValue(30);
+    dp->CdsDestinoCODIGOCONTADefIntExit();
+    ASSERT_TRUE(digitado) << dialogos.join(u'|').toStdString();
+    EXPECT_EQ(destino->FieldByName("VALOR")->AsDecimal().toString(2), QStringLiteral("80.00"));
+    EXPECT_EQ(Contar("DOVRAACERTO"), 0);
+    dp->CdsDestinoVALORDefIntExit(true);
+    responder.stop();
+    EXPECT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'|').toStdString();
+    EXPECT_EQ(Contar("DOVRAACERTO"), 1) << dialogos.join(u'|').toStdString();
+    EXPECT_EQ(Contar("DOVRACHEQUE", "STATUSCHEQUE = 1 and TIPOCHEQUE = 2 and NUMEROCHEQUE = 850 and VALOR = 80"), 1);
     delete d.data();
 }
 

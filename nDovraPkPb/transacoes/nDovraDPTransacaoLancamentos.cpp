@@ -735,13 +735,17 @@ void TnDovraDPTransacao::Cheques()
         if (!algum) return;
     }
     FTransacao->ContaCurrent = c;
+    TnClientDataSet& linha = *DataSetDaGrade(grade);
+    // A new line stays new: Enter on its value then confirms it as any new
+    // line's (and saves a balanced transaction) rather than adding a line.
+    const bool nova = linha.State() == TnDataSetState::Insert;
     AbrirChequesTransacao(grade, FDataOper, FDataOper, c->TipoMovimento, FTransacao->CodigoPessoaFin);
     if (!FTransacao->DesabilitarOrigem) {
-        TnClientDataSet& cds = *DataSetDaGrade(grade);
+        TnClientDataSet& cds = linha;
         preencherLinha(grade, *c);
         if (c->ValorConta.sign() > 0) {
             com(m_lendoLinha, [&] { cds.FieldByName(kVALOR)->SetValue(QVariant::fromValue(c->ValorConta)); });
-            if (editando(cds)) cds.Post();
+            if (editando(cds) && !(nova && cds.State() == TnDataSetState::Insert)) cds.Post();
         } else {
             focar(grade, kVALOR);
         }
