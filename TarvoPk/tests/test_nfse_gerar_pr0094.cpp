@@ -6,6 +6,7 @@
 #include "nfse/rps/TarvoDPGerarArqRPSPR0094_U.h"
 #include "nfse/TarvoWebServiceNFSePR0094_U.h"
 #include "nfse/nCertificadoNFSe.h"
+#include <QRegularExpression>
 #include <QSettings>
 
 using namespace apoio_abrasf2;
@@ -117,6 +118,38 @@ TEST_F(GerarPR0094Teste, LoteComNotaSemItensEntreDuas)
     EXPECT_EQ(NumeroLoteGravado(), 10);
     EXPECT_EQ(g->FNumeroLote, QStringLiteral("11"));
     EXPECT_EQ(PR0094SemEnvio::Transmissoes(), 1);
+}
+
+// Each RPS takes its own invoice's complement (told here by the CNAE code);
+// an invoice without one is left out wherever it stands in the range.
+TEST_F(GerarPR0094Teste, CadaRpsComOComplementoDaSuaNota)
+{
+    const struct {
+        int primeira;
+        int semComplemento;
+        QStringList esperado; // number:CNAE of each RPS
+    } casos[] = {
+        {11, 11, {"12:6920012", "13:6920013"}},
+        {21, 22, {"21:6920021", "23:6920023"}},
+        {31, 33, {"31:6920031", "32:6920032"}},
+    };
+    static const QRegularExpression rps(
+        QStringLiteral("<IdentificacaoRps><Numero>(\\d+)</Numero>.*?<CodigoCnae>(\\d+)</CodigoCnae>"));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.primeira);
+        for (int n = c.primeira; n < c.primeira + 3; ++n)
+            NotaCompleta(n, {}, "5", n != c.semComplemento,
+                         {{"CODIGOCNAESERVICO", QString::number(6920000 + n)}});
+        auto g = Gerador(c.primeira, c.primeira + 2);
+        g->Executar();
+        EXPECT_EQ(g->MsgTree().Textos(ntMsgAviso), QStringList());
+        QStringList obtido;
+        for (auto m = rps.globalMatch(Ler(Arquivo(10))); m.hasNext();) {
+            const QRegularExpressionMatch r = m.next();
+            obtido << r.captured(1) + u':' + r.captured(2);
+        }
+        EXPECT_EQ(obtido, c.esperado);
+    }
 }
 
 // The provider's municipal registration, digits only, at most 15 of them.

@@ -75,4 +75,9 @@ protected:
     // Whether the lot number advances between the file and Transmitir (a
     // transmission that numbers its own lots advances it itself).
     virtual bool AvancaLoteAposArquivo() const { return true; }
+
+private:
+    // Puts the complement cursor on the current invoice's complement; false,
+    // the cursor where it was, when it has none.
+    bool localizarComplemento();
 };

@@ -661,13 +661,14 @@ void TTarvoGerarArqRPS::DestruirCursores()
 
 Decimal TTarvoGerarArqRPS::PegarAliquota()
 {
-    QString codigoMunicipal;
-    Decimal aliquotaExcecao;
-    PegarCamposExcecaoIss(FParCodigoEscrit, Nota().CodigoCliente.Valor, codigoMunicipal, aliquotaExcecao);
     const Decimal aliqNota = Nota().AliqIss.Valor;
     if (aliqNota > Decimal(0)) return aliqNota;
     const Decimal aliqRetido = Nota().AliqIssRetido.Valor;
     if (aliqRetido > Decimal(0)) return aliqRetido;
+    // The client's exception is read only for an invoice without a rate of its own.
+    QString codigoMunicipal;
+    Decimal aliquotaExcecao;
+    PegarCamposExcecaoIss(FParCodigoEscrit, Nota().CodigoCliente.Valor, codigoMunicipal, aliquotaExcecao);
     if (aliquotaExcecao > Decimal(0)) return aliquotaExcecao;
     return FCfgEscritorio.AliquotaIssPadrao;
 }
