@@ -1,6 +1,9 @@
 #include "fiscal/TarvoIntegracaoFiscal.h"
 #include "fiscal/nServicosFiscais.h"
 #include "data/nConexao.h"
+#include "core/nExceptions.h"
+#include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace nIntegracaoFiscal {
@@ -117,20 +120,44 @@ void removerPorOrigem(const QString& cabecalho, const QString& chave, const QStr
                           {o.CodigoEmpresa, o.ChaveOrigem});
 }
 
+// The origins (each once) that have a row in `cabecalho`: one prepared
+// look-up by the origin index per origin, so that the deletes run only for
+// the postings that exist.
+QList<TnOrigemLancamento> existentes(const QString& cabecalho, const QList<TnOrigemLancamento>& origens)
+{
+    QList<TnOrigemLancamento> r;
+    if (origens.isEmpty()) return r;
+    const QString sql = QStringLiteral("select 1 from %1 where CODIGOEMPRESA = ? and CHAVEORIGEM = ?").arg(cabecalho);
+    QSqlQuery q(nDMConexao().Database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw EnDatabaseError(q.lastError().text(), sql);
+    QSet<QPair<int, QString>> vistas;
+    for (const TnOrigemLancamento& o : origens) {
+        if (vistas.contains({o.CodigoEmpresa, o.ChaveOrigem})) continue;
+        vistas.insert({o.CodigoEmpresa, o.ChaveOrigem});
+        q.bindValue(0, o.CodigoEmpresa);
+        q.bindValue(1, o.ChaveOrigem);
+        if (!q.exec()) throw EnDatabaseError(q.lastError().text(), sql);
+        if (q.next()) r.append(o);
+        q.finish();
+    }
+    return r;
+}
+
 } // namespace
 
 void RemoverLancamentosAnteriores(const QList<TnOrigemLancamento>& entradas,
                                   const QList<TnOrigemLancamento>& retidosEntrada,
                                   const QList<TnOrigemLancamento>& saidas)
 {
-    for (const TnOrigemLancamento& o : entradas)
+    for (const TnOrigemLancamento& o : existentes(QStringLiteral("LCTOFISENT"), entradas))
         removerPorOrigem(QStringLiteral("LCTOFISENT"), QStringLiteral("CHAVELCTOFISENT"),
                          {QStringLiteral("LCTOFISENTVALORISS"), QStringLiteral("LCTOFISENTCFOP"),
                           QStringLiteral("LCTOFISENTPRODUTO")}, o);
-    for (const TnOrigemLancamento& o : retidosEntrada)
+    for (const TnOrigemLancamento& o : existentes(QStringLiteral("LCTOFISENTRETIDO"), retidosEntrada))
         removerPorOrigem(QStringLiteral("LCTOFISENTRETIDO"), QStringLiteral("CHAVELCTOFISENTRETIDO"),
                          {QStringLiteral("LCTOFISENTRETIDOVALORISS")}, o);
-    for (const TnOrigemLancamento& o : saidas)
+    for (const TnOrigemLancamento& o : existentes(QStringLiteral("LCTOFISSAI"), saidas))
         removerPorOrigem(QStringLiteral("LCTOFISSAI"), QStringLiteral("CHAVELCTOFISSAI"),
                          {QStringLiteral("LCTOFISSAIRETIDOPAGAMENTO"), QStringLiteral("LCTOFISSAIVALORISS"),
                           QStringLiteral("LCTOFISSAICFOP"), QStringLiteral("LCTOFISSAIRETIDO"),
