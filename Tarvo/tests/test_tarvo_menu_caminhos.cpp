@@ -180,6 +180,7 @@ const Excecao kExcecoes[] = {
     // the people's registry (the client's default address) belongs to a
     // neighbouring module of the suite
     {"TarvoPk/fiscal/TarvoDPExportFinFiscal_U.cpp", "Cadastros / Pessoas"},
+    {"TarvoPk/fiscal/TarvoIntegracaoFiscalExecucao.cpp", "Cadastros / Pessoas"},
 };
 
 bool Excetuada(const Citacao& c)
