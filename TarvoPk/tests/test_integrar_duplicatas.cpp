@@ -344,8 +344,8 @@ TEST_F(IntegrarDuplicatasTeste, QuatroFasesEscrevemAsDuplicatasESegundaExecucaoN
 TEST_F(IntegrarDuplicatasTeste, ErroNumaFaseGuardaAsAnterioresEParaAsSeguintes)
 {
     // A row entered by hand under another number takes the key the payment
-    // of 123 will need.
-    Inserir(QStringLiteral("DUPLICATAENTPGTO"), {{"CODIGOEMPRESA", 1}, {"CODIGOPESSOA", 951}, {"CHAVEDUPLICATAENT", 1},
+    // of 2 will need, after the payment of 123 was written in the phase.
+    Inserir(QStringLiteral("DUPLICATAENTPGTO"), {{"CODIGOEMPRESA", 1}, {"CODIGOPESSOA", 951}, {"CHAVEDUPLICATAENT", 2},
                                                  {"NUMEROPARCELA", "01"}, {"SEQ", 1}, {"NUMERODUPLICATAENT", "X"},
                                                  {"ORIGEMDADO", 1}});
     EXPECT_THROW(Executar("1;2;3;4"), EnException);
