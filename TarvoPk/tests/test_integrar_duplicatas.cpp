@@ -4,6 +4,7 @@
 // fixture.
 #include "nTestes.h"
 #include "ApoioTesteFaturamento.h"
+#include "ApoioTesteLinhas.h"
 #include "utilities/TarvoDpIntegrarDuplicatas_U.h"
 #include "core/nExceptions.h"
 #include "data/nConexao.h"
@@ -204,28 +205,10 @@ protected:
                  {"DESCONTORCTOCR", desconto}, {"VALORTARIFA", tarifa}, {"CODIGOUSUARIO", 1},
                  {"DATAHORALCTO", QDateTime(QDate(2024, 3, 20), QTime(8, 0))}, {"ORIGEMDADO", 1}});
     }
-    // The rows of a query, one text each: values joined by '|', null as
-    // "-", the columns whose name starts with '#' read as amounts, dates as
-    // yyyy-MM-dd, texts trimmed.
+    // The rows of a table ordered by the columns shown (ApoioTesteLinhas.h).
     static QStringList Linhas(const QString& tabela, const QString& colunas, const QString& resto = QString())
     {
-        const QStringList nomes = colunas.split(u',');
-        QStringList sel;
-        for (const QString& n : nomes) sel << QString(n).remove(u'#').trimmed();
-        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select %1 from %2 %3 order by %1").arg(sel.join(u','), tabela, resto));
-        QStringList linhas;
-        while (q.next()) {
-            QStringList v;
-            for (int i = 0; i < nomes.size(); ++i) {
-                const QVariant x = q.value(i);
-                if (x.isNull()) v << QStringLiteral("-");
-                else if (nomes[i].trimmed().startsWith(u'#')) v << Decimal::fromVariant(x).toString();
-                else if (x.typeId() == QMetaType::QDate) v << x.toDate().toString(Qt::ISODate);
-                else v << x.toString().trimmed();
-            }
-            linhas << v.join(u'|');
-        }
-        return linhas;
+        return apoio_linhas::Linhas(tabela, colunas, resto + QStringLiteral(" order by ") + QString(colunas).remove(u'#'));
     }
     bool Executar(const char* tipos)
     {

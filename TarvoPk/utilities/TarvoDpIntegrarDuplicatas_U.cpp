@@ -60,14 +60,15 @@ QString idChave(std::initializer_list<QString> partes)
 }
 QString idN(qint64 v) { return QString::number(v); }
 
-// The integrated header of an incoming duplicate (company, person, trimmed
-// number) and its key.
-const QString kIdCondEnt = QStringLiteral("CODIGOEMPRESA = ? and CODIGOPESSOA = ? and trim(NUMERODUPLICATAENT) = ? "
+// The integrated header of an incoming duplicate (company, person, number)
+// and its key. Integrated rows are written only here, with the number
+// right-aligned, so the number is compared as stored and the index finds it.
+const QString kIdCondEnt = QStringLiteral("CODIGOEMPRESA = ? and CODIGOPESSOA = ? and NUMERODUPLICATAENT = ? "
                                           "and SERIEDUPLICATAENT is null and ORIGEMDADO = 3");
 const QString kIdChaveEnt = QStringLiteral("(select CHAVEDUPLICATAENT from DUPLICATAENT where ") + kIdCondEnt + u')';
 // The integrated header of an outgoing duplicate (company, establishment,
-// trimmed number) and its key.
-const QString kIdCondSai = QStringLiteral("CODIGOEMPRESA = ? and CODIGOESTAB = ? and trim(NUMERODUPLICATASAI) = ? "
+// number as stored) and its key.
+const QString kIdCondSai = QStringLiteral("CODIGOEMPRESA = ? and CODIGOESTAB = ? and NUMERODUPLICATASAI = ? "
                                           "and SERIEDUPLICATASAI is null and ORIGEMDADO = 3");
 const QString kIdChaveSai = QStringLiteral("(select CHAVEDUPLICATASAI from DUPLICATASAI where ") + kIdCondSai + u')';
 
@@ -497,7 +498,7 @@ void TTarvoDpIntegrarDuplicatas::GerarDuplicatasEnt(const QList<TnInsDuplicataEn
     const QString sqlSituacao = idSituacaoEnt(kIdChaveEnt);
     for (const TnInsDuplicataEnt& r : lista) {
         IncProgressoParcial(QStringLiteral("Gerando duplicata para conta ") + tipo + QStringLiteral(": ") + r.NUMERODUPLICATA);
-        const QVariantList cabecalho{r.CODIGOEMPRESA, r.CODIGOPESSOA, r.NUMERODUPLICATA.trimmed()};
+        const QVariantList cabecalho{r.CODIGOEMPRESA, r.CODIGOPESSOA, r.NUMERODUPLICATA};
         const QVariant chaveLcto = r.CHAVELCTOFISENT > 0 ? QVariant(r.CHAVELCTOFISENT) : QVariant(QMetaType::fromType<qlonglong>());
         FBlocoComandoSQL->Add(sqlOrfas, {r.CODIGOEMPRESA, r.CODIGOPESSOA, r.NUMERODUPLICATA});
         FBlocoComandoSQL->Add(sqlAtualizar, QVariantList{r.DATALCTOFIS, r.CODIGOESTAB, r.INDTITULO, r.CODIGOUSUARIO,
@@ -520,8 +521,8 @@ void TTarvoDpIntegrarDuplicatas::GerarDuplicatasEnt(const QList<TnInsDuplicataEn
 void TTarvoDpIntegrarDuplicatas::GerarPagamentoEnt(const TnInsDuplicataEntPgto& r)
 {
     FBlocoComandoSQL->Add(QStringLiteral("delete from DUPLICATAENTPGTO where CODIGOEMPRESA = ? and CODIGOPESSOA = ? and "
-                                         "trim(NUMERODUPLICATAENT) = ? and NUMEROPARCELA = ? and SEQ = ?"),
-                          {r.CODIGOEMPRESA, r.CODIGOPESSOA, r.NUMERODUPLICATAENT.trimmed(), r.NUMEROPARCELA, r.SEQ});
+                                         "NUMERODUPLICATAENT = ? and NUMEROPARCELA = ? and SEQ = ?"),
+                          {r.CODIGOEMPRESA, r.CODIGOPESSOA, r.NUMERODUPLICATAENT, r.NUMEROPARCELA, r.SEQ});
     FBlocoComandoSQL->Add(
         QStringLiteral("insert into DUPLICATAENTPGTO (CODIGOEMPRESA, CODIGOPESSOA, CHAVEDUPLICATAENT, NUMEROPARCELA, SEQ, "
                        "NUMERODUPLICATAENT, CODIGOESTAB, DATALCTOFIS, DATAPGTO, VALORTARIFA, VALORPAGO, VALORJUROS, "
@@ -673,7 +674,7 @@ void TTarvoDpIntegrarDuplicatas::IntegrarPagamentos()
 
 void TTarvoDpIntegrarDuplicatas::GerarDuplicatasSai(const TnInsDuplicataSai& r)
 {
-    const QVariantList cabecalho{r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMERODUPLICATA.trimmed()};
+    const QVariantList cabecalho{r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMERODUPLICATA};
     if (!r.CHAVELCTOFISSAI.isEmpty())
         FBlocoComandoSQL->Add(QStringLiteral("delete from LCTOFISSAIRETIDOPAGAMENTO where CODIGOEMPRESA = ? and CODIGOESTAB = ? "
                                              "and CHAVEDUPLICATASAI in (select CHAVEDUPLICATASAI from DUPLICATASAI where "
