@@ -7,6 +7,7 @@
 #include "fiscal/nServicosFiscais.h"
 #include <QScopeGuard>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -301,6 +302,9 @@ void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
     const QList<TnComandoSQL>& lista = FBlocoComandoSQL->ToCommandList();
     ConfigurarProgressoParcial(int(lista.size()), QStringLiteral("Gravando Dados no Banco de Dados... ") + tipo);
     auto& con = nDMConexao();
+    // Each text of statement is prepared once and run with the values of
+    // each of its statements; freed after the transaction ends.
+    QHash<QString, QSqlQuery> preparados;
     con.StartTransaction();
     try {
         // The keys of new headers are the greatest plus one: one writer of
@@ -310,7 +314,16 @@ void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
         nDMSQLDataSet().BloquearNumeracao(QStringLiteral("LCTOFISSAIRETIDOPAGAMENTO"), QStringLiteral("SEQ"));
         for (const TnComandoSQL& c : lista) {
             IncProgressoParcial(QStringLiteral("Gravando Dados no Banco de Dados... ") + tipo);
-            if (!c.Sql.trimmed().isEmpty()) con.Executar(c.Sql, c.Valores);
+            if (c.Sql.trimmed().isEmpty()) continue;
+            auto it = preparados.find(c.Sql);
+            if (it == preparados.end()) {
+                QSqlQuery q(con.Database());
+                if (!q.prepare(c.Sql)) throw EnDatabaseError(q.lastError().text(), c.Sql);
+                it = preparados.insert(c.Sql, q);
+                con.RegistrarTabelaAlterada(TnDMConexao::TabelaEscrita(c.Sql));
+            }
+            for (int i = 0; i < c.Valores.size(); ++i) it->bindValue(i, TnDMConexao::ParaBind(c.Valores[i]));
+            if (!it->exec()) throw EnDatabaseError(it->lastError().text(), c.Sql);
         }
         con.Commit();
     } catch (...) {
