@@ -53,13 +53,14 @@ protected:
         ExecutarOutroDesktop("update CLIENTE set EMAILCLIENTE = ' c@d.com ; e@f.com', NOMEFANTASIACLIENTE = 'Doze Sérvicos'");
     }
     // Invoice 123 (in instalments, due 05/04/2024, retentions, observation)
-    // and 124 (in instalments without receivable, issued in April).
+    // and 124 (in instalments without receivable, issued in April). The
+    // issue date is a date column: the hour written is always 00:00:00.
     static void DuasNotas()
     {
         NotaCompleta(123, {{"VALORISSRETIDO", "12.50"}, {"VALORINSS", "11.00"}, {"VISTAPRAZO", 2}, {"OBSERVNOTA", "Obs"},
-                           {"DATAEMISSAONS", QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))}});
+                           {"DATAEMISSAONS", QDate(2024, 3, 5)}});
         InserirContaReceber(1, "123-1", {{"CODIGOCLIENTE", 12}, {"SERIENS", "A"}, {"NUMERONS", 123}, {"DATAVCTOCR", QDate(2024, 4, 5)}});
-        NotaCompleta(124, {{"VISTAPRAZO", 2}, {"DATAEMISSAONS", QDateTime(QDate(2024, 4, 10), QTime(9, 0))}});
+        NotaCompleta(124, {{"VISTAPRAZO", 2}, {"DATAEMISSAONS", QDate(2024, 4, 10)}});
     }
     std::unique_ptr<TTarvoDPGerarArqRPSSP0032, void (*)(TTarvoDPGerarArqRPSSP0032*)> Gerador()
     {
@@ -84,7 +85,7 @@ QString LoteEsperado()
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFSE><IDENTIFICACAO><MESCOMP>03</MESCOMP><ANOCOMP>2024</ANOCOMP>"
                "<INSCRICAO>123456</INSCRICAO><VERSAO>1.00</VERSAO></IDENTIFICACAO><NOTAS>"
                "<NOTA><RPS>0000-0000-0123</RPS><LOTE>57</LOTE><SEQUENCIA>123</SEQUENCIA><DATAEMISSAO>05/03/2024</DATAEMISSAO>"
-               "<HORAEMISSAO>14:07:09</HORAEMISSAO><LOCAL>D</LOCAL><SITUACAO>1</SITUACAO><RETIDO>S</RETIDO>"
+               "<HORAEMISSAO>00:00:00</HORAEMISSAO><LOCAL>D</LOCAL><SITUACAO>1</SITUACAO><RETIDO>S</RETIDO>"
                "<ATIVIDADE>6920601</ATIVIDADE><ALIQUOTAAPLICADA>5.00</ALIQUOTAAPLICADA><DEDUCAO>0.00</DEDUCAO>"
                "<IMPOSTO>70.00</IMPOSTO><RETENCAO>12.50</RETENCAO><OBSERVACAO>Obs</OBSERVACAO>") +
            QString::fromLatin1(kTomador) + QStringLiteral("<DATAVENCIMENTO>05/04/2024</DATAVENCIMENTO>") +
@@ -94,7 +95,7 @@ QString LoteEsperado()
                           "Retenção INSS: R$ 11,00&#13;\nRetenção ISS: R$ 12,50&#13;\n&#13;\nVencimento: 05/04/2024&#13;\nObs"
                           "</DESCRICAO><VALORUNIT>1000.00</VALORUNIT><QUANTIDADE>1</QUANTIDADE></SERVICO></SERVICOS></NOTA>"
                           "<NOTA><RPS>0000-0000-0124</RPS><LOTE>57</LOTE><SEQUENCIA>124</SEQUENCIA>"
-                          "<DATAEMISSAO>10/04/2024</DATAEMISSAO><HORAEMISSAO>09:00:00</HORAEMISSAO><LOCAL>D</LOCAL>"
+                          "<DATAEMISSAO>10/04/2024</DATAEMISSAO><HORAEMISSAO>00:00:00</HORAEMISSAO><LOCAL>D</LOCAL>"
                           "<SITUACAO>1</SITUACAO><RETIDO>N</RETIDO><ATIVIDADE>6920601</ATIVIDADE>"
                           "<ALIQUOTAAPLICADA>5.00</ALIQUOTAAPLICADA><DEDUCAO>0.00</DEDUCAO><IMPOSTO>46.50</IMPOSTO>"
                           "<RETENCAO>0.00</RETENCAO><OBSERVACAO/>") +
