@@ -197,6 +197,46 @@ TEST_F(CaxiasTeste, LoteDeDuasNotasComSuasChavesESomas)
     EXPECT_EQ(Complemento(123), QString());
 }
 
+TEST_F(CaxiasTeste, DescricaoPadraoAmbienteDeTesteERegimeAusente)
+{
+    const struct {
+        const char* sql;
+        QStringList trechos;  // in the lot file; none: no file
+        QStringList avisos;
+    } casos[] = {
+        // The office's description: one det of the whole value less the
+        // deductions, with the invoice's ISS base.
+        {"update CFGESCRITORIO set DESCRPADRAOSERVICOS = 'Honorarios'",
+         {"<xServ>Honorarios</xServ><localTributacao>4205407</localTributacao><localVerifResServ>1</localVerifResServ>"
+          "<uTrib>UN</uTrib><qTrib>1</qTrib><vUnit>100.00</vUnit><vServ>90.00</vServ><vDesc>10.00</vDesc>"
+          "<vBCISS>1000.00</vBCISS><pISS>0.00</pISS>",
+          "<ISS><vBCISS>1000.00</vBCISS><vISS>0.00</vISS></ISS>"},
+         {}},
+        {"update CFGNFSE set TIPOAMBIENTE = '2'", {"<ambienteEmi>2</ambienteEmi>"}, {}},
+        {"update SERVICONOTACOMPLEM set REGIMEESPECIALTRIBUTACAO = null",
+         {},
+         {QStringLiteral("RPS \"1 123\": Regime Tributação não informado. Verifique o complemento do RPS"),
+          QStringLiteral("Lote RPS não gerado.")}},
+    };
+    NotaCaxias(123, "2", "50.00", "10.00");
+    auto registro = RegistroGerador::De<GeradorCaxias>("TGeradorCaxiasTeste");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        ExecutarOutroDesktop("update CFGESCRITORIO set DESCRPADRAOSERVICOS = null");
+        ExecutarOutroDesktop("update CFGNFSE set TIPOAMBIENTE = '1'");
+        ExecutarOutroDesktop("update SERVICONOTACOMPLEM set REGIMEESPECIALTRIBUTACAO = 6");
+        ExecutarOutroDesktop(c.sql);
+        QFile::remove(Arquivo(10));
+        GeradorCaxias::Sorteios() = {42};
+        auto g = Gerador(123, 123);
+        g->TTarvoDPGerarArqRPSAbrasf::Executar();
+        EXPECT_EQ(AvisosAbrasf(*g).join(u'\n'), c.avisos.join(u'\n'));
+        const QString lote = Ler(Arquivo(10));
+        EXPECT_EQ(lote.isEmpty(), c.trechos.isEmpty());
+        for (const QString& t : c.trechos) EXPECT_TRUE(lote.contains(t)) << t.toStdString() << "\n" << lote.toStdString();
+    }
+}
+
 TEST_F(CaxiasTeste, ChaveDeEscritorioComCpfEONumeroQueAConsultaLe)
 {
     // The number sits before the key's last nine characters, whatever the
