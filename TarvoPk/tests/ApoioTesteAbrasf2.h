@@ -120,8 +120,8 @@ inline QString ParteDaRequisicao(const TnRequisicaoTeste& r, const char* nome)
 inline QString DadosCdata(const TnRequisicaoTeste& r)
 {
     const QString t = r.Texto();
-    const QString de = QStringLiteral("<nfseDadosMsg><![CDATA[");
-    const qsizetype ini = t.indexOf(de) + de.size();
+    const QString de = QStringLiteral("<![CDATA[");
+    const qsizetype ini = t.indexOf(de, t.indexOf(QStringLiteral("<nfseDadosMsg"))) + de.size();
     return t.mid(ini, t.indexOf(QStringLiteral("]]></nfseDadosMsg>")) - ini);
 }
 
