@@ -98,13 +98,7 @@ void TTarvoDPGerarArqRPSBetha::CriarDocumento()
     FDocumento.Documento().SetEncoding(QStringLiteral("UTF-8"));
 }
 
-bool TTarvoDPGerarArqRPSBetha::NotaEntraNoLote()
-{
-    if (curSERVICONOTAITEM && !curSERVICONOTAITEM->IsEmpty()) return true;
-    Msg(ntMsgAviso, QStringLiteral("Não foi possível incluir o RPS n° ") + Nota().Numero.Texto() + QStringLiteral(" (série \"")
-                        + Nota().Serie.Texto() + QStringLiteral("\") no lote pois já está cancelado."));
-    return false;
-}
+bool TTarvoDPGerarArqRPSBetha::NotaEntraNoLote() { return NotaComItens(); }
 
 QString TTarvoDPGerarArqRPSBetha::LimparInscricaoMunicipal(const QString& AInscricao) const
 {
@@ -175,25 +169,16 @@ void TTarvoDPGerarArqRPSBetha::GerarRps()
     const bool temComplemento = curSERVICONOTACOMPLEM
         && curSERVICONOTACOMPLEM->Locate(QStringLiteral("SERIENS;NUMERONS"), {nota.Serie.Texto(), nota.Numero.Valor});
     const TnComplementoRps& complemento = Complemento();
-    const QString codigoCliente = nota.CodigoCliente.Texto();
-    const auto cliente = [&](const char* problema, const QString& valor) {
-        RelatarProblema(QStringLiteral("Cliente ") + codigoCliente + QString::fromUtf8(problema) + valor);
-    };
 
     // ---- the invoice's values
     const QString cnpj = DigitosBetha(nota.InscrFederalEstab.Texto());
-    const QString doc = DigitosBetha(nota.TomadorDoc.Texto());
-    if (!ValidarInscrFederal(doc)) cliente(" com CPF/CNPJ invalidos :", nota.TomadorDoc.Texto());
-    if (nota.TomadorRazao.Nulo) cliente(" com RAZAO SOCIAL incorreto :", nota.TomadorRazao.Texto());
-    const QString razao = Cortar(nota.TomadorRazao.Texto(), 60);
+    const TTomadorRps tomadorRps = VerificarTomadorRps();
+    const QString& doc = tomadorRps.Documento;
+    const QString& razao = tomadorRps.Razao;
+    const QString& cep = tomadorRps.Cep;
+    const QString& rua = tomadorRps.Rua;
     const QString inscricaoTomador = LimparInscricaoMunicipal(nota.TomadorInscrMunic.Texto());
     const QString email = PegarPrimeiroEmailTomador();
-    const QString cep = DigitosBetha(nota.TomadorCep.Texto());
-    if (cep.size() != 8) cliente(" com CEP incorreto :", nota.TomadorCep.Texto());
-    if (nota.TomadorLogradouro.Texto().isEmpty()) cliente(" com LOGRADOURO incorreto :", nota.TomadorLogradouro.Texto());
-    const QString rua = nota.TomadorLogradouro.Texto() + QStringLiteral(" ") + nota.TomadorEndereco.Texto();
-    if (nota.TomadorNumero.Nulo) cliente(" com NUMERO incorreto :", nota.TomadorNumero.Texto());
-    if (nota.TomadorBairro.Texto().isEmpty()) cliente(" com BAIRRO incorreto :", nota.TomadorBairro.Texto());
     Decimal aliquotaExcecao;
     const QString codigoMunicipal = FormatarCodigoMunicipal(BuscarCodigoMunicipal(aliquotaExcecao));
     if (nota.ValorBruto.Valor.sign() <= 0)
@@ -203,12 +188,7 @@ void TTarvoDPGerarArqRPSBetha::GerarRps()
     const TnItemRps item = Item();
     if (codigoMunicipal.isEmpty())
         RelatarProblema(QStringLiteral("Serviço ") + item.CodigoServico.Texto() + QStringLiteral(" sem código municipal"));
-    Decimal aliquota = FAliquotaISSPadrao;
-    for (const Decimal& a : {item.AliqIss.Valor, item.AliqIssRetido.Valor, aliquotaExcecao})
-        if (a.sign() > 0) {
-            aliquota = a;
-            break;
-        }
+    const Decimal aliquota = AliquotaRps(item, aliquotaExcecao);
     // Only the taxes of the item row are read: every row repeats the invoice's.
     const TValoresRps valor = CalcularValoresRps(item, FDeduzirRessarcimentos, FSomarDescontos);
 

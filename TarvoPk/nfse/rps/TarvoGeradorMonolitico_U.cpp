@@ -139,3 +139,40 @@ TTarvoGeradorMonolitico::TValoresRps TTarvoGeradorMonolitico::CalcularValoresRps
     if (r.IssRetido) r.Liquido -= r.Retido;
     return r;
 }
+
+TTarvoGeradorMonolitico::TTomadorRps TTarvoGeradorMonolitico::VerificarTomadorRps()
+{
+    const TnNotaRps& nota = Nota();
+    const QString codigoCliente = nota.CodigoCliente.Texto();
+    const auto cliente = [&](const char* problema, const QString& valor) {
+        RelatarProblema(QStringLiteral("Cliente ") + codigoCliente + QString::fromUtf8(problema) + valor);
+    };
+    const auto digitos = [](const QString& s) { return LimparStrToAlphaNumeric(s, QStringLiteral("0"), false, QString()); };
+    TTomadorRps r;
+    r.Documento = digitos(nota.TomadorDoc.Texto());
+    if (!ValidarInscrFederal(r.Documento)) cliente(" com CPF/CNPJ invalidos :", nota.TomadorDoc.Texto());
+    if (nota.TomadorRazao.Nulo) cliente(" com RAZAO SOCIAL incorreto :", nota.TomadorRazao.Texto());
+    r.Razao = Cortar(nota.TomadorRazao.Texto(), 60);
+    r.Cep = digitos(nota.TomadorCep.Texto());
+    if (r.Cep.size() != 8) cliente(" com CEP incorreto :", nota.TomadorCep.Texto());
+    if (nota.TomadorLogradouro.Texto().isEmpty()) cliente(" com LOGRADOURO incorreto :", nota.TomadorLogradouro.Texto());
+    r.Rua = nota.TomadorLogradouro.Texto() + QStringLiteral(" ") + nota.TomadorEndereco.Texto();
+    if (nota.TomadorNumero.Nulo) cliente(" com NUMERO incorreto :", nota.TomadorNumero.Texto());
+    if (nota.TomadorBairro.Texto().isEmpty()) cliente(" com BAIRRO incorreto :", nota.TomadorBairro.Texto());
+    return r;
+}
+
+Decimal TTarvoGeradorMonolitico::AliquotaRps(const TnItemRps& AItem, const Decimal& AAliquotaExcecao) const
+{
+    for (const Decimal& a : {AItem.AliqIss.Valor, AItem.AliqIssRetido.Valor, AAliquotaExcecao})
+        if (a.sign() > 0) return a;
+    return FAliquotaISSPadrao;
+}
+
+bool TTarvoGeradorMonolitico::NotaComItens()
+{
+    if (curSERVICONOTAITEM && !curSERVICONOTAITEM->IsEmpty()) return true;
+    Msg(ntMsgAviso, QStringLiteral("Não foi possível incluir o RPS n° ") + Nota().Numero.Texto() + QStringLiteral(" (série \"")
+                        + Nota().Serie.Texto() + QStringLiteral("\") no lote pois já está cancelado."));
+    return false;
+}

@@ -43,6 +43,24 @@ public:
     };
     static const TRetencaoRps kRetencoesRps[5];
 
+    // The taker of the current invoice as the lot writes it, checked: a
+    // document valid neither as CNPJ nor as CPF, a missing legal name, a CEP
+    // not of 8 digits, a missing street type, number or district are each
+    // reported naming the client.
+    struct TTomadorRps {
+        QString Documento;  // digits
+        QString Razao;      // its first 60 characters
+        QString Cep;        // digits
+        QString Rua;        // street type + " " + street
+    };
+    TTomadorRps VerificarTomadorRps();
+    // The ISS rate of the RPS: the first above zero of the item's rate, its
+    // retained rate and the client's exception rate; else the office's default.
+    Decimal AliquotaRps(const TnItemRps& AItem, const Decimal& AAliquotaExcecao) const;
+    // True when the current invoice has items; else reports (level 1, no
+    // error) that it is left out as cancelled.
+    bool NotaComItens();
+
     // Data problems: level 1, the run's error flag set.
     void RelatarProblema(const QString& AMensagem);
     // A municipal service code without its first ".", trimmed ("1.01" -> "101").
