@@ -18,12 +18,12 @@ using TnLinha = TnEntradaSistemaNfse;
 // when its class lands (the test below fails while it stays).
 const QStringList kAindaAusentes{
     // generation processes
-    "TTarvoDPGerarArqRPSRS0080", "TTarvoDPGerarArqRPSNotaControl", "TTarvoDPGerarArqRPSIpm",
+    "TTarvoDPGerarArqRPSNotaControl", "TTarvoDPGerarArqRPSIpm",
     "TTarvoDPGerarArqRPSDSF", "TTarvoDPGerarArqRPSDueto", "TTarvoDPGerarArqRPSSC0037", "TTarvoDPGerarArqRPSSC0137",
     "TTarvoDPGerarArqRPSSC0126", "TTarvoDPGerarArqRPSPE0132",
     "TTarvoDPGerarArqRPSGovDigitalWS", "TTarvoDPGerarArqRPSSC0088",
     "TTarvoDPGerarArqRPSSP0529", "TTarvoDPGerarArqRPSSP0563", "TTarvoDPGerarArqRPSGeisWeb",
-    "TTarvoDPGerarArqRPSSP0032", "TTarvoDPGerarArqRPSRS0080Espec",
+    "TTarvoDPGerarArqRPSSP0032",
     "TTarvoDPGerarArqRPSSimplISS",
     "TTarvoDPGerarArqRPSIssWeb", "TTarvoDPGerarArqRPSBauhaus", "TTarvoDPGerarArqRPSConam",
     "TTarvoDPGerarArqRPSGO0095", "TTarvoDPGerarArqRpsDBSeller",

@@ -9,8 +9,6 @@ N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSRS0080);
 
 namespace {
 
-const QString kCrLfRS0080 = QStringLiteral("\r\n");
-
 QString DoisDecimaisRS0080(const Decimal& v) { return TTarvoGerarArqRPS::IntFormatFloat(v, 2); }
 
 QString UmOuDoisRS0080(const QString& v) { return v == QStringLiteral("1") ? QStringLiteral("1") : QStringLiteral("2"); }
@@ -36,36 +34,12 @@ void TTarvoDPGerarArqRPSRS0080::CriarDocumento()
 
 QString TTarvoDPGerarArqRPSRS0080::MontarDiscriminacaoRS0080()
 {
-    QString texto;
-    for (curSERVICONOTAITEM->First(); !curSERVICONOTAITEM->Eof(); curSERVICONOTAITEM->Next()) {
-        const TnItemRps& i = Item();
-        const int tipo = i.TipoServico.Valor;
-        const bool listado = tipo == 1 || tipo == -1 || (tipo == -2 && !FSomarDescontos) || (tipo == 2 && !FDeduzirRessarcimentos);
-        if (listado)
-            texto += i.CodigoServico.Texto() + QStringLiteral(" - ") + i.DescrServico.Texto() + QStringLiteral(" ") +
-                     i.Observacao.Texto() + QStringLiteral(" - R$ ") + FormatarValor(i.ValorTotal.Valor, QStringLiteral("###,##0.00")) +
-                     kCrLfRS0080;
-    }
-    // The retentions of the invoice (every item row repeats them).
-    curSERVICONOTAITEM->Last();
-    const TnItemRps ultimo = Item();
-    const struct {
-        const char* rotulo;
-        TnValorRps<Decimal> TnItemRps::*valor;
-    } retencoes[] = {{"Retenção IRRF: R$ ", &TnItemRps::ValorIrrf},       {"Retenção CSLL: R$ ", &TnItemRps::ValorCsll},
-                     {"Retenção PIS: R$ ", &TnItemRps::ValorPis},         {"Retenção COFINS: R$ ", &TnItemRps::ValorCofins},
-                     {"Retenção INSS: R$ ", &TnItemRps::ValorInss},       {"Retenção ISS: R$ ", &TnItemRps::ValorIssRetido}};
-    for (const auto& r : retencoes) texto += VerificaGeraValor(QString::fromUtf8(r.rotulo), ultimo.*r.valor, kCrLfRS0080);
-    texto += kCrLfRS0080;
-    curSERVICONOTAITEM->First();
-    if (Item().VistaPrazo.Valor == 2) {
-        const QDate vencimento = PegarDataVencimentoNF(FParCodigoEscrit, Nota().Numero.Valor, FParSerieNF);
-        if (vencimento.isValid())
-            texto += QStringLiteral("Vencimento: ") + vencimento.toString(QStringLiteral("dd/MM/yyyy")) + kCrLfRS0080;
-    }
-    if (!Nota().DescrPadraoServicos.Texto().trimmed().isEmpty()) texto = Nota().DescrPadraoServicos.Texto();
-    return IntercalarStringsComSeparador({texto.trimmed(), Nota().Observacao.Texto().trimmed(), FParObservacao.trimmed()},
-                                         kCrLfRS0080);
+    return MontarDiscriminacaoLinhas(
+        [this](const TnItemRps& i) {
+            const int tipo = i.TipoServico.Valor;
+            return tipo == 1 || tipo == -1 || (tipo == -2 && !FSomarDescontos) || (tipo == 2 && !FDeduzirRessarcimentos);
+        },
+        false);
 }
 
 void TTarvoDPGerarArqRPSRS0080::GerarRps()
@@ -142,7 +116,7 @@ void TTarvoDPGerarArqRPSRS0080::GerarRps()
         servico.DefinirTexto(QStringLiteral("CodigoTributacaoMunicipio"), complemento.CodigoTribMunicServico.Texto());
     }
     servico.DefinirTexto(QStringLiteral("Discriminacao"),
-                         LimparTextoDocumento(QString(discriminacao).replace(kCrLfRS0080, QStringLiteral("\r"))));
+                         LimparTextoDocumento(QString(discriminacao).replace(QStringLiteral("\r\n"), QStringLiteral("\r"))));
     QString municipio = temComplemento ? complemento.CodigoRaisLocalPrest.Texto() : QString();
     if (municipio.trimmed().isEmpty()) municipio = nota.CodigoRaisEscrit.Texto();
     servico.DefinirTexto(QStringLiteral("CodigoMunicipio"), municipio);

@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoGeradorMonolitico_U.h"
+#include "core/nTexto.h"
 #include "data/nClientDataSet.h"
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -175,4 +176,36 @@ bool TTarvoGeradorMonolitico::NotaComItens()
     Msg(ntMsgAviso, QStringLiteral("Não foi possível incluir o RPS n° ") + Nota().Numero.Texto() + QStringLiteral(" (série \"")
                         + Nota().Serie.Texto() + QStringLiteral("\") no lote pois já está cancelado."));
     return false;
+}
+
+QString TTarvoGeradorMonolitico::MontarDiscriminacaoLinhas(const std::function<bool(const TnItemRps&)>& AListado, bool ALiquido)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString texto;
+    for (curSERVICONOTAITEM->First(); !curSERVICONOTAITEM->Eof(); curSERVICONOTAITEM->Next()) {
+        const TnItemRps& i = Item();
+        if (AListado(i))
+            texto += i.CodigoServico.Texto() + QStringLiteral(" - ") + i.DescrServico.Texto() + QStringLiteral(" ") +
+                     i.Observacao.Texto() + QStringLiteral(" - R$ ") + FormatarValor(i.ValorTotal.Valor, QStringLiteral("###,##0.00")) +
+                     crlf;
+    }
+    // The invoice's taxes (every item row repeats them).
+    curSERVICONOTAITEM->Last();
+    const TnItemRps ultimo = Item();
+    const struct {
+        const char* rotulo;
+        TnValorRps<Decimal> TnItemRps::*valor;
+    } retencoes[] = {{"Retenção IRRF: R$ ", &TnItemRps::ValorIrrf},       {"Retenção CSLL: R$ ", &TnItemRps::ValorCsll},
+                     {"Retenção PIS: R$ ", &TnItemRps::ValorPis},         {"Retenção COFINS: R$ ", &TnItemRps::ValorCofins},
+                     {"Retenção INSS: R$ ", &TnItemRps::ValorInss},       {"Retenção ISS: R$ ", &TnItemRps::ValorIssRetido}};
+    for (const auto& r : retencoes) texto += VerificaGeraValor(QString::fromUtf8(r.rotulo), ultimo.*r.valor, crlf);
+    if (ALiquido) texto += VerificaGeraValor(QStringLiteral("Líquido da NF: R$ "), ultimo.ValorLiquido, crlf);
+    texto += crlf;
+    curSERVICONOTAITEM->First();
+    if (Item().VistaPrazo.Valor == 2) {
+        const QDate vencimento = PegarDataVencimentoNF(FParCodigoEscrit, Nota().Numero.Valor, FParSerieNF);
+        if (vencimento.isValid()) texto += QStringLiteral("Vencimento: ") + vencimento.toString(QStringLiteral("dd/MM/yyyy")) + crlf;
+    }
+    if (!Nota().DescrPadraoServicos.Texto().trimmed().isEmpty()) texto = Nota().DescrPadraoServicos.Texto();
+    return IntercalarStringsComSeparador({texto.trimmed(), Nota().Observacao.Texto().trimmed(), FParObservacao.trimmed()}, crlf);
 }

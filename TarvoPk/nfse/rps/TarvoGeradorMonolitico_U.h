@@ -21,6 +21,7 @@
 //      number advanced (unless AvancaLoteAposArquivo says no) and Transmitir.
 // A member supplies the document, its checks, its file and its transmission.
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
+#include <functional>
 
 class TTarvoGeradorMonolitico : public TTarvoGerarArqRPS {
 public:
@@ -60,6 +61,14 @@ public:
     // True when the current invoice has items; else reports (level 1, no
     // error) that it is left out as cancelled.
     bool NotaComItens();
+
+    // The service text of a lot file: for each item `AListado` accepts
+    // "<code> - <description> <observation> - R$ <value>", the lines of the
+    // withheld taxes above zero, the invoice's net value when `ALiquido`, a
+    // blank line and the due date of an invoice in instalments; the office's
+    // standard description in place of all that when it has one; then the
+    // invoice's observation and pObservacao, the three joined by CR LF.
+    QString MontarDiscriminacaoLinhas(const std::function<bool(const TnItemRps&)>& AListado, bool ALiquido);
 
     // Data problems: level 1, the run's error flag set.
     void RelatarProblema(const QString& AMensagem);
