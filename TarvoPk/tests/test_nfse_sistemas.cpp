@@ -19,7 +19,7 @@ using TnLinha = TnEntradaSistemaNfse;
 const QStringList kAindaAusentes{
     // generation processes
     "TTarvoDPGerarArqRPSNotaControl", "TTarvoDPGerarArqRPSIpm",
-    "TTarvoDPGerarArqRPSDSF", "TTarvoDPGerarArqRPSDueto", "TTarvoDPGerarArqRPSSC0037", "TTarvoDPGerarArqRPSSC0137",
+    "TTarvoDPGerarArqRPSDSF", "TTarvoDPGerarArqRPSDueto", "TTarvoDPGerarArqRPSSC0037",
     "TTarvoDPGerarArqRPSSC0126", "TTarvoDPGerarArqRPSPE0132",
     "TTarvoDPGerarArqRPSGovDigitalWS", "TTarvoDPGerarArqRPSSC0088",
     "TTarvoDPGerarArqRPSSP0529", "TTarvoDPGerarArqRPSSP0563", "TTarvoDPGerarArqRPSGeisWeb",
