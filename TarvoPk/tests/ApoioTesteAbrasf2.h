@@ -147,6 +147,21 @@ inline QStringList Arvore(const TnMsgTree& arvore)
     return r;
 }
 
+// The lot-file generator `classe` for office 1, series A, invoices
+// `inicio` to `fim`, lot 10, written in `pasta`.
+template <class T>
+std::unique_ptr<T, void (*)(T*)> GeradorDeArquivo(const char* classe, int inicio, int fim, const QString& pasta)
+{
+    auto g = NovoNivelAbrasf<T>(classe);
+    g->Param("pCodigoEscrit").SetValue("1");
+    g->Param("pSerieNF").SetValue("A");
+    g->Param("pNumNotaInicio").SetValue(QString::number(inicio));
+    g->Param("pNumNotaFinal").SetValue(QString::number(fim));
+    g->Param("pLote").SetValue("10");
+    g->Param("pPath").SetValue(pasta);
+    return g;
+}
+
 // The lot query of `classe` for office 1, lot `lote`, in `pasta`.
 inline std::unique_ptr<TTarvoDPConsultarLoteRPS, void (*)(TTarvoDPConsultarLoteRPS*)>
 ConsultaDoLote(const char* classe, int lote, const QString& pasta)

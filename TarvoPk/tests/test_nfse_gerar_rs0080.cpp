@@ -16,14 +16,7 @@ class GerarRS0080Teste : public GerarArqRpsAbrasfTeste {
 protected:
     GeradorRS0080 Gerador(int inicio, int fim, const char* classe = "TTarvoDPGerarArqRPSRS0080")
     {
-        GeradorRS0080 g = NovoNivelAbrasf<TTarvoDPGerarArqRPSRS0080>(classe);
-        g->Param("pCodigoEscrit").SetValue("1");
-        g->Param("pSerieNF").SetValue("A");
-        g->Param("pNumNotaInicio").SetValue(QString::number(inicio));
-        g->Param("pNumNotaFinal").SetValue(QString::number(fim));
-        g->Param("pLote").SetValue("10");
-        g->Param("pPath").SetValue(m_pasta.path());
-        return g;
+        return GeradorDeArquivo<TTarvoDPGerarArqRPSRS0080>(classe, inicio, fim, m_pasta.path());
     }
 };
 

@@ -21,14 +21,7 @@ class GerarSC0137Teste : public GerarArqRpsAbrasfTeste {
 protected:
     GeradorSC0137 Gerador(int inicio, int fim)
     {
-        GeradorSC0137 g = NovoNivelAbrasf<TTarvoDPGerarArqRPSSC0137>("TTarvoDPGerarArqRPSSC0137");
-        g->Param("pCodigoEscrit").SetValue("1");
-        g->Param("pSerieNF").SetValue("A");
-        g->Param("pNumNotaInicio").SetValue(QString::number(inicio));
-        g->Param("pNumNotaFinal").SetValue(QString::number(fim));
-        g->Param("pLote").SetValue("10");
-        g->Param("pPath").SetValue(m_pasta.path());
-        return g;
+        return GeradorDeArquivo<TTarvoDPGerarArqRPSSC0137>("TTarvoDPGerarArqRPSSC0137", inicio, fim, m_pasta.path());
     }
 };
 

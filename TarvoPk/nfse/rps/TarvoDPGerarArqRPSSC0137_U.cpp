@@ -16,10 +16,7 @@ QString DoisDecimaisSC0137(const Decimal& v) { return TTarvoGerarArqRPS::IntForm
 
 void TTarvoDPGerarArqRPSSC0137::CarregarParametros()
 {
-    ValidarCarregarParametros();
-    CarregarAliquotaISSPadrao();
-    FDeduzirRessarcimentos = PegarDeduzirRessarcimentosEscrit(FParCodigoEscrit);
-    FFilePath = FParPath;
+    CarregarParametrosArquivo();
 }
 
 void TTarvoDPGerarArqRPSSC0137::CriarDocumento()
@@ -50,23 +47,15 @@ void TTarvoDPGerarArqRPSSC0137::DefinirInteiro(const TnXmlNoTipado& ANo, const Q
 void TTarvoDPGerarArqRPSSC0137::GerarRps()
 {
     const TnNotaRps& nota = Nota();
-    const bool temComplemento = curSERVICONOTACOMPLEM
-        && curSERVICONOTACOMPLEM->Locate(QStringLiteral("SERIENS;NUMERONS"), {nota.Serie.Texto(), nota.Numero.Valor});
+    const bool temComplemento = LocalizarComplementoRps();
 
     // ---- the invoice's values
     const QString documento = LimparStrToAlphaNumeric(nota.InscrFederalEstab.Texto(), QStringLiteral("0"), false, QString());
     const TTomadorRps tomadorRps = VerificarTomadorRps();
     const QString descricao = MontarDescricaoServicos();
     const Decimal deducoes = FDeduzirRessarcimentos ? CalcularTotalServicosPorTipo(2) : Decimal();
-    Decimal aliquotaExcecao;
-    const QString codigoMunicipal = FormatarCodigoMunicipal(BuscarCodigoMunicipal(aliquotaExcecao));
-    if (curSERVICONOTAITEM->Eof()) curSERVICONOTAITEM->Last();
-    const TnItemRps item = Item();
-    if (nota.ValorBruto.Valor.sign() <= 0)
-        RelatarProblema(QStringLiteral("Nota Fiscal") + nota.Numero.Texto() + QStringLiteral(" com Valor Total = 0,00"));
-    if (codigoMunicipal.isEmpty())
-        RelatarProblema(QStringLiteral("Serviço ") + item.CodigoServico.Texto() + QStringLiteral(" sem código municipal"));
-    const Decimal aliquota = AliquotaRps(item, aliquotaExcecao);
+    const TServicoRps s = BuscarServicoRps();
+    const TnItemRps& item = s.Item;
     const TValoresRps valor = CalcularValoresRps(item, false, false);
 
     // ---- the lot's values, written again with every RPS
@@ -102,8 +91,8 @@ void TTarvoDPGerarArqRPSSC0137::GerarRps()
     rps.DefinirTexto(QStringLiteral("valor_total"), DoisDecimaisSC0137(nota.ValorBruto.Valor));
     if (deducoes.sign() > 0 && (deducoes - item.ValorBonif.Valor).sign() > 0)
         rps.DefinirTexto(QStringLiteral("valor_deducao"), DoisDecimaisSC0137(deducoes - item.ValorBonif.Valor));
-    rps.DefinirTexto(QStringLiteral("servico"), codigoMunicipal);
-    rps.DefinirTexto(QStringLiteral("aliquota_iss"), DoisDecimaisSC0137(aliquota));
+    rps.DefinirTexto(QStringLiteral("servico"), s.Codigo);
+    rps.DefinirTexto(QStringLiteral("aliquota_iss"), DoisDecimaisSC0137(s.Aliquota));
     rps.DefinirTexto(QStringLiteral("valor_iss"), DoisDecimaisSC0137(valor.Iss));
     DefinirInteiro(rps, QStringLiteral("iss_retido"), valor.IssRetido ? QStringLiteral("1") : QStringLiteral("0"));
     rps.DefinirTexto(QStringLiteral("valor_irrf"), DoisDecimaisSC0137(item.ValorIrrf.Valor));

@@ -209,3 +209,122 @@ QString TTarvoGeradorMonolitico::MontarDiscriminacaoLinhas(const std::function<b
     if (!Nota().DescrPadraoServicos.Texto().trimmed().isEmpty()) texto = Nota().DescrPadraoServicos.Texto();
     return IntercalarStringsComSeparador({texto.trimmed(), Nota().Observacao.Texto().trimmed(), FParObservacao.trimmed()}, crlf);
 }
+
+TTarvoGeradorMonolitico::TServicoRps TTarvoGeradorMonolitico::BuscarServicoRps()
+{
+    TServicoRps r;
+    Decimal aliquotaExcecao;
+    r.Codigo = FormatarCodigoMunicipal(BuscarCodigoMunicipal(aliquotaExcecao));
+    if (curSERVICONOTAITEM->Eof()) curSERVICONOTAITEM->Last();
+    r.Item = Item();
+    const TnNotaRps& nota = Nota();
+    if (nota.ValorBruto.Valor.sign() <= 0)
+        RelatarProblema(QStringLiteral("Nota Fiscal") + nota.Numero.Texto() + QStringLiteral(" com Valor Total = 0,00"));
+    if (r.Codigo.isEmpty())
+        RelatarProblema(QStringLiteral("Serviço ") + r.Item.CodigoServico.Texto() + QStringLiteral(" sem código municipal"));
+    r.Aliquota = AliquotaRps(r.Item, aliquotaExcecao);
+    return r;
+}
+
+namespace {
+QString UmOuDoisMonolitico(const QString& v) { return v == QStringLiteral("1") ? QStringLiteral("1") : QStringLiteral("2"); }
+} // namespace
+
+void TTarvoGeradorMonolitico::EscreverIdentificacaoInfRps(const TnXmlNoTipado& AInf, bool ATemComplemento)
+{
+    const TnNotaRps& nota = Nota();
+    const TnComplementoRps& complemento = Complemento();
+    const TnXmlNoTipado ident = AInf.Filho(QStringLiteral("IdentificacaoRps"));
+    ident.DefinirTexto(QStringLiteral("Numero"), nota.Numero.Texto());
+    ident.DefinirTexto(QStringLiteral("Serie"), nota.Serie.Texto().trimmed());
+    ident.DefinirTexto(QStringLiteral("Tipo"), nota.TipoRps.Texto());
+    AInf.DefinirTexto(QStringLiteral("DataEmissao"), nota.DataEmissao.Valor.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")));
+    if (ATemComplemento) {
+        AInf.DefinirTexto(QStringLiteral("NaturezaOperacao"), complemento.NaturezaOperacao.Texto());
+        AInf.DefinirTexto(QStringLiteral("RegimeEspecialTributacao"), complemento.RegimeEspecialTributacao.Texto());
+        AInf.DefinirTexto(QStringLiteral("OptanteSimplesNacional"), UmOuDoisMonolitico(complemento.OptanteSimplesNacional.Texto()));
+        AInf.DefinirTexto(QStringLiteral("IncentivadorCultural"), UmOuDoisMonolitico(complemento.IncentivadorCultural.Texto()));
+    }
+    AInf.DefinirTexto(QStringLiteral("Status"), nota.Operacao.Texto() == QStringLiteral("0") ? QStringLiteral("1") : QStringLiteral("2"));
+    if (ATemComplemento && complemento.RpsSubstituido.Texto() == QStringLiteral("1")) {
+        const TnXmlNoTipado sub = AInf.Filho(QStringLiteral("RpsSubstituido"));
+        sub.DefinirTexto(QStringLiteral("Numero"), complemento.NumeroRpsSubstituido.Texto());
+        sub.DefinirTexto(QStringLiteral("Serie"), complemento.SerieRpsSubstituido.Texto().trimmed());
+        sub.DefinirTexto(QStringLiteral("Tipo"), complemento.TipoRpsSubstituido.Texto());
+    }
+}
+
+void TTarvoGeradorMonolitico::EscreverValoresInfRps(const TnXmlNoTipado& AValores, const TValoresRps& AValor, const TnItemRps& AItem)
+{
+    AValores.DefinirTexto(QStringLiteral("ValorServicos"), IntFormatFloat(AValor.Servicos, 2));
+    for (const TRetencaoRps& t : kRetencoesRps)
+        AValores.DefinirTexto(QString::fromLatin1(t.Elemento), IntFormatFloat((AItem.*t.Valor).Valor, 2));
+    AValores.DefinirTexto(QStringLiteral("IssRetido"), AValor.IssRetido ? QStringLiteral("1") : QStringLiteral("2"));
+    AValores.DefinirTexto(QStringLiteral("ValorIss"), IntFormatFloat(AValor.Iss, 2));
+}
+
+void TTarvoGeradorMonolitico::EscreverServicoInfRps(const TnXmlNoTipado& AServico, bool ATemComplemento,
+                                                    const QString& ADiscriminacao)
+{
+    const TnComplementoRps& complemento = Complemento();
+    if (ATemComplemento) {
+        AServico.DefinirTexto(QStringLiteral("CodigoCnae"), complemento.CodigoCnaeServico.Texto());
+        AServico.DefinirTexto(QStringLiteral("CodigoTributacaoMunicipio"), complemento.CodigoTribMunicServico.Texto());
+    }
+    AServico.DefinirTexto(QStringLiteral("Discriminacao"),
+                          LimparTextoDocumento(QString(ADiscriminacao).replace(QStringLiteral("\r\n"), QStringLiteral("\r"))));
+    QString municipio = ATemComplemento ? complemento.CodigoRaisLocalPrest.Texto() : QString();
+    if (municipio.trimmed().isEmpty()) municipio = Nota().CodigoRaisEscrit.Texto();
+    AServico.DefinirTexto(QStringLiteral("CodigoMunicipio"), municipio);
+}
+
+void TTarvoGeradorMonolitico::EscreverTomadorInfRps(const TnXmlNoTipado& ATomador, const TTomadorRps& ADados,
+                                                    const QString& AInscricao)
+{
+    const TnNotaRps& nota = Nota();
+    const TnXmlNoTipado ident = ATomador.Filho(QStringLiteral("IdentificacaoTomador"));
+    ident.Filho(QStringLiteral("CpfCnpj"))
+        .DefinirTexto(nota.TomadorTipoInscr.Valor == 2 ? QStringLiteral("Cnpj") : QStringLiteral("Cpf"), ADados.Documento);
+    ident.DefinirTexto(QStringLiteral("InscricaoMunicipal"), AInscricao);
+    ATomador.DefinirTexto(QStringLiteral("RazaoSocial"), LimparTextoDocumento(ADados.Razao));
+    const TnXmlNoTipado endereco = ATomador.Filho(QStringLiteral("Endereco"));
+    endereco.DefinirTexto(QStringLiteral("Endereco"), LimparTextoDocumento(ADados.Rua));
+    endereco.DefinirTexto(QStringLiteral("Numero"), nota.TomadorNumero.Texto());
+    endereco.DefinirTexto(QStringLiteral("Complemento"), LimparTextoDocumento(nota.TomadorComplemento.Texto()));
+    endereco.DefinirTexto(QStringLiteral("Bairro"), LimparTextoDocumento(nota.TomadorBairro.Texto()));
+    endereco.DefinirTexto(QStringLiteral("CodigoMunicipio"), nota.TomadorCodigoRais.Texto());
+    endereco.DefinirTexto(QStringLiteral("Uf"), nota.TomadorUf.Texto());
+    endereco.DefinirTexto(QStringLiteral("Cep"), ADados.Cep);
+}
+
+void TTarvoGeradorMonolitico::EscreverIntermediarioEObraInfRps(const TnXmlNoTipado& AInf, bool ATemComplemento)
+{
+    const TnComplementoRps& complemento = Complemento();
+    if (ATemComplemento && complemento.Intermediario.Texto() == QStringLiteral("1")) {
+        const TnXmlNoTipado interm = AInf.Filho(QStringLiteral("IntermediarioServico"));
+        interm.DefinirTexto(QStringLiteral("RazaoSocial"), LimparTextoDocumento(complemento.RazaoSocialIntermediario.Texto()));
+        interm.Filho(QStringLiteral("CpfCnpj")).DefinirTexto(QStringLiteral("Cnpj"), complemento.DocumentoIntermediario.Texto());
+        interm.DefinirTexto(QStringLiteral("InscricaoMunicipal"), complemento.InscrMunicIntermediario.Texto());
+    }
+    if (ATemComplemento && complemento.ConstrucaoCivil.Texto() == QStringLiteral("1")) {
+        const TnXmlNoTipado obra = AInf.Filho(QStringLiteral("ConstrucaoCivil"));
+        obra.DefinirTexto(QStringLiteral("CodigoObra"), complemento.CodigoObraConstrucaoCivil.Texto());
+        obra.DefinirTexto(QStringLiteral("Art"), complemento.ArtConstrucaoCivil.Texto());
+    }
+}
+
+QString TTarvoGeradorMonolitico::TelefoneOitoCaracteres(QString AFone)
+{
+    if (!AFone.trimmed().isEmpty())
+        while (AFone.size() < 8) AFone.prepend(u'0');
+    return AFone;
+}
+
+void TTarvoGeradorMonolitico::CarregarParametrosArquivo()
+{
+    ValidarCarregarParametros();
+    CarregarAliquotaISSPadrao();
+    FDeduzirRessarcimentos = PegarDeduzirRessarcimentosEscrit(FParCodigoEscrit);
+    FSomarDescontos = PegarSomarDescontosEscrit(FParCodigoEscrit);
+    FFilePath = FParPath;
+}
