@@ -18,13 +18,12 @@ using TnLinha = TnEntradaSistemaNfse;
 // when its class lands (the test below fails while it stays).
 const QStringList kAindaAusentes{
     // generation processes
-    "TTarvoDPGerarArqRPSRS0080", "TTarvoDPGerarArqRPSNotaControl", "TTarvoDPGerarArqRPSIpm",
-    "TTarvoDPGerarArqRPSDSF", "TTarvoDPGerarArqRPSDueto", "TTarvoDPGerarArqRPSSC0037", "TTarvoDPGerarArqRPSSC0137",
+    "TTarvoDPGerarArqRPSNotaControl", "TTarvoDPGerarArqRPSIpm",
+    "TTarvoDPGerarArqRPSDSF", "TTarvoDPGerarArqRPSDueto", "TTarvoDPGerarArqRPSSC0037",
     "TTarvoDPGerarArqRPSSC0126", "TTarvoDPGerarArqRPSPE0132",
-    "TTarvoDPGerarArqRPSGovDigitalWS", "TTarvoDPGerarArqRPSSC0088", "TTarvoDPGerarArqRPSPR0209",
+    "TTarvoDPGerarArqRPSGovDigitalWS", "TTarvoDPGerarArqRPSSC0088",
     "TTarvoDPGerarArqRPSSP0529", "TTarvoDPGerarArqRPSSP0563", "TTarvoDPGerarArqRPSGeisWeb",
-    "TTarvoDPGerarArqRPSRS0080Espec",
-    "TTarvoDPGerarArqRPSSimplISS", "TTarvoDPGerarArqRPSPB0096",
+    "TTarvoDPGerarArqRPSSimplISS",
     "TTarvoDPGerarArqRPSIssWeb", "TTarvoDPGerarArqRPSBauhaus", "TTarvoDPGerarArqRPSConam",
     "TTarvoDPGerarArqRPSGO0095", "TTarvoDPGerarArqRpsDBSeller",
     "TTarvoDPGerarArqRPSPR0350",
@@ -32,9 +31,9 @@ const QStringList kAindaAusentes{
     "TTarvoDPGerarArqRPSMG0501", "TTarvoDPGerarArqRPSPronimVersao2", "TTarvoDPGerarArqRPSMGM", "TTarvoDPGerarArqAracajuSE",
     "TTarvoDPGerarArqRPSSoftplan", "TTarvoDPGerarArqRPSCoplan",
     // lot-query processes
-    "TTarvoDPConsultarLoteRpsGovDigitalWS", "TTarvoDPConsultarLoteRPSPR0209", "TTarvoDPConsultarLoteRpsSP0563",
+    "TTarvoDPConsultarLoteRpsGovDigitalWS", "TTarvoDPConsultarLoteRpsSP0563",
     "TTarvoDPConsultarLoteRPSRSSimplISS",
-    "TTarvoDPConsultarLoteRPSPB0096", "TTarvoDPConsultarLoteRpsIssWeb",
+    "TTarvoDPConsultarLoteRpsIssWeb",
     "TTarvoDPConsultarLoteRPSGO0095", "TTarvoDPConsultarLoteRpsDBSeller",
     "TTarvoDPConsultarLoteRPSPR0350",
     "TTarvoConsultarLoteRPSPronimVersao2", "TTarvoDPConsultarLoteRPSMGM", "TTarvoConsultarLoteRPSAracajuSE",

@@ -759,7 +759,7 @@ void TTarvoDPConsultarLoteRPS::GravarNFSeNotaControl(const QString& AArquivo)
 TnClientDataSet* TTarvoDPConsultarLoteRPS::PegarDadosEscritorio(int ACodigoEscrit)
 {
     return nDMSQLDataSet().ExecutarSQL(
-        QStringLiteral("select es.INSCRFEDERAL, es.INSCRMUNIC, mu.CODIGOFEDERAL, mu.CODIGORAIS from Estab es "
+        QStringLiteral("select es.INSCRFEDERAL, es.INSCRMUNIC, es.TIPOINSCR, mu.CODIGOFEDERAL, mu.CODIGORAIS from Estab es "
                        "join Escritorio e on e.CODIGOEMPRESA = es.CODIGOEMPRESA and e.CODIGOESTAB = es.CODIGOESTAB "
                        "left join Municipio mu on mu.SiglaEstado = es.SiglaEstado and mu.CodigoMunic = es.CodigoMunic "
                        "where e.CODIGOESCRIT = :pCodigoEscrit"),
@@ -788,6 +788,7 @@ void TTarvoDPConsultarLoteRPS::PegarDadosConsulta()
         escrit->First();
         FCnpjEscrit = LimparStrToInteger(escrit->FieldByName(campos::ESTAB::INSCRFEDERAL)->AsString(), QStringLiteral("0"));
         FInscrMunicEscrit = escrit->FieldByName(campos::ESTAB::INSCRMUNIC)->AsString();
+        FTipoInscrEscrit = escrit->FieldByName(campos::ESTAB::TIPOINSCR)->AsInteger();
         FCodigoRAIS = escrit->FieldByName(campos::MUNICIPIO::CODIGORAIS)->AsString();
         FCodigoFederal = escrit->FieldByName(campos::MUNICIPIO::CODIGOFEDERAL)->AsInteger();
 

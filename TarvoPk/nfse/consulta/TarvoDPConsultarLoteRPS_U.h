@@ -103,6 +103,7 @@ public:
     int FParNumeroLoteRPS = 0;
     QString FCnpjEscrit;
     QString FInscrMunicEscrit;
+    int FTipoInscrEscrit = 0;  // 2: the establishment's document is a CNPJ
     QString FProtocolo;
     QString FCert;
     QString FCertSelecionado;

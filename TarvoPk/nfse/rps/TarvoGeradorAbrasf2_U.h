@@ -16,12 +16,14 @@
 #include "core/Decimal.h"
 #include "core/nExceptions.h"
 #include <QString>
+#include <initializer_list>
 
 // How the ISS rate (in percent) is written.
 enum class TnFormaAliquotaRps {
     Percentual4Decimais,   // rounded to 4 places, "0.0000": 5 -> "5.0000"
     Percentual2Inteiros,   // rounded to 2 places, "00.00": 5 -> "05.00"
     Percentual5Inteiros,   // rounded to 2 places, "00000.00": 5 -> "00005.00"
+    Percentual2Decimais,   // rounded to 2 places, "0.00": 5 -> "5.00"
 };
 // How DataEmissao and Competencia are written.
 enum class TnFormaDataRps { Data, DataHora };
@@ -31,14 +33,30 @@ enum class TnDataEmissaoRps { EmissaoDaNota, DiaDaGeracao };
 enum class TnIdDeclaracaoRps {
     Posicao,   // "rps" + its place in the lot (rps1, rps2...)
     Unico,     // the office's running RPS identifier (pIdUnicoNfse)
+    Nenhum,    // no id attribute
 };
 // The provider's municipal registration in the lot header and Prestador.
 enum class TnInscricaoPrestadorRps {
     Texto,     // letters and digits, as registered
     Digitos,   // its digits without leading zeros
+    Nenhuma,   // not written
+};
+// The taker's municipal registration (IdentificacaoTomador/InscricaoMunicipal).
+enum class TnInscricaoTomadorRps {
+    Nenhuma,         // none, or the row's fixed text (InscricaoTomador)
+    DoCliente,       // the client's person's, "0" when it has none
+    // a CNPJ client of the municipality of the service only: its
+    // establishment's when linked to one, else its person's; none for "0"
+    CnpjDoMunicipio,
+};
+// How ItemListaServico is written.
+enum class TnItemListaRps {
+    Codigo,            // the municipal service code as registered
+    SemPontos,         // without its dots: "1.05" -> "105"
+    SemPontos4Digitos, // without its dots, zeros on the left to 4: "1.05" -> "0105"
 };
 // The taker's phone.
-enum class TnTelefoneTomadorRps { Padrao, Ate20Caracteres, Nenhum };
+enum class TnTelefoneTomadorRps { Padrao, Ate20Caracteres, Nenhum, NumeroGravado };
 // The taker's e-mail.
 enum class TnEmailTomadorRps { Padrao, PrimeiroDaLista };
 // How the lot is signed before it is sent.
@@ -59,7 +77,13 @@ enum class TnTransporteLoteRps { Assincrono, Sincrono };
 struct TnPerfilGeradorRps {
     int Sistema = 0;
     const char* Classe = "";
+    // The prefix every element of the lot is written with (null: the
+    // default namespace).
+    const char* Prefixo = nullptr;
     const char* Raiz = "EnviarLoteRpsEnvio";
+    // The schema file named by the root's xsi:schemaLocation after the
+    // namespace (null: none); the root then also declares ds and xsi.
+    const char* LocalizacaoEsquema = nullptr;
     const char* NomeId = "Id";
     const char* IdLote = "lote1";
     // The version attribute of LoteRps in the lot file (null: none).
@@ -67,6 +91,12 @@ struct TnPerfilGeradorRps {
     // The version attribute put on LoteRps only in the text sent (null: none).
     const char* VersaoEnvio = nullptr;
     TnIdDeclaracaoRps IdDeclaracao = TnIdDeclaracaoRps::Posicao;
+    // The id attribute of every inner Rps (null: none).
+    const char* IdRps = nullptr;
+    // Status "1" whatever the invoice's operation.
+    bool StatusSempreNormal = false;
+    // Competencia is the invoice's base date (else its issue date).
+    bool CompetenciaDataBase = false;
     TnFormaAliquotaRps Aliquota = TnFormaAliquotaRps::Percentual4Decimais;
     TnFormaDataRps Datas = TnFormaDataRps::Data;
     TnDataEmissaoRps DataEmissao = TnDataEmissaoRps::EmissaoDaNota;
@@ -77,19 +107,40 @@ struct TnPerfilGeradorRps {
     // ones), and the optional amounts (deductions, other retentions,
     // discounts) are written as zero markers.
     bool ValoresZeradosRemovidos = false;
+    // Deductions, other retentions and both discounts written as "0.00".
+    bool DeducoesEDescontosZerados = false;
+    // Servico/ResponsavelRetencao (null: none).
+    const char* ResponsavelRetencao = nullptr;
+    TnItemListaRps ItemLista = TnItemListaRps::Codigo;
     // ItemListaServico longer than this is refused (0: no limit).
     int TamanhoMaximoItemLista = 0;
     bool CodigoCnae = false;
+    bool CodigoTributacaoMunicipio = true;
+    // Servico/CodigoPais: the office's country, a missing one a problem of the RPS.
+    bool CodigoPaisServico = false;
     bool MunicipioIncidencia = false;
-    // Tomador/IdentificacaoTomador/InscricaoMunicipal (null: none).
-    const char* InscricaoTomador = nullptr;
+    bool NumeroProcesso = false;
+    // Tomador/IdentificacaoTomador/InscricaoMunicipal.
+    TnInscricaoTomadorRps RegraInscricaoTomador = TnInscricaoTomadorRps::Nenhuma;
+    const char* InscricaoTomador = nullptr;  // a fixed text (null: by the rule)
+    // The taker's country; with ProblemaTomadorDoRps a missing one is a
+    // problem of the RPS.
     bool CodigoPaisTomador = false;
     // The taker's missing legal name or address number is a problem of the
     // RPS (reported with its series and number).
     bool ProblemaTomadorDoRps = false;
+    // Those problems name the client by its code (and the missing number).
+    bool ProblemaTomadorComCodigo = false;
+    // The taker's legal name as registered, accents kept (else without accents).
+    bool RazaoSocialComAcentos = false;
     TnTelefoneTomadorRps Telefone = TnTelefoneTomadorRps::Padrao;
     TnEmailTomadorRps Email = TnEmailTomadorRps::Padrao;
     bool ConstrucaoCivil = false;
+    // ConstrucaoCivil also carries CodigoObra.
+    bool CodigoObra = false;
+    // Intermediario, for a complement with a service intermediary: Cnpj or
+    // Cpf directly under IdentificacaoIntermediario.
+    bool Intermediario = false;
     // The special regime, when there is one, must be a code of the Porto
     // Velho list (TnConfiguradorCamposNFSe).
     bool RegimeEspecialPortoVelho = false;
@@ -97,6 +148,8 @@ struct TnPerfilGeradorRps {
     const char* EncodingEnvio = nullptr;
     TnAssinaturaLoteRps Assinatura = TnAssinaturaLoteRps::SoLote;
     TnTransporteLoteRps Transporte = TnTransporteLoteRps::Assincrono;
+    // The element the answer to the sending is read from.
+    const char* RespostaEnvio = "EnviarLoteRpsResposta";
 };
 
 // The row of a system code; null for a code without an ABRASF 2.0x generator.
@@ -128,13 +181,22 @@ public:
     void Prestador();
     void Tomador();
     void Fim();
+    void Quantidade();
     QString Telefone();
     QString Email();
     // The establishment's registration, checked and read once per lot (the
     // same for every RPS of it).
     QString InscricaoPrestador();
+    // `nome` with the row's prefix.
+    QString N(const QString& nome) const;
 
 private:
+    // Writes `valor` into the path `nomes` (each with the row's prefix) below `pai`.
+    void Definir(const TnXmlNode& pai, std::initializer_list<QString> nomes, const QString& valor) const;
+    TnXmlNode Filho(const TnXmlNode& pai, const QString& nome) const { return pai.ChildNodes(N(nome)); }
+    void Intermediario();
+    QString ItemListaServico();
+
     TTarvoDPGerarArqRPSAbrasf& g;
     const TnPerfilGeradorRps& p;
     TnLoteAbrasf2& l;
@@ -171,6 +233,7 @@ public:
     void CriarTagsPrestador() override { Construtor().Prestador(); }
     void CriarTagsTomador() override { Construtor().Tomador(); }
     virtual void CriarTagsFimRps() { Construtor().Fim(); }
+    void SetarValorTagQtdeRps() override { Construtor().Quantidade(); }
     // With running RPS identifiers the first comes from pIdUnicoNfse (1
     // when it is empty or not a number).
     void GerarLote() override
@@ -216,12 +279,16 @@ public:
     {
         const QString lote = Nivel::PegarConteudoArqXMLLote();
         if (!FPerfil.VersaoEnvio) return lote;
-        return AcrescentarAtributoNaTag(lote, QStringLiteral("Lote") + this->FPref, QStringLiteral("versao"),
+        return AcrescentarAtributoNaTag(lote, Construtor().N(QStringLiteral("Lote") + this->FPref), QStringLiteral("versao"),
                                         QString::fromLatin1(FPerfil.VersaoEnvio));
     }
     QString ChamarAssinar(const QString& ALote, const QString& ACertificado) override
     {
         return AssinarLoteNoPadrao(*this, ALote, ACertificado, FPerfil.Assinatura);
+    }
+    TRetornoWS MontarRetorno(const QString& AResposta) override
+    {
+        return this->LerRespostaEnvio(AResposta, QString::fromLatin1(FPerfil.RespostaEnvio));
     }
     QString AdicionarCabecalho(const QString& ALote) override
     {
