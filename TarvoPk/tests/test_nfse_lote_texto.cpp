@@ -9,6 +9,7 @@
 #include "nfse/rps/TarvoDPGerarArqRPSMG0501_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSSP0563_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSSC0037_U.h"
+#include "nfse/rps/TarvoDPGerarArqRPSSP0529_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSGeisWeb_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSDueto_U.h"
 #include "nfse/consulta/TarvoDPConsultarLoteRpsSP0563_U.h"
@@ -551,4 +552,62 @@ TEST_F(LoteTextoTeste, DialogoPelaFabrica)
         EXPECT_EQ(Arquivos(), QStringList{c.arquivo}) << d->MsgTree().Textos(ntMsgErro).join(u'\n').toStdString()
                                                       << d->MsgTree().Textos(ntMsgAviso).join(u'\n').toStdString();
     }
+}
+
+// SP0529: per invoice a record "2", one "3" per item and a taker record
+// "4"; the trailer counts them; the rate is 0 for an optant and for a taker
+// of the office's municipality.
+TEST_F(LoteTextoTeste, SP0529)
+{
+    for (int n : {5, 6}) {
+        NotaCompleta(n, {}, "5", true,
+                     n == 6 ? QVariantMap{{"OPTANTESIMPLESNACIONAL", "2"}, {"NUMERORPSSUBSTITUIDO", 77}} : QVariantMap{});
+        for (int seq : {2, 3})
+            InserirLinha("SERVICONOTAITEM", {{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", n}, {"SEQSERVNOTAITEM", seq},
+                                             {"CODIGOSERVICOESCRIT", 10}, {"QTDADESERVNOTAITEM", "1.5"},
+                                             {"VALORUNITSERVNOTAITEM", "2.25"}, {"VALORTOTALSERVNOTAITEM", "3.38"}});
+    }
+    auto g = Novo<TTarvoDPGerarArqRPSSP0529>("TTarvoDPGerarArqRPSSP0529", 5, 6);
+    g->Executar();
+    EXPECT_EQ(g->MsgTree().Textos(ntMsgAviso), QStringList());
+    const QStringList l = Linhas(Txt(QStringLiteral("Lote_RPS_10.txt")));
+    ASSERT_EQ(l.size(), 12);
+    EXPECT_EQ(l[0], QStringLiteral("1001") + QStringLiteral("00123456") + QStringLiteral("2024030520240305"));
+    const QString documento = QStringLiteral("11444777000161");
+    EXPECT_EQ(l[1], QStringLiteral("2") + B(QStringLiteral("5"), 12) + QStringLiteral("20240305") + QStringLiteral("1") +
+                        QStringLiteral("000000000100000") + B(QStringLiteral("1701"), 5) + QStringLiteral("0000") + Z(15) +
+                        QStringLiteral("000000000001500") + QStringLiteral("000000000000650") + QStringLiteral("000000000003000") +
+                        QStringLiteral("000000000001000") + Z(15) + documento + QStringLiteral("20240305") + B(255) + Z(15) +
+                        QStringLiteral("001") + B(12));
+    EXPECT_EQ(l[2], QStringLiteral("3") + B(QStringLiteral("5"), 12) + QStringLiteral("000000000010000") + B(QStringLiteral("UM"), 5) +
+                        B(QStringLiteral("CONSULTORIA"), 255) + QStringLiteral("000000010000000"));
+    EXPECT_EQ(l[3].mid(13, 15), QStringLiteral("000000000015000"));
+    EXPECT_EQ(l[3].mid(288, 15), QStringLiteral("000000000022500"));
+    EXPECT_EQ(l[5], QStringLiteral("4") + documento + B(QStringLiteral("5"), 12) + B(QStringLiteral("Cliente Doze Ltda"), 50) +
+                        B(QStringLiteral("0"), 20) + B(QStringLiteral("0"), 20) + B(QStringLiteral("Beira-Mar"), 50) +
+                        B(QStringLiteral("Florianópolis"), 50) + QStringLiteral("SC") + QStringLiteral("88015200") + B(50) + B(50));
+    // Invoice 6 under its replaced number in records 2, 3 and 4; not an
+    // optant, but the taker is in the office's municipality: rate 0.
+    EXPECT_EQ(l[6].mid(1, 12), B(QStringLiteral("77"), 12));
+    EXPECT_EQ(l[6].mid(42, 4), QStringLiteral("0000"));
+    EXPECT_EQ(l[7].mid(1, 12), B(QStringLiteral("77"), 12));
+    EXPECT_EQ(l[10].mid(15, 12), B(QStringLiteral("77"), 12));
+    EXPECT_EQ(l[11], QStringLiteral("90000010"));
+
+    // The office in another municipality: indicator "2" and the rate; the
+    // observations joined by CR LF inside the description.
+    InserirLinha("MUNICIPIO", {{"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 20}, {"NOMEMUNIC", "Blumenau"},
+                               {"CODIGORAIS", 4202404}, {"CODIGOFEDERAL", 4202404}});
+    ExecutarOutroDesktop("update ESTAB set CODIGOMUNIC = 20");
+    ExecutarOutroDesktop("update SERVICONOTA set OBSERVNOTA = 'Obs'");
+    auto g2 = Novo<TTarvoDPGerarArqRPSSP0529>("TTarvoDPGerarArqRPSSP0529", 6, 6, 11);
+    g2->Param("pObservacao").SetValue("Param");
+    g2->Executar();
+    QFile f(Txt(QStringLiteral("Lote_RPS_11.txt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromLatin1(f.readAll());
+    const QString rps = texto.section(QStringLiteral("\r\n"), 1, 2);  // the description holds a CR LF
+    EXPECT_EQ(rps.mid(21, 1), QStringLiteral("2"));
+    EXPECT_EQ(rps.mid(42, 4), QStringLiteral("0500"));
+    EXPECT_EQ(rps.mid(158, 255), B(QStringLiteral("Obs\r\nParam"), 255));
 }

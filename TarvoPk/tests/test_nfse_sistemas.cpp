@@ -22,7 +22,6 @@ const QStringList kAindaAusentes{
     "TTarvoDPGerarArqRPSDSF", "TTarvoDPGerarArqRPSSC0137",
     "TTarvoDPGerarArqRPSSC0126",
     "TTarvoDPGerarArqRPSGovDigitalWS", "TTarvoDPGerarArqRPSSC0088", "TTarvoDPGerarArqRPSPR0209",
-    "TTarvoDPGerarArqRPSSP0529",
     "TTarvoDPGerarArqRPSSP0032", "TTarvoDPGerarArqRPSRS0080Espec",
     "TTarvoDPGerarArqRPSSimplISS", "TTarvoDPGerarArqRPSPB0096",
     "TTarvoDPGerarArqRPSIssWeb", "TTarvoDPGerarArqRPSBauhaus", "TTarvoDPGerarArqRPSConam",

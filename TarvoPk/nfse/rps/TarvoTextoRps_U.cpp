@@ -145,9 +145,11 @@ void TnTextoRps::Adicionar(const QString& campo, int tamanho, TnTipoCampoRps tip
         if (const auto* n = std::get_if<qint64>(&valor)) AdicionarCampoInteiro(*n, tamanho, campo);
         else AdicionarCampoNumerico(textoDe(valor), tamanho, campo);
         return;
-    case TnTipoCampoRps::Valor: {
+    case TnTipoCampoRps::Valor:
+    case TnTipoCampoRps::Decimal: {
         const auto* d = std::get_if<Decimal>(&valor);
-        AdicionarCampoValor(d ? *d : Decimal(), tamanho, decimais, campo);
+        if (tipo == TnTipoCampoRps::Valor) AdicionarCampoValor(d ? *d : Decimal(), tamanho, decimais, campo);
+        else AdicionarCampoDecimal(d ? *d : Decimal(), QString(), tamanho, decimais, campo);
         return;
     }
     case TnTipoCampoRps::Texto:

@@ -32,6 +32,7 @@ enum class TnTipoCampoRps {
     Numerico,        // trimmed, "0" when empty, zeros on the left
     Inteiro,         // the decimal text of a whole number, as Numerico
     Valor,           // an amount by its digits, two implied decimals, zeros on the left
+    Decimal,         // an amount with its decimals (Decimais) and no separator, zeros on the left
     Texto,           // cut to the width, trimmed, blanks on the right
     TextoSemAparar,  // blanks on the right, cut to the width (blanks around kept)
     TextoDireita,    // cut to the width, trimmed, blanks on the left
@@ -48,6 +49,7 @@ struct TnCampoRps {
     int Tamanho = 0;
     TnTipoCampoRps Tipo = TnTipoCampoRps::Texto;
     std::function<TnValorCampoRps(G&)> Fonte;  // none for blanks
+    int Decimais = 2;                          // Decimal
 };
 
 // A source that always gives `texto`.
@@ -115,7 +117,7 @@ public:
         for (qsizetype i = 0; i < m_campos.size(); ++i) {
             const TnCampoRps<G>& c = m_campos.at(i);
             const bool ultimo = m_ultimoSemPreencher && i == m_campos.size() - 1;
-            texto.Adicionar(c.Nome, c.Tamanho, c.Tipo, c.Fonte ? c.Fonte(g) : TnValorCampoRps(QString()), 2, ultimo);
+            texto.Adicionar(c.Nome, c.Tamanho, c.Tipo, c.Fonte ? c.Fonte(g) : TnValorCampoRps(QString()), c.Decimais, ultimo);
         }
     }
 
