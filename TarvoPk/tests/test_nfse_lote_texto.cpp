@@ -12,6 +12,7 @@
 #include "nfse/rps/TarvoDPGerarArqRPSSP0529_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSGeisWeb_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSDueto_U.h"
+#include "nfse/rps/TarvoDPGerarArqRPSGovDigital_U.h"
 #include "nfse/consulta/TarvoDPConsultarLoteRpsSP0563_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSBase_U.h"
 #include <QDir>
@@ -610,4 +611,49 @@ TEST_F(LoteTextoTeste, SP0529)
     EXPECT_EQ(rps.mid(21, 1), QStringLiteral("2"));
     EXPECT_EQ(rps.mid(42, 4), QStringLiteral("0500"));
     EXPECT_EQ(rps.mid(158, 255), B(QStringLiteral("Obs\r\nParam"), 255));
+}
+
+// GovDigital: the provider's own XML, in ISO-8859-1 as it declares.
+TEST_F(LoteTextoTeste, GovDigital)
+{
+    const struct {
+        const char* valor;
+        const char* texto;
+    } dinheiro[] = {{"1234.5", "1234.50"}, {"0.5", ".50"}, {"0", ".00"}};
+    for (const auto& c : dinheiro)
+        EXPECT_EQ(TTarvoDPGerarArqRPSGovDigital::FormatarDinheiro(Decimal::fromString(QString::fromLatin1(c.valor))),
+                  QString::fromLatin1(c.texto));
+
+    NotaCompleta(5, {{"OBSERVNOTA", "Café"}, {"VALORBONIF", "2.5"}});
+    InserirLinha("SERVICOESCRIT", {{"CODIGOSERVICOESCRIT", 12}, {"DESCRSERVICOESCRIT", "REEMBOLSO"}, {"VALORSERVICOESCRIT", "0"},
+                                   {"TIPOSERVICO", 2}, {"PIS", "1"}, {"COFINS", "1"}, {"CSLL", "1"},
+                                   {"HONORARIOSALARIO", "0"}, {"FORMAQTDADE", 1}});
+    NotaCompleta(6);
+    ExecutarOutroDesktop("update SERVICONOTAITEM set CODIGOSERVICOESCRIT = 12 where NUMERONS = 6");
+    auto g = Novo<TTarvoDPGerarArqRPSGovDigital>("TTarvoDPGerarArqRPSGovDigital", 5, 6);
+    g->Executar();
+    EXPECT_EQ(g->MsgTree().Textos(ntMsgAviso), QStringList());
+    QFile f(Arquivo(10));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>")) << bytes.left(80).constData();
+    EXPECT_TRUE(bytes.contains("<obs>Caf\xE9</obs>"));
+    const QString deducoes = QStringLiteral(
+        "<deducoes><deducao codigo=\"INSS\">.00</deducao><deducao codigo=\"PIS\">6.50</deducao>"
+        "<deducao codigo=\"COFINS\">30.00</deducao><deducao codigo=\"IRRF\">15.00</deducao>"
+        "<deducao codigo=\"CSLL\">10.00</deducao><deducao codigo=\"DESCONTO INCONDICIONAL\">%1</deducao></deducoes>");
+    const QString xml = QString::fromLatin1(bytes);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<GovDigital xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                            "xsi:noNamespaceSchemaLocation=\"govdigital.xsd\"><emissao><nf-e><correlacao>5</correlacao>"
+                                            "<prestacao>2024-03-05</prestacao><exigibilidade>1</exigibilidade><retido>2</retido>"
+                                            "<municipioIncidencia>4205407</municipioIncidencia><atividade>1701</atividade>")))
+        << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<itens><item><descricao>Honorários contábeis</descricao><valor>1000.00</valor></item>"
+                                            "</itens><obs>Café</obs>") +
+                             deducoes.arg(QStringLiteral("2.50"))))
+        << xml.toStdString();
+    // Invoice 6: items of another type only, no itens; its six deductions.
+    const QString nfe6 = xml.section(QStringLiteral("<nf-e>"), 2);
+    EXPECT_FALSE(nfe6.contains(QStringLiteral("<itens>")));
+    EXPECT_TRUE(nfe6.contains(deducoes.arg(QStringLiteral(".00")))) << nfe6.toStdString();
 }
