@@ -10,6 +10,7 @@
 #include "nfse/rps/TarvoDPGerarArqRPSSP0563_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSSC0037_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSSP0529_U.h"
+#include "nfse/rps/TarvoDPGerarArqRPSSmarapd_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSGeisWeb_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSDueto_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSGovDigital_U.h"
@@ -656,4 +657,57 @@ TEST_F(LoteTextoTeste, GovDigital)
     const QString nfe6 = xml.section(QStringLiteral("<nf-e>"), 2);
     EXPECT_FALSE(nfe6.contains(QStringLiteral("<itens>")));
     EXPECT_TRUE(nfe6.contains(deducoes.arg(QStringLiteral(".00")))) << nfe6.toStdString();
+}
+
+// Smarapd: records 0, 1 (1800), 2 (1100), 3 and 9; retained ISS, the
+// taker's kind, the first instalment's due date.
+TEST_F(LoteTextoTeste, Smarapd)
+{
+    NotaCompleta(5, {{"VALORISSRETIDO", "20.00"}});
+    NotaCompleta(6);
+    for (int n : {5, 6})
+        InserirLinha("SERVICONOTAITEM", {{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", n}, {"SEQSERVNOTAITEM", 2},
+                                         {"CODIGOSERVICOESCRIT", 10}, {"QTDADESERVNOTAITEM", "2"},
+                                         {"VALORUNITSERVNOTAITEM", "1.5"}, {"VALORTOTALSERVNOTAITEM", "3.00"}});
+    apoio_faturamento::InserirContaReceber(1, QStringLiteral("D1"), {{"SERIENS", "A"}, {"NUMERONS", 6}, {"DATAVCTOCR", QDate(2024, 5, 10)}});
+    apoio_faturamento::InserirContaReceber(1, QStringLiteral("D2"), {{"SERIENS", "A"}, {"NUMERONS", 6}, {"DATAVCTOCR", QDate(2024, 4, 10)}});
+    auto g = Novo<TTarvoDPGerarArqRPSSmarapd>("TTarvoDPGerarArqRPSSmarapd", 5, 6);
+    g->Executar();
+    EXPECT_EQ(g->MsgTree().Textos(ntMsgAviso), QStringList());
+    const QStringList l = Linhas(Txt(QStringLiteral("Lote_RPS_10.txt")));
+    ASSERT_EQ(l.size(), 10);
+    EXPECT_EQ(l[0], QStringLiteral("0") + QStringLiteral("1") + QStringLiteral("11222333000181") + QStringLiteral("00123456") +
+                        QStringLiteral("10") + B(124));
+    EXPECT_EQ(l[1].size(), 1800);
+    EXPECT_EQ(l[1].left(51).toStdString(), (QStringLiteral("1") + QStringLiteral("00000001") + Z(8) + QStringLiteral("1") +
+                                 QStringLiteral("05032024") + QStringLiteral("000107") + QStringLiteral("511") +
+                                 QStringLiteral("17") + QStringLiteral("11444777000161")).toStdString());
+    // Retained ISS: "S" at 553, the retained value at 582 and 1733.
+    EXPECT_EQ(l[1].mid(551, 2), QStringLiteral("SS"));
+    EXPECT_EQ(l[1].mid(581, 14), QStringLiteral("00000000002000"));
+    EXPECT_EQ(l[1].mid(1732, 14), QStringLiteral("00000000002000"));
+    EXPECT_EQ(l[1].mid(956, 21), QStringLiteral("J") + B(QStringLiteral("0"), 20));
+    EXPECT_EQ(l[1].right(39), QStringLiteral("032024") + B(33));
+    EXPECT_EQ(l[5].mid(552, 1), QStringLiteral("N"));
+    EXPECT_EQ(l[5].mid(581, 14), QStringLiteral("00000000005000"));
+    EXPECT_EQ(l[2].size(), 1100);
+    EXPECT_EQ(l[3].left(71), QStringLiteral("2") + QStringLiteral("00000001") + QStringLiteral("00000002") +
+                                 QStringLiteral("00000000020000") + QStringLiteral("UN") + QStringLiteral("0000000001500000000") +
+                                 QStringLiteral("0000000003000000000"));
+    EXPECT_EQ(l[6].left(17), QStringLiteral("2") + QStringLiteral("00000002") + QStringLiteral("00000001"));
+    // Instalments: none gives the issue date, two give the earlier.
+    EXPECT_EQ(l[4], QStringLiteral("3") + QStringLiteral("00000001") + QStringLiteral("01") + QStringLiteral("05032024") +
+                                QStringLiteral("00000000100000"));
+    EXPECT_EQ(l[8], QStringLiteral("3") + QStringLiteral("00000002") + QStringLiteral("01") + QStringLiteral("10042024") +
+                        QStringLiteral("00000000100000"));
+    EXPECT_EQ(l[9], QStringLiteral("9") + QStringLiteral("0002") + QStringLiteral("00000000200000") + Z(14) +
+                        QStringLiteral("00000000007000"));
+
+    // A natural person: "F" and the CPF at 958.
+    ExecutarOutroDesktop("update CLIENTE set TIPOINSCR = 1, INSCRFEDERAL = '529.982.247-25'");
+    auto g2 = Novo<TTarvoDPGerarArqRPSSmarapd>("TTarvoDPGerarArqRPSSmarapd", 5, 5, 11);
+    g2->Executar();
+    const QStringList l2 = Linhas(Txt(QStringLiteral("Lote_RPS_11.txt")));
+    ASSERT_EQ(l2.size(), 6);
+    EXPECT_EQ(l2[1].mid(956, 21), QStringLiteral("F") + B(QStringLiteral("52998224725"), 20));
 }

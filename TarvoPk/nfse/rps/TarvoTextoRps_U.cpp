@@ -137,7 +137,7 @@ void TnTextoRps::AdicionarCampoTextoDireita(const QString& t, int tamanho, const
 }
 
 void TnTextoRps::Adicionar(const QString& campo, int tamanho, TnTipoCampoRps tipo, const TnValorCampoRps& valor,
-                           int decimais, bool semPreencher)
+                           int decimais, bool semPreencher, const QString& formatoData)
 {
     switch (tipo) {
     case TnTipoCampoRps::Numerico: AdicionarCampoNumerico(textoDe(valor), tamanho, campo); return;
@@ -169,7 +169,7 @@ void TnTextoRps::Adicionar(const QString& campo, int tamanho, TnTipoCampoRps tip
     case TnTipoCampoRps::Data: {
         const auto* d = std::get_if<QDate>(&valor);
         const auto* dh = std::get_if<QDateTime>(&valor);
-        AdicionarData(d ? *d : (dh ? dh->date() : QDate()), QStringLiteral("yyyyMMdd"));
+        AdicionarData(d ? *d : (dh ? dh->date() : QDate()), formatoData);
         return;
     }
     case TnTipoCampoRps::DataHora: {

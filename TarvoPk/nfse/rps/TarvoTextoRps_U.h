@@ -36,7 +36,7 @@ enum class TnTipoCampoRps {
     Texto,           // cut to the width, trimmed, blanks on the right
     TextoSemAparar,  // blanks on the right, cut to the width (blanks around kept)
     TextoDireita,    // cut to the width, trimmed, blanks on the left
-    Data,            // "yyyyMMdd"; no date: zeros
+    Data,            // the date in FormatoData ("yyyyMMdd" by default); no date: zeros
     DataHora,        // "yyyyMMddHHmmss"
     Brancos,
 };
@@ -49,7 +49,8 @@ struct TnCampoRps {
     int Tamanho = 0;
     TnTipoCampoRps Tipo = TnTipoCampoRps::Texto;
     std::function<TnValorCampoRps(G&)> Fonte;  // none for blanks
-    int Decimais = 2;                          // Decimal
+    int Decimais = 2;                          // Valor, Decimal
+    const char* FormatoData = "yyyyMMdd";      // Data
 };
 
 // A source that always gives `texto`.
@@ -84,7 +85,7 @@ public:
 
     // One field of a table; `ultimo` writes a text without its filling.
     void Adicionar(const QString& campo, int tamanho, TnTipoCampoRps tipo, const TnValorCampoRps& valor,
-                   int decimais = 2, bool semPreencher = false);
+                   int decimais = 2, bool semPreencher = false, const QString& formatoData = QStringLiteral("yyyyMMdd"));
 
 private:
     void formatar(const larguraFixa::TnCampoFixo& c, const larguraFixa::TnValoresFixos::TnValor& v);
@@ -117,7 +118,8 @@ public:
         for (qsizetype i = 0; i < m_campos.size(); ++i) {
             const TnCampoRps<G>& c = m_campos.at(i);
             const bool ultimo = m_ultimoSemPreencher && i == m_campos.size() - 1;
-            texto.Adicionar(c.Nome, c.Tamanho, c.Tipo, c.Fonte ? c.Fonte(g) : TnValorCampoRps(QString()), c.Decimais, ultimo);
+            texto.Adicionar(c.Nome, c.Tamanho, c.Tipo, c.Fonte ? c.Fonte(g) : TnValorCampoRps(QString()), c.Decimais, ultimo,
+                            QString::fromLatin1(c.FormatoData));
         }
     }
 
