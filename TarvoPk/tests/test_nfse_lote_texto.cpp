@@ -10,6 +10,7 @@
 #include "nfse/rps/TarvoDPGerarArqRPSSP0563_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSSC0037_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSSP0529_U.h"
+#include "nfse/rps/TarvoDPGerarArqRPSBauhaus_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSSmarapd_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSGeisWeb_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSDueto_U.h"
@@ -710,4 +711,63 @@ TEST_F(LoteTextoTeste, Smarapd)
     const QStringList l2 = Linhas(Txt(QStringLiteral("Lote_RPS_11.txt")));
     ASSERT_EQ(l2.size(), 6);
     EXPECT_EQ(l2[1].mid(956, 21), QStringLiteral("F") + B(QStringLiteral("52998224725"), 20));
+}
+
+// Bauhaus: one record of 3443 characters per RPS, no header or trailer;
+// the discrimination in the provider's "~" notation; a value longer than
+// its field keeps the file from being written.
+TEST_F(LoteTextoTeste, Bauhaus)
+{
+    ExecutarOutroDesktop("update MUNICIPIO set CODIGOSECUND = 8105");
+    ExecutarOutroDesktop("update CFGESCRITORIO set NUMEROCADMOBCONTRIB = '7.654-3'");
+    NotaCompleta(5);
+    NotaCompleta(6, {{"VALORIRRF", "1234.56"}});
+    NotaCompleta(7);
+    auto g = Novo<TTarvoDPGerarArqRPSBauhaus>("TTarvoDPGerarArqRPSBauhaus", 5, 7);
+    g->Executar();
+    EXPECT_EQ(g->MsgTree().Textos(ntMsgAviso), QStringList());
+    const QStringList l = Linhas(Txt(QStringLiteral("Lote_RPS_10.txt")));
+    ASSERT_EQ(l.size(), 3);
+    for (const QString& linha : l) EXPECT_EQ(linha.size(), 3443);
+    EXPECT_EQ(l[0].left(110), Z(15) + QStringLiteral("1") + B(19) + QStringLiteral("202403") + Z(15) + QStringLiteral("01") +
+                                  QStringLiteral("000000000000005") + Z(5) + QStringLiteral("1") + QStringLiteral("05/03/2024") +
+                                  QStringLiteral("1") + Z(15) + Z(5));
+    EXPECT_EQ(l[0].mid(110, 38), QStringLiteral("0000000001000,00") + QStringLiteral("6920601") + QStringLiteral("000000000001701"));
+    EXPECT_EQ(l[0].mid(164, 16), QStringLiteral("0000000000005,00"));
+    EXPECT_EQ(l[0].mid(2243, 15), QStringLiteral("000000000076543"));
+    EXPECT_EQ(l[0].mid(2197, 15), QStringLiteral("000000000008105"));
+    // The office's default description: one item, no "~@@", no retention.
+    EXPECT_EQ(l[1].mid(197, 2000), B(QStringLiteral("~UN~1~Honorários contábeis~1000.00~1000.00"), 2000));
+    EXPECT_EQ(l[1].mid(2212, 15), QStringLiteral("000000000000001"));
+
+    // Without it: the items, "~@@", the retention lines.
+    ExecutarOutroDesktop("update CFGESCRITORIO set DESCRPADRAOSERVICOS = NULL");
+    auto g2 = Novo<TTarvoDPGerarArqRPSBauhaus>("TTarvoDPGerarArqRPSBauhaus", 6, 6, 11);
+    g2->Executar();
+    const QStringList l2 = Linhas(Txt(QStringLiteral("Lote_RPS_11.txt")));
+    ASSERT_EQ(l2.size(), 1);
+    EXPECT_TRUE(l2[0].mid(197, 2000).startsWith(QStringLiteral("~UN~1~10 - CONSULTORIA ~1000.00~1000.00~@@Retenção IRRF: R$ 1.234,56 ")))
+        << l2[0].mid(197, 200).toStdString();
+
+    // Only reimbursements, deducted: "~@@" first and quantity 0.
+    InserirLinha("SERVICOESCRIT", {{"CODIGOSERVICOESCRIT", 12}, {"DESCRSERVICOESCRIT", "REEMBOLSO"}, {"VALORSERVICOESCRIT", "0"},
+                                   {"TIPOSERVICO", 2}, {"PIS", "1"}, {"COFINS", "1"}, {"CSLL", "1"},
+                                   {"HONORARIOSALARIO", "0"}, {"FORMAQTDADE", 1}});
+    ExecutarOutroDesktop("update SERVICONOTAITEM set CODIGOSERVICOESCRIT = 12 where NUMERONS = 7");
+    ExecutarOutroDesktop("update CFGESCRITORIO set DEDUZIRRESSARCIMENTOS = '1'");
+    auto g3 = Novo<TTarvoDPGerarArqRPSBauhaus>("TTarvoDPGerarArqRPSBauhaus", 7, 7, 12);
+    g3->Executar();
+    const QStringList l3 = Linhas(Txt(QStringLiteral("Lote_RPS_12.txt")));
+    ASSERT_EQ(l3.size(), 1);
+    EXPECT_TRUE(l3[0].mid(197).startsWith(QStringLiteral("~@@"))) << l3[0].mid(197, 40).toStdString();
+    EXPECT_EQ(l3[0].mid(2212, 15), Z(15));
+
+    // A CEP of nine characters: the RPS and the field reported, no file.
+    ExecutarOutroDesktop("update CLIENTE set CEPENDERCLIENTE = '88015-2001'");
+    auto g4 = Novo<TTarvoDPGerarArqRPSBauhaus>("TTarvoDPGerarArqRPSBauhaus", 5, 5, 13);
+    g4->Executar();
+    EXPECT_EQ(g4->MsgTree().Textos(ntMsgAviso),
+              (QStringList{QStringLiteral("RPS \"A 5\": Campo CEP do tomador: '880152001' não cabe nas 8 posições do arquivo."),
+                           QStringLiteral("Lote RPS não gerado.")}));
+    EXPECT_FALSE(QFile::exists(Txt(QStringLiteral("Lote_RPS_13.txt"))));
 }

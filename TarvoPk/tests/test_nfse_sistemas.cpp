@@ -24,7 +24,7 @@ const QStringList kAindaAusentes{
     "TTarvoDPGerarArqRPSGovDigitalWS", "TTarvoDPGerarArqRPSSC0088", "TTarvoDPGerarArqRPSPR0209",
     "TTarvoDPGerarArqRPSSP0032", "TTarvoDPGerarArqRPSRS0080Espec",
     "TTarvoDPGerarArqRPSSimplISS", "TTarvoDPGerarArqRPSPB0096",
-    "TTarvoDPGerarArqRPSIssWeb", "TTarvoDPGerarArqRPSBauhaus", "TTarvoDPGerarArqRPSConam",
+    "TTarvoDPGerarArqRPSIssWeb", "TTarvoDPGerarArqRPSConam",
     "TTarvoDPGerarArqRPSGO0095", "TTarvoDPGerarArqRpsDBSeller",
     "TTarvoDPGerarArqRPSRS0096", "TTarvoDPGerarArqRPSPR0350",
     "TTarvoDPGerarArqRPSEquiplano", "TTarvoDPGerarArqRPSBethaVersao2",

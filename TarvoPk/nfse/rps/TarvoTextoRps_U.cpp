@@ -146,10 +146,12 @@ void TnTextoRps::Adicionar(const QString& campo, int tamanho, TnTipoCampoRps tip
         else AdicionarCampoNumerico(textoDe(valor), tamanho, campo);
         return;
     case TnTipoCampoRps::Valor:
-    case TnTipoCampoRps::Decimal: {
+    case TnTipoCampoRps::Decimal:
+    case TnTipoCampoRps::DecimalVirgula: {
         const auto* d = std::get_if<Decimal>(&valor);
-        if (tipo == TnTipoCampoRps::Valor) AdicionarCampoValor(d ? *d : Decimal(), tamanho, decimais, campo);
-        else AdicionarCampoDecimal(d ? *d : Decimal(), QString(), tamanho, decimais, campo);
+        const Decimal v = d ? *d : Decimal();
+        if (tipo == TnTipoCampoRps::Valor) AdicionarCampoValor(v, tamanho, decimais, campo);
+        else AdicionarCampoDecimal(v, tipo == TnTipoCampoRps::Decimal ? QString() : QStringLiteral(","), tamanho, decimais, campo);
         return;
     }
     case TnTipoCampoRps::Texto:

@@ -33,6 +33,7 @@ enum class TnTipoCampoRps {
     Inteiro,         // the decimal text of a whole number, as Numerico
     Valor,           // an amount by its digits, two implied decimals, zeros on the left
     Decimal,         // an amount with its decimals (Decimais) and no separator, zeros on the left
+    DecimalVirgula,  // the same with a decimal comma
     Texto,           // cut to the width, trimmed, blanks on the right
     TextoSemAparar,  // blanks on the right, cut to the width (blanks around kept)
     TextoDireita,    // cut to the width, trimmed, blanks on the left
