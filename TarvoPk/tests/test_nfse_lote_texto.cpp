@@ -763,7 +763,7 @@ TEST_F(LoteTextoTeste, Bauhaus)
     EXPECT_EQ(l3[0].mid(2212, 15), Z(15));
 
     // A CEP of nine characters: the RPS and the field reported, no file.
-    ExecutarOutroDesktop("update CLIENTE set CEPENDERCLIENTE = '88015-2001'");
+    ExecutarOutroDesktop("update CLIENTE set CEPENDERCLIENTE = '880152001'");
     auto g4 = Novo<TTarvoDPGerarArqRPSBauhaus>("TTarvoDPGerarArqRPSBauhaus", 5, 5, 13);
     g4->Executar();
     EXPECT_EQ(g4->MsgTree().Textos(ntMsgAviso),
