@@ -15,6 +15,9 @@
 #include "nfse/rps/TarvoDPGerarArqRPSGeisWeb_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSDueto_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSGovDigital_U.h"
+#include "nfse/rps/TarvoDPGerarArqRPSEquiplano_U.h"
+#include "nfse/nUtilNFSE.h"
+#include "xml/nValidadorXsd.h"
 #include "nfse/consulta/TarvoDPConsultarLoteRpsSP0563_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSBase_U.h"
 #include <QDir>
@@ -770,4 +773,44 @@ TEST_F(LoteTextoTeste, Bauhaus)
               (QStringList{QStringLiteral("RPS \"A 5\": Campo CEP do tomador: '880152001' não cabe nas 8 posições do arquivo."),
                            QStringLiteral("Lote RPS não gerado.")}));
     EXPECT_FALSE(QFile::exists(Txt(QStringLiteral("Lote_RPS_13.txt"))));
+}
+
+// Equiplano: the provider's document; a copy signed here validates against
+// the published schema (which wants the signature the upload file lacks).
+TEST_F(LoteTextoTeste, Equiplano)
+{
+    ExecutarOutroDesktop("update MUNICIPIO set CODIGORAIS = 4108403");
+    for (int n = 5; n <= 9; ++n) NotaCompleta(n, n == 8 ? QVariantMap{{"VALORISSRETIDO", "20.00"}, {"ALIQPIS", "0.65"}} : QVariantMap{});
+    ExecutarOutroDesktop("delete from SERVICONOTAITEM where NUMERONS = 7");
+    ExecutarOutroDesktop("update SERVICONOTAITEM set CODIGOMUNICIPAL = '17.01' where NUMERONS = 8");
+    auto g = Novo<TTarvoDPGerarArqRPSEquiplano>("TTarvoDPGerarArqRPSEquiplano", 5, 9);
+    g->Executar();
+    EXPECT_EQ(g->MsgTree().Textos(ntMsgAviso),
+              QStringList{QStringLiteral("RPS \"A 7\": Não foi possível incluir o RPS no lote pois já está cancelado.")});
+    const QString xml = Ler(Arquivo(10));
+    EXPECT_TRUE(xml.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"))) << xml.left(60).toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<es:enviarLoteRpsEnvio "))) << xml.toStdString();
+    EXPECT_TRUE(xml.trimmed().endsWith(QStringLiteral("</es:enviarLoteRpsEnvio>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<lote><nrLote>10</nrLote><qtRps>4</qtRps><nrVersaoXml>1</nrVersaoXml><prestador>"
+                                            "<nrCnpj>11222333000181</nrCnpj><nrInscricaoMunicipal>123456</nrInscricaoMunicipal>"
+                                            "<isOptanteSimplesNacional>1</isOptanteSimplesNacional><idEntidade>35</idEntidade>"
+                                            "</prestador><listaRps>")))
+        << xml.toStdString();
+    EXPECT_EQ(xml.count(QStringLiteral("<rps>")), 4);
+    const QString rps8 = xml.section(QStringLiteral("<rps>"), 3, 3);
+    EXPECT_TRUE(rps8.contains(QStringLiteral("<isIssRetido>1</isIssRetido>")));
+    EXPECT_TRUE(rps8.contains(QStringLiteral("<nrServicoItem>17</nrServicoItem><nrServicoSubItem>01</nrServicoSubItem>"
+                                             "<vlServico>1000.00</vlServico><vlAliquota>5.00</vlAliquota>")))
+        << rps8.toStdString();
+    // 1000 less PIS 6.50, COFINS 30, IRRF 15, CSLL 10 and the retained 20.
+    EXPECT_TRUE(rps8.contains(QStringLiteral("<vlLiquidoRps>918.50</vlLiquidoRps>"))) << rps8.toStdString();
+    EXPECT_TRUE(rps8.contains(QStringLiteral("<vlIss>20.00</vlIss><vlAliquotaCofins>0.0000</vlAliquotaCofins>")));
+    EXPECT_TRUE(rps8.contains(QStringLiteral("<vlAliquotaPis>0.0065</vlAliquotaPis>")));
+    EXPECT_TRUE(xml.section(QStringLiteral("<rps>"), 1, 1).contains(
+        QStringLiteral("<nrServicoItem>1</nrServicoItem><nrServicoSubItem>1</nrServicoSubItem>")));
+
+    QString assinado = xml;
+    TnUtilNFSE::AssinarTagXML(assinado, QStringLiteral("es:enviarLoteRpsEnvio"), CertificadoLoteAbrasf());
+    EXPECT_EQ(TnValidadorXsd::Validar(assinado, TnValidadorXsd::Esquema(QStringLiteral("nfse/Equiplano/1.00/esRecepcionarLoteRpsEnvio_v01.xsd"))),
+              QStringList());
 }

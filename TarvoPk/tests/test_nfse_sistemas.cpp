@@ -27,7 +27,7 @@ const QStringList kAindaAusentes{
     "TTarvoDPGerarArqRPSIssWeb", "TTarvoDPGerarArqRPSConam",
     "TTarvoDPGerarArqRPSGO0095", "TTarvoDPGerarArqRpsDBSeller",
     "TTarvoDPGerarArqRPSRS0096", "TTarvoDPGerarArqRPSPR0350",
-    "TTarvoDPGerarArqRPSEquiplano", "TTarvoDPGerarArqRPSBethaVersao2",
+    "TTarvoDPGerarArqRPSBethaVersao2",
     "TTarvoDPGerarArqRPSPronimVersao2", "TTarvoDPGerarArqRPSMGM", "TTarvoDPGerarArqAracajuSE",
     "TTarvoDPGerarArqRPSSoftplan", "TTarvoDPGerarArqRPSCoplan",
     // lot-query processes
