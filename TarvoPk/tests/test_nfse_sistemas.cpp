@@ -18,7 +18,7 @@ using TnLinha = TnEntradaSistemaNfse;
 // when its class lands (the test below fails while it stays).
 const QStringList kAindaAusentes{
     // generation processes
-    "TTarvoDPGerarArqRPSRS0080", "TTarvoDPGerarArqRPSNotaControl", "TTarvoDPGerarArqRPSIpm",
+    "TTarvoDPGerarArqRPSRS0080",
     "TTarvoDPGerarArqRPSDSF", "TTarvoDPGerarArqRPSDueto", "TTarvoDPGerarArqRPSSC0037", "TTarvoDPGerarArqRPSSC0137",
     "TTarvoDPGerarArqRPSSC0126", "TTarvoDPGerarArqRPSPE0132",
     "TTarvoDPGerarArqRPSGovDigitalWS", "TTarvoDPGerarArqRPSSC0088", "TTarvoDPGerarArqRPSPR0209",

@@ -8,6 +8,7 @@ void TTarvoGeradorMonolitico::Executar()
     CarregarParametros();
     FQtdeRps = 0;
     FArquivoGravado = false;
+    FEncerrarRun = false;
     FArquivoLote.clear();
     FOcorreramErros = false;
     FNumeroLote = QString::number(FParLote);
@@ -24,6 +25,7 @@ void TTarvoGeradorMonolitico::Executar()
     curCFGESCRITORIO->First();
     CarregarCfgEscritorio();
     VerificarPrestador();
+    if (FEncerrarRun) return;
     AbrirCursorServicoNotaComplem();
     CriarDocumento();
 
@@ -47,9 +49,14 @@ void TTarvoGeradorMonolitico::Executar()
     DestruirCursores();
 
     if (!FArquivoGravado) return;
-    Msg(ntMsgInformacao, QStringLiteral("Arquivo gerado com sucesso em ") + FArquivoLote);
+    InformarArquivoGravado();
     if (AvancaLoteAposArquivo()) IncrementarNumeroLote();
     Transmitir();
+}
+
+void TTarvoGeradorMonolitico::InformarArquivoGravado()
+{
+    Msg(ntMsgInformacao, QStringLiteral("Arquivo gerado com sucesso em ") + FArquivoLote);
 }
 
 bool TTarvoGeradorMonolitico::NotaEntraNoLote()
