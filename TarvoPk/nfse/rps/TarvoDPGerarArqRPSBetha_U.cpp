@@ -175,25 +175,16 @@ void TTarvoDPGerarArqRPSBetha::GerarRps()
     const bool temComplemento = curSERVICONOTACOMPLEM
         && curSERVICONOTACOMPLEM->Locate(QStringLiteral("SERIENS;NUMERONS"), {nota.Serie.Texto(), nota.Numero.Valor});
     const TnComplementoRps& complemento = Complemento();
-    const QString codigoCliente = nota.CodigoCliente.Texto();
-    const auto cliente = [&](const char* problema, const QString& valor) {
-        RelatarProblema(QStringLiteral("Cliente ") + codigoCliente + QString::fromUtf8(problema) + valor);
-    };
 
     // ---- the invoice's values
     const QString cnpj = DigitosBetha(nota.InscrFederalEstab.Texto());
     const QString doc = DigitosBetha(nota.TomadorDoc.Texto());
-    if (!ValidarInscrFederal(doc)) cliente(" com CPF/CNPJ invalidos :", nota.TomadorDoc.Texto());
-    if (nota.TomadorRazao.Nulo) cliente(" com RAZAO SOCIAL incorreto :", nota.TomadorRazao.Texto());
+    VerificarTomadorRps([this](const QString& m) { RelatarProblema(m); });
     const QString razao = Cortar(nota.TomadorRazao.Texto(), 60);
     const QString inscricaoTomador = LimparInscricaoMunicipal(nota.TomadorInscrMunic.Texto());
     const QString email = PegarPrimeiroEmailTomador();
     const QString cep = DigitosBetha(nota.TomadorCep.Texto());
-    if (cep.size() != 8) cliente(" com CEP incorreto :", nota.TomadorCep.Texto());
-    if (nota.TomadorLogradouro.Texto().isEmpty()) cliente(" com LOGRADOURO incorreto :", nota.TomadorLogradouro.Texto());
     const QString rua = nota.TomadorLogradouro.Texto() + QStringLiteral(" ") + nota.TomadorEndereco.Texto();
-    if (nota.TomadorNumero.Nulo) cliente(" com NUMERO incorreto :", nota.TomadorNumero.Texto());
-    if (nota.TomadorBairro.Texto().isEmpty()) cliente(" com BAIRRO incorreto :", nota.TomadorBairro.Texto());
     Decimal aliquotaExcecao;
     const QString codigoMunicipal = FormatarCodigoMunicipal(BuscarCodigoMunicipal(aliquotaExcecao));
     if (nota.ValorBruto.Valor.sign() <= 0)

@@ -84,22 +84,13 @@ void TTarvoDPGerarArqRPSIpm::GerarRps()
 {
     const TnNotaRps& nota = Nota();
     const bool temComplemento = curSERVICONOTACOMPLEM && localizarComplemento();
-    const QString codigoCliente = nota.CodigoCliente.Texto();
-    const auto cliente = [&](const char* problema, const QString& valor) {
-        RelatarProblema(QStringLiteral("Cliente ") + codigoCliente + QString::fromUtf8(problema) + valor);
-    };
 
     // ---- checks and values
     const QString numero = nota.Numero.Texto();
     const QString prestador = DocumentoIpm(nota.InscrFederalEstab.Texto());
     const QString doc = DocumentoIpm(nota.TomadorDoc.Texto());
-    if (!ValidarInscrFederal(doc)) cliente(" com CPF/CNPJ invalidos :", nota.TomadorDoc.Texto());
-    if (nota.TomadorRazao.Nulo) cliente(" com RAZAO SOCIAL incorreto :", nota.TomadorRazao.Texto());
+    VerificarTomadorRps([this](const QString& m) { RelatarProblema(m); });
     const QString cep = DocumentoIpm(nota.TomadorCep.Texto());
-    if (cep.size() != 8) cliente(" com CEP incorreto :", nota.TomadorCep.Texto());
-    if (nota.TomadorLogradouro.Texto().isEmpty()) cliente(" com LOGRADOURO incorreto :", nota.TomadorLogradouro.Texto());
-    if (nota.TomadorNumero.Nulo) cliente(" com NUMERO incorreto :", nota.TomadorNumero.Texto());
-    if (nota.TomadorBairro.Texto().isEmpty()) cliente(" com BAIRRO incorreto :", nota.TomadorBairro.Texto());
 
     Decimal ressarcimentos, descontos, bonificacao;
     for (const TnItemRps& i : Itens()) {

@@ -123,10 +123,6 @@ void TTarvoDPGerarArqRPSNotaControl::preencherInfRps(const TnXmlNode& AInfRps)
     const TnNotaRps& nota = Nota();
     const TnComplementoRps& k = Complemento();
     const bool homologacao = EhAmbienteHomologacao();
-    const QString codigoCliente = nota.CodigoCliente.Texto();
-    const auto cliente = [&](const char* problema, const QString& valor) {
-        RelatarProblemaGeracaoRPS(QStringLiteral("Cliente ") + codigoCliente + QString::fromUtf8(problema) + valor, true);
-    };
 
     // ---- the RPS's values and their checks
     const QString numero = nota.Numero.Texto();
@@ -136,13 +132,8 @@ void TTarvoDPGerarArqRPSNotaControl::preencherInfRps(const TnXmlNode& AInfRps)
     else if (!nota.SerieRps.Texto().trimmed().isEmpty())
         serie = nota.SerieRps.Texto();
     const QString doc = LetrasEDigitosNotaControl(nota.TomadorDoc.Texto());
-    if (!ValidarInscrFederal(doc)) cliente(" com CPF/CNPJ invalidos :", nota.TomadorDoc.Texto());
-    if (nota.TomadorRazao.Nulo) cliente(" com RAZAO SOCIAL incorreto :", nota.TomadorRazao.Texto());
+    VerificarTomadorRps([this](const QString& m) { RelatarProblemaGeracaoRPS(m, true); });
     const QString cep = LetrasEDigitosNotaControl(nota.TomadorCep.Texto());
-    if (cep.size() != 8) cliente(" com CEP incorreto :", nota.TomadorCep.Texto());
-    if (nota.TomadorLogradouro.Texto().isEmpty()) cliente(" com LOGRADOURO incorreto :", nota.TomadorLogradouro.Texto());
-    if (nota.TomadorNumero.Nulo) cliente(" com NUMERO incorreto :", nota.TomadorNumero.Texto());
-    if (nota.TomadorBairro.Texto().isEmpty()) cliente(" com BAIRRO incorreto :", nota.TomadorBairro.Texto());
     if (nota.ValorBruto.Valor.sign() <= 0)
         RelatarProblemaGeracaoRPS(QStringLiteral("Nota Fiscal") + numero + QStringLiteral(" com Valor Total = 0,00"), true);
     Decimal aliquotaExcecao;

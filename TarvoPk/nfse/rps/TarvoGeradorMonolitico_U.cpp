@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoGeradorMonolitico_U.h"
+#include "core/nTexto.h"
 #include "data/nClientDataSet.h"
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -93,6 +94,21 @@ bool TTarvoGeradorMonolitico::localizarComplemento()
 void TTarvoGeradorMonolitico::ConcluirDocumento()
 {
     if (FQtdeRps == 0) RelatarProblema(QStringLiteral("Todos os RPS informados já foram cancelados."));
+}
+
+void TTarvoGeradorMonolitico::VerificarTomadorRps(const std::function<void(const QString&)>& ARelatar)
+{
+    const TnNotaRps& nota = Nota();
+    const auto cliente = [&](const char* problema, const QString& valor) {
+        ARelatar(QStringLiteral("Cliente ") + nota.CodigoCliente.Texto() + QString::fromUtf8(problema) + valor);
+    };
+    const auto letrasEDigitos = [](const QString& t) { return LimparStrToAlphaNumeric(t, QStringLiteral("0"), false, QString()); };
+    if (!ValidarInscrFederal(letrasEDigitos(nota.TomadorDoc.Texto()))) cliente(" com CPF/CNPJ invalidos :", nota.TomadorDoc.Texto());
+    if (nota.TomadorRazao.Nulo) cliente(" com RAZAO SOCIAL incorreto :", nota.TomadorRazao.Texto());
+    if (letrasEDigitos(nota.TomadorCep.Texto()).size() != 8) cliente(" com CEP incorreto :", nota.TomadorCep.Texto());
+    if (nota.TomadorLogradouro.Texto().isEmpty()) cliente(" com LOGRADOURO incorreto :", nota.TomadorLogradouro.Texto());
+    if (nota.TomadorNumero.Nulo) cliente(" com NUMERO incorreto :", nota.TomadorNumero.Texto());
+    if (nota.TomadorBairro.Texto().isEmpty()) cliente(" com BAIRRO incorreto :", nota.TomadorBairro.Texto());
 }
 
 void TTarvoGeradorMonolitico::RelatarProblema(const QString& AMensagem)

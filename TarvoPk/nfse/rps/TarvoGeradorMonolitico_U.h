@@ -46,6 +46,11 @@ public:
 
     // Data problems: level 1, the run's error flag set.
     void RelatarProblema(const QString& AMensagem);
+    // The checks of the current invoice's taker, each failure handed to
+    // `ARelatar` as "Cliente <code> com ... :<value>": document (CPF or CNPJ
+    // of its letters and digits), name, postal code of 8, street type,
+    // number, district.
+    void VerificarTomadorRps(const std::function<void(const QString&)>& ARelatar);
     // A municipal service code without its first ".", trimmed ("1.01" -> "101").
     static QString CodigoSemPrimeiroPonto(const QString& ACodigo);
     // `ATexto` cut to its first `ATam` characters.
