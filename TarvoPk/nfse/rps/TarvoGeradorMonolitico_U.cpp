@@ -9,6 +9,7 @@ void TTarvoGeradorMonolitico::Executar()
     CarregarParametros();
     FQtdeRps = 0;
     FArquivoGravado = false;
+    FEncerrarRun = false;
     FArquivoLote.clear();
     FOcorreramErros = false;
     FNumeroLote = QString::number(FParLote);
@@ -25,6 +26,7 @@ void TTarvoGeradorMonolitico::Executar()
     curCFGESCRITORIO->First();
     CarregarCfgEscritorio();
     VerificarPrestador();
+    if (FEncerrarRun) return;
     AbrirCursorServicoNotaComplem();
     CriarDocumento();
 
@@ -48,9 +50,14 @@ void TTarvoGeradorMonolitico::Executar()
     DestruirCursores();
 
     if (!FArquivoGravado) return;
-    Msg(ntMsgInformacao, QStringLiteral("Arquivo gerado com sucesso em ") + FArquivoLote);
+    InformarArquivoGravado();
     if (AvancaLoteAposArquivo()) IncrementarNumeroLote();
     Transmitir();
+}
+
+void TTarvoGeradorMonolitico::InformarArquivoGravado()
+{
+    Msg(ntMsgInformacao, QStringLiteral("Arquivo gerado com sucesso em ") + FArquivoLote);
 }
 
 bool TTarvoGeradorMonolitico::NotaEntraNoLote()
@@ -143,10 +150,16 @@ TTarvoGeradorMonolitico::TValoresRps TTarvoGeradorMonolitico::CalcularValoresRps
 
 TTarvoGeradorMonolitico::TTomadorRps TTarvoGeradorMonolitico::VerificarTomadorRps()
 {
+    return VerificarTomadorRps([this](const QString& m) { RelatarProblema(m); });
+}
+
+TTarvoGeradorMonolitico::TTomadorRps
+TTarvoGeradorMonolitico::VerificarTomadorRps(const std::function<void(const QString&)>& ARelatar)
+{
     const TnNotaRps& nota = Nota();
     const QString codigoCliente = nota.CodigoCliente.Texto();
     const auto cliente = [&](const char* problema, const QString& valor) {
-        RelatarProblema(QStringLiteral("Cliente ") + codigoCliente + QString::fromUtf8(problema) + valor);
+        ARelatar(QStringLiteral("Cliente ") + codigoCliente + QString::fromUtf8(problema) + valor);
     };
     const auto digitos = [](const QString& s) { return LimparStrToAlphaNumeric(s, QStringLiteral("0"), false, QString()); };
     TTomadorRps r;

@@ -6,7 +6,8 @@
 //   2. the run's error flag cleared, the lot parameter taken as the run's lot;
 //   3. the invoices of the range (none: "Não existem notas fiscais com o
 //      número dentro da faixa informada." and the run ends, nothing stored);
-//   4. the office settings, then VerificarPrestador;
+//   4. the office settings, then VerificarPrestador (FEncerrarRun: the run
+//      ends there);
 //   5. the complements of the range;
 //   6. CriarDocumento;
 //   7. the walk over the invoices under a progress "Gerando XML": the
@@ -17,7 +18,7 @@
 //   9. the run's lot number stored, whether or not the file was written;
 //  10. the cursors and the progress released (also when an exception ends
 //      the run);
-//  11. after a written file: "Arquivo gerado com sucesso em <file>", the lot
+//  11. after a written file: InformarArquivoGravado, the lot
 //      number advanced (unless AvancaLoteAposArquivo says no) and Transmitir.
 // A member supplies the document, its checks, its file and its transmission.
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
@@ -56,6 +57,8 @@ public:
         QString Rua;        // street type + " " + street
     };
     TTomadorRps VerificarTomadorRps();
+    // The same, each failure handed to `ARelatar` instead.
+    TTomadorRps VerificarTomadorRps(const std::function<void(const QString&)>& ARelatar);
     // The ISS rate of the RPS: the first above zero of the item's rate, its
     // retained rate and the client's exception rate; else the office's default.
     Decimal AliquotaRps(const TnItemRps& AItem, const Decimal& AAliquotaExcecao) const;
@@ -118,6 +121,9 @@ public:
     static QString TrocarPrimeiro(QString ATexto, const QString& ADe, const QString& APara);
 
     // ---- state of the run
+    // Set by VerificarPrestador to end the run there: nothing written, the
+    // lot number not stored.
+    bool FEncerrarRun = false;
     int FQtdeRps = 0;
     bool FArquivoGravado = false;
     QString FArquivoLote;
@@ -137,8 +143,9 @@ protected:
     // Whether the lot number advances between the file and Transmitir (a
     // transmission that numbers its own lots advances it itself).
     virtual bool AvancaLoteAposArquivo() const { return true; }
+    // The message of a written lot: "Arquivo gerado com sucesso em <file>".
+    virtual void InformarArquivoGravado();
 
-private:
     // Puts the complement cursor on the current invoice's complement; false,
     // the cursor where it was, when it has none.
     bool localizarComplemento();
