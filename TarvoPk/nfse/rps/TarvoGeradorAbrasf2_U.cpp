@@ -1,6 +1,7 @@
 #include "nfse/rps/TarvoGeradorAbrasf2_U.h"
 #include "core/nTexto.h"
 #include "nfse/nConfiguradorCamposNFSe.h"
+#include "nfse/nInscricaoMunicipal.h"
 #include "nfse/nUtilNFSE.h"
 #include "nfse/nWsdlMunicipal.h"
 #include "xml/nXmlUtils.h"
@@ -13,6 +14,13 @@ using F = TnFormaAliquotaRps;
 
 // The generator table, by system code.
 const TnPerfilGeradorRps kPerfis[] = {
+    // 17 and 126: one document, every declaration signed into its Rps, then the lot.
+    {.Sistema = 17, .Classe = "TTarvoDPGerarArqRPSGovDigitalWS", .Raiz = "EnviarLoteRpsSincronoEnvio",
+     .VersaoLote = "2.01", .Aliquota = F::Fracao, .AliquotaSoRetidoOptante = true,
+     .InscricaoPrestador = TnInscricaoPrestadorRps::AjustadaAoMunicipio, .CodigoCnae = true,
+     .MunicipioIncidencia = true, .InscricaoTomadorDoCliente = true, .ProblemaTomadorDoRps = true,
+     .ConstrucaoCivil = true, .EncodingEnvio = "UTF-8", .Assinatura = A::DeclaracaoNoLugarELote,
+     .Transporte = TnTransporteLoteRps::Sincrono},
     {.Sistema = 25, .Classe = "TTarvoDPGerarArqRPSDigifred", .VersaoLote = "2.00",
      .Aliquota = F::Percentual5Inteiros, .Datas = TnFormaDataRps::DataHora, .MunicipioIncidencia = true,
      .InscricaoTomador = "000000", .ProblemaTomadorDoRps = true, .Telefone = TnTelefoneTomadorRps::Nenhum,
@@ -24,10 +32,21 @@ const TnPerfilGeradorRps kPerfis[] = {
      .ValoresZeradosRemovidos = true, .TamanhoMaximoItemLista = 5, .CodigoCnae = true,
      .Telefone = TnTelefoneTomadorRps::Ate20Caracteres, .Email = TnEmailTomadorRps::PrimeiroDaLista,
      .RegimeEspecialPortoVelho = true, .EncodingEnvio = "ISO-8859-1", .Assinatura = A::RpsSemNamespaceELote},
+    {.Sistema = 44, .Classe = "TTarvoDPGerarArqRPSIssWeb", .Raiz = "GerarNfseEnvio", .NoLote = "Rps",
+     .CabecalhoLote = false, .IdLote = nullptr, .PrefixoIdDeclaracao = "LoteRps", .Aliquota = F::Percentual2Decimais,
+     .InscricaoPrestador = TnInscricaoPrestadorRps::Aparada, .ItemLista = TnItemListaRps::CincoCaracteres,
+     .DiscriminacaoUmaLinha = true, .MunicipioIncidencia = true, .EnderecoTomadorLimpo = true,
+     .Telefone = TnTelefoneTomadorRps::Zero, .ConstrucaoCivil = true, .Assinatura = A::SoDeclaracoes,
+     .Transporte = TnTransporteLoteRps::Sincrono, .LimiteRps = 1},
     {.Sistema = 49, .Classe = "TTarvoDPGerarArqRPSRS0148", .Raiz = "EnviarLoteRpsSincronoEnvio",
      .VersaoEnvio = "2.01", .IdDeclaracao = TnIdDeclaracaoRps::Unico, .Aliquota = F::Percentual2Inteiros,
      .MunicipioIncidencia = true, .InscricaoTomador = "000000", .CodigoPaisTomador = true, .ConstrucaoCivil = true,
      .EncodingEnvio = "UTF-8", .Assinatura = A::SoLote, .Transporte = TnTransporteLoteRps::Sincrono},
+    {.Sistema = 126, .Classe = "TTarvoDPGerarArqRPSCoplan", .Raiz = "EnviarLoteRpsSincronoEnvio", .VersaoLote = "2.01",
+     .Aliquota = F::Fracao, .AliquotaSoRetidoOptante = true, .ValorIss = false, .ItemLista = TnItemListaRps::SemPontos,
+     .CodigoCnae = true, .MunicipioIncidencia = true, .InscricaoTomadorDoCliente = true, .ProblemaTomadorDoRps = true,
+     .ConstrucaoCivil = true, .EncodingEnvio = "UTF-8", .Assinatura = A::DeclaracaoNoLugarELote,
+     .Transporte = TnTransporteLoteRps::Sincrono},
 };
 
 void Definir(const TnXmlNode& pai, std::initializer_list<QString> nomes, const QString& valor)
@@ -51,6 +70,7 @@ const TnPerfilGeradorRps* PerfilGeradorRps(int sistemaNFSe)
 QString FormatarAliquotaRps(const Decimal& aliquota, TnFormaAliquotaRps forma)
 {
     const int casas = forma == F::Percentual4Decimais ? 4 : 2;
+    // (A fraction is the chain's own text: the generator asks the chain.)
     const int inteiros = forma == F::Percentual5Inteiros ? 5 : forma == F::Percentual2Inteiros ? 2 : 1;
     QString t = aliquota.round(casas).toString(casas);
     const bool negativo = t.startsWith(u'-');
@@ -66,7 +86,7 @@ QString FormatarAliquotaRps(const Decimal& aliquota, TnFormaAliquotaRps forma)
 void TnDeclaracaoAbrasf2::Raiz()
 {
     const TnXmlNode raiz = g.FXmlDocument->AddChild(QString::fromLatin1(p.Raiz), SnNsAbrasfSchema);
-    g.FNodeLoteRps = raiz.AddChild(QStringLiteral("Lote") + g.FPref);
+    g.FNodeLoteRps = raiz.AddChild(p.NoLote ? QString::fromLatin1(p.NoLote) : QStringLiteral("Lote") + g.FPref);
     if (p.IdLote) g.FNodeLoteRps.SetAttribute(g.FNomeElementoId, QString::fromLatin1(p.IdLote));
     if (p.VersaoLote) g.FNodeLoteRps.SetAttribute(QStringLiteral("versao"), QString::fromLatin1(p.VersaoLote));
 }
@@ -81,10 +101,22 @@ QString TipoInscricaoPrestador(const TTarvoDPGerarArqRPSAbrasf& g, const TnPerfi
 QString TnDeclaracaoAbrasf2::InscricaoPrestador()
 {
     if (l.InscricaoLida) return l.Inscricao;
-    // The registration's own checks (missing, too long) run in every form.
-    const QString im = g.PegarInscrMunicEscrit();
-    l.Inscricao = p.InscricaoPrestador == TnInscricaoPrestadorRps::Texto ? im : InscricaoMunicipalSemZeros(im);
     l.InscricaoLida = true;
+    if (p.InscricaoPrestador == TnInscricaoPrestadorRps::Aparada) {
+        l.Inscricao = g.Nota().InscrMunicEstab.Texto().trimmed();
+        if (l.Inscricao.isEmpty())
+            g.RelatarProblemaGeracaoRPS(QStringLiteral("Prestador dos serviços não possui INSCRIÇÃO MUNICIPAL."), true);
+        return l.Inscricao;
+    }
+    // The registration's own checks (missing, too long) run in every other form.
+    const QString im = g.PegarInscrMunicEscrit();
+    switch (p.InscricaoPrestador) {
+    case TnInscricaoPrestadorRps::Digitos: l.Inscricao = InscricaoMunicipalSemZeros(im); break;
+    case TnInscricaoPrestadorRps::AjustadaAoMunicipio:
+        l.Inscricao = AjustarInscrMunicipal(im, g.Nota().CodigoRaisEscrit.Valor);
+        break;
+    default: l.Inscricao = im; break;
+    }
     return l.Inscricao;
 }
 
@@ -98,6 +130,7 @@ QString InscricaoMunicipalSemZeros(const QString& inscricao)
 
 void TnDeclaracaoAbrasf2::Inicio()
 {
+    if (!p.CabecalhoLote) return;
     const TnXmlNode lote = g.FNodeLoteRps;
     Definir(lote, {QStringLiteral("NumeroLote")}, QString::number(g.FParLote));
     Definir(lote, {QStringLiteral("CpfCnpj"), TipoInscricaoPrestador(g, p)}, g.PegarInscrFederalEscrit());
@@ -107,7 +140,8 @@ void TnDeclaracaoAbrasf2::Inicio()
 
 void TnDeclaracaoAbrasf2::Identificacao(const QString& id)
 {
-    const TnXmlNode rps = g.FNodeLoteRps.ChildNodes(QStringLiteral("Lista") + g.FPref).AddChild(g.FPref);
+    const TnXmlNode rps =
+        p.CabecalhoLote ? g.FNodeLoteRps.ChildNodes(QStringLiteral("Lista") + g.FPref).AddChild(g.FPref) : g.FNodeLoteRps;
     g.FNodeInfRps = rps.AddChild(QStringLiteral("InfDeclaracaoPrestacaoServico"));
     g.FNodeInfRps.SetAttribute(g.FNomeElementoId, id);
     const auto data = [this](const QDateTime& d) {
@@ -145,14 +179,18 @@ void TnDeclaracaoAbrasf2::Servico()
     Definir(valores, {QStringLiteral("ValorIr")}, valor(item.ValorIrrf.Valor));
     Definir(valores, {QStringLiteral("ValorCsll")}, valor(item.ValorCsll.Valor));
     if (p.ValoresZeradosRemovidos) Definir(valores, {QStringLiteral("OutrasRetencoes")}, zero);
-    Definir(valores, {QStringLiteral("ValorIss")}, valor(g.PegarValorIss()));
-    Definir(valores, {QStringLiteral("Aliquota")}, g.PegarAliquotaStr());
+    if (p.ValorIss) Definir(valores, {QStringLiteral("ValorIss")}, valor(g.PegarValorIss()));
+    if (!p.AliquotaSoRetidoOptante ||
+        (g.ItemTemIssRetido() && g.Complemento().OptanteSimplesNacional.Texto().trimmed() == QStringLiteral("1")))
+        Definir(valores, {QStringLiteral("Aliquota")}, g.PegarAliquotaStr());
     if (p.ValoresZeradosRemovidos) {
         Definir(valores, {QStringLiteral("DescontoIncondicionado")}, zero);
         Definir(valores, {QStringLiteral("DescontoCondicionado")}, zero);
     }
     Definir(servico, {QStringLiteral("IssRetido")}, SimNao(g.ItemTemIssRetido()));
-    const QString codigo = g.PegarCodigoMunicipalValidar();
+    QString codigo = g.PegarCodigoMunicipalValidar();
+    if (p.ItemLista == TnItemListaRps::CincoCaracteres) codigo = PreencherEsquerda(codigo, 5, u'0');
+    if (p.ItemLista == TnItemListaRps::SemPontos) codigo.remove(u'.');
     if (p.TamanhoMaximoItemLista > 0 && codigo.size() > p.TamanhoMaximoItemLista) {
         g.Msg(ntMsgAviso, QStringLiteral("Serviço %1 com código municipal inválido: %2 (deve possuir no máximo %3 "
                                          "caracteres, incluindo o ponto).")
@@ -164,7 +202,9 @@ void TnDeclaracaoAbrasf2::Servico()
     }
     if (p.CodigoCnae) Definir(servico, {QStringLiteral("CodigoCnae")}, g.Complemento().CodigoCnaeServico.Texto());
     Definir(servico, {QStringLiteral("CodigoTributacaoMunicipio")}, g.Complemento().CodigoTribMunicServico.Texto());
-    Definir(servico, {QStringLiteral("Discriminacao")}, g.PegarDiscriminacao());
+    QString discriminacao = g.PegarDiscriminacao();
+    if (p.DiscriminacaoUmaLinha) discriminacao.replace(u'\r', u' ');
+    Definir(servico, {QStringLiteral("Discriminacao")}, discriminacao);
     const QString municipio = QString::number(g.PegarCodigoMunicipioPrestacaoServico());
     Definir(servico, {QStringLiteral("CodigoMunicipio")}, municipio);
     Definir(servico, {QStringLiteral("ExigibilidadeISS")}, g.Complemento().NaturezaOperacao.Texto());
@@ -188,6 +228,8 @@ void TnDeclaracaoAbrasf2::Tomador()
     Definir(tomador, {identificacao, QStringLiteral("CpfCnpj"), tipo}, g.PegarInscrFederalTomador());
     if (p.InscricaoTomador)
         Definir(tomador, {identificacao, QStringLiteral("InscricaoMunicipal")}, QString::fromLatin1(p.InscricaoTomador));
+    if (p.InscricaoTomadorDoCliente)
+        Definir(tomador, {identificacao, QStringLiteral("InscricaoMunicipal")}, nota.TomadorInscrMunic.Texto().trimmed());
     if (nota.TomadorRazao.Nulo) {
         const QString problema = QStringLiteral("Cliente não possui RAZAO SOCIAL.");
         if (p.ProblemaTomadorDoRps) {
@@ -234,6 +276,7 @@ QString TnDeclaracaoAbrasf2::Telefone()
 {
     switch (p.Telefone) {
     case TnTelefoneTomadorRps::Nenhum: return QString();
+    case TnTelefoneTomadorRps::Zero: return QStringLiteral("0");
     case TnTelefoneTomadorRps::Ate20Caracteres: return g.TTarvoDPGerarArqRPSAbrasf::PegarTelefoneCliente().left(20);
     case TnTelefoneTomadorRps::Padrao: break;
     }
@@ -283,7 +326,7 @@ QString AssinarCadaRps(TTarvoDPGerarArqRPSAbrasfWS& g, const QString& lote, cons
     return r;
 }
 
-// Each declaration signed in place, its signature put in its Rps.
+// Each declaration signed in place, its signature put last in its parent (its Rps).
 QString AssinarCadaDeclaracao(TTarvoDPGerarArqRPSAbrasfWS& g, const QString& lote, const QString& certificado)
 {
     g.nXMLDocAux.LoadFromXML(lote, QStringLiteral("lote RPS"));
@@ -310,6 +353,7 @@ QString AssinarLoteNoPadrao(TTarvoDPGerarArqRPSAbrasfWS& g, const QString& lote,
     case A::RpsELote: r = AssinarCadaRps(g, lote, certificado, false); break;
     case A::RpsSemNamespaceELote: r = AssinarCadaRps(g, lote, certificado, true); break;
     case A::DeclaracaoNoLugarELote: r = AssinarCadaDeclaracao(g, lote, certificado); break;
+    case A::SoDeclaracoes: return AssinarCadaDeclaracao(g, lote, certificado);
     }
     TnUtilNFSE::AssinarTagXML(r, QStringLiteral("Lote") + g.FPref, certificado, QString());
     return r;

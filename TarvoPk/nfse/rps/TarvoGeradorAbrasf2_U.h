@@ -12,7 +12,7 @@
 // lot and its InfDeclaracaoPrestacaoServico blocks from the row; a
 // generator class adds only the hooks whose code truly differs (its service
 // object, a synchronous answer).
-#include "nfse/rps/TarvoDPGerarArqRPSAbrasfWSLimiteRps_U.h"
+#include "nfse/rps/TarvoDPGerarArqRPSAbrasfWSGenerico_U.h"
 #include "core/Decimal.h"
 #include "core/nExceptions.h"
 #include <QString>
@@ -22,6 +22,14 @@ enum class TnFormaAliquotaRps {
     Percentual4Decimais,   // rounded to 4 places, "0.0000": 5 -> "5.0000"
     Percentual2Inteiros,   // rounded to 2 places, "00.00": 5 -> "05.00"
     Percentual5Inteiros,   // rounded to 2 places, "00000.00": 5 -> "00005.00"
+    Percentual2Decimais,   // rounded to 2 places, "0.00": 5 -> "5.00"
+    Fracao,                // the chain's fraction, "00000.00": 5 -> "00000.05"
+};
+// How ItemListaServico is written.
+enum class TnItemListaRps {
+    ComoCadastrado,
+    CincoCaracteres,   // filled on the left with "0" to 5 characters: "101" -> "00101"
+    SemPontos,         // every "." removed: "01.07" -> "0107"
 };
 // How DataEmissao and Competencia are written.
 enum class TnFormaDataRps { Data, DataHora };
@@ -36,9 +44,12 @@ enum class TnIdDeclaracaoRps {
 enum class TnInscricaoPrestadorRps {
     Texto,     // letters and digits, as registered
     Digitos,   // its digits without leading zeros
+    Aparada,   // as registered, trimmed (missing: a problem of the RPS)
+    // letters and digits adjusted to the office's municipality (AjustarInscrMunicipal)
+    AjustadaAoMunicipio,
 };
 // The taker's phone.
-enum class TnTelefoneTomadorRps { Padrao, Ate20Caracteres, Nenhum };
+enum class TnTelefoneTomadorRps { Padrao, Ate20Caracteres, Nenhum, Zero };
 // The taker's e-mail.
 enum class TnEmailTomadorRps { Padrao, PrimeiroDaLista };
 // How the lot is signed before it is sent.
@@ -52,6 +63,8 @@ enum class TnAssinaturaLoteRps {
     RpsSemNamespaceELote,
     // each declaration signed in place, the signature put in its Rps, then the lot
     DeclaracaoNoLugarELote,
+    // the same without the lot's signature
+    SoDeclaracoes,
 };
 // Whether the answer to the sending brings the NFS-e (no lot query) or a protocol.
 enum class TnTransporteLoteRps { Assincrono, Sincrono };
@@ -60,6 +73,11 @@ struct TnPerfilGeradorRps {
     int Sistema = 0;
     const char* Classe = "";
     const char* Raiz = "EnviarLoteRpsEnvio";
+    // The lot node under the root (null: "Lote" + the prefix, LoteRps).
+    const char* NoLote = nullptr;
+    // The lot header (number, provider, RPS count) and the RPS list; false:
+    // the declarations go straight into the lot node.
+    bool CabecalhoLote = true;
     const char* NomeId = "Id";
     const char* IdLote = "lote1";
     // The version attribute of LoteRps in the lot file (null: none).
@@ -67,7 +85,12 @@ struct TnPerfilGeradorRps {
     // The version attribute put on LoteRps only in the text sent (null: none).
     const char* VersaoEnvio = nullptr;
     TnIdDeclaracaoRps IdDeclaracao = TnIdDeclaracaoRps::Posicao;
+    // What goes before the position in a declaration's id.
+    const char* PrefixoIdDeclaracao = "rps";
     TnFormaAliquotaRps Aliquota = TnFormaAliquotaRps::Percentual4Decimais;
+    // The rate is written only for retained ISS of a Simples Nacional optant.
+    bool AliquotaSoRetidoOptante = false;
+    bool ValorIss = true;
     TnFormaDataRps Datas = TnFormaDataRps::Data;
     TnDataEmissaoRps DataEmissao = TnDataEmissaoRps::EmissaoDaNota;
     TnInscricaoPrestadorRps InscricaoPrestador = TnInscricaoPrestadorRps::Texto;
@@ -79,10 +102,18 @@ struct TnPerfilGeradorRps {
     bool ValoresZeradosRemovidos = false;
     // ItemListaServico longer than this is refused (0: no limit).
     int TamanhoMaximoItemLista = 0;
+    TnItemListaRps ItemLista = TnItemListaRps::ComoCadastrado;
+    // Discriminacao on one line: the carriage returns become blanks.
+    bool DiscriminacaoUmaLinha = false;
     bool CodigoCnae = false;
     bool MunicipioIncidencia = false;
     // Tomador/IdentificacaoTomador/InscricaoMunicipal (null: none).
     const char* InscricaoTomador = nullptr;
+    // Tomador/IdentificacaoTomador/InscricaoMunicipal: the client's
+    // registration, trimmed, when it has any ("0" for none).
+    bool InscricaoTomadorDoCliente = false;
+    // The taker's street and district without control characters.
+    bool EnderecoTomadorLimpo = false;
     bool CodigoPaisTomador = false;
     // The taker's missing legal name or address number is a problem of the
     // RPS (reported with its series and number).
@@ -97,6 +128,8 @@ struct TnPerfilGeradorRps {
     const char* EncodingEnvio = nullptr;
     TnAssinaturaLoteRps Assinatura = TnAssinaturaLoteRps::SoLote;
     TnTransporteLoteRps Transporte = TnTransporteLoteRps::Assincrono;
+    // The RPS of one lot (0: the chain's limit); the levels that send in parts only.
+    int LimiteRps = 0;
 };
 
 // The row of a system code; null for a code without an ABRASF 2.0x generator.
@@ -195,7 +228,21 @@ public:
     virtual QString IdDeclaracao()
     {
         if (FPerfil.IdDeclaracao == TnIdDeclaracaoRps::Unico) return QString::number(FIdRpsUnico);
-        return QStringLiteral("rps") + QString::number(this->FQtdeRPSGerados + 1);
+        return QString::fromLatin1(FPerfil.PrefixoIdDeclaracao) + QString::number(this->FQtdeRPSGerados + 1);
+    }
+    void SetarValorTagQtdeRps() override
+    {
+        if (FPerfil.CabecalhoLote) Nivel::SetarValorTagQtdeRps();
+    }
+    QString PegarEnderTomador(int ATam) override
+    {
+        const QString t = Nivel::PegarEnderTomador(ATam);
+        return FPerfil.EnderecoTomadorLimpo ? TTarvoGerarArqRPS::LimparTextoDocumento(t) : t;
+    }
+    QString PegarBairroTomador(int ATam) override
+    {
+        const QString t = Nivel::PegarBairroTomador(ATam);
+        return FPerfil.EnderecoTomadorLimpo ? TTarvoGerarArqRPS::LimparTextoDocumento(t) : t;
     }
     void GerarNFSe() override
     {
@@ -209,7 +256,11 @@ public:
     {
         throw EnException(QStringLiteral("O envio síncrono do lote RPS não está disponível para este sistema."));
     }
-    QString PegarAliquotaStr() override { return FormatarAliquotaRps(this->PegarAliquota(), FPerfil.Aliquota); }
+    QString PegarAliquotaStr() override
+    {
+        if (FPerfil.Aliquota == TnFormaAliquotaRps::Fracao) return Nivel::PegarAliquotaStr();
+        return FormatarAliquotaRps(this->PegarAliquota(), FPerfil.Aliquota);
+    }
     QString PegarTelefoneCliente() override { return Construtor().Telefone(); }
     QString PegarEmailTomador() override { return Construtor().Email(); }
     QString PegarConteudoArqXMLLote() override
@@ -237,6 +288,23 @@ public:
 protected:
     TnDeclaracaoAbrasf2 Construtor() { return TnDeclaracaoAbrasf2(*this, FPerfil, FLote); }
     TnLoteAbrasf2 FLote;
+};
+
+// The configurable level driven by its row: the row's lot size, and for a
+// synchronous row the configurable sending whose answer brings the NFS-e
+// (read by the class's ExtrairDadosRetornoEnvio).
+class TTarvoGeradorAbrasfConfiguravel : public TTarvoGeradorAbrasf2<TTarvoDPGerarArqRPSAbrasfWSGenerico> {
+public:
+    using TTarvoGeradorAbrasf2::TTarvoGeradorAbrasf2;
+    int PegarNroRPSLoteLimite() override
+    {
+        return FPerfil.LimiteRps > 0 ? FPerfil.LimiteRps : TTarvoGeradorAbrasf2::PegarNroRPSLoteLimite();
+    }
+    void EnviarLoteSincrono() override
+    {
+        FEhSincrono = true;
+        TTarvoDPGerarArqRPSAbrasfWSGenerico::GerarNFSe();
+    }
 };
 
 // A municipal registration as its digits without leading zeros (as text,

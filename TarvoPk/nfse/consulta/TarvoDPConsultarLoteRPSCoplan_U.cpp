@@ -1,0 +1,84 @@
+#include "nfse/consulta/TarvoDPConsultarLoteRPSCoplan_U.h"
+#include "core/nRegistro.h"
+#include "core/nTexto.h"
+#include "nfse/TarvoCancelarNfseCoplan_U.h"
+#include "nfse/TarvoNfseClasses_U.h"
+#include "nfse/TarvoWebServiceNFSePR0094_U.h"
+#include "nfse/nWsdlMunicipal.h"
+#include <QDir>
+
+N_REGISTRAR_CLASSE(TTarvoDPConsultarLoteRPSCoplan);
+
+QString TnWsdlCoplanConsultaLote::Chamar(const QString& xml)
+{
+    MostrarExceptionPadrao = false;
+    return ChamarServicoCoplan(*this, QStringLiteral("CONSULTARNFSEPORRPS"), QStringLiteral("Consultarnfseporrpsrequest"),
+                               xml, Descr);
+}
+
+void TTarvoDPConsultarLoteRPSCoplan::Consultar()
+{
+    PegarDadosConsulta();
+    FUrlConsulta = TnUtilNFSE::PegarCfgNfsePorEscrit(FParCodigoEscrit).ExtrairURLDaCfgNfse(QStringLiteral("URLConsulta"), false);
+    FServico = PegarWsdlServicoConsultarLote();
+    FDescricao = FServico->Descr;
+    FRespostasConfirmadas.clear();
+    try {
+        ConsultarCadaRps();
+    } catch (...) {
+        FServico.reset();
+        throw;
+    }
+    FServico.reset();
+}
+
+std::unique_ptr<TWsdlServico> TTarvoDPConsultarLoteRPSCoplan::PegarWsdlServicoConsultarLote()
+{
+    return std::make_unique<TnWsdlCoplanConsultaLote>(
+        TnUtilNFSE::PegarCfgNfsePorEscrit(FParCodigoEscrit).ExtrairURLDaCfgNfse(QStringLiteral("URLConsulta"), false),
+        QStringLiteral("Consulta_Lote_") + QString::number(FParNumeroLoteRPS), FParPastaDestino);
+}
+
+QString TTarvoDPConsultarLoteRPSCoplan::MontarXMLConsultaLote()
+{
+    return RequisicaoConsultaNfseRps(QString(), SnNsAbrasfSchema, true, FNumeroRpsAtual.toInt(), FSerieRPSOriginal,
+                                     FCnpjEscrit, LimparStrToAlphaNumeric(FInscrMunicEscrit));
+}
+
+void TTarvoDPConsultarLoteRPSCoplan::ConsultarRps(int ANumero)
+{
+    FNumeroRpsAtual = QString::number(ANumero);
+    FServico->Descr = DescricaoRps(FDescricao, ANumero);
+    FArquivoResposta = FServico->PegarNomeArqLogResponse();
+    const QString resposta = FServico->ChamarAndLog(MontarXMLConsultaLote());
+    TRetornoWS r;
+    MontarRetornoWSConsultaLoteCoplan(r, resposta);
+    r.ArquivoRetorno = FArquivoResposta;
+    if (r.Sucesso) {
+        ChamarAtualizarDadosServicoNotaComplem(r.NFSeGeradas);
+        MostrarMensagemNaTree(r.Mensagem, ntMsgConfirmacao, MontarArrayDescrNFSeGeradas(r.NFSeGeradas));
+    } else {
+        MostrarMensagemNaTree(r.Mensagem, ntMsgErro, r.Mensagens);
+    }
+    GetProcessoUser()->MsgTree().Add(ntMsgInformacao, SnParaMaisInformacoes + r.ArquivoRetorno);
+}
+
+void TTarvoDPConsultarLoteRPSCoplan::MontarRetornoWSConsultaLoteCoplan(TRetornoWS& AResult, const QString& AResposta)
+{
+    nXMLDocument1.LoadFromXML(AResposta, FArquivoResposta);
+    const TnXmlNode raiz = nXMLDocument1.DocumentElement();
+    AResult.Mensagens = LeitorMensagensRetornoAbrasf().Exec(raiz);
+    AResult.Sucesso = AResult.Mensagens.isEmpty();
+    if (!AResult.Sucesso) {
+        AResult.Mensagem = SnLoteDetectouProblemas;
+        return;
+    }
+    AResult.NFSeGeradas = LeitorNfseAbrasf().Exec(raiz, FParCodigoEscrit);
+    AResult.Mensagem = SnLoteConfirmouNFSe.arg(AResult.NFSeGeradas.size());
+    // Every confirmed RPS's answer stays in the file, not only the last one's.
+    FRespostasConfirmadas << raiz.XML();
+    TnUtilNFSE::SalvarArquivoComoUTF8(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFSeGeradas>") + FRespostasConfirmadas.join(QString()) +
+            QStringLiteral("</NFSeGeradas>"),
+        QDir(FParPastaDestino).filePath(QStringLiteral("NFSe_geradas_Lote_%1.xml").arg(FParNumeroLoteRPS)));
+}

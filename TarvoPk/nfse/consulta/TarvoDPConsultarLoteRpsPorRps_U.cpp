@@ -1,0 +1,19 @@
+#include "nfse/consulta/TarvoDPConsultarLoteRpsPorRps_U.h"
+#include "nfse/nWsdlMunicipal.h"
+
+void TTarvoDPConsultarLoteRpsPorRps::ConsultarCadaRps()
+{
+    for (int n = FNumeroNSInicio; n <= FNumeroNSFim; ++n) ConsultarRps(n);
+}
+
+QString TTarvoDPConsultarLoteRpsPorRps::RequisicaoConsultaNfseRps(const QString& declaracao, const QString& ns,
+                                                                bool tabulacao, int numero, const QString& serie,
+                                                                const QString& cnpj, const QString& inscricao)
+{
+    return declaracao + QStringLiteral("<ConsultarNfseRpsEnvio xmlns=\"") + EscaparXml(ns) +
+           QStringLiteral("\"><IdentificacaoRps>") + (tabulacao ? QStringLiteral("\t") : QString()) +
+           QStringLiteral("<Numero>") + QString::number(numero) + QStringLiteral("</Numero><Serie>") + EscaparXml(serie) +
+           QStringLiteral("</Serie><Tipo>1</Tipo></IdentificacaoRps><Prestador><CpfCnpj><Cnpj>") + EscaparXml(cnpj) +
+           QStringLiteral("</Cnpj></CpfCnpj><InscricaoMunicipal>") + EscaparXml(inscricao) +
+           QStringLiteral("</InscricaoMunicipal></Prestador></ConsultarNfseRpsEnvio>");
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The lot queries that ask the provider RPS by RPS (ConsultarNfseRps) for
+// every RPS number of the lot's protocol row, from its first to its last.
+// Each RPS's exchange is logged under a name of its own (the query's
+// description + "_RPS_" + the number), so none overwrites another's.
+#include "nfse/consulta/TarvoDPConsultarLoteRPSAbrasf_U.h"
+
+class TTarvoDPConsultarLoteRpsPorRps : public TTarvoDPConsultarLoteRPSAbrasf {
+public:
+    // ConsultarRps for each number from FNumeroNSInicio to FNumeroNSFim
+    // (none when the last is below the first).
+    void ConsultarCadaRps();
+    virtual void ConsultarRps(int ANumero) = 0;
+
+    static QString DescricaoRps(const QString& ADescricao, int ANumero)
+    {
+        return ADescricao + QStringLiteral("_RPS_") + QString::number(ANumero);
+    }
+    // ConsultarNfseRpsEnvio with `ns` as default namespace (after the
+    // declaration `declaracao`, when any): IdentificacaoRps (a TAB first
+    // when `tabulacao`) with Numero, Serie and Tipo 1, then Prestador with
+    // CpfCnpj/Cnpj and InscricaoMunicipal; every value escaped.
+    static QString RequisicaoConsultaNfseRps(const QString& declaracao, const QString& ns, bool tabulacao, int numero,
+                                            const QString& serie, const QString& cnpj, const QString& inscricao);
+};
