@@ -249,3 +249,142 @@ TEST_F(CoplanTeste, GovDigitalWSComOServicoConfigurado)
         EXPECT_TRUE(v.Valida) << indice << ": " << v.Erro.toStdString();
     }
 }
+
+namespace {
+QString RespostaRps(const QString& conteudo)
+{
+    return QStringLiteral("<ConsultarNfseRpsResposta xmlns=\"http://www.abrasf.org.br/nfse.xsd\">") + conteudo +
+           QStringLiteral("</ConsultarNfseRpsResposta>");
+}
+QString MensagemRps(const char* codigo, const char* texto)
+{
+    return QStringLiteral("<ListaMensagemRetorno><MensagemRetorno><Codigo>%1</Codigo><Mensagem>%2</Mensagem>"
+                          "</MensagemRetorno></ListaMensagemRetorno>")
+        .arg(QString::fromLatin1(codigo), QString::fromLatin1(texto));
+}
+void ProtocoloDasNotas(int lote, int inicio, int fim)
+{
+    InserirLinha("LOTERPSPROTOCOLO", {{"CODIGOESCRIT", 1}, {"NUMEROLOTERPS", lote}, {"PROTOCOLORECEB", QString::number(lote)},
+                                      {"DATAEMISSAO", QDateTime(QDate(2026, 1, 20), QTime(10, 0))}, {"STATUS", "2"},
+                                      {"SERIERPSORIGINAL", "A"}, {"NUMERONSINICIO", inicio}, {"NUMERONSFIM", fim}});
+}
+} // namespace
+
+TEST_F(CoplanTeste, ConsultaCoplanRpsARps)
+{
+    NotaCompleta(10);
+    NotaCompleta(12);
+    Sistema(126);
+    ExecutarOutroDesktop("update ESTAB set INSCRMUNIC = '47.318-2'");
+    ProtocoloDasNotas(7, 10, 12);
+    ProtocoloDasNotas(8, 9, 8);
+    m_tls.Responder(QStringLiteral("/coplan/consulta"), QString(),
+                    {RespostaCoplan(RespostaRps(CompNfse("801", "10"))),
+                     RespostaCoplan(RespostaRps(MensagemRps("E10", "RPS ja informado"))),
+                     RespostaCoplan(RespostaRps(CompNfse("803", "12")))});
+    const auto log = [this](int rps) {
+        return QStringLiteral("4 Para mais informações, consulte o arquivo: ") +
+               m_pasta.filePath(QStringLiteral("Consulta_Lote_7_RPS_%1_response.xml").arg(rps));
+    };
+    {
+        auto c = ConsultaDoLote("TTarvoDPConsultarLoteRPSCoplan", 7, m_pasta.path());
+        c->Executar();
+        EXPECT_EQ(Arvore(c->MsgTree()).join(u'\n'),
+                  (QStringList{QStringLiteral("5 A consulta do lote confirmou a geração de 1 NFSe a partir do lote informado. "),
+                               QStringLiteral("  4 NFSe nº 801, RPS nº 10 série A, código de verificação V801, emitida em "
+                                              "2026-01-20T11:12:13"),
+                               log(10),
+                               QStringLiteral("0 A consulta do lote detectou problemas durante o processamento do lote RPS."),
+                               QStringLiteral("  4 E10 - RPS ja informado"), log(11),
+                               QStringLiteral("5 A consulta do lote confirmou a geração de 1 NFSe a partir do lote informado. "),
+                               QStringLiteral("  4 NFSe nº 803, RPS nº 12 série A, código de verificação V803, emitida em "
+                                              "2026-01-20T11:12:13"),
+                               log(12)})
+                      .join(u'\n'));
+    }
+    EXPECT_EQ(NFSeDoComplemento(10), (QStringList{"1", "801", "V801", "20/01/2026 11:12:13"}));
+    EXPECT_EQ(NFSeDoComplemento(12)[1], QStringLiteral("803"));
+    // Every RPS keeps its logs; the list file keeps every confirmed RPS.
+    for (int rps : {10, 11, 12})
+        EXPECT_TRUE(QFile::exists(m_pasta.filePath(QStringLiteral("Consulta_Lote_7_RPS_%1_response.xml").arg(rps)))) << rps;
+    const QString lista = Ler(m_pasta.filePath(QStringLiteral("NFSe_geradas_Lote_7.xml")));
+    EXPECT_TRUE(lista.contains(QStringLiteral("<Numero>801</Numero>")) && lista.contains(QStringLiteral("<Numero>803</Numero>")))
+        << lista.toStdString();
+
+    const QList<TnRequisicaoTeste> chamadas = ChamadasTls("/coplan/consulta");
+    ASSERT_EQ(chamadas.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(chamadas[i].SoapAction, QStringLiteral("Tributarioaction/ANFSE_WEB_SERVICE.CONSULTARNFSEPORRPS"));
+        EXPECT_FALSE(chamadas[i].CertificadoCliente);
+        EXPECT_TRUE(chamadas[i].Texto().contains(QStringLiteral("<S:Body><nfse_web_service.CONSULTARNFSEPORRPS xmlns=\"Tributario\">"
+                                                                "<Consultarnfseporrpsrequest><nfseCabecMsg>")));
+        const QString pedido = DadosCdata(chamadas[i]);
+        EXPECT_EQ(pedido, QStringLiteral("<ConsultarNfseRpsEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><IdentificacaoRps>\t"
+                                         "<Numero>%1</Numero><Serie>A</Serie><Tipo>1</Tipo></IdentificacaoRps><Prestador>"
+                                         "<CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj><InscricaoMunicipal>473182"
+                                         "</InscricaoMunicipal></Prestador></ConsultarNfseRpsEnvio>")
+                              .arg(10 + i));
+        EXPECT_EQ(TnValidadorXsd::Validar(pedido, TnValidadorXsd::Esquema(QStringLiteral("nfse/Coplan/2.01/nfse.xsd")))
+                      .join(u'\n')
+                      .toStdString(),
+                  "");
+    }
+
+    // The last RPS below the first: no exchange, no message.
+    auto c = ConsultaDoLote("TTarvoDPConsultarLoteRPSCoplan", 8, m_pasta.path());
+    c->Executar();
+    EXPECT_TRUE(Arvore(c->MsgTree()).isEmpty());
+    EXPECT_EQ(ChamadasTls("/coplan/consulta").size(), 3);
+}
+
+TEST_F(CoplanTeste, ConsultaGovDigitalWSResumeOLote)
+{
+    NotaCompleta(6);
+    Sistema(17);
+    ProtocoloDoLote(7, QStringLiteral("P7"));
+    const auto resposta = [](const QString& conteudo) { return RespostaOutputXml(QStringLiteral("r"), RespostaRps(conteudo)); };
+    m_servidor.Responder(QStringLiteral("/gov/consulta"), QStringLiteral("urn:govrps"),
+                         {resposta(MensagemRps("E5", "Falha 5")), resposta(CompNfse("606", "6")),
+                          resposta(MensagemRps("E7", "Falha 7")), resposta(QString())});
+    const QString pasta = m_pasta.filePath(QStringLiteral("Consulta_lote_7_20012026100000"));
+    const QString linhaPasta = QStringLiteral("4 Para mais informações, consulte os arquivos da pasta: ") + pasta;
+    const auto consultar = [this] {
+        auto c = ConsultaDoLote("TTarvoDPConsultarLoteRpsGovDigitalWS", 7, m_pasta.path());
+        c->SetCertSelecionado(CertificadoLoteAbrasf());
+        c->Executar();
+        return Arvore(c->MsgTree()).join(u'\n');
+    };
+    EXPECT_EQ(consultar(),
+              (QStringList{QStringLiteral("5 A consulta confirmou a geração de 1 NFSe a partir do lote informado. "),
+                           QStringLiteral("  4 NFSe nº 606, RPS nº 6 série A, código de verificação V606, emitida em "
+                                          "20/01/2026 11:12:13"),
+                           QStringLiteral("0 Ocorreram problemas na consulta do lote rps. "), QStringLiteral("  4 E5 - Falha 5"),
+                           QStringLiteral("  4 E7 - Falha 7"), linhaPasta})
+                  .join(u'\n'));
+    EXPECT_EQ(NFSeDoComplemento(6), (QStringList{"1", "606", "V606", "20/01/2026 11:12:13"}));
+    for (int rps : {5, 6, 7}) {
+        EXPECT_TRUE(QFile::exists(QDir(pasta).filePath(QStringLiteral("Consulta_RPS_%1.xml").arg(rps)))) << rps;
+        EXPECT_TRUE(QFile::exists(m_pasta.filePath(QStringLiteral("Consultar_Lote_7_RPS_%1_response.xml").arg(rps)))) << rps;
+    }
+    EXPECT_TRUE(Ler(QDir(pasta).filePath(QStringLiteral("Consulta_RPS_6.xml"))).contains(QStringLiteral("<Numero>606</Numero>")));
+    const QList<TnRequisicaoTeste> chamadas = Chamadas("/gov/consulta");
+    ASSERT_EQ(chamadas.size(), 3);
+    EXPECT_EQ(chamadas[0].SoapAction, QStringLiteral("urn:govrps"));
+    EXPECT_TRUE(chamadas[0].Texto().startsWith(
+        QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?><soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/"
+                       "soap/envelope/\" xmlns:nfse=\"") +
+        SnNamespaceServicoGovDigital +
+        QStringLiteral("\"><soapenv:Header/><soapenv:Body><nfse:ConsultarNfsePorRpsRequest><nfseCabecMsg><![CDATA["
+                       "<ns2:cabecalho xmlns=\"http://www.w3.org/2000/09/xmldsig#\" xmlns:ns2=\"http://www.abrasf.org.br/"
+                       "nfse.xsd\" versao=\"2.00\"><ns2:versaoDados>2.00</ns2:versaoDados></ns2:cabecalho>]]></nfseCabecMsg>")))
+        << chamadas[0].Texto().toStdString();
+    EXPECT_EQ(DadosCdata(chamadas[2]),
+              QStringLiteral("<ConsultarNfseRpsEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><IdentificacaoRps>\t"
+                             "<Numero>7</Numero><Serie>A</Serie><Tipo>1</Tipo></IdentificacaoRps><Prestador><CpfCnpj>"
+                             "<Cnpj>11222333000181</Cnpj></CpfCnpj><InscricaoMunicipal>123456</InscricaoMunicipal>"
+                             "</Prestador></ConsultarNfseRpsEnvio>"));
+
+    // Answers with neither NFS-e nor messages.
+    EXPECT_EQ(consultar(), QStringLiteral("1 A consulta não detectou NFSe geradas a partir do lote informado\n") + linhaPasta);
+}
