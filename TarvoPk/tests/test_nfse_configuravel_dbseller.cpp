@@ -11,13 +11,7 @@ namespace {
 
 using GeradorDBSeller = GeradorDeTeste<TTarvoDPGerarArqRpsDBSeller>;
 
-TnRespostaTeste RespostaDBSeller(const QString& conteudo)
-{
-    return TnRespostaTeste::Texto(QStringLiteral("<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-                                                 "<soap:Body><ii:resposta xmlns:ii=\"urn:ii\"><return>") +
-                                  conteudo.toHtmlEscaped() +
-                                  QStringLiteral("</return></ii:resposta></soap:Body></soap:Envelope>"));
-}
+TnRespostaTeste RespostaDBSeller(const QString& conteudo) { return RespostaNoElemento(QStringLiteral("return"), conteudo); }
 
 TnRespostaTeste LoteRecebidoDBSeller(int lote)
 {

@@ -14,14 +14,7 @@ namespace {
 
 using GeradorIssWeb = GeradorDeTeste<TTarvoDPGerarArqRPSIssWeb>;
 
-// The provider's SOAP answer carrying `conteudo` escaped in its return element.
-TnRespostaTeste RespostaIssWeb(const QString& conteudo)
-{
-    return TnRespostaTeste::Texto(QStringLiteral("<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-                                                 "<soap:Body><r:resposta xmlns:r=\"urn:r\"><return>") +
-                                  conteudo.toHtmlEscaped() +
-                                  QStringLiteral("</return></r:resposta></soap:Body></soap:Envelope>"));
-}
+TnRespostaTeste RespostaIssWeb(const QString& conteudo) { return RespostaNoElemento(QStringLiteral("return"), conteudo); }
 
 const QString kNfseIssWeb = QStringLiteral(
     "<GerarNfseResposta xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><ListaNfse><CompNfse><Nfse><InfNfse><Numero>901</Numero>"

@@ -42,6 +42,17 @@ void TTarvoDPConsultarLoteRPSAbrasf::Consultar()
     GetProcessoUser()->MsgTree().Add(ntMsgInformacao, SnParaMaisInformacoes + arquivo);
 }
 
+void TTarvoDPConsultarLoteRPSAbrasf::RelatarRetornoConsultaLote(const TRetornoWS& ARetorno, const QString& AArquivo)
+{
+    if (ARetorno.Sucesso) {
+        ChamarAtualizarDadosServicoNotaComplem(ARetorno.NFSeGeradas);
+        MostrarMensagemNaTree(ARetorno.Mensagem, ntMsgConfirmacao, MontarArrayDescrNFSeGeradas(ARetorno.NFSeGeradas));
+    } else {
+        MostrarMensagemNaTree(ARetorno.Mensagem, ntMsgErro, ARetorno.Mensagens);
+    }
+    GetProcessoUser()->MsgTree().Add(ntMsgInformacao, SnParaMaisInformacoes + AArquivo);
+}
+
 QString RequisicaoConsultaAbrasf100(const QString& elemento, const QString& ns, const QString& cnpj, const QString& im,
                                    const QString& protocolo)
 {

@@ -26,6 +26,11 @@ public:
     bool ConsultarLoteSomenteSituacaoSucesso() const { return FConsultarLoteSomenteQuandoProcessado; }
     void SetConsultarLoteSomenteSituacaoSucesso(bool v) { FConsultarLoteSomenteQuandoProcessado = v; }
 
+    // The outcome of a lot answer: on success its NFS-e written into the
+    // complements and listed at level 5, else its messages at level 0; then
+    // the answer file.
+    void RelatarRetornoConsultaLote(const TRetornoWS& ARetorno, const QString& AArquivo);
+
     QString FUrlConsulta;
     bool FConsultarLoteSomenteQuandoProcessado = false;
 

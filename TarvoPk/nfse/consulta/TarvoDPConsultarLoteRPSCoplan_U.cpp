@@ -53,14 +53,7 @@ void TTarvoDPConsultarLoteRPSCoplan::ConsultarRps(int ANumero)
     const QString resposta = FServico->ChamarAndLog(MontarXMLConsultaLote());
     TRetornoWS r;
     MontarRetornoWSConsultaLoteCoplan(r, resposta);
-    r.ArquivoRetorno = FArquivoResposta;
-    if (r.Sucesso) {
-        ChamarAtualizarDadosServicoNotaComplem(r.NFSeGeradas);
-        MostrarMensagemNaTree(r.Mensagem, ntMsgConfirmacao, MontarArrayDescrNFSeGeradas(r.NFSeGeradas));
-    } else {
-        MostrarMensagemNaTree(r.Mensagem, ntMsgErro, r.Mensagens);
-    }
-    GetProcessoUser()->MsgTree().Add(ntMsgInformacao, SnParaMaisInformacoes + r.ArquivoRetorno);
+    RelatarRetornoConsultaLote(r, FArquivoResposta);
 }
 
 void TTarvoDPConsultarLoteRPSCoplan::MontarRetornoWSConsultaLoteCoplan(TRetornoWS& AResult, const QString& AResposta)

@@ -56,14 +56,7 @@ void TTarvoDPConsultarLoteRpsAbrasfGenerico::ConsultarLote()
     const std::unique_ptr<TWsdlServico> servico = PegarWsdlServicoConsultarLote();
     FArquivoResposta = servico->PegarNomeArqLogResponse();
     const QString resposta = servico->ChamarAndLog(MontarXMLConsultaLote());
-    const TRetornoWS r = MontarRetornoWSConsultaLote(resposta);
-    if (r.Sucesso) {
-        ChamarAtualizarDadosServicoNotaComplem(r.NFSeGeradas);
-        MostrarMensagemNaTree(r.Mensagem, ntMsgConfirmacao, MontarArrayDescrNFSeGeradas(r.NFSeGeradas));
-    } else {
-        MostrarMensagemNaTree(r.Mensagem, ntMsgErro, r.Mensagens);
-    }
-    GetProcessoUser()->MsgTree().Add(ntMsgInformacao, SnParaMaisInformacoes + FArquivoResposta);
+    RelatarRetornoConsultaLote(MontarRetornoWSConsultaLote(resposta), FArquivoResposta);
 }
 
 TRetornoWS TTarvoDPConsultarLoteRpsAbrasfGenerico::MontarRetornoWSSituacao(const QString& AXml)
