@@ -22,7 +22,6 @@ void TTarvoDPConsultarLoteRPSCoplan::Consultar()
     FUrlConsulta = TnUtilNFSE::PegarCfgNfsePorEscrit(FParCodigoEscrit).ExtrairURLDaCfgNfse(QStringLiteral("URLConsulta"), false);
     FServico = PegarWsdlServicoConsultarLote();
     FDescricao = FServico->Descr;
-    FRespostasConfirmadas.clear();
     try {
         ConsultarCadaRps();
     } catch (...) {
@@ -68,10 +67,5 @@ void TTarvoDPConsultarLoteRPSCoplan::MontarRetornoWSConsultaLoteCoplan(TRetornoW
     }
     AResult.NFSeGeradas = LeitorNfseAbrasf().Exec(raiz, FParCodigoEscrit);
     AResult.Mensagem = SnLoteConfirmouNFSe.arg(AResult.NFSeGeradas.size());
-    // Every confirmed RPS's answer stays in the file, not only the last one's.
-    FRespostasConfirmadas << raiz.XML();
-    TnUtilNFSE::SalvarArquivoComoUTF8(
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFSeGeradas>") + FRespostasConfirmadas.join(QString()) +
-            QStringLiteral("</NFSeGeradas>"),
-        QDir(FParPastaDestino).filePath(QStringLiteral("NFSe_geradas_Lote_%1.xml").arg(FParNumeroLoteRPS)));
+    GuardarRespostaConfirmada(raiz);
 }

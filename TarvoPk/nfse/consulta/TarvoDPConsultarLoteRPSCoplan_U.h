@@ -32,5 +32,4 @@ public:
 private:
     std::unique_ptr<TWsdlServico> FServico;
     QString FDescricao;
-    QStringList FRespostasConfirmadas;
 };

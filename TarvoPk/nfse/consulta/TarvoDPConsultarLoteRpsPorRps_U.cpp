@@ -1,9 +1,20 @@
 #include "nfse/consulta/TarvoDPConsultarLoteRpsPorRps_U.h"
 #include "nfse/nWsdlMunicipal.h"
+#include <QDir>
 
 void TTarvoDPConsultarLoteRpsPorRps::ConsultarCadaRps()
 {
+    FRespostasConfirmadas.clear();
     for (int n = FNumeroNSInicio; n <= FNumeroNSFim; ++n) ConsultarRps(n);
+}
+
+void TTarvoDPConsultarLoteRpsPorRps::GuardarRespostaConfirmada(const TnXmlNode& AResposta)
+{
+    FRespostasConfirmadas << AResposta.XML();
+    TnUtilNFSE::SalvarArquivoComoUTF8(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFSeGeradas>") + FRespostasConfirmadas.join(QString()) +
+            QStringLiteral("</NFSeGeradas>"),
+        QDir(FParPastaDestino).filePath(QStringLiteral("NFSe_geradas_Lote_%1.xml").arg(FParNumeroLoteRPS)));
 }
 
 QString TTarvoDPConsultarLoteRpsPorRps::RequisicaoConsultaNfseRps(const QString& declaracao, const QString& ns,

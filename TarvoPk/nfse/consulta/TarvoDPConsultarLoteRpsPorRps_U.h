@@ -22,4 +22,10 @@ public:
     // CpfCnpj/Cnpj and InscricaoMunicipal; every value escaped.
     static QString RequisicaoConsultaNfseRps(const QString& declaracao, const QString& ns, bool tabulacao, int numero,
                                             const QString& serie, const QString& cnpj, const QString& inscricao);
+    // Keeps the answer of a confirmed RPS in "NFSe_geradas_Lote_<lot>.xml",
+    // with those of the RPS confirmed before it in the run.
+    void GuardarRespostaConfirmada(const TnXmlNode& AResposta);
+
+private:
+    QStringList FRespostasConfirmadas;
 };
