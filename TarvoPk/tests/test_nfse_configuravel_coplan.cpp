@@ -33,7 +33,7 @@ TnRespostaTeste RespostaCoplan(const QString& conteudo)
                                   conteudo.toHtmlEscaped() + QStringLiteral("</outputXML></r></S:Body></S:Envelope>"));
 }
 
-QString CompNfse(const char* nfse, const char* rps, const char* protocolo = "")
+QString CompNfseCoplan(const char* nfse, const char* rps, const char* protocolo = "")
 {
     return QStringLiteral("<CompNfse><Nfse versao=\"2.01\"><InfNfse><Numero>%1</Numero><CodigoVerificacao>V%1"
                           "</CodigoVerificacao><DataEmissao>2026-01-20T11:12:13</DataEmissao>%3<DeclaracaoPrestacaoServico>"
@@ -43,7 +43,7 @@ QString CompNfse(const char* nfse, const char* rps, const char* protocolo = "")
         .arg(QString::fromLatin1(nfse), QString::fromLatin1(rps), QString::fromLatin1(protocolo));
 }
 
-QString RespostaLote(const QString& conteudo)
+QString RespostaLoteCoplan(const QString& conteudo)
 {
     return QStringLiteral("<EnviarLoteRpsSincronoResposta xmlns=\"http://www.abrasf.org.br/nfse.xsd\">") + conteudo +
            QStringLiteral("</EnviarLoteRpsSincronoResposta>");
@@ -109,9 +109,9 @@ TEST_F(CoplanTeste, CentoEVinteNotasEmLotesDeCinquentaAssinados)
     ExecutarOutroDesktop("update SERVICONOTAITEM set CODIGOMUNICIPAL = '01.07'");
     Sistema(126);
     m_tls.Responder(QStringLiteral("/coplan/envio"), QString(),
-                    {RespostaCoplan(RespostaLote(QStringLiteral("<ListaNfse>") + CompNfse("901", "1") +
+                    {RespostaCoplan(RespostaLoteCoplan(QStringLiteral("<ListaNfse>") + CompNfseCoplan("901", "1") +
                                                  QStringLiteral("</ListaNfse>"))),
-                     RespostaCoplan(RespostaLote(kMensagemCoplan)), RespostaCoplan(RespostaLote(QString()))});
+                     RespostaCoplan(RespostaLoteCoplan(kMensagemCoplan)), RespostaCoplan(RespostaLoteCoplan(QString()))});
     const QStringList arvore = Gerar<GeradorCoplan>("TGeradorCoplanTeste", 1, 120);
     EXPECT_EQ(arvore.join(u'\n'),
               (QStringList{QStringLiteral("4 Arquivo gerado com sucesso em ") + Arquivo(10),
@@ -186,13 +186,13 @@ TEST_F(CoplanTeste, GovDigitalWSComOServicoConfigurado)
     const QString mensagem = QStringLiteral("<ListaMensagemRetorno><MensagemRetorno><Codigo>A1</Codigo><Mensagem>Aviso"
                                             "</Mensagem></MensagemRetorno></ListaMensagemRetorno>");
     m_servidor.Responder(QStringLiteral("/gov/envio"), QStringLiteral("urn:gov"),
-                         {RespostaOutputXml(QStringLiteral("r"), RespostaLote(QString())),
+                         {RespostaOutputXml(QStringLiteral("r"), RespostaLoteCoplan(QString())),
                           RespostaOutputXml(QStringLiteral("r"),
-                                            RespostaLote(QStringLiteral("<ListaNfse>") + CompNfse("71", "5", "<Protocolo>PR-1</Protocolo>") +
-                                                         CompNfse("72", "6", "<Protocolo>PR-2</Protocolo>") +
+                                            RespostaLoteCoplan(QStringLiteral("<ListaNfse>") + CompNfseCoplan("71", "5", "<Protocolo>PR-1</Protocolo>") +
+                                                         CompNfseCoplan("72", "6", "<Protocolo>PR-2</Protocolo>") +
                                                          QStringLiteral("</ListaNfse>") + mensagem)),
                           RespostaOutputXml(QStringLiteral("r"),
-                                            RespostaLote(QStringLiteral("<ListaNfse>") + CompNfse("73", "5") +
+                                            RespostaLoteCoplan(QStringLiteral("<ListaNfse>") + CompNfseCoplan("73", "5") +
                                                          QStringLiteral("</ListaNfse>")))});
     // Neither NFS-e nor messages: refused with no problem.
     EXPECT_EQ(Gerar<GeradorGovDigital>("TGeradorGovDigitalTeste", 5, 6).join(u'\n'),
@@ -251,18 +251,18 @@ TEST_F(CoplanTeste, GovDigitalWSComOServicoConfigurado)
 }
 
 namespace {
-QString RespostaRps(const QString& conteudo)
+QString RespostaRpsCoplan(const QString& conteudo)
 {
     return QStringLiteral("<ConsultarNfseRpsResposta xmlns=\"http://www.abrasf.org.br/nfse.xsd\">") + conteudo +
            QStringLiteral("</ConsultarNfseRpsResposta>");
 }
-QString MensagemRps(const char* codigo, const char* texto)
+QString MensagemRpsCoplan(const char* codigo, const char* texto)
 {
     return QStringLiteral("<ListaMensagemRetorno><MensagemRetorno><Codigo>%1</Codigo><Mensagem>%2</Mensagem>"
                           "</MensagemRetorno></ListaMensagemRetorno>")
         .arg(QString::fromLatin1(codigo), QString::fromLatin1(texto));
 }
-void ProtocoloDasNotas(int lote, int inicio, int fim)
+void ProtocoloDasNotasCoplan(int lote, int inicio, int fim)
 {
     InserirLinha("LOTERPSPROTOCOLO", {{"CODIGOESCRIT", 1}, {"NUMEROLOTERPS", lote}, {"PROTOCOLORECEB", QString::number(lote)},
                                       {"DATAEMISSAO", QDateTime(QDate(2026, 1, 20), QTime(10, 0))}, {"STATUS", "2"},
@@ -276,12 +276,12 @@ TEST_F(CoplanTeste, ConsultaCoplanRpsARps)
     NotaCompleta(12);
     Sistema(126);
     ExecutarOutroDesktop("update ESTAB set INSCRMUNIC = '47.318-2'");
-    ProtocoloDasNotas(7, 10, 12);
-    ProtocoloDasNotas(8, 9, 8);
+    ProtocoloDasNotasCoplan(7, 10, 12);
+    ProtocoloDasNotasCoplan(8, 9, 8);
     m_tls.Responder(QStringLiteral("/coplan/consulta"), QString(),
-                    {RespostaCoplan(RespostaRps(CompNfse("801", "10"))),
-                     RespostaCoplan(RespostaRps(MensagemRps("E10", "RPS ja informado"))),
-                     RespostaCoplan(RespostaRps(CompNfse("803", "12")))});
+                    {RespostaCoplan(RespostaRpsCoplan(CompNfseCoplan("801", "10"))),
+                     RespostaCoplan(RespostaRpsCoplan(MensagemRpsCoplan("E10", "RPS ja informado"))),
+                     RespostaCoplan(RespostaRpsCoplan(CompNfseCoplan("803", "12")))});
     const auto log = [this](int rps) {
         return QStringLiteral("4 Para mais informações, consulte o arquivo: ") +
                m_pasta.filePath(QStringLiteral("Consulta_Lote_7_RPS_%1_response.xml").arg(rps));
@@ -343,10 +343,10 @@ TEST_F(CoplanTeste, ConsultaGovDigitalWSResumeOLote)
     NotaCompleta(6);
     Sistema(17);
     ProtocoloDoLote(7, QStringLiteral("P7"));
-    const auto resposta = [](const QString& conteudo) { return RespostaOutputXml(QStringLiteral("r"), RespostaRps(conteudo)); };
+    const auto resposta = [](const QString& conteudo) { return RespostaOutputXml(QStringLiteral("r"), RespostaRpsCoplan(conteudo)); };
     m_servidor.Responder(QStringLiteral("/gov/consulta"), QStringLiteral("urn:govrps"),
-                         {resposta(MensagemRps("E5", "Falha 5")), resposta(CompNfse("606", "6")),
-                          resposta(MensagemRps("E7", "Falha 7")), resposta(QString())});
+                         {resposta(MensagemRpsCoplan("E5", "Falha 5")), resposta(CompNfseCoplan("606", "6")),
+                          resposta(MensagemRpsCoplan("E7", "Falha 7")), resposta(QString())});
     const QString pasta = m_pasta.filePath(QStringLiteral("Consulta_lote_7_20012026100000"));
     const QString linhaPasta = QStringLiteral("4 Para mais informações, consulte os arquivos da pasta: ") + pasta;
     const auto consultar = [this] {

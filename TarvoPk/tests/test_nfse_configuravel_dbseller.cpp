@@ -22,7 +22,7 @@ TnRespostaTeste LoteRecebidoDBSeller(int lote)
 }
 
 // The text a request carries in the CDATA of its xml element.
-QString TextoDoXml(const TnRequisicaoTeste& r)
+QString TextoDoXmlDBSeller(const TnRequisicaoTeste& r)
 {
     const QString t = r.Texto();
     const QString de = QStringLiteral("<xml xmlns=\"\"><![CDATA[");
@@ -76,14 +76,14 @@ TEST_F(DBSellerTeste, CentoEVinteNotasEmTresLotesAssinados)
                                                                 "id=\"lote1\"><NumeroLote>%1</NumeroLote>")
                                                      .arg(10 + i)))
             << chamadas[i].Texto().left(600).toStdString();
-        const QString lote = SemDeclaracao(TextoDoXml(chamadas[i]));
+        const QString lote = SemDeclaracao(TextoDoXmlDBSeller(chamadas[i]));
         EXPECT_TRUE(lote.contains(QStringLiteral("<QuantidadeRps>%1</QuantidadeRps>").arg(rps[i])));
         ASSERT_EQ(ContarAssinaturasXml(lote), 1);
         const TnVerificacaoXml v = VerificarAssinaturaXml(lote, TnTesteCertificados::Padrao().AC().CertificadoDer);
         EXPECT_TRUE(v.Valida) << v.Erro.toStdString();
         EXPECT_EQ(v.Referencia, QStringLiteral("#lote1"));
     }
-    EXPECT_TRUE(TextoDoXml(chamadas[2]).contains(QStringLiteral("<Numero>101</Numero>")));
+    EXPECT_TRUE(TextoDoXmlDBSeller(chamadas[2]).contains(QStringLiteral("<Numero>101</Numero>")));
     EXPECT_EQ(ConsultaLoteAbrasfDupla::Lotes(), (QList<int>{10, 11, 12}));
     EXPECT_EQ(Valor("select count(*) from LOTERPSPROTOCOLO").toInt(), 3);
     EXPECT_EQ(Valor("select PROTOCOLORECEB from LOTERPSPROTOCOLO where NUMEROLOTERPS = 11").toString(), QStringLiteral("P-11"));
