@@ -26,7 +26,6 @@ const QStringList kAindaAusentes{
     "TTarvoDPGerarArqRPSSP0032", "TTarvoDPGerarArqRPSRS0080Espec",
     "TTarvoDPGerarArqRPSSimplISS", "TTarvoDPGerarArqRPSPB0096",
     "TTarvoDPGerarArqRPSBauhaus", "TTarvoDPGerarArqRPSConam",
-    "TTarvoDPGerarArqRPSGO0095",
     "TTarvoDPGerarArqRPSRS0096", "TTarvoDPGerarArqRPSPR0350",
     "TTarvoDPGerarArqRPSEquiplano", "TTarvoDPGerarArqRPSBethaVersao2", "TTarvoDPGerarArqRPSSmarapd",
     "TTarvoDPGerarArqRPSMG0501", "TTarvoDPGerarArqRPSPronimVersao2", "TTarvoDPGerarArqRPSMGM", "TTarvoDPGerarArqAracajuSE",

@@ -1,5 +1,7 @@
 #include "nfse/rps/TarvoGeradorAbrasf2_U.h"
 #include "core/nTexto.h"
+#include "data/nSQLDataSet.h"
+#include "nfse/TarvoWsdlGoianiaGO_U.h"
 #include "nfse/nConfiguradorCamposNFSe.h"
 #include "nfse/nInscricaoMunicipal.h"
 #include "nfse/nUtilNFSE.h"
@@ -42,6 +44,13 @@ const TnPerfilGeradorRps kPerfis[] = {
      .VersaoEnvio = "2.01", .IdDeclaracao = TnIdDeclaracaoRps::Unico, .Aliquota = F::Percentual2Inteiros,
      .MunicipioIncidencia = true, .InscricaoTomador = "000000", .CodigoPaisTomador = true, .ConstrucaoCivil = true,
      .EncodingEnvio = "UTF-8", .Assinatura = A::SoLote, .Transporte = TnTransporteLoteRps::Sincrono},
+    {.Sistema = 56, .Classe = "TTarvoDPGerarArqRPSGO0095", .Raiz = "GerarNfseEnvio", .NamespaceRaiz = NamespaceSchemaGoiania,
+     .NoLote = "Rps", .CabecalhoLote = false, .IdLote = nullptr, .PrefixoIdDeclaracao = nullptr, .IdRps = "rps1",
+     .SerieTesteNaHomologacao = true, .Competencia = false, .Aliquota = F::Percentual5Inteiros, .ValorIss = false,
+     .IssRetido = false, .ExigibilidadeIss = false, .MunicipiosSecundarios = true, .Datas = TnFormaDataRps::DataHora,
+     .DataEmissao = TnDataEmissaoRps::DiaDaGeracao, .ItemLista = TnItemListaRps::Nenhum, .InscricaoTomador = "000000",
+     .ProblemaTomadorDoRps = true, .OptanteEIncentivo = false, .Assinatura = A::RpsAposDeclaracao,
+     .Transporte = TnTransporteLoteRps::Sincrono, .LimiteRps = 1},
     {.Sistema = 126, .Classe = "TTarvoDPGerarArqRPSCoplan", .Raiz = "EnviarLoteRpsSincronoEnvio", .VersaoLote = "2.01",
      .Aliquota = F::Fracao, .AliquotaSoRetidoOptante = true, .ValorIss = false, .ItemLista = TnItemListaRps::SemPontos,
      .CodigoCnae = true, .MunicipioIncidencia = true, .InscricaoTomadorDoCliente = true, .ProblemaTomadorDoRps = true,
@@ -85,7 +94,8 @@ QString FormatarAliquotaRps(const Decimal& aliquota, TnFormaAliquotaRps forma)
 
 void TnDeclaracaoAbrasf2::Raiz()
 {
-    const TnXmlNode raiz = g.FXmlDocument->AddChild(QString::fromLatin1(p.Raiz), SnNsAbrasfSchema);
+    const TnXmlNode raiz =
+        g.FXmlDocument->AddChild(QString::fromLatin1(p.Raiz), p.NamespaceRaiz ? p.NamespaceRaiz() : SnNsAbrasfSchema);
     g.FNodeLoteRps = raiz.AddChild(p.NoLote ? QString::fromLatin1(p.NoLote) : QStringLiteral("Lote") + g.FPref);
     if (p.IdLote) g.FNodeLoteRps.SetAttribute(g.FNomeElementoId, QString::fromLatin1(p.IdLote));
     if (p.VersaoLote) g.FNodeLoteRps.SetAttribute(QStringLiteral("versao"), QString::fromLatin1(p.VersaoLote));
@@ -143,21 +153,23 @@ void TnDeclaracaoAbrasf2::Identificacao(const QString& id)
     const TnXmlNode rps =
         p.CabecalhoLote ? g.FNodeLoteRps.ChildNodes(QStringLiteral("Lista") + g.FPref).AddChild(g.FPref) : g.FNodeLoteRps;
     g.FNodeInfRps = rps.AddChild(QStringLiteral("InfDeclaracaoPrestacaoServico"));
-    g.FNodeInfRps.SetAttribute(g.FNomeElementoId, id);
+    if (!id.isEmpty()) g.FNodeInfRps.SetAttribute(g.FNomeElementoId, id);
     const auto data = [this](const QDateTime& d) {
         return p.Datas == TnFormaDataRps::DataHora ? d.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
                                                    : d.date().toString(QStringLiteral("yyyy-MM-dd"));
     };
     const QDateTime emitida = g.Nota().DataEmissao.Valor;
     const QDateTime emissaoRps = p.DataEmissao == TnDataEmissaoRps::DiaDaGeracao ? Now() : emitida;
-    const TnXmlNode inf = g.FNodeInfRps.AddChild(g.FPref);
+    TnXmlNode inf = g.FNodeInfRps.AddChild(g.FPref);
+    if (p.IdRps) inf.SetAttribute(g.FNomeElementoId, QString::fromLatin1(p.IdRps));
     const QString ident = QStringLiteral("Identificacao") + g.FPref;
     Definir(inf, {ident, QStringLiteral("Numero")}, g.Nota().Numero.Texto().trimmed());
-    Definir(inf, {ident, QStringLiteral("Serie")}, g.FParSerieNF);
+    Definir(inf, {ident, QStringLiteral("Serie")},
+            p.SerieTesteNaHomologacao && g.EhAmbienteHomologacao() ? QStringLiteral("TESTE") : g.FParSerieNF);
     Definir(inf, {ident, QStringLiteral("Tipo")}, QStringLiteral("1"));
     Definir(inf, {QStringLiteral("DataEmissao")}, data(emissaoRps));
     Definir(inf, {QStringLiteral("Status")}, SimNao(g.Nota().Operacao.Texto() == QStringLiteral("0")));
-    Definir(g.FNodeInfRps, {QStringLiteral("Competencia")}, data(emitida));
+    if (p.Competencia) Definir(g.FNodeInfRps, {QStringLiteral("Competencia")}, data(emitida));
 }
 
 void TnDeclaracaoAbrasf2::Servico()
@@ -187,8 +199,8 @@ void TnDeclaracaoAbrasf2::Servico()
         Definir(valores, {QStringLiteral("DescontoIncondicionado")}, zero);
         Definir(valores, {QStringLiteral("DescontoCondicionado")}, zero);
     }
-    Definir(servico, {QStringLiteral("IssRetido")}, SimNao(g.ItemTemIssRetido()));
-    QString codigo = g.PegarCodigoMunicipalValidar();
+    if (p.IssRetido) Definir(servico, {QStringLiteral("IssRetido")}, SimNao(g.ItemTemIssRetido()));
+    QString codigo = p.ItemLista == TnItemListaRps::Nenhum ? QString() : g.PegarCodigoMunicipalValidar();
     if (p.ItemLista == TnItemListaRps::CincoCaracteres) codigo = PreencherEsquerda(codigo, 5, u'0');
     if (p.ItemLista == TnItemListaRps::SemPontos) codigo.remove(u'.');
     if (p.TamanhoMaximoItemLista > 0 && codigo.size() > p.TamanhoMaximoItemLista) {
@@ -197,7 +209,7 @@ void TnDeclaracaoAbrasf2::Servico()
                               .arg(g.Item().DescrServico.Texto(), codigo)
                               .arg(p.TamanhoMaximoItemLista));
         g.FOcorreramErros = true;
-    } else {
+    } else if (p.ItemLista != TnItemListaRps::Nenhum) {
         Definir(servico, {QStringLiteral("ItemListaServico")}, codigo);
     }
     if (p.CodigoCnae) Definir(servico, {QStringLiteral("CodigoCnae")}, g.Complemento().CodigoCnaeServico.Texto());
@@ -206,8 +218,12 @@ void TnDeclaracaoAbrasf2::Servico()
     if (p.DiscriminacaoUmaLinha) discriminacao.replace(u'\r', u' ');
     Definir(servico, {QStringLiteral("Discriminacao")}, discriminacao);
     const QString municipio = QString::number(g.PegarCodigoMunicipioPrestacaoServico());
-    Definir(servico, {QStringLiteral("CodigoMunicipio")}, municipio);
-    Definir(servico, {QStringLiteral("ExigibilidadeISS")}, g.Complemento().NaturezaOperacao.Texto());
+    Definir(servico, {QStringLiteral("CodigoMunicipio")},
+            p.MunicipiosSecundarios
+                ? QString::number(CodigoSecundario(municipio.toInt(), QStringLiteral("Município da prestação do serviço")))
+                : municipio);
+    if (p.ExigibilidadeIss)
+        Definir(servico, {QStringLiteral("ExigibilidadeISS")}, g.Complemento().NaturezaOperacao.Texto());
     if (p.MunicipioIncidencia) Definir(servico, {QStringLiteral("MunicipioIncidencia")}, municipio);
 }
 
@@ -245,7 +261,10 @@ void TnDeclaracaoAbrasf2::Tomador()
     Definir(endereco, {QStringLiteral("Numero")}, TTarvoGerarArqRPS::ForcarTag(g.ValidarNumeroEnderecoTomador(p.ProblemaTomadorDoRps)));
     Definir(endereco, {QStringLiteral("Complemento")}, nota.TomadorComplemento.Texto().left(60));
     Definir(endereco, {QStringLiteral("Bairro")}, g.PegarBairroTomador(60));
-    Definir(endereco, {QStringLiteral("CodigoMunicipio")}, nota.TomadorCodigoRais.Texto());
+    Definir(endereco, {QStringLiteral("CodigoMunicipio")},
+            p.MunicipiosSecundarios
+                ? QString::number(CodigoSecundario(nota.TomadorCodigoRais.Valor, QStringLiteral("Município do tomador")))
+                : nota.TomadorCodigoRais.Texto());
     Definir(endereco, {QStringLiteral("Uf")}, nota.TomadorUf.Texto());
     if (p.CodigoPaisTomador) Definir(endereco, {QStringLiteral("CodigoPais")}, nota.TomadorCodigoPais.Texto());
     Definir(endereco, {QStringLiteral("Cep")}, g.PegarCEPTomador());
@@ -267,9 +286,29 @@ void TnDeclaracaoAbrasf2::Fim()
         g.RelatarProblemaGeracaoRPS(
             QStringLiteral("\"Regime Especial Tributação\" inválido. Por favor verifique o complemento do RPS."), true);
     Definir(g.FNodeInfRps, {QStringLiteral("RegimeEspecialTributacao")}, regime);
+    if (!p.OptanteEIncentivo) return;
     Definir(g.FNodeInfRps, {QStringLiteral("OptanteSimplesNacional")},
             SimNao(c.OptanteSimplesNacional.Texto() == QStringLiteral("1")));
     Definir(g.FNodeInfRps, {QStringLiteral("IncentivoFiscal")}, SimNao(c.IncentivadorCultural.Texto() == QStringLiteral("1")));
+}
+
+int TnDeclaracaoAbrasf2::CodigoSecundario(int codigoRais, const QString& contexto)
+{
+    const QVariantList m =
+        PegarValorCampo(QStringLiteral("MUNICIPIO"), QStringLiteral("NOMEMUNIC, SIGLAESTADO, CODIGOSECUND"),
+                        TnCondicao(QStringLiteral("CODIGORAIS = ?"), {codigoRais}))
+            .toList();
+    bool ok = false;
+    const int codigo = m.size() == 3 ? m[2].toString().trimmed().toInt(&ok) : 0;
+    if (ok && codigo != 0) return codigo;
+    g.RelatarProblemaGeracaoRPS(QStringLiteral("Município de ") + (m.size() == 3 ? m[0].toString() : QString()) +
+                                    QStringLiteral("-") + (m.size() == 3 ? m[1].toString() : QString()) +
+                                    QStringLiteral(" (") + contexto +
+                                    QStringLiteral(") deve possuir o código específico da tabela da prefeitura de Goiânia-GO. "
+                                                   "Por favor abra cadastro de municípios e informe o código correto no "
+                                                   "campo \"Código Secundário\""),
+                                true);
+    return 0;
 }
 
 QString TnDeclaracaoAbrasf2::Telefone()
@@ -341,6 +380,33 @@ QString AssinarCadaDeclaracao(TTarvoDPGerarArqRPSAbrasfWS& g, const QString& lot
     return r;
 }
 
+// The declaration's Rps signed as a text of its own; its signature put right
+// after the declaration's end tag.
+QString AssinarRpsAposDeclaracao(TTarvoDPGerarArqRPSAbrasfWS& g, const QString& lote, const QString& certificado)
+{
+    g.nXMLDocAux.LoadFromXML(lote, QStringLiteral("lote RPS"));
+    const TnXmlNode inf =
+        TnXmlUtils::PegarNodePorNome(g.nXMLDocAux.DocumentElement(), QStringLiteral("InfDeclaracaoPrestacaoServico"));
+    const TnXmlNode rps = inf.IsNull() ? TnXmlNode() : TnXmlUtils::PegarNodePorNome(inf, g.FPref);
+    if (rps.IsNull()) return lote;
+    QString t = rps.XML();
+    // Signed with the namespace it has in the lot, so that its digest is the
+    // one a verifier computes in place.
+    const QString ns = rps.NamespaceURI(), abertura = QStringLiteral("<") + g.FPref;
+    if (!ns.isEmpty() && t.startsWith(abertura) && !t.startsWith(abertura + QStringLiteral(" xmlns=")))
+        t.insert(abertura.size(), QStringLiteral(" xmlns=\"") + ns + QStringLiteral("\""));
+    TnUtilNFSE::AssinarTagXML(t, g.FPref, certificado, QString());
+    const qsizetype i = t.indexOf(QStringLiteral("<Signature"));
+    const QString fimAssinatura = QStringLiteral("</Signature>");
+    const qsizetype f = t.indexOf(fimAssinatura, i);
+    const QString fimDeclaracao = QStringLiteral("</InfDeclaracaoPrestacaoServico>");
+    const qsizetype onde = lote.indexOf(fimDeclaracao);
+    if (i < 0 || f < 0 || onde < 0) return lote;
+    QString r = lote;
+    r.insert(onde + fimDeclaracao.size(), t.mid(i, f + fimAssinatura.size() - i));
+    return r;
+}
+
 } // namespace
 
 QString AssinarLoteNoPadrao(TTarvoDPGerarArqRPSAbrasfWS& g, const QString& lote, const QString& certificado,
@@ -354,6 +420,7 @@ QString AssinarLoteNoPadrao(TTarvoDPGerarArqRPSAbrasfWS& g, const QString& lote,
     case A::RpsSemNamespaceELote: r = AssinarCadaRps(g, lote, certificado, true); break;
     case A::DeclaracaoNoLugarELote: r = AssinarCadaDeclaracao(g, lote, certificado); break;
     case A::SoDeclaracoes: return AssinarCadaDeclaracao(g, lote, certificado);
+    case A::RpsAposDeclaracao: return AssinarRpsAposDeclaracao(g, lote, certificado);
     }
     TnUtilNFSE::AssinarTagXML(r, QStringLiteral("Lote") + g.FPref, certificado, QString());
     return r;

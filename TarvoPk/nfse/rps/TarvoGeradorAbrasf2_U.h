@@ -30,6 +30,7 @@ enum class TnItemListaRps {
     ComoCadastrado,
     CincoCaracteres,   // filled on the left with "0" to 5 characters: "101" -> "00101"
     SemPontos,         // every "." removed: "01.07" -> "0107"
+    Nenhum,            // not written
 };
 // How DataEmissao and Competencia are written.
 enum class TnFormaDataRps { Data, DataHora };
@@ -65,6 +66,8 @@ enum class TnAssinaturaLoteRps {
     DeclaracaoNoLugarELote,
     // the same without the lot's signature
     SoDeclaracoes,
+    // the declaration's Rps signed, its signature put right after the declaration
+    RpsAposDeclaracao,
 };
 // Whether the answer to the sending brings the NFS-e (no lot query) or a protocol.
 enum class TnTransporteLoteRps { Assincrono, Sincrono };
@@ -73,6 +76,8 @@ struct TnPerfilGeradorRps {
     int Sistema = 0;
     const char* Classe = "";
     const char* Raiz = "EnviarLoteRpsEnvio";
+    // The namespace of the document (null: the ABRASF schema's).
+    QString (*NamespaceRaiz)() = nullptr;
     // The lot node under the root (null: "Lote" + the prefix, LoteRps).
     const char* NoLote = nullptr;
     // The lot header (number, provider, RPS count) and the RPS list; false:
@@ -85,12 +90,23 @@ struct TnPerfilGeradorRps {
     // The version attribute put on LoteRps only in the text sent (null: none).
     const char* VersaoEnvio = nullptr;
     TnIdDeclaracaoRps IdDeclaracao = TnIdDeclaracaoRps::Posicao;
-    // What goes before the position in a declaration's id.
+    // What goes before the position in a declaration's id (null: no id).
     const char* PrefixoIdDeclaracao = "rps";
+    // The id of the declaration's Rps (null: none).
+    const char* IdRps = nullptr;
+    // The RPS series is "TESTE" in the test environment.
+    bool SerieTesteNaHomologacao = false;
+    bool Competencia = true;
     TnFormaAliquotaRps Aliquota = TnFormaAliquotaRps::Percentual4Decimais;
     // The rate is written only for retained ISS of a Simples Nacional optant.
     bool AliquotaSoRetidoOptante = false;
     bool ValorIss = true;
+    bool IssRetido = true;
+    bool ExigibilidadeIss = true;
+    // The municipalities of the service and of the taker by the secondary
+    // code of the municipality (MUNICIPIO.CODIGOSECUND), a missing one a
+    // problem of the RPS.
+    bool MunicipiosSecundarios = false;
     TnFormaDataRps Datas = TnFormaDataRps::Data;
     TnDataEmissaoRps DataEmissao = TnDataEmissaoRps::EmissaoDaNota;
     TnInscricaoPrestadorRps InscricaoPrestador = TnInscricaoPrestadorRps::Texto;
@@ -121,6 +137,7 @@ struct TnPerfilGeradorRps {
     TnTelefoneTomadorRps Telefone = TnTelefoneTomadorRps::Padrao;
     TnEmailTomadorRps Email = TnEmailTomadorRps::Padrao;
     bool ConstrucaoCivil = false;
+    bool OptanteEIncentivo = true;
     // The special regime, when there is one, must be a code of the Porto
     // Velho list (TnConfiguradorCamposNFSe).
     bool RegimeEspecialPortoVelho = false;
@@ -166,6 +183,9 @@ public:
     // The establishment's registration, checked and read once per lot (the
     // same for every RPS of it).
     QString InscricaoPrestador();
+    // The secondary code of the municipality of RAIS code `codigoRais`; a
+    // missing one is reported with `contexto` (0 then).
+    int CodigoSecundario(int codigoRais, const QString& contexto);
 
 private:
     TTarvoDPGerarArqRPSAbrasf& g;
@@ -228,6 +248,7 @@ public:
     virtual QString IdDeclaracao()
     {
         if (FPerfil.IdDeclaracao == TnIdDeclaracaoRps::Unico) return QString::number(FIdRpsUnico);
+        if (!FPerfil.PrefixoIdDeclaracao) return QString();
         return QString::fromLatin1(FPerfil.PrefixoIdDeclaracao) + QString::number(this->FQtdeRPSGerados + 1);
     }
     void SetarValorTagQtdeRps() override
