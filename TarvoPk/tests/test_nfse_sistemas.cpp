@@ -26,7 +26,7 @@ const QStringList kAindaAusentes{
     "TTarvoDPGerarArqRPSSP0032", "TTarvoDPGerarArqRPSRS0080Espec",
     "TTarvoDPGerarArqRPSSimplISS", "TTarvoDPGerarArqRPSPB0096",
     "TTarvoDPGerarArqRPSBauhaus", "TTarvoDPGerarArqRPSConam",
-    "TTarvoDPGerarArqRPSRS0096", "TTarvoDPGerarArqRPSPR0350",
+    "TTarvoDPGerarArqRPSRS0096",
     "TTarvoDPGerarArqRPSEquiplano", "TTarvoDPGerarArqRPSBethaVersao2", "TTarvoDPGerarArqRPSSmarapd",
     "TTarvoDPGerarArqRPSMG0501", "TTarvoDPGerarArqRPSPronimVersao2", "TTarvoDPGerarArqRPSMGM", "TTarvoDPGerarArqAracajuSE",
     "TTarvoDPGerarArqRPSSoftplan",
@@ -35,7 +35,7 @@ const QStringList kAindaAusentes{
     "TTarvoDPConsultarLoteRPSSP0032",
     "TTarvoDPConsultarLoteRPSRSSimplISS",
     "TTarvoDPConsultarLoteRPSPB0096",
-    "TTarvoDPConsultarLoteRpsRS0096", "TTarvoDPConsultarLoteRPSPR0350",
+    "TTarvoDPConsultarLoteRpsRS0096",
     "TTarvoConsultarLoteRPSPronimVersao2", "TTarvoDPConsultarLoteRPSMGM", "TTarvoConsultarLoteRPSAracajuSE",
 };
 
