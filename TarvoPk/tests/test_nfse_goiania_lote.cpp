@@ -143,3 +143,21 @@ TEST_F(GoianiaLoteTeste, MunicipioSemCodigoDaPrefeituraNaoEnvia)
     EXPECT_TRUE(Chamadas("/go/envio").isEmpty());
     EXPECT_EQ(NumeroLoteGravado(), 9);
 }
+
+TEST_F(GoianiaLoteTeste, RespostaSemCodigoDeVerificacaoERecusada)
+{
+    NotaCompleta(5);
+    QString incompleta = NfseGoiania("501");
+    incompleta.remove(QStringLiteral("<CodigoVerificacao>G501</CodigoVerificacao>"));
+    const QStringList arvore = Gerar(5, 5, {RespostaGerarGoiania(incompleta)});
+    EXPECT_EQ(arvore.join(u'\n'),
+              (QStringList{QStringLiteral("4 Arquivo gerado com sucesso em ") + Arquivo(10),
+                           QStringLiteral("0 O sistema da prefeitura recusou o lote RPS devido a 1 problema(s)."),
+                           QStringLiteral("  4 A resposta do envio (") + m_pasta.filePath(QStringLiteral("Envio_Lote_10_response.xml")) +
+                               QStringLiteral(") não traz mensagens nem o elemento \"CodigoVerificacao\" da NFS-e; nada foi "
+                                              "gravado."),
+                           Log(10)})
+                  .join(u'\n'));
+    EXPECT_EQ(Valor("select count(*) from LOTERPSPROTOCOLO").toInt(), 0);
+    EXPECT_EQ(NumeroLoteGravado(), 9);
+}
