@@ -53,6 +53,26 @@ void TTarvoDPConsultarLoteRPSAbrasf::RelatarRetornoConsultaLote(const TRetornoWS
     GetProcessoUser()->MsgTree().Add(ntMsgInformacao, SnParaMaisInformacoes + AArquivo);
 }
 
+TNFSeGerada TTarvoDPConsultarLoteRPSAbrasf::NFSeDoInfNfse(const TnXmlNode& AInfNfse, const QString& ANumeroRps,
+                                                          const QString& ASerie) const
+{
+    const auto texto = [&AInfNfse](const char* nome) {
+        const TnXmlNode n = TnUtilNFSE::PegarNodePorNome(AInfNfse, QString::fromLatin1(nome));
+        return n.IsNull() ? QString() : n.Text().trimmed();
+    };
+    TNFSeGerada n;
+    n.CodigoEscrit = QString::number(FParCodigoEscrit);
+    n.NumeroRps = ANumeroRps;
+    n.SerieRps = ASerie;
+    n.Status = QStringLiteral("1");
+    n.CodigoVerificacao = texto("CodigoVerificacao");
+    const QString emissao = texto("DataEmissao");
+    const QDateTime d = TnUtilNFSE::DateTimeXMLToDateTime(emissao);
+    n.DataEmissao = d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy HH.mm.ss")) : emissao;
+    n.NumeroNfse = texto("Numero");
+    return n;
+}
+
 QString RequisicaoConsultaAbrasf100(const QString& elemento, const QString& ns, const QString& cnpj, const QString& im,
                                    const QString& protocolo)
 {

@@ -30,6 +30,10 @@ public:
     // complements and listed at level 5, else its messages at level 0; then
     // the answer file.
     void RelatarRetornoConsultaLote(const TRetornoWS& ARetorno, const QString& AArquivo);
+    // The issued NFS-e of an InfNfse, for RPS `ANumeroRps` of series
+    // `ASerie`: the first CodigoVerificacao, DataEmissao ("dd.MM.yyyy
+    // HH.mm.ss", kept as read when it does not read) and Numero below it.
+    TNFSeGerada NFSeDoInfNfse(const TnXmlNode& AInfNfse, const QString& ANumeroRps, const QString& ASerie) const;
 
     QString FUrlConsulta;
     bool FConsultarLoteSomenteQuandoProcessado = false;

@@ -16,21 +16,6 @@ QString TnWsdlCoplanConsultaLote::Chamar(const QString& xml)
                                xml, Descr);
 }
 
-void TTarvoDPConsultarLoteRPSCoplan::Consultar()
-{
-    PegarDadosConsulta();
-    FUrlConsulta = TnUtilNFSE::PegarCfgNfsePorEscrit(FParCodigoEscrit).ExtrairURLDaCfgNfse(QStringLiteral("URLConsulta"), false);
-    FServico = PegarWsdlServicoConsultarLote();
-    FDescricao = FServico->Descr;
-    try {
-        ConsultarCadaRps();
-    } catch (...) {
-        FServico.reset();
-        throw;
-    }
-    FServico.reset();
-}
-
 std::unique_ptr<TWsdlServico> TTarvoDPConsultarLoteRPSCoplan::PegarWsdlServicoConsultarLote()
 {
     return std::make_unique<TnWsdlCoplanConsultaLote>(
@@ -44,15 +29,11 @@ QString TTarvoDPConsultarLoteRPSCoplan::MontarXMLConsultaLote()
                                      FCnpjEscrit, LimparStrToAlphaNumeric(FInscrMunicEscrit));
 }
 
-void TTarvoDPConsultarLoteRPSCoplan::ConsultarRps(int ANumero)
+TRetornoWS TTarvoDPConsultarLoteRPSCoplan::LerRespostaRps(const QString& AResposta)
 {
-    FNumeroRpsAtual = QString::number(ANumero);
-    FServico->Descr = DescricaoRps(FDescricao, ANumero);
-    FArquivoResposta = FServico->PegarNomeArqLogResponse();
-    const QString resposta = FServico->ChamarAndLog(MontarXMLConsultaLote());
     TRetornoWS r;
-    MontarRetornoWSConsultaLoteCoplan(r, resposta);
-    RelatarRetornoConsultaLote(r, FArquivoResposta);
+    MontarRetornoWSConsultaLoteCoplan(r, AResposta);
+    return r;
 }
 
 void TTarvoDPConsultarLoteRPSCoplan::MontarRetornoWSConsultaLoteCoplan(TRetornoWS& AResult, const QString& AResposta)

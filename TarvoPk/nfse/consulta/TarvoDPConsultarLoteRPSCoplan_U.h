@@ -15,21 +15,15 @@ public:
 
 class TTarvoDPConsultarLoteRPSCoplan : public TTarvoDPConsultarLoteRpsPorRps {
 public:
-    void Consultar() override;
+    void Consultar() override { ConsultarComUmServico(); }
     // ConsultarNfseRpsEnvio of FNumeroRpsAtual (a TAB after IdentificacaoRps),
     // the office's registration in letters and digits.
     QString MontarXMLConsultaLote() override;
     // TnWsdlCoplanConsultaLote at "URLConsulta", named "Consulta_Lote_<lot>".
     std::unique_ptr<TWsdlServico> PegarWsdlServicoConsultarLote() override;
-    void ConsultarRps(int ANumero) override;
+    TRetornoWS LerRespostaRps(const QString& AResposta) override;
     // Confirmed without return messages, with the NFS-e of the answer; the
     // answers of the confirmed RPS of the run go together into
     // "NFSe_geradas_Lote_<lot>.xml".
     void MontarRetornoWSConsultaLoteCoplan(TRetornoWS& AResult, const QString& AResposta);
-
-    QString FNumeroRpsAtual;
-
-private:
-    std::unique_ptr<TWsdlServico> FServico;
-    QString FDescricao;
 };

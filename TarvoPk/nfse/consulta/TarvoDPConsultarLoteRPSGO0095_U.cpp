@@ -6,21 +6,6 @@
 
 N_REGISTRAR_CLASSE(TTarvoDPConsultarLoteRPSGO0095);
 
-void TTarvoDPConsultarLoteRPSGO0095::Consultar()
-{
-    PegarDadosConsulta();
-    FUrlConsulta = TnUtilNFSE::PegarCfgNfsePorEscrit(FParCodigoEscrit).ExtrairURLDaCfgNfse(QStringLiteral("URLConsulta"), false);
-    FServico = PegarWsdlServicoConsultarLote();
-    FDescricao = FServico->Descr;
-    try {
-        ConsultarCadaRps();
-    } catch (...) {
-        FServico.reset();
-        throw;
-    }
-    FServico.reset();
-}
-
 std::unique_ptr<TWsdlServico> TTarvoDPConsultarLoteRPSGO0095::PegarWsdlServicoConsultarLote()
 {
     return std::make_unique<TWsdlServicoConsultarGoianiaGO>(
@@ -33,15 +18,6 @@ QString TTarvoDPConsultarLoteRPSGO0095::MontarXMLConsultaLote()
     const QString serie = EhAmbienteHomologacao() ? QStringLiteral("TESTE") : FSerieRPSOriginal;
     return RequisicaoConsultaNfseRps(QStringLiteral("<?xml version=\"1.0\"?>"), NamespaceSchemaGoiania(), false,
                                      FNumeroRpsAtual.toInt(), serie, FCnpjEscrit, FInscrMunicEscrit);
-}
-
-void TTarvoDPConsultarLoteRPSGO0095::ConsultarRps(int ANumero)
-{
-    FNumeroRpsAtual = QString::number(ANumero);
-    FServico->Descr = DescricaoRps(FDescricao, ANumero);
-    FArquivoResposta = FServico->PegarNomeArqLogResponse();
-    const QString resposta = FServico->ChamarAndLog(MontarXMLConsultaLote());
-    RelatarRetornoConsultaLote(MontarRetornoWSConsultaLoteGO0095(resposta), FArquivoResposta);
 }
 
 TRetornoWS TTarvoDPConsultarLoteRPSGO0095::MontarRetornoWSConsultaLoteGO0095(const QString& AResposta)
@@ -72,19 +48,8 @@ TRetornoWS TTarvoDPConsultarLoteRPSGO0095::MontarRetornoWSConsultaLoteGO0095(con
     TnXmlNode resposta = TnUtilNFSE::PegarNodePorNome(raiz, QStringLiteral("ConsultarNfseRpsResposta"));
     if (resposta.IsNull()) resposta = raiz;
     const TnXmlNode inf = TnUtilNFSE::PegarNodePorNome(resposta, QStringLiteral("InfNfse"));
-    if (!inf.IsNull()) {
-        TNFSeGerada n;
-        n.CodigoEscrit = QString::number(FParCodigoEscrit);
-        n.NumeroRps = FNumeroRpsAtual;
-        n.SerieRps = FSerieRPSOriginal;
-        n.Status = QStringLiteral("1");
-        n.CodigoVerificacao = texto(inf, "CodigoVerificacao");
-        const QString emissao = texto(inf, "DataEmissao");
-        const QDateTime d = TnUtilNFSE::DateTimeXMLToDateTime(emissao);
-        n.DataEmissao = d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy HH.mm.ss")) : emissao;
-        n.NumeroNfse = texto(inf, "Numero");
-        r.NFSeGeradas << n;
-    }
+    // (An NFS-e without its values is recorded with those it has.)
+    if (!inf.IsNull()) r.NFSeGeradas << NFSeDoInfNfse(inf, FNumeroRpsAtual, FSerieRPSOriginal);
     r.Mensagem = SnLoteConfirmouNFSe.arg(r.NFSeGeradas.size());
     GuardarRespostaConfirmada(raiz);
     return r;

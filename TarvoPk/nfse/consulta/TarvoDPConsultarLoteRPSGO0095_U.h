@@ -7,7 +7,7 @@
 
 class TTarvoDPConsultarLoteRPSGO0095 : public TTarvoDPConsultarLoteRpsPorRps {
 public:
-    void Consultar() override;
+    void Consultar() override { ConsultarComUmServico(); }
     // ConsultarNfseRpsEnvio of FNumeroRpsAtual in the municipality's schema
     // namespace: series "TESTE" in the test environment, the registration as
     // loaded; every value escaped.
@@ -15,15 +15,9 @@ public:
     // TWsdlServicoConsultarGoianiaGO at "URLConsulta", named
     // "Consulta_Situacao_Lote_<lot>", without certificate.
     std::unique_ptr<TWsdlServico> PegarWsdlServicoConsultarLote() override;
-    void ConsultarRps(int ANumero) override;
+    TRetornoWS LerRespostaRps(const QString& AResposta) override { return MontarRetornoWSConsultaLoteGO0095(AResposta); }
     // Confirmed when the answer has no message other than L000: the NFS-e of
     // this RPS (under the lot's recorded series); else one message per
     // message element, "Codigo - Mensagem - Correcao".
     TRetornoWS MontarRetornoWSConsultaLoteGO0095(const QString& AResposta);
-
-    QString FNumeroRpsAtual;
-
-private:
-    std::unique_ptr<TWsdlServico> FServico;
-    QString FDescricao;
 };

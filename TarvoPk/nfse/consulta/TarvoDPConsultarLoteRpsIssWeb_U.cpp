@@ -59,22 +59,8 @@ TRetornoWS TTarvoDPConsultarLoteRpsIssWeb::MontarRetornoWSConsultaLote(const QSt
         r.Mensagens << SnLoteSemInformacoes;
         return r;
     }
-    const auto texto = [&inf](const char* nome) {
-        const TnXmlNode n = TnUtilNFSE::PegarNodePorNome(inf, QString::fromLatin1(nome));
-        return n.IsNull() ? QString() : n.Text().trimmed();
-    };
     r.Sucesso = true;
-    TNFSeGerada n;
-    n.CodigoEscrit = QString::number(FParCodigoEscrit);
-    n.NumeroRps = QString::number(FNumeroNSInicio);
-    n.SerieRps = FSerieRPSOriginal;
-    n.Status = QStringLiteral("1");
-    n.CodigoVerificacao = texto("CodigoVerificacao");
-    const QString emissao = texto("DataEmissao");
-    const QDateTime d = TnUtilNFSE::DateTimeXMLToDateTime(emissao);
-    n.DataEmissao = d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy HH.mm.ss")) : emissao;
-    n.NumeroNfse = texto("Numero");
-    r.NFSeGeradas << n;
+    r.NFSeGeradas << NFSeDoInfNfse(inf, QString::number(FNumeroNSInicio), FSerieRPSOriginal);
     r.Mensagem = SnLoteConfirmouNFSe.arg(r.NFSeGeradas.size());
     return r;
 }

@@ -8,6 +8,32 @@ void TTarvoDPConsultarLoteRpsPorRps::ConsultarCadaRps()
     for (int n = FNumeroNSInicio; n <= FNumeroNSFim; ++n) ConsultarRps(n);
 }
 
+void TTarvoDPConsultarLoteRpsPorRps::ConsultarComUmServico()
+{
+    PegarDadosConsulta();
+    FUrlConsulta = TnUtilNFSE::PegarCfgNfsePorEscrit(FParCodigoEscrit).ExtrairURLDaCfgNfse(QStringLiteral("URLConsulta"), false);
+    FServico = PegarWsdlServicoConsultarLote();
+    FDescricao = FServico->Descr;
+    try {
+        ConsultarCadaRps();
+    } catch (...) {
+        FServico.reset();
+        throw;
+    }
+    FServico.reset();
+}
+
+void TTarvoDPConsultarLoteRpsPorRps::ConsultarRps(int ANumero)
+{
+    FNumeroRpsAtual = QString::number(ANumero);
+    FServico->Descr = DescricaoRps(FDescricao, ANumero);
+    FArquivoResposta = FServico->PegarNomeArqLogResponse();
+    const QString resposta = FServico->ChamarAndLog(MontarXMLConsultaLote());
+    RelatarRetornoConsultaLote(LerRespostaRps(resposta), FArquivoResposta);
+}
+
+TRetornoWS TTarvoDPConsultarLoteRpsPorRps::LerRespostaRps(const QString&) { return TRetornoWS(); }
+
 void TTarvoDPConsultarLoteRpsPorRps::GuardarRespostaConfirmada(const TnXmlNode& AResposta)
 {
     FRespostasConfirmadas << AResposta.XML();

@@ -10,7 +10,13 @@ public:
     // ConsultarRps for each number from FNumeroNSInicio to FNumeroNSFim
     // (none when the last is below the first).
     void ConsultarCadaRps();
-    virtual void ConsultarRps(int ANumero) = 0;
+    // The run of a query whose one service (PegarWsdlServicoConsultarLote,
+    // at "URLConsulta") serves every RPS: the lot's data, then each RPS.
+    void ConsultarComUmServico();
+    // One RPS through that service: the request of MontarXMLConsultaLote
+    // for FNumeroRpsAtual, its answer read by LerRespostaRps and reported.
+    virtual void ConsultarRps(int ANumero);
+    virtual TRetornoWS LerRespostaRps(const QString& AResposta);
 
     static QString DescricaoRps(const QString& ADescricao, int ANumero)
     {
@@ -26,6 +32,10 @@ public:
     // with those of the RPS confirmed before it in the run.
     void GuardarRespostaConfirmada(const TnXmlNode& AResposta);
 
+    QString FNumeroRpsAtual;
+
 private:
     QStringList FRespostasConfirmadas;
+    std::unique_ptr<TWsdlServico> FServico;
+    QString FDescricao;
 };
