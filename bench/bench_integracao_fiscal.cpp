@@ -8,6 +8,7 @@
 // writes (read back once), inserted by one prepared statement per table in
 // one transaction. Prints, at each size, the medians and their ratio.
 #include "nBenchBanco.h"
+#include "nBenchEscritas.h"
 #include "nBenchMedida.h"
 
 #include "core/nRegistro.h"
@@ -30,13 +31,7 @@ int kNotas = 0;
 nbench::TnTemposPorTamanho g_tempoRun, g_tempoPiso;
 int g_linhas = 0;
 
-// The tables the run writes, in its order, and what each row holds.
-struct TnTabelaEscrita {
-    QString nome;
-    QStringList colunas;
-    std::vector<QVariantList> linhas;
-};
-std::vector<TnTabelaEscrita> g_escritas;
+std::vector<nbench::TnTabelaEscrita> g_escritas;
 
 const char* const kTabelas[] = {"PRODUTO", "LCTOFISSAI", "LCTOFISSAIVALORISS", "LCTOFISSAICFOP", "LCTOFISSAIRETIDO",
                                 "LCTOFISSAIPRODUTO", "LCTOFISSAIPISCOFINS", "LCTOFISENT", "LCTOFISENTVALORISS",
@@ -137,25 +132,10 @@ TnDMPowerParam* processo()
 void lerEscritas()
 {
     auto& con = nDMConexao();
-    g_escritas.clear();
-    g_linhas = 0;
     con.StartTransaction();
     processo()->LimparMsgLista();
     if (!processo()->ExecutarProcesso()) throw std::runtime_error("the run failed");
-    for (const char* t : kTabelas) {
-        TnTabelaEscrita e;
-        e.nome = QString::fromLatin1(t);
-        QSqlQuery q = con.Executar(QStringLiteral("select * from ") + e.nome);
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i) e.colunas << r.fieldName(i);
-        while (q.next()) {
-            QVariantList l;
-            for (int i = 0; i < r.count(); ++i) l << q.value(i);
-            e.linhas.push_back(l);
-        }
-        g_linhas += int(e.linhas.size());
-        g_escritas.push_back(std::move(e));
-    }
+    g_escritas = nbench::LerTabelas(kTabelas, g_linhas);
     con.RollBack();
 }
 
@@ -181,17 +161,7 @@ void BM_InsertPreparado(benchmark::State& state)
     for (auto _ : state) {
         const auto t0 = nbench::Relogio::now();
         con.StartTransaction();
-        bool ok = true;
-        for (const TnTabelaEscrita& e : g_escritas) {
-            QString marcas;
-            for (int i = 0; i < e.colunas.size(); ++i) marcas += i ? QStringLiteral(", ?") : QStringLiteral("?");
-            QSqlQuery q(con.Database());
-            ok = q.prepare(QStringLiteral("insert into %1 (%2) values (%3)").arg(e.nome, e.colunas.join(u','), marcas)) && ok;
-            for (const QVariantList& l : e.linhas) {
-                for (int i = 0; i < l.size(); ++i) q.bindValue(i, l[i]);
-                ok = q.exec() && ok;
-            }
-        }
+        const bool ok = nbench::InserirPreparado(g_escritas);
         const double s = nbench::SegundosDesde(t0);
         con.RollBack();
         if (!ok) state.SkipWithError("prepared statement failed");

@@ -584,6 +584,17 @@ protected:
                 {"3", "Sintética", "RECEITAS", "Crédito", "Não se aplica"},
                 {"3.1", "Analítica", "HONORARIOS", "Crédito", "Não se aplica"}};
     }
+    // One new account typed on the chart's open registration (not saved).
+    static void DigitarConta(TnFrmCadastro* f, const ContaNova& c)
+    {
+        Clicar(f, "nActFInserir");
+        Digitar(f, "CLASSIFCONTA", QString::fromLatin1(c.classif));
+        Escolher(f, "TIPOCONTA", QString::fromUtf8(c.tipo));
+        Digitar(f, "DESCRCONTA", QString::fromUtf8(c.descr));
+        Escolher(f, "NATURSALDO", QString::fromUtf8(c.natureza));
+        Escolher(f, "MODALIDADECONTA", QString::fromUtf8(c.modalidade));
+        Escolher(f, "BALANCOFINANCEIRO", QStringLiteral("Não"));
+    }
     // The accounts of the chart, typed in order.
     void CadastrarPlanoDeContas(const std::vector<ContaNova>& contas)
     {
@@ -592,13 +603,7 @@ protected:
         ASSERT_NE(f, nullptr);
         for (const auto& c : contas) {
             SCOPED_TRACE(c.classif);
-            Clicar(f, "nActFInserir");
-            Digitar(f, "CLASSIFCONTA", QString::fromLatin1(c.classif));
-            Escolher(f, "TIPOCONTA", QString::fromUtf8(c.tipo));
-            Digitar(f, "DESCRCONTA", QString::fromUtf8(c.descr));
-            Escolher(f, "NATURSALDO", QString::fromUtf8(c.natureza));
-            Escolher(f, "MODALIDADECONTA", QString::fromUtf8(c.modalidade));
-            Escolher(f, "BALANCOFINANCEIRO", QStringLiteral("Não"));
+            DigitarConta(f, c);
             Gravar(f, c.classif);
         }
         Foto(QStringLiteral("plano_de_contas"));

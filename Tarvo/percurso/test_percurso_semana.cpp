@@ -145,6 +145,26 @@ protected:
         while (q.next()) r << QStringLiteral("%1 %2").arg(q.value(0).toInt()).arg(Decimal::fromVariant(q.value(1), 2).toString(2));
         return r;
     }
+    // The work area's "Pagamentos": every title of the dialog it opens is
+    // marked with a double click and the dialog closed; the titles of the
+    // dialogs seen are returned.
+    static QStringList PagamentosDaArea(TnFrmPowerParam* area)
+    {
+        QStringList dialogos;
+        QTimer marcar;
+        QObject::connect(&marcar, &QTimer::timeout, [&dialogos] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m) return;
+            dialogos << m->windowTitle();
+            if (auto* grade = m->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid")))
+                for (int r = 0; r < grade->model()->rowCount(); ++r) emit grade->doubleClicked(grade->model()->index(r, 0));
+            m->close();
+        });
+        marcar.start(100);
+        ClicarNaBarra(area, "btnExPagamento");
+        marcar.stop();
+        return dialogos;
+    }
     // One account more on the chart, typed on its registration (`antes`
     // fills what the account's modality asks for before it is saved).
     void IncluirConta(const ContaNova& c, const std::function<void(TnFrmCadastro*)>& antes = {})
@@ -152,13 +172,7 @@ protected:
         Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Plano de Contas")});
         TnFrmCadastro* f = FormCadastro(QStringLiteral("TnDovraDMDOVRACONTA"));
         ASSERT_NE(f, nullptr);
-        Clicar(f, "nActFInserir");
-        Digitar(f, "CLASSIFCONTA", QString::fromLatin1(c.classif));
-        Escolher(f, "TIPOCONTA", QString::fromUtf8(c.tipo));
-        Digitar(f, "DESCRCONTA", QString::fromUtf8(c.descr));
-        Escolher(f, "NATURSALDO", QString::fromUtf8(c.natureza));
-        Escolher(f, "MODALIDADECONTA", QString::fromUtf8(c.modalidade));
-        Escolher(f, "BALANCOFINANCEIRO", QStringLiteral("Não"));
+        DigitarConta(f, c);
         if (antes) antes(f);
         Gravar(f, c.classif);
         Fechar(f);
@@ -378,19 +392,7 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
     {
         TnFrmPowerParam* area = AbrirAreaDeTrabalho();
         ASSERT_NE(area, nullptr);
-        QStringList dialogos;
-        QTimer marcar;
-        QObject::connect(&marcar, &QTimer::timeout, [&dialogos] {
-            QWidget* m = QApplication::activeModalWidget();
-            if (!m) return;
-            dialogos << m->windowTitle();
-            if (auto* grade = m->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid")))
-                for (int r = 0; r < grade->model()->rowCount(); ++r) emit grade->doubleClicked(grade->model()->index(r, 0));
-            m->close();
-        });
-        marcar.start(100);
-        ClicarNaBarra(area, "btnExPagamento");
-        marcar.stop();
+        const QStringList dialogos = PagamentosDaArea(area);
         ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
         EXPECT_EQ(dialogos.value(0), QStringLiteral("Contas a Pagar"));
         ASSERT_NO_FATAL_FAILURE(PagarDaConta(contaBanco));
@@ -778,17 +780,7 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
     {
         TnFrmPowerParam* area = AbrirAreaDeTrabalho();
         ASSERT_NE(area, nullptr);
-        QTimer marcar;
-        QObject::connect(&marcar, &QTimer::timeout, [] {
-            QWidget* m = QApplication::activeModalWidget();
-            if (!m) return;
-            if (auto* grade = m->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid")))
-                for (int r = 0; r < grade->model()->rowCount(); ++r) emit grade->doubleClicked(grade->model()->index(r, 0));
-            m->close();
-        });
-        marcar.start(100);
-        ClicarNaBarra(area, "btnExPagamento");
-        marcar.stop();
+        PagamentosDaArea(area);
         ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
         QStringList dialogos;
         bool emitido = false;

@@ -6,6 +6,7 @@
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
 #include <QHash>
+#include <algorithm>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -412,19 +413,26 @@ void TTarvoDPGerarBoletoGrafico::Executar()
         nDMConexao().RegistrarTabelaAlterada(QStringLiteral("CONTARECEBER"), this);
         // The boleto records, loaded into the dataset at the end of the run;
         // each value goes through its field's conversion as a typed one would.
-        std::vector<QVector<QVariant>> registros;
-        registros.reserve(nLinhas);
+        // Their storage is taken all at once before the rows are worked
+        // (one per row read; those of rows skipped are dropped at the end):
+        // taken one by one between the rows' short-lived texts, each record
+        // cost the allocator a search of the freed pieces.
         const int nCampos = bol.FieldCount();
+        std::vector<QVector<QVariant>> registros(nLinhas);
+        for (QVector<QVariant>& r : registros) r.resize(nCampos);
+        size_t nRegistros = 0;
         QVector<QVariant> reg;
-        auto poe = [&reg](TnField* f, const QVariant& valor) { reg[f->Index()] = f->Converter(valor); };
+        QVariant* alvo = nullptr;  // the values being written: a client's model or a record
+        auto poe = [&alvo](TnField* f, const QVariant& valor) { alvo[f->Index()] = f->Converter(valor); };
         // An empty text is no value.
-        auto poeTexto = [&reg](TnField* f, const QString& valor) {
-            reg[f->Index()] = valor.isEmpty() ? QVariant() : f->Converter(valor);
+        auto poeTexto = [&alvo](TnField* f, const QString& valor) {
+            alvo[f->Index()] = valor.isEmpty() ? QVariant() : f->Converter(valor);
         };
         // The part of a record that depends only on the client and the
         // office, built at the client's first boleto.
         auto montarModelo = [&](TnClienteBoleto& c) {
             reg = QVector<QVariant>(nCampos);
+            alvo = reg.data();
             const QVariant* v = c.valores.data();
             poeTexto(fSacado, txt(v, cRazao));
             poeTexto(fInscr, txt(v, cInscr));
@@ -520,7 +528,8 @@ void TTarvoDPGerarBoletoGrafico::Executar()
             auto itCliente = clientes.find(r[ixCliente].toLongLong());
             TnClienteBoleto& cliente = itCliente == clientes.end() ? semCadastro : *itCliente;
             if (!cliente.montado) montarModelo(cliente);
-            reg = cliente.modelo;
+            alvo = registros[nRegistros].data();
+            std::copy(cliente.modelo.cbegin(), cliente.modelo.cend(), alvo);
             poe(fDataDoc, e.E);
             poeTexto(fNumDcto, dcto);
             poe(fVcto, e.R);
@@ -539,8 +548,9 @@ void TTarvoDPGerarBoletoGrafico::Executar()
             poeTexto(fConvenio, m.ConvenioBescTRX);
             poe(fCliente, r[ixCliente].toInt());
             poeTexto(fNfse, txt(r, ixNfse));
-            registros.push_back(std::move(reg));
+            ++nRegistros;
         }
+        registros.resize(nRegistros);
         bol.nCarregar(std::move(registros));
         // 9. skipped, order, hand-back
         if (!pulados.isEmpty()) {

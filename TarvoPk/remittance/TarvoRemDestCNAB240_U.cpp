@@ -275,7 +275,14 @@ TnCondicao TTarvoRemDestCNAB240::RestricaoRetorno() { return TTarvoRemDestCNAB40
 
 bool TTarvoRemDestCNAB240::ContaDoTitulo(const TnTituloRetorno240& t, QVariant& caixa)
 {
-    return VerificarCfgBancaria(caixa, t.Banco, t.Agencia, t.Conta, QString());
+    auto it = m_contasTitulos.find({t.Banco, t.Agencia, t.Conta});
+    if (it == m_contasTitulos.end()) {
+        QVariant codigo;
+        const bool achou = VerificarCfgBancaria(codigo, t.Banco, t.Agencia, t.Conta, QString());
+        it = m_contasTitulos.emplace(std::make_tuple(t.Banco, t.Agencia, t.Conta), std::make_pair(achou, codigo)).first;
+    }
+    if (it->second.first) caixa = it->second.second;
+    return it->second.first;
 }
 
 void TTarvoRemDestCNAB240::Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString&,
@@ -283,6 +290,7 @@ void TTarvoRemDestCNAB240::Ler(const QString& ACodigoEscrit, const QString& ACam
 {
     FArquivoRetorno = QFileInfo(ACaminhoArquivo).fileName();
     m_contasAvisadas.clear();
+    m_contasTitulos.clear();
     TTarvoDMRemessa* dm = DMRem();
     dm->Listagem().Limpar();
     static const TnArquivoFixo arquivo(kCnab240, 240);

@@ -30,6 +30,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <map>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 class TTarvoDMRemessa;
@@ -164,6 +167,9 @@ private:
     void ProcessarLote(std::vector<TnTituloRetorno240>& lote, const QString& codigoEscrit, const QDate& dataBaixa);
     void InserirRecebimentos(std::vector<TnRegistroRemessa>& linhas);
     QSet<QString> m_contasAvisadas;
+    // The cash account of each bank, agency and account the file's titles
+    // name (found or not), looked up once per file.
+    std::map<std::tuple<int, int, qint64>, std::pair<bool, QVariant>> m_contasTitulos;
 };
 
 // Positions 1-17 of a segment of the remittance's lot: the bank, lot

@@ -129,8 +129,8 @@ inline QString ParteDaRequisicao(const TnRequisicaoTeste& r, const char* nome)
 inline QString DadosCdata(const TnRequisicaoTeste& r)
 {
     const QString t = r.Texto();
-    const QString de = QStringLiteral("<nfseDadosMsg><![CDATA[");
-    const qsizetype ini = t.indexOf(de) + de.size();
+    const QString de = QStringLiteral("<![CDATA[");
+    const qsizetype ini = t.indexOf(de, t.indexOf(QStringLiteral("<nfseDadosMsg"))) + de.size();
     return t.mid(ini, t.indexOf(QStringLiteral("]]></nfseDadosMsg>")) - ini);
 }
 
@@ -154,6 +154,21 @@ inline QStringList Arvore(const TnMsgTree& arvore)
     };
     descer(arvore.Itens(), QString());
     return r;
+}
+
+// The lot-file generator `classe` for office 1, series A, invoices
+// `inicio` to `fim`, lot 10, written in `pasta`.
+template <class T>
+std::unique_ptr<T, void (*)(T*)> GeradorDeArquivo(const char* classe, int inicio, int fim, const QString& pasta)
+{
+    auto g = NovoNivelAbrasf<T>(classe);
+    g->Param("pCodigoEscrit").SetValue("1");
+    g->Param("pSerieNF").SetValue("A");
+    g->Param("pNumNotaInicio").SetValue(QString::number(inicio));
+    g->Param("pNumNotaFinal").SetValue(QString::number(fim));
+    g->Param("pLote").SetValue("10");
+    g->Param("pPath").SetValue(pasta);
+    return g;
 }
 
 // The lot query of `classe` for office 1, lot `lote`, in `pasta`.

@@ -26,11 +26,12 @@ TEST_F(CancExcNotaTeste, IpmPorArquivos)
         QSettings cfg;
         cfg.setValue(QStringLiteral("nfse/ipm/programa"), c.rodando ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
                                                                      : QStringLiteral("nao_ha_tal_programa.exe"));
-        cfg.setValue(QStringLiteral("nfse/ipm/pasta"), base);
+        cfg.setValue(QStringLiteral("nfse/servicos/IPM/pastaRetorno"), retorno.path());
         cfg.setValue(QStringLiteral("nfse/ipm/esperaSegundos"), c.respostaAntes ? 5 : 1);
         const auto limpar = qScopeGuard([] {
             QSettings s;
             s.remove(QStringLiteral("nfse/ipm"));
+            s.remove(QStringLiteral("nfse/servicos/IPM"));
         });
         const auto escrever = [](const QString& arq, const QByteArray& texto) {
             QFile f(arq);

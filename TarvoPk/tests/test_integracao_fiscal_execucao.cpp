@@ -4,6 +4,7 @@
 // column from the posting layouts.
 #include "nTestes.h"
 #include "ApoioTesteFaturamento.h"
+#include "ApoioTesteLinhas.h"
 #include "fiscal/TarvoDPExportFinFiscal_U.h"
 #include "core/nExceptions.h"
 #include "data/nConexao.h"
@@ -159,28 +160,9 @@ protected:
                  {"CODIGOIMPOSTO", codigo}, {"VARIACAOIMPOSTO", 1}, {"VALORBRUTO", "0"}, {"VALORSERVICO", "0"},
                  {"VALORBONIF", "0"}, {"BASEIMPOSTO", "0"}, {"VALORIMPOSTO", "0"}, {"ALIQIMPOSTO", "0"}});
     }
-    // The rows of a query, one text each: values joined by '|', null as
-    // "-", the columns whose name starts with '#' read as amounts (no
-    // trailing zeros), dates as yyyy-MM-dd, texts trimmed.
     static QStringList Linhas(const QString& tabela, const QString& colunas, const QString& resto)
     {
-        QStringList nomes = colunas.split(u',');
-        QStringList sel;
-        for (const QString& n : nomes) sel << QString(n).remove(u'#').trimmed();
-        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select %1 from %2 %3").arg(sel.join(u','), tabela, resto));
-        QStringList linhas;
-        while (q.next()) {
-            QStringList v;
-            for (int i = 0; i < nomes.size(); ++i) {
-                const QVariant x = q.value(i);
-                if (x.isNull()) v << QStringLiteral("-");
-                else if (nomes[i].trimmed().startsWith(u'#')) v << Decimal::fromVariant(x).toString();
-                else if (x.typeId() == QMetaType::QDate) v << x.toDate().toString(Qt::ISODate);
-                else v << x.toString().trimmed();
-            }
-            linhas << v.join(u'|');
-        }
-        return linhas;
+        return apoio_linhas::Linhas(tabela, colunas, resto);
     }
     bool Executar(const char* movimento)
     {

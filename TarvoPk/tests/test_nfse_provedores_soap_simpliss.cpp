@@ -2,6 +2,7 @@
 // office's certificate.
 #include "ApoioTesteProvedoresSoap.h"
 #include "nfse/modelo/TarvoNfseSimplISSv2_U.h"
+#include "nfse/TarvoWsdlSimplISSv2_U.h"
 
 using namespace apoio_provedores_soap;
 
@@ -246,4 +247,43 @@ TEST_F(ProvedoresSoapTeste, SimplISSCertificadoDoEscritorio)
     EXPECT_TRUE(VerificarAssinaturaXml(m_servidor.Ultima().Texto(), AcProvedores(), 0).Valida);
     EXPECT_EQ(TnCanceladorSimplISSV2().Exec(CancelamentoProvedores(QStringLiteral("61"), cfg, Pasta())).CertificadoUtilizado,
               doEscritorio);
+}
+
+// The port INfseService: its eight operations, each action the service
+// namespace, "/INfseService/" and the operation's name; Versao on the wire.
+TEST_F(ProvedoresSoapTeste, SimplISSv2PortaINfseService)
+{
+    const char* const esperadas[][2] = {
+        {"Versao", "VersaoResult"},
+        {"RecepcionarLoteRps", "RecepcionarLoteRpsResult"},
+        {"GerarNfse", "GerarNfseResult"},
+        {"CancelarNfse", "CancelarNfseResult"},
+        {"ConsultarLoteRps", "ConsultarLoteRpsResult"},
+        {"ConsultarNfseRps", "ConsultarNfseRpsResult"},
+        {"ConsultarNfseServicoPrestado", "ConsultarNfseServicoPrestadoResult"},
+        {"ConsultarNfseFaixa", "ConsultarNfseFaixaResult"},
+    };
+    const auto operacoes = OperacoesINfseService();
+    ASSERT_EQ(operacoes.size(), std::size(esperadas));
+    const TnPortaSoap porta = PortaINfseService();
+    for (size_t i = 0; i < operacoes.size(); ++i) {
+        EXPECT_EQ(QByteArray(operacoes[i].Nome), QByteArray(esperadas[i][0]));
+        EXPECT_EQ(QByteArray(operacoes[i].Resultado), QByteArray(esperadas[i][1]));
+        EXPECT_EQ(porta.AcaoDe(QString::fromLatin1(esperadas[i][0])),
+                  QStringLiteral("http://www.sistema.com.br/Sistema.Ws.Nfse/INfseService/") + QString::fromLatin1(esperadas[i][0]));
+    }
+    m_servidor.Responder(QStringLiteral("/porta"), QStringLiteral("http://www.sistema.com.br/Sistema.Ws.Nfse/INfseService/Versao"),
+                         TnRespostaTeste::Texto(QStringLiteral(
+                             "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><VersaoResponse "
+                             "xmlns=\"http://www.sistema.com.br/Sistema.Ws.Nfse\"><VersaoResult>2.03</VersaoResult>"
+                             "</VersaoResponse></s:Body></s:Envelope>")));
+    TnTransporteSoap t;
+    t.Url = m_servidor.Url(QStringLiteral("/porta"));
+    TnClienteSoap cliente(porta, t);
+    EXPECT_EQ(cliente.Chamar(QStringLiteral("Versao"), {}, QStringLiteral("VersaoResult")), QStringLiteral("2.03"));
+    EXPECT_EQ(m_servidor.Ultima().Texto(),
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><SOAP-ENV:Envelope "
+                             "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body><NS1:Versao "
+                             "xmlns:NS1=\"http://www.sistema.com.br/Sistema.Ws.Nfse\"></NS1:Versao></SOAP-ENV:Body>"
+                             "</SOAP-ENV:Envelope>"));
 }

@@ -18,24 +18,16 @@ using TnLinha = TnEntradaSistemaNfse;
 // when its class lands (the test below fails while it stays).
 const QStringList kAindaAusentes{
     // generation processes
-    "TTarvoDPGerarArqRPSRS0080", "TTarvoDPGerarArqRPSNotaControl", "TTarvoDPGerarArqRPSIpm",
-    "TTarvoDPGerarArqRPSDSF", "TTarvoDPGerarArqRPSDueto", "TTarvoDPGerarArqRPSSC0037", "TTarvoDPGerarArqRPSSC0137",
-    "TTarvoDPGerarArqRPSSC0126", "TTarvoDPGerarArqRPSPE0132",
-    "TTarvoDPGerarArqRPSSC0088", "TTarvoDPGerarArqRPSPR0209",
-    "TTarvoDPGerarArqRPSSP0529", "TTarvoDPGerarArqRPSSP0563", "TTarvoDPGerarArqRPSGeisWeb",
-    "TTarvoDPGerarArqRPSSP0032", "TTarvoDPGerarArqRPSRS0080Espec",
-    "TTarvoDPGerarArqRPSSimplISS", "TTarvoDPGerarArqRPSPB0096",
-    "TTarvoDPGerarArqRPSBauhaus", "TTarvoDPGerarArqRPSConam",
-    "TTarvoDPGerarArqRPSRS0096",
-    "TTarvoDPGerarArqRPSEquiplano", "TTarvoDPGerarArqRPSBethaVersao2", "TTarvoDPGerarArqRPSSmarapd",
-    "TTarvoDPGerarArqRPSMG0501", "TTarvoDPGerarArqRPSPronimVersao2", "TTarvoDPGerarArqRPSMGM", "TTarvoDPGerarArqAracajuSE",
+    "TTarvoDPGerarArqRPSDSF",
+    "TTarvoDPGerarArqRPSSC0126",
+    "TTarvoDPGerarArqRPSSC0088",
+    "TTarvoDPGerarArqRPSSimplISS",
+    "TTarvoDPGerarArqRPSConam",
+    "TTarvoDPGerarArqRPSBethaVersao2",
+    "TTarvoDPGerarArqRPSPronimVersao2", "TTarvoDPGerarArqRPSMGM", "TTarvoDPGerarArqAracajuSE",
     "TTarvoDPGerarArqRPSSoftplan",
     // lot-query processes
-    "TTarvoDPConsultarLoteRPSPR0209", "TTarvoDPConsultarLoteRpsSP0563",
-    "TTarvoDPConsultarLoteRPSSP0032",
     "TTarvoDPConsultarLoteRPSRSSimplISS",
-    "TTarvoDPConsultarLoteRPSPB0096",
-    "TTarvoDPConsultarLoteRpsRS0096",
     "TTarvoConsultarLoteRPSPronimVersao2", "TTarvoDPConsultarLoteRPSMGM", "TTarvoConsultarLoteRPSAracajuSE",
 };
 

@@ -426,3 +426,32 @@ TEST_F(Cnab240BBTeste, ContaNaoConfiguradaAvisadaUmaVez)
     EXPECT_EQ(m_mensagens.filter("nenhuma conta caixa do banco 1, agência 328 e conta 1111").size(), 1)
         << m_mensagens.join("\n").toStdString();
 }
+
+TEST_F(Cnab240BBTeste, TitulosDeDuasContasNoMesmoArquivoCadaUmPelaSua)
+{
+    // A title of the configured account and one of an account without a
+    // cash account, in either order: only the first is posted, the other
+    // is told once.
+    struct Caso {
+        bool configuradaPrimeiro;
+        const char* configurada;
+        const char* outra;
+    };
+    for (const Caso& c : {Caso{true, "701", "702"}, Caso{false, "704", "703"}}) {
+        SCOPED_TRACE(c.configurada);
+        m_mensagens.clear();
+        Receber(c.configurada, "100.00", QString(c.configurada).toLongLong(), 40);
+        Receber(c.outra, "100.00", QString(c.outra).toLongLong(), 40);
+        QStringList daOutra = Titulo(c.configuradaPrimeiro ? 3 : 1, c.outra, "000000000010000");
+        for (QString& l : daOutra)
+            if (l.at(13) == u'T') l.replace(23, 12, "000000001111");
+        const QStringList daConfigurada = Titulo(c.configuradaPrimeiro ? 1 : 3, c.configurada, "000000000010000");
+        const QStringList linhas = c.configuradaPrimeiro ? daConfigurada + daOutra : daOutra + daConfigurada;
+        LerRetorno(GravarRetorno(QStringLiteral("duas%1.ret").arg(c.configurada), linhas));
+        EXPECT_EQ(Recebidos(c.configurada), QStringList{"100.00 0.00 0.00 0.00 20/03/2024 40"})
+            << m_mensagens.join("\n").toStdString();
+        EXPECT_TRUE(Recebidos(c.outra).isEmpty());
+        EXPECT_EQ(m_mensagens.filter("nenhuma conta caixa do banco 1, agência 328 e conta 1111").size(), 1)
+            << m_mensagens.join("\n").toStdString();
+    }
+}

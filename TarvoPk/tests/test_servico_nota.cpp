@@ -147,7 +147,13 @@ TEST_F(ServicoNotaTeste, VisaoDeParcelasOrdenaPorVencimentoEZeraImpostosVazios)
             EXPECT_EQ(f->AsDecimal(), Decimal(0)) << c;
         }
     }
-    EXPECT_EQ(ordem, (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("B")}));
+    // Instalments of one due date come in the order the database reads them
+    // (PostgreSQL does not keep the order of insertion): only the first is fixed.
+    ASSERT_EQ(ordem.size(), 3);
+    EXPECT_EQ(ordem.first(), QStringLiteral("A"));
+    QStringList mesmoVencimento = ordem.mid(1);
+    mesmoVencimento.sort();
+    EXPECT_EQ(mesmoVencimento, (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
     EXPECT_EQ(v->Totalizar(QStringLiteral("ValorParcela")), Decimal(300));
     EXPECT_EQ(v->TituloColuna(QStringLiteral("AliquotaPis")), QStringLiteral("PIS | Alíquota"));
     EXPECT_EQ(v->TituloColuna(QStringLiteral("DataVctoParcela")), QStringLiteral("Vencimento"));

@@ -2,7 +2,9 @@
 #include "core/nDialogos.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
+#include <QHash>
 #include <QSqlQuery>
+#include <optional>
 #include "xml/nXmlConversores.h"
 #include "campos/CFGEMPRESAFIS.h"
 
@@ -82,4 +84,52 @@ bool TnControleApuracao::ProcurarDataOpcao()
     m_tipo = q.value(1).toInt();
     m_regime = q.value(2).toInt();
     return true;
+}
+
+QList<TnComandoSQL> TBontuServicosRetidoDuplicataIntegracaoFin::GerarListaComandoPagamentoSaidaRetidos(
+    const QList<TPagamentoDuplicataInfo>& lista)
+{
+    static const char* const impostos[] = {"VALORINSS", "VALORIRPJ", "VALORISSQN", "VALORIRRF",
+                                           "VALORPIS", "VALORCOFINS", "VALORCSLL"};
+    QString colunas;
+    for (const char* c : impostos) colunas += (colunas.isEmpty() ? QString() : QStringLiteral(", ")) + QString::fromLatin1(c);
+    const QString consulta =
+        QStringLiteral("select %1 from LCTOFISSAIRETIDO where CODIGOEMPRESA = ? and CHAVELCTOFISSAI = ?").arg(colunas);
+    const QString insercao = QStringLiteral(
+        "insert into LCTOFISSAIRETIDOPAGAMENTO (CODIGOEMPRESA, CHAVELCTOFISSAI, SEQ, DATAPAGAMENTO, VALORPAGO, CODIGOESTAB, "
+        "CHAVEDUPLICATASAI, NUMEROPARCELA, SEQDUPLICATA, %1) values (?, ?, (select coalesce(max(SEQ), 0) + 1 from "
+        "LCTOFISSAIRETIDOPAGAMENTO where CODIGOEMPRESA = ? and CHAVELCTOFISSAI = ?), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                 .arg(colunas);
+    // The withheld amounts of each posting, read once.
+    QHash<QPair<int, qint64>, std::optional<QList<Decimal>>> retidos;
+    QList<TnComandoSQL> r;
+    for (const TPagamentoDuplicataInfo& i : lista) {
+        if (i.ValorParcela.sign() <= 0) continue;
+        const QPair<int, qint64> chave{i.CodigoEmpresa, i.ChaveLctoFisSai};
+        auto it = retidos.find(chave);
+        if (it == retidos.end()) {
+            std::optional<QList<Decimal>> valores;
+            QSqlQuery q = nDMConexao().Executar(consulta, {i.CodigoEmpresa, i.ChaveLctoFisSai});
+            if (q.next()) {
+                valores.emplace();
+                for (int c = 0; c < int(std::size(impostos)); ++c)
+                    valores->append(q.value(c).isNull() ? Decimal()
+                                                        : Decimal::fromVariant(q.value(c), Decimal::Scale,
+                                                                               QString::fromLatin1(impostos[c])));
+            }
+            it = retidos.insert(chave, valores);
+        }
+        if (!it->has_value()) continue;
+        QVariantList v{i.CodigoEmpresa, i.ChaveLctoFisSai, i.CodigoEmpresa, i.ChaveLctoFisSai, i.DataPagamento};
+        QVariantList partes;
+        Decimal total;
+        for (const Decimal& valor : **it) {
+            const Decimal parte = (valor * i.ValorPago / i.ValorParcela).round(2);
+            total += parte;
+            partes << QVariant::fromValue(parte);
+        }
+        v << QVariant::fromValue(total) << i.CodigoEstab << i.ChaveDuplicataSai << i.NumeroParcela << i.Seq << partes;
+        r.append({insercao, v});
+    }
+    return r;
 }

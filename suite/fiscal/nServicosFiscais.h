@@ -3,6 +3,8 @@
 // establishment is configured for the fiscal books, and the invoice number an
 // NFS-e number carries.
 #include "nSuiteGlobal.h"
+#include "core/Decimal.h"
+#include "data/nBlockCommand.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -72,4 +74,32 @@ public:
 class NSUITE_EXPORT ControleLucroPresumido : public TnControleApuracao {
 public:
     bool ApuraLucroPresumido() const { return m_dataOpcao.isValid() && m_tipo == 2; }
+};
+
+// A receipt of an outgoing duplicate whose invoice has a fiscal posting:
+// what the withheld-tax service needs to settle the posting's withheld
+// taxes in that receipt's share.
+struct TPagamentoDuplicataInfo {
+    int CodigoEmpresa = 0;
+    int CodigoEstab = 0;
+    qint64 ChaveLctoFisSai = 0;
+    int ChaveDuplicataSai = 0;
+    QString NumeroParcela;
+    QDate DataPagamento;
+    int Seq = 0;
+    Decimal ValorPago, ValorDesconto, ValorParcela, ValorBruto;
+};
+
+class NSUITE_EXPORT TBontuServicosRetidoDuplicataIntegracaoFin {
+public:
+    // The statements that write one LCTOFISSAIRETIDOPAGAMENTO row per
+    // receipt whose posting has withheld taxes (a LCTOFISSAIRETIDO row): the
+    // posting's withheld amounts (INSS, IRPJ, ISSQN, IRRF, PIS, COFINS,
+    // CSLL) each times the amount received over the instalment's value,
+    // rounded to the cent, VALORPAGO their sum, the receipt's date, the
+    // duplicate, instalment and sequence of the receipt, and SEQ the next of
+    // the posting when the statement runs. A receipt of a posting without
+    // withheld taxes, or of an instalment of no value, gives none. Read
+    // here; run by the caller after its deletes of the earlier rows.
+    static QList<TnComandoSQL> GerarListaComandoPagamentoSaidaRetidos(const QList<TPagamentoDuplicataInfo>& lista);
 };

@@ -574,6 +574,16 @@ const char16_t kAlto1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 
 
 } // namespace
 
+qsizetype ForaDeWindows1252(const QString& texto)
+{
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const char16_t u = texto.at(i).unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) continue;
+        if (std::find(std::begin(kAlto1252), std::end(kAlto1252), u) == std::end(kAlto1252)) return i;
+    }
+    return -1;
+}
+
 QByteArray ParaWindows1252(const QString& texto)
 {
     QByteArray r;

@@ -275,5 +275,8 @@ private:
 // Windows-1252 text: characters outside it become '?'.
 NSUITE_EXPORT QByteArray ParaWindows1252(const QString& texto);
 NSUITE_EXPORT QString DeWindows1252(const char* bytes, qsizetype n);
+// The position of the first character of `texto` that Windows-1252 cannot
+// hold; -1 when it holds them all.
+NSUITE_EXPORT qsizetype ForaDeWindows1252(const QString& texto);
 
 } // namespace larguraFixa

@@ -1,6 +1,12 @@
 #include "nfse/TarvoWsdlCaxiasSul_U.h"
+#include "nfse/nWsdlMunicipal.h"
 #include "net/nEnviarSoap.h"
 #include "xml/nSoapUtils.h"
+
+QString NamespaceCaxiasSul()
+{
+    return ConfiguracaoServicoNfse(SnChaveCaxiasNamespace, QStringLiteral("http://ws.nfse.caxiassul.invalid"));
+}
 
 QString TWsdlServicoCaxiasSul::ChamarPadrao(const QString& xml, const QString& servico)
 {

@@ -29,3 +29,6 @@ public:
 };
 
 inline const QString SnChaveCaxiasNamespace = QStringLiteral("CaxiasSul/namespace");
+// The namespace of the service's operation elements (prefix "tns"): the
+// setting SnChaveCaxiasNamespace.
+NSUITE_EXPORT QString NamespaceCaxiasSul();

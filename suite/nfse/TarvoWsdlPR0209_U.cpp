@@ -60,4 +60,5 @@ std::unique_ptr<NfseServicesPort> TWsdlServicoPR0209::Interface() const
 }
 
 QString TWsdlServicoEnviarPR0209::Chamar(const QString& xml) { return Interface()->EnviarLoteRpsSincrono(xml); }
+QString TWsdlServicoConsultarLotePR0209::Chamar(const QString& xml) { return Interface()->ConsultarLoteRps(xml); }
 QString TWsdlServicoCancelarNFSePR0209::Chamar(const QString& xml) { return Interface()->CancelarNfse(xml); }

@@ -55,6 +55,11 @@ public:
     using TWsdlServicoPR0209::TWsdlServicoPR0209;
     QString Chamar(const QString& xml) override;
 };
+class NSUITE_EXPORT TWsdlServicoConsultarLotePR0209 : public TWsdlServicoPR0209 {
+public:
+    using TWsdlServicoPR0209::TWsdlServicoPR0209;
+    QString Chamar(const QString& xml) override;
+};
 class NSUITE_EXPORT TWsdlServicoCancelarNFSePR0209 : public TWsdlServicoPR0209 {
 public:
     using TWsdlServicoPR0209::TWsdlServicoPR0209;

@@ -4,10 +4,12 @@
 //
 // Settings (QSettings, changed by the administrator):
 //  - "nfse/ipm/programa": the program's image name (default "ipmNFSeApp.exe");
-//  - "nfse/ipm/pasta": the folder holding "NFSe/IPM/eletron" (default the
-//    program's own folder);
+//  - "nfse/servicos/IPM/pastaRetorno": the program's answers folder, its input
+//    folder "entrada" beside it (TTarvoDPConsultarLoteRPS::PastaRetornoIPM,
+//    the one exchange folder of the lot generation, query and cancellation);
 //  - "nfse/ipm/esperaSegundos": the wait after writing requests (default 10).
 #include "TarvoDPCancelarExcluirNotaFiscal_U.h"
+#include "nfse/consulta/TarvoDPConsultarLoteRPS_U.h"
 #include "core/nExceptions.h"
 #include "data/nSQLDataSet.h"
 #include <QCoreApplication>
@@ -20,26 +22,6 @@
 #include <QThread>
 
 namespace {
-
-// True when a process of that image name runs (Linux: /proc).
-bool programaIpmRodando(const QString& imagem)
-{
-    const QDir proc(QStringLiteral("/proc"));
-    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool numero = false;
-        pid.toInt(&numero);
-        if (!numero) continue;
-        QFile comm(proc.filePath(pid + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(comm.readAll()).trimmed() == imagem.left(15)) return true;
-        QFile cmd(proc.filePath(pid + QStringLiteral("/cmdline")));
-        if (cmd.open(QIODevice::ReadOnly)) {
-            const QByteArray linha = cmd.readAll();
-            const QString arg0 = QString::fromLocal8Bit(linha.left(linha.indexOf('\0')));
-            if (!arg0.isEmpty() && QFileInfo(arg0).fileName() == imagem) return true;
-        }
-    }
-    return false;
-}
 
 // The text between the first start tag `nome` and its end tag, trimmed.
 QString entreIpm(const QString& xml, const QString& nome)
@@ -56,14 +38,12 @@ QString entreIpm(const QString& xml, const QString& nome)
 void TTarvoDPCancelarExcluirNotaFiscal::CancelarNFSeArrayIPM(const TnNFSeArray& AArrayNotasCanceladas)
 {
     QSettings cfg;
-    const QString imagem = cfg.value(QStringLiteral("nfse/ipm/programa"), QStringLiteral("ipmNFSeApp.exe")).toString();
-    if (!programaIpmRodando(imagem)) {
+    if (!TTarvoDPConsultarLoteRPS::ProgramaIPMRodando()) {
         Msg(ntMsgErro, QStringLiteral("Para realizar o cancelamento das NFSe, você deve executar e logar no sistema Eletron."));
         return;
     }
-    const QDir base(cfg.value(QStringLiteral("nfse/ipm/pasta"), QCoreApplication::applicationDirPath()).toString());
-    const QDir entrada(base.filePath(QStringLiteral("NFSe/IPM/eletron/entrada")));
-    const QDir retorno(base.filePath(QStringLiteral("NFSe/IPM/eletron/retorno")));
+    const QDir entrada(TTarvoDPConsultarLoteRPS::PastaEntradaIPM());
+    const QDir retorno(TTarvoDPConsultarLoteRPS::PastaRetornoIPM());
     const QDir copias(FParPathRetornoNFSe);
     const int espera = cfg.value(QStringLiteral("nfse/ipm/esperaSegundos"), 10).toInt();
     const auto nome = [](const QString& n) { return QStringLiteral("Canc-NFSe-") + n + QStringLiteral(".xml"); };

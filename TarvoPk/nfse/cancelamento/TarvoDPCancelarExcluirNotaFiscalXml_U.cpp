@@ -23,7 +23,7 @@ const QString kTransformacoes = QStringLiteral("TransformEnvelopedSignature;Tran
 // The namespaces of the services that receive the requests.
 QString nsPublica() { return ConfiguracaoServicoNfse(SnChaveSC0126Namespace, QStringLiteral("http://nfse.sc0126.invalid/")); }
 QString nsOlinda() { return NamespaceOlindaPE(); }
-QString nsCaxias() { return ConfiguracaoServicoNfse(SnChaveCaxiasNamespace, QStringLiteral("http://ws.nfse.caxiassul.invalid")); }
+QString nsCaxias() { return NamespaceCaxiasSul(); }
 QString nsPronim() { return NamespaceAspNet(true); }
 
 QString esc(const QString& v) { return v.toHtmlEscaped(); }

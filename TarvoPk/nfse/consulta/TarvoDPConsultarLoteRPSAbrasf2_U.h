@@ -6,6 +6,23 @@
 #include "nfse/consulta/TarvoDPConsultarLoteRPSAbrasf_U.h"
 #include "nfse/TarvoWebServiceNFSePR0094_U.h"
 
+// How a member reads the answer to ConsultarLoteRps.
+struct TnLeituraConsultaLote {
+    // The message lists, in order: the first that has entries refuses the lot.
+    QStringList ListasMensagens{QStringLiteral("ListaMensagemRetornoLote")};
+    // A message's text is its first child's " - " its second's (else its
+    // Codigo's " - " its Mensagem's).
+    bool MensagemPorPosicao = false;
+    // The NFS-e file holds the answer as read (else an ArrayOfTcCompNfse of
+    // the InfNfse, ISO-8859-1).
+    bool ArquivoComResposta = false;
+    // The issue date's text in the NFS-e read.
+    QString FormatoData = QStringLiteral("dd.MM.yyyy HH.mm.ss");
+    // An answer without ConsultarLoteRpsResposta is refused naming the
+    // answer file (else the lot is taken as not ready).
+    bool ExigirResposta = false;
+};
+
 class TTarvoDPConsultarLoteRPSAbrasf2 : public TTarvoDPConsultarLoteRPSAbrasf {
 public:
     // The request, the answer read by MontarRetornoWSConsultaLote, the NFS-e
@@ -20,8 +37,14 @@ public:
     virtual QString InscricaoPrestador();
 
     // One issued NFS-e of a CompNfse (its first InfNfse and IdentificacaoRps);
-    // the date as "dd.MM.yyyy HH.mm.ss". False when the CompNfse has no InfNfse.
-    bool LerCompNfse(const TnXmlNode& compNfse, TNFSeGerada& nfse) const;
+    // the date as `formatoData`. False when the CompNfse has no InfNfse.
+    bool LerCompNfse(const TnXmlNode& compNfse, TNFSeGerada& nfse,
+                     const QString& formatoData = QStringLiteral("dd.MM.yyyy HH.mm.ss")) const;
+    // ConsultarLoteRpsResposta read as `leitura` says: its messages refuse
+    // the lot; else its ListaNfse is a success, one NFS-e per CompNfse with
+    // an InfNfse, written to "NFSe_geradas_Lote_<lot>.xml" in the
+    // destination folder; else the lot is not ready.
+    TRetornoWS LerConsultaLote(const QString& AXml, const TnLeituraConsultaLote& leitura);
     // The ListaNfse under `resposta`: a success with one NFS-e per entry
     // whose InfNfse has an IdentificacaoRps; without the list, the lot is
     // not ready (a failure asking to try later).

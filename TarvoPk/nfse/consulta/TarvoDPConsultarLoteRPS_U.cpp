@@ -25,6 +25,7 @@
 #include "xml/nXmlUtils.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QSettings>
 #include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
@@ -334,29 +335,63 @@ void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSIPM()
                                   ntMsgAviso);
             continue;
         }
+        TRetornoIPM r;
         try {
-            nXMLDocument1.LoadFromXML(ExtrairXmlRelevanteDeRetornoIPM(arquivo), arquivo);
+            r = LerRetornoIPM(nXMLDocument1, arquivo);
         } catch (const EnException& e) {
             MostrarMensagemNaTree(SnIPMRetornoIlegivel.arg(arquivo, e.Message()), ntMsgErro);
             continue;
         }
-        const TnXmlNode raiz = nXMLDocument1.DocumentElement();
-        const QString xml = raiz.XML();
-        const QString numero = ipmEntre(xml, QStringLiteral("<numero_nfse>"), QStringLiteral("</numero_nfse>")).trimmed();
-        if (numero.isEmpty()) {
+        if (r.NumeroNfse.isEmpty()) {
             MostrarMensagemNaTree(QStringLiteral("RPS \"%1 %2\" apresentou problemas ao ser processado pelo sistema da "
                                                  "prefeitura. NFSe não gerada")
                                       .arg(serie.trimmed())
                                       .arg(n),
-                                  ntMsgErro, {raiz.ChildNodes(0).ChildNodes(0).Text()});
+                                  ntMsgErro, {r.Mensagem});
             continue;
         }
-        AtualizarNFSeIPM(numero,
-                         ipmEntre(xml, QStringLiteral("<cod_verificador_autenticidade>"),
-                                  QStringLiteral("</cod_verificador_autenticidade>"))
-                             .trimmed(),
-                         ipmEntre(xml, QStringLiteral("<data_nfse>"), QStringLiteral("</data_nfse>")).trimmed(), serie, n);
+        AtualizarNFSeIPM(r.NumeroNfse, r.CodigoVerificacao, r.DataNfse, serie, n);
     }
+}
+
+TTarvoDPConsultarLoteRPS::TRetornoIPM TTarvoDPConsultarLoteRPS::LerRetornoIPM(TnXMLDocument& ADoc, const QString& AArquivo)
+{
+    ADoc.LoadFromXML(ExtrairXmlRelevanteDeRetornoIPM(AArquivo), AArquivo);
+    const TnXmlNode raiz = ADoc.DocumentElement();
+    const QString xml = raiz.XML();
+    TRetornoIPM r;
+    r.NumeroNfse = ipmEntre(xml, QStringLiteral("<numero_nfse>"), QStringLiteral("</numero_nfse>")).trimmed();
+    r.CodigoVerificacao =
+        ipmEntre(xml, QStringLiteral("<cod_verificador_autenticidade>"), QStringLiteral("</cod_verificador_autenticidade>")).trimmed();
+    r.DataNfse = ipmEntre(xml, QStringLiteral("<data_nfse>"), QStringLiteral("</data_nfse>")).trimmed();
+    r.Mensagem = raiz.ChildNodes(0).ChildNodes(0).Text();
+    return r;
+}
+
+QString TTarvoDPConsultarLoteRPS::PastaEntradaIPM()
+{
+    return QDir::cleanPath(PastaRetornoIPM() + QStringLiteral("/../entrada"));
+}
+
+bool TTarvoDPConsultarLoteRPS::ProgramaIPMRodando()
+{
+    const QString imagem = QSettings().value(QStringLiteral("nfse/ipm/programa"), QStringLiteral("ipmNFSeApp.exe")).toString();
+    // Linux: the processes of /proc, by their short name or their first argument.
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numero = false;
+        pid.toInt(&numero);
+        if (!numero) continue;
+        QFile comm(proc.filePath(pid + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(comm.readAll()).trimmed() == imagem.left(15)) return true;
+        QFile cmd(proc.filePath(pid + QStringLiteral("/cmdline")));
+        if (cmd.open(QIODevice::ReadOnly)) {
+            const QByteArray linha = cmd.readAll();
+            const QString arg0 = QString::fromLocal8Bit(linha.left(linha.indexOf('\0')));
+            if (!arg0.isEmpty() && QFileInfo(arg0).fileName() == imagem) return true;
+        }
+    }
+    return false;
 }
 
 void TTarvoDPConsultarLoteRPS::AtualizarNFSeIPM(const QString& ANumero, const QString& AVerificacao, const QString& AData,
@@ -759,7 +794,7 @@ void TTarvoDPConsultarLoteRPS::GravarNFSeNotaControl(const QString& AArquivo)
 TnClientDataSet* TTarvoDPConsultarLoteRPS::PegarDadosEscritorio(int ACodigoEscrit)
 {
     return nDMSQLDataSet().ExecutarSQL(
-        QStringLiteral("select es.INSCRFEDERAL, es.INSCRMUNIC, mu.CODIGOFEDERAL, mu.CODIGORAIS from Estab es "
+        QStringLiteral("select es.INSCRFEDERAL, es.INSCRMUNIC, es.TIPOINSCR, mu.CODIGOFEDERAL, mu.CODIGORAIS from Estab es "
                        "join Escritorio e on e.CODIGOEMPRESA = es.CODIGOEMPRESA and e.CODIGOESTAB = es.CODIGOESTAB "
                        "left join Municipio mu on mu.SiglaEstado = es.SiglaEstado and mu.CodigoMunic = es.CodigoMunic "
                        "where e.CODIGOESCRIT = :pCodigoEscrit"),
@@ -788,6 +823,7 @@ void TTarvoDPConsultarLoteRPS::PegarDadosConsulta()
         escrit->First();
         FCnpjEscrit = LimparStrToInteger(escrit->FieldByName(campos::ESTAB::INSCRFEDERAL)->AsString(), QStringLiteral("0"));
         FInscrMunicEscrit = escrit->FieldByName(campos::ESTAB::INSCRMUNIC)->AsString();
+        FTipoInscrEscrit = escrit->FieldByName(campos::ESTAB::TIPOINSCR)->AsInteger();
         FCodigoRAIS = escrit->FieldByName(campos::MUNICIPIO::CODIGORAIS)->AsString();
         FCodigoFederal = escrit->FieldByName(campos::MUNICIPIO::CODIGOFEDERAL)->AsInteger();
 

@@ -86,6 +86,18 @@ public:
     // root closed again, or the whole text when the marker is missing.
     static QString PastaRetornoIPM();
     static QString ExtrairXmlRelevanteDeRetornoIPM(const QString& AArquivo);
+    // The client's input folder: "entrada" beside its answers' folder.
+    static QString PastaEntradaIPM();
+    // Whether the client runs: a process of the image name of the setting
+    // nfse/ipm/programa (default "ipmNFSeApp.exe").
+    static bool ProgramaIPMRodando();
+    // One answer of the client, loaded into `ADoc`: the NFS-e number (empty
+    // when none was issued), its verification code and issue date, and the
+    // first message of a refusal. Raises EnException when it does not read.
+    struct TRetornoIPM {
+        QString NumeroNfse, CodigoVerificacao, DataNfse, Mensagem;
+    };
+    static TRetornoIPM LerRetornoIPM(TnXMLDocument& ADoc, const QString& AArquivo);
 
     QString PegarCert();
     void AssinarTagXML(QString& AXml, const QString& ATag);
@@ -103,6 +115,7 @@ public:
     int FParNumeroLoteRPS = 0;
     QString FCnpjEscrit;
     QString FInscrMunicEscrit;
+    int FTipoInscrEscrit = 0;  // 2: the establishment's document is a CNPJ
     QString FProtocolo;
     QString FCert;
     QString FCertSelecionado;

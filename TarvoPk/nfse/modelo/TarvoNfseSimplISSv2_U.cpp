@@ -1,5 +1,6 @@
 #include "nfse/modelo/TarvoNfseSimplISSv2_U.h"
 #include "nfse/TarvoNFSeFactory_U.h"
+#include "nfse/TarvoWsdlSimplISSv2_U.h"
 #include "core/nTexto.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
@@ -41,11 +42,6 @@ QString AberturaSimplISS()
 }
 
 } // namespace
-
-QString NamespaceSimplISSv2()
-{
-    return nProvedorSoap::Configuracao(QStringLiteral("SimplISSv2/namespace"), QStringLiteral("http://www.sistema.com.br/Sistema.Ws.Nfse"));
-}
 
 QString UrlEnvioSimplISSv2()
 {
@@ -154,7 +150,7 @@ QString TnTransmitidorSimplISSv2::MontarEnvelope(const QString& envelopeAssinado
 
 TnTrocaSoap TnTransmitidorSimplISSv2::Troca(const TnTransmitidorLoteRequest& request, const QString&) const
 {
-    TnTrocaSoap t = nProvedorSoap::Troca(QString(), false, NamespaceSimplISSv2() + QStringLiteral("/INfseService/GerarNfse"),
+    TnTrocaSoap t = nProvedorSoap::Troca(QString(), false, PortaINfseService().AcaoDe(QStringLiteral("GerarNfse")),
                                          request.PastaLog, QStringLiteral("Enviar_lote_") + QString::number(request.NumeroLote));
     t.Url = UrlEnvioSimplISSv2();
     return t;
@@ -211,6 +207,6 @@ QString TnCanceladorSimplISSV2::MontarEnvelope(const QString& pedido, const TnCa
 
 TnTrocaSoap TnCanceladorSimplISSV2::Troca(const TnCanceladorNfseRequest& request) const
 {
-    return nProvedorSoap::Troca(QStringLiteral("URLCancelamento"), false, NamespaceSimplISSv2() + QStringLiteral("/INfseService/CancelarNfse"),
+    return nProvedorSoap::Troca(QStringLiteral("URLCancelamento"), false, PortaINfseService().AcaoDe(QStringLiteral("CancelarNfse")),
                                 request.PastaLogs, QStringLiteral("cancelamento"));
 }

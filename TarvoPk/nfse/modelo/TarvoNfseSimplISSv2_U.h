@@ -42,5 +42,4 @@ protected:
     TnTrocaSoap Troca(const TnCanceladorNfseRequest& request) const override;
 };
 
-QString NamespaceSimplISSv2();
 QString UrlEnvioSimplISSv2();

@@ -101,12 +101,17 @@ QString TTarvoDPGerarArqRPSAbrasfWS::AssinarLote(const QString& ALote, const QSt
 
 TRetornoWS TTarvoDPGerarArqRPSAbrasfWS::MontarRetorno(const QString& AResposta)
 {
+    return LerRespostaEnvio(AResposta, QStringLiteral("EnviarLoteRpsResposta"));
+}
+
+TRetornoWS TTarvoDPGerarArqRPSAbrasfWS::LerRespostaEnvio(const QString& AResposta, const QString& AElemento)
+{
     // The ABRASF send answer is read as the lot sender of system 13 reads it,
     // over this process's auxiliary document.
     TEnviadorLoteRPSPR0094 enviador;
     enviador.XmlDoc = &nXMLDocAux2;
     enviador.NomeResposta = QStringLiteral("resposta do envio");
-    TRetornoWS r = enviador.MontarRetornoWS(AResposta, QStringLiteral("EnviarLoteRpsResposta"));
+    TRetornoWS r = enviador.MontarRetornoWS(AResposta, AElemento);
     if (!r.Sucesso && !r.Mensagens.isEmpty()) r.Mensagem = r.Mensagens.first();
     return r;
 }

@@ -25,6 +25,8 @@ public:
     // of its ListaMensagemRetorno, else a success with NumeroLote, Protocolo
     // and DataRecebimento.
     virtual TRetornoWS MontarRetorno(const QString& AResposta);
+    // The same answer read from the element `AElemento`.
+    TRetornoWS LerRespostaEnvio(const QString& AResposta, const QString& AElemento);
     virtual QString PegarCertificadoAbrasf();
     // The user's choice of the certificate (TnUtilNFSE::PegarCertificado).
     virtual QString EscolherCertificadoAbrasf();

@@ -345,7 +345,7 @@ QString TTarvoDPGerarArqRPSAbrasf::PegarAliquotaStr()
 
 bool TTarvoDPGerarArqRPSAbrasf::ItemTemIssRetido() { return Item().ValorIssRetido.Valor > Decimal(0); }
 
-QString TTarvoDPGerarArqRPSAbrasf::ValidarNumeroEnderecoTomador(bool AProblemaDoRps)
+QString TTarvoDPGerarArqRPSAbrasf::ValidarNumeroEnderecoTomador(bool AProblemaDoRps, const QString& AMensagem)
 {
     // The invoice cursor keeps no difference between an empty text and a
     // null one; an empty number is sent as an empty element, so the client
@@ -354,10 +354,11 @@ QString TTarvoDPGerarArqRPSAbrasf::ValidarNumeroEnderecoTomador(bool AProblemaDo
         !PegarTemRegistro(QStringLiteral("CLIENTE"),
                           TnCondicao(QStringLiteral("CODIGOCLIENTE = ? and NUMENDERCLIENTE is not null"),
                                      {qlonglong(Nota().CodigoCliente.Valor)}))) {
+        const QString mensagem = AMensagem.isEmpty() ? QStringLiteral("Cliente não possui NUMERO de Endereço:") : AMensagem;
         if (AProblemaDoRps) {
-            RelatarProblemaGeracaoRPS(QStringLiteral("Cliente não possui NUMERO de Endereço:"), true);
+            RelatarProblemaGeracaoRPS(mensagem, true);
         } else {
-            Msg(ntMsgAviso, QStringLiteral("Cliente não possui NUMERO de Endereço:"));
+            Msg(ntMsgAviso, mensagem);
             FOcorreramErros = true;
         }
         return QString();

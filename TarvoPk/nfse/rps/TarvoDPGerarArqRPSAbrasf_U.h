@@ -66,8 +66,9 @@ public:
     QString PegarDataBaseNS();
     bool ItemTemIssRetido();
     // NUMENDERCLIENTE as text; a null one is reported (as a problem of the
-    // RPS, with its series and number, when `AProblemaDoRps`).
-    QString ValidarNumeroEnderecoTomador(bool AProblemaDoRps = false);
+    // RPS, with its series and number, when `AProblemaDoRps`) with
+    // `AMensagem` (empty: the usual text).
+    QString ValidarNumeroEnderecoTomador(bool AProblemaDoRps = false, const QString& AMensagem = QString());
     // True when the line "<name>=" + AValor occurs in ALista (lines name=value).
     static bool ContemValorNaLista(const QString& AValor, const QString& ALista);
 

@@ -22,8 +22,6 @@ QString DigitosBetha(const QString& s) { return LimparStrToAlphaNumeric(s, QStri
 
 QString DoisDecimaisBetha(const Decimal& v) { return TTarvoGerarArqRPS::IntFormatFloat(v, 2); }
 
-QString UmOuDoisBetha(const QString& v) { return v == QStringLiteral("1") ? QStringLiteral("1") : QStringLiteral("2"); }
-
 const QString kNsSoap11Betha = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
 
 // An answer that lacks an element its reader needs.
@@ -77,11 +75,7 @@ TTarvoDPGerarArqRPSBetha::TMunicipio TTarvoDPGerarArqRPSBetha::Municipio(int ACo
 
 void TTarvoDPGerarArqRPSBetha::CarregarParametros()
 {
-    ValidarCarregarParametros();
-    CarregarAliquotaISSPadrao();
-    FDeduzirRessarcimentos = PegarDeduzirRessarcimentosEscrit(FParCodigoEscrit);
-    FSomarDescontos = PegarSomarDescontosEscrit(FParCodigoEscrit);
-    FFilePath = FParPath;
+    CarregarParametrosArquivo();
     FCodigoMunicipioRaisEscrit = 0;
 }
 
@@ -98,13 +92,7 @@ void TTarvoDPGerarArqRPSBetha::CriarDocumento()
     FDocumento.Documento().SetEncoding(QStringLiteral("UTF-8"));
 }
 
-bool TTarvoDPGerarArqRPSBetha::NotaEntraNoLote()
-{
-    if (curSERVICONOTAITEM && !curSERVICONOTAITEM->IsEmpty()) return true;
-    Msg(ntMsgAviso, QStringLiteral("Não foi possível incluir o RPS n° ") + Nota().Numero.Texto() + QStringLiteral(" (série \"")
-                        + Nota().Serie.Texto() + QStringLiteral("\") no lote pois já está cancelado."));
-    return false;
-}
+bool TTarvoDPGerarArqRPSBetha::NotaEntraNoLote() { return NotaComItens(); }
 
 QString TTarvoDPGerarArqRPSBetha::LimparInscricaoMunicipal(const QString& AInscricao) const
 {
@@ -172,28 +160,13 @@ void TTarvoDPGerarArqRPSBetha::CriarCondicaoPagamento(const TnXmlNoTipado& AInfR
 void TTarvoDPGerarArqRPSBetha::GerarRps()
 {
     const TnNotaRps& nota = Nota();
-    const bool temComplemento = curSERVICONOTACOMPLEM
-        && curSERVICONOTACOMPLEM->Locate(QStringLiteral("SERIENS;NUMERONS"), {nota.Serie.Texto(), nota.Numero.Valor});
-    const TnComplementoRps& complemento = Complemento();
-    const QString codigoCliente = nota.CodigoCliente.Texto();
-    const auto cliente = [&](const char* problema, const QString& valor) {
-        RelatarProblema(QStringLiteral("Cliente ") + codigoCliente + QString::fromUtf8(problema) + valor);
-    };
+    const bool temComplemento = LocalizarComplementoRps();
 
     // ---- the invoice's values
     const QString cnpj = DigitosBetha(nota.InscrFederalEstab.Texto());
-    const QString doc = DigitosBetha(nota.TomadorDoc.Texto());
-    if (!ValidarInscrFederal(doc)) cliente(" com CPF/CNPJ invalidos :", nota.TomadorDoc.Texto());
-    if (nota.TomadorRazao.Nulo) cliente(" com RAZAO SOCIAL incorreto :", nota.TomadorRazao.Texto());
-    const QString razao = Cortar(nota.TomadorRazao.Texto(), 60);
+    const TTomadorRps tomadorRps = VerificarTomadorRps();
     const QString inscricaoTomador = LimparInscricaoMunicipal(nota.TomadorInscrMunic.Texto());
     const QString email = PegarPrimeiroEmailTomador();
-    const QString cep = DigitosBetha(nota.TomadorCep.Texto());
-    if (cep.size() != 8) cliente(" com CEP incorreto :", nota.TomadorCep.Texto());
-    if (nota.TomadorLogradouro.Texto().isEmpty()) cliente(" com LOGRADOURO incorreto :", nota.TomadorLogradouro.Texto());
-    const QString rua = nota.TomadorLogradouro.Texto() + QStringLiteral(" ") + nota.TomadorEndereco.Texto();
-    if (nota.TomadorNumero.Nulo) cliente(" com NUMERO incorreto :", nota.TomadorNumero.Texto());
-    if (nota.TomadorBairro.Texto().isEmpty()) cliente(" com BAIRRO incorreto :", nota.TomadorBairro.Texto());
     Decimal aliquotaExcecao;
     const QString codigoMunicipal = FormatarCodigoMunicipal(BuscarCodigoMunicipal(aliquotaExcecao));
     if (nota.ValorBruto.Valor.sign() <= 0)
@@ -203,12 +176,7 @@ void TTarvoDPGerarArqRPSBetha::GerarRps()
     const TnItemRps item = Item();
     if (codigoMunicipal.isEmpty())
         RelatarProblema(QStringLiteral("Serviço ") + item.CodigoServico.Texto() + QStringLiteral(" sem código municipal"));
-    Decimal aliquota = FAliquotaISSPadrao;
-    for (const Decimal& a : {item.AliqIss.Valor, item.AliqIssRetido.Valor, aliquotaExcecao})
-        if (a.sign() > 0) {
-            aliquota = a;
-            break;
-        }
+    const Decimal aliquota = AliquotaRps(item, aliquotaExcecao);
     // Only the taxes of the item row are read: every row repeats the invoice's.
     const TValoresRps valor = CalcularValoresRps(item, FDeduzirRessarcimentos, FSomarDescontos);
 
@@ -228,32 +196,11 @@ void TTarvoDPGerarArqRPSBetha::GerarRps()
 
     // ---- the RPS
     inf.DefinirAtributo(QStringLiteral("Id"), QStringLiteral("rps") + QString::number(FQtdeRps));
-    const TnXmlNoTipado ident = inf.Filho(QStringLiteral("IdentificacaoRps"));
-    ident.DefinirTexto(QStringLiteral("Numero"), nota.Numero.Texto());
-    ident.DefinirTexto(QStringLiteral("Serie"), nota.Serie.Texto().trimmed());
-    ident.DefinirTexto(QStringLiteral("Tipo"), nota.TipoRps.Texto());
-    inf.DefinirTexto(QStringLiteral("DataEmissao"), nota.DataEmissao.Valor.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")));
-    if (temComplemento) {
-        inf.DefinirTexto(QStringLiteral("NaturezaOperacao"), complemento.NaturezaOperacao.Texto());
-        inf.DefinirTexto(QStringLiteral("RegimeEspecialTributacao"), complemento.RegimeEspecialTributacao.Texto());
-        inf.DefinirTexto(QStringLiteral("OptanteSimplesNacional"), UmOuDoisBetha(complemento.OptanteSimplesNacional.Texto()));
-        inf.DefinirTexto(QStringLiteral("IncentivadorCultural"), UmOuDoisBetha(complemento.IncentivadorCultural.Texto()));
-    }
-    inf.DefinirTexto(QStringLiteral("Status"), nota.Operacao.Texto() == QStringLiteral("0") ? QStringLiteral("1") : QStringLiteral("2"));
-    if (temComplemento && complemento.RpsSubstituido.Texto() == QStringLiteral("1")) {
-        const TnXmlNoTipado sub = inf.Filho(QStringLiteral("RpsSubstituido"));
-        sub.DefinirTexto(QStringLiteral("Numero"), complemento.NumeroRpsSubstituido.Texto());
-        sub.DefinirTexto(QStringLiteral("Serie"), complemento.SerieRpsSubstituido.Texto().trimmed());
-        sub.DefinirTexto(QStringLiteral("Tipo"), complemento.TipoRpsSubstituido.Texto());
-    }
+    EscreverIdentificacaoInfRps(inf, temComplemento);
 
     const TnXmlNoTipado servico = inf.Filho(QStringLiteral("Servico"));
     const TnXmlNoTipado v = servico.Filho(QStringLiteral("Valores"));
-    v.DefinirTexto(QStringLiteral("ValorServicos"), DoisDecimaisBetha(valor.Servicos));
-    for (const TRetencaoRps& t : kRetencoesRps)
-        v.DefinirTexto(QString::fromLatin1(t.Elemento), DoisDecimaisBetha((item.*t.Valor).Valor));
-    v.DefinirTexto(QStringLiteral("IssRetido"), valor.IssRetido ? QStringLiteral("1") : QStringLiteral("2"));
-    v.DefinirTexto(QStringLiteral("ValorIss"), DoisDecimaisBetha(valor.Iss));
+    EscreverValoresInfRps(v, valor, item);
     v.DefinirTexto(QStringLiteral("BaseCalculo"), DoisDecimaisBetha(valor.Servicos));
     if (aliquota.sign() > 0)
         v.DefinirTexto(QStringLiteral("Aliquota"), IntFormatFloat(aliquota / Decimal(100), 4));
@@ -265,52 +212,19 @@ void TTarvoDPGerarArqRPSBetha::GerarRps()
     QString itemLista = CodigoSemPrimeiroPonto(codigoMunicipal);
     if (itemLista.size() < 4) itemLista.prepend(u'0');
     servico.DefinirTexto(QStringLiteral("ItemListaServico"), itemLista);
-    if (temComplemento) {
-        servico.DefinirTexto(QStringLiteral("CodigoCnae"), complemento.CodigoCnaeServico.Texto());
-        servico.DefinirTexto(QStringLiteral("CodigoTributacaoMunicipio"), complemento.CodigoTribMunicServico.Texto());
-    }
-    servico.DefinirTexto(QStringLiteral("Discriminacao"),
-                         LimparTextoDocumento(QString(discriminacao).replace(QStringLiteral("\r\n"), QStringLiteral("\r"))));
-    QString municipio = temComplemento ? complemento.CodigoRaisLocalPrest.Texto() : QString();
-    if (municipio.trimmed().isEmpty()) municipio = nota.CodigoRaisEscrit.Texto();
-    servico.DefinirTexto(QStringLiteral("CodigoMunicipio"), municipio);
+    EscreverServicoInfRps(servico, temComplemento, discriminacao);
 
     const TnXmlNoTipado prestador = inf.Filho(QStringLiteral("Prestador"));
     prestador.DefinirTexto(QStringLiteral("Cnpj"), cnpj);
     prestador.DefinirTexto(QStringLiteral("InscricaoMunicipal"), inscricaoPrestador);
 
     const TnXmlNoTipado tomador = inf.Filho(QStringLiteral("Tomador"));
-    const TnXmlNoTipado identTomador = tomador.Filho(QStringLiteral("IdentificacaoTomador"));
-    identTomador.Filho(QStringLiteral("CpfCnpj"))
-        .DefinirTexto(nota.TomadorTipoInscr.Valor == 2 ? QStringLiteral("Cnpj") : QStringLiteral("Cpf"), doc);
-    identTomador.DefinirTexto(QStringLiteral("InscricaoMunicipal"), inscricaoTomador);
-    tomador.DefinirTexto(QStringLiteral("RazaoSocial"), LimparTextoDocumento(razao));
-    const TnXmlNoTipado endereco = tomador.Filho(QStringLiteral("Endereco"));
-    endereco.DefinirTexto(QStringLiteral("Endereco"), LimparTextoDocumento(rua));
-    endereco.DefinirTexto(QStringLiteral("Numero"), nota.TomadorNumero.Texto());
-    endereco.DefinirTexto(QStringLiteral("Complemento"), LimparTextoDocumento(nota.TomadorComplemento.Texto()));
-    endereco.DefinirTexto(QStringLiteral("Bairro"), LimparTextoDocumento(nota.TomadorBairro.Texto()));
-    endereco.DefinirTexto(QStringLiteral("CodigoMunicipio"), nota.TomadorCodigoRais.Texto());
-    endereco.DefinirTexto(QStringLiteral("Uf"), nota.TomadorUf.Texto());
-    endereco.DefinirTexto(QStringLiteral("Cep"), cep);
+    EscreverTomadorInfRps(tomador, tomadorRps, inscricaoTomador);
     const TnXmlNoTipado contato = tomador.Filho(QStringLiteral("Contato"));
-    QString fone = nota.TomadorDddFone.Texto() + nota.TomadorNumeroFone.Texto();
-    if (!fone.trimmed().isEmpty())
-        while (fone.size() < 8) fone.prepend(u'0');
-    contato.DefinirTexto(QStringLiteral("Telefone"), fone);
+    contato.DefinirTexto(QStringLiteral("Telefone"), TelefoneOitoCaracteres(nota.TomadorDddFone.Texto() + nota.TomadorNumeroFone.Texto()));
     contato.DefinirTexto(QStringLiteral("Email"), email);
 
-    if (temComplemento && complemento.Intermediario.Texto() == QStringLiteral("1")) {
-        const TnXmlNoTipado interm = inf.Filho(QStringLiteral("IntermediarioServico"));
-        interm.DefinirTexto(QStringLiteral("RazaoSocial"), LimparTextoDocumento(complemento.RazaoSocialIntermediario.Texto()));
-        interm.Filho(QStringLiteral("CpfCnpj")).DefinirTexto(QStringLiteral("Cnpj"), complemento.DocumentoIntermediario.Texto());
-        interm.DefinirTexto(QStringLiteral("InscricaoMunicipal"), complemento.InscrMunicIntermediario.Texto());
-    }
-    if (temComplemento && complemento.ConstrucaoCivil.Texto() == QStringLiteral("1")) {
-        const TnXmlNoTipado obra = inf.Filho(QStringLiteral("ConstrucaoCivil"));
-        obra.DefinirTexto(QStringLiteral("CodigoObra"), complemento.CodigoObraConstrucaoCivil.Texto());
-        obra.DefinirTexto(QStringLiteral("Art"), complemento.ArtConstrucaoCivil.Texto());
-    }
+    EscreverIntermediarioEObraInfRps(inf, temComplemento);
     // Last, as the provider's schema declares it.
     CriarCondicaoPagamento(inf);
 }

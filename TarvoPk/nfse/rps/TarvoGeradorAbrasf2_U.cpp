@@ -20,9 +20,9 @@ const TnPerfilGeradorRps kPerfis[] = {
     {.Sistema = 17, .Classe = "TTarvoDPGerarArqRPSGovDigitalWS", .Raiz = "EnviarLoteRpsSincronoEnvio",
      .VersaoLote = "2.01", .Aliquota = F::Fracao, .AliquotaSoRetidoOptante = true,
      .InscricaoPrestador = TnInscricaoPrestadorRps::AjustadaAoMunicipio, .CodigoCnae = true,
-     .MunicipioIncidencia = true, .InscricaoTomadorDoCliente = true, .ProblemaTomadorDoRps = true,
-     .ConstrucaoCivil = true, .EncodingEnvio = "UTF-8", .Assinatura = A::DeclaracaoNoLugarELote,
-     .Transporte = TnTransporteLoteRps::Sincrono},
+     .MunicipioIncidencia = true, .RegraInscricaoTomador = TnInscricaoTomadorRps::DoCliente,
+     .ProblemaTomadorDoRps = true, .ConstrucaoCivil = true, .EncodingEnvio = "UTF-8",
+     .Assinatura = A::DeclaracaoNoLugarELote, .Transporte = TnTransporteLoteRps::Sincrono},
     {.Sistema = 25, .Classe = "TTarvoDPGerarArqRPSDigifred", .VersaoLote = "2.00",
      .Aliquota = F::Percentual5Inteiros, .Datas = TnFormaDataRps::DataHora, .MunicipioIncidencia = true,
      .InscricaoTomador = "000000", .ProblemaTomadorDoRps = true, .Telefone = TnTelefoneTomadorRps::Nenhum,
@@ -45,7 +45,7 @@ const TnPerfilGeradorRps kPerfis[] = {
      .MunicipioIncidencia = true, .InscricaoTomador = "000000", .CodigoPaisTomador = true, .ConstrucaoCivil = true,
      .EncodingEnvio = "UTF-8", .Assinatura = A::SoLote, .Transporte = TnTransporteLoteRps::Sincrono},
     {.Sistema = 56, .Classe = "TTarvoDPGerarArqRPSGO0095", .Raiz = "GerarNfseEnvio", .NamespaceRaiz = NamespaceSchemaGoiania,
-     .NoLote = "Rps", .CabecalhoLote = false, .IdLote = nullptr, .PrefixoIdDeclaracao = nullptr, .IdRps = "rps1",
+     .NoLote = "Rps", .CabecalhoLote = false, .IdLote = nullptr, .IdDeclaracao = TnIdDeclaracaoRps::Nenhum, .IdRps = "rps1",
      .SerieTesteNaHomologacao = true, .Competencia = false, .Aliquota = F::Percentual5Inteiros, .ValorIss = false,
      .IssRetido = false, .ExigibilidadeIss = false, .MunicipiosSecundarios = true, .Datas = TnFormaDataRps::DataHora,
      .DataEmissao = TnDataEmissaoRps::DiaDaGeracao, .ItemLista = TnItemListaRps::Nenhum, .InscricaoTomador = "000000",
@@ -53,17 +53,26 @@ const TnPerfilGeradorRps kPerfis[] = {
      .Transporte = TnTransporteLoteRps::Sincrono, .LimiteRps = 1},
     {.Sistema = 126, .Classe = "TTarvoDPGerarArqRPSCoplan", .Raiz = "EnviarLoteRpsSincronoEnvio", .VersaoLote = "2.01",
      .Aliquota = F::Fracao, .AliquotaSoRetidoOptante = true, .ValorIss = false, .ItemLista = TnItemListaRps::SemPontos,
-     .CodigoCnae = true, .MunicipioIncidencia = true, .InscricaoTomadorDoCliente = true, .ProblemaTomadorDoRps = true,
-     .ConstrucaoCivil = true, .EncodingEnvio = "UTF-8", .Assinatura = A::DeclaracaoNoLugarELote,
+     .CodigoCnae = true, .MunicipioIncidencia = true, .RegraInscricaoTomador = TnInscricaoTomadorRps::DoCliente,
+     .ProblemaTomadorDoRps = true, .ConstrucaoCivil = true, .EncodingEnvio = "UTF-8", .Assinatura = A::DeclaracaoNoLugarELote,
      .Transporte = TnTransporteLoteRps::Sincrono},
+    {.Sistema = 41, .Classe = "TTarvoDPGerarArqRPSPB0096", .Prefixo = "nfse", .VersaoEnvio = "1.02",
+     .IdDeclaracao = TnIdDeclaracaoRps::Nenhum, .CompetenciaDataBase = true, .Aliquota = F::Percentual2Inteiros,
+     .InscricaoPrestador = TnInscricaoPrestadorRps::Nenhuma, .DeducoesEDescontosZerados = true,
+     .ItemLista = TnItemListaRps::SemPontos, .RegraInscricaoTomador = TnInscricaoTomadorRps::CnpjDoMunicipio,
+     .Email = TnEmailTomadorRps::PrimeiroDaLista, .ConstrucaoCivil = true, .CodigoObra = true, .Intermediario = true,
+     .Assinatura = A::SoLote},
+    {.Sistema = 19, .Classe = "TTarvoDPGerarArqRPSPR0209", .Raiz = "EnviarLoteRpsSincronoEnvio",
+     .LocalizacaoEsquema = "nfse_v2.01.xsd ", .IdLote = "InfRps1", .VersaoLote = "2.01",
+     .IdDeclaracao = TnIdDeclaracaoRps::Nenhum, .IdRps = "rps", .StatusSempreNormal = true,
+     .Aliquota = F::Percentual2Decimais, .DataEmissao = TnDataEmissaoRps::DiaDaGeracao, .ResponsavelRetencao = "1",
+     .ItemLista = TnItemListaRps::SemPontos4Digitos, .CodigoCnae = true, .CodigoTributacaoMunicipio = false,
+     .CodigoPaisServico = true, .MunicipioIncidencia = true, .NumeroProcesso = true,
+     .RegraInscricaoTomador = TnInscricaoTomadorRps::DoCliente, .CodigoPaisTomador = true,
+     .ProblemaTomadorDoRps = true, .ProblemaTomadorComCodigo = true, .RazaoSocialComAcentos = true,
+     .Telefone = TnTelefoneTomadorRps::NumeroGravado, .Email = TnEmailTomadorRps::PrimeiroDaLista,
+     .Assinatura = A::SoLote, .RespostaEnvio = "EnviarLoteRpsSincronoResposta"},
 };
-
-void Definir(const TnXmlNode& pai, std::initializer_list<QString> nomes, const QString& valor)
-{
-    TnXmlNode no = pai;
-    for (const QString& n : nomes) no = no.ChildNodes(n);
-    no.SetText(valor);
-}
 
 QString SimNao(bool sim) { return sim ? QStringLiteral("1") : QStringLiteral("2"); }
 
@@ -80,6 +89,7 @@ QString FormatarAliquotaRps(const Decimal& aliquota, TnFormaAliquotaRps forma)
 {
     const int casas = forma == F::Percentual4Decimais ? 4 : 2;
     // (A fraction is the chain's own text: the generator asks the chain.)
+    // Percentual2Decimais: at least one integer digit, as Percentual4Decimais.
     const int inteiros = forma == F::Percentual5Inteiros ? 5 : forma == F::Percentual2Inteiros ? 2 : 1;
     QString t = aliquota.round(casas).toString(casas);
     const bool negativo = t.startsWith(u'-');
@@ -92,11 +102,29 @@ QString FormatarAliquotaRps(const Decimal& aliquota, TnFormaAliquotaRps forma)
 
 // ==== the builder
 
+QString TnDeclaracaoAbrasf2::N(const QString& nome) const
+{
+    return p.Prefixo ? QString::fromLatin1(p.Prefixo) + u':' + nome : nome;
+}
+
+void TnDeclaracaoAbrasf2::Definir(const TnXmlNode& pai, std::initializer_list<QString> nomes, const QString& valor) const
+{
+    TnXmlNode no = pai;
+    for (const QString& n : nomes) no = Filho(no, n);
+    no.SetText(valor);
+}
+
 void TnDeclaracaoAbrasf2::Raiz()
 {
-    const TnXmlNode raiz =
-        g.FXmlDocument->AddChild(QString::fromLatin1(p.Raiz), p.NamespaceRaiz ? p.NamespaceRaiz() : SnNsAbrasfSchema);
-    g.FNodeLoteRps = raiz.AddChild(p.NoLote ? QString::fromLatin1(p.NoLote) : QStringLiteral("Lote") + g.FPref);
+    if (p.Prefixo) g.FXmlDocument->SetEncoding(QStringLiteral("UTF-8"));
+    const QString ns = p.NamespaceRaiz ? p.NamespaceRaiz() : SnNsAbrasfSchema;
+    TnXmlNode raiz = g.FXmlDocument->AddChild(N(QString::fromLatin1(p.Raiz)), ns);
+    if (p.LocalizacaoEsquema) {
+        raiz.DeclareNamespace(QStringLiteral("ds"), SnNsXmlDsig);
+        raiz.DeclareNamespace(QStringLiteral("xsi"), SnNsXsi);
+        raiz.SetAttribute(QStringLiteral("xsi:schemaLocation"), ns + u' ' + QString::fromLatin1(p.LocalizacaoEsquema));
+    }
+    g.FNodeLoteRps = raiz.AddChild(N(p.NoLote ? QString::fromLatin1(p.NoLote) : QStringLiteral("Lote") + g.FPref));
     if (p.IdLote) g.FNodeLoteRps.SetAttribute(g.FNomeElementoId, QString::fromLatin1(p.IdLote));
     if (p.VersaoLote) g.FNodeLoteRps.SetAttribute(QStringLiteral("versao"), QString::fromLatin1(p.VersaoLote));
 }
@@ -112,6 +140,7 @@ QString TnDeclaracaoAbrasf2::InscricaoPrestador()
 {
     if (l.InscricaoLida) return l.Inscricao;
     l.InscricaoLida = true;
+    if (p.InscricaoPrestador == TnInscricaoPrestadorRps::Nenhuma) return l.Inscricao;
     if (p.InscricaoPrestador == TnInscricaoPrestadorRps::Aparada) {
         l.Inscricao = g.Nota().InscrMunicEstab.Texto().trimmed();
         if (l.Inscricao.isEmpty())
@@ -144,23 +173,29 @@ void TnDeclaracaoAbrasf2::Inicio()
     const TnXmlNode lote = g.FNodeLoteRps;
     Definir(lote, {QStringLiteral("NumeroLote")}, QString::number(g.FParLote));
     Definir(lote, {QStringLiteral("CpfCnpj"), TipoInscricaoPrestador(g, p)}, g.PegarInscrFederalEscrit());
-    Definir(lote, {QStringLiteral("InscricaoMunicipal")}, InscricaoPrestador());
+    if (p.InscricaoPrestador != TnInscricaoPrestadorRps::Nenhuma)
+        Definir(lote, {QStringLiteral("InscricaoMunicipal")}, InscricaoPrestador());
     Definir(lote, {QStringLiteral("Quantidade") + g.FPref}, QStringLiteral("0"));
+}
+
+void TnDeclaracaoAbrasf2::Quantidade()
+{
+    Definir(g.FNodeLoteRps, {QStringLiteral("Quantidade") + g.FPref}, QString::number(g.FQtdeRPSGerados));
 }
 
 void TnDeclaracaoAbrasf2::Identificacao(const QString& id)
 {
-    const TnXmlNode rps =
-        p.CabecalhoLote ? g.FNodeLoteRps.ChildNodes(QStringLiteral("Lista") + g.FPref).AddChild(g.FPref) : g.FNodeLoteRps;
-    g.FNodeInfRps = rps.AddChild(QStringLiteral("InfDeclaracaoPrestacaoServico"));
-    if (!id.isEmpty()) g.FNodeInfRps.SetAttribute(g.FNomeElementoId, id);
+    const TnXmlNode rps = p.CabecalhoLote ? Filho(g.FNodeLoteRps, QStringLiteral("Lista") + g.FPref).AddChild(N(g.FPref))
+                                          : g.FNodeLoteRps;
+    g.FNodeInfRps = rps.AddChild(N(QStringLiteral("InfDeclaracaoPrestacaoServico")));
+    if (p.IdDeclaracao != TnIdDeclaracaoRps::Nenhum) g.FNodeInfRps.SetAttribute(g.FNomeElementoId, id);
     const auto data = [this](const QDateTime& d) {
         return p.Datas == TnFormaDataRps::DataHora ? d.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
                                                    : d.date().toString(QStringLiteral("yyyy-MM-dd"));
     };
     const QDateTime emitida = g.Nota().DataEmissao.Valor;
     const QDateTime emissaoRps = p.DataEmissao == TnDataEmissaoRps::DiaDaGeracao ? Now() : emitida;
-    TnXmlNode inf = g.FNodeInfRps.AddChild(g.FPref);
+    TnXmlNode inf = g.FNodeInfRps.AddChild(N(g.FPref));
     if (p.IdRps) inf.SetAttribute(g.FNomeElementoId, QString::fromLatin1(p.IdRps));
     const QString ident = QStringLiteral("Identificacao") + g.FPref;
     Definir(inf, {ident, QStringLiteral("Numero")}, g.Nota().Numero.Texto().trimmed());
@@ -168,8 +203,28 @@ void TnDeclaracaoAbrasf2::Identificacao(const QString& id)
             p.SerieTesteNaHomologacao && g.EhAmbienteHomologacao() ? QStringLiteral("TESTE") : g.FParSerieNF);
     Definir(inf, {ident, QStringLiteral("Tipo")}, QStringLiteral("1"));
     Definir(inf, {QStringLiteral("DataEmissao")}, data(emissaoRps));
-    Definir(inf, {QStringLiteral("Status")}, SimNao(g.Nota().Operacao.Texto() == QStringLiteral("0")));
-    if (p.Competencia) Definir(g.FNodeInfRps, {QStringLiteral("Competencia")}, data(emitida));
+    Definir(inf, {QStringLiteral("Status")},
+            SimNao(p.StatusSempreNormal || g.Nota().Operacao.Texto() == QStringLiteral("0")));
+    if (p.Competencia)
+        Definir(g.FNodeInfRps, {QStringLiteral("Competencia")},
+                p.CompetenciaDataBase ? g.Nota().DataBase.Valor.toString(QStringLiteral("yyyy-MM-dd")) : data(emitida));
+}
+
+QString TnDeclaracaoAbrasf2::ItemListaServico()
+{
+    switch (p.ItemLista) {
+    case TnItemListaRps::ComoCadastrado: return g.PegarCodigoMunicipalValidar();
+    case TnItemListaRps::CincoCaracteres: return PreencherEsquerda(g.PegarCodigoMunicipalValidar(), 5, u'0');
+    case TnItemListaRps::SemPontos: return g.PegarCodigoMunicipalValidar().remove(u'.');
+    case TnItemListaRps::Nenhum: return QString();
+    case TnItemListaRps::SemPontos4Digitos: break;
+    }
+    const QString codigo = g.PegarCodigoMunicipal(false).remove(u'.');
+    if (codigo.trimmed().isEmpty())
+        g.RelatarProblemaGeracaoRPS(QStringLiteral("Serviço ") + g.Item().CodigoServico.Texto() +
+                                        QStringLiteral(" não possui código municipal"),
+                                    true);
+    return codigo.rightJustified(4, u'0');
 }
 
 void TnDeclaracaoAbrasf2::Servico()
@@ -180,29 +235,32 @@ void TnDeclaracaoAbrasf2::Servico()
         return p.ValoresZeradosRemovidos ? TTarvoGerarArqRPS::IntFormatFloatForcarZerado(v)
                                          : TTarvoGerarArqRPS::IntFormatFloat(v, 2);
     };
-    const QString zero = QStringLiteral("{sub}");
-    const TnXmlNode servico = g.FNodeInfRps.ChildNodes(QStringLiteral("Servico"));
-    const TnXmlNode valores = servico.ChildNodes(QStringLiteral("Valores"));
+    // The optional amounts, when the row writes them.
+    const QString zero = p.ValoresZeradosRemovidos ? QStringLiteral("{sub}")
+                         : p.DeducoesEDescontosZerados ? QStringLiteral("0.00")
+                                                       : QString();
+    const TnXmlNode servico = Filho(g.FNodeInfRps, QStringLiteral("Servico"));
+    const TnXmlNode valores = Filho(servico, QStringLiteral("Valores"));
     Definir(valores, {QStringLiteral("ValorServicos")}, TTarvoGerarArqRPS::IntFormatFloat(total, 2));
-    if (p.ValoresZeradosRemovidos) Definir(valores, {QStringLiteral("ValorDeducoes")}, zero);
+    if (!zero.isEmpty()) Definir(valores, {QStringLiteral("ValorDeducoes")}, zero);
     Definir(valores, {QStringLiteral("ValorPis")}, valor(item.ValorPis.Valor));
     Definir(valores, {QStringLiteral("ValorCofins")}, valor(item.ValorCofins.Valor));
     Definir(valores, {QStringLiteral("ValorInss")}, valor(item.ValorInss.Valor));
     Definir(valores, {QStringLiteral("ValorIr")}, valor(item.ValorIrrf.Valor));
     Definir(valores, {QStringLiteral("ValorCsll")}, valor(item.ValorCsll.Valor));
-    if (p.ValoresZeradosRemovidos) Definir(valores, {QStringLiteral("OutrasRetencoes")}, zero);
+    if (!zero.isEmpty()) Definir(valores, {QStringLiteral("OutrasRetencoes")}, zero);
     if (p.ValorIss) Definir(valores, {QStringLiteral("ValorIss")}, valor(g.PegarValorIss()));
     if (!p.AliquotaSoRetidoOptante ||
         (g.ItemTemIssRetido() && g.Complemento().OptanteSimplesNacional.Texto().trimmed() == QStringLiteral("1")))
         Definir(valores, {QStringLiteral("Aliquota")}, g.PegarAliquotaStr());
-    if (p.ValoresZeradosRemovidos) {
+    if (!zero.isEmpty()) {
         Definir(valores, {QStringLiteral("DescontoIncondicionado")}, zero);
         Definir(valores, {QStringLiteral("DescontoCondicionado")}, zero);
     }
     if (p.IssRetido) Definir(servico, {QStringLiteral("IssRetido")}, SimNao(g.ItemTemIssRetido()));
-    QString codigo = p.ItemLista == TnItemListaRps::Nenhum ? QString() : g.PegarCodigoMunicipalValidar();
-    if (p.ItemLista == TnItemListaRps::CincoCaracteres) codigo = PreencherEsquerda(codigo, 5, u'0');
-    if (p.ItemLista == TnItemListaRps::SemPontos) codigo.remove(u'.');
+    if (p.ResponsavelRetencao)
+        Definir(servico, {QStringLiteral("ResponsavelRetencao")}, QString::fromLatin1(p.ResponsavelRetencao));
+    const QString codigo = ItemListaServico();
     if (p.TamanhoMaximoItemLista > 0 && codigo.size() > p.TamanhoMaximoItemLista) {
         g.Msg(ntMsgAviso, QStringLiteral("Serviço %1 com código municipal inválido: %2 (deve possuir no máximo %3 "
                                          "caracteres, incluindo o ponto).")
@@ -213,7 +271,8 @@ void TnDeclaracaoAbrasf2::Servico()
         Definir(servico, {QStringLiteral("ItemListaServico")}, codigo);
     }
     if (p.CodigoCnae) Definir(servico, {QStringLiteral("CodigoCnae")}, g.Complemento().CodigoCnaeServico.Texto());
-    Definir(servico, {QStringLiteral("CodigoTributacaoMunicipio")}, g.Complemento().CodigoTribMunicServico.Texto());
+    if (p.CodigoTributacaoMunicipio)
+        Definir(servico, {QStringLiteral("CodigoTributacaoMunicipio")}, g.Complemento().CodigoTribMunicServico.Texto());
     QString discriminacao = g.PegarDiscriminacao();
     if (p.DiscriminacaoUmaLinha) discriminacao.replace(u'\r', u' ');
     Definir(servico, {QStringLiteral("Discriminacao")}, discriminacao);
@@ -222,32 +281,48 @@ void TnDeclaracaoAbrasf2::Servico()
             p.MunicipiosSecundarios
                 ? QString::number(CodigoSecundario(municipio.toInt(), QStringLiteral("Município da prestação do serviço")))
                 : municipio);
+    if (p.CodigoPaisServico) {
+        if (g.Nota().CodigoPaisEscrit.Nulo)
+            g.RelatarProblemaGeracaoRPS(QStringLiteral("Escritório sem CÓDIGO DE PAÍS associado."), true);
+        Definir(servico, {QStringLiteral("CodigoPais")}, g.Nota().CodigoPaisEscrit.Texto());
+    }
     if (p.ExigibilidadeIss)
         Definir(servico, {QStringLiteral("ExigibilidadeISS")}, g.Complemento().NaturezaOperacao.Texto());
     if (p.MunicipioIncidencia) Definir(servico, {QStringLiteral("MunicipioIncidencia")}, municipio);
+    if (p.NumeroProcesso) Definir(servico, {QStringLiteral("NumeroProcesso")}, g.Complemento().NumeroProcesso.Texto());
 }
 
 void TnDeclaracaoAbrasf2::Prestador()
 {
-    const TnXmlNode prestador = g.FNodeInfRps.ChildNodes(QStringLiteral("Prestador"));
+    const TnXmlNode prestador = Filho(g.FNodeInfRps, QStringLiteral("Prestador"));
     Definir(prestador, {QStringLiteral("CpfCnpj"), TipoInscricaoPrestador(g, p)}, g.PegarInscrFederalEscrit());
-    Definir(prestador, {QStringLiteral("InscricaoMunicipal")}, InscricaoPrestador());
+    if (p.InscricaoPrestador != TnInscricaoPrestadorRps::Nenhuma)
+        Definir(prestador, {QStringLiteral("InscricaoMunicipal")}, InscricaoPrestador());
 }
 
 void TnDeclaracaoAbrasf2::Tomador()
 {
     const TnNotaRps& nota = g.Nota();
-    const TnXmlNode tomador = g.FNodeInfRps.ChildNodes(QStringLiteral("Tomador"));
-    const QString tipo = nota.TomadorTipoInscr.Texto().trimmed() == QStringLiteral("2") ? QStringLiteral("Cnpj")
-                                                                                        : QStringLiteral("Cpf");
+    const TnXmlNode tomador = Filho(g.FNodeInfRps, QStringLiteral("Tomador"));
+    const bool cnpj = nota.TomadorTipoInscr.Texto().trimmed() == QStringLiteral("2");
+    const QString tipo = cnpj ? QStringLiteral("Cnpj") : QStringLiteral("Cpf");
     const QString identificacao = QStringLiteral("IdentificacaoTomador");
     Definir(tomador, {identificacao, QStringLiteral("CpfCnpj"), tipo}, g.PegarInscrFederalTomador());
-    if (p.InscricaoTomador)
-        Definir(tomador, {identificacao, QStringLiteral("InscricaoMunicipal")}, QString::fromLatin1(p.InscricaoTomador));
-    if (p.InscricaoTomadorDoCliente)
-        Definir(tomador, {identificacao, QStringLiteral("InscricaoMunicipal")}, nota.TomadorInscrMunic.Texto().trimmed());
+    QString inscricao;
+    if (p.InscricaoTomador) {
+        inscricao = QString::fromLatin1(p.InscricaoTomador);
+    } else if (p.RegraInscricaoTomador == TnInscricaoTomadorRps::DoCliente) {
+        inscricao = nota.TomadorInscrMunic.Texto().trimmed();
+    } else if (p.RegraInscricaoTomador == TnInscricaoTomadorRps::CnpjDoMunicipio && cnpj &&
+               g.PegarCodigoRaisMunicipioTomador() == g.PegarCodigoMunicipioPrestacaoServico()) {
+        inscricao = nota.CodigoEmpresaCliente.Valor > 0 ? nota.InscrMunicEstabCliente.Texto() : nota.TomadorInscrMunic.Texto();
+        if (inscricao.trimmed() == QStringLiteral("0")) inscricao.clear();
+    }
+    if (!inscricao.isEmpty()) Definir(tomador, {identificacao, QStringLiteral("InscricaoMunicipal")}, inscricao);
+    const QString cliente = p.ProblemaTomadorComCodigo ? QStringLiteral("Cliente ") + nota.CodigoCliente.Texto() + u' '
+                                                       : QStringLiteral("Cliente ");
     if (nota.TomadorRazao.Nulo) {
-        const QString problema = QStringLiteral("Cliente não possui RAZAO SOCIAL.");
+        const QString problema = cliente + QStringLiteral("não possui RAZAO SOCIAL.");
         if (p.ProblemaTomadorDoRps) {
             g.RelatarProblemaGeracaoRPS(problema, true);
         } else {
@@ -255,10 +330,15 @@ void TnDeclaracaoAbrasf2::Tomador()
             g.FOcorreramErros = true;
         }
     }
-    Definir(tomador, {QStringLiteral("RazaoSocial")}, g.PegarRazaoSocialTomador());
-    const TnXmlNode endereco = tomador.ChildNodes(QStringLiteral("Endereco"));
+    Definir(tomador, {QStringLiteral("RazaoSocial")},
+            p.RazaoSocialComAcentos ? nota.TomadorRazao.Texto().left(115) : g.PegarRazaoSocialTomador());
+    const TnXmlNode endereco = Filho(tomador, QStringLiteral("Endereco"));
     Definir(endereco, {QStringLiteral("Endereco")}, g.PegarEnderTomador(125));
-    Definir(endereco, {QStringLiteral("Numero")}, TTarvoGerarArqRPS::ForcarTag(g.ValidarNumeroEnderecoTomador(p.ProblemaTomadorDoRps)));
+    const QString semNumero = p.ProblemaTomadorComCodigo
+                                  ? cliente + QStringLiteral("não possui NUMERO de Endereço: ") + nota.TomadorNumero.Texto()
+                                  : QString();
+    Definir(endereco, {QStringLiteral("Numero")},
+            TTarvoGerarArqRPS::ForcarTag(g.ValidarNumeroEnderecoTomador(p.ProblemaTomadorDoRps, semNumero)));
     Definir(endereco, {QStringLiteral("Complemento")}, nota.TomadorComplemento.Texto().left(60));
     Definir(endereco, {QStringLiteral("Bairro")}, g.PegarBairroTomador(60));
     Definir(endereco, {QStringLiteral("CodigoMunicipio")},
@@ -266,17 +346,38 @@ void TnDeclaracaoAbrasf2::Tomador()
                 ? QString::number(CodigoSecundario(nota.TomadorCodigoRais.Valor, QStringLiteral("Município do tomador")))
                 : nota.TomadorCodigoRais.Texto());
     Definir(endereco, {QStringLiteral("Uf")}, nota.TomadorUf.Texto());
-    if (p.CodigoPaisTomador) Definir(endereco, {QStringLiteral("CodigoPais")}, nota.TomadorCodigoPais.Texto());
+    if (p.CodigoPaisTomador) {
+        if (p.ProblemaTomadorComCodigo && nota.TomadorCodigoPais.Nulo)
+            g.RelatarProblemaGeracaoRPS(cliente + QStringLiteral("sem CÓDIGO DE PAÍS associado."), true);
+        Definir(endereco, {QStringLiteral("CodigoPais")}, nota.TomadorCodigoPais.Texto());
+    }
     Definir(endereco, {QStringLiteral("Cep")}, g.PegarCEPTomador());
     Definir(tomador, {QStringLiteral("Contato"), QStringLiteral("Telefone")}, g.PegarTelefoneCliente());
     Definir(tomador, {QStringLiteral("Contato"), QStringLiteral("Email")}, g.PegarEmailTomador());
 }
 
+void TnDeclaracaoAbrasf2::Intermediario()
+{
+    const TnComplementoRps& c = g.Complemento();
+    if (c.Intermediario.Texto().trimmed() != QStringLiteral("1")) return;
+    const TnXmlNode intermediario = Filho(g.FNodeInfRps, QStringLiteral("Intermediario"));
+    const QString tipo = c.TipoInscrIntermediario.Valor == 2 ? QStringLiteral("Cnpj") : QStringLiteral("Cpf");
+    const QString identificacao = QStringLiteral("IdentificacaoIntermediario");
+    Definir(intermediario, {identificacao, tipo}, LimparStrToAlphaNumeric(c.DocumentoIntermediario.Texto(), QStringLiteral("0")));
+    Definir(intermediario, {identificacao, QStringLiteral("InscricaoMunicipal")}, c.InscrMunicIntermediario.Texto());
+    Definir(intermediario, {QStringLiteral("RazaoSocial")}, c.RazaoSocialIntermediario.Texto());
+}
+
 void TnDeclaracaoAbrasf2::Fim()
 {
     const TnComplementoRps& c = g.Complemento();
-    if (p.ConstrucaoCivil)
+    if (p.Intermediario) Intermediario();
+    if (p.ConstrucaoCivil) {
+        if (p.CodigoObra)
+            Definir(g.FNodeInfRps, {QStringLiteral("ConstrucaoCivil"), QStringLiteral("CodigoObra")},
+                    c.CodigoObraConstrucaoCivil.Texto());
         Definir(g.FNodeInfRps, {QStringLiteral("ConstrucaoCivil"), QStringLiteral("Art")}, c.ArtConstrucaoCivil.Texto());
+    }
     const QString regime = c.RegimeEspecialTributacao.Texto();
     // A whole code of the list: "=" + code at a line's end. No regime: the
     // element goes with the empty ones.
@@ -317,6 +418,7 @@ QString TnDeclaracaoAbrasf2::Telefone()
     case TnTelefoneTomadorRps::Nenhum: return QString();
     case TnTelefoneTomadorRps::Zero: return QStringLiteral("0");
     case TnTelefoneTomadorRps::Ate20Caracteres: return g.TTarvoDPGerarArqRPSAbrasf::PegarTelefoneCliente().left(20);
+    case TnTelefoneTomadorRps::NumeroGravado: return g.Nota().TomadorNumeroFone.Texto();
     case TnTelefoneTomadorRps::Padrao: break;
     }
     return g.TTarvoDPGerarArqRPSAbrasf::PegarTelefoneCliente();

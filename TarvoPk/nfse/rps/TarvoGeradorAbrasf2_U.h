@@ -16,6 +16,7 @@
 #include "core/Decimal.h"
 #include "core/nExceptions.h"
 #include <QString>
+#include <initializer_list>
 
 // How the ISS rate (in percent) is written.
 enum class TnFormaAliquotaRps {
@@ -25,13 +26,6 @@ enum class TnFormaAliquotaRps {
     Percentual2Decimais,   // rounded to 2 places, "0.00": 5 -> "5.00"
     Fracao,                // the chain's fraction, "00000.00": 5 -> "00000.05"
 };
-// How ItemListaServico is written.
-enum class TnItemListaRps {
-    ComoCadastrado,
-    CincoCaracteres,   // filled on the left with "0" to 5 characters: "101" -> "00101"
-    SemPontos,         // every "." removed: "01.07" -> "0107"
-    Nenhum,            // not written
-};
 // How DataEmissao and Competencia are written.
 enum class TnFormaDataRps { Data, DataHora };
 // Which day DataEmissao carries.
@@ -40,6 +34,7 @@ enum class TnDataEmissaoRps { EmissaoDaNota, DiaDaGeracao };
 enum class TnIdDeclaracaoRps {
     Posicao,   // "rps" + its place in the lot (rps1, rps2...)
     Unico,     // the office's running RPS identifier (pIdUnicoNfse)
+    Nenhum,    // no id attribute
 };
 // The provider's municipal registration in the lot header and Prestador.
 enum class TnInscricaoPrestadorRps {
@@ -48,9 +43,26 @@ enum class TnInscricaoPrestadorRps {
     Aparada,   // as registered, trimmed (missing: a problem of the RPS)
     // letters and digits adjusted to the office's municipality (AjustarInscrMunicipal)
     AjustadaAoMunicipio,
+    Nenhuma,   // not written
+};
+// The taker's municipal registration (IdentificacaoTomador/InscricaoMunicipal).
+enum class TnInscricaoTomadorRps {
+    Nenhuma,         // none, or the row's fixed text (InscricaoTomador)
+    DoCliente,       // the client's person's, trimmed, "0" when it has none
+    // a CNPJ client of the municipality of the service only: its
+    // establishment's when linked to one, else its person's; none for "0"
+    CnpjDoMunicipio,
+};
+// How ItemListaServico is written.
+enum class TnItemListaRps {
+    ComoCadastrado,    // the municipal service code as registered
+    CincoCaracteres,   // filled on the left with "0" to 5 characters: "101" -> "00101"
+    SemPontos,         // every "." removed: "01.07" -> "0107", "1.05" -> "105"
+    SemPontos4Digitos, // without its dots, zeros on the left to 4: "1.05" -> "0105"
+    Nenhum,            // not written
 };
 // The taker's phone.
-enum class TnTelefoneTomadorRps { Padrao, Ate20Caracteres, Nenhum, Zero };
+enum class TnTelefoneTomadorRps { Padrao, Ate20Caracteres, Nenhum, Zero, NumeroGravado };
 // The taker's e-mail.
 enum class TnEmailTomadorRps { Padrao, PrimeiroDaLista };
 // How the lot is signed before it is sent.
@@ -75,6 +87,9 @@ enum class TnTransporteLoteRps { Assincrono, Sincrono };
 struct TnPerfilGeradorRps {
     int Sistema = 0;
     const char* Classe = "";
+    // The prefix every element of the lot is written with (null: the
+    // default namespace).
+    const char* Prefixo = nullptr;
     const char* Raiz = "EnviarLoteRpsEnvio";
     // The namespace of the document (null: the ABRASF schema's).
     QString (*NamespaceRaiz)() = nullptr;
@@ -83,6 +98,9 @@ struct TnPerfilGeradorRps {
     // The lot header (number, provider, RPS count) and the RPS list; false:
     // the declarations go straight into the lot node.
     bool CabecalhoLote = true;
+    // The schema file named by the root's xsi:schemaLocation after the
+    // namespace (null: none); the root then also declares ds and xsi.
+    const char* LocalizacaoEsquema = nullptr;
     const char* NomeId = "Id";
     const char* IdLote = "lote1";
     // The version attribute of LoteRps in the lot file (null: none).
@@ -90,13 +108,17 @@ struct TnPerfilGeradorRps {
     // The version attribute put on LoteRps only in the text sent (null: none).
     const char* VersaoEnvio = nullptr;
     TnIdDeclaracaoRps IdDeclaracao = TnIdDeclaracaoRps::Posicao;
-    // What goes before the position in a declaration's id (null: no id).
+    // What goes before the position in a declaration's id (Posicao).
     const char* PrefixoIdDeclaracao = "rps";
-    // The id of the declaration's Rps (null: none).
+    // The id attribute of every inner Rps (null: none).
     const char* IdRps = nullptr;
     // The RPS series is "TESTE" in the test environment.
     bool SerieTesteNaHomologacao = false;
+    // Status "1" whatever the invoice's operation.
+    bool StatusSempreNormal = false;
     bool Competencia = true;
+    // Competencia is the invoice's base date (else its issue date).
+    bool CompetenciaDataBase = false;
     TnFormaAliquotaRps Aliquota = TnFormaAliquotaRps::Percentual4Decimais;
     // The rate is written only for retained ISS of a Simples Nacional optant.
     bool AliquotaSoRetidoOptante = false;
@@ -116,27 +138,44 @@ struct TnPerfilGeradorRps {
     // ones), and the optional amounts (deductions, other retentions,
     // discounts) are written as zero markers.
     bool ValoresZeradosRemovidos = false;
+    // Deductions, other retentions and both discounts written as "0.00".
+    bool DeducoesEDescontosZerados = false;
+    // Servico/ResponsavelRetencao (null: none).
+    const char* ResponsavelRetencao = nullptr;
+    TnItemListaRps ItemLista = TnItemListaRps::ComoCadastrado;
     // ItemListaServico longer than this is refused (0: no limit).
     int TamanhoMaximoItemLista = 0;
-    TnItemListaRps ItemLista = TnItemListaRps::ComoCadastrado;
     // Discriminacao on one line: the carriage returns become blanks.
     bool DiscriminacaoUmaLinha = false;
     bool CodigoCnae = false;
+    bool CodigoTributacaoMunicipio = true;
+    // Servico/CodigoPais: the office's country, a missing one a problem of the RPS.
+    bool CodigoPaisServico = false;
     bool MunicipioIncidencia = false;
-    // Tomador/IdentificacaoTomador/InscricaoMunicipal (null: none).
-    const char* InscricaoTomador = nullptr;
-    // Tomador/IdentificacaoTomador/InscricaoMunicipal: the client's
-    // registration, trimmed, when it has any ("0" for none).
-    bool InscricaoTomadorDoCliente = false;
+    bool NumeroProcesso = false;
+    // Tomador/IdentificacaoTomador/InscricaoMunicipal.
+    TnInscricaoTomadorRps RegraInscricaoTomador = TnInscricaoTomadorRps::Nenhuma;
+    const char* InscricaoTomador = nullptr;  // a fixed text (null: by the rule)
     // The taker's street and district without control characters.
     bool EnderecoTomadorLimpo = false;
+    // The taker's country; with ProblemaTomadorDoRps a missing one is a
+    // problem of the RPS.
     bool CodigoPaisTomador = false;
     // The taker's missing legal name or address number is a problem of the
     // RPS (reported with its series and number).
     bool ProblemaTomadorDoRps = false;
+    // Those problems name the client by its code (and the missing number).
+    bool ProblemaTomadorComCodigo = false;
+    // The taker's legal name as registered, accents kept (else without accents).
+    bool RazaoSocialComAcentos = false;
     TnTelefoneTomadorRps Telefone = TnTelefoneTomadorRps::Padrao;
     TnEmailTomadorRps Email = TnEmailTomadorRps::Padrao;
     bool ConstrucaoCivil = false;
+    // ConstrucaoCivil also carries CodigoObra.
+    bool CodigoObra = false;
+    // Intermediario, for a complement with a service intermediary: Cnpj or
+    // Cpf directly under IdentificacaoIntermediario.
+    bool Intermediario = false;
     bool OptanteEIncentivo = true;
     // The special regime, when there is one, must be a code of the Porto
     // Velho list (TnConfiguradorCamposNFSe).
@@ -147,6 +186,8 @@ struct TnPerfilGeradorRps {
     TnTransporteLoteRps Transporte = TnTransporteLoteRps::Assincrono;
     // The RPS of one lot (0: the chain's limit); the levels that send in parts only.
     int LimiteRps = 0;
+    // The element the answer to the sending is read from.
+    const char* RespostaEnvio = "EnviarLoteRpsResposta";
 };
 
 // The row of a system code; null for a code without an ABRASF 2.0x generator.
@@ -178,6 +219,7 @@ public:
     void Prestador();
     void Tomador();
     void Fim();
+    void Quantidade();
     QString Telefone();
     QString Email();
     // The establishment's registration, checked and read once per lot (the
@@ -186,8 +228,16 @@ public:
     // The secondary code of the municipality of RAIS code `codigoRais`; a
     // missing one is reported with `contexto` (0 then).
     int CodigoSecundario(int codigoRais, const QString& contexto);
+    // `nome` with the row's prefix.
+    QString N(const QString& nome) const;
 
 private:
+    // Writes `valor` into the path `nomes` (each with the row's prefix) below `pai`.
+    void Definir(const TnXmlNode& pai, std::initializer_list<QString> nomes, const QString& valor) const;
+    TnXmlNode Filho(const TnXmlNode& pai, const QString& nome) const { return pai.ChildNodes(N(nome)); }
+    void Intermediario();
+    QString ItemListaServico();
+
     TTarvoDPGerarArqRPSAbrasf& g;
     const TnPerfilGeradorRps& p;
     TnLoteAbrasf2& l;
@@ -248,12 +298,11 @@ public:
     virtual QString IdDeclaracao()
     {
         if (FPerfil.IdDeclaracao == TnIdDeclaracaoRps::Unico) return QString::number(FIdRpsUnico);
-        if (!FPerfil.PrefixoIdDeclaracao) return QString();
         return QString::fromLatin1(FPerfil.PrefixoIdDeclaracao) + QString::number(this->FQtdeRPSGerados + 1);
     }
     void SetarValorTagQtdeRps() override
     {
-        if (FPerfil.CabecalhoLote) Nivel::SetarValorTagQtdeRps();
+        if (FPerfil.CabecalhoLote) Construtor().Quantidade();
     }
     QString PegarEnderTomador(int ATam) override
     {
@@ -288,12 +337,16 @@ public:
     {
         const QString lote = Nivel::PegarConteudoArqXMLLote();
         if (!FPerfil.VersaoEnvio) return lote;
-        return AcrescentarAtributoNaTag(lote, QStringLiteral("Lote") + this->FPref, QStringLiteral("versao"),
+        return AcrescentarAtributoNaTag(lote, Construtor().N(QStringLiteral("Lote") + this->FPref), QStringLiteral("versao"),
                                         QString::fromLatin1(FPerfil.VersaoEnvio));
     }
     QString ChamarAssinar(const QString& ALote, const QString& ACertificado) override
     {
         return AssinarLoteNoPadrao(*this, ALote, ACertificado, FPerfil.Assinatura);
+    }
+    TRetornoWS MontarRetorno(const QString& AResposta) override
+    {
+        return this->LerRespostaEnvio(AResposta, QString::fromLatin1(FPerfil.RespostaEnvio));
     }
     QString AdicionarCabecalho(const QString& ALote) override
     {
@@ -325,6 +378,12 @@ public:
     {
         FEhSincrono = true;
         TTarvoDPGerarArqRPSAbrasfWSGenerico::GerarNFSe();
+    }
+    // The configurable level reads its answers itself (ExtrairDadosRetornoEnvio),
+    // whatever their element.
+    TRetornoWS MontarRetorno(const QString& AResposta) override
+    {
+        return TTarvoDPGerarArqRPSAbrasfWSGenerico::MontarRetorno(AResposta);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoGeradorMonolitico_U.h"
+#include "core/nTexto.h"
 #include "data/nClientDataSet.h"
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -8,6 +9,7 @@ void TTarvoGeradorMonolitico::Executar()
     CarregarParametros();
     FQtdeRps = 0;
     FArquivoGravado = false;
+    FEncerrarRun = false;
     FArquivoLote.clear();
     FOcorreramErros = false;
     FNumeroLote = QString::number(FParLote);
@@ -24,6 +26,7 @@ void TTarvoGeradorMonolitico::Executar()
     curCFGESCRITORIO->First();
     CarregarCfgEscritorio();
     VerificarPrestador();
+    if (FEncerrarRun) return;
     AbrirCursorServicoNotaComplem();
     CriarDocumento();
 
@@ -47,9 +50,14 @@ void TTarvoGeradorMonolitico::Executar()
     DestruirCursores();
 
     if (!FArquivoGravado) return;
-    Msg(ntMsgInformacao, QStringLiteral("Arquivo gerado com sucesso em ") + FArquivoLote);
+    InformarArquivoGravado();
     if (AvancaLoteAposArquivo()) IncrementarNumeroLote();
     Transmitir();
+}
+
+void TTarvoGeradorMonolitico::InformarArquivoGravado()
+{
+    Msg(ntMsgInformacao, QStringLiteral("Arquivo gerado com sucesso em ") + FArquivoLote);
 }
 
 bool TTarvoGeradorMonolitico::NotaEntraNoLote()
@@ -138,4 +146,198 @@ TTarvoGeradorMonolitico::TValoresRps TTarvoGeradorMonolitico::CalcularValoresRps
     for (const TRetencaoRps& t : kRetencoesRps) r.Liquido -= (AValores.*t.Valor).Valor;
     if (r.IssRetido) r.Liquido -= r.Retido;
     return r;
+}
+
+TTarvoGeradorMonolitico::TTomadorRps TTarvoGeradorMonolitico::VerificarTomadorRps()
+{
+    return VerificarTomadorRps([this](const QString& m) { RelatarProblema(m); });
+}
+
+TTarvoGeradorMonolitico::TTomadorRps
+TTarvoGeradorMonolitico::VerificarTomadorRps(const std::function<void(const QString&)>& ARelatar)
+{
+    const TnNotaRps& nota = Nota();
+    const QString codigoCliente = nota.CodigoCliente.Texto();
+    const auto cliente = [&](const char* problema, const QString& valor) {
+        ARelatar(QStringLiteral("Cliente ") + codigoCliente + QString::fromUtf8(problema) + valor);
+    };
+    const auto digitos = [](const QString& s) { return LimparStrToAlphaNumeric(s, QStringLiteral("0"), false, QString()); };
+    TTomadorRps r;
+    r.Documento = digitos(nota.TomadorDoc.Texto());
+    if (!ValidarInscrFederal(r.Documento)) cliente(" com CPF/CNPJ invalidos :", nota.TomadorDoc.Texto());
+    if (nota.TomadorRazao.Nulo) cliente(" com RAZAO SOCIAL incorreto :", nota.TomadorRazao.Texto());
+    r.Razao = Cortar(nota.TomadorRazao.Texto(), 60);
+    r.Cep = digitos(nota.TomadorCep.Texto());
+    if (r.Cep.size() != 8) cliente(" com CEP incorreto :", nota.TomadorCep.Texto());
+    if (nota.TomadorLogradouro.Texto().isEmpty()) cliente(" com LOGRADOURO incorreto :", nota.TomadorLogradouro.Texto());
+    r.Rua = nota.TomadorLogradouro.Texto() + QStringLiteral(" ") + nota.TomadorEndereco.Texto();
+    if (nota.TomadorNumero.Nulo) cliente(" com NUMERO incorreto :", nota.TomadorNumero.Texto());
+    if (nota.TomadorBairro.Texto().isEmpty()) cliente(" com BAIRRO incorreto :", nota.TomadorBairro.Texto());
+    return r;
+}
+
+Decimal TTarvoGeradorMonolitico::AliquotaRps(const TnItemRps& AItem, const Decimal& AAliquotaExcecao) const
+{
+    for (const Decimal& a : {AItem.AliqIss.Valor, AItem.AliqIssRetido.Valor, AAliquotaExcecao})
+        if (a.sign() > 0) return a;
+    return FAliquotaISSPadrao;
+}
+
+bool TTarvoGeradorMonolitico::NotaComItens()
+{
+    if (curSERVICONOTAITEM && !curSERVICONOTAITEM->IsEmpty()) return true;
+    Msg(ntMsgAviso, QStringLiteral("Não foi possível incluir o RPS n° ") + Nota().Numero.Texto() + QStringLiteral(" (série \"")
+                        + Nota().Serie.Texto() + QStringLiteral("\") no lote pois já está cancelado."));
+    return false;
+}
+
+QString TTarvoGeradorMonolitico::MontarDiscriminacaoLinhas(const std::function<bool(const TnItemRps&)>& AListado, bool ALiquido)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString texto;
+    for (curSERVICONOTAITEM->First(); !curSERVICONOTAITEM->Eof(); curSERVICONOTAITEM->Next()) {
+        const TnItemRps& i = Item();
+        if (AListado(i))
+            texto += i.CodigoServico.Texto() + QStringLiteral(" - ") + i.DescrServico.Texto() + QStringLiteral(" ") +
+                     i.Observacao.Texto() + QStringLiteral(" - R$ ") + FormatarValor(i.ValorTotal.Valor, QStringLiteral("###,##0.00")) +
+                     crlf;
+    }
+    // The invoice's taxes (every item row repeats them).
+    curSERVICONOTAITEM->Last();
+    const TnItemRps ultimo = Item();
+    const struct {
+        const char* rotulo;
+        TnValorRps<Decimal> TnItemRps::*valor;
+    } retencoes[] = {{"Retenção IRRF: R$ ", &TnItemRps::ValorIrrf},       {"Retenção CSLL: R$ ", &TnItemRps::ValorCsll},
+                     {"Retenção PIS: R$ ", &TnItemRps::ValorPis},         {"Retenção COFINS: R$ ", &TnItemRps::ValorCofins},
+                     {"Retenção INSS: R$ ", &TnItemRps::ValorInss},       {"Retenção ISS: R$ ", &TnItemRps::ValorIssRetido}};
+    for (const auto& r : retencoes) texto += VerificaGeraValor(QString::fromUtf8(r.rotulo), ultimo.*r.valor, crlf);
+    if (ALiquido) texto += VerificaGeraValor(QStringLiteral("Líquido da NF: R$ "), ultimo.ValorLiquido, crlf);
+    texto += crlf;
+    curSERVICONOTAITEM->First();
+    if (Item().VistaPrazo.Valor == 2) {
+        const QDate vencimento = PegarDataVencimentoNF(FParCodigoEscrit, Nota().Numero.Valor, FParSerieNF);
+        if (vencimento.isValid()) texto += QStringLiteral("Vencimento: ") + vencimento.toString(QStringLiteral("dd/MM/yyyy")) + crlf;
+    }
+    if (!Nota().DescrPadraoServicos.Texto().trimmed().isEmpty()) texto = Nota().DescrPadraoServicos.Texto();
+    return IntercalarStringsComSeparador({texto.trimmed(), Nota().Observacao.Texto().trimmed(), FParObservacao.trimmed()}, crlf);
+}
+
+TTarvoGeradorMonolitico::TServicoRps TTarvoGeradorMonolitico::BuscarServicoRps()
+{
+    TServicoRps r;
+    Decimal aliquotaExcecao;
+    r.Codigo = FormatarCodigoMunicipal(BuscarCodigoMunicipal(aliquotaExcecao));
+    if (curSERVICONOTAITEM->Eof()) curSERVICONOTAITEM->Last();
+    r.Item = Item();
+    const TnNotaRps& nota = Nota();
+    if (nota.ValorBruto.Valor.sign() <= 0)
+        RelatarProblema(QStringLiteral("Nota Fiscal") + nota.Numero.Texto() + QStringLiteral(" com Valor Total = 0,00"));
+    if (r.Codigo.isEmpty())
+        RelatarProblema(QStringLiteral("Serviço ") + r.Item.CodigoServico.Texto() + QStringLiteral(" sem código municipal"));
+    r.Aliquota = AliquotaRps(r.Item, aliquotaExcecao);
+    return r;
+}
+
+namespace {
+QString UmOuDoisMonolitico(const QString& v) { return v == QStringLiteral("1") ? QStringLiteral("1") : QStringLiteral("2"); }
+} // namespace
+
+void TTarvoGeradorMonolitico::EscreverIdentificacaoInfRps(const TnXmlNoTipado& AInf, bool ATemComplemento)
+{
+    const TnNotaRps& nota = Nota();
+    const TnComplementoRps& complemento = Complemento();
+    const TnXmlNoTipado ident = AInf.Filho(QStringLiteral("IdentificacaoRps"));
+    ident.DefinirTexto(QStringLiteral("Numero"), nota.Numero.Texto());
+    ident.DefinirTexto(QStringLiteral("Serie"), nota.Serie.Texto().trimmed());
+    ident.DefinirTexto(QStringLiteral("Tipo"), nota.TipoRps.Texto());
+    AInf.DefinirTexto(QStringLiteral("DataEmissao"), nota.DataEmissao.Valor.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")));
+    if (ATemComplemento) {
+        AInf.DefinirTexto(QStringLiteral("NaturezaOperacao"), complemento.NaturezaOperacao.Texto());
+        AInf.DefinirTexto(QStringLiteral("RegimeEspecialTributacao"), complemento.RegimeEspecialTributacao.Texto());
+        AInf.DefinirTexto(QStringLiteral("OptanteSimplesNacional"), UmOuDoisMonolitico(complemento.OptanteSimplesNacional.Texto()));
+        AInf.DefinirTexto(QStringLiteral("IncentivadorCultural"), UmOuDoisMonolitico(complemento.IncentivadorCultural.Texto()));
+    }
+    AInf.DefinirTexto(QStringLiteral("Status"), nota.Operacao.Texto() == QStringLiteral("0") ? QStringLiteral("1") : QStringLiteral("2"));
+    if (ATemComplemento && complemento.RpsSubstituido.Texto() == QStringLiteral("1")) {
+        const TnXmlNoTipado sub = AInf.Filho(QStringLiteral("RpsSubstituido"));
+        sub.DefinirTexto(QStringLiteral("Numero"), complemento.NumeroRpsSubstituido.Texto());
+        sub.DefinirTexto(QStringLiteral("Serie"), complemento.SerieRpsSubstituido.Texto().trimmed());
+        sub.DefinirTexto(QStringLiteral("Tipo"), complemento.TipoRpsSubstituido.Texto());
+    }
+}
+
+void TTarvoGeradorMonolitico::EscreverValoresInfRps(const TnXmlNoTipado& AValores, const TValoresRps& AValor, const TnItemRps& AItem)
+{
+    AValores.DefinirTexto(QStringLiteral("ValorServicos"), IntFormatFloat(AValor.Servicos, 2));
+    for (const TRetencaoRps& t : kRetencoesRps)
+        AValores.DefinirTexto(QString::fromLatin1(t.Elemento), IntFormatFloat((AItem.*t.Valor).Valor, 2));
+    AValores.DefinirTexto(QStringLiteral("IssRetido"), AValor.IssRetido ? QStringLiteral("1") : QStringLiteral("2"));
+    AValores.DefinirTexto(QStringLiteral("ValorIss"), IntFormatFloat(AValor.Iss, 2));
+}
+
+void TTarvoGeradorMonolitico::EscreverServicoInfRps(const TnXmlNoTipado& AServico, bool ATemComplemento,
+                                                    const QString& ADiscriminacao)
+{
+    const TnComplementoRps& complemento = Complemento();
+    if (ATemComplemento) {
+        AServico.DefinirTexto(QStringLiteral("CodigoCnae"), complemento.CodigoCnaeServico.Texto());
+        AServico.DefinirTexto(QStringLiteral("CodigoTributacaoMunicipio"), complemento.CodigoTribMunicServico.Texto());
+    }
+    AServico.DefinirTexto(QStringLiteral("Discriminacao"),
+                          LimparTextoDocumento(QString(ADiscriminacao).replace(QStringLiteral("\r\n"), QStringLiteral("\r"))));
+    QString municipio = ATemComplemento ? complemento.CodigoRaisLocalPrest.Texto() : QString();
+    if (municipio.trimmed().isEmpty()) municipio = Nota().CodigoRaisEscrit.Texto();
+    AServico.DefinirTexto(QStringLiteral("CodigoMunicipio"), municipio);
+}
+
+void TTarvoGeradorMonolitico::EscreverTomadorInfRps(const TnXmlNoTipado& ATomador, const TTomadorRps& ADados,
+                                                    const QString& AInscricao)
+{
+    const TnNotaRps& nota = Nota();
+    const TnXmlNoTipado ident = ATomador.Filho(QStringLiteral("IdentificacaoTomador"));
+    ident.Filho(QStringLiteral("CpfCnpj"))
+        .DefinirTexto(nota.TomadorTipoInscr.Valor == 2 ? QStringLiteral("Cnpj") : QStringLiteral("Cpf"), ADados.Documento);
+    ident.DefinirTexto(QStringLiteral("InscricaoMunicipal"), AInscricao);
+    ATomador.DefinirTexto(QStringLiteral("RazaoSocial"), LimparTextoDocumento(ADados.Razao));
+    const TnXmlNoTipado endereco = ATomador.Filho(QStringLiteral("Endereco"));
+    endereco.DefinirTexto(QStringLiteral("Endereco"), LimparTextoDocumento(ADados.Rua));
+    endereco.DefinirTexto(QStringLiteral("Numero"), nota.TomadorNumero.Texto());
+    endereco.DefinirTexto(QStringLiteral("Complemento"), LimparTextoDocumento(nota.TomadorComplemento.Texto()));
+    endereco.DefinirTexto(QStringLiteral("Bairro"), LimparTextoDocumento(nota.TomadorBairro.Texto()));
+    endereco.DefinirTexto(QStringLiteral("CodigoMunicipio"), nota.TomadorCodigoRais.Texto());
+    endereco.DefinirTexto(QStringLiteral("Uf"), nota.TomadorUf.Texto());
+    endereco.DefinirTexto(QStringLiteral("Cep"), ADados.Cep);
+}
+
+void TTarvoGeradorMonolitico::EscreverIntermediarioEObraInfRps(const TnXmlNoTipado& AInf, bool ATemComplemento)
+{
+    const TnComplementoRps& complemento = Complemento();
+    if (ATemComplemento && complemento.Intermediario.Texto() == QStringLiteral("1")) {
+        const TnXmlNoTipado interm = AInf.Filho(QStringLiteral("IntermediarioServico"));
+        interm.DefinirTexto(QStringLiteral("RazaoSocial"), LimparTextoDocumento(complemento.RazaoSocialIntermediario.Texto()));
+        interm.Filho(QStringLiteral("CpfCnpj")).DefinirTexto(QStringLiteral("Cnpj"), complemento.DocumentoIntermediario.Texto());
+        interm.DefinirTexto(QStringLiteral("InscricaoMunicipal"), complemento.InscrMunicIntermediario.Texto());
+    }
+    if (ATemComplemento && complemento.ConstrucaoCivil.Texto() == QStringLiteral("1")) {
+        const TnXmlNoTipado obra = AInf.Filho(QStringLiteral("ConstrucaoCivil"));
+        obra.DefinirTexto(QStringLiteral("CodigoObra"), complemento.CodigoObraConstrucaoCivil.Texto());
+        obra.DefinirTexto(QStringLiteral("Art"), complemento.ArtConstrucaoCivil.Texto());
+    }
+}
+
+QString TTarvoGeradorMonolitico::TelefoneOitoCaracteres(QString AFone)
+{
+    if (!AFone.trimmed().isEmpty())
+        while (AFone.size() < 8) AFone.prepend(u'0');
+    return AFone;
+}
+
+void TTarvoGeradorMonolitico::CarregarParametrosArquivo()
+{
+    ValidarCarregarParametros();
+    CarregarAliquotaISSPadrao();
+    FDeduzirRessarcimentos = PegarDeduzirRessarcimentosEscrit(FParCodigoEscrit);
+    FSomarDescontos = PegarSomarDescontosEscrit(FParCodigoEscrit);
+    FFilePath = FParPath;
 }

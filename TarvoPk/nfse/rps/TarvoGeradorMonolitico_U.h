@@ -6,7 +6,8 @@
 //   2. the run's error flag cleared, the lot parameter taken as the run's lot;
 //   3. the invoices of the range (none: "Não existem notas fiscais com o
 //      número dentro da faixa informada." and the run ends, nothing stored);
-//   4. the office settings, then VerificarPrestador;
+//   4. the office settings, then VerificarPrestador (FEncerrarRun: the run
+//      ends there);
 //   5. the complements of the range;
 //   6. CriarDocumento;
 //   7. the walk over the invoices under a progress "Gerando XML": the
@@ -17,10 +18,12 @@
 //   9. the run's lot number stored, whether or not the file was written;
 //  10. the cursors and the progress released (also when an exception ends
 //      the run);
-//  11. after a written file: "Arquivo gerado com sucesso em <file>", the lot
+//  11. after a written file: InformarArquivoGravado, the lot
 //      number advanced (unless AvancaLoteAposArquivo says no) and Transmitir.
 // A member supplies the document, its checks, its file and its transmission.
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
+#include "xml/nXmlNoTipado.h"
+#include <functional>
 
 class TTarvoGeradorMonolitico : public TTarvoGerarArqRPS {
 public:
@@ -43,10 +46,72 @@ public:
     };
     static const TRetencaoRps kRetencoesRps[5];
 
+    // The taker of the current invoice as the lot writes it, checked: a
+    // document valid neither as CNPJ nor as CPF, a missing legal name, a CEP
+    // not of 8 digits, a missing street type, number or district are each
+    // reported naming the client.
+    struct TTomadorRps {
+        QString Documento;  // digits
+        QString Razao;      // its first 60 characters
+        QString Cep;        // digits
+        QString Rua;        // street type + " " + street
+    };
+    TTomadorRps VerificarTomadorRps();
+    // The same, each failure handed to `ARelatar` instead.
+    TTomadorRps VerificarTomadorRps(const std::function<void(const QString&)>& ARelatar);
+    // The ISS rate of the RPS: the first above zero of the item's rate, its
+    // retained rate and the client's exception rate; else the office's default.
+    Decimal AliquotaRps(const TnItemRps& AItem, const Decimal& AAliquotaExcecao) const;
+    // True when the current invoice has items; else reports (level 1, no
+    // error) that it is left out as cancelled.
+    bool NotaComItens();
+
+    // The service text of a lot file: for each item `AListado` accepts
+    // "<code> - <description> <observation> - R$ <value>", the lines of the
+    // withheld taxes above zero, the invoice's net value when `ALiquido`, a
+    // blank line and the due date of an invoice in instalments; the office's
+    // standard description in place of all that when it has one; then the
+    // invoice's observation and pObservacao, the three joined by CR LF.
+    QString MontarDiscriminacaoLinhas(const std::function<bool(const TnItemRps&)>& AListado, bool ALiquido);
+
+    // The municipal service code of the current invoice in list-item form,
+    // the item row the search ended on and the ISS rate (AliquotaRps);
+    // reports a zero value and a missing code.
+    struct TServicoRps {
+        QString Codigo;
+        TnItemRps Item;
+        Decimal Aliquota;
+    };
+    TServicoRps BuscarServicoRps();
+
+    // ---- the ABRASF 1.00 InfRps through the typed lot bindings (the current invoice)
+    // IdentificacaoRps, DataEmissao, the complement's nature, regime and
+    // flags, Status and RpsSubstituido.
+    void EscreverIdentificacaoInfRps(const TnXmlNoTipado& AInf, bool ATemComplemento);
+    // ValorServicos, the withheld taxes, IssRetido and ValorIss.
+    void EscreverValoresInfRps(const TnXmlNoTipado& AValores, const TValoresRps& AValor, const TnItemRps& AItem);
+    // The complement's CodigoCnae and CodigoTributacaoMunicipio, the
+    // Discriminacao (CR LF as CR) and the municipality of the service
+    // (the complement's, else the office's).
+    void EscreverServicoInfRps(const TnXmlNoTipado& AServico, bool ATemComplemento, const QString& ADiscriminacao);
+    // IdentificacaoTomador (CpfCnpj and `AInscricao`), RazaoSocial and Endereco.
+    void EscreverTomadorInfRps(const TnXmlNoTipado& ATomador, const TTomadorRps& ADados, const QString& AInscricao);
+    // The complement's IntermediarioServico and ConstrucaoCivil, when it says so.
+    void EscreverIntermediarioEObraInfRps(const TnXmlNoTipado& AInf, bool ATemComplemento);
+
+    // The parameters of a lot file's run: the root's checks, the office's
+    // default ISS rate and its two billing switches; the folder as FFilePath.
+    void CarregarParametrosArquivo();
+    // Puts the complement cursor on the current invoice's complement; false,
+    // the cursor where it was, when it has none.
+    bool LocalizarComplementoRps() { return curSERVICONOTACOMPLEM && localizarComplemento(); }
+
     // Data problems: level 1, the run's error flag set.
     void RelatarProblema(const QString& AMensagem);
     // A municipal service code without its first ".", trimmed ("1.01" -> "101").
     static QString CodigoSemPrimeiroPonto(const QString& ACodigo);
+    // A phone that is not blank with zeros on the left up to 8 characters.
+    static QString TelefoneOitoCaracteres(QString AFone);
     // `ATexto` cut to its first `ATam` characters.
     static QString Cortar(const QString& ATexto, int ATam) { return ATexto.left(ATam); }
     // The XML text of `ADoc` with the encoding of its declaration turned
@@ -56,6 +121,9 @@ public:
     static QString TrocarPrimeiro(QString ATexto, const QString& ADe, const QString& APara);
 
     // ---- state of the run
+    // Set by VerificarPrestador to end the run there: nothing written, the
+    // lot number not stored.
+    bool FEncerrarRun = false;
     int FQtdeRps = 0;
     bool FArquivoGravado = false;
     QString FArquivoLote;
@@ -75,8 +143,9 @@ protected:
     // Whether the lot number advances between the file and Transmitir (a
     // transmission that numbers its own lots advances it itself).
     virtual bool AvancaLoteAposArquivo() const { return true; }
+    // The message of a written lot: "Arquivo gerado com sucesso em <file>".
+    virtual void InformarArquivoGravado();
 
-private:
     // Puts the complement cursor on the current invoice's complement; false,
     // the cursor where it was, when it has none.
     bool localizarComplemento();

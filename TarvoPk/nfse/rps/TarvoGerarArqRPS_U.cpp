@@ -804,34 +804,33 @@ void TTarvoGerarArqRPS::PegarDatasInicialFinalNF(QDate& ADataInicial, QDate& ADa
 
 QString TTarvoGerarArqRPS::MontarDiscriminacao()
 {
-    const QString discriminacao = FCfgEscritorio.DescrPadraoServicos.isEmpty() ? linhasDosServicos() + retencoesEVencimento()
+    const QString discriminacao = FCfgEscritorio.DescrPadraoServicos.isEmpty() ? linhasDosServicos() + RetencoesEVencimento()
                                                                                 : FCfgEscritorio.DescrPadraoServicos;
     QString r = IntercalarStringsComSeparador({discriminacao, Nota().Observacao.Variante(), FParObservacao}, kCRLF);
     r.replace(kCRLF, QStringLiteral("\r"));
     return LimparString(r);
 }
 
-// One line per service the total shows: billing and bonuses always, change
-// unless the office adds it, reimbursements unless the office deducts them.
 QString TTarvoGerarArqRPS::linhasDosServicos()
 {
     QString linhas;
     if (!curSERVICONOTAITEM) return linhas;
-    for (curSERVICONOTAITEM->First(); !curSERVICONOTAITEM->Eof(); curSERVICONOTAITEM->Next()) {
-        const TnItemRps& i = Item();
-        const int tipo = i.TipoServico.Valor;
-        const bool entra = tipo == 1 || tipo == -1 || (tipo == -2 && !FCfgEscritorio.SomarTroco)
-                           || (tipo == 2 && !FCfgEscritorio.DeduzirRessarcimentos);
-        if (!entra) continue;
-        linhas += i.CodigoServico.Texto() + QStringLiteral(" - ") + i.DescrServico.Texto() + QStringLiteral(" ")
-                  + i.Observacao.Texto() + QStringLiteral(" - R$ ") + dinheiroBR(i.ValorTotal.Valor) + kCRLF;
-    }
+    for (curSERVICONOTAITEM->First(); !curSERVICONOTAITEM->Eof(); curSERVICONOTAITEM->Next())
+        linhas += LinhaServicoDiscriminacao(Item());
     return linhas;
 }
 
-// The invoice's retentions, a blank line and, for an invoice in
-// instalments, its first due date.
-QString TTarvoGerarArqRPS::retencoesEVencimento()
+QString TTarvoGerarArqRPS::LinhaServicoDiscriminacao(const TnItemRps& i) const
+{
+    const int tipo = i.TipoServico.Valor;
+    const bool entra = tipo == 1 || tipo == -1 || (tipo == -2 && !FCfgEscritorio.SomarTroco)
+                       || (tipo == 2 && !FCfgEscritorio.DeduzirRessarcimentos);
+    if (!entra) return QString();
+    return i.CodigoServico.Texto() + QStringLiteral(" - ") + i.DescrServico.Texto() + QStringLiteral(" ")
+           + i.Observacao.Texto() + QStringLiteral(" - R$ ") + dinheiroBR(i.ValorTotal.Valor) + kCRLF;
+}
+
+QString TTarvoGerarArqRPS::RetencoesEVencimento()
 {
     const TnItemRps& i = Item();
     QString r;

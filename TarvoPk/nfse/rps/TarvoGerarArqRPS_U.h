@@ -217,6 +217,14 @@ public:
     static QDate PegarDataVencimentoNF(int ACodigoEscrit, int ANumeroNS, const QString& ASerieNS);
     void PegarDatasInicialFinalNF(QDate& ADataInicial, QDate& ADataFinal);
     QString MontarDiscriminacao();
+    // The discrimination line of item `AItem` ("<code> - <description>
+    // <observation> - R$ <value>" and CR LF) when its type shows in the
+    // total (billing and bonuses always, change unless the office adds it,
+    // reimbursements unless the office deducts them); empty otherwise.
+    QString LinhaServicoDiscriminacao(const TnItemRps& AItem) const;
+    // The retention lines of the invoice of the current item, a blank line
+    // and, for an invoice in instalments with a receivable, its due date.
+    QString RetencoesEVencimento();
     bool ServicoEntraNaDiscriminacao();
     // ADescrisao + the value ("###,##0.00", Brazilian notation whatever the
     // machine's) + ACaractereQuebra; empty unless the value is above 0.
@@ -342,7 +350,6 @@ private:
     TnItemDiscriminacaoArray linhasPorServico(const Decimal& deducoes);
     void completarCodigosLinha(TnItemDiscriminacao& linha, const TnItemRps& item);
     QString linhasDosServicos();
-    QString retencoesEVencimento();
     // Writes `conteudo` to `nome`, or to the next free name, and returns it.
     QString gravarSemSobrescrever(const QString& conteudo, const QString& nome);
     void relatarCliente(const QString& texto);

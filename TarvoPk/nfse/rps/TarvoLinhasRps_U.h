@@ -172,6 +172,7 @@ struct TnComplementoRps {
     TnValorRps<QString> CodigoTribMunicServico;
     TnValorRps<QString> RazaoSocialIntermediario;
     TnValorRps<QString> DocumentoIntermediario;
+    TnValorRps<int> TipoInscrIntermediario;      // 2: CNPJ
     TnValorRps<QString> InscrMunicIntermediario;
     TnValorRps<QString> CodigoObraConstrucaoCivil;
     TnValorRps<QString> ArtConstrucaoCivil;

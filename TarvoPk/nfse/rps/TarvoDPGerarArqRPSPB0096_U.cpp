@@ -1,0 +1,17 @@
+#include "nfse/rps/TarvoDPGerarArqRPSPB0096_U.h"
+#include "core/nRegistro.h"
+#include "nfse/TarvoWsdlJoaoPessoaPB_U.h"
+#include "nfse/nUtilNFSE.h"
+
+N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSPB0096);
+
+TTarvoDPGerarArqRPSPB0096::TTarvoDPGerarArqRPSPB0096() : TTarvoGeradorAbrasf2(41) {}
+
+std::unique_ptr<TWsdlServico> TTarvoDPGerarArqRPSPB0096::CriarWsdlServicoEnviar()
+{
+    auto s = std::make_unique<TWsdlServicoEnviarPB0096>(TnUtilNFSE::VarNfse(QStringLiteral("URLEnvio"), FParCodigoEscrit, false),
+                                                        QStringLiteral("Envio_Lote_") + QString::number(FParLote), FParPath,
+                                                        FCertificado);
+    s->FXmlDoc = &nXMLDocAux2;
+    return s;
+}

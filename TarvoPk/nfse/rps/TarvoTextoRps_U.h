@@ -1,0 +1,142 @@
+#pragma once
+// The RPS lots that municipalities take as fixed-width text: the field
+// appenders every text layout writes with, and the record tables they read.
+//
+// A record is a table of fields, each a name (shown in the messages), a
+// width, a kind and the source of its value (a function of the generator):
+//
+//     const TnRegistroRps<TTarvoDPGerarArqRPSPE0132> rodape(QStringLiteral("PE0132"), QStringLiteral("90"), 70, {
+//         {QStringLiteral("tipo do registro"), 2, TnTipoCampoRps::Numerico, Constante("90")},
+//         {QStringLiteral("quantidade de RPS"), 8, TnTipoCampoRps::Inteiro, [](auto& g) { return qint64(g.FQtdeRPSGerados); }},
+//         ...
+//     });
+//
+// The table becomes a record of the fixed-width engine (positions follow
+// from the widths, the record's length is checked when the table is made),
+// and each field is filled by the engine's rule for its kind. What does not
+// fit (a number or amount longer than its field, a negative amount, a
+// character outside Windows-1252) is reported as a problem of the current
+// RPS, naming the field and the value, and keeps the lot from being written.
+#include "core/Decimal.h"
+#include "larguraFixa/nLarguraFixa.h"
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <variant>
+
+class TTarvoGerarArqRPS;
+
+enum class TnTipoCampoRps {
+    Numerico,        // trimmed, "0" when empty, zeros on the left
+    Inteiro,         // the decimal text of a whole number, as Numerico
+    Valor,           // an amount by its digits, two implied decimals, zeros on the left
+    Decimal,         // an amount with its decimals (Decimais) and no separator, zeros on the left
+    DecimalVirgula,  // the same with a decimal comma
+    Texto,           // cut to the width, trimmed, blanks on the right
+    TextoSemAparar,  // blanks on the right, cut to the width (blanks around kept)
+    TextoDireita,    // cut to the width, trimmed, blanks on the left
+    Data,            // the date in FormatoData ("yyyyMMdd" by default); no date: zeros
+    DataHora,        // "yyyyMMddHHmmss"
+    Brancos,
+};
+
+using TnValorCampoRps = std::variant<QString, qint64, Decimal, QDate, QDateTime>;
+
+template <class G>
+struct TnCampoRps {
+    QString Nome;
+    int Tamanho = 0;
+    TnTipoCampoRps Tipo = TnTipoCampoRps::Texto;
+    std::function<TnValorCampoRps(G&)> Fonte;  // none for blanks
+    int Decimais = 2;                          // Valor, Decimal
+    const char* FormatoData = "yyyyMMdd";      // Data
+};
+
+// A source that always gives `texto`.
+template <class G>
+std::function<TnValorCampoRps(G&)> ConstanteRps(const char* texto)
+{
+    const QString t = QString::fromLatin1(texto);
+    return [t](G&) { return TnValorCampoRps(t); };
+}
+
+// The text of the lot being built and its appenders. Problems are reported
+// through the generator (RelatarProblemaGeracaoRPS, marking the run failed).
+class TnTextoRps {
+public:
+    TnTextoRps(TTarvoGerarArqRPS& gerador, QString& lote) : m_gerador(gerador), m_lote(lote) {}
+
+    void NovaLinha();
+    // `formato` of QDate ("yyyyMMdd"); no date: zeros as long as the format.
+    void AdicionarData(const QDate& data, const QString& formato);
+    void AdicionarDataHora(const QDateTime& dataHora);
+    // Width 0 or less: nothing.
+    void AdicionarCampoNumerico(const QString& texto, int tamanho, const QString& campo = QString());
+    void AdicionarCampoInteiro(qint64 valor, int tamanho, const QString& campo = QString());
+    // The amount with `decimais` places and `separador` between the integer
+    // and decimal digits, zeros on the left.
+    void AdicionarCampoDecimal(const Decimal& valor, const QString& separador, int tamanho, int decimais,
+                               const QString& campo = QString());
+    void AdicionarCampoValor(const Decimal& valor, int tamanho, int decimais, const QString& campo = QString());
+    void AdicionarCampoTexto(const QString& texto, int tamanho, const QString& campo = QString());
+    void AdicionarCampoTextoSemAparar(const QString& texto, int tamanho, const QString& campo = QString());
+    void AdicionarCampoTextoDireita(const QString& texto, int tamanho, const QString& campo = QString());
+
+    // One field of a table; `ultimo` writes a text without its filling.
+    void Adicionar(const QString& campo, int tamanho, TnTipoCampoRps tipo, const TnValorCampoRps& valor,
+                   int decimais = 2, bool semPreencher = false, const QString& formatoData = QStringLiteral("yyyyMMdd"));
+
+private:
+    void formatar(const larguraFixa::TnCampoFixo& c, const larguraFixa::TnValoresFixos::TnValor& v);
+    bool noCodigoDePagina(const QString& campo, const QString& texto);
+    void texto(const QString& campo, const QString& t, int tamanho, bool direita);
+    TTarvoGerarArqRPS& m_gerador;
+    QString& m_lote;
+};
+
+// Writes a lot's text in Windows-1252 to `nome`, replacing a file of that
+// name (raises naming the file when it cannot).
+void GravarArquivoTextoRps(const QString& texto, const QString& nome);
+
+// A record's table: checked once, when it is made, against the length the
+// layout gives it.
+template <class G>
+class TnRegistroRps {
+public:
+    TnRegistroRps(const QString& leiaute, const QString& nome, int tamanho, const QList<TnCampoRps<G>>& campos,
+                  bool ultimoSemPreencher = false)
+        : m_campos(campos), m_ultimoSemPreencher(ultimoSemPreencher),
+          m_registro(leiaute, nome, tamanho, camposFixos(campos))
+    {
+    }
+    const QList<TnCampoRps<G>>& Campos() const { return m_campos; }
+    int Tamanho() const { return m_registro.Tamanho(); }
+    // Appends the record of the generator's current rows (without line end).
+    void Escrever(G& g, TnTextoRps& texto) const
+    {
+        for (qsizetype i = 0; i < m_campos.size(); ++i) {
+            const TnCampoRps<G>& c = m_campos.at(i);
+            const bool ultimo = m_ultimoSemPreencher && i == m_campos.size() - 1;
+            texto.Adicionar(c.Nome, c.Tamanho, c.Tipo, c.Fonte ? c.Fonte(g) : TnValorCampoRps(QString()), c.Decimais, ultimo,
+                            QString::fromLatin1(c.FormatoData));
+        }
+    }
+
+private:
+    static QList<larguraFixa::TnCampoFixo> camposFixos(const QList<TnCampoRps<G>>& campos)
+    {
+        QList<larguraFixa::TnCampoFixo> r;
+        int inicio = 1;
+        for (const TnCampoRps<G>& c : campos) {
+            r << (c.Tipo == TnTipoCampoRps::Brancos ? larguraFixa::Brancos(inicio, c.Tamanho)
+                                                    : larguraFixa::Texto(c.Nome, inicio, c.Tamanho));
+            inicio += c.Tamanho;
+        }
+        return r;
+    }
+    QList<TnCampoRps<G>> m_campos;
+    bool m_ultimoSemPreencher;
+    larguraFixa::TnRegistroFixo m_registro;
+};

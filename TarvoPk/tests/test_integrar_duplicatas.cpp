@@ -1,0 +1,407 @@
+// The duplicate integration: payables, receivables, payments and receipts
+// of an office written as duplicates of the fiscal module, with the fiscal
+// persons of their parties. Expected rows written by hand from the
+// fixture.
+#include "nTestes.h"
+#include "ApoioTesteFaturamento.h"
+#include "ApoioTesteLinhas.h"
+#include "utilities/TarvoDpIntegrarDuplicatas_U.h"
+#include "core/nExceptions.h"
+#include "data/nConexao.h"
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using apoio_faturamento::InserirContaReceber;
+using apoio_faturamento::InserirNota;
+
+namespace {
+
+using D = TTarvoDpIntegrarDuplicatas;
+
+TEST(IntegrarDuplicatasRegras, NumeroDaParcela)
+{
+    struct Caso {
+        int forma, parcela;
+        const char* esperado;
+    };
+    for (const Caso& c : {Caso{2, 1, "A"}, Caso{2, 25, "Y"}, Caso{2, 26, "Z"}, Caso{2, 27, "AA"}, Caso{2, 52, "AZ"},
+                          Caso{2, 53, "BA"}, Caso{2, 0, "Z"}, Caso{1, 1, "01"}, Caso{1, 12, "12"}, Caso{0, 100, "100"}})
+        EXPECT_EQ(D::NumeroParcela(c.forma, c.parcela), QString::fromLatin1(c.esperado)) << c.forma << " " << c.parcela;
+    EXPECT_EQ(D::NumeroDocumento(QStringLiteral("123")), QStringLiteral("                      123"));
+}
+
+TEST(IntegrarDuplicatasRegras, TelefoneEmDDDENumero)
+{
+    struct Caso {
+        const char* fone;
+        QVariant ddd, numero;
+    };
+    const QVariant nulo;
+    for (const Caso& c : {
+             Caso{"(11) 2345.6789", "11", "23456789"},  // parentheses, a point after the prefix
+             Caso{"3234.5678", nulo, "32345678"},       // 9 characters with a point: no area code
+             Caso{"32345678", nulo, "32345678"},        // 8 digits: the number alone
+             Caso{"048987654", nulo, "48987654"},       // 0 and 9 characters
+             Caso{"4832345678", "48", "832345678"},     // 10 digits not starting with 0
+             Caso{"0048123456", nulo, "48123456"},      // international prefix
+             Caso{"04832345678", "48", "832345678"},   // 0, then two digits as the area code
+             Caso{"(48) 3234-5678", nulo, nulo},        // a shape the branches do not know
+             Caso{"sem fone", nulo, nulo},
+         }) {
+        const D::TnTelefone t = D::DividirTelefone(QString::fromUtf8(c.fone));
+        EXPECT_EQ(t.DDD.isNull() ? QString("-") : t.DDD.toString(), c.ddd.isNull() ? QString("-") : c.ddd.toString()) << c.fone;
+        EXPECT_EQ(t.Numero.isNull() ? QString("-") : t.Numero.toString(), c.numero.isNull() ? QString("-") : c.numero.toString())
+            << c.fone;
+    }
+    const D::TnTelefone semFone = D::DividirTelefone(QVariant());
+    EXPECT_TRUE(semFone.DDD.isNull() && semFone.Numero.isNull());
+}
+
+class IntegrarDuplicatasTeste : public TnTesteBanco {
+protected:
+    void SetUp() override
+    {
+        TnTesteBanco::SetUp();
+        Inserir(QStringLiteral("ESCRITORIO"), {{"CODIGOESCRIT", 12}, {"NOMEESCRIT", "Escritório"}, {"CODIGOEMPRESA", 1},
+                                               {"CODIGOESTAB", 1}});
+        Inserir(QStringLiteral("CFGEMPRESAFIS"), {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}, {"FORMADUPLICATAPARCELA", 1}});
+        // Another establishment of the office's company: its configuration
+        // must not double the rows.
+        Inserir(QStringLiteral("CFGEMPRESAFIS"), {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 3}, {"FORMADUPLICATAPARCELA", 2}});
+        Inserir(QStringLiteral("MUNICIPIO"), {{"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 137}, {"NOMEMUNIC", "São José"},
+                                              {"CODIGOMUNICIPIO", 4216602}});
+        Inserir(QStringLiteral("MUNICIPIO"), {{"SIGLAESTADO", "PR"}, {"CODIGOMUNIC", 5}, {"NOMEMUNIC", "Curitiba"},
+                                              {"CODIGOMUNICIPIO", 4106902}});
+        Endereco(1, "SC", 4216602);
+        Endereco(2, "PR", 4106902);
+        // The office's own financial person, linked to fiscal person 900.
+        Inserir(QStringLiteral("PESSOAFINANCEIRO"), {{"CODIGOPESSOAFIN", 12}, {"NOME", "Escritório"}, {"CODIGOPESSOA", 900}});
+        Inserir(QStringLiteral("PESSOA"), {{"CODIGOPESSOA", 900}, {"NOMEPESSOA", "Escritório"}});
+        // Suppliers 5 and 6 share a tax id; neither has a fiscal person.
+        Inserir(QStringLiteral("PESSOAFINANCEIRO"), {{"CODIGOPESSOAFIN", 5}, {"NOME", "Fornecedor A"}, {"TIPOINSCFEDERAL", 2},
+                                                     {"INSCFEDERAL", "33.333.333/0001-33"}});
+        Inserir(QStringLiteral("PESSOAENDERECO"), {{"CODIGOPESSOAFIN", 5}, {"CODIGOENDERECO", 1}, {"NRENDERECO", "10"},
+                                                   {"PADRAO", "1"}});
+        Inserir(QStringLiteral("PESSOACONTATO"), {{"CODIGOPESSOAFIN", 5}, {"CODIGOPESSOACONTATO", 1}, {"TIPOCONTATO", 3},
+                                                  {"VALOR", "(11) 2345.6789"}});
+        Inserir(QStringLiteral("PESSOACONTATO"), {{"CODIGOPESSOAFIN", 5}, {"CODIGOPESSOACONTATO", 2}, {"TIPOCONTATO", 8},
+                                                  {"VALOR", "a@fornecedor.com.br"}});
+        Inserir(QStringLiteral("PESSOAFINANCEIRO"), {{"CODIGOPESSOAFIN", 6}, {"NOME", "Fornecedor A Filial"},
+                                                     {"TIPOINSCFEDERAL", 2}, {"INSCFEDERAL", "33.333.333/0001-33"}});
+        Inserir(QStringLiteral("PESSOAENDERECO"), {{"CODIGOPESSOAFIN", 6}, {"CODIGOENDERECO", 2}, {"PADRAO", "1"}});
+        // Client 10 is company 5 / establishment 2 of the fiscal module, not
+        // yet linked; its fiscal person 920 is found by tax id and state.
+        Inserir(QStringLiteral("PESSOAFINANCEIRO"), {{"CODIGOPESSOAFIN", 10}, {"NOME", "Cliente Empresa"}, {"CODIGOEMPRESA", 5},
+                                                     {"CODIGOESTAB", 2}, {"INSCFEDERAL", "22.222.222/0001-22"}});
+        Inserir(QStringLiteral("PESSOAENDERECO"), {{"CODIGOPESSOAFIN", 10}, {"CODIGOENDERECO", 1}, {"PADRAO", "1"}});
+        Inserir(QStringLiteral("PESSOA"), {{"CODIGOPESSOA", 920}, {"NOMEPESSOA", "Cliente Empresa"},
+                                           {"INSCRFEDERAL", "22.222.222/0001-22"}, {"SIGLAESTADO", "SC"}});
+        // Client 11, linked to 950 already.
+        Inserir(QStringLiteral("PESSOAFINANCEIRO"), {{"CODIGOPESSOAFIN", 11}, {"NOME", "Cliente"}, {"CODIGOPESSOA", 950},
+                                                     {"INSCFEDERAL", "44.444.444/0001-44"}});
+        Inserir(QStringLiteral("PESSOAENDERECO"), {{"CODIGOPESSOAFIN", 11}, {"CODIGOENDERECO", 1}, {"PADRAO", "1"}});
+        Inserir(QStringLiteral("PESSOA"), {{"CODIGOPESSOA", 950}, {"NOMEPESSOA", "Cliente"}});
+
+        // Payables: 123 of one instalment; header 2 (no invoice number, a
+        // blank description) of three; 77 posted in February.
+        Pagar(1, 5, 123, " ", {{1, "2024-03-05", "2024-04-05", "100.00"}});
+        Pagar(2, 6, 0, " ", {{1, "2024-03-10", "2024-04-10", "50.00"}, {2, "2024-03-10", "2024-05-10", "50.00"},
+                             {3, "2024-03-10", "2024-06-10", "50.00"}});
+        Pagar(77, 5, 77, "", {{1, "2024-02-10", "2024-03-10", "40.00"}});
+        Baixa(1, 1, 1, "2024-03-20", "60.00", QVariant());
+        Baixa(2, 1, 1, "2024-03-25", "45.00", "5.00");
+        Baixa(77, 1, 1, "2024-03-15", "40.00", QVariant());
+
+        // Invoice 345 of client 10 (gross 1000.00) with receivables 1234-1
+        // and 1234-2; 346 of client 11 (gross 520.00); 340 of February.
+        InserirNota(12, QStringLiteral("A"), 345, {{"CODIGOCLIENTE", 10}});
+        InserirNota(12, QStringLiteral("A"), 346, {{"CODIGOCLIENTE", 11}, {"VALORBRUTO", "520.00"},
+                                                   {"DATAEMISSAONS", QDate(2024, 3, 6)}});
+        InserirNota(12, QStringLiteral("A"), 340, {{"CODIGOCLIENTE", 11}, {"DATAEMISSAONS", QDate(2024, 2, 10)}});
+        InserirContaReceber(12, QStringLiteral("1234-1"), {{"SERIENS", "A"}, {"NUMERONS", 345}, {"VALORCR", "600.00"}});
+        InserirContaReceber(12, QStringLiteral("1234-2"), {{"SERIENS", "A"}, {"NUMERONS", 345}, {"VALORCR", "400.00"}});
+        InserirContaReceber(12, QStringLiteral("346"), {{"SERIENS", "A"}, {"NUMERONS", 346}, {"CODIGOCLIENTE", 11},
+                                                        {"DATAEMISSAOCR", QDate(2024, 3, 6)},
+                                                        {"DATAVCTOCR", QDate(2024, 4, 6)}, {"VALORCR", "500.00"}});
+        InserirContaReceber(12, QStringLiteral("999"), {{"SERIENS", "A"}, {"NUMERONS", 340}, {"CODIGOCLIENTE", 11},
+                                                        {"DATAEMISSAOCR", QDate(2024, 2, 10)}});
+        Recebida("1234-1", 1, "2024-03-20", "300.00", "0", "2.50");
+        Recebida("1234-2", 1, "2024-03-21", "380.00", "20.00", "0");
+        Recebida("346", 1, "2024-03-22", "0", "0", "3.00");
+        Recebida("346", 2, "2024-03-23", "500.00", "0", "0");
+        Recebida("999", 1, "2024-03-12", "100.00", "0", "0");
+
+        // The fiscal postings of the invoices: 345 in March with withheld
+        // IRRF and ISS; 346 in April (another month than its issue); the
+        // incoming posting of 345 in client company 5.
+        Inserir(QStringLiteral("LCTOFISSAI"),
+                {{"CODIGOEMPRESA", 1}, {"CHAVELCTOFISSAI", 41}, {"CODIGOESTAB", 1}, {"CODIGOPESSOA", 920}, {"NUMERONF", 345},
+                 {"SERIENF", "A"}, {"ESPECIENF", "NFS"}, {"SUBSERIENF", "RPS"}, {"ORIGEMDADO", 1},
+                 {"CHAVEORIGEM", "FN|12|A|345|"}, {"DATALCTOFIS", QDate(2024, 3, 5)}});
+        Inserir(QStringLiteral("LCTOFISSAIRETIDO"), {{"CODIGOEMPRESA", 1}, {"CHAVELCTOFISSAI", 41}, {"VALORIRRF", "15.00"},
+                                                     {"VALORISSQN", "10.00"}});
+        Inserir(QStringLiteral("LCTOFISSAI"),
+                {{"CODIGOEMPRESA", 1}, {"CHAVELCTOFISSAI", 42}, {"CODIGOESTAB", 1}, {"CODIGOPESSOA", 950}, {"NUMERONF", 346},
+                 {"SERIENF", "A"}, {"ESPECIENF", "NFS"}, {"SUBSERIENF", "RPS"}, {"ORIGEMDADO", 1},
+                 {"CHAVEORIGEM", "FN|12|A|346|"}, {"DATALCTOFIS", QDate(2024, 4, 2)}});
+        Inserir(QStringLiteral("LCTOFISSAIRETIDO"), {{"CODIGOEMPRESA", 1}, {"CHAVELCTOFISSAI", 42}, {"VALORIRRF", "7.00"}});
+        Inserir(QStringLiteral("LCTOFISENT"),
+                {{"CODIGOEMPRESA", 5}, {"CHAVELCTOFISENT", 70}, {"CODIGOESTAB", 2}, {"CODIGOPESSOA", 900}, {"NUMERONF", 345},
+                 {"SERIENF", "A"}, {"ESPECIENF", "NFS"}, {"SUBSERIENF", "RPS"}, {"ORIGEMDADO", 1},
+                 {"CHAVEORIGEM", "FN|12|A|345|"}, {"DATALCTOFIS", QDate(2024, 3, 5)}});
+
+        m_dm = std::make_unique<TnDMGuard>(CriarDMNovo(QStringLiteral("TTarvoDpIntegrarDuplicatas")));
+        p = dynamic_cast<TTarvoDpIntegrarDuplicatas*>(m_dm->get());
+        ASSERT_NE(p, nullptr);
+        p->Param(QStringLiteral("pCodigoEscrit")).SetAsString(QStringLiteral("12"));
+        // The 15th: the whole of April is taken.
+        p->Param(QStringLiteral("pDataInicial")).SetAsDate(QDate(2024, 3, 1));
+        p->Param(QStringLiteral("pDataFinal")).SetAsDate(QDate(2024, 4, 15));
+    }
+    void TearDown() override
+    {
+        m_dm.reset();
+        DestruirTodosDM();
+        TnTesteBanco::TearDown();
+    }
+    static void Endereco(int codigo, const char* uf, int municipio)
+    {
+        Inserir(QStringLiteral("ENDERECO"), {{"CODIGOENDERECO", codigo}, {"DSTIPOLOGRADORO", "Rua"}, {"NOMELOGRADORO", "Um"},
+                                             {"NOMEBAIRRO", "Centro"}, {"CEP", "88100-000"}, {"SIGLAESTADO", uf},
+                                             {"CODIGOMUNICIPIO", municipio}});
+    }
+    struct Parcela {
+        int numero;
+        const char *lancamento, *vencimento, *valor;
+    };
+    static void Pagar(int cab, int pessoa, int nf, const char* descr, std::initializer_list<Parcela> parcelas)
+    {
+        Inserir(QStringLiteral("DOVRACONTAPAGARCAB"),
+                {{"CODIGOESCRIT", 12}, {"CODIGOPAGARCAB", cab}, {"CODIGOPESSOAFIN", pessoa},
+                 {"DATALANCAMENTOPAGCAB", QDate(2024, 3, 1)}, {"NUMERONF", nf}, {"SERIENF", "1"}, {"DESCRTIPODOCCAB", descr},
+                 {"CODIGOCONTA", 1}, {"TIPOVENCTOCAB", 1}, {"PARCELASCAB", int(parcelas.size())},
+                 {"DATAVENCTOPAGCAB", QDate(2024, 4, 1)}, {"VALORPAGCAB", "0"}});
+        for (const Parcela& x : parcelas)
+            Inserir(QStringLiteral("DOVRACONTAPAGAR"),
+                    {{"CODIGOESCRIT", 12}, {"CODIGOPAGARCAB", cab}, {"CODIGOPAGAR", x.numero}, {"PARCELAPAG", x.numero},
+                     {"DATALANCAMENTOPAG", QDate::fromString(QString::fromLatin1(x.lancamento), Qt::ISODate)},
+                     {"DATAVENCIMENTOPAG", QDate::fromString(QString::fromLatin1(x.vencimento), Qt::ISODate)},
+                     {"VALORPAG", x.valor}, {"SALDOPAG", x.valor}, {"SITUACAOPAG", 1}, {"CODIGOCONTA", 1},
+                     {"CODIGOPESSOAFIN", pessoa}});
+    }
+    static void Baixa(int cab, int parcela, int seq, const char* data, const char* valor, const QVariant& desconto)
+    {
+        Inserir(QStringLiteral("DOVRACONTAPAGARBAIXA"),
+                {{"CODIGOESCRIT", 12}, {"CODIGOPAGARCAB", cab}, {"CODIGOPAGAR", parcela}, {"CODIGOPAGBAIXA", seq},
+                 {"DATALANCAMENTOBAIXA", QDate::fromString(QString::fromLatin1(data), Qt::ISODate)}, {"VALORBAIXA", valor},
+                 {"VALORJUROBAIXA", "0"}, {"VALORMULTABAIXA", "0"}, {"VALORDESCBAIXA", desconto}});
+    }
+    static void Recebida(const char* doc, int seq, const char* data, const char* valor, const char* desconto,
+                         const char* tarifa)
+    {
+        Inserir(QStringLiteral("CONTARECEBIDA"),
+                {{"CODIGOESCRIT", 12}, {"NUMERODCTOCR", doc}, {"SEQCR", seq},
+                 {"DATARCTOCR", QDate::fromString(QString::fromLatin1(data), Qt::ISODate)}, {"VALORRCTOCR", valor},
+                 {"DESCONTORCTOCR", desconto}, {"VALORTARIFA", tarifa}, {"CODIGOUSUARIO", 1},
+                 {"DATAHORALCTO", QDateTime(QDate(2024, 3, 20), QTime(8, 0))}, {"ORIGEMDADO", 1}});
+    }
+    // The rows of a table ordered by the columns shown (ApoioTesteLinhas.h).
+    static QStringList Linhas(const QString& tabela, const QString& colunas, const QString& resto = QString())
+    {
+        return apoio_linhas::Linhas(tabela, colunas, resto + QStringLiteral(" order by ") + QString(colunas).remove(u'#'));
+    }
+    bool Executar(const char* tipos)
+    {
+        p->LimparMsgLista();
+        p->Param(QStringLiteral("pTipoMovimento")).SetValue(QString::fromLatin1(tipos).split(u';'));
+        return p->ExecutarProcesso();
+    }
+    QStringList Mensagens() const { return p->MsgTree().TodosTextos(); }
+
+    // Everything the run writes, row by row (the moments left out).
+    static QStringList Escrito()
+    {
+        QStringList r;
+        r << Linhas("DUPLICATAENT", "CODIGOEMPRESA,CODIGOPESSOA,CHAVEDUPLICATAENT,NUMERODUPLICATAENT,SERIEDUPLICATAENT,"
+                                    "DATALCTOFIS,CODIGOESTAB,INDTITULO,ORIGEMDADO,CHAVELCTOFISENT");
+        r << Linhas("DUPLICATAENTPARCELA", "CODIGOEMPRESA,CODIGOPESSOA,CHAVEDUPLICATAENT,NUMEROPARCELA,NUMERODUPLICATAENT,"
+                                           "CODIGOESTAB,DATALCTOFIS,DATAVENCIMENTO,#VALORPARCELA,SITUACAO");
+        r << Linhas("DUPLICATAENTPGTO", "CODIGOEMPRESA,CODIGOPESSOA,CHAVEDUPLICATAENT,NUMEROPARCELA,SEQ,NUMERODUPLICATAENT,"
+                                        "CODIGOESTAB,DATAPGTO,#VALORTARIFA,#VALORPAGO,#VALORJUROS,#VALORMULTA,#VALORDESCONTO,"
+                                        "ORIGEMDADO");
+        r << Linhas("DUPLICATASAI", "CODIGOEMPRESA,CODIGOESTAB,CHAVEDUPLICATASAI,CODIGOPESSOA,NUMERODUPLICATASAI,"
+                                    "SERIEDUPLICATASAI,DATALCTOFIS,INDTITULO,ORIGEMDADO,CHAVELCTOFISSAI,NFSENUMERO");
+        r << Linhas("DUPLICATASAIPARCELA", "CODIGOEMPRESA,CODIGOESTAB,CHAVEDUPLICATASAI,NUMEROPARCELA,NUMERODUPLICATASAI,"
+                                           "DATALCTOFIS,DATAVENCIMENTO,#VALORPARCELA,#VALORBRUTO,SITUACAO");
+        r << Linhas("DUPLICATASAIPGTO", "CODIGOEMPRESA,CODIGOESTAB,CHAVEDUPLICATASAI,NUMEROPARCELA,SEQ,NUMERODUPLICATASAI,"
+                                        "DATAPGTO,#VALORTARIFA,#VALORPAGO,#VALORJUROS,#VALORMULTA,#VALORDESCONTO,ORIGEMDADO");
+        r << Linhas("LCTOFISSAIRETIDOPAGAMENTO", "CODIGOEMPRESA,CHAVELCTOFISSAI,SEQ,DATAPAGAMENTO,#VALORPAGO,CODIGOESTAB,"
+                                                 "CHAVEDUPLICATASAI,NUMEROPARCELA,SEQDUPLICATA,#VALORINSS,#VALORIRPJ,"
+                                                 "#VALORISSQN,#VALORIRRF,#VALORPIS,#VALORCOFINS,#VALORCSLL");
+        r << Linhas("PESSOA", "CODIGOPESSOA,NOMEPESSOA,TIPOINSCR,INSCRFEDERAL,SEQUENCIA,SIGLAESTADO,CODIGOMUNIC,DDDFONE,"
+                              "NUMEROFONE,EMAIL");
+        r << Linhas("PESSOAFINANCEIRO", "CODIGOPESSOAFIN,CODIGOPESSOA");
+        return r;
+    }
+
+    TTarvoDpIntegrarDuplicatas* p = nullptr;
+    std::unique_ptr<TnDMGuard> m_dm;
+};
+
+TEST_F(IntegrarDuplicatasTeste, QuatroFasesEscrevemAsDuplicatasESegundaExecucaoNadaMuda)
+{
+    ASSERT_TRUE(Executar("1;2;3;4")) << Mensagens().join(u'\n').toStdString();
+    EXPECT_EQ(Mensagens(),
+              (QStringList{
+                  "4 Contas a Pagar integradas com sucesso.",
+                  "5 Contas a Receber integradas com sucesso.",
+                  "Pagamento nº 77 não pode ser integrado com o módulo Fiscal pois a Conta a Pagar relacionada (nº 77 "
+                  "Fornecedor nº 951) deve ser lançada/exportada antes.",
+                  "2 Pagamentos integradas com sucesso.",
+                  "Recebimento nº 999 não pode ser integrado com o módulo Fiscal pois a Conta a Receber relacionada (nº 999 "
+                  "Cliente nº 11) deve ser lançada/exportada antes.",
+                  "5 Recebimentos integradas com sucesso.",
+              }));
+    const QStringList esperado{
+        // Incoming: the suppliers' payables (one header for the three
+        // instalments of header 2) and client company 5's receivables with
+        // the office's fiscal person and the incoming posting's key.
+        "1|951|1|123|-|2024-03-05|1|00|3|-",
+        "1|951|2|2|-|2024-03-10|1|00|3|-",
+        "5|900|1|1234-1|-|2024-03-05|2|00|3|70",
+        "5|900|2|1234-2|-|2024-03-05|2|00|3|70",
+        // Their instalments: 60.00 of 100.00 paid; 45.00 plus 5.00 of
+        // discount settle 50.00; nothing paid; 380.00 plus 20.00 settle
+        // 400.00.
+        "1|951|1|01|123|1|2024-03-05|2024-04-05|100|2",
+        "1|951|2|01|2|1|2024-03-10|2024-04-10|50|3",
+        "1|951|2|02|2|1|2024-03-10|2024-05-10|50|1",
+        "1|951|2|03|2|1|2024-03-10|2024-06-10|50|1",
+        "5|900|1|01|1234-1|2|2024-03-05|2024-04-05|600|2",
+        "5|900|2|01|1234-2|2|2024-03-05|2024-04-05|400|3",
+        // Payments: sequence of the settlement.
+        "1|951|1|01|1|123|1|2024-03-20|0|60|0|0|0|3",
+        "1|951|2|01|1|2|1|2024-03-25|0|45|0|0|5|3",
+        "5|900|1|01|1|1234-1|2|2024-03-20|2.5|300|0|0|0|3",
+        "5|900|2|01|1|1234-2|2|2024-03-21|0|380|0|0|20|3",
+        // Outgoing: 346's posting is of April, so it has no key.
+        "1|1|1|920|1234-1|-|2024-03-05|00|3|41|-",
+        "1|1|2|920|1234-2|-|2024-03-05|00|3|41|-",
+        "1|1|3|950|346|-|2024-03-06|00|3|-|-",
+        // Gross value: the receivable's when its number has "-", else the
+        // invoice's.
+        "1|1|1|01|1234-1|2024-03-05|2024-04-05|600|600|2",
+        "1|1|2|01|1234-2|2024-03-05|2024-04-05|400|400|3",
+        "1|1|3|01|346|2024-03-06|2024-04-06|500|520|3",
+        // Receipts: the one of 0 with a fee is not taken.
+        "1|1|1|01|1|1234-1|2024-03-20|2.5|300|0|0|0|3",
+        "1|1|2|01|1|1234-2|2024-03-21|0|380|0|0|20|3",
+        "1|1|3|01|2|346|2024-03-23|0|500|0|0|0|3",
+        // Withheld taxes of posting 41 in the share received: 300/600 of
+        // ISS 10.00 and IRRF 15.00; 380/400 of them.
+        "1|41|1|2024-03-20|12.5|1|1|01|1|0|0|5|7.5|0|0|0",
+        "1|41|2|2024-03-21|23.75|1|2|01|1|0|0|9.5|14.25|0|0|0",
+        // One fiscal person for both suppliers, its phone split.
+        "900|Escritório|-|-|0|-|-|-|-|-",
+        "920|Cliente Empresa|-|22.222.222/0001-22|0|SC|-|-|-|-",
+        "950|Cliente|-|-|0|-|-|-|-|-",
+        "951|Fornecedor A|2|33.333.333/0001-33|1|SC|137|11|23456789|a@fornecedor.com.br",
+        // The client's link is stored; the suppliers' are not.
+        "5|-", "6|-", "10|920", "11|950", "12|900"};
+    EXPECT_EQ(Escrito(), esperado);
+    QSqlQuery n = nDMConexao().Executar(QStringLiteral("select NUMERODUPLICATAENT from DUPLICATAENT where CHAVEDUPLICATAENT = 1 "
+                                                       "and CODIGOEMPRESA = 1"));
+    ASSERT_TRUE(n.next());
+    EXPECT_EQ(n.value(0).toString(), QString(22, u' ') + QStringLiteral("123"));
+
+    // A withheld-tax payment of 346's duplicate: its receivable has no
+    // posting key, so a second run leaves it alone.
+    Inserir(QStringLiteral("LCTOFISSAIRETIDOPAGAMENTO"), {{"CODIGOEMPRESA", 1}, {"CHAVELCTOFISSAI", 42}, {"SEQ", 1},
+                                                          {"CODIGOESTAB", 1}, {"CHAVEDUPLICATASAI", 3}});
+    QStringList comOutro = esperado;
+    comOutro.insert(comOutro.indexOf("1|41|2|2024-03-21|23.75|1|2|01|1|0|0|9.5|14.25|0|0|0") + 1, "1|42|1|-|-|1|3|-|-|-|-|-|-|-|-|-");
+    ASSERT_TRUE(Executar("1;2;3;4")) << Mensagens().join(u'\n').toStdString();
+    EXPECT_EQ(Escrito(), comOutro);
+}
+
+TEST_F(IntegrarDuplicatasTeste, ErroNumaFaseGuardaAsAnterioresEParaAsSeguintes)
+{
+    // A row entered by hand under another number takes the key the payment
+    // of 2 will need, after the payment of 123 was written in the phase.
+    Inserir(QStringLiteral("DUPLICATAENTPGTO"), {{"CODIGOEMPRESA", 1}, {"CODIGOPESSOA", 951}, {"CHAVEDUPLICATAENT", 2},
+                                                 {"NUMEROPARCELA", "01"}, {"SEQ", 1}, {"NUMERODUPLICATAENT", "X"},
+                                                 {"ORIGEMDADO", 1}});
+    EXPECT_THROW(Executar("1;2;3;4"), EnException);
+    EXPECT_EQ(Linhas("DUPLICATAENT", "CODIGOEMPRESA,CODIGOPESSOA,CHAVEDUPLICATAENT"),
+              (QStringList{"1|951|1", "1|951|2", "5|900|1", "5|900|2"}));
+    EXPECT_EQ(Linhas("DUPLICATASAI", "CHAVEDUPLICATASAI"), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(Linhas("DUPLICATAENTPGTO", "NUMERODUPLICATAENT"), QStringList{"X"});
+    EXPECT_EQ(Linhas("DUPLICATASAIPGTO", "SEQ"), QStringList{});
+    EXPECT_EQ(Linhas("LCTOFISSAIRETIDOPAGAMENTO", "SEQ"), QStringList{});
+}
+
+TEST_F(IntegrarDuplicatasTeste, PagamentosSemContasIntegradas)
+{
+    ASSERT_TRUE(Executar("3")) << Mensagens().join(u'\n').toStdString();
+    const QString antes = QStringLiteral(" não pode ser integrado com o módulo Fiscal pois a Conta a Pagar relacionada (nº ");
+    EXPECT_EQ(Mensagens(),
+              (QStringList{"Pagamento nº 123" + antes + "123 Fornecedor nº 951) deve ser lançada/exportada antes.",
+                           "Pagamento nº 77" + antes + "77 Fornecedor nº 951) deve ser lançada/exportada antes.",
+                           "Pagamento nº 2" + antes + "2 Fornecedor nº 951) deve ser lançada/exportada antes.",
+                           "Não há Pagamentos para integração."}));
+    EXPECT_EQ(Linhas("DUPLICATAENTPGTO", "SEQ"), QStringList{});
+}
+
+TEST_F(IntegrarDuplicatasTeste, DocumentoLancadoAMaoNaoEIntegrado)
+{
+    Inserir(QStringLiteral("PESSOA"), {{"CODIGOPESSOA", 951}, {"NOMEPESSOA", "Fornecedor"},
+                                       {"INSCRFEDERAL", "33.333.333/0001-33"}, {"SIGLAESTADO", "SC"}});
+    Inserir(QStringLiteral("DUPLICATAENT"), {{"CODIGOEMPRESA", 1}, {"CODIGOPESSOA", 951}, {"CHAVEDUPLICATAENT", 7},
+                                             {"NUMERODUPLICATAENT", "123"}, {"ORIGEMDADO", 1}});
+    // The outgoing duplicate of 346 too, padded as a fiscal user may.
+    Inserir(QStringLiteral("DUPLICATASAI"), {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}, {"CHAVEDUPLICATASAI", 9},
+                                             {"NUMERODUPLICATASAI", "  346"}, {"ORIGEMDADO", 2}});
+    ASSERT_TRUE(Executar("1;2")) << Mensagens().join(u'\n').toStdString();
+    EXPECT_EQ(Mensagens(), (QStringList{"Conta Pagar documento 123 não foi integrado, lançamento já realizado de forma manual.",
+                                        "3 Contas a Pagar integradas com sucesso.",
+                                        "Conta receber documento 346 não foi integrado, lançamento já realizado de forma manual.",
+                                        "4 Contas a Receber integradas com sucesso."}));
+    EXPECT_EQ(Linhas("DUPLICATAENT", "CODIGOEMPRESA,CODIGOPESSOA,CHAVEDUPLICATAENT,NUMERODUPLICATAENT,ORIGEMDADO"),
+              (QStringList{"1|951|7|123|1", "1|951|8|2|3", "5|900|1|1234-1|3", "5|900|2|1234-2|3"}));
+    EXPECT_EQ(Linhas("DUPLICATASAI", "CHAVEDUPLICATASAI,NUMERODUPLICATASAI,ORIGEMDADO"),
+              (QStringList{"9|346|2", "10|1234-1|3", "11|1234-2|3"}));
+}
+
+TEST_F(IntegrarDuplicatasTeste, PessoaSemEnderecoParaSemGravar)
+{
+    nDMConexao().Executar(QStringLiteral("delete from PESSOAENDERECO where CODIGOPESSOAFIN = 6"));
+    EXPECT_FALSE(Executar("1;2"));
+    EXPECT_EQ(Mensagens(), QStringList{"Pessoa 6 não possui endereço padrão cadastrado. Verifique !"});
+    EXPECT_EQ(Linhas("DUPLICATAENT", "CHAVEDUPLICATAENT"), QStringList{});
+    // The person created for supplier 5 before the stop stays.
+    EXPECT_EQ(Linhas("PESSOA", "CODIGOPESSOA", "where CODIGOPESSOA = 951"), QStringList{"951"});
+}
+
+TEST_F(IntegrarDuplicatasTeste, MilQuinhentasETrintaESeisContasNumaTransacao)
+{
+    nDMConexao().StartTransaction();
+    for (int i = 1; i <= 1536; ++i)
+        InserirContaReceber(12, QStringLiteral("R%1").arg(i, 4, 10, QLatin1Char('0')),
+                            {{"SERIENS", "A"}, {"NUMERONS", 346}, {"CODIGOCLIENTE", 11}, {"DATAEMISSAOCR", QDate(2024, 5, 6)}});
+    nDMConexao().Commit();
+    p->Param(QStringLiteral("pDataInicial")).SetAsDate(QDate(2024, 5, 1));
+    p->Param(QStringLiteral("pDataFinal")).SetAsDate(QDate(2024, 5, 31));
+    int commits = 0;
+    const int id = nDMConexao().AssinarTabelasAlteradas([&commits](const TnTabelasAlteradas& t) {
+        if (!t.IsEmpty()) ++commits;
+    });
+    const bool ok = Executar("2");
+    nDMConexao().CancelarAssinatura(id);
+    ASSERT_TRUE(ok) << Mensagens().join(u'\n').toStdString();
+    EXPECT_EQ(p->ConsultasManuais(), (QList<int>{1535, 1}));
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(Linhas("DUPLICATASAI", "count(*)"), QStringList{"1536"});
+    EXPECT_EQ(Mensagens(), QStringList{"1536 Contas a Receber integradas com sucesso."});
+}
+
+} // namespace

@@ -1,0 +1,1127 @@
+#include "TarvoDpIntegrarDuplicatas_U.h"
+#include "core/nExceptions.h"
+#include "core/nRegistro.h"
+#include "core/nTexto.h"
+#include "data/nConexao.h"
+#include "data/nSQLDataSet.h"
+#include "fiscal/nServicosFiscais.h"
+#include <QScopeGuard>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+
+N_REGISTRAR_CLASSE(TTarvoDpIntegrarDuplicatas);
+
+namespace {
+
+// The text of the yes value of the default-address flag.
+const QString kIdSim = QStringLiteral("1");
+
+int idI(const QSqlRecord& r, const char* c) { return r.value(QString::fromLatin1(c)).toInt(); }
+
+QString idT(const QSqlRecord& r, const char* c)
+{
+    const QVariant v = r.value(QString::fromLatin1(c));
+    return v.isNull() ? QString() : v.toString();
+}
+
+Decimal idD(const QSqlRecord& r, const char* c)
+{
+    const QString nome = QString::fromLatin1(c);
+    const QVariant v = r.value(nome);
+    return v.isNull() ? Decimal() : Decimal::fromVariant(v, Decimal::Scale, nome);
+}
+
+QDate idData(const QSqlRecord& r, const char* c)
+{
+    const QVariant v = r.value(QString::fromLatin1(c));
+    return v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+// The conditions joined with "or" as a balanced tree, so that a long list
+// stays within the depth of expression the database parses.
+QString idOu(const QStringList& c, qsizetype de, qsizetype ate)
+{
+    if (ate - de == 1) return c[de];
+    const qsizetype meio = de + (ate - de) / 2;
+    return u'(' + idOu(c, de, meio) + QStringLiteral(" or ") + idOu(c, meio, ate) + u')';
+}
+
+bool idMesmoMes(const QDate& a, const QDate& b) { return a.month() == b.month() && a.year() == b.year(); }
+
+QVariant idDec(const Decimal& d) { return QVariant::fromValue(d.round(2)); }
+
+// A key of the in-memory lookups.
+QString idChave(std::initializer_list<QString> partes)
+{
+    QString r;
+    for (const QString& p : partes) r += p + u'|';
+    return r;
+}
+QString idN(qint64 v) { return QString::number(v); }
+
+// The integrated header of an incoming duplicate (company, person, number)
+// and its key. Integrated rows are written only here, with the number
+// right-aligned, so the number is compared as stored and the index finds it.
+const QString kIdCondEnt = QStringLiteral("CODIGOEMPRESA = ? and CODIGOPESSOA = ? and NUMERODUPLICATAENT = ? "
+                                          "and SERIEDUPLICATAENT is null and ORIGEMDADO = 3");
+const QString kIdChaveEnt = QStringLiteral("(select CHAVEDUPLICATAENT from DUPLICATAENT where ") + kIdCondEnt + u')';
+// The integrated header of an outgoing duplicate (company, establishment,
+// number as stored) and its key.
+const QString kIdCondSai = QStringLiteral("CODIGOEMPRESA = ? and CODIGOESTAB = ? and NUMERODUPLICATASAI = ? "
+                                          "and SERIEDUPLICATASAI is null and ORIGEMDADO = 3");
+const QString kIdChaveSai = QStringLiteral("(select CHAVEDUPLICATASAI from DUPLICATASAI where ") + kIdCondSai + u')';
+
+// The state of an instalment from its payments: 1 none (or nothing paid),
+// 3 paid plus discounts equal to its value, 2 otherwise. The key of the
+// instalment is given by `chave` (a value or a subquery).
+QString idSituacaoEnt(const QString& chave)
+{
+    return QStringLiteral(
+               "update DUPLICATAENTPARCELA set DATAHORALCTOFIS = ?, SITUACAO = (case round(coalesce((select "
+               "sum(P.VALORPAGO) + sum(P.VALORDESCONTO) from DUPLICATAENTPGTO P where P.CODIGOEMPRESA = "
+               "DUPLICATAENTPARCELA.CODIGOEMPRESA and P.CODIGOPESSOA = DUPLICATAENTPARCELA.CODIGOPESSOA and "
+               "P.CHAVEDUPLICATAENT = DUPLICATAENTPARCELA.CHAVEDUPLICATAENT and P.NUMEROPARCELA = "
+               "DUPLICATAENTPARCELA.NUMEROPARCELA), 0), 2) when 0 then 1 when round(DUPLICATAENTPARCELA.VALORPARCELA, 2) "
+               "then 3 else 2 end) where CODIGOEMPRESA = ? and CODIGOPESSOA = ? and CHAVEDUPLICATAENT = %1 and "
+               "NUMEROPARCELA = ?")
+        .arg(chave);
+}
+
+QString idSituacaoSai(const QString& chave)
+{
+    return QStringLiteral(
+               "update DUPLICATASAIPARCELA set DATAHORALCTOFIS = ?, SITUACAO = (case round(coalesce((select "
+               "sum(P.VALORPAGO) + sum(P.VALORDESCONTO) from DUPLICATASAIPGTO P where P.CODIGOEMPRESA = "
+               "DUPLICATASAIPARCELA.CODIGOEMPRESA and P.CODIGOESTAB = DUPLICATASAIPARCELA.CODIGOESTAB and "
+               "P.CHAVEDUPLICATASAI = DUPLICATASAIPARCELA.CHAVEDUPLICATASAI and P.NUMEROPARCELA = "
+               "DUPLICATASAIPARCELA.NUMEROPARCELA), 0), 2) when 0 then 1 when round(DUPLICATASAIPARCELA.VALORPARCELA, 2) "
+               "then 3 else 2 end) where CODIGOEMPRESA = ? and CODIGOESTAB = ? and CHAVEDUPLICATASAI = %1 and "
+               "NUMEROPARCELA = ?")
+        .arg(chave);
+}
+
+// The document number of a payable: the invoice number when set and not 0,
+// else the document description cut to 25, else the header's code.
+QString idNumeroDctoCP(const char* cab)
+{
+    return QStringLiteral(
+               "cast((case when (PC.NUMERONF is not null) and (PC.NUMERONF <> 0) then cast(PC.NUMERONF as varchar(25)) "
+               "when (PC.DESCRTIPODOCCAB is not null) and (trim(PC.DESCRTIPODOCCAB) <> '') then "
+               "substr(PC.DESCRTIPODOCCAB, 1, 25) else cast(%1.CODIGOPAGARCAB as varchar(25)) end) as varchar(25)) "
+               "NUMERODCTOCP")
+        .arg(QString::fromLatin1(cab));
+}
+
+QString idLetra(int k) { return k >= 0 && k <= 24 ? QString(QChar(u'A' + k)) : QStringLiteral("Z"); }
+
+// The digits of a text as a whole number; false when it is not one.
+bool idInteiro(const QString& texto, qlonglong& v)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) return false;
+    for (QChar c : t)
+        if (!c.isDigit()) return false;
+    bool ok = false;
+    v = t.toLongLong(&ok);
+    return ok;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ small rules
+
+QString TTarvoDpIntegrarDuplicatas::NumeroParcela(int forma, int parcela)
+{
+    if (forma == 2) {
+        const int n = parcela - 1;
+        return n > 25 ? idLetra(n / 26 - 1) + idLetra(n % 26) : idLetra(n);
+    }
+    return QString::number(parcela).rightJustified(2, u'0');
+}
+
+QString TTarvoDpIntegrarDuplicatas::NumeroDocumento(const QString& numero)
+{
+    return PreencherEsquerda(numero, 25, u' ');
+}
+
+TTarvoDpIntegrarDuplicatas::TnTelefone TTarvoDpIntegrarDuplicatas::DividirTelefone(const QVariant& fone)
+{
+    TnTelefone r;
+    if (fone.isNull()) return r;
+    const QString v = fone.toString();
+    const qsizetype n = v.size();
+    // Characters from the first to the last position (1-based, both in).
+    auto sub = [&v](int de, int ate) { return de > ate ? QString() : v.mid(de - 1, ate - de + 1); };
+    auto primeiro = [&v]() { return v.isEmpty() ? QChar() : v.at(0); };
+    bool desconhecido = false;
+    auto inteiro = [&desconhecido](const QString& t) -> QVariant {
+        qlonglong x = 0;
+        if (!idInteiro(t, x)) {
+            desconhecido = true;
+            return QVariant();
+        }
+        return QString::number(x);
+    };
+    // The area code.
+    if (primeiro() == u'0' && n == 9) {
+    } else if (sub(1, 2) == QLatin1String("00")) {
+    } else if (n == 8) {
+    } else if (primeiro() == u'0' && [&] {
+                   qlonglong x = 0;
+                   return idInteiro(sub(2, 3), x) && QString::number(x).size() == 2;
+               }()) {
+        r.DDD = inteiro(sub(2, 3));
+    } else if (n == 9 && sub(5, 5) != QLatin1String(".")) {
+        r.DDD = inteiro(sub(1, 2));
+    } else if (primeiro() == u'(') {
+        r.DDD = inteiro(sub(2, 3));
+    } else if (n == 10 && primeiro() != u'0') {
+        r.DDD = inteiro(sub(1, 2));
+    }
+    // The number.
+    if (primeiro() == u'0' && n == 9)
+        r.Numero = inteiro(sub(2, 9));
+    else if (primeiro() == u'0' && n == 10)
+        r.Numero = inteiro(sub(3, 10));
+    else if (primeiro() == u'0' && n == 11)
+        r.Numero = inteiro(sub(3, 11));
+    else if (sub(1, 2) == QLatin1String("00"))
+        r.Numero = inteiro(sub(3, int(n)));
+    else if (n == 9 && sub(5, 5) != QLatin1String("."))
+        r.Numero = inteiro(sub(3, 9));
+    else if (n == 9 && sub(5, 5) == QLatin1String("."))
+        r.Numero = inteiro(sub(1, 4) + sub(6, 9));
+    else if (primeiro() == u'(' && sub(10, 10) == QLatin1String("."))
+        r.Numero = inteiro(sub(6, 9) + sub(11, 14));
+    else if (n == 10 && primeiro() != u'0')
+        r.Numero = inteiro(sub(2, 10));
+    else
+        r.Numero = inteiro(v);
+    if (desconhecido) return {};
+    return r;
+}
+
+// ------------------------------------------------------------ the process
+
+void TTarvoDpIntegrarDuplicatas::DataModuleCreate()
+{
+    TnDMPowerParam::DataModuleCreate();
+}
+
+TTarvoDpIntegrarDuplicatas::TnLinhas TTarvoDpIntegrarDuplicatas::Ler(const QString& sql, const QVariantList& valores) const
+{
+    TnLinhas r;
+    QSqlQuery q = nDMConexao().Executar(sql, valores);
+    while (q.next()) r.push_back(q.record());
+    return r;
+}
+
+QDate TTarvoDpIntegrarDuplicatas::FimDoMes() const
+{
+    return QDate(FDataFinal.year(), FDataFinal.month(), FDataFinal.daysInMonth());
+}
+
+void TTarvoDpIntegrarDuplicatas::Executar()
+{
+    TnDMPowerParam::Executar();
+    FCodigoEscrit = Param(QStringLiteral("pCodigoEscrit")).GetAsInteger();
+    FDataInicial = Param(QStringLiteral("pDataInicial")).GetAsDate();
+    FDataFinal = Param(QStringLiteral("pDataFinal")).GetAsDate();
+    FTipoMovimento = Param(QStringLiteral("pTipoMovimento")).GetAsString();
+    FReceber = false;
+    m_agora = QDateTime::currentDateTime();
+    m_usuario = nDMConexao().CodigoUsuario();
+    FCodigoEmpresa = FCodigoEstab = 0;
+    {
+        QSqlQuery q = nDMConexao().Executar(
+            QStringLiteral("select CODIGOEMPRESA, CODIGOESTAB from ESCRITORIO where CODIGOESCRIT = ?"), {FCodigoEscrit});
+        if (q.next()) {
+            FCodigoEmpresa = q.value(0).toInt();
+            FCodigoEstab = q.value(1).toInt();
+        }
+    }
+    QSet<int> tipos;
+    for (const QString& t : Param(QStringLiteral("pTipoMovimento")).GetAsLista()) tipos.insert(t.trimmed().toInt());
+
+    const auto fim = qScopeGuard([this] {
+        FBlocoComandoSQL.reset();
+        FLctoFisEnt.clear();
+        FChaveDuplicataEntParcela.clear();
+        FChaveDuplicataEntParcelaAberto = false;
+        SetProgressoVisivel(false);
+    });
+    if (tipos.contains(1) || tipos.contains(2)) {
+        SetProgressoVisivel(true);
+        ConfigurarProgressoParcial(5, QStringLiteral("Carregando dados de Entradas..."));
+        FLctoFisEnt.clear();
+        for (const QSqlRecord& r :
+             Ler(QStringLiteral("select CHAVELCTOFISENT, CODIGOEMPRESA, CODIGOESTAB, SERIENF, NUMERONF, CODIGOPESSOA, "
+                                "DATALCTOFIS from LCTOFISENT where DATALCTOFIS between ? and ? and ESPECIENF = 'NFS' and "
+                                "SUBSERIENF = 'RPS' and ORIGEMDADO = 1 and CHAVEORIGEM like 'FN|%' order by CODIGOEMPRESA, "
+                                "CODIGOESTAB, SERIENF, NUMERONF, CODIGOPESSOA, DATALCTOFIS"),
+                 {FDataInicial, FimDoMes()}))
+            FLctoFisEnt[idChave({idN(idI(r, "CODIGOEMPRESA")), idN(idI(r, "CODIGOESTAB")), idT(r, "SERIENF").trimmed(),
+                                 idN(idI(r, "NUMERONF")), idN(idI(r, "CODIGOPESSOA"))})]
+                .append({idData(r, "DATALCTOFIS"), idT(r, "CHAVELCTOFISENT")});
+    }
+    FBlocoComandoSQL = std::make_unique<TBlockCommand>(nDMConexao().PegarTipoCon(), 0);
+    if (tipos.contains(1)) IntegrarContasPagar();
+    if (tipos.contains(2)) IntegrarContasReceber();
+    if (tipos.contains(3) || tipos.contains(4)) {
+        SetProgressoVisivel(true);
+        ConfigurarProgressoParcial(5, QStringLiteral("Carregando parcelas de entrada..."));
+        FChaveDuplicataEntParcela.clear();
+        for (const QSqlRecord& r :
+             Ler(QStringLiteral("select DU.CHAVEDUPLICATAENT, DU.CODIGOEMPRESA, DU.CODIGOESTAB, DU.CODIGOPESSOA, "
+                                "DU.NUMERODUPLICATAENT, PA.NUMEROPARCELA from DUPLICATAENT DU join DUPLICATAENTPARCELA PA on "
+                                "PA.CODIGOEMPRESA = DU.CODIGOEMPRESA and PA.CODIGOPESSOA = DU.CODIGOPESSOA and "
+                                "PA.CHAVEDUPLICATAENT = DU.CHAVEDUPLICATAENT where DU.DATALCTOFIS <= ? and DU.ORIGEMDADO = 3 "
+                                "and DU.SERIEDUPLICATAENT is null order by DU.CHAVEDUPLICATAENT"),
+                 {FimDoMes()}))
+            FChaveDuplicataEntParcela.insert(idChave({idN(idI(r, "CODIGOEMPRESA")), idN(idI(r, "CODIGOESTAB")),
+                                                      idN(idI(r, "CODIGOPESSOA")), idT(r, "NUMERODUPLICATAENT"),
+                                                      idT(r, "NUMEROPARCELA").trimmed()}),
+                                             idI(r, "CHAVEDUPLICATAENT"));
+        FChaveDuplicataEntParcelaAberto = true;
+    }
+    if (tipos.contains(3)) IntegrarPagamentos();
+    if (tipos.contains(4)) IntegrarRecebimentos();
+}
+
+// ------------------------------------------------------------ writing
+
+void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
+{
+    SetProgressoVisivel(true);
+    const auto fim = qScopeGuard([this] {
+        FBlocoComandoSQL->LimparCommands();
+        SetProgressoVisivel(false);
+    });
+    const QList<TnComandoSQL>& lista = FBlocoComandoSQL->ToCommandList();
+    ConfigurarProgressoParcial(int(lista.size()), QStringLiteral("Gravando Dados no Banco de Dados... ") + tipo);
+    auto& con = nDMConexao();
+    // Each text of statement is prepared once and run with the values of
+    // each of its statements; freed after the transaction ends.
+    QHash<QString, QSqlQuery> preparados;
+    con.StartTransaction();
+    try {
+        // The keys of new headers are the greatest plus one: one writer of
+        // them at a time.
+        nDMSQLDataSet().BloquearNumeracao(QStringLiteral("DUPLICATAENT"), QStringLiteral("CHAVEDUPLICATAENT"));
+        nDMSQLDataSet().BloquearNumeracao(QStringLiteral("DUPLICATASAI"), QStringLiteral("CHAVEDUPLICATASAI"));
+        nDMSQLDataSet().BloquearNumeracao(QStringLiteral("LCTOFISSAIRETIDOPAGAMENTO"), QStringLiteral("SEQ"));
+        for (const TnComandoSQL& c : lista) {
+            IncProgressoParcial(QStringLiteral("Gravando Dados no Banco de Dados... ") + tipo);
+            if (c.Sql.trimmed().isEmpty()) continue;
+            auto it = preparados.find(c.Sql);
+            if (it == preparados.end()) {
+                QSqlQuery q(con.Database());
+                if (!q.prepare(c.Sql)) throw EnDatabaseError(q.lastError().text(), c.Sql);
+                it = preparados.insert(c.Sql, q);
+                con.RegistrarTabelaAlterada(TnDMConexao::TabelaEscrita(c.Sql));
+            }
+            for (int i = 0; i < c.Valores.size(); ++i) it->bindValue(i, TnDMConexao::ParaBind(c.Valores[i]));
+            if (!it->exec()) throw EnDatabaseError(it->lastError().text(), c.Sql);
+        }
+        con.Commit();
+    } catch (...) {
+        con.RollBack();
+        throw;
+    }
+}
+
+// ------------------------------------------------------------ manual entries
+
+template <class R>
+void TTarvoDpIntegrarDuplicatas::validarManuais(QList<R>& lista, int porConsulta, const QString& cabeca,
+                                                const std::function<QVariantList(const R&)>& grupo,
+                                                const std::function<QString(const R&, QVariantList&)>& condicao,
+                                                const QString& rotulo,
+                                                const std::function<bool(const R&, const QSqlRecord&)>& casa,
+                                                const QString& colunaNumero)
+{
+    std::vector<bool> fora(size_t(lista.size()), false);
+    QList<QVariantList> grupos;
+    QHash<QString, QList<int>> membros;
+    for (int i = 0; i < lista.size(); ++i) {
+        const QVariantList g = grupo(lista[i]);
+        QString chave;
+        for (const QVariant& v : g) chave += v.toString() + u'|';
+        if (!membros.contains(chave)) grupos.append(g);
+        membros[chave].append(i);
+    }
+    for (const QVariantList& g : grupos) {
+        QString chave;
+        for (const QVariant& v : g) chave += v.toString() + u'|';
+        const QList<int>& idx = membros[chave];
+        for (int inicio = 0; inicio < idx.size(); inicio += porConsulta) {
+            const int ate = std::min<int>(int(idx.size()), inicio + porConsulta);
+            QVariantList valores = g;
+            QStringList condicoes;
+            for (int j = inicio; j < ate; ++j) condicoes << condicao(lista[idx[j]], valores);
+            m_consultasManuais << int(condicoes.size());
+            QSqlQuery q = nDMConexao().Executar(cabeca + idOu(condicoes, 0, condicoes.size()) + u')', valores);
+            while (q.next()) {
+                const QSqlRecord linha = q.record();
+                Msg(ntMsgAviso, QStringLiteral("%1 documento %2 não foi integrado, lançamento já realizado de forma manual.")
+                                    .arg(rotulo, linha.value(colunaNumero).toString().trimmed()));
+                for (int j = ate - 1; j >= inicio; --j)
+                    if (!fora[size_t(idx[j])] && casa(lista[idx[j]], linha)) fora[size_t(idx[j])] = true;
+            }
+        }
+    }
+    QList<R> restantes;
+    for (int i = 0; i < lista.size(); ++i)
+        if (!fora[size_t(i)]) restantes.append(lista[i]);
+    lista = restantes;
+}
+
+void TTarvoDpIntegrarDuplicatas::ValidarManuaisEnt(QList<TnInsDuplicataEnt>& lista, const QString& tipo)
+{
+    validarManuais<TnInsDuplicataEnt>(
+        lista, 1535,
+        QStringLiteral("select DE.CODIGOEMPRESA, DE.CODIGOPESSOA, DE.NUMERODUPLICATAENT from DUPLICATAENT DE where "
+                       "DE.CODIGOEMPRESA = ? and DE.SERIEDUPLICATAENT is null and coalesce(DE.ORIGEMDADO, 0) <> 3 and ("),
+        [](const TnInsDuplicataEnt& r) { return QVariantList{r.CODIGOEMPRESA}; },
+        [](const TnInsDuplicataEnt& r, QVariantList& v) {
+            v << r.CODIGOPESSOA << r.NUMERODUPLICATA.trimmed();
+            return QStringLiteral("((DE.CODIGOPESSOA = ?) and (trim(DE.NUMERODUPLICATAENT) = ?))");
+        },
+        QStringLiteral("Conta ") + tipo,
+        [](const TnInsDuplicataEnt& r, const QSqlRecord& l) {
+            return r.CODIGOPESSOA == idI(l, "CODIGOPESSOA")
+                   && r.NUMERODUPLICATA.trimmed() == idT(l, "NUMERODUPLICATAENT").trimmed();
+        },
+        QStringLiteral("NUMERODUPLICATAENT"));
+}
+
+void TTarvoDpIntegrarDuplicatas::ValidarManuaisSai(QList<TnInsDuplicataSai>& lista)
+{
+    validarManuais<TnInsDuplicataSai>(
+        lista, 1535,
+        QStringLiteral("select NUMERODUPLICATASAI from DUPLICATASAI where CODIGOEMPRESA = ? and CODIGOESTAB = ? and "
+                       "SERIEDUPLICATASAI is null and coalesce(ORIGEMDADO, 0) <> 3 and ("),
+        [](const TnInsDuplicataSai& r) { return QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB}; },
+        [](const TnInsDuplicataSai& r, QVariantList& v) {
+            v << r.NUMERODUPLICATA.trimmed();
+            return QStringLiteral("(trim(NUMERODUPLICATASAI) = ?)");
+        },
+        QStringLiteral("Conta receber"),
+        [](const TnInsDuplicataSai& r, const QSqlRecord& l) {
+            return r.NUMERODUPLICATA.trimmed() == idT(l, "NUMERODUPLICATASAI").trimmed();
+        },
+        QStringLiteral("NUMERODUPLICATASAI"));
+}
+
+void TTarvoDpIntegrarDuplicatas::ValidarManuaisPgtoEnt(QList<TnInsDuplicataEntPgto>& lista, const QString& rotulo)
+{
+    validarManuais<TnInsDuplicataEntPgto>(
+        lista, 1535,
+        QStringLiteral("select CODIGOPESSOA, NUMERODUPLICATAENT, NUMEROPARCELA, SEQ from DUPLICATAENTPGTO where "
+                       "CODIGOEMPRESA = ? and coalesce(ORIGEMDADO, 0) <> 3 and ("),
+        [](const TnInsDuplicataEntPgto& r) { return QVariantList{r.CODIGOEMPRESA}; },
+        [](const TnInsDuplicataEntPgto& r, QVariantList& v) {
+            v << r.CODIGOPESSOA << r.NUMERODUPLICATAENT.trimmed() << r.NUMEROPARCELA << r.SEQ;
+            return QStringLiteral("((CODIGOPESSOA = ?) and (trim(NUMERODUPLICATAENT) = ?) and (NUMEROPARCELA = ?) and "
+                                  "(SEQ = ?))");
+        },
+        rotulo,
+        [](const TnInsDuplicataEntPgto& r, const QSqlRecord& l) {
+            return r.CODIGOPESSOA == idI(l, "CODIGOPESSOA")
+                   && r.NUMERODUPLICATAENT.trimmed() == idT(l, "NUMERODUPLICATAENT").trimmed()
+                   && r.NUMEROPARCELA == idT(l, "NUMEROPARCELA").trimmed() && r.SEQ == idI(l, "SEQ");
+        },
+        QStringLiteral("NUMERODUPLICATAENT"));
+}
+
+void TTarvoDpIntegrarDuplicatas::ValidarManuaisPgtoSai(QList<TnInsDuplicataSaiPgto>& lista)
+{
+    validarManuais<TnInsDuplicataSaiPgto>(
+        lista, 50,
+        QStringLiteral("select NUMERODUPLICATASAI, NUMEROPARCELA, SEQ from DUPLICATASAIPGTO where CODIGOEMPRESA = ? and "
+                       "CODIGOESTAB = ? and coalesce(ORIGEMDADO, 0) <> 3 and ("),
+        [](const TnInsDuplicataSaiPgto& r) { return QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB}; },
+        [](const TnInsDuplicataSaiPgto& r, QVariantList& v) {
+            v << r.NUMERODUPLICATASAI.trimmed() << r.NUMEROPARCELA << r.SEQ;
+            return QStringLiteral("((trim(NUMERODUPLICATASAI) = ?) and (NUMEROPARCELA = ?) and (SEQ = ?))");
+        },
+        QStringLiteral("Recebimento"),
+        [](const TnInsDuplicataSaiPgto& r, const QSqlRecord& l) {
+            return r.NUMERODUPLICATASAI.trimmed() == idT(l, "NUMERODUPLICATASAI").trimmed()
+                   && r.NUMEROPARCELA == idT(l, "NUMEROPARCELA").trimmed() && r.SEQ == idI(l, "SEQ");
+        },
+        QStringLiteral("NUMERODUPLICATASAI"));
+}
+
+// ------------------------------------------------------------ postings
+
+QString TTarvoDpIntegrarDuplicatas::PegarChaveLctoFisEnt(const TnRecLctoFis& k, const QDate& emissao) const
+{
+    const auto it = FLctoFisEnt.constFind(idChave({idN(k.CodigoEmpresa), idN(k.CodigoEstab), k.SerieNF.trimmed(),
+                                                   idN(k.NumeroNF), idN(k.CodigoPessoa)}));
+    if (it == FLctoFisEnt.constEnd()) return QString();
+    for (const auto& [data, chave] : *it)
+        if (idMesmoMes(data, emissao)) return chave;
+    return QString();
+}
+
+QString TTarvoDpIntegrarDuplicatas::PegarChaveLctoFisSai(const QSqlRecord& linha, int codigoPessoa) const
+{
+    const QString nfse = idT(linha, "NFSENUMERO").trimmed();
+    const int numero = nfse.isEmpty() ? idI(linha, "NUMERONS") : nServicosFiscais::FormatarNumeroNFSE(nfse);
+    const auto it = FLctoFisSai.constFind(idChave({idT(linha, "SERIENS").trimmed(), idN(numero), idN(codigoPessoa)}));
+    if (it == FLctoFisSai.constEnd()) return QString();
+    const QDate emissao = idData(linha, "DATAEMISSAOCR");
+    for (const auto& [data, chave] : *it)
+        if (idMesmoMes(data, emissao)) return chave;
+    return QString();
+}
+
+// ------------------------------------------------------------ incoming
+
+void TTarvoDpIntegrarDuplicatas::GerarDuplicatasEnt(const QList<TnInsDuplicataEnt>& lista, const QString& tipo)
+{
+    const QString sqlOrfas = QStringLiteral(
+        "delete from DUPLICATAENTPARCELA where CODIGOEMPRESA = ? and CODIGOPESSOA = ? and NUMERODUPLICATAENT = ? and "
+        "(NUMEROPARCELA = '01' or NUMEROPARCELA = 'A') and not exists (select 1 from DUPLICATAENT D where "
+        "D.CODIGOEMPRESA = DUPLICATAENTPARCELA.CODIGOEMPRESA and D.CODIGOPESSOA = DUPLICATAENTPARCELA.CODIGOPESSOA and "
+        "D.CHAVEDUPLICATAENT = DUPLICATAENTPARCELA.CHAVEDUPLICATAENT and D.SERIEDUPLICATAENT is null and "
+        "D.ORIGEMDADO = 3)");
+    const QString sqlAtualizar = QStringLiteral("update DUPLICATAENT set DATALCTOFIS = ?, CODIGOESTAB = ?, INDTITULO = ?, "
+                                                "CODIGOUSUARIO = ?, DATAHORALCTOFIS = ?, CHAVELCTOFISENT = ? where ")
+                                 + kIdCondEnt;
+    const QString sqlInserir =
+        QStringLiteral("insert into DUPLICATAENT (CODIGOEMPRESA, CODIGOPESSOA, CHAVEDUPLICATAENT, NUMERODUPLICATAENT, "
+                       "DATALCTOFIS, CODIGOESTAB, INDTITULO, CODIGOUSUARIO, DATAHORALCTOFIS, ORIGEMDADO, CHAVELCTOFISENT) "
+                       "select ?, ?, coalesce((select max(CHAVEDUPLICATAENT) from DUPLICATAENT where CODIGOEMPRESA = ? and "
+                       "CODIGOPESSOA = ?), 0) + 1, ?, ?, ?, ?, ?, ?, 3, ? where not exists (select 1 from DUPLICATAENT "
+                       "where ")
+        + kIdCondEnt + u')';
+    const QString sqlExcluirParcela =
+        QStringLiteral("delete from DUPLICATAENTPARCELA where CODIGOEMPRESA = ? and CODIGOPESSOA = ? and NUMEROPARCELA = ? "
+                       "and CHAVEDUPLICATAENT = ")
+        + kIdChaveEnt;
+    const QString sqlInserirParcela =
+        QStringLiteral("insert into DUPLICATAENTPARCELA (CODIGOEMPRESA, CODIGOPESSOA, CHAVEDUPLICATAENT, NUMEROPARCELA, "
+                       "NUMERODUPLICATAENT, CODIGOESTAB, DATALCTOFIS, DATAVENCIMENTO, VALORPARCELA, DATAHORALCTOFIS, "
+                       "SITUACAO) values (?, ?, %1, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .arg(kIdChaveEnt);
+    const QString sqlSituacao = idSituacaoEnt(kIdChaveEnt);
+    for (const TnInsDuplicataEnt& r : lista) {
+        IncProgressoParcial(QStringLiteral("Gerando duplicata para conta ") + tipo + QStringLiteral(": ") + r.NUMERODUPLICATA);
+        const QVariantList cabecalho{r.CODIGOEMPRESA, r.CODIGOPESSOA, r.NUMERODUPLICATA};
+        const QVariant chaveLcto = r.CHAVELCTOFISENT > 0 ? QVariant(r.CHAVELCTOFISENT) : QVariant(QMetaType::fromType<qlonglong>());
+        FBlocoComandoSQL->Add(sqlOrfas, {r.CODIGOEMPRESA, r.CODIGOPESSOA, r.NUMERODUPLICATA});
+        FBlocoComandoSQL->Add(sqlAtualizar, QVariantList{r.DATALCTOFIS, r.CODIGOESTAB, r.INDTITULO, r.CODIGOUSUARIO,
+                                                         r.DATAHORALCTOFIS, chaveLcto}
+                                                + cabecalho);
+        FBlocoComandoSQL->Add(sqlInserir, QVariantList{r.CODIGOEMPRESA, r.CODIGOPESSOA, r.CODIGOEMPRESA, r.CODIGOPESSOA,
+                                                       r.NUMERODUPLICATA, r.DATALCTOFIS, r.CODIGOESTAB, r.INDTITULO,
+                                                       r.CODIGOUSUARIO, r.DATAHORALCTOFIS, chaveLcto}
+                                              + cabecalho);
+        FBlocoComandoSQL->Add(sqlExcluirParcela, QVariantList{r.CODIGOEMPRESA, r.CODIGOPESSOA, r.NUMEROPARCELA} + cabecalho);
+        FBlocoComandoSQL->Add(sqlInserirParcela,
+                              QVariantList{r.CODIGOEMPRESA, r.CODIGOPESSOA} + cabecalho
+                                  + QVariantList{r.NUMEROPARCELA, r.NUMERODUPLICATA, r.CODIGOESTAB, r.DATALCTOFIS,
+                                                 r.DATAVENCIMENTO, idDec(r.VALORPARCELA), r.DATAHORALCTOFIS, r.SITUACAO});
+        FBlocoComandoSQL->Add(sqlSituacao, QVariantList{m_agora, r.CODIGOEMPRESA, r.CODIGOPESSOA} + cabecalho
+                                               + QVariantList{r.NUMEROPARCELA});
+    }
+}
+
+void TTarvoDpIntegrarDuplicatas::GerarPagamentoEnt(const TnInsDuplicataEntPgto& r)
+{
+    FBlocoComandoSQL->Add(QStringLiteral("delete from DUPLICATAENTPGTO where CODIGOEMPRESA = ? and CODIGOPESSOA = ? and "
+                                         "NUMERODUPLICATAENT = ? and NUMEROPARCELA = ? and SEQ = ?"),
+                          {r.CODIGOEMPRESA, r.CODIGOPESSOA, r.NUMERODUPLICATAENT, r.NUMEROPARCELA, r.SEQ});
+    FBlocoComandoSQL->Add(
+        QStringLiteral("insert into DUPLICATAENTPGTO (CODIGOEMPRESA, CODIGOPESSOA, CHAVEDUPLICATAENT, NUMEROPARCELA, SEQ, "
+                       "NUMERODUPLICATAENT, CODIGOESTAB, DATALCTOFIS, DATAPGTO, VALORTARIFA, VALORPAGO, VALORJUROS, "
+                       "VALORMULTA, VALORDESCONTO, CODIGOUSUARIO, DATAHORALCTOFIS, ORIGEMDADO) values (?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?, ?, ?, ?, ?, ?, ?, ?, 3)"),
+        {r.CODIGOEMPRESA, r.CODIGOPESSOA, r.CHAVEDUPLICATAENT, r.NUMEROPARCELA, r.SEQ, r.NUMERODUPLICATAENT, r.CODIGOESTAB,
+         r.DATALCTOFIS, r.DATAPGTO, idDec(r.VALORTARIFA), idDec(r.VALORPAGO), idDec(r.VALORJUROS), idDec(r.VALORMULTA),
+         idDec(r.VALORDESCONTO), r.CODIGOUSUARIO, r.DATAHORALCTOFIS});
+    FBlocoComandoSQL->Add(idSituacaoEnt(QStringLiteral("?")),
+                          {m_agora, r.CODIGOEMPRESA, r.CODIGOPESSOA, r.CHAVEDUPLICATAENT, r.NUMEROPARCELA});
+}
+
+void TTarvoDpIntegrarDuplicatas::GerarPagamentosEnt(const QList<TnInsDuplicataEntPgto>& lista, const QString& tipo)
+{
+    for (const TnInsDuplicataEntPgto& r : lista) {
+        IncProgressoParcial(QStringLiteral("Gerando duplicata para conta ") + tipo + QStringLiteral(": ") + r.NUMERODUPLICATAENT);
+        GerarPagamentoEnt(r);
+    }
+}
+
+void TTarvoDpIntegrarDuplicatas::IntegrarContasPagar()
+{
+    SetProgressoVisivel(true);
+    const auto fim = qScopeGuard([this] { SetProgressoVisivel(false); });
+    ConfigurarProgressoParcial(5, QStringLiteral("Carregando dados de Contas a Pagar..."));
+    TnLinhas linhas = Ler(
+        QStringLiteral("select distinct ES.CODIGOEMPRESA, ES.CODIGOESTAB, CG.FORMADUPLICATAPARCELA, PF.INSCFEDERAL, "
+                       "PF.CODIGOPESSOAFIN, cast(0 as integer) CODIGOPESSOA, %1, PC.SERIENF, PC.NUMERONF, PC.ESPECIENF, "
+                       "PG.PARCELAPAG NUMEROPARCELA, PG.DATALANCAMENTOPAG DATAEMISSAOCP, PG.DATAVENCIMENTOPAG DATAVCTOCP, "
+                       "PG.VALORPAG VALORCP, VE.SIGLAESTADO from DOVRACONTAPAGAR PG join DOVRACONTAPAGARCAB PC on "
+                       "PC.CODIGOESCRIT = PG.CODIGOESCRIT and PC.CODIGOPAGARCAB = PG.CODIGOPAGARCAB join ESCRITORIO ES on "
+                       "ES.CODIGOESCRIT = PG.CODIGOESCRIT join PESSOAFINANCEIRO PF on PF.CODIGOPESSOAFIN = "
+                       "PG.CODIGOPESSOAFIN left join PESSOAENDERECO PE on PE.CODIGOPESSOAFIN = PF.CODIGOPESSOAFIN and "
+                       "PE.PADRAO = ? left join VENDERECO VE on VE.CODIGOENDERECO = PE.CODIGOENDERECO join CFGEMPRESAFIS CG "
+                       "on CG.CODIGOEMPRESA = ES.CODIGOEMPRESA and CG.CODIGOESTAB = ES.CODIGOESTAB where PG.CODIGOESCRIT = ? "
+                       "and PG.DATALANCAMENTOPAG >= ? and PG.DATALANCAMENTOPAG <= ? order by PF.CODIGOPESSOAFIN, "
+                       "NUMERODCTOCP, NUMEROPARCELA")
+            .arg(idNumeroDctoCP("PG")),
+        {kIdSim, FCodigoEscrit, FDataInicial, FimDoMes()});
+    IncProgressoParcial(QStringLiteral("Validando dados de cliente/fornecedor..."));
+    ValidarPessoas(linhas);
+    IncProgressoParcial(QStringLiteral("Montando lista de duplicatas de Contas a Pagar..."));
+    QList<TnInsDuplicataEnt> lista;
+    for (const QSqlRecord& l : linhas) {
+        TnInsDuplicataEnt r;
+        TnRecLctoFis k;
+        k.CodigoEmpresa = idI(l, "CODIGOEMPRESA");
+        k.CodigoEstab = idI(l, "CODIGOESTAB");
+        k.CodigoPessoa = idI(l, "CODIGOPESSOA");
+        k.NumeroNF = idI(l, "NUMERONF");
+        k.SerieNF = idT(l, "SERIENF");
+        r.CHAVELCTOFISENT = PegarChaveLctoFisEnt(k, idData(l, "DATAEMISSAOCP")).toLongLong();
+        r.CODIGOEMPRESA = k.CodigoEmpresa;
+        r.CODIGOESTAB = k.CodigoEstab;
+        r.CODIGOPESSOA = k.CodigoPessoa;
+        r.NUMERODUPLICATA = NumeroDocumento(idT(l, "NUMERODCTOCP"));
+        r.DATALCTOFIS = idData(l, "DATAEMISSAOCP");
+        r.DATAVENCIMENTO = idData(l, "DATAVCTOCP");
+        r.VALORPARCELA = idD(l, "VALORCP");
+        r.CODIGOUSUARIO = m_usuario;
+        r.DATAHORALCTOFIS = m_agora;
+        r.NUMEROPARCELA = NumeroParcela(idI(l, "FORMADUPLICATAPARCELA"), idI(l, "NUMEROPARCELA"));
+        lista.append(r);
+    }
+    if (!lista.isEmpty()) {
+        IncProgressoParcial(QStringLiteral("Validando duplicatas com lançamentos manuais de Contas a Pagar..."));
+        ValidarManuaisEnt(lista, QStringLiteral("Pagar"));
+    }
+    ConfigurarProgressoParcial(int(lista.size()), QString());
+    GerarDuplicatasEnt(lista, QStringLiteral("Pagar"));
+    GravarComandos(QStringLiteral("Contas a Pagar"));
+    if (lista.size() < 1)
+        Msg(ntMsgAviso, QStringLiteral("Não há Contas a Pagar para integração."));
+    else
+        Msg(ntMsgConfirmacao, QString::number(lista.size()) + QStringLiteral(" Contas a Pagar integradas com sucesso."));
+}
+
+void TTarvoDpIntegrarDuplicatas::IntegrarPagamentos()
+{
+    SetProgressoVisivel(true);
+    const auto fim = qScopeGuard([this] { SetProgressoVisivel(false); });
+    ConfigurarProgressoParcial(5, QStringLiteral("Carregando dados de Pagamentos..."));
+    TnLinhas linhas = Ler(
+        QStringLiteral("select distinct ES.CODIGOEMPRESA, ES.CODIGOESTAB, CG.FORMADUPLICATAPARCELA, PG.CODIGOPESSOAFIN, "
+                       "PF.INSCFEDERAL, cast(0 as integer) CODIGOPESSOA, PB.CODIGOPAGBAIXA SEQCP, %1, "
+                       "PB.DATALANCAMENTOBAIXA DATAPGTOCP, PB.VALORBAIXA VALORPGTOCP, PB.VALORJUROBAIXA JUROPGTOCP, "
+                       "PB.VALORMULTABAIXA MULTAPGTOCP, PB.VALORDESCBAIXA DESCONTOPGTOCP, VE.SIGLAESTADO, PG.PARCELAPAG "
+                       "NUMEROPARCELA from DOVRACONTAPAGARBAIXA PB join DOVRACONTAPAGAR PG on PG.CODIGOESCRIT = "
+                       "PB.CODIGOESCRIT and PG.CODIGOPAGARCAB = PB.CODIGOPAGARCAB and PG.CODIGOPAGAR = PB.CODIGOPAGAR join "
+                       "DOVRACONTAPAGARCAB PC on PC.CODIGOESCRIT = PB.CODIGOESCRIT and PC.CODIGOPAGARCAB = "
+                       "PB.CODIGOPAGARCAB left join ESCRITORIO ES on ES.CODIGOESCRIT = PB.CODIGOESCRIT join CFGEMPRESAFIS CG "
+                       "on CG.CODIGOEMPRESA = ES.CODIGOEMPRESA and CG.CODIGOESTAB = ES.CODIGOESTAB join PESSOAFINANCEIRO PF "
+                       "on PF.CODIGOPESSOAFIN = PG.CODIGOPESSOAFIN left join PESSOAENDERECO PE on PE.CODIGOPESSOAFIN = "
+                       "PF.CODIGOPESSOAFIN and PE.PADRAO = ? left join VENDERECO VE on VE.CODIGOENDERECO = "
+                       "PE.CODIGOENDERECO where PB.CODIGOESCRIT = ? and PB.DATALANCAMENTOBAIXA >= ? and "
+                       "PB.DATALANCAMENTOBAIXA <= ? order by PG.CODIGOPESSOAFIN, NUMERODCTOCP, NUMEROPARCELA, SEQCP")
+            .arg(idNumeroDctoCP("PB")),
+        {kIdSim, FCodigoEscrit, FDataInicial, FimDoMes()});
+    IncProgressoParcial(QStringLiteral("Validando dados de fornecedor..."));
+    ValidarPessoas(linhas);
+    IncProgressoParcial(QStringLiteral("Montando lista de duplicatas de Pagamentos..."));
+    QList<TnInsDuplicataEntPgto> lista;
+    for (const QSqlRecord& l : linhas) {
+        TnInsDuplicataEntPgto r;
+        r.CODIGOEMPRESA = idI(l, "CODIGOEMPRESA");
+        r.CODIGOPESSOA = idI(l, "CODIGOPESSOA");
+        r.CODIGOESTAB = idI(l, "CODIGOESTAB");
+        r.NUMERODUPLICATAENT = NumeroDocumento(idT(l, "NUMERODCTOCP"));
+        // The instalment as the payables phase writes it.
+        r.NUMEROPARCELA = NumeroParcela(idI(l, "FORMADUPLICATAPARCELA"), idI(l, "NUMEROPARCELA"));
+        const auto it = FChaveDuplicataEntParcela.constFind(
+            idChave({idN(r.CODIGOEMPRESA), idN(r.CODIGOESTAB), idN(r.CODIGOPESSOA), r.NUMERODUPLICATAENT, r.NUMEROPARCELA}));
+        if (it == FChaveDuplicataEntParcela.constEnd()) {
+            const QString numero = idT(l, "NUMERODCTOCP");
+            Msg(ntMsgAviso, QStringLiteral("Pagamento nº ") + numero + QStringLiteral(" ")
+                                + QStringLiteral("não pode ser integrado com o módulo Fiscal pois a ")
+                                + QStringLiteral("Conta a Pagar relacionada (nº ") + numero + QStringLiteral(" Fornecedor nº ")
+                                + idN(r.CODIGOPESSOA) + QStringLiteral(") ") + QStringLiteral("deve ser lançada/exportada antes."));
+            continue;
+        }
+        r.CHAVEDUPLICATAENT = *it;
+        r.SEQ = idI(l, "SEQCP");
+        r.DATALCTOFIS = r.DATAPGTO = idData(l, "DATAPGTOCP");
+        r.VALORPAGO = idD(l, "VALORPGTOCP");
+        r.VALORJUROS = idD(l, "JUROPGTOCP");
+        r.VALORMULTA = idD(l, "MULTAPGTOCP");
+        r.VALORDESCONTO = idD(l, "DESCONTOPGTOCP");
+        r.CODIGOUSUARIO = m_usuario;
+        r.DATAHORALCTOFIS = m_agora;
+        lista.append(r);
+    }
+    if (!lista.isEmpty()) {
+        IncProgressoParcial(QStringLiteral("Validando duplicatas com lançamentos manuais de Pagamentos..."));
+        ValidarManuaisPgtoEnt(lista, QStringLiteral("Pagamento"));
+    }
+    ConfigurarProgressoParcial(int(lista.size()), QString());
+    for (const TnInsDuplicataEntPgto& r : lista) {
+        IncProgressoParcial(QStringLiteral("Gerando baixa duplicata de Pagamento: ") + r.NUMERODUPLICATAENT);
+        GerarPagamentoEnt(r);
+    }
+    GravarComandos(QStringLiteral("Pagamentos"));
+    if (lista.size() < 1)
+        Msg(ntMsgAviso, QStringLiteral("Não há Pagamentos para integração."));
+    else
+        Msg(ntMsgConfirmacao, QString::number(lista.size()) + QStringLiteral(" Pagamentos integradas com sucesso."));
+}
+
+// ------------------------------------------------------------ outgoing
+
+void TTarvoDpIntegrarDuplicatas::GerarDuplicatasSai(const TnInsDuplicataSai& r)
+{
+    const QVariantList cabecalho{r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMERODUPLICATA};
+    if (!r.CHAVELCTOFISSAI.isEmpty())
+        FBlocoComandoSQL->Add(QStringLiteral("delete from LCTOFISSAIRETIDOPAGAMENTO where CODIGOEMPRESA = ? and CODIGOESTAB = ? "
+                                             "and CHAVEDUPLICATASAI in (select CHAVEDUPLICATASAI from DUPLICATASAI where "
+                                             "CODIGOEMPRESA = ? and CODIGOESTAB = ? and NUMERODUPLICATASAI = ?)"),
+                              {r.CODIGOEMPRESA, r.CODIGOESTAB, r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMERODUPLICATA});
+    FBlocoComandoSQL->Add(
+        QStringLiteral("delete from DUPLICATASAIPARCELA where CODIGOEMPRESA = ? and CODIGOESTAB = ? and NUMERODUPLICATASAI = "
+                       "? and (NUMEROPARCELA = '01' or NUMEROPARCELA = 'A') and not exists (select 1 from DUPLICATASAI D "
+                       "where D.CODIGOEMPRESA = DUPLICATASAIPARCELA.CODIGOEMPRESA and D.CODIGOESTAB = "
+                       "DUPLICATASAIPARCELA.CODIGOESTAB and D.CHAVEDUPLICATASAI = DUPLICATASAIPARCELA.CHAVEDUPLICATASAI and "
+                       "D.SERIEDUPLICATASAI is null and D.ORIGEMDADO = 3)"),
+        {r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMERODUPLICATA});
+    const QVariant chaveLcto =
+        r.CHAVELCTOFISSAI.isEmpty() ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant(r.CHAVELCTOFISSAI.toLongLong());
+    const QString nfse = r.NFSENUMERO.trimmed();
+    const QVariant numeroNfse =
+        nfse.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(QString::number(nServicosFiscais::FormatarNumeroNFSE(nfse)));
+    FBlocoComandoSQL->Add(QStringLiteral("update DUPLICATASAI set CODIGOPESSOA = ?, DATALCTOFIS = ?, INDTITULO = ?, "
+                                         "CODIGOUSUARIO = ?, DATAHORALCTOFIS = ?, CHAVELCTOFISSAI = ?, NFSENUMERO = ? where ")
+                              + kIdCondSai,
+                          QVariantList{r.CODIGOPESSOA, r.DATALCTOFIS, r.INDTITULO, r.CODIGOUSUARIO, r.DATAHORALCTOFIS,
+                                       chaveLcto, numeroNfse}
+                              + cabecalho);
+    FBlocoComandoSQL->Add(
+        QStringLiteral("insert into DUPLICATASAI (CODIGOEMPRESA, CODIGOESTAB, CHAVEDUPLICATASAI, CODIGOPESSOA, "
+                       "NUMERODUPLICATASAI, DATALCTOFIS, INDTITULO, CODIGOUSUARIO, DATAHORALCTOFIS, ORIGEMDADO, "
+                       "CHAVELCTOFISSAI, NFSENUMERO) select ?, ?, coalesce((select max(CHAVEDUPLICATASAI) from DUPLICATASAI "
+                       "where CODIGOEMPRESA = ? and CODIGOESTAB = ?), 0) + 1, ?, ?, ?, ?, ?, ?, 3, ?, ? where not exists "
+                       "(select 1 from DUPLICATASAI where ")
+            + kIdCondSai + u')',
+        QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB, r.CODIGOEMPRESA, r.CODIGOESTAB, r.CODIGOPESSOA, r.NUMERODUPLICATA,
+                     r.DATALCTOFIS, r.INDTITULO, r.CODIGOUSUARIO, r.DATAHORALCTOFIS, chaveLcto, numeroNfse}
+            + cabecalho);
+    FBlocoComandoSQL->Add(QStringLiteral("delete from DUPLICATASAIPARCELA where CODIGOEMPRESA = ? and CODIGOESTAB = ? and "
+                                         "NUMEROPARCELA = ? and CHAVEDUPLICATASAI = ")
+                              + kIdChaveSai,
+                          QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMEROPARCELA} + cabecalho);
+    FBlocoComandoSQL->Add(
+        QStringLiteral("insert into DUPLICATASAIPARCELA (CODIGOEMPRESA, CODIGOESTAB, CHAVEDUPLICATASAI, NUMEROPARCELA, "
+                       "NUMERODUPLICATASAI, DATALCTOFIS, DATAVENCIMENTO, VALORPARCELA, VALORBRUTO, DATAHORALCTOFIS, "
+                       "SITUACAO) values (?, ?, %1, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .arg(kIdChaveSai),
+        QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB} + cabecalho
+            + QVariantList{r.NUMEROPARCELA, r.NUMERODUPLICATA, r.DATALCTOFIS, r.DATAVENCIMENTO, idDec(r.VALORPARCELA),
+                           idDec(r.VALORBRUTO), r.DATAHORALCTOFIS, r.SITUACAO});
+    FBlocoComandoSQL->Add(idSituacaoSai(kIdChaveSai),
+                          QVariantList{m_agora, r.CODIGOEMPRESA, r.CODIGOESTAB} + cabecalho + QVariantList{r.NUMEROPARCELA});
+}
+
+void TTarvoDpIntegrarDuplicatas::IntegrarContasReceber()
+{
+    SetProgressoVisivel(true);
+    const auto fim = qScopeGuard([this] {
+        FLctoFisSai.clear();
+        SetProgressoVisivel(false);
+    });
+    ConfigurarProgressoParcial(5, QStringLiteral("Carregando dados de Contas a Receber..."));
+    TnLinhas linhas = Ler(
+        QStringLiteral("select E.CODIGOEMPRESA, E.CODIGOESTAB, CFG.FORMADUPLICATAPARCELA, CR.CODIGOESCRIT, CR.NUMERODCTOCR, "
+                       "CR.CODIGOCLIENTE, CR.DATAEMISSAOCR, CR.DATAVCTOCR, SN.VALORBRUTO VALORBRUTONOTA, CR.VALORCR, "
+                       "PF.CODIGOPESSOAFIN, PF.CODIGOPESSOA, PF.INSCFEDERAL, MN.SIGLAESTADO, CR.SERIENS, CR.NUMERONS, "
+                       "CO.NFSENUMERO, CL.CODIGOPESSOA CODIGOPESSOAESCRIT, PF.CODIGOEMPRESA CODIGOEMPRESAPESSOAFIN, "
+                       "PF.CODIGOESTAB CODIGOESTABPESSOAFIN from CONTARECEBER CR join SERVICONOTA SN on SN.CODIGOESCRIT = "
+                       "CR.CODIGOESCRIT and SN.SERIENS = CR.SERIENS and SN.NUMERONS = CR.NUMERONS join ESCRITORIO E on "
+                       "E.CODIGOESCRIT = CR.CODIGOESCRIT join PESSOAFINANCEIRO CL on E.CODIGOESCRIT = CL.CODIGOPESSOAFIN "
+                       "join CFGEMPRESAFIS CFG on CFG.CODIGOEMPRESA = E.CODIGOEMPRESA and CFG.CODIGOESTAB = E.CODIGOESTAB "
+                       "left join PESSOAFINANCEIRO PF on PF.CODIGOPESSOAFIN = CR.CODIGOCLIENTE left join PESSOAENDERECO PE "
+                       "on PE.CODIGOPESSOAFIN = PF.CODIGOPESSOAFIN and PE.PADRAO = ? left join ENDERECO ED on "
+                       "ED.CODIGOENDERECO = PE.CODIGOENDERECO left join MUNICIPIO MN on MN.CODIGOMUNICIPIO = "
+                       "ED.CODIGOMUNICIPIO left join SERVICONOTACOMPLEM CO on CO.CODIGOESCRIT = CR.CODIGOESCRIT and "
+                       "CO.SERIENS = CR.SERIENS and CO.NUMERONS = CR.NUMERONS where CR.CODIGOESCRIT = ? and "
+                       "CR.DATAEMISSAOCR >= ? and CR.DATAEMISSAOCR <= ? order by CR.NUMERODCTOCR"),
+        {kIdSim, FCodigoEscrit, FDataInicial, FimDoMes()});
+    IncProgressoParcial(QStringLiteral("Carregando dados de Saídas..."));
+    FLctoFisSai.clear();
+    for (const QSqlRecord& r :
+         Ler(QStringLiteral("select CHAVELCTOFISSAI, SERIENF, NUMERONF, CODIGOPESSOA, DATALCTOFIS from LCTOFISSAI where "
+                            "CODIGOEMPRESA = ? and CODIGOESTAB = ? and DATALCTOFIS between ? and ? and ESPECIENF = 'NFS' and "
+                            "SUBSERIENF = 'RPS' and ORIGEMDADO = 1 and CHAVEORIGEM like 'FN|%' order by SERIENF, NUMERONF, "
+                            "CODIGOPESSOA, DATALCTOFIS"),
+             {FCodigoEmpresa, FCodigoEstab, FDataInicial, FimDoMes()}))
+        FLctoFisSai[idChave({idT(r, "SERIENF").trimmed(), idN(idI(r, "NUMERONF")), idN(idI(r, "CODIGOPESSOA"))})].append(
+            {idData(r, "DATALCTOFIS"), idT(r, "CHAVELCTOFISSAI")});
+    IncProgressoParcial(QStringLiteral("Validando dados de clientes..."));
+    {
+        FReceber = true;
+        const auto volta = qScopeGuard([this] { FReceber = false; });
+        ValidarPessoas(linhas);
+    }
+    IncProgressoParcial(QStringLiteral("Montando lista de duplicatas de Contas a Receber..."));
+    QList<TnInsDuplicataSai> saidas;
+    QList<TnInsDuplicataEnt> entradas;
+    for (const QSqlRecord& l : linhas) {
+        auto preencher = [&](TnInsDuplicata& r, int empresa, int estab, int pessoa) {
+            r.CODIGOEMPRESA = empresa;
+            r.CODIGOESTAB = estab;
+            r.CODIGOPESSOA = pessoa;
+            r.DATAHORALCTOFIS = m_agora;
+            r.CODIGOUSUARIO = m_usuario;
+            r.DATALCTOFIS = idData(l, "DATAEMISSAOCR");
+            r.DATAVENCIMENTO = idData(l, "DATAVCTOCR");
+            r.VALORPARCELA = idD(l, "VALORCR");
+            r.NUMEROPARCELA = idI(l, "FORMADUPLICATAPARCELA") == 2 ? QStringLiteral("A") : QStringLiteral("01");
+            r.NUMERODUPLICATA = NumeroDocumento(idT(l, "NUMERODCTOCR"));
+        };
+        TnInsDuplicataSai s;
+        preencher(s, idI(l, "CODIGOEMPRESA"), idI(l, "CODIGOESTAB"), idI(l, "CODIGOPESSOA"));
+        s.CHAVELCTOFISSAI = PegarChaveLctoFisSai(l, s.CODIGOPESSOA);
+        s.VALORBRUTO = idT(l, "NUMERODCTOCR").contains(u'-') ? idD(l, "VALORCR") : idD(l, "VALORBRUTONOTA");
+        s.NFSENUMERO = idT(l, "NFSENUMERO");
+        saidas.append(s);
+        TnRecLctoFis k;
+        k.CodigoEmpresa = idI(l, "CODIGOEMPRESAPESSOAFIN");
+        k.CodigoEstab = idI(l, "CODIGOESTABPESSOAFIN");
+        k.CodigoPessoa = idI(l, "CODIGOPESSOAESCRIT");
+        k.NumeroNF = idI(l, "NUMERONS");
+        k.SerieNF = idT(l, "SERIENS");
+        if (k.CodigoEmpresa > 0 && k.CodigoEstab > 0 && k.CodigoPessoa > 0) {
+            TnInsDuplicataEnt e;
+            preencher(e, k.CodigoEmpresa, k.CodigoEstab, k.CodigoPessoa);
+            e.CHAVELCTOFISENT = PegarChaveLctoFisEnt(k, idData(l, "DATAEMISSAOCR")).toLongLong();
+            entradas.append(e);
+        }
+    }
+    int total = 0;
+    ConfigurarProgressoParcial(int(2 * entradas.size() + saidas.size()), QString());
+    if (!saidas.isEmpty()) {
+        IncProgressoParcial(QStringLiteral("Validando duplicatas com lançamentos manuais de Contas a Receber..."));
+        ValidarManuaisSai(saidas);
+        total += int(saidas.size());
+        for (const TnInsDuplicataSai& s : saidas) {
+            IncProgressoParcial(QStringLiteral("Gerando duplicata para conta receber: ") + s.NUMERODUPLICATA);
+            GerarDuplicatasSai(s);
+        }
+    }
+    if (!entradas.isEmpty()) {
+        IncProgressoParcial(QStringLiteral("Validando duplicatas com lançamentos manuais de Contas a Receber..."));
+        ValidarManuaisEnt(entradas, QStringLiteral("Receber"));
+        GerarDuplicatasEnt(entradas, QStringLiteral("Receber"));
+        total += int(entradas.size());
+    }
+    GravarComandos(QStringLiteral("Conta a Receber"));
+    if (total < 1)
+        Msg(ntMsgAviso, QStringLiteral("Não há Contas a Receber para integração."));
+    else
+        Msg(ntMsgConfirmacao, QString::number(total) + QStringLiteral(" Contas a Receber integradas com sucesso."));
+}
+
+void TTarvoDpIntegrarDuplicatas::IntegrarRecebimentos()
+{
+    SetProgressoVisivel(true);
+    const auto fim = qScopeGuard([this] { SetProgressoVisivel(false); });
+    ConfigurarProgressoParcial(5, QStringLiteral("Carregando dados de Recebimentos..."));
+    const TnLinhas linhas = Ler(
+        QStringLiteral("select E.CODIGOEMPRESA, E.CODIGOESTAB, CFG.FORMADUPLICATAPARCELA, CR.CODIGOCLIENTE, CRB.SEQCR, "
+                       "CRB.NUMERODCTOCR, CRB.DATARCTOCR, CRB.VALORTARIFA, CRB.VALORRCTOCR, CRB.VALORDEVOLVER, CRB.JURORCTOCR, "
+                       "CRB.MULTARCTOCR, CRB.DESCONTORCTOCR, CR.SERIENS, CR.NUMERONS, CR.DATAEMISSAOCR, CR.VALORCR, "
+                       "SN.VALORBRUTO VALORBRUTONOTA, CO.NFSENUMERO, PF.CODIGOPESSOA, CL.CODIGOPESSOA CODIGOPESSOAESCRIT, "
+                       "PF.CODIGOEMPRESA CODIGOEMPRESAPESSOAFIN, PF.CODIGOESTAB CODIGOESTABPESSOAFIN from CONTARECEBIDA CRB "
+                       "join ESCRITORIO E on E.CODIGOESCRIT = CRB.CODIGOESCRIT join PESSOAFINANCEIRO CL on E.CODIGOESCRIT = "
+                       "CL.CODIGOPESSOAFIN join CONTARECEBER CR on CR.CODIGOESCRIT = CRB.CODIGOESCRIT and CR.NUMERODCTOCR = "
+                       "CRB.NUMERODCTOCR left join PESSOAFINANCEIRO PF on PF.CODIGOPESSOAFIN = CR.CODIGOCLIENTE join "
+                       "SERVICONOTA SN on SN.CODIGOESCRIT = CR.CODIGOESCRIT and SN.SERIENS = CR.SERIENS and SN.NUMERONS = "
+                       "CR.NUMERONS join CFGEMPRESAFIS CFG on CFG.CODIGOEMPRESA = E.CODIGOEMPRESA and CFG.CODIGOESTAB = "
+                       "E.CODIGOESTAB left join SERVICONOTACOMPLEM CO on CO.CODIGOESCRIT = CR.CODIGOESCRIT and CO.SERIENS = "
+                       "CR.SERIENS and CO.NUMERONS = CR.NUMERONS where CRB.CODIGOESCRIT = ? and CRB.DATARCTOCR >= ? and "
+                       "CRB.DATARCTOCR <= ? and (not ((CRB.VALORRCTOCR = 0) and (CRB.VALORTARIFA > 0))) order by "
+                       "CRB.NUMERODCTOCR, CRB.SEQCR"),
+        {FCodigoEscrit, FDataInicial, FimDoMes()});
+    IncProgressoParcial(QStringLiteral("Carregando parcelas de saída..."));
+    struct TnChaveSai {
+        int Chave = 0;
+        QString ChaveLcto, Parcela;
+    };
+    QHash<QString, TnChaveSai> chavesSai;
+    for (const QSqlRecord& r :
+         Ler(QStringLiteral("select DS.CHAVEDUPLICATASAI, DS.CHAVELCTOFISSAI, DS.NUMERODUPLICATASAI, max(DSP.NUMEROPARCELA) "
+                            "NUMEROPARCELA from DUPLICATASAI DS join DUPLICATASAIPARCELA DSP on DSP.CODIGOEMPRESA = "
+                            "DS.CODIGOEMPRESA and DSP.CODIGOESTAB = DS.CODIGOESTAB and DSP.CHAVEDUPLICATASAI = "
+                            "DS.CHAVEDUPLICATASAI where DS.CODIGOEMPRESA = ? and DS.CODIGOESTAB = ? and DS.DATALCTOFIS <= ? "
+                            "and DS.SERIEDUPLICATASAI is null and DS.ORIGEMDADO = 3 group by DS.CHAVEDUPLICATASAI, "
+                            "DS.CHAVELCTOFISSAI, DS.NUMERODUPLICATASAI order by DS.CHAVEDUPLICATASAI"),
+             {FCodigoEmpresa, FCodigoEstab, FimDoMes()})) {
+        const QString numero = idT(r, "NUMERODUPLICATASAI");
+        if (!chavesSai.contains(numero))
+            chavesSai.insert(numero, {idI(r, "CHAVEDUPLICATASAI"), idT(r, "CHAVELCTOFISSAI"), idT(r, "NUMEROPARCELA").trimmed()});
+    }
+    IncProgressoParcial(QStringLiteral("Montando lista de duplicatas de Recebimentos..."));
+    QList<TnInsDuplicataSaiPgto> saidas;
+    QList<TnInsDuplicataEntPgto> entradas;
+    for (const QSqlRecord& l : linhas) {
+        auto preencher = [&](TnInsDuplicataPgto& r, int empresa, int estab) {
+            r.CODIGOEMPRESA = empresa;
+            r.CODIGOESTAB = estab;
+            r.DATALCTOFIS = r.DATAPGTO = idData(l, "DATARCTOCR");
+            r.CODIGOUSUARIO = m_usuario;
+            r.DATAHORALCTOFIS = m_agora;
+            r.SEQ = idI(l, "SEQCR");
+            r.VALORTARIFA = idD(l, "VALORTARIFA");
+            r.VALORPAGO = idD(l, "VALORRCTOCR") - idD(l, "VALORDEVOLVER");
+            r.VALORJUROS = idD(l, "JURORCTOCR");
+            r.VALORMULTA = idD(l, "MULTARCTOCR");
+            r.VALORDESCONTO = idD(l, "DESCONTORCTOCR");
+        };
+        const QString numero = idT(l, "NUMERODCTOCR");
+        // The outgoing receipt.
+        TnInsDuplicataSaiPgto s;
+        preencher(s, FCodigoEmpresa, FCodigoEstab);
+        s.NUMERODUPLICATASAI = NumeroDocumento(numero);
+        const auto it = chavesSai.constFind(s.NUMERODUPLICATASAI);
+        if (it == chavesSai.constEnd()) {
+            Msg(ntMsgAviso, QStringLiteral("Recebimento nº ") + numero + QStringLiteral(" ")
+                                + QStringLiteral("não pode ser integrado com o módulo Fiscal pois a ")
+                                + QStringLiteral("Conta a Receber relacionada (nº ") + numero + QStringLiteral(" Cliente nº ")
+                                + idT(l, "CODIGOCLIENTE") + QStringLiteral(") ")
+                                + QStringLiteral("deve ser lançada/exportada antes."));
+        } else if (it->Parcela.toInt() >= 2) {
+            Msg(ntMsgAviso, QStringLiteral("Recebimento duplicata de saída ") + idN(it->Chave)
+                                + QStringLiteral(" não foi integrado, lançamento de múltiplas parcelas foi realizado de forma")
+                                + QStringLiteral(" manual no módulo Fiscal, deve conter apenas uma parcela. ")
+                                + QStringLiteral("Realize o ajuste das parcelas no módulo fiscal ou integre novamente o "
+                                                 "registro da duplicata. "));
+        } else {
+            s.CHAVEDUPLICATASAI = it->Chave;
+            s.NUMEROPARCELA = it->Parcela;
+            s.CHAVELCTOFISSAI = it->ChaveLcto;
+            s.VALORPARCELA = idD(l, "VALORCR");
+            s.VALORBRUTO = numero.contains(u'-') ? idD(l, "VALORCR") : idD(l, "VALORBRUTONOTA");
+            saidas.append(s);
+        }
+        // The payment of the client company's incoming duplicate.
+        const int empresa = idI(l, "CODIGOEMPRESAPESSOAFIN"), estab = idI(l, "CODIGOESTABPESSOAFIN"),
+                  pessoa = idI(l, "CODIGOPESSOAESCRIT");
+        if (empresa != 0 && estab != 0 && pessoa != 0) {
+            TnInsDuplicataEntPgto e;
+            preencher(e, empresa, estab);
+            e.CODIGOPESSOA = pessoa;
+            e.NUMERODUPLICATAENT = NumeroDocumento(numero);
+            e.NUMEROPARCELA = idI(l, "FORMADUPLICATAPARCELA") == 2 ? QStringLiteral("A") : QStringLiteral("01");
+            const auto ent = FChaveDuplicataEntParcela.constFind(
+                idChave({idN(empresa), idN(estab), idN(pessoa), e.NUMERODUPLICATAENT, e.NUMEROPARCELA}));
+            if (ent != FChaveDuplicataEntParcela.constEnd()) {
+                e.CHAVEDUPLICATAENT = *ent;
+                entradas.append(e);
+            }
+        }
+    }
+    int total = 0;
+    if (!saidas.isEmpty()) {
+        IncProgressoParcial(QStringLiteral("Validando duplicatas com lançamentos manuais de Recebimentos..."));
+        ValidarManuaisPgtoSai(saidas);
+        total += int(saidas.size());
+        ConfigurarProgressoParcial(int(saidas.size()), QString());
+    }
+    QList<TPagamentoDuplicataInfo> retidos;
+    for (const TnInsDuplicataSaiPgto& r : saidas) {
+        IncProgressoParcial(QStringLiteral("Gerando baixa duplicata de conta receber: ") + r.NUMERODUPLICATASAI);
+        QString sql = QStringLiteral("delete from LCTOFISSAIRETIDOPAGAMENTO where CODIGOEMPRESA = ? and CODIGOESTAB = ?");
+        QVariantList v{r.CODIGOEMPRESA, r.CODIGOESTAB};
+        if (!r.NUMEROPARCELA.isEmpty()) {
+            sql += QStringLiteral(" and NUMEROPARCELA = ?");
+            v << r.NUMEROPARCELA;
+        }
+        if (r.SEQ > 0) {
+            sql += QStringLiteral(" and SEQDUPLICATA = ?");
+            v << r.SEQ;
+        }
+        sql += QStringLiteral(" and CHAVEDUPLICATASAI = ?");
+        v << r.CHAVEDUPLICATASAI;
+        FBlocoComandoSQL->Add(sql, v);
+        FBlocoComandoSQL->Add(QStringLiteral("delete from DUPLICATASAIPGTO where CODIGOEMPRESA = ? and CODIGOESTAB = ? and "
+                                             "NUMERODUPLICATASAI = ? and ORIGEMDADO = 3 and NUMEROPARCELA = ? and SEQ = ?"),
+                              {r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMERODUPLICATASAI, r.NUMEROPARCELA, r.SEQ});
+        FBlocoComandoSQL->Add(
+            QStringLiteral("insert into DUPLICATASAIPGTO (CODIGOEMPRESA, CODIGOESTAB, CHAVEDUPLICATASAI, NUMEROPARCELA, SEQ, "
+                           "NUMERODUPLICATASAI, DATALCTOFIS, DATAPGTO, VALORTARIFA, VALORPAGO, VALORJUROS, VALORMULTA, "
+                           "VALORDESCONTO, CODIGOUSUARIO, DATAHORALCTOFIS, ORIGEMDADO) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                           "?, ?, ?, ?, 3)"),
+            {r.CODIGOEMPRESA, r.CODIGOESTAB, r.CHAVEDUPLICATASAI, r.NUMEROPARCELA, r.SEQ, r.NUMERODUPLICATASAI, r.DATALCTOFIS,
+             r.DATAPGTO, idDec(r.VALORTARIFA), idDec(r.VALORPAGO), idDec(r.VALORJUROS), idDec(r.VALORMULTA),
+             idDec(r.VALORDESCONTO), r.CODIGOUSUARIO, r.DATAHORALCTOFIS});
+        FBlocoComandoSQL->Add(idSituacaoSai(QStringLiteral("?")),
+                              {m_agora, r.CODIGOEMPRESA, r.CODIGOESTAB, r.CHAVEDUPLICATASAI, r.NUMEROPARCELA});
+        if (!r.CHAVELCTOFISSAI.isEmpty()) {
+            TPagamentoDuplicataInfo i;
+            i.CodigoEmpresa = r.CODIGOEMPRESA;
+            i.CodigoEstab = r.CODIGOESTAB;
+            i.ChaveLctoFisSai = r.CHAVELCTOFISSAI.toLongLong();
+            i.ChaveDuplicataSai = r.CHAVEDUPLICATASAI;
+            i.NumeroParcela = r.NUMEROPARCELA;
+            i.DataPagamento = r.DATAPGTO;
+            i.Seq = r.SEQ;
+            i.ValorPago = r.VALORPAGO;
+            i.ValorDesconto = r.VALORDESCONTO;
+            i.ValorParcela = r.VALORPARCELA;
+            i.ValorBruto = r.VALORBRUTO;
+            retidos.append(i);
+        }
+    }
+    if (!retidos.isEmpty()) {
+        ConfigurarProgressoParcial(int(retidos.size()), QStringLiteral("Gerando recebimentos de impostos retidos..."));
+        for (const TnComandoSQL& c : TBontuServicosRetidoDuplicataIntegracaoFin::GerarListaComandoPagamentoSaidaRetidos(retidos))
+            FBlocoComandoSQL->Add(c);
+    }
+    if (!entradas.isEmpty()) {
+        IncProgressoParcial(QStringLiteral("Validando duplicatas com lançamentos manuais de Contas Recebidas..."));
+        ValidarManuaisPgtoEnt(entradas, QStringLiteral("Recebidas"));
+        GerarPagamentosEnt(entradas, QStringLiteral("Recebida"));
+        total += int(entradas.size());
+    }
+    GravarComandos(QStringLiteral("Recebimentos"));
+    if (total < 1)
+        Msg(ntMsgAviso, QStringLiteral("Não há Recebimentos para integração."));
+    else
+        Msg(ntMsgConfirmacao, QString::number(total) + QStringLiteral(" Recebimentos integradas com sucesso."));
+}
+
+// ------------------------------------------------------------ persons
+
+void TTarvoDpIntegrarDuplicatas::ValidarPessoas(TnLinhas& linhas)
+{
+    QStringList semEndereco;
+    for (QSqlRecord& r : linhas) {
+        if (FReceber && idI(r, "CODIGOPESSOA") > 0) continue;
+        const int fin = idI(r, "CODIGOPESSOAFIN");
+        const QString uf = idT(r, "SIGLAESTADO").trimmed();
+        if (uf.isEmpty()) {
+            const QString m = QStringLiteral("Pessoa %1 não possui endereço padrão cadastrado. Verifique !").arg(fin);
+            if (!semEndereco.contains(m)) semEndereco << m;
+            continue;
+        }
+        const int codigo = VincularPessoa(fin, idT(r, "INSCFEDERAL"), uf);
+        r.setValue(QStringLiteral("CODIGOPESSOA"), codigo);
+        if (FReceber) {
+            auto& con = nDMConexao();
+            con.StartTransaction();
+            try {
+                con.Executar(QStringLiteral("update PESSOAFINANCEIRO set CODIGOPESSOA = ? where CODIGOPESSOAFIN = ?"),
+                             {codigo, fin});
+                con.Commit();
+            } catch (...) {
+                con.RollBack();
+                throw;
+            }
+        }
+    }
+    if (!semEndereco.isEmpty()) {
+        for (const QString& m : semEndereco) Msg(ntMsgErro, m);
+        Abort();
+    }
+}
+
+int TTarvoDpIntegrarDuplicatas::VincularPessoa(int codigoPessoaFin, const QString& inscFederal, const QString& siglaEstado)
+{
+    int codigo = 0;
+    bool novo = true;
+    if (const auto it = m_pessoaPorFin.constFind(codigoPessoaFin); it != m_pessoaPorFin.constEnd()) {
+        codigo = *it;
+        novo = false;
+    }
+    const bool semInscricao =
+        inscFederal == QLatin1String("00.000.000/0000-00") || inscFederal == QLatin1String("000.000.000-00");
+    if (!semInscricao) {
+        if (codigo == 0) {
+            if (const auto it = m_pessoaPorInsc.constFind(inscFederal); it != m_pessoaPorInsc.constEnd()) {
+                codigo = *it;
+                novo = false;
+            }
+        }
+        if (codigo == 0) codigo = ProcurarPessoa(inscFederal, siglaEstado);
+    }
+    if (codigo == 0) codigo = InserirPessoa(codigoPessoaFin);
+    if (novo && codigo != 0) {
+        m_pessoaPorFin.insert(codigoPessoaFin, codigo);
+        if (!semInscricao && !m_pessoaPorInsc.contains(inscFederal)) m_pessoaPorInsc.insert(inscFederal, codigo);
+    }
+    return codigo;
+}
+
+int TTarvoDpIntegrarDuplicatas::ProcurarPessoa(const QString& inscFederal, const QString& siglaEstado)
+{
+    // A database error goes up: read as "not found" it would create a
+    // second person.
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral("select CODIGOPESSOA from PESSOA where INSCRFEDERAL = ? and SIGLAESTADO = ? order by CODIGOPESSOA"),
+        {inscFederal, siglaEstado});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+int TTarvoDpIntegrarDuplicatas::InserirPessoa(int codigoPessoaFin)
+{
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral("select PF.NOME, PF.TIPOINSCFEDERAL, PF.INSCFEDERAL, VE.DSTIPOLOGRADORO, VE.NOMELOGRADORO, "
+                       "PE.NRENDERECO, VE.COMPLEMENTO, VE.NOMEBAIRRO, VE.SIGLAESTADO, MU.CODIGOMUNIC, VE.CEP, "
+                       "PC.PRODUTRURAL, PC.INSCRPROD, PC.INSCRESTAD, PC.PAGINAINTERNETCLIENTE, "
+                       "(select C.VALOR from PESSOACONTATO C where C.CODIGOPESSOAFIN = PF.CODIGOPESSOAFIN and "
+                       "C.TIPOCONTATO in (7, 8, 9) order by C.CODIGOPESSOACONTATO limit 1) EMAIL, "
+                       "(select C.VALOR from PESSOACONTATO C where C.CODIGOPESSOAFIN = PF.CODIGOPESSOAFIN and "
+                       "C.TIPOCONTATO in (0, 1, 2, 3, 4) order by C.CODIGOPESSOACONTATO limit 1) FONE "
+                       "from PESSOAFINANCEIRO PF left join PESSOAENDERECO PE on PE.CODIGOPESSOAFIN = PF.CODIGOPESSOAFIN "
+                       "and PE.PADRAO = ? left join VENDERECO VE on VE.CODIGOENDERECO = PE.CODIGOENDERECO left join "
+                       "MUNICIPIO MU on MU.CODIGOMUNICIPIO = VE.CODIGOMUNICIPIO left join PESSOAFINCLIENTE PC on "
+                       "PC.CODIGOPESSOAFIN = PF.CODIGOPESSOAFIN where PF.CODIGOPESSOAFIN = ?"),
+        {kIdSim, codigoPessoaFin});
+    if (!q.next()) throw EnException(QStringLiteral("Pessoa %1 não encontrada.").arg(codigoPessoaFin));
+    const QSqlRecord r = q.record();
+    q.finish();
+    const TnTelefone fone = DividirTelefone(r.value(QStringLiteral("FONE")));
+    const QString produtRural = idT(r, "PRODUTRURAL").trimmed();
+    auto& con = nDMConexao();
+    con.StartTransaction();
+    try {
+        const int codigo = nDMSQLDataSet().PegarProximoCodigo(QStringLiteral("PESSOA"), QStringLiteral("CODIGOPESSOA")).toInt();
+        con.Executar(
+            QStringLiteral("insert into PESSOA (CODIGOPESSOA, NOMEPESSOA, TIPOINSCR, INSCRFEDERAL, SEQUENCIA, LOGRADPESSOA, "
+                           "ENDERECOPESSOA, NUMENDERPESSOA, COMPLENDERPESSOA, BAIRROENDERPESSOA, SIGLAESTADO, CODIGOMUNIC, "
+                           "CEPENDERPESSOA, DDDFONE, NUMEROFONE, PRODUTRURAL, INSCRPROD, INSCRESTAD, EMAIL, PAGINAINTERNET, "
+                           "TIPOFORNECEDOR, ALIQSIMPLESNACIONAL) values (?, ?, ?, ?, (select coalesce(max(PS.SEQUENCIA), 0) + 1 "
+                           "from PESSOA PS where PS.INSCRFEDERAL = ? and PS.SIGLAESTADO = ?), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                           "?, ?, ?, ?, 0, 0)"),
+            {codigo, idT(r, "NOME").left(50), r.value(QStringLiteral("TIPOINSCFEDERAL")), r.value(QStringLiteral("INSCFEDERAL")),
+             r.value(QStringLiteral("INSCFEDERAL")), r.value(QStringLiteral("SIGLAESTADO")),
+             r.value(QStringLiteral("DSTIPOLOGRADORO")).isNull() ? QVariant() : QVariant(idT(r, "DSTIPOLOGRADORO").left(15)),
+             r.value(QStringLiteral("NOMELOGRADORO")), r.value(QStringLiteral("NRENDERECO")),
+             r.value(QStringLiteral("COMPLEMENTO")),
+             r.value(QStringLiteral("NOMEBAIRRO")).isNull() ? QVariant() : QVariant(idT(r, "NOMEBAIRRO").left(50)),
+             r.value(QStringLiteral("SIGLAESTADO")), r.value(QStringLiteral("CODIGOMUNIC")), r.value(QStringLiteral("CEP")),
+             fone.DDD, fone.Numero, produtRural.isEmpty() ? QStringLiteral("0") : produtRural,
+             r.value(QStringLiteral("INSCRPROD")), r.value(QStringLiteral("INSCRESTAD")), r.value(QStringLiteral("EMAIL")),
+             r.value(QStringLiteral("PAGINAINTERNETCLIENTE"))});
+        con.Commit();
+        return codigo;
+    } catch (...) {
+        con.RollBack();
+        throw;
+    }
+}

@@ -1,0 +1,159 @@
+#pragma once
+// Carries the payables, receivables, payments and receipts of one office
+// and period into the duplicates of the fiscal module (DUPLICATAENT,
+// DUPLICATASAI with their instalments and payments), each kind in a phase
+// of its own written in one transaction: payables, receivables, payments,
+// receipts, in this order. Every row written has origin 3; a document the
+// fiscal user entered by hand is left out and reported. The financial
+// person of each movement is first linked to a fiscal person (PESSOA),
+// found by tax id and state or created.
+#include "registration/nDMPowerParam.h"
+#include "core/Decimal.h"
+#include "data/nBlockCommand.h"
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSqlRecord>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// One duplicate instalment to write.
+struct TnInsDuplicata {
+    int CODIGOEMPRESA = 0;
+    int CODIGOPESSOA = 0;
+    int CODIGOESTAB = 0;
+    QString INDTITULO = QStringLiteral("00");
+    QDate DATALCTOFIS;
+    int CODIGOUSUARIO = 0;
+    QString NUMERODUPLICATA;  // right-aligned in 25 characters
+    QString NUMEROPARCELA;
+    QDate DATAVENCIMENTO;
+    QDateTime DATAHORALCTOFIS;
+    QString ORIGEMDADO = QStringLiteral("3");
+    Decimal VALORPARCELA;
+    int SITUACAO = 1;
+};
+struct TnInsDuplicataEnt : TnInsDuplicata {
+    qint64 CHAVELCTOFISENT = 0;
+};
+struct TnInsDuplicataSai : TnInsDuplicata {
+    QString CHAVELCTOFISSAI;
+    Decimal VALORBRUTO;
+    QString NFSENUMERO;
+};
+
+// One payment of an instalment to write.
+struct TnInsDuplicataPgto {
+    int CODIGOEMPRESA = 0;
+    int CODIGOESTAB = 0;
+    QDate DATALCTOFIS;
+    int CODIGOUSUARIO = 0;
+    QString NUMEROPARCELA;
+    QDateTime DATAHORALCTOFIS;
+    QString ORIGEMDADO = QStringLiteral("3");
+    int SEQ = 0;
+    QDate DATAPGTO;
+    Decimal VALORTARIFA, VALORPAGO, VALORJUROS, VALORMULTA, VALORDESCONTO;
+};
+struct TnInsDuplicataEntPgto : TnInsDuplicataPgto {
+    int CODIGOPESSOA = 0;
+    int CHAVEDUPLICATAENT = 0;
+    QString NUMERODUPLICATAENT;
+};
+struct TnInsDuplicataSaiPgto : TnInsDuplicataPgto {
+    Decimal VALORPARCELA, VALORBRUTO;
+    int CHAVEDUPLICATASAI = 0;
+    QString NUMERODUPLICATASAI;
+    QString CHAVELCTOFISSAI;
+};
+
+// The key by which a document is matched with its fiscal posting.
+struct TnRecLctoFis {
+    int CodigoEmpresa = 0, CodigoPessoa = 0, CodigoEstab = 0, NumeroNF = 0;
+    QString SerieNF;
+};
+
+class TTarvoDpIntegrarDuplicatas : public TnDMPowerParam {
+public:
+    void DataModuleCreate() override;
+    void Executar() override;
+    // Each phase opens its own transaction.
+    bool UsaTransacao() const override { return false; }
+
+    // The instalment number of a payable: by letters when `forma` is 2
+    // (1 "A" ... 25 "Y", 26 "Z", 27 "AA", 53 "BA"; 0 "Z"), else at least two
+    // digits ("01", "100").
+    static QString NumeroParcela(int forma, int parcela);
+    // A document number right-aligned in 25 characters.
+    static QString NumeroDocumento(const QString& numero);
+    // The area code and number of a phone text (null when the text gives
+    // none; both null for a text the known shapes do not cover).
+    struct TnTelefone {
+        QVariant DDD, Numero;
+    };
+    static TnTelefone DividirTelefone(const QVariant& fone);
+    // The number of conditions of each manual-entry check query run, in
+    // order, since the process was created.
+    const QList<int>& ConsultasManuais() const { return m_consultasManuais; }
+
+    // The fiscal person of a financial person: from the run's cache, found
+    // by tax id and state, or created.
+    int VincularPessoa(int codigoPessoaFin, const QString& inscFederal, const QString& siglaEstado);
+    int ProcurarPessoa(const QString& inscFederal, const QString& siglaEstado);
+    int InserirPessoa(int codigoPessoaFin);
+
+private:
+    using TnLinhas = std::vector<QSqlRecord>;
+    void IntegrarContasPagar();
+    void IntegrarContasReceber();
+    void IntegrarPagamentos();
+    void IntegrarRecebimentos();
+    void ValidarPessoas(TnLinhas& linhas);
+    void GravarComandos(const QString& tipo);
+
+    void GerarDuplicatasEnt(const QList<TnInsDuplicataEnt>& lista, const QString& tipo);
+    void GerarDuplicatasSai(const TnInsDuplicataSai& r);
+    void GerarPagamentosEnt(const QList<TnInsDuplicataEntPgto>& lista, const QString& tipo);
+    void GerarPagamentoEnt(const TnInsDuplicataEntPgto& r);
+    void ValidarManuaisEnt(QList<TnInsDuplicataEnt>& lista, const QString& tipo);
+    void ValidarManuaisSai(QList<TnInsDuplicataSai>& lista);
+    void ValidarManuaisPgtoEnt(QList<TnInsDuplicataEntPgto>& lista, const QString& rotulo);
+    void ValidarManuaisPgtoSai(QList<TnInsDuplicataSaiPgto>& lista);
+    // The common check: one query per group of records of a company (and
+    // establishment) and per `porConsulta` records; a returned row removes
+    // the records that match it.
+    template <class R>
+    void validarManuais(QList<R>& lista, int porConsulta, const QString& cabeca,
+                        const std::function<QVariantList(const R&)>& grupo,
+                        const std::function<QString(const R&, QVariantList&)>& condicao, const QString& rotulo,
+                        const std::function<bool(const R&, const QSqlRecord&)>& casa, const QString& colunaNumero);
+    QString PegarChaveLctoFisEnt(const TnRecLctoFis& k, const QDate& emissao) const;
+    QString PegarChaveLctoFisSai(const QSqlRecord& linha, int codigoPessoa) const;
+    TnLinhas Ler(const QString& sql, const QVariantList& valores = {}) const;
+    QDate FimDoMes() const;
+
+    bool FReceber = false;
+    int FCodigoEstab = 0;
+    int FCodigoEmpresa = 0;
+    int FCodigoEscrit = 0;
+    QDate FDataInicial, FDataFinal;
+    QString FTipoMovimento;
+    // Fiscal entry postings by "company|establishment|series|number|person",
+    // each list in posting date order: (date, key).
+    QHash<QString, QList<QPair<QDate, QString>>> FLctoFisEnt;
+    QHash<QString, QList<QPair<QDate, QString>>> FLctoFisSai;
+    // Integrated incoming instalments by
+    // "company|establishment|person|number|instalment": their duplicate key.
+    QHash<QString, int> FChaveDuplicataEntParcela;
+    bool FChaveDuplicataEntParcelaAberto = false;
+    std::unique_ptr<TBlockCommand> FBlocoComandoSQL;
+    QDateTime m_agora;
+    int m_usuario = 0;
+    // The person cache, kept while the process lives.
+    QHash<int, int> m_pessoaPorFin;
+    QHash<QString, int> m_pessoaPorInsc;
+    QList<int> m_consultasManuais;
+};

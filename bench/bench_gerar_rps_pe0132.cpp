@@ -1,0 +1,48 @@
+// A PE0132 (fixed-width text) RPS lot of 2,000 invoices of three items each,
+// in an SQLite file database: the cursors over the invoices, complements
+// and items, the values and texts of each RPS, the records written by their
+// tables and the Windows-1252 file. Beside it, the floor: the same rows read
+// through the same bound cursors and a file of the same bytes written.
+// Prints the medians and their ratio.
+#include "nBenchNotasRps.h"
+
+#include "nfse/rps/TarvoDPGerarArqRPSPE0132_U.h"
+
+namespace {
+
+using namespace nbench_rps;
+
+void BM_GerarLotePE0132(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto* p = dynamic_cast<TTarvoDPGerarArqRPSPE0132*>(CriarDMNovo(QStringLiteral("TTarvoDPGerarArqRPSPE0132")));
+        if (!p) {
+            state.SkipWithError("no PE0132 generator");
+            return;
+        }
+        TnDMGuard guarda(p);
+        Parametros(*p);
+        Executar(QStringLiteral("update CFGESCRITORIO set NUMEROLOTE = 0"));
+        const double s = nbench::Cronometrar([p] { p->Executar(); });
+        if (!RecolherLote(state, QDir(g_pasta).filePath(QStringLiteral("Lote_RPS_1.txt")), "\r\n20")) return;
+        g_tempoRun.Marcar(state, s);
+    }
+}
+
+BENCHMARK(BM_GerarLotePE0132)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_CursoresEArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return Principal(
+        argc, argv, {2000},
+        [](int notas) {
+            CriarNotas(notas, 3, [] {
+                Executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT, CODIGOEMPRESA, CODIGOESTAB, "
+                                        "SISTEMANFSE) values (1, 'Escritório', 1, 1, 14)"));
+            });
+        },
+        "PE0132 text lot, invoices of three items");
+}

@@ -1,0 +1,48 @@
+// An SP0529 (fixed-width text) RPS lot of 10,000 invoices of three items each,
+// in an SQLite file database: the cursors over the invoices, complements
+// and items, the values and texts of each RPS, the records written by their
+// tables and the Windows-1252 file. Beside it, the floor: the same rows read
+// through the same bound cursors and a file of the same bytes written.
+// Prints the medians and their ratio.
+#include "nBenchNotasRps.h"
+
+#include "nfse/rps/TarvoDPGerarArqRPSSP0529_U.h"
+
+namespace {
+
+using namespace nbench_rps;
+
+void BM_GerarLoteSP0529(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto* p = dynamic_cast<TTarvoDPGerarArqRPSSP0529*>(CriarDMNovo(QStringLiteral("TTarvoDPGerarArqRPSSP0529")));
+        if (!p) {
+            state.SkipWithError("no SP0529 generator");
+            return;
+        }
+        TnDMGuard guarda(p);
+        Parametros(*p);
+        Executar(QStringLiteral("update CFGESCRITORIO set NUMEROLOTE = 0"));
+        const double s = nbench::Cronometrar([p] { p->Executar(); });
+        if (!RecolherLote(state, QDir(g_pasta).filePath(QStringLiteral("Lote_RPS_1.txt")), "\r\n2")) return;
+        g_tempoRun.Marcar(state, s);
+    }
+}
+
+BENCHMARK(BM_GerarLoteSP0529)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_CursoresEArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return Principal(
+        argc, argv, {10000},
+        [](int notas) {
+            CriarNotas(notas, 3, [] {
+                Executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT, CODIGOEMPRESA, CODIGOESTAB, "
+                                        "SISTEMANFSE) values (1, 'Escritório', 1, 1, 20)"));
+            });
+        },
+        "SP0529 text lot, invoices of three items");
+}
