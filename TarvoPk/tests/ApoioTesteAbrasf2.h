@@ -101,6 +101,15 @@ inline TnRespostaTeste RespostaOutputXml(const QString& operacao, const QString&
                                   QStringLiteral("</outputXML></ns2:%1Response></S:Body></S:Envelope>").arg(operacao));
 }
 
+// A SOAP answer carrying `conteudo` escaped in its element `elemento`.
+inline TnRespostaTeste RespostaNoElemento(const QString& elemento, const QString& conteudo)
+{
+    return TnRespostaTeste::Texto(QStringLiteral("<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                                                 "<soap:Body><r:resposta xmlns:r=\"urn:r\"><%1>").arg(elemento) +
+                                  conteudo.toHtmlEscaped() +
+                                  QStringLiteral("</%1></r:resposta></soap:Body></soap:Envelope>").arg(elemento));
+}
+
 // The requests of the server that carry a SOAP action (the description's GETs left out).
 inline QList<TnRequisicaoTeste> ChamadasSoap(const TnServidorTesteSoap& s)
 {

@@ -20,22 +20,15 @@ const QStringList kAindaAusentes{
     // generation processes
     "TTarvoDPGerarArqRPSDSF",
     "TTarvoDPGerarArqRPSSC0126",
-    "TTarvoDPGerarArqRPSGovDigitalWS", "TTarvoDPGerarArqRPSSC0088",
+    "TTarvoDPGerarArqRPSSC0088",
     "TTarvoDPGerarArqRPSSimplISS",
-    "TTarvoDPGerarArqRPSIssWeb", "TTarvoDPGerarArqRPSConam",
-    "TTarvoDPGerarArqRPSGO0095", "TTarvoDPGerarArqRpsDBSeller",
-    "TTarvoDPGerarArqRPSPR0350",
+    "TTarvoDPGerarArqRPSConam",
     "TTarvoDPGerarArqRPSBethaVersao2",
     "TTarvoDPGerarArqRPSPronimVersao2", "TTarvoDPGerarArqRPSMGM", "TTarvoDPGerarArqAracajuSE",
-    "TTarvoDPGerarArqRPSSoftplan", "TTarvoDPGerarArqRPSCoplan",
+    "TTarvoDPGerarArqRPSSoftplan",
     // lot-query processes
-    "TTarvoDPConsultarLoteRpsGovDigitalWS",
     "TTarvoDPConsultarLoteRPSRSSimplISS",
-    "TTarvoDPConsultarLoteRpsIssWeb",
-    "TTarvoDPConsultarLoteRPSGO0095", "TTarvoDPConsultarLoteRpsDBSeller",
-    "TTarvoDPConsultarLoteRPSPR0350",
     "TTarvoConsultarLoteRPSPronimVersao2", "TTarvoDPConsultarLoteRPSMGM", "TTarvoConsultarLoteRPSAracajuSE",
-    "TTarvoDPConsultarLoteRPSCoplan",
 };
 
 QString nome(const char* c) { return QString::fromLatin1(c); }

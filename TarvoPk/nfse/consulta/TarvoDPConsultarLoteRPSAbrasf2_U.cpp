@@ -12,15 +12,7 @@ void TTarvoDPConsultarLoteRPSAbrasf2::Consultar()
     const std::unique_ptr<TWsdlServico> servico = PegarWsdlServicoConsultarLote();
     FArquivoResposta = servico->PegarNomeArqLogResponse();
     const QString resposta = servico->ChamarAndLog(MontarXMLConsultaLote());
-    TRetornoWS r = MontarRetornoWSConsultaLote(resposta);
-    r.ArquivoRetorno = FArquivoResposta;
-    if (r.Sucesso) {
-        ChamarAtualizarDadosServicoNotaComplem(r.NFSeGeradas);
-        MostrarMensagemNaTree(r.Mensagem, ntMsgConfirmacao, MontarArrayDescrNFSeGeradas(r.NFSeGeradas));
-    } else {
-        MostrarMensagemNaTree(r.Mensagem, ntMsgErro, r.Mensagens);
-    }
-    GetProcessoUser()->MsgTree().Add(ntMsgInformacao, SnParaMaisInformacoes + FArquivoResposta);
+    RelatarRetornoConsultaLote(MontarRetornoWSConsultaLote(resposta), FArquivoResposta);
 }
 
 QString TTarvoDPConsultarLoteRPSAbrasf2::InscricaoPrestador() { return FInscrMunicEscrit; }

@@ -42,6 +42,37 @@ void TTarvoDPConsultarLoteRPSAbrasf::Consultar()
     GetProcessoUser()->MsgTree().Add(ntMsgInformacao, SnParaMaisInformacoes + arquivo);
 }
 
+void TTarvoDPConsultarLoteRPSAbrasf::RelatarRetornoConsultaLote(const TRetornoWS& ARetorno, const QString& AArquivo)
+{
+    if (ARetorno.Sucesso) {
+        ChamarAtualizarDadosServicoNotaComplem(ARetorno.NFSeGeradas);
+        MostrarMensagemNaTree(ARetorno.Mensagem, ntMsgConfirmacao, MontarArrayDescrNFSeGeradas(ARetorno.NFSeGeradas));
+    } else {
+        MostrarMensagemNaTree(ARetorno.Mensagem, ntMsgErro, ARetorno.Mensagens);
+    }
+    GetProcessoUser()->MsgTree().Add(ntMsgInformacao, SnParaMaisInformacoes + AArquivo);
+}
+
+TNFSeGerada TTarvoDPConsultarLoteRPSAbrasf::NFSeDoInfNfse(const TnXmlNode& AInfNfse, const QString& ANumeroRps,
+                                                          const QString& ASerie) const
+{
+    const auto texto = [&AInfNfse](const char* nome) {
+        const TnXmlNode n = TnUtilNFSE::PegarNodePorNome(AInfNfse, QString::fromLatin1(nome));
+        return n.IsNull() ? QString() : n.Text().trimmed();
+    };
+    TNFSeGerada n;
+    n.CodigoEscrit = QString::number(FParCodigoEscrit);
+    n.NumeroRps = ANumeroRps;
+    n.SerieRps = ASerie;
+    n.Status = QStringLiteral("1");
+    n.CodigoVerificacao = texto("CodigoVerificacao");
+    const QString emissao = texto("DataEmissao");
+    const QDateTime d = TnUtilNFSE::DateTimeXMLToDateTime(emissao);
+    n.DataEmissao = d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy HH.mm.ss")) : emissao;
+    n.NumeroNfse = texto("Numero");
+    return n;
+}
+
 QString RequisicaoConsultaAbrasf100(const QString& elemento, const QString& ns, const QString& cnpj, const QString& im,
                                    const QString& protocolo)
 {

@@ -26,6 +26,15 @@ public:
     bool ConsultarLoteSomenteSituacaoSucesso() const { return FConsultarLoteSomenteQuandoProcessado; }
     void SetConsultarLoteSomenteSituacaoSucesso(bool v) { FConsultarLoteSomenteQuandoProcessado = v; }
 
+    // The outcome of a lot answer: on success its NFS-e written into the
+    // complements and listed at level 5, else its messages at level 0; then
+    // the answer file.
+    void RelatarRetornoConsultaLote(const TRetornoWS& ARetorno, const QString& AArquivo);
+    // The issued NFS-e of an InfNfse, for RPS `ANumeroRps` of series
+    // `ASerie`: the first CodigoVerificacao, DataEmissao ("dd.MM.yyyy
+    // HH.mm.ss", kept as read when it does not read) and Numero below it.
+    TNFSeGerada NFSeDoInfNfse(const TnXmlNode& AInfNfse, const QString& ANumeroRps, const QString& ASerie) const;
+
     QString FUrlConsulta;
     bool FConsultarLoteSomenteQuandoProcessado = false;
 

@@ -44,6 +44,13 @@ void TTarvoDPGerarArqRPSAbrasfWSGenerico::GerarNFSeSincrono()
 
 bool TTarvoDPGerarArqRPSAbrasfWSGenerico::TratarRetornoEnvioSincrono(const TRetornoWS& ARetornoWS)
 {
+    if (ARetornoWS.Sucesso && ARetornoWS.NFSeGeradas.isEmpty()) {
+        // Received without NFS-e: the lot is recorded so that its query can fetch them.
+        GravarLoteRPSProtocolo(ARetornoWS.Protocolo, ARetornoWS.NumeroLote);
+        Msg(ntMsgAviso, SnLoteSincronoSemNFSe.arg(ARetornoWS.NumeroLote));
+        Msg(ntMsgInformacao, QStringLiteral("Para mais informações, consulte o arquivo: ") + ARetornoWS.ArquivoRetorno);
+        return false;
+    }
     if (ARetornoWS.Sucesso) {
         GravarLoteRPSProtocolo(ARetornoWS.Protocolo, ARetornoWS.NumeroLote);
         const QString descr =

@@ -25,6 +25,8 @@ public:
     // The send of a provider that answers with the issued NFS-e: no lot query;
     // an accepted answer writes them into the invoices' complements.
     void GerarNFSeSincrono();
+    // An accepted answer without NFS-e records the lot (its query fetches
+    // them) and says so at level 1; false then.
     bool TratarRetornoEnvioSincrono(const TRetornoWS& ARetornoWS);
 
     // "{{template}}" in it stands for the lot; empty: the lot goes as it is.
@@ -35,3 +37,7 @@ public:
 private:
     QString NomeLogResposta() const;
 };
+
+inline const QString SnLoteSincronoSemNFSe = QStringLiteral(
+    "O lote RPS nº %1 foi recebido pelo site da prefeitura, mas a resposta não trouxe NFS-e. Consulte o lote RPS para "
+    "obter as NFS-e geradas.");

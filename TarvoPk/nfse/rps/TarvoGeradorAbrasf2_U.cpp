@@ -1,6 +1,9 @@
 #include "nfse/rps/TarvoGeradorAbrasf2_U.h"
 #include "core/nTexto.h"
+#include "data/nSQLDataSet.h"
+#include "nfse/TarvoWsdlGoianiaGO_U.h"
 #include "nfse/nConfiguradorCamposNFSe.h"
+#include "nfse/nInscricaoMunicipal.h"
 #include "nfse/nUtilNFSE.h"
 #include "nfse/nWsdlMunicipal.h"
 #include "xml/nXmlUtils.h"
@@ -13,6 +16,13 @@ using F = TnFormaAliquotaRps;
 
 // The generator table, by system code.
 const TnPerfilGeradorRps kPerfis[] = {
+    // 17 and 126: one document, every declaration signed into its Rps, then the lot.
+    {.Sistema = 17, .Classe = "TTarvoDPGerarArqRPSGovDigitalWS", .Raiz = "EnviarLoteRpsSincronoEnvio",
+     .VersaoLote = "2.01", .Aliquota = F::Fracao, .AliquotaSoRetidoOptante = true,
+     .InscricaoPrestador = TnInscricaoPrestadorRps::AjustadaAoMunicipio, .CodigoCnae = true,
+     .MunicipioIncidencia = true, .RegraInscricaoTomador = TnInscricaoTomadorRps::DoCliente,
+     .ProblemaTomadorDoRps = true, .ConstrucaoCivil = true, .EncodingEnvio = "UTF-8",
+     .Assinatura = A::DeclaracaoNoLugarELote, .Transporte = TnTransporteLoteRps::Sincrono},
     {.Sistema = 25, .Classe = "TTarvoDPGerarArqRPSDigifred", .VersaoLote = "2.00",
      .Aliquota = F::Percentual5Inteiros, .Datas = TnFormaDataRps::DataHora, .MunicipioIncidencia = true,
      .InscricaoTomador = "000000", .ProblemaTomadorDoRps = true, .Telefone = TnTelefoneTomadorRps::Nenhum,
@@ -24,10 +34,28 @@ const TnPerfilGeradorRps kPerfis[] = {
      .ValoresZeradosRemovidos = true, .TamanhoMaximoItemLista = 5, .CodigoCnae = true,
      .Telefone = TnTelefoneTomadorRps::Ate20Caracteres, .Email = TnEmailTomadorRps::PrimeiroDaLista,
      .RegimeEspecialPortoVelho = true, .EncodingEnvio = "ISO-8859-1", .Assinatura = A::RpsSemNamespaceELote},
+    {.Sistema = 44, .Classe = "TTarvoDPGerarArqRPSIssWeb", .Raiz = "GerarNfseEnvio", .NoLote = "Rps",
+     .CabecalhoLote = false, .IdLote = nullptr, .PrefixoIdDeclaracao = "LoteRps", .Aliquota = F::Percentual2Decimais,
+     .InscricaoPrestador = TnInscricaoPrestadorRps::Aparada, .ItemLista = TnItemListaRps::CincoCaracteres,
+     .DiscriminacaoUmaLinha = true, .MunicipioIncidencia = true, .EnderecoTomadorLimpo = true,
+     .Telefone = TnTelefoneTomadorRps::Zero, .ConstrucaoCivil = true, .Assinatura = A::SoDeclaracoes,
+     .Transporte = TnTransporteLoteRps::Sincrono, .LimiteRps = 1},
     {.Sistema = 49, .Classe = "TTarvoDPGerarArqRPSRS0148", .Raiz = "EnviarLoteRpsSincronoEnvio",
      .VersaoEnvio = "2.01", .IdDeclaracao = TnIdDeclaracaoRps::Unico, .Aliquota = F::Percentual2Inteiros,
      .MunicipioIncidencia = true, .InscricaoTomador = "000000", .CodigoPaisTomador = true, .ConstrucaoCivil = true,
      .EncodingEnvio = "UTF-8", .Assinatura = A::SoLote, .Transporte = TnTransporteLoteRps::Sincrono},
+    {.Sistema = 56, .Classe = "TTarvoDPGerarArqRPSGO0095", .Raiz = "GerarNfseEnvio", .NamespaceRaiz = NamespaceSchemaGoiania,
+     .NoLote = "Rps", .CabecalhoLote = false, .IdLote = nullptr, .IdDeclaracao = TnIdDeclaracaoRps::Nenhum, .IdRps = "rps1",
+     .SerieTesteNaHomologacao = true, .Competencia = false, .Aliquota = F::Percentual5Inteiros, .ValorIss = false,
+     .IssRetido = false, .ExigibilidadeIss = false, .MunicipiosSecundarios = true, .Datas = TnFormaDataRps::DataHora,
+     .DataEmissao = TnDataEmissaoRps::DiaDaGeracao, .ItemLista = TnItemListaRps::Nenhum, .InscricaoTomador = "000000",
+     .ProblemaTomadorDoRps = true, .OptanteEIncentivo = false, .Assinatura = A::RpsAposDeclaracao,
+     .Transporte = TnTransporteLoteRps::Sincrono, .LimiteRps = 1},
+    {.Sistema = 126, .Classe = "TTarvoDPGerarArqRPSCoplan", .Raiz = "EnviarLoteRpsSincronoEnvio", .VersaoLote = "2.01",
+     .Aliquota = F::Fracao, .AliquotaSoRetidoOptante = true, .ValorIss = false, .ItemLista = TnItemListaRps::SemPontos,
+     .CodigoCnae = true, .MunicipioIncidencia = true, .RegraInscricaoTomador = TnInscricaoTomadorRps::DoCliente,
+     .ProblemaTomadorDoRps = true, .ConstrucaoCivil = true, .EncodingEnvio = "UTF-8", .Assinatura = A::DeclaracaoNoLugarELote,
+     .Transporte = TnTransporteLoteRps::Sincrono},
     {.Sistema = 41, .Classe = "TTarvoDPGerarArqRPSPB0096", .Prefixo = "nfse", .VersaoEnvio = "1.02",
      .IdDeclaracao = TnIdDeclaracaoRps::Nenhum, .CompetenciaDataBase = true, .Aliquota = F::Percentual2Inteiros,
      .InscricaoPrestador = TnInscricaoPrestadorRps::Nenhuma, .DeducoesEDescontosZerados = true,
@@ -60,6 +88,7 @@ const TnPerfilGeradorRps* PerfilGeradorRps(int sistemaNFSe)
 QString FormatarAliquotaRps(const Decimal& aliquota, TnFormaAliquotaRps forma)
 {
     const int casas = forma == F::Percentual4Decimais ? 4 : 2;
+    // (A fraction is the chain's own text: the generator asks the chain.)
     // Percentual2Decimais: at least one integer digit, as Percentual4Decimais.
     const int inteiros = forma == F::Percentual5Inteiros ? 5 : forma == F::Percentual2Inteiros ? 2 : 1;
     QString t = aliquota.round(casas).toString(casas);
@@ -88,14 +117,14 @@ void TnDeclaracaoAbrasf2::Definir(const TnXmlNode& pai, std::initializer_list<QS
 void TnDeclaracaoAbrasf2::Raiz()
 {
     if (p.Prefixo) g.FXmlDocument->SetEncoding(QStringLiteral("UTF-8"));
-    TnXmlNode raiz = g.FXmlDocument->AddChild(N(QString::fromLatin1(p.Raiz)), SnNsAbrasfSchema);
+    const QString ns = p.NamespaceRaiz ? p.NamespaceRaiz() : SnNsAbrasfSchema;
+    TnXmlNode raiz = g.FXmlDocument->AddChild(N(QString::fromLatin1(p.Raiz)), ns);
     if (p.LocalizacaoEsquema) {
         raiz.DeclareNamespace(QStringLiteral("ds"), SnNsXmlDsig);
         raiz.DeclareNamespace(QStringLiteral("xsi"), SnNsXsi);
-        raiz.SetAttribute(QStringLiteral("xsi:schemaLocation"),
-                          SnNsAbrasfSchema + u' ' + QString::fromLatin1(p.LocalizacaoEsquema));
+        raiz.SetAttribute(QStringLiteral("xsi:schemaLocation"), ns + u' ' + QString::fromLatin1(p.LocalizacaoEsquema));
     }
-    g.FNodeLoteRps = raiz.AddChild(N(QStringLiteral("Lote") + g.FPref));
+    g.FNodeLoteRps = raiz.AddChild(N(p.NoLote ? QString::fromLatin1(p.NoLote) : QStringLiteral("Lote") + g.FPref));
     if (p.IdLote) g.FNodeLoteRps.SetAttribute(g.FNomeElementoId, QString::fromLatin1(p.IdLote));
     if (p.VersaoLote) g.FNodeLoteRps.SetAttribute(QStringLiteral("versao"), QString::fromLatin1(p.VersaoLote));
 }
@@ -110,13 +139,23 @@ QString TipoInscricaoPrestador(const TTarvoDPGerarArqRPSAbrasf& g, const TnPerfi
 QString TnDeclaracaoAbrasf2::InscricaoPrestador()
 {
     if (l.InscricaoLida) return l.Inscricao;
-    // The registration's own checks (missing, too long) run in every form
-    // that writes it.
-    if (p.InscricaoPrestador != TnInscricaoPrestadorRps::Nenhuma) {
-        const QString im = g.PegarInscrMunicEscrit();
-        l.Inscricao = p.InscricaoPrestador == TnInscricaoPrestadorRps::Texto ? im : InscricaoMunicipalSemZeros(im);
-    }
     l.InscricaoLida = true;
+    if (p.InscricaoPrestador == TnInscricaoPrestadorRps::Nenhuma) return l.Inscricao;
+    if (p.InscricaoPrestador == TnInscricaoPrestadorRps::Aparada) {
+        l.Inscricao = g.Nota().InscrMunicEstab.Texto().trimmed();
+        if (l.Inscricao.isEmpty())
+            g.RelatarProblemaGeracaoRPS(QStringLiteral("Prestador dos serviços não possui INSCRIÇÃO MUNICIPAL."), true);
+        return l.Inscricao;
+    }
+    // The registration's own checks (missing, too long) run in every other form.
+    const QString im = g.PegarInscrMunicEscrit();
+    switch (p.InscricaoPrestador) {
+    case TnInscricaoPrestadorRps::Digitos: l.Inscricao = InscricaoMunicipalSemZeros(im); break;
+    case TnInscricaoPrestadorRps::AjustadaAoMunicipio:
+        l.Inscricao = AjustarInscrMunicipal(im, g.Nota().CodigoRaisEscrit.Valor);
+        break;
+    default: l.Inscricao = im; break;
+    }
     return l.Inscricao;
 }
 
@@ -130,6 +169,7 @@ QString InscricaoMunicipalSemZeros(const QString& inscricao)
 
 void TnDeclaracaoAbrasf2::Inicio()
 {
+    if (!p.CabecalhoLote) return;
     const TnXmlNode lote = g.FNodeLoteRps;
     Definir(lote, {QStringLiteral("NumeroLote")}, QString::number(g.FParLote));
     Definir(lote, {QStringLiteral("CpfCnpj"), TipoInscricaoPrestador(g, p)}, g.PegarInscrFederalEscrit());
@@ -145,7 +185,8 @@ void TnDeclaracaoAbrasf2::Quantidade()
 
 void TnDeclaracaoAbrasf2::Identificacao(const QString& id)
 {
-    const TnXmlNode rps = Filho(g.FNodeLoteRps, QStringLiteral("Lista") + g.FPref).AddChild(N(g.FPref));
+    const TnXmlNode rps = p.CabecalhoLote ? Filho(g.FNodeLoteRps, QStringLiteral("Lista") + g.FPref).AddChild(N(g.FPref))
+                                          : g.FNodeLoteRps;
     g.FNodeInfRps = rps.AddChild(N(QStringLiteral("InfDeclaracaoPrestacaoServico")));
     if (p.IdDeclaracao != TnIdDeclaracaoRps::Nenhum) g.FNodeInfRps.SetAttribute(g.FNomeElementoId, id);
     const auto data = [this](const QDateTime& d) {
@@ -158,19 +199,26 @@ void TnDeclaracaoAbrasf2::Identificacao(const QString& id)
     if (p.IdRps) inf.SetAttribute(g.FNomeElementoId, QString::fromLatin1(p.IdRps));
     const QString ident = QStringLiteral("Identificacao") + g.FPref;
     Definir(inf, {ident, QStringLiteral("Numero")}, g.Nota().Numero.Texto().trimmed());
-    Definir(inf, {ident, QStringLiteral("Serie")}, g.FParSerieNF);
+    Definir(inf, {ident, QStringLiteral("Serie")},
+            p.SerieTesteNaHomologacao && g.EhAmbienteHomologacao() ? QStringLiteral("TESTE") : g.FParSerieNF);
     Definir(inf, {ident, QStringLiteral("Tipo")}, QStringLiteral("1"));
     Definir(inf, {QStringLiteral("DataEmissao")}, data(emissaoRps));
     Definir(inf, {QStringLiteral("Status")},
             SimNao(p.StatusSempreNormal || g.Nota().Operacao.Texto() == QStringLiteral("0")));
-    Definir(g.FNodeInfRps, {QStringLiteral("Competencia")},
-            p.CompetenciaDataBase ? g.Nota().DataBase.Valor.toString(QStringLiteral("yyyy-MM-dd")) : data(emitida));
+    if (p.Competencia)
+        Definir(g.FNodeInfRps, {QStringLiteral("Competencia")},
+                p.CompetenciaDataBase ? g.Nota().DataBase.Valor.toString(QStringLiteral("yyyy-MM-dd")) : data(emitida));
 }
 
 QString TnDeclaracaoAbrasf2::ItemListaServico()
 {
-    if (p.ItemLista == TnItemListaRps::Codigo) return g.PegarCodigoMunicipalValidar();
-    if (p.ItemLista == TnItemListaRps::SemPontos) return g.PegarCodigoMunicipalValidar().remove(u'.');
+    switch (p.ItemLista) {
+    case TnItemListaRps::ComoCadastrado: return g.PegarCodigoMunicipalValidar();
+    case TnItemListaRps::CincoCaracteres: return PreencherEsquerda(g.PegarCodigoMunicipalValidar(), 5, u'0');
+    case TnItemListaRps::SemPontos: return g.PegarCodigoMunicipalValidar().remove(u'.');
+    case TnItemListaRps::Nenhum: return QString();
+    case TnItemListaRps::SemPontos4Digitos: break;
+    }
     const QString codigo = g.PegarCodigoMunicipal(false).remove(u'.');
     if (codigo.trimmed().isEmpty())
         g.RelatarProblemaGeracaoRPS(QStringLiteral("Serviço ") + g.Item().CodigoServico.Texto() +
@@ -201,13 +249,15 @@ void TnDeclaracaoAbrasf2::Servico()
     Definir(valores, {QStringLiteral("ValorIr")}, valor(item.ValorIrrf.Valor));
     Definir(valores, {QStringLiteral("ValorCsll")}, valor(item.ValorCsll.Valor));
     if (!zero.isEmpty()) Definir(valores, {QStringLiteral("OutrasRetencoes")}, zero);
-    Definir(valores, {QStringLiteral("ValorIss")}, valor(g.PegarValorIss()));
-    Definir(valores, {QStringLiteral("Aliquota")}, g.PegarAliquotaStr());
+    if (p.ValorIss) Definir(valores, {QStringLiteral("ValorIss")}, valor(g.PegarValorIss()));
+    if (!p.AliquotaSoRetidoOptante ||
+        (g.ItemTemIssRetido() && g.Complemento().OptanteSimplesNacional.Texto().trimmed() == QStringLiteral("1")))
+        Definir(valores, {QStringLiteral("Aliquota")}, g.PegarAliquotaStr());
     if (!zero.isEmpty()) {
         Definir(valores, {QStringLiteral("DescontoIncondicionado")}, zero);
         Definir(valores, {QStringLiteral("DescontoCondicionado")}, zero);
     }
-    Definir(servico, {QStringLiteral("IssRetido")}, SimNao(g.ItemTemIssRetido()));
+    if (p.IssRetido) Definir(servico, {QStringLiteral("IssRetido")}, SimNao(g.ItemTemIssRetido()));
     if (p.ResponsavelRetencao)
         Definir(servico, {QStringLiteral("ResponsavelRetencao")}, QString::fromLatin1(p.ResponsavelRetencao));
     const QString codigo = ItemListaServico();
@@ -217,21 +267,27 @@ void TnDeclaracaoAbrasf2::Servico()
                               .arg(g.Item().DescrServico.Texto(), codigo)
                               .arg(p.TamanhoMaximoItemLista));
         g.FOcorreramErros = true;
-    } else {
+    } else if (p.ItemLista != TnItemListaRps::Nenhum) {
         Definir(servico, {QStringLiteral("ItemListaServico")}, codigo);
     }
     if (p.CodigoCnae) Definir(servico, {QStringLiteral("CodigoCnae")}, g.Complemento().CodigoCnaeServico.Texto());
     if (p.CodigoTributacaoMunicipio)
         Definir(servico, {QStringLiteral("CodigoTributacaoMunicipio")}, g.Complemento().CodigoTribMunicServico.Texto());
-    Definir(servico, {QStringLiteral("Discriminacao")}, g.PegarDiscriminacao());
+    QString discriminacao = g.PegarDiscriminacao();
+    if (p.DiscriminacaoUmaLinha) discriminacao.replace(u'\r', u' ');
+    Definir(servico, {QStringLiteral("Discriminacao")}, discriminacao);
     const QString municipio = QString::number(g.PegarCodigoMunicipioPrestacaoServico());
-    Definir(servico, {QStringLiteral("CodigoMunicipio")}, municipio);
+    Definir(servico, {QStringLiteral("CodigoMunicipio")},
+            p.MunicipiosSecundarios
+                ? QString::number(CodigoSecundario(municipio.toInt(), QStringLiteral("Município da prestação do serviço")))
+                : municipio);
     if (p.CodigoPaisServico) {
         if (g.Nota().CodigoPaisEscrit.Nulo)
             g.RelatarProblemaGeracaoRPS(QStringLiteral("Escritório sem CÓDIGO DE PAÍS associado."), true);
         Definir(servico, {QStringLiteral("CodigoPais")}, g.Nota().CodigoPaisEscrit.Texto());
     }
-    Definir(servico, {QStringLiteral("ExigibilidadeISS")}, g.Complemento().NaturezaOperacao.Texto());
+    if (p.ExigibilidadeIss)
+        Definir(servico, {QStringLiteral("ExigibilidadeISS")}, g.Complemento().NaturezaOperacao.Texto());
     if (p.MunicipioIncidencia) Definir(servico, {QStringLiteral("MunicipioIncidencia")}, municipio);
     if (p.NumeroProcesso) Definir(servico, {QStringLiteral("NumeroProcesso")}, g.Complemento().NumeroProcesso.Texto());
 }
@@ -256,7 +312,7 @@ void TnDeclaracaoAbrasf2::Tomador()
     if (p.InscricaoTomador) {
         inscricao = QString::fromLatin1(p.InscricaoTomador);
     } else if (p.RegraInscricaoTomador == TnInscricaoTomadorRps::DoCliente) {
-        inscricao = nota.TomadorInscrMunic.Texto();
+        inscricao = nota.TomadorInscrMunic.Texto().trimmed();
     } else if (p.RegraInscricaoTomador == TnInscricaoTomadorRps::CnpjDoMunicipio && cnpj &&
                g.PegarCodigoRaisMunicipioTomador() == g.PegarCodigoMunicipioPrestacaoServico()) {
         inscricao = nota.CodigoEmpresaCliente.Valor > 0 ? nota.InscrMunicEstabCliente.Texto() : nota.TomadorInscrMunic.Texto();
@@ -285,7 +341,10 @@ void TnDeclaracaoAbrasf2::Tomador()
             TTarvoGerarArqRPS::ForcarTag(g.ValidarNumeroEnderecoTomador(p.ProblemaTomadorDoRps, semNumero)));
     Definir(endereco, {QStringLiteral("Complemento")}, nota.TomadorComplemento.Texto().left(60));
     Definir(endereco, {QStringLiteral("Bairro")}, g.PegarBairroTomador(60));
-    Definir(endereco, {QStringLiteral("CodigoMunicipio")}, nota.TomadorCodigoRais.Texto());
+    Definir(endereco, {QStringLiteral("CodigoMunicipio")},
+            p.MunicipiosSecundarios
+                ? QString::number(CodigoSecundario(nota.TomadorCodigoRais.Valor, QStringLiteral("Município do tomador")))
+                : nota.TomadorCodigoRais.Texto());
     Definir(endereco, {QStringLiteral("Uf")}, nota.TomadorUf.Texto());
     if (p.CodigoPaisTomador) {
         if (p.ProblemaTomadorComCodigo && nota.TomadorCodigoPais.Nulo)
@@ -328,15 +387,36 @@ void TnDeclaracaoAbrasf2::Fim()
         g.RelatarProblemaGeracaoRPS(
             QStringLiteral("\"Regime Especial Tributação\" inválido. Por favor verifique o complemento do RPS."), true);
     Definir(g.FNodeInfRps, {QStringLiteral("RegimeEspecialTributacao")}, regime);
+    if (!p.OptanteEIncentivo) return;
     Definir(g.FNodeInfRps, {QStringLiteral("OptanteSimplesNacional")},
             SimNao(c.OptanteSimplesNacional.Texto() == QStringLiteral("1")));
     Definir(g.FNodeInfRps, {QStringLiteral("IncentivoFiscal")}, SimNao(c.IncentivadorCultural.Texto() == QStringLiteral("1")));
+}
+
+int TnDeclaracaoAbrasf2::CodigoSecundario(int codigoRais, const QString& contexto)
+{
+    const QVariantList m =
+        PegarValorCampo(QStringLiteral("MUNICIPIO"), QStringLiteral("NOMEMUNIC, SIGLAESTADO, CODIGOSECUND"),
+                        TnCondicao(QStringLiteral("CODIGORAIS = ?"), {codigoRais}))
+            .toList();
+    bool ok = false;
+    const int codigo = m.size() == 3 ? m[2].toString().trimmed().toInt(&ok) : 0;
+    if (ok && codigo != 0) return codigo;
+    g.RelatarProblemaGeracaoRPS(QStringLiteral("Município de ") + (m.size() == 3 ? m[0].toString() : QString()) +
+                                    QStringLiteral("-") + (m.size() == 3 ? m[1].toString() : QString()) +
+                                    QStringLiteral(" (") + contexto +
+                                    QStringLiteral(") deve possuir o código específico da tabela da prefeitura de Goiânia-GO. "
+                                                   "Por favor abra cadastro de municípios e informe o código correto no "
+                                                   "campo \"Código Secundário\""),
+                                true);
+    return 0;
 }
 
 QString TnDeclaracaoAbrasf2::Telefone()
 {
     switch (p.Telefone) {
     case TnTelefoneTomadorRps::Nenhum: return QString();
+    case TnTelefoneTomadorRps::Zero: return QStringLiteral("0");
     case TnTelefoneTomadorRps::Ate20Caracteres: return g.TTarvoDPGerarArqRPSAbrasf::PegarTelefoneCliente().left(20);
     case TnTelefoneTomadorRps::NumeroGravado: return g.Nota().TomadorNumeroFone.Texto();
     case TnTelefoneTomadorRps::Padrao: break;
@@ -387,7 +467,7 @@ QString AssinarCadaRps(TTarvoDPGerarArqRPSAbrasfWS& g, const QString& lote, cons
     return r;
 }
 
-// Each declaration signed in place, its signature put in its Rps.
+// Each declaration signed in place, its signature put last in its parent (its Rps).
 QString AssinarCadaDeclaracao(TTarvoDPGerarArqRPSAbrasfWS& g, const QString& lote, const QString& certificado)
 {
     g.nXMLDocAux.LoadFromXML(lote, QStringLiteral("lote RPS"));
@@ -399,6 +479,33 @@ QString AssinarCadaDeclaracao(TTarvoDPGerarArqRPSAbrasfWS& g, const QString& lot
         r = TnUtilNFSE::AssinarXml2(
             r, QStringLiteral("XPath:(//*[local-name()='InfDeclaracaoPrestacaoServico'])[%1]").arg(k), certificado,
             QString(), QString());
+    return r;
+}
+
+// The declaration's Rps signed as a text of its own; its signature put right
+// after the declaration's end tag.
+QString AssinarRpsAposDeclaracao(TTarvoDPGerarArqRPSAbrasfWS& g, const QString& lote, const QString& certificado)
+{
+    g.nXMLDocAux.LoadFromXML(lote, QStringLiteral("lote RPS"));
+    const TnXmlNode inf =
+        TnXmlUtils::PegarNodePorNome(g.nXMLDocAux.DocumentElement(), QStringLiteral("InfDeclaracaoPrestacaoServico"));
+    const TnXmlNode rps = inf.IsNull() ? TnXmlNode() : TnXmlUtils::PegarNodePorNome(inf, g.FPref);
+    if (rps.IsNull()) return lote;
+    QString t = rps.XML();
+    // Signed with the namespace it has in the lot, so that its digest is the
+    // one a verifier computes in place.
+    const QString ns = rps.NamespaceURI(), abertura = QStringLiteral("<") + g.FPref;
+    if (!ns.isEmpty() && t.startsWith(abertura) && !t.startsWith(abertura + QStringLiteral(" xmlns=")))
+        t.insert(abertura.size(), QStringLiteral(" xmlns=\"") + ns + QStringLiteral("\""));
+    TnUtilNFSE::AssinarTagXML(t, g.FPref, certificado, QString());
+    const qsizetype i = t.indexOf(QStringLiteral("<Signature"));
+    const QString fimAssinatura = QStringLiteral("</Signature>");
+    const qsizetype f = t.indexOf(fimAssinatura, i);
+    const QString fimDeclaracao = QStringLiteral("</InfDeclaracaoPrestacaoServico>");
+    const qsizetype onde = lote.indexOf(fimDeclaracao);
+    if (i < 0 || f < 0 || onde < 0) return lote;
+    QString r = lote;
+    r.insert(onde + fimDeclaracao.size(), t.mid(i, f + fimAssinatura.size() - i));
     return r;
 }
 
@@ -414,6 +521,8 @@ QString AssinarLoteNoPadrao(TTarvoDPGerarArqRPSAbrasfWS& g, const QString& lote,
     case A::RpsELote: r = AssinarCadaRps(g, lote, certificado, false); break;
     case A::RpsSemNamespaceELote: r = AssinarCadaRps(g, lote, certificado, true); break;
     case A::DeclaracaoNoLugarELote: r = AssinarCadaDeclaracao(g, lote, certificado); break;
+    case A::SoDeclaracoes: return AssinarCadaDeclaracao(g, lote, certificado);
+    case A::RpsAposDeclaracao: return AssinarRpsAposDeclaracao(g, lote, certificado);
     }
     TnUtilNFSE::AssinarTagXML(r, QStringLiteral("Lote") + g.FPref, certificado, QString());
     return r;

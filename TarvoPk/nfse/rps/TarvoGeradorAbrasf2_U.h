@@ -12,7 +12,7 @@
 // lot and its InfDeclaracaoPrestacaoServico blocks from the row; a
 // generator class adds only the hooks whose code truly differs (its service
 // object, a synchronous answer).
-#include "nfse/rps/TarvoDPGerarArqRPSAbrasfWSLimiteRps_U.h"
+#include "nfse/rps/TarvoDPGerarArqRPSAbrasfWSGenerico_U.h"
 #include "core/Decimal.h"
 #include "core/nExceptions.h"
 #include <QString>
@@ -24,6 +24,7 @@ enum class TnFormaAliquotaRps {
     Percentual2Inteiros,   // rounded to 2 places, "00.00": 5 -> "05.00"
     Percentual5Inteiros,   // rounded to 2 places, "00000.00": 5 -> "00005.00"
     Percentual2Decimais,   // rounded to 2 places, "0.00": 5 -> "5.00"
+    Fracao,                // the chain's fraction, "00000.00": 5 -> "00000.05"
 };
 // How DataEmissao and Competencia are written.
 enum class TnFormaDataRps { Data, DataHora };
@@ -39,24 +40,29 @@ enum class TnIdDeclaracaoRps {
 enum class TnInscricaoPrestadorRps {
     Texto,     // letters and digits, as registered
     Digitos,   // its digits without leading zeros
+    Aparada,   // as registered, trimmed (missing: a problem of the RPS)
+    // letters and digits adjusted to the office's municipality (AjustarInscrMunicipal)
+    AjustadaAoMunicipio,
     Nenhuma,   // not written
 };
 // The taker's municipal registration (IdentificacaoTomador/InscricaoMunicipal).
 enum class TnInscricaoTomadorRps {
     Nenhuma,         // none, or the row's fixed text (InscricaoTomador)
-    DoCliente,       // the client's person's, "0" when it has none
+    DoCliente,       // the client's person's, trimmed, "0" when it has none
     // a CNPJ client of the municipality of the service only: its
     // establishment's when linked to one, else its person's; none for "0"
     CnpjDoMunicipio,
 };
 // How ItemListaServico is written.
 enum class TnItemListaRps {
-    Codigo,            // the municipal service code as registered
-    SemPontos,         // without its dots: "1.05" -> "105"
+    ComoCadastrado,    // the municipal service code as registered
+    CincoCaracteres,   // filled on the left with "0" to 5 characters: "101" -> "00101"
+    SemPontos,         // every "." removed: "01.07" -> "0107", "1.05" -> "105"
     SemPontos4Digitos, // without its dots, zeros on the left to 4: "1.05" -> "0105"
+    Nenhum,            // not written
 };
 // The taker's phone.
-enum class TnTelefoneTomadorRps { Padrao, Ate20Caracteres, Nenhum, NumeroGravado };
+enum class TnTelefoneTomadorRps { Padrao, Ate20Caracteres, Nenhum, Zero, NumeroGravado };
 // The taker's e-mail.
 enum class TnEmailTomadorRps { Padrao, PrimeiroDaLista };
 // How the lot is signed before it is sent.
@@ -70,6 +76,10 @@ enum class TnAssinaturaLoteRps {
     RpsSemNamespaceELote,
     // each declaration signed in place, the signature put in its Rps, then the lot
     DeclaracaoNoLugarELote,
+    // the same without the lot's signature
+    SoDeclaracoes,
+    // the declaration's Rps signed, its signature put right after the declaration
+    RpsAposDeclaracao,
 };
 // Whether the answer to the sending brings the NFS-e (no lot query) or a protocol.
 enum class TnTransporteLoteRps { Assincrono, Sincrono };
@@ -81,6 +91,13 @@ struct TnPerfilGeradorRps {
     // default namespace).
     const char* Prefixo = nullptr;
     const char* Raiz = "EnviarLoteRpsEnvio";
+    // The namespace of the document (null: the ABRASF schema's).
+    QString (*NamespaceRaiz)() = nullptr;
+    // The lot node under the root (null: "Lote" + the prefix, LoteRps).
+    const char* NoLote = nullptr;
+    // The lot header (number, provider, RPS count) and the RPS list; false:
+    // the declarations go straight into the lot node.
+    bool CabecalhoLote = true;
     // The schema file named by the root's xsi:schemaLocation after the
     // namespace (null: none); the root then also declares ds and xsi.
     const char* LocalizacaoEsquema = nullptr;
@@ -91,13 +108,27 @@ struct TnPerfilGeradorRps {
     // The version attribute put on LoteRps only in the text sent (null: none).
     const char* VersaoEnvio = nullptr;
     TnIdDeclaracaoRps IdDeclaracao = TnIdDeclaracaoRps::Posicao;
+    // What goes before the position in a declaration's id (Posicao).
+    const char* PrefixoIdDeclaracao = "rps";
     // The id attribute of every inner Rps (null: none).
     const char* IdRps = nullptr;
+    // The RPS series is "TESTE" in the test environment.
+    bool SerieTesteNaHomologacao = false;
     // Status "1" whatever the invoice's operation.
     bool StatusSempreNormal = false;
+    bool Competencia = true;
     // Competencia is the invoice's base date (else its issue date).
     bool CompetenciaDataBase = false;
     TnFormaAliquotaRps Aliquota = TnFormaAliquotaRps::Percentual4Decimais;
+    // The rate is written only for retained ISS of a Simples Nacional optant.
+    bool AliquotaSoRetidoOptante = false;
+    bool ValorIss = true;
+    bool IssRetido = true;
+    bool ExigibilidadeIss = true;
+    // The municipalities of the service and of the taker by the secondary
+    // code of the municipality (MUNICIPIO.CODIGOSECUND), a missing one a
+    // problem of the RPS.
+    bool MunicipiosSecundarios = false;
     TnFormaDataRps Datas = TnFormaDataRps::Data;
     TnDataEmissaoRps DataEmissao = TnDataEmissaoRps::EmissaoDaNota;
     TnInscricaoPrestadorRps InscricaoPrestador = TnInscricaoPrestadorRps::Texto;
@@ -111,9 +142,11 @@ struct TnPerfilGeradorRps {
     bool DeducoesEDescontosZerados = false;
     // Servico/ResponsavelRetencao (null: none).
     const char* ResponsavelRetencao = nullptr;
-    TnItemListaRps ItemLista = TnItemListaRps::Codigo;
+    TnItemListaRps ItemLista = TnItemListaRps::ComoCadastrado;
     // ItemListaServico longer than this is refused (0: no limit).
     int TamanhoMaximoItemLista = 0;
+    // Discriminacao on one line: the carriage returns become blanks.
+    bool DiscriminacaoUmaLinha = false;
     bool CodigoCnae = false;
     bool CodigoTributacaoMunicipio = true;
     // Servico/CodigoPais: the office's country, a missing one a problem of the RPS.
@@ -123,6 +156,8 @@ struct TnPerfilGeradorRps {
     // Tomador/IdentificacaoTomador/InscricaoMunicipal.
     TnInscricaoTomadorRps RegraInscricaoTomador = TnInscricaoTomadorRps::Nenhuma;
     const char* InscricaoTomador = nullptr;  // a fixed text (null: by the rule)
+    // The taker's street and district without control characters.
+    bool EnderecoTomadorLimpo = false;
     // The taker's country; with ProblemaTomadorDoRps a missing one is a
     // problem of the RPS.
     bool CodigoPaisTomador = false;
@@ -141,6 +176,7 @@ struct TnPerfilGeradorRps {
     // Intermediario, for a complement with a service intermediary: Cnpj or
     // Cpf directly under IdentificacaoIntermediario.
     bool Intermediario = false;
+    bool OptanteEIncentivo = true;
     // The special regime, when there is one, must be a code of the Porto
     // Velho list (TnConfiguradorCamposNFSe).
     bool RegimeEspecialPortoVelho = false;
@@ -148,6 +184,8 @@ struct TnPerfilGeradorRps {
     const char* EncodingEnvio = nullptr;
     TnAssinaturaLoteRps Assinatura = TnAssinaturaLoteRps::SoLote;
     TnTransporteLoteRps Transporte = TnTransporteLoteRps::Assincrono;
+    // The RPS of one lot (0: the chain's limit); the levels that send in parts only.
+    int LimiteRps = 0;
     // The element the answer to the sending is read from.
     const char* RespostaEnvio = "EnviarLoteRpsResposta";
 };
@@ -187,6 +225,9 @@ public:
     // The establishment's registration, checked and read once per lot (the
     // same for every RPS of it).
     QString InscricaoPrestador();
+    // The secondary code of the municipality of RAIS code `codigoRais`; a
+    // missing one is reported with `contexto` (0 then).
+    int CodigoSecundario(int codigoRais, const QString& contexto);
     // `nome` with the row's prefix.
     QString N(const QString& nome) const;
 
@@ -233,7 +274,6 @@ public:
     void CriarTagsPrestador() override { Construtor().Prestador(); }
     void CriarTagsTomador() override { Construtor().Tomador(); }
     virtual void CriarTagsFimRps() { Construtor().Fim(); }
-    void SetarValorTagQtdeRps() override { Construtor().Quantidade(); }
     // With running RPS identifiers the first comes from pIdUnicoNfse (1
     // when it is empty or not a number).
     void GerarLote() override
@@ -258,7 +298,21 @@ public:
     virtual QString IdDeclaracao()
     {
         if (FPerfil.IdDeclaracao == TnIdDeclaracaoRps::Unico) return QString::number(FIdRpsUnico);
-        return QStringLiteral("rps") + QString::number(this->FQtdeRPSGerados + 1);
+        return QString::fromLatin1(FPerfil.PrefixoIdDeclaracao) + QString::number(this->FQtdeRPSGerados + 1);
+    }
+    void SetarValorTagQtdeRps() override
+    {
+        if (FPerfil.CabecalhoLote) Construtor().Quantidade();
+    }
+    QString PegarEnderTomador(int ATam) override
+    {
+        const QString t = Nivel::PegarEnderTomador(ATam);
+        return FPerfil.EnderecoTomadorLimpo ? TTarvoGerarArqRPS::LimparTextoDocumento(t) : t;
+    }
+    QString PegarBairroTomador(int ATam) override
+    {
+        const QString t = Nivel::PegarBairroTomador(ATam);
+        return FPerfil.EnderecoTomadorLimpo ? TTarvoGerarArqRPS::LimparTextoDocumento(t) : t;
     }
     void GerarNFSe() override
     {
@@ -272,7 +326,11 @@ public:
     {
         throw EnException(QStringLiteral("O envio síncrono do lote RPS não está disponível para este sistema."));
     }
-    QString PegarAliquotaStr() override { return FormatarAliquotaRps(this->PegarAliquota(), FPerfil.Aliquota); }
+    QString PegarAliquotaStr() override
+    {
+        if (FPerfil.Aliquota == TnFormaAliquotaRps::Fracao) return Nivel::PegarAliquotaStr();
+        return FormatarAliquotaRps(this->PegarAliquota(), FPerfil.Aliquota);
+    }
     QString PegarTelefoneCliente() override { return Construtor().Telefone(); }
     QString PegarEmailTomador() override { return Construtor().Email(); }
     QString PegarConteudoArqXMLLote() override
@@ -304,6 +362,29 @@ public:
 protected:
     TnDeclaracaoAbrasf2 Construtor() { return TnDeclaracaoAbrasf2(*this, FPerfil, FLote); }
     TnLoteAbrasf2 FLote;
+};
+
+// The configurable level driven by its row: the row's lot size, and for a
+// synchronous row the configurable sending whose answer brings the NFS-e
+// (read by the class's ExtrairDadosRetornoEnvio).
+class TTarvoGeradorAbrasfConfiguravel : public TTarvoGeradorAbrasf2<TTarvoDPGerarArqRPSAbrasfWSGenerico> {
+public:
+    using TTarvoGeradorAbrasf2::TTarvoGeradorAbrasf2;
+    int PegarNroRPSLoteLimite() override
+    {
+        return FPerfil.LimiteRps > 0 ? FPerfil.LimiteRps : TTarvoGeradorAbrasf2::PegarNroRPSLoteLimite();
+    }
+    void EnviarLoteSincrono() override
+    {
+        FEhSincrono = true;
+        TTarvoDPGerarArqRPSAbrasfWSGenerico::GerarNFSe();
+    }
+    // The configurable level reads its answers itself (ExtrairDadosRetornoEnvio),
+    // whatever their element.
+    TRetornoWS MontarRetorno(const QString& AResposta) override
+    {
+        return TTarvoDPGerarArqRPSAbrasfWSGenerico::MontarRetorno(AResposta);
+    }
 };
 
 // A municipal registration as its digits without leading zeros (as text,
