@@ -27,7 +27,7 @@ const QStringList kAindaAusentes{
     "TTarvoDPGerarArqRPSPR0350",
     "TTarvoDPGerarArqRPSBethaVersao2",
     "TTarvoDPGerarArqRPSPronimVersao2", "TTarvoDPGerarArqRPSMGM", "TTarvoDPGerarArqAracajuSE",
-    "TTarvoDPGerarArqRPSSoftplan", "TTarvoDPGerarArqRPSCoplan",
+    "TTarvoDPGerarArqRPSCoplan",
     // lot-query processes
     "TTarvoDPConsultarLoteRpsGovDigitalWS",
     "TTarvoDPConsultarLoteRPSRSSimplISS",
