@@ -17,28 +17,10 @@ QString softplanDecimais(const Decimal& v, int casas) { return TTarvoGerarArqRPS
 
 void TTarvoDPGerarArqRPSSoftplan::Executar()
 {
-    ValidarCarregarParametros();
-    InicializarVariaveis();
-    AbrirCursorNotas();
-    if (!curCFGESCRITORIO || curCFGESCRITORIO->IsEmpty()) {
-        Msg(ntMsgAviso, QStringLiteral("Não existem notas fiscais com o número dentro da faixa informada."));
-        DestruirCursores();
-        return;
-    }
-    try {
-        CarregarCfgEscritorio();
-        AbrirCursorServicoNotaComplem();
+    PercorrerFaixa([this] {
         FCertificado = PegarCertificadoAbrasf();
         PercorrerNotasGerarRps();
-    } catch (...) {
-        DestruirCursores();
-        throw;
-    }
-    DestruirCursores();
-    if (FQtdeRPSGerados == 0) {
-        Msg(ntMsgAviso, QStringLiteral("Todos os RPS informados já foram cancelados."));
-        FOcorreramErros = true;
-    }
+    });
 }
 
 void TTarvoDPGerarArqRPSSoftplan::ValidarCarregarParametros()
