@@ -25,7 +25,6 @@ const QStringList kAindaAusentes{
     "TTarvoDPGerarArqRPSConam",
     "TTarvoDPGerarArqRPSBethaVersao2",
     "TTarvoDPGerarArqRPSPronimVersao2", "TTarvoDPGerarArqRPSMGM", "TTarvoDPGerarArqAracajuSE",
-    "TTarvoDPGerarArqRPSSoftplan",
     // lot-query processes
     "TTarvoDPConsultarLoteRPSRSSimplISS",
     "TTarvoConsultarLoteRPSPronimVersao2", "TTarvoDPConsultarLoteRPSMGM", "TTarvoConsultarLoteRPSAracajuSE",

@@ -32,7 +32,7 @@ void Definir(const TnXmlNode& pai, std::initializer_list<QString> nomes, const Q
 
 // ==== the run
 
-void TTarvoDPGerarArqRPSAbrasf::Executar()
+bool TTarvoDPGerarArqRPSAbrasf::PercorrerFaixa(const std::function<void()>& AGerar)
 {
     ValidarCarregarParametros();
     InicializarVariaveis();
@@ -40,12 +40,12 @@ void TTarvoDPGerarArqRPSAbrasf::Executar()
     if (!curCFGESCRITORIO || curCFGESCRITORIO->IsEmpty()) {
         Msg(ntMsgAviso, QStringLiteral("Não existem notas fiscais com o número dentro da faixa informada."));
         DestruirCursores();
-        return;
+        return false;
     }
     try {
         CarregarCfgEscritorio();
         AbrirCursorServicoNotaComplem();
-        GerarLote();
+        AGerar();
     } catch (...) {
         DestruirCursores();
         throw;
@@ -56,6 +56,12 @@ void TTarvoDPGerarArqRPSAbrasf::Executar()
         Msg(ntMsgAviso, QStringLiteral("Todos os RPS informados já foram cancelados."));
         FOcorreramErros = true;
     }
+    return true;
+}
+
+void TTarvoDPGerarArqRPSAbrasf::Executar()
+{
+    if (!PercorrerFaixa([this] { GerarLote(); })) return;
     if (FParCancelamento != 0) return;
     if (FOcorreramErros) {
         Msg(ntMsgAviso, QStringLiteral("Lote RPS não gerado."));

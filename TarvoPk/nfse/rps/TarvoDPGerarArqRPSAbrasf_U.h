@@ -11,6 +11,7 @@
 // is built; only then is the file suppressed ("Lote RPS não gerado.").
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
 #include "nfse/nWsdlServico.h"
+#include <functional>
 #include <memory>
 
 class TTarvoDPGerarArqRPSAbrasf : public TTarvoGerarArqRPS {
@@ -62,6 +63,11 @@ public:
     virtual void GerarLote();
 
     // ---- not virtual
+    // The frame of a run: parameters, variables, the invoice cursor (empty:
+    // reported, false), the office settings and complements, `AGerar`, the
+    // cursors closed whatever ends it, and a range with nothing generated
+    // reported and marked as an error.
+    bool PercorrerFaixa(const std::function<void()>& AGerar);
     void PercorrerNotasGerarRps();
     QString PegarDataBaseNS();
     bool ItemTemIssRetido();
