@@ -10,6 +10,7 @@ namespace {
 
 using A = TnAssinaturaLoteRps;
 using F = TnFormaAliquotaRps;
+using P = TnPosicaoAliquotaRps;
 
 // The generator table, by system code.
 const TnPerfilGeradorRps kPerfis[] = {
@@ -28,6 +29,17 @@ const TnPerfilGeradorRps kPerfis[] = {
      .VersaoEnvio = "2.01", .IdDeclaracao = TnIdDeclaracaoRps::Unico, .Aliquota = F::Percentual2Inteiros,
      .MunicipioIncidencia = true, .InscricaoTomador = "000000", .CodigoPaisTomador = true, .ConstrucaoCivil = true,
      .EncodingEnvio = "UTF-8", .Assinatura = A::SoLote, .Transporte = TnTransporteLoteRps::Sincrono},
+    {.Sistema = 95, .Classe = "TTarvoDPGerarArqRPSPronimVersao2", .NamespaceAbrasf = false, .IdLote = "lote",
+     .VersaoLote = "2.02", .PosicaoAliquota = P::Nenhuma, .CompetenciaDataBase = true, .CpfOuCnpjPrestador = false,
+     .TributacaoMunicipioPeloCnae = true, .CodigoPaisServico = true, .ExigibilidadeIss = "1",
+     .MunicipioIncidencia = true, .ComplementoTomador = false, .Email = TnEmailTomadorRps::Nenhum,
+     .RegimeEspecial = false, .IncentivoFiscal = "2", .Assinatura = A::DeclaracaoNoLugarELote, .VersaoCabecalho = 2},
+    {.Sistema = 96, .Classe = "TTarvoDPGerarArqRPSPronimVersao2", .NamespaceAbrasf = false, .IdLote = "lote",
+     .VersaoLote = "2.03", .Aliquota = F::Percentual2Decimais, .PosicaoAliquota = P::AposValorServicos,
+     .CpfOuCnpjPrestador = false, .TributacaoMunicipioPeloCnae = true, .CodigoPaisServico = true,
+     .ExigibilidadeIss = "1", .MunicipioIncidencia = true, .ComplementoTomador = false,
+     .Telefone = TnTelefoneTomadorRps::DddENumero, .Email = TnEmailTomadorRps::SemBrancos, .RegimeEspecial = false,
+     .IncentivoFiscal = "2", .Assinatura = A::DeclaracaoNoLugarELote, .VersaoCabecalho = 3},
 };
 
 void Definir(const TnXmlNode& pai, std::initializer_list<QString> nomes, const QString& valor)
@@ -65,7 +77,7 @@ QString FormatarAliquotaRps(const Decimal& aliquota, TnFormaAliquotaRps forma)
 
 void TnDeclaracaoAbrasf2::Raiz()
 {
-    const TnXmlNode raiz = g.FXmlDocument->AddChild(QString::fromLatin1(p.Raiz), SnNsAbrasfSchema);
+    const TnXmlNode raiz = g.FXmlDocument->AddChild(QString::fromLatin1(p.Raiz), p.NamespaceAbrasf ? SnNsAbrasfSchema : QString());
     g.FNodeLoteRps = raiz.AddChild(QStringLiteral("Lote") + g.FPref);
     if (p.IdLote) g.FNodeLoteRps.SetAttribute(g.FNomeElementoId, QString::fromLatin1(p.IdLote));
     if (p.VersaoLote) g.FNodeLoteRps.SetAttribute(QStringLiteral("versao"), QString::fromLatin1(p.VersaoLote));
@@ -123,7 +135,8 @@ void TnDeclaracaoAbrasf2::Identificacao(const QString& id)
     Definir(inf, {ident, QStringLiteral("Tipo")}, QStringLiteral("1"));
     Definir(inf, {QStringLiteral("DataEmissao")}, data(emissaoRps));
     Definir(inf, {QStringLiteral("Status")}, SimNao(g.Nota().Operacao.Texto() == QStringLiteral("0")));
-    Definir(g.FNodeInfRps, {QStringLiteral("Competencia")}, data(emitida));
+    Definir(g.FNodeInfRps, {QStringLiteral("Competencia")},
+            p.CompetenciaDataBase ? g.PegarDataBaseNS() : data(emitida));
 }
 
 void TnDeclaracaoAbrasf2::Servico()
@@ -138,6 +151,7 @@ void TnDeclaracaoAbrasf2::Servico()
     const TnXmlNode servico = g.FNodeInfRps.ChildNodes(QStringLiteral("Servico"));
     const TnXmlNode valores = servico.ChildNodes(QStringLiteral("Valores"));
     Definir(valores, {QStringLiteral("ValorServicos")}, TTarvoGerarArqRPS::IntFormatFloat(total, 2));
+    if (p.PosicaoAliquota == P::AposValorServicos) Definir(valores, {QStringLiteral("Aliquota")}, g.PegarAliquotaStr());
     if (p.ValoresZeradosRemovidos) Definir(valores, {QStringLiteral("ValorDeducoes")}, zero);
     Definir(valores, {QStringLiteral("ValorPis")}, valor(item.ValorPis.Valor));
     Definir(valores, {QStringLiteral("ValorCofins")}, valor(item.ValorCofins.Valor));
@@ -146,7 +160,7 @@ void TnDeclaracaoAbrasf2::Servico()
     Definir(valores, {QStringLiteral("ValorCsll")}, valor(item.ValorCsll.Valor));
     if (p.ValoresZeradosRemovidos) Definir(valores, {QStringLiteral("OutrasRetencoes")}, zero);
     Definir(valores, {QStringLiteral("ValorIss")}, valor(g.PegarValorIss()));
-    Definir(valores, {QStringLiteral("Aliquota")}, g.PegarAliquotaStr());
+    if (p.PosicaoAliquota == P::AposValorIss) Definir(valores, {QStringLiteral("Aliquota")}, g.PegarAliquotaStr());
     if (p.ValoresZeradosRemovidos) {
         Definir(valores, {QStringLiteral("DescontoIncondicionado")}, zero);
         Definir(valores, {QStringLiteral("DescontoCondicionado")}, zero);
@@ -163,11 +177,15 @@ void TnDeclaracaoAbrasf2::Servico()
         Definir(servico, {QStringLiteral("ItemListaServico")}, codigo);
     }
     if (p.CodigoCnae) Definir(servico, {QStringLiteral("CodigoCnae")}, g.Complemento().CodigoCnaeServico.Texto());
-    Definir(servico, {QStringLiteral("CodigoTributacaoMunicipio")}, g.Complemento().CodigoTribMunicServico.Texto());
+    Definir(servico, {QStringLiteral("CodigoTributacaoMunicipio")},
+            p.TributacaoMunicipioPeloCnae ? g.Complemento().CodigoCnaeServico.Texto()
+                                          : g.Complemento().CodigoTribMunicServico.Texto());
     Definir(servico, {QStringLiteral("Discriminacao")}, g.PegarDiscriminacao());
     const QString municipio = QString::number(g.PegarCodigoMunicipioPrestacaoServico());
     Definir(servico, {QStringLiteral("CodigoMunicipio")}, municipio);
-    Definir(servico, {QStringLiteral("ExigibilidadeISS")}, g.Complemento().NaturezaOperacao.Texto());
+    if (p.CodigoPaisServico) Definir(servico, {QStringLiteral("CodigoPais")}, QStringLiteral("1058"));
+    Definir(servico, {QStringLiteral("ExigibilidadeISS")},
+            p.ExigibilidadeIss ? QString::fromLatin1(p.ExigibilidadeIss) : g.Complemento().NaturezaOperacao.Texto());
     if (p.MunicipioIncidencia) Definir(servico, {QStringLiteral("MunicipioIncidencia")}, municipio);
 }
 
@@ -201,7 +219,7 @@ void TnDeclaracaoAbrasf2::Tomador()
     const TnXmlNode endereco = tomador.ChildNodes(QStringLiteral("Endereco"));
     Definir(endereco, {QStringLiteral("Endereco")}, g.PegarEnderTomador(125));
     Definir(endereco, {QStringLiteral("Numero")}, TTarvoGerarArqRPS::ForcarTag(g.ValidarNumeroEnderecoTomador(p.ProblemaTomadorDoRps)));
-    Definir(endereco, {QStringLiteral("Complemento")}, nota.TomadorComplemento.Texto().left(60));
+    if (p.ComplementoTomador) Definir(endereco, {QStringLiteral("Complemento")}, nota.TomadorComplemento.Texto().left(60));
     Definir(endereco, {QStringLiteral("Bairro")}, g.PegarBairroTomador(60));
     Definir(endereco, {QStringLiteral("CodigoMunicipio")}, nota.TomadorCodigoRais.Texto());
     Definir(endereco, {QStringLiteral("Uf")}, nota.TomadorUf.Texto());
@@ -224,10 +242,12 @@ void TnDeclaracaoAbrasf2::Fim()
             regime, TnConfiguradorCamposNFSe::GetListaRegimeEspecialTributacaoPortoVelhoRO()))
         g.RelatarProblemaGeracaoRPS(
             QStringLiteral("\"Regime Especial Tributação\" inválido. Por favor verifique o complemento do RPS."), true);
-    Definir(g.FNodeInfRps, {QStringLiteral("RegimeEspecialTributacao")}, regime);
+    if (p.RegimeEspecial) Definir(g.FNodeInfRps, {QStringLiteral("RegimeEspecialTributacao")}, regime);
     Definir(g.FNodeInfRps, {QStringLiteral("OptanteSimplesNacional")},
             SimNao(c.OptanteSimplesNacional.Texto() == QStringLiteral("1")));
-    Definir(g.FNodeInfRps, {QStringLiteral("IncentivoFiscal")}, SimNao(c.IncentivadorCultural.Texto() == QStringLiteral("1")));
+    Definir(g.FNodeInfRps, {QStringLiteral("IncentivoFiscal")},
+            p.IncentivoFiscal ? QString::fromLatin1(p.IncentivoFiscal)
+                              : SimNao(c.IncentivadorCultural.Texto() == QStringLiteral("1")));
 }
 
 QString TnDeclaracaoAbrasf2::Telefone()
@@ -235,6 +255,18 @@ QString TnDeclaracaoAbrasf2::Telefone()
     switch (p.Telefone) {
     case TnTelefoneTomadorRps::Nenhum: return QString();
     case TnTelefoneTomadorRps::Ate20Caracteres: return g.TTarvoDPGerarArqRPSAbrasf::PegarTelefoneCliente().left(20);
+    case TnTelefoneTomadorRps::DddENumero: {
+        const TnNotaRps& nota = g.Nota();
+        const QString cliente = QString::number(nota.CodigoCliente.Valor);
+        if (nota.TomadorDddFone.Nulo)
+            g.RelatarProblemaGeracaoRPS(
+                QStringLiteral("Cliente ") + cliente + QStringLiteral(" não possui DDD informado no cadastro de Pessoa"), true);
+        if (nota.TomadorNumeroFone.Nulo)
+            g.RelatarProblemaGeracaoRPS(QStringLiteral("Cliente ") + cliente +
+                                            QStringLiteral(" não possui telefone informado no cadastro de Pessoa"),
+                                        true);
+        return nota.TomadorDddFone.Texto() + nota.TomadorNumeroFone.Texto();
+    }
     case TnTelefoneTomadorRps::Padrao: break;
     }
     return g.TTarvoDPGerarArqRPSAbrasf::PegarTelefoneCliente();
@@ -242,9 +274,15 @@ QString TnDeclaracaoAbrasf2::Telefone()
 
 QString TnDeclaracaoAbrasf2::Email()
 {
+    if (p.Email == TnEmailTomadorRps::Nenhum) return QString();
     const QString email = g.TTarvoDPGerarArqRPSAbrasf::PegarEmailTomador();
-    if (p.Email == TnEmailTomadorRps::Padrao) return email;
-    return email.section(u';', 0, 0);
+    switch (p.Email) {
+    case TnEmailTomadorRps::PrimeiroDaLista: return email.section(u';', 0, 0);
+    case TnEmailTomadorRps::SemBrancos: return email.trimmed();
+    case TnEmailTomadorRps::Padrao:
+    case TnEmailTomadorRps::Nenhum: break;
+    }
+    return email;
 }
 
 // ==== signing

@@ -22,7 +22,10 @@ enum class TnFormaAliquotaRps {
     Percentual4Decimais,   // rounded to 4 places, "0.0000": 5 -> "5.0000"
     Percentual2Inteiros,   // rounded to 2 places, "00.00": 5 -> "05.00"
     Percentual5Inteiros,   // rounded to 2 places, "00000.00": 5 -> "00005.00"
+    Percentual2Decimais,   // rounded to 2 places, "0.00": 5 -> "5.00"
 };
+// Where Valores/Aliquota stands.
+enum class TnPosicaoAliquotaRps { AposValorIss, AposValorServicos, Nenhuma };
 // How DataEmissao and Competencia are written.
 enum class TnFormaDataRps { Data, DataHora };
 // Which day DataEmissao carries.
@@ -38,9 +41,16 @@ enum class TnInscricaoPrestadorRps {
     Digitos,   // its digits without leading zeros
 };
 // The taker's phone.
-enum class TnTelefoneTomadorRps { Padrao, Ate20Caracteres, Nenhum };
+enum class TnTelefoneTomadorRps {
+    Padrao,
+    Ate20Caracteres,
+    Nenhum,
+    // the client's DDD followed by the number, both required (each missing
+    // one is a problem of the RPS)
+    DddENumero,
+};
 // The taker's e-mail.
-enum class TnEmailTomadorRps { Padrao, PrimeiroDaLista };
+enum class TnEmailTomadorRps { Padrao, PrimeiroDaLista, Nenhum, SemBrancos };
 // How the lot is signed before it is sent.
 enum class TnAssinaturaLoteRps {
     Nenhuma,
@@ -60,6 +70,8 @@ struct TnPerfilGeradorRps {
     int Sistema = 0;
     const char* Classe = "";
     const char* Raiz = "EnviarLoteRpsEnvio";
+    // The root in the ABRASF 2 namespace (else in none).
+    bool NamespaceAbrasf = true;
     const char* NomeId = "Id";
     const char* IdLote = "lote1";
     // The version attribute of LoteRps in the lot file (null: none).
@@ -68,7 +80,10 @@ struct TnPerfilGeradorRps {
     const char* VersaoEnvio = nullptr;
     TnIdDeclaracaoRps IdDeclaracao = TnIdDeclaracaoRps::Posicao;
     TnFormaAliquotaRps Aliquota = TnFormaAliquotaRps::Percentual4Decimais;
+    TnPosicaoAliquotaRps PosicaoAliquota = TnPosicaoAliquotaRps::AposValorIss;
     TnFormaDataRps Datas = TnFormaDataRps::Data;
+    // Competencia is the invoice's base date (else its issue date).
+    bool CompetenciaDataBase = false;
     TnDataEmissaoRps DataEmissao = TnDataEmissaoRps::EmissaoDaNota;
     TnInscricaoPrestadorRps InscricaoPrestador = TnInscricaoPrestadorRps::Texto;
     // Cpf or Cnpj of the provider by its inscription type (else always Cnpj).
@@ -80,23 +95,36 @@ struct TnPerfilGeradorRps {
     // ItemListaServico longer than this is refused (0: no limit).
     int TamanhoMaximoItemLista = 0;
     bool CodigoCnae = false;
+    // CodigoTributacaoMunicipio carries the complement's CNAE (else its
+    // municipal taxation code).
+    bool TributacaoMunicipioPeloCnae = false;
+    // Servico/CodigoPais (Brazil) right after its CodigoMunicipio.
+    bool CodigoPaisServico = false;
+    // A fixed ExigibilidadeISS (null: the complement's nature of the operation).
+    const char* ExigibilidadeIss = nullptr;
     bool MunicipioIncidencia = false;
     // Tomador/IdentificacaoTomador/InscricaoMunicipal (null: none).
     const char* InscricaoTomador = nullptr;
     bool CodigoPaisTomador = false;
+    bool ComplementoTomador = true;
     // The taker's missing legal name or address number is a problem of the
     // RPS (reported with its series and number).
     bool ProblemaTomadorDoRps = false;
     TnTelefoneTomadorRps Telefone = TnTelefoneTomadorRps::Padrao;
     TnEmailTomadorRps Email = TnEmailTomadorRps::Padrao;
     bool ConstrucaoCivil = false;
+    bool RegimeEspecial = true;
     // The special regime, when there is one, must be a code of the Porto
     // Velho list (TnConfiguradorCamposNFSe).
     bool RegimeEspecialPortoVelho = false;
+    // A fixed IncentivoFiscal (null: 1 for a cultural incentiviser, else 2).
+    const char* IncentivoFiscal = nullptr;
     // The XML declaration's encoding put before the text sent (null: none).
     const char* EncodingEnvio = nullptr;
     TnAssinaturaLoteRps Assinatura = TnAssinaturaLoteRps::SoLote;
     TnTransporteLoteRps Transporte = TnTransporteLoteRps::Assincrono;
+    // The version the provider's SOAP header carries (0: the client's own).
+    int VersaoCabecalho = 0;
 };
 
 // The row of a system code; null for a code without an ABRASF 2.0x generator.
@@ -153,12 +181,17 @@ QString AcrescentarAtributoNaTag(const QString& lote, const QString& elemento, c
 template <class Nivel>
 class TTarvoGeradorAbrasf2 : public Nivel {
 public:
-    explicit TTarvoGeradorAbrasf2(int sistemaNFSe) : FPerfil(*PerfilGeradorRps(sistemaNFSe)) {}
+    explicit TTarvoGeradorAbrasf2(int sistemaNFSe) : FPerfil(PerfilGeradorRps(sistemaNFSe)) {}
+    // A class of several codes: the row of the run's system code, taken when
+    // the run starts.
+    TTarvoGeradorAbrasf2() = default;
 
     void InicializarVariaveis() override
     {
         Nivel::InicializarVariaveis();
-        this->FNomeElementoId = QString::fromLatin1(FPerfil.NomeId);
+        if (FPorSistema) FPerfil = PerfilGeradorRps(this->PegarSistemaNFSe());
+        if (!FPerfil) throw EnException(QStringLiteral("Sistema de NFS-e não suportado ou inválido!"));
+        this->FNomeElementoId = QString::fromLatin1(FPerfil->NomeId);
     }
     void CriarTagRaiz() override
     {
@@ -175,7 +208,7 @@ public:
     // when it is empty or not a number).
     void GerarLote() override
     {
-        if (FPerfil.IdDeclaracao == TnIdDeclaracaoRps::Unico) {
+        if (FPerfil->IdDeclaracao == TnIdDeclaracaoRps::Unico) {
             bool ok = false;
             const int id = this->Param(QStringLiteral("pIdUnicoNfse")).GetAsString().trimmed().toInt(&ok);
             FIdRpsUnico = ok ? id : 1;
@@ -194,12 +227,12 @@ public:
     // The id of the declaration being created.
     virtual QString IdDeclaracao()
     {
-        if (FPerfil.IdDeclaracao == TnIdDeclaracaoRps::Unico) return QString::number(FIdRpsUnico);
+        if (FPerfil->IdDeclaracao == TnIdDeclaracaoRps::Unico) return QString::number(FIdRpsUnico);
         return QStringLiteral("rps") + QString::number(this->FQtdeRPSGerados + 1);
     }
     void GerarNFSe() override
     {
-        if (FPerfil.Transporte == TnTransporteLoteRps::Sincrono)
+        if (FPerfil->Transporte == TnTransporteLoteRps::Sincrono)
             EnviarLoteSincrono();
         else
             Nivel::GerarNFSe();
@@ -209,33 +242,34 @@ public:
     {
         throw EnException(QStringLiteral("O envio síncrono do lote RPS não está disponível para este sistema."));
     }
-    QString PegarAliquotaStr() override { return FormatarAliquotaRps(this->PegarAliquota(), FPerfil.Aliquota); }
+    QString PegarAliquotaStr() override { return FormatarAliquotaRps(this->PegarAliquota(), FPerfil->Aliquota); }
     QString PegarTelefoneCliente() override { return Construtor().Telefone(); }
     QString PegarEmailTomador() override { return Construtor().Email(); }
     QString PegarConteudoArqXMLLote() override
     {
         const QString lote = Nivel::PegarConteudoArqXMLLote();
-        if (!FPerfil.VersaoEnvio) return lote;
+        if (!FPerfil->VersaoEnvio) return lote;
         return AcrescentarAtributoNaTag(lote, QStringLiteral("Lote") + this->FPref, QStringLiteral("versao"),
-                                        QString::fromLatin1(FPerfil.VersaoEnvio));
+                                        QString::fromLatin1(FPerfil->VersaoEnvio));
     }
     QString ChamarAssinar(const QString& ALote, const QString& ACertificado) override
     {
-        return AssinarLoteNoPadrao(*this, ALote, ACertificado, FPerfil.Assinatura);
+        return AssinarLoteNoPadrao(*this, ALote, ACertificado, FPerfil->Assinatura);
     }
     QString AdicionarCabecalho(const QString& ALote) override
     {
-        if (!FPerfil.EncodingEnvio) return ALote;
-        return QStringLiteral("<?xml version=\"1.0\" encoding=\"") + QString::fromLatin1(FPerfil.EncodingEnvio) +
+        if (!FPerfil->EncodingEnvio) return ALote;
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"") + QString::fromLatin1(FPerfil->EncodingEnvio) +
                QStringLiteral("\"?>") + ALote;
     }
 
-    const TnPerfilGeradorRps& FPerfil;
+    const TnPerfilGeradorRps* FPerfil = nullptr;
+    const bool FPorSistema = FPerfil == nullptr;
     // The identifier the next RPS takes (running identifiers).
     int FIdRpsUnico = 1;
 
 protected:
-    TnDeclaracaoAbrasf2 Construtor() { return TnDeclaracaoAbrasf2(*this, FPerfil, FLote); }
+    TnDeclaracaoAbrasf2 Construtor() { return TnDeclaracaoAbrasf2(*this, *FPerfil, FLote); }
     TnLoteAbrasf2 FLote;
 };
 
