@@ -21,14 +21,12 @@ const QStringList kAindaAusentes{
     "TTarvoDPGerarArqRPSDSF",
     "TTarvoDPGerarArqRPSSC0126",
     "TTarvoDPGerarArqRPSSC0088",
-    "TTarvoDPGerarArqRPSSimplISS",
     "TTarvoDPGerarArqRPSConam",
     "TTarvoDPGerarArqRPSBethaVersao2",
-    "TTarvoDPGerarArqRPSPronimVersao2", "TTarvoDPGerarArqRPSMGM", "TTarvoDPGerarArqAracajuSE",
+    "TTarvoDPGerarArqRPSMGM",
     "TTarvoDPGerarArqRPSSoftplan",
     // lot-query processes
-    "TTarvoDPConsultarLoteRPSRSSimplISS",
-    "TTarvoConsultarLoteRPSPronimVersao2", "TTarvoDPConsultarLoteRPSMGM", "TTarvoConsultarLoteRPSAracajuSE",
+    "TTarvoDPConsultarLoteRPSMGM",
 };
 
 QString nome(const char* c) { return QString::fromLatin1(c); }
