@@ -21,13 +21,11 @@ const QStringList kAindaAusentes{
     "TTarvoDPGerarArqRPSDSF",
     "TTarvoDPGerarArqRPSSC0126",
     "TTarvoDPGerarArqRPSSC0088",
-    "TTarvoDPGerarArqRPSSimplISS",
     "TTarvoDPGerarArqRPSConam",
     "TTarvoDPGerarArqRPSBethaVersao2",
-    "TTarvoDPGerarArqRPSPronimVersao2", "TTarvoDPGerarArqRPSMGM", "TTarvoDPGerarArqAracajuSE",
+    "TTarvoDPGerarArqRPSMGM",
     // lot-query processes
-    "TTarvoDPConsultarLoteRPSRSSimplISS",
-    "TTarvoConsultarLoteRPSPronimVersao2", "TTarvoDPConsultarLoteRPSMGM", "TTarvoConsultarLoteRPSAracajuSE",
+    "TTarvoDPConsultarLoteRPSMGM",
 };
 
 QString nome(const char* c) { return QString::fromLatin1(c); }

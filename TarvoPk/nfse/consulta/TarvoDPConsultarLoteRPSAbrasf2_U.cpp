@@ -9,6 +9,11 @@ void TTarvoDPConsultarLoteRPSAbrasf2::Consultar()
 {
     PegarDadosConsulta();
     FUrlConsulta = TnUtilNFSE::PegarCfgNfsePorEscrit(FParCodigoEscrit).ExtrairURLDaCfgNfse(QStringLiteral("URLConsulta"), false);
+    ConsultarLoteEReportar();
+}
+
+void TTarvoDPConsultarLoteRPSAbrasf2::ConsultarLoteEReportar()
+{
     const std::unique_ptr<TWsdlServico> servico = PegarWsdlServicoConsultarLote();
     FArquivoResposta = servico->PegarNomeArqLogResponse();
     const QString resposta = servico->ChamarAndLog(MontarXMLConsultaLote());

@@ -29,6 +29,9 @@ public:
     // written on success, the outcome and the answer file in the tree of
     // the process that asked.
     void Consultar() override;
+    // The same from the request on, for a query that reads its office and
+    // lot data itself (and may ask the lot's situation first).
+    void ConsultarLoteEReportar();
     // ConsultarLoteRpsEnvio of the ABRASF 2 schema: the office's CNPJ, its
     // registration (InscricaoPrestador) and the protocol, every value
     // escaped.

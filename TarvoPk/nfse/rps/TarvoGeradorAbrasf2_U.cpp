@@ -13,6 +13,10 @@ namespace {
 
 using A = TnAssinaturaLoteRps;
 using F = TnFormaAliquotaRps;
+using P = TnPosicaoAliquotaRps;
+
+// The root of the systems whose lot goes in no namespace.
+QString SemNamespace() { return QString(); }
 
 // The generator table, by system code.
 const TnPerfilGeradorRps kPerfis[] = {
@@ -67,11 +71,23 @@ const TnPerfilGeradorRps kPerfis[] = {
      .IdDeclaracao = TnIdDeclaracaoRps::Nenhum, .IdRps = "rps", .StatusSempreNormal = true,
      .Aliquota = F::Percentual2Decimais, .DataEmissao = TnDataEmissaoRps::DiaDaGeracao, .ResponsavelRetencao = "1",
      .ItemLista = TnItemListaRps::SemPontos4Digitos, .CodigoCnae = true, .CodigoTributacaoMunicipio = false,
-     .CodigoPaisServico = true, .MunicipioIncidencia = true, .NumeroProcesso = true,
+     .CodigoPaisServico = TnCodigoPaisServicoRps::DoEscritorio, .MunicipioIncidencia = true, .NumeroProcesso = true,
      .RegraInscricaoTomador = TnInscricaoTomadorRps::DoCliente, .CodigoPaisTomador = true,
      .ProblemaTomadorDoRps = true, .ProblemaTomadorComCodigo = true, .RazaoSocialComAcentos = true,
      .Telefone = TnTelefoneTomadorRps::NumeroGravado, .Email = TnEmailTomadorRps::PrimeiroDaLista,
      .Assinatura = A::SoLote, .RespostaEnvio = "EnviarLoteRpsSincronoResposta"},
+    {.Sistema = 95, .Classe = "TTarvoDPGerarArqRPSPronimVersao2", .NamespaceRaiz = SemNamespace, .IdLote = "lote",
+     .VersaoLote = "2.02", .CompetenciaDataBase = true, .PosicaoAliquota = P::Nenhuma, .CpfOuCnpjPrestador = false,
+     .TributacaoMunicipioPeloCnae = true, .CodigoPaisServico = TnCodigoPaisServicoRps::Brasil,
+     .ExigibilidadeIssFixa = "1", .MunicipioIncidencia = true, .ComplementoTomador = false,
+     .Email = TnEmailTomadorRps::Nenhum, .RegimeEspecial = false, .IncentivoFiscal = "2",
+     .Assinatura = A::DeclaracaoNoLugarELote, .VersaoCabecalho = 2},
+    {.Sistema = 96, .Classe = "TTarvoDPGerarArqRPSPronimVersao2", .NamespaceRaiz = SemNamespace, .IdLote = "lote",
+     .VersaoLote = "2.03", .Aliquota = F::Percentual2Decimais, .PosicaoAliquota = P::AposValorServicos,
+     .CpfOuCnpjPrestador = false, .TributacaoMunicipioPeloCnae = true, .CodigoPaisServico = TnCodigoPaisServicoRps::Brasil,
+     .ExigibilidadeIssFixa = "1", .MunicipioIncidencia = true, .ComplementoTomador = false,
+     .Telefone = TnTelefoneTomadorRps::DddENumero, .Email = TnEmailTomadorRps::SemBrancos, .RegimeEspecial = false,
+     .IncentivoFiscal = "2", .Assinatura = A::DeclaracaoNoLugarELote, .VersaoCabecalho = 3},
 };
 
 QString SimNao(bool sim) { return sim ? QStringLiteral("1") : QStringLiteral("2"); }
@@ -207,7 +223,7 @@ void TnDeclaracaoAbrasf2::Identificacao(const QString& id)
             SimNao(p.StatusSempreNormal || g.Nota().Operacao.Texto() == QStringLiteral("0")));
     if (p.Competencia)
         Definir(g.FNodeInfRps, {QStringLiteral("Competencia")},
-                p.CompetenciaDataBase ? g.Nota().DataBase.Valor.toString(QStringLiteral("yyyy-MM-dd")) : data(emitida));
+                p.CompetenciaDataBase ? g.PegarDataBaseNS() : data(emitida));
 }
 
 QString TnDeclaracaoAbrasf2::ItemListaServico()
@@ -242,6 +258,7 @@ void TnDeclaracaoAbrasf2::Servico()
     const TnXmlNode servico = Filho(g.FNodeInfRps, QStringLiteral("Servico"));
     const TnXmlNode valores = Filho(servico, QStringLiteral("Valores"));
     Definir(valores, {QStringLiteral("ValorServicos")}, TTarvoGerarArqRPS::IntFormatFloat(total, 2));
+    if (p.PosicaoAliquota == P::AposValorServicos) Definir(valores, {QStringLiteral("Aliquota")}, g.PegarAliquotaStr());
     if (!zero.isEmpty()) Definir(valores, {QStringLiteral("ValorDeducoes")}, zero);
     Definir(valores, {QStringLiteral("ValorPis")}, valor(item.ValorPis.Valor));
     Definir(valores, {QStringLiteral("ValorCofins")}, valor(item.ValorCofins.Valor));
@@ -250,8 +267,9 @@ void TnDeclaracaoAbrasf2::Servico()
     Definir(valores, {QStringLiteral("ValorCsll")}, valor(item.ValorCsll.Valor));
     if (!zero.isEmpty()) Definir(valores, {QStringLiteral("OutrasRetencoes")}, zero);
     if (p.ValorIss) Definir(valores, {QStringLiteral("ValorIss")}, valor(g.PegarValorIss()));
-    if (!p.AliquotaSoRetidoOptante ||
-        (g.ItemTemIssRetido() && g.Complemento().OptanteSimplesNacional.Texto().trimmed() == QStringLiteral("1")))
+    if (p.PosicaoAliquota == P::AposValorIss &&
+        (!p.AliquotaSoRetidoOptante ||
+         (g.ItemTemIssRetido() && g.Complemento().OptanteSimplesNacional.Texto().trimmed() == QStringLiteral("1"))))
         Definir(valores, {QStringLiteral("Aliquota")}, g.PegarAliquotaStr());
     if (!zero.isEmpty()) {
         Definir(valores, {QStringLiteral("DescontoIncondicionado")}, zero);
@@ -272,7 +290,9 @@ void TnDeclaracaoAbrasf2::Servico()
     }
     if (p.CodigoCnae) Definir(servico, {QStringLiteral("CodigoCnae")}, g.Complemento().CodigoCnaeServico.Texto());
     if (p.CodigoTributacaoMunicipio)
-        Definir(servico, {QStringLiteral("CodigoTributacaoMunicipio")}, g.Complemento().CodigoTribMunicServico.Texto());
+        Definir(servico, {QStringLiteral("CodigoTributacaoMunicipio")},
+                p.TributacaoMunicipioPeloCnae ? g.Complemento().CodigoCnaeServico.Texto()
+                                              : g.Complemento().CodigoTribMunicServico.Texto());
     QString discriminacao = g.PegarDiscriminacao();
     if (p.DiscriminacaoUmaLinha) discriminacao.replace(u'\r', u' ');
     Definir(servico, {QStringLiteral("Discriminacao")}, discriminacao);
@@ -281,13 +301,19 @@ void TnDeclaracaoAbrasf2::Servico()
             p.MunicipiosSecundarios
                 ? QString::number(CodigoSecundario(municipio.toInt(), QStringLiteral("Município da prestação do serviço")))
                 : municipio);
-    if (p.CodigoPaisServico) {
+    switch (p.CodigoPaisServico) {
+    case TnCodigoPaisServicoRps::Nenhum: break;
+    case TnCodigoPaisServicoRps::DoEscritorio:
         if (g.Nota().CodigoPaisEscrit.Nulo)
             g.RelatarProblemaGeracaoRPS(QStringLiteral("Escritório sem CÓDIGO DE PAÍS associado."), true);
         Definir(servico, {QStringLiteral("CodigoPais")}, g.Nota().CodigoPaisEscrit.Texto());
+        break;
+    case TnCodigoPaisServicoRps::Brasil: Definir(servico, {QStringLiteral("CodigoPais")}, QStringLiteral("1058")); break;
     }
     if (p.ExigibilidadeIss)
-        Definir(servico, {QStringLiteral("ExigibilidadeISS")}, g.Complemento().NaturezaOperacao.Texto());
+        Definir(servico, {QStringLiteral("ExigibilidadeISS")},
+                p.ExigibilidadeIssFixa ? QString::fromLatin1(p.ExigibilidadeIssFixa)
+                                       : g.Complemento().NaturezaOperacao.Texto());
     if (p.MunicipioIncidencia) Definir(servico, {QStringLiteral("MunicipioIncidencia")}, municipio);
     if (p.NumeroProcesso) Definir(servico, {QStringLiteral("NumeroProcesso")}, g.Complemento().NumeroProcesso.Texto());
 }
@@ -339,7 +365,7 @@ void TnDeclaracaoAbrasf2::Tomador()
                                   : QString();
     Definir(endereco, {QStringLiteral("Numero")},
             TTarvoGerarArqRPS::ForcarTag(g.ValidarNumeroEnderecoTomador(p.ProblemaTomadorDoRps, semNumero)));
-    Definir(endereco, {QStringLiteral("Complemento")}, nota.TomadorComplemento.Texto().left(60));
+    if (p.ComplementoTomador) Definir(endereco, {QStringLiteral("Complemento")}, nota.TomadorComplemento.Texto().left(60));
     Definir(endereco, {QStringLiteral("Bairro")}, g.PegarBairroTomador(60));
     Definir(endereco, {QStringLiteral("CodigoMunicipio")},
             p.MunicipiosSecundarios
@@ -386,11 +412,13 @@ void TnDeclaracaoAbrasf2::Fim()
             regime, TnConfiguradorCamposNFSe::GetListaRegimeEspecialTributacaoPortoVelhoRO()))
         g.RelatarProblemaGeracaoRPS(
             QStringLiteral("\"Regime Especial Tributação\" inválido. Por favor verifique o complemento do RPS."), true);
-    Definir(g.FNodeInfRps, {QStringLiteral("RegimeEspecialTributacao")}, regime);
+    if (p.RegimeEspecial) Definir(g.FNodeInfRps, {QStringLiteral("RegimeEspecialTributacao")}, regime);
     if (!p.OptanteEIncentivo) return;
     Definir(g.FNodeInfRps, {QStringLiteral("OptanteSimplesNacional")},
             SimNao(c.OptanteSimplesNacional.Texto() == QStringLiteral("1")));
-    Definir(g.FNodeInfRps, {QStringLiteral("IncentivoFiscal")}, SimNao(c.IncentivadorCultural.Texto() == QStringLiteral("1")));
+    Definir(g.FNodeInfRps, {QStringLiteral("IncentivoFiscal")},
+            p.IncentivoFiscal ? QString::fromLatin1(p.IncentivoFiscal)
+                              : SimNao(c.IncentivadorCultural.Texto() == QStringLiteral("1")));
 }
 
 int TnDeclaracaoAbrasf2::CodigoSecundario(int codigoRais, const QString& contexto)
@@ -419,6 +447,18 @@ QString TnDeclaracaoAbrasf2::Telefone()
     case TnTelefoneTomadorRps::Zero: return QStringLiteral("0");
     case TnTelefoneTomadorRps::Ate20Caracteres: return g.TTarvoDPGerarArqRPSAbrasf::PegarTelefoneCliente().left(20);
     case TnTelefoneTomadorRps::NumeroGravado: return g.Nota().TomadorNumeroFone.Texto();
+    case TnTelefoneTomadorRps::DddENumero: {
+        const TnNotaRps& nota = g.Nota();
+        const QString cliente = QString::number(nota.CodigoCliente.Valor);
+        if (nota.TomadorDddFone.Nulo)
+            g.RelatarProblemaGeracaoRPS(
+                QStringLiteral("Cliente ") + cliente + QStringLiteral(" não possui DDD informado no cadastro de Pessoa"), true);
+        if (nota.TomadorNumeroFone.Nulo)
+            g.RelatarProblemaGeracaoRPS(QStringLiteral("Cliente ") + cliente +
+                                            QStringLiteral(" não possui telefone informado no cadastro de Pessoa"),
+                                        true);
+        return nota.TomadorDddFone.Texto() + nota.TomadorNumeroFone.Texto();
+    }
     case TnTelefoneTomadorRps::Padrao: break;
     }
     return g.TTarvoDPGerarArqRPSAbrasf::PegarTelefoneCliente();
@@ -426,9 +466,15 @@ QString TnDeclaracaoAbrasf2::Telefone()
 
 QString TnDeclaracaoAbrasf2::Email()
 {
+    if (p.Email == TnEmailTomadorRps::Nenhum) return QString();
     const QString email = g.TTarvoDPGerarArqRPSAbrasf::PegarEmailTomador();
-    if (p.Email == TnEmailTomadorRps::Padrao) return email;
-    return email.section(u';', 0, 0);
+    switch (p.Email) {
+    case TnEmailTomadorRps::PrimeiroDaLista: return email.section(u';', 0, 0);
+    case TnEmailTomadorRps::SemBrancos: return email.trimmed();
+    case TnEmailTomadorRps::Padrao:
+    case TnEmailTomadorRps::Nenhum: break;
+    }
+    return email;
 }
 
 // ==== signing

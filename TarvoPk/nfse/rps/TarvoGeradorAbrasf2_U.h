@@ -26,6 +26,8 @@ enum class TnFormaAliquotaRps {
     Percentual2Decimais,   // rounded to 2 places, "0.00": 5 -> "5.00"
     Fracao,                // the chain's fraction, "00000.00": 5 -> "00000.05"
 };
+// Where Valores/Aliquota stands.
+enum class TnPosicaoAliquotaRps { AposValorIss, AposValorServicos, Nenhuma };
 // How DataEmissao and Competencia are written.
 enum class TnFormaDataRps { Data, DataHora };
 // Which day DataEmissao carries.
@@ -61,10 +63,25 @@ enum class TnItemListaRps {
     SemPontos4Digitos, // without its dots, zeros on the left to 4: "1.05" -> "0105"
     Nenhum,            // not written
 };
+// Servico/CodigoPais.
+enum class TnCodigoPaisServicoRps {
+    Nenhum,        // not written
+    DoEscritorio,  // the office's country, a missing one a problem of the RPS
+    Brasil,        // always 1058
+};
 // The taker's phone.
-enum class TnTelefoneTomadorRps { Padrao, Ate20Caracteres, Nenhum, Zero, NumeroGravado };
+enum class TnTelefoneTomadorRps {
+    Padrao,
+    Ate20Caracteres,
+    Nenhum,
+    Zero,           // "0"
+    NumeroGravado,  // the client's number as recorded, without DDD
+    // the client's DDD followed by the number, both required (each missing
+    // one is a problem of the RPS)
+    DddENumero,
+};
 // The taker's e-mail.
-enum class TnEmailTomadorRps { Padrao, PrimeiroDaLista };
+enum class TnEmailTomadorRps { Padrao, PrimeiroDaLista, Nenhum, SemBrancos };
 // How the lot is signed before it is sent.
 enum class TnAssinaturaLoteRps {
     Nenhuma,
@@ -122,6 +139,8 @@ struct TnPerfilGeradorRps {
     TnFormaAliquotaRps Aliquota = TnFormaAliquotaRps::Percentual4Decimais;
     // The rate is written only for retained ISS of a Simples Nacional optant.
     bool AliquotaSoRetidoOptante = false;
+    // Where Valores/Aliquota stands.
+    TnPosicaoAliquotaRps PosicaoAliquota = TnPosicaoAliquotaRps::AposValorIss;
     bool ValorIss = true;
     bool IssRetido = true;
     bool ExigibilidadeIss = true;
@@ -149,8 +168,12 @@ struct TnPerfilGeradorRps {
     bool DiscriminacaoUmaLinha = false;
     bool CodigoCnae = false;
     bool CodigoTributacaoMunicipio = true;
-    // Servico/CodigoPais: the office's country, a missing one a problem of the RPS.
-    bool CodigoPaisServico = false;
+    // CodigoTributacaoMunicipio carries the complement's CNAE (else its
+    // municipal taxation code).
+    bool TributacaoMunicipioPeloCnae = false;
+    TnCodigoPaisServicoRps CodigoPaisServico = TnCodigoPaisServicoRps::Nenhum;
+    // A fixed ExigibilidadeISS (null: the complement's nature of the operation).
+    const char* ExigibilidadeIssFixa = nullptr;
     bool MunicipioIncidencia = false;
     bool NumeroProcesso = false;
     // Tomador/IdentificacaoTomador/InscricaoMunicipal.
@@ -161,6 +184,7 @@ struct TnPerfilGeradorRps {
     // The taker's country; with ProblemaTomadorDoRps a missing one is a
     // problem of the RPS.
     bool CodigoPaisTomador = false;
+    bool ComplementoTomador = true;
     // The taker's missing legal name or address number is a problem of the
     // RPS (reported with its series and number).
     bool ProblemaTomadorDoRps = false;
@@ -177,9 +201,12 @@ struct TnPerfilGeradorRps {
     // Cpf directly under IdentificacaoIntermediario.
     bool Intermediario = false;
     bool OptanteEIncentivo = true;
+    bool RegimeEspecial = true;
     // The special regime, when there is one, must be a code of the Porto
     // Velho list (TnConfiguradorCamposNFSe).
     bool RegimeEspecialPortoVelho = false;
+    // A fixed IncentivoFiscal (null: 1 for a cultural incentiviser, else 2).
+    const char* IncentivoFiscal = nullptr;
     // The XML declaration's encoding put before the text sent (null: none).
     const char* EncodingEnvio = nullptr;
     TnAssinaturaLoteRps Assinatura = TnAssinaturaLoteRps::SoLote;
@@ -188,6 +215,8 @@ struct TnPerfilGeradorRps {
     int LimiteRps = 0;
     // The element the answer to the sending is read from.
     const char* RespostaEnvio = "EnviarLoteRpsResposta";
+    // The version the provider's SOAP header carries (0: the client's own).
+    int VersaoCabecalho = 0;
 };
 
 // The row of a system code; null for a code without an ABRASF 2.0x generator.
@@ -256,12 +285,17 @@ QString AcrescentarAtributoNaTag(const QString& lote, const QString& elemento, c
 template <class Nivel>
 class TTarvoGeradorAbrasf2 : public Nivel {
 public:
-    explicit TTarvoGeradorAbrasf2(int sistemaNFSe) : FPerfil(*PerfilGeradorRps(sistemaNFSe)) {}
+    explicit TTarvoGeradorAbrasf2(int sistemaNFSe) : FPerfil(PerfilGeradorRps(sistemaNFSe)) {}
+    // A class of several codes: the row of the run's system code, taken when
+    // the run starts.
+    TTarvoGeradorAbrasf2() = default;
 
     void InicializarVariaveis() override
     {
         Nivel::InicializarVariaveis();
-        this->FNomeElementoId = QString::fromLatin1(FPerfil.NomeId);
+        if (FPorSistema) FPerfil = PerfilGeradorRps(this->PegarSistemaNFSe());
+        if (!FPerfil) throw EnException(QStringLiteral("Sistema de NFS-e não suportado ou inválido!"));
+        this->FNomeElementoId = QString::fromLatin1(FPerfil->NomeId);
     }
     void CriarTagRaiz() override
     {
@@ -278,7 +312,7 @@ public:
     // when it is empty or not a number).
     void GerarLote() override
     {
-        if (FPerfil.IdDeclaracao == TnIdDeclaracaoRps::Unico) {
+        if (FPerfil->IdDeclaracao == TnIdDeclaracaoRps::Unico) {
             bool ok = false;
             const int id = this->Param(QStringLiteral("pIdUnicoNfse")).GetAsString().trimmed().toInt(&ok);
             FIdRpsUnico = ok ? id : 1;
@@ -297,26 +331,26 @@ public:
     // The id of the declaration being created.
     virtual QString IdDeclaracao()
     {
-        if (FPerfil.IdDeclaracao == TnIdDeclaracaoRps::Unico) return QString::number(FIdRpsUnico);
-        return QString::fromLatin1(FPerfil.PrefixoIdDeclaracao) + QString::number(this->FQtdeRPSGerados + 1);
+        if (FPerfil->IdDeclaracao == TnIdDeclaracaoRps::Unico) return QString::number(FIdRpsUnico);
+        return QString::fromLatin1(FPerfil->PrefixoIdDeclaracao) + QString::number(this->FQtdeRPSGerados + 1);
     }
     void SetarValorTagQtdeRps() override
     {
-        if (FPerfil.CabecalhoLote) Construtor().Quantidade();
+        if (FPerfil->CabecalhoLote) Construtor().Quantidade();
     }
     QString PegarEnderTomador(int ATam) override
     {
         const QString t = Nivel::PegarEnderTomador(ATam);
-        return FPerfil.EnderecoTomadorLimpo ? TTarvoGerarArqRPS::LimparTextoDocumento(t) : t;
+        return FPerfil->EnderecoTomadorLimpo ? TTarvoGerarArqRPS::LimparTextoDocumento(t) : t;
     }
     QString PegarBairroTomador(int ATam) override
     {
         const QString t = Nivel::PegarBairroTomador(ATam);
-        return FPerfil.EnderecoTomadorLimpo ? TTarvoGerarArqRPS::LimparTextoDocumento(t) : t;
+        return FPerfil->EnderecoTomadorLimpo ? TTarvoGerarArqRPS::LimparTextoDocumento(t) : t;
     }
     void GerarNFSe() override
     {
-        if (FPerfil.Transporte == TnTransporteLoteRps::Sincrono)
+        if (FPerfil->Transporte == TnTransporteLoteRps::Sincrono)
             EnviarLoteSincrono();
         else
             Nivel::GerarNFSe();
@@ -328,39 +362,40 @@ public:
     }
     QString PegarAliquotaStr() override
     {
-        if (FPerfil.Aliquota == TnFormaAliquotaRps::Fracao) return Nivel::PegarAliquotaStr();
-        return FormatarAliquotaRps(this->PegarAliquota(), FPerfil.Aliquota);
+        if (FPerfil->Aliquota == TnFormaAliquotaRps::Fracao) return Nivel::PegarAliquotaStr();
+        return FormatarAliquotaRps(this->PegarAliquota(), FPerfil->Aliquota);
     }
     QString PegarTelefoneCliente() override { return Construtor().Telefone(); }
     QString PegarEmailTomador() override { return Construtor().Email(); }
     QString PegarConteudoArqXMLLote() override
     {
         const QString lote = Nivel::PegarConteudoArqXMLLote();
-        if (!FPerfil.VersaoEnvio) return lote;
+        if (!FPerfil->VersaoEnvio) return lote;
         return AcrescentarAtributoNaTag(lote, Construtor().N(QStringLiteral("Lote") + this->FPref), QStringLiteral("versao"),
-                                        QString::fromLatin1(FPerfil.VersaoEnvio));
+                                        QString::fromLatin1(FPerfil->VersaoEnvio));
     }
     QString ChamarAssinar(const QString& ALote, const QString& ACertificado) override
     {
-        return AssinarLoteNoPadrao(*this, ALote, ACertificado, FPerfil.Assinatura);
+        return AssinarLoteNoPadrao(*this, ALote, ACertificado, FPerfil->Assinatura);
     }
     TRetornoWS MontarRetorno(const QString& AResposta) override
     {
-        return this->LerRespostaEnvio(AResposta, QString::fromLatin1(FPerfil.RespostaEnvio));
+        return this->LerRespostaEnvio(AResposta, QString::fromLatin1(FPerfil->RespostaEnvio));
     }
     QString AdicionarCabecalho(const QString& ALote) override
     {
-        if (!FPerfil.EncodingEnvio) return ALote;
-        return QStringLiteral("<?xml version=\"1.0\" encoding=\"") + QString::fromLatin1(FPerfil.EncodingEnvio) +
+        if (!FPerfil->EncodingEnvio) return ALote;
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"") + QString::fromLatin1(FPerfil->EncodingEnvio) +
                QStringLiteral("\"?>") + ALote;
     }
 
-    const TnPerfilGeradorRps& FPerfil;
+    const TnPerfilGeradorRps* FPerfil = nullptr;
+    const bool FPorSistema = FPerfil == nullptr;
     // The identifier the next RPS takes (running identifiers).
     int FIdRpsUnico = 1;
 
 protected:
-    TnDeclaracaoAbrasf2 Construtor() { return TnDeclaracaoAbrasf2(*this, FPerfil, FLote); }
+    TnDeclaracaoAbrasf2 Construtor() { return TnDeclaracaoAbrasf2(*this, *FPerfil, FLote); }
     TnLoteAbrasf2 FLote;
 };
 
@@ -372,7 +407,7 @@ public:
     using TTarvoGeradorAbrasf2::TTarvoGeradorAbrasf2;
     int PegarNroRPSLoteLimite() override
     {
-        return FPerfil.LimiteRps > 0 ? FPerfil.LimiteRps : TTarvoGeradorAbrasf2::PegarNroRPSLoteLimite();
+        return FPerfil->LimiteRps > 0 ? FPerfil->LimiteRps : TTarvoGeradorAbrasf2::PegarNroRPSLoteLimite();
     }
     void EnviarLoteSincrono() override
     {

@@ -1,0 +1,25 @@
+#pragma once
+// The RPS lot of NFS-e system 106 (Aracaju, SE): the chain's ABRASF lot in
+// the municipality's namespace, sent from memory to RecepcionarLoteRps with
+// the office's certificate; an accepted lot is queried at once by the
+// system's own lot query, in this process's message tree. The lot goes
+// unsigned unless the office's NFS-e configuration says "AssinarLote=1".
+#include "nfse/rps/TarvoDPGerarArqRPSAbrasfWS_U.h"
+
+// The configuration setting that has the lot signed before it is sent.
+inline const QString SnCfgAssinarLoteAracajuSE = QStringLiteral("AssinarLote");
+
+class TTarvoDPGerarArqAracajuSE : public TTarvoDPGerarArqRPSAbrasfWS {
+public:
+    std::unique_ptr<TWsdlServico> CriarWsdlServicoEnviar() override;
+    void InicializarVariaveis() override;
+    void CriarTagRaiz() override;
+    // The chain's code as its digits ("17.01" -> "1701").
+    QString PegarCodigoMunicipalValidar() override;
+    void GerarNFSe() override;
+    // Every InfRps signed, then LoteRps.
+    QString ChamarAssinar(const QString& ALote, const QString& ACertificado) override;
+
+    // Runs the system's lot query for the lot just accepted.
+    void ChamarConsultaLoteAracajuSE();
+};
