@@ -103,45 +103,11 @@ TnDMPowerParam* processo()
     return p;
 }
 
-void lerEscritas()
-{
-    auto& con = nDMConexao();
-    con.StartTransaction();
-    processo()->LimparMsgLista();
-    if (!processo()->ExecutarProcesso()) throw std::runtime_error("the run failed");
-    g_escritas = nbench::LerTabelas(kTabelas, g_linhas);
-    con.RollBack();
-}
+void lerEscritas() { g_escritas = nbench::LerEscritasDoProcesso(processo(), kTabelas, g_linhas); }
 
-void BM_IntegrarDuplicatas(benchmark::State& state)
-{
-    auto& con = nDMConexao();
-    TnDMPowerParam* p = processo();
-    for (auto _ : state) {
-        p->LimparMsgLista();
-        const auto t0 = nbench::Relogio::now();
-        con.StartTransaction();
-        const bool ok = p->ExecutarProcesso();
-        const double s = nbench::SegundosDesde(t0);
-        con.RollBack();
-        if (!ok) state.SkipWithError("the run failed");
-        g_tempoRun.Marcar(state, s);
-    }
-}
+void BM_IntegrarDuplicatas(benchmark::State& state) { nbench::MedirProcesso(state, processo(), g_tempoRun); }
 
-void BM_InsertPreparado(benchmark::State& state)
-{
-    auto& con = nDMConexao();
-    for (auto _ : state) {
-        const auto t0 = nbench::Relogio::now();
-        con.StartTransaction();
-        const bool ok = nbench::InserirPreparado(g_escritas);
-        const double s = nbench::SegundosDesde(t0);
-        con.RollBack();
-        if (!ok) state.SkipWithError("prepared statement failed");
-        g_tempoPiso.Marcar(state, s);
-    }
-}
+void BM_InsertPreparado(benchmark::State& state) { nbench::MedirPiso(state, g_escritas, g_tempoPiso); }
 
 BENCHMARK(BM_IntegrarDuplicatas)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_InsertPreparado)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);

@@ -1,7 +1,11 @@
 #pragma once
 // The floor of a process that writes rows: the rows a run wrote, read back
 // once, inserted again by one prepared INSERT per table.
+#include "nBenchMedida.h"
 #include "data/nConexao.h"
+#include "registration/nDMPowerParam.h"
+#include <benchmark/benchmark.h>
+#include <stdexcept>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -55,6 +59,52 @@ inline bool InserirPreparado(const std::vector<TnTabelaEscrita>& escritas)
         }
     }
     return ok;
+}
+
+// Runs `p` once in a transaction rolled back and returns the rows it wrote
+// to `tabelas`, read back before the rollback; `linhas` gets their number.
+template <class Nomes>
+std::vector<TnTabelaEscrita> LerEscritasDoProcesso(TnDMPowerParam* p, const Nomes& tabelas, int& linhas)
+{
+    auto& con = nDMConexao();
+    con.StartTransaction();
+    p->LimparMsgLista();
+    if (!p->ExecutarProcesso()) throw std::runtime_error("the run failed");
+    std::vector<TnTabelaEscrita> r = LerTabelas(tabelas, linhas);
+    con.RollBack();
+    return r;
+}
+
+// Times each run of `p` in a transaction rolled back.
+inline void MedirProcesso(benchmark::State& state, TnDMPowerParam* p, TnTemposPorTamanho& tempos)
+{
+    auto& con = nDMConexao();
+    for (auto _ : state) {
+        p->LimparMsgLista();
+        const auto t0 = Relogio::now();
+        con.StartTransaction();
+        const bool ok = p->ExecutarProcesso();
+        const double s = SegundosDesde(t0);
+        con.RollBack();
+        if (!ok) state.SkipWithError("the run failed");
+        tempos.Marcar(state, s);
+    }
+}
+
+// Times the floor: the same rows inserted by prepared statements in a
+// transaction rolled back.
+inline void MedirPiso(benchmark::State& state, const std::vector<TnTabelaEscrita>& escritas, TnTemposPorTamanho& tempos)
+{
+    auto& con = nDMConexao();
+    for (auto _ : state) {
+        const auto t0 = Relogio::now();
+        con.StartTransaction();
+        const bool ok = InserirPreparado(escritas);
+        const double s = SegundosDesde(t0);
+        con.RollBack();
+        if (!ok) state.SkipWithError("prepared statement failed");
+        tempos.Marcar(state, s);
+    }
 }
 
 } // namespace nbench
