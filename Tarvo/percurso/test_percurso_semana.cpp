@@ -992,13 +992,7 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
     for (const auto& c : {ContaNova{"2", "Sintética", "PASSIVO", "Crédito", "Não se aplica"},
                           ContaNova{"2.1", "Analítica", "LUCROS ACUMULADOS", "Crédito", "Não se aplica"}}) {
         SCOPED_TRACE(c.classif);
-        Clicar(f, "nActFInserir");
-        Digitar(f, "CLASSIFCONTA", QString::fromLatin1(c.classif));
-        Escolher(f, "TIPOCONTA", QString::fromUtf8(c.tipo));
-        Digitar(f, "DESCRCONTA", QString::fromUtf8(c.descr));
-        Escolher(f, "NATURSALDO", QString::fromUtf8(c.natureza));
-        Escolher(f, "MODALIDADECONTA", QString::fromUtf8(c.modalidade));
-        Escolher(f, "BALANCOFINANCEIRO", QStringLiteral("Não"));
+        DigitarConta(f, c);
         Gravar(f, c.classif);
     }
     Fechar(f);
