@@ -21,11 +21,8 @@ const QStringList kAindaAusentes{
     "TTarvoDPGerarArqRPSDSF",
     "TTarvoDPGerarArqRPSSC0126",
     "TTarvoDPGerarArqRPSSC0088",
-    "TTarvoDPGerarArqRPSConam",
     "TTarvoDPGerarArqRPSBethaVersao2",
-    "TTarvoDPGerarArqRPSMGM",
     // lot-query processes
-    "TTarvoDPConsultarLoteRPSMGM",
 };
 
 QString nome(const char* c) { return QString::fromLatin1(c); }

@@ -1,0 +1,42 @@
+#pragma once
+// The MGM NFS-e service: rpc style with SOAP encoding, ISO-8859-1, the port
+// webservicePortType of service "webservice" / port "webservicePort" of the
+// description at the configured address. The invoice goes as the 110
+// parameters of EnvNfe, read from its request document; the query as the
+// five common ones and the type "2". Each answer is an array of records
+// whose first "okk" is the result.
+#include "nfse/TarvoXMLRPSMGM_U.h"
+#include "nfse/nClienteSoap.h"
+#include "nfse/nWsdlServico.h"
+
+// The service namespaces and default SOAP actions of the send, query and
+// cancellation ports: the settings "nfse/servicos/MGM/<envio|consulta|
+// cancelamento>/namespace" and ".../acao", by default on the provider's hosts.
+NSUITE_EXPORT TnPortaSoap PortaMGM(const QString& servico);
+
+// The service object over a request document; the caller sets the address
+// (the description's), description, log folder and flag.
+class NSUITE_EXPORT TnWsdlServicoMGM : public TWsdlServico {
+public:
+    explicit TnWsdlServicoMGM(IXMLNfseMGM dado);
+protected:
+    // Calls `operacao` of `servico`'s port at the description's port address.
+    QString ChamarOperacao(const QString& servico, const QString& operacao, const TnParametrosSoap& parametros);
+    IXMLNfseMGM FObjetoDado;
+};
+
+// EnvNfe from a send request; the text given is not sent (only logged).
+class NSUITE_EXPORT TnWsdlServicoMGMEnvio : public TnWsdlServicoMGM {
+public:
+    using TnWsdlServicoMGM::TnWsdlServicoMGM;
+    QString Chamar(const QString& xml) override;
+};
+
+// ConsultaNfe from either request, with type "2".
+class NSUITE_EXPORT TnWsdlServicoMGMConsulta : public TnWsdlServicoMGM {
+public:
+    using TnWsdlServicoMGM::TnWsdlServicoMGM;
+    QString Chamar(const QString& xml) override;
+};
+
+inline const QString SnMGMNaoEhEnvio = QStringLiteral("O documento dado ao envio MGM não é uma requisição EnvNfeRequest.");
