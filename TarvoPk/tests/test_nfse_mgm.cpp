@@ -300,3 +300,18 @@ TEST_F(MGMConsultaTeste, PaginaDaNotaLidaPelosRotulos)
     EXPECT_EQ(enviados.join(u' '), QStringLiteral("usuario=738250 pass=804732 prf=00.000.000/0000-00 usr=12.345.678/0001-95 "
                                                   "ctr=5 tipo=2"));
 }
+
+TEST(MGMDocumentos, ElementosNaOrdemDoPrimeiroUso)
+{
+    EXPECT_EQ(NewEnvNfeRequest()->XML(), QStringLiteral("<EnvNfeRequest/>"));
+    EXPECT_EQ(NewConsultaNfeRequest()->XML(), QStringLiteral("<ConsultaNfeRequest/>"));
+    IXMLNfseEnvio r = NewEnvNfeRequest();
+    r->Set(QStringLiteral("usr"), QStringLiteral("1"));
+    r->Set(QStringLiteral("usuario"), QStringLiteral("a & b"));
+    r->Set(QStringLiteral("usr"), QStringLiteral("2"));
+    EXPECT_EQ(r->Get(QStringLiteral("f2n")), QString());
+    r->Set(QStringLiteral("txt"), QString());
+    EXPECT_EQ(r->XML(), QStringLiteral("<EnvNfeRequest><usr>2</usr><usuario>a &amp; b</usuario><f2n/><txt/></EnvNfeRequest>"));
+    EXPECT_EQ(r->Get(QStringLiteral("usuario")), QStringLiteral("a & b"));
+    EXPECT_EQ(TXMLNfseEnvio::ElementosEnvNfe().size(), 110);
+}
