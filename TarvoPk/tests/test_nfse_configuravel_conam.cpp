@@ -3,9 +3,10 @@
 // loopback server.
 #include "ApoioTesteAbrasf2.h"
 #include "nfse/rps/TarvoDPGerarArqRPSConam_U.h"
-#include <QSettings>
+#include "ApoioTesteTls.h"
 
 using namespace apoio_abrasf2;
+using namespace apoio_tls;
 
 namespace {
 
@@ -43,21 +44,11 @@ QString conamTrecho(const QString& xml, const QString& nome)
 
 class ConamTeste : public Abrasf2Teste {
 protected:
-    ConamTeste()
-    {
-        TnTesteCertificados& c = TnTesteCertificados::Padrao();
-        TnServidorTesteSoap::TnOpcoesTls o;
-        o.Certificado = QSslCertificate(c.ServidorPadrao().CertificadoPem, QSsl::Pem);
-        o.Chave = QSslKey(c.ServidorPadrao().ChavePem, QSsl::Rsa, QSsl::Pem);
-        o.AutoridadesCliente = {QSslCertificate(c.AC().CertificadoPem, QSsl::Pem)};
-        m_tls = std::make_unique<TnServidorTesteSoap>(o);
-    }
+    ConamTeste() : m_tls(std::make_unique<TnServidorTesteSoap>(OpcoesTlsTeste())) {}
     void SetUp() override
     {
         Abrasf2Teste::SetUp();
-        const QString ca = TnTesteCertificados::GravarArquivo(m_pasta.filePath(QStringLiteral("tls/ac.pem")),
-                                                              TnTesteCertificados::Padrao().AC().CertificadoPem);
-        QSettings().setValue(QStringLiteral("rede/arquivoCertificadosCA"), ca);
+        ConfiarNaACDeTeste(m_pasta);
         ExecutarOutroDesktop("update CFGNFSE set CONFIGURACOES = ?",
                              {QStringLiteral("URLEnvio=%1\r\nCodigoUsuario=U-7\r\nCodigoContribuinte=C-8")
                                   .arg(m_tls->Url(QStringLiteral("/conam/envio")))});
@@ -66,7 +57,7 @@ protected:
     }
     void TearDown() override
     {
-        QSettings().remove(QStringLiteral("rede/arquivoCertificadosCA"));
+        DeixarDeConfiarNaAC();
         Abrasf2Teste::TearDown();
     }
     // Notes 1 to 3 with the federal rates; note 2 with its ISS retained, note 3 issued later in March.

@@ -3,27 +3,19 @@
 // over TLS without a client certificate, GovDigitalWS through the configured
 // service), and their queries RPS by RPS, against the loopback server.
 #include "ApoioTesteAbrasf2.h"
+#include "ApoioTesteTls.h"
 #include "nfse/rps/TarvoDPGerarArqRPSCoplan_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSGovDigitalWS_U.h"
 #include <QDir>
 #include <QSettings>
 
 using namespace apoio_abrasf2;
+using namespace apoio_tls;
 
 namespace {
 
 using GeradorCoplan = GeradorDeTeste<TTarvoDPGerarArqRPSCoplan>;
 using GeradorGovDigital = GeradorDeTeste<TTarvoDPGerarArqRPSGovDigitalWS>;
-
-TnServidorTesteSoap::TnOpcoesTls TlsCoplan()
-{
-    TnTesteCertificados& c = TnTesteCertificados::Padrao();
-    TnServidorTesteSoap::TnOpcoesTls o;
-    o.Certificado = QSslCertificate(c.ServidorPadrao().CertificadoPem, QSsl::Pem);
-    o.Chave = QSslKey(c.ServidorPadrao().ChavePem, QSsl::Rsa, QSsl::Pem);
-    o.AutoridadesCliente = {QSslCertificate(c.AC().CertificadoPem, QSsl::Pem)};
-    return o;
-}
 
 // The Coplan answer: `conteudo` escaped in outputXML.
 TnRespostaTeste RespostaCoplan(const QString& conteudo)
@@ -57,13 +49,11 @@ const QString kMensagemCoplan = QStringLiteral(
 
 class CoplanTeste : public Abrasf2Teste {
 protected:
-    CoplanTeste() : m_tls(TlsCoplan()) {}
+    CoplanTeste() : m_tls(OpcoesTlsTeste()) {}
     void SetUp() override
     {
         Abrasf2Teste::SetUp();
-        const QString ca = TnTesteCertificados::GravarArquivo(m_pasta.filePath(QStringLiteral("tls/ac.pem")),
-                                                              TnTesteCertificados::Padrao().AC().CertificadoPem);
-        QSettings().setValue(QStringLiteral("rede/arquivoCertificadosCA"), ca);
+        ConfiarNaACDeTeste(m_pasta);
         ExecutarOutroDesktop("update CFGNFSE set CONFIGURACOES = ?",
                              {QStringLiteral("URLEnvio=%1\r\nURLConsulta=%2\r\nSoapActionEnvio=urn:gov\r\n"
                                              "ElementoRespostaEnvio=outputXML\r\nURLConsultaLote=%3\r\n"
@@ -73,7 +63,7 @@ protected:
     }
     void TearDown() override
     {
-        QSettings().remove(QStringLiteral("rede/arquivoCertificadosCA"));
+        DeixarDeConfiarNaAC();
         Abrasf2Teste::TearDown();
     }
     template <class Gerador>

@@ -6,10 +6,11 @@
 #include "seguranca/nSegredo.h"
 #include <QDir>
 #include <QRegularExpression>
-#include <QSettings>
+#include "ApoioTesteTls.h"
 #include "nfse/consulta/TarvoDPConsultarLoteRPSRSMGM_U.h"
 
 using namespace apoio_abrasf2;
+using namespace apoio_tls;
 
 namespace {
 
@@ -197,20 +198,11 @@ TEST_F(MGMTeste, DezItensVaoNosOitoLugares)
 
 class MGMConsultaTeste : public MGMTeste {
 protected:
-    MGMConsultaTeste()
-    {
-        TnTesteCertificados& c = TnTesteCertificados::Padrao();
-        TnServidorTesteSoap::TnOpcoesTls o;
-        o.Certificado = QSslCertificate(c.ServidorPadrao().CertificadoPem, QSsl::Pem);
-        o.Chave = QSslKey(c.ServidorPadrao().ChavePem, QSsl::Rsa, QSsl::Pem);
-        m_tls = std::make_unique<TnServidorTesteSoap>(o);
-    }
+    MGMConsultaTeste() : m_tls(std::make_unique<TnServidorTesteSoap>(OpcoesTlsTeste())) {}
     void SetUp() override
     {
         MGMTeste::SetUp();
-        const QString ca = TnTesteCertificados::GravarArquivo(m_pasta.filePath(QStringLiteral("tls/ac.pem")),
-                                                              TnTesteCertificados::Padrao().AC().CertificadoPem);
-        QSettings().setValue(QStringLiteral("rede/arquivoCertificadosCA"), ca);
+        ConfiarNaACDeTeste(m_pasta);
         m_servidor.Responder(QStringLiteral("/mgm/wsdl/consulta"), QString(),
                              TnRespostaTeste::Texto(DescricaoMGM(m_servidor.Url(QStringLiteral("/mgm/consulta")))));
         ExecutarOutroDesktop("update CFGNFSE set CONFIGURACOES = ?",
@@ -220,7 +212,7 @@ protected:
     }
     void TearDown() override
     {
-        QSettings().remove(QStringLiteral("rede/arquivoCertificadosCA"));
+        DeixarDeConfiarNaAC();
         QSettings().remove(QStringLiteral("nfse/servicos/MGM"));
         MGMTeste::TearDown();
     }
