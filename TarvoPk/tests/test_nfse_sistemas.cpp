@@ -22,7 +22,6 @@ const QStringList kAindaAusentes{
     "TTarvoDPGerarArqRPSSC0126",
     "TTarvoDPGerarArqRPSSC0088",
     "TTarvoDPGerarArqRPSConam",
-    "TTarvoDPGerarArqRPSBethaVersao2",
     "TTarvoDPGerarArqRPSMGM",
     // lot-query processes
     "TTarvoDPConsultarLoteRPSMGM",
