@@ -141,6 +141,18 @@ inline QString SemDeclaracao(QString xml)
     return xml;
 }
 
+// `lote` carries exactly the signatures of `referencias`, in this order,
+// each valid (xmlsec1) under the test certificates' authority.
+inline void VerificarAssinaturasDoLote(const QString& lote, const QStringList& referencias)
+{
+    ASSERT_EQ(ContarAssinaturasXml(lote), referencias.size());
+    for (int i = 0; i < referencias.size(); ++i) {
+        const TnVerificacaoXml v = VerificarAssinaturaXml(lote, TnTesteCertificados::Padrao().AC().CertificadoDer, i);
+        EXPECT_TRUE(v.Valida) << i << ": " << v.Erro.toStdString();
+        EXPECT_EQ(v.Referencia, referencias[i]);
+    }
+}
+
 // The message tree as lines "<level> text", the children indented by two blanks.
 inline QStringList Arvore(const TnMsgTree& arvore)
 {

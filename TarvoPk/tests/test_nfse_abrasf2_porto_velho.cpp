@@ -139,13 +139,7 @@ TEST_F(Abrasf2Teste, PortoVelhoLoteDeTresRpsAssinadoEEnviado)
         << enviado.left(200).toStdString();
     const QString lote = SemDeclaracao(enviado);
     EXPECT_EQ(TnValidadorXsd::Validar(lote, TnValidadorXsd::Esquema(QStringLiteral("nfse/ABRASF/2.01/nfse_v201.xsd"))).join(u'\n').toStdString(), "");
-    ASSERT_EQ(ContarAssinaturasXml(lote), 4);
-    const char* referencias[] = {"#rps1", "#rps2", "#rps3", "#lote1"};
-    for (int i = 0; i < 4; ++i) {
-        const TnVerificacaoXml v = VerificarAssinaturaXml(lote, TnTesteCertificados::Padrao().AC().CertificadoDer, i);
-        EXPECT_TRUE(v.Valida) << i << ": " << v.Erro.toStdString();
-        EXPECT_EQ(v.Referencia, QString::fromLatin1(referencias[i]));
-    }
+    VerificarAssinaturasDoLote(lote, {"#rps1", "#rps2", "#rps3", "#lote1"});
     // The day of the generation, the invoice's issue date as competence.
     EXPECT_EQ(lote.count(QStringLiteral("<DataEmissao>2026-01-20</DataEmissao>")), 3);
     EXPECT_EQ(lote.count(QStringLiteral("<Competencia>2024-03-05</Competencia>")), 2);

@@ -2,6 +2,7 @@
 // document per invoice, each under a lot number of its own, recorded as soon
 // as the service issues its NFS-e.
 #include "ApoioTesteGerarArqRpsAbrasf.h"
+#include "nfse/TarvoRESTSoftplan_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSSoftplan_U.h"
 #include "nfse/TarvoRESTSoftplan_U.h"
 #include "seguranca/nSegredo.h"

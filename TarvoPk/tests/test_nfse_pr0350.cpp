@@ -4,6 +4,8 @@
 // the lot query with its two signed requests.
 #include "ApoioTesteAbrasf2.h"
 #include "nfse/rps/TarvoDPGerarArqRPSPR0350_U.h"
+#include <QScopeGuard>
+#include <QSettings>
 
 using namespace apoio_abrasf2;
 
@@ -152,5 +154,56 @@ TEST_F(PR0350Teste, ConsultaComPedidosAssinados)
         const TnVerificacaoXml v = VerificarAssinaturaXml(pedido, TnTesteCertificados::Padrao().AC().CertificadoDer);
         EXPECT_TRUE(v.Valida) << v.Erro.toStdString();
         EXPECT_EQ(v.Referencia, QStringLiteral("#consultar"));
+    }
+}
+
+// With the municipality's host set to the published v03 schemas' own, the
+// lot sent and both query requests are documents of those schemas.
+TEST_F(PR0350Teste, LoteEConsultasNosEsquemasV03)
+{
+    const auto esquema = [](const char* nome) {
+        return TnValidadorXsd::Esquema(QStringLiteral("nfse/Ginfes/1.00/") + QString::fromLatin1(nome));
+    };
+    QFile tipos(esquema("tipos_v03.xsd"));
+    ASSERT_TRUE(tipos.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(tipos.readAll());
+    const qsizetype ini = texto.indexOf(QStringLiteral("targetNamespace=\"")) + 17;
+    const QString host = texto.mid(ini, texto.indexOf(QStringLiteral("/tipos_v03.xsd\""), ini) - ini);
+    ASSERT_TRUE(host.startsWith(QStringLiteral("http"))) << host.toStdString();
+    const QString chave = QStringLiteral("nfse/servicos/") + SnChavePR0350HostNamespaces;
+    QSettings().setValue(chave, host);
+    const auto restaurar = qScopeGuard([&chave] { QSettings().remove(chave); });
+
+    NotaCompleta(5, {}, "5", true, {{"CODIGOTRIBMUNICSERVICO", "123456789"}});
+    Gerar(5, 5, {RespostaPR0350("RecepcionarLoteRpsV3",
+                                QStringLiteral("<EnviarLoteRpsResposta><NumeroLote>10</NumeroLote><DataRecebimento>"
+                                               "2026-01-20T10:00:05</DataRecebimento><Protocolo>PX</Protocolo>"
+                                               "</EnviarLoteRpsResposta>"))});
+    const QList<TnRequisicaoTeste> envio = Chamadas("/pr/envio");
+    ASSERT_EQ(envio.size(), 1);
+    const QString lote = ParteDaRequisicao(envio[0], "arg1");
+    EXPECT_TRUE(lote.startsWith(QStringLiteral("<EnviarLoteRpsEnvio xmlns=\"") + host)) << lote.left(200).toStdString();
+    EXPECT_EQ(TnValidadorXsd::Validar(lote, esquema("servico_enviar_lote_rps_envio_v03.xsd")).join(u'\n').toStdString(), "");
+
+    m_servidor.Responder(QStringLiteral("/pr/consulta"), QStringLiteral("ConsultarSituacaoLoteRpsV3"),
+                         RespostaPR0350("ConsultarSituacaoLoteRpsV3",
+                                        QStringLiteral("<ConsultarSituacaoLoteRpsResposta><NumeroLote>10</NumeroLote>"
+                                                       "<Situacao>4</Situacao></ConsultarSituacaoLoteRpsResposta>")));
+    m_servidor.Responder(QStringLiteral("/pr/consulta"), QStringLiteral("ConsultarLoteRpsV3"),
+                         RespostaPR0350("ConsultarLoteRpsV3",
+                                        QStringLiteral("<ConsultarLoteRpsResposta><ListaNfse/></ConsultarLoteRpsResposta>")));
+    auto c = ConsultaDoLote("TTarvoDPConsultarLoteRPSPR0350", 10, m_pasta.path());
+    c->SetCertSelecionado(CertificadoLoteAbrasf());
+    c->Executar();
+    const QList<TnRequisicaoTeste> consultas = Chamadas("/pr/consulta");
+    ASSERT_EQ(consultas.size(), 2);
+    const char* esquemas[] = {"servico_consultar_situacao_lote_rps_envio_v03.xsd", "servico_consultar_lote_rps_envio_v03.xsd"};
+    for (int i = 0; i < 2; ++i) {
+        // The root carries the Id its signature refers to, which the
+        // published schema does not declare: checked without it.
+        QString pedido = ParteDaRequisicao(consultas[i], "arg1");
+        ASSERT_EQ(pedido.count(QStringLiteral(" Id=\"consultar\"")), 1) << pedido.toStdString();
+        pedido.remove(QStringLiteral(" Id=\"consultar\""));
+        EXPECT_EQ(TnValidadorXsd::Validar(pedido, esquema(esquemas[i])).join(u'\n').toStdString(), "") << esquemas[i];
     }
 }

@@ -21,7 +21,6 @@ const QStringList kAindaAusentes{
     "TTarvoDPGerarArqRPSDSF",
     "TTarvoDPGerarArqRPSSC0126",
     "TTarvoDPGerarArqRPSSC0088",
-    "TTarvoDPGerarArqRPSBethaVersao2",
     // lot-query processes
 };
 

@@ -63,10 +63,14 @@ std::unique_ptr<NfseWS> GetNfseWS(bool usarWsdl, const QString& endereco, const 
     return std::make_unique<NfseWS>(t);
 }
 
+QString NamespaceDocumentosBetha2()
+{
+    return ConfiguracaoServicoNfse(SnChaveBetha2NamespaceCabecalho, kNamespacePadrao);
+}
+
 QString TWsdlServicoBethaVersao2::PegarCabecalho() const
 {
-    const QString ns = ConfiguracaoServicoNfse(SnChaveBetha2NamespaceCabecalho, QStringLiteral("http://www.betha2.invalid/e-nota-contribuinte-ws"));
-    return QStringLiteral("<cabecalho xmlns=\"") + ns
+    return QStringLiteral("<cabecalho xmlns=\"") + NamespaceDocumentosBetha2()
            + QStringLiteral("\" versao=\"2.02\"><versaoDados>2.02</versaoDados></cabecalho>");
 }
 

@@ -11,6 +11,8 @@ inline const QString SnChaveBetha2Namespace = QStringLiteral("Betha2/namespace")
 inline const QString SnChaveBetha2NamespaceCabecalho = QStringLiteral("Betha2/namespaceCabecalho");
 inline const QString SnChaveBetha2Wsdl = QStringLiteral("Betha2/wsdl");
 inline const QString SnChaveBetha2Url = QStringLiteral("Betha2/url");
+// The namespace of the provider's documents (the header's setting).
+NSUITE_EXPORT QString NamespaceDocumentosBetha2();
 
 // Each operation takes (nfseCabecMsg, nfseDadosMsg); its result is "return".
 class NSUITE_EXPORT NfseWS {

@@ -154,8 +154,7 @@ void TTarvoDPCancelarExcluirNotaFiscal::WSCancelarNfseEnvioArrayBethaVersao2(con
         if (!m_cliente) throw EnException(SnOperacaoNaoDisponivelNFSe);
         auto* cliente = dynamic_cast<TWsdlServicoBethaVersao2*>(m_cliente.get());
         const QString cert = cliente ? cliente->Certificado : QString();
-        const QString ns = ConfiguracaoServicoNfse(SnChaveBetha2NamespaceCabecalho,
-                                                   QStringLiteral("http://www.betha2.invalid/e-nota-contribuinte-ws"));
+        const QString ns = NamespaceDocumentosBetha2();
         const QString inicioPedido = QStringLiteral("<Pedido xmlns=\"") + escaparBetha(ns) + QStringLiteral("\">");
         for (const TnNFSe& nota : AArrayNotasCanceladas) {
             if (nota.NfseNumero.trimmed().isEmpty()) continue;

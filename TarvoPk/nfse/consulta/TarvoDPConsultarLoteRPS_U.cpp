@@ -161,8 +161,7 @@ void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSBethaVersao2()
     if (FCertSelecionado.trimmed().isEmpty()) FCertSelecionado = TnUtilNFSE::PegarCertificado();
     servico.Certificado = FCertSelecionado;
     const auto esc = [](const QString& t) { return t.toHtmlEscaped(); };
-    const QString ns = ConfiguracaoServicoNfse(SnChaveBetha2NamespaceCabecalho,
-                                               QStringLiteral("http://www.betha2.invalid/e-nota-contribuinte-ws"));
+    const QString ns = NamespaceDocumentosBetha2();
     const QString requisicao = QStringLiteral("<ConsultarLoteRpsEnvio xmlns=\"") + esc(ns) + QStringLiteral("\"><Prestador><CpfCnpj><Cnpj>")
                                + esc(FCnpjEscrit) + QStringLiteral("</Cnpj></CpfCnpj></Prestador><Protocolo>") + esc(FProtocolo)
                                + QStringLiteral("</Protocolo></ConsultarLoteRpsEnvio>");

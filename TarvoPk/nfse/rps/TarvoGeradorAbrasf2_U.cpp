@@ -1,6 +1,7 @@
 #include "nfse/rps/TarvoGeradorAbrasf2_U.h"
 #include "core/nTexto.h"
 #include "data/nSQLDataSet.h"
+#include "nfse/TarvoWSDLBethaVersao2_U.h"
 #include "nfse/TarvoWsdlGoianiaGO_U.h"
 #include "nfse/nConfiguradorCamposNFSe.h"
 #include "nfse/nInscricaoMunicipal.h"
@@ -22,7 +23,7 @@ QString SemNamespace() { return QString(); }
 const TnPerfilGeradorRps kPerfis[] = {
     // 17 and 126: one document, every declaration signed into its Rps, then the lot.
     {.Sistema = 17, .Classe = "TTarvoDPGerarArqRPSGovDigitalWS", .Raiz = "EnviarLoteRpsSincronoEnvio",
-     .VersaoLote = "2.01", .Aliquota = F::Fracao, .AliquotaSoRetidoOptante = true,
+     .VersaoLote = "2.01", .Aliquota = F::Fracao, .CondicaoAliquota = TnCondicaoAliquotaRps::RetidoEOptante,
      .InscricaoPrestador = TnInscricaoPrestadorRps::AjustadaAoMunicipio, .CodigoCnae = true,
      .MunicipioIncidencia = true, .RegraInscricaoTomador = TnInscricaoTomadorRps::DoCliente,
      .ProblemaTomadorDoRps = true, .ConstrucaoCivil = true, .EncodingEnvio = "UTF-8",
@@ -41,7 +42,7 @@ const TnPerfilGeradorRps kPerfis[] = {
     {.Sistema = 44, .Classe = "TTarvoDPGerarArqRPSIssWeb", .Raiz = "GerarNfseEnvio", .NoLote = "Rps",
      .CabecalhoLote = false, .IdLote = nullptr, .PrefixoIdDeclaracao = "LoteRps", .Aliquota = F::Percentual2Decimais,
      .InscricaoPrestador = TnInscricaoPrestadorRps::Aparada, .ItemLista = TnItemListaRps::CincoCaracteres,
-     .DiscriminacaoUmaLinha = true, .MunicipioIncidencia = true, .EnderecoTomadorLimpo = true,
+     .Discriminacao = TnDiscriminacaoRps::UmaLinha, .MunicipioIncidencia = true, .EnderecoTomadorLimpo = true,
      .Telefone = TnTelefoneTomadorRps::Zero, .ConstrucaoCivil = true, .Assinatura = A::SoDeclaracoes,
      .Transporte = TnTransporteLoteRps::Sincrono, .LimiteRps = 1},
     {.Sistema = 49, .Classe = "TTarvoDPGerarArqRPSRS0148", .Raiz = "EnviarLoteRpsSincronoEnvio",
@@ -56,13 +57,13 @@ const TnPerfilGeradorRps kPerfis[] = {
      .ProblemaTomadorDoRps = true, .OptanteEIncentivo = false, .Assinatura = A::RpsAposDeclaracao,
      .Transporte = TnTransporteLoteRps::Sincrono, .LimiteRps = 1},
     {.Sistema = 126, .Classe = "TTarvoDPGerarArqRPSCoplan", .Raiz = "EnviarLoteRpsSincronoEnvio", .VersaoLote = "2.01",
-     .Aliquota = F::Fracao, .AliquotaSoRetidoOptante = true, .ValorIss = false, .ItemLista = TnItemListaRps::SemPontos,
+     .Aliquota = F::Fracao, .CondicaoAliquota = TnCondicaoAliquotaRps::RetidoEOptante, .ValorIss = false, .ItemLista = TnItemListaRps::SemPontos,
      .CodigoCnae = true, .MunicipioIncidencia = true, .RegraInscricaoTomador = TnInscricaoTomadorRps::DoCliente,
      .ProblemaTomadorDoRps = true, .ConstrucaoCivil = true, .EncodingEnvio = "UTF-8", .Assinatura = A::DeclaracaoNoLugarELote,
      .Transporte = TnTransporteLoteRps::Sincrono},
     {.Sistema = 41, .Classe = "TTarvoDPGerarArqRPSPB0096", .Prefixo = "nfse", .VersaoEnvio = "1.02",
      .IdDeclaracao = TnIdDeclaracaoRps::Nenhum, .CompetenciaDataBase = true, .Aliquota = F::Percentual2Inteiros,
-     .InscricaoPrestador = TnInscricaoPrestadorRps::Nenhuma, .DeducoesEDescontosZerados = true,
+     .InscricaoPrestador = TnInscricaoPrestadorRps::Nenhuma, .DeducoesEDescontos = "0.00",
      .ItemLista = TnItemListaRps::SemPontos, .RegraInscricaoTomador = TnInscricaoTomadorRps::CnpjDoMunicipio,
      .Email = TnEmailTomadorRps::PrimeiroDaLista, .ConstrucaoCivil = true, .CodigoObra = true, .Intermediario = true,
      .Assinatura = A::SoLote},
@@ -76,6 +77,16 @@ const TnPerfilGeradorRps kPerfis[] = {
      .ProblemaTomadorDoRps = true, .ProblemaTomadorComCodigo = true, .RazaoSocialComAcentos = true,
      .Telefone = TnTelefoneTomadorRps::NumeroGravado, .Email = TnEmailTomadorRps::PrimeiroDaLista,
      .Assinatura = A::SoLote, .RespostaEnvio = "EnviarLoteRpsSincronoResposta"},
+    {.Sistema = 82, .Classe = "TTarvoDPGerarArqRPSBethaVersao2", .NamespaceRaiz = NamespaceDocumentosBetha2,
+     .VersaoLote = "2.02", .RpsSubstituido = true, .CompetenciaInicioDoMes = true, .Aliquota = F::Percentual2Decimais,
+     .CondicaoAliquota = TnCondicaoAliquotaRps::RetidoOuOptante, .ValorIss = false,
+     .InscricaoPrestador = TnInscricaoPrestadorRps::ComoGravada, .InscricaoNoLote = false, .DeducoesEDescontos = "0",
+     .ResponsavelRetencao = "1", .ResponsavelSoComRetencao = true, .ItemLista = TnItemListaRps::SemPontos,
+     .Discriminacao = TnDiscriminacaoRps::SemQuebrasSemAcentos, .CodigoCnae = true, .CnaeDosItens = true,
+     .MunicipioIncidencia = true, .EnderecoTomadorSemAcentos = true, .ProblemaTomadorDoRps = true,
+     .ProblemaTomadorComCodigo = true, .Telefone = TnTelefoneTomadorRps::NumeroGravado,
+     .Email = TnEmailTomadorRps::PrimeiroDaLista, .ConstrucaoCivil = true, .CodigoObra = true,
+     .Assinatura = A::RpsSemNamespaceELote},
     {.Sistema = 95, .Classe = "TTarvoDPGerarArqRPSPronimVersao2", .NamespaceRaiz = SemNamespace, .IdLote = "lote",
      .VersaoLote = "2.02", .CompetenciaDataBase = true, .PosicaoAliquota = P::Nenhuma, .CpfOuCnpjPrestador = false,
      .TributacaoMunicipioPeloCnae = true, .CodigoPaisServico = TnCodigoPaisServicoRps::Brasil,
@@ -157,6 +168,7 @@ QString TnDeclaracaoAbrasf2::InscricaoPrestador()
     if (l.InscricaoLida) return l.Inscricao;
     l.InscricaoLida = true;
     if (p.InscricaoPrestador == TnInscricaoPrestadorRps::Nenhuma) return l.Inscricao;
+    if (p.InscricaoPrestador == TnInscricaoPrestadorRps::ComoGravada) return l.Inscricao = g.Nota().InscrMunicEstab.Texto();
     if (p.InscricaoPrestador == TnInscricaoPrestadorRps::Aparada) {
         l.Inscricao = g.Nota().InscrMunicEstab.Texto().trimmed();
         if (l.Inscricao.isEmpty())
@@ -189,7 +201,7 @@ void TnDeclaracaoAbrasf2::Inicio()
     const TnXmlNode lote = g.FNodeLoteRps;
     Definir(lote, {QStringLiteral("NumeroLote")}, QString::number(g.FParLote));
     Definir(lote, {QStringLiteral("CpfCnpj"), TipoInscricaoPrestador(g, p)}, g.PegarInscrFederalEscrit());
-    if (p.InscricaoPrestador != TnInscricaoPrestadorRps::Nenhuma)
+    if (p.InscricaoNoLote && p.InscricaoPrestador != TnInscricaoPrestadorRps::Nenhuma)
         Definir(lote, {QStringLiteral("InscricaoMunicipal")}, InscricaoPrestador());
     Definir(lote, {QStringLiteral("Quantidade") + g.FPref}, QStringLiteral("0"));
 }
@@ -221,9 +233,19 @@ void TnDeclaracaoAbrasf2::Identificacao(const QString& id)
     Definir(inf, {QStringLiteral("DataEmissao")}, data(emissaoRps));
     Definir(inf, {QStringLiteral("Status")},
             SimNao(p.StatusSempreNormal || g.Nota().Operacao.Texto() == QStringLiteral("0")));
+    const TnComplementoRps& c = g.Complemento();
+    if (p.RpsSubstituido && c.RpsSubstituido.Texto().trimmed() == QStringLiteral("1")) {
+        const QString substituido = QStringLiteral("RpsSubstituido");
+        Definir(inf, {substituido, QStringLiteral("Numero")}, c.NumeroRpsSubstituido.Texto());
+        Definir(inf, {substituido, QStringLiteral("Serie")}, c.SerieRpsSubstituido.Texto());
+        Definir(inf, {substituido, QStringLiteral("Tipo")}, QStringLiteral("1"));
+    }
+    const QDate dia = emitida.date();
     if (p.Competencia)
         Definir(g.FNodeInfRps, {QStringLiteral("Competencia")},
-                p.CompetenciaDataBase ? g.PegarDataBaseNS() : data(emitida));
+                p.CompetenciaDataBase      ? g.PegarDataBaseNS()
+                : p.CompetenciaInicioDoMes ? data(QDateTime(QDate(dia.year(), dia.month(), 1), QTime(0, 0)))
+                                           : data(emitida));
 }
 
 QString TnDeclaracaoAbrasf2::ItemListaServico()
@@ -252,9 +274,7 @@ void TnDeclaracaoAbrasf2::Servico()
                                          : TTarvoGerarArqRPS::IntFormatFloat(v, 2);
     };
     // The optional amounts, when the row writes them.
-    const QString zero = p.ValoresZeradosRemovidos ? QStringLiteral("{sub}")
-                         : p.DeducoesEDescontosZerados ? QStringLiteral("0.00")
-                                                       : QString();
+    const QString zero = p.ValoresZeradosRemovidos ? QStringLiteral("{sub}") : QString::fromLatin1(p.DeducoesEDescontos);
     const TnXmlNode servico = Filho(g.FNodeInfRps, QStringLiteral("Servico"));
     const TnXmlNode valores = Filho(servico, QStringLiteral("Valores"));
     Definir(valores, {QStringLiteral("ValorServicos")}, TTarvoGerarArqRPS::IntFormatFloat(total, 2));
@@ -267,16 +287,19 @@ void TnDeclaracaoAbrasf2::Servico()
     Definir(valores, {QStringLiteral("ValorCsll")}, valor(item.ValorCsll.Valor));
     if (!zero.isEmpty()) Definir(valores, {QStringLiteral("OutrasRetencoes")}, zero);
     if (p.ValorIss) Definir(valores, {QStringLiteral("ValorIss")}, valor(g.PegarValorIss()));
-    if (p.PosicaoAliquota == P::AposValorIss &&
-        (!p.AliquotaSoRetidoOptante ||
-         (g.ItemTemIssRetido() && g.Complemento().OptanteSimplesNacional.Texto().trimmed() == QStringLiteral("1"))))
+    const bool retido = g.ItemTemIssRetido();
+    const bool optante = g.Complemento().OptanteSimplesNacional.Texto().trimmed() == QStringLiteral("1");
+    const bool comAliquota = p.CondicaoAliquota == TnCondicaoAliquotaRps::Sempre ||
+                             (p.CondicaoAliquota == TnCondicaoAliquotaRps::RetidoEOptante ? retido && optante
+                                                                                         : retido || optante);
+    if (p.PosicaoAliquota == P::AposValorIss && comAliquota)
         Definir(valores, {QStringLiteral("Aliquota")}, g.PegarAliquotaStr());
     if (!zero.isEmpty()) {
         Definir(valores, {QStringLiteral("DescontoIncondicionado")}, zero);
         Definir(valores, {QStringLiteral("DescontoCondicionado")}, zero);
     }
-    if (p.IssRetido) Definir(servico, {QStringLiteral("IssRetido")}, SimNao(g.ItemTemIssRetido()));
-    if (p.ResponsavelRetencao)
+    if (p.IssRetido) Definir(servico, {QStringLiteral("IssRetido")}, SimNao(retido));
+    if (p.ResponsavelRetencao && (retido || !p.ResponsavelSoComRetencao))
         Definir(servico, {QStringLiteral("ResponsavelRetencao")}, QString::fromLatin1(p.ResponsavelRetencao));
     const QString codigo = ItemListaServico();
     if (p.TamanhoMaximoItemLista > 0 && codigo.size() > p.TamanhoMaximoItemLista) {
@@ -288,13 +311,29 @@ void TnDeclaracaoAbrasf2::Servico()
     } else if (p.ItemLista != TnItemListaRps::Nenhum) {
         Definir(servico, {QStringLiteral("ItemListaServico")}, codigo);
     }
-    if (p.CodigoCnae) Definir(servico, {QStringLiteral("CodigoCnae")}, g.Complemento().CodigoCnaeServico.Texto());
+    // The first CNAE of the items (CnaeDosItens).
+    QString cnaeItem;
+    if (p.CnaeDosItens)
+        for (const TnItemRps& i : g.Itens())
+            if (!i.CodigoAtivFederal.Nulo) {
+                cnaeItem = i.CodigoAtivFederal.Texto();
+                break;
+            }
+    const auto digitos = [](const QString& cnae) { return cnae.trimmed().isEmpty() ? cnae : LimparStrToInteger(cnae); };
+    if (p.CodigoCnae)
+        Definir(servico, {QStringLiteral("CodigoCnae")},
+                p.CnaeDosItens ? digitos(cnaeItem) : g.Complemento().CodigoCnaeServico.Texto());
     if (p.CodigoTributacaoMunicipio)
         Definir(servico, {QStringLiteral("CodigoTributacaoMunicipio")},
-                p.TributacaoMunicipioPeloCnae ? g.Complemento().CodigoCnaeServico.Texto()
-                                              : g.Complemento().CodigoTribMunicServico.Texto());
+                p.CnaeDosItens ? digitos(cnaeItem.trimmed().isEmpty() ? g.Nota().CnaeEstab.Texto() : cnaeItem)
+                : p.TributacaoMunicipioPeloCnae ? g.Complemento().CodigoCnaeServico.Texto()
+                                                : g.Complemento().CodigoTribMunicServico.Texto());
     QString discriminacao = g.PegarDiscriminacao();
-    if (p.DiscriminacaoUmaLinha) discriminacao.replace(u'\r', u' ');
+    if (p.Discriminacao == TnDiscriminacaoRps::UmaLinha) discriminacao.replace(u'\r', u' ');
+    // The chain's text keeps a lone CR for each line break: removing the CR
+    // LF pairs alone would leave them.
+    if (p.Discriminacao == TnDiscriminacaoRps::SemQuebrasSemAcentos)
+        discriminacao = LimparAcentuacao(discriminacao).remove(QStringLiteral("\r\n")).remove(u'\r');
     Definir(servico, {QStringLiteral("Discriminacao")}, discriminacao);
     const QString municipio = QString::number(g.PegarCodigoMunicipioPrestacaoServico());
     Definir(servico, {QStringLiteral("CodigoMunicipio")},
@@ -365,18 +404,19 @@ void TnDeclaracaoAbrasf2::Tomador()
                                   : QString();
     Definir(endereco, {QStringLiteral("Numero")},
             TTarvoGerarArqRPS::ForcarTag(g.ValidarNumeroEnderecoTomador(p.ProblemaTomadorDoRps, semNumero)));
-    if (p.ComplementoTomador) Definir(endereco, {QStringLiteral("Complemento")}, nota.TomadorComplemento.Texto().left(60));
+    if (p.ComplementoTomador)
+        Definir(endereco, {QStringLiteral("Complemento")},
+                p.EnderecoTomadorSemAcentos ? LimparAcentuacao(nota.TomadorComplemento.Texto()).left(60)
+                                            : nota.TomadorComplemento.Texto().left(60));
     Definir(endereco, {QStringLiteral("Bairro")}, g.PegarBairroTomador(60));
     Definir(endereco, {QStringLiteral("CodigoMunicipio")},
             p.MunicipiosSecundarios
                 ? QString::number(CodigoSecundario(nota.TomadorCodigoRais.Valor, QStringLiteral("Município do tomador")))
                 : nota.TomadorCodigoRais.Texto());
     Definir(endereco, {QStringLiteral("Uf")}, nota.TomadorUf.Texto());
-    if (p.CodigoPaisTomador) {
-        if (p.ProblemaTomadorComCodigo && nota.TomadorCodigoPais.Nulo)
-            g.RelatarProblemaGeracaoRPS(cliente + QStringLiteral("sem CÓDIGO DE PAÍS associado."), true);
-        Definir(endereco, {QStringLiteral("CodigoPais")}, nota.TomadorCodigoPais.Texto());
-    }
+    if (p.ProblemaTomadorComCodigo && nota.TomadorCodigoPais.Nulo)
+        g.RelatarProblemaGeracaoRPS(cliente + QStringLiteral("sem CÓDIGO DE PAÍS associado."), true);
+    if (p.CodigoPaisTomador) Definir(endereco, {QStringLiteral("CodigoPais")}, nota.TomadorCodigoPais.Texto());
     Definir(endereco, {QStringLiteral("Cep")}, g.PegarCEPTomador());
     Definir(tomador, {QStringLiteral("Contato"), QStringLiteral("Telefone")}, g.PegarTelefoneCliente());
     Definir(tomador, {QStringLiteral("Contato"), QStringLiteral("Email")}, g.PegarEmailTomador());
@@ -438,6 +478,12 @@ int TnDeclaracaoAbrasf2::CodigoSecundario(int codigoRais, const QString& context
                                                    "campo \"Código Secundário\""),
                                 true);
     return 0;
+}
+
+QString TnDeclaracaoAbrasf2::TextoEndereco(const QString& texto) const
+{
+    const QString t = p.EnderecoTomadorLimpo ? TTarvoGerarArqRPS::LimparTextoDocumento(texto) : texto;
+    return p.EnderecoTomadorSemAcentos ? LimparAcentuacao(t) : t;
 }
 
 QString TnDeclaracaoAbrasf2::Telefone()

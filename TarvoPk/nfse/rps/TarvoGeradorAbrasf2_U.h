@@ -28,6 +28,12 @@ enum class TnFormaAliquotaRps {
 };
 // Where Valores/Aliquota stands.
 enum class TnPosicaoAliquotaRps { AposValorIss, AposValorServicos, Nenhuma };
+// When the rate is written (in its place after the other amounts).
+enum class TnCondicaoAliquotaRps {
+    Sempre,
+    RetidoEOptante,   // retained ISS of a Simples Nacional optant only
+    RetidoOuOptante,  // retained ISS, or a Simples Nacional optant
+};
 // How DataEmissao and Competencia are written.
 enum class TnFormaDataRps { Data, DataHora };
 // Which day DataEmissao carries.
@@ -45,6 +51,7 @@ enum class TnInscricaoPrestadorRps {
     Aparada,   // as registered, trimmed (missing: a problem of the RPS)
     // letters and digits adjusted to the office's municipality (AjustarInscrMunicipal)
     AjustadaAoMunicipio,
+    ComoGravada,  // as registered, unchecked
     Nenhuma,   // not written
 };
 // The taker's municipal registration (IdentificacaoTomador/InscricaoMunicipal).
@@ -68,6 +75,12 @@ enum class TnCodigoPaisServicoRps {
     Nenhum,        // not written
     DoEscritorio,  // the office's country, a missing one a problem of the RPS
     Brasil,        // always 1058
+};
+// How Discriminacao is written.
+enum class TnDiscriminacaoRps {
+    ComoMontada,
+    UmaLinha,              // the carriage returns become blanks
+    SemQuebrasSemAcentos,  // without accents, every CR LF and lone CR removed
 };
 // The taker's phone.
 enum class TnTelefoneTomadorRps {
@@ -133,12 +146,16 @@ struct TnPerfilGeradorRps {
     bool SerieTesteNaHomologacao = false;
     // Status "1" whatever the invoice's operation.
     bool StatusSempreNormal = false;
+    // Rps/RpsSubstituido (number and series of the complement, type 1) for
+    // a complement that replaces an RPS.
+    bool RpsSubstituido = false;
     bool Competencia = true;
     // Competencia is the invoice's base date (else its issue date).
     bool CompetenciaDataBase = false;
+    // Competencia is the first day of the issue date's month.
+    bool CompetenciaInicioDoMes = false;
     TnFormaAliquotaRps Aliquota = TnFormaAliquotaRps::Percentual4Decimais;
-    // The rate is written only for retained ISS of a Simples Nacional optant.
-    bool AliquotaSoRetidoOptante = false;
+    TnCondicaoAliquotaRps CondicaoAliquota = TnCondicaoAliquotaRps::Sempre;
     // Where Valores/Aliquota stands.
     TnPosicaoAliquotaRps PosicaoAliquota = TnPosicaoAliquotaRps::AposValorIss;
     bool ValorIss = true;
@@ -151,26 +168,34 @@ struct TnPerfilGeradorRps {
     TnFormaDataRps Datas = TnFormaDataRps::Data;
     TnDataEmissaoRps DataEmissao = TnDataEmissaoRps::EmissaoDaNota;
     TnInscricaoPrestadorRps InscricaoPrestador = TnInscricaoPrestadorRps::Texto;
+    // The registration also in the lot header (else in Prestador only).
+    bool InscricaoNoLote = true;
     // Cpf or Cnpj of the provider by its inscription type (else always Cnpj).
     bool CpfOuCnpjPrestador = true;
     // A zero amount is the marker "{sub}" (the element goes with the empty
     // ones), and the optional amounts (deductions, other retentions,
     // discounts) are written as zero markers.
     bool ValoresZeradosRemovidos = false;
-    // Deductions, other retentions and both discounts written as "0.00".
-    bool DeducoesEDescontosZerados = false;
+    // The text of deductions, other retentions and both discounts (null:
+    // not written).
+    const char* DeducoesEDescontos = nullptr;
     // Servico/ResponsavelRetencao (null: none).
     const char* ResponsavelRetencao = nullptr;
+    // ResponsavelRetencao only for retained ISS.
+    bool ResponsavelSoComRetencao = false;
     TnItemListaRps ItemLista = TnItemListaRps::ComoCadastrado;
     // ItemListaServico longer than this is refused (0: no limit).
     int TamanhoMaximoItemLista = 0;
-    // Discriminacao on one line: the carriage returns become blanks.
-    bool DiscriminacaoUmaLinha = false;
+    TnDiscriminacaoRps Discriminacao = TnDiscriminacaoRps::ComoMontada;
     bool CodigoCnae = false;
     bool CodigoTributacaoMunicipio = true;
     // CodigoTributacaoMunicipio carries the complement's CNAE (else its
     // municipal taxation code).
     bool TributacaoMunicipioPeloCnae = false;
+    // CodigoCnae is the first CNAE of the invoice's items and
+    // CodigoTributacaoMunicipio that one, else the establishment's; both
+    // reduced to digits.
+    bool CnaeDosItens = false;
     TnCodigoPaisServicoRps CodigoPaisServico = TnCodigoPaisServicoRps::Nenhum;
     // A fixed ExigibilidadeISS (null: the complement's nature of the operation).
     const char* ExigibilidadeIssFixa = nullptr;
@@ -181,6 +206,8 @@ struct TnPerfilGeradorRps {
     const char* InscricaoTomador = nullptr;  // a fixed text (null: by the rule)
     // The taker's street and district without control characters.
     bool EnderecoTomadorLimpo = false;
+    // The taker's street, complement and district without accents.
+    bool EnderecoTomadorSemAcentos = false;
     // The taker's country; with ProblemaTomadorDoRps a missing one is a
     // problem of the RPS.
     bool CodigoPaisTomador = false;
@@ -188,7 +215,8 @@ struct TnPerfilGeradorRps {
     // The taker's missing legal name or address number is a problem of the
     // RPS (reported with its series and number).
     bool ProblemaTomadorDoRps = false;
-    // Those problems name the client by its code (and the missing number).
+    // Those problems name the client by its code (and the missing number),
+    // and a missing country is one of them.
     bool ProblemaTomadorComCodigo = false;
     // The taker's legal name as registered, accents kept (else without accents).
     bool RazaoSocialComAcentos = false;
@@ -251,6 +279,8 @@ public:
     void Quantidade();
     QString Telefone();
     QString Email();
+    // A text of the taker's address as the row writes it.
+    QString TextoEndereco(const QString& texto) const;
     // The establishment's registration, checked and read once per lot (the
     // same for every RPS of it).
     QString InscricaoPrestador();
@@ -338,16 +368,8 @@ public:
     {
         if (FPerfil->CabecalhoLote) Construtor().Quantidade();
     }
-    QString PegarEnderTomador(int ATam) override
-    {
-        const QString t = Nivel::PegarEnderTomador(ATam);
-        return FPerfil->EnderecoTomadorLimpo ? TTarvoGerarArqRPS::LimparTextoDocumento(t) : t;
-    }
-    QString PegarBairroTomador(int ATam) override
-    {
-        const QString t = Nivel::PegarBairroTomador(ATam);
-        return FPerfil->EnderecoTomadorLimpo ? TTarvoGerarArqRPS::LimparTextoDocumento(t) : t;
-    }
+    QString PegarEnderTomador(int ATam) override { return Construtor().TextoEndereco(Nivel::PegarEnderTomador(ATam)); }
+    QString PegarBairroTomador(int ATam) override { return Construtor().TextoEndereco(Nivel::PegarBairroTomador(ATam)); }
     void GerarNFSe() override
     {
         if (FPerfil->Transporte == TnTransporteLoteRps::Sincrono)

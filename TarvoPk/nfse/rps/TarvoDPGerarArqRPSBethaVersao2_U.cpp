@@ -1,0 +1,17 @@
+#include "nfse/rps/TarvoDPGerarArqRPSBethaVersao2_U.h"
+#include "core/nRegistro.h"
+#include "nfse/TarvoWSDLBethaVersao2_U.h"
+#include "nfse/nUtilNFSE.h"
+
+N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSBethaVersao2);
+
+TTarvoDPGerarArqRPSBethaVersao2::TTarvoDPGerarArqRPSBethaVersao2() : TTarvoGeradorAbrasf2(82) {}
+
+std::unique_ptr<TWsdlServico> TTarvoDPGerarArqRPSBethaVersao2::CriarWsdlServicoEnviar()
+{
+    auto s = std::make_unique<TWsdlServicoBethaVersao2Enviar>(
+        TnUtilNFSE::VarNfse(QStringLiteral("URLEnvio"), FParCodigoEscrit, false),
+        QStringLiteral("Envio_Lote_") + QString::number(FParLote), FParPath);
+    s->Certificado = FCertificado;
+    return s;
+}
