@@ -3,6 +3,7 @@
 // as the service issues its NFS-e.
 #include "ApoioTesteGerarArqRpsAbrasf.h"
 #include "nfse/rps/TarvoDPGerarArqRPSSoftplan_U.h"
+#include "nfse/TarvoRESTSoftplan_U.h"
 #include "seguranca/nSegredo.h"
 #include <QDir>
 #include <QSqlQuery>
