@@ -53,17 +53,10 @@ protected:
     }
     GeradorDsf Gerador(int inicio, int fim, const char* classe = "TGeradorDsfSemEnvio")
     {
-        GeradorDsf r = NovoNivelAbrasf<TTarvoDPGerarArqRPSDSF>(classe);
-        TTarvoDPGerarArqRPSDSF* g = r.get();
-        g->Param("pCodigoEscrit").SetValue("1");
-        g->Param("pSerieNF").SetValue("A");
-        g->Param("pNumNotaInicio").SetValue(QString::number(inicio));
-        g->Param("pNumNotaFinal").SetValue(QString::number(fim));
-        g->Param("pLote").SetValue("10");
-        g->Param("pPath").SetValue(m_pasta.path());
+        GeradorDsf g = GeradorDeArquivo<TTarvoDPGerarArqRPSDSF>(classe, inicio, fim, m_pasta.path());
         g->Param("pObservacao").SetValue("Obs lote");
         g->Esperar = [](int) {};
-        return r;
+        return g;
     }
     QString ArquivoGerado() const { return QDir(m_base.path()).filePath(QStringLiteral("NFSe/Geradas/11222333000181_10.xml")); }
     static QByteArray BytesDe(const QString& arquivo)
@@ -308,10 +301,7 @@ TEST_F(GerarDsfTeste, EnvioPeloComponente)
         QStringList esperadas;
         for (const QString& l : c.linhas)
             esperadas << (l.contains(QStringLiteral("%1")) ? l.arg(m_pasta.filePath(respostas.first())) : l);
-        const QStringList l = apoio_cancelar_nota::cancExcLinhas(g->MsgTree());
-        const int k = l.indexOf(esperadas.first());
-        ASSERT_GE(k, 0) << l.join(u'\n').toStdString();
-        EXPECT_EQ(l.mid(k).join(u'\n').toStdString(), esperadas.join(u'\n').toStdString());
+        apoio_cancelar_nota::EsperarFimDaArvore(g->MsgTree(), esperadas);
         EXPECT_EQ(Valor("select count(*) from LOTERPSPROTOCOLO").toInt(), c.protocolos);
         if (c.protocolos) {
             EXPECT_EQ(Valor("select PROTOCOLORECEB || '|' || STATUS || '|' || SERIERPSORIGINAL || '|' || NUMERONSINICIO || '|' || "

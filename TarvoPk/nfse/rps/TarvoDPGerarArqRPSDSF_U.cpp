@@ -81,17 +81,6 @@ void TTarvoDPGerarArqRPSDSF::CriarDocumento()
     FLote.SetAttribute(QStringLiteral("Id"), QStringLiteral("lote:"));
 }
 
-bool TTarvoDPGerarArqRPSDSF::NotaEntraNoLote()
-{
-    if (!curSERVICONOTAITEM || curSERVICONOTAITEM->IsEmpty()) {
-        RelatarProblema(QStringLiteral("Nota ") + Nota().Numero.Texto() + u' ' + Nota().Serie.Texto()
-                        + QStringLiteral(" não possui ítens."));
-        return false;
-    }
-    curSERVICONOTAITEM->First();
-    return true;
-}
-
 QString TTarvoDPGerarArqRPSDSF::municipioCliente()
 {
     const TnNotaRps& nota = Nota();

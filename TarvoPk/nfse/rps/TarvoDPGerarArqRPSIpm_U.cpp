@@ -69,17 +69,6 @@ void TTarvoDPGerarArqRPSIpm::CriarDocumento()
     FDocumento = NewListaNfse();
 }
 
-bool TTarvoDPGerarArqRPSIpm::NotaEntraNoLote()
-{
-    if (!curSERVICONOTAITEM || curSERVICONOTAITEM->IsEmpty()) {
-        RelatarProblema(QStringLiteral("Nota ") + Nota().Numero.Texto() + QStringLiteral(" ") + Nota().Serie.Texto()
-                        + QStringLiteral(" não possui ítens."));
-        return false;
-    }
-    curSERVICONOTAITEM->First();
-    return true;
-}
-
 void TTarvoDPGerarArqRPSIpm::GerarRps()
 {
     const TnNotaRps& nota = Nota();

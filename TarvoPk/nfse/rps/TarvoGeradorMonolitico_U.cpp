@@ -369,3 +369,14 @@ QList<TTarvoGeradorMonolitico::TItemCobrado> TTarvoGeradorMonolitico::GastarBoni
     }
     return r;
 }
+
+bool TTarvoGeradorMonolitico::NotaComItensOuProblema()
+{
+    if (!curSERVICONOTAITEM || curSERVICONOTAITEM->IsEmpty()) {
+        RelatarProblema(QStringLiteral("Nota ") + Nota().Numero.Texto() + u' ' + Nota().Serie.Texto()
+                        + QStringLiteral(" não possui ítens."));
+        return false;
+    }
+    curSERVICONOTAITEM->First();
+    return true;
+}

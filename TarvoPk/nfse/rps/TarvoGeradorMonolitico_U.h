@@ -81,6 +81,9 @@ public:
     // True when the current invoice has items; else reports (level 1, no
     // error) that it is left out as cancelled.
     bool NotaComItens();
+    // True when the current invoice has items (the item cursor on the
+    // first); else the problem "Nota <number> <series> não possui ítens.".
+    bool NotaComItensOuProblema();
 
     // The service text of a lot file: for each item `AListado` accepts
     // "<code> - <description> <observation> - R$ <value>", the lines of the
