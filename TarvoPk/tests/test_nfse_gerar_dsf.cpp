@@ -115,6 +115,26 @@ QString RespostaSoapDsf(const QString& retorno)
 
 } // namespace
 
+// The menu action: the dialog's, without a menu entry of its own and
+// without rights control; none outside the financial module.
+TEST_F(GerarDsfTeste, AcaoDoMenu)
+{
+    auto g = Gerador(5, 5, "TTarvoDPGerarArqRPSDSF");
+    TnActionList lista;
+    g->GerarPrincAction(lista, {}, {int(nmTarvo)});
+    ASSERT_EQ(lista.Count(), 1);
+    const TnAction* a = lista.Actions().front().get();
+    EXPECT_EQ(a->Name, QStringLiteral("actTTarvoDPGerarArqRPSDSF"));
+    EXPECT_EQ(a->Category, QStringLiteral("110 Arquivos"));
+    EXPECT_EQ(a->Caption, QStringLiteral("Gerar RPS NFSe"));
+    EXPECT_EQ(a->ImageIndex, 15);
+    EXPECT_FALSE(a->CriarMenu);
+    EXPECT_FALSE(a->ControlaDireito());
+    TnActionList outra;
+    g->GerarPrincAction(outra, {}, {int(nmDovra), int(nmKestu)});
+    EXPECT_EQ(outra.Count(), 0);
+}
+
 // Two RPS: the first without complement (no CodigoAtividade, Operacao,
 // Tributacao; retained ISS: "R"), the second with one in another
 // municipality, whose code the header's CodCidade takes, filled to 4. The
@@ -222,9 +242,9 @@ TEST_F(GerarDsfTeste, ProblemasDosDados)
     EXPECT_EQ(g->MsgTree().Textos(ntMsgAviso),
               (QStringList{QStringLiteral("Escritório/Prestador dos serviços sem INSCRIÇÃO MUNICIPAL."),
                            QStringLiteral("Nota 4 A não possui ítens."), QStringLiteral("Cliente 12 com CEP incorreto :880"),
-                           QStringLiteral("Cliente 12 com código federal do município inválido :"),
+                           QStringLiteral("RPS \"A 5\": Cliente 12 com código federal do município inválido :"),
                            QStringLiteral("Cliente 12 com CEP incorreto :880"),
-                           QStringLiteral("Cliente 12 com código federal do município inválido :"),
+                           QStringLiteral("RPS \"A 6\": Cliente 12 com código federal do município inválido :"),
                            QStringLiteral("Lote RPS não gerado")}));
     EXPECT_FALSE(QFile::exists(ArquivoGerado()));
     EXPECT_EQ(DsfSemEnvio::Transmissoes(), 0);

@@ -86,8 +86,9 @@ QString TTarvoDPGerarArqRPSDSF::municipioCliente()
     const TnNotaRps& nota = Nota();
     const std::optional<int> codigo = ExtrairCodigoSIAFI(nota.TomadorCodigoFederal.Texto());
     if (codigo) return QString::number(*codigo);
-    RelatarProblema(QStringLiteral("Cliente ") + nota.CodigoCliente.Texto() + QStringLiteral(" com código federal do município inválido :")
-                    + nota.TomadorCodigoFederal.Texto());
+    RelatarProblemaGeracaoRPS(QStringLiteral("Cliente ") + nota.CodigoCliente.Texto()
+                                  + QStringLiteral(" com código federal do município inválido :") + nota.TomadorCodigoFederal.Texto(),
+                              true);
     return QString();
 }
 
