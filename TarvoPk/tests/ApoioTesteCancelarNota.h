@@ -188,4 +188,14 @@ protected:
     TTarvoDPCancelarExcluirNotaFiscal* p = nullptr;
 };
 
+// The tree of `t` from the first line of `esperadas` (as cancExcLinhas
+// writes it) to its end is `esperadas`.
+inline void EsperarFimDaArvore(const TnMsgTree& t, const QStringList& esperadas)
+{
+    const QStringList l = cancExcLinhas(t);
+    const int k = l.indexOf(esperadas.first());
+    ASSERT_GE(k, 0) << l.join(u'\n').toStdString();
+    EXPECT_EQ(l.mid(k).join(u'\n').toStdString(), esperadas.join(u'\n').toStdString());
+}
+
 } // namespace apoio_cancelar_nota

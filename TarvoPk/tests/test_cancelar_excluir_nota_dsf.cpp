@@ -1,5 +1,7 @@
 // Cancelling NFS-e of DSF through the NFS-e component.
 #include "ApoioTesteCancelarNota.h"
+#include <QScopeGuard>
+#include <QSettings>
 
 using namespace apoio_cancelar_nota;
 
@@ -80,9 +82,11 @@ TEST_F(CancExcNotaTeste, DsfPeloComponente)
 }
 
 // DSF: a blank answer ends the loop with its message; the notes not sent
-// are listed.
+// are listed. The request is in the lot namespace of the configured host.
 TEST_F(CancExcNotaTeste, DsfRespostaEmBranco)
 {
+    QSettings().setValue(QStringLiteral("nfse/servicos/DSF/baseNamespaces"), QStringLiteral("http://dsf.exemplo:9090"));
+    const auto esquecer = qScopeGuard([] { QSettings().remove(QStringLiteral("nfse/servicos/DSF/baseNamespaces")); });
     auto& certs = TnTesteCertificados::Padrao();
     TnServidorTesteSoap servidor;
     servidor.Responder(QString(), QString(),
@@ -98,7 +102,12 @@ TEST_F(CancExcNotaTeste, DsfRespostaEmBranco)
         QStringLiteral("1234"));
     nCertificadoNFSe::EsquecerEscolhas();
     ASSERT_TRUE(Rodar(3, 12, 13));
-    EXPECT_EQ(servidor.Requisicoes().size(), 1);
+    ASSERT_EQ(servidor.Requisicoes().size(), 1);
+    TnXMLDocument env;
+    env.LoadFromXML(servidor.Ultima().Texto());
+    const QString pedido = TnXmlUtils::GetText(env.DocumentElement(), QStringLiteral("mensagemXml"));
+    EXPECT_TRUE(pedido.contains(QStringLiteral("<ns1:ReqCancelamentoNFSe xmlns:ns1=\"http://dsf.exemplo:9090/WsNFe2/lote\">")))
+        << pedido.toStdString();
     const QStringList l = Linhas();
     const QStringList esperadas{QStringLiteral("0|Ocorreu um erro desconhecido na tentativa de cancelar a NFSe relativo ao RPS 000013     1. "
                                                "Por favor tente novamente"),

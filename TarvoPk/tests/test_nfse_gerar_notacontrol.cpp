@@ -245,10 +245,7 @@ TEST_F(GerarNotaControlTeste, Envio)
         ASSERT_EQ(respostas.size(), 1);
         QStringList esperadas;
         for (const QString& l : c.linhas) esperadas << (l.contains(QStringLiteral("%1")) ? l.arg(respostas.first()) : l);
-        const QStringList l = apoio_cancelar_nota::cancExcLinhas(g->MsgTree());
-        const int k = l.indexOf(esperadas.first());
-        ASSERT_GE(k, 0) << l.join(u'\n').toStdString();
-        EXPECT_EQ(l.mid(k).join(u'\n').toStdString(), esperadas.join(u'\n').toStdString());
+        apoio_cancelar_nota::EsperarFimDaArvore(g->MsgTree(), esperadas);
         EXPECT_EQ(Valor("select count(*) from LOTERPSPROTOCOLO").toInt(), c.protocolos);
         if (c.protocolos) {
             EXPECT_EQ(Valor("select PROTOCOLORECEB || '|' || STATUS || '|' || NUMERONSINICIO || '|' || NUMERONSFIM "

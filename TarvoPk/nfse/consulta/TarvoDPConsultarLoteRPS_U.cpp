@@ -6,6 +6,7 @@
 #include "nfse/TarvoWebServiceNFSePR0094_U.h"
 #include "nfse/TarvoWSDLBethaVersao2_U.h"
 #include "nfse/consulta/TarvoDPConsultarLoteRPSBetha2_U.h"
+#include "nfse/rps/TarvoDocumentoLoteDSF_U.h"
 #include "nfse/nClienteSoap.h"
 #include "nfse/TarvoWSDLDsfUberlandiaMG_U.h"
 #include "net/nEnviarSoap.h"
@@ -206,12 +207,12 @@ void TTarvoDPConsultarLoteRPS::ConsultarLoteRPSDSF()
 {
     PegarDadosConsulta();
     const QString endereco = TnUtilNFSE::VarNfse(QStringLiteral("URLAmbiente"), FParCodigoEscrit, false);
-    const QString base = ConfiguracaoServicoNfse(SnChaveDsfBaseNamespaces, QStringLiteral("http://localhost:8080"));
-    const QString nsLote = base + QStringLiteral("/WsNFe2/lote");
+    const QString base = TTarvoDocumentoLoteDSF::BaseNamespaces();
+    const QString nsLote = TTarvoDocumentoLoteDSF::NamespaceLote();
     const auto esc = [](const QString& t) { return t.toHtmlEscaped(); };
     const QString requisicao =
         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ns1:ReqConsultaLote xmlns:ns1=\"") + esc(nsLote)
-        + QStringLiteral("\" xmlns:tipos=\"") + esc(base + QStringLiteral("/WsNFe2/tp"))
+        + QStringLiteral("\" xmlns:tipos=\"") + esc(TTarvoDocumentoLoteDSF::NamespaceTipos())
         + QStringLiteral("\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\"") + esc(nsLote)
         + QStringLiteral("  ") + esc(base + QStringLiteral("/WsNFe2/xsd/ReqConsultaLote.xsd"))
         + QStringLiteral("\"><Cabecalho><CodCidade>") + QString::number(FCodigoFederal)

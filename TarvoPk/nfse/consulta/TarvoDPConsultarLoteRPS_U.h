@@ -195,8 +195,6 @@ inline const QString SnConsultaConfirmouNFSe =
     QStringLiteral("A consulta confirmou a geração de %1 NFSe a partir do lote selecionado.");
 inline const QString SnDSFSemURLAmbiente = QStringLiteral(
     "Não encontrada configuração de webservice para URLAmbiente, acesse: Cadastros \\ NFSe / Configuração de Sistema NFSe");
-// The host part of the lot service's namespaces (setting nfse/servicos/...).
-inline const QString SnChaveDsfBaseNamespaces = QStringLiteral("DSF/baseNamespaces");
 inline const QString SnDSFRespostaIncompleta = QStringLiteral(
     "A resposta da consulta do lote \"%1\" não tem o elemento da posição %2 de \"%3\"; nada foi gravado.");
 inline const QString SnChaveIPMPastaRetorno = QStringLiteral("IPM/pastaRetorno");

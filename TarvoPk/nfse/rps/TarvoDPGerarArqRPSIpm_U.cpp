@@ -69,17 +69,6 @@ void TTarvoDPGerarArqRPSIpm::CriarDocumento()
     FDocumento = NewListaNfse();
 }
 
-bool TTarvoDPGerarArqRPSIpm::NotaEntraNoLote()
-{
-    if (!curSERVICONOTAITEM || curSERVICONOTAITEM->IsEmpty()) {
-        RelatarProblema(QStringLiteral("Nota ") + Nota().Numero.Texto() + QStringLiteral(" ") + Nota().Serie.Texto()
-                        + QStringLiteral(" não possui ítens."));
-        return false;
-    }
-    curSERVICONOTAITEM->First();
-    return true;
-}
-
 void TTarvoDPGerarArqRPSIpm::GerarRps()
 {
     const TnNotaRps& nota = Nota();
@@ -92,19 +81,14 @@ void TTarvoDPGerarArqRPSIpm::GerarRps()
     VerificarTomadorRps();
     const QString cep = DocumentoIpm(nota.TomadorCep.Texto());
 
-    Decimal ressarcimentos, descontos, bonificacao;
-    for (const TnItemRps& i : Itens()) {
-        const int tipo = i.TipoServico.Valor;
-        if (tipo == 2 && FDeduzirRessarcimentos) ressarcimentos += i.ValorTotal.Valor;
-        if (tipo == -2 && FSomarDescontos) descontos += i.ValorTotal.Valor;
-        if (tipo == -1 || (tipo == -2 && !FSomarDescontos)) bonificacao += i.ValorTotal.Valor;
-    }
+    const TSomasItensRps somas = SomarItensRps();
+    const Decimal& bonificacao = somas.Bonificacao;
     const TnItemRps primeiro = Itens().first();
     Decimal aliquotaExcecao;
     const QString codigoMunicipal = FormatarCodigoMunicipal(BuscarCodigoMunicipal(aliquotaExcecao));
     if (nota.ValorBruto.Valor.sign() <= 0)
         RelatarProblema(QStringLiteral("Nota Fiscal ") + numero + QStringLiteral(" com Valor Total = 0,00"));
-    const Decimal total = nota.ValorBruto.Valor + descontos - ressarcimentos;
+    const Decimal total = nota.ValorBruto.Valor + somas.Descontos - somas.Ressarcimentos;
     if (codigoMunicipal.isEmpty())
         RelatarProblema(QStringLiteral("Serviço ") + Itens().last().CodigoServico.Texto() + QStringLiteral(" sem código municipal"));
     const Decimal issRetido = primeiro.BaseIssRetido.Valor.sign() > 0 ? primeiro.ValorIssRetido.Valor : Decimal();
@@ -202,16 +186,9 @@ void TTarvoDPGerarArqRPSIpm::gerarListas(const TnXmlNoTipado& AItens, const Deci
         return;
     }
 
-    Decimal pendente = ABonificacao;
-    for (const TnItemRps& item : Itens()) {
-        const int tipo = item.TipoServico.Valor;
-        if (!(tipo == 1 || (tipo == 2 && !FDeduzirRessarcimentos))) continue;
-        if (pendente.sign() > 0 && item.ValorTotal.Valor <= pendente) {
-            pendente -= item.ValorTotal.Valor;
-            continue;
-        }
-        const Decimal tributavel = item.ValorTotal.Valor - pendente;
-        pendente = Decimal();
+    for (const TItemCobrado& cobrado : GastarBonificacao(ABonificacao)) {
+        const TnItemRps& item = cobrado.Item;
+        const Decimal& tributavel = cobrado.Valor;
         const TnXmlNoTipado l = AItens.Adicionar();
         l.DefinirTexto(QStringLiteral("tributa_municipio_prestador"), tributa);
         if (AComComplemento)

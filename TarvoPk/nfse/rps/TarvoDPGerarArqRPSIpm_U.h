@@ -48,7 +48,7 @@ protected:
     void CarregarParametros() override;
     void VerificarPrestador() override;
     void CriarDocumento() override;
-    bool NotaEntraNoLote() override;
+    bool NotaEntraNoLote() override { return NotaComItensOuProblema(); }
     void GerarRps() override;
     void ConcluirDocumento() override {}
     void GravarLote() override;

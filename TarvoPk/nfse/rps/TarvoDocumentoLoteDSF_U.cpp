@@ -1,6 +1,12 @@
 #include "nfse/rps/TarvoDocumentoLoteDSF_U.h"
 #include "core/nTexto.h"
+#include "nfse/nClienteSoap.h"
 #include <QCryptographicHash>
+
+QString TTarvoDocumentoLoteDSF::BaseNamespaces()
+{
+    return ConfiguracaoServicoNfse(SnChaveDsfBaseNamespaces, QStringLiteral("http://localhost:8080"));
+}
 
 QStringList TTarvoDocumentoLoteDSF::PegarTiposBairro()
 {

@@ -10,8 +10,18 @@
 #include <QStringList>
 #include <optional>
 
+// The host part of the provider's namespaces (setting nfse/servicos/...).
+inline const QString SnChaveDsfBaseNamespaces = QStringLiteral("DSF/baseNamespaces");
+
 class TTarvoDocumentoLoteDSF {
 public:
+    // The host of the provider's namespaces: the setting, by default the
+    // published "http://localhost:8080"; the lot namespace is it followed by
+    // "/WsNFe2/lote", the types namespace by "/WsNFe2/tp".
+    static QString BaseNamespaces();
+    static QString NamespaceLote() { return BaseNamespaces() + QStringLiteral("/WsNFe2/lote"); }
+    static QString NamespaceTipos() { return BaseNamespaces() + QStringLiteral("/WsNFe2/tp"); }
+
     // The neighbourhood types the provider knows, in the order they are tried.
     static QStringList PegarTiposBairro();
     // The first type of the table found anywhere in `ABairro` (already cut

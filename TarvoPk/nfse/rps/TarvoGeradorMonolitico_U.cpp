@@ -341,3 +341,42 @@ void TTarvoGeradorMonolitico::CarregarParametrosArquivo()
     FSomarDescontos = PegarSomarDescontosEscrit(FParCodigoEscrit);
     FFilePath = FParPath;
 }
+
+TTarvoGeradorMonolitico::TSomasItensRps TTarvoGeradorMonolitico::SomarItensRps() const
+{
+    TSomasItensRps s;
+    for (const TnItemRps& i : Itens()) {
+        const int tipo = i.TipoServico.Valor;
+        if (tipo == 2 && FDeduzirRessarcimentos) s.Ressarcimentos += i.ValorTotal.Valor;
+        if (tipo == -2 && FSomarDescontos) s.Descontos += i.ValorTotal.Valor;
+        if (tipo == -1 || (tipo == -2 && !FSomarDescontos)) s.Bonificacao += i.ValorTotal.Valor;
+    }
+    return s;
+}
+
+QList<TTarvoGeradorMonolitico::TItemCobrado> TTarvoGeradorMonolitico::GastarBonificacao(Decimal ABonificacao) const
+{
+    QList<TItemCobrado> r;
+    for (const TnItemRps& item : Itens()) {
+        const int tipo = item.TipoServico.Valor;
+        if (!(tipo == 1 || (tipo == 2 && !FDeduzirRessarcimentos))) continue;
+        if (ABonificacao.sign() > 0 && item.ValorTotal.Valor <= ABonificacao) {
+            ABonificacao -= item.ValorTotal.Valor;
+            continue;
+        }
+        r.append(TItemCobrado{item, item.ValorTotal.Valor - ABonificacao});
+        ABonificacao = Decimal();
+    }
+    return r;
+}
+
+bool TTarvoGeradorMonolitico::NotaComItensOuProblema()
+{
+    if (!curSERVICONOTAITEM || curSERVICONOTAITEM->IsEmpty()) {
+        RelatarProblema(QStringLiteral("Nota ") + Nota().Numero.Texto() + u' ' + Nota().Serie.Texto()
+                        + QStringLiteral(" não possui ítens."));
+        return false;
+    }
+    curSERVICONOTAITEM->First();
+    return true;
+}

@@ -59,12 +59,31 @@ public:
     TTomadorRps VerificarTomadorRps();
     // The same, each failure handed to `ARelatar` instead.
     TTomadorRps VerificarTomadorRps(const std::function<void(const QString&)>& ARelatar);
+    // The current invoice's items summed by kind as the office's switches
+    // count them: the reimbursements it deducts, the discounts it adds, and
+    // the bonus (bonus items and the discounts it does not add).
+    struct TSomasItensRps {
+        Decimal Ressarcimentos, Descontos, Bonificacao;
+    };
+    TSomasItensRps SomarItensRps() const;
+    // The items that bill (kind 1, and 2 unless the office deducts
+    // reimbursements), in order, with `ABonificacao` spent on them: an item
+    // not above what is left of it is spent whole and left out, the first
+    // above it gives its total less the rest, later items their totals.
+    struct TItemCobrado {
+        TnItemRps Item;
+        Decimal Valor;
+    };
+    QList<TItemCobrado> GastarBonificacao(Decimal ABonificacao) const;
     // The ISS rate of the RPS: the first above zero of the item's rate, its
     // retained rate and the client's exception rate; else the office's default.
     Decimal AliquotaRps(const TnItemRps& AItem, const Decimal& AAliquotaExcecao) const;
     // True when the current invoice has items; else reports (level 1, no
     // error) that it is left out as cancelled.
     bool NotaComItens();
+    // True when the current invoice has items (the item cursor on the
+    // first); else the problem "Nota <number> <series> não possui ítens.".
+    bool NotaComItensOuProblema();
 
     // The service text of a lot file: for each item `AListado` accepts
     // "<code> - <description> <observation> - R$ <value>", the lines of the

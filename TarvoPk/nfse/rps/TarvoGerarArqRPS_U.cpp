@@ -72,10 +72,15 @@ QString nZelborNFSE_Interface::EscolherCertificado()
 
 void nZelborNFSE_Interface::Executar()
 {
-    if (Propriedade(QStringLiteral("Operacao")) == QLatin1String("Cancelamento")
-        && Propriedade(QStringLiteral("Provedor")) == QLatin1String("DSFNET")) {
-        m_retorno = CancelarNFSeDSFComponente(*this);
-        return;
+    if (Propriedade(QStringLiteral("Provedor")) == QLatin1String("DSFNET")) {
+        if (Propriedade(QStringLiteral("Operacao")) == QLatin1String("Cancelamento")) {
+            m_retorno = CancelarNFSeDSFComponente(*this);
+            return;
+        }
+        if (Propriedade(QStringLiteral("Operacao")) == QLatin1String("Envio")) {
+            m_retorno = EnviarLoteDSFComponente(*this);
+            return;
+        }
     }
     throw EnException(QStringLiteral("O componente NFS-e externo não existe nesta instalação: a operação \"%1\" "
                                      "não pode ser executada por ele.")

@@ -112,6 +112,9 @@ protected:
 std::shared_ptr<nZelborNFSE_Interface> CriarComponenteNFSeCOM();
 // The component's DSF cancellation ("Cancelamento" of "DSFNET"): the answer text.
 QString CancelarNFSeDSFComponente(const nZelborNFSE_Interface& componente);
+// Its DSF sending ("Envio" of "DSFNET"): the lot file of the sender ("CNPJ")
+// and lot ("NumeroLote") signed with "Certificado" and sent to "URL"; the answer text.
+QString EnviarLoteDSFComponente(const nZelborNFSE_Interface& componente);
 
 class TTarvoGerarArqRPS : public TnDMPowerParam {
 public:
