@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <deque>
 
 N_REGISTRAR_CLASSE(TTarvoDpIntegrarDuplicatas);
 
@@ -303,8 +304,12 @@ void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
     ConfigurarProgressoParcial(int(lista.size()), QStringLiteral("Gravando Dados no Banco de Dados... ") + tipo);
     auto& con = nDMConexao();
     // Each text of statement is prepared once and run with the values of
-    // each of its statements; freed after the transaction ends.
-    QHash<QString, QSqlQuery> preparados;
+    // each of its statements; freed after the transaction ends. The
+    // statements of a text mostly share its one copy: found by where it is
+    // kept before the text is compared (the list keeps every text alive).
+    std::deque<QSqlQuery> consultas;
+    QHash<QString, QSqlQuery*> preparados;
+    QHash<const QChar*, QSqlQuery*> porCopia;
     con.StartTransaction();
     try {
         // The keys of new headers are the greatest plus one: one writer of
@@ -314,16 +319,20 @@ void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
         nDMSQLDataSet().BloquearNumeracao(QStringLiteral("LCTOFISSAIRETIDOPAGAMENTO"), QStringLiteral("SEQ"));
         for (const TnComandoSQL& c : lista) {
             IncProgressoParcial(QStringLiteral("Gravando Dados no Banco de Dados... ") + tipo);
-            if (c.Sql.trimmed().isEmpty()) continue;
-            auto it = preparados.find(c.Sql);
-            if (it == preparados.end()) {
-                QSqlQuery q(con.Database());
-                if (!q.prepare(c.Sql)) throw EnDatabaseError(q.lastError().text(), c.Sql);
-                it = preparados.insert(c.Sql, q);
-                con.RegistrarTabelaAlterada(TnDMConexao::TabelaEscrita(c.Sql));
+            if (QStringView(c.Sql).trimmed().isEmpty()) continue;
+            QSqlQuery*& q = porCopia[c.Sql.constData()];
+            if (!q) {
+                QSqlQuery*& porTexto = preparados[c.Sql];
+                if (!porTexto) {
+                    QSqlQuery& novo = consultas.emplace_back(con.Database());
+                    if (!novo.prepare(c.Sql)) throw EnDatabaseError(novo.lastError().text(), c.Sql);
+                    con.RegistrarTabelaAlterada(TnDMConexao::TabelaEscrita(c.Sql));
+                    porTexto = &novo;
+                }
+                q = porTexto;
             }
-            for (int i = 0; i < c.Valores.size(); ++i) it->bindValue(i, TnDMConexao::ParaBind(c.Valores[i]));
-            if (!it->exec()) throw EnDatabaseError(it->lastError().text(), c.Sql);
+            for (int i = 0; i < c.Valores.size(); ++i) q->bindValue(i, TnDMConexao::ParaBind(c.Valores[i]));
+            if (!q->exec()) throw EnDatabaseError(q->lastError().text(), c.Sql);
         }
         con.Commit();
     } catch (...) {
@@ -544,8 +553,8 @@ void TTarvoDpIntegrarDuplicatas::GerarPagamentoEnt(const TnInsDuplicataEntPgto& 
         {r.CODIGOEMPRESA, r.CODIGOPESSOA, r.CHAVEDUPLICATAENT, r.NUMEROPARCELA, r.SEQ, r.NUMERODUPLICATAENT, r.CODIGOESTAB,
          r.DATALCTOFIS, r.DATAPGTO, idDec(r.VALORTARIFA), idDec(r.VALORPAGO), idDec(r.VALORJUROS), idDec(r.VALORMULTA),
          idDec(r.VALORDESCONTO), r.CODIGOUSUARIO, r.DATAHORALCTOFIS});
-    FBlocoComandoSQL->Add(idSituacaoEnt(QStringLiteral("?")),
-                          {m_agora, r.CODIGOEMPRESA, r.CODIGOPESSOA, r.CHAVEDUPLICATAENT, r.NUMEROPARCELA});
+    static const QString sqlSituacao = idSituacaoEnt(QStringLiteral("?"));
+    FBlocoComandoSQL->Add(sqlSituacao, {m_agora, r.CODIGOEMPRESA, r.CODIGOPESSOA, r.CHAVEDUPLICATAENT, r.NUMEROPARCELA});
 }
 
 void TTarvoDpIntegrarDuplicatas::GerarPagamentosEnt(const QList<TnInsDuplicataEntPgto>& lista, const QString& tipo)
@@ -687,53 +696,58 @@ void TTarvoDpIntegrarDuplicatas::IntegrarPagamentos()
 
 void TTarvoDpIntegrarDuplicatas::GerarDuplicatasSai(const TnInsDuplicataSai& r)
 {
-    const QVariantList cabecalho{r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMERODUPLICATA};
-    if (!r.CHAVELCTOFISSAI.isEmpty())
-        FBlocoComandoSQL->Add(QStringLiteral("delete from LCTOFISSAIRETIDOPAGAMENTO where CODIGOEMPRESA = ? and CODIGOESTAB = ? "
-                                             "and CHAVEDUPLICATASAI in (select CHAVEDUPLICATASAI from DUPLICATASAI where "
-                                             "CODIGOEMPRESA = ? and CODIGOESTAB = ? and NUMERODUPLICATASAI = ?)"),
-                              {r.CODIGOEMPRESA, r.CODIGOESTAB, r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMERODUPLICATA});
-    FBlocoComandoSQL->Add(
-        QStringLiteral("delete from DUPLICATASAIPARCELA where CODIGOEMPRESA = ? and CODIGOESTAB = ? and NUMERODUPLICATASAI = "
-                       "? and (NUMEROPARCELA = '01' or NUMEROPARCELA = 'A') and not exists (select 1 from DUPLICATASAI D "
-                       "where D.CODIGOEMPRESA = DUPLICATASAIPARCELA.CODIGOEMPRESA and D.CODIGOESTAB = "
-                       "DUPLICATASAIPARCELA.CODIGOESTAB and D.CHAVEDUPLICATASAI = DUPLICATASAIPARCELA.CHAVEDUPLICATASAI and "
-                       "D.SERIEDUPLICATASAI is null and D.ORIGEMDADO = 3)"),
-        {r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMERODUPLICATA});
-    const QVariant chaveLcto =
-        r.CHAVELCTOFISSAI.isEmpty() ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant(r.CHAVELCTOFISSAI.toLongLong());
-    const QString nfse = r.NFSENUMERO.trimmed();
-    const QVariant numeroNfse =
-        nfse.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(QString::number(nServicosFiscais::FormatarNumeroNFSE(nfse)));
-    FBlocoComandoSQL->Add(QStringLiteral("update DUPLICATASAI set CODIGOPESSOA = ?, DATALCTOFIS = ?, INDTITULO = ?, "
-                                         "CODIGOUSUARIO = ?, DATAHORALCTOFIS = ?, CHAVELCTOFISSAI = ?, NFSENUMERO = ? where ")
-                              + kIdCondSai,
-                          QVariantList{r.CODIGOPESSOA, r.DATALCTOFIS, r.INDTITULO, r.CODIGOUSUARIO, r.DATAHORALCTOFIS,
-                                       chaveLcto, numeroNfse}
-                              + cabecalho);
-    FBlocoComandoSQL->Add(
+    // The texts are built once: every duplicate's statements share them.
+    static const QString sqlRetidos = QStringLiteral(
+        "delete from LCTOFISSAIRETIDOPAGAMENTO where CODIGOEMPRESA = ? and CODIGOESTAB = ? "
+        "and CHAVEDUPLICATASAI in (select CHAVEDUPLICATASAI from DUPLICATASAI where "
+        "CODIGOEMPRESA = ? and CODIGOESTAB = ? and NUMERODUPLICATASAI = ?)");
+    static const QString sqlOrfas = QStringLiteral(
+        "delete from DUPLICATASAIPARCELA where CODIGOEMPRESA = ? and CODIGOESTAB = ? and NUMERODUPLICATASAI = "
+        "? and (NUMEROPARCELA = '01' or NUMEROPARCELA = 'A') and not exists (select 1 from DUPLICATASAI D "
+        "where D.CODIGOEMPRESA = DUPLICATASAIPARCELA.CODIGOEMPRESA and D.CODIGOESTAB = "
+        "DUPLICATASAIPARCELA.CODIGOESTAB and D.CHAVEDUPLICATASAI = DUPLICATASAIPARCELA.CHAVEDUPLICATASAI and "
+        "D.SERIEDUPLICATASAI is null and D.ORIGEMDADO = 3)");
+    static const QString sqlAtualizar = QStringLiteral("update DUPLICATASAI set CODIGOPESSOA = ?, DATALCTOFIS = ?, INDTITULO = ?, "
+                                                       "CODIGOUSUARIO = ?, DATAHORALCTOFIS = ?, CHAVELCTOFISSAI = ?, NFSENUMERO = ? where ")
+                                        + kIdCondSai;
+    static const QString sqlInserir =
         QStringLiteral("insert into DUPLICATASAI (CODIGOEMPRESA, CODIGOESTAB, CHAVEDUPLICATASAI, CODIGOPESSOA, "
                        "NUMERODUPLICATASAI, DATALCTOFIS, INDTITULO, CODIGOUSUARIO, DATAHORALCTOFIS, ORIGEMDADO, "
                        "CHAVELCTOFISSAI, NFSENUMERO) select ?, ?, coalesce((select max(CHAVEDUPLICATASAI) from DUPLICATASAI "
                        "where CODIGOEMPRESA = ? and CODIGOESTAB = ?), 0) + 1, ?, ?, ?, ?, ?, ?, 3, ?, ? where not exists "
                        "(select 1 from DUPLICATASAI where ")
-            + kIdCondSai + u')',
-        QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB, r.CODIGOEMPRESA, r.CODIGOESTAB, r.CODIGOPESSOA, r.NUMERODUPLICATA,
-                     r.DATALCTOFIS, r.INDTITULO, r.CODIGOUSUARIO, r.DATAHORALCTOFIS, chaveLcto, numeroNfse}
-            + cabecalho);
-    FBlocoComandoSQL->Add(QStringLiteral("delete from DUPLICATASAIPARCELA where CODIGOEMPRESA = ? and CODIGOESTAB = ? and "
-                                         "NUMEROPARCELA = ? and CHAVEDUPLICATASAI = ")
-                              + kIdChaveSai,
-                          QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMEROPARCELA} + cabecalho);
-    FBlocoComandoSQL->Add(
+        + kIdCondSai + u')';
+    static const QString sqlExcluirParcela = QStringLiteral("delete from DUPLICATASAIPARCELA where CODIGOEMPRESA = ? and "
+                                                            "CODIGOESTAB = ? and NUMEROPARCELA = ? and CHAVEDUPLICATASAI = ")
+                                             + kIdChaveSai;
+    static const QString sqlInserirParcela =
         QStringLiteral("insert into DUPLICATASAIPARCELA (CODIGOEMPRESA, CODIGOESTAB, CHAVEDUPLICATASAI, NUMEROPARCELA, "
                        "NUMERODUPLICATASAI, DATALCTOFIS, DATAVENCIMENTO, VALORPARCELA, VALORBRUTO, DATAHORALCTOFIS, "
                        "SITUACAO) values (?, ?, %1, ?, ?, ?, ?, ?, ?, ?, ?)")
-            .arg(kIdChaveSai),
-        QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB} + cabecalho
-            + QVariantList{r.NUMEROPARCELA, r.NUMERODUPLICATA, r.DATALCTOFIS, r.DATAVENCIMENTO, idDec(r.VALORPARCELA),
-                           idDec(r.VALORBRUTO), r.DATAHORALCTOFIS, r.SITUACAO});
-    FBlocoComandoSQL->Add(idSituacaoSai(kIdChaveSai),
+            .arg(kIdChaveSai);
+    static const QString sqlSituacao = idSituacaoSai(kIdChaveSai);
+    const QVariantList cabecalho{r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMERODUPLICATA};
+    if (!r.CHAVELCTOFISSAI.isEmpty())
+        FBlocoComandoSQL->Add(sqlRetidos, {r.CODIGOEMPRESA, r.CODIGOESTAB, r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMERODUPLICATA});
+    FBlocoComandoSQL->Add(sqlOrfas, {r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMERODUPLICATA});
+    const QVariant chaveLcto =
+        r.CHAVELCTOFISSAI.isEmpty() ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant(r.CHAVELCTOFISSAI.toLongLong());
+    const QString nfse = r.NFSENUMERO.trimmed();
+    const QVariant numeroNfse =
+        nfse.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(QString::number(nServicosFiscais::FormatarNumeroNFSE(nfse)));
+    FBlocoComandoSQL->Add(sqlAtualizar, QVariantList{r.CODIGOPESSOA, r.DATALCTOFIS, r.INDTITULO, r.CODIGOUSUARIO,
+                                                     r.DATAHORALCTOFIS, chaveLcto, numeroNfse}
+                                            + cabecalho);
+    FBlocoComandoSQL->Add(sqlInserir, QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB, r.CODIGOEMPRESA, r.CODIGOESTAB,
+                                                   r.CODIGOPESSOA, r.NUMERODUPLICATA, r.DATALCTOFIS, r.INDTITULO,
+                                                   r.CODIGOUSUARIO, r.DATAHORALCTOFIS, chaveLcto, numeroNfse}
+                                          + cabecalho);
+    FBlocoComandoSQL->Add(sqlExcluirParcela, QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMEROPARCELA} + cabecalho);
+    FBlocoComandoSQL->Add(sqlInserirParcela,
+                          QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB} + cabecalho
+                              + QVariantList{r.NUMEROPARCELA, r.NUMERODUPLICATA, r.DATALCTOFIS, r.DATAVENCIMENTO,
+                                             idDec(r.VALORPARCELA), idDec(r.VALORBRUTO), r.DATAHORALCTOFIS, r.SITUACAO});
+    FBlocoComandoSQL->Add(sqlSituacao,
                           QVariantList{m_agora, r.CODIGOEMPRESA, r.CODIGOESTAB} + cabecalho + QVariantList{r.NUMEROPARCELA});
 }
 
@@ -943,21 +957,23 @@ void TTarvoDpIntegrarDuplicatas::IntegrarRecebimentos()
         ConfigurarProgressoParcial(int(saidas.size()), QString());
     }
     QList<TPagamentoDuplicataInfo> retidos;
+    // The retained-tax deletes by instalment (given or not) and sequence
+    // (given or not): each text built once, its receipts sharing it.
+    QString sqlRetidos[4];
+    for (int k = 0; k < 4; ++k) {
+        sqlRetidos[k] = QStringLiteral("delete from LCTOFISSAIRETIDOPAGAMENTO where CODIGOEMPRESA = ? and CODIGOESTAB = ?");
+        if (k & 1) sqlRetidos[k] += QStringLiteral(" and NUMEROPARCELA = ?");
+        if (k & 2) sqlRetidos[k] += QStringLiteral(" and SEQDUPLICATA = ?");
+        sqlRetidos[k] += QStringLiteral(" and CHAVEDUPLICATASAI = ?");
+    }
+    const QString sqlSituacao = idSituacaoSai(QStringLiteral("?"));
     for (const TnInsDuplicataSaiPgto& r : saidas) {
         IncProgressoParcial(QStringLiteral("Gerando baixa duplicata de conta receber: ") + r.NUMERODUPLICATASAI);
-        QString sql = QStringLiteral("delete from LCTOFISSAIRETIDOPAGAMENTO where CODIGOEMPRESA = ? and CODIGOESTAB = ?");
         QVariantList v{r.CODIGOEMPRESA, r.CODIGOESTAB};
-        if (!r.NUMEROPARCELA.isEmpty()) {
-            sql += QStringLiteral(" and NUMEROPARCELA = ?");
-            v << r.NUMEROPARCELA;
-        }
-        if (r.SEQ > 0) {
-            sql += QStringLiteral(" and SEQDUPLICATA = ?");
-            v << r.SEQ;
-        }
-        sql += QStringLiteral(" and CHAVEDUPLICATASAI = ?");
+        if (!r.NUMEROPARCELA.isEmpty()) v << r.NUMEROPARCELA;
+        if (r.SEQ > 0) v << r.SEQ;
         v << r.CHAVEDUPLICATASAI;
-        FBlocoComandoSQL->Add(sql, v);
+        FBlocoComandoSQL->Add(sqlRetidos[(r.NUMEROPARCELA.isEmpty() ? 0 : 1) + (r.SEQ > 0 ? 2 : 0)], v);
         FBlocoComandoSQL->Add(QStringLiteral("delete from DUPLICATASAIPGTO where CODIGOEMPRESA = ? and CODIGOESTAB = ? and "
                                              "NUMERODUPLICATASAI = ? and ORIGEMDADO = 3 and NUMEROPARCELA = ? and SEQ = ?"),
                               {r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMERODUPLICATASAI, r.NUMEROPARCELA, r.SEQ});
@@ -969,8 +985,7 @@ void TTarvoDpIntegrarDuplicatas::IntegrarRecebimentos()
             {r.CODIGOEMPRESA, r.CODIGOESTAB, r.CHAVEDUPLICATASAI, r.NUMEROPARCELA, r.SEQ, r.NUMERODUPLICATASAI, r.DATALCTOFIS,
              r.DATAPGTO, idDec(r.VALORTARIFA), idDec(r.VALORPAGO), idDec(r.VALORJUROS), idDec(r.VALORMULTA),
              idDec(r.VALORDESCONTO), r.CODIGOUSUARIO, r.DATAHORALCTOFIS});
-        FBlocoComandoSQL->Add(idSituacaoSai(QStringLiteral("?")),
-                              {m_agora, r.CODIGOEMPRESA, r.CODIGOESTAB, r.CHAVEDUPLICATASAI, r.NUMEROPARCELA});
+        FBlocoComandoSQL->Add(sqlSituacao, {m_agora, r.CODIGOEMPRESA, r.CODIGOESTAB, r.CHAVEDUPLICATASAI, r.NUMEROPARCELA});
         if (!r.CHAVELCTOFISSAI.isEmpty()) {
             TPagamentoDuplicataInfo i;
             i.CodigoEmpresa = r.CODIGOEMPRESA;

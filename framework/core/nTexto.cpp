@@ -310,7 +310,25 @@ QString FormatarValor(const Decimal& valor, const QString& mascara)
 
 QString FormatarData(const QDate& data)
 {
-    return data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    if (!data.isValid()) return QString();
+    int ano = 0, mes = 0, dia = 0;
+    data.getDate(&ano, &mes, &dia);
+    if (ano < 1 || ano > 9999) return data.toString(QStringLiteral("dd/MM/yyyy"));
+    // The digits written in place: reading the format would cost the batch
+    // processes more than the date itself.
+    QString r(10, Qt::Uninitialized);
+    QChar* s = r.data();
+    const auto doisDigitos = [](QChar* p, int v) {
+        p[0] = QLatin1Char(char('0' + v / 10));
+        p[1] = QLatin1Char(char('0' + v % 10));
+    };
+    doisDigitos(s, dia);
+    s[2] = u'/';
+    doisDigitos(s + 3, mes);
+    s[5] = u'/';
+    doisDigitos(s + 6, ano / 100);
+    doisDigitos(s + 8, ano % 100);
+    return r;
 }
 
 QDate StrToDateBR(const QString& texto)

@@ -181,8 +181,13 @@ TEST(Texto, FormatarValorComMascara)
 
 TEST(Texto, Datas)
 {
-    EXPECT_EQ(FormatarData(QDate(2024, 3, 5)), U("05/03/2024"));
-    EXPECT_EQ(FormatarData(QDate()), QString());
+    struct CasoData { QDate data; const char* texto; };
+    const CasoData datas[] = {
+        {QDate(2024, 3, 5), "05/03/2024"},   {QDate(1999, 12, 31), "31/12/1999"}, {QDate(2000, 1, 1), "01/01/2000"},
+        {QDate(2024, 2, 29), "29/02/2024"},  {QDate(987, 10, 20), "20/10/0987"},  {QDate(9999, 11, 9), "09/11/9999"},
+        {QDate(), ""},
+    };
+    for (const auto& c : datas) EXPECT_EQ(FormatarData(c.data), U(c.texto)) << c.texto;
 
     EXPECT_EQ(StrToDateBR(U("05/03/2024")), QDate(2024, 3, 5));
     EXPECT_EQ(StrToDateBR(U(" 5/3/2024 ")), QDate(2024, 3, 5));

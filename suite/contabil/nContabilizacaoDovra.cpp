@@ -259,6 +259,7 @@ private:
                      const QHash<int, QHash<int, QList<std::pair<qint64, Decimal>>>>& cotas)
     {
         QList<TnLancamentoContab> doAcerto;
+        doAcerto.reserve(linhas.size() * 2);
         for (const TLinha& x : linhas) {
             const int acerto = x.Acerto;
             QHash<QString, Decimal> v{{QStringLiteral("VALOR"), x.Valor},       {QStringLiteral("VALORJURO"), x.Juro},
@@ -285,7 +286,8 @@ private:
                                                                    valor * Decimal::fromString(QStringLiteral("100")) / x.Valor};
             }
             for (const TRegra& regra : regrasDaTabela(tabela.toInt())) {
-                const QString nomeRegra = QStringLiteral("tabela %1, regra %2").arg(tabela.toInt()).arg(regra.Codigo);
+                // Named in a message only.
+                const auto nomeRegra = [&] { return QStringLiteral("tabela %1, regra %2").arg(tabela.toInt()).arg(regra.Codigo); };
                 qint64 contaCtb = 0;
                 switch (regra.Origem) {
                 case 0:
@@ -293,20 +295,20 @@ private:
                 case 1:
                 case 2:
                     if (x.Pessoa <= 0) {
-                        msg(ntMsgErro, QStringLiteral("%1 %2: sem pessoa para a conta da %3.").arg(documento(), QString::number(acerto), nomeRegra));
+                        msg(ntMsgErro, QStringLiteral("%1 %2: sem pessoa para a conta da %3.").arg(documento(), QString::number(acerto), nomeRegra()));
                         return;
                     }
                     contaCtb = GerarNovaContaCtbParaPessoa(CodigoEmpresa, x.Pessoa, regra.Origem == 1 ? u'C' : u'F');
                     break;
                 default:
-                    msg(ntMsgErro, QStringLiteral("%1 %2: origem de conta %3 não atendida (%4).").arg(documento(), QString::number(acerto), QString::number(regra.Origem), nomeRegra));
+                    msg(ntMsgErro, QStringLiteral("%1 %2: origem de conta %3 não atendida (%4).").arg(documento(), QString::number(acerto), QString::number(regra.Origem), nomeRegra()));
                     return;
                 }
                 Decimal valor;
                 try {
                     valor = motor.Calcular(regra.Formula, v);
                 } catch (const EnDivisaoPorZeroFormula&) {
-                    msg(ntMsgErro, QStringLiteral("%1 %2: divisão por zero na fórmula da %3.").arg(documento(), QString::number(acerto), nomeRegra));
+                    msg(ntMsgErro, QStringLiteral("%1 %2: divisão por zero na fórmula da %3.").arg(documento(), QString::number(acerto), nomeRegra()));
                     return;
                 }
                 if (valor.isZero()) continue;

@@ -8,6 +8,7 @@
 #include "transacoes/ExtratoBancario.h"
 #include <QDir>
 #include <QFile>
+#include <iterator>
 
 namespace {
 
@@ -259,6 +260,37 @@ TEST(ExtratoBancarioCnab240, MarcaUtf8EOcorrenciaDeLinhasIguais)
     const auto l = Leitor(9)->Ler(caminho);
     ASSERT_EQ(l.size(), 2);
     EXPECT_NE(IdentidadeLinhaExtrato(1, l[0].Chave), IdentidadeLinhaExtrato(1, l[1].Chave));
+}
+
+// Lines of the bank's code page read one at a time: blank lines still
+// counted, the last line without its line end, equal lines told apart by
+// their occurrence (date, value, side and document all count) and a line far
+// longer than a record refused with its length.
+TEST(ExtratoBancarioCnab240, LinhasLidasUmaAUmaComChavePorOcorrencia)
+{
+    const QString doc1 = SegmentoE("341", "05032024", "000000000000012345", "C", "TED", "DOC1");
+    const QString caminho = GravarExtratoTeste(
+        "ocorrencias.ret",
+        Linhas({HeaderCnab("341"), doc1, QString(), doc1,
+                SegmentoE("341", "05032024", "000000000000012345", "C", "TED", "DOC2"),
+                SegmentoE("341", "05032024", "000000000000012345", "D", "TED", "DOC1")}) + doc1.toLatin1());
+    const auto l = Leitor(9)->Ler(caminho);
+    struct Esperada { int linha; const char* chave; };
+    const Esperada esperadas[] = {
+        {2, "CNAB240|341|2460375|0:1234500000000|C|DOC1|1"}, {4, "CNAB240|341|2460375|0:1234500000000|C|DOC1|2"},
+        {5, "CNAB240|341|2460375|0:1234500000000|C|DOC2|1"}, {6, "CNAB240|341|2460375|0:1234500000000|D|DOC1|1"},
+        {7, "CNAB240|341|2460375|0:1234500000000|C|DOC1|3"},
+    };
+    ASSERT_EQ(l.size(), std::size(esperadas));
+    for (size_t i = 0; i < std::size(esperadas); ++i) {
+        EXPECT_EQ(l[qsizetype(i)].Linha, esperadas[i].linha) << i;
+        EXPECT_EQ(l[qsizetype(i)].Chave, QString::fromLatin1(esperadas[i].chave)) << i;
+    }
+
+    const QString longa = GravarExtratoTeste("longa.ret", Linhas({HeaderCnab("341"), doc1 + QString(1260, u'9')}));
+    const QString m = MensagemDe([&] { Leitor(9)->Ler(longa); });
+    EXPECT_TRUE(m.contains(QStringLiteral("linha 2"))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("a linha tem 1500 caracteres"))) << m.toStdString();
 }
 
 TEST(ExtratoBancarioCnab200, LeiauteIndisponivelRecusaOArquivo)

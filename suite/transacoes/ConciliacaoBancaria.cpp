@@ -176,13 +176,14 @@ void TnConciliacaoBancaria::CarregarExtrato()
     ids.reserve(m_linhas.size());
     for (const auto& l : m_linhas) ids << IdentidadeLinhaExtrato(CodigoConta, l.Chave);
     // Looked up in lots, each bound as one array value (the identities are
-    // hexadecimal digits: a JSON array read by json_each on SQLite, a text
-    // array on PostgreSQL).
+    // hexadecimal digits: a JSON array read by json_each on SQLite, each of
+    // its values sought in the key's index, a text array on PostgreSQL).
     QSet<QString> conciliadas;
     auto& con = nDMConexao();
     const bool pg = con.TipoBanco() == TnTipoBanco::PostgreSQL;
     const QString sql = pg ? QStringLiteral("select HASHCODE from DOVRAEXTRATO where HASHCODE = any(cast(? as varchar[]))")
-                           : QStringLiteral("select HASHCODE from DOVRAEXTRATO where HASHCODE in (select value from json_each(?))");
+                           : QStringLiteral("select J.value from json_each(?) J where exists "
+                                            "(select 1 from DOVRAEXTRATO E where E.HASHCODE = J.value)");
     constexpr qsizetype kLote = 5000;
     for (qsizetype i = 0; i < ids.size(); i += kLote) {
         const QStringList parte = ids.mid(i, kLote);
@@ -199,7 +200,7 @@ void TnConciliacaoBancaria::CarregarExtrato()
         if (DataFinal.isValid() && l.Data > DataFinal) continue;
         const QString& id = ids.at(i);
         if (conciliadas.contains(id)) continue;
-        auto e = std::make_unique<TnExtrato>();
+        TnExtrato* e = &m_extratos.emplace_back();
         e->HashCode = m_proximoHash++;
         e->CodigoExtrato = codigo;
         e->Linha = l.Linha;
@@ -209,7 +210,6 @@ void TnConciliacaoBancaria::CarregarExtrato()
         e->Descricao = l.Descricao;
         e->ValorExtrato = l.Valor;
         e->Identidade = id;
-        m_extratos.push_back(std::move(e));
     }
 }
 
@@ -261,7 +261,7 @@ void TnConciliacaoBancaria::CarregarCaixa()
                                    .toString();
     QSqlQuery q = con.Executar(sql, onde.Valores);
     while (q.next()) {
-        auto c = std::make_unique<TnCaixa>();
+        TnCaixa* c = &m_caixas.emplace_back();
         c->HashCode = m_proximoHash++;
         c->CodigoEscrit = q.value(0).toInt();
         c->CodigoCaixa = q.value(1).toInt();
@@ -278,8 +278,7 @@ void TnConciliacaoBancaria::CarregarCaixa()
         const TnChaveCaixa chave{c->CodigoEscrit, c->CodigoCaixa};
         c->ValorConciliado = decimalDe(conciliado.value(chave));
         c->Documento = documento.value(chave);
-        if (c->Restante().sign() <= 0) continue;
-        m_caixas.push_back(std::move(c));
+        if (c->Restante().sign() <= 0) m_caixas.pop_back();
     }
 }
 
@@ -288,14 +287,14 @@ void TnConciliacaoBancaria::CarregarCaixa()
 QList<TnCaixa*> TnConciliacaoBancaria::Caixas() const
 {
     QList<TnCaixa*> l;
-    for (const auto& c : m_caixas) l << c.get();
+    for (const TnCaixa& c : m_caixas) l << const_cast<TnCaixa*>(&c);
     return l;
 }
 
 QList<TnExtrato*> TnConciliacaoBancaria::Extratos() const
 {
     QList<TnExtrato*> l;
-    for (const auto& e : m_extratos) l << e.get();
+    for (const TnExtrato& e : m_extratos) l << const_cast<TnExtrato*>(&e);
     return l;
 }
 
@@ -308,15 +307,15 @@ QList<TnCaixaExtrato*> TnConciliacaoBancaria::CaixasExtratos() const
 
 TnCaixa* TnConciliacaoBancaria::GetCaixa(int hashCode) const
 {
-    for (const auto& c : m_caixas)
-        if (c->HashCode == hashCode) return c.get();
+    for (const TnCaixa& c : m_caixas)
+        if (c.HashCode == hashCode) return const_cast<TnCaixa*>(&c);
     return nullptr;
 }
 
 TnExtrato* TnConciliacaoBancaria::GetExtrato(int hashCode) const
 {
-    for (const auto& e : m_extratos)
-        if (e->HashCode == hashCode) return e.get();
+    for (const TnExtrato& e : m_extratos)
+        if (e.HashCode == hashCode) return const_cast<TnExtrato*>(&e);
     return nullptr;
 }
 
@@ -412,7 +411,8 @@ void TnConciliacaoBancaria::conciliarComplementos(QHash<int, QList<int>>& histor
     // The office of a new entry: the one office named, else left for the user.
     bool umEscritorio = false;
     const int escritorio = CodigoEscrit.trimmed().toInt(&umEscritorio);
-    for (const auto& e : m_extratos) {
+    for (TnExtrato& item : m_extratos) {
+        TnExtrato* e = &item;
         if (e->Vinculado) continue;
         const auto it = std::find_if(m_complementos.begin(), m_complementos.end(),
                                      [&](const TnComplemento& c) { return c.Atende(e->Descricao); });
@@ -433,46 +433,60 @@ void TnConciliacaoBancaria::conciliarComplementos(QHash<int, QList<int>>& histor
                                          QStringLiteral("[DESBAN]"), e->Descricao);
         c->ValorCaixa = e->ValorExtrato;
         c->ValorConciliar = e->ValorExtrato;
-        ligar(c, e.get());
+        ligar(c, e);
     }
 }
 
 void TnConciliacaoBancaria::conciliarUmParaUm(const QHash<int, QList<int>>& historicosDaLinha)
 {
-    // Entries by what is left of them (in cents) and their movement.
-    // Amounts kept with 2 places: equal amounts have equal mantissas.
+    // Entries by what is left of them (in cents) and their movement, in one
+    // list sorted by that key. Amounts kept with 2 places: equal amounts
+    // have equal mantissas.
     using TnChaveValor = std::pair<quint64, qint64>;
     const auto chave = [](const Decimal& v, int mov) { return TnChaveValor{v.mantissaLo(), v.mantissaHi() * 4 + (mov + 1)}; };
-    QHash<TnChaveValor, QList<TnCaixa*>> porValor;
-    porValor.reserve(qsizetype(m_caixas.size()));
-    for (const auto& c : m_caixas)
-        if (!c->Vinculado && c->Restante().sign() > 0) porValor[chave(c->Restante(), c->TipoMovCaixa)] << c.get();
-    std::vector<std::pair<TnExtrato*, QList<TnCaixa*>>> candidatos;
+    std::vector<std::pair<TnChaveValor, TnCaixa*>> porValor;
+    porValor.reserve(m_caixas.size());
+    for (TnCaixa& c : m_caixas)
+        if (!c.Vinculado && c.Restante().sign() > 0) porValor.emplace_back(chave(c.Restante(), c.TipoMovCaixa), &c);
+    std::stable_sort(porValor.begin(), porValor.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Per line its candidates' number and the first of them (a place in
+    // porValor); per entry the lines it is a candidate of.
+    struct TnCandidatos {
+        TnExtrato* Extrato;
+        int Quantos;
+        size_t Primeiro;
+    };
+    std::vector<TnCandidatos> candidatos;
     candidatos.reserve(m_extratos.size());
-    QHash<const TnCaixa*, int> vezes;
-    vezes.reserve(qsizetype(m_caixas.size()));
-    for (const auto& e : m_extratos) {
+    std::vector<int> vezes(porValor.size(), 0);
+    for (TnExtrato& item : m_extratos) {
+        TnExtrato* e = &item;
         if (e->Vinculado) continue;
-        const auto it = porValor.constFind(chave(e->ValorExtrato, -e->TipoMovCaixa));
-        if (it == porValor.constEnd()) continue;
+        const TnChaveValor k = chave(e->ValorExtrato, -e->TipoMovCaixa);
+        auto it = std::lower_bound(porValor.cbegin(), porValor.cend(), k,
+                                   [](const auto& p, const TnChaveValor& v) { return p.first < v; });
+        if (it == porValor.cend() || it->first != k) continue;
         const auto hist = historicosDaLinha.constFind(e->HashCode);
         const QDate inicio = e->DataExtrato.addDays(-DiasJanela);
         const QString docExtrato = documentoNormal(e->NumeroDocumento);
-        QList<TnCaixa*> lista;
-        for (TnCaixa* c : *it) {
+        TnCandidatos l{e, 0, 0};
+        for (; it != porValor.cend() && it->first == k; ++it) {
+            const TnCaixa* c = it->second;
             if (c->DataCaixa > e->DataExtrato || c->DataCaixa < inicio) continue;
             if (!docExtrato.isEmpty() && !c->Documento.isEmpty()) {
                 const QString docCaixa = documentoNormal(c->Documento);
                 if (!docCaixa.isEmpty() && docExtrato != docCaixa) continue;
             }
             if (hist != historicosDaLinha.constEnd() && !hist->contains(c->CodigoHistCtb)) continue;
-            lista << c;
+            const size_t lugar = size_t(it - porValor.cbegin());
+            if (l.Quantos++ == 0) l.Primeiro = lugar;
+            ++vezes[lugar];
         }
-        for (const TnCaixa* c : lista) ++vezes[c];
-        candidatos.emplace_back(e.get(), lista);
+        candidatos.push_back(l);
     }
-    for (const auto& [e, lista] : candidatos)
-        if (lista.size() == 1 && vezes.value(lista.first()) == 1) ligar(lista.first(), e);
+    for (const TnCandidatos& l : candidatos)
+        if (l.Quantos == 1 && vezes[l.Primeiro] == 1) ligar(porValor[l.Primeiro].second, l.Extrato);
 }
 
 void TnConciliacaoBancaria::ConciliarAutomaticamente()

@@ -42,6 +42,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -172,9 +173,11 @@ private:
     void gravarLigacao(TnCaixaExtrato& l);
 
     int m_proximoHash = 1;
-    std::vector<std::unique_ptr<TnCaixa>> m_caixas;
+    // The entries and lines read, each kept in place while the entity
+    // keeps them (screens and links hold their addresses).
+    std::deque<TnCaixa> m_caixas;
     std::vector<std::unique_ptr<TnCaixa>> m_caixasNovos;
-    std::vector<std::unique_ptr<TnExtrato>> m_extratos;
+    std::deque<TnExtrato> m_extratos;
     std::vector<std::unique_ptr<TnCaixaExtrato>> m_ligacoes;
     std::vector<TnComplemento> m_complementos;
     QList<TnLinhaExtratoLida> m_linhas;

@@ -62,35 +62,52 @@ QString decodificar(QByteArray bytes, bool utf8)
     return utf8 ? QString::fromUtf8(bytes) : DeWindows1252Remessa(bytes);
 }
 
+// What makes two lines without a bank id equal: date, value (by its exact
+// mantissa), movement and document.
+struct TnExtrIgualdade {
+    qint64 Dia = 0;
+    qint64 MantissaHi = 0;
+    quint64 MantissaLo = 0;
+    bool Credito = false;
+    QString Documento;
+    bool operator==(const TnExtrIgualdade& o) const
+    {
+        return Dia == o.Dia && MantissaHi == o.MantissaHi && MantissaLo == o.MantissaLo && Credito == o.Credito &&
+               Documento == o.Documento;
+    }
+};
+size_t qHash(const TnExtrIgualdade& k, size_t semente = 0)
+{
+    return qHashMulti(semente, k.Dia, k.MantissaHi, k.MantissaLo, k.Credito, k.Documento);
+}
+
 // The key of a line without a bank id of its own: date, value, sign and
-// document, and how many equal lines came before it in the file.
+// document, and how many equal lines came before it in the file. Equal
+// lines are counted by their fields; the key is the one text written.
 void chavesPorOcorrencia(QList<TnLinhaExtratoLida>& linhas, const QString& prefixo)
 {
-    QHash<QString, int> vistas;
+    QHash<TnExtrIgualdade, int> vistas;
     vistas.reserve(linhas.size());
     for (auto& l : linhas) {
         if (!l.Chave.isEmpty()) continue;
+        const int n = ++vistas[TnExtrIgualdade{l.Data.toJulianDay(), l.Valor.mantissaHi(), l.Valor.mantissaLo(),
+                                               l.TipoMov < 0, l.Documento}];
         // Day and value (by its exact mantissa: no arithmetic per line)
-        // written in place, without a text of their own.
+        // and the occurrence written in place, without texts of their own.
         char numeros[80];
         const int tamanho = std::snprintf(numeros, sizeof numeros, "|%lld|%lld:%llu",
                                           static_cast<long long>(l.Data.toJulianDay()),
                                           static_cast<long long>(l.Valor.mantissaHi()),
                                           static_cast<unsigned long long>(l.Valor.mantissaLo()));
-        QString base;
-        base.reserve(prefixo.size() + tamanho + 3 + l.Documento.size());
-        base += prefixo;
-        base += QLatin1String(numeros, tamanho);
-        base += l.TipoMov < 0 ? QLatin1String("|C|") : QLatin1String("|D|");
-        base += l.Documento;
-        const int n = ++vistas[base];
-        const int tamanhoN = std::snprintf(numeros, sizeof numeros, "|%d", n);
-        // The key kept by the hash stays as it is: the line's key is a text
-        // of its own.
+        char ocorrencia[16];
+        const int tamanhoN = std::snprintf(ocorrencia, sizeof ocorrencia, "|%d", n);
         QString chave;
-        chave.reserve(base.size() + tamanhoN);
-        chave += base;
-        chave += QLatin1String(numeros, tamanhoN);
+        chave.reserve(prefixo.size() + tamanho + 3 + l.Documento.size() + tamanhoN);
+        chave += prefixo;
+        chave += QLatin1String(numeros, tamanho);
+        chave += l.TipoMov < 0 ? QLatin1String("|C|") : QLatin1String("|D|");
+        chave += l.Documento;
+        chave += QLatin1String(ocorrencia, tamanhoN);
         l.Chave = std::move(chave);
     }
 }
@@ -290,32 +307,51 @@ public:
 
     QList<TnLinhaExtratoLida> Ler(const QString& caminho) const override
     {
-        // A Windows-1252 file is decoded a line at a time (a byte is a
-        // character, so its lines end where the bytes' lines do): the whole
-        // file is not held a second time as text. A file with the UTF-8
-        // mark is decoded whole.
-        const QByteArray bytes = lerBytes(caminho);
-        const bool utf8 = bytes.startsWith("\xEF\xBB\xBF");
-        const QString textoUtf8 = utf8 ? decodificar(bytes, false) : QString();
+        // The file is read a line at a time into one buffer and a
+        // Windows-1252 line decoded alone (a byte is a character): neither
+        // the file nor its text is held whole. A file with the UTF-8 mark is
+        // decoded whole.
+        QFile arquivo(caminho);
+        if (!arquivo.open(QIODevice::ReadOnly))
+            throw EnException(QStringLiteral("Não foi possível abrir o arquivo %1.").arg(caminho));
+        const bool utf8 = arquivo.peek(3) == "\xEF\xBB\xBF";
+        const QString textoUtf8 = utf8 ? decodificar(arquivo.readAll(), false) : QString();
         QString linhaLida;  // the line being read, decoded
-        const qsizetype tamanho = utf8 ? textoUtf8.size() : bytes.size();
+        QByteArray bytes(1024, Qt::Uninitialized);  // the line being read
+        // Reads the next line into `bytes` (its line feed included); its
+        // length, or -1 at the end of the file.
+        const auto lerLinha = [&]() -> qsizetype {
+            qsizetype n = 0;
+            for (;;) {
+                const qint64 lidos = arquivo.readLine(bytes.data() + n, bytes.size() - n);
+                if (lidos <= 0) return n > 0 ? n : -1;
+                n += lidos;
+                if (bytes.at(n - 1) == '\n' || arquivo.atEnd()) return n;
+                bytes.resize(bytes.size() * 2);
+            }
+        };
+        const qsizetype tamanho = utf8 ? textoUtf8.size() : 0;
         QList<TnLinhaExtratoLida> linhas;
         const QString bancoEsperado = QString::fromLatin1(m_tipo.Banco);
         bool cabecalho = false;
         QString completa;   // a line shorter than the record, padded
-        linhas.reserve((utf8 ? textoUtf8.count(QLatin1Char('\n')) : bytes.count('\n')) + 1);
+        // A record is 240 characters and its line end.
+        linhas.reserve(utf8 ? textoUtf8.count(QLatin1Char('\n')) + 1 : arquivo.size() / 242 + 1);
         int numero = 0;
-        for (qsizetype inicio = 0; inicio <= tamanho;) {
-            qsizetype fim = utf8 ? textoUtf8.indexOf(QLatin1Char('\n'), inicio) : bytes.indexOf('\n', inicio);
-            if (fim < 0) fim = tamanho;
+        for (qsizetype inicio = 0; utf8 ? inicio <= tamanho : !arquivo.atEnd();) {
             QStringView v;
             if (utf8) {
+                qsizetype fim = textoUtf8.indexOf(QLatin1Char('\n'), inicio);
+                if (fim < 0) fim = tamanho;
                 v = QStringView(textoUtf8).mid(inicio, fim - inicio);
+                inicio = fim + 1;
             } else {
-                linhaLida = larguraFixa::DeWindows1252(bytes.constData() + inicio, fim - inicio);
+                qsizetype n = lerLinha();
+                if (n < 0) break;
+                if (bytes.at(n - 1) == '\n') --n;
+                linhaLida = larguraFixa::DeWindows1252(bytes.constData(), n);
                 v = linhaLida;
             }
-            inicio = fim + 1;
             ++numero;
             if (v.endsWith(QLatin1Char('\r'))) v.chop(1);
             if (v.trimmed().isEmpty()) continue;
@@ -370,7 +406,7 @@ public:
                           QStringLiteral("esperado \"D\" ou \"C\", encontrado \"%1\".").arg(dc.toString()));
             l.Descricao = pos(177, 201).trimmed().toString();
             l.Documento = pos(202, 240).trimmed().toString();
-            linhas << l;
+            linhas << std::move(l);
         }
         if (!cabecalho)
             erroCampo(caminho, 1, QStringLiteral("Tipo de registro (8)"), QStringLiteral("o arquivo está vazio."));
