@@ -54,6 +54,26 @@ QString sqlInteiroOuNulo(const QString& expr)
         .arg(expr);
 }
 
+// The date of a "yyyy-MM-dd..." text (as SQLite keeps dates) read digit by
+// digit; any other shape goes to the ISO parse of its first ten characters.
+QDate bgDataDeTexto(const QString& t)
+{
+    auto digitos = [&t](int ini, int n) {
+        int v = 0;
+        for (int i = ini; i < ini + n; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9') return -1;
+            v = v * 10 + (c - u'0');
+        }
+        return v;
+    };
+    if (t.size() >= 10 && t[4] == u'-' && t[7] == u'-') {
+        const int a = digitos(0, 4), m = digitos(5, 2), d = digitos(8, 2);
+        if (a >= 0 && m >= 0 && d >= 0) return QDate(a, m, d);
+    }
+    return QDate::fromString(t.left(10), Qt::ISODate);
+}
+
 } // namespace
 
 QString TnDadosEscrit::MontarEndereco() const
@@ -371,7 +391,7 @@ void TTarvoDPGerarBoletoGrafico::Executar()
         auto dataDe = [](const QVariant& v) {
             if (v.typeId() == QMetaType::QDate) return v.toDate();
             if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-            return QDate::fromString(v.toString().left(10), Qt::ISODate);
+            return bgDataDeTexto(v.toString());
         };
 
         // The clients of the office's open receivables, one row each: name,
