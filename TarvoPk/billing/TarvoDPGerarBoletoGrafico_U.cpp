@@ -54,26 +54,6 @@ QString sqlInteiroOuNulo(const QString& expr)
         .arg(expr);
 }
 
-// The date of a "yyyy-MM-dd..." text (as SQLite keeps dates) read digit by
-// digit; any other shape goes to the ISO parse of its first ten characters.
-QDate bgDataDeTexto(const QString& t)
-{
-    auto digitos = [&t](int ini, int n) {
-        int v = 0;
-        for (int i = ini; i < ini + n; ++i) {
-            const char16_t c = t[i].unicode();
-            if (c < u'0' || c > u'9') return -1;
-            v = v * 10 + (c - u'0');
-        }
-        return v;
-    };
-    if (t.size() >= 10 && t[4] == u'-' && t[7] == u'-') {
-        const int a = digitos(0, 4), m = digitos(5, 2), d = digitos(8, 2);
-        if (a >= 0 && m >= 0 && d >= 0) return QDate(a, m, d);
-    }
-    return QDate::fromString(t.left(10), Qt::ISODate);
-}
-
 } // namespace
 
 QString TnDadosEscrit::MontarEndereco() const
@@ -388,11 +368,9 @@ void TTarvoDPGerarBoletoGrafico::Executar()
                 *fFone = f("FoneSacado"), *fConvenio = f("ConvenioBescTRX"), *fCliente = f("CodigoClienteTxt"),
                 *fNfse = f("NfseNumero"), *fEndEsc = f("EnderEscritorio");
         auto txt = [](const QVariant* r, int i) { return r[i].toString().trimmed(); };
-        auto dataDe = [](const QVariant& v) {
-            if (v.typeId() == QMetaType::QDate) return v.toDate();
-            if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-            return bgDataDeTexto(v.toString());
-        };
+        // Dates through the one reading of stored dates (digit by digit for
+        // the texts SQLite keeps).
+        auto dataDe = [fDataDoc](const QVariant& v) { return fDataDoc->nData(v); };
 
         // The clients of the office's open receivables, one row each: name,
         // tax id, own address and collection address.
