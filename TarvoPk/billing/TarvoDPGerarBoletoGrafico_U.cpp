@@ -368,11 +368,9 @@ void TTarvoDPGerarBoletoGrafico::Executar()
                 *fFone = f("FoneSacado"), *fConvenio = f("ConvenioBescTRX"), *fCliente = f("CodigoClienteTxt"),
                 *fNfse = f("NfseNumero"), *fEndEsc = f("EnderEscritorio");
         auto txt = [](const QVariant* r, int i) { return r[i].toString().trimmed(); };
-        auto dataDe = [](const QVariant& v) {
-            if (v.typeId() == QMetaType::QDate) return v.toDate();
-            if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-            return QDate::fromString(v.toString().left(10), Qt::ISODate);
-        };
+        // Dates through the one reading of stored dates (digit by digit for
+        // the texts SQLite keeps).
+        auto dataDe = [fDataDoc](const QVariant& v) { return fDataDoc->nData(v); };
 
         // The clients of the office's open receivables, one row each: name,
         // tax id, own address and collection address.

@@ -20,7 +20,13 @@ QString PreencherEsquerda(const QString& texto, int tamanho, QChar caractere)
 {
     if (tamanho <= 0) return QString();
     if (texto.size() >= tamanho) return texto.right(tamanho);
-    return QString(tamanho - texto.size(), caractere) + texto;
+    // One allocation: the fill, then the text.
+    QString saida(tamanho, Qt::Uninitialized);
+    QChar* p = saida.data();
+    const qsizetype preencher = tamanho - texto.size();
+    std::fill(p, p + preencher, caractere);
+    std::copy(texto.cbegin(), texto.cend(), p + preencher);
+    return saida;
 }
 
 QString PreencherDireita(const QString& texto, int tamanho, QChar caractere)
@@ -45,7 +51,10 @@ QString LimparAcentuacao(const QString& texto)
 
 QString LimparStrToInteger(const QString& texto, const QString& padrao)
 {
+    // A text of digits alone is its own answer (no copy).
+    if (!texto.isEmpty() && std::all_of(texto.cbegin(), texto.cend(), ehDigito)) return texto;
     QString saida;
+    saida.reserve(texto.size());
     for (const QChar c : texto)
         if (ehDigito(c)) saida += c;
     return saida.isEmpty() ? padrao : saida;

@@ -42,6 +42,7 @@ TEST(Texto, Limpeza)
         {"123.456.789-09", "", "12345678909"}, {" 1.05 ", "", "105"},
         {"abc", "0", "0"},                     {"abc", "", ""},
         {"", "0", "0"},                        {"٣4", "", "4"}, // ASCII digits only
+        {"0012", "9", "0012"},                 // digits alone: the text itself, zeros kept
     };
     for (const auto& c : inteiros)
         EXPECT_EQ(LimparStrToInteger(U(c.texto), U(c.padrao)), U(c.digitos)) << c.texto;

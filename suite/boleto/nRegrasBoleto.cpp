@@ -30,11 +30,6 @@ QString sub(const QString& x, int i, int j) { return x.mid(i - 1, j - i + 1); } 
 QString semUltimo(const QString& x) { return x.left(x.size() - 1); }
 QString ultimo(const QString& x) { return x.right(1); }
 
-// barcode43 with its check digit inserted after the fourth character.
-QString inserirDV(const QString& cb43, const QString& dv)
-{
-    return QStringView(cb43).left(4) % dv % QStringView(cb43).mid(4);
-}
 }
 
 TnBoletoMontado TnRegrasBoleto::Montar(const TnEntradaBoleto& e)
@@ -262,12 +257,18 @@ TnBoletoMontado TnRegrasBoleto::Montar(const TnEntradaBoleto& e)
         throw EnException(QStringLiteral("Banco %1: campo livre \"%2\" com %3 caracteres (esperados 25 dígitos).")
                               .arg(e.B, livre).arg(livre.size()));
     m.CampoLivre = livre;
-    const QString cb43 = pad(e.B, 3) % u'9' % e.F % e.V % livre;
-    if (banco == 84)
+    // The 43 characters with room for the check digit, put in place after
+    // the fourth.
+    QString cb43;
+    cb43.reserve(44);
+    cb43.append(pad(e.B, 3)).append(u'9').append(e.F).append(e.V).append(livre);
+    if (banco == 84) {
         m.CodigoBarra = pad(e.B, 3) + pad(QStringLiteral("9"), 1) + CalcularDVCodBarrasUNIPRIME(cb43) + pad(e.F, 4) +
                         pad(e.V, 10) + livre;
-    else
-        m.CodigoBarra = inserirDV(cb43, dvBarra(cb43));
+    } else {
+        const QString dv = dvBarra(cb43);
+        m.CodigoBarra = std::move(cb43.insert(4, dv));
+    }
     if (m.CodigoBarra.size() != 44 || !soDigitos(m.CodigoBarra))
         throw EnException(QStringLiteral("Banco %1: código de barras \"%2\" com %3 caracteres (esperados 44 dígitos).")
                               .arg(e.B, m.CodigoBarra).arg(m.CodigoBarra.size()));
