@@ -4,7 +4,6 @@
 #include "ApoioTesteGerarArqRpsAbrasf.h"
 #include "nfse/TarvoRESTSoftplan_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSSoftplan_U.h"
-#include "nfse/TarvoRESTSoftplan_U.h"
 #include "seguranca/nSegredo.h"
 #include <QDir>
 #include <QSqlQuery>
