@@ -97,7 +97,7 @@ void msLerValor(const TnAcessoSoap& a, const TnXmlNode& no, void* v, quint16 for
 
 } // namespace
 
-QString EscaparTextoSoap(const QString& t)
+QString EscaparTextoSoap(const QString& t, bool apostrofo)
 {
     QString r;
     r.reserve(t.size() + t.size() / 8);
@@ -107,7 +107,14 @@ QString EscaparTextoSoap(const QString& t)
         case '<': r += QStringLiteral("&lt;"); break;
         case '>': r += QStringLiteral("&gt;"); break;
         case '"': r += QStringLiteral("&quot;"); break;
-        case '\r': r += QStringLiteral("&#13;"); break;
+        case '\r':
+            if (apostrofo) r += c;
+            else r += QStringLiteral("&#13;");
+            break;
+        case '\'':
+            if (apostrofo) r += QStringLiteral("&apos;");
+            else r += c;
+            break;
         default: r += c;
         }
     }

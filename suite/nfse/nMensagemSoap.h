@@ -185,8 +185,10 @@ struct TnEscritaSoap {
     QString NsPadrao;                 // the default namespace in force
 };
 
-// `texto` as XML character data or attribute value: & < > " and CR escaped.
-NSUITE_EXPORT QString EscaparTextoSoap(const QString& texto);
+// `texto` as XML character data or attribute value: & < > " escaped, and CR
+// (as a reference, so that it survives the reading) or, with `apostrofo`,
+// the apostrophe instead.
+NSUITE_EXPORT QString EscaparTextoSoap(const QString& texto, bool apostrofo = false);
 
 // The element `nome` (empty: the type's name on the wire) of message `objeto`
 // of type `tipo`, in the type's namespace (`ns` when given).

@@ -233,6 +233,15 @@ SimplISSv2::tcIdentificacaoPrestador msgPrestador()
     return p;
 }
 
+SimplISSv2::GerarNfseEnvio msgGerarCom(const SimplISSv2::tcInfDeclaracaoPrestacaoServico& inf)
+{
+    SimplISSv2::tcDeclaracaoPrestacaoServico dec;
+    dec.InfDeclaracaoPrestacaoServico.Set(inf);
+    SimplISSv2::GerarNfseEnvio e;
+    e.Rps.Set(dec);
+    return e;
+}
+
 // A whole RPS declaration of the service (what GerarNfse carries).
 SimplISSv2::GerarNfseEnvio msgGerar()
 {
@@ -273,11 +282,7 @@ SimplISSv2::GerarNfseEnvio msgGerar()
     inf.Tomador.Set(tomador);
     inf.OptanteSimplesNacional = 2;
     inf.IncentivoFiscal = 2;
-    s2::tcDeclaracaoPrestacaoServico dec;
-    dec.InfDeclaracaoPrestacaoServico.Set(inf);
-    s2::GerarNfseEnvio e;
-    e.Rps.Set(dec);
-    return e;
+    return msgGerarCom(inf);
 }
 
 SimplISSv2::CancelarNfseEnvio msgCancelar()
@@ -369,12 +374,8 @@ TEST(MensagensSoap, SimplISSv2PortaINfseServiceNoServidor)
              inf.Prestador.Set(msgPrestador());
              inf.OptanteSimplesNacional = 2;
              inf.IncentivoFiscal = 2;
-             s2::tcDeclaracaoPrestacaoServico dec;
-             dec.InfDeclaracaoPrestacaoServico.Set(inf);
-             s2::GerarNfseEnvio e;
-             e.Rps.Set(dec);
              s2::GerarNfseResposta r;
-             if (!c.ChamarTipado(QStringLiteral("GerarNfse"), {ParametroSoap(e)}, QStringLiteral("GerarNfseResult"),
+             if (!c.ChamarTipado(QStringLiteral("GerarNfse"), {ParametroSoap(msgGerarCom(inf))}, QStringLiteral("GerarNfseResult"),
                                  s2::GerarNfseResposta::TipoSoap(), &r))
                  return QStringLiteral("sem resultado");
              const s2::tcInfNfse& i = r.ListaNfse.Valor.CompNfse.Valor.Nfse.Valor.InfNfse.Valor;
