@@ -17,292 +17,76 @@ QString baseUri()
     return b;
 }
 
-// ---- writing: elements with the prefix "nfse" (declared by the envelope)
-QString el(const QString& nome, const QString& conteudo) { return QStringLiteral("<nfse:") + nome + u'>' + conteudo + QStringLiteral("</nfse:") + nome + u'>'; }
-QString txt(const QString& nome, const TnOpcional<QString>& v) { return v.Stored() ? el(nome, EscaparXml(v.Valor)) : QString(); }
+QString siNsSchema() { return NamespaceSchemaSimplISS(); }
 
-QString escrever(const tcIdentificacaoPrestador& p)
-{
-    return txt(QStringLiteral("Cnpj"), p.Cnpj) + txt(QStringLiteral("InscricaoMunicipal"), p.InscricaoMunicipal);
-}
-QString escrever(const tcIdentificacaoNfse& n)
-{
-    return txt(QStringLiteral("Numero"), n.Numero) + txt(QStringLiteral("Cnpj"), n.Cnpj)
-           + txt(QStringLiteral("InscricaoMunicipal"), n.InscricaoMunicipal)
-           + el(QStringLiteral("CodigoMunicipio"), QString::number(n.CodigoMunicipio));
-}
-QString abrir(const QString& nome, const TnOpcional<QString>& id)
-{
-    QString s = QStringLiteral("<nfse:") + nome;
-    if (id.Stored()) s += QStringLiteral(" id=\"") + EscaparXml(id.Valor) + u'"';
-    return s + u'>';
-}
-QString escrever(const tcInfPedidoCancelamento& i)
-{
-    QString s = abrir(QStringLiteral("InfPedidoCancelamento"), i.id);
-    if (i.IdentificacaoNfse.Stored()) s += el(QStringLiteral("IdentificacaoNfse"), escrever(i.IdentificacaoNfse.Valor));
-    s += txt(QStringLiteral("CodigoCancelamento"), i.CodigoCancelamento);
-    return s + QStringLiteral("</nfse:InfPedidoCancelamento>");
-}
-QString escrever(const tcPedidoCancelamento& p)
-{
-    QString s;
-    if (p.InfPedidoCancelamento.Stored()) s += escrever(p.InfPedidoCancelamento.Valor);
-    if (p.Signature.Stored()) s += p.Signature.Valor;
-    return s;
-}
+} // namespace
 
-// ---- reading: members by local name, in any order; present ones are set
-QList<TnXmlNode> filhos(const TnXmlNode& no, const QString& nome)
-{
-    QList<TnXmlNode> r;
-    if (no.IsNull()) return r;
-    for (const TnXmlNode& f : no.ChildNodes())
-        if (f.LocalName() == nome) r << f;
-    return r;
-}
-TnXmlNode filho(const TnXmlNode& no, const QString& nome)
-{
-    const QList<TnXmlNode> l = filhos(no, nome);
-    return l.isEmpty() ? TnXmlNode() : l.first();
-}
-void ler(const TnXmlNode& no, const QString& nome, TnOpcional<QString>& v)
-{
-    const TnXmlNode f = filho(no, nome);
-    if (!f.IsNull()) v.Set(f.Text());
-}
-void ler(const TnXmlNode& no, const QString& nome, TnOpcional<qint32>& v)
-{
-    const TnXmlNode f = filho(no, nome);
-    if (!f.IsNull()) v.Set(f.Text().trimmed().toInt());
-}
-void ler(const TnXmlNode& no, const QString& nome, TnOpcional<qint8>& v)
-{
-    const TnXmlNode f = filho(no, nome);
-    if (!f.IsNull()) v.Set(static_cast<qint8>(f.Text().trimmed().toInt()));
-}
-void ler(const TnXmlNode& no, const QString& nome, TnOpcional<QDate>& v)
-{
-    const TnXmlNode f = filho(no, nome);
-    if (!f.IsNull()) v.Set(QDate::fromString(f.Text().trimmed().left(10), Qt::ISODate));
-}
-QString texto(const TnXmlNode& no, const QString& nome) { return filho(no, nome).IsNull() ? QString() : filho(no, nome).Text(); }
-qint8 byte(const TnXmlNode& no, const QString& nome) { return static_cast<qint8>(texto(no, nome).trimmed().toInt()); }
-QDateTime dataHora(const TnXmlNode& no, const QString& nome) { return TnUtilNFSE::DateTimeXMLToDateTime(texto(no, nome).trimmed()); }
-void atributo(const TnXmlNode& no, TnOpcional<QString>& id)
-{
-    if (no.HasAttribute(QStringLiteral("id"))) id.Set(no.Attribute(QStringLiteral("id")));
-}
-template <typename T>
-void lerObjeto(const TnXmlNode& no, const QString& nome, TnOpcional<T>& v, void (*leitor)(const TnXmlNode&, T&))
-{
-    const TnXmlNode f = filho(no, nome);
-    if (f.IsNull()) return;
-    T obj;
-    leitor(f, obj);
-    v.Set(obj);
-}
-void assinatura(const TnXmlNode& no, TnOpcional<QString>& v)
-{
-    const TnXmlNode f = filho(no, QStringLiteral("Signature"));
-    if (!f.IsNull()) v.Set(f.XML());
-}
-QStringList assinaturas(const TnXmlNode& no)
-{
-    QStringList r;
-    for (const TnXmlNode& f : filhos(no, QStringLiteral("Signature"))) r << f.XML();
-    return r;
-}
+// ---- the message types: members in schema order, in the schema namespace
 
-void lerCpfCnpj(const TnXmlNode& n, tcCpfCnpj& o)
-{
-    ler(n, QStringLiteral("Cnpj"), o.Cnpj);
-    ler(n, QStringLiteral("Cpf"), o.Cpf);
-}
-void lerIdPrestador(const TnXmlNode& n, tcIdentificacaoPrestador& o)
-{
-    ler(n, QStringLiteral("Cnpj"), o.Cnpj);
-    ler(n, QStringLiteral("InscricaoMunicipal"), o.InscricaoMunicipal);
-}
-void lerIdTomador(const TnXmlNode& n, tcIdentificacaoTomador& o)
-{
-    lerObjeto(n, QStringLiteral("CpfCnpj"), o.CpfCnpj, lerCpfCnpj);
-    ler(n, QStringLiteral("InscricaoMunicipal"), o.InscricaoMunicipal);
-}
-void lerEndereco(const TnXmlNode& n, tcEndereco& o)
-{
-    ler(n, QStringLiteral("Endereco"), o.Endereco);
-    ler(n, QStringLiteral("Numero"), o.Numero);
-    ler(n, QStringLiteral("Complemento"), o.Complemento);
-    ler(n, QStringLiteral("Bairro"), o.Bairro);
-    ler(n, QStringLiteral("CodigoMunicipio"), o.CodigoMunicipio);
-    ler(n, QStringLiteral("Uf"), o.Uf);
-    ler(n, QStringLiteral("Cep"), o.Cep);
-}
-void lerContato(const TnXmlNode& n, tcContato& o)
-{
-    ler(n, QStringLiteral("Telefone"), o.Telefone);
-    ler(n, QStringLiteral("Email"), o.Email);
-}
-void lerTomador(const TnXmlNode& n, tcDadosTomador& o)
-{
-    lerObjeto(n, QStringLiteral("IdentificacaoTomador"), o.IdentificacaoTomador, lerIdTomador);
-    ler(n, QStringLiteral("RazaoSocial"), o.RazaoSocial);
-    lerObjeto(n, QStringLiteral("Endereco"), o.Endereco, lerEndereco);
-    lerObjeto(n, QStringLiteral("Contato"), o.Contato, lerContato);
-}
-void lerPrestador(const TnXmlNode& n, tcDadosPrestador& o)
-{
-    lerObjeto(n, QStringLiteral("IdentificacaoPrestador"), o.IdentificacaoPrestador, lerIdPrestador);
-    ler(n, QStringLiteral("RazaoSocial"), o.RazaoSocial);
-    ler(n, QStringLiteral("NomeFantasia"), o.NomeFantasia);
-    lerObjeto(n, QStringLiteral("Endereco"), o.Endereco, lerEndereco);
-    lerObjeto(n, QStringLiteral("Contato"), o.Contato, lerContato);
-}
-void lerIntermediario(const TnXmlNode& n, tcIdentificacaoIntermediarioServico& o)
-{
-    ler(n, QStringLiteral("RazaoSocial"), o.RazaoSocial);
-    lerObjeto(n, QStringLiteral("CpfCnpj"), o.CpfCnpj, lerCpfCnpj);
-    ler(n, QStringLiteral("InscricaoMunicipal"), o.InscricaoMunicipal);
-}
-void lerConstrucao(const TnXmlNode& n, tcDadosConstrucaoCivil& o)
-{
-    ler(n, QStringLiteral("CodigoObra"), o.CodigoObra);
-    ler(n, QStringLiteral("Art"), o.Art);
-}
-void lerOrgao(const TnXmlNode& n, tcIdentificacaoOrgaoGerador& o)
-{
-    o.CodigoMunicipio = texto(n, QStringLiteral("CodigoMunicipio")).trimmed().toInt();
-    ler(n, QStringLiteral("Uf"), o.Uf);
-}
-void lerIdRps(const TnXmlNode& n, tcIdentificacaoRps& o)
-{
-    ler(n, QStringLiteral("Numero"), o.Numero);
-    ler(n, QStringLiteral("Serie"), o.Serie);
-    o.Tipo = byte(n, QStringLiteral("Tipo"));
-}
-void lerValores(const TnXmlNode& n, tcValores& o)
-{
-    o.ValorServicos = texto(n, QStringLiteral("ValorServicos"));
-    ler(n, QStringLiteral("ValorDeducoes"), o.ValorDeducoes);
-    ler(n, QStringLiteral("ValorPis"), o.ValorPis);
-    ler(n, QStringLiteral("ValorCofins"), o.ValorCofins);
-    ler(n, QStringLiteral("ValorInss"), o.ValorInss);
-    ler(n, QStringLiteral("ValorIr"), o.ValorIr);
-    ler(n, QStringLiteral("ValorCsll"), o.ValorCsll);
-    o.IssRetido = byte(n, QStringLiteral("IssRetido"));
-    ler(n, QStringLiteral("ValorIss"), o.ValorIss);
-    ler(n, QStringLiteral("ValorIssRetido"), o.ValorIssRetido);
-    ler(n, QStringLiteral("OutrasRetencoes"), o.OutrasRetencoes);
-    ler(n, QStringLiteral("BaseCalculo"), o.BaseCalculo);
-    ler(n, QStringLiteral("Aliquota"), o.Aliquota);
-    ler(n, QStringLiteral("ValorLiquidoNfse"), o.ValorLiquidoNfse);
-    ler(n, QStringLiteral("DescontoIncondicionado"), o.DescontoIncondicionado);
-    ler(n, QStringLiteral("DescontoCondicionado"), o.DescontoCondicionado);
-}
-void lerServico(const TnXmlNode& n, tcDadosServico& o)
-{
-    lerObjeto(n, QStringLiteral("Valores"), o.Valores, lerValores);
-    ler(n, QStringLiteral("ItemListaServico"), o.ItemListaServico);
-    ler(n, QStringLiteral("CodigoCnae"), o.CodigoCnae);
-    ler(n, QStringLiteral("CodigoTributacaoMunicipio"), o.CodigoTributacaoMunicipio);
-    ler(n, QStringLiteral("Discriminacao"), o.Discriminacao);
-    o.CodigoMunicipio = texto(n, QStringLiteral("CodigoMunicipio")).trimmed().toInt();
-    for (const TnXmlNode& i : filhos(n, QStringLiteral("ItensServico"))) {
-        tcItemServico item;
-        ler(i, QStringLiteral("Descricao"), item.Descricao);
-        item.Quantidade = texto(i, QStringLiteral("Quantidade"));
-        item.ValorUnitario = texto(i, QStringLiteral("ValorUnitario"));
-        o.ItensServico << item;
-    }
-}
-void lerInfNfse(const TnXmlNode& n, tcInfNfse& o)
-{
-    atributo(n, o.id);
-    ler(n, QStringLiteral("Numero"), o.Numero);
-    ler(n, QStringLiteral("CodigoVerificacao"), o.CodigoVerificacao);
-    o.DataEmissao = dataHora(n, QStringLiteral("DataEmissao"));
-    lerObjeto(n, QStringLiteral("IdentificacaoRps"), o.IdentificacaoRps, lerIdRps);
-    ler(n, QStringLiteral("DataEmissaoRps"), o.DataEmissaoRps);
-    o.NaturezaOperacao = byte(n, QStringLiteral("NaturezaOperacao"));
-    ler(n, QStringLiteral("RegimeEspecialTributacao"), o.RegimeEspecialTributacao);
-    o.OptanteSimplesNacional = byte(n, QStringLiteral("OptanteSimplesNacional"));
-    o.IncentivadorCultural = byte(n, QStringLiteral("IncentivadorCultural"));
-    o.Competencia = dataHora(n, QStringLiteral("Competencia"));
-    ler(n, QStringLiteral("NfseSubstituida"), o.NfseSubstituida);
-    ler(n, QStringLiteral("OutrasInformacoes"), o.OutrasInformacoes);
-    lerObjeto(n, QStringLiteral("Servico"), o.Servico, lerServico);
-    ler(n, QStringLiteral("ValorCredito"), o.ValorCredito);
-    lerObjeto(n, QStringLiteral("PrestadorServico"), o.PrestadorServico, lerPrestador);
-    lerObjeto(n, QStringLiteral("TomadorServico"), o.TomadorServico, lerTomador);
-    lerObjeto(n, QStringLiteral("IntermediarioServico"), o.IntermediarioServico, lerIntermediario);
-    lerObjeto(n, QStringLiteral("OrgaoGerador"), o.OrgaoGerador, lerOrgao);
-    lerObjeto(n, QStringLiteral("ContrucaoCivil"), o.ContrucaoCivil, lerConstrucao);
-}
-void lerNfse(const TnXmlNode& n, tcNfse& o)
-{
-    lerObjeto(n, QStringLiteral("InfNfse"), o.InfNfse, lerInfNfse);
-    o.Signature = assinaturas(n);
-}
-void lerIdNfse(const TnXmlNode& n, tcIdentificacaoNfse& o)
-{
-    ler(n, QStringLiteral("Numero"), o.Numero);
-    ler(n, QStringLiteral("Cnpj"), o.Cnpj);
-    ler(n, QStringLiteral("InscricaoMunicipal"), o.InscricaoMunicipal);
-    o.CodigoMunicipio = texto(n, QStringLiteral("CodigoMunicipio")).trimmed().toInt();
-}
-void lerInfPedido(const TnXmlNode& n, tcInfPedidoCancelamento& o)
-{
-    atributo(n, o.id);
-    lerObjeto(n, QStringLiteral("IdentificacaoNfse"), o.IdentificacaoNfse, lerIdNfse);
-    ler(n, QStringLiteral("CodigoCancelamento"), o.CodigoCancelamento);
-}
-void lerPedido(const TnXmlNode& n, tcPedidoCancelamento& o)
-{
-    lerObjeto(n, QStringLiteral("InfPedidoCancelamento"), o.InfPedidoCancelamento, lerInfPedido);
-    assinatura(n, o.Signature);
-}
-void lerConfirmacao(const TnXmlNode& n, tcConfirmacaoCancelamento& o)
-{
-    atributo(n, o.id);
-    lerObjeto(n, QStringLiteral("Pedido"), o.Pedido, lerPedido);
-    o.DataHoraCancelamento = dataHora(n, QStringLiteral("DataHoraCancelamento"));
-}
-void lerCancelamento(const TnXmlNode& n, tcCancelamentoNfse& o)
-{
-    lerObjeto(n, QStringLiteral("Confirmacao"), o.Confirmacao, lerConfirmacao);
-    assinatura(n, o.Signature);
-}
-void lerInfSubstituicao(const TnXmlNode& n, tcInfSubstituicaoNfse& o)
-{
-    atributo(n, o.id);
-    ler(n, QStringLiteral("NfseSubstituidora"), o.NfseSubstituidora);
-}
-void lerSubstituicao(const TnXmlNode& n, tcSubstituicaoNfse& o)
-{
-    lerObjeto(n, QStringLiteral("SubstituicaoNfse"), o.SubstituicaoNfse, lerInfSubstituicao);
-    o.Signature = assinaturas(n);
-}
-void lerCompNfse(const TnXmlNode& n, tcCompNfse& o)
-{
-    lerObjeto(n, QStringLiteral("Nfse"), o.Nfse, lerNfse);
-    lerObjeto(n, QStringLiteral("NfseCancelamento"), o.NfseCancelamento, lerCancelamento);
-    lerObjeto(n, QStringLiteral("NfseSubstituicao"), o.NfseSubstituicao, lerSubstituicao);
-}
-void lerMensagens(const TnXmlNode& no, TnOpcional<QList<tcMensagemRetorno>>& v)
-{
-    const TnXmlNode lista = filho(no, QStringLiteral("ListaMensagemRetorno"));
-    if (lista.IsNull()) return;
-    QList<tcMensagemRetorno> l;
-    for (const TnXmlNode& m : filhos(lista, QStringLiteral("MensagemRetorno"))) {
-        tcMensagemRetorno r;
-        ler(m, QStringLiteral("Codigo"), r.Codigo);
-        ler(m, QStringLiteral("Mensagem"), r.Mensagem);
-        ler(m, QStringLiteral("Correcao"), r.Correcao);
-        l << r;
-    }
-    v.Set(l);
-}
+#define SI_M(C, campo, forma) TN_MEMBRO_SOAP(C, campo, #campo, forma, nullptr)
+#define SI_L(C, campo, item) TN_MEMBRO_SOAP(C, campo, #campo, 0, item)
+#define SI_TIPO(C, ...)                                                                                                  \
+    constexpr TnMembroSoap kSi##C[] = {__VA_ARGS__};                                                                     \
+    constexpr TnTipoSoap kSiTipo##C{#C, &siNsSchema, kSi##C};                                                            \
+    const TnTipoSoap& C::TipoSoap() { return kSiTipo##C; }
+
+SI_TIPO(ddDuasStrings, SI_M(ddDuasStrings, P1, 0), SI_M(ddDuasStrings, P2, 0))
+SI_TIPO(tcMensagemRetorno, SI_M(tcMensagemRetorno, Codigo, 0), SI_M(tcMensagemRetorno, Mensagem, 0),
+        SI_M(tcMensagemRetorno, Correcao, 0))
+SI_TIPO(tcCpfCnpj, SI_M(tcCpfCnpj, Cnpj, 0), SI_M(tcCpfCnpj, Cpf, 0))
+SI_TIPO(tcIdentificacaoPrestador, SI_M(tcIdentificacaoPrestador, Cnpj, 0), SI_M(tcIdentificacaoPrestador, InscricaoMunicipal, 0))
+SI_TIPO(tcIdentificacaoTomador, SI_M(tcIdentificacaoTomador, CpfCnpj, 0), SI_M(tcIdentificacaoTomador, InscricaoMunicipal, 0))
+SI_TIPO(tcEndereco, SI_M(tcEndereco, Endereco, 0), SI_M(tcEndereco, Numero, 0), SI_M(tcEndereco, Complemento, 0),
+        SI_M(tcEndereco, Bairro, 0), SI_M(tcEndereco, CodigoMunicipio, 0), SI_M(tcEndereco, Uf, 0), SI_M(tcEndereco, Cep, 0))
+SI_TIPO(tcContato, SI_M(tcContato, Telefone, 0), SI_M(tcContato, Email, 0))
+SI_TIPO(tcDadosTomador, SI_M(tcDadosTomador, IdentificacaoTomador, 0), SI_M(tcDadosTomador, RazaoSocial, 0),
+        SI_M(tcDadosTomador, Endereco, 0), SI_M(tcDadosTomador, Contato, 0))
+SI_TIPO(tcDadosPrestador, SI_M(tcDadosPrestador, IdentificacaoPrestador, 0), SI_M(tcDadosPrestador, RazaoSocial, 0),
+        SI_M(tcDadosPrestador, NomeFantasia, 0), SI_M(tcDadosPrestador, Endereco, 0), SI_M(tcDadosPrestador, Contato, 0))
+SI_TIPO(tcIdentificacaoIntermediarioServico, SI_M(tcIdentificacaoIntermediarioServico, RazaoSocial, 0),
+        SI_M(tcIdentificacaoIntermediarioServico, CpfCnpj, 0), SI_M(tcIdentificacaoIntermediarioServico, InscricaoMunicipal, 0))
+SI_TIPO(tcDadosConstrucaoCivil, SI_M(tcDadosConstrucaoCivil, CodigoObra, 0), SI_M(tcDadosConstrucaoCivil, Art, 0))
+SI_TIPO(tcIdentificacaoOrgaoGerador, SI_M(tcIdentificacaoOrgaoGerador, CodigoMunicipio, 0), SI_M(tcIdentificacaoOrgaoGerador, Uf, 0))
+SI_TIPO(tcIdentificacaoRps, SI_M(tcIdentificacaoRps, Numero, 0), SI_M(tcIdentificacaoRps, Serie, 0), SI_M(tcIdentificacaoRps, Tipo, 0))
+SI_TIPO(tcValores, SI_M(tcValores, ValorServicos, 0), SI_M(tcValores, ValorDeducoes, 0), SI_M(tcValores, ValorPis, 0),
+        SI_M(tcValores, ValorCofins, 0), SI_M(tcValores, ValorInss, 0), SI_M(tcValores, ValorIr, 0), SI_M(tcValores, ValorCsll, 0),
+        SI_M(tcValores, IssRetido, 0), SI_M(tcValores, ValorIss, 0), SI_M(tcValores, ValorIssRetido, 0),
+        SI_M(tcValores, OutrasRetencoes, 0), SI_M(tcValores, BaseCalculo, 0), SI_M(tcValores, Aliquota, 0),
+        SI_M(tcValores, ValorLiquidoNfse, 0), SI_M(tcValores, DescontoIncondicionado, 0), SI_M(tcValores, DescontoCondicionado, 0))
+SI_TIPO(tcItemServico, SI_M(tcItemServico, Descricao, 0), SI_M(tcItemServico, Quantidade, 0), SI_M(tcItemServico, ValorUnitario, 0))
+SI_TIPO(tcDadosServico, SI_M(tcDadosServico, Valores, 0), SI_M(tcDadosServico, ItemListaServico, 0),
+        SI_M(tcDadosServico, CodigoCnae, 0), SI_M(tcDadosServico, CodigoTributacaoMunicipio, 0),
+        SI_M(tcDadosServico, Discriminacao, 0), SI_M(tcDadosServico, CodigoMunicipio, 0), SI_M(tcDadosServico, ItensServico, SmRepetido))
+SI_TIPO(tcInfNfse, TN_MEMBRO_SOAP(tcInfNfse, id, "id", SmAtributo, nullptr), SI_M(tcInfNfse, Numero, 0),
+        SI_M(tcInfNfse, CodigoVerificacao, 0), SI_M(tcInfNfse, DataEmissao, 0), SI_M(tcInfNfse, IdentificacaoRps, 0),
+        SI_M(tcInfNfse, DataEmissaoRps, 0), SI_M(tcInfNfse, NaturezaOperacao, 0), SI_M(tcInfNfse, RegimeEspecialTributacao, 0),
+        SI_M(tcInfNfse, OptanteSimplesNacional, 0), SI_M(tcInfNfse, IncentivadorCultural, 0), SI_M(tcInfNfse, Competencia, 0),
+        SI_M(tcInfNfse, NfseSubstituida, 0), SI_M(tcInfNfse, OutrasInformacoes, 0), SI_M(tcInfNfse, Servico, 0),
+        SI_M(tcInfNfse, ValorCredito, 0), SI_M(tcInfNfse, PrestadorServico, 0), SI_M(tcInfNfse, TomadorServico, 0),
+        SI_M(tcInfNfse, IntermediarioServico, 0), SI_M(tcInfNfse, OrgaoGerador, 0), SI_M(tcInfNfse, ContrucaoCivil, 0))
+SI_TIPO(tcNfse, SI_M(tcNfse, InfNfse, 0), SI_M(tcNfse, Signature, SmRepetido | SmXmlInteiro))
+SI_TIPO(tcIdentificacaoNfse, SI_M(tcIdentificacaoNfse, Numero, 0), SI_M(tcIdentificacaoNfse, Cnpj, 0),
+        SI_M(tcIdentificacaoNfse, InscricaoMunicipal, 0), SI_M(tcIdentificacaoNfse, CodigoMunicipio, 0))
+SI_TIPO(tcInfPedidoCancelamento, TN_MEMBRO_SOAP(tcInfPedidoCancelamento, id, "id", SmAtributo, nullptr),
+        SI_M(tcInfPedidoCancelamento, IdentificacaoNfse, 0), SI_M(tcInfPedidoCancelamento, CodigoCancelamento, 0))
+SI_TIPO(tcPedidoCancelamento, SI_M(tcPedidoCancelamento, InfPedidoCancelamento, 0),
+        SI_M(tcPedidoCancelamento, Signature, SmXmlInteiro))
+SI_TIPO(tcConfirmacaoCancelamento, TN_MEMBRO_SOAP(tcConfirmacaoCancelamento, id, "id", SmAtributo, nullptr),
+        SI_M(tcConfirmacaoCancelamento, Pedido, 0), SI_M(tcConfirmacaoCancelamento, DataHoraCancelamento, 0))
+SI_TIPO(tcCancelamentoNfse, SI_M(tcCancelamentoNfse, Confirmacao, 0), SI_M(tcCancelamentoNfse, Signature, SmXmlInteiro))
+SI_TIPO(tcInfSubstituicaoNfse, TN_MEMBRO_SOAP(tcInfSubstituicaoNfse, id, "id", SmAtributo, nullptr),
+        SI_M(tcInfSubstituicaoNfse, NfseSubstituidora, 0))
+SI_TIPO(tcSubstituicaoNfse, SI_M(tcSubstituicaoNfse, SubstituicaoNfse, 0),
+        SI_M(tcSubstituicaoNfse, Signature, SmRepetido | SmXmlInteiro))
+SI_TIPO(tcCompNfse, SI_M(tcCompNfse, Nfse, 0), SI_M(tcCompNfse, NfseCancelamento, 0), SI_M(tcCompNfse, NfseSubstituicao, 0))
+SI_TIPO(ConsultarLoteRpsEnvio, SI_M(ConsultarLoteRpsEnvio, Prestador, 0), SI_M(ConsultarLoteRpsEnvio, Protocolo, 0))
+SI_TIPO(ConsultarLoteRpsResposta, SI_L(ConsultarLoteRpsResposta, ListaMensagemRetorno, "MensagemRetorno"),
+        SI_L(ConsultarLoteRpsResposta, ListaNfse, "CompNfse"))
+SI_TIPO(CancelarNfseEnvio, SI_M(CancelarNfseEnvio, Pedido, 0))
+SI_TIPO(CancelarNfseResposta, SI_M(CancelarNfseResposta, Cancelamento, 0),
+        SI_L(CancelarNfseResposta, ListaMensagemRetorno, "MensagemRetorno"))
+
+namespace {
 
 // The element of `nome` in the answer's Body (any depth), or raises.
 TnXmlNode respostaTipada(TnXMLDocument& doc, const QString& resposta, const QString& nome, const QString& url)
@@ -319,44 +103,17 @@ QString NamespaceServicoSimplISS() { return baseUri() + QStringLiteral("/Sistema
 QString NamespaceSchemaSimplISS() { return baseUri() + QStringLiteral("/Nfse/arquivos/nfse_3.xsd"); }
 QString NamespaceContratoSimplISS() { return baseUri() + QStringLiteral("/Sistema.Ws.Nfse.Cn"); }
 
-QString ConsultarLoteRpsEnvio::Xml() const
+// Requests are written with the prefix "nfse" the envelope declares.
+static TnEscritaSoap siEscrita()
 {
-    QString s;
-    if (Prestador.Stored()) s += el(QStringLiteral("Prestador"), escrever(Prestador.Valor));
-    s += txt(QStringLiteral("Protocolo"), Protocolo);
-    return el(QStringLiteral("ConsultarLoteRpsEnvio"), s);
+    TnEscritaSoap e;
+    e.Prefixos.insert(NamespaceSchemaSimplISS(), QStringLiteral("nfse"));
+    return e;
 }
-
-QString CancelarNfseEnvio::Xml() const
-{
-    return el(QStringLiteral("CancelarNfseEnvio"),
-              Pedido.Stored() ? el(QStringLiteral("Pedido"), escrever(Pedido.Valor)) : QString());
-}
-
-ConsultarLoteRpsResposta ConsultarLoteRpsResposta::Ler(const TnXmlNode& no)
-{
-    ConsultarLoteRpsResposta r;
-    lerMensagens(no, r.ListaMensagemRetorno);
-    const TnXmlNode lista = filho(no, QStringLiteral("ListaNfse"));
-    if (!lista.IsNull()) {
-        QList<tcCompNfse> l;
-        for (const TnXmlNode& c : filhos(lista, QStringLiteral("CompNfse"))) {
-            tcCompNfse comp;
-            lerCompNfse(c, comp);
-            l << comp;
-        }
-        r.ListaNfse.Set(l);
-    }
-    return r;
-}
-
-CancelarNfseResposta CancelarNfseResposta::Ler(const TnXmlNode& no)
-{
-    CancelarNfseResposta r;
-    lerObjeto(no, QStringLiteral("Cancelamento"), r.Cancelamento, lerCancelamento);
-    lerMensagens(no, r.ListaMensagemRetorno);
-    return r;
-}
+QString ConsultarLoteRpsEnvio::Xml() const { return EscreverMensagemSoap(*this, siEscrita()); }
+QString CancelarNfseEnvio::Xml() const { return EscreverMensagemSoap(*this, siEscrita()); }
+ConsultarLoteRpsResposta ConsultarLoteRpsResposta::Ler(const TnXmlNode& no) { return LerMensagemSoap<ConsultarLoteRpsResposta>(no); }
+CancelarNfseResposta CancelarNfseResposta::Ler(const TnXmlNode& no) { return LerMensagemSoap<CancelarNfseResposta>(no); }
 
 // ---- the interface
 

@@ -14,6 +14,7 @@
 // a flag its setter raises (TnOpcional), written only when set and set when
 // read; required members are always written. XML-DSig signatures are kept as
 // XML fragments.
+#include "nfse/nMensagemSoap.h"
 #include "nfse/nWsdlServico.h"
 #include <QDate>
 #include <QDateTime>
@@ -31,38 +32,30 @@ NSUITE_EXPORT QString NamespaceServicoSimplISS();
 NSUITE_EXPORT QString NamespaceSchemaSimplISS();
 NSUITE_EXPORT QString NamespaceContratoSimplISS();
 
-template <typename T>
-struct TnOpcional {
-    T Valor{};
-    bool Especificado = false;
-    void Set(const T& v)
-    {
-        Valor = v;
-        Especificado = true;
-    }
-    bool Stored() const { return Especificado; }
-    const T& Get() const { return Valor; }
-};
-
 struct NSUITE_EXPORT ddDuasStrings {
     TnOpcional<QString> P1, P2;
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT tcMensagemRetorno {
     TnOpcional<QString> Codigo, Mensagem, Correcao;
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT tcCpfCnpj {
     TnOpcional<QString> Cnpj, Cpf;
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT tcIdentificacaoPrestador {
     TnOpcional<QString> Cnpj, InscricaoMunicipal;
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT tcIdentificacaoTomador {
     TnOpcional<tcCpfCnpj> CpfCnpj;
     TnOpcional<QString> InscricaoMunicipal;
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT tcEndereco {
@@ -70,10 +63,12 @@ struct NSUITE_EXPORT tcEndereco {
     TnOpcional<qint32> CodigoMunicipio;
     TnOpcional<QString> Uf;
     TnOpcional<qint32> Cep;
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT tcContato {
     TnOpcional<QString> Telefone, Email;
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT tcDadosTomador {
@@ -81,6 +76,7 @@ struct NSUITE_EXPORT tcDadosTomador {
     TnOpcional<QString> RazaoSocial;
     TnOpcional<tcEndereco> Endereco;
     TnOpcional<tcContato> Contato;
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT tcDadosPrestador {
@@ -88,27 +84,32 @@ struct NSUITE_EXPORT tcDadosPrestador {
     TnOpcional<QString> RazaoSocial, NomeFantasia;
     TnOpcional<tcEndereco> Endereco;
     TnOpcional<tcContato> Contato;
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT tcIdentificacaoIntermediarioServico {
     TnOpcional<QString> RazaoSocial;
     TnOpcional<tcCpfCnpj> CpfCnpj;
     TnOpcional<QString> InscricaoMunicipal;
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT tcDadosConstrucaoCivil {
     TnOpcional<QString> CodigoObra, Art;
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT tcIdentificacaoOrgaoGerador {
     qint32 CodigoMunicipio = 0;
     TnOpcional<QString> Uf;
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT tcIdentificacaoRps {
     TnOpcional<QString> Numero;  // decimal text
     TnOpcional<QString> Serie;
     qint8 Tipo = 0;
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT tcValores {
@@ -117,12 +118,14 @@ struct NSUITE_EXPORT tcValores {
     qint8 IssRetido = 0;
     TnOpcional<QString> ValorIss, ValorIssRetido, OutrasRetencoes, BaseCalculo, Aliquota, ValorLiquidoNfse,
         DescontoIncondicionado, DescontoCondicionado;
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT tcItemServico {
     TnOpcional<QString> Descricao;
     QString Quantidade;     // decimal text
     QString ValorUnitario;  // decimal text
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT tcDadosServico {
@@ -132,6 +135,7 @@ struct NSUITE_EXPORT tcDadosServico {
     TnOpcional<QString> CodigoTributacaoMunicipio, Discriminacao;
     qint32 CodigoMunicipio = 0;
     QList<tcItemServico> ItensServico;  // zero or more
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT tcInfNfse {
@@ -155,55 +159,65 @@ struct NSUITE_EXPORT tcInfNfse {
     TnOpcional<tcIdentificacaoIntermediarioServico> IntermediarioServico;
     TnOpcional<tcIdentificacaoOrgaoGerador> OrgaoGerador;
     TnOpcional<tcDadosConstrucaoCivil> ContrucaoCivil;
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT tcNfse {
     TnOpcional<tcInfNfse> InfNfse;
     QStringList Signature;  // zero or more XML-DSig elements, as XML
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT tcIdentificacaoNfse {
     TnOpcional<QString> Numero;  // decimal text, as given
     TnOpcional<QString> Cnpj, InscricaoMunicipal;
     qint32 CodigoMunicipio = 0;
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT tcInfPedidoCancelamento {
     TnOpcional<QString> id;  // attribute
     TnOpcional<tcIdentificacaoNfse> IdentificacaoNfse;
     TnOpcional<QString> CodigoCancelamento;
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT tcPedidoCancelamento {
     TnOpcional<tcInfPedidoCancelamento> InfPedidoCancelamento;
     TnOpcional<QString> Signature;  // XML-DSig element, as XML
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT tcConfirmacaoCancelamento {
     TnOpcional<QString> id;  // attribute
     TnOpcional<tcPedidoCancelamento> Pedido;
     QDateTime DataHoraCancelamento;
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT tcCancelamentoNfse {
     TnOpcional<tcConfirmacaoCancelamento> Confirmacao;
     TnOpcional<QString> Signature;
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT tcInfSubstituicaoNfse {
     TnOpcional<QString> id;
     TnOpcional<QString> NfseSubstituidora;  // decimal text
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT tcSubstituicaoNfse {
     TnOpcional<tcInfSubstituicaoNfse> SubstituicaoNfse;
     QStringList Signature;
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT tcCompNfse {
     TnOpcional<tcNfse> Nfse;
     TnOpcional<tcCancelamentoNfse> NfseCancelamento;
     TnOpcional<tcSubstituicaoNfse> NfseSubstituicao;
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT ConsultarLoteRpsEnvio {
@@ -211,6 +225,7 @@ struct NSUITE_EXPORT ConsultarLoteRpsEnvio {
     TnOpcional<QString> Protocolo;
     // The element in the schema namespace (prefix "nfse", not declared).
     QString Xml() const;
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT ConsultarLoteRpsResposta {
@@ -218,17 +233,20 @@ struct NSUITE_EXPORT ConsultarLoteRpsResposta {
     TnOpcional<QList<tcCompNfse>> ListaNfse;                     // items "CompNfse"
     // From the element (any prefix; members by local name).
     static ConsultarLoteRpsResposta Ler(const TnXmlNode& no);
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT CancelarNfseEnvio {
     TnOpcional<tcPedidoCancelamento> Pedido;
     QString Xml() const;
+    static const TnTipoSoap& TipoSoap();
 };
 
 struct NSUITE_EXPORT CancelarNfseResposta {
     TnOpcional<tcCancelamentoNfse> Cancelamento;
     TnOpcional<QList<tcMensagemRetorno>> ListaMensagemRetorno;
     static CancelarNfseResposta Ler(const TnXmlNode& no);
+    static const TnTipoSoap& TipoSoap();
 };
 
 // The interface INfseService at an address (the calls this system makes).

@@ -1,28 +1,13 @@
 #include "nfse/nClienteSoap.h"
 #include "net/nEnviarSoap.h"
+#include "nfse/nWsdlMunicipal.h"
 #include "xml/nSoapUtils.h"
+#include "xml/nXMLDocument.h"
 #include <QRegularExpression>
 #include <QSettings>
 #include <QXmlStreamReader>
 
 namespace {
-
-QString escapar(const QString& t)
-{
-    QString r;
-    r.reserve(t.size() + t.size() / 8);
-    for (const QChar c : t) {
-        switch (c.unicode()) {
-        case '&': r += QStringLiteral("&amp;"); break;
-        case '<': r += QStringLiteral("&lt;"); break;
-        case '>': r += QStringLiteral("&gt;"); break;
-        case '"': r += QStringLiteral("&quot;"); break;
-        case '\r': r += QStringLiteral("&#13;"); break;
-        default: r += c;
-        }
-    }
-    return r;
-}
 
 // The qualified name of the first child element of the first child element
 // of the envelope's Body (the operation's result), or empty.
@@ -63,7 +48,7 @@ TnClienteSoap::TnClienteSoap(TnPortaSoap porta, TnTransporteSoap transporte)
 {
 }
 
-QString TnClienteSoap::MontarEnvelope(const QString& operacao, const TnParametrosSoap& parametros) const
+QString TnClienteSoap::envelope(const QString& corpo) const
 {
     const QString enc = m_porta.Encoding.trimmed().isEmpty() ? QStringLiteral("UTF-8") : m_porta.Encoding.trimmed();
     const QString envNs = m_porta.Soap12 ? SnSoap12Envelope : SnSoap11Envelope;
@@ -76,28 +61,49 @@ QString TnClienteSoap::MontarEnvelope(const QString& operacao, const TnParametro
                             " xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\"");
     s += QStringLiteral("><SOAP-ENV:Body");
     if (codificado) s += QStringLiteral(" SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"");
-    s += u'>';
+    return s + u'>' + corpo + QStringLiteral("</SOAP-ENV:Body></SOAP-ENV:Envelope>");
+}
+
+QString TnClienteSoap::MontarEnvelope(const QString& operacao, const TnParametrosSoap& parametros) const
+{
+    const bool codificado = !m_porta.Documento && m_porta.Codificado;
     const bool qualificados = m_porta.ParametrosQualificados;
+    QString s;
     if (qualificados)
-        s += u'<' + operacao + QStringLiteral(" xmlns=\"") + escapar(m_porta.Namespace) + QStringLiteral("\">");
+        s += u'<' + operacao + QStringLiteral(" xmlns=\"") + EscaparTextoSoap(m_porta.Namespace) + QStringLiteral("\">");
     else
-        s += QStringLiteral("<NS1:") + operacao + QStringLiteral(" xmlns:NS1=\"") + escapar(m_porta.Namespace)
+        s += QStringLiteral("<NS1:") + operacao + QStringLiteral(" xmlns:NS1=\"") + EscaparTextoSoap(m_porta.Namespace)
              + QStringLiteral("\">");
     for (const auto& [nome, valor] : parametros) {
         s += u'<' + nome;
         if (codificado) s += QStringLiteral(" xsi:type=\"xsd:string\"");
-        s += u'>' + escapar(valor) + QStringLiteral("</") + nome + u'>';
+        s += u'>' + EscaparTextoSoap(valor) + QStringLiteral("</") + nome + u'>';
     }
     s += qualificados ? QStringLiteral("</") + operacao + u'>' : QStringLiteral("</NS1:") + operacao + u'>';
-    s += QStringLiteral("</SOAP-ENV:Body></SOAP-ENV:Envelope>");
-    return s;
+    return envelope(s);
 }
 
-QString TnClienteSoap::Chamar(const QString& operacao, const TnParametrosSoap& parametros, const QString& resultado)
+QString TnClienteSoap::MontarEnvelope(const QString& operacao, const QList<TnParametroTipado>& parametros) const
+{
+    TnEscritaSoap e;
+    e.PrefixoRaiz = QStringLiteral("NS1");
+    if (m_porta.Documento && parametros.size() == 1 && parametros.first().Tipo->ParametroLiteral) {
+        const TnParametroTipado& p = parametros.first();
+        return envelope(EscreverMensagemSoap(*p.Tipo, p.Objeto, e, p.Nome, p.Namespace));
+    }
+    e.PrefixoRaiz.clear();
+    e.Prefixos.insert(m_porta.Namespace, QStringLiteral("NS1"));
+    QString s;
+    for (const TnParametroTipado& p : parametros) s += EscreverMensagemSoap(*p.Tipo, p.Objeto, e, p.Nome, p.Namespace);
+    return envelope(QStringLiteral("<NS1:") + operacao + QStringLiteral(" xmlns:NS1=\"") + EscaparTextoSoap(m_porta.Namespace)
+                    + QStringLiteral("\">") + s + QStringLiteral("</NS1:") + operacao + u'>');
+}
+
+QString TnClienteSoap::postar(const QString& operacao, const QString& envelope, QString* url)
 {
     TnEnviarMensagemSoapRequest r;
     r.Init();
-    r.Mensagem = MontarEnvelope(operacao, parametros);
+    r.Mensagem = envelope;
     r.Url = EnderecoServico(m_transporte.Url);
     r.SoapAction = m_porta.AcaoDe(operacao);
     r.PathLog = m_transporte.PathLog;
@@ -105,10 +111,34 @@ QString TnClienteSoap::Chamar(const QString& operacao, const TnParametrosSoap& p
     r.Certificado = m_transporte.Certificado;
     r.Soap12 = m_porta.Soap12;
     r.RetornarFault = m_transporte.RetornarFault;
-    const QString resposta = EnviarMensagemSoapClass().Exec(r).Retorno;
+    if (url) *url = r.Url;
+    return EnviarMensagemSoapClass().Exec(r).Retorno;
+}
+
+QString TnClienteSoap::Chamar(const QString& operacao, const TnParametrosSoap& parametros, const QString& resultado)
+{
+    QString url;
+    const QString resposta = postar(operacao, MontarEnvelope(operacao, parametros), &url);
     const QString nome = resultado.isEmpty() ? nomeDoResultado(resposta) : resultado;
     if (nome.isEmpty()) return QString();
-    return TnSoapUtils::Desenvelopar(resposta, nome, r.Url);
+    return TnSoapUtils::Desenvelopar(resposta, nome, url);
+}
+
+QString TnClienteSoap::ChamarTipado(const QString& operacao, const QList<TnParametroTipado>& parametros)
+{
+    return postar(operacao, MontarEnvelope(operacao, parametros));
+}
+
+bool TnClienteSoap::ChamarTipado(const QString& operacao, const QList<TnParametroTipado>& parametros, const QString& resultado,
+                                 const TnTipoSoap& tipo, void* resposta)
+{
+    QString url;
+    const QString texto = postar(operacao, MontarEnvelope(operacao, parametros), &url);
+    TnXMLDocument doc;
+    const TnXmlNode no = ElementoDaResposta(doc, texto, resultado, url);
+    if (no.IsNull()) return false;
+    LerMensagemSoap(tipo, no, resposta);
+    return true;
 }
 
 QString ConfiguracaoServicoNfse(const QString& chave, const QString& padrao)

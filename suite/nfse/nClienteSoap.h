@@ -6,6 +6,7 @@
 // the text of the operation's result. No WSDL is read: an address that names
 // a WSDL document ("...?wsdl") is posted to without its query.
 #include "nSuiteGlobal.h"
+#include "nfse/nMensagemSoap.h"
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -38,6 +39,21 @@ struct NSUITE_EXPORT TnTransporteSoap {
 
 using TnParametrosSoap = QList<QPair<QString, QString>>;
 
+// A parameter holding a message of a declared type (nfse/nMensagemSoap.h):
+// its element bears the parameter's name (empty: the type's name on the
+// wire) in `Namespace` (empty: the type's).
+struct TnParametroTipado {
+    QString Nome;
+    const TnTipoSoap* Tipo = nullptr;
+    const void* Objeto = nullptr;
+    QString Namespace;
+};
+template <class T>
+TnParametroTipado ParametroSoap(const T& objeto, const QString& nome = QString(), const QString& ns = QString())
+{
+    return {nome, &T::TipoSoap(), &objeto, ns};
+}
+
 class NSUITE_EXPORT TnClienteSoap {
 public:
     TnClienteSoap(TnPortaSoap porta, TnTransporteSoap transporte);
@@ -50,7 +66,19 @@ public:
     // `resultado` of the answer, or, with no name, of the first child of the
     // operation's answer element; unescaped when it is text.
     QString Chamar(const QString& operacao, const TnParametrosSoap& parametros, const QString& resultado = QString());
+    // The envelope of `operacao` with typed parameters: in a document-style
+    // port a single literal-parameter message is the body's element itself;
+    // otherwise the operation's element, in the port's namespace, holds them.
+    QString MontarEnvelope(const QString& operacao, const QList<TnParametroTipado>& parametros) const;
+    // Posts the typed parameters and returns the whole answer.
+    QString ChamarTipado(const QString& operacao, const QList<TnParametroTipado>& parametros);
+    // The same, reading the answer's element `resultado` (found by local name
+    // below the Body) into `resposta` of `tipo`; false when the answer lacks it.
+    bool ChamarTipado(const QString& operacao, const QList<TnParametroTipado>& parametros, const QString& resultado,
+                      const TnTipoSoap& tipo, void* resposta);
 private:
+    QString envelope(const QString& corpo) const;
+    QString postar(const QString& operacao, const QString& envelope, QString* url = nullptr);
     TnPortaSoap m_porta;
     TnTransporteSoap m_transporte;
 };

@@ -1,5 +1,6 @@
 #include "nfse/nWsdlMunicipal.h"
 #include "nfse/nClienteSoap.h"
+#include "nfse/nMensagemSoap.h"
 #include "core/nExceptions.h"
 #include "net/nEnviarSoap.h"
 #include "xml/nSoapUtils.h"
@@ -147,22 +148,7 @@ QString GetMD5(const QString& texto)
     return QString::fromLatin1(QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
-QString EscaparXml(const QString& texto)
-{
-    QString r;
-    r.reserve(texto.size() + 8);
-    for (const QChar c : texto) {
-        switch (c.unicode()) {
-        case '&': r += QStringLiteral("&amp;"); break;
-        case '<': r += QStringLiteral("&lt;"); break;
-        case '>': r += QStringLiteral("&gt;"); break;
-        case '"': r += QStringLiteral("&quot;"); break;
-        case '\'': r += QStringLiteral("&apos;"); break;
-        default: r += c;
-        }
-    }
-    return r;
-}
+QString EscaparXml(const QString& texto) { return EscaparTextoSoap(texto, true); }
 
 bool EhUsoInterno() { return QSettings().value(QStringLiteral("sistema/usoInterno"), false).toBool(); }
 
