@@ -19,7 +19,6 @@ using TnLinha = TnEntradaSistemaNfse;
 const QStringList kAindaAusentes{
     // generation processes
     "TTarvoDPGerarArqRPSDSF",
-    "TTarvoDPGerarArqRPSSC0126",
     "TTarvoDPGerarArqRPSSC0088",
     "TTarvoDPGerarArqRPSConam",
     "TTarvoDPGerarArqRPSBethaVersao2",
