@@ -6,6 +6,7 @@
 #include "nfse/rps/TarvoDPGerarArqRPSPronim_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSRN0089_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSRS0399_U.h"
+#include "nfse/rps/TarvoDPGerarArqRPSSC0126_U.h"
 #include "nfse/TarvoWSDLRS0399ConsultarNFSe_U.h"
 #include "nfse/nWsdlMunicipal.h"
 #include <QRegularExpression>
@@ -77,10 +78,13 @@ public:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     // The text of the first element `nome` of the lot file, read as its declaration says.
-    QStringList ValoresNoArquivo(const char* nome) const
+    QStringList ValoresNoArquivo(const char* nome) const { return ValoresNoArquivo(Arquivo(7), nome); }
+    // The same of the file `arquivo`; "(sem arquivo)" when there is none.
+    static QStringList ValoresNoArquivo(const QString& arquivo, const char* nome)
     {
+        if (!QFile::exists(arquivo)) return {QStringLiteral("(sem arquivo)")};
         TnXMLDocument doc;
-        doc.LoadFromFile(Arquivo(7));
+        doc.LoadFromFile(arquivo);
         QStringList r;
         std::function<void(const TnXmlNode&)> descer = [&](const TnXmlNode& n) {
             if (n.LocalName() == QLatin1String(nome)) r << n.Text();
@@ -328,4 +332,157 @@ TEST_F(MembrosTeste, PE0111EnvelopeLoteAssinadoERespostas)
     // Accepted: the values found below the result.
     (void)Gerar<TTarvoDPGerarArqRPSPE0111>(31, 1, 3);
     EXPECT_EQ(Valor("select PROTOCOLORECEB from LOTERPSPROTOCOLO where NUMEROLOTERPS = 7").toString(), QStringLiteral("P-31"));
+}
+
+// ---- Itajaí (system 12): the lot built by the monolithic run, sent by the web-service level
+
+namespace {
+
+const QString kArquivoSC0126 = QStringLiteral("2026012011222333000181" "0000000007rps.xml");
+
+QString AceiteSC0126(const QString& resposta)
+{
+    return QStringLiteral("<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
+                          "<ns1:RecepcionarLoteRpsResponse xmlns:ns1=\"http://nfse.sc0126.invalid/\"><return>") +
+           resposta.toHtmlEscaped() + QStringLiteral("</return></ns1:RecepcionarLoteRpsResponse></soapenv:Body></soapenv:Envelope>");
+}
+
+} // namespace
+
+TEST_F(MembrosTeste, SC0126LoteEsperadoAssinadoEnviadoEConsultado)
+{
+    NotaCompleta(5);
+    Enderecos("/sc0126/envio", "/sc0126/consulta");
+    m_servidor.Responder(QStringLiteral("/sc0126/envio"), QString(), TnRespostaTeste::Texto(AceiteSC0126(EnviarLoteRpsResposta(kAceito))));
+    EXPECT_EQ(Gerar<TTarvoDPGerarArqRPSSC0126>(12, 5, 5), QString());
+    const QString esperado = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><EnviarLoteRpsEnvio xmlns=\"http://nfse.sc0126.invalid/lote\" "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\"http://nfse.sc0126.invalid/lote "
+        "schema_nfse_v02.xsd\"><LoteRps versao=\"1.00\" id=\"InfRps1\"><NumeroLote>7</NumeroLote><Cnpj>11222333000181</Cnpj>"
+        "<InscricaoMunicipal>123456</InscricaoMunicipal><QuantidadeRps>1</QuantidadeRps><ListaRps><Rps><InfRps>"
+        "<IdentificacaoRps><Numero>5</Numero><Serie>A</Serie><Tipo>1</Tipo></IdentificacaoRps>"
+        "<DataEmissao>2024-03-05T00:00:00</DataEmissao><NaturezaOperacao>101</NaturezaOperacao>"
+        "<OptanteSimplesNacional>2</OptanteSimplesNacional><IncentivadorCultural>2</IncentivadorCultural><Status>1</Status>"
+        "<Servico><Valores><ValorServicos>1000.00</ValorServicos><ValorPis>6.50</ValorPis><ValorCofins>30.00</ValorCofins>"
+        "<ValorIr>15.00</ValorIr><ValorCsll>10.00</ValorCsll><IssRetido>2</IssRetido><ValorIss>50.00</ValorIss>"
+        "<ValorIssRetido>0.00</ValorIssRetido><BaseCalculo>1000.00</BaseCalculo><Aliquota>0.0500</Aliquota>"
+        "<ValorLiquidoNfse>938.50</ValorLiquidoNfse></Valores><ItemListaServico>17.01</ItemListaServico>"
+        "<Discriminacao>10 - CONSULTORIA  - R$ 1.000,00&#13;Retenção IRRF: R$ 15,00&#13;Retenção CSLL: R$ 10,00"
+        "&#13;Retenção PIS: R$ 6,50&#13;Retenção COFINS: R$ 30,00</Discriminacao><CodigoMunicipio>4205407</CodigoMunicipio>"
+        "</Servico><Prestador><Cnpj>11222333000181</Cnpj><InscricaoMunicipal>123456</InscricaoMunicipal></Prestador>"
+        "<Tomador><IdentificacaoTomador><CpfCnpj><Cnpj>11444777000161</Cnpj></CpfCnpj><InscricaoMunicipal>0"
+        "</InscricaoMunicipal></IdentificacaoTomador><RazaoSocial>Cliente Doze Ltda</RazaoSocial><Endereco>"
+        "<Endereco>AV Beira-Mar</Endereco><Numero>100</Numero><Bairro>Centro</Bairro><CodigoMunicipio>4205407"
+        "</CodigoMunicipio><Uf>SC</Uf><Cep>88015200</Cep></Endereco></Tomador></InfRps></Rps></ListaRps></LoteRps>"
+        "</EnviarLoteRpsEnvio>");
+    QString arquivo = Ler(m_pasta.filePath(kArquivoSC0126));
+    if (arquivo.startsWith(QChar(0xFEFF))) arquivo.remove(0, 1);
+    EXPECT_EQ(arquivo, esperado);
+    EXPECT_EQ(NumeroLoteGravado(), 7);
+
+    const QList<TnRequisicaoTeste> chamadas = Chamadas("/sc0126/envio");
+    ASSERT_EQ(chamadas.size(), 1);
+    TnXMLDocument envelope;
+    envelope.LoadFromXML(chamadas[0].Texto(), QStringLiteral("envio"));
+    const TnXmlNode operacao = CorpoSoap(envelope, QStringLiteral("envio")).ChildNodes(0);
+    EXPECT_EQ(operacao.LocalName(), QStringLiteral("RecepcionarLoteRps"));
+    const QString lote = operacao.ChildNodes(0).Text();
+    EXPECT_EQ(ReferenciasVerificadas(SemDeclaracao(lote)), QStringList{QStringLiteral("#InfRps1")});
+    EXPECT_EQ(Valor("select PROTOCOLORECEB from LOTERPSPROTOCOLO where NUMEROLOTERPS = 7").toString(), QStringLiteral("P-7"));
+    EXPECT_EQ(ConsultaLoteAbrasfDupla::Lotes(), QList<int>{7});
+
+    // Refused: reported, no protocol row, no query; the file and the lot number stay.
+    ExecutarOutroDesktop("delete from LOTERPSPROTOCOLO");
+    m_servidor.Responder(QStringLiteral("/sc0126/envio"), QString(),
+                         TnRespostaTeste::Texto(AceiteSC0126(EnviarLoteRpsResposta(
+                             QStringLiteral("<ListaMensagemRetorno><MensagemRetorno><Codigo>E1</Codigo><Mensagem>Recusado"
+                                            "</Mensagem></MensagemRetorno></ListaMensagemRetorno>")))));
+    EXPECT_EQ(Gerar<TTarvoDPGerarArqRPSSC0126>(12, 5, 5), QString());
+    EXPECT_EQ(Valor("select count(*) from LOTERPSPROTOCOLO").toInt(), 0);
+    EXPECT_TRUE(ConsultaLoteAbrasfDupla::Lotes().isEmpty());
+    EXPECT_TRUE(QFile::exists(m_pasta.filePath(kArquivoSC0126)));
+}
+
+TEST_F(MembrosTeste, SC0126ValoresDoLote)
+{
+    using G = GeradorSemTransmissao<TTarvoDPGerarArqRPSSC0126>;
+    struct Caso {
+        const char* nome;
+        QVariantMap nota, complemento, item;
+        bool temComplemento;
+        const char* sql;  // run before, with the office and client of the fixture
+        const char* elemento;
+        QStringList esperado;
+    };
+    const QStringList nada;
+    const Caso casos[] = {
+        {"natureza 7", {}, {{"NATUREZAOPERACAO", 7}}, {}, true, nullptr, "NaturezaOperacao", {"511"}},
+        {"natureza 7, simples", {}, {{"NATUREZAOPERACAO", 7}}, {}, true, nullptr, "OptanteSimplesNacional", {"1"}},
+        {"natureza 2", {}, {{"NATUREZAOPERACAO", 2}}, {}, true, nullptr, "NaturezaOperacao", {"111"}},
+        {"natureza 2, simples", {}, {{"NATUREZAOPERACAO", 2}}, {}, true, nullptr, "OptanteSimplesNacional", {"2"}},
+        {"natureza 12", {}, {{"NATUREZAOPERACAO", 12}}, {}, true, nullptr, "NaturezaOperacao", {"0"}},
+        {"natureza 12, simples", {}, {{"NATUREZAOPERACAO", 12}}, {}, true, nullptr, "OptanteSimplesNacional", {"2"}},
+        {"código 11", {}, {}, {{"CODIGOMUNICIPAL", "11"}}, true, nullptr, "ItemListaServico", {"1.01"}},
+        {"código 101", {}, {}, {{"CODIGOMUNICIPAL", "101"}}, true, nullptr, "ItemListaServico", {"1.01"}},
+        {"código 1401", {}, {}, {{"CODIGOMUNICIPAL", "1401"}}, true, nullptr, "ItemListaServico", {"14.01"}},
+        {"código 7", {}, {}, {{"CODIGOMUNICIPAL", "7"}}, true, nullptr, "ItemListaServico", {"07"}},
+        {"número nulo", {}, {}, {}, true, "update CLIENTE set NUMENDERCLIENTE = null", "Numero", {"5", "SN"}},
+        {"número 000", {}, {}, {}, true, "update CLIENTE set NUMENDERCLIENTE = '000'", "Numero", {"5", "SN"}},
+        {"ISS retido, valor", {{"VALORISSRETIDO", "10.00"}, {"VALORISS", "5.00"}}, {}, {}, true, nullptr, "ValorIss", {"15.00"}},
+        {"ISS retido", {{"VALORISSRETIDO", "10.00"}, {"VALORISS", "5.00"}}, {}, {}, true, nullptr, "ValorIssRetido", {"10.00"}},
+        {"ISS retido, marca", {{"VALORISSRETIDO", "10.00"}, {"VALORISS", "5.00"}}, {}, {}, true, nullptr, "IssRetido", {"1"}},
+        {"PIS 0", {{"VALORPIS", "0"}}, {}, {}, true, nullptr, "ValorPis", nada},
+        {"PIS 1,5", {{"VALORPIS", "1.5"}}, {}, {}, true, nullptr, "ValorPis", {"1.50"}},
+        {"alíquota 0 em toda parte", {{"ALIQISS", "0"}}, {}, {}, true,
+         "update CFGESCRITORIO set ALIQUOTAISSPADRAO = 0, ALIQISS = 0", "Aliquota", nada},
+        {"alíquota 2,5", {{"ALIQISS", "2.5"}}, {}, {}, true, nullptr, "Aliquota", {"0.0250"}},
+        {"desconto somado", {{"VALORBRUTO", "100.00"}}, {}, {}, true, "update CFGESCRITORIO set SOMARDESCONTOS = 1",
+         "ValorServicos", {"90.00"}},
+        {"desconto somado, base", {{"VALORBRUTO", "100.00"}}, {}, {}, true, "update CFGESCRITORIO set SOMARDESCONTOS = 1",
+         "BaseCalculo", {"90.00"}},
+        {"sem complemento, natureza", {}, {}, {}, false, nullptr, "NaturezaOperacao", nada},
+        {"sem complemento, simples", {}, {}, {}, false, nullptr, "OptanteSimplesNacional", nada},
+        {"sem complemento, incentivo", {}, {}, {}, false, nullptr, "IncentivadorCultural", nada},
+        {"sem complemento, município", {}, {}, {}, false, "update ESTAB set CODIGOMUNIC = 20", "CodigoMunicipio",
+         {"4209102", "4205407"}},
+    };
+    InserirLinha("MUNICIPIO", {{"SIGLAESTADO", "SC"}, {"CODIGOMUNIC", 20}, {"NOMEMUNIC", "Itajaí"}, {"CODIGORAIS", 4209102},
+                               {"CODIGOFEDERAL", 4209102}});
+    InserirLinha("SERVICOESCRIT", {{"CODIGOSERVICOESCRIT", 11}, {"DESCRSERVICOESCRIT", "DESCONTO"}, {"VALORSERVICOESCRIT", "0"},
+                                   {"TIPOSERVICO", -2}, {"PIS", "0"}, {"COFINS", "0"}, {"CSLL", "0"}, {"HONORARIOSALARIO", "0"},
+                                   {"FORMAQTDADE", 1}});
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const char* t : {"SERVICONOTACOMPLEM", "SERVICONOTAITEM", "SERVICONOTA"})
+            ExecutarOutroDesktop(QStringLiteral("delete from %1").arg(QString::fromLatin1(t)));
+        ExecutarOutroDesktop("update CLIENTE set NUMENDERCLIENTE = '100'");
+        ExecutarOutroDesktop("update CFGESCRITORIO set SOMARDESCONTOS = 0");
+        ExecutarOutroDesktop("update ESTAB set CODIGOMUNIC = 10");
+        if (c.sql) ExecutarOutroDesktop(c.sql);
+        NotaCompleta(5, c.nota, c.nota.value("ALIQISS", "5").toByteArray().constData(), c.temComplemento, c.complemento);
+        if (!c.item.isEmpty())
+            ExecutarOutroDesktop("update SERVICONOTAITEM set CODIGOMUNICIPAL = ?", {c.item.value("CODIGOMUNICIPAL")});
+        if (QByteArray(c.nome).startsWith("desconto"))
+            InserirLinha("SERVICONOTAITEM", {{"CODIGOESCRIT", 1}, {"SERIENS", "A"}, {"NUMERONS", 5}, {"SEQSERVNOTAITEM", 2},
+                                             {"CODIGOSERVICOESCRIT", 11}, {"QTDADESERVNOTAITEM", "1"},
+                                             {"VALORUNITSERVNOTAITEM", "-10.00"}, {"VALORTOTALSERVNOTAITEM", "-10.00"},
+                                             {"CODIGOMUNICIPAL", "1701"}});
+        EXPECT_EQ(Gerar<G>(12, 5, 5), QString());
+        EXPECT_EQ(m_mensagens, QStringList{QStringLiteral("4 Arquivo gerado com sucesso em ") + m_pasta.filePath(kArquivoSC0126)});
+        EXPECT_EQ(ValoresNoArquivo(m_pasta.filePath(kArquivoSC0126), c.elemento), c.esperado);
+    }
+}
+
+TEST_F(MembrosTeste, SC0126PrestadorSemInscricaoMunicipalNadaGrava)
+{
+    NotaCompleta(5);
+    ExecutarOutroDesktop("update ESTAB set INSCRMUNIC = null");
+    using G = GeradorSemTransmissao<TTarvoDPGerarArqRPSSC0126>;
+    G::Transmissoes() = 0;
+    EXPECT_EQ(Gerar<G>(12, 5, 5), QString());
+    EXPECT_EQ(m_mensagens, (QStringList{QStringLiteral("1 Prestador dos servicos sem INSCRIÇÃO MUNICIPAL."),
+                                        QStringLiteral("1 Lote RPS não gerado")}));
+    EXPECT_EQ(NumeroLoteGravado(), 9);
+    EXPECT_EQ(G::Transmissoes(), 0);
+    EXPECT_TRUE(QDir(m_pasta.path()).entryList(QDir::Files).isEmpty());
 }

@@ -22,12 +22,7 @@ void TTarvoDPGerarArqRPSRS0080::CriarDocumento()
 
 QString TTarvoDPGerarArqRPSRS0080::MontarDiscriminacaoRS0080()
 {
-    return MontarDiscriminacaoLinhas(
-        [this](const TnItemRps& i) {
-            const int tipo = i.TipoServico.Valor;
-            return tipo == 1 || tipo == -1 || (tipo == -2 && !FSomarDescontos) || (tipo == 2 && !FDeduzirRessarcimentos);
-        },
-        false);
+    return MontarDiscriminacaoLinhas([this](const TnItemRps& i) { return ItemListadoRps(i); }, false);
 }
 
 void TTarvoDPGerarArqRPSRS0080::GerarRps()

@@ -4,79 +4,79 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
-void TTarvoGeradorMonolitico::Executar()
+void TTarvoEtapasMonoliticas::ExecutarMonolitico()
 {
     CarregarParametros();
     FQtdeRps = 0;
     FArquivoGravado = false;
     FEncerrarRun = false;
     FArquivoLote.clear();
-    FOcorreramErros = false;
-    FNumeroLote = QString::number(FParLote);
+    G.FOcorreramErros = false;
+    G.FNumeroLote = QString::number(G.FParLote);
 
     auto liberar = qScopeGuard([this] {
-        ConfigurarProgressoParcial(0, QString());
-        DestruirCursores();
+        G.ConfigurarProgressoParcial(0, QString());
+        G.DestruirCursores();
     });
-    AbrirCursorNotas();
-    if (!curCFGESCRITORIO || curCFGESCRITORIO->IsEmpty()) {
-        Msg(ntMsgAviso, QStringLiteral("Não existem notas fiscais com o número dentro da faixa informada."));
+    G.AbrirCursorNotas();
+    if (!G.curCFGESCRITORIO || G.curCFGESCRITORIO->IsEmpty()) {
+        G.Msg(ntMsgAviso, QStringLiteral("Não existem notas fiscais com o número dentro da faixa informada."));
         return;
     }
-    curCFGESCRITORIO->First();
-    CarregarCfgEscritorio();
+    G.curCFGESCRITORIO->First();
+    G.CarregarCfgEscritorio();
     VerificarPrestador();
     if (FEncerrarRun) return;
-    AbrirCursorServicoNotaComplem();
+    G.AbrirCursorServicoNotaComplem();
     CriarDocumento();
 
-    ConfigurarProgressoParcial(curCFGESCRITORIO->RecordCount(), QStringLiteral("Gerando XML"));
-    for (curCFGESCRITORIO->First(); !curCFGESCRITORIO->Eof(); curCFGESCRITORIO->Next()) {
-        IncProgressoParcial();
-        AbrirCursorItensNota(Nota().CodigoEscrit.Valor, Nota().Serie.Texto(), Nota().Numero.Valor);
+    G.ConfigurarProgressoParcial(G.curCFGESCRITORIO->RecordCount(), QStringLiteral("Gerando XML"));
+    for (G.curCFGESCRITORIO->First(); !G.curCFGESCRITORIO->Eof(); G.curCFGESCRITORIO->Next()) {
+        G.IncProgressoParcial();
+        G.AbrirCursorItensNota(G.Nota().CodigoEscrit.Valor, G.Nota().Serie.Texto(), G.Nota().Numero.Valor);
         if (!NotaEntraNoLote()) continue;
         GerarRps();
     }
     ConcluirDocumento();
-    if (FOcorreramErros)
-        Msg(ntMsgAviso, QStringLiteral("Lote RPS não gerado"));
+    if (G.FOcorreramErros)
+        G.Msg(ntMsgAviso, QStringLiteral("Lote RPS não gerado"));
     else {
         GravarLote();
         FArquivoGravado = true;
     }
-    GravaLoteBanco();
+    G.GravaLoteBanco();
     liberar.dismiss();
-    ConfigurarProgressoParcial(0, QString());
-    DestruirCursores();
+    G.ConfigurarProgressoParcial(0, QString());
+    G.DestruirCursores();
 
     if (!FArquivoGravado) return;
     InformarArquivoGravado();
-    if (AvancaLoteAposArquivo()) IncrementarNumeroLote();
+    if (AvancaLoteAposArquivo()) G.IncrementarNumeroLote();
     Transmitir();
 }
 
-void TTarvoGeradorMonolitico::InformarArquivoGravado()
+void TTarvoEtapasMonoliticas::InformarArquivoGravado()
 {
-    Msg(ntMsgInformacao, QStringLiteral("Arquivo gerado com sucesso em ") + FArquivoLote);
+    G.Msg(ntMsgInformacao, QStringLiteral("Arquivo gerado com sucesso em ") + FArquivoLote);
 }
 
-bool TTarvoGeradorMonolitico::NotaEntraNoLote()
+bool TTarvoEtapasMonoliticas::NotaEntraNoLote()
 {
-    if (!curSERVICONOTAITEM || curSERVICONOTAITEM->IsEmpty()) return false;
-    if (!curSERVICONOTACOMPLEM || !localizarComplemento()) return false;
-    curSERVICONOTAITEM->First();
+    if (!G.curSERVICONOTAITEM || G.curSERVICONOTAITEM->IsEmpty()) return false;
+    if (!G.curSERVICONOTACOMPLEM || !localizarComplemento()) return false;
+    G.curSERVICONOTAITEM->First();
     return true;
 }
 
-bool TTarvoGeradorMonolitico::localizarComplemento()
+bool TTarvoEtapasMonoliticas::localizarComplemento()
 {
     // The complements come in the invoices' order, one per invoice: the
     // invoice's own is mostly the current row or the next one. Any other
     // case is searched for over the whole cursor.
-    TnClientDataSet& c = *curSERVICONOTACOMPLEM;
-    const TnNotaRps& nota = Nota();
+    TnClientDataSet& c = *G.curSERVICONOTACOMPLEM;
+    const TnNotaRps& nota = G.Nota();
     const auto daNota = [&] {
-        const TnComplementoRps& comp = Complemento();
+        const TnComplementoRps& comp = G.Complemento();
         return !c.Eof() && !nota.Serie.Nulo && !nota.Numero.Nulo && !comp.Serie.Nulo && !comp.Numero.Nulo &&
                comp.Serie.Valor == nota.Serie.Valor && comp.Numero.Valor == nota.Numero.Valor;
     };
@@ -91,18 +91,18 @@ bool TTarvoGeradorMonolitico::localizarComplemento()
     return false;
 }
 
-void TTarvoGeradorMonolitico::ConcluirDocumento()
+void TTarvoEtapasMonoliticas::ConcluirDocumento()
 {
     if (FQtdeRps == 0) RelatarProblema(QStringLiteral("Todos os RPS informados já foram cancelados."));
 }
 
-void TTarvoGeradorMonolitico::RelatarProblema(const QString& AMensagem)
+void TTarvoEtapasMonoliticas::RelatarProblema(const QString& AMensagem)
 {
-    Msg(ntMsgAviso, AMensagem);
-    FOcorreramErros = true;
+    G.Msg(ntMsgAviso, AMensagem);
+    G.FOcorreramErros = true;
 }
 
-QString TTarvoGeradorMonolitico::CodigoSemPrimeiroPonto(const QString& ACodigo)
+QString TTarvoEtapasMonoliticas::CodigoSemPrimeiroPonto(const QString& ACodigo)
 {
     QString c = ACodigo;
     const qsizetype i = c.indexOf(u'.');
@@ -110,7 +110,7 @@ QString TTarvoGeradorMonolitico::CodigoSemPrimeiroPonto(const QString& ACodigo)
     return c.trimmed();
 }
 
-QString TTarvoGeradorMonolitico::DeclararUtf8(const QString& AXml)
+QString TTarvoEtapasMonoliticas::DeclararUtf8(const QString& AXml)
 {
     static const QRegularExpression utf16(QStringLiteral("=\\s*([\"'])UTF-16"), QRegularExpression::CaseInsensitiveOption);
     QString xml = AXml;
@@ -119,26 +119,26 @@ QString TTarvoGeradorMonolitico::DeclararUtf8(const QString& AXml)
     return xml;
 }
 
-QString TTarvoGeradorMonolitico::TrocarPrimeiro(QString ATexto, const QString& ADe, const QString& APara)
+QString TTarvoEtapasMonoliticas::TrocarPrimeiro(QString ATexto, const QString& ADe, const QString& APara)
 {
     const qsizetype i = ATexto.indexOf(ADe);
     if (i >= 0) ATexto.replace(i, ADe.size(), APara);
     return ATexto;
 }
 
-const TTarvoGeradorMonolitico::TRetencaoRps TTarvoGeradorMonolitico::kRetencoesRps[5] = {
+const TTarvoEtapasMonoliticas::TRetencaoRps TTarvoEtapasMonoliticas::kRetencoesRps[5] = {
     {"ValorPis", &TnItemRps::ValorPis},   {"ValorCofins", &TnItemRps::ValorCofins}, {"ValorInss", &TnItemRps::ValorInss},
     {"ValorIr", &TnItemRps::ValorIrrf},   {"ValorCsll", &TnItemRps::ValorCsll},
 };
 
-TTarvoGeradorMonolitico::TValoresRps TTarvoGeradorMonolitico::CalcularValoresRps(const TnItemRps& AValores,
+TTarvoEtapasMonoliticas::TValoresRps TTarvoEtapasMonoliticas::CalcularValoresRps(const TnItemRps& AValores,
                                                                                  bool ADeduzirRessarcimentos,
                                                                                  bool ASomarDescontos)
 {
     TValoresRps r;
-    r.Servicos = Nota().ValorBruto.Valor;
-    if (ADeduzirRessarcimentos) r.Servicos -= CalcularTotalServicosPorTipo(2);
-    if (ASomarDescontos) r.Servicos += CalcularTotalServicosPorTipo(-2);
+    r.Servicos = G.Nota().ValorBruto.Valor;
+    if (ADeduzirRessarcimentos) r.Servicos -= G.CalcularTotalServicosPorTipo(2);
+    if (ASomarDescontos) r.Servicos += G.CalcularTotalServicosPorTipo(-2);
     r.Retido = AValores.ValorIssRetido.Valor;
     r.IssRetido = r.Retido.sign() > 0;
     r.Iss = AValores.ValorIss.Valor + r.Retido;
@@ -148,15 +148,15 @@ TTarvoGeradorMonolitico::TValoresRps TTarvoGeradorMonolitico::CalcularValoresRps
     return r;
 }
 
-TTarvoGeradorMonolitico::TTomadorRps TTarvoGeradorMonolitico::VerificarTomadorRps()
+TTarvoEtapasMonoliticas::TTomadorRps TTarvoEtapasMonoliticas::VerificarTomadorRps()
 {
     return VerificarTomadorRps([this](const QString& m) { RelatarProblema(m); });
 }
 
-TTarvoGeradorMonolitico::TTomadorRps
-TTarvoGeradorMonolitico::VerificarTomadorRps(const std::function<void(const QString&)>& ARelatar)
+TTarvoEtapasMonoliticas::TTomadorRps
+TTarvoEtapasMonoliticas::VerificarTomadorRps(const std::function<void(const QString&)>& ARelatar, bool AExigirNumero)
 {
-    const TnNotaRps& nota = Nota();
+    const TnNotaRps& nota = G.Nota();
     const QString codigoCliente = nota.CodigoCliente.Texto();
     const auto cliente = [&](const char* problema, const QString& valor) {
         ARelatar(QStringLiteral("Cliente ") + codigoCliente + QString::fromUtf8(problema) + valor);
@@ -164,73 +164,79 @@ TTarvoGeradorMonolitico::VerificarTomadorRps(const std::function<void(const QStr
     const auto digitos = [](const QString& s) { return LimparStrToAlphaNumeric(s, QStringLiteral("0"), false, QString()); };
     TTomadorRps r;
     r.Documento = digitos(nota.TomadorDoc.Texto());
-    if (!ValidarInscrFederal(r.Documento)) cliente(" com CPF/CNPJ invalidos :", nota.TomadorDoc.Texto());
+    if (!G.ValidarInscrFederal(r.Documento)) cliente(" com CPF/CNPJ invalidos :", nota.TomadorDoc.Texto());
     if (nota.TomadorRazao.Nulo) cliente(" com RAZAO SOCIAL incorreto :", nota.TomadorRazao.Texto());
     r.Razao = Cortar(nota.TomadorRazao.Texto(), 60);
     r.Cep = digitos(nota.TomadorCep.Texto());
     if (r.Cep.size() != 8) cliente(" com CEP incorreto :", nota.TomadorCep.Texto());
     if (nota.TomadorLogradouro.Texto().isEmpty()) cliente(" com LOGRADOURO incorreto :", nota.TomadorLogradouro.Texto());
     r.Rua = nota.TomadorLogradouro.Texto() + QStringLiteral(" ") + nota.TomadorEndereco.Texto();
-    if (nota.TomadorNumero.Nulo) cliente(" com NUMERO incorreto :", nota.TomadorNumero.Texto());
+    if (AExigirNumero && nota.TomadorNumero.Nulo) cliente(" com NUMERO incorreto :", nota.TomadorNumero.Texto());
     if (nota.TomadorBairro.Texto().isEmpty()) cliente(" com BAIRRO incorreto :", nota.TomadorBairro.Texto());
     return r;
 }
 
-Decimal TTarvoGeradorMonolitico::AliquotaRps(const TnItemRps& AItem, const Decimal& AAliquotaExcecao) const
+Decimal TTarvoEtapasMonoliticas::AliquotaRps(const TnItemRps& AItem, const Decimal& AAliquotaExcecao) const
 {
     for (const Decimal& a : {AItem.AliqIss.Valor, AItem.AliqIssRetido.Valor, AAliquotaExcecao})
         if (a.sign() > 0) return a;
-    return FAliquotaISSPadrao;
+    return G.FAliquotaISSPadrao;
 }
 
-bool TTarvoGeradorMonolitico::NotaComItens()
+bool TTarvoEtapasMonoliticas::NotaComItens()
 {
-    if (curSERVICONOTAITEM && !curSERVICONOTAITEM->IsEmpty()) return true;
-    Msg(ntMsgAviso, QStringLiteral("Não foi possível incluir o RPS n° ") + Nota().Numero.Texto() + QStringLiteral(" (série \"")
-                        + Nota().Serie.Texto() + QStringLiteral("\") no lote pois já está cancelado."));
+    if (G.curSERVICONOTAITEM && !G.curSERVICONOTAITEM->IsEmpty()) return true;
+    G.Msg(ntMsgAviso, QStringLiteral("Não foi possível incluir o RPS n° ") + G.Nota().Numero.Texto() + QStringLiteral(" (série \"")
+                        + G.Nota().Serie.Texto() + QStringLiteral("\") no lote pois já está cancelado."));
     return false;
 }
 
-QString TTarvoGeradorMonolitico::MontarDiscriminacaoLinhas(const std::function<bool(const TnItemRps&)>& AListado, bool ALiquido)
+QString TTarvoEtapasMonoliticas::MontarDiscriminacaoLinhas(const std::function<bool(const TnItemRps&)>& AListado, bool ALiquido)
 {
     const QString crlf = QStringLiteral("\r\n");
     QString texto;
-    for (curSERVICONOTAITEM->First(); !curSERVICONOTAITEM->Eof(); curSERVICONOTAITEM->Next()) {
-        const TnItemRps& i = Item();
+    for (G.curSERVICONOTAITEM->First(); !G.curSERVICONOTAITEM->Eof(); G.curSERVICONOTAITEM->Next()) {
+        const TnItemRps& i = G.Item();
         if (AListado(i))
             texto += i.CodigoServico.Texto() + QStringLiteral(" - ") + i.DescrServico.Texto() + QStringLiteral(" ") +
                      i.Observacao.Texto() + QStringLiteral(" - R$ ") + FormatarValor(i.ValorTotal.Valor, QStringLiteral("###,##0.00")) +
                      crlf;
     }
     // The invoice's taxes (every item row repeats them).
-    curSERVICONOTAITEM->Last();
-    const TnItemRps ultimo = Item();
+    G.curSERVICONOTAITEM->Last();
+    const TnItemRps ultimo = G.Item();
     const struct {
         const char* rotulo;
         TnValorRps<Decimal> TnItemRps::*valor;
     } retencoes[] = {{"Retenção IRRF: R$ ", &TnItemRps::ValorIrrf},       {"Retenção CSLL: R$ ", &TnItemRps::ValorCsll},
                      {"Retenção PIS: R$ ", &TnItemRps::ValorPis},         {"Retenção COFINS: R$ ", &TnItemRps::ValorCofins},
                      {"Retenção INSS: R$ ", &TnItemRps::ValorInss},       {"Retenção ISS: R$ ", &TnItemRps::ValorIssRetido}};
-    for (const auto& r : retencoes) texto += VerificaGeraValor(QString::fromUtf8(r.rotulo), ultimo.*r.valor, crlf);
-    if (ALiquido) texto += VerificaGeraValor(QStringLiteral("Líquido da NF: R$ "), ultimo.ValorLiquido, crlf);
+    for (const auto& r : retencoes) texto += G.VerificaGeraValor(QString::fromUtf8(r.rotulo), ultimo.*r.valor, crlf);
+    if (ALiquido) texto += G.VerificaGeraValor(QStringLiteral("Líquido da NF: R$ "), ultimo.ValorLiquido, crlf);
     texto += crlf;
-    curSERVICONOTAITEM->First();
-    if (Item().VistaPrazo.Valor == 2) {
-        const QDate vencimento = PegarDataVencimentoNF(FParCodigoEscrit, Nota().Numero.Valor, FParSerieNF);
+    G.curSERVICONOTAITEM->First();
+    if (G.Item().VistaPrazo.Valor == 2) {
+        const QDate vencimento = G.PegarDataVencimentoNF(G.FParCodigoEscrit, G.Nota().Numero.Valor, G.FParSerieNF);
         if (vencimento.isValid()) texto += QStringLiteral("Vencimento: ") + vencimento.toString(QStringLiteral("dd/MM/yyyy")) + crlf;
     }
-    if (!Nota().DescrPadraoServicos.Texto().trimmed().isEmpty()) texto = Nota().DescrPadraoServicos.Texto();
-    return IntercalarStringsComSeparador({texto.trimmed(), Nota().Observacao.Texto().trimmed(), FParObservacao.trimmed()}, crlf);
+    if (!G.Nota().DescrPadraoServicos.Texto().trimmed().isEmpty()) texto = G.Nota().DescrPadraoServicos.Texto();
+    return G.IntercalarStringsComSeparador({texto.trimmed(), G.Nota().Observacao.Texto().trimmed(), G.FParObservacao.trimmed()}, crlf);
 }
 
-TTarvoGeradorMonolitico::TServicoRps TTarvoGeradorMonolitico::BuscarServicoRps()
+bool TTarvoEtapasMonoliticas::ItemListadoRps(const TnItemRps& AItem) const
+{
+    const int tipo = AItem.TipoServico.Valor;
+    return tipo == 1 || tipo == -1 || (tipo == -2 && !G.FSomarDescontos) || (tipo == 2 && !G.FDeduzirRessarcimentos);
+}
+
+TTarvoEtapasMonoliticas::TServicoRps TTarvoEtapasMonoliticas::BuscarServicoRps()
 {
     TServicoRps r;
     Decimal aliquotaExcecao;
-    r.Codigo = FormatarCodigoMunicipal(BuscarCodigoMunicipal(aliquotaExcecao));
-    if (curSERVICONOTAITEM->Eof()) curSERVICONOTAITEM->Last();
-    r.Item = Item();
-    const TnNotaRps& nota = Nota();
+    r.Codigo = G.FormatarCodigoMunicipal(G.BuscarCodigoMunicipal(aliquotaExcecao));
+    if (G.curSERVICONOTAITEM->Eof()) G.curSERVICONOTAITEM->Last();
+    r.Item = G.Item();
+    const TnNotaRps& nota = G.Nota();
     if (nota.ValorBruto.Valor.sign() <= 0)
         RelatarProblema(QStringLiteral("Nota Fiscal") + nota.Numero.Texto() + QStringLiteral(" com Valor Total = 0,00"));
     if (r.Codigo.isEmpty())
@@ -243,10 +249,10 @@ namespace {
 QString UmOuDoisMonolitico(const QString& v) { return v == QStringLiteral("1") ? QStringLiteral("1") : QStringLiteral("2"); }
 } // namespace
 
-void TTarvoGeradorMonolitico::EscreverIdentificacaoInfRps(const TnXmlNoTipado& AInf, bool ATemComplemento)
+void TTarvoEtapasMonoliticas::EscreverIdentificacaoInfRps(const TnXmlNoTipado& AInf, bool ATemComplemento)
 {
-    const TnNotaRps& nota = Nota();
-    const TnComplementoRps& complemento = Complemento();
+    const TnNotaRps& nota = G.Nota();
+    const TnComplementoRps& complemento = G.Complemento();
     const TnXmlNoTipado ident = AInf.Filho(QStringLiteral("IdentificacaoRps"));
     ident.DefinirTexto(QStringLiteral("Numero"), nota.Numero.Texto());
     ident.DefinirTexto(QStringLiteral("Serie"), nota.Serie.Texto().trimmed());
@@ -267,99 +273,99 @@ void TTarvoGeradorMonolitico::EscreverIdentificacaoInfRps(const TnXmlNoTipado& A
     }
 }
 
-void TTarvoGeradorMonolitico::EscreverValoresInfRps(const TnXmlNoTipado& AValores, const TValoresRps& AValor, const TnItemRps& AItem)
+void TTarvoEtapasMonoliticas::EscreverValoresInfRps(const TnXmlNoTipado& AValores, const TValoresRps& AValor, const TnItemRps& AItem)
 {
-    AValores.DefinirTexto(QStringLiteral("ValorServicos"), IntFormatFloat(AValor.Servicos, 2));
+    AValores.DefinirTexto(QStringLiteral("ValorServicos"), G.IntFormatFloat(AValor.Servicos, 2));
     for (const TRetencaoRps& t : kRetencoesRps)
-        AValores.DefinirTexto(QString::fromLatin1(t.Elemento), IntFormatFloat((AItem.*t.Valor).Valor, 2));
+        AValores.DefinirTexto(QString::fromLatin1(t.Elemento), G.IntFormatFloat((AItem.*t.Valor).Valor, 2));
     AValores.DefinirTexto(QStringLiteral("IssRetido"), AValor.IssRetido ? QStringLiteral("1") : QStringLiteral("2"));
-    AValores.DefinirTexto(QStringLiteral("ValorIss"), IntFormatFloat(AValor.Iss, 2));
+    AValores.DefinirTexto(QStringLiteral("ValorIss"), G.IntFormatFloat(AValor.Iss, 2));
 }
 
-void TTarvoGeradorMonolitico::EscreverServicoInfRps(const TnXmlNoTipado& AServico, bool ATemComplemento,
+void TTarvoEtapasMonoliticas::EscreverServicoInfRps(const TnXmlNoTipado& AServico, bool ATemComplemento,
                                                     const QString& ADiscriminacao)
 {
-    const TnComplementoRps& complemento = Complemento();
+    const TnComplementoRps& complemento = G.Complemento();
     if (ATemComplemento) {
         AServico.DefinirTexto(QStringLiteral("CodigoCnae"), complemento.CodigoCnaeServico.Texto());
         AServico.DefinirTexto(QStringLiteral("CodigoTributacaoMunicipio"), complemento.CodigoTribMunicServico.Texto());
     }
     AServico.DefinirTexto(QStringLiteral("Discriminacao"),
-                          LimparTextoDocumento(QString(ADiscriminacao).replace(QStringLiteral("\r\n"), QStringLiteral("\r"))));
+                          G.LimparTextoDocumento(QString(ADiscriminacao).replace(QStringLiteral("\r\n"), QStringLiteral("\r"))));
     QString municipio = ATemComplemento ? complemento.CodigoRaisLocalPrest.Texto() : QString();
-    if (municipio.trimmed().isEmpty()) municipio = Nota().CodigoRaisEscrit.Texto();
+    if (municipio.trimmed().isEmpty()) municipio = G.Nota().CodigoRaisEscrit.Texto();
     AServico.DefinirTexto(QStringLiteral("CodigoMunicipio"), municipio);
 }
 
-void TTarvoGeradorMonolitico::EscreverTomadorInfRps(const TnXmlNoTipado& ATomador, const TTomadorRps& ADados,
+void TTarvoEtapasMonoliticas::EscreverTomadorInfRps(const TnXmlNoTipado& ATomador, const TTomadorRps& ADados,
                                                     const QString& AInscricao)
 {
-    const TnNotaRps& nota = Nota();
+    const TnNotaRps& nota = G.Nota();
     const TnXmlNoTipado ident = ATomador.Filho(QStringLiteral("IdentificacaoTomador"));
     ident.Filho(QStringLiteral("CpfCnpj"))
         .DefinirTexto(nota.TomadorTipoInscr.Valor == 2 ? QStringLiteral("Cnpj") : QStringLiteral("Cpf"), ADados.Documento);
     ident.DefinirTexto(QStringLiteral("InscricaoMunicipal"), AInscricao);
-    ATomador.DefinirTexto(QStringLiteral("RazaoSocial"), LimparTextoDocumento(ADados.Razao));
+    ATomador.DefinirTexto(QStringLiteral("RazaoSocial"), G.LimparTextoDocumento(ADados.Razao));
     const TnXmlNoTipado endereco = ATomador.Filho(QStringLiteral("Endereco"));
-    endereco.DefinirTexto(QStringLiteral("Endereco"), LimparTextoDocumento(ADados.Rua));
+    endereco.DefinirTexto(QStringLiteral("Endereco"), G.LimparTextoDocumento(ADados.Rua));
     endereco.DefinirTexto(QStringLiteral("Numero"), nota.TomadorNumero.Texto());
-    endereco.DefinirTexto(QStringLiteral("Complemento"), LimparTextoDocumento(nota.TomadorComplemento.Texto()));
-    endereco.DefinirTexto(QStringLiteral("Bairro"), LimparTextoDocumento(nota.TomadorBairro.Texto()));
+    endereco.DefinirTexto(QStringLiteral("Complemento"), G.LimparTextoDocumento(nota.TomadorComplemento.Texto()));
+    endereco.DefinirTexto(QStringLiteral("Bairro"), G.LimparTextoDocumento(nota.TomadorBairro.Texto()));
     endereco.DefinirTexto(QStringLiteral("CodigoMunicipio"), nota.TomadorCodigoRais.Texto());
     endereco.DefinirTexto(QStringLiteral("Uf"), nota.TomadorUf.Texto());
     endereco.DefinirTexto(QStringLiteral("Cep"), ADados.Cep);
 }
 
-void TTarvoGeradorMonolitico::EscreverIntermediarioEObraInfRps(const TnXmlNoTipado& AInf, bool ATemComplemento)
+void TTarvoEtapasMonoliticas::EscreverIntermediarioEObraInfRps(const TnXmlNoTipado& AInf, bool ATemComplemento, bool AObra)
 {
-    const TnComplementoRps& complemento = Complemento();
+    const TnComplementoRps& complemento = G.Complemento();
     if (ATemComplemento && complemento.Intermediario.Texto() == QStringLiteral("1")) {
         const TnXmlNoTipado interm = AInf.Filho(QStringLiteral("IntermediarioServico"));
-        interm.DefinirTexto(QStringLiteral("RazaoSocial"), LimparTextoDocumento(complemento.RazaoSocialIntermediario.Texto()));
+        interm.DefinirTexto(QStringLiteral("RazaoSocial"), G.LimparTextoDocumento(complemento.RazaoSocialIntermediario.Texto()));
         interm.Filho(QStringLiteral("CpfCnpj")).DefinirTexto(QStringLiteral("Cnpj"), complemento.DocumentoIntermediario.Texto());
         interm.DefinirTexto(QStringLiteral("InscricaoMunicipal"), complemento.InscrMunicIntermediario.Texto());
     }
-    if (ATemComplemento && complemento.ConstrucaoCivil.Texto() == QStringLiteral("1")) {
+    if (AObra && ATemComplemento && complemento.ConstrucaoCivil.Texto() == QStringLiteral("1")) {
         const TnXmlNoTipado obra = AInf.Filho(QStringLiteral("ConstrucaoCivil"));
         obra.DefinirTexto(QStringLiteral("CodigoObra"), complemento.CodigoObraConstrucaoCivil.Texto());
         obra.DefinirTexto(QStringLiteral("Art"), complemento.ArtConstrucaoCivil.Texto());
     }
 }
 
-QString TTarvoGeradorMonolitico::TelefoneOitoCaracteres(QString AFone)
+QString TTarvoEtapasMonoliticas::TelefoneOitoCaracteres(QString AFone)
 {
     if (!AFone.trimmed().isEmpty())
         while (AFone.size() < 8) AFone.prepend(u'0');
     return AFone;
 }
 
-void TTarvoGeradorMonolitico::CarregarParametrosArquivo()
+void TTarvoEtapasMonoliticas::CarregarParametrosArquivo()
 {
-    ValidarCarregarParametros();
-    CarregarAliquotaISSPadrao();
-    FDeduzirRessarcimentos = PegarDeduzirRessarcimentosEscrit(FParCodigoEscrit);
-    FSomarDescontos = PegarSomarDescontosEscrit(FParCodigoEscrit);
-    FFilePath = FParPath;
+    G.ValidarCarregarParametros();
+    G.CarregarAliquotaISSPadrao();
+    G.FDeduzirRessarcimentos = G.PegarDeduzirRessarcimentosEscrit(G.FParCodigoEscrit);
+    G.FSomarDescontos = G.PegarSomarDescontosEscrit(G.FParCodigoEscrit);
+    G.FFilePath = G.FParPath;
 }
 
-TTarvoGeradorMonolitico::TSomasItensRps TTarvoGeradorMonolitico::SomarItensRps() const
+TTarvoEtapasMonoliticas::TSomasItensRps TTarvoEtapasMonoliticas::SomarItensRps() const
 {
     TSomasItensRps s;
-    for (const TnItemRps& i : Itens()) {
+    for (const TnItemRps& i : G.Itens()) {
         const int tipo = i.TipoServico.Valor;
-        if (tipo == 2 && FDeduzirRessarcimentos) s.Ressarcimentos += i.ValorTotal.Valor;
-        if (tipo == -2 && FSomarDescontos) s.Descontos += i.ValorTotal.Valor;
-        if (tipo == -1 || (tipo == -2 && !FSomarDescontos)) s.Bonificacao += i.ValorTotal.Valor;
+        if (tipo == 2 && G.FDeduzirRessarcimentos) s.Ressarcimentos += i.ValorTotal.Valor;
+        if (tipo == -2 && G.FSomarDescontos) s.Descontos += i.ValorTotal.Valor;
+        if (tipo == -1 || (tipo == -2 && !G.FSomarDescontos)) s.Bonificacao += i.ValorTotal.Valor;
     }
     return s;
 }
 
-QList<TTarvoGeradorMonolitico::TItemCobrado> TTarvoGeradorMonolitico::GastarBonificacao(Decimal ABonificacao) const
+QList<TTarvoEtapasMonoliticas::TItemCobrado> TTarvoEtapasMonoliticas::GastarBonificacao(Decimal ABonificacao) const
 {
     QList<TItemCobrado> r;
-    for (const TnItemRps& item : Itens()) {
+    for (const TnItemRps& item : G.Itens()) {
         const int tipo = item.TipoServico.Valor;
-        if (!(tipo == 1 || (tipo == 2 && !FDeduzirRessarcimentos))) continue;
+        if (!(tipo == 1 || (tipo == 2 && !G.FDeduzirRessarcimentos))) continue;
         if (ABonificacao.sign() > 0 && item.ValorTotal.Valor <= ABonificacao) {
             ABonificacao -= item.ValorTotal.Valor;
             continue;
@@ -370,13 +376,13 @@ QList<TTarvoGeradorMonolitico::TItemCobrado> TTarvoGeradorMonolitico::GastarBoni
     return r;
 }
 
-bool TTarvoGeradorMonolitico::NotaComItensOuProblema()
+bool TTarvoEtapasMonoliticas::NotaComItensOuProblema()
 {
-    if (!curSERVICONOTAITEM || curSERVICONOTAITEM->IsEmpty()) {
-        RelatarProblema(QStringLiteral("Nota ") + Nota().Numero.Texto() + u' ' + Nota().Serie.Texto()
+    if (!G.curSERVICONOTAITEM || G.curSERVICONOTAITEM->IsEmpty()) {
+        RelatarProblema(QStringLiteral("Nota ") + G.Nota().Numero.Texto() + u' ' + G.Nota().Serie.Texto()
                         + QStringLiteral(" não possui ítens."));
         return false;
     }
-    curSERVICONOTAITEM->First();
+    G.curSERVICONOTAITEM->First();
     return true;
 }

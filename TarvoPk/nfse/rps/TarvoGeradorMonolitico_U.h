@@ -21,13 +21,22 @@
 //  11. after a written file: InformarArquivoGravado, the lot
 //      number advanced (unless AvancaLoteAposArquivo says no) and Transmitir.
 // A member supplies the document, its checks, its file and its transmission.
+// The run and its helpers stand in TTarvoEtapasMonoliticas, over the
+// generator it is mixed into, so that a member deriving from another level
+// of the chain (keeping that level's sending) runs them as well.
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
 #include "xml/nXmlNoTipado.h"
 #include <functional>
 
-class TTarvoGeradorMonolitico : public TTarvoGerarArqRPS {
+class TTarvoEtapasMonoliticas {
 public:
-    void Executar() override;
+    explicit TTarvoEtapasMonoliticas(TTarvoGerarArqRPS& AGerador) : G(AGerador) {}
+    virtual ~TTarvoEtapasMonoliticas() = default;
+    TTarvoEtapasMonoliticas(const TTarvoEtapasMonoliticas&) = delete;
+    TTarvoEtapasMonoliticas& operator=(const TTarvoEtapasMonoliticas&) = delete;
+
+    // The run described above.
+    void ExecutarMonolitico();
 
     // The amounts of the current invoice's RPS; `AValores` an item row (each
     // repeats the invoice's taxes).
@@ -57,8 +66,9 @@ public:
         QString Rua;        // street type + " " + street
     };
     TTomadorRps VerificarTomadorRps();
-    // The same, each failure handed to `ARelatar` instead.
-    TTomadorRps VerificarTomadorRps(const std::function<void(const QString&)>& ARelatar);
+    // The same, each failure handed to `ARelatar` instead; without
+    // `AExigirNumero` a missing house number is no problem.
+    TTomadorRps VerificarTomadorRps(const std::function<void(const QString&)>& ARelatar, bool AExigirNumero = true);
     // The current invoice's items summed by kind as the office's switches
     // count them: the reimbursements it deducts, the discounts it adds, and
     // the bonus (bonus items and the discounts it does not add).
@@ -92,6 +102,10 @@ public:
     // standard description in place of all that when it has one; then the
     // invoice's observation and pObservacao, the three joined by CR LF.
     QString MontarDiscriminacaoLinhas(const std::function<bool(const TnItemRps&)>& AListado, bool ALiquido);
+    // Whether an item shows in the lot's service text: billing and bonuses
+    // always, discounts unless the office adds them, reimbursements unless it
+    // deducts them.
+    bool ItemListadoRps(const TnItemRps& AItem) const;
 
     // The municipal service code of the current invoice in list-item form,
     // the item row the search ended on and the ISS rate (AliquotaRps);
@@ -115,15 +129,15 @@ public:
     void EscreverServicoInfRps(const TnXmlNoTipado& AServico, bool ATemComplemento, const QString& ADiscriminacao);
     // IdentificacaoTomador (CpfCnpj and `AInscricao`), RazaoSocial and Endereco.
     void EscreverTomadorInfRps(const TnXmlNoTipado& ATomador, const TTomadorRps& ADados, const QString& AInscricao);
-    // The complement's IntermediarioServico and ConstrucaoCivil, when it says so.
-    void EscreverIntermediarioEObraInfRps(const TnXmlNoTipado& AInf, bool ATemComplemento);
+    // The complement's IntermediarioServico and (with `AObra`) ConstrucaoCivil, when it says so.
+    void EscreverIntermediarioEObraInfRps(const TnXmlNoTipado& AInf, bool ATemComplemento, bool AObra = true);
 
     // The parameters of a lot file's run: the root's checks, the office's
     // default ISS rate and its two billing switches; the folder as FFilePath.
     void CarregarParametrosArquivo();
     // Puts the complement cursor on the current invoice's complement; false,
     // the cursor where it was, when it has none.
-    bool LocalizarComplementoRps() { return curSERVICONOTACOMPLEM && localizarComplemento(); }
+    bool LocalizarComplementoRps() { return G.curSERVICONOTACOMPLEM && localizarComplemento(); }
 
     // Data problems: level 1, the run's error flag set.
     void RelatarProblema(const QString& AMensagem);
@@ -148,7 +162,7 @@ public:
     QString FArquivoLote;
 
 protected:
-    virtual void CarregarParametros() { ValidarCarregarParametros(); }
+    virtual void CarregarParametros() { G.ValidarCarregarParametros(); }
     virtual void VerificarPrestador() {}
     virtual void CriarDocumento() = 0;
     // The invoice has items and a complement (the cursors stand on them).
@@ -168,4 +182,13 @@ protected:
     // Puts the complement cursor on the current invoice's complement; false,
     // the cursor where it was, when it has none.
     bool localizarComplemento();
+
+private:
+    TTarvoGerarArqRPS& G;
+};
+
+class TTarvoGeradorMonolitico : public TTarvoGerarArqRPS, public TTarvoEtapasMonoliticas {
+public:
+    TTarvoGeradorMonolitico() : TTarvoEtapasMonoliticas(static_cast<TTarvoGerarArqRPS&>(*this)) {}
+    void Executar() override { ExecutarMonolitico(); }
 };
