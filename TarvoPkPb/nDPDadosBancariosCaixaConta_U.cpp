@@ -16,10 +16,10 @@ namespace {
 const QString kCaixa = QStringLiteral("CodigoCaixaConta");
 const QString kBanco = QStringLiteral("CodigoBanco");
 const QString kAgencia = QStringLiteral("NumeroAgencia");
-const QString kConta = QStringLiteral("NumeroConta");
+const QString kContaCaixaConta = QStringLiteral("NumeroConta");
 const QString kDigito = QStringLiteral("DigitoConta");
 const QString kAtualizar = QStringLiteral("Atualizar");
-const QString kDescrCaixaConta = QStringLiteral("DescrCaixaConta");
+const QString kDescrCaixaContaCaixaConta = QStringLiteral("DescrCaixaConta");
 const QString kNomeBanco = QStringLiteral("NomeBanco");
 const QString kNomeAgencia = QStringLiteral("NomeAgencia");
 
@@ -42,12 +42,12 @@ void TnDPDadosBancariosCaixaConta::DataModuleCreate()
     m_tabela = std::make_unique<TnClientDataSet>();
     m_tabela->Name = QStringLiteral("kbmMemTable");
     m_tabela->AddField(kCaixa, TnFieldType::Integer)->DisplayLabel = QStringLiteral("Conta Caixa");
-    m_tabela->AddField(kDescrCaixaConta, TnFieldType::String, 50)->DisplayLabel = QStringLiteral("Descrição");
+    m_tabela->AddField(kDescrCaixaContaCaixaConta, TnFieldType::String, 50)->DisplayLabel = QStringLiteral("Descrição");
     m_tabela->AddField(kBanco, TnFieldType::Integer)->DisplayLabel = QStringLiteral("Banco");
     m_tabela->AddField(kNomeBanco, TnFieldType::String, 60)->DisplayLabel = QStringLiteral("Nome Banco");
     m_tabela->AddField(kAgencia, TnFieldType::Integer)->DisplayLabel = QStringLiteral("Agência");
     m_tabela->AddField(kNomeAgencia, TnFieldType::String, 60)->DisplayLabel = QStringLiteral("Nome Agência");
-    TnField* conta = m_tabela->AddField(kConta, TnFieldType::Largeint);
+    TnField* conta = m_tabela->AddField(kContaCaixaConta, TnFieldType::Largeint);
     conta->DisplayLabel = QStringLiteral("Número Conta Bancária");
     m_tabela->AddField(kDigito, TnFieldType::String, 2)->DisplayLabel = QStringLiteral("Dígito Conta Bancária");
     m_tabela->AddField(kAtualizar, TnFieldType::Smallint);
@@ -118,10 +118,10 @@ void TnDPDadosBancariosCaixaConta::Executar()
             m_tabela->Append();
             m_tabela->FieldByName(kAtualizar)->SetValue(0);
             m_tabela->FieldByName(kCaixa)->SetValue(l[0]);
-            m_tabela->FieldByName(kDescrCaixaConta)->SetValue(l[5]);
+            m_tabela->FieldByName(kDescrCaixaContaCaixaConta)->SetValue(l[5]);
             m_tabela->FieldByName(kAgencia)->SetValue(l[2]);
             m_tabela->FieldByName(kBanco)->SetValue(l[1]);
-            m_tabela->FieldByName(kConta)->SetValue(l[3]);
+            m_tabela->FieldByName(kContaCaixaConta)->SetValue(l[3]);
             m_tabela->FieldByName(kDigito)->SetValue(l[4]);
             m_tabela->Post();
         }
@@ -151,7 +151,7 @@ void TnDPDadosBancariosCaixaConta::actGravarExecute()
                                         "where CODIGOCAIXACONTA = :pCODIGOCAIXACONTA"),
                          QVariantMap{{QStringLiteral("pCODIGOBANCO"), m_tabela->FieldByName(kBanco)->Value()},
                                      {QStringLiteral("pNUMEROAGENCIA"), m_tabela->FieldByName(kAgencia)->Value()},
-                                     {QStringLiteral("pNUMEROCONTA"), m_tabela->FieldByName(kConta)->Value()},
+                                     {QStringLiteral("pNUMEROCONTA"), m_tabela->FieldByName(kContaCaixaConta)->Value()},
                                      {QStringLiteral("pDIGITOCONTA"), m_tabela->FieldByName(kDigito)->Value()},
                                      {QStringLiteral("pCODIGOCAIXACONTA"), m_tabela->FieldByName(kCaixa)->AsInteger()}});
             m_tabela->Next();

@@ -15,13 +15,13 @@
 N_REGISTRAR_CLASSE(TnDPDadosBancariosPessoaContaBanc);
 
 namespace {
-const QString kBanco = QStringLiteral("CodigoBanco");
-const QString kAgencia = QStringLiteral("NumeroAgencia");
-const QString kConta = QStringLiteral("NumeroConta");
-const QString kDigito = QStringLiteral("DigitoConta");
+const QString kBancoPessoaConta = QStringLiteral("CodigoBanco");
+const QString kAgenciaPessoaConta = QStringLiteral("NumeroAgencia");
+const QString kContaPessoaConta = QStringLiteral("NumeroConta");
+const QString kDigitoPessoaConta = QStringLiteral("DigitoConta");
 const QString kEscrit = QStringLiteral("CODIGOESCRIT");
-const QString kNomeBanco = QStringLiteral("NomeBanco");
-const QString kNomeAgencia = QStringLiteral("NomeAgencia");
+const QString kNomeBancoPessoaConta = QStringLiteral("NomeBanco");
+const QString kNomeAgenciaPessoaConta = QStringLiteral("NomeAgencia");
 const QString kNome = QStringLiteral("Nome");
 const QString kSqlContas = QStringLiteral(
     "SELECT DISTINCT CC.CODIGOBANCO, CC.NUMEROAGENCIA, CC.NUMEROCONTA, CC.DIGITOCONTA FROM CAIXACONTA CC "
@@ -51,12 +51,12 @@ void TnDPDadosBancariosPessoaContaBanc::DataModuleCreate()
     FGravouCDS = false;
     m_tabela = std::make_unique<TnClientDataSet>();
     m_tabela->Name = QStringLiteral("kbmMemTable");
-    m_tabela->AddField(kBanco, TnFieldType::Integer)->DisplayLabel = QStringLiteral("Banco");
-    m_tabela->AddField(kNomeBanco, TnFieldType::String, 60)->DisplayLabel = QStringLiteral("Nome Banco");
-    m_tabela->AddField(kAgencia, TnFieldType::Integer)->DisplayLabel = QStringLiteral("Agência");
-    m_tabela->AddField(kNomeAgencia, TnFieldType::String, 60)->DisplayLabel = QStringLiteral("Nome Agência");
-    m_tabela->AddField(kConta, TnFieldType::Largeint)->DisplayLabel = QStringLiteral("Número Conta Bancária");
-    m_tabela->AddField(kDigito, TnFieldType::String, 2)->DisplayLabel = QStringLiteral("Dígito Conta Bancária");
+    m_tabela->AddField(kBancoPessoaConta, TnFieldType::Integer)->DisplayLabel = QStringLiteral("Banco");
+    m_tabela->AddField(kNomeBancoPessoaConta, TnFieldType::String, 60)->DisplayLabel = QStringLiteral("Nome Banco");
+    m_tabela->AddField(kAgenciaPessoaConta, TnFieldType::Integer)->DisplayLabel = QStringLiteral("Agência");
+    m_tabela->AddField(kNomeAgenciaPessoaConta, TnFieldType::String, 60)->DisplayLabel = QStringLiteral("Nome Agência");
+    m_tabela->AddField(kContaPessoaConta, TnFieldType::Largeint)->DisplayLabel = QStringLiteral("Número Conta Bancária");
+    m_tabela->AddField(kDigitoPessoaConta, TnFieldType::String, 2)->DisplayLabel = QStringLiteral("Dígito Conta Bancária");
     m_tabela->AddField(kEscrit, TnFieldType::Smallint)->DisplayLabel = QStringLiteral("Escritório");
     m_tabela->AddField(kNome, TnFieldType::String, 100)->DisplayLabel = QStringLiteral("Nome");
     m_tabela->CreateDataSet();
@@ -81,10 +81,10 @@ void TnDPDadosBancariosPessoaContaBanc::DataModuleCreate()
 
     m_lista = std::make_unique<TnClientDataSet>();
     m_lista->Name = QStringLiteral("nContaEscrit");
-    m_lista->AddField(kBanco, TnFieldType::Integer);
-    m_lista->AddField(kAgencia, TnFieldType::Integer);
-    m_lista->AddField(kConta, TnFieldType::String, 20);
-    m_lista->AddField(kDigito, TnFieldType::String, 2);
+    m_lista->AddField(kBancoPessoaConta, TnFieldType::Integer);
+    m_lista->AddField(kAgenciaPessoaConta, TnFieldType::Integer);
+    m_lista->AddField(kContaPessoaConta, TnFieldType::String, 20);
+    m_lista->AddField(kDigitoPessoaConta, TnFieldType::String, 2);
     m_lista->AddField(campos::ContaEscrit::CodigoEscrit, TnFieldType::Integer);
     m_lista->CreateDataSet();
     m_lista->SetIndexFieldNames(QStringLiteral("CodigoBanco;NumeroAgencia;NumeroConta;DigitoConta"));
@@ -118,7 +118,7 @@ void TnDPDadosBancariosPessoaContaBanc::Executar()
     if (FGravouCDS) return;
     m_tabela->Close();
     m_tabela->CreateDataSet();
-    for (const QString& c : {kBanco, kAgencia, kConta, kDigito}) m_tabela->FieldByName(c)->ReadOnly = false;
+    for (const QString& c : {kBancoPessoaConta, kAgenciaPessoaConta, kContaPessoaConta, kDigitoPessoaConta}) m_tabela->FieldByName(c)->ReadOnly = false;
     m_tabela->FieldByName(kEscrit)->Required = false;
     m_tabela->DisableControls();
     try {
@@ -130,12 +130,12 @@ void TnDPDadosBancariosPessoaContaBanc::Executar()
         }
         for (const auto& l : linhas) {
             m_tabela->Append();
-            m_tabela->FieldByName(kBanco)->SetValue(l[0]);
-            m_tabela->FieldByName(kAgencia)->SetValue(l[1]);
-            m_tabela->FieldByName(kConta)->SetValue(l[2]);
-            m_tabela->FieldByName(kDigito)->SetValue(l[3]);
-            m_tabela->FieldByName(kNomeBanco)->SetValue(nomeBanco(l[0]));
-            m_tabela->FieldByName(kNomeAgencia)->SetValue(nomeAgencia(l[0], l[1]));
+            m_tabela->FieldByName(kBancoPessoaConta)->SetValue(l[0]);
+            m_tabela->FieldByName(kAgenciaPessoaConta)->SetValue(l[1]);
+            m_tabela->FieldByName(kContaPessoaConta)->SetValue(l[2]);
+            m_tabela->FieldByName(kDigitoPessoaConta)->SetValue(l[3]);
+            m_tabela->FieldByName(kNomeBancoPessoaConta)->SetValue(nomeBanco(l[0]));
+            m_tabela->FieldByName(kNomeAgenciaPessoaConta)->SetValue(nomeAgencia(l[0], l[1]));
             m_tabela->Post();
         }
     } catch (...) {
@@ -144,7 +144,7 @@ void TnDPDadosBancariosPessoaContaBanc::Executar()
     }
     m_tabela->EnableControls();
     if (!m_tabela->IsEmpty()) m_tabela->First();
-    for (const QString& c : {kBanco, kAgencia, kConta, kDigito}) m_tabela->FieldByName(c)->ReadOnly = true;
+    for (const QString& c : {kBancoPessoaConta, kAgenciaPessoaConta, kContaPessoaConta, kDigitoPessoaConta}) m_tabela->FieldByName(c)->ReadOnly = true;
     m_tabela->FieldByName(kEscrit)->Required = true;
 }
 
@@ -191,16 +191,16 @@ void TnDPDadosBancariosPessoaContaBanc::GravaDadosCDS()
         while (!m_tabela->Eof()) {
             if (m_tabela->FieldByName(kEscrit)->AsInteger() <= 0)
                 throw EnException(QStringLiteral("Faltou informar os dados do escritorio para:\r\nBanco = ") +
-                                  m_tabela->FieldByName(kBanco)->AsString() + QStringLiteral("\r\n") +
-                                  QStringLiteral("Agência = ") + m_tabela->FieldByName(kAgencia)->AsString() +
+                                  m_tabela->FieldByName(kBancoPessoaConta)->AsString() + QStringLiteral("\r\n") +
+                                  QStringLiteral("Agência = ") + m_tabela->FieldByName(kAgenciaPessoaConta)->AsString() +
                                   QStringLiteral("\r\n") + QStringLiteral("Conta/DV = ") +
-                                  m_tabela->FieldByName(kConta)->AsString() + QStringLiteral("-") +
-                                  m_tabela->FieldByName(kDigito)->AsString() + QStringLiteral("\r\n"));
+                                  m_tabela->FieldByName(kContaPessoaConta)->AsString() + QStringLiteral("-") +
+                                  m_tabela->FieldByName(kDigitoPessoaConta)->AsString() + QStringLiteral("\r\n"));
             m_lista->Append();
-            m_lista->FieldByName(kBanco)->SetValue(m_tabela->FieldByName(kBanco)->Value());
-            m_lista->FieldByName(kAgencia)->SetValue(m_tabela->FieldByName(kAgencia)->Value());
-            m_lista->FieldByName(kConta)->SetValue(m_tabela->FieldByName(kConta)->AsString());
-            m_lista->FieldByName(kDigito)->SetValue(m_tabela->FieldByName(kDigito)->Value());
+            m_lista->FieldByName(kBancoPessoaConta)->SetValue(m_tabela->FieldByName(kBancoPessoaConta)->Value());
+            m_lista->FieldByName(kAgenciaPessoaConta)->SetValue(m_tabela->FieldByName(kAgenciaPessoaConta)->Value());
+            m_lista->FieldByName(kContaPessoaConta)->SetValue(m_tabela->FieldByName(kContaPessoaConta)->AsString());
+            m_lista->FieldByName(kDigitoPessoaConta)->SetValue(m_tabela->FieldByName(kDigitoPessoaConta)->Value());
             m_lista->FieldByName(campos::ContaEscrit::CodigoEscrit)->SetValue(m_tabela->FieldByName(kEscrit)->AsInteger());
             m_lista->Post();
             m_tabela->Next();

@@ -334,6 +334,9 @@ function(tarvo_plugin name)
     add_library(${name}_ui SHARED ${ui_sources})
     tarvo_unity(${name}_ui)
     target_link_libraries(${name}_ui PUBLIC ${name} framework_ui)
+    # The business header serves the visual half too: none of its headers
+    # reads the macros of Qt's visual modules.
+    tarvo_business_pch(${name}_ui)
     set(ui_libs ${name}_ui)
   endif()
   tarvo_test(${name} LIBS ${name} UI_LIBS ${ui_libs})

@@ -41,7 +41,7 @@ int chave(TnDMPowerParam& dm, const char* nome, int padrao)
 
 QString texto(const QVariant& v) { return v.toString().trimmed(); }
 
-QDate dataDe(const QVariant& v)
+QDate dataDeBoleto(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QDate) return v.toDate();
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
@@ -265,9 +265,9 @@ void TTarvoDPGerarBoleto::Executar()
         }
         // 7.3 the record
         bol.Append();
-        fDataDoc->SetAsDate(dataDe(r[cpEmissao]));
+        fDataDoc->SetAsDate(dataDeBoleto(r[cpEmissao]));
         fNumDcto->SetAsString(dcto);
-        fVcto->SetAsDate(dataDe(r[cpVcto]));
+        fVcto->SetAsDate(dataDeBoleto(r[cpVcto]));
         fValor->SetAsDecimal(Decimal::fromVariant(r[cpValor], 2, QStringLiteral("VALORCR")));
         fSacado->SetAsString(texto(r[cpRazao]));
         fInscr->SetAsString(texto(r[cpInscr]));

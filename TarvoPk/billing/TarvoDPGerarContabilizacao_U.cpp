@@ -1,4 +1,5 @@
 #include "TarvoDPGerarContabilizacao_U.h"
+#include "billing/TarvoDatasLinha_U.h"
 #include "TarvoOrigemContab_U.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
@@ -18,7 +19,7 @@ const QString kLancamentosIntegrados = QStringLiteral(
     "from LCTOCTB where CODIGOORIGLCTOCTB = 'FN' and CODIGOEMPRESA = ? and CODIGOESTAB = ? "
     "and (CHAVEORIGEM = ? or DATALCTOCTB between ? and ?)");
 
-QVariant dataOuNulo(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
+using tarvo_datas::dataOuNulo;
 
 // Integration that replaces the earlier one of the period: the earlier
 // postings are deleted and the new ones written in one transaction, only

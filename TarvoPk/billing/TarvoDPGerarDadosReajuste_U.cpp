@@ -1,4 +1,5 @@
 #include "TarvoDPGerarDadosReajuste_U.h"
+#include "billing/TarvoDatasLinha_U.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
 #include "data/nConexao.h"
@@ -10,17 +11,9 @@
 N_REGISTRAR_CLASSE(TTarvoDPGerarDadosReajuste);
 
 namespace {
-QDate dataDe(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) return QDate();
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    const QString t = v.toString().trimmed();
-    const QDate d = QDate::fromString(t.left(10), Qt::ISODate);
-    return d.isValid() ? d : StrToDateBR(t);
-}
+using tarvo_datas::dataDe;
 
-QVariant dataOuNulo(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>()); }
+using tarvo_datas::dataOuNulo;
 } // namespace
 
 TnClientDataSet* TTarvoDPGerarDadosReajuste::FindDataSet(const QString& nome)

@@ -1,4 +1,5 @@
 #include "TarvoDPGerarServVariavel_U.h"
+#include "billing/TarvoDatasLinha_U.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
@@ -19,21 +20,13 @@
 N_REGISTRAR_CLASSE(TTarvoDPGerarServVariavel);
 
 namespace {
-const QString kChave = QStringLiteral("CODIGOESCRIT, CODIGOCLIENTE, CODIGOSERVICOESCRIT, DATASERVVAR, SEQSERVVAR");
+const QString kChaveServVar = QStringLiteral("CODIGOESCRIT, CODIGOCLIENTE, CODIGOSERVICOESCRIT, DATASERVVAR, SEQSERVVAR");
 const QString kColunas = QStringLiteral(
     "S.CODIGOESCRIT, S.CODIGOCLIENTE, S.CODIGOSERVICOESCRIT, S.DATASERVVAR, S.SEQSERVVAR, S.SERIENS, S.NUMERONS, "
     "S.SEQSERVNOTAITEM, S.QTDADESERVVAR, S.VALORUNITSERVVAR, S.VALORTOTALSERVVAR, S.OBSERVSERVVAR, S.SITANTECIPACAO, "
     "S.SEQLCTO, S.CODIGOUSUARIO, S.DATAHORALCTO, S.ORIGEMDADO, S.CHAVEPGTOANTECIP, S.CHAVEORIGEM");
 
-QDate dataDe(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) return QDate();
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    const QString t = v.toString().trimmed();
-    const QDate d = QDate::fromString(t.left(10), Qt::ISODate);
-    return d.isValid() ? d : StrToDateBR(t);
-}
+using tarvo_datas::dataDe;
 } // namespace
 
 Decimal TTarvoDPGerarServVariavel::Razao(const Decimal& origem, const Decimal& destino)
@@ -233,7 +226,7 @@ void TTarvoDPGerarServVariavel::gerar()
         }
         d.insert(seq);
     }
-    GravarCDS(copias, QStringLiteral("SERVICOVARIAVEL"), kChave);
+    GravarCDS(copias, QStringLiteral("SERVICOVARIAVEL"), kChaveServVar);
 }
 
 void TTarvoDPGerarServVariavel::excluir()

@@ -1,4 +1,5 @@
 #include "TarvoDPPeriodoMovimento_U.h"
+#include "billing/TarvoDatasLinha_U.h"
 #include "data/nConexao.h"
 #include "data/nDataModel.h"
 #include "registration/nDMSelecao.h"
@@ -19,16 +20,7 @@ const QString kFinal = QStringLiteral("pDATAMOVFIN_MENORIGUAL");
 QDate ouZero(const QDate& d) { return d.isValid() ? d : QDate(1899, 12, 30); }
 QVariant valorSelecao(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
 
-QDate comoData(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) return QDate();
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    const QString t = v.toString().trimmed();
-    QDate d = QDate::fromString(t.left(10), Qt::ISODate);
-    if (!d.isValid()) d = StrToDateBR(t);
-    return d;
-}
+using tarvo_datas::dataDe;
 }
 
 QStringList TTarvoDPPeriodoMovimento::NomesIntervalos()
@@ -108,8 +100,8 @@ void TTarvoDPPeriodoMovimento::Executar()
     const QVariant limites = PegarValorCampo(campos::ESCRITORIO::Tabela, QStringLiteral("DATAINICIALFATUSU, DATAFINALFATUSU"),
                                              TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {escritorio}));
     const QVariantList lista = limites.toList();
-    const QDate limiteInicial = comoData(lista.value(0));
-    const QDate limiteFinal = comoData(lista.value(1));
+    const QDate limiteInicial = dataDe(lista.value(0));
+    const QDate limiteFinal = dataDe(lista.value(1));
     if (!limiteInicial.isValid()) {
         fecharForm();
         return;

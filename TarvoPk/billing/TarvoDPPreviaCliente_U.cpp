@@ -1,4 +1,5 @@
 #include "TarvoDPPreviaCliente_U.h"
+#include "billing/TarvoDatasLinha_U.h"
 #include "TarvoDPGerarFixoVariavel_U.h"
 #include "TarvoDPGerarNotaFiscal_U.h"
 #include "core/nExceptions.h"
@@ -21,24 +22,16 @@
 N_REGISTRAR_CLASSE(TTarvoDPPreviaCliente);
 
 namespace {
-const QString kServicoVariavel = QStringLiteral("TTarvoDMServicoVariavel");
+const QString kServicoVariavelPrevia = QStringLiteral("TTarvoDMServicoVariavel");
 const QString kServicoFixo = QStringLiteral("TTarvoDMServicoFixo");
 const QString kSufixo = QStringLiteral("_PreviaCliente");
 
-QDate dataDe(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) return QDate();
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    const QString t = v.toString().trimmed();
-    const QDate d = QDate::fromString(t.left(10), Qt::ISODate);
-    return d.isValid() ? d : StrToDateBR(t);
-}
+using tarvo_datas::dataDe;
 
 QDate dataOuHoje(const QDate& d) { return d.isValid() ? d : Date(); }
 
 // A single office code in the parameter's text, else 0.
-int codigoUnico(const QString& texto)
+int codigoUnicoPrevia(const QString& texto)
 {
     bool ok = false;
     const int v = texto.trimmed().toInt(&ok);
@@ -250,7 +243,7 @@ void TTarvoDPPreviaCliente::Executar()
     m_separar = Param(QStringLiteral("pSepararServicos")).GetAsString().trimmed() == u"1";
     m_cliente = VarToIntDef(Param(QStringLiteral("pCodigoCliente")).GetAsString().trimmed(), -1);
     const QString escritorios = Param(QStringLiteral("pCodigoEscrit")).GetAsString().trimmed();
-    m_codigoEscrit = codigoUnico(escritorios);
+    m_codigoEscrit = codigoUnicoPrevia(escritorios);
     m_inicial = dataOuHoje(Param(QStringLiteral("pDataInicial")).GetAsDate());
     m_final = dataOuHoje(Param(QStringLiteral("pDataFinal")).GetAsDate());
     m_base = dataOuHoje(Param(QStringLiteral("pDataBase")).GetAsDate());
@@ -372,7 +365,7 @@ void TTarvoDPPreviaCliente::AbrirServico()
     const int seq = d.FieldByName(campos::TarvoDPPreviaCliente::SeqServ)->AsInteger();
     const Decimal fator = d.FieldByName(campos::TarvoDPPreviaCliente::Fator)->AsDecimal();
     const Decimal totalAntes = d.FieldByName(campos::TarvoDPPreviaCliente::ValorTotal)->AsDecimal();
-    const QString classe = fixo ? kServicoFixo : kServicoVariavel;
+    const QString classe = fixo ? kServicoFixo : kServicoVariavelPrevia;
 
     // The registration shows that one service, whatever the user's
     // selection holds: the selection comes back as it was.

@@ -26,7 +26,7 @@ namespace {
 const QString kBaixar = QStringLiteral("Baixar");
 const QString kBaixarTxt = QStringLiteral("BaixarTxt");
 const QString kContaRecebida = QStringLiteral("TTarvoDMContaRecebida");
-const QString kSufixo = QStringLiteral("RecebimentoColetivo");
+const QString kSufixoColetivo = QStringLiteral("RecebimentoColetivo");
 } // namespace
 
 void TTarvoDPRecebimentoColet::DataModuleCreate()
@@ -195,7 +195,7 @@ int TTarvoDPRecebimentoColet::GravarRecebimentos()
     TnClientDataSet& l = *m_lista;
     if (!l.Active() || l.IsEmpty()) return 0;
     if (l.State() == TnDataSetState::Edit || l.State() == TnDataSetState::Insert) l.Cancel();
-    auto* dm = CriarDMComo<TTarvoDMContaRecebida>(kContaRecebida, nullptr, kSufixo);
+    auto* dm = CriarDMComo<TTarvoDMContaRecebida>(kContaRecebida, nullptr, kSufixoColetivo);
     if (!dm) throw EnClasseNaoRegistrada(kContaRecebida);
     dm->SetPodeConfigurarVisual(false);
     dm->FIntegrarTransacao = false;

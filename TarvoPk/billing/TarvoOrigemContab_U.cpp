@@ -48,7 +48,7 @@ std::vector<TLinha> consultar(const QString& sql, const QVariantList& valores = 
     return lerLinhas(q);
 }
 
-QString mesAno(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("MM/yyyy")) : QString(); }
+QString mesAnoOrigem(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("MM/yyyy")) : QString(); }
 
 const QString kSemVinculoServico =
     QStringLiteral("Registro de nota fiscal %1 foi ignorado. Não possui vinculo do serviço %2 com a tabela contábil.");
@@ -416,8 +416,8 @@ QString TTarvoOrigemContab::MontarComplemento(int historico, int servico, int cl
     if (r.contains(QLatin1String("[NOMFOR]")))
         trocar("[NOMFOR]", lookup(QStringLiteral("PESSOA"), QStringLiteral("NOMEPESSOA"), QStringLiteral("CODIGOPESSOA"), pessoa));
     if (r.contains(QLatin1String("[OBSERV]"))) trocar("[OBSERV]", observacao);
-    if (r.contains(QLatin1String("[COMPET]"))) trocar("[COMPET]", mesAno(dataGeracao));
-    if (r.contains(QLatin1String("[DTEMISSAONF]"))) trocar("[DTEMISSAONF]", mesAno(emissao));
+    if (r.contains(QLatin1String("[COMPET]"))) trocar("[COMPET]", mesAnoOrigem(dataGeracao));
+    if (r.contains(QLatin1String("[DTEMISSAONF]"))) trocar("[DTEMISSAONF]", mesAnoOrigem(emissao));
     if (r.contains(QLatin1String("[NUMNFS]")) && !serie.trimmed().isEmpty()) {
         const QVariant nfse = PegarValorCampo(
             QStringLiteral("SERVICONOTACOMPLEM"), QStringLiteral("NFSENUMERO"),

@@ -16,23 +16,23 @@ namespace {
 
 const QString kBancoob240 = QStringLiteral("BANCOOB 240");
 
-QList<TnCampoFixo> controle(const char* lote, const char* tipo)
+QList<TnCampoFixo> controleBANCOOB240(const char* lote, const char* tipo)
 {
     return {Numero("código do banco", 1, 3), Constante("lote", 4, QString::fromLatin1(lote)),
             Constante("tipo de registro", 8, QString::fromLatin1(tipo))};
 }
 
-QList<TnCampoFixo> controleSegmento(const char* letra)
+QList<TnCampoFixo> controleSegmentoBANCOOB240(const char* letra)
 {
-    return controle("0001", "3") + QList<TnCampoFixo>{Numero("sequência", 9, 5),
+    return controleBANCOOB240("0001", "3") + QList<TnCampoFixo>{Numero("sequência", 9, 5),
                                                       Constante("segmento", 14, QString::fromLatin1(letra)),
                                                       Brancos(15, 1), Constante("código de movimento", 16, "01")};
 }
 
-const TnRegistroFixo& headerArquivo()
+const TnRegistroFixo& headerArquivoBANCOOB240()
 {
     static const TnRegistroFixo r(kBancoob240, "header do arquivo", 240,
-                                  controle("0000", "0") + QList<TnCampoFixo>{
+                                  controleBANCOOB240("0000", "0") + QList<TnCampoFixo>{
                                                               Brancos(9, 9),
                                                               Texto("tipo de inscrição da empresa", 18, 1),
                                                               Numero("CNPJ/CPF da empresa", 19, 14),
@@ -57,10 +57,10 @@ const TnRegistroFixo& headerArquivo()
     return r;
 }
 
-const TnRegistroFixo& headerLote()
+const TnRegistroFixo& headerLoteBANCOOB240()
 {
     static const TnRegistroFixo r(kBancoob240, "header do lote", 240,
-                                  controle("0001", "1") + QList<TnCampoFixo>{
+                                  controleBANCOOB240("0001", "1") + QList<TnCampoFixo>{
                                                               Constante("operação", 9, "R"),
                                                               Constante("serviço", 10, "01"),
                                                               Brancos(12, 2),
@@ -84,10 +84,10 @@ const TnRegistroFixo& headerLote()
     return r;
 }
 
-const TnRegistroFixo& segmentoP()
+const TnRegistroFixo& segmentoPBANCOOB240()
 {
     static const TnRegistroFixo r(kBancoob240, "segmento P", 240,
-                                  controleSegmento("P") + QList<TnCampoFixo>{
+                                  controleSegmentoBANCOOB240("P") + QList<TnCampoFixo>{
                                                               Numero("agência", 18, 5),
                                                               Texto("dígito da agência", 23, 1),
                                                               Numero("conta", 24, 12),
@@ -124,10 +124,10 @@ const TnRegistroFixo& segmentoP()
     return r;
 }
 
-const TnRegistroFixo& segmentoQ()
+const TnRegistroFixo& segmentoQBANCOOB240()
 {
     static const TnRegistroFixo r(kBancoob240, "segmento Q", 240,
-                                  controleSegmento("Q") + QList<TnCampoFixo>{
+                                  controleSegmentoBANCOOB240("Q") + QList<TnCampoFixo>{
                                                               Texto("tipo de inscrição do pagador", 18, 1),
                                                               Numero("CNPJ/CPF do pagador", 19, 15),
                                                               Texto("nome do pagador", 34, 40),
@@ -146,10 +146,10 @@ const TnRegistroFixo& segmentoQ()
     return r;
 }
 
-const TnRegistroFixo& segmentoR()
+const TnRegistroFixo& segmentoRBANCOOB240()
 {
     static const TnRegistroFixo r(kBancoob240, "segmento R", 240,
-                                  controleSegmento("R") + QList<TnCampoFixo>{
+                                  controleSegmentoBANCOOB240("R") + QList<TnCampoFixo>{
                                                               Zeros(18, 48),
                                                               Texto("código da multa", 66, 1),
                                                               Data("data da multa", 67, TnFormatoData::DDMMAAAA),
@@ -165,20 +165,20 @@ const TnRegistroFixo& segmentoR()
     return r;
 }
 
-const TnRegistroFixo& segmentoS()
+const TnRegistroFixo& segmentoSBANCOOB240()
 {
     static const TnRegistroFixo r(kBancoob240, "segmento S", 240,
-                                  controleSegmento("S") + QList<TnCampoFixo>{
+                                  controleSegmentoBANCOOB240("S") + QList<TnCampoFixo>{
                                                               Constante("tipo de impressão", 18, "3"),
                                                               Brancos(19, 222),
                                                           });
     return r;
 }
 
-const TnRegistroFixo& trailerLote()
+const TnRegistroFixo& trailerLoteBANCOOB240()
 {
     static const TnRegistroFixo r(kBancoob240, "trailer do lote", 240,
-                                  controle("0001", "5") + QList<TnCampoFixo>{
+                                  controleBANCOOB240("0001", "5") + QList<TnCampoFixo>{
                                                               Brancos(9, 9),
                                                               Numero("quantidade de registros", 18, 6),
                                                               Numero("quantidade de títulos", 24, 6),
@@ -189,10 +189,10 @@ const TnRegistroFixo& trailerLote()
     return r;
 }
 
-const TnRegistroFixo& trailerArquivo()
+const TnRegistroFixo& trailerArquivoBANCOOB240()
 {
     static const TnRegistroFixo r(kBancoob240, "trailer do arquivo", 240,
-                                  controle("9999", "9") + QList<TnCampoFixo>{
+                                  controleBANCOOB240("9999", "9") + QList<TnCampoFixo>{
                                                               Brancos(9, 9),
                                                               Constante("quantidade de lotes", 18, "000001"),
                                                               Numero("quantidade de registros", 24, 6),
@@ -202,7 +202,7 @@ const TnRegistroFixo& trailerArquivo()
     return r;
 }
 
-int inteiro(const QString& t)
+int inteiroBANCOOB240(const QString& t)
 {
     bool ok = false;
     const int n = t.trimmed().toInt(&ok);
@@ -217,7 +217,7 @@ QString digito(const QString& d)
     return t.isEmpty() ? QStringLiteral("0") : t.left(1);
 }
 
-bool soDigitos(const QString& t)
+bool soDigitosBANCOOB240(const QString& t)
 {
     if (t.isEmpty()) return false;
     for (const QChar c : t)
@@ -260,7 +260,7 @@ void TTarvoRemDestBANCOOB240::PrepararRemessa(const TnArgsRemessa& a)
     m_inscricao = LimparStrToInteger(r.InscrFederal, QStringLiteral("0"));
     m_carteira = a.Carteira.trimmed().isEmpty() ? QStringLiteral("0") : a.Carteira.trimmed();
     const bool negativa = Leiaute == 29 && FormaNegativacao == TnFormaNegativacao::NegativacaoAutomatica;
-    const int protesto = inteiro(a.Protesto);
+    const int protesto = inteiroBANCOOB240(a.Protesto);
     if (negativa) m_diasProtesto = QString::number(NumeroDiasNegativacaoAutomatica);
     else m_diasProtesto = protesto == 1 || protesto == 2 ? a.ProtestoDias.trimmed() : QStringLiteral("0");
     m_codigoProtesto = Leiaute != 29 ? QStringLiteral("1") : negativa ? QStringLiteral("8") : a.Protesto.trimmed();
@@ -281,7 +281,7 @@ QString TTarvoRemDestBANCOOB240::MontarHeaderArquivo(const TnArgsRemessa&)
         .Set("nome da empresa", r.NomeEscrit)
         .Set("data de geração", ::Date())
         .Set("hora de geração", ::Now().time().toString(QStringLiteral("hhmmss")));
-    return headerArquivo().Escrever(v);
+    return headerArquivoBANCOOB240().Escrever(v);
 }
 
 QString TTarvoRemDestBANCOOB240::MontarHeaderLote(const TnArgsRemessa&)
@@ -298,14 +298,14 @@ QString TTarvoRemDestBANCOOB240::MontarHeaderLote(const TnArgsRemessa&)
         .Set("nome da empresa", r.NomeEscrit)
         .Set("número da remessa", FNumeroArquivo)
         .Set("data de gravação", ::Date());
-    return headerLote().Escrever(v);
+    return headerLoteBANCOOB240().Escrever(v);
 }
 
 QStringList TTarvoRemDestBANCOOB240::MontarSegmentos(const TnArgsRemessa& a)
 {
     const TnRegistroRemessa& r = Registro;
     const QString emissao = a.EmissaoBoleto.trimmed() == QStringLiteral("3") ? QStringLiteral("1") : QStringLiteral("2");
-    const int juro = inteiro(a.Juro);
+    const int juro = inteiroBANCOOB240(a.Juro);
     const QDate cobranca = r.DataVctoCR.addDays(DiaCobrancaMulta);
     QStringList s;
 
@@ -334,7 +334,7 @@ QStringList TTarvoRemDestBANCOOB240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("uso da empresa", r.NumeroDctoCR)
         .Set("código de protesto", m_codigoProtesto)
         .Set("prazo de protesto", m_diasProtesto);
-    s << segmentoP().Escrever(p);
+    s << segmentoPBANCOOB240().Escrever(p);
     FTotalLote = FTotalLote + r.ValorCR;
     ++m_titulos;
 
@@ -358,7 +358,7 @@ QStringList TTarvoRemDestBANCOOB240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("sufixo do CEP", cep.mid(5, 3))
         .Set("cidade do pagador", AjustarTexto(r.NomeMunic, 15))
         .Set("UF do pagador", r.SiglaEstado.trimmed());
-    s << segmentoQ().Escrever(q);
+    s << segmentoQBANCOOB240().Escrever(q);
 
     const bool multa = a.Multa.trimmed() != QStringLiteral("0");
     Decimal valorMulta(0);
@@ -370,11 +370,11 @@ QStringList TTarvoRemDestBANCOOB240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("código da multa", a.Multa.trimmed())
         .Set("data da multa", multa ? cobranca : QDate())
         .Set("multa", multa ? valorMulta : Decimal(0));
-    s << segmentoR().Escrever(rr);
+    s << segmentoRBANCOOB240().Escrever(rr);
 
     TnValoresFixos ss;
     ss.Set("código do banco", r.CodigoBanco).Set("sequência", Sequencia());
-    s << segmentoS().Escrever(ss);
+    s << segmentoSBANCOOB240().Escrever(ss);
     return s;
 }
 
@@ -385,14 +385,14 @@ QString TTarvoRemDestBANCOOB240::MontarTrailerLote(const TnArgsRemessa&)
         .Set("quantidade de registros", RegistrosLote())
         .Set("quantidade de títulos", m_titulos)
         .Set("valor total", FTotalLote);
-    return trailerLote().Escrever(v);
+    return trailerLoteBANCOOB240().Escrever(v);
 }
 
 QString TTarvoRemDestBANCOOB240::MontarTrailerArquivo(const TnArgsRemessa&)
 {
     TnValoresFixos v;
     v.Set("código do banco", Registro.CodigoBanco).Set("quantidade de registros", RegistrosArquivo());
-    return trailerArquivo().Escrever(v);
+    return trailerArquivoBANCOOB240().Escrever(v);
 }
 
 // ------------------------------------------------------------------ return
@@ -403,7 +403,7 @@ void TTarvoRemDestBANCOOB240::LerCabecalho240(const TnLinhaFixa& cabecalho)
     // return writes them.
     const QString agencia = cabecalho.Pos(53, 57).trimmed();
     const QString conta = LimparStrToInteger(cabecalho.Pos(59, 70));
-    if (!soDigitos(agencia) || conta.isEmpty())
+    if (!soDigitosBANCOOB240(agencia) || conta.isEmpty())
         throw EnException(QStringLiteral("%1, linha %2: agência (posições 53-57) ou conta (posições 59-70) do header "
                                          "inválida: '%3'")
                               .arg(FArquivoRetorno)
@@ -440,7 +440,7 @@ bool TTarvoRemDestBANCOOB240::LerTitulo(TnTituloRetorno240& t)
     // The key: the document number as a number; one that is no number
     // matches no receivable.
     const QString documento = t.T.Texto(QStringLiteral("número do documento")).trimmed();
-    t.Chave = soDigitos(documento) ? documento.toLongLong() : -1;
+    t.Chave = soDigitosBANCOOB240(documento) ? documento.toLongLong() : -1;
 
     t.Banco = FBancoRetorno;
     t.Agencia = m_agenciaRetorno;
@@ -511,7 +511,7 @@ QHash<qint64, QList<TnMapperContaReceberRetorno>> TTarvoRemDestBANCOOB240::Carre
         QSqlQuery q = nDMConexao().Executar(sql, valores);
         while (q.next()) {
             const QString documento = q.value(3).toString().trimmed();
-            if (!soDigitos(documento) || documento.size() > 18) continue;
+            if (!soDigitosBANCOOB240(documento) || documento.size() > 18) continue;
             TnMapperContaReceberRetorno c;
             c.CodigoEscrit = q.value(0).toInt();
             c.CodigoCliente = q.value(1).toInt();

@@ -13,7 +13,7 @@ namespace {
 
 const QString kBB240 = QStringLiteral("BB 240");
 
-const TnRegistroFixo& headerArquivo()
+const TnRegistroFixo& headerArquivoBB240()
 {
     static const TnRegistroFixo r(kBB240, "header do arquivo", 240,
                                   {
@@ -49,7 +49,7 @@ const TnRegistroFixo& headerArquivo()
     return r;
 }
 
-const TnRegistroFixo& headerLote()
+const TnRegistroFixo& headerLoteBB240()
 {
     static const TnRegistroFixo r(kBB240, "header do lote", 240,
                                   {
@@ -84,7 +84,7 @@ const TnRegistroFixo& headerLote()
     return r;
 }
 
-const TnRegistroFixo& segmentoP()
+const TnRegistroFixo& segmentoPBB240()
 {
     static const TnRegistroFixo r(kBB240, "segmento P", 240,
                                   ControleSegmentoCnab240("P") +
@@ -125,7 +125,7 @@ const TnRegistroFixo& segmentoP()
     return r;
 }
 
-const TnRegistroFixo& segmentoQ()
+const TnRegistroFixo& segmentoQBB240()
 {
     static const TnRegistroFixo r(kBB240, "segmento Q", 240,
                                   ControleSegmentoCnab240("Q") + QList<TnCampoFixo>{
@@ -147,7 +147,7 @@ const TnRegistroFixo& segmentoQ()
     return r;
 }
 
-const TnRegistroFixo& segmentoR()
+const TnRegistroFixo& segmentoRBB240()
 {
     static const TnRegistroFixo r(kBB240, "segmento R", 240,
                                   ControleSegmentoCnab240("R") + QList<TnCampoFixo>{
@@ -162,7 +162,7 @@ const TnRegistroFixo& segmentoR()
     return r;
 }
 
-const TnRegistroFixo& trailerLote()
+const TnRegistroFixo& trailerLoteBB240()
 {
     static const TnRegistroFixo r(kBB240, "trailer do lote", 240,
                                   {
@@ -177,7 +177,7 @@ const TnRegistroFixo& trailerLote()
     return r;
 }
 
-const TnRegistroFixo& trailerArquivo()
+const TnRegistroFixo& trailerArquivoBB240()
 {
     static const TnRegistroFixo r(kBB240, "trailer do arquivo", 240,
                                   {
@@ -193,7 +193,7 @@ const TnRegistroFixo& trailerArquivo()
     return r;
 }
 
-int inteiro(const QString& t)
+int inteiroBB240(const QString& t)
 {
     bool ok = false;
     const int n = t.trimmed().toInt(&ok);
@@ -221,7 +221,7 @@ void TTarvoRemDestBB240::PrepararRemessa(const TnArgsRemessa& a)
     m_carteira = QString::number(Carteira).left(2);
     m_variacao = QString::number(VariacaoCarteira).left(3);
     m_distribuicao = a.EmissaoBoleto == QStringLiteral("1") ? QStringLiteral("1") : QStringLiteral("2");
-    const int protesto = inteiro(a.Protesto);
+    const int protesto = inteiroBB240(a.Protesto);
     m_diasProtesto = protesto == 1 || protesto == 2 ? a.ProtestoDias.trimmed() : QStringLiteral("0");
 }
 
@@ -244,7 +244,7 @@ QString TTarvoRemDestBB240::MontarHeaderArquivo(const TnArgsRemessa&)
         .Set("data de geração", FDataArquivo)
         .Set("hora de geração", ::Now().time().toString(QStringLiteral("hhmmss")))
         .Set("número do arquivo", FNumeroArquivo);
-    return headerArquivo().Escrever(v);
+    return headerArquivoBB240().Escrever(v);
 }
 
 QString TTarvoRemDestBB240::MontarHeaderLote(const TnArgsRemessa& a)
@@ -266,7 +266,7 @@ QString TTarvoRemDestBB240::MontarHeaderLote(const TnArgsRemessa& a)
         .Set("número da remessa", FNumeroArquivo)
         .Set("data de gravação", ::Date())
         .Set("data do crédito", a.EmissaoBoleto == QStringLiteral("1") ? ::Date() : QDate());
-    return headerLote().Escrever(v);
+    return headerLoteBB240().Escrever(v);
 }
 
 QStringList TTarvoRemDestBB240::MontarSegmentos(const TnArgsRemessa& a)
@@ -298,13 +298,13 @@ QStringList TTarvoRemDestBB240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("uso da empresa", r.NumeroDctoCR)
         .Set("código de protesto", a.Protesto)
         .Set("prazo de protesto", m_diasProtesto);
-    s << segmentoP().Escrever(p);
+    s << segmentoPBB240().Escrever(p);
     FTotalLote = FTotalLote + r.ValorCR;
 
     TnValoresFixos q;
     q.Set("código do banco", r.CodigoBanco).Set("sequência", Sequencia());
     ValoresPagadorCnab240(q, r);
-    s << segmentoQ().Escrever(q);
+    s << segmentoQBB240().Escrever(q);
 
     const bool multa = a.Multa != QStringLiteral("0");
     TnValoresFixos rr;
@@ -313,7 +313,7 @@ QStringList TTarvoRemDestBB240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("código da multa", a.Multa)
         .Set("data da multa", multa ? r.DataVctoCR : QDate())
         .Set("multa", multa ? r.TaxaMultaConta : Decimal(0));
-    s << segmentoR().Escrever(rr);
+    s << segmentoRBB240().Escrever(rr);
     return s;
 }
 
@@ -321,14 +321,14 @@ QString TTarvoRemDestBB240::MontarTrailerLote(const TnArgsRemessa&)
 {
     TnValoresFixos v;
     v.Set("código do banco", Registro.CodigoBanco).Set("quantidade de registros", RegistrosLote()).Set("valor total", FTotalLote);
-    return trailerLote().Escrever(v);
+    return trailerLoteBB240().Escrever(v);
 }
 
 QString TTarvoRemDestBB240::MontarTrailerArquivo(const TnArgsRemessa&)
 {
     TnValoresFixos v;
     v.Set("código do banco", Registro.CodigoBanco).Set("quantidade de registros", RegistrosArquivo());
-    return trailerArquivo().Escrever(v);
+    return trailerArquivoBB240().Escrever(v);
 }
 
 // ------------------------------------------------------------------ return

@@ -13,7 +13,7 @@ namespace {
 
 const QString kBB250 = QStringLiteral("BB 250");
 
-const TnRegistroFixo& header()
+const TnRegistroFixo& headerBB250()
 {
     static const TnRegistroFixo r(kBB250, "header", 250,
                                   {
@@ -98,7 +98,7 @@ const TnRegistroFixo& titulo(bool sete)
     return sete ? t11 : t10;
 }
 
-const TnRegistroFixo& trailer()
+const TnRegistroFixo& trailerBB250()
 {
     static const TnRegistroFixo r(kBB250, "trailer", 250,
                                   {Constante("tipo de registro", 1, "99"), Numero("quantidade de registros", 3, 15),
@@ -233,7 +233,7 @@ QString TTarvoRemDestBB250::MontarHeaderArquivo(const TnArgsRemessa& a)
         .Set("número do arquivo", FNumeroArquivo)
         .Set("serviço", m_carteira17 ? QStringLiteral("CBR641") : QStringLiteral("CBR454"))
         .Set("convênio de sete dígitos", m_sete ? m_convenio.rightJustified(7, u'0') : QString());
-    return maiusculas(header().Escrever(v));
+    return maiusculas(headerBB250().Escrever(v));
 }
 
 QStringList TTarvoRemDestBB250::MontarSegmentos(const TnArgsRemessa& a)
@@ -288,5 +288,5 @@ QString TTarvoRemDestBB250::MontarTrailerArquivo(const TnArgsRemessa&)
     TnValoresFixos v;
     // The records before it: the header and every title's records.
     v.Set("quantidade de registros", 1 + FQtdDetalhes);
-    return trailer().Escrever(v);
+    return trailerBB250().Escrever(v);
 }

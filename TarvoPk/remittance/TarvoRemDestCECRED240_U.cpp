@@ -14,7 +14,7 @@ namespace {
 
 const QString kAilos240 = QStringLiteral("AILOS 240");
 
-const TnRegistroFixo& headerArquivo()
+const TnRegistroFixo& headerArquivoCECRED240()
 {
     static const TnRegistroFixo r(kAilos240, "header do arquivo", 240,
                                   {
@@ -44,7 +44,7 @@ const TnRegistroFixo& headerArquivo()
     return r;
 }
 
-const TnRegistroFixo& headerLote()
+const TnRegistroFixo& headerLoteCECRED240()
 {
     static const TnRegistroFixo r(kAilos240, "header do lote", 240,
                                   {
@@ -74,7 +74,7 @@ const TnRegistroFixo& headerLote()
     return r;
 }
 
-const TnRegistroFixo& segmentoP()
+const TnRegistroFixo& segmentoPCECRED240()
 {
     static const TnRegistroFixo r(kAilos240, "segmento P", 240,
                                   ControleSegmentoCnab240("P") + QList<TnCampoFixo>{
@@ -114,7 +114,7 @@ const TnRegistroFixo& segmentoP()
     return r;
 }
 
-const TnRegistroFixo& segmentoQ()
+const TnRegistroFixo& segmentoQCECRED240()
 {
     static const TnRegistroFixo r(kAilos240, "segmento Q", 240,
                                   ControleSegmentoCnab240("Q") + QList<TnCampoFixo>{
@@ -135,7 +135,7 @@ const TnRegistroFixo& segmentoQ()
     return r;
 }
 
-const TnRegistroFixo& segmentoR()
+const TnRegistroFixo& segmentoRCECRED240()
 {
     static const TnRegistroFixo r(kAilos240, "segmento R", 240,
                                   ControleSegmentoCnab240("R") + QList<TnCampoFixo>{
@@ -154,7 +154,7 @@ const TnRegistroFixo& segmentoR()
     return r;
 }
 
-const TnRegistroFixo& trailerLote()
+const TnRegistroFixo& trailerLoteCECRED240()
 {
     static const TnRegistroFixo r(kAilos240, "trailer do lote", 240,
                                   {
@@ -169,7 +169,7 @@ const TnRegistroFixo& trailerLote()
     return r;
 }
 
-const TnRegistroFixo& trailerArquivo()
+const TnRegistroFixo& trailerArquivoCECRED240()
 {
     static const TnRegistroFixo r(kAilos240, "trailer do arquivo", 240,
                                   {
@@ -185,7 +185,7 @@ const TnRegistroFixo& trailerArquivo()
     return r;
 }
 
-int inteiro(const QString& t)
+int inteiroCECRED240(const QString& t)
 {
     bool ok = false;
     const int n = t.trimmed().toInt(&ok);
@@ -217,7 +217,7 @@ void TTarvoRemDestCECRED240::PrepararRemessa(const TnArgsRemessa& a)
     if (convenio.isNull()) throw EnException(TarvoSRemessaConvenio());
     m_inscricao = LimparStrToInteger(r.InscrFederal, QStringLiteral("0"));
     m_distribuicao = a.EmissaoBoleto == QStringLiteral("1") ? QStringLiteral("1") : QStringLiteral("2");
-    const int protesto = inteiro(a.Protesto);
+    const int protesto = inteiroCECRED240(a.Protesto);
     m_diasProtesto = protesto == 1 || protesto == 2 ? a.ProtestoDias.trimmed() : QStringLiteral("0");
     if (m_diasProtesto.isEmpty()) m_diasProtesto = QStringLiteral("0");
 }
@@ -239,7 +239,7 @@ QString TTarvoRemDestCECRED240::MontarHeaderArquivo(const TnArgsRemessa&)
         .Set("data de geração", FDataArquivo)
         .Set("hora de geração", ::Now().time().toString(QStringLiteral("hhmmss")))
         .Set("número do arquivo", FNumeroArquivo);
-    return headerArquivo().Escrever(v);
+    return headerArquivoCECRED240().Escrever(v);
 }
 
 QString TTarvoRemDestCECRED240::MontarHeaderLote(const TnArgsRemessa&)
@@ -257,7 +257,7 @@ QString TTarvoRemDestCECRED240::MontarHeaderLote(const TnArgsRemessa&)
         .Set("nome da empresa", r.NomeEscrit)
         .Set("número da remessa", FNumeroArquivo)
         .Set("data de gravação", ::Date());
-    return headerLote().Escrever(v);
+    return headerLoteCECRED240().Escrever(v);
 }
 
 QStringList TTarvoRemDestCECRED240::MontarSegmentos(const TnArgsRemessa& a)
@@ -292,13 +292,13 @@ QStringList TTarvoRemDestCECRED240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("prazo de baixa", a.BxaDevolucao == QStringLiteral("1")
                                    ? a.BxaDevolucaoDias.trimmed().rightJustified(3, u'0')
                                    : QString());
-    s << segmentoP().Escrever(p);
+    s << segmentoPCECRED240().Escrever(p);
     FTotalLote = FTotalLote + r.ValorCR;
 
     TnValoresFixos q;
     q.Set("código do banco", r.CodigoBanco).Set("sequência", Sequencia());
     ValoresPagadorCnab240(q, r);
-    s << segmentoQ().Escrever(q);
+    s << segmentoQCECRED240().Escrever(q);
 
     // A fine is told in segment R, the column itself whatever its code.
     if (a.Multa != QStringLiteral("0")) {
@@ -308,7 +308,7 @@ QStringList TTarvoRemDestCECRED240::MontarSegmentos(const TnArgsRemessa& a)
             .Set("código da multa", a.Multa)
             .Set("data da multa", r.DataVctoCR.addDays(1))
             .Set("multa", r.TaxaMultaConta);
-        s << segmentoR().Escrever(rr);
+        s << segmentoRCECRED240().Escrever(rr);
     }
     return s;
 }
@@ -317,14 +317,14 @@ QString TTarvoRemDestCECRED240::MontarTrailerLote(const TnArgsRemessa&)
 {
     TnValoresFixos v;
     v.Set("código do banco", Registro.CodigoBanco).Set("quantidade de registros", RegistrosLote());
-    return trailerLote().Escrever(v);
+    return trailerLoteCECRED240().Escrever(v);
 }
 
 QString TTarvoRemDestCECRED240::MontarTrailerArquivo(const TnArgsRemessa&)
 {
     TnValoresFixos v;
     v.Set("código do banco", Registro.CodigoBanco).Set("quantidade de registros", RegistrosArquivo());
-    return trailerArquivo().Escrever(v);
+    return trailerArquivoCECRED240().Escrever(v);
 }
 
 // ------------------------------------------------------------------ return

@@ -14,16 +14,16 @@ namespace {
 
 const QString kCef240 = QStringLiteral("CEF 240");
 
-QList<TnCampoFixo> controle(const char* lote, const char* tipo)
+QList<TnCampoFixo> controleCEF240(const char* lote, const char* tipo)
 {
     return {Numero("código do banco", 1, 3), Constante("lote", 4, QString::fromLatin1(lote)),
             Constante("tipo de registro", 8, QString::fromLatin1(tipo))};
 }
 
-const TnRegistroFixo& headerArquivo()
+const TnRegistroFixo& headerArquivoCEF240()
 {
     static const TnRegistroFixo r(kCef240, "header do arquivo", 240,
-                                  controle("0000", "0") + QList<TnCampoFixo>{
+                                  controleCEF240("0000", "0") + QList<TnCampoFixo>{
                                                               Brancos(9, 9),
                                                               Texto("tipo de inscrição da empresa", 18, 1),
                                                               Numero("CNPJ/CPF da empresa", 19, 14),
@@ -47,10 +47,10 @@ const TnRegistroFixo& headerArquivo()
     return r;
 }
 
-const TnRegistroFixo& headerLote()
+const TnRegistroFixo& headerLoteCEF240()
 {
     static const TnRegistroFixo r(kCef240, "header do lote", 240,
-                                  controle("0001", "1") + QList<TnCampoFixo>{
+                                  controleCEF240("0001", "1") + QList<TnCampoFixo>{
                                                               Constante("operação", 9, "R"),
                                                               Constante("serviço", 10, "01"),
                                                               Constante("forma de lançamento", 12, "00"),
@@ -106,7 +106,7 @@ QList<TnCampoFixo> segmentoPFim(bool sigcb)
     };
 }
 
-const TnRegistroFixo& segmentoP(bool sigcb)
+const TnRegistroFixo& segmentoPCEF240(bool sigcb)
 {
     static const TnRegistroFixo p3(kCef240, "segmento P", 240,
                                    ControleSegmentoCnab240("P") +
@@ -134,7 +134,7 @@ const TnRegistroFixo& segmentoP(bool sigcb)
     return sigcb ? p27 : p3;
 }
 
-const TnRegistroFixo& segmentoQ()
+const TnRegistroFixo& segmentoQCEF240()
 {
     static const TnRegistroFixo r(kCef240, "segmento Q", 240,
                                   ControleSegmentoCnab240("Q") + QList<TnCampoFixo>{
@@ -153,7 +153,7 @@ const TnRegistroFixo& segmentoQ()
     return r;
 }
 
-const TnRegistroFixo& segmentoR(bool sigcb)
+const TnRegistroFixo& segmentoRCEF240(bool sigcb)
 {
     auto campos = [](bool s) {
         return ControleSegmentoCnab240("R") + QList<TnCampoFixo>{
@@ -169,10 +169,10 @@ const TnRegistroFixo& segmentoR(bool sigcb)
     return sigcb ? r27 : r3;
 }
 
-const TnRegistroFixo& trailerLote(bool sigcb)
+const TnRegistroFixo& trailerLoteCEF240(bool sigcb)
 {
     auto campos = [](bool s) {
-        return controle("0001", "5") + QList<TnCampoFixo>{
+        return controleCEF240("0001", "5") + QList<TnCampoFixo>{
                                            Brancos(9, 9),
                                            Numero("quantidade de registros", 18, 6),
                                            Numero("quantidade de títulos", 24, 6),
@@ -187,10 +187,10 @@ const TnRegistroFixo& trailerLote(bool sigcb)
     return sigcb ? t27 : t3;
 }
 
-const TnRegistroFixo& trailerArquivo()
+const TnRegistroFixo& trailerArquivoCEF240()
 {
     static const TnRegistroFixo r(kCef240, "trailer do arquivo", 240,
-                                  controle("9999", "9") + QList<TnCampoFixo>{
+                                  controleCEF240("9999", "9") + QList<TnCampoFixo>{
                                                               Brancos(9, 9),
                                                               Constante("quantidade de lotes", 18, "000001"),
                                                               Numero("quantidade de registros", 24, 6),
@@ -199,7 +199,7 @@ const TnRegistroFixo& trailerArquivo()
     return r;
 }
 
-int inteiro(const QString& t, int padrao = 0)
+int inteiroCEF240(const QString& t, int padrao = 0)
 {
     bool ok = false;
     const int n = t.trimmed().toInt(&ok);
@@ -236,9 +236,9 @@ void TTarvoRemDestCEF240::PrepararRemessa(const TnArgsRemessa& a)
     if (!ok) throw EnException(QStringLiteral("Carteira \"%1\" inválida: informe o número da carteira.").arg(a.Carteira));
     m_carteira = carteira == 11 || carteira == 12 || carteira == 14 ? QStringLiteral("1") : QStringLiteral("3");
     m_inscricao = LimparStrToInteger(r.InscrFederal, QStringLiteral("0"));
-    m_registrada = inteiro(a.TipoCobranca) == 1;
+    m_registrada = inteiroCEF240(a.TipoCobranca) == 1;
     m_diasProtesto = a.Protesto == QStringLiteral("1") ? a.ProtestoDias.trimmed() : QStringLiteral("0");
-    m_diasDevolucao = a.BxaDevolucao == QStringLiteral("1") ? inteiro(a.BxaDevolucaoDias) : 0;
+    m_diasDevolucao = a.BxaDevolucao == QStringLiteral("1") ? inteiroCEF240(a.BxaDevolucaoDias) : 0;
     m_titulos = 0;
     const QString agencia = QString::number(r.NumeroAgencia).rightJustified(4, u'0');
     if (SIGCB) {
@@ -275,7 +275,7 @@ QString TTarvoRemDestCEF240::MontarHeaderArquivo(const TnArgsRemessa& a)
         .Set("situação do arquivo", !SIGCB ? QString()
                                     : a.ProducaoTeste == QStringLiteral("1") ? QStringLiteral("REMESSA-PRODUCAO")
                                                                              : QStringLiteral("REMESSA-TESTE"));
-    return headerArquivo().Escrever(v);
+    return headerArquivoCEF240().Escrever(v);
 }
 
 QString TTarvoRemDestCEF240::MontarHeaderLote(const TnArgsRemessa& a)
@@ -299,14 +299,14 @@ QString TTarvoRemDestCEF240::MontarHeaderLote(const TnArgsRemessa& a)
         .Set("mensagem 2", a.Mensagem.mid(40))
         .Set("número da remessa", FNumeroArquivo)
         .Set("data de gravação", FDataArquivo);
-    return headerLote().Escrever(v);
+    return headerLoteCEF240().Escrever(v);
 }
 
 QStringList TTarvoRemDestCEF240::MontarSegmentos(const TnArgsRemessa& a)
 {
     const TnRegistroRemessa& r = Registro;
     const QString digitoAgencia = LimparStrToInteger(r.DigitoAgencia, QStringLiteral("0"));
-    const int juro = inteiro(a.Juro, 3);
+    const int juro = inteiroCEF240(a.Juro, 3);
     QStringList s;
 
     TnValoresFixos p;
@@ -343,12 +343,12 @@ QStringList TTarvoRemDestCEF240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("prazo de protesto", m_diasProtesto)
         .Set("código de baixa", a.BxaDevolucao)
         .Set("prazo de devolução", m_diasDevolucao);
-    s << segmentoP(SIGCB).Escrever(p);
+    s << segmentoPCEF240(SIGCB).Escrever(p);
 
     TnValoresFixos q;
     q.Set("código do banco", r.CodigoBanco).Set("sequência", Sequencia());
     ValoresPagadorCnab240(q, r).Set("tipo de inscrição do avalista", SIGCB ? QStringLiteral("0") : QStringLiteral("1"));
-    s << segmentoQ().Escrever(q);
+    s << segmentoQCEF240().Escrever(q);
 
     Decimal multa(0);
     if (a.Multa == QStringLiteral("1")) multa = r.TaxaMultaConta / Decimal(100);
@@ -359,7 +359,7 @@ QStringList TTarvoRemDestCEF240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("código da multa", a.Multa)
         .Set("data da multa", SIGCB && a.Multa != QStringLiteral("0") ? r.DataVctoCR : QDate())
         .Set("multa", multa);
-    s << segmentoR(SIGCB).Escrever(rr);
+    s << segmentoRCEF240(SIGCB).Escrever(rr);
 
     ++m_titulos;
     FTotalLote = FTotalLote + r.ValorCR;
@@ -374,14 +374,14 @@ QString TTarvoRemDestCEF240::MontarTrailerLote(const TnArgsRemessa&)
         .Set("quantidade de registros", RegistrosLote())
         .Set("quantidade de títulos", totais ? m_titulos : 0)
         .Set("valor total", totais ? FTotalLote : Decimal(0));
-    return trailerLote(SIGCB).Escrever(v);
+    return trailerLoteCEF240(SIGCB).Escrever(v);
 }
 
 QString TTarvoRemDestCEF240::MontarTrailerArquivo(const TnArgsRemessa&)
 {
     TnValoresFixos v;
     v.Set("código do banco", Registro.CodigoBanco).Set("quantidade de registros", RegistrosArquivo());
-    return trailerArquivo().Escrever(v);
+    return trailerArquivoCEF240().Escrever(v);
 }
 
 // ------------------------------------------------------------------ return

@@ -39,7 +39,7 @@ const TnRegistroFixo& cabecalhoRetorno()
     return r;
 }
 
-bool soDigitos(const QString& t)
+bool soDigitosCNAB240(const QString& t)
 {
     if (t.isEmpty()) return false;
     for (const QChar c : t)
@@ -223,7 +223,7 @@ qint64 TTarvoRemDestCNAB240::InteiroExigido(const TnLinhaFixa& l, const QString&
 {
     const TnCampoFixo& c = l.Registro()->Campo(campo);
     const QString t = l.Texto(campo).trimmed();
-    if (!soDigitos(t) || t.size() > 18) l.Invalido(c);
+    if (!soDigitosCNAB240(t) || t.size() > 18) l.Invalido(c);
     return t.toLongLong();
 }
 
@@ -231,7 +231,7 @@ Decimal TTarvoRemDestCNAB240::ValorExigido(const TnLinhaFixa& l, const QString& 
 {
     const TnCampoFixo& c = l.Registro()->Campo(campo);
     const QString t = l.Texto(campo);
-    if (!soDigitos(t)) l.Invalido(c);
+    if (!soDigitosCNAB240(t)) l.Invalido(c);
     return Decimal::fromString(t) / Decimal(100);
 }
 
@@ -239,14 +239,14 @@ QDate TTarvoRemDestCNAB240::DataExigida(const TnLinhaFixa& l, const QString& cam
 {
     const TnCampoFixo& c = l.Registro()->Campo(campo);
     const QString t = l.Texto(campo);
-    const QDate d = soDigitos(t) ? QDate::fromString(t, QStringLiteral("ddMMyyyy")) : QDate();
+    const QDate d = soDigitosCNAB240(t) ? QDate::fromString(t, QStringLiteral("ddMMyyyy")) : QDate();
     if (!d.isValid()) l.Invalido(c);
     return d;
 }
 
 qint64 TTarvoRemDestCNAB240::ChaveExigida(const TnLinhaFixa& l, const QString& texto, const QString& campo)
 {
-    if (!soDigitos(texto) || texto.size() > 18) l.Invalido(l.Registro()->Campo(campo));
+    if (!soDigitosCNAB240(texto) || texto.size() > 18) l.Invalido(l.Registro()->Campo(campo));
     return texto.toLongLong();
 }
 

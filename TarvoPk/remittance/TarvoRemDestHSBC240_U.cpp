@@ -15,7 +15,7 @@ namespace {
 
 const QString kHSBC240 = QStringLiteral("HSBC 240");
 
-const TnRegistroFixo& headerArquivo()
+const TnRegistroFixo& headerArquivoHSBC240()
 {
     static const TnRegistroFixo r(kHSBC240, "header do arquivo", 240,
                                   {
@@ -50,7 +50,7 @@ const TnRegistroFixo& headerArquivo()
     return r;
 }
 
-const TnRegistroFixo& headerLote()
+const TnRegistroFixo& headerLoteHSBC240()
 {
     static const TnRegistroFixo r(kHSBC240, "header do lote", 240,
                                   {
@@ -83,7 +83,7 @@ const TnRegistroFixo& headerLote()
     return r;
 }
 
-const TnRegistroFixo& segmentoP()
+const TnRegistroFixo& segmentoPHSBC240()
 {
     static const TnRegistroFixo r(kHSBC240, "segmento P", 240,
                                   ControleSegmentoCnab240("P") + QList<TnCampoFixo>{
@@ -125,7 +125,7 @@ const TnRegistroFixo& segmentoP()
     return r;
 }
 
-const TnRegistroFixo& segmentoQ()
+const TnRegistroFixo& segmentoQHSBC240()
 {
     static const TnRegistroFixo r(kHSBC240, "segmento Q", 240,
                                   ControleSegmentoCnab240("Q") + QList<TnCampoFixo>{
@@ -144,7 +144,7 @@ const TnRegistroFixo& segmentoQ()
     return r;
 }
 
-const TnRegistroFixo& segmentoR()
+const TnRegistroFixo& segmentoRHSBC240()
 {
     static const TnRegistroFixo r(kHSBC240, "segmento R", 240,
                                   ControleSegmentoCnab240("R") + QList<TnCampoFixo>{
@@ -157,7 +157,7 @@ const TnRegistroFixo& segmentoR()
     return r;
 }
 
-const TnRegistroFixo& trailerLote()
+const TnRegistroFixo& trailerLoteHSBC240()
 {
     static const TnRegistroFixo r(kHSBC240, "trailer do lote", 240,
                                   {
@@ -174,7 +174,7 @@ const TnRegistroFixo& trailerLote()
     return r;
 }
 
-const TnRegistroFixo& trailerArquivo()
+const TnRegistroFixo& trailerArquivoHSBC240()
 {
     static const TnRegistroFixo r(kHSBC240, "trailer do arquivo", 240,
                                   {
@@ -243,7 +243,7 @@ QString TTarvoRemDestHSBC240::MontarHeaderArquivo(const TnArgsRemessa&)
         .Set("data de geração", FDataArquivo)
         .Set("hora de geração", ::Now().time().toString(QStringLiteral("hhmmss")))
         .Set("número do arquivo", FNumeroArquivo);
-    return headerArquivo().Escrever(v);
+    return headerArquivoHSBC240().Escrever(v);
 }
 
 QString TTarvoRemDestHSBC240::MontarHeaderLote(const TnArgsRemessa& a)
@@ -261,7 +261,7 @@ QString TTarvoRemDestHSBC240::MontarHeaderLote(const TnArgsRemessa& a)
         .Set("mensagem", a.Mensagem)
         .Set("data de gravação", FDataArquivo)
         .Set("data do crédito", ::Date());
-    return headerLote().Escrever(v);
+    return headerLoteHSBC240().Escrever(v);
 }
 
 QStringList TTarvoRemDestHSBC240::MontarSegmentos(const TnArgsRemessa& a)
@@ -289,13 +289,13 @@ QStringList TTarvoRemDestHSBC240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("uso da empresa", r.NumeroDctoCR)
         .Set("código de protesto", a.Protesto)
         .Set("prazo de protesto", m_diasProtesto);
-    s << segmentoP().Escrever(p);
+    s << segmentoPHSBC240().Escrever(p);
     FTotalLote = FTotalLote + r.ValorCR;
 
     TnValoresFixos q;
     q.Set("código do banco", r.CodigoBanco).Set("sequência", Sequencia());
     ValoresPagadorCnab240(q, r);
-    s << segmentoQ().Escrever(q);
+    s << segmentoQHSBC240().Escrever(q);
 
     TnValoresFixos rr;
     rr.Set("código do banco", r.CodigoBanco)
@@ -303,7 +303,7 @@ QStringList TTarvoRemDestHSBC240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("código da multa", a.Multa)
         .Set("data da multa", r.DataVctoCR.addDays(1))
         .Set("multa", Multa(a.Multa, r.TaxaMultaConta));
-    s << segmentoR().Escrever(rr);
+    s << segmentoRHSBC240().Escrever(rr);
     return s;
 }
 
@@ -311,14 +311,14 @@ QString TTarvoRemDestHSBC240::MontarTrailerLote(const TnArgsRemessa&)
 {
     TnValoresFixos v;
     v.Set("código do banco", Registro.CodigoBanco).Set("quantidade de registros", RegistrosLote());
-    return trailerLote().Escrever(v);
+    return trailerLoteHSBC240().Escrever(v);
 }
 
 QString TTarvoRemDestHSBC240::MontarTrailerArquivo(const TnArgsRemessa&)
 {
     TnValoresFixos v;
     v.Set("código do banco", Registro.CodigoBanco).Set("quantidade de registros", RegistrosArquivo());
-    return trailerArquivo().Escrever(v);
+    return trailerArquivoHSBC240().Escrever(v);
 }
 
 // ------------------------------------------------------------------ return

@@ -11,7 +11,7 @@ namespace {
 
 const QString kReal240 = QStringLiteral("Real 240");
 
-const TnRegistroFixo& headerArquivo()
+const TnRegistroFixo& headerArquivoREAL240()
 {
     static const TnRegistroFixo r(kReal240, "header do arquivo", 240,
                                   {
@@ -41,7 +41,7 @@ const TnRegistroFixo& headerArquivo()
     return r;
 }
 
-const TnRegistroFixo& headerLote()
+const TnRegistroFixo& headerLoteREAL240()
 {
     static const TnRegistroFixo r(kReal240, "header do lote", 240,
                                   {
@@ -64,7 +64,7 @@ const TnRegistroFixo& headerLote()
     return r;
 }
 
-QList<TnCampoFixo> controleSegmento(const char* letra)
+QList<TnCampoFixo> controleSegmentoREAL240(const char* letra)
 {
     return {
         Constante("controle", 1, "35600013"),
@@ -75,10 +75,10 @@ QList<TnCampoFixo> controleSegmento(const char* letra)
     };
 }
 
-const TnRegistroFixo& segmentoP()
+const TnRegistroFixo& segmentoPREAL240()
 {
     static const TnRegistroFixo r(kReal240, "segmento P", 240,
-                                  controleSegmento("P") + QList<TnCampoFixo>{
+                                  controleSegmentoREAL240("P") + QList<TnCampoFixo>{
                                                               Numero("agência", 18, 5),
                                                               Brancos(23, 1),
                                                               Numero("conta", 24, 12),
@@ -112,10 +112,10 @@ const TnRegistroFixo& segmentoP()
     return r;
 }
 
-const TnRegistroFixo& segmentoQ()
+const TnRegistroFixo& segmentoQREAL240()
 {
     static const TnRegistroFixo r(kReal240, "segmento Q", 240,
-                                  controleSegmento("Q") + QList<TnCampoFixo>{
+                                  controleSegmentoREAL240("Q") + QList<TnCampoFixo>{
                                                               Texto("tipo de inscrição do pagador", 18, 1),
                                                               Texto("CNPJ/CPF do pagador", 19, 15),
                                                               Nome("nome do pagador", 34, 40).Cortado(),
@@ -133,10 +133,10 @@ const TnRegistroFixo& segmentoQ()
     return r;
 }
 
-const TnRegistroFixo& segmentoR()
+const TnRegistroFixo& segmentoRREAL240()
 {
     static const TnRegistroFixo r(kReal240, "segmento R", 240,
-                                  controleSegmento("R") + QList<TnCampoFixo>{
+                                  controleSegmentoREAL240("R") + QList<TnCampoFixo>{
                                                               Zeros(18, 48),
                                                               Texto("código da multa", 66, 1),
                                                               Zeros(67, 8),
@@ -152,7 +152,7 @@ const TnRegistroFixo& segmentoR()
     return r;
 }
 
-const TnRegistroFixo& trailerLote()
+const TnRegistroFixo& trailerLoteREAL240()
 {
     static const TnRegistroFixo r(kReal240, "trailer do lote", 240,
                                   {
@@ -165,7 +165,7 @@ const TnRegistroFixo& trailerLote()
     return r;
 }
 
-const TnRegistroFixo& trailerArquivo()
+const TnRegistroFixo& trailerArquivoREAL240()
 {
     static const TnRegistroFixo r(kReal240, "trailer do arquivo", 240,
                                   {
@@ -230,7 +230,7 @@ QString TTarvoRemDestREAL240::MontarHeaderArquivo(const TnArgsRemessa&)
         .Set("data de geração", FDataArquivo)
         .Set("hora de geração", ::Now().time().toString(QStringLiteral("hhmmss")))
         .Set("número do arquivo", FNumeroArquivo);
-    return headerArquivo().Escrever(v);
+    return headerArquivoREAL240().Escrever(v);
 }
 
 QString TTarvoRemDestREAL240::MontarHeaderLote(const TnArgsRemessa& a)
@@ -244,7 +244,7 @@ QString TTarvoRemDestREAL240::MontarHeaderLote(const TnArgsRemessa& a)
         .Set("nome da empresa", r.NomeEscrit)
         .Set("mensagem", a.Mensagem)
         .Set("data de gravação", FDataArquivo);
-    return headerLote().Escrever(v);
+    return headerLoteREAL240().Escrever(v);
 }
 
 QStringList TTarvoRemDestREAL240::MontarSegmentos(const TnArgsRemessa& a)
@@ -271,7 +271,7 @@ QStringList TTarvoRemDestREAL240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("prazo de protesto", m_diasProtesto)
         // The contract, blank-filled to its ten positions.
         .Set("número do contrato", r.NumeroConvenioRem.trimmed());
-    s << segmentoP().Escrever(p);
+    s << segmentoPREAL240().Escrever(p);
     FTotalLote = FTotalLote + r.ValorCR;
 
     TnValoresFixos q;
@@ -284,25 +284,25 @@ QStringList TTarvoRemDestREAL240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("CEP do pagador", TirarMascaraCEP(r.CEPEnderCliente))
         .Set("cidade do pagador", r.NomeMunic)
         .Set("UF do pagador", r.SiglaEstado);
-    s << segmentoQ().Escrever(q);
+    s << segmentoQREAL240().Escrever(q);
 
     const Decimal multa = a.Multa == QStringLiteral("0")   ? Decimal(0)
                           : a.Multa == QStringLiteral("1") ? r.TaxaMultaConta / Decimal(100)
                                                            : r.TaxaMultaConta;
     TnValoresFixos rr;
     rr.Set("sequência", Sequencia()).Set("código da multa", a.Multa).Set("multa", multa);
-    s << segmentoR().Escrever(rr);
+    s << segmentoRREAL240().Escrever(rr);
     return s;
 }
 
 QString TTarvoRemDestREAL240::MontarTrailerLote(const TnArgsRemessa&)
 {
-    return trailerLote().Escrever(TnValoresFixos().Set("quantidade de registros", RegistrosLote()));
+    return trailerLoteREAL240().Escrever(TnValoresFixos().Set("quantidade de registros", RegistrosLote()));
 }
 
 QString TTarvoRemDestREAL240::MontarTrailerArquivo(const TnArgsRemessa&)
 {
-    return trailerArquivo().Escrever(TnValoresFixos().Set("quantidade de registros", RegistrosArquivo()));
+    return trailerArquivoREAL240().Escrever(TnValoresFixos().Set("quantidade de registros", RegistrosArquivo()));
 }
 
 // ------------------------------------------------------------------ return

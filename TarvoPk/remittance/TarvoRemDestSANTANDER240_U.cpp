@@ -33,7 +33,7 @@ const TnRegistroFixo& transmissaoPorCodigo()
     return r;
 }
 
-const TnRegistroFixo& headerArquivo()
+const TnRegistroFixo& headerArquivoSANTANDER240()
 {
     static const TnRegistroFixo r(kSantander240, "header do arquivo", 240,
                                   {
@@ -58,7 +58,7 @@ const TnRegistroFixo& headerArquivo()
     return r;
 }
 
-const TnRegistroFixo& headerLote()
+const TnRegistroFixo& headerLoteSANTANDER240()
 {
     static const TnRegistroFixo r(kSantander240, "header do lote", 240,
                                   {
@@ -84,7 +84,7 @@ const TnRegistroFixo& headerLote()
     return r;
 }
 
-const TnRegistroFixo& segmentoP()
+const TnRegistroFixo& segmentoPSANTANDER240()
 {
     static const TnRegistroFixo r(kSantander240, "segmento P", 240,
                                   ControleSegmentoCnab240("P") + QList<TnCampoFixo>{
@@ -126,7 +126,7 @@ const TnRegistroFixo& segmentoP()
     return r;
 }
 
-const TnRegistroFixo& segmentoQ()
+const TnRegistroFixo& segmentoQSANTANDER240()
 {
     static const TnRegistroFixo r(kSantander240, "segmento Q", 240,
                                   ControleSegmentoCnab240("Q") + QList<TnCampoFixo>{
@@ -147,7 +147,7 @@ const TnRegistroFixo& segmentoQ()
     return r;
 }
 
-const TnRegistroFixo& segmentoR()
+const TnRegistroFixo& segmentoRSANTANDER240()
 {
     static const TnRegistroFixo r(kSantander240, "segmento R", 240,
                                   ControleSegmentoCnab240("R") + QList<TnCampoFixo>{
@@ -161,7 +161,7 @@ const TnRegistroFixo& segmentoR()
     return r;
 }
 
-const TnRegistroFixo& trailerLote()
+const TnRegistroFixo& trailerLoteSANTANDER240()
 {
     static const TnRegistroFixo r(kSantander240, "trailer do lote", 240,
                                   {
@@ -175,7 +175,7 @@ const TnRegistroFixo& trailerLote()
     return r;
 }
 
-const TnRegistroFixo& trailerArquivo()
+const TnRegistroFixo& trailerArquivoSANTANDER240()
 {
     static const TnRegistroFixo r(kSantander240, "trailer do arquivo", 240,
                                   {
@@ -278,7 +278,7 @@ QString TTarvoRemDestSANTANDER240::MontarHeaderArquivo(const TnArgsRemessa&)
         .Set("nome da empresa", r.NomeEscrit)
         .Set("data de geração", FDataArquivo)
         .Set("número do arquivo", FNumeroArquivo);
-    return headerArquivo().Escrever(v);
+    return headerArquivoSANTANDER240().Escrever(v);
 }
 
 QString TTarvoRemDestSANTANDER240::MontarHeaderLote(const TnArgsRemessa& a)
@@ -294,7 +294,7 @@ QString TTarvoRemDestSANTANDER240::MontarHeaderLote(const TnArgsRemessa& a)
         .Set("mensagem", a.Mensagem)
         .Set("número da remessa", FNumeroArquivo + 1)
         .Set("data de gravação", ::Date());
-    return headerLote().Escrever(v);
+    return headerLoteSANTANDER240().Escrever(v);
 }
 
 QStringList TTarvoRemDestSANTANDER240::MontarSegmentos(const TnArgsRemessa& a)
@@ -330,7 +330,7 @@ QStringList TTarvoRemDestSANTANDER240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("prazo de protesto", m_diasProtesto)
         .Set("código de baixa", a.BxaDevolucao)
         .Set("prazo de baixa", baixa ? ouZero(a.BxaDevolucaoDias) : QStringLiteral("0"));
-    s << segmentoP().Escrever(p);
+    s << segmentoPSANTANDER240().Escrever(p);
     FTotalLote = FTotalLote + r.ValorCR;
 
     const QString endereco = r.LogradCliente + u' ' + r.EnderecoCliente + u' ' + QString::number(r.NumEnderCliente) +
@@ -346,7 +346,7 @@ QStringList TTarvoRemDestSANTANDER240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("CEP do pagador", ouZero(TirarMascaraCEP(r.CEPEnderCliente).left(8)))
         .Set("cidade do pagador", r.NomeMunic)
         .Set("UF do pagador", r.SiglaEstado);
-    s << segmentoQ().Escrever(q);
+    s << segmentoQSANTANDER240().Escrever(q);
 
     // The fine is written whatever its code, dated the days after the due
     // date the process names.
@@ -356,7 +356,7 @@ QStringList TTarvoRemDestSANTANDER240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("código da multa", a.Multa)
         .Set("data da multa", r.DataVctoCR.addDays(FDiaCobrancaMulta))
         .Set("multa", r.TaxaMultaConta);
-    s << segmentoR().Escrever(rr);
+    s << segmentoRSANTANDER240().Escrever(rr);
     return s;
 }
 
@@ -364,14 +364,14 @@ QString TTarvoRemDestSANTANDER240::MontarTrailerLote(const TnArgsRemessa&)
 {
     TnValoresFixos v;
     v.Set("código do banco", Registro.CodigoBanco).Set("quantidade de registros", RegistrosLote());
-    return trailerLote().Escrever(v);
+    return trailerLoteSANTANDER240().Escrever(v);
 }
 
 QString TTarvoRemDestSANTANDER240::MontarTrailerArquivo(const TnArgsRemessa&)
 {
     TnValoresFixos v;
     v.Set("código do banco", Registro.CodigoBanco).Set("quantidade de registros", RegistrosArquivo());
-    return trailerArquivo().Escrever(v);
+    return trailerArquivoSANTANDER240().Escrever(v);
 }
 
 // ------------------------------------------------------------------ return

@@ -17,14 +17,14 @@ namespace {
 
 const QString kSicoob240 = QStringLiteral("SICOOB 240");
 
-QList<TnCampoFixo> controleSegmento(const char* letra)
+QList<TnCampoFixo> controleSegmentoSICOOB240(const char* letra)
 {
     return {Constante("banco e lote", 1, "0000000"), Constante("tipo de registro", 8, "3"), Numero("sequência", 9, 5),
             Constante("segmento", 14, QString::fromLatin1(letra)), Brancos(15, 1),
             Constante("código de movimento", 16, "01")};
 }
 
-const TnRegistroFixo& headerLote()
+const TnRegistroFixo& headerLoteSICOOB240()
 {
     static const TnRegistroFixo r(kSicoob240, "header do lote", 240,
                                   {
@@ -49,10 +49,10 @@ const TnRegistroFixo& headerLote()
     return r;
 }
 
-const TnRegistroFixo& segmentoP()
+const TnRegistroFixo& segmentoPSICOOB240()
 {
     static const TnRegistroFixo r(kSicoob240, "segmento P", 240,
-                                  controleSegmento("P") + QList<TnCampoFixo>{
+                                  controleSegmentoSICOOB240("P") + QList<TnCampoFixo>{
                                                               Brancos(18, 23),
                                                               Texto("nosso número", 41, 17),
                                                               Constante("carteira", 58, "9"),
@@ -81,10 +81,10 @@ const TnRegistroFixo& segmentoP()
     return r;
 }
 
-const TnRegistroFixo& segmentoQ()
+const TnRegistroFixo& segmentoQSICOOB240()
 {
     static const TnRegistroFixo r(kSicoob240, "segmento Q", 240,
-                                  controleSegmento("Q") + QList<TnCampoFixo>{
+                                  controleSegmentoSICOOB240("Q") + QList<TnCampoFixo>{
                                                               Numero("tipo de inscrição do pagador", 18, 2),
                                                               Numero("CNPJ/CPF do pagador", 20, 14),
                                                               Texto("nome do pagador", 34, 40),
@@ -101,7 +101,7 @@ const TnRegistroFixo& segmentoQ()
     return r;
 }
 
-const TnRegistroFixo& trailerLote()
+const TnRegistroFixo& trailerLoteSICOOB240()
 {
     static const TnRegistroFixo r(kSicoob240, "trailer do lote", 240,
                                   {
@@ -116,7 +116,7 @@ const TnRegistroFixo& trailerLote()
     return r;
 }
 
-int inteiro(const QString& t)
+int inteiroSICOOB240(const QString& t)
 {
     bool ok = false;
     const int n = t.trimmed().toInt(&ok);
@@ -152,7 +152,7 @@ void TTarvoRemDestSICOOB240::PrepararRemessa(const TnArgsRemessa& a)
     if (convenio.isNull() || convenio.toString().trimmed().isEmpty())
         throw EnException(TTarvoRemDestCNAB400::TarvoSRemessaConvenioRemessa());
     m_convenio = convenio.toString().trimmed();
-    const int protesto = inteiro(a.Protesto);
+    const int protesto = inteiroSICOOB240(a.Protesto);
     m_diasProtesto = protesto == 1 || protesto == 2 ? a.ProtestoDias.trimmed() : QStringLiteral("0");
 }
 
@@ -167,13 +167,13 @@ QString TTarvoRemDestSICOOB240::MontarHeaderArquivo(const TnArgsRemessa& a)
         .Set("nome da empresa", r.NomeEscrit)
         .Set("número da remessa", FNumeroArquivo)
         .Set("data de gravação", ::Date());
-    return headerLote().Escrever(v);
+    return headerLoteSICOOB240().Escrever(v);
 }
 
 QStringList TTarvoRemDestSICOOB240::MontarSegmentos(const TnArgsRemessa& a)
 {
     const TnRegistroRemessa& r = Registro;
-    const int juro = inteiro(a.Juro);
+    const int juro = inteiroSICOOB240(a.Juro);
     QStringList s;
 
     TnValoresFixos p;
@@ -192,7 +192,7 @@ QStringList TTarvoRemDestSICOOB240::MontarSegmentos(const TnArgsRemessa& a)
                                  : Decimal(0))
         .Set("uso da empresa", r.NumeroDctoCR)
         .Set("prazo de protesto", m_diasProtesto);
-    s << segmentoP().Escrever(p);
+    s << segmentoPSICOOB240().Escrever(p);
     FTotalLote = FTotalLote + r.ValorCR;
 
     const QString endereco =
@@ -214,7 +214,7 @@ QStringList TTarvoRemDestSICOOB240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("sufixo do CEP", cep.mid(5, 3))
         .Set("cidade do pagador", TTarvoRemDestBANCOOB240::AjustarTexto(r.NomeMunic, 15))
         .Set("UF do pagador", r.SiglaEstado.trimmed());
-    s << segmentoQ().Escrever(q);
+    s << segmentoQSICOOB240().Escrever(q);
     return s;
 }
 
@@ -222,7 +222,7 @@ QString TTarvoRemDestSICOOB240::MontarTrailerArquivo(const TnArgsRemessa&)
 {
     TnValoresFixos v;
     v.Set("quantidade de registros", RegistrosLote()).Set("valor total", FTotalLote);
-    return trailerLote().Escrever(v);
+    return trailerLoteSICOOB240().Escrever(v);
 }
 
 // ------------------------------------------------------------------ return

@@ -10,11 +10,11 @@ using namespace larguraFixa;
 
 namespace {
 
-const QString kLeiaute = QStringLiteral("SICOOB 400 correspondente Bradesco");
+const QString kLeiauteSICOOBBradesco400 = QStringLiteral("SICOOB 400 correspondente Bradesco");
 
-const TnRegistroFixo& header()
+const TnRegistroFixo& headerSICOOBBradesco400()
 {
-    static const TnRegistroFixo r(kLeiaute, "header", 400,
+    static const TnRegistroFixo r(kLeiauteSICOOBBradesco400, "header", 400,
                                   {
                                       Constante("identificação do arquivo", 1, "01REMESSA01"),
                                       Constante("literal do serviço", 12, "       COBRANCA"),
@@ -33,9 +33,9 @@ const TnRegistroFixo& header()
     return r;
 }
 
-const TnRegistroFixo& detalhe()
+const TnRegistroFixo& detalheSICOOBBradesco400()
 {
-    static const TnRegistroFixo r(kLeiaute, "detalhe", 400,
+    static const TnRegistroFixo r(kLeiauteSICOOBBradesco400, "detalhe", 400,
                                   {
                                       Constante("identificação do registro", 1, "1"),
                                       Zeros(2, 19),
@@ -80,9 +80,9 @@ const TnRegistroFixo& detalhe()
     return r;
 }
 
-const TnRegistroFixo& trailer()
+const TnRegistroFixo& trailerSICOOBBradesco400()
 {
-    static const TnRegistroFixo r(kLeiaute, "trailer", 400,
+    static const TnRegistroFixo r(kLeiauteSICOOBBradesco400, "trailer", 400,
                                   {Constante("identificação do registro", 1, "9"), Brancos(2, 393), Numero("sequência", 395, 6)});
     return r;
 }
@@ -90,7 +90,7 @@ const TnRegistroFixo& trailer()
 // The return names its branch and account in the header.
 const TnRegistroFixo& headerRetorno()
 {
-    static const TnRegistroFixo r(kLeiaute, "header do retorno", 400,
+    static const TnRegistroFixo r(kLeiauteSICOOBBradesco400, "header do retorno", 400,
                                   {
                                       Texto("identificação do arquivo", 1, 76),
                                       Texto("código do banco", 77, 3),
@@ -105,7 +105,7 @@ const TnRegistroFixo& headerRetorno()
 
 const TnRegistroFixo& detalheRetorno()
 {
-    static const TnRegistroFixo r(kLeiaute, "detalhe do retorno", 400,
+    static const TnRegistroFixo r(kLeiauteSICOOBBradesco400, "detalhe do retorno", 400,
                                   {
                                       Texto("identificação da empresa", 1, 75),
                                       Numero("nosso número", 76, 6),
@@ -171,7 +171,7 @@ QString TTarvoRemDestSICOOBBradesco400::MontarHeader(const TnArgsRemessa&, qint6
         .Set("nome da empresa", r.NomeEscrit)
         .Set("data da gravação", Date())
         .Set("número do arquivo", FRemessa.NumeroArqRem);
-    return header().Escrever(v);
+    return headerSICOOBBradesco400().Escrever(v);
 }
 
 QStringList TTarvoRemDestSICOOBBradesco400::MontarDetalhe(const TnArgsRemessa&)
@@ -205,12 +205,12 @@ QStringList TTarvoRemDestSICOOBBradesco400::MontarDetalhe(const TnArgsRemessa&)
         .Set("tipo de inscrição do sacador", r.TipoInscrCli)
         .Set("sacador", r.RazaoSocialCliente)
         .Set("sequência", FQtdadeLote);
-    return {detalhe().Escrever(v)};
+    return {detalheSICOOBBradesco400().Escrever(v)};
 }
 
 QString TTarvoRemDestSICOOBBradesco400::MontarTrailer(const TnArgsRemessa&)
 {
-    return trailer().Escrever(TnValoresFixos().Set("sequência", FQtdadeLote));
+    return trailerSICOOBBradesco400().Escrever(TnValoresFixos().Set("sequência", FQtdadeLote));
 }
 
 // ------------------------------------------------------------------ return

@@ -14,14 +14,14 @@ namespace {
 
 const QString kUnicred240 = QStringLiteral("Unicred 240");
 
-QList<TnCampoFixo> controleSegmento(const char* letra)
+QList<TnCampoFixo> controleSegmentoUnicred240(const char* letra)
 {
     return {Constante("banco e lote", 1, "1360001"), Constante("tipo de registro", 8, "3"), Numero("sequência", 9, 5),
             Constante("segmento", 14, QString::fromLatin1(letra)), Brancos(15, 1),
             Texto("código de movimento", 16, 2)};
 }
 
-const TnRegistroFixo& headerArquivo()
+const TnRegistroFixo& headerArquivoUnicred240()
 {
     static const TnRegistroFixo r(kUnicred240, "header do arquivo", 240,
                                   {
@@ -48,7 +48,7 @@ const TnRegistroFixo& headerArquivo()
     return r;
 }
 
-const TnRegistroFixo& headerLote()
+const TnRegistroFixo& headerLoteUnicred240()
 {
     static const TnRegistroFixo r(kUnicred240, "header do lote", 240,
                                   {
@@ -73,10 +73,10 @@ const TnRegistroFixo& headerLote()
     return r;
 }
 
-const TnRegistroFixo& segmentoP()
+const TnRegistroFixo& segmentoPUnicred240()
 {
     static const TnRegistroFixo r(kUnicred240, "segmento P", 240,
-                                  controleSegmento("P") + QList<TnCampoFixo>{
+                                  controleSegmentoUnicred240("P") + QList<TnCampoFixo>{
                                                               Numero("agência", 18, 5),
                                                               Texto("dígito da agência", 23, 1),
                                                               Numero("conta", 24, 12),
@@ -107,10 +107,10 @@ const TnRegistroFixo& segmentoP()
     return r;
 }
 
-const TnRegistroFixo& segmentoQ()
+const TnRegistroFixo& segmentoQUnicred240()
 {
     static const TnRegistroFixo r(kUnicred240, "segmento Q", 240,
-                                  controleSegmento("Q") + QList<TnCampoFixo>{
+                                  controleSegmentoUnicred240("Q") + QList<TnCampoFixo>{
                                                               Texto("tipo de inscrição do pagador", 18, 1),
                                                               Numero("CNPJ/CPF do pagador", 19, 15),
                                                               Nome("nome do pagador", 34, 40).Cortado(),
@@ -125,10 +125,10 @@ const TnRegistroFixo& segmentoQ()
     return r;
 }
 
-const TnRegistroFixo& segmentoR()
+const TnRegistroFixo& segmentoRUnicred240()
 {
     static const TnRegistroFixo r(kUnicred240, "segmento R", 240,
-                                  controleSegmento("R") + QList<TnCampoFixo>{
+                                  controleSegmentoUnicred240("R") + QList<TnCampoFixo>{
                                                               Brancos(18, 48),
                                                               Texto("código da multa", 66, 1),
                                                               Brancos(67, 8),
@@ -138,7 +138,7 @@ const TnRegistroFixo& segmentoR()
     return r;
 }
 
-const TnRegistroFixo& trailerLote()
+const TnRegistroFixo& trailerLoteUnicred240()
 {
     static const TnRegistroFixo r(kUnicred240, "trailer do lote", 240,
                                   {
@@ -153,7 +153,7 @@ const TnRegistroFixo& trailerLote()
     return r;
 }
 
-const TnRegistroFixo& trailerArquivo()
+const TnRegistroFixo& trailerArquivoUnicred240()
 {
     static const TnRegistroFixo r(kUnicred240, "trailer do arquivo", 240,
                                   {
@@ -167,14 +167,14 @@ const TnRegistroFixo& trailerArquivo()
     return r;
 }
 
-int inteiro(const QString& t)
+int inteiroUnicred240(const QString& t)
 {
     bool ok = false;
     const int n = t.trimmed().toInt(&ok);
     return ok ? n : 0;
 }
 
-bool soDigitos(const QString& t)
+bool soDigitosUnicred240(const QString& t)
 {
     if (t.isEmpty()) return false;
     for (const QChar c : t)
@@ -203,7 +203,7 @@ void TTarvoRemDestUnicred240::PrepararRemessa(const TnArgsRemessa& a)
     const TnRegistroRemessa& r = Registro;
     m_inscricao = LimparStrToInteger(r.InscrFederal, QStringLiteral("0"));
     m_cedente = LimparStrToInteger(r.CodigoCedente, QStringLiteral("0"));
-    const int protesto = inteiro(a.Protesto);
+    const int protesto = inteiroUnicred240(a.Protesto);
     m_diasProtesto = protesto == 1 || protesto == 2 ? a.ProtestoDias.trimmed() : QStringLiteral("0");
     m_ocorrencia = IdentificacaoOcorrencia.trimmed();
     m_titulos = 0;
@@ -222,7 +222,7 @@ QString TTarvoRemDestUnicred240::MontarHeaderArquivo(const TnArgsRemessa&)
         .Set("data de geração", FDataArquivo)
         .Set("hora de geração", ::Now().time().toString(QStringLiteral("hhmmss")))
         .Set("número do arquivo", FNumeroArquivo);
-    return headerArquivo().Escrever(v);
+    return headerArquivoUnicred240().Escrever(v);
 }
 
 QString TTarvoRemDestUnicred240::MontarHeaderLote(const TnArgsRemessa&)
@@ -238,7 +238,7 @@ QString TTarvoRemDestUnicred240::MontarHeaderLote(const TnArgsRemessa&)
         // The file number as the account now holds it.
         .Set("número da remessa", FNumeroArquivo + 1)
         .Set("data de gravação", FDataArquivo);
-    return headerLote().Escrever(v);
+    return headerLoteUnicred240().Escrever(v);
 }
 
 QStringList TTarvoRemDestUnicred240::MontarSegmentos(const TnArgsRemessa& a)
@@ -262,7 +262,7 @@ QStringList TTarvoRemDestUnicred240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("juro", JuroDia(a.Juro.trimmed(), r.ValorCR, r.TaxaJuroConta))
         .Set("código de protesto", a.Protesto.trimmed())
         .Set("prazo de protesto", m_diasProtesto);
-    s << segmentoP().Escrever(p);
+    s << segmentoPUnicred240().Escrever(p);
     FTotalLote = FTotalLote + r.ValorCR;
     ++m_titulos;
 
@@ -282,7 +282,7 @@ QStringList TTarvoRemDestUnicred240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("sufixo do CEP", LimparStrToInteger(cep.mid(5, 3), QStringLiteral("0")))
         .Set("cidade do pagador", r.NomeMunic)
         .Set("UF do pagador", r.SiglaEstado.trimmed());
-    s << segmentoQ().Escrever(q);
+    s << segmentoQUnicred240().Escrever(q);
 
     const QString codigoMulta = a.Multa.trimmed();
     Decimal multa(0);
@@ -293,7 +293,7 @@ QStringList TTarvoRemDestUnicred240::MontarSegmentos(const TnArgsRemessa& a)
         .Set("código de movimento", m_ocorrencia)
         .Set("código da multa", codigoMulta)
         .Set("multa", multa);
-    s << segmentoR().Escrever(rr);
+    s << segmentoRUnicred240().Escrever(rr);
     return s;
 }
 
@@ -301,14 +301,14 @@ QString TTarvoRemDestUnicred240::MontarTrailerLote(const TnArgsRemessa&)
 {
     TnValoresFixos v;
     v.Set("quantidade de registros", RegistrosLote()).Set("quantidade de títulos", m_titulos).Set("valor total", FTotalLote);
-    return trailerLote().Escrever(v);
+    return trailerLoteUnicred240().Escrever(v);
 }
 
 QString TTarvoRemDestUnicred240::MontarTrailerArquivo(const TnArgsRemessa&)
 {
     TnValoresFixos v;
     v.Set("quantidade de registros", RegistrosArquivo());
-    return trailerArquivo().Escrever(v);
+    return trailerArquivoUnicred240().Escrever(v);
 }
 
 // ------------------------------------------------------------------ return
@@ -316,7 +316,7 @@ QString TTarvoRemDestUnicred240::MontarTrailerArquivo(const TnArgsRemessa&)
 void TTarvoRemDestUnicred240::LerCabecalho240(const TnLinhaFixa& cabecalho)
 {
     const QString agencia = cabecalho.Pos(53, 57).trimmed();
-    if (!soDigitos(agencia))
+    if (!soDigitosUnicred240(agencia))
         throw EnException(QStringLiteral("%1, linha %2: agência (posições 53-57) do header inválida: '%3'")
                               .arg(FArquivoRetorno)
                               .arg(cabecalho.Numero())
@@ -336,7 +336,7 @@ bool TTarvoRemDestUnicred240::LerTitulo(TnTituloRetorno240& t)
 {
     // The our-number: T 39-57, shown as it stands.
     QString nosso = t.T.Pos(39, 57).trimmed();
-    if (!soDigitos(nosso)) t.T.Invalido(t.T.Registro()->Campo(QStringLiteral("nosso número")));
+    if (!soDigitosUnicred240(nosso)) t.T.Invalido(t.T.Registro()->Campo(QStringLiteral("nosso número")));
     while (nosso.size() > 1 && nosso.startsWith(u'0')) nosso.remove(0, 1);
     if (nosso.size() > 18) t.T.Invalido(t.T.Registro()->Campo(QStringLiteral("nosso número")));
     t.Chave = nosso.toLongLong();
@@ -347,7 +347,7 @@ bool TTarvoRemDestUnicred240::LerTitulo(TnTituloRetorno240& t)
     t.Agencia = m_agenciaRetorno;
     t.DigitoAgencia = m_digitoAgenciaRetorno;
     const QString conta = t.T.Pos(24, 37).trimmed();
-    t.Conta = soDigitos(conta) ? conta.toLongLong() : 0;
+    t.Conta = soDigitosUnicred240(conta) ? conta.toLongLong() : 0;
     t.CodigoCedente = conta;
     t.DigitoConta = t.T.Pos(38, 38).trimmed();
     t.Tarifa = ValorExigido(t.T, QStringLiteral("tarifa"));
@@ -363,7 +363,7 @@ bool TTarvoRemDestUnicred240::LerTitulo(TnTituloRetorno240& t)
 bool TTarvoRemDestUnicred240::ContaDoTitulo(const TnTituloRetorno240& t, QVariant& caixa)
 {
     const QString conta12 = t.T.Pos(24, 35).trimmed();
-    const qint64 contaFebraban = soDigitos(conta12) ? conta12.toLongLong() : -1;
+    const qint64 contaFebraban = soDigitosUnicred240(conta12) ? conta12.toLongLong() : -1;
     QSqlQuery q = nDMConexao().Executar(
         QStringLiteral("select CODIGOCAIXACONTA, NUMEROCONTA, CODIGOCEDENTE from CAIXACONTA where CODIGOBANCO in (?, ?) "
                        "and NUMEROAGENCIA = ? order by CODIGOCAIXACONTA"),

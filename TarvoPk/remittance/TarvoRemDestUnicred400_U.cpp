@@ -12,7 +12,7 @@ static const TnRegistroDestinoRemessa<TTarvoRemDestUnicred400> registroUnicred40
 
 namespace {
 
-const TnRegistroFixo& header()
+const TnRegistroFixo& headerUnicred400()
 {
     static const TnRegistroFixo r(QStringLiteral("Unicred 400"), "header", 400,
                                   {
@@ -85,7 +85,7 @@ const TnRegistroFixo& detalheProprio()
     return r;
 }
 
-const TnRegistroFixo& trailer()
+const TnRegistroFixo& trailerUnicred400()
 {
     static const TnRegistroFixo r(QStringLiteral("Unicred 400"), "trailer", 400,
                                   {Constante("identificação do registro", 1, "9"), Brancos(2, 393), Numero("sequência", 395, 6)});
@@ -182,7 +182,7 @@ QString TTarvoRemDestUnicredBra400::MontarHeader(const TnArgsRemessa&, qint64)
         .Set("identificação do sistema", PegarIdentificacaoSistema())
         .Set("número do arquivo", FRemessa.NumeroArqRem)
         .Set("sequência", FQtdadeLote);
-    return header().Escrever(v);
+    return headerUnicred400().Escrever(v);
 }
 
 QStringList TTarvoRemDestUnicredBra400::MontarDetalhe(const TnArgsRemessa&)
@@ -218,7 +218,7 @@ QStringList TTarvoRemDestUnicredBra400::MontarDetalhe(const TnArgsRemessa&)
 
 QString TTarvoRemDestUnicredBra400::MontarTrailer(const TnArgsRemessa&)
 {
-    return trailer().Escrever(TnValoresFixos().Set("sequência", FQtdadeLote));
+    return trailerUnicred400().Escrever(TnValoresFixos().Set("sequência", FQtdadeLote));
 }
 
 const TnRegistroFixo* TTarvoRemDestUnicredBra400::DetalheRetorno() const { return &retornoBradesco(); }

@@ -12,13 +12,13 @@ static const TnRegistroDestinoRemessa<TTarvoRemDestUniprime400> registroUniprime
 
 namespace {
 
-const QString kLeiaute = QStringLiteral("Uniprime 400");
+const QString kLeiauteUniprime400 = QStringLiteral("Uniprime 400");
 
 QString digitos(const QString& t) { return LimparStrToInteger(t, QStringLiteral("0")); }
 
-const TnRegistroFixo& header()
+const TnRegistroFixo& headerUniprime400()
 {
-    static const TnRegistroFixo r(kLeiaute, "header", 400,
+    static const TnRegistroFixo r(kLeiauteUniprime400, "header", 400,
                                   {
                                       Constante("identificação do arquivo", 1, "01REMESSA01"),
                                       Constante("literal do serviço", 12, "COBRANCA       "),
@@ -36,9 +36,9 @@ const TnRegistroFixo& header()
     return r;
 }
 
-const TnRegistroFixo& detalhe()
+const TnRegistroFixo& detalheUniprime400()
 {
-    static const TnRegistroFixo r(kLeiaute, "detalhe", 400,
+    static const TnRegistroFixo r(kLeiauteUniprime400, "detalhe", 400,
                                   {
                                       Constante("identificação do registro", 1, "1"),
                                       Brancos(2, 19),
@@ -84,9 +84,9 @@ const TnRegistroFixo& detalhe()
     return r;
 }
 
-const TnRegistroFixo& trailer()
+const TnRegistroFixo& trailerUniprime400()
 {
-    static const TnRegistroFixo r(kLeiaute, "trailer", 400,
+    static const TnRegistroFixo r(kLeiauteUniprime400, "trailer", 400,
                                   {Constante("identificação do registro", 1, "9"), Brancos(2, 393), Numero("sequência", 395, 6)});
     return r;
 }
@@ -106,7 +106,7 @@ QString TTarvoRemDestUniprime400::MontarHeader(const TnArgsRemessa&, qint64)
         .Set("data da gravação", Date())
         .Set("número do arquivo", FRemessa.NumeroArqRem)
         .Set("sequência", FQtdadeLote);
-    return header().Escrever(v);
+    return headerUniprime400().Escrever(v);
 }
 
 QStringList TTarvoRemDestUniprime400::MontarDetalhe(const TnArgsRemessa& a)
@@ -141,10 +141,10 @@ QStringList TTarvoRemDestUniprime400::MontarDetalhe(const TnArgsRemessa& a)
         .Set("CEP do cliente", digitos(TirarMascaraCEP(r.CEPEnderCliente)))
         .Set("sequência", FQtdadeLote);
     FValorTotalTitulos += r.ValorCR;
-    return {detalhe().Escrever(v)};
+    return {detalheUniprime400().Escrever(v)};
 }
 
 QString TTarvoRemDestUniprime400::MontarTrailer(const TnArgsRemessa&)
 {
-    return trailer().Escrever(TnValoresFixos().Set("sequência", FQtdadeLote));
+    return trailerUniprime400().Escrever(TnValoresFixos().Set("sequência", FQtdadeLote));
 }

@@ -16,7 +16,7 @@ using apoio_faturamento::InserirNota;
 
 namespace {
 
-using D = TTarvoDpIntegrarDuplicatas;
+using Integrar = TTarvoDpIntegrarDuplicatas;
 
 TEST(IntegrarDuplicatasRegras, NumeroDaParcela)
 {
@@ -26,8 +26,8 @@ TEST(IntegrarDuplicatasRegras, NumeroDaParcela)
     };
     for (const Caso& c : {Caso{2, 1, "A"}, Caso{2, 25, "Y"}, Caso{2, 26, "Z"}, Caso{2, 27, "AA"}, Caso{2, 52, "AZ"},
                           Caso{2, 53, "BA"}, Caso{2, 0, "Z"}, Caso{1, 1, "01"}, Caso{1, 12, "12"}, Caso{0, 100, "100"}})
-        EXPECT_EQ(D::NumeroParcela(c.forma, c.parcela), QString::fromLatin1(c.esperado)) << c.forma << " " << c.parcela;
-    EXPECT_EQ(D::NumeroDocumento(QStringLiteral("123")), QStringLiteral("                      123"));
+        EXPECT_EQ(Integrar::NumeroParcela(c.forma, c.parcela), QString::fromLatin1(c.esperado)) << c.forma << " " << c.parcela;
+    EXPECT_EQ(Integrar::NumeroDocumento(QStringLiteral("123")), QStringLiteral("                      123"));
 }
 
 TEST(IntegrarDuplicatasRegras, TelefoneEmDDDENumero)
@@ -48,12 +48,12 @@ TEST(IntegrarDuplicatasRegras, TelefoneEmDDDENumero)
              Caso{"(48) 3234-5678", nulo, nulo},        // a shape the branches do not know
              Caso{"sem fone", nulo, nulo},
          }) {
-        const D::TnTelefone t = D::DividirTelefone(QString::fromUtf8(c.fone));
+        const Integrar::TnTelefone t = Integrar::DividirTelefone(QString::fromUtf8(c.fone));
         EXPECT_EQ(t.DDD.isNull() ? QString("-") : t.DDD.toString(), c.ddd.isNull() ? QString("-") : c.ddd.toString()) << c.fone;
         EXPECT_EQ(t.Numero.isNull() ? QString("-") : t.Numero.toString(), c.numero.isNull() ? QString("-") : c.numero.toString())
             << c.fone;
     }
-    const D::TnTelefone semFone = D::DividirTelefone(QVariant());
+    const Integrar::TnTelefone semFone = Integrar::DividirTelefone(QVariant());
     EXPECT_TRUE(semFone.DDD.isNull() && semFone.Numero.isNull());
 }
 

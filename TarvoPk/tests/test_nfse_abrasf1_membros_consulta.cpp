@@ -8,7 +8,7 @@ using namespace apoio_abrasf2;
 
 namespace {
 
-const QString kNs100 = QStringLiteral("http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd");
+const QString kNs100Consulta = QStringLiteral("http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd");
 const QString kSoap11 = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
 const QString kSoap12 = QStringLiteral("http://www.w3.org/2003/05/soap-envelope");
 
@@ -16,12 +16,12 @@ QString Situacao(int situacao)
 {
     return QStringLiteral("<ConsultarSituacaoLoteRpsResposta xmlns=\"%1\"><NumeroLote>7</NumeroLote><Situacao>%2</Situacao>"
                           "</ConsultarSituacaoLoteRpsResposta>")
-        .arg(kNs100)
+        .arg(kNs100Consulta)
         .arg(situacao);
 }
 QString Lote(const QString& interior)
 {
-    return QStringLiteral("<ConsultarLoteRpsResposta xmlns=\"%1\">").arg(kNs100) + interior + QStringLiteral("</ConsultarLoteRpsResposta>");
+    return QStringLiteral("<ConsultarLoteRpsResposta xmlns=\"%1\">").arg(kNs100Consulta) + interior + QStringLiteral("</ConsultarLoteRpsResposta>");
 }
 QString CompNfse(int nfse, const QString& rps, const char* serie, const char* extra = "")
 {

@@ -12,7 +12,7 @@ namespace {
 using GeradorMG0066 = GeradorDeTeste<TTarvoDPGerarArqRPSMG0066>;
 using GeradorRS0326 = GeradorDeTeste<TTarvoDPGerarArqRPSRS0326>;
 
-const QString kNsCurto = QStringLiteral("http://www.abrasf.org.br/nfse.xsd");
+const QString kNsCurtoMG0066 = QStringLiteral("http://www.abrasf.org.br/nfse.xsd");
 
 // The LoteRps of a sent GerarNfseEnvio checked inside an EnviarLoteRpsEnvio
 // of the published 1.00 schema.
@@ -20,10 +20,10 @@ QStringList ErrosLoteEsquema100(const QString& enviado)
 {
     TnXMLDocument doc;
     doc.LoadFromXML(SemDeclaracao(enviado), QStringLiteral("lote"));
-    QString copia = QStringLiteral("<EnviarLoteRpsEnvio xmlns=\"%1\">").arg(kNsCurto) +
+    QString copia = QStringLiteral("<EnviarLoteRpsEnvio xmlns=\"%1\">").arg(kNsCurtoMG0066) +
                     TnXmlUtils::PegarNodePorNome(doc.DocumentElement(), QStringLiteral("LoteRps")).XML() +
                     QStringLiteral("</EnviarLoteRpsEnvio>");
-    copia.replace(kNsCurto, QStringLiteral("http:/www.abrasf.org.br/nfse.xsd"));
+    copia.replace(kNsCurtoMG0066, QStringLiteral("http:/www.abrasf.org.br/nfse.xsd"));
     return TnValidadorXsd::Validar(copia, TnValidadorXsd::Esquema(QStringLiteral("nfse/ABRASF/1.00/nfse.xsd")));
 }
 
@@ -42,7 +42,7 @@ TnRespostaTeste Aceito(int lote)
     return Resposta("GerarNfse", QStringLiteral("<GerarNfseResposta xmlns=\"%1\"><NumeroLote>%2</NumeroLote>"
                                                 "<DataRecebimento>2026-01-20T10:00:05</DataRecebimento>"
                                                 "<Protocolo>P-%2</Protocolo></GerarNfseResposta>")
-                                     .arg(kNsCurto)
+                                     .arg(kNsCurtoMG0066)
                                      .arg(lote));
 }
 
@@ -246,7 +246,7 @@ TEST_F(MG0066Teste, ConsultaDoLote)
                                        "<MensagemRetorno><Codigo>E6</Codigo><Mensagem>NÃ£o geral</Mensagem></MensagemRetorno>"
                                        "<MensagemRetorno><Codigo>E7</Codigo></MensagemRetorno>"
                                        "</ListaMensagemRetornoLote></ConsultarLoteRpsResposta>")
-                            .arg(kNsCurto)),
+                            .arg(kNsCurtoMG0066)),
               QStringLiteral("0 A consulta do lote detectou problemas durante o processamento do lote RPS.\n"
                              "  4 E5 - Não encontrado\n  4 E6 - NÃ£o geral\n  4 E7 - ") +
                   rodape);
@@ -255,9 +255,9 @@ TEST_F(MG0066Teste, ConsultaDoLote)
     EXPECT_EQ(pedido, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ConsultarLoteRpsEnvio xmlns=\"%1\"><Prestador>"
                                      "<Cnpj>11222333000181</Cnpj><InscricaoMunicipal>123456</InscricaoMunicipal></Prestador>"
                                      "<Protocolo>P&amp;7</Protocolo></ConsultarLoteRpsEnvio>")
-                          .arg(kNsCurto));
+                          .arg(kNsCurtoMG0066));
     QString copia = SemDeclaracao(pedido);
-    copia.replace(kNsCurto, QStringLiteral("http:/www.abrasf.org.br/nfse.xsd"));
+    copia.replace(kNsCurtoMG0066, QStringLiteral("http:/www.abrasf.org.br/nfse.xsd"));
     EXPECT_EQ(TnValidadorXsd::Validar(copia, TnValidadorXsd::Esquema(QStringLiteral("nfse/ABRASF/1.00/nfse.xsd"))).join(u'\n').toStdString(), "");
 
     EXPECT_EQ(consultar(QStringLiteral("<Outro/>")),
@@ -269,7 +269,7 @@ TEST_F(MG0066Teste, ConsultaDoLote)
                        "<IdentificacaoRps><Numero>5</Numero><Serie>A</Serie><Tipo>1</Tipo></IdentificacaoRps></InfNfse></Nfse>"
                        "</CompNfse><CompNfse><Nfse><InfNfse><Numero>902</Numero></InfNfse></Nfse></CompNfse></ListaNfse>"
                        "</ConsultarLoteRpsResposta>")
-            .arg(kNsCurto));
+            .arg(kNsCurtoMG0066));
     EXPECT_TRUE(arvore.startsWith(QStringLiteral("5 A consulta do lote confirmou a geração de 1 NFSe a partir do lote informado. ")))
         << arvore.toStdString();
     EXPECT_TRUE(arvore.endsWith(rodape)) << arvore.toStdString();

@@ -12,27 +12,27 @@ namespace {
 
 using GeradorMG0420 = GeradorDeTeste<TTarvoDPGerarArqRPSMG0420>;
 
-const QString kNsCurto = QStringLiteral("http://www.abrasf.org.br/nfse.xsd");
+const QString kNsCurtoMG0420 = QStringLiteral("http://www.abrasf.org.br/nfse.xsd");
 // The namespace as the published 1.00 schema spells it.
 const QString kNsEsquema = QStringLiteral("http:/www.abrasf.org.br/nfse.xsd");
 
-QStringList ErrosEsquema100(QString xml)
+QStringList ErrosEsquema100MG0420(QString xml)
 {
-    xml.replace(kNsCurto, kNsEsquema);
+    xml.replace(kNsCurtoMG0420, kNsEsquema);
     return TnValidadorXsd::Validar(SemDeclaracao(xml), TnValidadorXsd::Esquema(QStringLiteral("nfse/ABRASF/1.00/nfse.xsd")));
 }
 
 // The municipality's answer: `conteudo` escaped in outputXML of `<operacao>Response`.
-TnRespostaTeste Resposta(const char* operacao, const QString& conteudo)
+TnRespostaTeste RespostaMG0420(const char* operacao, const QString& conteudo)
 {
     return RespostaOutputXml(QString::fromLatin1(operacao), conteudo);
 }
 
-QString Situacao(int situacao)
+QString SituacaoMG0420(int situacao)
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ConsultarSituacaoLoteRpsResposta xmlns=\"%1\">"
                           "<NumeroLote>7</NumeroLote><Situacao>%2</Situacao></ConsultarSituacaoLoteRpsResposta>")
-        .arg(kNsCurto)
+        .arg(kNsCurtoMG0420)
         .arg(situacao);
 }
 
@@ -75,11 +75,11 @@ TEST_F(MG0420Teste, LoteDeTresRpsLatin1AssinadoEEnviado)
     NotaCompleta(6, {{"CODIGOCLIENTE", 13}});
     NotaCompleta(7, {{"CODIGOCLIENTE", 14}});
     m_servidor.Responder(QStringLiteral("/jf/envio"), QString(),
-                         Resposta("RecepcionarLoteRps",
+                         RespostaMG0420("RecepcionarLoteRps",
                                   QStringLiteral("<EnviarLoteRpsResposta xmlns=\"%1\"><NumeroLote>10</NumeroLote>"
                                                  "<DataRecebimento>2026-01-20T10:00:05</DataRecebimento><Protocolo>P-42"
                                                  "</Protocolo></EnviarLoteRpsResposta>")
-                                      .arg(kNsCurto)));
+                                      .arg(kNsCurtoMG0420)));
     auto registro = RegistroGerador::De<GeradorMG0420>("TGeradorMG0420Teste");
     auto g = NovoNivelAbrasf<GeradorMG0420>("TGeradorMG0420Teste");
     Preparar(*g, 5, 7);
@@ -101,10 +101,10 @@ TEST_F(MG0420Teste, LoteDeTresRpsLatin1AssinadoEEnviado)
     ASSERT_EQ(chamadas.size(), 1);
     const QString enviado = DadosCdata(chamadas[0]);
     ASSERT_TRUE(enviado.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><EnviarLoteRpsEnvio xmlns=\"") +
-                                   kNsCurto + QStringLiteral("\"><LoteRps Id=\"lote\" versao=\"1.00\"><NumeroLote>10</NumeroLote>")))
+                                   kNsCurtoMG0420 + QStringLiteral("\"><LoteRps Id=\"lote\" versao=\"1.00\"><NumeroLote>10</NumeroLote>")))
         << enviado.left(300).toStdString();
     EXPECT_FALSE(enviado.contains(QStringLiteral("<?xml version=\"1.0\"?>")));
-    EXPECT_EQ(ErrosEsquema100(enviado).join(u'\n').toStdString(), "");
+    EXPECT_EQ(ErrosEsquema100MG0420(enviado).join(u'\n').toStdString(), "");
 
     TnXMLDocument doc;
     doc.LoadFromXML(SemDeclaracao(enviado), QStringLiteral("lote"));
@@ -165,7 +165,7 @@ TEST_F(MG0420Teste, ConsultaSituacaoEntaoLote)
 
     // Not yet processed: the situation alone, at level 0, and no lot request.
     // The request: the values as stored, escaped.
-    m_servidor.Responder(QStringLiteral("/jf/consulta"), QString(), Resposta("ConsultarSituacaoLoteRps", Situacao(2)));
+    m_servidor.Responder(QStringLiteral("/jf/consulta"), QString(), RespostaMG0420("ConsultarSituacaoLoteRps", SituacaoMG0420(2)));
     {
         auto c = ConsultaDoLote("TTarvoDPConsultarLoteRPSMG0420", 7, m_pasta.path());
         c->Executar();
@@ -180,17 +180,17 @@ TEST_F(MG0420Teste, ConsultaSituacaoEntaoLote)
                                          "xmlns=\"http://www.abrasf.org.br/nfse.xsd\">  <Prestador>    <Cnpj>11222333000181"
                                          "</Cnpj>    <InscricaoMunicipal>12.345-6</InscricaoMunicipal>  </Prestador>  "
                                          "<Protocolo>P&lt;&amp;&gt;7</Protocolo></ConsultarSituacaoLoteRpsEnvio>").toStdString());
-        EXPECT_EQ(ErrosEsquema100(pedido).join(u'\n').toStdString(), "");
+        EXPECT_EQ(ErrosEsquema100MG0420(pedido).join(u'\n').toStdString(), "");
     }
 
     // Situation messages: "code - text - correction" each.
     m_servidor.Responder(QStringLiteral("/jf/consulta"), QString(),
-                         Resposta("ConsultarSituacaoLoteRps",
+                         RespostaMG0420("ConsultarSituacaoLoteRps",
                                   QStringLiteral("<ConsultarSituacaoLoteRpsResposta xmlns=\"%1\"><ListaMensagemRetorno>"
                                                  "<MensagemRetorno><Codigo>E1</Codigo><Mensagem>Protocolo</Mensagem>"
                                                  "<Correcao>Envie de novo</Correcao></MensagemRetorno></ListaMensagemRetorno>"
                                                  "</ConsultarSituacaoLoteRpsResposta>")
-                                      .arg(kNsCurto)));
+                                      .arg(kNsCurtoMG0420)));
     {
         auto c = ConsultaDoLote("TTarvoDPConsultarLoteRPSMG0420", 7, m_pasta.path());
         c->Executar();
@@ -206,12 +206,12 @@ TEST_F(MG0420Teste, ConsultaSituacaoEntaoLote)
         SCOPED_TRACE(situacao);
         const qsizetype antes = Chamadas("/jf/consulta").size();
         m_servidor.Responder(QStringLiteral("/jf/consulta"), QString(),
-                             {Resposta("ConsultarSituacaoLoteRps", Situacao(situacao)),
-                              Resposta("ConsultarLoteRps",
+                             {RespostaMG0420("ConsultarSituacaoLoteRps", SituacaoMG0420(situacao)),
+                              RespostaMG0420("ConsultarLoteRps",
                                        QStringLiteral("<ConsultarLoteRpsResposta xmlns=\"%1\"><ListaMensagemRetorno>"
                                                       "<MensagemRetorno><Codigo>E10</Codigo><Mensagem>Aliquota</Mensagem>"
                                                       "</MensagemRetorno></ListaMensagemRetorno></ConsultarLoteRpsResposta>")
-                                           .arg(kNsCurto))});
+                                           .arg(kNsCurtoMG0420))});
         auto c = ConsultaDoLote("TTarvoDPConsultarLoteRPSMG0420", 7, m_pasta.path());
         c->Executar();
         EXPECT_EQ(Arvore(c->MsgTree()).join(u'\n'),

@@ -237,7 +237,7 @@ TEST_F(Abrasf2Teste, PortoVelhoServicoAvisaConsultarDepoisSeARespostaNaoSeLe)
 
 namespace {
 
-QString RespostaConsulta(const QString& conteudo)
+QString RespostaConsultaPV(const QString& conteudo)
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ConsultarLoteRpsResposta "
                           "xmlns=\"http://www.abrasf.org.br/nfse.xsd\">") +
@@ -272,7 +272,7 @@ TEST_F(Abrasf2Teste, PortoVelhoConsultaDoLote)
     // Two messages of the lot: a refusal, one line each, nothing recorded.
     ResponderServico(acao, {RespostaOutputXml(
                                QStringLiteral("ConsultarLoteRps"),
-                               RespostaConsulta(QStringLiteral(
+                               RespostaConsultaPV(QStringLiteral(
                                    "<Situacao>3</Situacao><ListaMensagemRetornoLote>"
                                    "<MensagemRetorno><IdentificacaoRps><Numero>5</Numero><Serie>A</Serie><Tipo>1</Tipo>"
                                    "</IdentificacaoRps><Codigo>E10</Codigo><Mensagem>Aliquota invalida</Mensagem></MensagemRetorno>"
@@ -297,7 +297,7 @@ TEST_F(Abrasf2Teste, PortoVelhoConsultaDoLote)
 
     // Only ListaMensagemRetorno: the lot is not ready.
     ResponderServico(acao, {RespostaOutputXml(QStringLiteral("ConsultarLoteRps"),
-                                              RespostaConsulta(QStringLiteral("<ListaMensagemRetorno><MensagemRetorno>"
+                                              RespostaConsultaPV(QStringLiteral("<ListaMensagemRetorno><MensagemRetorno>"
                                                                               "<Codigo>E4</Codigo><Mensagem>Lote em processamento"
                                                                               "</Mensagem></MensagemRetorno></ListaMensagemRetorno>")))});
     {
@@ -313,7 +313,7 @@ TEST_F(Abrasf2Teste, PortoVelhoConsultaDoLote)
     // Three NFS-e: recorded, listed, and their list saved in ISO-8859-1.
     ResponderServico(acao, {RespostaOutputXml(
                                QStringLiteral("ConsultarLoteRps"),
-                               RespostaConsulta(QStringLiteral("<Situacao>4</Situacao><ListaNfse>") +
+                               RespostaConsultaPV(QStringLiteral("<Situacao>4</Situacao><ListaNfse>") +
                                                 CompNfse(901, 5, "V-5", "2026-01-21T08:30:00") +
                                                 CompNfse(902, 6, "V-6", "2026-01-21T08:30:01") +
                                                 CompNfse(903, 7, "V-7", "2026-01-21") + QStringLiteral("</ListaNfse>")))});

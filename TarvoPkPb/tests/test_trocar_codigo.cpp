@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kChaveArquivo = QStringLiteral("integracao/arquivoFinDovra");
+const QString kChaveArquivoTrocarCodigo = QStringLiteral("integracao/arquivoFinDovra");
 
 class TrocaCodigo : public TnTesteBanco {
 protected:
@@ -23,11 +23,11 @@ protected:
         TnTesteBanco::SetUp();
         m_arquivo = QDir(PastaTemporariaTestes()).filePath(QStringLiteral("integracao_troca.txt"));
         QFile::remove(m_arquivo);
-        QSettings().setValue(kChaveArquivo, m_arquivo);
+        QSettings().setValue(kChaveArquivoTrocarCodigo, m_arquivo);
     }
     void TearDown() override
     {
-        QSettings().remove(kChaveArquivo);
+        QSettings().remove(kChaveArquivoTrocarCodigo);
         TnTesteBanco::TearDown();
     }
     static void Pessoa(int codigo)

@@ -10,6 +10,7 @@
 namespace nDataSetInterno {
 
 inline bool ehNulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
+inline bool ehDecimal(const QVariant& v) { return v.metaType() == QMetaType::fromType<Decimal>(); }
 
 inline const QVariant kNulo;
 

@@ -1,4 +1,5 @@
 #include "data/nDicionario.h"
+#include "data/nDataSetInterno.h"
 #include "data/nField.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
@@ -79,8 +80,8 @@ QStringList NomesDicionario()
 
 namespace {
 
-bool ehNulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
-bool ehDecimal(const QVariant& v) { return v.metaType() == QMetaType::fromType<Decimal>(); }
+using nDataSetInterno::ehNulo;
+using nDataSetInterno::ehDecimal;
 
 // Delphi date-time format ("dd/mm/yyyy", "dd/mm/yyyy hh:nn") to Qt's.
 QString formatoDataQt(const QString& delphi)

@@ -1,6 +1,7 @@
 #include "data/nField.h"
 #include "data/nClientDataSet.h"
 #include "data/nConexao.h"
+#include "data/nDataSetInterno.h"
 #include "data/nDicionario.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
@@ -56,7 +57,7 @@ const NomeTipo kNomesTipos[] = {
     {"bool", TnFieldType::Boolean},
 };
 
-bool ehNulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
+using nDataSetInterno::ehNulo;
 
 bool ehInteiroNativo(int t)
 {
@@ -70,7 +71,7 @@ bool ehInteiroNativo(int t)
     }
 }
 
-bool ehDecimal(const QVariant& v) { return v.metaType() == QMetaType::fromType<Decimal>(); }
+using nDataSetInterno::ehDecimal;
 
 // Whole number of a decimal: rounded half away from zero, or refused (with
 // `recusar`) when it has a fraction.

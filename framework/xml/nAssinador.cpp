@@ -1,6 +1,7 @@
 #include "xml/nAssinador.h"
 #include "xml/nAssinadorXmlSec.h"
 #include "xml/nCertificadoA1.h"
+#include "xml/nXmlInterno.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -52,10 +53,7 @@ void erroXmlSec(const char*, int, const char* func, const char* objeto, const ch
 
 void silenciarLibxml(void*, const char*, ...) {}
 
-template <typename T, void (*F)(T*)>
-struct Liberar {
-    void operator()(T* p) const { F(p); }
-};
+using nxml::Liberar;
 using Doc = std::unique_ptr<xmlDoc, Liberar<xmlDoc, xmlFreeDoc>>;
 using XPathCtx = std::unique_ptr<xmlXPathContext, Liberar<xmlXPathContext, xmlXPathFreeContext>>;
 using XPathObj = std::unique_ptr<xmlXPathObject, Liberar<xmlXPathObject, xmlXPathFreeObject>>;
@@ -63,7 +61,7 @@ using DSigCtx = std::unique_ptr<xmlSecDSigCtx, Liberar<xmlSecDSigCtx, xmlSecDSig
 using Buffer = std::unique_ptr<xmlBuffer, Liberar<xmlBuffer, xmlBufferFree>>;
 
 const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
-QString Q(const xmlChar* s) { return QString::fromUtf8(reinterpret_cast<const char*>(s)); }
+using nxml::Q;
 
 // ---- the keys of the certificates used, ready for xmlsec
 struct TnChaves {

@@ -1,4 +1,5 @@
 #include "xml/nCertificadoA1.h"
+#include "xml/nXmlInterno.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,10 +34,7 @@ const QString SnCertificadoDesconhecido =
 const QString SnProvedorLegado =
     QStringLiteral("O provedor legado do OpenSSL (cifras antigas de certificados A1) não está disponível.");
 
-template <typename T, void (*F)(T*)>
-struct Liberar {
-    void operator()(T* p) const { F(p); }
-};
+using nxml::Liberar;
 using PKey = std::unique_ptr<EVP_PKEY, Liberar<EVP_PKEY, EVP_PKEY_free>>;
 using Cert = std::unique_ptr<X509, Liberar<X509, X509_free>>;
 using P12 = std::unique_ptr<PKCS12, Liberar<PKCS12, PKCS12_free>>;

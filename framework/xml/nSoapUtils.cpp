@@ -1,5 +1,6 @@
 #include "xml/nSoapUtils.h"
 #include "core/nExceptions.h"
+#include "xml/nXmlInterno.h"
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <functional>
@@ -7,10 +8,7 @@
 
 namespace {
 
-struct TDocLivre {
-    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
-};
-using TDoc = std::unique_ptr<xmlDoc, TDocLivre>;
+using nxml::TDoc;
 
 struct TCtxLivre {
     void operator()(xmlParserCtxt* c) const { xmlFreeParserCtxt(c); }

@@ -3,11 +3,23 @@
 #include <QByteArray>
 #include <QString>
 #include <libxml/tree.h>
+#include <memory>
 
 namespace nxml {
 
 inline const xmlChar* X(const QByteArray& b) { return reinterpret_cast<const xmlChar*>(b.constData()); }
 inline QString Q(const xmlChar* s) { return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString(); }
+
+// Owners of the libraries' objects: a unique_ptr that frees with the
+// library's own function.
+template <typename T, void (*F)(T*)>
+struct Liberar {
+    void operator()(T* p) const { F(p); }
+};
+struct TDocLivre {
+    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+};
+using TDoc = std::unique_ptr<xmlDoc, TDocLivre>;
 
 // The declaration at the start of a text: its values and where it ends.
 struct TDeclaracao {

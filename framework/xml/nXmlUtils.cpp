@@ -72,10 +72,7 @@ bool limpar(xmlNodePtr no, const QStringList& nomes)
     return t.isEmpty() || t == QLatin1String("{sub}");
 }
 
-struct TDocLivre {
-    void operator()(xmlDocPtr d) const { xmlFreeDoc(d); }
-};
-using TDoc = std::unique_ptr<xmlDoc, TDocLivre>;
+using nxml::TDoc;
 
 } // namespace
 

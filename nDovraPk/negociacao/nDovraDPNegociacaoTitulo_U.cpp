@@ -8,18 +8,18 @@ N_REGISTRAR_CLASSE(TnDovraDPNegociacaoTitulo);
 
 namespace {
 
-const QString pCodigoEscrit = QStringLiteral("pCODIGOESCRIT");
-const QString pCodigoPessoaFin = QStringLiteral("pCODIGOPESSOAFIN");
-const QString pCodigoConta = QStringLiteral("pCodigoConta");
-const QString pValorNegociar = QStringLiteral("pValorNegociar");
-const QString pDataVencto = QStringLiteral("pDataVencto");
+const QString pCodigoEscritNegTitulo = QStringLiteral("pCODIGOESCRIT");
+const QString pCodigoPessoaFinNegTitulo = QStringLiteral("pCODIGOPESSOAFIN");
+const QString pCodigoContaNegTitulo = QStringLiteral("pCodigoConta");
+const QString pValorNegociarNegTitulo = QStringLiteral("pValorNegociar");
+const QString pDataVenctoNegTitulo = QStringLiteral("pDataVencto");
 const QString pDataNegociacao = QStringLiteral("pDataNegociacao");
 const QString pMulta = QStringLiteral("pMulta");
-const QString pTaxaJuro = QStringLiteral("pTaxaJuro");
+const QString pTaxaJuroNegTitulo = QStringLiteral("pTaxaJuro");
 const QString pDesconto = QStringLiteral("pDesconto");
-const QString pValorTotal = QStringLiteral("pValorTotal");
+const QString pValorTotalNegTitulo = QStringLiteral("pValorTotal");
 const QString pValorJuro = QStringLiteral("pValorJuro");
-const QString pDiferenca = QStringLiteral("pDiferenca");
+const QString pDiferencaNegTitulo = QStringLiteral("pDiferenca");
 
 QVariant dec(const Decimal& d) { return QVariant::fromValue(d); }
 QVariant data(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
@@ -39,20 +39,20 @@ void TnDovraDPNegociacaoTitulo::DepoisConfigurar(TnFormProcesso* form)
     TnDMPowerParam::DepoisConfigurar(form);
     FNegociacao = &TnNegociacao::GetInstance();
     const TnNegociacaoTitulos& t = FNegociacao->TituloAtual;
-    Param(pCodigoEscrit).SetValue(t.CodigoEscrit);
-    Param(pCodigoPessoaFin).SetValue(t.CodigoPessoaFin);
-    if (t.CodigoConta > 0) Param(pCodigoConta).SetValue(t.CodigoConta);
-    Param(pValorNegociar).SetValue(dec(t.ValorNominal));
-    Param(pDataVencto).SetValue(data(t.DataVencimento));
+    Param(pCodigoEscritNegTitulo).SetValue(t.CodigoEscrit);
+    Param(pCodigoPessoaFinNegTitulo).SetValue(t.CodigoPessoaFin);
+    if (t.CodigoConta > 0) Param(pCodigoContaNegTitulo).SetValue(t.CodigoConta);
+    Param(pValorNegociarNegTitulo).SetValue(dec(t.ValorNominal));
+    Param(pDataVenctoNegTitulo).SetValue(data(t.DataVencimento));
     Param(pDataNegociacao).SetValue(data(FNegociacao->DataNegociacao));
     Param(pMulta).SetValue(dec(t.Multa));
-    Param(pTaxaJuro).SetValue(dec(t.TaxaJuro));
+    Param(pTaxaJuroNegTitulo).SetValue(dec(t.TaxaJuro));
     Param(pDesconto).SetValue(dec(t.Desconto));
-    Param(pValorTotal).SetValue(dec(t.ValorTotal));
-    Param(pDiferenca).SetValue(dec(t.ValorTotal - t.ValorNominal));
+    Param(pValorTotalNegTitulo).SetValue(dec(t.ValorTotal));
+    Param(pDiferencaNegTitulo).SetValue(dec(t.ValorTotal - t.ValorNominal));
     Param(pValorJuro).SetValue(dec(t.Juro));
-    for (const QString& n : {pCodigoPessoaFin, pCodigoConta, pValorNegociar, pDataVencto, pDataNegociacao, pValorTotal,
-                             pDiferenca, pValorJuro})
+    for (const QString& n : {pCodigoPessoaFinNegTitulo, pCodigoContaNegTitulo, pValorNegociarNegTitulo, pDataVenctoNegTitulo, pDataNegociacao, pValorTotalNegTitulo,
+                             pDiferencaNegTitulo, pValorJuro})
         Param(n).Enabled = false;
     if (form) form->AtualizarParametros();
 }
@@ -63,7 +63,7 @@ void TnDovraDPNegociacaoTitulo::ValidarDado()
     const struct {
         const QString& nome;
         const QString& mensagem;
-    } checagens[] = {{pMulta, nDovraSMultaNegativa}, {pTaxaJuro, nDovraSTaxaJurosNegativa}, {pDesconto, nDovraSDescontoNegativo}};
+    } checagens[] = {{pMulta, nDovraSMultaNegativa}, {pTaxaJuroNegTitulo, nDovraSTaxaJurosNegativa}, {pDesconto, nDovraSDescontoNegativo}};
     for (const auto& c : checagens)
         if (RoundValor(Param(c.nome).GetAsDecimal(), 2).sign() < 0) throw EnParam(c.nome, c.mensagem);
 }
@@ -76,11 +76,11 @@ void TnDovraDPNegociacaoTitulo::Executar()
     const Decimal nominal = RoundValor(t.ValorNominal, 2);
     const Decimal base = nominal + RoundValor(Param(pMulta).GetAsDecimal(), 2);
     const Decimal juro =
-        RoundValor(CalcularJuro(FNegociacao->DataNegociacao, t.DataVencimento, base, Param(pTaxaJuro).GetAsDecimal()), 2);
+        RoundValor(CalcularJuro(FNegociacao->DataNegociacao, t.DataVencimento, base, Param(pTaxaJuroNegTitulo).GetAsDecimal()), 2);
     const Decimal total = RoundValor(base + juro, 2) - RoundValor(Param(pDesconto).GetAsDecimal(), 2);
     Param(pValorJuro).SetValue(FormatarValor(juro));
-    Param(pValorTotal).SetValue(FormatarValor(RoundValor(total, 2)));
-    Param(pDiferenca).SetValue(FormatarValor(RoundValor(total - nominal, 2)));
+    Param(pValorTotalNegTitulo).SetValue(FormatarValor(RoundValor(total, 2)));
+    Param(pDiferencaNegTitulo).SetValue(FormatarValor(RoundValor(total - nominal, 2)));
     if (Form()) {
         Form()->AtualizarParametros();
         Form()->Fechar();
@@ -92,14 +92,14 @@ void TnDovraDPNegociacaoTitulo::doClose()
     if (!FNegociacao) FNegociacao = &TnNegociacao::GetInstance();
     TnNegociacaoTitulos& t = FNegociacao->TituloAtual;
     const auto valor = [this](const QString& n) { return RoundValor(Param(n).GetAsDecimal(), 2); };
-    t.CodigoEscrit = Param(pCodigoEscrit).GetAsInteger();
-    t.CodigoPessoaFin = Param(pCodigoPessoaFin).GetAsInteger();
-    t.CodigoConta = Param(pCodigoConta).GetAsInteger();
-    t.ValorNominal = valor(pValorNegociar);
-    t.DataVencimento = Param(pDataVencto).GetAsDate();
+    t.CodigoEscrit = Param(pCodigoEscritNegTitulo).GetAsInteger();
+    t.CodigoPessoaFin = Param(pCodigoPessoaFinNegTitulo).GetAsInteger();
+    t.CodigoConta = Param(pCodigoContaNegTitulo).GetAsInteger();
+    t.ValorNominal = valor(pValorNegociarNegTitulo);
+    t.DataVencimento = Param(pDataVenctoNegTitulo).GetAsDate();
     t.Multa = valor(pMulta);
-    t.TaxaJuro = valor(pTaxaJuro);
+    t.TaxaJuro = valor(pTaxaJuroNegTitulo);
     t.Juro = valor(pValorJuro);
     t.Desconto = valor(pDesconto);
-    t.ValorTotal = valor(pValorTotal);
+    t.ValorTotal = valor(pValorTotalNegTitulo);
 }

@@ -42,10 +42,10 @@ N_REGISTRAR_CLASSE(TnDovraDPNegociacao);
 
 namespace {
 
-const QString pCodigoEscrit = QStringLiteral("pCODIGOESCRIT");
+const QString pCodigoEscritNegociacao = QStringLiteral("pCODIGOESCRIT");
 const QString pCodigoAcerto = QStringLiteral("pCodigoAcerto");
 const QString pDataOper = QStringLiteral("pDataOper");
-const QString pCodigoPessoaFin = QStringLiteral("pCODIGOPESSOAFIN");
+const QString pCodigoPessoaFinNegociacao = QStringLiteral("pCODIGOPESSOAFIN");
 
 const QString kBtnExcluir = QStringLiteral("btnExcluirNegociacao");
 const QString kBtnDetalhar = QStringLiteral("btnDetalhamento");
@@ -79,7 +79,7 @@ public:
 Decimal valor(const TnField* f) { return f->IsNull() ? Decimal() : Decimal::fromVariant(f->Value(), 2).round(2); }
 int inteiro(const TnField* f) { return f->IsNull() ? 0 : int(f->AsLargeInt()); }
 QString texto(const TnField* f) { return f->IsNull() ? QString() : f->AsString(); }
-QVariant dec(const Decimal& d) { return QVariant::fromValue(d); }
+QVariant decNegociacao(const Decimal& d) { return QVariant::fromValue(d); }
 QVariant dataOuNula(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
 
 TnDovraDPNegociacao::TnImprimirRelatorio& impressaoRelatorio()
@@ -282,7 +282,7 @@ void TnDovraDPNegociacao::DepoisConfigurar(TnFormProcesso* form)
 {
     TnDMPowerParam::DepoisConfigurar(form);
     // The office is the selected one unless the caller named it.
-    if (TnParamItem& escrit = Param(pCodigoEscrit); escrit.IsNull()) {
+    if (TnParamItem& escrit = Param(pCodigoEscritNegociacao); escrit.IsNull()) {
         const TnParamSelecao* s = nDMConexao().Selecao().FindParam(QStringLiteral("CodigoEscrit"));
         if (s && !s->IsNull()) escrit.SetAsInteger(s->AsInteger());
     }
@@ -300,7 +300,7 @@ void TnDovraDPNegociacao::DoParamChange(TnParamItem& p)
 {
     if (p.Nome.compare(pCodigoAcerto, Qt::CaseInsensitive) != 0) return;
     const bool nova = p.GetAsInteger() == 0;
-    Param(pCodigoPessoaFin).Enabled = nova;
+    Param(pCodigoPessoaFinNegociacao).Enabled = nova;
     Param(pDataOper).Enabled = nova;
     ProcurarDadosNegociacao(p);
     if (Form()) Form()->AtualizarParametros();
@@ -310,22 +310,22 @@ void TnDovraDPNegociacao::ProcurarDadosNegociacao(TnParamItem& p)
 {
     if (p.Nome.compare(pCodigoAcerto, Qt::CaseInsensitive) != 0 || p.GetAsInteger() <= 0) return;
     const TnCondicao cond(QStringLiteral("CODIGOESCRIT = ? and CODIGOACERTO = ?"),
-                          {Param(pCodigoEscrit).GetAsInteger(), p.GetAsInteger()});
+                          {Param(pCodigoEscritNegociacao).GetAsInteger(), p.GetAsInteger()});
     const int pessoa = PegarValorCampo(campos::DOVRAACERTONEGOCIACAO::Tabela, campos::DOVRAACERTONEGOCIACAO::CODIGOPESSOAFIN, cond).toInt();
     if (pessoa > 0) {
-        Param(pCodigoPessoaFin).SetValue(QString::number(pessoa));
+        Param(pCodigoPessoaFinNegociacao).SetValue(QString::number(pessoa));
         const QVariant data = PegarValorCampo(campos::DOVRAACERTO::Tabela, campos::DOVRAACERTO::DATAACERTO, cond);
         if (!data.isNull() && data.toDate().isValid()) Param(pDataOper).SetAsDate(data.toDate());
     }
-    Param(pCodigoPessoaFin).Enabled = false;
+    Param(pCodigoPessoaFinNegociacao).Enabled = false;
     Param(pDataOper).Enabled = false;
     if (Form()) Form()->AtualizarParametros();
 }
 
 void TnDovraDPNegociacao::CarregarParametros()
 {
-    FCODIGOESCRIT = Param(pCodigoEscrit).GetAsInteger();
-    FCODIGOPESSOAFIN = Param(pCodigoPessoaFin).GetAsString();
+    FCODIGOESCRIT = Param(pCodigoEscritNegociacao).GetAsInteger();
+    FCODIGOPESSOAFIN = Param(pCodigoPessoaFinNegociacao).GetAsString();
     FCodigoAcerto = Param(pCodigoAcerto).GetAsInteger();
     FDataOper = Param(pDataOper).GetAsDate();
     FNegociacao->CodigoEscrit = FCODIGOESCRIT;
@@ -350,7 +350,7 @@ void TnDovraDPNegociacao::ValidarDado()
         }
         if (PegarQtdRegistro(QStringLiteral("PESSOAFINANCEIRO"),
                              TnCondicao(QStringLiteral("CODIGOPESSOAFIN = ?"), {FNegociacao->CodigoPessoaFin})) == 0)
-            throw EnParam(pCodigoPessoaFin, nDovraSClienteNaoLocalizado);
+            throw EnParam(pCodigoPessoaFinNegociacao, nDovraSClienteNaoLocalizado);
         return;
     }
     QSqlQuery q = nDMConexao().Executar(QStringLiteral("select TIPOACERTO from DOVRAACERTO where CODIGOESCRIT = ? and CODIGOACERTO = ?"),
@@ -492,13 +492,13 @@ void TnDovraDPNegociacao::CarregarCdsOrigemInserir(TnClientDataSet& titulos, int
     set("DTLCTO", dataOuNula(m.DTLCTO->AsDate()));
     set("DTVENCTO", dataOuNula(m.DTVENCTO->AsDate()));
     const Decimal nominal = valor(m.VALOR), multa = valor(m.MULTA);
-    set("VALORNOMINAL", dec(nominal));
-    set("DESCONTO", dec(Decimal()));
-    set("JURO", dec(Decimal()));
-    set("MULTA", dec(multa));
+    set("VALORNOMINAL", decNegociacao(nominal));
+    set("DESCONTO", decNegociacao(Decimal()));
+    set("JURO", decNegociacao(Decimal()));
+    set("MULTA", decNegociacao(multa));
     set("MULTAMODULO", multa.toDouble());
     set("ORIGEMLCTOCAIXA", inteiro(m.ORIGEMLCTOCAIXA));
-    set("VALORTOTAL", dec(nominal + multa));
+    set("VALORTOTAL", decNegociacao(nominal + multa));
     const int conta = inteiro(m.CODIGOCONTA);
     if (conta > 0) {
         set("CODIGOCONTA", conta);
@@ -606,12 +606,12 @@ void TnDovraDPNegociacao::CarregarParcelas()
             set("CODIGOPESSOAFIN", t.CodigoPessoaFin);
             set("CODIGOCONTA", t.CodigoConta > 0 ? QVariant(t.CodigoConta) : QVariant());
             set("DESCRCONTA", descricaoConta(t.CodigoConta));
-            set("VALORNOMINAL", dec(t.ValorNominal));
-            set("VALORTOTAL", dec(t.ValorTotal));
-            set("JURO", dec(t.Juro));
-            set("MULTA", dec(t.Multa));
-            set("TARIFA", dec(t.Tarifa));
-            set("DESCONTO", dec(t.Desconto));
+            set("VALORNOMINAL", decNegociacao(t.ValorNominal));
+            set("VALORTOTAL", decNegociacao(t.ValorTotal));
+            set("JURO", decNegociacao(t.Juro));
+            set("MULTA", decNegociacao(t.Multa));
+            set("TARIFA", decNegociacao(t.Tarifa));
+            set("DESCONTO", decNegociacao(t.Desconto));
             set("DTLCTO", dataOuNula(t.DataLancamento));
             set("DTVENCTO", dataOuNula(t.DataVencimento));
             set("CodigoEscrit", t.CodigoEscrit);
@@ -684,11 +684,11 @@ void TnDovraDPNegociacao::MarcarTituloANegociar()
     AtribuirTituloAtual();
     NegociarTitulo();
     const TnNegociacaoTitulos& t = FNegociacao->TituloAtual;
-    o.FieldByName(campos::nDovraDPNegociacao::VALORTOTAL)->SetValue(dec(t.ValorTotal));
-    o.FieldByName(campos::nDovraDPNegociacao::JURO)->SetValue(dec(t.Juro));
-    o.FieldByName(campos::nDovraDPNegociacao::TAXAJUROS)->SetValue(dec(t.TaxaJuro));
-    o.FieldByName(campos::nDovraDPNegociacao::MULTA)->SetValue(dec(t.Multa));
-    o.FieldByName(campos::nDovraDPNegociacao::DESCONTO)->SetValue(dec(t.Desconto));
+    o.FieldByName(campos::nDovraDPNegociacao::VALORTOTAL)->SetValue(decNegociacao(t.ValorTotal));
+    o.FieldByName(campos::nDovraDPNegociacao::JURO)->SetValue(decNegociacao(t.Juro));
+    o.FieldByName(campos::nDovraDPNegociacao::TAXAJUROS)->SetValue(decNegociacao(t.TaxaJuro));
+    o.FieldByName(campos::nDovraDPNegociacao::MULTA)->SetValue(decNegociacao(t.Multa));
+    o.FieldByName(campos::nDovraDPNegociacao::DESCONTO)->SetValue(decNegociacao(t.Desconto));
     o.FieldByName(campos::nDovraDPNegociacao::SELECIONAR)->SetValue(1);
     AdicionarOrigem();
 }
@@ -706,12 +706,12 @@ void TnDovraDPNegociacao::MarcarOrigem()
     try {
         o.Edit();
         if (o.FieldByName(campos::nDovraDPNegociacao::SELECIONAR)->AsInteger() == 1) {
-            for (const char* c : {"JURO", "TAXAJUROS", "DESCONTO"}) o.FieldByName(QString::fromLatin1(c))->SetValue(dec(Decimal()));
+            for (const char* c : {"JURO", "TAXAJUROS", "DESCONTO"}) o.FieldByName(QString::fromLatin1(c))->SetValue(decNegociacao(Decimal()));
             const TnField* modulo = o.FieldByName(campos::nDovraDPNegociacao::MULTAMODULO);
             const Decimal multa = modulo->IsNull() ? Decimal() : Decimal::fromDouble(modulo->AsFloat(), 2);
-            o.FieldByName(campos::nDovraDPNegociacao::MULTA)->SetValue(dec(multa));
+            o.FieldByName(campos::nDovraDPNegociacao::MULTA)->SetValue(decNegociacao(multa));
             o.FieldByName(campos::nDovraDPNegociacao::VALORTOTAL)
-                ->SetValue(dec(o.FieldByName(campos::nDovraDPNegociacao::VALORNOMINAL)->AsDecimal() + multa));
+                ->SetValue(decNegociacao(o.FieldByName(campos::nDovraDPNegociacao::VALORNOMINAL)->AsDecimal() + multa));
             o.FieldByName(campos::nDovraDPNegociacao::SELECIONAR)->SetValue(0);
             RemoverOrigem();
         } else {

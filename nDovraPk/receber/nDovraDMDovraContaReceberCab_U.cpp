@@ -40,8 +40,8 @@ const bool kImpressaoNegociacao = [] {
 } // namespace
 
 namespace {
-const QString kESCRIT = QStringLiteral("CODIGOESCRIT");
-const QString kCAB = QStringLiteral("CODIGORECEBERCAB");
+const QString kESCRITReceberCab = QStringLiteral("CODIGOESCRIT");
+const QString kCABReceberCab = QStringLiteral("CODIGORECEBERCAB");
 const QString kTIPOVENCTO = QStringLiteral("TIPOVENCTOCAB");
 const QString kDIAS = QStringLiteral("DIASVENCTOCAB");
 const QString kPARCELAS = QStringLiteral("PARCELASCAB");
@@ -70,7 +70,7 @@ void TnDovraDMDovraContaReceberCab::Configurar()
 bool TnDovraDMDovraContaReceberCab::TemRegistroBaixa()
 {
     const TnCondicao chave(QStringLiteral("CODIGOESCRIT = ? and CODIGORECEBERCAB = ?"),
-                           {Campo(kESCRIT)->AsInteger(), Campo(kCAB)->AsInteger()});
+                           {Campo(kESCRITReceberCab)->AsInteger(), Campo(kCABReceberCab)->AsInteger()});
     return !PegarTemRegistro(QStringLiteral("DOVRACONTARECEBERBAIXA"), chave) &&
            !PegarTemRegistro(QStringLiteral("DOVRAACERTOCR"), chave);
 }
@@ -96,9 +96,9 @@ void TnDovraDMDovraContaReceberCab::ConfigurarCampo(TnField* sender)
 void TnDovraDMDovraContaReceberCab::nClientDataSetAfterInsert(TnClientDataSet& ds)
 {
     // The office the user works in, before the code is proposed within it.
-    if (Campo(kESCRIT)->IsNull())
+    if (Campo(kESCRITReceberCab)->IsNull())
         if (const TnParamSelecao* p = nDMConexao().Selecao().FindParam(QStringLiteral("CodigoEscrit")); p && !p->IsNull())
-            Campo(kESCRIT)->SetAsInteger(p->AsInteger());
+            Campo(kESCRITReceberCab)->SetAsInteger(p->AsInteger());
     TnDMClientDataSet::nClientDataSetAfterInsert(ds);
     Campo(campos::DOVRACONTARECEBERCAB::ORIGEMREC)->SetAsInteger(1);
     // The due-date type starts as a fixed date: its list always shows a
@@ -129,8 +129,8 @@ void TnDovraDMDovraContaReceberCab::ValidarDado()
 void TnDovraDMDovraContaReceberCab::CarregarTitulo(TnListaTitulos& lista)
 {
     lista.TipoTitulo = 1;
-    lista.CodigoEscrit = Campo(kESCRIT)->AsInteger();
-    lista.CodigoCabecalho = Campo(kCAB)->AsInteger();
+    lista.CodigoEscrit = Campo(kESCRITReceberCab)->AsInteger();
+    lista.CodigoCabecalho = Campo(kCABReceberCab)->AsInteger();
     lista.CodigoPessoaFin = Campo(campos::DOVRACONTARECEBERCAB::CODIGOPESSOAFIN)->AsInteger();
     lista.CodigoConta = Campo(kCONTA)->AsInteger();
     lista.DataEmissao = Campo(kEMISSAO)->AsDate();
@@ -201,7 +201,7 @@ void TnDovraDMDovraContaReceberCab::nClientDataSetBeforeDelete(TnClientDataSet& 
     TnDMClientDataSet::nClientDataSetBeforeDelete(ds);
     if (PegarTemRegistro(QStringLiteral("DOVRACONTARECEBERBAIXA"),
                          TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGORECEBERCAB = ?"),
-                                    {Campo(kESCRIT)->AsInteger(), Campo(kCAB)->AsInteger()})))
+                                    {Campo(kESCRITReceberCab)->AsInteger(), Campo(kCABReceberCab)->AsInteger()})))
         throw EnException(TnListaTitulos::MsgTituloBaixado());
 }
 
@@ -209,7 +209,7 @@ void TnDovraDMDovraContaReceberCab::nDataSetProviderAfterUpdateRecord(TnDataSetP
                                                                       TnUpdateKind kind)
 {
     TnDMClientDataSet::nDataSetProviderAfterUpdateRecord(p, delta, kind);
-    const int escrit = delta.AsInteger(kESCRIT), cab = delta.AsInteger(kCAB);
+    const int escrit = delta.AsInteger(kESCRITReceberCab), cab = delta.AsInteger(kCABReceberCab);
     const TnCondicao chave(QStringLiteral("CODIGOESCRIT = ? and CODIGORECEBERCAB = ?"), {escrit, cab});
     if (kind == TnUpdateKind::Delete) {
         // Received meanwhile on another desktop: the save is refused.
@@ -414,11 +414,11 @@ void TnDovraDMDovraContaReceberCab::GerarContabilizacaoDovra(int escrit, int cab
 
 void TnDovraDMDovraContaReceberCab::ExibirIntegracaoContabil()
 {
-    if (!nClientDataSet->Active() || Campo(kESCRIT)->AsInteger() == 0) return;
+    if (!nClientDataSet->Active() || Campo(kESCRITReceberCab)->AsInteger() == 0) return;
     TnDMContabilizacaoDovra* ctb = CriarDMIntegracaoCtb();
     if (!ctb)
         throw EnException(QStringLiteral("A integração contábil não está disponível: a classe %1 não está registrada.").arg(kCLASSECTB));
-    SetarParametrosIntegracaoCtb(*ctb, Campo(kESCRIT)->AsInteger(), Campo(kCAB)->AsInteger(),
+    SetarParametrosIntegracaoCtb(*ctb, Campo(kESCRITReceberCab)->AsInteger(), Campo(kCABReceberCab)->AsInteger(),
                                  Campo(campos::DOVRACONTARECEBERCAB::CODIGOPESSOAFIN)->AsInteger(), Campo(kEMISSAO)->AsDate(),
                                  Campo(kVALOR)->AsDecimal());
     ctb->CarregarContabilizacao();
@@ -436,7 +436,7 @@ bool TnDovraDMDovraContaReceberCab::ImpressaoHabilitada()
 TnImpressaoCabReceber TnDovraDMDovraContaReceberCab::PrepararImpressao()
 {
     TnImpressaoCabReceber imp;
-    const int escrit = Campo(kESCRIT)->AsInteger(), cab = Campo(kCAB)->AsInteger();
+    const int escrit = Campo(kESCRITReceberCab)->AsInteger(), cab = Campo(kCABReceberCab)->AsInteger();
     const QString entrada = Campo(campos::DOVRACONTARECEBERCAB::DATAENTRADARECCAB)->IsNull()
                                 ? QString()
                                 : FormatarData(Campo(campos::DOVRACONTARECEBERCAB::DATAENTRADARECCAB)->AsDate());
@@ -500,7 +500,7 @@ void TnDovraDMDovraContaReceberCab::Boletos()
 
 void TnDovraDMDovraContaReceberCab::nClientDataSetCODIGOCONTASetText(const QString& texto)
 {
-    DefinirContaPorTexto(*Campo(kCONTA), texto, Campo(kESCRIT)->AsInteger());
+    DefinirContaPorTexto(*Campo(kCONTA), texto, Campo(kESCRITReceberCab)->AsInteger());
 }
 
 void TnDovraDMDovraContaReceberCab::DepoisConfigurar(TnFormRegistro* form)

@@ -17,10 +17,10 @@
 N_REGISTRAR_CLASSE(TnDovraDMDovraContaReceber);
 
 namespace {
-const QString kESCRIT = QStringLiteral("CODIGOESCRIT");
-const QString kCAB = QStringLiteral("CODIGORECEBERCAB");
+const QString kESCRITReceber = QStringLiteral("CODIGOESCRIT");
+const QString kCABReceber = QStringLiteral("CODIGORECEBERCAB");
 const QString kREC = QStringLiteral("CODIGORECEBER");
-const QString kVALOR = QStringLiteral("VALORREC");
+const QString kVALORReceber = QStringLiteral("VALORREC");
 const QString kSALDO = QStringLiteral("SALDOREC");
 const QString kNOMINAL = QStringLiteral("NOMINALREC");
 const QString kSITUACAO = QStringLiteral("SITUACAOREC");
@@ -44,10 +44,10 @@ void TnDovraDMDovraContaReceber::DepoisConfigurar(TnFormRegistro* form)
 
 bool TnDovraDMDovraContaReceber::cabecalhoNegociado()
 {
-    const int cab = Campo(kCAB)->AsInteger();
+    const int cab = Campo(kCABReceber)->AsInteger();
     return cab != 0 && PegarTemRegistro(QStringLiteral("DOVRAACERTONEGOCIACAO"),
                                         TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGORECEBERCAB = ?"),
-                                                   {Campo(kESCRIT)->AsInteger(), cab}));
+                                                   {Campo(kESCRITReceber)->AsInteger(), cab}));
 }
 
 void TnDovraDMDovraContaReceber::ConfigurarCampo(TnField* sender)
@@ -60,7 +60,7 @@ void TnDovraDMDovraContaReceber::ConfigurarCampo(TnField* sender)
     // An instalment of a negotiation keeps the plan the negotiation gave it.
     const bool editavel = temLinha && Campo(kSITUACAO)->AsInteger() == 1 && !cabecalhoNegociado();
     EdEnabledField(kVENCIMENTO, editavel);
-    EdEnabledField(kVALOR, editavel);
+    EdEnabledField(kVALORReceber, editavel);
 }
 
 void TnDovraDMDovraContaReceber::nClientDataSetAfterScroll(TnClientDataSet& ds)
@@ -72,7 +72,7 @@ void TnDovraDMDovraContaReceber::nClientDataSetAfterScroll(TnClientDataSet& ds)
 void TnDovraDMDovraContaReceber::ValidarDado()
 {
     TnDMClientDataSet::ValidarDado();
-    if (Campo(kVALOR)->AsDecimal().sign() <= 0) throw EnField(kVALOR, TDovraMensagens::ZeroNegativoTitulo());
+    if (Campo(kVALORReceber)->AsDecimal().sign() <= 0) throw EnField(kVALORReceber, TDovraMensagens::ZeroNegativoTitulo());
     if (!Campo(kVENCIMENTO)->IsNull() && !Campo(kLANCAMENTO)->IsNull() &&
         Campo(kVENCIMENTO)->AsDate() < Campo(kLANCAMENTO)->AsDate())
         throw EnField(kVENCIMENTO, TDovraMensagens::DataLctoMenorVcto());
@@ -94,25 +94,25 @@ void TnDovraDMDovraContaReceber::nClientDataSetBeforeEdit(TnClientDataSet& ds)
     const int situacao = Campo(kSITUACAO)->AsInteger();
     if (situacao >= 2 && situacao <= 4)
         throw EnException(QStringLiteral("Não é permitido alterar um título que esteja negociado, quitado ou parcialmente quitado!"));
-    FCodigoEscrit = Campo(kESCRIT)->AsInteger();
+    FCodigoEscrit = Campo(kESCRITReceber)->AsInteger();
 }
 
 void TnDovraDMDovraContaReceber::nClientDataSetBeforePost(TnClientDataSet& ds)
 {
     if (ds.State() == TnDataSetState::Edit) {
-        const Decimal antigo = Campo(kVALOR)->OldValue().isNull() ? Decimal()
-                                                                   : Decimal::fromVariant(Campo(kVALOR)->OldValue(), 2);
-        if (antigo != Campo(kVALOR)->AsDecimal()) {
+        const Decimal antigo = Campo(kVALORReceber)->OldValue().isNull() ? Decimal()
+                                                                   : Decimal::fromVariant(Campo(kVALORReceber)->OldValue(), 2);
+        if (antigo != Campo(kVALORReceber)->AsDecimal()) {
             const bool temBaixa = PegarTemRegistro(
                 QStringLiteral("DOVRACONTARECEBERBAIXA"),
                 TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGORECEBERCAB = ? and CODIGORECEBER = ?"),
-                           {Campo(kESCRIT)->AsInteger(), Campo(kCAB)->AsInteger(), Campo(kREC)->AsInteger()}));
-            if (temBaixa) throw EnField(kVALOR, TDovraMensagens::NaoPodeTrocarValor());
-            Campo(kSALDO)->SetAsDecimal(Campo(kVALOR)->AsDecimal());
-            Campo(kNOMINAL)->SetAsDecimal(Campo(kVALOR)->AsDecimal());
+                           {Campo(kESCRITReceber)->AsInteger(), Campo(kCABReceber)->AsInteger(), Campo(kREC)->AsInteger()}));
+            if (temBaixa) throw EnField(kVALORReceber, TDovraMensagens::NaoPodeTrocarValor());
+            Campo(kSALDO)->SetAsDecimal(Campo(kVALORReceber)->AsDecimal());
+            Campo(kNOMINAL)->SetAsDecimal(Campo(kVALORReceber)->AsDecimal());
         }
     }
-    FCodigoEscrit = Campo(kESCRIT)->AsInteger();
+    FCodigoEscrit = Campo(kESCRITReceber)->AsInteger();
     TnDMClientDataSet::nClientDataSetBeforePost(ds);
 }
 
@@ -127,7 +127,7 @@ void TnDovraDMDovraContaReceber::nClientDataSetBeforeDelete(TnClientDataSet& ds)
     TnDMClientDataSet::nClientDataSetBeforeDelete(ds);
     // Under its header a settled or negotiated instalment stays (silently).
     if (ds.MasterSource() && Campo(kSITUACAO)->AsInteger() != 1) Abort();
-    FCodigoEscrit = Campo(kESCRIT)->AsInteger();
+    FCodigoEscrit = Campo(kESCRITReceber)->AsInteger();
 }
 
 void TnDovraDMDovraContaReceber::nClientDataSetAfterDelete(TnClientDataSet& ds)
@@ -158,10 +158,10 @@ void TnDovraDMDovraContaReceber::AtualizarCabecalho(int escrit, int cab)
 void TnDovraDMDovraContaReceber::nDataSetProviderAfterUpdateRecord(TnDataSetProvider& p, TnDeltaRecord& delta, TnUpdateKind kind)
 {
     TnDMClientDataSet::nDataSetProviderAfterUpdateRecord(p, delta, kind);
-    const int escrit = delta.AsInteger(kESCRIT);
-    if (kind == TnUpdateKind::Delete || (kind == TnUpdateKind::Modify && delta.Alterado(kVALOR)))
-        AtualizarCabecalho(escrit, delta.AsInteger(kCAB));
-    if (kind == TnUpdateKind::Modify && (delta.Alterado(kVALOR) || delta.Alterado(kVENCIMENTO))) RecriarBoleto(delta);
+    const int escrit = delta.AsInteger(kESCRITReceber);
+    if (kind == TnUpdateKind::Delete || (kind == TnUpdateKind::Modify && delta.Alterado(kVALORReceber)))
+        AtualizarCabecalho(escrit, delta.AsInteger(kCABReceber));
+    if (kind == TnUpdateKind::Modify && (delta.Alterado(kVALORReceber) || delta.Alterado(kVENCIMENTO))) RecriarBoleto(delta);
     const QVariant nota = delta.Value(kPROMISSORIA);
     if (kind == TnUpdateKind::Modify && delta.Alterado(kVENCIMENTO) && !nota.isNull() && nota.toInt() != 0)
         nDMConexao().Executar(QStringLiteral("update NOTAPROMISSORIA set DATAVENCIMENTO = ? "
@@ -171,7 +171,7 @@ void TnDovraDMDovraContaReceber::nDataSetProviderAfterUpdateRecord(TnDataSetProv
 
 void TnDovraDMDovraContaReceber::RecriarBoleto(const TnDeltaRecord& delta)
 {
-    const int escrit = delta.AsInteger(kESCRIT), cab = delta.AsInteger(kCAB);
+    const int escrit = delta.AsInteger(kESCRITReceber), cab = delta.AsInteger(kCABReceber);
     QSqlQuery q = nDMConexao().Executar(
         QStringLiteral("select NUMERONF, ESPECIENF, SERIENF, CODIGOEMPRESACFGBOLETO, HISTORICOCAIXACAB, DATALANCAMENTORECCAB "
                        "from DOVRACONTARECEBERCAB where CODIGOESCRIT = ? and CODIGORECEBERCAB = ?"),
@@ -207,7 +207,7 @@ void TnDovraDMDovraContaReceber::RecriarBoleto(const TnDeltaRecord& delta)
     t.Historico = MontarHistoricoCaixa(descricao.toString(), lista.Observacao);
     t.Lancamento = lista.DataEmissao;
     t.Vencimento = delta.Value(kVENCIMENTO).toDate();
-    t.Valor = delta.AsDecimal(kVALOR);
+    t.Valor = delta.AsDecimal(kVALORReceber);
     t.Saldo = t.Valor;
     t.Nominal = t.Valor;
     const QVariant boleto = delta.Value(QStringLiteral("CODIGOBOLETO"));

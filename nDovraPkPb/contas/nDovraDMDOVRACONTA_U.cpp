@@ -10,7 +10,7 @@
 
 N_REGISTRAR_CLASSE(TnDovraDMDOVRACONTA);
 
-namespace C = campos::DOVRACONTA;
+namespace CConta = campos::DOVRACONTA;
 
 namespace {
 bool editando(const TnClientDataSet* ds)
@@ -27,8 +27,8 @@ bool mesmoValor(const QVariant& a, const QVariant& b)
 
 TnDovraDMClassificado::TnDefClassificado TnDovraDMDOVRACONTA::Definicao() const
 {
-    return {QStringLiteral("DOVRACFGCONTA"), QStringLiteral("DovraConta"), C::CODIGOCONTA, C::CLASSIFCONTA,
-            C::TIPOCONTA, QStringLiteral("TnSujeitoConta")};
+    return {QStringLiteral("DOVRACFGCONTA"), QStringLiteral("DovraConta"), CConta::CODIGOCONTA, CConta::CLASSIFCONTA,
+            CConta::TIPOCONTA, QStringLiteral("TnSujeitoConta")};
 }
 
 QList<QPair<QString, QString>> TnDovraDMDOVRACONTA::ClassesDetalhe()
@@ -43,7 +43,7 @@ void TnDovraDMDOVRACONTA::DepoisConfigurar(TnFormRegistro* form)
     TnDovraDMClassificado::DepoisConfigurar(form);
     if (!form) return;
     for (const auto& [classe, sufixo] : ClassesDetalhe())
-        if (nClasseRegistrada(classe)) form->CriarDetalhe(classe, C::CODIGOCONTA, sufixo);
+        if (nClasseRegistrada(classe)) form->CriarDetalhe(classe, CConta::CODIGOCONTA, sufixo);
     if (!PegarTemRegistro(QStringLiteral("DOVRACFGCONTA"))) {
         for (TnActionForm a : {nActFInserir, nActFExcluir, nActFConsultar, nActFGravar, nActFCancelar, nActFImprimir}) {
             form->ConfigurarActionForm(a, false);
@@ -55,14 +55,14 @@ void TnDovraDMDOVRACONTA::DepoisConfigurar(TnFormRegistro* form)
                                             TnCondicao(QStringLiteral("CHAVE = ?"), {QStringLiteral("J")}));
     if (!versao.isNull() && versao.isValid()) {
         const TnCondicao filtro = FiltroContaBancaria();
-        if (!filtro.IsEmpty()) form->AcrescentarFiltroLookup(C::CODIGOCONTABANC, filtro);
+        if (!filtro.IsEmpty()) form->AcrescentarFiltroLookup(CConta::CODIGOCONTABANC, filtro);
     }
 }
 
 TnCondicao TnDovraDMDOVRACONTA::FiltroContaBancaria() const
 {
-    const int pessoa = VarToIntDef(Campo(C::CODIGOPESSOACONTA)->Value(), 0);
-    const int conta = VarToIntDef(Campo(C::CODIGOCONTABANC)->Value(), 0);
+    const int pessoa = VarToIntDef(Campo(CConta::CODIGOPESSOACONTA)->Value(), 0);
+    const int conta = VarToIntDef(Campo(CConta::CODIGOCONTABANC)->Value(), 0);
     TnClientDataSet* ds = nDMSQLDataSet().ExecutarSQL(
         QStringLiteral("SELECT PC.CODIGOPESSOAFIN, PC.CODIGOCONTABANC FROM PESSOACONTABANC PC "
                        "WHERE (PC.CODIGOPESSOAFIN = ? AND PC.CODIGOCONTABANC = ?) OR (NOT EXISTS(SELECT * FROM DOVRACONTA FC "
@@ -83,48 +83,48 @@ void TnDovraDMDOVRACONTA::configurarPorTipo(bool limpar)
 {
     auto* ds = nClientDataSet;
     if (!ds->Active()) return;
-    const bool sintetica = Campo(C::TIPOCONTA)->AsInteger() == 1;
-    EdEnabledField(C::MODALIDADECONTA, !sintetica);
-    if (sintetica) EdEnabledField(C::CODIGOMOEDA, false);
+    const bool sintetica = Campo(CConta::TIPOCONTA)->AsInteger() == 1;
+    EdEnabledField(CConta::MODALIDADECONTA, !sintetica);
+    if (sintetica) EdEnabledField(CConta::CODIGOMOEDA, false);
     if (sintetica && limpar && editando(ds)) {
-        if (!Campo(C::CODIGOMOEDA)->IsNull()) Campo(C::CODIGOMOEDA)->Clear();
-        if (Campo(C::MODALIDADECONTA)->AsInteger() != 0 || Campo(C::MODALIDADECONTA)->IsNull())
-            Campo(C::MODALIDADECONTA)->SetValue(0);
+        if (!Campo(CConta::CODIGOMOEDA)->IsNull()) Campo(CConta::CODIGOMOEDA)->Clear();
+        if (Campo(CConta::MODALIDADECONTA)->AsInteger() != 0 || Campo(CConta::MODALIDADECONTA)->IsNull())
+            Campo(CConta::MODALIDADECONTA)->SetValue(0);
     }
-    const int modalidade = Campo(C::MODALIDADECONTA)->AsInteger();
+    const int modalidade = Campo(CConta::MODALIDADECONTA)->AsInteger();
     const bool banco = modalidade == 4;
-    EdEnabledField(C::CODIGOPESSOACONTA, banco);
-    EdRequiredField(C::CODIGOPESSOACONTA, banco);
-    EdEnabledField(C::CODIGOCONTABANC, banco);
-    EdRequiredField(C::CODIGOCONTABANC, banco);
+    EdEnabledField(CConta::CODIGOPESSOACONTA, banco);
+    EdRequiredField(CConta::CODIGOPESSOACONTA, banco);
+    EdEnabledField(CConta::CODIGOCONTABANC, banco);
+    EdRequiredField(CConta::CODIGOCONTABANC, banco);
     const bool moeda = modalidade == 5;
-    EdEnabledField(C::CODIGOMOEDA, moeda);
-    EdRequiredField(C::CODIGOMOEDA, moeda);
+    EdEnabledField(CConta::CODIGOMOEDA, moeda);
+    EdRequiredField(CConta::CODIGOMOEDA, moeda);
     if (!banco && editando(ds)) {
-        if (!Campo(C::CODIGOPESSOACONTA)->IsNull()) Campo(C::CODIGOPESSOACONTA)->Clear();
-        if (!Campo(C::CODIGOCONTABANC)->IsNull()) Campo(C::CODIGOCONTABANC)->Clear();
+        if (!Campo(CConta::CODIGOPESSOACONTA)->IsNull()) Campo(CConta::CODIGOPESSOACONTA)->Clear();
+        if (!Campo(CConta::CODIGOCONTABANC)->IsNull()) Campo(CConta::CODIGOCONTABANC)->Clear();
     }
 }
 
 void TnDovraDMDOVRACONTA::ConfigurarCampo(TnField* sender)
 {
     TnDovraDMClassificado::ConfigurarCampo(sender);
-    if (!sender || sender->FieldName().compare(C::TIPOCONTA, Qt::CaseInsensitive) == 0
-        || sender->FieldName().compare(C::MODALIDADECONTA, Qt::CaseInsensitive) == 0)
+    if (!sender || sender->FieldName().compare(CConta::TIPOCONTA, Qt::CaseInsensitive) == 0
+        || sender->FieldName().compare(CConta::MODALIDADECONTA, Qt::CaseInsensitive) == 0)
         configurarPorTipo(false);
 }
 
 void TnDovraDMDOVRACONTA::nClientDataSetFieldChange(TnClientDataSet& ds, TnField& f)
 {
     TnDovraDMClassificado::nClientDataSetFieldChange(ds, f);
-    if (f.FieldName().compare(C::TIPOCONTA, Qt::CaseInsensitive) == 0) configurarPorTipo(true);
+    if (f.FieldName().compare(CConta::TIPOCONTA, Qt::CaseInsensitive) == 0) configurarPorTipo(true);
 }
 
 void TnDovraDMDOVRACONTA::nClientDataSetAfterInsert(TnClientDataSet& ds)
 {
     TnDovraDMClassificado::nClientDataSetAfterInsert(ds);
-    Campo(C::BALANCOFINANCEIRO)->SetValue(QStringLiteral("0"));
-    if (Campo(C::MODALIDADECONTA)->IsNull()) Campo(C::MODALIDADECONTA)->SetValue(0);
+    Campo(CConta::BALANCOFINANCEIRO)->SetValue(QStringLiteral("0"));
+    if (Campo(CConta::MODALIDADECONTA)->IsNull()) Campo(CConta::MODALIDADECONTA)->SetValue(0);
     ConfigurarCampo(nullptr);
 }
 
@@ -150,34 +150,34 @@ void TnDovraDMDOVRACONTA::ValidarDado()
 {
     TnDovraDMClassificado::ValidarDado();
     auto* ds = nClientDataSet;
-    const int tipo = Campo(C::TIPOCONTA)->AsInteger();
-    const int modalidade = Campo(C::MODALIDADECONTA)->AsInteger();
+    const int tipo = Campo(CConta::TIPOCONTA)->AsInteger();
+    const int modalidade = Campo(CConta::MODALIDADECONTA)->AsInteger();
     if (tipo == 1) {
         configurarPorTipo(true);
-    } else if (modalidade == 5 && VarToIntDef(Campo(C::CODIGOMOEDA)->Value(), 0) == 0) {
-        throw EnField(C::CODIGOMOEDA, nDovraSMoedaContaMoeda);
+    } else if (modalidade == 5 && VarToIntDef(Campo(CConta::CODIGOMOEDA)->Value(), 0) == 0) {
+        throw EnField(CConta::CODIGOMOEDA, nDovraSMoedaContaMoeda);
     }
 
     if (ds->State() != TnDataSetState::Insert && ds->UpdateStatus() != TnUpdateStatus::Inserted) {
-        const QVariant codigo = Campo(C::CODIGOCONTA)->Value();
+        const QVariant codigo = Campo(CConta::CODIGOCONTA)->Value();
         const bool temLcto = PegarTemRegistro(QStringLiteral("DOVRACAIXA"),
                                               TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {TnDMConexao::ParaBind(codigo)}));
         if (temLcto) {
-            const QVariant tipoAntigo = Campo(C::TIPOCONTA)->OldValue();
+            const QVariant tipoAntigo = Campo(CConta::TIPOCONTA)->OldValue();
             if (VarToIntDef(tipoAntigo, 0) == 2 && tipo == 1)
-                throw EnField(C::TIPOCONTA, TDovraMensagens::TrocarTipoContaComLcto());
+                throw EnField(CConta::TIPOCONTA, TDovraMensagens::TrocarTipoContaComLcto());
             auto mudou = [this](const QString& c) { return !mesmoValor(Campo(c)->OldValue(), Campo(c)->Value()); };
-            const bool dados = mudou(C::CODIGOMOEDA) || mudou(C::CODIGOPESSOACONTA) || mudou(C::CODIGOCONTABANC);
-            if (MudancaSignificativa(VarToIntDef(Campo(C::MODALIDADECONTA)->OldValue(), 0), modalidade, dados))
-                throw EnField(C::TIPOCONTA, TDovraMensagens::TrocarModalidadeContaComLcto());
+            const bool dados = mudou(CConta::CODIGOMOEDA) || mudou(CConta::CODIGOPESSOACONTA) || mudou(CConta::CODIGOCONTABANC);
+            if (MudancaSignificativa(VarToIntDef(Campo(CConta::MODALIDADECONTA)->OldValue(), 0), modalidade, dados))
+                throw EnField(CConta::TIPOCONTA, TDovraMensagens::TrocarModalidadeContaComLcto());
         }
     }
 
     if (modalidade == 4) {
-        const QVariant outra = ContaVinculada(Campo(C::CODIGOPESSOACONTA)->Value(), Campo(C::CODIGOCONTABANC)->Value(),
-                                              Campo(C::CODIGOCONTA)->Value());
+        const QVariant outra = ContaVinculada(Campo(CConta::CODIGOPESSOACONTA)->Value(), Campo(CConta::CODIGOCONTABANC)->Value(),
+                                              Campo(CConta::CODIGOCONTA)->Value());
         if (!outra.isNull() && outra.isValid())
-            throw EnField(C::CODIGOCONTABANC, TDovraMensagens::ContaSelecionadaJaEstaVinculada(outra.toString()));
+            throw EnField(CConta::CODIGOCONTABANC, TDovraMensagens::ContaSelecionadaJaEstaVinculada(outra.toString()));
     }
 }
 
@@ -185,12 +185,12 @@ void TnDovraDMDOVRACONTA::nDataSetProviderBeforeUpdateRecord(TnDataSetProvider& 
                                                              TnUpdateKind kind, bool& applied)
 {
     TnDovraDMClassificado::nDataSetProviderBeforeUpdateRecord(p, delta, kind, applied);
-    if (kind == TnUpdateKind::Delete || delta.AsInteger(C::MODALIDADECONTA) != 4) return;
+    if (kind == TnUpdateKind::Delete || delta.AsInteger(CConta::MODALIDADECONTA) != 4) return;
     // One bank account is tied to one account: the savers of bank accounts
     // take turns, and the check is made again on what is stored now.
-    nDMSQLDataSet().BloquearNumeracao(QStringLiteral("DOVRACONTA"), C::CODIGOCONTABANC);
-    const QVariant outra = ContaVinculada(delta.Value(C::CODIGOPESSOACONTA), delta.Value(C::CODIGOCONTABANC),
-                                          delta.Value(C::CODIGOCONTA));
+    nDMSQLDataSet().BloquearNumeracao(QStringLiteral("DOVRACONTA"), CConta::CODIGOCONTABANC);
+    const QVariant outra = ContaVinculada(delta.Value(CConta::CODIGOPESSOACONTA), delta.Value(CConta::CODIGOCONTABANC),
+                                          delta.Value(CConta::CODIGOCONTA));
     if (!outra.isNull() && outra.isValid())
-        throw EnField(C::CODIGOCONTABANC, TDovraMensagens::ContaSelecionadaJaEstaVinculada(outra.toString()));
+        throw EnField(CConta::CODIGOCONTABANC, TDovraMensagens::ContaSelecionadaJaEstaVinculada(outra.toString()));
 }

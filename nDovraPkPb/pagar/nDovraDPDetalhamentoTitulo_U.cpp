@@ -13,7 +13,7 @@ namespace {
 const QString kPARCELA = QStringLiteral("PARCELA");
 const QString kDTLCTO = QStringLiteral("DTLCTO");
 const QString kDTVENCTO = QStringLiteral("DTVENCTO");
-const QString kVALOR = QStringLiteral("VALORTOTAL");
+const QString kVALORDetalhamento = QStringLiteral("VALORTOTAL");
 } // namespace
 
 TnDovraDPDetalhamentoTitulo::TnDovraDPDetalhamentoTitulo() = default;
@@ -34,14 +34,14 @@ void TnDovraDPDetalhamentoTitulo::DataModuleCreate()
     CdsParcela->BeforePost = [this](TnClientDataSet& ds) {
         m_recalcular = false;
         if (m_gerando || ds.State() != TnDataSetState::Edit) return;
-        const QVariant antigo = ds.FieldByName(kVALOR)->OldValue();
+        const QVariant antigo = ds.FieldByName(kVALORDetalhamento)->OldValue();
         const Decimal velho = antigo.isNull() ? Decimal() : Decimal::fromVariant(antigo, 2);
-        m_recalcular = velho != ds.FieldByName(kVALOR)->AsDecimal();
+        m_recalcular = velho != ds.FieldByName(kVALORDetalhamento)->AsDecimal();
     };
     CdsParcela->AfterPost = [this](TnClientDataSet& ds) {
         if (m_gerando || !m_regras) return;
         const int indice = ds.RecNo() - 1;
-        const Decimal novo = ds.FieldByName(kVALOR)->AsDecimal();
+        const Decimal novo = ds.FieldByName(kVALORDetalhamento)->AsDecimal();
         const bool recalcular = m_recalcular;
         m_recalcular = false;
         lerGrade(!recalcular);
@@ -99,7 +99,7 @@ void TnDovraDPDetalhamentoTitulo::preencher()
         CdsParcela->FieldByName(kPARCELA)->SetAsInteger(p.Parcela);
         CdsParcela->FieldByName(kDTLCTO)->SetValue(p.Lancamento);
         CdsParcela->FieldByName(kDTVENCTO)->SetValue(p.Vencimento);
-        CdsParcela->FieldByName(kVALOR)->SetAsDecimal(p.Valor);
+        CdsParcela->FieldByName(kVALORDetalhamento)->SetAsDecimal(p.Valor);
         CdsParcela->Post();
     }
     CdsParcela->First();
@@ -111,9 +111,9 @@ void TnDovraDPDetalhamentoTitulo::atualizarValores()
     m_gerando = true;
     int i = 0;
     for (CdsParcela->First(); !CdsParcela->Eof() && i < m_regras->Parcelas.size(); CdsParcela->Next(), ++i) {
-        if (CdsParcela->FieldByName(kVALOR)->AsDecimal() == m_regras->Parcelas[i].Valor) continue;
+        if (CdsParcela->FieldByName(kVALORDetalhamento)->AsDecimal() == m_regras->Parcelas[i].Valor) continue;
         CdsParcela->Edit();
-        CdsParcela->FieldByName(kVALOR)->SetAsDecimal(m_regras->Parcelas[i].Valor);
+        CdsParcela->FieldByName(kVALORDetalhamento)->SetAsDecimal(m_regras->Parcelas[i].Valor);
         CdsParcela->Post();
     }
     m_gerando = false;
@@ -128,7 +128,7 @@ void TnDovraDPDetalhamentoTitulo::lerGrade(bool valores)
         p.Parcela = CdsParcela->FieldByName(kPARCELA)->AsInteger();
         p.Lancamento = CdsParcela->FieldByName(kDTLCTO)->AsDate();
         p.Vencimento = CdsParcela->FieldByName(kDTVENCTO)->AsDate();
-        p.Valor = CdsParcela->FieldByName(kVALOR)->AsDecimal();
+        p.Valor = CdsParcela->FieldByName(kVALORDetalhamento)->AsDecimal();
         lidas << p;
     }
     if (atual > 0) CdsParcela->SetRecNo(atual);

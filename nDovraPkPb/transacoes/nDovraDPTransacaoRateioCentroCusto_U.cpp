@@ -20,7 +20,7 @@ const QString& kCentro = campos::nDovraDPTransacaoRateioCentroCusto::CODIGOCENTR
 const QString kDescr = QStringLiteral("DESCRCENTROCUSTO");
 const QString kPercentual = QStringLiteral("PERCENTUALRATEIO");
 const QString kValor = QStringLiteral("VALORRATEIO");
-const QString kHash = QStringLiteral("HASHCODE");
+const QString kHashRateio = QStringLiteral("HASHCODE");
 
 struct TCentro {
     bool Existe = false;
@@ -69,7 +69,7 @@ void TnDovraDPTransacaoRateioCentroCusto::DataModuleCreate()
     perc->DisplayLabel = QStringLiteral("% Rateio");
     perc->ReadOnly = true;
     m_cds->AddField(kValor, TnFieldType::Decimal, 2, 18)->DisplayLabel = QStringLiteral("Valor");
-    m_cds->AddField(kHash, TnFieldType::Integer)->Visible = false;
+    m_cds->AddField(kHashRateio, TnFieldType::Integer)->Visible = false;
     m_cds->FieldByName(kDescr)->ReadOnly = true;
     m_cds->CreateDataSet();
     m_cds->AfterInsert = [this](TnClientDataSet& ds) { aoNovo(ds); };
@@ -108,7 +108,7 @@ void TnDovraDPTransacaoRateioCentroCusto::carregarLinhas()
                                                                          : r.DescrCentroCusto);
         m_cds->FieldByName(kPercentual)->SetAsDecimal(r.Percentual);
         m_cds->FieldByName(kValor)->SetAsDecimal(r.Valor);
-        m_cds->FieldByName(kHash)->SetValue(r.HashCode);
+        m_cds->FieldByName(kHashRateio)->SetValue(r.HashCode);
         m_cds->Post();
     }
     m_cds->MergeChangeLog();
@@ -207,7 +207,7 @@ void TnDovraDPTransacaoRateioCentroCusto::validarCentro(qint64 codigo, int hashP
 void TnDovraDPTransacaoRateioCentroCusto::aoNovo(TnClientDataSet& ds)
 {
     if (m_carregando || !m_conta) return;
-    ds.FieldByName(kHash)->SetValue(TRateioCentroCusto::NovoHashCode());
+    ds.FieldByName(kHashRateio)->SetValue(TRateioCentroCusto::NovoHashCode());
     ds.FieldByName(kValor)->SetAsDecimal(m_conta->ValorConta - FSomaTotal);
 }
 
@@ -223,7 +223,7 @@ void TnDovraDPTransacaoRateioCentroCusto::SairCentroCusto()
         PesquisarCentroCusto();
         return;
     }
-    validarCentro(codigo, m_cds->FieldByName(kHash)->AsInteger());
+    validarCentro(codigo, m_cds->FieldByName(kHashRateio)->AsInteger());
     m_cds->FieldByName(kDescr)->SetValue(lerCentro(codigo).Descricao);
 }
 
@@ -248,7 +248,7 @@ void TnDovraDPTransacaoRateioCentroCusto::PesquisarCentroCusto()
     }
     if (!nMostrarFormModal(vista)) return;
     const qint64 codigo = vista->Campo(kCentro)->AsLargeInt();
-    validarCentro(codigo, m_cds->FieldByName(kHash)->AsInteger());
+    validarCentro(codigo, m_cds->FieldByName(kHashRateio)->AsInteger());
     m_cds->FieldByName(kCentro)->SetValue(codigo);
     m_cds->FieldByName(kDescr)->SetValue(vista->Campo(kDescr)->AsString());
 }
@@ -262,7 +262,7 @@ void TnDovraDPTransacaoRateioCentroCusto::antesGravar(TnClientDataSet& ds)
     const qint64 codigo = fc->IsNull() ? 0 : fc->AsLargeInt();
     if (codigo <= 0) throw EnField(kCentro, TDovraMensagens::CodigoCentroCustoInvalido());
     if (!lerCentro(codigo).Existe) throw EnField(kCentro, TDovraMensagens::CodigoCentroCustoNaoLocalizado());
-    const int hash = ds.FieldByName(kHash)->AsInteger();
+    const int hash = ds.FieldByName(kHashRateio)->AsInteger();
     validarCentro(codigo, hash);
     // What the line's other shares take; the row's own share (by its hash
     // code) is replaced by the row.
@@ -299,7 +299,7 @@ void TnDovraDPTransacaoRateioCentroCusto::antesGravar(TnClientDataSet& ds)
 void TnDovraDPTransacaoRateioCentroCusto::antesExcluir(TnClientDataSet& ds)
 {
     if (m_carregando) return;
-    m_conta->DelRateioCCHash(ds.FieldByName(kHash)->AsInteger());
+    m_conta->DelRateioCCHash(ds.FieldByName(kHashRateio)->AsInteger());
     FTransacao->TemAlteracao = true;
     CalcularTotal();
 }

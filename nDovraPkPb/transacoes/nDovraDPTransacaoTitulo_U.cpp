@@ -338,12 +338,12 @@ void TnGerenciadorTitulosRecebFat::RemoverTitulo(const TTitulo& titulo)
 
 namespace {
 
-const QString pCodigoEscrit = QStringLiteral("pCodigoEscrit");
-const QString pDataOperacao = QStringLiteral("pDataOperacao");
+const QString pCodigoEscritTransTitulo = QStringLiteral("pCodigoEscrit");
+const QString pDataOperacaoTransTitulo = QStringLiteral("pDataOperacao");
 const QString pGerarUmaTransacaoPorTitulo = QStringLiteral("pGerarUmaTransacaoPorTitulo");
 const QString pDataInicial = QStringLiteral("pDataInicial");
 const QString pDataFinal = QStringLiteral("pDataFinal");
-const QString pCodigoPessoaFin = QStringLiteral("pCodigoPessoaFin");
+const QString pCodigoPessoaFinTransTitulo = QStringLiteral("pCodigoPessoaFin");
 const QString pTitulo = QStringLiteral("pTitulo");
 const QString pSituacao = QStringLiteral("pSituacao");
 const QString pDocumento = QStringLiteral("pDocumento");
@@ -365,7 +365,7 @@ QList<std::pair<qint64, qint64>> faixasPessoa(const QString& texto)
         const qint64 a = (traco < 0 ? p : p.left(traco)).trimmed().toLongLong(&ok1);
         const qint64 b = traco < 0 ? a : p.mid(traco + 1).trimmed().toLongLong(&ok2);
         if (!ok1 || !ok2 || a > b)
-            throw EnParam(pCodigoPessoaFin, QStringLiteral("Cliente/Fornecedor inválido: \"%1\".").arg(texto));
+            throw EnParam(pCodigoPessoaFinTransTitulo, QStringLiteral("Cliente/Fornecedor inválido: \"%1\".").arg(texto));
         r << std::pair{a, b};
     }
     return r;
@@ -407,8 +407,8 @@ void TnDovraDPTransacaoTitulo::DepoisConfigurar(TnFormProcesso* form)
     Param(pGerarUmaTransacaoPorTitulo).Required = porTitulo;
     Param(pGerarUmaTransacaoPorTitulo).OnChange = [this](TnParamItem&) { AoMudarTransacaoPorTitulo(); };
     Caption = FTransacao->FinalidadeAcerto == 1 ? QStringLiteral("Contas a Receber") : QStringLiteral("Contas a Pagar");
-    Param(pCodigoEscrit).SetAsInteger(FTransacao->CodigoEscrit);
-    if (!Param(pDataOperacao).GetAsDate().isValid()) Param(pDataOperacao).SetAsDate(FTransacao->DataTransacao);
+    Param(pCodigoEscritTransTitulo).SetAsInteger(FTransacao->CodigoEscrit);
+    if (!Param(pDataOperacaoTransTitulo).GetAsDate().isValid()) Param(pDataOperacaoTransTitulo).SetAsDate(FTransacao->DataTransacao);
     Param(pNossoNumero).Visible = FListaCds->CdsTitulos && FListaCds->CdsTitulos->FindField(campos::CONTARECEBER::NOSSONUMERO);
     TnClientDataSet* cds = FListaCds->CdsTitulos;
     if (cds && cds->Active()) {
@@ -469,8 +469,8 @@ void TnDovraDPTransacaoTitulo::Filtrar()
     struct TIndices { int TitCodigoEscrit, TitCODIGOPESSOAFIN, TitVencto, TitSaldo, TitCodigoTitulo, TitDocumento, TitSituacao; };
     const TIndices l{FListaCds->TitCodigoEscrit, FListaCds->TitCODIGOPESSOAFIN, FListaCds->TitVencto, FListaCds->TitSaldo,
                      FListaCds->TitCodigoTitulo, FListaCds->TitDocumento, FListaCds->TitSituacao};
-    const int escrit = Param(pCodigoEscrit).GetAsInteger();
-    const auto pessoas = faixasPessoa(Param(pCodigoPessoaFin).GetAsString());
+    const int escrit = Param(pCodigoEscritTransTitulo).GetAsInteger();
+    const auto pessoas = faixasPessoa(Param(pCodigoPessoaFinTransTitulo).GetAsString());
     const QDate ini = Param(pDataInicial).GetAsDate(), fim = Param(pDataFinal).GetAsDate();
     const bool datas = ini.isValid() && fim.isValid();
     const int iNosso = cds->FieldIndex(QStringLiteral("NOSSONUMERO"));
@@ -590,7 +590,7 @@ void TnDovraDPTransacaoTitulo::SelecionarTitulo()
     TnClientDataSet* cds = FListaCds->CdsTitulos;
     if (!cds || cds->IsEmpty()) return;
     const TListaCds& l = *FListaCds;
-    if (PegarProduto() == 0) ValidarLancamentoPeriodoDentroSelecionado(Param(pDataOperacao).GetAsDate());
+    if (PegarProduto() == 0) ValidarLancamentoPeriodoDentroSelecionado(Param(pDataOperacaoTransTitulo).GetAsDate());
     const int posicao = cds->RecNo();
     const bool habilitar = FTransacao->HabilitarInsercaoOrigem;
     FTransacao->HabilitarInsercaoOrigem = true;
@@ -783,9 +783,9 @@ void TnDovraDPTransacaoTitulo::Detalhamento()
     {
         // The detail works on the title's line; a billing title's lines may
         // be built again there, so the line is looked up afresh after it.
-        QDate data = Param(pDataOperacao).GetAsDate();
+        QDate data = Param(pDataOperacaoTransTitulo).GetAsDate();
         AbrirDetalhamentoConta(*c, 1, data);
-        if (data.isValid()) Param(pDataOperacao).SetAsDate(data);
+        if (data.isValid()) Param(pDataOperacaoTransTitulo).SetAsDate(data);
     }
     c = ContaDoTitulo();
     if (!c) return;

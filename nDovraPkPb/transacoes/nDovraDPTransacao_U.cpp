@@ -19,12 +19,12 @@ N_REGISTRAR_CLASSE(TnDovraDPTransacao);
 
 namespace {
 
-const QString pCodigoEscrit = QStringLiteral("pCodigoEscrit");
+const QString pCodigoEscritTransacao = QStringLiteral("pCodigoEscrit");
 const QString pCodigoAcerto = QStringLiteral("pCodigoAcerto");
 const QString pTipoOper = QStringLiteral("pTipoOper");
-const QString pGerarUmaTransacaoPorTitulo = QStringLiteral("pGerarUmaTransacaoPorTitulo");
-const QString pDataOper = QStringLiteral("pDataOper");
-const QString pCodigoPessoaFin = QStringLiteral("pCodigoPessoaFin");
+const QString pGerarUmaTransacaoPorTituloTransacao = QStringLiteral("pGerarUmaTransacaoPorTitulo");
+const QString pDataOperTransacao = QStringLiteral("pDataOper");
+const QString pCodigoPessoaFinTransacao = QStringLiteral("pCodigoPessoaFin");
 const QString pListaTitulosBaixar = QStringLiteral("pListaTitulosBaixar");
 
 // The text before the next "|", dropped with the bar; the rest when there is
@@ -153,8 +153,8 @@ void TnDovraDPTransacao::DataModuleCreate()
         atualizarForm();
     };
     if (PegarProduto() == 0) {
-        Param(pCodigoEscrit).Visible = true;
-        Param(pCodigoEscrit).Required = true;
+        Param(pCodigoEscritTransacao).Visible = true;
+        Param(pCodigoEscritTransacao).Required = true;
     }
     regraTransacaoPorTitulo();
 }
@@ -188,19 +188,19 @@ void TnDovraDPTransacao::aoMudarCodigo()
 {
     const int codigo = Param(pCodigoAcerto).GetAsInteger();
     Param(pTipoOper).Enabled = codigo == 0;
-    const int escrit = Param(pCodigoEscrit).GetAsInteger();
+    const int escrit = Param(pCodigoEscritTransacao).GetAsInteger();
     if (codigo <= 0 || escrit <= 0) return;
     const TnCondicao cond(QStringLiteral("CODIGOESCRIT = ? AND CODIGOACERTO = ?"), {escrit, codigo});
     const int finalidade = VarToIntDef(PegarValorCampo(campos::DOVRAACERTO::Tabela, campos::DOVRAACERTO::FINALIDADEACERTO, cond), 0);
     if (finalidade <= 0) return;
     Param(pTipoOper).SetValue(QString::number(finalidade));
     const QVariant data = PegarValorCampo(campos::DOVRAACERTO::Tabela, campos::DOVRAACERTO::DATAACERTO, cond);
-    if (!data.isNull() && data.toDate().isValid()) Param(pDataOper).SetAsDate(data.toDate());
+    if (!data.isNull() && data.toDate().isValid()) Param(pDataOperTransacao).SetAsDate(data.toDate());
 }
 
 void TnDovraDPTransacao::regraTransacaoPorTitulo()
 {
-    TnParamItem& p = Param(pGerarUmaTransacaoPorTitulo);
+    TnParamItem& p = Param(pGerarUmaTransacaoPorTituloTransacao);
     const bool habilitar = Param(pCodigoAcerto).GetAsInteger() == 0 &&
                            HabilitarParamTransaoPorTitulo(Param(pTipoOper).GetAsInteger());
     p.Enabled = habilitar;
@@ -210,12 +210,12 @@ void TnDovraDPTransacao::regraTransacaoPorTitulo()
 
 void TnDovraDPTransacao::lerParametros()
 {
-    FCodigoEscrit = Param(pCodigoEscrit).GetAsInteger();
-    FCodigoPessoa = Param(pCodigoPessoaFin).GetAsInteger();
+    FCodigoEscrit = Param(pCodigoEscritTransacao).GetAsInteger();
+    FCodigoPessoa = Param(pCodigoPessoaFinTransacao).GetAsInteger();
     FCodigoAcerto = Param(pCodigoAcerto).GetAsInteger();
     FFinalidadeAcerto = Param(pTipoOper).GetAsInteger();
-    FDataOper = Param(pDataOper).GetAsDate();
-    FGerarUmaTransacaoPorTitulo = Param(pGerarUmaTransacaoPorTitulo).GetAsInteger();
+    FDataOper = Param(pDataOperTransacao).GetAsDate();
+    FGerarUmaTransacaoPorTitulo = Param(pGerarUmaTransacaoPorTituloTransacao).GetAsInteger();
     if (FListaTitulosBaixar.trimmed().isEmpty()) {
         // A list handed in by a caller is used once.
         FListaTitulosBaixar = Param(pListaTitulosBaixar).GetAsString();
@@ -233,7 +233,7 @@ void TnDovraDPTransacao::ValidarDado()
         const QVariant inicio = PegarValorCampo(campos::DOVRACFGFINANCEIRO::Tabela, campos::DOVRACFGFINANCEIRO::DATAINICIOUTILDOVRA,
                                                 TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {FCodigoEscrit}));
         if (!inicio.isNull() && inicio.toDate().isValid() && inicio.toDate() > FDataOper)
-            throw EnParam(pDataOper, TDovraMensagens::DataMenorQueInicialControleCaixa());
+            throw EnParam(pDataOperTransacao, TDovraMensagens::DataMenorQueInicialControleCaixa());
         return;
     }
     ValidarUsuarioTemDireito(0, FFinalidadeAcerto);
@@ -327,7 +327,7 @@ void TnDovraDPTransacao::escreverCabecalho()
 {
     m_status.clear();
     QString h;
-    const TnParamItem& escrit = Param(pCodigoEscrit);
+    const TnParamItem& escrit = Param(pCodigoEscritTransacao);
     if (escrit.Enabled && escrit.Visible) h = QStringLiteral("Escritório: %1 | ").arg(FCodigoEscrit);
     h += QStringLiteral("Operação: %1 | ").arg(TDovraListDescricao::DescricaoFinalidadeAcertoExtenso(FFinalidadeAcerto));
     h += QStringLiteral("Data: ") + FormatarData(FDataOper);
@@ -605,11 +605,11 @@ void TnDovraDPTransacao::ExcluirTransacao()
 bool TnDovraDPTransacao::AbrirTransacao(int codigoEscrit, int codigoAcerto, int tipoOper, const QDate& dataOper,
                                         int codigoPessoaFin, const QString& listaTitulosBaixar)
 {
-    Param(pCodigoEscrit).SetAsInteger(codigoEscrit);
+    Param(pCodigoEscritTransacao).SetAsInteger(codigoEscrit);
     Param(pCodigoAcerto).SetValue(codigoAcerto > 0 ? QVariant(codigoAcerto) : QVariant());
     if (tipoOper > 0) Param(pTipoOper).SetValue(QString::number(tipoOper));
-    Param(pDataOper).SetAsDate(dataOper);
-    Param(pCodigoPessoaFin).SetValue(codigoPessoaFin > 0 ? QVariant(codigoPessoaFin) : QVariant());
+    Param(pDataOperTransacao).SetAsDate(dataOper);
+    Param(pCodigoPessoaFinTransacao).SetValue(codigoPessoaFin > 0 ? QVariant(codigoPessoaFin) : QVariant());
     Param(pListaTitulosBaixar).SetValue(listaTitulosBaixar.isEmpty() ? QVariant() : QVariant(listaTitulosBaixar));
     atualizarForm();
     return ExecutarProcesso();

@@ -1,12 +1,12 @@
 #include "boleto/nBoleto.h"
+#include "boleto/nCamposBoleto.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 
 namespace {
 
-QString pad(const QString& x, int n) { return PreencherEsquerda(x, n, u'0'); }
-QString pad(qint64 x, int n) { return PreencherEsquerda(QString::number(x), n, u'0'); }
-QString dig(const QString& x) { return LimparStrToInteger(x); }
+using campos_boleto::pad;
+using campos_boleto::dig;
 
 void exigirDigitos(const QString& texto, const char* rotina)
 {

@@ -3,14 +3,14 @@
 // digitable line, with the wallet, collection-digit and agreement texts
 // some banks print.
 #include "boleto/nBoleto.h"
+#include "boleto/nCamposBoleto.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include <QStringBuilder>
 
 namespace {
-QString pad(const QString& x, int n) { return PreencherEsquerda(x, n, u'0'); }
-QString pad(qint64 x, int n) { return PreencherEsquerda(QString::number(x), n, u'0'); }
-QString dig(const QString& x) { return LimparStrToInteger(x); }
+using campos_boleto::pad;
+using campos_boleto::dig;
 // A number formatted with at least `n` digits ("00": 5 gives "05", 109 "109").
 QString formato(qint64 x, int n)
 {

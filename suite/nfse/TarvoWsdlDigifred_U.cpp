@@ -3,7 +3,7 @@
 #include "xml/nXMLDocument.h"
 
 namespace {
-const QString kUrlPadrao = QStringLiteral("https://nfse.digifred.invalid/nfse/NfseWSService");
+const QString kUrlPadraoDigifred = QStringLiteral("https://nfse.digifred.invalid/nfse/NfseWSService");
 }
 
 QString input::Xml(const QString& nome, const QString& ns) const
@@ -46,8 +46,8 @@ std::unique_ptr<nfseDigifred> GetNfseDigifred(bool usarWsdl, const QString& ende
     const TnTransporteSoap t = transporte ? *transporte : TnTransporteSoap();
     QString e = endereco;
     if (e.trimmed().isEmpty())
-        e = usarWsdl ? ConfiguracaoServicoNfse(SnChaveDigifredWsdl, kUrlPadrao + QStringLiteral("?wsdl"))
-                     : ConfiguracaoServicoNfse(SnChaveDigifredUrl, kUrlPadrao);
+        e = usarWsdl ? ConfiguracaoServicoNfse(SnChaveDigifredWsdl, kUrlPadraoDigifred + QStringLiteral("?wsdl"))
+                     : ConfiguracaoServicoNfse(SnChaveDigifredUrl, kUrlPadraoDigifred);
     TnDescricaoServico d;
     if (usarWsdl)
         d = LerDescricaoServico(e, QStringLiteral("NfseWSService"), QStringLiteral("nfseSOAP"));

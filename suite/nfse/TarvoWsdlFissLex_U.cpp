@@ -8,7 +8,7 @@
 #include "xml/nXMLDocument.h"
 
 namespace {
-const QString kUrlPadrao = QStringLiteral("https://nfse.fisslex.invalid/fiss-lex/servlet/aws_cancelarnfse");
+const QString kUrlPadraoFissLex = QStringLiteral("https://nfse.fisslex.invalid/fiss-lex/servlet/aws_cancelarnfse");
 }
 
 QString WS_CancelarNfse_Execute::Xml() const
@@ -46,8 +46,8 @@ std::unique_ptr<WS_CancelarNfseSoapPort> GetWS_CancelarNfseSoapPort(bool usarWsd
     TnTransporteSoap t = transporte ? *transporte : TnTransporteSoap();
     QString e = endereco;
     if (e.trimmed().isEmpty())
-        e = usarWsdl ? ConfiguracaoServicoNfse(SnChaveFissLexWsdl, kUrlPadrao + QStringLiteral("?wsdl"))
-                     : ConfiguracaoServicoNfse(SnChaveFissLexUrl, kUrlPadrao);
+        e = usarWsdl ? ConfiguracaoServicoNfse(SnChaveFissLexWsdl, kUrlPadraoFissLex + QStringLiteral("?wsdl"))
+                     : ConfiguracaoServicoNfse(SnChaveFissLexUrl, kUrlPadraoFissLex);
     t.Url = usarWsdl ? LerDescricaoServico(e, QStringLiteral("WS_CancelarNfse"), QStringLiteral("WS_CancelarNfseSoapPort")).Endereco
                      : e;
     return std::make_unique<WS_CancelarNfseSoapPort>(t);

@@ -3,7 +3,7 @@
 #include "xml/nXMLDocument.h"
 
 namespace {
-const QString kUrlPadrao = QStringLiteral("https://nfse.fozdoiguacu.invalid/nfsews/nfsews.asmx");
+const QString kUrlPadraoFozIguacu = QStringLiteral("https://nfse.fozdoiguacu.invalid/nfsews/nfsews.asmx");
 }
 
 NFSEWSSoap::NFSEWSSoap(TnDescricaoServico descricao, TnTransporteSoap transporte)
@@ -48,8 +48,8 @@ std::unique_ptr<NFSEWSSoap> GetNFSEWSSoap(bool usarWsdl, const QString& endereco
     const TnTransporteSoap t = transporte ? *transporte : TnTransporteSoap();
     QString e = endereco;
     if (e.trimmed().isEmpty())
-        e = usarWsdl ? ConfiguracaoServicoNfse(SnChaveFozIguacuWsdl, kUrlPadrao + QStringLiteral("?WSDL"))
-                     : ConfiguracaoServicoNfse(SnChaveFozIguacuUrl, kUrlPadrao);
+        e = usarWsdl ? ConfiguracaoServicoNfse(SnChaveFozIguacuWsdl, kUrlPadraoFozIguacu + QStringLiteral("?WSDL"))
+                     : ConfiguracaoServicoNfse(SnChaveFozIguacuUrl, kUrlPadraoFozIguacu);
     TnDescricaoServico d;
     if (usarWsdl) {
         d = LerDescricaoServico(e, QStringLiteral("NFSEWS"), QStringLiteral("NFSEWSSoap12"));

@@ -5,7 +5,7 @@
 #include "xml/nXmlUtils.h"
 
 namespace {
-const QString kUrlPadrao = QStringLiteral("https://homologacao.memory.invalid/webservice/loterps.php");
+const QString kUrlPadraoMemory = QStringLiteral("https://homologacao.memory.invalid/webservice/loterps.php");
 const QString kServico = QStringLiteral("loterpswsdl");
 const QString kPorta = QStringLiteral("loterpswsdlPort");
 
@@ -95,8 +95,8 @@ std::unique_ptr<loterpswsdlPortType> GetLoteRpsWsdlPort(bool usarWsdl, const QSt
     TnTransporteSoap t = transporte ? *transporte : TnTransporteSoap();
     QString e = endereco;
     if (e.trimmed().isEmpty())
-        e = usarWsdl ? ConfiguracaoServicoNfse(SnChaveMemoryWsdl, kUrlPadrao + QStringLiteral("?wsdl"))
-                     : ConfiguracaoServicoNfse(SnChaveMemoryUrl, kUrlPadrao);
+        e = usarWsdl ? ConfiguracaoServicoNfse(SnChaveMemoryWsdl, kUrlPadraoMemory + QStringLiteral("?wsdl"))
+                     : ConfiguracaoServicoNfse(SnChaveMemoryUrl, kUrlPadraoMemory);
     // In the description's mode the service description is read and the
     // operations are posted to the address it gives the port.
     t.Url = usarWsdl ? enderecoDaDescricao(e) : e;

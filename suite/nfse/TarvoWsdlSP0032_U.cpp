@@ -6,7 +6,7 @@
 #include <QFile>
 
 namespace {
-const QString kUrlPadrao = QStringLiteral("https://nfse.sp0032.invalid/nfse/servlet/anfse");
+const QString kUrlPadraoSP0032 = QStringLiteral("https://nfse.sp0032.invalid/nfse/servlet/anfse");
 }
 
 QString Nfse_Execute::Xml() const
@@ -44,8 +44,8 @@ std::unique_ptr<NfseSoapPort> GetNfseSoapPort(bool usarWsdl, const QString& ende
     TnTransporteSoap t = transporte ? *transporte : TnTransporteSoap();
     QString e = endereco;
     if (e.trimmed().isEmpty())
-        e = usarWsdl ? ConfiguracaoServicoNfse(SnChaveSP0032Wsdl, kUrlPadrao + QStringLiteral("?wsdl"))
-                     : ConfiguracaoServicoNfse(SnChaveSP0032Url, kUrlPadrao);
+        e = usarWsdl ? ConfiguracaoServicoNfse(SnChaveSP0032Wsdl, kUrlPadraoSP0032 + QStringLiteral("?wsdl"))
+                     : ConfiguracaoServicoNfse(SnChaveSP0032Url, kUrlPadraoSP0032);
     t.Url = usarWsdl ? LerDescricaoServico(e, QStringLiteral("Nfse"), QStringLiteral("NfseSoapPort")).Endereco : e;
     return std::make_unique<NfseSoapPort>(t);
 }

@@ -6,9 +6,9 @@
 
 namespace {
 
-Decimal dec(const QVariant& v) { return v.isNull() ? Decimal() : Decimal::fromVariant(v, 2); }
+Decimal decFluxo(const QVariant& v) { return v.isNull() ? Decimal() : Decimal::fromVariant(v, 2); }
 
-QDate data(const QVariant& v)
+QDate dataFluxo(const QVariant& v)
 {
     if (v.metaType().id() == QMetaType::QDate) return v.toDate();
     if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date();
@@ -51,7 +51,7 @@ QHash<int, Decimal> saldosAntes(int escrit, const QDate& data, const QString& co
     }
     QHash<int, Decimal> r;
     QSqlQuery q = nDMConexao().Executar(sql, v);
-    while (q.next()) r[q.value(0).toInt()] += dec(q.value(1));
+    while (q.next()) r[q.value(0).toInt()] += decFluxo(q.value(1));
     return r;
 }
 
@@ -69,7 +69,7 @@ void TnDadosContasCorrentes::CarregarItensCC()
         cc.Valores);
     while (q.next()) {
         const int conta = q.value(0).toInt();
-        m_itens << TnContaCorrenteFluxo{conta, q.value(1).toString(), dec(q.value(2)), saldos.value(conta)};
+        m_itens << TnContaCorrenteFluxo{conta, q.value(1).toString(), decFluxo(q.value(2)), saldos.value(conta)};
     }
 }
 
@@ -116,8 +116,8 @@ void TnItensFluxoCaixa::CarregarItens()
             TnItemFluxo i;
             i.Tipo = receber ? tifReceber : tifPagar;
             i.Chave = QStringLiteral("%1|%2|%3").arg(m_escrit).arg(q.value(0).toInt()).arg(q.value(1).toInt());
-            i.Vencimento = data(q.value(2));
-            (receber ? i.ValorReceber : i.ValorPagar) = dec(q.value(3));
+            i.Vencimento = dataFluxo(q.value(2));
+            (receber ? i.ValorReceber : i.ValorPagar) = decFluxo(q.value(3));
             const QString doc = q.value(4).toString().trimmed();
             i.Descricao = (receber ? QStringLiteral("A receber: ") : QStringLiteral("A pagar: ")) + q.value(6).toString().trimmed() +
                           (doc.isEmpty() ? QString() : QStringLiteral(" - ") + doc) +
@@ -139,9 +139,9 @@ void TnItensFluxoCaixa::CarregarItens()
         TnItemFluxo i;
         i.Tipo = tifCaixa;
         i.Chave = QStringLiteral("%1|%2").arg(m_escrit).arg(q.value(0).toInt());
-        i.Vencimento = data(q.value(1));
+        i.Vencimento = dataFluxo(q.value(1));
         const bool entrada = q.value(2).toInt() > 0;
-        (entrada ? i.ValorRecebido : i.ValorPago) = dec(q.value(3));
+        (entrada ? i.ValorRecebido : i.ValorPago) = decFluxo(q.value(3));
         const QString hist = q.value(4).toString().trimmed();
         i.Descricao = (entrada ? QStringLiteral("Recebido: ") : QStringLiteral("Pago: ")) +
                       (hist.isEmpty() ? q.value(5).toString().trimmed() : hist);

@@ -15,7 +15,7 @@ struct TListaCds::TCache {
 };
 
 namespace {
-std::unique_ptr<TListaCds>& instancia()
+std::unique_ptr<TListaCds>& instanciaListaCds()
 {
     static std::unique_ptr<TListaCds> l;
     return l;
@@ -104,12 +104,12 @@ TListaCds::~TListaCds()
 
 TListaCds& TListaCds::GetInstance()
 {
-    auto& l = instancia();
+    auto& l = instanciaListaCds();
     if (!l) l = std::make_unique<TListaCds>();
     return *l;
 }
 
-bool TListaCds::ExisteObjeto() { return instancia() != nullptr; }
+bool TListaCds::ExisteObjeto() { return instanciaListaCds() != nullptr; }
 
 void AnunciarContaRecPag(std::unique_ptr<TnSujeitoContaRecPag>& sujeito, int tipo, int codigoEscrit)
 {
@@ -123,7 +123,7 @@ void AnunciarContaRecPag(std::unique_ptr<TnSujeitoContaRecPag>& sujeito, int tip
     }
     sujeito->Notify();
 }
-void TListaCds::Destruir() { instancia().reset(); }
+void TListaCds::Destruir() { instanciaListaCds().reset(); }
 
 void TListaCds::Clear()
 {

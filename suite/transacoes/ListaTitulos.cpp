@@ -7,7 +7,7 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<TnListaTitulos>& instancia()
+std::unique_ptr<TnListaTitulos>& instanciaListaTitulos()
 {
     static std::unique_ptr<TnListaTitulos> l;
     return l;
@@ -33,12 +33,12 @@ QVariant valorOuNulo(const Decimal& v) { return v.isZero() ? QVariant() : QVaria
 
 TnListaTitulos& TnListaTitulos::GetInstance()
 {
-    auto& l = instancia();
+    auto& l = instanciaListaTitulos();
     if (!l) l = std::make_unique<TnListaTitulos>();
     return *l;
 }
 
-void TnListaTitulos::Destruir() { instancia().reset(); }
+void TnListaTitulos::Destruir() { instanciaListaTitulos().reset(); }
 
 QString TnListaTitulos::MsgTituloBaixado()
 {

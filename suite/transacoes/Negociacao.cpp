@@ -20,7 +20,7 @@ constexpr int kFinalidadeRecebimento = 1;
 constexpr int kSituacaoNegociado = 4;
 constexpr int kOrigemRecNegociacao = 2;   // ORIGEMREC of a receivable a negotiation made (1: the registration's)
 
-std::unique_ptr<TnNegociacao>& instancia()
+std::unique_ptr<TnNegociacao>& instanciaNegociacao()
 {
     static std::unique_ptr<TnNegociacao> n;
     return n;
@@ -31,14 +31,14 @@ QSqlQuery executar(const QString& sql, const QVariantList& valores = {})
     return nDMConexao().Executar(sql, valores);
 }
 
-QVariant valor(const Decimal& v) { return QVariant::fromValue(v); }
-QVariant valorOuNulo(const Decimal& v) { return v.isZero() ? QVariant() : QVariant::fromValue(v); }
+QVariant valorNeg(const Decimal& v) { return QVariant::fromValue(v); }
+QVariant valorOuNuloNegociacao(const Decimal& v) { return v.isZero() ? QVariant() : QVariant::fromValue(v); }
 QVariant inteiroOuNulo(int v) { return v == 0 ? QVariant() : QVariant(v); }
 Decimal lerDecimal(const QVariant& v) { return v.isNull() ? Decimal() : Decimal::fromVariant(v, 2).round(2); }
 Decimal lerTaxa(const QVariant& v) { return v.isNull() ? Decimal() : Decimal::fromVariant(v, 4).round(4); }
 int lerInteiro(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
 
-qint64 proximoCodigo(const QString& tabela, const QString& campo, const TnCondicao& cond)
+qint64 proximoCodigoNegociacao(const QString& tabela, const QString& campo, const TnCondicao& cond)
 {
     return nDMSQLDataSet().PegarProximoCodigo(tabela, campo, cond).toLongLong();
 }
@@ -174,12 +174,12 @@ QString TnNegociacao::Referencia(const TnNegociacaoTitulos& t) { return referenc
 
 TnNegociacao& TnNegociacao::GetInstance()
 {
-    auto& n = instancia();
+    auto& n = instanciaNegociacao();
     if (!n) n = std::make_unique<TnNegociacao>();
     return *n;
 }
 
-void TnNegociacao::Destruir() { instancia().reset(); }
+void TnNegociacao::Destruir() { instanciaNegociacao().reset(); }
 
 void TnNegociacao::Clear()
 {
@@ -295,16 +295,16 @@ void TnNegociacao::Salvar()
         for (const TnNegociacaoTitulos& t : m_entradas) verificarOrigem(escrit, t);
 
         const TnCondicao doEscritorio(QStringLiteral("CODIGOESCRIT = ?"), {escrit});
-        acerto = int(proximoCodigo(QStringLiteral("DOVRAACERTO"), QStringLiteral("CODIGOACERTO"), doEscritorio));
+        acerto = int(proximoCodigoNegociacao(QStringLiteral("DOVRAACERTO"), QStringLiteral("CODIGOACERTO"), doEscritorio));
         const Decimal valorNegociacao = GetTotalEntrada();
         executar(QStringLiteral("insert into DOVRAACERTO (CODIGOESCRIT, CODIGOACERTO, DATAACERTO, TIPOACERTO, FINALIDADEACERTO, "
                                 "VALORACERTO, TEMEXTORNO, CODIGOUSUARIO, DATAHORAALTERACAO, ORIGEMDADO) "
                                 "values (?, ?, ?, ?, ?, ?, 0, ?, ?, 2)"),
-                 {escrit, acerto, DataNegociacao, kTipoAcertoNegociacao, kFinalidadeRecebimento, valor(valorNegociacao),
+                 {escrit, acerto, DataNegociacao, kTipoAcertoNegociacao, kFinalidadeRecebimento, valorNeg(valorNegociacao),
                   con.CodigoUsuario(), Now()});
 
         // The new receivable and its instalments.
-        cab = int(proximoCodigo(QStringLiteral("DOVRACONTARECEBERCAB"), QStringLiteral("CODIGORECEBERCAB"), doEscritorio));
+        cab = int(proximoCodigoNegociacao(QStringLiteral("DOVRACONTARECEBERCAB"), QStringLiteral("CODIGORECEBERCAB"), doEscritorio));
         Decimal totalCab;
         for (const TnNegociacaoTitulos& s : saidas) totalCab += s.ValorTotal;
         executar(QStringLiteral("insert into DOVRACONTARECEBERCAB (CODIGOESCRIT, CODIGORECEBERCAB, CODIGOPESSOAFIN, "
@@ -313,11 +313,11 @@ void TnNegociacao::Salvar()
                                 "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  {escrit, cab, CodigoPessoaFin, DataNegociacao, DataNegociacao, inteiroOuNulo(CodigoEmpresaCfgBoleto),
                   CodigoConta, Complemento.left(300), kOrigemRecNegociacao, TipoVencto, inteiroOuNulo(DiasVencto),
-                  int(saidas.size()), saidas.first().DataVencimento, valor(totalCab)});
+                  int(saidas.size()), saidas.first().DataVencimento, valorNeg(totalCab)});
         const TnCondicao doCabecalho(QStringLiteral("CODIGOESCRIT = ? and CODIGORECEBERCAB = ?"), {escrit, cab});
         const QString documento = QString::number(acerto);
         for (TnNegociacaoTitulos& s : saidas) {
-            const int receber = int(proximoCodigo(QStringLiteral("DOVRACONTARECEBER"), QStringLiteral("CODIGORECEBER"), doCabecalho));
+            const int receber = int(proximoCodigoNegociacao(QStringLiteral("DOVRACONTARECEBER"), QStringLiteral("CODIGORECEBER"), doCabecalho));
             const int pessoa = s.CodigoPessoaFin > 0 ? s.CodigoPessoaFin : CodigoPessoaFin;
             const int conta = s.CodigoConta > 0 ? s.CodigoConta : CodigoConta;
             executar(QStringLiteral("insert into DOVRACONTARECEBER (CODIGOESCRIT, CODIGORECEBERCAB, CODIGORECEBER, DOCUMENTOREC, "
@@ -325,9 +325,9 @@ void TnNegociacao::Salvar()
                                     "CODIGOCONTA, SITUACAOREC, HISTORICOREC, NOMINALREC, JUROREC, MULTAREC, DESCONTOREC, TARIFAREC, "
                                     "ORIGEMREC) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?)"),
                      {escrit, cab, receber, documento, pessoa, s.Parcela, s.DataLancamento.isValid() ? s.DataLancamento : DataNegociacao,
-                      s.DataVencimento, valor(s.ValorTotal), valor(s.ValorTotal), conta, s.Historico.left(100),
-                      valor(s.ValorNominal), valorOuNulo(s.Juro), valorOuNulo(s.Multa), valorOuNulo(s.Desconto),
-                      valorOuNulo(s.Tarifa), kOrigemRecNegociacao});
+                      s.DataVencimento, valorNeg(s.ValorTotal), valorNeg(s.ValorTotal), conta, s.Historico.left(100),
+                      valorNeg(s.ValorNominal), valorOuNuloNegociacao(s.Juro), valorOuNuloNegociacao(s.Multa), valorOuNuloNegociacao(s.Desconto),
+                      valorOuNuloNegociacao(s.Tarifa), kOrigemRecNegociacao});
             executar(QStringLiteral("insert into DOVRAACERTOCR (CODIGOESCRIT, CODIGOACERTO, CODIGORECEBERCAB, CODIGORECEBER, "
                                     "OPERACAOACERTO) values (?, ?, ?, ?, 2)"),
                      {escrit, acerto, cab, receber});
@@ -356,9 +356,9 @@ void TnNegociacao::Salvar()
                                 "CODIGOPESSOAFIN, PARCELAS, VALORNEGOCIACAO, DATAVENCTO, TAXAJURO, TARIFA, TIPOVENCTO, DIASVENCTO, "
                                 "CODIGOEMPRESACFGBOLETO, CODIGOHISTCTB, COMPLEMENTO) "
                                 "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {escrit, acerto, cab, CodigoConta, CodigoPessoaFin, int(saidas.size()), valor(valorNegociacao),
-                  DataVencto.isValid() ? DataVencto : saidas.first().DataVencimento, valor(TaxaJuro.round(4)),
-                  valor(RoundValor(Tarifa)), TipoVencto, DiasVencto, inteiroOuNulo(CodigoEmpresaCfgBoleto),
+                 {escrit, acerto, cab, CodigoConta, CodigoPessoaFin, int(saidas.size()), valorNeg(valorNegociacao),
+                  DataVencto.isValid() ? DataVencto : saidas.first().DataVencimento, valorNeg(TaxaJuro.round(4)),
+                  valorNeg(RoundValor(Tarifa)), TipoVencto, DiasVencto, inteiroOuNulo(CodigoEmpresaCfgBoleto),
                   inteiroOuNulo(CodigoHistCtb), Complemento.left(300)});
 
         // The origins leave the open titles.
@@ -367,12 +367,12 @@ void TnNegociacao::Salvar()
             if (t.Origem == onReceberDovra) {
                 const TnCondicao cond(QStringLiteral("CODIGOESCRIT = ? and CODIGORECEBERCAB = ? and CODIGORECEBER = ?"),
                                       {escrit, t.CodigoCabecalho, t.CodigoTitulo});
-                const qint64 seq = proximoCodigo(QStringLiteral("DOVRACONTARECEBERBAIXA"), QStringLiteral("CODIGORECBAIXA"), cond);
+                const qint64 seq = proximoCodigoNegociacao(QStringLiteral("DOVRACONTARECEBERBAIXA"), QStringLiteral("CODIGORECBAIXA"), cond);
                 executar(QStringLiteral("insert into DOVRACONTARECEBERBAIXA (CODIGOESCRIT, CODIGORECEBERCAB, CODIGORECEBER, "
                                         "CODIGORECBAIXA, DATALANCAMENTOBAIXA, VALORBAIXA, VALORJUROBAIXA, VALORMULTABAIXA, "
                                         "VALORDESCBAIXA, CODIGOACERTO, HISTORICOBAIXA) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                         {escrit, t.CodigoCabecalho, t.CodigoTitulo, seq, DataNegociacao, valor(t.ValorNominal),
-                          valorOuNulo(t.Juro), valorOuNulo(t.Multa), valorOuNulo(t.Desconto), acerto, historico});
+                         {escrit, t.CodigoCabecalho, t.CodigoTitulo, seq, DataNegociacao, valorNeg(t.ValorNominal),
+                          valorOuNuloNegociacao(t.Juro), valorOuNuloNegociacao(t.Multa), valorOuNuloNegociacao(t.Desconto), acerto, historico});
                 executar(QStringLiteral("update DOVRACONTARECEBER set SALDOREC = 0, SITUACAOREC = ? where ") + cond.Sql,
                          QVariantList{kSituacaoNegociado} + cond.Valores);
                 executar(QStringLiteral("insert into DOVRAACERTOCR (CODIGOESCRIT, CODIGOACERTO, CODIGORECEBERCAB, CODIGORECEBER, "

@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr int kFinalidadeRecebimento = 1;
+constexpr int kFinalidadeRecebimentoIntegracao = 1;
 constexpr int kTipoAcertoFaturamento = 7;   // receipt of billing titles
 constexpr int kOrigemAutomatica = 1;
-constexpr int kTamanhoHistorico = 300;
+constexpr int kTamanhoHistoricoIntegracao = 300;
 
 // Standard histories of the office's financial configuration, by use.
 struct THistoricos {
@@ -141,7 +141,7 @@ void TTarvoIntegracaoDovraRecebCR::Importar()
     QString base = QStringLiteral("Recebimento doc. %1 seq. %2").arg(NumeroDctoCR.trimmed()).arg(SeqCR);
     if (!Observacao.trimmed().isEmpty()) base += QStringLiteral(" - ") + Observacao.trimmed();
     auto historico = [&base](const QString& prefixo) {
-        return (prefixo.isEmpty() ? base : prefixo + QStringLiteral(" - ") + base).left(kTamanhoHistorico);
+        return (prefixo.isEmpty() ? base : prefixo + QStringLiteral(" - ") + base).left(kTamanhoHistoricoIntegracao);
     };
     auto adicionar = [this](int conta, int tipoMov, const Decimal& valor, int codHist, const QString& texto) {
         TnLancamentoAcerto l;
@@ -218,7 +218,7 @@ void TTarvoIntegracaoDovraRecebCR::SalvarTransacao()
     TTransacao t;
     t.CodigoEscrit = m_escrit;
     t.DataTransacao = m_data;
-    t.FinalidadeAcerto = kFinalidadeRecebimento;
+    t.FinalidadeAcerto = kFinalidadeRecebimentoIntegracao;
     t.TipoAcerto = kTipoAcertoFaturamento;
     t.OrigemDado = kOrigemAutomatica;
     t.TipoMovCaixaOrg = -1;

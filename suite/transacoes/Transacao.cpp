@@ -23,9 +23,9 @@ namespace {
 
 const QString kMsgAlteradoOutroUsuario =
     QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente.");
-constexpr int kOrigemLctoReceber = 2;   // ORIGEMLCTOCAIXA of entries that settle receivables
+constexpr int kOrigemLctoReceberTransacao = 2;   // ORIGEMLCTOCAIXA of entries that settle receivables
 constexpr int kOrigemDadoTransacao = 4; // CONTARECEBIDA.ORIGEMDADO of a receipt the transaction made
-constexpr int kTamanhoHistorico = 300;
+constexpr int kTamanhoHistoricoTransacao = 300;
 
 QSqlQuery executar(const QString& sql, const QVariantList& valores = {})
 {
@@ -37,7 +37,7 @@ QVariant valorOuNulo(const Decimal& v) { return v.isZero() ? QVariant() : QVaria
 Decimal lerDecimal(const QVariant& v) { return v.isNull() ? Decimal() : Decimal::fromVariant(v, 2).round(2); }
 QVariant inteiroOuNulo(int v) { return v == 0 ? QVariant() : QVariant(v); }
 
-qint64 proximoCodigo(const QString& tabela, const QString& campo, const TnCondicao& cond)
+qint64 proximoCodigoTransacao(const QString& tabela, const QString& campo, const TnCondicao& cond)
 {
     return nDMSQLDataSet().PegarProximoCodigo(tabela, campo, cond).toLongLong();
 }
@@ -245,7 +245,7 @@ void TConta::ConverterObservacao(int modo, int origem)
     else if (!Titulo.CodigoTitulo.isEmpty()) partes << QStringLiteral("Título %1").arg(Titulo.CodigoTitulo);
     if (!Titulo.NomePessoa.trimmed().isEmpty()) partes << Titulo.NomePessoa.trimmed();
     if (!Titulo.Observacao.trimmed().isEmpty()) partes << Titulo.Observacao.trimmed();
-    Observacao = partes.join(QStringLiteral(" - ")).left(kTamanhoHistorico);
+    Observacao = partes.join(QStringLiteral(" - ")).left(kTamanhoHistoricoTransacao);
 }
 
 void TConta::AddRateioCC(qint64 centro, const Decimal& v)
@@ -447,7 +447,7 @@ void TTransacao::gerarContasCalculadas()
                 c->CodigoEscrit = CodigoEscrit;
                 c->TipoMovimento = sinalCalculo(FinalidadeAcerto, k);
                 c->SetValorConta(comp[k]);
-                c->Observacao = (nomeCalculo(k) + QStringLiteral(" - ") + o->Observacao).left(kTamanhoHistorico);
+                c->Observacao = (nomeCalculo(k) + QStringLiteral(" - ") + o->Observacao).left(kTamanhoHistoricoTransacao);
                 novas.push_back(std::move(c));
             }
         }
@@ -829,7 +829,7 @@ int TTransacao::gravarTitulo(TConta& c)
             const std::optional<Decimal> saldo = saldoAberto(t, escrit, 0);
             if (!saldo) throw EnException(refTitulo(t) + QStringLiteral("título não localizado."));
             if (c.ValorConta > *saldo) throw EnException(refTitulo(t) + TDovraMensagens::ContaMaiorQueTitulo());
-            seq = int(proximoCodigo(QStringLiteral("CONTARECEBIDA"), QStringLiteral("SEQCR"), cond));
+            seq = int(proximoCodigoTransacao(QStringLiteral("CONTARECEBIDA"), QStringLiteral("SEQCR"), cond));
             executar(QStringLiteral(
                          "insert into CONTARECEBIDA (CODIGOESCRIT, NUMERODCTOCR, SEQCR, DATARCTOCR, VALORRCTOCR, MULTARCTOCR, "
                          "JURORCTOCR, DESCONTORCTOCR, VALORTARIFA, OBSERVRCTO, CODIGOCAIXAPLANOCR, VALORDEVOLVER, "
@@ -867,7 +867,7 @@ int TTransacao::gravarTitulo(TConta& c)
     if (c.ValorConta > *saldo)
         throw EnException(refTitulo(t) + TDovraMensagens::ContaMaiorQueTitulo() +
                           QStringLiteral(" Saldo em aberto: %1.").arg(FormatarValor(*saldo)));
-    const qint64 seq = proximoCodigo(baixa, seqCol, cond);
+    const qint64 seq = proximoCodigoTransacao(baixa, seqCol, cond);
     executar(QStringLiteral("insert into %1 (CODIGOESCRIT, %2, %3, %4, DATALANCAMENTOBAIXA, VALORBAIXA, VALORJUROBAIXA, "
                             "VALORMULTABAIXA, VALORDESCBAIXA, CODIGOACERTO, HISTORICOBAIXA) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                  .arg(baixa, cabCol, titCol, seqCol),
@@ -893,7 +893,7 @@ void TTransacao::gravarLinha(TConta& c, qint64 codigoCaixa, int seqCR, int orige
                             "ORIGEMLCTOCAIXA, CODIGOHISTCTB, HISTORICOCAIXA, VALORCAIXA, CODIGOUSUARIO, DATAHORALCTO) "
                             "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
              {escrit, codigoCaixa, DataTransacao, c.TipoMovimento, c.CodigoConta, origemLcto, c.CodigoHistCtb,
-              c.Observacao.left(kTamanhoHistorico), valor(c.ValorConta), usuario, agora});
+              c.Observacao.left(kTamanhoHistoricoTransacao), valor(c.ValorConta), usuario, agora});
     AtualizarSaldoConta(escrit, c.CodigoConta, DataTransacao);
     const TTitulo& t = c.Titulo;
     const bool pagar = c.TemTitulo && t.TitOrigem == otContaPagar;
@@ -932,7 +932,7 @@ void TTransacao::gravarCheques(TConta& c)
                      {status, escrit, ch.CodigoCheque});
         } else {
             if (ch.CodigoCheque <= 0)
-                ch.CodigoCheque = int(proximoCodigo(QStringLiteral("DOVRACHEQUE"), QStringLiteral("CODIGOCHEQUE"),
+                ch.CodigoCheque = int(proximoCodigoTransacao(QStringLiteral("DOVRACHEQUE"), QStringLiteral("CODIGOCHEQUE"),
                                                     TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {escrit})));
             historico = (status == 6 ? QStringLiteral("Emitido na transação %1") : QStringLiteral("Recebido na transação %1"))
                             .arg(CodigoTransacao);
@@ -943,7 +943,7 @@ void TTransacao::gravarCheques(TConta& c)
                       inteiroOuNulo(ch.CodigoContaBanc), inteiroOuNulo(ch.NumeroCheque), ch.DataEmissao, ch.Nominal,
                       valor(RoundValor(ch.Valor)), 1, ch.TipoCheque, ch.NrContaBanc, ch.DgContaBanc, ch.DataPrevisao, status});
         }
-        const qint64 seq = proximoCodigo(QStringLiteral("CHEQUEDETALHE"), QStringLiteral("SEQCHEQUEDET"),
+        const qint64 seq = proximoCodigoTransacao(QStringLiteral("CHEQUEDETALHE"), QStringLiteral("SEQCHEQUEDET"),
                                          TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CODIGOCHEQUE = ?"), {escrit, ch.CodigoCheque}));
         executar(QStringLiteral("insert into CHEQUEDETALHE (CODIGOESCRIT, CODIGOCHEQUE, SEQCHEQUEDET, CODIGOACERTO, CODIGOCAIXA, "
                                 "CODIGOPESSOAFIN, DATADETALHE, STATUSCHEQUE, HISTORICODETALHE) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -1104,7 +1104,7 @@ void TTransacao::Salvar()
             if (!cheque.isEmpty()) throw EnException(cheque);
             desfazer(false);
         } else {
-            CodigoTransacao = int(proximoCodigo(QStringLiteral("DOVRAACERTO"), QStringLiteral("CODIGOACERTO"),
+            CodigoTransacao = int(proximoCodigoTransacao(QStringLiteral("DOVRAACERTO"), QStringLiteral("CODIGOACERTO"),
                                                 TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {CodigoEscrit})));
         }
         Decimal valorAcerto;
@@ -1128,8 +1128,8 @@ void TTransacao::Salvar()
                                     "values (?, ?, ?, ?, ?, ?, ?, 0, ?, ?)"),
                      cabecalho + QVariantList{CodigoEscrit, CodigoTransacao});
 
-        const int origemLcto = temReceber ? kOrigemLctoReceber : 0;
-        qint64 caixa = proximoCodigo(QStringLiteral("DOVRACAIXA"), QStringLiteral("CODIGOCAIXA"),
+        const int origemLcto = temReceber ? kOrigemLctoReceberTransacao : 0;
+        qint64 caixa = proximoCodigoTransacao(QStringLiteral("DOVRACAIXA"), QStringLiteral("CODIGOCAIXA"),
                                      TnCondicao(QStringLiteral("CODIGOESCRIT = ?"), {CodigoEscrit}));
         // Origins first: their computed lines point at their cash entries.
         // The detailed lines of a billing title make one receipt, that of

@@ -1,4 +1,5 @@
 #include "TarvoDPCancelaReajusteServFixo_U.h"
+#include "billing/TarvoDatasLinha_U.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include "data/nClientDataSet.h"
@@ -11,18 +12,9 @@ N_REGISTRAR_CLASSE(TTarvoDPCancelaReajusteServFixo);
 namespace {
 const QString kErroOutroUsuario = QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente.");
 
-QDate comoData(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) return QDate();
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    const QString t = v.toString().trimmed();
-    QDate d = QDate::fromString(t.left(10), Qt::ISODate);
-    if (!d.isValid()) d = StrToDateBR(t);
-    return d;
-}
+using tarvo_datas::dataDe;
 
-QVariant dataOuNulo(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>()); }
+using tarvo_datas::dataOuNulo;
 
 TnCondicao chaveServico(const TReajuste& r)
 {
@@ -61,12 +53,12 @@ TReajustes TTarvoDPCancelaReajusteServFixo::selecionar()
             r.CodigoEscrit = ds->FieldByName(campos::SERVICOFIXOREAJUSTE::CODIGOESCRIT)->AsInteger();
             r.CodigoCliente = ds->FieldByName(campos::SERVICOFIXOREAJUSTE::CODIGOCLIENTE)->AsInteger();
             r.CodigoServicoEscrit = ds->FieldByName(campos::SERVICOFIXOREAJUSTE::CODIGOSERVICOESCRIT)->AsInteger();
-            r.CompetInicialValid = comoData(ds->FieldByName(campos::SERVICOFIXOREAJUSTE::COMPETINICIALVALID)->Value());
+            r.CompetInicialValid = dataDe(ds->FieldByName(campos::SERVICOFIXOREAJUSTE::COMPETINICIALVALID)->Value());
             r.Seq = ds->FieldByName(campos::SERVICOFIXOREAJUSTE::SEQ)->AsInteger();
             r.ValorServicoFixo = Decimal::fromVariant(ds->FieldByName(campos::SERVICOFIXOREAJUSTE::VALORSERVICOFIXO)->Value(), 6);
-            r.CompetUltimoReajuste = comoData(ds->FieldByName(campos::SERVICOFIXOREAJUSTE::COMPETULTIMOREAJUSTE)->Value());
+            r.CompetUltimoReajuste = dataDe(ds->FieldByName(campos::SERVICOFIXOREAJUSTE::COMPETULTIMOREAJUSTE)->Value());
             r.ValorAnteriorServico = Decimal::fromVariant(ds->FieldByName(campos::SERVICOFIXOREAJUSTE::VALORANTERIORSERVICO)->Value(), 6);
-            r.CompetAnteriorUltimoReajuste = comoData(ds->FieldByName(campos::SERVICOFIXOREAJUSTE::COMPETANTERIORULTIMOREAJUSTE)->Value());
+            r.CompetAnteriorUltimoReajuste = dataDe(ds->FieldByName(campos::SERVICOFIXOREAJUSTE::COMPETANTERIORULTIMOREAJUSTE)->Value());
             lista.push_back(r);
         }
     } catch (...) {

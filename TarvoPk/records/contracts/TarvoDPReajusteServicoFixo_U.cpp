@@ -1,4 +1,5 @@
 #include "TarvoDPReajusteServicoFixo_U.h"
+#include "billing/TarvoDatasLinha_U.h"
 #include "billing/TarvoDPGerarDadosReajuste_U.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
@@ -15,22 +16,13 @@ N_REGISTRAR_CLASSE(TTarvoDPReajusteServicoFixo);
 
 namespace {
 const QString kServicoFixo = QStringLiteral("SERVICOFIXO");
-const QString kErroOutroUsuario = QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente.");
+const QString kErroOutroUsuarioFixo = QStringLiteral("Registro alterado por outro usuário. Atualize os dados e tente novamente.");
 
 // A date of a dataset row or a query: a date, a date-time or its text.
-QDate comoData(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) return QDate();
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    const QString t = v.toString().trimmed();
-    QDate d = QDate::fromString(t.left(10), Qt::ISODate);
-    if (!d.isValid()) d = StrToDateBR(t);
-    return d;
-}
+using tarvo_datas::dataDe;
 
 // A date to bind: null when there is none.
-QVariant dataOuNulo(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>()); }
+using tarvo_datas::dataOuNulo;
 
 // True when a selection names one code only (a whole number other than 0).
 bool codigoUnico(const QString& selecao)
@@ -110,14 +102,14 @@ TDadosReajusteArray TTarvoDPReajusteServicoFixo::coletarServicos()
         d.CodigoEscrit = cds->FieldByName(campos::TarvoDPGerarDadosReajuste::CodigoEscrit)->AsInteger();
         d.CodigoCliente = cds->FieldByName(campos::TarvoDPGerarDadosReajuste::CodigoCliente)->AsInteger();
         d.CodigoServicoEscrit = cds->FieldByName(campos::TarvoDPGerarDadosReajuste::CodigoServicoEscrit)->AsInteger();
-        d.CompetInicialValid = comoData(cds->FieldByName(campos::TarvoDPGerarDadosReajuste::CompetInicialValid)->Value());
+        d.CompetInicialValid = dataDe(cds->FieldByName(campos::TarvoDPGerarDadosReajuste::CompetInicialValid)->Value());
         d.ValorServicoFixo = v;
-        d.CompetUltimoReajuste = comoData(cds->FieldByName(campos::TarvoDPGerarDadosReajuste::CompetUltimoReajuste)->Value());
+        d.CompetUltimoReajuste = dataDe(cds->FieldByName(campos::TarvoDPGerarDadosReajuste::CompetUltimoReajuste)->Value());
         d.ValorAnteriorServico = cds->FieldByName(campos::TarvoDPGerarDadosReajuste::ValorAnteriorServico)->AsDecimal();
-        d.CompetAnteriorUltimoReajuste = comoData(cds->FieldByName(campos::TarvoDPGerarDadosReajuste::CompetAnteriorUltimoReajuste)->Value());
+        d.CompetAnteriorUltimoReajuste = dataDe(cds->FieldByName(campos::TarvoDPGerarDadosReajuste::CompetAnteriorUltimoReajuste)->Value());
         d.RazaoSocialCliente = cds->FieldByName(campos::TarvoDPGerarDadosReajuste::RazaoSocialCliente)->AsString();
         d.DescrServicoEscrit = cds->FieldByName(campos::TarvoDPGerarDadosReajuste::DescrServicoEscrit)->AsString();
-        d.DataReajuste = comoData(cds->FieldByName(campos::TarvoDPGerarDadosReajuste::DataReajuste)->AsString());
+        d.DataReajuste = dataDe(cds->FieldByName(campos::TarvoDPGerarDadosReajuste::DataReajuste)->AsString());
         lista.push_back(d);
     }
     return lista;
@@ -134,8 +126,8 @@ void TTarvoDPReajusteServicoFixo::atualizarServicoFixo(const TDadosReajuste& d)
     const QVariantList atual = sql.PegarValorCampo(kServicoFixo, QStringLiteral("VALORSERVICOFIXO;COMPETULTIMOREAJUSTE"),
                                                    chaveServico(d)).toList();
     if (atual.size() != 2 || Decimal::fromVariant(atual[0], 6) != d.ValorServicoFixo.round(6)
-        || comoData(atual[1]) != d.CompetUltimoReajuste)
-        throw EnException(kErroOutroUsuario);
+        || dataDe(atual[1]) != d.CompetUltimoReajuste)
+        throw EnException(kErroOutroUsuarioFixo);
     sql.ExecutarSQLDireto(QStringLiteral(
         "UPDATE SERVICOFIXO SET VALORANTERIORSERVICO = VALORSERVICOFIXO ,COMPETANTERIORULTIMOREAJUSTE = COMPETULTIMOREAJUSTE "
         " ,VALORSERVICOFIXO = ? ,COMPETULTIMOREAJUSTE = ? WHERE CODIGOESCRIT = ? AND CODIGOCLIENTE = ? "
