@@ -625,7 +625,7 @@ void TnDestinoRem::DescartarArquivo()
 
 // ------------------------------------------------------------------ managers
 
-void TnGerente::recolherMensagens(TnRemessaDados* d)
+void nremessa::TnGerente::recolherMensagens(TnRemessaDados* d)
 {
     if (!d) return;
     m_mensagens += d->GetMensagens();

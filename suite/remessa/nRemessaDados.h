@@ -234,7 +234,10 @@ private:
     QString m_caminho;
 };
 
-// Manager of a run.
+// Manager of a run. In a namespace of its own: the accounting engine's
+// manager (contabil/nMotorContabil.h) has the same name, and a unit that
+// sees both headers must tell them apart.
+namespace nremessa {
 class NSUITE_EXPORT TnGerente {
 public:
     virtual ~TnGerente() = default;
@@ -253,17 +256,18 @@ protected:
     QList<TnMensagemRemessa> m_mensagens;
     QStringList m_erros;
 };
+} // namespace nremessa
 
 // A remittance: one unit. New our-numbers, the file number and the file are
 // kept together: any failure (or an empty remittance) leaves no file and
 // nothing stored.
-class NSUITE_EXPORT TnGerenteRemessa : public TnGerente {
+class NSUITE_EXPORT TnGerenteRemessa : public nremessa::TnGerente {
 public:
     void Executar() override;
 };
 
 // A return: the destination reads the file and posts its rows.
-class NSUITE_EXPORT TnGerenteRetorno : public TnGerente {
+class NSUITE_EXPORT TnGerenteRetorno : public nremessa::TnGerente {
 public:
     void Executar() override;
 };
