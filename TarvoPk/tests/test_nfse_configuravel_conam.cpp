@@ -3,7 +3,7 @@
 // loopback server.
 #include "ApoioTesteAbrasf2.h"
 #include "nfse/rps/TarvoDPGerarArqRPSConam_U.h"
-#include "ApoioTesteTls.h"
+#include "nApoioTesteTls.h"
 
 using namespace apoio_abrasf2;
 using namespace apoio_tls;

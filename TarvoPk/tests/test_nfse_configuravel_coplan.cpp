@@ -3,7 +3,7 @@
 // over TLS without a client certificate, GovDigitalWS through the configured
 // service), and their queries RPS by RPS, against the loopback server.
 #include "ApoioTesteAbrasf2.h"
-#include "ApoioTesteTls.h"
+#include "nApoioTesteTls.h"
 #include "nfse/rps/TarvoDPGerarArqRPSCoplan_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSGovDigitalWS_U.h"
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "seguranca/nSegredo.h"
 #include <QDir>
 #include <QRegularExpression>
-#include "ApoioTesteTls.h"
+#include "nApoioTesteTls.h"
 #include "nfse/consulta/TarvoDPConsultarLoteRPSRSMGM_U.h"
 
 using namespace apoio_abrasf2;

@@ -1,6 +1,7 @@
 // The municipal service clients against the loopback provider server: the
 // envelope each sends (written by hand), its SOAP action or content type,
 // and what it makes of a canned answer.
+#include "nApoioTesteTls.h"
 #include "nServidorTesteSoap.h"
 #include "nTesteCertificados.h"
 #include "nTestes.h"
@@ -663,22 +664,10 @@ TEST(ClientesMunicipaisNfse, ItajaiLeONfseDeUmaPosicaoAdiante)
     EXPECT_FALSE(cmErro([&] { c.AdicionarNfseGerada(doc.DocumentElement(), r); }).isEmpty());
 }
 
-namespace {
-TnServidorTesteSoap::TnOpcoesTls cmTls()
-{
-    TnTesteCertificados& c = TnTesteCertificados::Padrao();
-    TnServidorTesteSoap::TnOpcoesTls o;
-    o.Certificado = QSslCertificate(c.ServidorPadrao().CertificadoPem, QSsl::Pem);
-    o.Chave = QSslKey(c.ServidorPadrao().ChavePem, QSsl::Rsa, QSsl::Pem);
-    o.AutoridadesCliente = {QSslCertificate(c.AC().CertificadoPem, QSsl::Pem)};
-    return o;
-}
-} // namespace
-
 TEST(ClientesMunicipaisNfse, PR0209ApresentaOCertificadoSoQuandoNomeado)
 {
     TnTesteCertificados& certs = TnTesteCertificados::Padrao();
-    TnServidorTesteSoap servidor(cmTls());
+    TnServidorTesteSoap servidor(apoio_tls::OpcoesTlsTeste());
     servidor.Responder(QString(), QString(),
                        TnRespostaTeste::Texto(cmResposta(QStringLiteral("R"), {QStringLiteral("return")}, cmAnsEsc)));
     const QString ca = TnTesteCertificados::GravarArquivo(QDir(cmPasta(QStringLiteral("tls"))).filePath(QStringLiteral("ac.pem")),

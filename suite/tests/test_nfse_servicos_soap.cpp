@@ -1,6 +1,7 @@
 // The service objects of the NFS-e providers against the loopback provider
 // server: the generic service's template, envelope, certificate and answer
 // rules, and the envelopes, actions and encodings of the provider interfaces.
+#include "nApoioTesteTls.h"
 #include "nServidorTesteSoap.h"
 #include "nTesteCertificados.h"
 #include "nTestes.h"
@@ -338,16 +339,6 @@ private:
     QByteArray m_antes;
 };
 
-TnServidorTesteSoap::TnOpcoesTls tlsServicosNfse()
-{
-    TnTesteCertificados& c = TnTesteCertificados::Padrao();
-    TnServidorTesteSoap::TnOpcoesTls o;
-    o.Certificado = QSslCertificate(c.ServidorPadrao().CertificadoPem, QSsl::Pem);
-    o.Chave = QSslKey(c.ServidorPadrao().ChavePem, QSsl::Rsa, QSsl::Pem);
-    o.AutoridadesCliente = {QSslCertificate(c.AC().CertificadoPem, QSsl::Pem)};
-    return o;
-}
-
 QString acServicosNfse()
 {
     return TnTesteCertificados::GravarArquivo(QDir(PastaTemporariaTestes()).filePath(QStringLiteral("servicos_soap/ac.pem")),
@@ -383,7 +374,7 @@ class ServicosNfseTls : public TnTesteBanco {};
 TEST_F(ServicosNfseTls, HttpsApresentaOCertificadoSalvoQuandoIgnorado)
 {
     TnTesteCertificados& certs = TnTesteCertificados::Padrao();
-    TnServidorTesteSoap servidor(tlsServicosNfse());
+    TnServidorTesteSoap servidor(apoio_tls::OpcoesTlsTeste());
     servidor.Responder(QString(), QString(), respostaComResultado(QStringLiteral("return"), QStringLiteral("<ok/>")));
     const ConfigAcServicos ca;
     const QString id = GuardarCertificadoNaSessao(TnCertificadoA1::AbrirConteudo(
@@ -416,7 +407,7 @@ TEST_F(ServicosNfseTls, SenhasDoEscritorioForaDosLogs)
     TCfgNfse cfg;
     ASSERT_TRUE(cfg.Carregar(7));
 
-    TnServidorTesteSoap servidor(tlsServicosNfse());
+    TnServidorTesteSoap servidor(apoio_tls::OpcoesTlsTeste());
     // The provider echoes the password back.
     servidor.Responder(QString(), QString(),
                        respostaComResultado(QStringLiteral("return"), QStringLiteral("<Senha>Ws&amp;Senh@&lt;9&gt;</Senha>")));
