@@ -415,7 +415,7 @@ TEST_F(GerarRequisicaoSC0088Teste, ExecucaoEArquivos)
          {"update CFGESCRITORIO set AEDFESCRIT = null", "update CFGNFSE set CONFIGURACOES = 'AEDF=12345678'"}, {}, 14, {},
          QString(), SnSoftplanAedf, QString()},
         {"AEDF de 7 em homologacao", {12}, {},
-         {"update CFGESCRITORIO set AEDFESCRIT = '1234567'", "update CFGNFSE set TIPOAMBIENTE = '2'"},
+         {"update CFGESCRITORIO set AEDFESCRIT = null", "update CFGNFSE set TIPOAMBIENTE = '2', CONFIGURACOES = 'AEDF=1234567'"},
          {"Requisicao_15_"}, 15, {}, QString(), QString(), "1234567"},
         {"AEDF da configuracao", {12}, {},
          {"update CFGESCRITORIO set AEDFESCRIT = '  '", "update CFGNFSE set CONFIGURACOES = 'AEDF=654321'"},
@@ -431,17 +431,17 @@ TEST_F(GerarRequisicaoSC0088Teste, ExecucaoEArquivos)
         const QStringList linhas = RodarSC0088(c.notas.first(), c.notas.last(), &erro);
         EXPECT_EQ(erro, c.erro);
         const QStringList arquivos = Requisicoes();
-        ASSERT_EQ(arquivos.size(), c.arquivos.size()) << linhas.join(u'\n').toStdString();
-        for (qsizetype i = 0; i < arquivos.size(); ++i) {
+        EXPECT_EQ(arquivos.size(), c.arquivos.size()) << linhas.join(u'\n').toStdString();
+        for (qsizetype i = 0; i < std::min(arquivos.size(), c.arquivos.size()); ++i) {
             EXPECT_TRUE(arquivos[i].startsWith(c.arquivos[i])) << arquivos[i].toStdString();
             EXPECT_TRUE(linhas.contains(QStringLiteral(">4|") + QDir(m_pasta.path()).filePath(arquivos[i])))
                 << linhas.join(u'\n').toStdString();
         }
-        if (!c.aedf.isEmpty()) {
+        if (!c.aedf.isEmpty() && !arquivos.isEmpty()) {
             EXPECT_TRUE(LerRequisicao(0).contains("<AEDF><AEDF>" + c.aedf + "</AEDF><TipoAedf>NORMAL</TipoAedf></AEDF>"))
                 << LerRequisicao(0).toStdString();
         }
-        if (c.arquivos.size() == 2) {
+        if (c.arquivos.size() == 2 && arquivos.size() == 2) {
             EXPECT_TRUE(LerRequisicao(1).contains(QStringLiteral("<Identificacao>A_14</Identificacao>")));
         }
         EXPECT_EQ(NumeroLoteGravado(), c.loteGravado);
