@@ -74,17 +74,22 @@ protected:
         for (int n = 12; n <= fim; ++n) NotaCompleta(n);
         nDMConexao().Executar(QStringLiteral("update SERVICONOTAITEM set CODIGOMUNICIPAL = '1701|6920'"));
     }
+    // Office 1, series A, invoices `inicio` to `fim`, from lot 15, into the test folder.
+    void Parametros(TnDMPowerParam& g, int inicio, int fim)
+    {
+        g.Param("pCodigoEscrit").SetValue("1");
+        g.Param("pSerieNF").SetValue("A");
+        g.Param("pNumNotaInicio").SetValue(QString::number(inicio));
+        g.Param("pNumNotaFinal").SetValue(QString::number(fim));
+        g.Param("pLote").SetValue("15");
+        g.Param("pPath").SetValue(m_pasta.path());
+    }
     QStringList Rodar(int fim, const QList<TnRespostaTeste>& respostas, QString* erro = nullptr)
     {
         m_servidor.Responder(QStringLiteral("/nfpse"), QString(), respostas);
         m_inicio = int(m_servidor.Requisicoes().size());
         auto g = NovoNivelAbrasf<TTarvoDPGerarArqRPSSoftplan>("TSoftplanComCertificado");
-        g->Param("pCodigoEscrit").SetValue("1");
-        g->Param("pSerieNF").SetValue("A");
-        g->Param("pNumNotaInicio").SetValue("12");
-        g->Param("pNumNotaFinal").SetValue(QString::number(fim));
-        g->Param("pLote").SetValue("15");
-        g->Param("pPath").SetValue(m_pasta.path());
+        Parametros(*g, 12, fim);
         try {
             g->Executar();
         } catch (const EAbort&) {
@@ -256,12 +261,7 @@ protected:
     QStringList RodarSC0088(int inicio, int fim, QString* erro = nullptr)
     {
         auto g = NovoNivelAbrasf<TTarvoDPGerarArqRPSSC0088>("TTarvoDPGerarArqRPSSC0088");
-        g->Param("pCodigoEscrit").SetValue("1");
-        g->Param("pSerieNF").SetValue("A");
-        g->Param("pNumNotaInicio").SetValue(QString::number(inicio));
-        g->Param("pNumNotaFinal").SetValue(QString::number(fim));
-        g->Param("pLote").SetValue("15");
-        g->Param("pPath").SetValue(m_pasta.path());
+        Parametros(*g, inicio, fim);
         try {
             g->Executar();
         } catch (const EnException& e) {
