@@ -4,6 +4,7 @@
 #include "ApoioTesteGerarArqRpsAbrasf.h"
 #include "nfse/TarvoRESTSoftplan_U.h"
 #include "nfse/rps/TarvoDPGerarArqRPSSoftplan_U.h"
+#include "nfse/rps/TarvoDPGerarArqRPSSC0088_U.h"
 #include "seguranca/nSegredo.h"
 #include <QDir>
 #include <QSqlQuery>
@@ -73,17 +74,22 @@ protected:
         for (int n = 12; n <= fim; ++n) NotaCompleta(n);
         nDMConexao().Executar(QStringLiteral("update SERVICONOTAITEM set CODIGOMUNICIPAL = '1701|6920'"));
     }
+    // Office 1, series A, invoices `inicio` to `fim`, from lot 15, into the test folder.
+    void Parametros(TnDMPowerParam& g, int inicio, int fim)
+    {
+        g.Param("pCodigoEscrit").SetValue("1");
+        g.Param("pSerieNF").SetValue("A");
+        g.Param("pNumNotaInicio").SetValue(QString::number(inicio));
+        g.Param("pNumNotaFinal").SetValue(QString::number(fim));
+        g.Param("pLote").SetValue("15");
+        g.Param("pPath").SetValue(m_pasta.path());
+    }
     QStringList Rodar(int fim, const QList<TnRespostaTeste>& respostas, QString* erro = nullptr)
     {
         m_servidor.Responder(QStringLiteral("/nfpse"), QString(), respostas);
         m_inicio = int(m_servidor.Requisicoes().size());
         auto g = NovoNivelAbrasf<TTarvoDPGerarArqRPSSoftplan>("TSoftplanComCertificado");
-        g->Param("pCodigoEscrit").SetValue("1");
-        g->Param("pSerieNF").SetValue("A");
-        g->Param("pNumNotaInicio").SetValue("12");
-        g->Param("pNumNotaFinal").SetValue(QString::number(fim));
-        g->Param("pLote").SetValue("15");
-        g->Param("pPath").SetValue(m_pasta.path());
+        Parametros(*g, 12, fim);
         try {
             g->Executar();
         } catch (const EAbort&) {
@@ -225,5 +231,225 @@ TEST_F(GerarSoftplanTeste, OQueEncerraAExecucao)
         EXPECT_EQ(Protocolos(), c.protocolos);
         EXPECT_EQ(NumeroLoteGravado(), c.loteGravado);
         EXPECT_EQ(linhas.mid(linhas.size() - c.fim.size()).join(u'\n').toStdString(), c.fim.join(u'\n').toStdString());
+    }
+}
+
+// ---- the Florianópolis emission requests written to files (system 18)
+namespace {
+
+class GerarRequisicaoSC0088Teste : public GerarSoftplanTeste {
+protected:
+    void SetUp() override
+    {
+        GerarSoftplanTeste::SetUp();
+        // The cases of one test share the folder: each starts without files.
+        for (const QString& f : Requisicoes()) QFile::remove(QDir(m_pasta.path()).filePath(f));
+        nDMConexao().Executar(QStringLiteral("update ESCRITORIO set SISTEMANFSE = 18"));
+        nDMConexao().Executar(QStringLiteral("update CLIENTE set EMAILCLIENTE = 'fin@doze.com.br', DDDFONECLIENTE = '48', "
+                                             "NUMEROFONECLIENTE = '33334444'"));
+    }
+    // Invoices `numeros` (with a complement unless listed in `semComplemento`),
+    // items coded activity 1701, CNAE 6920; complements of tax situation 3.
+    void NotasSC0088(const QList<int>& numeros, const QList<int>& semComplemento = {})
+    {
+        for (int n : numeros) NotaCompleta(n, {}, "5", !semComplemento.contains(n));
+        nDMConexao().Executar(QStringLiteral("update SERVICONOTAITEM set CODIGOMUNICIPAL = '1701|6920'"));
+        nDMConexao().Executar(QStringLiteral("update SERVICONOTACOMPLEM set SITUACAOTRIBUTARIAIPM = '3'"));
+    }
+    // Runs the range from lot 15; the message tree's lines, an exception's
+    // text in `erro`.
+    QStringList RodarSC0088(int inicio, int fim, QString* erro = nullptr)
+    {
+        auto g = NovoNivelAbrasf<TTarvoDPGerarArqRPSSC0088>("TTarvoDPGerarArqRPSSC0088");
+        Parametros(*g, inicio, fim);
+        try {
+            g->Executar();
+        } catch (const EnException& e) {
+            if (erro) *erro = e.Message();
+            else ADD_FAILURE() << e.Message().toStdString();
+        }
+        return softplanLinhas(g->MsgTree());
+    }
+    // The request files written, by name.
+    QStringList Requisicoes() const
+    {
+        return QDir(m_pasta.path()).entryList({QStringLiteral("Requisicao_*.xml")}, QDir::Files, QDir::Name);
+    }
+    QString LerRequisicao(int i) const { return Ler(QDir(m_pasta.path()).filePath(Requisicoes().value(i))); }
+    // The text between <tag> and </tag> of the first request.
+    QString Trecho(const char* tag) const
+    {
+        const QString doc = LerRequisicao(0);
+        const QString a = QStringLiteral("<%1>").arg(QLatin1String(tag)), b = QStringLiteral("</%1>").arg(QLatin1String(tag));
+        const qsizetype i = doc.indexOf(a);
+        return i < 0 ? QStringLiteral("(ausente)") : doc.mid(i + a.size(), doc.indexOf(b, i) - i - a.size());
+    }
+};
+
+} // namespace
+
+// One invoice: the whole request, element by element as the municipality
+// reads it, in UTF-8; the office keeps lot 15.
+TEST_F(GerarRequisicaoSC0088Teste, RequisicaoCompleta)
+{
+    NotasSC0088({12});
+    const QStringList linhas = RodarSC0088(12, 12);
+    ASSERT_EQ(Requisicoes().size(), 1) << linhas.join(u'\n').toStdString();
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString esperado = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<InfRequisicao xmlns=\"http://nfse.sc0088.invalid/nfse/versao?tipo=xsd-2_0\" "
+        "xmlns:dsig=\"http://www.w3.org/2000/09/xmldsig#\">"
+        "<Versao>2.0</Versao><TipoSistema>1</TipoSistema><Identificacao>A_12</Identificacao>"
+        "<AEDF><AEDF>123456</AEDF><TipoAedf>NORMAL</TipoAedf></AEDF><DataEmissao>%1</DataEmissao><CFPS>9201</CFPS>"
+        "<DadosServico><ItemServico><IdCNAE>6920</IdCNAE><CodigoAtividade>1701</CodigoAtividade>"
+        "<DescricaoServico>10 - CONSULTORIA </DescricaoServico><CST>3</CST><Aliquota>0.05</Aliquota>"
+        "<ValorUnitario>1000.00</ValorUnitario><Quantidade>1</Quantidade><ValorTotal>1000.00</ValorTotal></ItemServico>"
+        "<BaseCalculo>1000.00</BaseCalculo><ValorISSQN>50.00</ValorISSQN><ValorTotalServicos>1000.00</ValorTotalServicos>"
+        "<DadosAdicionais>&#13;\nRetenção IRRF: R$ 15.00&#13;\nRetenção CSLL: R$ 10.00&#13;\nRetenção PIS: R$ 6.50&#13;\n"
+        "Retenção COFINS: R$ 30.00&#13;\n</DadosAdicionais></DadosServico>"
+        "<Tomador><IdentificacaoTomador><DocIdTomador><CPFCNPJ><CNPJ>11444777000161</CNPJ></CPFCNPJ></DocIdTomador>"
+        "<InscricaoMunicipal>0</InscricaoMunicipal></IdentificacaoTomador><RazaoSocial>A &amp; B Ltda</RazaoSocial><Endereco><Logradouro>AV Beira-Mar</Logradouro>"
+        "<NumeroEndereco>100</NumeroEndereco><Bairro>Centro</Bairro><Municipio><CodigoMunicipio>4205407</CodigoMunicipio>"
+        "</Municipio><CodigoPostal><CEP>88015200</CEP></CodigoPostal><UF>SC</UF></Endereco>"
+        "<Contato><Email>fin@doze.com.br</Email><Telefone>4833334444</Telefone></Contato></Tomador></InfRequisicao>")
+                                 .arg(hoje);
+    EXPECT_EQ(LerRequisicao(0).toStdString(), esperado.toStdString());
+    EXPECT_TRUE(Requisicoes().first().startsWith(QStringLiteral("Requisicao_15_"))) << Requisicoes().first().toStdString();
+    EXPECT_EQ(NumeroLoteGravado(), 15);
+}
+
+// The rate in its shortest form (a rate of 0 keeps BaseCalculo and Aliquota);
+// a phone that is not a number gives 0; a CPF taker; lines of CNAE 7, 3 and 7
+// grouped in two, 3 first, the 7 group's quantity summed and its unit value
+// the weighted average.
+TEST_F(GerarRequisicaoSC0088Teste, ValoresDaRequisicao)
+{
+    struct Caso {
+        const char* nome;
+        QStringList sql;
+        QList<std::pair<const char*, QString>> trechos;
+    };
+    const QList<Caso> casos{
+        {"aliquota 2,5", {"update SERVICONOTA set ALIQISS = 2.5"}, {{"Aliquota", "0.025"}, {"BaseCalculo", "1000.00"}}},
+        {"aliquota zero",
+         {"update SERVICONOTA set ALIQISS = 0, ALIQISSRETIDO = 0"},
+         {{"Aliquota", "0"}, {"BaseCalculo", "0.00"}}},
+        {"telefone com texto", {"update CLIENTE set DDDFONECLIENTE = null, NUMEROFONECLIENTE = '(48) 3333.4444'"},
+         {{"Telefone", "0"}}},
+        {"tomador CPF", {"update CLIENTE set TIPOINSCR = 1, INSCRFEDERAL = '529.982.247-25'"},
+         {{"CPFCNPJ", "<CPF>52998224725</CPF>"}}},
+        {"agrupamento por CNAE",
+         {"update SERVICONOTAITEM set CODIGOMUNICIPAL = '101|7', QTDADESERVNOTAITEM = 2, VALORUNITSERVNOTAITEM = 100, "
+          "VALORTOTALSERVNOTAITEM = 200",
+          "insert into SERVICONOTAITEM (CODIGOESCRIT, SERIENS, NUMERONS, SEQSERVNOTAITEM, CODIGOSERVICOESCRIT, "
+          "QTDADESERVNOTAITEM, VALORUNITSERVNOTAITEM, VALORTOTALSERVNOTAITEM, CODIGOMUNICIPAL) "
+          "values (1, 'A', 12, 2, 10, 1, 50, 50, '102|3')",
+          "insert into SERVICONOTAITEM (CODIGOESCRIT, SERIENS, NUMERONS, SEQSERVNOTAITEM, CODIGOSERVICOESCRIT, "
+          "QTDADESERVNOTAITEM, VALORUNITSERVNOTAITEM, VALORTOTALSERVNOTAITEM, CODIGOMUNICIPAL) "
+          "values (1, 'A', 12, 3, 10, 3, 10, 30, '103|7')"},
+         {{"DadosServico",
+           "<ItemServico><IdCNAE>3</IdCNAE><CodigoAtividade>102</CodigoAtividade>"
+           "<DescricaoServico> 10 - CONSULTORIA R$ 50.00</DescricaoServico><CST>3</CST><Aliquota>0.05</Aliquota>"
+           "<ValorUnitario>50.00</ValorUnitario><Quantidade>1</Quantidade><ValorTotal>50.00</ValorTotal></ItemServico>"
+           "<ItemServico><IdCNAE>7</IdCNAE><CodigoAtividade>101</CodigoAtividade>"
+           "<DescricaoServico> 10 - CONSULTORIA R$ 200.00| 10 - CONSULTORIA R$ 30.00</DescricaoServico><CST>3</CST>"
+           "<Aliquota>0.05</Aliquota><ValorUnitario>46.00</ValorUnitario><Quantidade>5</Quantidade>"
+           "<ValorTotal>230.00</ValorTotal></ItemServico>"}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TearDown();
+        SetUp();
+        NotasSC0088({12});
+        for (const QString& s : c.sql) nDMConexao().Executar(s);
+        const QStringList linhas = RodarSC0088(12, 12);
+        ASSERT_EQ(Requisicoes().size(), 1) << linhas.join(u'\n').toStdString();
+        for (const auto& [tag, valor] : c.trechos) {
+            QString trecho = Trecho(tag);
+            if (QLatin1String(tag) == QLatin1String("DadosServico")) trecho = trecho.left(trecho.indexOf(QStringLiteral("<BaseCalculo>")));
+            EXPECT_EQ(trecho.toStdString(), valor.toStdString()) << tag;
+        }
+    }
+}
+
+// The run over a range: the files and lot numbers it leaves, its messages,
+// and what ends it with no file and the office's lot number untouched.
+TEST_F(GerarRequisicaoSC0088Teste, ExecucaoEArquivos)
+{
+    const QString nadaGerado = QStringLiteral("1|Nenhuma requisição gerada.");
+    struct Caso {
+        const char* nome;
+        QList<int> notas, semComplemento;
+        QStringList sql;
+        QStringList arquivos;  // the name prefixes, in order
+        int loteGravado;
+        QStringList mensagens;  // lines the message tree must hold
+        QString fim;            // its last line
+        QString erro;
+        QString aedf;           // the AEDF of the first file
+    };
+    const QList<Caso> casos{
+        {"tres notas, uma sem complemento", {12, 13, 14}, {13}, {}, {"Requisicao_15_", "Requisicao_16_"}, 16,
+         {"1|RPS \"A 13\": Requisição não gerada pois RPS não possui complemento cadastrado.",
+          "5|2 requisições de emissão de NFS-e foram geradas com sucesso"},
+         QString(), QString(), "123456"},
+        {"cliente sem e-mail", {12, 13}, {}, {"update CLIENTE set EMAILCLIENTE = null"}, {}, 14,
+         {"1|Cliente 12 não possui E-MAIL"}, nadaGerado, QString(), QString()},
+        {"sem CFPS", {12}, {}, {"update SERVICOCONTRATO set CFPS = null"}, {}, 14,
+         {"1|RPS \"A 12\": O contrato com o cliente 12 não possui valor de CFPS especificado."}, nadaGerado, QString(),
+         QString()},
+        {"CFPS nao numerico", {12}, {}, {"update SERVICOCONTRATO set CFPS = '92A1'"}, {}, 14,
+         {"1|RPS \"A 12\": O contrato com o cliente 12 possui um valor de CFPS inválido (92A1). O mesmo deve ser numérico."},
+         nadaGerado, QString(), QString()},
+        {"todas sem itens", {12}, {}, {"delete from SERVICONOTAITEM"}, {}, 14,
+         {"1|RPS \"A 12\": Não foi possível gerar a requisição pois RPS já está cancelado.",
+          "1|Todos os RPS informados já foram cancelados."},
+         nadaGerado, QString(), QString()},
+        {"mesma identificacao", {123456780, 123456781}, {}, {}, {}, 14,
+         {"1|RPS \"A 123456781\": A identificação \"A_12345678\" da requisição repete a de outro RPS desta geração."},
+         nadaGerado, QString(), QString()},
+        {"AEDF de 5", {12}, {}, {"update CFGESCRITORIO set AEDFESCRIT = '12345'"}, {}, 14, {}, QString(), SnSoftplanAedf,
+         QString()},
+        {"AEDF de 8 da configuracao", {12}, {},
+         {"update CFGESCRITORIO set AEDFESCRIT = null", "update CFGNFSE set CONFIGURACOES = 'AEDF=12345678'"}, {}, 14, {},
+         QString(), SnSoftplanAedf, QString()},
+        {"AEDF de 7 em homologacao", {12}, {},
+         {"update CFGESCRITORIO set AEDFESCRIT = null", "update CFGNFSE set TIPOAMBIENTE = '2', CONFIGURACOES = 'AEDF=1234567'"},
+         {"Requisicao_15_"}, 15, {}, QString(), QString(), "1234567"},
+        {"AEDF da configuracao", {12}, {},
+         {"update CFGESCRITORIO set AEDFESCRIT = '  '", "update CFGNFSE set CONFIGURACOES = 'AEDF=654321'"},
+         {"Requisicao_15_"}, 15, {}, QString(), QString(), "654321"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TearDown();
+        SetUp();
+        NotasSC0088(c.notas, c.semComplemento);
+        for (const QString& s : c.sql) nDMConexao().Executar(s);
+        QString erro;
+        const QStringList linhas = RodarSC0088(c.notas.first(), c.notas.last(), &erro);
+        EXPECT_EQ(erro, c.erro);
+        const QStringList arquivos = Requisicoes();
+        EXPECT_EQ(arquivos.size(), c.arquivos.size()) << linhas.join(u'\n').toStdString();
+        for (qsizetype i = 0; i < std::min(arquivos.size(), c.arquivos.size()); ++i) {
+            EXPECT_TRUE(arquivos[i].startsWith(c.arquivos[i])) << arquivos[i].toStdString();
+            EXPECT_TRUE(linhas.contains(QStringLiteral(">4|") + QDir(m_pasta.path()).filePath(arquivos[i])))
+                << linhas.join(u'\n').toStdString();
+        }
+        if (!c.aedf.isEmpty() && !arquivos.isEmpty()) {
+            EXPECT_TRUE(LerRequisicao(0).contains("<AEDF><AEDF>" + c.aedf + "</AEDF><TipoAedf>NORMAL</TipoAedf></AEDF>"))
+                << LerRequisicao(0).toStdString();
+        }
+        if (c.arquivos.size() == 2 && arquivos.size() == 2) {
+            EXPECT_TRUE(LerRequisicao(1).contains(QStringLiteral("<Identificacao>A_14</Identificacao>")));
+        }
+        EXPECT_EQ(NumeroLoteGravado(), c.loteGravado);
+        for (const QString& m : c.mensagens) {
+            EXPECT_TRUE(linhas.contains(m)) << m.toStdString() << "\n" << linhas.join(u'\n').toStdString();
+        }
+        if (!c.fim.isEmpty()) {
+            EXPECT_EQ(linhas.value(linhas.size() - 1), c.fim);
+        }
     }
 }

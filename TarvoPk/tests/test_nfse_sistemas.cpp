@@ -18,7 +18,6 @@ using TnLinha = TnEntradaSistemaNfse;
 // when its class lands (the test below fails while it stays).
 const QStringList kAindaAusentes{
     // generation processes
-    "TTarvoDPGerarArqRPSSC0088",
     // lot-query processes
 };
 

@@ -100,11 +100,11 @@ QString TRestServicoSoftplan::Chamar(const QString& xml)
     return LimparRetorno(EnviarHttp(r).Texto());
 }
 
-QString TRestServicoSoftplan::ValidarAEDF(const QString& aedf, const TCfgNfse& cfg)
+QString TRestServicoSoftplan::ValidarAEDF(const QString& aedf, const TCfgNfse& cfg, bool cortarEmTeste)
 {
     QString a = aedf.trimmed();
     if (a.isEmpty()) a = cfg.ExtrairURLDaCfgNfse(QStringLiteral("AEDF"), false);
-    if (cfg.TipoAmbiente.trimmed() == QLatin1String("2")) a.chop(1);
+    if (cortarEmTeste && cfg.TipoAmbiente.trimmed() == QLatin1String("2")) a.chop(1);
     if (a.size() < 6 || a.size() > 7) throw EnException(SnSoftplanAedf);
     return a;
 }

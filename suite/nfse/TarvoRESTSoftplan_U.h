@@ -26,8 +26,9 @@ public:
     QString Chamar(const QString& xml) override;
     QString PegarTokenAutenticacao();
     // The AEDF to use: `aedf` trimmed (empty: the configuration's "AEDF"),
-    // without its last character in the test environment; 6 or 7 characters.
-    static QString ValidarAEDF(const QString& aedf, const TCfgNfse& cfg);
+    // without its last character in the test environment (unless
+    // `cortarEmTeste` is false); 6 or 7 characters.
+    static QString ValidarAEDF(const QString& aedf, const TCfgNfse& cfg, bool cortarEmTeste = true);
     // The answer without "&quot;", UTF-8 declarations and line feeds.
     static QString LimparRetorno(const QString& resposta);
     static QString ClientId();

@@ -140,17 +140,22 @@ QString TTarvoDPGerarArqRPSSoftplan::PegarConteudoArqXMLLote()
 
 QString TTarvoDPGerarArqRPSSoftplan::MontarDescrVencimentoObs()
 {
-    QString r = TTarvoDPGerarArqRPSAbrasfWS::MontarDescrVencimentoObs();
-    const Decimal deducoes = CalcularTotalDeducoesNota();
+    return DadosAdicionaisFlorianopolis(*this, TTarvoDPGerarArqRPSAbrasfWS::MontarDescrVencimentoObs());
+}
+
+QString TTarvoDPGerarArqRPSSoftplan::DadosAdicionaisFlorianopolis(TTarvoGerarArqRPS& AGerador, const QString& ATexto)
+{
+    QString r = ATexto;
+    const Decimal deducoes = AGerador.CalcularTotalDeducoesNota();
     if (deducoes > Decimal(0)) r = QStringLiteral("Desconto: ") + softplanDecimais(deducoes, 2) + u' ' + r;
     r += kSoftplanCRLF;
-    const TnNotaRps& n = Nota();
-    r += VerificarGerarValor(QStringLiteral("Retenção IRRF"), n.ValorIrrf.Valor);
-    r += VerificarGerarValor(QStringLiteral("Retenção CSLL"), n.ValorCsll.Valor);
-    r += VerificarGerarValor(QStringLiteral("Retenção PIS"), n.ValorPis.Valor);
-    r += VerificarGerarValor(QStringLiteral("Retenção COFINS"), n.ValorCofins.Valor);
-    r += VerificarGerarValor(QStringLiteral("Retenção INSS"), n.ValorInss.Valor);
-    r += VerificarGerarValor(QStringLiteral("Retenção ISS"), n.ValorIssRetido.Valor);
+    const TnNotaRps& n = AGerador.Nota();
+    r += AGerador.VerificarGerarValor(QStringLiteral("Retenção IRRF"), n.ValorIrrf.Valor);
+    r += AGerador.VerificarGerarValor(QStringLiteral("Retenção CSLL"), n.ValorCsll.Valor);
+    r += AGerador.VerificarGerarValor(QStringLiteral("Retenção PIS"), n.ValorPis.Valor);
+    r += AGerador.VerificarGerarValor(QStringLiteral("Retenção COFINS"), n.ValorCofins.Valor);
+    r += AGerador.VerificarGerarValor(QStringLiteral("Retenção INSS"), n.ValorInss.Valor);
+    r += AGerador.VerificarGerarValor(QStringLiteral("Retenção ISS"), n.ValorIssRetido.Valor);
     return r;
 }
 
@@ -170,15 +175,18 @@ QString TTarvoDPGerarArqRPSSoftplan::PegarCST(int ASituacao)
     }
 }
 
-QString TTarvoDPGerarArqRPSSoftplan::PegarCFPS()
+QString TTarvoDPGerarArqRPSSoftplan::PegarCFPS() { return CfpsDoContrato(*this); }
+
+QString TTarvoDPGerarArqRPSSoftplan::CfpsDoContrato(TTarvoGerarArqRPS& AGerador)
 {
-    if (Nota().Cfps.Nulo) {
-        RelatarProblemaGeracaoRPS(QStringLiteral("O contrato com o cliente ") + Nota().CodigoCliente.Texto()
-                                      + QStringLiteral(" não possui valor de CFPS especificado."),
-                                  true);
+    const TnNotaRps& n = AGerador.Nota();
+    if (n.Cfps.Nulo) {
+        AGerador.RelatarProblemaGeracaoRPS(QStringLiteral("O contrato com o cliente ") + n.CodigoCliente.Texto()
+                                               + QStringLiteral(" não possui valor de CFPS especificado."),
+                                           true);
         return QString();
     }
-    return Nota().Cfps.Valor;
+    return n.Cfps.Valor;
 }
 
 QString TTarvoDPGerarArqRPSSoftplan::PegarNumeroAEDF()

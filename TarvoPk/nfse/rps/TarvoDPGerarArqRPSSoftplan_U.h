@@ -30,6 +30,13 @@ public:
     // The service's tax situation code of the office's situation.
     static QString PegarCST(int ASituacao);
     QString PegarCFPS();
+    // The CFPS of the contract of `AGerador`'s current invoice; a missing
+    // one is a problem of the RPS (empty text).
+    static QString CfpsDoContrato(TTarvoGerarArqRPS& AGerador);
+    // `ATexto` (the chain's additional data) as the Florianópolis services
+    // take it: "Desconto: <deductions> " ahead when there are deductions,
+    // CR LF, then one line per withheld value of the current invoice.
+    static QString DadosAdicionaisFlorianopolis(TTarvoGerarArqRPS& AGerador, const QString& ATexto);
     QString PegarNumeroAEDF();
     QString PegarTelefoneTomador();
     QString PegarDescricaoEnvio();

@@ -39,12 +39,12 @@ void TTarvoEtapasMonoliticas::ExecutarMonolitico()
     }
     ConcluirDocumento();
     if (G.FOcorreramErros)
-        G.Msg(ntMsgAviso, QStringLiteral("Lote RPS não gerado"));
+        G.Msg(ntMsgAviso, MsgNadaGravado());
     else {
         GravarLote();
         FArquivoGravado = true;
     }
-    G.GravaLoteBanco();
+    if (FArquivoGravado || GravaLoteSemArquivo()) G.GravaLoteBanco();
     liberar.dismiss();
     G.ConfigurarProgressoParcial(0, QString());
     G.DestruirCursores();

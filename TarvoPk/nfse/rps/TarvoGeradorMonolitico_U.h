@@ -13,9 +13,10 @@
 //   7. the walk over the invoices under a progress "Gerando XML": the
 //      invoice's items, NotaEntraNoLote (silently left out when false),
 //      GerarRps;
-//   8. ConcluirDocumento; with the error flag set "Lote RPS não gerado" and
-//      no file, else GravarLote;
-//   9. the run's lot number stored, whether or not the file was written;
+//   8. ConcluirDocumento; with the error flag set MsgNadaGravado ("Lote RPS
+//      não gerado") and no file, else GravarLote;
+//   9. the run's lot number stored, also when no file was written (unless
+//      GravaLoteSemArquivo says no);
 //  10. the cursors and the progress released (also when an exception ends
 //      the run);
 //  11. after a written file: InformarArquivoGravado, the lot
@@ -176,6 +177,10 @@ protected:
     // Whether the lot number advances between the file and Transmitir (a
     // transmission that numbers its own lots advances it itself).
     virtual bool AvancaLoteAposArquivo() const { return true; }
+    // Whether a run that wrote nothing still stores its lot number.
+    virtual bool GravaLoteSemArquivo() const { return true; }
+    // The message of a run whose problems left it without a file.
+    virtual QString MsgNadaGravado() const { return QStringLiteral("Lote RPS não gerado"); }
     // The message of a written lot: "Arquivo gerado com sucesso em <file>".
     virtual void InformarArquivoGravado();
 
