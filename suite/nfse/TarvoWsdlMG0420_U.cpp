@@ -1,4 +1,5 @@
 #include "nfse/TarvoWsdlMG0420_U.h"
+#include "nfse/nMensagemSoap.h"
 #include "nfse/nWsdlMunicipal.h"
 #include "core/nExceptions.h"
 #include "net/nEnviarSoap.h"
@@ -7,13 +8,15 @@
 
 QString TWsdlServicoMG0420::MontarEnvelope(const QString& xml, const QString& operacao) const
 {
+    const TnMensagemAbrasfCData m{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><cabecalho xmlns=\"") + SnNsAbrasfSchema
+                                      + QStringLiteral("\" versao=\"1.00\"><versaoDados>1.00</versaoDados></cabecalho>"),
+                                  xml};
+    TnEscritaSoap ns2;
+    ns2.PrefixoRaiz = QStringLiteral("ns2");
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><soapenv:Envelope xmlns:soapenv=\"") + SnSoap11Envelope
-           + QStringLiteral("\"><soapenv:Header/><soapenv:Body><ns2:") + operacao + QStringLiteral(" xmlns:ns2=\"")
-           + EscaparXml(NamespaceBhiss())
-           + QStringLiteral("\"><nfseCabecMsg><![CDATA[<?xml version=\"1.0\" encoding=\"UTF-8\"?><cabecalho xmlns=\"")
-           + SnNsAbrasfSchema
-           + QStringLiteral("\" versao=\"1.00\"><versaoDados>1.00</versaoDados></cabecalho>]]></nfseCabecMsg><nfseDadosMsg><![CDATA[")
-           + xml + QStringLiteral("]]></nfseDadosMsg></ns2:") + operacao + QStringLiteral("></soapenv:Body></soapenv:Envelope>");
+           + QStringLiteral("\"><soapenv:Header/><soapenv:Body>")
+           + EscreverMensagemSoap(TnMensagemAbrasfCData::TipoSoap(), &m, ns2, operacao, NamespaceBhiss())
+           + QStringLiteral("</soapenv:Body></soapenv:Envelope>");
 }
 
 QString TWsdlServicoMG0420::ExtrairResultado(const QString& resposta)

@@ -2,10 +2,23 @@
 #include "nfse/nWsdlMunicipal.h"
 #include "core/nExceptions.h"
 #include "xml/nSoapUtils.h"
+#include "xml/nXMLDocument.h"
 
 namespace {
 const QString kEnderecoPadrao = QStringLiteral("http://nfse.portovelho.invalid:7070/nfse/NfseWSService");
-}
+
+using TpvEntrada = TWsdlServicoRO0017::input;
+using TpvSaida = TWsdlServicoRO0017::output;
+constexpr TnMembroSoap kPvMembrosEntrada[] = {
+    TN_MEMBRO_SOAP(TpvEntrada, nfseCabecMsg, "nfseCabecMsg", SmNaoQualificado, nullptr),
+    TN_MEMBRO_SOAP(TpvEntrada, nfseDadosMsg, "nfseDadosMsg", SmNaoQualificado, nullptr)};
+constexpr TnMembroSoap kPvMembrosSaida[] = {TN_MEMBRO_SOAP(TpvSaida, outputXML, "outputXML", SmNaoQualificado, nullptr)};
+constexpr TnTipoSoap kPvTipoEntrada{"input", &NamespacePortoVelho, kPvMembrosEntrada, nullptr, true};
+constexpr TnTipoSoap kPvTipoSaida{"output", &NamespacePortoVelho, kPvMembrosSaida, nullptr, true};
+} // namespace
+
+const TnTipoSoap& TWsdlServicoRO0017::input::TipoSoap() { return kPvTipoEntrada; }
+const TnTipoSoap& TWsdlServicoRO0017::output::TipoSoap() { return kPvTipoSaida; }
 
 QString NamespacePortoVelho() { return ConfiguracaoServicoNfse(SnChavePortoVelhoNamespace, SnNsAbrasfServico); }
 
@@ -62,16 +75,20 @@ QString TWsdlServicoRO0017::ChamarOperacao(const QString& xml, const QString& op
     t.PathLog = PathLog;
     t.NomeLog = Descr;
     const std::unique_ptr<TnClienteSoap> porta = GetNfsePortoVelho(true, Url, t);
-    QString resposta;
+    const QString request = operacao + QStringLiteral("Request");
+    const input entrada{Cabecalho(), xml};
+    // A transport failure passes unchanged; an answer that is not XML is a
+    // failed reading.
+    const QString texto = porta->ChamarTipado(request, {ParametroSoap(entrada, request)});
+    output saida;
     try {
-        resposta = porta->Chamar(operacao + QStringLiteral("Request"),
-                                 {{QStringLiteral("nfseCabecMsg"), Cabecalho()}, {QStringLiteral("nfseDadosMsg"), xml}},
-                                 QStringLiteral("outputXML"));
+        TnXMLDocument doc;
+        doc.LoadFromXML(texto, Descr);
+        saida = LerMensagemSoap<output>(CorpoSoap(doc, Descr).ChildNodes(0));
     } catch (const EnException& e) {
-        // An answer that is not XML; a transport failure passes unchanged.
-        if (!e.Message().contains(QStringLiteral("não é um XML válido"))) throw;
         throw EnException(SnPortoVelhoConversaoResposta + QStringLiteral(": ") + e.Message());
     }
+    const QString resposta = saida.outputXML.Get();
     if (resposta.trimmed().isEmpty())
         throw EnException(SnPortoVelhoConversaoResposta +
                           QStringLiteral(": a resposta do serviço \"%1\" não traz o elemento \"outputXML\".").arg(Descr));

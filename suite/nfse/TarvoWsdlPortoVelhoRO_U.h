@@ -32,6 +32,16 @@ NSUITE_EXPORT std::unique_ptr<TnClienteSoap> GetNfsePortoVelho(bool usarWsdl, co
 class NSUITE_EXPORT TWsdlServicoRO0017 : public TWsdlServico {
 public:
     using TWsdlServico::TWsdlServico;
+    // The request of every operation (the body's element "<operation>Request")
+    // and its answer; their members are in no namespace.
+    struct NSUITE_EXPORT input {
+        QString nfseCabecMsg, nfseDadosMsg;
+        static const TnTipoSoap& TipoSoap();
+    };
+    struct NSUITE_EXPORT output {
+        TnOpcional<QString> outputXML;
+        static const TnTipoSoap& TipoSoap();
+    };
     // The header: "cabecalho" version "2.00" with "versaoDados" "2.00" in the
     // ABRASF schema namespace, after a UTF-8 declaration, without blanks.
     static QString Cabecalho();

@@ -148,6 +148,14 @@ QString GetMD5(const QString& texto)
     return QString::fromLatin1(QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
+namespace {
+constexpr TnMembroSoap kWmMensagemAbrasfCData[] = {
+    TN_MEMBRO_SOAP(TnMensagemAbrasfCData, nfseCabecMsg, "nfseCabecMsg", SmNaoQualificado | SmCData, nullptr),
+    TN_MEMBRO_SOAP(TnMensagemAbrasfCData, nfseDadosMsg, "nfseDadosMsg", SmNaoQualificado | SmCData, nullptr)};
+constexpr TnTipoSoap kWmTipoMensagemAbrasfCData{"input", nullptr, kWmMensagemAbrasfCData};
+} // namespace
+const TnTipoSoap& TnMensagemAbrasfCData::TipoSoap() { return kWmTipoMensagemAbrasfCData; }
+
 QString EscaparXml(const QString& texto) { return EscaparTextoSoap(texto, true); }
 
 bool EhUsoInterno() { return QSettings().value(QStringLiteral("sistema/usoInterno"), false).toBool(); }

@@ -89,6 +89,15 @@ struct NSUITE_EXPORT TnDescricaoServico {
 // or lacks the port.
 NSUITE_EXPORT TnDescricaoServico LerDescricaoServico(const QString& wsdl, const QString& servico, const QString& porta);
 
+// The request of the ABRASF clients that carry the header and the data as
+// text in CDATA sections, members in no namespace; written under the
+// operation's name in the service namespace (nfse/nMensagemSoap.h).
+struct TnTipoSoap;
+struct NSUITE_EXPORT TnMensagemAbrasfCData {
+    QString nfseCabecMsg, nfseDadosMsg;
+    static const TnTipoSoap& TipoSoap();
+};
+
 // ---- helpers
 // The MD5 digest of the UTF-8 bytes of `texto` as 32 lower-case hexadecimal digits.
 NSUITE_EXPORT QString GetMD5(const QString& texto);
