@@ -65,11 +65,10 @@ TnPortaSoap TnInterfaceNfseBhiss::Porta()
 QString TnInterfaceNfseBhiss::Requisicao(const QString& operacao, const QString& ns, const QString& cabecalho,
                                          const QString& dados)
 {
-    return ElementoOperacao(operacao + QStringLiteral("Request"), ns,
-                            QStringLiteral("<nfseCabecMsg>") + EscaparXml(cabecalho)
-                                + QStringLiteral("</nfseCabecMsg><nfseDadosMsg>") + EscaparXml(dados)
-                                + QStringLiteral("</nfseDadosMsg>"),
-                            QStringLiteral("ns1"));
+    const TnMensagemAbrasf m{cabecalho, dados};
+    TnEscritaSoap ns1 = EscritaMunicipal();
+    ns1.PrefixoRaiz = QStringLiteral("ns1");
+    return EscreverMensagemSoap(m.TipoSoap(), &m, ns1, operacao + QStringLiteral("Request"), ns);
 }
 
 QString TnInterfaceNfseBhiss::chamar(const QString& op, const QString& cabecalho, const QString& dados)

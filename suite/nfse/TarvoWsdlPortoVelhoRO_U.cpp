@@ -6,19 +6,7 @@
 
 namespace {
 const QString kEnderecoPadrao = QStringLiteral("http://nfse.portovelho.invalid:7070/nfse/NfseWSService");
-
-using TpvEntrada = TWsdlServicoRO0017::input;
-using TpvSaida = TWsdlServicoRO0017::output;
-constexpr TnMembroSoap kPvMembrosEntrada[] = {
-    TN_MEMBRO_SOAP(TpvEntrada, nfseCabecMsg, "nfseCabecMsg", SmNaoQualificado, nullptr),
-    TN_MEMBRO_SOAP(TpvEntrada, nfseDadosMsg, "nfseDadosMsg", SmNaoQualificado, nullptr)};
-constexpr TnMembroSoap kPvMembrosSaida[] = {TN_MEMBRO_SOAP(TpvSaida, outputXML, "outputXML", SmNaoQualificado, nullptr)};
-constexpr TnTipoSoap kPvTipoEntrada{"input", &NamespacePortoVelho, kPvMembrosEntrada, nullptr, true};
-constexpr TnTipoSoap kPvTipoSaida{"output", &NamespacePortoVelho, kPvMembrosSaida, nullptr, true};
 } // namespace
-
-const TnTipoSoap& TWsdlServicoRO0017::input::TipoSoap() { return kPvTipoEntrada; }
-const TnTipoSoap& TWsdlServicoRO0017::output::TipoSoap() { return kPvTipoSaida; }
 
 QString NamespacePortoVelho() { return ConfiguracaoServicoNfse(SnChavePortoVelhoNamespace, SnNsAbrasfServico); }
 
@@ -79,7 +67,7 @@ QString TWsdlServicoRO0017::ChamarOperacao(const QString& xml, const QString& op
     const input entrada{Cabecalho(), xml};
     // A transport failure passes unchanged; an answer that is not XML is a
     // failed reading.
-    const QString texto = porta->ChamarTipado(request, {ParametroSoap(entrada, request)});
+    const QString texto = porta->ChamarTipado(request, {ParametroSoap(entrada, request, porta->Porta().Namespace)});
     output saida;
     try {
         TnXMLDocument doc;
@@ -88,7 +76,7 @@ QString TWsdlServicoRO0017::ChamarOperacao(const QString& xml, const QString& op
     } catch (const EnException& e) {
         throw EnException(SnPortoVelhoConversaoResposta + QStringLiteral(": ") + e.Message());
     }
-    const QString resposta = saida.outputXML.Get();
+    const QString resposta = saida.outputXML;
     if (resposta.trimmed().isEmpty())
         throw EnException(SnPortoVelhoConversaoResposta +
                           QStringLiteral(": a resposta do serviço \"%1\" não traz o elemento \"outputXML\".").arg(Descr));

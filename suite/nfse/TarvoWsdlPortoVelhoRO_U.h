@@ -10,6 +10,7 @@
 // The namespace and the default description address are settings
 // "nfse/servicos/PortoVelho/namespace" and ".../PortoVelho/wsdl".
 #include "nfse/nClienteSoap.h"
+#include "nfse/nWsdlMunicipal.h"
 #include "nfse/nWsdlServico.h"
 #include <memory>
 
@@ -33,15 +34,9 @@ class NSUITE_EXPORT TWsdlServicoRO0017 : public TWsdlServico {
 public:
     using TWsdlServico::TWsdlServico;
     // The request of every operation (the body's element "<operation>Request")
-    // and its answer; their members are in no namespace.
-    struct NSUITE_EXPORT input {
-        QString nfseCabecMsg, nfseDadosMsg;
-        static const TnTipoSoap& TipoSoap();
-    };
-    struct NSUITE_EXPORT output {
-        TnOpcional<QString> outputXML;
-        static const TnTipoSoap& TipoSoap();
-    };
+    // and its answer.
+    using input = TnMensagemAbrasf;
+    using output = TnRespostaAbrasf;
     // The header: "cabecalho" version "2.00" with "versaoDados" "2.00" in the
     // ABRASF schema namespace, after a UTF-8 declaration, without blanks.
     static QString Cabecalho();

@@ -175,6 +175,7 @@ QString TWsdlServicoSimplISS::MontarEnvelope(const QString& xml, const QString& 
     // The credentials under the prefixes the envelope declares.
     const ddDuasStrings credenciais = CriarCredenciais();
     TnEscritaSoap prefixos = siEscrita();
+    prefixos.Apostrofo = true;
     prefixos.Prefixos.insert(NamespaceServicoSimplISS(), QStringLiteral("sis"));
     prefixos.Prefixos.insert(NamespaceContratoSimplISS(), QStringLiteral("sis1"));
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" ?><soapenv:Envelope xmlns:soapenv=\"") + SnSoap11Envelope

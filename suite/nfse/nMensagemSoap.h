@@ -198,6 +198,7 @@ struct TnEscritaSoap {
     QString PrefixoRaiz;
     QString NsPadrao;                 // the default namespace in force
     bool Codificado = false;          // SOAP encoding: values bear their xsi:type
+    bool Apostrofo = false;           // text escaped as EscaparTextoSoap(texto, true)
 };
 
 // `texto` as XML character data or attribute value: & < > " escaped, and CR
