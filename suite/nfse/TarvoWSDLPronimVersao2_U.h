@@ -21,7 +21,8 @@ public:
     // operation's name, the document in a CDATA section), in the service
     // namespace.
     struct NSUITE_EXPORT cabecalho {
-        QString versao, versaoDados;
+        QString versao;  // an attribute
+        QString versaoDados;
         static const TnTipoSoap& TipoSoap();
     };
     struct NSUITE_EXPORT requisicao {
