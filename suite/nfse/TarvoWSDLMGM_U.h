@@ -14,6 +14,29 @@
 // cancelamento>/namespace" and ".../acao", by default on the provider's hosts.
 NSUITE_EXPORT TnPortaSoap PortaMGM(const QString& servico);
 
+#define TN_MGM_CAMPO(n) QString n;
+
+// The rpc messages (the operation's element in the port's namespace, the
+// parts in no namespace) and the answer: an array of records.
+struct NSUITE_EXPORT EnvNfe {
+    TN_MGM_PARTES_ENVNFE(TN_MGM_CAMPO)
+    static const TnTipoSoap& TipoSoap();
+};
+struct NSUITE_EXPORT ConsultaNfe {
+    TN_MGM_PARTES_COMUNS(TN_MGM_CAMPO)
+    QString tipo;
+    static const TnTipoSoap& TipoSoap();
+};
+struct NSUITE_EXPORT TnRegistroMGM {
+    TnOpcional<QString> okk;
+    static const TnTipoSoap& TipoSoap();
+};
+struct NSUITE_EXPORT TnRetornoMGM {
+    QString Texto;              // a plain answer
+    QList<TnRegistroMGM> item;  // the records
+    static const TnTipoSoap& TipoSoap();
+};
+
 // The service object over a request document; the caller sets the address
 // (the description's), description, log folder and flag.
 class NSUITE_EXPORT TnWsdlServicoMGM : public TWsdlServico {
@@ -21,7 +44,9 @@ public:
     explicit TnWsdlServicoMGM(IXMLNfseMGM dado);
 protected:
     // Calls `operacao` of `servico`'s port at the description's port address.
-    QString ChamarOperacao(const QString& servico, const QString& operacao, const TnParametrosSoap& parametros);
+    QString ChamarOperacao(const QString& servico, const QString& operacao, const TnParametroTipado& mensagem);
+    // The parts `partes` of a message (text members) read from the request document.
+    void Preencher(std::span<const TnMembroSoap> partes, void* mensagem) const;
     IXMLNfseMGM FObjetoDado;
 };
 

@@ -7,6 +7,19 @@
 #include "xml/nSoapUtils.h"
 #include "xml/nXMLDocument.h"
 
+namespace {
+using TpnCabecalho = TWsdlServicoPronimVersao2::cabecalho;
+using TpnRequisicao = TWsdlServicoPronimVersao2::requisicao;
+constexpr TnMembroSoap kPnMembrosCabecalho[] = {TN_MEMBRO_SOAP(TpnCabecalho, versao, "versao", SmAtributo, nullptr),
+                                                TN_MEMBRO_SOAP(TpnCabecalho, versaoDados, "versaoDados", 0, nullptr)};
+constexpr TnMembroSoap kPnMembrosRequisicao[] = {TN_MEMBRO_SOAP(TpnRequisicao, xmlEnvio, "xmlEnvio", SmCData, nullptr)};
+constexpr TnTipoSoap kPnTipoCabecalho{"cabecalho", &TWsdlServicoPronimVersao2::Namespace, kPnMembrosCabecalho};
+constexpr TnTipoSoap kPnTipoRequisicao{"requisicao", &TWsdlServicoPronimVersao2::Namespace, kPnMembrosRequisicao};
+} // namespace
+
+const TnTipoSoap& TWsdlServicoPronimVersao2::cabecalho::TipoSoap() { return kPnTipoCabecalho; }
+const TnTipoSoap& TWsdlServicoPronimVersao2::requisicao::TipoSoap() { return kPnTipoRequisicao; }
+
 TWsdlServicoPronimVersao2::TWsdlServicoPronimVersao2(QString url, QString descr, QString pathLog, bool mostrarExceptionPadrao,
                                                      int versaoCab)
     : TWsdlServico(std::move(url), std::move(descr), std::move(pathLog), mostrarExceptionPadrao), FVersaoCab(versaoCab)
@@ -18,13 +31,16 @@ QString TWsdlServicoPronimVersao2::Namespace() { return ConfiguracaoServicoNfse(
 QString TWsdlServicoPronimVersao2::MontarEnvelopeSoap(const QString& xml, const QString& operacao) const
 {
     const QString v = QString::number(FVersaoCab);
-    const QString envelope =
-        QStringLiteral("<soapenv:Envelope xmlns:soapenv=\"") + SnSoap11Envelope + QStringLiteral("\" xmlns:tem=\"")
-        + EscaparXml(Namespace()) + QStringLiteral("\"><soapenv:Header><tem:cabecalho versao=\"20") + v
-        + QStringLiteral("\"><tem:versaoDados>2.0") + v
-        + QStringLiteral("</tem:versaoDados></tem:cabecalho></soapenv:Header><soapenv:Body><tem:") + operacao
-        + QStringLiteral("><tem:xmlEnvio><![CDATA[<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + xml
-        + QStringLiteral("]]></tem:xmlEnvio></tem:") + operacao + QStringLiteral("></soapenv:Body></soapenv:Envelope>");
+    const QString ns = Namespace();
+    TnEscritaSoap tem;
+    tem.Prefixos.insert(ns, QStringLiteral("tem"));
+    const QString envelope = QStringLiteral("<soapenv:Envelope xmlns:soapenv=\"") + SnSoap11Envelope + QStringLiteral("\" xmlns:tem=\"")
+                             + EscaparXml(ns) + QStringLiteral("\"><soapenv:Header>")
+                             + EscreverMensagemSoap(cabecalho{QStringLiteral("20") + v, QStringLiteral("2.0") + v}, tem)
+                             + QStringLiteral("</soapenv:Header><soapenv:Body>")
+                             + EscreverMensagemSoap(
+                                 requisicao{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + xml}, tem, operacao)
+                             + QStringLiteral("</soapenv:Body></soapenv:Envelope>");
     TnUtilNFSE::SalvarArquivoComoUTF8(envelope, CaminhoNaPasta(PathLog, QStringLiteral("requisicao_soap_") + operacao
                                                                           + QStringLiteral(".xml")));
     return envelope;

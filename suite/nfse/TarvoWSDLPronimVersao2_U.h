@@ -4,6 +4,7 @@
 // "tem:cabecalho" carrying versao "20V" and versaoDados "2.0V"; the provider's
 // answer document is returned. The service namespace is the setting
 // "PronimV2/namespace" (default the ASP.NET default namespace).
+#include "nfse/nMensagemSoap.h"
 #include "nfse/nWsdlServico.h"
 
 class TnXMLDocument;
@@ -15,6 +16,19 @@ public:
     TWsdlServicoPronimVersao2(QString url, QString descr, QString pathLog, bool mostrarExceptionPadrao, int versaoCab);
     TnXMLDocument* XmlDoc = nullptr;  // lent by the caller
     int FVersaoCab = 2;
+
+    // The header, and the request of every operation (the element of the
+    // operation's name, the document in a CDATA section), in the service
+    // namespace.
+    struct NSUITE_EXPORT cabecalho {
+        QString versao;  // an attribute
+        QString versaoDados;
+        static const TnTipoSoap& TipoSoap();
+    };
+    struct NSUITE_EXPORT requisicao {
+        QString xmlEnvio;
+        static const TnTipoSoap& TipoSoap();
+    };
 
     static QString Namespace();
     QString MontarEnvelopeSoap(const QString& xml, const QString& operacao) const;

@@ -1,27 +1,10 @@
 #include "nfse/TarvoWsdlDigifred_U.h"
 #include "core/nExceptions.h"
+#include "nfse/nMensagemSoap.h"
 #include "xml/nXMLDocument.h"
 
 namespace {
 const QString kUrlPadraoDigifred = QStringLiteral("https://nfse.digifred.invalid/nfse/NfseWSService");
-}
-
-QString input::Xml(const QString& nome, const QString& ns) const
-{
-    return ElementoOperacao(nome, ns,
-                            QStringLiteral("<nfseCabecMsg>") + EscaparXml(nfseCabecMsg)
-                                + QStringLiteral("</nfseCabecMsg><nfseDadosMsg>") + EscaparXml(nfseDadosMsg)
-                                + QStringLiteral("</nfseDadosMsg>"),
-                            QStringLiteral("ns1"));
-}
-
-output output::Ler(const QString& resposta, const QString& descricao)
-{
-    TnXMLDocument doc;
-    const TnXmlNode no = ElementoDaResposta(doc, resposta, QStringLiteral("outputXML"), descricao);
-    if (no.IsNull())
-        throw EnException(QStringLiteral("A resposta do serviço \"%1\" não traz o elemento \"outputXML\".").arg(descricao));
-    return {no.Text()};
 }
 
 nfseDigifred::nfseDigifred(TnDescricaoServico descricao, TnTransporteSoap transporte)
@@ -38,7 +21,12 @@ output nfseDigifred::Chamar(const QString& operacao, const input& parameters)
     c.Certificado = m_transporte.Certificado;
     c.PathLog = m_transporte.PathLog;
     c.NomeLog = m_transporte.NomeLog.isEmpty() ? operacao : m_transporte.NomeLog;
-    return output::Ler(ExecutarChamadaSoap(c, parameters.Xml(operacao + QStringLiteral("Request"), SnNsAbrasfServico)), c.Url);
+    TnEscritaSoap ns1 = EscritaMunicipal();
+    ns1.PrefixoRaiz = QStringLiteral("ns1");
+    const QString corpo = EscreverMensagemSoap(input::TipoSoap(), &parameters, ns1, operacao + QStringLiteral("Request"), SnNsAbrasfServico);
+    output r;
+    LerRespostaSoap(output::TipoSoap(), &r, ExecutarChamadaSoap(c, corpo), QStringLiteral("outputXML"), c.Url);
+    return r;
 }
 
 std::unique_ptr<nfseDigifred> GetNfseDigifred(bool usarWsdl, const QString& endereco, const TnTransporteSoap* transporte)

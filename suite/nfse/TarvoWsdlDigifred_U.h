@@ -14,17 +14,8 @@ inline const QString SnChaveDigifredUrl = QStringLiteral("Digifred/url");
 inline const QString SnChaveDigifredWsdl = QStringLiteral("Digifred/wsdl");
 
 // The ABRASF 2 wrapper types; members unqualified.
-struct NSUITE_EXPORT input {
-    QString nfseCabecMsg;
-    QString nfseDadosMsg;
-    // The element `nome` (a request type's name) in `ns`.
-    QString Xml(const QString& nome, const QString& ns) const;
-};
-struct NSUITE_EXPORT output {
-    QString outputXML;
-    // Read from the answer's Body; raises EnException without "outputXML".
-    static output Ler(const QString& resposta, const QString& descricao);
-};
+using input = TnMensagemAbrasf;
+using output = TnRespostaAbrasf;
 
 class NSUITE_EXPORT nfseDigifred {
 public:

@@ -2,6 +2,7 @@
 #include "nfse/nUtilNFSE.h"
 #include "nfse/nWsdlMunicipal.h"
 #include "core/nExceptions.h"
+#include "nfse/nMensagemSoap.h"
 #include "net/nEnviarSoap.h"
 #include "xml/nSoapUtils.h"
 #include "xml/nWexlaUtils.h"
@@ -9,22 +10,17 @@
 
 namespace {
 const QString kUrlPadraoFissLex = QStringLiteral("https://nfse.fisslex.invalid/fiss-lex/servlet/aws_cancelarnfse");
-}
 
-QString WS_CancelarNfse_Execute::Xml() const
-{
-    return ElementoOperacao(QStringLiteral("WS_CancelarNfse.Execute"), SnNsFissLex,
-                            ElementoSoap(QStringLiteral("Cancelarnfseenvio"), Cancelarnfseenvio));
-}
+QString flNamespace() { return SnNsFissLex; }
+constexpr TnMembroSoap kFlExecute[] = {TN_MEMBRO_SOAP(WS_CancelarNfse_Execute, Cancelarnfseenvio, "Cancelarnfseenvio", 0, nullptr)};
+constexpr TnMembroSoap kFlResposta[] = {
+    TN_MEMBRO_SOAP(WS_CancelarNfse_ExecuteResponse, Cancelarnfseresposta, "Cancelarnfseresposta", 0, nullptr)};
+constexpr TnTipoSoap kFlTipoExecute{"WS_CancelarNfse.Execute", &flNamespace, kFlExecute, nullptr, true};
+constexpr TnTipoSoap kFlTipoResposta{"WS_CancelarNfse.ExecuteResponse", &flNamespace, kFlResposta};
+} // namespace
 
-WS_CancelarNfse_ExecuteResponse WS_CancelarNfse_ExecuteResponse::Ler(const QString& resposta, const QString& descricao)
-{
-    TnXMLDocument doc;
-    const TnXmlNode no = ElementoDaResposta(doc, resposta, QStringLiteral("Cancelarnfseresposta"), descricao);
-    if (no.IsNull())
-        throw EnException(QStringLiteral("A resposta do serviço \"%1\" não traz o elemento \"Cancelarnfseresposta\".").arg(descricao));
-    return {no.Text()};
-}
+const TnTipoSoap& WS_CancelarNfse_Execute::TipoSoap() { return kFlTipoExecute; }
+const TnTipoSoap& WS_CancelarNfse_ExecuteResponse::TipoSoap() { return kFlTipoResposta; }
 
 WS_CancelarNfseSoapPort::WS_CancelarNfseSoapPort(TnTransporteSoap transporte) : m_transporte(std::move(transporte)) {}
 
@@ -37,7 +33,10 @@ WS_CancelarNfse_ExecuteResponse WS_CancelarNfseSoapPort::Execute(const WS_Cancel
     c.Certificado = m_transporte.Certificado;
     c.PathLog = m_transporte.PathLog;
     c.NomeLog = m_transporte.NomeLog.isEmpty() ? QStringLiteral("WS_CancelarNfse") : m_transporte.NomeLog;
-    return WS_CancelarNfse_ExecuteResponse::Ler(ExecutarChamadaSoap(c, parameters.Xml()), c.Url);
+    WS_CancelarNfse_ExecuteResponse r;
+    LerRespostaSoap(r.TipoSoap(), &r, ExecutarChamadaSoap(c, EscreverMensagemSoap(parameters, EscritaMunicipal())), QStringLiteral("Cancelarnfseresposta"),
+                    c.Url);
+    return r;
 }
 
 std::unique_ptr<WS_CancelarNfseSoapPort> GetWS_CancelarNfseSoapPort(bool usarWsdl, const QString& endereco,

@@ -16,13 +16,12 @@ inline const QString SnNsFissLex = QStringLiteral("FISS-LEX");
 // Element "WS_CancelarNfse.Execute" in "FISS-LEX".
 struct NSUITE_EXPORT WS_CancelarNfse_Execute {
     QString Cancelarnfseenvio;
-    QString Xml() const;
+    static const TnTipoSoap& TipoSoap();
 };
 // Element "WS_CancelarNfse.ExecuteResponse".
 struct NSUITE_EXPORT WS_CancelarNfse_ExecuteResponse {
     QString Cancelarnfseresposta;
-    // Read from the answer's Body; raises EnException without the element.
-    static WS_CancelarNfse_ExecuteResponse Ler(const QString& resposta, const QString& descricao);
+    static const TnTipoSoap& TipoSoap();
 };
 
 class NSUITE_EXPORT WS_CancelarNfseSoapPort {

@@ -3,6 +3,15 @@
 #include "nfse/nClienteSoap.h"
 #include "xml/nSoapUtils.h"
 
+namespace {
+// The request of every operation: the document in a CDATA section.
+struct TgoRequisicao {
+    QString ArquivoXML;
+};
+constexpr TnMembroSoap kGoRequisicao[] = {TN_MEMBRO_SOAP(TgoRequisicao, ArquivoXML, "ArquivoXML", SmCData, nullptr)};
+constexpr TnTipoSoap kGoTipoRequisicao{"Requisicao", &NamespaceServicoGoiania, kGoRequisicao};
+} // namespace
+
 QString NamespaceServicoGoiania()
 {
     return ConfiguracaoServicoNfse(SnChaveGoianiaNamespaceServico, QStringLiteral("http://nfse.goiania.go.gov.br/ws/"));
@@ -23,8 +32,8 @@ TWsdlServicoGoianiaGO::TWsdlServicoGoianiaGO(const QString& url, const QString& 
 QString TWsdlServicoGoianiaGO::ChamarOperacao(const QString& operacao, const QString& xml)
 {
     const QString ns = NamespaceServicoGoiania();
-    const QString corpo = QStringLiteral("<%1 xmlns=\"%2\"><ArquivoXML><![CDATA[").arg(operacao, ns) + xml +
-                          QStringLiteral("]]></ArquivoXML></%1>").arg(operacao);
+    const TgoRequisicao requisicao{xml};
+    const QString corpo = EscreverMensagemSoap(kGoTipoRequisicao, &requisicao, {}, operacao, ns);
     const QString certificado = FCertificado;
     // Logged under the description, so that each exchange keeps its own logs.
     const QString resposta = EnviarMensagemSoap(TnSoapUtils::EnveloparParaSoapPadrao(corpo), Url, ns + operacao, PathLog,

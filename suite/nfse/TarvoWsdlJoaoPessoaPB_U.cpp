@@ -1,5 +1,6 @@
 #include "nfse/TarvoWsdlJoaoPessoaPB_U.h"
 #include "nfse/nUtilNFSE.h"
+#include "nfse/nMensagemSoap.h"
 #include "nfse/nWsdlMunicipal.h"
 #include "core/nExceptions.h"
 #include "xml/nXMLDocument.h"
@@ -13,13 +14,14 @@ TWsdlServicoJoaoPessoaPB::TWsdlServicoJoaoPessoaPB(QString url, QString descr, Q
 
 QString TWsdlServicoJoaoPessoaPB::MontarEnvelope(const QString& xml, const QString& operacao) const
 {
+    const TnMensagemAbrasfCData m{QStringLiteral("<cabecalho xmlns:xsi=\"") + SnNsXsi + QStringLiteral("\" xmlns:xsd=\"") + SnNsXsd
+                                      + QStringLiteral("\" versao=\"2\" xmlns=\"") + SnNsAbrasfArquivosV01
+                                      + QStringLiteral("\"><versaoDados>1</versaoDados></cabecalho>"),
+                                  xml};
     return QStringLiteral("<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"") + SnSoap11Envelope
-           + QStringLiteral("\" xmlns:xsd=\"") + SnNsXsd + QStringLiteral("\" xmlns:xsi=\"") + SnNsXsi
-           + QStringLiteral("\"><SOAP-ENV:Body><") + operacao + QStringLiteral(" xmlns=\"") + SnNsAbrasfServico
-           + QStringLiteral("\"><nfseCabecMsg xmlns=\"\"><![CDATA[<cabecalho xmlns:xsi=\"") + SnNsXsi
-           + QStringLiteral("\" xmlns:xsd=\"") + SnNsXsd + QStringLiteral("\" versao=\"2\" xmlns=\"") + SnNsAbrasfArquivosV01
-           + QStringLiteral("\"><versaoDados>1</versaoDados></cabecalho>]]></nfseCabecMsg><nfseDadosMsg xmlns=\"\"><![CDATA[")
-           + xml + QStringLiteral("]]></nfseDadosMsg></") + operacao + QStringLiteral("></SOAP-ENV:Body></SOAP-ENV:Envelope>");
+           + QStringLiteral("\" xmlns:xsd=\"") + SnNsXsd + QStringLiteral("\" xmlns:xsi=\"") + SnNsXsi + QStringLiteral("\"><SOAP-ENV:Body>")
+           + EscreverMensagemSoap(TnMensagemAbrasfCData::TipoSoap(), &m, {}, operacao, SnNsAbrasfServico)
+           + QStringLiteral("</SOAP-ENV:Body></SOAP-ENV:Envelope>");
 }
 
 QString TWsdlServicoJoaoPessoaPB::ExtrairOutputXML(const QString& resposta)

@@ -1,4 +1,5 @@
 #include "nfse/TarvoWsdlMG0066_U.h"
+#include "nfse/nMensagemSoap.h"
 #include "nfse/nWsdlMunicipal.h"
 #include "core/nExceptions.h"
 #include "net/nEnviarSoap.h"
@@ -6,12 +7,14 @@
 
 QString TWsdlServicoMG0066::MontarEnvelope(const QString& xml) const
 {
+    const TnMensagemAbrasfCData m{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><cabecalho xmlns=\"") + SnNsAbrasfSchema
+                                      + QStringLiteral("\" versao=\"1.00\"><versaoDados>1.00</versaoDados></cabecalho>"),
+                                  xml};
+    TnEscritaSoap ns2;
+    ns2.PrefixoRaiz = QStringLiteral("ns2");
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><S:Envelope xmlns:S=\"") + SnSoap11Envelope
-           + QStringLiteral("\"><S:Body><ns2:") + FNomeServico + QStringLiteral(" xmlns:ns2=\"") + EscaparXml(NamespaceBhiss())
-           + QStringLiteral("\"><nfseCabecMsg><![CDATA[<?xml version=\"1.0\" encoding=\"UTF-8\"?><cabecalho xmlns=\"")
-           + SnNsAbrasfSchema
-           + QStringLiteral("\" versao=\"1.00\"><versaoDados>1.00</versaoDados></cabecalho>]]></nfseCabecMsg><nfseDadosMsg><![CDATA[")
-           + xml + QStringLiteral("]]></nfseDadosMsg></ns2:") + FNomeServico + QStringLiteral("></S:Body></S:Envelope>");
+           + QStringLiteral("\"><S:Body>") + EscreverMensagemSoap(TnMensagemAbrasfCData::TipoSoap(), &m, ns2, FNomeServico, NamespaceBhiss())
+           + QStringLiteral("</S:Body></S:Envelope>");
 }
 
 QString TWsdlServicoMG0066::ExtrairResultado(const QString& resposta)

@@ -1,4 +1,5 @@
 #include "nfse/TarvoWsdlMG0420_U.h"
+#include "nfse/nMensagemSoap.h"
 #include "nfse/nWsdlMunicipal.h"
 #include "core/nExceptions.h"
 #include "net/nEnviarSoap.h"
@@ -7,13 +8,15 @@
 
 QString TWsdlServicoMG0420::MontarEnvelope(const QString& xml, const QString& operacao) const
 {
+    const TnMensagemAbrasfCData m{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><cabecalho xmlns=\"") + SnNsAbrasfSchema
+                                      + QStringLiteral("\" versao=\"1.00\"><versaoDados>1.00</versaoDados></cabecalho>"),
+                                  xml};
+    TnEscritaSoap ns2;
+    ns2.PrefixoRaiz = QStringLiteral("ns2");
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><soapenv:Envelope xmlns:soapenv=\"") + SnSoap11Envelope
-           + QStringLiteral("\"><soapenv:Header/><soapenv:Body><ns2:") + operacao + QStringLiteral(" xmlns:ns2=\"")
-           + EscaparXml(NamespaceBhiss())
-           + QStringLiteral("\"><nfseCabecMsg><![CDATA[<?xml version=\"1.0\" encoding=\"UTF-8\"?><cabecalho xmlns=\"")
-           + SnNsAbrasfSchema
-           + QStringLiteral("\" versao=\"1.00\"><versaoDados>1.00</versaoDados></cabecalho>]]></nfseCabecMsg><nfseDadosMsg><![CDATA[")
-           + xml + QStringLiteral("]]></nfseDadosMsg></ns2:") + operacao + QStringLiteral("></soapenv:Body></soapenv:Envelope>");
+           + QStringLiteral("\"><soapenv:Header/><soapenv:Body>")
+           + EscreverMensagemSoap(TnMensagemAbrasfCData::TipoSoap(), &m, ns2, operacao, NamespaceBhiss())
+           + QStringLiteral("</soapenv:Body></soapenv:Envelope>");
 }
 
 QString TWsdlServicoMG0420::ExtrairResultado(const QString& resposta)
@@ -62,11 +65,10 @@ TnPortaSoap TnInterfaceNfseBhiss::Porta()
 QString TnInterfaceNfseBhiss::Requisicao(const QString& operacao, const QString& ns, const QString& cabecalho,
                                          const QString& dados)
 {
-    return ElementoOperacao(operacao + QStringLiteral("Request"), ns,
-                            QStringLiteral("<nfseCabecMsg>") + EscaparXml(cabecalho)
-                                + QStringLiteral("</nfseCabecMsg><nfseDadosMsg>") + EscaparXml(dados)
-                                + QStringLiteral("</nfseDadosMsg>"),
-                            QStringLiteral("ns1"));
+    const TnMensagemAbrasf m{cabecalho, dados};
+    TnEscritaSoap ns1 = EscritaMunicipal();
+    ns1.PrefixoRaiz = QStringLiteral("ns1");
+    return EscreverMensagemSoap(m.TipoSoap(), &m, ns1, operacao + QStringLiteral("Request"), ns);
 }
 
 QString TnInterfaceNfseBhiss::chamar(const QString& op, const QString& cabecalho, const QString& dados)

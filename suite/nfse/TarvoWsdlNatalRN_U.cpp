@@ -1,5 +1,6 @@
 #include "nfse/TarvoWsdlNatalRN_U.h"
 #include "nfse/nUtilNFSE.h"
+#include "nfse/nMensagemSoap.h"
 #include "nfse/nWsdlMunicipal.h"
 #include "core/nExceptions.h"
 #include "net/nEnviarSoap.h"
@@ -31,13 +32,15 @@ QString TWsdlServicoNatalRN::MontarEnvelope(const QString& xml, const QString& o
 {
     const qsizetype corte = Url.indexOf(QLatin1String("/axis2"));
     const QString wsn = corte < 0 ? QString() : Url.left(corte);
+    const TnMensagemAbrasfCData m{kDeclaracaoVersao + QStringLiteral("<cabecalho versao=\"1\" xmlns=\"") + SnNsAbrasfArquivos
+                                      + QStringLiteral("\" xmlns:xsi=\"") + SnNsXsi + QStringLiteral("\" xmlns:xsd=\"") + SnNsXsd
+                                      + QStringLiteral("\"><versaoDados>1</versaoDados></cabecalho>"),
+                                  kDeclaracaoVersao + LimparRequisicao(xml)};
+    // The operation under the prefix the envelope declares (bound to an
+    // empty namespace when the address has no "/axis2"); the parts in none.
     return QStringLiteral("<soapenv:Envelope xmlns:soapenv=\"") + SnSoap11Envelope + QStringLiteral("\" xmlns:wsn=\"")
-           + EscaparXml(wsn) + QStringLiteral("\"><soapenv:Body><wsn:") + operacao
-           + QStringLiteral("><nfseCabecMsg><![CDATA[") + kDeclaracaoVersao + QStringLiteral("<cabecalho versao=\"1\" xmlns=\"")
-           + SnNsAbrasfArquivos + QStringLiteral("\" xmlns:xsi=\"") + SnNsXsi + QStringLiteral("\" xmlns:xsd=\"") + SnNsXsd
-           + QStringLiteral("\"><versaoDados>1</versaoDados></cabecalho>]]></nfseCabecMsg><nfseDadosMsg><![CDATA[")
-           + kDeclaracaoVersao + LimparRequisicao(xml) + QStringLiteral("]]></nfseDadosMsg></wsn:") + operacao
-           + QStringLiteral("></soapenv:Body></soapenv:Envelope>");
+           + EscaparXml(wsn) + QStringLiteral("\"><soapenv:Body>") + EscreverMensagemSoap(TnMensagemAbrasfCData::TipoSoap(), &m, {}, QStringLiteral("wsn:") + operacao)
+           + QStringLiteral("</soapenv:Body></soapenv:Envelope>");
 }
 
 QString TWsdlServicoNatalRN::TratarResposta(const QString& resposta)

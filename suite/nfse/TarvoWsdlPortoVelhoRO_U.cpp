@@ -2,10 +2,11 @@
 #include "nfse/nWsdlMunicipal.h"
 #include "core/nExceptions.h"
 #include "xml/nSoapUtils.h"
+#include "xml/nXMLDocument.h"
 
 namespace {
 const QString kEnderecoPadrao = QStringLiteral("http://nfse.portovelho.invalid:7070/nfse/NfseWSService");
-}
+} // namespace
 
 QString NamespacePortoVelho() { return ConfiguracaoServicoNfse(SnChavePortoVelhoNamespace, SnNsAbrasfServico); }
 
@@ -62,16 +63,20 @@ QString TWsdlServicoRO0017::ChamarOperacao(const QString& xml, const QString& op
     t.PathLog = PathLog;
     t.NomeLog = Descr;
     const std::unique_ptr<TnClienteSoap> porta = GetNfsePortoVelho(true, Url, t);
-    QString resposta;
+    const QString request = operacao + QStringLiteral("Request");
+    const input entrada{Cabecalho(), xml};
+    // A transport failure passes unchanged; an answer that is not XML is a
+    // failed reading.
+    const QString texto = porta->ChamarTipado(request, {ParametroSoap(entrada, request, porta->Porta().Namespace)});
+    output saida;
     try {
-        resposta = porta->Chamar(operacao + QStringLiteral("Request"),
-                                 {{QStringLiteral("nfseCabecMsg"), Cabecalho()}, {QStringLiteral("nfseDadosMsg"), xml}},
-                                 QStringLiteral("outputXML"));
+        TnXMLDocument doc;
+        doc.LoadFromXML(texto, Descr);
+        saida = LerMensagemSoap<output>(CorpoSoap(doc, Descr).ChildNodes(0));
     } catch (const EnException& e) {
-        // An answer that is not XML; a transport failure passes unchanged.
-        if (!e.Message().contains(QStringLiteral("não é um XML válido"))) throw;
         throw EnException(SnPortoVelhoConversaoResposta + QStringLiteral(": ") + e.Message());
     }
+    const QString resposta = saida.outputXML;
     if (resposta.trimmed().isEmpty())
         throw EnException(SnPortoVelhoConversaoResposta +
                           QStringLiteral(": a resposta do serviço \"%1\" não traz o elemento \"outputXML\".").arg(Descr));

@@ -10,6 +10,7 @@
 // The namespace and the default description address are settings
 // "nfse/servicos/PortoVelho/namespace" and ".../PortoVelho/wsdl".
 #include "nfse/nClienteSoap.h"
+#include "nfse/nWsdlMunicipal.h"
 #include "nfse/nWsdlServico.h"
 #include <memory>
 
@@ -32,6 +33,10 @@ NSUITE_EXPORT std::unique_ptr<TnClienteSoap> GetNfsePortoVelho(bool usarWsdl, co
 class NSUITE_EXPORT TWsdlServicoRO0017 : public TWsdlServico {
 public:
     using TWsdlServico::TWsdlServico;
+    // The request of every operation (the body's element "<operation>Request")
+    // and its answer.
+    using input = TnMensagemAbrasf;
+    using output = TnRespostaAbrasf;
     // The header: "cabecalho" version "2.00" with "versaoDados" "2.00" in the
     // ABRASF schema namespace, after a UTF-8 declaration, without blanks.
     static QString Cabecalho();

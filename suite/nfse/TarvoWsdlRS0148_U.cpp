@@ -1,4 +1,5 @@
 #include "nfse/TarvoWsdlRS0148_U.h"
+#include "nfse/nMensagemSoap.h"
 #include "nfse/nWsdlMunicipal.h"
 #include "core/nExceptions.h"
 #include "net/nEnviarSoap.h"
@@ -11,13 +12,15 @@ TWsdlServicoRS0148::TWsdlServicoRS0148(QString url, QString descr, QString pathL
 
 QString TWsdlServicoRS0148::MontarEnvelope(const QString& xml, const QString& operacao) const
 {
+    const TnMensagemAbrasfCData m{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><cabecalho xmlns=\"") + SnNsAbrasfSchema
+                                      + QStringLiteral("\" versao=\"0.01\"><versaoDados>2.01</versaoDados></cabecalho>"),
+                                  xml};
+    TnEscritaSoap ns2;
+    ns2.PrefixoRaiz = QStringLiteral("ns2");
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><S:Envelope xmlns:S=\"") + SnSoap11Envelope
-           + QStringLiteral("\" xmlns:SOAP-ENV=\"") + SnSoap11Envelope + QStringLiteral("\"><SOAP-ENV:Header/><S:Body><ns2:")
-           + operacao + QStringLiteral(" xmlns:ns2=\"") + EscaparXml(NamespaceRS0148())
-           + QStringLiteral("\"><nfseCabecMsg><![CDATA[<?xml version=\"1.0\" encoding=\"UTF-8\"?><cabecalho xmlns=\"")
-           + SnNsAbrasfSchema
-           + QStringLiteral("\" versao=\"0.01\"><versaoDados>2.01</versaoDados></cabecalho>]]></nfseCabecMsg><nfseDadosMsg><![CDATA[")
-           + xml + QStringLiteral("]]></nfseDadosMsg></ns2:") + operacao + QStringLiteral("></S:Body></S:Envelope>");
+           + QStringLiteral("\" xmlns:SOAP-ENV=\"") + SnSoap11Envelope + QStringLiteral("\"><SOAP-ENV:Header/><S:Body>")
+           + EscreverMensagemSoap(TnMensagemAbrasfCData::TipoSoap(), &m, ns2, operacao, NamespaceRS0148())
+           + QStringLiteral("</S:Body></S:Envelope>");
 }
 
 QString TWsdlServicoRS0148::ExtrairResultado(const QString& resposta)

@@ -1,30 +1,26 @@
 #include "nfse/TarvoWsdlSP0032_U.h"
 #include "nfse/nWsdlMunicipal.h"
 #include "core/nExceptions.h"
+#include "nfse/nMensagemSoap.h"
 #include "net/nMascaraLog.h"
 #include "xml/nXMLDocument.h"
 #include <QFile>
 
 namespace {
 const QString kUrlPadraoSP0032 = QStringLiteral("https://nfse.sp0032.invalid/nfse/servlet/anfse");
-}
 
-QString Nfse_Execute::Xml() const
-{
-    return ElementoOperacao(QStringLiteral("Nfse.Execute"), QStringLiteral("nfse"),
-                            ElementoSoap(QStringLiteral("Operacao"), QString::number(Operacao))
-                                + ElementoSoap(QStringLiteral("Usuario"), Usuario) + ElementoSoap(QStringLiteral("Senha"), Senha)
-                                + ElementoSoap(QStringLiteral("Webxml"), Webxml));
-}
+QString spNamespace() { return QStringLiteral("nfse"); }
+constexpr TnMembroSoap kSpExecute[] = {TN_MEMBRO_SOAP(Nfse_Execute, Operacao, "Operacao", 0, nullptr),
+                                       TN_MEMBRO_SOAP(Nfse_Execute, Usuario, "Usuario", 0, nullptr),
+                                       TN_MEMBRO_SOAP(Nfse_Execute, Senha, "Senha", 0, nullptr),
+                                       TN_MEMBRO_SOAP(Nfse_Execute, Webxml, "Webxml", 0, nullptr)};
+constexpr TnMembroSoap kSpResposta[] = {TN_MEMBRO_SOAP(Nfse_ExecuteResponse, Mensagem, "Mensagem", 0, nullptr)};
+constexpr TnTipoSoap kSpTipoExecute{"Nfse.Execute", &spNamespace, kSpExecute, nullptr, true};
+constexpr TnTipoSoap kSpTipoResposta{"Nfse.ExecuteResponse", &spNamespace, kSpResposta};
+} // namespace
 
-Nfse_ExecuteResponse Nfse_ExecuteResponse::Ler(const QString& resposta, const QString& descricao)
-{
-    TnXMLDocument doc;
-    const TnXmlNode no = ElementoDaResposta(doc, resposta, QStringLiteral("Mensagem"), descricao);
-    if (no.IsNull())
-        throw EnException(QStringLiteral("A resposta do serviço \"%1\" não traz o elemento \"Mensagem\".").arg(descricao));
-    return {no.Text()};
-}
+const TnTipoSoap& Nfse_Execute::TipoSoap() { return kSpTipoExecute; }
+const TnTipoSoap& Nfse_ExecuteResponse::TipoSoap() { return kSpTipoResposta; }
 
 NfseSoapPort::NfseSoapPort(TnTransporteSoap transporte) : m_transporte(std::move(transporte)) {}
 
@@ -36,7 +32,9 @@ Nfse_ExecuteResponse NfseSoapPort::Execute(const Nfse_Execute& parameters)
     c.Certificado = m_transporte.Certificado;
     c.PathLog = m_transporte.PathLog;
     c.NomeLog = m_transporte.NomeLog.isEmpty() ? QStringLiteral("Nfse.Execute") : m_transporte.NomeLog;
-    return Nfse_ExecuteResponse::Ler(ExecutarChamadaSoap(c, parameters.Xml()), c.Url);
+    Nfse_ExecuteResponse r;
+    LerRespostaSoap(r.TipoSoap(), &r, ExecutarChamadaSoap(c, EscreverMensagemSoap(parameters, EscritaMunicipal())), QStringLiteral("Mensagem"), c.Url);
+    return r;
 }
 
 std::unique_ptr<NfseSoapPort> GetNfseSoapPort(bool usarWsdl, const QString& endereco, const TnTransporteSoap* transporte)

@@ -17,12 +17,12 @@ struct NSUITE_EXPORT Nfse_Execute {
     QString Usuario;
     QString Senha;
     QString Webxml;
-    QString Xml() const;
+    static const TnTipoSoap& TipoSoap();
 };
 // Element "Nfse.ExecuteResponse".
 struct NSUITE_EXPORT Nfse_ExecuteResponse {
     QString Mensagem;
-    static Nfse_ExecuteResponse Ler(const QString& resposta, const QString& descricao);
+    static const TnTipoSoap& TipoSoap();
 };
 
 class NSUITE_EXPORT NfseSoapPort {

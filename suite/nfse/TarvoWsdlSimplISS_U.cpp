@@ -30,7 +30,10 @@ QString siNsSchema() { return NamespaceSchemaSimplISS(); }
     constexpr TnTipoSoap kSiTipo##C{#C, &siNsSchema, kSi##C};                                                            \
     const TnTipoSoap& C::TipoSoap() { return kSiTipo##C; }
 
-SI_TIPO(ddDuasStrings, SI_M(ddDuasStrings, P1, 0), SI_M(ddDuasStrings, P2, 0))
+// The credentials are a type of the service contract.
+constexpr TnMembroSoap kSiddDuasStrings[] = {SI_M(ddDuasStrings, P1, 0), SI_M(ddDuasStrings, P2, 0)};
+constexpr TnTipoSoap kSiTipoddDuasStrings{"ddDuasStrings", &NamespaceContratoSimplISS, kSiddDuasStrings};
+const TnTipoSoap& ddDuasStrings::TipoSoap() { return kSiTipoddDuasStrings; }
 SI_TIPO(tcMensagemRetorno, SI_M(tcMensagemRetorno, Codigo, 0), SI_M(tcMensagemRetorno, Mensagem, 0),
         SI_M(tcMensagemRetorno, Correcao, 0))
 SI_TIPO(tcCpfCnpj, SI_M(tcCpfCnpj, Cnpj, 0), SI_M(tcCpfCnpj, Cpf, 0))
@@ -169,13 +172,19 @@ TWsdlServicoSimplISS::TWsdlServicoSimplISS(QString url, QString descr, QString p
 
 QString TWsdlServicoSimplISS::MontarEnvelope(const QString& xml, const QString& operacao) const
 {
+    // The credentials under the prefixes the envelope declares.
+    const ddDuasStrings credenciais = CriarCredenciais();
+    TnEscritaSoap prefixos = siEscrita();
+    prefixos.Apostrofo = true;
+    prefixos.Prefixos.insert(NamespaceServicoSimplISS(), QStringLiteral("sis"));
+    prefixos.Prefixos.insert(NamespaceContratoSimplISS(), QStringLiteral("sis1"));
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" ?><soapenv:Envelope xmlns:soapenv=\"") + SnSoap11Envelope
            + QStringLiteral("\" xmlns:sis=\"") + EscaparXml(NamespaceServicoSimplISS()) + QStringLiteral("\" xmlns:nfse=\"")
            + EscaparXml(NamespaceSchemaSimplISS()) + QStringLiteral("\" xmlns:xd=\"") + SnNsXmlDsig + QStringLiteral("\" xmlns:sis1=\"")
            + EscaparXml(NamespaceContratoSimplISS()) + QStringLiteral("\"><soapenv:Header/><soapenv:Body><sis:") + operacao
            + QStringLiteral(" xmlns=\"") + EscaparXml(NamespaceSchemaSimplISS()) + QStringLiteral("\">") + xml
-           + QStringLiteral("<sis:pParam><sis1:P1>") + EscaparXml(FLogin) + QStringLiteral("</sis1:P1><sis1:P2>") + EscaparXml(FSenha)
-           + QStringLiteral("</sis1:P2></sis:pParam></sis:") + operacao + QStringLiteral("></soapenv:Body></soapenv:Envelope>");
+           + EscreverMensagemSoap(ddDuasStrings::TipoSoap(), &credenciais, prefixos, QStringLiteral("pParam"), NamespaceServicoSimplISS())
+           + QStringLiteral("</sis:") + operacao + QStringLiteral("></soapenv:Body></soapenv:Envelope>");
 }
 
 ddDuasStrings TWsdlServicoSimplISS::CriarCredenciais() const

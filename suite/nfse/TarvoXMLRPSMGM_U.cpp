@@ -19,10 +19,11 @@ void TXMLNfseMGM::Set(const QString& elemento, const QString& valor)
 
 QString TXMLNfseMGM::XML() const { return m_doc->DocumentElement().XML(); }
 
+#define TN_MGM_NOME(n) QStringLiteral(#n),
+
 const QStringList& TXMLNfseMGM::ElementosComuns()
 {
-    static const QStringList r{QStringLiteral("usuario"), QStringLiteral("pass"), QStringLiteral("prf"),
-                               QStringLiteral("usr"), QStringLiteral("ctr")};
+    static const QStringList r{TN_MGM_PARTES_COMUNS(TN_MGM_NOME)};
     return r;
 }
 
@@ -30,29 +31,10 @@ TXMLNfseEnvio::TXMLNfseEnvio() : TXMLNfseMGM(QStringLiteral("EnvNfeRequest")) {}
 
 const QStringList& TXMLNfseEnvio::ElementosEnvNfe()
 {
-    static const QStringList r = [] {
-        QStringList l = ElementosComuns();
-        for (const char* e : {"cnpj", "cnpjn", "ie", "im", "lgr", "num", "cpl", "bai", "cid", "est", "cep", "fon", "mail", "dat"})
-            l << QString::fromLatin1(e);
-        for (int p = 1; p <= 6; ++p)
-            for (const char* s : {"n", "d", "v"}) l << QStringLiteral("f%1%2").arg(p).arg(QLatin1String(s));
-        const auto linhas = [&l](int de, int ate) {
-            for (const char* s : {"item", "aliq", "val"})
-                for (int i = de; i <= ate; ++i) l << QString::fromLatin1(s) + QString::number(i);
-        };
-        linhas(1, 3);
-        for (const char* e : {"loc", "ret", "txt", "val", "valtrib", "iss", "issret", "desci", "desco", "binss", "birrf",
-                              "bcsll", "bpis", "bcofins", "ainss", "airrf", "acsll", "apis", "acofins", "inss", "irrf",
-                              "csll", "pis", "cofins"})
-            l << QString::fromLatin1(e);
-        linhas(4, 8);
-        for (const char* s : {"iteser", "alqser", "valser"})
-            for (int i = 1; i <= 8; ++i) l << QString::fromLatin1(s) + QString::number(i);
-        l << QStringLiteral("paisest");
-        return l;
-    }();
+    static const QStringList r{TN_MGM_PARTES_ENVNFE(TN_MGM_NOME)};
     return r;
 }
+#undef TN_MGM_NOME
 
 TXMLNfseConsulta::TXMLNfseConsulta() : TXMLNfseMGM(QStringLiteral("ConsultaNfeRequest")) {}
 

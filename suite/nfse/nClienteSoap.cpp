@@ -87,9 +87,12 @@ QString TnClienteSoap::MontarEnvelope(const QString& operacao, const QList<TnPar
 {
     TnEscritaSoap e;
     e.PrefixoRaiz = QStringLiteral("NS1");
-    if (m_porta.Documento && parametros.size() == 1 && parametros.first().Tipo->ParametroLiteral) {
+    e.Codificado = !m_porta.Documento && m_porta.Codificado;
+    if (parametros.size() == 1 && parametros.first().Tipo->ParametroLiteral) {
         const TnParametroTipado& p = parametros.first();
-        return envelope(EscreverMensagemSoap(*p.Tipo, p.Objeto, e, p.Nome, p.Namespace));
+        // In an rpc port the message is the operation's element, its members the parts.
+        if (m_porta.Documento) return envelope(EscreverMensagemSoap(*p.Tipo, p.Objeto, e, p.Nome, p.Namespace));
+        return envelope(EscreverMensagemSoap(*p.Tipo, p.Objeto, e, operacao, m_porta.Namespace));
     }
     e.PrefixoRaiz.clear();
     e.Prefixos.insert(m_porta.Namespace, QStringLiteral("NS1"));

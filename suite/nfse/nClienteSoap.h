@@ -68,7 +68,9 @@ public:
     QString Chamar(const QString& operacao, const TnParametrosSoap& parametros, const QString& resultado = QString());
     // The envelope of `operacao` with typed parameters: in a document-style
     // port a single literal-parameter message is the body's element itself;
-    // otherwise the operation's element, in the port's namespace, holds them.
+    // in an rpc port it is the operation's element (in the port's namespace,
+    // its members the parts); otherwise the operation's element, in the
+    // port's namespace, holds them.
     QString MontarEnvelope(const QString& operacao, const QList<TnParametroTipado>& parametros) const;
     // Posts the typed parameters and returns the whole answer.
     QString ChamarTipado(const QString& operacao, const QList<TnParametroTipado>& parametros);

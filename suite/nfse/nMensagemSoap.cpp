@@ -29,9 +29,13 @@ QString msEscreverValor(const TnAcessoSoap& a, const void* v, const TnEscritaSoa
     if (a.Tipo) return msEscreverTipo(a.Tipo(), v, c, nome, ns);
     if (forma & SmXmlInteiro) return *static_cast<const QString*>(v);
     QString padrao, fechar;
-    QString s = msAbrir(nome, ns, c, padrao, fechar) + u'>';
-    const QString t = a.Escrever(v);
-    s += a.Fragmento ? t : EscaparTextoSoap(t);
+    QString s = msAbrir(nome, ns, c, padrao, fechar);
+    if (c.Codificado && a.Xsd) s += QStringLiteral(" xsi:type=\"") + QLatin1String(a.Xsd) + u'"';
+    s += u'>';
+    QString t = a.Escrever(v);
+    // A "]]>" in the text closes one section and opens the next.
+    if (forma & SmCData) s += QStringLiteral("<![CDATA[") + t.replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>")) + QStringLiteral("]]>");
+    else s += a.Fragmento ? t : EscaparTextoSoap(t, c.Apostrofo);
     return s + QStringLiteral("</") + fechar + u'>';
 }
 
@@ -51,11 +55,11 @@ QString msEscreverTipo(const TnTipoSoap& tipo, const void* obj, const TnEscritaS
         const QString nomeM = QString::fromLatin1(m.Nome);
         const qsizetype n = a.Quantos(campo);
         if (m.Forma & SmAtributo) {
-            if (n > 0) s += u' ' + nomeM + QStringLiteral("=\"") + EscaparTextoSoap(a.Escrever(a.Item(campo, 0))) + u'"';
+            if (n > 0) s += u' ' + nomeM + QStringLiteral("=\"") + EscaparTextoSoap(a.Escrever(a.Item(campo, 0)), c.Apostrofo) + u'"';
             continue;
         }
         if (m.Forma & SmTextoDoElemento) {
-            if (n > 0) texto += EscaparTextoSoap(a.Escrever(a.Item(campo, 0)));
+            if (n > 0) texto += EscaparTextoSoap(a.Escrever(a.Item(campo, 0)), c.Apostrofo);
             continue;
         }
         const QString nsM = (m.Forma & SmNaoQualificado) ? QString() : (m.Forma & SmXmlDsig) ? SnNsXmlDsig : nsTipo;

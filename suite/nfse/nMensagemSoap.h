@@ -58,6 +58,7 @@ enum : quint16 {
     SmRepetido = 8,          // a list written as consecutive elements of the member's name
     SmXmlDsig = 16,          // an element in the XML-DSig namespace
     SmXmlInteiro = 32,       // text holding a whole element, written and read as markup
+    SmCData = 64,            // text written in a CDATA section
 };
 
 struct TnTipoSoap;
@@ -74,6 +75,7 @@ struct TnAcessoSoap {
     void* (*Novo)(void* campo);   // the value to read into: flagged, or a new list item
     bool Lista = false;
     bool Fragmento = false;       // TnFragmentoXml: written and read as markup
+    const char* Xsd = nullptr;    // the value's xsi:type under SOAP encoding
 };
 
 struct TnMembroSoap {
@@ -118,13 +120,25 @@ concept Escalar = requires(const V& c, V& v) {
     LerValorSoap(v, QString());
 };
 template <class V>
+constexpr const char* Xsd()
+{
+    if constexpr (std::is_same_v<V, QString>) return "xsd:string";
+    else if constexpr (std::is_same_v<V, qint8>) return "xsd:byte";
+    else if constexpr (std::is_same_v<V, qint32>) return "xsd:int";
+    else if constexpr (std::is_same_v<V, qint64>) return "xsd:long";
+    else if constexpr (std::is_same_v<V, QDate>) return "xsd:date";
+    else if constexpr (std::is_same_v<V, QDateTime>) return "xsd:dateTime";
+    else if constexpr (std::is_same_v<V, QByteArray>) return "xsd:base64Binary";
+    else return nullptr;
+}
+template <class V>
 constexpr TnAcessoSoap Valor(bool (*presente)(const void*), qsizetype (*quantos)(const void*),
                              const void* (*item)(const void*, qsizetype), void (*marcar)(void*), void* (*novo)(void*), bool lista)
 {
     if constexpr (Escalar<V>)
         return {nullptr, [](const void* v) { return EscreverValorSoap(*static_cast<const V*>(v)); },
                 [](void* v, const QString& t) { LerValorSoap(*static_cast<V*>(v), t); }, presente, quantos, item, marcar, novo, lista,
-                std::is_same_v<V, TnFragmentoXml>};
+                std::is_same_v<V, TnFragmentoXml>, Xsd<V>()};
     else
         return {&V::TipoSoap, nullptr, nullptr, presente, quantos, item, marcar, novo, lista, false};
 }
@@ -183,6 +197,8 @@ struct TnEscritaSoap {
     QMap<QString, QString> Prefixos;  // namespace -> prefix already declared
     QString PrefixoRaiz;
     QString NsPadrao;                 // the default namespace in force
+    bool Codificado = false;          // SOAP encoding: values bear their xsi:type
+    bool Apostrofo = false;           // text escaped as EscaparTextoSoap(texto, true)
 };
 
 // `texto` as XML character data or attribute value: & < > " escaped, and CR

@@ -148,6 +148,39 @@ QString GetMD5(const QString& texto)
     return QString::fromLatin1(QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
+namespace {
+constexpr TnMembroSoap kWmMensagemAbrasfCData[] = {
+    TN_MEMBRO_SOAP(TnMensagemAbrasfCData, nfseCabecMsg, "nfseCabecMsg", SmNaoQualificado | SmCData, nullptr),
+    TN_MEMBRO_SOAP(TnMensagemAbrasfCData, nfseDadosMsg, "nfseDadosMsg", SmNaoQualificado | SmCData, nullptr)};
+constexpr TnTipoSoap kWmTipoMensagemAbrasfCData{"input", nullptr, kWmMensagemAbrasfCData};
+constexpr TnMembroSoap kWmMensagemAbrasf[] = {
+    TN_MEMBRO_SOAP(TnMensagemAbrasf, nfseCabecMsg, "nfseCabecMsg", SmNaoQualificado, nullptr),
+    TN_MEMBRO_SOAP(TnMensagemAbrasf, nfseDadosMsg, "nfseDadosMsg", SmNaoQualificado, nullptr)};
+constexpr TnTipoSoap kWmTipoMensagemAbrasf{"input", nullptr, kWmMensagemAbrasf, nullptr, true};
+constexpr TnMembroSoap kWmRespostaAbrasf[] = {TN_MEMBRO_SOAP(TnRespostaAbrasf, outputXML, "outputXML", SmNaoQualificado, nullptr)};
+constexpr TnTipoSoap kWmTipoRespostaAbrasf{"output", nullptr, kWmRespostaAbrasf};
+} // namespace
+const TnTipoSoap& TnMensagemAbrasfCData::TipoSoap() { return kWmTipoMensagemAbrasfCData; }
+const TnTipoSoap& TnMensagemAbrasf::TipoSoap() { return kWmTipoMensagemAbrasf; }
+const TnTipoSoap& TnRespostaAbrasf::TipoSoap() { return kWmTipoRespostaAbrasf; }
+
+TnEscritaSoap EscritaMunicipal()
+{
+    TnEscritaSoap e;
+    e.Apostrofo = true;
+    return e;
+}
+
+void LerRespostaSoap(const TnTipoSoap& tipo, void* objeto, const QString& resposta, const QString& exigido,
+                     const QString& descricao)
+{
+    TnXMLDocument doc;
+    const TnXmlNode no = ElementoDaResposta(doc, resposta, exigido, descricao);
+    if (no.IsNull())
+        throw EnException(QStringLiteral("A resposta do serviço \"%1\" não traz o elemento \"%2\".").arg(descricao, exigido));
+    LerMensagemSoap(tipo, no.ParentNode(), objeto);
+}
+
 QString EscaparXml(const QString& texto) { return EscaparTextoSoap(texto, true); }
 
 bool EhUsoInterno() { return QSettings().value(QStringLiteral("sistema/usoInterno"), false).toBool(); }

@@ -89,6 +89,31 @@ struct NSUITE_EXPORT TnDescricaoServico {
 // or lacks the port.
 NSUITE_EXPORT TnDescricaoServico LerDescricaoServico(const QString& wsdl, const QString& servico, const QString& porta);
 
+// The ABRASF 2 wrapper types (nfse/nMensagemSoap.h), members in no
+// namespace: the request, written under the operation's request name in the
+// service namespace, carrying the header and the data as text; the same in
+// CDATA sections; the answer with its "outputXML".
+struct TnTipoSoap;
+struct NSUITE_EXPORT TnMensagemAbrasf {
+    QString nfseCabecMsg, nfseDadosMsg;
+    static const TnTipoSoap& TipoSoap();
+};
+struct NSUITE_EXPORT TnMensagemAbrasfCData {
+    QString nfseCabecMsg, nfseDadosMsg;
+    static const TnTipoSoap& TipoSoap();
+};
+struct NSUITE_EXPORT TnRespostaAbrasf {
+    QString outputXML;
+    static const TnTipoSoap& TipoSoap();
+};
+// How the municipal clients write their messages: text escaped as EscaparXml.
+struct TnEscritaSoap;
+NSUITE_EXPORT TnEscritaSoap EscritaMunicipal();
+// Reads into `objeto` of `tipo` the element holding `exigido` (looked for
+// below the answer's Body); raises EnException when the answer lacks it.
+NSUITE_EXPORT void LerRespostaSoap(const TnTipoSoap& tipo, void* objeto, const QString& resposta, const QString& exigido,
+                                   const QString& descricao);
+
 // ---- helpers
 // The MD5 digest of the UTF-8 bytes of `texto` as 32 lower-case hexadecimal digits.
 NSUITE_EXPORT QString GetMD5(const QString& texto);

@@ -39,6 +39,10 @@ struct MsgPai {  // in the port's namespace
     TnOpcional<TnFragmentoXml> Bruto;      // content kept as XML
     static const TnTipoSoap& TipoSoap();
 };
+struct MsgCData {  // text in a CDATA section
+    QString Doc;
+    static const TnTipoSoap& TipoSoap();
+};
 struct MsgOutro {  // another namespace, written under another name
     QString Texto, Livre;
     static const TnTipoSoap& TipoSoap();
@@ -63,6 +67,10 @@ constexpr TnMembroSoap kMsgOutro[] = {TN_MEMBRO_SOAP(MsgOutro, Texto, "Texto", 0
                                       TN_MEMBRO_SOAP(MsgOutro, Livre, "Livre", SmNaoQualificado, nullptr)};
 constexpr TnTipoSoap kMsgTipoOutro{"tOutro", &msgNsX, kMsgOutro, "Outro"};
 const TnTipoSoap& MsgOutro::TipoSoap() { return kMsgTipoOutro; }
+
+constexpr TnMembroSoap kMsgCData[] = {TN_MEMBRO_SOAP(MsgCData, Doc, "Doc", SmCData, nullptr)};
+constexpr TnTipoSoap kMsgTipoCData{"Cd", &msgNsT, kMsgCData};
+const TnTipoSoap& MsgCData::TipoSoap() { return kMsgTipoCData; }
 
 TnPortaSoap msgPorta()
 {
@@ -111,6 +119,11 @@ TEST(MensagensSoap, EscritorELeitorPelasConvencoes)
     MsgOutro outro;
     outro.Texto = QStringLiteral("t");
     outro.Livre = QStringLiteral("u");
+    TnPortaSoap rpc = msgPorta();
+    rpc.Documento = false;
+    rpc.Codificado = true;
+    const TnClienteSoap clienteRpc(rpc, TnTransporteSoap());
+    const MsgCData cdata{QStringLiteral("<a>]]></a>")};
 
     const struct {
         const char* nome;
@@ -132,6 +145,17 @@ TEST(MensagensSoap, EscritorELeitorPelasConvencoes)
          cliente.MontarEnvelope(QStringLiteral("Op"), {ParametroSoap(outro)}),
          msgEnvelope(QStringLiteral("<NS1:Op xmlns:NS1=\"urn:t\"><Outro xmlns=\"urn:x\"><Texto>t</Texto><Livre xmlns=\"\">u</Livre>"
                                     "</Outro></NS1:Op>"))},
+        {"rpc codificado: a mensagem é o elemento da operação, as partes com xsi:type",
+         clienteRpc.MontarEnvelope(QStringLiteral("Op"), {ParametroSoap(entrada)}),
+         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+                        "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+                        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                        "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\"><SOAP-ENV:Body "
+                        "SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><NS1:Op xmlns:NS1=\"urn:t\">"
+                        "<Cab xsi:type=\"xsd:string\">c</Cab><Dados xsi:type=\"xsd:string\">&lt;a&gt;&amp;amp;&lt;/a&gt;</Dados>"
+                        "</NS1:Op></SOAP-ENV:Body></SOAP-ENV:Envelope>")},
+        {"texto em CDATA, \"]]>\" dividido entre duas seções", EscreverMensagemSoap(cdata),
+         QStringLiteral("<Cd xmlns=\"urn:t\"><Doc><![CDATA[<a>]]]]><![CDATA[></a>]]></Doc></Cd>")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -153,6 +177,8 @@ TEST(MensagensSoap, EscritorELeitorPelasConvencoes)
     EXPECT_TRUE(lido.Itens.Valor[1].Nota.Stored());
     EXPECT_EQ(lido.Rep, (QList<QString>{QStringLiteral("r1"), QStringLiteral("r2")}));
     EXPECT_EQ(lido.Bruto.Valor.Xml, QStringLiteral("<q:Z xmlns:q=\"urn:q\">1</q:Z>"));
+    TnXMLDocument docCData;
+    EXPECT_EQ(LerMensagemSoap<MsgCData>(msgRaiz(docCData, EscreverMensagemSoap(cdata))).Doc, QStringLiteral("<a>]]></a>"));
     TnXMLDocument vazio;
     const MsgPai nada = LerMensagemSoap<MsgPai>(msgRaiz(vazio, QStringLiteral("<Pai xmlns=\"urn:t\"/>")));
     EXPECT_FALSE(nada.Id.Stored() || nada.Xml.Stored() || nada.Filho.Stored() || nada.Itens.Stored() || nada.Bruto.Stored());
