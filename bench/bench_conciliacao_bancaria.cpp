@@ -5,7 +5,8 @@
 // them, and matches them one to one (each line has exactly one candidate).
 // It writes nothing. Beside it, the floor: the same file read line by line
 // with its fields cut and converted, and the cash rows of the account read
-// by one plain query. Prints, at each size, the medians and their ratio.
+// by one plain query. Each side runs once untimed, then five timed runs, at
+// each size. Prints, at each size, the medians and their ratio.
 #include "nBenchBanco.h"
 #include "nBenchMedida.h"
 
@@ -80,46 +81,72 @@ void criarDados(const QString& pasta)
     f.write(b);
 }
 
+// Each side runs once untimed at each size before its timed runs: the first
+// run of a size (memory the process has not used yet, pages the database has
+// not read yet) is paid by neither.
+bool aquecer(int& tamanhoAquecido)
+{
+    if (tamanhoAquecido == kLinhas) return false;
+    tamanhoAquecido = kLinhas;
+    return true;
+}
+
+// The reconciliation read and matched; the number of links made.
+qsizetype conciliar()
+{
+    TnConciliacaoBancaria e;
+    e.CodigoConta = 10;
+    e.CodigoEscrit = QStringLiteral("1");
+    e.TipoArquivo = 9;
+    e.CaminhoArquivo = g_arquivo;
+    e.CarregarConfiguracao();
+    e.LerArquivo();
+    e.CarregarExtrato();
+    e.CarregarCaixa();
+    e.ConciliarAutomaticamente();
+    return e.CaixasExtratos().size();
+}
+
 void BM_LerEConciliar(benchmark::State& state)
 {
+    static int aquecido = 0;
+    if (aquecer(aquecido)) conciliar();
     for (auto _ : state) {
         const auto t0 = nbench::Relogio::now();
-        TnConciliacaoBancaria e;
-        e.CodigoConta = 10;
-        e.CodigoEscrit = QStringLiteral("1");
-        e.TipoArquivo = 9;
-        e.CaminhoArquivo = g_arquivo;
-        e.CarregarConfiguracao();
-        e.LerArquivo();
-        e.CarregarExtrato();
-        e.CarregarCaixa();
-        e.ConciliarAutomaticamente();
+        const qsizetype ligacoes = conciliar();
         g_tempoConciliar.Marcar(state, nbench::SegundosDesde(t0));
-        if (e.CaixasExtratos().size() != kLinhas) state.SkipWithError("not every line was matched");
+        if (ligacoes != kLinhas) state.SkipWithError("not every line was matched");
     }
 }
 
 // The floor: the file read and cut, the cash rows of the account read.
+long long piso()
+{
+    QFile f(g_arquivo);
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("file not opened");
+    long long soma = 0;
+    while (!f.atEnd()) {
+        const QByteArray l = f.readLine();
+        if (l.size() < 240 || l.at(7) != '3') continue;
+        const QString t = QString::fromLatin1(l);
+        soma += QDate::fromString(t.mid(142, 8), QStringLiteral("ddMMyyyy")).day() + t.mid(150, 18).toLongLong() +
+                t.at(168).unicode() + t.mid(176, 25).trimmed().size() + t.mid(201, 39).trimmed().size();
+    }
+    QSqlQuery q = nDMConexao().Executar(
+        QStringLiteral("select CODIGOESCRIT, CODIGOCAIXA, DATACAIXA, TIPOMOVCAIXA, VALORCAIXA, HISTORICOCAIXA "
+                       "from DOVRACAIXA where CODIGOCONTA = ? and coalesce(LCTOCONCICAIXA, 0) = 0"),
+        {10});
+    while (q.next()) soma += q.value(1).toInt() + q.value(2).toDate().day() + q.value(5).toString().size();
+    return soma;
+}
+
 void BM_PisoLerArquivoECaixa(benchmark::State& state)
 {
+    static int aquecido = 0;
+    if (aquecer(aquecido)) g_somaPiso += piso();
     for (auto _ : state) {
         const auto t0 = nbench::Relogio::now();
-        QFile f(g_arquivo);
-        if (!f.open(QIODevice::ReadOnly)) state.SkipWithError("file not opened");
-        long long soma = 0;
-        while (!f.atEnd()) {
-            const QByteArray l = f.readLine();
-            if (l.size() < 240 || l.at(7) != '3') continue;
-            const QString t = QString::fromLatin1(l);
-            soma += QDate::fromString(t.mid(142, 8), QStringLiteral("ddMMyyyy")).day() + t.mid(150, 18).toLongLong() +
-                    t.at(168).unicode() + t.mid(176, 25).trimmed().size() + t.mid(201, 39).trimmed().size();
-        }
-        QSqlQuery q = nDMConexao().Executar(
-            QStringLiteral("select CODIGOESCRIT, CODIGOCAIXA, DATACAIXA, TIPOMOVCAIXA, VALORCAIXA, HISTORICOCAIXA "
-                           "from DOVRACAIXA where CODIGOCONTA = ? and coalesce(LCTOCONCICAIXA, 0) = 0"),
-            {10});
-        while (q.next()) soma += q.value(1).toInt() + q.value(2).toDate().day() + q.value(5).toString().size();
-        g_somaPiso += soma;
+        g_somaPiso += piso();
         g_tempoPiso.Marcar(state, nbench::SegundosDesde(t0));
     }
 }
@@ -133,7 +160,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const std::vector<int> tamanhos = nbench::Tamanhos({2000, 20000});
-    const int rc = nbench::ExecutarEmBancoSqlite(argc, argv, {"--benchmark_repetitions=3"}, tamanhos,
+    const int rc = nbench::ExecutarEmBancoSqlite(argc, argv, {"--benchmark_repetitions=5"}, tamanhos,
                                                  [&](const QString& pasta, int linhas) {
                                                      kLinhas = linhas;
                                                      criarDados(pasta);

@@ -312,6 +312,34 @@ bool TTarvoOrigemContab::contaCliente(int cliente)
     return true;
 }
 
+void TTarvoOrigemContab::lerClientes(const QString& clientes, const QVariantList& valores)
+{
+    if (FCfgPlanoEspec.contains(CodigoEmpresa)) {
+        const QVariantList v = QVariantList{CodigoEmpresa, QStringLiteral("C")} + valores;
+        for (const TLinha& q : consultar(QStringLiteral("select PL.CODIGOPESSOA, PL.CONTACTB from PLANOESPEC PL where "
+                                                        "PL.CODIGOEMPRESA = ? and PL.TIPOPESSOA = ? and PL.CODIGOPESSOA in "
+                                                        "(select PC.CODIGOPESSOA from PESSOAFINANCEIRO PC where "
+                                                        "PC.CODIGOPESSOAFIN in (%1))")
+                                             .arg(clientes),
+                                         v)) {
+            // A person without an account (0) is left to contaCliente.
+            const qint64 conta = q.value(1).toLongLong();
+            if (conta != 0 && !FContaPessoa.contains(q.value(0).toInt())) FContaPessoa.insert(q.value(0).toInt(), conta);
+        }
+    }
+    const QLatin1String macro("[NOMCLI]");
+    bool nomeia = FEscritorio.ComplCliente.contains(macro) || FEscritorio.ComplClienteReceb.contains(macro);
+    for (auto it = FTabelaCtbFin.cbegin(); !nomeia && it != FTabelaCtbFin.cend(); ++it) nomeia = it->Complemento.contains(macro);
+    if (!nomeia) return;
+    // A client without a row gets its null name, as its own look-up would.
+    for (const TLinha& q : consultar(QStringLiteral("select X.CODIGOCLIENTE, C.RAZAOSOCIALCLIENTE from (select distinct "
+                                                    "CODIGOCLIENTE from (%1) Y) X left join CLIENTE C on "
+                                                    "C.CODIGOCLIENTE = X.CODIGOCLIENTE")
+                                         .arg(clientes),
+                                     valores))
+        FLookups.insert(QStringLiteral("CLIENTE|") + q.value(0).toString(), q.value(1));
+}
+
 void TTarvoOrigemContab::adicionarErroRateio(int cliente, const QString& nomeCliente, int servico,
                                              const QString& nomeServico, int codigo)
 {
@@ -508,6 +536,7 @@ void TTarvoOrigemContab::contabilizarFaturamento(int formaPgto)
     TnMapperServicoNota m;
     m.Mapear(q.record());
     const std::vector<TLinha> notas = lerLinhas(q);
+    lerClientes(QStringLiteral("select SN.CODIGOCLIENTE from SERVICONOTA SN ") + selecao, valores);
     const QDate hoje = Date();
     // At most an entry per item and seven more per invoice (six taxes and
     // the receivable or cash side).
@@ -611,11 +640,11 @@ void TTarvoOrigemContab::contabilizarContasReceber()
         sql += QStringLiteral("and CR.NUMERODCTOCR = ? ");
         valores << documento;
     }
-    sql += QStringLiteral("order by CR.NUMERODCTOCR");
-    QSqlQuery q = nDMConexao().Executar(sql, valores);
+    QSqlQuery q = nDMConexao().Executar(sql + QStringLiteral("order by CR.NUMERODCTOCR"), valores);
     TnMapperContaReceber m;
     m.Mapear(q.record());
     const std::vector<TLinha> contas = lerLinhas(q);
+    lerClientes(QStringLiteral("select CR.CODIGOCLIENTE ") + sql.mid(sql.indexOf(QLatin1String("from CONTARECEBER CR"))), valores);
     const QDate hoje = Date();
     for (const TLinha& q : contas) {
         FNumeroDcto = q.value(m.NUMERODCTOCR).toString();
@@ -673,11 +702,11 @@ void TTarvoOrigemContab::contabilizarRecebimentos()
         sql += QStringLiteral("and AC.CODIGOACERTO = ? ");
         valores << FCodigoCabecalho;
     }
-    sql += QStringLiteral("order by CodigoAcerto, RE.NUMERODCTOCR, RE.DATARCTOCR");
-    QSqlQuery q = nDMConexao().Executar(sql, valores);
+    QSqlQuery q = nDMConexao().Executar(sql + QStringLiteral("order by CodigoAcerto, RE.NUMERODCTOCR, RE.DATARCTOCR"), valores);
     TnMapperContaRecebida m;
     m.Mapear(q.record());
     const std::vector<TLinha> recebimentos = lerLinhas(q);
+    lerClientes(QStringLiteral("select RC.CODIGOCLIENTE ") + sql.mid(sql.indexOf(QLatin1String("from CONTARECEBIDA RE"))), valores);
     const QDate hoje = Date();
     iniciarEtapa(int(recebimentos.size()), QStringLiteral("Contabilizando Contas Recebidas"));
     for (const TLinha& q : recebimentos) {

@@ -120,6 +120,12 @@ private:
     // The client's account into FContaContabil; false when the document
     // gets no client entry.
     bool contaCliente(int cliente);
+    // Reads at once, for the clients `clientes` selects (a subquery giving
+    // CODIGOCLIENTE, its placeholders' values in `valores`), the accounts
+    // their people already have and, when a complement names the client,
+    // their names: what contaCliente and MontarComplemento would otherwise
+    // read one client at a time.
+    void lerClientes(const QString& clientes, const QVariantList& valores);
     void carregarRateioServico(int cliente, int servico, const QString& nomeCliente, const QString& nomeServico);
     void adicionarErroRateio(int cliente, const QString& nomeCliente, int servico, const QString& nomeServico,
                              int codigo);

@@ -353,6 +353,39 @@ TEST_F(OrigemContabTeste, SemPlanoDaEmpresaNemClienteNemAviso)
     EXPECT_EQ(Contar("PLANOESPEC", "CODIGOPESSOA is not null"), 0);
 }
 
+// Two clients in one run: each entry goes to its own client's account and
+// name; an account of another company or of the person as a supplier is
+// not the client's.
+TEST_F(OrigemContabTeste, CadaClienteComSuaContaESeuNome)
+{
+    Pessoa(13, 501, "Cliente Dois SA");
+    const auto conta = [](int empresa, qint64 numero, int pessoa, const char* tipo) {
+        InserirLinha("PLANOESPEC", {{"CODIGOEMPRESA", empresa}, {"CONTACTB", numero}, {"TIPOCONTA", 2},
+                                    {"CLASSIFCONTA", "1.1.2.9"}, {"DESCRCONTA", "Pessoa"}, {"CODIGOCONTAPAI", 112},
+                                    {"CODIGOPESSOA", pessoa}, {"TIPOPESSOA", tipo}});
+    };
+    conta(3, 800001, 501, "F");
+    conta(3, 800002, 500, "C");
+    conta(4, 800003, 501, "C");
+    NotaA15();
+    InserirNota(1, QStringLiteral("A"), 16, {{"CODIGOCLIENTE", 13}, {"VISTAPRAZO", 2}, {"VALORLIQUIDO", "200.00"}});
+    Item(QStringLiteral("A"), 16, 1, 1, "200.00");
+    InserirContaReceber(1, QStringLiteral("R5"), {{"CODIGOCLIENTE", 13}, {"SERIENS", "Z"}, {"NUMERONS", 98}});
+    Recebimento(QStringLiteral("R5"), 25, {{"VALORRCTOCR", "40.00"}});
+    TTarvoOrigemContab& o = Rodar({0, 2});
+    const qint64 dois =
+        Valor("select CONTACTB from PLANOESPEC where CODIGOEMPRESA = 3 and CODIGOPESSOA = 501 and TIPOPESSOA = 'C'").toLongLong();
+    ASSERT_NE(dois, 0);
+    EXPECT_FALSE(dois == 800001 || dois == 800002 || dois == 800003) << dois;
+    EXPECT_EQ(EntradasOrigem(o.Lancamentos),
+              QStringList({"C 31101 1000.00", "D 31201 100.00", "D 11501 12.75", "D 800002 887.25", "C 31101 200.00",
+                           QStringLiteral("D %1 200.00").arg(dois), QStringLiteral("C %1 40.00").arg(dois), "D 11101 40.00"}));
+    EXPECT_EQ(o.Lancamentos.Itens()[3].Complemento, QStringLiteral("NF 15 - Cliente Um Ltda"));
+    EXPECT_EQ(o.Lancamentos.Itens()[5].Complemento, QStringLiteral("NF 16 - Cliente Dois SA"));
+    EXPECT_EQ(msgs.Count(), 0);
+    EXPECT_EQ(Contar("PLANOESPEC", "CODIGOPESSOA is not null"), 4);
+}
+
 TEST_F(OrigemContabTeste, ClienteSemPessoaAbortaSemIntegrar)
 {
     Pessoa(13, 0, "Sem Pessoa");

@@ -192,6 +192,7 @@ void TnConciliacaoBancaria::CarregarExtrato()
         QSqlQuery q = con.Executar(sql, {lista});
         while (q.next()) conciliadas.insert(q.value(0).toString());
     }
+    m_extratos.reserve(size_t(m_linhas.size()));
     int codigo = 0;
     for (qsizetype i = 0; i < m_linhas.size(); ++i) {
         const TnLinhaExtratoLida& l = m_linhas.at(i);
@@ -259,7 +260,11 @@ void TnConciliacaoBancaria::CarregarCaixa()
     const QString descrConta = PegarValorCampo(campos::DOVRACONTA::Tabela, campos::DOVRACONTA::DESCRCONTA,
                                                TnCondicao(QStringLiteral("CODIGOCONTA = ?"), {CodigoConta}))
                                    .toString();
-    QSqlQuery q = con.Executar(sql, onde.Valores);
+    // The entries' storage taken once, at its size: no growth by copies
+    // into fresh memory while the rows are read.
+    QSqlQuery q = con.Executar(QStringLiteral("select count(*) from DOVRACAIXA CX where %1").arg(onde.Sql), onde.Valores);
+    if (q.next()) m_caixas.reserve(size_t(q.value(0).toLongLong()));
+    q = con.Executar(sql, onde.Valores);
     while (q.next()) {
         TnCaixa* c = &m_caixas.emplace_back();
         c->HashCode = m_proximoHash++;

@@ -42,7 +42,6 @@
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -174,10 +173,11 @@ private:
 
     int m_proximoHash = 1;
     // The entries and lines read, each kept in place while the entity
-    // keeps them (screens and links hold their addresses).
-    std::deque<TnCaixa> m_caixas;
+    // keeps them (screens and links hold their addresses): filled whole by
+    // one load and never grown after it.
+    std::vector<TnCaixa> m_caixas;
     std::vector<std::unique_ptr<TnCaixa>> m_caixasNovos;
-    std::deque<TnExtrato> m_extratos;
+    std::vector<TnExtrato> m_extratos;
     std::vector<std::unique_ptr<TnCaixaExtrato>> m_ligacoes;
     std::vector<TnComplemento> m_complementos;
     QList<TnLinhaExtratoLida> m_linhas;
