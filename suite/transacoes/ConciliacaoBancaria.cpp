@@ -262,9 +262,11 @@ void TnConciliacaoBancaria::CarregarCaixa()
                                    .toString();
     // The entries' storage taken once, at its size: no growth by copies
     // into fresh memory while the rows are read.
-    QSqlQuery q = con.Executar(QStringLiteral("select count(*) from DOVRACAIXA CX where %1").arg(onde.Sql), onde.Valores);
-    if (q.next()) m_caixas.reserve(size_t(q.value(0).toLongLong()));
-    q = con.Executar(sql, onde.Valores);
+    {
+        QSqlQuery n = con.Executar(QStringLiteral("select count(*) from DOVRACAIXA CX where %1").arg(onde.Sql), onde.Valores);
+        if (n.next()) m_caixas.reserve(size_t(n.value(0).toLongLong()));
+    }
+    QSqlQuery q = con.Executar(sql, onde.Valores);
     while (q.next()) {
         TnCaixa* c = &m_caixas.emplace_back();
         c->HashCode = m_proximoHash++;
