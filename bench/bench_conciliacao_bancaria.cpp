@@ -1,8 +1,9 @@
 // A bank reconciliation of 2,000 and 20,000 statement lines against as many
 // open cash entries of one bank account (SQLite file database): the
-// reconciliation entity reads the CNAB 240 statement (segment E), drops the
-// lines reconciled before, loads the cash entries with what was reconciled of
-// them, and matches them one to one (each line has exactly one candidate).
+// reconciliation entity the screens share, emptied as they empty it, reads
+// the CNAB 240 statement (segment E), drops the lines reconciled before,
+// loads the cash entries with what was reconciled of them, and matches them
+// one to one (each line has exactly one candidate).
 // It writes nothing. Beside it, the floor: the same file read line by line
 // with its fields cut and converted, and the cash rows of the account read
 // by one plain query. Each side runs once untimed, then five timed runs, at
@@ -91,10 +92,12 @@ bool aquecer(int& tamanhoAquecido)
     return true;
 }
 
-// The reconciliation read and matched; the number of links made.
+// The reconciliation read and matched as its screen does it, on the entity
+// every screen shares (emptied first); the number of links made.
 qsizetype conciliar()
 {
-    TnConciliacaoBancaria e;
+    TnConciliacaoBancaria& e = TnConciliacaoBancaria::GetInstance();
+    e.Clear();
     e.CodigoConta = 10;
     e.CodigoEscrit = QStringLiteral("1");
     e.TipoArquivo = 9;
@@ -164,7 +167,8 @@ int main(int argc, char** argv)
                                                  [&](const QString& pasta, int linhas) {
                                                      kLinhas = linhas;
                                                      criarDados(pasta);
-                                                 });
+                                                 },
+                                                 [] { TnConciliacaoBancaria::Destruir(); });
     if (rc != 0) return rc;
     nbench::ImprimirRazoes("bank reconciliation", "lines and entries", "read and matched", g_tempoConciliar,
                            "the same statement file read line by line with its fields cut and converted, and the "
