@@ -40,13 +40,42 @@ QDate idData(const QSqlRecord& r, const char* c)
     return v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
 }
 
-// The conditions joined with "or" as a balanced tree, so that a long list
-// stays within the depth of expression the database parses.
-QString idOu(const QStringList& c, qsizetype de, qsizetype ate)
+// "in (?, ?, ...)" for the distinct values of `v`, which go to `valores`.
+QString idEm(const QVariantList& v, QVariantList& valores)
 {
-    if (ate - de == 1) return c[de];
-    const qsizetype meio = de + (ate - de) / 2;
-    return u'(' + idOu(c, de, meio) + QStringLiteral(" or ") + idOu(c, meio, ate) + u')';
+    QSet<QString> vistos;
+    QString r = QStringLiteral("in (");
+    for (const QVariant& x : v) {
+        if (vistos.contains(x.toString())) continue;
+        vistos.insert(x.toString());
+        if (vistos.size() > 1) r += QStringLiteral(", ");
+        r += u'?';
+        valores << x;
+    }
+    return r + u')';
+}
+
+// The comparisons of the manual-entry checks as the database makes them: a
+// null never matches; trim() takes the spaces off both ends.
+bool idIgualI(const QSqlRecord& l, const char* c, int v)
+{
+    const QVariant x = l.value(QString::fromLatin1(c));
+    return !x.isNull() && x.toInt() == v;
+}
+bool idIgualT(const QSqlRecord& l, const char* c, const QString& v)
+{
+    const QVariant x = l.value(QString::fromLatin1(c));
+    return !x.isNull() && x.toString() == v;
+}
+bool idIgualTrim(const QSqlRecord& l, const char* c, const QString& v)
+{
+    const QVariant x = l.value(QString::fromLatin1(c));
+    if (x.isNull()) return false;
+    const QString t = x.toString();
+    qsizetype de = 0, ate = t.size();
+    while (de < ate && t[de] == u' ') ++de;
+    while (ate > de && t[ate - 1] == u' ') --ate;
+    return QStringView(t).mid(de, ate - de) == v;
 }
 
 bool idMesmoMes(const QDate& a, const QDate& b) { return a.month() == b.month() && a.year() == b.year(); }
@@ -346,7 +375,7 @@ void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
 template <class R>
 void TTarvoDpIntegrarDuplicatas::validarManuais(QList<R>& lista, int porConsulta, const QString& cabeca,
                                                 const std::function<QVariantList(const R&)>& grupo,
-                                                const std::function<QString(const R&, QVariantList&)>& condicao,
+                                                const std::function<QString(const QList<const R*>&, QVariantList&)>& filtro,
                                                 const QString& rotulo,
                                                 const std::function<bool(const R&, const QSqlRecord&)>& casa,
                                                 const QString& colunaNumero)
@@ -368,16 +397,22 @@ void TTarvoDpIntegrarDuplicatas::validarManuais(QList<R>& lista, int porConsulta
         for (int inicio = 0; inicio < idx.size(); inicio += porConsulta) {
             const int ate = std::min<int>(int(idx.size()), inicio + porConsulta);
             QVariantList valores = g;
-            QStringList condicoes;
-            for (int j = inicio; j < ate; ++j) condicoes << condicao(lista[idx[j]], valores);
-            m_consultasManuais << int(condicoes.size());
-            QSqlQuery q = nDMConexao().Executar(cabeca + idOu(condicoes, 0, condicoes.size()) + u')', valores);
+            QList<const R*> trecho;
+            for (int j = inicio; j < ate; ++j) trecho << &lista[idx[j]];
+            m_consultasManuais << int(trecho.size());
+            QSqlQuery q = nDMConexao().Executar(cabeca + filtro(trecho, valores) + u')', valores);
             while (q.next()) {
                 const QSqlRecord linha = q.record();
-                Msg(ntMsgAviso, QStringLiteral("%1 documento %2 não foi integrado, lançamento já realizado de forma manual.")
-                                    .arg(rotulo, linha.value(colunaNumero).toString().trimmed()));
+                // The filter lets through rows that match no record.
+                bool casou = false;
                 for (int j = ate - 1; j >= inicio; --j)
-                    if (!fora[size_t(idx[j])] && casa(lista[idx[j]], linha)) fora[size_t(idx[j])] = true;
+                    if (casa(lista[idx[j]], linha)) {
+                        casou = true;
+                        fora[size_t(idx[j])] = true;
+                    }
+                if (casou)
+                    Msg(ntMsgAviso, QStringLiteral("%1 documento %2 não foi integrado, lançamento já realizado de forma manual.")
+                                        .arg(rotulo, linha.value(colunaNumero).toString().trimmed()));
             }
         }
     }
@@ -394,14 +429,20 @@ void TTarvoDpIntegrarDuplicatas::ValidarManuaisEnt(QList<TnInsDuplicataEnt>& lis
         QStringLiteral("select DE.CODIGOEMPRESA, DE.CODIGOPESSOA, DE.NUMERODUPLICATAENT from DUPLICATAENT DE where "
                        "DE.CODIGOEMPRESA = ? and DE.SERIEDUPLICATAENT is null and coalesce(DE.ORIGEMDADO, 0) <> 3 and ("),
         [](const TnInsDuplicataEnt& r) { return QVariantList{r.CODIGOEMPRESA}; },
-        [](const TnInsDuplicataEnt& r, QVariantList& v) {
-            v << r.CODIGOPESSOA << r.NUMERODUPLICATA.trimmed();
-            return QStringLiteral("((DE.CODIGOPESSOA = ?) and (trim(DE.NUMERODUPLICATAENT) = ?))");
+        [](const QList<const TnInsDuplicataEnt*>& t, QVariantList& v) {
+            QVariantList pessoas, numeros;
+            for (const TnInsDuplicataEnt* r : t) {
+                pessoas << r->CODIGOPESSOA;
+                numeros << r->NUMERODUPLICATA.trimmed();
+            }
+            // The values go in the order of the marks.
+            const QString porPessoa = QStringLiteral("DE.CODIGOPESSOA ") + idEm(pessoas, v);
+            return porPessoa + QStringLiteral(" and trim(DE.NUMERODUPLICATAENT) ") + idEm(numeros, v);
         },
         QStringLiteral("Conta ") + tipo,
         [](const TnInsDuplicataEnt& r, const QSqlRecord& l) {
-            return r.CODIGOPESSOA == idI(l, "CODIGOPESSOA")
-                   && r.NUMERODUPLICATA.trimmed() == idT(l, "NUMERODUPLICATAENT").trimmed();
+            return idIgualI(l, "CODIGOPESSOA", r.CODIGOPESSOA)
+                   && idIgualTrim(l, "NUMERODUPLICATAENT", r.NUMERODUPLICATA.trimmed());
         },
         QStringLiteral("NUMERODUPLICATAENT"));
 }
@@ -413,13 +454,14 @@ void TTarvoDpIntegrarDuplicatas::ValidarManuaisSai(QList<TnInsDuplicataSai>& lis
         QStringLiteral("select NUMERODUPLICATASAI from DUPLICATASAI where CODIGOEMPRESA = ? and CODIGOESTAB = ? and "
                        "SERIEDUPLICATASAI is null and coalesce(ORIGEMDADO, 0) <> 3 and ("),
         [](const TnInsDuplicataSai& r) { return QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB}; },
-        [](const TnInsDuplicataSai& r, QVariantList& v) {
-            v << r.NUMERODUPLICATA.trimmed();
-            return QStringLiteral("(trim(NUMERODUPLICATASAI) = ?)");
+        [](const QList<const TnInsDuplicataSai*>& t, QVariantList& v) {
+            QVariantList numeros;
+            for (const TnInsDuplicataSai* r : t) numeros << r->NUMERODUPLICATA.trimmed();
+            return QStringLiteral("trim(NUMERODUPLICATASAI) ") + idEm(numeros, v);
         },
         QStringLiteral("Conta receber"),
         [](const TnInsDuplicataSai& r, const QSqlRecord& l) {
-            return r.NUMERODUPLICATA.trimmed() == idT(l, "NUMERODUPLICATASAI").trimmed();
+            return idIgualTrim(l, "NUMERODUPLICATASAI", r.NUMERODUPLICATA.trimmed());
         },
         QStringLiteral("NUMERODUPLICATASAI"));
 }
@@ -431,16 +473,21 @@ void TTarvoDpIntegrarDuplicatas::ValidarManuaisPgtoEnt(QList<TnInsDuplicataEntPg
         QStringLiteral("select CODIGOPESSOA, NUMERODUPLICATAENT, NUMEROPARCELA, SEQ from DUPLICATAENTPGTO where "
                        "CODIGOEMPRESA = ? and coalesce(ORIGEMDADO, 0) <> 3 and ("),
         [](const TnInsDuplicataEntPgto& r) { return QVariantList{r.CODIGOEMPRESA}; },
-        [](const TnInsDuplicataEntPgto& r, QVariantList& v) {
-            v << r.CODIGOPESSOA << r.NUMERODUPLICATAENT.trimmed() << r.NUMEROPARCELA << r.SEQ;
-            return QStringLiteral("((CODIGOPESSOA = ?) and (trim(NUMERODUPLICATAENT) = ?) and (NUMEROPARCELA = ?) and "
-                                  "(SEQ = ?))");
+        [](const QList<const TnInsDuplicataEntPgto*>& t, QVariantList& v) {
+            QVariantList pessoas, numeros;
+            for (const TnInsDuplicataEntPgto* r : t) {
+                pessoas << r->CODIGOPESSOA;
+                numeros << r->NUMERODUPLICATAENT.trimmed();
+            }
+            // The values go in the order of the marks.
+            const QString porPessoa = QStringLiteral("CODIGOPESSOA ") + idEm(pessoas, v);
+            return porPessoa + QStringLiteral(" and trim(NUMERODUPLICATAENT) ") + idEm(numeros, v);
         },
         rotulo,
         [](const TnInsDuplicataEntPgto& r, const QSqlRecord& l) {
-            return r.CODIGOPESSOA == idI(l, "CODIGOPESSOA")
-                   && r.NUMERODUPLICATAENT.trimmed() == idT(l, "NUMERODUPLICATAENT").trimmed()
-                   && r.NUMEROPARCELA == idT(l, "NUMEROPARCELA").trimmed() && r.SEQ == idI(l, "SEQ");
+            return idIgualI(l, "CODIGOPESSOA", r.CODIGOPESSOA)
+                   && idIgualTrim(l, "NUMERODUPLICATAENT", r.NUMERODUPLICATAENT.trimmed())
+                   && idIgualT(l, "NUMEROPARCELA", r.NUMEROPARCELA) && idIgualI(l, "SEQ", r.SEQ);
         },
         QStringLiteral("NUMERODUPLICATAENT"));
 }
@@ -452,14 +499,15 @@ void TTarvoDpIntegrarDuplicatas::ValidarManuaisPgtoSai(QList<TnInsDuplicataSaiPg
         QStringLiteral("select NUMERODUPLICATASAI, NUMEROPARCELA, SEQ from DUPLICATASAIPGTO where CODIGOEMPRESA = ? and "
                        "CODIGOESTAB = ? and coalesce(ORIGEMDADO, 0) <> 3 and ("),
         [](const TnInsDuplicataSaiPgto& r) { return QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB}; },
-        [](const TnInsDuplicataSaiPgto& r, QVariantList& v) {
-            v << r.NUMERODUPLICATASAI.trimmed() << r.NUMEROPARCELA << r.SEQ;
-            return QStringLiteral("((trim(NUMERODUPLICATASAI) = ?) and (NUMEROPARCELA = ?) and (SEQ = ?))");
+        [](const QList<const TnInsDuplicataSaiPgto*>& t, QVariantList& v) {
+            QVariantList numeros;
+            for (const TnInsDuplicataSaiPgto* r : t) numeros << r->NUMERODUPLICATASAI.trimmed();
+            return QStringLiteral("trim(NUMERODUPLICATASAI) ") + idEm(numeros, v);
         },
         QStringLiteral("Recebimento"),
         [](const TnInsDuplicataSaiPgto& r, const QSqlRecord& l) {
-            return r.NUMERODUPLICATASAI.trimmed() == idT(l, "NUMERODUPLICATASAI").trimmed()
-                   && r.NUMEROPARCELA == idT(l, "NUMEROPARCELA").trimmed() && r.SEQ == idI(l, "SEQ");
+            return idIgualTrim(l, "NUMERODUPLICATASAI", r.NUMERODUPLICATASAI.trimmed())
+                   && idIgualT(l, "NUMEROPARCELA", r.NUMEROPARCELA) && idIgualI(l, "SEQ", r.SEQ);
         },
         QStringLiteral("NUMERODUPLICATASAI"));
 }
