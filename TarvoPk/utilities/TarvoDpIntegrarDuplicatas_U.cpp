@@ -102,6 +102,20 @@ const QString kIdChaveEnt = QStringLiteral("(select CHAVEDUPLICATAENT from DUPLI
 const QString kIdCondSai = QStringLiteral("CODIGOEMPRESA = ? and CODIGOESTAB = ? and NUMERODUPLICATASAI = ? "
                                           "and SERIEDUPLICATASAI is null and ORIGEMDADO = 3");
 const QString kIdChaveSai = QStringLiteral("(select CHAVEDUPLICATASAI from DUPLICATASAI where ") + kIdCondSai + u')';
+// The inserts of a new integrated header, its key the greatest plus one.
+// Each runs right after the update of the same header (kIdCondEnt,
+// kIdCondSai) and only when that update changed no rows: the header does
+// not exist yet.
+const QString kIdInserirEnt =
+    QStringLiteral("insert into DUPLICATAENT (CODIGOEMPRESA, CODIGOPESSOA, CHAVEDUPLICATAENT, NUMERODUPLICATAENT, "
+                   "DATALCTOFIS, CODIGOESTAB, INDTITULO, CODIGOUSUARIO, DATAHORALCTOFIS, ORIGEMDADO, CHAVELCTOFISENT) "
+                   "values (?, ?, coalesce((select max(CHAVEDUPLICATAENT) from DUPLICATAENT where CODIGOEMPRESA = ? and "
+                   "CODIGOPESSOA = ?), 0) + 1, ?, ?, ?, ?, ?, ?, 3, ?)");
+const QString kIdInserirSai =
+    QStringLiteral("insert into DUPLICATASAI (CODIGOEMPRESA, CODIGOESTAB, CHAVEDUPLICATASAI, CODIGOPESSOA, "
+                   "NUMERODUPLICATASAI, DATALCTOFIS, INDTITULO, CODIGOUSUARIO, DATAHORALCTOFIS, ORIGEMDADO, "
+                   "CHAVELCTOFISSAI, NFSENUMERO) values (?, ?, coalesce((select max(CHAVEDUPLICATASAI) from DUPLICATASAI "
+                   "where CODIGOEMPRESA = ? and CODIGOESTAB = ?), 0) + 1, ?, ?, ?, ?, ?, ?, 3, ?, ?)");
 
 // The state of an instalment from its payments: 1 none (or nothing paid),
 // 3 paid plus discounts equal to its value, 2 otherwise. The key of the
@@ -338,7 +352,12 @@ void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
     // kept before the text is compared (the list keeps every text alive).
     std::deque<QSqlQuery> consultas;
     QHash<QString, QSqlQuery*> preparados;
-    QHash<const QChar*, QSqlQuery*> porCopia;
+    struct TnPreparado {
+        QSqlQuery* Consulta = nullptr;
+        bool SoSemAnterior = false; // runs only when the statement before changed no rows
+    };
+    QHash<const QChar*, TnPreparado> porCopia;
+    const QString progresso = QStringLiteral("Gravando Dados no Banco de Dados... ") + tipo;
     con.StartTransaction();
     try {
         // The keys of new headers are the greatest plus one: one writer of
@@ -346,11 +365,12 @@ void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
         nDMSQLDataSet().BloquearNumeracao(QStringLiteral("DUPLICATAENT"), QStringLiteral("CHAVEDUPLICATAENT"));
         nDMSQLDataSet().BloquearNumeracao(QStringLiteral("DUPLICATASAI"), QStringLiteral("CHAVEDUPLICATASAI"));
         nDMSQLDataSet().BloquearNumeracao(QStringLiteral("LCTOFISSAIRETIDOPAGAMENTO"), QStringLiteral("SEQ"));
+        int anteriorMudou = 0; // rows the statement before changed
         for (const TnComandoSQL& c : lista) {
-            IncProgressoParcial(QStringLiteral("Gravando Dados no Banco de Dados... ") + tipo);
+            IncProgressoParcial(progresso);
             if (QStringView(c.Sql).trimmed().isEmpty()) continue;
-            QSqlQuery*& q = porCopia[c.Sql.constData()];
-            if (!q) {
+            TnPreparado& p = porCopia[c.Sql.constData()];
+            if (!p.Consulta) {
                 QSqlQuery*& porTexto = preparados[c.Sql];
                 if (!porTexto) {
                     QSqlQuery& novo = consultas.emplace_back(con.Database());
@@ -358,10 +378,17 @@ void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
                     con.RegistrarTabelaAlterada(TnDMConexao::TabelaEscrita(c.Sql));
                     porTexto = &novo;
                 }
-                q = porTexto;
+                p.Consulta = porTexto;
+                p.SoSemAnterior = c.Sql == kIdInserirEnt || c.Sql == kIdInserirSai;
             }
+            if (p.SoSemAnterior && anteriorMudou > 0) {
+                anteriorMudou = 0;
+                continue;
+            }
+            QSqlQuery* q = p.Consulta;
             for (int i = 0; i < c.Valores.size(); ++i) q->bindValue(i, TnDMConexao::ParaBind(c.Valores[i]));
             if (!q->exec()) throw EnDatabaseError(q->lastError().text(), c.Sql);
+            anteriorMudou = q->numRowsAffected();
         }
         con.Commit();
     } catch (...) {
@@ -549,13 +576,6 @@ void TTarvoDpIntegrarDuplicatas::GerarDuplicatasEnt(const QList<TnInsDuplicataEn
     const QString sqlAtualizar = QStringLiteral("update DUPLICATAENT set DATALCTOFIS = ?, CODIGOESTAB = ?, INDTITULO = ?, "
                                                 "CODIGOUSUARIO = ?, DATAHORALCTOFIS = ?, CHAVELCTOFISENT = ? where ")
                                  + kIdCondEnt;
-    const QString sqlInserir =
-        QStringLiteral("insert into DUPLICATAENT (CODIGOEMPRESA, CODIGOPESSOA, CHAVEDUPLICATAENT, NUMERODUPLICATAENT, "
-                       "DATALCTOFIS, CODIGOESTAB, INDTITULO, CODIGOUSUARIO, DATAHORALCTOFIS, ORIGEMDADO, CHAVELCTOFISENT) "
-                       "select ?, ?, coalesce((select max(CHAVEDUPLICATAENT) from DUPLICATAENT where CODIGOEMPRESA = ? and "
-                       "CODIGOPESSOA = ?), 0) + 1, ?, ?, ?, ?, ?, ?, 3, ? where not exists (select 1 from DUPLICATAENT "
-                       "where ")
-        + kIdCondEnt + u')';
     const QString sqlExcluirParcela =
         QStringLiteral("delete from DUPLICATAENTPARCELA where CODIGOEMPRESA = ? and CODIGOPESSOA = ? and NUMEROPARCELA = ? "
                        "and CHAVEDUPLICATAENT = ")
@@ -574,10 +594,9 @@ void TTarvoDpIntegrarDuplicatas::GerarDuplicatasEnt(const QList<TnInsDuplicataEn
         FBlocoComandoSQL->Add(sqlAtualizar, QVariantList{r.DATALCTOFIS, r.CODIGOESTAB, r.INDTITULO, r.CODIGOUSUARIO,
                                                          r.DATAHORALCTOFIS, chaveLcto}
                                                 + cabecalho);
-        FBlocoComandoSQL->Add(sqlInserir, QVariantList{r.CODIGOEMPRESA, r.CODIGOPESSOA, r.CODIGOEMPRESA, r.CODIGOPESSOA,
-                                                       r.NUMERODUPLICATA, r.DATALCTOFIS, r.CODIGOESTAB, r.INDTITULO,
-                                                       r.CODIGOUSUARIO, r.DATAHORALCTOFIS, chaveLcto}
-                                              + cabecalho);
+        FBlocoComandoSQL->Add(kIdInserirEnt, {r.CODIGOEMPRESA, r.CODIGOPESSOA, r.CODIGOEMPRESA, r.CODIGOPESSOA,
+                                              r.NUMERODUPLICATA, r.DATALCTOFIS, r.CODIGOESTAB, r.INDTITULO,
+                                              r.CODIGOUSUARIO, r.DATAHORALCTOFIS, chaveLcto});
         FBlocoComandoSQL->Add(sqlExcluirParcela, QVariantList{r.CODIGOEMPRESA, r.CODIGOPESSOA, r.NUMEROPARCELA} + cabecalho);
         FBlocoComandoSQL->Add(sqlInserirParcela,
                               QVariantList{r.CODIGOEMPRESA, r.CODIGOPESSOA} + cabecalho
@@ -758,13 +777,6 @@ void TTarvoDpIntegrarDuplicatas::GerarDuplicatasSai(const TnInsDuplicataSai& r)
     static const QString sqlAtualizar = QStringLiteral("update DUPLICATASAI set CODIGOPESSOA = ?, DATALCTOFIS = ?, INDTITULO = ?, "
                                                        "CODIGOUSUARIO = ?, DATAHORALCTOFIS = ?, CHAVELCTOFISSAI = ?, NFSENUMERO = ? where ")
                                         + kIdCondSai;
-    static const QString sqlInserir =
-        QStringLiteral("insert into DUPLICATASAI (CODIGOEMPRESA, CODIGOESTAB, CHAVEDUPLICATASAI, CODIGOPESSOA, "
-                       "NUMERODUPLICATASAI, DATALCTOFIS, INDTITULO, CODIGOUSUARIO, DATAHORALCTOFIS, ORIGEMDADO, "
-                       "CHAVELCTOFISSAI, NFSENUMERO) select ?, ?, coalesce((select max(CHAVEDUPLICATASAI) from DUPLICATASAI "
-                       "where CODIGOEMPRESA = ? and CODIGOESTAB = ?), 0) + 1, ?, ?, ?, ?, ?, ?, 3, ?, ? where not exists "
-                       "(select 1 from DUPLICATASAI where ")
-        + kIdCondSai + u')';
     static const QString sqlExcluirParcela = QStringLiteral("delete from DUPLICATASAIPARCELA where CODIGOEMPRESA = ? and "
                                                             "CODIGOESTAB = ? and NUMEROPARCELA = ? and CHAVEDUPLICATASAI = ")
                                              + kIdChaveSai;
@@ -786,10 +798,9 @@ void TTarvoDpIntegrarDuplicatas::GerarDuplicatasSai(const TnInsDuplicataSai& r)
     FBlocoComandoSQL->Add(sqlAtualizar, QVariantList{r.CODIGOPESSOA, r.DATALCTOFIS, r.INDTITULO, r.CODIGOUSUARIO,
                                                      r.DATAHORALCTOFIS, chaveLcto, numeroNfse}
                                             + cabecalho);
-    FBlocoComandoSQL->Add(sqlInserir, QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB, r.CODIGOEMPRESA, r.CODIGOESTAB,
-                                                   r.CODIGOPESSOA, r.NUMERODUPLICATA, r.DATALCTOFIS, r.INDTITULO,
-                                                   r.CODIGOUSUARIO, r.DATAHORALCTOFIS, chaveLcto, numeroNfse}
-                                          + cabecalho);
+    FBlocoComandoSQL->Add(kIdInserirSai, {r.CODIGOEMPRESA, r.CODIGOESTAB, r.CODIGOEMPRESA, r.CODIGOESTAB, r.CODIGOPESSOA,
+                                          r.NUMERODUPLICATA, r.DATALCTOFIS, r.INDTITULO, r.CODIGOUSUARIO, r.DATAHORALCTOFIS,
+                                          chaveLcto, numeroNfse});
     FBlocoComandoSQL->Add(sqlExcluirParcela, QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMEROPARCELA} + cabecalho);
     FBlocoComandoSQL->Add(sqlInserirParcela,
                           QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB} + cabecalho
