@@ -392,6 +392,18 @@ TEST_F(IntegrarDuplicatasTeste, RecebimentoLancadoAMaoSoBarraOsDeMesmaParcelaESe
               (QStringList{"1|1234-2|1", "1|346|1", "3|346|2", "3|1234-1|1"})); // integrated numbers right-aligned
 }
 
+TEST_F(IntegrarDuplicatasTeste, ContasIntegradasDeNovoTomamASituacaoDosRecebimentosJaGravados)
+{
+    ASSERT_TRUE(Executar("2;4")) << Mensagens().join(u'\n').toStdString();
+    // The instalments written again alone: 300.00 of 600.00 received;
+    // 380.00 plus 20.00 of discount settle 400.00; 500.00 of 500.00.
+    ASSERT_TRUE(Executar("2")) << Mensagens().join(u'\n').toStdString();
+    EXPECT_EQ(Linhas("DUPLICATASAIPARCELA", "CHAVEDUPLICATASAI,NUMERODUPLICATASAI,SITUACAO"),
+              (QStringList{"1|1234-1|2", "2|1234-2|3", "3|346|3"}));
+    EXPECT_EQ(Linhas("DUPLICATAENTPARCELA", "CODIGOEMPRESA,CHAVEDUPLICATAENT,NUMERODUPLICATAENT,SITUACAO"),
+              (QStringList{"5|1|1234-1|2", "5|2|1234-2|3"}));
+}
+
 TEST_F(IntegrarDuplicatasTeste, PessoaSemEnderecoParaSemGravar)
 {
     nDMConexao().Executar(QStringLiteral("delete from PESSOAENDERECO where CODIGOPESSOAFIN = 6"));

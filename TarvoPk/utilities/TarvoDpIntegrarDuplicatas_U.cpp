@@ -146,6 +146,18 @@ QString idSituacaoSai(const QString& chave)
         .arg(chave);
 }
 
+// The state of a new instalment, as idSituacaoEnt and idSituacaoSai set it,
+// from the payments already kept under its key: the value of an insert.
+// Its values: the company, the person or establishment (`segunda`), the
+// key's values, the instalment and its value.
+QString idSituacaoNova(const char* pagamentos, const char* segunda, const char* colunaChave, const QString& chave)
+{
+    return QStringLiteral("(case round(coalesce((select sum(P.VALORPAGO) + sum(P.VALORDESCONTO) from %1 P where "
+                          "P.CODIGOEMPRESA = ? and P.%2 = ? and P.%3 = %4 and P.NUMEROPARCELA = ?), 0), 2) when 0 then 1 "
+                          "when round(?, 2) then 3 else 2 end)")
+        .arg(QLatin1String(pagamentos), QLatin1String(segunda), QLatin1String(colunaChave), chave);
+}
+
 // The document number of a payable: the invoice number when set and not 0,
 // else the document description cut to 25, else the header's code.
 QString idNumeroDctoCP(const char* cab)
@@ -580,12 +592,13 @@ void TTarvoDpIntegrarDuplicatas::GerarDuplicatasEnt(const QList<TnInsDuplicataEn
         QStringLiteral("delete from DUPLICATAENTPARCELA where CODIGOEMPRESA = ? and CODIGOPESSOA = ? and NUMEROPARCELA = ? "
                        "and CHAVEDUPLICATAENT = ")
         + kIdChaveEnt;
+    // The instalment takes its state from the payments already under its
+    // key as it is written.
     const QString sqlInserirParcela =
         QStringLiteral("insert into DUPLICATAENTPARCELA (CODIGOEMPRESA, CODIGOPESSOA, CHAVEDUPLICATAENT, NUMEROPARCELA, "
                        "NUMERODUPLICATAENT, CODIGOESTAB, DATALCTOFIS, DATAVENCIMENTO, VALORPARCELA, DATAHORALCTOFIS, "
-                       "SITUACAO) values (?, ?, %1, ?, ?, ?, ?, ?, ?, ?, ?)")
-            .arg(kIdChaveEnt);
-    const QString sqlSituacao = idSituacaoEnt(kIdChaveEnt);
+                       "SITUACAO) values (?, ?, %1, ?, ?, ?, ?, ?, ?, ?, %2)")
+            .arg(kIdChaveEnt, idSituacaoNova("DUPLICATAENTPGTO", "CODIGOPESSOA", "CHAVEDUPLICATAENT", kIdChaveEnt));
     for (const TnInsDuplicataEnt& r : lista) {
         IncProgressoParcial(QStringLiteral("Gerando duplicata para conta ") + tipo + QStringLiteral(": ") + r.NUMERODUPLICATA);
         const QVariantList cabecalho{r.CODIGOEMPRESA, r.CODIGOPESSOA, r.NUMERODUPLICATA};
@@ -601,9 +614,9 @@ void TTarvoDpIntegrarDuplicatas::GerarDuplicatasEnt(const QList<TnInsDuplicataEn
         FBlocoComandoSQL->Add(sqlInserirParcela,
                               QVariantList{r.CODIGOEMPRESA, r.CODIGOPESSOA} + cabecalho
                                   + QVariantList{r.NUMEROPARCELA, r.NUMERODUPLICATA, r.CODIGOESTAB, r.DATALCTOFIS,
-                                                 r.DATAVENCIMENTO, idDec(r.VALORPARCELA), r.DATAHORALCTOFIS, r.SITUACAO});
-        FBlocoComandoSQL->Add(sqlSituacao, QVariantList{m_agora, r.CODIGOEMPRESA, r.CODIGOPESSOA} + cabecalho
-                                               + QVariantList{r.NUMEROPARCELA});
+                                                 r.DATAVENCIMENTO, idDec(r.VALORPARCELA), m_agora, r.CODIGOEMPRESA,
+                                                 r.CODIGOPESSOA}
+                                  + cabecalho + QVariantList{r.NUMEROPARCELA, idDec(r.VALORPARCELA)});
     }
 }
 
@@ -780,12 +793,13 @@ void TTarvoDpIntegrarDuplicatas::GerarDuplicatasSai(const TnInsDuplicataSai& r)
     static const QString sqlExcluirParcela = QStringLiteral("delete from DUPLICATASAIPARCELA where CODIGOEMPRESA = ? and "
                                                             "CODIGOESTAB = ? and NUMEROPARCELA = ? and CHAVEDUPLICATASAI = ")
                                              + kIdChaveSai;
+    // The instalment takes its state from the payments already under its
+    // key as it is written.
     static const QString sqlInserirParcela =
         QStringLiteral("insert into DUPLICATASAIPARCELA (CODIGOEMPRESA, CODIGOESTAB, CHAVEDUPLICATASAI, NUMEROPARCELA, "
                        "NUMERODUPLICATASAI, DATALCTOFIS, DATAVENCIMENTO, VALORPARCELA, VALORBRUTO, DATAHORALCTOFIS, "
-                       "SITUACAO) values (?, ?, %1, ?, ?, ?, ?, ?, ?, ?, ?)")
-            .arg(kIdChaveSai);
-    static const QString sqlSituacao = idSituacaoSai(kIdChaveSai);
+                       "SITUACAO) values (?, ?, %1, ?, ?, ?, ?, ?, ?, ?, %2)")
+            .arg(kIdChaveSai, idSituacaoNova("DUPLICATASAIPGTO", "CODIGOESTAB", "CHAVEDUPLICATASAI", kIdChaveSai));
     const QVariantList cabecalho{r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMERODUPLICATA};
     if (!r.CHAVELCTOFISSAI.isEmpty())
         FBlocoComandoSQL->Add(sqlRetidos, {r.CODIGOEMPRESA, r.CODIGOESTAB, r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMERODUPLICATA});
@@ -805,9 +819,9 @@ void TTarvoDpIntegrarDuplicatas::GerarDuplicatasSai(const TnInsDuplicataSai& r)
     FBlocoComandoSQL->Add(sqlInserirParcela,
                           QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB} + cabecalho
                               + QVariantList{r.NUMEROPARCELA, r.NUMERODUPLICATA, r.DATALCTOFIS, r.DATAVENCIMENTO,
-                                             idDec(r.VALORPARCELA), idDec(r.VALORBRUTO), r.DATAHORALCTOFIS, r.SITUACAO});
-    FBlocoComandoSQL->Add(sqlSituacao,
-                          QVariantList{m_agora, r.CODIGOEMPRESA, r.CODIGOESTAB} + cabecalho + QVariantList{r.NUMEROPARCELA});
+                                             idDec(r.VALORPARCELA), idDec(r.VALORBRUTO), m_agora, r.CODIGOEMPRESA,
+                                             r.CODIGOESTAB}
+                              + cabecalho + QVariantList{r.NUMEROPARCELA, idDec(r.VALORPARCELA)});
 }
 
 void TTarvoDpIntegrarDuplicatas::IntegrarContasReceber()
