@@ -55,6 +55,21 @@ QString idEm(const QVariantList& v, QVariantList& valores)
     return r + u')';
 }
 
+// "<pessoa> in (...) and trim(<colunaNumero>) in (...)" for the persons and
+// the numbers (`numero`, trimmed) of the records `t`.
+template <class R, class M>
+QString idPessoaENumero(const QList<const R*>& t, M numero, const char* pessoa, const char* colunaNumero, QVariantList& v)
+{
+    QVariantList pessoas, numeros;
+    for (const R* r : t) {
+        pessoas << r->CODIGOPESSOA;
+        numeros << (r->*numero).trimmed();
+    }
+    // The values go in the order of the marks.
+    const QString porPessoa = QLatin1String(pessoa) + QStringLiteral(" ") + idEm(pessoas, v);
+    return porPessoa + QStringLiteral(" and trim(%1) ").arg(QLatin1String(colunaNumero)) + idEm(numeros, v);
+}
+
 // The comparisons of the manual-entry checks as the database makes them: a
 // null never matches; trim() takes the spaces off both ends.
 bool idIgualI(const QSqlRecord& l, const char* c, int v)
@@ -469,14 +484,7 @@ void TTarvoDpIntegrarDuplicatas::ValidarManuaisEnt(QList<TnInsDuplicataEnt>& lis
                        "DE.CODIGOEMPRESA = ? and DE.SERIEDUPLICATAENT is null and coalesce(DE.ORIGEMDADO, 0) <> 3 and ("),
         [](const TnInsDuplicataEnt& r) { return QVariantList{r.CODIGOEMPRESA}; },
         [](const QList<const TnInsDuplicataEnt*>& t, QVariantList& v) {
-            QVariantList pessoas, numeros;
-            for (const TnInsDuplicataEnt* r : t) {
-                pessoas << r->CODIGOPESSOA;
-                numeros << r->NUMERODUPLICATA.trimmed();
-            }
-            // The values go in the order of the marks.
-            const QString porPessoa = QStringLiteral("DE.CODIGOPESSOA ") + idEm(pessoas, v);
-            return porPessoa + QStringLiteral(" and trim(DE.NUMERODUPLICATAENT) ") + idEm(numeros, v);
+            return idPessoaENumero(t, &TnInsDuplicataEnt::NUMERODUPLICATA, "DE.CODIGOPESSOA", "DE.NUMERODUPLICATAENT", v);
         },
         QStringLiteral("Conta ") + tipo,
         [](const TnInsDuplicataEnt& r, const QSqlRecord& l) {
@@ -513,14 +521,7 @@ void TTarvoDpIntegrarDuplicatas::ValidarManuaisPgtoEnt(QList<TnInsDuplicataEntPg
                        "CODIGOEMPRESA = ? and coalesce(ORIGEMDADO, 0) <> 3 and ("),
         [](const TnInsDuplicataEntPgto& r) { return QVariantList{r.CODIGOEMPRESA}; },
         [](const QList<const TnInsDuplicataEntPgto*>& t, QVariantList& v) {
-            QVariantList pessoas, numeros;
-            for (const TnInsDuplicataEntPgto* r : t) {
-                pessoas << r->CODIGOPESSOA;
-                numeros << r->NUMERODUPLICATAENT.trimmed();
-            }
-            // The values go in the order of the marks.
-            const QString porPessoa = QStringLiteral("CODIGOPESSOA ") + idEm(pessoas, v);
-            return porPessoa + QStringLiteral(" and trim(NUMERODUPLICATAENT) ") + idEm(numeros, v);
+            return idPessoaENumero(t, &TnInsDuplicataEntPgto::NUMERODUPLICATAENT, "CODIGOPESSOA", "NUMERODUPLICATAENT", v);
         },
         rotulo,
         [](const TnInsDuplicataEntPgto& r, const QSqlRecord& l) {
