@@ -1,7 +1,7 @@
 // One edit of a registration shown in its grid, as the rows grow: a client
 // dataset of 5,000 and 50,000 rows of a 20-column table (ordered by its key,
-// money with a display format), bound to the grid model of a table view
-// (offscreen), takes Edit + SetValue + Post on a row in the middle, and the
+// money with a display format), bound to the grid model and shown by the
+// registrations' table view (offscreen), takes Edit + SetValue + Post on a row in the middle, and the
 // view lays out and paints what the model told it changed. It writes nothing
 // to the database. Beside it, the floor: the same rows read by a plain query
 // into a minimal table model of the values as read, shown by the same view,
@@ -79,7 +79,7 @@ void criarTabela()
 struct Cenario {
     TnClientDataSet ds;
     std::unique_ptr<TnDataSetModel> modelo;
-    std::unique_ptr<QTableView> grade;
+    std::unique_ptr<TnGradeDataSet> grade;
     int linha = 0;
 
     explicit Cenario(int n)
@@ -96,7 +96,7 @@ struct Cenario {
         ds.SetIndexFieldNames(QStringLiteral("ID"));
         ds.Open();
         modelo = std::make_unique<TnDataSetModel>(&ds, true);
-        grade = std::make_unique<QTableView>();
+        grade = std::make_unique<TnGradeDataSet>();
         grade->setModel(modelo.get());
         grade->resize(1400, 700);
         grade->show();
@@ -117,7 +117,7 @@ Cenario& cenario(int n)
     return *c;
 }
 
-using Relogio = std::chrono::steady_clock;
+using nbench::Relogio;
 
 void BM_EditarEGravarNaGrade(benchmark::State& state)
 {
@@ -163,7 +163,7 @@ public:
 
 struct CenarioPlano {
     TnModeloPlano modelo;
-    std::unique_ptr<QTableView> grade;
+    std::unique_ptr<TnGradeDataSet> grade;
     int linha = 0;
 
     explicit CenarioPlano(int n)
@@ -179,7 +179,7 @@ struct CenarioPlano {
             for (int c = 0; c < kNumColunas; ++c) v[c] = q.value(c);
             modelo.linhas.push_back(std::move(v));
         }
-        grade = std::make_unique<QTableView>();
+        grade = std::make_unique<TnGradeDataSet>();
         grade->setModel(&modelo);
         grade->resize(1400, 700);
         grade->show();

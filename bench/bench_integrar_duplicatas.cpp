@@ -1,12 +1,12 @@
-// The duplicate integration of a month of receivables: 20,000 receivables
-// (of 5,000 invoices, four each, of clients already linked to fiscal
-// persons) each with one receipt, integrated as outgoing duplicates with
+// The duplicate integration of a month of receivables: 2,000 and 20,000
+// receivables (of a quarter as many invoices, four each, of clients already
+// linked to fiscal persons) each with one receipt, integrated as outgoing duplicates with
 // their instalments and receipts (phases "Contas a Receber" and
 // "Recebimentos") in an SQLite file database. Each iteration runs the
 // process inside a transaction rolled back after the timing. Beside it, the
 // floor: the very duplicate rows the run writes (read back once), inserted
-// by one prepared statement per table in one transaction. Prints the
-// medians and their ratio.
+// by one prepared statement per table in one transaction. Prints, at each
+// size, the medians and their ratio.
 #include "nBenchBanco.h"
 #include "nBenchEscritas.h"
 #include "nBenchMedida.h"
@@ -117,7 +117,7 @@ BENCHMARK(BM_InsertPreparado)->UseManualTime()->Unit(benchmark::kMillisecond)->M
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const std::vector<int> tamanhos = nbench::Tamanhos({20000});
+    const std::vector<int> tamanhos = nbench::Tamanhos({2000, 20000});
     const int rc = nbench::ExecutarEmBancoSqlite(
         argc, argv, {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=3"}, tamanhos,
         [&](const QString&, int contas) {

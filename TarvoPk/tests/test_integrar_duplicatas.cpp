@@ -372,6 +372,38 @@ TEST_F(IntegrarDuplicatasTeste, DocumentoLancadoAMaoNaoEIntegrado)
               (QStringList{"9|346|2", "10|1234-1|3", "11|1234-2|3"}));
 }
 
+TEST_F(IntegrarDuplicatasTeste, RecebimentoLancadoAMaoSoBarraOsDeMesmaParcelaESequencia)
+{
+    // Receipts entered by hand under duplicates 90 and 91: 1234-2's
+    // instalment and sequence; 346's first sequence, while 346's receipt is
+    // its second.
+    for (const auto& [numero, seq, chave] : {std::tuple{"1234-2", 1, 90}, std::tuple{"346", 1, 91}})
+        Inserir(QStringLiteral("DUPLICATASAIPGTO"), {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}, {"CHAVEDUPLICATASAI", chave},
+                                                     {"NUMEROPARCELA", "01"}, {"SEQ", seq}, {"NUMERODUPLICATASAI", numero},
+                                                     {"ORIGEMDADO", 1}});
+    ASSERT_TRUE(Executar("2;4")) << Mensagens().join(u'\n').toStdString();
+    EXPECT_EQ(Mensagens(),
+              (QStringList{"5 Contas a Receber integradas com sucesso.",
+                           "Recebimento nº 999 não pode ser integrado com o módulo Fiscal pois a Conta a Receber "
+                           "relacionada (nº 999 Cliente nº 11) deve ser lançada/exportada antes.",
+                           "Recebimento documento 1234-2 não foi integrado, lançamento já realizado de forma manual.",
+                           "4 Recebimentos integradas com sucesso."}));
+    EXPECT_EQ(Linhas("DUPLICATASAIPGTO", "ORIGEMDADO,NUMERODUPLICATASAI,SEQ"),
+              (QStringList{"1|1234-2|1", "1|346|1", "3|346|2", "3|1234-1|1"})); // integrated numbers right-aligned
+}
+
+TEST_F(IntegrarDuplicatasTeste, ContasIntegradasDeNovoTomamASituacaoDosRecebimentosJaGravados)
+{
+    ASSERT_TRUE(Executar("2;4")) << Mensagens().join(u'\n').toStdString();
+    // The instalments written again alone: 300.00 of 600.00 received;
+    // 380.00 plus 20.00 of discount settle 400.00; 500.00 of 500.00.
+    ASSERT_TRUE(Executar("2")) << Mensagens().join(u'\n').toStdString();
+    EXPECT_EQ(Linhas("DUPLICATASAIPARCELA", "CHAVEDUPLICATASAI,NUMERODUPLICATASAI,SITUACAO"),
+              (QStringList{"1|1234-1|2", "2|1234-2|3", "3|346|3"}));
+    EXPECT_EQ(Linhas("DUPLICATAENTPARCELA", "CODIGOEMPRESA,CHAVEDUPLICATAENT,NUMERODUPLICATAENT,SITUACAO"),
+              (QStringList{"5|1|1234-1|2", "5|2|1234-2|3"}));
+}
+
 TEST_F(IntegrarDuplicatasTeste, PessoaSemEnderecoParaSemGravar)
 {
     nDMConexao().Executar(QStringLiteral("delete from PESSOAENDERECO where CODIGOPESSOAFIN = 6"));

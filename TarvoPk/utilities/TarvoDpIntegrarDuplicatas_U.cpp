@@ -40,13 +40,57 @@ QDate idData(const QSqlRecord& r, const char* c)
     return v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
 }
 
-// The conditions joined with "or" as a balanced tree, so that a long list
-// stays within the depth of expression the database parses.
-QString idOu(const QStringList& c, qsizetype de, qsizetype ate)
+// "in (?, ?, ...)" for the distinct values of `v`, which go to `valores`.
+QString idEm(const QVariantList& v, QVariantList& valores)
 {
-    if (ate - de == 1) return c[de];
-    const qsizetype meio = de + (ate - de) / 2;
-    return u'(' + idOu(c, de, meio) + QStringLiteral(" or ") + idOu(c, meio, ate) + u')';
+    QSet<QString> vistos;
+    QString r = QStringLiteral("in (");
+    for (const QVariant& x : v) {
+        if (vistos.contains(x.toString())) continue;
+        vistos.insert(x.toString());
+        if (vistos.size() > 1) r += QStringLiteral(", ");
+        r += u'?';
+        valores << x;
+    }
+    return r + u')';
+}
+
+// "<pessoa> in (...) and trim(<colunaNumero>) in (...)" for the persons and
+// the numbers (`numero`, trimmed) of the records `t`.
+template <class R, class M>
+QString idPessoaENumero(const QList<const R*>& t, M numero, const char* pessoa, const char* colunaNumero, QVariantList& v)
+{
+    QVariantList pessoas, numeros;
+    for (const R* r : t) {
+        pessoas << r->CODIGOPESSOA;
+        numeros << (r->*numero).trimmed();
+    }
+    // The values go in the order of the marks.
+    const QString porPessoa = QLatin1String(pessoa) + QStringLiteral(" ") + idEm(pessoas, v);
+    return porPessoa + QStringLiteral(" and trim(%1) ").arg(QLatin1String(colunaNumero)) + idEm(numeros, v);
+}
+
+// The comparisons of the manual-entry checks as the database makes them: a
+// null never matches; trim() takes the spaces off both ends.
+bool idIgualI(const QSqlRecord& l, const char* c, int v)
+{
+    const QVariant x = l.value(QString::fromLatin1(c));
+    return !x.isNull() && x.toInt() == v;
+}
+bool idIgualT(const QSqlRecord& l, const char* c, const QString& v)
+{
+    const QVariant x = l.value(QString::fromLatin1(c));
+    return !x.isNull() && x.toString() == v;
+}
+bool idIgualTrim(const QSqlRecord& l, const char* c, const QString& v)
+{
+    const QVariant x = l.value(QString::fromLatin1(c));
+    if (x.isNull()) return false;
+    const QString t = x.toString();
+    qsizetype de = 0, ate = t.size();
+    while (de < ate && t[de] == u' ') ++de;
+    while (ate > de && t[ate - 1] == u' ') --ate;
+    return QStringView(t).mid(de, ate - de) == v;
 }
 
 bool idMesmoMes(const QDate& a, const QDate& b) { return a.month() == b.month() && a.year() == b.year(); }
@@ -73,6 +117,20 @@ const QString kIdChaveEnt = QStringLiteral("(select CHAVEDUPLICATAENT from DUPLI
 const QString kIdCondSai = QStringLiteral("CODIGOEMPRESA = ? and CODIGOESTAB = ? and NUMERODUPLICATASAI = ? "
                                           "and SERIEDUPLICATASAI is null and ORIGEMDADO = 3");
 const QString kIdChaveSai = QStringLiteral("(select CHAVEDUPLICATASAI from DUPLICATASAI where ") + kIdCondSai + u')';
+// The inserts of a new integrated header, its key the greatest plus one.
+// Each runs right after the update of the same header (kIdCondEnt,
+// kIdCondSai) and only when that update changed no rows: the header does
+// not exist yet.
+const QString kIdInserirEnt =
+    QStringLiteral("insert into DUPLICATAENT (CODIGOEMPRESA, CODIGOPESSOA, CHAVEDUPLICATAENT, NUMERODUPLICATAENT, "
+                   "DATALCTOFIS, CODIGOESTAB, INDTITULO, CODIGOUSUARIO, DATAHORALCTOFIS, ORIGEMDADO, CHAVELCTOFISENT) "
+                   "values (?, ?, coalesce((select max(CHAVEDUPLICATAENT) from DUPLICATAENT where CODIGOEMPRESA = ? and "
+                   "CODIGOPESSOA = ?), 0) + 1, ?, ?, ?, ?, ?, ?, 3, ?)");
+const QString kIdInserirSai =
+    QStringLiteral("insert into DUPLICATASAI (CODIGOEMPRESA, CODIGOESTAB, CHAVEDUPLICATASAI, CODIGOPESSOA, "
+                   "NUMERODUPLICATASAI, DATALCTOFIS, INDTITULO, CODIGOUSUARIO, DATAHORALCTOFIS, ORIGEMDADO, "
+                   "CHAVELCTOFISSAI, NFSENUMERO) values (?, ?, coalesce((select max(CHAVEDUPLICATASAI) from DUPLICATASAI "
+                   "where CODIGOEMPRESA = ? and CODIGOESTAB = ?), 0) + 1, ?, ?, ?, ?, ?, ?, 3, ?, ?)");
 
 // The state of an instalment from its payments: 1 none (or nothing paid),
 // 3 paid plus discounts equal to its value, 2 otherwise. The key of the
@@ -101,6 +159,18 @@ QString idSituacaoSai(const QString& chave)
                "then 3 else 2 end) where CODIGOEMPRESA = ? and CODIGOESTAB = ? and CHAVEDUPLICATASAI = %1 and "
                "NUMEROPARCELA = ?")
         .arg(chave);
+}
+
+// The state of a new instalment, as idSituacaoEnt and idSituacaoSai set it,
+// from the payments already kept under its key: the value of an insert.
+// Its values: the company, the person or establishment (`segunda`), the
+// key's values, the instalment and its value.
+QString idSituacaoNova(const char* pagamentos, const char* segunda, const char* colunaChave, const QString& chave)
+{
+    return QStringLiteral("(case round(coalesce((select sum(P.VALORPAGO) + sum(P.VALORDESCONTO) from %1 P where "
+                          "P.CODIGOEMPRESA = ? and P.%2 = ? and P.%3 = %4 and P.NUMEROPARCELA = ?), 0), 2) when 0 then 1 "
+                          "when round(?, 2) then 3 else 2 end)")
+        .arg(QLatin1String(pagamentos), QLatin1String(segunda), QLatin1String(colunaChave), chave);
 }
 
 // The document number of a payable: the invoice number when set and not 0,
@@ -309,7 +379,12 @@ void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
     // kept before the text is compared (the list keeps every text alive).
     std::deque<QSqlQuery> consultas;
     QHash<QString, QSqlQuery*> preparados;
-    QHash<const QChar*, QSqlQuery*> porCopia;
+    struct TnPreparado {
+        QSqlQuery* Consulta = nullptr;
+        bool SoSemAnterior = false; // runs only when the statement before changed no rows
+    };
+    QHash<const QChar*, TnPreparado> porCopia;
+    const QString progresso = QStringLiteral("Gravando Dados no Banco de Dados... ") + tipo;
     con.StartTransaction();
     try {
         // The keys of new headers are the greatest plus one: one writer of
@@ -317,11 +392,12 @@ void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
         nDMSQLDataSet().BloquearNumeracao(QStringLiteral("DUPLICATAENT"), QStringLiteral("CHAVEDUPLICATAENT"));
         nDMSQLDataSet().BloquearNumeracao(QStringLiteral("DUPLICATASAI"), QStringLiteral("CHAVEDUPLICATASAI"));
         nDMSQLDataSet().BloquearNumeracao(QStringLiteral("LCTOFISSAIRETIDOPAGAMENTO"), QStringLiteral("SEQ"));
+        int anteriorMudou = 0; // rows the statement before changed
         for (const TnComandoSQL& c : lista) {
-            IncProgressoParcial(QStringLiteral("Gravando Dados no Banco de Dados... ") + tipo);
+            IncProgressoParcial(progresso);
             if (QStringView(c.Sql).trimmed().isEmpty()) continue;
-            QSqlQuery*& q = porCopia[c.Sql.constData()];
-            if (!q) {
+            TnPreparado& p = porCopia[c.Sql.constData()];
+            if (!p.Consulta) {
                 QSqlQuery*& porTexto = preparados[c.Sql];
                 if (!porTexto) {
                     QSqlQuery& novo = consultas.emplace_back(con.Database());
@@ -329,10 +405,17 @@ void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
                     con.RegistrarTabelaAlterada(TnDMConexao::TabelaEscrita(c.Sql));
                     porTexto = &novo;
                 }
-                q = porTexto;
+                p.Consulta = porTexto;
+                p.SoSemAnterior = c.Sql == kIdInserirEnt || c.Sql == kIdInserirSai;
             }
+            if (p.SoSemAnterior && anteriorMudou > 0) {
+                anteriorMudou = 0;
+                continue;
+            }
+            QSqlQuery* q = p.Consulta;
             for (int i = 0; i < c.Valores.size(); ++i) q->bindValue(i, TnDMConexao::ParaBind(c.Valores[i]));
             if (!q->exec()) throw EnDatabaseError(q->lastError().text(), c.Sql);
+            anteriorMudou = q->numRowsAffected();
         }
         con.Commit();
     } catch (...) {
@@ -346,7 +429,7 @@ void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
 template <class R>
 void TTarvoDpIntegrarDuplicatas::validarManuais(QList<R>& lista, int porConsulta, const QString& cabeca,
                                                 const std::function<QVariantList(const R&)>& grupo,
-                                                const std::function<QString(const R&, QVariantList&)>& condicao,
+                                                const std::function<QString(const QList<const R*>&, QVariantList&)>& filtro,
                                                 const QString& rotulo,
                                                 const std::function<bool(const R&, const QSqlRecord&)>& casa,
                                                 const QString& colunaNumero)
@@ -368,16 +451,22 @@ void TTarvoDpIntegrarDuplicatas::validarManuais(QList<R>& lista, int porConsulta
         for (int inicio = 0; inicio < idx.size(); inicio += porConsulta) {
             const int ate = std::min<int>(int(idx.size()), inicio + porConsulta);
             QVariantList valores = g;
-            QStringList condicoes;
-            for (int j = inicio; j < ate; ++j) condicoes << condicao(lista[idx[j]], valores);
-            m_consultasManuais << int(condicoes.size());
-            QSqlQuery q = nDMConexao().Executar(cabeca + idOu(condicoes, 0, condicoes.size()) + u')', valores);
+            QList<const R*> trecho;
+            for (int j = inicio; j < ate; ++j) trecho << &lista[idx[j]];
+            m_consultasManuais << int(trecho.size());
+            QSqlQuery q = nDMConexao().Executar(cabeca + filtro(trecho, valores) + u')', valores);
             while (q.next()) {
                 const QSqlRecord linha = q.record();
-                Msg(ntMsgAviso, QStringLiteral("%1 documento %2 não foi integrado, lançamento já realizado de forma manual.")
-                                    .arg(rotulo, linha.value(colunaNumero).toString().trimmed()));
+                // The filter lets through rows that match no record.
+                bool casou = false;
                 for (int j = ate - 1; j >= inicio; --j)
-                    if (!fora[size_t(idx[j])] && casa(lista[idx[j]], linha)) fora[size_t(idx[j])] = true;
+                    if (casa(lista[idx[j]], linha)) {
+                        casou = true;
+                        fora[size_t(idx[j])] = true;
+                    }
+                if (casou)
+                    Msg(ntMsgAviso, QStringLiteral("%1 documento %2 não foi integrado, lançamento já realizado de forma manual.")
+                                        .arg(rotulo, linha.value(colunaNumero).toString().trimmed()));
             }
         }
     }
@@ -394,14 +483,13 @@ void TTarvoDpIntegrarDuplicatas::ValidarManuaisEnt(QList<TnInsDuplicataEnt>& lis
         QStringLiteral("select DE.CODIGOEMPRESA, DE.CODIGOPESSOA, DE.NUMERODUPLICATAENT from DUPLICATAENT DE where "
                        "DE.CODIGOEMPRESA = ? and DE.SERIEDUPLICATAENT is null and coalesce(DE.ORIGEMDADO, 0) <> 3 and ("),
         [](const TnInsDuplicataEnt& r) { return QVariantList{r.CODIGOEMPRESA}; },
-        [](const TnInsDuplicataEnt& r, QVariantList& v) {
-            v << r.CODIGOPESSOA << r.NUMERODUPLICATA.trimmed();
-            return QStringLiteral("((DE.CODIGOPESSOA = ?) and (trim(DE.NUMERODUPLICATAENT) = ?))");
+        [](const QList<const TnInsDuplicataEnt*>& t, QVariantList& v) {
+            return idPessoaENumero(t, &TnInsDuplicataEnt::NUMERODUPLICATA, "DE.CODIGOPESSOA", "DE.NUMERODUPLICATAENT", v);
         },
         QStringLiteral("Conta ") + tipo,
         [](const TnInsDuplicataEnt& r, const QSqlRecord& l) {
-            return r.CODIGOPESSOA == idI(l, "CODIGOPESSOA")
-                   && r.NUMERODUPLICATA.trimmed() == idT(l, "NUMERODUPLICATAENT").trimmed();
+            return idIgualI(l, "CODIGOPESSOA", r.CODIGOPESSOA)
+                   && idIgualTrim(l, "NUMERODUPLICATAENT", r.NUMERODUPLICATA.trimmed());
         },
         QStringLiteral("NUMERODUPLICATAENT"));
 }
@@ -413,13 +501,14 @@ void TTarvoDpIntegrarDuplicatas::ValidarManuaisSai(QList<TnInsDuplicataSai>& lis
         QStringLiteral("select NUMERODUPLICATASAI from DUPLICATASAI where CODIGOEMPRESA = ? and CODIGOESTAB = ? and "
                        "SERIEDUPLICATASAI is null and coalesce(ORIGEMDADO, 0) <> 3 and ("),
         [](const TnInsDuplicataSai& r) { return QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB}; },
-        [](const TnInsDuplicataSai& r, QVariantList& v) {
-            v << r.NUMERODUPLICATA.trimmed();
-            return QStringLiteral("(trim(NUMERODUPLICATASAI) = ?)");
+        [](const QList<const TnInsDuplicataSai*>& t, QVariantList& v) {
+            QVariantList numeros;
+            for (const TnInsDuplicataSai* r : t) numeros << r->NUMERODUPLICATA.trimmed();
+            return QStringLiteral("trim(NUMERODUPLICATASAI) ") + idEm(numeros, v);
         },
         QStringLiteral("Conta receber"),
         [](const TnInsDuplicataSai& r, const QSqlRecord& l) {
-            return r.NUMERODUPLICATA.trimmed() == idT(l, "NUMERODUPLICATASAI").trimmed();
+            return idIgualTrim(l, "NUMERODUPLICATASAI", r.NUMERODUPLICATA.trimmed());
         },
         QStringLiteral("NUMERODUPLICATASAI"));
 }
@@ -431,16 +520,14 @@ void TTarvoDpIntegrarDuplicatas::ValidarManuaisPgtoEnt(QList<TnInsDuplicataEntPg
         QStringLiteral("select CODIGOPESSOA, NUMERODUPLICATAENT, NUMEROPARCELA, SEQ from DUPLICATAENTPGTO where "
                        "CODIGOEMPRESA = ? and coalesce(ORIGEMDADO, 0) <> 3 and ("),
         [](const TnInsDuplicataEntPgto& r) { return QVariantList{r.CODIGOEMPRESA}; },
-        [](const TnInsDuplicataEntPgto& r, QVariantList& v) {
-            v << r.CODIGOPESSOA << r.NUMERODUPLICATAENT.trimmed() << r.NUMEROPARCELA << r.SEQ;
-            return QStringLiteral("((CODIGOPESSOA = ?) and (trim(NUMERODUPLICATAENT) = ?) and (NUMEROPARCELA = ?) and "
-                                  "(SEQ = ?))");
+        [](const QList<const TnInsDuplicataEntPgto*>& t, QVariantList& v) {
+            return idPessoaENumero(t, &TnInsDuplicataEntPgto::NUMERODUPLICATAENT, "CODIGOPESSOA", "NUMERODUPLICATAENT", v);
         },
         rotulo,
         [](const TnInsDuplicataEntPgto& r, const QSqlRecord& l) {
-            return r.CODIGOPESSOA == idI(l, "CODIGOPESSOA")
-                   && r.NUMERODUPLICATAENT.trimmed() == idT(l, "NUMERODUPLICATAENT").trimmed()
-                   && r.NUMEROPARCELA == idT(l, "NUMEROPARCELA").trimmed() && r.SEQ == idI(l, "SEQ");
+            return idIgualI(l, "CODIGOPESSOA", r.CODIGOPESSOA)
+                   && idIgualTrim(l, "NUMERODUPLICATAENT", r.NUMERODUPLICATAENT.trimmed())
+                   && idIgualT(l, "NUMEROPARCELA", r.NUMEROPARCELA) && idIgualI(l, "SEQ", r.SEQ);
         },
         QStringLiteral("NUMERODUPLICATAENT"));
 }
@@ -452,14 +539,15 @@ void TTarvoDpIntegrarDuplicatas::ValidarManuaisPgtoSai(QList<TnInsDuplicataSaiPg
         QStringLiteral("select NUMERODUPLICATASAI, NUMEROPARCELA, SEQ from DUPLICATASAIPGTO where CODIGOEMPRESA = ? and "
                        "CODIGOESTAB = ? and coalesce(ORIGEMDADO, 0) <> 3 and ("),
         [](const TnInsDuplicataSaiPgto& r) { return QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB}; },
-        [](const TnInsDuplicataSaiPgto& r, QVariantList& v) {
-            v << r.NUMERODUPLICATASAI.trimmed() << r.NUMEROPARCELA << r.SEQ;
-            return QStringLiteral("((trim(NUMERODUPLICATASAI) = ?) and (NUMEROPARCELA = ?) and (SEQ = ?))");
+        [](const QList<const TnInsDuplicataSaiPgto*>& t, QVariantList& v) {
+            QVariantList numeros;
+            for (const TnInsDuplicataSaiPgto* r : t) numeros << r->NUMERODUPLICATASAI.trimmed();
+            return QStringLiteral("trim(NUMERODUPLICATASAI) ") + idEm(numeros, v);
         },
         QStringLiteral("Recebimento"),
         [](const TnInsDuplicataSaiPgto& r, const QSqlRecord& l) {
-            return r.NUMERODUPLICATASAI.trimmed() == idT(l, "NUMERODUPLICATASAI").trimmed()
-                   && r.NUMEROPARCELA == idT(l, "NUMEROPARCELA").trimmed() && r.SEQ == idI(l, "SEQ");
+            return idIgualTrim(l, "NUMERODUPLICATASAI", r.NUMERODUPLICATASAI.trimmed())
+                   && idIgualT(l, "NUMEROPARCELA", r.NUMEROPARCELA) && idIgualI(l, "SEQ", r.SEQ);
         },
         QStringLiteral("NUMERODUPLICATASAI"));
 }
@@ -501,23 +589,17 @@ void TTarvoDpIntegrarDuplicatas::GerarDuplicatasEnt(const QList<TnInsDuplicataEn
     const QString sqlAtualizar = QStringLiteral("update DUPLICATAENT set DATALCTOFIS = ?, CODIGOESTAB = ?, INDTITULO = ?, "
                                                 "CODIGOUSUARIO = ?, DATAHORALCTOFIS = ?, CHAVELCTOFISENT = ? where ")
                                  + kIdCondEnt;
-    const QString sqlInserir =
-        QStringLiteral("insert into DUPLICATAENT (CODIGOEMPRESA, CODIGOPESSOA, CHAVEDUPLICATAENT, NUMERODUPLICATAENT, "
-                       "DATALCTOFIS, CODIGOESTAB, INDTITULO, CODIGOUSUARIO, DATAHORALCTOFIS, ORIGEMDADO, CHAVELCTOFISENT) "
-                       "select ?, ?, coalesce((select max(CHAVEDUPLICATAENT) from DUPLICATAENT where CODIGOEMPRESA = ? and "
-                       "CODIGOPESSOA = ?), 0) + 1, ?, ?, ?, ?, ?, ?, 3, ? where not exists (select 1 from DUPLICATAENT "
-                       "where ")
-        + kIdCondEnt + u')';
     const QString sqlExcluirParcela =
         QStringLiteral("delete from DUPLICATAENTPARCELA where CODIGOEMPRESA = ? and CODIGOPESSOA = ? and NUMEROPARCELA = ? "
                        "and CHAVEDUPLICATAENT = ")
         + kIdChaveEnt;
+    // The instalment takes its state from the payments already under its
+    // key as it is written.
     const QString sqlInserirParcela =
         QStringLiteral("insert into DUPLICATAENTPARCELA (CODIGOEMPRESA, CODIGOPESSOA, CHAVEDUPLICATAENT, NUMEROPARCELA, "
                        "NUMERODUPLICATAENT, CODIGOESTAB, DATALCTOFIS, DATAVENCIMENTO, VALORPARCELA, DATAHORALCTOFIS, "
-                       "SITUACAO) values (?, ?, %1, ?, ?, ?, ?, ?, ?, ?, ?)")
-            .arg(kIdChaveEnt);
-    const QString sqlSituacao = idSituacaoEnt(kIdChaveEnt);
+                       "SITUACAO) values (?, ?, %1, ?, ?, ?, ?, ?, ?, ?, %2)")
+            .arg(kIdChaveEnt, idSituacaoNova("DUPLICATAENTPGTO", "CODIGOPESSOA", "CHAVEDUPLICATAENT", kIdChaveEnt));
     for (const TnInsDuplicataEnt& r : lista) {
         IncProgressoParcial(QStringLiteral("Gerando duplicata para conta ") + tipo + QStringLiteral(": ") + r.NUMERODUPLICATA);
         const QVariantList cabecalho{r.CODIGOEMPRESA, r.CODIGOPESSOA, r.NUMERODUPLICATA};
@@ -526,17 +608,16 @@ void TTarvoDpIntegrarDuplicatas::GerarDuplicatasEnt(const QList<TnInsDuplicataEn
         FBlocoComandoSQL->Add(sqlAtualizar, QVariantList{r.DATALCTOFIS, r.CODIGOESTAB, r.INDTITULO, r.CODIGOUSUARIO,
                                                          r.DATAHORALCTOFIS, chaveLcto}
                                                 + cabecalho);
-        FBlocoComandoSQL->Add(sqlInserir, QVariantList{r.CODIGOEMPRESA, r.CODIGOPESSOA, r.CODIGOEMPRESA, r.CODIGOPESSOA,
-                                                       r.NUMERODUPLICATA, r.DATALCTOFIS, r.CODIGOESTAB, r.INDTITULO,
-                                                       r.CODIGOUSUARIO, r.DATAHORALCTOFIS, chaveLcto}
-                                              + cabecalho);
+        FBlocoComandoSQL->Add(kIdInserirEnt, {r.CODIGOEMPRESA, r.CODIGOPESSOA, r.CODIGOEMPRESA, r.CODIGOPESSOA,
+                                              r.NUMERODUPLICATA, r.DATALCTOFIS, r.CODIGOESTAB, r.INDTITULO,
+                                              r.CODIGOUSUARIO, r.DATAHORALCTOFIS, chaveLcto});
         FBlocoComandoSQL->Add(sqlExcluirParcela, QVariantList{r.CODIGOEMPRESA, r.CODIGOPESSOA, r.NUMEROPARCELA} + cabecalho);
         FBlocoComandoSQL->Add(sqlInserirParcela,
                               QVariantList{r.CODIGOEMPRESA, r.CODIGOPESSOA} + cabecalho
                                   + QVariantList{r.NUMEROPARCELA, r.NUMERODUPLICATA, r.CODIGOESTAB, r.DATALCTOFIS,
-                                                 r.DATAVENCIMENTO, idDec(r.VALORPARCELA), r.DATAHORALCTOFIS, r.SITUACAO});
-        FBlocoComandoSQL->Add(sqlSituacao, QVariantList{m_agora, r.CODIGOEMPRESA, r.CODIGOPESSOA} + cabecalho
-                                               + QVariantList{r.NUMEROPARCELA});
+                                                 r.DATAVENCIMENTO, idDec(r.VALORPARCELA), m_agora, r.CODIGOEMPRESA,
+                                                 r.CODIGOPESSOA}
+                                  + cabecalho + QVariantList{r.NUMEROPARCELA, idDec(r.VALORPARCELA)});
     }
 }
 
@@ -710,22 +791,16 @@ void TTarvoDpIntegrarDuplicatas::GerarDuplicatasSai(const TnInsDuplicataSai& r)
     static const QString sqlAtualizar = QStringLiteral("update DUPLICATASAI set CODIGOPESSOA = ?, DATALCTOFIS = ?, INDTITULO = ?, "
                                                        "CODIGOUSUARIO = ?, DATAHORALCTOFIS = ?, CHAVELCTOFISSAI = ?, NFSENUMERO = ? where ")
                                         + kIdCondSai;
-    static const QString sqlInserir =
-        QStringLiteral("insert into DUPLICATASAI (CODIGOEMPRESA, CODIGOESTAB, CHAVEDUPLICATASAI, CODIGOPESSOA, "
-                       "NUMERODUPLICATASAI, DATALCTOFIS, INDTITULO, CODIGOUSUARIO, DATAHORALCTOFIS, ORIGEMDADO, "
-                       "CHAVELCTOFISSAI, NFSENUMERO) select ?, ?, coalesce((select max(CHAVEDUPLICATASAI) from DUPLICATASAI "
-                       "where CODIGOEMPRESA = ? and CODIGOESTAB = ?), 0) + 1, ?, ?, ?, ?, ?, ?, 3, ?, ? where not exists "
-                       "(select 1 from DUPLICATASAI where ")
-        + kIdCondSai + u')';
     static const QString sqlExcluirParcela = QStringLiteral("delete from DUPLICATASAIPARCELA where CODIGOEMPRESA = ? and "
                                                             "CODIGOESTAB = ? and NUMEROPARCELA = ? and CHAVEDUPLICATASAI = ")
                                              + kIdChaveSai;
+    // The instalment takes its state from the payments already under its
+    // key as it is written.
     static const QString sqlInserirParcela =
         QStringLiteral("insert into DUPLICATASAIPARCELA (CODIGOEMPRESA, CODIGOESTAB, CHAVEDUPLICATASAI, NUMEROPARCELA, "
                        "NUMERODUPLICATASAI, DATALCTOFIS, DATAVENCIMENTO, VALORPARCELA, VALORBRUTO, DATAHORALCTOFIS, "
-                       "SITUACAO) values (?, ?, %1, ?, ?, ?, ?, ?, ?, ?, ?)")
-            .arg(kIdChaveSai);
-    static const QString sqlSituacao = idSituacaoSai(kIdChaveSai);
+                       "SITUACAO) values (?, ?, %1, ?, ?, ?, ?, ?, ?, ?, %2)")
+            .arg(kIdChaveSai, idSituacaoNova("DUPLICATASAIPGTO", "CODIGOESTAB", "CHAVEDUPLICATASAI", kIdChaveSai));
     const QVariantList cabecalho{r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMERODUPLICATA};
     if (!r.CHAVELCTOFISSAI.isEmpty())
         FBlocoComandoSQL->Add(sqlRetidos, {r.CODIGOEMPRESA, r.CODIGOESTAB, r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMERODUPLICATA});
@@ -738,17 +813,16 @@ void TTarvoDpIntegrarDuplicatas::GerarDuplicatasSai(const TnInsDuplicataSai& r)
     FBlocoComandoSQL->Add(sqlAtualizar, QVariantList{r.CODIGOPESSOA, r.DATALCTOFIS, r.INDTITULO, r.CODIGOUSUARIO,
                                                      r.DATAHORALCTOFIS, chaveLcto, numeroNfse}
                                             + cabecalho);
-    FBlocoComandoSQL->Add(sqlInserir, QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB, r.CODIGOEMPRESA, r.CODIGOESTAB,
-                                                   r.CODIGOPESSOA, r.NUMERODUPLICATA, r.DATALCTOFIS, r.INDTITULO,
-                                                   r.CODIGOUSUARIO, r.DATAHORALCTOFIS, chaveLcto, numeroNfse}
-                                          + cabecalho);
+    FBlocoComandoSQL->Add(kIdInserirSai, {r.CODIGOEMPRESA, r.CODIGOESTAB, r.CODIGOEMPRESA, r.CODIGOESTAB, r.CODIGOPESSOA,
+                                          r.NUMERODUPLICATA, r.DATALCTOFIS, r.INDTITULO, r.CODIGOUSUARIO, r.DATAHORALCTOFIS,
+                                          chaveLcto, numeroNfse});
     FBlocoComandoSQL->Add(sqlExcluirParcela, QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB, r.NUMEROPARCELA} + cabecalho);
     FBlocoComandoSQL->Add(sqlInserirParcela,
                           QVariantList{r.CODIGOEMPRESA, r.CODIGOESTAB} + cabecalho
                               + QVariantList{r.NUMEROPARCELA, r.NUMERODUPLICATA, r.DATALCTOFIS, r.DATAVENCIMENTO,
-                                             idDec(r.VALORPARCELA), idDec(r.VALORBRUTO), r.DATAHORALCTOFIS, r.SITUACAO});
-    FBlocoComandoSQL->Add(sqlSituacao,
-                          QVariantList{m_agora, r.CODIGOEMPRESA, r.CODIGOESTAB} + cabecalho + QVariantList{r.NUMEROPARCELA});
+                                             idDec(r.VALORPARCELA), idDec(r.VALORBRUTO), m_agora, r.CODIGOEMPRESA,
+                                             r.CODIGOESTAB}
+                              + cabecalho + QVariantList{r.NUMEROPARCELA, idDec(r.VALORPARCELA)});
 }
 
 void TTarvoDpIntegrarDuplicatas::IntegrarContasReceber()

@@ -123,13 +123,15 @@ private:
     void ValidarManuaisPgtoEnt(QList<TnInsDuplicataEntPgto>& lista, const QString& rotulo);
     void ValidarManuaisPgtoSai(QList<TnInsDuplicataSaiPgto>& lista);
     // The common check: one query per group of records of a company (and
-    // establishment) and per `porConsulta` records; a returned row removes
-    // the records that match it.
+    // establishment) and per `porConsulta` records, `filtro` narrowing it to
+    // rows that may match them; a returned row that matches records removes
+    // them.
     template <class R>
     void validarManuais(QList<R>& lista, int porConsulta, const QString& cabeca,
                         const std::function<QVariantList(const R&)>& grupo,
-                        const std::function<QString(const R&, QVariantList&)>& condicao, const QString& rotulo,
-                        const std::function<bool(const R&, const QSqlRecord&)>& casa, const QString& colunaNumero);
+                        const std::function<QString(const QList<const R*>&, QVariantList&)>& filtro,
+                        const QString& rotulo, const std::function<bool(const R&, const QSqlRecord&)>& casa,
+                        const QString& colunaNumero);
     QString PegarChaveLctoFisEnt(const TnRecLctoFis& k, const QDate& emissao) const;
     QString PegarChaveLctoFisSai(const QSqlRecord& linha, int codigoPessoa) const;
     TnLinhas Ler(const QString& sql, const QVariantList& valores = {}) const;

@@ -5,6 +5,9 @@
 #include "data/nClientDataSet.h"
 #include "ui/nDataSetModel.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QSet>
 #include <QStringList>
 #include <memory>
 #include <utility>
@@ -268,4 +271,65 @@ TEST(ModeloDaGrade, NovoFiltroOuIntervaloReiniciaMesmoComAsMesmasLinhas)
     ds->EnableControls();
     EXPECT_EQ(espiao.tirar(), (QStringList{"reset"}));
     EXPECT_EQ(nomes(m), (QStringList{"X", "N3", "N4"}));
+}
+
+namespace {
+
+// The grid model, noting the rows whose text the view asked for.
+class TnModeloContado : public TnDataSetModel {
+public:
+    using TnDataSetModel::TnDataSetModel;
+    mutable QSet<int> linhas;
+    QVariant data(const QModelIndex& i, int papel) const override
+    {
+        if (papel == Qt::DisplayRole) linhas.insert(i.row());
+        return TnDataSetModel::data(i, papel);
+    }
+};
+
+} // namespace
+
+TEST(GradeDoDataSet, UmaEdicaoRepintaSoASuaLinha)
+{
+    QStringList n;
+    for (int i = 1; i <= 30; ++i) n << QStringLiteral("N%1").arg(i);
+    auto ds = dataset(n);
+    TnModeloContado m(ds.get(), true);
+    TnGradeDataSet grade;
+    grade.setModel(&m);
+    grade.resize(400, 500);
+    grade.show();
+    QApplication::processEvents();
+    ASSERT_GT(m.linhas.size(), 10); // the rows shown were painted
+    const int nome = m.ColunaDoCampo(QStringLiteral("NOME"));
+    struct Caso {
+        int linha;
+        const char* valor;
+        bool pelaGrade; // typed in the cell, else set on the dataset
+    };
+    for (const Caso& c : {Caso{2, "NOVO", false}, Caso{5, "OUTRO", true}, Caso{0, "PRIMEIRO", false}}) {
+        m.linhas.clear();
+        if (c.pelaGrade) {
+            ASSERT_TRUE(m.setData(m.index(c.linha, nome), QString::fromLatin1(c.valor)));
+        } else {
+            ds->SetRecNo(c.linha + 1);
+            ds->Edit();
+            ds->FieldByName(QStringLiteral("NOME"))->SetValue(QString::fromLatin1(c.valor));
+        }
+        ds->Post();
+        QApplication::processEvents();
+        EXPECT_EQ(m.linhas, QSet<int>{c.linha}) << c.valor;
+        EXPECT_EQ(m.Texto(c.linha, nome), QString::fromLatin1(c.valor));
+    }
+
+    // An editor open in a row takes the value posted there from elsewhere.
+    grade.edit(m.index(3, nome));
+    auto* editor = grade.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("N4"));
+    ds->SetRecNo(4);
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("NOME"))->SetValue(QStringLiteral("FORA"));
+    ds->Post();
+    EXPECT_EQ(editor->text(), QStringLiteral("FORA"));
 }

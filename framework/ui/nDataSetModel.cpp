@@ -248,6 +248,22 @@ bool TnDataSetModel::setData(const QModelIndex& index, const QVariant& value, in
     return true;
 }
 
+// ------------------------------------------------------------ the view
+
+void TnGradeDataSet::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    if (!topLeft.isValid() || !bottomRight.isValid() || topLeft.row() != bottomRight.row() || topLeft == bottomRight
+        || topLeft.parent() != bottomRight.parent() || !model()) {
+        QTableView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    // Cell by cell: each repaints its own rectangle and refreshes its editor.
+    for (int c = topLeft.column(); c <= bottomRight.column(); ++c) {
+        const QModelIndex i = model()->index(topLeft.row(), c, topLeft.parent());
+        QTableView::dataChanged(i, i, roles);
+    }
+}
+
 // ------------------------------------------------------------ cell editors
 
 TnDelegadoCampos::TnDelegadoCampos(TnDataSetModel* modelo, bool editoresDeData, QObject* parent)

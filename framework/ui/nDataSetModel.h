@@ -9,6 +9,7 @@
 #include <QAbstractTableModel>
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
+#include <QTableView>
 #include <QStringList>
 #include <QVector>
 
@@ -87,4 +88,17 @@ private:
     // again.
     mutable QPersistentModelIndex m_celulaRecusada;
     mutable QString m_textoRecusado;
+};
+
+// The table view of the grids over a dataset. A change the model announces
+// for cells of one row repaints that row only: the stock view repaints its
+// whole viewport for any change of more than one cell, and the model
+// announces every edit as a change of its whole row. Editors open in the row
+// take the new values as before.
+class NFW_UI_EXPORT TnGradeDataSet : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override;
 };

@@ -96,7 +96,7 @@ void TnFrmGrid::Construir(QWidget* corpo, QVBoxLayout* layout)
     connect(m_pesquisa, &QLineEdit::textEdited, this, [this](const QString& t) { Pesquisar(t); });
     connect(m_pesquisa, &QLineEdit::returnPressed, this, [this] { if (m_escolha) AtivarLinha(); });
 
-    m_grade = new QTableView(corpo);
+    m_grade = new TnGradeDataSet(corpo);
     m_grade->setObjectName(QStringLiteral("nDBGrid"));
     m_modelo = new TnDataSetModel(DM()->nClientDataSet, m_modo == Edicao, corpo);
     m_grade->setModel(m_modelo);
