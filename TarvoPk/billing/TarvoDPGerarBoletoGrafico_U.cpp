@@ -349,6 +349,10 @@ void TTarvoDPGerarBoletoGrafico::Executar()
         QSqlQuery upd(nDMConexao().Database());
         upd.prepare(QStringLiteral("update CONTARECEBER set NOSSONUMERO = ?, CODIGOCAIXACONTA = ?, CODIGOBARRA = ? "
                                    "where CODIGOESCRIT = ? and NUMERODCTOCR = ?"));
+        // The account and the office are the run's: bound once, they stay
+        // for every row.
+        upd.bindValue(1, conta);
+        upd.bindValue(3, escrit);
 
         // Field positions, once per run.
         const int ixDcto = r0.indexOf(QStringLiteral("NUMERODCTOCR")), ixCliente = r0.indexOf(QStringLiteral("CODIGOCLIENTE")),
@@ -515,10 +519,8 @@ void TTarvoDPGerarBoletoGrafico::Executar()
             }
             // 8.7 write-back
             upd.bindValue(0, N);
-            upd.bindValue(1, conta);
             // The empty text, not null, when no barcode was built.
             upd.bindValue(2, barra.isEmpty() ? QStringLiteral("") : barra);
-            upd.bindValue(3, escrit);
             upd.bindValue(4, dcto);
             if (!upd.exec())
                 throw EnDatabaseError(upd.lastError().text() + QStringLiteral("\n") + upd.lastQuery());

@@ -338,8 +338,18 @@ QString CalcularFatorVencimento(const QString& banco, const QDate& vencimento)
 
 bool ValorCodigoBarra(const Decimal& valor, QString& campo)
 {
-    const Decimal centavos = valor.round(2) * Decimal(100);
-    if (centavos.sign() < 0 || centavos >= Decimal(10000000000LL)) return false;
-    campo = pad(centavos.toLongLong(), 10);
+    // Rounded to cents, the mantissa is the cents times 10^(Scale - 2).
+    constexpr std::uint64_t kPorCentavo = [] {
+        std::uint64_t p = 1;
+        for (int i = 2; i < Decimal::Scale; ++i) p *= 10;
+        return p;
+    }();
+    const Decimal arredondado = valor.round(2);
+    if (arredondado.sign() < 0 || arredondado.mantissaHi() != 0) return false;
+    std::uint64_t centavos = arredondado.mantissaLo() / kPorCentavo;
+    if (centavos >= 10000000000ULL) return false;
+    campo.resize(10);
+    QChar* p = campo.data();
+    for (int i = 9; i >= 0; --i, centavos /= 10) p[i] = QChar(char16_t(u'0' + centavos % 10));
     return true;
 }

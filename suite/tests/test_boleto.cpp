@@ -62,16 +62,28 @@ TEST(BoletoFator, AmbasAsRegrasEOReinicioDe2025)
 
 TEST(BoletoValor, CentavosEmDezDigitos)
 {
-    QString v;
-    ASSERT_TRUE(ValorCodigoBarra(Decimal::fromString(QStringLiteral("250.00")), v));
-    EXPECT_EQ(v, "0000025000");
-    ASSERT_TRUE(ValorCodigoBarra(Decimal(0), v));
-    EXPECT_EQ(v, "0000000000");
-    ASSERT_TRUE(ValorCodigoBarra(Decimal::fromString(QStringLiteral("99999999.99")), v));
-    EXPECT_EQ(v, "9999999999");
-    // A value of eleven digits in cents, or below zero, has no field.
-    EXPECT_FALSE(ValorCodigoBarra(Decimal::fromString(QStringLiteral("100000000.00")), v));
-    EXPECT_FALSE(ValorCodigoBarra(Decimal::fromString(QStringLiteral("-1.00")), v));
+    // The amount rounded to cents (half away from zero), ten digits; a value
+    // of eleven digits in cents, or below zero, has no field.
+    struct Caso { const char* valor; bool ok; const char* campo; };
+    const Caso casos[] = {
+        {"250.00", true, "0000025000"},
+        {"0", true, "0000000000"},
+        {"99999999.99", true, "9999999999"},
+        {"0.005", true, "0000000001"},
+        {"12.344", true, "0000001234"},
+        {"-0.004", true, "0000000000"},
+        {"100000000.00", false, ""},
+        {"99999999.995", false, ""},
+        {"1844674407.38", false, ""},
+        {"-1.00", false, ""},
+    };
+    for (const Caso& c : casos) {
+        QString v = QStringLiteral("x");
+        EXPECT_EQ(ValorCodigoBarra(Decimal::fromString(QString::fromLatin1(c.valor)), v), c.ok) << c.valor;
+        if (c.ok) {
+            EXPECT_EQ(v, QString::fromLatin1(c.campo)) << c.valor;
+        }
+    }
 }
 
 TEST(BoletoDigitos, RotinasPelasRegrasPublicadas)
