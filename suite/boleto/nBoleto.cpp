@@ -2,6 +2,7 @@
 #include "boleto/nCamposBoleto.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
+#include <algorithm>
 
 namespace {
 
@@ -86,8 +87,9 @@ QString M11CodigoBarra(const QString& texto, bool resto)
 }
 
 namespace {
-// The modulo-10 digit of a text of digits (see M10LinhaDigitavel).
-int digitoM10(QStringView texto)
+// The modulo-10 sum of a text of digits: weights 2 and 1 from the right,
+// the digits of each product summed.
+int somaM10(QStringView texto)
 {
     int soma = 0, peso = 2;
     for (qsizetype i = texto.size() - 1; i >= 0; --i) {
@@ -95,7 +97,13 @@ int digitoM10(QStringView texto)
         soma += p / 10 + p % 10;
         peso = peso == 2 ? 1 : 2;
     }
-    return (10 - soma % 10) % 10;
+    return soma;
+}
+// The modulo-10 digit of a text of digits (see M10LinhaDigitavel).
+int digitoM10(QStringView texto) { return (10 - somaM10(texto) % 10) % 10; }
+bool ehSoDigitos(QStringView texto)
+{
+    return std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 } // namespace
 
@@ -275,10 +283,18 @@ QString GerarNossoNumero(int banco, const QString& prefixo, const QString& numer
     case 275: case 356:
         return pad(nt, 13);
     case 341: {
+        // Eight digits and the modulo-10 digit of the wallet (with agency and
+        // account for most wallets) followed by them.
         const QString s = pad(nt, 8);
-        const QString w3 = prefixo.right(3);
+        const QStringView w3 = QStringView(prefixo).right(3);
         static const QStringList soCarteira{"126", "131", "146", "150", "168"};
-        return s + M10LinhaDigitavel((soCarteira.contains(w3) ? w3 : prefixo) + s);
+        const QStringView base = soCarteira.contains(w3) ? w3 : QStringView(prefixo);
+        if (!ehSoDigitos(base) || !ehSoDigitos(s)) return s + M10LinhaDigitavel(base.toString() + s); // raises
+        // Eight digits: the weights over the base start again at 2.
+        QString r(9, Qt::Uninitialized);
+        std::copy(s.cbegin(), s.cend(), r.data());
+        r[8] = QChar(char16_t(u'0' + (10 - (somaM10(base) + somaM10(s)) % 10) % 10));
+        return r;
     }
     case 389: {
         const QString s = pad(nt, 10);

@@ -46,7 +46,17 @@ TnBoletoMontado TnRegrasBoleto::Montar(const TnEntradaBoleto& e)
     const bool primeiro = m_primeiro;
     m_primeiro = false;
     const int banco = e.B.toInt();
-    const QString W2 = formato(e.Carteira, 2), W3 = formato(e.Carteira, 3), M2 = formato(e.Cobranca, 2);
+    if (!m_temTextos || m_carteira != e.Carteira) {
+        m_carteira = e.Carteira;
+        m_W2 = formato(e.Carteira, 2);
+        m_W3 = formato(e.Carteira, 3);
+    }
+    if (!m_temTextos || m_cobranca != e.Cobranca) {
+        m_cobranca = e.Cobranca;
+        m_M2 = formato(e.Cobranca, 2);
+    }
+    m_temTextos = true;
+    const QString W2 = m_W2, W3 = m_W3, M2 = m_M2;
     const QString NT = QString::number(e.N);
     const QString& A = e.A;
     const int T = e.TipoCobranca;

@@ -134,6 +134,32 @@ TEST(BoletoItau, CasoTrabalhado)
     EXPECT_EQ(m.Carteira, "109");
 }
 
+TEST(BoletoItau, CarteirasSeguidasNaMesmaExecucao)
+{
+    // One run's rules asked for several wallets and collection codes in a
+    // row: each boleto has its own. Wallet 126 takes the digit of the
+    // wallet and number alone (126 12345678: sum 45, digit 5); 109 that of
+    // agency, account, wallet and number.
+    struct Caso { const char* banco; int carteira; int cobranca; const char* nosso; const char* carteiraTexto; };
+    const Caso casos[] = {
+        {"341", 109, 7, "12345678-0", "109"}, {"341", 126, 7, "12345678-5", "126"}, {"341", 109, 7, "12345678-0", "109"},
+        {"756", 1, 1, "", "001-001"},         {"756", 1, 2, "", "001-002"},         {"756", 3, 2, "", "003-002"},
+    };
+    TnRegrasBoleto regras;
+    for (const Caso& c : casos) {
+        TnEntradaBoleto e = EntradaBoletoTeste(QString::fromLatin1(c.banco));
+        e.Carteira = c.carteira;
+        e.Cobranca = c.cobranca;
+        e.N = 12345678;
+        const TnBoletoMontado m = regras.Montar(e);
+        ASSERT_TRUE(m.Construido) << c.banco << "/" << c.carteira;
+        if (*c.nosso) {
+            EXPECT_EQ(m.NossoNumero, QString::fromLatin1(c.nosso)) << c.carteira;
+        }
+        EXPECT_EQ(m.Carteira, QString::fromLatin1(c.carteiraTexto)) << c.banco << "/" << c.carteira << "/" << c.cobranca;
+    }
+}
+
 TEST(BoletoBancos, TodosOsCodigosDao25E44)
 {
     struct Caso { const char* banco; int tipo; };
