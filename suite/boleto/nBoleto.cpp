@@ -22,7 +22,8 @@ int somaPesos(const QString& texto, int pesoMax)
 {
     int soma = 0, peso = 2;
     for (int i = texto.size() - 1; i >= 0; --i) {
-        soma += texto[i].digitValue() * peso;
+        const char16_t c = texto[i].unicode();
+        soma += (c >= u'0' && c <= u'9' ? c - u'0' : QChar::digitValue(c)) * peso;
         peso = peso == pesoMax ? 2 : peso + 1;
     }
     return soma;
@@ -124,13 +125,22 @@ QString LinhaDigitavel(const QString& cb)
     for (int i = 0; i < 4; ++i) c1[i] = b[i];
     for (int i = 0; i < 5; ++i) c1[4 + i] = b[19 + i];
     const QStringView v1(c1, 9), v2 = b.mid(24, 10), v3 = b.mid(34, 10);
-    auto digito = [](QStringView v) { return QChar(u'0' + digitoM10(v)); };
-    QString l;
-    l.reserve(54);
-    l.append(v1.left(5)).append(u'.').append(v1.mid(5)).append(digito(v1)).append(u' ');
-    l.append(v2.left(5)).append(u'.').append(v2.mid(5)).append(digito(v2)).append(u' ');
-    l.append(v3.left(5)).append(u'.').append(v3.mid(5)).append(digito(v3)).append(u' ');
-    l.append(b[4]).append(u' ').append(b.mid(5, 14));
+    // Written in place: "AAAAA.AAAAD BBBBB.BBBBBD CCCCC.CCCCCD D FFFFVVVVVVVVVV".
+    QString l(54, Qt::Uninitialized);
+    QChar* p = l.data();
+    auto campo = [&p](QStringView v) {
+        p = std::copy(v.begin(), v.begin() + 5, p);
+        *p++ = u'.';
+        p = std::copy(v.begin() + 5, v.end(), p);
+        *p++ = QChar(char16_t(u'0' + digitoM10(v)));
+        *p++ = u' ';
+    };
+    campo(v1);
+    campo(v2);
+    campo(v3);
+    *p++ = b[4];
+    *p++ = u' ';
+    std::copy(b.begin() + 5, b.begin() + 19, p);
     return l;
 }
 
