@@ -421,7 +421,7 @@ void TTarvoDPGerarBoletoGrafico::Executar()
         // cost the allocator a search of the freed pieces.
         const int nCampos = bol.FieldCount();
         std::vector<QVector<QVariant>> registros(nLinhas);
-        for (QVector<QVariant>& r : registros) r.resize(nCampos);
+        for (QVector<QVariant>& r : registros) r.reserve(nCampos);
         size_t nRegistros = 0;
         QVector<QVariant> reg;
         QVariant* alvo = nullptr;  // the values being written: a client's model or a record
@@ -528,8 +528,10 @@ void TTarvoDPGerarBoletoGrafico::Executar()
             auto itCliente = clientes.find(r[ixCliente].toLongLong());
             TnClienteBoleto& cliente = itCliente == clientes.end() ? semCadastro : *itCliente;
             if (!cliente.montado) montarModelo(cliente);
-            alvo = registros[nRegistros].data();
-            std::copy(cliente.modelo.cbegin(), cliente.modelo.cend(), alvo);
+            // The client's values copied into the storage taken for it.
+            QVector<QVariant>& registro = registros[nRegistros];
+            registro.append(cliente.modelo.cbegin(), cliente.modelo.cend());
+            alvo = registro.data();
             poe(fDataDoc, e.E);
             poeTexto(fNumDcto, dcto);
             poe(fVcto, e.R);
