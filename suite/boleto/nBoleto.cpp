@@ -90,7 +90,7 @@ QString M11CodigoBarra(const QString& texto, bool resto)
 namespace {
 // The modulo-10 sum of a text of digits: weights 2 and 1 from the right,
 // the digits of each product summed.
-int somaM10(QStringView texto)
+int boletoSomaM10(QStringView texto)
 {
     int soma = 0, peso = 2;
     for (qsizetype i = texto.size() - 1; i >= 0; --i) {
@@ -101,8 +101,8 @@ int somaM10(QStringView texto)
     return soma;
 }
 // The modulo-10 digit of a text of digits (see M10LinhaDigitavel).
-int digitoM10(QStringView texto) { return (10 - somaM10(texto) % 10) % 10; }
-bool ehSoDigitos(QStringView texto)
+int digitoM10(QStringView texto) { return (10 - boletoSomaM10(texto) % 10) % 10; }
+bool boletoSoDigitos(QStringView texto)
 {
     return std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
@@ -299,11 +299,11 @@ QString GerarNossoNumero(int banco, const QString& prefixo, const QString& numer
         const QStringView w3 = QStringView(prefixo).right(3);
         static const QStringList soCarteira{"126", "131", "146", "150", "168"};
         const QStringView base = soCarteira.contains(w3) ? w3 : QStringView(prefixo);
-        if (!ehSoDigitos(base) || !ehSoDigitos(s)) return s + M10LinhaDigitavel(base.toString() + s); // raises
+        if (!boletoSoDigitos(base) || !boletoSoDigitos(s)) return s + M10LinhaDigitavel(base.toString() + s); // raises
         // Eight digits: the weights over the base start again at 2.
         QString r(9, Qt::Uninitialized);
         std::copy(s.cbegin(), s.cend(), r.data());
-        r[8] = QChar(char16_t(u'0' + (10 - (somaM10(base) + somaM10(s)) % 10) % 10));
+        r[8] = QChar(char16_t(u'0' + (10 - (boletoSomaM10(base) + boletoSomaM10(s)) % 10) % 10));
         return r;
     }
     case 389: {
