@@ -349,6 +349,10 @@ void TTarvoDPGerarBoletoGrafico::Executar()
         QSqlQuery upd(nDMConexao().Database());
         upd.prepare(QStringLiteral("update CONTARECEBER set NOSSONUMERO = ?, CODIGOCAIXACONTA = ?, CODIGOBARRA = ? "
                                    "where CODIGOESCRIT = ? and NUMERODCTOCR = ?"));
+        // The account and the office are the run's: bound once, they stay
+        // for every row.
+        upd.bindValue(1, conta);
+        upd.bindValue(3, escrit);
 
         // Field positions, once per run.
         const int ixDcto = r0.indexOf(QStringLiteral("NUMERODCTOCR")), ixCliente = r0.indexOf(QStringLiteral("CODIGOCLIENTE")),
@@ -417,7 +421,7 @@ void TTarvoDPGerarBoletoGrafico::Executar()
         // cost the allocator a search of the freed pieces.
         const int nCampos = bol.FieldCount();
         std::vector<QVector<QVariant>> registros(nLinhas);
-        for (QVector<QVariant>& r : registros) r.resize(nCampos);
+        for (QVector<QVariant>& r : registros) r.reserve(nCampos);
         size_t nRegistros = 0;
         QVector<QVariant> reg;
         QVariant* alvo = nullptr;  // the values being written: a client's model or a record
@@ -515,10 +519,8 @@ void TTarvoDPGerarBoletoGrafico::Executar()
             }
             // 8.7 write-back
             upd.bindValue(0, N);
-            upd.bindValue(1, conta);
             // The empty text, not null, when no barcode was built.
             upd.bindValue(2, barra.isEmpty() ? QStringLiteral("") : barra);
-            upd.bindValue(3, escrit);
             upd.bindValue(4, dcto);
             if (!upd.exec())
                 throw EnDatabaseError(upd.lastError().text() + QStringLiteral("\n") + upd.lastQuery());
@@ -526,8 +528,10 @@ void TTarvoDPGerarBoletoGrafico::Executar()
             auto itCliente = clientes.find(r[ixCliente].toLongLong());
             TnClienteBoleto& cliente = itCliente == clientes.end() ? semCadastro : *itCliente;
             if (!cliente.montado) montarModelo(cliente);
-            alvo = registros[nRegistros].data();
-            std::copy(cliente.modelo.cbegin(), cliente.modelo.cend(), alvo);
+            // The client's values copied into the storage taken for it.
+            QVector<QVariant>& registro = registros[nRegistros];
+            registro.append(cliente.modelo.cbegin(), cliente.modelo.cend());
+            alvo = registro.data();
             poe(fDataDoc, e.E);
             poeTexto(fNumDcto, dcto);
             poe(fVcto, e.R);

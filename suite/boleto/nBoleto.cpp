@@ -2,6 +2,7 @@
 #include "boleto/nCamposBoleto.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
+#include <algorithm>
 
 namespace {
 
@@ -21,7 +22,8 @@ int somaPesos(const QString& texto, int pesoMax)
 {
     int soma = 0, peso = 2;
     for (int i = texto.size() - 1; i >= 0; --i) {
-        soma += texto[i].digitValue() * peso;
+        const char16_t c = texto[i].unicode();
+        soma += (c >= u'0' && c <= u'9' ? c - u'0' : QChar::digitValue(c)) * peso;
         peso = peso == pesoMax ? 2 : peso + 1;
     }
     return soma;
@@ -86,8 +88,9 @@ QString M11CodigoBarra(const QString& texto, bool resto)
 }
 
 namespace {
-// The modulo-10 digit of a text of digits (see M10LinhaDigitavel).
-int digitoM10(QStringView texto)
+// The modulo-10 sum of a text of digits: weights 2 and 1 from the right,
+// the digits of each product summed.
+int boletoSomaM10(QStringView texto)
 {
     int soma = 0, peso = 2;
     for (qsizetype i = texto.size() - 1; i >= 0; --i) {
@@ -95,7 +98,13 @@ int digitoM10(QStringView texto)
         soma += p / 10 + p % 10;
         peso = peso == 2 ? 1 : 2;
     }
-    return (10 - soma % 10) % 10;
+    return soma;
+}
+// The modulo-10 digit of a text of digits (see M10LinhaDigitavel).
+int digitoM10(QStringView texto) { return (10 - boletoSomaM10(texto) % 10) % 10; }
+bool boletoSoDigitos(QStringView texto)
+{
+    return std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 } // namespace
 
@@ -116,13 +125,22 @@ QString LinhaDigitavel(const QString& cb)
     for (int i = 0; i < 4; ++i) c1[i] = b[i];
     for (int i = 0; i < 5; ++i) c1[4 + i] = b[19 + i];
     const QStringView v1(c1, 9), v2 = b.mid(24, 10), v3 = b.mid(34, 10);
-    auto digito = [](QStringView v) { return QChar(u'0' + digitoM10(v)); };
-    QString l;
-    l.reserve(54);
-    l.append(v1.left(5)).append(u'.').append(v1.mid(5)).append(digito(v1)).append(u' ');
-    l.append(v2.left(5)).append(u'.').append(v2.mid(5)).append(digito(v2)).append(u' ');
-    l.append(v3.left(5)).append(u'.').append(v3.mid(5)).append(digito(v3)).append(u' ');
-    l.append(b[4]).append(u' ').append(b.mid(5, 14));
+    // Written in place: "AAAAA.AAAAD BBBBB.BBBBBD CCCCC.CCCCCD D FFFFVVVVVVVVVV".
+    QString l(54, Qt::Uninitialized);
+    QChar* p = l.data();
+    auto campo = [&p](QStringView v) {
+        p = std::copy(v.begin(), v.begin() + 5, p);
+        *p++ = u'.';
+        p = std::copy(v.begin() + 5, v.end(), p);
+        *p++ = QChar(char16_t(u'0' + digitoM10(v)));
+        *p++ = u' ';
+    };
+    campo(v1);
+    campo(v2);
+    campo(v3);
+    *p++ = b[4];
+    *p++ = u' ';
+    std::copy(b.begin() + 5, b.begin() + 19, p);
     return l;
 }
 
@@ -275,10 +293,18 @@ QString GerarNossoNumero(int banco, const QString& prefixo, const QString& numer
     case 275: case 356:
         return pad(nt, 13);
     case 341: {
+        // Eight digits and the modulo-10 digit of the wallet (with agency and
+        // account for most wallets) followed by them.
         const QString s = pad(nt, 8);
-        const QString w3 = prefixo.right(3);
+        const QStringView w3 = QStringView(prefixo).right(3);
         static const QStringList soCarteira{"126", "131", "146", "150", "168"};
-        return s + M10LinhaDigitavel((soCarteira.contains(w3) ? w3 : prefixo) + s);
+        const QStringView base = soCarteira.contains(w3) ? w3 : QStringView(prefixo);
+        if (!boletoSoDigitos(base) || !boletoSoDigitos(s)) return s + M10LinhaDigitavel(base.toString() + s); // raises
+        // Eight digits: the weights over the base start again at 2.
+        QString r(9, Qt::Uninitialized);
+        std::copy(s.cbegin(), s.cend(), r.data());
+        r[8] = QChar(char16_t(u'0' + (10 - (boletoSomaM10(base) + boletoSomaM10(s)) % 10) % 10));
+        return r;
     }
     case 389: {
         const QString s = pad(nt, 10);
@@ -338,8 +364,18 @@ QString CalcularFatorVencimento(const QString& banco, const QDate& vencimento)
 
 bool ValorCodigoBarra(const Decimal& valor, QString& campo)
 {
-    const Decimal centavos = valor.round(2) * Decimal(100);
-    if (centavos.sign() < 0 || centavos >= Decimal(10000000000LL)) return false;
-    campo = pad(centavos.toLongLong(), 10);
+    // Rounded to cents, the mantissa is the cents times 10^(Scale - 2).
+    constexpr std::uint64_t kPorCentavo = [] {
+        std::uint64_t p = 1;
+        for (int i = 2; i < Decimal::Scale; ++i) p *= 10;
+        return p;
+    }();
+    const Decimal arredondado = valor.round(2);
+    if (arredondado.sign() < 0 || arredondado.mantissaHi() != 0) return false;
+    std::uint64_t centavos = arredondado.mantissaLo() / kPorCentavo;
+    if (centavos >= 10000000000ULL) return false;
+    campo.resize(10);
+    QChar* p = campo.data();
+    for (int i = 9; i >= 0; --i, centavos /= 10) p[i] = QChar(char16_t(u'0' + centavos % 10));
     return true;
 }

@@ -123,4 +123,8 @@ public:
 private:
     bool m_avisouBanco = false;
     bool m_primeiro = true;
+    // The wallet and collection texts of the last boleto (a run keeps them).
+    bool m_temTextos = false;
+    int m_carteira = 0, m_cobranca = 0;
+    QString m_W2, m_W3, m_M2;
 };

@@ -7,6 +7,7 @@
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
 #include <QStringBuilder>
+#include <algorithm>
 
 namespace {
 using campos_boleto::pad;
@@ -15,8 +16,15 @@ using campos_boleto::dig;
 QString formato(qint64 x, int n)
 {
     if (x < 0) return QStringLiteral("%1").arg(x, n, 10, QLatin1Char('0'));
-    QString s = QString::number(x);
-    if (s.size() < n) s.prepend(QString(n - s.size(), u'0'));
+    // The digits written from the right into one text.
+    int digitos = 1;
+    for (qint64 r = x / 10; r > 0; r /= 10) ++digitos;
+    QString s(std::max(n, digitos), u'0');
+    QChar* p = s.data() + s.size();
+    do {
+        *--p = QChar(char16_t(u'0' + x % 10));
+        x /= 10;
+    } while (x > 0);
     return s;
 }
 // Only the digits 0 to 9 (an empty text too).
@@ -38,14 +46,24 @@ TnBoletoMontado TnRegrasBoleto::Montar(const TnEntradaBoleto& e)
     const bool primeiro = m_primeiro;
     m_primeiro = false;
     const int banco = e.B.toInt();
-    const QString W2 = formato(e.Carteira, 2), W3 = formato(e.Carteira, 3), M2 = formato(e.Cobranca, 2);
+    if (!m_temTextos || m_carteira != e.Carteira) {
+        m_carteira = e.Carteira;
+        m_W2 = formato(e.Carteira, 2);
+        m_W3 = formato(e.Carteira, 3);
+    }
+    if (!m_temTextos || m_cobranca != e.Cobranca) {
+        m_cobranca = e.Cobranca;
+        m_M2 = formato(e.Cobranca, 2);
+    }
+    m_temTextos = true;
+    const QString W2 = m_W2, W3 = m_W3, M2 = m_M2;
     const QString NT = QString::number(e.N);
     const QString& A = e.A;
     const int T = e.TipoCobranca;
     m.Carteira = W2;
     QString livre, nn;
     // The standard barcode digit unless the bank says otherwise.
-    std::function<QString(const QString&)> dvBarra = [](const QString& cb43) { return M11CodigoBarra(cb43, false); };
+    QString (*dvBarra)(const QString&) = [](const QString& cb43) { return M11CodigoBarra(cb43, false); };
     auto avisarBanco = [&](int nivel, const QString& texto) {
         if (m_avisouBanco) return;
         m_avisouBanco = true;

@@ -62,16 +62,28 @@ TEST(BoletoFator, AmbasAsRegrasEOReinicioDe2025)
 
 TEST(BoletoValor, CentavosEmDezDigitos)
 {
-    QString v;
-    ASSERT_TRUE(ValorCodigoBarra(Decimal::fromString(QStringLiteral("250.00")), v));
-    EXPECT_EQ(v, "0000025000");
-    ASSERT_TRUE(ValorCodigoBarra(Decimal(0), v));
-    EXPECT_EQ(v, "0000000000");
-    ASSERT_TRUE(ValorCodigoBarra(Decimal::fromString(QStringLiteral("99999999.99")), v));
-    EXPECT_EQ(v, "9999999999");
-    // A value of eleven digits in cents, or below zero, has no field.
-    EXPECT_FALSE(ValorCodigoBarra(Decimal::fromString(QStringLiteral("100000000.00")), v));
-    EXPECT_FALSE(ValorCodigoBarra(Decimal::fromString(QStringLiteral("-1.00")), v));
+    // The amount rounded to cents (half away from zero), ten digits; a value
+    // of eleven digits in cents, or below zero, has no field.
+    struct Caso { const char* valor; bool ok; const char* campo; };
+    const Caso casos[] = {
+        {"250.00", true, "0000025000"},
+        {"0", true, "0000000000"},
+        {"99999999.99", true, "9999999999"},
+        {"0.005", true, "0000000001"},
+        {"12.344", true, "0000001234"},
+        {"-0.004", true, "0000000000"},
+        {"100000000.00", false, ""},
+        {"99999999.995", false, ""},
+        {"1844674407.38", false, ""},
+        {"-1.00", false, ""},
+    };
+    for (const Caso& c : casos) {
+        QString v = QStringLiteral("x");
+        EXPECT_EQ(ValorCodigoBarra(Decimal::fromString(QString::fromLatin1(c.valor)), v), c.ok) << c.valor;
+        if (c.ok) {
+            EXPECT_EQ(v, QString::fromLatin1(c.campo)) << c.valor;
+        }
+    }
 }
 
 TEST(BoletoDigitos, RotinasPelasRegrasPublicadas)
@@ -120,6 +132,32 @@ TEST(BoletoItau, CasoTrabalhado)
     EXPECT_EQ(m.LinhaDigitavel.size(), 54);
     EXPECT_EQ(m.NossoNumero, "12345678-0");
     EXPECT_EQ(m.Carteira, "109");
+}
+
+TEST(BoletoItau, CarteirasSeguidasNaMesmaExecucao)
+{
+    // One run's rules asked for several wallets and collection codes in a
+    // row: each boleto has its own. Wallet 126 takes the digit of the
+    // wallet and number alone (126 12345678: sum 45, digit 5); 109 that of
+    // agency, account, wallet and number.
+    struct Caso { const char* banco; int carteira; int cobranca; const char* nosso; const char* carteiraTexto; };
+    const Caso casos[] = {
+        {"341", 109, 7, "12345678-0", "109"}, {"341", 126, 7, "12345678-5", "126"}, {"341", 109, 7, "12345678-0", "109"},
+        {"756", 1, 1, "", "001-001"},         {"756", 1, 2, "", "001-002"},         {"756", 3, 2, "", "003-002"},
+    };
+    TnRegrasBoleto regras;
+    for (const Caso& c : casos) {
+        TnEntradaBoleto e = EntradaBoletoTeste(QString::fromLatin1(c.banco));
+        e.Carteira = c.carteira;
+        e.Cobranca = c.cobranca;
+        e.N = 12345678;
+        const TnBoletoMontado m = regras.Montar(e);
+        ASSERT_TRUE(m.Construido) << c.banco << "/" << c.carteira;
+        if (*c.nosso) {
+            EXPECT_EQ(m.NossoNumero, QString::fromLatin1(c.nosso)) << c.carteira;
+        }
+        EXPECT_EQ(m.Carteira, QString::fromLatin1(c.carteiraTexto)) << c.banco << "/" << c.carteira << "/" << c.cobranca;
+    }
 }
 
 TEST(BoletoBancos, TodosOsCodigosDao25E44)
