@@ -184,6 +184,7 @@ TEST(NfseMemoryLote, TresRpsContraOArquivoEscritoAMao)
         ds.Post();
     };
     const QVariantMap comum{{"NumeroLote", 17},
+                            {"IdentificacaoRpsSerie", "A"},
                             {"IdentificacaoRpsTipo", "1"},
                             {"DataEmissao", QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9))},
                             {"NaturezaOperacao", "1"},
@@ -231,10 +232,20 @@ TEST(NfseMemoryLote, TresRpsContraOArquivoEscritoAMao)
     r3.insert("IdentificacaoRpsNumero", 103);
     r3.insert("ServicoValorServicos", MemoryDec("80"));
     for (const QVariantMap& r : {r1, r2, r3}) linha(r);
+    // Items of the first and the last RPS: the lot reads none of them, and
+    // they still follow their RPS once it is written.
+    TnClientDataSet& itens = *base->FCdsItensNota;
+    for (int numero : {101, 101, 103}) {
+        itens.Append();
+        itens.FieldByName("NumeroNs")->SetValue(numero);
+        itens.FieldByName("SerieNS")->SetValue(QStringLiteral("A"));
+        itens.Post();
+    }
 
     TnGeradorLoteRequest req;
     req.CdsRps = &ds;
     req.MapperRps = PegarMapperRps(ds);
+    req.CdsItensNota = &itens;
     const TnGeradorLoteResponse resp = TnGeradorLoteMemory().Exec(req);
 
     // Each InfRps written by hand from the layout: `numero`, its status, ISS
@@ -275,6 +286,9 @@ TEST(NfseMemoryLote, TresRpsContraOArquivoEscritoAMao)
     EXPECT_TRUE(resp.ExtensaoArquivo.isEmpty());
     EXPECT_TRUE(resp.Erros.isEmpty());
     EXPECT_TRUE(ds.Eof());
+    EXPECT_EQ(itens.RecordCount(), 1);
+    ds.First();
+    EXPECT_EQ(itens.RecordCount(), 2);
 }
 
 TEST_F(NfseMemoryServidorTeste, EnvioComErrosEProtocoloELeituraDasRejeicoes)

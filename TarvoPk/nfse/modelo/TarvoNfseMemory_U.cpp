@@ -123,6 +123,25 @@ TnGeradorLoteResponse TnGeradorLoteMemory::Exec(const TnGeradorLoteRequest& requ
     definir(lote, {"InscricaoMunicipal"}, textoDe(m.PrestadorInscricaoMunicipal));
     definir(lote, {"QuantidadeRps"}, QString::number(ds.RecordCount()));
 
+    // The lot reads no item: the items leave their RPS while the RPS are
+    // walked (each step would filter all the items again) and follow it
+    // again afterwards.
+    struct ItensSoltosMemory {
+        TnClientDataSet* itens;
+        TnClientDataSet* mestre;
+        QString camposMestre, camposDetalhe;
+        ItensSoltosMemory(TnClientDataSet* i)
+            : itens(i), mestre(i ? i->MasterSource() : nullptr),
+              camposMestre(i ? i->MasterFields() : QString()), camposDetalhe(i ? i->DetailFields() : QString())
+        {
+            if (mestre) itens->SetMasterSource(nullptr, QString(), QString());
+        }
+        ~ItensSoltosMemory()
+        {
+            if (mestre) itens->SetMasterSource(mestre, camposMestre, camposDetalhe);
+        }
+    } itensSoltos(request.CdsItensNota);
+
     QString codMunicipio;
     for (ds.First(); !ds.Eof(); ds.Next()) {
         codMunicipio = textoDe(m.PrestadorCodigoRAIS);

@@ -123,7 +123,7 @@ void TTarvoDPGerarArqRPSAbrasf::PercorrerNotasGerarRps()
             RelatarProblemaGeracaoRPS(QStringLiteral("Não foi possível incluir o RPS no lote pois já está cancelado."), false);
             continue;
         }
-        if (!curSERVICONOTACOMPLEM || !curSERVICONOTACOMPLEM->Locate(QStringLiteral("SERIENS;NUMERONS"), {serie, numero})) {
+        if (!LocalizarComplementoDaNota()) {
             RelatarProblemaGeracaoRPS(
                 QStringLiteral("RPS não foi incluído no lote pois não possui complemento cadastrado."), false);
             continue;

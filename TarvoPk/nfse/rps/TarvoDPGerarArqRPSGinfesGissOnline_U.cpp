@@ -122,8 +122,7 @@ bool TTarvoDPGerarArqRPSGinfesGissOnline::GerarLote()
         // An invoice without items makes no RPS.
         if (!curSERVICONOTAITEM || curSERVICONOTAITEM->IsEmpty()) continue;
         TnValoresRps v;
-        v.TemComplemento = curSERVICONOTACOMPLEM
-                           && curSERVICONOTACOMPLEM->Locate(QStringLiteral("SERIENS;NUMERONS"), {serie, numero});
+        v.TemComplemento = LocalizarComplementoDaNota();
         const TnXmlNode infRps = lista.AddChild(QStringLiteral("p1:Rps")).AddChild(QStringLiteral("p1:InfRps"));
         ColetarValores(v);
         GerarInfRps(infRps, v);

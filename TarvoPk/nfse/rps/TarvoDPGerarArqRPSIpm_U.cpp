@@ -72,7 +72,7 @@ void TTarvoDPGerarArqRPSIpm::CriarDocumento()
 void TTarvoDPGerarArqRPSIpm::GerarRps()
 {
     const TnNotaRps& nota = Nota();
-    const bool temComplemento = curSERVICONOTACOMPLEM && localizarComplemento();
+    const bool temComplemento = LocalizarComplementoDaNota();
 
     // ---- checks and values
     const QString numero = nota.Numero.Texto();

@@ -81,8 +81,7 @@ void TTarvoDPGerarArqRPSMGM::Executar()
 bool TTarvoDPGerarArqRPSMGM::LocalizarComplementoNota()
 {
     if (!curSERVICONOTAITEM || curSERVICONOTAITEM->IsEmpty()) return false;
-    return curSERVICONOTACOMPLEM &&
-           curSERVICONOTACOMPLEM->Locate(QStringLiteral("SERIENS;NUMERONS"), {Nota().Serie.Texto(), Nota().Numero.Valor});
+    return LocalizarComplementoDaNota();
 }
 
 bool TTarvoDPGerarArqRPSMGM::ValidarDadosTomador()

@@ -103,7 +103,7 @@ bool TTarvoDPGerarArqRPSNotaControl::NotaEntraNoLote()
         RelatarProblemaGeracaoRPS(QStringLiteral("Não foi possível incluir o RPS no lote pois já está cancelado."), false);
         return false;
     }
-    if (!curSERVICONOTACOMPLEM || !localizarComplemento()) {
+    if (!LocalizarComplementoDaNota()) {
         RelatarProblemaGeracaoRPS(QStringLiteral("RPS não foi incluído no lote pois não possui complemento cadastrado."), false);
         return false;
     }

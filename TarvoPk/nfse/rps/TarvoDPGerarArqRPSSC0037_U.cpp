@@ -140,7 +140,7 @@ void TTarvoDPGerarArqRPSSC0037::prepararRps(bool ADeduzir, bool ASomar, const De
     };
 
     QString letra = QStringLiteral(" ");
-    if (curSERVICONOTACOMPLEM->Locate(QStringLiteral("SERIENS;NUMERONS"), {serie, nota.Numero.Valor})) {
+    if (LocalizarComplementoDaNota()) {
         const TnValorRps<QString>& doComplemento = Complemento().SituacaoTributariaIpm;
         const TnValorRps<QString>& situacao = doComplemento.Nulo ? nota.SituacaoTributariaIpm : doComplemento;
         if (!situacao.Nulo) letra = PegarSituacaoRPSLetra(VarToIntDef(situacao.Valor, -1));

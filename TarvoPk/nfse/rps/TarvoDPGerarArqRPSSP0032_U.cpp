@@ -146,8 +146,7 @@ void TTarvoDPGerarArqRPSSP0032::PercorrerNotasGerarNota()
 
 bool TTarvoDPGerarArqRPSSP0032::PossuiComplemento()
 {
-    return curSERVICONOTACOMPLEM &&
-           curSERVICONOTACOMPLEM->Locate(QStringLiteral("SERIENS;NUMERONS"), {Nota().Serie.Texto(), Nota().Numero.Valor});
+    return LocalizarComplementoDaNota();
 }
 
 void TTarvoDPGerarArqRPSSP0032::GerarNota()

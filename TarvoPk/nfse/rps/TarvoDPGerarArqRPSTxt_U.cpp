@@ -155,7 +155,7 @@ void TTarvoDPGerarArqRPSTxt::GerarDetalhes()
         AbrirCursorItensNota(Nota().CodigoEscrit.Valor, serie, numero);
         if (curSERVICONOTAITEM->IsEmpty()) {
             RelatarProblemaGeracaoRPS(QStringLiteral("Não foi possível incluir o RPS no lote pois já está cancelado."), false);
-        } else if (curSERVICONOTACOMPLEM->Locate(QStringLiteral("SERIENS;NUMERONS"), {serie, numero})) {
+        } else if (LocalizarComplementoDaNota()) {
             curSERVICONOTAITEM->First();
             GerarRPS();
             ++FQtdeRPSGerados;

@@ -63,32 +63,9 @@ void TTarvoEtapasMonoliticas::InformarArquivoGravado()
 bool TTarvoEtapasMonoliticas::NotaEntraNoLote()
 {
     if (!G.curSERVICONOTAITEM || G.curSERVICONOTAITEM->IsEmpty()) return false;
-    if (!G.curSERVICONOTACOMPLEM || !localizarComplemento()) return false;
+    if (!G.LocalizarComplementoDaNota()) return false;
     G.curSERVICONOTAITEM->First();
     return true;
-}
-
-bool TTarvoEtapasMonoliticas::localizarComplemento()
-{
-    // The complements come in the invoices' order, one per invoice: the
-    // invoice's own is mostly the current row or the next one. Any other
-    // case is searched for over the whole cursor.
-    TnClientDataSet& c = *G.curSERVICONOTACOMPLEM;
-    const TnNotaRps& nota = G.Nota();
-    const auto daNota = [&] {
-        const TnComplementoRps& comp = G.Complemento();
-        return !c.Eof() && !nota.Serie.Nulo && !nota.Numero.Nulo && !comp.Serie.Nulo && !comp.Numero.Nulo &&
-               comp.Serie.Valor == nota.Serie.Valor && comp.Numero.Valor == nota.Numero.Valor;
-    };
-    if (daNota()) return true;
-    const int antes = c.RecNo();
-    if (!c.Eof()) {
-        c.Next();
-        if (daNota()) return true;
-    }
-    if (c.Locate(QStringLiteral("SERIENS;NUMERONS"), {nota.Serie.Texto(), nota.Numero.Valor})) return true;
-    if (antes > 0) c.SetRecNo(antes);
-    return false;
 }
 
 void TTarvoEtapasMonoliticas::ConcluirDocumento()

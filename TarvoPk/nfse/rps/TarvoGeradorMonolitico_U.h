@@ -138,7 +138,7 @@ public:
     void CarregarParametrosArquivo();
     // Puts the complement cursor on the current invoice's complement; false,
     // the cursor where it was, when it has none.
-    bool LocalizarComplementoRps() { return G.curSERVICONOTACOMPLEM && localizarComplemento(); }
+    bool LocalizarComplementoRps() { return G.LocalizarComplementoDaNota(); }
 
     // Data problems: level 1, the run's error flag set.
     void RelatarProblema(const QString& AMensagem);
@@ -183,10 +183,6 @@ protected:
     virtual QString MsgNadaGravado() const { return QStringLiteral("Lote RPS não gerado"); }
     // The message of a written lot: "Arquivo gerado com sucesso em <file>".
     virtual void InformarArquivoGravado();
-
-    // Puts the complement cursor on the current invoice's complement; false,
-    // the cursor where it was, when it has none.
-    bool localizarComplemento();
 
 private:
     TTarvoGerarArqRPS& G;

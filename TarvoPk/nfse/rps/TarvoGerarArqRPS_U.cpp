@@ -549,6 +549,30 @@ const TnNotaRps& TTarvoGerarArqRPS::Nota() const { return linhaAtual(curCFGESCRI
 const TnComplementoRps& TTarvoGerarArqRPS::Complemento() const { return linhaAtual(curSERVICONOTACOMPLEM, FComplementos); }
 const TnItemRps& TTarvoGerarArqRPS::Item() const { return linhaAtual(curSERVICONOTAITEM, FItens); }
 
+bool TTarvoGerarArqRPS::LocalizarComplementoDaNota()
+{
+    if (!curSERVICONOTACOMPLEM) return false;
+    // The complements come in the invoices' order, one per invoice: the
+    // invoice's own is mostly the current row or the next one. Any other
+    // case is searched for over the whole cursor.
+    TnClientDataSet& c = *curSERVICONOTACOMPLEM;
+    const TnNotaRps& nota = Nota();
+    const auto daNota = [&] {
+        const TnComplementoRps& comp = Complemento();
+        return !c.Eof() && !nota.Serie.Nulo && !nota.Numero.Nulo && !comp.Serie.Nulo && !comp.Numero.Nulo &&
+               comp.Serie.Valor == nota.Serie.Valor && comp.Numero.Valor == nota.Numero.Valor;
+    };
+    if (daNota()) return true;
+    const int antes = c.RecNo();
+    if (!c.Eof()) {
+        c.Next();
+        if (daNota()) return true;
+    }
+    if (c.Locate(QStringLiteral("SERIENS;NUMERONS"), {nota.Serie.Texto(), nota.Numero.Valor})) return true;
+    if (antes > 0) c.SetRecNo(antes);
+    return false;
+}
+
 void TTarvoGerarArqRPS::reportarNotasForaDoCursor(const QSet<int>& selecionadas)
 {
     const int inicio = paramInteiro(*this, "pNumNotaInicio");

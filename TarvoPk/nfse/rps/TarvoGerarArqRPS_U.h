@@ -185,6 +185,9 @@ public:
     const TnNotaRps& Nota() const;
     const TnComplementoRps& Complemento() const;
     const TnItemRps& Item() const;
+    // Puts the complement cursor on the current invoice's complement; false,
+    // the cursor where it was, when it has none.
+    bool LocalizarComplementoDaNota();
     // The items of the current invoice and the instalments of the range, in the cursors' order.
     const QList<TnItemRps>& Itens() const { return FItens; }
     const QList<TnParcelaRps>& Parcelas() const { return FParcelas; }
