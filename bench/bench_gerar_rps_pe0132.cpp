@@ -37,7 +37,7 @@ BENCHMARK(BM_CursoresEArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->
 int main(int argc, char** argv)
 {
     return Principal(
-        argc, argv, {2000},
+        argc, argv, {200, 2000},
         [](int notas) {
             CriarNotas(notas, 3, [] {
                 Executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT, CODIGOEMPRESA, CODIGOESTAB, "
