@@ -3,7 +3,8 @@
 // each paying one open receivable of one office and cash account (SQLite file
 // database, made anew for each size), read and posted by the return layout
 // run by the return manager, timed beside its floor at two sizes a factor of
-// ten apart. Per size the benchmark prints the medians, their ratio and the
+// ten apart. Per size each side runs once untimed before its timed runs (both
+// timed warm); the benchmark prints the medians, their ratio and the
 // process's peak resident memory so far.
 //
 // The floor is the least a correct posting does, written by hand: the open
@@ -43,6 +44,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -241,9 +243,22 @@ private:
         }
     }
 
+    // The first run of a side at a size pays what later runs find ready
+    // (the pages of the new database, the process's fresh memory, the data
+    // modules made once): each side runs once untimed before its timed runs,
+    // so that both are timed warm.
+    template <class F>
+    void Aquecer(std::set<int>& aquecidos, int n, F&& rodar)
+    {
+        if (!aquecidos.insert(n).second) return;
+        Reabrir();
+        rodar();
+    }
+
     void Postar(benchmark::State& state, int n)
     {
         Preparar(n);
+        Aquecer(m_postarAquecido, n, [this] { PostarUmaVez(); });
         for (auto _ : state) {
             Reabrir();
             const auto t0 = Relogio::now();
@@ -257,6 +272,9 @@ private:
     void Piso(benchmark::State& state, int n)
     {
         Preparar(n);
+        Aquecer(m_pisoAquecido, n, [this] {
+            if (!PisoUmaVez()) throw std::runtime_error("a statement of the floor failed");
+        });
         for (auto _ : state) {
             Reabrir();
             const auto t0 = Relogio::now();
@@ -348,6 +366,7 @@ private:
     TnLeiaute m_leiaute;
     std::vector<int> m_tamanhos;
     std::map<int, Medidas> m_medidas;
+    std::set<int> m_postarAquecido, m_pisoAquecido;
     std::unique_ptr<QTemporaryDir> m_pasta;
     QString m_arquivo;
     int m_atual = 0;
