@@ -137,23 +137,25 @@ public:
     int Executar(int argc, char** argv)
     {
         LerArgumentos(argc, argv);
-        TnArgumentos args(argc, argv, {"--benchmark_repetitions=3"});
+        TnArgumentos args(argc, argv, {"--benchmark_repetitions=3", "--benchmark_enable_random_interleaving=true"});
         benchmark::Initialize(args.Argc(), args.Argv());
         if (benchmark::ReportUnrecognizedArguments(*args.Argc(), args.Argv())) return 1;
         SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), false);
-        // Per size the posting, then the floor: the data are made once per
-        // size, before its first run.
-        for (int n : m_tamanhos) {
-            const std::string sufixo = std::to_string(n);
-            benchmark::RegisterBenchmark(("BM_LerEPostarRetorno/" + sufixo).c_str(), [this, n](benchmark::State& s) {
-                Postar(s, n);
-            })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-            benchmark::RegisterBenchmark(("BM_Piso/" + sufixo).c_str(), [this, n](benchmark::State& s) {
-                Piso(s, n);
-            })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-        }
+        // One size at a time (the data are made once per size, before its
+        // first run), the runs of the posting and of the floor interleaved,
+        // so that both meet the same load of a shared machine.
         try {
-            benchmark::RunSpecifiedBenchmarks();
+            for (int n : m_tamanhos) {
+                benchmark::ClearRegisteredBenchmarks();
+                const std::string sufixo = std::to_string(n);
+                benchmark::RegisterBenchmark(("BM_LerEPostarRetorno/" + sufixo).c_str(), [this, n](benchmark::State& s) {
+                    Postar(s, n);
+                })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+                benchmark::RegisterBenchmark(("BM_Piso/" + sufixo).c_str(), [this, n](benchmark::State& s) {
+                    Piso(s, n);
+                })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+                benchmark::RunSpecifiedBenchmarks();
+            }
             Fechar();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
