@@ -154,7 +154,10 @@ public:
                 benchmark::RegisterBenchmark(("BM_Piso/" + sufixo).c_str(), [this, n](benchmark::State& s) {
                     Piso(s, n);
                 })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-                benchmark::RunSpecifiedBenchmarks();
+                // A reporter of its own each time: the library's default one
+                // does not survive a second run in the same program.
+                benchmark::ConsoleReporter relator(benchmark::ConsoleReporter::OO_None);
+                benchmark::RunSpecifiedBenchmarks(&relator);
             }
             Fechar();
         } catch (const std::exception& e) {
