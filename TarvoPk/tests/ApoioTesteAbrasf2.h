@@ -153,6 +153,14 @@ inline void VerificarAssinaturasDoLote(const QString& lote, const QStringList& r
     }
 }
 
+// `documento` is valid under the schema file `esquema` (as named to
+// TnValidadorXsd::Esquema) and carries one valid signature, of `referencia`.
+inline void ValidarComUmaAssinatura(const QString& documento, const QString& esquema, const QString& referencia)
+{
+    EXPECT_EQ(TnValidadorXsd::Validar(documento, TnValidadorXsd::Esquema(esquema)).join(u'\n').toStdString(), "");
+    VerificarAssinaturasDoLote(documento, {referencia});
+}
+
 // The message tree as lines "<level> text", the children indented by two blanks.
 inline QStringList Arvore(const TnMsgTree& arvore)
 {

@@ -111,14 +111,7 @@ TEST_F(IssWebTeste, CadaNumeroUmLoteComONumeroSeguinte)
     const qsizetype i = corpo.indexOf(QStringLiteral("<GerarNfseEnvio"));
     const qsizetype f = corpo.indexOf(QStringLiteral("</GerarNfseEnvio>")) + 17;
     const QString documento = corpo.mid(i, f - i);
-    EXPECT_EQ(TnValidadorXsd::Validar(documento, TnValidadorXsd::Esquema(QStringLiteral("nfse/ABRASF/2.02/nfse_v202.xsd")))
-                  .join(u'\n')
-                  .toStdString(),
-              "");
-    ASSERT_EQ(ContarAssinaturasXml(documento), 1);
-    const TnVerificacaoXml v = VerificarAssinaturaXml(documento, TnTesteCertificados::Padrao().AC().CertificadoDer);
-    EXPECT_TRUE(v.Valida) << v.Erro.toStdString();
-    EXPECT_EQ(v.Referencia, QStringLiteral("#LoteRps1"));
+    ValidarComUmaAssinatura(documento, QStringLiteral("nfse/ABRASF/2.02/nfse_v202.xsd"), QStringLiteral("#LoteRps1"));
     EXPECT_TRUE(documento.contains(QStringLiteral("</InfDeclaracaoPrestacaoServico><Signature")));
     for (const char* t : {"<Aliquota>2.00</Aliquota>", "<ItemListaServico>00101</ItemListaServico>",
                           "<Telefone>0</Telefone>", "<MunicipioIncidencia>4205407</MunicipioIncidencia>"})

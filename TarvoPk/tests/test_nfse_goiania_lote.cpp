@@ -115,14 +115,7 @@ TEST_F(GoianiaLoteTeste, UmaNfsePorNotaEOLoteSoAvancaComEla)
     for (const char* ausente : {"Competencia", "IssRetido", "ItemListaServico", "ExigibilidadeISS", "MunicipioIncidencia",
                                 "ValorIss", "OptanteSimplesNacional", "IncentivoFiscal", "ConstrucaoCivil"})
         EXPECT_FALSE(documento.contains(QString::fromLatin1(ausente))) << ausente;
-    EXPECT_EQ(TnValidadorXsd::Validar(documento, TnValidadorXsd::Esquema(QStringLiteral("nfse/ISSGoiania/2.00/nfse_gyn_v02.xsd")))
-                  .join(u'\n')
-                  .toStdString(),
-              "");
-    ASSERT_EQ(ContarAssinaturasXml(documento), 1);
-    const TnVerificacaoXml v = VerificarAssinaturaXml(documento, TnTesteCertificados::Padrao().AC().CertificadoDer);
-    EXPECT_TRUE(v.Valida) << v.Erro.toStdString();
-    EXPECT_EQ(v.Referencia, QStringLiteral("#rps1"));
+    ValidarComUmaAssinatura(documento, QStringLiteral("nfse/ISSGoiania/2.00/nfse_gyn_v02.xsd"), QStringLiteral("#rps1"));
 }
 
 TEST_F(GoianiaLoteTeste, MunicipioSemCodigoDaPrefeituraNaoEnvia)

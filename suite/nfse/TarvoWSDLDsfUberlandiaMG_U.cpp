@@ -1,7 +1,7 @@
 #include "nfse/TarvoWSDLDsfUberlandiaMG_U.h"
 
 namespace {
-const QString kUrlPadrao = QStringLiteral("https://homologacao.dsf.invalid/WsNFe2/LoteRps.jws");
+const QString kUrlPadraoDsfUberlandia = QStringLiteral("https://homologacao.dsf.invalid/WsNFe2/LoteRps.jws");
 } // namespace
 
 LoteRps::LoteRps(TnTransporteSoap transporte) : m_cliente(Porta(), std::move(transporte)) {}
@@ -32,8 +32,8 @@ std::unique_ptr<LoteRps> GetLoteRps(bool usarWsdl, const QString& endereco, cons
     TnTransporteSoap t = transporte ? *transporte : TnTransporteSoap();
     QString e = endereco;
     if (e.trimmed().isEmpty())
-        e = usarWsdl ? ConfiguracaoServicoNfse(SnChaveDsfWsdl, kUrlPadrao + QStringLiteral("?wsdl"))
-                     : ConfiguracaoServicoNfse(SnChaveDsfUrl, kUrlPadrao);
+        e = usarWsdl ? ConfiguracaoServicoNfse(SnChaveDsfWsdl, kUrlPadraoDsfUberlandia + QStringLiteral("?wsdl"))
+                     : ConfiguracaoServicoNfse(SnChaveDsfUrl, kUrlPadraoDsfUberlandia);
     t.Url = e;
     return std::make_unique<LoteRps>(t);
 }

@@ -15,6 +15,31 @@ constexpr TnMembroSoap kPnMembrosCabecalho[] = {TN_MEMBRO_SOAP(TpnCabecalho, ver
 constexpr TnMembroSoap kPnMembrosRequisicao[] = {TN_MEMBRO_SOAP(TpnRequisicao, xmlEnvio, "xmlEnvio", SmCData, nullptr)};
 constexpr TnTipoSoap kPnTipoCabecalho{"cabecalho", &TWsdlServicoPronimVersao2::Namespace, kPnMembrosCabecalho};
 constexpr TnTipoSoap kPnTipoRequisicao{"requisicao", &TWsdlServicoPronimVersao2::Namespace, kPnMembrosRequisicao};
+
+// The answer's Body: the operation's answer, its result and inside it, as
+// markup, the provider's answer document; each the first child element of
+// the level above, whatever its name.
+struct TpnResultado {
+    TnOpcional<QString> documento;
+    static const TnTipoSoap& TipoSoap();
+};
+struct TpnRespostaOperacao {
+    TnOpcional<TpnResultado> resultado;
+    static const TnTipoSoap& TipoSoap();
+};
+struct TpnCorpo {
+    TnOpcional<TpnRespostaOperacao> resposta;
+    static const TnTipoSoap& TipoSoap();
+};
+constexpr TnMembroSoap kPnMembrosResultado[] = {TN_MEMBRO_SOAP(TpnResultado, documento, "", SmXmlInteiro, nullptr)};
+constexpr TnMembroSoap kPnMembrosRespostaOperacao[] = {TN_MEMBRO_SOAP(TpnRespostaOperacao, resultado, "", 0, nullptr)};
+constexpr TnMembroSoap kPnMembrosCorpo[] = {TN_MEMBRO_SOAP(TpnCorpo, resposta, "", 0, nullptr)};
+constexpr TnTipoSoap kPnTipoResultado{"Result", nullptr, kPnMembrosResultado};
+constexpr TnTipoSoap kPnTipoRespostaOperacao{"Response", nullptr, kPnMembrosRespostaOperacao};
+constexpr TnTipoSoap kPnTipoCorpo{"Body", nullptr, kPnMembrosCorpo};
+const TnTipoSoap& TpnResultado::TipoSoap() { return kPnTipoResultado; }
+const TnTipoSoap& TpnRespostaOperacao::TipoSoap() { return kPnTipoRespostaOperacao; }
+const TnTipoSoap& TpnCorpo::TipoSoap() { return kPnTipoCorpo; }
 } // namespace
 
 const TnTipoSoap& TWsdlServicoPronimVersao2::cabecalho::TipoSoap() { return kPnTipoCabecalho; }
@@ -76,8 +101,12 @@ QString TWsdlServicoPronimVersao2::ChamarOperacao(const QString& xml, const QStr
     const QString resposta = TnEnviarMensagemSoapClass::Exec(r).Retorno;
     if (resposta.trimmed().isEmpty()) return SnPronimV2SemConexao;
     LimparXmlRetorno(resposta);
-    // From the Body: the operation's answer, its result, the answer document.
-    return DescerPrimeirosFilhos(CorpoSoap(*XmlDoc, Descr), 3, Descr).XML();
+    const TpnCorpo corpo = LerMensagemSoap<TpnCorpo>(CorpoSoap(*XmlDoc, Descr));
+    const TpnResultado& resultado = corpo.resposta.Valor.resultado.Valor;
+    if (!corpo.resposta.Especificado || !corpo.resposta.Valor.resultado.Especificado || !resultado.documento.Especificado)
+        throw EnException(QStringLiteral("A resposta do serviço \"%1\" não traz o documento de resposta no resultado da operação.")
+                              .arg(Descr));
+    return resultado.documento.Valor;
 }
 
 QString TWsdlServicoEnviarPronimVersao2::Chamar(const QString& xml)

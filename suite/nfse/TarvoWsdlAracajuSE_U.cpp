@@ -1,9 +1,22 @@
 #include "nfse/TarvoWsdlAracajuSE_U.h"
+#include "nfse/nMensagemSoap.h"
 #include "nfse/nUtilNFSE.h"
 #include "nfse/nWsdlMunicipal.h"
 #include "core/nExceptions.h"
 #include "net/nEnviarSoap.h"
 #include "xml/nSoapUtils.h"
+
+namespace {
+// The request of every operation: an empty header and the document in a
+// CDATA section.
+struct TarRequisicao {
+    QString cabec, msg;
+};
+QString arNamespace() { return NamespaceAspNet(true); }
+constexpr TnMembroSoap kArRequisicao[] = {TN_MEMBRO_SOAP(TarRequisicao, cabec, "cabec", 0, nullptr),
+                                          TN_MEMBRO_SOAP(TarRequisicao, msg, "msg", SmCData, nullptr)};
+constexpr TnTipoSoap kArTipoRequisicao{"Requisicao", &arNamespace, kArRequisicao};
+} // namespace
 
 TWsdlServicoAracajuSE::TWsdlServicoAracajuSE(QString url, QString descr, QString pathLog, QString certificado)
     : TWsdlServico(std::move(url), std::move(descr), std::move(pathLog), false), FCertificado(std::move(certificado))
@@ -12,12 +25,13 @@ TWsdlServicoAracajuSE::TWsdlServicoAracajuSE(QString url, QString descr, QString
 
 QString TWsdlServicoAracajuSE::MontarEnvelope(const QString& xml, const QString& operacao) const
 {
+    const TarRequisicao requisicao{QString(), xml};
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"") + SnSoap11Envelope
            + QStringLiteral("\" xmlns:xsd=\"") + SnNsXsd + QStringLiteral("\" xmlns:xsi=\"") + SnNsXsi
            + QStringLiteral("\" xmlns:SOAP-ENC=\"") + SnNsSoapEnc + QStringLiteral("\" xmlns:ns4301=\"")
-           + EscaparXml(NamespaceAspNet(false)) + QStringLiteral("\"><SOAP-ENV:Body><") + operacao + QStringLiteral(" xmlns=\"")
-           + EscaparXml(NamespaceAspNet(true)) + QStringLiteral("\"><cabec/><msg><![CDATA[") + xml + QStringLiteral("]]></msg></")
-           + operacao + QStringLiteral("></SOAP-ENV:Body></SOAP-ENV:Envelope>");
+           + EscaparXml(NamespaceAspNet(false)) + QStringLiteral("\"><SOAP-ENV:Body>")
+           + EscreverMensagemSoap(kArTipoRequisicao, &requisicao, EscritaMunicipal(), operacao)
+           + QStringLiteral("</SOAP-ENV:Body></SOAP-ENV:Envelope>");
 }
 
 QString TWsdlServicoAracajuSE::ExtrairResultado(const QString& resposta)

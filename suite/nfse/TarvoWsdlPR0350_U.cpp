@@ -1,8 +1,8 @@
 #include "nfse/TarvoWsdlPR0350_U.h"
 
 namespace {
-const QString kNamespacePadrao = QStringLiteral("http://nfse.pr0350.invalid/");
-const QString kUrlPadrao = QStringLiteral("https://homologacao.nfse.pr0350.invalid/nfse/nfse");
+const QString kNamespacePadraoPR0350 = QStringLiteral("http://nfse.pr0350.invalid/");
+const QString kUrlPadraoPR0350 = QStringLiteral("https://homologacao.nfse.pr0350.invalid/nfse/nfse");
 } // namespace
 
 nfse::nfse(TnTransporteSoap transporte) : m_cliente(Porta(), std::move(transporte)) {}
@@ -10,7 +10,7 @@ nfse::nfse(TnTransporteSoap transporte) : m_cliente(Porta(), std::move(transport
 TnPortaSoap nfse::Porta()
 {
     TnPortaSoap p;
-    p.Namespace = ConfiguracaoServicoNfse(SnChavePR0350Namespace, kNamespacePadrao);
+    p.Namespace = ConfiguracaoServicoNfse(SnChavePR0350Namespace, kNamespacePadraoPR0350);
     p.AcaoPadrao = QStringLiteral("%operationName%");
     return p;
 }
@@ -48,8 +48,8 @@ std::unique_ptr<nfse> Getnfse(bool usarWsdl, const QString& endereco, const TnTr
     TnTransporteSoap t = transporte ? *transporte : TnTransporteSoap();
     QString e = endereco;
     if (e.trimmed().isEmpty())
-        e = usarWsdl ? ConfiguracaoServicoNfse(SnChavePR0350Wsdl, kUrlPadrao + QStringLiteral("?wsdl"))
-                     : ConfiguracaoServicoNfse(SnChavePR0350Url, kUrlPadrao);
+        e = usarWsdl ? ConfiguracaoServicoNfse(SnChavePR0350Wsdl, kUrlPadraoPR0350 + QStringLiteral("?wsdl"))
+                     : ConfiguracaoServicoNfse(SnChavePR0350Url, kUrlPadraoPR0350);
     t.Url = e;
     return std::make_unique<nfse>(t);
 }

@@ -4,7 +4,7 @@
 #include "core/nExceptions.h"
 
 namespace {
-const QString kUrlPadrao = QStringLiteral("https://nfse.sc0126.invalid/nfse/services/Services");
+const QString kUrlPadraoSC0126 = QStringLiteral("https://nfse.sc0126.invalid/nfse/services/Services");
 
 TnTransporteSoap transporteSC0126(const TWsdlServico& s)
 {
@@ -50,8 +50,8 @@ std::unique_ptr<Services> GetServicesSC0126(bool usarWsdl, const QString& endere
     TnTransporteSoap t = transporte ? *transporte : TnTransporteSoap();
     QString e = endereco;
     if (e.trimmed().isEmpty())
-        e = usarWsdl ? ConfiguracaoServicoNfse(SnChaveSC0126Wsdl, kUrlPadrao + QStringLiteral("?wsdl"))
-                     : ConfiguracaoServicoNfse(SnChaveSC0126Url, kUrlPadrao);
+        e = usarWsdl ? ConfiguracaoServicoNfse(SnChaveSC0126Wsdl, kUrlPadraoSC0126 + QStringLiteral("?wsdl"))
+                     : ConfiguracaoServicoNfse(SnChaveSC0126Url, kUrlPadraoSC0126);
     t.Url = usarWsdl ? LerDescricaoServico(e, QStringLiteral("ServicesService"), QStringLiteral("ServicesPort")).Endereco : e;
     return std::make_unique<Services>(t);
 }

@@ -82,6 +82,11 @@ QString msEscreverTipo(const TnTipoSoap& tipo, const void* obj, const TnEscritaS
 QList<TnXmlNode> msFilhos(const TnXmlNode& no, const QString& nome)
 {
     QList<TnXmlNode> r;
+    if (nome.isEmpty()) {
+        const TnXmlNode primeiro = no.ChildNodes(0);
+        if (!primeiro.IsNull()) r << primeiro;
+        return r;
+    }
     for (const TnXmlNode& f : no.ChildNodes())
         if (f.LocalName() == nome) r << f;
     return r;

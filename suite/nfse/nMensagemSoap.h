@@ -210,9 +210,10 @@ NSUITE_EXPORT QString EscaparTextoSoap(const QString& texto, bool apostrofo = fa
 // of type `tipo`, in the type's namespace (`ns` when given).
 NSUITE_EXPORT QString EscreverMensagemSoap(const TnTipoSoap& tipo, const void* objeto, const TnEscritaSoap& contexto = {},
                                            const QString& nome = QString(), const QString& ns = QString());
-// Reads element `no` into `objeto` of type `tipo`: members by local name;
-// each optional member found is assigned (its flag raised), required ones
-// are set from what is found.
+// Reads element `no` into `objeto` of type `tipo`: members by local name (a
+// member named "" is the first child element, whatever its name); each
+// optional member found is assigned (its flag raised), required ones are set
+// from what is found.
 NSUITE_EXPORT void LerMensagemSoap(const TnTipoSoap& tipo, const TnXmlNode& no, void* objeto);
 
 template <class T>

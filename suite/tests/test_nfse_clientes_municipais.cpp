@@ -158,7 +158,7 @@ QString cmAracaju(const QString& op)
            + QStringLiteral("\" xmlns:xsd=\"") + cmXsd + QStringLiteral("\" xmlns:xsi=\"") + cmXsi
            + QStringLiteral("\" xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\" xmlns:ns4301=\"urn:aspnet\">"
                             "<SOAP-ENV:Body><")
-           + op + QStringLiteral(" xmlns=\"urn:aspnet/\"><cabec/><msg><![CDATA[") + cmReq + QStringLiteral("]]></msg></") + op
+           + op + QStringLiteral(" xmlns=\"urn:aspnet/\"><cabec></cabec><msg><![CDATA[") + cmReq + QStringLiteral("]]></msg></") + op
            + QStringLiteral("></SOAP-ENV:Body></SOAP-ENV:Envelope>");
 }
 

@@ -300,6 +300,15 @@ TEST(PronimVersao2Nfse, CabecalhoPorVersaoArquivoERespostas)
     EXPECT_EQ(s.Chamar(req), QStringLiteral("Não foi possível conectar o Web Service."));
     servidor.Responder(QString(), QString(), TnRespostaTeste::Texto(QStringLiteral("<a><b></a>")));
     EXPECT_EQ(srErro([&] { s.Chamar(req); }), QStringLiteral("Erro na leitura do XML de retorno, contém caracteres inválidos."));
+    // An answer lacking one of the levels down to the answer document raises.
+    for (const char* corpo : {"", "<R/>", "<R><X/></R>"}) {
+        SCOPED_TRACE(corpo);
+        servidor.Responder(QString(), QString(),
+                           TnRespostaTeste::Texto(QStringLiteral("<s:Envelope xmlns:s=\"%1\"><s:Body>%2</s:Body></s:Envelope>")
+                                                      .arg(srSoap11, QString::fromLatin1(corpo))));
+        EXPECT_EQ(srErro([&] { s.Chamar(req); }),
+                  QStringLiteral("A resposta do serviço \"\" não traz o documento de resposta no resultado da operação."));
+    }
 }
 
 TEST(SoftplanNfse, TokenPorChamadaCabecalhosERetornoLimpo)

@@ -15,7 +15,6 @@ const TnRegistroTransmitidorLote<TnTransmitidorLoteRLZ> kRegistroTransmissorRLZ(
 using nProvedorSoap::Data;
 using nProvedorSoap::Digitos;
 using nProvedorSoap::Numero;
-using nProvedorSoap::Texto;
 
 // The children of `pai`, in order: each name with its value.
 void FilhosRLZ(const TnXmlNode& pai, std::initializer_list<std::pair<const char*, QString>> filhos)
@@ -39,13 +38,13 @@ TnGeradorLoteResponse TnGeradorLoteRLZ::Exec(const TnGeradorLoteRequest& request
     request.CdsRps->First();
     const TnMapperRps& m = *request.MapperRps;
     const TnXmlNode nota = doc.AddChild(QStringLiteral("nota"));
-    FilhosRLZ(nota, {{"cpfcnpj", Texto(m.PrestadorCnpj)},
-                     {"inscricao", Texto(m.PrestadorInscricaoMunicipal)},
+    FilhosRLZ(nota, {{"cpfcnpj", nProvedorSoap::Texto(m.PrestadorCnpj)},
+                     {"inscricao", nProvedorSoap::Texto(m.PrestadorInscricaoMunicipal)},
                      {"chave", chave},
                      {"cep", Digitos(m.PrestadorCEP)},
                      {"data", Data(m.DataEmissao)},
                      {"modelo", QStringLiteral("Eletrônica")},
-                     {"serie", Texto(m.IdentificacaoRpsSerie).trimmed()},
+                     {"serie", nProvedorSoap::Texto(m.IdentificacaoRpsSerie).trimmed()},
                      {"fatura", QString()},
                      {"orcamento", QString()},
                      {"vencimento", Data(m.DataEmissao)},
@@ -63,26 +62,26 @@ TnGeradorLoteResponse TnGeradorLoteRLZ::Exec(const TnGeradorLoteRequest& request
         const TnMapperItensNota& i = *request.MapperItensNota;
         for (request.CdsItensNota->First(); !request.CdsItensNota->Eof(); request.CdsItensNota->Next())
             FilhosRLZ(servicos.AddChild(QStringLiteral("servico")), {{"quantidade", Numero(i.Quantidade, 1)},
-                                                                     {"atividade", Texto(i.Descricao)},
+                                                                     {"atividade", nProvedorSoap::Texto(i.Descricao)},
                                                                      {"valor", Numero(i.ValorUnitario, 2)},
                                                                      {"codigoservico", Digitos(i.ItemListaServico)},
                                                                      {"inss", Numero(i.ValorInss, 4)}});
     }
-    FilhosRLZ(nota.AddChild(QStringLiteral("tomador")), {{"endereco", Texto(m.TomadorEndereco)},
-                                                        {"numero", Texto(m.TomadorEnderecoNumero)},
-                                                        {"complemento", Texto(m.TomadorEnderecoComplemento)},
-                                                        {"bairro", Texto(m.TomadorEnderecoBairro)},
+    FilhosRLZ(nota.AddChild(QStringLiteral("tomador")), {{"endereco", nProvedorSoap::Texto(m.TomadorEndereco)},
+                                                        {"numero", nProvedorSoap::Texto(m.TomadorEnderecoNumero)},
+                                                        {"complemento", nProvedorSoap::Texto(m.TomadorEnderecoComplemento)},
+                                                        {"bairro", nProvedorSoap::Texto(m.TomadorEnderecoBairro)},
                                                         {"cep", Digitos(m.TomadorEnderecoCep)},
-                                                        {"cidade", Texto(m.TomadorEnderecoNomeMunic)},
-                                                        {"uf", Texto(m.TomadorEnderecoUf)},
-                                                        {"nome", Texto(m.TomadorRazaoSocial)},
-                                                        {"nomefantasia", Texto(m.TomadorNomeFantasia)},
+                                                        {"cidade", nProvedorSoap::Texto(m.TomadorEnderecoNomeMunic)},
+                                                        {"uf", nProvedorSoap::Texto(m.TomadorEnderecoUf)},
+                                                        {"nome", nProvedorSoap::Texto(m.TomadorRazaoSocial)},
+                                                        {"nomefantasia", nProvedorSoap::Texto(m.TomadorNomeFantasia)},
                                                         {"inscricao", Digitos(m.TomadorInscricaoMunicipal)},
-                                                        {"cpfcnpj", Texto(m.TomadorInscrFederal)},
+                                                        {"cpfcnpj", nProvedorSoap::Texto(m.TomadorInscrFederal)},
                                                         {"rgie", Digitos(m.TomadorInscricaoEstadual)},
-                                                        {"email", Texto(m.TomadorEmail)},
-                                                        {"ddd", Texto(m.TomadorContatoDDD)},
-                                                        {"fone", Texto(m.TomadorContatoTelefone)}});
+                                                        {"email", nProvedorSoap::Texto(m.TomadorEmail)},
+                                                        {"ddd", nProvedorSoap::Texto(m.TomadorContatoDDD)},
+                                                        {"fone", nProvedorSoap::Texto(m.TomadorContatoTelefone)}});
     TnGeradorLoteResponse r;
     r.LoteGerado = nProvedorSoap::AplicarTrocas(doc.XML(), {{QStringLiteral("UTF-16"), QStringLiteral("UTF-8"), true}});
     return r;

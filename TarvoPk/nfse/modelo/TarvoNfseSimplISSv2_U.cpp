@@ -15,8 +15,6 @@ const TnRegistroCanceladorNfse<TnCanceladorSimplISSV2> kRegistroCanceladorSimplI
 
 using nProvedorSoap::Escapar;
 using nProvedorSoap::Numero;
-using nProvedorSoap::SimNao;
-using nProvedorSoap::Texto;
 
 // The element at the path below `pai`, each step created when first named.
 TnXmlNode NoSimplISS(const TnXmlNode& pai, std::initializer_list<const char*> caminho)
@@ -62,15 +60,15 @@ std::unique_ptr<TnXMLDocument> TnGeradorSimplISSv2::GerarDocumento(const TnGerad
     TnXmlNode rps = inf.ChildNodes(QStringLiteral("Rps"));
     rps.SetAttribute(QStringLiteral("Id"), QStringLiteral("Rps") + registro);
     ValorSimplISS(rps, {"IdentificacaoRps", "Numero"}, QString::number(m.IdentificacaoRpsNumero->AsInteger()));
-    ValorSimplISS(rps, {"IdentificacaoRps", "Serie"}, Texto(m.IdentificacaoRpsSerie));
-    ValorSimplISS(rps, {"IdentificacaoRps", "Tipo"}, Texto(m.IdentificacaoRpsTipo));
+    ValorSimplISS(rps, {"IdentificacaoRps", "Serie"}, nProvedorSoap::Texto(m.IdentificacaoRpsSerie));
+    ValorSimplISS(rps, {"IdentificacaoRps", "Tipo"}, nProvedorSoap::Texto(m.IdentificacaoRpsTipo));
     ValorSimplISS(rps, {"DataEmissao"}, nProvedorSoap::Data(m.DataEmissao));
-    ValorSimplISS(rps, {"Status"}, SimNao(m.Status));
-    if (m.TemRPSSubstituido->AsBoolean() && !Texto(m.NumeroRPSSubstituido).isEmpty() && !Texto(m.SerieRPSSubstituido).isEmpty()
-        && !Texto(m.TipoRPSSubstituido).isEmpty()) {
+    ValorSimplISS(rps, {"Status"}, nProvedorSoap::SimNao(m.Status));
+    if (m.TemRPSSubstituido->AsBoolean() && !nProvedorSoap::Texto(m.NumeroRPSSubstituido).isEmpty() && !nProvedorSoap::Texto(m.SerieRPSSubstituido).isEmpty()
+        && !nProvedorSoap::Texto(m.TipoRPSSubstituido).isEmpty()) {
         ValorSimplISS(rps, {"RpsSubstituido", "Numero"}, QString::number(m.NumeroRPSSubstituido->AsInteger()));
-        ValorSimplISS(rps, {"RpsSubstituido", "Serie"}, Texto(m.SerieRPSSubstituido));
-        ValorSimplISS(rps, {"RpsSubstituido", "Tipo"}, Texto(m.TipoRPSSubstituido));
+        ValorSimplISS(rps, {"RpsSubstituido", "Serie"}, nProvedorSoap::Texto(m.SerieRPSSubstituido));
+        ValorSimplISS(rps, {"RpsSubstituido", "Tipo"}, nProvedorSoap::Texto(m.TipoRPSSubstituido));
     }
     ValorSimplISS(inf, {"Competencia"}, nProvedorSoap::Data(m.DataEmissao));
 
@@ -86,40 +84,40 @@ std::unique_ptr<TnXMLDocument> TnGeradorSimplISSv2::GerarDocumento(const TnGerad
         {"Aliquota", Numero(m.ServicoAliquota, 2)},           {"DescontoIncondicionado", zero},
         {"DescontoCondicionado", zero}};
     for (const auto& [nome, valor] : montantes) ValorSimplISS(valores, {nome}, valor);
-    ValorSimplISS(servico, {"IssRetido"}, SimNao(m.ServicoIssRetido));
+    ValorSimplISS(servico, {"IssRetido"}, nProvedorSoap::SimNao(m.ServicoIssRetido));
     if (m.ServicoIssRetido->AsBoolean()) ValorSimplISS(servico, {"ResponsavelRetencao"}, QStringLiteral("1"));
-    ValorSimplISS(servico, {"ItemListaServico"}, Texto(m.ServicoItemListaServico));
-    ValorSimplISS(servico, {"CodigoCnae"}, Texto(m.ServicoCodigoCnae));
-    ValorSimplISS(servico, {"CodigoTributacaoMunicipio"}, OuPadraoSimplISS(Texto(m.ServicoCodigoTributacaoMunicipio), QStringLiteral("0")));
-    ValorSimplISS(servico, {"Discriminacao"}, Texto(m.ServicoDiscriminacao));
-    ValorSimplISS(servico, {"CodigoMunicipio"}, Texto(m.ServicoCodigoMunicipio));
+    ValorSimplISS(servico, {"ItemListaServico"}, nProvedorSoap::Texto(m.ServicoItemListaServico));
+    ValorSimplISS(servico, {"CodigoCnae"}, nProvedorSoap::Texto(m.ServicoCodigoCnae));
+    ValorSimplISS(servico, {"CodigoTributacaoMunicipio"}, OuPadraoSimplISS(nProvedorSoap::Texto(m.ServicoCodigoTributacaoMunicipio), QStringLiteral("0")));
+    ValorSimplISS(servico, {"Discriminacao"}, nProvedorSoap::Texto(m.ServicoDiscriminacao));
+    ValorSimplISS(servico, {"CodigoMunicipio"}, nProvedorSoap::Texto(m.ServicoCodigoMunicipio));
     ValorSimplISS(servico, {"CodigoPais"}, QStringLiteral("1058"));
-    ValorSimplISS(servico, {"ExigibilidadeISS"}, Texto(m.NaturezaOperacao));
-    ValorSimplISS(servico, {"MunicipioIncidencia"}, Texto(m.ServicoCodigoMunicipio));
-    ValorSimplISS(servico, {"NumeroProcesso"}, OuPadraoSimplISS(Texto(m.NumeroProcesso), QStringLiteral("0")));
+    ValorSimplISS(servico, {"ExigibilidadeISS"}, nProvedorSoap::Texto(m.NaturezaOperacao));
+    ValorSimplISS(servico, {"MunicipioIncidencia"}, nProvedorSoap::Texto(m.ServicoCodigoMunicipio));
+    ValorSimplISS(servico, {"NumeroProcesso"}, OuPadraoSimplISS(nProvedorSoap::Texto(m.NumeroProcesso), QStringLiteral("0")));
 
-    ValorSimplISS(inf, {"Prestador", "CpfCnpj", "Cnpj"}, Texto(m.PrestadorCnpj));
-    ValorSimplISS(inf, {"Prestador", "InscricaoMunicipal"}, Texto(m.PrestadorInscricaoMunicipal));
+    ValorSimplISS(inf, {"Prestador", "CpfCnpj", "Cnpj"}, nProvedorSoap::Texto(m.PrestadorCnpj));
+    ValorSimplISS(inf, {"Prestador", "InscricaoMunicipal"}, nProvedorSoap::Texto(m.PrestadorInscricaoMunicipal));
 
     const TnXmlNode tomador = inf.ChildNodes(QStringLiteral("Tomador"));
     ValorSimplISS(tomador, {"IdentificacaoTomador", "CpfCnpj", m.TomadorInscrFederalTipo->AsInteger() == 2 ? "Cnpj" : "Cpf"},
-                  Texto(m.TomadorInscrFederal));
-    ValorSimplISS(tomador, {"IdentificacaoTomador", "InscricaoMunicipal"}, Texto(m.TomadorInscricaoMunicipal));
-    ValorSimplISS(tomador, {"RazaoSocial"}, Texto(m.TomadorRazaoSocial));
+                  nProvedorSoap::Texto(m.TomadorInscrFederal));
+    ValorSimplISS(tomador, {"IdentificacaoTomador", "InscricaoMunicipal"}, nProvedorSoap::Texto(m.TomadorInscricaoMunicipal));
+    ValorSimplISS(tomador, {"RazaoSocial"}, nProvedorSoap::Texto(m.TomadorRazaoSocial));
     const std::pair<const char*, const TnField*> endereco[] = {
         {"Endereco", m.TomadorEndereco},         {"Numero", m.TomadorEnderecoNumero},
         {"Complemento", m.TomadorEnderecoComplemento}, {"Bairro", m.TomadorEnderecoBairro},
         {"CodigoMunicipio", m.TomadorEnderecoCodigoMunicipio}, {"Uf", m.TomadorEnderecoUf},
         {"CodigoPais", m.TomadorEnderecoPais},   {"Cep", m.TomadorEnderecoCep}};
-    for (const auto& [nome, campo] : endereco) ValorSimplISS(tomador, {"Endereco", nome}, Texto(campo));
-    ValorSimplISS(tomador, {"Contato", "Telefone"}, OuPadraoSimplISS(Texto(m.TomadorContatoTelefone), QStringLiteral("000000000")));
-    ValorSimplISS(tomador, {"Contato", "Email"}, Texto(m.TomadorEmail));
+    for (const auto& [nome, campo] : endereco) ValorSimplISS(tomador, {"Endereco", nome}, nProvedorSoap::Texto(campo));
+    ValorSimplISS(tomador, {"Contato", "Telefone"}, OuPadraoSimplISS(nProvedorSoap::Texto(m.TomadorContatoTelefone), QStringLiteral("000000000")));
+    ValorSimplISS(tomador, {"Contato", "Email"}, nProvedorSoap::Texto(m.TomadorEmail));
 
-    ValorSimplISS(inf, {"OrgaoGerador", "CodigoMunicipio"}, Texto(m.ServicoCodigoMunicipio));
-    ValorSimplISS(inf, {"OrgaoGerador", "UF"}, Texto(m.ServicoUF));
-    ValorSimplISS(inf, {"RegimeEspecialTributacao"}, OuPadraoSimplISS(Texto(m.RegimeEspecialTributacao), QStringLiteral("0")));
-    ValorSimplISS(inf, {"OptanteSimplesNacional"}, SimNao(m.OptanteSimplesNacional));
-    ValorSimplISS(inf, {"IncentivoFiscal"}, SimNao(m.IncentivadorCultural));
+    ValorSimplISS(inf, {"OrgaoGerador", "CodigoMunicipio"}, nProvedorSoap::Texto(m.ServicoCodigoMunicipio));
+    ValorSimplISS(inf, {"OrgaoGerador", "UF"}, nProvedorSoap::Texto(m.ServicoUF));
+    ValorSimplISS(inf, {"RegimeEspecialTributacao"}, OuPadraoSimplISS(nProvedorSoap::Texto(m.RegimeEspecialTributacao), QStringLiteral("0")));
+    ValorSimplISS(inf, {"OptanteSimplesNacional"}, nProvedorSoap::SimNao(m.OptanteSimplesNacional));
+    ValorSimplISS(inf, {"IncentivoFiscal"}, nProvedorSoap::SimNao(m.IncentivadorCultural));
     return doc;
 }
 

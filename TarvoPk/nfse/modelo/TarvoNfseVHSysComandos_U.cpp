@@ -44,7 +44,7 @@ int sgInteiroOuZero(const QString& texto)
     return ok ? v : 0;
 }
 
-QString sgTexto(const TnField* f) { return f ? f->AsString() : QString(); }
+QString vhcTexto(const TnField* f) { return f ? f->AsString() : QString(); }
 int sgNumero(const TnField* f) { return f ? f->AsInteger() : 0; }
 
 } // namespace
@@ -436,7 +436,7 @@ TnEmissaoResponse TnEmissaoNotas::Emitir(const TnGeradorLoteRequest& reqLote, co
     const int lote = sgNumero(m.NumeroLote);
     const int cliente = sgNumero(m.CodigoCliente);
     const int numero = sgNumero(m.IdentificacaoRpsNumero);
-    const QString serie = sgTexto(m.IdentificacaoRpsSerie);
+    const QString serie = vhcTexto(m.IdentificacaoRpsSerie);
     {
         TnTransacaoScope transacao;
         auto& db = nDMSQLDataSet();

@@ -5,7 +5,6 @@
 #include "data/nField.h"
 #include "data/nSQLDataSet.h"
 
-using namespace vhsys;
 
 namespace nfse_vhsys {
 
@@ -36,7 +35,7 @@ using namespace nfse_vhsys;
 
 // ---------------------------------------------------------------- generator
 
-TnGeradorLoteVHSys::TnGeradorLoteVHSys() : FWSMunic(TnWSConsultadorMunicipioCache::New()) {}
+TnGeradorLoteVHSys::TnGeradorLoteVHSys() : FWSMunic(vhsys::TnWSConsultadorMunicipioCache::New()) {}
 
 TnGeradorLoteResponse TnGeradorLoteVHSys::Exec(const TnGeradorLoteRequest& request)
 {
@@ -83,7 +82,7 @@ bool TnGeradorLoteVHSys::ValidarDados() { return ValidarDadosRpsApi(FReq, FResp)
 
 void TnGeradorLoteVHSys::EmitirNota()
 {
-    if (!FSincronizou) FRespSinc = TnSincronizadorEmpresa::New()->ExecComDadosBanco(FReq.CodigoEscrit, FWSMunic);
+    if (!FSincronizou) FRespSinc = vhsys::TnSincronizadorEmpresa::New()->ExecComDadosBanco(FReq.CodigoEscrit, FWSMunic);
     if (!FRespSinc.Sucesso) {
         FSincronizou = false;
         FResp.AddErro(QStringLiteral("Erro: ") + FRespSinc.Erro);
@@ -96,7 +95,7 @@ void TnGeradorLoteVHSys::EmitirNota()
     CarregarIdsNota();
     const QString json = MontarJsonNota();
     if (FReq.Progresso) FReq.Progresso->Passo();
-    const TnEmissaoResponse e = TnEmissaoNotas::New()->Emitir(FReq, json, FRespSinc.Token, FRespSinc.ConsumerId, FIdNota);
+    const vhsys::TnEmissaoResponse e = vhsys::TnEmissaoNotas::New()->Emitir(FReq, json, FRespSinc.Token, FRespSinc.ConsumerId, FIdNota);
     if (e.Sucesso) {
         if (FReq.Progresso) FReq.Progresso->Passo();
         FResp.LoteGerado = json;
@@ -109,7 +108,7 @@ void TnGeradorLoteVHSys::CarregarIdsNota()
 {
     const TnMapperRps& m = *FReq.MapperRps;
     const int numero = m.IdentificacaoRpsNumero ? m.IdentificacaoRpsNumero->AsInteger() : 0;
-    TnClientDataSet* ds = TnVhSysRepository::GetDadosRps(FReq.CodigoEscrit, numero, numero, vhTexto(m.IdentificacaoRpsSerie));
+    TnClientDataSet* ds = vhsys::TnVhSysRepository::GetDadosRps(FReq.CodigoEscrit, numero, numero, vhTexto(m.IdentificacaoRpsSerie));
     FIdNota = 0;
     FIdTotal = 0;
     if (!ds->IsEmpty()) {
@@ -159,8 +158,8 @@ TnJsonValor TnGeradorLoteVHSys::MontarJsonImpostos() const
 QString TnGeradorLoteVHSys::MontarJsonNota()
 {
     const TnMapperRps& m = *FReq.MapperRps;
-    const TnMunicipioResponse cidade = FWSMunic->GetId(vhTexto(m.TomadorEnderecoCodigoMunicipio), FRespSinc.Token);
-    const QString idCliente = TnVhSysRepository::GetIdCliente(m.CodigoCliente ? m.CodigoCliente->AsInteger() : 0, FReq.CodigoEscrit);
+    const vhsys::TnMunicipioResponse cidade = FWSMunic->GetId(vhTexto(m.TomadorEnderecoCodigoMunicipio), FRespSinc.Token);
+    const QString idCliente = vhsys::TnVhSysRepository::GetIdCliente(m.CodigoCliente ? m.CodigoCliente->AsInteger() : 0, FReq.CodigoEscrit);
     const QString razao = vhTexto(m.TomadorRazaoSocial);
     const bool temItens = FReq.CdsItensNota && !FReq.CdsItensNota->IsEmpty();
     const bool producao = FReq.CfgNfse && FReq.CfgNfse->TipoAmbiente.trimmed() == QLatin1String("1");
@@ -233,7 +232,7 @@ QString TnConsultadorNfseVHSys::MontarXmlRetorno(const QString& json)
 TnConsultadorNfseResponse TnConsultadorNfseVHSys::Exec(const TnConsultadorNfseRequest& request)
 {
     TnConsultadorNfseResponse r;
-    if (!FSincronizou) FRespSinc = TnSincronizadorEmpresa::New()->ExecComDadosBanco(request.CodigoEscrit);
+    if (!FSincronizou) FRespSinc = vhsys::TnSincronizadorEmpresa::New()->ExecComDadosBanco(request.CodigoEscrit);
     if (!FRespSinc.Sucesso) {
         FSincronizou = false;
         r.AddErro(FRespSinc.Erro);
@@ -247,12 +246,12 @@ TnConsultadorNfseResponse TnConsultadorNfseVHSys::Exec(const TnConsultadorNfseRe
         r.AddErro(FormatarTexto(SnVHSysProtocoloInvalido, {request.Protocolo, QString::number(request.NumeroLoteRPS)}));
         return r;
     }
-    FReq = TnWSConsultadorNotaRequest();
+    FReq = vhsys::TnWSConsultadorNotaRequest();
     FReq.Id = id;
     FReq.ConsumerId = FRespSinc.ConsumerId;
     FReq.Token = FRespSinc.Token;
     FReq.PastaLog = request.PastaLogs;
-    FResp = TnWSConsultadorNota::New()->Exec(FReq);
+    FResp = vhsys::TnWSConsultadorNota::New()->Exec(FReq);
     if (request.Progresso) request.Progresso->Passo();
     if (FResp.Sucesso) {
         TnNfseResumo n;
@@ -283,14 +282,14 @@ qint64 TnCanceladorNfseVHSys::PegarIdNota() const
 TnCanceladorNfseResponse TnCanceladorNfseVHSys::Exec(const TnCanceladorNfseRequest& request)
 {
     TnCanceladorNfseResponse r;
-    if (!FSincronizou) FRespSinc = TnSincronizadorEmpresa::New()->ExecComDadosBanco(request.CodigoEscrit);
+    if (!FSincronizou) FRespSinc = vhsys::TnSincronizadorEmpresa::New()->ExecComDadosBanco(request.CodigoEscrit);
     if (!FRespSinc.Sucesso) {
         FSincronizou = false;
         r.AddErro(FRespSinc.Erro);
         return r;
     }
     FSincronizou = true;
-    FReq = TnWSCanceladorNotaRequest();
+    FReq = vhsys::TnWSCanceladorNotaRequest();
     FReq.ConsumerId = FRespSinc.ConsumerId;
     FReq.Token = FRespSinc.Token;
     FReq.PastaLog = request.PastaLogs;
@@ -298,7 +297,7 @@ TnCanceladorNfseResponse TnCanceladorNfseVHSys::Exec(const TnCanceladorNfseReque
     FReq.SerieNS = request.NfseResumo.SerieNS.trimmed();
     FReq.NumeroNS = request.NfseResumo.NumeroNS;
     FReq.Id = PegarIdNota();
-    FResp = TnWSCanceladorNota::New()->Exec(FReq);
+    FResp = vhsys::TnWSCanceladorNota::New()->Exec(FReq);
     if (FResp.Sucesso) {
         r.Sucesso = true;
         r.SomenteSolicitacao = true;

@@ -15,20 +15,20 @@
 namespace {
 
 using R = TnRaizMembroRps;
-using A = TnAliquotaMembroRps;
+using AlqMembroWS = TnAliquotaMembroRps;
 using E = TnEmailMembroRps;
 using S = TnAssinaturaMembroRps;
 
 const TnPerfilMembroAbrasfWS kMembros[] = {
     {.Classe = "TTarvoDPGerarArqRPSRN0089", .Servico = CriarWsdlServico<TWsdlServicoEnviarRN0089>, .NomeId = "Id", .Raiz = R::PadraoComXsiXsd,
-     .Aliquota = A::Fracao2a4Decimais, .ZerosMarcados = true, .Email = E::PrimeiroAte80, .SemAcentos = true,
+     .Aliquota = AlqMembroWS::Fracao2a4Decimais, .ZerosMarcados = true, .Email = E::PrimeiroAte80, .SemAcentos = true,
      .Assinatura = S::RpsComDeclaracoesDaRaizELote, .Transformacoes = "TransformEnvelopedSignature;TransformC14N"},
     {.Classe = "TTarvoDPGerarArqRPSPR0119", .Servico = CriarWsdlServico<TWsdlServicoFozIguacuPREnvio>,
-     .Aliquota = A::Fracao4Decimais, .CodificacaoArquivo = "ISO-8859-1"},
+     .Aliquota = AlqMembroWS::Fracao4Decimais, .CodificacaoArquivo = "ISO-8859-1"},
     {.Classe = "TTarvoDPGerarArqRPSRS0399", .Servico = CriarWsdlServico<TWsdlServicoEnviarRS0399>,
-     .Aliquota = A::Fracao4Decimais, .CodificacaoArquivo = "ISO-8859-1", .DeclaracaoEnvio = "ISO-8859-1"},
+     .Aliquota = AlqMembroWS::Fracao4Decimais, .CodificacaoArquivo = "ISO-8859-1", .DeclaracaoEnvio = "ISO-8859-1"},
     {.Classe = "TTarvoDPGerarArqRPSPronim", .Servico = CriarWsdlServico<TWsdlServicoEnviarPronim, false>,
-     .Raiz = R::SemNamespace, .Aliquota = A::Fracao4Decimais, .Email = E::Unico, .MunicipioIssRetidoNoFim = "4321709"},
+     .Raiz = R::SemNamespace, .Aliquota = AlqMembroWS::Fracao4Decimais, .Email = E::Unico, .MunicipioIssRetidoNoFim = "4321709"},
     {.Classe = "TTarvoDPGerarArqRPSPE0111", .Servico = CriarWsdlServico<TWsdlServicoEnviarOlindaPE, false>,
      .Assinatura = S::SoLote},
 };
@@ -149,9 +149,9 @@ QString TTarvoMembroAbrasfWS::PegarAliquotaStr()
     const Decimal taxa = PegarAliquota();
     if (FPerfil.ZerosMarcados && taxa <= Decimal(0)) return QStringLiteral("{sub}");
     switch (FPerfil.Aliquota) {
-    case A::Fracao2a4Decimais: return Fracao(taxa / Decimal(100), 2);
-    case A::Fracao4Decimais: return Fracao(taxa / Decimal(100), 4);
-    case A::Base: break;
+    case AlqMembroWS::Fracao2a4Decimais: return Fracao(taxa / Decimal(100), 2);
+    case AlqMembroWS::Fracao4Decimais: return Fracao(taxa / Decimal(100), 4);
+    case AlqMembroWS::Base: break;
     }
     return TTarvoDPGerarArqRPSAbrasfWS::PegarAliquotaStr();
 }
