@@ -3,7 +3,8 @@
 // each paying one open receivable of one office and cash account (SQLite file
 // database, made anew for each size), read and posted by the return layout
 // run by the return manager, timed beside its floor at two sizes a factor of
-// ten apart. Per size the benchmark prints the medians, their ratio and the
+// ten apart. Per size each side runs once untimed before its timed runs (both
+// timed warm); the benchmark prints the medians, their ratio and the
 // process's peak resident memory so far.
 //
 // The floor is the least a correct posting does, written by hand: the open
@@ -43,6 +44,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -135,23 +137,28 @@ public:
     int Executar(int argc, char** argv)
     {
         LerArgumentos(argc, argv);
-        TnArgumentos args(argc, argv, {"--benchmark_repetitions=3"});
+        TnArgumentos args(argc, argv, {"--benchmark_repetitions=3", "--benchmark_enable_random_interleaving=true"});
         benchmark::Initialize(args.Argc(), args.Argv());
         if (benchmark::ReportUnrecognizedArguments(*args.Argc(), args.Argv())) return 1;
         SetRecursoBiblioteca(QStringLiteral("TarvoPkPer"), false);
-        // Per size the posting, then the floor: the data are made once per
-        // size, before its first run.
-        for (int n : m_tamanhos) {
-            const std::string sufixo = std::to_string(n);
-            benchmark::RegisterBenchmark(("BM_LerEPostarRetorno/" + sufixo).c_str(), [this, n](benchmark::State& s) {
-                Postar(s, n);
-            })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-            benchmark::RegisterBenchmark(("BM_Piso/" + sufixo).c_str(), [this, n](benchmark::State& s) {
-                Piso(s, n);
-            })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-        }
+        // One size at a time (the data are made once per size, before its
+        // first run), the runs of the posting and of the floor interleaved,
+        // so that both meet the same load of a shared machine.
         try {
-            benchmark::RunSpecifiedBenchmarks();
+            for (int n : m_tamanhos) {
+                benchmark::ClearRegisteredBenchmarks();
+                const std::string sufixo = std::to_string(n);
+                benchmark::RegisterBenchmark(("BM_LerEPostarRetorno/" + sufixo).c_str(), [this, n](benchmark::State& s) {
+                    Postar(s, n);
+                })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+                benchmark::RegisterBenchmark(("BM_Piso/" + sufixo).c_str(), [this, n](benchmark::State& s) {
+                    Piso(s, n);
+                })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+                // A reporter of its own each time: the library's default one
+                // does not survive a second run in the same program.
+                benchmark::ConsoleReporter relator(benchmark::ConsoleReporter::OO_None);
+                benchmark::RunSpecifiedBenchmarks(&relator);
+            }
             Fechar();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
@@ -241,9 +248,22 @@ private:
         }
     }
 
+    // The first run of a side at a size pays what later runs find ready
+    // (the pages of the new database, the process's fresh memory, the data
+    // modules made once): each side runs once untimed before its timed runs,
+    // so that both are timed warm.
+    template <class F>
+    void Aquecer(std::set<int>& aquecidos, int n, F&& rodar)
+    {
+        if (!aquecidos.insert(n).second) return;
+        Reabrir();
+        rodar();
+    }
+
     void Postar(benchmark::State& state, int n)
     {
         Preparar(n);
+        Aquecer(m_postarAquecido, n, [this] { PostarUmaVez(); });
         for (auto _ : state) {
             Reabrir();
             const auto t0 = Relogio::now();
@@ -257,6 +277,9 @@ private:
     void Piso(benchmark::State& state, int n)
     {
         Preparar(n);
+        Aquecer(m_pisoAquecido, n, [this] {
+            if (!PisoUmaVez()) throw std::runtime_error("a statement of the floor failed");
+        });
         for (auto _ : state) {
             Reabrir();
             const auto t0 = Relogio::now();
@@ -348,6 +371,7 @@ private:
     TnLeiaute m_leiaute;
     std::vector<int> m_tamanhos;
     std::map<int, Medidas> m_medidas;
+    std::set<int> m_postarAquecido, m_pisoAquecido;
     std::unique_ptr<QTemporaryDir> m_pasta;
     QString m_arquivo;
     int m_atual = 0;

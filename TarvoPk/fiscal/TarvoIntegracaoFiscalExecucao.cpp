@@ -108,8 +108,12 @@ public:
     {
         if (m_linhas.empty()) return;
         auto& con = nDMConexao();
-        QString marcas;
-        for (int i = 0; i < m_colunas.size(); ++i) marcas += i ? QStringLiteral(", ?") : QStringLiteral("?");
+        // Bound by placeholder name: the driver finds each by one lookup,
+        // where binding by position formats the position's name anew at
+        // every value.
+        QStringList nomes;
+        for (int i = 0; i < m_colunas.size(); ++i) nomes << QStringLiteral(":v%1").arg(i);
+        const QString marcas = nomes.join(QStringLiteral(", "));
         const QString sql = QStringLiteral("insert into %1 (%2) values (%3)").arg(m_nome, m_colunas.join(QStringLiteral(", ")), marcas);
         QSqlQuery q(con.Database());
         if (!q.prepare(sql)) throw EnDatabaseError(q.lastError().text(), sql);
@@ -117,7 +121,7 @@ public:
         for (const QVariantList& linha : m_linhas) {
             QString erro;
             try {
-                for (int i = 0; i < linha.size(); ++i) q.bindValue(i, TnDMConexao::ParaBind(linha[i]));
+                for (int i = 0; i < linha.size(); ++i) q.bindValue(nomes[i], TnDMConexao::ParaBind(linha[i]));
                 if (!q.exec()) erro = q.lastError().text();
             } catch (const EnException& e) {
                 erro = e.Message();

@@ -619,6 +619,30 @@ long long Decimal::toLongLong() const
     return static_cast<long long>(u);
 }
 
+namespace {
+
+// A magnitude below 2^64 cut to a multiple of 10^k (k at most 19, so that
+// 10^k fits in 64 bits), rounded half away from zero or truncated; false
+// when the magnitude does not fit, and the long division is taken. The
+// result may pass 2^64 but stays far below 2^127.
+bool cortar64(const Mag& mag, int k, bool arredondar, Mag& res, bool& exato)
+{
+    if (k > 19 || mag.d[2] != 0 || mag.d[3] != 0) return false;
+    const std::uint64_t m = (std::uint64_t(mag.d[1]) << 32) | mag.d[0];
+    const Mag& f = kPot.v[k];
+    const std::uint64_t p = (std::uint64_t(f.d[1]) << 32) | f.d[0];
+    const std::uint64_t r = m % p;
+    exato = r == 0;
+    if (exato) return true;
+    unsigned __int128 q = m / p;
+    if (arredondar && r >= p - r) ++q;
+    const unsigned __int128 v = q * p;
+    for (int i = 0; i < kLimbs; ++i) res.d[i] = Limb(v >> (32 * i));
+    return true;
+}
+
+} // namespace
+
 Decimal Decimal::round(int places) const
 {
     if (places >= Scale) return *this;
@@ -626,6 +650,11 @@ Decimal Decimal::round(int places) const
     if (k > 38) return Decimal();
     const Mag& f = kPot.v[k];
     const Mag mag = magnitude(*this);
+    {
+        Mag res;
+        bool exato = false;
+        if (cortar64(mag, k, true, res, exato)) return exato ? *this : comSinal(res, sign() < 0);
+    }
     Mag q;
     Limb r[kLimbs];
     dividir(mag.d, kLimbs, f.d, kLimbs, q.d, r);
@@ -644,6 +673,11 @@ Decimal Decimal::trunc(int places) const
     if (k > 38) return Decimal();
     const Mag& f = kPot.v[k];
     const Mag mag = magnitude(*this);
+    {
+        Mag res;
+        bool exato = false;
+        if (cortar64(mag, k, false, res, exato)) return exato ? *this : comSinal(res, sign() < 0);
+    }
     Mag q;
     Limb r[kLimbs];
     dividir(mag.d, kLimbs, f.d, kLimbs, q.d, r);

@@ -13,12 +13,14 @@
 #include "core/Decimal.h"
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSqlError>
 #include <QStandardPaths>
+#include <algorithm>
 #include <atomic>
 
 // ---------------------------------------------------------------- selection
@@ -358,16 +360,42 @@ QVariant TnDMConexao::ParaBind(const QVariant& v)
     if (v.typeId() == QMetaType::Bool) return QVariant(v.toBool() ? 1 : 0); // flags are SMALLINT/CHAR columns
     // SQLite keeps a date as its ISO text, which the driver would make by a
     // formatted conversion per value: the same text, digit by digit.
-    if (v.typeId() == QMetaType::QDate && Instance().m_tipo == TnTipoBanco::SQLite) {
+    // A local or UTC time the same way: "yyyy-MM-ddTHH:mm:ss.zzz", 'Z' after
+    // a UTC one (other kinds of time go through the driver, which adds
+    // their offset).
+    if (Instance().m_tipo != TnTipoBanco::SQLite) return v;
+    auto escreverData = [](char16_t* t, const QDate& d) {
+        const int a = d.year(), m = d.month(), dia = d.day();
+        const char16_t c[10] = {char16_t(u'0' + a / 1000), char16_t(u'0' + a / 100 % 10), char16_t(u'0' + a / 10 % 10),
+                                char16_t(u'0' + a % 10),   u'-',
+                                char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),
+                                u'-',                      char16_t(u'0' + dia / 10),
+                                char16_t(u'0' + dia % 10)};
+        std::copy(c, c + 10, t);
+    };
+    auto dataGuardavel = [](const QDate& d) { return d.isValid() && d.year() >= 1 && d.year() <= 9999; };
+    if (v.typeId() == QMetaType::QDate) {
         const QDate d = *static_cast<const QDate*>(v.constData());
-        if (d.isValid() && d.year() >= 1 && d.year() <= 9999) {
-            const int a = d.year(), m = d.month(), dia = d.day();
-            const char16_t t[10] = {char16_t(u'0' + a / 1000), char16_t(u'0' + a / 100 % 10), char16_t(u'0' + a / 10 % 10),
-                                    char16_t(u'0' + a % 10),   u'-',
-                                    char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),
-                                    u'-',                      char16_t(u'0' + dia / 10),
-                                    char16_t(u'0' + dia % 10)};
+        if (dataGuardavel(d)) {
+            char16_t t[10];
+            escreverData(t, d);
             return QString(reinterpret_cast<const QChar*>(t), 10);
+        }
+    } else if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime& dh = *static_cast<const QDateTime*>(v.constData());
+        const Qt::TimeSpec tipo = dh.timeSpec();
+        if (dh.isValid() && (tipo == Qt::LocalTime || tipo == Qt::UTC) && dataGuardavel(dh.date())) {
+            const QTime h = dh.time();
+            const int hh = h.hour(), mm = h.minute(), ss = h.second(), ms = h.msec();
+            char16_t t[24];
+            escreverData(t, dh.date());
+            const char16_t c[13] = {u'T', char16_t(u'0' + hh / 10), char16_t(u'0' + hh % 10), u':',
+                                    char16_t(u'0' + mm / 10), char16_t(u'0' + mm % 10), u':',
+                                    char16_t(u'0' + ss / 10), char16_t(u'0' + ss % 10), u'.',
+                                    char16_t(u'0' + ms / 100), char16_t(u'0' + ms / 10 % 10), char16_t(u'0' + ms % 10)};
+            std::copy(c, c + 13, t + 10);
+            t[23] = u'Z';
+            return QString(reinterpret_cast<const QChar*>(t), tipo == Qt::UTC ? 24 : 23);
         }
     }
     return v;

@@ -176,6 +176,15 @@ struct TnDataSetProvider::Cache {
         std::vector<int> novos;   // fields bound from the new values, in order
         std::vector<int> antigos; // then fields bound from the old values
         QString de;               // a delete: "TABLE where ...", the rows it removes
+        // The statement's placeholders, ":v0", ":v1", ... in order: bound by
+        // name, the driver finds each by one lookup, where binding by
+        // position formats the position's name anew at every value.
+        QStringList nomes;
+        QString Marca()
+        {
+            nomes << QStringLiteral(":v%1").arg(nomes.size());
+            return nomes.constLast();
+        }
     };
     QString tabela;
     // The key fields (InKey) and their columns, as the writes name the rows.
@@ -523,7 +532,7 @@ void TnDataSetProvider::Gravar(TnDeltaRecord& delta)
                     marcas += QStringLiteral(", ");
                 }
                 cols += f->FieldName();
-                marcas += u'?';
+                marcas += c->Marca();
                 c->novos.push_back(i);
             }
             if (c->novos.empty())
@@ -574,36 +583,45 @@ void TnDataSetProvider::Gravar(TnDeltaRecord& delta)
         auto it = cache.comandos.constFind(chave);
         if (it == cache.comandos.cend()) {
             auto c = std::make_shared<Cache::Comando>();
-            QString sets, where;
+            QString sets, where, whereDe;  // whereDe: the same with '?' marks
             for (int i = 0; i < n; ++i) {
                 if (chave[i + 1] & 1) {
                     if (!sets.isEmpty()) sets += QStringLiteral(", ");
-                    sets += ds.Field(i)->FieldName() + QStringLiteral(" = ?");
+                    sets += ds.Field(i)->FieldName() + QStringLiteral(" = ") + c->Marca();
                     c->novos.push_back(i);
                 }
             }
             for (int i = 0; i < n; ++i) {
                 const char b = chave[i + 1];
                 if (!(b & 6)) continue;
-                if (!where.isEmpty()) where += QStringLiteral(" and ");
+                if (!where.isEmpty()) {
+                    where += QStringLiteral(" and ");
+                    whereDe += QStringLiteral(" and ");
+                }
                 const TnField* f = ds.Field(i);
                 if ((b & 2) && f->DataType() == TnFieldType::DateTime) {
                     // Compared at the precision the value was read with:
                     // SQLite keeps a timestamp as text, in whatever form it
                     // was written (compared as the instant it names);
                     // PostgreSQL keeps microseconds, read to the millisecond.
-                    where += nDMConexao().TipoBanco() == TnTipoBanco::SQLite
-                                 ? QStringLiteral("julianday(%1) = julianday(?)").arg(f->FieldName())
-                                 : QStringLiteral("date_trunc('milliseconds', %1) = ?").arg(f->FieldName());
+                    const QString marca = c->Marca();
+                    const QString comparar = nDMConexao().TipoBanco() == TnTipoBanco::SQLite
+                                                 ? QStringLiteral("julianday(%1) = julianday(%2)")
+                                                 : QStringLiteral("date_trunc('milliseconds', %1) = %2");
+                    where += comparar.arg(f->FieldName(), marca);
+                    whereDe += comparar.arg(f->FieldName(), QStringLiteral("?"));
                     c->antigos.push_back(i);
                     continue;
                 }
                 where += f->FieldName();
+                whereDe += f->FieldName();
                 if (b & 2) {
-                    where += QStringLiteral(" = ?");
+                    where += QStringLiteral(" = ") + c->Marca();
+                    whereDe += QStringLiteral(" = ?");
                     c->antigos.push_back(i);
                 } else {
                     where += QStringLiteral(" is null");
+                    whereDe += QStringLiteral(" is null");
                 }
             }
             if (where.isEmpty())
@@ -613,7 +631,7 @@ void TnDataSetProvider::Gravar(TnDeltaRecord& delta)
                                     ? QStringLiteral("update %1 set %2 where %3").arg(cache.tabela, sets, where)
                                     : QStringLiteral("delete from %1 where %2").arg(cache.tabela, where);
             c->q = preparar(sql);
-            if (kind == TnUpdateKind::Delete) c->de = QStringLiteral("%1 where %2").arg(cache.tabela, where);
+            if (kind == TnUpdateKind::Delete) c->de = QStringLiteral("%1 where %2").arg(cache.tabela, whereDe);
             it = cache.comandos.insert(chave, c);
         }
         cmd = it.value().get();
@@ -627,8 +645,8 @@ void TnDataSetProvider::Gravar(TnDeltaRecord& delta)
     }
     QSqlQuery& q = cmd->q;
     int pos = 0;
-    for (int i : cmd->novos) q.bindValue(pos++, TnDMConexao::ParaBind(valorEm(novo, i)));
-    for (int i : cmd->antigos) q.bindValue(pos++, TnDMConexao::ParaBind(valorEm(antigo, i)));
+    for (int i : cmd->novos) q.bindValue(cmd->nomes[pos++], TnDMConexao::ParaBind(valorEm(novo, i)));
+    for (int i : cmd->antigos) q.bindValue(cmd->nomes[pos++], TnDMConexao::ParaBind(valorEm(antigo, i)));
     if (!q.exec()) nLancarErroBanco(q.lastError(), q.lastQuery());
     registrarLinha(cache, kind, novo, antigo);
     if (kind != TnUpdateKind::Insert) {

@@ -440,6 +440,38 @@ TEST_F(TesteTransacao, DecimalVaiComoTextoExato)
     nDMConexao().Executar(QStringLiteral("DROP TABLE TST_DEC"));
 }
 
+TEST_F(TesteTransacao, DataEHoraGravadasComoTextoIso)
+{
+    // On SQLite the text kept is the driver's ISO form with milliseconds;
+    // on both engines the value comes back as it went.
+    struct Caso {
+        QDateTime valor;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {QDateTime(QDate(2024, 3, 5), QTime(8, 7, 9, 45)), "2024-03-05T08:07:09.045"},
+        {QDateTime(QDate(987, 12, 31), QTime(23, 59, 59, 999)), "0987-12-31T23:59:59.999"},
+        {QDateTime(QDate(2024, 2, 29), QTime(0, 0), Qt::UTC), "2024-02-29T00:00:00.000Z"},
+        {QDateTime(QDate(2024, 1, 1), QTime(10, 0, 1, 200), Qt::OffsetFromUTC, 3 * 3600), "2024-01-01T10:00:01.200+03:00"},
+    };
+    auto& c = nDMConexao();
+    c.Executar(QStringLiteral("DROP TABLE IF EXISTS TST_DH"));
+    c.Executar(QStringLiteral("CREATE TABLE TST_DH (ID INTEGER, DH TIMESTAMP)"));
+    int id = 0;
+    for (const Caso& k : casos) {
+        c.Executar(QStringLiteral("insert into TST_DH (ID, DH) values (?, ?)"), {++id, k.valor});
+        const QVariant lido = Valor(QStringLiteral("select DH from TST_DH where ID = ?"), {id});
+        if (!EhPostgres()) {
+            EXPECT_EQ(lido.toString(), QString::fromLatin1(k.texto));
+        }
+        // Without offset the text reads back as local time.
+        if (k.valor.timeSpec() == Qt::LocalTime || EhPostgres()) {
+            EXPECT_EQ(lido.toDateTime().toMSecsSinceEpoch(), k.valor.toMSecsSinceEpoch()) << k.texto;
+        }
+    }
+    c.Executar(QStringLiteral("DROP TABLE TST_DH"));
+}
+
 // ---------------------------------------------------------------- connecting
 
 TEST(TesteConectar, ArquivoSqliteNovaConexaoFechaAnteriorEFalhaNaoMostraSenha)
