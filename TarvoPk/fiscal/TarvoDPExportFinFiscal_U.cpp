@@ -49,6 +49,13 @@ Decimal efDecimal(const QSqlRecord& r, const char* coluna)
     return Decimal::fromVariant(r.value(c), Decimal::Scale, c);
 }
 
+// The same by the column's position, found once for the selection's rows.
+QString efTexto(const QSqlRecord& r, int pos)
+{
+    const QVariant v = r.value(pos);
+    return v.isNull() ? QString() : v.toString();
+}
+
 // An amount by a pattern of zeros ("00000000000.00"): the digits filled
 // with zeros, '.' before the decimals whatever the locale, a minus sign in
 // front of a negative value (which then no longer fits its field).
@@ -321,12 +328,12 @@ void TTarvoDPExportFinFiscal::RelatorioErros()
 
 QString TTarvoDPExportFinFiscal::PegarSerieExportacao(const QSqlRecord& linha) const
 {
-    return FTrocarSerie ? FNovaSerie : efTexto(linha, "SERIENS");
+    return FTrocarSerie ? FNovaSerie : efTexto(linha, m_posNota.Serie);
 }
 
-bool TTarvoDPExportFinFiscal::NotaAtiva(const QSqlRecord& linha)
+bool TTarvoDPExportFinFiscal::NotaAtiva(const QSqlRecord& linha) const
 {
-    return efTexto(linha, "CANCELADANS").trimmed() != QStringLiteral("1");
+    return efTexto(linha, m_posNota.Cancelada).trimmed() != QStringLiteral("1");
 }
 
 int TTarvoDPExportFinFiscal::PegarTabCtbFis(int empresa, int estab, int cfop) const
@@ -430,8 +437,8 @@ void TTarvoDPExportFinFiscal::validarNaturezasEmpresas()
     m_municipios.clear();
     auto& sql = TnDMSQLDataSet::Instance();
     for (const QSqlRecord& r : m_notas) {
-        const int empresa = efInteiro(r, "CODIGOEMPRESA");
-        const int estab = efInteiro(r, "CODIGOESTAB");
+        const int empresa = r.value(m_posNota.Empresa).toInt();
+        const int estab = r.value(m_posNota.Estab).toInt();
         if (empresa != 0 && estab != 0) {
             auto it = std::lower_bound(m_destinos.begin(), m_destinos.end(), std::pair{empresa, estab},
                                        [](const TnEmpresaDestino& d, const std::pair<int, int>& k) {
@@ -454,7 +461,7 @@ void TTarvoDPExportFinFiscal::validarNaturezasEmpresas()
                 m_destinos.insert(it, d);
             }
         }
-        const QString municipio = efTexto(r, "SIGLAESTADOCLIENTE") + u'|' + efTexto(r, "CODIGOMUNICCLIENTE");
+        const QString municipio = efTexto(r, m_posNota.Estado) + u'|' + efTexto(r, m_posNota.Munic);
         if (!m_municipios.contains(municipio)) m_municipios << municipio;
     }
 }
@@ -497,10 +504,18 @@ void TTarvoDPExportFinFiscal::gerarNotasFiscais()
     // The items of an invoice in their own order.
     sql += QStringLiteral(" order by sn.SERIENS, sn.NUMERONS, sni.SEQSERVNOTAITEM");
     QSqlQuery q = nDMConexao().Executar(sql, valores);
+    // Every row takes the layout read once and its own values.
+    const QSqlRecord layout = q.record();
+    auto pos = [&](const char* coluna) { return layout.indexOf(QString::fromLatin1(coluna)); };
+    m_posNota = {pos("SERIENS"), pos("NUMERONS"), pos("CANCELADANS"), pos("VALORBRUTO"), pos("DEDUZIRRESSARCIMENTOS"),
+                 pos("SOMARDESCONTOS"), pos("CODIGOEMPRESA"), pos("CODIGOESTAB"), pos("SIGLAESTADOCLIENTE"),
+                 pos("CODIGOMUNICCLIENTE")};
+    const int colunas = layout.count();
     QStringList semEndereco;
     while (q.next()) {
-        const QSqlRecord r = q.record();
-        if (r.value(QStringLiteral("CODIGOMUNICCLIENTE")).isNull()) {
+        QSqlRecord r = layout;
+        for (int c = 0; c < colunas; ++c) r.setValue(c, q.value(c));
+        if (r.value(m_posNota.Munic).isNull()) {
             const QString cliente = QStringLiteral("%1 - %2").arg(efInteiro(r, "CODIGOCLIENTE")).arg(efTexto(r, "RAZAOSOCIALCLIENTE"));
             if (!semEndereco.contains(cliente)) semEndereco << cliente;
             continue;
@@ -539,17 +554,17 @@ void TTarvoDPExportFinFiscal::gerarValoresRessarcDescNotas()
 
 Decimal TTarvoDPExportFinFiscal::valorContabil(const QSqlRecord& r) const
 {
-    Decimal v = efDecimal(r, "VALORBRUTO");
-    if (efTexto(r, "DEDUZIRRESSARCIMENTOS").trimmed() == QStringLiteral("1"))
+    Decimal v = Decimal::fromVariant(r.value(m_posNota.ValorBruto), Decimal::Scale, QStringLiteral("VALORBRUTO"));
+    if (efTexto(r, m_posNota.Deduzir).trimmed() == QStringLiteral("1"))
         v = v - totalTipo(r, 2);
-    if (efTexto(r, "SOMARDESCONTOS").trimmed() == QStringLiteral("1"))
+    if (efTexto(r, m_posNota.Somar).trimmed() == QStringLiteral("1"))
         v = v + totalTipo(r, -2);
     return v;
 }
 
 Decimal TTarvoDPExportFinFiscal::totalTipo(const QSqlRecord& r, int tipo) const
 {
-    return m_totais.value(efChaveTotal(efTexto(r, "SERIENS"), efInteiro(r, "NUMERONS"), tipo));
+    return m_totais.value(efChaveTotal(efTexto(r, m_posNota.Serie), r.value(m_posNota.Numero).toInt(), tipo));
 }
 
 QDate TTarvoDPExportFinFiscal::dataVencimento(const QSqlRecord& r) const

@@ -34,7 +34,7 @@ public:
     int PegarTabCtbFis(int empresa, int estab, int cfop) const;
     // The series written for the current invoice.
     QString PegarSerieExportacao(const QSqlRecord& linha) const;
-    static bool NotaAtiva(const QSqlRecord& linha);
+    bool NotaAtiva(const QSqlRecord& linha) const;
     void RegistrarErro(const QString& mensagem);
     // A query into a client dataset owned by the caller (free it with
     // DestruirSQL); a row the database refuses when its changes are written
@@ -96,6 +96,12 @@ private:
     bool m_temEscritorio = false;
     QSqlRecord m_escritorio;
     std::vector<QSqlRecord> m_notas;
+    // The positions, in the selection's rows (one layout), of the columns
+    // read row by row.
+    struct TnPosNota {
+        int Serie = -1, Numero = -1, Cancelada = -1, ValorBruto = -1, Deduzir = -1, Somar = -1, Empresa = -1, Estab = -1,
+            Estado = -1, Munic = -1;
+    } m_posNota;
     // (series, number, service type) -> total of the items.
     QHash<QString, Decimal> m_totais;
     // (company, establishment, nature) -> fiscal accounting table.

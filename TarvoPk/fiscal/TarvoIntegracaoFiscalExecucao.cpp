@@ -217,6 +217,9 @@ private:
     bool m_detalharPisCofins = false;
     bool m_somenteRetencao = false;
     bool m_escritSC137 = false;
+    // The office's state, municipality and municipal activity code.
+    QString m_estadoEscrit, m_ativMunicEscrit;
+    int m_municEscrit = 0;
 
     TnIfTabela m_sai{"LCTOFISSAI",
                      {"CODIGOEMPRESA", "CHAVELCTOFISSAI", "CODIGOESTAB", "CODIGOPESSOA", "NUMERONF", "NUMERONFFINAL", "COMPLHIST",
@@ -337,8 +340,10 @@ TnIntegracaoFiscalExecucao::TnIntegracaoFiscalExecucao(TTarvoDPExportFinFiscal& 
     m_cstIss = p.Param(QStringLiteral("pCSTISS")).GetAsString().trimmed();
     m_detalharPisCofins = p.Param(QStringLiteral("pDetalharPisCofins")).GetAsString().trimmed().toInt() == 1;
     m_somenteRetencao = p.Param(QStringLiteral("pSomenteRetencao")).GetAsString().trimmed().toInt() == 1;
-    m_escritSC137 = p.m_escritorio.value(QStringLiteral("SIGLAESTADO")).toString().trimmed() == QLatin1String("SC")
-                    && p.m_escritorio.value(QStringLiteral("CODIGOMUNIC")).toInt() == 137;
+    m_estadoEscrit = p.m_escritorio.value(QStringLiteral("SIGLAESTADO")).toString().trimmed();
+    m_municEscrit = p.m_escritorio.value(QStringLiteral("CODIGOMUNIC")).toInt();
+    m_ativMunicEscrit = LimparStrToInteger(p.m_escritorio.value(QStringLiteral("CODIGOATIVMUNIC")).toString(), QStringLiteral("0"));
+    m_escritSC137 = m_estadoEscrit == QLatin1String("SC") && m_municEscrit == 137;
 }
 
 // ---------------------------------------------------------------- persons
@@ -547,14 +552,13 @@ void TnIntegracaoFiscalExecucao::linhasIss(TnIfTabela& t, const char* chave, con
     const bool fixas = entrada ? ufCliente == QLatin1String("SC") && municCliente == 137 : m_escritSC137;
     if (fixas) {
         const QString letra =
-            entrada ? LetraSituacaoISS(false, p.m_escritorio.value(QStringLiteral("SIGLAESTADO")).toString().trimmed(),
-                                       p.m_escritorio.value(QStringLiteral("CODIGOMUNIC")).toInt(), n.D(icBASEISSRETIDO))
-                    : LetraSituacaoISS(!TTarvoDPExportFinFiscal::NotaAtiva(n.Registro()), ufCliente, municCliente,
+            entrada ? LetraSituacaoISS(false, m_estadoEscrit, m_municEscrit, n.D(icBASEISSRETIDO))
+                    : LetraSituacaoISS(!p.NotaAtiva(n.Registro()), ufCliente, municCliente,
                                        n.D(icBASEISSRETIDO));
         linha(145, QStringLiteral("N"));
         linha(146, QStringLiteral("0"));
         linha(147, letra);
-        linha(148, LimparStrToInteger(p.m_escritorio.value(QStringLiteral("CODIGOATIVMUNIC")).toString(), QStringLiteral("0")));
+        linha(148, m_ativMunicEscrit);
         return;
     }
     const QList<TBontuServicosISS::TnValorISS>* valores = nullptr;
@@ -808,7 +812,7 @@ void TnIntegracaoFiscalExecucao::gerarSaidas()
         const size_t fim = ifFimNota(notas, i, m_pos);
         const TnIfNota n(notas[i], m_pos);
         const QSqlRecord& r = notas[i];
-        const bool ativa = TTarvoDPExportFinFiscal::NotaAtiva(r);
+        const bool ativa = p.NotaAtiva(r);
         const bool itens = p.FGerarItensNota && ativa;
         const Decimal contabil = p.valorContabil(r);
         Decimal desconto = p.totalTipo(r, -1);
@@ -988,7 +992,7 @@ void TnIntegracaoFiscalExecucao::gerarEntradas()
         p.IncProgressoParcial(int(fim - i));
         const size_t inicio = i;
         i = fim;
-        if (!TTarvoDPExportFinFiscal::NotaAtiva(r)) continue;
+        if (!p.NotaAtiva(r)) continue;
         const int empresa = n.I(icCODIGOEMPRESA), estab = n.I(icCODIGOESTAB);
         if (empresa == 0 || estab == 0) {
             for (size_t k = inicio; k < fim; ++k)
