@@ -18,6 +18,7 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -70,7 +71,13 @@ public:
     Decimal D(TnIfColuna c) const
     {
         const QVariant v = V(c);
-        return v.isNull() ? Decimal() : Decimal::fromVariant(v, Decimal::Scale, QString::fromLatin1(kIfNomes[c]));
+        if (v.isNull()) return Decimal();
+        static const std::array<QString, icTotal> nomes = [] {
+            std::array<QString, icTotal> a;
+            for (int i = 0; i < icTotal; ++i) a[size_t(i)] = QString::fromLatin1(kIfNomes[i]);
+            return a;
+        }();
+        return Decimal::fromVariant(v, Decimal::Scale, nomes[size_t(c)]);
     }
     const QSqlRecord& Registro() const { return m_r; }
 private:
@@ -134,10 +141,15 @@ public:
         con.RegistrarTabelaAlterada(m_nome);
     }
 private:
+    // Column names are always literals: the address of one, once seen,
+    // finds its column without hashing the text again.
     int indice(const char* coluna) const
     {
+        const auto visto = m_porEndereco.find(coluna);
+        if (visto != m_porEndereco.end()) return visto->second;
         const auto it = m_indice.find(std::string_view(coluna));
         Q_ASSERT(it != m_indice.end());
+        m_porEndereco.emplace(coluna, it->second);
         return it->second;
     }
     struct TnHash {
@@ -147,6 +159,7 @@ private:
     QString m_nome;
     QStringList m_colunas;
     std::unordered_map<std::string, int, TnHash, std::equal_to<>> m_indice;
+    mutable std::unordered_map<const char*, int> m_porEndereco;
     std::vector<QVariantList> m_linhas;
 };
 
