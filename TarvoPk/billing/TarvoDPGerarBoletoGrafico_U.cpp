@@ -347,12 +347,15 @@ void TTarvoDPGerarBoletoGrafico::Executar()
         const QString enderEscrit = escritorio.MontarEndereco();
 
         QSqlQuery upd(nDMConexao().Database());
-        upd.prepare(QStringLiteral("update CONTARECEBER set NOSSONUMERO = ?, CODIGOCAIXACONTA = ?, CODIGOBARRA = ? "
-                                   "where CODIGOESCRIT = ? and NUMERODCTOCR = ?"));
+        // Bound by name: a value bound by position costs the driver the
+        // text of its position's name each time.
+        upd.prepare(QStringLiteral("update CONTARECEBER set NOSSONUMERO = :nosso, CODIGOCAIXACONTA = :conta, "
+                                   "CODIGOBARRA = :barra where CODIGOESCRIT = :escrit and NUMERODCTOCR = :dcto"));
+        const QString pNosso = QStringLiteral(":nosso"), pBarra = QStringLiteral(":barra"), pDcto = QStringLiteral(":dcto");
         // The account and the office are the run's: bound once, they stay
         // for every row.
-        upd.bindValue(1, conta);
-        upd.bindValue(3, escrit);
+        upd.bindValue(QStringLiteral(":conta"), conta);
+        upd.bindValue(QStringLiteral(":escrit"), escrit);
 
         // Field positions, once per run.
         const int ixDcto = r0.indexOf(QStringLiteral("NUMERODCTOCR")), ixCliente = r0.indexOf(QStringLiteral("CODIGOCLIENTE")),
@@ -518,10 +521,10 @@ void TTarvoDPGerarBoletoGrafico::Executar()
                 linha.clear();
             }
             // 8.7 write-back
-            upd.bindValue(0, N);
+            upd.bindValue(pNosso, N);
             // The empty text, not null, when no barcode was built.
-            upd.bindValue(2, barra.isEmpty() ? QStringLiteral("") : barra);
-            upd.bindValue(4, dcto);
+            upd.bindValue(pBarra, barra.isEmpty() ? QStringLiteral("") : barra);
+            upd.bindValue(pDcto, dcto);
             if (!upd.exec())
                 throw EnDatabaseError(upd.lastError().text() + QStringLiteral("\n") + upd.lastQuery());
             // 8.9 boleto
