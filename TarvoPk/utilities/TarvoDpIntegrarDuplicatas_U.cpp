@@ -4,6 +4,7 @@
 #include "core/nTexto.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
+#include "data/nSQLTexto.h"
 #include "fiscal/nServicosFiscais.h"
 #include <QScopeGuard>
 #include <QSet>
@@ -19,24 +20,41 @@ namespace {
 // The text of the yes value of the default-address flag.
 const QString kIdSim = QStringLiteral("1");
 
-int idI(const QSqlRecord& r, const char* c) { return r.value(QString::fromLatin1(c)).toInt(); }
+// The value of column `c` of a row. The rows of one selection share their
+// layout, so the position where a name was last found is tried first (and
+// checked) before the name is looked for among the columns.
+QVariant idValor(const QSqlRecord& r, const char* c)
+{
+    thread_local QHash<const char*, int> posicoes;
+    const QLatin1StringView nome(c);
+    int& i = posicoes[c];
+    if (i >= r.count() || r.fieldName(i) != nome) {
+        i = r.indexOf(QString(nome));
+        if (i < 0) {
+            i = 0;
+            return r.value(QString(nome)); // the warning of a missing column
+        }
+    }
+    return r.value(i);
+}
+
+int idI(const QSqlRecord& r, const char* c) { return idValor(r, c).toInt(); }
 
 QString idT(const QSqlRecord& r, const char* c)
 {
-    const QVariant v = r.value(QString::fromLatin1(c));
+    const QVariant v = idValor(r, c);
     return v.isNull() ? QString() : v.toString();
 }
 
 Decimal idD(const QSqlRecord& r, const char* c)
 {
-    const QString nome = QString::fromLatin1(c);
-    const QVariant v = r.value(nome);
-    return v.isNull() ? Decimal() : Decimal::fromVariant(v, Decimal::Scale, nome);
+    const QVariant v = idValor(r, c);
+    return v.isNull() ? Decimal() : Decimal::fromVariant(v, Decimal::Scale, QString::fromLatin1(c));
 }
 
 QDate idData(const QSqlRecord& r, const char* c)
 {
-    const QVariant v = r.value(QString::fromLatin1(c));
+    const QVariant v = idValor(r, c);
     return v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
 }
 
@@ -74,17 +92,17 @@ QString idPessoaENumero(const QList<const R*>& t, M numero, const char* pessoa, 
 // null never matches; trim() takes the spaces off both ends.
 bool idIgualI(const QSqlRecord& l, const char* c, int v)
 {
-    const QVariant x = l.value(QString::fromLatin1(c));
+    const QVariant x = idValor(l, c);
     return !x.isNull() && x.toInt() == v;
 }
 bool idIgualT(const QSqlRecord& l, const char* c, const QString& v)
 {
-    const QVariant x = l.value(QString::fromLatin1(c));
+    const QVariant x = idValor(l, c);
     return !x.isNull() && x.toString() == v;
 }
 bool idIgualTrim(const QSqlRecord& l, const char* c, const QString& v)
 {
-    const QVariant x = l.value(QString::fromLatin1(c));
+    const QVariant x = idValor(l, c);
     if (x.isNull()) return false;
     const QString t = x.toString();
     qsizetype de = 0, ate = t.size();
@@ -377,10 +395,17 @@ void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
     // each of its statements; freed after the transaction ends. The
     // statements of a text mostly share its one copy: found by where it is
     // kept before the text is compared (the list keeps every text alive).
-    std::deque<QSqlQuery> consultas;
-    QHash<QString, QSqlQuery*> preparados;
+    // The '?' of each text become ":p1", ":p2" ... and the values are bound
+    // by those names: by position the driver formats each position's name
+    // anew at every value.
+    struct TnConsulta {
+        QSqlQuery Consulta;
+        QStringList Nomes;
+    };
+    std::deque<TnConsulta> consultas;
+    QHash<QString, TnConsulta*> preparados;
     struct TnPreparado {
-        QSqlQuery* Consulta = nullptr;
+        TnConsulta* Consulta = nullptr;
         bool SoSemAnterior = false; // runs only when the statement before changed no rows
     };
     QHash<const QChar*, TnPreparado> porCopia;
@@ -398,10 +423,14 @@ void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
             if (QStringView(c.Sql).trimmed().isEmpty()) continue;
             TnPreparado& p = porCopia[c.Sql.constData()];
             if (!p.Consulta) {
-                QSqlQuery*& porTexto = preparados[c.Sql];
+                TnConsulta*& porTexto = preparados[c.Sql];
                 if (!porTexto) {
-                    QSqlQuery& novo = consultas.emplace_back(con.Database());
-                    if (!novo.prepare(c.Sql)) throw EnDatabaseError(novo.lastError().text(), c.Sql);
+                    TnConsulta& novo = consultas.emplace_back(TnConsulta{QSqlQuery(con.Database()), {}});
+                    const QString nomeado = TnSQLTexto::TrocarParametros(c.Sql, [&novo](QStringView) {
+                        novo.Nomes << QStringLiteral(":p%1").arg(novo.Nomes.size() + 1);
+                        return novo.Nomes.constLast();
+                    });
+                    if (!novo.Consulta.prepare(nomeado)) throw EnDatabaseError(novo.Consulta.lastError().text(), c.Sql);
                     con.RegistrarTabelaAlterada(TnDMConexao::TabelaEscrita(c.Sql));
                     porTexto = &novo;
                 }
@@ -412,8 +441,10 @@ void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
                 anteriorMudou = 0;
                 continue;
             }
-            QSqlQuery* q = p.Consulta;
-            for (int i = 0; i < c.Valores.size(); ++i) q->bindValue(i, TnDMConexao::ParaBind(c.Valores[i]));
+            QSqlQuery* q = &p.Consulta->Consulta;
+            const QStringList& nomes = p.Consulta->Nomes;
+            if (c.Valores.size() != nomes.size()) throw EnDatabaseError(QStringLiteral("Valores não casam com o comando."), c.Sql);
+            for (int i = 0; i < c.Valores.size(); ++i) q->bindValue(nomes[i], TnDMConexao::ParaBind(c.Valores[i]));
             if (!q->exec()) throw EnDatabaseError(q->lastError().text(), c.Sql);
             anteriorMudou = q->numRowsAffected();
         }
