@@ -436,4 +436,32 @@ TEST_F(IntegrarDuplicatasTeste, MilQuinhentasETrintaESeisContasNumaTransacao)
     EXPECT_EQ(Mensagens(), QStringList{"1536 Contas a Receber integradas com sucesso."});
 }
 
+TEST_F(IntegrarDuplicatasTeste, RecebimentosConferidosEmTrechosDoMesmoTamanho)
+{
+    // A hundred receivables of May, each received once: their receipts are
+    // checked against manual entries fifty at a time. A receipt entered by
+    // hand matches the 75th, in the second group.
+    nDMConexao().StartTransaction();
+    for (int i = 1; i <= 100; ++i) {
+        const QByteArray numero = QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1();
+        InserirContaReceber(12, QString::fromLatin1(numero),
+                            {{"SERIENS", "A"}, {"NUMERONS", 346}, {"CODIGOCLIENTE", 11}, {"DATAEMISSAOCR", QDate(2024, 5, 6)}});
+        Recebida(numero.constData(), 1, "2024-05-20", "100.00", "0", "0");
+    }
+    nDMConexao().Commit();
+    Inserir(QStringLiteral("DUPLICATASAIPGTO"), {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}, {"CHAVEDUPLICATASAI", 900},
+                                                 {"NUMEROPARCELA", "01"}, {"SEQ", 1}, {"NUMERODUPLICATASAI", "R075"},
+                                                 {"ORIGEMDADO", 1}});
+    p->Param(QStringLiteral("pDataInicial")).SetAsDate(QDate(2024, 5, 1));
+    p->Param(QStringLiteral("pDataFinal")).SetAsDate(QDate(2024, 5, 31));
+    ASSERT_TRUE(Executar("2;4")) << Mensagens().join(u'\n').toStdString();
+    EXPECT_EQ(p->ConsultasManuais(), (QList<int>{100, 50, 50}));
+    EXPECT_EQ(Mensagens(), (QStringList{"100 Contas a Receber integradas com sucesso.",
+                                        "Recebimento documento R075 não foi integrado, lançamento já realizado de forma manual.",
+                                        "99 Recebimentos integradas com sucesso."}));
+    EXPECT_EQ(Linhas("DUPLICATASAIPGTO", "ORIGEMDADO,count(*)", "group by ORIGEMDADO"), (QStringList{"1|1", "3|99"}));
+    EXPECT_EQ(Linhas("DUPLICATASAIPGTO", "NUMERODUPLICATASAI", "where NUMERODUPLICATASAI like '%R07%' and ORIGEMDADO = 3"),
+              (QStringList{"R070", "R071", "R072", "R073", "R074", "R076", "R077", "R078", "R079"}));
+}
+
 } // namespace

@@ -217,6 +217,36 @@ bool idInteiro(const QString& texto, qlonglong& v)
     return ok;
 }
 
+// A statement prepared once and run with many sets of values. Its '?'
+// become ":p1", ":p2" ... and the values are bound by those names: by
+// position the driver formats each position's name anew at every value.
+struct TnIdPreparado {
+    QSqlQuery Consulta;
+    QStringList Nomes;
+};
+
+// The statement of `sql`, prepared and kept at the end of `lista`.
+TnIdPreparado& idPreparar(std::deque<TnIdPreparado>& lista, const QString& sql)
+{
+    TnIdPreparado& p = lista.emplace_back(TnIdPreparado{QSqlQuery(nDMConexao().Database()), {}});
+    p.Consulta.setForwardOnly(true);
+    p.Consulta.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    const QString nomeado = TnSQLTexto::TrocarParametros(sql, [&p](QStringView) {
+        p.Nomes << QStringLiteral(":p%1").arg(p.Nomes.size() + 1);
+        return p.Nomes.constLast();
+    });
+    if (!p.Consulta.prepare(nomeado)) throw EnDatabaseError(p.Consulta.lastError().text(), sql);
+    return p;
+}
+
+void idExecutar(TnIdPreparado& p, const QString& sql, const QVariantList& valores)
+{
+    if (valores.size() != p.Nomes.size())
+        throw EnDatabaseError(QStringLiteral("Valores não casam com o comando."), sql);
+    for (int i = 0; i < valores.size(); ++i) p.Consulta.bindValue(p.Nomes[i], TnDMConexao::ParaBind(valores[i]));
+    if (!p.Consulta.exec()) throw EnDatabaseError(p.Consulta.lastError().text(), sql);
+}
+
 } // namespace
 
 // ------------------------------------------------------------ small rules
@@ -395,17 +425,10 @@ void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
     // each of its statements; freed after the transaction ends. The
     // statements of a text mostly share its one copy: found by where it is
     // kept before the text is compared (the list keeps every text alive).
-    // The '?' of each text become ":p1", ":p2" ... and the values are bound
-    // by those names: by position the driver formats each position's name
-    // anew at every value.
-    struct TnConsulta {
-        QSqlQuery Consulta;
-        QStringList Nomes;
-    };
-    std::deque<TnConsulta> consultas;
-    QHash<QString, TnConsulta*> preparados;
+    std::deque<TnIdPreparado> consultas;
+    QHash<QString, TnIdPreparado*> preparados;
     struct TnPreparado {
-        TnConsulta* Consulta = nullptr;
+        TnIdPreparado* Consulta = nullptr;
         bool SoSemAnterior = false; // runs only when the statement before changed no rows
     };
     QHash<const QChar*, TnPreparado> porCopia;
@@ -423,14 +446,9 @@ void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
             if (QStringView(c.Sql).trimmed().isEmpty()) continue;
             TnPreparado& p = porCopia[c.Sql.constData()];
             if (!p.Consulta) {
-                TnConsulta*& porTexto = preparados[c.Sql];
+                TnIdPreparado*& porTexto = preparados[c.Sql];
                 if (!porTexto) {
-                    TnConsulta& novo = consultas.emplace_back(TnConsulta{QSqlQuery(con.Database()), {}});
-                    const QString nomeado = TnSQLTexto::TrocarParametros(c.Sql, [&novo](QStringView) {
-                        novo.Nomes << QStringLiteral(":p%1").arg(novo.Nomes.size() + 1);
-                        return novo.Nomes.constLast();
-                    });
-                    if (!novo.Consulta.prepare(nomeado)) throw EnDatabaseError(novo.Consulta.lastError().text(), c.Sql);
+                    TnIdPreparado& novo = idPreparar(consultas, c.Sql);
                     con.RegistrarTabelaAlterada(TnDMConexao::TabelaEscrita(c.Sql));
                     porTexto = &novo;
                 }
@@ -441,12 +459,8 @@ void TTarvoDpIntegrarDuplicatas::GravarComandos(const QString& tipo)
                 anteriorMudou = 0;
                 continue;
             }
-            QSqlQuery* q = &p.Consulta->Consulta;
-            const QStringList& nomes = p.Consulta->Nomes;
-            if (c.Valores.size() != nomes.size()) throw EnDatabaseError(QStringLiteral("Valores não casam com o comando."), c.Sql);
-            for (int i = 0; i < c.Valores.size(); ++i) q->bindValue(nomes[i], TnDMConexao::ParaBind(c.Valores[i]));
-            if (!q->exec()) throw EnDatabaseError(q->lastError().text(), c.Sql);
-            anteriorMudou = q->numRowsAffected();
+            idExecutar(*p.Consulta, c.Sql, c.Valores);
+            anteriorMudou = p.Consulta->Consulta.numRowsAffected();
         }
         con.Commit();
     } catch (...) {
@@ -475,6 +489,9 @@ void TTarvoDpIntegrarDuplicatas::validarManuais(QList<R>& lista, int porConsulta
         if (!membros.contains(chave)) grupos.append(g);
         membros[chave].append(i);
     }
+    // Chunks of the same size share one text: each text is prepared once.
+    std::deque<TnIdPreparado> consultas;
+    QHash<QString, TnIdPreparado*> preparados;
     for (const QVariantList& g : grupos) {
         QString chave;
         for (const QVariant& v : g) chave += v.toString() + u'|';
@@ -485,7 +502,11 @@ void TTarvoDpIntegrarDuplicatas::validarManuais(QList<R>& lista, int porConsulta
             QList<const R*> trecho;
             for (int j = inicio; j < ate; ++j) trecho << &lista[idx[j]];
             m_consultasManuais << int(trecho.size());
-            QSqlQuery q = nDMConexao().Executar(cabeca + filtro(trecho, valores) + u')', valores);
+            const QString sql = cabeca + filtro(trecho, valores) + u')';
+            TnIdPreparado*& preparado = preparados[sql];
+            if (!preparado) preparado = &idPreparar(consultas, sql);
+            idExecutar(*preparado, sql, valores);
+            QSqlQuery& q = preparado->Consulta;
             while (q.next()) {
                 const QSqlRecord linha = q.record();
                 // The filter lets through rows that match no record.
@@ -499,6 +520,7 @@ void TTarvoDpIntegrarDuplicatas::validarManuais(QList<R>& lista, int porConsulta
                     Msg(ntMsgAviso, QStringLiteral("%1 documento %2 não foi integrado, lançamento já realizado de forma manual.")
                                         .arg(rotulo, linha.value(colunaNumero).toString().trimmed()));
             }
+            q.finish();
         }
     }
     QList<R> restantes;
