@@ -7,8 +7,11 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMap>
+#include <QPair>
 #include <QSet>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -332,4 +335,97 @@ TEST(GradeDoDataSet, UmaEdicaoRepintaSoASuaLinha)
     ds->FieldByName(QStringLiteral("NOME"))->SetValue(QStringLiteral("FORA"));
     ds->Post();
     EXPECT_EQ(editor->text(), QStringLiteral("FORA"));
+}
+
+namespace {
+
+// The grid model, noting the text each painted cell showed.
+class TnModeloPintado : public TnDataSetModel {
+public:
+    using TnDataSetModel::TnDataSetModel;
+    mutable QMap<QPair<int, int>, QString> pintadas;
+    QVariant data(const QModelIndex& i, int papel) const override
+    {
+        const QVariant v = TnDataSetModel::data(i, papel);
+        if (papel == Qt::DisplayRole) pintadas.insert({i.row(), i.column()}, v.toString());
+        return v;
+    }
+};
+
+} // namespace
+
+// A posted or cancelled edit repaints the cells it set and those worked out
+// from the row, each showing its new text, and leaves the other cells alone.
+TEST(GradeDoDataSet, UmaEdicaoRepintaAsCelulasQueMudam)
+{
+    TnClientDataSet ds;
+    ds.Name = QStringLiteral("cdsGrade");
+    ds.AddField(QStringLiteral("CODIGO"), TnFieldType::Integer)->InKey = true;
+    ds.AddField(QStringLiteral("NOME"), TnFieldType::String, 10);
+    ds.AddField(QStringLiteral("CIDADE"), TnFieldType::String, 10);
+    ds.AddField(QStringLiteral("TAMANHO"), TnFieldType::Integer)->Calculated = true;
+    ds.OnCalcFields = [](TnClientDataSet& d) {
+        d.FieldByName(QStringLiteral("TAMANHO"))->SetValue(d.FieldByName(QStringLiteral("NOME"))->AsString().size());
+    };
+    ds.CreateDataSet();
+    for (int i = 1; i <= 8; ++i) {
+        ds.Append();
+        ds.FieldByName(QStringLiteral("CODIGO"))->SetValue(i);
+        ds.FieldByName(QStringLiteral("NOME"))->SetValue(QStringLiteral("N%1").arg(i));
+        ds.FieldByName(QStringLiteral("CIDADE"))->SetValue(QStringLiteral("RIO"));
+        ds.Post();
+    }
+    ds.MergeChangeLog();
+    TnModeloPintado m(&ds, true);
+    TnGradeDataSet grade;
+    grade.setModel(&m);
+    grade.resize(600, 400);
+    grade.show();
+    QApplication::processEvents();
+    const int codigo = m.ColunaDoCampo(QStringLiteral("CODIGO")), nome = m.ColunaDoCampo(QStringLiteral("NOME")),
+              tamanho = m.ColunaDoCampo(QStringLiteral("TAMANHO"));
+    ASSERT_EQ(m.pintadas.value({4, tamanho}), QStringLiteral("2"));
+
+    using Celulas = QMap<QPair<int, int>, QString>;
+    struct Caso {
+        const char* nome;
+        std::function<void()> editar;
+        Celulas esperadas;
+    };
+    auto editarNome = [&](int linha, const QString& valor) {
+        ds.SetRecNo(linha + 1);
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("NOME"))->SetValue(valor);
+    };
+    const Caso casos[] = {
+        {"posted", [&] { editarNome(2, QStringLiteral("NOVO")); ds.Post(); },
+         {{{2, nome}, "NOVO"}, {{2, tamanho}, "4"}}},
+        {"typed in the grid", [&] { ASSERT_TRUE(m.setData(m.index(5, nome), QStringLiteral("OUTRO"))); ds.Post(); },
+         {{{5, nome}, "OUTRO"}, {{5, tamanho}, "5"}}},
+        {"cancelled once shown", [&] {
+             editarNome(1, QStringLiteral("LONGO NOME"));
+             QApplication::processEvents();
+             m.pintadas.clear();
+             ds.Cancel();
+         },
+         {{{1, nome}, "N2"}, {{1, tamanho}, "2"}}},
+        {"two fields", [&] {
+             editarNome(3, QStringLiteral("X"));
+             ds.FieldByName(QStringLiteral("CODIGO"))->SetValue(40);
+             ds.Post();
+         },
+         {{{3, codigo}, "40"}, {{3, nome}, "X"}, {{3, tamanho}, "1"}}},
+        {"set back before the post", [&] {
+             editarNome(6, QStringLiteral("Y"));
+             ds.FieldByName(QStringLiteral("NOME"))->SetValue(QStringLiteral("N7"));
+             ds.Post();
+         },
+         {{{6, nome}, "N7"}, {{6, tamanho}, "2"}}},
+    };
+    for (const Caso& c : casos) {
+        m.pintadas.clear();
+        c.editar();
+        QApplication::processEvents();
+        EXPECT_EQ(m.pintadas, c.esperadas) << c.nome;
+    }
 }

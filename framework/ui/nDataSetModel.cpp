@@ -49,14 +49,19 @@ int TnDataSetModel::ColunaDoCampo(const QString& campo) const
 void TnDataSetModel::lerColunas()
 {
     m_colunas.clear();
+    m_derivadas.clear();
     for (const auto& f : m_ds->Fields())
-        if (f->Visible && f->DataType() != TnFieldType::Blob) m_colunas << f.get();
+        if (f->Visible && f->DataType() != TnFieldType::Blob) {
+            if (f->Calculated || f->OnGetText) m_derivadas << int(m_colunas.size());
+            m_colunas << f.get();
+        }
 }
 
 void TnDataSetModel::Recarregar()
 {
     beginResetModel();
     lerColunas();
+    m_linhaDaEdicao = -1;
     m_ativo = m_ds->Active();
     m_linhas = m_ativo ? m_ds->RecordCount() : 0;
     m_inserindo = m_ativo && m_ds->State() == TnDataSetState::Insert;
@@ -86,13 +91,51 @@ void TnDataSetModel::acompanharInsercao()
     }
 }
 
-void TnDataSetModel::linhaMudou(int linha)
+void TnDataSetModel::linhaMudou(int linha, const QList<int>* colunas)
 {
     if (linha < 0 || linha >= rowCount() || m_colunas.isEmpty()) return;
+    m_anunciadas = colunas;
     emit dataChanged(index(linha, 0), index(linha, int(m_colunas.size()) - 1));
+    m_anunciadas = nullptr;
 }
 
-void TnDataSetModel::aoNotificar(int evento, TnField*)
+// A field set changes its own cell and those worked out from the row. An
+// edit followed from its start notes the columns it set: when it is posted
+// or cancelled, those (shown again as kept or as before) and the worked-out
+// ones are all its row can show anew.
+void TnDataSetModel::aoCampo(TnField* campo)
+{
+    const int linha = linhaAtual();
+    if (!campo) {
+        m_linhaDaEdicao = -1;
+        linhaMudou(linha);
+        return;
+    }
+    const int coluna = int(m_colunas.indexOf(campo));
+    if (m_linhaDaEdicao >= 0) {
+        if (m_ds->State() != TnDataSetState::Edit || m_linhaDaEdicao != linha) m_linhaDaEdicao = -1;
+        else if (coluna >= 0 && !m_colunasDaEdicao.contains(coluna)) m_colunasDaEdicao << coluna;
+    }
+    QList<int> colunas = m_derivadas;
+    if (coluna >= 0 && !colunas.contains(coluna)) colunas << coluna;
+    linhaMudou(linha, &colunas);
+}
+
+void TnDataSetModel::aoLinha(int linha)
+{
+    const bool fimDaEdicao = m_linhaDaEdicao >= 0 && m_linhaDaEdicao == linha && m_ds->State() == TnDataSetState::Browse;
+    m_linhaDaEdicao = -1;
+    if (!fimDaEdicao) {
+        linhaMudou(linha);
+        return;
+    }
+    QList<int> colunas = m_derivadas;
+    for (int c : std::as_const(m_colunasDaEdicao))
+        if (!colunas.contains(c)) colunas << c;
+    linhaMudou(linha, &colunas);
+}
+
+void TnDataSetModel::aoNotificar(int evento, TnField* campo)
 {
     const auto e = TnEventoDataSet(evento);
     if (e == TnEventoDataSet::Dados || m_ds->Active() != m_ativo) {
@@ -101,12 +144,13 @@ void TnDataSetModel::aoNotificar(int evento, TnField*)
     }
     if (!m_ativo) return;
     const int linha = m_ds->LinhaNotificada();
+    if (e != TnEventoDataSet::Campo && e != TnEventoDataSet::Linha) m_linhaDaEdicao = -1;
     switch (e) {
     case TnEventoDataSet::Campo:
-        linhaMudou(linhaAtual());
+        aoCampo(campo);
         return;
     case TnEventoDataSet::Linha:
-        linhaMudou(linha);
+        aoLinha(linha);
         return;
     case TnEventoDataSet::LinhaInserida:
         // the row posted takes the place of the row of the insert
@@ -130,6 +174,12 @@ void TnDataSetModel::aoNotificar(int evento, TnField*)
         endRemoveRows();
         return;
     case TnEventoDataSet::Estado:
+        // an edit starting: its cells are followed from here
+        if (m_ds->State() == TnDataSetState::Edit) {
+            m_linhaDaEdicao = linhaAtual();
+            m_colunasDaEdicao.clear();
+        }
+        [[fallthrough]];
     case TnEventoDataSet::Rolagem:
         acompanharInsercao();
         // rows the dataset changed without telling which
@@ -258,7 +308,10 @@ void TnGradeDataSet::dataChanged(const QModelIndex& topLeft, const QModelIndex& 
         return;
     }
     // Cell by cell: each repaints its own rectangle and refreshes its editor.
+    const auto* modelo = qobject_cast<const TnDataSetModel*>(model());
+    const QList<int>* colunas = modelo ? modelo->ColunasAnunciadas() : nullptr;
     for (int c = topLeft.column(); c <= bottomRight.column(); ++c) {
+        if (colunas && !colunas->contains(c)) continue;
         const QModelIndex i = model()->index(topLeft.row(), c, topLeft.parent());
         QTableView::dataChanged(i, i, roles);
     }

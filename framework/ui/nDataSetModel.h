@@ -31,6 +31,10 @@ public:
     void Recarregar();
     // Text shown in a cell.
     QString Texto(int linha, int coluna) const;
+    // While a row's change is announced (dataChanged over the whole row): the
+    // columns whose cells it may have changed, or null when it may have
+    // changed any of them.
+    const QList<int>* ColunasAnunciadas() const { return m_anunciadas; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -52,7 +56,11 @@ private:
     void acompanharInsercao();
     // Row of the dataset's cursor in the model (-1 when none).
     int linhaAtual() const;
-    void linhaMudou(int linha);
+    // Announces row `linha` whole; `colunas`, when given, are the only
+    // cells that may show something new.
+    void linhaMudou(int linha, const QList<int>* colunas = nullptr);
+    void aoCampo(TnField* campo);
+    void aoLinha(int linha);
     QVariant valor(int linha, const TnField* f) const;
 
     TnClientDataSet* m_ds;
@@ -62,6 +70,12 @@ private:
     bool m_ativo = false;
     int m_linhas = 0;                 // visible records shown
     bool m_inserindo = false;         // the row after them is the record being inserted
+    QList<int> m_derivadas;           // columns whose text is worked out (calculated, own text handler)
+    const QList<int>* m_anunciadas = nullptr;
+    // The edit seen from its start: its row (-1 when none) and the columns
+    // whose fields it set.
+    int m_linhaDaEdicao = -1;
+    QList<int> m_colunasDaEdicao;
 };
 
 // The cell editors of the grids over a dataset (the model's own indexes, or
@@ -93,8 +107,10 @@ private:
 // The table view of the grids over a dataset. A change the model announces
 // for cells of one row repaints that row only: the stock view repaints its
 // whole viewport for any change of more than one cell, and the model
-// announces every edit as a change of its whole row. Editors open in the row
-// take the new values as before.
+// announces every edit as a change of its whole row. Over a TnDataSetModel
+// (not a subclass that shows more than the fields' texts) only the cells the
+// model names as changed are repainted. Editors open in those cells take
+// the new values as before.
 class NFW_UI_EXPORT TnGradeDataSet : public QTableView {
 public:
     using QTableView::QTableView;
