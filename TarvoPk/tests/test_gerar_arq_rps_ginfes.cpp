@@ -323,6 +323,23 @@ TEST_F(GerarRpsGinfesTeste, LoteDeUmaNotaComoEscritoAMao)
     EXPECT_TRUE(m_servidor.Requisicoes().isEmpty());
 }
 
+// A range whose only invoice has no items: the lot is written with no RPS
+// and without the list.
+TEST_F(GerarRpsGinfesTeste, LoteSemRps)
+{
+    InserirNota(1, "A", 7, {{"CODIGOCLIENTE", 12}});
+    auto g = Gerador(7, 7);
+    g->Executar();
+    EXPECT_EQ(g->MsgTree().Textos(ntMsgAviso), QStringList());
+    EXPECT_EQ(LerLatin1(ArquivoLote()),
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+                             "<p:EnviarLoteRpsEnvio xmlns:p=\"http://www.ginfes.com.br/servico_enviar_lote_rps_envio_v03.xsd\" "
+                             "xmlns:p1=\"http://www.ginfes.com.br/tipos_v03.xsd\"><p:LoteRps Id=\"Lote1\">"
+                             "<p1:NumeroLote>10</p1:NumeroLote><p1:Cnpj>11222333000181</p1:Cnpj>"
+                             "<p1:InscricaoMunicipal>123456</p1:InscricaoMunicipal><p1:QuantidadeRps>0</p1:QuantidadeRps>"
+                             "</p:LoteRps></p:EnviarLoteRpsEnvio>"));
+}
+
 // Service codes as the list item: with or without the dot, short codes
 // padded; a code from the client's ISS exception, or from the service's
 // registration when neither the items nor an exception give one.

@@ -111,8 +111,12 @@ bool TTarvoDPGerarArqRPSGinfesGissOnline::GerarLote()
     DefinirGinfes(lote, {"InscricaoMunicipal"}, FInscrMunicPrestador);
     lote.SetAttribute(QStringLiteral("Id"), QStringLiteral("Lote1"));
     DefinirGinfes(lote, {"QuantidadeRps"}, QString());
-    const TnXmlNode lista = lote.ChildNodes(QStringLiteral("p1:ListaRps"));
+    TnXmlNode lista = lote.ChildNodes(QStringLiteral("p1:ListaRps"));
 
+    // Each RPS is written out as soon as it is built and leaves the
+    // document, so the document holds one RPS, not the lot, while the next
+    // invoice's items are read.
+    QString rpsEscritos;
     int quantidade = 0;
     for (curCFGESCRITORIO->First(); !curCFGESCRITORIO->Eof(); curCFGESCRITORIO->Next()) {
         progresso.Passo();
@@ -123,9 +127,12 @@ bool TTarvoDPGerarArqRPSGinfesGissOnline::GerarLote()
         if (!curSERVICONOTAITEM || curSERVICONOTAITEM->IsEmpty()) continue;
         TnValoresRps v;
         v.TemComplemento = LocalizarComplementoDaNota();
-        const TnXmlNode infRps = lista.AddChild(QStringLiteral("p1:Rps")).AddChild(QStringLiteral("p1:InfRps"));
+        TnXmlNode rps = lista.AddChild(QStringLiteral("p1:Rps"));
         ColetarValores(v);
-        GerarInfRps(infRps, v);
+        GerarInfRps(rps.AddChild(QStringLiteral("p1:InfRps")), v);
+        TnXmlUtils::LimparNoVazio(rps);
+        rpsEscritos += rps.XML();
+        rps.Remove();
         ++quantidade;
     }
 
@@ -137,8 +144,17 @@ bool TTarvoDPGerarArqRPSGinfesGissOnline::GerarLote()
         return false;
     }
     DefinirGinfes(lote, {"QuantidadeRps"}, QString::number(quantidade));
+    // The list, the last element of the lot, stands as one mark while the
+    // document is written; the RPS written take the mark's place. Without
+    // RPS the empty list is left out.
+    const QChar marca = u'#';
+    if (quantidade > 0) lista.SetText(marca);
     TnXmlUtils::LimparNoVazio(raiz);
     QString xml = nXMLDocument1.XML();
+    if (quantidade > 0) {
+        const QString listaComMarca = lista.XML();
+        xml.replace(xml.lastIndexOf(listaComMarca) + listaComMarca.indexOf(marca), 1, rpsEscritos);
+    }
     const qsizetype i = xml.indexOf(QStringLiteral("UTF-16"), 0, Qt::CaseInsensitive);
     if (i >= 0) xml.replace(i, 6, QStringLiteral("ISO-8859-1"));
     FPathArquivoGerado = SalvarArquivoXML(xml, QStringLiteral("GINFES_ENVIAR_LOTE_RPS_ENVIO"), true);
