@@ -260,11 +260,16 @@ void TTarvoDPGerarBoletoGrafico::Executar()
     const QSqlRecord r0 = sel.record();
     const size_t nColunas = size_t(r0.count());
     constexpr size_t kLinhasPorBloco = 256;
-    std::vector<std::unique_ptr<QVariant[]>> blocos;
+    std::vector<std::unique_ptr<QVariant[]>>& blocos = m_blocosSelecao;
+    if (m_colunasSelecao != nColunas) {
+        blocos.clear();
+        m_colunasSelecao = nColunas;
+    }
     size_t nLinhas = 0;
     while (nColunas && sel.next()) {
-        if (nLinhas % kLinhasPorBloco == 0) blocos.push_back(std::make_unique<QVariant[]>(kLinhasPorBloco * nColunas));
-        QVariant* linha = blocos.back().get() + (nLinhas % kLinhasPorBloco) * nColunas;
+        const size_t b = nLinhas / kLinhasPorBloco;
+        if (b == blocos.size()) blocos.push_back(std::make_unique<QVariant[]>(kLinhasPorBloco * nColunas));
+        QVariant* linha = blocos[b].get() + (nLinhas % kLinhasPorBloco) * nColunas;
         for (size_t i = 0; i < nColunas; ++i) linha[i] = sel.value(int(i));
         ++nLinhas;
     }
@@ -418,13 +423,13 @@ void TTarvoDPGerarBoletoGrafico::Executar()
         nDMConexao().RegistrarTabelaAlterada(QStringLiteral("CONTARECEBER"), this);
         // The boleto records, loaded into the dataset at the end of the run;
         // each value goes through its field's conversion as a typed one would.
-        // Their storage is taken all at once before the rows are worked
-        // (one per row read; those of rows skipped are dropped at the end):
-        // taken one by one between the rows' short-lived texts, each record
-        // cost the allocator a search of the freed pieces.
+        // One per row read, in the storage of the last run's records (the
+        // dataset, emptied above, no longer shares it): a record's former
+        // values are dropped as it is written, and only rows beyond the last
+        // run's take new storage.
         const int nCampos = bol.FieldCount();
-        std::vector<QVector<QVariant>> registros(nLinhas);
-        for (QVector<QVariant>& r : registros) r.reserve(nCampos);
+        std::vector<QVector<QVariant>>& registros = m_registros;
+        if (registros.size() < nLinhas) registros.resize(nLinhas);
         size_t nRegistros = 0;
         QVector<QVariant> reg;
         QVariant* alvo = nullptr;  // the values being written: a client's model or a record
@@ -533,6 +538,8 @@ void TTarvoDPGerarBoletoGrafico::Executar()
             if (!cliente.montado) montarModelo(cliente);
             // The client's values copied into the storage taken for it.
             QVector<QVariant>& registro = registros[nRegistros];
+            registro.clear();
+            registro.reserve(nCampos);
             registro.append(cliente.modelo.cbegin(), cliente.modelo.cend());
             alvo = registro.data();
             poe(fDataDoc, e.E);
@@ -555,8 +562,10 @@ void TTarvoDPGerarBoletoGrafico::Executar()
             poeTexto(fNfse, txt(r, ixNfse));
             ++nRegistros;
         }
-        registros.resize(nRegistros);
-        bol.nCarregar(std::move(registros));
+        // Records left from a longer run hold no values.
+        for (size_t k = nRegistros; k < registros.size(); ++k) registros[k].clear();
+        m_carga.assign(registros.cbegin(), registros.cbegin() + std::ptrdiff_t(nRegistros));
+        bol.nCarregar(std::move(m_carga));
         // 9. skipped, order, hand-back
         if (!pulados.isEmpty()) {
             msg(ntMsgAviso, MsgNaoGerados());

@@ -32,6 +32,9 @@ public:
     QString PegarVerificaSelecao() override;
     void Executar() override;
     TnClientDataSet* FindDataSet(const QString& nome) override;
+    // A run starts from its parameters alone: the report runs this instance
+    // again, and the rows read and the records built reuse their storage.
+    bool ReutilizavelEntreExecucoes() const override { return true; }
 
     // The next our-number: the counter's value, moved past every number
     // another receivable of the office and account already holds, then the
@@ -75,4 +78,11 @@ private:
     // Our-numbers of the office and account held by receivables.
     TnNossoNumerosUsados m_usados;
     bool m_avisouColisao = false;
+    // Kept from run to run (see ReutilizavelEntreExecucoes): the selection's
+    // values, row after row in blocks of a fixed number of rows, and the
+    // boleto records, which the dataset shares once loaded. A run overwrites
+    // them one by one, so the last run's values go as the new ones come.
+    std::vector<std::unique_ptr<QVariant[]>> m_blocosSelecao;
+    size_t m_colunasSelecao = 0;
+    std::vector<QVector<QVariant>> m_registros, m_carga;
 };

@@ -234,6 +234,51 @@ TEST_F(TBoletoGraficoTeste, DuasExecucoesComOMesmoPrimeiroNumeroNaoRepetem)
     EXPECT_EQ(Nosso("4").toLongLong(), 103);
 }
 
+// The report runs the same process again: a second run with other
+// parameters and fewer boletos gives the records and messages a new report
+// gives, nothing of the first run's.
+TEST_F(TBoletoGraficoTeste, SegundaExecucaoDoMesmoProcessoIgualAUmaNova)
+{
+    Receber("1", {{"CODIGOCLIENTE", 10}});
+    Receber("2", {{"CODIGOCLIENTE", 10}, {"NOSSONUMERO", 300}, {"CODIGOCAIXACONTA", 6}, {"CODIGOBARRA", "X"}});
+    Receber("3", {{"CODIGOCLIENTE", 11}, {"VALORCR", "10.00"}});
+    Receber("4", {{"CODIGOCLIENTE", 11}, {"DATAVCTOCR", QDate(2025, 4, 1)}});
+    m_rel->SetParam("pCarteira", "109");
+    m_rel->ExecutarProcesso();
+    ASSERT_EQ(Campo("NumeroDcto"), (QStringList{"1", "3", "4"}));
+    ASSERT_EQ(Msgs(ntMsgInformacao), QStringList{"Documento 2"});
+    TnDMPowerParam* const primeiro = m_rel->Processo();
+
+    auto segunda = [](TnrwBoletoGrafico& r) {
+        r.SetParam("pCodigoCliente", "11");
+        r.SetParam("pCarteira", "175");
+        r.SetParam("pNossoNumero", "200");
+        r.SetParam("pBoletoGrafico", "1");
+        r.SetParam("pOrdem", "3");
+        r.ExecutarProcesso();
+    };
+    segunda(*m_rel);
+    EXPECT_EQ(m_rel->Processo(), primeiro);
+    EXPECT_EQ(Campo("NumeroDcto"), (QStringList{"3", "4"}));
+    EXPECT_EQ(Campo("Carteira"), (QStringList{"175", "175"}));
+    EXPECT_EQ(Campo("Sacado"), (QStringList{"Cliente Onze", "Cliente Onze"}));
+    EXPECT_EQ(Campo("DDDSacado"), (QStringList{"", ""}));
+    EXPECT_EQ(Campo("ValorDocumento"), (QStringList{"10.00", "1234.56"}));
+    EXPECT_EQ(m_rel->ListaMensagem().Count(), 0) << m_rel->ListaMensagem().TodosTextos().join('|').toStdString();
+
+    TnrwBoletoGrafico novo(QStringLiteral("TTarvoDPGerarBoletoGrafico"));
+    for (const char* p : {"pCodigoEscrit", "pCodigoCaixaConta", "pFiltroCliente", "pBancoValidar", "pBoletoPreImpresso"})
+        novo.SetParam(QString::fromLatin1(p), m_rel->Param(QString::fromLatin1(p)).Value());
+    segunda(novo);
+    TnClientDataSet* a = Boletos();
+    TnClientDataSet* b = novo.DataSetProcesso(QStringLiteral("cdsInformBoleto"));
+    ASSERT_EQ(a->RecordCount(), b->RecordCount());
+    for (a->First(), b->First(); !a->Eof(); a->Next(), b->Next())
+        for (int i = 0; i < a->FieldCount(); ++i)
+            EXPECT_EQ(a->Field(i)->Value(), b->Field(i)->Value()) << a->Field(i)->FieldName().toStdString();
+    EXPECT_EQ(novo.ListaMensagem().Count(), 0);
+}
+
 TEST_F(TBoletoGraficoTeste, ValorGrandeDemaisPulaComMensagem)
 {
     Receber("1", {{"VALORCR", "100000000.00"}});

@@ -129,6 +129,11 @@ public:
     // True for a process that only reads (a consult, a preview): its runs
     // are never told that they changed nothing.
     virtual bool SomenteConsulta() const { return false; }
+    // True for a process whose run depends only on its parameters and the
+    // database (nothing left from a former run): a report runs the same
+    // instance again instead of creating a new one, so its datasets keep
+    // their storage between runs.
+    virtual bool ReutilizavelEntreExecucoes() const { return false; }
 
     // Runs the process: ValidarDado, then Executar inside a transaction
     // (unless the process opts out). A run that wrote no row adds the line

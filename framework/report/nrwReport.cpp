@@ -68,15 +68,22 @@ bool TnrwReport::ExecutarProcesso()
 {
     if (ProcessoClasse.isEmpty())
         throw EnException(QStringLiteral("O relatório não tem processo a executar."));
-    liberarProcesso();
-    TnDataModule* dm = CriarDMNovo(ProcessoClasse);
-    if (!dm) throw EnException(QStringLiteral("A classe %1 não está registrada.").arg(ProcessoClasse));
-    auto* proc = dynamic_cast<TnDMPowerParam*>(dm);
-    if (!proc) {
-        DestruirDMDefinitivo(dm);
-        throw EnException(QStringLiteral("A classe %1 não é um processo.").arg(ProcessoClasse));
+    TnDMPowerParam* proc = m_processo;
+    if (proc && proc->ReutilizavelEntreExecucoes() && m_classeProcesso == ProcessoClasse) {
+        // The same process again: only its messages of the last run go.
+        proc->LimparMsgLista();
+    } else {
+        liberarProcesso();
+        TnDataModule* dm = CriarDMNovo(ProcessoClasse);
+        if (!dm) throw EnException(QStringLiteral("A classe %1 não está registrada.").arg(ProcessoClasse));
+        proc = dynamic_cast<TnDMPowerParam*>(dm);
+        if (!proc) {
+            DestruirDMDefinitivo(dm);
+            throw EnException(QStringLiteral("A classe %1 não é um processo.").arg(ProcessoClasse));
+        }
+        m_processo = proc;
+        m_classeProcesso = ProcessoClasse;
     }
-    m_processo = proc;
     for (const auto& p : m_params.Params())
         if (TnParamItem* alvo = proc->npqPowerParam.FindParam(p->Nome)) alvo->SetValue(p->Value());
     if (TnParamItem* h = proc->npqPowerParam.FindParam(QStringLiteral("pRelatorioProcesso")))

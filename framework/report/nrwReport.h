@@ -68,8 +68,9 @@ public:
     // ---- running a process
     // Class of the process the report runs (created by name).
     QString ProcessoClasse;
-    // Creates the process by name (a new instance each run; the previous
-    // one is freed), gives it the report's parameters it has, puts this
+    // Creates the process by name (a new instance each run, the previous
+    // one freed, unless the process of the last run is of the same class
+    // and reusable: see TnDMPowerParam::ReutilizavelEntreExecucoes), gives it the report's parameters it has, puts this
     // report's handle into "pRelatorioProcesso", and runs it. Returns what
     // the process run returns; its failure is raised again. The process
     // stays alive until the next run or the report's end, so its datasets
@@ -85,4 +86,5 @@ private:
     TnMsgTree m_msgs;
     TnpqPowerParam m_params;
     TnDMPowerParam* m_processo = nullptr;
+    QString m_classeProcesso; // the class m_processo was created by
 };
