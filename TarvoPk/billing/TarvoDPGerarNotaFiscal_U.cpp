@@ -2182,17 +2182,21 @@ QVariant dv(const Decimal& d) { return QVariant::fromValue(d); }
 // The statements of the write (freed before the transaction ends) and what
 // the write gathers on the way.
 struct TTarvoDPGerarNotaFiscal::TGravacao {
-    // One statement prepared once and run per row.
+    // One statement prepared once and run per row, its values given in the
+    // order of its marks (bound by the names MarcasNomeadas gives them).
     struct TComando {
         QSqlQuery q;
         QString sql;
+        QStringList nomes;
         TComando(const QSqlDatabase& db, const QString& texto) : q(db), sql(texto)
         {
-            if (!q.prepare(texto)) nLancarErroBanco(q.lastError(), texto);
+            if (!q.prepare(TnDMConexao::MarcasNomeadas(texto, nomes))) nLancarErroBanco(q.lastError(), texto);
         }
         int exec(const QVariantList& valores)
         {
-            for (int i = 0; i < valores.size(); ++i) q.bindValue(i, TnDMConexao::ParaBind(valores[i]));
+            if (valores.size() != nomes.size())
+                throw EnDatabaseError(QStringLiteral("O comando espera %1 valores.").arg(nomes.size()), sql);
+            for (int i = 0; i < valores.size(); ++i) q.bindValue(nomes[i], TnDMConexao::ParaBind(valores[i]));
             if (!q.exec()) nLancarErroBanco(q.lastError(), sql);
             return q.numRowsAffected();
         }

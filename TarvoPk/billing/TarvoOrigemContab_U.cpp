@@ -429,10 +429,10 @@ QString TTarvoOrigemContab::MontarComplemento(int historico, int servico, int cl
     // last character closes a macro keeps it.
     if (!r.endsWith(QLatin1Char(']'))) r.chop(1);
 
+    // Called where the macro was found.
     auto trocar = [&r](const char* macro, const QVariant& valor) {
-        const QString m = QString::fromLatin1(macro);
-        if (!r.contains(m) || valor.isNull()) return;
-        r.replace(m, valor.toString(), Qt::CaseInsensitive);
+        if (valor.isNull()) return;
+        r.replace(QLatin1String(macro), valor.toString(), Qt::CaseInsensitive);
     };
     if (r.contains(QLatin1String("[NUMNOT]"))) trocar("[NUMNOT]", numero);
     if (r.contains(QLatin1String("[NOMSER]")))

@@ -401,6 +401,27 @@ QVariant TnDMConexao::ParaBind(const QVariant& v)
     return v;
 }
 
+QString TnDMConexao::MarcasNomeadas(const QString& sql, QStringList& nomes)
+{
+    nomes.clear();
+    QString r;
+    r.reserve(sql.size() + sql.size() / 4);
+    QChar aspas; // the quote of the text or name being read; none outside
+    for (const QChar c : sql) {
+        if (!aspas.isNull()) {
+            if (c == aspas) aspas = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            aspas = c;
+        } else if (c == u'?') {
+            nomes << QStringLiteral(":v%1").arg(nomes.size());
+            r += nomes.constLast();
+            continue;
+        }
+        r += c;
+    }
+    return r;
+}
+
 namespace {
 QSqlQuery novaQuery(const QSqlDatabase& db)
 {

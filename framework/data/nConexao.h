@@ -203,6 +203,12 @@ public:
     // back exactly (see GuardaExato) is refused (EnDatabaseError): nothing
     // is stored changed, not even by a statement written by hand.
     static QVariant ParaBind(const QVariant& v);
+    // `sql` with each "?" mark outside quoted texts and names given a name of
+    // its own, ":v0", ":v1", ... in order, those names in `nomes`. A
+    // statement prepared once and run many times binds its values by these
+    // names: the driver finds each by one lookup, where binding by position
+    // formats the position's name anew at every value.
+    static QString MarcasNomeadas(const QString& sql, QStringList& nomes);
     // True when the open engine gives the value back exactly from a NUMERIC
     // column: always on PostgreSQL; on SQLite, which keeps such values as
     // 64-bit integers or as doubles with 15 significant digits, when the

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -421,6 +422,43 @@ TEST_F(TesteTransacao, ValoresPosicionaisENomeados)
         EXPECT_EQ(e.Message(), QStringLiteral("Erro no banco de dados: a operação não pôde ser concluída."));
     }
     EXPECT_THROW(c.Executar(QStringLiteral("select NADA from TST_TRANS")), EnDatabaseError);
+}
+
+TEST_F(TesteTransacao, MarcasNomeadasSoForaDeAspas)
+{
+    struct Caso {
+        const char* sql;
+        const char* nomeado;
+        int marcas;
+    };
+    const Caso casos[] = {
+        {"insert into T (A, B) values (?, ?)", "insert into T (A, B) values (:v0, :v1)", 2},
+        {"select '?', \"A?\" from T where B = ? and C = '?''?' and D=?",
+         "select '?', \"A?\" from T where B = :v0 and C = '?''?' and D=:v1", 2},
+        {"select 1 from T where A like 'x?%' or B <> '' and C = ?", "select 1 from T where A like 'x?%' or B <> '' and C = :v0", 1},
+        {"select 1", "select 1", 0},
+        {"", "", 0},
+    };
+    QStringList nomes{QStringLiteral(":antigo")};
+    for (const Caso& k : casos) {
+        EXPECT_EQ(TnDMConexao::MarcasNomeadas(QString::fromUtf8(k.sql), nomes), QString::fromUtf8(k.nomeado)) << k.sql;
+        ASSERT_EQ(nomes.size(), k.marcas) << k.sql;
+        for (int i = 0; i < k.marcas; ++i) EXPECT_EQ(nomes[i], QStringLiteral(":v%1").arg(i)) << k.sql;
+    }
+
+    // Prepared once, run twice with its values bound by those names; a
+    // quoted mark stays text.
+    nDMConexao().Executar(QStringLiteral("insert into TST_TRANS (ID, NOME) values (21, 'a'), (22, '?')"));
+    QSqlQuery q(nDMConexao().Database());
+    ASSERT_TRUE(q.prepare(TnDMConexao::MarcasNomeadas(
+        QStringLiteral("update TST_TRANS set NOME = ? where ID = ? and NOME <> '?'"), nomes)));
+    for (const auto& [nome, id] : {std::pair{"x", 21}, std::pair{"y", 22}}) {
+        q.bindValue(nomes[0], QString::fromUtf8(nome));
+        q.bindValue(nomes[1], id);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    EXPECT_EQ(Valor(QStringLiteral("select NOME from TST_TRANS where ID = ?"), {21}).toString(), QStringLiteral("x"));
+    EXPECT_EQ(Valor(QStringLiteral("select NOME from TST_TRANS where ID = ?"), {22}).toString(), QStringLiteral("?"));
 }
 
 TEST_F(TesteTransacao, DecimalVaiComoTextoExato)

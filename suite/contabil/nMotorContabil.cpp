@@ -16,19 +16,23 @@
 
 namespace {
 
-// A statement prepared once and run many times with values bound by
-// position; the table it writes is recorded with the connection once.
+const QString kValoresDoComando = QStringLiteral("O comando espera %1 valores.");
+
+// A statement prepared once and run many times with values given in the
+// order of its marks (bound by the names MarcasNomeadas gives them); the
+// table it writes is recorded with the connection once.
 class TComandoPreparado {
 public:
     explicit TComandoPreparado(const QString& sql) : m_sql(sql), m_q(nDMConexao().Database())
     {
         m_q.setForwardOnly(true);
-        if (!m_q.prepare(sql)) falha();
+        if (!m_q.prepare(TnDMConexao::MarcasNomeadas(sql, m_nomes))) falha();
     }
     void Executar(std::initializer_list<QVariant> valores)
     {
+        if (qsizetype(valores.size()) != m_nomes.size()) throw EnDatabaseError(kValoresDoComando.arg(m_nomes.size()), m_sql);
         int i = 0;
-        for (const QVariant& v : valores) m_q.bindValue(i++, TnDMConexao::ParaBind(v));
+        for (const QVariant& v : valores) m_q.bindValue(m_nomes[i++], TnDMConexao::ParaBind(v));
         if (!m_q.exec()) falha();
         if (!m_escreveu) {
             m_escreveu = true;
@@ -40,6 +44,7 @@ private:
     [[noreturn]] void falha() { throw EnDatabaseError(m_q.lastError().text() + QStringLiteral("\n") + m_sql); }
     QString m_sql;
     QSqlQuery m_q;
+    QStringList m_nomes;
     bool m_escreveu = false;
 };
 
