@@ -4,7 +4,6 @@
 #include "core/nTexto.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
-#include "data/nSQLTexto.h"
 #include "fiscal/nServicosFiscais.h"
 #include <QScopeGuard>
 #include <QSet>
@@ -231,11 +230,7 @@ TnIdPreparado& idPreparar(std::deque<TnIdPreparado>& lista, const QString& sql)
     TnIdPreparado& p = lista.emplace_back(TnIdPreparado{QSqlQuery(nDMConexao().Database()), {}});
     p.Consulta.setForwardOnly(true);
     p.Consulta.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    const QString nomeado = TnSQLTexto::TrocarParametros(sql, [&p](QStringView) {
-        p.Nomes << QStringLiteral(":p%1").arg(p.Nomes.size() + 1);
-        return p.Nomes.constLast();
-    });
-    if (!p.Consulta.prepare(nomeado)) throw EnDatabaseError(p.Consulta.lastError().text(), sql);
+    if (!p.Consulta.prepare(TnDMConexao::MarcasNomeadas(sql, p.Nomes))) throw EnDatabaseError(p.Consulta.lastError().text(), sql);
     return p;
 }
 

@@ -404,22 +404,11 @@ QVariant TnDMConexao::ParaBind(const QVariant& v)
 QString TnDMConexao::MarcasNomeadas(const QString& sql, QStringList& nomes)
 {
     nomes.clear();
-    QString r;
-    r.reserve(sql.size() + sql.size() / 4);
-    QChar aspas; // the quote of the text or name being read; none outside
-    for (const QChar c : sql) {
-        if (!aspas.isNull()) {
-            if (c == aspas) aspas = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            aspas = c;
-        } else if (c == u'?') {
-            nomes << QStringLiteral(":v%1").arg(nomes.size());
-            r += nomes.constLast();
-            continue;
-        }
-        r += c;
-    }
-    return r;
+    return TnSQLTexto::TrocarParametros(sql, [&nomes](QStringView nome) {
+        if (!nome.isEmpty()) return QStringLiteral(":") + nome.toString();
+        nomes << QStringLiteral(":v%1").arg(nomes.size());
+        return nomes.constLast();
+    });
 }
 
 namespace {

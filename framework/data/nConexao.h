@@ -203,8 +203,8 @@ public:
     // back exactly (see GuardaExato) is refused (EnDatabaseError): nothing
     // is stored changed, not even by a statement written by hand.
     static QVariant ParaBind(const QVariant& v);
-    // `sql` with each "?" mark outside quoted texts and names given a name of
-    // its own, ":v0", ":v1", ... in order, those names in `nomes`. A
+    // `sql` with each "?" mark outside quoted texts, names and comments
+    // given a name of its own (":name" parameters stay as they are), ":v0", ":v1", ... in order, those names in `nomes`. A
     // statement prepared once and run many times binds its values by these
     // names: the driver finds each by one lookup, where binding by position
     // formats the position's name anew at every value.
