@@ -9,28 +9,15 @@ namespace {
 using campos_boleto::pad;
 using campos_boleto::dig;
 
-void exigirDigitos(const QString& texto, const char* rotina)
+void exigirDigitos(QStringView texto, const char* rotina)
 {
-    for (QChar c : texto)
-        if (c < u'0' || c > u'9')
-            throw EnException(QStringLiteral("%1: texto com caracteres que não são dígitos: \"%2\".")
-                                  .arg(QString::fromLatin1(rotina), texto));
-}
-
-// Sum of the digits with weights 2..pesoMax repeating from the right.
-int somaPesos(const QString& texto, int pesoMax)
-{
-    int soma = 0, peso = 2;
-    for (int i = texto.size() - 1; i >= 0; --i) {
-        const char16_t c = texto[i].unicode();
-        soma += (c >= u'0' && c <= u'9' ? c - u'0' : QChar::digitValue(c)) * peso;
-        peso = peso == pesoMax ? 2 : peso + 1;
-    }
-    return soma;
+    if (!campos_boleto::soDigitos(texto))
+        throw EnException(QStringLiteral("%1: texto com caracteres que não são dígitos: \"%2\".")
+                              .arg(QString::fromLatin1(rotina), texto.toString()));
 }
 
 // Remainder of 11 with weights 2..pesoMax from the right.
-int resto11(const QString& texto, int pesoMax) { return somaPesos(texto, pesoMax) % 11; }
+int resto11(QStringView texto, int pesoMax) { return campos_boleto::somaM11(texto, pesoMax) % 11; }
 
 // 11 - remainder, remainders 0 and 1 giving 0.
 QString dvResto01Zero(const QString& texto, int pesoMax)
@@ -78,34 +65,86 @@ QString dvSicoob(const QString& texto)
 
 } // namespace
 
-QString M11CodigoBarra(const QString& texto, bool resto)
+QChar* campos_boleto::padEm(QChar* p, QStringView x, int n)
 {
-    exigirDigitos(texto, "M11CodigoBarra");
-    const int r = resto11(texto, 9);
-    if (resto) return QString::number(r);
-    const int dv = 11 - r;
-    return QString::number(dv == 0 || dv == 10 || dv == 11 ? 1 : dv);
+    if (n <= 0) return p;
+    const qsizetype copiar = std::min<qsizetype>(x.size(), n);
+    p = std::fill_n(p, n - copiar, QChar(u'0'));
+    return std::copy(x.end() - copiar, x.end(), p);
 }
 
-namespace {
-// The modulo-10 sum of a text of digits: weights 2 and 1 from the right,
-// the digits of each product summed.
-int boletoSomaM10(QStringView texto)
+QChar* campos_boleto::numeroEm(QChar* p, qint64 x, int n)
+{
+    // The magnitude as unsigned: the lowest number has no positive twin.
+    quint64 v = x < 0 ? 0 - quint64(x) : quint64(x);
+    for (int i = n - 1; i >= 0; --i, v /= 10) p[i] = QChar(char16_t(u'0' + v % 10));
+    return p + n;
+}
+
+bool campos_boleto::soDigitos(QStringView texto)
+{
+    return std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+int campos_boleto::somaM10(QStringView texto)
 {
     int soma = 0, peso = 2;
     for (qsizetype i = texto.size() - 1; i >= 0; --i) {
         const int p = (texto[i].unicode() - u'0') * peso;
         soma += p / 10 + p % 10;
-        peso = peso == 2 ? 1 : 2;
+        peso = 3 - peso;
     }
     return soma;
 }
-// The modulo-10 digit of a text of digits (see M10LinhaDigitavel).
-int digitoM10(QStringView texto) { return (10 - boletoSomaM10(texto) % 10) % 10; }
-bool boletoSoDigitos(QStringView texto)
+
+int campos_boleto::somaM11(QStringView texto, int pesoMax)
 {
-    return std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    int soma = 0, peso = 2;
+    for (qsizetype i = texto.size() - 1; i >= 0; --i) {
+        const char16_t c = texto[i].unicode();
+        soma += (c >= u'0' && c <= u'9' ? c - u'0' : QChar::digitValue(c)) * peso;
+        peso = peso == pesoMax ? 2 : peso + 1;
+    }
+    return soma;
 }
+
+int campos_boleto::dvBarra(QStringView cb43)
+{
+    const int dv = 11 - somaM11(cb43, 9) % 11;
+    return dv == 0 || dv == 10 || dv == 11 ? 1 : dv;
+}
+
+int campos_boleto::dvBarraUni(QStringView cb43)
+{
+    const int d = somaM11(cb43, 9) * 10 % 11;
+    return d == 0 || d == 10 ? 1 : d;
+}
+
+QStringView campos_boleto::baseDacItau(QStringView prefixo)
+{
+    const QStringView w3 = prefixo.right(3);
+    static constexpr char16_t soCarteira[][4] = {u"126", u"131", u"146", u"150", u"168"};
+    for (const char16_t* c : soCarteira)
+        if (w3 == QStringView(c, 3)) return w3;
+    return prefixo;
+}
+
+int campos_boleto::dacItau(QStringView base, QStringView numero8)
+{
+    // Eight digits: the weights over the base start again at 2.
+    return (10 - (somaM10(base) + somaM10(numero8)) % 10) % 10;
+}
+
+QString M11CodigoBarra(const QString& texto, bool resto)
+{
+    exigirDigitos(texto, "M11CodigoBarra");
+    if (resto) return QString::number(resto11(texto, 9));
+    return QString(QChar(char16_t(u'0' + campos_boleto::dvBarra(texto))));
+}
+
+namespace {
+// The modulo-10 digit of a text of digits (see M10LinhaDigitavel).
+int digitoM10(QStringView texto) { return (10 - campos_boleto::somaM10(texto) % 10) % 10; }
 } // namespace
 
 QString M10LinhaDigitavel(const QString& texto)
@@ -114,20 +153,14 @@ QString M10LinhaDigitavel(const QString& texto)
     return QString::number(digitoM10(texto));
 }
 
-QString LinhaDigitavel(const QString& cb)
+void campos_boleto::escreverLinha(QStringView b, QChar* p)
 {
-    if (cb.size() != 44) throw EnException(QStringLiteral("Código de barras com %1 dígitos (esperados 44).").arg(cb.size()));
-    exigirDigitos(cb, "LinhaDigitavel");
-    const QStringView b(cb);
     // The first field joins the bank and currency with the first five
     // digits of the free field.
     QChar c1[9];
-    for (int i = 0; i < 4; ++i) c1[i] = b[i];
-    for (int i = 0; i < 5; ++i) c1[4 + i] = b[19 + i];
-    const QStringView v1(c1, 9), v2 = b.mid(24, 10), v3 = b.mid(34, 10);
-    // Written in place: "AAAAA.AAAAD BBBBB.BBBBBD CCCCC.CCCCCD D FFFFVVVVVVVVVV".
-    QString l(54, Qt::Uninitialized);
-    QChar* p = l.data();
+    std::copy(b.begin(), b.begin() + 4, c1);
+    std::copy(b.begin() + 19, b.begin() + 24, c1 + 4);
+    // "AAAAA.AAAAD BBBBB.BBBBBD CCCCC.CCCCCD D FFFFVVVVVVVVVV".
     auto campo = [&p](QStringView v) {
         p = std::copy(v.begin(), v.begin() + 5, p);
         *p++ = u'.';
@@ -135,12 +168,20 @@ QString LinhaDigitavel(const QString& cb)
         *p++ = QChar(char16_t(u'0' + digitoM10(v)));
         *p++ = u' ';
     };
-    campo(v1);
-    campo(v2);
-    campo(v3);
+    campo(QStringView(c1, 9));
+    campo(b.mid(24, 10));
+    campo(b.mid(34, 10));
     *p++ = b[4];
     *p++ = u' ';
     std::copy(b.begin() + 5, b.begin() + 19, p);
+}
+
+QString LinhaDigitavel(const QString& cb)
+{
+    if (cb.size() != 44) throw EnException(QStringLiteral("Código de barras com %1 dígitos (esperados 44).").arg(cb.size()));
+    exigirDigitos(cb, "LinhaDigitavel");
+    QString l(54, Qt::Uninitialized);
+    campos_boleto::escreverLinha(cb, l.data());
     return l;
 }
 
@@ -169,7 +210,8 @@ QString DigitosASBACE(const QString& texto)
     exigirDigitos(texto, "DigitosASBACE");
     int d1 = M10LinhaDigitavel(texto).toInt();
     for (;;) {
-        const int r = resto11(texto + QString::number(d1), 7);
+        const QString comDigito = texto + QString::number(d1);
+        const int r = resto11(comDigito, 7);
         if (r == 0) return QString::number(d1) + u'0';
         if (r != 1) return QString::number(d1) + QString::number(11 - r);
         d1 = (d1 + 1) % 10;
@@ -227,9 +269,9 @@ QString M11CodigoBarraCECRED(const QString& codigoBarra43) { return M11CodigoBar
 QString M11NossoNumeroUNI(const QString& texto, bool nossoNumero)
 {
     exigirDigitos(texto, "M11NossoNumeroUNI");
-    const int d = somaPesos(texto, 9) * 10 % 11;
-    if (nossoNumero) return QString::number(d == 10 ? 0 : d);
-    return QString::number(d == 0 || d == 10 ? 1 : d);
+    if (!nossoNumero) return QString(QChar(char16_t(u'0' + campos_boleto::dvBarraUni(texto))));
+    const int d = campos_boleto::somaM11(texto, 9) * 10 % 11;
+    return QString::number(d == 10 ? 0 : d);
 }
 
 QString DigitaoCobrancaABN(const QString& texto) { return M10LinhaDigitavel(texto); }
@@ -296,14 +338,12 @@ QString GerarNossoNumero(int banco, const QString& prefixo, const QString& numer
         // Eight digits and the modulo-10 digit of the wallet (with agency and
         // account for most wallets) followed by them.
         const QString s = pad(nt, 8);
-        const QStringView w3 = QStringView(prefixo).right(3);
-        static const QStringList soCarteira{"126", "131", "146", "150", "168"};
-        const QStringView base = soCarteira.contains(w3) ? w3 : QStringView(prefixo);
-        if (!boletoSoDigitos(base) || !boletoSoDigitos(s)) return s + M10LinhaDigitavel(base.toString() + s); // raises
-        // Eight digits: the weights over the base start again at 2.
+        const QStringView base = campos_boleto::baseDacItau(prefixo);
+        if (!campos_boleto::soDigitos(base) || !campos_boleto::soDigitos(s))
+            return s + M10LinhaDigitavel(base.toString() + s); // raises
         QString r(9, Qt::Uninitialized);
         std::copy(s.cbegin(), s.cend(), r.data());
-        r[8] = QChar(char16_t(u'0' + (10 - (boletoSomaM10(base) + boletoSomaM10(s)) % 10) % 10));
+        r[8] = QChar(char16_t(u'0' + campos_boleto::dacItau(base, s)));
         return r;
     }
     case 389: {

@@ -57,13 +57,14 @@ TnBoletoMontado TnRegrasBoleto::Montar(const TnEntradaBoleto& e)
     }
     m_temTextos = true;
     const QString W2 = m_W2, W3 = m_W3, M2 = m_M2;
-    const QString NT = QString::number(e.N);
+    // Itaú's rule writes the number in place.
+    const QString NT = banco == 341 ? QString() : QString::number(e.N);
     const QString& A = e.A;
     const int T = e.TipoCobranca;
     m.Carteira = W2;
     QString livre, nn;
     // The standard barcode digit unless the bank says otherwise.
-    QString (*dvBarra)(const QString&) = [](const QString& cb43) { return M11CodigoBarra(cb43, false); };
+    bool barraUni = false;
     auto avisarBanco = [&](int nivel, const QString& texto) {
         if (m_avisouBanco) return;
         m_avisouBanco = true;
@@ -141,7 +142,6 @@ TnBoletoMontado TnRegrasBoleto::Montar(const TnEntradaBoleto& e)
         nn = GerarNossoNumero(85, e.C + e.D, NT, false, 0, QDate(), 0, 0);
         livre = pad(e.Q, 6) + pad(e.C + e.D, 8) + pad(NT, 9) + W2;
         m.NossoNumero = nn;
-        dvBarra = [](const QString& cb43) { return M11CodigoBarraCECRED(cb43); };
         break;
     case 91: case 136:
         nn = GerarNossoNumero(banco, QString(), NT, false, 0, e.E, 0, 0);
@@ -197,9 +197,31 @@ TnBoletoMontado TnRegrasBoleto::Montar(const TnEntradaBoleto& e)
         break;
     }
     case 341: {
-        const QString agenciaConta = A % pad(e.C, 5);
-        nn = GerarNossoNumero(341, agenciaConta % W3, NT, false, 0, QDate(), 0, 0);
-        livre = W3 % nn % agenciaConta % M10LinhaDigitavel(agenciaConta) % QLatin1String("000");
+        // Wallet, our-number and its digit, agency, account and their
+        // digit, "000": written in place. Texts out of that shape take the
+        // general route, whose errors name them.
+        QChar b[12];
+        const QStringView prefixo(b, 12), agenciaConta = prefixo.left(9);
+        const bool forma = A.size() == 4 && W3.size() == 3;
+        if (forma) std::copy(W3.begin(), W3.end(), campos_boleto::padEm(std::copy(A.begin(), A.end(), b), e.C, 5));
+        if (forma && campos_boleto::soDigitos(prefixo)) {
+            livre = QString(25, Qt::Uninitialized);
+            QChar* p = std::copy(prefixo.end() - 3, prefixo.end(), livre.data());
+            const QStringView numero(p, 8);
+            p = campos_boleto::numeroEm(p, e.N, 8);
+            *p++ = QChar(char16_t(u'0' + campos_boleto::dacItau(campos_boleto::baseDacItau(prefixo), numero)));
+            p = std::copy(agenciaConta.begin(), agenciaConta.end(), p);
+            *p++ = QChar(char16_t(u'0' + (10 - campos_boleto::somaM10(agenciaConta) % 10) % 10));
+            std::fill_n(p, 3, QChar(u'0'));
+            m.NossoNumero = QString(10, Qt::Uninitialized);
+            QChar* n = std::copy(numero.begin(), numero.end(), m.NossoNumero.data());
+            n[0] = u'-';
+            n[1] = livre[11];
+            break;
+        }
+        const QString agenciaContaTexto = A % pad(e.C, 5);
+        nn = GerarNossoNumero(341, agenciaContaTexto % W3, QString::number(e.N), false, 0, QDate(), 0, 0);
+        livre = W3 % nn % agenciaContaTexto % M10LinhaDigitavel(agenciaContaTexto) % QLatin1String("000");
         m.NossoNumero = QStringView(nn).left(8) % u'-' % QStringView(nn).mid(8, 1);
         break;
     }
@@ -240,7 +262,7 @@ TnBoletoMontado TnRegrasBoleto::Montar(const TnEntradaBoleto& e)
         } else {
             return TnBoletoMontado();
         }
-        dvBarra = [](const QString& cb43) { return M11NossoNumeroUNI(cb43, false); };
+        barraUni = true;
         break;
     case 422:
         // The bank's layout: "7", the agency of four digits and its digit,
@@ -275,17 +297,39 @@ TnBoletoMontado TnRegrasBoleto::Montar(const TnEntradaBoleto& e)
         throw EnException(QStringLiteral("Banco %1: campo livre \"%2\" com %3 caracteres (esperados 25 dígitos).")
                               .arg(e.B, livre).arg(livre.size()));
     m.CampoLivre = livre;
-    // The 43 characters with room for the check digit, put in place after
-    // the fourth.
-    QString cb43;
-    cb43.reserve(44);
-    cb43.append(pad(e.B, 3)).append(u'9').append(e.F).append(e.V).append(livre);
+    // Bank, currency, factor, value and free field: the 43 digits the check
+    // digit is taken from, written in place; the digit goes after the fourth.
+    QChar cb43[43];
+    const bool forma = e.F.size() == 4 && e.V.size() == 10;
+    if (forma) {
+        QChar* p = campos_boleto::padEm(cb43, e.B, 3);
+        *p++ = u'9';
+        p = std::copy(e.F.begin(), e.F.end(), p);
+        p = std::copy(e.V.begin(), e.V.end(), p);
+        std::copy(livre.begin(), livre.end(), p);
+    }
+    const QStringView v43(cb43, 43);
+    if (forma && campos_boleto::soDigitos(v43)) {
+        const int dv = barraUni ? campos_boleto::dvBarraUni(v43) : campos_boleto::dvBarra(v43);
+        m.CodigoBarra = QString(44, Qt::Uninitialized);
+        QChar* p = std::copy(cb43, cb43 + 4, m.CodigoBarra.data());
+        *p++ = QChar(char16_t(u'0' + dv));
+        std::copy(cb43 + 4, cb43 + 43, p);
+        m.LinhaDigitavel = QString(54, Qt::Uninitialized);
+        campos_boleto::escreverLinha(m.CodigoBarra, m.LinhaDigitavel.data());
+        m.Construido = true;
+        return m;
+    }
+    // Texts out of that shape: as text, the errors naming them.
+    QString cb;
+    cb.reserve(44);
+    cb.append(pad(e.B, 3)).append(u'9').append(e.F).append(e.V).append(livre);
     if (banco == 84) {
-        m.CodigoBarra = pad(e.B, 3) + pad(QStringLiteral("9"), 1) + CalcularDVCodBarrasUNIPRIME(cb43) + pad(e.F, 4) +
+        m.CodigoBarra = pad(e.B, 3) + pad(QStringLiteral("9"), 1) + CalcularDVCodBarrasUNIPRIME(cb) + pad(e.F, 4) +
                         pad(e.V, 10) + livre;
     } else {
-        const QString dv = dvBarra(cb43);
-        m.CodigoBarra = std::move(cb43.insert(4, dv));
+        const QString dv = barraUni ? M11NossoNumeroUNI(cb, false) : M11CodigoBarra(cb, false);
+        m.CodigoBarra = std::move(cb.insert(4, dv));
     }
     if (m.CodigoBarra.size() != 44 || !soDigitos(m.CodigoBarra))
         throw EnException(QStringLiteral("Banco %1: código de barras \"%2\" com %3 caracteres (esperados 44 dígitos).")

@@ -198,6 +198,42 @@ TEST(BoletoBancos, TodosOsCodigosDao25E44)
     }
 }
 
+TEST(BoletoBancos, UnibancoCodigoELinha)
+{
+    // Our-number 0000000042: 4x3 + 2x2 = 16, 160 mod 11 = 6; its second
+    // digit over "1" + 00000000426: 39, 390 mod 11 = 5. Barcode: the 43
+    // digits weigh 526, 5260 mod 11 = 2. Fields of the line (modulo 10):
+    // 409904250 sums 39, 3100057300 sums 19, 0000004265 sums 15.
+    TnEntradaBoleto e = EntradaBoletoTeste(QStringLiteral("409"));
+    const TnBoletoMontado m = TnRegrasBoleto().Montar(e);
+    ASSERT_TRUE(m.Construido);
+    EXPECT_EQ(m.CampoLivre, "04" "250310" "0057" "3" "00000000426" "5");
+    EXPECT_EQ(m.CodigoBarra, "4099" "2" "1016" "0000123456" "0425031000573000000004265");
+    EXPECT_EQ(m.LinhaDigitavel, "40990.42501 31000.573001 00000.042655 2 10160000123456");
+}
+
+TEST(BoletoBancos, TextosForaDeFormaSaoRecusados)
+{
+    // A factor, value, agency or account that cannot make the 44 digits is
+    // refused, never printed.
+    struct Caso { const char* banco; const char* campo; const char* valor; };
+    const Caso casos[] = {{"341", "F", "101"},     {"341", "V", "00001234a6"}, {"001", "F", "10a6"},
+                          {"409", "V", "000012345"}, {"341", "A", "057"},       {"341", "C", "12a45"},
+                          {"341", "A", "0a57"}};
+    for (const Caso& c : casos) {
+        TnEntradaBoleto e = EntradaBoletoTeste(QString::fromLatin1(c.banco));
+        const QString v = QString::fromLatin1(c.valor);
+        switch (c.campo[0]) {
+        case 'F': e.F = v; break;
+        case 'V': e.V = v; break;
+        case 'A': e.A = v; break;
+        default: e.C = v; break;
+        }
+        EXPECT_NE(MensagemDe([&e] { TnRegrasBoleto().Montar(e); }), QStringLiteral("<nada foi lançado>"))
+            << c.banco << " " << c.campo << "=" << c.valor;
+    }
+}
+
 TEST(BoletoBancos, CasosDeBorda)
 {
     TnRegrasBoleto regras;
