@@ -88,12 +88,13 @@ bool campos_boleto::soDigitos(QStringView texto)
 
 int campos_boleto::somaM10(QStringView texto)
 {
-    int soma = 0, peso = 2;
-    for (qsizetype i = texto.size() - 1; i >= 0; --i) {
-        const int p = (texto[i].unicode() - u'0') * peso;
-        soma += p / 10 + p % 10;
-        peso = 3 - peso;
-    }
+    // The digits of twice each digit, for the places of weight 2.
+    static constexpr int dobro[10] = {0, 2, 4, 6, 8, 1, 3, 5, 7, 9};
+    auto d = [&texto](qsizetype i) { return unsigned(texto[i].unicode() - u'0'); };
+    int soma = 0;
+    qsizetype i = texto.size() - 1;
+    for (; i > 0; i -= 2) soma += (d(i) < 10 ? dobro[d(i)] : 0) + int(d(i - 1));
+    if (i == 0) soma += d(0) < 10 ? dobro[d(0)] : 0;
     return soma;
 }
 
@@ -108,25 +109,40 @@ int campos_boleto::somaM11(QStringView texto, int pesoMax)
     return soma;
 }
 
+namespace {
+// The modulo-11 sum with weights 2 to 9 of a text of digits, eight places
+// at a time from the right.
+int boletoSomaM11Barra(QStringView t)
+{
+    int soma = 0;
+    qsizetype i = t.size();
+    for (; i >= 8; i -= 8)
+        for (int k = 0; k < 8; ++k) soma += (t[i - 1 - k].unicode() - u'0') * (2 + k);
+    for (int k = 0; i > 0; --i, ++k) soma += (t[i - 1].unicode() - u'0') * (2 + k);
+    return soma;
+}
+} // namespace
+
 int campos_boleto::dvBarra(QStringView cb43)
 {
-    const int dv = 11 - somaM11(cb43, 9) % 11;
+    const int dv = 11 - boletoSomaM11Barra(cb43) % 11;
     return dv == 0 || dv == 10 || dv == 11 ? 1 : dv;
 }
 
 int campos_boleto::dvBarraUni(QStringView cb43)
 {
-    const int d = somaM11(cb43, 9) * 10 % 11;
+    const int d = boletoSomaM11Barra(cb43) * 10 % 11;
     return d == 0 || d == 10 ? 1 : d;
 }
 
 QStringView campos_boleto::baseDacItau(QStringView prefixo)
 {
     const QStringView w3 = prefixo.right(3);
-    static constexpr char16_t soCarteira[][4] = {u"126", u"131", u"146", u"150", u"168"};
-    for (const char16_t* c : soCarteira)
-        if (w3 == QStringView(c, 3)) return w3;
-    return prefixo;
+    if (w3.size() != 3 || !soDigitos(w3)) return prefixo;
+    switch ((w3[0].unicode() - u'0') * 100 + (w3[1].unicode() - u'0') * 10 + (w3[2].unicode() - u'0')) {
+    case 126: case 131: case 146: case 150: case 168: return w3;
+    default: return prefixo;
+    }
 }
 
 int campos_boleto::dacItau(QStringView base, QStringView numero8)

@@ -23,7 +23,8 @@ bool soDigitos(QStringView texto);
 // right) of a text of digits.
 int somaM10(QStringView texto);
 int somaM11(QStringView texto, int pesoMax);
-// The standard barcode digit (1 to 9) of the 43 digits without it.
+// The standard barcode digit (1 to 9) of the 43 digits without it (digits
+// only: the callers check them).
 int dvBarra(QStringView cb43);
 // Unibanco's barcode digit: (sum x 10) modulo 11, 0 and 10 giving 1.
 int dvBarraUni(QStringView cb43);

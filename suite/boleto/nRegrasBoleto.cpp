@@ -37,6 +37,12 @@ bool soDigitos(const QString& x)
 QString sub(const QString& x, int i, int j) { return x.mid(i - 1, j - i + 1); } // characters i..j, from 1
 QString semUltimo(const QString& x) { return x.left(x.size() - 1); }
 QString ultimo(const QString& x) { return x.right(1); }
+// The bank's number: its three digits read in place, any other text as toInt() reads it.
+int regrasNumeroBanco(const QString& b)
+{
+    if (b.size() != 3 || !campos_boleto::soDigitos(b)) return b.toInt();
+    return (b[0].unicode() - u'0') * 100 + (b[1].unicode() - u'0') * 10 + (b[2].unicode() - u'0');
+}
 
 }
 
@@ -45,7 +51,7 @@ TnBoletoMontado TnRegrasBoleto::Montar(const TnEntradaBoleto& e)
     TnBoletoMontado m;
     const bool primeiro = m_primeiro;
     m_primeiro = false;
-    const int banco = e.B.toInt();
+    const int banco = regrasNumeroBanco(e.B);
     if (!m_temTextos || m_carteira != e.Carteira) {
         m_carteira = e.Carteira;
         m_W2 = formato(e.Carteira, 2);
