@@ -116,8 +116,11 @@ int boletoSomaM11Barra(QStringView t)
 {
     int soma = 0;
     qsizetype i = t.size();
-    for (; i >= 8; i -= 8)
-        for (int k = 0; k < 8; ++k) soma += (t[i - 1 - k].unicode() - u'0') * (2 + k);
+    for (; i >= 8; i -= 8) {
+        const char16_t* p = t.utf16() + i;
+        // The weights 2 to 9 add up to 44.
+        soma += p[-1] * 2 + p[-2] * 3 + p[-3] * 4 + p[-4] * 5 + p[-5] * 6 + p[-6] * 7 + p[-7] * 8 + p[-8] * 9 - u'0' * 44;
+    }
     for (int k = 0; i > 0; --i, ++k) soma += (t[i - 1].unicode() - u'0') * (2 + k);
     return soma;
 }

@@ -312,7 +312,7 @@ TnBoletoMontado TnRegrasBoleto::Montar(const TnEntradaBoleto& e)
         *p++ = u'9';
         p = std::copy(e.F.begin(), e.F.end(), p);
         p = std::copy(e.V.begin(), e.V.end(), p);
-        std::copy(livre.begin(), livre.end(), p);
+        std::copy(livre.cbegin(), livre.cend(), p);
     }
     const QStringView v43(cb43, 43);
     if (forma && campos_boleto::soDigitos(v43)) {
