@@ -161,15 +161,12 @@ QString M11CodigoBarra(const QString& texto, bool resto)
     return QString(QChar(char16_t(u'0' + campos_boleto::dvBarra(texto))));
 }
 
-namespace {
-// The modulo-10 digit of a text of digits (see M10LinhaDigitavel).
-int digitoM10(QStringView texto) { return (10 - campos_boleto::somaM10(texto) % 10) % 10; }
-} // namespace
+int campos_boleto::dvM10(QStringView texto) { return (10 - somaM10(texto) % 10) % 10; }
 
 QString M10LinhaDigitavel(const QString& texto)
 {
     exigirDigitos(texto, "M10LinhaDigitavel");
-    return QString::number(digitoM10(texto));
+    return QString::number(campos_boleto::dvM10(texto));
 }
 
 void campos_boleto::escreverLinha(QStringView b, QChar* p)
@@ -184,7 +181,7 @@ void campos_boleto::escreverLinha(QStringView b, QChar* p)
         p = std::copy(v.begin(), v.begin() + 5, p);
         *p++ = u'.';
         p = std::copy(v.begin() + 5, v.end(), p);
-        *p++ = QChar(char16_t(u'0' + digitoM10(v)));
+        *p++ = QChar(char16_t(u'0' + campos_boleto::dvM10(v)));
         *p++ = u' ';
     };
     campo(QStringView(c1, 9));

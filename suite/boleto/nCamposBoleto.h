@@ -23,6 +23,8 @@ bool soDigitos(QStringView texto);
 // right) of a text of digits.
 int somaM10(QStringView texto);
 int somaM11(QStringView texto, int pesoMax);
+// The modulo-10 digit: 10 - remainder of the sum, 10 giving 0.
+int dvM10(QStringView texto);
 // The standard barcode digit (1 to 9) of the 43 digits without it (digits
 // only: the callers check them).
 int dvBarra(QStringView cb43);

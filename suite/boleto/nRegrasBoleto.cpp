@@ -217,12 +217,12 @@ TnBoletoMontado TnRegrasBoleto::Montar(const TnEntradaBoleto& e)
             p = campos_boleto::numeroEm(p, e.N, 8);
             *p++ = QChar(char16_t(u'0' + campos_boleto::dacItau(campos_boleto::baseDacItau(prefixo), numero)));
             p = std::copy(agenciaConta.begin(), agenciaConta.end(), p);
-            *p++ = QChar(char16_t(u'0' + (10 - campos_boleto::somaM10(agenciaConta) % 10) % 10));
+            *p++ = QChar(char16_t(u'0' + campos_boleto::dvM10(agenciaConta)));
             std::fill_n(p, 3, QChar(u'0'));
             m.NossoNumero = QString(10, Qt::Uninitialized);
             QChar* n = std::copy(numero.begin(), numero.end(), m.NossoNumero.data());
             n[0] = u'-';
-            n[1] = livre[11];
+            n[1] = livre.at(11);
             break;
         }
         const QString agenciaContaTexto = A % pad(e.C, 5);
