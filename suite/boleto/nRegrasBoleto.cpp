@@ -12,6 +12,7 @@
 namespace {
 using campos_boleto::pad;
 using campos_boleto::dig;
+using campos_boleto::soDigitos;
 // A number formatted with at least `n` digits ("00": 5 gives "05", 109 "109").
 QString formato(qint64 x, int n)
 {
@@ -27,20 +28,13 @@ QString formato(qint64 x, int n)
     } while (x > 0);
     return s;
 }
-// Only the digits 0 to 9 (an empty text too).
-bool soDigitos(const QString& x)
-{
-    for (const QChar c : x)
-        if (c < u'0' || c > u'9') return false;
-    return true;
-}
 QString sub(const QString& x, int i, int j) { return x.mid(i - 1, j - i + 1); } // characters i..j, from 1
 QString semUltimo(const QString& x) { return x.left(x.size() - 1); }
 QString ultimo(const QString& x) { return x.right(1); }
 // The bank's number: its three digits read in place, any other text as toInt() reads it.
 int regrasNumeroBanco(const QString& b)
 {
-    if (b.size() != 3 || !campos_boleto::soDigitos(b)) return b.toInt();
+    if (b.size() != 3 || !soDigitos(b)) return b.toInt();
     return (b[0].unicode() - u'0') * 100 + (b[1].unicode() - u'0') * 10 + (b[2].unicode() - u'0');
 }
 
@@ -210,7 +204,7 @@ TnBoletoMontado TnRegrasBoleto::Montar(const TnEntradaBoleto& e)
         const QStringView prefixo(b, 12), agenciaConta = prefixo.left(9);
         const bool forma = A.size() == 4 && W3.size() == 3;
         if (forma) std::copy(W3.begin(), W3.end(), campos_boleto::padEm(std::copy(A.begin(), A.end(), b), e.C, 5));
-        if (forma && campos_boleto::soDigitos(prefixo)) {
+        if (forma && soDigitos(prefixo)) {
             livre = QString(25, Qt::Uninitialized);
             QChar* p = std::copy(prefixo.end() - 3, prefixo.end(), livre.data());
             const QStringView numero(p, 8);
@@ -315,7 +309,7 @@ TnBoletoMontado TnRegrasBoleto::Montar(const TnEntradaBoleto& e)
         std::copy(livre.cbegin(), livre.cend(), p);
     }
     const QStringView v43(cb43, 43);
-    if (forma && campos_boleto::soDigitos(v43)) {
+    if (forma && soDigitos(v43)) {
         const int dv = barraUni ? campos_boleto::dvBarraUni(v43) : campos_boleto::dvBarra(v43);
         m.CodigoBarra = QString(44, Qt::Uninitialized);
         QChar* p = std::copy(cb43, cb43 + 4, m.CodigoBarra.data());
