@@ -54,6 +54,14 @@ QString sqlInteiroOuNulo(const QString& expr)
         .arg(expr);
 }
 
+// The stored barcode, looked at only for being blank: on SQLite its bytes as
+// stored, where the driver would build a UTF-16 copy of it for every row.
+QString sqlBarraGravada()
+{
+    if (nDMConexao().TipoBanco() == TnTipoBanco::PostgreSQL) return QStringLiteral("contrec.CODIGOBARRA");
+    return QStringLiteral("cast(contrec.CODIGOBARRA as blob) as CODIGOBARRA");
+}
+
 } // namespace
 
 QString TnDadosEscrit::MontarEndereco() const
@@ -194,8 +202,8 @@ void TTarvoDPGerarBoletoGrafico::Executar()
     // per client further down, not repeated on each of its receivables.
     QString sql = QStringLiteral(
         "select contrec.NUMERODCTOCR, contrec.CODIGOCLIENTE, contrec.SERIENS, contrec.NUMERONS, contrec.DATAEMISSAOCR, "
-        "contrec.DATAVCTOCR, contrec.VALORCR, contrec.NOSSONUMERO, contrec.CODIGOBARRA, contrec.CODIGOCAIXACONTA, "
-        "compl.NFSENUMERO from CONTARECEBER contrec ");
+        "contrec.DATAVCTOCR, contrec.VALORCR, contrec.NOSSONUMERO, %1, contrec.CODIGOCAIXACONTA, "
+        "compl.NFSENUMERO from CONTARECEBER contrec ").arg(sqlBarraGravada());
     QVariantList valores;
     if (filtroCliente == 1) {
         sql += QStringLiteral("join SERVICOCONTRATO sc on sc.CODIGOESCRIT = contrec.CODIGOESCRIT "
@@ -503,6 +511,7 @@ void TTarvoDPGerarBoletoGrafico::Executar()
             }
             qint64 N = r[ixNosso].isNull() ? 0 : r[ixNosso].toLongLong();
             // 8.2, 8.3 a boleto of another account
+            // Read as text whatever form the selection gave it in.
             const QString S = txt(r, ixBarra);
             const QVariant contaGravada = r[ixConta];
             if (!S.isEmpty() && !r[ixNosso].isNull() && !contaGravada.isNull() &&
