@@ -54,6 +54,14 @@ QString sqlInteiroOuNulo(const QString& expr)
         .arg(expr);
 }
 
+// The stored barcode, looked at only for being blank: on SQLite its bytes as
+// stored, where the driver would build a UTF-16 copy of it for every row.
+QString sqlBarraGravada()
+{
+    if (nDMConexao().TipoBanco() == TnTipoBanco::PostgreSQL) return QStringLiteral("contrec.CODIGOBARRA");
+    return QStringLiteral("cast(contrec.CODIGOBARRA as blob) as CODIGOBARRA");
+}
+
 } // namespace
 
 QString TnDadosEscrit::MontarEndereco() const
@@ -107,7 +115,7 @@ qint64 TTarvoDPGerarBoletoGrafico::PegarProximoNumero(const QString& numeroDcto)
     return n;
 }
 
-TnDadosEscrit TTarvoDPGerarBoletoGrafico::PegarDadosEscritorio(int codigoEscrit)
+TnDadosEscrit TTarvoDPGerarBoletoGrafico::PegarDadosEscritorio(int codigoEscrit, TnComandoGuardado& comando)
 {
     TnDadosEscrit d;
     d.Codigo = codigoEscrit;
@@ -115,7 +123,7 @@ TnDadosEscrit TTarvoDPGerarBoletoGrafico::PegarDadosEscritorio(int codigoEscrit)
     // a non-default address of the person is never taken. Street type,
     // street, complement and district are columns of ENDERECO. An office
     // without an establishment has its person's tax id.
-    QSqlQuery q = nDMConexao().Executar(QStringLiteral(
+    QSqlQuery& q = comando.Executar(QStringLiteral(
         "SELECT P.NOME, COALESCE(ES.INSCRFEDERAL, P.INSCFEDERAL), EN.CODIGOENDERECO, EN.DSTIPOLOGRADORO, EN.NOMELOGRADORO, "
         "PE.NRENDERECO, EN.COMPLEMENTO, EN.NOMEBAIRRO, M.NOMEMUNIC, COALESCE(M.SIGLAESTADO, EN.SIGLAESTADO) "
         "FROM ESCRITORIO E "
@@ -126,7 +134,10 @@ TnDadosEscrit TTarvoDPGerarBoletoGrafico::PegarDadosEscritorio(int codigoEscrit)
         "LEFT JOIN MUNICIPIO M ON M.CODIGOMUNICIPIO = EN.CODIGOMUNICIPIO "
         "WHERE E.CODIGOESCRIT = ? ORDER BY PE.CODIGOENDERECO"),
         {codigoEscrit});
-    if (!q.next()) return d;
+    if (!q.next()) {
+        q.finish();
+        return d;
+    }
     auto t = [&](int i) { return q.value(i).toString().trimmed(); };
     d.Nome = t(0);
     d.InscricaoFederal = t(1);
@@ -138,6 +149,7 @@ TnDadosEscrit TTarvoDPGerarBoletoGrafico::PegarDadosEscritorio(int codigoEscrit)
     d.EnderecoBairro = t(7);
     d.Municipio = t(8);
     d.Estado = t(9);
+    q.finish();
     return d;
 }
 
@@ -190,8 +202,8 @@ void TTarvoDPGerarBoletoGrafico::Executar()
     // per client further down, not repeated on each of its receivables.
     QString sql = QStringLiteral(
         "select contrec.NUMERODCTOCR, contrec.CODIGOCLIENTE, contrec.SERIENS, contrec.NUMERONS, contrec.DATAEMISSAOCR, "
-        "contrec.DATAVCTOCR, contrec.VALORCR, contrec.NOSSONUMERO, contrec.CODIGOBARRA, contrec.CODIGOCAIXACONTA, "
-        "compl.NFSENUMERO from CONTARECEBER contrec ");
+        "contrec.DATAVCTOCR, contrec.VALORCR, contrec.NOSSONUMERO, %1, contrec.CODIGOCAIXACONTA, "
+        "compl.NFSENUMERO from CONTARECEBER contrec ").arg(sqlBarraGravada());
     QVariantList valores;
     if (filtroCliente == 1) {
         sql += QStringLiteral("join SERVICOCONTRATO sc on sc.CODIGOESCRIT = contrec.CODIGOESCRIT "
@@ -253,7 +265,7 @@ void TTarvoDPGerarBoletoGrafico::Executar()
     case 5: sql += QStringLiteral("order by contrec.SERIENS, contrec.NUMERONS, contrec.NUMERODCTOCR"); break;
     default: sql += QStringLiteral("order by contrec.NUMERODCTOCR"); break;
     }
-    QSqlQuery sel = nDMConexao().Executar(sql, valores);
+    QSqlQuery& sel = m_cmdSelecao.Executar(sql, valores);
     // Read ahead (the write-back below runs on the same connection), the
     // values of each row side by side, in blocks of rows: the rows read are
     // never moved as more arrive.
@@ -285,14 +297,17 @@ void TTarvoDPGerarBoletoGrafico::Executar()
         }
 
         // 3. account
-        QSqlQuery qc = nDMConexao().Executar(QStringLiteral(
+        QSqlQuery& qcGuardado = m_cmdConta.Executar(QStringLiteral(
             "select c.CODIGOCAIXACONTA, c.NUMEROAGENCIA, a.DIGITOAGENCIA, b.CODIGOBANCO, b.POSTOBENEFICIARIO BANCOPOSTOBENEF, "
             "c.NUMEROCONTA, c.DIGITOCONTA, c.TAXAMULTACONTA, c.TAXAJUROCONTA, c.NUMEROCONVENIO, c.CODIGOCEDENTE, "
             "c.POSTOBENEFICIARIO from CAIXACONTA c "
             "left outer join AGENCIA a on c.CODIGOBANCO = a.CODIGOBANCO and c.NUMEROAGENCIA = a.NUMEROAGENCIA "
             "left outer join BANCO b on c.CODIGOBANCO = b.CODIGOBANCO where c.CODIGOCAIXACONTA = ?"),
             {conta});
-        const bool temConta = qc.next();
+        const bool temConta = qcGuardado.next();
+        // The account's row, read before its statement is let go.
+        const QSqlRecord qc = temConta ? qcGuardado.record() : QSqlRecord();
+        qcGuardado.finish();
         auto campo = [&](const char* nome) { return temConta ? qc.value(QString::fromLatin1(nome)) : QVariant(); };
         const QVariant vBanco = campo("CODIGOBANCO"), vAgencia = campo("NUMEROAGENCIA"), vDigConta = campo("DIGITOCONTA"),
                        vConta = campo("NUMEROCONTA"), vCedente = campo("CODIGOCEDENTE");
@@ -340,7 +355,6 @@ void TTarvoDPGerarBoletoGrafico::Executar()
         base.PrefixoNossoNumero = texto("pPrefixoNossoNumero");
         base.Byte = FNumeroB_SIC;
         base.Hoje = Date();
-        qc.finish();
 
         // The our-numbers the office and account already hold, read under
         // the numbering lock of the office, so two desktops never give one
@@ -348,13 +362,12 @@ void TTarvoDPGerarBoletoGrafico::Executar()
         m_usados.Carregar(escrit, conta, FNossoNumeroCtrl);
 
         // Office data (one query for the run).
-        const TnDadosEscrit escritorio = PegarDadosEscritorio(int(escrit));
+        const TnDadosEscrit escritorio = PegarDadosEscritorio(int(escrit), m_cmdEscritorio);
         const QString enderEscrit = escritorio.MontarEndereco();
 
-        QSqlQuery upd(nDMConexao().Database());
         // Bound by name: a value bound by position costs the driver the
         // text of its position's name each time.
-        upd.prepare(QStringLiteral("update CONTARECEBER set NOSSONUMERO = :nosso, CODIGOCAIXACONTA = :conta, "
+        QSqlQuery& upd = m_cmdAtualizar.Preparar(QStringLiteral("update CONTARECEBER set NOSSONUMERO = :nosso, CODIGOCAIXACONTA = :conta, "
                                    "CODIGOBARRA = :barra where CODIGOESCRIT = :escrit and NUMERODCTOCR = :dcto"));
         const QString pNosso = QStringLiteral(":nosso"), pBarra = QStringLiteral(":barra"), pDcto = QStringLiteral(":dcto");
         // The account and the office are the run's: bound once, they stay
@@ -397,7 +410,7 @@ void TTarvoDPGerarBoletoGrafico::Executar()
         };
         QHash<qint64, TnClienteBoleto> clientes;
         {
-            QSqlQuery qcli = nDMConexao().Executar(QStringLiteral(
+            QSqlQuery& qcli = m_cmdClientes.Executar(QStringLiteral(
                 "select clie.CODIGOCLIENTE, clie.INSCRFEDERAL, clie.RAZAOSOCIALCLIENTE, clie.LOGRADCLIENTE, "
                 "clie.ENDERECOCLIENTE, clie.NUMENDERCLIENTE, clie.COMPLENDERCLIENTE, clie.BAIRROENDERCLIENTE, "
                 "clie.CEPENDERCLIENTE, clie.DDDFONECLIENTE, clie.NUMEROFONECLIENTE, municcli.NOMEMUNIC, "
@@ -416,6 +429,7 @@ void TTarvoDPGerarBoletoGrafico::Executar()
                 for (int i = 0; i < cColunasCliente; ++i) c.valores.push_back(qcli.value(i));
                 clientes.insert(qcli.value(0).toLongLong(), std::move(c));
             }
+            qcli.finish();
         }
 
         TnRegrasBoleto regras;
@@ -497,6 +511,7 @@ void TTarvoDPGerarBoletoGrafico::Executar()
             }
             qint64 N = r[ixNosso].isNull() ? 0 : r[ixNosso].toLongLong();
             // 8.2, 8.3 a boleto of another account
+            // Read as text whatever form the selection gave it in.
             const QString S = txt(r, ixBarra);
             const QVariant contaGravada = r[ixConta];
             if (!S.isEmpty() && !r[ixNosso].isNull() && !contaGravada.isNull() &&

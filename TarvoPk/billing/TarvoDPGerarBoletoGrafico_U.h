@@ -8,6 +8,7 @@
 #include "registration/nDMPowerParam.h"
 #include "boleto/nNossoNumerosUsados.h"
 #include "data/nClientDataSet.h"
+#include "data/nConexao.h"
 #include <memory>
 #include <vector>
 
@@ -40,7 +41,7 @@ public:
     // another receivable of the office and account already holds, then the
     // counter goes one above it.
     qint64 PegarProximoNumero(const QString& numeroDcto);
-    static TnDadosEscrit PegarDadosEscritorio(int codigoEscrit);
+    static TnDadosEscrit PegarDadosEscritorio(int codigoEscrit, TnComandoGuardado& comando);
 
     TnClientDataSet* cdsInformBoleto() { return m_informBoleto.get(); }
 
@@ -85,4 +86,7 @@ private:
     std::vector<std::unique_ptr<QVariant[]>> m_blocosSelecao;
     size_t m_colunasSelecao = 0;
     std::vector<QVector<QVariant>> m_registros, m_carga;
+    // The run's statements, prepared again only on another connection or
+    // after the connection was opened again.
+    TnComandoGuardado m_cmdSelecao, m_cmdConta, m_cmdEscritorio, m_cmdClientes, m_cmdAtualizar;
 };

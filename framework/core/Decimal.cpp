@@ -541,6 +541,18 @@ Decimal Decimal::fromStringBR(const QString& text, bool* ok)
 Decimal Decimal::fromDouble(double v, int places)
 {
     if (!std::isfinite(v)) throw EnArithmeticError(QStringLiteral("Número não finito não tem valor decimal"));
+    // The double nearest to a number of at most `places` decimals and 15
+    // significant digits (a value read from SQLite, say): its shortest text
+    // is that number, so it is taken without the text.
+    if (places >= 0) {
+        static constexpr double kPot10[Scale + 1] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+        const int k = places > Scale ? Scale : places;
+        const double r = std::nearbyint(v * kPot10[k]);
+        if (std::fabs(r) < 1e15 && r / kPot10[k] == v) {
+            const __int128 m = static_cast<__int128>(static_cast<long long>(r)) * static_cast<long long>(kPot10[Scale - k]);
+            return fromMantissa(static_cast<std::int64_t>(m >> 64), static_cast<std::uint64_t>(m));
+        }
+    }
     // Shortest text that reads back as the same double, in fixed notation:
     // 0.29 gives "0.29", not 0.28999999999999998.
     char buf[400];

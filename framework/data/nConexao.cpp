@@ -226,8 +226,10 @@ void TnDMConexao::Conectar(const QString& urlInformada)
     // first: when it fails the current one stays.
     const TnEnderecoBanco end = InterpretarEndereco(url);
 
-    static std::atomic<int> s_seq{0};
-    const QString nome = QStringLiteral("tarvo_conexao_%1").arg(++s_seq);
+    // Also the number of this open (Abertura): no two opens share one.
+    static std::atomic<quint64> s_seq{0};
+    const quint64 abertura = ++s_seq;
+    const QString nome = QStringLiteral("tarvo_conexao_%1").arg(abertura);
 
     const TnTipoBanco tipo = end.Tipo;
     const bool arquivo = tipo == TnTipoBanco::SQLite && end.Arquivo != u":memory:";
@@ -282,6 +284,7 @@ void TnDMConexao::Conectar(const QString& urlInformada)
     }
     Desconectar();
     m_connName = nome;
+    m_abertura = abertura;
     m_url = end.SemSenha;
     m_tipo = tipo;
     m_depth = 0;
@@ -300,6 +303,7 @@ void TnDMConexao::Desconectar()
     }
     QSqlDatabase::removeDatabase(m_connName);
     m_connName.clear();
+    m_abertura = 0;
     m_url.clear();
     m_depth = 0;
     m_desfazerNivel.clear();
@@ -453,6 +457,40 @@ QSqlQuery TnDMConexao::executarTexto(const QString& sql, const QVariantMap& valo
     if (!q.exec()) FalhaComando(q, sql);
     EscritaExecutada(q, sql, nullptr, &valores);
     return q;
+}
+
+QSqlQuery& TnComandoGuardado::Preparar(const QString& sql)
+{
+    TnDMConexao& con = nDMConexao();
+    if (m_abertura == 0 || m_abertura != con.Abertura() || m_sql != sql) {
+        m_abertura = 0;
+        m_q.reset();
+        m_q.emplace(novaQuery(con.Database()));
+        {
+            TnSQLTexto l(sql);
+            if (l.ProximaSignificativa() == TnSQLTexto::Peca::Palavra && l.EhPalavra(QLatin1String("DELETE")))
+                throw EnDatabaseError(QStringLiteral("Exclusão não pode ser um comando guardado."), sql);
+        }
+        if (!m_q->prepare(TnDMConexao::MarcasNomeadas(sql, m_nomes))) con.FalhaComando(*m_q, sql);
+        m_sql = sql;
+        m_abertura = con.Abertura();
+    }
+    return *m_q;
+}
+
+QSqlQuery& TnComandoGuardado::Executar(const QString& sql, const QVariantList& valores)
+{
+    Preparar(sql);
+    TnDMConexao& con = nDMConexao();
+    if (valores.size() != m_nomes.size()) throw EnDatabaseError(QStringLiteral("Valores não casam com o comando."), sql);
+    for (int i = 0; i < valores.size(); ++i) m_q->bindValue(m_nomes[i], TnDMConexao::ParaBind(valores[i]));
+    if (!m_q->exec()) {
+        // The failed statement stays with the level; the next run prepares anew.
+        m_abertura = 0;
+        con.FalhaComando(*m_q, sql);
+    }
+    con.EscritaExecutada(*m_q, sql, &valores, nullptr);
+    return *m_q;
 }
 
 QSqlQuery TnDMConexao::Executar(const QString& sql, const QVariantList& valores)

@@ -20,6 +20,7 @@ class Decimal;
 struct TnEscritaSQL;
 class TnExclusoesPendentes;
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -101,6 +102,10 @@ public:
     QStringList AtualizarSchema(const QString& pasta);
     void Desconectar();
     bool Conectado() const;
+    // The number of the open this connection is in: given anew at every
+    // open of any connection of the process, never twice; 0 while closed.
+    // What was prepared on the connection is still valid while it is the same.
+    quint64 Abertura() const { return m_abertura; }
     // The url of the open connection, without its password.
     QString Url() const { return m_url; }
     static QString UrlPadrao();
@@ -237,8 +242,10 @@ private:
     QSqlQuery executarTexto(const QString& sql, const QVariantMap& valores);
     TnExclusoesPendentes& exclusoes();
 
+    friend class TnComandoGuardado;
     bool m_principal = false;
     QString m_connName;
+    quint64 m_abertura = 0;
     QString m_url;
     TnTipoBanco m_tipo = TnTipoBanco::SQLite;
     int m_depth = 0;
@@ -279,6 +286,31 @@ public:
     TnConexaoAtual& operator=(const TnConexaoAtual&) = delete;
 private:
     TnDMConexao* m_anterior;
+};
+
+// A statement prepared once and run again with new values while the
+// connection current for the thread is the one it was prepared on, in the
+// same open (TnDMConexao::Abertura): on another connection, after a close
+// or a new open, or for another text, it is prepared anew. Runs as
+// Executar does (forward-only, NUMERIC exact, its "?" bound by name, a
+// failure raising EnDatabaseError and spoiling the level, the table
+// written recorded); a DELETE, which Executar follows through the
+// references, is refused. A query read from it is finished by the caller
+// before the next run.
+class NFW_EXPORT TnComandoGuardado {
+public:
+    TnComandoGuardado() = default;
+    TnComandoGuardado(const TnComandoGuardado&) = delete;
+    TnComandoGuardado& operator=(const TnComandoGuardado&) = delete;
+    QSqlQuery& Executar(const QString& sql, const QVariantList& valores = {});
+    // Only prepared (or the kept one), for a caller that binds its values
+    // by name and runs it itself.
+    QSqlQuery& Preparar(const QString& sql);
+private:
+    QString m_sql;
+    quint64 m_abertura = 0;
+    QStringList m_nomes;
+    std::optional<QSqlQuery> m_q;
 };
 
 // Commits on Commit(), rolls back when destroyed without it. Works on the

@@ -461,6 +461,50 @@ TEST_F(TesteTransacao, MarcasNomeadasSoForaDeAspas)
     EXPECT_EQ(Valor(QStringLiteral("select NOME from TST_TRANS where ID = ?"), {22}).toString(), QStringLiteral("?"));
 }
 
+TEST_F(TesteTransacao, ComandoGuardadoSoValeNaAberturaEmQueFoiPreparado)
+{
+    ReconectarAoFim reconectar;
+    auto& c = nDMConexao();
+    inserir(1);
+    TnComandoGuardado guardado;
+    auto contar = [&guardado](const char* sql, int de) {
+        QSqlQuery& q = guardado.Executar(QString::fromLatin1(sql), {de});
+        const int n = q.next() ? q.value(0).toInt() : -1;
+        q.finish();
+        return n;
+    };
+    const char* const porId = "select count(*) from TST_TRANS where ID >= ?";
+    EXPECT_EQ(contar(porId, 1), 1);
+    inserir(2);
+    EXPECT_EQ(contar(porId, 1), 2);
+    EXPECT_EQ(contar("select count(*) from TST_TRANS where ID < ?", 2), 1); // another text
+    EXPECT_THROW(guardado.Executar(QStringLiteral("delete from TST_TRANS where ID = ?"), {1}), EnDatabaseError);
+
+    // Another connection made current: its own rows.
+    {
+        TnDMConexao outra;
+        outra.Conectar(urlDosTestes());
+        EXPECT_NE(outra.Abertura(), c.Abertura());
+        TnConexaoAtual atual(outra);
+        recriar(QStringLiteral("TST_TRANS_B"), QStringLiteral("CREATE TABLE TST_TRANS_B (ID INTEGER NOT NULL PRIMARY KEY)"));
+        nDMConexao().Executar(QStringLiteral("insert into TST_TRANS_B (ID) values (5), (6), (7)"));
+        EXPECT_EQ(contar("select count(*) from TST_TRANS_B where ID >= ?", 1), 3);
+        nDMConexao().Executar(QStringLiteral("DROP TABLE TST_TRANS_B"));
+    }
+    EXPECT_EQ(contar(porId, 1), 2);
+
+    // The same connection closed and opened again: prepared anew.
+    const quint64 antes = c.Abertura();
+    c.Desconectar();
+    EXPECT_EQ(c.Abertura(), 0u);
+    c.Conectar(urlDosTestes());
+    EXPECT_NE(c.Abertura(), antes);
+    EXPECT_NE(c.Abertura(), 0u);
+    recriar(QStringLiteral("TST_TRANS"), QStringLiteral("CREATE TABLE TST_TRANS (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40))"));
+    for (int id : {4, 5, 6}) inserir(id);
+    EXPECT_EQ(contar(porId, 1), 3);
+}
+
 TEST_F(TesteTransacao, DecimalVaiComoTextoExato)
 {
     const Decimal d = Decimal::fromString(QStringLiteral("1234567.89"));

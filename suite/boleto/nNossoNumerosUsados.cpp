@@ -5,6 +5,7 @@
 
 void TnNossoNumerosUsados::Limpar()
 {
+    if (!m_dono.isEmpty()) m_reserva = m_dono.size();
     m_dono.clear();
     m_outros.clear();
 }
@@ -13,10 +14,13 @@ void TnNossoNumerosUsados::Carregar(qint64 codigoEscrit, qint64 codigoCaixaConta
 {
     Limpar();
     nDMSQLDataSet().BloquearNumeracao(QStringLiteral("CONTARECEBER"), QStringLiteral("NOSSONUMERO"), codigoEscrit);
-    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select NOSSONUMERO, NUMERODCTOCR from CONTARECEBER "
-                                                       "where CODIGOESCRIT = ? and CODIGOCAIXACONTA = ? and NOSSONUMERO >= ?"),
-                                        {codigoEscrit, codigoCaixaConta, aPartirDe});
+    // As many as the last run held, at least: no growing on the way.
+    m_dono.reserve(m_reserva);
+    QSqlQuery& q = m_consulta.Executar(QStringLiteral("select NOSSONUMERO, NUMERODCTOCR from CONTARECEBER "
+                                                      "where CODIGOESCRIT = ? and CODIGOCAIXACONTA = ? and NOSSONUMERO >= ?"),
+                                       {codigoEscrit, codigoCaixaConta, aPartirDe});
     while (q.next()) Ocupar(q.value(0).toLongLong(), q.value(1).toString());
+    q.finish();
 }
 
 bool TnNossoNumerosUsados::EmUsoPorOutro(qint64 numero, const QString& documento) const

@@ -3,6 +3,7 @@
 // read once per run under the office's numbering lock, so that a boleto run
 // never gives a number another receivable of that office and account holds.
 #include "nSuiteGlobal.h"
+#include "data/nConexao.h"
 #include <QHash>
 #include <QString>
 
@@ -26,4 +27,7 @@ private:
     // (possible only in data written elsewhere) keeps the others apart.
     QHash<qint64, QString> m_dono;
     QMultiHash<qint64, QString> m_outros;
+    qsizetype m_reserva = 0;
+    // Kept for the next load on the same connection.
+    TnComandoGuardado m_consulta;
 };
