@@ -54,12 +54,13 @@ QString sqlInteiroOuNulo(const QString& expr)
         .arg(expr);
 }
 
-// The stored barcode, looked at only for being blank: on SQLite its bytes as
-// stored, where the driver would build a UTF-16 copy of it for every row.
-QString sqlBarraGravada()
+// 1 when a text column holds more than blanks, 0 when it is blank or null
+// (on SQLite without making a trimmed copy of every value).
+QString sqlPreenchido(const QString& coluna)
 {
-    if (nDMConexao().TipoBanco() == TnTipoBanco::PostgreSQL) return QStringLiteral("contrec.CODIGOBARRA");
-    return QStringLiteral("cast(contrec.CODIGOBARRA as blob) as CODIGOBARRA");
+    if (nDMConexao().TipoBanco() == TnTipoBanco::PostgreSQL)
+        return QStringLiteral("(case when trim(%1) <> '' then 1 else 0 end)").arg(coluna);
+    return QStringLiteral("(case when %1 glob '*[^ ]*' then 1 else 0 end)").arg(coluna);
 }
 
 } // namespace
@@ -202,8 +203,10 @@ void TTarvoDPGerarBoletoGrafico::Executar()
     // per client further down, not repeated on each of its receivables.
     QString sql = QStringLiteral(
         "select contrec.NUMERODCTOCR, contrec.CODIGOCLIENTE, contrec.SERIENS, contrec.NUMERONS, contrec.DATAEMISSAOCR, "
-        "contrec.DATAVCTOCR, contrec.VALORCR, contrec.NOSSONUMERO, %1, contrec.CODIGOCAIXACONTA, "
-        "compl.NFSENUMERO from CONTARECEBER contrec ").arg(sqlBarraGravada());
+        "contrec.DATAVCTOCR, contrec.VALORCR, contrec.NOSSONUMERO, "
+        // The stored barcode matters only for being there or not.
+        "%1 as TEMBARRA, contrec.CODIGOCAIXACONTA, compl.NFSENUMERO from CONTARECEBER contrec ")
+        .arg(sqlPreenchido(QStringLiteral("contrec.CODIGOBARRA")));
     QVariantList valores;
     if (filtroCliente == 1) {
         sql += QStringLiteral("join SERVICOCONTRATO sc on sc.CODIGOESCRIT = contrec.CODIGOESCRIT "
@@ -380,7 +383,7 @@ void TTarvoDPGerarBoletoGrafico::Executar()
                   ixSerie = r0.indexOf(QStringLiteral("SERIENS")), ixNumNS = r0.indexOf(QStringLiteral("NUMERONS")),
                   ixEmissao = r0.indexOf(QStringLiteral("DATAEMISSAOCR")), ixVcto = r0.indexOf(QStringLiteral("DATAVCTOCR")),
                   ixValor = r0.indexOf(QStringLiteral("VALORCR")), ixNosso = r0.indexOf(QStringLiteral("NOSSONUMERO")),
-                  ixBarra = r0.indexOf(QStringLiteral("CODIGOBARRA")), ixConta = r0.indexOf(QStringLiteral("CODIGOCAIXACONTA")),
+                  ixTemBarra = r0.indexOf(QStringLiteral("TEMBARRA")), ixConta = r0.indexOf(QStringLiteral("CODIGOCAIXACONTA")),
                   ixNfse = r0.indexOf(QStringLiteral("NFSENUMERO"));
         auto f = [&](const char* nome) { return bol.FieldByName(QString::fromLatin1(nome)); };
         TnField *fDataDoc = f("DataDocumento"), *fNumDcto = f("NumeroDcto"), *fVcto = f("DataVencimento"),
@@ -511,16 +514,15 @@ void TTarvoDPGerarBoletoGrafico::Executar()
             }
             qint64 N = r[ixNosso].isNull() ? 0 : r[ixNosso].toLongLong();
             // 8.2, 8.3 a boleto of another account
-            // Read as text whatever form the selection gave it in.
-            const QString S = txt(r, ixBarra);
+            const bool temBarra = r[ixTemBarra].toInt() != 0;
             const QVariant contaGravada = r[ixConta];
-            if (!S.isEmpty() && !r[ixNosso].isNull() && !contaGravada.isNull() &&
+            if (temBarra && !r[ixNosso].isNull() && !contaGravada.isNull() &&
                 contaGravada.toString().trimmed() != QString::number(conta)) {
                 pulados.append(dcto);
                 continue;
             }
             // 8.4 our-number
-            const bool novo = !S.isEmpty() ? boletoGrafico == 1 : (boletoPreImpresso == 1 || boletoPreImpresso == 2);
+            const bool novo = temBarra ? boletoGrafico == 1 : (boletoPreImpresso == 1 || boletoPreImpresso == 2);
             if (novo) {
                 // Its former number of this account is free again.
                 if (!r[ixNosso].isNull() && !contaGravada.isNull() && contaGravada.toLongLong() == conta)
@@ -536,7 +538,7 @@ void TTarvoDPGerarBoletoGrafico::Executar()
             regras.Mensagens.clear();
             QString barra = m.CodigoBarra, linha = m.LinhaDigitavel;
             // 8.6
-            if (S.isEmpty() && boletoPreImpresso == 3) {
+            if (!temBarra && boletoPreImpresso == 3) {
                 barra.clear();
                 linha.clear();
             }

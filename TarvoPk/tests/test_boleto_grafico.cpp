@@ -77,6 +77,19 @@ TEST_F(TBoletoGraficoTeste, BoletoDeOutraContaPuladoEListado)
     EXPECT_EQ(Nosso("2").toLongLong(), 100);
 }
 
+TEST_F(TBoletoGraficoTeste, BarraEmBrancoNaoEhBoletoDeOutraConta)
+{
+    // A stored barcode of blanks is no boleto: the receivable of account 6
+    // is not skipped; with no boleto it takes a new number (pre-printed "1").
+    Receber("1", {{"NOSSONUMERO", 9}, {"CODIGOBARRA", "   "}, {"CODIGOCAIXACONTA", 6}});
+    m_rel->ExecutarProcesso();
+    EXPECT_EQ(Campo("NumeroDcto"), QStringList{"1"});
+    EXPECT_TRUE(Msgs(ntMsgAviso).isEmpty());
+    EXPECT_EQ(Nosso("1").toLongLong(), 100);
+    EXPECT_EQ(Valor("select CODIGOCAIXACONTA from CONTARECEBER where NUMERODCTOCR = '1'").toInt(), 5);
+    EXPECT_EQ(Valor("select CODIGOBARRA from CONTARECEBER where NUMERODCTOCR = '1'").toString().size(), 44);
+}
+
 TEST_F(TBoletoGraficoTeste, ChavesDeNumeracao)
 {
     // {pBoletoGrafico, pBoletoPreImpresso, number of "G" (boleto of this
