@@ -23,6 +23,17 @@ qint64 inteiroOu(const QString& texto, qint64 padrao)
     return ok ? v : padrao;
 }
 
+// A whole number as the drivers hand it (a qlonglong or an int), read
+// without a conversion.
+qint64 boletoInteiroDe(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong: return *static_cast<const qlonglong*>(v.constData());
+    case QMetaType::Int: return *static_cast<const int*>(v.constData());
+    default: return v.toLongLong();
+    }
+}
+
 
 QString juntarSeTemValor(const QStringList& textos, const QString& separador)
 {
@@ -361,8 +372,17 @@ void TTarvoDPGerarBoletoGrafico::Executar()
 
         // The our-numbers the office and account already hold, read under
         // the numbering lock of the office, so two desktops never give one
-        // number twice.
-        m_usados.Carregar(escrit, conta, FNossoNumeroCtrl);
+        // number twice. They serve only to give new numbers: a run that
+        // gives none (each boleto printed again with its number) takes the
+        // lock and reads nothing.
+        const int ixTemBarra = r0.indexOf(QStringLiteral("TEMBARRA"));
+        auto numeroNovo = [&](const QVariant* r) {
+            return boletoInteiroDe(r[ixTemBarra]) != 0 ? boletoGrafico == 1 : (boletoPreImpresso == 1 || boletoPreImpresso == 2);
+        };
+        bool daNumeros = false;
+        for (size_t k = 0; k < nLinhas && !daNumeros; ++k) daNumeros = numeroNovo(linhaSelecao(k));
+        if (daNumeros) m_usados.Carregar(escrit, conta, FNossoNumeroCtrl);
+        else m_usados.Bloquear(escrit);
 
         // Office data (one query for the run).
         const TnDadosEscrit escritorio = PegarDadosEscritorio(int(escrit), m_cmdEscritorio);
@@ -383,7 +403,7 @@ void TTarvoDPGerarBoletoGrafico::Executar()
                   ixSerie = r0.indexOf(QStringLiteral("SERIENS")), ixNumNS = r0.indexOf(QStringLiteral("NUMERONS")),
                   ixEmissao = r0.indexOf(QStringLiteral("DATAEMISSAOCR")), ixVcto = r0.indexOf(QStringLiteral("DATAVCTOCR")),
                   ixValor = r0.indexOf(QStringLiteral("VALORCR")), ixNosso = r0.indexOf(QStringLiteral("NOSSONUMERO")),
-                  ixTemBarra = r0.indexOf(QStringLiteral("TEMBARRA")), ixConta = r0.indexOf(QStringLiteral("CODIGOCAIXACONTA")),
+                  ixConta = r0.indexOf(QStringLiteral("CODIGOCAIXACONTA")),
                   ixNfse = r0.indexOf(QStringLiteral("NFSENUMERO"));
         auto f = [&](const char* nome) { return bol.FieldByName(QString::fromLatin1(nome)); };
         TnField *fDataDoc = f("DataDocumento"), *fNumDcto = f("NumeroDcto"), *fVcto = f("DataVencimento"),
@@ -514,15 +534,19 @@ void TTarvoDPGerarBoletoGrafico::Executar()
             }
             qint64 N = r[ixNosso].isNull() ? 0 : r[ixNosso].toLongLong();
             // 8.2, 8.3 a boleto of another account
-            const bool temBarra = r[ixTemBarra].toInt() != 0;
-            const QVariant contaGravada = r[ixConta];
+            const bool temBarra = boletoInteiroDe(r[ixTemBarra]) != 0;
+            const QVariant& contaGravada = r[ixConta];
+            // A number compared as one; any other value by its text.
+            const int tipoConta = contaGravada.typeId();
             if (temBarra && !r[ixNosso].isNull() && !contaGravada.isNull() &&
-                contaGravada.toString().trimmed() != QString::number(conta)) {
+                (tipoConta == QMetaType::LongLong || tipoConta == QMetaType::Int
+                     ? boletoInteiroDe(contaGravada) != conta
+                     : contaGravada.toString().trimmed() != QString::number(conta))) {
                 pulados.append(dcto);
                 continue;
             }
             // 8.4 our-number
-            const bool novo = temBarra ? boletoGrafico == 1 : (boletoPreImpresso == 1 || boletoPreImpresso == 2);
+            const bool novo = numeroNovo(r);
             if (novo) {
                 // Its former number of this account is free again.
                 if (!r[ixNosso].isNull() && !contaGravada.isNull() && contaGravada.toLongLong() == conta)
@@ -530,7 +554,7 @@ void TTarvoDPGerarBoletoGrafico::Executar()
                 N = PegarProximoNumero(dcto);
             }
             // The receivable holds its number in this account from now on.
-            if (novo || !r[ixNosso].isNull()) m_usados.Ocupar(N, dcto);
+            if (daNumeros && (novo || !r[ixNosso].isNull())) m_usados.Ocupar(N, dcto);
             e.N = N;
             // 8.5 bank rule
             const TnBoletoMontado m = regras.Montar(e);
@@ -575,7 +599,7 @@ void TTarvoDPGerarBoletoGrafico::Executar()
             if (!r[ixNumNS].isNull()) poe(fNumNS, r[ixNumNS].toInt());
             poeTexto(fCarteira, m.Construido ? m.Carteira : QStringLiteral("%1").arg(carteira, 2, 10, QLatin1Char('0')));
             poeTexto(fConvenio, m.ConvenioBescTRX);
-            poe(fCliente, r[ixCliente].toInt());
+            poe(fCliente, int(boletoInteiroDe(r[ixCliente])));
             poeTexto(fNfse, txt(r, ixNfse));
             ++nRegistros;
         }

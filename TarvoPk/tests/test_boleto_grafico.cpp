@@ -230,6 +230,21 @@ TEST_F(TBoletoGraficoTeste, NumeroEmUsoPulaParaOPrimeiroLivre)
     EXPECT_EQ(m_rel->Param("pNossoNumero").GetAsString(), "105");
 }
 
+// A boleto printed again keeps its number, and a later receivable that
+// takes a new one still skips it.
+TEST_F(TBoletoGraficoTeste, NumeroMantidoAntesDoNovoNaoSeRepete)
+{
+    Receber("A", {{"NOSSONUMERO", 100}, {"CODIGOBARRA", "34191"}, {"CODIGOCAIXACONTA", 5}});
+    Receber("B");
+    m_rel->SetParam("pNossoNumero", "100");
+    m_rel->SetParam("pBoletoPreImpresso", "1");
+    m_rel->ExecutarProcesso();
+    EXPECT_EQ(Nosso("A").toLongLong(), 100);
+    EXPECT_EQ(Nosso("B").toLongLong(), 101);
+    EXPECT_EQ(Msgs(ntMsgAviso), QStringList{TTarvoDPGerarBoletoGrafico::MsgNossoNumeroEmUso().arg(100)});
+    EXPECT_EQ(Msgs(ntMsgInformacao), QStringList{TTarvoDPGerarBoletoGrafico::MsgProximoDisponivel().arg(101)});
+}
+
 TEST_F(TBoletoGraficoTeste, DuasExecucoesComOMesmoPrimeiroNumeroNaoRepetem)
 {
     Receber("1", {{"CODIGOCLIENTE", 10}});

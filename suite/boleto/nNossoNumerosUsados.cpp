@@ -10,10 +10,15 @@ void TnNossoNumerosUsados::Limpar()
     m_outros.clear();
 }
 
-void TnNossoNumerosUsados::Carregar(qint64 codigoEscrit, qint64 codigoCaixaConta, qint64 aPartirDe)
+void TnNossoNumerosUsados::Bloquear(qint64 codigoEscrit)
 {
     Limpar();
     nDMSQLDataSet().BloquearNumeracao(QStringLiteral("CONTARECEBER"), QStringLiteral("NOSSONUMERO"), codigoEscrit);
+}
+
+void TnNossoNumerosUsados::Carregar(qint64 codigoEscrit, qint64 codigoCaixaConta, qint64 aPartirDe)
+{
+    Bloquear(codigoEscrit);
     // As many as the last run held, at least: no growing on the way.
     m_dono.reserve(m_reserva);
     QSqlQuery& q = m_consulta.Executar(QStringLiteral("select NOSSONUMERO, NUMERODCTOCR from CONTARECEBER "

@@ -13,6 +13,9 @@ public:
     // and reads the numbers from `aPartirDe` up (the run's counter only
     // grows, so lower numbers are never asked for).
     void Carregar(qint64 codigoEscrit, qint64 codigoCaixaConta, qint64 aPartirDe);
+    // The lock alone, for a run that gives no new number: the numbers held
+    // are left unread (and none are known until a load).
+    void Bloquear(qint64 codigoEscrit);
     void Limpar();
     // True when a receivable other than `documento` holds `numero`.
     bool EmUsoPorOutro(qint64 numero, const QString& documento) const;
