@@ -420,8 +420,10 @@ void TTarvoDPGerarBoletoGrafico::Executar()
         // the texts SQLite keeps).
         auto dataDe = [fDataDoc](const QVariant& v) { return fDataDoc->nData(v); };
 
-        // The clients of the office's open receivables, one row each: name,
-        // tax id, own address and collection address.
+        // The clients of the rows read, one row each: name, tax id, own
+        // address and collection address. Asked for by their codes a fixed
+        // number at a time (the last group repeats its last code), so one
+        // prepared text serves every group.
         enum { cInscr = 1, cRazao, cLogCli, cEndCli, cNumCli, cCplCli, cBaiCli, cCepCli, cDDD, cFone, cMunCli, cUfCli,
                cMunCob, cUfCob, cLogCob, cEndCob, cNumCob, cCplCob, cBaiCob, cCepCob, cColunasCliente };
         struct TnClienteBoleto {
@@ -432,8 +434,13 @@ void TTarvoDPGerarBoletoGrafico::Executar()
             QVector<QVariant> modelo;
         };
         QHash<qint64, TnClienteBoleto> clientes;
-        {
-            QSqlQuery& qcli = m_cmdClientes.Executar(QStringLiteral(
+        std::vector<qint64> codigosClientes(nLinhas);
+        for (size_t k = 0; k < nLinhas; ++k) codigosClientes[k] = linhaSelecao(k)[ixCliente].toLongLong();
+        std::sort(codigosClientes.begin(), codigosClientes.end());
+        codigosClientes.erase(std::unique(codigosClientes.begin(), codigosClientes.end()), codigosClientes.end());
+        constexpr size_t kClientesPorConsulta = 100;
+        static const QString sqlClientes = [] {
+            QString sql = QStringLiteral(
                 "select clie.CODIGOCLIENTE, clie.INSCRFEDERAL, clie.RAZAOSOCIALCLIENTE, clie.LOGRADCLIENTE, "
                 "clie.ENDERECOCLIENTE, clie.NUMENDERCLIENTE, clie.COMPLENDERCLIENTE, clie.BAIRROENDERCLIENTE, "
                 "clie.CEPENDERCLIENTE, clie.DDDFONECLIENTE, clie.NUMEROFONECLIENTE, municcli.NOMEMUNIC, "
@@ -443,9 +450,16 @@ void TTarvoDPGerarBoletoGrafico::Executar()
                 "left join MUNICIPIO municcli on clie.CODIGOMUNIC = municcli.CODIGOMUNIC and clie.SIGLAESTADO = municcli.SIGLAESTADO "
                 "left join CLIENTECOBRANCA cobra on clie.CODIGOCLIENTE = cobra.CODIGOCLIENTE "
                 "left join MUNICIPIO municcob on cobra.CODIGOMUNIC = municcob.CODIGOMUNIC and cobra.SIGLAESTADO = municcob.SIGLAESTADO "
-                "where clie.CODIGOCLIENTE in (select contrec.CODIGOCLIENTE from CONTARECEBER contrec "
-                "where contrec.CODIGOESCRIT = ? and contrec.STATUSCR <> 3)"),
-                {escrit});
+                "where clie.CODIGOCLIENTE in (?");
+            for (size_t i = 1; i < kClientesPorConsulta; ++i) sql += QStringLiteral(", ?");
+            return sql + u')';
+        }();
+        QVariantList codigosGrupo;
+        codigosGrupo.resize(qsizetype(kClientesPorConsulta));
+        for (size_t inicio = 0; inicio < codigosClientes.size(); inicio += kClientesPorConsulta) {
+            for (size_t i = 0; i < kClientesPorConsulta; ++i)
+                codigosGrupo[qsizetype(i)] = codigosClientes[std::min(inicio + i, codigosClientes.size() - 1)];
+            QSqlQuery& qcli = m_cmdClientes.Executar(sqlClientes, codigosGrupo);
             while (qcli.next()) {
                 TnClienteBoleto c;
                 c.valores.reserve(cColunasCliente);
