@@ -230,6 +230,21 @@ TEST_F(TBoletoGraficoTeste, NumeroEmUsoPulaParaOPrimeiroLivre)
     EXPECT_EQ(m_rel->Param("pNossoNumero").GetAsString(), "105");
 }
 
+// Each payer is found however many the run has (their rows are read a
+// group at a time; the last group is partly filled).
+TEST_F(TBoletoGraficoTeste, CadaPagadorEntreMuitos)
+{
+    QStringList esperados;
+    for (int i = 0; i < 201; ++i) {
+        const QString nome = QStringLiteral("Pagador %1").arg(1000 + i);
+        InserirLinha("CLIENTE", {{"CODIGOCLIENTE", 1000 + i}, {"RAZAOSOCIALCLIENTE", nome}});
+        Receber(QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')), {{"CODIGOCLIENTE", 1000 + i}});
+        esperados << nome;
+    }
+    m_rel->ExecutarProcesso();
+    EXPECT_EQ(Campo("Sacado"), esperados);
+}
+
 // A boleto printed again keeps its number, and a later receivable that
 // takes a new one still skips it.
 TEST_F(TBoletoGraficoTeste, NumeroMantidoAntesDoNovoNaoSeRepete)
