@@ -487,7 +487,7 @@ void TTarvoDPGerarBoletoGrafico::Executar()
         auto poe = [&alvo](TnField* f, const QVariant& valor) { alvo[f->Index()] = f->Converter(valor); };
         // An empty text is no value.
         auto poeTexto = [&alvo](TnField* f, const QString& valor) {
-            alvo[f->Index()] = valor.isEmpty() ? QVariant() : f->Converter(valor);
+            alvo[f->Index()] = f->ConverterTexto(valor);
         };
         // The part of a record that depends only on the client and the
         // office, built at the client's first boleto.

@@ -280,6 +280,18 @@ int TnField::CasasDecimais() const
 
 QVariant TnField::Converter(const QVariant& v) const { return converter(v, Arredondamento, false); }
 
+bool TnField::guardaTextoComoVem() const
+{
+    return (m_type == TnFieldType::String || m_type == TnFieldType::Memo) && !FixedChar && Definicao.CharCase.isEmpty();
+}
+
+QVariant TnField::ConverterTexto(const QString& s) const
+{
+    if (s.isEmpty()) return QVariant();
+    if (guardaTextoComoVem()) return QVariant(s);
+    return converter(QVariant(s), Arredondamento, false);
+}
+
 QVariant TnField::Converter(const QVariant& v, TnArredondamento modo) const { return converter(v, modo, false); }
 
 QVariant TnField::ConverterArmazenado(const QVariant& v) const
@@ -340,7 +352,7 @@ QVariant TnField::converter(const QVariant& v, TnArredondamento modo, bool armaz
     switch (m_type) {
     case TnFieldType::String:
     case TnFieldType::Memo: {
-        if (t == QMetaType::QString && !FixedChar && Definicao.CharCase.isEmpty())
+        if (t == QMetaType::QString && guardaTextoComoVem())
             return static_cast<const QString*>(v.constData())->isEmpty() ? QVariant() : v;
         QString s;
         if (t == QMetaType::QString) s = v.toString();

@@ -159,6 +159,10 @@ public:
     // naming the field.
     QVariant Converter(const QVariant& v) const;
     QVariant Converter(const QVariant& v, TnArredondamento modo) const;
+    // A text as Converter takes it, an empty one giving null (never
+    // refused); a text field that keeps texts as they come takes it with no
+    // conversion.
+    QVariant ConverterTexto(const QString& s) const;
     // Converts a value read from the database, or a literal of a form
     // resource (defaults, value lists): text is stored text
     // (Decimal::fromStored: "1234.56"), extra decimals are rounded half away
@@ -182,6 +186,7 @@ public:
     void nSetIndex(int i) { m_index = i; }
 private:
     QVariant converter(const QVariant& v, TnArredondamento modo, bool armazenado) const;
+    bool guardaTextoComoVem() const;
     Decimal ajustarCasas(const Decimal& d, int casas, TnArredondamento modo, const QVariant& original) const;
     void verificarGuardavel(const Decimal& d) const;
     TnClientDataSet* m_ds;

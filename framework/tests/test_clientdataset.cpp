@@ -968,3 +968,30 @@ TEST_F(ClientDataSet, MaiusculasSoNoQueEDigitado)
     EXPECT_EQ(Valor(QStringLiteral("select NOME from TST_CAIXA")).toString(), QStringLiteral("NOVA"));
     c.Executar(QStringLiteral("drop table TST_CAIXA"));
 }
+
+// A text set by code takes the conversion of its field; an empty text is
+// null, even for a required field.
+TEST_F(ClientDataSet, TextoPelaConversaoDoCampo)
+{
+    TnClientDataSet ds;
+    TnField* livre = ds.AddField(QStringLiteral("LIVRE"), TnFieldType::String, 10);
+    TnField* fixo = ds.AddField(QStringLiteral("FIXO"), TnFieldType::String, 10);
+    fixo->FixedChar = true;
+    TnField* maiusc = ds.AddField(QStringLiteral("MAIUSC"), TnFieldType::Memo);
+    maiusc->Definicao.CharCase = QStringLiteral("upper");
+    TnField* numero = ds.AddField(QStringLiteral("NUMERO"), TnFieldType::Integer);
+    TnField* valor = ds.AddField(QStringLiteral("VALOR"), TnFieldType::Decimal, 2, 18);
+    valor->Required = true;
+    struct Caso { TnField* campo; const char* texto; QVariant esperado; };
+    const Caso casos[] = {
+        {livre, " a b ", QStringLiteral(" a b ")}, {fixo, " a b  ", QStringLiteral(" a b")},
+        {maiusc, "ção", QStringLiteral("ÇÃO")},    {numero, " 42 ", QVariant(42)},
+        {valor, "1.234,5", QVariant::fromValue(Decimal::fromString(QStringLiteral("1234.50")))},
+        {livre, "", QVariant()}, {fixo, "   ", QVariant()}, {valor, "", QVariant()},
+    };
+    for (const Caso& c : casos) {
+        const QVariant v = c.campo->ConverterTexto(QString::fromUtf8(c.texto));
+        EXPECT_EQ(v, c.esperado) << c.campo->FieldName().toStdString() << " '" << c.texto << "'";
+        EXPECT_EQ(v.metaType(), c.esperado.metaType()) << c.campo->FieldName().toStdString() << " '" << c.texto << "'";
+    }
+}
