@@ -415,7 +415,7 @@ void TTarvoDPGerarBoletoGrafico::Executar()
                 *fSerie = f("SerieNS"), *fNumNS = f("NumeroNS"), *fCarteira = f("Carteira"), *fDDD = f("DDDSacado"),
                 *fFone = f("FoneSacado"), *fConvenio = f("ConvenioBescTRX"), *fCliente = f("CodigoClienteTxt"),
                 *fNfse = f("NfseNumero"), *fEndEsc = f("EnderEscritorio");
-        auto txt = [](const QVariant* r, int i) { return r[i].toString().trimmed(); };
+        auto txt = [](const QVariant* r, int i) { return r[i].isNull() ? QString() : r[i].toString().trimmed(); };
         // Dates through the one reading of stored dates (digit by digit for
         // the texts SQLite keeps).
         auto dataDe = [fDataDoc](const QVariant& v) { return fDataDoc->nData(v); };

@@ -404,7 +404,10 @@ QString GerarNossoNumero(int banco, const QString& prefixo, const QString& numer
 QString CalcularFatorVencimento(const QString& banco, const QDate& vencimento)
 {
     static const QDate base(1997, 10, 7), base2(2000, 7, 3), limite(2025, 2, 21);
-    const int b = banco.toInt();
+    // Three digits, as the run keeps a bank, read as they are.
+    const int b = banco.size() == 3 && campos_boleto::soDigitos(banco)
+        ? (banco[0].unicode() - u'0') * 100 + (banco[1].unicode() - u'0') * 10 + (banco[2].unicode() - u'0')
+        : banco.toInt();
     qint64 f;
     if (b == 237 || b == 748 || b == 756) {
         f = base.daysTo(vencimento);
@@ -415,7 +418,9 @@ QString CalcularFatorVencimento(const QString& banco, const QDate& vencimento)
         f = base.daysTo(vencimento);
     }
     if (f < 0) f = 0;
-    return pad(f, 4);
+    QString fator(4, Qt::Uninitialized);
+    campos_boleto::numeroEm(fator.data(), f, 4);
+    return fator;
 }
 
 bool ValorCodigoBarra(const Decimal& valor, QString& campo)
