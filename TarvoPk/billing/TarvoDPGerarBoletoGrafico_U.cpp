@@ -292,11 +292,18 @@ void TTarvoDPGerarBoletoGrafico::Executar()
         m_colunasSelecao = nColunas;
     }
     size_t nLinhas = 0;
+    // The dates kept as dates, read through the one reading of stored dates
+    // (digit by digit for the texts SQLite keeps) while their texts are at
+    // hand.
+    const int ixEmissao = r0.indexOf(QStringLiteral("DATAEMISSAOCR")), ixVcto = r0.indexOf(QStringLiteral("DATAVCTOCR"));
+    const TnField* const fData = bol.FieldByName(QStringLiteral("DataDocumento"));
     while (nColunas && sel.next()) {
         const size_t b = nLinhas / kLinhasPorBloco;
         if (b == blocos.size()) blocos.push_back(std::make_unique<QVariant[]>(kLinhasPorBloco * nColunas));
         QVariant* linha = blocos[b].get() + (nLinhas % kLinhasPorBloco) * nColunas;
         for (size_t i = 0; i < nColunas; ++i) linha[i] = sel.value(int(i));
+        linha[ixEmissao] = fData->nData(linha[ixEmissao]);
+        linha[ixVcto] = fData->nData(linha[ixVcto]);
         ++nLinhas;
     }
     sel.finish();
@@ -401,7 +408,6 @@ void TTarvoDPGerarBoletoGrafico::Executar()
         // Field positions, once per run.
         const int ixDcto = r0.indexOf(QStringLiteral("NUMERODCTOCR")), ixCliente = r0.indexOf(QStringLiteral("CODIGOCLIENTE")),
                   ixSerie = r0.indexOf(QStringLiteral("SERIENS")), ixNumNS = r0.indexOf(QStringLiteral("NUMERONS")),
-                  ixEmissao = r0.indexOf(QStringLiteral("DATAEMISSAOCR")), ixVcto = r0.indexOf(QStringLiteral("DATAVCTOCR")),
                   ixValor = r0.indexOf(QStringLiteral("VALORCR")), ixNosso = r0.indexOf(QStringLiteral("NOSSONUMERO")),
                   ixConta = r0.indexOf(QStringLiteral("CODIGOCAIXACONTA")),
                   ixNfse = r0.indexOf(QStringLiteral("NFSENUMERO"));
@@ -416,9 +422,6 @@ void TTarvoDPGerarBoletoGrafico::Executar()
                 *fFone = f("FoneSacado"), *fConvenio = f("ConvenioBescTRX"), *fCliente = f("CodigoClienteTxt"),
                 *fNfse = f("NfseNumero"), *fEndEsc = f("EnderEscritorio");
         auto txt = [](const QVariant* r, int i) { return r[i].isNull() ? QString() : r[i].toString().trimmed(); };
-        // Dates through the one reading of stored dates (digit by digit for
-        // the texts SQLite keeps).
-        auto dataDe = [fDataDoc](const QVariant& v) { return fDataDoc->nData(v); };
 
         // The clients of the rows read, one row each: name, tax id, own
         // address and collection address. Asked for by their codes a fixed
@@ -539,8 +542,8 @@ void TTarvoDPGerarBoletoGrafico::Executar()
             // 8.1 run values
             const QString dcto = r[ixDcto].toString();
             const Decimal valor = Decimal::fromVariant(r[ixValor], 2, QStringLiteral("VALORCR"));
-            e.E = dataDe(r[ixEmissao]);
-            e.R = dataDe(r[ixVcto]);
+            e.E = r[ixEmissao].toDate();
+            e.R = r[ixVcto].toDate();
             e.F = CalcularFatorVencimento(B, e.R);
             if (!ValorCodigoBarra(valor, e.V)) {
                 msg(ntMsgAviso, MsgValorGrande().arg(dcto, valor.toStringBR(2)));
