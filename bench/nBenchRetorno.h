@@ -234,7 +234,13 @@ private:
     {
         auto& con = nDMConexao();
         con.StartTransaction();
-        con.Executar(QStringLiteral("delete from CONTARECEBIDA"));
+        // The bench's own reset, run plainly: through Executar every deleted
+        // receipt's key would be held for the reference check at commit, and
+        // the process's peak memory would grow with the file for a step that
+        // is not the posting.
+        QSqlQuery limpar(con.Database());
+        if (!limpar.exec(QStringLiteral("delete from CONTARECEBIDA")))
+            throw std::runtime_error("the receipts of the last run could not be deleted");
         con.Executar(QStringLiteral("update CONTARECEBER set STATUSCR = 1 where STATUSCR <> 1 and CODIGOCLIENTE = 10"));
         con.Commit();
     }
