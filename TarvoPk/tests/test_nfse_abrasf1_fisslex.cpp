@@ -207,3 +207,47 @@ TEST_F(FissLexTeste, ConsultaDoLote)
     EXPECT_EQ(NFSeDoComplemento(6), (QStringList{"1", "902", "V-6", "06/03/2024 09:10:11"}));
     EXPECT_EQ(NFSeDoComplemento(7)[1], QString());
 }
+
+// The office's RPS series and the client's address number tell an empty text
+// from null: a null series keeps the run's, an empty one empties Serie (the
+// element then goes); a null number stops the lot, an empty one is sent empty.
+TEST_F(FissLexTeste, SerieENumeroVaziosNaoSaoNulos)
+{
+    NotaCompleta(5);
+    const struct {
+        const char* serie;   // SQL literal of CFGESCRITORIO.SERIERPS
+        const char* numero;  // SQL literal of CLIENTE.NUMENDERCLIENTE
+        const char* esperada; // Serie of the lot; nullptr: no element
+        bool gerado;
+    } casos[] = {
+        {"NULL", "'100'", "A", true},
+        {"''", "'100'", nullptr, true},
+        {"'B'", "''", "B", true},
+        {"NULL", "NULL", "A", false},
+    };
+    auto registro = RegistroGerador::De<GeradorFissLex>("TGeradorFissLexTeste");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.serie) + " " + c.numero);
+        ExecutarOutroDesktop(QStringLiteral("update CFGESCRITORIO set SERIERPS = %1").arg(QLatin1String(c.serie)));
+        ExecutarOutroDesktop(QStringLiteral("update CLIENTE set NUMENDERCLIENTE = %1").arg(QLatin1String(c.numero)));
+        QFile::remove(Arquivo(7));
+        auto g = NovoNivelAbrasf<GeradorFissLex>("TGeradorFissLexTeste");
+        Preparar(*g, 5, 5, 7);
+        g->TTarvoDPGerarArqRPSAbrasf::Executar();
+        EXPECT_EQ(AvisosAbrasf(*g).join(u'\n'),
+                  c.gerado ? QString() : QStringLiteral("Cliente não possui NUMERO de Endereço:"));
+        ASSERT_EQ(QFile::exists(Arquivo(7)), c.gerado);
+        if (!c.gerado) continue;
+        TnXMLDocument doc;
+        doc.LoadFromXML(Ler(Arquivo(7)), QStringLiteral("lote"));
+        const TnXmlNode identificacao = TnXmlUtils::PegarNodePorNome(doc.DocumentElement(), QStringLiteral("IdentificacaoRps"));
+        const TnXmlNode serie = TnXmlUtils::PegarNodePorNome(identificacao, QStringLiteral("Serie"));
+        EXPECT_EQ(serie.IsNull(), c.esperada == nullptr);
+        if (c.esperada) EXPECT_EQ(serie.Text(), QString::fromLatin1(c.esperada));
+        const TnXmlNode endereco = TnXmlUtils::PegarNodePorNome(
+            TnXmlUtils::PegarNodePorNome(doc.DocumentElement(), QStringLiteral("Tomador")), QStringLiteral("Endereco"));
+        const TnXmlNode numero = endereco.FindNode(QStringLiteral("Numero"));
+        ASSERT_FALSE(numero.IsNull());
+        EXPECT_EQ(numero.Text(), QString::fromLatin1(c.numero).remove(u'\''));
+    }
+}

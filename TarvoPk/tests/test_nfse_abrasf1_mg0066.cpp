@@ -276,3 +276,36 @@ TEST_F(MG0066Teste, ConsultaDoLote)
     EXPECT_EQ(NFSeDoComplemento(5), (QStringList{"1", "901", "V-5", "21/01/2026 08:30:00"}));
     EXPECT_EQ(NFSeDoComplemento(6)[1], QString());
 }
+
+// A message list whose messages have no children refuses the lot with no
+// lines under it; only an answer with neither list nor ListaNfse asks to try later.
+TEST_F(MG0066Teste, ConsultaComMensagensSemFilhos)
+{
+    Sistema(62);
+    NotaCompleta(5);
+    ProtocoloDoLote(7, QStringLiteral("P-7"));
+    const QString problemas = QStringLiteral("0 A consulta do lote detectou problemas durante o processamento do lote RPS.");
+    const QString rodape =
+        QStringLiteral("\n4 Para mais informações, consulte o arquivo: ") + m_pasta.filePath(QStringLiteral("Consulta_Lote_7_response.xml"));
+    const struct {
+        const char* conteudo;
+        QString arvore;
+    } casos[] = {
+        {"<ListaMensagemRetorno><MensagemRetorno/><MensagemRetorno></MensagemRetorno></ListaMensagemRetorno>", problemas},
+        {"<ListaMensagemRetornoLote><MensagemRetorno> </MensagemRetorno></ListaMensagemRetornoLote>", problemas},
+        {"<ListaMensagemRetorno><MensagemRetorno>Texto solto</MensagemRetorno></ListaMensagemRetorno>", problemas},
+        {"", problemas + QStringLiteral("\n  4 A consulta não conseguiu obter no momento informações sobre problemas no "
+                                        "processamento do lote. Por favor tente mais tarde.")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.conteudo);
+        m_servidor.Responder(QStringLiteral("/bh/consulta"), QString(),
+                             Resposta("ConsultarLoteRps", QStringLiteral("<ConsultarLoteRpsResposta xmlns=\"%1\">%2"
+                                                                         "</ConsultarLoteRpsResposta>")
+                                                              .arg(kNsCurtoMG0066, QString::fromLatin1(c.conteudo))));
+        auto q = ConsultaDoLote("TTarvoDPConsultarLoteRPSMG0066", 7, m_pasta.path());
+        q->Executar();
+        EXPECT_EQ(Arvore(q->MsgTree()).join(u'\n'), c.arvore + rodape);
+        EXPECT_EQ(NFSeDoComplemento(5)[1], QString());
+    }
+}

@@ -224,7 +224,22 @@ TEST_F(Abrasf2Teste, PortoVelhoServicoAvisaConsultarDepoisSeARespostaNaoSeLe)
         } catch (const EnException& e) {
             EXPECT_EQ(e.Message().startsWith(SnPortoVelhoConversaoResposta), c.conversao) << e.Message().toStdString();
             EXPECT_EQ(e.Message().endsWith(SnPortoVelhoConsultarDepois), c.conversao) << e.Message().toStdString();
+            // One full stop between the service's text and the request to query again.
+            EXPECT_FALSE(e.Message().contains(QStringLiteral(".."))) << e.Message().toStdString();
         }
+    }
+    // The whole text of an answer without outputXML.
+    ResponderServico(kNsServico + QStringLiteral("/ConsultarLoteRps"),
+                     {TnRespostaTeste::Texto(QStringLiteral("<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                                                            "<S:Body><R/></S:Body></S:Envelope>"))});
+    try {
+        TWsdlServicoConsultaLoteRO0017(UrlDescricao(), QStringLiteral("Consulta_Lote_7"), m_pasta.path(), false)
+            .ChamarAndLog(QStringLiteral("<x/>"));
+        ADD_FAILURE() << "no error";
+    } catch (const EnException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Erro ao realizar conversão dos dados de resposta XML: a resposta do serviço "
+                                              "\"Consulta_Lote_7\" não traz o elemento \"outputXML\". Por favor, execute a "
+                                              "consulta de lote RPS novamente mais tarde."));
     }
     // An answer read: its outputXML, the envelope left behind.
     ResponderServico(kNsServico + QStringLiteral("/ConsultarLoteRps"),

@@ -216,3 +216,36 @@ TEST_F(AracajuTeste, ConsultaPeloDialogo)
     }
     EXPECT_EQ(NFSeDoComplemento(5)[1], QString());
 }
+
+// An answer that names another lot number: the protocol stays under the lot
+// sent, the difference is listed, and the query that follows finds it.
+TEST_F(AracajuTeste, LoteDaRespostaDiferenteDoEnviado)
+{
+    m_servidor.Responder(QStringLiteral("/aracaju/envio"), AcaoAracaju("RecepcionarLoteRps"),
+                         RespostaAracaju("RecepcionarLoteRps",
+                                         QStringLiteral("<EnviarLoteRpsResposta xmlns=\"http://www.abrasf.org.br/nfse\">"
+                                                        "<NumeroLote>99</NumeroLote><DataRecebimento>2026-01-20T10:00:05"
+                                                        "</DataRecebimento><Protocolo>P-99</Protocolo></EnviarLoteRpsResposta>")));
+    m_servidor.Responder(QStringLiteral("/aracaju/consulta"), AcaoAracaju("ConsultarSituacaoLoteRps"),
+                         RespostaAracaju("ConsultarSituacaoLoteRps", SituacaoAracaju(2)));
+    auto registro = RegistroGerador::De<GeradorAracaju>("TGeradorAracajuTeste");
+    auto g = NovoNivelAbrasf<GeradorAracaju>("TGeradorAracajuTeste");
+    Preparar(*g, 5, 6, 15);
+    g->Executar();
+    EXPECT_EQ(Arvore(g->MsgTree()).join(u'\n').toStdString(),
+              (QStringList{QStringLiteral("4 Arquivo gerado com sucesso em ") + Arquivo(15),
+                           QStringLiteral("5 O lote RPS nº 15 foi recebido com sucesso pelo site da prefeitura. O protocolo de "
+                                          "recebimento é P-99."),
+                           QStringLiteral("4 Para mais informações, consulte o arquivo: ") +
+                               m_pasta.filePath(QStringLiteral("Envio_Lote_15_response.xml")),
+                           QStringLiteral("4 A resposta da prefeitura informa o lote nº 99, diferente do lote RPS nº 15 enviado; "
+                                          "o protocolo foi gravado no lote nº 15."),
+                           QStringLiteral("0 Lote ainda não processado.")})
+                  .join(u'\n')
+                  .toStdString());
+    EXPECT_EQ(Valor("select PROTOCOLORECEB from LOTERPSPROTOCOLO where NUMEROLOTERPS = 15").toString(), QStringLiteral("P-99"));
+    EXPECT_EQ(Valor("select count(*) from LOTERPSPROTOCOLO").toInt(), 1);
+    const QList<TnRequisicaoTeste> consultas = Chamadas("/aracaju/consulta");
+    ASSERT_EQ(consultas.size(), 1);
+    EXPECT_TRUE(consultas[0].Texto().contains(QStringLiteral("<Protocolo>P-99</Protocolo>"))) << consultas[0].Texto().toStdString();
+}

@@ -264,3 +264,48 @@ TEST_F(ConamTeste, EnvioSemCertificadoERespostas)
     }
     EXPECT_EQ(GeradorConam::Escolhas(), 0);
 }
+
+// The user code set empty leaves its element out of the lot sent; a
+// configuration without it, or with an empty contributor code, stops the run
+// asking for the value, before anything is written or sent.
+TEST_F(ConamTeste, CodigoUsuarioVazioOuAusente)
+{
+    NotaCompleta(1);
+    const QString url = m_tls->Url(QStringLiteral("/conam/envio"));
+    const struct {
+        const char* configuracao;  // after the address
+        const char* pedido;        // the value asked for; nullptr: the lot is sent
+    } casos[] = {
+        {"CodigoUsuario=\r\nCodigoContribuinte=C-8", nullptr},
+        {"CodigoContribuinte=C-8", "CodigoUsuario"},
+        {"CodigoUsuario=U-7\r\nCodigoContribuinte=", "CodigoContribuinte"},
+    };
+    m_tls->Responder(QStringLiteral("/conam/envio"), QString(),
+                     RespostaConam(QStringLiteral("<Retorno>true</Retorno><Protocolo>P-1</Protocolo>")));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.configuracao);
+        ExecutarOutroDesktop("update CFGNFSE set CONFIGURACOES = ?",
+                             {QStringLiteral("URLEnvio=") + url + QStringLiteral("\r\n") + QString::fromLatin1(c.configuracao)});
+        QFile::remove(Arquivo(10));
+        ExecutarOutroDesktop("update CFGESCRITORIO set NUMEROLOTE = 9");
+        const int antes = m_tls->Requisicoes().size();
+        if (!c.pedido) {
+            Gerar(1, 1);
+            ASSERT_EQ(m_tls->Requisicoes().size(), antes + 1);
+            const QString enviado = m_tls->Ultima().Texto();
+            EXPECT_TRUE(enviado.contains(QStringLiteral("<Login><CodigoContribuinte>C-8</CodigoContribuinte></Login>")))
+                << enviado.toStdString();
+            EXPECT_FALSE(enviado.contains(QStringLiteral("CodigoUsuario")));
+            continue;
+        }
+        try {
+            Gerar(1, 1);
+            ADD_FAILURE() << "no error";
+        } catch (const EnException& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("O valor \"%1\" não está informado").arg(QLatin1String(c.pedido))))
+                << e.Message().toStdString();
+        }
+        EXPECT_EQ(m_tls->Requisicoes().size(), antes);
+        EXPECT_FALSE(QFile::exists(Arquivo(10)));
+    }
+}

@@ -192,3 +192,29 @@ TEST_F(IssWebTeste, ConsultaPedeAsNfseDoRpsDoLote)
                   .join(u'\n'));
     SemSenhaNosArquivos();
 }
+
+// The description goes on one line: every CR LF, CR and LF of the invoice's
+// observation and of the run's becomes one blank.
+TEST_F(IssWebTeste, DiscriminacaoEmUmaLinha)
+{
+    NotaCompleta(10, {{"OBSERVNOTA", QStringLiteral("Linha1\r\nLinha2\nLinha3")}});
+    m_servidor.Responder(QStringLiteral("/issweb/envio"), QStringLiteral("urn:gerar"), RespostaIssWeb(kNfseIssWeb));
+    auto registro = RegistroGerador::De<GeradorIssWeb>("TGeradorIssWebTeste");
+    auto g = NovoNivelAbrasf<GeradorIssWeb>("TGeradorIssWebTeste");
+    Preparar(*g, 10, 10, 20);
+    g->Param("pObservacao").SetValue(QStringLiteral("Obs1\rObs2\n"));
+    g->Executar();
+    const QList<TnRequisicaoTeste> chamadas = Chamadas("/issweb/envio");
+    ASSERT_EQ(chamadas.size(), 1);
+    const QString corpo = chamadas[0].Texto();
+    const qsizetype i = corpo.indexOf(QStringLiteral("<GerarNfseEnvio"));
+    const qsizetype f = corpo.indexOf(QStringLiteral("</GerarNfseEnvio>")) + 17;
+    const QString documento = corpo.mid(i, f - i);
+    ValidarComUmaAssinatura(documento, QStringLiteral("nfse/ABRASF/2.02/nfse_v202.xsd"), QStringLiteral("#LoteRps1"));
+    TnXMLDocument doc;
+    doc.LoadFromXML(documento, QStringLiteral("lote"));
+    const QString discriminacao = TnXmlUtils::PegarNodePorNome(doc.DocumentElement(), QStringLiteral("Discriminacao")).Text();
+    EXPECT_TRUE(discriminacao.contains(QStringLiteral(" Linha1 Linha2 Linha3 Obs1 Obs2"))) << discriminacao.toStdString();
+    EXPECT_FALSE(discriminacao.contains(u'\r') || discriminacao.contains(u'\n')) << discriminacao.toStdString();
+    EXPECT_FALSE(documento.contains(QStringLiteral("&#13;")) || documento.contains(QStringLiteral("&#10;")));
+}

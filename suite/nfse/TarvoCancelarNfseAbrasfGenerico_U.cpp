@@ -190,12 +190,23 @@ TWsdlServico* TTarvoCancelarNfseCoplan::PegarWsdlServicoCancelarNfse()
     return FWsdlServicoNovo.get();
 }
 
+QString NamespaceServicoGovDigital()
+{
+    return ConfiguracaoServicoNfse(SnChaveGovDigitalWSNamespace, SnNamespaceServicoGovDigital);
+}
+
+QString NamespaceCabecalhoGovDigital()
+{
+    return ConfiguracaoServicoNfse(SnChaveGovDigitalWSNamespaceCabecalho, SnNamespaceCabecalhoGovDigital);
+}
+
 QString TTarvoCancelarNfseGovDigitalWS::TemplateCancelamento()
 {
     return QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?><soapenv:Envelope xmlns:soapenv=\""
-                          "http://schemas.xmlsoap.org/soap/envelope/\" xmlns:nfse=\"http://nfse.abrasf.org.br\">"
-                          "<soapenv:Header/><soapenv:Body><nfse:CancelarNfseRequest><nfseCabecMsg><![CDATA[<ns2:cabecalho "
-                          "xmlns=\"http://www.w3.org/2000/09/xmldsig#\" xmlns:ns2=\"")
+                          "http://schemas.xmlsoap.org/soap/envelope/\" xmlns:nfse=\"")
+           + NamespaceServicoGovDigital()
+           + QStringLiteral("\"><soapenv:Header/><soapenv:Body><nfse:CancelarNfseRequest><nfseCabecMsg><![CDATA[<ns2:cabecalho "
+                            "xmlns=\"http://www.w3.org/2000/09/xmldsig#\" xmlns:ns2=\"")
            + kNsAbrasf2
            + QStringLiteral("\" versao=\"2.00\"><ns2:versaoDados>2.00</ns2:versaoDados></ns2:cabecalho>]]></nfseCabecMsg>"
                             "<nfseDadosMsg><![CDATA[{{template}}]]></nfseDadosMsg></nfse:CancelarNfseRequest></soapenv:Body>"

@@ -97,6 +97,19 @@ protected:
     TWsdlServico* PegarWsdlServicoCancelarNfse() override;
 };
 
+// The provider's web-service namespace of the envelopes of system 17 (lot,
+// lot query and cancellation): the setting "nfse/servicos/GovDigitalWS/namespace",
+// or the default below; and the ABRASF schema namespace as the provider's lot
+// header writes it: "nfse/servicos/GovDigitalWS/namespaceCabecalho", or its
+// default. Both defaults are placeholders the installer replaces with the
+// provider's values.
+inline const QString SnChaveGovDigitalWSNamespace = QStringLiteral("GovDigitalWS/namespace");
+inline const QString SnChaveGovDigitalWSNamespaceCabecalho = QStringLiteral("GovDigitalWS/namespaceCabecalho");
+inline const QString SnNamespaceServicoGovDigital = QStringLiteral("http://nfse.govdigital.invalid/ws");
+inline const QString SnNamespaceCabecalhoGovDigital = QStringLiteral("http://ws.govdigital.invalid/nfse.xsd");
+NSUITE_EXPORT QString NamespaceServicoGovDigital();
+NSUITE_EXPORT QString NamespaceCabecalhoGovDigital();
+
 // System 17: the ABRASF 2 request in the configured generic service, with
 // the registration adjusted for the municipality.
 class NSUITE_EXPORT TTarvoCancelarNfseGovDigitalWS : public TTarvoCancelarNfseAbrasfGenerico {

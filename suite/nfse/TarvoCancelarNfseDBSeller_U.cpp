@@ -1,5 +1,6 @@
 #include "nfse/TarvoCancelarNfseDBSeller_U.h"
 #include "nfse/TarvoNFSeFactory_U.h"
+#include "nfse/nClienteSoap.h"
 #include "xml/nAssinador.h"
 
 namespace {
@@ -13,13 +14,15 @@ const bool registradoDBSeller = [] {
 }();
 } // namespace
 
+QString NamespaceServicoDBSeller() { return ConfiguracaoServicoNfse(SnChaveDBSellerNamespace, SnNamespaceServicoDBSeller); }
+
 QString TTarvoCancelarNfseDBSeller::TemplateCancelamento()
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
                           "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\" "
                           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:ii=\"")
-           + SnNamespaceServicoDBSeller
+           + NamespaceServicoDBSeller()
            + QStringLiteral("\"><soap:Body><ii:CancelarNfse><xml><![CDATA[{{template}}]]></xml></ii:CancelarNfse>"
                             "</soap:Body></soap:Envelope>");
 }

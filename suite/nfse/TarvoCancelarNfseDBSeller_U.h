@@ -16,4 +16,9 @@ protected:
     QString MontarXMLCancelamento() override;
 };
 
+// The provider's web-service namespace of the lot, the lot query and the
+// cancellation: the setting "nfse/servicos/DBSeller/namespace", or the
+// default below (a placeholder the installer replaces with the provider's value).
+inline const QString SnChaveDBSellerNamespace = QStringLiteral("DBSeller/namespace");
 inline const QString SnNamespaceServicoDBSeller = QStringLiteral("http://nfse.dbseller.invalid/webservice");
+NSUITE_EXPORT QString NamespaceServicoDBSeller();

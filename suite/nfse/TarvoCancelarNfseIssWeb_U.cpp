@@ -1,6 +1,7 @@
 #include "nfse/TarvoCancelarNfseIssWeb_U.h"
 #include "nfse/TarvoNFSeFactory_U.h"
 #include "nfse/TarvoWsdlGenerico_U.h"
+#include "nfse/nClienteSoap.h"
 
 namespace {
 const bool registradoIssWeb = [] {
@@ -13,6 +14,8 @@ const bool registradoIssWeb = [] {
 }();
 } // namespace
 
+QString NamespaceServicoIssWeb() { return ConfiguracaoServicoNfse(SnChaveIssWebNamespace, SnNamespaceServicoIssWeb); }
+
 QString TTarvoCancelarNfseIssWeb::TemplateCancelamento(const QString& usuario, const QString& senha)
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
@@ -20,7 +23,7 @@ QString TTarvoCancelarNfseIssWeb::TemplateCancelamento(const QString& usuario, c
                           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
                           "xmlns:ns2=\"http://www.w3.org/2000/09/xmldsig#\"><soap:Body><tns:cancelarNfse xmlns:tns=\"")
-           + SnNamespaceServicoIssWeb + QStringLiteral("\">{{template}}<username>") + usuario.toHtmlEscaped()
+           + NamespaceServicoIssWeb() + QStringLiteral("\">{{template}}<username>") + usuario.toHtmlEscaped()
            + QStringLiteral("</username><password>") + senha.toHtmlEscaped()
            + QStringLiteral("</password></tns:cancelarNfse></soap:Body></soap:Envelope>");
 }

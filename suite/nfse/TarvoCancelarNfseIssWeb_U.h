@@ -17,4 +17,9 @@ protected:
     QString MontarXMLCancelamento() override;
 };
 
+// The provider's web-service namespace of the lot, the lot query and the
+// cancellation: the setting "nfse/servicos/IssWeb/namespace", or the default
+// below (a placeholder the installer replaces with the provider's value).
+inline const QString SnChaveIssWebNamespace = QStringLiteral("IssWeb/namespace");
 inline const QString SnNamespaceServicoIssWeb = QStringLiteral("http://nfse.issweb.invalid/ws");
+NSUITE_EXPORT QString NamespaceServicoIssWeb();

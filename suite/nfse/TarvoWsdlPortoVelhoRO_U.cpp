@@ -53,7 +53,10 @@ QString TWsdlServicoRO0017::ChamarAndLog(const QString& xml)
         return TWsdlServico::ChamarAndLog(xml);
     } catch (const EnException& e) {
         if (!e.Message().contains(SnPortoVelhoConversaoResposta)) throw;
-        throw EnException(e.Message() + SnPortoVelhoConsultarDepois);
+        // The appended text starts with its own full stop.
+        QString mensagem = e.Message().trimmed();
+        if (mensagem.endsWith(u'.')) mensagem.chop(1);
+        throw EnException(mensagem + SnPortoVelhoConsultarDepois);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "xml/nXmlConversores.h"
 #include "xml/nXmlUtils.h"
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -59,12 +60,14 @@ QString juntar(const QList<TLinha>& ls)
 }
 
 // The value of `nome` in a settings text (ignoring case); null when absent.
-QString valorDe(const QString& texto, const QString& nome)
+std::optional<QString> linhaDe(const QString& texto, const QString& nome)
 {
     for (const TLinha& l : linhas(texto))
         if (l.igual() >= 0 && l.nome().compare(nome.trimmed(), Qt::CaseInsensitive) == 0) return l.valor();
-    return QString();
+    return std::nullopt;
 }
+
+QString valorDe(const QString& texto, const QString& nome) { return linhaDe(texto, nome).value_or(QString()); }
 
 QString transformarSecretos(const QString& texto, const std::function<QString(const TLinha&)>& f)
 {
@@ -143,6 +146,8 @@ QString TCfgNfse::ExtrairURLDaCfgNfse(const QString& nome, bool obrigatorio) con
                                         {nome.trimmed(), QString::number(CodigoCfgNfse), Descricao}));
     return secreta ? v : v.trimmed();
 }
+
+bool TCfgNfse::TemConfiguracao(const QString& nome) const { return linhaDe(m_configuracoes, nome).has_value(); }
 
 // ------------------------------------------------------------------ TnUtilNFSE
 

@@ -85,6 +85,9 @@ public:
     //          "Cadastros \ NFSe \ Configuração de Sistema NFSe" where it is
     //          filled (SnCfgNfseValorObrigatorio).
     QString ExtrairURLDaCfgNfse(const QString& nome, bool obrigatorio) const;
+    // Whether the settings text has a line for `nome` (ignoring case), even
+    // one with an empty value.
+    bool TemConfiguracao(const QString& nome) const;
 
     // The settings text as stored (secrets enciphered) and as shown (masked).
     const QString& ConfiguracoesGuardadas() const { return m_configuracoes; }

@@ -14,7 +14,7 @@ QString TTarvoDPConsultarLoteRPSGovDigitalWS::TemplateConsulta()
 {
     return QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?><soapenv:Envelope "
                           "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:nfse=\"") +
-           SnNamespaceServicoGovDigital +
+           NamespaceServicoGovDigital() +
            QStringLiteral("\"><soapenv:Header/><soapenv:Body><nfse:ConsultarNfsePorRpsRequest><nfseCabecMsg><![CDATA["
                           "<ns2:cabecalho xmlns=\"http://www.w3.org/2000/09/xmldsig#\" xmlns:ns2=\"") +
            SnNsAbrasfSchema +

@@ -40,6 +40,13 @@ TRetornoWS TTarvoDPConsultarLoteRPSMG0066::MontarRetornoWSConsultaLote(const QSt
 {
     TRetornoWS r;
     const QString elemento = QStringLiteral("ConsultarLoteRpsResposta");
+    // A message list refuses the lot even when its messages are empty, which
+    // the removal of the empty elements would take away: it is seen first.
+    nXMLDocument1.LoadFromXML(AXml, FArquivoResposta);
+    bool comMensagens = false;
+    if (const TnXmlNode bruta = TnXmlUtils::PegarNodePorNome(nXMLDocument1.DocumentElement(), elemento); !bruta.IsNull())
+        for (const char* nome : {"ListaMensagemRetorno", "ListaMensagemRetornoLote"})
+            comMensagens = comMensagens || TnXmlUtils::PegarNodePorNome(bruta, QString::fromLatin1(nome)).ChildCount() > 0;
     const TnXmlNode resposta = TnXmlUtils::PegarNodePorNome(CarregarResposta(AXml), elemento);
     if (resposta.IsNull()) return RespostaSemElemento(elemento);
     const auto texto = [](const TnXmlNode& no, const char* nome) {
@@ -49,8 +56,9 @@ TRetornoWS TTarvoDPConsultarLoteRPSMG0066::MontarRetornoWSConsultaLote(const QSt
     const auto valor = [](const TnXmlNode& no) { return no.IsNull() ? QString() : no.Text(); };
     TnXmlNode lista = TnXmlUtils::PegarNodePorNome(resposta, QStringLiteral("ListaMensagemRetorno"));
     if (lista.IsNull()) lista = TnXmlUtils::PegarNodePorNome(resposta, QStringLiteral("ListaMensagemRetornoLote"));
-    if (!lista.IsNull() && lista.ChildCount() > 0) {
+    if (comMensagens) {
         r.Mensagem = SnLoteDetectouProblemas;
+        if (lista.IsNull()) return r;
         for (const TnXmlNode& m : lista.ChildNodes()) {
             if (m.ChildCount() == 0) continue;
             if (m.ChildNodes(0).LocalName() == QStringLiteral("IdentificacaoRps"))

@@ -8,7 +8,7 @@ N_REGISTRAR_CLASSE(TTarvoDPConsultarLoteRpsDBSeller);
 QString TTarvoDPConsultarLoteRpsDBSeller::TemplateConsulta(const QString& operacao)
 {
     return QStringLiteral("<ii:%1 xmlns:ii=\"%2\"><xml xmlns=\"\"><![CDATA[{{template}}]]></xml></ii:%1>")
-        .arg(operacao, SnNamespaceServicoDBSeller);
+        .arg(operacao, NamespaceServicoDBSeller());
 }
 
 void TTarvoDPConsultarLoteRpsDBSeller::Consultar()

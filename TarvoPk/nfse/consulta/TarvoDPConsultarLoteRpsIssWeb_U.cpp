@@ -13,7 +13,7 @@ QString TTarvoDPConsultarLoteRpsIssWeb::TemplateConsulta()
                           "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\" "
                           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:tns=\"") +
-           SnNamespaceServicoIssWeb + QStringLiteral("\" xmlns:ccn1=\"") + SnNsAbrasfSchema +
+           NamespaceServicoIssWeb() + QStringLiteral("\" xmlns:ccn1=\"") + SnNsAbrasfSchema +
            QStringLiteral("\"><soap:Body>{{template}}</soap:Body></soap:Envelope>");
 }
 

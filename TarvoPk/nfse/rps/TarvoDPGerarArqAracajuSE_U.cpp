@@ -57,7 +57,13 @@ void TTarvoDPGerarArqAracajuSE::GerarNFSe()
     const QString resposta = cliente->ChamarAndLog(lote);
     TRetornoWS retorno = MontarRetorno(resposta);
     retorno.ArquivoRetorno = cliente->PegarNomeArqLogResponse();
-    if (TratarRetornoEnvio(retorno)) ChamarConsultaLoteAracajuSE();
+    // The protocol is kept under the lot sent, where the query that follows
+    // looks for it, whatever lot number the answer gives.
+    const int loteDaResposta = retorno.NumeroLote;
+    if (retorno.Sucesso) retorno.NumeroLote = FParLote;
+    if (!TratarRetornoEnvio(retorno)) return;
+    if (loteDaResposta != FParLote) Msg(ntMsgInformacao, SnAracajuLoteDiferente.arg(loteDaResposta).arg(FParLote));
+    ChamarConsultaLoteAracajuSE();
 }
 
 void TTarvoDPGerarArqAracajuSE::ChamarConsultaLoteAracajuSE()

@@ -8,6 +8,10 @@
 
 // The configuration setting that has the lot signed before it is sent.
 inline const QString SnCfgAssinarLoteAracajuSE = QStringLiteral("AssinarLote");
+// An accepted lot whose answer names another lot number (%1 the answer's, %2 the lot sent).
+inline const QString SnAracajuLoteDiferente =
+    QStringLiteral("A resposta da prefeitura informa o lote nº %1, diferente do lote RPS nº %2 enviado; o protocolo foi "
+                   "gravado no lote nº %2.");
 
 class TTarvoDPGerarArqAracajuSE : public TTarvoDPGerarArqRPSAbrasfWS {
 public:

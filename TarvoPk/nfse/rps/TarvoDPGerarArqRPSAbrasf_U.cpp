@@ -353,13 +353,8 @@ bool TTarvoDPGerarArqRPSAbrasf::ItemTemIssRetido() { return Item().ValorIssRetid
 
 QString TTarvoDPGerarArqRPSAbrasf::ValidarNumeroEnderecoTomador(bool AProblemaDoRps, const QString& AMensagem)
 {
-    // The invoice cursor keeps no difference between an empty text and a
-    // null one; an empty number is sent as an empty element, so the client
-    // row itself says whether the number is missing.
-    if (Nota().TomadorNumero.Nulo &&
-        !PegarTemRegistro(QStringLiteral("CLIENTE"),
-                          TnCondicao(QStringLiteral("CODIGOCLIENTE = ? and NUMENDERCLIENTE is not null"),
-                                     {qlonglong(Nota().CodigoCliente.Valor)}))) {
+    // Only a missing number is a problem; an empty one is sent as an empty element.
+    if (Nota().TomadorNumero.Nulo) {
         const QString mensagem = AMensagem.isEmpty() ? QStringLiteral("Cliente não possui NUMERO de Endereço:") : AMensagem;
         if (AProblemaDoRps) {
             RelatarProblemaGeracaoRPS(mensagem, true);

@@ -84,7 +84,10 @@ void TTarvoDPGerarArqRPSConam::GerarLote()
     const TnXmlNode raiz = FXmlDocument->AddChild(QStringLiteral("Sdt_processarpsin"));
     const TnXmlNode login = conamFilho(raiz, "Login");
     const int escrit = Nota().CodigoEscrit.Valor;
-    conamFilho(login, "CodigoUsuario", TnUtilNFSE::VarNfse(QStringLiteral("CodigoUsuario"), escrit, true));
+    // A user code set empty leaves the element out; one not set at all is asked for.
+    const TCfgNfse cfg = TnUtilNFSE::PegarCfgNfsePorEscrit(escrit);
+    const QString usuario = QStringLiteral("CodigoUsuario");
+    conamFilho(login, "CodigoUsuario", cfg.ExtrairURLDaCfgNfse(usuario, !cfg.TemConfiguracao(usuario)));
     conamFilho(login, "CodigoContribuinte", TnUtilNFSE::VarNfse(QStringLiteral("CodigoContribuinte"), escrit, true));
 
     FNodeSdtRps = conamFilho(raiz, "SDTRPS");

@@ -12,10 +12,10 @@ QString TTarvoDPGerarArqRPSGovDigitalWS::TemplateEnvio()
 {
     return QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?><soapenv:Envelope "
                           "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:nfse=\"") +
-           SnNamespaceServicoGovDigital +
+           NamespaceServicoGovDigital() +
            QStringLiteral("\"><soapenv:Header/><soapenv:Body><nfse:RecepcionarLoteRpsSincronoRequest><nfseCabecMsg><![CDATA["
                           "<cabecalho xmlns=\"") +
-           SnNamespaceCabecalhoGovDigital +
+           NamespaceCabecalhoGovDigital() +
            QStringLiteral("\" versao=\"2.01\"><versaoDados>2.01</versaoDados></cabecalho>]]></nfseCabecMsg><nfseDadosMsg>"
                           "<![CDATA[{{template}}]]></nfseDadosMsg></nfse:RecepcionarLoteRpsSincronoRequest></soapenv:Body>"
                           "</soapenv:Envelope>");

@@ -3,6 +3,7 @@
 // system 126 (its row in the generator table tells the differences), sent
 // through the configurable service in the provider's
 // RecepcionarLoteRpsSincronoRequest; the answer brings the NFS-e.
+#include "nfse/TarvoCancelarNfseAbrasfGenerico_U.h"
 #include "nfse/rps/TarvoGeradorAbrasf2_U.h"
 
 class TTarvoDPGerarArqRPSGovDigitalWS : public TTarvoGeradorAbrasfConfiguravel {
@@ -18,8 +19,3 @@ public:
 
     static QString TemplateEnvio();
 };
-
-// The provider's web-service namespace of the envelopes of system 17.
-inline const QString SnNamespaceServicoGovDigital = QStringLiteral("http://nfse.govdigital.invalid/ws");
-// The ABRASF schema namespace as the provider's header writes it.
-inline const QString SnNamespaceCabecalhoGovDigital = QStringLiteral("http://ws.govdigital.invalid/nfse.xsd");

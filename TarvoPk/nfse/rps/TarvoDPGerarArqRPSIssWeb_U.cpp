@@ -13,7 +13,7 @@ TTarvoDPGerarArqRPSIssWeb::TTarvoDPGerarArqRPSIssWeb() : TTarvoGeradorAbrasfConf
 
 QString TTarvoDPGerarArqRPSIssWeb::TemplateEnvio(const QString& usuario, const QString& senha)
 {
-    return QStringLiteral("<ws:gerarNfse xmlns:ws=\"") + SnNamespaceServicoIssWeb + QStringLiteral("\">{{template}}<username>") +
+    return QStringLiteral("<ws:gerarNfse xmlns:ws=\"") + NamespaceServicoIssWeb() + QStringLiteral("\">{{template}}<username>") +
            EscaparXml(usuario) + QStringLiteral("</username><password>") + EscaparXml(senha) +
            QStringLiteral("</password></ws:gerarNfse>");
 }

@@ -7,7 +7,7 @@ N_REGISTRAR_CLASSE(TTarvoDPGerarArqRpsDBSeller);
 
 QString TTarvoDPGerarArqRpsDBSeller::TemplateEnvio()
 {
-    return QStringLiteral("<RecepcionarLoteRps xmlns=\"") + SnNamespaceServicoDBSeller +
+    return QStringLiteral("<RecepcionarLoteRps xmlns=\"") + NamespaceServicoDBSeller() +
            QStringLiteral("\"><xml xmlns=\"\"><![CDATA[{{template}}]]></xml></RecepcionarLoteRps>");
 }
 

@@ -329,7 +329,9 @@ void TnDeclaracaoAbrasf2::Servico()
                 : p.TributacaoMunicipioPeloCnae ? g.Complemento().CodigoCnaeServico.Texto()
                                                 : g.Complemento().CodigoTribMunicServico.Texto());
     QString discriminacao = g.PegarDiscriminacao();
-    if (p.Discriminacao == TnDiscriminacaoRps::UmaLinha) discriminacao.replace(u'\r', u' ');
+    // Every line break, CR LF, CR or LF, becomes one blank.
+    if (p.Discriminacao == TnDiscriminacaoRps::UmaLinha)
+        discriminacao.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
     // The chain's text keeps a lone CR for each line break: removing the CR
     // LF pairs alone would leave them.
     if (p.Discriminacao == TnDiscriminacaoRps::SemQuebrasSemAcentos)

@@ -79,7 +79,7 @@ enum class TnCodigoPaisServicoRps {
 // How Discriminacao is written.
 enum class TnDiscriminacaoRps {
     ComoMontada,
-    UmaLinha,              // the carriage returns become blanks
+    UmaLinha,              // every line break (CR LF, CR, LF) becomes a blank
     SemQuebrasSemAcentos,  // without accents, every CR LF and lone CR removed
 };
 // The taker's phone.

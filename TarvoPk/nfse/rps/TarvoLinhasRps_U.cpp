@@ -21,7 +21,13 @@ struct Coluna {
     QString Expressao;   // SQL
     const char* Nome;    // the column's name in the cursor
     Membro<Linha> Destino;
+    // The cursor turns an empty text into null; a column whose empty text
+    // means something else than null also selects whether it is null, in
+    // the column "<Nome>_INFORMADO" (1 when it is not).
+    bool VazioNaoNulo = false;
 };
+
+QString nomeInformado(const char* nome) { return QLatin1String(nome) + QStringLiteral("_INFORMADO"); }
 
 // ---- a column's value, read from its field as the cursor gives it
 void ler(const TnField& f, TnValorRps<QString>& v) { v.Valor = v.Nulo ? QString() : f.AsString(); }
@@ -45,31 +51,43 @@ template <class Linha>
 QString sql(const std::vector<Coluna<Linha>>& colunas)
 {
     QStringList partes;
-    for (const Coluna<Linha>& c : colunas) partes << c.Expressao + QStringLiteral(" AS ") + QLatin1String(c.Nome);
+    for (const Coluna<Linha>& c : colunas) {
+        partes << c.Expressao + QStringLiteral(" AS ") + QLatin1String(c.Nome);
+        if (c.VazioNaoNulo)
+            partes << QStringLiteral("CASE WHEN ") + c.Expressao + QStringLiteral(" IS NULL THEN 0 ELSE 1 END AS ") +
+                          nomeInformado(c.Nome);
+    }
     return partes.join(QStringLiteral(", "));
 }
 
 template <class Linha>
 QList<Linha> ler(TnClientDataSet& ds, const std::vector<Coluna<Linha>>& colunas)
 {
-    // The positions of the columns, resolved once.
-    std::vector<std::pair<int, const Membro<Linha>*>> posicoes;
-    for (const Coluna<Linha>& c : colunas) posicoes.emplace_back(ds.FieldIndex(QString::fromLatin1(c.Nome)), &c.Destino);
+    // The positions of the columns (and of their null flags), resolved once.
+    struct Posicao {
+        int Indice;
+        int Informado;
+        const Membro<Linha>* Destino;
+    };
+    std::vector<Posicao> posicoes;
+    for (const Coluna<Linha>& c : colunas)
+        posicoes.push_back({ds.FieldIndex(QString::fromLatin1(c.Nome)),
+                            c.VazioNaoNulo ? ds.FieldIndex(nomeInformado(c.Nome)) : -1, &c.Destino});
     QList<Linha> linhas;
     if (!ds.Active() || ds.IsEmpty()) return linhas;
     linhas.reserve(ds.RecordCount());
     for (ds.First(); !ds.Eof(); ds.Next()) {
         Linha& l = linhas.emplaceBack();
-        for (const auto& [ix, membro] : posicoes) {
-            if (ix < 0) continue;
-            const TnField& f = *ds.Field(ix);
+        for (const Posicao& p : posicoes) {
+            if (p.Indice < 0) continue;
+            const TnField& f = *ds.Field(p.Indice);
             std::visit(
                 [&](auto m) {
                     auto& v = l.*m;
-                    v.Nulo = f.IsNull();
+                    v.Nulo = p.Informado >= 0 ? ds.Field(p.Informado)->AsInteger() == 0 : f.IsNull();
                     ler(f, v);
                 },
-                *membro);
+                *p.Destino);
         }
     }
     ds.First();
@@ -86,7 +104,7 @@ const std::vector<Coluna<TnNotaRps>>& colunasNota()
         {QStringLiteral("CFGESCRITORIO.CODIGOESCRIT"), "CODIGOESCRIT", &N::CodigoEscrit},
         {QStringLiteral("CFGESCRITORIO.SITUACAOTRIBUTARIAIPM"), "SITUACAOTRIBUTARIAIPM", &N::SituacaoTributariaIpm},
         {QStringLiteral("CFGESCRITORIO.DESCRPADRAOSERVICOS"), "DESCRPADRAOSERVICOS", &N::DescrPadraoServicos},
-        {QStringLiteral("CFGESCRITORIO.SERIERPS"), "SERIERPS", &N::SerieRps},
+        {QStringLiteral("CFGESCRITORIO.SERIERPS"), "SERIERPS", &N::SerieRps, true},
         {QStringLiteral("CFGESCRITORIO.DEDUZIRRESSARCIMENTOS"), "DEDUZIRRESSARCIMENTOS", &N::DeduzirRessarcimentos},
         {QStringLiteral("CFGESCRITORIO.SOMARDESCONTOS"), "SOMARDESCONTOS", &N::SomarDescontos},
         {QStringLiteral("CFGESCRITORIO.ALIQUOTAISSPADRAO"), "ALIQUOTAISSPADRAO", &N::AliquotaIssPadrao},
@@ -176,7 +194,7 @@ const std::vector<Coluna<TnNotaRps>>& colunasNota()
         {QStringLiteral("CLIENTE.CEPENDERCLIENTE"), "CEPENDERCLIENTE", &N::TomadorCep},
         {QStringLiteral("CLIENTE.ENDERECOCLIENTE"), "ENDERECOCLIENTE", &N::TomadorEndereco},
         {QStringLiteral("CLIENTE.LOGRADCLIENTE"), "LOGRADCLIENTE", &N::TomadorLogradouro},
-        {QStringLiteral("CLIENTE.NUMENDERCLIENTE"), "NUMENDERCLIENTE", &N::TomadorNumero},
+        {QStringLiteral("CLIENTE.NUMENDERCLIENTE"), "NUMENDERCLIENTE", &N::TomadorNumero, true},
         {QStringLiteral("CLIENTE.COMPLENDERCLIENTE"), "COMPLENDERCLIENTE", &N::TomadorComplemento},
         {QStringLiteral("CLIENTE.BAIRROENDERCLIENTE"), "BAIRROENDERCLIENTE", &N::TomadorBairro},
         {QStringLiteral("CLIENTE.CODIGOMUNIC"), "CODIGOMUNICCLIENTE", &N::TomadorCodigoMunic},

@@ -43,7 +43,7 @@ struct TnNotaRps {
     TnValorRps<int> CodigoEscrit;
     TnValorRps<QString> SituacaoTributariaIpm;
     TnValorRps<QString> DescrPadraoServicos;     // one description for every service
-    TnValorRps<QString> SerieRps;
+    TnValorRps<QString> SerieRps;                // an empty text stays apart from null
     TnValorRps<QString> DeduzirRessarcimentos;   // "1": reimbursements leave the total
     TnValorRps<QString> SomarDescontos;          // "1": change and credits join the total
     TnValorRps<Decimal> AliquotaIssPadrao;
@@ -126,7 +126,7 @@ struct TnNotaRps {
     TnValorRps<QString> TomadorCep;
     TnValorRps<QString> TomadorEndereco;
     TnValorRps<QString> TomadorLogradouro;       // the type of street
-    TnValorRps<QString> TomadorNumero;
+    TnValorRps<QString> TomadorNumero;           // an empty text stays apart from null
     TnValorRps<QString> TomadorComplemento;
     TnValorRps<QString> TomadorBairro;
     TnValorRps<int> TomadorCodigoMunic;
