@@ -235,7 +235,8 @@ TEST_F(FissLexTeste, SerieENumeroVaziosNaoSaoNulos)
         Preparar(*g, 5, 5, 7);
         g->TTarvoDPGerarArqRPSAbrasf::Executar();
         EXPECT_EQ(AvisosAbrasf(*g).join(u'\n'),
-                  c.gerado ? QString() : QStringLiteral("Cliente não possui NUMERO de Endereço:"));
+                  c.gerado ? QString() : QStringLiteral("Cliente não possui NUMERO de Endereço:\nLote RPS não gerado."))
+            << AvisosAbrasf(*g).join(u'\n').toStdString();
         ASSERT_EQ(QFile::exists(Arquivo(7)), c.gerado);
         if (!c.gerado) continue;
         TnXMLDocument doc;
@@ -243,7 +244,9 @@ TEST_F(FissLexTeste, SerieENumeroVaziosNaoSaoNulos)
         const TnXmlNode identificacao = TnXmlUtils::PegarNodePorNome(doc.DocumentElement(), QStringLiteral("IdentificacaoRps"));
         const TnXmlNode serie = TnXmlUtils::PegarNodePorNome(identificacao, QStringLiteral("Serie"));
         EXPECT_EQ(serie.IsNull(), c.esperada == nullptr);
-        if (c.esperada) EXPECT_EQ(serie.Text(), QString::fromLatin1(c.esperada));
+        if (c.esperada) {
+            EXPECT_EQ(serie.Text(), QString::fromLatin1(c.esperada));
+        }
         const TnXmlNode endereco = TnXmlUtils::PegarNodePorNome(
             TnXmlUtils::PegarNodePorNome(doc.DocumentElement(), QStringLiteral("Tomador")), QStringLiteral("Endereco"));
         const TnXmlNode numero = endereco.FindNode(QStringLiteral("Numero"));

@@ -221,6 +221,9 @@ TEST_F(AracajuTeste, ConsultaPeloDialogo)
 // sent, the difference is listed, and the query that follows finds it.
 TEST_F(AracajuTeste, LoteDaRespostaDiferenteDoEnviado)
 {
+    auto registro = RegistroGerador::De<GeradorAracaju>("TGeradorAracajuTeste");
+    auto g = NovoNivelAbrasf<GeradorAracaju>("TGeradorAracajuTeste");
+    Preparar(*g, 5, 6, 15);
     m_servidor.Responder(QStringLiteral("/aracaju/envio"), AcaoAracaju("RecepcionarLoteRps"),
                          RespostaAracaju("RecepcionarLoteRps",
                                          QStringLiteral("<EnviarLoteRpsResposta xmlns=\"http://www.abrasf.org.br/nfse\">"
@@ -228,9 +231,6 @@ TEST_F(AracajuTeste, LoteDaRespostaDiferenteDoEnviado)
                                                         "</DataRecebimento><Protocolo>P-99</Protocolo></EnviarLoteRpsResposta>")));
     m_servidor.Responder(QStringLiteral("/aracaju/consulta"), AcaoAracaju("ConsultarSituacaoLoteRps"),
                          RespostaAracaju("ConsultarSituacaoLoteRps", SituacaoAracaju(2)));
-    auto registro = RegistroGerador::De<GeradorAracaju>("TGeradorAracajuTeste");
-    auto g = NovoNivelAbrasf<GeradorAracaju>("TGeradorAracajuTeste");
-    Preparar(*g, 5, 6, 15);
     g->Executar();
     EXPECT_EQ(Arvore(g->MsgTree()).join(u'\n').toStdString(),
               (QStringList{QStringLiteral("4 Arquivo gerado com sucesso em ") + Arquivo(15),
