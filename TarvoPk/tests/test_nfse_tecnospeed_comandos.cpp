@@ -36,6 +36,7 @@ protected:
     void SetUp() override
     {
         TnTesteBanco::SetUp();
+        for (const QString& s : {kTsToken, kTsSenhaPref, kTsSenhaCert}) RegistrarSegredoTeste(s);
         m_chaveAntes = qgetenv("TARVO_CHAVE_SEGREDOS");
         qputenv("TARVO_CHAVE_SEGREDOS", QDir(PastaTemporariaTestes()).filePath("chave_tecnospeed").toUtf8());
         UsoInterno(true);

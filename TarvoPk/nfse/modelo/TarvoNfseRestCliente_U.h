@@ -138,6 +138,8 @@ public:
     QString Post(const QString& url, const QString& json, const TnHeaders& headers);
     QString Get(const QString& url, const TnHeaders& headers);
     QString Put(const QString& url, const QString& json, const TnHeaders& headers);
+    // The HTTP status of the last answer.
+    int CodeResponse = 0;
 private:
     TnHttpPoint FHttpPoint;
 };
