@@ -775,7 +775,8 @@ TEST_F(NfseNuvemTeste, DialogoGeraLoteDoSistema40PelaFabrica)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const TnJsonValor lote = TnUtilJson::Parse(QString::fromUtf8(f.readAll()));
         for (const char* membro : {"senha", "certificado", "senhaCertificado"})
-            EXPECT_EQ(TnUtilJson::GetValorJson(lote, QString::fromLatin1(membro)), SnMascaraLog) << nome.toStdString() << " " << membro;
+            EXPECT_EQ(TnUtilJson::GetValorJson(lote, QString::fromLatin1(membro)).toStdString(), SnMascaraLog.toStdString())
+                << nome.toStdString() << " " << membro;
         EXPECT_EQ(TnUtilJson::GetValorJson(lote, QStringLiteral("usuario")), QStringLiteral("11222333000181")) << nome.toStdString();
     }
     // The next lot the dialog suggests follows the last one used.

@@ -169,6 +169,12 @@ TnResponseJson TnHttpPoint::InternalPatch(const QString& url, const QString& jso
 
 // ---------------------------------------------------------------- utilities
 
+QString InicioRespostaRest(const QString& corpo)
+{
+    const QString inicio = corpo.simplified();
+    return inicio.isEmpty() ? QStringLiteral("(vazia)") : inicio.left(120);
+}
+
 TnHeaders TnJsonVHSysUtils::MontarHeaders(const QStringList& args)
 {
     TnHeaders r;

@@ -63,9 +63,7 @@ QString TnWsPadrao::Recusa() const
 {
     const QString mensagem = Valor(QStringLiteral("data/message"));
     if (!mensagem.trimmed().isEmpty()) return mensagem;
-    const QString inicio = FResposta.simplified();
-    return FormatarTexto(SnVHSysRecusaSemMensagem,
-                         {QString::number(FStatus), inicio.isEmpty() ? QStringLiteral("(vazia)") : inicio.left(120)});
+    return FormatarTexto(SnVHSysRecusaSemMensagem, {QString::number(FStatus), InicioRespostaRest(FResposta)});
 }
 
 QString TnWsPadrao::Faltando(const QStringList& caminhos) const
