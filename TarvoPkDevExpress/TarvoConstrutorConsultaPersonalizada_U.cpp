@@ -10,6 +10,26 @@ const QString kCcpServicoEscrit = QStringLiteral("TTarvoDMServicoEscrit");
 constexpr int kCcpValorJoin = 99;
 } // namespace
 
+const QList<TnTabelaConsulta>& TTarvoConstrutorConsultaPersonalizada::OfertasModulo()
+{
+    static const QList<TnTabelaConsulta> ofertas = [] {
+        const QString receber = QStringLiteral("Contas a Receber"), contaReceber = QStringLiteral("Conta Receber");
+        const QString cadastros = QStringLiteral("Cadastros");
+        QList<TnTabelaConsulta> l;
+        l.append({QStringLiteral("TnDovraDMDOVRAContaPagarCab"), QStringLiteral("Contas a Pagar"), QStringLiteral("Conta Pagar"),
+                  QString(), QString(), QString(), {}});
+        l.append({kCcpContaReceber, receber, contaReceber, QString(), QString(), QString(),
+                  {QStringLiteral("CODIGOPROTOCOLO"), QStringLiteral("SEQITEMPRO")}});
+        for (const char* classe : {"TTarvoDMServicoNota", "TTarvoDMServicoNotaItem", "TTarvoDMServicoVariavel", "TTarvoDMServicoFixo",
+                                   "TTarvoDMServicoContrato", "TTarvoDMServicoEscrit"})
+            l.append({QString::fromLatin1(classe), receber, contaReceber, QString(), QString(), QString(), {}});
+        l.append({kCcpEmpresa, cadastros, kCcpCadastro, QString(), QStringLiteral("Escritório"), QStringLiteral("ESCRITORIO"), {}});
+        l.append({kCcpPessoa, cadastros, kCcpCadastro, QString(), QStringLiteral("Pessoa"), QStringLiteral("PESSOAFINANCEIRO"), {}});
+        return l;
+    }();
+    return ofertas;
+}
+
 void TTarvoConstrutorConsultaPersonalizada::OnIncluirJoinLigacao(QList<TnJoinTable>& joins, const QString& tipo)
 {
     TnConstrutorConsultaPersonalizada::OnIncluirJoinLigacao(joins, tipo);

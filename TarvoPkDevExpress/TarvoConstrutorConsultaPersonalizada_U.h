@@ -11,4 +11,8 @@ public:
     // its office service by service code; each when the first
     // registration is in the query under `tipo`.
     void OnIncluirJoinLigacao(QList<TnJoinTable>& joins, const QString& tipo) override;
+    // The registrations of the module's queries, in the configurator's
+    // order: payables, the receivables group, offices and persons.
+    static const QList<TnTabelaConsulta>& OfertasModulo();
+    QList<TnTabelaConsulta> Ofertas() const override { return OfertasModulo(); }
 };

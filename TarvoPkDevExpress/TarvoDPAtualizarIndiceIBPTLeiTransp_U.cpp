@@ -2,7 +2,10 @@
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
+#include "data/nClientDataSet.h"
 #include "data/nConexao.h"
+#include "data/nField.h"
+#include "data/nSQLDataSet.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +33,59 @@ const int kIbptPosicoes[icQtd] = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 const char* const kIbptNomes[icQtd] = {"codigo",   "tipo",          "descricao",   "nacionalfederal",
                                        "importadosfederal", "estadual", "municipal", "vigenciainicio",
                                        "vigenciafim",       "chave",    "fonte"};
+// A header naming one of these is the public one, and must name every
+// column of kIbptNomes: a file whose header only numbers its columns is read
+// by position.
+const IbptColuna kIbptProprias[] = {icFederal, icImportados, icInicio, icFim};
+// The columns written from the file's texts and rates, by the file's
+// column: the table's column that keeps it.
+struct IbptDestino {
+    IbptColuna coluna;
+    const char* tabela;
+    const char* campo;
+};
+const IbptDestino kIbptDestinos[] = {
+    {icDescricao, "LEITRANSPSERVICO", "DESCRSERVICOIBPT"},
+    {icFederal, "LEITRANSPSERVICOALIQUOTA", "PERCENTFEDERALALIQUOTA"},
+    {icImportados, "LEITRANSPSERVICOALIQUOTA", "PERCENTEXPORTIMPORTALIQUOTA"},
+    {icEstadual, "LEITRANSPSERVICOALIQUOTA", "PERCENTESTADUALALIQUOTA"},
+    {icMunicipal, "LEITRANSPSERVICOALIQUOTA", "PERCENTMUNICIPALALIQUOTA"},
+    {icChave, "LEITRANSPSERVICOALIQUOTA", "CHAVEALIQUOTA"},
+    {icFonte, "LEITRANSPSERVICOALIQUOTA", "FONTEALIQUOTA"},
+};
+
+// What the table's column keeps, as the database declares it: the length
+// of a text, the decimals of a number.
+struct IbptLimite {
+    QString campo;
+    bool texto = false;
+    int tamanho = 0; // characters of a text
+    int casas = -1;  // decimals of a number
+};
+
+// The limits of the columns of kIbptDestinos, by the file's column.
+QHash<int, IbptLimite> ibptLimites()
+{
+    QHash<int, IbptLimite> r;
+    for (const IbptDestino& d : kIbptDestinos) {
+        const QString campo = QString::fromLatin1(d.campo);
+        TnClientDataSet* ds = nDMSQLDataSet().ExecutarSQL(
+            QStringLiteral("select %1 from %2 where 1 = 0").arg(campo, QString::fromLatin1(d.tabela)));
+        const TnField* f = ds->FindField(campo);
+        IbptLimite l;
+        l.campo = campo;
+        if (f) {
+            l.texto = f->DataType() == TnFieldType::String;
+            l.tamanho = l.texto ? f->Size() : 0;
+            l.casas = f->CasasDecimais();
+        }
+        nDMSQLDataSet().DestruirSQL(ds);
+        if (l.texto ? l.tamanho <= 0 : l.casas < 0)
+            throw EnException(QStringLiteral("O banco de dados não informa o tamanho da coluna %1.").arg(campo));
+        r.insert(d.coluna, l);
+    }
+    return r;
+}
 
 // Windows-1252 characters of the bytes 0x80-0x9F (0: undefined, kept as
 // the Latin-1 control character).
@@ -186,6 +242,7 @@ void TTarvoDPAtualizarIndiceIBPTLeiTransp::Executar()
     }
     // Rates queued in this run: the insert's position in the queue.
     QHash<IbptChaveAliquota, int> aliquotasEnfileiradas;
+    const QHash<int, IbptLimite> limites = ibptLimites();
 
     const QString insertServico =
         QStringLiteral("insert into LEITRANSPSERVICO (CODIGOSERVICOIBPT, DESCRSERVICOIBPT, TIPOSERVICOIBPT) values (?, ?, ?)");
@@ -211,7 +268,9 @@ void TTarvoDPAtualizarIndiceIBPTLeiTransp::Executar()
         auto erro = [&](int linha, int coluna, const QString& motivo) {
             return EnException(QStringLiteral("Arquivo %1, linha %2, coluna %3: %4").arg(nomeArquivo).arg(linha).arg(coluna).arg(motivo));
         };
-        // The header: the public column names, when it has them all.
+        // The header: the public one names every column, and its names give
+        // their positions; another is skipped and the columns are read by
+        // position.
         int pos[icQtd];
         std::copy(std::begin(kIbptPosicoes), std::end(kIbptPosicoes), pos);
         int inicioDados = 0;
@@ -219,18 +278,23 @@ void TTarvoDPAtualizarIndiceIBPTLeiTransp::Executar()
             inicioDados = 1;
             QStringList cab = DividirLinha(QString(linhas[0]).remove(u'\r'));
             for (QString& c : cab) c = c.trimmed().toLower();
-            bool todos = true;
-            int achados[icQtd];
-            for (int i = 0; i < icQtd; ++i) {
-                achados[i] = int(cab.indexOf(QString::fromLatin1(kIbptNomes[i])));
-                if (achados[i] < 0) todos = false;
+            bool publico = false;
+            for (IbptColuna c : kIbptProprias)
+                if (cab.contains(QString::fromLatin1(kIbptNomes[c]))) publico = true;
+            if (publico) {
+                for (int i = 0; i < icQtd; ++i) {
+                    pos[i] = int(cab.indexOf(QString::fromLatin1(kIbptNomes[i])));
+                    if (pos[i] < 0)
+                        throw EnException(QStringLiteral("Arquivo %1, linha 1: o cabeçalho não traz a coluna \"%2\".")
+                                              .arg(nomeArquivo, QString::fromLatin1(kIbptNomes[i])));
+                }
             }
-            if (todos) std::copy(std::begin(achados), std::end(achados), pos);
         }
         const int minColunas = *std::max_element(std::begin(pos), std::end(pos)) + 1;
         const QString uf = EstadoDoArquivo(caminho);
         QDate inicio, fim;
         bool primeira = true;
+        int primeiraLinha = 0;
         QHash<int, int> existentes; // code -> SEQALIQUOTA of the file's state and period
         for (int i = inicioDados; i < linhas.size(); ++i) {
             const QString texto = QString(linhas[i]).remove(u'\r');
@@ -243,12 +307,24 @@ void TTarvoDPAtualizarIndiceIBPTLeiTransp::Executar()
             bool okCodigo = false;
             const int codigo = col[pos[icCodigo]].trimmed().toInt(&okCodigo);
             if (!okCodigo) throw erro(nLinha, pos[icCodigo] + 1, QStringLiteral("código inválido"));
+            // The file's validity is its first row's; a later row of other
+            // dates is refused.
+            QDate vigencia[2];
+            for (int k = 0; k < 2; ++k) {
+                const int c = pos[k == 0 ? icInicio : icFim];
+                vigencia[k] = QDate::fromString(col[c].trimmed().section(u' ', 0, 0), QStringLiteral("dd/MM/yyyy"));
+                if (!vigencia[k].isValid()) throw erro(nLinha, c + 1, QStringLiteral("data inválida"));
+                if (!primeira && vigencia[k] != (k == 0 ? inicio : fim))
+                    throw erro(nLinha, c + 1, QStringLiteral("a vigência difere da do arquivo, %1 a %2 (linha %3)")
+                                                  .arg(inicio.toString(QStringLiteral("dd/MM/yyyy")),
+                                                       fim.toString(QStringLiteral("dd/MM/yyyy")))
+                                                  .arg(primeiraLinha));
+            }
             if (primeira) {
                 primeira = false;
-                for (auto [c, data] : {std::pair{icInicio, &inicio}, std::pair{icFim, &fim}}) {
-                    *data = QDate::fromString(col[pos[c]].trimmed().section(u' ', 0, 0), QStringLiteral("dd/MM/yyyy"));
-                    if (!data->isValid()) throw erro(nLinha, pos[c] + 1, QStringLiteral("data inválida"));
-                }
+                primeiraLinha = nLinha;
+                inicio = vigencia[0];
+                fim = vigencia[1];
                 QSqlQuery q = con.Executar(QStringLiteral(
                     "select CODIGOSERVICOIBPT, SEQALIQUOTA from LEITRANSPSERVICOALIQUOTA where SIGLAESTADO = ? and "
                     "DATAINICIALALIQUOTA = ? and DATAFINALALIQUOTA = ? order by CODIGOSERVICOIBPT, SEQALIQUOTA"),
@@ -256,13 +332,35 @@ void TTarvoDPAtualizarIndiceIBPTLeiTransp::Executar()
                 while (q.next())
                     if (!existentes.contains(q.value(0).toInt())) existentes.insert(q.value(0).toInt(), q.value(1).toInt());
             }
+            // Texts that fit their columns, rates from 0 to 100 with no more
+            // decimals than their columns keep.
+            for (const IbptDestino& d : kIbptDestinos) {
+                const IbptLimite& l = limites[d.coluna];
+                const QString texto = col[pos[d.coluna]].trimmed();
+                if (l.texto && texto.size() > l.tamanho)
+                    throw erro(nLinha, pos[d.coluna] + 1, QStringLiteral("o texto tem %1 caracteres e a coluna %2 guarda até %3")
+                                                              .arg(texto.size()).arg(l.campo).arg(l.tamanho));
+            }
             QString percent[4];
             const IbptColuna colPercent[4] = {icFederal, icImportados, icEstadual, icMunicipal};
             for (int k = 0; k < 4; ++k) {
-                bool ok = false;
-                const Decimal d = Decimal::fromString(col[pos[colPercent[k]]].trimmed(), &ok);
-                if (!ok) throw erro(nLinha, pos[colPercent[k]] + 1, QStringLiteral("alíquota inválida"));
-                percent[k] = d.toString(2);
+                const int c = pos[colPercent[k]];
+                const IbptLimite& l = limites[colPercent[k]];
+                Decimal d;
+                try {
+                    d = Decimal::fromStored(col[c].trimmed(),
+                                            TnCampoDecimal{l.campo, QString(), true, l.casas, TnArredondamento::RecusarCasasExtras})
+                            .value_or(Decimal());
+                } catch (const EnException&) {
+                    bool ok = false;
+                    static_cast<void>(Decimal::fromString(col[c].trimmed(), &ok));
+                    if (!ok) throw erro(nLinha, c + 1, QStringLiteral("alíquota inválida"));
+                    throw erro(nLinha, c + 1, QStringLiteral("a alíquota %1 tem mais casas decimais que as %2 da coluna %3")
+                                                  .arg(col[c].trimmed()).arg(l.casas).arg(l.campo));
+                }
+                if (d < Decimal(0) || d > Decimal(100))
+                    throw erro(nLinha, c + 1, QStringLiteral("a alíquota %1 está fora de 0 a 100").arg(col[c].trimmed()));
+                percent[k] = d.toString(l.casas);
             }
             const QString chave = col[pos[icChave]].trimmed();
             const QString fonte = col[pos[icFonte]].trimmed();

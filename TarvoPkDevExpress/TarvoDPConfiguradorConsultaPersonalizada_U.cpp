@@ -28,21 +28,8 @@ void TTarvoDPConfiguradorConsultaPersonalizada::DepoisConfigurar(TnFormProcesso*
     TnDPConfiguradorConsultaPersonalizada::DepoisConfigurar(form);
     AFormConfig = form;
     SetTipoAction(kTipoAction);
-    const QString receber = QStringLiteral("Contas a Receber"), contaReceber = QStringLiteral("Conta Receber");
-    const QString cadastros = QStringLiteral("Cadastros"), cadastro = QStringLiteral("Cadastro");
-    AddTabela(QStringLiteral("TnDovraDMDOVRAContaPagarCab"), QStringLiteral("Contas a Pagar"), QStringLiteral("Conta Pagar"),
-              QString(), QString(), QString(), {});
-    AddTabela(QStringLiteral("TTarvoDMContaReceber"), receber, contaReceber, QString(), QString(), QString(),
-              {QStringLiteral("CODIGOPROTOCOLO"), QStringLiteral("SEQITEMPRO")});
-    AddTabela(QStringLiteral("TTarvoDMServicoNota"), receber, contaReceber, QString(), QString(), QString(), {});
-    AddTabela(QStringLiteral("TTarvoDMServicoNotaItem"), receber, contaReceber, QString(), QString(), QString(), {});
-    AddTabela(QStringLiteral("TTarvoDMServicoVariavel"), receber, contaReceber, QString(), QString(), QString(), {});
-    AddTabela(QStringLiteral("TTarvoDMServicoFixo"), receber, contaReceber, QString(), QString(), QString(), {});
-    AddTabela(QStringLiteral("TTarvoDMServicoContrato"), receber, contaReceber, QString(), QString(), QString(), {});
-    AddTabela(QStringLiteral("TTarvoDMServicoEscrit"), receber, contaReceber, QString(), QString(), QString(), {});
-    AddTabela(QStringLiteral("TKestuDMEMPRESA"), cadastros, cadastro, QString(), QStringLiteral("Escritório"),
-              QStringLiteral("ESCRITORIO"), {});
-    AddTabela(QStringLiteral("TKestuDMPessoa"), cadastros, cadastro, QString(), QStringLiteral("Pessoa"),
-              QStringLiteral("PESSOAFINANCEIRO"), {});
+    // The registrations the module's builder reads.
+    for (const TnTabelaConsulta& o : TTarvoConstrutorConsultaPersonalizada::OfertasModulo())
+        AddTabela(o.Classe, o.Grupo, o.Tipo, o.Reservado, o.Caption, o.Tabela, o.ColunasOcultas);
     RebuildNavBar();
 }

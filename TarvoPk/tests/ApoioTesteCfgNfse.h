@@ -34,6 +34,7 @@ protected:
     void SetUp() override
     {
         TnTesteBanco::SetUp();
+        for (const QString& s : {kSenha, kSenhaCert, kToken}) RegistrarSegredoTeste(s);
         m_chaveAntes = qgetenv("TARVO_CHAVE_SEGREDOS");
         qputenv("TARVO_CHAVE_SEGREDOS", QDir(PastaTemporariaTestes()).filePath("chave_cfgnfse").toUtf8());
         // Offices on systems 2, 7, 82, 97, 159 and 3, 6.

@@ -78,6 +78,7 @@ protected:
     void SetUp() override
     {
         TnTesteBanco::SetUp();
+        for (const QString& s : {kSenhaWs, kCertificado, kSenhaCert, kToken}) RegistrarSegredoTeste(s);
         m_chaveAntes = qgetenv("TARVO_CHAVE_SEGREDOS");
         qputenv("TARVO_CHAVE_SEGREDOS", QDir(PastaTemporariaTestes()).filePath("chave_nuvem").toUtf8());
         m_temp = QDir(PastaTemporariaTestes()).filePath(QStringLiteral("nuvem_temp"));

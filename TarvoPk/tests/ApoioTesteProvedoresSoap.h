@@ -116,6 +116,7 @@ protected:
     void SetUp() override
     {
         TnTesteBanco::SetUp();
+        RegistrarSegredoTeste(kSenhaADM);
         ASSERT_TRUE(m_pasta.isValid());
         SetRelogio([] { return QDateTime(QDate(2025, 3, 10), QTime(9, 30, 15)); });
         InserirLinha("CFGNFSE", {{"CODIGOCFGNFSE", 1}, {"DESCRICAO", "Provedor"}, {"TIPOAMBIENTE", "1"},

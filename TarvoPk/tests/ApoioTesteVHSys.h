@@ -23,6 +23,7 @@ protected:
     void SetUp() override
     {
         TnTesteBanco::SetUp();
+        for (const QString& s : {kVhSenha, kVhSecret, kVhToken, kVhCert, kVhSenhaCert, kVhSenhaPref}) RegistrarSegredoTeste(s);
         m_chaveAntes = qgetenv("TARVO_CHAVE_SEGREDOS");
         qputenv("TARVO_CHAVE_SEGREDOS", QDir(PastaTemporariaTestes()).filePath("chave_vhsys").toUtf8());
         m_cfg.Definir(QStringLiteral("nfse/servicos/") + SnChaveVHSysSenha, nSegredo::Cifrar(kVhSenha));

@@ -62,6 +62,7 @@ protected:
     void SetUp() override
     {
         VHSysTeste::SetUp();
+        RegistrarSegredoTeste(kEdTokenTeste);
         Inserir("MUNICIPIO", {{"SIGLAESTADO", "SP"}, {"CODIGOMUNIC", 71}, {"NOMEMUNIC", QStringLiteral("São Paulo")},
                               {"CODIGORAIS", 7107}, {"CODIGOFEDERAL", 3550308}});
         Inserir("TIPOLOGRADOURO", {{"CODIGOTIPOLOGRAD", 3}, {"DESCRTIPOLOGRAD", "Rua"}});

@@ -7,6 +7,7 @@
 #include "nfse/rps/TarvoDPGerarArqRPSBase_U.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
+#include "net/nMascaraLog.h"
 #include <tuple>
 
 using namespace apoio_nfse_nuvem;
@@ -765,6 +766,19 @@ TEST_F(NfseNuvemTeste, DialogoGeraLoteDoSistema40PelaFabrica)
                   .toString(), QStringLiteral("P6"));
     EXPECT_EQ(Valor(QStringLiteral("select NFSENUMERO from SERVICONOTACOMPLEM where CODIGOESCRIT = 5 and NUMERONS = 6")).toString(),
               QStringLiteral("9006"));
+    // The lot file the user keeps is the document sent with its credentials
+    // masked (the run's folders are searched for the secrets as each test ends).
+    const QStringList lotes = QDir(m_destino).entryList({QStringLiteral("Lote_RPS_*.txt")}, QDir::Files);
+    ASSERT_FALSE(lotes.isEmpty()) << QDir(m_destino).entryList(QDir::Files).join(u' ').toStdString();
+    for (const QString& nome : lotes) {
+        QFile f(QDir(m_destino).filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const TnJsonValor lote = TnUtilJson::Parse(QString::fromUtf8(f.readAll()));
+        for (const char* membro : {"senha", "certificado", "senhaCertificado"})
+            EXPECT_EQ(TnUtilJson::GetValorJson(lote, QString::fromLatin1(membro)).toStdString(), SnMascaraLog.toStdString())
+                << nome.toStdString() << " " << membro;
+        EXPECT_EQ(TnUtilJson::GetValorJson(lote, QStringLiteral("usuario")), QStringLiteral("11222333000181")) << nome.toStdString();
+    }
     // The next lot the dialog suggests follows the last one used.
     const int ultimo = Valor(QStringLiteral("select NUMEROLOTE from CFGESCRITORIO where CODIGOESCRIT = 5")).toInt();
     EXPECT_GE(ultimo, 13);

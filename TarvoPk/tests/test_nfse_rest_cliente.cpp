@@ -128,6 +128,8 @@ TEST_F(RestCliente, LogDoUsoInternoSemSegredos)
 {
     const QString token = QStringLiteral("tok-Bearer-7781");
     const QString chave = QStringLiteral("sk-2231");
+    RegistrarSegredoTeste(token);
+    RegistrarSegredoTeste(chave);
     m_servidor.Responder(QStringLiteral("/vh/e"), QString(), RestJson(QStringLiteral("{\"erro\":\"recusado\"}"), 400));
     const TnHeaders h = TnJsonVHSysUtils::MontarHeaders({"Authorization", "Bearer " + token, "secret-key", chave, "ctx", "livre"});
 

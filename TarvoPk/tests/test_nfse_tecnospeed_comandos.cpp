@@ -36,6 +36,7 @@ protected:
     void SetUp() override
     {
         TnTesteBanco::SetUp();
+        for (const QString& s : {kTsToken, kTsSenhaPref, kTsSenhaCert}) RegistrarSegredoTeste(s);
         m_chaveAntes = qgetenv("TARVO_CHAVE_SEGREDOS");
         qputenv("TARVO_CHAVE_SEGREDOS", QDir(PastaTemporariaTestes()).filePath("chave_tecnospeed").toUtf8());
         UsoInterno(true);
@@ -157,6 +158,31 @@ TEST_F(TecnoSpeedTeste, CertificadoConsultadoEnviadoERegistrado)
                                      "Content-Type: application/x-pkcs12\r\n\r\n")) << partes[0].toStdString();
     EXPECT_TRUE(partes[0].endsWith("\r\n\r\n" + kTsPfx));
     EXPECT_EQ(partes[1], QByteArray("Content-Disposition: form-data; name=\"senha\"\r\n\r\n") + kTsSenhaCert.toUtf8());
+}
+
+// A refusal without a message (an error page, a cut answer, an empty body)
+// says the HTTP status and the start of the body.
+TEST_F(TecnoSpeedTeste, RecusaSemMensagemDizStatusEInicioDaResposta)
+{
+    const QString html = QStringLiteral("<html><body><h1>503 Service Unavailable</h1></body></html>");
+    const struct {
+        QString corpo;
+        int status;
+        QString mensagem;
+    } casos[] = {
+        {html, 503, FormatarTexto(SnTecnoSpeedRecusaSemMensagem, {QStringLiteral("503"), html})},
+        {QStringLiteral("{\"error\":{\"mess"), 500,
+         FormatarTexto(SnTecnoSpeedRecusaSemMensagem, {QStringLiteral("500"), QStringLiteral("{\"error\":{\"mess")})},
+        {QString(), 502, FormatarTexto(SnTecnoSpeedRecusaSemMensagem, {QStringLiteral("502"), QStringLiteral("(vazia)")})},
+        {QStringLiteral("{\"error\":{\"message\":\"CNPJ n\u00e3o cadastrado\"}}"), 404, QStringLiteral("CNPJ não cadastrado")},
+    };
+    for (const auto& c : casos) {
+        m_servidor.Responder(QStringLiteral("/ts/empresa/11222333000181"), QString(), RestJson(c.corpo, c.status));
+        const TnResponseComum r = TnWSConsultarEmpresa::New()->Exec({kTsToken, QStringLiteral("11222333000181")});
+        EXPECT_FALSE(r.Sucesso) << c.status;
+        EXPECT_EQ(r.Codigo, QString::number(c.status));
+        EXPECT_EQ(r.Mensagem, QStringList{c.mensagem});
+    }
 }
 
 TEST_F(TecnoSpeedTeste, EmpresaCorpoECadastroOuAtualizacao)

@@ -24,7 +24,7 @@ TEST_F(VHSysTeste, Login)
     };
     const Caso casos[] = {
         {QStringLiteral("Servidor em manutenção"), false, {}, QStringLiteral("Servidor em manutenção"), {}},
-        {QString(), false, {}, {}, {}},
+        {QString(), false, {}, FormatarTexto(SnVHSysRecusaSemMensagem, {QStringLiteral("401"), QStringLiteral("(vazia)")}), {}},
         {QStringLiteral("{\"success\":false,\"code\":\"401\",\"data\":{\"message\":\"Login inválido\"}}"), false, {},
          QStringLiteral("Login inválido"), QStringLiteral("401")},
         {QStringLiteral("{\"success\":true,\"data\":{\"access_token\":\"abc\",\"token_type\":\"bearer\"}}"), true,
@@ -126,6 +126,52 @@ TEST_F(VHSysTeste, SincronizacaoCadastraDepoisAtualizaSemSegredosNoLog)
             EXPECT_FALSE(c.contains(s)) << a.toStdString() << " holds " << s.toStdString();
     }
     EXPECT_GT(arquivos, 0);
+}
+
+// An answer of success that lacks what a registration must carry fails
+// naming what is missing; a refusal without a message, or an answer that is
+// not the API's JSON, gives the HTTP status and the start of the body.
+TEST_F(VHSysTeste, RespostaSemOQueDeveTrazerEErro)
+{
+    auto semValor = [](const char* caminho, int status = 200) {
+        return FormatarTexto(SnVHSysRespostaSemValor, {QString::fromLatin1(caminho), QString::number(status)});
+    };
+    auto semMotivo = [](int status, const QString& inicio) {
+        return FormatarTexto(SnVHSysRecusaSemMensagem, {QString::number(status), inicio});
+    };
+    struct Caso {
+        QString resposta;
+        int status;
+        QString erro;
+    };
+    const QString html = QStringLiteral("<html><head><title>502 Bad Gateway</title></head><body>nginx</body></html>");
+    // Company registration: the id and the consumer id.
+    const Caso empresa[] = {
+        {QStringLiteral("{\"success\":true}"), 200, semValor("data/id")},
+        {QStringLiteral("{\"success\":true,\"data\":null}"), 200, semValor("data/id")},
+        {QStringLiteral("{\"success\":true,\"data\":{\"id\":\"4410\"}}"), 201, semValor("data/consumer_id", 201)},
+        {QStringLiteral("{\"success\":true,\"data\":{\"id\":\"44"), 200, semMotivo(200, QStringLiteral("{\"success\":true,\"data\":{\"id\":\"44"))},
+        {html, 502, semMotivo(502, html)},
+        {QString(), 500, semMotivo(500, QStringLiteral("(vazia)"))},
+        {QStringLiteral("{\"success\":false}"), 422, semMotivo(422, QStringLiteral("{\"success\":false}"))},
+        {QStringLiteral("{\"success\":false,\"data\":{\"message\":\"CNPJ inv\u00e1lido\"}}"), 422, QStringLiteral("CNPJ inválido")},
+    };
+    for (const Caso& c : empresa) {
+        m_servidor.Responder(QStringLiteral("/vh/v1/empresa/salvar"), QString(), RestJson(c.resposta, c.status));
+        const TnDadosEmpresaResponse r = TnWSCadastroEmpresa::New()->Exec(TnWSAtualizacaoEmpresaRequest());
+        EXPECT_FALSE(r.Sucesso) << c.resposta.toStdString();
+        EXPECT_EQ(r.Erro, c.erro) << c.resposta.toStdString();
+    }
+    // Certificate registration and login: their id and token.
+    m_servidor.Responder(QStringLiteral("/vh/v1/certificado/salvar"), QString(), RestJson(QStringLiteral("{\"success\":true,\"data\":null}")));
+    const TnWSCadastroCertificadoResponse cert = TnWSCadastroCertificado::New()->Exec(TnWSCadastroCertificadoRequest());
+    EXPECT_FALSE(cert.Sucesso);
+    EXPECT_EQ(cert.Erro, semValor("data/id"));
+    m_servidor.Responder(QStringLiteral("/vh/v1/auth/login"), QString(), RestJson(QStringLiteral("{\"success\":true}")));
+    const TnWSLoginResponse login = TnWSLogin::New()->Exec(QStringLiteral("u"), QStringLiteral("s"), QStringLiteral("k"));
+    EXPECT_FALSE(login.Sucesso);
+    EXPECT_EQ(login.Erro, semValor("data/access_token"));
+    EXPECT_TRUE(login.Token.isEmpty());
 }
 
 TEST_F(VHSysTeste, CredencialAusenteInterrompeASincronizacao)

@@ -254,8 +254,22 @@ const TnTabelaEscolhida* TnConstrutorConsultaPersonalizada::FindDM(const QString
 const QList<TnOrigemConsulta>& TnConstrutorConsultaPersonalizada::Origens()
 {
     if (!m_origens) {
+        const QList<TnTabelaConsulta> ofertas = Ofertas();
         QList<TnOrigemConsulta> origens;
-        for (const TnTabelaEscolhida& t : m_def.Tabelas) origens << nLerOrigemConsulta(t);
+        for (const TnTabelaEscolhida& t : m_def.Tabelas) {
+            const TnTabelaConsulta* oferta = nullptr;
+            for (const TnTabelaConsulta& o : ofertas)
+                if (o.Classe.compare(t.Classe, Qt::CaseInsensitive) == 0 && o.Tipo == t.Tipo
+                    && o.Tabela.compare(t.Tabela, Qt::CaseInsensitive) == 0)
+                    oferta = &o;
+            if (!oferta)
+                throw EnException(QStringLiteral("A consulta lê %1 pelo cadastro %2, o que o gerador de consultas não oferece.")
+                                      .arg(t.Tabela.isEmpty() ? QStringLiteral("a tabela do cadastro")
+                                                              : QStringLiteral("a tabela \"%1\"").arg(t.Tabela),
+                                           t.Classe));
+            // What the offer hides stays hidden, whatever the definition says.
+            origens << nLerOrigemConsulta(*oferta);
+        }
         m_origens = std::move(origens);
     }
     return *m_origens;
@@ -648,6 +662,7 @@ QString TnDPConfiguradorConsultaPersonalizada::CaptionOferta(int oferta) const
 void TnDPConfiguradorConsultaPersonalizada::Abrir(int codigo)
 {
     const TnConsultaSalva c = nLerConsultaPersonalizada(codigo);
+    m_fabrica(c.Def)->Origens();
     m_def = c.Def;
     m_codigo = c.Codigo;
     m_nome = c.Nome;

@@ -125,6 +125,9 @@ public:
     virtual ~TnConstrutorConsultaPersonalizada();
 
     const TnDefConsulta& Def() const { return m_def; }
+    // The registrations this builder offers, each with the table it reads
+    // (none here: a module's builder names them).
+    virtual QList<TnTabelaConsulta> Ofertas() const { return {}; }
     // The query's registration of that class offered under that type (class
     // names without regard to letter case), or null when it is not in the
     // query.
@@ -138,7 +141,10 @@ public:
     // registrations, in the order they first appear.
     QList<TnJoinTable> Joins();
 
-    // What each of the query's registrations reads (read once).
+    // What each of the query's registrations reads (read once), as the
+    // builder offers it. Raises EnException on a registration, or a table
+    // read for it, that the builder does not offer (a definition saved by
+    // another program).
     const QList<TnOrigemConsulta>& Origens();
     // The caption of a chosen field's column in the result.
     QString CaptionCampo(int i);
@@ -245,7 +251,8 @@ public:
     // The caption of an offered registration (its own, or its
     // registration's); the class name when the registration cannot be read.
     QString CaptionOferta(int oferta) const;
-    // Loads a saved query to change it.
+    // Loads a saved query to change it; a query that reads what the builder
+    // does not offer is refused (TnConstrutorConsultaPersonalizada::Origens).
     void Abrir(int codigo);
 
 private:

@@ -214,6 +214,60 @@ TEST_F(AtualizarIndiceIBPTTeste, ArquivosRecusadosNadaGravam)
     }
 }
 
+// What cannot be a rate, a text longer than its column, a row of other
+// validity dates and a public header lacking a column: refused naming the
+// file, the line and the column, nothing written; the limits themselves are
+// imported as they stand.
+TEST_F(AtualizarIndiceIBPTTeste, ValoresQueAsColunasNaoGuardamSaoRecusados)
+{
+    struct Caso {
+        QByteArray linhas;  // after a valid first row (line 2)
+        QString erro;       // after "Arquivo <name>, "
+        QByteArray cabecalho = kCabecalhoPosicional;
+    };
+    const QByteArray ok = "1;;1;A;1;1;1;1;01/01/2024;30/06/2024;K;F\r\n";
+    const QByteArray longa(11, 'C'), fonte(101, 'F'), descricao(501, 'D');
+    const Caso casos[] = {
+        {"2;;1;B;-13.45;1;1;1;01/01/2024;30/06/2024;K;F\r\n", QStringLiteral("linha 3, coluna 5: a alíquota -13.45 está fora de 0 a 100")},
+        {"2;;1;B;1;500;1;1;01/01/2024;30/06/2024;K;F\r\n", QStringLiteral("linha 3, coluna 6: a alíquota 500 está fora de 0 a 100")},
+        {"2;;1;B;1;1;100.01;1;01/01/2024;30/06/2024;K;F\r\n", QStringLiteral("linha 3, coluna 7: a alíquota 100.01 está fora de 0 a 100")},
+        {"2;;1;B;1;1;1e23;1;01/01/2024;30/06/2024;K;F\r\n", QStringLiteral("linha 3, coluna 7: alíquota inválida")},
+        {"2;;1;B;1;1;1;13.456;01/01/2024;30/06/2024;K;F\r\n",
+         QStringLiteral("linha 3, coluna 8: a alíquota 13.456 tem mais casas decimais que as 2 da coluna PERCENTMUNICIPALALIQUOTA")},
+        {"2;;1;B;1;1;1;1;01/01/2024;30/06/2024;" + longa + ";F\r\n",
+         QStringLiteral("linha 3, coluna 11: o texto tem 11 caracteres e a coluna CHAVEALIQUOTA guarda até 10")},
+        {"2;;1;B;1;1;1;1;01/01/2024;30/06/2024;K;" + fonte + "\r\n",
+         QStringLiteral("linha 3, coluna 12: o texto tem 101 caracteres e a coluna FONTEALIQUOTA guarda até 100")},
+        {"2;;1;" + descricao + ";1;1;1;1;01/01/2024;30/06/2024;K;F\r\n",
+         QStringLiteral("linha 3, coluna 4: o texto tem 501 caracteres e a coluna DESCRSERVICOIBPT guarda até 500")},
+        {"2;;1;B;1;1;1;1;01/01/2024;31/12/2024;K;F\r\n",
+         QStringLiteral("linha 3, coluna 10: a vigência difere da do arquivo, 01/01/2024 a 30/06/2024 (linha 2)")},
+        {"2;;0;NCM;1;1;1;1;01/07/2023;31/12/2023;K;F\r\n3;;1;C;1;1;1;1;02/01/2024;30/06/2024;K;F\r\n",
+         QStringLiteral("linha 4, coluna 9: a vigência difere da do arquivo, 01/01/2024 a 30/06/2024 (linha 2)")},
+        {"", QStringLiteral("linha 1: o cabeçalho não traz a coluna \"vigenciafim\"."),
+         "codigo;ex;tipo;descricao;nacionalfederal;importadosfederal;estadual;municipal;vigenciainicio;chave;versao;fonte\r\n"},
+        {"", QStringLiteral("linha 1: o cabeçalho não traz a coluna \"fonte\"."),
+         "codigo;ex;tipo;descricao;nacionalfederal;importadosfederal;estadual;municipal;vigenciainicio;vigenciafim;chave;versao\r\n"},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        const QString nome = QStringLiteral("TabelaIBPTaxSP24.%1.A.csv").arg(++n);
+        const QStringList msgs = Rodar(Arquivo(nome, c.cabecalho + ok + c.linhas), 1);
+        ASSERT_FALSE(msgs.isEmpty()) << nome.toStdString();
+        EXPECT_EQ(msgs.last(), QStringLiteral("raised: Arquivo ") + nome + QStringLiteral(", ") + c.erro) << n;
+        EXPECT_EQ(Contar("LEITRANSPSERVICO"), 0) << n;
+        EXPECT_EQ(Contar("LEITRANSPSERVICOALIQUOTA"), 0) << n;
+        QFile::remove(m_dir.filePath(nome));
+    }
+    // The limits: 0 and 100, one decimal, a key of ten characters, a row of
+    // another kind with its own dates.
+    const QString arq = Arquivo(QStringLiteral("TabelaIBPTaxRJ24.1.A.csv"),
+                                kCabecalhoPosicional + "9;;1;Limites;0;100;13.4;0.05;01/01/2024;30/06/2024;" + QByteArray(10, 'K') +
+                                    ";" + QByteArray(100, 'F') + "\r\n8;;2;Outro tipo;900;1;1;1;01/07/2022;31/12/2022;K;F\r\n");
+    EXPECT_EQ(Rodar(arq), QStringList{QStringLiteral("2 registro(s) importado(s)!")});
+    EXPECT_EQ(Aliquotas(), QStringList{QStringLiteral("9 RJ #1 010124-300624 0.00/100.00/13.40/0.05 KKKKKKKKKK ") + QString(100, u'F')});
+}
+
 TEST_F(AtualizarIndiceIBPTTeste, CaminhosEExtensao)
 {
     // only the header: nothing to queue

@@ -14,11 +14,84 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QSqlDriver>
+#include <QDirIterator>
+#include <QMutex>
+#include <QSet>
 #include <sqlite3.h>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 bool g_pgPronto = false;
+
+// The folder of the run: made in the temporary folder the program was given
+// before any test runs, and given to the program as its TMPDIR, so that
+// PastaTemporariaTestes and every QTemporaryDir of the tests lie below it.
+// Removed at exit, after the folders inside it.
+class TnRaizTestes {
+public:
+    TnRaizTestes()
+    {
+        QByteArray base = qgetenv("TMPDIR");
+        if (base.isEmpty()) base = "/tmp";
+        QByteArray modelo = base + "/tarvo-testes-XXXXXX";
+        if (mkdtemp(modelo.data())) {
+            m_caminho = QString::fromLocal8Bit(modelo);
+            qputenv("TMPDIR", modelo);
+        }
+    }
+    ~TnRaizTestes()
+    {
+        if (!m_caminho.isEmpty()) QDir(m_caminho).removeRecursively();
+    }
+    const QString& Caminho() const { return m_caminho; }
+private:
+    QString m_caminho;
+};
+TnRaizTestes g_raizTestes;
+
+QMutex g_mutexSegredos;
+QSet<QString> g_segredosTeste;
+
+// The forms a secret takes in a file: as it stands (UTF-8) and in base 64,
+// at each of the three alignments it may have inside a longer base 64 text
+// (the groups that hold only the secret's bytes; a form shorter than 8
+// characters is left out, as it would turn up by chance).
+QList<QByteArray> formasSegredo(const QString& segredo)
+{
+    const QByteArray claro = segredo.toUtf8();
+    QList<QByteArray> formas{claro};
+    for (int desvio = 0; desvio < 3; ++desvio) {
+        const QByteArray b64 = (QByteArray(desvio, '\0') + claro).toBase64(QByteArray::OmitTrailingEquals);
+        const qsizetype bytes = desvio + claro.size();
+        const qsizetype inicio = desvio == 0 ? 0 : 4;
+        const qsizetype fim = bytes / 3 * 4; // whole groups only
+        if (fim - inicio >= 8) formas << b64.mid(inicio, fim - inicio);
+    }
+    return formas;
+}
+
+// True for the files the frame itself keeps: the shared SQLite databases of
+// the tests.
+bool arquivoDoBancoDeTeste(const QString& nome)
+{
+    return nome.startsWith(QLatin1String("compartilhado_")) && nome.contains(QLatin1String(".db"));
+}
+
+QDateTime g_inicioTeste;
+
+// After all tests: every file left below the run's folder.
+class TnVerificacaoSegredosFinal : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        for (const QString& f : ProcurarSegredosTeste(PastaRaizTestes())) ADD_FAILURE() << f.toStdString();
+    }
+};
+const bool g_verificacaoRegistrada = [] {
+    ::testing::AddGlobalTestEnvironment(new TnVerificacaoSegredosFinal);
+    return true;
+}();
 
 // The schema applied to a fresh SQLite database, once per test program: each
 // test's database starts as a copy of this image (the file format, as
@@ -158,6 +231,8 @@ bool TnTesteBanco::EhPostgres() { return !urlTeste().isEmpty(); }
 
 void TnTesteBanco::SetUp()
 {
+    // File times are kept to the second on some file systems.
+    g_inicioTeste = QDateTime::currentDateTime().addSecs(-1);
     auto& c = nDMConexao();
     while (c.InTransaction()) c.RollBack();
     if (EhPostgres()) {
@@ -207,6 +282,49 @@ void TnTesteBanco::TearDown()
     auto& c = nDMConexao();
     while (c.InTransaction()) c.RollBack();
     m_dlg.reset();
+    for (const QString& f : ProcurarSegredosTeste(PastaRaizTestes(), g_inicioTeste)) ADD_FAILURE() << f.toStdString();
+}
+
+void RegistrarSegredoTeste(const QString& segredo)
+{
+    if (segredo.trimmed().isEmpty()) return;
+    QMutexLocker l(&g_mutexSegredos);
+    g_segredosTeste.insert(segredo);
+}
+
+QString PastaRaizTestes() { return g_raizTestes.Caminho(); }
+
+QStringList ProcurarSegredosTeste(const QString& pasta, const QDateTime& desde)
+{
+    QList<QPair<QString, QList<QByteArray>>> segredos;
+    {
+        QMutexLocker l(&g_mutexSegredos);
+        for (const QString& s : g_segredosTeste) segredos.append({s, formasSegredo(s)});
+    }
+    QStringList achados;
+    if (segredos.isEmpty() || pasta.isEmpty()) return achados;
+    // The settings of the run are the tests' own input.
+    const QString configuracao = qEnvironmentVariable("XDG_CONFIG_HOME");
+    for (QDirIterator it(pasta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString caminho = it.next();
+        const QFileInfo info = it.fileInfo();
+        if (arquivoDoBancoDeTeste(info.fileName())) continue;
+        if (!configuracao.isEmpty() && caminho.startsWith(configuracao + u'/')) continue;
+        if (desde.isValid() && info.lastModified() < desde) continue;
+        QFile f(caminho);
+        if (!f.open(QIODevice::ReadOnly)) continue; // removed meanwhile
+        const QByteArray conteudo = f.readAll();
+        for (const auto& [segredo, formas] : segredos) {
+            for (const QByteArray& forma : formas) {
+                if (!conteudo.contains(forma)) continue;
+                achados << QStringLiteral("O arquivo %1 guarda o segredo de teste \"%2\"%3.")
+                               .arg(caminho, segredo,
+                                    forma == segredo.toUtf8() ? QString() : QStringLiteral(" em base 64"));
+                break;
+            }
+        }
+    }
+    return achados;
 }
 
 void TnTesteBanco::Inserir(const QString& tabela, const QVariantMap& valores) { InserirLinha(tabela, valores); }

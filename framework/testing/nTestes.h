@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include "core/Decimal.h"
 #include "core/nDialogos.h"
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -45,6 +46,22 @@ void ConectarOutroDesktop(TnDMConexao& conexao, const QString& url);
 
 // Folder of the test's own scratch files (created, emptied per test binary).
 QString PastaTemporariaTestes();
+
+// The secrets of the tests. A test or fixture registers each secret it hands
+// to the code under test (a password, a token, a certificate's content);
+// from then on, to the end of the run, no file the tests write may hold it,
+// as it stands or in base 64. Every temporary folder of a test program lies
+// below one folder of the run (TMPDIR points there): its files are searched
+// after each test of TnTesteBanco (those changed during the test) and once
+// after all tests (every file left), and each file holding a secret fails
+// the test, or the run, naming the file. The tests' own databases and the
+// settings folder of the run are not searched.
+void RegistrarSegredoTeste(const QString& segredo);
+// "<file> holds <secret>" for each file below `pasta` (changed at or after
+// `desde`, when valid) that holds a registered secret.
+QStringList ProcurarSegredosTeste(const QString& pasta, const QDateTime& desde = QDateTime());
+// The folder of the run that holds every temporary folder of its tests.
+QString PastaRaizTestes();
 
 // Url of the server database of the tests: TARVO_TEST_DATABASE, or
 // TARVO_TEST_DATABASE_PREFIX followed by the test program's name (one database

@@ -60,6 +60,7 @@ QString srPasta(const QString& nome)
 // Every file below `pasta` lacks each of `proibidos`.
 void srSemSegredos(const QString& pasta, const QStringList& proibidos)
 {
+    for (const QString& p : proibidos) RegistrarSegredoTeste(p);
     QDirIterator it(pasta, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile f(it.next());

@@ -130,4 +130,50 @@ TEST_F(TesteMigracao, PayablesWithTheirPaymentsAreMigratedOnce)
     EXPECT_EQ(Contar("DOVRACONTAPAGAR", "ROUND(SALDOPAG, 2) = 0 and SITUACAOPAG = 3"), 1);
 }
 
+// The adjustment after the old row changed (its value 100,00 became 150,00,
+// with a payment of 40,00; its due date, plan and note too): the value, the
+// nominal, the header's value and the balance agree with the old row, and so
+// does every other column taken from it.
+TEST_F(TesteMigracao, AdjustmentTakesTheOldRowsValuesWithTheBalance)
+{
+    Inserir("PESSOAFINANCEIRO", {{"CODIGOPESSOAFIN", 500}, {"CODIGOPESSOA", 77}, {"NOME", "Fornecedor"}});
+    Inserir("CONTAPAGAR", {{"CODIGOESCRIT", 1}, {"CODIGOPESSOA", 77}, {"NUMERODCTOCP", "NF20"}, {"DATAEMISSAOCP", QDate(2023, 5, 2)},
+                           {"DATAVCTOCP", QDate(2023, 6, 2)}, {"VALORCP", "100.00"}, {"CODIGOCAIXAPLANO", 30},
+                           {"OBSERVCP", "Aluguel"}});
+    Inserir("CONTAPAGA", {{"CODIGOESCRIT", 1}, {"CODIGOPESSOA", 77}, {"NUMERODCTOCP", "NF20"}, {"SEQCP", 1},
+                          {"DATAPGTOCP", QDate(2023, 6, 2)}, {"VALORPGTOCP", "40.00"}});
+    TTarvoMigracaoContasPagar m;
+    ASSERT_EQ(m.Migrar(), 1);
+
+    ExecutarOutroDesktop("update CONTAPAGAR set VALORCP = 150.00, DATAEMISSAOCP = ?, DATAVCTOCP = ?, CODIGOCAIXAPLANO = 31, "
+                         "OBSERVCP = 'Aluguel corrigido' where NUMERODCTOCP = 'NF20'",
+                         {QDate(2023, 5, 3), QDate(2023, 7, 2)});
+    m.FAjustarDados = true;
+    EXPECT_EQ(m.Migrar(), 1);
+    QSqlQuery q = nDMConexao().Executar(
+        "select P.VALORPAG, P.NOMINALPAG, C.VALORPAGCAB, P.SALDOPAG, P.SITUACAOPAG, C.SITUACAOPAG, P.DATALANCAMENTOPAG, "
+        "C.DATALANCAMENTOPAGCAB, P.DATAVENCIMENTOPAG, C.DATAVENCTOPAGCAB, P.CODIGOCONTA, C.CODIGOCONTA, P.HISTORICOPAG, "
+        "C.HISTORICOCAIXACAB from DOVRACONTAPAGAR P "
+        "join DOVRACONTAPAGARCAB C on C.CODIGOESCRIT = P.CODIGOESCRIT and C.CODIGOPAGARCAB = P.CODIGOPAGARCAB");
+    ASSERT_TRUE(q.next());
+    QStringList valores;
+    for (int i = 0; i < 4; ++i) valores << Decimal::fromVariant(q.value(i), 2).toString(2);
+    EXPECT_EQ(valores, QStringList({"150.00", "150.00", "150.00", "110.00"}));
+    EXPECT_EQ(q.value(4).toInt(), 2);
+    EXPECT_EQ(q.value(5).toInt(), 2);
+    EXPECT_EQ(q.value(6).toDate(), QDate(2023, 5, 3));
+    EXPECT_EQ(q.value(7).toDate(), QDate(2023, 5, 3));
+    EXPECT_EQ(q.value(8).toDate(), QDate(2023, 7, 2));
+    EXPECT_EQ(q.value(9).toDate(), QDate(2023, 7, 2));
+    EXPECT_EQ(q.value(10).toInt(), 31);
+    EXPECT_EQ(q.value(11).toInt(), 31);
+    EXPECT_EQ(q.value(12).toString(), "Aluguel corrigido");
+    EXPECT_EQ(q.value(13).toString(), "Aluguel corrigido");
+    EXPECT_FALSE(q.next());
+    q.finish();
+    // the settled sum and the balance make the value
+    EXPECT_EQ(Contar("DOVRACONTAPAGARBAIXA", "ROUND(VALORBAIXA, 2) = 40"), 1);
+    EXPECT_EQ(Contar("DOVRACONTAPAGARBAIXA"), 1);
+}
+
 } // namespace

@@ -150,18 +150,26 @@ int TTarvoMigracaoContasPagar::Migrar()
                           // an instalment's nominal value is its value when it is made
                           QVariant::fromValue(c.Valor)});
         } else {
-            // Adjustment of a payable migrated before: its payments are
+            // Adjustment of a payable migrated before: every column taken
+            // from the old row is taken again (the value may have changed
+            // since), together with the balance, and its payments are
             // written again from the old rows.
             cab = jaMigrada.toLongLong();
             con.Executar(QStringLiteral("delete from DOVRACONTAPAGARBAIXA where CODIGOESCRIT = ? and CODIGOPAGARCAB = ? "
                                         "and CODIGOPAGAR = 1 and CODIGOACERTO is null"),
                          {c.Escrit, cab});
-            con.Executar(QStringLiteral("update DOVRACONTAPAGAR set SALDOPAG = ?, SITUACAOPAG = ?, JUROPAG = ?, MULTAPAG = ?, "
-                                        "DESCONTOPAG = ? where CODIGOESCRIT = ? and CODIGOPAGARCAB = ? and CODIGOPAGAR = 1"),
-                         {QVariant::fromValue(saldo), situacao, QVariant::fromValue(juro), QVariant::fromValue(multa),
-                          QVariant::fromValue(desconto), c.Escrit, cab});
-            con.Executar(QStringLiteral("update DOVRACONTAPAGARCAB set SITUACAOPAG = ? where CODIGOESCRIT = ? and CODIGOPAGARCAB = ?"),
-                         {situacao, c.Escrit, cab});
+            con.Executar(QStringLiteral("update DOVRACONTAPAGAR set DATALANCAMENTOPAG = ?, DATAVENCIMENTOPAG = ?, VALORPAG = ?, "
+                                        "SALDOPAG = ?, SITUACAOPAG = ?, CODIGOCONTA = ?, HISTORICOPAG = ?, JUROPAG = ?, "
+                                        "MULTAPAG = ?, DESCONTOPAG = ?, NOMINALPAG = ? "
+                                        "where CODIGOESCRIT = ? and CODIGOPAGARCAB = ? and CODIGOPAGAR = 1"),
+                         {lancamento, c.Vencimento, QVariant::fromValue(c.Valor), QVariant::fromValue(saldo), situacao, c.Plano,
+                          c.Observacao.left(100), QVariant::fromValue(juro), QVariant::fromValue(multa),
+                          QVariant::fromValue(desconto), QVariant::fromValue(c.Valor), c.Escrit, cab});
+            con.Executar(QStringLiteral("update DOVRACONTAPAGARCAB set DATALANCAMENTOPAGCAB = ?, CODIGOCONTA = ?, "
+                                        "HISTORICOCAIXACAB = ?, DATAVENCTOPAGCAB = ?, VALORPAGCAB = ?, SITUACAOPAG = ? "
+                                        "where CODIGOESCRIT = ? and CODIGOPAGARCAB = ?"),
+                         {lancamento, c.Plano, c.Observacao.left(300), c.Vencimento, QVariant::fromValue(c.Valor), situacao,
+                          c.Escrit, cab});
         }
 
         qint64 baixa = proximoCodigo(campos::DOVRACONTAPAGARBAIXA::Tabela, campos::DOVRACONTAPAGARBAIXA::CODIGOPAGBAIXA,

@@ -169,6 +169,12 @@ TnResponseJson TnHttpPoint::InternalPatch(const QString& url, const QString& jso
 
 // ---------------------------------------------------------------- utilities
 
+QString InicioRespostaRest(const QString& corpo)
+{
+    const QString inicio = corpo.simplified();
+    return inicio.isEmpty() ? QStringLiteral("(vazia)") : inicio.left(120);
+}
+
 TnHeaders TnJsonVHSysUtils::MontarHeaders(const QStringList& args)
 {
     TnHeaders r;
@@ -187,17 +193,23 @@ QString TnWebServiceVHSys::UrlBase() { return ConfiguracaoServicoNfse(SnChaveVHS
 
 QString TnWebServiceVHSys::Post(const QString& url, const QString& json, const TnHeaders& headers)
 {
-    return FHttpPoint.InternalPost(sgJuntar(UrlBase(), url), json, headers).JsonResponse;
+    const TnResponseJson r = FHttpPoint.InternalPost(sgJuntar(UrlBase(), url), json, headers);
+    CodeResponse = r.CodeResponse;
+    return r.JsonResponse;
 }
 
 QString TnWebServiceVHSys::Get(const QString& url, const TnHeaders& headers)
 {
-    return FHttpPoint.InternalGet(sgJuntar(UrlBase(), url), headers).JsonResponse;
+    const TnResponseJson r = FHttpPoint.InternalGet(sgJuntar(UrlBase(), url), headers);
+    CodeResponse = r.CodeResponse;
+    return r.JsonResponse;
 }
 
 QString TnWebServiceVHSys::Put(const QString& url, const QString& json, const TnHeaders& headers)
 {
-    return FHttpPoint.InternalPut(sgJuntar(UrlBase(), url), json, headers).JsonResponse;
+    const TnResponseJson r = FHttpPoint.InternalPut(sgJuntar(UrlBase(), url), json, headers);
+    CodeResponse = r.CodeResponse;
+    return r.JsonResponse;
 }
 
 QString TnWebServiceTecnoSpeed::UrlBase() const

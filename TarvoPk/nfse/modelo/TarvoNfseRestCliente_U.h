@@ -111,6 +111,10 @@ private:
                           const QByteArray& contentType, const TnHeaders& headers, bool multipart);
 };
 
+// The start of an answer's body, as an error message quotes it: blanks
+// folded, at most 120 characters; "(vazia)" for an empty one.
+QString InicioRespostaRest(const QString& corpo);
+
 // The log "nfse" of the temporary folder (appended, secrets masked).
 QString CaminhoLogNfseRest();
 void GravarLogNfseRest(const QString& texto);
@@ -138,6 +142,8 @@ public:
     QString Post(const QString& url, const QString& json, const TnHeaders& headers);
     QString Get(const QString& url, const TnHeaders& headers);
     QString Put(const QString& url, const QString& json, const TnHeaders& headers);
+    // The HTTP status of the last answer.
+    int CodeResponse = 0;
 private:
     TnHttpPoint FHttpPoint;
 };

@@ -256,7 +256,8 @@ void TnGeradorLoteSIGISS::ProcessarRps()
     if (FRespostaInvalida) return;
     if (FEmissaoResp.Sucesso) {
         if (FReq.Progresso) FReq.Progresso->Passo();
-        FResp.LoteGerado = documento;
+        // The lot file the user keeps holds no credential.
+        FResp.LoteGerado = MascararCredenciaisJson(documento);
         if (FReq.Cancelamento == 0) {
             FResp.AddAviso(SnSigissRpsEnviado.arg(NumeroRps()).arg(FNumeroLote));
             if (FNacional) FResp.AddAviso(QStringLiteral("XML Resposta: ") + PegarArquivoRps());

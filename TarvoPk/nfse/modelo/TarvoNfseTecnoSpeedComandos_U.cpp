@@ -26,12 +26,16 @@ TnJsonValor tsParse(const QString& texto)
 
 QString tsValor(const TnJsonValor& j, const char* caminho) { return TnUtilJson::GetValorJson(j, QString::fromLatin1(caminho)); }
 
-// A refusal: the status in Codigo and the API's message.
-void tsFalha(TnResponseComum& r, int status, const QString& mensagem)
+// A refusal: the status in Codigo and the API's message; without one, the
+// status and the start of the body (an error page, a cut answer, none).
+void tsFalha(TnResponseComum& r, const TnResponseJson& resp, const QString& mensagem)
 {
     r.Sucesso = false;
-    r.Codigo = QString::number(status);
-    r.AddMensagem(mensagem);
+    r.Codigo = QString::number(resp.CodeResponse);
+    r.AddMensagem(mensagem.trimmed().isEmpty()
+                      ? FormatarTexto(SnTecnoSpeedRecusaSemMensagem,
+                                      {QString::number(resp.CodeResponse), InicioRespostaRest(resp.JsonResponse)})
+                      : mensagem);
 }
 
 // "yyyy-MM-dd..." read as a date; the current moment when it does not read.
@@ -103,7 +107,7 @@ TnWSConsultarCertificadoResponse TnWSConsultarCertificado::Exec(const TnWSConsul
                 r.ResponseComum.Codigo = QStringLiteral("400");
             }
         } else {
-            tsFalha(r.ResponseComum, resp.CodeResponse, Valor(QStringLiteral("error/message")));
+            tsFalha(r.ResponseComum, resp, Valor(QStringLiteral("error/message")));
         }
     } catch (...) {
         throw EnException(SnTecnoSpeedFalhaConexao);
@@ -125,11 +129,16 @@ TnWSCadastroCertificadoResponse TnWSCadastroCertificado::Exec(const TnWSCadastro
         const TnResponseJson resp = TnWebServiceTecnoSpeed::New()->Post(QStringLiteral("certificado"), form, tsHeaders(req.Authorization));
         LerResposta(resp.JsonResponse);
         if (resp.CodeResponse == 201) {
-            r.ResponseComum.Sucesso = true;
             r.Id = Valor(QStringLiteral("data/id"));
+            r.ResponseComum.Sucesso = !r.Id.trimmed().isEmpty();
+            if (!r.ResponseComum.Sucesso) {
+                r.ResponseComum.Codigo = QString::number(resp.CodeResponse);
+                r.ResponseComum.AddMensagem(FormatarTexto(SnTecnoSpeedRespostaSemValor,
+                                                          {QStringLiteral("data/id"), QString::number(resp.CodeResponse)}));
+            }
         } else {
             const QString mensagem = Valor(QStringLiteral("error/message"));
-            tsFalha(r.ResponseComum, resp.CodeResponse, mensagem);
+            tsFalha(r.ResponseComum, resp, mensagem);
             // Already registered at the API: that one serves.
             if (mensagem.contains(QStringLiteral("Já existe um Certificado"))) {
                 r.ResponseComum.Sucesso = true;
@@ -173,7 +182,7 @@ TnResponseComum TnWSConsultarEmpresa::Exec(const TnWSConsultaEmpresaRequest& req
     if (resp.CodeResponse == 200)
         r.Sucesso = true;
     else
-        tsFalha(r, resp.CodeResponse, Valor(QStringLiteral("error/message")));
+        tsFalha(r, resp, Valor(QStringLiteral("error/message")));
     return r;
 }
 
@@ -250,7 +259,7 @@ TnDadosEmpresaResponse TnWSCadastroEmpresa::Enviar(const QByteArray& metodo, con
     if (resp.CodeResponse == 200) {
         r.ResponseComum.Sucesso = true;
     } else {
-        tsFalha(r.ResponseComum, resp.CodeResponse, Valor(caminhoMensagem));
+        tsFalha(r.ResponseComum, resp, Valor(caminhoMensagem));
         if (resp.JsonResponse.contains(QStringLiteral("fields"))) r.ResponseComum.AddMensagem(MensagemCampos(resp.JsonResponse));
     }
     return r;
@@ -278,7 +287,7 @@ TnResponseComum TnWSConsultadorMunicipio::Exec(const TnWSMunicipioRequest& req)
     if (resp.CodeResponse == 200)
         r.Sucesso = true;
     else
-        tsFalha(r, resp.CodeResponse, Valor(QStringLiteral("error/message")));
+        tsFalha(r, resp, Valor(QStringLiteral("error/message")));
     return r;
 }
 
@@ -442,7 +451,7 @@ TnWSConsultadorNotaResponse TnWSConsultadorNota::Exec(const TnWSConsultadorNotaR
     const TnResponseJson resp = TnWebServiceTecnoSpeed::New()->Get(QStringLiteral("nfse/") + req.IDNotaTerceiros, tsHeaders(req.Token));
     const TnJsonValor j = tsParse(resp.JsonResponse);
     if (resp.CodeResponse != 200) {
-        tsFalha(r.ResponseComum, resp.CodeResponse, tsValor(j, "error/message"));
+        tsFalha(r.ResponseComum, resp, tsValor(j, "error/message"));
         return r;
     }
     r.ResponseComum.Sucesso = true;
@@ -506,7 +515,7 @@ TnResponseComum TnEmissaoNotas::Emitir(const TnGeradorLoteRequest& reqLote, cons
             mensagem += QStringLiteral(" - Situação:") + tsValor(j, "error/data/current/situacao") + QStringLiteral(" - Codigo Verificação:") +
                         tsValor(j, "error/data/current/codigoVerificacao") + QStringLiteral(" - Emissao:") +
                         tsValor(j, "error/data/current/emissao");
-        tsFalha(r, resp.CodeResponse, mensagem);
+        tsFalha(r, resp, mensagem);
         if (resp.JsonResponse.contains(QStringLiteral("fields"))) r.AddMensagem(MensagemCampos(resp.JsonResponse));
         return r;
     }
@@ -590,7 +599,7 @@ TnWSCanceladorNotaResponse TnWSCanceladorNota::Exec(const TnWSCanceladorNotaRequ
         r.Json = resp.JsonResponse;
         GravarProtocoloCancelamento(tsValor(j, "data/protocol"));
     } else {
-        tsFalha(r.ResponseComum, resp.CodeResponse, tsValor(j, "error/message"));
+        tsFalha(r.ResponseComum, resp, tsValor(j, "error/message"));
     }
     return r;
 }

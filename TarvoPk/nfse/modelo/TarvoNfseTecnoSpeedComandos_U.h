@@ -215,6 +215,12 @@ QString MensagemCampos(const QString& resposta);
 } // namespace tecnospeed
 
 inline const QString SnTecnoSpeedFalhaConexao = QStringLiteral("Falha na conexão. Tente novamente!");
+// A refusal without a message: the HTTP status and the start of the body.
+inline const QString SnTecnoSpeedRecusaSemMensagem =
+    QStringLiteral("A API TecnoSpeed não atendeu e não disse o motivo (HTTP %s). Início da resposta: %s");
+// An answer of success that lacks a value it must carry.
+inline const QString SnTecnoSpeedRespostaSemValor =
+    QStringLiteral("A API TecnoSpeed respondeu sucesso sem o valor \"%s\" (HTTP %s).");
 inline const QString SnTecnoSpeedCertificadoVencido = QStringLiteral(
     "Certificado Vencido. Favor acessar a rotina Cadastros \\ NFSe \\ Configuração de Sistema NFSe  e efetuar a troca do "
     "Certificado.");

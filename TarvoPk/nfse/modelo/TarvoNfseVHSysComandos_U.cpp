@@ -51,10 +51,26 @@ int sgNumero(const TnField* f) { return f ? f->AsInteger() : 0; }
 
 namespace vhsys {
 
-bool TnWsPadrao::LerResposta(const QString& resposta)
+bool TnWsPadrao::LerResposta(const QString& resposta, int status)
 {
+    FResposta = resposta;
+    FStatus = status;
     FJson = TnJSONUtil::EhJSON(resposta) ? TnUtilJson::Parse(resposta) : TnJsonValor::Objeto();
     return Valor(QStringLiteral("success")) == QLatin1String("true");
+}
+
+QString TnWsPadrao::Recusa() const
+{
+    const QString mensagem = Valor(QStringLiteral("data/message"));
+    if (!mensagem.trimmed().isEmpty()) return mensagem;
+    return FormatarTexto(SnVHSysRecusaSemMensagem, {QString::number(FStatus), InicioRespostaRest(FResposta)});
+}
+
+QString TnWsPadrao::Faltando(const QStringList& caminhos) const
+{
+    for (const QString& c : caminhos)
+        if (Valor(c).trimmed().isEmpty()) return FormatarTexto(SnVHSysRespostaSemValor, {c, QString::number(FStatus)});
+    return QString();
 }
 
 // ---------------------------------------------------------------- login
@@ -67,7 +83,8 @@ TnWSLoginResponse TnWSLogin::Exec(const QString& usuario, const QString& senha, 
     RegistrarSegredoLog(senha);
     RegistrarSegredoLog(secretKey);
     TnWSLoginResponse r;
-    const QString resposta = TnWebServiceVHSys::New()->Post(
+    const auto ws = TnWebServiceVHSys::New();
+    const QString resposta = ws->Post(
         QStringLiteral("v1/auth/login"), sgCorpo({{QStringLiteral("login"), usuario}, {QStringLiteral("password"), senha}}),
         TnJsonVHSysUtils::MontarHeaders({kSecretKey, secretKey}));
     const QString aparado = resposta.trimmed();
@@ -75,14 +92,16 @@ TnWSLoginResponse TnWSLogin::Exec(const QString& usuario, const QString& senha, 
         r.Erro = resposta;
         return r;
     }
-    if (LerResposta(resposta)) {
+    const bool sucesso = LerResposta(resposta, ws->CodeResponse);
+    const QString falta = sucesso ? Faltando({QStringLiteral("data/access_token")}) : QString();
+    if (sucesso && falta.isEmpty()) {
         r.Sucesso = true;
         const QString token = Valor(QStringLiteral("data/access_token"));
         RegistrarSegredoLog(token);
         r.Token = QStringLiteral("Bearer ") + token;
         r.TipoToken = Valor(QStringLiteral("data/token_type"));
     } else {
-        r.Erro = Valor(QStringLiteral("data/message"));
+        r.Erro = sucesso ? falta : Recusa();
         r.Codigo = Valor(QStringLiteral("code"));
     }
     return r;
@@ -95,17 +114,18 @@ TnWSEmpresaConfigResponse TnWSConfig::Exec(const TnWSEmpresaConfigRequest& req)
     FReq = req;
     RegistrarSegredoLog(req.SenhaPrefeitura);
     TnWSEmpresaConfigResponse r;
-    const QString resposta = TnWebServiceVHSys::New()->Post(
+    const auto ws = TnWebServiceVHSys::New();
+    const QString resposta = ws->Post(
         QStringLiteral("v1/empresa/config"),
         sgCorpo({{QStringLiteral("natureza_operacao"), QStringLiteral("1")},
                  {QStringLiteral("regime_tributacao"), QStringLiteral("1")},
                  {QStringLiteral("usuario_prefeitura"), req.UsuarioPrefeitura},
                  {QStringLiteral("senha_prefeitura"), req.SenhaPrefeitura}}),
         TnJsonVHSysUtils::MontarHeaders({kConsumerId, req.ConsumerId, kAuthorization, req.Authorization}));
-    if (LerResposta(resposta)) {
+    if (LerResposta(resposta, ws->CodeResponse)) {
         r.Sucesso = true;
     } else {
-        r.Erro = Valor(QStringLiteral("data/message"));
+        r.Erro = Recusa();
         r.Codigo = Valor(QStringLiteral("code"));
     }
     return r;
@@ -117,19 +137,22 @@ TnWSCadastroCertificadoResponse TnWSCadastroCertificado::Exec(const TnWSCadastro
     RegistrarSegredoLog(req.Base64);
     RegistrarSegredoLog(req.Senha);
     TnWSCadastroCertificadoResponse r;
-    const QString resposta = TnWebServiceVHSys::New()->Post(
+    const auto ws = TnWebServiceVHSys::New();
+    const QString resposta = ws->Post(
         QStringLiteral("v1/certificado/salvar"),
         sgCorpo({{QStringLiteral("certificado_base64"), req.Base64},
                  {QStringLiteral("certificado_senha"), req.Senha},
                  {QStringLiteral("certificado_tipo"), QStringLiteral("A1")}}),
         TnJsonVHSysUtils::MontarHeaders({kConsumerId, req.ConsumerId, kAuthorization, req.Authorization, kSecretKey, req.SecretKey}));
-    if (LerResposta(resposta)) {
+    const bool sucesso = LerResposta(resposta, ws->CodeResponse);
+    const QString falta = sucesso ? Faltando({QStringLiteral("data/id")}) : QString();
+    if (sucesso && falta.isEmpty()) {
         r.Sucesso = true;
         r.Id = Valor(QStringLiteral("data/id"));
         const QDateTime d = QDateTime::fromString(Valor(QStringLiteral("data/certificado_expiracao")), Qt::ISODate);
         if (d.isValid()) r.DataExpiracao = d.toUTC().date();
     } else {
-        r.Erro = Valor(QStringLiteral("data/message"));
+        r.Erro = sucesso ? falta : Recusa();
         r.CodigoErro = Valor(QStringLiteral("code"));
     }
     return r;
@@ -167,20 +190,23 @@ QString TnWSCadastroEmpresa::CorpoEmpresa(const TnWSAtualizacaoEmpresaRequest& q
 TnDadosEmpresaResponse TnWSCadastroEmpresa::Exec(const TnWSAtualizacaoEmpresaRequest& req)
 {
     FReq = req;
-    const QString resposta = TnWebServiceVHSys::New()->Post(QStringLiteral("v1/empresa/salvar"), CorpoEmpresa(req),
-                                                            TnJsonVHSysUtils::MontarHeaders({kAuthorization, req.Authorization}));
-    return LerDadosEmpresa(resposta, QStringLiteral("data/code"));
+    const auto ws = TnWebServiceVHSys::New();
+    const QString resposta = ws->Post(QStringLiteral("v1/empresa/salvar"), CorpoEmpresa(req),
+                                      TnJsonVHSysUtils::MontarHeaders({kAuthorization, req.Authorization}));
+    return LerDadosEmpresa(resposta, ws->CodeResponse, QStringLiteral("data/code"));
 }
 
-TnDadosEmpresaResponse TnWSCadastroEmpresa::LerDadosEmpresa(const QString& resposta, const QString& caminhoCodigoErro)
+TnDadosEmpresaResponse TnWSCadastroEmpresa::LerDadosEmpresa(const QString& resposta, int status, const QString& caminhoCodigoErro)
 {
     TnDadosEmpresaResponse r;
-    if (LerResposta(resposta)) {
+    const bool sucesso = LerResposta(resposta, status);
+    const QString falta = sucesso ? Faltando({QStringLiteral("data/id"), QStringLiteral("data/consumer_id")}) : QString();
+    if (sucesso && falta.isEmpty()) {
         r.Sucesso = true;
         r.Id = Valor(QStringLiteral("data/id"));
         r.ConsumerId = Valor(QStringLiteral("data/consumer_id"));
     } else {
-        r.Erro = Valor(QStringLiteral("data/message"));
+        r.Erro = sucesso ? falta : Recusa();
         r.CodigoErro = Valor(caminhoCodigoErro);
     }
     return r;
@@ -189,9 +215,10 @@ TnDadosEmpresaResponse TnWSCadastroEmpresa::LerDadosEmpresa(const QString& respo
 TnDadosEmpresaResponse TnWSAtualizacaoEmpresa::Exec(const TnWSAtualizacaoEmpresaRequest& req)
 {
     FReq = req;
-    const QString resposta = TnWebServiceVHSys::New()->Put(QStringLiteral("v1/empresa/atualizar/") + req.Id, CorpoEmpresa(req),
-                                                           TnJsonVHSysUtils::MontarHeaders({kAuthorization, req.Authorization}));
-    return LerDadosEmpresa(resposta, QStringLiteral("code"));
+    const auto ws = TnWebServiceVHSys::New();
+    const QString resposta = ws->Put(QStringLiteral("v1/empresa/atualizar/") + req.Id, CorpoEmpresa(req),
+                                     TnJsonVHSysUtils::MontarHeaders({kAuthorization, req.Authorization}));
+    return LerDadosEmpresa(resposta, ws->CodeResponse, QStringLiteral("code"));
 }
 
 // ---------------------------------------------------------------- municipality
@@ -200,9 +227,10 @@ TnMunicipioResponse TnWSConsultadorMunicipio::Exec(const TnWSMunicipioRequest& r
 {
     FReq = req;
     TnMunicipioResponse r;
-    const QString resposta = TnWebServiceVHSys::New()->Get(QStringLiteral("v1/cidade?codigo_ibge=") + req.CodigoIBGE,
-                                                           TnJsonVHSysUtils::MontarHeaders({kAuthorization, req.Authorization}));
-    if (LerResposta(resposta)) {
+    const auto ws = TnWebServiceVHSys::New();
+    const QString resposta = ws->Get(QStringLiteral("v1/cidade?codigo_ibge=") + req.CodigoIBGE,
+                                     TnJsonVHSysUtils::MontarHeaders({kAuthorization, req.Authorization}));
+    if (LerResposta(resposta, ws->CodeResponse)) {
         const TnJsonValor* lista = FJson.Caminho(QStringLiteral("data"));
         if (lista && lista->EhLista() && lista->QtdeItens() > 0) {
             r.Sucesso = true;
@@ -211,7 +239,7 @@ TnMunicipioResponse TnWSConsultadorMunicipio::Exec(const TnWSMunicipioRequest& r
             r.Erro = FormatarTexto(SnVHSysCidadeNaoEncontrada, {req.CodigoIBGE});
         }
     } else {
-        r.Erro = Valor(QStringLiteral("data/message"));
+        r.Erro = Recusa();
         r.CodigoErro = Valor(QStringLiteral("code"));
     }
     return r;
@@ -382,12 +410,11 @@ TnWSConsultadorNotaResponse TnWSConsultadorNota::Exec(const TnWSConsultadorNotaR
     FReq = req;
     TnWSConsultadorNotaResponse r;
     const QString caminho = QStringLiteral("v1/nfse/id/") + QString::number(req.Id);
-    const QString resposta =
-        TnWebServiceVHSys::New()->Get(caminho, TnJsonVHSysUtils::MontarHeaders({kConsumerId, req.ConsumerId, kAuthorization, req.Token}));
-    const TnJsonValor json = TnJSONUtil::EhJSON(resposta) ? TnUtilJson::Parse(resposta) : TnJsonValor::Objeto();
-    auto v = [&json](const char* c) { return TnUtilJson::GetValorJson(json, QString::fromLatin1(c)); };
-    if (v("success") != QLatin1String("true")) {
-        r.Erro = v("data/message");
+    const auto ws = TnWebServiceVHSys::New();
+    const QString resposta = ws->Get(caminho, TnJsonVHSysUtils::MontarHeaders({kConsumerId, req.ConsumerId, kAuthorization, req.Token}));
+    auto v = [this](const char* c) { return Valor(QString::fromLatin1(c)); };
+    if (!LerResposta(resposta, ws->CodeResponse)) {
+        r.Erro = Recusa();
         r.CodigoErro = v("code");
         return r;
     }
@@ -417,15 +444,17 @@ TnEmissaoResponse TnEmissaoNotas::Emitir(const TnGeradorLoteRequest& reqLote, co
 {
     TnEmissaoResponse r;
     const TnHeaders headers = TnJsonVHSysUtils::MontarHeaders({kAuthorization, token, kConsumerId, consumerId});
+    const auto ws = TnWebServiceVHSys::New();
     const QString resposta = idAtualizar == 0
-                                 ? TnWebServiceVHSys::New()->Post(QStringLiteral("v1/nfse/salvar"), json, headers)
-                                 : TnWebServiceVHSys::New()->Put(QStringLiteral("v1/nfse/atualizar/") + QString::number(idAtualizar), json, headers);
-    const TnJsonValor j = TnJSONUtil::EhJSON(resposta) ? TnUtilJson::Parse(resposta) : TnJsonValor::Objeto();
-    auto v = [&j](const char* c) { return TnUtilJson::GetValorJson(j, QString::fromLatin1(c)); };
-    if (v("success") != QLatin1String("true")) {
-        r.Erro = v("data/message");
+                                 ? ws->Post(QStringLiteral("v1/nfse/salvar"), json, headers)
+                                 : ws->Put(QStringLiteral("v1/nfse/atualizar/") + QString::number(idAtualizar), json, headers);
+    auto v = [this](const char* c) { return Valor(QString::fromLatin1(c)); };
+    if (!LerResposta(resposta, ws->CodeResponse)) {
+        r.Erro = Recusa();
         return r;
     }
+    r.Erro = Faltando({QStringLiteral("data/id"), QStringLiteral("data/cliente/id"), QStringLiteral("data/nfs_total/id")});
+    if (!r.Erro.isEmpty()) return r;
     r.Sucesso = true;
     const qint64 idCliente = sgInteiro(v("data/cliente/id"));
     r.Id = sgInteiro(v("data/id"));
@@ -458,10 +487,9 @@ TnEmissaoResponse TnEmissaoNotas::Emitir(const TnGeradorLoteRequest& reqLote, co
     ids.Append(TnJsonValor::Texto(QString::number(r.Id)));
     TnJsonValor corpo = TnJsonValor::Objeto();
     corpo.Add(QStringLiteral("ids"), ids);
-    const QString emitir = TnWebServiceVHSys::New()->Post(QStringLiteral("v1/nfse/emitir"), corpo.ParaJson(), headers);
-    const TnJsonValor e = TnJSONUtil::EhJSON(emitir) ? TnUtilJson::Parse(emitir) : TnJsonValor::Objeto();
-    r.Sucesso = TnUtilJson::GetValorJson(e, QStringLiteral("success")) == QLatin1String("true");
-    if (!r.Sucesso) r.Erro = TnUtilJson::GetValorJson(e, QStringLiteral("data/message"));
+    const QString emitir = ws->Post(QStringLiteral("v1/nfse/emitir"), corpo.ParaJson(), headers);
+    r.Sucesso = LerResposta(emitir, ws->CodeResponse);
+    if (!r.Sucesso) r.Erro = Recusa();
     return r;
 }
 
@@ -473,16 +501,16 @@ TnWSCanceladorNotaResponse TnWSCanceladorNota::Exec(const TnWSCanceladorNotaRequ
     TnWSCanceladorNotaResponse r;
     const QString corpo = QStringLiteral("{\"ids\":[\"") + QString::number(req.Id) +
                           QStringLiteral("\"],\"motivo_cancelamento\": \"Cancelamento\"}");
-    const QString resposta = TnWebServiceVHSys::New()->Post(
+    const auto ws = TnWebServiceVHSys::New();
+    const QString resposta = ws->Post(
         QStringLiteral("v1/nfse/cancelar"), corpo, TnJsonVHSysUtils::MontarHeaders({kConsumerId, req.ConsumerId, kAuthorization, req.Token}));
-    const TnJsonValor j = TnJSONUtil::EhJSON(resposta) ? TnUtilJson::Parse(resposta) : TnJsonValor::Objeto();
-    if (TnUtilJson::GetValorJson(j, QStringLiteral("success")) == QLatin1String("true")) {
+    if (LerResposta(resposta, ws->CodeResponse)) {
         r.Sucesso = true;
         r.Json = resposta;
         r.DataCancelamento = Now();
     } else {
-        r.Erro = TnUtilJson::GetValorJson(j, QStringLiteral("data/message"));
-        r.CodigoErro = TnUtilJson::GetValorJson(j, QStringLiteral("code"));
+        r.Erro = Recusa();
+        r.CodigoErro = Valor(QStringLiteral("code"));
     }
     return r;
 }

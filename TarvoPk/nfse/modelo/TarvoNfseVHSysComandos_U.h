@@ -39,6 +39,14 @@ inline const QString SnVHSysCredencialAusente = QStringLiteral(
     "A credencial de integração \"%s\" da API VHSys não está configurada (nfse/servicos/%s).");
 inline const QString SnVHSysCidadeNaoEncontrada =
     QStringLiteral("A API VHSys não retornou cidade para o código IBGE %s.");
+// An answer of success that lacks a value it must carry: the value's path
+// in the answer and the HTTP status.
+inline const QString SnVHSysRespostaSemValor =
+    QStringLiteral("A API VHSys respondeu sucesso sem o valor \"%s\" (HTTP %s).");
+// A refusal (or an answer that is not the API's JSON) without a message:
+// the HTTP status and the start of the body.
+inline const QString SnVHSysRecusaSemMensagem =
+    QStringLiteral("A API VHSys não atendeu e não disse o motivo (HTTP %s). Início da resposta: %s");
 
 namespace vhsys {
 
@@ -118,11 +126,20 @@ class TnWsPadrao {
 public:
     virtual ~TnWsPadrao() = default;
 protected:
-    // Parses `resposta` into FJson (an answer that is not JSON gives an empty
-    // object) and tells whether "success" reads "true".
-    bool LerResposta(const QString& resposta);
+    // Parses `resposta`, answered with HTTP status `status`, into FJson (an
+    // answer that is not JSON gives an empty object) and tells whether
+    // "success" reads "true".
+    bool LerResposta(const QString& resposta, int status);
     QString Valor(const QString& caminho) const { return TnUtilJson::GetValorJson(FJson, caminho); }
+    // The error of the answer read: its "data/message", or, when it has
+    // none, SnVHSysRecusaSemMensagem.
+    QString Recusa() const;
+    // Empty when each of `caminhos` holds a value in the answer read;
+    // otherwise SnVHSysRespostaSemValor naming the first that holds none.
+    QString Faltando(const QStringList& caminhos) const;
     TnJsonValor FJson;
+    QString FResposta;
+    int FStatus = 0;
 };
 
 class TnWSLogin : public TnWsPadrao {
@@ -156,7 +173,7 @@ public:
 protected:
     // The company's id and consumer id of an accepted answer; the message and
     // the error code (read at `caminhoCodigoErro`) of a refused one.
-    TnDadosEmpresaResponse LerDadosEmpresa(const QString& resposta, const QString& caminhoCodigoErro);
+    TnDadosEmpresaResponse LerDadosEmpresa(const QString& resposta, int status, const QString& caminhoCodigoErro);
 };
 
 class TnWSAtualizacaoEmpresa : public TnWSCadastroEmpresa {
@@ -195,14 +212,14 @@ private:
     TnWSAtualizacaoEmpresaRequest CarregarDadosEscritorio(int codigoEscrit, const QString& token);
 };
 
-class TnWSConsultadorNota {
+class TnWSConsultadorNota : public TnWsPadrao {
 public:
     static std::shared_ptr<TnWSConsultadorNota> New() { return std::make_shared<TnWSConsultadorNota>(); }
     TnWSConsultadorNotaResponse Exec(const TnWSConsultadorNotaRequest& req);
     TnWSConsultadorNotaRequest FReq;
 };
 
-class TnEmissaoNotas {
+class TnEmissaoNotas : public TnWsPadrao {
 public:
     static std::shared_ptr<TnEmissaoNotas> New() { return std::make_shared<TnEmissaoNotas>(); }
     // Saves (idAtualizar 0) or updates the invoice `json`, records its ids
@@ -211,7 +228,7 @@ public:
                              const QString& consumerId, qint64 idAtualizar);
 };
 
-class TnWSCanceladorNota {
+class TnWSCanceladorNota : public TnWsPadrao {
 public:
     static std::shared_ptr<TnWSCanceladorNota> New() { return std::make_shared<TnWSCanceladorNota>(); }
     TnWSCanceladorNotaResponse Exec(const TnWSCanceladorNotaRequest& req);

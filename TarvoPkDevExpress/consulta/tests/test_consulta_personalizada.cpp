@@ -332,7 +332,8 @@ TEST_F(ConsultaPersonalizadaTeste, SavedQueryNamingWhatNoLongerExistsIsRefused)
                         "do cadastro Escritório, que não existe mais.")},
         {"a table that is no table", QStringLiteral("\"tabela\":\"PESSOAFINANCEIRO\""),
          QStringLiteral("\"tabela\":\"PESSOAFINANCEIRO p; delete from CONTARECEBER\""),
-         QStringLiteral("A tabela \"PESSOAFINANCEIRO P; DELETE FROM CONTARECEBER\" do cadastro Pessoa não existe no banco de dados.")},
+         QStringLiteral("A consulta lê a tabela \"PESSOAFINANCEIRO p; delete from CONTARECEBER\" pelo cadastro TKestuDMPessoa, "
+                        "o que o gerador de consultas não oferece.")},
     };
     for (const CasoAdulterado& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -353,6 +354,61 @@ TEST_F(ConsultaPersonalizadaTeste, SavedQueryNamingWhatNoLongerExistsIsRefused)
     m_cfg->GerarPrincAction(menu, [](TnAction*) {}, {nmTarvo});
     EXPECT_EQ(menu.Count(), 2);
     EXPECT_EQ(Erro([&] { AbrirConsulta(codigo); }), QStringLiteral("A definição da consulta \"Recebíveis\" não pôde ser lida."));
+}
+
+// A definition written by another program reads only the tables the
+// builder offers for its registrations, and what an offer hides stays
+// hidden: opened by its menu entry or in the configurator, it is refused.
+TEST_F(ConsultaPersonalizadaTeste, SavedQueryReadingWhatTheBuilderDoesNotOfferIsRefused)
+{
+    Dados();
+    Inserir(QStringLiteral("CFGNFSE"), {{"CODIGOCFGNFSE", 1}, {"DESCRICAO", "Nuvem"}, {"TIPOAMBIENTE", "1"},
+                                        {"CERTCONTEUDO", "CONTEUDO-DO-CERTIFICADO"}});
+    const int codigo = GravarConsultaRecebiveis(QStringLiteral("Recebíveis"));
+    const QString original = Valor(QStringLiteral("select DEFINICAO from CONSULTAPERSONALIZADA where CODIGOCONSULTA = ?"),
+                                   {codigo})
+                                 .toString();
+    auto naoOferece = [](const QString& tabela, const QString& classe) {
+        return QStringLiteral("A consulta lê %1 pelo cadastro %2, o que o gerador de consultas não oferece.").arg(tabela, classe);
+    };
+    const QString pessoa = QStringLiteral("\"tabela\":\"PESSOAFINANCEIRO\"");
+    const QList<QList<CasoAdulterado>> casos{
+        {{"the certificates' table", pessoa, QStringLiteral("\"tabela\":\"CFGNFSE\""),
+          naoOferece(QStringLiteral("a tabela \"CFGNFSE\""), QStringLiteral("TKestuDMPessoa"))}},
+        {{"the server's roles", pessoa, QStringLiteral("\"tabela\":\"pg_authid\""),
+          naoOferece(QStringLiteral("a tabela \"pg_authid\""), QStringLiteral("TKestuDMPessoa"))}},
+        {{"the registration's own table, not the offered one", pessoa, QStringLiteral("\"tabela\":\"\""),
+          naoOferece(QStringLiteral("a tabela do cadastro"), QStringLiteral("TKestuDMPessoa"))}},
+        {{"a registration not offered", QStringLiteral("\"classe\":\"TKestuDMPessoa\""),
+          QStringLiteral("\"classe\":\"TTarvoDMCFGNFSE\""), naoOferece(QStringLiteral("a tabela \"PESSOAFINANCEIRO\""),
+                                                                     QStringLiteral("TTarvoDMCFGNFSE"))}},
+        // a hidden column unhidden by the definition and shown
+        {{"", QStringLiteral("\"ocultas\":[\"CODIGOPROTOCOLO\",\"SEQITEMPRO\"]"), QStringLiteral("\"ocultas\":[]"), QString()},
+         {"a column the offer hides", QStringLiteral("{\"coluna\":\"NUMERODCTOCR\""), QStringLiteral("{\"coluna\":\"CODIGOPROTOCOLO\""),
+          QStringLiteral("A consulta \"Recebíveis\" usa o campo CODIGOPROTOCOLO do cadastro %1, que não existe mais.")
+              .arg(m_cfg->CaptionOferta(OfertaDe(QStringLiteral("TTarvoDMContaReceber"))))}},
+    };
+    for (const QList<CasoAdulterado>& trocas : casos) {
+        SCOPED_TRACE(trocas.last().nome);
+        QString alterada = original;
+        for (const CasoAdulterado& t : trocas) {
+            ASSERT_TRUE(alterada.contains(t.de)) << t.de.toStdString();
+            alterada.replace(t.de, t.para);
+        }
+        ExecutarSQLDireto(QStringLiteral("update CONSULTAPERSONALIZADA set DEFINICAO = ? where CODIGOCONSULTA = ?"),
+                          {alterada, codigo});
+        EXPECT_EQ(Erro([&] { AbrirConsulta(codigo); }), trocas.last().erro);
+        if (trocas.size() == 1) {
+            // the configurator keeps the query it had
+            EXPECT_EQ(Erro([&] { m_cfg->Abrir(codigo); }), trocas.last().erro);
+            EXPECT_EQ(m_cfg->Def().Tabelas.size(), 3);
+            EXPECT_EQ(m_cfg->Def().Tabelas.at(1).Tabela, QStringLiteral("PESSOAFINANCEIRO"));
+        }
+    }
+    // The definition as saved opens.
+    ExecutarSQLDireto(QStringLiteral("update CONSULTAPERSONALIZADA set DEFINICAO = ? where CODIGOCONSULTA = ?"), {original, codigo});
+    EXPECT_EQ(Erro([&] { m_cfg->Abrir(codigo); }), QStringLiteral("(nothing raised)"));
+    EXPECT_EQ(Erro([&] { AbrirConsulta(codigo); }), QStringLiteral("(nothing raised)"));
 }
 
 TEST_F(ConsultaPersonalizadaTeste, RegistrationJoiningNoneOfTheOthersIsRefusedAndNotSaved)

@@ -98,8 +98,10 @@ TEST(ApiRest, LogDaTrocaSemSegredoNemCabecalho)
     const ApiAcTeste ac;
     TnServidorTesteSoap servidor(apiTls(TnTesteCertificados::Padrao()));
     servidor.Responder(QString(), QString(), TnRespostaTeste::Texto(QStringLiteral("{\"ok\":\"SenhaApi-93x\"}")));
-    RegistrarSegredoLog(QStringLiteral("SenhaApi-93x"));
-    RegistrarSegredoLog(QStringLiteral("Token-Bearer-55"));
+    for (const QString& s : {QStringLiteral("SenhaApi-93x"), QStringLiteral("Token-Bearer-55")}) {
+        RegistrarSegredoLog(s);
+        RegistrarSegredoTeste(s);
+    }
     const QString pasta = QDir(PastaTemporariaTestes()).filePath(QStringLiteral("api/log"));
     QDir(pasta).removeRecursively();
     TnApiRequest r;
