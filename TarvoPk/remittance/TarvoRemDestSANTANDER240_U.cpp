@@ -383,6 +383,15 @@ bool TTarvoRemDestSANTANDER240::AceitarBancoRetorno(int banco) const
     return banco == 353 || banco == 8 || banco == 33 || banco == 351 || banco == 356 || banco == 275;
 }
 
+QString TTarvoRemDestSANTANDER240::MensagemContaNaoConfigurada(const TnTituloRetorno240& t) const
+{
+    return QStringLiteral("Verifique se o Banco: %1 / Agência: %2 / Conta: %3 do arquivo estão configurados em "
+                          "Cadastros/Conta Caixa. Os retornos com esses dados foram ignorados.")
+        .arg(t.Banco)
+        .arg(t.Agencia)
+        .arg(t.Conta);
+}
+
 bool TTarvoRemDestSANTANDER240::LerTitulo(TnTituloRetorno240& t)
 {
     t.Banco = int(InteiroExigido(t.T, QStringLiteral("código do banco")));
