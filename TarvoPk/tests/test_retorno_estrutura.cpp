@@ -197,6 +197,12 @@ TEST_F(EstruturaRetornoTeste, ArquivoDanificadoRecusadoEmTodoLeiaute)
         QStringList nulo = a.Inteiro({bom});
         nulo.insert(primeiro - 1, QString(t, QChar(0)));
         QStringList quantidade = a.Inteiro({bom}, QStringLiteral("000099"));
+        QStringList cabecalhoLongo = a.Inteiro({bom});
+        cabecalhoLongo[0] += u'x';
+        // The trailer cut inside its record count: the count it keeps no
+        // longer matches.
+        QStringList contagemCortada = a.Inteiro({bom}, QString::number(a.Inteiro({bom}).size()).rightJustified(6, u'0'));
+        contagemCortada.last() = contagemCortada.last().left(t == 400 ? 397 : 26);
         std::vector<TCaso> casos{
             {"linha cortada", cortado, linha(1, bs - 1), "campo valor pago"},
             {"linha com uma posição a mais", longo, primeiro, "o que passa do registro não está em branco"},
@@ -208,12 +214,19 @@ TEST_F(EstruturaRetornoTeste, ArquivoDanificadoRecusadoEmTodoLeiaute)
             {"linha de bytes nulos", nulo, primeiro, "em branco onde devia haver um registro: campo"},
             {"quantidade de registros errada", quantidade, int(quantidade.size()),
              "campo quantidade de registros (posições"},
+            {"header com uma posição a mais", cabecalhoLongo, 1, "o que passa do registro não está em branco"},
+            {"trailer cortado na quantidade de registros", contagemCortada, int(contagemCortada.size()),
+             "campo quantidade de registros (posições"},
             {"valor pago com letra", a.Inteiro({a.Titulo(401, a.Pago(100).replace(3, 1, u'A'), a.Liquidacao())}),
              linha(0, bs - 1), "campo valor pago (posições"},
         };
-        if (*l.Liquidacao)
+        if (*l.Liquidacao) {
             casos.push_back({"liquidação de valor zero", a.Inteiro({bom, a.Titulo(402, a.Pago(0), a.Liquidacao())}),
                              linha(1, bs - 1), "campo valor pago (posições"});
+            casos.push_back({"liquidação sem valor pago",
+                             a.Inteiro({bom, a.Titulo(402, QString(a.Pago(0).size(), u' '), a.Liquidacao())}),
+                             linha(1, bs - 1), "campo valor pago (posições"});
+        }
         if (a.Lotes()) {
             // The download cut after a segment T; segments out of order; a
             // lone T before the lot trailer; a lone U.
@@ -271,4 +284,84 @@ TEST_F(EstruturaRetornoTeste, OutroBancoRecusadoNomeandoOsDois)
         EXPECT_TRUE(texto.startsWith(esperado)) << texto.toStdString();
         EXPECT_TRUE(texto.contains(QString::fromLatin1(l.Banco))) << texto.toStdString();
     }
+}
+
+TEST_F(EstruturaRetornoTeste, FinsDeLinhaEBrancosDoFimAceitos)
+{
+    // Itaú 400 and BB 240, each title paying its receivable of 100,00.
+    Conta(40, 1, 328, 7536);
+    const TnArquivoRetornoTeste itau{Leiautes()[8]}, bb{Leiautes()[19]};
+    ASSERT_EQ(itau.L.Leiaute, 19);
+    ASSERT_EQ(bb.L.Leiaute, 1);
+    struct TCaso {
+        const char* nome;
+        QByteArray fim;
+        bool misto;      // CR LF and LF by turns
+        bool aparado;    // the trailers (and the lot header) trimmed of their blanks
+        bool brancoAMais;  // each line a blank longer than its record
+        bool ultimaSemFim;
+    };
+    const TCaso casos[] = {
+        {"CR LF", "\r\n", false, false, false, false},
+        {"LF", "\n", false, false, false, true},
+        {"misto", "\r\n", true, false, false, false},
+        {"aparado", "\r\n", false, true, false, false},
+        {"uma posição em branco a mais", "\r\n", false, false, true, false},
+    };
+    for (const TnArquivoRetornoTeste* a : {&itau, &bb}) {
+        for (const TCaso& c : casos) {
+            SCOPED_TRACE(QStringLiteral("leiaute %1: %2").arg(a->L.Leiaute).arg(QString::fromUtf8(c.nome)).toStdString());
+            Receber("401", "100.00", {{"NOSSONUMERO", 401}, {"CODIGOCAIXACONTA", a->Lotes() ? 40 : 1341}});
+            QStringList linhas = a->Inteiro({a->Titulo(401, a->Pago(100), a->Liquidacao())});
+            for (QString& l : linhas) {
+                const bool registroSemDados = l.startsWith(u'9') || l.mid(7, 1) == u"1" || l.mid(7, 1) == u"5" ||
+                                              l.mid(7, 1) == u"9";
+                if (c.aparado && registroSemDados) l = l.trimmed();
+                if (c.brancoAMais) l += u' ';
+            }
+            QByteArray bytes;
+            for (int i = 0; i < linhas.size(); ++i) {
+                bytes += larguraFixa::ParaWindows1252(linhas[i]);
+                if (i + 1 < linhas.size() || !c.ultimaSemFim) bytes += c.misto && i % 2 ? QByteArray("\n") : c.fim;
+            }
+            const QString caminho = Caminho(QStringLiteral("bom.ret"));
+            {
+                QFile f(caminho);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(bytes);
+            }
+            LerLeiaute(a->L.Leiaute, caminho);
+            EXPECT_EQ(Recebido("401", 1).value("VALOR").toString(), "100.00") << m_mensagens.join("\n").toStdString();
+            nDMConexao().Executar(QStringLiteral("delete from CONTARECEBIDA"));
+            nDMConexao().Executar(QStringLiteral("delete from CONTARECEBER"));
+        }
+    }
+}
+
+TEST_F(EstruturaRetornoTeste, OQueNaoFoiBaixadoComoVeioEDito)
+{
+    // BB 240, titles of 100,00: a payment of 9.999.999.999.999,99 (the
+    // excess booked as interest, and said); the same title liquidated
+    // twice (the second said to repeat the first); a file without titles.
+    Conta(40, 1, 328, 7536);
+    const TnArquivoRetornoTeste a{Leiautes()[19]};
+    ASSERT_EQ(a.L.Leiaute, 1);
+    Receber("401", "100.00", {{"NOSSONUMERO", 401}, {"CODIGOCAIXACONTA", 40}});
+    Receber("402", "100.00", {{"NOSSONUMERO", 402}, {"CODIGOCAIXACONTA", 40}});
+    LerLeiaute(1, Gravar("alto.ret", a.Inteiro({a.Titulo(401, "999999999999999", "06"), a.Titulo(402, a.Pago(100), "06"),
+                                                a.Titulo(402, a.Pago(100), "06")})));
+    EXPECT_EQ(Recebido("401", 1).value("VALOR").toString(), "100.00");
+    EXPECT_EQ(Recebido("401", 1).value("JURO").toString(), "9999999999899.99");
+    EXPECT_TRUE(m_mensagens.contains("alto.ret, linha 4: o valor pago 9.999.999.999.999,99 passa o valor 100,00 do documento "
+                                     "401 em mais que o próprio valor do título; verifique."))
+        << m_mensagens.join("\n").toStdString();
+    EXPECT_TRUE(m_mensagens.contains("alto.ret, linha 7: a liquidação do documento 402 repete a da linha 5."))
+        << m_mensagens.join("\n").toStdString();
+    EXPECT_EQ(Recebido("402", 1).value("VALOR").toString(), "100.00");
+
+    LerLeiaute(1, Gravar("vazio.ret", a.Inteiro({})));
+    EXPECT_EQ(m_mensagens, QStringList{"vazio.ret: o arquivo não traz nenhum título; nada foi baixado."});
+    // Itaú 400 says the same.
+    LerLeiaute(19, Gravar("vazio400.ret", TnArquivoRetornoTeste{Leiautes()[8]}.Inteiro({})));
+    EXPECT_EQ(m_mensagens, QStringList{"vazio400.ret: o arquivo não traz nenhum título; nada foi baixado."});
 }
