@@ -11,6 +11,11 @@
 #include "remittance/TarvoRemDestBB240_U.h"
 #include "remittance/TarvoRemDestITAU400_U.h"
 #include "remittance/TarvoValoresLeiautes400_U.h"
+#include "core/nExceptions.h"
+#include "data/nConexao.h"
+#include <chrono>
+#include <functional>
+#include <thread>
 
 using namespace apoio_remessa400;
 
@@ -156,6 +161,21 @@ protected:
         TarvoValoresLeiautes400::EntregarRetorno(*d, [](const char*) { return QString(); });
         if (auto* bb = dynamic_cast<TTarvoRemDestBB240*>(d.get())) bb->ContCharConvenio = 7;
         Ler(std::move(d), caminho, {{"pTipoCobranca", "1"}});
+    }
+};
+
+// The Itaú layout, a chunk per line, that runs `aoLer` before its second
+// detail is read.
+class TnItauInterrompido : public TTarvoRemDestITAU400 {
+public:
+    std::function<void()> aoLer;
+    int lidas = 0;
+
+protected:
+    bool LerDetalheRetorno(TnDetalheRetorno& d) override
+    {
+        if (++lidas == 2 && aoLer) aoLer();
+        return TTarvoRemDestITAU400::LerDetalheRetorno(d);
     }
 };
 
@@ -364,4 +384,44 @@ TEST_F(EstruturaRetornoTeste, OQueNaoFoiBaixadoComoVeioEDito)
     // Itaú 400 says the same.
     LerLeiaute(19, Gravar("vazio400.ret", TnArquivoRetornoTeste{Leiautes()[8]}.Inteiro({})));
     EXPECT_EQ(m_mensagens, QStringList{"vazio400.ret: o arquivo não traz nenhum título; nada foi baixado."});
+}
+
+TEST_F(EstruturaRetornoTeste, ConexaoPerdidaNoMeioDoRetornoDizQueNadaFoiGravado)
+{
+    if (!EhPostgres()) GTEST_SKIP() << "só no PostgreSQL";
+    Receber("401", "100.00", {{"NOSSONUMERO", 401}, {"CODIGOCAIXACONTA", 1341}});
+    Receber("402", "100.00", {{"NOSSONUMERO", 402}, {"CODIGOCAIXACONTA", 1341}});
+    const TnArquivoRetornoTeste a{Leiautes()[8]};
+    ASSERT_EQ(a.L.Leiaute, 19);
+    const QString caminho =
+        Gravar("caiu.ret", a.Inteiro({a.Titulo(401, a.Pago(100), "06"), a.Titulo(402, a.Pago(100), "06")}));
+
+    TnDMConexao vitima;
+    ConectarOutroDesktop(vitima, UrlBanco());
+    QString mensagem;
+    {
+        TnConexaoAtual atual(vitima);
+        QSqlQuery q = vitima.Executar(QStringLiteral("select pg_backend_pid()"));
+        ASSERT_TRUE(q.next());
+        const int pid = q.value(0).toInt();
+        q = QSqlQuery();
+        auto d = std::make_unique<TnItauInterrompido>();
+        d->LinhasPorLote = 1;
+        // The first line was posted in its chunk; the session ends before
+        // the second is.
+        d->aoLer = [pid] {
+            auto& principal = TnDMConexao::Instance();
+            principal.Executar(QStringLiteral("select pg_terminate_backend(?)"), {pid});
+            for (int i = 0; i < 200; ++i) {
+                QSqlQuery c = principal.Executar(QStringLiteral("select count(*) from pg_stat_activity where pid = ?"), {pid});
+                if (c.next() && c.value(0).toInt() == 0) return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            }
+        };
+        mensagem = MensagemDe([&] { Ler(std::move(d), caminho); });
+    }
+    EXPECT_EQ(mensagem, "A conexão com o servidor do banco de dados foi perdida: nada foi gravado. Verifique a rede e o "
+                        "servidor e repita a operação.");
+    EXPECT_EQ(vitima.TransactionDepth(), 0);
+    EXPECT_EQ(Contar("CONTARECEBIDA"), 0);
 }
