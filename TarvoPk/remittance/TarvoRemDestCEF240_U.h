@@ -34,7 +34,6 @@ protected:
 
     const larguraFixa::TnRegistroFixo& SegmentoTRetorno() const override { return SegmentoTRetornoCnab240(); }
     const larguraFixa::TnRegistroFixo& SegmentoURetorno() const override { return SegmentoURetornoCnab240(); }
-    bool AceitarBancoRetorno(int banco) const override { return banco == 104; }
     void LerCabecalho240(const larguraFixa::TnLinhaFixa& cabecalho) override;
     bool LerTitulo(TnTituloRetorno240& t) override;
     // The bank's return manual is not read for its movement codes: every

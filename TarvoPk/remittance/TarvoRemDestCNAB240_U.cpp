@@ -350,8 +350,9 @@ void TTarvoRemDestCNAB240::Ler(const QString& ACodigoEscrit, const QString& ACam
     estrutura.Primeira(numero, tipoRegistro240(texto), cabecalhoRetorno());
     const TnLinhaFixa cabecalho = cabecalhoRetorno().Ler(texto, FArquivoRetorno, numero);
     FBancoRetorno = int(InteiroExigido(cabecalho, QStringLiteral("código do banco")));
-    VerificarBancoRetorno(FBancoRetorno, cabecalho.Texto(QStringLiteral("código do banco")),
-                          AceitarBancoRetorno(FBancoRetorno) ? QList<int>{FBancoRetorno} : QList<int>{});
+    // A layout made outside the layout table has no row: it takes the
+    // header's bank.
+    VerificarBancoRetorno(FBancoRetorno, cabecalho.Texto(QStringLiteral("código do banco")), {FBancoRetorno});
     LerCabecalho240(cabecalho);
     TomarOcorrenciasLiquidacao();
     const TnRegistroFixo& tabelaTrailer = trailerArquivoRetorno();

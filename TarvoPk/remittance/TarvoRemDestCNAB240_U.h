@@ -14,7 +14,7 @@
 // The return: read line by line (CR LF or LF, a last line without end),
 // each record told by its type (position 8) and held to the structure every
 // return keeps (TnEstruturaRetorno: header, lots, trailers, record count);
-// the header's bank is one the layout reads; each detail record ("3") is
+// the header's bank is one the layout reads (its row of the layout table); each detail record ("3") is
 // told by its segment letter (position 14): a segment T is followed by its
 // segment U, which closes the title. Lines are cut by the layout's tables,
 // so a field that does not convert stops the reading naming file, line,
@@ -107,13 +107,6 @@ protected:
     // The tables of segments T and U.
     virtual const larguraFixa::TnRegistroFixo& SegmentoTRetorno() const = 0;
     virtual const larguraFixa::TnRegistroFixo& SegmentoURetorno() const = 0;
-    // Whether the file of bank `banco` (header 1-3) is the layout's, when
-    // the layout was not made from the layout table (whose row says it).
-    virtual bool AceitarBancoRetorno(int banco) const
-    {
-        Q_UNUSED(banco);
-        return true;
-    }
     // The file header (its bank accepted), before the first title.
     virtual void LerCabecalho240(const larguraFixa::TnLinhaFixa& cabecalho) { Q_UNUSED(cabecalho); }
     // Fills the title from its cut segments (its movement code already

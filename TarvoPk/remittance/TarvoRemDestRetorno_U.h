@@ -112,7 +112,8 @@ private:
 class TTarvoRemDestRetorno : public TnDestinoRem {
 public:
     // The banks whose header the layout reads (its row of the layout
-    // table); empty: the layout's own bank.
+    // table, set when the table makes the layout); empty: the bank the
+    // frame was given (a CNAB 400 layout's own, a CNAB 240 file's header's).
     QList<int> BancosRetorno;
 
     // The receivables whose NOSSONUMERO is one of `nossosNumeros`, loaded in

@@ -378,11 +378,6 @@ QString TTarvoRemDestSANTANDER240::MontarTrailerArquivo(const TnArgsRemessa&)
 
 const TnRegistroFixo& TTarvoRemDestSANTANDER240::SegmentoTRetorno() const { return segmentoTRetorno(); }
 
-bool TTarvoRemDestSANTANDER240::AceitarBancoRetorno(int banco) const
-{
-    return banco == 353 || banco == 8 || banco == 33 || banco == 351 || banco == 356 || banco == 275;
-}
-
 QString TTarvoRemDestSANTANDER240::MensagemContaNaoConfigurada(const TnTituloRetorno240& t) const
 {
     return QStringLiteral("Verifique se o Banco: %1 / Agência: %2 / Conta: %3 do arquivo estão configurados em "
