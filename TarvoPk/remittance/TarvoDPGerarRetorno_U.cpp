@@ -81,7 +81,14 @@ void TTarvoDPGerarRetorno::Executar()
     TnGerenteRetorno gerente;
     gerente.SetParametros(parametros);
     gerente.SetDestino(destino.get());
-    gerente.Executar();
+    try {
+        gerente.Executar();
+    } catch (...) {
+        // Why the file was refused, where the reading said it (e.g. the
+        // banks of a file of another bank), comes before the refusal.
+        for (const TnMensagemRemessa& m : gerente.GetMensagens()) Msg(ntMsgAviso, m.Texto);
+        throw;
+    }
 
     // The receipt errors, then the messages of the reading, all at level 1.
     QStringList listados;

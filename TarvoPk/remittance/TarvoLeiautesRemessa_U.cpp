@@ -1,4 +1,5 @@
 #include "remittance/TarvoLeiautesRemessa_U.h"
+#include "remittance/TarvoRemDestRetorno_U.h"
 #include "core/nExceptions.h"
 #include <QHash>
 
@@ -70,31 +71,31 @@ const QList<TnLeiauteRemessa>& Remessa()
 const QList<TnLeiauteRetorno>& Retorno()
 {
     static const QList<TnLeiauteRetorno> t{
-        {QStringLiteral("AILOS Padrão CNAB 240"), 31, QStringLiteral("TTarvoRemDestCECRED240")},
-        {QStringLiteral("BANCOOB - Padrão 400"), 13, QStringLiteral("TTarvoRemDestBANCOOB400")},
-        {QStringLiteral("BANCOOB - Padrão 240"), 26, QStringLiteral("TTarvoRemDestBANCOOB240")},
-        {QStringLiteral("SICOOB - Padrão 240"), 33, QStringLiteral("TTarvoRemDestSICOOB240")},
-        {QStringLiteral("SICOOB - Padrão 240 - Corresp. BB"), 40, QStringLiteral("TTarvoRemDestSICOOBBB240")},
-        {QStringLiteral("SICOOB - Padrão CNAB 400 - Corresp. Bradesco"), 39, QStringLiteral("TTarvoRemDestSICOOBBradesco400")},
-        {QStringLiteral("Banrisul - Padrão 400"), 23, QStringLiteral("TTarvoRemDestBANRISUL400")},
-        {QStringLiteral("BB - Padrão CNAB 240"), 1, QStringLiteral("TTarvoRemDestBB240")},
-        {QStringLiteral("BESC - Padrão 400"), 9, QStringLiteral("TTarvoRemDestBESC400")},
-        {QStringLiteral("Bradesco - Padrão 400"), 15, QStringLiteral("TTarvoRemDestBRADESCO")},
-        {QStringLiteral("Bradesco - Padrão 400 - Unicred"), 16, QStringLiteral("TTarvoRemDestUnicredBra400")},
-        {QStringLiteral("CEF - Padrão CNAB 240"), 3, QStringLiteral("TTarvoRemDestCEF240")},
-        {QStringLiteral("CEF - Padrão CNAB SIGCB 400"), 24, QStringLiteral("TTarvoRemDestCEFSIGCB400")},
-        {QStringLiteral("CEF - Padrão CNAB 400"), 25, QStringLiteral("TTarvoRemDestCEF400")},
-        {QStringLiteral("HSBC - Padrão CNAB 240"), 21, QStringLiteral("TTarvoRemDestHSBC240")},
-        {QStringLiteral("Itaú - Padrão 400"), 19, QStringLiteral("TTarvoRemDestITAU400")},
-        {QStringLiteral("Mercantil - Padrão CNAB 400"), 37, QStringLiteral("TTarvoRemDestMERCANTIL400")},
-        {QStringLiteral("Nordeste - Padrão CNAB 400"), 38, QStringLiteral("TTarvoRemDestNORDESTE400")},
-        {QStringLiteral("Real - Padrão CNAB 240"), 5, QStringLiteral("TTarvoRemDestREAL240")},
-        {QStringLiteral("Safra - Padrão CNAB 400"), 42, QStringLiteral("TTarvoRemDestSAFRA400")},
-        {QStringLiteral("Santander - Padrão 240"), 17, QStringLiteral("TTarvoRemDestSANTANDER240")},
-        {QStringLiteral("Sicredi - Padrão 400"), 7, QStringLiteral("TTarvoRemDestSICREDI400")},
-        {QStringLiteral("Unibanco - Padrão 400"), 11, QStringLiteral("TTarvoRemDestUNIBANCO400")},
-        {QStringLiteral("Unicred - Padrão CNAB 240"), 50, QStringLiteral("TTarvoRemDestUnicred240")},
-        {QStringLiteral("Unicred - Padrão CNAB 400"), 41, QStringLiteral("TTarvoRemDestUnicred400")},
+        {QStringLiteral("AILOS Padrão CNAB 240"), 31, {85}, QStringLiteral("TTarvoRemDestCECRED240")},
+        {QStringLiteral("BANCOOB - Padrão 400"), 13, {756}, QStringLiteral("TTarvoRemDestBANCOOB400")},
+        {QStringLiteral("BANCOOB - Padrão 240"), 26, {756}, QStringLiteral("TTarvoRemDestBANCOOB240")},
+        {QStringLiteral("SICOOB - Padrão 240"), 33, {756}, QStringLiteral("TTarvoRemDestSICOOB240")},
+        {QStringLiteral("SICOOB - Padrão 240 - Corresp. BB"), 40, {1, 756}, QStringLiteral("TTarvoRemDestSICOOBBB240")},
+        {QStringLiteral("SICOOB - Padrão CNAB 400 - Corresp. Bradesco"), 39, {756}, QStringLiteral("TTarvoRemDestSICOOBBradesco400")},
+        {QStringLiteral("Banrisul - Padrão 400"), 23, {41}, QStringLiteral("TTarvoRemDestBANRISUL400")},
+        {QStringLiteral("BB - Padrão CNAB 240"), 1, {1}, QStringLiteral("TTarvoRemDestBB240")},
+        {QStringLiteral("BESC - Padrão 400"), 9, {27}, QStringLiteral("TTarvoRemDestBESC400")},
+        {QStringLiteral("Bradesco - Padrão 400"), 15, {237}, QStringLiteral("TTarvoRemDestBRADESCO")},
+        {QStringLiteral("Bradesco - Padrão 400 - Unicred"), 16, {91}, QStringLiteral("TTarvoRemDestUnicredBra400")},
+        {QStringLiteral("CEF - Padrão CNAB 240"), 3, {104}, QStringLiteral("TTarvoRemDestCEF240")},
+        {QStringLiteral("CEF - Padrão CNAB SIGCB 400"), 24, {104}, QStringLiteral("TTarvoRemDestCEFSIGCB400")},
+        {QStringLiteral("CEF - Padrão CNAB 400"), 25, {104}, QStringLiteral("TTarvoRemDestCEF400")},
+        {QStringLiteral("HSBC - Padrão CNAB 240"), 21, {399}, QStringLiteral("TTarvoRemDestHSBC240")},
+        {QStringLiteral("Itaú - Padrão 400"), 19, {341}, QStringLiteral("TTarvoRemDestITAU400")},
+        {QStringLiteral("Mercantil - Padrão CNAB 400"), 37, {389}, QStringLiteral("TTarvoRemDestMERCANTIL400")},
+        {QStringLiteral("Nordeste - Padrão CNAB 400"), 38, {4}, QStringLiteral("TTarvoRemDestNORDESTE400")},
+        {QStringLiteral("Real - Padrão CNAB 240"), 5, {275, 356}, QStringLiteral("TTarvoRemDestREAL240")},
+        {QStringLiteral("Safra - Padrão CNAB 400"), 42, {422}, QStringLiteral("TTarvoRemDestSAFRA400")},
+        {QStringLiteral("Santander - Padrão 240"), 17, {8, 33, 275, 351, 353, 356}, QStringLiteral("TTarvoRemDestSANTANDER240")},
+        {QStringLiteral("Sicredi - Padrão 400"), 7, {748}, QStringLiteral("TTarvoRemDestSICREDI400")},
+        {QStringLiteral("Unibanco - Padrão 400"), 11, {409}, QStringLiteral("TTarvoRemDestUNIBANCO400")},
+        {QStringLiteral("Unicred - Padrão CNAB 240"), 50, {136}, QStringLiteral("TTarvoRemDestUnicred240")},
+        {QStringLiteral("Unicred - Padrão CNAB 400"), 41, {136}, QStringLiteral("TTarvoRemDestUnicred400")},
     };
     return t;
 }
@@ -152,7 +153,12 @@ std::unique_ptr<TnDestinoRem> CriarDestinoRetorno(int leiaute)
         if (l.Leiaute == leiaute) caption = l.Caption;
     const auto it = fabricas().constFind(ClasseRetorno(leiaute));
     if (it == fabricas().constEnd()) indisponivel(caption);
-    return (*it)();
+    std::unique_ptr<TnDestinoRem> d = (*it)();
+    // The banks whose header the layout reads.
+    if (auto* r = dynamic_cast<TTarvoRemDestRetorno*>(d.get()))
+        for (const TnLeiauteRetorno& l : Retorno())
+            if (l.Leiaute == leiaute) r->BancosRetorno = l.Bancos;
+    return d;
 }
 
 QString RecusaRemessa(int leiaute, const QString& protesto, const QString& emissao, const QString& juro,

@@ -26,6 +26,7 @@ struct TnLeiauteRemessa {
 struct TnLeiauteRetorno {
     QString Caption;
     int Leiaute = 0;
+    QList<int> Bancos;   // the banks whose return header the layout reads
     QString Classe;
 };
 

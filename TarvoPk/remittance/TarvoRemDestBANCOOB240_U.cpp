@@ -466,7 +466,7 @@ void TTarvoRemDestBANCOOB240::AplicarPagamentoTitulo(TnRegistroRemessa& r, const
         r.ValorCR = t.Pago - t.Juro;
         return;
     }
-    TTarvoRemDestCNAB400::AplicarPagamento(r, valorTitulo, t.Pago, t.Juro, t.Desconto, t.Abatimento);
+    TTarvoRemDestRetorno::AplicarPagamento(r, valorTitulo, t.Pago, t.Juro, t.Desconto, t.Abatimento);
 }
 
 QHash<qint64, QList<TnMapperContaReceberRetorno>> TTarvoRemDestBANCOOB240::CarregarContasTitulos(const QList<qint64>& chaves,
@@ -491,8 +491,8 @@ QHash<qint64, QList<TnMapperContaReceberRetorno>> TTarvoRemDestBANCOOB240::Carre
             chaves << (n == 0 ? QString() : QString::number(n));
         }
     QHash<qint64, QList<TnMapperContaReceberRetorno>> contas;
-    for (qsizetype ini = 0; ini < chaves.size(); ini += TTarvoRemDestCNAB400::TamanhoLoteNossoNumero) {
-        TnCondicao numeros = CondicaoEmLista(QStringLiteral("DOCUMENTO"), chaves.mid(ini, TTarvoRemDestCNAB400::TamanhoLoteNossoNumero));
+    for (qsizetype ini = 0; ini < chaves.size(); ini += TTarvoRemDestRetorno::TamanhoLoteNossoNumero) {
+        TnCondicao numeros = CondicaoEmLista(QStringLiteral("DOCUMENTO"), chaves.mid(ini, TTarvoRemDestRetorno::TamanhoLoteNossoNumero));
         numeros.Sql.replace(0, 9, QStringLiteral("ltrim(cr.NUMERODCTOCR, '0')"));
         QVariantList valores = numeros.Valores;
         QString sql = QStringLiteral(

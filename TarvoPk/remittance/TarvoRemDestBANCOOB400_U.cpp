@@ -278,8 +278,10 @@ bool TTarvoRemDestBANCOOB400::LerDetalheRetorno(TnDetalheRetorno& d)
 {
     const TnLinhaFixa& ln = d.Linha;
     d.Pago = ln.Valor("valor pago");
-    if (d.Pago.isZero()) return false;
     d.Ocorrencia = ln.Texto("ocorrência");
+    // A line that paid nothing is passed over (a liquidation that paid
+    // nothing refuses the file).
+    if (d.Pago.isZero()) return false;
     d.Data = ln.Data("data de crédito");
     d.Agencia = int(ln.Inteiro("agência"));
     d.Conta = ln.Inteiro("conta");

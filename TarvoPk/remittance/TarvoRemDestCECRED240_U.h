@@ -32,7 +32,6 @@ protected:
 
     const larguraFixa::TnRegistroFixo& SegmentoTRetorno() const override { return SegmentoTRetornoCnab240(); }
     const larguraFixa::TnRegistroFixo& SegmentoURetorno() const override { return SegmentoURetornoCnab240(); }
-    bool AceitarBancoRetorno(int banco) const override { return banco == 85; }
     bool LerTitulo(TnTituloRetorno240& t) override;
     QStringList MovimentosLiquidacao() const override { return MovimentosLiquidacaoAilos(); }
 

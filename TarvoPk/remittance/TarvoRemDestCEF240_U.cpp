@@ -427,7 +427,6 @@ void TTarvoRemDestCEF240::LerCabecalho240(const TnLinhaFixa& cabecalho)
 bool TTarvoRemDestCEF240::LerTitulo(TnTituloRetorno240& t)
 {
     t.Pago = ValorExigido(t.U, QStringLiteral("valor pago"));
-    if (SIGCB && t.Pago.isZero()) return false;
     t.Banco = int(InteiroExigido(t.T, QStringLiteral("código do banco")));
     if (SIGCB) {
         t.NossoNumero = t.T.Pos(42, 56);
@@ -448,6 +447,16 @@ bool TTarvoRemDestCEF240::LerTitulo(TnTituloRetorno240& t)
     // The interest is not read: a payment above the title makes it.
     t.Juro = Decimal(0);
     return true;
+}
+
+QString TTarvoRemDestCEF240::MensagemContaNaoConfigurada(const TnTituloRetorno240& t) const
+{
+    return QStringLiteral("%1, linha %2: nenhuma conta caixa do banco %3 com o código do beneficiário %4 (posições %5 do "
+                          "segmento T); os títulos desse código não foram baixados.")
+        .arg(FArquivoRetorno)
+        .arg(t.T.Numero())
+        .arg(t.Banco)
+        .arg(t.CodigoCedente, SIGCB ? QStringLiteral("24-29") : QStringLiteral("24-35"));
 }
 
 bool TTarvoRemDestCEF240::ContaDoTitulo(const TnTituloRetorno240& t, QVariant& caixa)

@@ -34,11 +34,10 @@ protected:
 
     const larguraFixa::TnRegistroFixo& SegmentoTRetorno() const override { return SegmentoTRetornoCnab240(); }
     const larguraFixa::TnRegistroFixo& SegmentoURetorno() const override { return SegmentoURetornoCnab240(); }
-    bool AceitarBancoRetorno(int banco) const override { return banco == 104; }
     void LerCabecalho240(const larguraFixa::TnLinhaFixa& cabecalho) override;
     bool LerTitulo(TnTituloRetorno240& t) override;
     // The bank's return manual is not read for its movement codes: every
-    // title with a paid amount (SIGCB) or every title (layout 3) posts.
+    // title posts (one that paid nothing is listed, not posted).
     QStringList MovimentosLiquidacao() const override { return {}; }
     bool LiquidaTitulo(const TnTituloRetorno240& t) const override
     {
@@ -46,6 +45,9 @@ protected:
         return true;
     }
     bool ContaDoTitulo(const TnTituloRetorno240& t, QVariant& caixa) override;
+    // The account is found by the beneficiary code: the message names it
+    // as the file carries it.
+    QString MensagemContaNaoConfigurada(const TnTituloRetorno240& t) const override;
     Decimal TarifaDoTitulo(const TnTituloRetorno240& t) const override
     {
         return ImportarTarifa ? t.Tarifa : Decimal(0);

@@ -21,7 +21,9 @@ const TnRegistroFixo& outroRegistroRetorno()
 {
     static const TnRegistroFixo r(kCnab240, QStringLiteral("registro do retorno"), 240,
                                   {
-                                      Texto(QStringLiteral("controle"), 1, 8),
+                                      Texto(QStringLiteral("código do banco"), 1, 3),
+                                      Texto(QStringLiteral("lote"), 4, 4),
+                                      Texto(QStringLiteral("tipo de registro"), 8, 1),
                                       Texto(QStringLiteral("dados"), 9, 232).Opcional(),
                                   });
     return r;
@@ -259,19 +261,13 @@ void TTarvoRemDestCNAB240::LerContaSegmentoT(TnTituloRetorno240& t)
     t.DigitoConta = t.T.Texto(QStringLiteral("dígito da conta")).trimmed();
 }
 
-QHash<qint64, QList<TnMapperContaReceberRetorno>> TTarvoRemDestCNAB240::CarregarContasTitulos(const QList<qint64>& chaves,
-                                                                                              const QString& codigoEscrit)
-{
-    return TTarvoRemDestCNAB400::CarregarContasReceber(chaves, RestricaoRetorno(), codigoEscrit);
-}
-
 void TTarvoRemDestCNAB240::AplicarPagamentoTitulo(TnRegistroRemessa& r, const Decimal& valorTitulo,
                                                   const TnTituloRetorno240& t)
 {
-    TTarvoRemDestCNAB400::AplicarPagamento(r, valorTitulo, t.Pago, t.Juro, t.Desconto, t.Abatimento);
+    AplicarPagamento(r, valorTitulo, t.Pago, t.Juro, t.Desconto, t.Abatimento);
 }
 
-TnCondicao TTarvoRemDestCNAB240::RestricaoRetorno() { return TTarvoRemDestCNAB400::CaixasContaBanco(FBancoRetorno); }
+TnCondicao TTarvoRemDestCNAB240::RestricaoRetorno() { return CaixasContaBanco(FBancoRetorno); }
 
 bool TTarvoRemDestCNAB240::ContaDoTitulo(const TnTituloRetorno240& t, QVariant& caixa)
 {
@@ -285,26 +281,81 @@ bool TTarvoRemDestCNAB240::ContaDoTitulo(const TnTituloRetorno240& t, QVariant& 
     return it->second.first;
 }
 
+QString TTarvoRemDestCNAB240::MensagemContaNaoConfigurada(const TnTituloRetorno240& t) const
+{
+    return QStringLiteral("%1, linha %2: nenhuma conta caixa do banco %3, agência %4 e conta %5; os títulos dessa conta "
+                          "não foram baixados.")
+        .arg(FArquivoRetorno)
+        .arg(t.T.Numero())
+        .arg(t.Banco)
+        .arg(t.Agencia)
+        .arg(t.Conta);
+}
+
+namespace {
+
+// The kind of a record of a 240 return: its type at position 8.
+TnTipoRegistroRetorno tipoRegistro240(const QString& texto)
+{
+    switch (texto.size() >= 8 ? texto.at(7).unicode() : u' ') {
+    case u'0': return TnTipoRegistroRetorno::Cabecalho;
+    case u'1': return TnTipoRegistroRetorno::CabecalhoLote;
+    case u'3': return TnTipoRegistroRetorno::Detalhe;
+    case u'5': return TnTipoRegistroRetorno::TrailerLote;
+    case u'9': return TnTipoRegistroRetorno::Trailer;
+    default: return TnTipoRegistroRetorno::Outro;
+    }
+}
+
+// The file trailer: record type 9, whatever lot number it carries, with
+// the file's record count at 24-29 (a trailer trimmed of its blanks is taken
+// as it is, and one whose count is blank is not checked).
+const TnRegistroFixo& trailerArquivoRetorno()
+{
+    static const TnRegistroFixo r(kCnab240, QStringLiteral("trailer do arquivo de retorno"), 240,
+                                  {
+                                      Texto(QStringLiteral("código do banco"), 1, 3),
+                                      Texto(QStringLiteral("lote"), 4, 4),
+                                      Texto(QStringLiteral("tipo de registro"), 8, 1),
+                                      Texto(QStringLiteral("uso exclusivo"), 9, 9).Opcional(),
+                                      Texto(QStringLiteral("quantidade de lotes"), 18, 6).Opcional(),
+                                      Numero(TnEstruturaRetorno::CampoQuantidadeRegistros(), 24, 6).Opcional(),
+                                      Texto(QStringLiteral("dados"), 30, 211).Opcional(),
+                                  });
+    return r;
+}
+
+[[noreturn]] void recusarSegmento(const QString& arquivo, int linha, const QString& mensagem)
+{
+    throw EnLarguraFixa(QStringLiteral("%1, linha %2: campo segmento (posições 14-14) %3").arg(arquivo).arg(linha).arg(mensagem),
+                        kCnab240, QStringLiteral("segmento T"), QStringLiteral("segmento"));
+}
+
+} // namespace
+
 void TTarvoRemDestCNAB240::Ler(const QString& ACodigoEscrit, const QString& ACaminhoArquivo, const QString&,
                                const QDate& ADataBaixa)
 {
-    FArquivoRetorno = QFileInfo(ACaminhoArquivo).fileName();
+    IniciarRetorno(ACaminhoArquivo);
     m_contasAvisadas.clear();
     m_contasTitulos.clear();
-    TTarvoDMRemessa* dm = DMRem();
-    dm->Listagem().Limpar();
     static const TnArquivoFixo arquivo(kCnab240, 240);
     TnLeitorArquivoFixo leitor(arquivo, ACaminhoArquivo, FArquivoRetorno);
     int numero = 0;
     QString texto;
 
-    // 1. The header, of the layout's bank.
+    // 1. The header, of a bank the layout reads.
     if (!leitor.Proxima(numero, texto)) throw EnException(QStringLiteral("Arquivo Inválido!"));
+    TnEstruturaRetorno estrutura(FArquivoRetorno, QStringLiteral("tipo de registro"), true);
+    estrutura.Primeira(numero, tipoRegistro240(texto), cabecalhoRetorno());
     const TnLinhaFixa cabecalho = cabecalhoRetorno().Ler(texto, FArquivoRetorno, numero);
     FBancoRetorno = int(InteiroExigido(cabecalho, QStringLiteral("código do banco")));
-    if (cabecalho.Texto(QStringLiteral("tipo de registro")) != QStringLiteral("0") || !AceitarBancoRetorno(FBancoRetorno))
-        throw EnException(QStringLiteral("Arquivo Inválido!"));
+    // A layout made outside the layout table has no row: it takes the
+    // header's bank.
+    VerificarBancoRetorno(FBancoRetorno, cabecalho.Texto(QStringLiteral("código do banco")), {FBancoRetorno});
     LerCabecalho240(cabecalho);
+    TomarOcorrenciasLiquidacao();
+    const TnRegistroFixo& tabelaTrailer = trailerArquivoRetorno();
 
     // 2. The titles, T then U, in chunks, in one transaction: a line that
     // does not hold anywhere undoes what the chunks before it posted.
@@ -317,9 +368,26 @@ void TTarvoRemDestCNAB240::Ler(const QString& ACodigoEscrit, const QString& ACam
         TnLinhaFixa t;
         bool temT = false;
         while (leitor.Proxima(numero, texto)) {
-            const QChar tipo = texto.size() >= 8 ? texto.at(7) : QChar(u' ');
+            const TnTipoRegistroRetorno tipo = tipoRegistro240(texto);
             const QChar segmento = texto.size() >= 14 ? texto.at(13) : QChar(u' ');
-            if (tipo != u'3' || (segmento != u'T' && segmento != u'U')) {
+            const bool tu = tipo == TnTipoRegistroRetorno::Detalhe && (segmento == u'T' || segmento == u'U');
+            estrutura.Registro(numero, texto, tipo,
+                               tipo == TnTipoRegistroRetorno::Trailer ? tabelaTrailer
+                               : tu && segmento == u'T'                ? SegmentoTRetorno()
+                               : tu                                    ? SegmentoURetorno()
+                                                                       : outroRegistroRetorno());
+            // A segment T is followed by its U, and by nothing else.
+            if (temT && !(tu && segmento == u'U'))
+                recusarSegmento(FArquivoRetorno, t.Numero(),
+                                QStringLiteral("inválido: o segmento T não é seguido do seu segmento U (a linha %1 traz "
+                                               "'%2').")
+                                    .arg(numero)
+                                    .arg(tu ? QString(segmento) : texto.mid(7, 1)));
+            if (tipo == TnTipoRegistroRetorno::Trailer) {
+                estrutura.Trailer(tabelaTrailer.Ler(texto, FArquivoRetorno, numero));
+                continue;
+            }
+            if (!tu) {
                 outroRegistroRetorno().Ler(texto, FArquivoRetorno, numero);
                 continue;
             }
@@ -330,127 +398,72 @@ void TTarvoRemDestCNAB240::Ler(const QString& ACodigoEscrit, const QString& ACam
             }
             TnTituloRetorno240 titulo;
             titulo.U = SegmentoURetorno().Ler(texto, FArquivoRetorno, numero);
-            if (!temT)
-                throw EnLarguraFixa(QStringLiteral("%1, linha %2: campo segmento (posições 14-14) inválido: 'U'")
-                                        .arg(FArquivoRetorno)
-                                        .arg(numero),
-                                    kCnab240, QStringLiteral("segmento U"), QStringLiteral("segmento"));
+            if (!temT) recusarSegmento(FArquivoRetorno, numero, QStringLiteral("inválido: 'U'"));
             titulo.T = t;
+            titulo.Linha = t;
             temT = false;
             titulo.Movimento = t.Texto(QStringLiteral("código de movimento"));
-            if (!LerTitulo(titulo)) continue;
+            const bool tomar = LerTitulo(titulo);
+            titulo.Ocorrencia = titulo.Movimento;
+            VerificarDetalhe(titulo);
+            if (!tomar) continue;
             lote.push_back(std::move(titulo));
             if (lote.size() >= porLote) {
-                ProcessarLote(lote, ACodigoEscrit, ADataBaixa);
+                PostarLote(lote, ACodigoEscrit, ADataBaixa);
                 lote.clear();
             }
         }
-        if (!lote.empty()) ProcessarLote(lote, ACodigoEscrit, ADataBaixa);
+        if (temT)
+            recusarSegmento(FArquivoRetorno, t.Numero(),
+                            QStringLiteral("inválido: o segmento T não é seguido do seu segmento U (o arquivo acaba)."));
+        estrutura.Fim(numero, tabelaTrailer);
+        if (!lote.empty()) PostarLote(lote, ACodigoEscrit, ADataBaixa);
+        ConcluirRetorno();
         con.Commit();
     } catch (...) {
-        while (con.TransactionDepth() >= nivel) con.RollBack();
-        dm->Listagem().Limpar();
-        dm->nClientDataSet->CreateDataSet();
+        DesfazerRetorno(nivel);
         throw;
     }
 }
 
-void TTarvoRemDestCNAB240::ProcessarLote(std::vector<TnTituloRetorno240>& lote, const QString& codigoEscrit,
-                                         const QDate& dataBaixa)
+void TTarvoRemDestCNAB240::PrepararLinhaRetorno(const TnDetalheRetorno& d, TnRegistroRemessa& r)
 {
-    QList<qint64> chaves;
-    chaves.reserve(qsizetype(lote.size()));
-    for (const TnTituloRetorno240& t : lote) chaves << t.Chave;
-    const auto contas = CarregarContasTitulos(chaves, codigoEscrit);
-
-    std::vector<TnRegistroRemessa> linhas;
-    linhas.reserve(lote.size());
-    auto adicionar = [&] {
-        CortarTextos(Registro);
-        linhas.push_back(Registro);
-    };
-    for (const TnTituloRetorno240& t : lote) {
-        TnRegistroRemessa& r = Registro;
-        r.Limpar();
-        r.NossoNumero = t.NossoNumero.isEmpty() ? QString::number(t.Chave) : t.NossoNumero;
-        const auto it = contas.constFind(t.Chave);
-        if (it == contas.constEnd()) {
-            if (!t.NossoNumeroSemTitulo.isEmpty()) r.NossoNumero = t.NossoNumeroSemTitulo;
-            r.ValorCR = t.Pago;
-            r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
-            adicionar();
-            continue;
-        }
-        r.CodigoBanco = t.Banco;
-        r.NumeroAgencia = t.Agencia;
-        r.DigitoAgencia = t.DigitoAgencia;
-        r.NumeroConta = t.Conta;
-        r.DigitoConta = t.DigitoConta;
-        QVariant caixa;
-        if (!ContaDoTitulo(t, caixa)) {
-            const QString chave = QStringLiteral("%1/%2/%3").arg(t.Banco).arg(t.Agencia).arg(t.Conta);
-            if (!m_contasAvisadas.contains(chave)) {
-                m_contasAvisadas.insert(chave);
-                SetMensagem(QStringLiteral("%1, linha %2: nenhuma conta caixa do banco %3, agência %4 e conta %5; os "
-                                           "títulos dessa conta não foram baixados.")
-                                .arg(FArquivoRetorno)
-                                .arg(t.T.Numero())
-                                .arg(t.Banco)
-                                .arg(t.Agencia)
-                                .arg(t.Conta),
-                            ntMsgAviso);
-            }
-            continue;
-        }
-        const TnEscolhaContaRetorno escolha = TTarvoRemDestCNAB400::EscolherContaReceber(*it);
-        if (escolha.Resultado == TnEscolhaContaRetorno::VariasAbertas) {
-            r.ValorCR = t.Pago;
-            r.NumeroDctoCR = escolha.Documentos.join(u'/');
-            r.TipoInscr = TTarvoDMRemessa::stVariasAbertas;
-            SetMensagem(QStringLiteral("%1, linha %2: %3 %4 está em mais de um título em aberto (documentos "
-                                       "%5); nada foi baixado por esta linha.")
-                            .arg(FArquivoRetorno)
-                            .arg(t.T.Numero())
-                            .arg(NomeChave())
-                            .arg(t.Chave)
-                            .arg(escolha.Documentos.join(QStringLiteral(", "))),
-                        ntMsgAviso);
-            adicionar();
-            continue;
-        }
-        const TnMapperContaReceberRetorno& c = escolha.Conta;
-        r.TipoInscr = TTarvoDMRemessa::stPostar;
-        r.CodigoCliente = c.CodigoCliente;
-        r.CodigoEscrit = c.CodigoEscrit;
-        r.NomeEscrit = c.NomeEscrit;
-        r.RazaoSocialCliente = c.RazaoSocialCliente;
-        r.NumeroDctoCR = c.NumeroDctoCR;
-        r.CodigoCaixaConta = caixa.isNull() ? c.CodigoCaixaConta : caixa.toInt();
-        r.DataEmissaoCR = dataBaixa.isValid() ? dataBaixa : t.Data;
-        r.TarifaBancaria = TarifaDoTitulo(t);
-        r.TaxaMultaConta = t.Multa;
-        AplicarPagamentoTitulo(r, c.ValorCR, t);
-        if (!LiquidaTitulo(t)) {
-            r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
-            SetMensagem(QStringLiteral("%1, linha %2: ocorrência %3 do documento %4 não é liquidação; não baixado.")
-                            .arg(FArquivoRetorno)
-                            .arg(t.T.Numero())
-                            .arg(t.Movimento, c.NumeroDctoCR),
-                        ntMsgInformacao);
-        }
-        adicionar();
-    }
-    InserirRecebimentos(linhas);
-    TnListagemRemessa& listagem = DMRem()->Listagem();
-    for (const TnRegistroRemessa& r : linhas) listagem.Acrescentar(r);
+    r.NossoNumero = d.NossoNumero.isEmpty() ? QString::number(d.Chave) : d.NossoNumero;
 }
 
-void TTarvoRemDestCNAB240::InserirRecebimentos(std::vector<TnRegistroRemessa>& linhas)
+void TTarvoRemDestCNAB240::LinhaNaoLocalizada(const TnDetalheRetorno& d, TnRegistroRemessa& r) const
 {
-    TTarvoDMRemessa* dm = DMRem();
-    dm->InserirCtRecebida(linhas);
-    while (dm->ProximaMsg()) SetMensagem(dm->GetMensagem(), ntMsgAviso);
-    for (const QString& e : std::as_const(dm->ErrosInserirRecebimento))
-        if (!ErrosRecebimento.contains(e)) ErrosRecebimento << e;
-    dm->LimparMensagens();
+    const TnTituloRetorno240& t = Titulo240(d);
+    if (!t.NossoNumeroSemTitulo.isEmpty()) r.NossoNumero = t.NossoNumeroSemTitulo;
+}
+
+bool TTarvoRemDestCNAB240::ContaDaLinha(const TnDetalheRetorno& d, TnRegistroRemessa& r, QVariant& caixa)
+{
+    const TnTituloRetorno240& t = Titulo240(d);
+    r.CodigoBanco = t.Banco;
+    r.NumeroAgencia = t.Agencia;
+    r.DigitoAgencia = t.DigitoAgencia;
+    r.NumeroConta = t.Conta;
+    r.DigitoConta = t.DigitoConta;
+    if (ContaDoTitulo(t, caixa)) return true;
+    const QString chave = QStringLiteral("%1/%2/%3/%4").arg(t.Banco).arg(t.Agencia).arg(t.Conta).arg(t.CodigoCedente);
+    if (!m_contasAvisadas.contains(chave)) {
+        m_contasAvisadas.insert(chave);
+        SetMensagem(MensagemContaNaoConfigurada(t), ntMsgAviso);
+    }
+    return false;
+}
+
+QString TTarvoRemDestCNAB240::DescreverChave(const TnDetalheRetorno& d) const
+{
+    return NomeChave() + u' ' + QString::number(d.Chave);
+}
+
+void TTarvoRemDestCNAB240::AplicarValoresRetorno(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c,
+                                                 TnRegistroRemessa& r)
+{
+    const TnTituloRetorno240& t = Titulo240(d);
+    r.TarifaBancaria = TarifaDoTitulo(t);
+    r.TaxaMultaConta = t.Multa;
+    AplicarPagamentoTitulo(r, c.ValorCR, t);
 }

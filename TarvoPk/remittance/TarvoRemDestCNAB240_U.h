@@ -11,17 +11,19 @@
 // cash account's file number is taken with its lock and advanced inside the
 // run's transaction, before the first record.
 //
-// The return: read line by line (CR LF or LF, a last line without end); the
-// header's bank code is checked by the layout; each detail record ("3" at
-// position 8) is told by its segment letter (position 14): a segment T is
-// kept, the segment U that follows it closes the title. Lines are cut by the
-// layout's tables, so a field that does not convert stops the reading
-// naming file, line, field and positions, and nothing of the file is
-// posted. Titles are matched and posted in chunks, inside one transaction;
-// only the movement codes the layout lists as liquidations post, any other
-// gives a row left unposted.
+// The return: read line by line (CR LF or LF, a last line without end),
+// each record told by its type (position 8) and held to the structure every
+// return keeps (TnEstruturaRetorno: header, lots, trailers, record count);
+// the header's bank is one the layout reads (its row of the layout table); each detail record ("3") is
+// told by its segment letter (position 14): a segment T is followed by its
+// segment U, which closes the title. Lines are cut by the layout's tables,
+// so a field that does not convert stops the reading naming file, line,
+// field and positions, and nothing of the file is posted. Titles are
+// matched and posted in chunks by the posting every return shares, inside
+// one transaction; only the movement codes the layout lists as
+// liquidations post, any other gives a row left unposted.
 #include "remessa/nRemessaDados.h"
-#include "remittance/TarvoRemDestCNAB400_U.h"
+#include "remittance/TarvoRemDestRetorno_U.h"
 #include "larguraFixa/nLarguraFixa.h"
 #include "core/Decimal.h"
 #include <QDate>
@@ -38,23 +40,17 @@
 class TTarvoDMRemessa;
 struct TnCondicao;
 
-// One title of a CNAB 240 return: its segments T and U and what the layout
-// read from them.
-struct TnTituloRetorno240 {
+// One title of a CNAB 240 return: its segments T (the title's line) and U
+// (the payment's) and what the layout read from them.
+struct TnTituloRetorno240 : TnDetalheRetorno {
     larguraFixa::TnLinhaFixa T, U;
-    qint64 Chave = 0;               // the NOSSONUMERO the title names
-    QString NossoNumero;            // as the row shows it (empty: the key)
-    QString NossoNumeroSemTitulo;   // as a row without receivable shows it (empty: as above)
+    QString NossoNumeroSemTitulo;   // as a row without receivable shows it (empty: as the others)
     QString Movimento;              // the movement code (T 16-17)
-    QDate Data;                     // the date of occurrence
-    Decimal Pago, Juro, Multa, Desconto, Abatimento, Tarifa;
-    int Banco = 0, Agencia = 0;
-    qint64 Conta = 0;
-    QString DigitoAgencia, DigitoConta;
+    int Banco = 0;
     QString CodigoCedente;          // the beneficiary code, for layouts that find the account by it
 };
 
-class TTarvoRemDestCNAB240 : public TnDestinoRem {
+class TTarvoRemDestCNAB240 : public TTarvoRemDestRetorno {
 public:
     // ---- the remittance
     void Gravar(const TnArgsRemessa& a) override;
@@ -111,16 +107,12 @@ protected:
     // The tables of segments T and U.
     virtual const larguraFixa::TnRegistroFixo& SegmentoTRetorno() const = 0;
     virtual const larguraFixa::TnRegistroFixo& SegmentoURetorno() const = 0;
-    // Whether the file of bank `banco` (header 1-3) is the layout's.
-    virtual bool AceitarBancoRetorno(int banco) const
-    {
-        Q_UNUSED(banco);
-        return true;
-    }
     // The file header (its bank accepted), before the first title.
     virtual void LerCabecalho240(const larguraFixa::TnLinhaFixa& cabecalho) { Q_UNUSED(cabecalho); }
-    // Fills the title from its cut segments; false passes it over without a
-    // row (e.g. nothing in it to post).
+    // Fills the title from its cut segments (its movement code already
+    // taken from T 16-17); false passes it over without a row (e.g.
+    // nothing in it to post). A liquidation is checked for its paid
+    // amount either way.
     virtual bool LerTitulo(TnTituloRetorno240& t) = 0;
     // The movement codes that liquidate a title (the bank's return manual).
     virtual QStringList MovimentosLiquidacao() const = 0;
@@ -131,24 +123,32 @@ protected:
     // The cash account of a matched title; false: no account configured
     // (the title gives no row; told once per account).
     virtual bool ContaDoTitulo(const TnTituloRetorno240& t, QVariant& caixa);
+    // What tells that a title's account has no cash account (once per
+    // bank, agency, account and beneficiary code of the file).
+    virtual QString MensagemContaNaoConfigurada(const TnTituloRetorno240& t) const;
     // The receivables a return may name (a condition over "cr"): by default
     // those of the cash accounts of the header's bank.
-    virtual TnCondicao RestricaoRetorno();
+    TnCondicao RestricaoRetorno() override;
     // The bank fee of a matched title as the row takes it.
     virtual Decimal TarifaDoTitulo(const TnTituloRetorno240& t) const { return t.Tarifa; }
-    // The receivables the keys of a chunk name (every holder of each key,
-    // the most recent first): by default those whose NOSSONUMERO is the key,
-    // among RestricaoRetorno() and the offices of `codigoEscrit`.
-    virtual QHash<qint64, QList<TnMapperContaReceberRetorno>> CarregarContasTitulos(const QList<qint64>& chaves,
-                                                                                    const QString& codigoEscrit);
     // What the key is, in the message of a key held by several open
     // receivables.
     virtual QString NomeChave() const { return QStringLiteral("o nosso número"); }
     // The amounts of a paid title matched to a receivable of `valorTitulo`:
     // by default the common rule (AplicarPagamento).
     virtual void AplicarPagamentoTitulo(TnRegistroRemessa& r, const Decimal& valorTitulo, const TnTituloRetorno240& t);
-    // The file's name and the header's bank code.
-    QString FArquivoRetorno;
+
+    // The shared posting's hooks, told by the segments of the title.
+    QStringList OcorrenciasLiquidacaoRetorno() const final { return MovimentosLiquidacao(); }
+    bool LiquidaTitulo(const TnDetalheRetorno& d) const final { return LiquidaTitulo(Titulo240(d)); }
+    void PrepararLinhaRetorno(const TnDetalheRetorno& d, TnRegistroRemessa& r) final;
+    void LinhaNaoLocalizada(const TnDetalheRetorno& d, TnRegistroRemessa& r) const final;
+    bool ContaDaLinha(const TnDetalheRetorno& d, TnRegistroRemessa& r, QVariant& caixa) final;
+    QString DescreverChave(const TnDetalheRetorno& d) const final;
+    void AplicarValoresRetorno(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c,
+                               TnRegistroRemessa& r) final;
+    const larguraFixa::TnLinhaFixa& LinhaValorPago(const TnDetalheRetorno& d) const final { return Titulo240(d).U; }
+    // The header's bank code.
     int FBancoRetorno = 0;
 
     // Field readers that refuse a blank or a text that is no number / date,
@@ -164,8 +164,7 @@ protected:
     static void LerContaSegmentoT(TnTituloRetorno240& t);
 
 private:
-    void ProcessarLote(std::vector<TnTituloRetorno240>& lote, const QString& codigoEscrit, const QDate& dataBaixa);
-    void InserirRecebimentos(std::vector<TnRegistroRemessa>& linhas);
+    static const TnTituloRetorno240& Titulo240(const TnDetalheRetorno& d) { return static_cast<const TnTituloRetorno240&>(d); }
     QSet<QString> m_contasAvisadas;
     // The cash account of each bank, agency and account the file's titles
     // name (found or not), looked up once per file.

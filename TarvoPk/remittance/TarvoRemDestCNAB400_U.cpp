@@ -163,7 +163,7 @@ const TnRegistroFixo& trailerRetornoCnab400()
                                   {
                                       Texto(QStringLiteral("identificação do registro"), 1, 1),
                                       Texto(QStringLiteral("dados do banco"), 2, 393).Opcional(),
-                                      Numero(TTarvoRemDestCNAB400::CampoQuantidadeRegistros(), 395, 6).Opcional(),
+                                      Numero(TnEstruturaRetorno::CampoQuantidadeRegistros(), 395, 6).Opcional(),
                                   });
     return r;
 }
@@ -174,15 +174,6 @@ const TnRegistroFixo& outroRegistroRetornoCnab400()
                                   {Texto(QStringLiteral("registro"), 1, 400)});
     return r;
 }
-
-// A refusal of the file's structure at line `numero`, naming the field of
-// `registro` it concerns.
-[[noreturn]] void recusarRetorno(const QString& mensagem, const TnRegistroFixo& registro, const QString& campo)
-{
-    throw EnLarguraFixa(mensagem, registro.Leiaute(), registro.Nome(), campo);
-}
-
-QString posicoesCampo(const TnCampoFixo& c) { return QStringLiteral("%1-%2").arg(c.Inicio).arg(c.Fim()); }
 
 } // namespace
 
@@ -222,9 +213,7 @@ void TTarvoRemDestCNAB400::Ler(const QString& ACodigoEscrit, const QString& ACam
         return;
     }
     PrepararRetorno(ATipoCobranca);
-    FArquivoRetorno = QFileInfo(ACaminhoArquivo).fileName();
-    TTarvoDMRemessa* dm = DMRem();
-    dm->Listagem().Limpar();
+    IniciarRetorno(ACaminhoArquivo);
     // Two-digit years fall in the century of the day the file is read.
     const int seculo = ::Date().year() / 100 * 100;
     TnLeitorArquivoFixo leitor(ArquivoRetorno(), ACaminhoArquivo, FArquivoRetorno);
@@ -233,25 +222,24 @@ void TTarvoRemDestCNAB400::Ler(const QString& ACodigoEscrit, const QString& ACam
 
     // 1. The header, the file's first line, of the layout's bank.
     const TnRegistroFixo& tabelaCabecalho = CabecalhoRetorno();
+    const TnRegistroFixo& tabelaTrailer = TrailerRetorno();
     if (!leitor.Proxima(numero, texto)) throw EnException(QStringLiteral("Arquivo Inválido!"));
+    // The record's kind is its first position: each table's first field.
+    TnEstruturaRetorno estrutura(FArquivoRetorno, QString(), false);
+    estrutura.Primeira(numero, TipoRegistroRetorno(texto), tabelaCabecalho);
     const TnCampoFixo& campoBanco = tabelaCabecalho.Campo(QStringLiteral("código do banco"));
-    const QString banco = QString::number(PegarCodigoBanco()).rightJustified(campoBanco.Tamanho, u'0');
-    if (TipoRegistroRetorno(texto) != TnTipoRegistroRetorno::Cabecalho)
-        recusarRetorno(QStringLiteral("%1, linha %2: o arquivo não começa pelo header: o campo %3 da primeira linha não "
-                                      "é o de um header.")
-                           .arg(FArquivoRetorno)
-                           .arg(numero)
-                           .arg(tabelaCabecalho.Campos().first().Nome),
-                       tabelaCabecalho, tabelaCabecalho.Campos().first().Nome);
-    if (texto.leftJustified(campoBanco.Fim(), u' ').mid(campoBanco.Inicio - 1, campoBanco.Tamanho) != banco)
-        throw EnException(QStringLiteral("Arquivo Inválido!"));
+    const QString bancoTexto = texto.leftJustified(campoBanco.Fim(), u' ').mid(campoBanco.Inicio - 1, campoBanco.Tamanho);
+    // The bank is read as the layout writes it: all its digits.
+    bool bancoOk = bancoTexto.size() == campoBanco.Tamanho;
+    for (const QChar c : bancoTexto) bancoOk = bancoOk && c >= u'0' && c <= u'9';
+    VerificarBancoRetorno(bancoOk ? bancoTexto.toInt() : -1, bancoTexto, {PegarCodigoBanco()});
     const TnLinhaFixa cabecalho = tabelaCabecalho.Ler(texto, FArquivoRetorno, numero, seculo);
     LerCabecalhoRetorno(cabecalho);
     // The detail's table, which the arguments or the header may choose.
     tabelaDetalhe = DetalheRetorno();
-    const TnRegistroFixo& tabelaTrailer = TrailerRetorno();
     const TnLeituraRetorno leitura{ACodigoEscrit, ADataBaixa};
-    m_ocorrenciasLiquidacao = OcorrenciasLiquidacaoRetorno();
+    TomarOcorrenciasLiquidacao();
+    const TnRegistroFixo& tabelaOutro = OutroRegistroRetorno();
 
     // 2. Line by line, the details in chunks, all in one transaction: a
     // refusal anywhere, the trailer's included, undoes what the chunks
@@ -263,293 +251,49 @@ void TTarvoRemDestCNAB400::Ler(const QString& ACodigoEscrit, const QString& ACam
         std::vector<TnDetalheRetorno> lote;
         const size_t porLote = size_t(std::max(1, LinhasPorLote));
         lote.reserve(std::min<size_t>(porLote, 1024));
-        int registros = 1;
-        TnLinhaFixa trailer;
-        bool temTrailer = false;
         while (leitor.Proxima(numero, texto)) {
-            if (temTrailer)
-                recusarRetorno(QStringLiteral("%1, linha %2: um registro depois do trailer da linha %3.")
-                                   .arg(FArquivoRetorno)
-                                   .arg(numero)
-                                   .arg(trailer.Numero()),
-                               tabelaTrailer, tabelaTrailer.Campos().first().Nome);
-            ++registros;
-            switch (TipoRegistroRetorno(texto)) {
+            const TnTipoRegistroRetorno tipo = TipoRegistroRetorno(texto);
+            estrutura.Registro(numero, texto, tipo,
+                               tipo == TnTipoRegistroRetorno::Cabecalho ? tabelaCabecalho
+                               : tipo == TnTipoRegistroRetorno::Trailer ? tabelaTrailer
+                                                                        : *tabelaDetalhe);
+            switch (tipo) {
             case TnTipoRegistroRetorno::Detalhe: {
                 TnDetalheRetorno d;
                 d.Linha = tabelaDetalhe->Ler(texto, FArquivoRetorno, numero, seculo);
-                if (!LerDetalheRetorno(d)) break;
+                // A liquidation is checked for its paid amount even when
+                // the layout passes its line over.
+                const bool tomar = LerDetalheRetorno(d);
                 VerificarDetalhe(d);
+                if (!tomar) break;
                 lote.push_back(std::move(d));
                 if (lote.size() >= porLote) {
-                    ProcessarLote(lote, leitura);
+                    PostarLote(lote, leitura.CodigoEscrit, leitura.DataBaixa);
                     lote.clear();
                 }
                 break;
             }
             case TnTipoRegistroRetorno::Trailer:
-                trailer = tabelaTrailer.Ler(texto, FArquivoRetorno, numero, seculo);
-                temTrailer = true;
+                estrutura.Trailer(tabelaTrailer.Ler(texto, FArquivoRetorno, numero, seculo));
                 break;
-            case TnTipoRegistroRetorno::Cabecalho:
-                recusarRetorno(QStringLiteral("%1, linha %2: um segundo header no arquivo.").arg(FArquivoRetorno).arg(numero),
-                               tabelaCabecalho, tabelaCabecalho.Campos().first().Nome);
-            case TnTipoRegistroRetorno::Outro:
-                OutroRegistroRetorno().Ler(texto, FArquivoRetorno, numero, seculo);
+            default:
+                tabelaOutro.Ler(texto, FArquivoRetorno, numero, seculo);
                 break;
             }
         }
 
         // 3. The file ends with its trailer, whose record count, when it
         // carries one, is the file's.
-        if (!temTrailer)
-            recusarRetorno(QStringLiteral("%1, linha %2: o arquivo termina sem o trailer: o campo %3 da última linha não é "
-                                          "o de um trailer.")
-                               .arg(FArquivoRetorno)
-                               .arg(numero)
-                               .arg(tabelaTrailer.Campos().first().Nome),
-                           tabelaTrailer, tabelaTrailer.Campos().first().Nome);
-        if (tabelaTrailer.TemCampo(CampoQuantidadeRegistros())) {
-            const TnCampoFixo& c = tabelaTrailer.Campo(CampoQuantidadeRegistros());
-            if (!trailer.Texto(c.Nome).trimmed().isEmpty() && trailer.Inteiro(c.Nome) != registros)
-                recusarRetorno(QStringLiteral("%1, linha %2: campo %3 (posições %4) diz %5 e o arquivo tem %6 registros.")
-                                   .arg(FArquivoRetorno)
-                                   .arg(trailer.Numero())
-                                   .arg(c.Nome, posicoesCampo(c))
-                                   .arg(trailer.Inteiro(c.Nome))
-                                   .arg(registros),
-                               tabelaTrailer, c.Nome);
-        }
-        VerificarArquivoRetorno(cabecalho, trailer, registros);
-        if (!lote.empty()) ProcessarLote(lote, leitura);
+        estrutura.Fim(numero, tabelaTrailer);
+        VerificarArquivoRetorno(cabecalho, estrutura.LinhaTrailer(), estrutura.Registros());
+        if (!lote.empty()) PostarLote(lote, leitura.CodigoEscrit, leitura.DataBaixa);
+        ConcluirRetorno();
         con.Commit();
     } catch (...) {
-        while (con.TransactionDepth() >= nivel) con.RollBack();
         // Nothing of the file stays, not even its rows.
-        dm->Listagem().Limpar();
-        dm->nClientDataSet->CreateDataSet();
+        DesfazerRetorno(nivel);
         throw;
     }
-}
-
-void TTarvoRemDestCNAB400::VerificarDetalhe(const TnDetalheRetorno& d) const
-{
-    // A liquidation says what was paid: nothing paid is a damaged line.
-    if (d.LinhaTarifa || d.Pago.sign() > 0 || !m_ocorrenciasLiquidacao.contains(d.Ocorrencia)) return;
-    const QString nome = QStringLiteral("valor pago");
-    const TnRegistroFixo* t = d.Linha.Registro();
-    const bool temCampo = t && t->TemCampo(nome);
-    throw EnLarguraFixa(QStringLiteral("%1, linha %2: campo %3%4 sem valor na liquidação (ocorrência %5): '%6'")
-                            .arg(FArquivoRetorno)
-                            .arg(d.Linha.Numero())
-                            .arg(nome,
-                                 temCampo ? QStringLiteral(" (posições %1)").arg(posicoesCampo(t->Campo(nome))) : QString(),
-                                 d.Ocorrencia, temCampo ? d.Linha.Texto(nome) : d.Pago.toString(2)),
-                        t ? t->Leiaute() : QString(), t ? t->Nome() : QString(), nome);
-}
-
-void TTarvoRemDestCNAB400::ProcessarLote(std::vector<TnDetalheRetorno>& lote, const TnLeituraRetorno& leitura)
-{
-    // The receivables of the chunk's our-numbers.
-    QList<qint64> chaves;
-    chaves.reserve(qsizetype(lote.size()));
-    for (const TnDetalheRetorno& d : lote)
-        if (d.ComChave) chaves << d.Chave;
-    const QHash<qint64, QList<TnMapperContaReceberRetorno>> contas =
-        CarregarContasReceber(chaves, RestricaoRetorno(), leitura.CodigoEscrit);
-
-    // One row per line; only the liquidations of matched lines post.
-    std::vector<TnRegistroRemessa> linhas;
-    linhas.reserve(lote.size());
-    auto adicionar = [&] {
-        CortarTextos(Registro);
-        linhas.push_back(Registro);
-    };
-    for (const TnDetalheRetorno& d : lote) {
-        TnRegistroRemessa& r = Registro;
-        r.Limpar();
-        PrepararLinhaRetorno(d, r);
-        const auto it = d.ComChave ? contas.constFind(d.Chave) : contas.constEnd();
-        if (it == contas.constEnd() || !LinhaBaixavel(d, leitura.DataBaixa)) {
-            r.ValorCR = ValorNaoLocalizado(d);
-            r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
-            adicionar();
-            continue;
-        }
-        QVariant caixa;
-        if (!ContaDaLinha(d, r, caixa)) continue;
-        const TnEscolhaContaRetorno escolha = EscolherContaReceber(*it);
-        if (escolha.Resultado == TnEscolhaContaRetorno::VariasAbertas) {
-            // Which title was paid cannot be told: none is.
-            r.ValorCR = ValorNaoLocalizado(d);
-            r.NumeroDctoCR = escolha.Documentos.join(u'/');
-            r.TipoInscr = TTarvoDMRemessa::stVariasAbertas;
-            SetMensagem(QStringLiteral("%1, linha %2: o nosso número %3 está em mais de um título em aberto (documentos "
-                                       "%4); nada foi baixado por esta linha.")
-                            .arg(FArquivoRetorno)
-                            .arg(d.Linha.Numero())
-                            .arg(d.NossoNumero.trimmed(), escolha.Documentos.join(QStringLiteral(", "))),
-                        ntMsgAviso);
-            adicionar();
-            continue;
-        }
-        const TnMapperContaReceberRetorno& c = escolha.Conta;
-        r.TipoInscr = TTarvoDMRemessa::stPostar;
-        AtribuirContaReceber(r, c);
-        if (!caixa.isNull()) r.CodigoCaixaConta = caixa.toInt();
-        r.DataEmissaoCR = leitura.DataBaixa.isValid() ? leitura.DataBaixa : d.Data;
-        AplicarValoresRetorno(d, c, r);
-        if (!LiquidaTitulo(d)) {
-            RecusarLinha(d, c);
-        } else if (d.Pago - c.ValorCR > c.ValorCR) {
-            // Booked as the layout books any excess, and shown: more than
-            // twice the title is rather a damaged amount than interest.
-            SetMensagem(QStringLiteral("%1, linha %2: o valor pago %3 passa o valor %4 do documento %5 em mais que o "
-                                       "próprio valor do título; verifique.")
-                            .arg(FArquivoRetorno)
-                            .arg(d.Linha.Numero())
-                            .arg(d.Pago.toStringBR(2), c.ValorCR.toStringBR(2), c.NumeroDctoCR),
-                        ntMsgAviso);
-        }
-        adicionar();
-    }
-    InserirRecebimentos(linhas);
-
-    // The chunk's rows, as posted, go to the run's listing.
-    TnListagemRemessa& listagem = DMRem()->Listagem();
-    for (const TnRegistroRemessa& r : linhas) listagem.Acrescentar(r);
-}
-
-QHash<qint64, QList<TnMapperContaReceberRetorno>> TTarvoRemDestCNAB400::CarregarContasReceber(
-    const QList<qint64>& nossosNumeros, const TnCondicao& restricao, const QString& codigoEscrit)
-{
-    const TnCondicao filtroEscrit = codigoEscrit.trimmed().isEmpty()
-                                        ? TnCondicao()
-                                        : FilterInterval(QStringLiteral("cr.CODIGOESCRIT"), codigoEscrit.trimmed());
-    // Each our-number is bound once.
-    QList<qint64> chaves;
-    QSet<qint64> vistas;
-    for (qint64 n : nossosNumeros)
-        if (!vistas.contains(n)) {
-            vistas.insert(n);
-            chaves << n;
-        }
-    QHash<qint64, QList<TnMapperContaReceberRetorno>> contas;
-    for (qsizetype ini = 0; ini < chaves.size(); ini += TamanhoLoteNossoNumero) {
-        const TnCondicao numeros = CondicaoEmLista(QStringLiteral("cr.NOSSONUMERO"), chaves.mid(ini, TamanhoLoteNossoNumero));
-        QVariantList valores = numeros.Valores;
-        QString sql = QStringLiteral(
-                          "select cr.CODIGOESCRIT, cr.CODIGOCLIENTE, cr.VALORCR, cr.NUMERODCTOCR, cr.CODIGOCAIXACONTA, "
-                          "c.RAZAOSOCIALCLIENTE, pf.NOME, cr.NOSSONUMERO, cr.STATUSCR from CONTARECEBER cr "
-                          "join CLIENTE c on c.CODIGOCLIENTE = cr.CODIGOCLIENTE "
-                          "left join PESSOAFINANCEIRO pf on pf.CODIGOPESSOAFIN = cr.CODIGOESCRIT "
-                          "where ") +
-                      numeros.Sql + u' ';
-        for (const TnCondicao* c : {&restricao, &filtroEscrit}) {
-            if (c->IsEmpty()) continue;
-            sql += QStringLiteral("and ") + c->Sql + u' ';
-            valores += c->Valores;
-        }
-        sql += QStringLiteral("order by cr.NOSSONUMERO, cr.DATAEMISSAOCR desc, cr.DATAHORALCTO desc, "
-                              "cr.NUMERODCTOCR desc, cr.CODIGOESCRIT desc");
-        QSqlQuery q = nDMConexao().Executar(sql, valores);
-        while (q.next()) {
-            TnMapperContaReceberRetorno c;
-            c.CodigoEscrit = q.value(0).toInt();
-            c.CodigoCliente = q.value(1).toInt();
-            c.ValorCR = Decimal::fromVariant(q.value(2), 2);
-            c.NumeroDctoCR = q.value(3).toString();
-            c.CodigoCaixaConta = q.value(4).toInt();
-            c.RazaoSocialCliente = q.value(5).toString();
-            c.NomeEscrit = q.value(6).toString();
-            c.StatusCR = q.value(8).isNull() ? -1 : q.value(8).toInt();
-            contas[q.value(7).toLongLong()].append(c);
-        }
-    }
-    return contas;
-}
-
-TnEscolhaContaRetorno TTarvoRemDestCNAB400::EscolherContaReceber(const QList<TnMapperContaReceberRetorno>& candidatas)
-{
-    TnEscolhaContaRetorno e;
-    if (candidatas.isEmpty()) return e;
-    const TnMapperContaReceberRetorno* aberta = nullptr;
-    for (const TnMapperContaReceberRetorno& c : candidatas) {
-        if (!c.Aberta()) continue;
-        if (!aberta) aberta = &c;
-        e.Documentos << c.NumeroDctoCR;
-    }
-    if (e.Documentos.size() > 1) {
-        e.Resultado = TnEscolhaContaRetorno::VariasAbertas;
-        return e;
-    }
-    e.Documentos.clear();
-    e.Resultado = aberta ? TnEscolhaContaRetorno::Aberta : TnEscolhaContaRetorno::NaoAberta;
-    e.Conta = aberta ? *aberta : candidatas.first();
-    return e;
-}
-
-void TTarvoRemDestCNAB400::AplicarPagamento(TnRegistroRemessa& r, const Decimal& valorTitulo, const Decimal& pago,
-                                            const Decimal& juro, const Decimal& desconto, const Decimal& abatimento)
-{
-    if (pago > valorTitulo) {
-        r.ValorCR = valorTitulo;
-        r.TaxaJuroConta = pago - valorTitulo;
-        r.DescontoConta = Decimal(0);
-    } else {
-        r.ValorCR = pago;
-        r.TaxaJuroConta = juro;
-        r.DescontoConta = desconto + abatimento;
-    }
-}
-
-void TTarvoRemDestCNAB400::AplicarValorPago(TnRegistroRemessa& r, const Decimal& valorTitulo, const Decimal& pago,
-                                            const Decimal& abaixo)
-{
-    if (pago > valorTitulo) {
-        r.TaxaJuroConta = pago - valorTitulo;
-        r.ValorCR = valorTitulo;
-        return;
-    }
-    r.ValorCR = pago;
-    if (pago < valorTitulo) r.DescontoConta = r.DescontoConta + abaixo;
-}
-
-TnCondicao TTarvoRemDestCNAB400::CaixasContaBanco(int banco)
-{
-    return TnCondicao(QStringLiteral("cr.CODIGOCAIXACONTA in (select CODIGOCAIXACONTA from CAIXACONTA where CODIGOBANCO = ?)"),
-                      {banco});
-}
-
-void TTarvoRemDestCNAB400::AtribuirContaReceber(TnRegistroRemessa& r, const TnMapperContaReceberRetorno& c)
-{
-    r.CodigoCliente = c.CodigoCliente;
-    r.CodigoEscrit = c.CodigoEscrit;
-    r.NomeEscrit = c.NomeEscrit;
-    r.RazaoSocialCliente = c.RazaoSocialCliente;
-    r.NumeroDctoCR = c.NumeroDctoCR;
-    r.CodigoCaixaConta = c.CodigoCaixaConta;
-}
-
-void TTarvoRemDestCNAB400::RecusarOcorrencia(const QString& arquivo, int linha, const QString& ocorrencia,
-                                             const QString& documento)
-{
-    Registro.TipoInscr = TTarvoDMRemessa::stNaoPostar;
-    SetMensagem(QStringLiteral("%1, linha %2: ocorrência %3 do documento %4 não é liquidação; não baixado.")
-                    .arg(arquivo)
-                    .arg(linha)
-                    .arg(ocorrencia, documento),
-                ntMsgInformacao);
-}
-
-void TTarvoRemDestCNAB400::InserirRecebimentos(std::vector<TnRegistroRemessa>& linhas)
-{
-    TTarvoDMRemessa* dm = DMRem();
-    dm->InserirCtRecebida(linhas);
-    while (dm->ProximaMsg()) SetMensagem(dm->GetMensagem(), ntMsgAviso);
-    for (const QString& e : std::as_const(dm->ErrosInserirRecebimento))
-        if (!ErrosRecebimento.contains(e)) ErrosRecebimento << e;
-    dm->LimparMensagens();
 }
 
 // ------------------------------------------------------------------ one cash account per file

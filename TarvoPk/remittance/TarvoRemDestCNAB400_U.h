@@ -11,6 +11,7 @@
 // record count that does not match) rolls back whole. The layouts give
 // their tables and the few hooks in which banks differ.
 #include "remessa/nRemessaDados.h"
+#include "remittance/TarvoRemDestRetorno_U.h"
 #include "larguraFixa/nLarguraFixa.h"
 #include "core/Decimal.h"
 #include <QDate>
@@ -23,26 +24,6 @@
 
 class TTarvoDMRemessa;
 struct TnCondicao;
-
-// A receivable a return line is matched to (loaded by our-number).
-struct TnMapperContaReceberRetorno {
-    int CodigoEscrit = 0, CodigoCliente = 0, CodigoCaixaConta = 0;
-    int StatusCR = -1;  // 1 open; -1 none stored
-    Decimal ValorCR;
-    QString NumeroDctoCR, RazaoSocialCliente, NomeEscrit;
-    bool Aberta() const { return StatusCR == 1; }
-};
-
-// Which of the receivables holding a line's our-number the line pays.
-struct TnEscolhaContaRetorno {
-    enum Tipo { Nenhuma, Aberta, NaoAberta, VariasAbertas };
-    Tipo Resultado = Nenhuma;
-    TnMapperContaReceberRetorno Conta;  // Aberta: the open one; NaoAberta: the most recent
-    QStringList Documentos;             // VariasAbertas: the open ones' documents
-};
-
-// The kind of a line of a return, told by its record type.
-enum class TnTipoRegistroRetorno { Cabecalho, Detalhe, Trailer, Outro };
 
 // The values of a remittance run the layouts read while writing.
 struct TnRemessa {
@@ -60,24 +41,7 @@ struct TnRemessa {
     QString InscrFederalCli;
 };
 
-// One detail line of a return, read by its layout: the cut line and the
-// values the frame posts from.
-struct TnDetalheRetorno {
-    larguraFixa::TnLinhaFixa Linha;
-    QString NossoNumero;            // as the row shows it
-    qint64 Chave = 0;               // the NOSSONUMERO the line names
-    bool ComChave = true;           // false: no receivable is looked for
-    QString Ocorrencia;
-    QDate Data;                     // the payment date (unless the run gives one)
-    Decimal ValorTitulo, Pago, Juro, Multa, Desconto, Abatimento, Tarifa;
-    int Agencia = 0;
-    qint64 Conta = 0;
-    QString DigitoAgencia, DigitoConta;
-    bool Marca = false;             // the row's mark (Adicionar)
-    bool LinhaTarifa = false;       // a line that only charges a bank fee
-};
-
-class TTarvoRemDestCNAB400 : public TnDestinoRem {
+class TTarvoRemDestCNAB400 : public TTarvoRemDestRetorno {
 public:
     // ---- the remittance
     void Gravar(const TnArgsRemessa& a) override;
@@ -105,40 +69,9 @@ public:
     // whatever the file's length.
     int LinhasPorLote = 5000;
 
-    // The receivables whose NOSSONUMERO is one of `nossosNumeros`, loaded in
-    // chunks, each bound as one list, among those `restricao` keeps (a condition
-    // over "cr", e.g. the cash accounts of the bank) and of the offices of
-    // `codigoEscrit` (blank: all): every holder of each our-number, the most
-    // recent first (by issue date, then entry time, then document).
-    static QHash<qint64, QList<TnMapperContaReceberRetorno>> CarregarContasReceber(const QList<qint64>& nossosNumeros,
-                                                                                   const TnCondicao& restricao,
-                                                                                   const QString& codigoEscrit);
-    // The receivable a line pays among the holders of its our-number (most
-    // recent first): the one open; none open, the most recent (its posting
-    // then tells it is not open); several open, none (the line is left
-    // unposted naming them).
-    static TnEscolhaContaRetorno EscolherContaReceber(const QList<TnMapperContaReceberRetorno>& candidatas);
-    // How many our-numbers one query loads.
-    static constexpr int TamanhoLoteNossoNumero = 1000;
-    // The receivables of the cash accounts of bank `banco`, a condition over
-    // "cr" for CarregarContasReceber.
-    static TnCondicao CaixasContaBanco(int banco);
-    // The amounts of a paid line matched to a receivable of `valorTitulo`:
-    // paid above the title receives the title and takes the difference as
-    // interest; otherwise the paid amount is received with the line's
-    // interest, and the line's discount plus abatement is the discount.
-    static void AplicarPagamento(TnRegistroRemessa& r, const Decimal& valorTitulo, const Decimal& pago,
-                                 const Decimal& juro, const Decimal& desconto, const Decimal& abatimento);
-    // The amounts of a paid line on a title of `valorTitulo`, over the
-    // line's interest and discount already in the row: paid above the title
-    // receives the title and takes the difference as interest; paid below
-    // receives what was paid and adds `abaixo` to the discount (the rest
-    // stays open); paid exactly is received as paid.
-    static void AplicarValorPago(TnRegistroRemessa& r, const Decimal& valorTitulo, const Decimal& pago,
-                                 const Decimal& abaixo);
     // The name of the field of a trailer table that carries the file's
     // record count (checked when the line fills it).
-    static QString CampoQuantidadeRegistros() { return QStringLiteral("quantidade de registros"); }
+    static QString CampoQuantidadeRegistros() { return TnEstruturaRetorno::CampoQuantidadeRegistros(); }
 
 protected:
     // ---- remittance hooks
@@ -204,70 +137,12 @@ protected:
         Q_UNUSED(trailer);
         Q_UNUSED(registros);
     }
-    // The receivables the lines may name (a condition over "cr"): by
-    // default those of the bank's cash accounts.
-    virtual TnCondicao RestricaoRetorno();
-    // The fields every row of a line carries, matched or not.
-    virtual void PrepararLinhaRetorno(const TnDetalheRetorno& d, TnRegistroRemessa& r) { r.NossoNumero = d.NossoNumero; }
-    // Whether a matched line may post at all (else it is a row left
-    // unposted like an unmatched one).
-    virtual bool LinhaBaixavel(const TnDetalheRetorno& d, const QDate& ADataBaixa) const
-    {
-        Q_UNUSED(d);
-        Q_UNUSED(ADataBaixa);
-        return true;
-    }
-    // ValorCR of a row left unposted.
-    virtual Decimal ValorNaoLocalizado(const TnDetalheRetorno& d) const { return d.Pago; }
-    // The bank configuration of a matched line: false passes the line over
-    // without a row; `caixa` (when set) is the cash account of the receipt.
-    virtual bool ContaDaLinha(const TnDetalheRetorno& d, TnRegistroRemessa& r, QVariant& caixa)
-    {
-        Q_UNUSED(d);
-        Q_UNUSED(r);
-        Q_UNUSED(caixa);
-        return true;
-    }
-    // The amounts of a matched line (date and receivable already in `r`).
-    virtual void AplicarValoresRetorno(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c,
-                                       TnRegistroRemessa& r)
-    {
-        Q_UNUSED(d);
-        Q_UNUSED(c);
-        Q_UNUSED(r);
-    }
-    // Whether a matched line pays its title: its occurrence is one of the
-    // bank's liquidations (else the row is listed, not posted). A line of a
-    // liquidation occurrence (not a fee line) without paid amount refuses
-    // the file; a layout whose lines pay by their amount alone lists no
-    // occurrence.
-    virtual bool LiquidaTitulo(const TnDetalheRetorno& d) const { return OcorrenciasLiquidacaoRetorno().contains(d.Ocorrencia); }
-    virtual QStringList OcorrenciasLiquidacaoRetorno() const { return {QStringLiteral("06")}; }
-    // A matched line that does not pay its title: by default the row is
-    // left unposted and its occurrence told (RecusarOcorrencia).
-    virtual void RecusarLinha(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c)
-    {
-        RecusarOcorrencia(FArquivoRetorno, d.Linha.Numero(), d.Ocorrencia, c.NumeroDctoCR);
-    }
-
-    // A matched line whose occurrence does not pay the title: the row is
-    // not posted, and the file, line, occurrence and document are told.
-    void RecusarOcorrencia(const QString& arquivo, int linha, const QString& ocorrencia, const QString& documento);
-    // Fills the row's receivable fields (client, office, document, cash
-    // account) from the receivable a line matched.
-    static void AtribuirContaReceber(TnRegistroRemessa& r, const TnMapperContaReceberRetorno& c);
-    // The name of the return file being read.
-    QString FArquivoRetorno;
+    // The receivables the lines may name: by default those of the bank's
+    // cash accounts.
+    TnCondicao RestricaoRetorno() override;
 
 private:
     struct TnLeituraRetorno;
-    // One chunk of details: matched, rows built, posted, listed.
-    void ProcessarLote(std::vector<TnDetalheRetorno>& lote, const TnLeituraRetorno& leitura);
-    // The refusals of a detail the frame makes for every layout.
-    void VerificarDetalhe(const TnDetalheRetorno& d) const;
-    void InserirRecebimentos(std::vector<TnRegistroRemessa>& linhas);
-    // The layout's liquidation occurrences, taken once per file.
-    QStringList m_ocorrenciasLiquidacao;
 };
 
 // The header of a CNAB 400 return as the frame reads it: the bank's code at

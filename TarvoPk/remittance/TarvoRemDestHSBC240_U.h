@@ -29,7 +29,6 @@ protected:
 
     const larguraFixa::TnRegistroFixo& SegmentoTRetorno() const override { return SegmentoTRetornoCnab240(); }
     const larguraFixa::TnRegistroFixo& SegmentoURetorno() const override { return SegmentoURetornoCnab240(); }
-    bool AceitarBancoRetorno(int banco) const override { return banco == 399; }
     bool LerTitulo(TnTituloRetorno240& t) override;
     QStringList MovimentosLiquidacao() const override { return MovimentosLiquidacaoHSBC(); }
 

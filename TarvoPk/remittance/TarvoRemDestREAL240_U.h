@@ -26,7 +26,6 @@ protected:
 
     const larguraFixa::TnRegistroFixo& SegmentoTRetorno() const override { return SegmentoTRetornoCnab240(); }
     const larguraFixa::TnRegistroFixo& SegmentoURetorno() const override { return SegmentoURetornoCnab240(); }
-    bool AceitarBancoRetorno(int banco) const override { return banco == 356 || banco == 275; }
     bool LerTitulo(TnTituloRetorno240& t) override;
     QStringList MovimentosLiquidacao() const override { return MovimentosLiquidacaoReal(); }
     // The bank's files say 356 whichever of its two codes the cash account

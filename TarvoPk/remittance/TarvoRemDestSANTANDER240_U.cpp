@@ -378,9 +378,13 @@ QString TTarvoRemDestSANTANDER240::MontarTrailerArquivo(const TnArgsRemessa&)
 
 const TnRegistroFixo& TTarvoRemDestSANTANDER240::SegmentoTRetorno() const { return segmentoTRetorno(); }
 
-bool TTarvoRemDestSANTANDER240::AceitarBancoRetorno(int banco) const
+QString TTarvoRemDestSANTANDER240::MensagemContaNaoConfigurada(const TnTituloRetorno240& t) const
 {
-    return banco == 353 || banco == 8 || banco == 33 || banco == 351 || banco == 356 || banco == 275;
+    return QStringLiteral("Verifique se o Banco: %1 / Agência: %2 / Conta: %3 do arquivo estão configurados em "
+                          "Cadastros/Conta Caixa. Os retornos com esses dados foram ignorados.")
+        .arg(t.Banco)
+        .arg(t.Agencia)
+        .arg(t.Conta);
 }
 
 bool TTarvoRemDestSANTANDER240::LerTitulo(TnTituloRetorno240& t)

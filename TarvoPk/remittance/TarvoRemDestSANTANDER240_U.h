@@ -33,7 +33,7 @@ protected:
 
     const larguraFixa::TnRegistroFixo& SegmentoTRetorno() const override;
     const larguraFixa::TnRegistroFixo& SegmentoURetorno() const override { return SegmentoURetornoCnab240(); }
-    bool AceitarBancoRetorno(int banco) const override;
+    QString MensagemContaNaoConfigurada(const TnTituloRetorno240& t) const override;
     bool LerTitulo(TnTituloRetorno240& t) override;
     QStringList MovimentosLiquidacao() const override { return MovimentosLiquidacaoSantander(); }
 

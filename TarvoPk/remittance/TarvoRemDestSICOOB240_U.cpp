@@ -1,6 +1,7 @@
 #include "remittance/TarvoRemDestSICOOB240_U.h"
 #include "remittance/TarvoLeiautesRemessa_U.h"
 #include "remittance/TarvoRemDestBANCOOB240_U.h"
+#include "remittance/TarvoRemDestCNAB400_U.h"
 #include "campos/CAIXACONTA.h"
 #include "core/nExceptions.h"
 #include "core/nTexto.h"
@@ -302,7 +303,7 @@ void TTarvoRemDestSICOOB240::AplicarPagamentoTitulo(TnRegistroRemessa& r, const 
         r.ValorCR = CalcularValorRecebido(r, valorTitulo, t);
         return;
     }
-    TTarvoRemDestCNAB400::AplicarPagamento(r, valorTitulo, t.Pago, t.Juro, PegarValorDesconto(t), t.Abatimento);
+    TTarvoRemDestRetorno::AplicarPagamento(r, valorTitulo, t.Pago, t.Juro, PegarValorDesconto(t), t.Abatimento);
 }
 
 Decimal TTarvoRemDestSICOOB240::CalcularValorRecebido(TnRegistroRemessa& r, const Decimal& valorTitulo,

@@ -28,7 +28,6 @@ protected:
 
     const larguraFixa::TnRegistroFixo& SegmentoTRetorno() const override { return SegmentoTRetornoCnab240(); }
     const larguraFixa::TnRegistroFixo& SegmentoURetorno() const override { return SegmentoURetornoCnab240(); }
-    bool AceitarBancoRetorno(int banco) const override { return banco == 136; }
     void LerCabecalho240(const larguraFixa::TnLinhaFixa& cabecalho) override;
     bool LerTitulo(TnTituloRetorno240& t) override;
     QStringList MovimentosLiquidacao() const override { return MovimentosLiquidacaoUnicred(); }

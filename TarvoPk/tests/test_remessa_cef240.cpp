@@ -241,12 +241,18 @@ TEST_F(Cnab240CefTeste, RetornoSigcbPagoZeroEContaDesconhecida)
     LerRetornoPor(std::move(d), Caminho("sigcb.ret"));
     // Paid above: the title and the rest as interest; the fee taken.
     EXPECT_EQ(Recebidos("701"), QStringList{"100.00 5.00 0.00 1.50 15/03/2024 52"});
-    // Nothing paid: passed over.
+    // Nothing paid: listed, not posted, with its reason.
     EXPECT_TRUE(Recebidos("702").isEmpty());
-    // A beneficiary code no cash account has: not posted, told once.
+    EXPECT_TRUE(m_mensagens.contains("sigcb.ret, linha 6: o documento 702 veio sem valor pago; não baixado."))
+        << m_mensagens.join("\n").toStdString();
+    // A beneficiary code no cash account has: not posted, told once, by the
+    // code as the file carries it.
     EXPECT_TRUE(Recebidos("703").isEmpty());
     EXPECT_EQ(m_mensagens.filter("nenhuma conta caixa do banco 104").size(), 1) << m_mensagens.join("\n").toStdString();
-    EXPECT_EQ(m_linhas.size(), 1);
+    EXPECT_TRUE(m_mensagens.contains("sigcb.ret, linha 7: nenhuma conta caixa do banco 104 com o código do beneficiário "
+                                     "999999 (posições 24-29 do segmento T); os títulos desse código não foram baixados."))
+        << m_mensagens.join("\n").toStdString();
+    EXPECT_EQ(m_linhas.size(), 2);
 }
 
 TEST_F(Cnab240CefTeste, RetornoDoLeiaute3PeloCodigoDoBeneficiario)

@@ -253,7 +253,11 @@ TEST_F(Cnab240SantanderTeste, ContaNaoConfiguradaAvisadaUmaVez)
     LerRetorno(GravarRetorno("outra.ret", linhas));
     EXPECT_EQ(Contar("CONTARECEBIDA"), 0);
     EXPECT_TRUE(m_linhas.isEmpty());
-    EXPECT_EQ(m_mensagens.filter("agência 4567 e conta 22222222").size(), 1) << m_mensagens.join("\n").toStdString();
+    EXPECT_EQ(m_mensagens.filter("Verifique se o Banco: 33 / Agência: 4567 / Conta: 22222222 do arquivo estão configurados "
+                                 "em Cadastros/Conta Caixa. Os retornos com esses dados foram ignorados.")
+                  .size(),
+              1)
+        << m_mensagens.join("\n").toStdString();
 }
 
 TEST_F(Cnab240SantanderTeste, BancosAceitosNoRetorno)

@@ -693,9 +693,15 @@ void TnGerenteRetorno::Executar()
     const QVariant baixa = m_destino->Parametro(QStringLiteral("pDataBaixa"));
     QDate dataBaixa = baixa.toDate();
     if (!dataBaixa.isValid() && !baixa.toString().trimmed().isEmpty()) dataBaixa = StrToDateBR(baixa.toString());
-    m_destino->Ler(m_destino->ParamTexto(QStringLiteral("pCodigoEscrit")),
-                   m_destino->ParamTexto(QStringLiteral("pCaminhoArquivo")),
-                   m_destino->ParamTexto(QStringLiteral("pTipoCobranca")), dataBaixa);
+    try {
+        m_destino->Ler(m_destino->ParamTexto(QStringLiteral("pCodigoEscrit")),
+                       m_destino->ParamTexto(QStringLiteral("pCaminhoArquivo")),
+                       m_destino->ParamTexto(QStringLiteral("pTipoCobranca")), dataBaixa);
+    } catch (...) {
+        // What the reading told before it was refused goes with the refusal.
+        recolherMensagens(m_destino);
+        throw;
+    }
     recolherMensagens(m_destino);
 }
 

@@ -1,0 +1,460 @@
+#include "remittance/TarvoRemDestRetorno_U.h"
+#include "remittance/TarvoDMRemessa_U.h"
+#include "core/nExceptions.h"
+#include "data/nConexao.h"
+#include "data/nSQLDataSet.h"
+#include "registration/nDMClientDataSet.h"
+#include <QFileInfo>
+#include <QSqlQuery>
+
+using namespace larguraFixa;
+
+// ------------------------------------------------------------------ structure
+
+TnEstruturaRetorno::TnEstruturaRetorno(QString arquivo, QString campoTipo, bool lotes)
+    : m_arquivo(std::move(arquivo)), m_campoTipo(std::move(campoTipo)), m_lotes(lotes)
+{
+}
+
+const TnCampoFixo& TnEstruturaRetorno::campoTipo(const TnRegistroFixo& tabela) const
+{
+    return !m_campoTipo.isEmpty() && tabela.TemCampo(m_campoTipo) ? tabela.Campo(m_campoTipo) : tabela.Campos().first();
+}
+
+QString TnEstruturaRetorno::descreverCampo(const TnRegistroFixo& tabela) const
+{
+    const TnCampoFixo& c = campoTipo(tabela);
+    return QStringLiteral("campo %1 (posições %2-%3)").arg(c.Nome).arg(c.Inicio).arg(c.Fim());
+}
+
+bool TnEstruturaRetorno::LinhaVazia(const QString& texto)
+{
+    for (const QChar c : texto)
+        if (c != u' ' && c != QChar(0)) return false;
+    return true;
+}
+
+void TnEstruturaRetorno::recusar(const QString& mensagem, const TnRegistroFixo& tabela, const QString& campo) const
+{
+    throw EnLarguraFixa(mensagem, tabela.Leiaute(), tabela.Nome(), campo);
+}
+
+void TnEstruturaRetorno::Primeira(int numero, TnTipoRegistroRetorno tipo, const TnRegistroFixo& cabecalho)
+{
+    m_registros = 1;
+    if (tipo != TnTipoRegistroRetorno::Cabecalho)
+        recusar(QStringLiteral("%1, linha %2: o arquivo não começa pelo header: o campo %3 da primeira linha não é o de "
+                               "um header.")
+                    .arg(m_arquivo)
+                    .arg(numero)
+                    .arg(campoTipo(cabecalho).Nome),
+                cabecalho, campoTipo(cabecalho).Nome);
+}
+
+void TnEstruturaRetorno::Registro(int numero, const QString& texto, TnTipoRegistroRetorno tipo, const TnRegistroFixo& tabela)
+{
+    if (m_linhaTrailer)
+        recusar(QStringLiteral("%1, linha %2: um registro depois do trailer da linha %3.")
+                    .arg(m_arquivo)
+                    .arg(numero)
+                    .arg(m_linhaTrailer),
+                tabela, campoTipo(tabela).Nome);
+    ++m_registros;
+    if (LinhaVazia(texto))
+        recusar(QStringLiteral("%1, linha %2: a linha está em branco onde devia haver um registro: %3 vazio.")
+                    .arg(m_arquivo)
+                    .arg(numero)
+                    .arg(descreverCampo(tabela)),
+                tabela, campoTipo(tabela).Nome);
+    switch (tipo) {
+    case TnTipoRegistroRetorno::Cabecalho:
+        recusar(QStringLiteral("%1, linha %2: um segundo header no arquivo.").arg(m_arquivo).arg(numero), tabela,
+                campoTipo(tabela).Nome);
+    case TnTipoRegistroRetorno::CabecalhoLote:
+        if (m_loteAberto)
+            recusar(QStringLiteral("%1, linha %2: um header de lote antes do trailer do lote aberto na linha %3 (%4).")
+                        .arg(m_arquivo)
+                        .arg(numero)
+                        .arg(m_loteAberto)
+                        .arg(descreverCampo(tabela)),
+                    tabela, campoTipo(tabela).Nome);
+        m_loteAberto = numero;
+        m_algumLote = true;
+        break;
+    case TnTipoRegistroRetorno::TrailerLote:
+        if (!m_loteAberto)
+            recusar(QStringLiteral("%1, linha %2: um trailer de lote sem o header do lote (%3).")
+                        .arg(m_arquivo)
+                        .arg(numero)
+                        .arg(descreverCampo(tabela)),
+                    tabela, campoTipo(tabela).Nome);
+        m_loteAberto = 0;
+        break;
+    case TnTipoRegistroRetorno::Detalhe:
+        if (m_lotes && !m_loteAberto)
+            recusar(QStringLiteral("%1, linha %2: um registro de detalhe fora de um lote: falta o header do lote antes dele "
+                                   "(%3).")
+                        .arg(m_arquivo)
+                        .arg(numero)
+                        .arg(descreverCampo(tabela)),
+                    tabela, campoTipo(tabela).Nome);
+        break;
+    case TnTipoRegistroRetorno::Trailer:
+        if (m_loteAberto)
+            recusar(QStringLiteral("%1, linha %2: o trailer do arquivo antes do trailer do lote aberto na linha %3 "
+                                   "(%4).")
+                        .arg(m_arquivo)
+                        .arg(numero)
+                        .arg(m_loteAberto)
+                        .arg(descreverCampo(tabela)),
+                    tabela, campoTipo(tabela).Nome);
+        if (m_lotes && !m_algumLote)
+            recusar(QStringLiteral("%1, linha %2: o arquivo não tem o header do lote: o %3 de nenhuma linha "
+                                   "antes do trailer é o de um header de lote.")
+                        .arg(m_arquivo)
+                        .arg(numero)
+                        .arg(descreverCampo(tabela)),
+                    tabela, campoTipo(tabela).Nome);
+        m_linhaTrailer = numero;
+        break;
+    case TnTipoRegistroRetorno::Outro:
+        break;
+    }
+}
+
+void TnEstruturaRetorno::Fim(int ultima, const TnRegistroFixo& tabelaTrailer)
+{
+    if (!m_linhaTrailer)
+        recusar(QStringLiteral("%1, linha %2: o arquivo termina sem o trailer: o campo %3 da última linha não é o de um "
+                               "trailer.")
+                    .arg(m_arquivo)
+                    .arg(ultima)
+                    .arg(campoTipo(tabelaTrailer).Nome),
+                tabelaTrailer, campoTipo(tabelaTrailer).Nome);
+    if (!tabelaTrailer.TemCampo(CampoQuantidadeRegistros())) return;
+    // A count left blank is not checked; a count that was cut no longer
+    // matches.
+    const TnCampoFixo& c = tabelaTrailer.Campo(CampoQuantidadeRegistros());
+    if (!m_trailer.Texto(c.Nome).trimmed().isEmpty() && m_trailer.Inteiro(c.Nome) != m_registros)
+        recusar(QStringLiteral("%1, linha %2: campo %3 (posições %4-%5) diz %6 e o arquivo tem %7 registros.")
+                    .arg(m_arquivo)
+                    .arg(m_trailer.Numero())
+                    .arg(c.Nome)
+                    .arg(c.Inicio)
+                    .arg(c.Fim())
+                    .arg(m_trailer.Inteiro(c.Nome))
+                    .arg(m_registros),
+                tabelaTrailer, c.Nome);
+}
+
+// ------------------------------------------------------------------ the frame's steps
+
+TTarvoDMRemessa* TTarvoRemDestRetorno::DMRetorno()
+{
+    auto* dm = dynamic_cast<TTarvoDMRemessa*>(DMRemessa());
+    if (!dm) throw EnException(QStringLiteral("O módulo de remessa não é um TTarvoDMRemessa."));
+    return dm;
+}
+
+void TTarvoRemDestRetorno::IniciarRetorno(const QString& caminho)
+{
+    FArquivoRetorno = QFileInfo(caminho).fileName();
+    m_liquidados.clear();
+    m_titulos = 0;
+    m_ocorrenciasLiquidacao.clear();
+    DMRetorno()->Listagem().Limpar();
+}
+
+void TTarvoRemDestRetorno::VerificarBancoRetorno(int banco, const QString& lido, const QList<int>& proprios)
+{
+    const QList<int>& aceitos = BancosRetorno.isEmpty() ? proprios : BancosRetorno;
+    if (aceitos.contains(banco)) return;
+    QStringList nomes;
+    for (int b : aceitos) nomes << QString::number(b).rightJustified(3, u'0');
+    SetMensagem(QStringLiteral("%1: o arquivo é do banco %2 e o leiaute escolhido lê %3 %4; nada foi baixado.")
+                    .arg(FArquivoRetorno, lido.trimmed(),
+                         nomes.size() > 1 ? QStringLiteral("os bancos") : QStringLiteral("o banco"),
+                         nomes.join(QStringLiteral(", "))),
+                ntMsgAviso);
+    throw EnException(QStringLiteral("Arquivo Inválido!"));
+}
+
+void TTarvoRemDestRetorno::VerificarDetalhe(const TnDetalheRetorno& d) const
+{
+    // A liquidation by the layout's table says what was paid: nothing, or
+    // no number, is a damaged line.
+    if (d.LinhaTarifa || d.Pago.sign() > 0 || !m_ocorrenciasLiquidacao.contains(d.Ocorrencia)) return;
+    const QString nome = QStringLiteral("valor pago");
+    const TnLinhaFixa& l = LinhaValorPago(d);
+    const TnRegistroFixo* t = l.Registro();
+    const bool temCampo = t && t->TemCampo(nome);
+    throw EnLarguraFixa(
+        QStringLiteral("%1, linha %2: campo %3%4 sem valor na liquidação (ocorrência %5): '%6'")
+            .arg(FArquivoRetorno)
+            .arg(l.Numero())
+            .arg(nome,
+                 temCampo ? QStringLiteral(" (posições %1-%2)").arg(t->Campo(nome).Inicio).arg(t->Campo(nome).Fim())
+                          : QString(),
+                 d.Ocorrencia, temCampo ? l.Texto(nome) : d.Pago.toString(2)),
+        t ? t->Leiaute() : QString(), t ? t->Nome() : QString(), nome);
+}
+
+void TTarvoRemDestRetorno::ConcluirRetorno()
+{
+    if (m_titulos == 0)
+        SetMensagem(QStringLiteral("%1: o arquivo não traz nenhum título; nada foi baixado.").arg(FArquivoRetorno),
+                    ntMsgAviso);
+}
+
+void TTarvoRemDestRetorno::DesfazerRetorno(int nivel)
+{
+    // Rolled back whatever the connection's state: when it was lost, its
+    // own message (nothing was written) is the one that goes on.
+    TnDMConexao& con = nDMConexao();
+    try {
+        while (con.TransactionDepth() >= nivel) con.RollBack();
+    } catch (...) {
+    }
+    DMRetorno()->Listagem().Limpar();
+    DMRemessa()->nClientDataSet->CreateDataSet();
+}
+
+TnCondicao TTarvoRemDestRetorno::CaixasContaBanco(int banco)
+{
+    return TnCondicao(QStringLiteral("cr.CODIGOCAIXACONTA in (select CODIGOCAIXACONTA from CAIXACONTA where CODIGOBANCO = ?)"),
+                      {banco});
+}
+
+QHash<qint64, QList<TnMapperContaReceberRetorno>> TTarvoRemDestRetorno::CarregarContasTitulos(const QList<qint64>& chaves,
+                                                                                              const QString& codigoEscrit)
+{
+    return CarregarContasReceber(chaves, RestricaoRetorno(), codigoEscrit);
+}
+
+void TTarvoRemDestRetorno::PostarLinhas(const std::vector<const TnDetalheRetorno*>& lote, const QString& codigoEscrit,
+                                        const QDate& dataBaixa)
+{
+    // The receivables of the chunk's keys.
+    QList<qint64> chaves;
+    chaves.reserve(qsizetype(lote.size()));
+    for (const TnDetalheRetorno* d : lote)
+        if (d->ComChave) chaves << d->Chave;
+    const QHash<qint64, QList<TnMapperContaReceberRetorno>> contas = CarregarContasTitulos(chaves, codigoEscrit);
+
+    // One row per line; only the liquidations of matched lines post.
+    std::vector<TnRegistroRemessa> linhas;
+    linhas.reserve(lote.size());
+    auto adicionar = [&] {
+        CortarTextos(Registro);
+        linhas.push_back(Registro);
+    };
+    for (const TnDetalheRetorno* pd : lote) {
+        const TnDetalheRetorno& d = *pd;
+        ++m_titulos;
+        TnRegistroRemessa& r = Registro;
+        r.Limpar();
+        PrepararLinhaRetorno(d, r);
+        const auto it = d.ComChave ? contas.constFind(d.Chave) : contas.constEnd();
+        if (it == contas.constEnd() || !LinhaBaixavel(d, dataBaixa)) {
+            LinhaNaoLocalizada(d, r);
+            r.ValorCR = ValorNaoLocalizado(d);
+            r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
+            adicionar();
+            continue;
+        }
+        QVariant caixa;
+        if (!ContaDaLinha(d, r, caixa)) continue;
+        const TnEscolhaContaRetorno escolha = EscolherContaReceber(*it);
+        if (escolha.Resultado == TnEscolhaContaRetorno::VariasAbertas) {
+            // Which title was paid cannot be told: none is.
+            r.ValorCR = ValorNaoLocalizado(d);
+            r.NumeroDctoCR = escolha.Documentos.join(u'/');
+            r.TipoInscr = TTarvoDMRemessa::stVariasAbertas;
+            SetMensagem(QStringLiteral("%1, linha %2: %3 está em mais de um título em aberto (documentos %4); nada foi "
+                                       "baixado por esta linha.")
+                            .arg(FArquivoRetorno)
+                            .arg(d.Linha.Numero())
+                            .arg(DescreverChave(d), escolha.Documentos.join(QStringLiteral(", "))),
+                        ntMsgAviso);
+            adicionar();
+            continue;
+        }
+        const TnMapperContaReceberRetorno& c = escolha.Conta;
+        r.TipoInscr = TTarvoDMRemessa::stPostar;
+        AtribuirContaReceber(r, c);
+        if (!caixa.isNull()) r.CodigoCaixaConta = caixa.toInt();
+        r.DataEmissaoCR = dataBaixa.isValid() ? dataBaixa : d.Data;
+        AplicarValoresRetorno(d, c, r);
+        if (!LiquidaTitulo(d)) {
+            RecusarLinha(d, c);
+        } else if (d.Pago.sign() <= 0 && !d.LinhaTarifa && m_ocorrenciasLiquidacao.isEmpty()) {
+            // A layout that takes every title as paid: a title that paid
+            // nothing is listed, not posted.
+            r.TipoInscr = TTarvoDMRemessa::stNaoPostar;
+            SetMensagem(QStringLiteral("%1, linha %2: o documento %3 veio sem valor pago; não baixado.")
+                            .arg(FArquivoRetorno)
+                            .arg(LinhaValorPago(d).Numero())
+                            .arg(c.NumeroDctoCR),
+                        ntMsgAviso);
+        } else {
+            // The same title liquidated again in the file: said, and posted
+            // as any payment is.
+            const auto primeira = m_liquidados.constFind(d.Chave);
+            if (primeira != m_liquidados.constEnd())
+                SetMensagem(QStringLiteral("%1, linha %2: a liquidação do documento %3 repete a da linha %4.")
+                                .arg(FArquivoRetorno)
+                                .arg(d.Linha.Numero())
+                                .arg(c.NumeroDctoCR)
+                                .arg(*primeira),
+                            ntMsgAviso);
+            else
+                m_liquidados.insert(d.Chave, d.Linha.Numero());
+            if (d.Pago - c.ValorCR > c.ValorCR) {
+                // Booked as the layout books any excess, and shown: more
+                // than twice the title is rather a damaged amount than
+                // interest.
+                SetMensagem(QStringLiteral("%1, linha %2: o valor pago %3 passa o valor %4 do documento %5 em mais que o "
+                                           "próprio valor do título; verifique.")
+                                .arg(FArquivoRetorno)
+                                .arg(LinhaValorPago(d).Numero())
+                                .arg(d.Pago.toStringBR(2), c.ValorCR.toStringBR(2), c.NumeroDctoCR),
+                            ntMsgAviso);
+            }
+        }
+        adicionar();
+    }
+    InserirRecebimentos(linhas);
+
+    // The chunk's rows, as posted, go to the run's listing.
+    TnListagemRemessa& listagem = DMRetorno()->Listagem();
+    for (const TnRegistroRemessa& r : linhas) listagem.Acrescentar(r);
+}
+
+void TTarvoRemDestRetorno::InserirRecebimentos(std::vector<TnRegistroRemessa>& linhas)
+{
+    TTarvoDMRemessa* dm = DMRetorno();
+    dm->InserirCtRecebida(linhas);
+    while (dm->ProximaMsg()) SetMensagem(dm->GetMensagem(), ntMsgAviso);
+    for (const QString& e : std::as_const(dm->ErrosInserirRecebimento))
+        if (!ErrosRecebimento.contains(e)) ErrosRecebimento << e;
+    dm->LimparMensagens();
+}
+
+void TTarvoRemDestRetorno::RecusarOcorrencia(const QString& arquivo, int linha, const QString& ocorrencia,
+                                             const QString& documento)
+{
+    Registro.TipoInscr = TTarvoDMRemessa::stNaoPostar;
+    SetMensagem(QStringLiteral("%1, linha %2: ocorrência %3 do documento %4 não é liquidação; não baixado.")
+                    .arg(arquivo)
+                    .arg(linha)
+                    .arg(ocorrencia, documento),
+                ntMsgInformacao);
+}
+
+// ------------------------------------------------------------------ receivables
+
+QHash<qint64, QList<TnMapperContaReceberRetorno>> TTarvoRemDestRetorno::CarregarContasReceber(
+    const QList<qint64>& nossosNumeros, const TnCondicao& restricao, const QString& codigoEscrit)
+{
+    const TnCondicao filtroEscrit = codigoEscrit.trimmed().isEmpty()
+                                        ? TnCondicao()
+                                        : FilterInterval(QStringLiteral("cr.CODIGOESCRIT"), codigoEscrit.trimmed());
+    // Each our-number is bound once.
+    QList<qint64> chaves;
+    QSet<qint64> vistas;
+    for (qint64 n : nossosNumeros)
+        if (!vistas.contains(n)) {
+            vistas.insert(n);
+            chaves << n;
+        }
+    QHash<qint64, QList<TnMapperContaReceberRetorno>> contas;
+    for (qsizetype ini = 0; ini < chaves.size(); ini += TamanhoLoteNossoNumero) {
+        const TnCondicao numeros = CondicaoEmLista(QStringLiteral("cr.NOSSONUMERO"), chaves.mid(ini, TamanhoLoteNossoNumero));
+        QVariantList valores = numeros.Valores;
+        QString sql = QStringLiteral(
+                          "select cr.CODIGOESCRIT, cr.CODIGOCLIENTE, cr.VALORCR, cr.NUMERODCTOCR, cr.CODIGOCAIXACONTA, "
+                          "c.RAZAOSOCIALCLIENTE, pf.NOME, cr.NOSSONUMERO, cr.STATUSCR from CONTARECEBER cr "
+                          "join CLIENTE c on c.CODIGOCLIENTE = cr.CODIGOCLIENTE "
+                          "left join PESSOAFINANCEIRO pf on pf.CODIGOPESSOAFIN = cr.CODIGOESCRIT "
+                          "where ") +
+                      numeros.Sql + u' ';
+        for (const TnCondicao* c : {&restricao, &filtroEscrit}) {
+            if (c->IsEmpty()) continue;
+            sql += QStringLiteral("and ") + c->Sql + u' ';
+            valores += c->Valores;
+        }
+        sql += QStringLiteral("order by cr.NOSSONUMERO, cr.DATAEMISSAOCR desc, cr.DATAHORALCTO desc, "
+                              "cr.NUMERODCTOCR desc, cr.CODIGOESCRIT desc");
+        QSqlQuery q = nDMConexao().Executar(sql, valores);
+        while (q.next()) {
+            TnMapperContaReceberRetorno c;
+            c.CodigoEscrit = q.value(0).toInt();
+            c.CodigoCliente = q.value(1).toInt();
+            c.ValorCR = Decimal::fromVariant(q.value(2), 2);
+            c.NumeroDctoCR = q.value(3).toString();
+            c.CodigoCaixaConta = q.value(4).toInt();
+            c.RazaoSocialCliente = q.value(5).toString();
+            c.NomeEscrit = q.value(6).toString();
+            c.StatusCR = q.value(8).isNull() ? -1 : q.value(8).toInt();
+            contas[q.value(7).toLongLong()].append(c);
+        }
+    }
+    return contas;
+}
+
+TnEscolhaContaRetorno TTarvoRemDestRetorno::EscolherContaReceber(const QList<TnMapperContaReceberRetorno>& candidatas)
+{
+    TnEscolhaContaRetorno e;
+    if (candidatas.isEmpty()) return e;
+    const TnMapperContaReceberRetorno* aberta = nullptr;
+    for (const TnMapperContaReceberRetorno& c : candidatas) {
+        if (!c.Aberta()) continue;
+        if (!aberta) aberta = &c;
+        e.Documentos << c.NumeroDctoCR;
+    }
+    if (e.Documentos.size() > 1) {
+        e.Resultado = TnEscolhaContaRetorno::VariasAbertas;
+        return e;
+    }
+    e.Documentos.clear();
+    e.Resultado = aberta ? TnEscolhaContaRetorno::Aberta : TnEscolhaContaRetorno::NaoAberta;
+    e.Conta = aberta ? *aberta : candidatas.first();
+    return e;
+}
+
+void TTarvoRemDestRetorno::AplicarPagamento(TnRegistroRemessa& r, const Decimal& valorTitulo, const Decimal& pago,
+                                            const Decimal& juro, const Decimal& desconto, const Decimal& abatimento)
+{
+    if (pago > valorTitulo) {
+        r.ValorCR = valorTitulo;
+        r.TaxaJuroConta = pago - valorTitulo;
+        r.DescontoConta = Decimal(0);
+    } else {
+        r.ValorCR = pago;
+        r.TaxaJuroConta = juro;
+        r.DescontoConta = desconto + abatimento;
+    }
+}
+
+void TTarvoRemDestRetorno::AplicarValorPago(TnRegistroRemessa& r, const Decimal& valorTitulo, const Decimal& pago,
+                                            const Decimal& abaixo)
+{
+    if (pago > valorTitulo) {
+        r.TaxaJuroConta = pago - valorTitulo;
+        r.ValorCR = valorTitulo;
+        return;
+    }
+    r.ValorCR = pago;
+    if (pago < valorTitulo) r.DescontoConta = r.DescontoConta + abaixo;
+}
+
+
+void TTarvoRemDestRetorno::AtribuirContaReceber(TnRegistroRemessa& r, const TnMapperContaReceberRetorno& c)
+{
+    r.CodigoCliente = c.CodigoCliente;
+    r.CodigoEscrit = c.CodigoEscrit;
+    r.NomeEscrit = c.NomeEscrit;
+    r.RazaoSocialCliente = c.RazaoSocialCliente;
+    r.NumeroDctoCR = c.NumeroDctoCR;
+    r.CodigoCaixaConta = c.CodigoCaixaConta;
+}

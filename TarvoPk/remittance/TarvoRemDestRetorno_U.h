@@ -1,0 +1,266 @@
+#pragma once
+// What every bank return shares, CNAB 400 and 240 alike.
+//
+// The structure of the file (TnEstruturaRetorno): a header first, the
+// trailer last and nothing after it, no line of blanks where a record
+// belongs, the lots of a 240 file opened and closed by their own header
+// and trailer, and the record count the trailer carries (when it carries
+// one) equal to the file's. A file that breaks any of these is refused
+// naming file, line and field, and nothing of it is posted.
+//
+// The posting of the lines (TTarvoRemDestRetorno): the lines a layout read
+// are checked (a liquidation says what it paid), matched to their
+// receivables by key a chunk at a time, turned into rows, posted and
+// listed; what was not posted or looks wrong is said (an amount far above
+// its title, a title liquidated twice in the file, a file without titles).
+// A layout gives its positions, its table of liquidation occurrences and
+// its own rules through the hooks.
+#include "remessa/nRemessaDados.h"
+#include "larguraFixa/nLarguraFixa.h"
+#include "core/Decimal.h"
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+class TTarvoDMRemessa;
+struct TnCondicao;
+
+// A receivable a return line is matched to (loaded by our-number).
+struct TnMapperContaReceberRetorno {
+    int CodigoEscrit = 0, CodigoCliente = 0, CodigoCaixaConta = 0;
+    int StatusCR = -1;  // 1 open; -1 none stored
+    Decimal ValorCR;
+    QString NumeroDctoCR, RazaoSocialCliente, NomeEscrit;
+    bool Aberta() const { return StatusCR == 1; }
+};
+
+// Which of the receivables holding a line's our-number the line pays.
+struct TnEscolhaContaRetorno {
+    enum Tipo { Nenhuma, Aberta, NaoAberta, VariasAbertas };
+    Tipo Resultado = Nenhuma;
+    TnMapperContaReceberRetorno Conta;  // Aberta: the open one; NaoAberta: the most recent
+    QStringList Documentos;             // VariasAbertas: the open ones' documents
+};
+
+// The kind of a line of a return, told by its record type.
+enum class TnTipoRegistroRetorno { Cabecalho, Detalhe, Trailer, Outro, CabecalhoLote, TrailerLote };
+
+// One title of a return, read by its layout: the line that names it and
+// the values the frame posts from.
+struct TnDetalheRetorno {
+    larguraFixa::TnLinhaFixa Linha;
+    QString NossoNumero;            // as the row shows it
+    qint64 Chave = 0;               // the NOSSONUMERO the line names
+    bool ComChave = true;           // false: no receivable is looked for
+    QString Ocorrencia;
+    QDate Data;                     // the payment date (unless the run gives one)
+    Decimal ValorTitulo, Pago, Juro, Multa, Desconto, Abatimento, Tarifa;
+    int Agencia = 0;
+    qint64 Conta = 0;
+    QString DigitoAgencia, DigitoConta;
+    bool Marca = false;             // the row's mark (Adicionar)
+    bool LinhaTarifa = false;       // a line that only charges a bank fee
+};
+
+// The structure of a return file, told line by line by its frame.
+class TnEstruturaRetorno {
+public:
+    // `campoTipo`: the field of every record's table that tells its kind
+    // (empty: each table's first field); `lotes`: the file keeps its
+    // details in lots. The trailer's table field CampoQuantidadeRegistros(),
+    // when it has it, is the file's record count.
+    TnEstruturaRetorno(QString arquivo, QString campoTipo, bool lotes);
+    static QString CampoQuantidadeRegistros() { return QStringLiteral("quantidade de registros"); }
+
+    // The first line: a header, else the file is refused.
+    void Primeira(int numero, TnTipoRegistroRetorno tipo, const larguraFixa::TnRegistroFixo& cabecalho);
+    // Every later line, before it is read: refused when it is blank, comes
+    // after the trailer, is a second header, or a lot record out of its
+    // place.
+    void Registro(int numero, const QString& texto, TnTipoRegistroRetorno tipo,
+                  const larguraFixa::TnRegistroFixo& tabela);
+    // The trailer, once cut by its table.
+    void Trailer(const larguraFixa::TnLinhaFixa& trailer) { m_trailer = trailer; }
+    // The end of the file (`ultima`: its last line): the trailer there,
+    // every lot closed, the count the trailer carries the file's.
+    void Fim(int ultima, const larguraFixa::TnRegistroFixo& tabelaTrailer);
+
+    int Registros() const { return m_registros; }
+    const larguraFixa::TnLinhaFixa& LinhaTrailer() const { return m_trailer; }
+    // True for a line of blanks or NUL bytes only.
+    static bool LinhaVazia(const QString& texto);
+
+private:
+    [[noreturn]] void recusar(const QString& mensagem, const larguraFixa::TnRegistroFixo& tabela,
+                              const QString& campo) const;
+    const larguraFixa::TnCampoFixo& campoTipo(const larguraFixa::TnRegistroFixo& tabela) const;
+    QString descreverCampo(const larguraFixa::TnRegistroFixo& tabela) const;
+    QString m_arquivo, m_campoTipo;
+    bool m_lotes = false;
+    int m_registros = 0;
+    int m_linhaTrailer = 0;
+    int m_loteAberto = 0;  // line of the open lot's header; 0 none
+    bool m_algumLote = false;
+    larguraFixa::TnLinhaFixa m_trailer;
+};
+
+class TTarvoRemDestRetorno : public TnDestinoRem {
+public:
+    // The banks whose header the layout reads (its row of the layout
+    // table, set when the table makes the layout); empty: the bank the
+    // frame was given (a CNAB 400 layout's own, a CNAB 240 file's header's).
+    QList<int> BancosRetorno;
+
+    // The receivables whose NOSSONUMERO is one of `nossosNumeros`, loaded in
+    // chunks, each bound as one list, among those `restricao` keeps (a condition
+    // over "cr", e.g. the cash accounts of the bank) and of the offices of
+    // `codigoEscrit` (blank: all): every holder of each our-number, the most
+    // recent first (by issue date, then entry time, then document).
+    static QHash<qint64, QList<TnMapperContaReceberRetorno>> CarregarContasReceber(const QList<qint64>& nossosNumeros,
+                                                                                   const TnCondicao& restricao,
+                                                                                   const QString& codigoEscrit);
+    // The receivable a line pays among the holders of its our-number (most
+    // recent first): the one open; none open, the most recent (its posting
+    // then tells it is not open); several open, none (the line is left
+    // unposted naming them).
+    static TnEscolhaContaRetorno EscolherContaReceber(const QList<TnMapperContaReceberRetorno>& candidatas);
+    // How many our-numbers one query loads.
+    static constexpr int TamanhoLoteNossoNumero = 1000;
+    // The receivables of the cash accounts of bank `banco`, a condition over
+    // "cr" for CarregarContasReceber.
+    static TnCondicao CaixasContaBanco(int banco);
+    // The amounts of a paid line matched to a receivable of `valorTitulo`:
+    // paid above the title receives the title and takes the difference as
+    // interest; otherwise the paid amount is received with the line's
+    // interest, and the line's discount plus abatement is the discount.
+    static void AplicarPagamento(TnRegistroRemessa& r, const Decimal& valorTitulo, const Decimal& pago,
+                                 const Decimal& juro, const Decimal& desconto, const Decimal& abatimento);
+    // The amounts of a paid line on a title of `valorTitulo`, over the
+    // line's interest and discount already in the row: paid above the title
+    // receives the title and takes the difference as interest; paid below
+    // receives what was paid and adds `abaixo` to the discount (the rest
+    // stays open); paid exactly is received as paid.
+    static void AplicarValorPago(TnRegistroRemessa& r, const Decimal& valorTitulo, const Decimal& pago,
+                                 const Decimal& abaixo);
+    // Fills the row's receivable fields (client, office, document, cash
+    // account) from the receivable a line matched.
+    static void AtribuirContaReceber(TnRegistroRemessa& r, const TnMapperContaReceberRetorno& c);
+
+protected:
+    // ---- hooks of the posting, in the order it calls them
+    // The receivables the lines may name (a condition over "cr").
+    virtual TnCondicao RestricaoRetorno() = 0;
+    // The receivables the keys of a chunk name (every holder of each key,
+    // the most recent first): by default those whose NOSSONUMERO is the key,
+    // among RestricaoRetorno() and the offices of `codigoEscrit`.
+    virtual QHash<qint64, QList<TnMapperContaReceberRetorno>> CarregarContasTitulos(const QList<qint64>& chaves,
+                                                                                    const QString& codigoEscrit);
+    // The fields every row of a line carries, matched or not.
+    virtual void PrepararLinhaRetorno(const TnDetalheRetorno& d, TnRegistroRemessa& r) { r.NossoNumero = d.NossoNumero; }
+    // A line no receivable holds, before its row is listed.
+    virtual void LinhaNaoLocalizada(const TnDetalheRetorno& d, TnRegistroRemessa& r) const
+    {
+        Q_UNUSED(d);
+        Q_UNUSED(r);
+    }
+    // Whether a matched line may post at all (else it is a row left
+    // unposted like an unmatched one).
+    virtual bool LinhaBaixavel(const TnDetalheRetorno& d, const QDate& ADataBaixa) const
+    {
+        Q_UNUSED(d);
+        Q_UNUSED(ADataBaixa);
+        return true;
+    }
+    // ValorCR of a row left unposted.
+    virtual Decimal ValorNaoLocalizado(const TnDetalheRetorno& d) const { return d.Pago; }
+    // The bank configuration of a matched line: false passes the line over
+    // without a row; `caixa` (when set) is the cash account of the receipt.
+    virtual bool ContaDaLinha(const TnDetalheRetorno& d, TnRegistroRemessa& r, QVariant& caixa)
+    {
+        Q_UNUSED(d);
+        Q_UNUSED(r);
+        Q_UNUSED(caixa);
+        return true;
+    }
+    // What names the key of a line in the message of a key held by several
+    // open receivables.
+    virtual QString DescreverChave(const TnDetalheRetorno& d) const
+    {
+        return QStringLiteral("o nosso número ") + d.NossoNumero.trimmed();
+    }
+    // The amounts of a matched line (date and receivable already in `r`).
+    virtual void AplicarValoresRetorno(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c,
+                                       TnRegistroRemessa& r)
+    {
+        Q_UNUSED(d);
+        Q_UNUSED(c);
+        Q_UNUSED(r);
+    }
+    // The occurrences (movement codes) the layout's table makes
+    // liquidations; a layout whose lines pay by their amount alone lists
+    // none.
+    virtual QStringList OcorrenciasLiquidacaoRetorno() const { return {QStringLiteral("06")}; }
+    // Whether a matched line pays its title: by default its occurrence is
+    // one of the liquidations (else the row is listed, not posted).
+    virtual bool LiquidaTitulo(const TnDetalheRetorno& d) const { return m_ocorrenciasLiquidacao.contains(d.Ocorrencia); }
+    // A matched line that does not pay its title: by default the row is
+    // left unposted and its occurrence told (RecusarOcorrencia).
+    virtual void RecusarLinha(const TnDetalheRetorno& d, const TnMapperContaReceberRetorno& c)
+    {
+        RecusarOcorrencia(FArquivoRetorno, d.Linha.Numero(), d.Ocorrencia, c.NumeroDctoCR);
+    }
+    // The line that carries the paid amount (its field "valor pago").
+    virtual const larguraFixa::TnLinhaFixa& LinhaValorPago(const TnDetalheRetorno& d) const { return d.Linha; }
+
+    // A matched line whose occurrence does not pay the title: the row is
+    // not posted, and the file, line, occurrence and document are told.
+    void RecusarOcorrencia(const QString& arquivo, int linha, const QString& ocorrencia, const QString& documento);
+
+    // ---- the frames' steps
+    // Before the first line: the state of one reading.
+    void IniciarRetorno(const QString& caminho);
+    // The header's bank `banco` (as `lido` in the file) against the banks
+    // the layout reads (its row of the layout table, else `proprios`):
+    // another bank's file is refused, the message naming both banks.
+    void VerificarBancoRetorno(int banco, const QString& lido, const QList<int>& proprios);
+    // Once the header was read: the layout's liquidation occurrences for
+    // the whole file.
+    void TomarOcorrenciasLiquidacao() { m_ocorrenciasLiquidacao = OcorrenciasLiquidacaoRetorno(); }
+    // The refusals of a title the frame makes for every layout: a
+    // liquidation that pays nothing or no number.
+    void VerificarDetalhe(const TnDetalheRetorno& d) const;
+    // Posts a chunk of titles: matched, rows built, posted, listed.
+    template <class D>
+    void PostarLote(std::vector<D>& lote, const QString& codigoEscrit, const QDate& dataBaixa)
+    {
+        std::vector<const TnDetalheRetorno*> linhas;
+        linhas.reserve(lote.size());
+        for (const D& d : lote) linhas.push_back(&d);
+        PostarLinhas(linhas, codigoEscrit, dataBaixa);
+    }
+    // After the last chunk: a file without titles is told.
+    void ConcluirRetorno();
+    // Undoes the reading on any failure: the transaction (whatever the
+    // connection's state; the failure that stopped the reading is the one
+    // told) and the rows.
+    void DesfazerRetorno(int nivel);
+
+    // The name of the return file being read.
+    QString FArquivoRetorno;
+
+private:
+    void PostarLinhas(const std::vector<const TnDetalheRetorno*>& lote, const QString& codigoEscrit,
+                      const QDate& dataBaixa);
+    void InserirRecebimentos(std::vector<TnRegistroRemessa>& linhas);
+    TTarvoDMRemessa* DMRetorno();
+    // The layout's liquidation occurrences, taken once per file.
+    QStringList m_ocorrenciasLiquidacao;
+    // The line of the first liquidation of each key in the file.
+    QHash<qint64, int> m_liquidados;
+    int m_titulos = 0;
+};
