@@ -2,6 +2,7 @@
 // 28): the records written by hand from the layout's positions; and its
 // returns, layout 33 and layout 40 (Banco do Brasil as correspondent).
 #include "ApoioTesteRemessa240.h"
+#include "remittance/TarvoRemDestCNAB400_U.h"
 #include "remittance/TarvoRemDestSICOOB240_U.h"
 #include "remittance/TarvoDPGerarRetorno_U.h"
 #include "core/nRegistro.h"
