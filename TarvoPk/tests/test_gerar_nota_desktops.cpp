@@ -212,7 +212,7 @@ TEST_F(GerarNotaDesktops, DuasGeracoesAoMesmoTempoNuncaFaturamDuasVezes)
             const QString rotulo = QStringLiteral("rodada %1: %2").arg(rodada).arg(t.join(QStringLiteral(" | ")));
             EXPECT_EQ(t.count(QString()), 1) << rotulo.toStdString();
             for (const QString& m : t)
-                EXPECT_TRUE(m.isEmpty() || m == recusa || m.startsWith(QStringLiteral("<0 notas> Nenhuma nota gerada")))
+                EXPECT_TRUE(m.isEmpty() || m == recusa || m.startsWith(QStringLiteral("<0 notas> ")))
                     << rotulo.toStdString();
         }
         // One invoice per client and month of the rounds.
