@@ -14,16 +14,15 @@ struct TnTravaExecucao::TnArquivo {
 namespace {
 
 // The SQLite locks the connections of this program hold (a lock file does
-// not tell one thread of the program from another).
-QMutex& mutexTravas()
+// not tell one thread of the program from another), with their guard.
+struct TnTravasDoPrograma {
+    QMutex Mutex;
+    QSet<QString> Nomes;
+};
+TnTravasDoPrograma& travasDoPrograma()
 {
-    static QMutex m;
-    return m;
-}
-QSet<QString>& travasDoPrograma()
-{
-    static QSet<QString> s;
-    return s;
+    static TnTravasDoPrograma t;
+    return t;
 }
 
 } // namespace
@@ -44,9 +43,9 @@ TnTravaExecucao::TnTravaExecucao(const QString& tabela, const QString& campo, co
     if (transacao) return;
     const QString arquivo = m_conexao->Database().databaseName();
     const QString nome = arquivo + QStringLiteral(".trava-") + QString::number(quint64(m_chave), 16);
-    QMutexLocker trava(&mutexTravas());
+    QMutexLocker trava(&travasDoPrograma().Mutex);
     m_tomada = false;
-    if (travasDoPrograma().contains(nome)) return;
+    if (travasDoPrograma().Nomes.contains(nome)) return;
     if (!arquivo.isEmpty() && arquivo != QLatin1String(":memory:") && QFileInfo(arquivo).isFile()) {
         m_arquivo = std::make_unique<TnArquivo>(nome);
         m_arquivo->Arquivo.setStaleLockTime(0); // held as long as its program lives, however long the run
@@ -55,7 +54,7 @@ TnTravaExecucao::TnTravaExecucao(const QString& tabela, const QString& campo, co
             return;
         }
     }
-    travasDoPrograma().insert(nome);
+    travasDoPrograma().Nomes.insert(nome);
     m_nome = nome;
     m_tomada = true;
 }
@@ -72,7 +71,7 @@ TnTravaExecucao::~TnTravaExecucao()
         return;
     }
     if (m_nome.isEmpty()) return;
-    QMutexLocker trava(&mutexTravas());
+    QMutexLocker trava(&travasDoPrograma().Mutex);
     if (m_arquivo) m_arquivo->Arquivo.unlock();
-    travasDoPrograma().remove(m_nome);
+    travasDoPrograma().Nomes.remove(m_nome);
 }
