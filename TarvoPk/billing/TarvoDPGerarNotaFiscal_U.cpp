@@ -24,6 +24,7 @@
 #include "report/nrwReport.h"
 #include "faturamento/nServicosFaturamento.h"
 #include "impostos/TarvoCalculoPisCofinsCsll.h"
+#include "data/nTravaExecucao.h"
 #include "nfse/nUtilNFSE.h"
 #include "nfse/TarvoSistemaNfse_U.h"
 #include <QFile>
@@ -430,6 +431,15 @@ void TTarvoDPGerarNotaFiscal::Executar()
             if (!hs.isNull() && inteiro(hs) == 1) RegistrarMensagem(ntMsgErro, SMsgServicoHonorarioSalario(), true);
         }
         FCodigoEscrit = Param(QStringLiteral("pCodigoEscrit")).GetAsInteger();
+        // The office is this run's from the reading of what it bills to the
+        // commit of what it wrote: a run of the office on another desktop
+        // meanwhile is refused at once, and the office's other writers of
+        // invoices wait for it.
+        std::unique_ptr<TnTravaExecucao> trava;
+        if (FEhProcesso) {
+            trava = std::make_unique<TnTravaExecucao>(campos::SERVICONOTA::Tabela, campos::SERVICONOTA::NUMERONS, FCodigoEscrit);
+            if (!trava->Tomada()) throw EnException(SMsgOutroDesktopGerando().arg(FCodigoEscrit));
+        }
         const QDate ultima = data(PegarValorCampo(campos::SERVICONOTA::Tabela, QStringLiteral("max(%1)").arg(campos::SERVICONOTA::DATAEMISSAONS),
                                                   TnCondicao(QStringLiteral("CODIGOESCRIT = ? and CANCELADANS = '0'"), {FCodigoEscrit})));
         if (ultima.isValid() && ultima > FDataEmissao && FEhProcesso) RegistrarMensagem(ntMsgErro, SMsgNotaPosterior(), true);
@@ -441,8 +451,6 @@ void TTarvoDPGerarNotaFiscal::Executar()
         FSeqServNotaItem = 1;
         if (FEhProcesso) SetProgressoVisivel(true);
         ConfigurarProgressoTotal(10);
-        // What the sources are read against: the write checks it again.
-        if (FEhProcesso) m_marcaNotas = MarcaNotasEscritorio();
         CarregarClientes();
         if (FPresumido) {
             AbrirFontesFaturamento();
@@ -496,6 +504,7 @@ void TTarvoDPGerarNotaFiscal::Executar()
             }
             // The panel moves on only past numbers that were written.
             Param(QStringLiteral("pNumeroInicialNota")).SetAsString(QString::number(gravou ? FNumeroNota : primeiroNumero));
+            trava.reset(); // committed: the office is free before the reports are offered
             Msg(ntMsgInformacao, QStringLiteral("Foram geradas %1 nota(s)").arg(FQtdNotasInseridas));
             if (FQtdNotasInseridas == 0 && !FPresumido) MotivoSemAlteracao(MotivoSemNotas());
             if (FQtdNotasInseridas > 0) Msg(ntMsgConfirmacao, QStringLiteral("Concluído!"));
@@ -2258,25 +2267,14 @@ void TTarvoDPGerarNotaFiscal::GravarNotasFiscais()
     }
 }
 
-std::pair<qint64, qint64> TTarvoDPGerarNotaFiscal::MarcaNotasEscritorio() const
-{
-    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select count(*), coalesce(sum(NUMERONS), 0) from SERVICONOTA where CODIGOESCRIT = ?"),
-                                        {FCodigoEscrit});
-    return q.next() ? std::pair{q.value(0).toLongLong(), q.value(1).toLongLong()} : std::pair<qint64, qint64>{};
-}
-
-// Inside the write, under the lock of the office's invoice numbers (every
-// taker of them waits here until this write ends): when another desktop
-// wrote invoices of the office since the sources were read, what the run
-// computed may bill again what that one billed, with bases that miss its
-// invoices, and nothing is written; numbers taken before the run began (a
-// number proposed on the panel earlier) move the run's invoices past the
-// greatest one.
+// Inside the write, under the lock of the office's invoice numbers (which
+// the run holds since it began reading its sources): numbers taken before
+// the run began (a number proposed on the panel earlier) move the run's
+// invoices past the greatest one.
 void TTarvoDPGerarNotaFiscal::TomarNumerosNotas(const std::vector<TNota*>& notas)
 {
     const TnCondicao serie(QStringLiteral("CODIGOESCRIT = ? and SERIENS = ?"), {FCodigoEscrit, FSerie});
     const qint64 proximo = nDMSQLDataSet().PegarProximoCodigo(QStringLiteral("SERVICONOTA"), QStringLiteral("NUMERONS"), serie).toLongLong();
-    if (MarcaNotasEscritorio() != m_marcaNotas) throw EnException(SMsgOutroDesktopGerando().arg(FCodigoEscrit));
     int primeiro = INT_MAX, ultimo = INT_MIN;
     for (const TNota* n : notas) {
         primeiro = std::min(primeiro, n->NumeroNS);

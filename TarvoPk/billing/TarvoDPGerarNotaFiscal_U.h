@@ -239,8 +239,8 @@ public:
     }
     static QString SMsgOutroDesktopGerando()
     {
-        return QStringLiteral("Outro desktop gravou notas fiscais do escritório %1 enquanto esta geração era calculada "
-                              "(duas gerações ao mesmo tempo): nenhuma nota foi gravada por esta. Execute a geração novamente.");
+        return QStringLiteral("Outro desktop está gerando as notas fiscais do escritório %1 neste momento: nenhuma nota foi "
+                              "gerada por esta execução. Aguarde o término da outra geração e execute novamente.");
     }
     static QString SMsgNumerosTomados()
     {
@@ -339,9 +339,6 @@ private:
     static void PreencherImpostosNota(TNota& n, const TTarvoImpostosNota& impostos, const QDate& vcto);
 
     // steps of GravarNotasFiscais
-    // (count, sum of the numbers) of the office's invoices: read before the
-    // sources, read again under the lock of the write.
-    std::pair<qint64, qint64> MarcaNotasEscritorio() const;
     void TomarNumerosNotas(const std::vector<TNota*>& notas);
     void RenumerarNotas(int deslocamento);
     void PrepararComandosGravacao(TGravacao& g);
@@ -406,7 +403,6 @@ private:
     QString FCliente, FServico;             // the lists typed in pCliente / pServico
     qint64 FID = 0;
     qint64 m_natural = 0;
-    std::pair<qint64, qint64> m_marcaNotas;  // MarcaNotasEscritorio when the sources were read
     int m_deslocamentoNumeros = 0;           // how far the write moved the run's numbers
     bool m_avisoModo = false;
     TnDMPowerParam* FDPContabiliza = nullptr;

@@ -367,14 +367,15 @@ int TnIntegracaoFiscalExecucao::pessoaDaParte(const QVariant& codigoPessoa, int 
     if (!codigoPessoa.isNull()) return codigoPessoa.toInt();
     const auto it = m_pessoaPorFin.constFind(codigoFin);
     if (it != m_pessoaPorFin.constEnd()) return *it;
-    QSqlQuery q = nDMConexao().Executar(QStringLiteral("select CODIGOPESSOA from PESSOA where INSCRFEDERAL = ?"), {inscrFederal});
-    if (q.next()) {
+    const auto procurar = [&] {
+        QSqlQuery q = nDMConexao().Executar(QStringLiteral("select CODIGOPESSOA from PESSOA where INSCRFEDERAL = ?"), {inscrFederal});
+        if (!q.next()) return 0;
         const int codigo = q.value(0).toInt();
         m_links.append({codigo, codigoFin});
         m_pessoaPorFin.insert(codigoFin, codigo);
         return codigo;
-    }
-    return inserirPessoa(codigoFin, cliente);
+    };
+    return nServicosFiscais::PessoaPorInscricao(inscrFederal, procurar, [&] { return inserirPessoa(codigoFin, cliente); });
 }
 
 int TnIntegracaoFiscalExecucao::inserirPessoa(int codigoFin, bool cliente)

@@ -1,38 +1,36 @@
 // Two desktops running the invoice generation of one office and period at
-// once (two programs on PostgreSQL, two connections of this one on SQLite):
-// both write, with numbers of their own, or the later one says that another
-// desktop wrote invoices meanwhile and writes nothing; never the database's
-// own text. A number proposed before another save took it moves the run past
-// the greatest one.
+// once (two programs, or two connections of this one in threads): one run
+// holds the office from the reading of what it bills to its commit, and the
+// other is refused at once, never with the database's own text; a fixed
+// service that may be billed once a month is never billed twice. A number
+// proposed before another save took it moves the run past the greatest one.
 #include "nTestes.h"
+#include "ApoioTesteDesktops.h"
 #include "billing/TarvoDPGerarNotaFiscal_U.h"
 #include "core/nDialogos.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "data/nConexao.h"
-#include <QCoreApplication>
-#include <QDateTime>
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <QDir>
 #include <QSqlQuery>
 #include <chrono>
-#include <cstdio>
-#include <future>
-#include <latch>
 #include <thread>
 
 namespace {
 
 using TDP = TTarvoDPGerarNotaFiscal;
 using namespace std::chrono_literals;
+namespace desktops = apoio_desktops;
 
-// How long each run keeps its write open before the commit: the other
-// desktop reads its sources meanwhile.
+// How long each run keeps its write open before the commit in the test of
+// five months: the other desktop starts meanwhile.
 constexpr auto kEscritaAberta = 2000ms;
+constexpr int kClientesMuitos = 40;
 
-// Office 1 bills clients 10 and 11 a fixed service each month; billing one
-// twice in a month is allowed, so two runs of one month may both write.
-void DadosFaturamento()
+// Office 1 bills `clientes` clients (10, 11 ...) a fixed service each month;
+// `podeDuplicar` "1": billing one twice in a month is allowed, so two runs
+// of one month may both write one after the other; "0": once a month.
+void DadosFaturamento(int clientes = 2, const char* podeDuplicar = "1")
 {
     InserirLinha(QStringLiteral("ESCRITORIO"), {{"CODIGOESCRIT", 1}, {"NOMEESCRIT", QStringLiteral("Escritório 1")}, {"SISTEMANFSE", 0}});
     InserirLinha(QStringLiteral("CFGESCRITORIO"), {{"CODIGOESCRIT", 1}, {"USALEITRANSPARENCIA", "0"}, {"USAALIQUOTAPADRAOTRANSP", "0"},
@@ -41,7 +39,7 @@ void DadosFaturamento()
     InserirLinha(QStringLiteral("SERVICOESCRIT"), {{"CODIGOSERVICOESCRIT", 1}, {"DESCRSERVICOESCRIT", QStringLiteral("Honorários")},
                                                    {"VALORSERVICOESCRIT", "0"}, {"PIS", "0"}, {"COFINS", "0"}, {"CSLL", "0"},
                                                    {"HONORARIOSALARIO", "0"}, {"FORMAQTDADE", 1}});
-    for (const int cliente : {10, 11}) {
+    for (int cliente = 10; cliente < 10 + clientes; ++cliente) {
         InserirLinha(QStringLiteral("CLIENTE"), {{"CODIGOCLIENTE", cliente}, {"RAZAOSOCIALCLIENTE", QStringLiteral("Cliente %1").arg(cliente)}});
         InserirLinha(QStringLiteral("SERVICOCONTRATO"), {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", cliente}, {"IRRF", "0"}, {"PIS", "0"},
                                                          {"COFINS", "0"}, {"CSLL", "0"}, {"INSS", "0"}, {"HONORARIOBALANCO", "0"},
@@ -50,7 +48,7 @@ void DadosFaturamento()
         InserirLinha(QStringLiteral("SERVICOFIXO"), {{"CODIGOESCRIT", 1}, {"CODIGOCLIENTE", cliente}, {"CODIGOSERVICOESCRIT", 1},
                                                      {"COMPETINICIALVALID", QDate(2024, 1, 1)}, {"VALORSERVICOFIXO", "100.00"},
                                                      {"TEMPOREAJUSTE", 12}, {"PERIODOSERVICOFIXO", "1;2;3;4;5;6;7;8;9;10;11;12"},
-                                                     {"PODEDUPLICARSN", "1"}, {"ORIGEMDADO", 1}});
+                                                     {"PODEDUPLICARSN", podeDuplicar}, {"ORIGEMDADO", 1}});
     }
 }
 
@@ -75,63 +73,65 @@ TDP* Processo(const QDate& base)
     return dp;
 }
 
-// Runs the process on the connection current for the calling thread, its
-// write kept open for `espera`: empty when it wrote, else what it said.
-QString Executar(TDP& dp, std::chrono::milliseconds espera)
+// Runs the process for the month of `base` on the connection current for
+// the calling thread, its write kept open for `espera`: empty when it wrote
+// `notas` invoices, else what it did and said.
+QString Executar(TDP& dp, const QDate& base, std::chrono::milliseconds espera, int notas)
 {
+    dp.LimparMsgLista();
+    dp.Param(QStringLiteral("pDataBase")).SetValue(base);
+    dp.Param(QStringLiteral("pDataEmissao")).SetValue(base);
+    dp.Param(QStringLiteral("pNumeroInicialNota")).SetValue(QStringLiteral("1"));
     dp.GancoContabilCaixa = [espera](TDP&, const std::vector<const TDP::TNota*>&) { std::this_thread::sleep_for(espera); };
     try {
         if (!dp.ExecutarProcesso()) return QStringLiteral("<abortado> ") + dp.MsgTree().TodosTextos().join(u' ');
-        return dp.FQtdNotasInseridas == 2 ? QString() : QStringLiteral("<%1 notas>").arg(dp.FQtdNotasInseridas);
+        return dp.FQtdNotasInseridas == notas ? QString()
+                                              : QStringLiteral("<%1 notas> ").arg(dp.FQtdNotasInseridas)
+                                                    + dp.MsgTree().TodosTextos().join(u' ');
     } catch (const std::exception& e) {
         return nTextoErro(e);
     }
 }
 
-const char kFilho[] = "TARVO_GERAR_NOTA_FILHO";
+// The month of round `rodada` from `primeiro`: the 15th.
+QDate MesDaRodada(const QDate& primeiro, int rodada) { return primeiro.addMonths(rodada); }
 
-// Two runs of the month of `base` in two programs (this test binary run again
-// as GerarNotaOutroPrograma), started together.
-QStringList EmProgramas(const QDate& base)
+// What a copy of this program does (GerarNotaOutroPrograma): the variables
+// of its work.
+const char kPrimeiroMes[] = "TARVO_GERAR_NOTA_PRIMEIRO_MES";
+const char kRodadasFilho[] = "TARVO_GERAR_NOTA_RODADAS";
+const char kEsperaFilho[] = "TARVO_GERAR_NOTA_ESPERA_MS";
+const char kNotasFilho[] = "TARVO_GERAR_NOTA_NOTAS";
+
+// The rounds of one work in two desktops: the copies of this program (on
+// PostgreSQL and SQLite alike) or threads, each desktop with its own run;
+// the texts of both desktops, round by round.
+QList<QStringList> EmDesktops(bool programas, const QString& url, const QDate& primeiro, int rodadas,
+                              std::chrono::milliseconds espera, int notas)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kFilho), base.toString(Qt::ISODate));
-    env.insert(QStringLiteral("TARVO_GERAR_NOTA_LARGADA"), QString::number(QDateTime::currentMSecsSinceEpoch() + 4000));
-    std::unique_ptr<QProcess> programas[2];
-    for (auto& p : programas) {
-        p = std::make_unique<QProcess>();
-        p->setProcessEnvironment(env);
-        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=GerarNotaOutroPrograma.*")});
+    if (programas) {
+        const QString pasta = PastaTemporariaTestes() + QStringLiteral("/gerar_nota_") + QString::number(QDateTime::currentMSecsSinceEpoch());
+        QDir().mkpath(pasta);
+        return desktops::EmProgramas(QStringLiteral("GerarNotaOutroPrograma.*"), url, pasta, 2,
+                                     {{QString::fromLatin1(kPrimeiroMes), primeiro.toString(Qt::ISODate)},
+                                      {QString::fromLatin1(kRodadasFilho), QString::number(rodadas)},
+                                      {QString::fromLatin1(kEsperaFilho), QString::number(espera.count())},
+                                      {QString::fromLatin1(kNotasFilho), QString::number(notas)}});
     }
-    QStringList resultados;
-    for (auto& p : programas) {
-        EXPECT_TRUE(p->waitForFinished(180000));
-        const QString saida = QString::fromUtf8(p->readAllStandardOutput());
-        const qsizetype i = saida.indexOf(QStringLiteral("RESULTADO|"));
-        resultados << (i < 0 ? QStringLiteral("<sem resultado> ") + saida + QString::fromUtf8(p->readAllStandardError())
-                             : saida.mid(i + 10, saida.indexOf(u'\n', i) - i - 10));
-    }
-    return resultados;
+    // Created here: the class registry is the main thread's.
+    TnDMGuard a(Processo(primeiro)), b(Processo(primeiro));
+    TDP* dps[] = {dynamic_cast<TDP*>(a.get()), dynamic_cast<TDP*>(b.get())};
+    return desktops::EmConexoes(url, 2, rodadas, [&](int desktop, int rodada) {
+        return Executar(*dps[desktop - 1], MesDaRodada(primeiro, rodada), espera, notas);
+    });
 }
 
-// Two runs of the month of `base` on two connections of this program, each
-// in a thread of its own, started together.
-QStringList EmConexoes(const QString& url, const QDate& base)
+// The texts of round `rodada` of both desktops.
+QStringList DaRodada(const QList<QStringList>& r, int rodada)
 {
-    TnDMGuard a(Processo(base)), b(Processo(base));
-    std::latch largada(2);
-    const auto desktop = [&url, &largada](TnDataModule* dm) {
-        TnDMConexao con;
-        ConectarOutroDesktop(con, url);
-        TnConexaoAtual atual(con);
-        largada.arrive_and_wait();
-        const QString r = Executar(*dynamic_cast<TDP*>(dm), kEscritaAberta);
-        con.Desconectar();
-        return r;
-    };
-    auto fa = std::async(std::launch::async, desktop, a.get());
-    auto fb = std::async(std::launch::async, desktop, b.get());
-    return {fa.get(), fb.get()};
+    QStringList t;
+    for (const QStringList& d : r) t << (rodada < d.size() ? d[rodada] : QStringLiteral("<sem resultado>"));
+    return t;
 }
 
 class GerarNotaDesktops : public TnTesteBanco {
@@ -141,36 +141,40 @@ protected:
 
 } // namespace
 
-// The other program of the test above: runs when that test starts it.
-TEST(GerarNotaOutroPrograma, GeraAsNotasDoMes)
+// One desktop of the tests below, a copy of this program; passed over in an
+// ordinary run.
+TEST(GerarNotaOutroPrograma, GeraAsNotasDosMeses)
 {
-    const QDate base = QDate::fromString(qEnvironmentVariable(kFilho), Qt::ISODate);
-    if (!base.isValid()) GTEST_SKIP() << "iniciado pelo teste de dois desktops";
-    TnDMConexao::Instance().Conectar(UrlBancoTestes());
+    if (!desktops::EhDesktop()) GTEST_SKIP() << "iniciado pelos testes de dois desktops";
     TnDialogosScriptScope dialogos;
-    TnDMGuard dp(Processo(base));
-    ASSERT_TRUE(dp.get());
-    const qint64 largada = qEnvironmentVariable("TARVO_GERAR_NOTA_LARGADA").toLongLong();
-    while (QDateTime::currentMSecsSinceEpoch() < largada) std::this_thread::sleep_for(5ms);
-    const QString r = Executar(*dynamic_cast<TDP*>(dp.get()), kEscritaAberta);
-    std::printf("RESULTADO|%s\n", QString(r).replace(u'\n', u' ').toUtf8().constData());
-    std::fflush(stdout);
+    const QDate primeiro = QDate::fromString(qEnvironmentVariable(kPrimeiroMes), Qt::ISODate);
+    const auto espera = std::chrono::milliseconds(qEnvironmentVariableIntValue(kEsperaFilho));
+    const int notas = qEnvironmentVariableIntValue(kNotasFilho);
+    std::unique_ptr<TnDMGuard> dp;
+    desktops::RodadasDoPrograma(qEnvironmentVariableIntValue(kRodadasFilho), [&](int, int rodada) {
+        if (!dp) dp = std::make_unique<TnDMGuard>(Processo(primeiro));
+        return Executar(*dynamic_cast<TDP*>(dp->get()), MesDaRodada(primeiro, rodada), espera, notas);
+    });
+    dp.reset();
+    DestruirTodosDM();
 }
 
-// Five months, each generated by two desktops at once.
+// Five months, each generated by two desktops at once, each keeping its
+// write open: the later one is refused while the other holds the office.
 TEST_F(GerarNotaDesktops, DuasGeracoesDoMesmoEscritorioEPeriodoAoMesmoTempo)
 {
     DadosFaturamento();
     const QString outroDesktop = TDP::SMsgOutroDesktopGerando().arg(1);
+    const QDate primeiro(2024, 1, 15);
+    const QList<QStringList> r = EmDesktops(EhPostgres(), UrlBanco(), primeiro, 5, kEscritaAberta, 2);
     int gravadas = 0, recusas = 0;
-    for (int mes = 1; mes <= 5; ++mes) {
-        SCOPED_TRACE(mes);
-        const QDate base(2024, mes, 15);
-        const QStringList r = EhPostgres() ? EmProgramas(base) : EmConexoes(UrlBanco(), base);
-        ASSERT_EQ(r.size(), 2);
-        const int escreveram = int(r.count(QString()));
-        EXPECT_GE(escreveram, 1) << r.join(QStringLiteral(" | ")).toStdString();
-        for (const QString& m : r)
+    for (int rodada = 0; rodada < 5; ++rodada) {
+        SCOPED_TRACE(rodada);
+        const QDate base = MesDaRodada(primeiro, rodada);
+        const QStringList t = DaRodada(r, rodada);
+        const int escreveram = int(t.count(QString()));
+        EXPECT_GE(escreveram, 1) << t.join(QStringLiteral(" | ")).toStdString();
+        for (const QString& m : t)
             if (!m.isEmpty()) {
                 EXPECT_EQ(m.toStdString(), outroDesktop.toStdString());
                 ++recusas;
@@ -178,13 +182,58 @@ TEST_F(GerarNotaDesktops, DuasGeracoesDoMesmoEscritorioEPeriodoAoMesmoTempo)
         gravadas += 2 * escreveram;
         // Numbers 1 to the count, each invoice with its item and receivable.
         EXPECT_EQ(Contar(QStringLiteral("SERVICONOTA"), QStringLiteral("CODIGOESCRIT = 1 and DATABASENS = ?"), {base}), 2 * escreveram);
-        EXPECT_EQ(Contar(QStringLiteral("SERVICONOTA"), QStringLiteral("CODIGOESCRIT = 1")), gravadas);
-        EXPECT_EQ(Valor(QStringLiteral("select max(NUMERONS) from SERVICONOTA where CODIGOESCRIT = 1")).toInt(), gravadas);
-        EXPECT_EQ(Contar(QStringLiteral("SERVICONOTAITEM"), QStringLiteral("CODIGOESCRIT = 1")), gravadas);
-        EXPECT_EQ(Contar(QStringLiteral("CONTARECEBER"), QStringLiteral("CODIGOESCRIT = 1 and NUMERODCTOCR = 'A' || NUMERONS")), gravadas);
     }
-    // With each write kept open, the other desktop reads its sources meanwhile.
+    EXPECT_EQ(Contar(QStringLiteral("SERVICONOTA"), QStringLiteral("CODIGOESCRIT = 1")), gravadas);
+    EXPECT_EQ(Valor(QStringLiteral("select max(NUMERONS) from SERVICONOTA where CODIGOESCRIT = 1")).toInt(), gravadas);
+    EXPECT_EQ(Contar(QStringLiteral("SERVICONOTAITEM"), QStringLiteral("CODIGOESCRIT = 1")), gravadas);
+    EXPECT_EQ(Contar(QStringLiteral("CONTARECEBER"), QStringLiteral("CODIGOESCRIT = 1 and NUMERODCTOCR = 'A' || NUMERONS")), gravadas);
+    // With each write kept open, the other desktop starts meanwhile.
     EXPECT_GT(recusas, 0);
+}
+
+// Two runs of one office and month at once, round after round, with the
+// 40 clients' fixed services billed once a month: every client gets one
+// invoice of each month, never two; a run that did not bill was refused or
+// found everything billed, and said so. Threads and programs, both engines.
+// TARVO_GERAR_NOTA_DESKTOPS_RODADAS (threads) and
+// TARVO_GERAR_NOTA_DESKTOPS_RODADAS_PROGRAMAS ask for other round counts.
+TEST_F(GerarNotaDesktops, DuasGeracoesAoMesmoTempoNuncaFaturamDuasVezes)
+{
+    DadosFaturamento(kClientesMuitos, "0");
+    const QString recusa = TDP::SMsgOutroDesktopGerando().arg(1);
+    QDate primeiro(2024, 1, 15);
+    for (const bool programas : {false, true}) {
+        SCOPED_TRACE(programas ? "programas" : "threads");
+        const int rodadas = programas ? desktops::Rodadas("TARVO_GERAR_NOTA_DESKTOPS_RODADAS_PROGRAMAS", 20)
+                                      : desktops::Rodadas("TARVO_GERAR_NOTA_DESKTOPS_RODADAS", 50);
+        const QList<QStringList> r = EmDesktops(programas, UrlBanco(), primeiro, rodadas, 0ms, kClientesMuitos);
+        for (int rodada = 0; rodada < rodadas; ++rodada) {
+            const QStringList t = DaRodada(r, rodada);
+            const QString rotulo = QStringLiteral("rodada %1: %2").arg(rodada).arg(t.join(QStringLiteral(" | ")));
+            EXPECT_EQ(t.count(QString()), 1) << rotulo.toStdString();
+            for (const QString& m : t)
+                EXPECT_TRUE(m.isEmpty() || m == recusa || m.startsWith(QStringLiteral("<0 notas> ")))
+                    << rotulo.toStdString();
+        }
+        // One invoice per client and month of the rounds.
+        const QDate ultimo = MesDaRodada(primeiro, rodadas - 1);
+        EXPECT_EQ(Valor(QStringLiteral("select count(*) from (select CODIGOCLIENTE, DATABASENS from SERVICONOTA where "
+                                       "CODIGOESCRIT = 1 and DATABASENS between ? and ? group by CODIGOCLIENTE, DATABASENS "
+                                       "having count(*) > 1) x"),
+                        {primeiro, ultimo})
+                      .toInt(),
+                  0);
+        EXPECT_EQ(Contar(QStringLiteral("SERVICONOTA"), QStringLiteral("CODIGOESCRIT = 1 and DATABASENS between ? and ?"),
+                         {primeiro, ultimo}),
+                  rodadas * kClientesMuitos);
+        EXPECT_EQ(Valor(QStringLiteral("select count(*) from CONTARECEBER cr join SERVICONOTA sn on sn.CODIGOESCRIT = "
+                                       "cr.CODIGOESCRIT and sn.SERIENS = cr.SERIENS and sn.NUMERONS = cr.NUMERONS where "
+                                       "sn.CODIGOESCRIT = 1 and sn.DATABASENS between ? and ?"),
+                        {primeiro, ultimo})
+                      .toInt(),
+                  rodadas * kClientesMuitos);
+        primeiro = ultimo.addMonths(1);
+    }
 }
 
 // A number the panel proposed before another save took it: the run takes
@@ -195,7 +244,7 @@ TEST_F(GerarNotaDesktops, NumeroPropostoJaUsadoPassaAoProximoLivre)
     for (int vez = 1; vez <= 2; ++vez) {
         TnDMGuard g(Processo(QDate(2024, 3, 15)));
         auto* dp = dynamic_cast<TDP*>(g.get());
-        ASSERT_EQ(Executar(*dp, 0ms), QString()) << vez;
+        ASSERT_EQ(Executar(*dp, QDate(2024, 3, 15), 0ms, 2), QString()) << vez;
         const QStringList avisos = dp->MsgTree().Textos(ntMsgAviso);
         EXPECT_EQ(avisos.contains(TDP::SMsgNumerosTomados().arg(1).arg(3)), vez == 2) << avisos.join(u'|').toStdString();
         EXPECT_EQ(dp->Param(QStringLiteral("pNumeroInicialNota")).GetAsString(), QString::number(2 * vez + 1));

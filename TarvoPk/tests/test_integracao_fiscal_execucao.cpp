@@ -412,4 +412,22 @@ TEST_F(IntegracaoFiscalRunTeste, ValoresIssPedidosUmaVezPorEscritorioEPorMunicip
               (QStringList{"41|10|Normal", "42|10|Normal", "43|10|Normal", "44|10|Normal"}));
 }
 
+// A client whose federal registration stands for none (blank, zeros with
+// either mask or none) is never matched with a person of the same
+// registration: the run makes a person of its own.
+TEST_F(IntegracaoFiscalRunTeste, InscricaoVaziaOuDeZerosNuncaCasaComOutraPessoa)
+{
+    for (const char* inscricao : {"", "00.000.000/0000-00", "000.000.000-00", "00000000000000"}) {
+        SCOPED_TRACE(inscricao);
+        auto& con = nDMConexao();
+        con.Executar(QStringLiteral("delete from PESSOA where CODIGOPESSOA > 500"));
+        con.Executar(QStringLiteral("update PESSOAFINANCEIRO set CODIGOPESSOA = null where CODIGOPESSOAFIN = 10"));
+        con.Executar(QStringLiteral("update PESSOA set INSCRFEDERAL = ? where CODIGOPESSOA = 500"), {QString::fromLatin1(inscricao)});
+        con.Executar(QStringLiteral("update CLIENTE set INSCRFEDERAL = ? where CODIGOCLIENTE = 10"), {QString::fromLatin1(inscricao)});
+        ASSERT_TRUE(Executar("2")) << p->MsgTree().TodosTextos().join(u'\n').toStdString();
+        EXPECT_EQ(Valor(QStringLiteral("select CODIGOPESSOA from PESSOAFINANCEIRO where CODIGOPESSOAFIN = 10")).toInt(), 501);
+        EXPECT_EQ(Linhas("PESSOA", "CODIGOPESSOA,NOMEPESSOA", "where CODIGOPESSOA > 500"), QStringList{"501|Cliente Ação Ltda"});
+    }
+}
+
 } // namespace

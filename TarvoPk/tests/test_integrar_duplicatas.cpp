@@ -5,9 +5,12 @@
 #include "nTestes.h"
 #include "ApoioTesteFaturamento.h"
 #include "ApoioTesteLinhas.h"
+#include "ApoioTesteDesktops.h"
 #include "utilities/TarvoDpIntegrarDuplicatas_U.h"
 #include "core/nExceptions.h"
 #include "data/nConexao.h"
+#include <QDir>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -244,6 +247,71 @@ protected:
         return r;
     }
 
+    // The rows a lone run of all four phases writes on the fixture.
+    static QStringList EscritoUmaExecucao()
+    {
+        return {
+            // Incoming: the suppliers' payables (one header for the three
+            // instalments of header 2) and client company 5's receivables with
+            // the office's fiscal person and the incoming posting's key.
+            "1|951|1|123|-|2024-03-05|1|00|3|-",
+            "1|951|2|2|-|2024-03-10|1|00|3|-",
+            "5|900|1|1234-1|-|2024-03-05|2|00|3|70",
+            "5|900|2|1234-2|-|2024-03-05|2|00|3|70",
+            // Their instalments: 60.00 of 100.00 paid; 45.00 plus 5.00 of
+            // discount settle 50.00; nothing paid; 380.00 plus 20.00 settle
+            // 400.00.
+            "1|951|1|01|123|1|2024-03-05|2024-04-05|100|2",
+            "1|951|2|01|2|1|2024-03-10|2024-04-10|50|3",
+            "1|951|2|02|2|1|2024-03-10|2024-05-10|50|1",
+            "1|951|2|03|2|1|2024-03-10|2024-06-10|50|1",
+            "5|900|1|01|1234-1|2|2024-03-05|2024-04-05|600|2",
+            "5|900|2|01|1234-2|2|2024-03-05|2024-04-05|400|3",
+            // Payments: sequence of the settlement.
+            "1|951|1|01|1|123|1|2024-03-20|0|60|0|0|0|3",
+            "1|951|2|01|1|2|1|2024-03-25|0|45|0|0|5|3",
+            "5|900|1|01|1|1234-1|2|2024-03-20|2.5|300|0|0|0|3",
+            "5|900|2|01|1|1234-2|2|2024-03-21|0|380|0|0|20|3",
+            // Outgoing: 346's posting is of April, so it has no key.
+            "1|1|1|920|1234-1|-|2024-03-05|00|3|41|-",
+            "1|1|2|920|1234-2|-|2024-03-05|00|3|41|-",
+            "1|1|3|950|346|-|2024-03-06|00|3|-|-",
+            // Gross value: the receivable's when its number has "-", else the
+            // invoice's.
+            "1|1|1|01|1234-1|2024-03-05|2024-04-05|600|600|2",
+            "1|1|2|01|1234-2|2024-03-05|2024-04-05|400|400|3",
+            "1|1|3|01|346|2024-03-06|2024-04-06|500|520|3",
+            // Receipts: the one of 0 with a fee is not taken.
+            "1|1|1|01|1|1234-1|2024-03-20|2.5|300|0|0|0|3",
+            "1|1|2|01|1|1234-2|2024-03-21|0|380|0|0|20|3",
+            "1|1|3|01|2|346|2024-03-23|0|500|0|0|0|3",
+            // Withheld taxes of posting 41 in the share received: 300/600 of
+            // ISS 10.00 and IRRF 15.00; 380/400 of them.
+            "1|41|1|2024-03-20|12.5|1|1|01|1|0|0|5|7.5|0|0|0",
+            "1|41|2|2024-03-21|23.75|1|2|01|1|0|0|9.5|14.25|0|0|0",
+            // One fiscal person for both suppliers, its phone split.
+            "900|Escritório|-|-|0|-|-|-|-|-",
+            "920|Cliente Empresa|-|22.222.222/0001-22|0|SC|-|-|-|-",
+            "950|Cliente|-|-|0|-|-|-|-|-",
+            "951|Fornecedor A|2|33.333.333/0001-33|1|SC|137|11|23456789|a@fornecedor.com.br",
+            // The client's link is stored; the suppliers' are not.
+            "5|-", "6|-", "10|920", "11|950", "12|900"};
+    }
+    // What that run says.
+    static QStringList MensagensUmaExecucao()
+    {
+        return {
+            "4 Contas a Pagar integradas com sucesso.",
+            "5 Contas a Receber integradas com sucesso.",
+            "Pagamento nº 77 não pode ser integrado com o módulo Fiscal pois a Conta a Pagar relacionada (nº 77 "
+            "Fornecedor nº 951) deve ser lançada/exportada antes.",
+            "2 Pagamentos integradas com sucesso.",
+            "Recebimento nº 999 não pode ser integrado com o módulo Fiscal pois a Conta a Receber relacionada (nº 999 "
+            "Cliente nº 11) deve ser lançada/exportada antes.",
+            "5 Recebimentos integradas com sucesso.",
+        };
+    }
+
     TTarvoDpIntegrarDuplicatas* p = nullptr;
     std::unique_ptr<TnDMGuard> m_dm;
 };
@@ -251,63 +319,8 @@ protected:
 TEST_F(IntegrarDuplicatasTeste, QuatroFasesEscrevemAsDuplicatasESegundaExecucaoNadaMuda)
 {
     ASSERT_TRUE(Executar("1;2;3;4")) << Mensagens().join(u'\n').toStdString();
-    EXPECT_EQ(Mensagens(),
-              (QStringList{
-                  "4 Contas a Pagar integradas com sucesso.",
-                  "5 Contas a Receber integradas com sucesso.",
-                  "Pagamento nº 77 não pode ser integrado com o módulo Fiscal pois a Conta a Pagar relacionada (nº 77 "
-                  "Fornecedor nº 951) deve ser lançada/exportada antes.",
-                  "2 Pagamentos integradas com sucesso.",
-                  "Recebimento nº 999 não pode ser integrado com o módulo Fiscal pois a Conta a Receber relacionada (nº 999 "
-                  "Cliente nº 11) deve ser lançada/exportada antes.",
-                  "5 Recebimentos integradas com sucesso.",
-              }));
-    const QStringList esperado{
-        // Incoming: the suppliers' payables (one header for the three
-        // instalments of header 2) and client company 5's receivables with
-        // the office's fiscal person and the incoming posting's key.
-        "1|951|1|123|-|2024-03-05|1|00|3|-",
-        "1|951|2|2|-|2024-03-10|1|00|3|-",
-        "5|900|1|1234-1|-|2024-03-05|2|00|3|70",
-        "5|900|2|1234-2|-|2024-03-05|2|00|3|70",
-        // Their instalments: 60.00 of 100.00 paid; 45.00 plus 5.00 of
-        // discount settle 50.00; nothing paid; 380.00 plus 20.00 settle
-        // 400.00.
-        "1|951|1|01|123|1|2024-03-05|2024-04-05|100|2",
-        "1|951|2|01|2|1|2024-03-10|2024-04-10|50|3",
-        "1|951|2|02|2|1|2024-03-10|2024-05-10|50|1",
-        "1|951|2|03|2|1|2024-03-10|2024-06-10|50|1",
-        "5|900|1|01|1234-1|2|2024-03-05|2024-04-05|600|2",
-        "5|900|2|01|1234-2|2|2024-03-05|2024-04-05|400|3",
-        // Payments: sequence of the settlement.
-        "1|951|1|01|1|123|1|2024-03-20|0|60|0|0|0|3",
-        "1|951|2|01|1|2|1|2024-03-25|0|45|0|0|5|3",
-        "5|900|1|01|1|1234-1|2|2024-03-20|2.5|300|0|0|0|3",
-        "5|900|2|01|1|1234-2|2|2024-03-21|0|380|0|0|20|3",
-        // Outgoing: 346's posting is of April, so it has no key.
-        "1|1|1|920|1234-1|-|2024-03-05|00|3|41|-",
-        "1|1|2|920|1234-2|-|2024-03-05|00|3|41|-",
-        "1|1|3|950|346|-|2024-03-06|00|3|-|-",
-        // Gross value: the receivable's when its number has "-", else the
-        // invoice's.
-        "1|1|1|01|1234-1|2024-03-05|2024-04-05|600|600|2",
-        "1|1|2|01|1234-2|2024-03-05|2024-04-05|400|400|3",
-        "1|1|3|01|346|2024-03-06|2024-04-06|500|520|3",
-        // Receipts: the one of 0 with a fee is not taken.
-        "1|1|1|01|1|1234-1|2024-03-20|2.5|300|0|0|0|3",
-        "1|1|2|01|1|1234-2|2024-03-21|0|380|0|0|20|3",
-        "1|1|3|01|2|346|2024-03-23|0|500|0|0|0|3",
-        // Withheld taxes of posting 41 in the share received: 300/600 of
-        // ISS 10.00 and IRRF 15.00; 380/400 of them.
-        "1|41|1|2024-03-20|12.5|1|1|01|1|0|0|5|7.5|0|0|0",
-        "1|41|2|2024-03-21|23.75|1|2|01|1|0|0|9.5|14.25|0|0|0",
-        // One fiscal person for both suppliers, its phone split.
-        "900|Escritório|-|-|0|-|-|-|-|-",
-        "920|Cliente Empresa|-|22.222.222/0001-22|0|SC|-|-|-|-",
-        "950|Cliente|-|-|0|-|-|-|-|-",
-        "951|Fornecedor A|2|33.333.333/0001-33|1|SC|137|11|23456789|a@fornecedor.com.br",
-        // The client's link is stored; the suppliers' are not.
-        "5|-", "6|-", "10|920", "11|950", "12|900"};
+    EXPECT_EQ(Mensagens(), MensagensUmaExecucao());
+    const QStringList esperado = EscritoUmaExecucao();
     EXPECT_EQ(Escrito(), esperado);
     QSqlQuery n = nDMConexao().Executar(QStringLiteral("select NUMERODUPLICATAENT from DUPLICATAENT where CHAVEDUPLICATAENT = 1 "
                                                        "and CODIGOEMPRESA = 1"));
@@ -462,6 +475,118 @@ TEST_F(IntegrarDuplicatasTeste, RecebimentosConferidosEmTrechosDoMesmoTamanho)
     EXPECT_EQ(Linhas("DUPLICATASAIPGTO", "ORIGEMDADO,count(*)", "group by ORIGEMDADO"), (QStringList{"1|1", "3|99"}));
     EXPECT_EQ(Linhas("DUPLICATASAIPGTO", "NUMERODUPLICATASAI", "where NUMERODUPLICATASAI like '%R07%' and ORIGEMDADO = 3"),
               (QStringList{"R070", "R071", "R072", "R073", "R074", "R076", "R077", "R078", "R079"}));
+}
+
+// Suppliers whose federal registration stands for none (blank, zeros with
+// either mask or none) are never matched with a person of the same
+// registration and state: each gets a person of its own.
+TEST_F(IntegrarDuplicatasTeste, InscricaoVaziaOuDeZerosNuncaCasaComOutraPessoa)
+{
+    const char* const inscricoes[] = {"", "00.000.000/0000-00", "000.000.000-00", "00000000000000"};
+    int fin = 20;
+    for (const char* insc : inscricoes) {
+        Inserir(QStringLiteral("PESSOA"), {{"CODIGOPESSOA", 800 + fin}, {"NOMEPESSOA", "Outra"}, {"INSCRFEDERAL", insc},
+                                           {"SIGLAESTADO", "SC"}});
+        Inserir(QStringLiteral("PESSOAFINANCEIRO"), {{"CODIGOPESSOAFIN", fin}, {"NOME", QStringLiteral("Sem inscrição %1").arg(fin)},
+                                                     {"TIPOINSCFEDERAL", 2}, {"INSCFEDERAL", insc}});
+        Inserir(QStringLiteral("PESSOAENDERECO"), {{"CODIGOPESSOAFIN", fin}, {"CODIGOENDERECO", 1}, {"PADRAO", "1"}});
+        Pagar(fin, fin, 500 + fin, " ", {{1, "2024-03-05", "2024-04-05", "10.00"}});
+        ++fin;
+    }
+    ASSERT_TRUE(Executar("1")) << Mensagens().join(u'\n').toStdString();
+    // 951 for suppliers 5 and 6, then one new person per supplier above, in
+    // the order of the financial codes.
+    EXPECT_EQ(Linhas("DUPLICATAENT", "CODIGOPESSOA,CHAVEDUPLICATAENT,NUMERODUPLICATAENT", "where CODIGOEMPRESA = 1"),
+              (QStringList{"951|1|123", "951|2|2", "952|1|520", "953|1|521", "954|1|522", "955|1|523"}));
+    EXPECT_EQ(Linhas("PESSOA", "CODIGOPESSOA,NOMEPESSOA", "where CODIGOPESSOA > 951"),
+              (QStringList{"952|Sem inscrição 20", "953|Sem inscrição 21", "954|Sem inscrição 22", "955|Sem inscrição 23"}));
+}
+
+// Two desktops integrating the same office and period at once, each round
+// from the fixture's state: the rows are those of one lone run, never more,
+// and each run ends with its own messages, never the database's text.
+class IntegrarDuplicatasDesktops : public IntegrarDuplicatasTeste {
+protected:
+    bool BancoCompartilhado() const override { return true; }
+    // The fixture's state again: nothing integrated, no person created.
+    static void Restaurar()
+    {
+        for (const char* t : {"DUPLICATAENTPGTO", "DUPLICATAENTPARCELA", "DUPLICATAENT", "DUPLICATASAIPGTO",
+                              "DUPLICATASAIPARCELA", "DUPLICATASAI", "LCTOFISSAIRETIDOPAGAMENTO"})
+            nDMConexao().Executar(QStringLiteral("delete from ") + QString::fromLatin1(t));
+        nDMConexao().Executar(QStringLiteral("delete from PESSOA where CODIGOPESSOA > 950"));
+        nDMConexao().Executar(QStringLiteral("update PESSOAFINANCEIRO set CODIGOPESSOA = null where CODIGOPESSOAFIN = 10"));
+    }
+};
+
+// One desktop's run of the four phases on the connection current for its
+// thread: its messages, " ## " between them, or what stopped it.
+QString IntegrarComoDesktop(TTarvoDpIntegrarDuplicatas& dp)
+{
+    dp.LimparMsgLista();
+    dp.Param(QStringLiteral("pCodigoEscrit")).SetAsString(QStringLiteral("12"));
+    dp.Param(QStringLiteral("pDataInicial")).SetAsDate(QDate(2024, 3, 1));
+    dp.Param(QStringLiteral("pDataFinal")).SetAsDate(QDate(2024, 4, 15));
+    dp.Param(QStringLiteral("pTipoMovimento")).SetValue(QStringList{"1", "2", "3", "4"});
+    const bool ok = dp.ExecutarProcesso();
+    return (ok ? QString() : QStringLiteral("<abortado> ")) + dp.MsgTree().TodosTextos().join(QStringLiteral(" ## "));
+}
+
+// The desktop of the test below, a copy of this program; passed over in an
+// ordinary run.
+TEST(IntegrarDuplicatasOutroPrograma, IntegraOEscritorio)
+{
+    if (!apoio_desktops::EhDesktop()) GTEST_SKIP() << "iniciado pelo teste de dois desktops";
+    TnDialogosScriptScope dialogos;
+    apoio_desktops::RodadasDoPrograma(1, [](int, int) {
+        TnDMGuard dp(CriarDMNovo(QStringLiteral("TTarvoDpIntegrarDuplicatas")));
+        return IntegrarComoDesktop(*dynamic_cast<TTarvoDpIntegrarDuplicatas*>(dp.get()));
+    });
+    DestruirTodosDM();
+}
+
+TEST_F(IntegrarDuplicatasDesktops, DuasIntegracoesAoMesmoTempoGravamAsLinhasDeUma)
+{
+    // What a run may say: the counts of each phase, and a payment or receipt
+    // whose duplicate the phase before had not written when it was read.
+    const QList<QRegularExpression> mensagens{
+        QRegularExpression(QStringLiteral("^\\d+ (Contas a Pagar|Contas a Receber|Pagamentos|Recebimentos) integradas com sucesso\\.$")),
+        QRegularExpression(QStringLiteral("^(Pagamento|Recebimento) nº \\S+ não pode ser integrado com o módulo Fiscal pois a "
+                                          "Conta a (Pagar|Receber) relacionada \\(nº \\S+ (Fornecedor|Cliente) nº \\d+\\) deve ser "
+                                          "lançada/exportada antes\\.$"))};
+    const int rodadas = apoio_desktops::Rodadas("TARVO_INTEGRAR_DUPLICATAS_DESKTOPS_RODADAS", 10);
+    for (const bool programas : {false, true}) {
+        for (int rodada = 0; rodada < rodadas; ++rodada) {
+            SCOPED_TRACE(QStringLiteral("%1, rodada %2").arg(programas ? "programas" : "threads").arg(rodada).toStdString());
+            Restaurar();
+            QList<QStringList> r;
+            if (programas) {
+                const QString pasta = PastaTemporariaTestes() + QStringLiteral("/integrar_%1").arg(rodada);
+                QDir().mkpath(pasta);
+                QDir(pasta).removeRecursively();
+                QDir().mkpath(pasta);
+                r = apoio_desktops::EmProgramas(QStringLiteral("IntegrarDuplicatasOutroPrograma.*"), UrlBanco(), pasta, 2);
+            } else {
+                // Created here: the class registry is the main thread's.
+                TnDMGuard a(CriarDMNovo(QStringLiteral("TTarvoDpIntegrarDuplicatas")));
+                TnDMGuard b(CriarDMNovo(QStringLiteral("TTarvoDpIntegrarDuplicatas")));
+                TTarvoDpIntegrarDuplicatas* dps[] = {dynamic_cast<TTarvoDpIntegrarDuplicatas*>(a.get()),
+                                                     dynamic_cast<TTarvoDpIntegrarDuplicatas*>(b.get())};
+                r = apoio_desktops::EmConexoes(UrlBanco(), 2, 1, [&dps](int d, int) { return IntegrarComoDesktop(*dps[d - 1]); });
+            }
+            ASSERT_EQ(r.size(), 2);
+            for (const QStringList& desktop : r) {
+                ASSERT_EQ(desktop.size(), 1);
+                const QStringList ditas = desktop[0].split(QStringLiteral(" ## "));
+                EXPECT_GE(ditas.size(), 4) << desktop[0].toStdString();
+                for (const QString& m : ditas)
+                    EXPECT_TRUE(std::any_of(mensagens.cbegin(), mensagens.cend(),
+                                            [&m](const QRegularExpression& re) { return re.match(m).hasMatch(); }))
+                        << m.toStdString();
+            }
+            EXPECT_EQ(Escrito(), EscritoUmaExecucao());
+        }
+    }
 }
 
 } // namespace

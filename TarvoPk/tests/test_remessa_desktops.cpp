@@ -5,6 +5,7 @@
 // two open receivables. Each desktop is this test program run again on one
 // test of its own (RemessaDesktopFilho), told its work by the environment.
 #include "ApoioTesteRemessa400.h"
+#include "ApoioTesteDesktops.h"
 #include "remittance/TarvoRemDestSICREDI400_U.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,23 +33,10 @@ QString ArquivoRodada(const QString& pasta, int desktop, int rodada)
     return QStringLiteral("%1/remessa_%2_%3.crm").arg(pasta).arg(desktop).arg(rodada);
 }
 
-// Every desktop waits here until all of them reached `rodada`: each leaves
-// a mark in the shared folder and looks for the others'.
+// Every desktop waits here until all of them reached `rodada`.
 void LargadaDesktops(const QString& pasta, int rodada, int desktop)
 {
-    auto marca = [&](int d) { return QStringLiteral("%1/largada_%2_%3").arg(pasta).arg(rodada).arg(d); };
-    QFile f(marca(desktop));
-    if (!f.open(QIODevice::WriteOnly)) throw EnException(QStringLiteral("marca de largada não criada"));
-    f.close();
-    QElapsedTimer t;
-    t.start();
-    for (;;) {
-        bool todos = true;
-        for (int d = 1; d <= kDesktops && todos; ++d) todos = QFile::exists(marca(d));
-        if (todos) return;
-        if (t.elapsed() > 60000) throw EnException(QStringLiteral("o outro desktop não chegou à rodada %1").arg(rodada));
-        QThread::msleep(1);
-    }
+    apoio_desktops::Largada(pasta, rodada, desktop, kDesktops);
 }
 
 // One title of the Sicredi cash account, as the origin would hand it.

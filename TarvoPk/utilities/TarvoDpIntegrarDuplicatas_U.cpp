@@ -1185,18 +1185,18 @@ int TTarvoDpIntegrarDuplicatas::VincularPessoa(int codigoPessoaFin, const QStrin
         codigo = *it;
         novo = false;
     }
-    const bool semInscricao =
-        inscFederal == QLatin1String("00.000.000/0000-00") || inscFederal == QLatin1String("000.000.000-00");
-    if (!semInscricao) {
-        if (codigo == 0) {
-            if (const auto it = m_pessoaPorInsc.constFind(inscFederal); it != m_pessoaPorInsc.constEnd()) {
-                codigo = *it;
-                novo = false;
-            }
+    // A blank registration, or one of zeros, is nobody's: never matched.
+    const bool semInscricao = nServicosFiscais::InscricaoFederalVazia(inscFederal);
+    if (!semInscricao && codigo == 0) {
+        if (const auto it = m_pessoaPorInsc.constFind(inscFederal); it != m_pessoaPorInsc.constEnd()) {
+            codigo = *it;
+            novo = false;
         }
-        if (codigo == 0) codigo = ProcurarPessoa(inscFederal, siglaEstado);
     }
-    if (codigo == 0) codigo = InserirPessoa(codigoPessoaFin);
+    if (codigo == 0)
+        codigo = nServicosFiscais::PessoaPorInscricao(
+            inscFederal, [&] { return ProcurarPessoa(inscFederal, siglaEstado); },
+            [&] { return InserirPessoa(codigoPessoaFin); });
     if (novo && codigo != 0) {
         m_pessoaPorFin.insert(codigoPessoaFin, codigo);
         if (!semInscricao && !m_pessoaPorInsc.contains(inscFederal)) m_pessoaPorInsc.insert(inscFederal, codigo);

@@ -2,6 +2,7 @@
 #include "data/nConexao.h"
 #include "data/nClientDataSet.h"
 #include "data/nSQLTexto.h"
+#include "data/nTravaExecucao.h"
 #include "core/nCampoEscritorio.h"
 #include "core/nExceptions.h"
 #include "core/Decimal.h"
@@ -221,10 +222,8 @@ QVariant TnDMSQLDataSet::EscopoNumeracao(const TnCondicao& where)
     return where.Valores.at(indice);
 }
 
-void TnDMSQLDataSet::BloquearNumeracao(const QString& tabela, const QString& campo, const QVariant& escopo)
+qint64 nChaveBloqueio(const QString& tabela, const QString& campo, const QVariant& escopo)
 {
-    auto& con = nDMConexao();
-    if (!con.InTransaction() || con.TipoBanco() != TnTipoBanco::PostgreSQL) return;
     QString texto = tabela.trimmed().toUpper() + u'.' + campo.trimmed().toUpper();
     if (!escopo.isNull() && escopo.isValid()) {
         // One office is one key whatever the type the caller holds it in.
@@ -232,7 +231,14 @@ void TnDMSQLDataSet::BloquearNumeracao(const QString& tabela, const QString& cam
         qint64 n = 0;
         texto += u'|' + (comoInteiro(v, n) ? QString::number(n) : v.toString().trimmed());
     }
-    QSqlQuery q = con.Executar(QStringLiteral("select pg_advisory_xact_lock(?)"), {chaveBloqueio(texto)});
+    return chaveBloqueio(texto);
+}
+
+void TnDMSQLDataSet::BloquearNumeracao(const QString& tabela, const QString& campo, const QVariant& escopo)
+{
+    auto& con = nDMConexao();
+    if (!con.InTransaction() || con.TipoBanco() != TnTipoBanco::PostgreSQL) return;
+    QSqlQuery q = con.Executar(QStringLiteral("select pg_advisory_xact_lock(?)"), {nChaveBloqueio(tabela, campo, escopo)});
     q.finish();
 }
 

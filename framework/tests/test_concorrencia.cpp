@@ -6,6 +6,7 @@
 #include "core/nExceptions.h"
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
+#include "data/nTravaExecucao.h"
 #include "registration/nDMClientDataSet.h"
 #include <QSqlQuery>
 #include <atomic>
@@ -96,6 +97,48 @@ TEST(Conexoes, EscopoDaNumeracaoEOEscritorioDaCondicao)
     };
     for (const Caso& c : casos)
         EXPECT_EQ(TnDMSQLDataSet::EscopoNumeracao(c.cond), c.escopo) << c.cond.Sql.toStdString();
+}
+
+// A run holding an office: another desktop taking the same office's lock is
+// refused at once, another office's is taken; the lock is given back when
+// the run ends or, taken inside a transaction on PostgreSQL, when that
+// transaction ends.
+TEST_F(Desktops, TravaDeExecucaoRecusaOutroDesktopAteOFim)
+{
+    const QString url = UrlBanco();
+    // Whether another desktop (a thread with its own connection) takes the
+    // lock of `escrit`.
+    const auto outroToma = [&url](int escrit) {
+        return std::async(std::launch::async, [url, escrit] {
+                   TnDMConexao con;
+                   ConectarOutroDesktop(con, url);
+                   bool tomou = false;
+                   {
+                       TnConexaoAtual atual(con);
+                       TnTravaExecucao t(QStringLiteral("TST_NUMERO"), QStringLiteral("CODIGO"), escrit);
+                       tomou = t.Tomada();
+                   }
+                   con.Desconectar();
+                   return tomou;
+               })
+            .get();
+    };
+    {
+        TnTravaExecucao trava(QStringLiteral("TST_NUMERO"), QStringLiteral("CODIGO"), 1);
+        ASSERT_TRUE(trava.Tomada());
+        EXPECT_FALSE(outroToma(1));
+        EXPECT_TRUE(outroToma(2));
+    }
+    EXPECT_TRUE(outroToma(1));
+    if (!EhPostgres()) return; // a transaction on SQLite is its desktop's alone already
+    nDMConexao().StartTransaction();
+    {
+        TnTravaExecucao trava(QStringLiteral("TST_NUMERO"), QStringLiteral("CODIGO"), 1);
+        ASSERT_TRUE(trava.Tomada());
+    }
+    EXPECT_FALSE(outroToma(1));
+    nDMConexao().Commit();
+    EXPECT_TRUE(outroToma(1));
 }
 
 // A second desktop taking a code of the same office while the first one's

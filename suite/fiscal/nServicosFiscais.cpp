@@ -3,6 +3,7 @@
 #include "data/nConexao.h"
 #include "data/nSQLDataSet.h"
 #include <QHash>
+#include <algorithm>
 #include <QSqlQuery>
 #include <optional>
 #include "xml/nXmlConversores.h"
@@ -44,6 +45,40 @@ QString SelecionarCstImposto(int tipo, const QString& texto, const QDate& data)
 int FormatarNumeroNFSE(const QString& numero)
 {
     return TnXmlConversores::IntegerComMaxDigitos(numero.trimmed(), 9);
+}
+
+namespace {
+QString digitos(const QString& texto)
+{
+    QString r;
+    for (const QChar c : texto)
+        if (c.isDigit()) r += c;
+    return r;
+}
+} // namespace
+
+bool InscricaoFederalVazia(const QString& inscricao)
+{
+    const QString d = digitos(inscricao);
+    return std::all_of(d.cbegin(), d.cend(), [](QChar c) { return c == u'0'; });
+}
+
+int PessoaPorInscricao(const QString& inscricao, const std::function<int()>& procurar, const std::function<int()>& criar)
+{
+    if (InscricaoFederalVazia(inscricao)) return criar();
+    auto& con = nDMConexao();
+    con.StartTransaction();
+    try {
+        // The digits: one key whatever the mask the registration is typed with.
+        nDMSQLDataSet().BloquearNumeracao(QStringLiteral("PESSOA"), QStringLiteral("INSCRFEDERAL"), digitos(inscricao));
+        int codigo = procurar();
+        if (codigo == 0) codigo = criar();
+        con.Commit();
+        return codigo;
+    } catch (...) {
+        con.RollBack();
+        throw;
+    }
 }
 
 } // namespace nServicosFiscais

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace nServicosFiscais {
 
@@ -25,6 +26,19 @@ NSUITE_EXPORT bool ChecarConfiguracaoEstabFis(int codigoEmpresa, int codigoEstab
 // nine digits, so "202400000000123" is 123 and "77" is 77; blank is 0. Text
 // that is not a whole number raises EnException naming it.
 NSUITE_EXPORT int FormatarNumeroNFSE(const QString& numero);
+
+// True when a federal registration stands for none: blank, or zeros only
+// whatever its mask ("00.000.000/0000-00", "000.000.000-00").
+NSUITE_EXPORT bool InscricaoFederalVazia(const QString& inscricao);
+
+// The fiscal person (PESSOA) of a party whose federal registration is
+// `inscricao`: the code `procurar` finds (0 when none), else the code of the
+// person `criar` makes. Looking and making happen in one transaction under a
+// lock keyed by the registration's digits, so two desktops making the person
+// of one registration at once make it once: the later one waits and finds
+// it. A registration that stands for none matches nobody: `criar` alone.
+NSUITE_EXPORT int PessoaPorInscricao(const QString& inscricao, const std::function<int()>& procurar,
+                                     const std::function<int()>& criar);
 
 } // namespace nServicosFiscais
 
