@@ -197,6 +197,10 @@ public:
     void AbrirCursorNotas();
     void AbrirCursorServicoNotaComplem();
     void AbrirCursorParcelas(int ACodigoEscrit, const QString& ASerie, int AInicio, int AFim);
+    // The items of one invoice in curSERVICONOTAITEM (and Itens()). Asked
+    // for in the order of the invoice cursor, the items of the range's next
+    // invoices are read a block at a time, in one ordered query; an invoice
+    // asked for again, out of order or outside the range reads its own anew.
     void AbrirCursorItensNota(int ACodigoEscrit, const QString& ASerie, int ANumero);
     // The client's e-mail addresses for the RPS, as a subquery on the client
     // code `AExpressao` (a column of the statement): the addresses of the
