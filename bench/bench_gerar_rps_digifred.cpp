@@ -1,10 +1,11 @@
 // A Digifred (NFS-e system 25) ABRASF 2.00 RPS lot of 100 and 1,000 invoices
-// of two items each, generated and not sent, in an SQLite file database:
-// the cursors over the invoices, complements and items, the checks, texts
-// and values of each RPS, the lot document built from the generator table's
-// row and the UTF-8 lot file. Beside it, the floor: the same rows read
-// through the same bound cursors and a file of the same bytes written.
-// Prints, at each size, the medians and their ratio.
+// of two items each, generated and not sent, in an SQLite file database: the
+// cursors over the invoices, complements and items, the checks, texts and
+// values of each RPS, the lot document built from the generator table's row
+// and the UTF-8 lot file. Beside it, the floor: the range's invoices,
+// complements and items read by three plain forward-only queries and a file
+// of the same bytes written. Prints, at each size, the medians and their
+// ratio.
 #include "nBenchNotasRps.h"
 
 #include "nfse/rps/TarvoDPGerarArqRPSDigifred_U.h"
@@ -31,7 +32,7 @@ void BM_GerarLoteDigifred(benchmark::State& state)
 }
 
 BENCHMARK(BM_GerarLoteDigifred)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_CursoresEArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ConsultasEArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 

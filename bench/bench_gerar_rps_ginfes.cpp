@@ -1,9 +1,10 @@
-// A generate-only Ginfes / GISS Online RPS lot of 100 and 1,000 invoices of
-// two items each (NFS-e system 6), in an SQLite file database: the cursors
+// A generate-only Ginfes / GISS Online RPS lot of 1,000 and 10,000 invoices
+// of two items each (NFS-e system 6), in an SQLite file database: the cursors
 // over the invoices, complements and items, the checks, texts and values of
 // each RPS, the lot document and the ISO-8859-1 lot file. Beside it, the
-// floor: the same rows read through the same bound cursors and a file of the
-// same bytes written. Prints, at each size, the medians and their ratio.
+// floor: the range's invoices, complements and items read by three plain
+// forward-only queries and a file of the same bytes written. Prints, at each
+// size, the medians and their ratio.
 #include "nBenchNotasRps.h"
 
 #include "nfse/rps/TarvoDPGerarArqRPSGinfesGissOnline_U.h"
@@ -32,14 +33,14 @@ void BM_GerarLoteGinfes(benchmark::State& state)
 }
 
 BENCHMARK(BM_GerarLoteGinfes)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_CursoresEArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ConsultasEArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     return Principal(
-        argc, argv, {100, 1000},
+        argc, argv, {1000, 10000},
         [](int notas) {
             CriarNotas(notas, 2, [] {
                 Executar(QStringLiteral("insert into CFGNFSE (CODIGOCFGNFSE, DESCRICAO, TIPOAMBIENTE, CONFIGURACOES) "

@@ -1,9 +1,10 @@
-// A generate-only RPS lot of 50 and 500 invoices of an office on NFS-e
-// system 102 (the Memory generator), in an SQLite file database: the cursors
-// over the invoices, complements and items, the RPS and item rows, the lot
-// document and the lot file. Beside it, the floor: the same cursors opened
-// and read and a file of the same bytes written. Prints, at each size, the
-// medians and their ratio.
+// A generate-only RPS lot of 50 and 500 invoices of an office on NFS-e system
+// 102 (the Memory generator), in an SQLite file database: the cursors over
+// the invoices, complements and items, the RPS and item rows, the lot
+// document and the lot file. Beside it, the floor: the range's invoices,
+// complements and items read by three plain forward-only queries and a file
+// of the same bytes written. Prints, at each size, the medians and their
+// ratio.
 #include "nBenchNotasRps.h"
 
 #include "nfse/TarvoNFSeFactory_U.h"
@@ -35,7 +36,7 @@ void BM_GerarLoteMemory(benchmark::State& state)
 }
 
 BENCHMARK(BM_GerarLoteMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_CursoresEArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ConsultasEArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 

@@ -1,9 +1,9 @@
 // A PE0132 (fixed-width text) RPS lot of 2,000 invoices of three items each,
-// in an SQLite file database: the cursors over the invoices, complements
-// and items, the values and texts of each RPS, the records written by their
-// tables and the Windows-1252 file. Beside it, the floor: the same rows read
-// through the same bound cursors and a file of the same bytes written.
-// Prints the medians and their ratio.
+// in an SQLite file database: the cursors over the invoices, complements and
+// items, the values and texts of each RPS, the records written by their
+// tables and the Windows-1252 file. Beside it, the floor: the range's
+// invoices, complements and items read by three plain forward-only queries
+// and a file of the same bytes written. Prints the medians and their ratio.
 #include "nBenchNotasRps.h"
 
 #include "nfse/rps/TarvoDPGerarArqRPSPE0132_U.h"
@@ -30,7 +30,7 @@ void BM_GerarLotePE0132(benchmark::State& state)
 }
 
 BENCHMARK(BM_GerarLotePE0132)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_CursoresEArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ConsultasEArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 

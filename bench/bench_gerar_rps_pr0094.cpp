@@ -1,9 +1,10 @@
 // A PR0094 (NFS-e system 13) RPS lot of 100 and 1,000 invoices of two items
 // each, generated and not sent, in an SQLite file database: the cursors over
-// the invoices, complements and items, the provider checks, values and
-// texts of each RPS, the lot document and its UTF-8 file. Beside it, the
-// floor: the same rows read through the same bound cursors and a file of the
-// same bytes written. Prints, at each size, the medians and their ratio.
+// the invoices, complements and items, the provider checks, values and texts
+// of each RPS, the lot document and its UTF-8 file. Beside it, the floor: the
+// range's invoices, complements and items read by three plain forward-only
+// queries and a file of the same bytes written. Prints, at each size, the
+// medians and their ratio.
 #include "nBenchNotasRps.h"
 
 #include "nfse/rps/TarvoDPGerarArqRPSPR0094_U.h"
@@ -35,7 +36,7 @@ void BM_GerarLotePR0094(benchmark::State& state)
 }
 
 BENCHMARK(BM_GerarLotePR0094)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_CursoresEArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ConsultasEArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 

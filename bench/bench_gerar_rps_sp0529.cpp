@@ -1,9 +1,10 @@
-// An SP0529 (fixed-width text) RPS lot of 10,000 invoices of three items each,
-// in an SQLite file database: the cursors over the invoices, complements
-// and items, the values and texts of each RPS, the records written by their
-// tables and the Windows-1252 file. Beside it, the floor: the same rows read
-// through the same bound cursors and a file of the same bytes written.
-// Prints the medians and their ratio.
+// An SP0529 (fixed-width text) RPS lot of 2,000 and 20,000 invoices of three
+// items each, in an SQLite file database: the cursors over the invoices,
+// complements and items, the values and texts of each RPS, the records
+// written by their tables and the Windows-1252 file. Beside it, the floor:
+// the range's invoices, complements and items read by three plain
+// forward-only queries and a file of the same bytes written. Prints the
+// medians and their ratio.
 #include "nBenchNotasRps.h"
 
 #include "nfse/rps/TarvoDPGerarArqRPSSP0529_U.h"
@@ -30,14 +31,14 @@ void BM_GerarLoteSP0529(benchmark::State& state)
 }
 
 BENCHMARK(BM_GerarLoteSP0529)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_CursoresEArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ConsultasEArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     return Principal(
-        argc, argv, {1000, 10000},
+        argc, argv, {2000, 20000},
         [](int notas) {
             CriarNotas(notas, 3, [] {
                 Executar(QStringLiteral("insert into ESCRITORIO (CODIGOESCRIT, NOMEESCRIT, CODIGOEMPRESA, CODIGOESTAB, "

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the benchmarks of an RPS lot run: the invoices of one office in
-// an SQLite file database, the run's parameters, the floor (the same rows
-// read through the generation base's bound cursors and a file of the lot's
+// an SQLite file database, the run's parameters, the floor (the range's
+// rows read by three plain forward-only queries and a file of the lot's
 // bytes written: the run writes nothing to the database) and the program
 // around them, at two sizes.
 #include "nBenchComum.h"
@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -141,28 +142,73 @@ inline bool RecolherLote(benchmark::State& state, const QString& caminho, const 
     return true;
 }
 
-// The floor: the same cursors opened and read (invoices, complements, the
-// items of each invoice) and a file of the lot's bytes written.
-inline void BM_CursoresEArquivo(benchmark::State& state)
+// The floor: the range's rows read plainly, three forward-only queries with
+// Qt SQL (the invoices with their clients' data, places and contracts; the
+// complements with their places; the items with their services), every
+// value of every row taken, and a file of the lot's bytes written.
+inline const char* const kPisoNotas =
+    "select N.SERIENS, N.NUMERONS, N.CODIGOCLIENTE, N.DATAEMISSAONS, N.DATABASENS, N.VISTAPRAZO, N.CANCELADANS, "
+    "N.OBSERVNOTA, N.VALORBRUTO, N.VALORSERVICO, N.VALORBONIF, N.VALORLIQUIDO, N.BASEIRRF, N.BASECSLL, N.BASEPIS, "
+    "N.BASECOFINS, N.BASEISS, N.BASEINSS, N.BASEISSRETIDO, N.VALORIRRF, N.VALORCSLL, N.VALORPIS, N.VALORCOFINS, "
+    "N.VALORISS, N.VALORINSS, N.VALORISSRETIDO, N.ALIQIRRF, N.ALIQCSLL, N.ALIQPIS, N.ALIQCOFINS, N.ALIQISS, "
+    "N.ALIQINSS, N.ALIQISSRETIDO, C.INSCRFEDERAL, C.TIPOINSCR, C.RAZAOSOCIALCLIENTE, C.NOMEFANTASIACLIENTE, "
+    "C.EMAILCLIENTE, C.INSCRESTAD, C.DDDFONECLIENTE, C.NUMEROFONECLIENTE, C.SITUACAOCLIENTE, C.CEPENDERCLIENTE, "
+    "C.ENDERECOCLIENTE, C.LOGRADCLIENTE, C.NUMENDERCLIENTE, C.COMPLENDERCLIENTE, C.BAIRROENDERCLIENTE, "
+    "C.CODIGOMUNIC, C.SIGLAESTADO, C.DDDFAXCLIENTE, C.NUMEROFAXCLIENTE, M.NOMEMUNIC, M.CODIGORAIS, M.CODIGOESTAD, "
+    "M.CODIGOFEDERAL, E.ESTADOBRASIL, E.CODIGOPAIS, SC.CFPS "
+    "from SERVICONOTA N join CLIENTE C on C.CODIGOCLIENTE = N.CODIGOCLIENTE "
+    "join MUNICIPIO M on M.SIGLAESTADO = C.SIGLAESTADO and M.CODIGOMUNIC = C.CODIGOMUNIC "
+    "join ESTADO E on E.SIGLAESTADO = C.SIGLAESTADO "
+    "join SERVICOCONTRATO SC on SC.CODIGOESCRIT = N.CODIGOESCRIT and SC.CODIGOCLIENTE = N.CODIGOCLIENTE "
+    "where N.CODIGOESCRIT = 1 and N.SERIENS = 'A' and N.NUMERONS between ? and ? order by N.NUMERONS";
+inline const char* const kPisoComplementos =
+    "select P.SERIENS, P.NUMERONS, P.SIGLAESTADOLOCALPREST, P.CODIGOMUNICLOCALPREST, P.SIGLAESTADOLOCALTRIB, "
+    "P.CODIGOMUNICLOCALTRIB, P.SITUACAOTRIBUTARIAIPM, P.NATUREZAOPERACAO, P.REGIMEESPECIALTRIBUTACAO, "
+    "P.OPTANTESIMPLESNACIONAL, P.INCENTIVADORCULTURAL, P.NUMERORPSSUBSTITUIDO, P.SERIERPSSUBSTITUIDO, "
+    "P.TIPORPSSUBSTITUIDO, P.CODIGOCNAESERVICO, P.CODIGOTRIBMUNICSERVICO, P.RAZAOSOCIALINTERMSERVICO, "
+    "P.DOCUMENTOINTERMSERVICO, P.TIPOINSCRINTERMEDIARIO, P.INSCRICAOMUNICINTERMSERVICO, P.CODIGOOBRACONTRUCAOCIVIL, "
+    "P.ARTCONTRUCAOCIVIL, P.RPSSUBSTITUIDO, P.INTERMSERVICO, P.CONSTRUCAOCIVIL, P.NUMEROPROCESSO, "
+    "P.DATAPRESTACAOSERVICO, M.CODIGOFEDERAL, M.NOMEMUNIC, M.CODIGOESTAD, M.CODIGORAIS, T.CODIGORAIS "
+    "from SERVICONOTACOMPLEM P "
+    "left join MUNICIPIO M on M.SIGLAESTADO = P.SIGLAESTADOLOCALPREST and M.CODIGOMUNIC = P.CODIGOMUNICLOCALPREST "
+    "left join MUNICIPIO T on T.SIGLAESTADO = P.SIGLAESTADOLOCALTRIB and T.CODIGOMUNIC = P.CODIGOMUNICLOCALTRIB "
+    "where P.CODIGOESCRIT = 1 and P.SERIENS = 'A' and P.NUMERONS between ? and ? order by P.NUMERONS";
+inline const char* const kPisoItens =
+    "select I.NUMERONS, I.SEQSERVNOTAITEM, I.CODIGOSERVICOESCRIT, I.CODIGOMUNICIPAL, I.OBSSERVNOTAITEM, "
+    "I.OBSERVLEITRANSP, I.QTDADESERVNOTAITEM, I.VALORUNITSERVNOTAITEM, I.VALORTOTALSERVNOTAITEM, "
+    "I.CODIGOATIVFEDERAL, S.DESCRSERVICOESCRIT, S.TIPOSERVICO, S.UNIDSERVICOESCRIT, S.ALIQUOTALEITRANSP, "
+    "S.USALEITRANSPARENCIA "
+    "from SERVICONOTAITEM I join SERVICOESCRIT S on S.CODIGOSERVICOESCRIT = I.CODIGOSERVICOESCRIT "
+    "where I.CODIGOESCRIT = 1 and I.SERIENS = 'A' and I.NUMERONS between ? and ? "
+    "order by I.NUMERONS, I.SEQSERVNOTAITEM";
+
+// Every value of every row of `sql` over the invoices 1 to g_notas; the
+// number of values that are not null.
+inline long long LerPiso(const char* sql)
+{
+    QSqlQuery q(nDMConexao().Database());
+    q.setForwardOnly(true);
+    if (!q.prepare(QString::fromLatin1(sql))) throw std::runtime_error(q.lastError().text().toStdString());
+    q.addBindValue(1);
+    q.addBindValue(g_notas);
+    if (!q.exec()) throw std::runtime_error(q.lastError().text().toStdString());
+    const int colunas = q.record().count();
+    long long valores = 0;
+    while (q.next())
+        for (int c = 0; c < colunas; ++c) valores += !q.value(c).isNull();
+    return valores;
+}
+
+inline void BM_ConsultasEArquivo(benchmark::State& state)
 {
     for (auto _ : state) {
-        auto* base = dynamic_cast<TTarvoGerarArqRPS*>(CriarDMNovo(QStringLiteral("TTarvoGerarArqRPS")));
-        if (!base) {
-            state.SkipWithError("no RPS generation base");
-            return;
-        }
-        TnDMGuard guarda(base);
-        Parametros(*base);
-        const double s = nbench::Cronometrar([base] {
-            base->AbrirCursorNotas();
-            base->AbrirCursorServicoNotaComplem();
-            TnClientDataSet* notas = base->curCFGESCRITORIO;
-            for (notas->First(); !notas->Eof(); notas->Next())
-                base->AbrirCursorItensNota(1, QStringLiteral("A"), base->Nota().Numero.Valor);
-            base->DestruirCursores();
-            QFile f(QDir(g_pasta).filePath(QStringLiteral("piso.xml")));
+        long long valores = 0;
+        const double s = nbench::Cronometrar([&valores] {
+            for (const char* sql : {kPisoNotas, kPisoComplementos, kPisoItens}) valores += LerPiso(sql);
+            QFile f(QDir(g_pasta).filePath(QStringLiteral("piso.txt")));
             if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(g_bytesLote);
         });
+        benchmark::DoNotOptimize(valores);
         g_tempoPiso.Marcar(state, s);
     }
 }
@@ -206,8 +252,8 @@ inline int Principal(int argc, char** argv, std::vector<int> tamanhos, const std
     }
     benchmark::Shutdown();
     nbench::ImprimirRazoes(titulo, "invoices", "RPS lot run", g_tempoRun,
-                           "the same rows read through the generation base's bound cursors (invoices, complements, "
-                           "the items of each invoice) and a file of the lot's bytes written",
+                           "the range's invoices (with their clients), complements and items read by three "
+                           "forward-only Qt SQL queries, every value taken, and a file of the lot's bytes written",
                            g_tempoPiso, tamanhos);
     return 0;
 }

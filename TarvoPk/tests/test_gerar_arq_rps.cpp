@@ -515,6 +515,64 @@ TEST_F(GerarArqRpsTeste, CursoresDeComplementoParcelasEItens)
     EXPECT_EQ(g->CurCONDICAOPAGAMENTO, nullptr);
 }
 
+// The items of each invoice of a range wider than one read of items: each
+// invoice gets its own, in the order they were written, with its invoice's
+// rates (a whole rate before a fractional one), across the reads' borders;
+// an invoice without items none; an invoice asked for again, out of order or
+// outside the range reads them anew.
+TEST_F(GerarArqRpsTeste, ItensDeCadaNotaDaFaixa)
+{
+    for (int n : {1, 255, 257, 600, 601}) Nota("A", n, {{"ALIQISS", "5"}});
+    Nota("A", 256, {{"ALIQISS", "2.5"}, {"ALIQISSRETIDO", "1.25"}});
+    Nota("B", 256);
+    Item("A", 1, 2, 10, "1.02");
+    Item("A", 1, 1, 10, "1.01");
+    Item("A", 256, 1, 10, "256.01");
+    Item("A", 257, 3, 10, "257.03");
+    Item("A", 257, 1, 20, "257.01");
+    Item("A", 600, 1, 10, "600.01");
+    Item("A", 601, 1, 10, "601.01");
+    Item("B", 256, 1, 10, "9.99");
+    const auto valores = [](TTarvoGerarArqRPS& g) {
+        QStringList r;
+        TnClientDataSet* i = g.curSERVICONOTAITEM;
+        for (i->First(); !i->Eof(); i->Next()) {
+            const QString doCursor = i->FieldByName("VALORTOTALSERVNOTAITEM")->AsString();
+            const QString daLinha = g.Item().ValorTotal.Valor.toString(2);
+            r << (Decimal::fromString(doCursor) == g.Item().ValorTotal.Valor ? daLinha : doCursor + "!=" + daLinha);
+        }
+        EXPECT_EQ(g.Itens().size(), r.size());
+        return r.join(' ');
+    };
+    GeradorRps g = Gerador("A", 1, 600);
+    g->ValidarCarregarParametros();
+    g->AbrirCursorNotas();
+    QStringList porNota, aliquotas;
+    for (g->curCFGESCRITORIO->First(); !g->curCFGESCRITORIO->Eof(); g->curCFGESCRITORIO->Next()) {
+        const int numero = g->Nota().Numero.Valor;
+        g->AbrirCursorItensNota(1, "A", numero);
+        porNota << QString::number(numero) + ":" + valores(*g);
+        if (!g->Itens().isEmpty())
+            aliquotas << g->Item().AliqIss.Valor.toString(2) + "/" + g->Item().AliqIssRetido.Valor.toString(2);
+    }
+    EXPECT_EQ(porNota, (QStringList{"1:1.01 1.02", "255:", "256:256.01", "257:257.01 257.03", "600:600.01"}));
+    EXPECT_EQ(aliquotas, (QStringList{"5.00/0.00", "2.50/1.25", "5.00/0.00", "5.00/0.00"}));
+    // Again, out of order, outside the range, another series.
+    ExecutarOutroDesktop("update SERVICONOTAITEM set VALORTOTALSERVNOTAITEM = 600.5 where NUMERONS = 600");
+    g->AbrirCursorItensNota(1, "A", 600);
+    EXPECT_EQ(valores(*g), QStringLiteral("600.50"));
+    g->AbrirCursorItensNota(1, "A", 256);
+    EXPECT_EQ(valores(*g), QStringLiteral("256.01"));
+    g->AbrirCursorItensNota(1, "A", 601);
+    EXPECT_EQ(valores(*g), QStringLiteral("601.01"));
+    g->AbrirCursorItensNota(1, "B", 256);
+    EXPECT_EQ(valores(*g), QStringLiteral("9.99"));
+    g->AbrirCursorItensNota(1, "A", 257);
+    EXPECT_EQ(valores(*g), QStringLiteral("257.01 257.03"));
+    g->DestruirCursores();
+    EXPECT_EQ(g->curSERVICONOTAITEM, nullptr);
+}
+
 // ==== values, taxes and texts
 
 TEST_F(GerarArqRpsTeste, AliquotaComExcecaoEPadraoDoEscritorio)

@@ -297,6 +297,9 @@ TEST_F(LoteTextoTeste, PE0132CodigoDoServicoEProblemas)
               (QStringList{QStringLiteral("RPS \"A 30\": Tipo Inscrição Federal do tomador é inválida."),
                            QStringLiteral("Lote RPS não gerado.")}));
     EXPECT_FALSE(QFile::exists(Txt(QStringLiteral("Lote_RPS_30.txt"))));
+    // Nothing of the lot not written stays in the folder, hidden or not.
+    EXPECT_EQ(QDir(m_pasta.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("Lote_RPS_21.txt"), QStringLiteral("Lote_RPS_22.txt")}));
 }
 
 // MG0501: every line 399 characters ending with its number; the records of

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
+#include <algorithm>
 
 namespace {
 
@@ -14,6 +15,11 @@ const QString SnCaractereSemCodificacao =
 // One byte a character (Latin-1 or ASCII), references where XML allows them.
 QByteArray umByte(const QString& texto, char32_t limite, const QString& codificacao, const QString& nome)
 {
+    // A text whose every character fits is its Latin-1 bytes, whatever the
+    // markup around them.
+    const char16_t* const dados = reinterpret_cast<const char16_t*>(texto.constData());
+    if (std::all_of(dados, dados + texto.size(), [limite](char16_t c) { return char32_t(c) < limite; }))
+        return texto.toLatin1();
     enum Estado { Conteudo, Marcacao, Aspas, Cdata, Comentario, Instrucao };
     Estado e = Conteudo;
     QChar aspa;

@@ -205,12 +205,17 @@ xmlNodePtr criarElemento(xmlDocPtr doc, xmlNodePtr pai, const QString& nome, con
     return no;
 }
 
-bool nomeConfere(xmlNodePtr no, const QString& nome)
+// Whether the element's name ("prefix:local", or "local" without a prefix)
+// is `nome`, given in UTF-8: compared in place, nothing made per node.
+bool nomeConfere(xmlNodePtr no, QByteArrayView nome)
 {
     if (!no || no->type != XML_ELEMENT_NODE) return false;
-    const QString local = Q(no->name);
-    const QString prefixo = no->ns && no->ns->prefix ? Q(no->ns->prefix) : QString();
-    return (prefixo.isEmpty() ? local : prefixo + u':' + local) == nome;
+    const QByteArrayView local(reinterpret_cast<const char*>(no->name));
+    const char* const p = no->ns && no->ns->prefix ? reinterpret_cast<const char*>(no->ns->prefix) : nullptr;
+    if (!p || !*p) return local == nome;
+    const QByteArrayView prefixo(p);
+    return nome.size() == prefixo.size() + 1 + local.size() && nome.startsWith(prefixo) && nome[prefixo.size()] == ':'
+           && nome.endsWith(local);
 }
 
 } // namespace
@@ -246,8 +251,9 @@ TnXmlNode TnXmlNode::AddChild(const QString& nome, const QString& namespaceURI) 
 TnXmlNode TnXmlNode::FindNode(const QString& nome) const
 {
     if (!m_no) return TnXmlNode();
+    const QByteArray nome8 = nome.toUtf8();
     for (xmlNodePtr c = m_no->children; c; c = c->next)
-        if (nomeConfere(c, nome)) return TnXmlNode(c);
+        if (nomeConfere(c, nome8)) return TnXmlNode(c);
     return TnXmlNode();
 }
 

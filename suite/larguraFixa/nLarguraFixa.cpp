@@ -586,12 +586,12 @@ qsizetype ForaDeWindows1252(const QString& texto)
 
 QByteArray ParaWindows1252(const QString& texto)
 {
-    QByteArray r;
-    r.reserve(texto.size());
+    QByteArray r(texto.size(), Qt::Uninitialized);
+    char* saida = r.data();
     for (const QChar c : texto) {
         const char16_t u = c.unicode();
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            r.append(char(u));
+            *saida++ = char(u);
             continue;
         }
         char b = '?';
@@ -600,7 +600,7 @@ QByteArray ParaWindows1252(const QString& texto)
                 b = char(0x80 + i);
                 break;
             }
-        r.append(b);
+        *saida++ = b;
     }
     return r;
 }

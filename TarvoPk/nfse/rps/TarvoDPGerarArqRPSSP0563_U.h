@@ -8,6 +8,8 @@
 
 class TTarvoDPGerarArqRPSSP0563 : public TTarvoDPGerarArqRPSTxt {
 public:
+    // Each pass's text stays whole in FLote: FinalizarGeracao writes the files.
+    TTarvoDPGerarArqRPSSP0563() { FGravarAoGerar = false; }
     void Executar() override;
     void GerarCabecalho() override;
     void GerarRodape() override;

@@ -2,11 +2,14 @@
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
+#include "larguraFixa/nLarguraFixa.h"
 #include "data/nClientDataSet.h"
 #include "registration/nFormResource.h"
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <filesystem>
+#include <system_error>
 
 N_REGISTRAR_CLASSE(TTarvoDPGerarArqRPSTxt);
 
@@ -107,8 +110,33 @@ void TTarvoDPGerarArqRPSTxt::GerarPrincAction(TnActionList& lista, const TnHandl
 
 void TTarvoDPGerarArqRPSTxt::Executar()
 {
+    // A lot not written leaves no temporary file behind.
+    auto descartar = qScopeGuard([this] { FArquivoParcial.reset(); });
     GerarPassagem();
     FinalizarGeracao();
+}
+
+void TTarvoDPGerarArqRPSTxt::LimparLote()
+{
+    FLote.clear();
+    FArquivoParcial.reset();
+}
+
+void TTarvoDPGerarArqRPSTxt::descarregarLote()
+{
+    if (FLote.isEmpty()) return;
+    if (!FArquivoParcial) {
+        FArquivoParcial = std::make_unique<QTemporaryFile>(QDir(FParPath).filePath(QStringLiteral(".Lote_RPS_XXXXXX")));
+        if (!FArquivoParcial->open())
+            throw EnException(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                                  .arg(FArquivoParcial->fileTemplate(), FArquivoParcial->errorString()));
+    }
+    const QByteArray bytes = larguraFixa::ParaWindows1252(FLote);
+    if (FArquivoParcial->write(bytes) != bytes.size())
+        throw EnException(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                              .arg(FArquivoParcial->fileName(), FArquivoParcial->errorString()));
+    // The text's room is kept for the next RPS.
+    FLote.resize(0);
 }
 
 void TTarvoDPGerarArqRPSTxt::GerarPassagem()
@@ -159,6 +187,7 @@ void TTarvoDPGerarArqRPSTxt::GerarDetalhes()
             curSERVICONOTAITEM->First();
             GerarRPS();
             ++FQtdeRPSGerados;
+            if (FGravarAoGerar) descarregarLote();
         } else {
             RelatarProblemaGeracaoRPS(QStringLiteral("RPS não foi incluído no lote pois não possui complemento cadastrado."),
                                       false);
@@ -224,7 +253,26 @@ void TTarvoDPGerarArqRPSTxt::FinalizarGeracao()
 QString TTarvoDPGerarArqRPSTxt::GravarArquivoLote()
 {
     const QString nome = PegarNomeArquivoLote();
-    GravarArquivoTextoRps(FLote, nome);
+    if (!FArquivoParcial) {
+        GravarArquivoTextoRps(FLote, nome);
+        return nome;
+    }
+    descarregarLote();
+    std::unique_ptr<QTemporaryFile> parcial = std::move(FArquivoParcial);
+    const auto falha = [&nome](const QString& motivo) {
+        return EnException(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(nome, motivo));
+    };
+    if (!parcial->flush()) throw falha(parcial->errorString());
+    parcial->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                            QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    parcial->close();
+    // Replaces a file of the lot's name at once, as the one writing of the
+    // whole lot did.
+    std::error_code erro;
+    std::filesystem::rename(QFile::encodeName(parcial->fileName()).toStdString(),
+                            QFile::encodeName(nome).toStdString(), erro);
+    if (erro) throw falha(QString::fromStdString(erro.message()));
+    parcial->setAutoRemove(false);
     return nome;
 }
 

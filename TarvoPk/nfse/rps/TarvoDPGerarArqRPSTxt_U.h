@@ -1,7 +1,8 @@
 #pragma once
 // The RPS lot as a fixed-width text file the user uploads himself: header
-// record "1", one detail record "2" per RPS and trailer record "9", built in
-// memory, written once to "Lote_RPS_<lot>.txt" (Windows-1252, CR LF) and the
+// record "1", one detail record "2" per RPS and trailer record "9", written
+// as it is built (Windows-1252, CR LF) to a temporary file beside the lot's
+// that becomes "Lote_RPS_<lot>.txt" once the lot is whole and sound, and the
 // lot number stored. The municipal text layouts derive from it and replace
 // the records and the file name through its hooks; every record is a table
 // of TarvoTextoRps_U.h written with the appenders below.
@@ -13,6 +14,8 @@
 // built; only FinalizarGeracao decides whether it is written.
 #include "nfse/rps/TarvoGerarArqRPS_U.h"
 #include "nfse/rps/TarvoTextoRps_U.h"
+#include <QTemporaryFile>
+#include <memory>
 
 class TTarvoDPGerarArqRPSTxt : public TTarvoGerarArqRPS {
 public:
@@ -35,9 +38,11 @@ public:
     // ---- not virtual
     void GerarLote();
     void GerarDetalhes();
-    // Writes FLote (Windows-1252) to PegarNomeArquivoLote; the name.
+    // Writes the lot (the records already out and FLote, Windows-1252) to
+    // PegarNomeArquivoLote, replacing a file of that name; the name.
     QString GravarArquivoLote();
-    void LimparLote() { FLote.clear(); }
+    // Empties FLote and drops the records already out.
+    void LimparLote();
 
     // ---- the appenders (TnTextoRps), on FLote
     void NovaLinha() { Texto().NovaLinha(); }
@@ -75,6 +80,8 @@ public:
     QString PegarTipoDocumentoTomador();
 
     // ---- state of the run
+    // The text not yet written out: the records of the RPS being made (the
+    // whole lot when FGravarAoGerar is off).
     QString FLote;
     QString FVersaoArquivo;
     // Of the header (PrepararCabecalho).
@@ -92,6 +99,10 @@ public:
 
 protected:
     QString CaminhoRecurso() const override;
+    // Whether the records of each RPS leave FLote for the lot's temporary
+    // file once it is made (true); a layout that writes the text of a pass
+    // itself from FLote turns it off.
+    bool FGravarAoGerar = true;
     // The run without FinalizarGeracao (a layout of two passes runs it twice).
     void GerarPassagem();
     // What every header takes: the provider's municipal registration
@@ -100,5 +111,8 @@ protected:
     void PrepararCabecalho();
 
 private:
+    // FLote out to the temporary file, which is made on first use.
+    void descarregarLote();
     TnTextoRps FTexto{*this, FLote};
+    std::unique_ptr<QTemporaryFile> FArquivoParcial;
 };

@@ -16,6 +16,8 @@
 #include "registration/nFormResource.h"
 #include "xml/nAssinador.h"
 #include <QDir>
+#include <algorithm>
+#include <limits>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -518,6 +520,12 @@ void TTarvoGerarArqRPS::AbrirCursorNotas()
     if (curCFGESCRITORIO) nDMSQLDataSet().DestruirSQL(curCFGESCRITORIO);
     curCFGESCRITORIO = nDMSQLDataSet().ExecutarSQL(sql, {inicio, fim, serie, escrit});
     curCFGESCRITORIO->Name = QStringLiteral("curCFGESCRITORIO");
+    FFaixaEscrit = escrit;
+    FFaixaSerie = serie;
+    FFaixaInicio = inicio;
+    FFaixaFim = fim;
+    // Items read before belong to the cursor this one replaces.
+    FBlocoFim = std::numeric_limits<int>::min();
     FNotas = LerNotasRps(*curCFGESCRITORIO);
     escolherBaseImpostos();
     QSet<int> selecionadas;
@@ -654,36 +662,117 @@ void TTarvoGerarArqRPS::AbrirCursorParcelas(int ACodigoEscrit, const QString& AS
     FParcelas = LerParcelasRps(*CurCONDICAOPAGAMENTO);
 }
 
+namespace {
+// Invoice numbers whose items one read of the range brings: the items of the
+// next invoices are at hand while only a block of them is held.
+constexpr int kNotasPorBlocoItens = 256;
+// The name of the invoice number in the block of items; the item cursor of
+// an invoice leaves it out.
+const char* const kNumeroNotaBloco = "NUMERONSBLOCORPS";
+} // namespace
+
 void TTarvoGerarArqRPS::AbrirCursorItensNota(int ACodigoEscrit, const QString& ASerie, int ANumero)
 {
-    if (curSERVICONOTAITEM) nDMSQLDataSet().DestruirSQL(curSERVICONOTAITEM);
+    // The invoices come in the order of their numbers: the items of a block
+    // of the range's next invoices are read at once, and each invoice takes
+    // its own from them. An invoice asked for again, out of order or outside
+    // the block reads its items anew.
+    const bool noBloco = FBlocoItens && ACodigoEscrit == FBlocoEscrit && ASerie == FBlocoSerie
+                         && ANumero > FBlocoUltimoNumero && ANumero <= FBlocoFim;
+    if (!noBloco) {
+        int fim = ANumero;
+        if (ACodigoEscrit == FFaixaEscrit && ASerie == FFaixaSerie && ANumero >= FFaixaInicio && ANumero <= FFaixaFim)
+            fim = int(std::min<qint64>(qint64(ANumero) + kNotasPorBlocoItens - 1, FFaixaFim));
+        lerBlocoItens(ACodigoEscrit, ASerie, ANumero, fim);
+    }
+    FBlocoUltimoNumero = ANumero;
     // Items in the order they were written (SEQSERVNOTAITEM), the same on
     // every engine: the last line of the itemised discrimination takes the
     // rounding of the deductions.
-    curSERVICONOTAITEM = nDMSQLDataSet().ExecutarSQL(
-        QStringLiteral("SELECT ") + SqlColunasItemRps() + QStringLiteral(" ") + QStringLiteral(
-            "FROM SERVICONOTA "
-            "JOIN CFGESCRITORIO ON CFGESCRITORIO.CODIGOESCRIT=SERVICONOTA.CODIGOESCRIT "
-            "INNER JOIN SERVICONOTAITEM ON (SERVICONOTA.CODIGOESCRIT = SERVICONOTAITEM.CODIGOESCRIT) "
-            "AND (SERVICONOTA.SERIENS = SERVICONOTAITEM.SERIENS) "
-            "AND (SERVICONOTA.NUMERONS = SERVICONOTAITEM.NUMERONS) "
-            "INNER JOIN SERVICOESCRIT ON (SERVICONOTAITEM.CODIGOSERVICOESCRIT = SERVICOESCRIT.CODIGOSERVICOESCRIT) "
-            "WHERE  SERVICONOTA.CODIGOESCRIT = ? AND SERVICONOTA.SERIENS = ? AND SERVICONOTA.NUMERONS = ? "
-            "ORDER BY SERVICONOTAITEM.SEQSERVNOTAITEM"),
-        {ACodigoEscrit, ASerie, ANumero});
-    curSERVICONOTAITEM->Name = QStringLiteral("curSERVICONOTAITEM");
-    FItens = LerItensRps(*curSERVICONOTAITEM);
+    const int total = int(FNumerosBloco.size());
+    while (FPosicaoBloco < total && FNumerosBloco[size_t(FPosicaoBloco)] < ANumero) ++FPosicaoBloco;
+    std::vector<QVector<QVariant>> linhas;
+    FItens.clear();
+    const int colunas = FBlocoItens->FieldCount();
+    for (; FPosicaoBloco < total && FNumerosBloco[size_t(FPosicaoBloco)] == ANumero; ++FPosicaoBloco) {
+        QVector<QVariant> v;
+        v.reserve(colunas - 1);
+        for (int c = 0; c < colunas; ++c)
+            if (c != FColunaNumeroBloco) v.append(FBlocoItens->ValorNaLinha(FPosicaoBloco, c));
+        linhas.push_back(std::move(v));
+        FItens.append(FItensBloco.at(FPosicaoBloco));
+    }
+    curSERVICONOTAITEM->nCarregar(std::move(linhas));
+}
+
+void TTarvoGerarArqRPS::lerBlocoItens(int ACodigoEscrit, const QString& ASerie, int AInicio, int AFim)
+{
+    const QVariantMap valores{{QStringLiteral("ESCRIT"), ACodigoEscrit}, {QStringLiteral("SERIE"), ASerie},
+                              {QStringLiteral("INICIO"), AInicio}, {QStringLiteral("FIM"), AFim}};
+    if (FBlocoItens) {
+        FBlocoItens->Params = valores;
+        FBlocoItens->Close();
+        FBlocoItens->Open();
+    } else {
+        FBlocoItens = new TnClientDataSet();
+        FBlocoItens->Name = QStringLiteral("curBLOCOITENSRPS");
+        FBlocoItens->ReadOnly = true;
+        FBlocoItens->LogChanges = false;
+        FBlocoItens->CommandText = QStringLiteral("SELECT ") + SqlColunasItemRps() + QStringLiteral(", SERVICONOTAITEM.NUMERONS AS ")
+            + QLatin1String(kNumeroNotaBloco) + QStringLiteral(" ") + QStringLiteral(
+                "FROM SERVICONOTA "
+                "JOIN CFGESCRITORIO ON CFGESCRITORIO.CODIGOESCRIT=SERVICONOTA.CODIGOESCRIT "
+                "INNER JOIN SERVICONOTAITEM ON (SERVICONOTA.CODIGOESCRIT = SERVICONOTAITEM.CODIGOESCRIT) "
+                "AND (SERVICONOTA.SERIENS = SERVICONOTAITEM.SERIENS) "
+                "AND (SERVICONOTA.NUMERONS = SERVICONOTAITEM.NUMERONS) "
+                "INNER JOIN SERVICOESCRIT ON (SERVICONOTAITEM.CODIGOSERVICOESCRIT = SERVICOESCRIT.CODIGOSERVICOESCRIT) "
+                "WHERE  SERVICONOTA.CODIGOESCRIT = :ESCRIT AND SERVICONOTA.SERIENS = :SERIE "
+                "AND SERVICONOTA.NUMERONS BETWEEN :INICIO AND :FIM "
+                "ORDER BY SERVICONOTAITEM.NUMERONS, SERVICONOTAITEM.SEQSERVNOTAITEM");
+        FBlocoItens->Params = valores;
+        DefinirExpressoesItemRps(*FBlocoItens);
+        FBlocoItens->Open();
+        FColunaNumeroBloco = FBlocoItens->FieldIndex(QLatin1String(kNumeroNotaBloco));
+    }
+    FBlocoEscrit = ACodigoEscrit;
+    FBlocoSerie = ASerie;
+    FBlocoFim = AFim;
+    FBlocoUltimoNumero = AInicio - 1;
+    FPosicaoBloco = 0;
+    FItensBloco = LerItensRps(*FBlocoItens);
+    FNumerosBloco.clear();
+    FNumerosBloco.reserve(size_t(FItensBloco.size()));
+    for (int i = 0, n = int(FItensBloco.size()); i < n; ++i)
+        FNumerosBloco.push_back(VarToIntDef(FBlocoItens->ValorNaLinha(i, FColunaNumeroBloco), 0));
+    // The cursor of one invoice's items: the block's columns but its number.
+    if (!curSERVICONOTAITEM) {
+        curSERVICONOTAITEM = new TnClientDataSet();
+        curSERVICONOTAITEM->Name = QStringLiteral("curSERVICONOTAITEM");
+        curSERVICONOTAITEM->ReadOnly = true;
+        curSERVICONOTAITEM->LogChanges = false;
+        for (int c = 0; c < FBlocoItens->FieldCount(); ++c) {
+            if (c == FColunaNumeroBloco) continue;
+            const TnField* f = FBlocoItens->Field(c);
+            curSERVICONOTAITEM->AddField(f->FieldName(), f->DataType(), f->Size(), f->Precision());
+        }
+        curSERVICONOTAITEM->CreateDataSet();
+    }
 }
 
 void TTarvoGerarArqRPS::DestruirCursores()
 {
     for (TnClientDataSet** c : {&curCFGESCRITORIO, &CurCONDICAOPAGAMENTO, &curSERVICONOTAITEM, &curSERVICONOTACOMPLEM,
-                                &FCdsExcecaoIss})
+                                &FCdsExcecaoIss, &FBlocoItens})
         if (*c) nDMSQLDataSet().DestruirSQL(*c);
     FNotas.clear();
     FComplementos.clear();
     FItens.clear();
     FParcelas.clear();
+    FItensBloco.clear();
+    FNumerosBloco.clear();
+    FPosicaoBloco = 0;
+    FFaixaEscrit = 0;
+    FFaixaSerie.clear();
 }
 
 // ==== values, taxes and discrimination texts

@@ -35,6 +35,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class IDSAssinador;
 class TnField;
@@ -196,6 +197,10 @@ public:
     void AbrirCursorNotas();
     void AbrirCursorServicoNotaComplem();
     void AbrirCursorParcelas(int ACodigoEscrit, const QString& ASerie, int AInicio, int AFim);
+    // The items of one invoice in curSERVICONOTAITEM (and Itens()). Asked
+    // for in the order of the invoice cursor, the items of the range's next
+    // invoices are read a block at a time, in one ordered query; an invoice
+    // asked for again, out of order or outside the range reads its own anew.
     void AbrirCursorItensNota(int ACodigoEscrit, const QString& ASerie, int ANumero);
     // The client's e-mail addresses for the RPS, as a subquery on the client
     // code `AExpressao` (a column of the statement): the addresses of the
@@ -368,4 +373,18 @@ private:
     QList<TnComplementoRps> FComplementos;
     QList<TnItemRps> FItens;
     QList<TnParcelaRps> FParcelas;
+    // The range of the invoice cursor (AbrirCursorNotas) and the block of
+    // its invoices whose items were read at once: the rows, their typed
+    // rows and invoice numbers, the row where the next invoice's start, the
+    // last invoice served and the block's last number.
+    void lerBlocoItens(int ACodigoEscrit, const QString& ASerie, int AInicio, int AFim);
+    int FFaixaEscrit = 0, FFaixaInicio = 0, FFaixaFim = 0;
+    QString FFaixaSerie;
+    TnClientDataSet* FBlocoItens = nullptr;
+    QList<TnItemRps> FItensBloco;
+    std::vector<int> FNumerosBloco;
+    int FColunaNumeroBloco = -1;
+    int FPosicaoBloco = 0;
+    int FBlocoEscrit = 0, FBlocoFim = 0, FBlocoUltimoNumero = 0;
+    QString FBlocoSerie;
 };

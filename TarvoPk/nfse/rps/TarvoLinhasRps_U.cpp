@@ -7,6 +7,9 @@
 #include "core/nTexto.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
+#include <QRegularExpression>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -58,6 +61,30 @@ QString sql(const std::vector<Coluna<Linha>>& colunas)
                           nomeInformado(c.Nome);
     }
     return partes.join(QStringLiteral(", "));
+}
+
+// The fields of the columns that are expressions, each of its member's
+// type: a column of no table takes on SQLite the type of its first row's
+// value, which a later row may not fit (a rate of 5 before one of 2.5).
+template <class Linha>
+void definirExpressoes(TnClientDataSet& ds, const std::vector<Coluna<Linha>>& colunas)
+{
+    static const QRegularExpression coluna(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+    for (const Coluna<Linha>& c : colunas) {
+        if (coluna.match(c.Expressao).hasMatch()) continue;
+        const TnFieldType tipo = std::visit(
+            [](auto m) {
+                using T = std::remove_reference_t<decltype(std::declval<Linha>().*m)>;
+                if constexpr (std::is_same_v<T, TnValorRps<int>>) return TnFieldType::Integer;
+                else if constexpr (std::is_same_v<T, TnValorRps<qint64>>) return TnFieldType::Largeint;
+                else if constexpr (std::is_same_v<T, TnValorRps<Decimal>>) return TnFieldType::Decimal;
+                else if constexpr (std::is_same_v<T, TnValorRps<QDate>>) return TnFieldType::Date;
+                else if constexpr (std::is_same_v<T, TnValorRps<QDateTime>>) return TnFieldType::DateTime;
+                else return TnFieldType::String;
+            },
+            c.Destino);
+        ds.AddField(QString::fromLatin1(c.Nome), tipo);
+    }
 }
 
 template <class Linha>
@@ -363,4 +390,5 @@ QList<TnComplementoRps> LerComplementosRps(TnClientDataSet& ds)
 }
 
 QList<TnItemRps> LerItensRps(TnClientDataSet& ds) { return linhas_rps::ler(ds, linhas_rps::colunasItem()); }
+void DefinirExpressoesItemRps(TnClientDataSet& ds) { linhas_rps::definirExpressoes(ds, linhas_rps::colunasItem()); }
 QList<TnParcelaRps> LerParcelasRps(TnClientDataSet& ds) { return linhas_rps::ler(ds, linhas_rps::colunasParcela()); }

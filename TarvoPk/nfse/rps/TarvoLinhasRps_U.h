@@ -235,3 +235,8 @@ QList<TnNotaRps> LerNotasRps(TnClientDataSet& ds);
 QList<TnComplementoRps> LerComplementosRps(TnClientDataSet& ds);
 QList<TnItemRps> LerItensRps(TnClientDataSet& ds);
 QList<TnParcelaRps> LerParcelasRps(TnClientDataSet& ds);
+// Defines, on a dataset not yet open over the item columns, the fields of
+// the columns that are expressions, each of its member's type, so that
+// every row of a read of several invoices' items keeps its value (the
+// engine would take the type of the first row's value).
+void DefinirExpressoesItemRps(TnClientDataSet& ds);
