@@ -229,12 +229,22 @@ void TTarvoDPGerarNotaFiscal::npqPowerParamParamExit(const QString& alias)
     const QString a = alias.toLower();
     if (a == u"pdatabase") {
         const QDate d = Param(alias).GetAsDate();
+        TnParamItem& emissao = Param(QStringLiteral("pDataEmissao"));
+        // The issue date follows the base date while it is empty or the one
+        // proposed; one the user typed is theirs.
+        const bool proposta = emissao.IsNull() || (m_emissaoProposta.isValid() && emissao.GetAsDate() == m_emissaoProposta);
         if (d.isValid()) {
             Param(QStringLiteral("pPeriodoBase")).SetAsString(nomeMes(d.month()) + u'/' + QString::number(d.year()));
-            Param(QStringLiteral("pDataEmissao")).SetAsDate(d);
+            if (proposta) {
+                emissao.SetAsDate(d);
+                m_emissaoProposta = d;
+            }
         } else {
             Param(QStringLiteral("pPeriodoBase")).SetValue(QVariant());
-            Param(QStringLiteral("pDataEmissao")).SetValue(QVariant());
+            if (proposta) {
+                emissao.SetValue(QVariant());
+                m_emissaoProposta = QDate();
+            }
         }
     } else if (a == u"pdatainicial") {
         const QDate d = Param(alias).GetAsDate();

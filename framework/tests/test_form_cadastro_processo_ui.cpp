@@ -130,6 +130,46 @@ TEST_F(FormProcesso, DuasCaixasDigitadasSemSairGravamAsDuas)
     EXPECT_EQ(proc->Param(QStringLiteral("pData")).GetAsDate(), QDate(2026, 11, 5));
 }
 
+// A value the program proposes is selected when its editor takes the focus
+// from the form or the keyboard, so that typing replaces it; a click places
+// the cursor. On the process panel and on a registration form alike.
+TEST_F(FormProcesso, ValorPropostoSelecionadoAoEntrar)
+{
+    pessoa(1, QStringLiteral("ANA"), 1);
+    TnDMGuard p(CriarDMNovo(QStringLiteral("TTesteUiProcesso")));
+    auto* proc = dynamic_cast<TnDMPowerParam*>(p.get());
+    proc->Param(QStringLiteral("pNumero")).SetValue(1);
+    std::unique_ptr<QDialog> processo(CriarForm(proc));
+    auto* numero = qobject_cast<QLineEdit*>(qobject_cast<TnFrmPowerParam*>(processo.get())->ControleDoParametro(QStringLiteral("pNumero")));
+    TnFrmCadastro* cadastro = abrir();
+    auto* nome = qobject_cast<QLineEdit*>(cadastro->ControleDoCampo(QStringLiteral("NOME")));
+    ASSERT_TRUE(numero && nome);
+    struct Caso {
+        QDialog* janela;
+        QLineEdit* editor;
+        Qt::FocusReason motivo;
+        const char* proposto;
+        const char* esperado;   // after "2" is typed
+    };
+    const Caso casos[] = {{processo.get(), numero, Qt::OtherFocusReason, "1", "2"},
+                          {processo.get(), numero, Qt::ActiveWindowFocusReason, "1", "2"},
+                          {processo.get(), numero, Qt::MouseFocusReason, "1", "12"},
+                          {cadastro, nome, Qt::OtherFocusReason, "ANA", "2"},
+                          {cadastro, nome, Qt::MouseFocusReason, "ANA", "ANA2"}};
+    for (const Caso& c : casos) {
+        const std::string rotulo = c.editor->objectName().toStdString() + " " + std::to_string(int(c.motivo));
+        c.janela->show();
+        QApplication::setActiveWindow(c.janela);
+        c.editor->setText(QString::fromLatin1(c.proposto));   // as the form shows a value
+        c.editor->clearFocus();
+        c.editor->setFocus(c.motivo);
+        ASSERT_TRUE(c.editor->hasFocus()) << rotulo;
+        QTest::keyClicks(c.editor, QStringLiteral("2"));
+        EXPECT_EQ(c.editor->text(), QString::fromLatin1(c.esperado)) << rotulo;
+        c.janela->hide();
+    }
+}
+
 TEST_F(FormProcesso, PainelDeParametrosMensagensEProgresso)
 {
     TnDMGuard p(CriarDMNovo(QStringLiteral("TTesteUiProcesso")));
@@ -231,6 +271,54 @@ TEST_F(FormProcesso, ShowFormModalSoConfirmaQuandoOUsuarioConfirmou)
     });
     EXPECT_TRUE(ShowFormModal(nullptr, QStringLiteral("TTesteUiCadastro")));
     EXPECT_EQ(Valor(QStringLiteral("select NOME from TESTEUI where CODIGO = 1")).toString(), QStringLiteral("ANA MARIA"));
+}
+
+// A refusal's message box sits over the form the user is in, not over the
+// main window behind it; once it is closed that form is active again, with
+// the field the message names focused and its text selected, so that what
+// the user types next corrects it.
+TEST_F(FormProcesso, MensagemDeRecusaDevolveOFocoAoCampo)
+{
+    pessoa(1, QStringLiteral("ANA"), 1);
+    QWidget principal;
+    auto* campoPrincipal = new QLineEdit(&principal);
+    principal.show();
+    nSetMainForm(&principal);
+    TnDialogosQt qt;
+    struct Restaurar {
+        TnDialogosScript* scripted;
+        ~Restaurar()
+        {
+            nSetMainForm(nullptr);
+            SetDialogos(scripted);
+        }
+    } restaurar{&Dlg()};
+    TnFrmCadastro* f = abrir();
+    f->show();
+    QApplication::setActiveWindow(f);
+    auto* valor = qobject_cast<QLineEdit*>(f->ControleDoCampo(QStringLiteral("VALOR")));
+    ASSERT_NE(valor, nullptr);
+    valor->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(valor, QStringLiteral("abc"));
+    ASSERT_EQ(valor->text(), QStringLiteral("abc"));
+    SetDialogos(&qt);
+    QWidget* paiDaMensagem = nullptr;
+    QString mensagem;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        paiDaMensagem = box->parentWidget();
+        mensagem = box->text();
+        box->buttons().first()->click();
+    });
+    QTest::keyClick(valor, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(mensagem.contains(QStringLiteral("Valor"))) << mensagem.toStdString();
+    EXPECT_EQ(paiDaMensagem, f);
+    EXPECT_EQ(QApplication::activeWindow(), f);
+    EXPECT_EQ(QApplication::focusWidget(), valor);
+    EXPECT_EQ(valor->selectedText(), QStringLiteral("abc"));
+    EXPECT_FALSE(campoPrincipal->hasFocus());
 }
 
 TEST(DialogosQt, ConfirmacaoComSimENao)

@@ -703,6 +703,8 @@ void TnFrmPowerParam::construirPainel()
             break;
         }
         e->w->setObjectName(p->Nome);
+        if (e->texto) nSelecionarAoEntrar(e->texto);
+        if (e->data) nSelecionarAoEntrar(e->data);
         if (!p->Hint.isEmpty()) e->w->setToolTip(p->Hint);
         e->rotulo->setBuddy(e->w);
         linhas->addRow(e->rotulo, e->w);
@@ -971,7 +973,7 @@ void TnFrmPowerParam::CriarGrade(TnClientDataSet* ds, const QString& dica,
     QPalette paleta = m_grade->palette();
     paleta.setColor(QPalette::AlternateBase, QColor(0xE2, 0xE2, 0xE2));
     m_grade->setPalette(paleta);
-    m_grade->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    nAjustarColunasAoConteudo(m_grade);
     m_rodape = new QLabel(this);
     m_rodape->setObjectName(QStringLiteral("nRodape"));
     if (!opcoes.TituloPagina.isEmpty()) {
