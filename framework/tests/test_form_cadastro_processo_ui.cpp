@@ -130,6 +130,32 @@ TEST_F(FormProcesso, DuasCaixasDigitadasSemSairGravamAsDuas)
     EXPECT_EQ(proc->Param(QStringLiteral("pData")).GetAsDate(), QDate(2026, 11, 5));
 }
 
+// The process log shows a few lines at least, and a line longer than the
+// window wraps whole within it instead of being cut.
+TEST_F(FormProcesso, LogDoProcessoMostraLinhasLongasInteiras)
+{
+    TnDMGuard p(CriarDMNovo(QStringLiteral("TTesteUiProcesso")));
+    auto* proc = dynamic_cast<TnDMPowerParam*>(p.get());
+    std::unique_ptr<QDialog> dlg(CriarForm(proc));
+    auto* f = qobject_cast<TnFrmPowerParam*>(dlg.get());
+    ASSERT_NE(f, nullptr);
+    QString longa;
+    for (int i = 0; i < 30; ++i) longa += QStringLiteral("palavra%1 ").arg(i);
+    proc->Msg(ntMsgSemTipo, longa.trimmed());
+    f->AtualizarMensagens();
+    f->resize(560, 420);
+    f->show();
+    QApplication::processEvents();
+    QTreeWidget* log = f->ArvoreMensagens();
+    const int linha = log->fontMetrics().height();
+    EXPECT_GE(log->height(), 5 * linha);
+    ASSERT_EQ(log->topLevelItemCount(), 1);
+    const QRect r = log->visualItemRect(log->topLevelItem(0));
+    EXPECT_GE(r.height(), 2 * linha) << "not wrapped";
+    EXPECT_LE(r.right(), log->viewport()->width());
+    f->close();
+}
+
 // A value the program proposes is selected when its editor takes the focus
 // from the form or the keyboard, so that typing replaces it; a click places
 // the cursor. On the process panel and on a registration form alike.
