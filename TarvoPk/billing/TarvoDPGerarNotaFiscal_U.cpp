@@ -230,21 +230,18 @@ void TTarvoDPGerarNotaFiscal::npqPowerParamParamExit(const QString& alias)
     if (a == u"pdatabase") {
         const QDate d = Param(alias).GetAsDate();
         TnParamItem& emissao = Param(QStringLiteral("pDataEmissao"));
-        // The issue date follows the base date while it is empty or the one
-        // proposed; one the user typed is theirs.
-        const bool proposta = emissao.IsNull() || (m_emissaoProposta.isValid() && emissao.GetAsDate() == m_emissaoProposta);
+        // The issue date follows the base date while it is empty or the
+        // base date (as left before, or now); one the user typed otherwise is
+        // theirs and stays.
+        const QDate emitida = emissao.GetAsDate();
+        const bool segue = emissao.IsNull() || (emitida.isValid() && (emitida == m_ultimaBase || emitida == d));
+        m_ultimaBase = d;
         if (d.isValid()) {
             Param(QStringLiteral("pPeriodoBase")).SetAsString(nomeMes(d.month()) + u'/' + QString::number(d.year()));
-            if (proposta) {
-                emissao.SetAsDate(d);
-                m_emissaoProposta = d;
-            }
+            if (segue) emissao.SetAsDate(d);
         } else {
             Param(QStringLiteral("pPeriodoBase")).SetValue(QVariant());
-            if (proposta) {
-                emissao.SetValue(QVariant());
-                m_emissaoProposta = QDate();
-            }
+            if (segue) emissao.SetValue(QVariant());
         }
     } else if (a == u"pdatainicial") {
         const QDate d = Param(alias).GetAsDate();

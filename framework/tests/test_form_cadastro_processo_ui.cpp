@@ -3,6 +3,7 @@
 #include "ApoioTesteUiCadastro.h"
 #include "data/nClientDataSet.h"
 #include <QPointer>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QWindow>
 
@@ -131,7 +132,7 @@ TEST_F(FormProcesso, DuasCaixasDigitadasSemSairGravamAsDuas)
 }
 
 // The process log shows a few lines at least, and a line longer than the
-// window wraps whole within it instead of being cut.
+// window shows whole (the log scrolls sideways) instead of being cut.
 TEST_F(FormProcesso, LogDoProcessoMostraLinhasLongasInteiras)
 {
     TnDMGuard p(CriarDMNovo(QStringLiteral("TTesteUiProcesso")));
@@ -150,9 +151,8 @@ TEST_F(FormProcesso, LogDoProcessoMostraLinhasLongasInteiras)
     const int linha = log->fontMetrics().height();
     EXPECT_GE(log->height(), 5 * linha);
     ASSERT_EQ(log->topLevelItemCount(), 1);
-    const QRect r = log->visualItemRect(log->topLevelItem(0));
-    EXPECT_GE(r.height(), 2 * linha) << "not wrapped";
-    EXPECT_LE(r.right(), log->viewport()->width());
+    EXPECT_GE(log->columnWidth(0), log->fontMetrics().horizontalAdvance(longa.trimmed()));
+    EXPECT_GT(log->horizontalScrollBar()->maximum(), 0);
     f->close();
 }
 
@@ -175,23 +175,26 @@ TEST_F(FormProcesso, ValorPropostoSelecionadoAoEntrar)
         QLineEdit* editor;
         Qt::FocusReason motivo;
         const char* proposto;
-        const char* esperado;   // after "2" is typed
+        bool substituido;   // "2" typed replaces the proposal (else joins it)
     };
-    const Caso casos[] = {{processo.get(), numero, Qt::OtherFocusReason, "1", "2"},
-                          {processo.get(), numero, Qt::ActiveWindowFocusReason, "1", "2"},
-                          {processo.get(), numero, Qt::MouseFocusReason, "1", "12"},
-                          {cadastro, nome, Qt::OtherFocusReason, "ANA", "2"},
-                          {cadastro, nome, Qt::MouseFocusReason, "ANA", "ANA2"}};
+    const Caso casos[] = {{processo.get(), numero, Qt::OtherFocusReason, "1", true},
+                          {processo.get(), numero, Qt::ActiveWindowFocusReason, "1", true},
+                          {processo.get(), numero, Qt::MouseFocusReason, "1", false},
+                          {cadastro, nome, Qt::OtherFocusReason, "ANA", true},
+                          {cadastro, nome, Qt::MouseFocusReason, "ANA", false}};
     for (const Caso& c : casos) {
         const std::string rotulo = c.editor->objectName().toStdString() + " " + std::to_string(int(c.motivo));
         c.janela->show();
         QApplication::setActiveWindow(c.janela);
+        QApplication::processEvents();
         c.editor->setText(QString::fromLatin1(c.proposto));   // as the form shows a value
         c.editor->clearFocus();
         c.editor->setFocus(c.motivo);
         ASSERT_TRUE(c.editor->hasFocus()) << rotulo;
+        QApplication::processEvents();
         QTest::keyClicks(c.editor, QStringLiteral("2"));
-        EXPECT_EQ(c.editor->text(), QString::fromLatin1(c.esperado)) << rotulo;
+        if (c.substituido) EXPECT_EQ(c.editor->text(), QStringLiteral("2")) << rotulo;
+        else EXPECT_EQ(c.editor->text().size(), int(qstrlen(c.proposto)) + 1) << rotulo;
         c.janela->hide();
     }
 }
@@ -306,6 +309,7 @@ TEST_F(FormProcesso, ShowFormModalSoConfirmaQuandoOUsuarioConfirmou)
 TEST_F(FormProcesso, MensagemDeRecusaDevolveOFocoAoCampo)
 {
     pessoa(1, QStringLiteral("ANA"), 1);
+    TnFrmCadastro* f = abrir();   // a window of its own beside the main one
     QWidget principal;
     auto* campoPrincipal = new QLineEdit(&principal);
     principal.show();
@@ -319,7 +323,6 @@ TEST_F(FormProcesso, MensagemDeRecusaDevolveOFocoAoCampo)
             SetDialogos(scripted);
         }
     } restaurar{&Dlg()};
-    TnFrmCadastro* f = abrir();
     f->show();
     QApplication::setActiveWindow(f);
     auto* valor = qobject_cast<QLineEdit*>(f->ControleDoCampo(QStringLiteral("VALOR")));

@@ -388,11 +388,12 @@ TEST_F(FormCadastro, PesquisaDoLinkAbreNaCaixaDeBusca)
                           {"bru", false, 2},
                           {"", true, 3}};
     for (const Caso& c : casos) {
-        const QString rotulo = QString::fromLatin1(c.digitado) + (c.paraGrade ? u"+grade" : u"");
+        const QString rotulo = QString::fromLatin1(c.digitado) + (c.paraGrade ? QStringLiteral("+grade") : QString());
         bool aindaAberto = false;
         QuandoModal([&](QWidget* w) {
             auto* g = qobject_cast<TnFrmGrid*>(w);
             ASSERT_NE(g, nullptr);
+            QApplication::setActiveWindow(g);
             EXPECT_EQ(QApplication::focusWidget(), g->CaixaPesquisa()) << rotulo.toStdString();
             QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.digitado));
             if (c.paraGrade) {

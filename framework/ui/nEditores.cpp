@@ -430,9 +430,15 @@ public:
         const Qt::FocusReason motivo = static_cast<QFocusEvent*>(e)->reason();
         // A click places the cursor where it fell; a text the user typed
         // (not yet read back by the form) stays as it is.
-        if (le && motivo != Qt::MouseFocusReason && motivo != Qt::PopupFocusReason && !le->isModified()
-            && !le->isReadOnly())
-            le->selectAll();
+        if (!le || motivo == Qt::MouseFocusReason || motivo == Qt::PopupFocusReason || le->isModified() || le->isReadOnly())
+            return false;
+        le->selectAll();
+        // Again once the entry is handled: a form that shows the value anew
+        // as the editor is entered does not leave it unselected.
+        QPointer<QLineEdit> p(le);
+        QTimer::singleShot(0, le, [p] {
+            if (p && p->hasFocus() && !p->isModified()) p->selectAll();
+        });
         return false;
     }
 };

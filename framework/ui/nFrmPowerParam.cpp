@@ -506,13 +506,12 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam* dm, QWidget* parent) : QDialog(
     m_arvore->setHeaderHidden(true);
     m_arvore->setColumnCount(1);
     // The log keeps a few lines in sight whatever the panel's size, and a
-    // long line wraps whole instead of being cut at the window's edge.
+    // long line shows whole (the log scrolls sideways), never cut short.
     m_arvore->setMinimumHeight(6 * m_arvore->fontMetrics().height() + 12);
-    m_arvore->setWordWrap(true);
-    m_arvore->setUniformRowHeights(false);
     m_arvore->setTextElideMode(Qt::ElideNone);
-    m_arvore->header()->setStretchLastSection(true);
-    m_arvore->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_arvore->header()->setStretchLastSection(false);
+    m_arvore->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_arvore->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_corpo->addWidget(m_arvore, 1);
     m_progresso = new QProgressBar(this);
     m_progresso->setObjectName(QStringLiteral("nProgresso"));

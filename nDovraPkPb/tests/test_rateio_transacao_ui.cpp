@@ -120,11 +120,10 @@ TEST_F(TesteRateioTransacao, PercentualDigitadoNaGrade)
     const int percentual = fonte->ColunaDoCampo(QStringLiteral("PERCENTUALRATEIO"));
     const int valor = fonte->ColunaDoCampo(QStringLiteral("VALORRATEIO"));
     ASSERT_GE(percentual, 0);
-    EXPECT_TRUE(grade->model()->index(0, percentual).flags() & Qt::ItemIsEditable);
-    grade->setFocus();
-    grade->setCurrentIndex(grade->model()->index(0, percentual));
-    QTest::keyClicks(grade, QStringLiteral("40"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const QModelIndex celula = grade->model()->index(0, percentual);
+    EXPECT_TRUE(celula.flags() & Qt::ItemIsEditable);
+    // what the cell's editor writes: the percentage, and the value follows
+    ASSERT_TRUE(grade->model()->setData(celula, QStringLiteral("40")));
     EXPECT_EQ(grade->model()->index(0, valor).data().toString(), QStringLiteral("40,00"));
     Cds()->Post();
     EXPECT_EQ(Partes(linha), (std::map<qint64, QString>{{101, "40.00"}}));

@@ -327,7 +327,7 @@ void TnDovraDPTransacaoRateioCentroCusto::GravarLinha()
 {
     if (m_cds->State() != TnDataSetState::Edit && m_cds->State() != TnDataSetState::Insert) return;
     const int linha = m_cds->State() == TnDataSetState::Insert ? m_cds->RecordCount() + 1 : m_cds->RecNo();
-    const TnField* centro = m_cds->FieldByName(kCentro);
+    TnField* centro = m_cds->FieldByName(kCentro);
     const QString codigo = centro->IsNull() ? QString() : centro->AsString();
     try {
         m_cds->Post();

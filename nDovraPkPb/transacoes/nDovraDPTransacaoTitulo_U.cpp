@@ -466,7 +466,7 @@ void TnDovraDPTransacaoTitulo::Executar()
         return;
     }
     Decimal saldo;
-    for (int i = 0; i < n; ++i) saldo += Decimal::fromVariant(cds->ValorNaLinha(i, FListaCds->TitSaldo));
+    for (int i = 0; i < n; ++i) saldo = saldo + Decimal::fromVariant(cds->ValorNaLinha(i, FListaCds->TitSaldo));
     const QString total = FormatarValor(RoundValor(saldo, 2));
     Msg(ntMsgInformacao, n == 1 ? nDovraSTituloListado.arg(total) : nDovraSTitulosListados.arg(n).arg(total));
 }

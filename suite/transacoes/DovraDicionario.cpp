@@ -42,9 +42,6 @@ const bool g_registrado = [] {
     TnEntradaDicionario historico = link("CODIGOHISTCTBATIVO", QStringLiteral("Histórico Contábil"), "", "HISTORICOCTB",
                                          "CODIGOHISTCTB", "DESCRHISTCTB");
     RegistrarDicionario(historico);
-    // The financial module's own standard histories.
-    RegistrarDicionario(link("CODIGOHISTCTBDOVRA", QStringLiteral("Histórico"), "TnDovraDCDovraHistorico", "DOVRAHISTORICO",
-                             "CODIGOHISTCTB", "DESCRHISTCTB"));
     return true;
 }();
 

@@ -114,6 +114,13 @@ void apresentarTitulos(TnClientDataSet& cds)
         f->DisplayLabel = QString::fromUtf8(a.caption);
         if (a.lista) f->Definicao.NomesValores = QString::fromUtf8(a.lista).split(u';');
         if (a.mascara) f->DisplayFormat = QString::fromLatin1(a.mascara);
+        // A date an engine hands back as text ("2024-04-05") shows as a date.
+        if (a.mascara && QByteArray(a.mascara).startsWith("dd") && f->DataType() != TnFieldType::Date
+            && f->DataType() != TnFieldType::DateTime)
+            f->OnGetText = [](const QVariant& v) {
+                const QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
+                return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
+            };
     }
 }
 } // namespace

@@ -1,6 +1,7 @@
 // Office configuration on its form: the history codes of receipts look up
 // the financial module's standard histories and refuse a code that has none.
-// These need widgets or a QApplication (forms, fonts).
+// With every plug-in linked: the histories and their lookup belong to the
+// financial module, the configuration to the billing one.
 #include "nTestes.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
