@@ -676,14 +676,27 @@ protected:
     // with the histories the integration writes.
     void ConfigurarEscritorio()
     {
+        // The histories it names must exist: registered first.
+        Menu({QStringLiteral("Cadastros"), QStringLiteral("Contas / Centro de Custos"), QStringLiteral("Históricos Padrão")});
+        TnFrmCadastro* h = FormCadastro(QStringLiteral("TnDovraDMDovraHistorico"));
+        ASSERT_NE(h, nullptr);
+        QStringList codigos;
+        for (const char* historico : {"RECEBIMENTO DE [NOMECLIFOR]", "RECEBIMENTO - CONTRAPARTIDA"}) {
+            Clicar(h, "nActFInserir");
+            Digitar(h, "DESCRHISTCTB", QString::fromLatin1(historico));
+            Gravar(h, historico);
+            codigos << Valor(QStringLiteral("select CODIGOHISTCTB from DOVRAHISTORICO where DESCRHISTCTB = ?"),
+                             {QString::fromLatin1(historico)}).toString();
+        }
+        Fechar(h);
         Menu({QStringLiteral("Configurações"), QStringLiteral("Configuração Escritório")});
         TnFrmCadastro* f = FormCadastro(QStringLiteral("TTarvoDMCfgEscritorio"));
         ASSERT_NE(f, nullptr);
         Clicar(f, "nActFInserir");
         Digitar(f, "CODIGOESCRIT", QStringLiteral("1"));
         Escolher(f, "INTEGRARRCTOCAIXA", QStringLiteral("Sim"));
-        Digitar(f, "CODIGOHISTCRED", QStringLiteral("1"));
-        Digitar(f, "CODIGOHISTCONTCRED", QStringLiteral("2"));
+        Digitar(f, "CODIGOHISTCRED", codigos.value(0));
+        Digitar(f, "CODIGOHISTCONTCRED", codigos.value(1));
         Gravar(f, "configuração do escritório");
         Foto(QStringLiteral("configuracao_escritorio"));
         Fechar(f);

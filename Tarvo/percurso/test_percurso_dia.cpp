@@ -298,10 +298,10 @@ TEST_F(PercursoDoDia, DoPrimeiroInicioAoSaldoDoCaixa)
         Foto(QStringLiteral("area_sem_configuracao"));
         FecharJanela(area, true);
     }
-    // No screen registers the histories: the one used here is in place as
-    // the seeded rows are.
-    SubstituirLinha(QStringLiteral("DOVRAHISTORICO"), {QStringLiteral("CODIGOHISTCTB")},
-                    {{"CODIGOHISTCTB", 1}, {"DESCRHISTCTB", QStringLiteral("RECEBIMENTO DE [NOMECLIFOR]")}});
+    // The history used here was registered on its screen with the office's
+    // configuration.
+    ASSERT_EQ(Valor(QStringLiteral("select DESCRHISTCTB from DOVRAHISTORICO where CODIGOHISTCTB = 1")).toString(),
+              QStringLiteral("RECEBIMENTO DE [NOMECLIFOR]"));
     Menu({QStringLiteral("Configurações"), QStringLiteral("Configuração Escritório - Novo")});
     f = FormCadastro(QStringLiteral("TnDovraDMDovraCfgFinanceiro"));
     ASSERT_NE(f, nullptr);

@@ -1,7 +1,8 @@
 // Every form and process window the program's menu opens, with every
 // plug-in library linked, on a laptop's 1366x768 screen: each opens inside
-// the screen's available area (scrolling inside when its content is larger)
-// and a process window keeps a few lines of its log in sight.
+// the screen's available area (scrolling inside when its content is larger),
+// a process window keeps a few lines of its log in sight and its grid's
+// captions whole.
 #include "nTestes.h"
 #include "TarvoSMenu_U.h"
 #include "core/nDialogos.h"
@@ -20,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QHeaderView>
+#include <QTableView>
 #include <QAction>
 #include <QRegularExpression>
 #include <QToolBar>
@@ -92,7 +95,7 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
     ASSERT_GT(classes.size(), 50);
 
     int janelas = 0;
-    QStringList fora, semLog, falhas, nomesInternos;
+    QStringList fora, semLog, falhas, nomesInternos, titulosCortados;
     for (const QString& classe : classes) {
         SCOPED_TRACE(classe.toStdString());
         std::unique_ptr<QDialog> form;
@@ -130,8 +133,13 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
                     nomesInternos << QStringLiteral("%1: %2").arg(classe, a->text());
         if (auto* p = qobject_cast<TnFrmPowerParam*>(form.get())) {
             QTreeWidget* log = p->ArvoreMensagens();
-            if (log->isVisible() && log->height() < 3 * log->fontMetrics().height())
+            if (log->isVisible() && log->height() < 5 * log->fontMetrics().height())
                 semLog << QStringLiteral("%1 (%2 px)").arg(classe).arg(log->height());
+            // A grid's captions show whole.
+            if (QTableView* g = p->Grade(); g && g->isVisible())
+                for (int c = 0; c < g->model()->columnCount(); ++c)
+                    if (!g->isColumnHidden(c) && g->columnWidth(c) + 1 < g->horizontalHeader()->sectionSizeHint(c))
+                        titulosCortados << QStringLiteral("%1: %2").arg(classe, g->model()->headerData(c, Qt::Horizontal).toString());
         }
         form->close();
         form.reset();
@@ -144,6 +152,7 @@ TEST_F(TelasNoNotebook, CadaJanelaDoMenuAbreDentroDaTela)
     EXPECT_TRUE(fora.isEmpty()) << "fora da tela:\n" << fora.join(u'\n').toStdString();
     EXPECT_TRUE(semLog.isEmpty()) << "log sem altura:\n" << semLog.join(u'\n').toStdString();
     EXPECT_TRUE(nomesInternos.isEmpty()) << "botões com nome interno:\n" << nomesInternos.join(u'\n').toStdString();
+    EXPECT_TRUE(titulosCortados.isEmpty()) << "títulos cortados:\n" << titulosCortados.join(u'\n').toStdString();
     // Classes that could not build their form on an empty database are
     // listed, not counted as windows.
     if (!falhas.isEmpty()) std::printf("sem formulário no banco vazio:\n%s\n", qPrintable(falhas.join(u'\n')));

@@ -349,13 +349,8 @@ void TTarvoDPGerarBoletoGrafico::Executar()
         const QString contaTexto = vConta.isNull() ? QString() : vConta.toString().trimmed();
         if (vBanco.isNull() || vAgencia.isNull() || vDigConta.isNull() || contaTexto == QStringLiteral("0") ||
             contaTexto.isEmpty() || vCedente.isNull()) {
-            QString faltam;
-            if (vBanco.isNull()) faltam += QStringLiteral(" Código Banco ");
-            if (vAgencia.isNull()) faltam += QStringLiteral(" Número Agência ");
-            if (contaTexto.isEmpty()) faltam += QStringLiteral(" Número Conta ");
-            if (vDigConta.isNull()) faltam += QStringLiteral(" Dígito Conta ");
-            if (vCedente.isNull()) faltam += QStringLiteral(" Código Cedente ");
-            msg(ntMsgErro, MsgDadosConta() + u'(' + faltam + QStringLiteral(")."));
+            msg(ntMsgErro, MsgDadosConta() + u'(' + DadosContaFaltando(vBanco, vAgencia, vConta, vDigConta, vCedente)
+                               + QStringLiteral(")."));
             devolverParametrosRelatorio();
             return;
         }
@@ -644,4 +639,17 @@ void TTarvoDPGerarBoletoGrafico::Executar()
         devolverParametrosRelatorio();
         throw;
     }
+}
+
+QString TTarvoDPGerarBoletoGrafico::DadosContaFaltando(const QVariant& banco, const QVariant& agencia, const QVariant& conta,
+                                                      const QVariant& digito, const QVariant& cedente)
+{
+    const QString contaTexto = conta.isNull() ? QString() : conta.toString().trimmed();
+    QString faltam;
+    if (banco.isNull()) faltam += QStringLiteral(" Código Banco ");
+    if (agencia.isNull()) faltam += QStringLiteral(" Número Agência ");
+    if (contaTexto.isEmpty()) faltam += QStringLiteral(" Número Conta ");
+    if (digito.isNull()) faltam += QStringLiteral(" Dígito Conta ");
+    if (cedente.isNull()) faltam += QStringLiteral(" Código Cedente ");
+    return faltam;
 }

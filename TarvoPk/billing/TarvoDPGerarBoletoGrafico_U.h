@@ -48,6 +48,10 @@ public:
     // Messages.
     static QString MsgContaLeiaute() { return QStringLiteral("Conta informada não confere com o banco do Leiaute!!"); }
     static QString MsgDadosConta() { return QStringLiteral("Dados bancários da conta caixa incompletos "); }
+    // The bank data of a cash account that are missing, as the message
+    // lists them (" Código Banco  Código Cedente "); empty when none is.
+    static QString DadosContaFaltando(const QVariant& banco, const QVariant& agencia, const QVariant& conta,
+                                      const QVariant& digito, const QVariant& cedente);
     static QString MsgNaoGerados() { return QStringLiteral("Não foi possível gerar os Boletos abaixo."); }
     static QString MsgExcluirAntigos()
     {

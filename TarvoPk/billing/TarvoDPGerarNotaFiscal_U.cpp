@@ -230,12 +230,19 @@ void TTarvoDPGerarNotaFiscal::npqPowerParamParamExit(const QString& alias)
     const QString a = alias.toLower();
     if (a == u"pdatabase") {
         const QDate d = Param(alias).GetAsDate();
+        TnParamItem& emissao = Param(QStringLiteral("pDataEmissao"));
+        // The issue date follows the base date while it is empty or the
+        // base date (as left before, or now); one the user typed otherwise is
+        // theirs and stays.
+        const QDate emitida = emissao.GetAsDate();
+        const bool segue = emissao.IsNull() || (emitida.isValid() && (emitida == m_ultimaBase || emitida == d));
+        m_ultimaBase = d;
         if (d.isValid()) {
             Param(QStringLiteral("pPeriodoBase")).SetAsString(nomeMes(d.month()) + u'/' + QString::number(d.year()));
-            Param(QStringLiteral("pDataEmissao")).SetAsDate(d);
+            if (segue) emissao.SetAsDate(d);
         } else {
             Param(QStringLiteral("pPeriodoBase")).SetValue(QVariant());
-            Param(QStringLiteral("pDataEmissao")).SetValue(QVariant());
+            if (segue) emissao.SetValue(QVariant());
         }
     } else if (a == u"pdatainicial") {
         const QDate d = Param(alias).GetAsDate();

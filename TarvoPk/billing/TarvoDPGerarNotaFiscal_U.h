@@ -164,6 +164,9 @@ public:
 
     // ---- panel handlers (the panel calls them with the parameter's alias)
     void npqPowerParamParamChange(const QString& alias);
+    // Leaving the base date fills the period and proposes the same date as
+    // the issue date; an issue date the user typed (other than the base
+    // date) stays.
     void npqPowerParamParamExit(const QString& alias);
     void npqPowerParamParamEnter(const QString& alias);
     // The button of pObservacaoCaixa: the macros it accepts, to append.
@@ -275,6 +278,8 @@ public:
     static std::function<void(TnDMPowerParam&)> OnMostrarRelatorio;
 
 private:
+    // The base date as it was left last (the issue date it proposed).
+    QDate m_ultimaBase;
     struct TCliente { int Codigo = 0; QString RazaoSocial, SiglaEstado, InscrFederal, NomeMunic; int CodigoMunic = 0; QDate DataInicioAtiv; };
     struct TContrato { int DiaVcto = 0, VencimentoFixoVar = 0, VctoSabDomFer = 0; bool IRRF = false, PIS = false, COFINS = false, CSLL = false, INSS = false, HonorarioBalanco = false; QString LocalPrestacao; };
     struct TServico { int Codigo = 0, TipoServico = 1, FormaQtdade = 1; QVariant Agrup; bool IRRF = false, PIS = false, COFINS = false, CSLL = false, ISS = false, INSS = false, HonorarioBalanco = false; int UsaLeiTransp = 0; QVariant CodigoLeiTransp; QString DescrLeiTransp; QVariant AliquotaLeiTransp; QVariant CodigoServicoIbpt; QString DescrServicoIbpt; };

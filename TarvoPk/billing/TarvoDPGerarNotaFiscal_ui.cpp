@@ -1,10 +1,9 @@
-// The visual parts of the invoice run: the limits of its panel's editors and
+// The visual parts of the invoice run: the limit of its remark's editor and
 // the report chosen after a run, shown on its own form.
 #include "TarvoDPGerarNotaFiscal_U.h"
 #include "ui/nFormularios.h"
 #include <QDialog>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <memory>
 
 namespace {
@@ -29,8 +28,9 @@ void ConfigurarFormGerarNotaFiscal(TnFormProcesso* form)
     QWidget* w = form ? form->Widget() : nullptr;
     if (!w) return;
     if (auto* obs = w->findChild<QLineEdit*>(QStringLiteral("pObservacao"))) obs->setMaxLength(300);
-    if (auto* serie = w->findChild<QLineEdit*>(QStringLiteral("pSerie")))
-        serie->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]*")), serie));
+    // The series keeps every character typed: one that is no letter is
+    // refused naming the series when the run starts, never dropped ("1A"
+    // is not "A").
 }
 
 const TnRegistroGancho g_ganchoFormGerarNotaFiscal(GanchoFormGerarNotaFiscal, &ConfigurarFormGerarNotaFiscal);

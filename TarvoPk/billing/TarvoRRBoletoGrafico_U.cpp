@@ -1,4 +1,5 @@
 #include "TarvoRRBoletoGrafico_U.h"
+#include "TarvoDPGerarBoletoGrafico_U.h"
 #include "report/nrwBoletoGrafico.h"
 #include "registration/nFormInterface.h"
 #include "registration/nFormResource.h"
@@ -108,6 +109,21 @@ void TTarvoRRBoletoGrafico::AbrirDoReceber(TnClientDataSet& receber)
 void TTarvoRRBoletoGrafico::Executar()
 {
     TnDMPowerParam::Executar();
+    // The cash account's bank data are checked before the file is asked
+    // for: a run that cannot make a boleto asks nothing.
+    {
+        QSqlQuery c = nDMConexao().Executar(
+            QStringLiteral("select CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA, DIGITOCONTA, CODIGOCEDENTE from CAIXACONTA "
+                           "where CODIGOCAIXACONTA = ?"),
+            {Param(QStringLiteral("pCodigoCaixaConta")).GetAsString().trimmed().toLongLong()});
+        if (c.next()) {
+            const QString faltam = TTarvoDPGerarBoletoGrafico::DadosContaFaltando(c.value(0), c.value(1), c.value(2),
+                                                                                 c.value(3), c.value(4));
+            if (!faltam.isEmpty())
+                throw EnParam(QStringLiteral("pCodigoCaixaConta"),
+                              TTarvoDPGerarBoletoGrafico::MsgDadosConta() + u'(' + faltam + QStringLiteral(")."));
+        }
+    }
     QString arquivo = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("Boletos.pdf"));
     if (!EscolherArquivoGravar(Caption, QStringLiteral("PDF (*.pdf)"), arquivo) || arquivo.trimmed().isEmpty()) throw EAbort();
     arquivo = arquivo.trimmed();

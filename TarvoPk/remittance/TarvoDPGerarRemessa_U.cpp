@@ -1,4 +1,5 @@
 #include "remittance/TarvoDPGerarRemessa_U.h"
+#include "data/nDicionario.h"
 #include "remittance/TarvoLeiautesRemessa_U.h"
 #include "remittance/TarvoNomeArquivoRemessa_U.h"
 #include "remittance/TarvoRemDestSICREDI400_U.h"
@@ -610,8 +611,17 @@ void TTarvoDPGerarRemessa::ExibirRelatorio()
                              "pNumeroDctoInicial", "pNumeroDctoFinal", "pMensagem", "pCaminhoArquivo", "pLayout",
                              "pCarteira", "pTipoCobranca", "pPostagemTitulo", "pEmissaoBoleto", "pNossoNumero", "pJuro",
                              "pMulta", "pProtesto", "pProtestoDias", "pIdentificacaoOcorrencia"})
-        if (TnParamItem* p = rel->npqPowerParam.FindParam(QString::fromLatin1(nome)))
-            p->SetValue(Param(QString::fromLatin1(nome)).Value());
+        if (TnParamItem* p = rel->npqPowerParam.FindParam(QString::fromLatin1(nome))) {
+            // A choice shows its name on the listing ("Sicredi - Padrão 400",
+            // "Postar o título"), not its code.
+            const TnParamItem& origem = Param(QString::fromLatin1(nome));
+            QVariant valor = origem.Value();
+            const QString codigo = origem.GetAsString().trimmed();
+            if (origem.Tipo == TnTipoParam::List)
+                for (const TnOpcaoLista& o : OpcoesLista(origem.Itens))
+                    if (!codigo.isEmpty() && o.Valor.trimmed() == codigo) valor = o.Caption;
+            p->SetValue(valor);
+        }
     if (TnParamItem* p = rel->npqPowerParam.FindParam(QStringLiteral("pAceite"))) p->SetValue(QStringLiteral("0"));
     if (TnParamItem* p = rel->npqPowerParam.FindParam(QStringLiteral("pRelatorioProcesso"))) p->SetValue(QStringLiteral("P"));
     if (TnParamItem* p = rel->npqPowerParam.FindParam(QStringLiteral("pClientDataSet")))

@@ -6,6 +6,7 @@
 #include "ApoioTesteBoletoGrafico.h"
 #include "billing/TarvoRRBoletoGrafico_U.h"
 #include "core/nDialogos.h"
+#include "core/nExceptions.h"
 #include "registration/nAction.h"
 #include "ui/nFormularios.h"
 #include "ui/nFrmPowerParam.h"
@@ -59,6 +60,28 @@ struct TReceberLinhaBoleto {
     const char* serie;
     QVariant numeroNS;
 };
+
+// A cash account without its beneficiary code is refused, naming what it
+// lacks, before any file is asked for (no question is scripted: one asked
+// would fail the test).
+TEST_F(TBoletoPdfTeste, ContaIncompletaRecusadaAntesDePedirOArquivo)
+{
+    InserirLinha("CAIXACONTA", {{"CODIGOCAIXACONTA", 8}, {"DESCRCAIXACONTA", "Sem cedente"}, {"CODIGOBANCO", 341},
+                                {"NUMEROAGENCIA", 57}, {"NUMEROCONTA", 12345}, {"DIGITOCONTA", "7"}, {"TAXAMULTACONTA", 0},
+                                {"TAXAJUROCONTA", 0}, {"TARIFABANCARIA", 0}});
+    TnDMGuard guarda(CriarDMNovo(QStringLiteral("TTarvoRRBoletoGrafico")));
+    auto* rel = dynamic_cast<TnDMPowerParam*>(guarda.get());
+    ASSERT_NE(rel, nullptr);
+    rel->Param(QStringLiteral("pCodigoCaixaConta")).SetValue(QStringLiteral("8"));
+    try {
+        rel->Executar();
+        ADD_FAILURE() << "incomplete account taken";
+    } catch (const EnParam& e) {
+        EXPECT_EQ(e.ParamName(), QStringLiteral("pCodigoCaixaConta"));
+        EXPECT_EQ(e.Message(), QStringLiteral("Dados bancários da conta caixa incompletos ( Código Cedente )."));
+    }
+    EXPECT_TRUE(Dlg().Perguntas.isEmpty());
+}
 
 TEST_F(TBoletoPdfTeste, BoletoDeUmaContaAReceberEmPdf)
 {

@@ -136,6 +136,18 @@ TEST_F(ConsultaLoteRpsAbrasf, RespostaTruncadaNaoGravaNada)
     EXPECT_EQ(NFSe(1, 10), Nfse("", "", "", ""));
 }
 
+// A selection without a lot sent says so instead of "changed nothing".
+TEST_F(ConsultaLoteRpsAbrasf, DialogoSemLoteEnviadoDizPorque)
+{
+    auto d = clrCriar<TTarvoDPConsultarLoteRPSBase>(QStringLiteral("TTarvoDPConsultarLoteRPSBase"));
+    d->Param(QStringLiteral("pCodigoEscrit")).SetValue(QStringLiteral("1"));
+    d->Param(QStringLiteral("pNumeroLoteRPS")).SetValue(QStringLiteral("70-79"));
+    d->Param(QStringLiteral("pPastaDestino")).SetValue(m_pasta.path());
+    d->Executar();
+    EXPECT_EQ(d->MotivoSemAlteracao(), SnNenhumLoteEnviado.arg(QStringLiteral("70-79"), QStringLiteral("1")));
+    EXPECT_TRUE(d->MsgTree().TodosTextos().isEmpty()) << d->MsgTree().TodosTextos().join(u'\n').toStdString();
+}
+
 // The dialog runs the factory's ABRASF query for system 51.
 TEST_F(ConsultaLoteRpsAbrasf, DialogoPelaFabrica)
 {

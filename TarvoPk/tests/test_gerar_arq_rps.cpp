@@ -245,6 +245,25 @@ TEST_F(GerarArqRpsTeste, ParametrosPastaEFaixa)
     GeradorRps ruim = Gerador("A", 7, 5);
     EXPECT_EQ(MensagemDe([&] { ruim->ValidarCarregarParametros(); }),
               QStringLiteral("Número NF-RPS Final é anterior a Inicial, verifique!"));
+    // A number typed that is no whole number is refused naming its
+    // parameter (it never runs as note 0).
+    const struct { const char* param; const char* texto; const char* caption; } invalidos[] = {
+        {"pNumNotaInicio", "abc", "Número NF-RPS Inicial"},
+        {"pNumNotaInicio", "12a", "Número NF-RPS Inicial"},
+        {"pNumNotaFinal", "1,5", "Número NF-RPS Final"},
+        {"pNumNotaFinal", "1 2", "Número NF-RPS Final"}};
+    for (const auto& c : invalidos) {
+        GeradorRps errado = Gerador("A", 1, 9);
+        errado->Param(QString::fromLatin1(c.param)).SetValue(QString::fromLatin1(c.texto));
+        try {
+            errado->ValidarCarregarParametros();
+            ADD_FAILURE() << c.texto << " taken";
+        } catch (const EnParam& e) {
+            EXPECT_EQ(e.ParamName(), QString::fromLatin1(c.param)) << c.texto;
+            EXPECT_EQ(e.Message(), QStringLiteral("'%1' não é um número válido para o parâmetro '%2'.")
+                                       .arg(QString::fromLatin1(c.texto), QString::fromUtf8(c.caption)));
+        }
+    }
 
     EXPECT_EQ(TTarvoGerarArqRPS::ArrumarBarraPathArquivo(QString()), QString());
     EXPECT_EQ(TTarvoGerarArqRPS::ArrumarBarraPathArquivo(QStringLiteral("/a/b/")), QStringLiteral("/a/b/"));

@@ -29,6 +29,18 @@ TEST_F(GerarNotaTeste, PainelPreencheDatasENumeroSeguinte)
     dp->npqPowerParamParamExit(QStringLiteral("pDataBase"));
     EXPECT_TRUE(par("pPeriodoBase").IsNull());
     EXPECT_TRUE(par("pDataEmissao").IsNull());
+    // A new base date moves the proposed issue date with it; an issue date
+    // the user typed stays when the base date is left again, changed or
+    // emptied.
+    par("pDataBase").SetAsDate(QDate(2024, 4, 10));
+    dp->npqPowerParamParamExit(QStringLiteral("pDataBase"));
+    EXPECT_EQ(par("pDataEmissao").GetAsDate(), QDate(2024, 4, 10));
+    par("pDataEmissao").SetAsDate(QDate(2024, 4, 30));
+    for (const QDate& base : {QDate(2024, 4, 10), QDate(2024, 5, 2), QDate()}) {
+        par("pDataBase").SetValue(base.isValid() ? QVariant(base) : QVariant());
+        dp->npqPowerParamParamExit(QStringLiteral("pDataBase"));
+        EXPECT_EQ(par("pDataEmissao").GetAsDate(), QDate(2024, 4, 30)) << base.toString().toStdString();
+    }
     par("pDataInicial").SetAsDate(QDate(2024, 2, 3));
     dp->npqPowerParamParamExit(QStringLiteral("pDataInicial"));
     EXPECT_EQ(par("pDataFinal").GetAsDate(), QDate(2024, 2, 29));

@@ -9,7 +9,10 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QValidator>
+#include <QTest>
+#include <utility>
+#include <vector>
+#include "core/nExceptions.h"
 
 namespace {
 
@@ -36,15 +39,29 @@ TEST_F(TelaGerarNotaTeste, BotaoDaObservacaoCaixaESaidaDosParametros)
     botao->trigger();
     EXPECT_EQ(dp->Param(QStringLiteral("pObservacaoCaixa")).GetAsString(), QStringLiteral("Pago [SERIENS]"));
     EXPECT_EQ(obs->text(), QStringLiteral("Pago [SERIENS]"));
-    // The invoice remark takes 300 characters; the series letters only.
+    // The invoice remark takes 300 characters. A series typed with a digit
+    // keeps it (never cut to its letters) and the run refuses it naming the
+    // series.
     EXPECT_EQ(qobject_cast<QLineEdit*>(form.ControleDoParametro(QStringLiteral("pObservacao")))->maxLength(), 300);
     auto* serie = qobject_cast<QLineEdit*>(form.ControleDoParametro(QStringLiteral("pSerie")));
-    ASSERT_NE(serie->validator(), nullptr);
-    QString digitado = QStringLiteral("A1");
-    int pos = 0;
-    EXPECT_EQ(serie->validator()->validate(digitado, pos), QValidator::Invalid);
-    digitado = QStringLiteral("Ab");
-    EXPECT_EQ(serie->validator()->validate(digitado, pos), QValidator::Acceptable);
+    ASSERT_NE(serie, nullptr);
+    QTest::keyClicks(serie, QStringLiteral("1A"));
+    EXPECT_EQ(serie->text(), QStringLiteral("1A"));
+    form.GravarEditores();
+    EXPECT_EQ(dp->Param(QStringLiteral("pSerie")).GetAsString(), QStringLiteral("1A"));
+    {
+        // the other parameters' own checks aside
+        std::vector<std::pair<TnParamItem*, bool>> exigidos;
+        for (const auto& p : dp->npqPowerParam.Params()) exigidos.emplace_back(p.get(), std::exchange(p->Required, false));
+        try {
+            dp->ValidarDado();
+            ADD_FAILURE() << "series 1A taken";
+        } catch (const EnParam& e) {
+            EXPECT_EQ(e.ParamName(), QStringLiteral("pSerie"));
+            EXPECT_EQ(e.Message(), QStringLiteral("A série aceita somente letras de A a Z."));
+        }
+        for (auto& [p, r] : exigidos) p->Required = r;
+    }
 
     // Leaving the base date for another editor fills the period and the issue date.
     form.show();

@@ -365,6 +365,25 @@ TEST_F(IntegrarDuplicatasTeste, PagamentosSemContasIntegradas)
     EXPECT_EQ(Linhas("DUPLICATAENTPGTO", "SEQ"), QStringList{});
 }
 
+// A period typed the wrong way round is refused naming its final date, and
+// nothing is integrated; the same day at both ends is a period.
+TEST_F(IntegrarDuplicatasTeste, PeriodoInvertidoRecusado)
+{
+    p->Param(QStringLiteral("pDataInicial")).SetAsDate(QDate(2024, 4, 15));
+    p->Param(QStringLiteral("pDataFinal")).SetAsDate(QDate(2024, 3, 1));
+    const QStringList antes = Escrito();
+    try {
+        Executar("1;2;3;4");
+        ADD_FAILURE() << "reversed period taken";
+    } catch (const EnParam& e) {
+        EXPECT_EQ(e.ParamName(), QStringLiteral("pDataFinal"));
+        EXPECT_EQ(e.Message(), QStringLiteral("Data final não pode ser menor que a inicial, verifique!"));
+    }
+    EXPECT_EQ(Escrito(), antes);
+    p->Param(QStringLiteral("pDataFinal")).SetAsDate(QDate(2024, 4, 15));
+    EXPECT_NO_THROW(p->ValidarDado());
+}
+
 TEST_F(IntegrarDuplicatasTeste, DocumentoLancadoAMaoNaoEIntegrado)
 {
     Inserir(QStringLiteral("PESSOA"), {{"CODIGOPESSOA", 951}, {"NOMEPESSOA", "Fornecedor"},

@@ -44,16 +44,23 @@ TEST_F(ProcessoRetornoSicrediTeste, RemessaDoProcessoERetornoDelaComRelatorios)
     Dlg().Responder(0); // "Sim": the listing of the remittance
     // Each listing shows its form modally, over the main form.
     QStringList mostrados;
+    QStringList escolhas;   // the remittance's choices as its listing shows them
     QTimer vigia;
     QObject::connect(&vigia, &QTimer::timeout, [&] {
         if (auto* f = qobject_cast<TnFrmPowerParam*>(QApplication::activeModalWidget())) {
             mostrados << f->DM()->ClassName();
+            if (mostrados.size() == 1)
+                for (const char* nome : {"pLayout", "pTipoCobranca", "pEmissaoBoleto"})
+                    escolhas << f->DM()->Param(QString::fromLatin1(nome)).GetAsString();
             f->close();
         }
     });
     vigia.start(10);
     ASSERT_TRUE(rem->ExecutarProcesso());
     EXPECT_EQ(mostrados, QStringList{"TTarvoRRRemessa"});
+    // names, not codes
+    EXPECT_EQ(escolhas, (QStringList{QStringLiteral("Sicredi - Padrão 400"), QStringLiteral("Cobrança com registro"),
+                                     QStringLiteral("Banco Emite")}));
     const QString remessa = rem->Param("pCaminhoArquivo").GetAsString();
     EXPECT_EQ(QFileInfo(remessa).fileName(), "12345305.CRM");
     QFile pdfRemessa(remessa + ".pdf");

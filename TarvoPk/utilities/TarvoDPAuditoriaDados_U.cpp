@@ -1,4 +1,5 @@
 #include "TarvoDPAuditoriaDados_U.h"
+#include "data/nDicionario.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "data/nField.h"
@@ -67,6 +68,17 @@ void TTarvoDPAuditoriaDados::Executar()
 void TTarvoDPAuditoriaDados::CarregarParametros()
 {
     m_parAuditoria = Param(QStringLiteral("pAuditoria")).GetAsString();
+    // A group's heading ticked ("Cadastros", "Movimentos") stands for every
+    // audit under it, as the list shows them (its items marked "*").
+    QStringList grupos = m_parAuditoria.split(u';', Qt::SkipEmptyParts);
+    for (QString& g : grupos) g = g.trimmed();
+    const QList<TnOpcaoLista> opcoes = OpcoesLista(Param(QStringLiteral("pAuditoria")).Itens);
+    for (int i = 0; i < opcoes.size(); ++i) {
+        if (opcoes[i].Caption.startsWith(u'*') || !grupos.contains(opcoes[i].Valor.trimmed())) continue;
+        for (int j = i + 1; j < opcoes.size() && opcoes[j].Caption.startsWith(u'*'); ++j)
+            if (!grupos.contains(opcoes[j].Valor.trimmed())) grupos << opcoes[j].Valor.trimmed();
+    }
+    m_parAuditoria = grupos.join(u';');
     m_dataIni = Param(QStringLiteral("pDataIni")).GetAsDate();
     m_dataFim = Param(QStringLiteral("pDataFim")).GetAsDate();
     m_codigoEscrit = Param(QStringLiteral("pCodigoEscrit")).GetAsInteger();

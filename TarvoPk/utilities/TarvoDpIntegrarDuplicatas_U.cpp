@@ -337,6 +337,15 @@ QDate TTarvoDpIntegrarDuplicatas::FimDoMes() const
     return QDate(FDataFinal.year(), FDataFinal.month(), FDataFinal.daysInMonth());
 }
 
+void TTarvoDpIntegrarDuplicatas::ValidarDado()
+{
+    TnDMPowerParam::ValidarDado();
+    const QDate inicio = Param(QStringLiteral("pDataInicial")).GetAsDate();
+    const QDate fim = Param(QStringLiteral("pDataFinal")).GetAsDate();
+    if (inicio.isValid() && fim.isValid() && fim < inicio)
+        throw EnParam(QStringLiteral("pDataFinal"), QStringLiteral("Data final não pode ser menor que a inicial, verifique!"));
+}
+
 void TTarvoDpIntegrarDuplicatas::Executar()
 {
     TnDMPowerParam::Executar();

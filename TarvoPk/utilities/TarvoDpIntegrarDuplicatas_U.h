@@ -79,6 +79,9 @@ struct TnRecLctoFis {
 class TTarvoDpIntegrarDuplicatas : public TnDMPowerParam {
 public:
     void DataModuleCreate() override;
+    // A period whose final date comes before its initial one is refused,
+    // naming the final date.
+    void ValidarDado() override;
     void Executar() override;
     // Each phase opens its own transaction.
     bool UsaTransacao() const override { return false; }

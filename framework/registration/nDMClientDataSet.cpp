@@ -599,8 +599,30 @@ void TnDMClientDataSet::Cancelar()
 void TnDMClientDataSet::Excluir()
 {
     if (m_desatualizado && HouveAlteracoes()) throw EnException(mensagemDesatualizado(this));
-    nClientDataSet->Delete();
-    Gravar();
+    TnClientDataSet& ds = *nClientDataSet;
+    // A deletion refused as it is saved (a referenced record, a row another
+    // desktop changed) leaves the record as it was: current, and nothing
+    // pending that a later save would try again. Only when nothing else was
+    // pending, so that no other change is dropped with it.
+    const bool soEsta = ds.State() == TnDataSetState::Browse && ds.ChangeCount() == 0;
+    const QStringList chave = ChavePrimaria().split(u';', Qt::SkipEmptyParts);
+    QStringList campos;
+    QVariantList valores;
+    for (const QString& c : chave)
+        if (const TnField* f = ds.FindField(c.trimmed())) {
+            campos << f->FieldName();
+            valores << f->Value();
+        }
+    ds.Delete();
+    try {
+        Gravar();
+    } catch (...) {
+        if (soEsta && ds.ChangeCount() > 0) {
+            ds.CancelUpdates();
+            if (!campos.isEmpty()) ds.Locate(campos.join(u';'), valores);
+        }
+        throw;
+    }
 }
 
 void TnDMClientDataSet::EdEnabledField(const QString& campo, bool enabled)

@@ -430,6 +430,25 @@ TEST_F(Cadastro, OutraGravacaoRelêSoAsLinhasQueEscreveu)
     EXPECT_FALSE(b->Desatualizado());
 }
 
+// A deletion refused as it is saved leaves the form's record current, as it
+// was, with nothing pending that a later save would try again.
+TEST_F(Cadastro, ExclusaoRecusadaFicaNoRegistroSemPendencia)
+{
+    for (int n = 1; n <= 3; ++n)
+        Inserir("TESTEDOC", {{"CODIGOESCRIT", 1}, {"NUMERODOC", n}, {"DESCRDOC", QStringLiteral("D%1").arg(n)}, {"VALORDOC", n}});
+    TnDMGuard g(CriarDMNovo(QStringLiteral("TTesteDMCadastro")));
+    auto* a = static_cast<TnDMClientDataSet*>(g.get());
+    a->Abrir();
+    ASSERT_TRUE(a->nClientDataSet->Locate(QStringLiteral("NUMERODOC"), {2}));
+    ExecutarOutroDesktop(QStringLiteral("update TESTEDOC set DESCRDOC = 'FORA' where NUMERODOC = 2"));
+    EXPECT_THROW(a->Excluir(), EnException);
+    EXPECT_EQ(a->nClientDataSet->ChangeCount(), 0);
+    EXPECT_FALSE(a->HouveAlteracoes());
+    EXPECT_EQ(a->nClientDataSet->RecordCount(), 3);
+    EXPECT_EQ(a->Campo(QStringLiteral("NUMERODOC"))->AsInteger(), 2);
+    EXPECT_EQ(Contar(QStringLiteral("TESTEDOC"), QStringLiteral("NUMERODOC = 2")), 1);
+}
+
 TEST_F(Cadastro, EdicaoPendenteNaoEPerdidaNemGravadaPorOutraGravacao)
 {
     // B's change is still in the editor (not posted) or posted, not saved.

@@ -3,6 +3,7 @@
 #include "ApoioTesteUiCadastro.h"
 #include "data/nClientDataSet.h"
 #include <QPointer>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QWindow>
 
@@ -130,6 +131,74 @@ TEST_F(FormProcesso, DuasCaixasDigitadasSemSairGravamAsDuas)
     EXPECT_EQ(proc->Param(QStringLiteral("pData")).GetAsDate(), QDate(2026, 11, 5));
 }
 
+// The process log shows a few lines at least, and a line longer than the
+// window shows whole (the log scrolls sideways) instead of being cut.
+TEST_F(FormProcesso, LogDoProcessoMostraLinhasLongasInteiras)
+{
+    TnDMGuard p(CriarDMNovo(QStringLiteral("TTesteUiProcesso")));
+    auto* proc = dynamic_cast<TnDMPowerParam*>(p.get());
+    std::unique_ptr<QDialog> dlg(CriarForm(proc));
+    auto* f = qobject_cast<TnFrmPowerParam*>(dlg.get());
+    ASSERT_NE(f, nullptr);
+    QString longa;
+    for (int i = 0; i < 30; ++i) longa += QStringLiteral("palavra%1 ").arg(i);
+    proc->Msg(ntMsgSemTipo, longa.trimmed());
+    f->AtualizarMensagens();
+    f->resize(560, 420);
+    f->show();
+    QApplication::processEvents();
+    QTreeWidget* log = f->ArvoreMensagens();
+    const int linha = log->fontMetrics().height();
+    EXPECT_GE(log->height(), 5 * linha);
+    ASSERT_EQ(log->topLevelItemCount(), 1);
+    EXPECT_GE(log->columnWidth(0), log->fontMetrics().horizontalAdvance(longa.trimmed()));
+    EXPECT_GT(log->horizontalScrollBar()->maximum(), 0);
+    f->close();
+}
+
+// A value the program proposes is selected when its editor takes the focus
+// from the form or the keyboard, so that typing replaces it; a click places
+// the cursor. On the process panel and on a registration form alike.
+TEST_F(FormProcesso, ValorPropostoSelecionadoAoEntrar)
+{
+    pessoa(1, QStringLiteral("ANA"), 1);
+    TnDMGuard p(CriarDMNovo(QStringLiteral("TTesteUiProcesso")));
+    auto* proc = dynamic_cast<TnDMPowerParam*>(p.get());
+    proc->Param(QStringLiteral("pNumero")).SetValue(1);
+    std::unique_ptr<QDialog> processo(CriarForm(proc));
+    auto* numero = qobject_cast<QLineEdit*>(qobject_cast<TnFrmPowerParam*>(processo.get())->ControleDoParametro(QStringLiteral("pNumero")));
+    TnFrmCadastro* cadastro = abrir();
+    auto* nome = qobject_cast<QLineEdit*>(cadastro->ControleDoCampo(QStringLiteral("NOME")));
+    ASSERT_TRUE(numero && nome);
+    struct Caso {
+        QDialog* janela;
+        QLineEdit* editor;
+        Qt::FocusReason motivo;
+        const char* proposto;
+        bool substituido;   // "2" typed replaces the proposal (else joins it)
+    };
+    const Caso casos[] = {{processo.get(), numero, Qt::OtherFocusReason, "1", true},
+                          {processo.get(), numero, Qt::ActiveWindowFocusReason, "1", true},
+                          {processo.get(), numero, Qt::MouseFocusReason, "1", false},
+                          {cadastro, nome, Qt::OtherFocusReason, "ANA", true},
+                          {cadastro, nome, Qt::MouseFocusReason, "ANA", false}};
+    for (const Caso& c : casos) {
+        const std::string rotulo = c.editor->objectName().toStdString() + " " + std::to_string(int(c.motivo));
+        c.janela->show();
+        QApplication::setActiveWindow(c.janela);
+        QApplication::processEvents();
+        c.editor->setText(QString::fromLatin1(c.proposto));   // as the form shows a value
+        c.editor->clearFocus();
+        c.editor->setFocus(c.motivo);
+        ASSERT_TRUE(c.editor->hasFocus()) << rotulo;
+        QApplication::processEvents();
+        QTest::keyClicks(c.editor, QStringLiteral("2"));
+        if (c.substituido) EXPECT_EQ(c.editor->text(), QStringLiteral("2")) << rotulo;
+        else EXPECT_EQ(c.editor->text().size(), int(qstrlen(c.proposto)) + 1) << rotulo;
+        c.janela->hide();
+    }
+}
+
 TEST_F(FormProcesso, PainelDeParametrosMensagensEProgresso)
 {
     TnDMGuard p(CriarDMNovo(QStringLiteral("TTesteUiProcesso")));
@@ -231,6 +300,54 @@ TEST_F(FormProcesso, ShowFormModalSoConfirmaQuandoOUsuarioConfirmou)
     });
     EXPECT_TRUE(ShowFormModal(nullptr, QStringLiteral("TTesteUiCadastro")));
     EXPECT_EQ(Valor(QStringLiteral("select NOME from TESTEUI where CODIGO = 1")).toString(), QStringLiteral("ANA MARIA"));
+}
+
+// A refusal's message box sits over the form the user is in, not over the
+// main window behind it; once it is closed that form is active again, with
+// the field the message names focused and its text selected, so that what
+// the user types next corrects it.
+TEST_F(FormProcesso, MensagemDeRecusaDevolveOFocoAoCampo)
+{
+    pessoa(1, QStringLiteral("ANA"), 1);
+    TnFrmCadastro* f = abrir();   // a window of its own beside the main one
+    QWidget principal;
+    auto* campoPrincipal = new QLineEdit(&principal);
+    principal.show();
+    nSetMainForm(&principal);
+    TnDialogosQt qt;
+    struct Restaurar {
+        TnDialogosScript* scripted;
+        ~Restaurar()
+        {
+            nSetMainForm(nullptr);
+            SetDialogos(scripted);
+        }
+    } restaurar{&Dlg()};
+    f->show();
+    QApplication::setActiveWindow(f);
+    auto* valor = qobject_cast<QLineEdit*>(f->ControleDoCampo(QStringLiteral("VALOR")));
+    ASSERT_NE(valor, nullptr);
+    valor->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(valor, QStringLiteral("abc"));
+    ASSERT_EQ(valor->text(), QStringLiteral("abc"));
+    SetDialogos(&qt);
+    QWidget* paiDaMensagem = nullptr;
+    QString mensagem;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        paiDaMensagem = box->parentWidget();
+        mensagem = box->text();
+        box->buttons().first()->click();
+    });
+    QTest::keyClick(valor, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(mensagem.contains(QStringLiteral("Valor"))) << mensagem.toStdString();
+    EXPECT_EQ(paiDaMensagem, f);
+    EXPECT_EQ(QApplication::activeWindow(), f);
+    EXPECT_EQ(QApplication::focusWidget(), valor);
+    EXPECT_EQ(valor->selectedText(), QStringLiteral("abc"));
+    EXPECT_FALSE(campoPrincipal->hasFocus());
 }
 
 TEST(DialogosQt, ConfirmacaoComSimENao)

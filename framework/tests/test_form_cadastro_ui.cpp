@@ -1,6 +1,9 @@
 // Forms generated from the field definitions: the scroll-box registration
 // form on a small registration of the test's own.
 #include "ApoioTesteUiCadastro.h"
+#include "data/nDicionario.h"
+#include "ui/nFrmGrid.h"
+#include <QPushButton>
 
 using namespace apoio_ui_cadastro;
 
@@ -362,6 +365,84 @@ TEST_F(FormCadastro, CodigoDeLinkDigitadoPrecisaExistir)
     EXPECT_FALSE(f->Gravar());
     EXPECT_EQ(Dlg().Mensagens.last(), QStringLiteral("Código 77 não cadastrado para o campo 'Referência'."));
     EXPECT_TRUE(Valor(QStringLiteral("select CODIGOREF from TESTEUI where CODIGO = 1")).isNull());
+}
+
+// The "..." lookup opens with the focus on its search box: Enter there
+// chooses only the row a search found (never the first row unasked), Down
+// moves on to the grid, where Enter chooses the row the cursor is on.
+TEST_F(FormCadastro, PesquisaDoLinkAbreNaCaixaDeBusca)
+{
+    pessoa(1, QStringLiteral("ANA"), 1);
+    pessoa(2, QStringLiteral("BRUNO"), 1);
+    pessoa(3, QStringLiteral("CAIO"), 1);
+    TnFrmCadastro* f = abrir();
+    auto* link = qobject_cast<TnEditorLink*>(f->Editor(QStringLiteral("CODIGOREF")));
+    ASSERT_NE(link, nullptr);
+    struct Caso {
+        const char* digitado;   // typed in the search box, then Enter
+        bool paraGrade;         // then Down to the grid, Down twice and Enter there
+        QVariant escolhido;     // null: Enter chose nothing (Cancelar closes)
+    };
+    const Caso casos[] = {{"", false, QVariant()},
+                          {"zzz", false, QVariant()},
+                          {"bru", false, 2},
+                          {"", true, 3}};
+    for (const Caso& c : casos) {
+        const QString rotulo = QString::fromLatin1(c.digitado) + (c.paraGrade ? QStringLiteral("+grade") : QString());
+        bool aindaAberto = false;
+        QuandoModal([&](QWidget* w) {
+            auto* g = qobject_cast<TnFrmGrid*>(w);
+            ASSERT_NE(g, nullptr);
+            QApplication::setActiveWindow(g);
+            EXPECT_EQ(QApplication::focusWidget(), g->CaixaPesquisa()) << rotulo.toStdString();
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.digitado));
+            if (c.paraGrade) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+                EXPECT_EQ(QApplication::focusWidget(), g->Grade()) << rotulo.toStdString();
+                QTest::keyClick(g->Grade(), Qt::Key_Down);
+                QTest::keyClick(g->Grade(), Qt::Key_Down);
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            aindaAberto = g->isVisible();
+            if (aindaAberto) g->findChild<QPushButton*>(QStringLiteral("btnCancelarEscolha"))->click();
+        });
+        EXPECT_EQ(link->Pesquisar(), c.escolhido.isValid()) << rotulo.toStdString();
+        EXPECT_EQ(aindaAberto, !c.escolhido.isValid()) << rotulo.toStdString();
+        EXPECT_EQ(m_dm->Campo(QStringLiteral("CODIGOREF"))->Value(), c.escolhido) << rotulo.toStdString();
+    }
+}
+
+// A link that names the field itself as its key (the field carrying a code of
+// its dictionary's table) looks the code up by that table's key: a code with
+// no row is refused, one with a row shows its description.
+TEST_F(FormCadastro, LinkQueNomeiaOProprioCampoUsaAChaveDoDicionario)
+{
+    pessoa(1, QStringLiteral("ANA"), 1);
+    TnEntradaDicionario ref;
+    ref.Nome = QStringLiteral("TESTE_DIC_REF_PESSOA");
+    ref.LinkTabela = QStringLiteral("TESTEUI");
+    ref.LinkKeyFields = QStringLiteral("CODIGO");
+    ref.LinkDescricao = QStringLiteral("NOME");
+    RegistrarDicionario(ref);
+    TnClientDataSet ds;
+    TnField* campo = ds.AddField(QStringLiteral("CODIGOPESSOAREF"), TnFieldType::Smallint);
+    campo->DisplayLabel = QStringLiteral("Pessoa Referência");
+    campo->Definicao.Dicionario = ref.Nome;
+    campo->Definicao.LinkKeyFields = QStringLiteral("CODIGOPESSOAREF");
+    ds.CreateDataSet();
+    QWidget pai;
+    TnEditorLink editor(campo, &pai);
+    EXPECT_NO_THROW(editor.VerificarCodigo(1));
+    try {
+        editor.VerificarCodigo(99);
+        ADD_FAILURE() << "code 99 taken";
+    } catch (const EnField& e) {
+        EXPECT_EQ(e.FieldName(), QStringLiteral("CODIGOPESSOAREF"));
+        EXPECT_EQ(e.Message(), QStringLiteral("Código 99 não cadastrado para o campo 'Pessoa Referência'."));
+    }
+    editor.Codigo()->setText(QStringLiteral("1"));
+    editor.AtualizarDescricao();
+    EXPECT_EQ(editor.Descricao()->text(), QStringLiteral("ANA"));
 }
 
 } // namespace

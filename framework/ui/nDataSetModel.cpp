@@ -1,4 +1,6 @@
 #include "ui/nDataSetModel.h"
+#include <QHeaderView>
+#include <QPointer>
 #include "ui/nEditores.h"
 #include "core/nExceptions.h"
 #include "data/nClientDataSet.h"
@@ -393,4 +395,29 @@ void TnDelegadoCampos::setModelData(QWidget* editor, QAbstractItemModel* model, 
         v->setCurrentIndex(celula);
         v->edit(celula);
     });
+}
+
+void nAjustarColunasAoConteudo(QTableView* grade)
+{
+    if (!grade || !grade->model()) return;
+    QHeaderView* h = grade->horizontalHeader();
+    h->setSectionResizeMode(QHeaderView::Interactive);
+    h->setStretchLastSection(true);
+    grade->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    const QPointer<QTableView> g(grade);
+    const auto ajustar = [g] {
+        if (!g || !g->model()) return;
+        // A long text (a history, an observation) does not push the other
+        // columns out of sight.
+        const int maximo = std::max(g->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 40, 120);
+        for (int c = 0; c < g->model()->columnCount(); ++c) {
+            if (g->isColumnHidden(c)) continue;
+            g->resizeColumnToContents(c);
+            const int cabecalho = g->horizontalHeader()->sectionSizeHint(c);
+            if (g->columnWidth(c) > maximo) g->setColumnWidth(c, std::max(maximo, cabecalho));
+        }
+    };
+    ajustar();
+    QObject::connect(grade->model(), &QAbstractItemModel::modelReset, grade, ajustar);
+    QObject::connect(grade->model(), &QAbstractItemModel::headerDataChanged, grade, ajustar);
 }

@@ -16,6 +16,13 @@
 class TnClientDataSet;
 class TnField;
 
+// Sizes a grid's columns to what they show, their captions included (never
+// cut to a few letters): each column as wide as its header and the cells in
+// view, within a bound for long texts, again whenever the rows are read
+// anew; the last column takes the room left, and a grid whose columns do not
+// fit scrolls sideways.
+NFW_UI_EXPORT void nAjustarColunasAoConteudo(QTableView* grade);
+
 class NFW_UI_EXPORT TnDataSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:

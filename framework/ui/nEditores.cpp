@@ -9,6 +9,8 @@
 #include "data/nSQLDataSet.h"
 #include <QAbstractSpinBox>
 #include <QCalendarWidget>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QCheckBox>
@@ -302,7 +304,11 @@ TnConfigCampo nConfigCampo(const TnField* f)
             if (c.NomesValores.isEmpty()) c.NomesValores = e->NomesValores;
             if (c.Mascara.isEmpty()) c.Mascara = e->Mascara;
             if (c.LinkClasse.isEmpty()) c.LinkClasse = e->LinkClasse;
-            if (c.LinkKeyFields.isEmpty()) c.LinkKeyFields = e->LinkKeyFields;
+            // A link that names its own field ("link CODIGOHISTCRED" on
+            // CODIGOHISTCRED) says which field of the record carries the
+            // code: the linked table's key is its dictionary entry's.
+            if (c.LinkKeyFields.isEmpty() || c.LinkKeyFields.trimmed().compare(f->FieldName(), Qt::CaseInsensitive) == 0)
+                if (!e->LinkKeyFields.isEmpty()) c.LinkKeyFields = e->LinkKeyFields;
             if (c.LinkTabela.isEmpty()) c.LinkTabela = e->LinkTabela;
             if (c.LinkDescricao.isEmpty()) c.LinkDescricao = e->LinkDescricao;
             if (c.LinkFiltro.isEmpty()) c.LinkFiltro = e->LinkFiltro;
@@ -412,6 +418,37 @@ void focarSelecionando(QWidget* w)
     selecionarTudo(w);
 }
 } // namespace
+
+namespace {
+class TnSelecaoAoEntrar : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::FocusIn) return false;
+        auto* le = qobject_cast<QLineEdit*>(o);
+        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(e)->reason();
+        // A click places the cursor where it fell; a text the user typed
+        // (not yet read back by the form) stays as it is.
+        if (!le || motivo == Qt::MouseFocusReason || motivo == Qt::PopupFocusReason || le->isModified() || le->isReadOnly())
+            return false;
+        le->selectAll();
+        // Again once the entry is handled: a form that shows the value anew
+        // as the editor is entered does not leave it unselected.
+        QPointer<QLineEdit> p(le);
+        QTimer::singleShot(0, le, [p] {
+            if (p && p->hasFocus() && !p->isModified()) p->selectAll();
+        });
+        return false;
+    }
+};
+} // namespace
+
+void nSelecionarAoEntrar(QLineEdit* editor)
+{
+    static TnSelecaoAoEntrar* filtro = new TnSelecaoAoEntrar(qApp);
+    if (editor) editor->installEventFilter(filtro);
+}
 
 void nFocarRecusado(QWidget* editor)
 {
@@ -688,6 +725,7 @@ TnEditorCampo* nCriarEditorCampo(TnField* campo, QWidget* pai)
     else if (t == TnFieldType::Boolean) e = new TnEditorBooleano(campo, pai);
     else e = new TnEditorTexto(campo, pai);
     QWidget* w = e->Controle();
+    if (auto* le = qobject_cast<QLineEdit*>(e->Foco())) nSelecionarAoEntrar(le);
     if (w->objectName().isEmpty()) w->setObjectName(QStringLiteral("edt") + campo->FieldName());
     if (!campo->Definicao.Hint.isEmpty()) w->setToolTip(campo->Definicao.Hint);
     return e;

@@ -54,6 +54,13 @@ NFW_UI_EXPORT QString nDescricaoLink(const TnConfigCampo& cfg, const QString& ca
 // message box closed, the focus moving on from the editor left).
 NFW_UI_EXPORT void nFocarRecusado(QWidget* editor);
 
+// A value the program put in the editor (a proposed number, a default) is
+// selected when the editor takes the focus from the keyboard or the form,
+// so that what the user types replaces it instead of joining it ("1" and a
+// typed "1" are not "11"). A click places the cursor; text the user typed
+// and the form has not read back yet is left as it is.
+NFW_UI_EXPORT void nSelecionarAoEntrar(QLineEdit* editor);
+
 // Date editor: the date is typed as text ("01/11/2026", "1/11/2026" or
 // "01112026") or chosen in a calendar (the button at its right, Alt+Down or
 // F4). The text is read by the one parser of typed dates (StrToDateBR): a

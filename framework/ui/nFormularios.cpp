@@ -393,9 +393,42 @@ void nSetMainForm(QWidget* form) { g_mainForm = form; }
 
 // ------------------------------------------------------------ TnDialogosQt
 
+namespace {
+// A message comes up over the window the user is in (a form open beside
+// the main window, not the main window behind it), and that window is
+// active again once the message is closed: the field it names takes the
+// focus there, and what the user types next goes to it.
+class TnJanelaDaMensagem {
+public:
+    TnJanelaDaMensagem()
+    {
+        QWidget* ativa = QApplication::activeWindow();
+        if (QWidget* m = QApplication::activeModalWidget()) m_janela = m;
+        else if (ativa && ativa->isVisible() && !(ativa->windowType() == Qt::Popup || ativa->windowType() == Qt::ToolTip))
+            m_janela = ativa;
+        else
+            m_janela = g_mainForm.data();
+        m_foco = QApplication::focusWidget();
+    }
+    ~TnJanelaDaMensagem()
+    {
+        if (!m_janela || !m_janela->isVisible()) return;
+        m_janela->activateWindow();
+        QApplication::setActiveWindow(m_janela);
+        if (m_foco && m_foco->window() == m_janela && m_foco->isVisible() && m_foco->isEnabled())
+            m_foco->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    QWidget* Pai() const { return m_janela.data(); }
+private:
+    QPointer<QWidget> m_janela;
+    QPointer<QWidget> m_foco;
+};
+} // namespace
+
 int TnDialogosQt::MessageDlg(const QString& texto, TnMsgDlgType tipo, const QStringList& botoes)
 {
-    QMessageBox box(paiPadrao(nullptr));
+    TnJanelaDaMensagem janela;
+    QMessageBox box(janela.Pai());
     box.setWindowTitle(QApplication::applicationDisplayName());
     box.setText(texto);
     switch (tipo) {
@@ -422,7 +455,8 @@ int TnDialogosQt::MessageDlg(const QString& texto, TnMsgDlgType tipo, const QStr
 namespace {
 void mostrarCaixa(const QString& texto, QMessageBox::Icon icone)
 {
-    QMessageBox box(paiPadrao(nullptr));
+    TnJanelaDaMensagem janela;
+    QMessageBox box(janela.Pai());
     box.setObjectName(QStringLiteral("nMensagem"));
     box.setWindowTitle(QApplication::applicationDisplayName());
     box.setIcon(icone);

@@ -93,8 +93,10 @@ void TnFrmGrid::Construir(QWidget* corpo, QVBoxLayout* layout)
     lp->addWidget(m_pesquisa, 1);
     m_linhaPesquisa->setVisible(m_escolha);
     layout->addWidget(m_linhaPesquisa);
-    connect(m_pesquisa, &QLineEdit::textEdited, this, [this](const QString& t) { Pesquisar(t); });
-    connect(m_pesquisa, &QLineEdit::returnPressed, this, [this] { if (m_escolha) AtivarLinha(); });
+    // Enter in the search box takes the row the search found; with nothing
+    // searched or found it chooses nothing (the first row is no answer).
+    connect(m_pesquisa, &QLineEdit::textEdited, this, [this](const QString& t) { m_achado = Pesquisar(t); });
+    m_pesquisa->installEventFilter(this);
 
     m_grade = new TnGradeDataSet(corpo);
     m_grade->setObjectName(QStringLiteral("nDBGrid"));
@@ -110,6 +112,7 @@ void TnFrmGrid::Construir(QWidget* corpo, QVBoxLayout* layout)
     else m_grade->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     layout->addWidget(m_grade, 1);
     m_grade->resizeColumnsToContents();
+    m_grade->installEventFilter(this);
 
     connect(m_grade, &QTableView::doubleClicked, this, [this](const QModelIndex&) {
         if (m_modo == Consulta || m_escolha) AtivarLinha();
@@ -143,19 +146,52 @@ void TnFrmGrid::Construir(QWidget* corpo, QVBoxLayout* layout)
     connect(m_modelo, &TnDataSetModel::ErroEdicao, this, [](const QString&, const QString& msg) { nShowMessage(msg); });
 
     m_botoesEscolha = new QWidget(corpo);
-    auto* botoes = new QDialogButtonBox(m_botoesEscolha);
     auto* lb = new QHBoxLayout(m_botoesEscolha);
     lb->setContentsMargins(0, 0, 0, 0);
-    lb->addWidget(botoes);
-    QPushButton* ok = botoes->addButton(QStringLiteral("Selecionar"), QDialogButtonBox::AcceptRole);
+    lb->addStretch(1);
+    auto* ok = new QPushButton(QStringLiteral("Selecionar"), m_botoesEscolha);
     ok->setObjectName(QStringLiteral("btnSelecionar"));
-    QPushButton* canc = botoes->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    auto* canc = new QPushButton(QStringLiteral("Cancelar"), m_botoesEscolha);
     canc->setObjectName(QStringLiteral("btnCancelarEscolha"));
+    // Enter is never a click on "Selecionar" by default (no button of the
+    // chooser is a default one): it chooses where the user chose, the
+    // grid's row or the search's find.
+    for (QPushButton* b : {ok, canc}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        lb->addWidget(b);
+    }
     connect(ok, &QPushButton::clicked, this, [this] { AtivarLinha(); });
     connect(canc, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     m_botoesEscolha->setVisible(m_escolha);
     layout->addWidget(m_botoesEscolha);
     if (m_modelo->rowCount() > 0) emit m_modelo->LinhaAtualMudou(DM()->nClientDataSet->RecNo() - 1);
+    // The chooser opens with the focus on its search box.
+    if (m_escolha) m_pesquisa->setFocus(Qt::OtherFocusReason);
+}
+
+bool TnFrmGrid::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (m_escolha && evento->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(evento);
+        const bool enter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier;
+        // In the grid, Enter takes the row the cursor is on; in the search
+        // box, the row the search found (nothing searched or found: none).
+        if (objeto == m_grade && enter) {
+            AtivarLinha();
+            return true;
+        }
+        if (objeto == m_pesquisa && enter) {
+            if (m_achado) AtivarLinha();
+            return true;
+        }
+        // Down or Page Down in the search box goes on in the grid.
+        if (objeto == m_pesquisa && (k->key() == Qt::Key_Down || k->key() == Qt::Key_PageDown) && m_grade) {
+            m_grade->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return TnFrmRegistroBase::eventFilter(objeto, evento);
 }
 
 bool TnFrmGrid::SelecionarOrdem(int i)

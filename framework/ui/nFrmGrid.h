@@ -43,6 +43,9 @@ public:
 protected:
     void Construir(QWidget* corpo, QVBoxLayout* layout) override;
     void AoNotificar(TnEventoDataSet e, TnField* campo) override;
+    // Chooser mode: Enter in the grid chooses its row; Down in the search
+    // box moves on to the grid.
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void abrirPar();
@@ -55,4 +58,6 @@ private:
     QWidget* m_linhaPesquisa = nullptr;
     QLineEdit* m_pesquisa = nullptr;
     bool m_sincronizando = false;
+    // The last search typed found a row.
+    bool m_achado = false;
 };

@@ -505,8 +505,13 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam* dm, QWidget* parent) : QDialog(
     m_arvore->setObjectName(QStringLiteral("nMsgTree"));
     m_arvore->setHeaderHidden(true);
     m_arvore->setColumnCount(1);
-    // The log keeps a few lines in sight whatever the panel's size.
-    m_arvore->setMinimumHeight(5 * m_arvore->fontMetrics().height() + 12);
+    // The log keeps a few lines in sight whatever the panel's size, and a
+    // long line shows whole (the log scrolls sideways), never cut short.
+    m_arvore->setMinimumHeight(6 * m_arvore->fontMetrics().height() + 12);
+    m_arvore->setTextElideMode(Qt::ElideNone);
+    m_arvore->header()->setStretchLastSection(false);
+    m_arvore->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_arvore->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_corpo->addWidget(m_arvore, 1);
     m_progresso = new QProgressBar(this);
     m_progresso->setObjectName(QStringLiteral("nProgresso"));
@@ -703,6 +708,8 @@ void TnFrmPowerParam::construirPainel()
             break;
         }
         e->w->setObjectName(p->Nome);
+        if (e->texto) nSelecionarAoEntrar(e->texto);
+        if (e->data) nSelecionarAoEntrar(e->data);
         if (!p->Hint.isEmpty()) e->w->setToolTip(p->Hint);
         e->rotulo->setBuddy(e->w);
         linhas->addRow(e->rotulo, e->w);
@@ -971,7 +978,7 @@ void TnFrmPowerParam::CriarGrade(TnClientDataSet* ds, const QString& dica,
     QPalette paleta = m_grade->palette();
     paleta.setColor(QPalette::AlternateBase, QColor(0xE2, 0xE2, 0xE2));
     m_grade->setPalette(paleta);
-    m_grade->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    nAjustarColunasAoConteudo(m_grade);
     m_rodape = new QLabel(this);
     m_rodape->setObjectName(QStringLiteral("nRodape"));
     if (!opcoes.TituloPagina.isEmpty()) {

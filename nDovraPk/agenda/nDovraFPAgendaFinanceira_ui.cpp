@@ -216,9 +216,9 @@ void ConfigurarFormAgendaFinanceira(TnDovraDPAgendaFinanceira& dp, TnFormProcess
     nav->setObjectName(QStringLiteral("pnlBtnNavegacao"));
     auto* hNav = new QHBoxLayout(nav);
     hNav->setContentsMargins(0, 0, 0, 0);
-    QPushButton* btnAnterior = botao(nav, "btnAnterior", QStringLiteral("<"), QStringLiteral("Anterior (Ctrl+PageDown)"));
+    QPushButton* btnAnterior = botao(nav, "btnAnterior", QStringLiteral("<"), QStringLiteral("Anterior (Ctrl+PageUp)"));
     QPushButton* btnAtual = botao(nav, "btnAtual", QStringLiteral("Mês"), QString());
-    QPushButton* btnProximo = botao(nav, "btnProximo", QStringLiteral(">"), QStringLiteral("Próximo (Ctrl+PageUp)"));
+    QPushButton* btnProximo = botao(nav, "btnProximo", QStringLiteral(">"), QStringLiteral("Próximo (Ctrl+PageDown)"));
     hNav->addWidget(btnAnterior);
     hNav->addWidget(btnAtual);
     hNav->addWidget(btnProximo);

@@ -67,7 +67,9 @@ void TnDovraDPImplantarSaldo::DataModuleCreate()
     campo(fNomeMoeda, TnFieldType::String, 40, QStringLiteral("Moeda"), true);
     TnField* saldo = nCdsConta->AddField(fSaldo, TnFieldType::Decimal, 2, 18);
     saldo->DisplayLabel = QStringLiteral("Saldo Inicial");
-    campo(fMov, TnFieldType::Smallint, 0, QStringLiteral("Natureza Saldo"), true);
+    // Shown by name, as the column's pick list gives them.
+    campo(fMov, TnFieldType::Smallint, 0, QStringLiteral("Natureza Saldo"), true)->Definicao.NomesValores =
+        QStringList{QStringLiteral("Débito=1"), QStringLiteral("Crédito=-1")};
     campo(fAlter, TnFieldType::Smallint, 0, QString(), false);
     campo(fBanco, TnFieldType::Smallint, 0, QString(), false);
     campo(fCaixa, TnFieldType::Integer, 0, QString(), false);

@@ -27,10 +27,10 @@ TEST_F(TesteAgendaFinanceira, Formulario)
     ASSERT_NE(frm, nullptr);
     EXPECT_EQ(frm->windowTitle(), QStringLiteral("Agenda Financeira"));
     EXPECT_EQ(frm->minimumSize(), QSize(700, 500));
-    // The hints are the system's own texts: they name the page keys in the
-    // opposite sense of the keys' action (Ctrl+PageDown shows the next month).
-    const std::pair<const char*, const char*> dicas[] = {{"btnAnterior", "Anterior (Ctrl+PageDown)"},
-                                                         {"btnProximo", "Próximo (Ctrl+PageUp)"},
+    // The hints name the keys that act: Ctrl+PageUp shows the previous
+    // month, Ctrl+PageDown the next (pressed below).
+    const std::pair<const char*, const char*> dicas[] = {{"btnAnterior", "Anterior (Ctrl+PageUp)"},
+                                                         {"btnProximo", "Próximo (Ctrl+PageDown)"},
                                                          {"btnAtualizar", "Atualzar (F5)"},
                                                          {"btnBaixarTitulos", "Baixar Títulos (F4)"}};
     for (const auto& [nome, dica] : dicas) {
@@ -72,6 +72,10 @@ TEST_F(TesteAgendaFinanceira, Formulario)
     visiveis = 0;
     for (int i = 0; i < TnDovraDPAgendaFinanceira::kMaxCelulas; ++i) visiveis += celula(i)->isVisible() ? 1 : 0;
     EXPECT_EQ(visiveis, 35);
+    // Ctrl+PageUp, as the previous-month hint says, goes back.
+    PressionarTecla(frm.get(), QKeySequence(Qt::ControlModifier | Qt::Key_PageUp));
+    EXPECT_EQ(frm->findChild<QLabel*>(QStringLiteral("lblInfoMes"))->text(),
+              QStringLiteral("28 de julho de 2024 - 08 de setembro de 2024"));
     frm->close();
 }
 

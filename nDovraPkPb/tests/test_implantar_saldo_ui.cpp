@@ -2,6 +2,7 @@
 // the cash entries of origin 9 a save inserts, changes or deletes.
 // These need widgets or a QApplication (forms, fonts).
 #include "ApoioTesteImplantarSaldo.h"
+#include <tuple>
 #include "ui/nFormularios.h"
 #include "ui/nFrmPowerParam.h"
 #include <QApplication>
@@ -63,6 +64,12 @@ TEST_F(TesteImplantarSaldo, GradeCinzaNasSinteticasETeclasDaNatureza)
         SCOPED_TRACE(std::string(c.texto) + " " + std::to_string(c.conta));
         EXPECT_EQ(teclar(c.conta, c.coluna, c.tecla, QString::fromLatin1(c.texto)), c.esperado);
     }
+    // The nature shows its name, never its code.
+    for (const auto& [tecla, texto, nome] : {std::tuple{int(Qt::Key_D), "D", "Débito"}, std::tuple{int(Qt::Key_R), "R", "Crédito"}}) {
+        teclar(201, natureza, tecla, QString::fromLatin1(texto));
+        EXPECT_EQ(m->index(LinhaImplantar(G(), 201), natureza).data().toString(), QString::fromUtf8(nome));
+    }
+    teclar(201, natureza, Qt::Key_Backspace, QStringLiteral("\b"));
     Ir(201);
     EXPECT_EQ(G().FieldByName("TipoAlter")->AsInteger(), 0);   // no balance: nothing to save
 

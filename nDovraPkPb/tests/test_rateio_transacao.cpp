@@ -69,6 +69,39 @@ TEST_F(TesteRateioTransacao, PartesAteOValorDaLinha)
     EXPECT_TRUE(TTransacao::GetInstance().TemAlteracao);
 }
 
+// A percentage typed sets the row's share of the line; a row refused as it
+// is saved is named (its number and centre); the empty row proposed after
+// the last one is dropped when the split is saved, not refused.
+TEST_F(TesteRateioTransacao, PercentualDigitadoLinhaNomeadaELinhaVaziaIgnorada)
+{
+    TConta& linha = Linha(4, "200.00");
+    Abrir(linha);
+    Nova(101);
+    F("PERCENTUALRATEIO")->SetAsString("25");
+    EXPECT_EQ(F("VALORRATEIO")->AsDecimal(), D("50.00"));
+    m_dp->Avancar();   // posted, and a new row proposes the rest
+    EXPECT_EQ(Partes(linha), (std::map<qint64, QString>{{101, "50.00"}}));
+    ASSERT_EQ(Cds()->State(), TnDataSetState::Insert);
+    EXPECT_EQ(F("VALORRATEIO")->AsDecimal(), D("150.00"));
+    F("CODIGOCENTROCUSTO")->SetValue(104);
+    F("VALORRATEIO")->SetAsString("160");
+    EXPECT_EQ(ErroRateioDe([&] { m_dp->Avancar(); }),
+              (ErroRateioLinha{"VALORRATEIO", nDovraSRateioLinhaCentro.arg(2).arg("104", TDovraMensagens::RateioMaiorLimite())}));
+    F("VALORRATEIO")->SetAsString("150");
+    m_dp->Avancar();
+    ASSERT_EQ(Cds()->State(), TnDataSetState::Insert);
+    EXPECT_TRUE(F("VALORRATEIO")->AsDecimal().isZero());
+    EXPECT_EQ(ErroRateioDe([&] { m_dp->Executar(); }), ErroRateioLinha{});
+    EXPECT_EQ(Cds()->State(), TnDataSetState::Browse);
+    EXPECT_EQ(Cds()->RecordCount(), 2);
+    EXPECT_EQ(Partes(linha), (std::map<qint64, QString>{{101, "50.00"}, {104, "150.00"}}));
+    // A new row with a centre is the user's: a zero value is refused, named.
+    Nova(105);
+    EXPECT_EQ(ErroRateioDe([&] { m_dp->Executar(); }),
+              (ErroRateioLinha{"VALORRATEIO", nDovraSRateioLinhaCentro.arg(3).arg("105", TDovraMensagens::ZeroNegativo())}));
+    Cds()->Cancel();
+}
+
 TEST_F(TesteRateioTransacao, CentroDaLinhaConferido)
 {
     TConta& linha = Linha(4, "100.00");

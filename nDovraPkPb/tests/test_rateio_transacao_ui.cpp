@@ -9,6 +9,7 @@
 #include "ui/nFrmPowerParam.h"
 #include "ui/nDataSetModel.h"
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QAction>
 #include <QLineEdit>
 #include <QTableView>
@@ -97,6 +98,37 @@ TEST_F(TesteRateioTransacao, EnterOuTabNaUltimaColunaAvancaComoNovoRateio)
         }
         d.reset();
     }
+}
+
+// The percentage cell takes typing: the row's value follows it.
+TEST_F(TesteRateioTransacao, PercentualDigitadoNaGrade)
+{
+    TConta& linha = Linha(4, "100.00");
+    linha.AddRateioCC(101, D("10.00"));
+    TTransacao::GetInstance().ContaCurrent = &linha;
+    m_dp = CriarDMNovoComo<TnDovraDPTransacaoRateioCentroCusto>(QStringLiteral("TnDovraDPTransacaoRateioCentroCusto"));
+    ASSERT_NE(m_dp, nullptr);
+    m_guarda = std::make_unique<TnDMGuard>(m_dp);
+    std::unique_ptr<QDialog> d(CriarForm(m_dp));
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    auto* grade = d->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid"));
+    ASSERT_NE(grade, nullptr);
+    auto* proxy = qobject_cast<QAbstractProxyModel*>(grade->model());
+    auto* fonte = proxy ? dynamic_cast<TnDataSetModel*>(proxy->sourceModel()) : nullptr;
+    ASSERT_NE(fonte, nullptr);
+    const int percentual = fonte->ColunaDoCampo(QStringLiteral("PERCENTUALRATEIO"));
+    const int valor = fonte->ColunaDoCampo(QStringLiteral("VALORRATEIO"));
+    ASSERT_GE(percentual, 0);
+    const QModelIndex celula = grade->model()->index(0, percentual);
+    EXPECT_TRUE(celula.flags() & Qt::ItemIsEditable);
+    // what the cell's editor writes: the percentage, and the value follows
+    ASSERT_TRUE(grade->model()->setData(celula, QStringLiteral("40")));
+    EXPECT_EQ(grade->model()->index(0, valor).data().toString(), QStringLiteral("40,00"));
+    Cds()->Post();
+    EXPECT_EQ(Partes(linha), (std::map<qint64, QString>{{101, "40.00"}}));
+    EXPECT_EQ(F("PERCENTUALRATEIO")->AsDecimal(), D("40.00"));
+    d.reset();
 }
 
 TEST_F(TesteRateioTransacao, EnterNoEditorDoValorGravaAntesDeAvancar)

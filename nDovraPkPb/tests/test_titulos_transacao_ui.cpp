@@ -11,7 +11,11 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QBrush>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMap>
+#include <QTableView>
+#include <QTreeWidget>
 
 namespace {
 
@@ -43,6 +47,67 @@ TEST_F(TesteTitulosTransacao, FormularioComBotoesETotais)
     m_dp->SelecionarTitulo();
     EXPECT_TRUE(detalhe->isEnabled());
     EXPECT_EQ(f->RodapeGrade()->text(), "Valor Total Títulos R$ 80,00    Quantidade Títulos 1");
+    d.reset();
+}
+
+// The grid shows captions, not column names, each whole, and the values as
+// the user reads them (money, dates, names of codes); the marking's
+// bookkeeping columns are not shown. A run says what it listed, never that it
+// changed no row.
+TEST_F(TesteTitulosTransacao, GradeComTitulosLegiveisEExecutarDizOQueListou)
+{
+    Transacao(2);
+    m_dp = CriarDMNovoComo<TnDovraDPTransacaoTitulo>(QStringLiteral("TnDovraDPTransacaoTitulo"));
+    ASSERT_NE(m_dp, nullptr);
+    m_guarda = std::make_unique<TnDMGuard>(m_dp);
+    m_dp->Param("pDataOperacao").SetAsDate(QDate(2024, 3, 12));
+    std::unique_ptr<QDialog> d(CriarForm(m_dp));
+    auto* f = qobject_cast<TnFrmPowerParam*>(d.get());
+    ASSERT_NE(f, nullptr);
+    d->resize(1000, 700);
+    d->show();
+    QTableView* grade = f->Grade();
+    ASSERT_NE(grade, nullptr);
+    QAbstractItemModel* m = grade->model();
+    QMap<QString, int> colunas;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QString titulo = m->headerData(c, Qt::Horizontal).toString();
+        colunas.insert(titulo, c);
+        // the whole caption fits its column
+        EXPECT_GE(grade->columnWidth(c), grade->horizontalHeader()->sectionSizeHint(c) - 1) << titulo.toStdString();
+    }
+    for (const char* oculto : {"HASHCODE", "NAODB", "CONTACALC", "ORIGEM", "CODIGOESCRIT", "CODIGOCABECALHO", "SELECIONAR"})
+        EXPECT_FALSE(colunas.contains(QString::fromLatin1(oculto))) << oculto;
+    for (const char* titulo : {"Selecionado", "Título", "Cliente/Fornecedor", "Vencimento", "Valor", "Saldo", "Situação"})
+        ASSERT_TRUE(colunas.contains(QString::fromUtf8(titulo))) << titulo;
+    int linha = -1;
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->index(r, colunas.value(QStringLiteral("Saldo"))).data().toString() == QStringLiteral("50,00")
+            && m->index(r, colunas.value(QStringLiteral("Situação"))).data().toString() == QStringLiteral("Parcial"))
+            linha = r;
+    ASSERT_GE(linha, 0) << "the partly settled title 10/2";
+    const auto celula = [&](const char* titulo) { return m->index(linha, colunas.value(QString::fromUtf8(titulo))).data().toString(); };
+    EXPECT_EQ(celula("Vencimento"), QStringLiteral("05/04/2024"));
+    EXPECT_EQ(celula("Valor"), QStringLiteral("100,00"));
+    EXPECT_EQ(celula("Selecionado"), QStringLiteral("Não"));
+
+    const auto mensagens = [f] {
+        QStringList r;
+        for (int i = 0; i < f->ArvoreMensagens()->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* it = f->ArvoreMensagens()->topLevelItem(i);
+            r << it->text(0);
+            for (int j = 0; j < it->childCount(); ++j) r << it->child(j)->text(0);
+        }
+        return r.join(u'\n');
+    };
+    ASSERT_TRUE(f->Executar());
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("4 títulos em aberto listados, saldo R$ 280,00."))) << mensagens().toStdString();
+    m_dp->Param("pTitulo").SetAsString(QStringLiteral("99"));
+    f->AtualizarParametros();
+    ASSERT_TRUE(f->Executar());
+    EXPECT_TRUE(mensagens().contains(QStringLiteral("Nenhum título em aberto atende aos filtros informados.")))
+        << mensagens().toStdString();
+    EXPECT_FALSE(mensagens().contains(QStringLiteral("Nenhum registro alterado."))) << mensagens().toStdString();
     d.reset();
 }
 

@@ -1,4 +1,5 @@
 #include "nDovraDPTransacaoRateioCentroCusto_U.h"
+#include <QScopeGuard>
 #include "transacoes/DovraMensagens.h"
 #include "transacoes/ListaCds.h"
 #include "core/nDialogos.h"
@@ -67,7 +68,6 @@ void TnDovraDPTransacaoRateioCentroCusto::DataModuleCreate()
     m_cds->AddField(kDescr, TnFieldType::String, 100)->DisplayLabel = QStringLiteral("Descrição");
     TnField* perc = m_cds->AddField(kPercentual, TnFieldType::Decimal, 2, 18);
     perc->DisplayLabel = QStringLiteral("% Rateio");
-    perc->ReadOnly = true;
     m_cds->AddField(kValor, TnFieldType::Decimal, 2, 18)->DisplayLabel = QStringLiteral("Valor");
     m_cds->AddField(kHashRateio, TnFieldType::Integer)->Visible = false;
     m_cds->FieldByName(kDescr)->ReadOnly = true;
@@ -75,6 +75,11 @@ void TnDovraDPTransacaoRateioCentroCusto::DataModuleCreate()
     m_cds->AfterInsert = [this](TnClientDataSet& ds) { aoNovo(ds); };
     m_cds->BeforePost = [this](TnClientDataSet& ds) { antesGravar(ds); };
     m_cds->BeforeDelete = [this](TnClientDataSet& ds) { antesExcluir(ds); };
+    // A percentage typed sets the row's value: that share of the line's.
+    m_cds->OnFieldChange = [this](TnClientDataSet& ds, TnField& f) {
+        if (m_carregando || m_calculandoPercentual || !m_conta || f.FieldName() != kPercentual || f.IsNull()) return;
+        ds.FieldByName(kValor)->SetAsDecimal(RoundValor(f.AsDecimal() * m_conta->ValorConta / Decimal(100)));
+    };
 }
 
 void TnDovraDPTransacaoRateioCentroCusto::DepoisConfigurar(TnFormProcesso* form)
@@ -119,7 +124,8 @@ void TnDovraDPTransacaoRateioCentroCusto::carregarLinhas()
 void TnDovraDPTransacaoRateioCentroCusto::Executar()
 {
     TnDMPowerParam::Executar();
-    if (m_cds->State() == TnDataSetState::Edit || m_cds->State() == TnDataSetState::Insert) m_cds->Post();
+    if (m_cds->State() == TnDataSetState::Insert && m_cds->FieldByName(kCentro)->IsNull()) m_cds->Cancel();
+    if (m_cds->State() == TnDataSetState::Edit || m_cds->State() == TnDataSetState::Insert) GravarLinha();
     // The run the form makes before it shows leaves it open.
     if (Form() && Form()->Visible()) Form()->Fechar();
 }
@@ -290,6 +296,8 @@ void TnDovraDPTransacaoRateioCentroCusto::antesGravar(TnClientDataSet& ds)
         m_conta->AddRateioCC(n);
     }
     ds.FieldByName(kDescr)->SetValue(descricao);
+    m_calculandoPercentual = true;
+    const auto fim = qScopeGuard([this] { m_calculandoPercentual = false; });
     ds.FieldByName(kPercentual)->SetAsDecimal(percentual);
     ds.FieldByName(kValor)->SetAsDecimal(valor);
     FTransacao->TemAlteracao = true;
@@ -315,15 +323,30 @@ void TnDovraDPTransacaoRateioCentroCusto::RemoverRateio()
     m_cds->Delete();
 }
 
+void TnDovraDPTransacaoRateioCentroCusto::GravarLinha()
+{
+    if (m_cds->State() != TnDataSetState::Edit && m_cds->State() != TnDataSetState::Insert) return;
+    const int linha = m_cds->State() == TnDataSetState::Insert ? m_cds->RecordCount() + 1 : m_cds->RecNo();
+    TnField* centro = m_cds->FieldByName(kCentro);
+    const QString codigo = centro->IsNull() ? QString() : centro->AsString();
+    try {
+        m_cds->Post();
+    } catch (const EnField& e) {
+        throw EnField(e.FieldName(), codigo.isEmpty() || codigo == u"0"
+                                         ? nDovraSRateioLinha.arg(linha).arg(e.Message())
+                                         : nDovraSRateioLinhaCentro.arg(linha).arg(codigo, e.Message()));
+    }
+}
+
 void TnDovraDPTransacaoRateioCentroCusto::Avancar()
 {
     const TnDataSetState estado = m_cds->State();
     const bool ultima = m_cds->RecNo() >= m_cds->RecordCount();
     if (estado == TnDataSetState::Insert) {
-        m_cds->Post();
+        GravarLinha();
         m_cds->Append();
     } else if (estado == TnDataSetState::Edit) {
-        m_cds->Post();
+        GravarLinha();
         if (ultima) m_cds->Append();
         else m_cds->Next();
     } else if (!ultima && !m_cds->IsEmpty()) {

@@ -22,6 +22,10 @@ class TnClientDataSet;
 inline const QString nDovraSRemoverRateioCC = QStringLiteral("Deseja remover o rateio de centro de custo?");
 inline const QString nDovraSCentroNaoPermitido = QStringLiteral("O centro de custo %1 não é permitido para a conta %2.");
 inline const QString nDovraSSemContaRateio = QStringLiteral("Selecione uma conta da transação para ratear.");
+// A refused row of the split, named: its number and, when it has one, its
+// centre.
+inline const QString nDovraSRateioLinha = QStringLiteral("Rateio da linha %1: %2");
+inline const QString nDovraSRateioLinhaCentro = QStringLiteral("Rateio da linha %1 (centro de custo %2): %3");
 
 class TnDovraDPTransacaoRateioCentroCusto : public TnDMPowerParam {
 public:
@@ -34,6 +38,8 @@ public:
     void DataModuleCreate() override;
     QString PegarVerificaSelecao() override { return QStringLiteral("CodigoEscrit"); }
     void DepoisConfigurar(TnFormProcesso* form) override;
+    // Saves the row being edited and closes; a new row left without a
+    // centre (the one proposed after the last) is dropped, not refused.
     void Executar() override;
     bool UsaTransacao() const override { return false; }
     void AoFecharForm() override;
@@ -60,6 +66,9 @@ public:
     // Enter or Tab on the last column: posts and moves on (next row or a
     // new one).
     void Avancar();
+    // Posts the row being edited; a refusal names the row (its number and
+    // centre) and the field it concerns.
+    void GravarLinha();
 
     // Centres allowed for `codigoConta`: the restrictions of the account or,
     // when it has none, of its nearest ancestor (by classification) that
@@ -82,6 +91,8 @@ private:
     std::unique_ptr<TnClientDataSet> m_cds;
     QList<qint64> m_permitidos;
     bool m_carregando = false;
+    // The row's percentage is being written from its value (not typed).
+    bool m_calculandoPercentual = false;
 };
 
 // The form's part: the grid's keys and buttons (nDovraDPTransacaoRateioCentroCusto_ui.cpp).

@@ -26,8 +26,11 @@ void ConfigurarFormRateioCentroCusto(TnDovraDPTransacaoRateioCentroCusto& dp, Tn
     form->CriarGrade(ds, QStringLiteral("Rateio de Centros de Custo"), {}, opcoes);
     dp.OnTotal = [form](const QString& total) { form->SetTextoRodapeGrade(QStringLiteral("Total   ") + total); };
     dp.CalcularTotal();
-    // A centre typed on a new row is checked (or looked up) as the cell is left.
-    ds->OnFieldChange = [&dp](TnClientDataSet&, TnField& f) {
+    // A centre typed on a new row is checked (or looked up) as the cell is
+    // left; the module's own handling (a percentage typed) goes first.
+    auto proprio = ds->OnFieldChange;
+    ds->OnFieldChange = [&dp, proprio](TnClientDataSet& d, TnField& f) {
+        if (proprio) proprio(d, f);
         if (f.FieldName().compare(QStringLiteral("CODIGOCENTROCUSTO"), Qt::CaseInsensitive) == 0) dp.SairCentroCusto();
     };
     auto* frm = dynamic_cast<TnFrmPowerParam*>(form);
@@ -64,9 +67,9 @@ void ConfigurarFormRateioCentroCusto(TnDovraDPTransacaoRateioCentroCusto& dp, Tn
     }
     frm->ToolBar()->addAction(novo);
     frm->ToolBar()->addAction(remover);
-    frm->AoFechar([&dp, ds] {
+    frm->AoFechar([&dp, ds, proprio] {
         dp.OnTotal = nullptr;
-        ds->OnFieldChange = nullptr;
+        ds->OnFieldChange = proprio;
     });
 }
 

@@ -459,6 +459,16 @@ void TnDovraDPTransacaoTitulo::Executar()
 {
     TnDMPowerParam::Executar();
     Filtrar();
+    TnClientDataSet* cds = FListaCds ? FListaCds->CdsTitulos : nullptr;
+    const int n = cds && cds->Active() ? cds->RecordCount() : 0;
+    if (n == 0) {
+        Msg(ntMsgInformacao, nDovraSNenhumTituloListado);
+        return;
+    }
+    Decimal saldo;
+    for (int i = 0; i < n; ++i) saldo = saldo + Decimal::fromVariant(cds->ValorNaLinha(i, FListaCds->TitSaldo));
+    const QString total = FormatarValor(RoundValor(saldo, 2));
+    Msg(ntMsgInformacao, n == 1 ? nDovraSTituloListado.arg(total) : nDovraSTitulosListados.arg(n).arg(total));
 }
 
 void TnDovraDPTransacaoTitulo::Filtrar()

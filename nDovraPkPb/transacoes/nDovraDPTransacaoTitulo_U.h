@@ -116,6 +116,9 @@ private:
 inline const QString nDovraSCancelarSelecaoTitulo = QStringLiteral("Deseja Realmente Cancelar a Seleção deste Título?");
 inline const QString nDovraSTituloBaixarNaoLocalizado =
     QStringLiteral("Título %1 (escritório %2, cabeçalho %3) não está entre os títulos em aberto.");
+inline const QString nDovraSTitulosListados = QStringLiteral("%1 títulos em aberto listados, saldo R$ %2.");
+inline const QString nDovraSTituloListado = QStringLiteral("1 título em aberto listado, saldo R$ %1.");
+inline const QString nDovraSNenhumTituloListado = QStringLiteral("Nenhum título em aberto atende aos filtros informados.");
 
 class TnDovraDPTransacaoTitulo : public TnDMPowerParam {
 public:
@@ -125,8 +128,12 @@ public:
     void DataModuleDestroy() override;
     QString PegarVerificaSelecao() override { return QStringLiteral("CodigoEscrit"); }
     void DepoisConfigurar(TnFormProcesso* form) override;
+    // Lists the titles the filters select and says how many (and their
+    // open balance), or that none meets them.
     void Executar() override;
     bool UsaTransacao() const override { return false; }
+    // It only selects: a run is never told it changed no row.
+    bool SomenteConsulta() const override { return true; }
 
     // The filter of the parameters (office, person list, due dates when
     // both ends are given, our-number, balance, title, document,

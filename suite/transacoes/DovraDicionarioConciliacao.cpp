@@ -53,8 +53,9 @@ const bool g_registradoConc = [] {
     RegistrarDicionario(entradaConc("AVALIARDESCR", QStringLiteral("Avaliar Descrição"),
                                     {QStringLiteral("Igual=1"), QStringLiteral("Inicia com=2"),
                                      QStringLiteral("Contém=3")}));
+    // The module's standard histories, looked up in their consult.
     RegistrarDicionario(linkConc("CODIGOHISTCTBDOVRA", QStringLiteral("Histórico"), "DOVRAHISTORICO", "CODIGOHISTCTB",
-                                 "DESCRHISTCTB"));
+                                 "DESCRHISTCTB", "TnDovraDCDovraHistorico"));
     RegistrarDicionario(linkConc("CODIGOEXTRATO", QStringLiteral("Descrição Bancária"), "DOVRACBEXTRATO", "CODIGOEXTRATO",
                                  "DESCREXTRATO", "nDovraDCDOVRACBEXTRATO"));
     RegistrarDicionario(entradaConc("CODIGOCOMPLEMENTO", QStringLiteral("Complemento")));

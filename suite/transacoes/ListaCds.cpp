@@ -63,6 +63,66 @@ const char* const kSqlTitulosFaturamento =
     "from CONTARECEBER F left join CLIENTE CL on CL.CODIGOCLIENTE = F.CODIGOCLIENTE "
     "left join DOVRACONTA C on C.CODIGOCONTA = F.CODIGOCAIXAPLANO "
     "where F.CODIGOESCRIT = ? and F.STATUSCR in (1, 2) and (? = 0 or F.CODIGOCLIENTE = ?)";
+
+// How the titles list shows each column: caption, list of names or mask; the
+// columns that only hold the marking's bookkeeping are not shown.
+struct TApresentacaoTitulo {
+    const char* coluna;
+    const char* caption;   // null: not shown
+    const char* lista;     // "Aberto=1;Parcial=2"
+    const char* mascara;
+};
+const TApresentacaoTitulo kApresentacaoTitulos[] = {
+    {"SELECIONAR", "Selecionado", "Sim=1;Não=0", nullptr},
+    {"CODIGOESCRIT", nullptr, nullptr, nullptr},
+    {"CODIGOCABECALHO", "Lançamento", nullptr, nullptr},
+    {"CODIGOTITULO", "Título", nullptr, nullptr},
+    {"CODIGOPESSOAFIN", "Cliente/Fornecedor", nullptr, nullptr},
+    {"NOME", "Nome", nullptr, nullptr},
+    {"SITUACAO", "Situação", "Aberto=1;Parcial=2", nullptr},
+    {"DOCUMENTO", "Documento", nullptr, nullptr},
+    {"LCTO", "Data Lançamento", nullptr, "dd/MM/yyyy"},
+    {"VENCTO", "Vencimento", nullptr, "dd/MM/yyyy"},
+    {"VALOR", "Valor", nullptr, "#,##0.00"},
+    {"SALDO", "Saldo", nullptr, "#,##0.00"},
+    {"NOMINAL", "Nominal", nullptr, "#,##0.00"},
+    {"JURO", "Juros", nullptr, "#,##0.00"},
+    {"MULTA", "Multa", nullptr, "#,##0.00"},
+    {"DESCONTO", "Desconto", nullptr, "#,##0.00"},
+    {"TARIFA", "Tarifa", nullptr, "#,##0.00"},
+    {"HISTORICO", "Histórico", nullptr, nullptr},
+    {"CODIGOCONTA", "Conta", nullptr, nullptr},
+    {"DESCRCONTA", "Descrição Conta", nullptr, nullptr},
+    {"CODIGOMOEDA", "Moeda", nullptr, nullptr},
+    {"DESCRDOCTO", "Descrição Documento", nullptr, nullptr},
+    {"OBSERVDOCUMENTO", "Observação Documento", nullptr, nullptr},
+    {"QUATPARCELA", "Parcelas", nullptr, nullptr},
+    {"NOSSONUMERO", "Nosso Número", nullptr, nullptr},
+    {"HASHCODE", nullptr, nullptr, nullptr},
+    {"ORIGEM", nullptr, nullptr, nullptr},
+    {"NAODB", nullptr, nullptr, nullptr},
+    {"CONTACALC", nullptr, nullptr, nullptr},
+};
+
+void apresentarTitulos(TnClientDataSet& cds)
+{
+    for (const TApresentacaoTitulo& a : kApresentacaoTitulos) {
+        TnField* f = cds.FindField(QString::fromLatin1(a.coluna));
+        if (!f) continue;
+        f->Visible = a.caption != nullptr;
+        if (!a.caption) continue;
+        f->DisplayLabel = QString::fromUtf8(a.caption);
+        if (a.lista) f->Definicao.NomesValores = QString::fromUtf8(a.lista).split(u';');
+        if (a.mascara) f->DisplayFormat = QString::fromLatin1(a.mascara);
+        // A date an engine hands back as text ("2024-04-05") shows as a date.
+        if (a.mascara && QByteArray(a.mascara).startsWith("dd") && f->DataType() != TnFieldType::Date
+            && f->DataType() != TnFieldType::DateTime)
+            f->OnGetText = [](const QVariant& v) {
+                const QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
+                return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
+            };
+    }
+}
 } // namespace
 
 // ---------------------------------------------------------------- subjects
@@ -261,6 +321,7 @@ void TListaCds::CarregarDovraContaRecPag(int finalidade, int codigoEscrit, int c
         carregar(CdsTitulos, QStringLiteral("DOVRACONTAPAGAR"), QString::fromLatin1(kSqlTitulosReceber), filtro);
     }
     indicesTitulos();
+    apresentarTitulos(*CdsTitulos);
     CdsTitulos->SetIndexFieldNames(QStringLiteral("NAODB;VENCTO"));
 }
 

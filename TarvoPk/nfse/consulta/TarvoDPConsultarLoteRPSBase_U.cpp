@@ -46,6 +46,16 @@ void TTarvoDPConsultarLoteRPSBase::Executar()
                                                              e.Message()));
         return;
     }
+    // A run that consults nothing says why.
+    const QString escrit = Param(QStringLiteral("pCodigoEscrit")).GetAsString().trimmed();
+    if (lotes.isEmpty()) {
+        MotivoSemAlteracao(SnNenhumLoteEnviado.arg(Param(QStringLiteral("pNumeroLoteRPS")).GetAsString().trimmed(), escrit));
+        return;
+    }
+    if (!TnSistemasNfse::TemSistema(TnUtilNFSE::PegarSistemaNFSeEscritorio(escrit.toInt()))) {
+        MotivoSemAlteracao(SnEscritorioSemSistemaNfse.arg(escrit));
+        return;
+    }
     for (int lote : lotes) {
         try {
             ExecutarConsultaLote(lote);

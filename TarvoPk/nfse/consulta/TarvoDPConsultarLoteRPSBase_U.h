@@ -53,3 +53,7 @@ public:
 
 inline const QString SnSelecaoLotesInvalida =
     QStringLiteral("A seleção de lotes RPS \"%1\" não pôde ser lida; nenhum lote foi consultado. %2");
+inline const QString SnNenhumLoteEnviado =
+    QStringLiteral("Nenhum lote RPS enviado (com protocolo de recebimento) na seleção \"%1\" do escritório %2; nada foi consultado.");
+inline const QString SnEscritorioSemSistemaNfse =
+    QStringLiteral("O escritório %1 não tem sistema de NFS-e configurado; nenhum lote foi consultado.");

@@ -339,6 +339,16 @@ void TTarvoGerarArqRPS::ValidarCarregarParametros()
     }
     FParCodigoEscrit = Param(QStringLiteral("pCodigoEscrit")).GetAsInteger();
     FParSerieNF = Param(QStringLiteral("pSerieNF")).GetAsString();
+    // The invoice numbers are typed as text: one that is no whole number is
+    // refused naming its parameter, never read as 0.
+    for (const char* nome : {"pNumNotaInicio", "pNumNotaFinal"}) {
+        const TnParamItem& p = Param(QString::fromLatin1(nome));
+        const QString texto = p.GetAsString().trimmed();
+        bool ok = texto.isEmpty();
+        if (!ok) texto.toInt(&ok);
+        if (!ok)
+            throw EnParam(p.Nome, QStringLiteral("'%1' não é um número válido para o parâmetro '%2'.").arg(texto, p.Caption));
+    }
     FParNumNotaInicio = Param(QStringLiteral("pNumNotaInicio")).GetAsInteger();
     FParNumNotaFinal = Param(QStringLiteral("pNumNotaFinal")).GetAsInteger();
     FParLote = Param(QStringLiteral("pLote")).GetAsInteger();

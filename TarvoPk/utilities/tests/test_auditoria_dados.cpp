@@ -332,6 +332,10 @@ TEST_F(AuditoriaDadosTeste, PessoasERateioSoRodamSeusTiposComCabecalhoPorGrupo)
                            {QStringLiteral("Rateio Centros de Custo - Área de trabalho (Transações)"), QString()},
                            {QStringLiteral("Transação"), kRateio42},
                        }));
+    // The heading "Cadastros" ticked alone stands for the audits under it.
+    const QList<LinhaGrade> todosCadastros = Grade();
+    Rodar(QStringLiteral("0;9"));
+    EXPECT_EQ(Grade(), todosCadastros);
 }
 
 TEST_F(AuditoriaDadosTeste, PeriodoIncluiAsDuasPontasEDataInicialMaiorRecusada)
