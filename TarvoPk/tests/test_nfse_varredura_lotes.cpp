@@ -23,27 +23,32 @@ namespace {
 
 // ---- what the tables below say of a row
 
-// Systems that stop before sending anything, with why: the fixture's
-// configuration holds only the addresses of the row's template and the
-// generic address keys below, the office's certificate and no credentials.
-const std::map<int, const char*> kParamAntesDeEnviarVarredura = {
-    {6, "Ginfes: the namespaces NsEnviarLoteRpsEnvio and NsTipos, which its template does not offer; the run names the key"},
-    {18, "the municipality's AEDF, a credential"},
-    {36, "the office's CPF at the provider, a credential"},
-    {40, "the establishment's e-mail and the integration's credentials"},
-    {46, "the municipality's secondary code and the office's provider registration"},
-    {47, "the provider's CodigoUsuario, a credential"},
-    {56, "Goiânia's own code of the municipality of the service"},
-    {58, "GISS: the namespaces NsEnviarLoteRpsEnvio and NsTipos, which its template does not offer; the run names the key"},
-    {74, "a taxation code of 9 digits in the complement"},
-    {102, "the provider's hashValidador, a credential"},
-    {108, "the service's code as activity|CNAE and the contract's values"},
-    {134, "the provider's Chave, a credential"},
-    {148, "its address is a setting of the installation, not of the configuration"},
-    {154, "the provider's token, a credential"},
-    {156, "the establishment's e-mail and the integration's credentials"},
-    {159, "the establishment's e-mail and the integration's credentials"},
-    {160, "the establishment's e-mail and the integration's credentials"},
+// Systems that stop before sending anything, with the message they stop
+// with and why: the fixture's configuration holds only what the row's
+// template offers and the generic address keys below, the office has its
+// certificate, and there are no credentials.
+struct TnParadaVarredura {
+    const char* Mensagem;  // a part of the message the run stops with
+    const char* Motivo;
+};
+const std::map<int, TnParadaVarredura> kParamAntesDeEnviarVarredura = {
+    {6, {"\"NsEnviarLoteRpsEnvio\"", "Ginfes: the namespaces NsEnviarLoteRpsEnvio and NsTipos, which its template does not offer; the run names the key"}},
+    {18, {"\"AEDF\"", "the municipality's AEDF, a credential"}},
+    {36, {"\"CPF\"", "the office's CPF at the provider, a credential"}},
+    {40, {"e-mail da empresa", "the establishment's e-mail and the integration's credentials"}},
+    {46, {"Código Secundário", "the municipality's secondary code and the office's provider registration"}},
+    {47, {"\"CodigoUsuario\"", "the provider's CodigoUsuario, a credential"}},
+    {56, {"Goiânia-GO", "Goiânia's own code of the municipality of the service"}},
+    {58, {"\"NsEnviarLoteRpsEnvio\"", "GISS: the namespaces NsEnviarLoteRpsEnvio and NsTipos, which its template does not offer; the run names the key"}},
+    {74, {"9 dígitos", "a taxation code of 9 digits in the complement"}},
+    {102, {"\"hashValidador\"", "the provider's hashValidador, a credential"}},
+    {108, {"Código da Atividade Federal", "the service's code as activity|CNAE and the contract's values"}},
+    {134, {"\"Chave\"", "the provider's Chave, a credential"}},
+    {148, {"Falha na comunicação", "its address is a setting of the installation, not of the configuration"}},
+    {154, {"\"token\"", "the provider's token, a credential"}},
+    {156, {"e-mail da empresa", "the establishment's e-mail and the integration's credentials"}},
+    {159, {"e-mail da empresa", "the establishment's e-mail and the integration's credentials"}},
+    {160, {"e-mail da empresa", "the establishment's e-mail and the integration's credentials"}},
 };
 
 // Systems whose run writes the lot for the user to hand in and sends
@@ -320,8 +325,8 @@ protected:
     }
 
     // The row's template with each "<placeholder>" given the service's
-    // address, then the address keys it leaves out.
-    QString Configuracoes(const TnEntradaSistemaNfse& s) const
+    // address, then the address keys it leaves out; without the key `sem`.
+    QString Configuracoes(const TnEntradaSistemaNfse& s, const QString& sem = QString()) const
     {
         const QString url = m_servidor.Url(QStringLiteral("/axis2/ws"));
         QStringList linhas;
@@ -331,18 +336,20 @@ protected:
             const auto ns = kNamespacesDoModeloVarredura.find(chave);
             l.replace(QRegularExpression(QStringLiteral("<[^>]*>")), ns != kNamespacesDoModeloVarredura.end() ? ns->second : url);
             chaves << chave;
-            linhas << l;
+            if (chave != sem.toUpper()) linhas << l;
         }
-        for (const char* c : kChavesEnderecoVarredura)
-            if (!chaves.contains(QString::fromLatin1(c).toUpper())) linhas << QString::fromLatin1(c) + u'=' + url;
+        for (const char* c : kChavesEnderecoVarredura) {
+            const QString chave = QString::fromLatin1(c);
+            if (!chaves.contains(chave.toUpper()) && chave.toUpper() != sem.toUpper()) linhas << chave + u'=' + url;
+        }
         return linhas.join(QStringLiteral("\r\n"));
     }
 
-    TnResultadoVarredura Executar(const TnEntradaSistemaNfse& s, int lote)
+    TnResultadoVarredura Executar(const TnEntradaSistemaNfse& s, int lote, const QString& semChave = QString())
     {
         TnResultadoVarredura r;
         QTemporaryDir pasta;
-        ExecutarOutroDesktop("update CFGNFSE set CONFIGURACOES = ?", {Configuracoes(s)});
+        ExecutarOutroDesktop("update CFGNFSE set CONFIGURACOES = ?", {Configuracoes(s, semChave)});
         ExecutarOutroDesktop("update ESCRITORIO set SISTEMANFSE = ?, CODIGOCFGNFSE = 1 where CODIGOESCRIT = 1", {s.Codigo});
         const qsizetype antes = m_servidor.Requisicoes().size();
         auto* p = dynamic_cast<TnDMPowerParam*>(CriarDMNovo(QStringLiteral("TTarvoDPGerarArqRPSBase")));
@@ -432,8 +439,8 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaDaTabelaEnviaLoteValidoEVerificavel)
     std::set<std::pair<int, VerificacaoVarredura>> sabidas;
     for (const TnFalhaSabidaVarredura& f : kFalhasSabidasVarredura) sabidas.insert({f.Codigo, f.Qual});
     // Every code the lists name is a row of the table.
-    for (const auto* lista : {&kParamAntesDeEnviarVarredura, &kSemEsquemaVarredura})
-        for (const auto& [codigo, _] : *lista) EXPECT_NE(TnSistemasNfse::Entrada(codigo), nullptr) << codigo;
+    for (const auto& [codigo, _] : kSemEsquemaVarredura) EXPECT_NE(TnSistemasNfse::Entrada(codigo), nullptr) << codigo;
+    for (const auto& [codigo, _] : kParamAntesDeEnviarVarredura) EXPECT_NE(TnSistemasNfse::Entrada(codigo), nullptr) << codigo;
     for (const auto& [codigo, _] : kEsquemaVarredura) EXPECT_NE(TnSistemasNfse::Entrada(codigo), nullptr) << codigo;
     for (const TnFalhaSabidaVarredura& f : kFalhasSabidasVarredura) EXPECT_NE(TnSistemasNfse::Entrada(f.Codigo), nullptr) << f.Codigo;
 
@@ -443,9 +450,9 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaDaTabelaEnviaLoteValidoEVerificavel)
         const TnResultadoVarredura r = Executar(s, ++lote);
         const QString mensagens = r.Mensagens.join(u'\n');
         const bool enviou = !r.Envios.isEmpty() || !r.TextosEnviados.isEmpty();
-        if (kParamAntesDeEnviarVarredura.count(s.Codigo)) {
+        if (const auto parada = kParamAntesDeEnviarVarredura.find(s.Codigo); parada != kParamAntesDeEnviarVarredura.end()) {
             EXPECT_FALSE(enviou) << "listed as stopping before it sends";
-            EXPECT_FALSE(r.Mensagens.isEmpty()) << "stops without a message";
+            EXPECT_TRUE(mensagens.contains(QString::fromUtf8(parada->second.Mensagem))) << mensagens.toStdString();
             continue;
         }
         const bool soArquivo = kSoArquivoVarredura.count(s.Codigo) > 0;
@@ -523,4 +530,37 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaDaTabelaEnviaLoteValidoEVerificavel)
                 EXPECT_FALSE(falhou) << nomeVerificacaoVarredura(v) << ":\n" << problemas[v].join(u'\n').left(1500).toStdString();
         }
     }
+}
+
+// A key a system needs and its configuration lacks stops the run before
+// anything is sent, with a message naming the key.
+TEST_F(VarreduraLotesNfseTeste, ChaveAusenteParaOEnvioNomeandoAChave)
+{
+    const struct {
+        int sistema;
+        const char* chave;
+    } casos[] = {{2, "XmlNs"}, {3, "XmlNsEnviarLoteRpsEnvio"}, {3, "NsTiposComplexos"}, {97, "URLEnvio"}};
+    int lote = 200;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.sistema << " without " << c.chave);
+        const TnEntradaSistemaNfse* s = TnSistemasNfse::Entrada(c.sistema);
+        ASSERT_NE(s, nullptr);
+        const QString chave = QString::fromLatin1(c.chave);
+        const TnResultadoVarredura r = Executar(*s, ++lote, chave);
+        EXPECT_TRUE(r.Envios.isEmpty() && r.TextosEnviados.isEmpty());
+        EXPECT_TRUE(r.Mensagens.join(u'\n').contains(u'"' + chave + u'"')) << r.Mensagens.join(u'\n').toStdString();
+    }
+}
+
+// DSF takes one letter of its list for the tax situation: an RPS whose
+// complement has none is refused, naming it, and the lot is not sent.
+TEST_F(VarreduraLotesNfseTeste, DsfSemSituacaoTributariaRecusaORps)
+{
+    ExecutarOutroDesktop("update SERVICONOTACOMPLEM set SITUACAOTRIBUTARIAIPM = null where NUMERONS in (5, 7)");
+    const TnResultadoVarredura r = Executar(*TnSistemasNfse::Entrada(7), 40);
+    EXPECT_TRUE(r.Envios.isEmpty() && r.TextosEnviados.isEmpty());
+    const QString mensagens = r.Mensagens.join(u'\n');
+    for (const char* rps : {"RPS \"A 5\": a situação tributária", "RPS \"A 7\": a situação tributária"})
+        EXPECT_TRUE(mensagens.contains(QString::fromUtf8(rps))) << mensagens.toStdString();
+    EXPECT_FALSE(mensagens.contains(QStringLiteral("RPS \"A 6\": a situação tributária")));
 }
