@@ -564,3 +564,17 @@ TEST_F(VarreduraLotesNfseTeste, DsfSemSituacaoTributariaRecusaORps)
         EXPECT_TRUE(mensagens.contains(QString::fromUtf8(rps))) << mensagens.toStdString();
     EXPECT_FALSE(mensagens.contains(QStringLiteral("RPS \"A 6\": a situação tributária")));
 }
+
+// The cloud service's checks of a run of three RPS name each RPS they
+// refuse, not the last of the run.
+TEST_F(VarreduraLotesNfseTeste, NuvemNomeiaCadaRpsRecusado)
+{
+    for (int sistema : {40, 160}) {
+        SCOPED_TRACE(sistema);
+        const TnResultadoVarredura r = Executar(*TnSistemasNfse::Entrada(sistema), 50 + sistema);
+        QStringList nomeados;
+        for (const QString& m : r.Mensagens)
+            if (m.contains(QStringLiteral("e-mail da empresa"))) nomeados << m.section(u':', 0, 0);
+        EXPECT_EQ(nomeados, (QStringList{QStringLiteral("RPS \"A 5\""), QStringLiteral("RPS \"A 6\""), QStringLiteral("RPS \"A 7\"")}));
+    }
+}
