@@ -126,8 +126,6 @@ struct TnFalhaSabidaVarredura {
     const char* Motivo;
 };
 const TnFalhaSabidaVarredura kFalhasSabidasVarredura[] = {
-    {11, VerificacaoVarredura::Assinatura,
-     "signed over the lot alone: in the request the envelope's namespace declarations enter the canonical form"},
     {16, VerificacaoVarredura::Assinatura,
      "signed over the lot alone: in the request the envelope's namespace declarations enter the canonical form"},
     {67, VerificacaoVarredura::Esquema,
