@@ -44,7 +44,6 @@ const std::map<int, TnParadaVarredura> kParamAntesDeEnviarVarredura = {
     {102, {"\"hashValidador\"", "the provider's hashValidador, a credential"}},
     {108, {"Código da Atividade Federal", "the service's code as activity|CNAE and the contract's values"}},
     {134, {"\"Chave\"", "the provider's Chave, a credential"}},
-    {148, {"Falha na comunicação", "its address is a setting of the installation, not of the configuration"}},
     {154, {"\"token\"", "the provider's token, a credential"}},
     {156, {"e-mail da empresa", "the establishment's e-mail and the integration's credentials"}},
     {159, {"e-mail da empresa", "the establishment's e-mail and the integration's credentials"}},
@@ -114,6 +113,7 @@ const std::map<int, const char*> kSemEsquemaVarredura = {
     {16, "the municipality's own namespace; no published schema"},
     {38, "its LoteRps goes in the service's own message element; the published schema's root is not what is sent"},
     {80, "its LoteRps goes in the service's own message element; the published schema's root is not what is sent"},
+    {148, "its Rps go in the service's own message element; the published schema's root is not what is sent"},
     {37, "the municipality's own namespace; no published schema"},
 };
 
@@ -126,6 +126,10 @@ struct TnFalhaSabidaVarredura {
     const char* Motivo;
 };
 const TnFalhaSabidaVarredura kFalhasSabidasVarredura[] = {
+    {2, VerificacaoVarredura::CopiaSalva,
+     "the lot file keeps the document as built, its elements in the provider's namespace, where each request sends them "
+     "unqualified under the prefixed root, as the schema takes them"},
+    {148, VerificacaoVarredura::CopiaSalva, "the lot saved uses the prefixes sis and nfse without declaring them"},
     {16, VerificacaoVarredura::Assinatura,
      "signed over the lot alone: in the request the envelope's namespace declarations enter the canonical form"},
     {67, VerificacaoVarredura::Esquema,
@@ -136,6 +140,9 @@ const TnFalhaSabidaVarredura kFalhasSabidasVarredura[] = {
 // Address keys the systems without a template read; each is given the
 // loopback service's address.
 const char* const kChavesEnderecoVarredura[] = {"URLEnvio", "URLConsulta", "URLCancelamento", "Url", "URLConsultaLote", "URLAmbiente"};
+// The sending address of SimplISS 2, a setting of the installation.
+const QString kUrlSimplISS2Varredura = QStringLiteral("nfse/servicos/SimplISSv2/urlEnvio");
+
 // The services and ports the systems look up in a service description.
 const std::pair<const char*, const char*> kPortasVarredura[] = {
     {"NfseWSService", "nfseSOAP"}, {"NFSEWS", "NFSEWSSoap12"},  {"webservice", "webservicePort"},
@@ -276,6 +283,7 @@ protected:
         SetRelogio([] { return QDateTime(QDate(2026, 1, 20), QTime(10, 0)); });
         QSettings().setValue(SnChaveEsperaConsultaLote, 0);
         QSettings().setValue(QStringLiteral("rede/tempoLimiteSegundos"), 3);
+        QSettings().setValue(kUrlSimplISS2Varredura, m_servidor.Url(QStringLiteral("/servico")));
         ExecutarOutroDesktop("update CLIENTE set RAZAOSOCIALCLIENTE = ? where CODIGOCLIENTE = 12",
                              {QStringLiteral("Cliente Doze & <Filhos> Ação Ltda")});
         ExecutarOutroDesktop("update SERVICOESCRIT set DESCRSERVICOESCRIT = ?",
@@ -316,6 +324,7 @@ protected:
     {
         QSettings().remove(SnChaveEsperaConsultaLote);
         QSettings().remove(QStringLiteral("rede/tempoLimiteSegundos"));
+        QSettings().remove(kUrlSimplISS2Varredura);
         nDMConexao().Selecao().Remover(QStringLiteral("CodigoEscrit"));
         nCertificadoNFSe::EsquecerEscolhas();
         SetRelogio(nullptr);
@@ -407,13 +416,19 @@ std::pair<QString, QString> RaizVarredura(const QString& xml)
 
 // The document as a reader sees it, whatever its prefixes and wherever its
 // namespaces are declared: each element by namespace and name with its
-// attributes in order of name, each text as it is; the secrets masked.
-QStringList ConteudoVarredura(const QString& xml)
+// attributes in order of name, each text as it is; the secrets masked; its
+// signatures left out with `semAssinaturas`.
+QStringList ConteudoVarredura(const QString& xml, bool semAssinaturas = false)
 {
     QXmlStreamReader x(MascararSegredosLog(SemDeclaracaoVarredura(xml)));
     QStringList r;
     while (!x.atEnd()) {
         x.readNext();
+        if (semAssinaturas && x.isStartElement() && x.name() == QLatin1String("Signature") &&
+            x.namespaceUri() == QLatin1String("http://www.w3.org/2000/09/xmldsig#")) {
+            x.skipCurrentElement();
+            continue;
+        }
         if (x.isStartElement()) {
             QStringList atributos;
             for (const QXmlStreamAttribute& a : x.attributes())
@@ -494,7 +509,7 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaDaTabelaEnviaLoteValidoEVerificavel)
         if (esquema != kEsquemaVarredura.end() && lotes.isEmpty() && !envios.isEmpty())
             problemas[VerificacaoVarredura::Esquema] << QStringLiteral("no element ") + QString::fromLatin1(esquema->second.Raiz);
         // A signed copy the run saves is the lot as it was sent; an unsigned
-        // one of a signed lot is the working copy before signing.
+        // one, the lot as it was sent but for its signatures.
         for (const QString& salvo : soArquivo ? QStringList() : r.Salvos) {
             if (!ErroDeFormaVarredura(salvo).isEmpty()) {
                 problemas[VerificacaoVarredura::CopiaSalva] << QStringLiteral("not well-formed: ") + SemDeclaracaoVarredura(salvo).left(300);
@@ -508,9 +523,9 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaDaTabelaEnviaLoteValidoEVerificavel)
             for (const TnEnvioVarredura& e : r.Envios)
                 for (const QString& d : e.Documentos) {
                     const QString enviado = ElementoVarredura(d, raiz, nsRaiz.constData());
-                    if (enviado.isEmpty() || (!assinado && ContarAssinaturasXml(enviado) > 0)) continue;
+                    if (enviado.isEmpty()) continue;
                     haEnviado = true;
-                    const QStringList a = ConteudoVarredura(enviado), b = ConteudoVarredura(salvo);
+                    const QStringList a = ConteudoVarredura(enviado, !assinado), b = ConteudoVarredura(salvo);
                     igual = igual || a == b;
                     qsizetype i = 0;
                     while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
