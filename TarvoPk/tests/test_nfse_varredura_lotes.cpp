@@ -1,9 +1,10 @@
 // Every system of the NFS-e system table, driven through the lot run as the
 // user starts it, with one lot of three RPS: what reaches the service is
-// well-formed, valid under the published schema of its shape, every
-// signature verifies in the very text the service receives, and the copy
-// the run saves is what was sent. A system added to the table is checked
-// by its row; what a row cannot pass yet is listed below with its reason.
+// well-formed, declares the encoding it travels in, is valid under the
+// published schema of its shape, every signature verifies in the very text
+// the service receives, and the copy the run saves is what was sent. A
+// system added to the table is checked by its row; what a row cannot pass
+// yet is listed below with its reason.
 #include "ApoioTesteGerarArqRpsAbrasf.h"
 #include "nfse/TarvoSistemaNfse_U.h"
 #include "nfse/nCertificadoNFSe.h"
@@ -119,7 +120,7 @@ const std::map<int, const char*> kSemEsquemaVarredura = {
 
 // The checks a row does not pass yet, each with its reason. A check listed
 // here must still fail: a row that passes it leaves the list.
-enum class VerificacaoVarredura { BemFormado, Esquema, Assinatura, CopiaSalva };
+enum class VerificacaoVarredura { BemFormado, Declaracao, Esquema, Assinatura, CopiaSalva };
 struct TnFalhaSabidaVarredura {
     int Codigo;
     VerificacaoVarredura Qual;
@@ -130,6 +131,12 @@ const TnFalhaSabidaVarredura kFalhasSabidasVarredura[] = {
      "the lot file keeps the document as built, its elements in the provider's namespace, where each request sends them "
      "unqualified under the prefixed root, as the schema takes them"},
     {148, VerificacaoVarredura::CopiaSalva, "the lot saved uses the prefixes sis and nfse without declaring them"},
+    {3, VerificacaoVarredura::Declaracao,
+     "the lot declares ISO-8859-1 while its text travels in the UTF-8 request, as the system's layout writes it"},
+    {37, VerificacaoVarredura::Declaracao,
+     "the lot declares ISO-8859-1 while its text travels in the UTF-8 request, as the system's layout writes it"},
+    {51, VerificacaoVarredura::Declaracao,
+     "the lot declares ISO-8859-1 while its text travels in the UTF-8 request, as the system's layout writes it"},
     {16, VerificacaoVarredura::Assinatura,
      "signed over the lot alone: in the request the envelope's namespace declarations enter the canonical form"},
     {67, VerificacaoVarredura::Esquema,
@@ -162,6 +169,7 @@ const char* nomeVerificacaoVarredura(VerificacaoVarredura v)
     case VerificacaoVarredura::Esquema: return "esquema";
     case VerificacaoVarredura::Assinatura: return "assinatura";
     case VerificacaoVarredura::CopiaSalva: return "cópia salva";
+    case VerificacaoVarredura::Declaracao: return "declaração";
     }
     return "";
 }
@@ -250,7 +258,15 @@ QString SemDeclaracaoVarredura(QString xml)
 struct TnEnvioVarredura {
     QString Requisicao;       // the request as the service receives it
     QStringList Documentos;   // texts the service parses: the request, then the documents it carries
+    QString Charset;          // the request's encoding (empty: a file, not a request)
 };
+
+// The encoding the XML declaration at the head of `xml` names; empty without one.
+QString EncodingDeclaradoVarredura(const QString& xml)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([^\"']+)"));
+    return re.match(xml).captured(1);
+}
 
 TnEnvioVarredura LerEnvioVarredura(const QString& corpo)
 {
@@ -381,7 +397,12 @@ protected:
         const QList<TnRequisicaoTeste> rs = m_servidor.Requisicoes();
         for (qsizetype i = antes; i < rs.size(); ++i) {
             const QString t = rs[i].Texto();
-            if (PareceXmlVarredura(t)) r.Envios << LerEnvioVarredura(t);
+            if (PareceXmlVarredura(t)) {
+                r.Envios << LerEnvioVarredura(t);
+                const QString tipo = QString::fromLatin1(rs[i].ContentType());
+                const qsizetype c = tipo.indexOf(QStringLiteral("charset="), 0, Qt::CaseInsensitive);
+                r.Envios.last().Charset = c < 0 ? QStringLiteral("UTF-8") : tipo.mid(c + 8).section(u';', 0, 0).remove(u'"').trimmed();
+            }
             else if (!t.isEmpty()) r.TextosEnviados << t;
         }
         QDirIterator it(pasta.path(), QDir::Files, QDirIterator::Subdirectories);
@@ -485,6 +506,12 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaDaTabelaEnviaLoteValidoEVerificavel)
             ADD_FAILURE() << "a lot whose schema is not listed: " << envios.first().Requisicao.left(400).toStdString();
         QStringList lotes;  // the lots sent, standing alone
         for (const TnEnvioVarredura& e : envios) {
+            // A document a request carries declares the encoding its bytes travel in.
+            for (qsizetype k = 1; k < e.Documentos.size() && !e.Charset.isEmpty(); ++k) {
+                const QString declarado = EncodingDeclaradoVarredura(e.Documentos[k]);
+                if (!declarado.isEmpty() && declarado.compare(e.Charset, Qt::CaseInsensitive) != 0)
+                    problemas[VerificacaoVarredura::Declaracao] << QStringLiteral("declares %1 in a request in %2").arg(declarado, e.Charset);
+            }
             for (const QString& d : e.Documentos) {
                 const QString erro = ErroDeFormaVarredura(d);
                 if (!erro.isEmpty()) {
@@ -534,7 +561,7 @@ TEST_F(VarreduraLotesNfseTeste, CadaSistemaDaTabelaEnviaLoteValidoEVerificavel)
                 }
             if (haEnviado && !igual) problemas[VerificacaoVarredura::CopiaSalva] << SemDeclaracaoVarredura(salvo).left(200) + diferenca;
         }
-        for (VerificacaoVarredura v : {VerificacaoVarredura::BemFormado, VerificacaoVarredura::Esquema,
+        for (VerificacaoVarredura v : {VerificacaoVarredura::BemFormado, VerificacaoVarredura::Declaracao, VerificacaoVarredura::Esquema,
                                        VerificacaoVarredura::Assinatura, VerificacaoVarredura::CopiaSalva}) {
             const bool falhou = problemas.count(v) > 0;
             if (sabidas.count({s.Codigo, v}))
