@@ -8,8 +8,8 @@ TEST_F(CfgNfseTeste, ModeloDasConfiguracoesPeloSistemaDoEscritorio)
     struct Caso { QVariant escrit; QString esperado; };
     const Caso casos[] = {
         {2, "EnvioLote=<urlEnvioLote>\r\nConsultaSituacao=<urlConsultaSituacao>\r\n"
-            "ConsultaLoteRPS=<urlConsultaLoteRPS>\r\nCancelarNfseEnvio=<urlCancelarNfseEnvio>"},
-        {3, "URLAmbiente=<urlAmbiente>"},
+            "ConsultaLoteRPS=<urlConsultaLoteRPS>\r\nCancelarNfseEnvio=<urlCancelarNfseEnvio>\r\nXmlNs=<xmlNs>"},
+        {3, "URLAmbiente=<urlAmbiente>\r\nXmlNsEnviarLoteRpsEnvio=<xmlNsEnviarLoteRpsEnvio>\r\nNsTiposComplexos=<nsTiposComplexos>"},
         {6, "URLAmbiente=<urlAmbiente>"},
         {7, "URLAmbiente=<urlAmbiente>"},
         {82, ""},

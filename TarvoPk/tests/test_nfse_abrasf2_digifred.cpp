@@ -89,15 +89,13 @@ TEST_F(DigifredTeste, MunicipioDeLotesDeTresEDataSemHora)
     EXPECT_EQ(lotes[0].count(QStringLiteral("<InfDeclaracaoPrestacaoServico ")), 3);
     EXPECT_EQ(lotes[1].count(QStringLiteral("<InfDeclaracaoPrestacaoServico ")), 3);
     EXPECT_EQ(lotes[2].count(QStringLiteral("<InfDeclaracaoPrestacaoServico ")), 1);
-    // The lot of one RPS, as the published 2.00 schema takes it. That file
-    // declares no id attribute on the declaration, which its signature's
-    // reference needs: the copy validated goes without it.
+    // The lot of one RPS, as the published schema of its shape (2.01: dates
+    // as dates, the declaration with its id) takes it; the lot keeps
+    // declaring version 2.00.
     const QString ultimo = lotes[2];
-    QString semId = ultimo;
-    semId.replace(QStringLiteral("<InfDeclaracaoPrestacaoServico Id=\"rps1\">"), QStringLiteral("<InfDeclaracaoPrestacaoServico>"));
-    EXPECT_EQ(TnValidadorXsd::Validar(semId, TnValidadorXsd::Esquema(QStringLiteral("nfse/ABRASF/2.00/nfse_v200.xsd"))).join(u'\n').toStdString(), "");
-    EXPECT_TRUE(ultimo.contains(QStringLiteral("<DataEmissao>2024-03-05T00:00:00</DataEmissao>")));
-    EXPECT_TRUE(ultimo.contains(QStringLiteral("<Competencia>2024-03-05T00:00:00</Competencia>")));
+    EXPECT_EQ(TnValidadorXsd::Validar(ultimo, TnValidadorXsd::Esquema(QStringLiteral("nfse/ABRASF/2.01/nfse_v201.xsd"))).join(u'\n').toStdString(), "");
+    EXPECT_TRUE(ultimo.contains(QStringLiteral("<DataEmissao>2024-03-05</DataEmissao>")));
+    EXPECT_TRUE(ultimo.contains(QStringLiteral("<Competencia>2024-03-05</Competencia>")));
     EXPECT_TRUE(ultimo.contains(QStringLiteral("<Aliquota>00002.35</Aliquota>")));
     EXPECT_TRUE(lotes[0].contains(QStringLiteral("<Aliquota>00005.00</Aliquota>")));
     // The phone is never sent; the e-mail is.

@@ -85,11 +85,12 @@ TEST_F(ErechimTeste, LoteSincronoRecusadoEDepoisSemResultado)
     EXPECT_EQ(NumeroLoteGravado(), 9);
     EXPECT_EQ(NFSeDoComplemento(6)[0], QStringLiteral("2"));
 
-    // The text sent: UTF-8 declaration, version 2.01 on the lot (the file has none), ids 41 to 43.
+    // The text sent: UTF-8 declaration, version 2.01 on the lot, ids 41 to 43.
     ASSERT_TRUE(enviado.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><EnviarLoteRpsSincronoEnvio "
                                                   "xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><LoteRps Id=\"lote1\" versao=\"2.01\">")))
         << enviado.left(200).toStdString();
-    EXPECT_TRUE(Ler(Arquivo(10)).contains(QStringLiteral("<LoteRps Id=\"lote1\">")));
+    // The lot file is the lot as it was sent, its version included.
+    EXPECT_TRUE(Ler(Arquivo(10)).contains(QStringLiteral("<LoteRps Id=\"lote1\" versao=\"2.01\">")));
     const QString lote = SemDeclaracao(enviado);
     EXPECT_EQ(TnValidadorXsd::Validar(lote, TnValidadorXsd::Esquema(QStringLiteral("nfse/ABRASF/2.01/nfse_v201.xsd"))).join(u'\n').toStdString(), "");
     ASSERT_EQ(ContarAssinaturasXml(lote), 1);

@@ -54,7 +54,7 @@ TEST_F(PB0096Teste, LoteComIntermediarioComoOArquivoEsperado)
     ASSERT_EQ(AvisosAbrasf(*g).join(u'\n'), QString());
     const QString esperado =
         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                       "<nfse:EnviarLoteRpsEnvio xmlns:nfse=\"http://www.abrasf.org.br/nfse.xsd\"><nfse:LoteRps Id=\"lote1\">"
+                       "<nfse:EnviarLoteRpsEnvio xmlns:nfse=\"http://www.abrasf.org.br/nfse.xsd\"><nfse:LoteRps Id=\"lote1\" versao=\"1.02\">"
                        "<nfse:NumeroLote>10</nfse:NumeroLote><nfse:CpfCnpj><nfse:Cpf>12345678909</nfse:Cpf></nfse:CpfCnpj>"
                        "<nfse:QuantidadeRps>1</nfse:QuantidadeRps><nfse:ListaRps><nfse:Rps><nfse:InfDeclaracaoPrestacaoServico>"
                        "<nfse:Rps><nfse:IdentificacaoRps><nfse:Numero>5</nfse:Numero><nfse:Serie>A</nfse:Serie>"
@@ -111,7 +111,8 @@ TEST_F(PB0096Teste, LoteDeTresAssinadoComVersaoEEnviado)
     ASSERT_TRUE(lote.startsWith(QStringLiteral("<nfse:EnviarLoteRpsEnvio xmlns:nfse=\"http://www.abrasf.org.br/nfse.xsd\">"
                                                "<nfse:LoteRps Id=\"lote1\" versao=\"1.02\">")))
         << lote.left(200).toStdString();
-    EXPECT_TRUE(Ler(Arquivo(10)).contains(QStringLiteral("<nfse:LoteRps Id=\"lote1\"><nfse:NumeroLote>")));
+    // The lot file is the lot as it was sent, its version included.
+    EXPECT_TRUE(Ler(Arquivo(10)).contains(QStringLiteral("<nfse:LoteRps Id=\"lote1\" versao=\"1.02\"><nfse:NumeroLote>")));
     EXPECT_EQ(TnValidadorXsd::Validar(lote, TnValidadorXsd::Esquema(QStringLiteral("nfse/ABRASF/2.02/nfse_v202.xsd"))).join(u'\n').toStdString(), "");
     ASSERT_EQ(ContarAssinaturasXml(lote), 1);
     const TnVerificacaoXml v = VerificarAssinaturaXml(lote, TnTesteCertificados::Padrao().AC().CertificadoDer, 0);

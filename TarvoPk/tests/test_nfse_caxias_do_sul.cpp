@@ -315,7 +315,8 @@ TEST_F(CaxiasTeste, EnvioAssinadoERespostas)
         EXPECT_EQ(Complemento(124), QStringLiteral("ANTIGO"));
     }
     // The lot, signed once on envioLote with the enveloped transform alone,
-    // travels raw inside xml.
+    // travels raw inside xml; the signature verifies in the request as the
+    // service receives it.
     const QList<TnRequisicaoTeste> chamadas = Chamadas("/caxias/envio");
     ASSERT_EQ(chamadas.size(), 4);
     const QString corpo = chamadas.last().Texto();
@@ -323,8 +324,8 @@ TEST_F(CaxiasTeste, EnvioAssinadoERespostas)
     ASSERT_TRUE(corpo.contains(abertura)) << corpo.left(600).toStdString();
     const qsizetype ini = corpo.indexOf(abertura) + abertura.size() - QStringLiteral("<envioLote versao=\"1.0\">").size();
     const QString lote = corpo.mid(ini, corpo.indexOf(QStringLiteral("</xml></tns:enviarLoteNotas>")) - ini);
-    EXPECT_EQ(ContarAssinaturasXml(lote), 1);
-    const TnVerificacaoXml v = VerificarAssinaturaXml(lote, TnTesteCertificados::Padrao().AC().CertificadoDer, 0);
+    EXPECT_EQ(ContarAssinaturasXml(corpo), 1);
+    const TnVerificacaoXml v = VerificarAssinaturaXml(corpo, TnTesteCertificados::Padrao().AC().CertificadoDer, 0);
     EXPECT_TRUE(v.Valida) << v.Erro.toStdString();
     EXPECT_EQ(lote.count(QStringLiteral("<Transform ")), 1) << lote.toStdString();
     EXPECT_TRUE(lote.contains(QStringLiteral("Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"")));

@@ -73,7 +73,7 @@ TEST_F(DBSellerTeste, CentoEVinteNotasEmTresLotesAssinados)
                                                  QStringLiteral("\"><xml xmlns=\"\"><![CDATA[<?xml version=\"1.0\" "
                                                                 "encoding=\"UTF-8\"?><EnviarLoteRpsEnvio xmlns=\"http://"
                                                                 "www.abrasf.org.br/ABRASF/arquivos/nfse.xsd\"><LoteRps "
-                                                                "id=\"lote1\"><NumeroLote>%1</NumeroLote>")
+                                                                "Id=\"lote1\"><NumeroLote>%1</NumeroLote>")
                                                      .arg(10 + i)))
             << chamadas[i].Texto().left(600).toStdString();
         const QString lote = SemDeclaracao(TextoDoXmlDBSeller(chamadas[i]));

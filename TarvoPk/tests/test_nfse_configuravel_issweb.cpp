@@ -111,7 +111,12 @@ TEST_F(IssWebTeste, CadaNumeroUmLoteComONumeroSeguinte)
     const qsizetype i = corpo.indexOf(QStringLiteral("<GerarNfseEnvio"));
     const qsizetype f = corpo.indexOf(QStringLiteral("</GerarNfseEnvio>")) + 17;
     const QString documento = corpo.mid(i, f - i);
-    ValidarComUmaAssinatura(documento, QStringLiteral("nfse/ABRASF/2.02/nfse_v202.xsd"), QStringLiteral("#LoteRps1"));
+    EXPECT_EQ(TnValidadorXsd::Validar(documento, TnValidadorXsd::Esquema(QStringLiteral("nfse/ABRASF/2.02/nfse_v202.xsd")))
+                  .join(u'\n')
+                  .toStdString(),
+              "");
+    // The declaration's signature verifies in the request as the service receives it.
+    VerificarAssinaturasDoLote(corpo, {QStringLiteral("#LoteRps1")});
     EXPECT_TRUE(documento.contains(QStringLiteral("</InfDeclaracaoPrestacaoServico><Signature")));
     for (const char* t : {"<Aliquota>2.00</Aliquota>", "<ItemListaServico>00101</ItemListaServico>",
                           "<Telefone>0</Telefone>", "<MunicipioIncidencia>4205407</MunicipioIncidencia>"})

@@ -235,8 +235,8 @@ TEST_F(GerarDsfTeste, ProblemasDosDados)
     ExecutarOutroDesktop("update CLIENTE set CEPENDERCLIENTE = '880'");
     ExecutarOutroDesktop("update MUNICIPIO set CODIGOFEDERAL = null where CODIGOMUNIC = 10");
     InserirNota(1, "A", 4, {{"CODIGOCLIENTE", 12}});
-    NotaCompleta(5, {}, "5", true, {{"CODIGOMUNICLOCALPREST", 20}});
-    NotaCompleta(6, {}, "5", true, {{"CODIGOMUNICLOCALPREST", 20}});
+    NotaCompleta(5, {}, "5", true, {{"CODIGOMUNICLOCALPREST", 20}, {"SITUACAOTRIBUTARIAIPM", "5"}});
+    NotaCompleta(6, {}, "5", true, {{"CODIGOMUNICLOCALPREST", 20}, {"SITUACAOTRIBUTARIAIPM", "5"}});
     auto g = Gerador(4, 6);
     g->Executar();
     EXPECT_EQ(g->MsgTree().Textos(ntMsgAviso),

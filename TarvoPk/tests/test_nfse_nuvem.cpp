@@ -335,7 +335,10 @@ TEST_F(NfseNuvemRun, TresRpsOSegundoSemEmailDoCliente)
     m_servidor.Responder(QStringLiteral("/api/v1/nfse/emitir"), QString(),
                          QList<TnRespostaTeste>{NuvemJson(aceito("1007", "[\"778\"]")), NuvemJson(aceito("0001009", "[\"779\"]"))});
     const TnGeradorLoteResponse r = TnGeradorLoteSIGISS().Exec(Requisicao());
-    EXPECT_EQ(r.Erros, QStringList{SnSigissEmailCliente.arg(QStringLiteral("Construções Ávila Ltda"))});
+    // The problem names its own RPS, not the last of the walk.
+    EXPECT_TRUE(r.Erros.isEmpty()) << r.Erros.join(u'\n').toStdString();
+    EXPECT_EQ(r.ErrosDoRps, (QList<QPair<QString, QString>>{
+                                {QStringLiteral("A 8"), SnSigissEmailCliente.arg(QStringLiteral("Construções Ávila Ltda"))}}));
     EXPECT_EQ(r.Avisos, (QStringList{SnSigissRpsEnviado.arg(QStringLiteral("7")).arg(50),
                                      SnSigissRpsEnviado.arg(QStringLiteral("9")).arg(52)}));
     EXPECT_EQ(r.ExtensaoArquivo, QStringLiteral("txt"));
@@ -666,7 +669,8 @@ TEST_F(NfseNuvemRun, ChecagensObrigatoriasNaOrdem)
             for (const char* v : c.vazios) ds.FieldByName(QString::fromLatin1(v))->SetValue(QString());
         });
         const TnGeradorLoteResponse r = TnGeradorLoteSIGISS().Exec(Requisicao());
-        EXPECT_EQ(r.Erros, QStringList{c.erro});
+        EXPECT_TRUE(r.Erros.isEmpty()) << r.Erros.join(u'\n').toStdString();
+        EXPECT_EQ(r.ErrosDoRps, (QList<QPair<QString, QString>>{{QStringLiteral("A 7"), c.erro}}));
     }
     EXPECT_TRUE(Envios(QStringLiteral("/api/v1/nfse/emitir")).isEmpty());
     EXPECT_EQ(m_progresso.passos, 0);

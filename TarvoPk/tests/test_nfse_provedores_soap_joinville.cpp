@@ -92,14 +92,13 @@ TEST_F(ProvedoresSoapTeste, JoinvilleTresRpsAssinadasEAmbiente)
                                          .arg(QLatin1String(c.ns))))
             << texto.left(300).toStdString();
         EXPECT_TRUE(texto.endsWith(QStringLiteral("</EnviarLoteRpsEnvio> </soapenv:Body>  </soapenv:Envelope>")));
-        const qsizetype i = texto.indexOf(QStringLiteral("<EnviarLoteRpsEnvio"));
-        const QString assinado = texto.mid(i, texto.indexOf(QStringLiteral(" </soapenv:Body>")) - i);
-        EXPECT_EQ(ContarAssinaturasXml(assinado), 4);
+        // The signatures verify in the request as the service receives it.
+        EXPECT_EQ(ContarAssinaturasXml(texto), 4);
         for (int k = 0; k < 4; ++k) {
-            const TnVerificacaoXml v = VerificarAssinaturaXml(assinado, AcProvedores(), k);
+            const TnVerificacaoXml v = VerificarAssinaturaXml(texto, AcProvedores(), k);
             EXPECT_TRUE(v.Valida) << k << v.Erro.toStdString();
         }
-        EXPECT_EQ(VerificarAssinaturaXml(assinado, AcProvedores(), 3).Referencia, QStringLiteral("#lote1"));
+        EXPECT_EQ(VerificarAssinaturaXml(texto, AcProvedores(), 3).Referencia, QStringLiteral("#lote1"));
         EXPECT_TRUE(envio.CertificadoCliente == false);  // plain HTTP: nothing to present
     }
 }

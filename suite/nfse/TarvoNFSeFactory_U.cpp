@@ -12,8 +12,10 @@ namespace tabela_sistemas {
 // The lines a new configuration of these systems starts with.
 const char* const kModeloBetha =
     "EnvioLote=<urlEnvioLote>\r\nConsultaSituacao=<urlConsultaSituacao>\r\nConsultaLoteRPS=<urlConsultaLoteRPS>\r\n"
-    "CancelarNfseEnvio=<urlCancelarNfseEnvio>";
+    "CancelarNfseEnvio=<urlCancelarNfseEnvio>\r\nXmlNs=<xmlNs>";
 const char* const kModeloUrlAmbiente = "URLAmbiente=<urlAmbiente>";
+const char* const kModeloNotaControl =
+    "URLAmbiente=<urlAmbiente>\r\nXmlNsEnviarLoteRpsEnvio=<xmlNsEnviarLoteRpsEnvio>\r\nNsTiposComplexos=<nsTiposComplexos>";
 
 using G = TnTipoGeracaoNfse;
 using Q = TnTipoConsultaNfse;
@@ -41,7 +43,7 @@ const TnEntradaSistemaNfse kTabela[] = {
     {.Codigo = 3, .Nome = "NotaControl",
      .Geracao = G::Processo, .ClasseGeracao = "TTarvoDPGerarArqRPSNotaControl", .Consulta = Q::Processo,
      .ClasseConsulta = "TTarvoDPConsultarLoteRPS",
-     .ModeloConfiguracoes = kModeloUrlAmbiente, .RotinaConsultaLote = L::NotaControl,
+     .ModeloConfiguracoes = kModeloNotaControl, .RotinaConsultaLote = L::NotaControl,
      .RotinaCancelamento = C::NotaControl, .CodigoMunicipalComTributacao = {.Uf = "PR", .CodigoMunic = 69}},
     {.Codigo = 4, .Nome = "IPM",
      .Geracao = G::Processo, .ClasseGeracao = "TTarvoDPGerarArqRPSIpm", .Consulta = Q::Processo,

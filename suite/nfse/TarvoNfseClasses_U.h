@@ -22,6 +22,7 @@
 #include "xml/nXMLDocument.h"
 #include <QDateTime>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -114,15 +115,19 @@ struct NSUITE_EXPORT TnGeradorLoteRequest {
 struct NSUITE_EXPORT TnGeradorLoteResponse {
     QStringList Avisos;      // each shown at message level 1
     QStringList Erros;       // each an RPS generation problem of the run
+    // Problems of one RPS each: the RPS ("<series> <number>") and the text.
+    QList<QPair<QString, QString>> ErrosDoRps;
     QString LoteGerado;      // the lot document text
     QString ExtensaoArquivo; // without the dot; empty means "xml"
     TRetornoWS RetornoCancelamento; // read only when Cancelamento is 1
     void AddErro(const QString& texto) { Erros.append(texto); }
+    void AddErroDoRps(const QString& rps, const QString& texto) { ErrosDoRps.append({rps, texto}); }
     void AddAviso(const QString& texto) { Avisos.append(texto); }
-    // Empties Erros and Avisos; the other fields stay.
+    // Empties Erros, ErrosDoRps and Avisos; the other fields stay.
     void Init()
     {
         Erros.clear();
+        ErrosDoRps.clear();
         Avisos.clear();
     }
 };

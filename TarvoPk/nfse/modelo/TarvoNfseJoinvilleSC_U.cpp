@@ -1,6 +1,7 @@
 #include "nfse/modelo/TarvoNfseJoinvilleSC_U.h"
 #include "nfse/TarvoNFSeFactory_U.h"
 #include "nfse/nUtilNFSE.h"
+#include "nfse/rps/TarvoDPGerarArqRPSAbrasfWS_U.h"
 #include "core/nTexto.h"
 #include "data/nClientDataSet.h"
 #include "data/nField.h"
@@ -144,8 +145,12 @@ QList<TnTrocaTexto> TnGeradorLoteJoinvilleSC::TrocasLote(const TnGeradorLoteRequ
 QString TnTransmitidorLoteJoinvilleSC::AssinarLote(const QString& lote, const QString& certificado,
                                                    const TnTransmitidorLoteRequest& request)
 {
-    return nProvedorSoap::AssinarRpsELote(lote, request.QtdeRPSGerados, QStringLiteral("InfDeclaracaoPrestacaoServico"),
-                                          certificado, kTransformacaoJoinville);
+    // Signed where the service reads it: in the request's envelope, whose
+    // namespaces enter the canonical form of the signatures there.
+    return TTarvoDPGerarArqRPSAbrasfWS::AssinarNaRequisicao(lote, MontarEnvelope(lote, request), [&](const QString& envelope) {
+        return nProvedorSoap::AssinarRpsELote(envelope, request.QtdeRPSGerados, QStringLiteral("InfDeclaracaoPrestacaoServico"),
+                                              certificado, kTransformacaoJoinville);
+    });
 }
 
 QString TnTransmitidorLoteJoinvilleSC::MontarEnvelope(const QString& loteAssinado, const TnTransmitidorLoteRequest& request) const

@@ -208,27 +208,29 @@ bool TnGeradorLoteSIGISS::ValidarDados()
 {
     const TnMapperRps& m = *FReq.MapperRps;
     const QString cliente = sgTexto(m.TomadorRazaoSocial);
+    // Each problem names its own RPS.
+    const QString rps = SerieRps().trimmed() + u' ' + NumeroRps();
     if (sgTexto(m.TomadorContatoDDD).isEmpty() || sgTexto(m.TomadorContatoTelefone).isEmpty()) {
-        FResp.AddErro(SnSigissDddTelefone.arg(cliente));
+        FResp.AddErroDoRps(rps, SnSigissDddTelefone.arg(cliente));
         return false;
     }
     if (sgTexto(m.TomadorEnderecoCodigoMunicipio).isEmpty()) {
-        FResp.AddErro(SnSigissMunicipioCliente.arg(cliente));
+        FResp.AddErroDoRps(rps, SnSigissMunicipioCliente.arg(cliente));
         return false;
     }
     const QVariant email = PegarValorCampo(
         QStringLiteral("ESCRITORIO E JOIN ESTAB ES ON ES.CODIGOEMPRESA = E.CODIGOEMPRESA AND ES.CODIGOESTAB = E.CODIGOESTAB"),
         QStringLiteral("ES.EMAIL"), TnCondicao(QStringLiteral("E.CODIGOESCRIT = ?"), {FReq.CodigoEscrit}));
     if (email.isNull() || email.toString().isEmpty()) {
-        FResp.AddErro(SnSigissEmailEmpresa.arg(FReq.CodigoEscrit));
+        FResp.AddErroDoRps(rps, SnSigissEmailEmpresa.arg(FReq.CodigoEscrit));
         return false;
     }
     if (sgTexto(m.TomadorEmail).isEmpty()) {
-        FResp.AddErro(SnSigissEmailCliente.arg(cliente));
+        FResp.AddErroDoRps(rps, SnSigissEmailCliente.arg(cliente));
         return false;
     }
     if (sgTexto(m.ServicoCodigoTributacaoMunicipio).isEmpty()) {
-        FResp.AddErro(SnSigissCodigoTributacao);
+        FResp.AddErroDoRps(rps, SnSigissCodigoTributacao);
         return false;
     }
     return true;

@@ -49,7 +49,9 @@ QString TTarvoDPGerarArqAracajuSE::ChamarAssinar(const QString& ALote, const QSt
 
 void TTarvoDPGerarArqAracajuSE::GerarNFSe()
 {
-    // The document as it stands in memory (the empty elements already pruned).
+    // The document as it stands in memory (the empty elements already pruned),
+    // declared in the encoding of the request that carries it.
+    FXmlDocument->SetEncoding(QStringLiteral("UTF-8"));
     QString lote = FXmlDocument->XML();
     const std::unique_ptr<TWsdlServico> cliente = CriarWsdlServicoEnviar();
     const QString assinar = TnUtilNFSE::PegarCfgNfsePorEscrit(FParCodigoEscrit).ExtrairURLDaCfgNfse(SnCfgAssinarLoteAracajuSE, false);

@@ -46,6 +46,16 @@ QString TTarvoDPGerarArqRPSAbrasfWS::ChamarAssinar(const QString& ALote, const Q
 
 QString TTarvoDPGerarArqRPSAbrasfWS::AdicionarCabecalho(const QString& ALote) { return ALote; }
 
+QString TTarvoDPGerarArqRPSAbrasfWS::AssinarNaRequisicao(const QString& ALote, const QString& ARequisicao,
+                                                         const std::function<QString(const QString&)>& AAssinar)
+{
+    const qsizetype inicio = ARequisicao.indexOf(ALote);
+    if (inicio < 0) throw EnException(QStringLiteral("O lote RPS não está na requisição que o leva."));
+    const qsizetype resto = ARequisicao.size() - inicio - ALote.size();
+    const QString assinada = AAssinar(ARequisicao);
+    return assinada.mid(inicio, assinada.size() - inicio - resto);
+}
+
 QString TTarvoDPGerarArqRPSAbrasfWS::PegarCertificadoAbrasf() { return EscolherCertificadoAbrasf(); }
 
 QString TTarvoDPGerarArqRPSAbrasfWS::EscolherCertificadoAbrasf() { return TnUtilNFSE::PegarCertificado(); }

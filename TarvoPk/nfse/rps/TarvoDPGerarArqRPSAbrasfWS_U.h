@@ -7,6 +7,7 @@
 // object a subclass supplies (CriarWsdlServicoEnviar), reads the answer,
 // reports it, records the lot protocol and opens the lot query.
 #include "nfse/rps/TarvoDPGerarArqRPSAbrasf_U.h"
+#include <functional>
 
 class TTarvoDPGerarArqRPSAbrasfWS : public TTarvoDPGerarArqRPSAbrasf {
 public:
@@ -41,6 +42,13 @@ public:
     QString AssinarLote(const QString& ALote, const QString& ACertificado, bool ASomenteLote,
                         const QString& ANamespace, const QString& ATransformacoes = QString(),
                         const QString& ADeclaracoesRps = QString());
+
+    // `ALote` signed by `AAssinar` inside `ARequisicao`, the text that
+    // carries it as it is sent (holding `ALote` as it is): the namespaces in
+    // scope there enter the canonical form of its signatures as the service
+    // computes it. The signed lot, cut back out.
+    static QString AssinarNaRequisicao(const QString& ALote, const QString& ARequisicao,
+                                       const std::function<QString(const QString&)>& AAssinar);
 
     QString FCertificado;
 };

@@ -192,7 +192,7 @@ qint64 TTarvoDPGerarArqRPSBauhaus::PegarCodigoSecundarioMunicipio(int ACodigoRai
     bool ok = false;
     const qint64 codigo = q.value(3).toLongLong(&ok);
     if (ok && codigo != 0) return codigo;
-    Msg(ntMsgAviso, QStringLiteral("´Município %1 (%2 - %3 - %4) deve possuir a respectiva identificação no campo Código Secundário. "
+    Msg(ntMsgAviso, QStringLiteral("Município %1 (%2 - %3 - %4) deve possuir a respectiva identificação no campo Código Secundário. "
                                    "Por favor, verifique o cadastro do município.")
                         .arg(APapel, q.value(1).toString(), q.value(2).toString(), q.value(0).toString()));
     FOcorreramErros = true;

@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoDPGerarArqRPSBetha_U.h"
+#include "cadastros/nDocumentoFederal.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
 #include "data/nClientDataSet.h"
@@ -88,7 +89,7 @@ void TTarvoDPGerarArqRPSBetha::VerificarPrestador()
 void TTarvoDPGerarArqRPSBetha::CriarDocumento()
 {
     FCfgNfse = TnUtilNFSE::PegarCfgNfsePorEscrit(FParCodigoEscrit);
-    FDocumento = GetEnviarLoteRpsEnvio(TnUtilNFSE::ExtrairURLDaCfgNfse(FCfgNfse, QStringLiteral("XmlNs"), false));
+    FDocumento = GetEnviarLoteRpsEnvio(TnUtilNFSE::ExtrairURLDaCfgNfse(FCfgNfse, QStringLiteral("XmlNs"), true));
     FDocumento.Documento().SetEncoding(QStringLiteral("UTF-8"));
 }
 
@@ -221,7 +222,7 @@ void TTarvoDPGerarArqRPSBetha::GerarRps()
     const TnXmlNoTipado tomador = inf.Filho(QStringLiteral("Tomador"));
     EscreverTomadorInfRps(tomador, tomadorRps, inscricaoTomador);
     const TnXmlNoTipado contato = tomador.Filho(QStringLiteral("Contato"));
-    contato.DefinirTexto(QStringLiteral("Telefone"), TelefoneOitoCaracteres(nota.TomadorDddFone.Texto() + nota.TomadorNumeroFone.Texto()));
+    contato.DefinirTexto(QStringLiteral("Telefone"), TelefoneOitoCaracteres(SoDigitos(nota.TomadorDddFone.Texto() + nota.TomadorNumeroFone.Texto())));
     contato.DefinirTexto(QStringLiteral("Email"), email);
 
     EscreverIntermediarioEObraInfRps(inf, temComplemento);
@@ -282,7 +283,7 @@ void TTarvoDPGerarArqRPSBetha::EnviarLote(const TnXmlNoTipado& ALote, const TCfg
         urlEnvio = TnUtilNFSE::ExtrairURLDaCfgNfse(ACfg, QStringLiteral("EnvioLote"), false);
         urlSituacao = TnUtilNFSE::ExtrairURLDaCfgNfse(ACfg, QStringLiteral("ConsultaSituacao"), false);
         urlConsulta = TnUtilNFSE::ExtrairURLDaCfgNfse(ACfg, QStringLiteral("ConsultaLoteRPS"), false);
-        ns = TnUtilNFSE::ExtrairURLDaCfgNfse(ACfg, QStringLiteral("XmlNs"), false);
+        ns = TnUtilNFSE::ExtrairURLDaCfgNfse(ACfg, QStringLiteral("XmlNs"), true);
     } catch (const std::exception& e) {
         Msg(ntMsgErro, QStringLiteral("Não foi possível enviar o lote RPS: ") + QString::fromUtf8(e.what()));
         return;

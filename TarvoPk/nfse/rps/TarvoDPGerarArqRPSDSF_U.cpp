@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoDPGerarArqRPSDSF_U.h"
+#include "cadastros/nDocumentoFederal.h"
 #include "core/nExceptions.h"
 #include "core/nRegistro.h"
 #include "core/nTexto.h"
@@ -177,6 +178,8 @@ void TTarvoDPGerarArqRPSDSF::GerarRps()
         bool ok = false;
         const int situacao = k.SituacaoTributariaIpm.Texto().trimmed().toInt(&ok);
         partes.Tributacao = texto(rps, "Tributacao", ok ? LetraTributacao(situacao) : QString()).Text();
+        if (partes.Tributacao.trimmed().isEmpty())
+            RelatarProblemaGeracaoRPS(QStringLiteral("a situação tributária não está definida no Complemento da Nota."), true);
     }
     texto(rps, "ValorPIS", DinheiroDSF(primeiro.ValorPis.Valor));
     texto(rps, "ValorCOFINS", DinheiroDSF(primeiro.ValorCofins.Valor));
@@ -189,10 +192,10 @@ void TTarvoDPGerarArqRPSDSF::GerarRps()
     texto(rps, "AliquotaIR", DinheiroDSF(primeiro.AliqIrrf.Valor));
     texto(rps, "AliquotaCSLL", DinheiroDSF(primeiro.AliqCsll.Valor));
     texto(rps, "DescricaoRPS", retirarAcentosEUpperCase(nota.Observacao.Texto() + u' ' + FParObservacao));
-    texto(rps, "DDDPrestador", nota.DddFoneEstab.Texto());
-    texto(rps, "TelefonePrestador", nota.NumeroFoneEstab.Texto());
-    texto(rps, "DDDTomador", nota.TomadorDddFone.Texto());
-    texto(rps, "TelefoneTomador", nota.TomadorNumeroFone.Texto());
+    texto(rps, "DDDPrestador", SoDigitos(nota.DddFoneEstab.Texto()));
+    texto(rps, "TelefonePrestador", SoDigitos(nota.NumeroFoneEstab.Texto()));
+    texto(rps, "DDDTomador", SoDigitos(nota.TomadorDddFone.Texto()));
+    texto(rps, "TelefoneTomador", SoDigitos(nota.TomadorNumeroFone.Texto()));
     texto(rps, "MotCancelamento", QString());
     gerarItens(rps.AddChild(QStringLiteral("Itens")), valor, somas.Bonificacao);
 

@@ -27,12 +27,10 @@ int TTarvoDPGerarArqRPSEquiplano::PegarIdEntidade(int ACodigoRais)
 
 QString TTarvoDPGerarArqRPSEquiplano::PegarAliquotaPorMunicipio(int ACodigoRais)
 {
-    switch (ACodigoRais) {
-    case 4108403:
-    case 4120358: return IntFormatFloat(PegarAliquota(), 2);
-    case 4116059: return PegarAliquotaStr();
-    default: return QString();
-    }
+    // The rate goes for every municipality (the service requires it); one
+    // writes it as typed.
+    if (ACodigoRais == 4116059) return PegarAliquotaStr();
+    return IntFormatFloat(PegarAliquota(), 2);
 }
 
 QString TTarvoDPGerarArqRPSEquiplano::FormatarAliquotaRetencao(const Decimal& AAliquota)

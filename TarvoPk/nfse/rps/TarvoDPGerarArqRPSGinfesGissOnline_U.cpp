@@ -91,8 +91,8 @@ bool TTarvoDPGerarArqRPSGinfesGissOnline::GerarLote()
     nXMLDocument1.SetEncoding(QStringLiteral("UTF-16"));
     nXMLDocument1.SetVersion(QStringLiteral("1.0"));
     TnXmlNode raiz = nXMLDocument1.AddChild(QStringLiteral("p:EnviarLoteRpsEnvio"),
-                                                  FCfgNfse->ExtrairURLDaCfgNfse(QStringLiteral("NsEnviarLoteRpsEnvio"), false));
-    raiz.DeclareNamespace(QStringLiteral("p1"), FCfgNfse->ExtrairURLDaCfgNfse(QStringLiteral("NsTipos"), false));
+                                                  FCfgNfse->ExtrairURLDaCfgNfse(QStringLiteral("NsEnviarLoteRpsEnvio"), true));
+    raiz.DeclareNamespace(QStringLiteral("p1"), FCfgNfse->ExtrairURLDaCfgNfse(QStringLiteral("NsTipos"), true));
     TnXmlNode lote = raiz.AddChild(QStringLiteral("p:LoteRps"));
 
     ProgressoGinfes progresso(*this, curCFGESCRITORIO->RecordCount());

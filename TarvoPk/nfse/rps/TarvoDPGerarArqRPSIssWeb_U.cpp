@@ -4,6 +4,7 @@
 #include "nfse/TarvoWsdlGenerico_U.h"
 #include "nfse/consulta/TarvoDPConsultarLoteRPS_U.h"
 #include "nfse/nWsdlMunicipal.h"
+#include "xml/nSoapUtils.h"
 #include "xml/nXmlUtils.h"
 #include <QDir>
 
@@ -16,6 +17,15 @@ QString TTarvoDPGerarArqRPSIssWeb::TemplateEnvio(const QString& usuario, const Q
     return QStringLiteral("<ws:gerarNfse xmlns:ws=\"") + NamespaceServicoIssWeb() + QStringLiteral("\">{{template}}<username>") +
            EscaparXml(usuario) + QStringLiteral("</username><password>") + EscaparXml(senha) +
            QStringLiteral("</password></ws:gerarNfse>");
+}
+
+QString TTarvoDPGerarArqRPSIssWeb::ChamarAssinar(const QString& ALote, const QString& ACertificado)
+{
+    QString corpo = TemplateEnvio(QString(), QString());
+    corpo.replace(QStringLiteral("{{template}}"), ALote);
+    return AssinarNaRequisicao(ALote, TnSoapUtils::EnveloparParaSoapPadrao(corpo), [&](const QString& requisicao) {
+        return TTarvoGeradorAbrasfConfiguravel::ChamarAssinar(requisicao, ACertificado);
+    });
 }
 
 std::unique_ptr<TWsdlServico> TTarvoDPGerarArqRPSIssWeb::CriarWsdlServicoEnviar()

@@ -17,6 +17,9 @@ public:
     // of the answer, protocol " ". An answer that lacks one of them is
     // refused, naming it and the answer file.
     void ExtrairDadosRetornoEnvio(TRetornoWS& AResult, TnXMLDocument& AXmlDocAux) override;
+    // Each declaration signed where the service reads it: in the gerarNfse
+    // body under the request's envelope.
+    QString ChamarAssinar(const QString& ALote, const QString& ACertificado) override;
 
     // The gerarNfse body: "{{template}}" for the document, then the user and
     // the password, both escaped.

@@ -194,7 +194,7 @@ IXMLNfseEnvio TTarvoDPGerarArqRPSMGM::MontarRequisicaoEnvio()
 QString TTarvoDPGerarArqRPSMGM::EnviarLote()
 {
     TnWsdlServicoMGMEnvio servico(FNFSe);
-    servico.Url = FCfgNfse.ExtrairURLDaCfgNfse(QStringLiteral("URLEnvio"), false);
+    servico.Url = FCfgNfse.ExtrairURLDaCfgNfse(QStringLiteral("URLEnvio"), true);
     servico.PathLog = FParPath;
     servico.Descr = QStringLiteral("Envio_Lote_") + FNumeroLote;
     servico.MostrarExceptionPadrao = false;

@@ -84,8 +84,8 @@ void TTarvoDPGerarArqRPSNotaControl::CriarDocumento()
     FDocumento = std::make_unique<TnXMLDocument>();
     FDocumento->SetVersion(QStringLiteral("1.0"));
     FDocumento->SetEncoding(QStringLiteral("UTF-16"));
-    const QString ns = TnUtilNFSE::ExtrairURLDaCfgNfse(FCfgNfse, QStringLiteral("XmlNsEnviarLoteRpsEnvio"), false);
-    FNsTipos = TnUtilNFSE::ExtrairURLDaCfgNfse(FCfgNfse, QStringLiteral("NsTiposComplexos"), false);
+    const QString ns = TnUtilNFSE::ExtrairURLDaCfgNfse(FCfgNfse, QStringLiteral("XmlNsEnviarLoteRpsEnvio"), true);
+    FNsTipos = TnUtilNFSE::ExtrairURLDaCfgNfse(FCfgNfse, QStringLiteral("NsTiposComplexos"), true);
     TnXmlNode raiz = FDocumento->AddChild(QStringLiteral("EnviarLoteRpsEnvio"), ns);
     raiz.DeclareNamespace(QStringLiteral("tc"), FNsTipos);
     TnXmlNode lote = raiz.AddChild(QStringLiteral("LoteRps"));

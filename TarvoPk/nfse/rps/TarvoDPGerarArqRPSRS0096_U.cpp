@@ -4,6 +4,7 @@
 #include "data/nConexao.h"
 #include "nfse/TarvoWsdlCaxiasSul_U.h"
 #include "nfse/nUtilNFSE.h"
+#include "xml/nSoapUtils.h"
 #include "xml/nXmlUtils.h"
 #include <QRandomGenerator>
 
@@ -291,9 +292,13 @@ QString TTarvoDPGerarArqRPSRS0096::InfAdic()
 
 QString TTarvoDPGerarArqRPSRS0096::ChamarAssinar(const QString& ALote, const QString& ACertificado)
 {
-    QString xml = ALote;
-    TnUtilNFSE::AssinarTagXML(xml, QStringLiteral("envioLote"), ACertificado, QStringLiteral("TransformEnvelopedSignature"));
-    return xml;
+    // Signed where the service reads it: in the request's envelope, whose
+    // namespaces are in scope of the lot's canonical form there.
+    // The signature goes last in envioLote.
+    return AssinarNaRequisicao(ALote, TnSoapUtils::EnveloparParaSoapPadrao(AdicionarCabecalho(ALote)), [&](const QString& xml) {
+        return TnUtilNFSE::AssinarXml2(xml, QStringLiteral("envioLote"), ACertificado, QStringLiteral("envioLote"),
+                                       QStringLiteral("TransformEnvelopedSignature"));
+    });
 }
 
 QString TTarvoDPGerarArqRPSRS0096::AdicionarCabecalho(const QString& ALote)

@@ -37,3 +37,9 @@ void TTarvoDPGerarArqRpsDBSeller::ExtrairDadosRetornoEnvio(TRetornoWS& AResult, 
     }
     TTarvoDPGerarArqRPSAbrasfWSGenerico::ExtrairDadosRetornoEnvio(AResult, AXmlDocAux);
 }
+
+void TTarvoDPGerarArqRpsDBSeller::InicializarVariaveis()
+{
+    TTarvoDPGerarArqRPSAbrasfWSGenerico::InicializarVariaveis();
+    FNomeElementoId = QStringLiteral("Id");
+}

@@ -17,4 +17,6 @@ public:
 
     // RecepcionarLoteRps with the lot text in the CDATA of its xml element.
     static QString TemplateEnvio();
+    // The ids go in the attribute "Id", as the provider's schema names it.
+    void InicializarVariaveis() override;
 };

@@ -556,6 +556,10 @@ void TTarvoDPGerarArqRpsObj::ExecutarGeradorLote()
     // Errors are of the lot: they name the last invoice of the walk.
     if (!resp.Erros.isEmpty() && curCFGESCRITORIO && !curCFGESCRITORIO->IsEmpty()) curCFGESCRITORIO->Last();
     for (const QString& erro : resp.Erros) RelatarProblemaGeracaoRPS(erro, true);
+    for (const auto& [rps, erro] : resp.ErrosDoRps) {
+        Msg(ntMsgAviso, QStringLiteral("RPS \"%1\": ").arg(rps) + erro);
+        FOcorreramErros = true;
+    }
     for (const QString& aviso : resp.Avisos) Msg(ntMsgAviso, aviso);
     if (req.Cancelamento == 1) FRetornoCancelamento = resp.RetornoCancelamento;
     FLote = resp.LoteGerado;

@@ -1,4 +1,5 @@
 #include "nfse/rps/TarvoGeradorAbrasf2_U.h"
+#include "cadastros/nDocumentoFederal.h"
 #include "core/nTexto.h"
 #include "data/nSQLDataSet.h"
 #include "nfse/TarvoWSDLBethaVersao2_U.h"
@@ -29,7 +30,7 @@ const TnPerfilGeradorRps kPerfis[] = {
      .ProblemaTomadorDoRps = true, .ConstrucaoCivil = true, .EncodingEnvio = "UTF-8",
      .Assinatura = A::DeclaracaoNoLugarELote, .Transporte = TnTransporteLoteRps::Sincrono},
     {.Sistema = 25, .Classe = "TTarvoDPGerarArqRPSDigifred", .VersaoLote = "2.00",
-     .Aliquota = F::Percentual5Inteiros, .Datas = TnFormaDataRps::DataHora, .MunicipioIncidencia = true,
+     .Aliquota = F::Percentual5Inteiros, .MunicipioIncidencia = true,
      .InscricaoTomador = "000000", .ProblemaTomadorDoRps = true, .Telefone = TnTelefoneTomadorRps::Nenhum,
      .ConstrucaoCivil = true,
      .Assinatura = A::RpsSemNamespaceELote},
@@ -46,7 +47,7 @@ const TnPerfilGeradorRps kPerfis[] = {
      .Telefone = TnTelefoneTomadorRps::Zero, .ConstrucaoCivil = true, .Assinatura = A::SoDeclaracoes,
      .Transporte = TnTransporteLoteRps::Sincrono, .LimiteRps = 1},
     {.Sistema = 49, .Classe = "TTarvoDPGerarArqRPSRS0148", .Raiz = "EnviarLoteRpsSincronoEnvio",
-     .VersaoEnvio = "2.01", .IdDeclaracao = TnIdDeclaracaoRps::Unico, .Aliquota = F::Percentual2Inteiros,
+     .VersaoLote = "2.01", .IdDeclaracao = TnIdDeclaracaoRps::Unico, .Aliquota = F::Percentual2Inteiros,
      .MunicipioIncidencia = true, .InscricaoTomador = "000000", .CodigoPaisTomador = true, .ConstrucaoCivil = true,
      .EncodingEnvio = "UTF-8", .Assinatura = A::SoLote, .Transporte = TnTransporteLoteRps::Sincrono},
     {.Sistema = 56, .Classe = "TTarvoDPGerarArqRPSGO0095", .Raiz = "GerarNfseEnvio", .NamespaceRaiz = NamespaceSchemaGoiania,
@@ -61,7 +62,7 @@ const TnPerfilGeradorRps kPerfis[] = {
      .CodigoCnae = true, .MunicipioIncidencia = true, .RegraInscricaoTomador = TnInscricaoTomadorRps::DoCliente,
      .ProblemaTomadorDoRps = true, .ConstrucaoCivil = true, .EncodingEnvio = "UTF-8", .Assinatura = A::DeclaracaoNoLugarELote,
      .Transporte = TnTransporteLoteRps::Sincrono},
-    {.Sistema = 41, .Classe = "TTarvoDPGerarArqRPSPB0096", .Prefixo = "nfse", .VersaoEnvio = "1.02",
+    {.Sistema = 41, .Classe = "TTarvoDPGerarArqRPSPB0096", .Prefixo = "nfse", .VersaoLote = "1.02",
      .IdDeclaracao = TnIdDeclaracaoRps::Nenhum, .CompetenciaDataBase = true, .Aliquota = F::Percentual2Inteiros,
      .InscricaoPrestador = TnInscricaoPrestadorRps::Nenhuma, .DeducoesEDescontos = "0.00",
      .ItemLista = TnItemListaRps::SemPontos, .RegraInscricaoTomador = TnInscricaoTomadorRps::CnpjDoMunicipio,
@@ -157,9 +158,14 @@ void TnDeclaracaoAbrasf2::Raiz()
 }
 
 namespace {
+// The establishment's kind of registration; without one (the column is
+// optional), its registration's digits tell: 14 a CNPJ, else a CPF.
 QString TipoInscricaoPrestador(const TTarvoDPGerarArqRPSAbrasf& g, const TnPerfilGeradorRps& p)
 {
-    return p.CpfOuCnpjPrestador && g.Nota().TipoInscrEstab.Valor != 2 ? QStringLiteral("Cpf") : QStringLiteral("Cnpj");
+    if (!p.CpfOuCnpjPrestador) return QStringLiteral("Cnpj");
+    const TnNotaRps& n = g.Nota();
+    const bool cnpj = n.TipoInscrEstab.Nulo ? SoDigitos(n.InscrFederalEstab.Texto()).size() == 14 : n.TipoInscrEstab.Valor == 2;
+    return cnpj ? QStringLiteral("Cnpj") : QStringLiteral("Cpf");
 }
 } // namespace
 

@@ -135,8 +135,6 @@ struct TnPerfilGeradorRps {
     const char* IdLote = "lote1";
     // The version attribute of LoteRps in the lot file (null: none).
     const char* VersaoLote = nullptr;
-    // The version attribute put on LoteRps only in the text sent (null: none).
-    const char* VersaoEnvio = nullptr;
     TnIdDeclaracaoRps IdDeclaracao = TnIdDeclaracaoRps::Posicao;
     // What goes before the position in a declaration's id (Posicao).
     const char* PrefixoIdDeclaracao = "rps";
@@ -389,13 +387,6 @@ public:
     }
     QString PegarTelefoneCliente() override { return Construtor().Telefone(); }
     QString PegarEmailTomador() override { return Construtor().Email(); }
-    QString PegarConteudoArqXMLLote() override
-    {
-        const QString lote = Nivel::PegarConteudoArqXMLLote();
-        if (!FPerfil->VersaoEnvio) return lote;
-        return AcrescentarAtributoNaTag(lote, Construtor().N(QStringLiteral("Lote") + this->FPref), QStringLiteral("versao"),
-                                        QString::fromLatin1(FPerfil->VersaoEnvio));
-    }
     QString ChamarAssinar(const QString& ALote, const QString& ACertificado) override
     {
         return AssinarLoteNoPadrao(*this, ALote, ACertificado, FPerfil->Assinatura);

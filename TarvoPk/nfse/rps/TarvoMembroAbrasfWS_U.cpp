@@ -28,7 +28,8 @@ const TnPerfilMembroAbrasfWS kMembros[] = {
     {.Classe = "TTarvoDPGerarArqRPSRS0399", .Servico = CriarWsdlServico<TWsdlServicoEnviarRS0399>,
      .Aliquota = AlqMembroWS::Fracao4Decimais, .CodificacaoArquivo = "ISO-8859-1", .DeclaracaoEnvio = "ISO-8859-1"},
     {.Classe = "TTarvoDPGerarArqRPSPronim", .Servico = CriarWsdlServico<TWsdlServicoEnviarPronim, false>,
-     .Raiz = R::SemNamespace, .Aliquota = AlqMembroWS::Fracao4Decimais, .Email = E::Unico, .MunicipioIssRetidoNoFim = "4321709"},
+     .Raiz = R::SemNamespace, .Aliquota = AlqMembroWS::Fracao4Decimais, .Email = E::Unico,
+     .Assinatura = S::RpsComDeclaracoesDaRaizELote, .MunicipioIssRetidoNoFim = "4321709"},
     {.Classe = "TTarvoDPGerarArqRPSPE0111", .Servico = CriarWsdlServico<TWsdlServicoEnviarOlindaPE, false>,
      .Assinatura = S::SoLote},
 };
@@ -160,8 +161,10 @@ QString TTarvoMembroAbrasfWS::ChamarAssinar(const QString& ALote, const QString&
 {
     const QString transformacoes = FPerfil.Transformacoes ? QString::fromLatin1(FPerfil.Transformacoes) : QString();
     QString declaracoes;
-    if (FPerfil.Assinatura == S::RpsComDeclaracoesDaRaizELote)
-        declaracoes = DeclaracoesXsiXsd() + QStringLiteral(" xmlns=\"") + NamespaceAbrasf() + QStringLiteral("\"");
+    if (FPerfil.Assinatura == S::RpsComDeclaracoesDaRaizELote) {
+        declaracoes = DeclaracoesXsiXsd();
+        if (FPerfil.Raiz != R::SemNamespace) declaracoes += QStringLiteral(" xmlns=\"") + NamespaceAbrasf() + QStringLiteral("\"");
+    }
     return AssinarLote(ALote, ACertificado, FPerfil.Assinatura == S::SoLote, QString(), transformacoes, declaracoes);
 }
 

@@ -1,0 +1,620 @@
+// Every system of the NFS-e system table, driven through the lot run as the
+// user starts it, with one lot of three RPS: what reaches the service is
+// well-formed, declares the encoding it travels in, is valid under the
+// published schema of its shape, every signature verifies in the very text
+// the service receives, and the copy the run saves is what was sent. A
+// system added to the table is checked by its row; what a row cannot pass
+// yet is listed below with its reason.
+#include "ApoioTesteGerarArqRpsAbrasf.h"
+#include "nfse/TarvoSistemaNfse_U.h"
+#include "nfse/nCertificadoNFSe.h"
+#include "nfse/rps/TarvoDPGerarArqRpsObj_U.h"
+#include "net/nMascaraLog.h"
+#include "data/nConexao.h"
+#include <QDirIterator>
+#include <QSettings>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <map>
+#include <set>
+
+using namespace apoio_gerar_arq_rps_abrasf;
+
+namespace {
+
+// ---- what the tables below say of a row
+
+// Systems that stop before sending anything, with the message they stop
+// with and why: the fixture's configuration holds only what the row's
+// template offers and the generic address keys below, the office has its
+// certificate, and there are no credentials.
+struct TnParadaVarredura {
+    const char* Mensagem;  // a part of the message the run stops with
+    const char* Motivo;
+};
+const std::map<int, TnParadaVarredura> kParamAntesDeEnviarVarredura = {
+    {6, {"\"NsEnviarLoteRpsEnvio\"", "Ginfes: the namespaces NsEnviarLoteRpsEnvio and NsTipos, which its template does not offer; the run names the key"}},
+    {18, {"\"AEDF\"", "the municipality's AEDF, a credential"}},
+    {36, {"\"CPF\"", "the office's CPF at the provider, a credential"}},
+    {40, {"e-mail da empresa", "the establishment's e-mail and the integration's credentials"}},
+    {46, {"Código Secundário", "the municipality's secondary code and the office's provider registration"}},
+    {47, {"\"CodigoUsuario\"", "the provider's CodigoUsuario, a credential"}},
+    {56, {"Goiânia-GO", "Goiânia's own code of the municipality of the service"}},
+    {58, {"\"NsEnviarLoteRpsEnvio\"", "GISS: the namespaces NsEnviarLoteRpsEnvio and NsTipos, which its template does not offer; the run names the key"}},
+    {74, {"9 dígitos", "a taxation code of 9 digits in the complement"}},
+    {102, {"\"hashValidador\"", "the provider's hashValidador, a credential"}},
+    {108, {"Código da Atividade Federal", "the service's code as activity|CNAE and the contract's values"}},
+    {134, {"\"Chave\"", "the provider's Chave, a credential"}},
+    {154, {"\"token\"", "the provider's token, a credential"}},
+    {156, {"e-mail da empresa", "the establishment's e-mail and the integration's credentials"}},
+    {159, {"e-mail da empresa", "the establishment's e-mail and the integration's credentials"}},
+    {160, {"e-mail da empresa", "the establishment's e-mail and the integration's credentials"}},
+};
+
+// Systems whose run writes the lot for the user to hand in and sends
+// nothing: the files they save are their lots.
+const std::set<int> kSoArquivoVarredura = {1, 4, 5, 8, 10, 14, 20, 21, 28, 32, 79, 83, 85};
+
+// The published schema of each system's lot, below the schemas' folder,
+// and the lot's element it validates.
+struct TnEsquemaVarredura {
+    const char* Arquivo;
+    const char* Raiz;
+    const char* Namespace;
+};
+const std::map<int, TnEsquemaVarredura> kEsquemaVarredura = {
+    {2, {"nfse/Betha/1.00/servico_enviar_lote_rps_envio_v01.xsd", "EnviarLoteRpsEnvio", "http://www.betha.com.br/e-nota-contribuinte-ws"}},
+    {7, {"nfse/ISSDSF/1.00/ReqEnvioLoteRPS.xsd", "ReqEnvioLoteRPS", "http://localhost:8080/WsNFe2/lote"}},
+    {15, {"nfse/DBSeller/1.00/nfse.xsd", "EnviarLoteRpsEnvio", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd"}},
+    {17, {"nfse/ABRASF/2.01/nfse_v201.xsd", "EnviarLoteRpsSincronoEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
+    {19, {"nfse/ABRASF/2.01/nfse_v201.xsd", "EnviarLoteRpsSincronoEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
+    {25, {"nfse/ABRASF/2.01/nfse_v201.xsd", "EnviarLoteRpsEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
+    {41, {"nfse/ABRASF/2.02/nfse_v202.xsd", "EnviarLoteRpsEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
+    {44, {"nfse/ABRASF/2.02/nfse_v202.xsd", "GerarNfseEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
+    {49, {"nfse/ABRASF/2.01/nfse_v201.xsd", "EnviarLoteRpsSincronoEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
+    {59, {"nfse/DBSeller/1.00/nfse.xsd", "EnviarLoteRpsEnvio", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd"}},
+    {67, {"nfse/FissLex/1.00/nfse.xsd", "EnviarLoteRpsEnvio", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd"}},
+    {76, {"nfse/ABase/2.01/nfse.xsd", "EnviarLoteRpsEnvio", "http://nfse.abase.com.br/nfse.xsd"}},
+    {79, {"nfse/Equiplano/1.00/esRecepcionarLoteRpsEnvio_v01.xsd", "enviarLoteRpsEnvio", "http://www.equiplano.com.br/esnfs"}},
+    {122, {"nfse/ABRASF/2.02/nfse_v202.xsd", "GerarNfseEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
+    {126, {"nfse/Coplan/2.01/nfse.xsd", "EnviarLoteRpsSincronoEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
+    {152, {"nfse/ABRASF/2.02/nfse_v202.xsd", "GerarNfseEnvio", "http://www.abrasf.org.br/nfse.xsd"}},
+};
+
+// Systems whose lot has no schema the tree holds that libxml2 compiles.
+const std::map<int, const char*> kSemEsquemaVarredura = {
+    {1, "the provider's own layout; no published schema"},
+    {3, "the provider publishes no schema the tree holds"},
+    {4, "IPM's layout; no schema the tree holds"},
+    {5, "IPM's layout; no schema the tree holds"},
+    {8, "the provider's own layout; no published schema"},
+    {11, "ABRASF 2.04 in the municipality's namespace; the published 2.04 schema does not compile under libxml2"},
+    {12, "the municipality's own namespace; no published schema"},
+    {13, "the municipality's own namespace; no published schema"},
+    {16, "the municipality's own namespace; no published schema"},
+    {29, "a lot in no namespace; no published schema declares one"},
+    {30, "the municipality's own layout; no published schema"},
+    {31, "the municipality's own namespace; no published schema"},
+    {32, "the provider's own layout; no published schema"},
+    {34, "a lot in no namespace; no published schema declares one"},
+    {35, "the provider's own namespace; no published schema"},
+    {37, "the municipality's own namespace; no published schema"},
+    {38, "its LoteRps goes in the service's own message element; the published schema's root is not what is sent"},
+    {42, "ABRASF 1 shape in the 2.0x namespace, the municipality's own schema; the tree holds none"},
+    {51, "the municipality's own namespace; no published schema"},
+    {62, "ABRASF 1 shape in the 2.0x namespace, the municipality's own schema; the tree holds none"},
+    {66, "ABRASF 1 shape in the 2.0x namespace, the municipality's own schema; the tree holds none"},
+    {69, "the municipality's own layout; no published schema"},
+    {80, "its LoteRps goes in the service's own message element; the published schema's root is not what is sent"},
+    {82, "its namespace is the provider's setting, not the one the published 2.02 schema declares"},
+    {95, "a lot in no namespace; no published schema declares one"},
+    {96, "a lot in no namespace; no published schema declares one"},
+    {97, "the provider's own layout; no published schema"},
+    {98, "the municipality's own layout; no published schema"},
+    {106, "the municipality's own namespace; no published schema"},
+    {136, "the provider's own namespaces; no published schema the tree holds"},
+    {137, "a lot in no namespace; no published schema declares one"},
+    {148, "its Rps go in the service's own message element; the published schema's root is not what is sent"},
+    {153, "the provider's namespace is a setting; no schema the tree holds declares it"},
+};
+
+// The checks a row does not pass yet, each with its reason. A check listed
+// here must still fail: a row that passes it leaves the list.
+enum class VerificacaoVarredura { BemFormado, Declaracao, Esquema, Assinatura, CopiaSalva };
+struct TnFalhaSabidaVarredura {
+    int Codigo;
+    VerificacaoVarredura Qual;
+    const char* Motivo;
+};
+const TnFalhaSabidaVarredura kFalhasSabidasVarredura[] = {
+    {2, VerificacaoVarredura::CopiaSalva,
+     "the lot file keeps the document as built, its elements in the provider's namespace, where each request sends them "
+     "unqualified under the prefixed root, as the schema takes them"},
+    {148, VerificacaoVarredura::CopiaSalva, "the lot saved uses the prefixes sis and nfse without declaring them"},
+    {3, VerificacaoVarredura::Declaracao,
+     "the lot declares ISO-8859-1 while its text travels in the UTF-8 request, as the system's layout writes it"},
+    {37, VerificacaoVarredura::Declaracao,
+     "the lot declares ISO-8859-1 while its text travels in the UTF-8 request, as the system's layout writes it"},
+    {51, VerificacaoVarredura::Declaracao,
+     "the lot declares ISO-8859-1 while its text travels in the UTF-8 request, as the system's layout writes it"},
+    {16, VerificacaoVarredura::Assinatura,
+     "signed over the lot alone: in the request the envelope's namespace declarations enter the canonical form"},
+    {67, VerificacaoVarredura::Esquema,
+     "written in the ABRASF 2.0x namespace, where the provider's published 1.00 schema declares the ABRASF 1 one"},
+    {79, VerificacaoVarredura::Esquema, "the published schema requires a signature of the lot, which the system never makes"},
+};
+
+// Address keys the systems without a template read; each is given the
+// loopback service's address.
+const char* const kChavesEnderecoVarredura[] = {"URLEnvio", "URLConsulta", "URLCancelamento", "Url", "URLConsultaLote", "URLAmbiente"};
+// The sending address of SimplISS 2, a setting of the installation.
+const QString kUrlSimplISS2Varredura = QStringLiteral("nfse/servicos/SimplISSv2/urlEnvio");
+
+// The services and ports the systems look up in a service description.
+const std::pair<const char*, const char*> kPortasVarredura[] = {
+    {"NfseWSService", "nfseSOAP"}, {"NFSEWS", "NFSEWSSoap12"},  {"webservice", "webservicePort"},
+    {"NfseService", "BasicHttpBinding_INfseService"},          {"ServicesService", "ServicesPort"},
+    {"Nfse", "NfseSoapPort"},
+};
+
+// Template keys that take a namespace, not an address: the published one.
+const std::map<QString, QString> kNamespacesDoModeloVarredura = {
+    {QStringLiteral("XMLNS"), QStringLiteral("http://www.betha.com.br/e-nota-contribuinte-ws")},
+};
+
+const char* nomeVerificacaoVarredura(VerificacaoVarredura v)
+{
+    switch (v) {
+    case VerificacaoVarredura::BemFormado: return "bem formado";
+    case VerificacaoVarredura::Esquema: return "esquema";
+    case VerificacaoVarredura::Assinatura: return "assinatura";
+    case VerificacaoVarredura::CopiaSalva: return "cópia salva";
+    case VerificacaoVarredura::Declaracao: return "declaração";
+    }
+    return "";
+}
+
+// ---- reading what was sent
+
+// Whether `texto` is a well-formed XML document with every prefix declared.
+QString ErroDeFormaVarredura(const QString& texto)
+{
+    QXmlStreamReader r(texto);
+    while (!r.atEnd()) r.readNext();
+    return r.hasError() ? r.errorString() + QStringLiteral(" (linha %1)").arg(r.lineNumber()) : QString();
+}
+
+bool PareceXmlVarredura(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    return t.startsWith(u'<');
+}
+
+// The documents carried as text (CDATA or escaped) inside `texto`: each is
+// parsed by the service as a document of its own.
+QStringList DocumentosInternosVarredura(const QString& texto)
+{
+    QStringList r;
+    QXmlStreamReader x(texto);
+    QString acumulado;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isCharacters()) {
+            acumulado += x.text().toString();
+            continue;
+        }
+        if (PareceXmlVarredura(acumulado) && acumulado.trimmed().endsWith(u'>')) r << acumulado.trimmed();
+        acumulado.clear();
+    }
+    return r;
+}
+
+// The first element named `nome` (local name; in namespace `ns` unless it
+// is null) of `documento`, standing alone: its text with the namespace
+// declarations in scope put on its start tag. Empty when there is none.
+QString ElementoVarredura(const QString& documento, const QString& nome, const char* ns = nullptr)
+{
+    QXmlStreamReader x(documento);
+    QList<QXmlStreamNamespaceDeclarations> escopo;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isEndElement() && !escopo.isEmpty()) escopo.removeLast();
+        if (!x.isStartElement()) continue;
+        if (x.name() != nome || (ns && x.namespaceUri() != QLatin1String(ns))) {
+            escopo << x.namespaceDeclarations();
+            continue;
+        }
+        const qsizetype ini = documento.lastIndexOf(u'<', x.characterOffset() - 1);
+        const QString qualificado = x.qualifiedName().toString();
+        QString cabeca;
+        x.skipCurrentElement();
+        QString e = documento.mid(ini, x.characterOffset() - ini);
+        cabeca = e.left(e.indexOf(u'>'));
+        QString decl;
+        QSet<QString> postos;
+        for (qsizetype k = escopo.size() - 1; k >= 0; --k)
+            for (const auto& d : escopo[k]) {
+                const QString atributo =
+                    d.prefix().isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + d.prefix().toString();
+                if (postos.contains(atributo) || cabeca.contains(atributo + u'=')) continue;
+                postos << atributo;
+                decl += u' ' + atributo + QStringLiteral("=\"") + d.namespaceUri().toString() + u'"';
+            }
+        e.insert(1 + qualificado.size(), decl);
+        return e;
+    }
+    return QString();
+}
+
+QString SemDeclaracaoVarredura(QString xml)
+{
+    xml = xml.trimmed();
+    if (xml.startsWith(u'\xFEFF')) xml.remove(0, 1);
+    if (xml.startsWith(QStringLiteral("<?xml"))) xml.remove(0, xml.indexOf(QStringLiteral("?>")) + 2);
+    return xml.trimmed();
+}
+
+// One request: its text and the documents it carries as text.
+struct TnEnvioVarredura {
+    QString Requisicao;       // the request as the service receives it
+    QStringList Documentos;   // texts the service parses: the request, then the documents it carries
+    QString Charset;          // the request's encoding (empty: a file, not a request)
+};
+
+// The encoding the XML declaration at the head of `xml` names; empty without one.
+QString EncodingDeclaradoVarredura(const QString& xml)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([^\"']+)"));
+    return re.match(xml).captured(1);
+}
+
+TnEnvioVarredura LerEnvioVarredura(const QString& corpo)
+{
+    TnEnvioVarredura e;
+    e.Requisicao = corpo;
+    e.Documentos << corpo;
+    QStringList pendentes = DocumentosInternosVarredura(corpo);
+    while (!pendentes.isEmpty()) {
+        const QString d = pendentes.takeFirst();
+        e.Documentos << d;
+        pendentes << DocumentosInternosVarredura(d);
+    }
+    return e;
+}
+
+// ---- the run
+
+struct TnResultadoVarredura {
+    QStringList Mensagens;
+    QList<TnEnvioVarredura> Envios;        // the requests that carry XML
+    QStringList TextosEnviados;  // the requests that carry no XML
+    QStringList Salvos;          // the lot copies the run saved (not its logs)
+};
+
+class VarreduraLotesNfseTeste : public GerarArqRpsAbrasfTeste {
+protected:
+    void SetUp() override
+    {
+        GerarArqRpsAbrasfTeste::SetUp();
+        SetRelogio([] { return QDateTime(QDate(2026, 1, 20), QTime(10, 0)); });
+        QSettings().setValue(SnChaveEsperaConsultaLote, 0);
+        QSettings().setValue(QStringLiteral("rede/tempoLimiteSegundos"), 3);
+        QSettings().setValue(kUrlSimplISS2Varredura, m_servidor.Url(QStringLiteral("/servico")));
+        ExecutarOutroDesktop("update CLIENTE set RAZAOSOCIALCLIENTE = ? where CODIGOCLIENTE = 12",
+                             {QStringLiteral("Cliente Doze & <Filhos> Ação Ltda")});
+        ExecutarOutroDesktop("update SERVICOESCRIT set DESCRSERVICOESCRIT = ?",
+                             {QStringLiteral("CONSULTORIA CONTÁBIL & <FISCAL>")});
+        // The phone as typed, punctuated; the establishment keeps no kind of registration.
+        ExecutarOutroDesktop("update CLIENTE set DDDFONECLIENTE = '(48)', NUMEROFONECLIENTE = '3333.4444'");
+        ExecutarOutroDesktop("update CFGESCRITORIO set SITUACAOTRIBUTARIAIPM = '5'");
+        for (int n : {5, 6, 7})
+            NotaCompleta(n, {}, "5", true, {{"SITUACAOTRIBUTARIAIPM", "5"}, {"REGIMEESPECIALTRIBUTACAO", 1}});
+        InserirLinha("CFGNFSE", {{"CODIGOCFGNFSE", 1}, {"DESCRICAO", "Prefeitura"}, {"TIPOAMBIENTE", "2"},
+                                 {"CONFIGURACOES", QString()}});
+        auto& certs = TnTesteCertificados::Padrao();
+        const QString pfx = certs.GravarPkcs12(certs.ClientePadrao(), QStringLiteral("senha-escrit"), m_certs.path(),
+                                               QStringLiteral("escrit.pfx"));
+        nCertificadoNFSe::GravarCertificadoEscritorio(1, pfx, QStringLiteral("senha-escrit"));
+        nDMConexao().Selecao().SetParam(QStringLiteral("CodigoEscrit"), 1);
+        // The address answers with the description of every service a system
+        // looks up there; the service itself refuses what it receives.
+        QString portas;
+        for (const auto& [servico, porta] : kPortasVarredura)
+            portas += QStringLiteral("<service name=\"%1\"><port name=\"%2\" binding=\"tns:b\"><soap:address location=\"%3\"/>"
+                                     "</port></service>")
+                          .arg(QLatin1String(servico), QLatin1String(porta), m_servidor.Url(QStringLiteral("/servico")));
+        m_servidor.Responder(QStringLiteral("/axis2/ws"), QString(),
+                             TnRespostaTeste::Texto(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><definitions "
+                                                                   "xmlns=\"http://schemas.xmlsoap.org/wsdl/\" xmlns:soap=\"http://"
+                                                                   "schemas.xmlsoap.org/wsdl/soap/\" xmlns:tns=\"urn:t\">")
+                                                    + portas + QStringLiteral("</definitions>")));
+        m_servidor.Responder(QStringLiteral("/servico"), QString(),
+                             TnRespostaTeste::Texto(QStringLiteral(
+                                                        "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                                                        "<soap:Body><soap:Fault><faultcode>soap:Server</faultcode>"
+                                                        "<faultstring>Recusado pelo serviço de teste</faultstring>"
+                                                        "</soap:Fault></soap:Body></soap:Envelope>"),
+                                                    500));
+    }
+    void TearDown() override
+    {
+        QSettings().remove(SnChaveEsperaConsultaLote);
+        QSettings().remove(QStringLiteral("rede/tempoLimiteSegundos"));
+        QSettings().remove(kUrlSimplISS2Varredura);
+        nDMConexao().Selecao().Remover(QStringLiteral("CodigoEscrit"));
+        nCertificadoNFSe::EsquecerEscolhas();
+        SetRelogio(nullptr);
+        GerarArqRpsAbrasfTeste::TearDown();
+    }
+
+    // The row's template with each "<placeholder>" given the service's
+    // address, then the address keys it leaves out; without the key `sem`.
+    QString Configuracoes(const TnEntradaSistemaNfse& s, const QString& sem = QString()) const
+    {
+        const QString url = m_servidor.Url(QStringLiteral("/axis2/ws"));
+        QStringList linhas;
+        QSet<QString> chaves;
+        for (QString l : QString::fromUtf8(s.ModeloConfiguracoes ? s.ModeloConfiguracoes : "").split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            const QString chave = l.section(u'=', 0, 0).toUpper();
+            const auto ns = kNamespacesDoModeloVarredura.find(chave);
+            l.replace(QRegularExpression(QStringLiteral("<[^>]*>")), ns != kNamespacesDoModeloVarredura.end() ? ns->second : url);
+            chaves << chave;
+            if (chave != sem.toUpper()) linhas << l;
+        }
+        for (const char* c : kChavesEnderecoVarredura) {
+            const QString chave = QString::fromLatin1(c);
+            if (!chaves.contains(chave.toUpper()) && chave.toUpper() != sem.toUpper()) linhas << chave + u'=' + url;
+        }
+        return linhas.join(QStringLiteral("\r\n"));
+    }
+
+    TnResultadoVarredura Executar(const TnEntradaSistemaNfse& s, int lote, const QString& semChave = QString())
+    {
+        TnResultadoVarredura r;
+        QTemporaryDir pasta;
+        ExecutarOutroDesktop("update CFGNFSE set CONFIGURACOES = ?", {Configuracoes(s, semChave)});
+        ExecutarOutroDesktop("update ESCRITORIO set SISTEMANFSE = ?, CODIGOCFGNFSE = 1 where CODIGOESCRIT = 1", {s.Codigo});
+        const qsizetype antes = m_servidor.Requisicoes().size();
+        auto* p = dynamic_cast<TnDMPowerParam*>(CriarDMNovo(QStringLiteral("TTarvoDPGerarArqRPSBase")));
+        if (!p) {
+            ADD_FAILURE() << "the lot run is not registered";
+            return r;
+        }
+        TnDMGuard guarda(p);
+        p->Param("pCodigoEscrit").SetValue("1");
+        p->Param("pSerieNF").SetValue("A");
+        p->Param("pNumNotaInicio").SetValue("5");
+        p->Param("pNumNotaFinal").SetValue("7");
+        p->Param("pLote").SetValue(QString::number(lote));
+        p->Param("pPath").SetValue(pasta.path());
+        p->Param("pEnviarLoteWebService").SetValue("1");
+        try {
+            p->Executar();
+        } catch (const EnException& e) {
+            r.Mensagens << e.Message();
+        }
+        r.Mensagens << p->MsgTree().TodosTextos();
+        const QList<TnRequisicaoTeste> rs = m_servidor.Requisicoes();
+        for (qsizetype i = antes; i < rs.size(); ++i) {
+            const QString t = rs[i].Texto();
+            if (PareceXmlVarredura(t)) {
+                r.Envios << LerEnvioVarredura(t);
+                const QString tipo = QString::fromLatin1(rs[i].ContentType());
+                const qsizetype c = tipo.indexOf(QStringLiteral("charset="), 0, Qt::CaseInsensitive);
+                r.Envios.last().Charset = c < 0 ? QStringLiteral("UTF-8") : tipo.mid(c + 8).section(u';', 0, 0).remove(u'"').trimmed();
+            }
+            else if (!t.isEmpty()) r.TextosEnviados << t;
+        }
+        QDirIterator it(pasta.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            if (f.contains(QStringLiteral("_request")) || f.contains(QStringLiteral("_response"))) continue;
+            QFile arq(f);
+            if (arq.open(QIODevice::ReadOnly)) {
+                // Read in the encoding its declaration names.
+                const QByteArray bytes = arq.readAll();
+                const QString cabeca = QString::fromLatin1(bytes.left(100));
+                const bool latin1 = cabeca.contains(QStringLiteral("ISO-8859-1"), Qt::CaseInsensitive);
+                const QString t = latin1 ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
+                if (PareceXmlVarredura(t)) r.Salvos << t;
+            }
+        }
+        return r;
+    }
+
+    QTemporaryDir m_certs;
+    TnServidorTesteSoap m_servidor;
+};
+
+// The local name and the namespace of the root of `xml`.
+std::pair<QString, QString> RaizVarredura(const QString& xml)
+{
+    QXmlStreamReader x(xml);
+    while (!x.atEnd())
+        if (x.readNext() == QXmlStreamReader::StartElement) return {x.name().toString(), x.namespaceUri().toString()};
+    return {};
+}
+
+// The document as a reader sees it, whatever its prefixes and wherever its
+// namespaces are declared: each element by namespace and name with its
+// attributes in order of name, each text as it is; the secrets masked; its
+// signatures left out with `semAssinaturas`.
+QStringList ConteudoVarredura(const QString& xml, bool semAssinaturas = false)
+{
+    QXmlStreamReader x(MascararSegredosLog(SemDeclaracaoVarredura(xml)));
+    QStringList r;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (semAssinaturas && x.isStartElement() && x.name() == QLatin1String("Signature") &&
+            x.namespaceUri() == QLatin1String("http://www.w3.org/2000/09/xmldsig#")) {
+            x.skipCurrentElement();
+            continue;
+        }
+        if (x.isStartElement()) {
+            QStringList atributos;
+            for (const QXmlStreamAttribute& a : x.attributes())
+                atributos << u'{' + a.namespaceUri().toString() + u'}' + a.name().toString() + u'=' + a.value().toString();
+            atributos.sort();
+            r << QStringLiteral("<{") + x.namespaceUri().toString() + u'}' + x.name().toString() + u' ' + atributos.join(u' ');
+        } else if (x.isEndElement()) {
+            r << QStringLiteral("</");
+        } else if (x.isCharacters()) {
+            r << u'"' + x.text().toString();
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+TEST_F(VarreduraLotesNfseTeste, CadaSistemaDaTabelaEnviaLoteValidoEVerificavel)
+{
+    const QByteArray ac = TnTesteCertificados::Padrao().AC().CertificadoDer;
+    std::set<std::pair<int, VerificacaoVarredura>> sabidas;
+    for (const TnFalhaSabidaVarredura& f : kFalhasSabidasVarredura) sabidas.insert({f.Codigo, f.Qual});
+    // Every code the lists name is a row of the table.
+    for (const auto& [codigo, _] : kSemEsquemaVarredura) EXPECT_NE(TnSistemasNfse::Entrada(codigo), nullptr) << codigo;
+    for (const auto& [codigo, _] : kParamAntesDeEnviarVarredura) EXPECT_NE(TnSistemasNfse::Entrada(codigo), nullptr) << codigo;
+    for (const auto& [codigo, _] : kEsquemaVarredura) EXPECT_NE(TnSistemasNfse::Entrada(codigo), nullptr) << codigo;
+    for (const TnFalhaSabidaVarredura& f : kFalhasSabidasVarredura) EXPECT_NE(TnSistemasNfse::Entrada(f.Codigo), nullptr) << f.Codigo;
+
+    int lote = 30;
+    for (const TnEntradaSistemaNfse& s : TnSistemasNfse::Tabela()) {
+        SCOPED_TRACE(testing::Message() << "system " << s.Codigo << " (" << s.Nome << ")");
+        const TnResultadoVarredura r = Executar(s, ++lote);
+        const QString mensagens = r.Mensagens.join(u'\n');
+        const bool enviou = !r.Envios.isEmpty() || !r.TextosEnviados.isEmpty();
+        if (const auto parada = kParamAntesDeEnviarVarredura.find(s.Codigo); parada != kParamAntesDeEnviarVarredura.end()) {
+            EXPECT_FALSE(enviou) << "listed as stopping before it sends";
+            EXPECT_TRUE(mensagens.contains(QString::fromUtf8(parada->second.Mensagem))) << mensagens.toStdString();
+            continue;
+        }
+        const bool soArquivo = kSoArquivoVarredura.count(s.Codigo) > 0;
+        EXPECT_FALSE(soArquivo && enviou) << "listed as writing its lot for the user, it sent it";
+        if (!enviou && !soArquivo) {
+            ADD_FAILURE() << "sent nothing: " << mensagens.toStdString();
+            continue;
+        }
+        // The lot a system hands in as a file is the file it saves.
+        QList<TnEnvioVarredura> envios = r.Envios;
+        if (soArquivo)
+            for (const QString& salvo : r.Salvos) envios << LerEnvioVarredura(salvo);
+        // Each check's outcome, held against the list of known failures.
+        std::map<VerificacaoVarredura, QStringList> problemas;
+        const auto esquema = kEsquemaVarredura.find(s.Codigo);
+        if (esquema == kEsquemaVarredura.end() && !kSemEsquemaVarredura.count(s.Codigo) && !envios.isEmpty())
+            ADD_FAILURE() << "a lot whose schema is not listed: " << envios.first().Requisicao.left(400).toStdString();
+        QStringList lotes;  // the lots sent, standing alone
+        for (const TnEnvioVarredura& e : envios) {
+            // A document a request carries declares the encoding its bytes travel in.
+            for (qsizetype k = 1; k < e.Documentos.size() && !e.Charset.isEmpty(); ++k) {
+                const QString declarado = EncodingDeclaradoVarredura(e.Documentos[k]);
+                if (!declarado.isEmpty() && declarado.compare(e.Charset, Qt::CaseInsensitive) != 0)
+                    problemas[VerificacaoVarredura::Declaracao] << QStringLiteral("declares %1 in a request in %2").arg(declarado, e.Charset);
+            }
+            for (const QString& d : e.Documentos) {
+                const QString erro = ErroDeFormaVarredura(d);
+                if (!erro.isEmpty()) {
+                    problemas[VerificacaoVarredura::BemFormado] << erro + QStringLiteral(": ") + d.left(300);
+                    continue;
+                }
+                // Every signature verifies in the very text the service parses.
+                const int n = ContarAssinaturasXml(d);
+                for (int i = 0; i < n; ++i) {
+                    const TnVerificacaoXml v = VerificarAssinaturaXml(d, ac, i);
+                    if (!v.Valida)
+                        problemas[VerificacaoVarredura::Assinatura] << QStringLiteral("%1 of %2 (%3): %4").arg(i).arg(n).arg(v.Referencia, v.Erro);
+                }
+                if (esquema == kEsquemaVarredura.end()) continue;
+                const QString lote = ElementoVarredura(d, QString::fromLatin1(esquema->second.Raiz), esquema->second.Namespace);
+                if (lote.isEmpty()) continue;
+                lotes << lote;
+                const QStringList p = TnValidadorXsd::Validar(lote, TnValidadorXsd::Esquema(QString::fromLatin1(esquema->second.Arquivo)));
+                if (!p.isEmpty()) problemas[VerificacaoVarredura::Esquema] << p.join(u'\n');
+            }
+        }
+        if (esquema != kEsquemaVarredura.end() && lotes.isEmpty() && !envios.isEmpty())
+            problemas[VerificacaoVarredura::Esquema] << QStringLiteral("no element ") + QString::fromLatin1(esquema->second.Raiz);
+        // A signed copy the run saves is the lot as it was sent; an unsigned
+        // one, the lot as it was sent but for its signatures.
+        for (const QString& salvo : soArquivo ? QStringList() : r.Salvos) {
+            if (!ErroDeFormaVarredura(salvo).isEmpty()) {
+                problemas[VerificacaoVarredura::CopiaSalva] << QStringLiteral("not well-formed: ") + SemDeclaracaoVarredura(salvo).left(300);
+                continue;
+            }
+            const auto [raiz, ns] = RaizVarredura(salvo);
+            const QByteArray nsRaiz = ns.toUtf8();
+            const bool assinado = ContarAssinaturasXml(salvo) > 0;
+            bool haEnviado = false, igual = false;
+            QString diferenca;
+            for (const TnEnvioVarredura& e : r.Envios)
+                for (const QString& d : e.Documentos) {
+                    const QString enviado = ElementoVarredura(d, raiz, nsRaiz.constData());
+                    if (enviado.isEmpty()) continue;
+                    haEnviado = true;
+                    const QStringList a = ConteudoVarredura(enviado, !assinado), b = ConteudoVarredura(salvo);
+                    igual = igual || a == b;
+                    qsizetype i = 0;
+                    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+                    if (a != b)
+                        diferenca = QStringLiteral("\n  sent:  %1\n  saved: %2").arg(a.value(i).left(150), b.value(i).left(150));
+                }
+            if (haEnviado && !igual) problemas[VerificacaoVarredura::CopiaSalva] << SemDeclaracaoVarredura(salvo).left(200) + diferenca;
+        }
+        for (VerificacaoVarredura v : {VerificacaoVarredura::BemFormado, VerificacaoVarredura::Declaracao, VerificacaoVarredura::Esquema,
+                                       VerificacaoVarredura::Assinatura, VerificacaoVarredura::CopiaSalva}) {
+            const bool falhou = problemas.count(v) > 0;
+            if (sabidas.count({s.Codigo, v}))
+                EXPECT_TRUE(falhou) << nomeVerificacaoVarredura(v) << ": passes now; take it out of the known failures";
+            else
+                EXPECT_FALSE(falhou) << nomeVerificacaoVarredura(v) << ":\n" << problemas[v].join(u'\n').left(1500).toStdString();
+        }
+    }
+}
+
+// A key a system needs and its configuration lacks stops the run before
+// anything is sent, with a message naming the key.
+TEST_F(VarreduraLotesNfseTeste, ChaveAusenteParaOEnvioNomeandoAChave)
+{
+    const struct {
+        int sistema;
+        const char* chave;
+    } casos[] = {{2, "XmlNs"}, {3, "XmlNsEnviarLoteRpsEnvio"}, {3, "NsTiposComplexos"}, {97, "URLEnvio"}};
+    int lote = 200;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.sistema << " without " << c.chave);
+        const TnEntradaSistemaNfse* s = TnSistemasNfse::Entrada(c.sistema);
+        ASSERT_NE(s, nullptr);
+        const QString chave = QString::fromLatin1(c.chave);
+        const TnResultadoVarredura r = Executar(*s, ++lote, chave);
+        EXPECT_TRUE(r.Envios.isEmpty() && r.TextosEnviados.isEmpty());
+        EXPECT_TRUE(r.Mensagens.join(u'\n').contains(u'"' + chave + u'"')) << r.Mensagens.join(u'\n').toStdString();
+    }
+}
+
+// DSF takes one letter of its list for the tax situation: an RPS whose
+// complement has none is refused, naming it, and the lot is not sent.
+TEST_F(VarreduraLotesNfseTeste, DsfSemSituacaoTributariaRecusaORps)
+{
+    ExecutarOutroDesktop("update SERVICONOTACOMPLEM set SITUACAOTRIBUTARIAIPM = null where NUMERONS in (5, 7)");
+    const TnResultadoVarredura r = Executar(*TnSistemasNfse::Entrada(7), 40);
+    EXPECT_TRUE(r.Envios.isEmpty() && r.TextosEnviados.isEmpty());
+    const QString mensagens = r.Mensagens.join(u'\n');
+    for (const char* rps : {"RPS \"A 5\": a situação tributária", "RPS \"A 7\": a situação tributária"})
+        EXPECT_TRUE(mensagens.contains(QString::fromUtf8(rps))) << mensagens.toStdString();
+    EXPECT_FALSE(mensagens.contains(QStringLiteral("RPS \"A 6\": a situação tributária")));
+}
+
+// The cloud service's checks of a run of three RPS name each RPS they
+// refuse, not the last of the run.
+TEST_F(VarreduraLotesNfseTeste, NuvemNomeiaCadaRpsRecusado)
+{
+    for (int sistema : {40, 160}) {
+        SCOPED_TRACE(sistema);
+        const TnResultadoVarredura r = Executar(*TnSistemasNfse::Entrada(sistema), 50 + sistema);
+        QStringList nomeados;
+        for (const QString& m : r.Mensagens)
+            if (m.contains(QStringLiteral("e-mail da empresa"))) nomeados << m.section(u':', 0, 0);
+        EXPECT_EQ(nomeados, (QStringList{QStringLiteral("RPS \"A 5\""), QStringLiteral("RPS \"A 6\""), QStringLiteral("RPS \"A 7\"")}));
+    }
+}
