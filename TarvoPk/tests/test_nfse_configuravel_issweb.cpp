@@ -215,7 +215,11 @@ TEST_F(IssWebTeste, DiscriminacaoEmUmaLinha)
     const qsizetype i = corpo.indexOf(QStringLiteral("<GerarNfseEnvio"));
     const qsizetype f = corpo.indexOf(QStringLiteral("</GerarNfseEnvio>")) + 17;
     const QString documento = corpo.mid(i, f - i);
-    ValidarComUmaAssinatura(documento, QStringLiteral("nfse/ABRASF/2.02/nfse_v202.xsd"), QStringLiteral("#LoteRps1"));
+    EXPECT_EQ(TnValidadorXsd::Validar(documento, TnValidadorXsd::Esquema(QStringLiteral("nfse/ABRASF/2.02/nfse_v202.xsd")))
+                  .join(u'\n')
+                  .toStdString(),
+              "");
+    VerificarAssinaturasDoLote(corpo, {QStringLiteral("#LoteRps1")});
     TnXMLDocument doc;
     doc.LoadFromXML(documento, QStringLiteral("lote"));
     const QString discriminacao = TnXmlUtils::PegarNodePorNome(doc.DocumentElement(), QStringLiteral("Discriminacao")).Text();
