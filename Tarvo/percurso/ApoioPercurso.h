@@ -91,6 +91,12 @@ void Teclar(QWidget* w, const QString& texto)
     }
 }
 
+} // namespace
+
+#include "MaosPercurso.h"
+
+namespace {
+
 // Processes events until `pronto` holds (at most two seconds).
 bool Esperar(const std::function<bool()>& pronto)
 {

@@ -23,7 +23,7 @@ protected:
         QuandoProcessoAbrir([&](TnFrmPowerParam* p) {
             preencher(p);
             Foto(foto);
-            p->AcaoExecutar()->trigger();
+            Clicar(p, p->AcaoExecutar());
             rodou = p->Sucesso();
             m_mensagens.clear();
             for (QTreeWidgetItemIterator i(p->ArvoreMensagens()); *i; ++i) m_mensagens << (*i)->text(0);

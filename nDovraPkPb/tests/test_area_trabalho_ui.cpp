@@ -88,6 +88,43 @@ TEST_F(TesteAreaTrabalho, FormComBarraEAbas)
     nRegistrarGancho(GanchoMostrarDialogoTransacao, anterior);
 }
 
+// An operation's tab closed by its own "Fechar" goes with its process; the
+// next operation opens whole (its form shown) in a new tab.
+TEST_F(TesteAreaTrabalho, AbaFechadaPeloSeuFecharSaiEAProximaOperacaoAbreInteira)
+{
+    Configuracao(1);
+    const TnMostrarDialogoTransacao anterior = nRegistrarGancho(GanchoMostrarDialogoTransacao,
+        [](TnDMPowerParam& d, int, int, const std::function<void()>& depois) {
+            d.AntesConfigurar(nullptr);
+            d.DepoisConfigurar(nullptr);
+            if (depois) depois();
+        });
+    m_area = CriarDMNovoComo<TnDovraDPAreaTrabalho>(QStringLiteral("TnDovraDPAreaTrabalho"));
+    {
+        std::unique_ptr<QDialog> d(CriarForm(m_area));
+        ASSERT_NE(d, nullptr);
+        auto* paginas = d->findChild<QTabWidget*>(QStringLiteral("pgAreaTrabalho"));
+        ASSERT_NE(paginas, nullptr);
+        d->findChild<QAction*>(QStringLiteral("btnExMovimentacao"))->trigger();
+        ASSERT_EQ(paginas->count(), 1);
+        auto* movimento = qobject_cast<TnFrmPowerParam*>(paginas->widget(0));
+        ASSERT_NE(movimento, nullptr);
+        movimento->AcaoFechar()->trigger();
+        QTest::qWait(50);
+        EXPECT_EQ(paginas->count(), 0);
+        EXPECT_TRUE(m_area->Abas().empty());
+        EXPECT_EQ(PegarDM(QStringLiteral("TnDovraDPTransacao"), nDovraSufixoAreaTrabalho), nullptr);
+        d->findChild<QAction*>(QStringLiteral("btnExPagamento"))->trigger();
+        ASSERT_EQ(paginas->count(), 1);
+        EXPECT_EQ(paginas->tabText(0), "Pagamento");
+        auto* pagamento = qobject_cast<TnFrmPowerParam*>(paginas->widget(0));
+        ASSERT_NE(pagamento, nullptr);
+        EXPECT_FALSE(pagamento->isHidden()) << "the tab's form is shown";
+        EXPECT_NE(pagamento->findChild<QTableView*>(QStringLiteral("DbgOrigem")), nullptr);
+    }
+    nRegistrarGancho(GanchoMostrarDialogoTransacao, anterior);
+}
+
 TEST_F(TesteAreaTrabalho, ConciliacaoBancariaAbreNumaAba)
 {
     // No financial configuration of the office is asked for.
