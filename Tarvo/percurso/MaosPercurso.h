@@ -78,7 +78,11 @@ inline bool ClicarCelula(QAbstractItemView* grade, int linha, const char* campo)
 {
     const QModelIndex i = Celula(grade, linha, campo);
     if (!i.isValid()) return false;
+    const bool selecionada = grade->selectionModel() && grade->selectionModel()->isSelected(i);
     QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, PontoDaCelula(grade, i));
+    // A click on the selected cell opens its editor a moment later (its text
+    // selected): the typing starts after it, as a person's does.
+    if (selecionada) QTest::qWait(QApplication::doubleClickInterval() + 100);
     QApplication::processEvents();
     return grade->currentIndex() == i;
 }
@@ -162,7 +166,7 @@ class TRespostaJanelas {
 public:
     explicit TRespostaJanelas(std::function<void(QWidget*)> responder = {}) : m_responder(std::move(responder))
     {
-        QObject::connect(&m_relogio, &QTimer::timeout, [this] { responder(); });
+        QObject::connect(&m_relogio, &QTimer::timeout, [this] { atender(); });
         m_relogio.start(100);
     }
     ~TRespostaJanelas() { m_relogio.stop(); }
@@ -171,7 +175,7 @@ public:
     QStringList Titulos;
 
 private:
-    void responder()
+    void atender()
     {
         QWidget* m = QApplication::activeModalWidget();
         // typing in a window lets the timer fire again

@@ -121,7 +121,9 @@ protected:
         if (valor.isEmpty()) return;
         TeclarNoFoco(f, valor);
         // what was typed shows before Enter leaves it
-        if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) EXPECT_EQ(editor->text(), valor);
+        if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+            EXPECT_EQ(editor->text(), valor);
+        }
         Pressionar(f, Qt::Key_Return);
     }
     // The cost-centre split that came up for the line of `conta`, typed as

@@ -46,15 +46,30 @@ void DigitarCheque(TnFrmPowerParam* f, std::initializer_list<std::pair<const cha
     f->AcaoExecutar()->trigger();
 }
 
+// While it lives, the transaction's dialogs run without a window.
+class TDialogosSemJanela {
+public:
+    TDialogosSemJanela()
+        : m_anterior(nRegistrarGancho(GanchoMostrarDialogoTransacao,
+                                      [](TnDMPowerParam& d, int, int, const std::function<void()>& depois) {
+                                          d.AntesConfigurar(nullptr);
+                                          d.DepoisConfigurar(nullptr);
+                                          if (depois) depois();
+                                      }))
+    {
+    }
+    ~TDialogosSemJanela() { nRegistrarGancho(GanchoMostrarDialogoTransacao, std::move(m_anterior)); }
+    TDialogosSemJanela(const TDialogosSemJanela&) = delete;
+    TDialogosSemJanela& operator=(const TDialogosSemJanela&) = delete;
+
+private:
+    TnMostrarDialogoTransacao m_anterior;
+};
+
 TEST_F(TesteAreaTrabalho, FormComBarraEAbas)
 {
     Configuracao(1);
-    const TnMostrarDialogoTransacao anterior = nRegistrarGancho(GanchoMostrarDialogoTransacao,
-        [](TnDMPowerParam& d, int, int, const std::function<void()>& depois) {
-            d.AntesConfigurar(nullptr);
-            d.DepoisConfigurar(nullptr);
-            if (depois) depois();
-        });
+    const TDialogosSemJanela dialogos;
     m_area = CriarDMNovoComo<TnDovraDPAreaTrabalho>(QStringLiteral("TnDovraDPAreaTrabalho"));
     {
         std::unique_ptr<QDialog> d(CriarForm(m_area));
@@ -85,7 +100,6 @@ TEST_F(TesteAreaTrabalho, FormComBarraEAbas)
         m_area->Executar();
         EXPECT_EQ(paginas->count(), 0) << "a run from the menu closes the tabs";
     }
-    nRegistrarGancho(GanchoMostrarDialogoTransacao, anterior);
 }
 
 // An operation's tab closed by its own "Fechar" goes with its process; the
@@ -93,18 +107,14 @@ TEST_F(TesteAreaTrabalho, FormComBarraEAbas)
 TEST_F(TesteAreaTrabalho, AbaFechadaPeloSeuFecharSaiEAProximaOperacaoAbreInteira)
 {
     Configuracao(1);
-    const TnMostrarDialogoTransacao anterior = nRegistrarGancho(GanchoMostrarDialogoTransacao,
-        [](TnDMPowerParam& d, int, int, const std::function<void()>& depois) {
-            d.AntesConfigurar(nullptr);
-            d.DepoisConfigurar(nullptr);
-            if (depois) depois();
-        });
+    const TDialogosSemJanela dialogos;
     m_area = CriarDMNovoComo<TnDovraDPAreaTrabalho>(QStringLiteral("TnDovraDPAreaTrabalho"));
     {
         std::unique_ptr<QDialog> d(CriarForm(m_area));
         ASSERT_NE(d, nullptr);
         auto* paginas = d->findChild<QTabWidget*>(QStringLiteral("pgAreaTrabalho"));
         ASSERT_NE(paginas, nullptr);
+        d->show();
         d->findChild<QAction*>(QStringLiteral("btnExMovimentacao"))->trigger();
         ASSERT_EQ(paginas->count(), 1);
         auto* movimento = qobject_cast<TnFrmPowerParam*>(paginas->widget(0));
@@ -119,10 +129,9 @@ TEST_F(TesteAreaTrabalho, AbaFechadaPeloSeuFecharSaiEAProximaOperacaoAbreInteira
         EXPECT_EQ(paginas->tabText(0), "Pagamento");
         auto* pagamento = qobject_cast<TnFrmPowerParam*>(paginas->widget(0));
         ASSERT_NE(pagamento, nullptr);
-        EXPECT_FALSE(pagamento->isHidden()) << "the tab's form is shown";
+        EXPECT_TRUE(pagamento->isVisible()) << "the tab's form is shown";
         EXPECT_NE(pagamento->findChild<QTableView*>(QStringLiteral("DbgOrigem")), nullptr);
     }
-    nRegistrarGancho(GanchoMostrarDialogoTransacao, anterior);
 }
 
 TEST_F(TesteAreaTrabalho, ConciliacaoBancariaAbreNumaAba)

@@ -88,9 +88,13 @@ protected:
         auto* m = qobject_cast<TnDataSetModel*>(g->model());
         return m ? m->index(linha, m->ColunaDoCampo(QString::fromLatin1(campo))) : QModelIndex();
     }
+    // A click on a cell; on the selected cell its editor opens a moment
+    // later, before anything is typed.
     void clicar(QTableView* g, const QModelIndex& i)
     {
+        const bool selecionada = g->selectionModel()->isSelected(i);
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+        if (selecionada) QTest::qWait(QApplication::doubleClickInterval() + 100);
         QApplication::processEvents();
     }
     // Typed key by key where the focus is.
@@ -108,6 +112,16 @@ protected:
         ASSERT_NE(w, nullptr);
         QTest::keyClick(w, k, mods);
         QApplication::processEvents();
+    }
+    // Account 10 typed on the new origin row, Enter, its value typed, Enter.
+    void origemDeCemDigitada()
+    {
+        QTableView* origens = grade("DbgOrigem");
+        clicar(origens, celula(origens, origens->model()->rowCount() - 1, "CODIGOCONTA"));
+        teclar(QStringLiteral("10"));
+        tecla(Qt::Key_Return);
+        teclar(QStringLiteral("100,00"));
+        tecla(Qt::Key_Return);
     }
     std::unique_ptr<QDialog> m_form;
 };
@@ -146,12 +160,7 @@ TEST_F(TesteLancamentosDigitados, DestinoVazioRecebeLinhaPorInsertBaixoOuDigitac
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 3, kDiaLanc, 0, QString()));
-        QTableView* origens = grade("DbgOrigem");
-        clicar(origens, celula(origens, 0, "CODIGOCONTA"));
-        teclar(QStringLiteral("10"));
-        tecla(Qt::Key_Return);
-        teclar(QStringLiteral("100,00"));
-        tecla(Qt::Key_Return);
+        origemDeCemDigitada();
         QTableView* destinos = grade("DbgDestino");
         ASSERT_EQ(destinos->model()->rowCount(), 0);
         QTest::mouseClick(destinos->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
@@ -176,12 +185,7 @@ TEST_F(TesteLancamentosDigitados, DestinoVazioRecebeLinhaPorInsertBaixoOuDigitac
 // "Gravar" takes the value still being typed in its cell.
 TEST_F(TesteLancamentosDigitados, GravarLevaOValorAindaEmDigitacao)
 {
-    QTableView* origens = grade("DbgOrigem");
-    clicar(origens, celula(origens, 0, "CODIGOCONTA"));
-    teclar(QStringLiteral("10"));
-    tecla(Qt::Key_Return);
-    teclar(QStringLiteral("100,00"));
-    tecla(Qt::Key_Return);
+    origemDeCemDigitada();
     QTableView* destinos = grade("DbgDestino");
     QTest::mouseClick(destinos->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
     teclar(QStringLiteral("20"));
