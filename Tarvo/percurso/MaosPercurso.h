@@ -92,8 +92,21 @@ inline bool ClicarCelula(QAbstractItemView* grade, int linha, const char* campo)
 inline void DuploCliqueNaGrade(QAbstractItemView* grade, int linha)
 {
     QPoint ponto(8, grade->viewport()->height() - 4);
-    if (linha >= 0) ponto = PontoDaCelula(grade, grade->model()->index(linha, 0));
+    // on the row's first column in sight
+    for (int c = 0; linha >= 0 && c < grade->model()->columnCount(); ++c) {
+        const QModelIndex i = grade->model()->index(linha, c);
+        grade->scrollTo(i);
+        if (const QRect r = grade->visualRect(i); r.width() > 0 && r.height() > 0) {
+            ponto = r.center();
+            break;
+        }
+    }
+    // as the mouse sends it: a click, then the second press as a double
+    // click, and its release
+    QTest::mousePress(grade->viewport(), Qt::LeftButton, {}, ponto);
+    QTest::mouseRelease(grade->viewport(), Qt::LeftButton, {}, ponto);
     QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, ponto);
+    QTest::mouseRelease(grade->viewport(), Qt::LeftButton, {}, ponto);
     QApplication::processEvents();
 }
 

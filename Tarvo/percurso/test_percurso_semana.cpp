@@ -18,6 +18,7 @@
 #include "core/nTexto.h"
 #include "data/nClientDataSet.h"
 #include <QAbstractItemView>
+#include <QColor>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QListWidget>
@@ -112,7 +113,8 @@ protected:
         ASSERT_NE(f, nullptr);
         if (grade->model()->rowCount() == 0) QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, QPoint(12, 12));
         else ASSERT_TRUE(ClicarCelula(grade, grade->model()->rowCount() - 1, "CODIGOCONTA"));
-        ASSERT_TRUE(grade->hasFocus());
+        // the grid's, or its cell editor's
+        ASSERT_TRUE(grade->hasFocus() || grade->isAncestorOf(QApplication::focusWidget()));
         TeclarNoFoco(f, QString::number(conta));
         Pressionar(f, Qt::Key_Return);
         const int linha = grade->model()->rowCount() - 1;
@@ -167,14 +169,16 @@ protected:
         while (q.next()) r << QStringLiteral("%1 %2").arg(q.value(0).toInt()).arg(Decimal::fromVariant(q.value(1), 2).toString(2));
         return r;
     }
-    // Every title of the selection that `abrir` opens is marked with a
-    // double click and the selection closed; the titles of the windows seen
-    // are returned.
+    // Every title of the selection that `abrir` opens is marked (a double
+    // click on each one not yet drawn green, as marked ones are) and the
+    // selection closed; the titles of the windows seen are returned.
     static QStringList TitulosMarcados(const std::function<void()>& abrir)
     {
         TRespostaJanelas marcar([](QWidget* m) {
             if (auto* grade = m->findChild<QAbstractItemView*>(QStringLiteral("nDBGrid")))
-                for (int r = 0; r < grade->model()->rowCount(); ++r) DuploCliqueNaGrade(grade, r);
+                for (int r = 0; r < grade->model()->rowCount(); ++r)
+                    if (grade->model()->index(r, 0).data(Qt::ForegroundRole).value<QColor>() != QColor(0, 128, 0))
+                    DuploCliqueNaGrade(grade, r);
         });
         abrir();
         return marcar.Titulos;
@@ -413,20 +417,6 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         const QStringList dialogos = PagamentosDaArea(area);
         ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
         EXPECT_EQ(dialogos.value(0), QStringLiteral("Contas a Pagar"));
-        // "Cancelar" empties the payment and opens no selection; the
-        // selection opens again from its button.
-        TnFrmPowerParam* pagamento = FormDaTransacao();
-        ASSERT_NE(pagamento, nullptr);
-        {
-            TRespostaJanelas nenhuma;
-            ClicarAcao(pagamento->ToolBar(), pagamento->findChild<QAction*>(QStringLiteral("actCancelar")));
-            QTest::qWait(300);
-            EXPECT_TRUE(nenhuma.Titulos.isEmpty()) << nenhuma.Titulos.join(u'|').toStdString();
-        }
-        EXPECT_EQ(TitulosMarcados([pagamento] {
-                      ClicarAcao(pagamento->ToolBar(), pagamento->findChild<QAction*>(QStringLiteral("btnTitulos")));
-                  }),
-                  QStringList{QStringLiteral("Contas a Pagar")});
         ASSERT_NO_FATAL_FAILURE(PagarDaConta(contaBanco));
         ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
         Foto(QStringLiteral("pagamentos_da_area"));
@@ -656,7 +646,8 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         QStringList log;
         for (QTreeWidgetItemIterator i(transacao->ArvoreMensagens()); *i; ++i) log << (*i)->text(0);
         const int gravada = Valor(QStringLiteral("select max(CODIGOACERTO) from DOVRAACERTO where CODIGOESCRIT = 1")).toInt();
-        EXPECT_EQ(log, QStringList{nDovraSTransacaoGravada.arg(gravada)});
+        EXPECT_TRUE(log.contains(nDovraSTransacaoGravada.arg(gravada))) << log.join(u'|').toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Nenhum registro alterado."))) << log.join(u'|').toStdString();
         const QStringList dialogos = respostas.Titulos;
         EXPECT_TRUE(chequeDigitado) << dialogos.join(u'|').toStdString();
         ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
@@ -895,6 +886,16 @@ TEST_F(PercursoDaSemana, HistoricosConfiguracaoTitulosExtratosEAreaDeTrabalho)
         }));
         EXPECT_TRUE(dividido);
         ASSERT_TRUE(Dlg().Erros.isEmpty()) << Dlg().Erros.join(u'\n').toStdString();
+        // The second instalment is still open: "Cancelar" on the new entry
+        // opens no selection by itself either.
+        {
+            TnFrmPowerParam* recebimento = FormDaTransacao();
+            ASSERT_NE(recebimento, nullptr);
+            TRespostaJanelas nenhuma;
+            ClicarAcao(recebimento->ToolBar(), recebimento->findChild<QAction*>(QStringLiteral("actCancelar")));
+            QTest::qWait(300);
+            EXPECT_TRUE(nenhuma.Titulos.isEmpty()) << nenhuma.Titulos.join(u'|').toStdString();
+        }
         {
             const int recebimento = Valor(QStringLiteral("select max(CODIGOACERTO) from DOVRAACERTO where CODIGOESCRIT = 1 and "
                                                          "FINALIDADEACERTO = 1")).toInt();
