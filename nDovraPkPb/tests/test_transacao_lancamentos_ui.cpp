@@ -7,6 +7,7 @@
 #include "ui/nFormularios.h"
 #include "ui/nDataSetModel.h"
 #include "ui/nFrmPowerParam.h"
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QKeySequence>
@@ -148,15 +149,17 @@ TEST_F(TesteLancamentosDigitados, ValorDigitadoNaCelulaChegaAoCampoAntesDoEnter)
     EXPECT_EQ(origens->currentIndex(), celula(origens, 1, "CODIGOCONTA"));
 }
 
-// An empty destination grid takes its first row from Insert, Down or the
-// account typed on it; the account typed there proposes the value that
+// An empty destination grid takes its first row from Insert, Down, its menu
+// or the account typed on it; the account typed there proposes the value that
 // balances the origins, and Enter on it saves the movement.
-TEST_F(TesteLancamentosDigitados, DestinoVazioRecebeLinhaPorInsertBaixoOuDigitacao)
+TEST_F(TesteLancamentosDigitados, DestinoVazioRecebeLinhaPorInsertBaixoMenuOuDigitacao)
 {
     const struct {
         const char* caso;
         Qt::Key tecla;   // pressed before the account is typed (none: typed at once)
-    } casos[] = {{"Insert", Qt::Key_Insert}, {"Baixo", Qt::Key_Down}, {"digitação", Qt::Key_unknown}};
+        bool menu;       // the grid's menu entry chosen first
+    } casos[] = {{"Insert", Qt::Key_Insert, false}, {"Baixo", Qt::Key_Down, false}, {"digitação", Qt::Key_unknown, false},
+                 {"menu", Qt::Key_unknown, true}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         ASSERT_TRUE(m_dp->AbrirTransacao(1, 0, 3, kDiaLanc, 0, QString()));
@@ -165,7 +168,14 @@ TEST_F(TesteLancamentosDigitados, DestinoVazioRecebeLinhaPorInsertBaixoOuDigitac
         ASSERT_EQ(destinos->model()->rowCount(), 0);
         QTest::mouseClick(destinos->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
         ASSERT_TRUE(destinos->hasFocus());
-        if (c.tecla != Qt::Key_unknown) {
+        if (c.menu) {
+            QAction* incluir = destinos->findChild<QAction*>(QStringLiteral("actIncluirLinha"));
+            ASSERT_NE(incluir, nullptr);
+            ASSERT_TRUE(destinos->actions().contains(incluir));
+            incluir->trigger();
+            ASSERT_EQ(destinos->model()->rowCount(), 1);
+            EXPECT_EQ(destinos->currentIndex(), celula(destinos, 0, "CODIGOCONTA"));
+        } else if (c.tecla != Qt::Key_unknown) {
             tecla(c.tecla);
             ASSERT_EQ(destinos->model()->rowCount(), 1);
             EXPECT_EQ(destinos->currentIndex(), celula(destinos, 0, "CODIGOCONTA"));

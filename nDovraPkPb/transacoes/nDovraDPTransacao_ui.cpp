@@ -308,6 +308,21 @@ QTableView* criarGrade(TnDovraDPTransacao& dp, int grade, const char* nome, bool
     if (grade == gtOrigemCalc) view->horizontalHeader()->setVisible(false);
     view->setItemDelegate(new TDelegadoLancamentos(modelo, false, view));
     QObject::connect(modelo, &TnDataSetModel::ErroEdicao, view, [](const QString&, const QString& msg) { nShowMessage(msg); });
+    if (editavel && (grade == gtOrigem || grade == gtDestino)) {
+        // The grid's menu (right button) offers the new row too.
+        auto* incluir = new QAction(QStringLiteral("Incluir Linha (Insert)"), view);
+        incluir->setObjectName(QStringLiteral("actIncluirLinha"));
+        QObject::connect(incluir, &QAction::triggered, view, [&dp, grade, view] {
+            try {
+                dp.InserirLinha(grade);
+                if (view->currentIndex().isValid()) view->edit(view->currentIndex());
+            } catch (const std::exception& e) {
+                nMostrarErro(e);
+            }
+        });
+        view->addAction(incluir);
+        view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
     auto* teclas = new TTeclasGrade(dp, grade, view);
     view->installEventFilter(teclas);
     view->viewport()->installEventFilter(teclas);
