@@ -1,6 +1,7 @@
 // The work area, headless: buttons per edition, the office's financial
 // configuration before a transaction screen, one tab per class, and the
-// transaction's tab reused only after its changes are saved or kept.
+// transaction's tab reused only after its changes are saved or kept; a tab
+// closed by its own "Fechar" goes.
 // These need widgets or a QApplication (forms, fonts).
 #include "ApoioTesteAreaTrabalho.h"
 #include "ui/nFormularios.h"
@@ -99,21 +100,9 @@ TEST_F(TesteAreaTrabalho, FormComBarraEAbas)
         EXPECT_EQ(paginas->tabText(0), "Pagamento");
         m_area->Executar();
         EXPECT_EQ(paginas->count(), 0) << "a run from the menu closes the tabs";
-    }
-}
-
-// An operation's tab closed by its own "Fechar" goes with its process; the
-// next operation opens whole (its form shown) in a new tab.
-TEST_F(TesteAreaTrabalho, AbaFechadaPeloSeuFecharSaiEAProximaOperacaoAbreInteira)
-{
-    Configuracao(1);
-    const TDialogosSemJanela dialogos;
-    m_area = CriarDMNovoComo<TnDovraDPAreaTrabalho>(QStringLiteral("TnDovraDPAreaTrabalho"));
-    {
-        std::unique_ptr<QDialog> d(CriarForm(m_area));
-        ASSERT_NE(d, nullptr);
-        auto* paginas = d->findChild<QTabWidget*>(QStringLiteral("pgAreaTrabalho"));
-        ASSERT_NE(paginas, nullptr);
+        // An operation's tab closed by its own "Fechar" goes with its
+        // process; the next operation opens whole (its form shown) in a new
+        // tab.
         d->show();
         d->findChild<QAction*>(QStringLiteral("btnExMovimentacao"))->trigger();
         ASSERT_EQ(paginas->count(), 1);
