@@ -87,20 +87,29 @@ inline bool ClicarCelula(QAbstractItemView* grade, int linha, const char* campo)
     return grade->currentIndex() == i;
 }
 
-// Double-clicks a row (its first column) or, with row -1, the grid's empty
-// part below its rows.
-inline void DuploCliqueNaGrade(QAbstractItemView* grade, int linha)
+// The point of a row's first column in sight or, with row -1, of the grid's
+// empty part below its rows.
+inline QPoint PontoDaLinha(QAbstractItemView* grade, int linha)
 {
-    QPoint ponto(8, grade->viewport()->height() - 4);
-    // on the row's first column in sight
     for (int c = 0; linha >= 0 && c < grade->model()->columnCount(); ++c) {
         const QModelIndex i = grade->model()->index(linha, c);
         grade->scrollTo(i);
-        if (const QRect r = grade->visualRect(i); r.width() > 0 && r.height() > 0) {
-            ponto = r.center();
-            break;
-        }
+        if (const QRect r = grade->visualRect(i); r.width() > 0 && r.height() > 0) return r.center();
     }
+    return QPoint(8, grade->viewport()->height() - 4);
+}
+
+// Clicks a row.
+inline void ClicarLinha(QAbstractItemView* grade, int linha)
+{
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, PontoDaLinha(grade, linha));
+    QApplication::processEvents();
+}
+
+// Double-clicks a row (or, with row -1, the grid's empty part).
+inline void DuploCliqueNaGrade(QAbstractItemView* grade, int linha)
+{
+    const QPoint ponto = PontoDaLinha(grade, linha);
     // as the mouse sends it: a click, then the second press as a double
     // click, and its release
     QTest::mousePress(grade->viewport(), Qt::LeftButton, {}, ponto);

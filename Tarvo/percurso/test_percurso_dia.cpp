@@ -341,8 +341,7 @@ TEST_F(PercursoDoDia, DoPrimeiroInicioAoSaldoDoCaixa)
         QTableView* grade = titulos->Grade();
         ASSERT_NE(grade, nullptr);
         ASSERT_EQ(grade->model()->rowCount(), 1) << Erros().toStdString();
-        grade->setFocus();
-        grade->setCurrentIndex(grade->model()->index(0, 0));
+        ClicarLinha(grade, 0);
         QTest::keyClick(grade, Qt::Key_Return);
         Foto(QStringLiteral("titulo_escolhido"));
         escolheu = true;
