@@ -770,9 +770,6 @@ void TnDovraDPTransacao::RateioCentroCusto()
 
 void TnDovraDPTransacao::Titulos()
 {
-    // A new origin row still without its account makes way for the titles.
-    if (m_cdsOrigem->State() == TnDataSetState::Insert && m_cdsOrigem->FieldByName(kCODIGOCONTA)->AsInteger() <= 0)
-        m_cdsOrigem->Cancel();
     QDate data = FDataOper;
     int porTitulo = FGerarUmaTransacaoPorTitulo;
     if (!nClasseRegistrada(QStringLiteral("TnDovraDPTransacaoTitulo"))) {
